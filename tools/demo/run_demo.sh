@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# The main job on the simulated sample board. Until the programmer runs a
+# board end to end, it shows what each built program offers (its --help).
+set -uo pipefail
+build=${1:-build}
+shown=0
+for program in "$build"/bin/*; do
+  [ -x "$program" ] || continue
+  echo "=== $(basename "$program") --help"
+  "$program" --help || true
+  shown=1
+done
+[ "$shown" = 1 ] || echo "no programs built yet"
