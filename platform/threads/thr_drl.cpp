@@ -45,6 +45,15 @@ std::string module_file_name(const std::string& name)
     return "lib" + name + ".so";
 }
 
+// An absolute form of the path; empty when the working folder, needed for a
+// relative one, cannot be read.
+fs::path absolute_or_empty(const fs::path& path)
+{
+    std::error_code error;
+    fs::path result = fs::absolute(path, error);
+    return error ? fs::path() : result.lexically_normal();
+}
+
 // The file of the module that holds the address; the running program when
 // the address is in no shared object (or none is given).
 fs::path module_of_address(const void* address)
@@ -53,13 +62,17 @@ fs::path module_of_address(const void* address)
     struct link_map* map = nullptr;
     if (address && dladdr1(address, &info, reinterpret_cast<void**>(&map), RTLD_DL_LINKMAP) && map &&
         map->l_name && map->l_name[0])
-        return fs::absolute(map->l_name);
+        return absolute_or_empty(map->l_name);
     return fs::path(gen_get_module_filename());
 }
 
+// Where a bare name may lie; none when the caller's folder is unknown, so a
+// bare name never reaches the dynamic linker's own search.
 std::vector<fs::path> candidates(const std::string& name, const void* caller_address)
 {
     fs::path folder = module_of_address(caller_address).parent_path();
+    if (!folder.is_absolute())
+        return {};
     std::string file = module_file_name(name);
     std::vector<fs::path> found{(folder / file).lexically_normal()};
     fs::path beside = (folder / ".." / "lib" / file).lexically_normal();
@@ -87,8 +100,10 @@ bool built_for_this_machine(const std::string& file)
 
 bool check_present(const char* name, const std::string& file, const void* caller_address)
 {
-    if (file.empty())
+    if (!name || !name[0])
         return set_error("No module name given");
+    if (file.empty())
+        return set_error(std::string("Cannot find module ") + name + ": the folder to look in is unknown");
     std::error_code error;
     if (fs::is_regular_file(file, error))
         return true;
@@ -141,13 +156,13 @@ std::string thr_drl_resolve(const char* name, const void* caller_address)
     if (!name || !name[0])
         return std::string();
     if (std::strchr(name, '/'))
-        return fs::absolute(name).lexically_normal().string();
+        return absolute_or_empty(name).string();
     std::vector<fs::path> tried = candidates(name, caller_address);
     std::error_code error;
     for (const fs::path& file : tried)
         if (fs::exists(file, error))
             return file.string();
-    return tried.front().string();
+    return tried.empty() ? std::string() : tried.front().string();
 }
 
 // The return address tells which module called; these entry points must not

@@ -80,7 +80,7 @@ bool thr_drl_unload(THR_DRL_HANDLE module);
 const char* thr_drl_get_error();
 // The file that a name stands for when the module at caller_address asks
 // for it: the first candidate that exists, or the first candidate when none
-// does. Empty for an empty name.
+// does. Empty for an empty name, or when the folder to look in is unknown.
 std::string thr_drl_resolve(const char* name, const void* caller_address);
 
 // ---------------------------------------------------------------- processes
