@@ -21,7 +21,7 @@
 // vector and never go through a shell, so no text in an argument can change
 // what runs. thr_run(const char*) splits its line into words by the quoting
 // rules of thr_split_command (no expansion of any kind). thr_system hands its
-// line to /bin/sh and is only for fixed command texts; a piece of outside text
+// line to /bin/sh and is only for fixed command texts; any outside text
 // that must go into such a line goes through thr_quote_argument first.
 #pragma once
 
