@@ -294,6 +294,17 @@ PGM_AES_ERROR_CODE ctr256(const AES_BYTE* in_data, AES_BYTE* out_ptr, AES_DWORD 
     return PGM_AES_SUCCESS;
 }
 
+// The checks that do_something and the counter mode share, in their order.
+void assert_stream_arguments(const AES_BYTE* in_data, const AES_BYTE* out_ptr, const AES_BYTE* key,
+                             AES_DWORD n_key_bits, const AES_BYTE* iv)
+{
+    PGMIO_ASSERT(in_data != NULL);
+    PGMIO_ASSERT(out_ptr != NULL);
+    PGMIO_ASSERT(key != NULL);
+    PGMIO_ASSERT((n_key_bits == 128) || (n_key_bits == 256));
+    PGMIO_ASSERT(iv != NULL);
+}
+
 } // namespace
 
 PGM_AES::PGM_AES() : m_reserved(0), m_key(new (std::nothrow) PGM_AES_KEY_SCHEDULE())
@@ -323,11 +334,7 @@ PGM_AES_ERROR_CODE PGM_AES::do_something(const AES_BYTE* in_data, AES_BYTE* out_
                                          const AES_BYTE* key, AES_DWORD n_key_bits,
                                          const AES_BYTE* iv, AES_DWORD n_iv_bits, AES_FLAGS flags)
 {
-    PGMIO_ASSERT(in_data != NULL);
-    PGMIO_ASSERT(out_ptr != NULL);
-    PGMIO_ASSERT(key != NULL);
-    PGMIO_ASSERT((n_key_bits == 128) || (n_key_bits == 256));
-    PGMIO_ASSERT(iv != NULL);
+    assert_stream_arguments(in_data, out_ptr, key, n_key_bits, iv);
     PGMIO_ASSERT(n_iv_bits != 0);
     PGMIO_ASSERT(flags != 0);
     switch (flags & MODE_FIELD) {
@@ -348,11 +355,7 @@ PGM_AES_ERROR_CODE PGM_AES::do_aes_ctr_mode(const AES_BYTE* in_data, AES_BYTE* o
                                             const AES_BYTE* iv, AES_DWORD n_iv_bits,
                                             AES_FLAGS flags)
 {
-    PGMIO_ASSERT(in_data != NULL);
-    PGMIO_ASSERT(out_ptr != NULL);
-    PGMIO_ASSERT(key != NULL);
-    PGMIO_ASSERT((n_key_bits == 128) || (n_key_bits == 256));
-    PGMIO_ASSERT(iv != NULL);
+    assert_stream_arguments(in_data, out_ptr, key, n_key_bits, iv);
     PGMIO_ASSERT(n_iv_bits == 64);
     PGMIO_ASSERT(flags != 0);
     if (n_key_bits == 128) {
@@ -408,16 +411,16 @@ PGM_AES_ERROR_CODE PGM_AES::do_aes_cbc_mode(const AES_BYTE* in_data, AES_BYTE* o
     gen_ke_from_kd(ke2, kd2, 256);
     derivation.cbc_iv_block(info, iv_block);
     reverse_bytes(iv_block, BLOCK_BYTES);
+    // The first chaining value is this decrypted block byte-reversed; CBC
+    // over reversed blocks takes it reversed again, so it is the IV as it is.
     if (!PGMIO_AES256::decrypt_blocks(ke2, iv_block, chaining, 1)) {
         return PGM_AES_NO_RESOURCES;
     }
-    reverse_bytes(chaining, BLOCK_BYTES);
 
     if (!make_working_copy(work, in_data, n_in_bits)) {
         return PGM_AES_NO_RESOURCES;
     }
     reverse_each_block(work.data(), n_blocks);
-    reverse_bytes(chaining, BLOCK_BYTES);
     if (!PGMIO_AES256::cbc_encrypt(ke2, chaining, work.data(), work.data(), n_blocks)) {
         return PGM_AES_NO_RESOURCES;
     }
