@@ -25,6 +25,11 @@ PGMIO_COUNTER_LEDGER::PGMIO_COUNTER_LEDGER()
 {
 }
 
+PGMIO_COUNTER_LEDGER::~PGMIO_COUNTER_LEDGER()
+{
+    OPENSSL_cleanse(m_secret.data(), m_secret.size());
+}
+
 bool PGMIO_COUNTER_LEDGER::key_id(const AES_BYTE* cipher_key, std::size_t key_bytes,
                                   KEY_ID& id) const
 {

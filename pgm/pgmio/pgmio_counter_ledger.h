@@ -52,6 +52,7 @@ private:
     typedef std::unordered_map<BLOCK, BLOCK, BLOCK_HASH> USED_BLOCKS;
 
     PGMIO_COUNTER_LEDGER();
+    ~PGMIO_COUNTER_LEDGER();
     bool key_id(const AES_BYTE* cipher_key, std::size_t key_bytes, KEY_ID& id) const;
     PGM_AES_ERROR_CODE claim_locked(const KEY_ID& id, const AES_BYTE* counter_blocks,
                                     const AES_BYTE* cipher_blocks, std::size_t n_blocks);
