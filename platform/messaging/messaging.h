@@ -387,7 +387,7 @@ class MSG_CAPTURE
 public:
     enum OPTION
     {
-        ECHO = 1,        // also print the messages as without a capture
+        ALSO_PRINT = 1,  // also print the messages as without a capture
         WITH_DEBUG = 2,  // also record debug lines
     };
     explicit MSG_CAPTURE(unsigned int options = 0);

@@ -1,6 +1,16 @@
 // Message objects of every kind.
 #include "msg_detail.h"
 
+namespace {
+
+void post_unless_suppressed(const MSG_BASE& message)
+{
+    if (!MSG_INDEX::get_default_index().is_suppressed(message.get_id()))
+        msg_detail::deliver_post(message);
+}
+
+}  // namespace
+
 MSG_BASE::MSG_BASE(MSG_REPORT* report) : m_report(report) {}
 
 MSG_BASE::~MSG_BASE() = default;
@@ -91,8 +101,7 @@ MSG_KIND MSG_W::get_kind() const
 
 void MSG_W::post()
 {
-    if (!MSG_INDEX::get_default_index().is_suppressed(get_id()))
-        MSG_POST::post();
+    post_unless_suppressed(*this);
 }
 
 MSG_I::MSG_I(MSG_REPORT* report) : MSG_POST(report) {}
@@ -104,8 +113,7 @@ MSG_KIND MSG_I::get_kind() const
 
 void MSG_I::post()
 {
-    if (!MSG_INDEX::get_default_index().is_suppressed(get_id()))
-        MSG_POST::post();
+    post_unless_suppressed(*this);
 }
 
 MSG_W_NULL::MSG_W_NULL(MSG_REPORT* report) : MSG_W(report) {}

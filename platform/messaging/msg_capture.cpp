@@ -128,7 +128,7 @@ bool capture_message(const MSG_BASE& message, bool& echo)
         return false;
     MSG_CAPTURE& capture = *capture_stack().back();
     MSG_CAPTURE_ACCESS::state(capture).messages.push_back(record_of(message));
-    echo = MSG_CAPTURE_ACCESS::options(capture) & MSG_CAPTURE::ECHO;
+    echo = MSG_CAPTURE_ACCESS::options(capture) & MSG_CAPTURE::ALSO_PRINT;
     return true;
 }
 
@@ -149,7 +149,7 @@ bool capture_debug(const std::string& module, MSG_D_LEVEL level, const std::stri
         entry.module = module;
         entry.level = level;
         MSG_CAPTURE_ACCESS::state(**it).messages.push_back(std::move(entry));
-        echo = options & MSG_CAPTURE::ECHO;
+        echo = options & MSG_CAPTURE::ALSO_PRINT;
         return true;
     }
     return false;

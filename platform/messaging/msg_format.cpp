@@ -2,8 +2,9 @@
 // placeholders and printf-style debug formats.
 #include "msg_detail.h"
 
+#include "genutil.h"
+
 #include <cctype>
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -166,14 +167,7 @@ std::vector<ARG_VALUE> read_args(const std::vector<PIECE>& pieces, va_list args)
 template <class VALUE>
 std::string print_one(const std::string& spec, VALUE value)
 {
-    std::string format = "%" + spec;
-    int size = std::snprintf(nullptr, 0, format.c_str(), value);
-    if (size <= 0)
-        return std::string();
-    std::string out(static_cast<size_t>(size) + 1, '\0');
-    std::snprintf(out.data(), out.size(), format.c_str(), value);
-    out.resize(static_cast<size_t>(size));
-    return out;
+    return stl_sprintf(("%" + spec).c_str(), value);
 }
 
 std::string render(const PIECE& piece, const ARG_VALUE& value)
@@ -237,18 +231,12 @@ std::string format_printf(const char* format, va_list args)
 {
     if (!format)
         return std::string();
+    // The caller's list stays unread, as with the positional form.
     va_list copy;
     va_copy(copy, args);
-    int size = std::vsnprintf(nullptr, 0, format, copy);
+    std::string text = stl_vsprintf(format, copy);
     va_end(copy);
-    if (size <= 0)
-        return std::string();
-    std::string out(static_cast<size_t>(size) + 1, '\0');
-    va_copy(copy, args);
-    std::vsnprintf(out.data(), out.size(), format, copy);
-    va_end(copy);
-    out.resize(static_cast<size_t>(size));
-    return out;
+    return text;
 }
 
 }  // namespace msg_detail

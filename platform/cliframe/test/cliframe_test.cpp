@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <unistd.h>
 
 namespace {
 
@@ -336,7 +337,7 @@ TEST_F(CliFrame, HelpStopsTheCommandLineAndPrintsTheUsage)
 TEST_F(CliFrame, HelpOfOneOptionReadsTheHelpFile)
 {
     namespace fs = std::filesystem;
-    fs::path root = fs::path(testing::TempDir()) / "cliframe_help_root";
+    fs::path root = fs::path(testing::TempDir()) / ("cliframe_help_" + std::to_string(getpid()));
     fs::create_directories(root / "help");
     std::ofstream(root / "help" / "cliframe_test.hlp")
         << "[T_TOPIC]\nAbout the topic.\n[T_VALUE]\nThe value is any text.\n\n";
@@ -356,6 +357,7 @@ TEST_F(CliFrame, HelpOfOneOptionReadsTheHelpFile)
     EXPECT_NE(testing::internal::GetCapturedStdout().find("No further help is available."),
               std::string::npos);
     unsetenv("ZENTREL_ROOTDIR");
+    fs::remove_all(root);
     EXPECT_EQ(run({"--help=nope"}), ZEXE_EXIT_REFUSED);
     EXPECT_EQ(error_ids(), std::vector<unsigned int>{290006});
     EXPECT_TRUE(framework.log.empty());

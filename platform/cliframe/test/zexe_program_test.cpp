@@ -1,6 +1,7 @@
 // The framework seen from outside: the demo program run as a child process.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fcntl.h>
 #include <fstream>
 #include <spawn.h>
@@ -29,8 +30,12 @@ std::string read_file(const std::string& path)
 
 RESULT run_demo(const std::vector<std::string>& args)
 {
-    std::string out_path = testing::TempDir() + "zexe_demo_out.txt";
-    std::string err_path = testing::TempDir() + "zexe_demo_err.txt";
+    // Test cases run as parallel processes: each run has files of its own.
+    static int runs = 0;
+    std::string stem = testing::TempDir() + "zexe_demo_" + std::to_string(getpid()) + "_" +
+                       std::to_string(++runs);
+    std::string out_path = stem + "_out.txt";
+    std::string err_path = stem + "_err.txt";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
@@ -55,6 +60,8 @@ RESULT run_demo(const std::vector<std::string>& args)
     posix_spawn_file_actions_destroy(&actions);
     result.out = read_file(out_path);
     result.err = read_file(err_path);
+    std::remove(out_path.c_str());
+    std::remove(err_path.c_str());
     return result;
 }
 

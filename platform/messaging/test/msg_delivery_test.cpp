@@ -11,6 +11,7 @@
 #include <memory>
 #include <sstream>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -130,7 +131,7 @@ TEST(MsgCapture, RecordsInsteadOfPrinting)
 {
     CONSOLE console;
     MSG_CAPTURE capture;
-    std::unique_ptr<MSG_E> error(make<MSG_E>(&console.report, "Bad %1!s!/EZPGM_BAD", 213001));
+    std::unique_ptr<MSG_E> error(make<MSG_E>(&console.report, "Bad/EZPGM_BAD", 213001));
     error->fill_args("Device name %1!s! is illegal/EZPGM_INVALID_DEVICE", "X1");
     error->post();
     std::unique_ptr<MSG_W> warning(make<MSG_W>(&console.report, "careful/WPGM_C", 18093));
@@ -158,7 +159,7 @@ TEST(MsgCapture, EchoAlsoPrintsAndInnermostCaptureReceives)
     CONSOLE console;
     MSG_CAPTURE outer;
     {
-        MSG_CAPTURE inner(MSG_CAPTURE::ECHO);
+        MSG_CAPTURE inner(MSG_CAPTURE::ALSO_PRINT);
         std::unique_ptr<MSG_I>(make<MSG_I>(&console.report, "hello", 5))->post();
         EXPECT_EQ(inner.texts(MSG_KIND_INFO), std::vector<std::string>{"hello"});
     }
@@ -348,7 +349,7 @@ TEST(MsgDebug, OffByDefaultButCapturable)
 TEST(MsgDebug, EnvironmentNamesAFile)
 {
     DEBUG_CHANNEL_RESET reset;
-    std::string path = testing::TempDir() + "msg_debug_test.log";
+    std::string path = testing::TempDir() + "msg_debug_" + std::to_string(getpid()) + ".log";
     std::remove(path.c_str());
     setenv("ZENTREL_DEBUG", path.c_str(), 1);
     msg_debug_reconfigure();
