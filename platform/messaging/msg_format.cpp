@@ -27,7 +27,7 @@ struct PIECE
 {
     std::string literal;  // text before the placeholder, or the whole piece
     int position = 0;     // 0: literal only
-    std::string spec;     // printf spec without '%', e.g. "08X"
+    std::string conversion;  // printf conversion without '%', e.g. "08X"
 };
 
 ARG_TYPE type_of(char conversion)
@@ -46,23 +46,23 @@ ARG_TYPE type_of(char conversion)
 }
 
 // "[flags][width][.precision]conv" with conv one of s d i u x X o c.
-bool is_valid_spec(const std::string& spec)
+bool is_valid_conversion(const std::string& conversion)
 {
     size_t i = 0;
-    while (i < spec.size() && std::strchr("-+ #0", spec[i]))
+    while (i < conversion.size() && std::strchr("-+ #0", conversion[i]))
         ++i;
-    while (i < spec.size() && std::isdigit(static_cast<unsigned char>(spec[i])))
+    while (i < conversion.size() && std::isdigit(static_cast<unsigned char>(conversion[i])))
         ++i;
-    if (i < spec.size() && spec[i] == '.')
+    if (i < conversion.size() && conversion[i] == '.')
     {
         ++i;
-        while (i < spec.size() && std::isdigit(static_cast<unsigned char>(spec[i])))
+        while (i < conversion.size() && std::isdigit(static_cast<unsigned char>(conversion[i])))
             ++i;
     }
-    return i + 1 == spec.size() && std::strchr("sdiuxXoc", spec[i]);
+    return i + 1 == conversion.size() && std::strchr("sdiuxXoc", conversion[i]);
 }
 
-// Reads "%n" or "%n!spec!" at format[at] ('%'); returns the length used, 0
+// Reads "%n" or "%n!conversion!" at format[at] ('%'); returns the length used, 0
 // when the text there is no placeholder.
 size_t read_placeholder(const std::string& format, size_t at, PIECE& piece)
 {
@@ -74,16 +74,16 @@ size_t read_placeholder(const std::string& format, size_t at, PIECE& piece)
     if (i == at + 1 || position < 1 || position > MAX_POSITION)
         return 0;
     piece.position = position;
-    piece.spec = "s";
+    piece.conversion = "s";
     if (i < format.size() && format[i] == '!')
     {
         size_t close = format.find('!', i + 1);
         if (close == std::string::npos)
             return 0;
-        std::string spec = format.substr(i + 1, close - i - 1);
-        if (!is_valid_spec(spec))
+        std::string conversion = format.substr(i + 1, close - i - 1);
+        if (!is_valid_conversion(conversion))
             return 0;
-        piece.spec = spec;
+        piece.conversion = conversion;
         i = close + 1;
     }
     return i - at;
@@ -108,7 +108,7 @@ std::vector<PIECE> parse(const std::string& format)
             continue;
         }
         pieces.back().position = placeholder.position;
-        pieces.back().spec = placeholder.spec;
+        pieces.back().conversion = placeholder.conversion;
         pieces.emplace_back();
         i += used;
     }
@@ -137,7 +137,7 @@ std::vector<ARG_VALUE> read_args(const std::vector<PIECE>& pieces, va_list args)
         if (static_cast<size_t>(piece.position) >= values.size())
             values.resize(piece.position + 1);
         if (values[piece.position].type == ARG_GAP)
-            values[piece.position].type = type_of(piece.spec.back());
+            values[piece.position].type = type_of(piece.conversion.back());
     }
     va_list copy;
     va_copy(copy, args);
@@ -165,25 +165,25 @@ std::vector<ARG_VALUE> read_args(const std::vector<PIECE>& pieces, va_list args)
 }
 
 template <class VALUE>
-std::string print_one(const std::string& spec, VALUE value)
+std::string print_one(const std::string& conversion, VALUE value)
 {
-    return stl_sprintf(("%" + spec).c_str(), value);
+    return stl_sprintf(("%" + conversion).c_str(), value);
 }
 
 std::string render(const PIECE& piece, const ARG_VALUE& value)
 {
     // A placeholder whose conversion disagrees with the position's first one
     // cannot be read safely: it stays as written.
-    if (type_of(piece.spec.back()) != value.type)
-        return "%" + std::to_string(piece.position) + "!" + piece.spec + "!";
+    if (type_of(piece.conversion.back()) != value.type)
+        return "%" + std::to_string(piece.position) + "!" + piece.conversion + "!";
     switch (value.type)
     {
     case ARG_TEXT:
-        return print_one(piece.spec, value.text ? value.text : "(null)");
+        return print_one(piece.conversion, value.text ? value.text : "(null)");
     case ARG_INT:
-        return print_one(piece.spec, value.number);
+        return print_one(piece.conversion, value.number);
     default:
-        return print_one(piece.spec, value.unsigned_number);
+        return print_one(piece.conversion, value.unsigned_number);
     }
 }
 
