@@ -132,6 +132,21 @@ private:
     uint64_t m_state;
 };
 
+// ---------------------------------------------------------------- host id
+
+// Kinds of host id; only the network-adapter address is known here.
+constexpr int GEN_HOST_ID_NETWORK_ADAPTER = 3;
+
+// The host id of that kind as text. For the network adapter: the address of
+// the first adapter by name that is a real device (else of any adapter but
+// the loopback one) with a non-zero address, as twelve upper-case
+// hexadecimal digits ("02FC00000001"). Empty when the host has no such
+// adapter or the kind is unknown.
+std::string gen_get_host_id(int kind);
+// Test hook: the folder that lists the adapters (normally /sys/class/net);
+// an empty text restores it.
+void gen_test_set_network_folder(const std::string& folder);
+
 class GEN_MACHINE_INFO
 {
 public:

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <vector>
 
 namespace {
 
@@ -137,6 +139,52 @@ TEST(GenUtilRandom, TheSameStateGivesTheSameSequence)
     EXPECT_EQ(a.get_rand64(), b.get_rand64());
     EXPECT_GT(GEN_MACHINE_INFO::get_logical_cpu_count(), 0u);
     EXPECT_GT(GEN_MACHINE_INFO::get_core_cpu_count(), 0u);
+}
+
+struct ADAPTER
+{
+    const char* name;
+    const char* address;
+    bool device;
+};
+
+// Lays out a network folder like the kernel's: one folder per adapter with
+// its address file, and a "device" entry for adapters that are hardware.
+void make_network_folder(const std::filesystem::path& folder, const std::vector<ADAPTER>& adapters)
+{
+    std::filesystem::remove_all(folder);
+    for (const ADAPTER& adapter : adapters)
+    {
+        std::filesystem::create_directories(folder / adapter.name);
+        std::ofstream(folder / adapter.name / "address") << adapter.address << "\n";
+        if (adapter.device)
+            std::filesystem::create_directories(folder / adapter.name / "device");
+    }
+}
+
+TEST(GenUtilHostId, NetworkAdapterAddressPrefersHardwareAdapters)
+{
+    struct CASE
+    {
+        std::vector<ADAPTER> adapters;
+        const char* expected;
+    } cases[] = {
+        {{{"lo", "00:00:00:00:00:00", false}, {"eth0", "02:fc:00:00:00:01", true}}, "02FC00000001"},
+        {{{"br0", "aa:bb:cc:dd:ee:01", false}, {"eth1", "02:fc:00:00:00:02", true}}, "02FC00000002"},
+        {{{"vnet1", "aa:bb:cc:dd:ee:02", false}, {"vnet0", "aa:bb:cc:dd:ee:01", false}}, "AABBCCDDEE01"},
+        {{{"lo", "00:00:00:00:00:00", false}, {"eth0", "00:00:00:00:00:00", true}}, ""},
+        {{}, ""},
+    };
+    std::filesystem::path folder = std::filesystem::temp_directory_path() / "genutil_net_test";
+    for (const CASE& c : cases)
+    {
+        make_network_folder(folder, c.adapters);
+        gen_test_set_network_folder(folder.string());
+        EXPECT_EQ(gen_get_host_id(GEN_HOST_ID_NETWORK_ADAPTER), c.expected);
+        EXPECT_EQ(gen_get_host_id(1), "");
+    }
+    gen_test_set_network_folder("");
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace
