@@ -25,6 +25,10 @@ uint64_t gen_get_tick_count_us();
 // Seconds since the epoch (the virtual clock keeps its start time and adds
 // what it has advanced).
 time_t gen_get_seconds();
+// Wall-clock time in nanoseconds since the epoch: the system clock, which
+// follows changes of the machine's time (the virtual clock keeps its start
+// time and adds what it has advanced).
+uint64_t gen_get_wall_time_ns();
 // Sleeps; on the virtual clock, advances it and returns at once.
 void gen_sleep_ms(unsigned long milliseconds);
 void gen_sleep_us(uint64_t microseconds);
@@ -116,6 +120,11 @@ bool gen_get_is_zentrel_exe();
 
 // A seeded 64-bit generator (xorshift64*): the same seed gives the same
 // sequence on every machine.
+// Fills the buffer from the operating system's random source, for values
+// that must not be guessed or repeat (keys, nonces); false when the source
+// fails.
+bool gen_get_os_random(void* buffer, size_t size);
+
 class GEN_RAND
 {
 public:

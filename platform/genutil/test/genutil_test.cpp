@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -119,6 +120,32 @@ TEST(GenUtilFolders, ModulePathIsTheProgramsFolder)
 {
     EXPECT_EQ(std::filesystem::path(gen_get_module_filename()).filename(), "genutil_test");
     EXPECT_EQ(std::filesystem::path(gen_get_module_filename()).parent_path(), gen_get_module_path());
+}
+
+TEST_F(VirtualClock, WallTimeInNanosecondsMovesWithTheVirtualClock)
+{
+    uint64_t before = gen_get_wall_time_ns();
+    EXPECT_EQ(before / 1000000000ull, static_cast<uint64_t>(gen_get_seconds()));
+    gen_sleep_ms(1500);
+    EXPECT_EQ(gen_get_wall_time_ns() - before, 1500000000ull);
+}
+
+TEST(GenUtilClock, WallTimeIsTheSystemClock)
+{
+    uint64_t ns = gen_get_wall_time_ns();
+    uint64_t system = static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                                std::chrono::system_clock::now().time_since_epoch())
+                                                .count());
+    EXPECT_LE(ns, system);
+    EXPECT_LT(system - ns, 5000000000ull);
+}
+
+TEST(GenUtilRandom, OperatingSystemSourceFillsTheBuffer)
+{
+    unsigned char a[64] = {}, b[64] = {};
+    ASSERT_TRUE(gen_get_os_random(a, sizeof(a)));
+    ASSERT_TRUE(gen_get_os_random(b, sizeof(b)));
+    EXPECT_NE(std::memcmp(a, b, sizeof(a)), 0);
 }
 
 TEST(GenUtilRandom, TheSameStateGivesTheSameSequence)
