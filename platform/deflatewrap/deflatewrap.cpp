@@ -31,3 +31,8 @@ int zlib_deflateEnd(ZLIB_STREAM* stream)
 {
     return deflateEnd(stream);
 }
+
+unsigned long zlib_crc32(unsigned long crc, const unsigned char* data, unsigned long size)
+{
+    return crc32_z(crc, data, size);
+}

@@ -25,6 +25,10 @@ int zlib_compress2(unsigned char* dest, unsigned long* dest_len, const unsigned 
 int zlib_uncompress(unsigned char* dest, unsigned long* dest_len, const unsigned char* source,
                     unsigned long source_len);
 
+// zlib's CRC-32 (the zip CRC, with its pre- and post-inversion) of size
+// bytes, continuing from crc (0 to start).
+unsigned long zlib_crc32(unsigned long crc, const unsigned char* data, unsigned long size);
+
 // Streaming deflate. The stream's zalloc, zfree and opaque fields are the
 // caller's (null for zlib's own allocator). Every stream set up with
 // zlib_deflateInit2 is released with zlib_deflateEnd.

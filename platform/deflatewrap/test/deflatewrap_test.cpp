@@ -34,6 +34,14 @@ TEST(DeflateWrap, OneCallCompressionRoundTripsAtEveryLevel)
     }
 }
 
+TEST(DeflateWrap, Crc32IsTheZipCrc)
+{
+    const unsigned char check[] = "123456789";
+    EXPECT_EQ(zlib_crc32(0, check, 9), 0xCBF43926ul);
+    unsigned long first = zlib_crc32(0, check, 4);
+    EXPECT_EQ(zlib_crc32(first, check + 4, 5), 0xCBF43926ul);
+}
+
 TEST(DeflateWrap, TooSmallOutputIsABufferError)
 {
     std::vector<unsigned char> input = sample_text();
