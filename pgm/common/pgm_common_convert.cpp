@@ -1,10 +1,13 @@
 // Number and text conversions and comparisons of PGM_COMMON.
 #include "pgm_common_export.h"
+#include "memtrack.h"
 #include "pgm_common_report.h"
 
 #include "genutil.h"
 
 #include <memory>
+
+static MEM_INITIALIZER g_mem_initializer("PGM_COMMON");
 
 namespace {
 

@@ -5,6 +5,7 @@
 // same steps run eight bytes at a time through tables, and the zip
 // polynomial through zlib's routine, which give identical results.
 #include "pgm_common_export.h"
+#include "memtrack.h"
 #include "pgm_common_crc_engine.h"
 #include "pgm_common_report.h"
 
@@ -13,6 +14,8 @@
 #include <openssl/evp.h>
 
 #include <memory>
+
+static MEM_INITIALIZER g_mem_initializer("PGM_COMMON");
 
 namespace {
 

@@ -1,6 +1,9 @@
 #include "pgm_common_crc_engine.h"
+#include "memtrack.h"
 
 #include <cstring>
+
+static MEM_INITIALIZER g_mem_initializer("PGM_COMMON");
 
 namespace {
 

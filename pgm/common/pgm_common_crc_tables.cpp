@@ -2,6 +2,9 @@
 // is i after eight steps "shift right, XOR the polynomial when the low bit
 // was set").
 #include "pgm_common_export.h"
+#include "memtrack.h"
+
+static MEM_INITIALIZER g_mem_initializer("PGM_COMMON");
 
 const unsigned short PGM_SOF_FILE_CRC_8408_TABLE[256] = {
     0x0000, 0x1189, 0x2312, 0x329B, 0x4624, 0x57AD, 0x6536, 0x74BF,

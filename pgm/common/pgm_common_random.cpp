@@ -1,5 +1,6 @@
 // Random values, unique information and the worker-thread count of PGM_COMMON.
 #include "pgm_common_export.h"
+#include "memtrack.h"
 #include "pgm_common_report.h"
 
 #include "genutil.h"
@@ -7,6 +8,8 @@
 #include <algorithm>
 #include <memory>
 #include <unistd.h>
+
+static MEM_INITIALIZER g_mem_initializer("PGM_COMMON");
 
 namespace {
 

@@ -1,9 +1,12 @@
 #include "pgm_common_report.h"
+#include "memtrack.h"
 
 #include "messaging.h"
 
 #include <cstdarg>
 #include <cstdio>
+
+static MEM_INITIALIZER g_mem_initializer("PGM_COMMON");
 
 namespace {
 const char* const MODULE_TAG = "PGM_COMMON";

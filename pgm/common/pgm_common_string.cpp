@@ -1,11 +1,14 @@
 // String splitting, grouping, cleaning, keyword replacement and wildcards of PGM_COMMON.
 #include "pgm_common_export.h"
+#include "memtrack.h"
 #include "pgm_common_report.h"
 
 #include "genutil.h"
 
 #include <algorithm>
 #include <cstdio>
+
+static MEM_INITIALIZER g_mem_initializer("PGM_COMMON");
 
 namespace {
 

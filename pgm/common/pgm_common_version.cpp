@@ -1,9 +1,12 @@
 // Version numbers and clocks of PGM_COMMON.
 #include "pgm_common_export.h"
+#include "memtrack.h"
 #include "pgm_common_report.h"
 
 #include "genutil.h"
 #include "version.h"
+
+static MEM_INITIALIZER g_mem_initializer("PGM_COMMON");
 
 namespace {
 

@@ -1,5 +1,6 @@
 // Raw-deflate compression of a buffer (PGM_COMMON::zlib_compress).
 #include "pgm_common_export.h"
+#include "memtrack.h"
 #include "pgm_common_report.h"
 
 #include "deflatewrap.h"
@@ -7,6 +8,8 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+
+static MEM_INITIALIZER g_mem_initializer("PGM_COMMON");
 
 namespace {
 

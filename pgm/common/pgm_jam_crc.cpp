@@ -1,7 +1,10 @@
 // The STAPL CRC stream filters and crc_update: a running CRC-16 of the
 // reflected polynomial 0x8408 over everything that passes a stream.
 #include "pgm_common_export.h"
+#include "memtrack.h"
 #include "pgm_common_crc_engine.h"
+
+static MEM_INITIALIZER g_mem_initializer("PGM_COMMON");
 
 namespace {
 constexpr unsigned short CRC_START = 0xFFFF;
