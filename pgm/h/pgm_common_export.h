@@ -17,6 +17,10 @@
 //   the module tag "PGM_COMMON" and does not return. Ordinary failures are
 //   results: false, null, an empty text or a default value.
 // Texts and lists are taken by value: each function works on its own copy.
+//
+// The stream key of kind-1 files is the setting "PGM_COMMON_STREAM_KEY"
+// when it holds exactly 16 characters, else the library's built-in key;
+// files must be read with the key they were written with.
 #pragma once
 
 #include <cstdint>
@@ -159,6 +163,84 @@ public:
     static size_t find_wildcard(std::string string, bool first);
     static bool is_wildcard(std::string string);
 
+    // ------------------------------------------------------------ extensions and paths
+
+    // Pointer into path at the '.' that starts the extension of its last
+    // component ("/" or "\\" end a component); null for a null or empty
+    // path and when the last component has no dot.
+    static const char* get_extension(const char* path);
+    // filename with its ending src_extension replaced by des_extension; the
+    // empty text when filename does not end with it or is no longer than it.
+    static std::string change_extension(std::string filename, std::string src_extension,
+                                        std::string des_extension);
+    // 1 << index of the first entry (each beginning with ".", at most 64)
+    // that path ends with, case-sensitively; 0 when none does or path has no
+    // extension. An empty list gives 1 for a path without an extension.
+    static QWORD match_extension(std::string path, PGM_STRING_LIST extension);
+    // Both paths have the same extension, case-sensitively.
+    static bool match_file_extension(std::string path1, std::string path2);
+    // filepath ends with "." + extension (given without its dot), any case,
+    // and is longer than that.
+    static bool check_extension(std::string filepath, std::string extension);
+    // Back slashes to slashes, runs of slashes to one.
+    static void change_folder_slash(std::string& path);
+    // Also drops each "/.." with the folder before it. A "/.." with no
+    // folder before it: at the start of the path it stays at the root
+    // ("/../x" is "/x"); after the first folder of a relative path both go
+    // ("a/../b" is "b").
+    static void remove_backward_folder(std::string& path);
+    static std::string get_filename(std::string path);
+    // folder: the text before the last "/" ("/" for a file at the root);
+    // filename: the text after it.
+    static void get_folder_and_filename(std::string filepath, std::string& folder, std::string& filename);
+    // The folder of the running program.
+    static std::string pgm_get_bin_directory();
+    // Creates the folders on the way to path (only prefixes ending with "/")
+    // and returns the absolute, slash-normalised path; empty for an empty path.
+    static std::string create_folder(std::string path);
+
+    // ------------------------------------------------------------ searches ("*" and "?")
+
+    // Names (without folder) matching the path's last component; without a
+    // wildcard the path's file name, unchecked.
+    static PGM_STRING_LIST find_filenames(std::string filepath);
+    // Existing folders matching a path with wildcards at any level, each
+    // ending with "/"; without a wildcard the path itself with "/" added.
+    // A level that matches nothing gives the empty list.
+    static PGM_STRING_LIST find_folders(std::string path);
+    // Files matching a path with wildcards in its folder and file parts;
+    // with include_folders, matching folders too, ending with "/". A folder
+    // part that matches no folder gives the empty list.
+    static PGM_STRING_LIST find_files(std::string filepath, bool include_folders);
+    // Appends the matches to list; true when it appended any.
+    static bool find_files(std::string filepath, PGM_STRING_LIST& list, bool include_folders);
+
+    // ------------------------------------------------------------ reading and writing files
+
+    // The lines of a text file, without line breaks. kind 0 reads plain and
+    // compressed files, 1 keyed compressed files (the library's stream key),
+    // 2 sealed files; any other kind reads like 0. False when the file is
+    // missing, empty (unless allow_empty_file) or cannot be read.
+    static bool pgm_open_input_file(std::string filepath, PGM_STRING_LIST& lines, BYTE kind, bool allow_empty_file,
+                                    bool keep_empty_lines);
+    // The whole file, decompressed when it was written compressed, in a new
+    // buffer of size + 1 bytes whose last byte is 0. Null with size 0 when
+    // the file is missing, empty, unreadable or its compressed data is
+    // damaged.
+    static BYTE* pgm_open_input_bin_file(std::string filepath, DWORD& size);
+    // The data as lines of upper-case hexadecimal digits, byte_per_line bytes
+    // each, the last byte of a line leftmost; the first line carries
+    // "\t// " and the comment when there is one.
+    static void print_dat_file(FILE* output, const BYTE* data, DWORD data_byte_size, DWORD byte_per_line,
+                               std::string comment);
+    // The same into a file, overwritten or appended to.
+    static void print_dat_file(std::string filepath, const BYTE* data, DWORD data_byte_size, DWORD byte_per_line,
+                               std::string comment, bool overwrite);
+    // row lines of col bit characters; each row starts at the next multiple
+    // of row_alignment (at least 1) after the previous one.
+    static void print_bin_text_file(std::string filepath, const BYTE* data, DWORD data_byte_size, DWORD row,
+                                    DWORD col, bool first_row_first, bool first_bit_left, DWORD row_alignment);
+
     // ------------------------------------------------------------ CRCs and digests
 
     // Reflected table-driven CRC-16 of whole bytes (table null: the 0x8408
@@ -229,6 +311,25 @@ public:
     // Null with compressed_size 0 when the stream cannot be made. Inputs
     // above PGM_ZLIB_COMPRESS_MAX_SIZE are refused.
     static BYTE* zlib_compress(const BYTE* data, DWORD data_size, DWORD& compressed_size, DWORD head_room);
+};
+
+struct THR_THREAD_STRUCT;
+
+// Slots for worker-thread handles over the thread service: the caller
+// starts each thread with thr_thread_create and stores its handle in the
+// slot that get_active_thread gave. A null slot is free.
+class PGM_COMMON_THREAD
+{
+public:
+    // A new array (delete[]) of MAX_THREAD free slots.
+    static THR_THREAD_STRUCT** create_threads(unsigned MAX_THREAD);
+    // The index of a free slot: an empty one, or one whose thread has ended
+    // (joined and emptied). While every thread runs it sleeps poll_ms (0:
+    // no sleep) and looks again; it returns only when a slot is free.
+    static unsigned get_active_thread(THR_THREAD_STRUCT**& threads, unsigned MAX_THREAD, unsigned poll_ms);
+    // Waits for every started thread in slot order and empties its slot;
+    // with free_array also frees the array and nulls the pointer.
+    static void wait_and_terminate_threads(THR_THREAD_STRUCT**& threads, unsigned MAX_THREAD, bool free_array);
 };
 
 // Folds count bytes into the running CRC-16 (reflected polynomial 0x8408).
