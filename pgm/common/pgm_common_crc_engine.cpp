@@ -22,12 +22,16 @@ uint32_t load_le32(const uint8_t* data)
 uint32_t pgm_crc_slicing_bytes(uint32_t crc, const uint8_t* data, size_t size, const PGM_CRC_SLICING_TABLES& tables)
 {
     const auto& t = tables.t;
-    for (; size >= 8; size -= 8, data += 8)
+    for (; size >= 16; size -= 16, data += 16)
     {
-        uint32_t low = crc ^ load_le32(data);
-        uint32_t high = load_le32(data + 4);
-        crc = t[7][low & 0xFF] ^ t[6][(low >> 8) & 0xFF] ^ t[5][(low >> 16) & 0xFF] ^ t[4][low >> 24] ^
-              t[3][high & 0xFF] ^ t[2][(high >> 8) & 0xFF] ^ t[1][(high >> 16) & 0xFF] ^ t[0][high >> 24];
+        uint32_t w0 = crc ^ load_le32(data);
+        uint32_t w1 = load_le32(data + 4);
+        uint32_t w2 = load_le32(data + 8);
+        uint32_t w3 = load_le32(data + 12);
+        crc = t[15][w0 & 0xFF] ^ t[14][(w0 >> 8) & 0xFF] ^ t[13][(w0 >> 16) & 0xFF] ^ t[12][w0 >> 24] ^
+              t[11][w1 & 0xFF] ^ t[10][(w1 >> 8) & 0xFF] ^ t[9][(w1 >> 16) & 0xFF] ^ t[8][w1 >> 24] ^
+              t[7][w2 & 0xFF] ^ t[6][(w2 >> 8) & 0xFF] ^ t[5][(w2 >> 16) & 0xFF] ^ t[4][w2 >> 24] ^
+              t[3][w3 & 0xFF] ^ t[2][(w3 >> 8) & 0xFF] ^ t[1][(w3 >> 16) & 0xFF] ^ t[0][w3 >> 24];
     }
     for (; size > 0; --size, ++data)
         crc = (crc >> 8) ^ t[0][(crc ^ *data) & 0xFF];

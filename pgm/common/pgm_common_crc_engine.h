@@ -1,6 +1,6 @@
-// Table engines behind the CRC functions: slicing-by-8 over whole bytes for
+// Table engines behind the CRC functions: slicing-by-16 over whole bytes for
 // reflected CRCs of up to 32 bits. They give exactly what the bit-serial
-// steps give for the same bytes, only eight bytes per round.
+// steps give for the same bytes, only sixteen bytes per round.
 #pragma once
 
 #include <cstddef>
@@ -8,7 +8,7 @@
 
 struct PGM_CRC_SLICING_TABLES
 {
-    uint32_t t[8][256];
+    uint32_t t[16][256];
 };
 
 // Tables of a reflected polynomial (any width up to 32 bits).
@@ -22,7 +22,7 @@ constexpr PGM_CRC_SLICING_TABLES pgm_crc_make_slicing_tables(uint32_t polynomial
             crc = (crc & 1) ? (crc >> 1) ^ polynomial : crc >> 1;
         tables.t[0][i] = crc;
     }
-    for (int k = 1; k < 8; ++k)
+    for (int k = 1; k < 16; ++k)
         for (uint32_t i = 0; i < 256; ++i)
             tables.t[k][i] = (tables.t[k - 1][i] >> 8) ^ tables.t[0][tables.t[k - 1][i] & 0xFF];
     return tables;
