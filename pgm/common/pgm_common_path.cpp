@@ -87,7 +87,7 @@ bool PGM_COMMON::match_file_extension(std::string path1, std::string path2)
 bool PGM_COMMON::check_extension(std::string filepath, std::string extension)
 {
     PGM_COMMON_CHECK(!filepath.empty() && !extension.empty(), "!filepath.empty() && !extension.empty()");
-    const std::string dotted = stl_tolower("." + extension);
+    const std::string dotted = stl_tolower(std::string(".").append(extension));
     return filepath.size() > dotted.size() && ends_with(stl_tolower(filepath), dotted);
 }
 
@@ -132,7 +132,7 @@ void PGM_COMMON::get_folder_and_filename(std::string filepath, std::string& fold
     folder = slash == std::string::npos ? std::string() : path.substr(0, slash);
     filename = slash == std::string::npos ? path : path.substr(slash + 1);
     if (path[0] == '/' && folder.empty())
-        folder = "/";
+        folder.assign(1, '/');
 }
 
 std::string PGM_COMMON::pgm_get_bin_directory()
