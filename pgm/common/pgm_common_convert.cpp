@@ -2,6 +2,7 @@
 #include "pgm_common_export.h"
 #include "memtrack.h"
 #include "pgm_common_report.h"
+#include "pgm_common_text.h"
 
 #include "genutil.h"
 
@@ -10,12 +11,6 @@
 static MEM_INITIALIZER g_mem_initializer("PGM_COMMON");
 
 namespace {
-
-std::string trimmed(std::string text)
-{
-    gen_remove_leading_and_trailing_white_spaces(text);
-    return text;
-}
 
 bool starts_with(const std::string& text, const char* prefix)
 {
@@ -44,8 +39,8 @@ bool read_shift_form(const std::string& text, bool* ok, QWORD& value)
     size_t at = text.find("<<");
     if (text.size() < 5 || at == 0)
         return false;
-    std::string left = trimmed(text.substr(0, at));
-    std::string right = trimmed(text.substr(at + 2));
+    std::string left = pgm_trimmed(text.substr(0, at));
+    std::string right = pgm_trimmed(text.substr(at + 2));
     if (left.empty() || right.empty())
         return false;
     bool left_ok = true, right_ok = true;
@@ -179,7 +174,7 @@ int PGM_COMMON::convert_string_to_integer(std::string string, bool no_empty, boo
 QWORD PGM_COMMON::convert_string_to_special_qword(std::string string, std::string shift_word, bool no_empty,
                                                   bool* ok, DWORD max_bit_size)
 {
-    string = trimmed(string);
+    string = pgm_trimmed(string);
     PGM_COMMON_CHECK(!shift_word.empty() && max_bit_size > 0 && max_bit_size < 64,
                      "shift_word.size() && max_bit_size > 0 && max_bit_size < 64");
     PGM_COMMON_CHECK(!no_empty || !string.empty(), "!no_empty || !string.empty()");
@@ -189,7 +184,7 @@ QWORD PGM_COMMON::convert_string_to_special_qword(std::string string, std::strin
     while (valid && !string.empty() && start <= string.size())
     {
         size_t bar = string.find('|', start);
-        std::string term = trimmed(string.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
+        std::string term = pgm_trimmed(string.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
         start = bar == std::string::npos ? string.size() + 1 : bar + 1;
         // An empty term ("1||2") is an invalid text like any other.
         if (term.empty() || term.front() == shift_word.front() || term.back() == shift_word.back())
@@ -206,10 +201,10 @@ QWORD PGM_COMMON::convert_string_to_special_qword(std::string string, std::strin
             valid = term_ok;
             continue;
         }
-        QWORD left = convert_string_to_qword(trimmed(term.substr(0, at)), no_empty, term_flag, nullptr, false);
+        QWORD left = convert_string_to_qword(pgm_trimmed(term.substr(0, at)), no_empty, term_flag, nullptr, false);
         bool left_ok = term_ok;
         QWORD right =
-            convert_string_to_qword(trimmed(term.substr(at + shift_word.size())), no_empty, term_flag, nullptr, false);
+            convert_string_to_qword(pgm_trimmed(term.substr(at + shift_word.size())), no_empty, term_flag, nullptr, false);
         valid = left_ok && term_ok && right < max_bit_size;
         if (valid)
             result |= left << right;

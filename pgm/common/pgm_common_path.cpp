@@ -1,6 +1,7 @@
 // Extensions, paths, folder creation and wildcard searches of PGM_COMMON.
 #include "pgm_common_export.h"
 #include "pgm_common_report.h"
+#include "pgm_common_text.h"
 
 #include "filepaths.h"
 #include "genutil.h"
@@ -12,11 +13,6 @@ static MEM_INITIALIZER g_mem_initializer("PGM_COMMON");
 
 namespace {
 
-bool ends_with(const std::string& text, const std::string& ending)
-{
-    return text.size() >= ending.size() && text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
-}
-
 std::string normalised(std::string path)
 {
     PGM_COMMON::change_folder_slash(path);
@@ -25,7 +21,7 @@ std::string normalised(std::string path)
 
 std::string with_slash(const std::string& folder)
 {
-    return ends_with(folder, "/") ? folder : folder + "/";
+    return pgm_ends_with(folder, "/") ? folder : folder + "/";
 }
 
 // Keeps the candidates that are folders, each with its closing "/".
@@ -54,7 +50,7 @@ std::string PGM_COMMON::change_extension(std::string filename, std::string src_e
 {
     PGM_COMMON_CHECK(!filename.empty() && !src_extension.empty() && !des_extension.empty(),
                      "filename.size() && src_extension.size() && des_extension.size()");
-    if (filename.size() <= src_extension.size() || !ends_with(filename, src_extension))
+    if (filename.size() <= src_extension.size() || !pgm_ends_with(filename, src_extension))
         return std::string();
     return filename.substr(0, filename.size() - src_extension.size()) + des_extension;
 }
@@ -71,7 +67,7 @@ QWORD PGM_COMMON::match_extension(std::string path, PGM_STRING_LIST extension)
     {
         const std::string& e = extension[i];
         PGM_COMMON_CHECK(!e.empty() && e[0] == '.', "e.size() > 0 && e.at(0) == '.'");
-        if (ends_with(path, e))
+        if (pgm_ends_with(path, e))
             return QWORD(1) << i;
     }
     return 0;
@@ -88,7 +84,7 @@ bool PGM_COMMON::check_extension(std::string filepath, std::string extension)
 {
     PGM_COMMON_CHECK(!filepath.empty() && !extension.empty(), "!filepath.empty() && !extension.empty()");
     const std::string dotted = stl_tolower(std::string(".").append(extension));
-    return filepath.size() > dotted.size() && ends_with(stl_tolower(filepath), dotted);
+    return filepath.size() > dotted.size() && pgm_ends_with(stl_tolower(filepath), dotted);
 }
 
 void PGM_COMMON::change_folder_slash(std::string& path)
@@ -229,7 +225,7 @@ PGM_STRING_LIST PGM_COMMON::find_files(std::string filepath, bool include_folder
     for (const std::string& file : found)
     {
         PGM_COMMON_CHECK(!file.empty(), "!file.empty()");
-        if (ends_with(file, "/"))
+        if (pgm_ends_with(file, "/"))
         {
             if (include_folders)
                 result.push_back(file);

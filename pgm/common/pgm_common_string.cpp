@@ -2,6 +2,7 @@
 #include "pgm_common_export.h"
 #include "memtrack.h"
 #include "pgm_common_report.h"
+#include "pgm_common_text.h"
 
 #include "genutil.h"
 
@@ -11,12 +12,6 @@
 static MEM_INITIALIZER g_mem_initializer("PGM_COMMON");
 
 namespace {
-
-std::string trimmed(std::string text)
-{
-    gen_remove_leading_and_trailing_white_spaces(text);
-    return text;
-}
 
 // Removes every blank (or tab) directly after or before each occurrence of
 // token. A removal can only make a new occurrence at or after the place it
@@ -53,7 +48,7 @@ std::string prepare_split(std::string string, const std::string& split, bool tri
         remove_white_space_before(string, token, '\t');
     }
     if (trim)
-        string = trimmed(string);
+        string = pgm_trimmed(string);
     if (remove_carriage_return && split == "\n" && string.find("\r\n") != std::string::npos)
         string = PGM_COMMON::get_rid_carriage_return(string);
     return string;
@@ -64,7 +59,7 @@ bool add_part(PGM_STRING_LIST& list, std::string part, bool trim, bool keep_empt
               const std::string& suffix)
 {
     if (trim)
-        part = trimmed(part);
+        part = pgm_trimmed(part);
     if (!part.empty())
         list.push_back(part + suffix);
     else if (keep_empty)
@@ -75,7 +70,7 @@ bool add_part(PGM_STRING_LIST& list, std::string part, bool trim, bool keep_empt
 void add_last_part(PGM_STRING_LIST& list, std::string part, bool trim, bool keep_empty)
 {
     if (trim)
-        part = trimmed(part);
+        part = pgm_trimmed(part);
     if (!part.empty() || (!list.empty() && keep_empty))
         list.push_back(part);
 }
@@ -118,7 +113,7 @@ PGM_STRING_LIST PGM_COMMON::backup_split_string(std::string string, std::string 
         std::string part = rest.substr(0, at);
         rest = rest.substr(at + split.size());
         if (trim)
-            rest = trimmed(rest);
+            rest = pgm_trimmed(rest);
         if (add_part(list, part, trim, keep_empty, max_count, suffix))
             break;
     }
@@ -170,7 +165,7 @@ std::string PGM_COMMON::get_rid_header_and_trailer_white_space_and_comment(std::
         if (at != std::string::npos)
             string.erase(at);
     }
-    return trimmed(string);
+    return pgm_trimmed(string);
 }
 
 std::string PGM_COMMON::get_rid_white_space_and_comment(std::string string, PGM_STRING_LIST comments)
@@ -224,7 +219,7 @@ void PGM_COMMON::replacement_default_value(std::string& string, std::string key,
 
 void PGM_COMMON::replacement_default_value(std::string& string, std::string replacements, bool verbose)
 {
-    replacements = trimmed(replacements);
+    replacements = pgm_trimmed(replacements);
     if (!replacements.empty())
         for (const std::string& pair : split_string(replacements, "|", true, false, DWORD(-1), {}, "", true))
         {
