@@ -75,6 +75,17 @@ time_t gen_get_seconds()
     return state.virtual_epoch_start + static_cast<time_t>(advanced / 1000000);
 }
 
+uint64_t gen_get_wall_time_ns()
+{
+    CLOCK_STATE& state = clock_state();
+    if (!state.virtual_on)
+        return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                         std::chrono::system_clock::now().time_since_epoch())
+                                         .count());
+    uint64_t advanced = state.virtual_us - state.virtual_us_at_start;
+    return static_cast<uint64_t>(state.virtual_epoch_start) * 1000000000ull + advanced * 1000ull;
+}
+
 void gen_sleep_us(uint64_t microseconds)
 {
     CLOCK_STATE& state = clock_state();

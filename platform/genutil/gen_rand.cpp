@@ -1,9 +1,27 @@
 #include "genutil.h"
 
+#include <cerrno>
 #include <fstream>
+#include <sys/random.h>
 #include <set>
 #include <string>
 #include <utility>
+
+bool gen_get_os_random(void* buffer, size_t size)
+{
+    auto* bytes = static_cast<unsigned char*>(buffer);
+    while (size > 0)
+    {
+        ssize_t got = getrandom(bytes, size, 0);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        bytes += got;
+        size -= static_cast<size_t>(got);
+    }
+    return true;
+}
 
 // SplitMix64: any state, 0 included, gives a full-period sequence, and the
 // state is the whole generator, so a seed sets it directly.

@@ -25,6 +25,10 @@ uint64_t gen_get_tick_count_us();
 // Seconds since the epoch (the virtual clock keeps its start time and adds
 // what it has advanced).
 time_t gen_get_seconds();
+// Wall-clock time in nanoseconds since the epoch: the system clock, which
+// follows changes of the machine's time (the virtual clock keeps its start
+// time and adds what it has advanced).
+uint64_t gen_get_wall_time_ns();
 // Sleeps; on the virtual clock, advances it and returns at once.
 void gen_sleep_ms(unsigned long milliseconds);
 void gen_sleep_us(uint64_t microseconds);
@@ -116,6 +120,11 @@ bool gen_get_is_zentrel_exe();
 
 // A seeded 64-bit generator (xorshift64*): the same seed gives the same
 // sequence on every machine.
+// Fills the buffer from the operating system's random source, for values
+// that must not be guessed or repeat (keys, nonces); false when the source
+// fails.
+bool gen_get_os_random(void* buffer, size_t size);
+
 class GEN_RAND
 {
 public:
@@ -131,6 +140,21 @@ public:
 private:
     uint64_t m_state;
 };
+
+// ---------------------------------------------------------------- host id
+
+// Kinds of host id; only the network-adapter address is known here.
+constexpr int GEN_HOST_ID_NETWORK_ADAPTER = 3;
+
+// The host id of that kind as text. For the network adapter: the address of
+// the first adapter by name that is a real device (else of any adapter but
+// the loopback one) with a non-zero address, as twelve upper-case
+// hexadecimal digits ("02FC00000001"). Empty when the host has no such
+// adapter or the kind is unknown.
+std::string gen_get_host_id(int kind);
+// Test hook: the folder that lists the adapters (normally /sys/class/net);
+// an empty text restores it.
+void gen_test_set_network_folder(const std::string& folder);
 
 class GEN_MACHINE_INFO
 {

@@ -4,7 +4,10 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <vector>
 
 namespace {
 
@@ -119,6 +122,32 @@ TEST(GenUtilFolders, ModulePathIsTheProgramsFolder)
     EXPECT_EQ(std::filesystem::path(gen_get_module_filename()).parent_path(), gen_get_module_path());
 }
 
+TEST_F(VirtualClock, WallTimeInNanosecondsMovesWithTheVirtualClock)
+{
+    uint64_t before = gen_get_wall_time_ns();
+    EXPECT_EQ(before / 1000000000ull, static_cast<uint64_t>(gen_get_seconds()));
+    gen_sleep_ms(1500);
+    EXPECT_EQ(gen_get_wall_time_ns() - before, 1500000000ull);
+}
+
+TEST(GenUtilClock, WallTimeIsTheSystemClock)
+{
+    uint64_t ns = gen_get_wall_time_ns();
+    uint64_t system = static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                                std::chrono::system_clock::now().time_since_epoch())
+                                                .count());
+    EXPECT_LE(ns, system);
+    EXPECT_LT(system - ns, 5000000000ull);
+}
+
+TEST(GenUtilRandom, OperatingSystemSourceFillsTheBuffer)
+{
+    unsigned char a[64] = {}, b[64] = {};
+    ASSERT_TRUE(gen_get_os_random(a, sizeof(a)));
+    ASSERT_TRUE(gen_get_os_random(b, sizeof(b)));
+    EXPECT_NE(std::memcmp(a, b, sizeof(a)), 0);
+}
+
 TEST(GenUtilRandom, TheSameStateGivesTheSameSequence)
 {
     GEN_RAND a(0), b(0), c(100);
@@ -137,6 +166,52 @@ TEST(GenUtilRandom, TheSameStateGivesTheSameSequence)
     EXPECT_EQ(a.get_rand64(), b.get_rand64());
     EXPECT_GT(GEN_MACHINE_INFO::get_logical_cpu_count(), 0u);
     EXPECT_GT(GEN_MACHINE_INFO::get_core_cpu_count(), 0u);
+}
+
+struct ADAPTER
+{
+    const char* name;
+    const char* address;
+    bool device;
+};
+
+// Lays out a network folder like the kernel's: one folder per adapter with
+// its address file, and a "device" entry for adapters that are hardware.
+void make_network_folder(const std::filesystem::path& folder, const std::vector<ADAPTER>& adapters)
+{
+    std::filesystem::remove_all(folder);
+    for (const ADAPTER& adapter : adapters)
+    {
+        std::filesystem::create_directories(folder / adapter.name);
+        std::ofstream(folder / adapter.name / "address") << adapter.address << "\n";
+        if (adapter.device)
+            std::filesystem::create_directories(folder / adapter.name / "device");
+    }
+}
+
+TEST(GenUtilHostId, NetworkAdapterAddressPrefersHardwareAdapters)
+{
+    struct CASE
+    {
+        std::vector<ADAPTER> adapters;
+        const char* expected;
+    } cases[] = {
+        {{{"lo", "00:00:00:00:00:00", false}, {"eth0", "02:fc:00:00:00:01", true}}, "02FC00000001"},
+        {{{"br0", "aa:bb:cc:dd:ee:01", false}, {"eth1", "02:fc:00:00:00:02", true}}, "02FC00000002"},
+        {{{"vnet1", "aa:bb:cc:dd:ee:02", false}, {"vnet0", "aa:bb:cc:dd:ee:01", false}}, "AABBCCDDEE01"},
+        {{{"lo", "00:00:00:00:00:00", false}, {"eth0", "00:00:00:00:00:00", true}}, ""},
+        {{}, ""},
+    };
+    std::filesystem::path folder = std::filesystem::temp_directory_path() / "genutil_net_test";
+    for (const CASE& c : cases)
+    {
+        make_network_folder(folder, c.adapters);
+        gen_test_set_network_folder(folder.string());
+        EXPECT_EQ(gen_get_host_id(GEN_HOST_ID_NETWORK_ADAPTER), c.expected);
+        EXPECT_EQ(gen_get_host_id(1), "");
+    }
+    gen_test_set_network_folder("");
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

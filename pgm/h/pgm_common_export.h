@@ -1,0 +1,375 @@
+// Tool common library (libtoolcommon): the utilities every tool of the suite
+// calls. Number and text conversions, string splitting and cleaning, CRCs
+// and digests, the STAPL CRC stream filters, paths, files and folders,
+// versions, clocks, random numbers, worker-thread slots and compression.
+//
+// Conventions of the whole interface:
+// - DWORD is unsigned 32 bits, QWORD unsigned 64 bits. DWORD(-1) given as a
+//   size or count means "derived from the data" or "no limit".
+// - Buffers handed out (byte arrays, file contents, digests) are allocated
+//   with new[] and belong to the caller, who frees them with delete[].
+// - Bit n of a byte buffer is bit (n mod 8) of byte n / 8, bit 0 the least
+//   significant, unless a bit-order flag says otherwise.
+// - A conversion that takes an optional validity flag (bool* ok) reports an
+//   invalid input through it; with a null flag the caller promises a valid
+//   input, and an invalid one is an internal error.
+// - A broken precondition is reported through MSG_INTERNAL_ERROR::report with
+//   the module tag "PGM_COMMON" and does not return. Ordinary failures are
+//   results: false, null, an empty text or a default value.
+// Texts and lists are taken by value: each function works on its own copy.
+//
+// The stream key of kind-1 files is the setting "PGM_COMMON_STREAM_KEY"
+// when it holds exactly 16 characters, else the library's built-in key;
+// files must be read with the key they were written with.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <istream>
+#include <ostream>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+typedef uint8_t BYTE;
+typedef uint32_t DWORD;
+typedef uint64_t QWORD;
+
+typedef std::vector<std::string> PGM_STRING_LIST;
+typedef std::vector<PGM_STRING_LIST> PGM_STRING_GROUPS;
+typedef std::vector<std::vector<DWORD>> PGM_DWORD_GROUPS;
+
+// Reflected CCITT table (polynomial 0x8408): entry i is i after eight
+// reflected steps. Entry 1 is 0x1189, entry 128 is 0x8408.
+extern const unsigned short PGM_SOF_FILE_CRC_8408_TABLE[256];
+// The same rule for the reflected polynomial 0x88010000 (x^32 + x^15 + x^4 + 1).
+extern const DWORD FBGEN_CRC32_88010000_LOOKUP_TABLE[256];
+
+// Digest sizes accepted by PGM_COMMON::get_block_sha.
+constexpr DWORD PGM_SHA256_SIZE = 32;
+constexpr DWORD PGM_SHA384_SIZE = 48;
+constexpr DWORD PGM_SHA512_SIZE = 64;
+
+// Largest input of PGM_COMMON::zlib_compress: above it the capacity
+// (size x 125 + 99) / 100 no longer fits 32 bits.
+constexpr DWORD PGM_ZLIB_COMPRESS_MAX_SIZE = 34359737;
+
+class PGM_COMMON
+{
+public:
+    // ------------------------------------------------------------ comparisons
+
+    // Equal texts; case_sensitive false ignores ASCII case.
+    static bool compare_string(std::string string1, std::string string2, bool case_sensitive);
+    // True when string equals one of strings. The list must not be empty and
+    // may hold one empty text before the match.
+    static bool compare_strings(std::string string, PGM_STRING_LIST strings, bool case_sensitive);
+    // value / unit rounded up; unit must not be 0.
+    static DWORD n_units(DWORD value, DWORD unit);
+
+    // ------------------------------------------------------------ number texts
+
+    // The plain number text: an optional "-", then decimal digits, "0x" and
+    // at most 16 hexadecimal digits, or "b" and at most 64 binary digits;
+    // nothing trimmed. With allow_shift, "left << right" (at least five
+    // characters). Empty, "-", "0x" and "b" give the default value.
+    static QWORD convert_string_to_qword(std::string string, bool no_empty = false, bool* ok = nullptr,
+                                         const QWORD* default_value = nullptr, bool allow_shift = false);
+    // The low 32 bits of the qword conversion; no range check.
+    static DWORD convert_string_to_dword(std::string string, bool no_empty = false, bool* ok = nullptr,
+                                         const DWORD* default_value = nullptr, bool allow_shift = false);
+    static int convert_string_to_integer(std::string string, bool no_empty = false, bool* ok = nullptr,
+                                         const int* default_value = nullptr, bool allow_shift = false);
+    // An OR of terms separated by "|", each a plain number text or two joined
+    // by shift_word ("0x10 | 1 << 3" is 0x18). A shift of max_bit_size or
+    // more is invalid; max_bit_size lies in 1 to 63.
+    static QWORD convert_string_to_special_qword(std::string string, std::string shift_word, bool no_empty,
+                                                 bool* ok, DWORD max_bit_size);
+    static DWORD convert_string_to_special_dword(std::string string, std::string shift_word, bool no_empty = false,
+                                                 bool* ok = nullptr);
+    // A plain number text or a sized literal: size, "'b", "'d" or "'h",
+    // digits ("?" reads as 0). False with the error text on failure.
+    static bool convert_scientific_string_to_qword(std::string string, QWORD& value, std::string& error);
+
+    // ------------------------------------------------------------ texts and byte arrays
+
+    // Binary digits to bits; bit_size receives the text's length.
+    static BYTE* convert_binary_string_to_byte_array(std::string string, DWORD& bit_size, bool lsb_first);
+    // Hex string order: the text is the array as a little-endian number, most
+    // significant byte first ("0A0B0C" is 0C 0B 0A). limit_byte_size
+    // DWORD(-1) derives the size from the text. Null for an empty text with
+    // a derived size, or for an invalid digit when ok is given.
+    static BYTE* convert_hex_string_to_byte_array(std::string hex_string, DWORD limit_byte_size = DWORD(-1),
+                                                  DWORD* byte_size = nullptr, bool no_empty = false,
+                                                  bool* ok = nullptr);
+    // Standard hex string order: the first two digits are byte 0; the text
+    // must have an even length.
+    static BYTE* convert_standard_hex_string_to_byte_array(std::string hex_string,
+                                                           DWORD limit_byte_size = DWORD(-1),
+                                                           DWORD* byte_size = nullptr, bool no_empty = false,
+                                                           bool* ok = nullptr);
+
+    // The last count of the value's upper-case hexadecimal digits (count 1 to
+    // 16, or 1 to 8 for a dword), "0x" in front with add_prefix.
+    static std::string convert_qword_to_hex_string(QWORD value, DWORD count, bool add_prefix);
+    static std::string convert_dword_to_hex_string(DWORD value, DWORD count, bool add_prefix);
+    static std::string convert_byte_array_to_hex_string(const BYTE* value, DWORD count, bool upper_case,
+                                                        bool add_prefix);
+    static std::string convert_byte_array_to_standard_hex_string(const BYTE* value, DWORD count, bool upper_case,
+                                                                 bool add_prefix);
+    static std::string convert_qword_to_string(QWORD value);
+    // Decimal text padded with blanks to the width of max (in front unless
+    // pad_right); DWORD(-1) reads "-1".
+    static std::string convert_dword_to_string(DWORD value, DWORD max, bool pad_right);
+    // The bytes before the first zero byte; every byte after it must be zero.
+    static std::string get_null_termination_string(const BYTE* data, DWORD size);
+
+    // ------------------------------------------------------------ strings
+
+    // Splits at every non-overlapping split text. trim trims the text and
+    // the parts; keep_empty keeps empty parts; max_count (2 or more, or
+    // DWORD(-1)) caps the number of parts; blanks and tabs next to each of
+    // tokens go first; suffix is appended to each non-empty part a separator
+    // ended; remove_carriage_return turns CR LF into LF when split is "\n".
+    static PGM_STRING_LIST split_string(std::string string, std::string split, bool trim, bool keep_empty,
+                                        DWORD max_count, PGM_STRING_LIST tokens, std::string suffix,
+                                        bool remove_carriage_return);
+    // The same, trimming the remaining text after each cut.
+    static PGM_STRING_LIST backup_split_string(std::string string, std::string split, bool trim, bool keep_empty,
+                                               DWORD max_count, PGM_STRING_LIST tokens, std::string suffix,
+                                               bool remove_carriage_return);
+    // "(a, b), (c, d)" to groups of words; group_size DWORD(-1) allows any count.
+    static PGM_STRING_GROUPS get_string_groups(std::string string, DWORD group_size);
+    static PGM_DWORD_GROUPS get_dword_groups(std::string string, DWORD group_size);
+    // Cuts each comment marker and what follows, then trims.
+    static std::string get_rid_header_and_trailer_white_space_and_comment(std::string string,
+                                                                          PGM_STRING_LIST comments);
+    // The same, then removes every blank, tab, CR and LF.
+    static std::string get_rid_white_space_and_comment(std::string string, PGM_STRING_LIST comments);
+    static std::string get_rid_carriage_return(std::string string);
+    // Replaces every keyword group "__@key@__default__!key!__" of key by value;
+    // verbose reports each replacement of a group that is not silent
+    // ("!___" closing) on standard output.
+    static void replacement_default_value(std::string& string, std::string key, std::string value, bool verbose);
+    // Applies "key=value|key=value" and turns every group left into its default.
+    static void replacement_default_value(std::string& string, std::string replacements, bool verbose);
+    // Positions of the next keyword group's four markers from from on
+    // (std::string::npos when missing) and its closing marker's length.
+    static void replacement_default_value_get_keyword_index(std::string string, size_t& open_start,
+                                                            size_t& open_end, size_t& close_start,
+                                                            size_t& close_end, size_t& close_size, size_t from);
+    // Position of the first "*" or "?" (first), or the larger of the two
+    // first positions (!first); std::string::npos without a wildcard.
+    static size_t find_wildcard(std::string string, bool first);
+    static bool is_wildcard(std::string string);
+
+    // ------------------------------------------------------------ extensions and paths
+
+    // Pointer into path at the '.' that starts the extension of its last
+    // component ("/" or "\\" end a component); null for a null or empty
+    // path and when the last component has no dot.
+    static const char* get_extension(const char* path);
+    // filename with its ending src_extension replaced by des_extension; the
+    // empty text when filename does not end with it or is no longer than it.
+    static std::string change_extension(std::string filename, std::string src_extension,
+                                        std::string des_extension);
+    // 1 << index of the first entry (each beginning with ".", at most 64)
+    // that path ends with, case-sensitively; 0 when none does or path has no
+    // extension. An empty list gives 1 for a path without an extension.
+    static QWORD match_extension(std::string path, PGM_STRING_LIST extension);
+    // Both paths have the same extension, case-sensitively.
+    static bool match_file_extension(std::string path1, std::string path2);
+    // filepath ends with "." + extension (given without its dot), any case,
+    // and is longer than that.
+    static bool check_extension(std::string filepath, std::string extension);
+    // Back slashes to slashes, runs of slashes to one.
+    static void change_folder_slash(std::string& path);
+    // Also drops each "/.." with the folder before it. A "/.." with no
+    // folder before it: at the start of the path it stays at the root
+    // ("/../x" is "/x"); after the first folder of a relative path both go
+    // ("a/../b" is "b").
+    static void remove_backward_folder(std::string& path);
+    static std::string get_filename(std::string path);
+    // folder: the text before the last "/" ("/" for a file at the root);
+    // filename: the text after it.
+    static void get_folder_and_filename(std::string filepath, std::string& folder, std::string& filename);
+    // The folder of the running program.
+    static std::string pgm_get_bin_directory();
+    // Creates the folders on the way to path (only prefixes ending with "/")
+    // and returns the absolute, slash-normalised path; empty for an empty path.
+    static std::string create_folder(std::string path);
+
+    // ------------------------------------------------------------ searches ("*" and "?")
+
+    // Names (without folder) matching the path's last component; without a
+    // wildcard the path's file name, unchecked.
+    static PGM_STRING_LIST find_filenames(std::string filepath);
+    // Existing folders matching a path with wildcards at any level, each
+    // ending with "/"; without a wildcard the path itself with "/" added.
+    // A level that matches nothing gives the empty list.
+    static PGM_STRING_LIST find_folders(std::string path);
+    // Files matching a path with wildcards in its folder and file parts;
+    // with include_folders, matching folders too, ending with "/". A folder
+    // part that matches no folder gives the empty list.
+    static PGM_STRING_LIST find_files(std::string filepath, bool include_folders);
+    // Appends the matches to list; true when it appended any.
+    static bool find_files(std::string filepath, PGM_STRING_LIST& list, bool include_folders);
+
+    // ------------------------------------------------------------ reading and writing files
+
+    // The lines of a text file, without line breaks. kind 0 reads plain and
+    // compressed files, 1 keyed compressed files (the library's stream key),
+    // 2 sealed files; any other kind reads like 0. False when the file is
+    // missing, empty (unless allow_empty_file) or cannot be read.
+    static bool pgm_open_input_file(std::string filepath, PGM_STRING_LIST& lines, BYTE kind, bool allow_empty_file,
+                                    bool keep_empty_lines);
+    // The whole file, decompressed when it was written compressed, in a new
+    // buffer of size + 1 bytes whose last byte is 0. Null with size 0 when
+    // the file is missing, empty, unreadable or its compressed data is
+    // damaged.
+    static BYTE* pgm_open_input_bin_file(std::string filepath, DWORD& size);
+    // The data as lines of upper-case hexadecimal digits, byte_per_line bytes
+    // each, the last byte of a line leftmost; the first line carries
+    // "\t// " and the comment when there is one.
+    static void print_dat_file(FILE* output, const BYTE* data, DWORD data_byte_size, DWORD byte_per_line,
+                               std::string comment);
+    // The same into a file, overwritten or appended to.
+    static void print_dat_file(std::string filepath, const BYTE* data, DWORD data_byte_size, DWORD byte_per_line,
+                               std::string comment, bool overwrite);
+    // row lines of col bit characters; each row starts at the next multiple
+    // of row_alignment (at least 1) after the previous one.
+    static void print_bin_text_file(std::string filepath, const BYTE* data, DWORD data_byte_size, DWORD row,
+                                    DWORD col, bool first_row_first, bool first_bit_left, DWORD row_alignment);
+
+    // ------------------------------------------------------------ CRCs and digests
+
+    // Reflected table-driven CRC-16 of whole bytes (table null: the 0x8408
+    // table); invert gives the one's complement.
+    static unsigned short calculate_sof_crc16(const BYTE* base_address, DWORD size, unsigned short initial_value,
+                                              bool invert, const unsigned short* table = nullptr);
+    // Reflected CRC-16 of bit_count bits from start_bit, least significant
+    // bit of each byte first; the polynomial in reflected form (0xA001).
+    static unsigned short calculate_crc16(const BYTE* base_address, DWORD start_bit, DWORD bit_count,
+                                          unsigned short initial_value, unsigned short polynomial);
+    // Reflected CRC-32 of a bit range, no final inversion; msb_first takes
+    // each byte's bits from bit 7 down; allow_table permits the table path
+    // of polynomial 0x88010000. A null buffer reads as zero bits except on
+    // that table path.
+    static DWORD lsb_calculate_crc32(const BYTE* base_address, DWORD start_bit, DWORD bit_count,
+                                     DWORD initial_value, DWORD polynomial, bool msb_first, bool allow_table);
+    // Shift-left CRC-32, polynomial in normal form, no final inversion.
+    static DWORD msb_calculate_crc32(const BYTE* base_address, DWORD start_bit, DWORD bit_count,
+                                     DWORD initial_value, DWORD polynomial, bool msb_first);
+    // SHA-2 digests in new arrays of 32, 48 and 64 bytes.
+    static BYTE* get_block_sha256(const BYTE* data, DWORD size);
+    static BYTE* get_block_sha384(const BYTE* data, DWORD size);
+    static BYTE* get_block_sha512(const BYTE* data, DWORD size);
+    // Dispatches on SHA_SIZE: 32, 48 or 64.
+    static BYTE* get_block_sha(const BYTE* data, DWORD size, DWORD SHA_SIZE);
+
+    // ------------------------------------------------------------ versions and time
+
+    // "major.minor[.update]" packed: major in bits 24-31, minor 20-23, update 16-19.
+    static DWORD get_zentrel_version(std::string version_string);
+    // The running suite: year 24-31, release 20-23, update 16-19, service
+    // pack 12-15, build 0-11.
+    static DWORD get_zentrel_full_version();
+    // "7.2", "7.2.1 SP 2 Build 222", ...
+    static std::string get_zentrel_full_version_string(DWORD full_version);
+    static std::string get_zentrel_full_version_string();
+
+    // The wall clock (not a monotonic one) since the epoch.
+    static QWORD get_nano_time();
+    static QWORD get_micro_time();
+    static QWORD get_mili_time();
+    static QWORD get_time();
+
+    // ------------------------------------------------------------ random values
+
+    // Pseudo-random: seeded from the clock's seconds on the first call or
+    // when asked, then continuing the sequence. Repeatable by design: two
+    // re-seeding calls within one second give the same value.
+    static DWORD get_random_dword(bool reseed);
+    // A value from the operating system's random source, for values that
+    // must not repeat or be guessed. The flag is not used.
+    static DWORD get_true_random_dword(bool unused);
+    // SHA-256 (32 new bytes) of the process id, the thread id, the host's
+    // network-adapter address and, with with_time, the nanosecond time.
+    static BYTE* get_unique_info(bool with_time);
+
+    // ------------------------------------------------------------ threads
+
+    // Caps a request above 16 at 16; 0 or below asks the machine (logical
+    // processors or cores), or 8 when that cannot be read.
+    static void get_thread_count(int& thread_count, bool logical_processors);
+
+    // ------------------------------------------------------------ compression
+
+    // The raw deflate stream (level 9, window bits -13, memory level 8,
+    // fixed Huffman codes) of data, followed by head_room zero bytes, in a
+    // new buffer; compressed_size receives stream length plus head room.
+    // Null with compressed_size 0 when the stream cannot be made. Inputs
+    // above PGM_ZLIB_COMPRESS_MAX_SIZE are refused.
+    static BYTE* zlib_compress(const BYTE* data, DWORD data_size, DWORD& compressed_size, DWORD head_room);
+};
+
+struct THR_THREAD_STRUCT;
+
+// Slots for worker-thread handles over the thread service: the caller
+// starts each thread with thr_thread_create and stores its handle in the
+// slot that get_active_thread gave. A null slot is free.
+class PGM_COMMON_THREAD
+{
+public:
+    // A new array (delete[]) of MAX_THREAD free slots.
+    static THR_THREAD_STRUCT** create_threads(unsigned MAX_THREAD);
+    // The index of a free slot: an empty one, or one whose thread has ended
+    // (joined and emptied). While every thread runs it sleeps poll_ms (0:
+    // no sleep) and looks again; it returns only when a slot is free.
+    static unsigned get_active_thread(THR_THREAD_STRUCT**& threads, unsigned MAX_THREAD, unsigned poll_ms);
+    // Waits for every started thread in slot order and empties its slot;
+    // with free_array also frees the array and nulls the pointer.
+    static void wait_and_terminate_threads(THR_THREAD_STRUCT**& threads, unsigned MAX_THREAD, bool free_array);
+};
+
+// Folds count bytes into the running CRC-16 (reflected polynomial 0x8408).
+unsigned short crc_update(unsigned short crc, const char* data, DWORD count);
+
+// Output filter: everything written through a stream that uses it is passed
+// on unchanged to the destination (none: only counted) and folded into the
+// running CRC-16 (polynomial 0x8408, starting at 0xFFFF). Bytes count when
+// they leave the filter's 257-byte put area: flush before reading the CRC.
+class PGM_JAM_CRC_OUT_STREAMBUF : public std::streambuf
+{
+public:
+    explicit PGM_JAM_CRC_OUT_STREAMBUF(std::ostream* destination);
+    unsigned short get_crc() const { return m_crc; }
+
+protected:
+    int sync() override;
+    int_type overflow(int_type c) override;
+    int_type underflow() override;  // write-only: always end of file
+
+private:
+    std::ostream* m_destination;
+    unsigned short m_crc;
+    char m_buffer[257];
+};
+
+// Input filter: reads the source 256 bytes at a time and folds every byte
+// taken from it into the running CRC-16 (0x8408, from 0xFFFF).
+class PGM_JAM_CRC_IN_STREAMBUF : public std::streambuf
+{
+public:
+    explicit PGM_JAM_CRC_IN_STREAMBUF(std::istream* source);
+    unsigned short get_crc() const { return m_crc; }
+
+protected:
+    int_type underflow() override;
+    int_type overflow(int_type c) override;  // read-only: the character is dropped
+
+private:
+    std::istream* m_source;
+    unsigned short m_crc;
+    char m_buffer[256];
+};
