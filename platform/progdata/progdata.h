@@ -1,0 +1,15 @@
+// Programming-data layer: the chain model and the programming data that the
+// engine, the front ends, the converter and the generator work on.
+//
+// One umbrella header over a few topic headers of this folder:
+//   pgm_bit_array.h      PGM_BIT_ARRAY, PGM_BIT
+//   pgm_device.h         device database, JTAG information, programming
+//                        constants, PGM_DEVICE_INDEX
+//
+// This layer is an outside service of the suite; it includes no header of
+// the system, with one exception where the suite's own library is called
+// back (named where it happens).
+#pragma once
+
+#include "pgm_bit_array.h"
+#include "pgm_device.h"
