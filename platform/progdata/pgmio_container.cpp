@@ -338,6 +338,8 @@ bool PGMIO_CONTAINER::parse(const uint8_t* data, size_t size, PGMIO_FILE_KIND ki
         out.add_section(PGM_POF_BLOCK_CONFIG, 0, PGM_BIT_ARRAY(data, static_cast<unsigned>(size * 8)));
         return true;
     }
+    if (size < HEADER_BYTES + PACKET_HEADER_BYTES + 2)
+        return error = "the file is too short to be a programming file", false;
     PGMIO_FILE_KIND found = PGMIO_FILE_UNKNOWN;
     for (PGMIO_FILE_KIND k : {PGMIO_FILE_SOF, PGMIO_FILE_POF, PGMIO_FILE_JIC})
         if (size >= 4 && std::memcmp(data, magic_of(k), 4) == 0)

@@ -11,6 +11,7 @@
 //   pgm_chain_element.h  PGM_CHAIN_ELEMENT, operation masks, modes
 //   pgmio_files.h        concatenated streams (PGMIO_F2P), the file
 //                        reader, in-memory programming images
+//   pgmio_cdf.h          chain description and user-defined device files
 //
 // This layer is an outside service of the suite; it includes no header of
 // the system, with one exception where the suite's own library is called
@@ -22,3 +23,4 @@
 #include "pgm_programming_data.h"
 #include "pgm_chain_element.h"
 #include "pgmio_files.h"
+#include "pgmio_cdf.h"
