@@ -1,6 +1,7 @@
 #include "pgm_chain_element.h"
 
 #include "progdata_msgs.h"
+#include "progdata_util.h"
 
 PGM_CHAIN_ELEMENT::PGM_CHAIN_ELEMENT(const PGM_DEVICE* device)
 {
@@ -190,11 +191,7 @@ bool is_family(const PGM_DEVICE* device, DEV_FAMILY_ENUM family)
 
 bool PGM_CHAIN_ELEMENT::is_ekp(bool strict) const
 {
-    std::string lower = m_filename;
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    if (!has_extension(lower, ".ekp"))
+    if (!has_extension(progdata_lower(m_filename), ".ekp"))
         return false;
     return !strict || (m_device != nullptr && m_device->get_device_info().support_ekp);
 }

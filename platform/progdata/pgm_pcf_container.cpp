@@ -2,6 +2,7 @@
 // device's constants is its name in lower case.
 #include "pgm_device.h"
 #include "pgm_device_table.h"
+#include "progdata_util.h"
 
 #include <map>
 
@@ -43,15 +44,6 @@ std::vector<PGMIO_TALLOW_CONSTANTS> tallow_constants(uint64_t memory_bytes)
     return list;
 }
 
-std::string lower(const char* text)
-{
-    std::string result(text);
-    for (char& c : result)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return result;
-}
-
 using PCF_MAP = std::map<std::string, std::vector<PGMIO_PCF_FILE_INFO>>;
 
 PCF_MAP build()
@@ -71,7 +63,7 @@ PCF_MAP build()
         std::vector<PGMIO_TALLOW_CONSTANTS> tallow;
         if (row.tallow_constants)
             tallow = tallow_constants(row.memory_bytes);
-        map[lower(row.name)].emplace_back(bits, std::move(blocks), std::move(tallow));
+        map[progdata_lower(row.name)].emplace_back(bits, std::move(blocks), std::move(tallow));
     }
     return map;
 }
@@ -87,5 +79,5 @@ const std::vector<PGMIO_PCF_FILE_INFO>* PGM_PCF_CONTAINER::get_pcf_file_info(con
 
 std::string pgm_pcf_name_of(const char* device_name)
 {
-    return lower(device_name);
+    return progdata_lower(device_name);
 }

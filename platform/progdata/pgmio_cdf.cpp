@@ -1,6 +1,7 @@
 #include "pgmio_cdf.h"
 
 #include "progdata_msgs.h"
+#include "progdata_util.h"
 
 #include <cstdio>
 #include <fstream>
@@ -469,20 +470,8 @@ std::string user_device_line(const PGM_DEVICE& device)
 bool write_text_file(const std::string& path, const std::string& text, const char* what,
                      const PROGDATA_STATUS& status, PROGDATA_MSG_ID id)
 {
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::trunc);
-        if (!out || !(out << text) || !out.flush())
-        {
-            std::remove(temporary.c_str());
-            return status.fail(id, std::string("Can't write ") + what + " " + path);
-        }
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0)
-    {
-        std::remove(temporary.c_str());
+    if (!progdata_write_file_atomically(path, text.data(), text.size()))
         return status.fail(id, std::string("Can't write ") + what + " " + path);
-    }
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "pgm_programming_data.h"
 
 #include "progdata_msgs.h"
+#include "progdata_util.h"
 
 #include <cstring>
 #include <fstream>
@@ -46,7 +47,7 @@ uint16_t crc16_x25(const uint8_t* data, size_t size)
 
 uint32_t read32(const uint8_t* p)
 {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+    return progdata_read32(p);
 }
 
 uint16_t read16(const uint8_t* p)
@@ -300,11 +301,7 @@ std::string lower_extension(const std::string& path)
     const size_t dot = path.find_last_of('.');
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
         return "";
-    std::string ext = path.substr(dot + 1);
-    for (char& c : ext)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return ext;
+    return progdata_lower(path.substr(dot + 1));
 }
 
 }  // namespace
@@ -416,21 +413,7 @@ bool PGMIO_CONTAINER::write_file(const std::string& path, const PGMIO_BITFIELD& 
         return status.fail(PROGDATA_MSG_FILE_WRITE_ERROR, "Can't write programming file " + path +
                                                               ": no programming data of a known kind");
     const std::vector<uint8_t> image = build(bitfield);
-    // Written beside the target and renamed, so a failed write leaves no
-    // half file under the name.
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out || !out.write(reinterpret_cast<const char*>(image.data()), image.size()) || !out.flush())
-        {
-            std::remove(temporary.c_str());
-            return status.fail(PROGDATA_MSG_FILE_WRITE_ERROR, "Can't write programming file " + path);
-        }
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0)
-    {
-        std::remove(temporary.c_str());
+    if (!progdata_write_file_atomically(path, reinterpret_cast<const char*>(image.data()), image.size()))
         return status.fail(PROGDATA_MSG_FILE_WRITE_ERROR, "Can't write programming file " + path);
-    }
     return true;
 }

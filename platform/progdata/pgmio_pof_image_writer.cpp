@@ -1,6 +1,7 @@
 #include "pgmio_files.h"
 
 #include "progdata_msgs.h"
+#include "progdata_util.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -10,21 +11,16 @@ namespace {
 
 const char* const MAGICS[] = {"SOF", "POF", "JIC"};
 
-uint32_t read32(const uint8_t* p)
-{
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
 // Length of the image from its framing: the header, then as many packets
 // as the header counts.
 size_t image_length(const uint8_t* image)
 {
-    const uint32_t count = read32(image + 8);
+    const uint32_t count = progdata_read32(image + 8);
     size_t offset = 12;
     // A count or length no file of ours reaches ends the walk: the parse
     // that follows then refuses the image.
     for (uint32_t i = 0; i < count && offset < (1u << 30); ++i)
-        offset += 6 + static_cast<size_t>(read32(image + offset + 2));
+        offset += 6 + static_cast<size_t>(progdata_read32(image + offset + 2));
     return offset < (1u << 30) ? offset : 0;
 }
 
