@@ -1,0 +1,70 @@
+// Bit strings of the programming data.
+//
+// Bit order, everywhere in this layer: bit i of an array is bit (i mod 8) of
+// byte i / 8, least significant bit first; bit 0 of byte 0 is the first bit
+// shifted into a device. Bits of the last byte beyond the length are kept 0,
+// so two arrays of the same bits have the same bytes.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// One bit of a PGM_BIT_ARRAY: reads as bool, takes a bool.
+class PGM_BIT
+{
+public:
+    PGM_BIT(uint8_t* byte, unsigned bit);
+    operator bool() const;
+    PGM_BIT& operator=(bool value);
+    PGM_BIT& operator=(const PGM_BIT& other);
+
+private:
+    uint8_t* m_byte;
+    uint8_t m_mask;
+};
+
+class PGM_BIT_ARRAY
+{
+public:
+    PGM_BIT_ARRAY();
+    // n_bits cleared bits.
+    explicit PGM_BIT_ARRAY(unsigned n_bits);
+    // The first n_bits bits of the bytes (the bytes must hold them).
+    PGM_BIT_ARRAY(const uint8_t* bytes, unsigned n_bits);
+
+    unsigned n_bits() const;
+    unsigned n_bytes() const;
+    // The bytes, n_bytes() of them; null for an empty array.
+    const uint8_t* get_data() const;
+    uint8_t* get_data();
+
+    // New length; the bits that stay keep their value, new bits are 0.
+    void resize(unsigned n_bits);
+    // n_bits bits, all equal to fill.
+    void init_array(bool fill, unsigned n_bits);
+    // The first n_bits bits of the bytes; null bytes give cleared bits.
+    void init_array(const uint8_t* bytes, unsigned n_bits);
+    // Up to 32 bits from bit start, the bit at start becoming bit 0 of the
+    // result. Bits past the end of the array read as 0; a count above 32 is
+    // an internal error.
+    uint32_t get_data_in_dword(unsigned start, unsigned count) const;
+    // Writes the low count bits of value from bit start (count <= 32; the
+    // array grows when they run past its end).
+    void set_data_in_dword(unsigned start, unsigned count, uint32_t value);
+
+    // Bit i; an index at or past the end is an internal error.
+    PGM_BIT operator[](unsigned i);
+    bool operator[](unsigned i) const;
+
+    // Empties the array and frees its bytes.
+    void erase();
+
+    bool operator==(const PGM_BIT_ARRAY& other) const;
+    bool operator!=(const PGM_BIT_ARRAY& other) const;
+
+private:
+    void clear_tail();
+
+    unsigned m_n_bits;
+    std::vector<uint8_t> m_bytes;
+};

@@ -1,0 +1,556 @@
+#include "pgm_chain_element.h"
+
+#include "progdata_msgs.h"
+#include "progdata_util.h"
+
+PGM_CHAIN_ELEMENT::PGM_CHAIN_ELEMENT(const PGM_DEVICE* device)
+{
+    set_device(device);
+}
+
+PGM_CHAIN_ELEMENT::~PGM_CHAIN_ELEMENT() = default;
+
+PGMIO_CONFIG_SCHEME PGM_CHAIN_ELEMENT::get_bitstream_mode(PGM_PROGRAMMING_MODE mode)
+{
+    return mode == PGM_ACTIVE_SERIAL ? PGMIO_AS : PGMIO_PS_X1;
+}
+
+const PGM_DEVICE* PGM_CHAIN_ELEMENT::get_device() const
+{
+    return m_device;
+}
+
+void PGM_CHAIN_ELEMENT::set_device(const PGM_DEVICE* device)
+{
+    m_device = device;
+    m_device_name = device != nullptr ? device->get_name() : std::string();
+    m_instr_built = false;
+}
+
+const std::string& PGM_CHAIN_ELEMENT::get_device_name() const
+{
+    return m_device_name;
+}
+
+uint32_t PGM_CHAIN_ELEMENT::get_operation_mask() const { return m_operation_mask; }
+void PGM_CHAIN_ELEMENT::set_operation_mask(uint32_t mask) { m_operation_mask = mask; }
+uint32_t PGM_CHAIN_ELEMENT::get_position() const { return m_position; }
+void PGM_CHAIN_ELEMENT::set_position(uint32_t position) { m_position = position; }
+const std::string& PGM_CHAIN_ELEMENT::get_filename() const { return m_filename; }
+void PGM_CHAIN_ELEMENT::set_filename(const std::string& path) { m_filename = path; }
+const std::string& PGM_CHAIN_ELEMENT::get_user_display_name() const { return m_user_display_name; }
+void PGM_CHAIN_ELEMENT::set_user_display_name(const std::string& name) { m_user_display_name = name; }
+const std::string& PGM_CHAIN_ELEMENT::get_key_filename() const { return m_key_filename; }
+void PGM_CHAIN_ELEMENT::set_key_filename(const std::string& path) { m_key_filename = path; }
+uint32_t PGM_CHAIN_ELEMENT::get_key_operation_mask() const { return m_key_operation_mask; }
+void PGM_CHAIN_ELEMENT::set_key_operation_mask(uint32_t mask) { m_key_operation_mask = mask; }
+const std::string& PGM_CHAIN_ELEMENT::get_pr_filename() const { return m_pr_filename; }
+void PGM_CHAIN_ELEMENT::set_pr_filename(const std::string& path) { m_pr_filename = path; }
+uint32_t PGM_CHAIN_ELEMENT::get_pr_operation_mask() const { return m_pr_operation_mask; }
+void PGM_CHAIN_ELEMENT::set_pr_operation_mask(uint32_t mask) { m_pr_operation_mask = mask; }
+PGM_CHAIN_ELEMENT* PGM_CHAIN_ELEMENT::get_pr_element() const { return m_pr_element.get(); }
+void PGM_CHAIN_ELEMENT::set_pr_element(PGM_CHAIN_ELEMENT* element) { m_pr_element.reset(element); }
+bool PGM_CHAIN_ELEMENT::get_halt_flag() const { return m_halt; }
+void PGM_CHAIN_ELEMENT::set_halt_flag(bool on) { m_halt = on; }
+bool PGM_CHAIN_ELEMENT::get_background_programming() const { return m_background; }
+void PGM_CHAIN_ELEMENT::set_background_programming(bool on) { m_background = on; }
+bool PGM_CHAIN_ELEMENT::get_volatile_key() const { return m_volatile_key; }
+void PGM_CHAIN_ELEMENT::set_volatile_key(bool on) { m_volatile_key = on; }
+bool PGM_CHAIN_ELEMENT::get_second_key_flag() const { return m_second_key; }
+void PGM_CHAIN_ELEMENT::set_second_key_flag(bool on) { m_second_key = on; }
+uint32_t PGM_CHAIN_ELEMENT::get_flags() const { return m_flags; }
+void PGM_CHAIN_ELEMENT::set_flags(uint32_t flags) { m_flags = flags; }
+int PGM_CHAIN_ELEMENT::get_ufp_instance() const { return m_ufp_instance; }
+void PGM_CHAIN_ELEMENT::set_ufp_instance(int instance) { m_ufp_instance = instance; }
+uint32_t PGM_CHAIN_ELEMENT::get_ufp_flash_base() const { return m_ufp_flash_base; }
+void PGM_CHAIN_ELEMENT::set_ufp_flash_base(uint32_t address) { m_ufp_flash_base = address; }
+uint32_t PGM_CHAIN_ELEMENT::get_ufp_csr_base() const { return m_ufp_csr_base; }
+void PGM_CHAIN_ELEMENT::set_ufp_csr_base(uint32_t address) { m_ufp_csr_base = address; }
+
+unsigned PGM_CHAIN_ELEMENT::get_n_children(uint32_t block_kind) const
+{
+    return block_kind == PGM_POF_BLOCK_FLASH ? static_cast<unsigned>(m_children.size()) : 0;
+}
+
+bool PGM_CHAIN_ELEMENT::setup_child_device(const std::string& device_name, uint32_t mask, bool replace)
+{
+    const PGM_DEVICE* device = PGM_DEVICE_INDEX::lookup_device(device_name);
+    if (device == nullptr)
+        return false;
+    if (replace)
+        m_children.clear();
+    PGM_CHAIN_CHILD child;
+    child.device = device;
+    child.device_name = device_name;
+    child.operation_mask = mask;
+    child.user_display_name = device_name;
+    if (device->get_family_type() == DEV_FAMILY_ASC)
+        has_sfl_child = true;
+    m_children.push_back(child);
+    return true;
+}
+
+void PGM_CHAIN_ELEMENT::clear_children()
+{
+    m_children.clear();
+}
+
+void PGM_CHAIN_ELEMENT::check_child(unsigned i) const
+{
+    if (i >= m_children.size())
+        PROGDATA_INTERNAL_ERROR("i < get_n_children(7)");
+}
+
+void PGM_CHAIN_ELEMENT::get_child_filename(unsigned i, std::string& path) const
+{
+    check_child(i);
+    path = m_children[i].filename;
+}
+
+void PGM_CHAIN_ELEMENT::set_child_filename(unsigned i, const std::string& path)
+{
+    check_child(i);
+    m_children[i].filename = path;
+}
+
+uint32_t PGM_CHAIN_ELEMENT::get_child_operation_mask(unsigned i) const
+{
+    check_child(i);
+    return m_children[i].operation_mask;
+}
+
+void PGM_CHAIN_ELEMENT::set_child_operation_mask(uint32_t mask, unsigned i)
+{
+    check_child(i);
+    m_children[i].operation_mask = mask;
+}
+
+std::string PGM_CHAIN_ELEMENT::get_child_user_display_name(unsigned i) const
+{
+    check_child(i);
+    return m_children[i].user_display_name;
+}
+
+void PGM_CHAIN_ELEMENT::set_child_user_display_name(unsigned i, const std::string& name)
+{
+    check_child(i);
+    m_children[i].user_display_name = name;
+}
+
+uint32_t PGM_CHAIN_ELEMENT::get_child_flash_map_type(unsigned i, uint32_t block_kind) const
+{
+    check_child(i);
+    return block_kind == PGM_POF_BLOCK_FLASH ? m_children[i].flash_map_type : PGM_FLASH_MAP_NONE;
+}
+
+const PGM_DEVICE* PGM_CHAIN_ELEMENT::get_sec_device(unsigned i) const
+{
+    check_child(i);
+    return m_children[i].device;
+}
+
+const PGM_CHAIN_CHILD& PGM_CHAIN_ELEMENT::get_child(unsigned i) const
+{
+    check_child(i);
+    return m_children[i];
+}
+
+int PGM_CHAIN_ELEMENT::find_cfi_device_page() const
+{
+    for (size_t i = 0; i < m_children.size(); ++i)
+        if (m_children[i].flash_map_type == PGM_FLASH_MAP_PAGE)
+            return static_cast<int>(i);
+    return -1;
+}
+
+bool PGM_CHAIN_ELEMENT::is_sfl() const
+{
+    return m_bitfield != nullptr && m_bitfield->get_file_kind() == PGMIO_FILE_JIC && !m_children.empty() &&
+           m_children[0].device != nullptr && m_children[0].device->get_family_type() == DEV_FAMILY_ASC;
+}
+
+bool PGM_CHAIN_ELEMENT::is_pfl() const
+{
+    return find_cfi_device_page() >= 0;
+}
+
+namespace {
+
+bool has_extension(const std::string& lower_path, const char* ext)
+{
+    const size_t n = std::char_traits<char>::length(ext);
+    return lower_path.size() > n && lower_path.compare(lower_path.size() - n, n, ext) == 0;
+}
+
+bool is_family(const PGM_DEVICE* device, DEV_FAMILY_ENUM family)
+{
+    return device != nullptr && device->get_user_family_type() == family;
+}
+
+}  // namespace
+
+bool PGM_CHAIN_ELEMENT::is_ekp(bool strict) const
+{
+    if (!has_extension(progdata_lower(m_filename), ".ekp"))
+        return false;
+    return !strict || (m_device != nullptr && m_device->get_device_info().support_ekp);
+}
+
+bool PGM_CHAIN_ELEMENT::is_quenby(bool any_kind) const
+{
+    if (!is_family(m_device, DEV_FAMILY_QUENBY))
+        return false;
+    return any_kind || (!is_sram_quenby(nullptr) && !is_ekp(false));
+}
+
+bool PGM_CHAIN_ELEMENT::is_sram_quenby(const PGMIO_BITFIELD* data) const
+{
+    const PGMIO_BITFIELD* asked = data != nullptr ? data : m_bitfield.get();
+    return is_family(m_device, DEV_FAMILY_QUENBY) && asked != nullptr &&
+           (asked->get_file_kind() == PGMIO_FILE_SOF || asked->get_file_kind() == PGMIO_FILE_RBF);
+}
+
+bool PGM_CHAIN_ELEMENT::is_ekp_quenby(const PGMIO_BITFIELD*) const
+{
+    return is_family(m_device, DEV_FAMILY_QUENBY) && is_ekp(false);
+}
+
+bool PGM_CHAIN_ELEMENT::is_jtag_disabled() const
+{
+    return false;
+}
+
+void PGM_CHAIN_ELEMENT::build_instructions() const
+{
+    const PGM_JTAG_INFO* jtag = m_device != nullptr ? m_device->get_jtag_info() : nullptr;
+    const unsigned ir_length = jtag != nullptr ? jtag->get_ir_length() : 0;
+    for (uint32_t n = 0; n < PGM_INSTR_COUNT; ++n)
+    {
+        const uint32_t code = m_device != nullptr ? m_device->get_instruction_code(PGM_INSTR_NAME(n))
+                                                  : PGM_INSTR_ABSENT;
+        const bool absent = ir_length == 0 || (n != PGM_INSTR_BYPASS && (code & 0x3FF) == 0x3FF);
+        if (absent)
+            m_instr[n].init_array(true, ir_length > 10 ? ir_length : 10);
+        else
+        {
+            m_instr[n].init_array(false, ir_length);
+            m_instr[n].set_data_in_dword(0, ir_length > 32 ? 32 : ir_length, code);
+        }
+    }
+    m_instr_built = true;
+}
+
+const PGM_BIT_ARRAY& PGM_CHAIN_ELEMENT::instr(PGM_INSTR_NAME name) const
+{
+    if (name >= PGM_INSTR_COUNT)
+        PROGDATA_INTERNAL_ERROR("name < PGM_INSTR_COUNT");
+    if (!m_instr_built)
+        build_instructions();
+    return m_instr[name];
+}
+
+PGM_BIT_ARRAY& PGM_CHAIN_ELEMENT::get_idcode_bits()
+{
+    return m_idcode_bits;
+}
+
+const PGMIO_BITFIELD* PGM_CHAIN_ELEMENT::get_bitfield() const { return m_bitfield.get(); }
+PGMIO_BITFIELD* PGM_CHAIN_ELEMENT::get_bitfield() { return m_bitfield.get(); }
+void PGM_CHAIN_ELEMENT::set_bitfield(PGMIO_BITFIELD* bitfield) { m_bitfield.reset(bitfield); }
+PGMIO_CONFIG_SCHEME PGM_CHAIN_ELEMENT::get_scheme() const { return m_scheme; }
+
+uint32_t PGM_CHAIN_ELEMENT::get_checksum(bool) const
+{
+    return m_bitfield != nullptr ? m_bitfield->get_checksum() : 0;
+}
+
+uint64_t PGM_CHAIN_ELEMENT::get_bitstream_size(bool with_padding, int pad_bits) const
+{
+    const uint64_t bits = m_bitfield != nullptr ? m_bitfield->get_cff_bit_count() : 0;
+    return with_padding && pad_bits > 0 ? bits + static_cast<uint64_t>(pad_bits) : bits;
+}
+
+bool PGM_CHAIN_ELEMENT::modify_option_bit(unsigned option, uint32_t value, unsigned width, unsigned& bits_changed)
+{
+    bits_changed = 0;
+    if (m_bitfield == nullptr || width == 0 || width > 32)
+        return false;
+    PGM_BIT_ARRAY& options = m_bitfield->get_option_bits();
+    if (static_cast<uint64_t>(option) + width > options.n_bits())
+        return false;
+    options.set_data_in_dword(option, width, value);
+    bits_changed = width;
+    return true;
+}
+
+bool PGM_CHAIN_ELEMENT::ombrelves_special_treat(unsigned kind) const
+{
+    if (m_device == nullptr)
+        return false;
+    const PGM_DEVICE_INFO& info = m_device->get_device_info();
+    const bool sram = m_bitfield != nullptr && m_bitfield->get_cff_bit_count() != 0;
+    if (kind == 0)
+        return info.need_config_io_instr && sram;
+    if (kind == 2)
+        return info.intosc_bypass && is_sram_quenby(nullptr);
+    return false;
+}
+
+unsigned PGM_CHAIN_ELEMENT::get_iocsr_size() const
+{
+    return m_device != nullptr ? m_device->get_device_info().iocsr_bits : 0;
+}
+
+uint32_t PGM_CHAIN_ELEMENT::quenby_flash_identity(const PGM_DEVICE* device)
+{
+    return 0x5A000000u | (device != nullptr ? (device->get_die_type() & 0xFFFFFFu) : 0);
+}
+
+bool PGM_CHAIN_ELEMENT::check_qnby_fid(uint32_t word, bool exact) const
+{
+    if (!is_family(m_device, DEV_FAMILY_QUENBY))
+        return false;
+    const uint32_t expected = quenby_flash_identity(m_device);
+    return exact ? word == expected : (word >> 24) == (expected >> 24);
+}
+
+bool PGM_CHAIN_ELEMENT::write_pof(bool quiet, const std::string& path, bool)
+{
+    const std::string& target = path.empty() ? m_filename : path;
+    PROGDATA_STATUS status(nullptr, quiet);
+    if (m_bitfield == nullptr)
+        return status.fail(PROGDATA_MSG_FILE_WRITE_ERROR, "Can't write programming file " + target +
+                                                              ": the device holds no programming data");
+    PGMIO_BITFIELD copy = *m_bitfield;
+    const PGMIO_FILE_KIND kind = PGMIO_CONTAINER::kind_of_path(target);
+    if (kind != PGMIO_FILE_UNKNOWN)
+        copy.set_file_kind(kind);
+    copy.set_device_name(m_device_name);
+    return PGMIO_CONTAINER::write_file(target, copy, nullptr, quiet);
+}
+
+bool PGM_CHAIN_ELEMENT::get_signing_settings(std::vector<std::string>& settings, std::string& text,
+                                             const std::string&, bool& signed_file, bool) const
+{
+    settings.clear();
+    text.clear();
+    signed_file = false;
+    return true;
+}
+
+// ---------------------------------------------------------------- files
+
+namespace {
+
+std::string bits_text(uint64_t bits)
+{
+    return std::to_string(bits);
+}
+
+// The device a file names, or "bitstream" where the caller allows it.
+const PGM_DEVICE* device_of_file(const PGMIO_BITFIELD& data, const PGM_DEVICE* element_device,
+                                 const std::string& path, bool allow_bitstream, const PROGDATA_STATUS& status,
+                                 bool& ok)
+{
+    ok = true;
+    const PGM_DEVICE* bitstream = PGM_DEVICE_INDEX::lookup_device(PGM_BITSTREAM_DEVICE_NAME);
+    if (data.get_file_kind() == PGMIO_FILE_RBF)
+    {
+        if (element_device != nullptr)
+            return element_device;
+        if (allow_bitstream)
+            return bitstream;
+        ok = status.fail(PROGDATA_MSG_FILE_NO_DEVICE,
+                         "Raw Binary File " + path + " names no device; select the device for it");
+        return nullptr;
+    }
+    if (const PGM_DEVICE* device = PGM_DEVICE_INDEX::lookup_device(data.get_device_name()))
+        return device;
+    if (allow_bitstream)
+        return bitstream;
+    ok = status.fail(PROGDATA_MSG_FILE_UNKNOWN_DEVICE, "Programming file " + path + " is for device " +
+                                                           data.get_device_name() +
+                                                           ", which the device database does not know");
+    return nullptr;
+}
+
+// Sizes: the data must be exactly what the device's configuration memory,
+// flash sectors or memory takes.
+bool data_fits(const PGMIO_BITFIELD& data, const PGM_DEVICE& device, const std::string& path,
+               const PROGDATA_STATUS& status)
+{
+    if (device.get_name() == PGM_BITSTREAM_DEVICE_NAME || device.is_user_device())
+        return true;
+    const PGMIO_FILE_KIND kind = data.get_file_kind();
+    if (kind == PGMIO_FILE_SOF || kind == PGMIO_FILE_RBF)
+    {
+        const uint64_t want = device.get_configuration_bit_count();
+        const uint64_t have = data.get_cff_bit_count();
+        // A raw file holds whole bytes: its last byte may be padded.
+        const bool ok = kind == PGMIO_FILE_SOF ? have == want : (want + 7) / 8 * 8 == have;
+        if (want == 0 || !ok)
+            return status.fail(PROGDATA_MSG_FILE_SIZE_MISMATCH,
+                               "Programming file " + path + " holds " + bits_text(have) +
+                                   " configuration bits, but device " + device.get_name() + " takes " +
+                                   bits_text(want));
+        return true;
+    }
+    if (kind == PGMIO_FILE_JIC)
+        return true;  // the flash child is checked by its own device
+    const auto* pcf = PGM_PCF_CONTAINER::get_pcf_file_info(device.get_pcf());
+    const PGMIO_PCF_BLOCK_INFO* map = pcf != nullptr ? pcf->front().get_block(1) : nullptr;
+    for (unsigned i = 0; i < data.get_n_sections(); ++i)
+    {
+        const PGMIO_SECTION& section = *data.get_section(i);
+        uint64_t room = 0;
+        if (section.kind == PGM_POF_BLOCK_CONFIG)
+            room = device.get_memory_size_bytes() != 0 ? device.get_memory_size_bytes() * 8
+                                                       : device.get_configuration_bit_count();
+        else if (map != nullptr)
+            for (const auto& [type, size] : map->entries)
+                if (type == section.kind)
+                    room = size;
+        if (room == 0 || static_cast<uint64_t>(section.address) * 8 + section.data.n_bits() > room)
+            return status.fail(PROGDATA_MSG_FILE_SIZE_MISMATCH,
+                               "Programming file " + path + " holds a block of " +
+                                   bits_text(section.data.n_bits()) + " bits at byte " +
+                                   std::to_string(section.address) + " that device " + device.get_name() +
+                                   " has no room for");
+    }
+    return true;
+}
+
+bool flash_child_fits(const PGMIO_BITFIELD& data, const PGM_DEVICE* flash, const std::string& path,
+                      const PROGDATA_STATUS& status)
+{
+    if (flash == nullptr)
+        return status.fail(PROGDATA_MSG_FILE_UNKNOWN_DEVICE,
+                           "Programming file " + path + " is for flash device " + data.get_flash_device_name() +
+                               ", which the device database does not know");
+    const PGMIO_SECTION* image = data.find_section(PGM_POF_BLOCK_FLASH);
+    const uint64_t room = flash->get_memory_size_bytes() * 8;
+    if (image == nullptr || static_cast<uint64_t>(image->address) * 8 + image->data.n_bits() > room)
+        return status.fail(PROGDATA_MSG_FILE_SIZE_MISMATCH,
+                           "Programming file " + path + " holds more data than flash device " +
+                               flash->get_name() + " takes");
+    return true;
+}
+
+// Data of the device's size for an element without a file.
+PGMIO_BITFIELD* blank_data(const PGM_DEVICE& device)
+{
+    auto* data = new PGMIO_BITFIELD();
+    data->set_device_name(device.get_name());
+    if (device.get_configuration_bit_count() != 0)
+    {
+        data->set_file_kind(PGMIO_FILE_SOF);
+        data->add_section(PGM_POF_BLOCK_CONFIG, 0,
+                          PGM_BIT_ARRAY(static_cast<unsigned>(device.get_configuration_bit_count())));
+    }
+    else if (device.get_memory_size_bytes() != 0)
+    {
+        PGM_BIT_ARRAY erased;
+        erased.init_array(true, static_cast<unsigned>(device.get_memory_size_bytes() * 8));
+        data->set_file_kind(PGMIO_FILE_POF);
+        data->add_section(PGM_POF_BLOCK_CONFIG, 0, erased);
+    }
+    return data;
+}
+
+}  // namespace
+
+bool PGM_CHAIN_ELEMENT::create_chain_element(PGM_CHAIN_ELEMENT* element, bool build_data, const std::string* path,
+                                             bool check_fit, PGMIO_CONFIG_SCHEME scheme, bool quiet,
+                                             bool allow_bitstream, std::string* error_text)
+{
+    if (element == nullptr)
+        PROGDATA_INTERNAL_ERROR("element != NULL");
+    PROGDATA_STATUS status(error_text, quiet);
+    const std::string file = path != nullptr ? *path : element->m_filename;
+    if (file.empty())
+    {
+        if (element->m_device == nullptr)
+            return status.fail(PROGDATA_MSG_FILE_NO_DEVICE, "A device without a programming file needs a device name");
+        if (build_data)
+        {
+            element->m_bitfield.reset(blank_data(*element->m_device));
+            element->m_scheme = scheme;
+        }
+        return true;
+    }
+    if (PGMIO_CONTAINER::kind_of_path(file) == PGMIO_FILE_UNKNOWN)
+        return status.fail(PROGDATA_MSG_FILE_KIND_ERROR, "File " + file + " is not a programming file " +
+                                                             "this programmer reads (.sof, .pof, .jic, .rbf)");
+    auto data = std::make_unique<PGMIO_BITFIELD>();
+    if (!PGMIO_CONTAINER::read_file(file, *data, error_text, quiet))
+        return false;
+
+    bool ok = true;
+    const PGM_DEVICE* device = device_of_file(*data, element->m_device, file, allow_bitstream, status, ok);
+    if (!ok)
+        return false;
+    if (check_fit && element->m_device != nullptr && device != element->m_device)
+        return status.fail(PROGDATA_MSG_FILE_DEVICE_MISMATCH, "Programming file " + file + " is for device " +
+                                                                  device->get_name() + ", not for device " +
+                                                                  element->m_device->get_name());
+    if (!data_fits(*data, *device, file, status))
+        return false;
+    const PGM_DEVICE* flash = nullptr;
+    if (data->get_file_kind() == PGMIO_FILE_JIC)
+    {
+        flash = PGM_DEVICE_INDEX::lookup_device(data->get_flash_device_name());
+        if (!flash_child_fits(*data, flash, file, status))
+            return false;
+    }
+
+    if (path != nullptr)
+        element->m_filename = file;
+    if (!build_data)
+        return true;
+    if (element->m_device != device)
+        element->set_device(device);
+    element->m_scheme = scheme;
+    element->build_children(*data, flash, file);
+    element->m_bitfield = std::move(data);
+    return true;
+}
+
+void PGM_CHAIN_ELEMENT::build_children(const PGMIO_BITFIELD& data, const PGM_DEVICE* flash, const std::string& file)
+{
+    // Children made from an earlier file give their masks to the new ones
+    // of the same name, so a reread keeps what the user asked for.
+    std::vector<PGM_CHAIN_CHILD> old;
+    old.swap(m_children);
+    auto add = [&](const PGM_DEVICE* device, const std::string& name, uint32_t map_type) {
+        PGM_CHAIN_CHILD child;
+        child.device = device;
+        child.device_name = device != nullptr ? device->get_name() : name;
+        child.filename = file;
+        child.user_display_name = name;
+        child.flash_map_type = map_type;
+        for (const PGM_CHAIN_CHILD& before : old)
+            if (before.user_display_name == name)
+                child.operation_mask = before.operation_mask;
+        m_children.push_back(child);
+    };
+    if (data.get_file_kind() == PGMIO_FILE_JIC)
+    {
+        add(flash, flash->get_name(), PGM_FLASH_MAP_NONE);
+        has_sfl_child = flash->get_family_type() == DEV_FAMILY_ASC;
+    }
+    else if (data.get_file_kind() == PGMIO_FILE_POF && is_family(m_device, DEV_FAMILY_QUENBY))
+    {
+        auto any_of = [&](std::initializer_list<uint32_t> kinds) {
+            for (uint32_t kind : kinds)
+                if (data.find_section(kind) != nullptr)
+                    return true;
+            return false;
+        };
+        if (any_of({PGM_POF_BLOCK_CFM0, PGM_POF_BLOCK_CFM1, PGM_POF_BLOCK_CFM2}))
+            add(m_device, "CFM", PGM_FLASH_MAP_CFM);
+        if (any_of({PGM_POF_BLOCK_UFM0, PGM_POF_BLOCK_UFM1}))
+            add(m_device, "UFM", PGM_FLASH_MAP_UFM);
+        if (any_of({PGM_POF_BLOCK_CONFIG}))
+            add(m_device, "ICB", PGM_FLASH_MAP_ICB);
+    }
+}

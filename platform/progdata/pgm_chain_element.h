@@ -1,0 +1,269 @@
+// The chain element: one device of a JTAG chain with its device record,
+// programming file and data, operation masks, flags and the children (flash
+// memories behind the device, block kind 7 of PGM_POF_BLOCK).
+//
+// Operation masks: Program 0x1, Verify 0x2, Blank-Check 0x4, Examine 0x8,
+// Security 0x10, Read Checksum 0x20, ISP Clamp 0x40, Erase 0x80, the
+// key-file bit 0x100, processor fuses 0x400 and the trace log 0x800.
+//
+// Children come from the element's file (create_chain_element) or from a
+// caller (setup_child_device, a chain description file):
+//   - a .jic: one child, the flash memory named in the file (its file is the
+//     .jic itself), flash-map type 0;
+//   - a flash FPGA's .pof: the children "CFM" (flash-map type 2, the CFM0 to
+//     CFM2 sectors), "UFM" (type 4, UFM0 and UFM1) and "ICB" (type 8, the
+//     configuration bits), each with the FPGA as its device;
+//   - a flash page behind a parallel flash loader has flash-map type 1
+//     (find_cfi_device_page finds the first one).
+#pragma once
+
+#include "pgm_bit_array.h"
+#include "pgm_device.h"
+#include "pgm_programming_data.h"
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+enum PGM_PROGRAMMING_MODE : uint32_t
+{
+    PGM_PASSIVE_SERIAL = 0,
+    PGM_IN_SOCKET = 1,
+    PGM_JTAG = 2,
+    PGM_ACTIVE_SERIAL = 3,
+    PGM_MODE_NOT_GIVEN = 4,
+};
+
+constexpr uint32_t PGM_OP_PROGRAM = 0x1;
+constexpr uint32_t PGM_OP_VERIFY = 0x2;
+constexpr uint32_t PGM_OP_BLANK_CHECK = 0x4;
+constexpr uint32_t PGM_OP_EXAMINE = 0x8;
+constexpr uint32_t PGM_OP_SECURITY = 0x10;
+constexpr uint32_t PGM_OP_READ_CHECKSUM = 0x20;
+constexpr uint32_t PGM_OP_ISP_CLAMP = 0x40;
+constexpr uint32_t PGM_OP_ERASE = 0x80;
+constexpr uint32_t PGM_OP_KEY_FILE = 0x100;
+constexpr uint32_t PGM_OP_HPS_FUSE = 0x400;
+constexpr uint32_t PGM_OP_TRACE = 0x800;
+
+// Flag bits of get_flags().
+constexpr uint32_t PGM_ELEMENT_FLAG_INIT_CONFIGURATION = 0x1;  // initiate configuration after programming
+
+// Flash-map types of children.
+constexpr uint32_t PGM_FLASH_MAP_NONE = 0;
+constexpr uint32_t PGM_FLASH_MAP_PAGE = 1;
+constexpr uint32_t PGM_FLASH_MAP_CFM = 2;
+constexpr uint32_t PGM_FLASH_MAP_UFM = 4;
+constexpr uint32_t PGM_FLASH_MAP_ICB = 8;
+
+// One child of an element.
+struct PGM_CHAIN_CHILD
+{
+    const PGM_DEVICE* device = nullptr;
+    std::string device_name;
+    std::string filename;
+    uint32_t operation_mask = 0;
+    std::string user_display_name;
+    uint32_t flash_map_type = PGM_FLASH_MAP_NONE;
+};
+
+class PGM_CHAIN_ELEMENT
+{
+public:
+    explicit PGM_CHAIN_ELEMENT(const PGM_DEVICE* device = nullptr);
+    ~PGM_CHAIN_ELEMENT();
+    PGM_CHAIN_ELEMENT(const PGM_CHAIN_ELEMENT&) = delete;
+    PGM_CHAIN_ELEMENT& operator=(const PGM_CHAIN_ELEMENT&) = delete;
+
+    // Reads the element's programming file (or path, when given, which then
+    // becomes the element's file) and builds its programming data and
+    // children. True when the file was read and fits the device.
+    //   build_data     keep the data in the element (false: read and check
+    //                  only); without a file, data of the device's size is
+    //                  made (zeros for configuration data, ones for memory)
+    //   check_fit      the element's device, when it has one, must be the
+    //                  file's device and its sizes must hold the data; false
+    //                  lets the file's device replace the element's
+    //   scheme         the configuration scheme the data is for
+    //   quiet          post no message (the text still reaches error_text)
+    //   allow_bitstream a file that names no device the index knows (and a
+    //                  raw binary file of an element without device) gets
+    //                  the device "bitstream" instead of a refusal
+    // A refusal posts its message (unless quiet) and leaves the element's
+    // device, data and children as they were.
+    static bool create_chain_element(PGM_CHAIN_ELEMENT* element, bool build_data, const std::string* path,
+                                     bool check_fit, PGMIO_CONFIG_SCHEME scheme, bool quiet, bool allow_bitstream,
+                                     std::string* error_text = nullptr);
+
+    // The configuration scheme of a programming mode.
+    static PGMIO_CONFIG_SCHEME get_bitstream_mode(PGM_PROGRAMMING_MODE mode);
+
+    const PGM_DEVICE* get_device() const;
+    // Keeps the pointer (the record must outlive the element) and copies its name.
+    void set_device(const PGM_DEVICE* device);
+    const std::string& get_device_name() const;
+
+    uint32_t get_operation_mask() const;
+    void set_operation_mask(uint32_t mask);
+    // Chain position, 0 for the device nearest TDI.
+    uint32_t get_position() const;
+    void set_position(uint32_t position);
+    const std::string& get_filename() const;
+    void set_filename(const std::string& path);
+    const std::string& get_user_display_name() const;
+    void set_user_display_name(const std::string& name);
+
+    // Key or fuse file and its operation mask.
+    const std::string& get_key_filename() const;
+    void set_key_filename(const std::string& path);
+    uint32_t get_key_operation_mask() const;
+    void set_key_operation_mask(uint32_t mask);
+
+    // Partial reconfiguration: file, operation mask and the element built
+    // from the image (owned by this element).
+    const std::string& get_pr_filename() const;
+    void set_pr_filename(const std::string& path);
+    uint32_t get_pr_operation_mask() const;
+    void set_pr_operation_mask(uint32_t mask);
+    PGM_CHAIN_ELEMENT* get_pr_element() const;
+    void set_pr_element(PGM_CHAIN_ELEMENT* element);
+
+    bool get_halt_flag() const;  // halt the configuration controller before configuration
+    void set_halt_flag(bool on);
+    bool get_background_programming() const;
+    void set_background_programming(bool on);
+    bool get_volatile_key() const;
+    void set_volatile_key(bool on);
+    bool get_second_key_flag() const;
+    void set_second_key_flag(bool on);
+    uint32_t get_flags() const;
+    void set_flags(uint32_t flags);
+
+    // Soft-CPU flash: instance, flash base and CSR base addresses.
+    int get_ufp_instance() const;
+    void set_ufp_instance(int instance);
+    uint32_t get_ufp_flash_base() const;
+    void set_ufp_flash_base(uint32_t address);
+    uint32_t get_ufp_csr_base() const;
+    void set_ufp_csr_base(uint32_t address);
+
+    // Children (block kind 7; other kinds have none).
+    unsigned get_n_children(uint32_t block_kind) const;
+    // Adds a child of a device from the index (false when the name is not
+    // there); with replace, the children are cleared first.
+    bool setup_child_device(const std::string& device_name, uint32_t mask, bool replace);
+    void clear_children();
+    // Index i past the children is an internal error for every accessor.
+    void get_child_filename(unsigned i, std::string& path) const;
+    void set_child_filename(unsigned i, const std::string& path);
+    uint32_t get_child_operation_mask(unsigned i) const;
+    void set_child_operation_mask(uint32_t mask, unsigned i);
+    std::string get_child_user_display_name(unsigned i) const;
+    void set_child_user_display_name(unsigned i, const std::string& name);
+    uint32_t get_child_flash_map_type(unsigned i, uint32_t block_kind) const;
+    const PGM_DEVICE* get_sec_device(unsigned i) const;
+    const PGM_CHAIN_CHILD& get_child(unsigned i) const;
+    // Index of the first child that is a flash page behind a loader; -1.
+    int find_cfi_device_page() const;
+
+    // Kinds of element.
+    bool is_sfl() const;   // a .jic for a serial configuration flash
+    bool is_pfl() const;   // flash pages behind a parallel flash loader
+    // A key-programming file (.ekp); strict also asks the device to take key files.
+    bool is_ekp(bool strict) const;
+    // A flash FPGA element that is not an SRAM image or key file (with
+    // any_kind: every flash FPGA element).
+    bool is_quenby(bool any_kind) const;
+    // An SRAM image of a flash FPGA (data, when given, is asked instead of
+    // the element's own).
+    bool is_sram_quenby(const PGMIO_BITFIELD* data) const;
+    bool is_ekp_quenby(const PGMIO_BITFIELD* data) const;
+    // A file that disables JTAG access to the device; none of the files
+    // read here does.
+    bool is_jtag_disabled() const;
+
+    // The code of an instruction as a bit array of the IR length; an absent
+    // instruction gives max(IR length, 10) ones. A number past the table is
+    // an internal error.
+    const PGM_BIT_ARRAY& instr(PGM_INSTR_NAME name) const;
+    // The ID code the algorithms read into the element.
+    PGM_BIT_ARRAY& get_idcode_bits();
+
+    const PGMIO_BITFIELD* get_bitfield() const;
+    PGMIO_BITFIELD* get_bitfield();
+    // Takes ownership (null drops the data).
+    void set_bitfield(PGMIO_BITFIELD* bitfield);
+    PGMIO_CONFIG_SCHEME get_scheme() const;
+
+    // Checksum of the programming data (PGMIO_BITFIELD::get_checksum); 0
+    // without data. The flag is not used: the value is always computed.
+    uint32_t get_checksum(bool recompute) const;
+    // Configuration bits of the data in the stream of a download.
+    uint64_t get_bitstream_size(bool with_padding, int pad_bits) const;
+
+    // Writes option bits option to option + width - 1 with value (width at
+    // most 32); bits_changed receives the number written. False without data
+    // or past the option bits.
+    bool modify_option_bit(unsigned option, uint32_t value, unsigned width, unsigned& bits_changed);
+    // Family steps: kind 0 the I/O configuration register is reloaded after
+    // configuration; kind 2 the internal-oscillator bypass applies.
+    bool ombrelves_special_treat(unsigned kind) const;
+    unsigned get_iocsr_size() const;
+    // Whether a flash identity word read from a flash FPGA is the one its
+    // files are for: 0x5A000000 plus the device number. With exact false
+    // only the top byte is compared.
+    bool check_qnby_fid(uint32_t word, bool exact) const;
+    static uint32_t quenby_flash_identity(const PGM_DEVICE* device);
+
+    // Writes the element's data to path (empty: the element's file), in
+    // the kind the path's extension names.
+    bool write_pof(bool quiet, const std::string& path, bool flash_only);
+    // Signing (root key) settings of the file: the files read here carry
+    // none, so settings stays empty and the answer is true.
+    bool get_signing_settings(std::vector<std::string>& settings, std::string& text, const std::string& key,
+                              bool& signed_file, bool check) const;
+
+    // Flags named where they are used.
+    bool handled_by_unified = false;
+    bool enhanced_sfl = false;
+    bool has_sfl_child = false;
+    bool pfl_loaded = false;
+    bool qpfl_loaded = false;
+    bool npfl_loaded = false;
+    bool has_pfl_child = false;
+    bool has_qpfl_child = false;
+    bool has_npfl_child = false;
+    bool ufp_element = false;
+
+private:
+    void check_child(unsigned i) const;
+    void build_children(const PGMIO_BITFIELD& data, const PGM_DEVICE* flash, const std::string& file);
+    void build_instructions() const;
+
+    const PGM_DEVICE* m_device = nullptr;
+    std::string m_device_name;
+    uint32_t m_operation_mask = 0;
+    uint32_t m_position = 0;
+    std::string m_filename;
+    std::string m_user_display_name;
+    std::string m_key_filename;
+    uint32_t m_key_operation_mask = 0;
+    std::string m_pr_filename;
+    uint32_t m_pr_operation_mask = 0;
+    std::unique_ptr<PGM_CHAIN_ELEMENT> m_pr_element;
+    bool m_halt = false;
+    bool m_background = false;
+    bool m_volatile_key = false;
+    bool m_second_key = false;
+    uint32_t m_flags = 0;
+    int m_ufp_instance = -1;
+    uint32_t m_ufp_flash_base = 0xFFFFFFFF;
+    uint32_t m_ufp_csr_base = 0xFFFFFFFF;
+    std::vector<PGM_CHAIN_CHILD> m_children;
+    std::unique_ptr<PGMIO_BITFIELD> m_bitfield;
+    PGMIO_CONFIG_SCHEME m_scheme = PGMIO_PS_X1;
+    PGM_BIT_ARRAY m_idcode_bits;
+    mutable std::array<PGM_BIT_ARRAY, PGM_INSTR_COUNT> m_instr;
+    mutable bool m_instr_built = false;
+};

@@ -1,0 +1,152 @@
+#include "pgm_device.h"
+#include "pgm_device_table.h"
+
+#include <cstring>
+
+namespace {
+
+// BYPASS is all ones over the IR length; every other number starts absent.
+void fill_instructions(std::array<uint16_t, PGM_INSTR_COUNT>& table, unsigned ir_length)
+{
+    table.fill(static_cast<uint16_t>(PGM_INSTR_ABSENT));
+    if (ir_length > 0 && ir_length <= 16)
+        table[PGM_INSTR_BYPASS] = static_cast<uint16_t>((1u << ir_length) - 1);
+}
+
+// One accessor per column of PGM_DEVICE_INFO, by its database column name.
+struct INFO_FIELD
+{
+    const char* name;
+    uint32_t (*get)(const PGM_DEVICE_INFO&);
+};
+
+const INFO_FIELD INFO_FIELDS[] = {
+    {"support_passive_serial", [](const PGM_DEVICE_INFO& i) { return uint32_t(i.support_passive_serial); }},
+    {"support_ekp", [](const PGM_DEVICE_INFO& i) { return uint32_t(i.support_ekp); }},
+    {"jtag_program_initialize_in_rti", [](const PGM_DEVICE_INFO& i) { return uint32_t(i.jtag_program_initialize_in_rti); }},
+    {"issue_apf_disengage", [](const PGM_DEVICE_INFO& i) { return uint32_t(i.issue_apf_disengage); }},
+    {"jtag_program_initialize_microsec", [](const PGM_DEVICE_INFO& i) { return i.jtag_program_initialize_microsec; }},
+    {"jtag_configuration_prepad_bits", [](const PGM_DEVICE_INFO& i) { return i.jtag_configuration_prepad_bits; }},
+    {"jtag_program_startup_tck", [](const PGM_DEVICE_INFO& i) { return i.jtag_program_startup_tck; }},
+    {"need_factory_instr", [](const PGM_DEVICE_INFO& i) { return uint32_t(i.need_factory_instr); }},
+    {"need_config_io_instr", [](const PGM_DEVICE_INFO& i) { return uint32_t(i.need_config_io_instr); }},
+    {"intosc_bypass", [](const PGM_DEVICE_INFO& i) { return uint32_t(i.intosc_bypass); }},
+    {"fi_program_twice", [](const PGM_DEVICE_INFO& i) { return uint32_t(i.fi_program_twice); }},
+    {"use_sdm", [](const PGM_DEVICE_INFO& i) { return uint32_t(i.use_sdm); }},
+    {"iocsr_bits", [](const PGM_DEVICE_INFO& i) { return i.iocsr_bits; }},
+};
+
+}  // namespace
+
+PGM_DEVICE::PGM_DEVICE(const PGM_DEVICE_TABLE_ROW& row)
+    : m_name(row.name),
+      m_die_type(row.device),
+      m_family(row.family),
+      m_user_family(row.user_family),
+      m_sub_kind(row.sub_kind),
+      m_info(row.info),
+      m_config_bits(row.config_bits),
+      m_memory_bytes(row.memory_bytes),
+      m_user(false),
+      m_soln_tallow(row.soln_tallow)
+{
+    if (row.ir_length != 0)
+        m_jtag_info = std::make_unique<PGM_JTAG_INFO>(row.ir_length, row.idcode, row.idcode_mask,
+                                                      row.status_length, row.conf_done_bit, 0);
+    fill_instructions(m_instr, row.ir_length);
+    for (size_t i = 0; i < row.instructions.count; ++i)
+        m_instr[row.instructions.codes[i].name] = row.instructions.codes[i].code;
+    if (m_config_bits != 0 || m_memory_bytes != 0)
+        m_pcf = pgm_pcf_name_of(row.name);
+}
+
+PGM_DEVICE::PGM_DEVICE(const std::string& name, const PGM_JTAG_INFO& jtag_info)
+    : m_name(name),
+      m_die_type(DEV_DEVICE_GENERIC),
+      m_family(DEV_FAMILY_GENERIC),
+      m_user_family(DEV_FAMILY_GENERIC),
+      m_sub_kind(0),
+      m_jtag_info(std::make_unique<PGM_JTAG_INFO>(jtag_info)),
+      m_config_bits(0),
+      m_memory_bytes(0),
+      m_user(true),
+      m_soln_tallow(false)
+{
+    fill_instructions(m_instr, jtag_info.get_ir_length());
+}
+
+const std::string& PGM_DEVICE::get_name() const
+{
+    return m_name;
+}
+
+DEV_DEVICE_ENUM PGM_DEVICE::get_die_type() const
+{
+    return m_die_type;
+}
+
+DEV_FAMILY_ENUM PGM_DEVICE::get_family_type() const
+{
+    return m_family;
+}
+
+DEV_FAMILY_ENUM PGM_DEVICE::get_user_family_type() const
+{
+    return m_user_family;
+}
+
+uint16_t PGM_DEVICE::get_sub_kind() const
+{
+    return m_sub_kind;
+}
+
+const PGM_JTAG_INFO* PGM_DEVICE::get_jtag_info() const
+{
+    return m_jtag_info.get();
+}
+
+uint32_t PGM_DEVICE::get_instruction_code(PGM_INSTR_NAME name) const
+{
+    return name < PGM_INSTR_COUNT ? m_instr[name] : PGM_INSTR_ABSENT;
+}
+
+const PGM_DEVICE_INFO& PGM_DEVICE::get_device_info() const
+{
+    return m_info;
+}
+
+bool PGM_DEVICE::get_info_value(const std::string& field, uint32_t& value) const
+{
+    for (const INFO_FIELD& f : INFO_FIELDS)
+        if (field == f.name)
+        {
+            value = f.get(m_info);
+            return true;
+        }
+    return false;
+}
+
+uint64_t PGM_DEVICE::get_configuration_bit_count() const
+{
+    return m_config_bits;
+}
+
+uint64_t PGM_DEVICE::get_memory_size_bytes() const
+{
+    return m_memory_bytes;
+}
+
+const std::string& PGM_DEVICE::get_pcf() const
+{
+    return m_pcf;
+}
+
+bool PGM_DEVICE::is_user_device() const
+{
+    return m_user;
+}
+
+bool PGM_DEVICE::is_soln_tallow() const
+{
+    return m_soln_tallow;
+}

@@ -1,0 +1,312 @@
+// The device database: device records, their JTAG information, instruction
+// tables and programming constants, and the device index that finds them.
+//
+// Records come from one built-in table (pgm_device_table.cpp) and from the
+// user-defined devices that callers add at run time or read from a
+// user-defined device file (PGMIO_CDF::read_usr_parts). Devices of this
+// project's own choosing carry the JEDEC manufacturer code 0x77E, so the low
+// 12 bits of their IDCODE are 0xEFD; only IDCODEs that the system's own
+// documents fix keep their values (the Tallow configuration device
+// 0x0100A0DD, the Sollen CPLD of the Marrele devices 0x020A40DD).
+//
+// For the JTAG simulator: PGM_DEVICE_INDEX::lookup_device(idcode) gives the
+// record whose IDCODE and mask match; its get_jtag_info() gives the IR
+// length, the IR capture value and the status-register layout, and
+// get_instruction_code(n) the code of every instruction number, so a device
+// model answers exactly the codes the programmer will shift.
+//
+// Records live as long as the process (built-in ones) or until
+// remove_user_device (user-defined ones); callers keep pointers to them.
+// The index is safe to use from several threads.
+#pragma once
+
+#include "pgm_bit_array.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+// Device families (the suite's device-family enumeration).
+enum DEV_FAMILY_ENUM : uint32_t
+{
+    DEV_FAMILY_INVALID = 0,
+    DEV_FAMILY_PENDROW1K = 1, DEV_FAMILY_WIRREL20K = 2, DEV_FAMILY_WIRREL20KC = 3,
+    DEV_FAMILY_WIRREL20KE = 4, DEV_FAMILY_WIRRELII = 5, DEV_FAMILY_NIMBREL = 6,
+    DEV_FAMILY_OMBRELIIGZ = 7, DEV_FAMILY_OMBRELV = 8, DEV_FAMILY_OMBRELVGZ = 9,
+    DEV_FAMILY_ASC = 10, DEV_FAMILY_CALVET = 11, DEV_FAMILY_DORSK = 12, DEV_FAMILY_BS = 13,
+    DEV_FAMILY_GISMAR = 14, DEV_FAMILY_DRAVEL10GX = 15, DEV_FAMILY_DRAVEL10LP = 16,
+    DEV_FAMILY_DRAVELII = 17, DEV_FAMILY_DRAVELIVE = 18, DEV_FAMILY_DRAVELV = 19,
+    DEV_FAMILY_HOLVET = 20, DEV_FAMILY_EMBEDDED_PROCESSOR = 21, DEV_FAMILY_MARREL1 = 22,
+    DEV_FAMILY_MARREL2 = 23, DEV_FAMILY_YARRICK_ARM = 24, DEV_FAMILY_EBBERLY = 25,
+    DEV_FAMILY_EBBERLY_EMULATOR = 26, DEV_FAMILY_BRIMSET = 27, DEV_FAMILY_RUVENA10K = 28,
+    DEV_FAMILY_RUVENA10KA = 29, DEV_FAMILY_RUVENA10KB = 30, DEV_FAMILY_RUVENA10KE = 31,
+    DEV_FAMILY_RUVENA6K = 32, DEV_FAMILY_RUVENA8000 = 33, DEV_FAMILY_AMBREL = 34,
+    DEV_FAMILY_KAVIX = 35, DEV_FAMILY_KAVIXIV = 36, DEV_FAMILY_ORBISK_CFI = 37,
+    DEV_FAMILY_BRELK3000A = 38, DEV_FAMILY_BRELK7000A = 39, DEV_FAMILY_BRELK7000AE = 40,
+    DEV_FAMILY_BRELK7000B = 41, DEV_FAMILY_BRELK7000S = 42, DEV_FAMILY_BRELK9000 = 43,
+    DEV_FAMILY_BRELKV = 44, DEV_FAMILY_CORVANE = 45, DEV_FAMILY_CORVANE_EMULATOR = 46,
+    DEV_FAMILY_SARNET = 47, DEV_FAMILY_PGM_DUMMY_FAMILY = 48, DEV_FAMILY_PGM_EOL_FAMILY = 49,
+    DEV_FAMILY_GORSEL = 50, DEV_FAMILY_SDMMC = 51, DEV_FAMILY_SOC_HPS = 52, DEV_FAMILY_JARVEL = 53,
+    DEV_FAMILY_HALCORHC = 54, DEV_FAMILY_HALCORIIGX = 55, DEV_FAMILY_HALCORIIGXLITE = 56,
+    DEV_FAMILY_HALCORV = 57, DEV_FAMILY_SYN = 58, DEV_FAMILY_KIRROW = 59, DEV_FAMILY_VEXLO = 60,
+    DEV_FAMILY_LUNSTER = 61, DEV_FAMILY_NORVALE = 62, DEV_FAMILY_SOLLEN = 63,
+    DEV_FAMILY_TALLOW = 64, DEV_FAMILY_VIRTUAL_JTAG_TAP = 65, DEV_FAMILY_ULVERN = 66,
+    DEV_FAMILY_QUENBY = 67, DEV_FAMILY_GENERIC = 68,
+};
+
+// Device numbers of the database. Numbers the system's documents fix are
+// named by their role; the others are this database's own.
+enum DEV_DEVICE_ENUM : uint32_t
+{
+    DEV_DEVICE_INVALID = 0,
+    // The Tallow device whose ID codes a family-64 ID check also accepts.
+    DEV_DEVICE_TALLOW_ALTERNATE = 802,
+    // The production record of the part that has an engineering-sample
+    // variant told apart by its sample register.
+    DEV_DEVICE_ES_CHECKED_PART = 814,
+    // The flash-FPGA devices: 824 to 864 (page size by number, 836 has none).
+    DEV_DEVICE_QUENBY_FIRST = 824,
+    DEV_DEVICE_QUENBY_LAST = 864,
+    // The generic device (unknown and user-defined devices).
+    DEV_DEVICE_GENERIC = 867,
+};
+
+// Instruction numbers: the index into a device's table of 67 codes. A code
+// whose low 10 bits are all ones (0x3FF) means the device has no such
+// instruction. Numbers without a role here are reserved for the families
+// that will name them.
+enum PGM_INSTR_NAME : uint32_t
+{
+    PGM_INSTR_BYPASS = 0,
+    PGM_INSTR_SAMPLE_PRELOAD = 1,
+    PGM_INSTR_EXTEST = 2,
+    PGM_INSTR_IDCODE = 3,
+    PGM_INSTR_USERCODE = 4,
+    PGM_INSTR_ISC_ENABLE = 5,        // enter ISP; the long sample register of the checked part
+    PGM_INSTR_ISC_ENABLE_CLAMP = 6,
+    PGM_INSTR_ISC_DISABLE = 7,
+    PGM_INSTR_ISC_ADDRESS_SHIFT = 10,
+    PGM_INSTR_ERASE = 11,
+    PGM_INSTR_ISC_PROGRAM = 12,      // program a word; load configuration data (SRAM)
+    PGM_INSTR_ISC_READ_LOW_MARGIN = 13,
+    PGM_INSTR_ISC_READ_HIGH_MARGIN = 14,
+    PGM_INSTR_ISC_READ = 15,
+    PGM_INSTR_CHECK_STATUS = 16,     // capture the status (boundary) register
+    PGM_INSTR_INIT_CONFIG = 18,      // start configuration of the FPGA
+    PGM_INSTR_STARTUP = 19,
+    PGM_INSTR_READ_SILICON_ID = 21,
+    PGM_INSTR_CONFIG_IO = 22,
+    PGM_INSTR_USER1 = 23,            // virtual instruction register
+    PGM_INSTR_USER0 = 24,            // virtual data register
+    PGM_INSTR_UFM_ADDRESS = 25,
+    PGM_INSTR_UFM_EXIT = 26,
+    PGM_INSTR_APF_ENGAGE = 38,
+    PGM_INSTR_APF_DISENGAGE = 39,
+    PGM_INSTR_FACTORY = 40,
+    PGM_INSTR_ERASE_SETUP = 43,
+    PGM_INSTR_COUNT = 67,
+};
+
+constexpr uint32_t PGM_INSTR_ABSENT = 0x3FF;
+
+// JTAG information of a device: IR length, the ID codes it answers with
+// (value and mask; a code matches when (found XOR value) AND mask is 0), and
+// the status register that the SRAM check reads.
+class PGM_JTAG_INFO
+{
+public:
+    // status_length: bits of the status register (0: none); conf_done_bit:
+    // position of CONF_DONE in it; ir_capture: the value the IR captures
+    // (0 stands for the standard ...01 pattern).
+    PGM_JTAG_INFO(unsigned ir_length, uint32_t idcode, uint32_t idcode_mask,
+                  unsigned status_length, unsigned conf_done_bit, uint32_t ir_capture);
+
+    unsigned get_ir_length() const;
+    unsigned get_n_idcodes() const;
+    // The i-th ID code and its mask; i at or past the count is an internal error.
+    uint32_t idcode(unsigned i) const;
+    uint32_t idcode_mask(unsigned i) const;
+    void add_idcode(uint32_t value, uint32_t mask);
+    // True when any of the ID codes matches.
+    bool compare_idcode(uint32_t found) const;
+    // The first 32 bits of the array as the found code (fewer bits: false).
+    bool compare_idcode(const PGM_BIT_ARRAY& found) const;
+    unsigned get_status_length() const;
+    unsigned get_conf_done_bit() const;
+    uint32_t get_ir_capture() const;
+
+private:
+    unsigned m_ir_length;
+    std::vector<std::pair<uint32_t, uint32_t>> m_idcodes;
+    unsigned m_status_length;
+    unsigned m_conf_done_bit;
+    uint32_t m_ir_capture;
+};
+
+// Device information by field name: the columns of the device database that
+// the programmer reads. get_info_value gives any of them by its column name.
+struct PGM_DEVICE_INFO
+{
+    bool support_passive_serial = false;  // can be configured in passive serial mode
+    bool support_ekp = false;             // takes key-programming files
+    bool jtag_program_initialize_in_rti = false;
+    bool issue_apf_disengage = false;
+    uint32_t jtag_program_initialize_microsec = 0;  // non-zero: configured through JTAG
+    uint32_t jtag_configuration_prepad_bits = 0;
+    uint32_t jtag_program_startup_tck = 0;
+    bool need_factory_instr = false;
+    bool need_config_io_instr = false;
+    bool intosc_bypass = false;
+    bool fi_program_twice = false;
+    bool use_sdm = false;
+    uint32_t iocsr_bits = 0;  // length of the I/O configuration shift register
+};
+
+// Programming constants of a device: one per file-information record.
+//
+// Block entries: block 0 is the configuration memory (one pair: type 37,
+// NPCF_BLOCK_CRAM, with the configuration bit count); for the flash-FPGA
+// family block 1 is the flash map, pairs of (flash block type 1 to 5 as in
+// PGM_FLASH_BLOCK_TYPE_NAMES, size in bits).
+struct PGMIO_PCF_BLOCK_INFO
+{
+    uint32_t type = 0;
+    std::vector<std::pair<uint32_t, uint64_t>> entries;
+};
+
+// Block constants of a configuration device for one silicon ID: the block
+// count and the start word address of each block.
+struct PGMIO_TALLOW_CONSTANTS
+{
+    int16_t block_count = 0;
+    uint16_t silicon_id = 0;
+    std::vector<uint32_t> block_start;
+};
+
+class PGMIO_PCF_FILE_INFO
+{
+public:
+    PGMIO_PCF_FILE_INFO(uint64_t device_bit_count, std::vector<PGMIO_PCF_BLOCK_INFO> blocks,
+                        std::vector<PGMIO_TALLOW_CONSTANTS> tallow_constants);
+    uint64_t get_device_bit_count() const;
+    unsigned get_n_blocks() const;
+    // Block i; null past the count.
+    const PGMIO_PCF_BLOCK_INFO* get_block(unsigned i) const;
+    // The constants for a silicon ID; null when the device has none for it.
+    const PGMIO_TALLOW_CONSTANTS* get_tallow_constants(uint16_t silicon_id) const;
+    const std::vector<PGMIO_TALLOW_CONSTANTS>& get_tallow_constants_list() const;
+
+private:
+    uint64_t m_device_bit_count;
+    std::vector<PGMIO_PCF_BLOCK_INFO> m_blocks;
+    std::vector<PGMIO_TALLOW_CONSTANTS> m_tallow;
+};
+
+class PGM_PCF_CONTAINER
+{
+public:
+    // The programming constants named name (a device's get_pcf(), lower
+    // case); null when no device has constants of that name.
+    static const std::vector<PGMIO_PCF_FILE_INFO>* get_pcf_file_info(const std::string& name);
+};
+
+struct PGM_DEVICE_TABLE_ROW;
+
+class PGM_DEVICE
+{
+public:
+    // A built-in record from its table row.
+    explicit PGM_DEVICE(const PGM_DEVICE_TABLE_ROW& row);
+    // A user-defined device: family 68, device number 867, and of its
+    // instructions only BYPASS (all ones over the IR length).
+    PGM_DEVICE(const std::string& name, const PGM_JTAG_INFO& jtag_info);
+    PGM_DEVICE(const PGM_DEVICE&) = delete;
+    PGM_DEVICE& operator=(const PGM_DEVICE&) = delete;
+
+    const std::string& get_name() const;
+    DEV_DEVICE_ENUM get_die_type() const;
+    // The family number that device legality and the command line test.
+    DEV_FAMILY_ENUM get_family_type() const;
+    // The algorithm family number that the algorithms' family masks test.
+    DEV_FAMILY_ENUM get_user_family_type() const;
+    // Sub-kind within the family (the processor-system devices have 23).
+    uint16_t get_sub_kind() const;
+    // Null for a device without a JTAG TAP of its own (a flash memory).
+    const PGM_JTAG_INFO* get_jtag_info() const;
+    // Code of an instruction number; PGM_INSTR_ABSENT when the device has
+    // none (also for numbers past the table).
+    uint32_t get_instruction_code(PGM_INSTR_NAME name) const;
+    const PGM_DEVICE_INFO& get_device_info() const;
+    // A device-information column by name ("use_sdm", ...); false when the
+    // column is not one of PGM_DEVICE_INFO's.
+    bool get_info_value(const std::string& field, uint32_t& value) const;
+    // Configuration bits of an SRAM object file for the device; 0 when the
+    // device takes none.
+    uint64_t get_configuration_bit_count() const;
+    // Memory size in bytes of a flash or configuration device; 0 otherwise.
+    uint64_t get_memory_size_bytes() const;
+    // Name of the device's programming constants (empty when none).
+    const std::string& get_pcf() const;
+    bool is_user_device() const;
+    bool is_soln_tallow() const;
+
+private:
+    std::string m_name;
+    DEV_DEVICE_ENUM m_die_type;
+    DEV_FAMILY_ENUM m_family;
+    DEV_FAMILY_ENUM m_user_family;
+    uint16_t m_sub_kind;
+    std::unique_ptr<PGM_JTAG_INFO> m_jtag_info;
+    std::array<uint16_t, PGM_INSTR_COUNT> m_instr;
+    PGM_DEVICE_INFO m_info;
+    uint64_t m_config_bits;
+    uint64_t m_memory_bytes;
+    std::string m_pcf;
+    bool m_user;
+    bool m_soln_tallow;
+};
+
+// Name of the placeholder record for a dummy JTAG bit.
+constexpr const char* PGM_DUMMY_PART_NAME = "PGM_DUMMY_PART";
+// Name of the device an element gets when its file names no known device.
+constexpr const char* PGM_BITSTREAM_DEVICE_NAME = "bitstream";
+
+class PGM_DEVICE_INDEX
+{
+public:
+    // By exact name (names are case-sensitive); found, when given, tells
+    // whether a record was found.
+    static const PGM_DEVICE* lookup_device(const std::string& name, bool* found = nullptr);
+    static const PGM_DEVICE* lookup_device(DEV_DEVICE_ENUM device);
+    // By JTAG ID: the first record, in index order (built-in before
+    // user-defined), whose ID codes match under their masks.
+    static const PGM_DEVICE* lookup_device(uint32_t idcode);
+
+    // A record for an ID: the known record when the index has one (flag
+    // false). Otherwise, with add_user true, a user-defined device
+    // "UNKNOWN_%08X" (family 68, the ID with mask 0xFFFFFFFF, IR length
+    // ir_length, 10 when 0) is added and *is_user_defined set: the caller
+    // removes it with remove_user_device when done. A second request for the
+    // same ID before that returns the same record and sets the flag again;
+    // it goes when every requester has removed it. With add_user false the
+    // shared record "UNKNOWN_DEVICE" of family 68 is returned (flag false).
+    static const PGM_DEVICE* lookup_unknown_device(uint32_t idcode, bool* is_user_defined, bool add_user,
+                                                   unsigned ir_length = 0);
+
+    // Adds a user-defined device; false (nothing added) when the name is
+    // empty or already taken. The index owns the record.
+    static bool add_user_device(const std::string& name, const PGM_JTAG_INFO& jtag_info);
+    // Removes a user-defined device (one reference of an unknown-device
+    // record); false for a built-in or unknown record. The record is freed.
+    static bool remove_user_device(const PGM_DEVICE* device);
+    // The user-defined devices, in the order they were added.
+    static std::vector<const PGM_DEVICE*> get_user_device_list();
+    // Every record: built-in ones in table order, then user-defined ones.
+    static std::vector<const PGM_DEVICE*> get_device_list();
+    static bool is_soln_tallow_device(const std::string& name);
+    // Removes every user-defined device (tests and file imports start clean).
+    static void clear_user_devices();
+};

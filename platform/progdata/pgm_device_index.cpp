@@ -1,0 +1,173 @@
+#include "pgm_device.h"
+#include "pgm_device_table.h"
+
+#include <cstdio>
+#include <mutex>
+
+namespace {
+
+struct USER_ENTRY
+{
+    std::unique_ptr<PGM_DEVICE> device;
+    unsigned references;  // requesters of an unknown-device record; 1 for others
+    bool unknown;
+};
+
+struct INDEX
+{
+    std::vector<std::unique_ptr<PGM_DEVICE>> builtin;
+    std::vector<USER_ENTRY> users;
+    std::mutex mutex;
+
+    INDEX()
+    {
+        size_t count = 0;
+        const PGM_DEVICE_TABLE_ROW* rows = pgm_device_table(&count);
+        for (size_t i = 0; i < count; ++i)
+            builtin.push_back(std::make_unique<PGM_DEVICE>(rows[i]));
+    }
+
+    template <typename MATCH>
+    const PGM_DEVICE* find(MATCH match)
+    {
+        for (const auto& device : builtin)
+            if (match(*device))
+                return device.get();
+        for (const auto& entry : users)
+            if (match(*entry.device))
+                return entry.device.get();
+        return nullptr;
+    }
+
+    bool name_taken(const std::string& name)
+    {
+        return find([&](const PGM_DEVICE& d) { return d.get_name() == name; }) != nullptr;
+    }
+};
+
+INDEX& index()
+{
+    static INDEX instance;
+    return instance;
+}
+
+bool idcode_matches(const PGM_DEVICE& device, uint32_t idcode)
+{
+    const PGM_JTAG_INFO* info = device.get_jtag_info();
+    // A record without ID codes of its own (mask 0) matches nothing.
+    return info != nullptr && info->get_n_idcodes() > 0 && info->idcode_mask(0) != 0 &&
+           info->compare_idcode(idcode);
+}
+
+}  // namespace
+
+const PGM_DEVICE* PGM_DEVICE_INDEX::lookup_device(const std::string& name, bool* found)
+{
+    INDEX& ix = index();
+    std::lock_guard<std::mutex> lock(ix.mutex);
+    const PGM_DEVICE* device = ix.find([&](const PGM_DEVICE& d) { return d.get_name() == name; });
+    if (found != nullptr)
+        *found = device != nullptr;
+    return device;
+}
+
+const PGM_DEVICE* PGM_DEVICE_INDEX::lookup_device(DEV_DEVICE_ENUM number)
+{
+    INDEX& ix = index();
+    std::lock_guard<std::mutex> lock(ix.mutex);
+    return ix.find([&](const PGM_DEVICE& d) { return !d.is_user_device() && d.get_die_type() == number; });
+}
+
+const PGM_DEVICE* PGM_DEVICE_INDEX::lookup_device(uint32_t idcode)
+{
+    INDEX& ix = index();
+    std::lock_guard<std::mutex> lock(ix.mutex);
+    return ix.find([&](const PGM_DEVICE& d) { return idcode_matches(d, idcode); });
+}
+
+const PGM_DEVICE* PGM_DEVICE_INDEX::lookup_unknown_device(uint32_t idcode, bool* is_user_defined, bool add_user,
+                                                          unsigned ir_length)
+{
+    if (is_user_defined != nullptr)
+        *is_user_defined = false;
+    INDEX& ix = index();
+    std::lock_guard<std::mutex> lock(ix.mutex);
+    char name[32];
+    std::snprintf(name, sizeof name, "UNKNOWN_%08X", idcode);
+    for (USER_ENTRY& entry : ix.users)
+        if (entry.unknown && entry.device->get_name() == name)
+        {
+            ++entry.references;
+            if (is_user_defined != nullptr)
+                *is_user_defined = true;
+            return entry.device.get();
+        }
+    if (const PGM_DEVICE* known = ix.find([&](const PGM_DEVICE& d) { return idcode_matches(d, idcode); }))
+        return known;
+    if (!add_user)
+        return ix.find([](const PGM_DEVICE& d) { return d.get_name() == "UNKNOWN_DEVICE"; });
+    PGM_JTAG_INFO info(ir_length != 0 ? ir_length : 10, idcode, 0xFFFFFFFF, 0, 0, 0);
+    ix.users.push_back({std::make_unique<PGM_DEVICE>(name, info), 1, true});
+    if (is_user_defined != nullptr)
+        *is_user_defined = true;
+    return ix.users.back().device.get();
+}
+
+bool PGM_DEVICE_INDEX::add_user_device(const std::string& name, const PGM_JTAG_INFO& jtag_info)
+{
+    INDEX& ix = index();
+    std::lock_guard<std::mutex> lock(ix.mutex);
+    if (name.empty() || ix.name_taken(name))
+        return false;
+    ix.users.push_back({std::make_unique<PGM_DEVICE>(name, jtag_info), 1, false});
+    return true;
+}
+
+bool PGM_DEVICE_INDEX::remove_user_device(const PGM_DEVICE* device)
+{
+    INDEX& ix = index();
+    std::lock_guard<std::mutex> lock(ix.mutex);
+    for (auto it = ix.users.begin(); it != ix.users.end(); ++it)
+        if (it->device.get() == device)
+        {
+            if (--it->references == 0)
+                ix.users.erase(it);
+            return true;
+        }
+    return false;
+}
+
+std::vector<const PGM_DEVICE*> PGM_DEVICE_INDEX::get_user_device_list()
+{
+    INDEX& ix = index();
+    std::lock_guard<std::mutex> lock(ix.mutex);
+    std::vector<const PGM_DEVICE*> list;
+    for (const USER_ENTRY& entry : ix.users)
+        list.push_back(entry.device.get());
+    return list;
+}
+
+std::vector<const PGM_DEVICE*> PGM_DEVICE_INDEX::get_device_list()
+{
+    INDEX& ix = index();
+    std::lock_guard<std::mutex> lock(ix.mutex);
+    std::vector<const PGM_DEVICE*> list;
+    for (const auto& device : ix.builtin)
+        list.push_back(device.get());
+    for (const USER_ENTRY& entry : ix.users)
+        list.push_back(entry.device.get());
+    return list;
+}
+
+bool PGM_DEVICE_INDEX::is_soln_tallow_device(const std::string& name)
+{
+    const PGM_DEVICE* device = lookup_device(name);
+    return device != nullptr && device->is_soln_tallow();
+}
+
+void PGM_DEVICE_INDEX::clear_user_devices()
+{
+    INDEX& ix = index();
+    std::lock_guard<std::mutex> lock(ix.mutex);
+    ix.users.clear();
+}

@@ -1,0 +1,259 @@
+// The built-in device database: every device the programmer knows, in one
+// table. The devices and their IDCODEs are this project's own (JEDEC code
+// 0x77E, low 12 bits 0xEFD) except the Tallow configuration device and the
+// Sollen CPLD of the Marrele devices, whose ID codes the system fixes. The
+// instruction codes of each kind of device are listed once below; a number
+// a set does not list is absent (0x3FF) for that device.
+#include "pgm_device_table.h"
+
+namespace {
+
+// SRAM-configured FPGAs (the secure-device-manager ones use the same codes).
+constexpr PGM_INSTR_CODE FPGA_CODES[] = {
+    {PGM_INSTR_BYPASS, 0x3FF},       {PGM_INSTR_SAMPLE_PRELOAD, 0x005},
+    {PGM_INSTR_EXTEST, 0x00F},       {PGM_INSTR_IDCODE, 0x006},
+    {PGM_INSTR_USERCODE, 0x007},     {PGM_INSTR_ISC_PROGRAM, 0x002},
+    {PGM_INSTR_CHECK_STATUS, 0x004}, {PGM_INSTR_INIT_CONFIG, 0x001},
+    {PGM_INSTR_STARTUP, 0x003},      {PGM_INSTR_CONFIG_IO, 0x00D},
+    {PGM_INSTR_USER1, 0x00E},        {PGM_INSTR_USER0, 0x00C},
+    {PGM_INSTR_APF_ENGAGE, 0x0A8},   {PGM_INSTR_APF_DISENGAGE, 0x0A9},
+    {PGM_INSTR_FACTORY, 0x281},
+};
+
+// In-system programmable CPLDs (and the Sollen CPLD of the Marrele devices).
+constexpr PGM_INSTR_CODE CPLD_CODES[] = {
+    {PGM_INSTR_BYPASS, 0x3FF},             {PGM_INSTR_SAMPLE_PRELOAD, 0x005},
+    {PGM_INSTR_EXTEST, 0x00F},             {PGM_INSTR_IDCODE, 0x006},
+    {PGM_INSTR_USERCODE, 0x007},           {PGM_INSTR_ISC_ENABLE, 0x2CC},
+    {PGM_INSTR_ISC_ENABLE_CLAMP, 0x2CD},   {PGM_INSTR_ISC_DISABLE, 0x201},
+    {PGM_INSTR_ISC_ADDRESS_SHIFT, 0x203},  {PGM_INSTR_ERASE, 0x2F2},
+    {PGM_INSTR_ISC_PROGRAM, 0x2F4},        {PGM_INSTR_ISC_READ_LOW_MARGIN, 0x215},
+    {PGM_INSTR_ISC_READ_HIGH_MARGIN, 0x225}, {PGM_INSTR_ISC_READ, 0x205},
+    {PGM_INSTR_READ_SILICON_ID, 0x206},    {PGM_INSTR_USER1, 0x00E},
+    {PGM_INSTR_USER0, 0x00C},              {PGM_INSTR_UFM_ADDRESS, 0x30D},
+    {PGM_INSTR_UFM_EXIT, 0x30E},
+};
+
+// The Tallow configuration device's own TAP (its IDCODE code is fixed).
+constexpr PGM_INSTR_CODE TALLOW_CODES[] = {
+    {PGM_INSTR_BYPASS, 0x3FF},            {PGM_INSTR_SAMPLE_PRELOAD, 0x055},
+    {PGM_INSTR_IDCODE, 0x059},            {PGM_INSTR_ISC_ENABLE, 0x2CC},
+    {PGM_INSTR_ISC_DISABLE, 0x201},       {PGM_INSTR_ISC_ADDRESS_SHIFT, 0x203},
+    {PGM_INSTR_ERASE, 0x2F2},             {PGM_INSTR_ISC_PROGRAM, 0x2F4},
+    {PGM_INSTR_ISC_READ, 0x205},          {PGM_INSTR_INIT_CONFIG, 0x001},
+    {PGM_INSTR_READ_SILICON_ID, 0x206},   {PGM_INSTR_ERASE_SETUP, 0x2F0},
+};
+
+// Flash FPGAs: SRAM configuration plus flash in-system programming.
+constexpr PGM_INSTR_CODE QUENBY_CODES[] = {
+    {PGM_INSTR_BYPASS, 0x3FF},            {PGM_INSTR_SAMPLE_PRELOAD, 0x005},
+    {PGM_INSTR_EXTEST, 0x00F},            {PGM_INSTR_IDCODE, 0x006},
+    {PGM_INSTR_USERCODE, 0x007},          {PGM_INSTR_ISC_ENABLE, 0x2CC},
+    {PGM_INSTR_ISC_DISABLE, 0x201},       {PGM_INSTR_ISC_ADDRESS_SHIFT, 0x203},
+    {PGM_INSTR_ERASE, 0x2F2},             {PGM_INSTR_ISC_PROGRAM, 0x2F4},
+    {PGM_INSTR_ISC_READ, 0x205},          {PGM_INSTR_CHECK_STATUS, 0x004},
+    {PGM_INSTR_STARTUP, 0x003},           {PGM_INSTR_CONFIG_IO, 0x00D},
+    {PGM_INSTR_USER1, 0x00E},             {PGM_INSTR_USER0, 0x00C},
+};
+
+// The placeholder of a dummy JTAG bit: a one-bit IR in bypass.
+constexpr PGM_INSTR_CODE DUMMY_CODES[] = {{PGM_INSTR_BYPASS, 0x1}};
+
+template <size_t N>
+constexpr PGM_INSTR_SET set_of(const PGM_INSTR_CODE (&codes)[N])
+{
+    return {codes, N};
+}
+
+constexpr PGM_INSTR_SET FPGA = set_of(FPGA_CODES);
+constexpr PGM_INSTR_SET CPLD = set_of(CPLD_CODES);
+constexpr PGM_INSTR_SET TALLOW = set_of(TALLOW_CODES);
+constexpr PGM_INSTR_SET QUENBY = set_of(QUENBY_CODES);
+constexpr PGM_INSTR_SET DUMMY = set_of(DUMMY_CODES);
+constexpr PGM_INSTR_SET NONE = {nullptr, 0};
+
+// Device information of the kinds of device.
+constexpr PGM_DEVICE_INFO sram_info(bool passive_serial, bool ekp)
+{
+    PGM_DEVICE_INFO info;
+    info.support_passive_serial = passive_serial;
+    info.support_ekp = ekp;
+    info.jtag_program_initialize_microsec = 1000;
+    info.jtag_program_startup_tck = 200;
+    return info;
+}
+
+constexpr PGM_DEVICE_INFO sdm_info()
+{
+    PGM_DEVICE_INFO info = sram_info(false, false);
+    info.jtag_program_initialize_in_rti = true;
+    info.jtag_program_startup_tck = 4096;
+    info.use_sdm = true;
+    return info;
+}
+
+constexpr PGM_DEVICE_INFO iocsr_info(bool ekp)
+{
+    PGM_DEVICE_INFO info = sram_info(true, ekp);
+    info.need_config_io_instr = true;
+    info.iocsr_bits = 1536;
+    info.jtag_configuration_prepad_bits = 32;
+    return info;
+}
+
+constexpr PGM_DEVICE_INFO quenby_info()
+{
+    PGM_DEVICE_INFO info = sram_info(false, true);
+    info.intosc_bypass = true;
+    info.issue_apf_disengage = false;
+    return info;
+}
+
+constexpr PGM_DEVICE_INFO plain_info()
+{
+    return PGM_DEVICE_INFO();
+}
+
+constexpr uint32_t FULL = 0xFFFFFFFF;
+// Our own ID codes ignore the version nibble.
+constexpr uint32_t NO_VERSION = 0x0FFFFFFF;
+constexpr PGM_QUENBY_LAYOUT NO_FLASH = {0, 0, 0};
+
+#define QUENBY_ROW(name, number, idcode, config_bits, page, ufm, cfm)                                 \
+    {name, DEV_DEVICE_ENUM(number), DEV_FAMILY_QUENBY, DEV_FAMILY_QUENBY, 0, idcode, NO_VERSION, 10,   \
+     288, 79, QUENBY, config_bits, 0, quenby_info(), {page, ufm, cfm}, false, false}
+
+#define SRAM_ROW(name, number, family, idcode, config_bits, info)                                      \
+    {name, DEV_DEVICE_ENUM(number), family, family, 0, idcode, NO_VERSION, 10, 864, 123, FPGA,         \
+     config_bits, 0, info, NO_FLASH, false, false}
+
+#define CPLD_ROW(name, number, family, idcode)                                                          \
+    {name, DEV_DEVICE_ENUM(number), family, family, 0, idcode, NO_VERSION, 10, 0, 0, CPLD, 0, 0,       \
+     plain_info(), NO_FLASH, false, false}
+
+#define FLASH_ROW(name, number, family, bytes)                                                          \
+    {name, DEV_DEVICE_ENUM(number), family, family, 0, 0, 0, 0, 0, 0, NONE, 0, bytes, plain_info(),    \
+     NO_FLASH, false, false}
+
+const PGM_DEVICE_TABLE_ROW TABLE[] = {
+    // Placeholders and generic records.
+    {PGM_DUMMY_PART_NAME, DEV_DEVICE_ENUM(868), DEV_FAMILY_PGM_DUMMY_FAMILY, DEV_FAMILY_PGM_DUMMY_FAMILY,
+     0, 0, 0, 1, 0, 0, DUMMY, 0, 0, plain_info(), NO_FLASH, false, false},
+    {"GENERIC", DEV_DEVICE_GENERIC, DEV_FAMILY_GENERIC, DEV_FAMILY_GENERIC, 0, 0, 0, 0, 0, 0, NONE, 0, 0,
+     plain_info(), NO_FLASH, false, false},
+    {"UNKNOWN_DEVICE", DEV_DEVICE_ENUM(869), DEV_FAMILY_GENERIC, DEV_FAMILY_GENERIC, 0, 0, 0, 10, 0, 0,
+     NONE, 0, 0, plain_info(), NO_FLASH, false, false},
+    {PGM_BITSTREAM_DEVICE_NAME, DEV_DEVICE_ENUM(870), DEV_FAMILY_GENERIC, DEV_FAMILY_GENERIC, 0, 0, 0, 0,
+     0, 0, NONE, 0, 0, plain_info(), NO_FLASH, false, false},
+
+    // SRAM-configured FPGAs.
+    SRAM_ROW("ZN1F40", 701, DEV_FAMILY_NIMBREL, 0x02A01EFD, 2987776, sram_info(true, true)),
+    SRAM_ROW("ZO2G60", 702, DEV_FAMILY_OMBRELIIGZ, 0x02A02EFD, 8192000, sram_info(true, true)),
+    SRAM_ROW("ZO5E80", 703, DEV_FAMILY_OMBRELV, 0x02A03EFD, 12582912, iocsr_info(true)),
+    SRAM_ROW("ZO5G90", 704, DEV_FAMILY_OMBRELVGZ, 0x02A04EFD, 16777216, iocsr_info(true)),
+    SRAM_ROW("ZD5A20", 719, DEV_FAMILY_DRAVELV, 0x02A05EFD, 6291456, iocsr_info(true)),
+    SRAM_ROW("ZE7H50", 725, DEV_FAMILY_EBBERLY, 0x02A06EFD, 33554432, sdm_info()),
+    SRAM_ROW("ZC10A", 745, DEV_FAMILY_CORVANE, 0x02A07EFD, 25165824, sdm_info()),
+    SRAM_ROW("ZG7P12", 750, DEV_FAMILY_GORSEL, 0x02A08EFD, 4194304, sram_info(true, true)),
+    SRAM_ROW("ZH2G30", 755, DEV_FAMILY_HALCORIIGX, 0x02A09EFD, 9437184, sram_info(true, true)),
+    SRAM_ROW("ZH2L15", 756, DEV_FAMILY_HALCORIIGXLITE, 0x02A0AEFD, 5242880, sram_info(true, true)),
+    SRAM_ROW("ZH5G40", 757, DEV_FAMILY_HALCORV, 0x02A0BEFD, 14680064, iocsr_info(true)),
+    SRAM_ROW("ZK10M8", 759, DEV_FAMILY_KIRROW, 0x02A0CEFD, 10485760, sram_info(true, true)),
+    SRAM_ROW("ZV2X25", 760, DEV_FAMILY_VEXLO, 0x02A0DEFD, 7340032, sram_info(true, true)),
+    SRAM_ROW("ZL4S70", 761, DEV_FAMILY_LUNSTER, 0x02A0EEFD, 20971520, sram_info(true, true)),
+    // The part with an engineering-sample variant, and the variant's record.
+    SRAM_ROW("ZC27X", 814, DEV_FAMILY_CORVANE, 0x02A0FEFD, 25165824, sdm_info()),
+    SRAM_ROW("zc27x", 815, DEV_FAMILY_CORVANE, 0x02A0FEFD, 25165824, sdm_info()),
+
+    // Processor-system FPGAs (sub-kind 23).
+    {"ZD10SX", DEV_DEVICE_ENUM(715), DEV_FAMILY_DRAVEL10GX, DEV_FAMILY_DRAVEL10GX, 23, 0x02A10EFD, NO_VERSION,
+     10, 864, 123, FPGA, 18874368, 0, sram_info(false, true), NO_FLASH, false, false},
+    {"ZR5SX", DEV_DEVICE_ENUM(747), DEV_FAMILY_SARNET, DEV_FAMILY_SARNET, 23, 0x02A11EFD, NO_VERSION, 10, 864,
+     123, FPGA, 31457280, 0, sram_info(false, true), NO_FLASH, false, false},
+
+    // CPLDs.
+    CPLD_ROW("ZM2P32", 723, DEV_FAMILY_MARREL2, 0x02B01EFD),
+    CPLD_ROW("ZB3032A", 738, DEV_FAMILY_BRELK3000A, 0x02B02EFD),
+    CPLD_ROW("ZB7064A", 739, DEV_FAMILY_BRELK7000A, 0x02B03EFD),
+    CPLD_ROW("ZB7128AE", 740, DEV_FAMILY_BRELK7000AE, 0x02B04EFD),
+    CPLD_ROW("ZB7256B", 741, DEV_FAMILY_BRELK7000B, 0x02B05EFD),
+    CPLD_ROW("ZB7512S", 742, DEV_FAMILY_BRELK7000S, 0x02B06EFD),
+    CPLD_ROW("ZB9320", 743, DEV_FAMILY_BRELK9000, 0x02B07EFD),
+    CPLD_ROW("ZBV240", 744, DEV_FAMILY_BRELKV, 0x02B08EFD),
+    // The Sollen CPLD answers with the system's fixed ID code, as does the
+    // Marrele configuration device built on it (listed after it).
+    {"ZSL570", DEV_DEVICE_ENUM(763), DEV_FAMILY_SOLLEN, DEV_FAMILY_SOLLEN, 0, 0x020A40DD, FULL, 10, 0, 0,
+     CPLD, 0, 0, plain_info(), NO_FLASH, false, false},
+
+    // Configuration devices.
+    {"ZT16", DEV_DEVICE_ENUM(764), DEV_FAMILY_TALLOW, DEV_FAMILY_TALLOW, 0, 0x0100A0DD, FULL, 10, 0, 0,
+     TALLOW, 0, 2097152, plain_info(), NO_FLASH, false, true},
+    {"ZTM16", DEV_DEVICE_TALLOW_ALTERNATE, DEV_FAMILY_TALLOW, DEV_FAMILY_TALLOW, 0, 0x020A40DD, FULL, 10, 0,
+     0, CPLD, 0, 2097152, plain_info(), NO_FLASH, true, true},
+    {"ZM1C4", DEV_DEVICE_ENUM(722), DEV_FAMILY_MARREL1, DEV_FAMILY_MARREL1, 0, 0, 0, 0, 0, 0, NONE, 0,
+     524288, plain_info(), NO_FLASH, false, false},
+
+    // Flash memories behind an FPGA (no TAP of their own).
+    FLASH_ROW("ZS16", 710, DEV_FAMILY_ASC, 2097152),
+    FLASH_ROW("ZS64", 711, DEV_FAMILY_ASC, 8388608),
+    FLASH_ROW("ZS128", 712, DEV_FAMILY_ASC, 16777216),
+    FLASH_ROW("ZS512", 713, DEV_FAMILY_ASC, 67108864),
+    FLASH_ROW("CFI_128Mb", 730, DEV_FAMILY_ORBISK_CFI, 16777216),
+    FLASH_ROW("CFI_256Mb", 731, DEV_FAMILY_ORBISK_CFI, 33554432),
+    FLASH_ROW("CFI_512Mb", 732, DEV_FAMILY_ORBISK_CFI, 67108864),
+    FLASH_ROW("CFI_1Gb", 733, DEV_FAMILY_ORBISK_CFI, 134217728),
+    FLASH_ROW("NAND_1Gb", 734, DEV_FAMILY_ORBISK_CFI, 134217728),
+    FLASH_ROW("QSPI_512Mb", 735, DEV_FAMILY_ORBISK_CFI, 67108864),
+    FLASH_ROW("ZSD8G", 751, DEV_FAMILY_SDMMC, 1073741824),
+
+    // Flash FPGAs.
+    QUENBY_ROW("ZQ02SA", 824, 0x03100EFD, 1126400u, 2048u, 2u, 20u),
+    QUENBY_ROW("ZQ02SC", 825, 0x03101EFD, 1126400u, 2048u, 2u, 20u),
+    QUENBY_ROW("ZQ02DA", 826, 0x03102EFD, 1126400u, 2048u, 2u, 20u),
+    QUENBY_ROW("ZQ02DC", 827, 0x03103EFD, 1126400u, 2048u, 2u, 20u),
+    QUENBY_ROW("ZQ02SAE", 828, 0x03104EFD, 1126400u, 2048u, 2u, 20u),
+    QUENBY_ROW("ZQ02DAE", 829, 0x03105EFD, 1126400u, 2048u, 2u, 20u),
+    QUENBY_ROW("ZQ04SA", 830, 0x03106EFD, 1945600u, 2048u, 4u, 40u),
+    QUENBY_ROW("ZQ04SC", 831, 0x03107EFD, 1945600u, 2048u, 4u, 40u),
+    QUENBY_ROW("ZQ04DA", 832, 0x03108EFD, 1945600u, 2048u, 4u, 40u),
+    QUENBY_ROW("ZQ04DC", 833, 0x03109EFD, 1945600u, 2048u, 4u, 40u),
+    QUENBY_ROW("ZQ04SAE", 834, 0x0310AEFD, 1945600u, 2048u, 4u, 40u),
+    QUENBY_ROW("ZQ04DAE", 835, 0x0310BEFD, 1945600u, 2048u, 4u, 40u),
+    QUENBY_ROW("ZQ04X", 836, 0x0310CEFD, 1945600u, 2048u, 4u, 40u),
+    QUENBY_ROW("ZQ08SA", 837, 0x0310DEFD, 2969600u, 2048u, 8u, 68u),
+    QUENBY_ROW("ZQ08SC", 838, 0x0310EEFD, 2969600u, 2048u, 8u, 68u),
+    QUENBY_ROW("ZQ08DA", 839, 0x0310FEFD, 2969600u, 2048u, 8u, 68u),
+    QUENBY_ROW("ZQ08DC", 840, 0x03110EFD, 2969600u, 2048u, 8u, 68u),
+    QUENBY_ROW("ZQ16SA", 841, 0x03111EFD, 4915200u, 4096u, 8u, 64u),
+    QUENBY_ROW("ZQ16SC", 842, 0x03112EFD, 4915200u, 4096u, 8u, 64u),
+    QUENBY_ROW("ZQ16DA", 843, 0x03113EFD, 4915200u, 4096u, 8u, 64u),
+    QUENBY_ROW("ZQ16DC", 844, 0x03114EFD, 4915200u, 4096u, 8u, 64u),
+    QUENBY_ROW("ZQ16SAE", 845, 0x03115EFD, 4915200u, 4096u, 8u, 64u),
+    QUENBY_ROW("ZQ16DAE", 846, 0x03116EFD, 4915200u, 4096u, 8u, 64u),
+    QUENBY_ROW("ZQ25SA", 847, 0x03117EFD, 7065600u, 4096u, 12u, 96u),
+    QUENBY_ROW("ZQ25SC", 848, 0x03118EFD, 7065600u, 4096u, 12u, 96u),
+    QUENBY_ROW("ZQ25DA", 849, 0x03119EFD, 7065600u, 4096u, 12u, 96u),
+    QUENBY_ROW("ZQ25DC", 850, 0x0311AEFD, 7065600u, 4096u, 12u, 96u),
+    QUENBY_ROW("ZQ25SAE", 851, 0x0311BEFD, 7065600u, 4096u, 12u, 96u),
+    QUENBY_ROW("ZQ25DAE", 852, 0x0311CEFD, 7065600u, 4096u, 12u, 96u),
+    QUENBY_ROW("ZQ40SA", 853, 0x0311DEFD, 11059200u, 8192u, 16u, 96u),
+    QUENBY_ROW("ZQ40SC", 854, 0x0311EEFD, 11059200u, 8192u, 16u, 96u),
+    QUENBY_ROW("ZQ40DA", 855, 0x0311FEFD, 11059200u, 8192u, 16u, 96u),
+    QUENBY_ROW("ZQ40DC", 856, 0x03120EFD, 11059200u, 8192u, 16u, 96u),
+    QUENBY_ROW("ZQ40SAE", 857, 0x03121EFD, 11059200u, 8192u, 16u, 96u),
+    QUENBY_ROW("ZQ40DAE", 858, 0x03122EFD, 11059200u, 8192u, 16u, 96u),
+    QUENBY_ROW("ZQ50SA", 859, 0x03123EFD, 12902400u, 8192u, 16u, 128u),
+    QUENBY_ROW("ZQ50SC", 860, 0x03124EFD, 12902400u, 8192u, 16u, 128u),
+    QUENBY_ROW("ZQ50DA", 861, 0x03125EFD, 12902400u, 8192u, 16u, 128u),
+    QUENBY_ROW("ZQ50DC", 862, 0x03126EFD, 12902400u, 8192u, 16u, 128u),
+    QUENBY_ROW("ZQ50SAE", 863, 0x03127EFD, 12902400u, 8192u, 16u, 128u),
+    QUENBY_ROW("ZQ50DAE", 864, 0x03128EFD, 12902400u, 8192u, 16u, 128u),
+};
+
+}  // namespace
+
+const PGM_DEVICE_TABLE_ROW* pgm_device_table(size_t* count)
+{
+    *count = sizeof(TABLE) / sizeof(TABLE[0]);
+    return TABLE;
+}

@@ -1,0 +1,56 @@
+// The built-in device table (internal to the layer): one row per device.
+#pragma once
+
+#include "pgm_device.h"
+
+#include <cstddef>
+
+// One instruction of a row's instruction set.
+struct PGM_INSTR_CODE
+{
+    PGM_INSTR_NAME name;
+    uint16_t code;
+};
+
+// A set of instruction codes, ended by the row count.
+struct PGM_INSTR_SET
+{
+    const PGM_INSTR_CODE* codes;
+    size_t count;
+};
+
+// Flash-FPGA layout of a row: page size and page counts of the flash
+// sectors (UFM1 and UFM0 take ufm_pages each; the CFM pages are split a
+// quarter each to CFM2 and CFM1, the rest to CFM0).
+struct PGM_QUENBY_LAYOUT
+{
+    uint32_t page_bytes;
+    uint32_t ufm_pages;
+    uint32_t cfm_pages;
+};
+
+struct PGM_DEVICE_TABLE_ROW
+{
+    const char* name;
+    DEV_DEVICE_ENUM device;
+    DEV_FAMILY_ENUM family;
+    DEV_FAMILY_ENUM user_family;
+    uint16_t sub_kind;
+    uint32_t idcode;       // 0: no JTAG TAP
+    uint32_t idcode_mask;
+    unsigned ir_length;
+    unsigned status_length;
+    unsigned conf_done_bit;
+    PGM_INSTR_SET instructions;
+    uint64_t config_bits;
+    uint64_t memory_bytes;
+    PGM_DEVICE_INFO info;
+    PGM_QUENBY_LAYOUT quenby;  // page_bytes 0: not a flash FPGA
+    bool soln_tallow;
+    bool tallow_constants;     // a configuration device with block constants
+};
+
+const PGM_DEVICE_TABLE_ROW* pgm_device_table(size_t* count);
+
+// Name of a device's programming constants: its name in lower case.
+std::string pgm_pcf_name_of(const char* device_name);

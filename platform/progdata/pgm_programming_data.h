@@ -1,0 +1,200 @@
+// Programming data: what a programming file holds once read (PGMIO_BITFIELD),
+// the bit streams built from it (PGMIO_BIT_VECTOR), and the readers and
+// writers of the programming files.
+//
+// Programming-file container (SRAM object .sof, programmer object .pof and
+// JTAG indirect configuration .jic files). All integers little-endian.
+//
+//   offset 0   4 bytes  magic: "SOF", "POF" or "JIC" and a zero byte
+//   offset 4   4 bytes  header word: the container version, 1
+//   offset 8   4 bytes  packet count
+//   offset 12           the packets, back to back to the end of the file:
+//                       16-bit tag, 32-bit data length, the data
+//
+// Packets (tag: contents):
+//    1  text: the tool that made the file and what from, closed by a zero byte
+//    2  device: the target device's name, closed by a zero byte (the FPGA
+//       that carries the loader, for a .jic)
+//    3  option bits: 32-bit bit count, then the bits (bit order of
+//       PGM_BIT_ARRAY)
+//    4  design information: 32-bit user code, 32-bit JTAG clock in Hz the
+//       data was made for (0: any)
+//   17  configuration data (.sof) of the families OMBRELV, OMBRELVGZ, DRAVELV,
+//   41  HALCORV and all others (17), or of DRAVEL10GX and SARNET (41):
+//       32-bit bit count, 32-bit start bit address (0), 32 reserved bits
+//       (0), then the data bits from byte 12 of the packet's data; a
+//       configuration bit address a is bit (a mod 8) of data byte 12 + a/8
+//   20  memory block (.pof, .jic): 32-bit block kind (PGM_POF_BLOCK), 32-bit
+//       start byte address in the memory, 32-bit bit count, then the data
+//       bits from byte 12
+//   21  flash device (.jic): name of the flash memory behind the FPGA,
+//       closed by a zero byte
+//    8  CRC, always the last packet: two bytes, CRC-16/X-25 (polynomial
+//       0x1021 reflected, start 0xFFFF, final complement) over every byte of
+//       the file before them, this packet's six header bytes included; low
+//       byte first
+//
+// Packets of other tags are kept as they are and ignored. A .sof holds 1, 2,
+// optionally 3 and 4, exactly one configuration-data packet, then 8. A .pof
+// holds 1, 2, optionally 3 and 4, one or more memory blocks of distinct kinds,
+// then 8. A .jic holds 1, 2, 21, one memory block of kind 7, then 8.
+//
+// Raw binary files (.rbf) are the configuration data bytes alone, bit 0 of
+// byte 0 first; they name no device.
+//
+// Readers check the magic, the CRC, that the packets fill the file exactly in
+// the count the header gives, that every packet the kind needs is there once
+// and that each data packet holds the bytes its bit count needs. Refusals
+// name the file and the fault.
+#pragma once
+
+#include "pgm_bit_array.h"
+#include "pgm_device.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Block kinds of programming data: 0 the configuration data or the whole
+// memory image, 1 to 5 the flash sectors of a flash FPGA (UFM1, UFM0, CFM2,
+// CFM1, CFM0), 7 the flash memories behind an FPGA (the children of a chain
+// element).
+enum PGM_POF_BLOCK : uint32_t
+{
+    PGM_POF_BLOCK_CONFIG = 0,
+    PGM_POF_BLOCK_UFM1 = 1,
+    PGM_POF_BLOCK_UFM0 = 2,
+    PGM_POF_BLOCK_CFM2 = 3,
+    PGM_POF_BLOCK_CFM1 = 4,
+    PGM_POF_BLOCK_CFM0 = 5,
+    PGM_POF_BLOCK_FLASH = 7,
+};
+
+enum PGMIO_FILE_KIND : uint32_t
+{
+    PGMIO_FILE_UNKNOWN = 0,
+    PGMIO_FILE_SOF = 1,  // SRAM object file
+    PGMIO_FILE_POF = 2,  // programmer object file
+    PGMIO_FILE_JIC = 3,  // JTAG indirect configuration file
+    PGMIO_FILE_RBF = 4,  // raw binary file
+};
+
+// Configuration schemes (index into the scheme display names).
+enum PGMIO_CONFIG_SCHEME : uint32_t
+{
+    PGMIO_PS_X1 = 0, PGMIO_PS_X2 = 1, PGMIO_PS_X4 = 2, PGMIO_PS_X8 = 3,
+    PGMIO_PPA = 4, PGMIO_PPS = 5, PGMIO_FPP = 6, PGMIO_AS = 7, PGMIO_AP = 8,
+    PGMIO_AP_CASCADE = 9, PGMIO_PP_X8 = 10, PGMIO_PP_X16 = 11, PGMIO_PP_X32 = 12,
+    PGMIO_AS_X4 = 13, PGMIO_INTERNAL = 14, PGMIO_SINGLE_IMAGE = 15,
+    PGMIO_SINGLE_IMAGE_ERAM = 16, PGMIO_SINGLE_COMPRESSED = 17,
+    PGMIO_SINGLE_COMPRESSED_ERAM = 18, PGMIO_DUAL_COMPRESSED = 19,
+    PGMIO_AVST_X8 = 20, PGMIO_AVST_X16 = 21, PGMIO_AVST_X32 = 22,
+    PGMIO_SDMMC_X4 = 23, PGMIO_SDMMC_X8 = 24, PGMIO_ILLEGAL_SCHEME = 25,
+};
+
+// One block of programming data.
+struct PGMIO_SECTION
+{
+    uint32_t kind = PGM_POF_BLOCK_CONFIG;
+    uint32_t address = 0;  // start byte address in the memory
+    PGM_BIT_ARRAY data;
+};
+
+// The contents of one programming file.
+class PGMIO_BITFIELD
+{
+public:
+    PGMIO_FILE_KIND get_file_kind() const;
+    void set_file_kind(PGMIO_FILE_KIND kind);
+    // Target device named by the file ("" for a raw binary file).
+    const std::string& get_device_name() const;
+    void set_device_name(const std::string& name);
+    // The flash memory behind the FPGA (.jic), else "".
+    const std::string& get_flash_device_name() const;
+    void set_flash_device_name(const std::string& name);
+    const std::string& get_text() const;
+    void set_text(const std::string& text);
+
+    unsigned get_n_sections() const;
+    // Section i; null past the count.
+    const PGMIO_SECTION* get_section(unsigned i) const;
+    PGMIO_SECTION* get_section(unsigned i);
+    // The first section of a kind; null when there is none.
+    const PGMIO_SECTION* find_section(uint32_t kind) const;
+    void add_section(uint32_t kind, uint32_t address, const PGM_BIT_ARRAY& data);
+    // Bytes of section i (null past the count or for an empty section).
+    const uint8_t* get_sec_base_address(unsigned i) const;
+
+    // The configuration data (section of kind 0): its bytes and bit count.
+    const uint8_t* get_cff_base_address() const;
+    uint64_t get_cff_bit_count() const;
+    // The data of the first section: a configuration device's memory image
+    // (16-bit words, little-endian, word n at byte 2n).
+    const uint8_t* get_base_address() const;
+
+    // Option bits (128 unless the file gives another count).
+    PGM_BIT_ARRAY& get_option_bits();
+    const PGM_BIT_ARRAY& get_option_bits() const;
+    uint32_t get_usercode() const;
+    void set_usercode(uint32_t usercode);
+    // JTAG clock the data was made for, in Hz; 0 for any.
+    uint32_t get_tck_freq() const;
+    void set_tck_freq(uint32_t hz);
+    // Device-type bits of a STAPL file; 0 for the kinds read here.
+    uint32_t get_jam_device_type() const;
+
+    // CRC-32 (the zlib form) over the data of every section in order; the
+    // checksum the command line shows for a file. 0 when there is no data.
+    uint32_t get_checksum() const;
+
+private:
+    PGMIO_FILE_KIND m_kind = PGMIO_FILE_UNKNOWN;
+    std::string m_device_name;
+    std::string m_flash_device_name;
+    std::string m_text;
+    std::vector<PGMIO_SECTION> m_sections;
+    PGM_BIT_ARRAY m_option_bits = PGM_BIT_ARRAY(128);
+    uint32_t m_usercode = 0;
+    uint32_t m_tck_freq = 0;
+};
+
+// A bit stream for a download: get_n_bits() bits of data; the buffer holds
+// 32 more bits (all ones) behind them, which a JTAG shift sends along.
+class PGMIO_BIT_VECTOR
+{
+public:
+    PGMIO_BIT_VECTOR();
+    uint64_t get_n_bits() const;
+    const uint8_t* get_base_address() const;
+    // Appends bits (count of them from bit 0 of the bytes), or ones.
+    void append(const uint8_t* bytes, uint64_t count);
+    void append_ones(uint64_t count);
+
+private:
+    uint64_t m_n_bits;
+    std::vector<uint8_t> m_bytes;  // m_n_bits + 32 bits, rounded up to bytes
+};
+
+// Readers and writers of programming files.
+class PGMIO_CONTAINER
+{
+public:
+    // The kind a file name's extension tells (.sof, .pof, .jic, .rbf, any
+    // case); PGMIO_FILE_UNKNOWN for any other.
+    static PGMIO_FILE_KIND kind_of_path(const std::string& path);
+    // Reads a whole file image. kind: the kind expected (UNKNOWN: by magic,
+    // and a file without a container magic is refused). False with the
+    // fault in error (without the file name).
+    static bool parse(const uint8_t* data, size_t size, PGMIO_FILE_KIND kind, PGMIO_BITFIELD& out,
+                      std::string& error);
+    // The file image of programming data, by its kind (SOF, POF, JIC or RBF).
+    static std::vector<uint8_t> build(const PGMIO_BITFIELD& bitfield);
+    // Reads the file at path as the kind its extension tells (a file whose
+    // extension tells nothing is read by its magic). Posts its refusal
+    // unless quiet; *error_text receives it.
+    static bool read_file(const std::string& path, PGMIO_BITFIELD& out, std::string* error_text = nullptr,
+                          bool quiet = false);
+    // Writes programming data to path (the kind the bit field says).
+    static bool write_file(const std::string& path, const PGMIO_BITFIELD& bitfield,
+                           std::string* error_text = nullptr, bool quiet = false);
+};

@@ -1,0 +1,142 @@
+#include "pgm_programming_data.h"
+
+#include <zlib.h>
+
+PGMIO_FILE_KIND PGMIO_BITFIELD::get_file_kind() const
+{
+    return m_kind;
+}
+
+void PGMIO_BITFIELD::set_file_kind(PGMIO_FILE_KIND kind)
+{
+    m_kind = kind;
+}
+
+const std::string& PGMIO_BITFIELD::get_device_name() const
+{
+    return m_device_name;
+}
+
+void PGMIO_BITFIELD::set_device_name(const std::string& name)
+{
+    m_device_name = name;
+}
+
+const std::string& PGMIO_BITFIELD::get_flash_device_name() const
+{
+    return m_flash_device_name;
+}
+
+void PGMIO_BITFIELD::set_flash_device_name(const std::string& name)
+{
+    m_flash_device_name = name;
+}
+
+const std::string& PGMIO_BITFIELD::get_text() const
+{
+    return m_text;
+}
+
+void PGMIO_BITFIELD::set_text(const std::string& text)
+{
+    m_text = text;
+}
+
+unsigned PGMIO_BITFIELD::get_n_sections() const
+{
+    return static_cast<unsigned>(m_sections.size());
+}
+
+const PGMIO_SECTION* PGMIO_BITFIELD::get_section(unsigned i) const
+{
+    return i < m_sections.size() ? &m_sections[i] : nullptr;
+}
+
+PGMIO_SECTION* PGMIO_BITFIELD::get_section(unsigned i)
+{
+    return i < m_sections.size() ? &m_sections[i] : nullptr;
+}
+
+const PGMIO_SECTION* PGMIO_BITFIELD::find_section(uint32_t kind) const
+{
+    for (const PGMIO_SECTION& section : m_sections)
+        if (section.kind == kind)
+            return &section;
+    return nullptr;
+}
+
+void PGMIO_BITFIELD::add_section(uint32_t kind, uint32_t address, const PGM_BIT_ARRAY& data)
+{
+    m_sections.push_back({kind, address, data});
+}
+
+const uint8_t* PGMIO_BITFIELD::get_sec_base_address(unsigned i) const
+{
+    const PGMIO_SECTION* section = get_section(i);
+    return section != nullptr ? section->data.get_data() : nullptr;
+}
+
+const uint8_t* PGMIO_BITFIELD::get_cff_base_address() const
+{
+    const PGMIO_SECTION* section = find_section(PGM_POF_BLOCK_CONFIG);
+    return section != nullptr ? section->data.get_data() : nullptr;
+}
+
+uint64_t PGMIO_BITFIELD::get_cff_bit_count() const
+{
+    const PGMIO_SECTION* section = find_section(PGM_POF_BLOCK_CONFIG);
+    return section != nullptr ? section->data.n_bits() : 0;
+}
+
+const uint8_t* PGMIO_BITFIELD::get_base_address() const
+{
+    return get_sec_base_address(0);
+}
+
+PGM_BIT_ARRAY& PGMIO_BITFIELD::get_option_bits()
+{
+    return m_option_bits;
+}
+
+const PGM_BIT_ARRAY& PGMIO_BITFIELD::get_option_bits() const
+{
+    return m_option_bits;
+}
+
+uint32_t PGMIO_BITFIELD::get_usercode() const
+{
+    return m_usercode;
+}
+
+void PGMIO_BITFIELD::set_usercode(uint32_t usercode)
+{
+    m_usercode = usercode;
+}
+
+uint32_t PGMIO_BITFIELD::get_tck_freq() const
+{
+    return m_tck_freq;
+}
+
+void PGMIO_BITFIELD::set_tck_freq(uint32_t hz)
+{
+    m_tck_freq = hz;
+}
+
+uint32_t PGMIO_BITFIELD::get_jam_device_type() const
+{
+    return 0;
+}
+
+uint32_t PGMIO_BITFIELD::get_checksum() const
+{
+    uLong crc = crc32(0L, Z_NULL, 0);
+    bool any = false;
+    for (const PGMIO_SECTION& section : m_sections)
+        if (section.data.n_bytes() != 0)
+        {
+            crc = crc32(crc, section.data.get_data(), section.data.n_bytes());
+            any = true;
+        }
+    return any ? static_cast<uint32_t>(crc) : 0;
+}

@@ -1,0 +1,419 @@
+#include "pgm_programming_data.h"
+
+#include "progdata_msgs.h"
+#include "progdata_util.h"
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+enum TAG : uint16_t
+{
+    TAG_TEXT = 1,
+    TAG_DEVICE = 2,
+    TAG_OPTION_BITS = 3,
+    TAG_DESIGN_INFO = 4,
+    TAG_CRC = 8,
+    TAG_CONFIG = 17,
+    TAG_MEMORY_BLOCK = 20,
+    TAG_FLASH_DEVICE = 21,
+    TAG_CONFIG_PROCESSOR_FAMILIES = 41,
+};
+
+constexpr size_t HEADER_BYTES = 12;
+constexpr size_t PACKET_HEADER_BYTES = 6;
+constexpr size_t DATA_HEADER_BYTES = 12;
+constexpr uint32_t CONTAINER_VERSION = 1;
+// Larger files are no programming file of any device here.
+constexpr uint64_t MAX_FILE_BYTES = 1ull << 30;
+// A bit array counts its bits in 32 bits.
+constexpr uint64_t MAX_RAW_BYTES = 0x1FFFFFFF;
+
+// CRC-16/X-25 of the container. The common library's calculate_crc16 is the
+// same routine; the layer keeps this copy so it needs nothing of the system.
+uint16_t crc16_x25(const uint8_t* data, size_t size)
+{
+    uint16_t crc = 0xFFFF;
+    for (size_t i = 0; i < size; ++i)
+    {
+        crc ^= data[i];
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 1) ? static_cast<uint16_t>((crc >> 1) ^ 0x8408) : static_cast<uint16_t>(crc >> 1);
+    }
+    return static_cast<uint16_t>(~crc);
+}
+
+uint32_t read32(const uint8_t* p)
+{
+    return progdata_read32(p);
+}
+
+uint16_t read16(const uint8_t* p)
+{
+    return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
+
+void put32(std::vector<uint8_t>& out, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+const char* magic_of(PGMIO_FILE_KIND kind)
+{
+    switch (kind)
+    {
+    case PGMIO_FILE_SOF: return "SOF";
+    case PGMIO_FILE_POF: return "POF";
+    case PGMIO_FILE_JIC: return "JIC";
+    default: return nullptr;
+    }
+}
+
+const char* kind_text(PGMIO_FILE_KIND kind)
+{
+    switch (kind)
+    {
+    case PGMIO_FILE_SOF: return "SRAM Object File";
+    case PGMIO_FILE_POF: return "Programmer Object File";
+    case PGMIO_FILE_JIC: return "JTAG Indirect Configuration File";
+    case PGMIO_FILE_RBF: return "Raw Binary File";
+    default: return "programming file";
+    }
+}
+
+// The configuration-data tag of a device family.
+uint16_t config_tag_of(const std::string& device_name)
+{
+    const PGM_DEVICE* device = PGM_DEVICE_INDEX::lookup_device(device_name);
+    if (device != nullptr && (device->get_family_type() == DEV_FAMILY_DRAVEL10GX ||
+                              device->get_family_type() == DEV_FAMILY_SARNET))
+        return TAG_CONFIG_PROCESSOR_FAMILIES;
+    return TAG_CONFIG;
+}
+
+class PACKET_WRITER
+{
+public:
+    explicit PACKET_WRITER(PGMIO_FILE_KIND kind)
+    {
+        const char* magic = magic_of(kind);
+        m_out.assign(magic, magic + 3);
+        m_out.push_back(0);
+        put32(m_out, CONTAINER_VERSION);
+        put32(m_out, 0);  // packet count, set by finish
+    }
+
+    void text(uint16_t tag, const std::string& value)
+    {
+        begin(tag, static_cast<uint32_t>(value.size() + 1));
+        m_out.insert(m_out.end(), value.begin(), value.end());
+        m_out.push_back(0);
+    }
+
+    void words(uint16_t tag, std::initializer_list<uint32_t> values)
+    {
+        begin(tag, static_cast<uint32_t>(4 * values.size()));
+        for (uint32_t value : values)
+            put32(m_out, value);
+    }
+
+    // A data packet: three header words, then the bits' bytes.
+    void data(uint16_t tag, uint32_t w0, uint32_t w1, uint32_t w2, const PGM_BIT_ARRAY& bits)
+    {
+        begin(tag, static_cast<uint32_t>(DATA_HEADER_BYTES + bits.n_bytes()));
+        put32(m_out, w0);
+        put32(m_out, w1);
+        put32(m_out, w2);
+        if (bits.n_bytes() != 0)
+            m_out.insert(m_out.end(), bits.get_data(), bits.get_data() + bits.n_bytes());
+    }
+
+    // A bit-count word, then the bits' bytes.
+    void bits(uint16_t tag, const PGM_BIT_ARRAY& bits)
+    {
+        begin(tag, static_cast<uint32_t>(4 + bits.n_bytes()));
+        put32(m_out, bits.n_bits());
+        if (bits.n_bytes() != 0)
+            m_out.insert(m_out.end(), bits.get_data(), bits.get_data() + bits.n_bytes());
+    }
+
+    std::vector<uint8_t> finish()
+    {
+        begin(TAG_CRC, 2);
+        for (int i = 0; i < 4; ++i)
+            m_out[8 + i] = static_cast<uint8_t>(m_count >> (8 * i));
+        uint16_t crc = crc16_x25(m_out.data(), m_out.size());
+        m_out.push_back(static_cast<uint8_t>(crc));
+        m_out.push_back(static_cast<uint8_t>(crc >> 8));
+        return std::move(m_out);
+    }
+
+private:
+    void begin(uint16_t tag, uint32_t length)
+    {
+        m_out.push_back(static_cast<uint8_t>(tag));
+        m_out.push_back(static_cast<uint8_t>(tag >> 8));
+        put32(m_out, length);
+        ++m_count;
+    }
+
+    std::vector<uint8_t> m_out;
+    uint32_t m_count = 0;
+};
+
+struct PACKET
+{
+    uint16_t tag;
+    const uint8_t* data;
+    uint32_t length;
+};
+
+// Walks the framing and checks the CRC; the packets in file order.
+bool split_packets(const uint8_t* data, size_t size, std::vector<PACKET>& packets, std::string& error)
+{
+    if (size < HEADER_BYTES + PACKET_HEADER_BYTES + 2)
+        return error = "the file is too short to be a programming file", false;
+    const uint32_t count = read32(data + 8);
+    size_t offset = HEADER_BYTES;
+    while (offset < size && packets.size() < count)
+    {
+        if (size - offset < PACKET_HEADER_BYTES)
+            return error = "the file ends inside a packet header (truncated file)", false;
+        PACKET packet{read16(data + offset), data + offset + PACKET_HEADER_BYTES, read32(data + offset + 2)};
+        offset += PACKET_HEADER_BYTES;
+        if (packet.length > size - offset)
+            return error = "a packet runs past the end of the file (truncated file)", false;
+        offset += packet.length;
+        packets.push_back(packet);
+    }
+    if (packets.size() != count)
+        return error = "the file holds fewer packets than its header says (truncated file)", false;
+    if (offset != size)
+        return error = "the file holds more data than its packets", false;
+    const PACKET& last = packets.back();
+    if (last.tag != TAG_CRC || last.length != 2)
+        return error = "the CRC packet is missing or not last", false;
+    if (crc16_x25(data, size - 2) != read16(data + size - 2))
+        return error = "CRC check failed", false;
+    return true;
+}
+
+bool read_text(const PACKET& packet, std::string& value, std::string& error)
+{
+    if (packet.length == 0 || packet.data[packet.length - 1] != 0)
+        return error = "a text packet is not closed by a zero byte", false;
+    value.assign(reinterpret_cast<const char*>(packet.data), packet.length - 1);
+    return true;
+}
+
+// The bits of a data packet: three header words, then the data bytes.
+bool read_data(const PACKET& packet, uint32_t header[3], PGM_BIT_ARRAY& bits, std::string& error)
+{
+    if (packet.length < DATA_HEADER_BYTES)
+        return error = "a data packet is shorter than its header", false;
+    for (int i = 0; i < 3; ++i)
+        header[i] = read32(packet.data + 4 * i);
+    const uint32_t n_bits = packet.tag == TAG_MEMORY_BLOCK ? header[2] : header[0];
+    if ((static_cast<uint64_t>(n_bits) + 7) / 8 != packet.length - DATA_HEADER_BYTES)
+        return error = "a data packet's bit count does not match its length", false;
+    bits.init_array(packet.data + DATA_HEADER_BYTES, n_bits);
+    return true;
+}
+
+bool parse_packets(const std::vector<PACKET>& packets, PGMIO_FILE_KIND kind, PGMIO_BITFIELD& out,
+                   std::string& error)
+{
+    bool have_device = false;
+    bool have_flash = false;
+    for (const PACKET& packet : packets)
+    {
+        std::string text;
+        uint32_t header[3];
+        PGM_BIT_ARRAY bits;
+        switch (packet.tag)
+        {
+        case TAG_TEXT:
+            if (!read_text(packet, text, error))
+                return false;
+            out.set_text(text);
+            break;
+        case TAG_DEVICE:
+            if (have_device || !read_text(packet, text, error))
+                return have_device ? (error = "the file names its device twice", false) : false;
+            out.set_device_name(text);
+            have_device = true;
+            break;
+        case TAG_FLASH_DEVICE:
+            if (kind != PGMIO_FILE_JIC || have_flash || !read_text(packet, text, error))
+                return error.empty() ? (error = "unexpected flash device packet", false) : false;
+            out.set_flash_device_name(text);
+            have_flash = true;
+            break;
+        case TAG_OPTION_BITS:
+            if (packet.length < 4 || (uint64_t(read32(packet.data)) + 7) / 8 != packet.length - 4)
+                return error = "the option-bits packet does not match its bit count", false;
+            out.get_option_bits().init_array(packet.data + 4, read32(packet.data));
+            break;
+        case TAG_DESIGN_INFO:
+            if (packet.length != 8)
+                return error = "the design-information packet has the wrong length", false;
+            out.set_usercode(read32(packet.data));
+            out.set_tck_freq(read32(packet.data + 4));
+            break;
+        case TAG_CONFIG:
+        case TAG_CONFIG_PROCESSOR_FAMILIES:
+            if (kind != PGMIO_FILE_SOF || out.get_n_sections() != 0)
+                return error = "unexpected configuration-data packet", false;
+            if (!read_data(packet, header, bits, error))
+                return false;
+            out.add_section(PGM_POF_BLOCK_CONFIG, header[1], bits);
+            break;
+        case TAG_MEMORY_BLOCK:
+            if (kind == PGMIO_FILE_SOF)
+                return error = "unexpected memory-block packet", false;
+            if (!read_data(packet, header, bits, error))
+                return false;
+            if (out.find_section(header[0]) != nullptr)
+                return error = "the file holds a memory block twice", false;
+            if (kind == PGMIO_FILE_JIC && header[0] != PGM_POF_BLOCK_FLASH)
+                return error = "a JTAG indirect configuration file holds a block that is no flash image", false;
+            out.add_section(header[0], header[1], bits);
+            break;
+        default:
+            break;  // packets of other tags are kept by their writers, not read here
+        }
+    }
+    if (!have_device)
+        return error = "the file names no device", false;
+    if (out.get_n_sections() == 0)
+        return error = "the file holds no programming data", false;
+    if (kind == PGMIO_FILE_JIC && !have_flash)
+        return error = "the file names no flash device", false;
+    return true;
+}
+
+std::string lower_extension(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    const size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return "";
+    return progdata_lower(path.substr(dot + 1));
+}
+
+}  // namespace
+
+PGMIO_FILE_KIND PGMIO_CONTAINER::kind_of_path(const std::string& path)
+{
+    const std::string ext = lower_extension(path);
+    if (ext == "sof")
+        return PGMIO_FILE_SOF;
+    if (ext == "pof")
+        return PGMIO_FILE_POF;
+    if (ext == "jic")
+        return PGMIO_FILE_JIC;
+    if (ext == "rbf")
+        return PGMIO_FILE_RBF;
+    return PGMIO_FILE_UNKNOWN;
+}
+
+bool PGMIO_CONTAINER::parse(const uint8_t* data, size_t size, PGMIO_FILE_KIND kind, PGMIO_BITFIELD& out,
+                            std::string& error)
+{
+    out = PGMIO_BITFIELD();
+    error.clear();
+    if (kind == PGMIO_FILE_RBF)
+    {
+        if (size == 0)
+            return error = "the file is empty", false;
+        if (size > MAX_RAW_BYTES)
+            return error = "the file is too large", false;
+        out.set_file_kind(PGMIO_FILE_RBF);
+        out.add_section(PGM_POF_BLOCK_CONFIG, 0, PGM_BIT_ARRAY(data, static_cast<unsigned>(size * 8)));
+        return true;
+    }
+    if (size < HEADER_BYTES + PACKET_HEADER_BYTES + 2)
+        return error = "the file is too short to be a programming file", false;
+    PGMIO_FILE_KIND found = PGMIO_FILE_UNKNOWN;
+    for (PGMIO_FILE_KIND k : {PGMIO_FILE_SOF, PGMIO_FILE_POF, PGMIO_FILE_JIC})
+        if (size >= 4 && std::memcmp(data, magic_of(k), 4) == 0)
+            found = k;
+    if (found == PGMIO_FILE_UNKNOWN)
+        return error = std::string("the file is not a ") + kind_text(kind) + " (wrong magic)", false;
+    if (kind != PGMIO_FILE_UNKNOWN && found != kind)
+        return error = std::string("the file is a ") + kind_text(found) + ", not a " + kind_text(kind), false;
+    if (read32(data + 4) != CONTAINER_VERSION)
+        return error = "the file's container version is not 1", false;
+    std::vector<PACKET> packets;
+    if (!split_packets(data, size, packets, error))
+        return false;
+    out.set_file_kind(found);
+    return parse_packets(packets, found, out, error);
+}
+
+std::vector<uint8_t> PGMIO_CONTAINER::build(const PGMIO_BITFIELD& bitfield)
+{
+    if (bitfield.get_file_kind() == PGMIO_FILE_RBF)
+    {
+        const uint8_t* data = bitfield.get_cff_base_address();
+        const uint64_t bytes = (bitfield.get_cff_bit_count() + 7) / 8;
+        return data != nullptr ? std::vector<uint8_t>(data, data + bytes) : std::vector<uint8_t>();
+    }
+    PACKET_WRITER writer(bitfield.get_file_kind());
+    writer.text(TAG_TEXT, bitfield.get_text());
+    writer.text(TAG_DEVICE, bitfield.get_device_name());
+    if (bitfield.get_file_kind() == PGMIO_FILE_JIC)
+        writer.text(TAG_FLASH_DEVICE, bitfield.get_flash_device_name());
+    writer.bits(TAG_OPTION_BITS, bitfield.get_option_bits());
+    writer.words(TAG_DESIGN_INFO, {bitfield.get_usercode(), bitfield.get_tck_freq()});
+    for (unsigned i = 0; i < bitfield.get_n_sections(); ++i)
+    {
+        const PGMIO_SECTION& section = *bitfield.get_section(i);
+        if (bitfield.get_file_kind() == PGMIO_FILE_SOF)
+            writer.data(config_tag_of(bitfield.get_device_name()), section.data.n_bits(), section.address, 0,
+                        section.data);
+        else
+            writer.data(TAG_MEMORY_BLOCK, section.kind, section.address, section.data.n_bits(), section.data);
+    }
+    return writer.finish();
+}
+
+bool PGMIO_CONTAINER::read_file(const std::string& path, PGMIO_BITFIELD& out, std::string* error_text, bool quiet)
+{
+    PROGDATA_STATUS status(error_text, quiet);
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return status.fail(PROGDATA_MSG_FILE_OPEN_ERROR, "Can't open programming file " + path);
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size < 0 || static_cast<uint64_t>(size) > MAX_FILE_BYTES)
+        return status.fail(PROGDATA_MSG_FILE_FORMAT_ERROR, "Programming file " + path + " is too large to read");
+    std::vector<uint8_t> image(static_cast<size_t>(size));
+    if (size > 0 && !in.read(reinterpret_cast<char*>(image.data()), size))
+        return status.fail(PROGDATA_MSG_FILE_OPEN_ERROR, "Can't read programming file " + path);
+    std::string error;
+    if (!parse(image.data(), image.size(), kind_of_path(path), out, error))
+    {
+        const PROGDATA_MSG_ID id = error == "CRC check failed" ? PROGDATA_MSG_FILE_CRC_ERROR
+                                                                : PROGDATA_MSG_FILE_FORMAT_ERROR;
+        return status.fail(id, "Programming file " + path + " can't be read: " + error);
+    }
+    return true;
+}
+
+bool PGMIO_CONTAINER::write_file(const std::string& path, const PGMIO_BITFIELD& bitfield, std::string* error_text,
+                                 bool quiet)
+{
+    PROGDATA_STATUS status(error_text, quiet);
+    if (bitfield.get_file_kind() == PGMIO_FILE_UNKNOWN || bitfield.get_n_sections() == 0)
+        return status.fail(PROGDATA_MSG_FILE_WRITE_ERROR, "Can't write programming file " + path +
+                                                              ": no programming data of a known kind");
+    const std::vector<uint8_t> image = build(bitfield);
+    if (!progdata_write_file_atomically(path, reinterpret_cast<const char*>(image.data()), image.size()))
+        return status.fail(PROGDATA_MSG_FILE_WRITE_ERROR, "Can't write programming file " + path);
+    return true;
+}

@@ -1,0 +1,73 @@
+#include "pgmio_files.h"
+
+#include "progdata_msgs.h"
+
+namespace {
+
+bool append_element(PGMIO_BIT_VECTOR& stream, const PGM_CHAIN_ELEMENT& element, bool check_size,
+                    unsigned pre_pad_bits, const PROGDATA_STATUS& status)
+{
+    const PGMIO_BITFIELD* data = element.get_bitfield();
+    const std::string name = element.get_device_name().empty() ? "(no device)" : element.get_device_name();
+    if (data == nullptr || data->get_cff_base_address() == nullptr)
+        return status.fail(PROGDATA_MSG_FILE_NO_DEVICE,
+                           "Device " + name + " has no configuration data to download");
+    const PGM_DEVICE* device = element.get_device();
+    if (check_size && device != nullptr && device->get_configuration_bit_count() != 0 &&
+        (device->get_configuration_bit_count() + 7) / 8 * 8 < data->get_cff_bit_count())
+        return status.fail(PROGDATA_MSG_FILE_SIZE_MISMATCH,
+                           "The configuration data of device " + name + " is larger than the device takes");
+    stream.append_ones(pre_pad_bits);
+    stream.append(data->get_cff_base_address(), data->get_cff_bit_count());
+    return true;
+}
+
+}  // namespace
+
+PGMIO_BIT_VECTOR* PGMIO_F2P::create_concatenated_bitstream(const PGM_CHAIN_ELEMENT* element, bool* ok, bool,
+                                                           bool check_size, unsigned pre_pad_bits,
+                                                           PGMIO_CONFIG_SCHEME, bool partial,
+                                                           std::vector<PGMIO_BIT_VECTOR*>* list)
+{
+    auto* stream = new PGMIO_BIT_VECTOR();
+    PROGDATA_STATUS status(nullptr, false);
+    bool good = element != nullptr;
+    if (!good)
+        status.fail(PROGDATA_MSG_FILE_NO_DEVICE, "No device to build a configuration stream for");
+    else if (partial)
+        good = status.fail(PROGDATA_MSG_UNSUPPORTED, "Partial configuration streams are not built by this programmer");
+    else
+        good = append_element(*stream, *element, check_size, pre_pad_bits, status);
+    if (good && list != nullptr)
+    {
+        auto* own = new PGMIO_BIT_VECTOR();
+        own->append(stream->get_base_address(), stream->get_n_bits());
+        list->push_back(own);
+    }
+    if (ok != nullptr && !good)
+        *ok = false;
+    return stream;
+}
+
+PGMIO_BIT_VECTOR* PGMIO_F2P::create_concatenated_bitstream(const std::vector<PGM_CHAIN_ELEMENT*>* chain, bool* ok,
+                                                           bool jtag, bool check_size, PGMIO_CONFIG_SCHEME scheme,
+                                                           bool partial, std::vector<PGMIO_BIT_VECTOR*>* list)
+{
+    auto* stream = new PGMIO_BIT_VECTOR();
+    bool good = chain != nullptr && !chain->empty();
+    if (!good)
+        PROGDATA_STATUS(nullptr, false).fail(PROGDATA_MSG_FILE_NO_DEVICE, "The chain holds no device to configure");
+    for (size_t i = 0; good && i < chain->size(); ++i)
+    {
+        bool element_ok = true;
+        PGMIO_BIT_VECTOR* part = create_concatenated_bitstream((*chain)[i], &element_ok, jtag, check_size, 0,
+                                                               scheme, partial, list);
+        if (element_ok)
+            stream->append(part->get_base_address(), part->get_n_bits());
+        good = element_ok;
+        delete part;
+    }
+    if (ok != nullptr && !good)
+        *ok = false;
+    return stream;
+}

@@ -1,0 +1,63 @@
+// Conversions and file services over chain elements: concatenated bit
+// streams for downloads, the plain file reader, and in-memory programming
+// images handed over as text.
+#pragma once
+
+#include "pgm_chain_element.h"
+
+#include <string>
+#include <vector>
+
+class PGMIO_F2P
+{
+public:
+    // The configuration stream of one element for a download: pre_pad_bits
+    // ones, then the element's configuration data. The buffer holds 32 ones
+    // after the stream. jtag tells a JTAG shift from a passive-serial one
+    // (the same bits here); check_size refuses data whose length differs
+    // from the device's configuration bit count; partial streams (partial
+    // true) are not made here and are refused. Each element's own stream
+    // also goes to list when given (the caller deletes those).
+    // Always returns a new vector (the caller deletes it); *ok is cleared,
+    // and the error posted, when the stream could not be made.
+    static PGMIO_BIT_VECTOR* create_concatenated_bitstream(const PGM_CHAIN_ELEMENT* element, bool* ok, bool jtag,
+                                                           bool check_size, unsigned pre_pad_bits,
+                                                           PGMIO_CONFIG_SCHEME scheme, bool partial,
+                                                           std::vector<PGMIO_BIT_VECTOR*>* list);
+    // The streams of every element of a passive-serial chain, in chain order.
+    static PGMIO_BIT_VECTOR* create_concatenated_bitstream(const std::vector<PGM_CHAIN_ELEMENT*>* chain, bool* ok,
+                                                           bool jtag, bool check_size, PGMIO_CONFIG_SCHEME scheme,
+                                                           bool partial, std::vector<PGMIO_BIT_VECTOR*>* list);
+};
+
+class PGMIO_DEVICE_FILE_READER
+{
+public:
+    // Reads a programming file: *bitfield receives its data (new; the
+    // caller owns it) and *device the device it names ("bitstream" for a
+    // raw binary file). file_info receives the file's kind in its high 32
+    // bits and its checksum in its low 32. helper_path names a second file
+    // ("none" for none); it is not read by the kinds handled here and must
+    // be "none" or empty. The further arguments (sensitivity map,
+    // partial-reconfiguration and region masks) belong to file kinds this
+    // layer does not read; they are not used. Posts its refusal.
+    static bool read_file(const std::string& path, uint64_t* file_info, PGMIO_BITFIELD** bitfield,
+                          const PGM_DEVICE** device, const char* helper_path = "none",
+                          std::string* error_text = nullptr, bool = false, void* = nullptr, bool = false,
+                          void* = nullptr, bool = false, void* = nullptr, const char* = nullptr, bool = false,
+                          const std::string& = std::string());
+};
+
+class PGMIO_POF_IMAGE_WRITER
+{
+public:
+    // True when text points at a programming file's image (it begins with
+    // a container magic and its zero byte) rather than at a file name.
+    static bool is_pof_image(const char* text);
+    // Writes the image at *text to a new temporary file (the image's length
+    // comes from its own framing; its CRC must hold) and replaces *text
+    // with a new[] copy of the file's name, which the caller frees with
+    // delete[]; the image itself is the caller's. False (and *text
+    // unchanged) when the image is broken or cannot be written.
+    static bool write_pof_image(char** text, std::string* error_text = nullptr);
+};

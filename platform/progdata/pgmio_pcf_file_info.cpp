@@ -1,0 +1,35 @@
+#include "pgm_device.h"
+
+PGMIO_PCF_FILE_INFO::PGMIO_PCF_FILE_INFO(uint64_t device_bit_count, std::vector<PGMIO_PCF_BLOCK_INFO> blocks,
+                                         std::vector<PGMIO_TALLOW_CONSTANTS> tallow_constants)
+    : m_device_bit_count(device_bit_count), m_blocks(std::move(blocks)), m_tallow(std::move(tallow_constants))
+{
+}
+
+uint64_t PGMIO_PCF_FILE_INFO::get_device_bit_count() const
+{
+    return m_device_bit_count;
+}
+
+unsigned PGMIO_PCF_FILE_INFO::get_n_blocks() const
+{
+    return static_cast<unsigned>(m_blocks.size());
+}
+
+const PGMIO_PCF_BLOCK_INFO* PGMIO_PCF_FILE_INFO::get_block(unsigned i) const
+{
+    return i < m_blocks.size() ? &m_blocks[i] : nullptr;
+}
+
+const PGMIO_TALLOW_CONSTANTS* PGMIO_PCF_FILE_INFO::get_tallow_constants(uint16_t silicon_id) const
+{
+    for (const auto& constants : m_tallow)
+        if (constants.silicon_id == silicon_id)
+            return &constants;
+    return nullptr;
+}
+
+const std::vector<PGMIO_TALLOW_CONSTANTS>& PGMIO_PCF_FILE_INFO::get_tallow_constants_list() const
+{
+    return m_tallow;
+}

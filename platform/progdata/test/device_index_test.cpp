@@ -1,0 +1,190 @@
+#include "progdata.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+class DeviceIndex : public ::testing::Test
+{
+protected:
+    void TearDown() override { PGM_DEVICE_INDEX::clear_user_devices(); }
+};
+
+// Lookups by name, by device number and by JTAG ID (masks applied) find the
+// same record.
+struct LOOKUP_CASE
+{
+    const char* name;
+    DEV_DEVICE_ENUM number;
+    uint32_t idcode_on_board;  // what the device answers (version nibble may differ)
+    DEV_FAMILY_ENUM family;
+};
+
+class DeviceLookup : public DeviceIndex, public ::testing::WithParamInterface<LOOKUP_CASE>
+{
+};
+
+TEST_P(DeviceLookup, NameNumberAndIdFindTheSameRecord)
+{
+    const LOOKUP_CASE& c = GetParam();
+    bool found = false;
+    const PGM_DEVICE* by_name = PGM_DEVICE_INDEX::lookup_device(c.name, &found);
+    ASSERT_NE(by_name, nullptr);
+    EXPECT_TRUE(found);
+    EXPECT_EQ(by_name->get_name(), c.name);
+    EXPECT_EQ(by_name->get_family_type(), c.family);
+    EXPECT_EQ(PGM_DEVICE_INDEX::lookup_device(c.number), by_name);
+    EXPECT_EQ(PGM_DEVICE_INDEX::lookup_device(c.idcode_on_board), by_name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Devices, DeviceLookup,
+    ::testing::Values(LOOKUP_CASE{"ZC10A", DEV_DEVICE_ENUM(745), 0x02A07EFD, DEV_FAMILY_CORVANE},
+                      // the version nibble is masked out of our own ID codes
+                      LOOKUP_CASE{"ZC10A", DEV_DEVICE_ENUM(745), 0x72A07EFD, DEV_FAMILY_CORVANE},
+                      LOOKUP_CASE{"ZT16", DEV_DEVICE_ENUM(764), 0x0100A0DD, DEV_FAMILY_TALLOW},
+                      LOOKUP_CASE{"ZQ02SA", DEV_DEVICE_ENUM(824), 0x03100EFD, DEV_FAMILY_QUENBY},
+                      LOOKUP_CASE{"ZQ50DAE", DEV_DEVICE_ENUM(864), 0x03128EFD, DEV_FAMILY_QUENBY},
+                      LOOKUP_CASE{"ZC27X", DEV_DEVICE_ES_CHECKED_PART, 0x02A0FEFD, DEV_FAMILY_CORVANE},
+                      LOOKUP_CASE{"ZL4S70", DEV_DEVICE_ENUM(761), 0x02A0EEFD, DEV_FAMILY_LUNSTER},
+                      // the Sollen CPLD comes before the Marrele device that shares its ID
+                      LOOKUP_CASE{"ZSL570", DEV_DEVICE_ENUM(763), 0x020A40DD, DEV_FAMILY_SOLLEN}));
+
+TEST_F(DeviceIndex, NamesAreCaseSensitiveAndMissesSayNotFound)
+{
+    bool found = true;
+    EXPECT_EQ(PGM_DEVICE_INDEX::lookup_device("zc10a", &found), nullptr);
+    EXPECT_FALSE(found);
+    EXPECT_NE(PGM_DEVICE_INDEX::lookup_device("zc27x"), PGM_DEVICE_INDEX::lookup_device("ZC27X"));
+    EXPECT_EQ(PGM_DEVICE_INDEX::lookup_device(0x12345EFDu), nullptr);
+    EXPECT_EQ(PGM_DEVICE_INDEX::lookup_device(DEV_DEVICE_ENUM(836))->get_name(), "ZQ04X");
+}
+
+TEST_F(DeviceIndex, TheDatabaseCoversEveryServedFamilyAndNumberedDevice)
+{
+    std::set<uint32_t> families;
+    std::set<uint32_t> numbers;
+    std::set<std::string> names;
+    for (const PGM_DEVICE* device : PGM_DEVICE_INDEX::get_device_list())
+    {
+        families.insert(device->get_user_family_type());
+        numbers.insert(device->get_die_type());
+        EXPECT_TRUE(names.insert(device->get_name()).second) << "duplicate name " << device->get_name();
+        const PGM_JTAG_INFO* jtag = device->get_jtag_info();
+        if (jtag != nullptr && jtag->idcode_mask(0) != 0 && jtag->idcode(0) != 0x0100A0DD &&
+            jtag->idcode(0) != 0x020A40DD)
+        {
+            EXPECT_EQ(jtag->idcode(0) & 0xFFF, 0xEFDu) << device->get_name();
+        }
+        if (jtag != nullptr)
+        {
+            EXPECT_EQ(device->get_instruction_code(PGM_INSTR_BYPASS), (1u << jtag->get_ir_length()) - 1);
+        }
+    }
+    for (uint32_t family : {6, 7, 8, 9, 10, 15, 19, 22, 23, 25, 37, 38, 39, 40, 41, 42, 44, 45, 47, 48, 50,
+                            51, 55, 56, 57, 59, 60, 61, 63, 64, 67, 68})
+        EXPECT_TRUE(families.count(family)) << "family " << family;
+    for (uint32_t number = 824; number <= 864; ++number)
+        EXPECT_TRUE(numbers.count(number)) << "device " << number;
+    for (uint32_t number : {802, 814, 867})
+        EXPECT_TRUE(numbers.count(number)) << "device " << number;
+}
+
+TEST_F(DeviceIndex, PlaceholdersAndProcessorSystemRecords)
+{
+    const PGM_DEVICE* dummy = PGM_DEVICE_INDEX::lookup_device(PGM_DUMMY_PART_NAME);
+    ASSERT_NE(dummy, nullptr);
+    EXPECT_EQ(dummy->get_jtag_info()->get_ir_length(), 1u);
+    const PGM_DEVICE* hps = PGM_DEVICE_INDEX::lookup_device("ZR5SX");
+    EXPECT_EQ(hps->get_family_type() & ~0x20u, 15u);
+    EXPECT_EQ(hps->get_sub_kind(), 23u);
+    const PGM_DEVICE* marrele = PGM_DEVICE_INDEX::lookup_device(DEV_DEVICE_TALLOW_ALTERNATE);
+    EXPECT_TRUE(PGM_DEVICE_INDEX::is_soln_tallow_device(marrele->get_name()));
+    EXPECT_FALSE(PGM_DEVICE_INDEX::is_soln_tallow_device("ZT16"));
+}
+
+TEST_F(DeviceIndex, InstructionTablesAndDeviceInformation)
+{
+    const PGM_DEVICE* fpga = PGM_DEVICE_INDEX::lookup_device("ZC10A");
+    EXPECT_EQ(fpga->get_instruction_code(PGM_INSTR_IDCODE), 0x006u);
+    EXPECT_EQ(fpga->get_instruction_code(PGM_INSTR_ERASE), PGM_INSTR_ABSENT);
+    EXPECT_EQ(fpga->get_instruction_code(PGM_INSTR_NAME(99)), PGM_INSTR_ABSENT);
+    EXPECT_EQ(PGM_DEVICE_INDEX::lookup_device("ZT16")->get_instruction_code(PGM_INSTR_IDCODE), 0x059u);
+    uint32_t value = 0;
+    ASSERT_TRUE(fpga->get_info_value("use_sdm", value));
+    EXPECT_EQ(value, 1u);
+    ASSERT_TRUE(fpga->get_info_value("jtag_program_initialize_microsec", value));
+    EXPECT_NE(value, 0u);
+    EXPECT_FALSE(fpga->get_info_value("no_such_column", value));
+    EXPECT_EQ(PGM_DEVICE_INDEX::lookup_device("ZB7256B")->get_device_info().jtag_program_initialize_microsec, 0u);
+}
+
+TEST_F(DeviceIndex, ProgrammingConstantsGiveTheFlashMapOfAFlashFpga)
+{
+    const PGM_DEVICE* quenby = PGM_DEVICE_INDEX::lookup_device(DEV_DEVICE_ENUM(841));
+    const auto* list = PGM_PCF_CONTAINER::get_pcf_file_info(quenby->get_pcf());
+    ASSERT_NE(list, nullptr);
+    const PGMIO_PCF_FILE_INFO& info = list->front();
+    EXPECT_EQ(info.get_device_bit_count(), quenby->get_configuration_bit_count());
+    const PGMIO_PCF_BLOCK_INFO* map = info.get_block(1);
+    ASSERT_NE(map, nullptr);
+    ASSERT_EQ(map->entries.size(), 5u);
+    for (unsigned i = 0; i < 5; ++i)
+    {
+        EXPECT_EQ(map->entries[i].first, i + 1);
+        EXPECT_EQ(map->entries[i].second % (4096 * 8), 0u) << "whole pages of 4096 bytes";
+    }
+    const auto* tallow = PGM_PCF_CONTAINER::get_pcf_file_info("zt16");
+    ASSERT_NE(tallow, nullptr);
+    const PGMIO_TALLOW_CONSTANTS* constants = tallow->front().get_tallow_constants(0x1610);
+    ASSERT_NE(constants, nullptr);
+    EXPECT_EQ(constants->block_count, 4);
+    EXPECT_EQ(tallow->front().get_tallow_constants(0x9999), nullptr);
+    EXPECT_EQ(PGM_PCF_CONTAINER::get_pcf_file_info("no such constants"), nullptr);
+}
+
+TEST_F(DeviceIndex, UnknownIdsGetAUserRecordUntilEveryRequesterRemovedIt)
+{
+    bool user = false;
+    const PGM_DEVICE* unknown = PGM_DEVICE_INDEX::lookup_unknown_device(0x0BADCAFEu, &user, true);
+    ASSERT_NE(unknown, nullptr);
+    EXPECT_TRUE(user);
+    EXPECT_EQ(unknown->get_name(), "UNKNOWN_0BADCAFE");
+    EXPECT_EQ(unknown->get_family_type(), DEV_FAMILY_GENERIC);
+    EXPECT_EQ(PGM_DEVICE_INDEX::lookup_device(0x0BADCAFEu), unknown);
+
+    const PGM_DEVICE* again = PGM_DEVICE_INDEX::lookup_unknown_device(0x0BADCAFEu, &user, true);
+    EXPECT_EQ(again, unknown);
+    EXPECT_TRUE(user);
+    EXPECT_TRUE(PGM_DEVICE_INDEX::remove_user_device(unknown));
+    EXPECT_NE(PGM_DEVICE_INDEX::lookup_device("UNKNOWN_0BADCAFE"), nullptr) << "one requester left";
+    EXPECT_TRUE(PGM_DEVICE_INDEX::remove_user_device(again));
+    EXPECT_EQ(PGM_DEVICE_INDEX::lookup_device("UNKNOWN_0BADCAFE"), nullptr);
+
+    // A known ID gives its record and adds nothing; without adding, the
+    // shared unknown record.
+    EXPECT_EQ(PGM_DEVICE_INDEX::lookup_unknown_device(0x0100A0DD, &user, true)->get_name(), "ZT16");
+    EXPECT_FALSE(user);
+    const PGM_DEVICE* shared = PGM_DEVICE_INDEX::lookup_unknown_device(0x1u, &user, false);
+    EXPECT_NE(shared->get_name().find("UNKNOWN"), std::string::npos);
+    EXPECT_EQ(shared->get_family_type(), DEV_FAMILY_GENERIC);
+    EXPECT_FALSE(user);
+    EXPECT_FALSE(PGM_DEVICE_INDEX::remove_user_device(shared));
+    EXPECT_TRUE(PGM_DEVICE_INDEX::get_user_device_list().empty());
+}
+
+TEST_F(DeviceIndex, UserDevicesNeedAFreshName)
+{
+    EXPECT_TRUE(PGM_DEVICE_INDEX::add_user_device("MY_BOARD_CPLD", PGM_JTAG_INFO(8, 0x1234, 0xFFFF, 0, 0, 0)));
+    EXPECT_FALSE(PGM_DEVICE_INDEX::add_user_device("MY_BOARD_CPLD", PGM_JTAG_INFO(8, 0x1, 0xFFFF, 0, 0, 0)));
+    EXPECT_FALSE(PGM_DEVICE_INDEX::add_user_device("ZC10A", PGM_JTAG_INFO(8, 0x1, 0xFFFF, 0, 0, 0)));
+    EXPECT_FALSE(PGM_DEVICE_INDEX::add_user_device("", PGM_JTAG_INFO(8, 0x1, 0xFFFF, 0, 0, 0)));
+    const PGM_DEVICE* mine = PGM_DEVICE_INDEX::lookup_device(0xABCD1234u);  // masked to the low 16 bits
+    ASSERT_NE(mine, nullptr);
+    EXPECT_EQ(mine->get_instruction_code(PGM_INSTR_BYPASS), 0xFFu);
+    EXPECT_TRUE(mine->is_user_device());
+}
+
+}  // namespace
