@@ -1,0 +1,164 @@
+// File paths: the path value FIO_PATH, file-system queries and changes
+// (FIO_FILE_SYSTEM) and the catalogue of extensions by type number
+// (FIO_EXTENSION_TYPE_INFO).
+//
+// Paths use '/' between folders; a '\' in a given text is read as '/' and
+// runs of separators count as one, so texts written on any platform read the
+// same. A path is a folder part (ending with '/' when not empty), a base name
+// and an extension: the extension runs from the last '.' of the last
+// component, so ".profile" is all extension and "a." has the extension ".".
+//
+// A FIO_PATH keeps the text it was given: operator std::string gives it back
+// (with uniform separators), while fullpath() gives it made absolute against
+// the working folder. Already absolute texts are kept as they are; relative
+// ones lose their "." and ".." steps on the way. An empty path stays empty in
+// every form.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+#include <string>
+#include <sys/stat.h>
+
+// Type numbers of the catalogues; 16 bits wide, as stored in tables.
+typedef int16_t FIO_FILE_TYPE;
+typedef int16_t FIO_EXTENSION_TYPE;
+const FIO_FILE_TYPE FIO_INVALID_FILE = -1;
+const FIO_EXTENSION_TYPE FIO_INVALID_EXTENSION = -1;
+
+class FIO_PATH
+{
+public:
+    FIO_PATH();
+    FIO_PATH(const char* text);
+    FIO_PATH(const std::string& text);
+    // A folder and a file name in it.
+    FIO_PATH(const std::string& directory, const std::string& file_name);
+    FIO_PATH& operator=(const char* text);
+    FIO_PATH& operator=(const std::string& text);
+
+    // The path as given.
+    operator std::string() const;
+    // The path made absolute; empty for an empty path.
+    std::string fullpath() const;
+    // The folder part as given, ending with '/' (empty when there is none).
+    std::string directory() const;
+    // The folder of fullpath(), ending with '/'; empty for an empty path.
+    std::string full_directory() const;
+    std::string base() const;
+    // The extension without its '.'.
+    std::string extension() const;
+    bool has_extension() const;
+    // Base name and extension.
+    std::string filename() const;
+    bool absolute() const;
+
+    void base(const std::string& text);
+    // Replaces the file name part; an empty text leaves only the folder.
+    void filename(const std::string& text);
+    // Gives the path a new extension ('.' in front added when missing; an
+    // empty text removes the extension). The second argument names the
+    // extension being replaced: empty (or -1 for a type) replaces whatever
+    // the path has; otherwise the path changes only when its extension is
+    // that one (any case). False when nothing changed for that reason, or
+    // when the type has no extension in the catalogue.
+    bool extension(const std::string& text, const std::string& replaced = std::string());
+    bool extension(FIO_EXTENSION_TYPE type, FIO_EXTENSION_TYPE replaced = FIO_INVALID_EXTENSION);
+
+    // Makes a relative path absolute against base_directory (the working
+    // folder when empty, itself made absolute when relative) and drops its
+    // "." and ".." steps. An absolute or empty path is left as it is.
+    void become_absolute(const std::string& base_directory = std::string());
+    // Drops "." and ".." steps of an absolute path (".." at the root stays
+    // at the root); a relative path is left as it is.
+    void become_simplified();
+    // The path written relative to a folder ("../c/f.txt" for /a/b/c/f.txt
+    // and /a/b/d). When either of the two is relative, the path's own text.
+    std::string get_relative_to(const std::string& directory) const;
+
+    // Whether the system can open a path of this length.
+    static bool is_path_length_within_operating_system_limits(const std::string& text);
+
+private:
+    void split(const std::string& text);
+    std::string text() const;
+
+    std::string m_directory;
+    std::string m_base;
+    std::string m_extension;  // with its leading '.', or empty
+};
+
+// The record of a file-name search, laid out as the suite's searches fill
+// it. Only attrib, time_write, size and name are set; attrib is 16 for a
+// folder, 1 for a file its owner may not write, else 0.
+struct _finddata_t
+{
+    uint32_t attrib;
+    time_t time_create;
+    time_t time_access;
+    time_t time_write;
+    uint64_t size;
+    char name[260];
+};
+
+class FIO_FILE_SYSTEM
+{
+public:
+    // True when a file or folder is there. A path ending with '/' asks for a
+    // folder. False for a null or empty path.
+    static bool exists(const char* path);
+    static bool exists(const std::string& path);
+    // The system's status record of the path; false when there is none.
+    static bool status(const char* path, struct stat* record);
+    static bool status(const std::string& path, struct stat* record);
+    // The C library's fopen; null when the file cannot be opened.
+    static FILE* fopen(const char* path, const char* mode);
+    static FILE* fopen(const std::string& path, const char* mode);
+
+    // The working folder without a closing '/'; empty when it cannot be read.
+    static std::string get_current_directory();
+    static bool set_current_directory(const std::string& directory);
+    // Makes the folder and every missing folder above it; true when the
+    // folder is there afterwards.
+    static bool create(const std::string& directory);
+    // Removes a file or an empty folder; false when nothing was removed.
+    static bool remove(const std::string& path);
+    // Renames a file or folder; an existing file at the target is replaced.
+    static bool rename(const std::string& from, const std::string& to);
+
+    // Wildcard search. The pattern's last component may hold '*' (any run
+    // of characters, none included) and '?' (any one character), matched
+    // case-sensitively against the names of the pattern's folder (the
+    // working folder when it has none); "." and ".." are never delivered.
+    // Matches come in the byte order of their names. findfirst fills the
+    // record with the first match and returns a handle, or -1 when nothing
+    // matches. findnext fills the next one and returns 0, or -1 when no
+    // match is left (or the handle is not open). findclose releases the
+    // handle: 0, or -1 for a handle that is not open.
+    static long findfirst(const char* pattern, _finddata_t* record);
+    static int findnext(long handle, _finddata_t* record);
+    static int findclose(long handle);
+};
+
+// The extension catalogue: the ending (with its '.') of each extension type.
+// Numbers fixed by the suite's file kinds:
+//    49 .hex     63 .bin     83 .cdf     84 .sof     85 .pof     86 .jam
+//    87 .jbc     88 .svf     89 .hexout  91 .rbf     92 .msf     94 .pmsf
+//   100 .isc    101 .map    103 .ttf    105 .cof    106 .rpd    107 .zud
+//   108 .jic    111 .ips    113 .ekp    114 .hiof   115 .flash  241 .zky
+//   242 .zek    243 .fuse   245 .cert
+// and of our own choosing: 5 .txt (the processor boot-fuse option file,
+// a text file).
+class FIO_EXTENSION_TYPE_INFO
+{
+public:
+    // The ending of the type, "" for a type without one.
+    static std::string get_extension_string(FIO_EXTENSION_TYPE type);
+    // The type of an ending given with or without its '.', in any case;
+    // FIO_INVALID_EXTENSION when the catalogue has none.
+    static FIO_EXTENSION_TYPE get_extension_type(const std::string& extension);
+};
+
+std::string fio_get_extension_string(FIO_EXTENSION_TYPE type);
+FIO_EXTENSION_TYPE fio_get_extension_type(const std::string& extension);

@@ -1,0 +1,50 @@
+#include "filepaths.h"
+
+#include "fio_text.h"
+
+namespace {
+
+struct EXTENSION_ENTRY
+{
+    FIO_EXTENSION_TYPE type;
+    const char* text;
+};
+
+// One table for both directions; see the header for where the numbers come
+// from.
+const EXTENSION_ENTRY EXTENSIONS[] = {
+    {5, ".txt"},     {49, ".hex"},    {63, ".bin"},   {83, ".cdf"},   {84, ".sof"},   {85, ".pof"},
+    {86, ".jam"},    {87, ".jbc"},    {88, ".svf"},   {89, ".hexout"}, {91, ".rbf"},  {92, ".msf"},
+    {94, ".pmsf"},   {100, ".isc"},   {101, ".map"},  {103, ".ttf"},  {105, ".cof"},  {106, ".rpd"},
+    {107, ".zud"},   {108, ".jic"},   {111, ".ips"},  {113, ".ekp"},  {114, ".hiof"}, {115, ".flash"},
+    {241, ".zky"},   {242, ".zek"},   {243, ".fuse"}, {245, ".cert"},
+};
+
+}  // namespace
+
+std::string FIO_EXTENSION_TYPE_INFO::get_extension_string(FIO_EXTENSION_TYPE type)
+{
+    for (const EXTENSION_ENTRY& entry : EXTENSIONS)
+        if (entry.type == type)
+            return entry.text;
+    return std::string();
+}
+
+FIO_EXTENSION_TYPE FIO_EXTENSION_TYPE_INFO::get_extension_type(const std::string& extension)
+{
+    std::string wanted = fio_lower(fio_with_dot(extension));
+    for (const EXTENSION_ENTRY& entry : EXTENSIONS)
+        if (wanted == entry.text)
+            return entry.type;
+    return FIO_INVALID_EXTENSION;
+}
+
+std::string fio_get_extension_string(FIO_EXTENSION_TYPE type)
+{
+    return FIO_EXTENSION_TYPE_INFO::get_extension_string(type);
+}
+
+FIO_EXTENSION_TYPE fio_get_extension_type(const std::string& extension)
+{
+    return FIO_EXTENSION_TYPE_INFO::get_extension_type(extension);
+}

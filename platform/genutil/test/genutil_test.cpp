@@ -1,0 +1,142 @@
+#include "genutil.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+
+namespace {
+
+class VirtualClock : public ::testing::Test
+{
+protected:
+    void SetUp() override { gen_clock_use_virtual(true); }
+    void TearDown() override { gen_clock_use_virtual(false); }
+};
+
+TEST_F(VirtualClock, ASixtySecondWaitReturnsAtOnceWithTheTimePassed)
+{
+    auto wall_before = std::chrono::steady_clock::now();
+    unsigned long ticks_before = gen_get_tick_count();
+    time_t seconds_before = gen_get_seconds();
+
+    gen_sleep_ms(60000);
+
+    EXPECT_EQ(gen_get_tick_count() - ticks_before, 60000u);
+    EXPECT_EQ(gen_get_seconds() - seconds_before, 60);
+    auto wall = std::chrono::steady_clock::now() - wall_before;
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::seconds>(wall).count(), 5);
+}
+
+TEST_F(VirtualClock, TimeStandsStillUntilSomethingAdvancesIt)
+{
+    uint64_t before = gen_get_tick_count_us();
+    EXPECT_EQ(gen_get_tick_count_us(), before);
+    gen_clock_advance_us(1500);
+    EXPECT_EQ(gen_get_tick_count_us(), before + 1500);
+}
+
+TEST_F(VirtualClock, StopwatchCountsOnlyWhileRunning)
+{
+    GEN_STOPWATCH watch;
+    EXPECT_FALSE(watch.is_running());
+    watch.reset();
+    watch.start();
+    gen_sleep_ms(2500);
+    EXPECT_EQ(watch.lap_sec(), 2u);
+    watch.stop();
+    gen_sleep_ms(10000);
+    EXPECT_EQ(watch.lap_ms(), 2500u);
+    watch.reset();
+    EXPECT_EQ(watch.lap_ms(), 0u);
+}
+
+TEST(GenUtilNumbers, LocaleFreeReadersTakeWhatTheTextHolds)
+{
+    struct CASE { const char* text; int base; unsigned long value; size_t consumed; };
+    for (const CASE& c : std::initializer_list<CASE>{
+             {"1234", 10, 1234, 4}, {"  42xyz", 10, 42, 4}, {"0x1F", 16, 31, 4}, {"1f", 16, 31, 2},
+             {"0x1F", 0, 31, 4}, {"017", 0, 15, 3}, {"abc", 10, 0, 0}, {"", 10, 0, 0},
+             {"0xZZ", 16, 0, 1}, {"ffffffff", 16, 0xFFFFFFFFul, 8}})
+    {
+        char* end = nullptr;
+        EXPECT_EQ(gen_local_strtoul(c.text, &end, c.base), c.value) << c.text;
+        EXPECT_EQ(static_cast<size_t>(end - c.text), c.consumed) << c.text;
+    }
+    EXPECT_EQ(gen_local_atoi("-17"), -17);
+    EXPECT_EQ(gen_local_atoi("no number"), 0);
+    EXPECT_EQ(gen_local_atoi(nullptr), 0);
+    EXPECT_DOUBLE_EQ(gen_local_atof("3.3"), 3.3);
+    EXPECT_DOUBLE_EQ(gen_local_atof("x"), 0.0);
+    EXPECT_EQ(gen_local_strtoQWORD("0xFFFFFFFFFFFFFFFF", nullptr, 16), ~0ull);
+}
+
+TEST(GenUtilNumbers, ItoaWritesTheRadix)
+{
+    EXPECT_EQ(gen_itoa(255, 16), "ff");
+    EXPECT_EQ(gen_itoa(-5, 10), "-5");
+    EXPECT_EQ(gen_itoa(-1, 16), "ffffffff");
+    EXPECT_EQ(gen_itoa(5, 2), "101");
+    EXPECT_EQ(gen_itoa(0, 10), "0");
+    EXPECT_EQ(gen_itoa(1, 1), "");
+}
+
+TEST(GenUtilText, ComparesCasesAndTrims)
+{
+    EXPECT_EQ(gen_stricmp("Up", "uP"), 0);
+    EXPECT_NE(gen_strcmp("Up", "uP"), 0);
+    EXPECT_EQ(gen_strnicmp("ABCdef", "abcXYZ", 3), 0);
+    std::string text = " \t padded \r\n";
+    gen_remove_leading_and_trailing_white_spaces(text);
+    EXPECT_EQ(text, "padded");
+    std::string spaces = "  tab\t ";
+    gen_remove_leading_and_trailing_spaces(spaces);
+    EXPECT_EQ(spaces, "tab\t");
+    EXPECT_EQ(stl_toupper("mixed Case 1"), "MIXED CASE 1");
+    EXPECT_EQ(stl_sprintf("%s=%04X", "id", 0xBEEF), "id=BEEF");
+    EXPECT_EQ(stl_sprintf("%s", std::string(5000, 'x').c_str()).size(), 5000u);
+}
+
+TEST(GenUtilFolders, TemporaryFilesAreNewAndCarryPrefixAndExtension)
+{
+    std::string first = gen_create_temp_file_with_extension(gen_get_temp_path(), "JAM", ".jbc");
+    std::string second = gen_create_temp_file_with_extension(gen_get_temp_path(), "JAM", ".jbc");
+    ASSERT_FALSE(first.empty());
+    EXPECT_NE(first, second);
+    std::filesystem::path path(first);
+    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_EQ(path.extension(), ".jbc");
+    EXPECT_EQ(path.filename().string().rfind("JAM", 0), 0u);
+    std::remove(first.c_str());
+    std::remove(second.c_str());
+    EXPECT_EQ(gen_create_temp_file_with_extension("/no/such/folder", "x", ".y"), "");
+}
+
+TEST(GenUtilFolders, ModulePathIsTheProgramsFolder)
+{
+    EXPECT_EQ(std::filesystem::path(gen_get_module_filename()).filename(), "genutil_test");
+    EXPECT_EQ(std::filesystem::path(gen_get_module_filename()).parent_path(), gen_get_module_path());
+}
+
+TEST(GenUtilRandom, TheSameStateGivesTheSameSequence)
+{
+    GEN_RAND a(0), b(0), c(100);
+    bool differs = false;
+    for (int i = 0; i < 100; ++i)
+    {
+        int32_t x = a.get_rand();
+        EXPECT_EQ(x, b.get_rand());
+        differs |= x != c.get_rand();
+        EXPECT_LT(a.get_rand_below(62), 62u);
+        b.get_rand_below(62);
+    }
+    EXPECT_TRUE(differs);
+    a.set_seed(7);
+    b.set_seed(7);
+    EXPECT_EQ(a.get_rand64(), b.get_rand64());
+    EXPECT_GT(GEN_MACHINE_INFO::get_logical_cpu_count(), 0u);
+    EXPECT_GT(GEN_MACHINE_INFO::get_core_cpu_count(), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,390 @@
+#include "settings.h"
+
+#include "cfg_values.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <sstream>
+#include <unistd.h>
+#include <vector>
+
+using cfg_detail::VALUE_MAP;
+
+namespace {
+
+std::optional<std::string> read_whole_file(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string env_text(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? std::string(value) : std::string();
+}
+
+// ---------------------------------------------------------------- named
+
+struct OVERRIDE_LAYER
+{
+    unsigned id;
+    std::map<std::string, std::optional<std::string>, cfg_detail::NO_CASE_LESS> values;
+};
+
+class NAMED_STORE
+{
+public:
+    static NAMED_STORE& get()
+    {
+        static NAMED_STORE store;
+        return store;
+    }
+
+    std::optional<std::string> find(const std::string& name)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (auto layer = m_overrides.rbegin(); layer != m_overrides.rend(); ++layer)
+        {
+            auto hit = layer->values.find(name);
+            if (hit != layer->values.end())
+                return hit->second;
+        }
+        load_once();
+        for (const VALUE_MAP* values : {&m_process_values, &m_file_values})
+        {
+            auto hit = values->find(name);
+            if (hit != values->end())
+                return hit->second;
+        }
+        return std::nullopt;
+    }
+
+    void set_process_value(const std::string& name, const std::string& value)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_process_values[name] = value;
+    }
+
+    bool reload()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_loaded = false;
+        return load_once();
+    }
+
+    std::string path()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        load_once();
+        return m_path;
+    }
+
+    unsigned push_layer()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_overrides.push_back({++m_next_layer_id, {}});
+        return m_next_layer_id;
+    }
+
+    void pop_layer(unsigned id)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        std::erase_if(m_overrides, [id](const OVERRIDE_LAYER& layer) { return layer.id == id; });
+    }
+
+    void set_in_layer(unsigned id, const std::string& name, std::optional<std::string> value)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (OVERRIDE_LAYER& layer : m_overrides)
+            if (layer.id == id)
+                layer.values[name] = std::move(value);
+    }
+
+    bool m_ini_applied = false;
+
+private:
+    // Caller holds the mutex. False when a file was named but cannot be read.
+    bool load_once()
+    {
+        if (m_loaded)
+            return m_load_ok;
+        m_loaded = true;
+        m_file_values.clear();
+        std::string named = env_text("ZENTREL_INI");
+        m_path = named.empty() ? std::string("zentrel.ini") : named;
+        std::optional<std::string> text = read_whole_file(m_path);
+        if (!text)
+        {
+            m_path.clear();
+            m_load_ok = named.empty();
+            return m_load_ok;
+        }
+        m_file_values = cfg_detail::parse_ini_text(*text);
+        m_load_ok = true;
+        return true;
+    }
+
+    std::mutex m_mutex;
+    bool m_loaded = false;
+    bool m_load_ok = true;
+    std::string m_path;
+    VALUE_MAP m_file_values;
+    VALUE_MAP m_process_values;
+    std::vector<OVERRIDE_LAYER> m_overrides;
+    unsigned m_next_layer_id = 0;
+};
+
+// ---------------------------------------------------------------- per user
+
+std::string user_ini_path()
+{
+    std::string config = env_text("XDG_CONFIG_HOME");
+    if (config.empty())
+    {
+        std::string home = env_text("HOME");
+        config = (home.empty() ? std::string(".") : home) + "/.config";
+    }
+    return config + "/zentrel/user.ini";
+}
+
+class USER_STORE
+{
+public:
+    static USER_STORE& get()
+    {
+        static USER_STORE store;
+        return store;
+    }
+
+    std::optional<std::string> find(int number)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        load_once();
+        auto hit = m_values.find(number);
+        if (hit == m_values.end())
+            return std::nullopt;
+        return hit->second;
+    }
+
+    void set(int number, const std::string& value)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        load_once();
+        m_values[number] = value;
+    }
+
+    void reload()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_loaded = false;
+        load_once();
+    }
+
+    bool write()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        load_once();
+        return write_atomically(user_ini_path(), render());
+    }
+
+    bool m_fail_next_rename = false;
+
+private:
+    void load_once()
+    {
+        if (m_loaded)
+            return;
+        m_loaded = true;
+        m_values.clear();
+        std::optional<std::string> text = read_whole_file(user_ini_path());
+        if (!text)
+            return;
+        for (const auto& [key, value] : cfg_detail::parse_ini_text(*text))
+        {
+            std::optional<int> number = cfg_detail::to_int(key);
+            if (number)
+                m_values[*number] = value;
+        }
+    }
+
+    std::string render() const
+    {
+        std::string text;
+        for (const auto& [number, value] : m_values)
+            text += std::to_string(number) + "=" + value + "\n";
+        return text;
+    }
+
+    // Writes a temporary file beside the target, flushes it to disk, then
+    // renames it over the target: readers see the old or the new file whole.
+    bool write_atomically(const std::string& path, const std::string& text)
+    {
+        std::error_code error;
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
+        std::string temporary = path + ".tmp." + std::to_string(getpid());
+        FILE* file = std::fopen(temporary.c_str(), "wb");
+        if (!file)
+            return false;
+        bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+        written = std::fflush(file) == 0 && written;
+        written = fsync(fileno(file)) == 0 && written;
+        written = std::fclose(file) == 0 && written;
+        if (m_fail_next_rename)
+        {
+            m_fail_next_rename = false;
+            return false;
+        }
+        if (!written || std::rename(temporary.c_str(), path.c_str()) != 0)
+        {
+            std::remove(temporary.c_str());
+            return false;
+        }
+        return true;
+    }
+
+    std::mutex m_mutex;
+    bool m_loaded = false;
+    std::map<int, std::string> m_values;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------- named API
+
+bool cfg_is_on(const std::string& name, bool default_value)
+{
+    std::optional<std::string> value = NAMED_STORE::get().find(name);
+    if (!value)
+        return default_value;
+    return cfg_detail::to_bool(*value).value_or(default_value);
+}
+
+int cfg_get_int_value(const std::string& name, int default_value)
+{
+    std::optional<std::string> value = NAMED_STORE::get().find(name);
+    if (!value)
+        return default_value;
+    return cfg_detail::to_int(*value).value_or(default_value);
+}
+
+std::string cfg_get_value(const std::string& name, const std::string& default_value)
+{
+    return NAMED_STORE::get().find(name).value_or(default_value);
+}
+
+void cfg_set_value(const std::string& name, const std::string& value)
+{
+    NAMED_STORE::get().set_process_value(name, value);
+}
+
+void cfg_zexe_ini_applied()
+{
+    NAMED_STORE::get().m_ini_applied = true;
+}
+
+bool cfg_zexe_ini_was_applied()
+{
+    return NAMED_STORE::get().m_ini_applied;
+}
+
+bool cfg_read_ini_file()
+{
+    return NAMED_STORE::get().reload();
+}
+
+std::string cfg_get_ini_file_path()
+{
+    return NAMED_STORE::get().path();
+}
+
+// ---------------------------------------------------------------- per-user API
+
+bool cfg_user_ini_is_on(int number, bool default_value)
+{
+    std::optional<std::string> value = USER_STORE::get().find(number);
+    if (!value)
+        return default_value;
+    return cfg_detail::to_bool(*value).value_or(default_value);
+}
+
+int cfg_get_user_ini_int_value(int number, int default_value)
+{
+    std::optional<std::string> value = USER_STORE::get().find(number);
+    if (!value)
+        return default_value;
+    return cfg_detail::to_int(*value).value_or(default_value);
+}
+
+std::string cfg_get_user_ini_value(int number, const std::string& default_value)
+{
+    return USER_STORE::get().find(number).value_or(default_value);
+}
+
+void cfg_set_user_ini_int_value(int number, int value)
+{
+    USER_STORE::get().set(number, std::to_string(value));
+}
+
+void cfg_set_user_ini_value(int number, const std::string& value)
+{
+    USER_STORE::get().set(number, value);
+}
+
+void cfg_set_user_ini_on(int number)
+{
+    USER_STORE::get().set(number, "1");
+}
+
+void cfg_set_user_ini_off(int number)
+{
+    USER_STORE::get().set(number, "0");
+}
+
+bool cfg_write_user_ini_file()
+{
+    return USER_STORE::get().write();
+}
+
+void cfg_read_user_ini_file()
+{
+    USER_STORE::get().reload();
+}
+
+std::string cfg_get_user_ini_file_path()
+{
+    return user_ini_path();
+}
+
+void cfg_test_fail_next_user_ini_rename()
+{
+    USER_STORE::get().m_fail_next_rename = true;
+}
+
+// ---------------------------------------------------------------- test override
+
+CFG_TEST_OVERRIDE::CFG_TEST_OVERRIDE() : m_id(NAMED_STORE::get().push_layer()) {}
+
+CFG_TEST_OVERRIDE::~CFG_TEST_OVERRIDE()
+{
+    NAMED_STORE::get().pop_layer(m_id);
+}
+
+void CFG_TEST_OVERRIDE::set(const std::string& name, const std::string& value)
+{
+    NAMED_STORE::get().set_in_layer(m_id, name, value);
+}
+
+void CFG_TEST_OVERRIDE::remove(const std::string& name)
+{
+    NAMED_STORE::get().set_in_layer(m_id, name, std::nullopt);
+}

@@ -1,0 +1,139 @@
+#include "settings.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class SettingsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/settings_test_XXXXXX";
+        m_folder = mkdtemp(pattern);
+        setenv("XDG_CONFIG_HOME", m_folder.c_str(), 1);
+        cfg_read_user_ini_file();
+    }
+
+    void TearDown() override
+    {
+        unsetenv("ZENTREL_INI");
+        cfg_read_ini_file();
+        fs::remove_all(m_folder);
+    }
+
+    void use_ini(const std::string& text)
+    {
+        std::string path = m_folder + "/zentrel.ini";
+        std::ofstream(path) << text;
+        setenv("ZENTREL_INI", path.c_str(), 1);
+        ASSERT_TRUE(cfg_read_ini_file());
+    }
+
+    static std::string file_text(const std::string& path)
+    {
+        std::ifstream in(path);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    std::string m_folder;
+};
+
+TEST_F(SettingsTest, NamedSettingsComeFromTheFileWithTheCallersDefaultOtherwise)
+{
+    use_ini("; comment\n# comment\n[section]\n"
+            "FLAG_ON = on\nflag_true=TRUE\nFLAG_OFF = 0\nFLAG_BAD = maybe\n"
+            "TIMEOUT = 250\nMASK = 0xFFFFFFFF\nNEGATIVE = -7\nNOT_A_NUMBER = 12abc\n"
+            "QUOTED = \"two words\"\nSPACED =   padded text   \n");
+
+    struct BOOL_CASE { const char* name; bool fallback; bool expected; };
+    for (const BOOL_CASE& c : std::initializer_list<BOOL_CASE>{
+             {"FLAG_ON", false, true}, {"FLAG_TRUE", false, true}, {"Flag_Off", true, false},
+             {"FLAG_BAD", true, true}, {"FLAG_BAD", false, false}, {"MISSING", true, true}})
+        EXPECT_EQ(cfg_is_on(c.name, c.fallback), c.expected) << c.name;
+
+    struct INT_CASE { const char* name; int fallback; int expected; };
+    for (const INT_CASE& c : std::initializer_list<INT_CASE>{
+             {"TIMEOUT", 5000, 250}, {"MASK", 0, -1}, {"NEGATIVE", 0, -7},
+             {"NOT_A_NUMBER", 42, 42}, {"MISSING", 5000, 5000}})
+        EXPECT_EQ(cfg_get_int_value(c.name, c.fallback), c.expected) << c.name;
+
+    EXPECT_EQ(cfg_get_value("QUOTED"), "two words");
+    EXPECT_EQ(cfg_get_value("SPACED"), "padded text");
+    EXPECT_EQ(cfg_get_value("MISSING"), "");
+    EXPECT_EQ(cfg_get_value("MISSING", "fallback"), "fallback");
+}
+
+TEST_F(SettingsTest, ANamedFileThatCannotBeReadLeavesEveryDefault)
+{
+    setenv("ZENTREL_INI", (m_folder + "/absent.ini").c_str(), 1);
+    EXPECT_FALSE(cfg_read_ini_file());
+    EXPECT_EQ(cfg_get_int_value("TIMEOUT", 5000), 5000);
+    EXPECT_EQ(cfg_get_ini_file_path(), "");
+}
+
+TEST_F(SettingsTest, ProcessValuesStandAboveTheFileAndTestOverridesAboveBoth)
+{
+    use_ini("LEVEL = 1\n");
+    cfg_set_value("LEVEL", "2");
+    EXPECT_EQ(cfg_get_int_value("LEVEL", 0), 2);
+    {
+        CFG_TEST_OVERRIDE outer;
+        outer.set("LEVEL", "3");
+        EXPECT_EQ(cfg_get_int_value("LEVEL", 0), 3);
+        {
+            CFG_TEST_OVERRIDE inner;
+            inner.remove("LEVEL");
+            EXPECT_EQ(cfg_get_int_value("LEVEL", 9), 9);
+        }
+        EXPECT_EQ(cfg_get_int_value("LEVEL", 0), 3);
+    }
+    EXPECT_EQ(cfg_get_int_value("LEVEL", 0), 2);
+}
+
+TEST_F(SettingsTest, PerUserSettingsSurviveAWriteAndAReload)
+{
+    EXPECT_EQ(cfg_get_user_ini_int_value(89, 1000), 1000);
+    cfg_set_user_ini_int_value(89, 250);
+    cfg_set_user_ini_on(82);
+    cfg_set_user_ini_value(7, "text value");
+    ASSERT_TRUE(cfg_write_user_ini_file());
+
+    cfg_read_user_ini_file();
+    EXPECT_EQ(cfg_get_user_ini_int_value(89), 250);
+    EXPECT_TRUE(cfg_user_ini_is_on(82, false));
+    EXPECT_EQ(cfg_get_user_ini_value(7), "text value");
+    EXPECT_EQ(cfg_get_user_ini_file_path(), m_folder + "/zentrel/user.ini");
+}
+
+TEST_F(SettingsTest, ACrashBetweenWriteAndRenameLeavesTheOldFileWhole)
+{
+    cfg_set_user_ini_int_value(91, 70);
+    ASSERT_TRUE(cfg_write_user_ini_file());
+    std::string before = file_text(cfg_get_user_ini_file_path());
+
+    cfg_set_user_ini_int_value(91, 20);
+    cfg_test_fail_next_user_ini_rename();
+    EXPECT_FALSE(cfg_write_user_ini_file());
+
+    EXPECT_EQ(file_text(cfg_get_user_ini_file_path()), before);
+    cfg_read_user_ini_file();
+    EXPECT_EQ(cfg_get_user_ini_int_value(91), 70);
+
+    // The next write goes through and replaces the leftover of the crash.
+    cfg_set_user_ini_int_value(91, 20);
+    ASSERT_TRUE(cfg_write_user_ini_file());
+    cfg_read_user_ini_file();
+    EXPECT_EQ(cfg_get_user_ini_int_value(91), 20);
+}
+
+}  // namespace
