@@ -46,6 +46,8 @@ SPPV_OPTIONS* SPPV_CONTROL_INSTANCE::create_sppv_options()
     case SPPV_MODE_VERIFICATION: options = new (std::nothrow) SPPV_OPTIONS(); break;
     case SPPV_MODE_ENGINEERING: options = new (std::nothrow) SPPV_OPTIONS_ENGINNERING(); break;
     default: {
+        // Plain options first: reporting the error reads them.
+        m_options = new (std::nothrow) SPPV_OPTIONS();
         const std::string text = sppv_format("Unsupported SPPV mode %d", static_cast<int>(m_mode));
         sppv_internal_error(text.c_str(), k_source, __LINE__);
     }

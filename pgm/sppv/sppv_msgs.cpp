@@ -150,7 +150,6 @@ void count_message(SPPV_MESSAGE_TYPE type)
         set_sppv_exit_code(SPPV_EXIT_FAILURE);
         ++app_state.m_error_count;
     }
-    sppv_signal_context_update_counts(app_state.m_error_count, app_state.m_warning_count);
 }
 
 // Console in colour: cyan warnings and red errors on standard error, green

@@ -20,8 +20,6 @@ namespace {
 volatile int s_report_descriptor = -1;
 char s_report_path[1024];
 volatile int s_quiet = 0;
-volatile uint32_t s_errors = 0;
-volatile uint32_t s_warnings = 0;
 volatile long s_time_offset = 0;
 
 // A small text buffer that only copies bytes.
@@ -100,9 +98,9 @@ void put_two_digits(char* out, int value, char pad)
 
     SAFE_TEXT summary;
     summary.add("Info: Safe POF Part Verification FAILED. ");
-    summary.add_number(s_errors + 1);
+    summary.add_number(app_state.m_error_count + 1);
     summary.add(" errors, ");
-    summary.add_number(s_warnings);
+    summary.add_number(app_state.m_warning_count);
     summary.add(" warnings\n");
     post_safely("\033[0;32m", STDOUT_FILENO, summary);
 
@@ -145,12 +143,6 @@ void sppv_signal_context_set_report(int descriptor, const char* path)
 void sppv_signal_context_set_quiet(bool quiet)
 {
     s_quiet = quiet ? 1 : 0;
-}
-
-void sppv_signal_context_update_counts(uint32_t errors, uint32_t warnings)
-{
-    s_errors = errors;
-    s_warnings = warnings;
 }
 
 void sppv_signal_context_refresh_time_offset()

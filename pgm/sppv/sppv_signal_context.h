@@ -8,7 +8,6 @@
 // The open report's descriptor (-1 while none is open) and absolute path.
 void sppv_signal_context_set_report(int descriptor, const char* path);
 void sppv_signal_context_set_quiet(bool quiet);
-void sppv_signal_context_update_counts(uint32_t errors, uint32_t warnings);
 
 // Formats a time value as the standard library's asctime does, without the
 // trailing newline, using only arithmetic: safe inside a signal handler. The
