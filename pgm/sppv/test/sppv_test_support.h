@@ -58,7 +58,7 @@ inline std::string run(const std::string& command, int* status = nullptr)
 // The option safety lists of the sample families, as checked in.
 inline std::filesystem::path data_dir()
 {
-    return ZENTREL_TEST_DATA_DIR;
+    return std::filesystem::path(ZENTREL_SOURCE_DIR) / "pgm/sppv/test/data";
 }
 
 class SPPV_TEST : public ::testing::Test {
