@@ -62,6 +62,9 @@ inline std::filesystem::path data_dir()
 }
 
 class SPPV_TEST : public ::testing::Test {
+public:
+    SPPV_OPTIONS* options() { return get_sppv_options(); }
+
 protected:
     void SetUp() override
     {
@@ -84,8 +87,6 @@ protected:
         std::filesystem::current_path(m_previous);
         std::filesystem::remove_all(m_dir);
     }
-
-    SPPV_OPTIONS* options() { return get_sppv_options(); }
 
     std::filesystem::path m_dir;
     std::filesystem::path m_previous;
