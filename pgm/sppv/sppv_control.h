@@ -9,7 +9,7 @@ class SPPV_REPORT;
 
 class SPPV_CONTROL {
 public:
-    enum SPPV_MODE {
+    enum SPPV_MODE : int {
         SPPV_MODE_VERIFICATION = 0,
         SPPV_MODE_ENGINEERING = 1,
     };

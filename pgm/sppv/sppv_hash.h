@@ -3,7 +3,7 @@
 
 #include <string>
 
-enum SPPV_HASH_SIGNATURE {
+enum SPPV_HASH_SIGNATURE : int {
     SPPV_HASH_SIGNATURE_NONE = 0,
     SPPV_HASH_SIGNATURE_MD5 = 1,
 };

@@ -213,8 +213,9 @@ void report_error_message(const SPPV_MESSAGE& message, const char* format, va_li
     sppv_exit();
 }
 
-const SPPV_MESSAGE k_free_info(SPPV_MSG_FREE_TEXT, "", SPPV_MESSAGE_TYPE_INFO);
-const SPPV_MESSAGE k_free_error(SPPV_MSG_FREE_TEXT, "", SPPV_MESSAGE_TYPE_ERROR);
+// Outlive the control, like the table.
+const SPPV_MESSAGE k_free_info __attribute__((init_priority(200)))(SPPV_MSG_FREE_TEXT, "", SPPV_MESSAGE_TYPE_INFO);
+const SPPV_MESSAGE k_free_error __attribute__((init_priority(200)))(SPPV_MSG_FREE_TEXT, "", SPPV_MESSAGE_TYPE_ERROR);
 
 } // namespace
 

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-enum SPPV_MESSAGE_TYPE {
+enum SPPV_MESSAGE_TYPE : int {
     SPPV_MESSAGE_TYPE_NONE = 0,
     SPPV_MESSAGE_TYPE_INFO = 1,
     SPPV_MESSAGE_TYPE_WARNING = 2,
@@ -82,7 +82,7 @@ enum SPPV_MESSAGE_ID : unsigned {
     SPPV_MSG_PARSER_NOT_SUPPORTED = 62,
 };
 
-enum SPPV_EXIT_CODE {
+enum SPPV_EXIT_CODE : int {
     SPPV_EXIT_OK = 0,
     SPPV_EXIT_FAILURE = -1,
 };
