@@ -221,12 +221,10 @@ bool SPPV_BITSTREAM_PARSER::parse_bitstream(const SPPV_FIO_PATH& path, SPPV_DEVI
     set_compression(false);
     read_trailing_bytes();
 
-    SPPV_FIO_PATH absolute(path);
-    absolute.become_absolute(std::string());
     struct stat status {};
     const long created = SPPV_FIO_FILE_SYSTEM::status(path, &status) ? static_cast<long>(status.st_ctime) : 0;
     sppv_post_message("Load %s POF file", reference ? "reference partial" : "partial");
-    sppv_post_message("    \"%s\",", absolute.fullpath().c_str());
+    sppv_post_message("    \"%s\",", sppv_absolute_path(path.fullpath()).c_str());
     sppv_post_message("    created on %s,", sppv_get_date_and_time(created).c_str());
     sppv_post_message("    MD5 digest {%s}.", m_byte_stream->get_hash_signature().c_str());
     close_bitstream();

@@ -155,9 +155,7 @@ extern "C" bool sppv_build_family_data(const char* family_name, const char* ddb_
         sppv_post_message("%s Certification Spec file", update ? "Update" : "Generate");
         result = get_sppv_spec_devices()->write_spec_file(spec_name);
         if (result) {
-            SPPV_FIO_PATH absolute(spec_name);
-            absolute.become_absolute(std::string());
-            sppv_post_message("    \"%s\",", absolute.fullpath().c_str());
+            sppv_post_message("    \"%s\",", sppv_absolute_path(spec_name).c_str());
             sppv_post_message("    Version %s on %s,", sppv_get_version().c_str(),
                               sppv_get_current_date_and_time().c_str());
         }

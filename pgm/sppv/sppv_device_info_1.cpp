@@ -1,20 +1,13 @@
 #include "sppv_device_info.h"
 
 #include "sppv_dat_file.h"
+#include "sppv_device_info_records.h"
 #include "sppv_msgs.h"
 #include "sppv_text.h"
 
 namespace {
 
 const char* const k_source = "pgm/sppv/sppv_device_info_1";
-
-bool low_bytes_are_ones(unsigned word, unsigned bytes)
-{
-    for (unsigned i = 0; i < bytes && i < 4; ++i)
-        if (((word >> (8 * i)) & 0xFF) != 0xFF)
-            return false;
-    return true;
-}
 
 } // namespace
 
@@ -30,7 +23,7 @@ bool SPPV_DEVICE_INFO_1::check_preamble(unsigned word) const
 
 bool SPPV_DEVICE_INFO_1::check_filler_word(unsigned word) const
 {
-    return low_bytes_are_ones(word, m_family_info.m_cb_data_bytes);
+    return sppv_low_bytes_are_ones(word, m_family_info.m_cb_data_bytes);
 }
 
 bool SPPV_DEVICE_INFO_1::check_csr_frame_start_word(unsigned word, unsigned frame) const
@@ -154,24 +147,7 @@ CONFIGURATION_DATA_TYPE SPPV_DEVICE_INFO_1::get_configuration_data_type() const
 bool SPPV_DEVICE_INFO_1::load_device_info(SPPV_DAT_IFILE& file, const std::string& die_name)
 {
     file >> m_family_info;
-    uint32_t count = 0;
-    file >> count;
-    file.check_count(count, SPPV_DAT_MIN_DIE_1_BYTES);
-    bool found = false;
-    for (uint32_t i = 0; i < count; ++i) {
-        if (found) {
-            SPPV_DIE_INFO scratch;
-            file >> scratch;
-            continue;
-        }
-        file >> m_die_info;
-        found = m_die_info.m_name == die_name;
-    }
-    if (!found) {
-        const std::string text = sppv_format("Missing die %s information needed for device %s", die_name.c_str(),
-                                             m_device_name.c_str());
-        sppv_internal_error(text.c_str(), k_source, __LINE__);
-    }
+    sppv_load_die_records(file, die_name, SPPV_DAT_MIN_DIE_1_BYTES, m_die_info, m_device_name, k_source);
     return true;
 }
 

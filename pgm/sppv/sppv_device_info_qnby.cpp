@@ -1,6 +1,7 @@
 #include "sppv_device_info.h"
 
 #include "sppv_dat_file.h"
+#include "sppv_device_info_records.h"
 #include "sppv_msgs.h"
 #include "sppv_text.h"
 
@@ -32,11 +33,7 @@ bool SPPV_DEVICE_INFO_QNBY::check_preamble(unsigned word) const
 
 bool SPPV_DEVICE_INFO_QNBY::check_filler_word(unsigned word) const
 {
-    const unsigned bytes = m_family_info.m_cb_data_width / 8;
-    for (unsigned i = 0; i < bytes && i < 4; ++i)
-        if (((word >> (8 * i)) & 0xFF) != 0xFF)
-            return false;
-    return true;
+    return sppv_low_bytes_are_ones(word, m_family_info.m_cb_data_width / 8);
 }
 
 bool SPPV_DEVICE_INFO_QNBY::check_csr_frame_start_word(unsigned word, unsigned) const
@@ -154,24 +151,7 @@ CONFIGURATION_DATA_TYPE SPPV_DEVICE_INFO_QNBY::get_configuration_data_type() con
 bool SPPV_DEVICE_INFO_QNBY::load_device_info(SPPV_DAT_IFILE& file, const std::string& die_name)
 {
     file >> m_family_info;
-    uint32_t count = 0;
-    file >> count;
-    file.check_count(count, SPPV_DAT_MIN_DIE_QNBY_BYTES);
-    bool found = false;
-    for (uint32_t i = 0; i < count; ++i) {
-        if (found) {
-            SPPV_DIE_INFO scratch;
-            file >> scratch;
-            continue;
-        }
-        file >> m_die_info;
-        found = m_die_info.m_name == die_name;
-    }
-    if (!found) {
-        const std::string text = sppv_format("Missing die %s information needed for device %s", die_name.c_str(),
-                                             m_device_name.c_str());
-        sppv_internal_error(text.c_str(), k_source, __LINE__);
-    }
+    sppv_load_die_records(file, die_name, SPPV_DAT_MIN_DIE_QNBY_BYTES, m_die_info, m_device_name, k_source);
     return true;
 }
 

@@ -393,3 +393,10 @@ void SPPV_FIO_PATH::rebuild()
                                    m_directory.c_str(), m_base.c_str(), m_extension.c_str());
     m_full_path = buffer.data();
 }
+
+std::string sppv_absolute_path(const std::string& text)
+{
+    SPPV_FIO_PATH absolute(text);
+    absolute.become_absolute(std::string());
+    return absolute.fullpath();
+}

@@ -77,3 +77,6 @@ private:
     std::string m_extension;
     char m_separator;
 };
+
+// The text made absolute against the current working directory.
+std::string sppv_absolute_path(const std::string& text);

@@ -14,21 +14,10 @@ const char* const SPPV_SPEC_DEVICES_INSTANCE::s_sppv_spec_ddb_section = "DEVICE_
 
 SPPV_SPEC_DEVICES_INSTANCE SPPV_SPEC_DEVICES_INSTANCE::s_instance;
 
-namespace {
-
-std::string absolute_text(const std::string& path)
-{
-    SPPV_FIO_PATH absolute(path);
-    absolute.become_absolute(std::string());
-    return absolute.fullpath();
-}
-
-} // namespace
-
 bool SPPV_SPEC_DEVICES_INSTANCE::read_spec_file(const std::string& path)
 {
     if (!SPPV_FIO_FILE_SYSTEM::exists(path))
-        sppv_fatal_error(SPPV_MSG_SPEC_FILE_NOT_FOUND, absolute_text(path).c_str());
+        sppv_fatal_error(SPPV_MSG_SPEC_FILE_NOT_FOUND, sppv_absolute_path(path).c_str());
     m_device_table.clear();
     m_ddb_table.clear();
     SPPV_SPEC_FILE_PARSER parser;

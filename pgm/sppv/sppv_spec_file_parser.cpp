@@ -11,13 +11,6 @@
 
 namespace {
 
-std::string absolute_text(const std::string& path)
-{
-    SPPV_FIO_PATH absolute(path);
-    absolute.become_absolute(std::string());
-    return absolute.fullpath();
-}
-
 // A line inside a section: empty and comment lines are skipped, a '}' among
 // the first 16 characters ends the section, anything else is a row.
 enum LINE_KIND { LINE_SKIP, LINE_END, LINE_ROW };
@@ -46,13 +39,13 @@ bool SPPV_SPEC_FILE_PARSER::parse_spec_file(const std::string& path, SPPV_SPEC_D
 {
     SPPV_FILE file(SPPV_HASH_SIGNATURE_NONE);
     if (!file.open(path.c_str(), "r")) {
-        sppv_post_message(SPPV_MSG_SPEC_FILE_CANNOT_OPEN, absolute_text(path).c_str(), "reading");
+        sppv_post_message(SPPV_MSG_SPEC_FILE_CANNOT_OPEN, sppv_absolute_path(path).c_str(), "reading");
         return false;
     }
     m_file = &file;
     m_line = 0;
     sppv_post_message("Read Certification Spec file");
-    sppv_post_message("    \"%s\"", absolute_text(path).c_str());
+    sppv_post_message("    \"%s\"", sppv_absolute_path(path).c_str());
 
     const bool result = check_header_and_version(path) &&
                         skip_to_start_of_section(path, SPPV_SPEC_DEVICES_INSTANCE::s_sppv_spec_device_section) &&
