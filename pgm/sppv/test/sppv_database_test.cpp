@@ -5,6 +5,7 @@
 #include "sppv_test_support.h"
 
 #include "sppv_dat_file.h"
+#include "sppv_ddb_device_info.h"
 #include "sppv_device_db_build.h"
 #include "sppv_device_info.h"
 #include "sppv_hash_md5.h"
@@ -334,6 +335,17 @@ TEST_F(SppvDatabase, DamagedSafetyListsAreRefused)
         write_text("sppv_ddb_options_drvv.lst", c.text);
         EXPECT_EXIT(sppv_build_family_data("Zeta 5", "zeta_5"), ExitedWithCode(255), c.message) << c.text;
     }
+}
+
+TEST_F(SppvDatabase, PreservationBitsOutsideTheDataAreAnInternalErrorOfTheBuilder)
+{
+    const std::vector<uint8_t> bytes = {0x81};
+    EXPECT_TRUE(sppv_ddb_get_bit(bytes, 0));
+    EXPECT_FALSE(sppv_ddb_get_bit(bytes, 1));
+    EXPECT_TRUE(sppv_ddb_get_bit(bytes, 7));
+    // Reported through the message service, with the builder's module tag.
+    EXPECT_EXIT(sppv_ddb_get_bit(bytes, 8), ExitedWithCode(3),
+                "Internal Error: byte < bytes.size\\(\\)(.|\n)*Module: SPPV_DDB");
 }
 
 } // namespace
