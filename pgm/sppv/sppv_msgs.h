@@ -148,10 +148,3 @@ void sppv_end();
 [[noreturn]] void sppv_error_sigsegv(int signal_number);
 [[noreturn]] void sppv_error_sigquit(int signal_number);
 
-// Reports a broken condition as an internal error with the given text and
-// source name.
-#define SPPV_CHECK(condition, text, file)                                     \
-    do {                                                                      \
-        if (!(condition))                                                     \
-            sppv_internal_error(text, file, __LINE__);                       \
-    } while (false)
