@@ -319,9 +319,10 @@ void SIM_TAP_DEVICE::describe_state(SIM_STATE_LINES& lines) const
         lines.emplace_back("fault " + name, value);
 }
 
-SIM_PS_STEP SIM_TAP_DEVICE::ps_data(const uint8_t* bits, size_t n)
+SIM_PS_STEP SIM_TAP_DEVICE::ps_data(const uint8_t* bits, size_t first, size_t n)
 {
     (void)bits;
+    (void)first;
     (void)n;
     SIM_PS_STEP step;
     step.refused = true;

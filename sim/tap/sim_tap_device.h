@@ -75,6 +75,8 @@ public:
     // The IDCODE the device answers with after a reset; none for a device
     // whose reset instruction is BYPASS.
     std::optional<uint32_t> reset_idcode() const;
+    // The IDCODE the device was made with, whatever its fault switches say.
+    std::optional<uint32_t> idcode() const { return m_idcode; }
 
     // ------------------------------------------------ configuration
     void set_idcode(uint32_t idcode);
@@ -119,10 +121,11 @@ public:
     // Open-drain outputs the cable reads back (wired-AND over the chain).
     virtual bool conf_done() const { return true; }
     virtual bool nstatus() const { return true; }
-    // Passive serial: capable, nCONFIG pulse, data.
+    // Passive serial: capable, nCONFIG pulse, data (bits [first, first + n)
+    // of the download).
     virtual bool ps_capable() const { return false; }
     virtual void ps_reset() {}
-    virtual SIM_PS_STEP ps_data(const uint8_t* bits, size_t n);
+    virtual SIM_PS_STEP ps_data(const uint8_t* bits, size_t first, size_t n);
 
     // The boundary-scan latches as a hexadecimal number, highest cell first.
     std::string boundary_text() const;
