@@ -315,8 +315,6 @@ void SIM_TAP_DEVICE::describe_state(SIM_STATE_LINES& lines) const
         lines.emplace_back("idcode", hex(*m_idcode, 8));
     lines.emplace_back("usercode", hex(usercode(), 8));
     lines.emplace_back("boundary", boundary_text() + " (" + std::to_string(m_boundary_length) + " cells)");
-    for (const auto& [name, value] : m_faults)
-        lines.emplace_back("fault " + name, value);
 }
 
 SIM_PS_STEP SIM_TAP_DEVICE::ps_data(const uint8_t* bits, size_t first, size_t n)
