@@ -4,6 +4,7 @@
 
 #include "sim_bits.h"
 
+#include <algorithm>
 #include <vector>
 
 class SIM_BIT_BUFFER
@@ -19,6 +20,8 @@ public:
         m_bytes.assign(sim_bits::bytes_for(bits) + 8, 0);
     }
     size_t size() const { return m_bits; }
+    // Clears every bit, keeping the size.
+    void clear() { std::fill(m_bytes.begin(), m_bytes.end(), 0); }
     uint8_t* data() { return m_bytes.data(); }
     const uint8_t* data() const { return m_bytes.data(); }
     bool get(size_t bit) const { return sim_bits::get(m_bytes.data(), bit); }

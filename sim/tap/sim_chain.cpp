@@ -85,11 +85,17 @@ void SIM_CHAIN::shift_chunk(bool ir, uint8_t* in, uint8_t* out, size_t n)
 bool SIM_CHAIN::clock(bool tms, bool tdi)
 {
     bool out = tdo();
-    if (sim_tap_is_shift(m_state))
+    if (m_state == SIM_TAP_DRSHIFT)
     {
-        uint8_t in_bit = tdi ? 1 : 0;
-        uint8_t a[16] = {in_bit}, b[16] = {};
-        shift_chunk(m_state == SIM_TAP_IRSHIFT, a, b, 1);
+        bool bit = tdi;
+        for (SIM_TAP_DEVICE* device : m_devices)
+            bit = device->shift_dr_bit(bit);
+    }
+    else if (m_state == SIM_TAP_IRSHIFT)
+    {
+        bool bit = tdi;
+        for (SIM_TAP_DEVICE* device : m_devices)
+            bit = device->shift_ir_bit(bit);
     }
     else if (m_state == SIM_TAP_IDLE)
     {

@@ -19,6 +19,14 @@ public:
 
     virtual void capture() {}
     virtual void shift(const uint8_t* in, uint8_t* out, size_t n) = 0;
+    // One clock of shift(): the bit that leaves. Pin-level streams that
+    // change state on every clock come this way.
+    virtual bool shift_bit(bool in)
+    {
+        uint8_t in_bits[16] = {uint8_t(in ? 1 : 0)}, out_bits[16] = {};
+        shift(in_bits, out_bits, 1);
+        return out_bits[0] & 1;
+    }
     // The bit that the next clock in Shift-DR moves out (what TDO shows).
     virtual bool next_out() const = 0;
     virtual void update() {}

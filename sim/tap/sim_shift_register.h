@@ -20,6 +20,7 @@ public:
 
     void capture() override;
     void shift(const uint8_t* in, uint8_t* out, size_t n) override;
+    bool shift_bit(bool in) override;
     bool next_out() const override { return m_length ? m_bits.get(0) : false; }
     void update() override;
     size_t length() const override { return m_length; }

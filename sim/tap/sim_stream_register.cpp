@@ -34,3 +34,16 @@ void SIM_STREAM_REGISTER::shift(const uint8_t* in, uint8_t* out, size_t n)
     sim_bits::copy(out, 1, in, 0, n - 1);
     m_last = sim_bits::get(in, n - 1);
 }
+
+bool SIM_STREAM_REGISTER::shift_bit(bool in)
+{
+    if (m_memory && m_received)
+    {
+        if (*m_received < m_capacity)
+            sim_bits::set(m_memory, size_t(*m_received), in);
+        ++*m_received;
+    }
+    bool out = m_last;
+    m_last = in;
+    return out;
+}

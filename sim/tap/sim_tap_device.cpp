@@ -30,15 +30,14 @@ SIM_TAP_DEVICE::SIM_TAP_DEVICE(std::string name, unsigned ir_length)
       m_selected(&m_bypass),
       m_ir(ir_length,
            [this](SIM_BIT_BUFFER& bits) {
-               std::optional<uint64_t> forced = fault_number("ir_capture");
-               sim_bits::from_value(bits.data(), 0, forced ? *forced : ir_capture_value(),
+               sim_bits::from_value(bits.data(), 0, m_forced_ir_capture ? *m_forced_ir_capture : ir_capture_value(),
                                     m_ir_length > 64 ? 64 : m_ir_length);
            }),
       m_bypass(1),
       m_idcode_register(32,
                         [this](SIM_BIT_BUFFER& bits) {
-                            std::optional<uint64_t> wrong = fault_number("wrong_idcode");
-                            sim_bits::from_value(bits.data(), 0, wrong ? *wrong : m_idcode.value_or(0), 32);
+                            sim_bits::from_value(bits.data(), 0, m_wrong_idcode ? *m_wrong_idcode : m_idcode.value_or(0),
+                                                 32);
                         }),
       m_usercode_register(32, [this](SIM_BIT_BUFFER& bits) { sim_bits::from_value(bits.data(), 0, usercode(), 32); }),
       m_local_persist(4, 0xFF),
@@ -50,10 +49,9 @@ SIM_TAP_DEVICE::~SIM_TAP_DEVICE() = default;
 
 std::optional<uint32_t> SIM_TAP_DEVICE::reset_idcode() const
 {
-    if (!m_idcode || fault("no_idcode"))
+    if (!m_idcode || m_no_idcode)
         return std::nullopt;
-    std::optional<uint64_t> wrong = fault_number("wrong_idcode");
-    return wrong ? uint32_t(*wrong) : *m_idcode;
+    return m_wrong_idcode ? uint32_t(*m_wrong_idcode) : *m_idcode;
 }
 
 void SIM_TAP_DEVICE::set_idcode(uint32_t idcode)
@@ -125,7 +123,7 @@ void SIM_TAP_DEVICE::select(uint64_t code)
     switch (m_kind)
     {
     case KIND_IDCODE:
-        m_selected = m_idcode && !fault("no_idcode") ? &m_idcode_register : &m_bypass;
+        m_selected = m_idcode && !m_no_idcode ? &m_idcode_register : &m_bypass;
         break;
     case KIND_USERCODE:
         m_selected = &m_usercode_register;
@@ -146,7 +144,7 @@ void SIM_TAP_DEVICE::select(uint64_t code)
 
 void SIM_TAP_DEVICE::tap_reset()
 {
-    bool idcode = m_idcode && !fault("no_idcode");
+    bool idcode = m_idcode && !m_no_idcode;
     uint64_t code = m_bypass_code;
     if (idcode)
     {
@@ -167,11 +165,6 @@ void SIM_TAP_DEVICE::restore_instruction(uint64_t code)
     select(code & all_ones(m_ir_length));
 }
 
-std::optional<bool> SIM_TAP_DEVICE::stuck_tdo() const
-{
-    return m_tdo_stuck;
-}
-
 void SIM_TAP_DEVICE::capture_ir()
 {
     m_ir.capture();
@@ -182,6 +175,12 @@ void SIM_TAP_DEVICE::shift_ir(const uint8_t* in, uint8_t* out, size_t n)
     m_ir.shift(in, out, n);
     if (m_tdo_stuck)
         sim_bits::fill(out, 0, n, *m_tdo_stuck);
+}
+
+bool SIM_TAP_DEVICE::shift_ir_bit(bool in)
+{
+    bool out = m_ir.shift_bit(in);
+    return m_tdo_stuck ? *m_tdo_stuck : out;
 }
 
 bool SIM_TAP_DEVICE::ir_next_out() const
@@ -204,6 +203,12 @@ void SIM_TAP_DEVICE::shift_dr(const uint8_t* in, uint8_t* out, size_t n)
     m_selected->shift(in, out, n);
     if (m_tdo_stuck)
         sim_bits::fill(out, 0, n, *m_tdo_stuck);
+}
+
+bool SIM_TAP_DEVICE::shift_dr_bit(bool in)
+{
+    bool out = m_selected->shift_bit(in);
+    return m_tdo_stuck ? *m_tdo_stuck : out;
 }
 
 bool SIM_TAP_DEVICE::dr_next_out() const
@@ -232,6 +237,9 @@ void SIM_TAP_DEVICE::set_faults(const SIM_FAULTS& faults)
     m_tdo_stuck.reset();
     if (const std::string* stuck = fault("tdo_stuck"))
         m_tdo_stuck = *stuck == "high" || *stuck == "1";
+    m_forced_ir_capture = fault_number("ir_capture");
+    m_wrong_idcode = fault_number("wrong_idcode");
+    m_no_idcode = fault("no_idcode") != nullptr;
     // The selected register may depend on a switch (no_idcode).
     select(m_instruction);
 }

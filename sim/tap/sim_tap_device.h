@@ -94,10 +94,12 @@ public:
     void tap_reset();
     void capture_ir();
     void shift_ir(const uint8_t* in, uint8_t* out, size_t n);
+    bool shift_ir_bit(bool in);
     bool ir_next_out() const;
     void update_ir();
     void capture_dr();
     void shift_dr(const uint8_t* in, uint8_t* out, size_t n);
+    bool shift_dr_bit(bool in);
     bool dr_next_out() const;
     void update_dr();
     uint64_t instruction() const { return m_instruction; }
@@ -168,7 +170,6 @@ private:
     void select(uint64_t code);
     const INSTRUCTION* lookup(uint64_t code) const;
     uint8_t* boundary_latch() const;
-    std::optional<bool> stuck_tdo() const;
 
     std::string m_name;
     unsigned m_ir_length;
@@ -181,7 +182,12 @@ private:
     KIND m_kind = KIND_BYPASS;
     SIM_DATA_REGISTER* m_selected;
     SIM_FAULTS m_faults;
+    // The standard switches, read once when they are set: captures happen
+    // on every scan.
     std::optional<bool> m_tdo_stuck;
+    std::optional<uint64_t> m_forced_ir_capture;
+    std::optional<uint64_t> m_wrong_idcode;
+    bool m_no_idcode = false;
 
     SIM_SHIFT_REGISTER m_ir;
     SIM_SHIFT_REGISTER m_bypass;

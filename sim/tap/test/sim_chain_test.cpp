@@ -1,4 +1,5 @@
 #include "sim_chain.h"
+#include "sim_stream_register.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +15,15 @@ struct BOARD
 {
     std::vector<std::unique_ptr<SIM_TAP_DEVICE>> devices;
     SIM_CHAIN chain;
+    // Two model registers of A: a stream (0x002) and a 100-bit register (0x00C).
+    SIM_STREAM_REGISTER stream;
+    std::vector<uint8_t> memory = std::vector<uint8_t>(4096 + 8);
+    uint64_t received = 0;
+    SIM_SHIFT_REGISTER long_register{100};
 
     BOARD()
     {
+        stream.bind(memory.data(), 4096 * 8, &received);
         auto a = std::make_unique<SIM_TAP_DEVICE>("A", 10);
         a->set_idcode(0x020B1EFD);
         a->set_usercode(0x12345678);
@@ -25,6 +32,8 @@ struct BOARD
         a->define_instruction(SIM_INSTR_USERCODE, 0x007);
         a->define_instruction(SIM_INSTR_SAMPLE, 0x005);
         a->define_instruction(SIM_INSTR_EXTEST, 0x00F);
+        a->define_instruction(0x002, "STREAM", &stream);
+        a->define_instruction(0x00C, "LONG", &long_register);
         auto b = std::make_unique<SIM_TAP_DEVICE>("B", 4);
         auto c = std::make_unique<SIM_TAP_DEVICE>("C", 8);
         c->set_idcode(0x0A0B2EFD);
@@ -136,6 +145,7 @@ TEST(SimChain, FiveClocksWithTmsHighResetFromAnyState)
 TEST(SimChain, SequenceMatchesClockByClock)
 {
     std::mt19937 generator(7);
+    uint64_t streamed = 0;
     for (int round = 0; round < 20; ++round)
     {
         size_t n = 2000 + generator() % 3000;
@@ -152,6 +162,8 @@ TEST(SimChain, SequenceMatchesClockByClock)
             byte = uint8_t(generator());
 
         BOARD fast, slow;
+        for (BOARD* board : {&fast, &slow})
+            board->devices[0]->restore_instruction(round % 2 ? 0x002 : 0x00C);
         std::vector<uint8_t> fast_tdo(tms.size()), slow_tdo(tms.size());
         fast.chain.sequence(n, tdi.data(), tms.data(), fast_tdo.data());
         for (size_t i = 0; i < n; ++i)
@@ -163,7 +175,12 @@ TEST(SimChain, SequenceMatchesClockByClock)
         for (size_t d = 0; d < 3; ++d)
             ASSERT_EQ(fast.devices[d]->instruction(), slow.devices[d]->instruction());
         ASSERT_EQ(fast.devices[0]->boundary_text(), slow.devices[0]->boundary_text());
+        ASSERT_EQ(fast.received, slow.received);
+        ASSERT_EQ(fast.memory, slow.memory);
+        ASSERT_TRUE(sim_bits::equal(fast.long_register.bits().data(), 0, slow.long_register.bits().data(), 0, 100));
+        streamed += fast.received;
     }
+    EXPECT_GT(streamed, 0u);  // the stream register took part
 }
 
 TEST(SimChain, FaultSwitchesBreakTheChainAndTheIdentity)
