@@ -78,6 +78,18 @@ std::string holder_application(const std::string& holder)
     return holder.substr(space + 8);
 }
 
+// The chain lock: refused by a cable fault, else waited for.
+VJI_ERROR lock_chain(VJI_CHAIN* chain, unsigned timeout_ms)
+{
+    if (VJI_ERROR fault = chain->cable_fault())
+        return fault;
+    std::string holder;
+    if (!chain->take(timeout_ms, "chain " + program_name(), holder))
+        return VJI_CHAIN_IN_USE;
+    chain->add_hold(false);
+    return VJI_NO_ERROR;
+}
+
 // Takes the chain for one call when the process does not hold it.
 class CALL_HOLD
 {
@@ -92,14 +104,9 @@ public:
     {
         if (m_chain->held())
             return VJI_NO_ERROR;
-        if (VJI_ERROR fault = m_chain->cable_fault())
-            return fault;
-        std::string holder;
-        if (!m_chain->take(implicit_wait_ms, "chain " + program_name(), holder))
-            return VJI_CHAIN_IN_USE;
-        m_chain->add_hold(false);
-        m_taken = true;
-        return VJI_NO_ERROR;
+        VJI_ERROR error = lock_chain(m_chain, implicit_wait_ms);
+        m_taken = error == VJI_NO_ERROR;
+        return error;
     }
 
 private:
@@ -248,13 +255,7 @@ VJI_ERROR vji_lock_chain(VJI_CHAIN* chain, unsigned timeout_ms)
     JTAGLINK_GUARD;
     if (!valid(chain))
         return VJI_BAD_HANDLE;
-    if (VJI_ERROR fault = chain->cable_fault())
-        return fault;
-    std::string holder;
-    if (!chain->take(timeout_ms, "chain " + program_name(), holder))
-        return VJI_CHAIN_IN_USE;
-    chain->add_hold(false);
-    return VJI_NO_ERROR;
+    return lock_chain(chain, timeout_ms);
 }
 
 VJI_ERROR vji_unlock_chain(VJI_CHAIN* chain)
@@ -753,7 +754,10 @@ VJI_ERROR vji_test_logic_reset(VJI_OPEN* open)
     JTAGLINK_GUARD;
     VJI_ERROR error = submit_simple(open, JTAGLINK_SCAN::RESET, 0);
     if (!error)
+    {
         open->chain->forget_instructions();
+        open->chain->forget_wanted();
+    }
     return error;
 }
 

@@ -135,6 +135,11 @@ uint32_t VJI_CHAIN::supported_clock(uint32_t limit) const
     return cable.clocks.back();
 }
 
+void VJI_CHAIN::forget_wanted()
+{
+    std::fill(m_wanted.begin(), m_wanted.end(), std::nullopt);
+}
+
 void VJI_CHAIN::account(uint64_t clocks_before)
 {
     advance(m_board->chain().clocks() - clocks_before);
@@ -155,7 +160,7 @@ VJI_ERROR VJI_CHAIN::scan_chain()
     VJI_ERROR error = JTAGLINK_CHAIN_SCANNER::scan(*m_board, m_server.records, records);
     account(before);
     forget_instructions();
-    std::fill(m_wanted.begin(), m_wanted.end(), std::nullopt);
+    forget_wanted();
     m_server.scanned = error == VJI_NO_ERROR;
     m_server.records = error == VJI_NO_ERROR ? records : std::vector<JTAGLINK_RECORD>();
     const SIM_CABLE& cable = m_board->cable();

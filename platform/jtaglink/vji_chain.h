@@ -60,6 +60,8 @@ struct VJI_CHAIN
     // Accounts clocks given outside the chain (active and passive serial).
     void advance(uint64_t clocks);
     void forget_instructions();
+    // After a reset the handles' instructions are gone too.
+    void forget_wanted();
 
     // ------------------------------------------------ planning
     // An instruction scan of the handles' devices, BYPASS elsewhere.

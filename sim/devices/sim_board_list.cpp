@@ -1,5 +1,6 @@
 #include "sim_board_list.h"
 
+#include "sim_board.h"
 #include "sim_builtin_boards.h"
 
 #include <cstdlib>
@@ -83,4 +84,30 @@ std::string SIM_BOARD_LIST::state_root()
         state_home = (home.empty() ? std::string("/tmp") : home) + "/.local/state";
     }
     return state_home + "/zentrel/sim";
+}
+
+std::unique_ptr<SIM_BOARD> SIM_BOARD_LIST::load(const std::string& entry, std::string& error)
+{
+    SIM_BOARD_SOURCE board_source;
+    if (!source(entry, board_source, error))
+        return nullptr;
+    return SIM_BOARD::load(board_source.text, board_source.default_name, state_root(), error);
+}
+
+std::unique_ptr<SIM_BOARD> SIM_BOARD_LIST::find(const std::string& wanted, const std::string& list_text,
+                                                std::string& error)
+{
+    for (const std::string& entry : entries(list_text))
+    {
+        std::string ignored;
+        std::unique_ptr<SIM_BOARD> board = load(entry, ignored);
+        if (board && (wanted.empty() || board->name() == wanted))
+            return board;
+    }
+    if (wanted.empty())
+    {
+        error = "the hardware list holds no board";
+        return nullptr;
+    }
+    return load(wanted, error);
 }

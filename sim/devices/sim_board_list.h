@@ -11,8 +11,11 @@
 // its name below it.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
+
+class SIM_BOARD;
 
 struct SIM_BOARD_SOURCE
 {
@@ -30,4 +33,10 @@ public:
     static bool source(const std::string& entry, SIM_BOARD_SOURCE& source, std::string& error);
     static std::vector<std::string> builtin_names();
     static std::string state_root();
+    // The board of one entry, with its state in the state root.
+    static std::unique_ptr<SIM_BOARD> load(const std::string& entry, std::string& error);
+    // The board of that name in the list, else the built-in board or board
+    // file `wanted` names; with an empty name, the list's first board.
+    static std::unique_ptr<SIM_BOARD> find(const std::string& wanted, const std::string& list_text,
+                                           std::string& error);
 };

@@ -76,25 +76,6 @@ bool parse(int argc, char** argv, OPTIONS& options)
     return true;
 }
 
-std::unique_ptr<SIM_BOARD> load(const std::string& wanted, std::string& error)
-{
-    std::vector<std::string> entries =
-        SIM_BOARD_LIST::entries(SIM_BOARD_LIST::list_text(cfg_get_value("ZENTREL_SIM_BOARDS")));
-    auto from_entry = [&error](const std::string& entry) -> std::unique_ptr<SIM_BOARD> {
-        SIM_BOARD_SOURCE source;
-        if (!SIM_BOARD_LIST::source(entry, source, error))
-            return nullptr;
-        return SIM_BOARD::load(source.text, source.default_name, SIM_BOARD_LIST::state_root(), error);
-    };
-    for (const std::string& entry : entries)
-    {
-        std::unique_ptr<SIM_BOARD> board = from_entry(entry);
-        if (board && (wanted.empty() || board->name() == wanted))
-            return board;
-    }
-    return wanted.empty() ? nullptr : from_entry(wanted);
-}
-
 int listen_on(unsigned port, unsigned& bound)
 {
     int server = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -165,7 +146,8 @@ int main(int argc, char** argv)
         return exit_refused;
     }
     std::string error;
-    std::unique_ptr<SIM_BOARD> board = load(options.board, error);
+    std::unique_ptr<SIM_BOARD> board =
+        SIM_BOARD_LIST::find(options.board, SIM_BOARD_LIST::list_text(cfg_get_value("ZENTREL_SIM_BOARDS")), error);
     if (!board)
     {
         std::fprintf(stderr, "simbitbang: no board %s: %s\n", options.board.c_str(), error.c_str());

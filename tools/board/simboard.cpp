@@ -46,30 +46,9 @@ int fail(const std::string& text)
     return exit_failed;
 }
 
-std::vector<std::string> list_entries()
+std::string list_text()
 {
-    return SIM_BOARD_LIST::entries(SIM_BOARD_LIST::list_text(cfg_get_value("ZENTREL_SIM_BOARDS")));
-}
-
-std::unique_ptr<SIM_BOARD> load_entry(const std::string& entry, std::string& error)
-{
-    SIM_BOARD_SOURCE source;
-    if (!SIM_BOARD_LIST::source(entry, source, error))
-        return nullptr;
-    return SIM_BOARD::load(source.text, source.default_name, SIM_BOARD_LIST::state_root(), error);
-}
-
-// A board by the name it has in the list, else as a built-in name or file.
-std::unique_ptr<SIM_BOARD> find_board(const std::string& wanted, std::string& error)
-{
-    for (const std::string& entry : list_entries())
-    {
-        std::string ignored;
-        std::unique_ptr<SIM_BOARD> board = load_entry(entry, ignored);
-        if (board && board->name() == wanted)
-            return board;
-    }
-    return load_entry(wanted, error);
+    return SIM_BOARD_LIST::list_text(cfg_get_value("ZENTREL_SIM_BOARDS"));
 }
 
 std::string hex(uint64_t value, int digits)
@@ -99,10 +78,10 @@ void print_board(SIM_BOARD& board)
 
 int list()
 {
-    for (const std::string& entry : list_entries())
+    for (const std::string& entry : SIM_BOARD_LIST::entries(list_text()))
     {
         std::string error;
-        std::unique_ptr<SIM_BOARD> board = load_entry(entry, error);
+        std::unique_ptr<SIM_BOARD> board = SIM_BOARD_LIST::load(entry, error);
         if (board)
             print_board(*board);
         else
@@ -224,7 +203,7 @@ int main(int argc, char** argv)
         return models();
 
     std::string error;
-    std::unique_ptr<SIM_BOARD> board = find_board(words[2], error);
+    std::unique_ptr<SIM_BOARD> board = SIM_BOARD_LIST::find(words[2], list_text(), error);
     if (!board)
         return fail(error);
     if (command == "show")

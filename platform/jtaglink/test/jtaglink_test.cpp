@@ -2,6 +2,8 @@
 // cannot be done.
 #include "jtaglink_fixture.h"
 
+#include "settings.h"
+
 #include <cstring>
 
 namespace {
@@ -73,6 +75,20 @@ TEST_F(JtaglinkCables, WithNoListTheBuiltInSampleBoardIsThere)
     EXPECT_EQ(vji_read_device_chain(hardware.chain_id, &count, nullptr, true), VJI_BUFFER_TOO_SMALL);
     EXPECT_EQ(count, 3u);
     vji_unlock_chain(hardware.chain_id);
+}
+
+TEST_F(JtaglinkCables, TheSettingNamesTheBoardsWhenTheEnvironmentDoesNot)
+{
+    vji_test_reset();
+    unsetenv("ZENTREL_SIM_BOARDS");
+    CFG_TEST_OVERRIDE settings;
+    settings.set("ZENTREL_SIM_BOARDS", write_board("net.json", jtaglink_network_board) + ":socket_unit");
+    VJI_HARDWARE hardware{};
+    EXPECT_EQ(vji_find_hardware("", &hardware, 0), VJI_MULTIPLE_HARDWARE);
+    ASSERT_EQ(vji_find_hardware("MasterLancer", &hardware, 0), VJI_NO_ERROR);
+    EXPECT_EQ(hardware.features, 0x400u);  // the built-in in-socket unit
+    EXPECT_EQ(vji_find_hardware("ByteLancer II", &hardware, 0), VJI_UNKNOWN_HARDWARE);
+    vji_test_reset();
 }
 
 TEST_F(JtaglinkChain, ReadingAnswersTheCountFirstThenTheRecords)
