@@ -139,6 +139,13 @@ bool equal(const uint8_t* a, size_t a_first, const uint8_t* b, size_t b_first, s
 
 void from_value(uint8_t* dst, size_t first, uint64_t value, unsigned count)
 {
+    if (count == 32 && (first & 7) == 0)
+    {
+        // The common IDCODE and USERCODE capture.
+        uint32_t word = uint32_t(value);
+        std::memcpy(dst + first / 8, &word, 4);
+        return;
+    }
     if (count)
         write64(dst, first, value, count);
 }

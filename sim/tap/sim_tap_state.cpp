@@ -2,26 +2,6 @@
 
 namespace {
 
-// next[state][tms], straight from the state diagram of the standard.
-const SIM_TAP_STATE next_state[SIM_TAP_STATE_COUNT][2] = {
-    {SIM_TAP_IDLE, SIM_TAP_RESET},          // Test-Logic-Reset
-    {SIM_TAP_IDLE, SIM_TAP_DRSELECT},       // Run-Test/Idle
-    {SIM_TAP_DRCAPTURE, SIM_TAP_IRSELECT},  // Select-DR-Scan
-    {SIM_TAP_DRSHIFT, SIM_TAP_DREXIT1},     // Capture-DR
-    {SIM_TAP_DRSHIFT, SIM_TAP_DREXIT1},     // Shift-DR
-    {SIM_TAP_DRPAUSE, SIM_TAP_DRUPDATE},    // Exit1-DR
-    {SIM_TAP_DRPAUSE, SIM_TAP_DREXIT2},     // Pause-DR
-    {SIM_TAP_DRSHIFT, SIM_TAP_DRUPDATE},    // Exit2-DR
-    {SIM_TAP_IDLE, SIM_TAP_DRSELECT},       // Update-DR
-    {SIM_TAP_IRCAPTURE, SIM_TAP_RESET},     // Select-IR-Scan
-    {SIM_TAP_IRSHIFT, SIM_TAP_IREXIT1},     // Capture-IR
-    {SIM_TAP_IRSHIFT, SIM_TAP_IREXIT1},     // Shift-IR
-    {SIM_TAP_IRPAUSE, SIM_TAP_IRUPDATE},    // Exit1-IR
-    {SIM_TAP_IRPAUSE, SIM_TAP_IREXIT2},     // Pause-IR
-    {SIM_TAP_IRSHIFT, SIM_TAP_IRUPDATE},    // Exit2-IR
-    {SIM_TAP_IDLE, SIM_TAP_DRSELECT},       // Update-IR
-};
-
 const char* const state_names[SIM_TAP_STATE_COUNT] = {
     "Test-Logic-Reset", "Run-Test/Idle", "Select-DR-Scan", "Capture-DR", "Shift-DR", "Exit1-DR",
     "Pause-DR", "Exit2-DR", "Update-DR", "Select-IR-Scan", "Capture-IR", "Shift-IR", "Exit1-IR",
@@ -51,7 +31,7 @@ struct PATHS
                 unsigned state = queue[head++];
                 for (unsigned tms = 0; tms < 2; ++tms)
                 {
-                    unsigned to = next_state[state][tms];
+                    unsigned to = sim_tap_next_state[state][tms];
                     if (seen[to])
                         continue;
                     seen[to] = true;
@@ -71,11 +51,6 @@ const PATHS& paths()
 }
 
 }  // namespace
-
-SIM_TAP_STATE sim_tap_next(SIM_TAP_STATE state, bool tms)
-{
-    return next_state[state & 15][tms ? 1 : 0];
-}
 
 unsigned sim_tap_path(SIM_TAP_STATE from, SIM_TAP_STATE to, uint32_t* tms_bits)
 {

@@ -30,8 +30,31 @@ enum SIM_TAP_STATE : uint8_t
     SIM_TAP_STATE_COUNT = 16
 };
 
+// next[state][tms], straight from the state diagram of the standard.
+inline constexpr SIM_TAP_STATE sim_tap_next_state[SIM_TAP_STATE_COUNT][2] = {
+    {SIM_TAP_IDLE, SIM_TAP_RESET},          // Test-Logic-Reset
+    {SIM_TAP_IDLE, SIM_TAP_DRSELECT},       // Run-Test/Idle
+    {SIM_TAP_DRCAPTURE, SIM_TAP_IRSELECT},  // Select-DR-Scan
+    {SIM_TAP_DRSHIFT, SIM_TAP_DREXIT1},     // Capture-DR
+    {SIM_TAP_DRSHIFT, SIM_TAP_DREXIT1},     // Shift-DR
+    {SIM_TAP_DRPAUSE, SIM_TAP_DRUPDATE},    // Exit1-DR
+    {SIM_TAP_DRPAUSE, SIM_TAP_DREXIT2},     // Pause-DR
+    {SIM_TAP_DRSHIFT, SIM_TAP_DRUPDATE},    // Exit2-DR
+    {SIM_TAP_IDLE, SIM_TAP_DRSELECT},       // Update-DR
+    {SIM_TAP_IRCAPTURE, SIM_TAP_RESET},     // Select-IR-Scan
+    {SIM_TAP_IRSHIFT, SIM_TAP_IREXIT1},     // Capture-IR
+    {SIM_TAP_IRSHIFT, SIM_TAP_IREXIT1},     // Shift-IR
+    {SIM_TAP_IRPAUSE, SIM_TAP_IRUPDATE},    // Exit1-IR
+    {SIM_TAP_IRPAUSE, SIM_TAP_IREXIT2},     // Pause-IR
+    {SIM_TAP_IRSHIFT, SIM_TAP_IRUPDATE},    // Exit2-IR
+    {SIM_TAP_IDLE, SIM_TAP_DRSELECT},       // Update-IR
+};
+
 // The state after one TCK rising edge with the given TMS.
-SIM_TAP_STATE sim_tap_next(SIM_TAP_STATE state, bool tms);
+inline SIM_TAP_STATE sim_tap_next(SIM_TAP_STATE state, bool tms)
+{
+    return sim_tap_next_state[state & 15][tms ? 1 : 0];
+}
 // The TMS bits (bit 0 first) that move `from` to `to` by the shortest path;
 // returns their count (0 when from == to, at most 8). Reaching
 // Test-Logic-Reset always takes five TMS-high clocks, whatever the start.
