@@ -25,6 +25,7 @@ struct CLIENT
     std::recursive_mutex mutex;
     std::unique_ptr<JTAGLINK_HARDWARE_LIST> list;
     std::set<VJI_OPEN*> opens;
+    std::vector<JTAGLINK_RECORD> defined;  // what vji_get_local_zentrel_devices handed out
 };
 
 CLIENT& client()
@@ -345,6 +346,30 @@ VJI_ERROR vji_define_device(VJI_CHAIN* chain, unsigned index, const VJI_DEVICE* 
         record.name = device->device_name;
     record.defined = true;
     chain->save_server();
+    return VJI_NO_ERROR;
+}
+
+VJI_ERROR vji_get_local_zentrel_devices(unsigned* count, VJI_DEVICE* devices)
+{
+    JTAGLINK_GUARD;
+    if (!count)
+        return VJI_INVALID_ARGUMENT;
+    std::vector<JTAGLINK_RECORD>& defined = client().defined;
+    defined.clear();
+    for (const auto& chain : hardware_list().chains())
+        for (const JTAGLINK_RECORD& record : chain->server().records)
+            if (record.defined)
+                defined.push_back(record);
+    unsigned n = unsigned(defined.size());
+    if (n && (!devices || *count < n))
+    {
+        *count = n;
+        return VJI_BUFFER_TOO_SMALL;
+    }
+    for (unsigned i = 0; i < n; ++i)
+        devices[i] = VJI_DEVICE{defined[i].id, defined[i].mask, static_cast<unsigned char>(defined[i].ir_length), 0,
+                                defined[i].name.c_str()};
+    *count = n;
     return VJI_NO_ERROR;
 }
 

@@ -204,6 +204,12 @@ VJI_ERROR vji_read_device_chain(VJI_CHAIN* chain, unsigned* count, VJI_DEVICE* d
 // know (one without IDCODE); VJI_ALREADY_DEFINED when it knows the length.
 VJI_ERROR vji_define_device(VJI_CHAIN* chain, unsigned index, const VJI_DEVICE* device);
 
+// The devices the server was told of with vji_define_device, on every cable
+// of the list: VJI_BUFFER_TOO_SMALL with the count when the array is missing
+// or too small, 0 with a count of 0 when there are none. Names stay valid
+// until the next call.
+VJI_ERROR vji_get_local_zentrel_devices(unsigned* count, VJI_DEVICE* devices);
+
 // Hardware parameters: "JtagClock" (TCK in Hz; a set picks the fastest
 // clock the cable has at or below the value), "JtagClockAutoAdjust" (0 or
 // 1: a chain scan sets the clock to the fastest the board's chain takes),

@@ -153,11 +153,21 @@ TEST_F(JtaglinkChain, DevicesWithoutIdcodeAreDefinedOnceByTheirPosition)
 
     VJI_DEVICE a = {0, 0, 6, 0, "A"};
     VJI_DEVICE b = {0, 0, 5, 0, "B"};
+    unsigned local = 7;
+    EXPECT_EQ(vji_get_local_zentrel_devices(&local, nullptr), VJI_NO_ERROR);
+    EXPECT_EQ(local, 0u);
     EXPECT_EQ(vji_define_device(chain, 0, &a), VJI_NO_ERROR);
     EXPECT_EQ(vji_define_device(chain, 0, &a), VJI_ALREADY_DEFINED);
     EXPECT_EQ(vji_define_device(chain, 2, &a), VJI_ALREADY_DEFINED);  // known by its IDCODE
     EXPECT_EQ(vji_define_device(chain, 3, &a), VJI_INVALID_ARGUMENT);
     EXPECT_EQ(vji_define_device(chain, 1, &b), VJI_NO_ERROR);
+    // The server lists what it was told.
+    EXPECT_EQ(vji_get_local_zentrel_devices(&local, nullptr), VJI_BUFFER_TOO_SMALL);
+    ASSERT_EQ(local, 2u);
+    VJI_DEVICE told[2] = {};
+    ASSERT_EQ(vji_get_local_zentrel_devices(&local, told), VJI_NO_ERROR);
+    EXPECT_STREQ(told[1].device_name, "B");
+    EXPECT_EQ(told[1].instruction_length, 5);
     EXPECT_EQ(vji_access_ir(c, 0x10, &capture, 0), VJI_NO_ERROR);
     EXPECT_EQ(capture, 1u);
     vji_close_device(c);
