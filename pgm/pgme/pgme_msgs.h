@@ -1,0 +1,134 @@
+// The engine's message catalog MSG_PGME, its JTAG-error decoding and its
+// debug outlets.
+//
+// Each catalog function creates a message of its kind (MSG_E, MSG_I, MSG_W,
+// MSG_O) with its id and filled text; the caller posts (or shows) it and
+// deletes it. Information and warning functions give a MSG_I_NULL or
+// MSG_W_NULL object when the id is suppressed in the default message index.
+// The stored literal of each message is its text, "/", the kind letter,
+// "PGME_" and the function name. Not exported for other modules: every
+// deliverable has a catalog of its own.
+#pragma once
+
+#include "jtaglink.h"
+#include "messaging.h"
+#include "pgme_msgs_table.h"
+
+#include <cstdint>
+#include <string>
+
+#define PGME_DECL_P0
+#define PGME_DECL_PI int a1
+#define PGME_DECL_PS const std::string& a1
+#define PGME_DECL_PII int a1, int a2
+#define PGME_DECL_PIS int a1, const std::string& a2
+#define PGME_DECL_PSI const std::string& a1, int a2
+#define PGME_DECL_PSS const std::string& a1, const std::string& a2
+#define PGME_DECL_PIII int a1, int a2, int a3
+#define PGME_DECL_PISS int a1, const std::string& a2, const std::string& a3
+#define PGME_DECL_PSII const std::string& a1, int a2, int a3
+#define PGME_DECL_PIIIII int a1, int a2, int a3, int a4, int a5
+
+
+class MSG_PGME
+{
+public:
+    class E
+    {
+    public:
+#define PGME_X(kind, name, id, params, text) PGME_X_E_##kind(name, params)
+#define PGME_X_E_E(name, params) static MSG_E* name(PGME_DECL_##params);
+#define PGME_X_E_I(name, params)
+#define PGME_X_E_W(name, params)
+#define PGME_X_E_O(name, params)
+        PGME_MESSAGE_TABLE(PGME_X)
+#undef PGME_X
+    };
+    class I
+    {
+    public:
+#define PGME_X(kind, name, id, params, text) PGME_X_I_##kind(name, params)
+#define PGME_X_I_E(name, params)
+#define PGME_X_I_I(name, params) static MSG_I* name(PGME_DECL_##params);
+#define PGME_X_I_W(name, params)
+#define PGME_X_I_O(name, params)
+        PGME_MESSAGE_TABLE(PGME_X)
+#undef PGME_X
+    };
+    class W
+    {
+    public:
+#define PGME_X(kind, name, id, params, text) PGME_X_W_##kind(name, params)
+#define PGME_X_W_E(name, params)
+#define PGME_X_W_I(name, params)
+#define PGME_X_W_W(name, params) static MSG_W* name(PGME_DECL_##params);
+#define PGME_X_W_O(name, params)
+        PGME_MESSAGE_TABLE(PGME_X)
+#undef PGME_X
+    };
+    class O
+    {
+    public:
+#define PGME_X(kind, name, id, params, text) PGME_X_O_##kind(name, params)
+#define PGME_X_O_E(name, params)
+#define PGME_X_O_I(name, params)
+#define PGME_X_O_W(name, params)
+#define PGME_X_O_O(name, params) static MSG_O* name(PGME_DECL_##params);
+        PGME_MESSAGE_TABLE(PGME_X)
+#undef PGME_X
+    };
+
+    // A debug line of module "PGME" (level 2 for the short form), for the
+    // caller to post and delete.
+    static MSG_D* DEBUG_MSG(MSG_D_LEVEL level, const char* format, ...);
+    static MSG_D* DEBUG_MSG(const char* format, ...);
+};
+
+// One entry of the catalog, for the id registration and the tests.
+struct PGME_MSG_ENTRY
+{
+    char kind;  // 'E', 'I', 'W' or 'O'
+    const char* name;
+    unsigned id;
+    const char* literal;  // text "/" kind "PGME_" name
+};
+extern const PGME_MSG_ENTRY pgme_msg_catalog[];
+extern const unsigned pgme_msg_catalog_count;
+
+// The E, I and W ids with their post types, registered while the library
+// is loaded.
+extern const unsigned pgme_msg_ids[];
+extern const MSG_POST_TYPE pgme_msg_id_types[];
+constexpr unsigned PGME_MSG_ID_COUNT = 107;
+
+// Posts the message that matches a JTAG client error code (nothing for 0
+// and 80).
+void decode_error(VJI_ERROR code);
+
+// The engine's routine debug trace: module "PGME", level 2.
+void pgme_msg_debug(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Copies source up to the stop character (not copied) or its end, at most
+// size - 1 characters, and always ends destination with a NUL (empty for a
+// size of 1 or less).
+void pgme_copy_str(char* destination, const char* source, char stop, int size);
+
+// Internal-error report of the engine (module "PGME"); never returns.
+#define PGME_INTERNAL_ERROR(condition) MSG_INTERNAL_ERROR::report(condition, "PGME", __FILE__, __LINE__)
+#define PGME_ASSERT(condition) \
+    do \
+    { \
+        if (!(condition)) \
+            PGME_INTERNAL_ERROR(#condition); \
+    } while (0)
+
+// Posts a message of the catalog and deletes it.
+template <class MESSAGE>
+void pgme_post(MESSAGE* message)
+{
+    message->post();
+    delete message;
+}
+
+// An ID code as the messages show it: eight upper-case hexadecimal digits.
+std::string pgme_idcode_text(uint32_t idcode);

@@ -1,0 +1,143 @@
+// The programming engine's facade: the selected download cable, progress
+// and chain callbacks, the cancel flag, the soft-CPU flash programmer, the
+// chain check and device legality, passive-serial configuration and chains
+// with dummy JTAG bits.
+//
+// Progress. set_percent_complete forwards a percentage to the progress
+// callback (and the external meter) only when it differs from the last one
+// this engine passed on. The last value belongs to the engine object, not
+// to the process, so two engines in one process (two windows, or a window
+// and a tool) never filter each other's progress; it starts at 0, so an
+// engine's first 0 reaches no callback.
+//
+// Cancellation. set_user_stop may come from any thread; m_mutex guards the
+// flag. The algorithm library polls it through get_user_stop_ptr without
+// the lock (a single byte, written whole).
+//
+// The engine starts no thread; its operations run on the caller's thread.
+#pragma once
+
+#include "jtaglink.h"
+#include "progdata.h"
+#include "threads.h"
+
+#include <string>
+#include <vector>
+
+class TOVA2_PROGRAMMER_ENGINE;
+class PGME_UNIFIED_CUSTOM_ALGORITHM;
+class PGME_PLUGIN_BKP_ENGINE;
+
+using PGME_CHAIN = std::vector<PGM_CHAIN_ELEMENT*>;
+
+// One TAP of the JTAG server's chain information, nearest TDI first.
+struct PGME_TAP_RECORD
+{
+    std::string name;
+    bool dummy = false;
+};
+
+class PGME_PROGRAMMER
+{
+public:
+    using PROGRESS_FUNC = void (*)(unsigned);
+    using REMOVE_ELEMENT_CALLBACK = void (*)(PGM_CHAIN_ELEMENT*);
+    using PROGRAMMING_DONE_CALLBACK = void (*)(std::vector<PGM_CHAIN_ELEMENT*>);
+
+    // The context of progress_callback: the engine and the total work.
+    struct PROGRESS_CONTEXT
+    {
+        PGME_PROGRAMMER* engine;
+        unsigned total;
+    };
+
+    PGME_PROGRAMMER();
+    ~PGME_PROGRAMMER();
+    PGME_PROGRAMMER(const PGME_PROGRAMMER&) = delete;
+    PGME_PROGRAMMER& operator=(const PGME_PROGRAMMER&) = delete;
+
+    // ------------------------------------------------------------ hardware
+    // Selects the cable with this persistent id; false (none selected) on
+    // any error of the JTAG client.
+    bool set_hardware(unsigned index);
+    unsigned get_vji_feautures() const;
+    unsigned get_vji_pid() const;
+    VJI_CHAIN* get_chain_id() const;
+    const char* get_vji_hardware_name() const;
+    bool request_hardware();
+    bool release_hardware();
+
+    // ------------------------------------------------------------ progress
+    void set_progress_func(PROGRESS_FUNC func);
+    PROGRESS_FUNC get_progress_func() const;
+    void set_percent_complete(unsigned percent);
+    // A JTAG client progress callback: context is a PROGRESS_CONTEXT.
+    static void progress_callback(void* context, unsigned done);
+    void set_external_progress_meter(unsigned* meter);
+
+    // ------------------------------------------------------------ callbacks
+    void set_remove_element_callback(REMOVE_ELEMENT_CALLBACK callback);
+    REMOVE_ELEMENT_CALLBACK get_remove_element_callback() const;
+    void set_programming_done_device_chain_callback(PROGRAMMING_DONE_CALLBACK callback);
+    PROGRAMMING_DONE_CALLBACK get_programming_done_device_chain_callback() const;
+    void set_user_stop(bool stop);
+    bool get_user_stop();
+    bool* get_user_stop_ptr();
+
+    // ------------------------------------------------------------ JTAG clock
+    static bool is_jtagclk_auto_adjust_enabled(VJI_CHAIN* chain);
+    static unsigned get_jtagclk(VJI_CHAIN* chain);
+    // "6 MHz", "24 kHz", "1500 Hz"; "" for 0. The flag is not used.
+    static std::string convert_jtagclk_to_string(unsigned hz, bool unused);
+
+    // ------------------------------------------------------------ soft-CPU flash
+    // The soft-CPU flash programmer the engine owns; null until that
+    // programmer is part of the build.
+    TOVA2_PROGRAMMER_ENGINE* get_tova2_engine() const;
+
+    // ------------------------------------------------------------ chain check
+    // Whether the device may take part in a chain of the mode, and its legal
+    // operation bits (written through legal_mask only when true).
+    static bool device_is_legal(PGM_PROGRAMMING_MODE mode, const PGM_DEVICE* device, unsigned* legal_mask,
+                                const std::string& extension, bool refuse_fileless_serial_device,
+                                bool is_sram_quenby);
+    // Numbers the elements and checks every element's operations against
+    // the mode.
+    bool check_chain(PGM_PROGRAMMING_MODE mode, std::vector<PGM_CHAIN_ELEMENT*>* chain);
+
+    // ------------------------------------------------------------ passive serial
+    bool configure_sram(std::vector<PGM_CHAIN_ELEMENT*>* chain);
+
+    // ------------------------------------------------------------ dummy JTAG bits
+    static std::vector<PGM_CHAIN_ELEMENT*>* get_device_chain_with_dummy_jtag_bit(
+        std::string application, std::vector<PGM_CHAIN_ELEMENT*>* chain, VJI_CHAIN* chain_id);
+    static void delete_device_chain_with_dummy_jtag_bit(std::vector<PGM_CHAIN_ELEMENT*>*& chain);
+    static unsigned get_tap_position_in_chain_with_dummy_jtag_bit(std::vector<PGM_CHAIN_ELEMENT*>* chain,
+                                                                  unsigned index);
+    static unsigned get_device_chain_dummy_bits(const std::vector<PGM_CHAIN_ELEMENT*>* chain);
+    // The chain with dummy bits of a TAP list (devices: the server's count
+    // of real devices); a plain copy when the counts do not fit.
+    static std::vector<PGM_CHAIN_ELEMENT*>* build_device_chain_with_dummy_jtag_bit(
+        std::vector<PGM_CHAIN_ELEMENT*>* chain, unsigned total, unsigned devices,
+        const std::vector<PGME_TAP_RECORD>& taps);
+
+private:
+    bool judge_passive_serial(VJI_ERROR code, unsigned sent, uint64_t total,
+                              const std::vector<PGM_CHAIN_ELEMENT*>* chain);
+    VJI_ERROR run_passive_serial_download(const PGMIO_BIT_VECTOR* bitstream, unsigned* sent);
+
+    PROGRESS_FUNC m_progress_func = nullptr;
+    THR_MUTEX_STRUCT* m_mutex = nullptr;
+    REMOVE_ELEMENT_CALLBACK m_remove_element_callback = nullptr;
+    PROGRAMMING_DONE_CALLBACK m_programming_done_device_chain_callback = nullptr;
+    VJI_HARDWARE* m_hardware = nullptr;
+    bool m_user_stop = false;
+    unsigned* m_external_progress_meter = nullptr;
+    TOVA2_PROGRAMMER_ENGINE* m_tova2_engine = nullptr;
+    PGME_UNIFIED_CUSTOM_ALGORITHM* m_unified_custom_programmer = nullptr;
+    void* m_unified_custom_engine = nullptr;
+    PGME_PLUGIN_BKP_ENGINE* m_plugin_bkp_programmer = nullptr;
+    void* m_plugin_bkp_entry = nullptr;
+    // The last percentage passed on by this engine.
+    unsigned m_previous_percent = 0;
+};

@@ -1,0 +1,19 @@
+// The JTAG server's list of TAPs of a chain, with its dummy bits, as the
+// JTAG scan queue reads it (a manual-mode engine of the scan queue: open
+// the chain for the application, get the chain information, close).
+#pragma once
+
+#include "pgme_programmer.h"
+
+#include <string>
+#include <vector>
+
+struct PGME_TAP_LIST
+{
+    unsigned total = 0;    // TAPs of the chain
+    unsigned devices = 0;  // real devices among them
+    std::vector<PGME_TAP_RECORD> taps;
+};
+
+// False when the chain could not be opened for the application.
+bool pgme_read_tap_list(const std::string& application, VJI_CHAIN* chain, PGME_TAP_LIST& list);
