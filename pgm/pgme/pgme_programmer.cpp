@@ -530,7 +530,9 @@ std::vector<PGM_CHAIN_ELEMENT*>* PGME_PROGRAMMER::build_device_chain_with_dummy_
 {
     if (chain == nullptr)
         PGME_INTERNAL_ERROR("device_chain != NULL");
-    std::vector<PGM_CHAIN_ELEMENT*>* result = new std::vector<PGM_CHAIN_ELEMENT*>();
+    // Owned until it is complete: a broken list unwinds through here.
+    std::unique_ptr<std::vector<PGM_CHAIN_ELEMENT*>> result(new std::vector<PGM_CHAIN_ELEMENT*>());
+    std::vector<std::unique_ptr<PGM_CHAIN_ELEMENT>> placeholders;
     if (devices == chain->size())
     {
         if (total < chain->size())
@@ -543,7 +545,8 @@ std::vector<PGM_CHAIN_ELEMENT*>* PGME_PROGRAMMER::build_device_chain_with_dummy_
                 const PGM_DEVICE* device = PGM_DEVICE_INDEX::lookup_device(std::string(PGM_DUMMY_PART_NAME));
                 if (device == nullptr)
                     PGME_INTERNAL_ERROR("device != NULL");
-                result->push_back(new PGM_CHAIN_ELEMENT(device));
+                placeholders.push_back(std::make_unique<PGM_CHAIN_ELEMENT>(device));
+                result->push_back(placeholders.back().get());
                 continue;
             }
             if (real_index >= chain->size())
@@ -557,7 +560,9 @@ std::vector<PGM_CHAIN_ELEMENT*>* PGME_PROGRAMMER::build_device_chain_with_dummy_
         *result = *chain;
     for (size_t i = 0; i < result->size(); ++i)
         (*result)[i]->set_position(uint32_t(i));
-    return result;
+    for (std::unique_ptr<PGM_CHAIN_ELEMENT>& placeholder : placeholders)
+        placeholder.release();  // the chain with dummy bits owns them now
+    return result.release();
 }
 
 namespace {
