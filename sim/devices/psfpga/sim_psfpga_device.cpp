@@ -1,0 +1,174 @@
+#include "sim_psfpga_device.h"
+
+#include "sim_bit_buffer.h"
+#include "sim_bits.h"
+#include "sim_json.h"
+#include "sim_state_store.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+uint64_t& count_of(uint8_t* region)
+{
+    return *reinterpret_cast<uint64_t*>(region);
+}
+
+SIM_MODEL_REGISTRATION registration("psfpga", "an SRAM FPGA configured over passive serial, with a programming log",
+                                    SIM_MODEL_FACTORY(&SIM_PSFPGA_DEVICE::create));
+
+}  // namespace
+
+// A shift register of the programming word's length: Capture-DR loads the
+// ready status 0b10, and every bit shifted in is also logged, across scans.
+class SIM_PSFPGA_DEVICE::PROGRAM_REGISTER : public SIM_DATA_REGISTER
+{
+public:
+    PROGRAM_REGISTER(size_t length, size_t capacity_bytes) : m_bits(length), m_capacity(capacity_bytes * 8) {}
+    void bind(uint8_t* region) { m_region = region; }
+    void capture() override
+    {
+        m_bits.clear();
+        if (m_bits.size() >= 2)
+            m_bits.set(1, true);
+    }
+    void shift(const uint8_t* in, uint8_t* out, size_t n) override
+    {
+        for (size_t i = 0; i < n; ++i)
+            sim_bits::set(out, i, shift_bit(sim_bits::get(in, i)));
+    }
+    bool shift_bit(bool in) override
+    {
+        const bool out = m_bits.get(0);
+        for (size_t i = 0; i + 1 < m_bits.size(); ++i)
+            m_bits.set(i, m_bits.get(i + 1));
+        m_bits.set(m_bits.size() - 1, in);
+        if (m_region)
+        {
+            uint64_t& count = count_of(m_region);
+            if (count < m_capacity)
+                sim_bits::set(m_region + 8, size_t(count), in);
+            ++count;
+        }
+        return out;
+    }
+    bool next_out() const override { return m_bits.get(0); }
+    size_t length() const override { return m_bits.size(); }
+    uint64_t logged() const { return m_region ? count_of(m_region) : 0; }
+
+private:
+    SIM_BIT_BUFFER m_bits;
+    size_t m_capacity;
+    uint8_t* m_region = nullptr;
+};
+
+std::unique_ptr<SIM_TAP_DEVICE> SIM_PSFPGA_DEVICE::create(const SIM_MODEL_CONTEXT& context, std::string& error)
+{
+    const nlohmann::json& entry = context.entry;
+    uint64_t ir_length = 0, idcode = 0, config_bits = 0, refuse_at = 0, program_size = 0, program_length = 0;
+    if (!sim_json_number(entry, "ir_length", 10, ir_length, error) ||
+        !sim_json_number(entry, "idcode", 0, idcode, error) ||
+        !sim_json_number(entry, "config_bits", 0, config_bits, error) ||
+        !sim_json_number(entry, "refuse_at", 0, refuse_at, error) ||
+        !sim_json_number(entry, "program_size", 8192, program_size, error) ||
+        !sim_json_number(entry, "program_length", 16, program_length, error))
+        return nullptr;
+    if (config_bits == 0 || ir_length < 2 || ir_length > 32 || program_length < 2 || program_length > 4096)
+    {
+        error = "a psfpga device needs \"config_bits\", an \"ir_length\" of 2 to 32 and a \"program_length\" of 2 "
+                "to 4096";
+        return nullptr;
+    }
+    auto device = std::make_unique<SIM_PSFPGA_DEVICE>(context.name, unsigned(ir_length), config_bits, refuse_at,
+                                                      size_t(program_length), size_t(program_size));
+    if (idcode)
+        device->set_idcode(uint32_t(idcode));
+    const nlohmann::json instructions = entry.value("instructions", nlohmann::json::object());
+    uint64_t code = 0;
+    if (instructions.contains("IDCODE") && sim_json_to_number(instructions["IDCODE"], code))
+        device->define_instruction(SIM_INSTR_IDCODE, code);
+    if (instructions.contains("PROGRAM") && sim_json_to_number(instructions["PROGRAM"], code))
+        device->define_program_instruction(code);
+    return device;
+}
+
+SIM_PSFPGA_DEVICE::SIM_PSFPGA_DEVICE(const std::string& name, unsigned ir_length, uint64_t config_bits,
+                                     uint64_t refuse_at, size_t program_length, size_t program_bytes)
+    : SIM_TAP_DEVICE(name, ir_length),
+      m_config_bits(config_bits),
+      m_refuse_at(refuse_at),
+      m_program_bytes(program_bytes),
+      m_program(std::make_unique<PROGRAM_REGISTER>(program_length, program_bytes))
+{
+}
+
+SIM_PSFPGA_DEVICE::~SIM_PSFPGA_DEVICE() = default;
+
+void SIM_PSFPGA_DEVICE::define_program_instruction(uint64_t code)
+{
+    define_instruction(code, "PROGRAM", m_program.get());
+}
+
+bool SIM_PSFPGA_DEVICE::attach(SIM_STATE_STORE& store, const std::string& prefix)
+{
+    if (!SIM_TAP_DEVICE::attach(store, prefix))
+        return false;
+    m_config = store.region(prefix + ".config", 8 + size_t((m_config_bits + 7) / 8) + 8, {});
+    uint8_t* program = store.region(prefix + ".program", 8 + m_program_bytes + 8, {});
+    if (!m_config || !program)
+        return false;
+    m_program->bind(program);
+    return true;
+}
+
+void SIM_PSFPGA_DEVICE::describe_state(SIM_STATE_LINES& lines) const
+{
+    SIM_TAP_DEVICE::describe_state(lines);
+    lines.emplace_back("configuration", std::to_string(taken()) + " of " + std::to_string(m_config_bits) +
+                                            " bits" + (conf_done() ? ", CONF_DONE high" : ""));
+    lines.emplace_back("programming log", std::to_string(m_program->logged()) + " bits");
+}
+
+uint64_t SIM_PSFPGA_DEVICE::taken() const
+{
+    return m_config ? count_of(m_config) : 0;
+}
+
+void SIM_PSFPGA_DEVICE::ps_reset()
+{
+    m_refused = false;
+    if (m_config)
+        count_of(m_config) = 0;
+}
+
+SIM_PS_STEP SIM_PSFPGA_DEVICE::ps_data(const uint8_t* bits, size_t first, size_t n)
+{
+    SIM_PS_STEP step;
+    if (!m_config || m_refused)
+    {
+        step.refused = m_refused;
+        return step;
+    }
+    uint64_t& count = count_of(m_config);
+    uint64_t wanted = m_config_bits - count;
+    if (m_refuse_at && m_refuse_at < m_config_bits)
+        wanted = m_refuse_at > count ? m_refuse_at - count : 0;
+    step.taken = size_t(std::min<uint64_t>(n, wanted));
+    sim_bits::copy(m_config + 8, size_t(count), bits, first, step.taken);
+    count += step.taken;
+    step.refused = m_refuse_at && m_refuse_at < m_config_bits && count >= m_refuse_at;
+    m_refused = step.refused;
+    step.done = count == m_config_bits;
+    return step;
+}
+
+bool SIM_PSFPGA_DEVICE::conf_done() const
+{
+    return taken() == m_config_bits;
+}
+
+bool SIM_PSFPGA_DEVICE::nstatus() const
+{
+    return !m_refused;
+}
