@@ -493,7 +493,7 @@ bool PGME_PROGRAMMER::judge_passive_serial(VJI_ERROR code, unsigned sent, uint64
 
 bool PGME_PROGRAMMER::configure_sram(std::vector<PGM_CHAIN_ELEMENT*>* chain)
 {
-    bool ok = false;
+    bool ok = true;  // the library clears it when it cannot make the stream
     std::unique_ptr<PGMIO_BIT_VECTOR> bitstream(
         PGMIO_F2P::create_concatenated_bitstream(chain, &ok, false, true, PGMIO_PS_X1, false, nullptr));
     bool success = false;
