@@ -20,10 +20,19 @@
 
 #define PGME_LITERAL(kind, name, text) text "/" #kind "PGME_" #name
 
+#define PGME_CLASS_E MSG_E
+#define PGME_CLASS_I MSG_I
+#define PGME_CLASS_W MSG_W
+#define PGME_CLASS_O MSG_O
+#define PGME_CREATE_E pgme_create<MSG_E>
+#define PGME_CREATE_I pgme_create_optional<MSG_I, MSG_I_NULL>
+#define PGME_CREATE_W pgme_create_optional<MSG_W, MSG_W_NULL>
+#define PGME_CREATE_O pgme_create<MSG_O>
+
 namespace {
 
 template <class MESSAGE>
-MESSAGE* pgme_new_message(unsigned id)
+MESSAGE* pgme_create(unsigned id)
 {
     MESSAGE* message = new MESSAGE(nullptr);
     message->set_id(id);
@@ -32,47 +41,26 @@ MESSAGE* pgme_new_message(unsigned id)
 
 // Information and warning ids that are suppressed give the null object.
 template <class MESSAGE, class NULL_MESSAGE>
-MESSAGE* pgme_new_optional(unsigned id)
+MESSAGE* pgme_create_optional(unsigned id)
 {
     if (MSG_INDEX::get_default_index().is_suppressed(id))
         return new NULL_MESSAGE(nullptr);
-    return pgme_new_message<MESSAGE>(id);
+    return pgme_create<MESSAGE>(id);
 }
 
 }  // namespace
 
-#define PGME_BODY_E(name, id, params, literal) \
-    MSG_E* MSG_PGME::E::name(PGME_DECL_##params) \
+// A null message (id 0) keeps no text.
+#define PGME_BODY(kind, name, id, params, literal) \
+    PGME_CLASS_##kind* MSG_PGME::kind::name(PGME_DECL_##params) \
     { \
-        MSG_E* message = pgme_new_message<MSG_E>(id); \
-        message->fill_args(literal PGME_CALL_##params); \
-        return message; \
-    }
-#define PGME_BODY_O(name, id, params, literal) \
-    MSG_O* MSG_PGME::O::name(PGME_DECL_##params) \
-    { \
-        MSG_O* message = pgme_new_message<MSG_O>(id); \
-        message->fill_args(literal PGME_CALL_##params); \
-        return message; \
-    }
-#define PGME_BODY_I(name, id, params, literal) \
-    MSG_I* MSG_PGME::I::name(PGME_DECL_##params) \
-    { \
-        MSG_I* message = pgme_new_optional<MSG_I, MSG_I_NULL>(id); \
-        if (message->get_id() == id) \
-            message->fill_args(literal PGME_CALL_##params); \
-        return message; \
-    }
-#define PGME_BODY_W(name, id, params, literal) \
-    MSG_W* MSG_PGME::W::name(PGME_DECL_##params) \
-    { \
-        MSG_W* message = pgme_new_optional<MSG_W, MSG_W_NULL>(id); \
+        PGME_CLASS_##kind* message = PGME_CREATE_##kind(id); \
         if (message->get_id() == id) \
             message->fill_args(literal PGME_CALL_##params); \
         return message; \
     }
 
-#define PGME_X(kind, name, id, params, text) PGME_BODY_##kind(name, id, params, PGME_LITERAL(kind, name, text))
+#define PGME_X(kind, name, id, params, text) PGME_BODY(kind, name, id, params, PGME_LITERAL(kind, name, text))
 PGME_MESSAGE_TABLE(PGME_X)
 #undef PGME_X
 
@@ -109,27 +97,34 @@ static_assert(sizeof(pgme_msg_id_types) / sizeof(pgme_msg_id_types[0]) == PGME_M
 // Registers the ids with the message service while the library is loaded.
 static MSG_ID_REGISTRAR pgme_msg_id_registrar(pgme_msg_ids, pgme_msg_id_types, PGME_MSG_ID_COUNT);
 
-MSG_D* MSG_PGME::DEBUG_MSG(MSG_D_LEVEL level, const char* format, ...)
+namespace {
+
+MSG_D* pgme_debug_message(MSG_D_LEVEL level, const char* format, va_list args)
 {
     MSG_D* message = new MSG_D(nullptr);
-    va_list args;
-    va_start(args, format);
     message->fill_args(format, args);
-    va_end(args);
     message->set_module("PGME");
     message->set_level(level);
     return message;
 }
 
-MSG_D* MSG_PGME::DEBUG_MSG(const char* format, ...)
+}  // namespace
+
+MSG_D* MSG_PGME::DEBUG_MSG(MSG_D_LEVEL level, const char* format, ...)
 {
-    MSG_D* message = new MSG_D(nullptr);
     va_list args;
     va_start(args, format);
-    message->fill_args(format, args);
+    MSG_D* message = pgme_debug_message(level, format, args);
     va_end(args);
-    message->set_module("PGME");
-    message->set_level(MSG_D_LEVEL_ROUTINE);
+    return message;
+}
+
+MSG_D* MSG_PGME::DEBUG_MSG(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    MSG_D* message = pgme_debug_message(MSG_D_LEVEL_ROUTINE, format, args);
+    va_end(args);
     return message;
 }
 
