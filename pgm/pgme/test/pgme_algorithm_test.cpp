@@ -3,9 +3,11 @@
 #include "pgme_algorithm.h"
 
 #include "messaging.h"
+#include "settings.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -228,6 +230,22 @@ TEST_F(PgmeAlgorithm, ArraysFollowElementsTakenOutAndPutBack)
         EXPECT_FALSE(a.get_op_mask()[0].get(n));
     EXPECT_TRUE(a.get_op_mask()[1].get(1));
     EXPECT_TRUE(a.get_op_mask()[3].get(4));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PgmeAlgorithm, PirNumbersComeBackAsTheKeyedStreamInHexadecimal)
+{
+    TEST_ALGORITHM a(nullptr, &m_chain, "CPLD", {38});
+    const std::string first = a.encrypt_pir_number("PIR-0042");
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first.find_first_not_of("0123456789abcdef"), std::string::npos);
+    EXPECT_NE(first, a.encrypt_pir_number("PIR-0043"));
+    // The work file is gone again.
+    const std::string folder = std::filesystem::path(cfg_get_user_ini_file_path()).parent_path().string();
+    EXPECT_FALSE(std::filesystem::exists(folder + "/temppir"));
 }
 
 }  // namespace
