@@ -124,31 +124,31 @@ PFG_DB_CMD_PARAM_DB pfg_db_build_cmd_param_table()
     table.add(PFG_CMD_PARAM_FLASH_DEVICE_ENABLE_JTAG_SECURITY,
               {true, false, {}, {}, {}, "enable_jtag_security",
                "Enable JTAG Security feature.",
-               {DEV_FAMILY_QUENBY}, {}, {}, {}, true, PGM_COMMON_INI_TYPE_BOOLEAN,
-               PGM_COMMON_INI_BOOLEAN_QUENBY_JTAG_SECURITY});
+               {DEV_FAMILY_QUENBY}, {}, {}, {},
+               true, PGM_COMMON_INI_TYPE_BOOLEAN, PGM_COMMON_INI_BOOLEAN_QUENBY_JTAG_SECURITY});
     table.add(PFG_CMD_PARAM_FLASH_DEVICE_ENABLE_SPI_MODE,
               {true, false, {}, {}, {}, "enable_spi_mode",
                "Configure device in Active Serial mode after power-up.",
-               {DEV_FAMILY_QUENBY}, {}, {}, {}, true, PGM_COMMON_INI_TYPE_BOOLEAN,
-               PGM_COMMON_INI_BOOLEAN_QUENBY_SPI_MODE});
+               {DEV_FAMILY_QUENBY}, {}, {}, {},
+               true, PGM_COMMON_INI_TYPE_BOOLEAN, PGM_COMMON_INI_BOOLEAN_QUENBY_SPI_MODE});
     table.add(PFG_CMD_PARAM_FLASH_DEVICE_FALLBACK_ADDRESS,
               {true, false, {}, {}, {}, "fallback_address",
                "Specifies the fallback image location address in Kelsq configuration device.",
-               {DEV_FAMILY_QUENBY}, {}, {}, {}, true, PGM_COMMON_INI_TYPE_BOOLEAN,
-               PGM_COMMON_INI_BOOLEAN_QUENBY_SPI_MODE});
+               {DEV_FAMILY_QUENBY}, {}, {}, {},
+               true, PGM_COMMON_INI_TYPE_BOOLEAN, PGM_COMMON_INI_BOOLEAN_QUENBY_SPI_MODE});
     table.add(PFG_CMD_PARAM_FLASH_DEVICE_FORCE_SSMCLK_TO_USE_ISMCLK,
               {true, false, {}, {}, {}, "force_ssmclk_to_use_ismclk",
                "Force SSM clock to use internal oscillator clock.",
-               {DEV_FAMILY_QUENBY}, {}, {}, {}, true, PGM_COMMON_INI_TYPE_BOOLEAN,
-               PGM_COMMON_INI_BOOLEAN_QUENBY_SPI_MODE});
+               {DEV_FAMILY_QUENBY}, {}, {}, {},
+               true, PGM_COMMON_INI_TYPE_BOOLEAN, PGM_COMMON_INI_BOOLEAN_QUENBY_SPI_MODE});
     table.add(PFG_CMD_PARAM_FLASH_DEVICE_ENABLE_TEST,
               {true, false, {}, {}, {}, "enable_test", "",
-               {DEV_FAMILY_QUENBY}, {}, {}, {}, true, PGM_COMMON_INI_TYPE_ENCRYPTED_TIMING_BOOLEAN,
-               PGM_COMMON_INI_ENCRYPTED_TIMING_BOOLEAN_QUENBY_TEST_OPTIONS});
+               {DEV_FAMILY_QUENBY}, {}, {}, {},
+               true, PGM_COMMON_INI_TYPE_ENCRYPTED_TIMING_BOOLEAN, PGM_COMMON_INI_ENCRYPTED_TIMING_BOOLEAN_QUENBY_TEST_OPTIONS});
     table.add(PFG_CMD_PARAM_FLASH_DEVICE_DISABLE_TEST,
               {true, false, {}, {}, {}, "disable_test", "",
-               {DEV_FAMILY_QUENBY}, {}, {}, {}, true, PGM_COMMON_INI_TYPE_ENCRYPTED_TIMING_BOOLEAN,
-               PGM_COMMON_INI_ENCRYPTED_TIMING_BOOLEAN_QUENBY_TEST_OPTIONS});
+               {DEV_FAMILY_QUENBY}, {}, {}, {},
+               true, PGM_COMMON_INI_TYPE_ENCRYPTED_TIMING_BOOLEAN, PGM_COMMON_INI_ENCRYPTED_TIMING_BOOLEAN_QUENBY_TEST_OPTIONS});
     table.add(PFG_CMD_PARAM_BITSTREAM_PATH, empty_row());
     table.add(PFG_CMD_PARAM_BITSTREAM_PATH_HPS_PATH,
               {true, false, {}, {}, {}, "hps_path",
@@ -172,22 +172,22 @@ PFG_DB_CMD_PARAM_DB pfg_db_build_cmd_param_table()
                {DEV_FAMILY_SARNET}, {}, {IN_PMSF}, {}, false, PGM_COMMON_INI_TYPE_MAX, 0});
     table.add(PFG_CMD_PARAM_BITSTREAM_PATH_ENCRYPTION,
               {true, false, {}, {}, {PFG_CMD_PARAM_BITSTREAM_PATH_ENHANCED_COMPRESSION}, "", "",
-               {}, {DEV_FAMILY_CORVANE, DEV_FAMILY_EBBERLY, DEV_FAMILY_DRAVEL10LP}, {IN_SOF, IN_PMSF}, {}, false,
-               PGM_COMMON_INI_TYPE_MAX, 0});
+               {}, {DEV_FAMILY_CORVANE, DEV_FAMILY_EBBERLY, DEV_FAMILY_DRAVEL10LP}, {IN_SOF, IN_PMSF}, {},
+               false, PGM_COMMON_INI_TYPE_MAX, 0});
     table.add(PFG_CMD_PARAM_BITSTREAM_PATH_NON_VOLATILE_KEY,
               {true, false,
                {PFG_CMD_PARAM_BITSTREAM_PATH_ENCRYPTION, PFG_CMD_PARAM_BITSTREAM_PATH_DECRYPTION_DURING_PR}, {}, {},
                "non_volatile_key",
                "Enable non volatile key feature. non_volatile_key=ON|OFF(default)",
-               {}, {DEV_FAMILY_CORVANE, DEV_FAMILY_EBBERLY, DEV_FAMILY_DRAVEL10LP, DEV_FAMILY_QUENBY}, {}, {}, false,
-               PGM_COMMON_INI_TYPE_MAX, 0});
+               {}, {DEV_FAMILY_CORVANE, DEV_FAMILY_EBBERLY, DEV_FAMILY_DRAVEL10LP, DEV_FAMILY_QUENBY}, {}, {},
+               false, PGM_COMMON_INI_TYPE_MAX, 0});
     table.add(PFG_CMD_PARAM_BITSTREAM_PATH_EKP_FILE,
               {true, false,
                {PFG_CMD_PARAM_BITSTREAM_PATH_ENCRYPTION, PFG_CMD_PARAM_BITSTREAM_PATH_DECRYPTION_DURING_PR}, {}, {},
                "ekp_file",
                "Specifies the target encrypted key programming file (*.ekp).",
-               {}, {DEV_FAMILY_CORVANE, DEV_FAMILY_EBBERLY, DEV_FAMILY_DRAVEL10LP}, {IN_SOF, IN_PMSF}, {}, false,
-               PGM_COMMON_INI_TYPE_MAX, 0});
+               {}, {DEV_FAMILY_CORVANE, DEV_FAMILY_EBBERLY, DEV_FAMILY_DRAVEL10LP}, {IN_SOF, IN_PMSF}, {},
+               false, PGM_COMMON_INI_TYPE_MAX, 0});
     table.add(PFG_CMD_PARAM_BITSTREAM_PATH_ZLK_FILE,
               {true, false,
                {PFG_CMD_PARAM_BITSTREAM_PATH_ENCRYPTION, PFG_CMD_PARAM_BITSTREAM_PATH_DECRYPTION_DURING_PR}, {}, {},
@@ -199,25 +199,25 @@ PFG_DB_CMD_PARAM_DB pfg_db_build_cmd_param_table()
                {PFG_CMD_PARAM_BITSTREAM_PATH_ENCRYPTION, PFG_CMD_PARAM_BITSTREAM_PATH_DECRYPTION_DURING_PR}, {}, {},
                "key",
                "Specifies the encryption key id from key_file.",
-               {}, {DEV_FAMILY_CORVANE, DEV_FAMILY_EBBERLY, DEV_FAMILY_DRAVEL10LP}, {}, {}, false,
-               PGM_COMMON_INI_TYPE_MAX, 0});
+               {}, {DEV_FAMILY_CORVANE, DEV_FAMILY_EBBERLY, DEV_FAMILY_DRAVEL10LP}, {}, {},
+               false, PGM_COMMON_INI_TYPE_MAX, 0});
     table.add(PFG_CMD_PARAM_BITSTREAM_PATH_KEY2,
               {false, false, {PFG_CMD_PARAM_BITSTREAM_PATH_KEY1}, {}, {}, "key2",
                "Specifies the second key id, the second key id could be from key_file1 or key_file2.",
-               {}, {DEV_FAMILY_CORVANE, DEV_FAMILY_EBBERLY, DEV_FAMILY_DRAVEL10LP}, {}, {}, false,
-               PGM_COMMON_INI_TYPE_MAX, 0});
+               {}, {DEV_FAMILY_CORVANE, DEV_FAMILY_EBBERLY, DEV_FAMILY_DRAVEL10LP}, {}, {},
+               false, PGM_COMMON_INI_TYPE_MAX, 0});
     table.add(PFG_CMD_PARAM_BITSTREAM_PATH_KEY_FILE1,
               {true, false,
                {PFG_CMD_PARAM_BITSTREAM_PATH_ENCRYPTION, PFG_CMD_PARAM_BITSTREAM_PATH_DECRYPTION_DURING_PR}, {}, {},
                "key_file",
                "Specifies the key file that contains key.",
-               {}, {DEV_FAMILY_CORVANE, DEV_FAMILY_EBBERLY, DEV_FAMILY_DRAVEL10LP}, {}, {}, false,
-               PGM_COMMON_INI_TYPE_MAX, 0});
+               {}, {DEV_FAMILY_CORVANE, DEV_FAMILY_EBBERLY, DEV_FAMILY_DRAVEL10LP}, {}, {},
+               false, PGM_COMMON_INI_TYPE_MAX, 0});
     table.add(PFG_CMD_PARAM_BITSTREAM_PATH_KEY_FILE2,
               {false, false, {PFG_CMD_PARAM_BITSTREAM_PATH_KEY1}, {}, {}, "key_file2",
                "Specifies the second key file (*.key), the second key file contains key2.",
-               {}, {DEV_FAMILY_CORVANE, DEV_FAMILY_EBBERLY, DEV_FAMILY_DRAVEL10LP}, {}, {}, false,
-               PGM_COMMON_INI_TYPE_MAX, 0});
+               {}, {DEV_FAMILY_CORVANE, DEV_FAMILY_EBBERLY, DEV_FAMILY_DRAVEL10LP}, {}, {},
+               false, PGM_COMMON_INI_TYPE_MAX, 0});
     table.add(PFG_CMD_PARAM_BITSTREAM_PATH_SECURITY_OPT_NO_PR,
               {true, false,
                {PFG_CMD_PARAM_BITSTREAM_PATH_ENCRYPTION, PFG_CMD_PARAM_BITSTREAM_PATH_DECRYPTION_DURING_PR}, {}, {},
@@ -287,13 +287,13 @@ PFG_DB_CMD_PARAM_DB pfg_db_build_cmd_param_table()
     table.add(PFG_CMD_PARAM_BITSTREAM_PATH_SEU_RECOVERY,
               {true, false, {}, {}, {}, "seu_recovery",
                "Generates binary file containing a bitstream to restore SEU features in partial reconfiguration (PR) sector. When a PR region is placed in a sector, any SEU features in this sector disable temporarily during the PR operation, and restore at the end of successful PR. If an error occurs during PR, you can manually restore the SEU features of that sector with this bitstream file. seu_recovery=ON|OFF",
-               {DEV_FAMILY_CORVANE, DEV_FAMILY_EBBERLY}, {}, {}, {PFG_PRRBF_FILE_TYPE}, false, PGM_COMMON_INI_TYPE_MAX,
-               0});
+               {DEV_FAMILY_CORVANE, DEV_FAMILY_EBBERLY}, {}, {}, {PFG_PRRBF_FILE_TYPE},
+               false, PGM_COMMON_INI_TYPE_MAX, 0});
     table.add(PFG_CMD_PARAM_BITSTREAM_PATH_RSU_UPGRADE,
               {true, false, {}, {}, {}, "rsu_upgrade",
                "Generates raw programming file containing a bitstream to upgarde the rsu firmware. rsu_upgarde=ON|OFF",
-               {DEV_FAMILY_CORVANE, DEV_FAMILY_EBBERLY}, {}, {IN_SOF}, {PFG_RPD_FILE_TYPE}, false,
-               PGM_COMMON_INI_TYPE_MAX, 0});
+               {DEV_FAMILY_CORVANE, DEV_FAMILY_EBBERLY}, {}, {IN_SOF}, {PFG_RPD_FILE_TYPE},
+               false, PGM_COMMON_INI_TYPE_MAX, 0});
     table.add(PFG_CMD_PARAM_BITSTREAM_PATH_FW_SOURCE,
               {true, false, {}, {}, {}, "fw_source",
                "Specifies the firmware source file (*.zip) to include the signed firmware in bitstream.",
@@ -337,18 +337,18 @@ PFG_DB_CMD_PARAM_DB pfg_db_build_cmd_param_table()
     table.add(PFG_CMD_PARAM_BITSTREAM_PATH_APP_IMAGE,
               {true, true, {}, {}, {}, "app_image",
                "Specifies the application image (*.sof) to include in RSU upgrade bitstream.",
-               {DEV_FAMILY_CORVANE}, {}, {IN_SOF}, {PFG_RPD_FILE_TYPE}, true, PGM_COMMON_INI_TYPE_ENCRYPTED_BOOLEAN,
-               PGM_COMMON_INI_ENCRYPTED_BOOLEAN_PGM_APP_IMAGE});
+               {DEV_FAMILY_CORVANE}, {}, {IN_SOF}, {PFG_RPD_FILE_TYPE},
+               true, PGM_COMMON_INI_TYPE_ENCRYPTED_BOOLEAN, PGM_COMMON_INI_ENCRYPTED_BOOLEAN_PGM_APP_IMAGE});
     table.add(PFG_CMD_PARAM_BITSTREAM_PATH_APP_IMAGE_HPS_PATH,
               {true, true, {}, {}, {}, "app_image_hps_path",
                "Specifies the HPS bootloader file of RSU upgrade application image in Hexadecimal Orbisk-Format (*.hex).",
-               {DEV_FAMILY_CORVANE}, {}, {IN_SOF}, {PFG_RPD_FILE_TYPE}, true, PGM_COMMON_INI_TYPE_ENCRYPTED_BOOLEAN,
-               PGM_COMMON_INI_ENCRYPTED_BOOLEAN_PGM_APP_IMAGE});
+               {DEV_FAMILY_CORVANE}, {}, {IN_SOF}, {PFG_RPD_FILE_TYPE},
+               true, PGM_COMMON_INI_TYPE_ENCRYPTED_BOOLEAN, PGM_COMMON_INI_ENCRYPTED_BOOLEAN_PGM_APP_IMAGE});
     table.add(PFG_CMD_PARAM_BITSTREAM_PATH_APP_IMAGE_ONLY,
               {true, true, {}, {}, {}, "app_image_only",
                "Generates RSU upgrade bitstream containing only DCMF and application image. app_image_only=ON|OFF",
-               {DEV_FAMILY_CORVANE}, {}, {IN_SOF}, {PFG_RPD_FILE_TYPE}, true, PGM_COMMON_INI_TYPE_ENCRYPTED_BOOLEAN,
-               PGM_COMMON_INI_ENCRYPTED_BOOLEAN_PGM_APP_IMAGE});
+               {DEV_FAMILY_CORVANE}, {}, {IN_SOF}, {PFG_RPD_FILE_TYPE},
+               true, PGM_COMMON_INI_TYPE_ENCRYPTED_BOOLEAN, PGM_COMMON_INI_ENCRYPTED_BOOLEAN_PGM_APP_IMAGE});
     table.add(PFG_CMD_PARAM_BITSTREAM_ID, empty_row());
     table.add(PFG_CMD_PARAM_SETTINGS_MODE,
               {true, false, {}, {}, {}, "mode",
@@ -380,8 +380,8 @@ PFG_DB_CMD_PARAM_DB pfg_db_build_cmd_param_table()
     table.add(PFG_CMD_PARAM_OUTPUT_FILE_FILE_OPTIONS_S_ADDR,
               {true, false, {}, {}, {}, "start_address",
                "Specifies the start address of the file content in Hexadecimal Orbisk-Format (*.hex) or flash start address when converting single image (*.sof) to Raw Programming File (*.rpd).",
-               {}, {}, {}, {PFG_HEX_FILE_TYPE, PFG_RPD_FILE_TYPE, PFG_PERIPH_RPD_FILE_TYPE}, false,
-               PGM_COMMON_INI_TYPE_MAX, 0});
+               {}, {}, {}, {PFG_HEX_FILE_TYPE, PFG_RPD_FILE_TYPE, PFG_PERIPH_RPD_FILE_TYPE},
+               false, PGM_COMMON_INI_TYPE_MAX, 0});
     table.add(PFG_CMD_PARAM_OUTPUT_FILE_FILE_OPTIONS_FREQUENCY,
               {true, false, {}, {}, {}, "frequency",
                "Specifies the TCK frequency of Serial Vector Format file (*.svf). frequency=100KHz|6MHz|...",
@@ -436,14 +436,14 @@ PFG_DB_CMD_PARAM_DB pfg_db_build_cmd_param_table()
               {true, false, {}, {}, {}, "cvp",
                "Split programming file into core.rbf and periph file for CVP. cvp=ON|OFF",
                {}, {}, {}, {PFG_PERIPH_RBF_FILE_TYPE, PFG_PERIPH_JIC_FILE_TYPE, PFG_PERIPH_POF_FILE_TYPE,
-                            PFG_JAM_FILE_TYPE, PFG_JBC_FILE_TYPE, PFG_SVF_FILE_TYPE}, false, PGM_COMMON_INI_TYPE_MAX,
-               0});
+                            PFG_JAM_FILE_TYPE, PFG_JBC_FILE_TYPE, PFG_SVF_FILE_TYPE},
+               false, PGM_COMMON_INI_TYPE_MAX, 0});
     table.add(PFG_CMD_PARAM_OUTPUT_FILE_DEVICE,
               {true, false, {}, {}, {}, "helper_device",
                "Specifies the helper device of user public key (*.zky), user encryption key (*.zek) and fuse (*.fuse)  programming. helper_device=ZC10A",
                {}, {}, {IN_ZKY, IN_ZEK, IN_FUSE},
-               {PFG_JAM_FILE_TYPE, PFG_JBC_FILE_TYPE, PFG_SVF_FILE_TYPE, PFG_HELPER_RBF_CMD_FILE_TYPE}, false,
-               PGM_COMMON_INI_TYPE_MAX, 0});
+               {PFG_JAM_FILE_TYPE, PFG_JBC_FILE_TYPE, PFG_SVF_FILE_TYPE, PFG_HELPER_RBF_CMD_FILE_TYPE},
+               false, PGM_COMMON_INI_TYPE_MAX, 0});
     table.add(PFG_CMD_PARAM_OUTPUT_FILE_SUBTYPE,
               {true, false, {}, {}, {}, "subtype",
                "Specifies the type of Programmer Factory Helper Image (*.rbf). subtype = QSPI|FUSE|SDMMC",
@@ -451,7 +451,7 @@ PFG_DB_CMD_PARAM_DB pfg_db_build_cmd_param_table()
     table.add(PFG_CMD_PARAM_OUTPUT_FILE_RSU_BOOT,
               {true, false, {}, {}, {}, "rsu_boot",
                "Generates a binary file containing the decision image bitstream for remote system upgrade. rsu_boot=ON|OFF",
-               {DEV_FAMILY_CORVANE, DEV_FAMILY_EBBERLY}, {}, {IN_SOF}, {PFG_RBF_FILE_TYPE}, false,
-               PGM_COMMON_INI_TYPE_MAX, 0});
+               {DEV_FAMILY_CORVANE, DEV_FAMILY_EBBERLY}, {}, {IN_SOF}, {PFG_RBF_FILE_TYPE},
+               false, PGM_COMMON_INI_TYPE_MAX, 0});
     return table;
 }
