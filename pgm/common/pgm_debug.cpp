@@ -20,11 +20,14 @@
 #include "memtrack.h"
 #include "settings.h"
 
+#include <unistd.h>
+
 static MEM_INITIALIZER g_mem_initializer("PGM_COMMON");
 
 #include "pgm_ddb_struct_auto_export.h"
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -131,8 +134,21 @@ bool write_whole(const std::string& path, const BYTE* kept, DWORD kept_size, con
     const BYTE trailer[TRAILER_SIZE] = {BYTE(crc), BYTE(crc >> 8)};
     bool written = std::fwrite(kept, 1, kept_size, file.get()) == kept_size &&
                    std::fwrite(record.data(), 1, record.size(), file.get()) == record.size() &&
-                   std::fwrite(trailer, 1, TRAILER_SIZE, file.get()) == TRAILER_SIZE;
+                   std::fwrite(trailer, 1, TRAILER_SIZE, file.get()) == TRAILER_SIZE &&
+                   std::fflush(file.get()) == 0 && fsync(fileno(file.get())) == 0;
     return std::fclose(file.release()) == 0 && written;
+}
+
+// A new empty file beside the recorder's file, with the old file's access
+// rights (old may be null), or those a new file gets, rather than the
+// private rights of a temporary file. Empty when none can be made.
+std::string new_file_beside(const std::string& folder, const struct stat* old)
+{
+    const std::string file = gen_create_temp_file_with_extension(folder, std::string(FILE_NAME + 1) + ".", ".new");
+    std::error_code ignored;
+    if (!file.empty())
+        std::filesystem::permissions(file, std::filesystem::perms(old ? old->st_mode & 0777 : 0644), ignored);
+    return file;
 }
 
 // Writes the kept records and the new one beside the file and renames the
@@ -140,21 +156,19 @@ bool write_whole(const std::string& path, const BYTE* kept, DWORD kept_size, con
 void replace_file(const std::string& folder, const std::string& record)
 {
     const std::string path = folder + FILE_NAME;
+    struct stat old;
+    const bool exists = FIO_FILE_SYSTEM::exists(path) && FIO_FILE_SYSTEM::status(path, &old);
     DWORD kept_size = 0;
     BYTE* kept_data = nullptr;
     unsigned short crc = CRC_SEED;
-    const bool exists = FIO_FILE_SYSTEM::exists(path);
     const bool intact = exists && PGM_DEBUG::check_file(path, kept_size, kept_data, crc);
     std::unique_ptr<BYTE[]> kept(kept_data);
-    if (!intact)
-        crc = CRC_SEED;
-    crc = crc_of(reinterpret_cast<const BYTE*>(record.data()), record.size(), crc);
+    crc = crc_of(reinterpret_cast<const BYTE*>(record.data()), record.size(), intact ? crc : CRC_SEED);
 
-    const std::string temporary = gen_create_temp_file_with_extension(folder, std::string(FILE_NAME + 1) + ".", ".new");
+    const std::string temporary = new_file_beside(folder, exists ? &old : nullptr);
     if (temporary.empty())
         return;
-    struct stat old_file;
-    const bool keep_aside = exists && !intact && FIO_FILE_SYSTEM::status(path, &old_file) && old_file.st_size > 0;
+    const bool keep_aside = exists && !intact && old.st_size > 0;
     if (!write_whole(temporary, kept.get(), kept_size, record, crc) ||
         (keep_aside && !FIO_FILE_SYSTEM::rename(path, damaged_name(path))) ||
         !FIO_FILE_SYSTEM::rename(temporary, path))

@@ -3,19 +3,15 @@
 #pragma once
 
 #include "guarded_settings.h"
+#include "temp_folder_fixture.h"
 
 #include "settings.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <vector>
-
-namespace fs = std::filesystem;
 
 inline void reset_recorder()
 {
@@ -40,17 +36,6 @@ inline void enable(CFG_TEST_OVERRIDE& settings, const std::string& name)
     settings.set(name, "on");
 }
 
-inline std::string read_file(const std::string& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline void write_file(const std::string& file, const std::string& content)
-{
-    std::ofstream(file, std::ios::binary) << content;
-}
-
 // CRC-16/MODBUS, bit by bit.
 inline unsigned short modbus(const std::string& bytes)
 {
@@ -64,15 +49,12 @@ inline unsigned short modbus(const std::string& bytes)
     return static_cast<unsigned short>(crc);
 }
 
-class DEBUG_RECORDER_FIXTURE : public ::testing::Test
+class DEBUG_RECORDER_FIXTURE : public TEMP_FOLDER_TEST
 {
 protected:
     void SetUp() override
     {
-        m_dir = fs::temp_directory_path() /
-                ("pgm_debug_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
+        TEMP_FOLDER_TEST::SetUp();
         pgm_common_test_set_program_folder(m_dir.string());
         reset_recorder();
     }
@@ -81,7 +63,7 @@ protected:
         // Nothing pending may reach the test program's own folder at exit.
         reset_recorder();
         pgm_common_test_set_program_folder("");
-        fs::remove_all(m_dir);
+        TEMP_FOLDER_TEST::TearDown();
     }
 
     std::string dbg_file() const { return (m_dir / "programmer.dbg").string(); }
@@ -119,6 +101,4 @@ protected:
             names.push_back(entry.path().filename().string());
         return names;
     }
-
-    fs::path m_dir;
 };

@@ -1,42 +1,15 @@
 #include "internal_error.h"
 #include "pgm_common_export.h"
+#include "temp_folder_fixture.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-
-namespace fs = std::filesystem;
 
 namespace {
 
-class ParamFile : public ::testing::Test
+class ParamFile : public TEMP_FOLDER_TEST
 {
 protected:
-    void SetUp() override
-    {
-        m_dir = fs::temp_directory_path() /
-                ("pgm_param_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
-
-    std::string path(const char* name) const { return (m_dir / name).string(); }
-
-    std::string write_plain(const char* name, const std::string& content) const
-    {
-        std::ofstream(path(name), std::ios::binary) << content;
-        return path(name);
-    }
-
-    static std::string read(const std::string& file)
-    {
-        std::ifstream in(file, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-
     // "key=value;" for every entry, in map order.
     static std::string entries(const PGM_COMMON_PARAM_FILE_MANAGER& manager)
     {
@@ -49,7 +22,6 @@ protected:
         return text;
     }
 
-    fs::path m_dir;
     PGM_COMMON_PARAM_FILE_MANAGER m_manager;
     std::string m_error;
 };
@@ -126,7 +98,7 @@ TEST_F(ParamFile, WritesInKeyOrderAndReadsBack)
     auto line = [](const std::string& key, const char* value) {
         return key + std::string(key.size() < 40 ? 40 - key.size() : 0, ' ') + " = \"" + value + "\"\n";
     };
-    EXPECT_EQ(read(path("out.txt")), line("B", "upper first") + line("b", "replaced") + line("empty", "") +
+    EXPECT_EQ(read_file(path("out.txt")), line("B", "upper first") + line("b", "replaced") + line("empty", "") +
                                          line(std::string(45, 'k'), "long key") + "# " + line("off", "disabled"));
     EXPECT_EQ(line("abc", "v"), "abc" + std::string(37, ' ') + " = \"v\"\n");
     PGM_COMMON_PARAM_FILE_MANAGER again;
@@ -154,7 +126,7 @@ TEST_F(ParamFile, EntriesThatWouldNotReadBackAreRefused)
         m_error.clear();
         EXPECT_FALSE(manager.write(file, m_error)) << value;
         EXPECT_EQ(m_error.find("Cannot write " + file + ": the parameter \"" + key + "\""), 0u) << m_error;
-        EXPECT_EQ(read(file), "kept = \"old content\"\n");
+        EXPECT_EQ(read_file(file), "kept = \"old content\"\n");
     }
     // A carriage return reads back as it was written.
     m_manager.set_value("cr", "a\rb", false);

@@ -1,17 +1,13 @@
 #include "guarded_settings.h"
 #include "internal_error.h"
+#include "temp_folder_fixture.h"
 
 #include "settings.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -24,14 +20,12 @@ std::string signed_list(const std::string& content)
            "\n";
 }
 
-class PartsList : public ::testing::Test
+class PartsList : public TEMP_FOLDER_TEST
 {
 protected:
     void SetUp() override
     {
-        m_dir = fs::temp_directory_path() /
-                ("pgm_parts_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(m_dir);
+        TEMP_FOLDER_TEST::SetUp();
         fs::create_directories(m_dir / "bin");
         fs::create_directories(m_dir / "devdb");
         pgm_common_test_set_program_folder(bin());
@@ -43,18 +37,10 @@ protected:
         pgm_common_test_set_program_folder("");
         unsetenv("ZENTREL_DEVICE_DB");
         unsetenv("ZENTREL_UNSHIPPED_DATA");
-        fs::remove_all(m_dir);
+        TEMP_FOLDER_TEST::TearDown();
     }
 
     std::string bin() const { return (m_dir / "bin").string(); }
-
-    std::string write(const std::string& relative, const std::string& content) const
-    {
-        const fs::path file = m_dir / relative;
-        fs::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary) << content;
-        return file.string();
-    }
 
     // The list as read_pgm_parts hands it out, or the internal error.
     static std::string read_list(const std::string& path)
@@ -68,8 +54,6 @@ protected:
         });
         return error == NO_INTERNAL_ERROR ? result : "error: " + error;
     }
-
-    fs::path m_dir;
 };
 
 TEST_F(PartsList, SignedListsAreAcceptedAndTamperedOnesRefused)
@@ -77,8 +61,8 @@ TEST_F(PartsList, SignedListsAreAcceptedAndTamperedOnesRefused)
     const std::string content = "EPM240 0x020A10DD\nEPM570 0x020A20DD\n";
     const std::string good = signed_list(content);
     ASSERT_EQ(good.size(), content.size() + 30);
-    EXPECT_EQ(read_list(write("good.txt", good)), good);
-    EXPECT_EQ(read_list(write("two.txt", signed_list("ab"))), signed_list("ab"));
+    EXPECT_EQ(read_list(write_plain("good.txt", good)), good);
+    EXPECT_EQ(read_list(write_plain("two.txt", signed_list("ab"))), signed_list("ab"));
 
     std::string changed_byte = good;
     changed_byte[3] = 'X';
@@ -91,10 +75,10 @@ TEST_F(PartsList, SignedListsAreAcceptedAndTamperedOnesRefused)
     std::string wrong_label = good;
     wrong_label[content.size() + 2] = 's';
     for (const std::string& tampered : {changed_byte, lower_digit, no_line_end, wrong_label, good.substr(1, 30)})
-        EXPECT_EQ(read_list(write("bad.txt", tampered)), std::string("error: ") + HACKED) << tampered;
+        EXPECT_EQ(read_list(write_plain("bad.txt", tampered)), std::string("error: ") + HACKED) << tampered;
     // A missing list and one content byte.
     EXPECT_EQ(read_list((m_dir / "missing.txt").string()), std::string("error: ") + HACKED);
-    EXPECT_EQ(read_list(write("one.txt", "a" + good.substr(content.size()))),
+    EXPECT_EQ(read_list(write_plain("one.txt", "a" + good.substr(content.size()))),
               "error: base_address != NULL && size > 0");
 }
 
@@ -102,18 +86,18 @@ TEST_F(PartsList, TheMarkerSignatureAndTheUncheckedSwitch)
 {
     const std::string marked = "any content\n# Signature: ZENTREL-UNSIGNED\n";
     ::testing::internal::CaptureStdout();
-    EXPECT_EQ(read_list(write("marked.txt", marked)), marked);
+    EXPECT_EQ(read_list(write_plain("marked.txt", marked)), marked);
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "PGM parts had been hacked\n");
     std::string marked_no_end = marked;
     marked_no_end.back() = '.';
-    EXPECT_EQ(read_list(write("marked2.txt", marked_no_end)), std::string("error: ") + HACKED);
+    EXPECT_EQ(read_list(write_plain("marked2.txt", marked_no_end)), std::string("error: ") + HACKED);
 
     CFG_TEST_OVERRIDE settings;
     settings.set("PGM_PARTS_MARKER_SIGNATURE", "SITE-OWN-MARKER!");
-    EXPECT_EQ(read_list(write("marked.txt", marked)), std::string("error: ") + HACKED);
+    EXPECT_EQ(read_list(write_plain("marked.txt", marked)), std::string("error: ") + HACKED);
     const std::string own = "content\n# Signature: SITE-OWN-MARKER!\n";
     ::testing::internal::CaptureStdout();
-    EXPECT_EQ(read_list(write("own.txt", own)), own);
+    EXPECT_EQ(read_list(write_plain("own.txt", own)), own);
     ::testing::internal::GetCapturedStdout();
 
     // The timed switch lets any non-empty list through, and a build-bound
@@ -121,9 +105,9 @@ TEST_F(PartsList, TheMarkerSignatureAndTheUncheckedSwitch)
     const PGM_COMMON_INI_STRUCT& row = PGM_COMMON_INI_ENCRYPTED_TIMING_BOOLEAN_ENUM_LIST
         [PGM_COMMON_INI_ENCRYPTED_TIMING_BOOLEAN_PGMIO_UNCHECKED_PARTS_LIST];
     settings.set(plain_name(row), timed_value(row, 0, "@ON", false, true));
-    EXPECT_EQ(read_list(write("plain.txt", "x")), std::string("error: ") + HACKED);
+    EXPECT_EQ(read_list(write_plain("plain.txt", "x")), std::string("error: ") + HACKED);
     settings.set(plain_name(row), timed_value(row, 0, "@ON", true, true));
-    EXPECT_EQ(read_list(write("plain.txt", "x")), "x");
+    EXPECT_EQ(read_list(write_plain("plain.txt", "x")), "x");
     EXPECT_EQ(read_list((m_dir / "missing.txt").string()), "error: data != NULL && size > 0");
 }
 
@@ -151,14 +135,14 @@ TEST_F(PartsList, FoldersAndTheirCheckModes)
     EXPECT_EQ(internal_error_of([] { PGM_COMMON::pgm_get_common_programmer(); }), devinfo + " does not exist");
     EXPECT_EQ(internal_error_of([] { PGM_COMMON::pgm_try_get_pgm_parts(true); }), devinfo + " does not exist");
     EXPECT_EQ(internal_error_of([] { PGM_COMMON::pgm_try_get_pgm_parts(false); }), devinfo + " does not exist");
-    write("bin/pgm_parts.txt", "list");
+    write_plain("bin/pgm_parts.txt", "list");
     EXPECT_EQ(internal_error_of([] { PGM_COMMON::pgm_try_get_pgm_parts(true); }), devinfo + " does not exist");
     EXPECT_EQ(PGM_COMMON::pgm_try_get_pgm_parts(false), bin() + "/pgm_parts.txt");
 
     fs::create_directories(devinfo);
     EXPECT_EQ(PGM_COMMON::pgm_get_common_programmer(), devinfo);
     EXPECT_EQ(PGM_COMMON::pgm_try_get_pgm_parts(true), bin() + "/pgm_parts.txt");
-    write("devdb/programmer/pgm_parts.txt", "list");
+    write_plain("devdb/programmer/pgm_parts.txt", "list");
     EXPECT_EQ(PGM_COMMON::pgm_try_get_pgm_parts(true), devinfo + "pgm_parts.txt");
     EXPECT_EQ(PGM_COMMON::pgm_try_get_pgm_parts(false), bin() + "/pgm_parts.txt");
 
@@ -178,7 +162,7 @@ TEST_F(PartsList, FoldersAndTheirCheckModes)
 TEST_F(PartsList, PatchLogQueries)
 {
     EXPECT_FALSE(PGM_COMMON::check_patch_log("abc", QWORD(-3), false, nullptr, 0));
-    write("bin/zentrel_patch_log.txt", "abc\n\nv.abc 123\nx.abc 456\n");
+    write_plain("bin/zentrel_patch_log.txt", "abc\n\nv.abc 123\nx.abc 456\n");
     std::string value = "old";
     struct CASE
     {

@@ -1,4 +1,5 @@
 #include "internal_error.h"
+#include "temp_folder_fixture.h"
 #include "pgm_common_export.h"
 
 #include "pgm_common_scramble_alphabet.h"
@@ -7,13 +8,8 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <random>
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -173,39 +169,14 @@ TEST(Scrambler, EncodeCharAndTheAlphabetSetting)
     }
 }
 
-class ScrambledFiles : public ::testing::Test
+class ScrambledFiles : public TEMP_FOLDER_TEST
 {
 protected:
-    void SetUp() override
-    {
-        m_dir = fs::temp_directory_path() /
-                ("pgm_scrambled_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
-
-    std::string path(const char* name) const { return (m_dir / name).string(); }
-
-    std::string write_plain(const char* name, const std::string& content) const
-    {
-        std::ofstream(path(name), std::ios::binary) << content;
-        return path(name);
-    }
-
-    static std::string read(const std::string& file)
-    {
-        std::ifstream in(file, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-
     static std::string decode(const std::string& file, const std::string& keyword, BYTE mode, BYTE& reason)
     {
         reason = 99;
         return PGM_COMMON_SECURITY::decode_data_from_file(file, keyword, reason, mode);
     }
-
-    fs::path m_dir;
 };
 
 TEST_F(ScrambledFiles, WrittenFilesReadBackInEveryMode)
@@ -215,7 +186,7 @@ TEST_F(ScrambledFiles, WrittenFilesReadBackInEveryMode)
     const std::string keyword = "KEYWORD-SIXTEEN!";
     for (BYTE mode : {0, 1, 2})
     {
-        const std::string file = path(("mode" + std::to_string(mode)).c_str());
+        const std::string file = path("mode" + std::to_string(mode));
         ASSERT_TRUE(PGM_COMMON_SECURITY::write_encode_data_to_file(text, keyword, file, mode)) << int(mode);
         BYTE reason = 0;
         EXPECT_EQ(decode(file, keyword, mode, reason), content) << int(mode);
@@ -229,33 +200,33 @@ TEST_F(ScrambledFiles, WrittenFilesReadBackInEveryMode)
     ASSERT_TRUE(PGM_COMMON_SECURITY::write_encode_data_to_file(text, "", path("bare"), 0));
     BYTE reason = 99;
     EXPECT_EQ(decode(path("bare"), "", 0, reason), content);
-    EXPECT_EQ(read(path("bare")).find('\n'), 128u);
+    EXPECT_EQ(read_file(path("bare")).find('\n'), 128u);
 
     // The plain file shows the layout: keyword and 112 characters, lines of
     // 128, a last line without a line end.
-    const std::string written = read(path("mode0"));
+    const std::string written = read_file(path("mode0"));
     std::string expected = keyword + text.substr(0, 112);
     for (size_t at = 112; at < text.size(); at += 128)
         expected += "\n" + text.substr(at, 128);
     EXPECT_EQ(written, expected);
     EXPECT_NE(written.back(), '\n');
     // The keyed and sealed files are no plain text.
-    EXPECT_EQ(read(path("mode1")).find(keyword), std::string::npos);
-    EXPECT_EQ(read(path("mode2")).find(keyword), std::string::npos);
+    EXPECT_EQ(read_file(path("mode1")).find(keyword), std::string::npos);
+    EXPECT_EQ(read_file(path("mode2")).find(keyword), std::string::npos);
 }
 
 TEST_F(ScrambledFiles, ShortTextsAndEdgeLengthsKeepTheLayout)
 {
     const std::string text = scrambled("x");  // 18 characters
     ASSERT_TRUE(PGM_COMMON_SECURITY::write_encode_data_to_file(text, "ZENTRELDAT", path("one"), 0));
-    EXPECT_EQ(read(path("one")), "ZENTRELDAT" + text);
+    EXPECT_EQ(read_file(path("one")), "ZENTRELDAT" + text);
 
     // A text that fills the first line exactly, and one of 118 + 128.
     for (size_t size : {size_t(118), size_t(246)})
     {
         std::string filler(size, ALPHABET[5]);
         ASSERT_TRUE(PGM_COMMON_SECURITY::write_encode_data_to_file(filler, "ZENTRELDAT", path("edge"), 0));
-        const std::string written = read(path("edge"));
+        const std::string written = read_file(path("edge"));
         EXPECT_EQ(written.size(), 10 + size + size / 128) << size;
         EXPECT_NE(written.back(), '\n') << size;
     }
