@@ -132,7 +132,7 @@ bool write_whole(const std::string& path, const BYTE* kept, DWORD kept_size, con
     if (!file)
         return false;
     const BYTE trailer[TRAILER_SIZE] = {BYTE(crc), BYTE(crc >> 8)};
-    bool written = std::fwrite(kept, 1, kept_size, file.get()) == kept_size &&
+    bool written = (kept_size == 0 || std::fwrite(kept, 1, kept_size, file.get()) == kept_size) &&
                    std::fwrite(record.data(), 1, record.size(), file.get()) == record.size() &&
                    std::fwrite(trailer, 1, TRAILER_SIZE, file.get()) == TRAILER_SIZE &&
                    std::fflush(file.get()) == 0 && fsync(fileno(file.get())) == 0;
