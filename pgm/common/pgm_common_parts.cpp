@@ -159,8 +159,10 @@ std::string PGM_COMMON::pgm_parts_signature(const BYTE* content, DWORD size)
     const DWORD crc32 = lsb_calculate_crc32(content, 0, size * 8, SIGNATURE_CRC32_SEED, SIGNATURE_CRC32_POLYNOMIAL,
                                             false, true);
     const DWORD half = size / 2;
-    const unsigned short first = calculate_sof_crc16(content, half, (unsigned short)(crc32), true);
-    const unsigned short second = calculate_sof_crc16(content + half, size - half, (unsigned short)(crc32 >> 16), true);
+    const auto low = static_cast<unsigned short>(crc32);
+    const auto high = static_cast<unsigned short>(crc32 >> 16);
+    const unsigned short first = calculate_sof_crc16(content, half, low, true);
+    const unsigned short second = calculate_sof_crc16(content + half, size - half, high, true);
     return stl_sprintf("%08X%04X%04X", crc32, first, second);
 }
 

@@ -20,7 +20,6 @@
 #include "pgm_common_scramble_alphabet.h"
 
 #include <array>
-#include <cstring>
 #include <memory>
 
 static MEM_INITIALIZER g_mem_initializer("PGM_COMMON");

@@ -6,14 +6,13 @@
 // length. It hides a switch from casual users; anyone with this library can
 // make codes, so it protects nothing.
 #include "pgm_common_export.h"
-#include "pgm_common_report.h"
 #include "pgm_common_internal.h"
+#include "pgm_common_report.h"
 
 #include "genutil.h"
 #include "memtrack.h"
 #include "version.h"
 
-#include <memory>
 
 static MEM_INITIALIZER g_mem_initializer("PGM_COMMON");
 
@@ -58,7 +57,7 @@ std::string code_text(const std::string& string, DWORD key, bool program, bool b
     text += "\nUSER " + string;
     text += "\nPROGRAM " + (program ? gen_get_module_filename() : std::string("ANY"));
     text += "\nKEY " + PGM_COMMON::convert_dword_to_hex_string(key, 8, true);
-    const unsigned short crc = text_crc(text, (unsigned short)(key >> 8), CODE_CRC_POLYNOMIAL);
+    const unsigned short crc = text_crc(text, static_cast<unsigned short>(key >> 8), CODE_CRC_POLYNOMIAL);
     return text + "\nCRC " + PGM_COMMON::convert_dword_to_hex_string(crc, 4, true);
 }
 

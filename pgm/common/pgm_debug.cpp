@@ -303,7 +303,7 @@ bool PGM_DEBUG::check_file(std::string path, DWORD& data_size, BYTE*& data, unsi
 
     const DWORD records_size = DWORD(size) - TRAILER_SIZE;
     crc = crc_of(bytes.get(), records_size, CRC_SEED);
-    const unsigned short stored = (unsigned short)(bytes[records_size] | bytes[records_size + 1] << 8);
+    const unsigned short stored = static_cast<unsigned short>(bytes[records_size] | bytes[records_size + 1] << 8);
     if (crc != stored || !records_fill(bytes.get(), records_size))
         return false;
     data_size = records_size;
