@@ -165,7 +165,10 @@ TEST_F(DebugRecorder, DamagedFilesAreKeptAsideNotReplaced)
     std::string last_byte_changed = good;
     last_byte_changed.back() = char(last_byte_changed.back() ^ 1);
     std::string cut = good.substr(0, good.size() - 3) + good.substr(good.size() - 2);
-    for (const std::string& damaged : {good.substr(0, 10), last_byte_changed, cut})
+    // A right trailer over a record whose length runs past it.
+    const std::string overlong = std::string("\x09\0\0\0\x05\0\0\0", 8) + "junk";
+    const std::string bad_walk = overlong + char(modbus(overlong) & 0xFF) + char(modbus(overlong) >> 8);
+    for (const std::string& damaged : {good.substr(0, 10), last_byte_changed, cut, bad_walk})
     {
         fs::remove_all(m_dir);
         fs::create_directories(m_dir);
