@@ -29,7 +29,6 @@ static MEM_INITIALIZER g_mem_initializer("PGM_COMMON");
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 
 DWORD PGM_DEBUG::PGM_DEBUG_LEVEL = 0xFFFFFFFF;
