@@ -16,7 +16,7 @@ namespace
 // for the record; nothing reads them.
 const std::string pfg_db_config_mode_MD5 = "b7f19165ea69c9358c69dc99c4cb6f92";
 const std::string pfg_db_output_file_type_MD5 = "fec804b1fc16b2fa0c578b2f41dd8b50";
-const std::string pfg_db_cmd_param_MD5 = "db50b6938a975a02692f9f005d07c69f";
+const std::string pfg_db_cmd_param_MD5 = "625b09f82782c6ba47343f854a5542b8";
 
 const PFG_DB_CONFIG_MODE_DB config_modes = pfg_db_build_config_mode_table();
 const PFG_DB_OUTPUT_FILE_TYPE_DB output_file_types = pfg_db_build_output_file_type_table();

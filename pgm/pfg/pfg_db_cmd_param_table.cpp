@@ -144,11 +144,13 @@ PFG_DB_CMD_PARAM_DB pfg_db_build_cmd_param_table()
     table.add(PFG_CMD_PARAM_FLASH_DEVICE_ENABLE_TEST,
               {true, false, {}, {}, {}, "enable_test", "",
                {DEV_FAMILY_QUENBY}, {}, {}, {},
-               true, PGM_COMMON_INI_TYPE_ENCRYPTED_TIMING_BOOLEAN, PGM_COMMON_INI_ENCRYPTED_TIMING_BOOLEAN_QUENBY_TEST_OPTIONS});
+               true, PGM_COMMON_INI_TYPE_ENCRYPTED_TIMING_BOOLEAN,
+               PGM_COMMON_INI_ENCRYPTED_TIMING_BOOLEAN_QUENBY_TEST_OPTIONS});
     table.add(PFG_CMD_PARAM_FLASH_DEVICE_DISABLE_TEST,
               {true, false, {}, {}, {}, "disable_test", "",
                {DEV_FAMILY_QUENBY}, {}, {}, {},
-               true, PGM_COMMON_INI_TYPE_ENCRYPTED_TIMING_BOOLEAN, PGM_COMMON_INI_ENCRYPTED_TIMING_BOOLEAN_QUENBY_TEST_OPTIONS});
+               true, PGM_COMMON_INI_TYPE_ENCRYPTED_TIMING_BOOLEAN,
+               PGM_COMMON_INI_ENCRYPTED_TIMING_BOOLEAN_QUENBY_TEST_OPTIONS});
     table.add(PFG_CMD_PARAM_BITSTREAM_PATH, empty_row());
     table.add(PFG_CMD_PARAM_BITSTREAM_PATH_HPS_PATH,
               {true, false, {}, {}, {}, "hps_path",

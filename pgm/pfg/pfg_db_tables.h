@@ -20,17 +20,19 @@ PFG_DB_CMD_PARAM_DB pfg_db_build_cmd_param_table();
 // numbers; the tables keep them as they are.
 namespace pfg_db_fio
 {
-constexpr FIO_FILE_TYPE IN_HEX = 40;   // hexadecimal data file (.hex)
-constexpr FIO_FILE_TYPE IN_BIN = 54;   // binary data file (.bin)
-constexpr FIO_FILE_TYPE IN_CHAIN_TYPE_74 = 74;  // two further programming-file types of a device
-constexpr FIO_FILE_TYPE IN_CHAIN_TYPE_98 = 98;  // chain, as the file layer defines them
-constexpr FIO_FILE_TYPE IN_SOF = 75;   // SRAM object file
-constexpr FIO_FILE_TYPE IN_POF = 76;   // programmer object file
-constexpr FIO_FILE_TYPE IN_RBF = 82;   // raw binary file
-constexpr FIO_FILE_TYPE IN_MSF = 83;   // mask settings file
-constexpr FIO_FILE_TYPE IN_PMSF = 85;  // partial-masked SRAM object file
-constexpr FIO_FILE_TYPE IN_EKP = 103;  // encryption key programming file
-constexpr FIO_FILE_TYPE IN_ZKY = 210;  // root public key file
-constexpr FIO_FILE_TYPE IN_ZEK = 211;  // encryption key file
-constexpr FIO_FILE_TYPE IN_FUSE = 212; // fuse file
+constexpr FIO_FILE_TYPE IN_HEX = 40;    // hexadecimal data file (.hex)
+constexpr FIO_FILE_TYPE IN_BIN = 54;    // binary data file (.bin)
+constexpr FIO_FILE_TYPE IN_SOF = 75;    // SRAM object file
+constexpr FIO_FILE_TYPE IN_POF = 76;    // programmer object file
+constexpr FIO_FILE_TYPE IN_RBF = 82;    // raw binary file
+constexpr FIO_FILE_TYPE IN_MSF = 83;    // mask settings file
+constexpr FIO_FILE_TYPE IN_PMSF = 85;   // partial-masked SRAM object file
+constexpr FIO_FILE_TYPE IN_EKP = 103;   // encryption key programming file
+constexpr FIO_FILE_TYPE IN_ZKY = 210;   // root public key file
+constexpr FIO_FILE_TYPE IN_ZEK = 211;   // encryption key file
+constexpr FIO_FILE_TYPE IN_FUSE = 212;  // fuse file
+// Two further programming-file types of a device chain, whose roles the
+// file layer defines.
+constexpr FIO_FILE_TYPE IN_CHAIN_TYPE_74 = 74;
+constexpr FIO_FILE_TYPE IN_CHAIN_TYPE_98 = 98;
 }  // namespace pfg_db_fio

@@ -27,8 +27,10 @@ bool is_output_type_key(PFG_FILE_TYPE type)
 
 bool is_family(DEV_FAMILY_ENUM family)
 {
-    return std::any_of(m_supported_family_list.begin(), m_supported_family_list.end(),
-                       [family](const DDB_NAME_VALUE& entry) { return !entry.name.empty() && entry.value == long(family); });
+    for (const DDB_NAME_VALUE& entry : m_supported_family_list)
+        if (!entry.name.empty() && entry.value == long(family))
+            return true;
+    return false;
 }
 
 }  // namespace
@@ -424,13 +426,15 @@ TEST(PfgDbCmdParams, LeaveThirtyRowsWithoutContent)
 TEST(PfgDbCmdParams, KeepTheirHelpTextsAsShown)
 {
     // Which parameters have a help text at all.
-    const std::set<long> helped = {2,  12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 32, 33, 34,
-                                   35, 36, 39, 60, 61, 62, 64, 65, 66, 68, 69, 70, 71, 72, 75, 76, 79, 80,
-                                   81, 82, 83, 84, 85, 86, 87, 88, 89, 90, 91, 92, 93, 94, 95, 97, 98, 99,
-                                   100, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 114, 115, 116, 117};
+    const std::set<long> helped = {2,   12,  13,  14,  15,  16,  17,  18,  19,  20,  21,  22,  23,  24,  25,
+                                   32,  33,  34,  35,  36,  39,  60,  61,  62,  64,  65,  66,  68,  69,  70,
+                                   71,  72,  75,  76,  79,  80,  81,  82,  83,  84,  85,  86,  87,  88,  89,
+                                   90,  91,  92,  93,  94,  95,  97,  98,  99,  100, 101, 102, 103, 104, 105,
+                                   106, 107, 108, 109, 110, 111, 112, 113, 114, 115, 116, 117};
     ASSERT_EQ(helped.size(), 72u);
     for (PGM_COMMON_XML_PFG_CMD_PARAM_ENUM param : PFG_DB::get_all_cmd_param_type_keys())
-        EXPECT_EQ(PFG_DB::get_description(param).empty(), helped.count(param) == 0) << PGM_COMMON_XML_PFG_CMD_PARAM[param];
+        EXPECT_EQ(PFG_DB::get_description(param).empty(), helped.count(param) == 0)
+            << PGM_COMMON_XML_PFG_CMD_PARAM[param];
 
     // Texts with their double spaces and slips.
     const std::pair<PGM_COMMON_XML_PFG_CMD_PARAM_ENUM, const char*> texts[] = {
