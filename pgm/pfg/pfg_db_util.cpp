@@ -143,15 +143,20 @@ PFG_FIO_FILE_TYPE_LIST PFG_DB_UTIL::get_common_input_file_types(const PFG_FILE_T
 PFG_DEV_FAMILY_LIST PFG_DB_UTIL::get_common_config_device_families(const PFG_FILE_TYPE_LIST& types)
 {
     PFG_DEV_FAMILY_LIST result;
+    bool started = false;
     for (PFG_FILE_TYPE type : types)
     {
         PFG_DEV_FAMILY_LIST families = PFG_DB::get_config_device_family(type);
         if (families.empty())
             continue;
         std::sort(families.begin(), families.end());
-        if (result.empty())
+        if (!started)
         {
+            // The first flash type starts the result. Flash types that share
+            // nothing leave it empty for good: a later type must not bring
+            // back families that an earlier one cannot use.
             result = families;
+            started = true;
             continue;
         }
         PFG_DEV_FAMILY_LIST shared;

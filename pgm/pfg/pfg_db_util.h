@@ -56,8 +56,7 @@ public:
 
     // The configuration-device families that the flash types of the
     // selection share, ascending. Types without families (the non-flash
-    // ones) are passed over; a selection without families gives an empty
-    // list, and when the shared families run out, the next type's families
-    // start the result again.
+    // ones) are passed over; a selection without families, or whose flash
+    // types share none, gives an empty list.
     static PFG_DEV_FAMILY_LIST get_common_config_device_families(const PFG_FILE_TYPE_LIST& types);
 };
