@@ -29,15 +29,23 @@ constexpr DWORD BLOCK_BUFFER_SIZE = 65792;
 constexpr size_t MAX_LINE_SIZE = 1023;
 constexpr size_t READ_CHUNK_SIZE = size_t(1) << 20;
 
-int hex_digit(char c)
+// The value of each character as a hexadecimal digit, -1 for the others.
+constexpr struct HEX_DIGITS
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
+    signed char value[256];
+    constexpr HEX_DIGITS() : value()
+    {
+        for (int c = 0; c < 256; ++c)
+            value[c] = c >= '0' && c <= '9'   ? static_cast<signed char>(c - '0')
+                       : c >= 'A' && c <= 'F' ? static_cast<signed char>(c - 'A' + 10)
+                       : c >= 'a' && c <= 'f' ? static_cast<signed char>(c - 'a' + 10)
+                                              : static_cast<signed char>(-1);
+    }
+} HEX_DIGIT_TABLE;
+
+inline int hex_digit(char c)
+{
+    return HEX_DIGIT_TABLE.value[static_cast<unsigned char>(c)];
 }
 
 // The value of validated hexadecimal digits; digits beyond 64 bits saturate.
@@ -365,11 +373,14 @@ PGMIO_HEX_READER::~PGMIO_HEX_READER()
 
 void PGMIO_HEX_READER::remove_extra_chars(std::string& line)
 {
-    if (line.find_first_of(" \t\n\r") == std::string::npos)
-        return;
-    line.erase(std::remove_if(line.begin(), line.end(),
-                              [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }),
-               line.end());
+    // Every removed character lies at or below the blank: one compare rules
+    // out the rest.
+    auto extra = [](char c) {
+        return static_cast<unsigned char>(c) <= ' ' && (c == ' ' || c == '\t' || c == '\n' || c == '\r');
+    };
+    auto first = std::find_if(line.begin(), line.end(), extra);
+    if (first != line.end())
+        line.erase(std::remove_if(first, line.end(), extra), line.end());
 }
 
 bool PGMIO_HEX_READER::parse_hex_string(std::string* current_string, std::string* number_of_string,
@@ -384,9 +395,11 @@ bool PGMIO_HEX_READER::parse_hex_string(std::string* current_string, std::string
     PGM_COMMON_CHECK(checksum_string != nullptr, "checksum_string != NULL");
     const std::string& line = *current_string;
     type_string->clear();
-    bool split = line.size() >= 9;
-    for (size_t i = 1; split && i < line.size(); ++i)
-        split = hex_digit(line[i]) >= 0;
+    // Any character that is not a digit makes the OR of the values negative.
+    int digits = line.size() >= 9 ? 0 : -1;
+    for (size_t i = 1; digits >= 0 && i < line.size(); ++i)
+        digits |= hex_digit(line[i]);
+    bool split = digits >= 0;
     if (split)
     {
         number_of_string->assign(line, 1, 2);
