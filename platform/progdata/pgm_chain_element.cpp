@@ -107,6 +107,12 @@ void PGM_CHAIN_ELEMENT::get_child_filename(unsigned i, std::string& path) const
     path = m_children[i].filename;
 }
 
+void PGM_CHAIN_ELEMENT::get_child_filename(unsigned i, FIO_PATH& path) const
+{
+    check_child(i);
+    path = m_children[i].filename;
+}
+
 void PGM_CHAIN_ELEMENT::set_child_filename(unsigned i, const std::string& path)
 {
     check_child(i);

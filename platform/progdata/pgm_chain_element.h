@@ -21,6 +21,8 @@
 #include "pgm_device.h"
 #include "pgm_programming_data.h"
 
+#include "filepaths.h"
+
 #include <array>
 #include <memory>
 #include <string>
@@ -156,6 +158,7 @@ public:
     void clear_children();
     // Index i past the children is an internal error for every accessor.
     void get_child_filename(unsigned i, std::string& path) const;
+    void get_child_filename(unsigned i, FIO_PATH& path) const;
     void set_child_filename(unsigned i, const std::string& path);
     uint32_t get_child_operation_mask(unsigned i) const;
     void set_child_operation_mask(uint32_t mask, unsigned i);

@@ -3,6 +3,8 @@
 #include "progdata_msgs.h"
 #include "progdata_util.h"
 
+#include "pgm_common_export.h"
+
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -31,18 +33,12 @@ constexpr uint64_t MAX_FILE_BYTES = 1ull << 30;
 // A bit array counts its bits in 32 bits.
 constexpr uint64_t MAX_RAW_BYTES = 0x1FFFFFFF;
 
-// CRC-16/X-25 of the container. The common library's calculate_crc16 is the
-// same routine; the layer keeps this copy so it needs nothing of the system.
+// CRC-16/X-25 of the container: the common library's SOF-file routine
+// (reflected 0x8408, start 0xFFFF, result inverted). Calling back into the
+// common library is this layer's one reach into the system.
 uint16_t crc16_x25(const uint8_t* data, size_t size)
 {
-    uint16_t crc = 0xFFFF;
-    for (size_t i = 0; i < size; ++i)
-    {
-        crc ^= data[i];
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc & 1) ? static_cast<uint16_t>((crc >> 1) ^ 0x8408) : static_cast<uint16_t>(crc >> 1);
-    }
-    return static_cast<uint16_t>(~crc);
+    return PGM_COMMON::calculate_sof_crc16(data, static_cast<DWORD>(size), 0xFFFF, true);
 }
 
 uint32_t read32(const uint8_t* p)

@@ -65,6 +65,9 @@ TEST_F(ChainElementFiles, AJtagIndirectFileBuildsItsFlashChild)
     std::string child_file;
     element.get_child_filename(0, child_file);
     EXPECT_EQ(child_file, jic);
+    FIO_PATH child_path;
+    element.get_child_filename(0, child_path);
+    EXPECT_EQ(static_cast<std::string>(child_path), jic);
     EXPECT_TRUE(element.is_sfl());
     EXPECT_TRUE(element.has_sfl_child);
     element.set_child_operation_mask(PGM_OP_PROGRAM | PGM_OP_VERIFY, 0);
