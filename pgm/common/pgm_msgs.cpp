@@ -110,9 +110,9 @@ MSG_W* MSG_PGM::W::INIT_CONTENT_INSUFFICIENT(int depth, int flash_depth, const s
                         depth, flash_depth, file.c_str());
 }
 
-MSG_W* MSG_PGM::W::REPORT_MAIL_NOT_SENT(const std::string& reason)
+MSG_W* MSG_PGM::W::REPORT_MAIL_FAILED(const std::string& reason)
 {
-    return make_warning(18095, false, "Report mail was not sent: %1!s!/WPGM_REPORT_MAIL_NOT_SENT", reason.c_str());
+    return make_warning(18095, false, "Report mail failed: %1!s!/WPGM_REPORT_MAIL_FAILED", reason.c_str());
 }
 
 void MSG_PGM::DEBUG_MSG(MSG_D_LEVEL level, const char* format, ...)

@@ -35,7 +35,7 @@ public:
         // Depth of the content and of the flash memory, in bytes.
         static MSG_W* INIT_CONTENT_OVERFLOW(int depth, int flash_depth, const std::string& file);      // 18093
         static MSG_W* INIT_CONTENT_INSUFFICIENT(int depth, int flash_depth, const std::string& file);  // 18094
-        static MSG_W* REPORT_MAIL_NOT_SENT(const std::string& reason);                                 // 18095
+        static MSG_W* REPORT_MAIL_FAILED(const std::string& reason);                                   // 18095
     };
     // A debug line of the module "PGM_COMMON" at the level (2 without one).
     static void DEBUG_MSG(MSG_D_LEVEL level, const char* format, ...) __attribute__((format(printf, 2, 3)));
