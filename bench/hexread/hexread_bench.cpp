@@ -90,7 +90,7 @@ void BM_srec_cat_to_binary(benchmark::State& state)
     {
         THR_PROCESS_OPTIONS options;
         THR_PROCESS_RESULT result;
-        if (!thr_run_process({"srec_cat", file.path(), "-intel", "-o", file.path() + ".bin", "-binary"}, options, result))
+        if (!thr_run_process({"srec_cat", file.path(), "-I", "-o", file.path() + ".bin", "-binary"}, options, result))
             state.SkipWithError("srec_cat did not run");
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * file.size());

@@ -187,24 +187,31 @@ struct PATH_ELEMENT
     std::string criteria;
 };
 
+// The two non-empty parts of a text split (trimmed) at a separator; any
+// other split is the internal error of the condition.
+PGM_STRING_LIST split_pair(const std::string& text, const char* separator, const char* condition)
+{
+    const PGM_STRING_LIST parts = split(text, separator, true, false);
+    PGM_COMMON_CHECK(parts.size() == 2 && parts.at(0).size() > 0 && parts.at(1).size() > 0, condition);
+    return parts;
+}
+
 PATH_ELEMENT parse_path_element(const std::string& element)
 {
     PATH_ELEMENT parsed;
     if (element.find('@') != std::string::npos)
     {
-        const PGM_STRING_LIST parts = split(element, "@", true, false);
-        PGM_COMMON_CHECK(parts.size() == 2 && parts.at(0).size() > 0 && parts.at(1).size() > 0,
-                         "name_pair_index.size() == 2 && name_pair_index.at(0).size() > 0 && "
-                         "name_pair_index.at(1).size() > 0");
+        const PGM_STRING_LIST parts = split_pair(element, "@",
+                                                 "name_pair_index.size() == 2 && name_pair_index.at(0).size() > 0 && "
+                                                 "name_pair_index.at(1).size() > 0");
         parsed.name = parts[0];
         parsed.index = PGM_COMMON::convert_string_to_dword(parts[1]);
     }
     else if (element.find('#') != std::string::npos)
     {
-        const PGM_STRING_LIST parts = split(element, "#", true, false);
-        PGM_COMMON_CHECK(parts.size() == 2 && parts.at(0).size() > 0 && parts.at(1).size() > 0,
-                         "name_pair_criteria.size() == 2 && name_pair_criteria.at(0).size() > 0 && "
-                         "name_pair_criteria.at(1).size() > 0");
+        const PGM_STRING_LIST parts = split_pair(element, "#",
+                                                 "name_pair_criteria.size() == 2 && name_pair_criteria.at(0).size() > 0 && "
+                                                 "name_pair_criteria.at(1).size() > 0");
         parsed.name = parts[0];
         parsed.criteria = parts[1];
     }
@@ -395,10 +402,9 @@ bool PGM_COMMON::overwrite_pgm_protobuf(const PGM_PROTOBUF* protobuf, std::strin
     PGM_STRING_LIST path;
     if (string.find(';') != std::string::npos)
     {
-        const PGM_STRING_LIST parts = split(string, ";", true, false);
-        PGM_COMMON_CHECK(parts.size() == 2 && parts.at(0).size() > 0 && parts.at(1).size() > 0,
-                         "parent_replacemnt.size() == 2 && parent_replacemnt.at(0).size() > 0 && "
-                         "parent_replacemnt.at(1).size() > 0");
+        const PGM_STRING_LIST parts = split_pair(string, ";",
+                                                 "parent_replacemnt.size() == 2 && parent_replacemnt.at(0).size() > 0 && "
+                                                 "parent_replacemnt.at(1).size() > 0");
         path = split(parts[0], ":", true, false);
         replacement = parts[1];
     }

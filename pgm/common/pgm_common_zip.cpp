@@ -80,10 +80,10 @@ struct PGM_COMMON_ZIP_DATA_DESCRIPTOR
     DWORD uncompressed_size = 0;
 };
 
-struct PGM_COMMON_ZIP_CENTRAL_DIRECTORY
+// The fields that a local file header and a central directory file header
+// share, in the order both hold them.
+struct PGM_COMMON_ZIP_HEADER_FIELDS
 {
-    DWORD signature = 0;
-    uint16_t version_made_by = 0;
     uint16_t version_needed = 0;
     uint16_t flags = 0;
     uint16_t compression = 0;
@@ -94,6 +94,13 @@ struct PGM_COMMON_ZIP_CENTRAL_DIRECTORY
     DWORD uncompressed_size = 0;
     uint16_t file_name_length = 0;
     uint16_t extra_field_length = 0;
+};
+
+struct PGM_COMMON_ZIP_CENTRAL_DIRECTORY
+{
+    DWORD signature = 0;
+    uint16_t version_made_by = 0;
+    PGM_COMMON_ZIP_HEADER_FIELDS header;
     uint16_t file_comment_length = 0;
     uint16_t disk_number_start = 0;
     uint16_t internal_attributes = 0;
@@ -107,16 +114,7 @@ struct PGM_COMMON_ZIP_CENTRAL_DIRECTORY
 struct PGM_COMMON_ZIP_LOCAL_FILE
 {
     DWORD signature = 0;
-    uint16_t version_needed = 0;
-    uint16_t flags = 0;
-    uint16_t compression = 0;
-    uint16_t mod_time = 0;
-    uint16_t mod_date = 0;
-    DWORD crc32 = 0;
-    DWORD compressed_size = 0;
-    DWORD uncompressed_size = 0;
-    uint16_t file_name_length = 0;
-    uint16_t extra_field_length = 0;
+    PGM_COMMON_ZIP_HEADER_FIELDS header;
     std::string file_name;
     std::vector<BYTE> extra_field;
     std::unique_ptr<BYTE[]> data;
@@ -210,6 +208,12 @@ struct PGM_COMMON_ZIP_READING
         return (field(values) && ...);
     }
 
+    bool header_fields(PGM_COMMON_ZIP_HEADER_FIELDS& h)
+    {
+        return fields(h.version_needed, h.flags, h.compression, h.mod_time, h.mod_date, h.crc32, h.compressed_size,
+                      h.uncompressed_size, h.file_name_length, h.extra_field_length);
+    }
+
     // length bytes into a text, a byte list or a new array; nothing for 0.
     bool bytes(BYTE* destination, QWORD length)
     {
@@ -274,13 +278,15 @@ DWORD zip_crc32(const BYTE* data, DWORD size)
     return ~crc;
 }
 
+// Versions and extra fields may differ between the two headers.
 bool headers_agree(const PGM_COMMON_ZIP_LOCAL_FILE& local)
 {
-    const PGM_COMMON_ZIP_CENTRAL_DIRECTORY& cd = local.central;
-    return local.flags == cd.flags && local.compression == cd.compression && local.mod_time == cd.mod_time &&
-           local.mod_date == cd.mod_date && local.crc32 == cd.crc32 && local.compressed_size == cd.compressed_size &&
-           local.uncompressed_size == cd.uncompressed_size && local.file_name_length == cd.file_name_length &&
-           local.file_name == cd.file_name;
+    const PGM_COMMON_ZIP_HEADER_FIELDS& l = local.header;
+    const PGM_COMMON_ZIP_HEADER_FIELDS& c = local.central.header;
+    return l.flags == c.flags && l.compression == c.compression && l.mod_time == c.mod_time &&
+           l.mod_date == c.mod_date && l.crc32 == c.crc32 && l.compressed_size == c.compressed_size &&
+           l.uncompressed_size == c.uncompressed_size && l.file_name_length == c.file_name_length &&
+           local.file_name == local.central.file_name;
 }
 
 void put16(std::vector<unsigned char>& bytes, uint16_t value)
@@ -293,6 +299,21 @@ void put32(std::vector<unsigned char>& bytes, DWORD value)
 {
     put16(bytes, uint16_t(value));
     put16(bytes, uint16_t(value >> 16));
+}
+
+// The shared fields of a stored entry: no flags, no extra field.
+void put_header_fields(std::vector<unsigned char>& bytes, const PGM_COMMON_ZIP_FILE* file, DWORD crc)
+{
+    put16(bytes, VERSION_NEEDED);
+    put16(bytes, 0);  // flags
+    put16(bytes, 0);  // stored
+    put16(bytes, file->mod_time);
+    put16(bytes, file->mod_date);
+    put32(bytes, crc);
+    put32(bytes, file->size);
+    put32(bytes, file->size);
+    put16(bytes, uint16_t(file->filename.size()));
+    put16(bytes, 0);  // extra field length
 }
 
 void put_bytes(std::vector<unsigned char>& bytes, const void* data, size_t size)
@@ -397,11 +418,11 @@ bool PGM_COMMON_ZIP::get_local_file_header(const BYTE* zip, DWORD zip_size, DWOR
                       local_file && local_file->signature == 0 && local_file->data == nullptr,
                       "local_file->signature == 0 && local_file->data == NULL");
     PGM_COMMON_ZIP_READING read{zip, zip_size, offset, failed_reason};
-    PGM_COMMON_ZIP_LOCAL_FILE& f = *local_file;
-    if (!read.signature(f.signature, LOCAL_FILE_HEADER_SIGNATURE) || f.signature == 0)
+    PGM_COMMON_ZIP_LOCAL_FILE& local = *local_file;
+    PGM_COMMON_ZIP_HEADER_FIELDS& f = local.header;
+    if (!read.signature(local.signature, LOCAL_FILE_HEADER_SIGNATURE) || local.signature == 0)
         return failed_reason.empty();
-    if (!read.fields(f.version_needed, f.flags, f.compression, f.mod_time, f.mod_date, f.crc32, f.compressed_size,
-                     f.uncompressed_size, f.file_name_length, f.extra_field_length))
+    if (!read.header_fields(f))
         return false;
     // Encryption before the sizes: an encrypted entry's data is longer
     // than the file it holds, and the user should hear the real reason.
@@ -411,15 +432,15 @@ bool PGM_COMMON_ZIP::get_local_file_header(const BYTE* zip, DWORD zip_size, DWOR
         return read.fail(UNSUPPORTED_ENCRYPTION_ERROR);
     if (f.compressed_size != f.uncompressed_size)
         return read.fail(SRC_DEST_DATA_SIZE_MISMATCH_ERROR);
-    if (!read.text(f.file_name, f.file_name_length) || !read.list(f.extra_field, f.extra_field_length) ||
-        !read.array(f.data, f.compressed_size))
+    if (!read.text(local.file_name, f.file_name_length) || !read.list(local.extra_field, f.extra_field_length) ||
+        !read.array(local.data, f.compressed_size))
         return false;
     if (!(f.flags & FLAG_DATA_DESCRIPTOR))
         return true;
     DWORD first = 0;
     if (!read.field(first))
         return false;
-    PGM_COMMON_ZIP_DATA_DESCRIPTOR& d = f.descriptor;
+    PGM_COMMON_ZIP_DATA_DESCRIPTOR& d = local.descriptor;
     if (first == DATA_DESCRIPTOR_SIGNATURE)
     {
         d.signature = first;
@@ -447,11 +468,10 @@ bool PGM_COMMON_ZIP::get_central_directory(const BYTE* zip, DWORD zip_size, DWOR
     PGM_COMMON_ZIP_READING read{zip, zip_size, offset, failed_reason};
     PGM_COMMON_ZIP_CENTRAL_DIRECTORY& c = *cd;
     return read.signature(c.signature, CENTRAL_DIRECTORY_SIGNATURE, UNABLE_FIND_CENTRAL_DIRECTORY_SIGNATURE_ERROR) &&
-           read.fields(c.version_made_by, c.version_needed, c.flags, c.compression, c.mod_time, c.mod_date, c.crc32,
-                       c.compressed_size, c.uncompressed_size, c.file_name_length, c.extra_field_length,
-                       c.file_comment_length, c.disk_number_start, c.internal_attributes, c.external_attributes,
+           read.field(c.version_made_by) && read.header_fields(c.header) &&
+           read.fields(c.file_comment_length, c.disk_number_start, c.internal_attributes, c.external_attributes,
                        c.local_header_offset) &&
-           read.text(c.file_name, c.file_name_length) && read.list(c.extra_field, c.extra_field_length) &&
+           read.text(c.file_name, c.header.file_name_length) && read.list(c.extra_field, c.header.extra_field_length) &&
            read.text(c.file_comment, c.file_comment_length);
 }
 
@@ -587,7 +607,7 @@ std::string PGM_COMMON_ZIP::get_files(std::string zip_file, PGM_COMMON_ZIP_FILE_
         return MISSING_ZIP_DATA_ERROR;
     for (const auto& local : locals)
     {
-        if (zip_crc32(local->data.get(), local->compressed_size) != local->crc32)
+        if (zip_crc32(local->data.get(), local->header.compressed_size) != local->header.crc32)
             return CRC32_CORRUPTED_ERROR;
         if (!headers_agree(*local))
             return LOCAL_FILE_CENTRAL_DIRECTORY_MISMATCH_ERROR;
@@ -597,14 +617,14 @@ std::string PGM_COMMON_ZIP::get_files(std::string zip_file, PGM_COMMON_ZIP_FILE_
     {
         std::string name = local->file_name;
         PGM_COMMON::change_folder_slash(name);
-        if (local->compressed_size == 0 && !name.empty() && name.back() == '/')
+        if (local->header.compressed_size == 0 && !name.empty() && name.back() == '/')
             continue;  // a folder entry
         auto entry = std::make_unique<PGM_COMMON_ZIP_FILE>();
         entry->filename = name;
-        entry->size = local->compressed_size;
+        entry->size = local->header.compressed_size;
         entry->data = local->data ? local->data.release() : new BYTE[0];
-        entry->mod_time = local->mod_time;
-        entry->mod_date = local->mod_date;
+        entry->mod_time = local->header.mod_time;
+        entry->mod_date = local->header.mod_date;
         files.push_back(entry.release());
     }
     return "";
@@ -640,16 +660,7 @@ DWORD PGM_COMMON_ZIP::write_local_file_header(const PGM_COMMON_ZIP_FILE* file, s
 {
     const DWORD crc = zip_crc32(file->data, file->size);
     put32(bytes, LOCAL_FILE_HEADER_SIGNATURE);
-    put16(bytes, VERSION_NEEDED);
-    put16(bytes, 0);  // flags
-    put16(bytes, 0);  // stored
-    put16(bytes, file->mod_time);
-    put16(bytes, file->mod_date);
-    put32(bytes, crc);
-    put32(bytes, file->size);
-    put32(bytes, file->size);
-    put16(bytes, uint16_t(file->filename.size()));
-    put16(bytes, 0);  // extra field length
+    put_header_fields(bytes, file, crc);
     put_bytes(bytes, file->filename.data(), file->filename.size());
     put_bytes(bytes, file->data, file->size);
     return crc;
@@ -661,17 +672,9 @@ DWORD PGM_COMMON_ZIP::write_central_directory(const PGM_COMMON_ZIP_FILE* file, s
     const size_t before = bytes.size();
     put32(bytes, CENTRAL_DIRECTORY_SIGNATURE);
     put16(bytes, VERSION_MADE_BY);
-    put16(bytes, VERSION_NEEDED);
-    put16(bytes, 0);  // flags
-    put16(bytes, 0);  // stored
-    put16(bytes, file->mod_time);
-    put16(bytes, file->mod_date);
-    put32(bytes, crc32);
-    put32(bytes, file->size);
-    put32(bytes, file->size);
-    put16(bytes, uint16_t(file->filename.size()));
-    for (int field = 0; field < 4; ++field)
-        put16(bytes, 0);  // extra field and comment lengths, disk number start, internal attributes
+    put_header_fields(bytes, file, crc32);
+    for (int field = 0; field < 3; ++field)
+        put16(bytes, 0);  // comment length, disk number start, internal attributes
     put32(bytes, 0);      // external attributes
     put32(bytes, offset);
     put_bytes(bytes, file->filename.data(), file->filename.size());

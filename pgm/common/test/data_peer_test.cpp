@@ -69,9 +69,9 @@ TEST_F(PeerRecordFiles, FilesOfObjcopyAndSrecCatReadBackToTheirBinary)
          {"objcopy", "-I", "binary", "-O", "ihex", "--change-addresses", "0x1FFFF0", binary, out}, 0x1FFFF0,
          ":02000004"},
         {"srec_cat, records of 250 bytes across windows",
-         {"srec_cat", binary, "-binary", "-offset", "0x2FFF8", "-o", out, "-intel", "-output_block_size=250"}, 0x2FFF8,
+         {"srec_cat", binary, "-binary", "-offset", "0x2FFF8", "-o", out, "-I", "-output_block_size=250"}, 0x2FFF8,
          ":02000004"},
-        {"srec_cat from address 0", {"srec_cat", binary, "-binary", "-o", out, "-intel"}, 0, ":02000004"},
+        {"srec_cat from address 0", {"srec_cat", binary, "-binary", "-o", out, "-I"}, 0, ":02000004"},
     };
     for (const CASE& c : cases)
     {
@@ -93,8 +93,8 @@ TEST_F(PeerRecordFiles, GapsReadAsSrecCatFillsThem)
 {
     const std::string a = write("a.bin", random_bytes(3000, 1)), b = write("b.bin", random_bytes(500, 2));
     const std::string hex = path("gaps.hex"), filled = path("filled.bin");
-    run({"srec_cat", a, "-binary", "-offset", "0x100", b, "-binary", "-offset", "0x15000", "-o", hex, "-intel"});
-    run({"srec_cat", hex, "-intel", "-offset", "-0x100", "-o", filled, "-binary"});
+    run({"srec_cat", a, "-binary", "-offset", "0x100", b, "-binary", "-offset", "0x15000", "-o", hex, "-I"});
+    run({"srec_cat", hex, "-I", "-offset", "-0x100", "-o", filled, "-binary"});
     DWORD base = 0;
     EXPECT_EQ(read_hex(hex, base), read_bytes(filled));
     EXPECT_EQ(base, 0x100u);
@@ -104,7 +104,7 @@ TEST_F(PeerRecordFiles, DamagedPeerFilesGiveTheReadersMessages)
 {
     const std::string binary = write("image.bin", random_bytes(4096, 5));
     const std::string hex = path("image.hex");
-    run({"srec_cat", binary, "-binary", "-o", hex, "-intel"});
+    run({"srec_cat", binary, "-binary", "-o", hex, "-I"});
     std::string text = read(hex);
     // Line 7 gets a wrong checksum: its last digit before the line end changes.
     size_t line_end = 0;

@@ -40,37 +40,33 @@ const DWORD ABC_CRC = 0x352441C2;  // the standard CRC-32 of "abc"
 // format's layout. flags and descriptor vary it for the reader's tests.
 BYTES golden_archive(uint16_t flags = 0, const BYTES& descriptor = {})
 {
+    // Version needed to extract up to the extra field length: the same in both headers.
+    auto shared_fields = [flags](BYTES& zip) {
+        le16(zip, 10);
+        le16(zip, flags);
+        le16(zip, 0);
+        le16(zip, TIME);
+        le16(zip, DATE);
+        le32(zip, ABC_CRC);
+        le32(zip, 3);
+        le32(zip, 3);
+        le16(zip, 5);
+        le16(zip, 0);
+    };
     BYTES zip;
     le32(zip, 0x04034B50);
-    le16(zip, 10);
-    le16(zip, flags);
-    le16(zip, 0);
-    le16(zip, TIME);
-    le16(zip, DATE);
-    le32(zip, ABC_CRC);
-    le32(zip, 3);
-    le32(zip, 3);
-    le16(zip, 5);
-    le16(zip, 0);
+    shared_fields(zip);
     text(zip, "a.txt");
     text(zip, "abc");
     zip.insert(zip.end(), descriptor.begin(), descriptor.end());
     const DWORD cd_offset = DWORD(zip.size());
     le32(zip, 0x02014B50);
     le16(zip, 0x031E);
-    le16(zip, 10);
-    le16(zip, flags);
-    le16(zip, 0);
-    le16(zip, TIME);
-    le16(zip, DATE);
-    le32(zip, ABC_CRC);
-    le32(zip, 3);
-    le32(zip, 3);
-    le16(zip, 5);
-    for (int i = 0; i < 4; ++i)
-        le16(zip, 0);
-    le32(zip, 0);
-    le32(zip, 0);
+    shared_fields(zip);
+    for (int i = 0; i < 3; ++i)
+        le16(zip, 0);  // comment length, disk number start, internal attributes
+    le32(zip, 0);      // external attributes
+    le32(zip, 0);      // local header offset
     text(zip, "a.txt");
     le32(zip, 0x06054B50);
     le16(zip, 0);
@@ -83,8 +79,6 @@ BYTES golden_archive(uint16_t flags = 0, const BYTES& descriptor = {})
     return zip;
 }
 
-// An entry of the data; an empty one (a folder or an empty file) has an
-// empty array, as the reader hands such entries out.
 PGM_COMMON_ZIP_FILE* entry(const std::string& name, const std::string& data)
 {
     if (!data.empty())
