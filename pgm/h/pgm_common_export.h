@@ -720,7 +720,8 @@ public:
     static std::string convert_email_enum_to_string(DWORD address);
     // USERNAME, SWSITE, VCDS_VERSION, VCDS_BUILD_NUMBER, VCDS_TARGET_SYS and
     // VCDS_TARGET_BIT from the environment, upper-cased, through the text
-    // file (default "pgm_common_env_info.env.txt"); true when any was set.
+    // file (default "pgm_common_env_info.env.txt"); true when the listing
+    // found any of them.
     static bool get_env_info(std::string (&info)[6], std::string file);
     // Mails the report from address 0 to the extra user names (at the mail
     // domain) and the recipients (PGM_COMMON_INI_EMAIL_ADDR_ENUM values).
