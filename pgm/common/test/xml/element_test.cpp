@@ -230,9 +230,10 @@ TEST(XmlElement, TypedListsFollowTheChildList)
     EXPECT_EQ(device.mbr.size(), 1u);
 
     TEST_XML_PARTITION stranger;
+    std::unique_ptr<TEST_XML_PARTITION> refused(partition("x"));
     expect_refusals({
         {"remove a stranger", [&] { device.remove_child(&stranger, false); }, "front || back || found"},
-        {"insert before a stranger", [&] { device.add_child(partition("x"), &stranger); }, "found"},
+        {"insert before a stranger", [&] { device.add_child(refused.get(), &stranger); }, "found"},
         {"add nothing", [&] { device.add_child(nullptr); }, "e != NULL"},
         {"remove nothing", [&] { device.remove_child(nullptr, false); }, "e != NULL"},
         {"parent of a root", [&] { device.get_parent(nullptr); }, "parent != NULL"},
