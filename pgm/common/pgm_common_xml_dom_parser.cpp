@@ -48,6 +48,37 @@ std::string narrow(const XMLCh* text)
     pgm_common_internal_error("Error during XML parsing", __FILE_NAME__, __LINE__);
 }
 
+void initialize_platform()
+{
+    try
+    {
+        XMLPlatformUtils::Initialize(XMLUni::fgXercescDefaultLocale, nullptr, nullptr, nullptr);
+    }
+    catch (const XMLException& exception)
+    {
+        // Straight through the library: the two-form text would start the platform again.
+        char* message = XMLString::transcode(exception.getMessage());
+        std::printf("Error during initialization! :\n%s\n", message ? message : "");
+        XMLString::release(&message);
+        parse_failed();
+    }
+}
+
+// The transcoder needs the platform even before the first load.
+void platform_ready()
+{
+    static const bool ready = (initialize_platform(), true);
+    (void)ready;
+}
+
+bool is_readable(const char* path)
+{
+    FILE* file = FIO_FILE_SYSTEM::fopen(path, "rb");
+    if (file)
+        std::fclose(file);
+    return file != nullptr;
+}
+
 DOMElement* as_element(DOMNode* node)
 {
     return node && node->getNodeType() == DOMNode::ELEMENT_NODE ? static_cast<DOMElement*>(node) : nullptr;
@@ -162,16 +193,7 @@ DOMDocument* PGM_COMMON_XML_PARSER_DOM::loadconfig(const char* file_path, const 
 DOMDocument* PGM_COMMON_XML_PARSER_DOM::loadconfig(const char* xml_text, const char* schema_file_path,
                                                    const char* buffer_id, bool collect)
 {
-    try
-    {
-        XMLPlatformUtils::Initialize(XMLUni::fgXercescDefaultLocale, nullptr, nullptr, nullptr);
-    }
-    catch (const XMLException& exception)
-    {
-        std::printf("Error during initialization! :\n%s\n", narrow(exception.getMessage()).c_str());
-        parse_failed();
-    }
-
+    initialize_platform();
     PGM_COMMON_CHECK(m_parser == nullptr, "m_parser == NULL");
     m_parser = new XercesDOMParser(nullptr, XMLPlatformUtils::fgMemoryManager, nullptr);
     m_error_handler = new PGM_COMMON_XML_PARSER_DOM_ERROR_HANDLER(collect);
@@ -191,6 +213,15 @@ DOMDocument* PGM_COMMON_XML_PARSER_DOM::loadconfig(const char* xml_text, const c
         m_parser->setValidationConstraintFatal(true);
     }
     m_parser->setErrorHandler(m_error_handler);
+    // The library takes a schema it cannot open for a missing hint: a warning,
+    // and the document would pass unchecked. A check asked for must fail.
+    if (with_schema && !is_readable(schema_file_path))
+    {
+        std::string text = std::string("unable to open schema file '") + schema_file_path + "'";
+        PGM_COMMON_XML_PARSER_DOM_STRX message(text.c_str());
+        PGM_COMMON_XML_PARSER_DOM_STRX system_id(schema_file_path);
+        m_error_handler->error(SAXParseException(message.xmlch_str(), nullptr, system_id.xmlch_str(), 0, 0));
+    }
     m_parser->setXMLEntityResolver(m_resolver);
     m_parser->setDisableDefaultEntityResolution(true);
 
@@ -305,6 +336,7 @@ PGM_COMMON_XML_PARSER_DOM_STRX::~PGM_COMMON_XML_PARSER_DOM_STRX()
 
 void PGM_COMMON_XML_PARSER_DOM_STRX::assign(const XMLCh* text)
 {
+    platform_ready();
     if (m_str)
         XMLString::release(&m_str);
     if (text && *text)
@@ -313,6 +345,7 @@ void PGM_COMMON_XML_PARSER_DOM_STRX::assign(const XMLCh* text)
 
 void PGM_COMMON_XML_PARSER_DOM_STRX::assign(const char* text)
 {
+    platform_ready();
     if (m_xmlch_str)
         XMLString::release(&m_xmlch_str);
     if (text)

@@ -270,6 +270,7 @@ TEST_F(XmlDocument, TheSchemaSeesTheTreeAsBuilt)
     // Gone by its condition, the same element no longer troubles the schema.
     TREE tree = parse("<pfg version=\"1\"><settings __if_skip__=\"X\" size=\"1&lt;&lt;4\"/></pfg>", schema(), "", "X");
     EXPECT_TRUE(project(tree)->settings.empty());
+    EXPECT_EQ(load_error("<pfg version=\"1\"/>", path("missing.xsd")), "Error during XML parsing");
 }
 
 TEST_F(XmlDocument, EveryKindDispatchesToItsOwnClasses)
@@ -472,6 +473,14 @@ TEST_F(XmlWriter, SchemaCheckOfAFileHandsTheReportsBack)
     PGM_COMMON_XML::check_xsd(schema("golden_project.xml"), schema(), errors, warnings);
     EXPECT_EQ(errors, "untouched");
     EXPECT_EQ(warnings, "");
+
+    // A schema that cannot be read is no pass.
+    warnings = "untouched";
+    PGM_COMMON_XML::check_xsd(schema("golden_project.xml"), path("missing.xsd"), errors, warnings);
+    EXPECT_EQ(warnings, "untouched");
+    EXPECT_EQ(errors.rfind("Error at file \"" + path("missing.xsd") + "\", line 0, column 0\n"
+                           "   Message: unable to open schema file '" + path("missing.xsd") + "'\n", 0), 0u)
+        << errors;
 }
 
 }  // namespace
