@@ -186,37 +186,39 @@ std::string PGM_COMMON_XML_ELEMENT::read_attribute_string(std::string name)
     return find_attribute(name)->string;
 }
 
-bool PGM_COMMON_XML_ELEMENT::read_attribute_bool(std::string name)
+// The target of a typed read: the attribute must be of type (or of
+// other_type) and have a target.
+const void* PGM_COMMON_XML_ELEMENT::read_target(const std::string& name, PGM_XML_TYPE type, PGM_XML_TYPE other_type,
+                                                const char* type_condition)
 {
     auto i = find_attribute(name);
-    PGM_COMMON_CHECK((*i).type == PGM_XML_TYPE_BOOL, "(*i).type == PGM_XML_TYPE_BOOL");
+    PGM_COMMON_CHECK((*i).type == type || (*i).type == other_type, type_condition);
     PGM_COMMON_CHECK((*i).ptr != nullptr, "temp != NULL");
-    return *static_cast<const bool*>((*i).ptr);
+    return (*i).ptr;
+}
+
+bool PGM_COMMON_XML_ELEMENT::read_attribute_bool(std::string name)
+{
+    return *static_cast<const bool*>(
+        read_target(name, PGM_XML_TYPE_BOOL, PGM_XML_TYPE_BOOL, "(*i).type == PGM_XML_TYPE_BOOL"));
 }
 
 BYTE PGM_COMMON_XML_ELEMENT::read_attribute_xml_bool(std::string name)
 {
-    auto i = find_attribute(name);
-    PGM_COMMON_CHECK((*i).type == PGM_XML_TYPE_PGM_XML_BOOL, "(*i).type == PGM_XML_TYPE_PGM_XML_BOOL");
-    PGM_COMMON_CHECK((*i).ptr != nullptr, "temp != NULL");
-    return *static_cast<const BYTE*>((*i).ptr);
+    return *static_cast<const BYTE*>(read_target(name, PGM_XML_TYPE_PGM_XML_BOOL, PGM_XML_TYPE_PGM_XML_BOOL,
+                                                 "(*i).type == PGM_XML_TYPE_PGM_XML_BOOL"));
 }
 
 DWORD PGM_COMMON_XML_ELEMENT::read_attribute_value(std::string name)
 {
-    auto i = find_attribute(name);
-    PGM_COMMON_CHECK((*i).type == PGM_XML_TYPE_INTEGER || (*i).type == PGM_XML_TYPE_DWORD,
-                     "(*i).type == PGM_XML_TYPE_DWORD");
-    PGM_COMMON_CHECK((*i).ptr != nullptr, "temp != NULL");
-    return *static_cast<const DWORD*>((*i).ptr);
+    return *static_cast<const DWORD*>(
+        read_target(name, PGM_XML_TYPE_INTEGER, PGM_XML_TYPE_DWORD, "(*i).type == PGM_XML_TYPE_DWORD"));
 }
 
 PGM_COMMON_XML_ENUM PGM_COMMON_XML_ELEMENT::read_attribute_enum(std::string name)
 {
-    auto i = find_attribute(name);
-    PGM_COMMON_CHECK((*i).type == PGM_XML_TYPE_DWORD, "(*i).type == PGM_XML_TYPE_DWORD");
-    PGM_COMMON_CHECK((*i).ptr != nullptr, "temp != NULL");
-    return PGM_COMMON_XML_ENUM(*static_cast<const DWORD*>((*i).ptr));
+    return PGM_COMMON_XML_ENUM(*static_cast<const DWORD*>(
+        read_target(name, PGM_XML_TYPE_DWORD, PGM_XML_TYPE_DWORD, "(*i).type == PGM_XML_TYPE_DWORD")));
 }
 
 // ------------------------------------------------------------ writing

@@ -253,6 +253,8 @@ protected:
 
 private:
     std::vector<PGM_COMMON_XML_ATTRIBUTE_INFO>::iterator find_attribute(const std::string& name);
+    const void* read_target(const std::string& name, PGM_XML_TYPE type, PGM_XML_TYPE other_type,
+                            const char* type_condition);
     void write_element_text(std::string text);
     void write_attribute_text(const std::string& name, std::string text);
     void erase_child_at(size_t position);
