@@ -7,7 +7,8 @@ file(MAKE_DIRECTORY ${ZENTREL_TEST_HOME}/config)
 #
 # One GoogleTest program per call, registered with CTest case by case. Tests
 # run with their own home and config folders so a developer's settings never
-# leak into them, and with no settings file unless a test names one.
+# leak into them, with no settings file unless a test names one, and with a
+# simulated-board state folder of their program's own.
 function(zentrel_test name)
   cmake_parse_arguments(ARG "" "LABEL" "SOURCES;LIBS" ${ARGN})
   if(NOT ARG_LABEL)
@@ -25,7 +26,7 @@ function(zentrel_test name)
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES
       LABELS ${ARG_LABEL}
-      ENVIRONMENT "HOME=${ZENTREL_TEST_HOME};XDG_CONFIG_HOME=${ZENTREL_TEST_HOME}/config;ZENTREL_INI=;ZENTREL_DEBUG=")
+      ENVIRONMENT "HOME=${ZENTREL_TEST_HOME};XDG_CONFIG_HOME=${ZENTREL_TEST_HOME}/config;ZENTREL_INI=;ZENTREL_DEBUG=;ZENTREL_SIM_STATE=${ZENTREL_TEST_HOME}/sim-state/${name};ZENTREL_SIM_BOARDS=")
 endfunction()
 
 # zentrel_library(<name> SOURCES <files...> [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])

@@ -35,6 +35,9 @@ namespace {
 
 typedef std::basic_string<XMLCh> XML_TEXT;
 
+// Scrambled documents lie in sealed files.
+const BYTE SCRAMBLED_FILE_MODE = 2;
+
 // A library text as narrow text; empty for null.
 std::string narrow(const XMLCh* text)
 {
@@ -166,8 +169,10 @@ DOMDocument* PGM_COMMON_XML_PARSER_DOM::loadconfig(const char* file_path, const 
     std::string filestring;
     if (scrambled)
     {
-        // TODO(scrambler): read through the data scrambler once it is in the library.
-        pgm_common_internal_error("scrambled", __FILE_NAME__, __LINE__);
+        BYTE fail_reason = 0;
+        filestring = PGM_COMMON_SECURITY::decode_data_from_file(file_path, PGM_COMMON_DATA_FILE_KEYWORD, fail_reason,
+                                                                SCRAMBLED_FILE_MODE);
+        PGM_COMMON_CHECK(!filestring.empty() && fail_reason == 0, "!filestring.empty() && fail_reason == 0");
     }
     else
     {

@@ -241,6 +241,44 @@ public:
     static void print_bin_text_file(std::string filepath, const BYTE* data, DWORD data_byte_size, DWORD row,
                                     DWORD col, bool first_row_first, bool first_bit_left, DWORD row_alignment);
 
+    // ------------------------------------------------------------ programmer parts list
+
+    // Check modes of the path functions: 0 the file must exist (else an
+    // internal error "<path> does not exist"), 1 it may be missing (the
+    // result is then empty), 2 or more no check. The program folder is
+    // gen_get_module_path(), or the folder of pgm_common_test_set_program_folder.
+    // The program folder, "/" and the file name.
+    static std::string pgm_get_bin_pgm_parts(BYTE check_mode, std::string file_name);
+    // The device-information folder: the device database root and
+    // "/programmer/"; it must exist.
+    static std::string pgm_get_common_programmer();
+    // The device-information folder and "pgm_parts.txt".
+    static std::string pgm_get_devinfo_prog_pgm_parts(BYTE check_mode);
+    // The path of "pgm_parts.txt": with devinfo_first the device-information
+    // folder, else the program folder, falling back to the other one, which
+    // must then hold it.
+    static std::string pgm_try_get_pgm_parts(bool devinfo_first);
+    // The unshipped data root and "/devinfo/programmer/"; with check it must exist.
+    static std::string pgm_get_unshipped_programmer(bool check);
+    // The parts list, whole, in a new array (delete[]) of size + 1 bytes.
+    // "pgm_parts.patch" in the program folder (a scrambled file of file mode
+    // 1 and keyword PGM_COMMON_DATA_FILE_KEYWORD) stands in for the given
+    // list when present. A text list must end with its signature line
+    // "# Signature: " + 16 characters + LF over the content before it (the
+    // format of pgm_parts_signature); the timed guarded switch
+    // PGMIO_UNCHECKED_PARTS_LIST skips that check. A damaged or missing list
+    // is an internal error.
+    static BYTE* read_pgm_parts(std::string filepath, DWORD& size);
+    // The 16 signature characters of a list's content (at least 2 bytes).
+    static std::string pgm_parts_signature(const BYTE* content, DWORD size);
+    // Query of "zentrel_patch_log.txt" in the program folder (dot puts a "."
+    // before the keyword). index, read as a signed 32-bit value: -3 a line
+    // equals the keyword, -2 the same in any case, -1 no line holds it, 0 or
+    // more a line holds it first at that index; with value, the match_number-th
+    // such line (from 0) gives the rest of its line after the keyword. False
+    // without a log.
+    static bool check_patch_log(std::string keyword, QWORD index, bool dot, std::string* value, DWORD match_number);
+
     // ------------------------------------------------------------ CRCs and digests
 
     // Reflected table-driven CRC-16 of whole bytes (table null: the 0x8408
@@ -372,4 +410,186 @@ private:
     std::istream* m_source;
     unsigned short m_crc;
     char m_buffer[256];
+};
+
+// ---------------------------------------------------------------------------
+// Data scrambler, typed settings and access codes, debug recorder and
+// parameter files.
+// ---------------------------------------------------------------------------
+#include <map>
+
+// The keyword in front of the scrambled text of the system's scrambled data
+// files (the patched parts list, scrambled XML documents).
+inline constexpr const char PGM_COMMON_DATA_FILE_KEYWORD[] = "ZENTRELDAT";
+
+// Scrambled texts: data of up to 4 GiB - 1 bytes, packed as its length
+// (32-bit little-endian) and one zlib stream of the default level, written
+// six bits to a character, least significant bit first, through a 64-letter
+// alphabet. The alphabet is the setting "PGM_COMMON_SCRAMBLE_ALPHABET" when
+// it holds 64 distinct printable characters other than a blank, else the
+// built-in one; unscrambling also takes texts made with the built-in one
+// (the setting tables, older files). Scrambling hides texts; it protects
+// nothing.
+//
+// Scrambled files: the keyword (at most 16 characters) and the scrambled
+// text, cut into lines of 128 characters with "\n" between them and none
+// after the last. File mode 0 a plain text file, 1 a keyed compressed file
+// (the library's stream key), 2 a sealed file.
+//
+// Access codes: texts of 4 to 32 alphabet characters derived from a user
+// text, a key number and, by flag, the running program, the build number
+// and the suite version. Timed codes carry an issue time and a validity in
+// days (0: no expiry) and a CRC.
+class PGM_COMMON_SECURITY
+{
+public:
+    // The alphabet character of a 6-bit value (below 64).
+    static char encode_char(BYTE value);
+    // The scrambled text of the data (not empty); empty when compression
+    // fails. side_output, when given, is a zeroed array of 32 bytes that
+    // receives the first compressed bytes, zero bytes and the rest replaced
+    // by fixed non-zero fillers.
+    static std::string encode_string_data(const BYTE* original_data, DWORD original_data_size, BYTE* side_output);
+    // The data of a scrambled text in a new array (delete[]) of length + 1
+    // bytes ending with 0; also copied into data when given. Null with
+    // length 0 for a text that is not a scrambled text of at least one byte.
+    static BYTE* decode_string_data(std::string string, QWORD& length, std::string* data);
+    // The same as a text; empty on any failure.
+    static std::string decode_string_data_string(std::string string);
+    // The content of a scrambled file; empty on failure with fail_reason 1
+    // (lines break the layout, or no text), 2 (no longer than the keyword),
+    // 3 (keyword not at the start) or 4 (nothing unscrambles). A file that
+    // cannot be read is an internal error.
+    static std::string decode_data_from_file(std::string file, std::string keyword, BYTE& fail_reason, BYTE decrypt);
+    // The scrambled text of a file's whole content.
+    static std::string encode_text_file(std::string file);
+    // Writes keyword and scrambled text in the file layout; false when the
+    // file cannot be opened, written or closed.
+    static bool write_encode_data_to_file(std::string string, std::string keyword, std::string file, BYTE mode);
+
+    // The access code of password_length (4 to 32) characters.
+    static std::string gen_password(std::string string, DWORD key, DWORD password_length, bool program, bool build,
+                                    bool version);
+    // A timed code issued now (the utilities' clock) for days days.
+    static std::string gen_timing_password(std::string string, BYTE days, DWORD key, DWORD password_length,
+                                           bool program, bool build, bool version);
+    // True when the timed code is intact and in time: up to (days + 1) x
+    // 86400 seconds after its issue time, or up to 86400 seconds before it,
+    // or at any time for 0 days. password receives the access code then;
+    // issue_time, seconds (since or until the issue time) and days are set
+    // as far as the code could be read.
+    static bool decode_timing_password(std::string code, std::string& password, DWORD& issue_time, DWORD& seconds,
+                                       BYTE& days);
+};
+
+// Typed settings by index into the shared setting lists (h/pgm_ddb_ini_lists.h):
+// each getter takes a value of its list's enumeration (PGM_COMMON_INI_BOOLEAN_ENUM
+// for get_boolean, and so on; the index is passed as its number, so this
+// header needs no table). An index at or above the list's bound is an
+// internal error.
+//
+// Guarded settings hold "<8-character access code>@<payload>"; the payload
+// counts only when the code is the one derived from the setting's stored and
+// plain key name and its row's check value (and the suite version, and with
+// build the build number). Timed guarded booleans hold "<timed code>@ON" or
+// "@OFF". Anything else reads the default (or an empty text).
+class PGM_COMMON_INI
+{
+public:
+    static bool get_boolean(DWORD ini, bool default_value);
+    static int get_integer(DWORD ini, int default_value);
+    static std::string get_string(DWORD ini);
+    // Payload "ON" or "OFF" in any case.
+    static bool get_encrypted_boolean(DWORD ini, bool default_value, bool build);
+    // Payload an optional "-" and a number ("12", "0x1F", "b101").
+    static int get_encrypted_integer(DWORD ini, int default_value, bool build);
+    static std::string get_encrypted_string(DWORD ini, bool build);
+    // A guarded text read by its plain name, its code derived from the name
+    // and key number 0.
+    static std::string get_general_ini(std::string ini, bool build, bool version);
+    // days and seconds (may be null) receive the code's day count and the
+    // seconds since its issue time when it has a day count, else 0.
+    static bool get_encrypted_timing_boolean(DWORD ini, bool default_value, bool build, bool version, BYTE* days,
+                                             DWORD* seconds);
+};
+
+struct PGM_DEBUG_ENABLE_INFO
+{
+    std::string name;  // upper case
+    bool enabled;
+};
+
+// Debug recorder: lines "GROUP: SUB: message\n" gathered in memory and kept
+// in "programmer.dbg" in the program folder as records (compressed length
+// and text length, 32-bit little-endian, then the text as a zlib stream of
+// level 1) behind a CRC-16/MODBUS trailer (low byte first) over all record
+// bytes. Recording needs the timed guarded switch DEBUG_RECORDING; the
+// guarded integer DEBUG_LEVEL is the level (0 to 100; outside it 0); group
+// and sub-group need the settings "PGM_ENABLE_<GROUP>_DEBUG" and
+// "PGM_ENABLE_SUB_GROUP_<SUB>". Pending text is written once it exceeds 1000
+// characters, by read_msg and when the library is unloaded. Each write makes
+// a new file beside the old one and renames it into place; a file that is
+// not intact is renamed to "programmer.dbg.damaged-<n>" and kept.
+// One thread at a time.
+class PGM_DEBUG
+{
+public:
+    // 0xFFFFFFFF until the first message decides it, then 0 to 100 or 200 (off).
+    static DWORD PGM_DEBUG_LEVEL;
+    static std::string PGM_DEBUG_MSG;
+    static std::vector<PGM_DEBUG_ENABLE_INFO> PGM_DEBUG_INI;
+
+    // level 0 to 100; a sub-group longer than 32 characters or holding a
+    // blank or a tab drops the line.
+    static void print_msg(std::string group, std::string sub_group, DWORD level, std::string message);
+    // Whether the boolean setting is on (read once, then cached); an empty name is on.
+    static bool check_enable(std::string name);
+    static void write_msg();
+    // Writes, then prints every record's text to standard output.
+    static void read_msg();
+    // Whether the file is intact; then data_size (passed as 0) is the length
+    // before the trailer and data (passed as null) a new array (delete[])
+    // with the whole file. crc is the CRC of the bytes before the trailer
+    // whenever the file has more than 10 bytes.
+    static bool check_file(std::string path, DWORD& data_size, BYTE*& data, unsigned short& crc);
+};
+
+void pgm_common_vdebug(std::string group, std::string sub_group, DWORD level, std::string message);
+
+// Test hook: the folder that the debug recorder and the parts list take as
+// the program folder instead of gen_get_module_path(); empty restores it.
+void pgm_common_test_set_program_folder(std::string folder);
+
+// One entry of a parameter file.
+struct PARAM_PROPERTIES
+{
+    std::string param;
+    std::string value;
+    bool comment;  // a disabled entry, written as a "# " line
+};
+
+// Parameter files: lines `key = "value"`; "#" (after blanks) starts a
+// comment; quotes are optional and removed, blanks around key and value cut.
+// Written as "%-40s = \"%s\"\n" in key order. A key or value holding a line
+// break, a quote or "=" cannot be written (it would not read back) and makes
+// write fail before the file is touched.
+class PGM_COMMON_PARAM_FILE_MANAGER
+{
+public:
+    // Replaces the entries with the file's; false with "Fail to read %s" or
+    // "Found invalid format on line \"%s\"" (the entries before it kept).
+    bool read(std::string file, std::string& error);
+    // False with "Fail to write %s" when the file cannot be opened, written
+    // or closed, or with "Cannot write %s: ..." for an entry that would not
+    // read back.
+    bool write(std::string file, std::string& error);
+    bool get_value(std::string param, std::string& value, bool& comment);
+    void set_value(std::string param, std::string value, bool comment);
+    // Key and value of an entry line; true with both empty for a comment
+    // line, false for a line without exactly one "=" or without a key.
+    bool parse_line(std::string line, std::string& key, std::string& value);
+    // The text without quotes and without leading and trailing blanks.
+    std::string reformat(std::string text);
+
+    std::map<std::string, PARAM_PROPERTIES> m_param_map;
 };

@@ -114,6 +114,25 @@ TEST_F(XmlDocument, WrittenTreeParsesBackToTheSameTree)
     EXPECT_EQ(render(again.get()), render(tree.get()));
 }
 
+TEST_F(XmlDocument, ScrambledDocumentsAreReadThroughTheScrambler)
+{
+    const std::string document = "<pfg version=\"__@v@__1__!v!__\">\n    <settings size=\"9\"/>\n</pfg>\n";
+    const std::string scrambled = PGM_COMMON_SECURITY::encode_string_data(
+        reinterpret_cast<const BYTE*>(document.data()), DWORD(document.size()), nullptr);
+    const std::string file = path("scrambled.xml");
+    ASSERT_TRUE(PGM_COMMON_SECURITY::write_encode_data_to_file(scrambled, PGM_COMMON_DATA_FILE_KEYWORD, file, 2));
+    EXPECT_EQ(read(file).find("version"), std::string::npos);
+
+    TREE tree(PGM_COMMON_XML::parse_xml(PGM_COMMON_XML_FILE_PFG, file, schema(), true, "", "", "v=2.0"));
+    EXPECT_EQ(project(tree)->attribute.version, "2.0");
+    EXPECT_EQ(project(tree)->settings[0]->attribute.size, 9u);
+
+    const std::string other = path("other_keyword.xml");
+    ASSERT_TRUE(PGM_COMMON_SECURITY::write_encode_data_to_file(scrambled, "OTHERWORDS", other, 2));
+    EXPECT_EQ(internal_error_of([&] { PGM_COMMON_XML::parse_xml(PGM_COMMON_XML_FILE_PFG, other, "", true, "", "", ""); }),
+              "!filestring.empty() && fail_reason == 0");
+}
+
 TEST_F(XmlDocument, WhiteSpaceAndCommentsBetweenElementsAreSkipped)
 {
     TREE tree = parse("<!-- head -->\n<pfg version=\"1\">\n\t<!-- c -->\n  <raw_files>  <raw_file type=\"t\">x</raw_file>"

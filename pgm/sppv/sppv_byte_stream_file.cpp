@@ -1,0 +1,54 @@
+#include "sppv_byte_stream_file.h"
+
+#include "sppv_msgs.h"
+
+SPPV_BYTE_STREAM_FILE::SPPV_BYTE_STREAM_FILE(SPPV_HASH_SIGNATURE kind) : SPPV_FILE(kind) {}
+
+bool SPPV_BYTE_STREAM_FILE::open(const char* path, const char* mode)
+{
+    if (!SPPV_FILE::open(path, mode))
+        sppv_fatal_error(SPPV_MSG_PARTIAL_CANNOT_OPEN, path, "reading");
+    return true;
+}
+
+void SPPV_BYTE_STREAM_FILE::rewind()
+{
+    SPPV_FILE::rewind();
+    m_raw_index = -1;
+    m_found = false;
+}
+
+int SPPV_BYTE_STREAM_FILE::get_first_logical_byte(uint32_t start_address)
+{
+    rewind();
+    m_start_address = start_address;
+    return get_next_logical_byte();
+}
+
+int SPPV_BYTE_STREAM_FILE::get_next_logical_byte()
+{
+    while (!m_found) {
+        const int byte = get_next_raw_byte();
+        if (byte == -1)
+            return -1;
+        if (m_raw_index == static_cast<int64_t>(m_start_address)) {
+            m_found = true;
+            return byte;
+        }
+    }
+    return get_next_raw_byte();
+}
+
+SPPV_BINARY_BYTE_STREAM_FILE::SPPV_BINARY_BYTE_STREAM_FILE(const char* path)
+    : SPPV_BYTE_STREAM_FILE(SPPV_HASH_SIGNATURE_MD5)
+{
+    open(path, "rb");
+}
+
+int SPPV_BINARY_BYTE_STREAM_FILE::get_next_raw_byte()
+{
+    const int byte = get_char();
+    if (byte != -1)
+        ++m_raw_index;
+    return byte;
+}

@@ -1,0 +1,32 @@
+// Byte sources of the bitstream parser: a file read from a start address.
+#pragma once
+
+#include "sppv_file.h"
+
+#include <cstdint>
+
+class SPPV_BYTE_STREAM_FILE : public SPPV_FILE {
+public:
+    explicit SPPV_BYTE_STREAM_FILE(SPPV_HASH_SIGNATURE kind);
+    ~SPPV_BYTE_STREAM_FILE() override = default;
+    // A failed open is fatal message 20.
+    bool open(const char* path, const char* mode) override;
+    virtual void rewind();
+    // The next byte of the file, -1 at its end.
+    virtual int get_next_raw_byte() = 0;
+
+    int get_first_logical_byte(uint32_t start_address);
+    int get_next_logical_byte();
+
+protected:
+    uint32_t m_start_address = 0;
+    bool m_found = false;
+    int64_t m_raw_index = -1;
+};
+
+// A raw binary bitstream file, hashed with MD5 as it is read.
+class SPPV_BINARY_BYTE_STREAM_FILE : public SPPV_BYTE_STREAM_FILE {
+public:
+    explicit SPPV_BINARY_BYTE_STREAM_FILE(const char* path);
+    int get_next_raw_byte() override;
+};

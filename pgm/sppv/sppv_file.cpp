@@ -1,0 +1,141 @@
+#include "sppv_file.h"
+
+#include "sppv_msgs.h"
+
+#include <cstring>
+
+namespace {
+const char* const k_source = "pgm/sppv/sppv_file";
+}
+
+SPPV_FILE::SPPV_FILE(SPPV_HASH_SIGNATURE kind)
+    : m_mode_text(nullptr), m_file(nullptr), m_hash(SPPV_HASH::create_sppv_hash(kind)), m_binary(false)
+{
+}
+
+SPPV_FILE::SPPV_FILE(const char* path, const char* mode, SPPV_HASH_SIGNATURE kind)
+    : m_file_path(path != nullptr ? path : ""), m_mode_text(nullptr), m_file(nullptr),
+      m_hash(SPPV_HASH::create_sppv_hash(kind)), m_binary(false)
+{
+    SPPV_FILE::open(path, mode);
+}
+
+SPPV_FILE::~SPPV_FILE()
+{
+    delete m_hash;
+    m_hash = nullptr;
+    close();
+}
+
+bool SPPV_FILE::open(const char* file_path, const char* mode)
+{
+    if (file_path == nullptr)
+        sppv_internal_error("file_path != NULL", k_source, __LINE__);
+    if (mode == nullptr)
+        sppv_internal_error("mode != NULL", k_source, __LINE__);
+    if (m_file != nullptr)
+        sppv_fatal_error("File \"%s\" has not be closed before opening \"%s\"", m_file_path.c_str(), file_path);
+
+    const bool writes = std::strchr(mode, 'w') != nullptr || std::strchr(mode, 'a') != nullptr;
+    if (writes)
+        m_mode_text = "writing";
+    else if (std::strchr(mode, 'r') != nullptr)
+        m_mode_text = "reading";
+    m_binary = std::strchr(mode, 'b') != nullptr;
+
+    const char* open_mode = mode;
+    if (m_hash != nullptr) {
+        m_hash->reset();
+        if (!writes && !m_binary)
+            open_mode = "rb";
+    }
+    m_file = std::fopen(file_path, open_mode);
+    if (m_file != nullptr)
+        m_file_path = file_path;
+    return m_file != nullptr;
+}
+
+void SPPV_FILE::close()
+{
+    if (m_file == nullptr)
+        return;
+    std::fflush(m_file);
+    const bool failed_before = std::ferror(m_file) != 0;
+    const bool failed_close = std::fclose(m_file) != 0;
+    m_file = nullptr;
+    if (failed_before || failed_close)
+        sppv_fatal_error("Error %s file: \"%s\"", m_mode_text != nullptr ? m_mode_text : "", m_file_path.c_str());
+    m_file_path.clear();
+    m_mode_text = "";
+}
+
+int SPPV_FILE::get_char()
+{
+    if (m_file == nullptr)
+        return -1;
+    for (;;) {
+        const int c = std::fgetc(m_file);
+        if (c == EOF)
+            return -1;
+        if (m_hash != nullptr)
+            m_hash->update(static_cast<char>(c));
+        if (!m_binary && c == 13)
+            continue;
+        return c;
+    }
+}
+
+void SPPV_FILE::put_char(char c)
+{
+    if (m_file == nullptr)
+        return;
+    std::fputc(static_cast<unsigned char>(c), m_file);
+    if (m_hash != nullptr)
+        m_hash->update(c);
+}
+
+bool SPPV_FILE::get_line(std::string& line)
+{
+    if (m_file == nullptr)
+        sppv_internal_error("m_file", k_source, __LINE__);
+    line.clear();
+    int c = get_char();
+    if (c == -1)
+        return false;
+    while (c != -1 && c != '\n') {
+        line += static_cast<char>(c);
+        c = get_char();
+    }
+    return true;
+}
+
+void SPPV_FILE::rewind()
+{
+    if (m_file != nullptr)
+        std::rewind(m_file);
+}
+
+bool SPPV_FILE::is_open() const
+{
+    return m_file != nullptr;
+}
+
+const std::string& SPPV_FILE::file_path() const
+{
+    return m_file_path;
+}
+
+const char* SPPV_FILE::mode_text() const
+{
+    return m_mode_text != nullptr ? m_mode_text : "";
+}
+
+std::string SPPV_FILE::get_hash_signature()
+{
+    if (m_hash == nullptr)
+        return std::string();
+    m_hash->finalize();
+    std::string digest;
+    m_hash->string_digest(&digest);
+    return digest;
+}

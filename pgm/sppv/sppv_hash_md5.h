@@ -1,0 +1,46 @@
+// The MD5 message digest of RFC 1321.
+#pragma once
+
+#include "sppv_hash.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+class SPPV_HASH_MD5 : public SPPV_HASH {
+public:
+    SPPV_HASH_MD5();
+    // These hash the whole input and finalise at once; the stream is read to
+    // its end in blocks of 1024 bytes and closed.
+    explicit SPPV_HASH_MD5(FILE* stream);
+    SPPV_HASH_MD5(const unsigned char* bytes, unsigned int count);
+    explicit SPPV_HASH_MD5(const char* text);
+
+    void reset() override;
+    void update(char byte) override;
+    void update(const char* bytes, unsigned int count) override;
+    void update(const unsigned char* bytes, unsigned int count);
+    void update(FILE* stream);
+    void finalize() override;
+    bool string_digest(std::string* out) override;
+    bool raw_digest(std::vector<unsigned char>& out);
+    bool raw_digest(unsigned char* out);
+    const char* name() const override;
+
+    static bool is_hex_digest_well_formed(const std::string& text);
+
+private:
+    void init();
+    void transform(const unsigned char block[64]);
+
+    uint32_t m_state[4];
+    uint64_t m_bit_count;
+    unsigned char m_buffer[64];
+    unsigned char m_digest[16];
+    bool m_finalized;
+};
+
+char sppv_conv_byte_to_hex(unsigned char value);
+void sppv_conv_bytes_to_hex_string_in_little_endian(std::string* out, const unsigned char* bytes,
+                                                    unsigned long count);

@@ -1,0 +1,253 @@
+// Bitstream parsing: frames, nibble-compressed core data and repeated
+// periphery words, read back into the device image they were written from.
+
+#include "sppv_test_support.h"
+
+#include "sppv_bitstream_parser.h"
+#include "sppv_byte_stream_file.h"
+#include "sppv_crc.h"
+#include "sppv_device.h"
+#include "sppv_fio_path.h"
+#include "sppv_msgs.h"
+#include "sppv_sample_bitstream.h"
+
+#include <memory>
+
+using namespace sppv_test;
+using ::testing::ExitedWithCode;
+using ::testing::HasSubstr;
+
+namespace {
+
+// The parser's byte source, opened on its own to read bytes through the
+// decompressor.
+class BYTE_READER : public SPPV_BITSTREAM_PARSER_8 {
+public:
+    using SPPV_BITSTREAM_PARSER::get_byte;
+};
+
+class SppvBitstream : public SPPV_TEST {
+protected:
+    std::unique_ptr<SPPV_DEVICE_INFO> info(const char* name)
+    {
+        return std::unique_ptr<SPPV_DEVICE_INFO>(SPPV_DEVICE_INFO::create_device_info(name));
+    }
+
+    // Loads a file and gives what the load posted.
+    std::string load(SPPV_DEVICE& device, const std::string& path, bool reference = true)
+    {
+        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
+        device.load_configuration_data(SPPV_FIO_PATH(path), reference);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        return ::testing::internal::GetCapturedStdout() + err;
+    }
+
+    static void expect_image(const SPPV_DEVICE& device, const SPPV_SAMPLE_IMAGE& image)
+    {
+        const SPPV_DEVICE_INFO& info = device.get_device_info();
+        const unsigned word = info.get_cb_word_width() / 8;
+        EXPECT_EQ(device.get_jtag_id(), image.jtag_id);
+        const SPPV_BIT_VECTOR& options = device.get_option_reg_data();
+        ASSERT_EQ(options.get_size_bits(), image.option_bits.size());
+        // Addresses past words * bits-per-word carry no option bit.
+        const unsigned used = info.get_num_option_words() * (info.get_option_reg_bits() / info.get_num_option_words());
+        for (unsigned bit = 0; bit < used; ++bit)
+            ASSERT_EQ(options.get_bit(bit), image.option_bits[bit]) << "option bit " << bit;
+        auto word_at = [&](const SPPV_BIT_VECTOR& data, uint32_t address) {
+            return word == 1 ? uint32_t(data.get_byte(address)) : data.get_dword(address);
+        };
+        const unsigned csr_frame = word * info.get_csr_frame_size(info.get_csr_data_words(0));
+        for (size_t frame = 0; frame < image.csr_frames.size(); ++frame)
+            for (size_t i = 0; i < image.csr_frames[frame].size(); ++i)
+                ASSERT_EQ(word_at(device.get_ioscr_data(), frame * csr_frame + word * (i + 1)), image.csr_frames[frame][i])
+                    << "periphery frame " << frame << " word " << i;
+        uint32_t address = 0;
+        for (size_t frame = 0; frame < image.cram_frames.size(); ++frame) {
+            for (size_t i = 0; i < image.cram_frames[frame].size(); ++i)
+                ASSERT_EQ(word_at(device.get_cram_data(), address + word * (i + 1)), image.cram_frames[frame][i])
+                    << "core frame " << frame << " word " << i;
+            address += word * info.get_cram_frame_size(static_cast<unsigned>(image.cram_frames[frame].size()));
+        }
+        for (size_t i = 0; i < image.postamble.size(); ++i)
+            ASSERT_EQ(word_at(device.get_postamble(), word * i), image.postamble[i]) << "postamble word " << i;
+    }
+};
+
+TEST_F(SppvBitstream, CrcAndNibbleCodeOfTheWorkedExamples)
+{
+    SPPV_CRC crc(16, 0x8005);
+    crc.reset(0xFFFFFFFF);
+    for (char c : std::string("123456789"))
+        crc.process_byte(static_cast<uint8_t>(c));
+    EXPECT_EQ(crc.value(), 0x4B37u);
+    EXPECT_EQ(sppv_sample_crc16(std::vector<uint8_t>{'1', '2', '3', '4', '5', '6', '7', '8', '9'}), 0x4B37);
+    EXPECT_EXIT(SPPV_CRC(33, 1), ExitedWithCode(255), "order <= \\(sizeof\\(polynomial\\)\\*8\\)");
+    EXPECT_EXIT(SPPV_CRC(16, 0x18005), ExitedWithCode(255), "\\(\\(polynomial>>\\(order - 0x1\\)\\) >> 1\\) == 0");
+
+    write_text("nibbles.rbf", "\x31\x52");
+    BYTE_READER reader;
+    reader.open_bitstream(SPPV_FIO_PATH("nibbles.rbf"));
+    reader.set_compression(true);
+    std::vector<int> bytes;
+    for (int i = 0; i < 4; ++i)
+        bytes.push_back(reader.get_byte());
+    EXPECT_EQ(bytes, (std::vector<int>{0x03, 0x00, 0x50, 0x00}));
+    EXPECT_EQ(sppv_sample_compress({0x03, 0x00, 0x50, 0x00}), (std::vector<uint8_t>{0x31, 0x52}));
+}
+
+TEST_F(SppvBitstream, ThreeParsersReadWhatWasWritten)
+{
+    for (const char* name : {"test_drviv", "test_drvv", "test_qnby"}) {
+        for (const bool compressed : {true, false}) {
+            SCOPED_TRACE(std::string(name) + (compressed ? " compressed" : " plain"));
+            const auto description = info(name);
+            SPPV_SAMPLE_IMAGE image = sppv_sample_image(*description, 3, compressed);
+            if (std::string(name) == "test_qnby") {
+                // Core frames of this family carry their own length.
+                image.cram_frames[1].resize(0);
+                image.cram_frames[2].resize(20);
+            }
+            sppv_sample_write_file("design.rbf", sppv_sample_bitstream(*description, image));
+            SPPV_DEVICE device(*description);
+            const std::string posted = load(device, "design.rbf");
+            expect_image(device, image);
+            EXPECT_THAT(posted, HasSubstr("Info: Load reference partial POF file\n"));
+            EXPECT_THAT(posted, HasSubstr("Info:     \"" + (m_dir / "design.rbf").string() + "\",\n"));
+            EXPECT_THAT(posted, HasSubstr("Info:     MD5 digest {" + run("md5sum design.rbf").substr(0, 32) + "}.\n"));
+            EXPECT_EQ(get_sppv_exit_code(), SPPV_EXIT_OK) << posted;
+        }
+    }
+}
+
+TEST_F(SppvBitstream, RepetitionFactorDecidesHowOftenPeripheryWordsStand)
+{
+    const auto description = info("test_drvv");
+    for (const auto& [factor, copies] : std::vector<std::pair<uint64_t, unsigned>>{{0, 2}, {1, 2}, {2, 4}, {3, 1}}) {
+        SPPV_SAMPLE_IMAGE image = sppv_sample_image(*description, 5, true);
+        sppv_sample_set_option(image, *description, SPPV_OPTION_ID_CSR_REPETITION, factor);
+        sppv_sample_write_file("rep.rbf", sppv_sample_bitstream(*description, image));
+        SPPV_DEVICE device(*description);
+        load(device, "rep.rbf");
+        EXPECT_EQ(device.get_csr_repetition(), copies) << factor;
+        expect_image(device, image);
+    }
+    EXPECT_EQ(SPPV_DEVICE(*info("test_drviv")).get_csr_repetition(), 4u);
+}
+
+// Byte offset of the first periphery word's second copy in a test_drvv
+// bitstream with repetition 2.
+size_t second_copy_of_first_periphery_word(const SPPV_DEVICE_INFO& info, const SPPV_SAMPLE_IMAGE& image)
+{
+    return 4 * (image.header_words + 1 + info.get_option_frame_size()) + 4;
+}
+
+TEST_F(SppvBitstream, DamagedStreamsAreRefused)
+{
+    const auto drvv = info("test_drvv");
+    const SPPV_SAMPLE_IMAGE image = sppv_sample_image(*drvv, 9, true);
+    const std::vector<uint8_t> good = sppv_sample_bitstream(*drvv, image);
+    const std::string file = "bad.rbf";
+    struct CASE {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        std::string message;
+    };
+    std::vector<CASE> cases;
+    auto with = [&](auto change) {
+        std::vector<uint8_t> bytes = good;
+        change(bytes);
+        return bytes;
+    };
+    const size_t copy = second_copy_of_first_periphery_word(*drvv, image);
+    cases.push_back({"repeated word with a bit cleared", with([&](auto& b) { b[copy] ^= 0x02; }),
+                     "Error \\(28\\): Found unexpected IOCSR word 0x[0-9A-F]+ where 0x[0-9A-F]+ is expected in \"" + file + "\""});
+    cases.push_back({"empty file", {}, "Error: Starting address '00000000' not found in configuration file"});
+    cases.push_back({"only header words", std::vector<uint8_t>(40, 0xFF),
+                     "Error \\(29\\): Unexpected end of configuration file \"" + file + "\""});
+    cases.push_back({"no preamble", with([](auto& b) { b[12] = 0x11; }), "Error \\(24\\): Unexpected CB preamble 0x6A6A6A11"});
+    cases.push_back({"option filler bit cleared", with([](auto& b) { b[16 + 3] &= 0x7F; }),
+                     "Error \\(26\\): Unexpected option word filler bits: 0x1F in \"" + file + "\""});
+    cases.push_back({"option frame filler", with([&](auto& b) { b[16 + 4 * 41] = 0; }),
+                     "Error: Unexpected option frame filler dword: 0xFFFFFF0032 in"});
+    cases.push_back({"option CRC", with([](auto& b) { b[16 + 4 * 40 + 3] ^= 1; }), "CRC check failed for Option frame "});
+    cases.push_back({"periphery start word", with([&](auto& b) { b[copy - 4] ^= 1; b[copy] ^= 1; }),
+                     "Error \\(27\\): Unexpected IOCSR frame start word: 0x1"});
+    cases.push_back({"periphery CRC", with([&](auto& b) { b[copy + 4] ^= 1; b[copy + 8] ^= 1; }),
+                     "CRC check failed for IOCSR frame 0 "});
+    cases.push_back({"truncated", std::vector<uint8_t>(good.begin(), good.end() - 3), "Error \\(29\\)"});
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.name);
+        sppv_sample_write_file("bad.rbf", c.bytes);
+        SPPV_DEVICE device(*drvv);
+        EXPECT_EXIT(device.load_configuration_data(SPPV_FIO_PATH("bad.rbf"), false), ExitedWithCode(255), c.message);
+    }
+
+    SPPV_DEVICE device(*drvv);
+    for (const char* name : {"design.RBF", "design.pof"}) {
+        write_text(name, "x");
+        EXPECT_EXIT(device.load_configuration_data(SPPV_FIO_PATH(name), false), ExitedWithCode(255),
+                    std::string("Error \\(23\\): Partial preserved bitstream file type ") + name +
+                        " is not supported in SPPV version 2\\.0\\.0");
+    }
+    EXPECT_EXIT(device.load_configuration_data(SPPV_FIO_PATH("none.rbf"), false), ExitedWithCode(255),
+                "Error \\(20\\): Partial bitstream file \"none.rbf\" cannot be opened for reading");
+}
+
+TEST_F(SppvBitstream, CoreFrameErrorsAndLengths)
+{
+    const auto qnby = info("test_qnby");
+    SPPV_SAMPLE_IMAGE image = sppv_sample_image(*qnby, 4, false);
+    image.cram_frames[0].resize(56);  // one word more than a full frame
+    sppv_sample_write_file("long.rbf", sppv_sample_bitstream(*qnby, image));
+    SPPV_DEVICE device(*qnby);
+    EXPECT_EXIT(device.load_configuration_data(SPPV_FIO_PATH("long.rbf"), true), ExitedWithCode(255),
+                "data_words <= m_die_info.m_cram_frame_words");
+    EXPECT_EQ(qnby->get_cram_data_words(0x38000000), 55u);
+
+    const auto drviv = info("test_drviv");
+    SPPV_SAMPLE_IMAGE small = sppv_sample_image(*drviv, 4, false);
+    small.cram_fillers = 0;
+    std::vector<uint8_t> bytes = sppv_sample_bitstream(*drviv, small);
+    // The first core frame's start word (0 for this description) made 7.
+    const size_t core_start = 3 + 1 + drviv->get_option_frame_size() +
+                              4 * drviv->get_csr_frame_count() * drviv->get_csr_frame_size(drviv->get_csr_data_words(0));
+    ASSERT_EQ(bytes[core_start], 0);
+    bytes[core_start] = 7;
+    sppv_sample_write_file("start.rbf", bytes);
+    SPPV_DEVICE other(*drviv);
+    EXPECT_EXIT(other.load_configuration_data(SPPV_FIO_PATH("start.rbf"), true), ExitedWithCode(255),
+                "Error \\(27\\): Unexpected CRAM frame start word: 0x7");
+}
+
+TEST_F(SppvBitstream, TrailingBytesAreReportedAndCoveredByTheDigest)
+{
+    const auto description = info("test_drviv");
+    SPPV_SAMPLE_IMAGE image = sppv_sample_image(*description, 6, true);
+    image.trailing = {0xFF, 0x00, 0x42};
+    sppv_sample_write_file("tail.rbf", sppv_sample_bitstream(*description, image));
+    SPPV_DEVICE device(*description);
+    const std::string posted = load(device, "tail.rbf");
+    EXPECT_THAT(posted, HasSubstr("Error: Bitstream file \"tail.rbf\" holds 3 unexpected byte(s) after its postamble"));
+    EXPECT_THAT(posted, HasSubstr("MD5 digest {" + run("md5sum tail.rbf").substr(0, 32) + "}."));
+    EXPECT_EQ(get_sppv_exit_code(), SPPV_EXIT_FAILURE);
+    expect_image(device, image);
+}
+
+TEST_F(SppvBitstream, SizesTheFileCannotHoldAreRefusedBeforeAllocating)
+{
+    SPPV_TEST_DEVICE_INFO_DRVIV huge;
+    huge.m_die_info.m_cram_frame_count = 0x7FFFFFFF;
+    const auto normal = info("test_drviv");
+    sppv_sample_write_file("small.rbf", sppv_sample_bitstream(*normal, sppv_sample_image(*normal, 1, true)));
+    SPPV_DEVICE device(huge);
+    EXPECT_EXIT(device.load_configuration_data(SPPV_FIO_PATH("small.rbf"), true), ExitedWithCode(255),
+                "Error \\(29\\): Unexpected end of configuration file");
+    SPPV_TEST_DEVICE_INFO_DRVIV wide;
+    wide.m_die_info.m_csr_bits = 0xFFFFFFFF;
+    SPPV_DEVICE other(wide);
+    EXPECT_EXIT(other.load_configuration_data(SPPV_FIO_PATH("small.rbf"), true), ExitedWithCode(255),
+                "Error \\(29\\)");
+}
+
+} // namespace

@@ -1,0 +1,935 @@
+// The vji_ calls: argument checks, handle checks, locks, and the hand-over to
+// the chain's planning and queue (vji_chain.cpp).
+#include "jtaglink.h"
+
+#include "jtaglink_hardware_list.h"
+#include "sim_bits.h"
+#include "vji_chain.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <set>
+
+namespace {
+
+// A process that does not hold a chain waits this long when a call has to
+// take it for itself (a scan or a definition).
+const unsigned implicit_wait_ms = 10000;
+
+struct CLIENT
+{
+    std::recursive_mutex mutex;
+    std::unique_ptr<JTAGLINK_HARDWARE_LIST> list;
+    std::set<VJI_OPEN*> opens;
+    std::vector<JTAGLINK_RECORD> defined;  // what vji_get_local_zentrel_devices handed out
+};
+
+CLIENT& client()
+{
+    static CLIENT instance;
+    return instance;
+}
+
+JTAGLINK_HARDWARE_LIST& hardware_list()
+{
+    CLIENT& state = client();
+    if (!state.list)
+        state.list = std::make_unique<JTAGLINK_HARDWARE_LIST>();
+    return *state.list;
+}
+
+thread_local std::string error_info;
+thread_local bool error_info_set = false;
+
+void set_error_info(const std::string& text)
+{
+    error_info = text;
+    error_info_set = !text.empty();
+}
+
+bool valid(const VJI_CHAIN* chain)
+{
+    return chain && client().list && client().list->contains(chain);
+}
+
+bool valid(VJI_OPEN* open)
+{
+    return open && client().opens.count(open);
+}
+
+std::string program_name()
+{
+    std::ifstream comm("/proc/self/comm");
+    std::string name;
+    std::getline(comm, name);
+    return name.empty() ? "a program" : name;
+}
+
+// The board lock's holder line is "<pid> device <application>" or
+// "<pid> chain <program>".
+std::string holder_application(const std::string& holder)
+{
+    size_t space = holder.find(' ');
+    if (space == std::string::npos || holder.compare(space + 1, 7, "device ") != 0)
+        return {};
+    return holder.substr(space + 8);
+}
+
+// The chain lock: refused by a cable fault, else waited for.
+VJI_ERROR lock_chain(VJI_CHAIN* chain, unsigned timeout_ms)
+{
+    if (VJI_ERROR fault = chain->cable_fault())
+        return fault;
+    std::string holder;
+    if (!chain->take(timeout_ms, "chain " + program_name(), holder))
+        return VJI_CHAIN_IN_USE;
+    chain->add_hold(false);
+    return VJI_NO_ERROR;
+}
+
+// Takes the chain for one call when the process does not hold it.
+class CALL_HOLD
+{
+public:
+    explicit CALL_HOLD(VJI_CHAIN* chain) : m_chain(chain) {}
+    ~CALL_HOLD()
+    {
+        if (m_taken)
+            m_chain->release_hold(false);
+    }
+    VJI_ERROR take()
+    {
+        if (m_chain->held())
+            return VJI_NO_ERROR;
+        VJI_ERROR error = lock_chain(m_chain, implicit_wait_ms);
+        m_taken = error == VJI_NO_ERROR;
+        return error;
+    }
+
+private:
+    VJI_CHAIN* m_chain;
+    bool m_taken = false;
+};
+
+// A scan needs a live handle of a JTAG chain that the process holds.
+VJI_ERROR check_scan(VJI_OPEN* open)
+{
+    if (!valid(open))
+        return VJI_BAD_HANDLE;
+    if (open->chain_type != VJI_CHAIN_JTAG)
+        return VJI_INVALID_ARGUMENT;
+    return open->chain->held() ? VJI_NO_ERROR : VJI_NOT_LOCKED;
+}
+
+// Several device handles of one held JTAG chain.
+VJI_ERROR check_multiple(unsigned count, VJI_OPEN* const* opens)
+{
+    if (!opens)
+        return VJI_INVALID_ARGUMENT;
+    for (unsigned k = 0; k < count; ++k)
+    {
+        if (VJI_ERROR error = check_scan(opens[k]))
+            return error;
+        if (opens[k]->whole_chain() || opens[k]->chain != opens[0]->chain)
+            return VJI_INVALID_ARGUMENT;
+    }
+    return VJI_NO_ERROR;
+}
+
+bool too_long(VJI_CHAIN* chain, size_t length)
+{
+    const std::optional<uint32_t>& limit = chain->board().cable().max_shift_len;
+    return limit && length > *limit;
+}
+
+VJI_ERROR whole_chain_ir(VJI_OPEN* open, unsigned length, const unsigned char* bits, unsigned char* capture,
+                         unsigned flags)
+{
+    JTAGLINK_SCAN scan;
+    scan.kind = JTAGLINK_SCAN::IR;
+    if (bits)
+        scan.add_bits(bits, 0, length);
+    else
+        scan.add_fill(true, length);
+    if (capture)
+        scan.out.push_back({0, capture, 0, length});
+    open->chain->note_whole_chain_ir(length, bits);
+    return open->chain->submit(std::move(scan), open, flags);
+}
+
+VJI_ERROR device_dr(const std::vector<VJI_CHAIN::DR_PART>& parts, unsigned flags, VJI_OPEN* via)
+{
+    VJI_CHAIN* chain = via->chain;
+    if (!(flags & VJI_DR_CONTINUE))
+        if (VJI_ERROR error = chain->restore_instructions(parts, via))
+            return error;
+    JTAGLINK_SCAN scan;
+    if (VJI_ERROR error = chain->plan_device_dr(parts, flags, scan))
+        return error;
+    return chain->submit(std::move(scan), via, flags);
+}
+
+VJI_ERROR submit_simple(VJI_OPEN* open, JTAGLINK_SCAN::KIND kind, uint64_t amount)
+{
+    if (VJI_ERROR error = check_scan(open))
+        return error;
+    JTAGLINK_SCAN scan;
+    scan.kind = kind;
+    scan.amount = amount;
+    return open->chain->submit(std::move(scan), open, 0);
+}
+
+// (read AND mask) == value over the bytes of `bits` bits; no mask: true.
+bool masked_equal(const unsigned char* read, unsigned bits, const unsigned char* mask, const unsigned char* value)
+{
+    if (!mask || !value)
+        return true;
+    for (unsigned byte = 0; byte < (bits + 7) / 8; ++byte)
+        if ((read[byte] & mask[byte]) != value[byte])
+            return false;
+    return true;
+}
+
+VJI_OPEN* make_open(VJI_CHAIN* chain, int position, unsigned type, const char* application)
+{
+    VJI_OPEN* open = new VJI_OPEN;
+    open->chain = chain;
+    open->position = position;
+    open->chain_type = type;
+    open->application = application;
+    chain->opens().push_back(open);
+    client().opens.insert(open);
+    return open;
+}
+
+#define JTAGLINK_GUARD std::lock_guard<std::recursive_mutex> guard(client().mutex)
+
+}  // namespace
+
+// ---------------------------------------------------------------- cables
+
+VJI_ERROR vji_find_hardware(unsigned persistent_id, VJI_HARDWARE* hardware, unsigned timeout_ms)
+{
+    (void)timeout_ms;
+    JTAGLINK_GUARD;
+    if (!hardware)
+        return VJI_INVALID_ARGUMENT;
+    VJI_CHAIN* chain = hardware_list().by_id(persistent_id);
+    if (!chain)
+        return VJI_UNKNOWN_HARDWARE;
+    chain->fill_record(*hardware);
+    return VJI_NO_ERROR;
+}
+
+VJI_ERROR vji_find_hardware(const char* name, VJI_HARDWARE* hardware, unsigned timeout_ms)
+{
+    (void)timeout_ms;
+    JTAGLINK_GUARD;
+    if (!hardware || !name)
+        return VJI_INVALID_ARGUMENT;
+    VJI_CHAIN* chain = nullptr;
+    VJI_ERROR error = hardware_list().by_name(name, chain);
+    if (!error)
+        chain->fill_record(*hardware);
+    return error;
+}
+
+VJI_ERROR vji_print_hardware_name(VJI_CHAIN* chain, char* buffer, unsigned size)
+{
+    JTAGLINK_GUARD;
+    if (!valid(chain))
+        return VJI_BAD_HANDLE;
+    if (!buffer || size == 0)
+        return VJI_INVALID_ARGUMENT;
+    std::snprintf(buffer, size, "%s", chain->print_name().c_str());
+    return VJI_NO_ERROR;
+}
+
+// ---------------------------------------------------------------- chains
+
+VJI_ERROR vji_lock_chain(VJI_CHAIN* chain, unsigned timeout_ms)
+{
+    JTAGLINK_GUARD;
+    if (!valid(chain))
+        return VJI_BAD_HANDLE;
+    return lock_chain(chain, timeout_ms);
+}
+
+VJI_ERROR vji_unlock_chain(VJI_CHAIN* chain)
+{
+    JTAGLINK_GUARD;
+    if (!valid(chain))
+        return VJI_BAD_HANDLE;
+    if (chain->chain_locks() == 0)
+        return VJI_NOT_LOCKED;
+    return chain->release_hold(false);
+}
+
+VJI_ERROR vji_scan_device_chain(VJI_CHAIN* chain)
+{
+    JTAGLINK_GUARD;
+    if (!valid(chain))
+        return VJI_BAD_HANDLE;
+    CALL_HOLD hold(chain);
+    if (VJI_ERROR error = hold.take())
+        return error;
+    if (VJI_ERROR error = chain->run_queue())
+        return error;
+    return chain->scan_chain();
+}
+
+VJI_ERROR vji_read_device_chain(VJI_CHAIN* chain, unsigned* count, VJI_DEVICE* devices, bool auto_scan)
+{
+    JTAGLINK_GUARD;
+    if (!valid(chain))
+        return VJI_BAD_HANDLE;
+    if (!count)
+        return VJI_INVALID_ARGUMENT;
+    if (!chain->server().scanned)
+    {
+        if (!auto_scan || !chain->held())
+            return VJI_CHAIN_NOT_SCANNED;
+        if (VJI_ERROR error = chain->cable_fault())
+            return error;
+        chain->run_queue();
+        if (VJI_ERROR error = chain->scan_chain())
+            return error;
+    }
+    const std::vector<JTAGLINK_RECORD>& records = chain->server().records;
+    unsigned n = unsigned(records.size());
+    if (n == 0)
+    {
+        *count = 0;
+        return VJI_NO_ERROR;
+    }
+    if (!devices || *count < n)
+    {
+        *count = n;
+        return VJI_BUFFER_TOO_SMALL;
+    }
+    for (unsigned i = 0; i < n; ++i)
+    {
+        devices[i].device_id = records[i].id;
+        devices[i].mask = records[i].mask;
+        devices[i].instruction_length = static_cast<unsigned char>(std::min(records[i].ir_length, 255u));
+        devices[i].features = 0;
+        devices[i].device_name = records[i].name.c_str();
+    }
+    *count = n;
+    return VJI_NO_ERROR;
+}
+
+VJI_ERROR vji_define_device(VJI_CHAIN* chain, unsigned index, const VJI_DEVICE* device)
+{
+    JTAGLINK_GUARD;
+    if (!valid(chain))
+        return VJI_BAD_HANDLE;
+    if (!device)
+        return VJI_INVALID_ARGUMENT;
+    CALL_HOLD hold(chain);
+    if (VJI_ERROR error = hold.take())
+        return error;
+    JTAGLINK_SERVER_STATE& server = chain->server();
+    if (!server.scanned)
+        return VJI_CHAIN_NOT_SCANNED;
+    if (index >= server.records.size() || device->instruction_length < 2)
+        return VJI_INVALID_ARGUMENT;
+    JTAGLINK_RECORD& record = server.records[index];
+    if (record.ir_length)
+        return VJI_ALREADY_DEFINED;
+    record.ir_length = device->instruction_length;
+    if (device->device_name)
+        record.name = device->device_name;
+    record.defined = true;
+    chain->save_server();
+    return VJI_NO_ERROR;
+}
+
+VJI_ERROR vji_get_local_zentrel_devices(unsigned* count, VJI_DEVICE* devices)
+{
+    JTAGLINK_GUARD;
+    if (!count)
+        return VJI_INVALID_ARGUMENT;
+    std::vector<JTAGLINK_RECORD>& defined = client().defined;
+    defined.clear();
+    for (const auto& chain : hardware_list().chains())
+        for (const JTAGLINK_RECORD& record : chain->server().records)
+            if (record.defined)
+                defined.push_back(record);
+    unsigned n = unsigned(defined.size());
+    if (n && (!devices || *count < n))
+    {
+        *count = n;
+        return VJI_BUFFER_TOO_SMALL;
+    }
+    for (unsigned i = 0; i < n; ++i)
+        devices[i] = VJI_DEVICE{defined[i].id, defined[i].mask, static_cast<unsigned char>(defined[i].ir_length), 0,
+                                defined[i].name.c_str()};
+    *count = n;
+    return VJI_NO_ERROR;
+}
+
+VJI_ERROR vji_get_parameter(VJI_CHAIN* chain, const char* name, unsigned* value)
+{
+    JTAGLINK_GUARD;
+    if (!valid(chain))
+        return VJI_BAD_HANDLE;
+    if (!name || !value)
+        return VJI_INVALID_ARGUMENT;
+    const SIM_CABLE& cable = chain->board().cable();
+    std::map<std::string, uint32_t>& params = chain->server().params;
+    std::string key = name;
+    if (key == "MaxShiftLen")
+    {
+        if (!cable.max_shift_len)
+            return VJI_NOT_SUPPORTED;
+        *value = *cable.max_shift_len;
+        return VJI_NO_ERROR;
+    }
+    bool tck = key == "Set_TCK_Frequency_KHz" || key == "Set_TCK_Frequency_Control";
+    if ((key != "JtagClock" && key != "JtagClockAutoAdjust" && !tck) || (tck && !cable.tck_control))
+        return VJI_NOT_SUPPORTED;
+    *value = params[key];
+    return VJI_NO_ERROR;
+}
+
+VJI_ERROR vji_set_parameter(VJI_CHAIN* chain, const char* name, unsigned value)
+{
+    JTAGLINK_GUARD;
+    if (!valid(chain))
+        return VJI_BAD_HANDLE;
+    if (!name)
+        return VJI_INVALID_ARGUMENT;
+    if (!chain->held())
+        return VJI_NOT_LOCKED;
+    const SIM_CABLE& cable = chain->board().cable();
+    std::map<std::string, uint32_t>& params = chain->server().params;
+    std::string key = name;
+    if (key == "JtagClock")
+    {
+        if (value == 0)
+            return VJI_INVALID_ARGUMENT;
+        params[key] = chain->supported_clock(value);
+    }
+    else if (key == "JtagClockAutoAdjust")
+        params[key] = value ? 1 : 0;
+    else if (key == "Set_TCK_Frequency_KHz" && cable.tck_control)
+        params[key] = value;
+    else if (key == "Set_TCK_Frequency_Control" && cable.tck_control)
+    {
+        if (value && params["Set_TCK_Frequency_KHz"] == 0)
+            return VJI_INVALID_ARGUMENT;
+        params[key] = value ? 1 : 0;
+    }
+    else
+        return VJI_NOT_SUPPORTED;
+    // Queued scans ran at the old clock; they are timed before it changes.
+    chain->run_queue();
+    chain->save_server();
+    return VJI_NO_ERROR;
+}
+
+VJI_ERROR vji_get_parameter(VJI_CHAIN* chain, const char* name, unsigned char* data, unsigned* length, unsigned size)
+{
+    (void)name;
+    (void)data;
+    (void)length;
+    (void)size;
+    JTAGLINK_GUARD;
+    return valid(chain) ? VJI_NOT_SUPPORTED : VJI_BAD_HANDLE;
+}
+
+VJI_ERROR vji_set_parameter(VJI_CHAIN* chain, const char* name, const unsigned char* bytes, unsigned length)
+{
+    (void)name;
+    (void)bytes;
+    (void)length;
+    JTAGLINK_GUARD;
+    return valid(chain) ? VJI_NOT_SUPPORTED : VJI_BAD_HANDLE;
+}
+
+// ---------------------------------------------------------------- devices
+
+VJI_ERROR vji_open_device(VJI_CHAIN* chain, unsigned position, VJI_OPEN** open, const VJI_CLAIM* claims,
+                          unsigned claim_count, const char* application)
+{
+    JTAGLINK_GUARD;
+    set_error_info("");
+    if (!valid(chain))
+        return VJI_BAD_HANDLE;
+    if (!open || !application || (claim_count && !claims))
+        return VJI_INVALID_ARGUMENT;
+    JTAGLINK_SERVER_STATE& server = chain->server();
+    if (!server.scanned)
+        return VJI_CHAIN_NOT_SCANNED;
+    if (position >= server.records.size())
+        return VJI_INVALID_ARGUMENT;
+    std::vector<unsigned> values;
+    for (unsigned k = 0; k < claim_count; ++k)
+        if (claims[k].type == VJI_CLAIM_INSTRUCTION)
+            values.push_back(claims[k].value);
+    std::string holder, token;
+    if (!chain->registry().enter(position, values, application, holder, token))
+    {
+        set_error_info(holder);
+        return VJI_DEVICE_IN_USE;
+    }
+    VJI_OPEN* made = make_open(chain, int(position), VJI_CHAIN_JTAG, application);
+    made->claims = values;
+    made->registry_token = token;
+    *open = made;
+    return VJI_NO_ERROR;
+}
+
+VJI_ERROR vji_open_entire_device_chain(VJI_CHAIN* chain, VJI_OPEN** open, unsigned chain_type, const char* application)
+{
+    JTAGLINK_GUARD;
+    if (!valid(chain))
+        return VJI_BAD_HANDLE;
+    if (!open || !application || chain_type < VJI_CHAIN_JTAG || chain_type > VJI_CHAIN_ACTIVE_SERIAL)
+        return VJI_INVALID_ARGUMENT;
+    if (chain_type == VJI_CHAIN_ACTIVE_SERIAL && !(chain->board().cable().features & VJI_FEATURE_ACTIVE_SERIAL))
+        return VJI_NOT_SUPPORTED;
+    *open = make_open(chain, -1, chain_type, application);
+    return VJI_NO_ERROR;
+}
+
+VJI_ERROR vji_close_device(VJI_OPEN* open)
+{
+    JTAGLINK_GUARD;
+    if (!valid(open))
+        return VJI_BAD_HANDLE;
+    VJI_CHAIN* chain = open->chain;
+    VJI_ERROR error = VJI_NO_ERROR;
+    if (open->locked)
+    {
+        error = chain->run_queue();
+        open->locked = false;
+        chain->release_hold(true);
+    }
+    chain->registry().leave(open->registry_token);
+    std::vector<VJI_OPEN*>& opens = chain->opens();
+    opens.erase(std::remove(opens.begin(), opens.end(), open), opens.end());
+    client().opens.erase(open);
+    delete open;
+    return error;
+}
+
+VJI_ERROR vji_lock(VJI_OPEN* open, unsigned timeout_ms, VJI_PACK_STYLE pack_style)
+{
+    JTAGLINK_GUARD;
+    set_error_info("");
+    if (!valid(open))
+        return VJI_BAD_HANDLE;
+    if (pack_style > VJI_PACK_ALL)
+        return VJI_INVALID_ARGUMENT;
+    if (open->locked)
+    {
+        open->pack_style = pack_style;
+        return VJI_NO_ERROR;
+    }
+    VJI_CHAIN* chain = open->chain;
+    if (VJI_ERROR fault = chain->cable_fault())
+        return fault;
+    std::string holder;
+    if (!chain->take(timeout_ms, "device " + open->application, holder))
+    {
+        std::string application = holder_application(holder);
+        if (application.empty())
+            return VJI_CHAIN_LOCK_TIMEOUT;
+        set_error_info(application);
+        return VJI_DEVICE_LOCKED;
+    }
+    chain->add_hold(true);
+    open->locked = true;
+    open->pack_style = pack_style;
+    return VJI_NO_ERROR;
+}
+
+VJI_ERROR vji_unlock(VJI_OPEN* open)
+{
+    JTAGLINK_GUARD;
+    if (!valid(open))
+        return VJI_BAD_HANDLE;
+    if (!open->locked)
+        return VJI_NOT_LOCKED;
+    VJI_ERROR error = open->chain->run_queue();
+    open->locked = false;
+    VJI_ERROR released = open->chain->release_hold(true);
+    return error ? error : released;
+}
+
+VJI_ERROR vji_flush(VJI_OPEN* open)
+{
+    JTAGLINK_GUARD;
+    if (!valid(open))
+        return VJI_BAD_HANDLE;
+    return open->chain->run_queue();
+}
+
+const char* vji_get_error_info()
+{
+    return error_info_set ? error_info.c_str() : nullptr;
+}
+
+// ---------------------------------------------------------------- scans
+
+VJI_ERROR vji_access_ir(VJI_OPEN* open, unsigned value, unsigned* capture, unsigned flags)
+{
+    JTAGLINK_GUARD;
+    if (VJI_ERROR error = check_scan(open))
+        return error;
+    VJI_CHAIN* chain = open->chain;
+    if (open->whole_chain())
+    {
+        // The value form on the whole chain: as many bits as the chain's
+        // instruction registers hold, at most 32.
+        unsigned total = 0;
+        for (const JTAGLINK_RECORD& record : chain->server().records)
+            total += record.ir_length;
+        if (!chain->server().scanned || total == 0 || total > 32)
+            return VJI_INVALID_ARGUMENT;
+        unsigned char bits[4];
+        std::memcpy(bits, &value, 4);
+        if (capture)
+            *capture = 0;
+        return whole_chain_ir(open, total, bits, reinterpret_cast<unsigned char*>(capture), flags);
+    }
+    uint64_t wide = value;
+    JTAGLINK_SCAN scan;
+    if (VJI_ERROR error = chain->plan_device_ir(1, &open, &wide, capture, nullptr, scan))
+        return error;
+    return chain->submit(std::move(scan), open, flags);
+}
+
+VJI_ERROR vji_access_ir(VJI_OPEN* open, unsigned length, const unsigned char* bits, unsigned char* capture,
+                        unsigned flags)
+{
+    JTAGLINK_GUARD;
+    if (VJI_ERROR error = check_scan(open))
+        return error;
+    VJI_CHAIN* chain = open->chain;
+    if (too_long(chain, length))
+        return VJI_SCAN_TOO_LONG;
+    if (open->whole_chain())
+        return whole_chain_ir(open, length, bits, capture, flags);
+    const std::vector<JTAGLINK_RECORD>& records = chain->server().records;
+    if (size_t(open->position) >= records.size() || length != records[size_t(open->position)].ir_length ||
+        length > 64)
+        return VJI_INVALID_ARGUMENT;
+    uint64_t value = bits ? sim_bits::to_value(bits, 0, length) : (length == 64 ? ~uint64_t(0) : (uint64_t(1) << length) - 1);
+    JTAGLINK_SCAN scan;
+    if (VJI_ERROR error = chain->plan_device_ir(1, &open, &value, nullptr, capture, scan))
+        return error;
+    return chain->submit(std::move(scan), open, flags);
+}
+
+VJI_ERROR vji_access_dr(VJI_OPEN* open, unsigned length, unsigned flags, unsigned write_offset, unsigned write_length,
+                        const unsigned char* write_bits, unsigned read_offset, unsigned read_length,
+                        unsigned char* read_bits)
+{
+    JTAGLINK_GUARD;
+    if (VJI_ERROR error = check_scan(open))
+        return error;
+    VJI_CHAIN* chain = open->chain;
+    if (too_long(chain, length))
+        return VJI_SCAN_TOO_LONG;
+    if (uint64_t(write_offset) + write_length > length || uint64_t(read_offset) + read_length > length ||
+        (write_length && !write_bits) || (read_length && !read_bits))
+        return VJI_INVALID_ARGUMENT;
+    if (!open->whole_chain())
+        return device_dr({{open, length, write_offset, write_length, write_bits, read_offset, read_length, read_bits}},
+                         flags, open);
+    JTAGLINK_SCAN scan;
+    scan.kind = JTAGLINK_SCAN::DR;
+    scan.more = flags & VJI_DR_MORE;
+    scan.resume = flags & VJI_DR_CONTINUE;
+    scan.add_fill(false, write_offset);
+    scan.add_bits(write_bits, 0, write_length);
+    scan.add_fill(false, length - write_offset - write_length);
+    if (read_length)
+        scan.out.push_back({read_offset, read_bits, 0, read_length});
+    scan.progress = open;
+    scan.progress_bits = length;
+    return chain->submit(std::move(scan), open, flags);
+}
+
+VJI_ERROR vji_access_ir_multiple(unsigned count, VJI_OPEN* const* opens, const unsigned* values, unsigned* captures)
+{
+    JTAGLINK_GUARD;
+    if (count == 0)
+        return VJI_NO_ERROR;
+    if (VJI_ERROR error = check_multiple(count, opens))
+        return error;
+    if (!values)
+        return VJI_INVALID_ARGUMENT;
+    std::vector<uint64_t> wide(values, values + count);
+    VJI_CHAIN* chain = opens[0]->chain;
+    JTAGLINK_SCAN scan;
+    if (VJI_ERROR error = chain->plan_device_ir(count, opens, wide.data(), captures, nullptr, scan))
+        return error;
+    return chain->submit(std::move(scan), opens[0], 0);
+}
+
+VJI_ERROR vji_access_dr_multiple(unsigned count, unsigned flags, VJI_OPEN* const* opens, const unsigned* lengths,
+                                 const unsigned* write_offsets, const unsigned* write_lengths,
+                                 const unsigned char* const* write_bits, const unsigned* read_offsets,
+                                 const unsigned* read_lengths, unsigned char* const* read_bits)
+{
+    JTAGLINK_GUARD;
+    if (count == 0)
+        return VJI_NO_ERROR;
+    if (VJI_ERROR error = check_multiple(count, opens))
+        return error;
+    if (!lengths)
+        return VJI_INVALID_ARGUMENT;
+    std::vector<VJI_CHAIN::DR_PART> parts;
+    for (unsigned k = 0; k < count; ++k)
+    {
+        if (too_long(opens[k]->chain, lengths[k]))
+            return VJI_SCAN_TOO_LONG;
+        parts.push_back({opens[k], lengths[k], write_offsets ? write_offsets[k] : 0u,
+                         write_lengths ? write_lengths[k] : 0u, write_bits ? write_bits[k] : nullptr,
+                         read_offsets ? read_offsets[k] : 0u, read_lengths ? read_lengths[k] : 0u,
+                         read_bits ? read_bits[k] : nullptr});
+    }
+    return device_dr(parts, flags, opens[0]);
+}
+
+VJI_ERROR vji_access_dr_repeat_multiple(unsigned count, unsigned flags, VJI_OPEN* const* opens, unsigned length,
+                                        unsigned write_offset, unsigned write_length,
+                                        const unsigned char* const* write_bits, unsigned read_offset,
+                                        unsigned read_length, unsigned char* const* read_bits,
+                                        const unsigned char* mask1, const unsigned char* value1,
+                                        const unsigned char* mask2, const unsigned char* value2, unsigned repeat_count)
+{
+    JTAGLINK_GUARD;
+    if (count == 0)
+        return VJI_NO_ERROR;
+    if (VJI_ERROR error = check_multiple(count, opens))
+        return error;
+    VJI_CHAIN* chain = opens[0]->chain;
+    if (too_long(chain, length))
+        return VJI_SCAN_TOO_LONG;
+    if ((write_length && !write_bits) || (mask1 && !value1) || (mask2 && !value2))
+        return VJI_INVALID_ARGUMENT;
+    std::vector<VJI_CHAIN::DR_PART> parts;
+    for (unsigned k = 0; k < count; ++k)
+        parts.push_back({opens[k], length, write_offset, write_length, write_bits ? write_bits[k] : nullptr,
+                         read_offset, read_bits ? read_length : 0u, read_bits ? read_bits[k] : nullptr});
+    unsigned plain = flags & ~(VJI_DR_MORE | VJI_DR_CONTINUE);
+    if (VJI_ERROR error = chain->restore_instructions(parts, opens[0]))
+        return error;
+    JTAGLINK_SCAN scan;
+    if (VJI_ERROR error = chain->plan_device_dr(parts, plain, scan))
+        return error;
+    // The compared ranges are every device's read range, read or not.
+    for (JTAGLINK_SCAN::RANGE& range : scan.compare)
+        range.count = read_length;
+    size_t bytes = sim_bits::bytes_for(read_length);
+    if (mask1)
+    {
+        scan.mask1.assign(mask1, mask1 + bytes);
+        scan.value1.assign(value1, value1 + bytes);
+    }
+    if (mask2)
+    {
+        scan.mask2.assign(mask2, mask2 + bytes);
+        scan.value2.assign(value2, value2 + bytes);
+    }
+    scan.attempts = repeat_count ? repeat_count : 1;
+    return chain->submit(std::move(scan), opens[0], plain);
+}
+
+VJI_ERROR vji_any_sequence(VJI_OPEN* open, unsigned clock_count, const unsigned char* tdi, const unsigned char* tms,
+                           unsigned char* tdo)
+{
+    JTAGLINK_GUARD;
+    if (VJI_ERROR error = check_scan(open))
+        return error;
+    VJI_CHAIN* chain = open->chain;
+    VJI_ERROR queued = chain->run_queue();
+    SIM_CHAIN& sim = chain->board().chain();
+    uint64_t before = sim.clocks();
+    sim.sequence(clock_count, tdi, tms, tdo);
+    chain->account(before);
+    chain->forget_instructions();
+    return queued;
+}
+
+VJI_ERROR vji_run_test_idle(VJI_OPEN* open, unsigned clocks, unsigned flags)
+{
+    (void)flags;
+    JTAGLINK_GUARD;
+    return submit_simple(open, JTAGLINK_SCAN::IDLE, clocks);
+}
+
+VJI_ERROR vji_delay(VJI_OPEN* open, unsigned microseconds)
+{
+    JTAGLINK_GUARD;
+    return submit_simple(open, JTAGLINK_SCAN::DELAY, microseconds);
+}
+
+VJI_ERROR vji_test_logic_reset(VJI_OPEN* open)
+{
+    JTAGLINK_GUARD;
+    VJI_ERROR error = submit_simple(open, JTAGLINK_SCAN::RESET, 0);
+    if (!error)
+    {
+        open->chain->forget_instructions();
+        open->chain->forget_wanted();
+    }
+    return error;
+}
+
+VJI_ERROR vji_register_progress_callback(VJI_OPEN* open, VJI_PROGRESS_CALLBACK callback, void* context)
+{
+    JTAGLINK_GUARD;
+    if (!valid(open))
+        return VJI_BAD_HANDLE;
+    open->callback = callback;
+    open->context = context;
+    open->bits_done = 0;
+    return VJI_NO_ERROR;
+}
+
+// ---------------------------------------------------------------- cable pins and serial modes
+
+VJI_ERROR vji_direct_pin_control(VJI_OPEN* open, unsigned mask, unsigned value, unsigned* read_back)
+{
+    JTAGLINK_GUARD;
+    if (!valid(open))
+        return VJI_BAD_HANDLE;
+    VJI_CHAIN* chain = open->chain;
+    if (!chain->held())
+        return VJI_NOT_LOCKED;
+    VJI_ERROR queued = chain->run_queue();
+    unsigned driven = mask & VJI_PIN_DRIVEN;
+    unsigned pins = (chain->pins() & ~driven) | (value & driven);
+    chain->set_pins(pins);
+    SIM_BOARD& board = chain->board();
+    bool conf_done = true, nstatus = true;
+    for (size_t d = 0; d < board.device_count(); ++d)
+    {
+        board.device(d).on_cable_pins(pins);
+        conf_done = conf_done && board.device(d).conf_done();
+        nstatus = nstatus && board.device(d).nstatus();
+    }
+    if (read_back)
+        *read_back = pins | (conf_done ? unsigned(VJI_PIN_CONF_DONE) : 0u) | (nstatus ? unsigned(VJI_PIN_NSTATUS) : 0u) | VJI_PIN_DATAOUT;
+    return queued;
+}
+
+VJI_ERROR vji_active_serial_command(VJI_OPEN* open, unsigned write_bits, const unsigned char* write_bytes,
+                                    unsigned read_bits, unsigned char* read_bytes)
+{
+    JTAGLINK_GUARD;
+    if (!valid(open))
+        return VJI_BAD_HANDLE;
+    if (open->chain_type != VJI_CHAIN_ACTIVE_SERIAL || (write_bits && !write_bytes) || (read_bits && !read_bytes))
+        return VJI_INVALID_ARGUMENT;
+    VJI_CHAIN* chain = open->chain;
+    if (!chain->held())
+        return VJI_NOT_LOCKED;
+    VJI_ERROR queued = chain->run_queue();
+    if (read_bits)
+        std::memset(read_bytes, 0, (read_bits + 7) / 8);
+    if (SIM_SPI_TARGET* target = chain->board().spi_target())
+        target->transaction(write_bytes, write_bits, read_bytes, read_bits);
+    else if (read_bits)
+        std::memset(read_bytes, 0xFF, (read_bits + 7) / 8);  // nothing drives the data line
+    chain->advance(uint64_t(write_bits) + read_bits);
+    return queued;
+}
+
+VJI_ERROR vji_active_serial_command_repeat(VJI_OPEN* open, unsigned write_bits, const unsigned char* write_bytes,
+                                           unsigned read_bits, unsigned char* read_bytes, const unsigned char* mask1,
+                                           const unsigned char* value1, const unsigned char* mask2,
+                                           const unsigned char* value2, unsigned repeat_count)
+{
+    JTAGLINK_GUARD;
+    if (!read_bytes || read_bits == 0)
+        return valid(open) ? VJI_INVALID_ARGUMENT : VJI_BAD_HANDLE;
+    unsigned attempts = repeat_count ? repeat_count : 1;
+    for (unsigned attempt = 0; attempt < attempts; ++attempt)
+    {
+        if (VJI_ERROR error = vji_active_serial_command(open, write_bits, write_bytes, read_bits, read_bytes))
+            return error;
+        if (masked_equal(read_bytes, read_bits, mask1, value1) && masked_equal(read_bytes, read_bits, mask2, value2))
+            return VJI_NO_ERROR;
+    }
+    return VJI_NOT_RESPONDING;
+}
+
+VJI_ERROR vji_passive_serial_download(VJI_OPEN* open, const unsigned char* data, unsigned bit_count,
+                                      unsigned* bits_sent)
+{
+    JTAGLINK_GUARD;
+    if (!valid(open))
+        return VJI_BAD_HANDLE;
+    if (open->chain_type != VJI_CHAIN_PASSIVE_SERIAL || !bits_sent || (bit_count && !data))
+        return VJI_INVALID_ARGUMENT;
+    VJI_CHAIN* chain = open->chain;
+    if (!chain->held())
+        return VJI_NOT_LOCKED;
+    *bits_sent = 0;
+    if (VJI_ERROR queued = chain->run_queue())
+        return queued;
+    SIM_BOARD& board = chain->board();
+    std::vector<SIM_TAP_DEVICE*> devices;
+    for (size_t d = 0; d < board.device_count(); ++d)
+        if (board.device(d).ps_capable())
+            devices.push_back(&board.device(d));
+    // The nCONFIG pulse: without a device to answer it, nothing can start.
+    if (devices.empty())
+        return VJI_DOWNLOAD_REFUSED;
+    for (SIM_TAP_DEVICE* device : devices)
+        device->ps_reset();
+    const size_t piece = size_t(1) << 20;
+    size_t sent = 0;
+    size_t current = 0;
+    auto report = [&]() {
+        *bits_sent = unsigned(sent);
+        if (open->callback)
+            open->callback(open->context, unsigned(open->bits_done + sent));
+    };
+    while (sent < bit_count && current < devices.size())
+    {
+        size_t n = std::min<size_t>(piece, bit_count - sent);
+        SIM_PS_STEP step = devices[current]->ps_data(data, sent, n);
+        sent += std::min(step.taken, n);
+        chain->advance(std::min(step.taken, n));
+        if (step.refused)
+        {
+            report();
+            return VJI_DOWNLOAD_REFUSED;
+        }
+        if (step.done)
+            ++current;
+        else if (step.taken == 0)
+            break;
+        report();
+    }
+    // What no device takes still goes out on the data line.
+    chain->advance(bit_count - sent);
+    sent = bit_count;
+    report();
+    open->bits_done += bit_count;
+    return current == devices.size() ? VJI_NO_ERROR : VJI_NOT_RESPONDING;
+}
+
+// ---------------------------------------------------------------- test hook
+
+void vji_test_reset()
+{
+    JTAGLINK_GUARD;
+    for (VJI_OPEN* open : client().opens)
+        delete open;
+    client().opens.clear();
+    client().list.reset();
+    set_error_info("");
+}

@@ -1,0 +1,79 @@
+// A fixture for the client tests: a state folder of the test's own, the
+// virtual clock, board files written for the test, and a second process
+// (jtaglink_test_peer) to contend with.
+#pragma once
+
+#include "jtaglink.h"
+#include "sim_board.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// Three devices from the TDI end: ZT1A (IR 10, IDCODE, USERCODE 0xAAAA5555,
+// 16 boundary cells, USER0 a 32-bit register, CONFIG a stream), NOID (IR 4,
+// no IDCODE, USER an 8-bit register) and ZS3C (IR 8, IDCODE, 8 cells).
+extern const char* const jtaglink_three_devices;
+// A network cable with a shift-length limit of 4096 bits.
+extern const char* const jtaglink_network_board;
+
+// The opcodes of the three-device board.
+enum : unsigned
+{
+    ZT1A_IDCODE = 0x006,
+    ZT1A_USERCODE = 0x007,
+    ZT1A_SAMPLE = 0x005,
+    ZT1A_EXTEST = 0x00F,
+    ZT1A_USER0 = 0x00C,
+    ZT1A_CONFIG = 0x002,
+    NOID_USER = 0x2,
+    ZS3C_IDCODE = 0x10,
+    ZS3C_USERCODE = 0x11
+};
+
+class JTAGLINK_FIXTURE : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Writes a board file into the test's folder and returns its path.
+    std::string write_board(const std::string& name, const std::string& text);
+    // Makes the hardware list these entries (and forgets the old one).
+    void use_boards(const std::string& list);
+    VJI_CHAIN* find(const char* name = "1");
+    void scan(VJI_CHAIN* chain);
+    VJI_OPEN* open_device(VJI_CHAIN* chain, unsigned position, const std::vector<unsigned>& claims = {});
+    VJI_OPEN* open_chain(VJI_CHAIN* chain, unsigned type = VJI_CHAIN_JTAG);
+    // The board as another process sees it, for checks of the device state
+    // (the client must not hold it).
+    std::unique_ptr<SIM_BOARD> inspect(const std::string& board_text, const std::string& name);
+    std::string state_root() const { return m_root; }
+
+    std::string m_root;
+    std::string m_three;
+};
+
+// The peer process: runs one command of jtaglink_test_peer with the test's
+// environment; it answers "ready" (or a result) on a line and holds what it
+// took until release() or kill().
+class JTAGLINK_PEER
+{
+public:
+    explicit JTAGLINK_PEER(const std::vector<std::string>& arguments);
+    ~JTAGLINK_PEER();
+    std::string line();
+    // Lets it finish; its exit status.
+    int release();
+    void kill();
+
+private:
+    int m_pid = -1;
+    int m_in = -1;
+    int m_out = -1;
+};
+
+// Bits as a number (bit 0 first), for short captures.
+uint64_t jtaglink_value(const unsigned char* bits, unsigned count);

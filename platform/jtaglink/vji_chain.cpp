@@ -1,0 +1,466 @@
+#include "vji_chain.h"
+
+#include "genutil.h"
+#include "jtaglink_chain_scanner.h"
+#include "sim_bits.h"
+
+#include <algorithm>
+
+namespace {
+
+uint64_t bypass_code(unsigned ir_length)
+{
+    return ir_length >= 64 ? ~uint64_t(0) : (uint64_t(1) << ir_length) - 1;
+}
+
+}  // namespace
+
+VJI_CHAIN::VJI_CHAIN(std::unique_ptr<SIM_BOARD> board, unsigned persistent_id)
+    : m_board(std::move(board)),
+      m_persistent_id(persistent_id),
+      m_instructions(m_board->device_count()),
+      m_wanted(m_board->device_count()),
+      m_registry(m_board->store().persistent() ? m_board->store().folder() + "/opens" : std::string())
+{
+    m_server.load(m_board->store(), m_board->cable());
+}
+
+VJI_CHAIN::~VJI_CHAIN()
+{
+    m_board->release();
+}
+
+std::string VJI_CHAIN::print_name() const
+{
+    const SIM_CABLE& cable = m_board->cable();
+    std::string name = cable.name;
+    if (!cable.server.empty())
+        name += " on " + cable.server;
+    return name + " [" + cable.port + "]";
+}
+
+void VJI_CHAIN::fill_record(VJI_HARDWARE& hardware) const
+{
+    const SIM_CABLE& cable = m_board->cable();
+    hardware.chain_id = const_cast<VJI_CHAIN*>(this);
+    hardware.persistent_id = m_persistent_id;
+    hardware.hw_name = cable.name.c_str();
+    hardware.port = cable.port.c_str();
+    hardware.device_name = cable.name.c_str();
+    hardware.server = cable.server.empty() ? nullptr : cable.server.c_str();
+    hardware.features = cable.features;
+}
+
+JTAGLINK_SERVER_STATE& VJI_CHAIN::server()
+{
+    // Another process may have scanned or set something since; while this
+    // process holds the board nobody else writes.
+    if (!held())
+        m_server.load(m_board->store(), m_board->cable());
+    return m_server;
+}
+
+bool VJI_CHAIN::save_server()
+{
+    return m_server.save(m_board->store());
+}
+
+uint32_t VJI_CHAIN::tck_hz()
+{
+    JTAGLINK_SERVER_STATE& state = server();
+    if (state.params["Set_TCK_Frequency_Control"] && state.params["Set_TCK_Frequency_KHz"])
+        return state.params["Set_TCK_Frequency_KHz"] * 1000;
+    uint32_t clock = state.params["JtagClock"];
+    return clock ? clock : 1;
+}
+
+VJI_ERROR VJI_CHAIN::cable_fault() const
+{
+    static const struct
+    {
+        const char* fault;
+        VJI_ERROR code;
+    } codes[] = {{"disconnected", VJI_HARDWARE_NOT_CONNECTED},
+                 {"disabled", VJI_HARDWARE_DISABLED},
+                 {"port_in_use", VJI_PORT_IN_USE},
+                 {"server_down", VJI_NET_DOWN}};
+    SIM_FAULTS faults = m_board->faults(-1);
+    for (const auto& entry : codes)
+        if (faults.count(entry.fault))
+            return entry.code;
+    return VJI_NO_ERROR;
+}
+
+bool VJI_CHAIN::take(unsigned timeout_ms, const std::string& owner, std::string& holder)
+{
+    if (held())
+        return true;
+    if (!m_board->acquire(timeout_ms, owner))
+    {
+        holder = m_board->holder();
+        return false;
+    }
+    m_server.load(m_board->store(), m_board->cable());
+    // Another program may have used the chain since this one last held it.
+    std::fill(m_instructions.begin(), m_instructions.end(), std::nullopt);
+    m_pins = VJI_PIN_DRIVEN & ~VJI_PIN_DCLK;
+    return true;
+}
+
+VJI_ERROR VJI_CHAIN::release_hold(bool device)
+{
+    unsigned& count = device ? m_device_locks : m_chain_locks;
+    if (count)
+        --count;
+    if (held())
+        return VJI_NO_ERROR;
+    VJI_ERROR error = run_queue();
+    m_board->release();
+    return error;
+}
+
+void VJI_CHAIN::forget_instructions()
+{
+    std::fill(m_instructions.begin(), m_instructions.end(), std::nullopt);
+}
+
+uint32_t VJI_CHAIN::supported_clock(uint32_t limit) const
+{
+    const SIM_CABLE& cable = m_board->cable();
+    if (cable.clocks.empty())
+        return std::clamp(limit, cable.min_clock, cable.max_clock);
+    for (uint32_t clock : cable.clocks)
+        if (clock <= limit)
+            return clock;
+    return cable.clocks.back();
+}
+
+void VJI_CHAIN::forget_wanted()
+{
+    std::fill(m_wanted.begin(), m_wanted.end(), std::nullopt);
+}
+
+void VJI_CHAIN::account(uint64_t clocks_before)
+{
+    advance(m_board->chain().clocks() - clocks_before);
+}
+
+void VJI_CHAIN::advance(uint64_t clocks)
+{
+    uint64_t hz = tck_hz();
+    uint64_t scaled = clocks * 1000000 + m_clock_remainder;
+    m_clock_remainder = scaled % hz;
+    gen_clock_advance_us(scaled / hz);
+}
+
+VJI_ERROR VJI_CHAIN::scan_chain()
+{
+    std::vector<JTAGLINK_RECORD> records;
+    uint64_t before = m_board->chain().clocks();
+    VJI_ERROR error = JTAGLINK_CHAIN_SCANNER::scan(*m_board, m_server.records, records);
+    account(before);
+    forget_instructions();
+    forget_wanted();
+    m_server.scanned = error == VJI_NO_ERROR;
+    m_server.records = error == VJI_NO_ERROR ? records : std::vector<JTAGLINK_RECORD>();
+    const SIM_CABLE& cable = m_board->cable();
+    if (!error && m_server.params["JtagClockAutoAdjust"] && cable.chain_max_clock)
+        m_server.params["JtagClock"] = supported_clock(cable.chain_max_clock);
+    save_server();
+    return error;
+}
+
+VJI_ERROR VJI_CHAIN::submit(JTAGLINK_SCAN&& scan, VJI_OPEN* via, unsigned flags)
+{
+    VJI_PACK_STYLE style = via && via->locked ? via->pack_style : VJI_PACK_STREAM;
+    bool queue = false;
+    if (!(flags & VJI_DR_WAIT) && style != VJI_PACK_NONE)
+        queue = style == VJI_PACK_ALL || scan.attempts || (flags & VJI_DR_DEFER) || !scan.reads();
+    if (queue)
+    {
+        scan.own();
+        m_queue.push_back(std::move(scan));
+        return VJI_NO_ERROR;
+    }
+    VJI_ERROR queued = run_queue();
+    VJI_ERROR error = execute(scan);
+    return queued ? queued : error;
+}
+
+VJI_ERROR VJI_CHAIN::run_queue()
+{
+    VJI_ERROR first = VJI_NO_ERROR;
+    std::vector<JTAGLINK_SCAN> work;
+    work.swap(m_queue);
+    for (JTAGLINK_SCAN& scan : work)
+    {
+        VJI_ERROR error = execute(scan);
+        if (!first)
+            first = error;
+    }
+    return first;
+}
+
+void VJI_CHAIN::shift(JTAGLINK_SCAN& scan, const SIM_BIT_SINK* sink)
+{
+    SIM_CHAIN& chain = m_board->chain();
+    SIM_BIT_SOURCE source;
+    for (const JTAGLINK_SCAN::PIECE& piece : scan.in)
+        source.add(piece.bits, piece.first, piece.count, piece.fill);
+    SIM_CHAIN::PROGRESS progress;
+    VJI_OPEN* open = scan.progress;
+    if (open && open->callback && scan.progress_bits)
+    {
+        uint64_t base = open->bits_done;
+        size_t bits = scan.progress_bits;
+        progress = [open, base, bits](size_t done) {
+            open->callback(open->context, unsigned(base + std::min(done, bits)));
+        };
+    }
+    chain.shift(source, sink, scan.length, true, progress);
+    if (open)
+        open->bits_done += scan.progress_bits;
+}
+
+VJI_ERROR VJI_CHAIN::execute(JTAGLINK_SCAN& scan)
+{
+    SIM_CHAIN& chain = m_board->chain();
+    uint64_t before = chain.clocks();
+    SIM_BIT_SINK sink;
+    for (const JTAGLINK_SCAN::RANGE& range : scan.out)
+        sink.add(range.start, range.bits, range.first, range.count);
+    VJI_ERROR error = VJI_NO_ERROR;
+    switch (scan.kind)
+    {
+    case JTAGLINK_SCAN::IR:
+        chain.go_to(SIM_TAP_IRSHIFT);
+        shift(scan, &sink);
+        chain.go_to(SIM_TAP_IDLE);
+        break;
+    case JTAGLINK_SCAN::DR:
+        if (scan.attempts)
+        {
+            error = execute_repeat(scan);
+            break;
+        }
+        // A new scan finishes one left in Pause-DR (Update-DR) first; a
+        // continued one goes on through Exit2-DR without a capture.
+        if (!scan.resume && chain.state() == SIM_TAP_DRPAUSE)
+            chain.go_to(SIM_TAP_IDLE);
+        chain.go_to(SIM_TAP_DRSHIFT);
+        shift(scan, &sink);
+        chain.go_to(scan.more ? SIM_TAP_DRPAUSE : SIM_TAP_IDLE);
+        break;
+    case JTAGLINK_SCAN::IDLE:
+        chain.go_to(SIM_TAP_IDLE);
+        chain.idle(scan.amount);
+        break;
+    case JTAGLINK_SCAN::DELAY:
+        gen_sleep_us(scan.amount);
+        break;
+    case JTAGLINK_SCAN::RESET:
+        chain.go_to(SIM_TAP_RESET);
+        break;
+    }
+    account(before);
+    return error;
+}
+
+VJI_ERROR VJI_CHAIN::execute_repeat(JTAGLINK_SCAN& scan)
+{
+    SIM_CHAIN& chain = m_board->chain();
+    SIM_BIT_BUFFER captured(scan.length);
+    SIM_BIT_SINK all;
+    all.add(0, captured.data(), 0, scan.length);
+    auto matches = [&](const std::vector<uint8_t>& mask, const std::vector<uint8_t>& value) {
+        if (mask.empty())
+            return true;
+        for (const JTAGLINK_SCAN::RANGE& range : scan.compare)
+            for (size_t byte = 0; byte * 8 < range.count; ++byte)
+            {
+                unsigned count = unsigned(std::min<size_t>(8, range.count - byte * 8));
+                uint8_t read = uint8_t(sim_bits::to_value(captured.data(), range.start + byte * 8, count));
+                if (byte < mask.size() && (read & mask[byte]) != (byte < value.size() ? value[byte] : 0))
+                    return false;
+            }
+        return true;
+    };
+    bool matched = false;
+    for (unsigned attempt = 0; attempt < scan.attempts && !matched; ++attempt)
+    {
+        if (chain.state() == SIM_TAP_DRPAUSE)
+            chain.go_to(SIM_TAP_IDLE);
+        chain.go_to(SIM_TAP_DRSHIFT);
+        shift(scan, &all);
+        chain.go_to(SIM_TAP_IDLE);
+        matched = matches(scan.mask1, scan.value1) && matches(scan.mask2, scan.value2);
+    }
+    SIM_BIT_SINK sink;
+    for (const JTAGLINK_SCAN::RANGE& range : scan.out)
+        sink.add(range.start, range.bits, range.first, range.count);
+    sink.write(0, captured.data(), scan.length);
+    return matched ? VJI_NO_ERROR : VJI_NOT_RESPONDING;
+}
+
+bool VJI_CHAIN::known_lengths() const
+{
+    if (!m_server.scanned || m_server.records.size() != m_board->device_count())
+        return false;
+    return std::all_of(m_server.records.begin(), m_server.records.end(),
+                       [](const JTAGLINK_RECORD& record) { return record.ir_length > 0; });
+}
+
+VJI_ERROR VJI_CHAIN::plan_device_ir(unsigned count, VJI_OPEN* const* opens, const uint64_t* values, unsigned* captures,
+                                    uint8_t* capture_bits, JTAGLINK_SCAN& scan)
+{
+    if (!known_lengths())
+        return VJI_BAD_JTAG_CHAIN;
+    size_t devices = m_server.records.size();
+    std::vector<int> target(devices, -1);
+    for (unsigned k = 0; k < count; ++k)
+    {
+        VJI_OPEN* open = opens[k];
+        unsigned length = m_server.records[size_t(open->position)].ir_length;
+        uint64_t value = values[k];
+        if (target[size_t(open->position)] >= 0 || (length < 64 && value >> length))
+            return VJI_INVALID_ARGUMENT;
+        if (!open->claims.empty() && value != bypass_code(length) &&
+            std::find(open->claims.begin(), open->claims.end(), unsigned(value)) == open->claims.end())
+            return VJI_INSTRUCTION_NOT_CLAIMED;
+        target[size_t(open->position)] = int(k);
+    }
+    scan.kind = JTAGLINK_SCAN::IR;
+    scan.owned.emplace_back(8 * count + 8, 0);
+    uint8_t* value_bits = scan.owned.back().data();
+    // From the TDO end: each device's instruction, or BYPASS.
+    for (size_t d = devices; d-- > 0;)
+    {
+        unsigned length = m_server.records[d].ir_length;
+        int k = target[d];
+        if (k < 0)
+        {
+            scan.add_fill(true, length);
+            m_instructions[d] = bypass_code(length);
+            continue;
+        }
+        sim_bits::from_value(value_bits, size_t(k) * 64, values[k], std::min(length, 64u));
+        size_t start = scan.length;
+        scan.add_bits(value_bits, size_t(k) * 64, std::min(length, 64u));
+        if (length > 64)
+            scan.add_fill(false, length - 64);
+        if (captures)
+        {
+            captures[k] = 0;
+            scan.out.push_back({start, reinterpret_cast<uint8_t*>(&captures[k]), 0, std::min<size_t>(length, 32)});
+        }
+        if (capture_bits)
+            scan.out.push_back({start, capture_bits, 0, length});
+        m_instructions[d] = values[k];
+        m_wanted[d] = values[k];
+    }
+    return VJI_NO_ERROR;
+}
+
+VJI_ERROR VJI_CHAIN::restore_instructions(const std::vector<DR_PART>& parts, VJI_OPEN* via)
+{
+    size_t devices = m_server.records.size();
+    std::vector<bool> is_target(devices, false);
+    for (const DR_PART& part : parts)
+        is_target[size_t(part.open->position)] = true;
+    bool in_place = true, restorable = true;
+    for (size_t d = 0; d < devices; ++d)
+    {
+        if (is_target[d])
+        {
+            restorable = restorable && m_wanted[d];
+            in_place = in_place && m_wanted[d] && m_instructions[d] == m_wanted[d];
+        }
+        else
+            in_place = in_place && m_instructions[d] == bypass_code(m_server.records[d].ir_length);
+    }
+    if (in_place || !restorable)
+        return VJI_NO_ERROR;
+    std::vector<VJI_OPEN*> opens;
+    std::vector<uint64_t> values;
+    for (const DR_PART& part : parts)
+    {
+        opens.push_back(part.open);
+        values.push_back(*m_wanted[size_t(part.open->position)]);
+    }
+    JTAGLINK_SCAN scan;
+    VJI_ERROR error = plan_device_ir(unsigned(opens.size()), opens.data(), values.data(), nullptr, nullptr, scan);
+    return error ? error : submit(std::move(scan), via, 0);
+}
+
+VJI_ERROR VJI_CHAIN::plan_device_dr(const std::vector<DR_PART>& parts, unsigned flags, JTAGLINK_SCAN& scan)
+{
+    if (!known_lengths())
+        return VJI_BAD_JTAG_CHAIN;
+    size_t devices = m_server.records.size();
+    std::vector<const DR_PART*> target(devices, nullptr);
+    for (const DR_PART& part : parts)
+    {
+        if (target[size_t(part.open->position)] || part.write_offset + part.write_length > part.length ||
+            part.read_offset + part.read_length > part.length || (part.write_length && !part.write_bits) ||
+            (part.read_length && !part.read_bits))
+            return VJI_INVALID_ARGUMENT;
+        target[size_t(part.open->position)] = &part;
+    }
+    bool pieces = flags & (VJI_DR_MORE | VJI_DR_CONTINUE);
+    if (pieces && parts.size() != 1)
+        return VJI_INVALID_ARGUMENT;
+    size_t first_target = devices, last_target = 0;
+    for (size_t d = 0; d < devices; ++d)
+        if (target[d])
+        {
+            first_target = std::min(first_target, d);
+            last_target = std::max(last_target, d);
+        }
+    scan.kind = JTAGLINK_SCAN::DR;
+    scan.more = flags & VJI_DR_MORE;
+    scan.resume = flags & VJI_DR_CONTINUE;
+    // From the TDO end. A scan cut in pieces shifts the bypass bits of the
+    // devices behind the target with its first piece and those before it
+    // with its last.
+    for (size_t d = devices; d-- > 0;)
+    {
+        const DR_PART* part = target[d];
+        if (!part)
+        {
+            bool tdo_side = d > last_target;
+            bool tdi_side = d < first_target;
+            if (!pieces || (tdo_side && !scan.resume) || (tdi_side && !scan.more))
+                scan.add_fill(false, 1);
+            continue;
+        }
+        size_t start = scan.length;
+        scan.add_fill(false, part->write_offset);
+        scan.add_bits(part->write_bits, 0, part->write_length);
+        scan.add_fill(false, part->length - part->write_offset - part->write_length);
+        if (part->read_length)
+            scan.out.push_back({start + part->read_offset, part->read_bits, 0, part->read_length});
+        scan.compare.push_back({start + part->read_offset, nullptr, 0, part->read_length});
+        scan.progress_bits += part->length;
+    }
+    scan.progress = parts.empty() ? nullptr : parts.front().open;
+    return VJI_NO_ERROR;
+}
+
+void VJI_CHAIN::note_whole_chain_ir(size_t length, const uint8_t* bits)
+{
+    forget_instructions();
+    if (!known_lengths())
+        return;
+    size_t total = 0;
+    for (const JTAGLINK_RECORD& record : m_server.records)
+        total += record.ir_length;
+    if (length != total || !bits)
+        return;
+    size_t pos = 0;
+    for (size_t d = m_server.records.size(); d-- > 0;)
+    {
+        unsigned ir_length = m_server.records[d].ir_length;
+        m_instructions[d] = sim_bits::to_value(bits, pos, std::min(ir_length, 64u));
+        pos += ir_length;
+    }
+}

@@ -1,0 +1,113 @@
+// One cable of the hardware list and its chain, as the client sees it (the
+// opaque VJI_CHAIN): the simulated board, what the server knows of the
+// chain, the process's hold on the board lock, the queue of planned work,
+// the instructions the client last loaded, and the scan planning that pads
+// device-handle scans with BYPASS.
+#pragma once
+
+#include "jtaglink.h"
+#include "jtaglink_open_registry.h"
+#include "jtaglink_scan.h"
+#include "jtaglink_server_state.h"
+#include "sim_board.h"
+#include "vji_open.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct VJI_CHAIN
+{
+    VJI_CHAIN(std::unique_ptr<SIM_BOARD> board, unsigned persistent_id);
+    ~VJI_CHAIN();
+    VJI_CHAIN(const VJI_CHAIN&) = delete;
+    VJI_CHAIN& operator=(const VJI_CHAIN&) = delete;
+
+    SIM_BOARD& board() { return *m_board; }
+    unsigned persistent_id() const { return m_persistent_id; }
+    std::string print_name() const;
+    void fill_record(VJI_HARDWARE& hardware) const;
+
+    // ------------------------------------------------ server view
+    JTAGLINK_SERVER_STATE& server();
+    bool save_server();
+    VJI_ERROR scan_chain();
+    uint32_t tck_hz();
+    // The fastest clock the cable has at or below `limit` (its slowest when
+    // none is that slow).
+    uint32_t supported_clock(uint32_t limit) const;
+
+    // ------------------------------------------------ locks
+    bool held() const { return m_chain_locks + m_device_locks > 0; }
+    // The code of a cable fault switch that is on (not connected, ...), or 0.
+    VJI_ERROR cable_fault() const;
+    // Takes the board for the process when it does not hold it yet; false
+    // when another holder kept it past the time-out (holder gets its line).
+    bool take(unsigned timeout_ms, const std::string& owner, std::string& holder);
+    void add_hold(bool device) { ++(device ? m_device_locks : m_chain_locks); }
+    // Drops one hold; the last runs the queue and lets the board go.
+    VJI_ERROR release_hold(bool device);
+    unsigned chain_locks() const { return m_chain_locks; }
+
+    // ------------------------------------------------ work
+    // Runs the scan now or queues it, as the handle's pack style and the
+    // scan's flags say.
+    VJI_ERROR submit(JTAGLINK_SCAN&& scan, VJI_OPEN* via, unsigned flags);
+    VJI_ERROR run_queue();
+    // Accounts the board's clocks since `clocks_before` on the virtual clock.
+    void account(uint64_t clocks_before);
+    // Accounts clocks given outside the chain (active and passive serial).
+    void advance(uint64_t clocks);
+    void forget_instructions();
+    // After a reset the handles' instructions are gone too.
+    void forget_wanted();
+
+    // ------------------------------------------------ planning
+    // An instruction scan of the handles' devices, BYPASS elsewhere.
+    VJI_ERROR plan_device_ir(unsigned count, VJI_OPEN* const* opens, const uint64_t* values, unsigned* captures,
+                             uint8_t* capture_bits, JTAGLINK_SCAN& scan);
+    // A data scan of the handles' devices, one bypass bit elsewhere; the
+    // instructions are reloaded first when they were changed.
+    struct DR_PART
+    {
+        VJI_OPEN* open;
+        size_t length;
+        size_t write_offset;
+        size_t write_length;
+        const uint8_t* write_bits;
+        size_t read_offset;
+        size_t read_length;
+        uint8_t* read_bits;
+    };
+    VJI_ERROR plan_device_dr(const std::vector<DR_PART>& parts, unsigned flags, JTAGLINK_SCAN& scan);
+    // Reloads the last instructions when a device handle's scan needs them.
+    VJI_ERROR restore_instructions(const std::vector<DR_PART>& parts, VJI_OPEN* via);
+    void note_whole_chain_ir(size_t length, const uint8_t* bits);
+
+    // ------------------------------------------------ pins
+    unsigned pins() const { return m_pins; }
+    void set_pins(unsigned pins) { m_pins = pins; }
+
+    JTAGLINK_OPEN_REGISTRY& registry() { return m_registry; }
+    std::vector<VJI_OPEN*>& opens() { return m_opens; }
+
+private:
+    VJI_ERROR execute(JTAGLINK_SCAN& scan);
+    VJI_ERROR execute_repeat(JTAGLINK_SCAN& scan);
+    void shift(JTAGLINK_SCAN& scan, const SIM_BIT_SINK* sink);
+    bool known_lengths() const;
+
+    std::unique_ptr<SIM_BOARD> m_board;
+    unsigned m_persistent_id;
+    JTAGLINK_SERVER_STATE m_server;
+    unsigned m_chain_locks = 0;
+    unsigned m_device_locks = 0;
+    std::vector<JTAGLINK_SCAN> m_queue;
+    std::vector<std::optional<uint64_t>> m_instructions;  // last loaded, per device
+    std::vector<std::optional<uint64_t>> m_wanted;        // what each device's handle last loaded
+    unsigned m_pins = VJI_PIN_DRIVEN & ~VJI_PIN_DCLK;
+    uint64_t m_clock_remainder = 0;
+    JTAGLINK_OPEN_REGISTRY m_registry;
+    std::vector<VJI_OPEN*> m_opens;
+};

@@ -1,0 +1,433 @@
+#include "sim_board.h"
+
+#include "sim_json.h"
+#include "sim_model_registry.h"
+
+#include <algorithm>
+#include <cstring>
+#include <unistd.h>
+
+const SIM_CABLE_FAULT sim_cable_faults[] = {
+    {"disconnected", "the cable is not connected to the board (hardware not connected)"},
+    {"disabled", "the on-board programming hardware is disabled"},
+    {"port_in_use", "another program holds the cable's port"},
+    {"server_down", "the network cable's JTAG server cannot be reached"},
+};
+const size_t sim_cable_fault_count = sizeof(sim_cable_faults) / sizeof(sim_cable_faults[0]);
+
+namespace {
+
+// A board name names a folder: letters, digits, '.', '_' and '-', not
+// starting with '.', so no board file can point its state elsewhere.
+bool valid_name(const std::string& name)
+{
+    if (name.empty() || name.size() > 100 || name[0] == '.')
+        return false;
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
+               c == '-';
+    });
+}
+
+bool read_faults(const nlohmann::json& entry, SIM_FAULTS& faults, std::string& error)
+{
+    if (!entry.contains("faults"))
+        return true;
+    if (!entry["faults"].is_object())
+    {
+        error = "\"faults\" must be an object";
+        return false;
+    }
+    for (const auto& [name, value] : entry["faults"].items())
+        if (!value.is_null() && !(value.is_boolean() && !value.get<bool>()))
+            faults[name] = sim_json_text(value);
+    return true;
+}
+
+bool number_u32(const nlohmann::json& object, const std::string& key, uint32_t fallback, uint32_t& value,
+                std::string& error)
+{
+    uint64_t wide = 0;
+    if (!sim_json_number(object, key, fallback, wide, error))
+        return false;
+    if (wide > 0xFFFFFFFF)
+    {
+        error = "\"" + key + "\" does not fit 32 bits";
+        return false;
+    }
+    value = uint32_t(wide);
+    return true;
+}
+
+std::string text_of(const nlohmann::json& object, const std::string& key)
+{
+    auto found = object.find(key);
+    return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
+
+}  // namespace
+
+SIM_BOARD::SIM_BOARD(const std::string& state_folder)
+    : m_store(state_folder), m_lock(state_folder.empty() ? std::string() : state_folder + "/board.lock")
+{
+}
+
+SIM_BOARD::~SIM_BOARD()
+{
+    release();
+}
+
+std::unique_ptr<SIM_BOARD> SIM_BOARD::load(const std::string& text, const std::string& default_name,
+                                           const std::string& state_root, std::string& error)
+{
+    nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
+    if (root.is_discarded() || !root.is_object())
+    {
+        error = "not a JSON object";
+        return nullptr;
+    }
+    std::string name = root.contains("name") ? text_of(root, "name") : default_name;
+    if (!valid_name(name))
+    {
+        error = "the board name \"" + name + "\" is not a plain name (letters, digits, '.', '_', '-')";
+        return nullptr;
+    }
+    std::unique_ptr<SIM_BOARD> board(new SIM_BOARD(state_root.empty() ? std::string() : state_root + "/" + name));
+    board->m_name = name;
+    if (!board->read(root, error))
+        return nullptr;
+    return board;
+}
+
+bool SIM_BOARD::read(const nlohmann::json& root, std::string& error)
+{
+    m_description = text_of(root, "description");
+    if (!root.contains("cable") || !root["cable"].is_object())
+    {
+        error = "the board has no \"cable\"";
+        return false;
+    }
+    if (!read_cable(root["cable"], error))
+    {
+        error = "cable: " + error;
+        return false;
+    }
+    if (root.contains("chain") && root["chain"].is_object() &&
+        !number_u32(root["chain"], "max_clock", 0, m_cable.chain_max_clock, error))
+        return false;
+    if (!root.contains("devices") || !root["devices"].is_array())
+    {
+        error = "the board has no \"devices\" list";
+        return false;
+    }
+    if (!read_devices(root["devices"], error))
+        return false;
+    SIM_FAULTS spi_faults;
+    if (root.contains("active_serial") && !root["active_serial"].is_null())
+    {
+        const nlohmann::json& entry = root["active_serial"];
+        std::string kind = entry.is_object() ? text_of(entry, "model") : std::string();
+        m_spi = SIM_MODEL_REGISTRY::instance().create_spi(kind, entry, error);
+        if (!m_spi || !read_faults(entry, spi_faults, error))
+        {
+            error = "active_serial: " + error;
+            return false;
+        }
+    }
+    m_file_faults.push_back(spi_faults);
+    return true;
+}
+
+bool SIM_BOARD::read_cable(const nlohmann::json& cable, std::string& error)
+{
+    m_cable.name = text_of(cable, "name");
+    m_cable.port = text_of(cable, "port");
+    m_cable.server = text_of(cable, "server");
+    if (m_cable.name.empty() || m_cable.port.empty())
+    {
+        error = "a cable needs a \"name\" and a \"port\"";
+        return false;
+    }
+    uint32_t id = 0;
+    if (!number_u32(cable, "features", 0, m_cable.features, error) || !number_u32(cable, "id", 0, id, error) ||
+        !number_u32(cable, "min_clock", 1000, m_cable.min_clock, error) ||
+        !number_u32(cable, "max_clock", 24000000, m_cable.max_clock, error) ||
+        !number_u32(cable, "auto_adjust", 0, m_cable.auto_adjust, error))
+        return false;
+    if (id)
+        m_cable.id = id;
+    if (cable.contains("clocks"))
+    {
+        if (!cable["clocks"].is_array() || cable["clocks"].empty())
+        {
+            error = "\"clocks\" must be a list of frequencies";
+            return false;
+        }
+        for (const nlohmann::json& item : cable["clocks"])
+        {
+            uint64_t clock = 0;
+            if (!sim_json_to_number(item, clock) || clock == 0 || clock > 0xFFFFFFFF)
+            {
+                error = "\"clocks\" must hold frequencies in Hz";
+                return false;
+            }
+            m_cable.clocks.push_back(uint32_t(clock));
+        }
+        std::sort(m_cable.clocks.rbegin(), m_cable.clocks.rend());
+        m_cable.min_clock = m_cable.clocks.back();
+        m_cable.max_clock = m_cable.clocks.front();
+    }
+    if (!number_u32(cable, "jtag_clock", m_cable.max_clock, m_cable.jtag_clock, error))
+        return false;
+    if (m_cable.min_clock == 0 || m_cable.min_clock > m_cable.max_clock || m_cable.jtag_clock < m_cable.min_clock ||
+        m_cable.jtag_clock > m_cable.max_clock)
+    {
+        error = "the clocks must satisfy 0 < min_clock <= jtag_clock <= max_clock";
+        return false;
+    }
+    if (cable.contains("max_shift_len") && !cable["max_shift_len"].is_null())
+    {
+        uint32_t limit = 0;
+        if (!number_u32(cable, "max_shift_len", 0, limit, error) || limit == 0)
+        {
+            error = "\"max_shift_len\" must be a positive number of bits";
+            return false;
+        }
+        m_cable.max_shift_len = limit;
+    }
+    if (cable.contains("tck_control"))
+        m_cable.tck_control = cable["tck_control"].is_boolean() ? cable["tck_control"].get<bool>() : false;
+    SIM_FAULTS faults;
+    if (!read_faults(cable, faults, error))
+        return false;
+    m_file_faults.assign(1, faults);
+    return true;
+}
+
+bool SIM_BOARD::read_devices(const nlohmann::json& devices, std::string& error)
+{
+    SIM_MODEL_REGISTRY& registry = SIM_MODEL_REGISTRY::instance();
+    SIM_FAULTS cable_faults = m_file_faults.empty() ? SIM_FAULTS() : m_file_faults[0];
+    m_file_faults.assign(1, cable_faults);
+    for (size_t index = 0; index < devices.size(); ++index)
+    {
+        const nlohmann::json& entry = devices[index];
+        std::string where = "device " + std::to_string(index + 1);
+        if (!entry.is_object())
+        {
+            error = where + ": not an object";
+            return false;
+        }
+        std::string name = text_of(entry, "name");
+        if (name.empty())
+        {
+            error = where + ": no \"name\"";
+            return false;
+        }
+        where += " (" + name + ")";
+        std::string kind = entry.contains("model") ? text_of(entry, "model") : "generic";
+        SIM_MODEL_CONTEXT context{entry, unsigned(index), name, registry.describe(name)};
+        std::unique_ptr<SIM_TAP_DEVICE> device = registry.create(kind, context, error);
+        if (!device)
+        {
+            error = where + ": " + error;
+            return false;
+        }
+        SIM_DEVICE_INFO info;
+        info.name = name;
+        info.ir_length = device->ir_length();
+        info.server_knows = !entry.contains("server_knows") || !entry["server_knows"].is_boolean() ||
+                            entry["server_knows"].get<bool>();
+        uint32_t mask = 0;
+        if (!number_u32(entry, "idcode_mask", context.described ? context.described->idcode_mask : 0xFFFFFFFF, mask,
+                        error))
+        {
+            error = where + ": " + error;
+            return false;
+        }
+        info.idcode_mask = mask;
+        SIM_FAULTS faults;
+        if (!read_faults(entry, faults, error))
+        {
+            error = where + ": " + error;
+            return false;
+        }
+        m_file_faults.push_back(faults);
+        m_chain.add_device(device.get());
+        m_devices.push_back(std::move(device));
+        m_infos.push_back(info);
+    }
+    for (auto& device : m_devices)
+        device->set_faults(m_file_faults[1 + size_t(&device - &m_devices[0])]);
+    return true;
+}
+
+bool SIM_BOARD::bring_in()
+{
+    if (!m_attached)
+    {
+        for (size_t i = 0; i < m_devices.size(); ++i)
+            if (!m_devices[i]->attach(m_store, "d" + std::to_string(i) + "-" + m_infos[i].name))
+                return false;
+        if (m_spi && !m_spi->attach(m_store, "as"))
+            return false;
+        size_t words = 2 + m_devices.size();
+        m_tap_region = reinterpret_cast<uint64_t*>(m_store.region("tap", words * 8, {}));
+        if (!m_tap_region)
+            return false;
+        m_attached = true;
+    }
+    apply_faults();
+    std::vector<uint64_t> saved(m_tap_region + 1, m_tap_region + 1 + m_tap_region[0]);
+    m_chain.restore_state(saved);
+    return true;
+}
+
+bool SIM_BOARD::acquire(unsigned timeout_ms, const std::string& owner)
+{
+    if (m_lock.held())
+        return true;
+    if (!m_store.prepare() || !m_lock.acquire(timeout_ms))
+        return false;
+    m_lock.set_owner(std::to_string(getpid()) + " " + owner);
+    if (!bring_in())
+    {
+        m_lock.release();
+        return false;
+    }
+    return true;
+}
+
+void SIM_BOARD::release()
+{
+    if (!m_lock.held())
+        return;
+    std::vector<uint64_t> saved = m_chain.save_state();
+    m_tap_region[0] = saved.size();
+    std::copy(saved.begin(), saved.end(), m_tap_region + 1);
+    m_lock.release();
+}
+
+nlohmann::json SIM_BOARD::fault_overrides() const
+{
+    std::string text;
+    if (!m_store.read_text("faults.json", text))
+        return nlohmann::json::object();
+    nlohmann::json overrides = nlohmann::json::parse(text, nullptr, false);
+    return overrides.is_object() ? overrides : nlohmann::json::object();
+}
+
+SIM_FAULTS SIM_BOARD::faults(int target) const
+{
+    if (target < -1 || size_t(target + 1) >= m_file_faults.size())
+        return {};
+    SIM_FAULTS merged = m_file_faults[size_t(target + 1)];
+    nlohmann::json overrides = fault_overrides();
+    std::string key = fault_key(target);
+    if (overrides.contains(key) && overrides[key].is_object())
+        for (const auto& [name, value] : overrides[key].items())
+        {
+            if (value.is_null())
+                merged.erase(name);
+            else
+                merged[name] = sim_json_text(value);
+        }
+    return merged;
+}
+
+void SIM_BOARD::apply_faults()
+{
+    for (size_t i = 0; i < m_devices.size(); ++i)
+        m_devices[i]->set_faults(faults(int(i)));
+    if (m_spi)
+        m_spi->set_faults(faults(spi_target_index()));
+}
+
+bool SIM_BOARD::set_fault(int target, const std::string& name, const std::string& value, std::string& error)
+{
+    if (!valid_target(target, error))
+        return false;
+    bool known = false;
+    for (const SIM_FAULT_SWITCH& fault : fault_switches(target))
+        known = known || name == fault.name;
+    if (!known)
+    {
+        error = "there is no fault switch \"" + name + "\" there";
+        return false;
+    }
+    nlohmann::json overrides = fault_overrides();
+    overrides[fault_key(target)][name] = value;
+    if (!m_store.write_text("faults.json", overrides.dump(2)))
+    {
+        error = "cannot write the state folder " + m_store.folder();
+        return false;
+    }
+    apply_faults();
+    return true;
+}
+
+bool SIM_BOARD::clear_faults(int target, const std::string& name, std::string& error)
+{
+    if (!valid_target(target, error))
+        return false;
+    nlohmann::json overrides = fault_overrides();
+    std::string key = fault_key(target);
+    // Clearing also overrides a switch that the board file turns on.
+    const SIM_FAULTS& from_file = m_file_faults[size_t(target + 1)];
+    if (name.empty())
+    {
+        overrides.erase(key);
+        for (const auto& [file_name, value] : from_file)
+            overrides[key][file_name] = nullptr;
+    }
+    else if (from_file.count(name))
+        overrides[key][name] = nullptr;
+    else if (overrides.contains(key))
+        overrides[key].erase(name);
+    if (!m_store.write_text("faults.json", overrides.dump(2)))
+    {
+        error = "cannot write the state folder " + m_store.folder();
+        return false;
+    }
+    apply_faults();
+    return true;
+}
+
+std::string SIM_BOARD::fault_key(int target) const
+{
+    if (target < 0)
+        return "cable";
+    return target == spi_target_index() ? "active_serial" : std::to_string(target);
+}
+
+bool SIM_BOARD::valid_target(int target, std::string& error) const
+{
+    if (target >= -1 && (target < int(m_devices.size()) || (m_spi && target == spi_target_index())))
+        return true;
+    error = "no such device on the board";
+    return false;
+}
+
+std::vector<SIM_FAULT_SWITCH> SIM_BOARD::fault_switches(int target) const
+{
+    std::vector<SIM_FAULT_SWITCH> switches;
+    if (target < 0)
+    {
+        for (size_t i = 0; i < sim_cable_fault_count; ++i)
+            switches.push_back({sim_cable_faults[i].name, sim_cable_faults[i].help});
+    }
+    else if (target < int(m_devices.size()))
+        switches = m_devices[size_t(target)]->fault_switches();
+    else if (m_spi && target == spi_target_index())
+        switches = m_spi->fault_switches();
+    return switches;
+}
+
+void SIM_BOARD::reset_state()
+{
+    m_store.reinit_regions();
+    for (const char* file : {"faults.json", "server.json"})
+        m_store.remove_text(file);
+    apply_faults();
+    m_chain.restore_state({});
+}

@@ -1,0 +1,153 @@
+// A simulated board: the download cable, one JTAG chain of device models and
+// what may sit on the cable's active-serial port, built from a board file,
+// with its state folder and its lock.
+//
+// Board file (JSON), devices listed from the TDI end:
+//
+//   {
+//     "name": "sample",                       // also the state folder's name
+//     "description": "...",
+//     "cable": {
+//       "name": "ByteLancer II", "port": "USB-0", "features": "0x2000",
+//       "id": 1,                              // persistent id (default: place in the list)
+//       "server": "lab-host",                 // for a network cable; none for a local one
+//       "jtag_clock": 24000000,               // Hz
+//       "clocks": [24000000, 16000000, 6000000],  // the clocks it can run, or "min_clock"/"max_clock"
+//       "auto_adjust": 1, "max_shift_len": 1048576, "tck_control": true,
+//       "faults": {"disconnected": 1}
+//     },
+//     "chain": {"max_clock": 16000000},       // fastest clock the board's chain takes
+//     "devices": [
+//       {"name": "ZT1A", "model": "generic", "idcode": "0x020B1EFD", "ir_length": 10, ...,
+//        "server_knows": true, "idcode_mask": "0xFFFFFFFF", "faults": {...}}
+//     ],
+//     "active_serial": {"model": "...", ...}
+//   }
+//
+// "server_knows" (default true) says whether the JTAG server knows the device
+// by its IDCODE (its name and IR length) without being told.
+//
+// The board's state lives in <state root>/<name> (see SIM_BOARD_LIST):
+// mapped regions of the devices, "tap" (controller state and instructions,
+// kept between runs), "faults.json" (fault switches set by the board tool)
+// and the files of the JTAG server ("server.json"). acquire() takes the
+// board lock and brings the state in; release() writes back what is kept in
+// process memory and lets the lock go.
+#pragma once
+
+#include "sim_board_lock.h"
+#include "sim_chain.h"
+#include "sim_spi_target.h"
+#include "sim_state_store.h"
+#include "sim_tap_device.h"
+
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct SIM_CABLE
+{
+    std::string name;
+    std::string port;
+    std::string server;  // empty for a local cable
+    uint32_t features = 0;
+    std::optional<unsigned> id;
+    uint32_t jtag_clock = 6000000;
+    std::vector<uint32_t> clocks;  // supported clocks, fastest first; empty: any in [min, max]
+    uint32_t min_clock = 1000;
+    uint32_t max_clock = 24000000;
+    uint32_t auto_adjust = 0;
+    std::optional<uint32_t> max_shift_len;
+    bool tck_control = false;
+    uint32_t chain_max_clock = 0;  // 0: the chain takes any clock
+};
+
+// What the board's JTAG server knows of a device without scanning it.
+struct SIM_DEVICE_INFO
+{
+    std::string name;
+    unsigned ir_length = 0;
+    bool server_knows = true;
+    uint32_t idcode_mask = 0xFFFFFFFF;
+};
+
+// Cable fault switches: each makes the cable answer as the JTAG server
+// does for that condition.
+struct SIM_CABLE_FAULT
+{
+    const char* name;
+    const char* help;
+};
+extern const SIM_CABLE_FAULT sim_cable_faults[];
+extern const size_t sim_cable_fault_count;
+
+class SIM_BOARD
+{
+public:
+    // The board of a board file's text; null with error set when it does
+    // not describe a board.
+    static std::unique_ptr<SIM_BOARD> load(const std::string& text, const std::string& default_name,
+                                           const std::string& state_root, std::string& error);
+    ~SIM_BOARD();
+
+    const std::string& name() const { return m_name; }
+    const std::string& description() const { return m_description; }
+    const SIM_CABLE& cable() const { return m_cable; }
+    SIM_CHAIN& chain() { return m_chain; }
+    size_t device_count() const { return m_devices.size(); }
+    SIM_TAP_DEVICE& device(size_t index) { return *m_devices[index]; }
+    const SIM_DEVICE_INFO& device_info(size_t index) const { return m_infos[index]; }
+    SIM_SPI_TARGET* spi_target() { return m_spi.get(); }
+    SIM_STATE_STORE& store() { return m_store; }
+
+    // Takes the board lock (false when another holder keeps it past the
+    // time-out, or the state cannot be mapped) and brings the state in.
+    // `owner` names the holder for others who wait.
+    bool acquire(unsigned timeout_ms, const std::string& owner);
+    void release();
+    bool held() const { return m_lock.held(); }
+    // The holder's line when acquire() failed.
+    std::string holder() const { return m_lock.owner(); }
+
+    // Fault switches in force: the board file's, overridden by those the
+    // board tool set. `target` -1 is the cable, a device index, or
+    // spi_target_index() for what sits on the active-serial port.
+    SIM_FAULTS faults(int target) const;
+    std::vector<SIM_FAULT_SWITCH> fault_switches(int target) const;
+    int spi_target_index() const { return int(m_devices.size()); }
+    // Kept in the state folder; needs the lock. A value of null clears a
+    // switch the board file sets; an empty name clears every switch of the
+    // target.
+    bool set_fault(int target, const std::string& name, const std::string& value, std::string& error);
+    bool clear_faults(int target, const std::string& name, std::string& error);
+    // Back to the state after power-up: memories rebuilt, the server's
+    // knowledge and the tool's fault switches forgotten. Needs the lock.
+    void reset_state();
+
+private:
+    SIM_BOARD(const std::string& state_folder);
+    bool read(const nlohmann::json& root, std::string& error);
+    bool read_cable(const nlohmann::json& cable, std::string& error);
+    bool read_devices(const nlohmann::json& devices, std::string& error);
+    nlohmann::json fault_overrides() const;
+    std::string fault_key(int target) const;
+    bool valid_target(int target, std::string& error) const;
+    void apply_faults();
+    bool bring_in();
+
+    std::string m_name;
+    std::string m_description;
+    SIM_CABLE m_cable;
+    std::vector<std::unique_ptr<SIM_TAP_DEVICE>> m_devices;
+    std::vector<SIM_DEVICE_INFO> m_infos;
+    std::vector<SIM_FAULTS> m_file_faults;  // [0] the cable, [1 + i] device i, last the port
+    std::unique_ptr<SIM_SPI_TARGET> m_spi;
+    SIM_CHAIN m_chain;
+    SIM_STATE_STORE m_store;
+    SIM_BOARD_LOCK m_lock;
+    uint64_t* m_tap_region = nullptr;
+    bool m_attached = false;
+};

@@ -1,0 +1,113 @@
+#include "sim_board_list.h"
+
+#include "sim_board.h"
+#include "sim_builtin_boards.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+std::string environment(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+}  // namespace
+
+std::string SIM_BOARD_LIST::list_text(const std::string& setting_value)
+{
+    std::string text = environment("ZENTREL_SIM_BOARDS");
+    if (text.empty())
+        text = setting_value;
+    return text.empty() ? "sample" : text;
+}
+
+std::vector<std::string> SIM_BOARD_LIST::entries(const std::string& list_text)
+{
+    std::vector<std::string> entries;
+    std::stringstream stream(list_text);
+    std::string entry;
+    while (std::getline(stream, entry, ':'))
+    {
+        size_t first = entry.find_first_not_of(" \t");
+        size_t last = entry.find_last_not_of(" \t");
+        if (first != std::string::npos)
+            entries.push_back(entry.substr(first, last - first + 1));
+    }
+    return entries;
+}
+
+bool SIM_BOARD_LIST::source(const std::string& entry, SIM_BOARD_SOURCE& source, std::string& error)
+{
+    source.entry = entry;
+    for (size_t i = 0; i < sim_builtin_board_count; ++i)
+        if (entry == sim_builtin_boards[i].name)
+        {
+            source.text = sim_builtin_boards[i].text;
+            source.default_name = entry;
+            return true;
+        }
+    std::ifstream in(entry, std::ios::binary);
+    if (!in)
+    {
+        error = "no built-in board and no board file \"" + entry + "\"";
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    source.text = text.str();
+    source.default_name = std::filesystem::path(entry).stem().string();
+    return true;
+}
+
+std::vector<std::string> SIM_BOARD_LIST::builtin_names()
+{
+    std::vector<std::string> names;
+    for (size_t i = 0; i < sim_builtin_board_count; ++i)
+        names.push_back(sim_builtin_boards[i].name);
+    return names;
+}
+
+std::string SIM_BOARD_LIST::state_root()
+{
+    std::string root = environment("ZENTREL_SIM_STATE");
+    if (!root.empty())
+        return root;
+    std::string state_home = environment("XDG_STATE_HOME");
+    if (state_home.empty())
+    {
+        std::string home = environment("HOME");
+        state_home = (home.empty() ? std::string("/tmp") : home) + "/.local/state";
+    }
+    return state_home + "/zentrel/sim";
+}
+
+std::unique_ptr<SIM_BOARD> SIM_BOARD_LIST::load(const std::string& entry, std::string& error)
+{
+    SIM_BOARD_SOURCE board_source;
+    if (!source(entry, board_source, error))
+        return nullptr;
+    return SIM_BOARD::load(board_source.text, board_source.default_name, state_root(), error);
+}
+
+std::unique_ptr<SIM_BOARD> SIM_BOARD_LIST::find(const std::string& wanted, const std::string& list_text,
+                                                std::string& error)
+{
+    for (const std::string& entry : entries(list_text))
+    {
+        std::string ignored;
+        std::unique_ptr<SIM_BOARD> board = load(entry, ignored);
+        if (board && (wanted.empty() || board->name() == wanted))
+            return board;
+    }
+    if (wanted.empty())
+    {
+        error = "the hardware list holds no board";
+        return nullptr;
+    }
+    return load(wanted, error);
+}

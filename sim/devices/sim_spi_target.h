@@ -1,0 +1,30 @@
+// What sits on the cable's active-serial port: a serial flash or another
+// device that speaks SPI. One call is one transaction with chip select low:
+// `write_bits` bits go out (byte 0 first, each byte most significant bit
+// first), then `read_bits` bits come back into `read` the same way.
+// Models of this kind are added to the model registry by the issues of the
+// algorithms that need them.
+#pragma once
+
+#include "sim_tap_device.h"
+
+class SIM_STATE_STORE;
+
+class SIM_SPI_TARGET
+{
+public:
+    virtual ~SIM_SPI_TARGET() = default;
+    virtual void transaction(const uint8_t* write, size_t write_bits, uint8_t* read, size_t read_bits) = 0;
+    virtual bool attach(SIM_STATE_STORE& store, const std::string& prefix)
+    {
+        (void)store;
+        (void)prefix;
+        return true;
+    }
+    virtual void describe_state(SIM_STATE_LINES& lines) const { (void)lines; }
+    virtual std::vector<SIM_FAULT_SWITCH> fault_switches() const { return {}; }
+    virtual void set_faults(const SIM_FAULTS& faults) { m_faults = faults; }
+
+protected:
+    SIM_FAULTS m_faults;
+};

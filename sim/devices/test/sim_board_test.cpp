@@ -1,0 +1,194 @@
+#include "sim_board.h"
+#include "sim_board_list.h"
+#include "sim_model_registry.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+const char* const two_devices = R"({
+  "name": "pair",
+  "cable": {"name": "ByteLancer II", "port": "USB-1", "features": "0x2000", "jtag_clock": 6000000,
+            "faults": {"port_in_use": true}},
+  "devices": [
+    {"name": "ZT1A", "idcode": "0x020B1EFD", "ir_length": 10, "boundary_length": 8,
+     "instructions": {"IDCODE": "0x006", "SAMPLE": "0x005", "EXTEST": "0x00F"}},
+    {"name": "NOID", "ir_length": 4, "server_knows": false, "faults": {"tdo_stuck": "high"}}
+  ]
+})";
+
+class SimBoardState : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_root = std::filesystem::temp_directory_path() /
+                 ("simboard-" + std::to_string(getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(m_root);
+    }
+    void TearDown() override { std::filesystem::remove_all(m_root); }
+
+    std::unique_ptr<SIM_BOARD> load(const char* text = two_devices)
+    {
+        std::string error;
+        auto board = SIM_BOARD::load(text, "fallback", m_root.string(), error);
+        EXPECT_TRUE(board) << error;
+        return board;
+    }
+
+    // EXTEST on the first device with the pattern, through the chain.
+    static void drive_pattern(SIM_BOARD& board, uint8_t pattern)
+    {
+        SIM_CHAIN& chain = board.chain();
+        chain.go_to(SIM_TAP_RESET);
+        chain.go_to(SIM_TAP_IRSHIFT);
+        uint8_t ir[4] = {0xFF, 0x00};  // NOID BYPASS (4 ones), then ZT1A EXTEST 0x00F
+        SIM_BIT_SOURCE in;
+        in.add(ir, 0, 14);
+        chain.shift(in, nullptr, 14, true);
+        chain.go_to(SIM_TAP_DRSHIFT);
+        uint8_t dr[2] = {uint8_t(pattern << 1), uint8_t(pattern >> 7)};  // one bypass bit first
+        SIM_BIT_SOURCE data;
+        data.add(dr, 0, 9);
+        chain.shift(data, nullptr, 9, true);
+        chain.go_to(SIM_TAP_IDLE);
+    }
+
+    std::filesystem::path m_root;
+};
+
+TEST(SimBoardList, EveryBuiltInBoardLoads)
+{
+    std::vector<std::string> names = SIM_BOARD_LIST::builtin_names();
+    ASSERT_FALSE(names.empty());
+    EXPECT_EQ(SIM_BOARD_LIST::list_text(""), "sample");
+    for (const std::string& name : names)
+    {
+        SIM_BOARD_SOURCE source;
+        std::string error;
+        ASSERT_TRUE(SIM_BOARD_LIST::source(name, source, error)) << error;
+        auto board = SIM_BOARD::load(source.text, source.default_name, "", error);
+        ASSERT_TRUE(board) << name << ": " << error;
+        EXPECT_EQ(board->name(), name);
+        EXPECT_GT(board->device_count(), 0u);
+    }
+}
+
+TEST(SimBoardList, EntriesAreSeparatedByColons)
+{
+    std::vector<std::string> entries = SIM_BOARD_LIST::entries("sample: /tmp/own board.json ::network");
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[1], "/tmp/own board.json");
+    SIM_BOARD_SOURCE source;
+    std::string error;
+    EXPECT_FALSE(SIM_BOARD_LIST::source("no_such_board", source, error));
+    EXPECT_NE(error.find("no_such_board"), std::string::npos);
+}
+
+TEST(SimBoard, BoardFilesThatDoNotFitAreRefusedWithTheReason)
+{
+    const struct
+    {
+        const char* text;
+        const char* reason;
+    } cases[] = {
+        {"[1, 2]", "not a JSON object"},
+        {R"({"devices": []})", "no \"cable\""},
+        {R"({"cable": {"name": "X"}, "devices": []})", "\"name\" and a \"port\""},
+        {R"({"cable": {"name": "X", "port": "P"}})", "no \"devices\""},
+        {R"({"name": "../elsewhere", "cable": {"name": "X", "port": "P"}, "devices": []})", "not a plain name"},
+        {R"({"cable": {"name": "X", "port": "P", "jtag_clock": 99, "clocks": [1000]}, "devices": []})", "clocks must"},
+        {R"({"cable": {"name": "X", "port": "P"}, "devices": [{"name": "D", "ir_length": 1}]})", "2 to 64"},
+        {R"({"cable": {"name": "X", "port": "P"}, "devices": [{"name": "D", "ir_length": 8, "idcode": "0x1234"}]})",
+         "bit 0 is 1"},
+        {R"({"cable": {"name": "X", "port": "P"}, "devices": [{"name": "D", "model": "quantum", "ir_length": 8}]})",
+         "unknown device model"},
+        {R"({"cable": {"name": "X", "port": "P"}, "devices": [{"name": "D", "ir_length": 4,
+            "instructions": {"IDCODE": "0x1F"}}]})", "fits 4 bits"},
+    };
+    for (const auto& c : cases)
+    {
+        std::string error;
+        EXPECT_FALSE(SIM_BOARD::load(c.text, "x", "", error)) << c.text;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
+}
+
+TEST_F(SimBoardState, TheBoundaryLatchesAndTheTapStateOutliveTheBoardObject)
+{
+    {
+        auto board = load();
+        ASSERT_TRUE(board->acquire(0, "test"));
+        std::string error;
+        board->clear_faults(1, "", error);  // let data pass the second device
+        drive_pattern(*board, 0xA7);
+        EXPECT_EQ(board->device(0).boundary_text(), "0xA7");
+        board->release();
+    }
+    auto again = load();
+    ASSERT_TRUE(again->acquire(0, "test"));
+    EXPECT_EQ(again->device(0).boundary_text(), "0xA7");
+    EXPECT_EQ(again->device(0).instruction(), 0x00Fu);  // still in EXTEST
+    EXPECT_EQ(again->chain().state(), SIM_TAP_IDLE);
+}
+
+TEST_F(SimBoardState, FaultSwitchesOverrideTheBoardFileAndAreForgottenAtReset)
+{
+    auto board = load();
+    ASSERT_TRUE(board->acquire(0, "test"));
+    EXPECT_EQ(board->faults(-1).count("port_in_use"), 1u);
+    EXPECT_EQ(board->faults(1).at("tdo_stuck"), "high");
+
+    std::string error;
+    EXPECT_TRUE(board->set_fault(0, "wrong_idcode", "0x12345679", error)) << error;
+    EXPECT_TRUE(board->clear_faults(-1, "port_in_use", error));
+    EXPECT_FALSE(board->set_fault(0, "melt", "1", error));
+    EXPECT_NE(error.find("no fault switch \"melt\""), std::string::npos);
+    EXPECT_FALSE(board->set_fault(5, "tdo_stuck", "low", error));
+    board->release();
+
+    auto other = load();  // another process would see the same
+    ASSERT_TRUE(other->acquire(0, "test"));
+    EXPECT_EQ(other->faults(0).at("wrong_idcode"), "0x12345679");
+    EXPECT_EQ(other->device(0).reset_idcode(), 0x12345679u);
+    EXPECT_EQ(other->faults(-1).count("port_in_use"), 0u);
+
+    other->reset_state();
+    EXPECT_EQ(other->faults(0).count("wrong_idcode"), 0u);
+    EXPECT_EQ(other->faults(-1).count("port_in_use"), 1u);  // the board file's switch is back
+}
+
+TEST_F(SimBoardState, ResetRebuildsTheMemories)
+{
+    auto board = load();
+    ASSERT_TRUE(board->acquire(0, "test"));
+    std::string error;
+    board->clear_faults(1, "", error);
+    drive_pattern(*board, 0x3C);
+    board->reset_state();
+    EXPECT_EQ(board->device(0).boundary_text(), "0x00");
+    EXPECT_EQ(board->chain().state(), SIM_TAP_RESET);
+}
+
+TEST(SimBoard, DevicesTheBoardFileLeavesOpenComeFromTheDeviceDatabase)
+{
+    SIM_MODEL_REGISTRY::instance().set_device_database([](const std::string& name) {
+        std::optional<SIM_DEVICE_DESCRIPTION> found;
+        if (name == "ZDB1")
+            found = SIM_DEVICE_DESCRIPTION{"ZDB1", 0x0ABCDEFD, 0x0FFFFFFF, 10, {{"IDCODE", 0x006}, {"USERCODE", 0x007}}};
+        return found;
+    });
+    std::string error;
+    auto board = SIM_BOARD::load(R"({"cable": {"name": "X", "port": "P"}, "devices": [{"name": "ZDB1"}]})", "x", "",
+                                 error);
+    SIM_MODEL_REGISTRY::instance().set_device_database({});
+    ASSERT_TRUE(board) << error;
+    EXPECT_EQ(board->device(0).ir_length(), 10u);
+    EXPECT_EQ(board->device(0).reset_idcode(), 0x0ABCDEFDu);
+    EXPECT_EQ(board->device(0).instruction_name(0x007), "USERCODE");
+    EXPECT_EQ(board->device_info(0).idcode_mask, 0x0FFFFFFFu);
+}
+
+}  // namespace

@@ -1,0 +1,38 @@
+// The lock of one board's chain between processes: an flock() on a file in
+// the board's state folder, so the kernel drops it when the holder dies.
+//
+// acquire() polls until the lock is free or the time-out has passed. On the
+// virtual clock each poll advances the clock by 40 ms and pauses 1 ms for
+// real, so the other process can still finish and let go, yet a 10 s wait
+// costs a quarter of a second; on the real clock it polls every 5 ms.
+//
+// A lock without a file (empty path) is always free: a board kept in memory
+// belongs to its process alone.
+#pragma once
+
+#include <string>
+
+class SIM_BOARD_LOCK
+{
+public:
+    explicit SIM_BOARD_LOCK(std::string path);
+    ~SIM_BOARD_LOCK();
+    SIM_BOARD_LOCK(const SIM_BOARD_LOCK&) = delete;
+    SIM_BOARD_LOCK& operator=(const SIM_BOARD_LOCK&) = delete;
+
+    bool acquire(unsigned timeout_ms);
+    void release();
+    bool held() const { return m_held; }
+
+    // A line naming the holder ("<pid> <application>"), kept beside the lock
+    // while it is held, for the message of a waiter that gives up.
+    void set_owner(const std::string& text);
+    std::string owner() const;
+
+private:
+    bool try_lock();
+
+    std::string m_path;
+    int m_fd = -1;
+    bool m_held = false;
+};

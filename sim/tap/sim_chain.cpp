@@ -1,0 +1,232 @@
+#include "sim_chain.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+// Long shifts go through the devices in pieces of this many bits, so the
+// working buffers stay in the cache.
+const size_t chunk_bits = size_t(1) << 16;
+
+}  // namespace
+
+SIM_CHAIN::SIM_CHAIN() : m_ping(chunk_bits), m_pong(chunk_bits) {}
+
+void SIM_CHAIN::add_device(SIM_TAP_DEVICE* device)
+{
+    m_devices.push_back(device);
+}
+
+bool SIM_CHAIN::tdo() const
+{
+    if (m_devices.empty())
+        return true;
+    if (m_state == SIM_TAP_DRSHIFT)
+        return m_devices.back()->dr_next_out();
+    if (m_state == SIM_TAP_IRSHIFT)
+        return m_devices.back()->ir_next_out();
+    return true;
+}
+
+void SIM_CHAIN::enter(SIM_TAP_STATE from, SIM_TAP_STATE to)
+{
+    switch (to)
+    {
+    case SIM_TAP_RESET:
+        // Held in reset too: a chain that starts there gets its reset
+        // instructions from the first clock.
+        (void)from;
+        reset_devices();
+        break;
+    case SIM_TAP_DRCAPTURE:
+        for (SIM_TAP_DEVICE* device : m_devices)
+            device->capture_dr();
+        break;
+    case SIM_TAP_IRCAPTURE:
+        for (SIM_TAP_DEVICE* device : m_devices)
+            device->capture_ir();
+        break;
+    case SIM_TAP_DRUPDATE:
+        for (SIM_TAP_DEVICE* device : m_devices)
+            device->update_dr();
+        break;
+    case SIM_TAP_IRUPDATE:
+        for (SIM_TAP_DEVICE* device : m_devices)
+            device->update_ir();
+        break;
+    default:
+        break;
+    }
+}
+
+void SIM_CHAIN::shift_chunk(bool ir, uint8_t* in, uint8_t* out, size_t n)
+{
+    if (m_devices.empty())
+    {
+        sim_bits::fill(out, 0, n, true);
+        return;
+    }
+    uint8_t* result = out;
+    for (SIM_TAP_DEVICE* device : m_devices)
+    {
+        if (ir)
+            device->shift_ir(in, out, n);
+        else
+            device->shift_dr(in, out, n);
+        std::swap(in, out);
+    }
+    // Each device's output feeds the next; after an even number of devices
+    // the last output sits in the buffer the first input came in.
+    if (in != result)
+        sim_bits::copy(result, 0, in, 0, n);
+}
+
+bool SIM_CHAIN::clock(bool tms, bool tdi)
+{
+    bool out = tdo();
+    if (m_state == SIM_TAP_DRSHIFT)
+    {
+        bool bit = tdi;
+        for (SIM_TAP_DEVICE* device : m_devices)
+            bit = device->shift_dr_bit(bit);
+    }
+    else if (m_state == SIM_TAP_IRSHIFT)
+    {
+        bool bit = tdi;
+        for (SIM_TAP_DEVICE* device : m_devices)
+            bit = device->shift_ir_bit(bit);
+    }
+    else if (m_state == SIM_TAP_IDLE)
+    {
+        notify_idle(1);
+    }
+    SIM_TAP_STATE from = m_state;
+    m_state = sim_tap_next(m_state, tms);
+    ++m_clocks;
+    enter(from, m_state);
+    return out;
+}
+
+void SIM_CHAIN::notify_idle(uint64_t clocks)
+{
+    for (SIM_TAP_DEVICE* device : m_devices)
+        device->on_idle(clocks);
+}
+
+void SIM_CHAIN::reset_devices()
+{
+    for (SIM_TAP_DEVICE* device : m_devices)
+        device->tap_reset();
+}
+
+void SIM_CHAIN::stay(uint64_t clocks)
+{
+    m_clocks += clocks;
+    if (m_state == SIM_TAP_IDLE)
+        notify_idle(clocks);
+    else if (m_state == SIM_TAP_RESET && clocks)
+        reset_devices();
+}
+
+void SIM_CHAIN::idle(uint64_t clocks)
+{
+    stay(clocks);
+}
+
+void SIM_CHAIN::go_to(SIM_TAP_STATE target)
+{
+    if (target == m_state && target != SIM_TAP_RESET)
+        return;
+    uint32_t tms = 0;
+    unsigned steps = sim_tap_path(m_state, target, &tms);
+    for (unsigned step = 0; step < steps; ++step)
+        clock((tms >> step) & 1, true);
+}
+
+void SIM_CHAIN::shift(const SIM_BIT_SOURCE& in, const SIM_BIT_SINK* out, size_t n, bool exit,
+                      const PROGRESS& progress)
+{
+    if (!sim_tap_is_shift(m_state) || n == 0)
+        return;
+    bool ir = m_state == SIM_TAP_IRSHIFT;
+    for (size_t pos = 0; pos < n; pos += chunk_bits)
+    {
+        size_t count = std::min(chunk_bits, n - pos);
+        in.read(pos, m_ping.data(), count);
+        shift_chunk(ir, m_ping.data(), m_pong.data(), count);
+        if (out)
+            out->write(pos, m_pong.data(), count);
+        m_clocks += count;
+        if (progress)
+            progress(pos + count);
+    }
+    if (exit)
+        m_state = ir ? SIM_TAP_IREXIT1 : SIM_TAP_DREXIT1;
+}
+
+void SIM_CHAIN::sequence(size_t n, const uint8_t* tdi, const uint8_t* tms, uint8_t* tdo_bits)
+{
+    size_t i = 0;
+    while (i < n)
+    {
+        bool tms_now = tms && sim_bits::get(tms, i);
+        // Runs that keep the state: TMS low in a shift, idle or pause state,
+        // TMS high in Test-Logic-Reset.
+        bool holds = m_state == SIM_TAP_RESET ? tms_now
+                                              : !tms_now && (sim_tap_is_shift(m_state) || m_state == SIM_TAP_IDLE ||
+                                                             m_state == SIM_TAP_DRPAUSE || m_state == SIM_TAP_IRPAUSE);
+        if (!holds)
+        {
+            bool out = clock(tms_now, tdi && sim_bits::get(tdi, i));
+            if (tdo_bits)
+                sim_bits::set(tdo_bits, i, out);
+            ++i;
+            continue;
+        }
+        size_t end = tms ? sim_bits::find(tms, i, n, !tms_now) : n;
+        size_t run = end - i;
+        if (sim_tap_is_shift(m_state))
+        {
+            SIM_BIT_SOURCE source;
+            if (tdi)
+                source.add(tdi, i, run);
+            else
+                source.add_fill(false, run);
+            SIM_BIT_SINK sink;
+            sink.add(0, tdo_bits, i, run);
+            shift(source, &sink, run, false);
+        }
+        else
+        {
+            stay(run);
+            if (tdo_bits)
+                sim_bits::fill(tdo_bits, i, run, true);
+        }
+        i = end;
+    }
+}
+
+std::vector<uint64_t> SIM_CHAIN::save_state() const
+{
+    std::vector<uint64_t> saved;
+    saved.push_back(m_state);
+    for (SIM_TAP_DEVICE* device : m_devices)
+        saved.push_back(device->instruction());
+    return saved;
+}
+
+void SIM_CHAIN::restore_state(const std::vector<uint64_t>& saved)
+{
+    if (saved.size() != m_devices.size() + 1 || saved[0] >= SIM_TAP_STATE_COUNT)
+    {
+        // Nothing usable was kept: the chain is as after power-up.
+        m_state = SIM_TAP_RESET;
+        for (SIM_TAP_DEVICE* device : m_devices)
+            device->tap_reset();
+        return;
+    }
+    m_state = SIM_TAP_STATE(saved[0]);
+    for (size_t i = 0; i < m_devices.size(); ++i)
+        m_devices[i]->restore_instruction(saved[i + 1]);
+}

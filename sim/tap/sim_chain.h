@@ -1,0 +1,71 @@
+// One JTAG chain: the TAP controller that all its devices share (they see the
+// same TCK and TMS), and the data path from TDI through every device to TDO.
+// Devices are listed from the TDI end.
+//
+// Two ways in, one state machine: clock() and sequence() take TMS and TDI
+// clock by clock (pin level), go_to(), idle() and shift() are the register
+// level the JTAG client uses. sequence() finds runs of clocks that only shift
+// data or wait and hands them to the word-wide paths, so a pin-level stream
+// costs about what the same scans cost at register level.
+//
+// TDO as sampled before a clock's rising edge is the bit the last device
+// moves out on that clock; outside the shift states TDO is not driven and
+// reads high.
+#pragma once
+
+#include "sim_bit_buffer.h"
+#include "sim_bit_sink.h"
+#include "sim_bit_source.h"
+#include "sim_tap_device.h"
+#include "sim_tap_state.h"
+
+#include <functional>
+#include <vector>
+
+class SIM_CHAIN
+{
+public:
+    using PROGRESS = std::function<void(size_t bits_done)>;
+
+    SIM_CHAIN();
+
+    void add_device(SIM_TAP_DEVICE* device);  // not owned
+    size_t size() const { return m_devices.size(); }
+    SIM_TAP_DEVICE* device(size_t index) const { return m_devices[index]; }
+    SIM_TAP_STATE state() const { return m_state; }
+    // TCK clocks given since the chain was made.
+    uint64_t clocks() const { return m_clocks; }
+
+    bool clock(bool tms, bool tdi);
+    // n clocks; null tdi or tms give 0 on that pin; tdo (may be null) gets
+    // one bit per clock.
+    void sequence(size_t n, const uint8_t* tdi, const uint8_t* tms, uint8_t* tdo);
+    void go_to(SIM_TAP_STATE target);
+    // Clocks in the current state with TMS holding it (high in
+    // Test-Logic-Reset, low elsewhere); meant for the stable states.
+    void idle(uint64_t clocks);
+    // n bits in the current shift state; with exit the last clock raises TMS
+    // and the controller moves on to Exit1. Outside a shift state nothing
+    // is shifted.
+    void shift(const SIM_BIT_SOURCE& in, const SIM_BIT_SINK* out, size_t n, bool exit,
+               const PROGRESS& progress = PROGRESS());
+    bool tdo() const;
+
+    // The state kept between program runs: the controller state and each
+    // device's current instruction.
+    std::vector<uint64_t> save_state() const;
+    void restore_state(const std::vector<uint64_t>& saved);
+
+private:
+    void enter(SIM_TAP_STATE from, SIM_TAP_STATE to);
+    void shift_chunk(bool ir, uint8_t* in, uint8_t* out, size_t n);
+    void stay(uint64_t clocks);
+    void notify_idle(uint64_t clocks);
+    void reset_devices();
+
+    std::vector<SIM_TAP_DEVICE*> m_devices;
+    SIM_TAP_STATE m_state = SIM_TAP_RESET;
+    uint64_t m_clocks = 0;
+    SIM_BIT_BUFFER m_ping;
+    SIM_BIT_BUFFER m_pong;
+};

@@ -1,0 +1,36 @@
+// One data path of a simulated device: what sits between TDI and TDO while
+// an instruction selects it.
+//
+// The chain calls capture() on entering Capture-DR, shift() for the clocks
+// spent in Shift-DR, and update() on entering Update-DR. shift() moves n
+// bits at once: in bit 0 enters first, out bit k is the bit that leaves at
+// the k-th clock. Shifting n bits in one call must give what n single-bit
+// calls would give, so the chain can cut a long scan into pieces of any
+// size and models can work word by word.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+class SIM_DATA_REGISTER
+{
+public:
+    virtual ~SIM_DATA_REGISTER() = default;
+
+    virtual void capture() {}
+    virtual void shift(const uint8_t* in, uint8_t* out, size_t n) = 0;
+    // One clock of shift(): the bit that leaves. Pin-level streams that
+    // change state on every clock come this way.
+    virtual bool shift_bit(bool in)
+    {
+        uint8_t in_bits[16] = {uint8_t(in ? 1 : 0)}, out_bits[16] = {};
+        shift(in_bits, out_bits, 1);
+        return out_bits[0] & 1;
+    }
+    // The bit that the next clock in Shift-DR moves out (what TDO shows).
+    virtual bool next_out() const = 0;
+    virtual void update() {}
+    // The register's length in bits; 0 for a stream that has none (a
+    // configuration port that takes any number of bits).
+    virtual size_t length() const = 0;
+};

@@ -1,0 +1,187 @@
+#include "sim_state_store.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const char region_magic[8] = {'Z', 'S', 'I', 'M', 'R', 'E', 'G', '1'};
+const uint32_t ready_mark = 0x52454459;  // "READY" enough to tell a finished file
+const size_t header_size = 64;
+
+struct HEADER
+{
+    char magic[8];
+    uint64_t size;
+    uint32_t ready;
+};
+
+}  // namespace
+
+struct SIM_STATE_STORE::MAPPING
+{
+    uint8_t* base = nullptr;  // header + data (or data alone in memory)
+    size_t total = 0;
+    bool mapped_file = false;
+    size_t size = 0;
+    INIT init;
+    std::unique_ptr<uint8_t[]> memory;
+
+    uint8_t* data() { return mapped_file ? base + header_size : base; }
+    ~MAPPING()
+    {
+        if (mapped_file && base)
+            munmap(base, total);
+    }
+};
+
+SIM_STATE_STORE::SIM_STATE_STORE(std::string folder) : m_folder(std::move(folder)) {}
+
+SIM_STATE_STORE::~SIM_STATE_STORE() = default;
+
+bool SIM_STATE_STORE::prepare()
+{
+    if (!persistent())
+        return true;
+    std::error_code error;
+    std::filesystem::create_directories(m_folder, error);
+    return std::filesystem::is_directory(m_folder, error);
+}
+
+std::string SIM_STATE_STORE::path(const std::string& name) const
+{
+    return m_folder + "/" + name;
+}
+
+uint8_t* SIM_STATE_STORE::region(const std::string& name, size_t size, INIT init)
+{
+    auto found = m_regions.find(name);
+    if (found != m_regions.end())
+        return found->second->data();
+
+    auto mapping = std::make_unique<MAPPING>();
+    mapping->size = size;
+    mapping->init = std::move(init);
+    if (!persistent())
+    {
+        mapping->memory.reset(new uint8_t[size ? size : 1]());
+        mapping->base = mapping->memory.get();
+        if (mapping->init)
+            mapping->init(mapping->base, size);
+        uint8_t* data = mapping->data();
+        m_regions[name] = std::move(mapping);
+        return data;
+    }
+    if (!prepare())
+        return nullptr;
+
+    int fd = open(path(name + ".bin").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return nullptr;
+    size_t total = header_size + size;
+    struct stat info;
+    bool fresh = fstat(fd, &info) != 0 || size_t(info.st_size) != total;
+    if (fresh && ftruncate(fd, off_t(total)) != 0)
+    {
+        close(fd);
+        return nullptr;
+    }
+    void* base = mmap(nullptr, total, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    close(fd);  // the mapping keeps the file
+    if (base == MAP_FAILED)
+        return nullptr;
+    mapping->base = static_cast<uint8_t*>(base);
+    mapping->total = total;
+    mapping->mapped_file = true;
+
+    HEADER* header = reinterpret_cast<HEADER*>(mapping->base);
+    if (fresh || std::memcmp(header->magic, region_magic, 8) != 0 || header->size != size ||
+        header->ready != ready_mark)
+    {
+        header->ready = 0;
+        std::memset(mapping->data(), 0, size);
+        if (mapping->init)
+            mapping->init(mapping->data(), size);
+        std::memcpy(header->magic, region_magic, 8);
+        header->size = size;
+        header->ready = ready_mark;
+    }
+    uint8_t* data = mapping->data();
+    m_regions[name] = std::move(mapping);
+    return data;
+}
+
+void SIM_STATE_STORE::reinit_regions()
+{
+    for (auto& [name, mapping] : m_regions)
+    {
+        std::memset(mapping->data(), 0, mapping->size);
+        if (mapping->init)
+            mapping->init(mapping->data(), mapping->size);
+    }
+}
+
+bool SIM_STATE_STORE::read_text(const std::string& name, std::string& text) const
+{
+    if (!persistent())
+    {
+        auto found = m_memory_texts.find(name);
+        if (found == m_memory_texts.end())
+            return false;
+        text = found->second;
+        return true;
+    }
+    std::ifstream in(path(name), std::ios::binary);
+    if (!in)
+        return false;
+    std::ostringstream all;
+    all << in.rdbuf();
+    text = all.str();
+    return true;
+}
+
+bool SIM_STATE_STORE::write_text(const std::string& name, const std::string& text)
+{
+    if (!persistent())
+    {
+        m_memory_texts[name] = text;
+        return true;
+    }
+    if (!prepare())
+        return false;
+    // Written beside the file and renamed over it, so a reader sees the old
+    // or the new text, never a part.
+    std::string temporary = path(name) + ".tmp" + std::to_string(getpid());
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (!out)
+            return false;
+        out << text;
+        if (!out.flush())
+            return false;
+    }
+    if (std::rename(temporary.c_str(), path(name).c_str()) != 0)
+    {
+        std::remove(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+void SIM_STATE_STORE::remove_text(const std::string& name)
+{
+    if (!persistent())
+    {
+        m_memory_texts.erase(name);
+        return;
+    }
+    std::remove(path(name).c_str());
+}

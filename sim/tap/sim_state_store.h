@@ -1,0 +1,55 @@
+// The state folder of one board: memory regions mapped from files, so what a
+// device holds outlives the process and is shared live between processes,
+// and small text files for the rest (the JTAG server's view of the chain,
+// cable parameters, fault switches).
+//
+// A region file is a 64-byte header (magic, size, a ready mark) and the data.
+// A region that is new, of another size, or was left half-made (no ready
+// mark) is filled by the caller's init function before the mark is set.
+// Callers map and re-initialise regions only while they hold the board lock,
+// so no two processes ever build the same region at once.
+//
+// An empty folder name gives a store in memory only: regions are private to
+// the process and text files are kept in a map.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+class SIM_STATE_STORE
+{
+public:
+    using INIT = std::function<void(uint8_t* data, size_t size)>;
+
+    explicit SIM_STATE_STORE(std::string folder);
+    ~SIM_STATE_STORE();
+    SIM_STATE_STORE(const SIM_STATE_STORE&) = delete;
+    SIM_STATE_STORE& operator=(const SIM_STATE_STORE&) = delete;
+
+    const std::string& folder() const { return m_folder; }
+    bool persistent() const { return !m_folder.empty(); }
+    // Creates the folder when it is missing; false when it cannot be made.
+    bool prepare();
+
+    // The region's data, mapped once; null when the file cannot be made or
+    // mapped. A second call with the same name returns the same mapping.
+    uint8_t* region(const std::string& name, size_t size, INIT init);
+    // Runs every mapped region's init again (the board is reset).
+    void reinit_regions();
+
+    // Text files in the folder, replaced atomically.
+    bool read_text(const std::string& name, std::string& text) const;
+    bool write_text(const std::string& name, const std::string& text);
+    void remove_text(const std::string& name);
+    std::string path(const std::string& name) const;
+
+private:
+    struct MAPPING;
+    std::string m_folder;
+    std::map<std::string, std::unique_ptr<MAPPING>> m_regions;
+    std::map<std::string, std::string> m_memory_texts;
+};

@@ -1,0 +1,216 @@
+#include "sim_chain.h"
+#include "sim_stream_register.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace {
+
+// Three standard devices, TDI end first: A (IR 10, IDCODE, USERCODE, a
+// 24-cell boundary register), B (IR 4, no IDCODE), C (IR 8, IDCODE).
+struct BOARD
+{
+    std::vector<std::unique_ptr<SIM_TAP_DEVICE>> devices;
+    SIM_CHAIN chain;
+    // Two model registers of A: a stream (0x002) and a 100-bit register (0x00C).
+    SIM_STREAM_REGISTER stream;
+    std::vector<uint8_t> memory = std::vector<uint8_t>(4096 + 8);
+    uint64_t received = 0;
+    SIM_SHIFT_REGISTER long_register{100};
+
+    BOARD()
+    {
+        stream.bind(memory.data(), 4096 * 8, &received);
+        auto a = std::make_unique<SIM_TAP_DEVICE>("A", 10);
+        a->set_idcode(0x020B1EFD);
+        a->set_usercode(0x12345678);
+        a->set_boundary_length(24);
+        a->define_instruction(SIM_INSTR_IDCODE, 0x006);
+        a->define_instruction(SIM_INSTR_USERCODE, 0x007);
+        a->define_instruction(SIM_INSTR_SAMPLE, 0x005);
+        a->define_instruction(SIM_INSTR_EXTEST, 0x00F);
+        a->define_instruction(0x002, "STREAM", &stream);
+        a->define_instruction(0x00C, "LONG", &long_register);
+        auto b = std::make_unique<SIM_TAP_DEVICE>("B", 4);
+        auto c = std::make_unique<SIM_TAP_DEVICE>("C", 8);
+        c->set_idcode(0x0A0B2EFD);
+        c->define_instruction(SIM_INSTR_IDCODE, 0x01);
+        devices.push_back(std::move(a));
+        devices.push_back(std::move(b));
+        devices.push_back(std::move(c));
+        for (auto& device : devices)
+            chain.add_device(device.get());
+        reset();
+    }
+
+    void reset()
+    {
+        chain.go_to(SIM_TAP_RESET);
+        chain.go_to(SIM_TAP_IDLE);
+    }
+
+    // A whole scan at register level: from Run-Test/Idle through the
+    // shift state and Update back to Run-Test/Idle.
+    uint64_t scan(bool ir, uint64_t value, unsigned n, uint64_t* high_part = nullptr)
+    {
+        chain.go_to(ir ? SIM_TAP_IRSHIFT : SIM_TAP_DRSHIFT);
+        uint8_t in[16] = {}, out[16] = {};
+        sim_bits::from_value(in, 0, value, n > 64 ? 64 : n);
+        SIM_BIT_SOURCE source;
+        source.add(in, 0, n);
+        SIM_BIT_SINK sink;
+        sink.add(0, out, 0, n);
+        chain.shift(source, &sink, n, true);
+        chain.go_to(SIM_TAP_IDLE);
+        if (high_part)
+            *high_part = n > 64 ? sim_bits::to_value(out, 64, n - 64) : 0;
+        return sim_bits::to_value(out, 0, n > 64 ? 64 : n);
+    }
+};
+
+TEST(SimChain, AfterResetTheDataRegistersHoldTheIdcodesAndBypassBits)
+{
+    BOARD board;
+    uint64_t high = 0;
+    // TDO side first: C's IDCODE, B's bypass bit (0), A's IDCODE.
+    uint64_t low = board.scan(false, ~uint64_t(0), 65, &high);
+    EXPECT_EQ(low & 0xFFFFFFFF, 0x0A0B2EFDu);
+    EXPECT_EQ((low >> 32) & 1, 0u);
+    EXPECT_EQ((low >> 33) | (high << 31), 0x020B1EFDu);
+}
+
+TEST(SimChain, InstructionCaptureEndsInZeroOneForEveryDevice)
+{
+    BOARD board;
+    // 8 + 4 + 10 bits: C, B, A from the TDO side, each "...0001".
+    uint64_t captured = board.scan(true, 0x3FFFFF, 22);
+    EXPECT_EQ(captured & 0xFF, 0x01u);
+    EXPECT_EQ((captured >> 8) & 0xF, 0x1u);
+    EXPECT_EQ((captured >> 12) & 0x3FF, 0x001u);
+}
+
+TEST(SimChain, LoadedInstructionsSelectTheirRegisters)
+{
+    BOARD board;
+    // IR stream from the TDO side: C BYPASS, B BYPASS, A USERCODE.
+    board.scan(true, 0xFFull | (0xFull << 8) | (0x007ull << 12), 22);
+    EXPECT_EQ(board.devices[0]->instruction(), 0x007u);
+    // DR: C and B in bypass (one bit each), then A's USERCODE.
+    uint64_t captured = board.scan(false, 0, 34);
+    EXPECT_EQ(captured & 0x3, 0u);
+    EXPECT_EQ(captured >> 2, 0x12345678u);
+
+    // An undefined opcode acts as BYPASS: one bit of delay.
+    board.scan(true, 0xFFull | (0xFull << 8) | (0x155ull << 12), 22);
+    EXPECT_EQ(board.scan(false, 0x4, 3), 0x0u);  // the 1 has not come through
+    EXPECT_EQ(board.scan(false, 0x1, 3), 0x0u);  // captured 0s shift out first
+}
+
+TEST(SimChain, BoundaryScanPreloadThenExtestDrivesAndCapturesTheLatches)
+{
+    BOARD board;
+    SIM_BIT_BUFFER core(24);
+    sim_bits::from_value(core.data(), 0, 0xC0FFEE, 24);
+    board.devices[0]->set_core_pins(core);
+    auto load_a = [&](uint64_t instruction) { board.scan(true, 0xFFull | (0xFull << 8) | (instruction << 12), 22); };
+
+    load_a(0x005);  // SAMPLE/PRELOAD: capture shows the core's pins
+    uint64_t sampled = board.scan(false, uint64_t(0xA5A5A5) << 2, 26);
+    EXPECT_EQ(sampled >> 2, 0xC0FFEEu);
+    EXPECT_EQ(board.devices[0]->boundary_text(), "0xA5A5A5");
+
+    load_a(0x00F);  // EXTEST drives the preloaded latches onto the pins
+    uint64_t driven = board.scan(false, uint64_t(0x123456) << 2, 26);
+    EXPECT_EQ(driven >> 2, 0xA5A5A5u);
+    EXPECT_EQ(board.devices[0]->boundary_text(), "0x123456");
+}
+
+TEST(SimChain, FiveClocksWithTmsHighResetFromAnyState)
+{
+    BOARD board;
+    board.scan(true, 0xFFull | (0xFull << 8) | (0x007ull << 12), 22);
+    board.chain.go_to(SIM_TAP_DRPAUSE);
+    for (int i = 0; i < 5; ++i)
+        board.chain.clock(true, false);
+    EXPECT_EQ(board.chain.state(), SIM_TAP_RESET);
+    EXPECT_EQ(board.devices[0]->instruction(), 0x006u);  // IDCODE again
+    EXPECT_EQ(board.devices[1]->instruction(), 0xFu);    // no IDCODE: BYPASS
+}
+
+// sequence() with its run fast paths must give, bit for bit, what single
+// clocks give, whatever the mix of scans, pauses and state changes.
+TEST(SimChain, SequenceMatchesClockByClock)
+{
+    std::mt19937 generator(7);
+    uint64_t streamed = 0;
+    for (int round = 0; round < 20; ++round)
+    {
+        size_t n = 2000 + generator() % 3000;
+        std::vector<uint8_t> tms((n + 7) / 8 + 8), tdi((n + 7) / 8 + 8);
+        for (size_t i = 0; i < n;)
+        {
+            // Runs of TMS low of random length with a few TMS-high clocks.
+            size_t run = generator() % 150;
+            i += run;
+            for (unsigned k = 0; k < 1 + generator() % 3 && i < n; ++k, ++i)
+                sim_bits::set(tms.data(), i, true);
+        }
+        for (uint8_t& byte : tdi)
+            byte = uint8_t(generator());
+
+        BOARD fast, slow;
+        for (BOARD* board : {&fast, &slow})
+            board->devices[0]->restore_instruction(round % 2 ? 0x002 : 0x00C);
+        std::vector<uint8_t> fast_tdo(tms.size()), slow_tdo(tms.size());
+        fast.chain.sequence(n, tdi.data(), tms.data(), fast_tdo.data());
+        for (size_t i = 0; i < n; ++i)
+            sim_bits::set(slow_tdo.data(), i,
+                          slow.chain.clock(sim_bits::get(tms.data(), i), sim_bits::get(tdi.data(), i)));
+        ASSERT_TRUE(sim_bits::equal(fast_tdo.data(), 0, slow_tdo.data(), 0, n)) << "round " << round;
+        ASSERT_EQ(fast.chain.state(), slow.chain.state());
+        ASSERT_EQ(fast.chain.clocks(), slow.chain.clocks());
+        for (size_t d = 0; d < 3; ++d)
+            ASSERT_EQ(fast.devices[d]->instruction(), slow.devices[d]->instruction());
+        ASSERT_EQ(fast.devices[0]->boundary_text(), slow.devices[0]->boundary_text());
+        ASSERT_EQ(fast.received, slow.received);
+        ASSERT_EQ(fast.memory, slow.memory);
+        ASSERT_TRUE(sim_bits::equal(fast.long_register.bits().data(), 0, slow.long_register.bits().data(), 0, 100));
+        streamed += fast.received;
+    }
+    EXPECT_GT(streamed, 0u);  // the stream register took part
+}
+
+TEST(SimChain, FaultSwitchesBreakTheChainAndTheIdentity)
+{
+    BOARD board;
+    board.devices[2]->set_faults({{"wrong_idcode", "0x0ABCDEF1"}});
+    board.reset();
+    EXPECT_EQ(board.scan(false, ~uint64_t(0), 32), 0x0ABCDEF1u);
+
+    board.devices[1]->set_faults({{"tdo_stuck", "low"}});
+    board.devices[2]->set_faults({});
+    board.reset();
+    // C still answers, but what passes B is lost: A's IDCODE reads as 0.
+    uint64_t high = 0;
+    uint64_t low = board.scan(false, ~uint64_t(0), 65, &high);
+    EXPECT_EQ(low & 0xFFFFFFFF, 0x0A0B2EFDu);
+    EXPECT_EQ((low >> 32) | (high << 32), 0u);
+}
+
+TEST(SimChain, AChainWithoutDevicesReadsHigh)
+{
+    SIM_CHAIN empty;
+    empty.go_to(SIM_TAP_DRSHIFT);
+    uint8_t out[8] = {};
+    SIM_BIT_SOURCE zeros;
+    zeros.add_fill(false, 16);
+    SIM_BIT_SINK sink;
+    sink.add(0, out, 0, 16);
+    empty.shift(zeros, &sink, 16, true);
+    EXPECT_EQ(sim_bits::to_value(out, 0, 16), 0xFFFFu);
+}
+
+}  // namespace

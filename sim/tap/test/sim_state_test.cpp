@@ -1,0 +1,92 @@
+#include "sim_board_lock.h"
+#include "sim_state_store.h"
+#include "sim_tap_device.h"
+
+#include "genutil.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+namespace {
+
+class SimStateFolder : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_folder = std::filesystem::temp_directory_path() /
+                   ("simtap-" + std::to_string(getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(m_folder);
+    }
+    void TearDown() override { std::filesystem::remove_all(m_folder); }
+    std::filesystem::path m_folder;
+};
+
+TEST_F(SimStateFolder, RegionsOutliveTheStoreAndAreBuiltOnce)
+{
+    int inits = 0;
+    auto init = [&inits](uint8_t* data, size_t size) {
+        ++inits;
+        std::memset(data, 0xFF, size);
+    };
+    {
+        SIM_STATE_STORE store(m_folder.string());
+        uint8_t* data = store.region("memory", 4096, init);
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(data[4095], 0xFF);
+        data[10] = 0x42;
+        EXPECT_EQ(store.region("memory", 4096, init), data);
+    }
+    SIM_STATE_STORE again(m_folder.string());
+    uint8_t* data = again.region("memory", 4096, init);
+    EXPECT_EQ(data[10], 0x42);
+    EXPECT_EQ(inits, 1);
+
+    again.reinit_regions();
+    EXPECT_EQ(data[10], 0xFF);
+    // Another size is another memory: built anew.
+    SIM_STATE_STORE resized(m_folder.string());
+    EXPECT_EQ(resized.region("memory", 100, init)[10], 0xFF);
+    EXPECT_EQ(inits, 3);
+}
+
+TEST_F(SimStateFolder, DeviceStateIsKeptInTheRegion)
+{
+    SIM_STATE_STORE store(m_folder.string());
+    {
+        SIM_TAP_DEVICE device("A", 10);
+        device.set_usercode(0xCAFEF00D);
+        device.set_boundary_length(12);
+        ASSERT_TRUE(device.attach(store, "d0-A"));
+        EXPECT_EQ(device.usercode(), 0xCAFEF00Du);
+    }
+    SIM_STATE_STORE other(m_folder.string());
+    SIM_TAP_DEVICE device("A", 10);
+    device.set_usercode(0x11111111);  // a default only: the kept value wins
+    device.set_boundary_length(12);
+    ASSERT_TRUE(device.attach(other, "d0-A"));
+    EXPECT_EQ(device.usercode(), 0xCAFEF00Du);
+}
+
+TEST_F(SimStateFolder, ABoardLockHeldElsewhereTimesOutOnVirtualTime)
+{
+    gen_clock_use_virtual(true);
+    std::filesystem::create_directories(m_folder);
+    std::string path = (m_folder / "board.lock").string();
+    SIM_BOARD_LOCK first(path), second(path);
+    ASSERT_TRUE(first.acquire(0));
+    first.set_owner("123 Other Application");
+
+    uint64_t before = gen_get_tick_count_us();
+    EXPECT_FALSE(second.acquire(2000));
+    EXPECT_EQ(gen_get_tick_count_us() - before, 2000000u);
+    EXPECT_EQ(second.owner(), "123 Other Application");
+
+    first.release();
+    EXPECT_TRUE(second.acquire(0));
+    gen_clock_use_virtual(false);
+}
+
+}  // namespace

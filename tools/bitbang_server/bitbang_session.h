@@ -1,0 +1,23 @@
+// One remote_bitbang connection: turns the protocol's characters into TCK
+// edges on a chain and TDO answers.
+#pragma once
+
+#include "sim_chain.h"
+
+#include <string>
+
+class BITBANG_SESSION
+{
+public:
+    explicit BITBANG_SESSION(SIM_CHAIN& chain) : m_chain(chain) {}
+
+    // Takes the client's bytes and appends the answers; false when the
+    // client asked to quit.
+    bool feed(const char* bytes, size_t count, std::string& replies);
+    uint64_t edges() const { return m_edges; }
+
+private:
+    SIM_CHAIN& m_chain;
+    bool m_tck = false;
+    uint64_t m_edges = 0;
+};

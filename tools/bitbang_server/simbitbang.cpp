@@ -1,0 +1,188 @@
+// simbitbang: exposes a simulated board over OpenOCD's remote_bitbang
+// protocol on 127.0.0.1, so OpenOCD (adapter driver remote_bitbang) can scan
+// the chain and play SVF into it.
+//
+//   simbitbang [--board BOARD] [--port N] [--port-file FILE] [--idle-timeout S] [--once]
+//
+// BOARD as for simboard (default: the first board of the hardware list).
+// --port 0 (the default) lets the system pick a free port; the port is
+// printed as "listening on 127.0.0.1:PORT" and written to FILE. The server
+// holds the board's lock while a client is connected, so programs using the
+// board through the JTAG client wait meanwhile. --idle-timeout ends the
+// server when no client comes, or a client sends nothing, for S seconds;
+// --once ends it when the first client leaves.
+//
+// Protocol: '0'..'7' set TCK, TMS, TDI (bits 2, 1, 0; a rising TCK clocks the
+// chain), 'R' answers TDO as '0' or '1', 'r'..'u' set TRST and SRST (a
+// TRST of 1 resets every TAP), 'B' and 'b' the LED, 'Q' ends the connection.
+//
+// Exit status: 0 done, 2 the command line was refused, 3 the work failed.
+#include "bitbang_session.h"
+
+#include "settings.h"
+#include "sim_board.h"
+#include "sim_board_list.h"
+
+#include <arpa/inet.h>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <string>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+const int exit_refused = 2;
+const int exit_failed = 3;
+
+struct OPTIONS
+{
+    std::string board;
+    unsigned port = 0;
+    std::string port_file;
+    unsigned idle_timeout_s = 0;
+    bool once = false;
+};
+
+bool parse(int argc, char** argv, OPTIONS& options)
+{
+    for (int i = 1; i < argc; ++i)
+    {
+        std::string word = argv[i];
+        bool has_value = i + 1 < argc;
+        if (word == "--once")
+            options.once = true;
+        else if (word == "--board" && has_value)
+            options.board = argv[++i];
+        else if (word == "--port-file" && has_value)
+            options.port_file = argv[++i];
+        else if ((word == "--port" || word == "--idle-timeout") && has_value)
+        {
+            char* end = nullptr;
+            unsigned long value = std::strtoul(argv[++i], &end, 10);
+            if (*end || value > 65535)
+                return false;
+            (word == "--port" ? options.port : options.idle_timeout_s) = unsigned(value);
+        }
+        else
+            return false;
+    }
+    return true;
+}
+
+int listen_on(unsigned port, unsigned& bound)
+{
+    int server = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (server < 0)
+        return -1;
+    int yes = 1;
+    setsockopt(server, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);  // this machine only
+    address.sin_port = htons(uint16_t(port));
+    socklen_t length = sizeof(address);
+    if (bind(server, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || listen(server, 1) != 0 ||
+        getsockname(server, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+    {
+        close(server);
+        return -1;
+    }
+    bound = ntohs(address.sin_port);
+    return server;
+}
+
+// Waits for the descriptor to be readable; false on time-out (0 = none).
+bool wait_readable(int fd, unsigned timeout_s)
+{
+    pollfd entry{fd, POLLIN, 0};
+    return poll(&entry, 1, timeout_s > 0 ? int(timeout_s * 1000) : -1) > 0;
+}
+
+// Serves one client until it leaves, sends 'Q' or stays silent too long.
+void serve(int client, SIM_BOARD& board, unsigned idle_timeout_s)
+{
+    int yes = 1;
+    setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof(yes));
+    BITBANG_SESSION session(board.chain());
+    char input[65536];
+    std::string replies;
+    for (;;)
+    {
+        if (!replies.empty())
+        {
+            if (send(client, replies.data(), replies.size(), MSG_NOSIGNAL) != ssize_t(replies.size()))
+                return;
+            replies.clear();
+        }
+        if (!wait_readable(client, idle_timeout_s))
+            return;
+        ssize_t n = recv(client, input, sizeof(input), 0);
+        if (n <= 0)
+            return;
+        if (!session.feed(input, size_t(n), replies))
+        {
+            send(client, replies.data(), replies.size(), MSG_NOSIGNAL);
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    OPTIONS options;
+    if (!parse(argc, argv, options))
+    {
+        std::fprintf(stderr,
+                     "Usage: simbitbang [--board BOARD] [--port N] [--port-file FILE] [--idle-timeout S] [--once]\n");
+        return exit_refused;
+    }
+    std::string error;
+    std::unique_ptr<SIM_BOARD> board =
+        SIM_BOARD_LIST::find(options.board, SIM_BOARD_LIST::list_text(cfg_get_value("ZENTREL_SIM_BOARDS")), error);
+    if (!board)
+    {
+        std::fprintf(stderr, "simbitbang: no board %s: %s\n", options.board.c_str(), error.c_str());
+        return exit_failed;
+    }
+    unsigned port = 0;
+    int server = listen_on(options.port, port);
+    if (server < 0)
+    {
+        std::fprintf(stderr, "simbitbang: cannot listen on 127.0.0.1:%u\n", options.port);
+        return exit_failed;
+    }
+    if (!options.port_file.empty())
+        std::ofstream(options.port_file) << port << "\n";
+    std::printf("listening on 127.0.0.1:%u\n", port);
+    std::fflush(stdout);
+
+    for (;;)
+    {
+        if (!wait_readable(server, options.idle_timeout_s))
+            break;
+        int client = accept4(server, nullptr, nullptr, SOCK_CLOEXEC);
+        if (client < 0)
+            continue;
+        if (board->acquire(10000, "device remote_bitbang"))
+        {
+            serve(client, *board, options.idle_timeout_s);
+            board->release();
+        }
+        else
+            std::fprintf(stderr, "simbitbang: the board %s is in use\n", board->name().c_str());
+        close(client);
+        if (options.once)
+            break;
+    }
+    close(server);
+    return 0;
+}

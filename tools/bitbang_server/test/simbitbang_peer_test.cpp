@@ -1,0 +1,185 @@
+// OpenOCD against a simulated board through simbitbang: its scan of the chain,
+// its instruction and data scans, and an SVF file it plays, whose result the
+// JTAG client then reads back from the board.
+#include "jtaglink.h"
+#include "sim_board.h"
+#include "sim_board_list.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+class SimbitbangPeer : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_root = std::filesystem::temp_directory_path() /
+                 ("simbitbang-" + std::to_string(getpid()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(m_root);
+        std::filesystem::create_directories(m_root);
+        setenv("ZENTREL_SIM_STATE", (m_root / "state").c_str(), 1);
+        setenv("ZENTREL_SIM_BOARDS", "sample", 1);
+        vji_test_reset();
+        start_server();
+    }
+
+    void TearDown() override
+    {
+        if (m_server > 0)
+        {
+            kill(m_server, SIGKILL);
+            waitpid(m_server, nullptr, 0);
+        }
+        vji_test_reset();
+        std::filesystem::remove_all(m_root);
+    }
+
+    // The server picks a free port and says which on its first line; it
+    // ends by itself when nothing happens for 60 s.
+    void start_server()
+    {
+        int out[2];
+        ASSERT_EQ(pipe(out), 0);
+        m_server = fork();
+        if (m_server == 0)
+        {
+            dup2(out[1], 1);
+            close(out[0]);
+            std::string program = std::string(ZENTREL_BINARY_DIR) + "/bin/simbitbang";
+            execl(program.c_str(), program.c_str(), "--board", "sample", "--port", "0", "--idle-timeout", "60",
+                  nullptr);
+            _exit(127);
+        }
+        close(out[1]);
+        std::string line;
+        char c;
+        while (read(out[0], &c, 1) == 1 && c != '\n')
+            line += c;
+        close(out[0]);
+        std::smatch match;
+        ASSERT_TRUE(std::regex_search(line, match, std::regex("127\\.0\\.0\\.1:([0-9]+)"))) << line;
+        m_port = match[1];
+    }
+
+    // Runs OpenOCD quietly with the commands after "init"; what it printed.
+    std::string openocd(const std::vector<std::string>& commands, int* status = nullptr)
+    {
+        std::string line = "timeout -k 5 60 openocd -d1 -c 'adapter driver remote_bitbang' -c 'remote_bitbang host "
+                           "127.0.0.1' -c 'remote_bitbang port " +
+                           m_port + "' -c 'transport select jtag' -c init";
+        for (const std::string& command : commands)
+            line += " -c '" + command + "'";
+        line += " -c shutdown 2>&1";
+        FILE* pipe = popen(line.c_str(), "r");
+        std::string output;
+        char buffer[4096];
+        size_t n;
+        while (pipe && (n = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
+            output.append(buffer, n);
+        int result = pipe ? pclose(pipe) : -1;
+        if (status)
+            *status = WIFEXITED(result) ? WEXITSTATUS(result) : -1;
+        return output;
+    }
+
+    std::filesystem::path m_root;
+    pid_t m_server = -1;
+    std::string m_port;
+};
+
+TEST_F(SimbitbangPeer, OpenocdFindsTheDevicesOfTheBoardFile)
+{
+    SIM_BOARD_SOURCE source;
+    std::string error;
+    ASSERT_TRUE(SIM_BOARD_LIST::source("sample", source, error));
+    std::unique_ptr<SIM_BOARD> board = SIM_BOARD::load(source.text, source.default_name, "", error);
+    ASSERT_TRUE(board) << error;
+
+    std::string output = openocd({"scan_chain"});
+    // " 0 auto0.tap  Y  0x0c0d4efd 0x00000000  8 0x01 0x03": OpenOCD counts
+    // its taps from the TDO end.
+    std::regex row(R"(\s(\d+) auto\d+\.tap\s+Y\s+0x([0-9a-f]{8}) 0x[0-9a-f]{8}\s+(\d+) 0x01\s+0x03)");
+    std::vector<std::pair<uint32_t, unsigned>> found;
+    for (std::sregex_iterator it(output.begin(), output.end(), row), end; it != end; ++it)
+        found.emplace_back(uint32_t(std::stoul((*it)[2], nullptr, 16)), unsigned(std::stoul((*it)[3])));
+    ASSERT_EQ(found.size(), board->device_count()) << output;
+    for (size_t tap = 0; tap < found.size(); ++tap)
+    {
+        size_t device = board->device_count() - 1 - tap;
+        EXPECT_EQ(found[tap].first, board->device(device).idcode().value_or(0)) << output;
+        EXPECT_EQ(found[tap].second, board->device(device).ir_length()) << output;
+    }
+}
+
+TEST_F(SimbitbangPeer, InstructionAndDataScansAnswerAsTheStandardSays)
+{
+    // IDCODE and USERCODE of the TDI-end device, IDCODE of the TDO-end one,
+    // then BYPASS: the byte comes out behind one captured 0 per device
+    // (three one-bit registers, OpenOCD's two padding bits first).
+    std::string output = openocd({"irscan auto2.tap 0x006", "echo \"A [drscan auto2.tap 32 0]\"",
+                                  "irscan auto2.tap 0x007", "echo \"B [drscan auto2.tap 32 0]\"",
+                                  "irscan auto0.tap 0x10", "echo \"C [drscan auto0.tap 32 0]\"",
+                                  "irscan auto2.tap 0x3FF", "echo \"D [drscan auto2.tap 8 0xA5]\""});
+    EXPECT_NE(output.find("A 020b1efd"), std::string::npos) << output;
+    EXPECT_NE(output.find("B ffffffff"), std::string::npos) << output;
+    EXPECT_NE(output.find("C 0c0d4efd"), std::string::npos) << output;
+    EXPECT_NE(output.find("D 28"), std::string::npos) << output;
+}
+
+TEST_F(SimbitbangPeer, AnSvfBoundaryPatternIsReadBackThroughTheClient)
+{
+    // EXTEST into ZT1A (the TDI end) and BYPASS into the other two, then the
+    // 64 boundary cells behind the two bypass bits; the second shift checks
+    // that the first one's pattern was captured.
+    std::string svf = (m_root / "extest.svf").string();
+    std::ofstream(svf) << "! A boundary pattern through EXTEST\n"
+                          "TRST OFF;\nENDIR IDLE;\nENDDR IDLE;\nSTATE RESET;\nSTATE IDLE;\n"
+                          "SIR 24 TDI (03FFFF);\n"
+                          "SDR 66 TDI (32BFBC0377AB6FBBC);\n"
+                          "SDR 66 TDI (32BFBC0377AB6FBBC) TDO (32BFBC0377AB6FBBC) MASK (3FFFFFFFFFFFFFFFF);\n"
+                          "RUNTEST 10 TCK;\n";
+    int status = -1;
+    std::string output = openocd({"svf " + svf + " quiet"}, &status);
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_NE(output.find("svf file programmed successfully"), std::string::npos) << output;
+
+    VJI_HARDWARE hardware{};
+    ASSERT_EQ(vji_find_hardware("1", &hardware, 0), VJI_NO_ERROR);
+    ASSERT_EQ(vji_lock_chain(hardware.chain_id, 10000), VJI_NO_ERROR);
+    ASSERT_EQ(vji_scan_device_chain(hardware.chain_id), VJI_NO_ERROR);
+    VJI_CLAIM extest = {VJI_CLAIM_INSTRUCTION, 0x00F};
+    VJI_OPEN* zt1a = nullptr;
+    ASSERT_EQ(vji_open_device(hardware.chain_id, 0, &zt1a, &extest, 1, "Peer Check"), VJI_NO_ERROR);
+    ASSERT_EQ(vji_unlock_chain(hardware.chain_id), VJI_NO_ERROR);
+    ASSERT_EQ(vji_lock(zt1a, 10000, VJI_PACK_STREAM), VJI_NO_ERROR);
+    ASSERT_EQ(vji_access_ir(zt1a, 0x00F, nullptr, 0), VJI_NO_ERROR);
+    unsigned char cells[8] = {};
+    ASSERT_EQ(vji_access_dr(zt1a, 64, 0, 0, 0, nullptr, 0, 64, cells), VJI_NO_ERROR);
+    uint64_t pattern = 0;
+    for (int i = 7; i >= 0; --i)
+        pattern = (pattern << 8) | cells[i];
+    EXPECT_EQ(pattern, 0xCAFEF00DDEADBEEFull);
+    ASSERT_EQ(vji_close_device(zt1a), VJI_NO_ERROR);
+
+    // A wrong expectation is caught: OpenOCD reads what the board holds.
+    std::ofstream(svf) << "SIR 24 TDI (03FFFF);\nSDR 66 TDI (0) TDO (32BFBC0377AB6FBBD) MASK (3FFFFFFFFFFFFFFFF);\n";
+    output = openocd({"svf " + svf + " quiet"}, &status);
+    EXPECT_NE(status, 0);
+    EXPECT_NE(output.find("tdo check error"), std::string::npos) << output;
+    EXPECT_NE(output.find("READ = 0x0"), std::string::npos) << output;  // the client shifted 0s in above
+}
+
+}  // namespace

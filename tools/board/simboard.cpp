@@ -1,0 +1,220 @@
+// simboard: looks after the simulated boards of the hardware list.
+//
+//   simboard list                          the boards, their cables and chains
+//   simboard models                        the device model kinds
+//   simboard show BOARD [DEVICE]           the state of the devices (or of one)
+//   simboard reset BOARD                   back to the state after power-up
+//   simboard fault BOARD TARGET NAME [VALUE]   set a fault switch (VALUE 1 when left out)
+//   simboard clear BOARD TARGET [NAME]     clear one fault switch, or all of the target
+//
+// BOARD is the name of a board of the hardware list (ZENTREL_SIM_BOARDS),
+// a built-in board or a board file. TARGET is "cable", "active_serial", a
+// device's place in the chain (1 at the TDI end) or its name. A board held
+// by a running program is waited for up to 10 s.
+//
+// Exit status: 0 done, 2 the command line was refused, 3 the work failed.
+#include "settings.h"
+#include "sim_board.h"
+#include "sim_board_list.h"
+#include "sim_model_registry.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+const int exit_refused = 2;
+const int exit_failed = 3;
+const unsigned lock_wait_ms = 10000;
+
+const char* const usage =
+    "Usage: simboard list\n"
+    "       simboard models\n"
+    "       simboard show BOARD [DEVICE]\n"
+    "       simboard reset BOARD\n"
+    "       simboard fault BOARD TARGET NAME [VALUE]\n"
+    "       simboard clear BOARD TARGET [NAME]\n"
+    "BOARD: a board of the hardware list (ZENTREL_SIM_BOARDS), a built-in board or a board file.\n"
+    "TARGET: cable, active_serial, a device's place in the chain (1 at the TDI end) or its name.\n";
+
+int fail(const std::string& text)
+{
+    std::fprintf(stderr, "simboard: %s\n", text.c_str());
+    return exit_failed;
+}
+
+std::string list_text()
+{
+    return SIM_BOARD_LIST::list_text(cfg_get_value("ZENTREL_SIM_BOARDS"));
+}
+
+std::string hex(uint64_t value, int digits)
+{
+    char text[32];
+    std::snprintf(text, sizeof(text), "0x%0*llX", digits, static_cast<unsigned long long>(value));
+    return text;
+}
+
+void print_board(SIM_BOARD& board)
+{
+    const SIM_CABLE& cable = board.cable();
+    std::string server = cable.server.empty() ? "" : " on " + cable.server;
+    std::printf("%s: %s%s [%s], features %s, state %s\n", board.name().c_str(), cable.name.c_str(), server.c_str(),
+                cable.port.c_str(), hex(cable.features, 4).c_str(), board.store().folder().c_str());
+    if (!board.description().empty())
+        std::printf("  %s\n", board.description().c_str());
+    for (size_t i = 0; i < board.device_count(); ++i)
+    {
+        std::optional<uint32_t> idcode = board.device(i).idcode();
+        std::printf("  %zu  %-12s IDCODE %-10s  IR %u\n", i + 1, board.device_info(i).name.c_str(),
+                    idcode ? hex(*idcode, 8).c_str() : "none", board.device(i).ir_length());
+    }
+    if (board.spi_target())
+        std::printf("  active serial port: a device model is attached\n");
+}
+
+int list()
+{
+    for (const std::string& entry : SIM_BOARD_LIST::entries(list_text()))
+    {
+        std::string error;
+        std::unique_ptr<SIM_BOARD> board = SIM_BOARD_LIST::load(entry, error);
+        if (board)
+            print_board(*board);
+        else
+            std::printf("%s: not a board: %s\n", entry.c_str(), error.c_str());
+    }
+    return 0;
+}
+
+int models()
+{
+    for (const std::string& line : SIM_MODEL_REGISTRY::instance().kinds())
+        std::printf("%s\n", line.c_str());
+    return 0;
+}
+
+// -1 the cable, a device index, or the active-serial port; -2 when unknown.
+int target_of(SIM_BOARD& board, const std::string& text)
+{
+    if (text == "cable")
+        return -1;
+    if (text == "active_serial")
+        return board.spi_target() ? board.spi_target_index() : -2;
+    char* end = nullptr;
+    unsigned long place = std::strtoul(text.c_str(), &end, 10);
+    if (!text.empty() && *end == '\0')
+        return place >= 1 && place <= board.device_count() ? int(place - 1) : -2;
+    for (size_t i = 0; i < board.device_count(); ++i)
+        if (board.device_info(i).name == text)
+            return int(i);
+    return -2;
+}
+
+bool take(SIM_BOARD& board)
+{
+    if (board.acquire(lock_wait_ms, "chain simboard"))
+        return true;
+    std::string holder = board.holder();
+    fail("the board " + board.name() + " is in use" + (holder.empty() ? std::string() : " (" + holder + ")"));
+    return false;
+}
+
+void print_switches(SIM_BOARD& board, int target)
+{
+    SIM_FAULTS on = board.faults(target);
+    for (const SIM_FAULT_SWITCH& fault : board.fault_switches(target))
+    {
+        auto found = on.find(fault.name);
+        std::printf("    %-14s %-6s %s\n", fault.name.c_str(), found == on.end() ? "off" : found->second.c_str(),
+                    fault.help.c_str());
+    }
+}
+
+void show_device(SIM_BOARD& board, size_t index)
+{
+    std::printf("device %zu: %s\n", index + 1, board.device_info(index).name.c_str());
+    SIM_STATE_LINES lines;
+    board.device(index).describe_state(lines);
+    for (const auto& [what, value] : lines)
+        std::printf("  %-14s %s\n", what.c_str(), value.c_str());
+    std::printf("  fault switches:\n");
+    print_switches(board, int(index));
+}
+
+int show(SIM_BOARD& board, const std::vector<std::string>& words)
+{
+    int only = words.size() > 3 ? target_of(board, words[3]) : -1;
+    if (words.size() > 3 && only < 0)
+        return fail("no device " + words[3] + " on " + board.name());
+    if (!take(board))
+        return exit_failed;
+    std::printf("%s: controller in %s\n", board.name().c_str(), sim_tap_state_name(board.chain().state()));
+    std::printf("cable fault switches:\n");
+    print_switches(board, -1);
+    for (size_t i = 0; i < board.device_count(); ++i)
+        if (only < 0 || size_t(only) == i)
+            show_device(board, i);
+    return 0;
+}
+
+int change_fault(SIM_BOARD& board, const std::vector<std::string>& words, bool set)
+{
+    int target = target_of(board, words[3]);
+    if (target < -1)
+        return fail("no " + words[3] + " on " + board.name());
+    if (!take(board))
+        return exit_failed;
+    std::string error;
+    std::string name = words.size() > 4 ? words[4] : "";
+    bool done = set ? board.set_fault(target, name, words.size() > 5 ? words[5] : "1", error)
+                    : board.clear_faults(target, name, error);
+    return done ? 0 : fail(error);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<std::string> words(argv, argv + argc);
+    std::string command = words.size() > 1 ? words[1] : "";
+    if (command == "--help" || command == "-h")
+    {
+        std::fputs(usage, stdout);
+        return 0;
+    }
+    size_t least = command == "list" || command == "models" ? 2
+                   : command == "show" || command == "reset"  ? 3
+                   : command == "clear"                       ? 4
+                   : command == "fault"                       ? 5
+                                                              : 0;
+    size_t most = command == "fault" ? 6 : command == "show" || command == "clear" ? least + 1 : least;
+    if (least == 0 || words.size() < least || words.size() > most)
+    {
+        std::fputs(usage, stderr);
+        return exit_refused;
+    }
+    if (command == "list")
+        return list();
+    if (command == "models")
+        return models();
+
+    std::string error;
+    std::unique_ptr<SIM_BOARD> board = SIM_BOARD_LIST::find(words[2], list_text(), error);
+    if (!board)
+        return fail(error);
+    if (command == "show")
+        return show(*board, words);
+    if (command == "reset")
+    {
+        if (!take(*board))
+            return exit_failed;
+        board->reset_state();
+        std::printf("%s is as after power-up\n", board->name().c_str());
+        return 0;
+    }
+    return change_fault(*board, words, command == "fault");
+}

@@ -1,0 +1,150 @@
+// The board tool, run as a program against the sample board, and what the
+// JTAG client sees of its changes.
+#include "jtaglink.h"
+
+#include "genutil.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+class SimboardTool : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_root = std::filesystem::temp_directory_path() /
+                 ("simboard-tool-" + std::to_string(getpid()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(m_root);
+        setenv("ZENTREL_SIM_STATE", m_root.c_str(), 1);
+        setenv("ZENTREL_SIM_BOARDS", "sample", 1);
+        setenv("ZENTREL_VIRTUAL_CLOCK", "1", 1);  // the tool's waits pass in virtual time
+        gen_clock_use_virtual(true);
+        vji_test_reset();
+    }
+    void TearDown() override
+    {
+        vji_test_reset();
+        gen_clock_use_virtual(false);
+        unsetenv("ZENTREL_VIRTUAL_CLOCK");
+        std::filesystem::remove_all(m_root);
+    }
+
+    // Runs simboard; its exit status, with what it printed in `output`.
+    int run(const std::string& arguments, std::string& output)
+    {
+        std::string command = std::string(ZENTREL_BINARY_DIR) + "/bin/simboard " + arguments + " 2>&1";
+        FILE* pipe = popen(command.c_str(), "r");
+        output.clear();
+        char buffer[4096];
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
+            output.append(buffer, n);
+        int status = pclose(pipe);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    VJI_CHAIN* sample()
+    {
+        VJI_HARDWARE hardware{};
+        EXPECT_EQ(vji_find_hardware("1", &hardware, 0), VJI_NO_ERROR);
+        return hardware.chain_id;
+    }
+
+    std::filesystem::path m_root;
+};
+
+TEST_F(SimboardTool, ListsTheBoardsWithTheirCablesAndChains)
+{
+    std::string output;
+    ASSERT_EQ(run("list", output), 0);
+    EXPECT_NE(output.find("sample: ByteLancer II [USB-0], features 0x2000"), std::string::npos) << output;
+    EXPECT_NE(output.find("1  ZT1A         IDCODE 0x020B1EFD  IR 10"), std::string::npos) << output;
+    EXPECT_NE(output.find("3  ZS3C"), std::string::npos) << output;
+    ASSERT_EQ(run("models", output), 0);
+    EXPECT_NE(output.find("generic: "), std::string::npos);
+}
+
+TEST_F(SimboardTool, FaultSwitchesReachTheJtagClient)
+{
+    std::string output;
+    ASSERT_EQ(run("fault sample cable disconnected", output), 0) << output;
+    EXPECT_EQ(vji_lock_chain(sample(), 0), VJI_HARDWARE_NOT_CONNECTED);
+    ASSERT_EQ(run("clear sample cable", output), 0) << output;
+
+    ASSERT_EQ(run("fault sample ZS3C wrong_idcode 0x0ABCDEF1", output), 0) << output;
+    ASSERT_EQ(run("show sample 3", output), 0) << output;
+    EXPECT_NE(output.find("wrong_idcode   0x0ABCDEF1"), std::string::npos) << output;
+    VJI_CHAIN* chain = sample();
+    ASSERT_EQ(vji_lock_chain(chain, 0), VJI_NO_ERROR);
+    ASSERT_EQ(vji_scan_device_chain(chain), VJI_NO_ERROR);
+    VJI_DEVICE devices[3] = {};
+    unsigned count = 3;
+    ASSERT_EQ(vji_read_device_chain(chain, &count, devices, false), VJI_NO_ERROR);
+    EXPECT_EQ(devices[2].device_id, 0x0ABCDEF1u);
+    EXPECT_STREQ(devices[2].device_name, "");  // the server does not know that IDCODE
+    vji_unlock_chain(chain);
+}
+
+TEST_F(SimboardTool, ResetForgetsWhatTheDevicesHeld)
+{
+    VJI_CHAIN* chain = sample();
+    ASSERT_EQ(vji_lock_chain(chain, 0), VJI_NO_ERROR);
+    ASSERT_EQ(vji_scan_device_chain(chain), VJI_NO_ERROR);
+    VJI_OPEN* zt1a = nullptr;
+    ASSERT_EQ(vji_open_device(chain, 0, &zt1a, nullptr, 0, "Test"), VJI_NO_ERROR);
+    ASSERT_EQ(vji_unlock_chain(chain), VJI_NO_ERROR);
+    ASSERT_EQ(vji_lock(zt1a, 0, VJI_PACK_NONE), VJI_NO_ERROR);
+    ASSERT_EQ(vji_access_ir(zt1a, 0x00F, nullptr, 0), VJI_NO_ERROR);  // EXTEST
+    unsigned char pattern[8] = {0xEF, 0xBE, 0xAD, 0xDE, 0x0D, 0xF0, 0xFE, 0xCA};
+    ASSERT_EQ(vji_access_dr(zt1a, 64, 0, 0, 64, pattern, 0, 0, nullptr), VJI_NO_ERROR);
+
+    std::string output;
+    EXPECT_EQ(run("reset sample", output), 3);  // held by this program
+    EXPECT_NE(output.find("in use"), std::string::npos) << output;
+    ASSERT_EQ(vji_close_device(zt1a), VJI_NO_ERROR);
+
+    ASSERT_EQ(run("show sample ZT1A", output), 0) << output;
+    EXPECT_NE(output.find("boundary       0xCAFEF00DDEADBEEF (64 cells)"), std::string::npos) << output;
+    EXPECT_NE(output.find("instruction    0x00F EXTEST"), std::string::npos) << output;
+    ASSERT_EQ(run("reset sample", output), 0) << output;
+    ASSERT_EQ(run("show sample ZT1A", output), 0) << output;
+    EXPECT_NE(output.find("boundary       0x0000000000000000"), std::string::npos) << output;
+    unsigned count = 0;
+    EXPECT_EQ(vji_read_device_chain(chain, &count, nullptr, false), VJI_CHAIN_NOT_SCANNED);
+}
+
+TEST_F(SimboardTool, RefusesWhatItCannotDo)
+{
+    const struct
+    {
+        const char* arguments;
+        int status;
+        const char* says;
+    } cases[] = {
+        {"", 2, "Usage: simboard"},
+        {"fault sample", 2, "Usage: simboard"},
+        {"show", 2, "Usage: simboard"},
+        {"melt sample", 2, "Usage: simboard"},
+        {"show no_such_board", 3, "no_such_board"},
+        {"fault sample ZT1A melt", 3, "no fault switch \"melt\""},
+        {"fault sample 9 tdo_stuck", 3, "no 9 on sample"},
+        {"clear sample active_serial", 3, "no active_serial"},
+    };
+    for (const auto& c : cases)
+    {
+        std::string output;
+        EXPECT_EQ(run(c.arguments, output), c.status) << c.arguments;
+        EXPECT_NE(output.find(c.says), std::string::npos) << c.arguments << ": " << output;
+    }
+}
+
+}  // namespace

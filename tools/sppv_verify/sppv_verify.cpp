@@ -1,0 +1,314 @@
+// sppv_verify: the command-line driver of the part verification.
+//
+//   sppv_verify [options] --device NAME PARTIAL.rbf REFERENCE.rbf
+//       verifies a partial bitstream against its reference and writes the
+//       report PARTIAL.rbf.rpt (in the report directory, else here);
+//   sppv_verify --build-family FAMILY [--ddb NAME] [--spec-dir DIR]
+//       builds the family's device database beside the spec file and
+//       rewrites the spec file; the option safety lists are read from the
+//       current directory;
+//   sppv_verify --make-sample DIR
+//       writes a sample to try: safety lists, spec file and database of the
+//       sample family "Zeta 4", and three bitstreams of device ZT4A016C7:
+//       reference.rbf, partial.rbf (the same design) and flipped.rbf (one
+//       core bit differs).
+//
+// Exit status: 0 when the run passed, 255 when it reported an error, 2 for a
+// command line that is refused.
+
+#include "sppv_banner.h"
+#include "sppv_control.h"
+#include "sppv_device.h"
+#include "sppv_device_db_build.h"
+#include "sppv_device_info.h"
+#include "sppv_fio_file_system.h"
+#include "sppv_fio_path.h"
+#include "sppv_msgs.h"
+#include "sppv_options.h"
+#include "sppv_sample_bitstream.h"
+#include "sppv_spec_devices.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <getopt.h>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+#include <cctype>
+#include <cerrno>
+
+namespace {
+
+constexpr int k_refused = 2;
+
+const char* const k_usage =
+    "Usage: sppv_verify [options] --device NAME PARTIAL.rbf REFERENCE.rbf\n"
+    "       sppv_verify --build-family FAMILY [--ddb NAME] [--spec-dir DIR]\n"
+    "       sppv_verify --make-sample DIR\n"
+    "\n"
+    "Verifies a partial bitstream against its reference bitstream and writes the\n"
+    "report PARTIAL.rbf.rpt.\n"
+    "\n"
+    "  -d, --device NAME              device of both bitstreams, as the spec file lists it\n"
+    "  -s, --spec-dir DIR             folder of sppv_devices.spec (default: beside the program)\n"
+    "  -r, --report-dir DIR           folder of the report (default: the current folder)\n"
+    "  -q, --quiet                    while the report is open, write to it only\n"
+    "  -l, --reported-bits-limit N    differing bits listed per check (default 25, 0: all)\n"
+    "  -a, --accept-compatible-pof-id a compatible POF id is a warning, not an error\n"
+    "  -i, --ignore-advisory IDS      ignore the advisory options of these ids (comma list)\n"
+    "  -A, --ignore-all-advisory      ignore every advisory option\n"
+    "      --build-family FAMILY      build the device database of a family\n"
+    "      --ddb NAME                 database file name (default: after the family)\n"
+    "      --make-sample DIR          write a sample to try into DIR\n"
+    "  -h, --help                     this text\n"
+    "      --version                  the version\n";
+
+struct COMMAND {
+    std::string device;
+    std::string spec_directory;
+    std::string report_directory;
+    bool quiet = false;
+    uint32_t limit = 25;
+    bool accept_pof_id = false;
+    std::set<uint32_t> ignored;
+    bool ignore_all = false;
+    std::string family;
+    std::string ddb;
+    std::string sample_directory;
+    std::vector<std::string> files;
+    std::string line;
+};
+
+bool parse_number(const char* text, uint32_t& value)
+{
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long number = std::strtoul(text, &end, 0);
+    if (errno != 0 || end == text || *end != '\0' || number > 0xFFFFFFFFul || text[0] == '-')
+        return false;
+    value = static_cast<uint32_t>(number);
+    return true;
+}
+
+bool parse_ids(const char* text, std::set<uint32_t>& ids)
+{
+    std::string list = text;
+    size_t start = 0;
+    while (start <= list.size()) {
+        const size_t comma = list.find(',', start);
+        const std::string item = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        uint32_t id = 0;
+        if (!parse_number(item.c_str(), id))
+            return false;
+        ids.insert(id);
+        if (comma == std::string::npos)
+            break;
+        start = comma + 1;
+    }
+    return true;
+}
+
+int refuse(const std::string& why)
+{
+    std::fprintf(stderr, "sppv_verify: %s\n\n%s", why.c_str(), k_usage);
+    return k_refused;
+}
+
+// 0 to go on, else the exit status.
+int parse_command_line(int argc, char** argv, COMMAND& command)
+{
+    enum { OPT_BUILD = 1000, OPT_DDB, OPT_SAMPLE, OPT_VERSION };
+    static const option k_options[] = {
+        {"device", required_argument, nullptr, 'd'},
+        {"spec-dir", required_argument, nullptr, 's'},
+        {"report-dir", required_argument, nullptr, 'r'},
+        {"quiet", no_argument, nullptr, 'q'},
+        {"reported-bits-limit", required_argument, nullptr, 'l'},
+        {"accept-compatible-pof-id", no_argument, nullptr, 'a'},
+        {"ignore-advisory", required_argument, nullptr, 'i'},
+        {"ignore-all-advisory", no_argument, nullptr, 'A'},
+        {"build-family", required_argument, nullptr, OPT_BUILD},
+        {"ddb", required_argument, nullptr, OPT_DDB},
+        {"make-sample", required_argument, nullptr, OPT_SAMPLE},
+        {"help", no_argument, nullptr, 'h'},
+        {"version", no_argument, nullptr, OPT_VERSION},
+        {nullptr, 0, nullptr, 0},
+    };
+    for (int i = 0; i < argc; ++i)
+        command.line += (i == 0 ? "" : " ") + std::string(argv[i]);
+    opterr = 0;
+    int option_char;
+    while ((option_char = getopt_long(argc, argv, "d:s:r:ql:ai:Ah", k_options, nullptr)) != -1) {
+        switch (option_char) {
+        case 'd': command.device = optarg; break;
+        case 's': command.spec_directory = optarg; break;
+        case 'r': command.report_directory = optarg; break;
+        case 'q': command.quiet = true; break;
+        case 'l':
+            if (!parse_number(optarg, command.limit))
+                return refuse(std::string("the reported-bits limit \"") + optarg + "\" is not a number");
+            break;
+        case 'a': command.accept_pof_id = true; break;
+        case 'i':
+            if (!parse_ids(optarg, command.ignored))
+                return refuse(std::string("the option ids \"") + optarg + "\" are not a list of numbers");
+            break;
+        case 'A': command.ignore_all = true; break;
+        case OPT_BUILD: command.family = optarg; break;
+        case OPT_DDB: command.ddb = optarg; break;
+        case OPT_SAMPLE: command.sample_directory = optarg; break;
+        case 'h': std::fputs(k_usage, stdout); return -1;
+        case OPT_VERSION: std::printf("%s\n", sppv_get_full_version().c_str()); return -1;
+        default: return refuse(std::string("unknown option \"") + argv[optind - 1] + "\"");
+        }
+    }
+    for (int i = optind; i < argc; ++i)
+        command.files.emplace_back(argv[i]);
+    if (!command.sample_directory.empty() || !command.family.empty())
+        return command.files.empty() ? 0 : refuse("no bitstream files are taken with this command");
+    if (command.files.size() != 2)
+        return refuse("a partial and a reference bitstream are needed");
+    if (command.device.empty())
+        return refuse("the device is needed (--device)");
+    return 0;
+}
+
+void install_signal_handlers()
+{
+    std::signal(SIGINT, sppv_error_sigint);
+    std::signal(SIGSEGV, sppv_error_sigsegv);
+    std::signal(SIGQUIT, sppv_error_sigquit);
+}
+
+void fill_options(const COMMAND& command, SPPV_OPTIONS& options)
+{
+    options.m_command_line = command.line;
+    options.m_quiet = command.quiet;
+    options.m_reported_bits_limit = command.limit;
+    options.m_accept_compatible_pof_id = command.accept_pof_id;
+    options.m_ignored_advisory_ids = command.ignored;
+    options.m_ignore_all_advisory = command.ignore_all;
+    options.m_report_directory = command.report_directory;
+    options.m_spec_directory = command.spec_directory;
+    options.m_device_name = command.device;
+}
+
+[[noreturn]] void verify(const COMMAND& command)
+{
+    SPPV_OPTIONS& options = *get_sppv_options();
+    fill_options(command, options);
+    options.m_input_file = command.files[0];
+    options.m_reference_file = command.files[1];
+    get_sppv_control()->start_report(SPPV_FIO_PATH(options.get_report_name()));
+    sppv_print_full_banner();
+
+    if (!SPPV_FIO_FILE_SYSTEM::exists(options.m_input_file))
+        sppv_fatal_error(SPPV_MSG_PARTIAL_NOT_FOUND, options.m_input_file.c_str());
+    if (!SPPV_FIO_FILE_SYSTEM::exists(options.m_reference_file))
+        sppv_fatal_error(SPPV_MSG_REFERENCE_NOT_FOUND, options.m_reference_file.c_str());
+    if (FILE* reference = std::fopen(options.m_reference_file.c_str(), "rb"))
+        std::fclose(reference);
+    else
+        sppv_fatal_error(SPPV_MSG_REFERENCE_CANNOT_OPEN, options.m_reference_file.c_str());
+
+    if (!get_sppv_spec_devices()->read_spec_file(options.get_spec_name()))
+        sppv_exit();
+    const std::unique_ptr<SPPV_DEVICE_INFO> info(SPPV_DEVICE_INFO::create_device_info(command.device));
+    {
+        SPPV_DEVICE reference(*info);
+        SPPV_DEVICE partial(*info);
+        reference.load_configuration_data(SPPV_FIO_PATH(options.m_reference_file), true);
+        partial.load_configuration_data(SPPV_FIO_PATH(options.m_input_file), false);
+        partial.compare(reference);
+    }
+    sppv_exit();
+}
+
+bool build_family(const COMMAND& command)
+{
+    auto& options = dynamic_cast<SPPV_OPTIONS_ENGINNERING&>(*get_sppv_options());
+    options.m_has_family = true;
+    options.m_family = command.family;
+    std::string ddb = command.ddb;
+    if (ddb.empty()) {
+        ddb = command.family;
+        for (char& c : ddb)
+            c = c == ' ' || c == '\t' ? '_' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    options.m_database_name = ddb;
+    get_sppv_control()->start_report(SPPV_FIO_PATH(options.get_report_name()));
+    sppv_print_full_banner();
+    return sppv_build_family_data(command.family.c_str(), ddb.c_str());
+}
+
+// The option safety lists of the sample families, as their makers ship them.
+const char* const k_drviv_list = "SPPV Device Option List, Ver. 1\n"
+                                 "// { ID, \"name\", safety_type, bit_numbering }\n"
+                                 "{ 11, \"pof_id\", SAFETY_ADVISORY, msb0 }\n"
+                                 "{ 35, \"decompress\", SAFETY_DO_NOT_CARE, msb0 }\n"
+                                 "{ 87, \"user_clock\", SAFETY_REQUISITE, lsb0 }\n"
+                                 "{ 130, \"io_standard\", SAFETY_ADVISORY, msb0 }\n";
+const char* const k_drvv_list = "SPPV Device Option List, Ver. 1\n"
+                                "{ 11, \"pof_id\", SAFETY_ADVISORY, msb0 }\n"
+                                "{ 35, \"decompress\", SAFETY_DO_NOT_CARE, msb0 }\n"
+                                "{ 183, \"csr_repetition\", SAFETY_REQUISITE, msb0 }\n";
+
+bool write_text(const std::string& path, const char* text)
+{
+    const std::vector<uint8_t> bytes(text, text + std::strlen(text));
+    return sppv_sample_write_file(path, bytes);
+}
+
+bool make_sample(const COMMAND& command)
+{
+    const std::string& directory = command.sample_directory;
+    if (!SPPV_FIO_FILE_SYSTEM::create(directory) || !SPPV_FIO_FILE_SYSTEM::set_current_directory(directory))
+        sppv_fatal_error("Could not open \"%s\" for writing", directory.c_str());
+    if (!write_text("sppv_ddb_options_drviv.lst", k_drviv_list) || !write_text("sppv_ddb_options_drvv.lst", k_drvv_list))
+        sppv_fatal_error("Could not open \"%s\" for writing", "sppv_ddb_options_drviv.lst");
+    SPPV_OPTIONS& options = *get_sppv_options();
+    options.m_spec_directory = SPPV_FIO_FILE_SYSTEM::get_current_directory();
+    if (!sppv_build_family_data("Zeta 4", "zeta_4"))
+        return false;
+
+    const std::unique_ptr<SPPV_DEVICE_INFO> info(SPPV_DEVICE_INFO::create_device_info("ZT4A016C7"));
+    SPPV_SAMPLE_IMAGE image = sppv_sample_image(*info, 2024, true);
+    sppv_sample_set_option(image, *info, SPPV_OPTION_ID_POF_ID, 0x21);
+    bool written = sppv_sample_write_file("reference.rbf", sppv_sample_bitstream(*info, image)) &&
+                   sppv_sample_write_file("partial.rbf", sppv_sample_bitstream(*info, image));
+    image.cram_frames[2][5] ^= 0x10;
+    written = written && sppv_sample_write_file("flipped.rbf", sppv_sample_bitstream(*info, image));
+    if (!written)
+        sppv_fatal_error("Could not open \"%s\" for writing", "reference.rbf");
+    sppv_post_message("Sample written to \"%s\"", options.m_spec_directory.c_str());
+    sppv_post_message("    try: sppv_verify --spec-dir %s --device ZT4A016C7 %s/flipped.rbf %s/reference.rbf",
+                      options.m_spec_directory.c_str(), options.m_spec_directory.c_str(),
+                      options.m_spec_directory.c_str());
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    COMMAND command;
+    const int refused = parse_command_line(argc, argv, command);
+    if (refused != 0)
+        return refused < 0 ? 0 : refused;
+    install_signal_handlers();
+
+    if (command.files.empty()) {
+        // Building databases is the engineering mode; the mode is set before
+        // anything creates the options.
+        get_sppv_control()->set_sppv_mode(SPPV_CONTROL::SPPV_MODE_ENGINEERING);
+        fill_options(command, *get_sppv_options());
+        const bool built = command.sample_directory.empty() ? build_family(command) : make_sample(command);
+        if (!built)
+            set_sppv_exit_code(SPPV_EXIT_FAILURE);
+        sppv_exit();
+    }
+    verify(command);
+}

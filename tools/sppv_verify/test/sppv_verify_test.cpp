@@ -1,0 +1,164 @@
+// The driver as a user runs it: a sample written, verified as it stands and
+// with a flipped bit, and the report files it leaves.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+namespace {
+
+struct RESULT {
+    int status;
+    std::string output;
+};
+
+// Runs the driver in a folder with standard output and error joined.
+RESULT run_driver(const std::filesystem::path& folder, const std::string& arguments)
+{
+    const std::string command =
+        "cd '" + folder.string() + "' && '" + SPPV_VERIFY_PROGRAM + "' " + arguments + " 2>&1";
+    RESULT result{-1, ""};
+    FILE* pipe = ::popen(command.c_str(), "r");
+    char buffer[4096];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        result.output.append(buffer, got);
+    const int status = ::pclose(pipe);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+std::string read_text(const std::filesystem::path& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class SppvVerifyDriver : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_dir = std::filesystem::temp_directory_path() / ("sppv_verify_" + std::to_string(::getpid()));
+        std::filesystem::remove_all(s_dir);
+        std::filesystem::create_directories(s_dir / "work");
+        const RESULT made = run_driver(s_dir, "--make-sample sample");
+        ASSERT_EQ(made.status, 0) << made.output;
+    }
+
+    static void TearDownTestSuite() { std::filesystem::remove_all(s_dir); }
+
+    RESULT verify(const std::string& partial, const std::string& extra = "")
+    {
+        return run_driver(s_dir / "work", "--spec-dir ../sample --device ZT4A016C7 " + extra + " ../sample/" + partial +
+                                              " ../sample/reference.rbf");
+    }
+
+    static std::filesystem::path s_dir;
+};
+
+std::filesystem::path SppvVerifyDriver::s_dir;
+
+TEST_F(SppvVerifyDriver, SampleHoldsSpecDatabaseAndBitstreams)
+{
+    for (const char* name : {"sppv_devices.spec", "zeta_4.ddb.sppv", "reference.rbf", "partial.rbf", "flipped.rbf",
+                             "sppv_ddb_options_drviv.lst"})
+        EXPECT_TRUE(std::filesystem::exists(s_dir / "sample" / name)) << name;
+    EXPECT_THAT(read_text(s_dir / "sample/sppv_devices.spec"), HasSubstr(" { ZT4A016          , Zeta 4           , ZT4-16 "));
+}
+
+TEST_F(SppvVerifyDriver, MatchingPartialPassesAndTheReportRecordsTheRun)
+{
+    const RESULT result = verify("partial.rbf");
+    EXPECT_EQ(result.status, 0) << result.output;
+    const std::filesystem::path report = s_dir / "work/partial.rbf.rpt";
+    ASSERT_TRUE(std::filesystem::exists(report));
+    const std::string text = read_text(report);
+    EXPECT_THAT(text, ::testing::StartsWith("Safety Verification Report generated on "));
+    EXPECT_THAT(text, HasSubstr(" by \nOrbisk FPGA Safe POF Part Verification Tool,\nVersion 2.0.0 built on "));
+    EXPECT_THAT(text, HasSubstr("Info: Running Orbisk FPGA Safe POF Part Verification Tool\n"));
+    EXPECT_THAT(text, HasSubstr("Info: Command: " + std::string(SPPV_VERIFY_PROGRAM) + " --spec-dir ../sample"));
+    EXPECT_THAT(text, HasSubstr("Info: Load device ZT4A016C7 database\n"));
+    EXPECT_THAT(text, HasSubstr("Info: Load reference partial POF file\n"));
+    EXPECT_THAT(text, HasSubstr("Info: Load partial POF file\n"));
+    EXPECT_THAT(text, HasSubstr("Info: Verifying partial POF:\n"
+                                "Info:     Device check PASSED\n"
+                                "Info:     Device JTAG ID check PASSED\n"
+                                "Info:     Device options check PASSED\n"
+                                "Info:     Core bits check PASSED\n"
+                                "Info:     Periphery bits check PASSED\n"
+                                "Info:     Postamble check PASSED\n"
+                                "Info: \n"
+                                "Info: Safe POF Part Verification PASSED. 0 errors, 0 warnings\n"
+                                "Info:     Processing ended: "));
+    EXPECT_THAT(result.output, HasSubstr("Generated report file: \"" + report.string() + "\""));
+}
+
+TEST_F(SppvVerifyDriver, FlippedCoreBitFailsAndTheReportNamesIt)
+{
+    const RESULT result = verify("flipped.rbf", "--report-dir ..");
+    EXPECT_EQ(result.status, 255) << result.output;
+    const std::string text = read_text(s_dir / "flipped.rbf.rpt");
+    // Bit 4 of data word 5 of core frame 2 (frame bytes 51, start byte 1):
+    // the data bit comes first, then the bits of the frame's CRC, which
+    // the core data hold as well.
+    EXPECT_THAT(text, HasSubstr("Info:     Device options check PASSED\n"
+                                "Error (32): Core bit 868 (0) is different from the reference Core bit (1)\n"));
+    EXPECT_THAT(text, ::testing::ContainsRegex("Error \\(37\\):     Core bits check FAILED for [0-9]+ bit\\(s\\)\n"
+                                               "Info: \n"
+                                               "Info: Safe POF Part Verification FAILED\\. [0-9]+ errors, 0 warnings\n"
+                                               "Info:     Processing ended: "));
+    EXPECT_THAT(text, Not(HasSubstr("Periphery bits check")));
+}
+
+TEST_F(SppvVerifyDriver, QuietRunWritesTheReportOnly)
+{
+    const RESULT result = verify("partial.rbf", "--quiet -r ../work");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.output, "");
+    EXPECT_THAT(read_text(s_dir / "work/partial.rbf.rpt"), HasSubstr("PASSED. 0 errors"));
+}
+
+TEST_F(SppvVerifyDriver, RefusalsAndMissingFiles)
+{
+    for (const char* arguments : {"", "--device X only.rbf", "a.rbf b.rbf", "--reported-bits-limit x --device X a b",
+                                  "--bogus"}) {
+        const RESULT result = run_driver(s_dir, arguments);
+        EXPECT_EQ(result.status, 2) << arguments;
+        EXPECT_THAT(result.output, HasSubstr("Usage: sppv_verify")) << arguments;
+    }
+    EXPECT_EQ(run_driver(s_dir, "--help").status, 0);
+
+    const RESULT missing = verify("absent.rbf");
+    EXPECT_EQ(missing.status, 255);
+    EXPECT_THAT(read_text(s_dir / "work/absent.rbf.rpt"),
+                HasSubstr("Error (19): Partial bitstream file \"../sample/absent.rbf\" does not exist\n"));
+    const RESULT unknown = run_driver(s_dir / "work", "--spec-dir ../sample --device ZT9Z999C7 ../sample/partial.rbf ../sample/reference.rbf");
+    EXPECT_EQ(unknown.status, 255);
+    EXPECT_THAT(unknown.output, HasSubstr("Error (6): Device ZT9Z999 is not supported by current SPPV version"));
+}
+
+TEST_F(SppvVerifyDriver, BuildsAFamilyDatabaseWithItsReport)
+{
+    std::filesystem::create_directories(s_dir / "build");
+    std::filesystem::copy_file(s_dir / "sample/sppv_ddb_options_drvv.lst", s_dir / "build/sppv_ddb_options_drvv.lst");
+    const RESULT result = run_driver(s_dir / "build", "--build-family 'Zeta 5' --spec-dir .");
+    EXPECT_EQ(result.status, 0) << result.output;
+    EXPECT_TRUE(std::filesystem::exists(s_dir / "build/zeta_5.ddb.sppv"));
+    const std::string report = read_text(s_dir / "build/zeta_5.ddb.sppv.rpt");
+    EXPECT_THAT(report, HasSubstr("Info: Running Orbisk FPGA Safe POF Part Verification Tool (Engineering's Version)\n"));
+    EXPECT_THAT(report, HasSubstr("Info: Generate Certification Spec file\n"));
+    EXPECT_EQ(run_driver(s_dir / "build", "--build-family Nope --spec-dir .").status, 255);
+}
+
+} // namespace
