@@ -218,15 +218,6 @@ DOMDocument* PGM_COMMON_XML_PARSER_DOM::loadconfig(const char* xml_text, const c
         m_parser->setValidationConstraintFatal(true);
     }
     m_parser->setErrorHandler(m_error_handler);
-    // The library takes a schema it cannot open for a missing hint: a warning,
-    // and the document would pass unchecked. A check asked for must fail.
-    if (with_schema && !is_readable(schema_file_path))
-    {
-        std::string text = std::string("unable to open schema file '") + schema_file_path + "'";
-        PGM_COMMON_XML_PARSER_DOM_STRX message(text.c_str());
-        PGM_COMMON_XML_PARSER_DOM_STRX system_id(schema_file_path);
-        m_error_handler->error(SAXParseException(message.xmlch_str(), nullptr, system_id.xmlch_str(), 0, 0));
-    }
     m_parser->setXMLEntityResolver(m_resolver);
     m_parser->setDisableDefaultEntityResolution(true);
 
@@ -258,6 +249,15 @@ DOMDocument* PGM_COMMON_XML_PARSER_DOM::loadconfig(const char* xml_text, const c
             throw;
         std::printf("unexpected internal error in file:%s\n", __FILE_NAME__);
         parse_failed();
+    }
+    // The library takes a schema it cannot open for a missing hint: a warning,
+    // and the document would pass unchecked. A check asked for must fail.
+    if (with_schema && !is_readable(schema_file_path))
+    {
+        std::string text = std::string("unable to open schema file '") + schema_file_path + "'";
+        PGM_COMMON_XML_PARSER_DOM_STRX message(text.c_str());
+        PGM_COMMON_XML_PARSER_DOM_STRX system_id(schema_file_path);
+        m_error_handler->error(SAXParseException(message.xmlch_str(), nullptr, system_id.xmlch_str(), 0, 0));
     }
     return m_parser->getDocument();
 }

@@ -497,8 +497,9 @@ TEST_F(XmlWriter, SchemaCheckOfAFileHandsTheReportsBack)
     warnings = "untouched";
     PGM_COMMON_XML::check_xsd(schema("golden_project.xml"), path("missing.xsd"), errors, warnings);
     EXPECT_EQ(warnings, "untouched");
-    EXPECT_EQ(errors.rfind("Error at file \"" + path("missing.xsd") + "\", line 0, column 0\n"
-                           "   Message: unable to open schema file '" + path("missing.xsd") + "'\n", 0), 0u)
+    EXPECT_NE(errors.find("Error at file \"" + path("missing.xsd") + "\", line 0, column 0\n"
+                          "   Message: unable to open schema file '" + path("missing.xsd") + "'\n"),
+              std::string::npos)
         << errors;
 }
 
