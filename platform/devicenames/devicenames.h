@@ -3,12 +3,14 @@
 //
 // The enumerations themselves belong to the programming-data layer, which
 // numbers its devices; this layer names them. A die's display name is the
-// name of the database's record with that device number.
+// name of the database's record with that device number. Only the device
+// database's header of that layer is included, so callers with file-search
+// records of their own can include this one.
 //
 // The names are built into the library and live as long as the process.
 #pragma once
 
-#include "progdata.h"
+#include "pgm_device.h"
 
 // The family whose display name is name, letter case ignored;
 // DEV_FAMILY_GENERIC (68), which stands for "no family", when name is
