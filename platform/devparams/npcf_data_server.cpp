@@ -52,8 +52,9 @@ NPCF_DEVICE_INFO die_parameters(const DIE& die)
     std::vector<uint32_t> chains;
     for (uint32_t line = 0; line < 8; ++line)
         chains.push_back(die.longest_chain - 20 * ((line * 3) % 8));
-    return NPCF_DEVICE_INFO({{NPCF_PARAMETER_CRAM_FRAME_COUNT, die.frames}, {NPCF_PARAMETER_CRAM_BIT_COUNT, die.frame_bits}},
-                            {NPCF_PARAMETER(NPCF_PARAMETER_IOCSR_CFF, NPCF_IOCSR_CHAIN_LENGTHS, 8, chains)});
+    return NPCF_DEVICE_INFO(
+        {{NPCF_PARAMETER_CRAM_FRAME_COUNT, die.frames}, {NPCF_PARAMETER_CRAM_BIT_COUNT, die.frame_bits}},
+        {NPCF_PARAMETER(NPCF_PARAMETER_IOCSR_CFF, NPCF_IOCSR_CHAIN_LENGTHS, 8, chains)});
 }
 
 }  // namespace

@@ -176,16 +176,24 @@ const PGM_DEVICE_TABLE_ROW TABLE[] = {
     // bits are the die's core: frames times frame words times word width.
     // Two devices share one die, and a device of the 8-bit family is kept
     // but not offered.
-    SRAM_DIE_ROW("ZT4A016", 871, DEV_FAMILY_GISMAR, 0x02A12EFD, 5 * 48 * 8, sram_info(true, true), "zt4p16", false, false),
-    SRAM_DIE_ROW("ZT4B016", 872, DEV_FAMILY_GISMAR, 0x02A13EFD, 5 * 48 * 8, sram_info(true, true), "zt4p16", false, false),
-    SRAM_DIE_ROW("ZT4A025", 873, DEV_FAMILY_GISMAR, 0x02A14EFD, 7 * 56 * 8, sram_info(true, true), "zt4p25", false, false),
-    SRAM_DIE_ROW("ZT4X099", 874, DEV_FAMILY_GISMAR, 0x02A15EFD, 4 * 40 * 8, sram_info(true, true), "zt4p99", false, true),
-    SRAM_DIE_ROW("ZT5S020", 875, DEV_FAMILY_OMBRELV, 0x02A16EFD, 4 * 44 * 32, iocsr_info(true), "zt5p20", false, false),
-    SRAM_DIE_ROW("ZT5S040", 876, DEV_FAMILY_OMBRELV, 0x02A17EFD, 6 * 52 * 32, iocsr_info(true), "zt5p40", false, false),
-    SRAM_DIE_ROW("ZT2S010", 877, DEV_FAMILY_OMBRELVGZ, 0x02A18EFD, 4 * 40 * 32, iocsr_info(true), "zt2p10", false, false),
+    SRAM_DIE_ROW("ZT4A016", 871, DEV_FAMILY_GISMAR, 0x02A12EFD, 5 * 48 * 8,
+                 sram_info(true, true), "zt4p16", false, false),
+    SRAM_DIE_ROW("ZT4B016", 872, DEV_FAMILY_GISMAR, 0x02A13EFD, 5 * 48 * 8,
+                 sram_info(true, true), "zt4p16", false, false),
+    SRAM_DIE_ROW("ZT4A025", 873, DEV_FAMILY_GISMAR, 0x02A14EFD, 7 * 56 * 8,
+                 sram_info(true, true), "zt4p25", false, false),
+    SRAM_DIE_ROW("ZT4X099", 874, DEV_FAMILY_GISMAR, 0x02A15EFD, 4 * 40 * 8,
+                 sram_info(true, true), "zt4p99", false, true),
+    SRAM_DIE_ROW("ZT5S020", 875, DEV_FAMILY_OMBRELV, 0x02A16EFD, 4 * 44 * 32,
+                 iocsr_info(true), "zt5p20", false, false),
+    SRAM_DIE_ROW("ZT5S040", 876, DEV_FAMILY_OMBRELV, 0x02A17EFD, 6 * 52 * 32,
+                 iocsr_info(true), "zt5p40", false, false),
+    SRAM_DIE_ROW("ZT2S010", 877, DEV_FAMILY_OMBRELVGZ, 0x02A18EFD, 4 * 40 * 32,
+                 iocsr_info(true), "zt2p10", false, false),
     // A device whose bitstream the device-parameter library would describe,
     // in a family whose others it does not.
-    SRAM_DIE_ROW("ZT6S010", 878, DEV_FAMILY_RUVENA10KB, 0x02A19EFD, 4 * 40 * 32, sram_info(true, false), "zt6p10", true, false),
+    SRAM_DIE_ROW("ZT6S010", 878, DEV_FAMILY_RUVENA10KB, 0x02A19EFD, 4 * 40 * 32,
+                 sram_info(true, false), "zt6p10", true, false),
 
     // Processor-system FPGAs (sub-kind 23).
     {"ZD10SX", DEV_DEVICE_ENUM(715), DEV_FAMILY_DRAVEL10GX, DEV_FAMILY_DRAVEL10GX, 23, 0x02A10EFD, NO_VERSION,
