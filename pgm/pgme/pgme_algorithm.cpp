@@ -451,6 +451,7 @@ bool PGME_ALGORITHM::element_accepted(const PGM_CHAIN_ELEMENT* element, const VJ
         return false;
     const PGM_DEVICE* device = element->get_device();
     const PGM_JTAG_INFO* info = device ? device->get_jtag_info() : nullptr;
+    // A device record that lists no ID code takes a scanned device without one.
     if (found.device_id == 0 && info && info->get_n_idcodes() == 0)
         return true;
     if (jtag_info_matches(info, found.device_id))
