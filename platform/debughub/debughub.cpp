@@ -73,6 +73,17 @@ SLD_ERROR scan_target(SLD_NODE_HANDLE handle, SLD_NODE_RECORD*& node, SLD_HUB_RE
     return node->locked ? SLD_NO_ERROR : SLD_NOT_LOCKED;
 }
 
+// A queued step of a locked node that does not involve the hub.
+template <typename STEP>
+SLD_ERROR on_locked_node(SLD_NODE_HANDLE handle, STEP step)
+{
+    SLD_NODE_RECORD* node = nullptr;
+    SLD_HUB_RECORD* hub = nullptr;
+    if (SLD_ERROR error = scan_target(handle, node, hub))
+        return error;
+    return sld_error_of(step(node->open));
+}
+
 // Makes the hub address the node again, with the node's last instruction.
 SLD_ERROR address_node(SLD_NODE_RECORD& node, SLD_HUB_RECORD& hub)
 {
@@ -270,21 +281,13 @@ SLD_ERROR sld_node_access_dr(SLD_NODE_HANDLE node, unsigned bits, const unsigned
 SLD_ERROR sld_node_rti(SLD_NODE_HANDLE node, unsigned clocks)
 {
     SLD_GUARD;
-    SLD_NODE_RECORD* record = nullptr;
-    SLD_HUB_RECORD* hub = nullptr;
-    if (SLD_ERROR error = scan_target(node, record, hub))
-        return error;
-    return sld_error_of(vji_run_test_idle(record->open, clocks));
+    return on_locked_node(node, [clocks](VJI_OPEN* open) { return vji_run_test_idle(open, clocks); });
 }
 
 SLD_ERROR sld_node_delay(SLD_NODE_HANDLE node, unsigned microseconds)
 {
     SLD_GUARD;
-    SLD_NODE_RECORD* record = nullptr;
-    SLD_HUB_RECORD* hub = nullptr;
-    if (SLD_ERROR error = scan_target(node, record, hub))
-        return error;
-    return sld_error_of(vji_delay(record->open, microseconds));
+    return on_locked_node(node, [microseconds](VJI_OPEN* open) { return vji_delay(open, microseconds); });
 }
 
 SLD_ERROR sld_node_flush(SLD_NODE_HANDLE node)
