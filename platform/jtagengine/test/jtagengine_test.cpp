@@ -15,13 +15,15 @@
 
 namespace {
 
-// From the TDI end: ZT1A (IR 10, USER0 a 32-bit register), ZC2B (IR 6, no
+// From the TDI end: ZT1A (IR 10, USER0 a 32-bit register, 0x00D a 34-bit
+// one), ZC2B (IR 6, no
 // register of its own), ZS3C (IR 8, instruction 0x05 a 16-bit register).
 const char* const three_devices = R"({
   "name": "three", "cable": {"name": "ByteLancer II", "port": "USB-3", "id": 21},
   "devices": [
     {"name": "ZT1A", "idcode": "0x020B1EFD", "ir_length": 10,
-     "instructions": {"IDCODE": "0x006", "USER0": {"code": "0x00C", "length": 32}}},
+     "instructions": {"IDCODE": "0x006", "USER0": {"code": "0x00C", "length": 32},
+                      "MAILBOX": {"code": "0x00D", "length": 34}}},
     {"name": "ZC2B", "idcode": "0x1A2B3EFD", "ir_length": 6, "instructions": {"IDCODE": "0x01"}},
     {"name": "ZS3C", "idcode": "0x0C0D4EFD", "ir_length": 8,
      "instructions": {"IDCODE": "0x10", "DATA": {"code": "0x05", "length": 16}}}
@@ -162,6 +164,34 @@ TEST_F(Jtagengine, OneQueuedScanReachesEveryStagedDeviceAndCapturesAtTheFlush)
 
     ASSERT_EQ(engine.close_vji_devices(JAPI_ENGINE::ALL), VJI_NO_ERROR);
     EXPECT_FALSE(engine.is_possible_active(0));
+}
+
+TEST_F(Jtagengine, AMailboxWordGoesToOneDeviceAndComesBackAfterTheFlush)
+{
+    // The mailbox pattern: one device's instruction sent at once, then
+    // 34-bit words through its write buffer, read back at the flush.
+    JAPI_ENGINE engine("JAPI", chain(21), 3, VJI_PACK_ALL);
+    ASSERT_EQ(engine.setup_element(0, 45), VJI_NO_ERROR);
+    ASSERT_EQ(engine.setup_element(2, 45), VJI_NO_ERROR);
+    ASSERT_EQ(engine.open_vji_devices(JAPI_ENGINE::ALL), VJI_NO_ERROR);
+    ASSERT_EQ(engine.set_instruction(1, 0x00D, 0), VJI_NO_ERROR);
+    ASSERT_EQ(engine.set_instruction(8, 0x05, 2), VJI_NO_ERROR);
+    ASSERT_EQ(engine.send_instruction(8, 0u, true), VJI_NO_ERROR);
+    const unsigned char word[5] = {0x3C, 0x00, 0x00, 0x00, 0x01};  // word 0x3C, tag 1
+    for (int scan = 0; scan < 2; ++scan)
+    {
+        ASSERT_EQ(engine.set_dr_access(34, 34, 34, 0, 0), VJI_NO_ERROR);
+        std::memcpy(engine.get_element_write_dr_data(0), word, 5);
+        ASSERT_EQ(engine.send_dr(8, 0u), VJI_NO_ERROR);
+    }
+    uint64_t before = gen_get_tick_count_us();
+    ASSERT_EQ(engine.delay(1000), VJI_NO_ERROR);
+    ASSERT_EQ(engine.flush(), VJI_NO_ERROR);
+    EXPECT_GE(gen_get_tick_count_us() - before, 1000u);
+    const unsigned char* read = engine.get_element_read_dr_data(0);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(0, std::memcmp(read, word, 4));
+    EXPECT_EQ(read[4] & 0x3, 0x1);
 }
 
 TEST_F(Jtagengine, StagingOutsideTheChainIsRefused)
