@@ -5,7 +5,6 @@
 #include "progdata.h"
 #include "sld_client.h"
 
-#include <cstring>
 
 namespace {
 
