@@ -5,6 +5,8 @@
 // (debughub_test_peer) to contend with.
 #pragma once
 
+#include "jtaglink_peer.h"
+
 #include "debughub.h"
 #include "sim_board.h"
 
@@ -46,16 +48,11 @@ protected:
 // The peer process: runs one command of debughub_test_peer with the test's
 // environment; it answers "ready" on a line and holds what it took until
 // release() or its end.
-class DEBUGHUB_PEER
+class DEBUGHUB_PEER : public JTAGLINK_PEER
 {
 public:
-    explicit DEBUGHUB_PEER(const std::vector<std::string>& arguments);
-    ~DEBUGHUB_PEER();
-    std::string line();
-    int release();
-
-private:
-    int m_pid = -1;
-    int m_in = -1;
-    int m_out = -1;
+    explicit DEBUGHUB_PEER(const std::vector<std::string>& arguments)
+        : JTAGLINK_PEER(arguments, "debughub_test_peer")
+    {
+    }
 };
