@@ -105,8 +105,8 @@ enum PGM_INSTR_NAME : uint32_t
     PGM_INSTR_STARTUP = 19,
     PGM_INSTR_READ_SILICON_ID = 21,
     PGM_INSTR_CONFIG_IO = 22,
-    PGM_INSTR_USER1 = 23,            // virtual instruction register
-    PGM_INSTR_USER0 = 24,            // virtual data register
+    PGM_INSTR_USER0 = 23,            // virtual data register (user data-register instruction)
+    PGM_INSTR_USER1 = 24,            // virtual instruction register (user instruction-register instruction)
     PGM_INSTR_UFM_ADDRESS = 25,
     PGM_INSTR_UFM_EXIT = 26,
     PGM_INSTR_APF_ENGAGE = 38,

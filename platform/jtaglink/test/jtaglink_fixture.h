@@ -4,6 +4,7 @@
 #pragma once
 
 #include "jtaglink.h"
+#include "jtaglink_peer.h"
 #include "sim_board.h"
 
 #include <gtest/gtest.h>
@@ -56,24 +57,6 @@ protected:
     std::string m_three;
 };
 
-// The peer process: runs one command of jtaglink_test_peer with the test's
-// environment; it answers "ready" (or a result) on a line and holds what it
-// took until release() or kill().
-class JTAGLINK_PEER
-{
-public:
-    explicit JTAGLINK_PEER(const std::vector<std::string>& arguments);
-    ~JTAGLINK_PEER();
-    std::string line();
-    // Lets it finish; its exit status.
-    int release();
-    void kill();
-
-private:
-    int m_pid = -1;
-    int m_in = -1;
-    int m_out = -1;
-};
 
 // Bits as a number (bit 0 first), for short captures.
 uint64_t jtaglink_value(const unsigned char* bits, unsigned count);
