@@ -191,3 +191,39 @@ TEST_F(PgmeChainAccess, AnUnscannedChainRefusesOpensQuietlyWhenAsked)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PgmeChainAccess, TheServersDummyBitsGetPlaceholders)
+{
+    setenv("ZENTREL_SIM_BOARDS", "dummy_bit:passive_serial", 1);
+    vji_test_reset();
+    VJI_HARDWARE hardware{};
+    ASSERT_EQ(vji_find_hardware("1", &hardware, 0), VJI_NO_ERROR);
+    make_chain({"ZN1F40", "GENERIC"});
+    std::vector<PGM_CHAIN_ELEMENT*>* chain =
+        PGME_PROGRAMMER::get_device_chain_with_dummy_jtag_bit("SFL Japi Engine", &m_chain, hardware.chain_id);
+    ASSERT_EQ(chain->size(), 3u);
+    EXPECT_EQ((*chain)[0], m_chain[0]);
+    EXPECT_EQ((*chain)[1]->get_device_name(), "PGM_DUMMY_PART");
+    EXPECT_EQ((*chain)[2], m_chain[1]);
+    EXPECT_EQ(m_chain[1]->get_position(), 2u);
+    EXPECT_EQ(PGME_PROGRAMMER::get_tap_position_in_chain_with_dummy_jtag_bit(chain, 1), 2u);
+    PGME_PROGRAMMER::delete_device_chain_with_dummy_jtag_bit(chain);
+    EXPECT_EQ(m_chain[1]->get_position(), 1u);
+
+    // Three devices and no dummy bit on the other board; a user chain of
+    // two elements does not fit it and is used as it is.
+    VJI_HARDWARE second{};
+    ASSERT_EQ(vji_find_hardware("2", &second, 0), VJI_NO_ERROR);
+    chain = PGME_PROGRAMMER::get_device_chain_with_dummy_jtag_bit("SFL Japi Engine", &m_chain, second.chain_id);
+    EXPECT_EQ(*chain, m_chain);
+    PGME_PROGRAMMER::delete_device_chain_with_dummy_jtag_bit(chain);
+    make_chain(ps_board_devices);
+    chain = PGME_PROGRAMMER::get_device_chain_with_dummy_jtag_bit("SFL Japi Engine", &m_chain, second.chain_id);
+    EXPECT_EQ(*chain, m_chain);
+    EXPECT_EQ(PGME_PROGRAMMER::get_device_chain_dummy_bits(chain), 0u);
+    PGME_PROGRAMMER::delete_device_chain_with_dummy_jtag_bit(chain);
+}
+
+}  // namespace
