@@ -2,21 +2,6 @@
 
 #include "pgme_msgs.h"
 
-#include <cstdio>
-#include <cstring>
-
-namespace {
-
-uint32_t first_word(const PGM_BIT_ARRAY& bits)
-{
-    uint8_t bytes[4] = {};
-    if (bits.get_data())
-        std::memcpy(bytes, bits.get_data(), std::min(4u, bits.n_bytes()));
-    return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
-}
-
-}  // namespace
-
 PGME_JTAG_ALGORITHM::PGME_JTAG_ALGORITHM(PGME_PROGRAMMER* programmer, PGME_JTAG_CHAIN* jtag_chain, VJI_CHAIN* chain,
                                          const char* name, const char* description, const char* version,
                                          bool quiet_open)
@@ -88,11 +73,11 @@ unsigned PGME_JTAG_ALGORITHM::read_id_code(unsigned index, bool show, bool repor
     unsigned count = 0;
     for (size_t i = first; i < last; ++i)
     {
-        const PGM_CHAIN_ELEMENT* element = chain[i];
+        PGM_CHAIN_ELEMENT* element = chain[i];
         if (!is_active(element))
             continue;
         const int position = int(element->get_position()) + 1;
-        const uint32_t found = first_word(const_cast<PGM_CHAIN_ELEMENT*>(element)->get_idcode_bits());
+        const uint32_t found = element->get_idcode_bits().get_data_in_dword(0, 32);
         const PGM_JTAG_INFO* info = element->get_device() ? element->get_device()->get_jtag_info() : nullptr;
         if (info && info->compare_idcode(found))
         {
