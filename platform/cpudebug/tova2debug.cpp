@@ -70,7 +70,8 @@ int TOVA2DEBUG::reset_and_enter_debug_mode()
 
 int TOVA2DEBUG::leave_debug_mode()
 {
-    return is_open() && link()->control(TOVA2_CONTROL_GO) ? 0 : -1;
+    // The processor runs its own program from here, not a monitor.
+    return is_open() && stop_monitor() && link()->control(TOVA2_CONTROL_GO) ? 0 : -1;
 }
 
 bool TOVA2DEBUG::debug_mode()

@@ -112,10 +112,10 @@ protected:
     void attach(std::unique_ptr<TOVA2_CORE_LINK> link, const TOVA2_LINK_FOUND& found);
     TOVA2_CORE_LINK* link() const;
     bool wait_ready(uint32_t timeout_ms);
-
-private:
+    // Ends a running monitor with its final command and pauses the core.
     bool stop_monitor();
 
+private:
     std::unique_ptr<TOVA2_CORE_LINK> m_link;
     TOVA2_CORE_INFO m_core;
     TOVA2_LINK_FOUND m_found;
