@@ -168,7 +168,7 @@ bool OVERRIDE::load_file(const char* path)
     }
     if (TOVA2_PROGRAMMER_ENGINE::debug_opt)
         std::printf("Reading override file \"%s\"\n", path);
-    const char* path_copy = alloc_and_copy(path);
+    char* path_copy = alloc_and_copy(path);
     bool have_section = false;
     bool ok = true;
     int number = 0;
@@ -184,6 +184,9 @@ bool OVERRIDE::load_file(const char* path)
             std::printf("Syntax error in override file (line %d)\n", number);
     }
     std::fclose(file);
+    // The copy is kept only for the sections that name it.
+    if (!have_section)
+        std::free(path_copy);
     return ok;
 }
 
