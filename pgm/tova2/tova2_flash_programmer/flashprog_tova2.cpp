@@ -32,6 +32,18 @@ unsigned kb(uint64_t bytes)
     return static_cast<unsigned>((bytes + 1023) / 1024);
 }
 
+// " in 1.2s" and, over more than a tenth, " (3.4kB/s)" with the unit given.
+std::string time_and_rate(unsigned rate_kb, unsigned tenths, const char* unit)
+{
+    std::string text = " in " + std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + "s";
+    if (tenths > 1)
+    {
+        const unsigned rate = rate_kb * 100 / tenths;
+        text += " (" + std::to_string(rate / 10) + "." + std::to_string(rate % 10) + unit + "/s)";
+    }
+    return text;
+}
+
 void info(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void info(const char* format, ...)
 {
@@ -436,14 +448,7 @@ int FLASHPROG::erase_blocks(std::list<BLOCK>& blocks, bool& changed)
         ENGINE::post_msg(false, "Erase cancelled %-38s", "");
         return 0;
     }
-    const unsigned tenths = tenths_since(begin);
-    std::string text = std::to_string(kb(total)) + "kB in " + std::to_string(tenths / 10) + "." +
-                       std::to_string(tenths % 10) + "s";
-    if (tenths > 1)
-    {
-        const unsigned rate = kb(total) * 100 / tenths;
-        text += " (" + std::to_string(rate / 10) + "." + std::to_string(rate % 10) + "kB/s)";
-    }
+    const std::string text = std::to_string(kb(total)) + "kB" + time_and_rate(kb(total), tenths_since(begin), "kB");
     info("Erased %-48s", text.c_str());
     return 0;
 }
@@ -507,16 +512,10 @@ int FLASHPROG::program_blocks(std::list<BLOCK>& blocks, const MEMAREA& image, ui
         ENGINE::post_msg(false, "Program cancelled %-38s", "");
         return 0;
     }
-    const unsigned tenths = tenths_since(begin);
     std::string text = std::to_string(kb(data_total)) + "KB";
     if (kb(total) > kb(data_total))
         text += " +" + std::to_string(kb(total) - kb(data_total)) + "KB";
-    text += " in " + std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + "s";
-    if (tenths > 1)
-    {
-        const unsigned rate = kb(total) * 100 / tenths;
-        text += " (" + std::to_string(rate / 10) + "." + std::to_string(rate % 10) + "KB/s)";
-    }
+    text += time_and_rate(kb(total), tenths_since(begin), "KB");
     info("Programmed %-48s", text.c_str());
     return 0;
 }

@@ -215,44 +215,36 @@ int TOVA2FLASH::kelsq_erase(bool flag_status, uint32_t csr_base, uint32_t addres
                               0x80000000);
 }
 
-int TOVA2FLASH::program(uint32_t base, uint32_t sector_offset, uint32_t offset, const unsigned char* data,
-                        uint32_t length)
+int TOVA2FLASH::program_operation(FLASH_FAMILY family, uint32_t first, uint32_t base, uint32_t sector,
+                                  uint32_t offset, const unsigned char* data, uint32_t length, bool flag_status)
 {
     if (length == 0)
         return 0;
     OPERATION_LOCK lock(*this);
     if (!lock.held())
         return -1;
-    const uint32_t first = m_block_addressed_program ? base + sector_offset : base;
     if (m_host_mode)
-        return host_program_loop(FAMILY_CFI, first, base, sector_offset, offset, data, length, false);
-    return program_pipeline(FAMILY_CFI, first, base, offset, data, length, false);
+        return host_program_loop(family, first, base, sector, offset, data, length, flag_status);
+    return program_pipeline(family, first, base, offset, data, length, flag_status);
+}
+
+int TOVA2FLASH::program(uint32_t base, uint32_t sector_offset, uint32_t offset, const unsigned char* data,
+                        uint32_t length)
+{
+    const uint32_t first = m_block_addressed_program ? base + sector_offset : base;
+    return program_operation(FAMILY_CFI, first, base, sector_offset, offset, data, length, false);
 }
 
 int TOVA2FLASH::onchip_program(uint32_t csr_base, uint32_t base, uint32_t offset, const unsigned char* data,
                                uint32_t length)
 {
-    if (length == 0)
-        return 0;
-    OPERATION_LOCK lock(*this);
-    if (!lock.held())
-        return -1;
-    if (m_host_mode)
-        return host_program_loop(FAMILY_ONCHIP, csr_base, base, 0, offset, data, length, false);
-    return program_pipeline(FAMILY_ONCHIP, csr_base, base, offset, data, length, false);
+    return program_operation(FAMILY_ONCHIP, csr_base, base, 0, offset, data, length, false);
 }
 
 int TOVA2FLASH::kelsq_program(bool flag_status, uint32_t csr_base, uint32_t base, uint32_t offset,
                               const unsigned char* data, uint32_t length)
 {
-    if (length == 0)
-        return 0;
-    OPERATION_LOCK lock(*this);
-    if (!lock.held())
-        return -1;
-    if (m_host_mode)
-        return host_program_loop(FAMILY_KELSQ, csr_base, base, 0, offset, data, length, flag_status);
-    return program_pipeline(FAMILY_KELSQ, csr_base, base, offset, data, length, flag_status);
+    return program_operation(FAMILY_KELSQ, csr_base, base, 0, offset, data, length, flag_status);
 }
 
 int TOVA2FLASH::program_pipeline(FLASH_FAMILY family, uint32_t first, uint32_t base, uint32_t offset,

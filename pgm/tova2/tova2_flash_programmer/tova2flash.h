@@ -111,6 +111,8 @@ private:
     enum FLASH_FAMILY { FAMILY_CFI, FAMILY_ONCHIP, FAMILY_KELSQ };
     int erase_with_monitor(const MONITOR_INFO* monitor, uint32_t first, uint32_t second,
                            uint32_t fail_bits);
+    int program_operation(FLASH_FAMILY family, uint32_t first, uint32_t base, uint32_t sector, uint32_t offset,
+                          const unsigned char* data, uint32_t length, bool flag_status);
     int program_pipeline(FLASH_FAMILY family, uint32_t first, uint32_t base, uint32_t offset,
                          const unsigned char* data, uint32_t length, bool flag_status);
     int host_program_loop(FLASH_FAMILY family, uint32_t first, uint32_t base, uint32_t sector,

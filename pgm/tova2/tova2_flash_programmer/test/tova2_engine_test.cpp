@@ -110,7 +110,12 @@ TEST_F(EngineRun, ProgramsOnlyTheChangedBlocksAndKeepsNearbyBytes)
     {
         MSG_CAPTURE capture;
         EXPECT_EQ(run({.file = file.c_str()}), 0u);
-        EXPECT_TRUE(has(capture.texts(MSG_KIND_INFO), "Device contents checksummed OK"));
+        const auto infos = capture.texts(MSG_KIND_INFO);
+        EXPECT_TRUE(has(infos, "Device contents checksummed OK"));
+        // Progress goes out as messages, block by block.
+        EXPECT_TRUE(has(infos, "00000000 ( 0%): Erasing"));
+        EXPECT_TRUE(has(infos, "00002000 (66%): Erasing"));
+        EXPECT_TRUE(has(infos, "00001000 (33%): Programming"));
         EXPECT_EQ(flash, expected);
         for (uint32_t b = 0; b < 16; ++b)
             EXPECT_EQ(sim.flash->erase_count(b), b < 3 ? 1u : 0u) << b;
