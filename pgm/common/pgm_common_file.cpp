@@ -1,6 +1,7 @@
 // Reading whole files and text files, and writing data blocks as
 // hexadecimal or bit-character text, for PGM_COMMON.
 #include "pgm_common_export.h"
+#include "pgm_common_internal.h"
 #include "pgm_common_report.h"
 
 #include "filepaths.h"
@@ -24,6 +25,8 @@ constexpr BYTE KIND_SEALED = 2;
 
 using FILE_HANDLE = std::unique_ptr<FILE, decltype(&std::fclose)>;
 
+}  // namespace
+
 // The stream key of kind-1 files: the setting PGM_COMMON_STREAM_KEY when it
 // holds 16 characters, else the built-in key, made one character at a time
 // so it never stands in the library as one text.
@@ -35,6 +38,8 @@ BYTE* make_key()
         key[i] = configured.size() == KEY_LENGTH ? BYTE(configured[i]) : BYTE('#' + (i * 29 + 11) % 90);
     return key.release();
 }
+
+namespace {
 
 bool file_size(const std::string& filepath, QWORD& size)
 {

@@ -5,6 +5,7 @@
 #include "sppv_msgs.h"
 #include "sppv_text.h"
 
+#include "devicenames.h"
 #include "messaging.h"
 #include "progdata.h"
 
@@ -22,7 +23,7 @@ SPPV_DDB_DEVICE_INFO* SPPV_DDB_DEVICE_INFO::create_sppv_ddb_device_info(const PG
     } else {
         // Only one family keeps its programming data in the device-parameter
         // library.
-        if (device->get_user_family_type() != 67)
+        if (device->get_user_family_type() != DEV_FAMILY_QUENBY)
             sppv_fatal_error(SPPV_MSG_FAMILY_NOT_SUPPORTED, dstr_get_user_string(device->get_user_family_type()));
         info = new (std::nothrow) SPPV_DDB_DEVICE_INFO_QNBY();
     }
@@ -61,8 +62,8 @@ const PGMIO_PCF_FILE_INFO* sppv_ddb_pcf_file_info(const PGM_DEVICE* device)
         sppv_internal_error("pgm_device->get_pcf_info() != NULL", k_source, __LINE__);
     std::string pcf = device->get_pcf();
     sppv_tolower(pcf);
-    const std::vector<const PGMIO_PCF_FILE_INFO*> infos = container->get_pcf_file_info(pcf);
-    return infos.empty() ? nullptr : infos.front();
+    const std::vector<PGMIO_PCF_FILE_INFO>* infos = container->get_pcf_file_info(pcf);
+    return infos == nullptr || infos->empty() ? nullptr : &infos->front();
 }
 
 const std::vector<uint8_t>& sppv_ddb_preservation_bits(const PGM_DEVICE* device)

@@ -5,6 +5,7 @@
 #include "sppv_device_option_auxiliary_map.h"
 #include "sppv_msgs.h"
 
+#include "devicenames.h"
 #include "progdata.h"
 
 #include <algorithm>
@@ -17,7 +18,10 @@ const char* const k_source = "pgm/sppv/sppv_ddb_device_info_1";
 // Option kinds whose place the rest of the verification relies on.
 bool kind_at_expected_address(unsigned kind, unsigned address)
 {
-    static const std::map<unsigned, unsigned> k_fixed = {{47, 35}, {63, 11}, {72, 87}, {108, 183}};
+    static const std::map<unsigned, unsigned> k_fixed = {{PGMIO_PCF_OPTIONS_DECOMPRESSION, 35},
+                                                         {PGMIO_PCF_OPTIONS_POF_ID, 11},
+                                                         {PGMIO_PCF_OPTIONS_USER_CLOCK, 87},
+                                                         {PGMIO_PCF_OPTIONS_CSR_REPETITION, 183}};
     const auto found = k_fixed.find(kind);
     return found == k_fixed.end() || found->second == address;
 }
@@ -84,7 +88,8 @@ bool SPPV_DDB_DEVICE_INFO_1::populate_device_info(const PGM_DEVICE* device, cons
     m_family_info.m_option_reg_bits = access.get_num_option_reg_bits();
     m_family_info.m_frame_pad_words =
         static_cast<uint8_t>(access.get_frame_start_pad_words() + (access.get_num_edcrc_bits() != 0 ? 1 : 0));
-    m_family_info.m_csr_last_start_word = access.get_frame_start_word(0xFFFFFFFF, false);
+    m_family_info.m_csr_last_start_word =
+        access.get_frame_start_word(PGMIO_F2P_DATA_ACCESS::LAST_PERIPHERY_FRAME, false);
     m_family_info.m_cram_first_start_word = access.get_frame_start_word(0, false);
     m_family_info.m_frame_start_word = access.get_frame_start_word(1, false);
     m_family_info.m_cram_last_start_word = access.get_frame_start_word(constants->get_n_frames() - 1, false);
@@ -113,7 +118,7 @@ bool SPPV_DDB_DEVICE_INFO_1::build_options_list(const PGM_DEVICE* device)
     std::map<unsigned, SPPV_DEVICE_OPTION_INFO> by_kind;
     for (const PGMIO_PCF_OPTIONS& source : *sources) {
         const unsigned address = source.get_bit_address();
-        if (address == 0xFFFF)
+        if (address == PGMIO_PCF_OPTIONS::NO_BIT_ADDRESS)
             continue;
         const unsigned kind = source.get_kind();
         const auto mapped = by_kind.find(kind);
@@ -128,7 +133,7 @@ bool SPPV_DDB_DEVICE_INFO_1::build_options_list(const PGM_DEVICE* device)
             sppv_internal_error("The SPPV device option IDs does not translate into correct PCFs device option IDs",
                                 k_source, __LINE__);
         const SPPV_DEVICE_OPTION_AUXILIARY* row = safety.find_row(address);
-        if (row != nullptr && kind != 76)
+        if (row != nullptr && kind != PGMIO_PCF_OPTIONS_RESERVED)
             by_kind[kind] = create_option_info(address, source.get_size(), row);
         else if (sppv_ddb_get_bit(preserved, address))
             by_kind[kind] = create_option_info(address, source.get_size(), nullptr);

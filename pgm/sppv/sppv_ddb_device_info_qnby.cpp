@@ -6,7 +6,9 @@
 #include "sppv_msgs.h"
 #include "sppv_text.h"
 
+#include "devicenames.h"
 #include "devparams.h"
+#include "pgm_ddb_struct_auto_export.h"
 #include "progdata.h"
 
 #include <algorithm>
@@ -16,16 +18,6 @@
 namespace {
 
 const char* const k_source = "pgm/sppv/sppv_ddb_device_info_qnby";
-
-// Block types of the family parameters and entries of the option block.
-constexpr unsigned k_block_header = 5;
-constexpr unsigned k_block_preamble = 9;
-constexpr unsigned k_block_option_filler = 22;
-constexpr unsigned k_block_options = 33;
-constexpr unsigned k_block_periphery = 34;
-constexpr unsigned k_block_postamble = 39;
-constexpr unsigned k_entry_jtag = 9;
-constexpr unsigned k_entry_option_bits = 10;
 
 std::unique_ptr<NPCF_INFO> npcf_info(const std::string& name)
 {
@@ -51,7 +43,7 @@ const NPCF_DYN_DATA& dynamic_entry(const NPCF_BLOCK& block, unsigned entry)
     return *data;
 }
 
-std::string lowered(const char* text)
+std::string lowered(const std::string& text)
 {
     std::string result = text;
     sppv_tolower(result);
@@ -61,7 +53,7 @@ std::string lowered(const char* text)
 bool is_reserved(unsigned type)
 {
     std::string name;
-    if (!NPCF_MANAGER::check_type_enum_supported(4, type, &name, nullptr))
+    if (!NPCF_MANAGER::check_type_enum_supported(NPCF_ENUM_TABLE_OB_DATA, type, &name, nullptr))
         sppv_internal_error("Unrecognized device option", k_source, __LINE__);
     return name.find("RESERVED") != std::string::npos;
 }
@@ -86,31 +78,31 @@ bool SPPV_DDB_DEVICE_INFO_QNBY::populate_device_info(const PGM_DEVICE* device, c
             sppv_internal_error("m_family_info.m_cb_data_width % 8 == 0", k_source, __LINE__);
         for (const NPCF_BLOCK& block : *family.get_block_info_list()) {
             switch (block.get_block_type()) {
-            case k_block_header:
+            case NPCF_BLOCK_CB_HEADER1:
                 m_family_info.m_header_word =
                     block.get_length() >= 32 ? 0xFFFFFFFFu : (1u << block.get_length()) - 1;
                 break;
-            case k_block_preamble:
+            case NPCF_BLOCK_SYNC1: // the preamble
                 if (block.get_const_values() == nullptr || block.get_const_values()->empty())
                     sppv_internal_error("const_data_list", k_source, __LINE__);
                 m_family_info.m_preamble = block.get_const_values()->front().get_value();
                 break;
-            case k_block_option_filler:
+            case NPCF_BLOCK_PAD1: // the filler before the options
                 m_family_info.m_option_filler_words = block.get_length();
                 break;
-            case k_block_options:
+            case NPCF_BLOCK_OPTION_BITS:
                 m_family_info.m_option_words = block.get_length();
                 if (block.get_dyn_values() == nullptr)
                     sppv_internal_error("dyn_data_list", k_source, __LINE__);
-                m_family_info.m_jtag_bits = dynamic_entry(block, k_entry_jtag).get_length();
-                m_family_info.m_option_reg_bits = dynamic_entry(block, k_entry_option_bits).get_length();
+                m_family_info.m_jtag_bits = dynamic_entry(block, NPCF_DYN_DATA_JTAG_ID).get_length();
+                m_family_info.m_option_reg_bits = dynamic_entry(block, NPCF_DYN_DATA_OPTION_BITS).get_length();
                 break;
-            case k_block_periphery:
+            case NPCF_BLOCK_IOCSR:
                 if (block.get_frame() == nullptr)
                     sppv_internal_error("frame != NULL", k_source, __LINE__);
                 m_die_info.m_csr_frame_words = block.get_frame()->get_core_size();
                 break;
-            case k_block_postamble:
+            case NPCF_BLOCK_POSTAMBLE:
                 m_die_info.m_postamble_words = block.get_length();
                 break;
             default:
@@ -124,11 +116,13 @@ bool SPPV_DDB_DEVICE_INFO_QNBY::populate_device_info(const PGM_DEVICE* device, c
     if (parameters == nullptr)
         sppv_internal_error("device_info != NULL", k_source, __LINE__);
     const uint32_t width = m_family_info.m_cb_data_width;
-    m_die_info.m_cram_frame_count = parameters->get_const_uint(5, nullptr);
-    m_die_info.m_cram_frame_words = width == 0 ? 0 : (width + parameters->get_const_uint(6, nullptr)) / width;
+    m_die_info.m_cram_frame_count = parameters->get_const_uint(NPCF_PARAMETER_CRAM_FRAME_COUNT, nullptr);
+    m_die_info.m_cram_frame_words =
+        width == 0 ? 0 : (width + parameters->get_const_uint(NPCF_PARAMETER_CRAM_BIT_COUNT, nullptr)) / width;
     if (parameters->get_parameter_list() == nullptr)
         sppv_internal_error("parameter_list != NULL", k_source, __LINE__);
-    const NPCF_PARAMETER* iocsr = NPCF_MANAGER::search_parameter_from_list(parameters->get_parameter_list(), 11, 89);
+    const NPCF_PARAMETER* iocsr = NPCF_MANAGER::search_parameter_from_list(
+        parameters->get_parameter_list(), NPCF_PARAMETER_IOCSR_CFF, NPCF_IOCSR_CHAIN_LENGTHS);
     if (iocsr == nullptr)
         sppv_internal_error("iocsr != NULL", k_source, __LINE__);
     m_die_info.m_csr_chains = iocsr->get_length();
@@ -147,10 +141,11 @@ bool SPPV_DDB_DEVICE_INFO_QNBY::build_options_list(const PGM_DEVICE* device)
     // The family name as the device gives it, not lowered.
     const std::unique_ptr<NPCF_INFO> info = npcf_info(device->get_family_pcf());
     const NPCF_FAMILY_INFO& family = family_parameters(*info);
-    const NPCF_BLOCK* block = NPCF_MANAGER::search_block_from_list(family.get_block_info_list(), k_block_options);
+    const NPCF_BLOCK* block =
+        NPCF_MANAGER::search_block_from_list(family.get_block_info_list(), NPCF_BLOCK_OPTION_BITS);
     if (block == nullptr)
         sppv_internal_error("block != NULL", k_source, __LINE__);
-    const NPCF_DYN_DATA& entry = dynamic_entry(*block, k_entry_option_bits);
+    const NPCF_DYN_DATA& entry = dynamic_entry(*block, NPCF_DYN_DATA_OPTION_BITS);
     if (entry.get_ob_datas() == nullptr)
         sppv_internal_error("ob_list != NULL", k_source, __LINE__);
     const SPPV_DEVICE_OPTION_AUXILIARY_MAP safety(
@@ -160,7 +155,7 @@ bool SPPV_DDB_DEVICE_INFO_QNBY::build_options_list(const PGM_DEVICE* device)
     for (const NPCF_OB_DATA& datum : *entry.get_ob_datas()) {
         const unsigned type = datum.get_ob_data_type();
         const unsigned index = datum.get_bit_index();
-        if ((type == 43 && index != 11) || (type == 46 && index != 35))
+        if ((type == NPCF_OB_DATA_POF_ID && index != 11) || (type == NPCF_OB_DATA_DECOMPRESSION && index != 35))
             sppv_internal_error("The SPPV device option IDs does not translate into correct NPCFs device option IDs",
                                 k_source, __LINE__);
         const SPPV_DEVICE_OPTION_AUXILIARY* row = safety.find_row(index);

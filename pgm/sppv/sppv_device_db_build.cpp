@@ -10,7 +10,10 @@
 #include "sppv_options.h"
 #include "sppv_spec_devices.h"
 
-#include "progdata.h"
+#include "devicenames.h"
+// The device database alone: the umbrella header would bring the path
+// layer's file-search record, which this library defines for itself.
+#include "pgm_device.h"
 
 #include <iterator>
 #include <memory>
@@ -78,7 +81,7 @@ bool SPPV_DEVICE_DB_BUILD::build_family_device_info()
         if (!info->populate_device_info(device, pcf))
             sppv_fatal_error("Fail to obtain PCF data for devices %s from family %s.", pcf.c_str(),
                              m_family_name.c_str());
-        sppv_post_message("    add PCF device %s", device->get_pcf());
+        sppv_post_message("    add PCF device %s", device->get_pcf().c_str());
         if (m_dev_info_list.empty())
             info->build_options_list(device);
         m_dev_info_list.push_back(info.release());
@@ -130,8 +133,9 @@ bool SPPV_DEVICE_DB_BUILD::write_family_info_to_ddb(const std::string& directory
 extern "C" bool sppv_build_family_data(const char* family_name, const char* ddb_name)
 {
     const std::string given = family_name != nullptr ? family_name : "";
+    // The device-name library answers 68 for a name that is no family.
     const DEV_FAMILY_ENUM family = dstr_get_dev_family_enum_by_string(given.c_str());
-    if (family == DEV_FAMILY_NONE)
+    if (family == DEV_FAMILY_GENERIC)
         sppv_fatal_error("Unknown device family %s. Please make sure that valid Orbisk FPGA device family name is "
                          "specified in command line.",
                          given.c_str());

@@ -24,10 +24,11 @@ const SPPV_DEVICE_OPTION_AUXILIARY* SPPV_DEVICE_OPTION_AUXILIARY_MAP::find_row(u
 
 std::string SPPV_DEVICE_OPTION_AUXILIARY_MAP::get_lst_file_name(DEV_FAMILY_ENUM family)
 {
-    switch (static_cast<unsigned>(family)) {
-    case 8: case 9: case 19: case 57:
+    switch (family) {
+    case DEV_FAMILY_OMBRELV: case DEV_FAMILY_OMBRELVGZ: case DEV_FAMILY_DRAVELV: case DEV_FAMILY_HALCORV:
         return "sppv_ddb_options_drvv.lst";
-    case 14: case 16: case 18: case 53: case 67:
+    case DEV_FAMILY_GISMAR: case DEV_FAMILY_DRAVEL10LP: case DEV_FAMILY_DRAVELIVE: case DEV_FAMILY_JARVEL:
+    case DEV_FAMILY_QUENBY:
         return "sppv_ddb_options_drviv.lst";
     default:
         sppv_fatal_error(SPPV_MSG_FAMILY_NOT_SUPPORTED, dstr_get_user_string(family));

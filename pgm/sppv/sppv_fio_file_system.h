@@ -8,19 +8,14 @@
 #include <string>
 #include <sys/stat.h>
 
+#include "osiface.h"
+
 class SPPV_FIO_PATH;
 
-// Search record; only the attribute word, the last-write time, the size and
-// the name are filled. The attribute word is 16 for a directory, 1 for a file
-// its owner may not write, else 0.
-struct _finddata_t {
-    uint32_t attrib;
-    std::time_t time_create;
-    std::time_t time_access;
-    std::time_t time_write;
-    uint64_t size;
-    char name[260];
-};
+// The search record is the operating-system interface's _finddata_t: only
+// the attribute word, the last-write time, the size and the name are filled.
+// The attribute word is 16 for a directory, 1 for a file its owner may not
+// write, else 0.
 
 class SPPV_FIO_FILE_SYSTEM {
 public:

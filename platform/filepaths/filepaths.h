@@ -15,6 +15,8 @@
 // every form.
 #pragma once
 
+#include "osiface.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
@@ -92,15 +94,6 @@ private:
 // The record of a file-name search, laid out as the suite's searches fill
 // it. Only attrib, time_write, size and name are set; attrib is 16 for a
 // folder, 1 for a file its owner may not write, else 0.
-struct _finddata_t
-{
-    uint32_t attrib;
-    time_t time_create;
-    time_t time_access;
-    time_t time_write;
-    uint64_t size;
-    char name[260];
-};
 
 class FIO_FILE_SYSTEM
 {

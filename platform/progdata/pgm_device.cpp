@@ -1,5 +1,6 @@
 #include "pgm_device.h"
 #include "pgm_device_table.h"
+#include "pgmio_f2p_table.h"
 
 #include <cstring>
 
@@ -47,6 +48,9 @@ PGM_DEVICE::PGM_DEVICE(const PGM_DEVICE_TABLE_ROW& row)
       m_info(row.info),
       m_config_bits(row.config_bits),
       m_memory_bytes(row.memory_bytes),
+      m_pcf(pgm_pcf_name_of(row)),
+      m_fbgen_flow(row.fbgen_flow),
+      m_hidden(row.hidden),
       m_user(false),
       m_soln_tallow(row.soln_tallow)
 {
@@ -56,8 +60,8 @@ PGM_DEVICE::PGM_DEVICE(const PGM_DEVICE_TABLE_ROW& row)
     fill_instructions(m_instr, row.ir_length);
     for (size_t i = 0; i < row.instructions.count; ++i)
         m_instr[row.instructions.codes[i].name] = row.instructions.codes[i].code;
-    if (m_config_bits != 0 || m_memory_bytes != 0)
-        m_pcf = pgm_pcf_name_of(row.name);
+    if (const PGMIO_F2P_FAMILY_ROW* family = pgmio_f2p_family(row.user_family))
+        m_family_pcf = family->pcf;
 }
 
 PGM_DEVICE::PGM_DEVICE(const std::string& name, const PGM_JTAG_INFO& jtag_info)
@@ -69,6 +73,8 @@ PGM_DEVICE::PGM_DEVICE(const std::string& name, const PGM_JTAG_INFO& jtag_info)
       m_jtag_info(std::make_unique<PGM_JTAG_INFO>(jtag_info)),
       m_config_bits(0),
       m_memory_bytes(0),
+      m_fbgen_flow(false),
+      m_hidden(false),
       m_user(true),
       m_soln_tallow(false)
 {
@@ -139,6 +145,26 @@ uint64_t PGM_DEVICE::get_memory_size_bytes() const
 const std::string& PGM_DEVICE::get_pcf() const
 {
     return m_pcf;
+}
+
+const PGM_PCF_CONTAINER* PGM_DEVICE::get_pcf_info() const
+{
+    return m_pcf.empty() ? nullptr : pgm_pcf_container();
+}
+
+const std::string& PGM_DEVICE::get_family_pcf() const
+{
+    return m_family_pcf;
+}
+
+bool PGM_DEVICE::get_fbgen_flow() const
+{
+    return m_fbgen_flow;
+}
+
+bool PGM_DEVICE::is_hidden() const
+{
+    return m_hidden;
 }
 
 bool PGM_DEVICE::is_user_device() const

@@ -1,7 +1,9 @@
 // The device database: device records, their JTAG information, instruction
 // tables and programming constants, and the device index that finds them.
 //
-// Records come from one built-in table (pgm_device_table.cpp) and from the
+// Records come from one built-in table (pgm_device_table.cpp), whose SRAM
+// FPGAs of the families that part verification describes get the
+// configuration constants of their dies (pgmio_f2p_table.cpp), and from the
 // user-defined devices that callers add at run time or read from a
 // user-defined device file (PGMIO_CDF::read_usr_parts). Devices of this
 // project's own choosing carry the JEDEC manufacturer code 0x77E, so the low
@@ -25,6 +27,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -72,6 +75,9 @@ enum DEV_DEVICE_ENUM : uint32_t
     DEV_DEVICE_QUENBY_LAST = 864,
     // The generic device (unknown and user-defined devices).
     DEV_DEVICE_GENERIC = 867,
+    // 868 to 870 are the placeholder records; the SRAM FPGAs that part
+    // verification describes by their configuration constants follow from
+    // 871.
 };
 
 // Instruction numbers: the index into a device's table of 67 codes. A code
@@ -99,8 +105,8 @@ enum PGM_INSTR_NAME : uint32_t
     PGM_INSTR_STARTUP = 19,
     PGM_INSTR_READ_SILICON_ID = 21,
     PGM_INSTR_CONFIG_IO = 22,
-    PGM_INSTR_USER1 = 23,            // virtual instruction register
-    PGM_INSTR_USER0 = 24,            // virtual data register
+    PGM_INSTR_USER0 = 23,            // virtual data register (user data-register instruction)
+    PGM_INSTR_USER1 = 24,            // virtual instruction register (user instruction-register instruction)
     PGM_INSTR_UFM_ADDRESS = 25,
     PGM_INSTR_UFM_EXIT = 26,
     PGM_INSTR_APF_ENGAGE = 38,
@@ -186,6 +192,65 @@ struct PGMIO_TALLOW_CONSTANTS
     std::vector<uint32_t> block_start;
 };
 
+// Kinds of device options in the option register of an SRAM FPGA. The
+// numbering is open: other numbers are kinds without a name here.
+enum PGMIO_PCF_OPTIONS_ENUM : uint32_t
+{
+    PGMIO_PCF_OPTIONS_DECOMPRESSION = 47,
+    PGMIO_PCF_OPTIONS_POF_ID = 63,
+    PGMIO_PCF_OPTIONS_USER_CLOCK = 72,
+    PGMIO_PCF_OPTIONS_RESERVED = 76,
+    PGMIO_PCF_OPTIONS_CONF_CLOCK = 90,
+    PGMIO_PCF_OPTIONS_USER_IO_MODE = 91,
+    PGMIO_PCF_OPTIONS_SPARE = 92,
+    PGMIO_PCF_OPTIONS_IO_STANDARD = 93,
+    PGMIO_PCF_OPTIONS_CRC_CHECK = 95,
+    PGMIO_PCF_OPTIONS_CSR_REPETITION = 108,
+};
+
+// One segment of a device option: its kind, its size in bits and its lowest
+// bit address in the option register. An option may take several segments
+// of one kind.
+class PGMIO_PCF_OPTIONS
+{
+public:
+    // The bit address of an option that has no place in the register.
+    static constexpr unsigned NO_BIT_ADDRESS = 0xFFFF;
+
+    PGMIO_PCF_OPTIONS(PGMIO_PCF_OPTIONS_ENUM kind, unsigned size, unsigned bit_address);
+    PGMIO_PCF_OPTIONS_ENUM get_kind() const;
+    unsigned get_size() const;
+    unsigned get_bit_address() const;
+
+private:
+    PGMIO_PCF_OPTIONS_ENUM m_kind;
+    unsigned m_size;
+    unsigned m_bit_address;
+};
+
+// Configuration constants of one die of an SRAM FPGA: the width of a
+// configuration word, the core (configuration memory) frames and the
+// length of the periphery (I/O configuration) chain behind each data line.
+class PGMIO_F2P_CONSTANTS
+{
+public:
+    PGMIO_F2P_CONSTANTS(unsigned cb_data_width, unsigned n_frames, unsigned frame_length,
+                        std::vector<unsigned> iocsr_chain_lengths);
+    // Bits of a configuration word (a multiple of 8).
+    unsigned get_cb_data_width() const;
+    unsigned get_n_frames() const;
+    // Words of one core frame.
+    unsigned get_frame_length() const;
+    // Bits of the periphery chain behind a data line; 0 past the lines.
+    unsigned get_iocsr_chain_length(unsigned data_line) const;
+
+private:
+    unsigned m_cb_data_width;
+    unsigned m_n_frames;
+    unsigned m_frame_length;
+    std::vector<unsigned> m_iocsr_chain_lengths;
+};
+
 class PGMIO_PCF_FILE_INFO
 {
 public:
@@ -199,17 +264,39 @@ public:
     const PGMIO_TALLOW_CONSTANTS* get_tallow_constants(uint16_t silicon_id) const;
     const std::vector<PGMIO_TALLOW_CONSTANTS>& get_tallow_constants_list() const;
 
+    // The configuration constants of the die; null for a device that part
+    // verification does not describe by them.
+    const PGMIO_F2P_CONSTANTS* get_f2p_constants() const;
+    // The strict-preservation bits: bit (address AND 7) of byte address >> 3
+    // is set when the option-register bit at the address is preserved. Null
+    // when the family has no preservation data.
+    const std::vector<uint8_t>* get_preservation_info() const;
+    // The device options of the option register; null when the device has
+    // no option register described here.
+    const std::vector<PGMIO_PCF_OPTIONS>* get_options_list() const;
+
+    // Filled in by the layer when it builds the constants.
+    void set_f2p_constants(const PGMIO_F2P_CONSTANTS& constants);
+    void set_option_register(std::vector<PGMIO_PCF_OPTIONS> options, const std::vector<uint8_t>* preservation);
+
 private:
     uint64_t m_device_bit_count;
     std::vector<PGMIO_PCF_BLOCK_INFO> m_blocks;
     std::vector<PGMIO_TALLOW_CONSTANTS> m_tallow;
+    std::optional<PGMIO_F2P_CONSTANTS> m_f2p_constants;
+    std::optional<std::vector<uint8_t>> m_preservation;
+    std::optional<std::vector<PGMIO_PCF_OPTIONS>> m_options;
 };
 
+// The programming constants of every device. Constants are found under the
+// device's name in lower case (what the algorithms ask for) and, when it
+// differs, under the device's get_pcf() name in lower case; devices that
+// share a PCF name share every constant.
 class PGM_PCF_CONTAINER
 {
 public:
-    // The programming constants named name (a device's get_pcf(), lower
-    // case); null when no device has constants of that name.
+    // The list of constants named name; null when no device has constants
+    // of that name.
     static const std::vector<PGMIO_PCF_FILE_INFO>* get_pcf_file_info(const std::string& name);
 };
 
@@ -248,8 +335,20 @@ public:
     uint64_t get_configuration_bit_count() const;
     // Memory size in bytes of a flash or configuration device; 0 otherwise.
     uint64_t get_memory_size_bytes() const;
-    // Name of the device's programming constants (empty when none).
+    // Name of the device's programming constants, the PCF name of its die
+    // (empty when none). Devices built on one die share it.
     const std::string& get_pcf() const;
+    // The container of the device's programming constants; null when the
+    // device has none (user-defined devices, placeholders).
+    const PGM_PCF_CONTAINER* get_pcf_info() const;
+    // Name of the family's programming data in the device-parameter
+    // library; empty for a family that has none.
+    const std::string& get_family_pcf() const;
+    // True when the device's bitstream is described by the device-parameter
+    // library rather than by configuration constants.
+    bool get_fbgen_flow() const;
+    // A device the database keeps but does not offer (not listed to users).
+    bool is_hidden() const;
     bool is_user_device() const;
     bool is_soln_tallow() const;
 
@@ -265,6 +364,9 @@ private:
     uint64_t m_config_bits;
     uint64_t m_memory_bytes;
     std::string m_pcf;
+    std::string m_family_pcf;
+    bool m_fbgen_flow;
+    bool m_hidden;
     bool m_user;
     bool m_soln_tallow;
 };

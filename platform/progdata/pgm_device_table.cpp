@@ -119,13 +119,19 @@ constexpr uint32_t FULL = 0xFFFFFFFF;
 constexpr uint32_t NO_VERSION = 0x0FFFFFFF;
 constexpr PGM_QUENBY_LAYOUT NO_FLASH = {0, 0, 0};
 
-#define QUENBY_ROW(name, number, idcode, config_bits, page, ufm, cfm)                                 \
+// Flash FPGAs of one size share a die (pcf); the device-parameter library
+// describes their bitstreams.
+#define QUENBY_ROW(name, number, idcode, config_bits, page, ufm, cfm, pcf)                            \
     {name, DEV_DEVICE_ENUM(number), DEV_FAMILY_QUENBY, DEV_FAMILY_QUENBY, 0, idcode, NO_VERSION, 10,   \
-     288, 79, QUENBY, config_bits, 0, quenby_info(), {page, ufm, cfm}, false, false}
+     288, 79, QUENBY, config_bits, 0, quenby_info(), {page, ufm, cfm}, false, false, pcf, true}
+
+// An SRAM FPGA on a die of its own (pcf null) or on the named one.
+#define SRAM_DIE_ROW(name, number, family, idcode, config_bits, info, pcf, fbgen_flow, hidden)          \
+    {name, DEV_DEVICE_ENUM(number), family, family, 0, idcode, NO_VERSION, 10, 864, 123, FPGA,         \
+     config_bits, 0, info, NO_FLASH, false, false, pcf, fbgen_flow, hidden}
 
 #define SRAM_ROW(name, number, family, idcode, config_bits, info)                                      \
-    {name, DEV_DEVICE_ENUM(number), family, family, 0, idcode, NO_VERSION, 10, 864, 123, FPGA,         \
-     config_bits, 0, info, NO_FLASH, false, false}
+    SRAM_DIE_ROW(name, number, family, idcode, config_bits, info, nullptr, false, false)
 
 #define CPLD_ROW(name, number, family, idcode)                                                          \
     {name, DEV_DEVICE_ENUM(number), family, family, 0, idcode, NO_VERSION, 10, 0, 0, CPLD, 0, 0,       \
@@ -164,6 +170,30 @@ const PGM_DEVICE_TABLE_ROW TABLE[] = {
     // The part with an engineering-sample variant, and the variant's record.
     SRAM_ROW("ZC27X", 814, DEV_FAMILY_CORVANE, 0x02A0FEFD, 25165824, sdm_info()),
     SRAM_ROW("zc27x", 815, DEV_FAMILY_CORVANE, 0x02A0FEFD, 25165824, sdm_info()),
+
+    // SRAM FPGAs that part verification describes by the configuration
+    // constants of their dies (pgmio_f2p_table.cpp); their configuration
+    // bits are the die's core: frames times frame words times word width.
+    // Two devices share one die, and a device of the 8-bit family is kept
+    // but not offered.
+    SRAM_DIE_ROW("ZT4A016", 871, DEV_FAMILY_GISMAR, 0x02A12EFD, 5 * 48 * 8,
+                 sram_info(true, true), "zt4p16", false, false),
+    SRAM_DIE_ROW("ZT4B016", 872, DEV_FAMILY_GISMAR, 0x02A13EFD, 5 * 48 * 8,
+                 sram_info(true, true), "zt4p16", false, false),
+    SRAM_DIE_ROW("ZT4A025", 873, DEV_FAMILY_GISMAR, 0x02A14EFD, 7 * 56 * 8,
+                 sram_info(true, true), "zt4p25", false, false),
+    SRAM_DIE_ROW("ZT4X099", 874, DEV_FAMILY_GISMAR, 0x02A15EFD, 4 * 40 * 8,
+                 sram_info(true, true), "zt4p99", false, true),
+    SRAM_DIE_ROW("ZT5S020", 875, DEV_FAMILY_OMBRELV, 0x02A16EFD, 4 * 44 * 32,
+                 iocsr_info(true), "zt5p20", false, false),
+    SRAM_DIE_ROW("ZT5S040", 876, DEV_FAMILY_OMBRELV, 0x02A17EFD, 6 * 52 * 32,
+                 iocsr_info(true), "zt5p40", false, false),
+    SRAM_DIE_ROW("ZT2S010", 877, DEV_FAMILY_OMBRELVGZ, 0x02A18EFD, 4 * 40 * 32,
+                 iocsr_info(true), "zt2p10", false, false),
+    // A device whose bitstream the device-parameter library would describe,
+    // in a family whose others it does not.
+    SRAM_DIE_ROW("ZT6S010", 878, DEV_FAMILY_RUVENA10KB, 0x02A19EFD, 4 * 40 * 32,
+                 sram_info(true, false), "zt6p10", true, false),
 
     // Processor-system FPGAs (sub-kind 23).
     {"ZD10SX", DEV_DEVICE_ENUM(715), DEV_FAMILY_DRAVEL10GX, DEV_FAMILY_DRAVEL10GX, 23, 0x02A10EFD, NO_VERSION,
@@ -207,47 +237,47 @@ const PGM_DEVICE_TABLE_ROW TABLE[] = {
     FLASH_ROW("ZSD8G", 751, DEV_FAMILY_SDMMC, 1073741824),
 
     // Flash FPGAs.
-    QUENBY_ROW("ZQ02SA", 824, 0x03100EFD, 1126400u, 2048u, 2u, 20u),
-    QUENBY_ROW("ZQ02SC", 825, 0x03101EFD, 1126400u, 2048u, 2u, 20u),
-    QUENBY_ROW("ZQ02DA", 826, 0x03102EFD, 1126400u, 2048u, 2u, 20u),
-    QUENBY_ROW("ZQ02DC", 827, 0x03103EFD, 1126400u, 2048u, 2u, 20u),
-    QUENBY_ROW("ZQ02SAE", 828, 0x03104EFD, 1126400u, 2048u, 2u, 20u),
-    QUENBY_ROW("ZQ02DAE", 829, 0x03105EFD, 1126400u, 2048u, 2u, 20u),
-    QUENBY_ROW("ZQ04SA", 830, 0x03106EFD, 1945600u, 2048u, 4u, 40u),
-    QUENBY_ROW("ZQ04SC", 831, 0x03107EFD, 1945600u, 2048u, 4u, 40u),
-    QUENBY_ROW("ZQ04DA", 832, 0x03108EFD, 1945600u, 2048u, 4u, 40u),
-    QUENBY_ROW("ZQ04DC", 833, 0x03109EFD, 1945600u, 2048u, 4u, 40u),
-    QUENBY_ROW("ZQ04SAE", 834, 0x0310AEFD, 1945600u, 2048u, 4u, 40u),
-    QUENBY_ROW("ZQ04DAE", 835, 0x0310BEFD, 1945600u, 2048u, 4u, 40u),
-    QUENBY_ROW("ZQ04X", 836, 0x0310CEFD, 1945600u, 2048u, 4u, 40u),
-    QUENBY_ROW("ZQ08SA", 837, 0x0310DEFD, 2969600u, 2048u, 8u, 68u),
-    QUENBY_ROW("ZQ08SC", 838, 0x0310EEFD, 2969600u, 2048u, 8u, 68u),
-    QUENBY_ROW("ZQ08DA", 839, 0x0310FEFD, 2969600u, 2048u, 8u, 68u),
-    QUENBY_ROW("ZQ08DC", 840, 0x03110EFD, 2969600u, 2048u, 8u, 68u),
-    QUENBY_ROW("ZQ16SA", 841, 0x03111EFD, 4915200u, 4096u, 8u, 64u),
-    QUENBY_ROW("ZQ16SC", 842, 0x03112EFD, 4915200u, 4096u, 8u, 64u),
-    QUENBY_ROW("ZQ16DA", 843, 0x03113EFD, 4915200u, 4096u, 8u, 64u),
-    QUENBY_ROW("ZQ16DC", 844, 0x03114EFD, 4915200u, 4096u, 8u, 64u),
-    QUENBY_ROW("ZQ16SAE", 845, 0x03115EFD, 4915200u, 4096u, 8u, 64u),
-    QUENBY_ROW("ZQ16DAE", 846, 0x03116EFD, 4915200u, 4096u, 8u, 64u),
-    QUENBY_ROW("ZQ25SA", 847, 0x03117EFD, 7065600u, 4096u, 12u, 96u),
-    QUENBY_ROW("ZQ25SC", 848, 0x03118EFD, 7065600u, 4096u, 12u, 96u),
-    QUENBY_ROW("ZQ25DA", 849, 0x03119EFD, 7065600u, 4096u, 12u, 96u),
-    QUENBY_ROW("ZQ25DC", 850, 0x0311AEFD, 7065600u, 4096u, 12u, 96u),
-    QUENBY_ROW("ZQ25SAE", 851, 0x0311BEFD, 7065600u, 4096u, 12u, 96u),
-    QUENBY_ROW("ZQ25DAE", 852, 0x0311CEFD, 7065600u, 4096u, 12u, 96u),
-    QUENBY_ROW("ZQ40SA", 853, 0x0311DEFD, 11059200u, 8192u, 16u, 96u),
-    QUENBY_ROW("ZQ40SC", 854, 0x0311EEFD, 11059200u, 8192u, 16u, 96u),
-    QUENBY_ROW("ZQ40DA", 855, 0x0311FEFD, 11059200u, 8192u, 16u, 96u),
-    QUENBY_ROW("ZQ40DC", 856, 0x03120EFD, 11059200u, 8192u, 16u, 96u),
-    QUENBY_ROW("ZQ40SAE", 857, 0x03121EFD, 11059200u, 8192u, 16u, 96u),
-    QUENBY_ROW("ZQ40DAE", 858, 0x03122EFD, 11059200u, 8192u, 16u, 96u),
-    QUENBY_ROW("ZQ50SA", 859, 0x03123EFD, 12902400u, 8192u, 16u, 128u),
-    QUENBY_ROW("ZQ50SC", 860, 0x03124EFD, 12902400u, 8192u, 16u, 128u),
-    QUENBY_ROW("ZQ50DA", 861, 0x03125EFD, 12902400u, 8192u, 16u, 128u),
-    QUENBY_ROW("ZQ50DC", 862, 0x03126EFD, 12902400u, 8192u, 16u, 128u),
-    QUENBY_ROW("ZQ50SAE", 863, 0x03127EFD, 12902400u, 8192u, 16u, 128u),
-    QUENBY_ROW("ZQ50DAE", 864, 0x03128EFD, 12902400u, 8192u, 16u, 128u),
+    QUENBY_ROW("ZQ02SA", 824, 0x03100EFD, 1126400u, 2048u, 2u, 20u, "zqp02"),
+    QUENBY_ROW("ZQ02SC", 825, 0x03101EFD, 1126400u, 2048u, 2u, 20u, "zqp02"),
+    QUENBY_ROW("ZQ02DA", 826, 0x03102EFD, 1126400u, 2048u, 2u, 20u, "zqp02"),
+    QUENBY_ROW("ZQ02DC", 827, 0x03103EFD, 1126400u, 2048u, 2u, 20u, "zqp02"),
+    QUENBY_ROW("ZQ02SAE", 828, 0x03104EFD, 1126400u, 2048u, 2u, 20u, "zqp02"),
+    QUENBY_ROW("ZQ02DAE", 829, 0x03105EFD, 1126400u, 2048u, 2u, 20u, "zqp02"),
+    QUENBY_ROW("ZQ04SA", 830, 0x03106EFD, 1945600u, 2048u, 4u, 40u, "zqp04"),
+    QUENBY_ROW("ZQ04SC", 831, 0x03107EFD, 1945600u, 2048u, 4u, 40u, "zqp04"),
+    QUENBY_ROW("ZQ04DA", 832, 0x03108EFD, 1945600u, 2048u, 4u, 40u, "zqp04"),
+    QUENBY_ROW("ZQ04DC", 833, 0x03109EFD, 1945600u, 2048u, 4u, 40u, "zqp04"),
+    QUENBY_ROW("ZQ04SAE", 834, 0x0310AEFD, 1945600u, 2048u, 4u, 40u, "zqp04"),
+    QUENBY_ROW("ZQ04DAE", 835, 0x0310BEFD, 1945600u, 2048u, 4u, 40u, "zqp04"),
+    QUENBY_ROW("ZQ04X", 836, 0x0310CEFD, 1945600u, 2048u, 4u, 40u, "zqp04"),
+    QUENBY_ROW("ZQ08SA", 837, 0x0310DEFD, 2969600u, 2048u, 8u, 68u, "zqp08"),
+    QUENBY_ROW("ZQ08SC", 838, 0x0310EEFD, 2969600u, 2048u, 8u, 68u, "zqp08"),
+    QUENBY_ROW("ZQ08DA", 839, 0x0310FEFD, 2969600u, 2048u, 8u, 68u, "zqp08"),
+    QUENBY_ROW("ZQ08DC", 840, 0x03110EFD, 2969600u, 2048u, 8u, 68u, "zqp08"),
+    QUENBY_ROW("ZQ16SA", 841, 0x03111EFD, 4915200u, 4096u, 8u, 64u, "zqp16"),
+    QUENBY_ROW("ZQ16SC", 842, 0x03112EFD, 4915200u, 4096u, 8u, 64u, "zqp16"),
+    QUENBY_ROW("ZQ16DA", 843, 0x03113EFD, 4915200u, 4096u, 8u, 64u, "zqp16"),
+    QUENBY_ROW("ZQ16DC", 844, 0x03114EFD, 4915200u, 4096u, 8u, 64u, "zqp16"),
+    QUENBY_ROW("ZQ16SAE", 845, 0x03115EFD, 4915200u, 4096u, 8u, 64u, "zqp16"),
+    QUENBY_ROW("ZQ16DAE", 846, 0x03116EFD, 4915200u, 4096u, 8u, 64u, "zqp16"),
+    QUENBY_ROW("ZQ25SA", 847, 0x03117EFD, 7065600u, 4096u, 12u, 96u, "zqp25"),
+    QUENBY_ROW("ZQ25SC", 848, 0x03118EFD, 7065600u, 4096u, 12u, 96u, "zqp25"),
+    QUENBY_ROW("ZQ25DA", 849, 0x03119EFD, 7065600u, 4096u, 12u, 96u, "zqp25"),
+    QUENBY_ROW("ZQ25DC", 850, 0x0311AEFD, 7065600u, 4096u, 12u, 96u, "zqp25"),
+    QUENBY_ROW("ZQ25SAE", 851, 0x0311BEFD, 7065600u, 4096u, 12u, 96u, "zqp25"),
+    QUENBY_ROW("ZQ25DAE", 852, 0x0311CEFD, 7065600u, 4096u, 12u, 96u, "zqp25"),
+    QUENBY_ROW("ZQ40SA", 853, 0x0311DEFD, 11059200u, 8192u, 16u, 96u, "zqp40"),
+    QUENBY_ROW("ZQ40SC", 854, 0x0311EEFD, 11059200u, 8192u, 16u, 96u, "zqp40"),
+    QUENBY_ROW("ZQ40DA", 855, 0x0311FEFD, 11059200u, 8192u, 16u, 96u, "zqp40"),
+    QUENBY_ROW("ZQ40DC", 856, 0x03120EFD, 11059200u, 8192u, 16u, 96u, "zqp40"),
+    QUENBY_ROW("ZQ40SAE", 857, 0x03121EFD, 11059200u, 8192u, 16u, 96u, "zqp40"),
+    QUENBY_ROW("ZQ40DAE", 858, 0x03122EFD, 11059200u, 8192u, 16u, 96u, "zqp40"),
+    QUENBY_ROW("ZQ50SA", 859, 0x03123EFD, 12902400u, 8192u, 16u, 128u, "zqp50"),
+    QUENBY_ROW("ZQ50SC", 860, 0x03124EFD, 12902400u, 8192u, 16u, 128u, "zqp50"),
+    QUENBY_ROW("ZQ50DA", 861, 0x03125EFD, 12902400u, 8192u, 16u, 128u, "zqp50"),
+    QUENBY_ROW("ZQ50DC", 862, 0x03126EFD, 12902400u, 8192u, 16u, 128u, "zqp50"),
+    QUENBY_ROW("ZQ50SAE", 863, 0x03127EFD, 12902400u, 8192u, 16u, 128u, "zqp50"),
+    QUENBY_ROW("ZQ50DAE", 864, 0x03128EFD, 12902400u, 8192u, 16u, 128u, "zqp50"),
 };
 
 }  // namespace

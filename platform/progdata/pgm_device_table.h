@@ -48,9 +48,18 @@ struct PGM_DEVICE_TABLE_ROW
     PGM_QUENBY_LAYOUT quenby;  // page_bytes 0: not a flash FPGA
     bool soln_tallow;
     bool tallow_constants;     // a configuration device with block constants
+    // The PCF name of the device's die, in lower case; null: the device's
+    // name in lower case (when it has programming constants at all).
+    const char* pcf = nullptr;
+    bool fbgen_flow = false;   // described by the device-parameter library
+    bool hidden = false;
 };
 
 const PGM_DEVICE_TABLE_ROW* pgm_device_table(size_t* count);
 
-// Name of a device's programming constants: its name in lower case.
-std::string pgm_pcf_name_of(const char* device_name);
+// Name of a row's programming constants: its PCF name, else its name in
+// lower case; empty when the row has no constants.
+std::string pgm_pcf_name_of(const PGM_DEVICE_TABLE_ROW& row);
+
+// The one container of the built-in constants.
+const PGM_PCF_CONTAINER* pgm_pcf_container();

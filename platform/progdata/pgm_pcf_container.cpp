@@ -1,14 +1,17 @@
-// Programming constants, built once from the device table: the name of a
-// device's constants is its name in lower case.
+// Programming constants, built once from the device table and the
+// configuration constants of its SRAM FPGA families.
 #include "pgm_device.h"
 #include "pgm_device_table.h"
+#include "pgmio_f2p_table.h"
 #include "progdata_util.h"
 
 #include <map>
 
 namespace {
 
-constexpr uint32_t NPCF_BLOCK_CRAM = 37;
+// The block type of the configuration memory in the device-parameter
+// library's block numbering (its CRAM block).
+constexpr uint32_t CRAM_BLOCK_TYPE = 37;
 
 // Flash-FPGA flash map: (block type, size in bits) for UFM1, UFM0, CFM2,
 // CFM1 and CFM0.
@@ -44,8 +47,43 @@ std::vector<PGMIO_TALLOW_CONSTANTS> tallow_constants(uint64_t memory_bytes)
     return list;
 }
 
+uint64_t constant_bits(const PGM_DEVICE_TABLE_ROW& row)
+{
+    return row.config_bits != 0 ? row.config_bits : row.memory_bytes * 8;
+}
+
+// The option register of the row's family and the configuration constants
+// of its die, for the families that have them.
+void add_configuration(PGMIO_PCF_FILE_INFO& info, const PGM_DEVICE_TABLE_ROW& row)
+{
+    const PGMIO_F2P_FAMILY_ROW* family = pgmio_f2p_family(row.user_family);
+    if (family == nullptr)
+        return;
+    const std::vector<uint8_t> preservation = pgmio_f2p_preservation_bits(*family);
+    info.set_option_register(family->options, family->preservation ? &preservation : nullptr);
+    const PGMIO_F2P_DIE_ROW* die = pgmio_f2p_die(pgm_pcf_name_of(row));
+    if (family->cb_data_width != 0 && die != nullptr && die->family == row.user_family)
+        info.set_f2p_constants(pgmio_f2p_constants(*family, *die));
+}
+
+PGMIO_PCF_FILE_INFO file_info(const PGM_DEVICE_TABLE_ROW& row)
+{
+    const uint64_t bits = constant_bits(row);
+    std::vector<PGMIO_PCF_BLOCK_INFO> blocks{{CRAM_BLOCK_TYPE, {{CRAM_BLOCK_TYPE, bits}}}};
+    if (row.quenby.page_bytes != 0)
+        blocks.push_back(quenby_flash_map(row.quenby));
+    std::vector<PGMIO_TALLOW_CONSTANTS> tallow;
+    if (row.tallow_constants)
+        tallow = tallow_constants(row.memory_bytes);
+    PGMIO_PCF_FILE_INFO info(bits, std::move(blocks), std::move(tallow));
+    add_configuration(info, row);
+    return info;
+}
+
 using PCF_MAP = std::map<std::string, std::vector<PGMIO_PCF_FILE_INFO>>;
 
+// Every device's constants under its lower-case name; the first device of a
+// die also puts them under the die's lower-case PCF name.
 PCF_MAP build()
 {
     PCF_MAP map;
@@ -54,16 +92,14 @@ PCF_MAP build()
     for (size_t i = 0; i < count; ++i)
     {
         const PGM_DEVICE_TABLE_ROW& row = rows[i];
-        const uint64_t bits = row.config_bits != 0 ? row.config_bits : row.memory_bytes * 8;
-        if (bits == 0)
+        if (constant_bits(row) == 0)
             continue;
-        std::vector<PGMIO_PCF_BLOCK_INFO> blocks{{NPCF_BLOCK_CRAM, {{NPCF_BLOCK_CRAM, bits}}}};
-        if (row.quenby.page_bytes != 0)
-            blocks.push_back(quenby_flash_map(row.quenby));
-        std::vector<PGMIO_TALLOW_CONSTANTS> tallow;
-        if (row.tallow_constants)
-            tallow = tallow_constants(row.memory_bytes);
-        map[progdata_lower(row.name)].emplace_back(bits, std::move(blocks), std::move(tallow));
+        const PGMIO_PCF_FILE_INFO info = file_info(row);
+        const std::string name = progdata_lower(row.name);
+        const std::string pcf = progdata_lower(pgm_pcf_name_of(row));
+        map[name].push_back(info);
+        if (pcf != name && map.count(pcf) == 0)
+            map[pcf].push_back(info);
     }
     return map;
 }
@@ -77,7 +113,15 @@ const std::vector<PGMIO_PCF_FILE_INFO>* PGM_PCF_CONTAINER::get_pcf_file_info(con
     return it == map.end() ? nullptr : &it->second;
 }
 
-std::string pgm_pcf_name_of(const char* device_name)
+std::string pgm_pcf_name_of(const PGM_DEVICE_TABLE_ROW& row)
 {
-    return progdata_lower(device_name);
+    if (constant_bits(row) == 0)
+        return std::string();
+    return row.pcf != nullptr ? std::string(row.pcf) : progdata_lower(row.name);
+}
+
+const PGM_PCF_CONTAINER* pgm_pcf_container()
+{
+    static const PGM_PCF_CONTAINER container;
+    return &container;
 }

@@ -24,6 +24,20 @@ bool append_element(PGMIO_BIT_VECTOR& stream, const PGM_CHAIN_ELEMENT& element, 
 
 }  // namespace
 
+PGMIO_F2P::PGMIO_F2P(const PGM_DEVICE* device, const std::string& die_name) : m_device(device), m_die_name(die_name)
+{
+}
+
+const PGM_DEVICE* PGMIO_F2P::get_device() const
+{
+    return m_device;
+}
+
+const std::string& PGMIO_F2P::get_die_name() const
+{
+    return m_die_name;
+}
+
 PGMIO_BIT_VECTOR* PGMIO_F2P::create_concatenated_bitstream(const PGM_CHAIN_ELEMENT* element, bool* ok, bool,
                                                            bool check_size, unsigned pre_pad_bits,
                                                            PGMIO_CONFIG_SCHEME, bool partial,

@@ -8,9 +8,16 @@
 #include <string>
 #include <vector>
 
+// The conversions of programming data, and the programming data of one die
+// of a device (an object over the device and the die's PCF name, which
+// PGMIO_F2P_DATA_ACCESS reads).
 class PGMIO_F2P
 {
 public:
+    PGMIO_F2P(const PGM_DEVICE* device, const std::string& die_name);
+    const PGM_DEVICE* get_device() const;
+    const std::string& get_die_name() const;
+
     // The configuration stream of one element for a download: pre_pad_bits
     // ones, then the element's configuration data. The buffer holds 32 ones
     // after the stream. jtag tells a JTAG shift from a passive-serial one
@@ -28,6 +35,39 @@ public:
     static PGMIO_BIT_VECTOR* create_concatenated_bitstream(const std::vector<PGM_CHAIN_ELEMENT*>* chain, bool* ok,
                                                            bool jtag, bool check_size, PGMIO_CONFIG_SCHEME scheme,
                                                            bool partial, std::vector<PGMIO_BIT_VECTOR*>* list);
+
+private:
+    const PGM_DEVICE* m_device;
+    std::string m_die_name;
+};
+
+struct PGMIO_F2P_FAMILY_ROW;
+struct PGMIO_F2P_DIE_ROW;
+
+// The layout of a die's bitstream as the configuration constants of its
+// family and die give it. Every value is 0 for a device or die without
+// configuration constants (see PGMIO_PCF_FILE_INFO::get_f2p_constants).
+class PGMIO_F2P_DATA_ACCESS
+{
+public:
+    explicit PGMIO_F2P_DATA_ACCESS(const PGMIO_F2P& f2p);
+    // The word before the option bits.
+    uint32_t get_option_preamble() const;
+    unsigned get_num_jtag_user_code_bits() const;
+    unsigned get_num_option_reg_bits() const;
+    unsigned get_frame_start_pad_words() const;
+    // Bits of a frame's error-detection CRC; 0 when frames carry none.
+    unsigned get_num_edcrc_bits() const;
+    // The start word of a core frame; LAST_PERIPHERY_FRAME asks for the one
+    // of the last periphery frame. compressed does not change the words of
+    // the families described here.
+    static constexpr unsigned LAST_PERIPHERY_FRAME = 0xFFFFFFFF;
+    uint32_t get_frame_start_word(unsigned frame, bool compressed) const;
+    unsigned get_num_device_postamble_bits() const;
+
+private:
+    const PGMIO_F2P_FAMILY_ROW* m_family;
+    const PGMIO_F2P_DIE_ROW* m_die;
 };
 
 class PGMIO_DEVICE_FILE_READER

@@ -33,3 +33,33 @@ const std::vector<PGMIO_TALLOW_CONSTANTS>& PGMIO_PCF_FILE_INFO::get_tallow_const
 {
     return m_tallow;
 }
+
+const PGMIO_F2P_CONSTANTS* PGMIO_PCF_FILE_INFO::get_f2p_constants() const
+{
+    return m_f2p_constants ? &*m_f2p_constants : nullptr;
+}
+
+const std::vector<uint8_t>* PGMIO_PCF_FILE_INFO::get_preservation_info() const
+{
+    return m_preservation ? &*m_preservation : nullptr;
+}
+
+const std::vector<PGMIO_PCF_OPTIONS>* PGMIO_PCF_FILE_INFO::get_options_list() const
+{
+    return m_options ? &*m_options : nullptr;
+}
+
+void PGMIO_PCF_FILE_INFO::set_f2p_constants(const PGMIO_F2P_CONSTANTS& constants)
+{
+    m_f2p_constants = constants;
+}
+
+void PGMIO_PCF_FILE_INFO::set_option_register(std::vector<PGMIO_PCF_OPTIONS> options,
+                                              const std::vector<uint8_t>* preservation)
+{
+    m_options = std::move(options);
+    if (preservation != nullptr)
+        m_preservation = *preservation;
+    else
+        m_preservation.reset();
+}

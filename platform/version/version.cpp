@@ -1,6 +1,7 @@
 #include "version.h"
 
 #include <mutex>
+#include <vector>
 #include <optional>
 
 namespace {
@@ -12,32 +13,33 @@ struct VERSION_OVERRIDE
 };
 
 std::mutex g_lock;
-std::optional<VERSION_OVERRIDE> g_override;
+// Overrides nest: the newest one holds until it goes away.
+std::vector<VERSION_OVERRIDE> g_overrides;
 
 }  // namespace
 
 std::string ver_get_version()
 {
     std::lock_guard<std::mutex> guard(g_lock);
-    return g_override ? g_override->text : std::string(ZENTREL_VERSION_TEXT);
+    return !g_overrides.empty() ? g_overrides.back().text : std::string(ZENTREL_VERSION_TEXT);
 }
 
 unsigned ver_get_current_version_index_number()
 {
     std::lock_guard<std::mutex> guard(g_lock);
-    if (g_override)
-        return g_override->index_number;
+    if (!g_overrides.empty())
+        return g_overrides.back().index_number;
     return (unsigned(ZENTREL_BUILD_NUMBER) << 8) | unsigned(ZENTREL_SERVICE_PACK);
 }
 
 VER_TEST_OVERRIDE::VER_TEST_OVERRIDE(const std::string& version_text, unsigned index_number)
 {
     std::lock_guard<std::mutex> guard(g_lock);
-    g_override = VERSION_OVERRIDE{version_text, index_number};
+    g_overrides.push_back(VERSION_OVERRIDE{version_text, index_number});
 }
 
 VER_TEST_OVERRIDE::~VER_TEST_OVERRIDE()
 {
     std::lock_guard<std::mutex> guard(g_lock);
-    g_override.reset();
+    g_overrides.pop_back();
 }

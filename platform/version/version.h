@@ -13,7 +13,8 @@ std::string ver_get_version();
 unsigned ver_get_current_version_index_number();
 
 // Test hook: while an object lives, the two queries give the values it was
-// made with; the built-in values come back when it goes away.
+// made with; the earlier values come back when it goes away, so overrides
+// nest.
 class VER_TEST_OVERRIDE
 {
 public:

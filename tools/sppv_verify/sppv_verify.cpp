@@ -9,7 +9,7 @@
 //       current directory;
 //   sppv_verify --make-sample DIR
 //       writes a sample to try: safety lists, spec file and database of the
-//       sample family "Zeta 4", and three bitstreams of device ZT4A016C7:
+//       8-bit family "Gismar", and three bitstreams of device ZT4A016C7:
 //       reference.rbf, partial.rbf (the same design) and flipped.rbf (one
 //       core bit differs).
 //
@@ -244,7 +244,7 @@ bool build_family(const COMMAND& command)
     return sppv_build_family_data(command.family.c_str(), ddb.c_str());
 }
 
-// The option safety lists of the sample families, as their makers ship them.
+// The option safety lists of the families, as their makers ship them.
 const char* const k_drviv_list = "SPPV Device Option List, Ver. 1\n"
                                  "// { ID, \"name\", safety_type, bit_numbering }\n"
                                  "{ 11, \"pof_id\", SAFETY_ADVISORY, msb0 }\n"
@@ -271,7 +271,7 @@ bool make_sample(const COMMAND& command)
         sppv_fatal_error("Could not open \"%s\" for writing", "sppv_ddb_options_drviv.lst");
     SPPV_OPTIONS& options = *get_sppv_options();
     options.m_spec_directory = SPPV_FIO_FILE_SYSTEM::get_current_directory();
-    if (!sppv_build_family_data("Zeta 4", "zeta_4"))
+    if (!sppv_build_family_data("Gismar", "gismar"))
         return false;
 
     const std::unique_ptr<SPPV_DEVICE_INFO> info(SPPV_DEVICE_INFO::create_device_info("ZT4A016C7"));

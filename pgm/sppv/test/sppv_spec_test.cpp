@@ -31,9 +31,9 @@ protected:
     {
         spec().get_spec_device_table().clear();
         spec().get_spec_ddb_table().clear();
-        spec().get_spec_device_table()["ZT5S020"] = {"Zeta 5", "ZT5-20", "ZT5P20"};
+        spec().get_spec_device_table()["ZT5S020"] = {"Ombrel V", "ZT5S020", "zt5p20"};
         spec().get_spec_device_table()["ABCDEFGH"] = {"Family Fifteen1", "user", "die"};
-        spec().get_spec_ddb_table()["Zeta 5"] = {"Zeta 5", "sub/zeta_5.ddb.sppv", std::string(32, 'a')};
+        spec().get_spec_ddb_table()["Ombrel V"] = {"Ombrel V", "sub/ombrel_v.ddb.sppv", std::string(32, 'a')};
         spec().get_spec_ddb_table()["Family Fifteen1"] = {"Family Fifteen1", "f.ddb.sppv", std::string(32, 'b')};
     }
 };
@@ -66,8 +66,8 @@ TEST_F(SppvSpec, WrittenFileReadsBackIntoEqualTables)
 
 TEST_F(SppvSpec, DamagedFilesAreRefusedWithTheirMessages)
 {
-    const std::string device_row = " { ZT5S020 , Zeta 5 , ZT5-20 , ZT5P20 },\n";
-    const std::string ddb_section = "DEVICE_DB_LIST = {\n { Zeta 5, zeta_5.ddb.sppv, " + std::string(32, 'a') + " },\n};\n";
+    const std::string device_row = " { ZT5S020 , Ombrel V , ZT5S020 , zt5p20 },\n";
+    const std::string ddb_section = "DEVICE_DB_LIST = {\n { Ombrel V, ombrel_v.ddb.sppv, " + std::string(32, 'a') + " },\n};\n";
     struct CASE {
         const char* name;
         std::string text;
@@ -108,8 +108,8 @@ TEST_F(SppvSpec, CommentsSkipAndLaterRowsReplace)
 {
     const std::string text = std::string(k_header) + "// Generated on ...\nDEVICE_LIST = {\n"
                              "// { NOT , A , ROW , X },\n\n"
-                             " { ZT5S020 , Zeta 5 , first , P1 },\n"
-                             " { ZT5S020 , Zeta 5 , second , P2 }, // a comment after the row\n"
+                             " { ZT5S020 , Ombrel V , first , P1 },\n"
+                             " { ZT5S020 , Ombrel V , second , P2 }, // a comment after the row\n"
                              "};\nDEVICE_DB_LIST = {\n};\n";
     std::string errors;
     ASSERT_TRUE(read(text, &errors)) << errors;
@@ -134,9 +134,9 @@ TEST_F(SppvSpec, MissingOrUnreadableFile)
 TEST_F(SppvSpec, LookupsByNameAndShortName)
 {
     fill();
-    EXPECT_EQ(spec().get_device_entry("ZT5S020").m_sppv_name, "ZT5P20");
-    EXPECT_EQ(spec().get_device_entry("zt5s020c8").m_sppv_name, "ZT5P20");
-    EXPECT_EQ(spec().get_ddb_entry("Zeta 5").m_ddb_name, "sub/zeta_5.ddb.sppv");
+    EXPECT_EQ(spec().get_device_entry("ZT5S020").m_sppv_name, "zt5p20");
+    EXPECT_EQ(spec().get_device_entry("zt5s020c8").m_sppv_name, "zt5p20");
+    EXPECT_EQ(spec().get_ddb_entry("Ombrel V").m_ddb_name, "sub/ombrel_v.ddb.sppv");
     EXPECT_EQ(sppv_get_device_short_name("zt5s020i7"), "ZT5S020");
     EXPECT_EXIT(spec().get_device_entry("ZT5S021C8"), ExitedWithCode(255),
                 "Error \\(6\\): Device ZT5S021 is not supported");
@@ -145,8 +145,8 @@ TEST_F(SppvSpec, LookupsByNameAndShortName)
     EXPECT_EXIT(spec().get_device_entry("ZT5S020ES1"), ExitedWithCode(255), "Error \\(7\\)");
     EXPECT_EXIT(sppv_get_device_short_name("abcxyz9"), ExitedWithCode(255),
                 "Error \\(8\\): Unexpected device name format ABCXYZ9\\.");
-    EXPECT_EXIT(spec().get_ddb_entry("Zeta 9"), ExitedWithCode(255),
-                "Error \\(5\\): Family Zeta 9 is not supported by current SPPV version");
+    EXPECT_EXIT(spec().get_ddb_entry("Ombrel 9"), ExitedWithCode(255),
+                "Error \\(5\\): Family Ombrel 9 is not supported by current SPPV version");
 }
 
 } // namespace

@@ -55,7 +55,7 @@ inline std::string run(const std::string& command, int* status = nullptr)
     return output;
 }
 
-// The option safety lists of the sample families, as checked in.
+// The option safety lists of the families, as checked in.
 inline std::filesystem::path data_dir()
 {
     return std::filesystem::path(ZENTREL_SOURCE_DIR) / "pgm/sppv/test/data";

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <set>
 
 namespace {
@@ -145,6 +147,114 @@ TEST_F(DeviceIndex, ProgrammingConstantsGiveTheFlashMapOfAFlashFpga)
     EXPECT_EQ(PGM_PCF_CONTAINER::get_pcf_file_info("no such constants"), nullptr);
 }
 
+// The constants of a device under its lower-case name.
+const PGMIO_PCF_FILE_INFO* constants_of(const PGM_DEVICE& device)
+{
+    std::string name = device.get_name();
+    for (char& c : name)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const auto* list = PGM_PCF_CONTAINER::get_pcf_file_info(name);
+    return list != nullptr ? &list->front() : nullptr;
+}
+
+TEST_F(DeviceIndex, DevicesOfOneDieShareEveryConstantUnderItsName)
+{
+    unsigned shared = 0;
+    for (const PGM_DEVICE* device : PGM_DEVICE_INDEX::get_device_list())
+    {
+        const PGMIO_PCF_FILE_INFO* own = constants_of(*device);
+        if (device->get_pcf().empty())
+        {
+            EXPECT_EQ(device->get_pcf_info(), nullptr) << device->get_name();
+            continue;
+        }
+        ASSERT_NE(device->get_pcf_info(), nullptr) << device->get_name();
+        ASSERT_NE(own, nullptr) << device->get_name();
+        const auto* die = device->get_pcf_info()->get_pcf_file_info(device->get_pcf());
+        ASSERT_NE(die, nullptr) << device->get_name();
+        shared += &die->front() != own;
+        EXPECT_EQ(die->front().get_device_bit_count(), own->get_device_bit_count()) << device->get_name();
+        ASSERT_EQ(die->front().get_n_blocks(), own->get_n_blocks()) << device->get_name();
+        for (unsigned i = 0; i < own->get_n_blocks(); ++i)
+            EXPECT_EQ(die->front().get_block(i)->entries, own->get_block(i)->entries) << device->get_name();
+        EXPECT_EQ(die->front().get_f2p_constants() != nullptr, own->get_f2p_constants() != nullptr);
+    }
+    EXPECT_GT(shared, 0u) << "some devices are built on a die of another name";
+}
+
+TEST_F(DeviceIndex, SramFpgaDiesCarryConfigurationConstantsAndTheirOptionRegister)
+{
+    const PGM_DEVICE* device = PGM_DEVICE_INDEX::lookup_device("ZT4B016");
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(device->get_pcf(), "zt4p16");
+    EXPECT_EQ(device->get_family_pcf(), "gismar");
+    EXPECT_FALSE(device->get_fbgen_flow());
+    const PGMIO_PCF_FILE_INFO& info = device->get_pcf_info()->get_pcf_file_info("zt4p16")->front();
+    const PGMIO_F2P_CONSTANTS* constants = info.get_f2p_constants();
+    ASSERT_NE(constants, nullptr);
+    EXPECT_EQ(uint64_t(constants->get_n_frames()) * constants->get_frame_length() * constants->get_cb_data_width(),
+              device->get_configuration_bit_count())
+        << "the core is the configuration data";
+    unsigned longest = 0;
+    for (unsigned line = 0; line < constants->get_cb_data_width(); ++line)
+        longest = std::max(longest, constants->get_iocsr_chain_length(line));
+    EXPECT_EQ(longest, 100u);
+    EXPECT_EQ(constants->get_iocsr_chain_length(constants->get_cb_data_width()), 0u);
+
+    // The preservation bits cover the option register and leave out the
+    // bits the family does not preserve.
+    const PGMIO_F2P f2p(device, device->get_pcf());
+    const PGMIO_F2P_DATA_ACCESS access(f2p);
+    ASSERT_NE(info.get_preservation_info(), nullptr);
+    const std::vector<uint8_t>& preserved = *info.get_preservation_info();
+    EXPECT_EQ(preserved.size() * 8, access.get_num_option_reg_bits());
+    EXPECT_EQ(preserved[120 / 8] & 0x03, 0) << "bits 120 and 121";
+    ASSERT_NE(info.get_options_list(), nullptr);
+    for (const PGMIO_PCF_OPTIONS& option : *info.get_options_list())
+    {
+        if (option.get_bit_address() != PGMIO_PCF_OPTIONS::NO_BIT_ADDRESS)
+        {
+            EXPECT_LE(option.get_bit_address() + option.get_size(), access.get_num_option_reg_bits());
+        }
+    }
+
+    EXPECT_EQ(access.get_option_preamble(), 0x6Au);
+    EXPECT_EQ(access.get_frame_start_word(PGMIO_F2P_DATA_ACCESS::LAST_PERIPHERY_FRAME, false), 0x01u);
+    EXPECT_EQ(access.get_frame_start_word(0, false), 0x02u);
+    EXPECT_EQ(access.get_frame_start_word(1, false), 0x00u);
+    EXPECT_EQ(access.get_frame_start_word(constants->get_n_frames() - 1, false), 0x03u);
+    EXPECT_EQ(access.get_num_device_postamble_bits(), 100u);
+    // Another family's die, or none, gives no layout.
+    EXPECT_EQ(PGMIO_F2P_DATA_ACCESS(PGMIO_F2P(device, "zt5p20")).get_num_option_reg_bits(), 0u);
+    EXPECT_EQ(PGMIO_F2P_DATA_ACCESS(PGMIO_F2P(nullptr, "zt4p16")).get_option_preamble(), 0u);
+}
+
+TEST_F(DeviceIndex, FamiliesWithoutConstantsOrPreservationSayHowTheyAreDescribed)
+{
+    // The flash FPGAs: the device-parameter library describes their dies;
+    // here only their preservation bits.
+    const PGM_DEVICE* quenby = PGM_DEVICE_INDEX::lookup_device("ZQ08DC");
+    EXPECT_TRUE(quenby->get_fbgen_flow());
+    EXPECT_EQ(quenby->get_family_pcf(), "Quenby");
+    const PGMIO_PCF_FILE_INFO& die = quenby->get_pcf_info()->get_pcf_file_info(quenby->get_pcf())->front();
+    EXPECT_EQ(die.get_f2p_constants(), nullptr);
+    EXPECT_NE(die.get_preservation_info(), nullptr);
+
+    const PGM_DEVICE* no_preservation = PGM_DEVICE_INDEX::lookup_device("ZT2S010");
+    const auto* list = no_preservation->get_pcf_info()->get_pcf_file_info(no_preservation->get_pcf());
+    EXPECT_NE(list->front().get_f2p_constants(), nullptr);
+    EXPECT_EQ(list->front().get_preservation_info(), nullptr);
+
+    const PGM_DEVICE* other = PGM_DEVICE_INDEX::lookup_device("ZC10A");
+    EXPECT_EQ(other->get_family_pcf(), "");
+    EXPECT_EQ(constants_of(*other)->get_f2p_constants(), nullptr);
+    EXPECT_EQ(constants_of(*other)->get_options_list(), nullptr);
+
+    // A kept device that is not offered is still in the index.
+    EXPECT_TRUE(PGM_DEVICE_INDEX::lookup_device("ZT4X099")->is_hidden());
+    EXPECT_FALSE(PGM_DEVICE_INDEX::lookup_device("ZT4A016")->is_hidden());
+}
+
 TEST_F(DeviceIndex, UnknownIdsGetAUserRecordUntilEveryRequesterRemovedIt)
 {
     bool user = false;
@@ -185,6 +295,8 @@ TEST_F(DeviceIndex, UserDevicesNeedAFreshName)
     ASSERT_NE(mine, nullptr);
     EXPECT_EQ(mine->get_instruction_code(PGM_INSTR_BYPASS), 0xFFu);
     EXPECT_TRUE(mine->is_user_device());
+    EXPECT_EQ(mine->get_pcf_info(), nullptr);
+    EXPECT_FALSE(mine->is_hidden());
 }
 
 }  // namespace

@@ -21,6 +21,11 @@ TEST(Version, OverrideHoldsWhileItLives)
         VER_TEST_OVERRIDE override("7.2.1", (222u << 8) | 2u);
         EXPECT_EQ(ver_get_version(), "7.2.1");
         EXPECT_EQ(ver_get_current_version_index_number(), (222u << 8) | 2u);
+        {
+            VER_TEST_OVERRIDE inner("8.0", 5u);
+            EXPECT_EQ(ver_get_version(), "8.0");
+        }
+        EXPECT_EQ(ver_get_version(), "7.2.1");
     }
     EXPECT_EQ(ver_get_version(), built_in);
     EXPECT_EQ(ver_get_current_version_index_number(), built_in_index);

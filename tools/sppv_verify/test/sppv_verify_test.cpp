@@ -71,10 +71,10 @@ std::filesystem::path SppvVerifyDriver::s_dir;
 
 TEST_F(SppvVerifyDriver, SampleHoldsSpecDatabaseAndBitstreams)
 {
-    for (const char* name : {"sppv_devices.spec", "zeta_4.ddb.sppv", "reference.rbf", "partial.rbf", "flipped.rbf",
+    for (const char* name : {"sppv_devices.spec", "gismar.ddb.sppv", "reference.rbf", "partial.rbf", "flipped.rbf",
                              "sppv_ddb_options_drviv.lst"})
         EXPECT_TRUE(std::filesystem::exists(s_dir / "sample" / name)) << name;
-    EXPECT_THAT(read_text(s_dir / "sample/sppv_devices.spec"), HasSubstr(" { ZT4A016          , Zeta 4           , ZT4-16 "));
+    EXPECT_THAT(read_text(s_dir / "sample/sppv_devices.spec"), HasSubstr(" { ZT4A016          , Gismar           , ZT4A016 "));
 }
 
 TEST_F(SppvVerifyDriver, MatchingPartialPassesAndTheReportRecordsTheRun)
@@ -152,10 +152,10 @@ TEST_F(SppvVerifyDriver, BuildsAFamilyDatabaseWithItsReport)
 {
     std::filesystem::create_directories(s_dir / "build");
     std::filesystem::copy_file(s_dir / "sample/sppv_ddb_options_drvv.lst", s_dir / "build/sppv_ddb_options_drvv.lst");
-    const RESULT result = run_driver(s_dir / "build", "--build-family 'Zeta 5' --spec-dir .");
+    const RESULT result = run_driver(s_dir / "build", "--build-family 'Ombrel V' --spec-dir .");
     EXPECT_EQ(result.status, 0) << result.output;
-    EXPECT_TRUE(std::filesystem::exists(s_dir / "build/zeta_5.ddb.sppv"));
-    const std::string report = read_text(s_dir / "build/zeta_5.ddb.sppv.rpt");
+    EXPECT_TRUE(std::filesystem::exists(s_dir / "build/ombrel_v.ddb.sppv"));
+    const std::string report = read_text(s_dir / "build/ombrel_v.ddb.sppv.rpt");
     EXPECT_THAT(report, HasSubstr("Info: Running Orbisk FPGA Safe POF Part Verification Tool (Engineering's Version)\n"));
     EXPECT_THAT(report, HasSubstr("Info: Generate Certification Spec file\n"));
     EXPECT_EQ(run_driver(s_dir / "build", "--build-family Nope --spec-dir .").status, 255);

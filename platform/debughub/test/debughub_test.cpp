@@ -1,0 +1,186 @@
+// The debug-hub layer over the simulated hub: discovery against a raw read,
+// node scans that reach their node and no other, queued captures, errors.
+#include "debughub_fixture.h"
+
+#include "genutil.h"
+
+#include <cstring>
+
+namespace {
+
+class Debughub : public DEBUGHUB_FIXTURE
+{
+};
+
+uint64_t record(unsigned instance, unsigned manufacturer, unsigned id, unsigned version)
+{
+    return uint64_t(instance) | uint64_t(manufacturer) << 16 | uint64_t(id) << 32 | uint64_t(version) << 40;
+}
+
+TEST_F(Debughub, TheLayerAndARawReadOfTheHubListTheSameNodes)
+{
+    std::string hardware = hardware_name();
+    EXPECT_EQ(hardware, "ByteLancer II [USB-1]");
+    unsigned count = 0;
+    char** devices = nullptr;
+    ASSERT_EQ(sld_get_device(hardware.c_str(), &count, &devices), SLD_NO_ERROR);
+    ASSERT_EQ(count, 2u);
+    EXPECT_STREQ(devices[0], "@1: ZN1F40 (0x02A01EFD)");
+    EXPECT_STREQ(devices[1], "@2: ZS3C (0x0C0D4EFD)");
+
+    SLD_HUB_HANDLE hub = 0;
+    ASSERT_EQ(sld_hub_open(hardware.c_str(), devices[0], &hub), SLD_NO_ERROR);
+    unsigned char nodes = 0;
+    ASSERT_EQ(sld_hub_get_number_of_nodes(hub, &nodes), SLD_NO_ERROR);
+    ASSERT_EQ(nodes, 3);
+    const uint64_t expected[] = {record(0, 110, 1, 2), record(1, 110, 1, 2), record(0, 77, 9, 3)};
+    std::vector<uint32_t> raw = raw_hub_words(4);
+    EXPECT_EQ(raw[0] & 0xFF, 6u);           // the hub's instruction field
+    EXPECT_EQ((raw[0] >> 8) & 0x7FF, 110u);  // its manufacturer
+    EXPECT_EQ((raw[0] >> 19) & 0xFF, 3u);    // its nodes
+    for (unsigned k = 0; k < 3; ++k)
+    {
+        uint64_t info = 0;
+        ASSERT_EQ(sld_hub_get_node_info(hub, k, &info), SLD_NO_ERROR);
+        EXPECT_EQ(info, expected[k]) << "node " << k;
+        uint32_t word = raw[k + 1];
+        EXPECT_EQ(info, record(word & 0xFF, (word >> 8) & 0x7FF, (word >> 19) & 0xFF, word >> 27)) << "node " << k;
+    }
+    EXPECT_EQ(sld_hub_close(hub), SLD_NO_ERROR);
+}
+
+TEST_F(Debughub, NodeScansReachTheirNodeAndNoOther)
+{
+    SLD_HUB_HANDLE hub = open_hub();
+    SLD_NODE_HANDLE first = open_node(hub, 0), second = open_node(hub, 1);
+    unsigned char x[4] = {0x78, 0x56, 0x34, 0x12}, y[5] = {0x45, 0x23, 0xE1, 0xCD, 0xAB}, z[5] = {1, 2, 3, 4, 5};
+    unsigned char from_first[4] = {}, from_second[5] = {};
+    ASSERT_EQ(sld_node_access_ir(first, NODE_ECHO), SLD_NO_ERROR);
+    ASSERT_EQ(sld_node_access_dr(first, 32, x, nullptr), SLD_NO_ERROR);
+    ASSERT_EQ(sld_node_access_ir(second, NODE_ECHO), SLD_NO_ERROR);
+    ASSERT_EQ(sld_node_access_dr(second, 40, y, nullptr), SLD_NO_ERROR);
+    // Back to the first node: the layer addresses it again.
+    ASSERT_EQ(sld_node_access_dr(first, 32, nullptr, from_first), SLD_NO_ERROR);
+    ASSERT_EQ(sld_node_access_dr(second, 40, z, from_second), SLD_NO_ERROR);
+    ASSERT_EQ(sld_node_flush(first), SLD_NO_ERROR);
+    EXPECT_EQ(0, std::memcmp(from_first, x, 4));
+    EXPECT_EQ(0, std::memcmp(from_second, y, 5));
+    EXPECT_EQ(sld_hub_close(hub), SLD_NO_ERROR);  // closes both nodes
+
+    std::unique_ptr<SIM_BOARD> board = inspect();
+    ASSERT_TRUE(board);
+    EXPECT_EQ(state_line(*board, "node 1 instruction writes"), "2");  // its own, and the layer's again
+    EXPECT_EQ(state_line(*board, "node 1 echo updates"), "2");
+    EXPECT_EQ(state_line(*board, "node 2 instruction writes"), "2");
+    EXPECT_EQ(state_line(*board, "node 2 echo updates"), "2");
+    EXPECT_EQ(state_line(*board, "node 2 echo"), "0x504030201");
+    EXPECT_EQ(state_line(*board, "node 3 instruction writes"), "0");
+    EXPECT_EQ(state_line(*board, "node 3 echo updates"), "0");
+}
+
+TEST_F(Debughub, QueuedScansGiveTheirCapturesOnlyAtTheFlush)
+{
+    SLD_HUB_HANDLE hub = open_hub();
+    SLD_NODE_HANDLE node = open_node(hub, 0);
+    unsigned char in[4] = {0xEF, 0xBE, 0xAD, 0xDE}, out[4];
+    std::memset(out, 0xEE, sizeof(out));
+    ASSERT_EQ(sld_node_access_ir(node, NODE_ECHO), SLD_NO_ERROR);
+    ASSERT_EQ(sld_node_access_dr(node, 32, in, nullptr), SLD_NO_ERROR);
+    ASSERT_EQ(sld_node_access_dr(node, 32, nullptr, out), SLD_NO_ERROR);
+    ASSERT_EQ(sld_node_rti(node, 10), SLD_NO_ERROR);
+    uint64_t before = gen_get_tick_count_us();
+    ASSERT_EQ(sld_node_delay(node, 5000), SLD_NO_ERROR);
+    EXPECT_EQ(gen_get_tick_count_us(), before);  // the wait is queued too
+    EXPECT_EQ(out[0], 0xEE);
+    EXPECT_EQ(out[3], 0xEE);
+    ASSERT_EQ(sld_node_flush(node), SLD_NO_ERROR);
+    EXPECT_EQ(0, std::memcmp(out, in, 4));
+    EXPECT_GE(gen_get_tick_count_us() - before, 5000u);
+}
+
+TEST_F(Debughub, TheCapturedInstructionIsTheNodesStatusBeforeTheScan)
+{
+    SLD_HUB_HANDLE hub = open_hub();
+    SLD_NODE_HANDLE node = open_node(hub, 0);
+    unsigned captured[3] = {};
+    // The hub did not address this node yet: the layer shifts twice, so the
+    // first capture is the node's own status too.
+    ASSERT_EQ(sld_node_access_ir(node, NODE_ECHO, &captured[0]), SLD_NO_ERROR);
+    ASSERT_EQ(sld_node_access_ir(node, NODE_COUNT, &captured[1]), SLD_NO_ERROR);
+    ASSERT_EQ(sld_node_access_ir(node, NODE_COUNT, &captured[2]), SLD_NO_ERROR);
+    unsigned char counts[8] = {};
+    ASSERT_EQ(sld_node_access_dr(node, 64, nullptr, counts), SLD_NO_ERROR);
+    ASSERT_EQ(sld_node_unlock(node), SLD_NO_ERROR);
+    EXPECT_EQ(captured[0], NODE_ECHO);
+    EXPECT_EQ(captured[1], NODE_ECHO);
+    EXPECT_EQ(captured[2], NODE_COUNT);
+    EXPECT_EQ(counts[0], 4);  // ECHO twice, COUNT twice
+}
+
+TEST_F(Debughub, ErrorsAreTheDocumentedCodes)
+{
+    std::string hardware = hardware_name();
+    unsigned count = 0;
+    char** devices = nullptr;
+    SLD_HUB_HANDLE hub = 0;
+    SLD_NODE_HANDLE node = 0;
+    char* name = nullptr;
+    EXPECT_EQ(sld_get_hardware_name(99, &name), SLD_UNKNOWN_HARDWARE);
+    EXPECT_EQ(sld_get_device("No Such Cable [USB-9]", &count, &devices), SLD_UNKNOWN_HARDWARE);
+    EXPECT_EQ(sld_refresh_device("No Such Cable [USB-9]"), SLD_UNKNOWN_HARDWARE);
+    ASSERT_EQ(sld_get_device(hardware.c_str(), &count, &devices), SLD_NO_ERROR);
+    EXPECT_EQ(sld_hub_open(hardware.c_str(), devices[1], &hub), SLD_NO_HUB);  // a device without one
+    EXPECT_EQ(sld_hub_open(hardware.c_str(), "@3: ZZZ (0x00000000)", &hub), SLD_UNKNOWN_DEVICE);
+
+    hub = open_hub();
+    EXPECT_EQ(sld_node_open(hub, 3, &node), SLD_INVALID_ARGUMENT);
+    node = open_node(hub, 0, false);
+    EXPECT_EQ(sld_node_access_ir(node, NODE_ECHO), SLD_NOT_LOCKED);
+    EXPECT_EQ(sld_node_unlock(node), SLD_NOT_LOCKED);
+    ASSERT_EQ(sld_node_lock_manual(node, 0), SLD_NO_ERROR);
+    EXPECT_EQ(sld_node_lock_manual(node, 0), SLD_ALREADY_LOCKED);
+    EXPECT_EQ(sld_node_access_dr(node, 8, nullptr, nullptr), SLD_NO_INSTRUCTION);
+    EXPECT_EQ(sld_node_access_ir(node, 0x40), SLD_INVALID_ARGUMENT);  // wider than the hub's 6 bits
+    EXPECT_EQ(sld_node_access_dr(node, 0, nullptr, nullptr), SLD_INVALID_ARGUMENT);
+    EXPECT_EQ(sld_node_close(node), SLD_NO_ERROR);
+    EXPECT_EQ(sld_node_close(node), SLD_BAD_HANDLE);
+    EXPECT_EQ(sld_hub_close(hub), SLD_NO_ERROR);
+    EXPECT_EQ(sld_hub_close(hub), SLD_BAD_HANDLE);
+    EXPECT_EQ(sld_hub_close(0), SLD_BAD_HANDLE);
+    EXPECT_EQ(sld_hub_get_number_of_nodes(hub, nullptr), SLD_BAD_HANDLE);
+}
+
+TEST_F(Debughub, AnFpgaWithoutADesignHasNoHub)
+{
+    {
+        std::unique_ptr<SIM_BOARD> board = inspect();
+        ASSERT_TRUE(board);
+        std::string error;
+        ASSERT_TRUE(board->set_fault(0, "no_hub", "1", error)) << error;
+    }
+    std::string hardware = hardware_name();
+    unsigned count = 0;
+    char** devices = nullptr;
+    ASSERT_EQ(sld_get_device(hardware.c_str(), &count, &devices), SLD_NO_ERROR);
+    SLD_HUB_HANDLE hub = 0;
+    EXPECT_EQ(sld_hub_open(hardware.c_str(), devices[0], &hub), SLD_NO_HUB);
+}
+
+TEST_F(Debughub, DummyBitsAreNoDevicesOfTheList)
+{
+    char* hardware = nullptr;
+    ASSERT_EQ(sld_get_hardware_name(12, &hardware), SLD_NO_ERROR);
+    unsigned count = 0;
+    char** devices = nullptr;
+    ASSERT_EQ(sld_refresh_device(hardware), SLD_NO_ERROR);
+    ASSERT_EQ(sld_get_device(hardware, &count, &devices), SLD_NO_ERROR);
+    ASSERT_EQ(count, 2u);
+    EXPECT_STREQ(devices[0], "@1: ZN1F40 (0x02A01EFD)");
+    EXPECT_STREQ(devices[1], "@3: ZS3C (0x0C0D4EFD)");
+    // The list handed out stays valid, and the same, after another read.
+    char** again = nullptr;
+    ASSERT_EQ(sld_get_device(hardware, &count, &again), SLD_NO_ERROR);
+    EXPECT_EQ(again, devices);
+}
+
+}  // namespace

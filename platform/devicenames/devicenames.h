@@ -1,0 +1,22 @@
+// Device-name layer: the display names of the device families and of the
+// devices (dies) of the device database, and the family of a display name.
+//
+// The enumerations themselves belong to the programming-data layer, which
+// numbers its devices; this layer names them. A die's display name is the
+// name of the database's record with that device number. Only the device
+// database's header of that layer is included, so callers with file-search
+// records of their own can include this one.
+//
+// The names are built into the library and live as long as the process.
+#pragma once
+
+#include "pgm_device.h"
+
+// The family whose display name is name, letter case ignored;
+// DEV_FAMILY_GENERIC (68), which stands for "no family", when name is
+// none (or null).
+DEV_FAMILY_ENUM dstr_get_dev_family_enum_by_string(const char* name);
+
+// Display names; the empty text for a value that names nothing.
+const char* dstr_get_user_string(DEV_FAMILY_ENUM family);
+const char* dstr_get_user_string(DEV_DEVICE_ENUM device);

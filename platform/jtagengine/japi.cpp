@@ -1,0 +1,98 @@
+#include "jtagengine.h"
+
+namespace {
+
+const unsigned lock_wait_ms = 10000;
+
+bool is_ours(uint64_t info, unsigned node_id)
+{
+    return ((info >> 16) & 0xFFFF) == SLD_MANUFACTURER_ID && ((info >> 32) & 0xFF) == node_id;
+}
+
+}  // namespace
+
+VJI_ERROR JAPI::read_chain(VJI_CHAIN* chain, std::vector<VJI_DEVICE>& devices)
+{
+    devices.clear();
+    if (VJI_ERROR error = vji_lock_chain(chain, lock_wait_ms))
+        return error;
+    unsigned count = 0;
+    VJI_ERROR error = vji_read_device_chain(chain, &count, nullptr, true);
+    if (error == VJI_BUFFER_TOO_SMALL)
+    {
+        devices.resize(count);
+        error = vji_read_device_chain(chain, &count, devices.data(), true);
+    }
+    VJI_ERROR unlocked = vji_unlock_chain(chain);
+    if (error)
+        devices.clear();
+    return error ? error : unlocked;
+}
+
+VJI_ERROR JAPI::open_vji_device(VJI_CHAIN* chain, unsigned position, VJI_OPEN*& open, const VJI_CLAIM* claims,
+                                unsigned claim_count, const char* application, bool lock, bool scan)
+{
+    open = nullptr;
+    VJI_ERROR error = vji_open_device(chain, position, &open, claims, claim_count, application);
+    if (error == VJI_CHAIN_NOT_SCANNED && scan)
+    {
+        std::vector<VJI_DEVICE> devices;
+        error = read_chain(chain, devices);
+        if (!error)
+            error = vji_open_device(chain, position, &open, claims, claim_count, application);
+    }
+    if (error || !lock)
+        return error;
+    if ((error = vji_lock(open, lock_wait_ms, VJI_PACK_STREAM)))
+    {
+        vji_close_device(open);
+        open = nullptr;
+    }
+    return error;
+}
+
+SLD_ERROR JAPI::open_sld_node(VJI_CHAIN* chain, SLD_HUB_HANDLE& hub, SLD_NODE_HANDLE& node, unsigned position,
+                              unsigned chain_length, unsigned node_id, bool lock, bool check_chain,
+                              uint64_t* node_info, unsigned* node_index)
+{
+    hub = 0;
+    node = 0;
+    char name[160] = {};
+    if (vji_print_hardware_name(chain, name, sizeof(name)))
+        return SLD_UNKNOWN_HARDWARE;
+    unsigned count = 0;
+    char** devices = nullptr;
+    if (SLD_ERROR error = sld_get_device(name, &count, &devices))
+        return error;
+    if (check_chain && count != chain_length)
+        return SLD_UNKNOWN_DEVICE;
+    if (position >= count)
+        return SLD_INVALID_ARGUMENT;
+    if (SLD_ERROR error = sld_hub_open(name, devices[position], &hub))
+        return error;
+    unsigned char nodes = 0;
+    SLD_ERROR error = sld_hub_get_number_of_nodes(hub, &nodes);
+    uint64_t info = 0;
+    unsigned index = 0;
+    for (; !error && index < nodes; ++index)
+        if ((error = sld_hub_get_node_info(hub, index, &info)) || is_ours(info, node_id))
+            break;
+    if (!error && index == nodes)
+        error = SLD_NODE_NOT_FOUND;
+    if (!error)
+        error = sld_node_open(hub, index, &node);
+    if (!error && lock)
+        error = sld_node_lock_manual(node, lock_wait_ms);
+    if (error)
+    {
+        sld_hub_close(hub);  // closes the node too
+        hub = 0;
+        node = 0;
+        return error;
+    }
+    if (node_info)
+        *node_info = info;
+    if (node_index)
+        *node_index = index;
+    return SLD_NO_ERROR;
+}

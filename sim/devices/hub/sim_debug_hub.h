@@ -1,0 +1,128 @@
+// The debug hub of a configured FPGA (a virtual-JTAG hub): the nodes of the
+// design's IP cores, reached through the device's two user instructions.
+//
+// Wire protocol. Behind the user instruction-register instruction (USER1)
+// the hub's instruction register (VIR) is a shift register of m + a bits:
+// the instruction field in bits 0 to m - 1 (m, the hub's IR length, at least
+// the widest node's instruction), the node address in bits m to m + a - 1
+// (a = the bit length of the node count: 1 node 1 bit, 2-3 nodes 2 bits,
+// 4-7 nodes 3 bits ...). Address 0 is the hub itself, address k + 1 the
+// node k. Update-DR gives the instruction to the addressed node (cut to
+// its width) and makes it the addressed one; address 0 with instruction 0
+// (hub information) restarts the information read. Capture-DR loads the
+// addressed node's status (its ir_capture) into the instruction field and
+// the address into the address field.
+//
+// Behind the user data-register instruction (USER0) the data register is
+// that of the addressed node's current instruction. With the hub itself
+// addressed and instruction 0 it is a 4-bit register whose every capture
+// loads the next nibble, lowest first, of the information words: the hub's
+// word (bits 0-7 m, 8-18 manufacturer 110, 19-26 the node count, 27-31 the
+// hub's version), then each node's word (bits 0-7 instance, 8-18
+// manufacturer, 19-26 node id, 27-31 version); after the last node it
+// starts again with the hub's word. Anything else reads as one bypass bit.
+//
+// Presence. The hub answers only while it is enabled: an FPGA model drives
+// set_enabled() (a hub exists only while the FPGA is configured with a
+// design that holds it), and a gate (set_gate) can veto it, such as a fault
+// switch. A hub that does not answer leaves both user instructions one
+// bypass bit wide, as an FPGA without a design.
+//
+// State (the address, the hub's instruction, the information read's place
+// and every node's instruction) lives in a region of the board's state
+// store once attached, so two processes on one board see one hub.
+#pragma once
+
+#include "sim_hub_node.h"
+#include "sim_shift_register.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class SIM_DEBUG_HUB
+{
+public:
+    static constexpr unsigned MANUFACTURER = 110;
+    static constexpr unsigned VERSION = 1;
+
+    // From the board file's "hub" object:
+    //   {"enabled": true, "ir_length": 12,
+    //    "nodes": [{"kind": "test", "id": 1, "version": 2, "instance": 0, "ir_width": 4, ...}, ...]}
+    // "ir_length" defaults to the widest node's "ir_width"; every node's
+    // entry goes to the factory of its "kind".
+    static std::unique_ptr<SIM_DEBUG_HUB> create(const nlohmann::json& hub, std::string& error);
+
+    SIM_DEBUG_HUB(std::vector<std::unique_ptr<SIM_HUB_NODE>> nodes, unsigned ir_length);
+    SIM_DEBUG_HUB(const SIM_DEBUG_HUB&) = delete;
+    SIM_DEBUG_HUB& operator=(const SIM_DEBUG_HUB&) = delete;
+
+    // The registers the device's USER1 and USER0 instructions select.
+    SIM_DATA_REGISTER* instruction_register() { return &m_vir_port; }
+    SIM_DATA_REGISTER* data_register() { return &m_vdr_port; }
+
+    void set_enabled(bool on) { m_enabled = on; }
+    void set_gate(std::function<bool()> gate) { m_gate = std::move(gate); }
+    // Enabled and not vetoed by the gate.
+    bool present() const;
+
+    unsigned ir_length() const { return m_ir_length; }
+    unsigned address_bits() const { return m_address_bits; }
+    size_t node_count() const { return m_nodes.size(); }
+    SIM_HUB_NODE& node(size_t index) { return *m_nodes[index]; }
+    uint32_t info_word() const;
+    // The address last given (0: the hub) and a node's current instruction.
+    uint64_t address() const { return m_state[ADDRESS]; }
+    uint64_t node_instruction(size_t index) const { return m_state[FIRST_NODE + index]; }
+
+    bool attach(SIM_STATE_STORE& store, const std::string& prefix);
+    void on_idle(uint64_t clocks);
+    void describe_state(SIM_STATE_LINES& lines) const;
+
+private:
+    enum : size_t
+    {
+        ADDRESS,
+        HUB_INSTRUCTION,
+        INFO_NIBBLE,
+        FIRST_NODE
+    };
+
+    // A register whose shifts go to what the hub selects at the moment.
+    class PORT : public SIM_DATA_REGISTER
+    {
+    public:
+        PORT(SIM_DEBUG_HUB& hub, bool instruction) : m_hub(hub), m_instruction(instruction) {}
+        void capture() override { target()->capture(); }
+        void shift(const uint8_t* in, uint8_t* out, size_t n) override { target()->shift(in, out, n); }
+        bool shift_bit(bool in) override { return target()->shift_bit(in); }
+        bool next_out() const override { return target()->next_out(); }
+        void update() override { target()->update(); }
+        size_t length() const override { return target()->length(); }
+
+    private:
+        SIM_DATA_REGISTER* target() const;
+        SIM_DEBUG_HUB& m_hub;
+        bool m_instruction;
+    };
+
+    SIM_HUB_NODE* addressed() const;
+    SIM_DATA_REGISTER* vdr_target();
+    void capture_vir(SIM_BIT_BUFFER& bits) const;
+    void update_vir(const SIM_BIT_BUFFER& bits);
+    void capture_info(SIM_BIT_BUFFER& bits);
+
+    std::vector<std::unique_ptr<SIM_HUB_NODE>> m_nodes;
+    unsigned m_ir_length;
+    unsigned m_address_bits;
+    bool m_enabled = true;
+    std::function<bool()> m_gate;
+    std::vector<uint64_t> m_local_state;
+    uint64_t* m_state;
+    SIM_SHIFT_REGISTER m_vir;
+    SIM_SHIFT_REGISTER m_info;
+    SIM_SHIFT_REGISTER m_bypass;
+    PORT m_vir_port;
+    PORT m_vdr_port;
+};

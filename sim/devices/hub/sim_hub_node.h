@@ -1,0 +1,126 @@
+// A node of a simulated debug hub: the virtual-JTAG endpoint of one IP core
+// inside a configured FPGA (a flash loader, the partial-reconfiguration
+// controller, the fault-injection IP, a soft CPU's debug core, a JTAG UART,
+// the test node of sim/devices/hub).
+//
+// A node kind derives from SIM_HUB_NODE and registers a factory under the
+// name that board files give as the node's "kind":
+//
+//     static SIM_HUB_NODE_REGISTRATION registration("test", "help text", factory);
+//
+// The hub owns its nodes and calls them:
+// - on_instruction() when a virtual instruction-register scan addressed the
+//   node (Update-DR of the hub's instruction register), with the node's
+//   instruction, already cut to ir_width() bits;
+// - ir_capture() when the hub's instruction register is captured while the
+//   node is the one addressed: the status the node shows in place of its
+//   instruction (cut to the hub's instruction field);
+// - data_register() for every data-register scan while the node is
+//   addressed: the register its current instruction selects, a
+//   SIM_DATA_REGISTER shifted word by word (null: one bypass bit);
+// - on_idle() with the clocks spent in Run-Test/Idle;
+// - attach() once the board's state store is there: what the node keeps
+//   (memories, counters) lives in regions under the given prefix, so it
+//   outlives the process and two processes on one board see one node.
+// The node's current instruction itself is kept by the hub.
+#pragma once
+
+#include "sim_data_register.h"
+#include "sim_tap_device.h"
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class SIM_STATE_STORE;
+
+// What the hub lists for the node: manufacturer (11 bits), node id (8
+// bits), version (5 bits) and instance (8 bits).
+struct SIM_HUB_NODE_IDENTITY
+{
+    unsigned manufacturer = 110;
+    unsigned id = 0;
+    unsigned version = 0;
+    unsigned instance = 0;
+};
+
+class SIM_HUB_NODE
+{
+public:
+    SIM_HUB_NODE(const SIM_HUB_NODE_IDENTITY& identity, unsigned ir_width);
+    virtual ~SIM_HUB_NODE() = default;
+    SIM_HUB_NODE(const SIM_HUB_NODE&) = delete;
+    SIM_HUB_NODE& operator=(const SIM_HUB_NODE&) = delete;
+
+    const SIM_HUB_NODE_IDENTITY& identity() const { return m_identity; }
+    unsigned ir_width() const { return m_ir_width; }
+    // The node's word of the hub's information: instance in bits 0-7,
+    // manufacturer in 8-18, id in 19-26, version in 27-31.
+    uint32_t info_word() const;
+
+    virtual void on_instruction(uint64_t instruction) { (void)instruction; }
+    virtual uint64_t ir_capture(uint64_t instruction) const
+    {
+        (void)instruction;
+        return 0;
+    }
+    virtual SIM_DATA_REGISTER* data_register(uint64_t instruction) = 0;
+    virtual void on_idle(uint64_t clocks) { (void)clocks; }
+    virtual bool attach(SIM_STATE_STORE& store, const std::string& prefix)
+    {
+        (void)store;
+        (void)prefix;
+        return true;
+    }
+    virtual void describe_state(SIM_STATE_LINES& lines) const { (void)lines; }
+
+private:
+    SIM_HUB_NODE_IDENTITY m_identity;
+    unsigned m_ir_width;
+};
+
+struct SIM_HUB_NODE_CONTEXT
+{
+    const nlohmann::json& entry;  // the node's entry of the board file
+    unsigned index;               // 0 for the first node (hub address 1)
+
+    // Reads the entry's "manufacturer", "id", "version", "instance" and
+    // "ir_width" over the kind's defaults; false (error set) when one is out
+    // of its range.
+    bool read_identity(SIM_HUB_NODE_IDENTITY& identity, unsigned& ir_width, std::string& error) const;
+};
+
+using SIM_HUB_NODE_FACTORY =
+    std::function<std::unique_ptr<SIM_HUB_NODE>(const SIM_HUB_NODE_CONTEXT& context, std::string& error)>;
+
+class SIM_HUB_NODE_REGISTRY
+{
+public:
+    static SIM_HUB_NODE_REGISTRY& instance();
+
+    void add(const std::string& kind, const std::string& help, SIM_HUB_NODE_FACTORY factory);
+    std::unique_ptr<SIM_HUB_NODE> create(const std::string& kind, const SIM_HUB_NODE_CONTEXT& context,
+                                         std::string& error) const;
+    // "kind: help" for every node kind.
+    std::vector<std::string> kinds() const;
+
+private:
+    struct KIND
+    {
+        std::string help;
+        SIM_HUB_NODE_FACTORY factory;
+    };
+    std::map<std::string, KIND> m_kinds;
+};
+
+struct SIM_HUB_NODE_REGISTRATION
+{
+    SIM_HUB_NODE_REGISTRATION(const std::string& kind, const std::string& help, SIM_HUB_NODE_FACTORY factory)
+    {
+        SIM_HUB_NODE_REGISTRY::instance().add(kind, help, std::move(factory));
+    }
+};
