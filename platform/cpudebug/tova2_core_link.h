@@ -4,27 +4,28 @@
 // transaction, and tests may put an in-process link in its place
 // (TOVA2DEBUG::set_link_factory).
 //
-// Node protocol (every transaction is a request from the host and one
-// answer from the node; words are 32-bit little-endian):
-//   request  = op (1 byte), then the op's fields;
-//   answer   = status (1 byte: 0 done, 1 refused, 2 bus error), then data.
-//   op 0x01 INFO           -> answer: node version, debug-memory words,
-//                             log2 data width, big-endian flag (4 words)
-//   op 0x02 DM_READ  first, count        -> count words
-//   op 0x03 DM_WRITE first, count, words -> nothing
-//   op 0x04 REG_READ  n (0..31, 32 = PC)  -> 1 word
-//   op 0x05 REG_WRITE n, value            -> nothing
-//   op 0x06 CONTROL  action (0 pause, 1 go at the PC, 2 reset and pause,
-//                    3 run the debug-memory program at word 8 while paused)
-//   op 0x07 STATE                         -> 1 word: bit 0 paused, bit 1 a
-//                                            debug-memory program runs
-//   op 0x08 BUS_READ  address, length     -> length bytes
-//   op 0x09 BUS_WRITE address, length, bytes -> nothing
+// Node protocol. The debug core is node id 4 of manufacturer 110 on the
+// FPGA's debug hub, with a 4-bit node instruction; each link call is a few
+// node scans (tova2_hub_link.cpp; the simulated node is
+// sim/devices/softcpu/softcpu_node.h):
+//   1 ADDRESS  32-bit register: the address of the next DM, BUS or REG scans
+//   2 DM       33 bits: captures the debug-memory word at the address with
+//              bit 32 set when it could be read; writes the word shifted in
+//              when bit 32 is shifted in set; then moves one word on
+//   3 BUS       9 bits: the same for one byte of the CPU's memory map
+//   4 REG      33 bits: the same for register number = address (32 = PC),
+//              without moving on
+//   5 CONTROL  32 bits: captures the state (bit 0 paused, bit 1 a
+//              debug-memory program runs); performs the TOVA2_CONTROL action
+//              shifted in (0xFFFFFFFF: none)
+//   6 INFO     32 bits: captures the debug-memory size in words (bits
+//              0-15), log2 of the data width (16-23) and big-endian (24)
+// A read whose valid bit comes back clear fails the link call.
 // Debug memory mailbox of a running debug-memory program: before taking a
 // command the program writes 1 to word 256 and waits for word 255 to be
 // written; a three-word command stands in words 253..255, a two-word one in
-// 254..255, a one-word one in 255; the program clears word 256 when it takes
-// the command and sets it again when it is done.
+// 254..255, a one-word one in 255; the host clears word 256 before it
+// writes a command, and the program sets it again when it is done.
 #pragma once
 
 #include <cstdint>
