@@ -6,7 +6,7 @@
 // cores.
 #include "tova2flash.h"
 
-#include "softcpu_monitor_ids.h"
+#include "tova2_monitor_marks.h"
 
 #include <vector>
 

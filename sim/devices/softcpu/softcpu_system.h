@@ -7,7 +7,7 @@
 // platform/cpudebug/tova2_core_link.h): debug-memory reads and writes,
 // register access, control, state and bus access. A program started in the
 // debug memory at word 8 is one of the host's monitor programs
-// (softcpu_monitor_ids.h); the model carries out its commands natively. It
+// (tova2_monitor_marks.h); the model carries out its commands natively. It
 // sets word 256 to 1 when it waits for a command, takes the command when the
 // host writes word 255, and writes its results where the host reads them:
 // a three-word monitor's result at word 124, a two-word monitor's answer
@@ -18,7 +18,7 @@
 // read.
 #pragma once
 
-#include "softcpu_monitor_ids.h"
+#include "tova2_monitor_marks.h"
 #include "softcpu_slave.h"
 
 #include <cstdint>

@@ -1,8 +1,10 @@
-// How the soft-CPU system recognises the monitor programs that a host loads
-// into the debug memory: word 0 of each image (debug-memory word 8) is
-// SOFTCPU_MONITOR_MAGIC | kind, word 1 its size in words. The host's images
-// carry these words; the model then carries the monitor's commands out
-// itself instead of executing the image.
+// The identity words of the monitor programs that a host loads into the soft
+// CPU's debug memory: word 0 of each image (debug-memory word 8) is
+// SOFTCPU_MONITOR_MAGIC | kind, word 1 its size in words. The flash
+// programmer's images carry these words, and the simulated soft-CPU system
+// recognises a monitor by them and carries its commands out itself, the way
+// a device model takes its instruction codes from the same device database
+// as the programmer.
 #pragma once
 
 #include <cstdint>
