@@ -1,0 +1,57 @@
+// MEMAREA: a sparse byte image of a 32-bit address space, kept in 64 KiB
+// pages. A stored range is a run of filled bytes inside one page, so ranges
+// never overlap and never cross a 64 KiB boundary; walks go in ascending
+// address order. Inserting over filled bytes replaces them.
+//
+// Files are Motorola S-records. Reading accepts S0 (ignored), S1/S2/S3 data,
+// S5/S6 counts (ignored) and S7/S8/S9 ends; every record's checksum is
+// checked. Writing picks S1, S2 or S3 by the highest address, writes an S0
+// header, 32 data bytes a record, and the matching end record.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+// Results of read_file and write_file (0 = done). read_file's result becomes
+// the programmer's status unchanged, so it uses bits above the status bits
+// the programmer sets itself.
+constexpr unsigned MEMAREA_OK = 0;
+constexpr unsigned MEMAREA_FILE_OPEN_FAILED = 32;
+constexpr unsigned MEMAREA_FILE_FORMAT_ERROR = 64;
+
+class MEMAREA
+{
+public:
+    MEMAREA();
+    ~MEMAREA();
+    MEMAREA(const MEMAREA&) = delete;
+    MEMAREA& operator=(const MEMAREA&) = delete;
+
+    // Reads an S-record file into the area; posts an error naming the file
+    // and the line on failure (the records before a bad one stay).
+    unsigned read_file(const char* path);
+    // Writes the whole area as an S-record file.
+    unsigned write_file(const char* path) const;
+
+    void insert_data(uint32_t address, const unsigned char* data, uint32_t length);
+    // The first stored run inside [address, address + length), clipped to
+    // that window; false when nothing is stored there. The bytes stay valid
+    // until the next insert or clear.
+    bool extract_data(uint32_t address, uint32_t length, uint32_t& found_address,
+                      uint32_t& found_length, const unsigned char*& bytes) const;
+    // The stored range that holds the address, or else the first one after
+    // it (whole, not clipped); false at the end. Walk with from = found +
+    // found_length.
+    bool next_range(uint64_t from, uint32_t& found_address, uint32_t& found_length,
+                    const unsigned char*& bytes) const;
+    // Total of filled bytes.
+    uint64_t total() const;
+    bool empty() const;
+    void clear();
+
+private:
+    struct PAGE;
+    std::map<uint32_t, std::unique_ptr<PAGE>> m_pages;  // keyed by address >> 16
+};

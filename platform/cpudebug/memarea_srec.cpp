@@ -1,0 +1,160 @@
+// Motorola S-record reading and writing for MEMAREA.
+#include "memarea.h"
+
+#include "messaging.h"
+
+#include <cctype>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+void post_error(const std::string& text)
+{
+    MSG_E message;
+    message.set_text(text);
+    message.post();
+}
+
+int hex_value(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// The bytes after "Sn" (count, address, data, checksum); false on bad hex or
+// a count that does not match the line.
+bool decode_record_bytes(const std::string& line, std::vector<unsigned char>& bytes)
+{
+    bytes.clear();
+    if (line.size() < 4 || (line.size() - 2) % 2 != 0)
+        return false;
+    for (size_t i = 2; i + 1 < line.size(); i += 2)
+    {
+        const int high = hex_value(line[i]);
+        const int low = hex_value(line[i + 1]);
+        if (high < 0 || low < 0)
+            return false;
+        bytes.push_back(static_cast<unsigned char>(high * 16 + low));
+    }
+    if (bytes[0] + 1u != bytes.size())
+        return false;
+    unsigned sum = 0;
+    for (size_t i = 0; i + 1 < bytes.size(); ++i)
+        sum += bytes[i];
+    return static_cast<unsigned char>(~sum) == bytes.back();
+}
+
+// Address bytes of a record type, 0 for one that holds no address we use.
+unsigned address_bytes(char type)
+{
+    switch (type)
+    {
+    case '0': case '1': case '5': case '9': return 2;
+    case '2': case '6': case '8': return 3;
+    case '3': case '7': return 4;
+    default: return 0;
+    }
+}
+
+std::string format_record(char type, uint32_t address, unsigned width,
+                          const unsigned char* data, unsigned length)
+{
+    std::vector<unsigned char> bytes;
+    bytes.push_back(static_cast<unsigned char>(width + length + 1));
+    for (unsigned i = width; i > 0; --i)
+        bytes.push_back(static_cast<unsigned char>(address >> (8 * (i - 1))));
+    bytes.insert(bytes.end(), data, data + length);
+    unsigned sum = 0;
+    for (unsigned char b : bytes)
+        sum += b;
+    bytes.push_back(static_cast<unsigned char>(~sum));
+    std::string line = "S";
+    line += type;
+    char hex[3];
+    for (unsigned char b : bytes)
+    {
+        std::snprintf(hex, sizeof(hex), "%02X", b);
+        line += hex;
+    }
+    return line + "\n";
+}
+
+}  // namespace
+
+unsigned MEMAREA::read_file(const char* path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+    {
+        post_error(std::string("Unable to open input file \"") + path + "\"");
+        return MEMAREA_FILE_OPEN_FAILED;
+    }
+    std::string line;
+    std::vector<unsigned char> bytes;
+    unsigned number = 0;
+    while (std::getline(in, line))
+    {
+        ++number;
+        while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back())))
+            line.pop_back();
+        if (line.empty())
+            continue;
+        const unsigned width = line.size() >= 2 && line[0] == 'S' ? address_bytes(line[1]) : 0;
+        if (width == 0 || !decode_record_bytes(line, bytes) || bytes.size() < width + 2)
+        {
+            post_error(std::string("Invalid S-record in \"") + path + "\" (line " +
+                       std::to_string(number) + ")");
+            return MEMAREA_FILE_FORMAT_ERROR;
+        }
+        if (line[1] < '1' || line[1] > '3')
+            continue;
+        uint32_t address = 0;
+        for (unsigned i = 0; i < width; ++i)
+            address = (address << 8) | bytes[1 + i];
+        const unsigned length = static_cast<unsigned>(bytes.size()) - width - 2;
+        insert_data(address, bytes.data() + 1 + width, length);
+    }
+    return MEMAREA_OK;
+}
+
+unsigned MEMAREA::write_file(const char* path) const
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out)
+    {
+        post_error(std::string("Unable to write file \"") + path + "\"");
+        return MEMAREA_FILE_OPEN_FAILED;
+    }
+    uint32_t highest = 0;
+    uint32_t start = 0;
+    uint32_t length = 0;
+    const unsigned char* data = nullptr;
+    for (uint64_t from = 0; next_range(from, start, length, data); from = uint64_t(start) + length)
+        highest = start + length - 1;
+    const unsigned width = highest > 0xFFFFFF ? 4 : highest > 0xFFFF ? 3 : 2;
+    const char data_type = static_cast<char>('1' + (width - 2));
+    const char end_type = static_cast<char>('9' - (width - 2));
+    const unsigned char header[] = {'t', 'o', 'v', 'a', '2'};
+    out << format_record('0', 0, 2, header, sizeof(header));
+    for (uint64_t from = 0; next_range(from, start, length, data); from = uint64_t(start) + length)
+        for (uint32_t done = 0; done < length; done += 32)
+        {
+            const unsigned count = length - done < 32 ? length - done : 32;
+            out << format_record(data_type, start + done, width, data + done, count);
+        }
+    out << format_record(end_type, 0, width, nullptr, 0);
+    out.close();
+    if (!out)
+    {
+        post_error(std::string("Unable to write file \"") + path + "\"");
+        return MEMAREA_FILE_OPEN_FAILED;
+    }
+    return MEMAREA_OK;
+}

@@ -1,0 +1,107 @@
+// The memory area's ranges, lookups and S-record files.
+#include "memarea.h"
+
+#include "messaging.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::pair<uint32_t, uint32_t>> ranges_of(const MEMAREA& area)
+{
+    std::vector<std::pair<uint32_t, uint32_t>> ranges;
+    uint32_t start = 0, length = 0;
+    const unsigned char* bytes = nullptr;
+    for (uint64_t from = 0; area.next_range(from, start, length, bytes); from = uint64_t(start) + length)
+        ranges.emplace_back(start, length);
+    return ranges;
+}
+
+std::string temp_path(const char* name)
+{
+    return std::string(::testing::TempDir()) + name;
+}
+
+}  // namespace
+
+TEST(MemArea, RangesSplitAtPagesAndMerge)
+{
+    MEMAREA area;
+    std::vector<unsigned char> data(0x30, 0x5A);
+    area.insert_data(0xFFF0, data.data(), 0x30);  // crosses a 64 KiB boundary
+    area.insert_data(0x20000, data.data(), 4);
+    area.insert_data(0x20004, data.data(), 4);   // joins the range before
+    const std::vector<std::pair<uint32_t, uint32_t>> expected = {
+        {0xFFF0, 0x10}, {0x10000, 0x20}, {0x20000, 8}};
+    EXPECT_EQ(ranges_of(area), expected);
+    EXPECT_EQ(area.total(), 0x38u);
+}
+
+TEST(MemArea, ExtractClipsToTheWindow)
+{
+    MEMAREA area;
+    const unsigned char data[] = {1, 2, 3, 4, 5, 6, 7, 8};
+    area.insert_data(0x100, data, 8);
+    uint32_t found = 0, length = 0;
+    const unsigned char* bytes = nullptr;
+    ASSERT_TRUE(area.extract_data(0x102, 3, found, length, bytes));
+    EXPECT_EQ(found, 0x102u);
+    EXPECT_EQ(length, 3u);
+    EXPECT_EQ(bytes[0], 3);
+    ASSERT_TRUE(area.extract_data(0xF0, 0x20, found, length, bytes));
+    EXPECT_EQ(found, 0x100u);
+    EXPECT_EQ(length, 8u);
+    EXPECT_FALSE(area.extract_data(0x108, 0x100, found, length, bytes));
+    EXPECT_FALSE(area.extract_data(0xF0, 0x10, found, length, bytes));
+}
+
+TEST(MemArea, WrittenFileReadsBackTheSameBytes)
+{
+    for (uint32_t base : {0x0u, 0x12345u, 0x1FFFF00u})
+    {
+        MEMAREA area;
+        std::vector<unsigned char> data(100);
+        for (size_t i = 0; i < data.size(); ++i)
+            data[i] = static_cast<unsigned char>(i * 7);
+        area.insert_data(base, data.data(), 100);
+        area.insert_data(base + 300, data.data(), 3);
+        const std::string path = temp_path("memarea_roundtrip.srec");
+        ASSERT_EQ(area.write_file(path.c_str()), MEMAREA_OK);
+        MEMAREA back;
+        ASSERT_EQ(back.read_file(path.c_str()), MEMAREA_OK);
+        EXPECT_EQ(ranges_of(back), ranges_of(area)) << base;
+        uint32_t found = 0, length = 0;
+        const unsigned char* bytes = nullptr;
+        ASSERT_TRUE(back.extract_data(base, 100, found, length, bytes));
+        EXPECT_EQ(std::vector<unsigned char>(bytes, bytes + length), data);
+    }
+}
+
+TEST(MemArea, BadFilesAreRefusedWithAMessage)
+{
+    struct CASE { const char* text; unsigned result; };
+    const CASE cases[] = {
+        {"S1060000010203F2\n", MEMAREA_FILE_FORMAT_ERROR},  // checksum off by one
+        {"S10700000102\n", MEMAREA_FILE_FORMAT_ERROR},      // short record
+        {"hello\n", MEMAREA_FILE_FORMAT_ERROR},
+        {"S1060000010203F3\nS9030000FC\n", MEMAREA_OK},
+    };
+    for (const CASE& c : cases)
+    {
+        const std::string path = temp_path("memarea_bad.srec");
+        std::ofstream(path) << c.text;
+        MSG_CAPTURE capture;
+        MEMAREA area;
+        EXPECT_EQ(area.read_file(path.c_str()), c.result) << c.text;
+        EXPECT_EQ(capture.of_kind(MSG_KIND_ERROR).size(), c.result == MEMAREA_OK ? 0u : 1u);
+    }
+    MSG_CAPTURE capture;
+    MEMAREA area;
+    EXPECT_EQ(area.read_file("/nonexistent/x.srec"), MEMAREA_FILE_OPEN_FAILED);
+    EXPECT_EQ(capture.texts(MSG_KIND_ERROR).size(), 1u);
+}

@@ -1,0 +1,161 @@
+// Run control, registers and memory of TOVA2DEBUG.
+#include "tova2debug.h"
+
+#include "tova2_hub_link.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+TOVA2_LINK_FACTORY s_factory = nullptr;
+}
+
+TOVA2DEBUG::TOVA2DEBUG(const char* cable, int device, int instance)
+{
+    m_request.cable = cable != nullptr ? cable : "";
+    m_request.device = device;
+    m_request.instance = instance;
+}
+
+TOVA2DEBUG::~TOVA2DEBUG() = default;
+
+TOVA2_LINK_FACTORY TOVA2DEBUG::set_link_factory(TOVA2_LINK_FACTORY factory)
+{
+    const TOVA2_LINK_FACTORY before = s_factory;
+    s_factory = factory;
+    return before;
+}
+
+int TOVA2DEBUG::open_internal(const char* claim, int* jtag_error, bool quiet)
+{
+    (void)quiet;
+    m_request.claim = claim != nullptr ? claim : "";
+    std::unique_ptr<TOVA2_CORE_LINK> opened;
+    TOVA2_LINK_FOUND found;
+    int error = 0;
+    const TOVA2_LINK_FACTORY factory = s_factory != nullptr ? s_factory : tova2_open_hub_link;
+    const int result = factory(m_request, opened, found, error);
+    if (jtag_error != nullptr)
+        *jtag_error = error;
+    if (result != 0)
+        return result;
+    attach(std::move(opened), found);
+    return 0;
+}
+
+int TOVA2DEBUG::setup()
+{
+    return is_open() && get_dm_words() >= TOVA2_DM_MIN_WORDS ? 0 : -1;
+}
+
+int TOVA2DEBUG::request_debug_mode(bool reset)
+{
+    if (!is_open())
+        return -1;
+    const TOVA2_CONTROL action = reset ? TOVA2_CONTROL_RESET_AND_PAUSE : TOVA2_CONTROL_PAUSE;
+    if (!link()->control(action))
+        return -1;
+    return debug_mode() ? 0 : -1;
+}
+
+int TOVA2DEBUG::enter_debug_mode()
+{
+    return request_debug_mode(false);
+}
+
+int TOVA2DEBUG::reset_and_enter_debug_mode()
+{
+    return request_debug_mode(true);
+}
+
+int TOVA2DEBUG::leave_debug_mode()
+{
+    // The processor runs its own program from here, not a monitor.
+    return is_open() && stop_monitor() && link()->control(TOVA2_CONTROL_GO) ? 0 : -1;
+}
+
+bool TOVA2DEBUG::debug_mode()
+{
+    uint32_t state = 0;
+    return is_open() && link()->state(state) && (state & 1u) != 0;
+}
+
+int TOVA2DEBUG::get_stop_reason()
+{
+    return debug_mode() ? 0 : -1;
+}
+
+int TOVA2DEBUG::single_step()
+{
+    return -1;
+}
+
+int TOVA2DEBUG::get_regid(int number, int kind)
+{
+    return kind == 0 && number >= 0 && number <= TOVA2_REG_PC ? number : -1;
+}
+
+int TOVA2DEBUG::read_register(int regid, uint32_t& value, int bits)
+{
+    if (!is_open() || bits != 32 || regid < 0)
+        return -1;
+    return link()->reg_read(regid, value) ? 0 : -1;
+}
+
+int TOVA2DEBUG::write_register(int regid, uint32_t value, int bits)
+{
+    if (!is_open() || bits != 32 || regid < 0)
+        return -1;
+    return link()->reg_write(regid, value) ? 0 : -1;
+}
+
+int TOVA2DEBUG::init_cpu_cache()
+{
+    return 0;
+}
+
+int TOVA2DEBUG::read_memory(uint32_t address, unsigned char* buffer, uint32_t length,
+                            uint32_t& count, int flags)
+{
+    (void)flags;
+    count = 0;
+    if (!is_open() || !link()->bus_read(address, buffer, length))
+        return -1;
+    count = length;
+    return 0;
+}
+
+int TOVA2DEBUG::write_memory(uint32_t address, const unsigned char* data, uint32_t length, int flags)
+{
+    (void)flags;
+    return is_open() && link()->bus_write(address, data, length) ? 0 : -1;
+}
+
+int TOVA2DEBUG::verify_memory(uint32_t address, const unsigned char* data, uint32_t length)
+{
+    std::vector<unsigned char> read(length);
+    uint32_t count = 0;
+    if (read_memory(address, read.data(), length, count, 0) != 0 || count != length)
+        return -1;
+    return std::equal(read.begin(), read.end(), data) ? 0 : 1;
+}
+
+int TOVA2DEBUG::enable_breakpoint(uint32_t)
+{
+    return -1;
+}
+
+int TOVA2DEBUG::find_breakpoint(uint32_t)
+{
+    return -1;
+}
+
+int TOVA2DEBUG::disable_breakpoint(uint32_t)
+{
+    return -1;
+}
+
+int TOVA2DEBUG::disable_all_breakpoints()
+{
+    return -1;
+}

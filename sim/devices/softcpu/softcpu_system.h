@@ -1,0 +1,109 @@
+// SOFTCPU_SYSTEM: a soft-CPU system inside a simulated FPGA as its debug
+// core sees it: general registers 0 to 31 and the PC as register 32, run
+// control (pause, go, reset), the debug memory (at least 257 words), and a
+// memory map of peripherals (RAM, system id, flash slots).
+//
+// The debug core's operations are those of the node protocol (see
+// platform/cpudebug/tova2_core_link.h): debug-memory reads and writes,
+// register access, control, state and bus access. A program started in the
+// debug memory at word 8 is one of the host's monitor programs
+// (tova2_monitor_marks.h); the model carries out its commands natively. It
+// sets word 256 to 1 when it waits for a command, takes the command when the
+// host writes word 255, and writes its results where the host reads them:
+// a three-word monitor's result at word 124, a two-word monitor's answer
+// from its buffer start (word 100 for the checksum monitor).
+//
+// Fault switches: a command that never finishes (a stop command 4 ends it),
+// a monitor that dies (answers nothing more), and a failing debug-memory
+// read.
+#pragma once
+
+#include "tova2_monitor_marks.h"
+#include "softcpu_slave.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+enum SOFTCPU_FAULT
+{
+    SOFTCPU_FAULT_NONE = 0,
+    SOFTCPU_FAULT_COMMAND_TIMEOUT,  // the next command never finishes
+    SOFTCPU_FAULT_MONITOR_DIES,     // the next command kills the monitor
+    SOFTCPU_FAULT_READ_FAILS,       // the next debug-memory read fails
+};
+
+class SOFTCPU_SYSTEM
+{
+public:
+    explicit SOFTCPU_SYSTEM(uint32_t dm_words = 512, bool big_endian = false, uint32_t log2_dwidth = 5);
+
+    // The memory map. Flash slots may name the base of their controller's
+    // registers (on-chip and quad serial flash commands address the
+    // controller, not the flash).
+    void add_slave(uint32_t base, uint32_t size, std::shared_ptr<SOFTCPU_SLAVE> slave);
+    void add_flash(uint32_t base, std::shared_ptr<SOFTCPU_FLASH> flash, uint32_t csr_base = 0xFFFFFFFF);
+
+    // Node operations.
+    uint32_t dm_words() const;
+    bool big_endian() const;
+    uint32_t log2_dwidth() const;
+    bool dm_read(uint32_t first, uint32_t count, uint32_t* words);
+    bool dm_write(uint32_t first, uint32_t count, const uint32_t* words);
+    bool reg_read(int n, uint32_t& value) const;
+    bool reg_write(int n, uint32_t value);
+    bool pause();
+    bool go();
+    bool reset_and_pause();
+    bool run_dm_program();
+    uint32_t state() const;  // bit 0 paused, bit 1 a monitor runs
+    bool bus_read(uint32_t address, unsigned char* bytes, uint32_t length);
+    bool bus_write(uint32_t address, const unsigned char* bytes, uint32_t length);
+
+    void set_fault(SOFTCPU_FAULT fault);
+    SOFTCPU_MONITOR_KIND running_monitor() const;
+    // How many commands each monitor kind carried out, and the most commands
+    // that were waiting for their result read at once.
+    unsigned commands_done(SOFTCPU_MONITOR_KIND kind) const;
+    // The reset vector that reset_and_pause loads into the PC.
+    void set_reset_vector(uint32_t address);
+    bool running() const;  // let go and not paused
+
+private:
+    struct MAPPED
+    {
+        uint32_t base;
+        uint32_t size;
+        std::shared_ptr<SOFTCPU_SLAVE> slave;
+    };
+    struct FLASH_SLOT
+    {
+        uint32_t base;
+        uint32_t csr_base;
+        std::shared_ptr<SOFTCPU_FLASH> flash;
+    };
+
+    MAPPED* find_mapped(uint32_t address, uint32_t length);
+    FLASH_SLOT* flash_at(uint32_t address);
+    FLASH_SLOT* flash_of_csr(uint32_t csr);
+    void take_command();
+    void run_flash_command(uint32_t first, uint32_t second, uint32_t code);
+    void run_checksum_command(uint32_t first, uint32_t control);
+    uint32_t bus_word(uint32_t address, bool& ok);
+    void set_ready(bool ready);
+
+    std::vector<uint32_t> m_dm;
+    uint32_t m_regs[33] = {};
+    bool m_paused = true;
+    bool m_big_endian;
+    uint32_t m_log2_dwidth;
+    uint32_t m_reset_vector = 0;
+    SOFTCPU_MONITOR_KIND m_monitor = SOFTCPU_MONITOR_NONE;
+    bool m_monitor_dead = false;
+    bool m_hung = false;
+    SOFTCPU_FAULT m_fault = SOFTCPU_FAULT_NONE;
+    uint32_t m_calibration_loops = 0;
+    std::vector<MAPPED> m_map;
+    std::vector<FLASH_SLOT> m_flashes;
+    unsigned m_done[SOFTCPU_MONITOR_KIND_COUNT] = {};
+};
