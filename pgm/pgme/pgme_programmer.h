@@ -91,8 +91,8 @@ public:
     static std::string convert_jtagclk_to_string(unsigned hz, bool unused);
 
     // ------------------------------------------------------------ soft-CPU flash
-    // The soft-CPU flash programmer the engine owns; null until that
-    // programmer is part of the build.
+    // The soft-CPU flash programmer the engine owns for its whole life; a
+    // front end sets its progress and stop on it directly.
     TOVA2_PROGRAMMER_ENGINE* get_tova2_engine() const;
 
     // ------------------------------------------------------------ chain check

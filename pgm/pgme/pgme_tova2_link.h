@@ -1,6 +1,5 @@
 // The one place where the engine creates and deletes its soft-CPU flash
-// programmer. While that programmer is not part of the build the engine
-// holds none (null), and the soft-CPU flash bridge has nothing to call.
+// programmer, so the facade's header needs no part of that library.
 #pragma once
 
 class TOVA2_PROGRAMMER_ENGINE;

@@ -141,8 +141,10 @@ TEST_F(PgmeProgrammer, CallbacksAreKept)
     EXPECT_EQ(engine.get_remove_element_callback(), static_cast<PGME_PROGRAMMER::REMOVE_ELEMENT_CALLBACK>(remove));
     EXPECT_EQ(engine.get_programming_done_device_chain_callback(),
               static_cast<PGME_PROGRAMMER::PROGRAMMING_DONE_CALLBACK>(done));
-    // The soft-CPU flash programmer is not part of the build yet.
-    EXPECT_EQ(engine.get_tova2_engine(), nullptr);
+    // Each engine owns a soft-CPU flash programmer of its own.
+    PGME_PROGRAMMER other;
+    EXPECT_NE(engine.get_tova2_engine(), nullptr);
+    EXPECT_NE(engine.get_tova2_engine(), other.get_tova2_engine());
 }
 
 }  // namespace
