@@ -21,12 +21,16 @@ function(zentrel_test name)
     ZENTREL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     ZENTREL_BINARY_DIR="${CMAKE_BINARY_DIR}"
     ZENTREL_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
+  # Temporary files of the test program stay in the build tree, apart from
+  # other builds' and other programs'.
+  set(test_tmp ${ZENTREL_TEST_HOME}/tmp/${name})
+  file(MAKE_DIRECTORY ${test_tmp})
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES
       LABELS ${ARG_LABEL}
-      ENVIRONMENT "HOME=${ZENTREL_TEST_HOME};XDG_CONFIG_HOME=${ZENTREL_TEST_HOME}/config;ZENTREL_INI=;ZENTREL_DEBUG=;ZENTREL_SIM_STATE=${ZENTREL_TEST_HOME}/sim-state/${name};ZENTREL_SIM_BOARDS=")
+      ENVIRONMENT "HOME=${ZENTREL_TEST_HOME};XDG_CONFIG_HOME=${ZENTREL_TEST_HOME}/config;ZENTREL_INI=;ZENTREL_DEBUG=;ZENTREL_SIM_STATE=${ZENTREL_TEST_HOME}/sim-state/${name};ZENTREL_SIM_BOARDS=;TMPDIR=${test_tmp}")
 endfunction()
 
 # zentrel_library(<name> SOURCES <files...> [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
