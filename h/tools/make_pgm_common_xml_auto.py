@@ -269,7 +269,7 @@ def xsd_value_type(vtype, rule, allowed, names, owner=""):
         for key, existing in names.items():
             if existing == values:
                 return key
-        key = owner + "_type"
+        key = owner + "_values"
         while key in names:
             key = "_" + key
         names[key] = values

@@ -2,6 +2,7 @@
 // given the schema of a document kind, must accept and refuse the same
 // documents as loading them into the kind's typed tree does.
 #include "fuse_db_cases.h"
+#include "pfg_cases.h"
 
 #include "threads.h"
 
@@ -53,6 +54,12 @@ TEST_F(SchemasPeer, FuseDatabaseVerdictsAgreeWithXmllint)
 {
     expect_same_verdicts({"fuse database", PGM_COMMON_XML_FILE_FUSE_DB, "fuse_db.xsd",
                           {"fuse_db_full.xml", "fuse_db_required.xml"}, fuse_db_broken_cases()});
+}
+
+TEST_F(SchemasPeer, GeneratorProjectVerdictsAgreeWithXmllint)
+{
+    expect_same_verdicts({"generator project", PGM_COMMON_XML_FILE_PFG, "pfg.xsd",
+                          {"pfg_full.xml", "pfg_required.xml"}, pfg_broken_cases()});
 }
 
 }  // namespace
