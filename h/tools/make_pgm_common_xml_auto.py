@@ -17,6 +17,12 @@ Description lines (blank lines and '#' lines are skipped; '-' is the empty text)
     child  <ENUM name> <count rule>         count rules: at_most_one any at_least_one
                                             exactly_one zero_to_four
     rule   <parent tags> <tag> <ENUM name>  one row of the element table, in order
+    xsd    all | free                       how the schema lets the children of the
+                                            current element stand (default: in the order
+                                            of its child lines); "all": in any order, each
+                                            at most once; "free": any-number children
+                                            interleaved in any order with at most one
+                                            at-most-one child among them
 """
 import os
 import sys
@@ -44,6 +50,7 @@ class Element:
         self.value = None  # (type, rule, default)
         self.attrs = []  # (name, type, rule, default, allowed)
         self.children = []  # (enum name, count rule)
+        self.xsd_order = "sequence"
 
 
 class Schema:
@@ -75,6 +82,8 @@ class Schema:
                 if args[1] not in COUNT_RULES:
                     sys.exit("%s:%d: unknown count rule %s" % (path, number, args[1]))
                 current.children.append((args[0], args[1]))
+            elif key == "xsd":
+                current.xsd_order = args[0]
             elif key == "rule":
                 self.rules.append((args[0], args[1], args[2]))
             else:
@@ -297,12 +306,7 @@ def xsd(schema):
             lines += ["      </xs:extension>", "    </xs:simpleContent>"]
         else:
             if e.children:
-                lines.append("    <xs:sequence>")
-                for child, rule in e.children:
-                    _, low, high = COUNT_RULES[rule]
-                    lines.append('      <xs:element name="%s" type="%s_type" minOccurs="%s" maxOccurs="%s"/>' % (
-                        tag_of(schema, e.name, child), child.lower(), low, high))
-                lines.append("    </xs:sequence>")
+                lines += xsd_children(schema, e)
             lines += ["    " + a for a in attrs]
         lines.append("  </xs:complexType>")
         types.append("\n".join(lines))
@@ -334,6 +338,34 @@ def xsd(schema):
         out += ["", t]
     out += ["</xs:schema>", ""]
     return "\n".join(out)
+
+
+def xsd_children(schema, e):
+    def particle(child, rule, indent, occurs=True):
+        _, low, high = COUNT_RULES[rule]
+        bounds = ' minOccurs="%s" maxOccurs="%s"' % (low, high) if occurs else ""
+        return '%s<xs:element name="%s" type="%s_type"%s/>' % (
+            indent, tag_of(schema, e.name, child), child.lower(), bounds)
+
+    if e.xsd_order == "sequence":
+        return ["    <xs:sequence>"] + [particle(c, r, "      ") for c, r in e.children] + ["    </xs:sequence>"]
+    if e.xsd_order == "all":
+        if any(r not in ("at_most_one", "exactly_one") for _, r in e.children):
+            sys.exit("%s: %s: \"xsd all\" needs children of at most one" % (schema.path, e.name))
+        return ["    <xs:all>"] + [particle(c, r, "      ") for c, r in e.children] + ["    </xs:all>"]
+    if e.xsd_order == "free":
+        single = [c for c, r in e.children if r == "at_most_one"]
+        many = [c for c, r in e.children if r == "any"]
+        if len(single) != 1 or len(single) + len(many) != len(e.children):
+            sys.exit("%s: %s: \"xsd free\" needs one at-most-one child, the others any number" % (schema.path, e.name))
+        # The at-most-one child starts a second run of the others, which keeps
+        # the content model deterministic.
+        choice = ['        <xs:choice minOccurs="0" maxOccurs="unbounded">']
+        choice += [particle(c, "any", "          ", False) for c in many] + ["        </xs:choice>"]
+        return (["    <xs:sequence>"] + [line[2:] for line in choice] +
+                ['      <xs:sequence minOccurs="0">', particle(single[0], "any", "        ", False)] + choice +
+                ["      </xs:sequence>", "    </xs:sequence>"])
+    sys.exit("%s: %s: unknown xsd order %s" % (schema.path, e.name, e.xsd_order))
 
 
 def tag_of(schema, parent, child):
