@@ -14,7 +14,7 @@
 #define PGM_COMMON_XML_AUTO_MODULE_TAG "PGM_COMMON"
 #endif
 
-#define PGM_COMMON_XML_FUSE_DB_GROUP(list, child, remove, back)                                   \
+#define PGM_COMMON_XML_FUSE_DB_GROUP(list, child, remove, back) \
     group_typed_child(list, child, remove, back, #list ".size()", PGM_COMMON_XML_AUTO_MODULE_TAG, \
                       "pgm_common_xml_fuse_db_auto_export.h", __LINE__)
 #define PGM_COMMON_XML_FUSE_DB_UNSUPPORTED(child) \
@@ -24,16 +24,23 @@ class PGM_COMMON_XML_FUSE_DB_FUSE : public PGM_COMMON_XML_ELEMENT
 {
 public:
     explicit PGM_COMMON_XML_FUSE_DB_FUSE(PGM_COMMON_XML_ENUM subclass_type = PGM_COMMON_XML_ENUM_FUSE)
-        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_FUSE, subclass_type, PGM_XML_TYPE_NONE, PGM_XML_EXIST_MUST_NOT, "", "", nullptr)
+        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_FUSE, subclass_type, PGM_XML_TYPE_NONE, PGM_XML_EXIST_MUST_NOT, "",
+                                 "", nullptr)
     {
-        attribute_info.emplace_back("read_only", PGM_XML_TYPE_BOOL, PGM_XML_EXIST_OPTIONAL, "true", "", &attribute.read_only);
-        attribute_info.emplace_back("accept_hex", PGM_XML_TYPE_BOOL, PGM_XML_EXIST_OPTIONAL, "false", "", &attribute.accept_hex);
-        attribute_info.emplace_back("write_ini_ctrl", PGM_XML_TYPE_BOOL, PGM_XML_EXIST_OPTIONAL, "false", "", &attribute.write_ini_ctrl);
-        attribute_info.emplace_back("type", PGM_XML_TYPE_ENUM, PGM_XML_EXIST_MUST, "HEX", "BOOL|HEX|DECIMAL|CANCEL_ID|STARTUP_DELAY|PUBKEY_SIZE|QUAD_BOOL", &attribute.type);
+        attribute_info.emplace_back("read_only", PGM_XML_TYPE_BOOL, PGM_XML_EXIST_OPTIONAL, "true", "",
+                                    &attribute.read_only);
+        attribute_info.emplace_back("accept_hex", PGM_XML_TYPE_BOOL, PGM_XML_EXIST_OPTIONAL, "false", "",
+                                    &attribute.accept_hex);
+        attribute_info.emplace_back("write_ini_ctrl", PGM_XML_TYPE_BOOL, PGM_XML_EXIST_OPTIONAL, "false", "",
+                                    &attribute.write_ini_ctrl);
+        attribute_info.emplace_back("type", PGM_XML_TYPE_ENUM, PGM_XML_EXIST_MUST, "HEX",
+                                    "BOOL|HEX|DECIMAL|CANCEL_ID|STARTUP_DELAY|PUBKEY_SIZE|QUAD_BOOL", &attribute.type);
         attribute_info.emplace_back("bit_size", PGM_XML_TYPE_DWORD, PGM_XML_EXIST_MUST, "0", "", &attribute.bit_size);
-        attribute_info.emplace_back("internal_name", PGM_XML_TYPE_STRING, PGM_XML_EXIST_MUST, "", "", &attribute.internal_name);
+        attribute_info.emplace_back("internal_name", PGM_XML_TYPE_STRING, PGM_XML_EXIST_MUST, "", "",
+                                    &attribute.internal_name);
         attribute_info.emplace_back("hidden", PGM_XML_TYPE_BOOL, PGM_XML_EXIST_OPTIONAL, "true", "", &attribute.hidden);
-        attribute_info.emplace_back("user_name", PGM_XML_TYPE_STRING, PGM_XML_EXIST_OPTIONAL, "", "", &attribute.user_name);
+        attribute_info.emplace_back("user_name", PGM_XML_TYPE_STRING, PGM_XML_EXIST_OPTIONAL, "", "",
+                                    &attribute.user_name);
         attribute_info.emplace_back("col", PGM_XML_TYPE_DWORD, PGM_XML_EXIST_MUST, "0", "", &attribute.col);
         attribute_info.emplace_back("row", PGM_XML_TYPE_DWORD, PGM_XML_EXIST_MUST, "0", "", &attribute.row);
         init_check();
@@ -69,7 +76,8 @@ class PGM_COMMON_XML_FUSE_DB_FUSES : public PGM_COMMON_XML_ELEMENT
 {
 public:
     explicit PGM_COMMON_XML_FUSE_DB_FUSES(PGM_COMMON_XML_ENUM subclass_type = PGM_COMMON_XML_ENUM_FUSES)
-        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_FUSES, subclass_type, PGM_XML_TYPE_NONE, PGM_XML_EXIST_MUST_NOT, "", "", nullptr)
+        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_FUSES, subclass_type, PGM_XML_TYPE_NONE, PGM_XML_EXIST_MUST_NOT,
+                                 "", "", nullptr)
     {
         attribute_info.emplace_back("bank", PGM_XML_TYPE_DWORD, PGM_XML_EXIST_MUST, "0", "", &attribute.bank);
         init_check();
@@ -106,7 +114,8 @@ class PGM_COMMON_XML_FUSE_DB_FUSE_DB : public PGM_COMMON_XML_ELEMENT
 {
 public:
     explicit PGM_COMMON_XML_FUSE_DB_FUSE_DB(PGM_COMMON_XML_ENUM subclass_type = PGM_COMMON_XML_ENUM_FUSE_DB)
-        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_FUSE_DB, subclass_type, PGM_XML_TYPE_NONE, PGM_XML_EXIST_MUST_NOT, "", "", nullptr)
+        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_FUSE_DB, subclass_type, PGM_XML_TYPE_NONE, PGM_XML_EXIST_MUST_NOT,
+                                 "", "", nullptr)
     {
         attribute_info.emplace_back("version", PGM_XML_TYPE_DWORD, PGM_XML_EXIST_MUST, "0", "", &attribute.version);
         init_check();

@@ -14,7 +14,7 @@
 #define PGM_COMMON_XML_AUTO_MODULE_TAG "PGM_COMMON"
 #endif
 
-#define PGM_COMMON_XML_GFPDB_GROUP(list, child, remove, back)                                   \
+#define PGM_COMMON_XML_GFPDB_GROUP(list, child, remove, back) \
     group_typed_child(list, child, remove, back, #list ".size()", PGM_COMMON_XML_AUTO_MODULE_TAG, \
                       "pgm_common_xml_gfpdb_auto_export.h", __LINE__)
 #define PGM_COMMON_XML_GFPDB_UNSUPPORTED(child) \
@@ -24,7 +24,8 @@ class PGM_COMMON_XML_GFPDB_EXPECTED_DATA_MASK : public PGM_COMMON_XML_ELEMENT
 {
 public:
     explicit PGM_COMMON_XML_GFPDB_EXPECTED_DATA_MASK(PGM_COMMON_XML_ENUM subclass_type = PGM_COMMON_XML_ENUM_EXPECTED_DATA_MASK)
-        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_EXPECTED_DATA_MASK, subclass_type, PGM_XML_TYPE_STRING, PGM_XML_EXIST_OPTIONAL, "", "", &value)
+        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_EXPECTED_DATA_MASK, subclass_type, PGM_XML_TYPE_STRING,
+                                 PGM_XML_EXIST_OPTIONAL, "", "", &value)
     {
         init_check();
     }
@@ -47,7 +48,8 @@ class PGM_COMMON_XML_GFPDB_EXPECTED_DATA : public PGM_COMMON_XML_ELEMENT
 {
 public:
     explicit PGM_COMMON_XML_GFPDB_EXPECTED_DATA(PGM_COMMON_XML_ENUM subclass_type = PGM_COMMON_XML_ENUM_EXPECTED_DATA)
-        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_EXPECTED_DATA, subclass_type, PGM_XML_TYPE_STRING, PGM_XML_EXIST_OPTIONAL, "", "", &value)
+        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_EXPECTED_DATA, subclass_type, PGM_XML_TYPE_STRING,
+                                 PGM_XML_EXIST_OPTIONAL, "", "", &value)
     {
         init_check();
     }
@@ -70,7 +72,8 @@ class PGM_COMMON_XML_GFPDB_NAME : public PGM_COMMON_XML_ELEMENT
 {
 public:
     explicit PGM_COMMON_XML_GFPDB_NAME(PGM_COMMON_XML_ENUM subclass_type = PGM_COMMON_XML_ENUM_NAME)
-        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_NAME, subclass_type, PGM_XML_TYPE_STRING, PGM_XML_EXIST_MUST, "", "", &value)
+        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_NAME, subclass_type, PGM_XML_TYPE_STRING, PGM_XML_EXIST_MUST, "",
+                                 "", &value)
     {
         init_check();
     }
@@ -93,7 +96,8 @@ class PGM_COMMON_XML_GFPDB_DATA : public PGM_COMMON_XML_ELEMENT
 {
 public:
     explicit PGM_COMMON_XML_GFPDB_DATA(PGM_COMMON_XML_ENUM subclass_type = PGM_COMMON_XML_ENUM_DATA)
-        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_DATA, subclass_type, PGM_XML_TYPE_STRING, PGM_XML_EXIST_OPTIONAL, "", "", &value)
+        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_DATA, subclass_type, PGM_XML_TYPE_STRING, PGM_XML_EXIST_OPTIONAL,
+                                 "", "", &value)
     {
         init_check();
     }
@@ -116,7 +120,8 @@ class PGM_COMMON_XML_GFPDB_DATA_LENGTH : public PGM_COMMON_XML_ELEMENT
 {
 public:
     explicit PGM_COMMON_XML_GFPDB_DATA_LENGTH(PGM_COMMON_XML_ENUM subclass_type = PGM_COMMON_XML_ENUM_DATA_LENGTH)
-        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_DATA_LENGTH, subclass_type, PGM_XML_TYPE_STRING, PGM_XML_EXIST_MUST, "", "", &value)
+        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_DATA_LENGTH, subclass_type, PGM_XML_TYPE_STRING,
+                                 PGM_XML_EXIST_MUST, "", "", &value)
     {
         init_check();
     }
@@ -139,7 +144,8 @@ class PGM_COMMON_XML_GFPDB_DIRECTION : public PGM_COMMON_XML_ELEMENT
 {
 public:
     explicit PGM_COMMON_XML_GFPDB_DIRECTION(PGM_COMMON_XML_ENUM subclass_type = PGM_COMMON_XML_ENUM_DIRECTION)
-        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_DIRECTION, subclass_type, PGM_XML_TYPE_STRING, PGM_XML_EXIST_MUST, "", "", &value)
+        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_DIRECTION, subclass_type, PGM_XML_TYPE_STRING, PGM_XML_EXIST_MUST,
+                                 "", "", &value)
     {
         init_check();
     }
@@ -162,7 +168,8 @@ class PGM_COMMON_XML_GFPDB_ATTEMPT_COUNT : public PGM_COMMON_XML_ELEMENT
 {
 public:
     explicit PGM_COMMON_XML_GFPDB_ATTEMPT_COUNT(PGM_COMMON_XML_ENUM subclass_type = PGM_COMMON_XML_ENUM_ATTEMPT_COUNT)
-        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_ATTEMPT_COUNT, subclass_type, PGM_XML_TYPE_DWORD, PGM_XML_EXIST_MUST, "0", "", &value)
+        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_ATTEMPT_COUNT, subclass_type, PGM_XML_TYPE_DWORD,
+                                 PGM_XML_EXIST_MUST, "0", "", &value)
     {
         init_check();
     }
@@ -185,7 +192,8 @@ class PGM_COMMON_XML_GFPDB_ERASE_SIZE : public PGM_COMMON_XML_ELEMENT
 {
 public:
     explicit PGM_COMMON_XML_GFPDB_ERASE_SIZE(PGM_COMMON_XML_ENUM subclass_type = PGM_COMMON_XML_ENUM_ERASE_SIZE)
-        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_ERASE_SIZE, subclass_type, PGM_XML_TYPE_DWORD, PGM_XML_EXIST_MUST, "0", "", &value)
+        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_ERASE_SIZE, subclass_type, PGM_XML_TYPE_DWORD, PGM_XML_EXIST_MUST,
+                                 "0", "", &value)
     {
         init_check();
     }
@@ -208,7 +216,8 @@ class PGM_COMMON_XML_GFPDB_DELAY : public PGM_COMMON_XML_ELEMENT
 {
 public:
     explicit PGM_COMMON_XML_GFPDB_DELAY(PGM_COMMON_XML_ENUM subclass_type = PGM_COMMON_XML_ENUM_DELAY)
-        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_DELAY, subclass_type, PGM_XML_TYPE_DWORD, PGM_XML_EXIST_MUST, "0", "", &value)
+        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_DELAY, subclass_type, PGM_XML_TYPE_DWORD, PGM_XML_EXIST_MUST, "0",
+                                 "", &value)
     {
         attribute_info.emplace_back("unit", PGM_XML_TYPE_STRING, PGM_XML_EXIST_MUST, "us", "", &attribute.unit);
         init_check();
@@ -236,7 +245,8 @@ class PGM_COMMON_XML_GFPDB_COMMAND : public PGM_COMMON_XML_ELEMENT
 {
 public:
     explicit PGM_COMMON_XML_GFPDB_COMMAND(PGM_COMMON_XML_ENUM subclass_type = PGM_COMMON_XML_ENUM_COMMAND)
-        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_COMMAND, subclass_type, PGM_XML_TYPE_STRING, PGM_XML_EXIST_MUST, "", "", &value)
+        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_COMMAND, subclass_type, PGM_XML_TYPE_STRING, PGM_XML_EXIST_MUST,
+                                 "", "", &value)
     {
         init_check();
     }
@@ -259,7 +269,8 @@ class PGM_COMMON_XML_GFPDB_PAGE_SIZE : public PGM_COMMON_XML_ELEMENT
 {
 public:
     explicit PGM_COMMON_XML_GFPDB_PAGE_SIZE(PGM_COMMON_XML_ENUM subclass_type = PGM_COMMON_XML_ENUM_PAGE_SIZE)
-        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_PAGE_SIZE, subclass_type, PGM_XML_TYPE_DWORD, PGM_XML_EXIST_MUST, "0", "", &value)
+        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_PAGE_SIZE, subclass_type, PGM_XML_TYPE_DWORD, PGM_XML_EXIST_MUST,
+                                 "0", "", &value)
     {
         init_check();
     }
@@ -282,7 +293,8 @@ class PGM_COMMON_XML_GFPDB_ADDRESS : public PGM_COMMON_XML_ELEMENT
 {
 public:
     explicit PGM_COMMON_XML_GFPDB_ADDRESS(PGM_COMMON_XML_ENUM subclass_type = PGM_COMMON_XML_ENUM_ADDRESS)
-        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_ADDRESS, subclass_type, PGM_XML_TYPE_STRING, PGM_XML_EXIST_MUST, "", "", &value)
+        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_ADDRESS, subclass_type, PGM_XML_TYPE_STRING, PGM_XML_EXIST_MUST,
+                                 "", "", &value)
     {
         init_check();
     }
@@ -305,7 +317,8 @@ class PGM_COMMON_XML_GFPDB_ADDRESSING_MODE : public PGM_COMMON_XML_ELEMENT
 {
 public:
     explicit PGM_COMMON_XML_GFPDB_ADDRESSING_MODE(PGM_COMMON_XML_ENUM subclass_type = PGM_COMMON_XML_ENUM_ADDRESSING_MODE)
-        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_ADDRESSING_MODE, subclass_type, PGM_XML_TYPE_DWORD, PGM_XML_EXIST_MUST, "0", "", &value)
+        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_ADDRESSING_MODE, subclass_type, PGM_XML_TYPE_DWORD,
+                                 PGM_XML_EXIST_MUST, "0", "", &value)
     {
         init_check();
     }
@@ -328,7 +341,8 @@ class PGM_COMMON_XML_GFPDB_ACT_DUMMY_CLOCK_CYCLE : public PGM_COMMON_XML_ELEMENT
 {
 public:
     explicit PGM_COMMON_XML_GFPDB_ACT_DUMMY_CLOCK_CYCLE(PGM_COMMON_XML_ENUM subclass_type = PGM_COMMON_XML_ENUM_ACT_DUMMY_CLOCK_CYCLE)
-        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_ACT_DUMMY_CLOCK_CYCLE, subclass_type, PGM_XML_TYPE_DWORD, PGM_XML_EXIST_MUST, "0", "", &value)
+        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_ACT_DUMMY_CLOCK_CYCLE, subclass_type, PGM_XML_TYPE_DWORD,
+                                 PGM_XML_EXIST_MUST, "0", "", &value)
     {
         init_check();
     }
@@ -351,7 +365,8 @@ class PGM_COMMON_XML_GFPDB_BUS_WIDTH : public PGM_COMMON_XML_ELEMENT
 {
 public:
     explicit PGM_COMMON_XML_GFPDB_BUS_WIDTH(PGM_COMMON_XML_ENUM subclass_type = PGM_COMMON_XML_ENUM_BUS_WIDTH)
-        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_BUS_WIDTH, subclass_type, PGM_XML_TYPE_STRING, PGM_XML_EXIST_MUST, "", "", &value)
+        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_BUS_WIDTH, subclass_type, PGM_XML_TYPE_STRING, PGM_XML_EXIST_MUST,
+                                 "", "", &value)
     {
         init_check();
     }
@@ -374,7 +389,8 @@ class PGM_COMMON_XML_GFPDB_DESCRIPTION : public PGM_COMMON_XML_ELEMENT
 {
 public:
     explicit PGM_COMMON_XML_GFPDB_DESCRIPTION(PGM_COMMON_XML_ENUM subclass_type = PGM_COMMON_XML_ENUM_DESCRIPTION)
-        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_DESCRIPTION, subclass_type, PGM_XML_TYPE_STRING, PGM_XML_EXIST_MUST, "", "", &value)
+        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_DESCRIPTION, subclass_type, PGM_XML_TYPE_STRING,
+                                 PGM_XML_EXIST_MUST, "", "", &value)
     {
         init_check();
     }
@@ -397,9 +413,11 @@ class PGM_COMMON_XML_GFPDB_ACTION : public PGM_COMMON_XML_ELEMENT
 {
 public:
     explicit PGM_COMMON_XML_GFPDB_ACTION(PGM_COMMON_XML_ENUM subclass_type = PGM_COMMON_XML_ENUM_ACTION)
-        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_ACTION, subclass_type, PGM_XML_TYPE_NONE, PGM_XML_EXIST_MUST_NOT, "", "", nullptr)
+        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_ACTION, subclass_type, PGM_XML_TYPE_NONE, PGM_XML_EXIST_MUST_NOT,
+                                 "", "", nullptr)
     {
-        attribute_info.emplace_back("type", PGM_XML_TYPE_ENUM, PGM_XML_EXIST_MUST, "_INVALID__", "WRITE_REG|READ_REG|WRITE_DATA|READ_DATA|ERASE|CUSTOM", &attribute.type);
+        attribute_info.emplace_back("type", PGM_XML_TYPE_ENUM, PGM_XML_EXIST_MUST, "_INVALID__",
+                                    "WRITE_REG|READ_REG|WRITE_DATA|READ_DATA|ERASE|CUSTOM", &attribute.type);
         init_check();
     }
     ~PGM_COMMON_XML_GFPDB_ACTION() override = default;
@@ -494,7 +512,8 @@ class PGM_COMMON_XML_GFPDB_TERMINATION : public PGM_COMMON_XML_ELEMENT
 {
 public:
     explicit PGM_COMMON_XML_GFPDB_TERMINATION(PGM_COMMON_XML_ENUM subclass_type = PGM_COMMON_XML_ENUM_TERMINATION)
-        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_TERMINATION, subclass_type, PGM_XML_TYPE_NONE, PGM_XML_EXIST_MUST_NOT, "", "", nullptr)
+        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_TERMINATION, subclass_type, PGM_XML_TYPE_NONE,
+                                 PGM_XML_EXIST_MUST_NOT, "", "", nullptr)
     {
         init_check();
     }
@@ -526,7 +545,8 @@ class PGM_COMMON_XML_GFPDB_INITIALIZATION : public PGM_COMMON_XML_ELEMENT
 {
 public:
     explicit PGM_COMMON_XML_GFPDB_INITIALIZATION(PGM_COMMON_XML_ENUM subclass_type = PGM_COMMON_XML_ENUM_INITIALIZATION)
-        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_INITIALIZATION, subclass_type, PGM_XML_TYPE_NONE, PGM_XML_EXIST_MUST_NOT, "", "", nullptr)
+        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_INITIALIZATION, subclass_type, PGM_XML_TYPE_NONE,
+                                 PGM_XML_EXIST_MUST_NOT, "", "", nullptr)
     {
         init_check();
     }
@@ -558,7 +578,8 @@ class PGM_COMMON_XML_GFPDB_PROGRAM : public PGM_COMMON_XML_ELEMENT
 {
 public:
     explicit PGM_COMMON_XML_GFPDB_PROGRAM(PGM_COMMON_XML_ENUM subclass_type = PGM_COMMON_XML_ENUM_PROGRAM)
-        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_PROGRAM, subclass_type, PGM_XML_TYPE_NONE, PGM_XML_EXIST_MUST_NOT, "", "", nullptr)
+        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_PROGRAM, subclass_type, PGM_XML_TYPE_NONE, PGM_XML_EXIST_MUST_NOT,
+                                 "", "", nullptr)
     {
         init_check();
     }
@@ -590,7 +611,8 @@ class PGM_COMMON_XML_GFPDB_ERASE : public PGM_COMMON_XML_ELEMENT
 {
 public:
     explicit PGM_COMMON_XML_GFPDB_ERASE(PGM_COMMON_XML_ENUM subclass_type = PGM_COMMON_XML_ENUM_ERASE)
-        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_ERASE, subclass_type, PGM_XML_TYPE_NONE, PGM_XML_EXIST_MUST_NOT, "", "", nullptr)
+        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_ERASE, subclass_type, PGM_XML_TYPE_NONE, PGM_XML_EXIST_MUST_NOT,
+                                 "", "", nullptr)
     {
         init_check();
     }
@@ -622,7 +644,8 @@ class PGM_COMMON_XML_GFPDB_VERIFY_BLANKCHECK_EXAMINE : public PGM_COMMON_XML_ELE
 {
 public:
     explicit PGM_COMMON_XML_GFPDB_VERIFY_BLANKCHECK_EXAMINE(PGM_COMMON_XML_ENUM subclass_type = PGM_COMMON_XML_ENUM_VERIFY_BLANKCHECK_EXAMINE)
-        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_VERIFY_BLANKCHECK_EXAMINE, subclass_type, PGM_XML_TYPE_NONE, PGM_XML_EXIST_MUST_NOT, "", "", nullptr)
+        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_VERIFY_BLANKCHECK_EXAMINE, subclass_type, PGM_XML_TYPE_NONE,
+                                 PGM_XML_EXIST_MUST_NOT, "", "", nullptr)
     {
         init_check();
     }
@@ -654,7 +677,8 @@ class PGM_COMMON_XML_GFPDB_SDM : public PGM_COMMON_XML_ELEMENT
 {
 public:
     explicit PGM_COMMON_XML_GFPDB_SDM(PGM_COMMON_XML_ENUM subclass_type = PGM_COMMON_XML_ENUM_SDM)
-        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_SDM, subclass_type, PGM_XML_TYPE_NONE, PGM_XML_EXIST_MUST_NOT, "", "", nullptr)
+        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_SDM, subclass_type, PGM_XML_TYPE_NONE, PGM_XML_EXIST_MUST_NOT, "",
+                                 "", nullptr)
     {
         init_check();
     }
@@ -702,7 +726,8 @@ class PGM_COMMON_XML_GFPDB_SFL : public PGM_COMMON_XML_ELEMENT
 {
 public:
     explicit PGM_COMMON_XML_GFPDB_SFL(PGM_COMMON_XML_ENUM subclass_type = PGM_COMMON_XML_ENUM_SFL)
-        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_SFL, subclass_type, PGM_XML_TYPE_NONE, PGM_XML_EXIST_MUST_NOT, "", "", nullptr)
+        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_SFL, subclass_type, PGM_XML_TYPE_NONE, PGM_XML_EXIST_MUST_NOT, "",
+                                 "", nullptr)
     {
         init_check();
     }
@@ -750,7 +775,8 @@ class PGM_COMMON_XML_GFPDB_PROGRAMMING_FLOW : public PGM_COMMON_XML_ELEMENT
 {
 public:
     explicit PGM_COMMON_XML_GFPDB_PROGRAMMING_FLOW(PGM_COMMON_XML_ENUM subclass_type = PGM_COMMON_XML_ENUM_PROGRAMMING_FLOW)
-        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_PROGRAMMING_FLOW, subclass_type, PGM_XML_TYPE_NONE, PGM_XML_EXIST_MUST_NOT, "", "", nullptr)
+        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_PROGRAMMING_FLOW, subclass_type, PGM_XML_TYPE_NONE,
+                                 PGM_XML_EXIST_MUST_NOT, "", "", nullptr)
     {
         init_check();
     }
@@ -786,7 +812,8 @@ class PGM_COMMON_XML_GFPDB_CYPRESS : public PGM_COMMON_XML_ELEMENT
 {
 public:
     explicit PGM_COMMON_XML_GFPDB_CYPRESS(PGM_COMMON_XML_ENUM subclass_type = PGM_COMMON_XML_ENUM_CYPRESS)
-        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_CYPRESS, subclass_type, PGM_XML_TYPE_NONE, PGM_XML_EXIST_MUST_NOT, "", "", nullptr)
+        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_CYPRESS, subclass_type, PGM_XML_TYPE_NONE, PGM_XML_EXIST_MUST_NOT,
+                                 "", "", nullptr)
     {
         init_check();
     }
@@ -818,7 +845,8 @@ class PGM_COMMON_XML_GFPDB_MICRON : public PGM_COMMON_XML_ELEMENT
 {
 public:
     explicit PGM_COMMON_XML_GFPDB_MICRON(PGM_COMMON_XML_ENUM subclass_type = PGM_COMMON_XML_ENUM_MICRON)
-        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_MICRON, subclass_type, PGM_XML_TYPE_NONE, PGM_XML_EXIST_MUST_NOT, "", "", nullptr)
+        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_MICRON, subclass_type, PGM_XML_TYPE_NONE, PGM_XML_EXIST_MUST_NOT,
+                                 "", "", nullptr)
     {
         init_check();
     }
@@ -850,7 +878,8 @@ class PGM_COMMON_XML_GFPDB_MACRONIX : public PGM_COMMON_XML_ELEMENT
 {
 public:
     explicit PGM_COMMON_XML_GFPDB_MACRONIX(PGM_COMMON_XML_ENUM subclass_type = PGM_COMMON_XML_ENUM_MACRONIX)
-        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_MACRONIX, subclass_type, PGM_XML_TYPE_NONE, PGM_XML_EXIST_MUST_NOT, "", "", nullptr)
+        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_MACRONIX, subclass_type, PGM_XML_TYPE_NONE, PGM_XML_EXIST_MUST_NOT,
+                                 "", "", nullptr)
     {
         init_check();
     }
@@ -882,7 +911,8 @@ class PGM_COMMON_XML_GFPDB_WINBOND : public PGM_COMMON_XML_ELEMENT
 {
 public:
     explicit PGM_COMMON_XML_GFPDB_WINBOND(PGM_COMMON_XML_ENUM subclass_type = PGM_COMMON_XML_ENUM_WINBOND)
-        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_WINBOND, subclass_type, PGM_XML_TYPE_NONE, PGM_XML_EXIST_MUST_NOT, "", "", nullptr)
+        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_WINBOND, subclass_type, PGM_XML_TYPE_NONE, PGM_XML_EXIST_MUST_NOT,
+                                 "", "", nullptr)
     {
         init_check();
     }
@@ -914,7 +944,8 @@ class PGM_COMMON_XML_GFPDB_GOLDEN_TEMPLATE : public PGM_COMMON_XML_ELEMENT
 {
 public:
     explicit PGM_COMMON_XML_GFPDB_GOLDEN_TEMPLATE(PGM_COMMON_XML_ENUM subclass_type = PGM_COMMON_XML_ENUM_GOLDEN_TEMPLATE)
-        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_GOLDEN_TEMPLATE, subclass_type, PGM_XML_TYPE_NONE, PGM_XML_EXIST_MUST_NOT, "", "", nullptr)
+        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_GOLDEN_TEMPLATE, subclass_type, PGM_XML_TYPE_NONE,
+                                 PGM_XML_EXIST_MUST_NOT, "", "", nullptr)
     {
         init_check();
     }
@@ -958,7 +989,8 @@ class PGM_COMMON_XML_GFPDB_TOTAL_DEVICE_DIE : public PGM_COMMON_XML_ELEMENT
 {
 public:
     explicit PGM_COMMON_XML_GFPDB_TOTAL_DEVICE_DIE(PGM_COMMON_XML_ENUM subclass_type = PGM_COMMON_XML_ENUM_TOTAL_DEVICE_DIE)
-        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_TOTAL_DEVICE_DIE, subclass_type, PGM_XML_TYPE_DWORD, PGM_XML_EXIST_MUST, "0", "", &value)
+        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_TOTAL_DEVICE_DIE, subclass_type, PGM_XML_TYPE_DWORD,
+                                 PGM_XML_EXIST_MUST, "0", "", &value)
     {
         init_check();
     }
@@ -981,7 +1013,8 @@ class PGM_COMMON_XML_GFPDB_DUMMY_CLOCK_CYCLE_X4 : public PGM_COMMON_XML_ELEMENT
 {
 public:
     explicit PGM_COMMON_XML_GFPDB_DUMMY_CLOCK_CYCLE_X4(PGM_COMMON_XML_ENUM subclass_type = PGM_COMMON_XML_ENUM_DUMMY_CLOCK_CYCLE_X4)
-        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_DUMMY_CLOCK_CYCLE_X4, subclass_type, PGM_XML_TYPE_DWORD, PGM_XML_EXIST_MUST, "0", "", &value)
+        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_DUMMY_CLOCK_CYCLE_X4, subclass_type, PGM_XML_TYPE_DWORD,
+                                 PGM_XML_EXIST_MUST, "0", "", &value)
     {
         init_check();
     }
@@ -1004,7 +1037,8 @@ class PGM_COMMON_XML_GFPDB_PROG_FLOW_TEMPLATE : public PGM_COMMON_XML_ELEMENT
 {
 public:
     explicit PGM_COMMON_XML_GFPDB_PROG_FLOW_TEMPLATE(PGM_COMMON_XML_ENUM subclass_type = PGM_COMMON_XML_ENUM_PROG_FLOW_TEMPLATE)
-        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_PROG_FLOW_TEMPLATE, subclass_type, PGM_XML_TYPE_STRING, PGM_XML_EXIST_MUST, "", "", &value)
+        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_PROG_FLOW_TEMPLATE, subclass_type, PGM_XML_TYPE_STRING,
+                                 PGM_XML_EXIST_MUST, "", "", &value)
     {
         init_check();
     }
@@ -1027,7 +1061,8 @@ class PGM_COMMON_XML_GFPDB_DEVICE_NAME : public PGM_COMMON_XML_ELEMENT
 {
 public:
     explicit PGM_COMMON_XML_GFPDB_DEVICE_NAME(PGM_COMMON_XML_ENUM subclass_type = PGM_COMMON_XML_ENUM_DEVICE_NAME)
-        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_DEVICE_NAME, subclass_type, PGM_XML_TYPE_STRING, PGM_XML_EXIST_MUST, "", "", &value)
+        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_DEVICE_NAME, subclass_type, PGM_XML_TYPE_STRING,
+                                 PGM_XML_EXIST_MUST, "", "", &value)
     {
         init_check();
     }
@@ -1050,7 +1085,8 @@ class PGM_COMMON_XML_GFPDB_DUMMY_CLOCK_CYCLE : public PGM_COMMON_XML_ELEMENT
 {
 public:
     explicit PGM_COMMON_XML_GFPDB_DUMMY_CLOCK_CYCLE(PGM_COMMON_XML_ENUM subclass_type = PGM_COMMON_XML_ENUM_DUMMY_CLOCK_CYCLE)
-        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_DUMMY_CLOCK_CYCLE, subclass_type, PGM_XML_TYPE_DWORD, PGM_XML_EXIST_MUST, "0", "", &value)
+        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_DUMMY_CLOCK_CYCLE, subclass_type, PGM_XML_TYPE_DWORD,
+                                 PGM_XML_EXIST_MUST, "0", "", &value)
     {
         init_check();
     }
@@ -1073,7 +1109,8 @@ class PGM_COMMON_XML_GFPDB_DEVICE_ID : public PGM_COMMON_XML_ELEMENT
 {
 public:
     explicit PGM_COMMON_XML_GFPDB_DEVICE_ID(PGM_COMMON_XML_ENUM subclass_type = PGM_COMMON_XML_ENUM_DEVICE_ID)
-        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_DEVICE_ID, subclass_type, PGM_XML_TYPE_STRING, PGM_XML_EXIST_MUST, "", "", &value)
+        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_DEVICE_ID, subclass_type, PGM_XML_TYPE_STRING, PGM_XML_EXIST_MUST,
+                                 "", "", &value)
     {
         init_check();
     }
@@ -1096,7 +1133,8 @@ class PGM_COMMON_XML_GFPDB_DEVICE_IO_VOLTAGE : public PGM_COMMON_XML_ELEMENT
 {
 public:
     explicit PGM_COMMON_XML_GFPDB_DEVICE_IO_VOLTAGE(PGM_COMMON_XML_ENUM subclass_type = PGM_COMMON_XML_ENUM_DEVICE_IO_VOLTAGE)
-        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_DEVICE_IO_VOLTAGE, subclass_type, PGM_XML_TYPE_STRING, PGM_XML_EXIST_MUST, "", "", &value)
+        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_DEVICE_IO_VOLTAGE, subclass_type, PGM_XML_TYPE_STRING,
+                                 PGM_XML_EXIST_MUST, "", "", &value)
     {
         init_check();
     }
@@ -1119,7 +1157,8 @@ class PGM_COMMON_XML_GFPDB_DEVICE_DENSITY : public PGM_COMMON_XML_ELEMENT
 {
 public:
     explicit PGM_COMMON_XML_GFPDB_DEVICE_DENSITY(PGM_COMMON_XML_ENUM subclass_type = PGM_COMMON_XML_ENUM_DEVICE_DENSITY)
-        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_DEVICE_DENSITY, subclass_type, PGM_XML_TYPE_STRING, PGM_XML_EXIST_MUST, "", "", &value)
+        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_DEVICE_DENSITY, subclass_type, PGM_XML_TYPE_STRING,
+                                 PGM_XML_EXIST_MUST, "", "", &value)
     {
         init_check();
     }
@@ -1142,7 +1181,8 @@ class PGM_COMMON_XML_GFPDB_DEVICE_INFO : public PGM_COMMON_XML_ELEMENT
 {
 public:
     explicit PGM_COMMON_XML_GFPDB_DEVICE_INFO(PGM_COMMON_XML_ENUM subclass_type = PGM_COMMON_XML_ENUM_DEVICE_INFO)
-        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_DEVICE_INFO, subclass_type, PGM_XML_TYPE_NONE, PGM_XML_EXIST_MUST_NOT, "", "", nullptr)
+        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_DEVICE_INFO, subclass_type, PGM_XML_TYPE_NONE,
+                                 PGM_XML_EXIST_MUST_NOT, "", "", nullptr)
     {
         init_check();
     }
@@ -1202,7 +1242,8 @@ class PGM_COMMON_XML_GFPDB_FLASH : public PGM_COMMON_XML_ELEMENT
 {
 public:
     explicit PGM_COMMON_XML_GFPDB_FLASH(PGM_COMMON_XML_ENUM subclass_type = PGM_COMMON_XML_ENUM_FLASH)
-        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_FLASH, subclass_type, PGM_XML_TYPE_NONE, PGM_XML_EXIST_MUST_NOT, "", "", nullptr)
+        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_FLASH, subclass_type, PGM_XML_TYPE_NONE, PGM_XML_EXIST_MUST_NOT,
+                                 "", "", nullptr)
     {
         init_check();
     }
@@ -1238,7 +1279,8 @@ class PGM_COMMON_XML_GFPDB_TEMPLATE_NAME : public PGM_COMMON_XML_ELEMENT
 {
 public:
     explicit PGM_COMMON_XML_GFPDB_TEMPLATE_NAME(PGM_COMMON_XML_ENUM subclass_type = PGM_COMMON_XML_ENUM_TEMPLATE_NAME)
-        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_TEMPLATE_NAME, subclass_type, PGM_XML_TYPE_STRING, PGM_XML_EXIST_MUST, "", "", &value)
+        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_TEMPLATE_NAME, subclass_type, PGM_XML_TYPE_STRING,
+                                 PGM_XML_EXIST_MUST, "", "", &value)
     {
         init_check();
     }
@@ -1261,7 +1303,8 @@ class PGM_COMMON_XML_GFPDB_USER_TEMPLATE : public PGM_COMMON_XML_ELEMENT
 {
 public:
     explicit PGM_COMMON_XML_GFPDB_USER_TEMPLATE(PGM_COMMON_XML_ENUM subclass_type = PGM_COMMON_XML_ENUM_USER_TEMPLATE)
-        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_USER_TEMPLATE, subclass_type, PGM_XML_TYPE_NONE, PGM_XML_EXIST_MUST_NOT, "", "", nullptr)
+        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_USER_TEMPLATE, subclass_type, PGM_XML_TYPE_NONE,
+                                 PGM_XML_EXIST_MUST_NOT, "", "", nullptr)
     {
         init_check();
     }
@@ -1297,7 +1340,8 @@ class PGM_COMMON_XML_GFPDB_QSPI_FLASH : public PGM_COMMON_XML_ELEMENT
 {
 public:
     explicit PGM_COMMON_XML_GFPDB_QSPI_FLASH(PGM_COMMON_XML_ENUM subclass_type = PGM_COMMON_XML_ENUM_QSPI_FLASH)
-        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_QSPI_FLASH, subclass_type, PGM_XML_TYPE_NONE, PGM_XML_EXIST_MUST_NOT, "", "", nullptr)
+        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_QSPI_FLASH, subclass_type, PGM_XML_TYPE_NONE,
+                                 PGM_XML_EXIST_MUST_NOT, "", "", nullptr)
     {
         attribute_info.emplace_back("version", PGM_XML_TYPE_DWORD, PGM_XML_EXIST_MUST, "1", "", &attribute.version);
         init_check();

@@ -14,7 +14,7 @@
 #define PGM_COMMON_XML_AUTO_MODULE_TAG "PGM_COMMON"
 #endif
 
-#define PGM_COMMON_XML_PFG_GROUP(list, child, remove, back)                                   \
+#define PGM_COMMON_XML_PFG_GROUP(list, child, remove, back) \
     group_typed_child(list, child, remove, back, #list ".size()", PGM_COMMON_XML_AUTO_MODULE_TAG, \
                       "pgm_common_xml_pfg_auto_export.h", __LINE__)
 #define PGM_COMMON_XML_PFG_UNSUPPORTED(child) \
@@ -24,10 +24,13 @@ class PGM_COMMON_XML_PFG_SETTINGS : public PGM_COMMON_XML_ELEMENT
 {
 public:
     explicit PGM_COMMON_XML_PFG_SETTINGS(PGM_COMMON_XML_ENUM subclass_type = PGM_COMMON_XML_ENUM_SETTINGS)
-        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_SETTINGS, subclass_type, PGM_XML_TYPE_NONE, PGM_XML_EXIST_MUST_NOT, "", "", nullptr)
+        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_SETTINGS, subclass_type, PGM_XML_TYPE_NONE, PGM_XML_EXIST_MUST_NOT,
+                                 "", "", nullptr)
     {
-        attribute_info.emplace_back("custom_db_dir", PGM_XML_TYPE_STRING, PGM_XML_EXIST_OPTIONAL, "", "", &attribute.custom_db_dir);
-        attribute_info.emplace_back("mode", PGM_XML_TYPE_ENUM, PGM_XML_EXIST_MUST, "_INVALID__", "PS|FPP|ASX1|ASX4|AVSTX8|AVSTX16|AVSTX32|INTERNAL", &attribute.mode);
+        attribute_info.emplace_back("custom_db_dir", PGM_XML_TYPE_STRING, PGM_XML_EXIST_OPTIONAL, "", "",
+                                    &attribute.custom_db_dir);
+        attribute_info.emplace_back("mode", PGM_XML_TYPE_ENUM, PGM_XML_EXIST_MUST, "_INVALID__",
+                                    "PS|FPP|ASX1|ASX4|AVSTX8|AVSTX16|AVSTX32|INTERNAL", &attribute.mode);
         init_check();
     }
     ~PGM_COMMON_XML_PFG_SETTINGS() override = default;
@@ -53,10 +56,14 @@ class PGM_COMMON_XML_PFG_RAW_FILE : public PGM_COMMON_XML_ELEMENT
 {
 public:
     explicit PGM_COMMON_XML_PFG_RAW_FILE(PGM_COMMON_XML_ENUM subclass_type = PGM_COMMON_XML_ENUM_RAW_FILE)
-        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_RAW_FILE, subclass_type, PGM_XML_TYPE_STRING, PGM_XML_EXIST_MUST, "", "", &value)
+        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_RAW_FILE, subclass_type, PGM_XML_TYPE_STRING, PGM_XML_EXIST_MUST,
+                                 "", "", &value)
     {
-        attribute_info.emplace_back("bitswap", PGM_XML_TYPE_BOOL, PGM_XML_EXIST_OPTIONAL, "false", "", &attribute.bitswap);
-        attribute_info.emplace_back("type", PGM_XML_TYPE_ENUM, PGM_XML_EXIST_MUST, "_INVALID__", "RBF|HEX|TTF|JIC|POF|RPD|PRRBF|CVP_CORE_RBF|HPS_CORE_RBF|PERIPH_RBF|PERIPH_JIC|PERIPH_POF|PERIPH_RPD|MAP|SEC_RPD|JAM|JBC|SVF|EKP|QSPI_HELPER_RBF|HELPER_RBF|HELPER_RBF_CMD|SOF", &attribute.type);
+        attribute_info.emplace_back("bitswap", PGM_XML_TYPE_BOOL, PGM_XML_EXIST_OPTIONAL, "false", "",
+                                    &attribute.bitswap);
+        attribute_info.emplace_back("type", PGM_XML_TYPE_ENUM, PGM_XML_EXIST_MUST, "_INVALID__",
+                                    "RBF|HEX|TTF|JIC|POF|RPD|PRRBF|CVP_CORE_RBF|HPS_CORE_RBF|PERIPH_RBF|PERIPH_JIC|PERIPH_POF|PERIPH_RPD|MAP|SEC_RPD|JAM|JBC|SVF|EKP|QSPI_HELPER_RBF|HELPER_RBF|HELPER_RBF_CMD|SOF",
+                                    &attribute.type);
         attribute_info.emplace_back("id", PGM_XML_TYPE_STRING, PGM_XML_EXIST_MUST, "", "", &attribute.id);
         init_check();
     }
@@ -85,7 +92,8 @@ class PGM_COMMON_XML_PFG_RAW_FILES : public PGM_COMMON_XML_ELEMENT
 {
 public:
     explicit PGM_COMMON_XML_PFG_RAW_FILES(PGM_COMMON_XML_ENUM subclass_type = PGM_COMMON_XML_ENUM_RAW_FILES)
-        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_RAW_FILES, subclass_type, PGM_XML_TYPE_NONE, PGM_XML_EXIST_MUST_NOT, "", "", nullptr)
+        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_RAW_FILES, subclass_type, PGM_XML_TYPE_NONE,
+                                 PGM_XML_EXIST_MUST_NOT, "", "", nullptr)
     {
         init_check();
     }
@@ -117,10 +125,13 @@ class PGM_COMMON_XML_PFG_RAW_FILE_ID : public PGM_COMMON_XML_ELEMENT
 {
 public:
     explicit PGM_COMMON_XML_PFG_RAW_FILE_ID(PGM_COMMON_XML_ENUM subclass_type = PGM_COMMON_XML_ENUM_RAW_FILE_ID)
-        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_RAW_FILE_ID, subclass_type, PGM_XML_TYPE_STRING, PGM_XML_EXIST_MUST, "", "", &value)
+        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_RAW_FILE_ID, subclass_type, PGM_XML_TYPE_STRING,
+                                 PGM_XML_EXIST_MUST, "", "", &value)
     {
-        attribute_info.emplace_back("addr_mode", PGM_XML_TYPE_ENUM, PGM_XML_EXIST_OPTIONAL, "AUTO", "AUTO|ABS|REL", &attribute.addr_mode);
-        attribute_info.emplace_back("addr_offset", PGM_XML_TYPE_STRING, PGM_XML_EXIST_OPTIONAL, "", "", &attribute.addr_offset);
+        attribute_info.emplace_back("addr_mode", PGM_XML_TYPE_ENUM, PGM_XML_EXIST_OPTIONAL, "AUTO", "AUTO|ABS|REL",
+                                    &attribute.addr_mode);
+        attribute_info.emplace_back("addr_offset", PGM_XML_TYPE_STRING, PGM_XML_EXIST_OPTIONAL, "", "",
+                                    &attribute.addr_offset);
         init_check();
     }
     ~PGM_COMMON_XML_PFG_RAW_FILE_ID() override = default;
@@ -147,9 +158,11 @@ class PGM_COMMON_XML_PFG_BITSTREAM_ID : public PGM_COMMON_XML_ELEMENT
 {
 public:
     explicit PGM_COMMON_XML_PFG_BITSTREAM_ID(PGM_COMMON_XML_ENUM subclass_type = PGM_COMMON_XML_ENUM_BITSTREAM_ID)
-        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_BITSTREAM_ID, subclass_type, PGM_XML_TYPE_STRING, PGM_XML_EXIST_MUST, "", "", &value)
+        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_BITSTREAM_ID, subclass_type, PGM_XML_TYPE_STRING,
+                                 PGM_XML_EXIST_MUST, "", "", &value)
     {
-        attribute_info.emplace_back("section", PGM_XML_TYPE_ENUM, PGM_XML_EXIST_OPTIONAL, "ALL", "HPS|ALL", &attribute.section);
+        attribute_info.emplace_back("section", PGM_XML_TYPE_ENUM, PGM_XML_EXIST_OPTIONAL, "ALL", "HPS|ALL",
+                                    &attribute.section);
         init_check();
     }
     ~PGM_COMMON_XML_PFG_BITSTREAM_ID() override = default;
@@ -175,10 +188,12 @@ class PGM_COMMON_XML_PFG_ASSIGNMENT : public PGM_COMMON_XML_ELEMENT
 {
 public:
     explicit PGM_COMMON_XML_PFG_ASSIGNMENT(PGM_COMMON_XML_ENUM subclass_type = PGM_COMMON_XML_ENUM_ASSIGNMENT)
-        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_ASSIGNMENT, subclass_type, PGM_XML_TYPE_NONE, PGM_XML_EXIST_MUST_NOT, "", "", nullptr)
+        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_ASSIGNMENT, subclass_type, PGM_XML_TYPE_NONE,
+                                 PGM_XML_EXIST_MUST_NOT, "", "", nullptr)
     {
         attribute_info.emplace_back("page", PGM_XML_TYPE_DWORD, PGM_XML_EXIST_OPTIONAL, "0", "", &attribute.page);
-        attribute_info.emplace_back("partition_id", PGM_XML_TYPE_STRING, PGM_XML_EXIST_MUST, "", "", &attribute.partition_id);
+        attribute_info.emplace_back("partition_id", PGM_XML_TYPE_STRING, PGM_XML_EXIST_MUST, "", "",
+                                    &attribute.partition_id);
         init_check();
     }
     ~PGM_COMMON_XML_PFG_ASSIGNMENT() override = default;
@@ -218,7 +233,8 @@ class PGM_COMMON_XML_PFG_ASSIGNMENTS : public PGM_COMMON_XML_ELEMENT
 {
 public:
     explicit PGM_COMMON_XML_PFG_ASSIGNMENTS(PGM_COMMON_XML_ENUM subclass_type = PGM_COMMON_XML_ENUM_ASSIGNMENTS)
-        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_ASSIGNMENTS, subclass_type, PGM_XML_TYPE_NONE, PGM_XML_EXIST_MUST_NOT, "", "", nullptr)
+        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_ASSIGNMENTS, subclass_type, PGM_XML_TYPE_NONE,
+                                 PGM_XML_EXIST_MUST_NOT, "", "", nullptr)
     {
         init_check();
     }
@@ -250,47 +266,79 @@ class PGM_COMMON_XML_PFG_PATH : public PGM_COMMON_XML_ELEMENT
 {
 public:
     explicit PGM_COMMON_XML_PFG_PATH(PGM_COMMON_XML_ENUM subclass_type = PGM_COMMON_XML_ENUM_PATH)
-        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_PATH, subclass_type, PGM_XML_TYPE_STRING, PGM_XML_EXIST_MUST, "", "", &value)
+        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_PATH, subclass_type, PGM_XML_TYPE_STRING, PGM_XML_EXIST_MUST, "",
+                                 "", &value)
     {
-        attribute_info.emplace_back("key_storage", PGM_XML_TYPE_STRING, PGM_XML_EXIST_OPTIONAL, "", "", &attribute.key_storage);
-        attribute_info.emplace_back("signing", PGM_XML_TYPE_ENUM, PGM_XML_EXIST_OPTIONAL, "OFF", "OFF|ON|PEM", &attribute.signing);
+        attribute_info.emplace_back("key_storage", PGM_XML_TYPE_STRING, PGM_XML_EXIST_OPTIONAL, "", "",
+                                    &attribute.key_storage);
+        attribute_info.emplace_back("signing", PGM_XML_TYPE_ENUM, PGM_XML_EXIST_OPTIONAL, "OFF", "OFF|ON|PEM",
+                                    &attribute.signing);
         attribute_info.emplace_back("ekp_file", PGM_XML_TYPE_STRING, PGM_XML_EXIST_OPTIONAL, "", "", &attribute.ekp_file);
-        attribute_info.emplace_back("security_opt_no_otp_key", PGM_XML_TYPE_ENUM, PGM_XML_EXIST_OPTIONAL, "0", "0|1|2|3", &attribute.security_opt_no_otp_key);
+        attribute_info.emplace_back("security_opt_no_otp_key", PGM_XML_TYPE_ENUM, PGM_XML_EXIST_OPTIONAL, "0",
+                                    "0|1|2|3", &attribute.security_opt_no_otp_key);
         attribute_info.emplace_back("key2", PGM_XML_TYPE_STRING, PGM_XML_EXIST_OPTIONAL, "", "", &attribute.key2);
         attribute_info.emplace_back("key1", PGM_XML_TYPE_STRING, PGM_XML_EXIST_OPTIONAL, "", "", &attribute.key1);
-        attribute_info.emplace_back("key_file2", PGM_XML_TYPE_STRING, PGM_XML_EXIST_OPTIONAL, "", "", &attribute.key_file2);
-        attribute_info.emplace_back("finalize_encryption_later", PGM_XML_TYPE_BOOL, PGM_XML_EXIST_OPTIONAL, "false", "", &attribute.finalize_encryption_later);
-        attribute_info.emplace_back("enhanced_compression", PGM_XML_TYPE_BOOL, PGM_XML_EXIST_OPTIONAL, "false", "", &attribute.enhanced_compression);
-        attribute_info.emplace_back("non_volatile_key", PGM_XML_TYPE_BOOL, PGM_XML_EXIST_OPTIONAL, "false", "", &attribute.non_volatile_key);
-        attribute_info.emplace_back("security_opt_lock_battery_key", PGM_XML_TYPE_ENUM, PGM_XML_EXIST_OPTIONAL, "0", "0|1|2|3", &attribute.security_opt_lock_battery_key);
-        attribute_info.emplace_back("security_opt_no_jtag_key", PGM_XML_TYPE_ENUM, PGM_XML_EXIST_OPTIONAL, "0", "0|1|2|3", &attribute.security_opt_no_jtag_key);
-        attribute_info.emplace_back("security_opt_no_battery_key", PGM_XML_TYPE_ENUM, PGM_XML_EXIST_OPTIONAL, "0", "0|1|2|3", &attribute.security_opt_no_battery_key);
-        attribute_info.emplace_back("finalize_encryption", PGM_XML_TYPE_BOOL, PGM_XML_EXIST_OPTIONAL, "false", "", &attribute.finalize_encryption);
+        attribute_info.emplace_back("key_file2", PGM_XML_TYPE_STRING, PGM_XML_EXIST_OPTIONAL, "", "",
+                                    &attribute.key_file2);
+        attribute_info.emplace_back("finalize_encryption_later", PGM_XML_TYPE_BOOL, PGM_XML_EXIST_OPTIONAL, "false", "",
+                                    &attribute.finalize_encryption_later);
+        attribute_info.emplace_back("enhanced_compression", PGM_XML_TYPE_BOOL, PGM_XML_EXIST_OPTIONAL, "false", "",
+                                    &attribute.enhanced_compression);
+        attribute_info.emplace_back("non_volatile_key", PGM_XML_TYPE_BOOL, PGM_XML_EXIST_OPTIONAL, "false", "",
+                                    &attribute.non_volatile_key);
+        attribute_info.emplace_back("security_opt_lock_battery_key", PGM_XML_TYPE_ENUM, PGM_XML_EXIST_OPTIONAL, "0",
+                                    "0|1|2|3", &attribute.security_opt_lock_battery_key);
+        attribute_info.emplace_back("security_opt_no_jtag_key", PGM_XML_TYPE_ENUM, PGM_XML_EXIST_OPTIONAL, "0",
+                                    "0|1|2|3", &attribute.security_opt_no_jtag_key);
+        attribute_info.emplace_back("security_opt_no_battery_key", PGM_XML_TYPE_ENUM, PGM_XML_EXIST_OPTIONAL, "0",
+                                    "0|1|2|3", &attribute.security_opt_no_battery_key);
+        attribute_info.emplace_back("finalize_encryption", PGM_XML_TYPE_BOOL, PGM_XML_EXIST_OPTIONAL, "false", "",
+                                    &attribute.finalize_encryption);
         attribute_info.emplace_back("password", PGM_XML_TYPE_STRING, PGM_XML_EXIST_OPTIONAL, "", "", &attribute.password);
-        attribute_info.emplace_back("security_opt_no_jtag", PGM_XML_TYPE_ENUM, PGM_XML_EXIST_OPTIONAL, "0", "0|1|2|3", &attribute.security_opt_no_jtag);
-        attribute_info.emplace_back("compression", PGM_XML_TYPE_BOOL, PGM_XML_EXIST_OPTIONAL, "false", "", &attribute.compression);
-        attribute_info.emplace_back("encryption", PGM_XML_TYPE_BOOL, PGM_XML_EXIST_OPTIONAL, "false", "", &attribute.encryption);
+        attribute_info.emplace_back("security_opt_no_jtag", PGM_XML_TYPE_ENUM, PGM_XML_EXIST_OPTIONAL, "0", "0|1|2|3",
+                                    &attribute.security_opt_no_jtag);
+        attribute_info.emplace_back("compression", PGM_XML_TYPE_BOOL, PGM_XML_EXIST_OPTIONAL, "false", "",
+                                    &attribute.compression);
+        attribute_info.emplace_back("encryption", PGM_XML_TYPE_BOOL, PGM_XML_EXIST_OPTIONAL, "false", "",
+                                    &attribute.encryption);
         attribute_info.emplace_back("zlk_file", PGM_XML_TYPE_STRING, PGM_XML_EXIST_OPTIONAL, "", "", &attribute.zlk_file);
-        attribute_info.emplace_back("sign_later", PGM_XML_TYPE_BOOL, PGM_XML_EXIST_OPTIONAL, "false", "", &attribute.sign_later);
-        attribute_info.emplace_back("rsu_upgrade", PGM_XML_TYPE_BOOL, PGM_XML_EXIST_OPTIONAL, "false", "", &attribute.rsu_upgrade);
-        attribute_info.emplace_back("decryption_during_pr", PGM_XML_TYPE_BOOL, PGM_XML_EXIST_OPTIONAL, "false", "", &attribute.decryption_during_pr);
-        attribute_info.emplace_back("security_opt_no_config", PGM_XML_TYPE_ENUM, PGM_XML_EXIST_OPTIONAL, "0", "0|1|2|3", &attribute.security_opt_no_config);
-        attribute_info.emplace_back("app_image_hps_path", PGM_XML_TYPE_STRING, PGM_XML_EXIST_OPTIONAL, "", "", &attribute.app_image_hps_path);
-        attribute_info.emplace_back("security_opt_no_pr", PGM_XML_TYPE_ENUM, PGM_XML_EXIST_OPTIONAL, "0", "0|1|2|3", &attribute.security_opt_no_pr);
-        attribute_info.emplace_back("security_opt_epof_only", PGM_XML_TYPE_ENUM, PGM_XML_EXIST_OPTIONAL, "0", "0|1|2|3", &attribute.security_opt_epof_only);
-        attribute_info.emplace_back("security_opt_secure", PGM_XML_TYPE_ENUM, PGM_XML_EXIST_OPTIONAL, "2", "2|3", &attribute.security_opt_secure);
-        attribute_info.emplace_back("app_image_only", PGM_XML_TYPE_BOOL, PGM_XML_EXIST_OPTIONAL, "false", "", &attribute.app_image_only);
+        attribute_info.emplace_back("sign_later", PGM_XML_TYPE_BOOL, PGM_XML_EXIST_OPTIONAL, "false", "",
+                                    &attribute.sign_later);
+        attribute_info.emplace_back("rsu_upgrade", PGM_XML_TYPE_BOOL, PGM_XML_EXIST_OPTIONAL, "false", "",
+                                    &attribute.rsu_upgrade);
+        attribute_info.emplace_back("decryption_during_pr", PGM_XML_TYPE_BOOL, PGM_XML_EXIST_OPTIONAL, "false", "",
+                                    &attribute.decryption_during_pr);
+        attribute_info.emplace_back("security_opt_no_config", PGM_XML_TYPE_ENUM, PGM_XML_EXIST_OPTIONAL, "0", "0|1|2|3",
+                                    &attribute.security_opt_no_config);
+        attribute_info.emplace_back("app_image_hps_path", PGM_XML_TYPE_STRING, PGM_XML_EXIST_OPTIONAL, "", "",
+                                    &attribute.app_image_hps_path);
+        attribute_info.emplace_back("security_opt_no_pr", PGM_XML_TYPE_ENUM, PGM_XML_EXIST_OPTIONAL, "0", "0|1|2|3",
+                                    &attribute.security_opt_no_pr);
+        attribute_info.emplace_back("security_opt_epof_only", PGM_XML_TYPE_ENUM, PGM_XML_EXIST_OPTIONAL, "0", "0|1|2|3",
+                                    &attribute.security_opt_epof_only);
+        attribute_info.emplace_back("security_opt_secure", PGM_XML_TYPE_ENUM, PGM_XML_EXIST_OPTIONAL, "2", "2|3",
+                                    &attribute.security_opt_secure);
+        attribute_info.emplace_back("app_image_only", PGM_XML_TYPE_BOOL, PGM_XML_EXIST_OPTIONAL, "false", "",
+                                    &attribute.app_image_only);
         attribute_info.emplace_back("zek_file", PGM_XML_TYPE_STRING, PGM_XML_EXIST_OPTIONAL, "", "", &attribute.zek_file);
-        attribute_info.emplace_back("app_image", PGM_XML_TYPE_STRING, PGM_XML_EXIST_OPTIONAL, "", "", &attribute.app_image);
-        attribute_info.emplace_back("security_opt_no_jtag_ext", PGM_XML_TYPE_ENUM, PGM_XML_EXIST_OPTIONAL, "0", "0|1|2|3", &attribute.security_opt_no_jtag_ext);
-        attribute_info.emplace_back("decompression_during_pr", PGM_XML_TYPE_BOOL, PGM_XML_EXIST_OPTIONAL, "false", "", &attribute.decompression_during_pr);
-        attribute_info.emplace_back("signing_pem_file", PGM_XML_TYPE_STRING, PGM_XML_EXIST_OPTIONAL, "", "", &attribute.signing_pem_file);
+        attribute_info.emplace_back("app_image", PGM_XML_TYPE_STRING, PGM_XML_EXIST_OPTIONAL, "", "",
+                                    &attribute.app_image);
+        attribute_info.emplace_back("security_opt_no_jtag_ext", PGM_XML_TYPE_ENUM, PGM_XML_EXIST_OPTIONAL, "0",
+                                    "0|1|2|3", &attribute.security_opt_no_jtag_ext);
+        attribute_info.emplace_back("decompression_during_pr", PGM_XML_TYPE_BOOL, PGM_XML_EXIST_OPTIONAL, "false", "",
+                                    &attribute.decompression_during_pr);
+        attribute_info.emplace_back("signing_pem_file", PGM_XML_TYPE_STRING, PGM_XML_EXIST_OPTIONAL, "", "",
+                                    &attribute.signing_pem_file);
         attribute_info.emplace_back("hps_path", PGM_XML_TYPE_STRING, PGM_XML_EXIST_OPTIONAL, "", "", &attribute.hps_path);
-        attribute_info.emplace_back("security_opt_no_hps_jtag", PGM_XML_TYPE_ENUM, PGM_XML_EXIST_OPTIONAL, "0", "0|1|2|3", &attribute.security_opt_no_hps_jtag);
-        attribute_info.emplace_back("key_file1", PGM_XML_TYPE_STRING, PGM_XML_EXIST_OPTIONAL, "", "", &attribute.key_file1);
-        attribute_info.emplace_back("fw_source", PGM_XML_TYPE_STRING, PGM_XML_EXIST_OPTIONAL, "", "", &attribute.fw_source);
+        attribute_info.emplace_back("security_opt_no_hps_jtag", PGM_XML_TYPE_ENUM, PGM_XML_EXIST_OPTIONAL, "0",
+                                    "0|1|2|3", &attribute.security_opt_no_hps_jtag);
+        attribute_info.emplace_back("key_file1", PGM_XML_TYPE_STRING, PGM_XML_EXIST_OPTIONAL, "", "",
+                                    &attribute.key_file1);
+        attribute_info.emplace_back("fw_source", PGM_XML_TYPE_STRING, PGM_XML_EXIST_OPTIONAL, "", "",
+                                    &attribute.fw_source);
         attribute_info.emplace_back("zky_file", PGM_XML_TYPE_STRING, PGM_XML_EXIST_OPTIONAL, "", "", &attribute.zky_file);
-        attribute_info.emplace_back("seu_recovery", PGM_XML_TYPE_BOOL, PGM_XML_EXIST_OPTIONAL, "false", "", &attribute.seu_recovery);
+        attribute_info.emplace_back("seu_recovery", PGM_XML_TYPE_BOOL, PGM_XML_EXIST_OPTIONAL, "false", "",
+                                    &attribute.seu_recovery);
         init_check();
     }
     ~PGM_COMMON_XML_PFG_PATH() override = default;
@@ -354,7 +402,8 @@ class PGM_COMMON_XML_PFG_BITSTREAM : public PGM_COMMON_XML_ELEMENT
 {
 public:
     explicit PGM_COMMON_XML_PFG_BITSTREAM(PGM_COMMON_XML_ENUM subclass_type = PGM_COMMON_XML_ENUM_BITSTREAM)
-        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_BITSTREAM, subclass_type, PGM_XML_TYPE_NONE, PGM_XML_EXIST_MUST_NOT, "", "", nullptr)
+        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_BITSTREAM, subclass_type, PGM_XML_TYPE_NONE,
+                                 PGM_XML_EXIST_MUST_NOT, "", "", nullptr)
     {
         attribute_info.emplace_back("id", PGM_XML_TYPE_STRING, PGM_XML_EXIST_MUST, "", "", &attribute.id);
         init_check();
@@ -391,7 +440,8 @@ class PGM_COMMON_XML_PFG_BITSTREAMS : public PGM_COMMON_XML_ELEMENT
 {
 public:
     explicit PGM_COMMON_XML_PFG_BITSTREAMS(PGM_COMMON_XML_ENUM subclass_type = PGM_COMMON_XML_ENUM_BITSTREAMS)
-        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_BITSTREAMS, subclass_type, PGM_XML_TYPE_NONE, PGM_XML_EXIST_MUST_NOT, "", "", nullptr)
+        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_BITSTREAMS, subclass_type, PGM_XML_TYPE_NONE,
+                                 PGM_XML_EXIST_MUST_NOT, "", "", nullptr)
     {
         init_check();
     }
@@ -423,7 +473,8 @@ class PGM_COMMON_XML_PFG_FLASH_LOADER : public PGM_COMMON_XML_ELEMENT
 {
 public:
     explicit PGM_COMMON_XML_PFG_FLASH_LOADER(PGM_COMMON_XML_ENUM subclass_type = PGM_COMMON_XML_ENUM_FLASH_LOADER)
-        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_FLASH_LOADER, subclass_type, PGM_XML_TYPE_STRING, PGM_XML_EXIST_MUST, "", "", &value)
+        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_FLASH_LOADER, subclass_type, PGM_XML_TYPE_STRING,
+                                 PGM_XML_EXIST_MUST, "", "", &value)
     {
         init_check();
     }
@@ -446,14 +497,19 @@ class PGM_COMMON_XML_PFG_PARTITION : public PGM_COMMON_XML_ELEMENT
 {
 public:
     explicit PGM_COMMON_XML_PFG_PARTITION(PGM_COMMON_XML_ENUM subclass_type = PGM_COMMON_XML_ENUM_PARTITION)
-        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_PARTITION, subclass_type, PGM_XML_TYPE_NONE, PGM_XML_EXIST_MUST_NOT, "", "", nullptr)
+        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_PARTITION, subclass_type, PGM_XML_TYPE_NONE,
+                                 PGM_XML_EXIST_MUST_NOT, "", "", nullptr)
     {
-        attribute_info.emplace_back("reserved", PGM_XML_TYPE_BOOL, PGM_XML_EXIST_OPTIONAL, "false", "", &attribute.reserved);
-        attribute_info.emplace_back("extra_space", PGM_XML_TYPE_DWORD, PGM_XML_EXIST_OPTIONAL, "0", "", &attribute.extra_space);
-        attribute_info.emplace_back("fixed_s_addr", PGM_XML_TYPE_BOOL, PGM_XML_EXIST_OPTIONAL, "false", "", &attribute.fixed_s_addr);
+        attribute_info.emplace_back("reserved", PGM_XML_TYPE_BOOL, PGM_XML_EXIST_OPTIONAL, "false", "",
+                                    &attribute.reserved);
+        attribute_info.emplace_back("extra_space", PGM_XML_TYPE_DWORD, PGM_XML_EXIST_OPTIONAL, "0", "",
+                                    &attribute.extra_space);
+        attribute_info.emplace_back("fixed_s_addr", PGM_XML_TYPE_BOOL, PGM_XML_EXIST_OPTIONAL, "false", "",
+                                    &attribute.fixed_s_addr);
         attribute_info.emplace_back("s_addr", PGM_XML_TYPE_STRING, PGM_XML_EXIST_MUST, "", "", &attribute.s_addr);
         attribute_info.emplace_back("e_addr", PGM_XML_TYPE_STRING, PGM_XML_EXIST_MUST, "", "", &attribute.e_addr);
-        attribute_info.emplace_back("fixed_e_addr", PGM_XML_TYPE_BOOL, PGM_XML_EXIST_OPTIONAL, "false", "", &attribute.fixed_e_addr);
+        attribute_info.emplace_back("fixed_e_addr", PGM_XML_TYPE_BOOL, PGM_XML_EXIST_OPTIONAL, "false", "",
+                                    &attribute.fixed_e_addr);
         attribute_info.emplace_back("id", PGM_XML_TYPE_STRING, PGM_XML_EXIST_MUST, "", "", &attribute.id);
         attribute_info.emplace_back("size", PGM_XML_TYPE_DWORD, PGM_XML_EXIST_OPTIONAL, "0", "", &attribute.size);
         init_check();
@@ -487,7 +543,8 @@ class PGM_COMMON_XML_PFG_MBR : public PGM_COMMON_XML_ELEMENT
 {
 public:
     explicit PGM_COMMON_XML_PFG_MBR(PGM_COMMON_XML_ENUM subclass_type = PGM_COMMON_XML_ENUM_MBR)
-        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_MBR, subclass_type, PGM_XML_TYPE_NONE, PGM_XML_EXIST_MUST_NOT, "", "", nullptr)
+        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_MBR, subclass_type, PGM_XML_TYPE_NONE, PGM_XML_EXIST_MUST_NOT, "",
+                                 "", nullptr)
     {
         attribute_info.emplace_back("e_addr", PGM_XML_TYPE_STRING, PGM_XML_EXIST_MUST, "", "", &attribute.e_addr);
         attribute_info.emplace_back("type", PGM_XML_TYPE_STRING, PGM_XML_EXIST_MUST, "", "", &attribute.type);
@@ -530,24 +587,41 @@ class PGM_COMMON_XML_PFG_FLASH_DEVICE : public PGM_COMMON_XML_ELEMENT
 {
 public:
     explicit PGM_COMMON_XML_PFG_FLASH_DEVICE(PGM_COMMON_XML_ENUM subclass_type = PGM_COMMON_XML_ENUM_FLASH_DEVICE)
-        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_FLASH_DEVICE, subclass_type, PGM_XML_TYPE_NONE, PGM_XML_EXIST_MUST_NOT, "", "", nullptr)
+        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_FLASH_DEVICE, subclass_type, PGM_XML_TYPE_NONE,
+                                 PGM_XML_EXIST_MUST_NOT, "", "", nullptr)
     {
-        attribute_info.emplace_back("watchdog_value", PGM_XML_TYPE_STRING, PGM_XML_EXIST_OPTIONAL, "", "", &attribute.watchdog_value);
-        attribute_info.emplace_back("enable_encrypted_pof_only", PGM_XML_TYPE_BOOL, PGM_XML_EXIST_OPTIONAL, "false", "", &attribute.enable_encrypted_pof_only);
-        attribute_info.emplace_back("enable_jtag_security", PGM_XML_TYPE_BOOL, PGM_XML_EXIST_OPTIONAL, "false", "", &attribute.enable_jtag_security);
-        attribute_info.emplace_back("enable_test", PGM_XML_TYPE_BOOL, PGM_XML_EXIST_OPTIONAL, "false", "", &attribute.enable_test);
-        attribute_info.emplace_back("ufm_source_file", PGM_XML_TYPE_STRING, PGM_XML_EXIST_OPTIONAL, "", "", &attribute.ufm_source_file);
-        attribute_info.emplace_back("enable_verify_protect", PGM_XML_TYPE_BOOL, PGM_XML_EXIST_OPTIONAL, "false", "", &attribute.enable_verify_protect);
-        attribute_info.emplace_back("ufm_source", PGM_XML_TYPE_DWORD, PGM_XML_EXIST_OPTIONAL, "0", "", &attribute.ufm_source);
-        attribute_info.emplace_back("chip_select", PGM_XML_TYPE_DWORD, PGM_XML_EXIST_OPTIONAL, "0", "", &attribute.chip_select);
-        attribute_info.emplace_back("force_ssmclk_to_use_ismclk", PGM_XML_TYPE_BOOL, PGM_XML_EXIST_OPTIONAL, "true", "", &attribute.force_ssmclk_to_use_ismclk);
-        attribute_info.emplace_back("config_from_cfm0_only", PGM_XML_TYPE_BOOL, PGM_XML_EXIST_OPTIONAL, "false", "", &attribute.config_from_cfm0_only);
-        attribute_info.emplace_back("isp_source", PGM_XML_TYPE_BOOL, PGM_XML_EXIST_OPTIONAL, "false", "", &attribute.isp_source);
-        attribute_info.emplace_back("enable_spi_mode", PGM_XML_TYPE_BOOL, PGM_XML_EXIST_OPTIONAL, "false", "", &attribute.enable_spi_mode);
-        attribute_info.emplace_back("enable_user_ios_weak_pullup", PGM_XML_TYPE_BOOL, PGM_XML_EXIST_OPTIONAL, "true", "", &attribute.enable_user_ios_weak_pullup);
-        attribute_info.emplace_back("power_on_scheme", PGM_XML_TYPE_DWORD, PGM_XML_EXIST_OPTIONAL, "0", "", &attribute.power_on_scheme);
-        attribute_info.emplace_back("disable_test", PGM_XML_TYPE_BOOL, PGM_XML_EXIST_OPTIONAL, "true", "", &attribute.disable_test);
-        attribute_info.emplace_back("fallback_address", PGM_XML_TYPE_STRING, PGM_XML_EXIST_OPTIONAL, "", "", &attribute.fallback_address);
+        attribute_info.emplace_back("watchdog_value", PGM_XML_TYPE_STRING, PGM_XML_EXIST_OPTIONAL, "", "",
+                                    &attribute.watchdog_value);
+        attribute_info.emplace_back("enable_encrypted_pof_only", PGM_XML_TYPE_BOOL, PGM_XML_EXIST_OPTIONAL, "false", "",
+                                    &attribute.enable_encrypted_pof_only);
+        attribute_info.emplace_back("enable_jtag_security", PGM_XML_TYPE_BOOL, PGM_XML_EXIST_OPTIONAL, "false", "",
+                                    &attribute.enable_jtag_security);
+        attribute_info.emplace_back("enable_test", PGM_XML_TYPE_BOOL, PGM_XML_EXIST_OPTIONAL, "false", "",
+                                    &attribute.enable_test);
+        attribute_info.emplace_back("ufm_source_file", PGM_XML_TYPE_STRING, PGM_XML_EXIST_OPTIONAL, "", "",
+                                    &attribute.ufm_source_file);
+        attribute_info.emplace_back("enable_verify_protect", PGM_XML_TYPE_BOOL, PGM_XML_EXIST_OPTIONAL, "false", "",
+                                    &attribute.enable_verify_protect);
+        attribute_info.emplace_back("ufm_source", PGM_XML_TYPE_DWORD, PGM_XML_EXIST_OPTIONAL, "0", "",
+                                    &attribute.ufm_source);
+        attribute_info.emplace_back("chip_select", PGM_XML_TYPE_DWORD, PGM_XML_EXIST_OPTIONAL, "0", "",
+                                    &attribute.chip_select);
+        attribute_info.emplace_back("force_ssmclk_to_use_ismclk", PGM_XML_TYPE_BOOL, PGM_XML_EXIST_OPTIONAL, "true", "",
+                                    &attribute.force_ssmclk_to_use_ismclk);
+        attribute_info.emplace_back("config_from_cfm0_only", PGM_XML_TYPE_BOOL, PGM_XML_EXIST_OPTIONAL, "false", "",
+                                    &attribute.config_from_cfm0_only);
+        attribute_info.emplace_back("isp_source", PGM_XML_TYPE_BOOL, PGM_XML_EXIST_OPTIONAL, "false", "",
+                                    &attribute.isp_source);
+        attribute_info.emplace_back("enable_spi_mode", PGM_XML_TYPE_BOOL, PGM_XML_EXIST_OPTIONAL, "false", "",
+                                    &attribute.enable_spi_mode);
+        attribute_info.emplace_back("enable_user_ios_weak_pullup", PGM_XML_TYPE_BOOL, PGM_XML_EXIST_OPTIONAL, "true",
+                                    "", &attribute.enable_user_ios_weak_pullup);
+        attribute_info.emplace_back("power_on_scheme", PGM_XML_TYPE_DWORD, PGM_XML_EXIST_OPTIONAL, "0", "",
+                                    &attribute.power_on_scheme);
+        attribute_info.emplace_back("disable_test", PGM_XML_TYPE_BOOL, PGM_XML_EXIST_OPTIONAL, "true", "",
+                                    &attribute.disable_test);
+        attribute_info.emplace_back("fallback_address", PGM_XML_TYPE_STRING, PGM_XML_EXIST_OPTIONAL, "", "",
+                                    &attribute.fallback_address);
         attribute_info.emplace_back("type", PGM_XML_TYPE_STRING, PGM_XML_EXIST_MUST, "", "", &attribute.type);
         attribute_info.emplace_back("id", PGM_XML_TYPE_STRING, PGM_XML_EXIST_MUST, "", "", &attribute.id);
         init_check();
@@ -605,7 +679,8 @@ class PGM_COMMON_XML_PFG_FLASH_DEVICES : public PGM_COMMON_XML_ELEMENT
 {
 public:
     explicit PGM_COMMON_XML_PFG_FLASH_DEVICES(PGM_COMMON_XML_ENUM subclass_type = PGM_COMMON_XML_ENUM_FLASH_DEVICES)
-        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_FLASH_DEVICES, subclass_type, PGM_XML_TYPE_NONE, PGM_XML_EXIST_MUST_NOT, "", "", nullptr)
+        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_FLASH_DEVICES, subclass_type, PGM_XML_TYPE_NONE,
+                                 PGM_XML_EXIST_MUST_NOT, "", "", nullptr)
     {
         init_check();
     }
@@ -641,14 +716,20 @@ class PGM_COMMON_XML_PFG_FILE_OPTIONS : public PGM_COMMON_XML_ELEMENT
 {
 public:
     explicit PGM_COMMON_XML_PFG_FILE_OPTIONS(PGM_COMMON_XML_ENUM subclass_type = PGM_COMMON_XML_ENUM_FILE_OPTIONS)
-        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_FILE_OPTIONS, subclass_type, PGM_XML_TYPE_NONE, PGM_XML_EXIST_MUST_NOT, "", "", nullptr)
+        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_FILE_OPTIONS, subclass_type, PGM_XML_TYPE_NONE,
+                                 PGM_XML_EXIST_MUST_NOT, "", "", nullptr)
     {
-        attribute_info.emplace_back("direction", PGM_XML_TYPE_ENUM, PGM_XML_EXIST_OPTIONAL, "UP", "UP|DOWN", &attribute.direction);
-        attribute_info.emplace_back("bitswap", PGM_XML_TYPE_BOOL, PGM_XML_EXIST_OPTIONAL, "false", "", &attribute.bitswap);
+        attribute_info.emplace_back("direction", PGM_XML_TYPE_ENUM, PGM_XML_EXIST_OPTIONAL, "UP", "UP|DOWN",
+                                    &attribute.direction);
+        attribute_info.emplace_back("bitswap", PGM_XML_TYPE_BOOL, PGM_XML_EXIST_OPTIONAL, "false", "",
+                                    &attribute.bitswap);
         attribute_info.emplace_back("s_addr", PGM_XML_TYPE_STRING, PGM_XML_EXIST_OPTIONAL, "0", "", &attribute.s_addr);
-        attribute_info.emplace_back("frequency", PGM_XML_TYPE_STRING, PGM_XML_EXIST_OPTIONAL, "6MHz", "", &attribute.frequency);
-        attribute_info.emplace_back("voltage", PGM_XML_TYPE_ENUM, PGM_XML_EXIST_OPTIONAL, "3_3V", "1_5V|1_8V|2_5V|3_3V|5_0V", &attribute.voltage);
-        attribute_info.emplace_back("operation", PGM_XML_TYPE_ENUM, PGM_XML_EXIST_OPTIONAL, "P", "P|V|PB", &attribute.operation);
+        attribute_info.emplace_back("frequency", PGM_XML_TYPE_STRING, PGM_XML_EXIST_OPTIONAL, "6MHz", "",
+                                    &attribute.frequency);
+        attribute_info.emplace_back("voltage", PGM_XML_TYPE_ENUM, PGM_XML_EXIST_OPTIONAL, "3_3V",
+                                    "1_5V|1_8V|2_5V|3_3V|5_0V", &attribute.voltage);
+        attribute_info.emplace_back("operation", PGM_XML_TYPE_ENUM, PGM_XML_EXIST_OPTIONAL, "P", "P|V|PB",
+                                    &attribute.operation);
         init_check();
     }
     ~PGM_COMMON_XML_PFG_FILE_OPTIONS() override = default;
@@ -678,9 +759,12 @@ class PGM_COMMON_XML_PFG_SECONDARY_FILE : public PGM_COMMON_XML_ELEMENT
 {
 public:
     explicit PGM_COMMON_XML_PFG_SECONDARY_FILE(PGM_COMMON_XML_ENUM subclass_type = PGM_COMMON_XML_ENUM_SECONDARY_FILE)
-        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_SECONDARY_FILE, subclass_type, PGM_XML_TYPE_NONE, PGM_XML_EXIST_MUST_NOT, "", "", nullptr)
+        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_SECONDARY_FILE, subclass_type, PGM_XML_TYPE_NONE,
+                                 PGM_XML_EXIST_MUST_NOT, "", "", nullptr)
     {
-        attribute_info.emplace_back("type", PGM_XML_TYPE_ENUM, PGM_XML_EXIST_MUST, "MAP", "RBF|HEX|TTF|JIC|POF|RPD|PRRBF|CVP_CORE_RBF|HPS_CORE_RBF|PERIPH_RBF|PERIPH_JIC|PERIPH_POF|PERIPH_RPD|MAP|SEC_RPD|JAM|JBC|SVF|EKP|QSPI_HELPER_RBF|HELPER_RBF|HELPER_RBF_CMD|SOF", &attribute.type);
+        attribute_info.emplace_back("type", PGM_XML_TYPE_ENUM, PGM_XML_EXIST_MUST, "MAP",
+                                    "RBF|HEX|TTF|JIC|POF|RPD|PRRBF|CVP_CORE_RBF|HPS_CORE_RBF|PERIPH_RBF|PERIPH_JIC|PERIPH_POF|PERIPH_RPD|MAP|SEC_RPD|JAM|JBC|SVF|EKP|QSPI_HELPER_RBF|HELPER_RBF|HELPER_RBF_CMD|SOF",
+                                    &attribute.type);
         attribute_info.emplace_back("name", PGM_XML_TYPE_STRING, PGM_XML_EXIST_MUST, "", "", &attribute.name);
         init_check();
     }
@@ -717,7 +801,8 @@ class PGM_COMMON_XML_PFG_FLASH_DEVICE_ID : public PGM_COMMON_XML_ELEMENT
 {
 public:
     explicit PGM_COMMON_XML_PFG_FLASH_DEVICE_ID(PGM_COMMON_XML_ENUM subclass_type = PGM_COMMON_XML_ENUM_FLASH_DEVICE_ID)
-        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_FLASH_DEVICE_ID, subclass_type, PGM_XML_TYPE_STRING, PGM_XML_EXIST_MUST, "", "", &value)
+        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_FLASH_DEVICE_ID, subclass_type, PGM_XML_TYPE_STRING,
+                                 PGM_XML_EXIST_MUST, "", "", &value)
     {
         init_check();
     }
@@ -740,16 +825,21 @@ class PGM_COMMON_XML_PFG_OUTPUT_FILE : public PGM_COMMON_XML_ELEMENT
 {
 public:
     explicit PGM_COMMON_XML_PFG_OUTPUT_FILE(PGM_COMMON_XML_ENUM subclass_type = PGM_COMMON_XML_ENUM_OUTPUT_FILE)
-        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_OUTPUT_FILE, subclass_type, PGM_XML_TYPE_NONE, PGM_XML_EXIST_MUST_NOT, "", "", nullptr)
+        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_OUTPUT_FILE, subclass_type, PGM_XML_TYPE_NONE,
+                                 PGM_XML_EXIST_MUST_NOT, "", "", nullptr)
     {
         attribute_info.emplace_back("name", PGM_XML_TYPE_STRING, PGM_XML_EXIST_MUST, "", "", &attribute.name);
-        attribute_info.emplace_back("subtype", PGM_XML_TYPE_ENUM, PGM_XML_EXIST_OPTIONAL, "INVALID", "INVALID|QSPI|FUSE|SDMMC", &attribute.subtype);
+        attribute_info.emplace_back("subtype", PGM_XML_TYPE_ENUM, PGM_XML_EXIST_OPTIONAL, "INVALID",
+                                    "INVALID|QSPI|FUSE|SDMMC", &attribute.subtype);
         attribute_info.emplace_back("hps", PGM_XML_TYPE_BOOL, PGM_XML_EXIST_OPTIONAL, "false", "", &attribute.hps);
-        attribute_info.emplace_back("rsu_boot", PGM_XML_TYPE_BOOL, PGM_XML_EXIST_OPTIONAL, "false", "", &attribute.rsu_boot);
+        attribute_info.emplace_back("rsu_boot", PGM_XML_TYPE_BOOL, PGM_XML_EXIST_OPTIONAL, "false", "",
+                                    &attribute.rsu_boot);
         attribute_info.emplace_back("cvp", PGM_XML_TYPE_BOOL, PGM_XML_EXIST_OPTIONAL, "false", "", &attribute.cvp);
         attribute_info.emplace_back("device", PGM_XML_TYPE_STRING, PGM_XML_EXIST_OPTIONAL, "", "", &attribute.device);
         attribute_info.emplace_back("directory", PGM_XML_TYPE_STRING, PGM_XML_EXIST_MUST, "", "", &attribute.directory);
-        attribute_info.emplace_back("type", PGM_XML_TYPE_ENUM, PGM_XML_EXIST_MUST, "RBF", "RBF|HEX|TTF|JIC|POF|RPD|PRRBF|CVP_CORE_RBF|HPS_CORE_RBF|PERIPH_RBF|PERIPH_JIC|PERIPH_POF|PERIPH_RPD|MAP|SEC_RPD|JAM|JBC|SVF|EKP|QSPI_HELPER_RBF|HELPER_RBF|HELPER_RBF_CMD|SOF", &attribute.type);
+        attribute_info.emplace_back("type", PGM_XML_TYPE_ENUM, PGM_XML_EXIST_MUST, "RBF",
+                                    "RBF|HEX|TTF|JIC|POF|RPD|PRRBF|CVP_CORE_RBF|HPS_CORE_RBF|PERIPH_RBF|PERIPH_JIC|PERIPH_POF|PERIPH_RPD|MAP|SEC_RPD|JAM|JBC|SVF|EKP|QSPI_HELPER_RBF|HELPER_RBF|HELPER_RBF_CMD|SOF",
+                                    &attribute.type);
         init_check();
     }
     ~PGM_COMMON_XML_PFG_OUTPUT_FILE() override = default;
@@ -803,7 +893,8 @@ class PGM_COMMON_XML_PFG_OUTPUT_FILES : public PGM_COMMON_XML_ELEMENT
 {
 public:
     explicit PGM_COMMON_XML_PFG_OUTPUT_FILES(PGM_COMMON_XML_ENUM subclass_type = PGM_COMMON_XML_ENUM_OUTPUT_FILES)
-        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_OUTPUT_FILES, subclass_type, PGM_XML_TYPE_NONE, PGM_XML_EXIST_MUST_NOT, "", "", nullptr)
+        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_OUTPUT_FILES, subclass_type, PGM_XML_TYPE_NONE,
+                                 PGM_XML_EXIST_MUST_NOT, "", "", nullptr)
     {
         init_check();
     }
@@ -835,7 +926,8 @@ class PGM_COMMON_XML_PFG_PFG : public PGM_COMMON_XML_ELEMENT
 {
 public:
     explicit PGM_COMMON_XML_PFG_PFG(PGM_COMMON_XML_ENUM subclass_type = PGM_COMMON_XML_ENUM_PFG)
-        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_PFG, subclass_type, PGM_XML_TYPE_NONE, PGM_XML_EXIST_MUST_NOT, "", "", nullptr)
+        : PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM_PFG, subclass_type, PGM_XML_TYPE_NONE, PGM_XML_EXIST_MUST_NOT, "",
+                                 "", nullptr)
     {
         attribute_info.emplace_back("version", PGM_XML_TYPE_DWORD, PGM_XML_EXIST_MUST, "0", "", &attribute.version);
         init_check();

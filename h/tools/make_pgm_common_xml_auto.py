@@ -113,6 +113,20 @@ def enum(name):
     return "PGM_COMMON_XML_ENUM_" + name
 
 
+def wrapped(head, args, limit=120):
+    """head(args...) with the arguments carried over to aligned lines past the limit."""
+    lines = [head + "("]
+    indent = " " * len(lines[0])
+    for i, arg in enumerate(args):
+        arg += ", " if i + 1 < len(args) else ""
+        if len(lines[-1]) + len(arg.rstrip()) > limit and lines[-1].strip() != head.strip() + "(":
+            lines[-1] = lines[-1].rstrip()
+            lines.append(indent)
+        lines[-1] += arg
+    lines[-1] = lines[-1].rstrip() + ")"
+    return lines
+
+
 def cpp_string(s):
     return '"' + s.replace("\\", "\\\\").replace('"', '\\"') + '"'
 
@@ -137,7 +151,7 @@ def header(schema):
         '#define PGM_COMMON_XML_AUTO_MODULE_TAG "PGM_COMMON"',
         "#endif",
         "",
-        "#define PGM_COMMON_XML_%s_GROUP(list, child, remove, back)                                   \\" % guard,
+        "#define PGM_COMMON_XML_%s_GROUP(list, child, remove, back) \\" % guard,
         "    group_typed_child(list, child, remove, back, #list \".size()\", PGM_COMMON_XML_AUTO_MODULE_TAG, \\",
         '                      "%s", __LINE__)' % header_name,
         "#define PGM_COMMON_XML_%s_UNSUPPORTED(child) \\" % guard,
@@ -159,21 +173,19 @@ def class_source(schema, e):
     guard = schema.prefix
     if e.value:
         vtype, vrule, vdefault = e.value
-        base = "%s, subclass_type, PGM_XML_TYPE_%s, PGM_XML_EXIST_%s, %s, \"\", &value" % (
-            enum(e.name), vtype, vrule, cpp_string(vdefault))
+        base = [enum(e.name), "subclass_type", "PGM_XML_TYPE_" + vtype, "PGM_XML_EXIST_" + vrule, cpp_string(vdefault),
+                '""', "&value"]
     else:
-        base = "%s, subclass_type, PGM_XML_TYPE_NONE, PGM_XML_EXIST_MUST_NOT, \"\", \"\", nullptr" % enum(e.name)
-    out = [
-        "class %s : public PGM_COMMON_XML_ELEMENT" % name,
-        "{",
-        "public:",
-        "    explicit %s(PGM_COMMON_XML_ENUM subclass_type = %s)" % (name, enum(e.name)),
-        "        : PGM_COMMON_XML_ELEMENT(%s)" % base,
-        "    {",
-    ]
+        base = [enum(e.name), "subclass_type", "PGM_XML_TYPE_NONE", "PGM_XML_EXIST_MUST_NOT", '""', '""', "nullptr"]
+    out = ["class %s : public PGM_COMMON_XML_ELEMENT" % name, "{", "public:"]
+    out += wrapped("    explicit " + name, ["PGM_COMMON_XML_ENUM subclass_type = " + enum(e.name)])
+    out += wrapped("        : PGM_COMMON_XML_ELEMENT", base)
+    out.append("    {")
     for aname, atype, arule, adefault, allowed in e.attrs:
-        out.append("        attribute_info.emplace_back(%s, PGM_XML_TYPE_%s, PGM_XML_EXIST_%s, %s, %s, &attribute.%s);" % (
-            cpp_string(aname), atype, arule, cpp_string(adefault), cpp_string(allowed), aname))
+        out += wrapped("        attribute_info.emplace_back", [
+            cpp_string(aname), "PGM_XML_TYPE_" + atype, "PGM_XML_EXIST_" + arule, cpp_string(adefault),
+            cpp_string(allowed), "&attribute." + aname])
+        out[-1] += ";"
     out += ["        init_check();", "    }", "    ~%s() override = default;" % name, ""]
     out.append("    void check_child_count() override")
     out.append("    {")
@@ -246,8 +258,11 @@ def unit(schema):
         "const PGM_COMMON_XML_ELEMENT_RULE RULES[] = {",
     ]
     for parent, tag, cls in schema.rules:
-        out.append("    {%s, %s, pgm_common_xml_new_element<%s>}," % (cpp_string(parent), cpp_string(tag),
-                                                                     schema.cls(cls)))
+        row = "    {%s, %s, pgm_common_xml_new_element<%s>}," % (cpp_string(parent), cpp_string(tag), schema.cls(cls))
+        if len(row) > 120:
+            row = "    {%s, %s,\n     pgm_common_xml_new_element<%s>}," % (cpp_string(parent), cpp_string(tag),
+                                                                          schema.cls(cls))
+        out.append(row)
     out += [
         "};",
         "",

@@ -168,4 +168,18 @@ TEST_F(Pfg, TypedListsFollowInsertionsAndRemovals)
               "Element \"OUTPUT_FILE\" does not support child element \"PARTITION\"");
 }
 
+TEST_F(Pfg, GroupingErrorsNameTheListAndClearedListsComeBackByRegrouping)
+{
+    PGM_COMMON_XML_PFG_RAW_FILES files;
+    PGM_COMMON_XML_PFG_RAW_FILE loose;
+    EXPECT_EQ(internal_error_of([&] { files.group_child(&loose, true, true); }), "raw_file.size()");
+    auto* raw = new PGM_COMMON_XML_PFG_RAW_FILE;
+    files.add_child(raw);
+    files.clear_childs();
+    EXPECT_TRUE(files.raw_file.empty());
+    EXPECT_EQ(files.childs.size(), 1u);
+    files.grouping();
+    EXPECT_EQ(files.raw_file, (std::vector<PGM_COMMON_XML_PFG_RAW_FILE*>{raw}));
+}
+
 }  // namespace
