@@ -16,13 +16,13 @@ inline std::vector<SCHEMA_BROKEN_CASE> fuse_db_broken_cases()
     const std::string fuse = "<fuse type=\"HEX\" bit_size=\"1\" internal_name=\"f\" col=\"0\" row=\"0\"";
     return {
         {"root without banks", "<fuse_db version=\"1\"/>\n",
-         "Element FUSE_DB has invalid FUSES child count, expected invalid range is \"infinity\" but found 0"},
+         schema_count_error("FUSE_DB", "FUSES", "infinity", 0)},
         {"empty bank", "<fuse_db version=\"1\">\n    <fuses bank=\"0\"/>\n</fuse_db>\n",
-         "Element FUSES has invalid FUSE child count, expected invalid range is \"infinity\" but found 0"},
+         schema_count_error("FUSES", "FUSE", "infinity", 0)},
         {"empty second bank",
          "<fuse_db version=\"1\">\n    <fuses bank=\"0\">\n        " + fuse + "/>\n    </fuses>\n"
          "    <fuses bank=\"1\"/>\n</fuse_db>\n",
-         "Element FUSES has invalid FUSE child count, expected invalid range is \"infinity\" but found 0"},
+         schema_count_error("FUSES", "FUSE", "infinity", 0)},
         {"fuse directly under the root", "<fuse_db version=\"1\">\n    " + fuse + "/>\n</fuse_db>\n",
          "Parent element \"fuse_db\" does not support \"fuse\" element"},
         {"bank inside a bank", "<fuse_db version=\"1\">\n    <fuses bank=\"0\">\n        <fuses bank=\"1\"/>\n"

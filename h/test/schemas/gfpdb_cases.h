@@ -3,7 +3,7 @@
 // database schema.
 #pragma once
 
-#include "pfg_cases.h"
+#include "schemas_test_files.h"
 
 #include <vector>
 
@@ -75,41 +75,41 @@ inline std::vector<SCHEMA_BROKEN_CASE> gfpdb_broken_cases()
     const std::string flash = "    <flash>\n" + gfpdb_device_info(gfpdb_leaves()) + gfpdb_flow("        ") + "    </flash>\n";
     return {
         {"second golden template", gfpdb_with(golden + flash + golden),
-         pfg_count_error("QSPI_FLASH", "GOLDEN_TEMPLATE", "0, 1", 2)},
+         schema_count_error("QSPI_FLASH", "GOLDEN_TEMPLATE", "0, 1", 2)},
         {"golden template without winbond", gfpdb_with("    <golden_template>\n" + vendors + "    </golden_template>\n"),
-         pfg_count_error("GOLDEN_TEMPLATE", "WINBOND", "1", 0)},
+         schema_count_error("GOLDEN_TEMPLATE", "WINBOND", "1", 0)},
         {"flash without device information", gfpdb_with("    <flash>\n" + gfpdb_flow("        ") + "    </flash>\n"),
-         pfg_count_error("FLASH", "DEVICE_INFO", "1", 0)},
+         schema_count_error("FLASH", "DEVICE_INFO", "1", 0)},
         {"flash with two flows",
          gfpdb_with("    <flash>\n" + gfpdb_device_info(gfpdb_leaves()) + gfpdb_flow("        ") + gfpdb_flow("        ") +
                     "    </flash>\n"),
-         pfg_count_error("FLASH", "PROGRAMMING_FLOW", "1", 2)},
+         schema_count_error("FLASH", "PROGRAMMING_FLOW", "1", 2)},
         {"device name twice",
          gfpdb_with("    <flash>\n" + gfpdb_device_info(gfpdb_leaves("", "            <device_name>e</device_name>\n")) +
                     gfpdb_flow("        ") + "    </flash>\n"),
-         pfg_count_error("DEVICE_INFO", "DEVICE_NAME", "1", 2)},
+         schema_count_error("DEVICE_INFO", "DEVICE_NAME", "1", 2)},
         {"device density missing",
          gfpdb_with("    <flash>\n" + gfpdb_device_info(gfpdb_leaves("device_density")) + gfpdb_flow("        ") +
                     "    </flash>\n"),
-         pfg_count_error("DEVICE_INFO", "DEVICE_DENSITY", "1", 0)},
+         schema_count_error("DEVICE_INFO", "DEVICE_DENSITY", "1", 0)},
         {"user template without name", gfpdb_with("    <user_template>\n" + gfpdb_flow("        ") + "    </user_template>\n"),
-         pfg_count_error("USER_TEMPLATE", "TEMPLATE_NAME", "1", 0)},
+         schema_count_error("USER_TEMPLATE", "TEMPLATE_NAME", "1", 0)},
         {"user template without flow",
          gfpdb_with("    <user_template>\n        <template_name>n</template_name>\n    </user_template>\n"),
-         pfg_count_error("USER_TEMPLATE", "PROGRAMMING_FLOW", "1", 0)},
+         schema_count_error("USER_TEMPLATE", "PROGRAMMING_FLOW", "1", 0)},
         {"flow without serial flash loader flow",
          gfpdb_with("    <user_template>\n        <template_name>n</template_name>\n"
                     "        <programming_flow>\n            <sdm><termination/><initialization/><program/><erase/>"
                     "<verify_blankcheck_examine/></sdm>\n        </programming_flow>\n    </user_template>\n"),
-         pfg_count_error("PROGRAMMING_FLOW", "SFL", "1", 0)},
+         schema_count_error("PROGRAMMING_FLOW", "SFL", "1", 0)},
         {"loader flow without erase phase",
          gfpdb_with("    <user_template>\n        <template_name>n</template_name>\n" +
                     gfpdb_flow("        ", "", "<termination/><initialization/><program/><verify_blankcheck_examine/>\n") +
                     "    </user_template>\n"),
-         pfg_count_error("SFL", "ERASE", "1", 0)},
+         schema_count_error("SFL", "ERASE", "1", 0)},
         {"two commands in an action",
          gfpdb_with_program("<action type=\"CUSTOM\"><command>1</command><command>2</command></action>"),
-         pfg_count_error("ACTION", "COMMAND", "0, 1", 2)},
+         schema_count_error("ACTION", "COMMAND", "0, 1", 2)},
         {"flash under the golden template", gfpdb_with("    <golden_template>\n" + flash + "    </golden_template>\n"),
          "Parent element \"golden_template\" does not support \"flash\" element"},
         {"flow directly under the root", gfpdb_with(gfpdb_flow("    ")),

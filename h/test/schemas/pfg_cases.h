@@ -25,35 +25,29 @@ inline std::string pfg_with_flash_device(const std::string& children)
                     "        </flash_device>\n    </flash_devices>\n");
 }
 
-inline std::string pfg_count_error(const char* element, const char* child, const char* range, int found)
-{
-    return std::string("Element ") + element + " has invalid " + child + " child count, expected invalid range is \"" +
-           range + "\" but found " + std::to_string(found);
-}
-
 inline std::vector<SCHEMA_BROKEN_CASE> pfg_broken_cases()
 {
     const std::string mbr = "            <mbr e_addr=\"1\" type=\"t\" id=\"m\" s_addr=\"0\"/>\n";
     const std::string bitstream = "    <bitstreams>\n        <bitstream id=\"b\">\n            <path>b.sof</path>\n";
     return {
         {"two settings", pfg_with("    <settings mode=\"PS\"/>\n    <settings mode=\"FPP\"/>\n"),
-         pfg_count_error("PFG", "SETTINGS", "0, 1", 2)},
+         schema_count_error("PFG", "SETTINGS", "0, 1", 2)},
         {"assignments without assignment", pfg_with("    <assignments/>\n"),
-         pfg_count_error("ASSIGNMENTS", "ASSIGNMENT", "infinity", 0)},
+         schema_count_error("ASSIGNMENTS", "ASSIGNMENT", "infinity", 0)},
         {"bitstream without path", pfg_with("    <bitstreams>\n        <bitstream id=\"b\"/>\n    </bitstreams>\n"),
-         pfg_count_error("BITSTREAM", "PATH", "infinity", 0)},
+         schema_count_error("BITSTREAM", "PATH", "infinity", 0)},
         {"flash devices with only a loader",
          pfg_with("    <flash_devices>\n        <flash_loader>l</flash_loader>\n    </flash_devices>\n"),
-         pfg_count_error("FLASH_DEVICES", "FLASH_DEVICE", "infinity", 0)},
+         schema_count_error("FLASH_DEVICES", "FLASH_DEVICE", "infinity", 0)},
         {"five master boot records", pfg_with_flash_device(mbr + mbr + mbr + mbr + mbr),
-         pfg_count_error("FLASH_DEVICE", "MBR", "0, 1, 2, 3, 4", 5)},
+         schema_count_error("FLASH_DEVICE", "MBR", "0, 1, 2, 3, 4", 5)},
         {"two file option sets", pfg_with_output("            <file_options/>\n            <file_options/>\n"),
-         pfg_count_error("OUTPUT_FILE", "FILE_OPTIONS", "0, 1", 2)},
+         schema_count_error("OUTPUT_FILE", "FILE_OPTIONS", "0, 1", 2)},
         {"two bitstream references", pfg_with_output("            <bitstream_id>b</bitstream_id>\n"
                                                      "            <bitstream_id>c</bitstream_id>\n"),
-         pfg_count_error("OUTPUT_FILE", "BITSTREAM_ID", "0, 1", 2)},
+         schema_count_error("OUTPUT_FILE", "BITSTREAM_ID", "0, 1", 2)},
         {"output files without output file", pfg_with("    <output_files/>\n"),
-         pfg_count_error("OUTPUT_FILES", "OUTPUT_FILE", "infinity", 0)},
+         schema_count_error("OUTPUT_FILES", "OUTPUT_FILE", "infinity", 0)},
         {"assignment under the root", pfg_with("    <assignment partition_id=\"p\"/>\n"),
          "Parent element \"pfg\" does not support \"assignment\" element"},
         {"bitstream reference under a bitstream", pfg_with(bitstream + "            <bitstream_id>b</bitstream_id>\n"

@@ -43,6 +43,13 @@ protected:
     }
 };
 
+// The text of a failed child-count rule.
+inline std::string schema_count_error(const char* element, const char* child, const char* range, int found)
+{
+    return std::string("Element ") + element + " has invalid " + child + " child count, expected invalid range is \"" +
+           range + "\" but found " + std::to_string(found);
+}
+
 // One broken document and the internal error that refuses it.
 struct SCHEMA_BROKEN_CASE
 {
