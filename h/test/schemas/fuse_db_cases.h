@@ -32,6 +32,8 @@ inline std::vector<SCHEMA_BROKEN_CASE> fuse_db_broken_cases()
          "Parent element \"fuse\" does not support \"fuse\" element"},
         {"tag in another case", fuse_db_with_fuse("<Fuse type=\"HEX\" bit_size=\"1\" internal_name=\"f\" col=\"0\" row=\"0\"/>"),
          "Parent element \"fuses\" does not support \"Fuse\" element"},
+        {"root of another name without banks", "<fuses_db version=\"1\"/>\n",
+         schema_count_error("FUSE_DB", "FUSES", "infinity", 0)},
         {"root of another name with a bank", "<fuses_db version=\"1\">\n    <fuses bank=\"0\"/>\n</fuses_db>\n",
          "Parent element \"fuses_db\" does not support \"fuses\" element"},
         {"version missing", "<fuse_db>\n    <fuses bank=\"0\">\n        " + fuse + "/>\n    </fuses>\n</fuse_db>\n",

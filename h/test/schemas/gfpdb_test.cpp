@@ -86,6 +86,16 @@ TEST_F(Gfpdb, SectionsAndLeavesStandInAnyOrder)
     EXPECT_EQ(root(tree)->user_template[1], root(tree)->childs[3]);
 }
 
+// The root's own tag is not compared; only its children need a "qspi_flash" parent.
+TEST_F(Gfpdb, RootOfAnotherTagWithoutChildrenIsAnEmptyDatabase)
+{
+    SCHEMA_TREE tree = parse(PGM_COMMON_XML_FILE_GFPDB, write("d.xml", "<flash_db version=\"4\"/>\n"));
+    EXPECT_EQ(tree->info.class_type, DWORD(PGM_COMMON_XML_ENUM_QSPI_FLASH));
+    EXPECT_EQ(root(tree)->attribute.version, 4u);
+    EXPECT_EQ(load_error(PGM_COMMON_XML_FILE_GFPDB, "<flash_db version=\"4\"><flash/></flash_db>\n"),
+              "Parent element \"flash_db\" does not support \"flash\" element");
+}
+
 TEST_F(Gfpdb, BrokenDocumentsAreRefusedWithTheirError)
 {
     for (const SCHEMA_BROKEN_CASE& c : gfpdb_broken_cases())
