@@ -15,18 +15,6 @@ const MSG_POST_TYPE PGM_MSG_ID_TYPES[] = {MSG_POST_TYPE_ERROR, MSG_POST_TYPE_WAR
                                           MSG_POST_TYPE_WARNING};
 MSG_ID_REGISTRAR g_id_registrar(PGM_MSG_IDS, PGM_MSG_ID_TYPES, 4);
 
-template <class MESSAGE>
-MESSAGE* make(unsigned int id, const char* literal, ...)
-{
-    MESSAGE* message = new MESSAGE(nullptr);
-    va_list args;
-    va_start(args, literal);
-    message->fill_args(literal, args);
-    va_end(args);
-    message->set_id(id);
-    return message;
-}
-
 // The two memory-content warnings carry the flag 1, set before their id.
 MSG_W* make_warning(unsigned int id, bool flagged, const char* literal, ...)
 {
@@ -43,26 +31,17 @@ MSG_W* make_warning(unsigned int id, bool flagged, const char* literal, ...)
     return message;
 }
 
-void post_debug(MSG_D_LEVEL level, const char* format, va_list args)
-{
-    MSG_D message(nullptr);
-    message.set_module("PGM_COMMON");
-    message.set_level(level);
-    message.fill_args(format, args);
-    message.post();
-}
-
 }  // namespace
 
 MSG_O* MSG_PGM::O::HEX_FILE_CHECKSUM_ERROR(int line)
 {
-    return make<MSG_O>(17920, "Checksum on line %1!d! does not match expected checksum/OPGM_HEX_FILE_CHECKSUM_ERROR",
+    return msg_new<MSG_O>(17920, "Checksum on line %1!d! does not match expected checksum/OPGM_HEX_FILE_CHECKSUM_ERROR",
                        line);
 }
 
 MSG_O* MSG_PGM::O::HEX_FILE_OVERLAP_ERROR(unsigned int address1, unsigned int address2)
 {
-    return make<MSG_O>(17921,
+    return msg_new<MSG_O>(17921,
                        "Data in HEX File overlaps between data blocks at address %1!X! and address "
                        "%2!X!/OPGM_HEX_FILE_OVERLAP_ERROR",
                        address1, address2);
@@ -70,23 +49,23 @@ MSG_O* MSG_PGM::O::HEX_FILE_OVERLAP_ERROR(unsigned int address1, unsigned int ad
 
 MSG_O* MSG_PGM::O::INVALID_HEX_FILE(const std::string& file)
 {
-    return make<MSG_O>(17922, "File %1!s! is not a valid Hexadecimal (Orbisk-Format) File/OPGM_INVALID_HEX_FILE",
+    return msg_new<MSG_O>(17922, "File %1!s! is not a valid Hexadecimal (Orbisk-Format) File/OPGM_INVALID_HEX_FILE",
                        file.c_str());
 }
 
 MSG_E* MSG_PGM::E::FILE_IO_ERROR(const std::string& file)
 {
-    return make<MSG_E>(17923, "Can't save or open file %1!s!/EPGM_FILE_IO_ERROR", file.c_str());
+    return msg_new<MSG_E>(17923, "Can't save or open file %1!s!/EPGM_FILE_IO_ERROR", file.c_str());
 }
 
 MSG_O* MSG_PGM::O::MIF_INVALID_CHAR(const std::string& file)
 {
-    return make<MSG_O>(17924, "Found invalid character in MIF file %1!s!/OPGM_MIF_INVALID_CHAR", file.c_str());
+    return msg_new<MSG_O>(17924, "Found invalid character in MIF file %1!s!/OPGM_MIF_INVALID_CHAR", file.c_str());
 }
 
 MSG_O* MSG_PGM::O::INVALID_MIF_FILE(const std::string& file)
 {
-    return make<MSG_O>(17925, "File %1!s! is not a valid Memory Initialization File/OPGM_INVALID_MIF_FILE",
+    return msg_new<MSG_O>(17925, "File %1!s! is not a valid Memory Initialization File/OPGM_INVALID_MIF_FILE",
                        file.c_str());
 }
 
@@ -119,7 +98,7 @@ void MSG_PGM::DEBUG_MSG(MSG_D_LEVEL level, const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    post_debug(level, format, args);
+    msg_local_vdebug("PGM_COMMON", level, format, args);
     va_end(args);
 }
 
@@ -127,7 +106,7 @@ void MSG_PGM::DEBUG_MSG(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    post_debug(MSG_D_LEVEL_ROUTINE, format, args);
+    msg_local_vdebug("PGM_COMMON", MSG_D_LEVEL_ROUTINE, format, args);
     va_end(args);
 }
 

@@ -14,22 +14,11 @@ const MSG_POST_TYPE zexe_msg_id_types[] = {
 };
 MSG_ID_REGISTRAR zexe_msg_id_registrar(zexe_msg_ids, zexe_msg_id_types, 8);
 
-MSG_E* make_error(unsigned int id, const char* literal, ...)
-{
-    MSG_E* message = new MSG_E(nullptr);
-    va_list args;
-    va_start(args, literal);
-    message->fill_args(literal, args);
-    va_end(args);
-    message->set_id(id);
-    return message;
-}
-
 }  // namespace
 
 MSG_E* MSG_ZEXE::E::UNKNOWN_OPTION(const std::string& option)
 {
-    return make_error(290000,
+    return msg_new<MSG_E>(290000,
                       "Option %1!s! is illegal -- option unknown. Use --help to display the legal "
                       "options./EZEXE_UNKNOWN_OPTION",
                       option.c_str());
@@ -37,36 +26,36 @@ MSG_E* MSG_ZEXE::E::UNKNOWN_OPTION(const std::string& option)
 
 MSG_E* MSG_ZEXE::E::MISSING_VALUE(const std::string& option)
 {
-    return make_error(290001, "Option %1!s! requires a value/EZEXE_MISSING_VALUE", option.c_str());
+    return msg_new<MSG_E>(290001, "Option %1!s! requires a value/EZEXE_MISSING_VALUE", option.c_str());
 }
 
 MSG_E* MSG_ZEXE::E::UNEXPECTED_VALUE(const std::string& option, const std::string& word)
 {
-    return make_error(290002, "Option %1!s! takes no value -- found %2!s!/EZEXE_UNEXPECTED_VALUE",
+    return msg_new<MSG_E>(290002, "Option %1!s! takes no value -- found %2!s!/EZEXE_UNEXPECTED_VALUE",
                       option.c_str(), word.c_str());
 }
 
 MSG_E* MSG_ZEXE::E::OPTION_REFUSED(const std::string& word)
 {
-    return make_error(290003, "Option %1!s! is illegal/EZEXE_OPTION_REFUSED", word.c_str());
+    return msg_new<MSG_E>(290003, "Option %1!s! is illegal/EZEXE_OPTION_REFUSED", word.c_str());
 }
 
 MSG_E* MSG_ZEXE::E::ARGUMENT_REFUSED(const std::string& word)
 {
-    return make_error(290004, "Argument \"%1!s!\" is illegal/EZEXE_ARGUMENT_REFUSED",
+    return msg_new<MSG_E>(290004, "Argument \"%1!s!\" is illegal/EZEXE_ARGUMENT_REFUSED",
                       word.c_str());
 }
 
 MSG_E* MSG_ZEXE::E::ARGUMENTS_REFUSED()
 {
-    return make_error(290005,
+    return msg_new<MSG_E>(290005,
                       "Can't run with these arguments -- use --help to display the legal "
                       "options/EZEXE_ARGUMENTS_REFUSED");
 }
 
 MSG_E* MSG_ZEXE::E::UNKNOWN_HELP_TOPIC(const std::string& topic)
 {
-    return make_error(290006,
+    return msg_new<MSG_E>(290006,
                       "No help exists for %1!s! -- use --help to display the legal "
                       "options/EZEXE_UNKNOWN_HELP_TOPIC",
                       topic.c_str());
@@ -74,7 +63,7 @@ MSG_E* MSG_ZEXE::E::UNKNOWN_HELP_TOPIC(const std::string& topic)
 
 MSG_E* MSG_ZEXE::E::HELP_ONLY_OPTION(const std::string& option, const std::string& topic)
 {
-    return make_error(290007,
+    return msg_new<MSG_E>(290007,
                       "%1!s! is a help topic, not an option -- use --help=%2!s! to display "
                       "it/EZEXE_HELP_ONLY_OPTION",
                       option.c_str(), topic.c_str());

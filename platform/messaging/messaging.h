@@ -290,6 +290,21 @@ private:
 // Runs body; true when it ran to its end, false when an internal error
 // ended it. The top levels other than msg_exe_main (window event handlers,
 // worker threads, tests) run their work through it.
+// Catalog helper: a new message of the given kind for the default report,
+// filled from a stored literal and its arguments, with its numeric id set -
+// what every catalog function of E, O and YN messages does.
+template <class MESSAGE>
+MESSAGE* msg_new(unsigned id, const char* literal, ...)
+{
+    MESSAGE* message = new MESSAGE(nullptr);
+    va_list args;
+    va_start(args, literal);
+    message->fill_args(literal, args);
+    va_end(args);
+    message->set_id(id);
+    return message;
+}
+
 template <class BODY>
 bool msg_run_guarded(BODY&& body);
 
