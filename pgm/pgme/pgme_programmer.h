@@ -105,6 +105,14 @@ public:
     // the mode.
     bool check_chain(PGM_PROGRAMMING_MODE mode, std::vector<PGM_CHAIN_ELEMENT*>* chain);
 
+    // ------------------------------------------------------------ operation pipeline
+    // One programming run of every operation the chain's elements ask for;
+    // true when all of them succeeded. A JTAG or in-socket run hands the
+    // final chain to the programming-done callback. two_pass and done_bits
+    // go to the SRAM configuration family (done_bits may be null).
+    bool engage(PGM_PROGRAMMING_MODE mode, std::vector<PGM_CHAIN_ELEMENT*>* chain, bool two_pass,
+                unsigned* done_bits);
+
     // ------------------------------------------------------------ passive serial
     bool configure_sram(std::vector<PGM_CHAIN_ELEMENT*>* chain);
 
@@ -122,6 +130,8 @@ public:
         const std::vector<PGME_TAP_RECORD>& taps);
 
 private:
+    bool run_mode(PGM_PROGRAMMING_MODE mode, std::vector<PGM_CHAIN_ELEMENT*>* chain, bool two_pass,
+                  unsigned* done_bits);
     bool judge_passive_serial(VJI_ERROR code, unsigned sent, uint64_t total,
                               const std::vector<PGM_CHAIN_ELEMENT*>* chain);
     VJI_ERROR run_passive_serial_download(const PGMIO_BIT_VECTOR* bitstream, unsigned* sent);
