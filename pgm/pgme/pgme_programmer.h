@@ -17,7 +17,9 @@
 // The engine starts no thread; its operations run on the caller's thread.
 #pragma once
 
+#include "filepaths.h"
 #include "jtaglink.h"
+#include "pgmio_cdf.h"
 #include "progdata.h"
 #include "threads.h"
 
@@ -112,6 +114,32 @@ public:
     // go to the SRAM configuration family (done_bits may be null).
     bool engage(PGM_PROGRAMMING_MODE mode, std::vector<PGM_CHAIN_ELEMENT*>* chain, bool two_pass,
                 unsigned* done_bits);
+
+    // ------------------------------------------------------------ device files
+    // The element's device and data from its file (the layer's
+    // create_chain_element with no path and no quiet refusal).
+    static bool lookup_device(PGM_CHAIN_ELEMENT* element, PGMIO_CONFIG_SCHEME scheme, bool check_fit,
+                              bool build_data, bool allow_bitstream);
+    // Reads the element's file with the device-file reader; the element is
+    // unchanged when the file cannot be read.
+    static bool old_lookup_device(PGM_CHAIN_ELEMENT* element);
+    // Chain description files; the new elements of a read are the caller's.
+    static bool read_cdf(const FIO_PATH& path, PGM_PROGRAMMING_MODE& mode, std::vector<PGM_CHAIN_ELEMENT*>& chain,
+                         PGM_UPDATE_DEVICE_CALLBACK callback, bool read_files);
+    // Retired: an internal error.
+    [[noreturn]] static void old_read_cdf(const FIO_PATH& path, PGM_PROGRAMMING_MODE& mode,
+                                          std::vector<PGM_CHAIN_ELEMENT*>& chain);
+    static bool write_cdf(const FIO_PATH& path, PGM_PROGRAMMING_MODE mode,
+                          const std::vector<PGM_CHAIN_ELEMENT*>& chain);
+
+    // ------------------------------------------------------------ flash loaders
+    // The node id of the first flash-loader IP in the debug hub of the
+    // element's device on the named cable: 4 serial, 5 parallel, 11 quad-SPI,
+    // 12 NAND (6 and 7, the older quad-SPI and NAND ids, with the setting
+    // "pgm_enable_old_pfl_node_id"); 0 when there is none. device_count and
+    // device_list cache the hub's device list over the calls for one chain.
+    static unsigned check_for_jic_ip(PGM_CHAIN_ELEMENT* element, const char* hw_name, unsigned* device_count,
+                                     char*** device_list);
 
     // ------------------------------------------------------------ passive serial
     bool configure_sram(std::vector<PGM_CHAIN_ELEMENT*>* chain);
