@@ -140,6 +140,10 @@ public:
     // device_list cache the hub's device list over the calls for one chain.
     static unsigned check_for_jic_ip(PGM_CHAIN_ELEMENT* element, const char* hw_name, unsigned* device_count,
                                      char*** device_list);
+    // "QSPI%dMB" or "QSPI%dGB" (megabits, gigabits) for a quad-SPI flash
+    // name of a known maker prefix, cascaded flashes ("*2") counted; other
+    // names and flashes below 128 Mbit come back unchanged.
+    static std::string get_generic_qspi_name(const std::string& name);
 
     // ------------------------------------------------------------ passive serial
     bool configure_sram(std::vector<PGM_CHAIN_ELEMENT*>* chain);
