@@ -49,6 +49,8 @@ struct PGME_RUN_CONTEXT
     PGME_PROGRAMMER* engine = nullptr;
     PGM_PROGRAMMING_MODE mode = PGM_JTAG;
     PGME_CHAIN* chain = nullptr;
+    // The run's scan object. A step that finds the chain changed deletes
+    // it and stores a new one here; the pipeline deletes the last one.
     PGME_JTAG_CHAIN* jtag_chain = nullptr;
     VJI_CHAIN* vji_chain = nullptr;
     unsigned pid = 0;
