@@ -17,7 +17,9 @@
 // The engine starts no thread; its operations run on the caller's thread.
 #pragma once
 
+#include "filepaths.h"
 #include "jtaglink.h"
+#include "pgmio_cdf.h"
 #include "progdata.h"
 #include "threads.h"
 
@@ -105,6 +107,44 @@ public:
     // the mode.
     bool check_chain(PGM_PROGRAMMING_MODE mode, std::vector<PGM_CHAIN_ELEMENT*>* chain);
 
+    // ------------------------------------------------------------ operation pipeline
+    // One programming run of every operation the chain's elements ask for;
+    // true when all of them succeeded. A JTAG or in-socket run hands the
+    // final chain to the programming-done callback. two_pass and done_bits
+    // go to the SRAM configuration family (done_bits may be null).
+    bool engage(PGM_PROGRAMMING_MODE mode, std::vector<PGM_CHAIN_ELEMENT*>* chain, bool two_pass,
+                unsigned* done_bits);
+
+    // ------------------------------------------------------------ device files
+    // The element's device and data from its file (the layer's
+    // create_chain_element with no path and no quiet refusal).
+    static bool lookup_device(PGM_CHAIN_ELEMENT* element, PGMIO_CONFIG_SCHEME scheme, bool check_fit,
+                              bool build_data, bool allow_bitstream);
+    // Reads the element's file with the device-file reader; the element is
+    // unchanged when the file cannot be read.
+    static bool old_lookup_device(PGM_CHAIN_ELEMENT* element);
+    // Chain description files; the new elements of a read are the caller's.
+    static bool read_cdf(const FIO_PATH& path, PGM_PROGRAMMING_MODE& mode, std::vector<PGM_CHAIN_ELEMENT*>& chain,
+                         PGM_UPDATE_DEVICE_CALLBACK callback, bool read_files);
+    // Retired: an internal error.
+    [[noreturn]] static void old_read_cdf(const FIO_PATH& path, PGM_PROGRAMMING_MODE& mode,
+                                          std::vector<PGM_CHAIN_ELEMENT*>& chain);
+    static bool write_cdf(const FIO_PATH& path, PGM_PROGRAMMING_MODE mode,
+                          const std::vector<PGM_CHAIN_ELEMENT*>& chain);
+
+    // ------------------------------------------------------------ flash loaders
+    // The node id of the first flash-loader IP in the debug hub of the
+    // element's device on the named cable: 4 serial, 5 parallel, 11 quad-SPI,
+    // 12 NAND (6 and 7, the older quad-SPI and NAND ids, with the setting
+    // "pgm_enable_old_pfl_node_id"); 0 when there is none. device_count and
+    // device_list cache the hub's device list over the calls for one chain.
+    static unsigned check_for_jic_ip(PGM_CHAIN_ELEMENT* element, const char* hw_name, unsigned* device_count,
+                                     char*** device_list);
+    // "QSPI%dMB" or "QSPI%dGB" (megabits, gigabits) for a quad-SPI flash
+    // name of a known maker prefix, cascaded flashes ("*2") counted; other
+    // names and flashes below 128 Mbit come back unchanged.
+    static std::string get_generic_qspi_name(const std::string& name);
+
     // ------------------------------------------------------------ passive serial
     bool configure_sram(std::vector<PGM_CHAIN_ELEMENT*>* chain);
 
@@ -122,6 +162,8 @@ public:
         const std::vector<PGME_TAP_RECORD>& taps);
 
 private:
+    bool run_mode(PGM_PROGRAMMING_MODE mode, std::vector<PGM_CHAIN_ELEMENT*>* chain, bool two_pass,
+                  unsigned* done_bits);
     bool judge_passive_serial(VJI_ERROR code, unsigned sent, uint64_t total,
                               const std::vector<PGM_CHAIN_ELEMENT*>* chain);
     VJI_ERROR run_passive_serial_download(const PGMIO_BIT_VECTOR* bitstream, unsigned* sent);

@@ -1,0 +1,46 @@
+// Device lookup and chain description files: thin calls into the
+// programming-data layer, which posts its own messages.
+#include "pgme_msgs.h"
+#include "pgme_programmer.h"
+
+#include "pgmio_cdf.h"
+#include "pgmio_files.h"
+
+bool PGME_PROGRAMMER::lookup_device(PGM_CHAIN_ELEMENT* element, PGMIO_CONFIG_SCHEME scheme, bool check_fit,
+                                    bool build_data, bool allow_bitstream)
+{
+    return PGM_CHAIN_ELEMENT::create_chain_element(element, build_data, nullptr, check_fit, scheme, false,
+                                                   allow_bitstream);
+}
+
+bool PGME_PROGRAMMER::old_lookup_device(PGM_CHAIN_ELEMENT* element)
+{
+    if (element == nullptr)
+        PGME_INTERNAL_ERROR("element != NULL");
+    uint64_t file_info = 0;
+    PGMIO_BITFIELD* bitfield = nullptr;
+    const PGM_DEVICE* device = nullptr;
+    if (!PGMIO_DEVICE_FILE_READER::read_file(element->get_filename(), &file_info, &bitfield, &device, "none"))
+        return false;
+    element->set_bitfield(bitfield);
+    element->set_device(device);
+    return true;
+}
+
+bool PGME_PROGRAMMER::read_cdf(const FIO_PATH& path, PGM_PROGRAMMING_MODE& mode,
+                               std::vector<PGM_CHAIN_ELEMENT*>& chain, PGM_UPDATE_DEVICE_CALLBACK callback,
+                               bool read_files)
+{
+    return PGMIO_CDF::read(path, mode, chain, callback, read_files);
+}
+
+void PGME_PROGRAMMER::old_read_cdf(const FIO_PATH&, PGM_PROGRAMMING_MODE&, std::vector<PGM_CHAIN_ELEMENT*>&)
+{
+    PGME_INTERNAL_ERROR("obsolete function");
+}
+
+bool PGME_PROGRAMMER::write_cdf(const FIO_PATH& path, PGM_PROGRAMMING_MODE mode,
+                                const std::vector<PGM_CHAIN_ELEMENT*>& chain)
+{
+    return PGMIO_CDF::write(path, mode, chain);
+}

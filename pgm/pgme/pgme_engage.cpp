@@ -1,0 +1,179 @@
+// The operation pipeline: one programming run over a chain, from the
+// hardware request to the final message.
+#include "pgme_jtag_chain.h"
+#include "pgme_msgs.h"
+#include "pgme_programmer.h"
+#include "pgme_run_order.h"
+
+#include "filepaths.h"
+#include "genutil.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+// The STAPL actions; a STAPL run performs one of them.
+constexpr unsigned STAPL_ACTIONS = 0x80 | 0x1 | 0x4 | 0x2 | 0x20;
+
+template <class MESSAGE>
+void post(MESSAGE* message)
+{
+    std::unique_ptr<MESSAGE> owned(message);
+    owned->post();
+}
+
+void post_time(MSG_I* (*make)(const std::string&))
+{
+    post(make(gen_get_current_date_and_time()));
+}
+
+bool is_stapl_file(const PGM_CHAIN_ELEMENT* element)
+{
+    std::string extension = std::filesystem::path(element->get_filename()).extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    if (extension.empty())
+        return false;
+    return extension == FIO_EXTENSION_TYPE_INFO::get_extension_string(FIO_EXTENSION_TYPE(86)) ||
+           extension == FIO_EXTENSION_TYPE_INFO::get_extension_string(FIO_EXTENSION_TYPE(87));
+}
+
+// A STAPL file runs one action per run. A request for several would run
+// only the first of them and report success for all, so it is refused.
+// The player itself is not part of this version: a chain of one STAPL file
+// ends with an error naming the file.
+bool run_stapl(const PGM_CHAIN_ELEMENT* element)
+{
+    const unsigned actions = element->get_operation_mask() & STAPL_ACTIONS;
+    if ((actions & (actions - 1)) != 0)
+    {
+        post(MSG_PGME::E::PROCESSING_ERROR("STAPL file " + element->get_filename() +
+                                           " performs one operation per run; request Erase, Program, "
+                                           "Blank-Check, Verify or checksum reading separately"));
+        return false;
+    }
+    post(MSG_PGME::E::PROCESSING_ERROR("STAPL file " + element->get_filename() +
+                                       " can't be played: the STAPL player is not part of this version "
+                                       "of the Programmer"));
+    return false;
+}
+
+void post_outcome(PGME_PROGRAMMER* engine, bool ok)
+{
+    if (ok)
+        post(MSG_PGME::I::OPERATION_SUCCEEDED());
+    else if (engine->get_user_stop())
+        post(MSG_PGME::I::OPERATION_CANCELLED());
+    else
+        post(MSG_PGME::E::OPERATION_FAILED());
+}
+
+bool run_families(PGME_RUN_CONTEXT& run)
+{
+    PGME_RUN_ORDER order(run);
+    const bool ok = order.run();
+    if (!ok)
+        order.unlock_all();
+    post_outcome(run.engine, ok);
+    return ok;
+}
+
+bool run_jtag(PGME_RUN_CONTEXT& run)
+{
+    run.jtag_chain = new PGME_JTAG_CHAIN(*run.chain);
+    const size_t stapl = size_t(std::count_if(run.chain->begin(), run.chain->end(), is_stapl_file));
+    bool ok = false;
+    if (stapl == 0)
+        ok = run_families(run);
+    else if (run.chain->size() == 1)
+        ok = run_stapl(run.chain->front());
+    else
+        post(MSG_PGME::E::MULTIPLE_CHAINS());
+    if (PGME_PROGRAMMER::PROGRAMMING_DONE_CALLBACK done = run.engine->get_programming_done_device_chain_callback())
+        done(*run.chain);
+    // The current chain object: a family step may have replaced it.
+    delete run.jtag_chain;
+    run.jtag_chain = nullptr;
+    return ok;
+}
+
+bool serves_any(const PGME_RUN_CONTEXT& run)
+{
+    for (const PGM_CHAIN_ELEMENT* element : *run.chain)
+        if (PGME_FAMILY_REGISTRY::needs(PGME_STEP_ACTIVE_SERIAL, run.mode, element))
+            return true;
+    return false;
+}
+
+bool run_active_serial(PGME_RUN_CONTEXT& run)
+{
+    if (!serves_any(run))
+    {
+        post(MSG_PGME::I::OPERATION_SUCCEEDED());
+        return true;
+    }
+    PGME_RUN_ORDER order(run);
+    if (PGME_FAMILY_STEP* family = order.make_step(PGME_STEP_ACTIVE_SERIAL))
+    {
+        family->run(run);
+        if (!run.result)
+            family->unlock();
+    }
+    post_outcome(run.engine, run.result);
+    return run.result;
+}
+
+}  // namespace
+
+bool PGME_PROGRAMMER::engage(PGM_PROGRAMMING_MODE mode, std::vector<PGM_CHAIN_ELEMENT*>* chain, bool two_pass,
+                             unsigned* done_bits)
+{
+    pgme_msg_debug("Engage");
+    post_time(MSG_PGME::I::PROG_START_TIME);
+    set_user_stop(false);
+    set_percent_complete(0);
+    bool ok = request_hardware();
+    if (!ok)
+        post(MSG_PGME::E::HARDWARE_UNAVAILABLE("Unknown"));
+    else
+    {
+        ok = run_mode(mode, chain, two_pass, done_bits);
+        if (ok)
+            set_percent_complete(100);
+        release_hardware();
+    }
+    post_time(MSG_PGME::I::PROG_END_TIME);
+    return ok;
+}
+
+bool PGME_PROGRAMMER::run_mode(PGM_PROGRAMMING_MODE mode, std::vector<PGM_CHAIN_ELEMENT*>* chain, bool two_pass,
+                               unsigned* done_bits)
+{
+    PGME_RUN_CONTEXT run;
+    run.engine = this;
+    run.mode = mode;
+    run.chain = chain;
+    run.vji_chain = get_chain_id();
+    run.pid = get_vji_pid();
+    run.two_pass = two_pass;
+    run.done_bits = done_bits;
+    pgme_msg_debug("Using VJI Programmer support");
+    // A chain that does not fit the mode is a failed run, not a successful
+    // one that did nothing.
+    if (!check_chain(mode, chain))
+        return false;
+    PGME_CHAIN empty;
+    if (run.chain == nullptr)
+        run.chain = &empty;
+    switch (mode)
+    {
+    case PGM_PASSIVE_SERIAL: return configure_sram(run.chain);
+    case PGM_IN_SOCKET:
+    case PGM_JTAG: return run_jtag(run);
+    case PGM_ACTIVE_SERIAL: return run_active_serial(run);
+    default: PGME_INTERNAL_ERROR("Unknown programming mode");
+    }
+}

@@ -1,0 +1,88 @@
+// One family step of a JTAG or in-socket run, the state the steps share,
+// and the registry through which the family algorithms join the run.
+//
+// The run order (PGME_RUN_ORDER) takes the steps in one fixed sequence.
+// A step object is made by the factory registered for its step id; it runs
+// its family's operations in the family's own order and only ever turns
+// the run's result from true to false. A family whose algorithm is not
+// registered cannot take part: when the chain holds a device of that
+// family with operations, the run fails with a message naming the family.
+#pragma once
+
+#include "pgme_programmer.h"
+
+class PGME_JTAG_CHAIN;
+
+enum PGME_RUN_STEP : unsigned
+{
+    PGME_STEP_BRIDGE_INIT = 1,
+    PGME_STEP_SORVIK,
+    PGME_STEP_BRIDGE_FIRST_PASS,
+    PGME_STEP_SRAM,
+    PGME_STEP_RENDAL,
+    PGME_STEP_BRELKII,
+    PGME_STEP_CPLD,
+    PGME_STEP_MARREL1,
+    PGME_STEP_TALLOW,
+    PGME_STEP_ASC_SOCKET,
+    PGME_STEP_ENDS,
+    PGME_STEP_QUENBY_KEY,
+    PGME_STEP_QUENBY_MAIN,
+    PGME_STEP_SOLN_TALLOW,
+    PGME_STEP_SOCKET_SKIP,
+    PGME_STEP_BRIDGE_UFP,
+    PGME_STEP_SFL,
+    PGME_STEP_QPFL,
+    PGME_STEP_NPFL,
+    PGME_STEP_PFL,
+    PGME_STEP_PR,
+    PGME_STEP_EKP,
+    PGME_STEP_FINAL_BRIDGE,
+    // The whole run of active-serial mode, outside the JTAG sequence.
+    PGME_STEP_ACTIVE_SERIAL,
+    PGME_STEP_COUNT
+};
+
+// What every step of one run reads and the run's single result.
+struct PGME_RUN_CONTEXT
+{
+    PGME_PROGRAMMER* engine = nullptr;
+    PGM_PROGRAMMING_MODE mode = PGM_JTAG;
+    PGME_CHAIN* chain = nullptr;
+    // The run's scan object. A step that finds the chain changed deletes
+    // it and stores a new one here; the pipeline deletes the last one.
+    PGME_JTAG_CHAIN* jtag_chain = nullptr;
+    VJI_CHAIN* vji_chain = nullptr;
+    unsigned pid = 0;
+    bool two_pass = false;
+    unsigned* done_bits = nullptr;
+    bool result = true;
+};
+
+class PGME_FAMILY_STEP
+{
+public:
+    virtual ~PGME_FAMILY_STEP() = default;
+    // The family's operations in its own order.
+    virtual void run(PGME_RUN_CONTEXT& run) = 0;
+    // The family's part of the ends step; called only while the result is
+    // true.
+    virtual void finish(PGME_RUN_CONTEXT& run) { (void)run; }
+    // Closes what the family opened when the run failed.
+    virtual void unlock() {}
+};
+
+using PGME_FAMILY_FACTORY = PGME_FAMILY_STEP* (*)(PGME_RUN_CONTEXT& run);
+
+class PGME_FAMILY_REGISTRY
+{
+public:
+    // A null factory takes the step's algorithm out again.
+    static void set(PGME_RUN_STEP step, PGME_FAMILY_FACTORY factory);
+    static PGME_FAMILY_FACTORY get(PGME_RUN_STEP step);
+    // The algorithm class name of a step ("PGME_CPLD_ALGORITHM").
+    static const char* algorithm_name(PGME_RUN_STEP step);
+    // Whether an element with operations in a run of this mode needs this
+    // step's algorithm.
+    static bool needs(PGME_RUN_STEP step, PGM_PROGRAMMING_MODE mode, const PGM_CHAIN_ELEMENT* element);
+};

@@ -1,0 +1,298 @@
+// The operation pipeline on the simulated passive-serial board: its frame
+// (times, stop flag, hardware, chain check, mode dispatch, final message,
+// done callback), the fixed family order over recording family steps, a
+// family whose algorithm is missing, a stop from another thread, and STAPL
+// chains.
+#include "pgme_family_step.h"
+#include "pgme_msgs.h"
+#include "pgme_sim_fixture.h"
+
+#include "messaging.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> g_trace;
+PGME_RUN_STEP g_failing_step = PGME_STEP_COUNT;
+bool g_stop_before_failing = false;
+std::vector<PGM_CHAIN_ELEMENT*> g_done_chain;
+int g_done_calls = 0;
+
+const char* const g_step_names[PGME_STEP_COUNT] = {
+    "",    "BRIDGE_INIT", "SORVIK", "BRIDGE_0", "SRAM",   "RENDAL", "BRELKII", "CPLD", "MARREL1",
+    "TALLOW", "ASC_SOCKET", "ENDS", "QUENBY_KEY", "QUENBY_MAIN", "SOLN_TALLOW", "SKIP", "BRIDGE_UFP",
+    "SFL", "QPFL", "NPFL", "PFL", "PR", "EKP", "FINAL_BRIDGE", "ACTIVE_SERIAL",
+};
+
+// Records its calls; the step named by g_failing_step fails (after a stop
+// requested from another thread when g_stop_before_failing is set).
+class RECORDING_STEP : public PGME_FAMILY_STEP
+{
+public:
+    explicit RECORDING_STEP(PGME_RUN_STEP step) : m_step(step) {}
+    void run(PGME_RUN_CONTEXT& run) override
+    {
+        if (!run.result)
+            return;
+        record("run");
+        if (m_step != g_failing_step)
+            return;
+        if (g_stop_before_failing)
+            std::thread([&run] { run.engine->set_user_stop(true); }).join();
+        run.result = false;
+    }
+    void finish(PGME_RUN_CONTEXT&) override { record("end"); }
+    void unlock() override { record("unlock"); }
+
+private:
+    void record(const char* call) { g_trace.push_back(std::string(g_step_names[m_step]) + "." + call); }
+    PGME_RUN_STEP m_step;
+};
+
+template <PGME_RUN_STEP STEP>
+PGME_FAMILY_STEP* make_recording(PGME_RUN_CONTEXT&)
+{
+    return new RECORDING_STEP(STEP);
+}
+
+template <unsigned... STEPS>
+void register_all(std::integer_sequence<unsigned, STEPS...>)
+{
+    (PGME_FAMILY_REGISTRY::set(PGME_RUN_STEP(STEPS), &make_recording<PGME_RUN_STEP(STEPS)>), ...);
+}
+
+void on_done(std::vector<PGM_CHAIN_ELEMENT*> chain)
+{
+    g_done_chain = chain;
+    ++g_done_calls;
+}
+
+unsigned g_last_percent = 0;
+void on_progress(unsigned percent)
+{
+    g_last_percent = percent;
+}
+
+class PgmeEngage : public PGME_SIM_FIXTURE
+{
+protected:
+    void SetUp() override
+    {
+        PGME_SIM_FIXTURE::SetUp();
+        g_trace.clear();
+        g_failing_step = PGME_STEP_COUNT;
+        g_stop_before_failing = false;
+        g_done_chain.clear();
+        g_done_calls = 0;
+        m_engine.set_programming_done_device_chain_callback(on_done);
+        m_engine.set_progress_func(on_progress);
+    }
+    void TearDown() override
+    {
+        for (unsigned step = 0; step < PGME_STEP_COUNT; ++step)
+            PGME_FAMILY_REGISTRY::set(PGME_RUN_STEP(step), nullptr);
+        PGME_SIM_FIXTURE::TearDown();
+    }
+    static void use_recording_families()
+    {
+        register_all(std::make_integer_sequence<unsigned, PGME_STEP_COUNT>{});
+    }
+    // The posted texts without the start and end times, which are checked
+    // apart.
+    static std::vector<std::string> outcome(const MSG_CAPTURE& capture)
+    {
+        std::vector<std::string> texts;
+        const auto messages = capture.messages();
+        EXPECT_GE(messages.size(), 2u);
+        if (messages.size() < 2)
+            return texts;
+        EXPECT_EQ(messages.front().text.rfind("Started Programmer operation at ", 0), 0u);
+        EXPECT_EQ(messages.back().text.rfind("Ended Programmer operation at ", 0), 0u);
+        for (size_t i = 1; i + 1 < messages.size(); ++i)
+            texts.push_back(messages[i].text);
+        return texts;
+    }
+};
+
+const std::vector<std::string> first_steps = {
+    "BRIDGE_INIT.run", "SORVIK.run",  "BRIDGE_0.run",   "SRAM.run",       "RENDAL.run",
+    "BRELKII.run",     "CPLD.run",    "MARREL1.run",    "TALLOW.run",     "ASC_SOCKET.run",
+    "SRAM.end",        "RENDAL.end",  "BRELKII.end",    "CPLD.end",       "TALLOW.end",
+    "ASC_SOCKET.end",  "MARREL1.end", "QUENBY_KEY.run", "QUENBY_MAIN.run", "SOLN_TALLOW.run",
+};
+
+std::vector<std::string> joined(std::vector<std::string> a, const std::vector<std::string>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+}  // namespace
+
+TEST_F(PgmeEngage, JtagAndInSocketRunsTakeTheFamiliesInTheFixedOrder)
+{
+    use_recording_families();
+    struct CASE
+    {
+        PGM_PROGRAMMING_MODE mode;
+        std::vector<std::string> devices;
+        std::vector<std::string> trace;
+    };
+    const CASE cases[] = {
+        {PGM_JTAG, ps_board_devices,
+         joined(first_steps, {"BRIDGE_UFP.run", "SFL.run", "QPFL.run", "NPFL.run", "PFL.run", "PR.run", "EKP.run",
+                              "FINAL_BRIDGE.run"})},
+        {PGM_IN_SOCKET, {}, joined(first_steps, {"EKP.run", "FINAL_BRIDGE.run"})},
+    };
+    for (const CASE& c : cases)
+    {
+        make_chain(c.devices);
+        g_trace.clear();
+        g_done_calls = 0;
+        MSG_CAPTURE capture;
+        EXPECT_TRUE(m_engine.engage(c.mode, &m_chain, false, nullptr));
+        EXPECT_EQ(g_trace, c.trace);
+        EXPECT_EQ(outcome(capture), std::vector<std::string>{"Successfully performed operation(s)"});
+        EXPECT_EQ(g_done_calls, 1);
+        EXPECT_EQ(g_done_chain, m_chain);
+        EXPECT_EQ(g_last_percent, 100u);
+    }
+    for (unsigned i = 0; i < m_chain.size(); ++i)
+        EXPECT_EQ(m_chain[i]->get_position(), i);
+}
+
+TEST_F(PgmeEngage, AFailedFamilyStopsTheSequenceAndUnlocksInTheEndingOrder)
+{
+    use_recording_families();
+    make_chain(ps_board_devices);
+    struct CASE
+    {
+        bool stop;
+        const char* outcome;
+    };
+    for (const CASE& c : {CASE{false, "Operation failed"}, CASE{true, "Operation canceled"}})
+    {
+        g_trace.clear();
+        g_failing_step = PGME_STEP_CPLD;
+        g_stop_before_failing = c.stop;
+        g_last_percent = 0;
+        m_engine.set_percent_complete(50);
+        MSG_CAPTURE capture;
+        EXPECT_FALSE(m_engine.engage(PGM_JTAG, &m_chain, false, nullptr));
+        const std::vector<std::string> trace = {
+            "BRIDGE_INIT.run", "SORVIK.run",  "BRIDGE_0.run",   "SRAM.run",       "RENDAL.run",
+            "BRELKII.run",     "CPLD.run",    "SRAM.unlock",    "RENDAL.unlock",  "CPLD.unlock",
+            "BRELKII.unlock",  "TALLOW.unlock", "ASC_SOCKET.unlock", "MARREL1.unlock", "EKP.unlock",
+        };
+        EXPECT_EQ(g_trace, trace);
+        EXPECT_EQ(outcome(capture), std::vector<std::string>{c.outcome});
+        EXPECT_EQ(g_done_calls > 0, true);
+        // A failed run leaves the last percentage (0 from its start).
+        EXPECT_EQ(g_last_percent, 0u);
+    }
+}
+
+TEST_F(PgmeEngage, AFamilyWithoutItsAlgorithmFailsTheRunByName)
+{
+    make_chain(ps_board_devices);
+    MSG_CAPTURE capture;
+    EXPECT_FALSE(m_engine.engage(PGM_JTAG, &m_chain, false, nullptr));
+    EXPECT_EQ(outcome(capture),
+              (std::vector<std::string>{"Programming error: the device family of algorithm PGME_JTAG_SRAM_ALGORITHM "
+                                        "can't be programmed by this version of the Programmer",
+                                        "Operation failed"}));
+    // A chain without operations needs no family.
+    make_chain(ps_board_devices, 0);
+    MSG_CAPTURE quiet;
+    EXPECT_TRUE(m_engine.engage(PGM_JTAG, &m_chain, false, nullptr));
+    EXPECT_EQ(outcome(quiet), std::vector<std::string>{"Successfully performed operation(s)"});
+}
+
+TEST_F(PgmeEngage, RunFrameAndModeDispatch)
+{
+    // No hardware: start, the unavailable hardware, end; the stop flag is
+    // cleared all the same.
+    {
+        PGME_PROGRAMMER idle;
+        idle.set_user_stop(true);
+        MSG_CAPTURE capture;
+        EXPECT_FALSE(idle.engage(PGM_JTAG, &m_chain, false, nullptr));
+        EXPECT_EQ(outcome(capture), std::vector<std::string>{"Can't access programming hardware Unknown"});
+        EXPECT_FALSE(idle.get_user_stop());
+    }
+    // A chain that does not fit the mode fails the run and runs nothing.
+    use_recording_families();
+    make_chain(ps_board_devices, 0x2);
+    {
+        MSG_CAPTURE capture;
+        EXPECT_FALSE(m_engine.engage(PGM_JTAG, &m_chain, false, nullptr));
+        EXPECT_TRUE(outcome(capture).empty());
+        EXPECT_TRUE(g_trace.empty());
+        EXPECT_EQ(g_done_calls, 0);
+    }
+    // Passive serial posts its own messages, never the final success.
+    make_chain(ps_board_devices);
+    {
+        MSG_CAPTURE capture;
+        EXPECT_FALSE(m_engine.engage(PGM_PASSIVE_SERIAL, &m_chain, false, nullptr));
+        for (const std::string& text : outcome(capture))
+            EXPECT_NE(text, "Successfully performed operation(s)");
+        EXPECT_TRUE(g_trace.empty());
+    }
+    // Active serial with no device of its family succeeds at once.
+    m_chain.clear();
+    {
+        MSG_CAPTURE capture;
+        EXPECT_TRUE(m_engine.engage(PGM_ACTIVE_SERIAL, &m_chain, false, nullptr));
+        EXPECT_EQ(outcome(capture), std::vector<std::string>{"Successfully performed operation(s)"});
+    }
+    // Any other mode is an internal error.
+    {
+        MSG_CAPTURE capture;
+        EXPECT_FALSE(msg_run_guarded([&] { m_engine.engage(PGM_PROGRAMMING_MODE(7), &m_chain, false, nullptr); }));
+        EXPECT_EQ(capture.texts(MSG_KIND_INTERNAL_ERROR), std::vector<std::string>{"Unknown programming mode"});
+    }
+}
+
+TEST_F(PgmeEngage, StaplFilesRunAloneAndNeverSkipARequestedAction)
+{
+    use_recording_families();
+    struct CASE
+    {
+        size_t elements;
+        unsigned mask;
+        const char* file;
+        const char* message;
+    };
+    const CASE cases[] = {
+        {2, 0x1, "design.jam", "Multiple files specified in Programmer"},
+        {1, 0x3, "design.JBC",
+         "Programming error: STAPL file design.JBC performs one operation per run; request Erase, Program, "
+         "Blank-Check, Verify or checksum reading separately"},
+        {1, 0x81, "design.jam",
+         "Programming error: STAPL file design.jam performs one operation per run; request Erase, Program, "
+         "Blank-Check, Verify or checksum reading separately"},
+        {1, 0x1, "design.jam",
+         "Programming error: STAPL file design.jam can't be played: the STAPL player is not part of this "
+         "version of the Programmer"},
+    };
+    for (const CASE& c : cases)
+    {
+        // CPLDs take Program with Verify or Erase in one JTAG run.
+        make_chain(std::vector<std::string>(c.elements, "ZM2P32"));
+        m_chain.back()->set_filename(c.file);
+        m_chain.back()->set_operation_mask(c.mask);
+        g_trace.clear();
+        g_done_calls = 0;
+        MSG_CAPTURE capture;
+        EXPECT_FALSE(m_engine.engage(PGM_JTAG, &m_chain, false, nullptr)) << c.file;
+        EXPECT_EQ(outcome(capture), std::vector<std::string>{c.message});
+        EXPECT_TRUE(g_trace.empty());
+        EXPECT_EQ(g_done_calls, 1);
+    }
+}
