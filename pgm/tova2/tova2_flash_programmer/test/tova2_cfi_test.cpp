@@ -187,3 +187,26 @@ TEST_F(CfiKind, WidthGivenByTheUserThatTheTableRefusesIsReported)
                            "16\"\n"),
               std::string::npos);
 }
+
+TEST_F(CfiKind, PairedChipsFailWhenEitherChipReportsAnError)
+{
+    CFI_FLASH_CONFIG config = layout(2, 1, 1);
+    config.chips = 2;
+    config.block_size = 0x4000;
+    const std::shared_ptr<CFI_FLASH> flash = attach(config);
+    TOVA2FLASH* host = nullptr;
+    int jtag_error = 0;
+    ASSERT_EQ(TOVA2FLASH::open(nullptr, -1, -1, &host, &jtag_error), 0);
+    TOVA2FLASH::bMode_1616 = true;
+    ASSERT_TRUE(host->select_cfi_flash(CFI_BASE, 1, 5, 0, flash->size(), 100, 0));
+    host->set_host_mode(true);
+    const unsigned char word[4] = {0x12, 0x34, 0x56, 0x78};
+    MSG_CAPTURE capture;
+    EXPECT_EQ(host->program(CFI_BASE, 0, 0, word, 4), 4);
+    // Only the second chip holds zeros where ones are wanted: its program
+    // error alone fails the word.
+    flash->contents()[0x12] = 0x00;
+    EXPECT_EQ(host->program(CFI_BASE, 0, 0x10, word, 4), 0);
+    TOVA2FLASH::bMode_1616 = false;
+    delete host;
+}
