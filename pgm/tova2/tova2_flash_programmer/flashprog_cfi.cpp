@@ -355,6 +355,10 @@ bool FLASHPROG_CFI::read_autoselect(const unsigned char* contents, uint32_t leng
         return true;
     }
     ENGINE::print_debug_msg("Processing CFI override data from [%s]", name.c_str());
+    if (override_data.section_file_name() != nullptr)
+        ENGINE::print_debug_msg("Override data came from %s", override_data.section_file_name());
+    else
+        ENGINE::print_debug_msg("Override data for this device is built in");
     for (const char* key = override_data.next_key(true); key != nullptr; key = override_data.next_key(false))
     {
         const char* value = override_data.get_value(key);
