@@ -107,6 +107,15 @@ bool CFI_FLASH::write(uint32_t offset, const unsigned char* bytes, uint32_t leng
     if (uint64_t(offset) + length > size())
         return false;
     const uint32_t cb = m_config.chip_bytes;
+    // The chips have no byte enables: a store narrower than the bus word
+    // drives its bytes on every lane, so every chip sees it.
+    if (length < m_bus && m_bus % length == 0 && offset % length == 0)
+    {
+        unsigned char lanes[4];
+        for (uint32_t i = 0; i < m_bus; ++i)
+            lanes[i] = bytes[i % length];
+        return write(offset - offset % m_bus, lanes, m_bus);
+    }
     // Each chip whose lane a bus word touches sees one write cycle; bytes
     // the host did not drive read as zero.
     for (uint32_t word = offset / m_bus; word * m_bus < offset + length; ++word)

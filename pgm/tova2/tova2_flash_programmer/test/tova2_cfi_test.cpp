@@ -59,7 +59,11 @@ protected:
         return engine.execute();
     }
 
-    void TearDown() override { sim.reset(); }
+    void TearDown() override
+    {
+        sim.reset();
+        TOVA2FLASH::bMode_1616 = false;
+    }
 
     std::unique_ptr<TEST_SYSTEM> sim;
 };
@@ -72,6 +76,14 @@ CFI_FLASH_CONFIG layout(uint32_t chip_bytes, uint32_t command_set, uint16_t inte
     c.interface_code = interface_code;
     c.block_size = 0x2000 * chip_bytes;
     c.block_count = 8;
+    return c;
+}
+
+CFI_FLASH_CONFIG paired(uint32_t command_set)
+{
+    CFI_FLASH_CONFIG c = layout(2, command_set, 2);
+    c.chips = 2;
+    c.block_size = 0x4000;
     return c;
 }
 
@@ -89,6 +101,8 @@ TEST_F(CfiKind, FindsProgramsVerifiesAndReadsBackEachBusLayout)
         {"x16 command set 2", layout(2, 2, 2), 4},
         {"x32 command set 2", layout(4, 2, 3), 5},
         {"x16 command set 1", layout(2, 1, 1), 4},
+        {"two x16 chips, command set 2", paired(2), 5},
+        {"two x16 chips, command set 1", paired(1), 5},
     };
     for (const CASE& c : cases)
     {
@@ -131,7 +145,7 @@ TEST_F(CfiKind, ProbeFindsTheWidthOfEachLayout)
     {
         CFI_FLASH_CONFIG config;
         uint32_t log2_width;
-    } cases[] = {{layout(1, 2, 0), 3}, {layout(2, 2, 2), 4}, {layout(4, 2, 3), 5}, {layout(2, 3, 1), 4}};
+    } cases[] = {{layout(1, 2, 0), 3}, {layout(2, 2, 2), 4}, {layout(4, 2, 3), 5}, {layout(2, 3, 1), 4}, {paired(2), 5}};
     for (const CASE& c : cases)
     {
         const std::shared_ptr<CFI_FLASH> flash = attach(c.config);
@@ -142,6 +156,7 @@ TEST_F(CfiKind, ProbeFindsTheWidthOfEachLayout)
         MSG_CAPTURE capture;
         EXPECT_EQ(kind.prepare(), 0);
         EXPECT_EQ(kind.log2_width, c.log2_width);
+        EXPECT_EQ(TOVA2FLASH::bMode_1616, c.config.chips == 2);
         EXPECT_EQ(kind.device_size, flash->size());
         EXPECT_EQ(kind.command_set, c.config.command_set);
         ASSERT_EQ(kind.regions.size(), 1u);
