@@ -149,8 +149,8 @@ uint32_t CFI_FLASH::array_word(uint32_t c, uint32_t address) const
 uint32_t CFI_FLASH::chip_read(uint32_t c, uint32_t address) const
 {
     const CHIP& chip = m_chips[c];
-    // An 8-bit chip numbers bytes; its query and id words sit at even bytes
-    // in byte mode of a dual-width chip, at every byte of a pure 8-bit one.
+    // An 8-bit chip numbers bytes: its query table sits at every byte, its
+    // id words at even bytes.
     const uint32_t index = address;
     switch (chip.mode)
     {
