@@ -11,10 +11,18 @@
 #include <fstream>
 #include <string>
 
+#include <unistd.h>
+
 namespace {
 
 constexpr uint32_t NONE = 0xFFFFFFFF;
 constexpr uint32_t CFI_BASE = 0x200000;
+
+// Names of this process alone, so that runs side by side keep apart.
+std::string temp_path(const std::string& name)
+{
+    return std::string(::testing::TempDir()) + std::to_string(getpid()) + "_" + name;
+}
 
 std::vector<unsigned char> pattern(size_t size, unsigned seed)
 {
@@ -42,7 +50,7 @@ protected:
     {
         MEMAREA area;
         area.insert_data(0, data.data(), static_cast<uint32_t>(data.size()));
-        const std::string path = std::string(::testing::TempDir()) + name;
+        const std::string path = temp_path(name);
         area.write_file(path.c_str());
         return path;
     }
@@ -122,7 +130,7 @@ TEST_F(CfiKind, FindsProgramsVerifiesAndReadsBackEachBusLayout)
         for (uint32_t block = 0; block < c.config.block_count; ++block)
             EXPECT_EQ(flash->erase_count(block) + flash->program_count(block), 0u) << block;
 
-        const std::string out = std::string(::testing::TempDir()) + "cfi_back.srec";
+        const std::string out = temp_path("cfi_back.srec");
         ASSERT_EQ(run(nullptr, out.c_str()), 0u);
         MEMAREA back;
         ASSERT_EQ(back.read_file(out.c_str()), MEMAREA_OK);
@@ -172,7 +180,7 @@ TEST_F(CfiKind, OverrideSuppliesTheTableOfAFlashWithoutQuery)
     config.manufacturer = 0x00BF;
     config.device = 0x2789;
     const std::shared_ptr<CFI_FLASH> flash = attach(config);
-    const std::string overrides = std::string(::testing::TempDir()) + "cfi_override";
+    const std::string overrides = temp_path("cfi_override");
     std::ofstream(overrides) << "[FLASH-00BF-2789]\nCFI[0x13] = 2\nCFI[0x14] = 0\nCFI[0x27] = 17\n"
                                 "CFI[0x28] = 1\nCFI[0x29] = 0\nCFI[0x2A] = 0\nCFI[0x2C] = 1\nCFI[0x2D] = 7\n"
                                 "CFI[0x2E] = 0\nCFI[0x2F] = 64\nCFI[0x30] = 0\n";
