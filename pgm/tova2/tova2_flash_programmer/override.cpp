@@ -254,3 +254,8 @@ const char* OVERRIDE::get_value(const char* key)
             return pair->value;
     return nullptr;
 }
+
+const char* OVERRIDE::section_file_name() const
+{
+    return m_section != nullptr ? m_section->file_name : nullptr;
+}

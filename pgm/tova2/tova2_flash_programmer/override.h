@@ -31,6 +31,8 @@ public:
     bool select_section(const SECTION* table, const char* name);
     const char* next_key(bool first);
     const char* get_value(const char* key);
+    // The file the selected section came from; null when built in or none.
+    const char* section_file_name() const;
 
     static char* alloc_and_copy(const char* text);
 

@@ -1,6 +1,7 @@
 // Settings, checks and the run of TOVA2_PROGRAMMER_ENGINE.
 #include "tova2_flash_programmer_engine.h"
 
+#include "flashprog_cfi.h"
 #include "override.h"
 #include "tova2_flash_programmer_msgs.h"
 
@@ -32,11 +33,13 @@ void sigint_handler(int)
     std::signal(SIGINT, SIG_IGN);
 }
 
-// The kinds of later releases plug in here; until then a run that asks for
-// one is refused.
-FLASHPROG* builtin_flash_kind(const TOVA2_PROGRAMMER_ENGINE&, TOVA2FLASH*)
+// CFI parallel flash unless another kind is asked for; kinds not yet
+// available are refused.
+FLASHPROG* builtin_flash_kind(const TOVA2_PROGRAMMER_ENGINE& engine, TOVA2FLASH* flash)
 {
-    return nullptr;
+    if (engine.get_kelso() || engine.get_onchip() || engine.get_kelsq() || engine.get_kelsq2())
+        return nullptr;
+    return new FLASHPROG_CFI(flash, engine.get_base(), static_cast<uint32_t>(engine.get_width()), &engine);
 }
 
 std::string local_time_text(uint32_t seconds)

@@ -168,7 +168,9 @@ bool TOVA2FLASH::host_program_orbisk_wait(uint32_t address)
     const unsigned long begin = gen_get_tick_count();
     unsigned char status[4] = {};
     const uint32_t n = bMode_1616 ? 4 : 1;
+    // Two chips side by side: ready when both are, failed when either is.
     auto ready_byte = [&]() { return bMode_1616 ? static_cast<unsigned char>(status[0] & status[2]) : status[0]; };
+    auto error_byte = [&]() { return bMode_1616 ? static_cast<unsigned char>(status[0] | status[2]) : status[0]; };
     bool ready = false;
     for (;;)
     {
@@ -178,7 +180,7 @@ bool TOVA2FLASH::host_program_orbisk_wait(uint32_t address)
             break;
     }
     debug_read(address, status, n);
-    bool ok = ready && (ready_byte() & 0x3A) == 0;
+    bool ok = ready && (error_byte() & 0x3A) == 0;
     if (ready && !ok)
         write_command_bytes(address, 0x50, n);
     write_command_bytes(address, 0xFF, n);
@@ -196,7 +198,8 @@ bool TOVA2FLASH::host_program_orbisk_clearlock(uint32_t address, uint32_t bytes_
     }
     unsigned char status[4] = {};
     debug_read(address + 4, status, bytes_per_write);
-    const unsigned char locked = bMode_1616 ? status[0] & status[2] : status[0];
+    // A lock in either chip of a pair must be cleared.
+    const unsigned char locked = bMode_1616 ? status[0] | status[2] : status[0];
     if ((locked & 1) == 0)
         return true;
     const uint32_t width = bMode_1616 ? 4 : 1;

@@ -1,0 +1,347 @@
+// The CFI parallel NOR model: bus splitting, the two command sets and the
+// query table.
+#include "cfi_flash.h"
+
+#include <algorithm>
+
+namespace {
+
+uint32_t log2_of(uint32_t value)
+{
+    uint32_t n = 0;
+    while ((1u << (n + 1)) <= value)
+        ++n;
+    return n;
+}
+
+}  // namespace
+
+CFI_FLASH::CFI_FLASH(const CFI_FLASH_CONFIG& config)
+    : SOFTCPU_FLASH(config.block_size, config.block_count), m_config(config),
+      m_bus(config.chip_bytes * config.chips), m_chips(config.chips), m_query(256, 0xFF)
+{
+    for (CHIP& chip : m_chips)
+        chip.locked.assign(config.block_count, false);
+    build_query();
+}
+
+void CFI_FLASH::build_query()
+{
+    // One chip's view: its share of the device size and of each block.
+    const uint32_t chip_size = size() / m_config.chips;
+    const uint32_t chip_block = m_config.block_size / m_config.chips;
+    auto put16 = [&](uint32_t at, uint32_t value) {
+        m_query[at] = static_cast<unsigned char>(value);
+        m_query[at + 1] = static_cast<unsigned char>(value >> 8);
+    };
+    m_query[0x10] = 'Q';
+    m_query[0x11] = 'R';
+    m_query[0x12] = 'Y';
+    put16(0x13, m_config.command_set);
+    put16(0x15, 0x40);
+    put16(0x17, 0);
+    put16(0x19, 0);
+    for (uint32_t at = 0x1B; at <= 0x1E; ++at)
+        m_query[at] = 0;
+    m_query[0x1F] = 4;   // 16 us word program
+    m_query[0x20] = m_config.log2_buffer ? 7 : 0;
+    m_query[0x21] = 9;   // 512 ms block erase
+    m_query[0x22] = 0;
+    m_query[0x23] = 2;
+    m_query[0x24] = m_config.log2_buffer ? 2 : 0;
+    m_query[0x25] = 2;
+    m_query[0x26] = 0;
+    m_query[0x27] = static_cast<unsigned char>(log2_of(chip_size));
+    put16(0x28, m_config.interface_code);
+    put16(0x2A, m_config.log2_buffer);
+    m_query[0x2C] = 1;
+    put16(0x2D, m_config.block_count - 1);
+    put16(0x2F, chip_block / 256);
+    m_query[0x40] = 'P';
+    m_query[0x41] = 'R';
+    m_query[0x42] = 'I';
+    m_query[0x43] = '1';
+    m_query[0x44] = '3';
+    for (uint32_t at = 0x45; at < 0x4F; ++at)
+        m_query[at] = 0;
+    m_query[0x4F] = m_config.boot_flag;
+}
+
+const std::vector<unsigned char>& CFI_FLASH::query_table() const
+{
+    return m_query;
+}
+
+uint32_t CFI_FLASH::bus_bytes() const
+{
+    return m_bus;
+}
+
+void CFI_FLASH::set_locked(uint32_t chip, uint32_t block, bool locked)
+{
+    if (chip < m_chips.size() && block < m_chips[chip].locked.size())
+        m_chips[chip].locked[block] = locked;
+}
+
+uint32_t CFI_FLASH::block_of(uint32_t address) const
+{
+    return address * m_bus / m_config.block_size;
+}
+
+bool CFI_FLASH::read(uint32_t offset, unsigned char* bytes, uint32_t length)
+{
+    if (uint64_t(offset) + length > size())
+        return false;
+    const uint32_t cb = m_config.chip_bytes;
+    for (uint32_t i = 0; i < length; ++i)
+    {
+        const uint32_t at = offset + i;
+        const uint32_t lane = at % m_bus;
+        bytes[i] = static_cast<unsigned char>(chip_read(lane / cb, at / m_bus) >> (8 * (lane % cb)));
+    }
+    return true;
+}
+
+bool CFI_FLASH::write(uint32_t offset, const unsigned char* bytes, uint32_t length)
+{
+    if (uint64_t(offset) + length > size())
+        return false;
+    const uint32_t cb = m_config.chip_bytes;
+    // The chips have no byte enables: a store narrower than the bus word
+    // drives its bytes on every lane, so every chip sees it.
+    if (length < m_bus && m_bus % length == 0 && offset % length == 0)
+    {
+        unsigned char lanes[4];
+        for (uint32_t i = 0; i < m_bus; ++i)
+            lanes[i] = bytes[i % length];
+        return write(offset - offset % m_bus, lanes, m_bus);
+    }
+    // Each chip whose lane a bus word touches sees one write cycle; bytes
+    // the host did not drive read as zero.
+    for (uint32_t word = offset / m_bus; word * m_bus < offset + length; ++word)
+        for (uint32_t c = 0; c < m_config.chips; ++c)
+        {
+            uint32_t value = 0;
+            bool touched = false;
+            for (uint32_t b = 0; b < cb; ++b)
+            {
+                const uint32_t at = word * m_bus + c * cb + b;
+                if (at < offset || at >= offset + length)
+                    continue;
+                value |= uint32_t(bytes[at - offset]) << (8 * b);
+                touched = true;
+            }
+            if (touched)
+                chip_write(c, word, value);
+        }
+    return true;
+}
+
+uint32_t CFI_FLASH::array_word(uint32_t c, uint32_t address) const
+{
+    uint32_t value = 0;
+    const uint32_t first = address * m_bus + c * m_config.chip_bytes;
+    for (uint32_t b = 0; b < m_config.chip_bytes; ++b)
+        value |= uint32_t(m_bytes[first + b]) << (8 * b);
+    return value;
+}
+
+uint32_t CFI_FLASH::chip_read(uint32_t c, uint32_t address) const
+{
+    const CHIP& chip = m_chips[c];
+    // An 8-bit chip numbers bytes: its query table sits at every byte, its
+    // id words at even bytes.
+    const uint32_t index = address;
+    switch (chip.mode)
+    {
+    case MODE_ARRAY: return array_word(c, address);
+    case MODE_QUERY:
+        if (!m_config.has_query)
+            return array_word(c, address);
+        return index < 0x80 ? m_query[index] : 0;
+    case MODE_ID:
+    {
+        const uint32_t step = m_config.chip_bytes == 1 ? 2 : 1;
+        const uint32_t word = (index % 0x100) / step;
+        if (word == 0)
+            return m_config.manufacturer;
+        if (word == 1)
+            return m_config.chip_bytes == 1 ? (m_config.device & 0xFF) : m_config.device;
+        if (word == 2)
+            return chip.locked[std::min<uint32_t>(block_of(address), m_config.block_count - 1)] ? 1 : 0;
+        return 0;
+    }
+    case MODE_STATUS: return chip.status;
+    case MODE_FAILED:
+        // Data polling on a failed operation: bit 7 the complement of the
+        // data, bit 5 the time-out flag.
+        return ((~array_word(c, chip.fail_address)) & 0x80) | 0x20;
+    }
+    return 0;
+}
+
+bool CFI_FLASH::is_unlock(uint32_t address, bool first) const
+{
+    if (m_config.chip_bytes == 1)
+        return (address & 0xFFF) == (first ? 0xAAAu : 0x555u);
+    return (address & 0x7FF) == (first ? 0x555u : 0x2AAu);
+}
+
+bool CFI_FLASH::program_word(uint32_t c, uint32_t address, uint32_t value)
+{
+    if (address * m_bus >= size() || m_chips[c].locked[block_of(address)])
+        return false;
+    const uint32_t first = address * m_bus + c * m_config.chip_bytes;
+    bool ok = true;
+    for (uint32_t b = 0; b < m_config.chip_bytes; ++b)
+    {
+        const auto byte = static_cast<unsigned char>(value >> (8 * b));
+        m_bytes[first + b] &= byte;
+        ok = ok && m_bytes[first + b] == byte;
+    }
+    return ok;
+}
+
+bool CFI_FLASH::erase_chip_block(uint32_t c, uint32_t address)
+{
+    const uint32_t block = block_of(address);
+    if (block >= m_config.block_count || m_chips[c].locked[block])
+        return false;
+    for (uint32_t at = block * m_config.block_size; at < (block + 1) * m_config.block_size; at += m_bus)
+        for (uint32_t b = 0; b < m_config.chip_bytes; ++b)
+            m_bytes[at + c * m_config.chip_bytes + b] = 0xFF;
+    return true;
+}
+
+void CFI_FLASH::chip_write(uint32_t c, uint32_t address, uint32_t value)
+{
+    CHIP& chip = m_chips[c];
+    const uint32_t command = value & 0xFF;
+    // The query command is understood in either dialect from read mode.
+    if (command == 0x98 && chip.step == STEP_IDLE && (m_config.command_set != 2 || (address & 0xFF) == 0x55 ||
+                                                     (m_config.chip_bytes == 1 && (address & 0xFF) == 0xAA)))
+    {
+        chip.mode = MODE_QUERY;
+        return;
+    }
+    if (m_config.command_set == 2)
+        command_set2(chip, c, address, value);
+    else
+        command_set1(chip, c, address, value);
+}
+
+void CFI_FLASH::command_set2(CHIP& chip, uint32_t c, uint32_t address, uint32_t value)
+{
+    const uint32_t command = value & 0xFF;
+    auto fail = [&](uint32_t at) {
+        chip.mode = MODE_FAILED;
+        chip.fail_address = at;
+        chip.step = STEP_IDLE;
+    };
+    switch (chip.step)
+    {
+    case STEP_PROGRAM:
+        chip.step = STEP_IDLE;
+        if (!program_word(c, address, value))
+            fail(address);
+        return;
+    case STEP_BUFFER_COUNT:
+        chip.buffer_left = command + 1;
+        chip.step = STEP_BUFFER_DATA;
+        return;
+    case STEP_BUFFER_DATA:
+        if (!program_word(c, address, value))
+            chip.fail_address = address | 0x80000000u;
+        if (--chip.buffer_left == 0)
+            chip.step = STEP_BUFFER_CONFIRM;
+        return;
+    case STEP_BUFFER_CONFIRM:
+        chip.step = STEP_IDLE;
+        if (command != 0x29 || (chip.fail_address & 0x80000000u) != 0)
+            fail(chip.fail_address & 0x7FFFFFFFu);
+        return;
+    default: break;
+    }
+    if (command == 0xF0)
+    {
+        chip = CHIP{MODE_ARRAY, STEP_IDLE, 0x80, 0, 0, chip.locked};
+        return;
+    }
+    switch (chip.step)
+    {
+    case STEP_IDLE:
+    case STEP_ERASE:
+        if (command == 0xAA && is_unlock(address, true))
+            chip.step = chip.step == STEP_ERASE ? STEP_ERASE1 : STEP_UNLOCK1;
+        else
+            chip.step = STEP_IDLE;
+        return;
+    case STEP_UNLOCK1:
+        chip.step = command == 0x55 && is_unlock(address, false) ? STEP_UNLOCKED : STEP_IDLE;
+        return;
+    case STEP_ERASE1:
+        chip.step = command == 0x55 && is_unlock(address, false) ? STEP_ERASE2 : STEP_IDLE;
+        return;
+    case STEP_ERASE2:
+        chip.step = STEP_IDLE;
+        if (command == 0x30 && !erase_chip_block(c, address))
+            fail(address);
+        if (command == 0x10)
+            for (uint32_t block = 0; block < m_config.block_count; ++block)
+                if (!erase_chip_block(c, block * m_config.block_size / m_bus))
+                    fail(block * m_config.block_size / m_bus);
+        return;
+    case STEP_UNLOCKED:
+        chip.step = STEP_IDLE;
+        if (command == 0x90 && is_unlock(address, true))
+            chip.mode = MODE_ID;
+        else if (command == 0x80 && is_unlock(address, true))
+            chip.step = STEP_ERASE;
+        else if (command == 0xA0 && is_unlock(address, true))
+            chip.step = STEP_PROGRAM;
+        else if (command == 0x25 && m_config.log2_buffer != 0)
+        {
+            chip.fail_address = 0;
+            chip.step = STEP_BUFFER_COUNT;
+        }
+        return;
+    default: chip.step = STEP_IDLE; return;
+    }
+}
+
+void CFI_FLASH::command_set1(CHIP& chip, uint32_t c, uint32_t address, uint32_t value)
+{
+    const uint32_t command = value & 0xFF;
+    // Status bits: 7 ready, 5 erase error, 4 program error, 1 block locked.
+    auto finish = [&](bool ok, uint8_t error_bit) {
+        chip.step = STEP_IDLE;
+        chip.mode = MODE_STATUS;
+        if (!ok)
+            chip.status |= static_cast<uint8_t>(error_bit | (chip.locked[std::min<uint32_t>(block_of(address),
+                                                             m_config.block_count - 1)] ? 0x02 : 0));
+    };
+    if (chip.step == STEP_CS1_PROGRAM)
+    {
+        finish(program_word(c, address, value), 0x10);
+        return;
+    }
+    if (chip.step == STEP_CS1_ERASE)
+    {
+        if (command == 0xD0)
+            finish(erase_chip_block(c, address), 0x20);
+        else
+            finish(false, 0x30);  // a wrong confirm is a command sequence error
+        return;
+    }
+    switch (command)
+    {
+    case 0xFF: chip.mode = MODE_ARRAY; break;
+    case 0x90: chip.mode = MODE_ID; break;
+    case 0x70: chip.mode = MODE_STATUS; break;
+    case 0x50: chip.status = 0x80; break;
+    case 0x20: chip.step = STEP_CS1_ERASE; chip.mode = MODE_STATUS; break;
+    case 0x40:
+    case 0x10: chip.step = STEP_CS1_PROGRAM; chip.mode = MODE_STATUS; break;
+    default: break;
+    }
+}

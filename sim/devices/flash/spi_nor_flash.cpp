@@ -1,0 +1,221 @@
+// The serial NOR flash model: one transaction is one opcode with its
+// address, data and answer.
+#include "spi_nor_flash.h"
+
+#include <algorithm>
+#include <cstring>
+
+SPI_NOR_FLASH::SPI_NOR_FLASH(const SPI_NOR_CONFIG& config) : m_config(config), m_bytes(config.size, 0xFF)
+{
+}
+
+std::vector<uint8_t>& SPI_NOR_FLASH::contents()
+{
+    return m_bytes;
+}
+
+uint8_t SPI_NOR_FLASH::status() const
+{
+    return m_status;
+}
+
+bool SPI_NOR_FLASH::four_byte_mode() const
+{
+    return m_four_byte;
+}
+
+bool SPI_NOR_FLASH::powered_down() const
+{
+    return m_deep_power_down;
+}
+
+void SPI_NOR_FLASH::transaction(const uint8_t* write, size_t write_bits, uint8_t* read, size_t read_bits)
+{
+    const size_t read_count = (read_bits + 7) / 8;
+    if (read != nullptr)
+        std::memset(read, 0xFF, read_count);
+    if (write_bits >= 8)
+        command(write, write_bits / 8, read, read != nullptr ? read_count : 0);
+}
+
+void SPI_NOR_FLASH::transfer(const std::vector<uint8_t>& send, std::vector<uint8_t>& receive, size_t receive_count)
+{
+    receive.assign(receive_count, 0xFF);
+    transaction(send.data(), send.size() * 8, receive.data(), receive_count * 8);
+}
+
+bool SPI_NOR_FLASH::address_of(const uint8_t* bytes, size_t count, bool four, uint32_t& address) const
+{
+    const size_t length = four ? 4 : 3;
+    if (count < 1 + length)
+        return false;
+    address = 0;
+    for (size_t i = 1; i <= length; ++i)
+        address = (address << 8) | bytes[i];
+    address %= m_config.size;
+    return true;
+}
+
+// Block protect bits 2-4 (and 6 as the fourth bit) guard a number of
+// sectors from the top, or from the bottom with bit 5.
+bool SPI_NOR_FLASH::writable(uint32_t address) const
+{
+    const uint32_t level = ((m_status >> 2) & 7) | ((m_status >> 3) & 8);
+    if (level == 0)
+        return true;
+    const uint64_t guarded = std::min<uint64_t>(uint64_t(m_config.sector_size) << (level - 1), m_config.size);
+    const bool bottom = (m_status & 0x20) != 0;
+    return bottom ? address >= guarded : address < m_config.size - guarded;
+}
+
+void SPI_NOR_FLASH::start_write()
+{
+    m_status = static_cast<uint8_t>((m_status & ~0x02) | 0x01);
+    m_flag_status &= 0x7F;
+    m_busy_left = m_config.busy_polls;
+    if (m_busy_left == 0)
+        m_status &= 0xFE, m_flag_status |= 0x80;
+}
+
+void SPI_NOR_FLASH::erase(uint32_t address, uint32_t length)
+{
+    const uint32_t first = address - address % length;
+    if (!writable(first) || !writable(first + length - 1))
+    {
+        m_flag_status |= 0x22;  // erase error, protection
+        m_status &= ~0x02;
+        return;
+    }
+    std::fill_n(m_bytes.begin() + first, length, 0xFF);
+    start_write();
+}
+
+void SPI_NOR_FLASH::program(uint32_t address, const uint8_t* data, size_t count)
+{
+    if (!writable(address))
+    {
+        m_flag_status |= 0x12;  // program error, protection
+        m_status &= ~0x02;
+        return;
+    }
+    // The address wraps inside its page, as the device does.
+    const uint32_t page = address - address % m_config.page_size;
+    for (size_t i = 0; i < count; ++i)
+        m_bytes[page + (address - page + i) % m_config.page_size] &= data[i];
+    start_write();
+}
+
+void SPI_NOR_FLASH::read_array(uint32_t address, uint8_t* out, size_t count) const
+{
+    for (size_t i = 0; i < count; ++i)
+        out[i] = m_bytes[(address + i) % m_config.size];
+}
+
+void SPI_NOR_FLASH::command(const uint8_t* bytes, size_t count, uint8_t* read, size_t read_count)
+{
+    const uint8_t opcode = bytes[0];
+    if (m_deep_power_down)
+    {
+        if (opcode == 0xAB)
+            m_deep_power_down = false;
+        return;
+    }
+    auto answer = [&](const uint8_t* data, size_t length) {
+        for (size_t i = 0; i < read_count; ++i)
+            read[i] = data[i % length];
+    };
+    const bool busy = (m_status & 0x01) != 0;
+    const bool enabled = (m_status & 0x02) != 0 && !busy;
+    uint32_t address = 0;
+    switch (opcode)
+    {
+    case 0x05:
+        answer(&m_status, 1);
+        if (busy && m_busy_left > 0 && --m_busy_left == 0)
+        {
+            m_status &= 0xFE;
+            m_flag_status |= 0x80;
+        }
+        return;
+    case 0x70: answer(&m_flag_status, 1); return;
+    case 0x9F: answer(m_config.id, 3); return;
+    case 0xAB: answer(&m_config.signature, 1); return;
+    case 0xB5:
+    {
+        const uint8_t nv[2] = {static_cast<uint8_t>(m_nv_config), static_cast<uint8_t>(m_nv_config >> 8)};
+        answer(nv, 2);
+        return;
+    }
+    case 0x85: answer(&m_v_config, 1); return;
+    case 0x65: answer(&m_ev_config, 1); return;
+    case 0x35:
+    {
+        const uint8_t config = m_four_byte ? 0x01 : 0x00;
+        answer(&config, 1);
+        return;
+    }
+    default: break;
+    }
+    if (busy)
+        return;
+    switch (opcode)
+    {
+    case 0x03:
+    case 0x13:
+    case 0x0B:
+    {
+        const bool four = opcode == 0x13 || m_four_byte;
+        if (!address_of(bytes, count, four, address))
+            return;
+        // The dummy byte of a fast read comes after the address; the data
+        // is what is read back.
+        read_array(address, read, read_count);
+        return;
+    }
+    case 0x06: m_status |= 0x02; return;
+    case 0x04: m_status &= ~0x02; return;
+    case 0x50: m_flag_status = 0x80; return;
+    case 0xB7: m_four_byte = true; return;
+    case 0xE9: m_four_byte = false; return;
+    case 0xB9: m_deep_power_down = true; return;
+    case 0x81:
+        if (enabled && count >= 2)
+            m_v_config = bytes[1], start_write();
+        return;
+    case 0x61:
+        if (enabled && count >= 2)
+            m_ev_config = bytes[1], start_write();
+        return;
+    case 0xB1:
+        if (enabled && count >= 3)
+            m_nv_config = static_cast<uint16_t>(bytes[1] | (bytes[2] << 8)), start_write();
+        return;
+    case 0x01:
+        if (enabled && count >= 2)
+        {
+            m_status = static_cast<uint8_t>((bytes[1] & 0xFC) | 0x02);
+            start_write();
+        }
+        return;
+    case 0x60:
+    case 0xC7:
+        if (enabled)
+            erase(0, m_config.size);
+        return;
+    default: break;
+    }
+    const bool four = opcode == 0x12 || opcode == 0xDC || opcode == 0x21 || m_four_byte;
+    if (!enabled || !address_of(bytes, count, four, address))
+        return;
+    switch (opcode)
+    {
+    case 0x20: erase(address, 4096); return;
+    case 0xD8:
+    case 0xDC: erase(address, m_config.sector_size); return;
+    case 0x02:
+    case 0x12:
+        program(address, bytes + 1 + (four ? 4 : 3), count - 1 - (four ? 4 : 3));
+        return;
+    default: return;
+    }
+}

@@ -1,0 +1,59 @@
+// SPI_NOR_FLASH: a serial NOR flash at the level of its SPI transactions,
+// shared by every path to serial flash (the cable's active-serial port, the
+// soft-CPU system's controllers). Erase sets bytes to 0xFF, program clears
+// bits; writes need the write-enable latch, are refused inside protected
+// blocks and while the flash is busy. The busy time is counted in status
+// reads. Addresses are 3 bytes until 4-byte mode is entered (or always 4
+// for the 4-byte opcodes). Deep power-down ignores everything but its
+// release.
+#pragma once
+
+#include "sim_spi_target.h"
+
+#include <cstdint>
+#include <vector>
+
+struct SPI_NOR_CONFIG
+{
+    uint32_t size = 0x100000;
+    uint32_t sector_size = 0x10000;  // erased by D8 / DC
+    uint32_t page_size = 256;
+    uint8_t id[3] = {0x20, 0xBA, 0x14};
+    uint8_t signature = 0x13;        // answered by AB
+    uint32_t busy_polls = 2;         // status reads that show the flash busy after a write
+};
+
+class SPI_NOR_FLASH : public SIM_SPI_TARGET
+{
+public:
+    explicit SPI_NOR_FLASH(const SPI_NOR_CONFIG& config);
+
+    void transaction(const uint8_t* write, size_t write_bits, uint8_t* read, size_t read_bits) override;
+    // The same transaction in whole bytes.
+    void transfer(const std::vector<uint8_t>& send, std::vector<uint8_t>& receive, size_t receive_count);
+
+    std::vector<uint8_t>& contents();
+    uint8_t status() const;
+    bool four_byte_mode() const;
+    bool powered_down() const;
+
+private:
+    void command(const uint8_t* bytes, size_t count, uint8_t* read, size_t read_count);
+    bool address_of(const uint8_t* bytes, size_t count, bool four, uint32_t& address) const;
+    bool writable(uint32_t address) const;
+    void start_write();
+    void erase(uint32_t address, uint32_t length);
+    void program(uint32_t address, const uint8_t* data, size_t count);
+    void read_array(uint32_t address, uint8_t* out, size_t count) const;
+
+    SPI_NOR_CONFIG m_config;
+    std::vector<uint8_t> m_bytes;
+    uint8_t m_status = 0;  // bit 0 WIP, 1 WEL, 2-4 and 6 block protect, 5 top/bottom
+    uint8_t m_flag_status = 0x80;
+    uint16_t m_nv_config = 0xFFFF;
+    uint8_t m_v_config = 0xFB;
+    uint8_t m_ev_config = 0xDF;
+    uint32_t m_busy_left = 0;
+    bool m_four_byte = false;
+    bool m_deep_power_down = false;
+};

@@ -1,0 +1,93 @@
+// The serial NOR flash model driven by whole transactions.
+#include "spi_nor_flash.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct HOST
+{
+    SPI_NOR_FLASH& flash;
+    std::vector<uint8_t> send(std::vector<uint8_t> bytes, size_t answer = 0)
+    {
+        std::vector<uint8_t> back;
+        flash.transfer(bytes, back, answer);
+        return back;
+    }
+    void wait()
+    {
+        while (send({0x05}, 1)[0] & 1)
+            ;
+    }
+};
+
+}  // namespace
+
+TEST(SpiNorFlash, WriteEnableProgramEraseAndStatus)
+{
+    SPI_NOR_FLASH flash(SPI_NOR_CONFIG{});
+    HOST host{flash};
+    EXPECT_EQ(host.send({0x9F}, 3), (std::vector<uint8_t>{0x20, 0xBA, 0x14}));
+    // Without the write-enable latch a program changes nothing.
+    host.send({0x02, 0x00, 0x01, 0x00, 0x12});
+    EXPECT_EQ(flash.contents()[0x100], 0xFF);
+    host.send({0x06});
+    EXPECT_EQ(host.send({0x05}, 1)[0], 0x02);
+    host.send({0x02, 0x00, 0x01, 0x00, 0x12, 0x34});
+    // Busy for the configured number of polls, then the latch is clear.
+    EXPECT_EQ(host.send({0x05}, 1)[0] & 0x03, 0x01);
+    host.send({0x06});  // ignored while busy
+    host.wait();
+    EXPECT_EQ(host.send({0x05}, 1)[0], 0x00);
+    EXPECT_EQ(host.send({0x03, 0x00, 0x01, 0x00}, 2), (std::vector<uint8_t>{0x12, 0x34}));
+    EXPECT_EQ(host.send({0x0B, 0x00, 0x01, 0x00, 0x00}, 2), (std::vector<uint8_t>{0x12, 0x34}));
+    // Program only clears bits.
+    host.send({0x06});
+    host.send({0x02, 0x00, 0x01, 0x00, 0xF0});
+    host.wait();
+    EXPECT_EQ(flash.contents()[0x100], 0x10);
+    host.send({0x06});
+    host.send({0x20, 0x00, 0x01, 0x00});
+    host.wait();
+    EXPECT_EQ(flash.contents()[0x100], 0xFF);
+    EXPECT_EQ(host.send({0x70}, 1)[0], 0x80);
+}
+
+TEST(SpiNorFlash, ProtectedSectorsRefuseEraseAndFlagTheError)
+{
+    SPI_NOR_FLASH flash(SPI_NOR_CONFIG{});
+    HOST host{flash};
+    host.send({0x06});
+    host.send({0x01, 0x04});  // protect the top sector
+    host.wait();
+    host.send({0x06});
+    flash.contents()[0xF0000] = 0;
+    host.send({0xD8, 0x0F, 0x00, 0x00});
+    EXPECT_EQ(flash.contents()[0xF0000], 0x00);
+    EXPECT_EQ(host.send({0x70}, 1)[0] & 0x22, 0x22);
+    host.send({0x50});
+    EXPECT_EQ(host.send({0x70}, 1)[0], 0x80);
+}
+
+TEST(SpiNorFlash, FourByteAddressingAndDeepPowerDown)
+{
+    SPI_NOR_CONFIG config;
+    config.size = 0x2000000;
+    SPI_NOR_FLASH flash(config);
+    HOST host{flash};
+    host.send({0xB7});
+    EXPECT_TRUE(flash.four_byte_mode());
+    host.send({0x06});
+    host.send({0x02, 0x01, 0x00, 0x00, 0x10, 0x5A});
+    host.wait();
+    EXPECT_EQ(flash.contents()[0x1000010], 0x5A);
+    // Out of 4-byte mode, the 4-byte opcodes still take four address bytes.
+    host.send({0xE9});
+    EXPECT_FALSE(flash.four_byte_mode());
+    EXPECT_EQ(host.send({0x13, 0x01, 0x00, 0x00, 0x10}, 1)[0], 0x5A);
+    EXPECT_EQ(host.send({0x03, 0x00, 0x00, 0x10}, 1)[0], 0xFF);
+    host.send({0xB9});
+    EXPECT_EQ(host.send({0x9F}, 3), (std::vector<uint8_t>{0xFF, 0xFF, 0xFF}));
+    EXPECT_EQ(host.send({0xAB, 0, 0, 0}, 1)[0], 0xFF);  // releases; the answer needs the flash awake
+    EXPECT_EQ(host.send({0x9F}, 1)[0], 0x20);
+}
