@@ -25,3 +25,4 @@
 #include "pgmio_files.h"
 #include "pgmio_cdf.h"
 #include "pgmio_bsdl.h"
+#include "pgm_user_device_store.h"
