@@ -1,10 +1,9 @@
 // Fuse programming end to end: option files into the processor fuses of
 // the simulated board, and read back by a later run.
+#include "hps_fuse_board_test.h"
 #include "zpgm_fuse_option_file.h"
 #include "zpgm_fuse_programmer.h"
 
-#include "genutil.h"
-#include "jtaglink.h"
 #include "messaging.h"
 #include "pgm_device.h"
 #include "sim_board.h"
@@ -33,28 +32,14 @@ struct FUSES
     unsigned lockout = 0;
 };
 
-class FuseProgrammer : public ::testing::Test
+class FuseProgrammer : public HPS_FUSE_BOARD_TEST
 {
 protected:
     void SetUp() override
     {
-        m_root = fs::temp_directory_path() / ("fuse-programmer-" + std::to_string(getpid()) + "-" +
-                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_root);
-        fs::create_directories(m_root);
-        setenv("ZENTREL_SIM_STATE", (m_root / "state").c_str(), 1);
-        setenv("ZENTREL_SIM_BOARDS", "hps_fuse", 1);
-        gen_clock_use_virtual(true);
+        HPS_FUSE_BOARD_TEST::SetUp();
         m_device = PGM_DEVICE_INDEX::lookup_device("ZR5SX");
         ASSERT_NE(m_device, nullptr);
-    }
-    void TearDown() override
-    {
-        vji_test_reset();
-        gen_clock_use_virtual(false);
-        unsetenv("ZENTREL_SIM_BOARDS");
-        unsetenv("ZENTREL_SIM_STATE");
-        fs::remove_all(m_root);
     }
 
     // One burn entry, as a program run does it: the file read, then programmed.
@@ -104,7 +89,6 @@ protected:
         return lines;
     }
 
-    fs::path m_root;
     const PGM_DEVICE* m_device = nullptr;
 };
 
