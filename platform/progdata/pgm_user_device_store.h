@@ -15,7 +15,8 @@ public:
     // Reads the saved devices into the device index; true when none are
     // saved yet. A broken file is reported and adds nothing.
     static bool load();
-    // Writes every user-defined device of the index, replacing the file
-    // whole; false after a message.
+    // Writes every user-defined device of the index (the unknown-device
+    // records of a chain scan too, so import runs, which scan nothing, are
+    // the ones that save), replacing the file whole; false after a message.
     static bool save();
 };

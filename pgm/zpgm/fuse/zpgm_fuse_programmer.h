@@ -24,7 +24,9 @@ public:
 
     // Programs one burn entry at the chain position (counted from 0) of the
     // named cable; true when every scan, the unlock and the close
-    // succeeded. The key words of info are overwritten and let go.
+    // succeeded. The key words of this copy of info are overwritten and let
+    // go; the caller releases its own (HPS_FUSE_INFO_TYPE::release_key) or
+    // moves it in.
     static bool fuse_programing(const std::string& cable_name, unsigned position, HPS_FUSE_INFO_TYPE info,
                                 const PGM_DEVICE* device);
 };

@@ -115,13 +115,6 @@ bool SIM_HPS_FUSE_DEVICE::attach(SIM_STATE_STORE& store, const std::string& pref
     return true;
 }
 
-std::vector<SIM_FAULT_SWITCH> SIM_HPS_FUSE_DEVICE::fault_switches() const
-{
-    std::vector<SIM_FAULT_SWITCH> switches = SIM_TAP_DEVICE::fault_switches();
-    switches.push_back({"stuck_fuse", "the boot fuse bit of this number never blows"});
-    return switches;
-}
-
 void SIM_HPS_FUSE_DEVICE::describe_state(SIM_STATE_LINES& lines) const
 {
     SIM_TAP_DEVICE::describe_state(lines);
@@ -179,8 +172,7 @@ void SIM_HPS_FUSE_DEVICE::on_address(const SIM_BIT_BUFFER& bits)
 
 void SIM_HPS_FUSE_DEVICE::blow_boot_fuse(unsigned column)
 {
-    const std::optional<uint64_t> stuck = fault_number("stuck_fuse");
-    if (column < 32 && !(stuck && *stuck == column))
+    if (column < 32)
         fuses().boot |= 1u << column;
 }
 

@@ -2,8 +2,7 @@
 // of the processor system of a processor-system FPGA, programmed over JTAG.
 //
 //   {"name": "ZR5SX", "model": "hps_fuse",      IDCODE and IR length from
-//    "idcode": "0x02A11EFD", "ir_length": 10,   the board file or the database
-//    "faults": {"stuck_fuse": "6"}}             a boot fuse bit that won't blow
+//    "idcode": "0x02A11EFD", "ir_length": 10}   the board file or the database
 //
 // Instructions (10 bits):
 //   0x006 IDCODE.
@@ -47,7 +46,6 @@ public:
 
     bool attach(SIM_STATE_STORE& store, const std::string& prefix) override;
     void describe_state(SIM_STATE_LINES& lines) const override;
-    std::vector<SIM_FAULT_SWITCH> fault_switches() const override;
 
     uint32_t boot_fuses() const;
     uint64_t key_row(unsigned row) const;
