@@ -182,9 +182,9 @@ bool ZPGM_FRAMEWORK::write_examined_element(PGM_CHAIN_ELEMENT* element)
     return false;
 }
 
-// Processor fuses and key provisioning are refused before the run in this
-// version, so no fuse entry and no key-provisioning step is left to run.
+// The listed processor fuses; key provisioning is refused before the run
+// in this version, so no key-provisioning step is left to run.
 bool ZPGM_FRAMEWORK::closing_steps()
 {
-    return true;
+    return program_fuse_elements();
 }

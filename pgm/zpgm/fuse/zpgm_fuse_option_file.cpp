@@ -1,6 +1,6 @@
 #include "zpgm_fuse_option_file.h"
 
-#include "zpgm_fuse_msgs.h"
+#include "zpgm_msgs.h"
 
 #include "filepaths.h"
 #include "pgm_common_export.h"
@@ -148,8 +148,8 @@ bool ZPGM_FUSE_OPTION_FILE::fuse_option_file(const std::string& path, std::strin
         std::ifstream in(path);
         if (!FIO_FILE_SYSTEM::exists(path) || !in)
         {
-            zpgm_fuse_post(ZPGM_FUSE_MSGS::E::FILE_IO_ERROR(FIO_PATH(path).fullpath()));
-            zpgm_fuse_post(ZPGM_FUSE_MSGS::E::INVALID_OPTION(std::string()));
+            zpgm_post(MSG_ZPGM::E::FILE_IO_ERROR(FIO_PATH(path).fullpath()));
+            zpgm_post(MSG_ZPGM::E::INVALID_OPTION(std::string()));
             return false;
         }
         std::string line;
@@ -161,13 +161,13 @@ bool ZPGM_FUSE_OPTION_FILE::fuse_option_file(const std::string& path, std::strin
             {
                 info.release_key();
                 info.key_size = 0;
-                zpgm_fuse_post(ZPGM_FUSE_MSGS::E::INVALID_OPTION(shown_line(line)));
+                zpgm_post(MSG_ZPGM::E::INVALID_OPTION(shown_line(line)));
                 return false;
             }
         }
     }
     if (info.boot_fuse != 0 || info.key_size != 0 || info.uaf_lockout != 0)
         return true;
-    zpgm_fuse_post(ZPGM_FUSE_MSGS::E::INVALID_FUSE_FILE_NO_FUSE(path));
+    zpgm_post(MSG_ZPGM::E::INVALID_FUSE_FILE_NO_FUSE(path));
     return false;
 }

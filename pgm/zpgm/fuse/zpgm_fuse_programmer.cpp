@@ -1,7 +1,7 @@
 #include "zpgm_fuse_programmer.h"
 
 #include "zpgm_fuse_address.h"
-#include "zpgm_fuse_msgs.h"
+#include "zpgm_msgs.h"
 
 #include "jtagengine.h"
 #include "pgm_common_export.h"
@@ -111,13 +111,13 @@ bool check_idcode(FUSE_SCANS& scans, unsigned position, const PGM_DEVICE* device
         if (scans.ok() && ((expected ^ found) & jtag->idcode_mask(i)) == 0)
             return true;
     }
-    zpgm_fuse_post(ZPGM_FUSE_MSGS::E::DEVICE_IDCODE_ERROR(int(position + 1), hex8(expected), hex8(found)));
+    zpgm_post(MSG_ZPGM::E::DEVICE_IDCODE_ERROR(int(position + 1), hex8(expected), hex8(found)));
     return false;
 }
 
 void program_boot_fuses(FUSE_SCANS& scans, uint32_t boot_fuse)
 {
-    zpgm_fuse_debug("\tWrite HPS boot fuse \t:%s",
+    zpgm_msg_debug("\tWrite HPS boot fuse \t:%s",
                     PGM_COMMON::convert_qword_to_hex_string(boot_fuse, 16, false).c_str());
     scans.instruction(INSTR_PREPARE, SETTLE_US);
     scans.instruction(INSTR_BOOT_FUSE, SETTLE_US);
@@ -133,7 +133,7 @@ void program_key_rows(FUSE_SCANS& scans, const HPS_FUSE_INFO_TYPE& info)
     scans.instruction(INSTR_KEY_SECOND, SETTLE_US);
     for (unsigned row = 0; row < info.key_size; ++row)
     {
-        zpgm_fuse_debug("\tWrite UAF Row %u\t\t:(%s)", row, "key row withheld");
+        zpgm_msg_debug("\tWrite UAF Row %u\t\t:(%s)", row, "key row withheld");
         for (unsigned bit = 0; bit < 64; ++bit)
             if ((info.key_words[row] >> bit) & 1)
                 scans.address(bit, row, KEY_SHIFT, DR_WAIT, nullptr);
@@ -164,7 +164,7 @@ bool read_back_key_rows(FUSE_SCANS& scans, const HPS_FUSE_INFO_TYPE& info)
         for (unsigned b = 0; b < 8; ++b)
             row |= uint64_t(reversed[b]) << (8 * b);
         const unsigned index = n - 1;
-        zpgm_fuse_debug("\tRead UAF Row %u\t\t:%s", index, scans.ok() ? row_state(row, index, info) : "not read");
+        zpgm_msg_debug("\tRead UAF Row %u\t\t:%s", index, scans.ok() ? row_state(row, index, info) : "not read");
         holds_key = holds_key && (!scans.ok() || index >= info.key_size || row == info.key_words[index]);
     }
     return holds_key;
@@ -180,7 +180,7 @@ void program_lockout(FUSE_SCANS& scans, uint32_t lockout)
                     {"\tIssue UAF_LOCKOUT2 instruction", INSTR_LOCKOUT2},
                     {"\tIssue UAF_EXT_LKOUT_WRT instruction", INSTR_LOCKOUT3}};
     scans.instruction(INSTR_PREPARE, SETTLE_US);
-    zpgm_fuse_debug("%s", lockouts[lockout - 1].line);
+    zpgm_msg_debug("%s", lockouts[lockout - 1].line);
     scans.instruction(lockouts[lockout - 1].code, 0);
     const unsigned char zero = 0;
     scans.data(1, DR_WAIT, &zero, 1, nullptr, 0);
@@ -198,7 +198,7 @@ void read_secure_fuses(FUSE_SCANS& scans)
     scans.data(20, 0, zeros, 20, read, 20);
     scans.idle();
     scans.wait(FUSE_US);
-    zpgm_fuse_debug("\tRead secure fuse\t:%s\n", PGM_COMMON::convert_byte_array_to_hex_string(read, 3, true, true).c_str());
+    zpgm_msg_debug("\tRead secure fuse\t:%s\n", PGM_COMMON::convert_byte_array_to_hex_string(read, 3, true, true).c_str());
 }
 
 }  // namespace
@@ -207,12 +207,12 @@ bool ZPGM_FUSE_PROGRAMMER::fuse_programing(const std::string& cable_name, unsign
                                            const PGM_DEVICE* device)
 {
     const int timeout = cfg_get_int_value("ZPGM_FIND_HW_TIMEOUT_MS", 5000);
-    zpgm_fuse_debug("fuse_programing: vji_find_hardware timeout set to %d ms", timeout);
+    zpgm_msg_debug("fuse_programing: vji_find_hardware timeout set to %d ms", timeout);
     VJI_HARDWARE hardware{};
     if (vji_find_hardware(cable_name.c_str(), &hardware, unsigned(timeout)) != VJI_NO_ERROR)
     {
         info.release_key();
-        zpgm_fuse_post(ZPGM_FUSE_MSGS::E::NO_HARDWARE());
+        zpgm_post(MSG_ZPGM::E::NO_HARDWARE());
         return false;
     }
     VJI_OPEN* open = nullptr;

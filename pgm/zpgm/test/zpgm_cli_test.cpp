@@ -305,14 +305,19 @@ TEST_F(ZpgmCli, SoftCpuFlashRunIsTheEnginesToJudge)
         << found.out << found.err;
 }
 
-TEST_F(ZpgmCli, PartsNotInThisVersionAreRefusedNotSkipped)
+TEST_F(ZpgmCli, ImportsOfMissingFilesFailTheRun)
 {
     const RUN bsdl = run({"--bsdl=chip.bsd"});
     EXPECT_EQ(bsdl.status, 3);
-    EXPECT_NE(bsdl.err.find("Error (20612): BSDL import of "), std::string::npos) << bsdl.err;
+    EXPECT_NE(bsdl.err.find("Error (213055): Cannot find Zentrel User-Defined Device or BSDL File " +
+                            (m_dir / "chip.bsd").string()),
+              std::string::npos)
+        << bsdl.err;
     const RUN zud = run({"--import_zud=in.zud"});
     EXPECT_EQ(zud.status, 3);
-    EXPECT_NE(zud.err.find("Error (20612): Import of the user-defined device file "), std::string::npos);
+    EXPECT_NE(zud.err.find("Error (213055): Cannot find Zentrel User-Defined Device or BSDL File "),
+              std::string::npos)
+        << zud.err;
 }
 
 }  // namespace

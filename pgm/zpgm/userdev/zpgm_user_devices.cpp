@@ -1,22 +1,21 @@
 #include "zpgm_user_devices.h"
 
-#include "zpgm_userdev_msgs.h"
+#include "zpgm_msgs.h"
 
 #include "filepaths.h"
 #include "progdata.h"
 
 namespace {
 
-bool post(MSG_E* message)
+bool failed(MSG_E* message)
 {
-    message->post();
-    delete message;
+    zpgm_post(message);
     return false;
 }
 
 bool exists_or_post(const std::string& path)
 {
-    return FIO_FILE_SYSTEM::exists(path) || post(ZPGM_USERDEV_MSGS::E::FILE_DOES_NOT_EXIST(FIO_PATH(path).fullpath()));
+    return FIO_FILE_SYSTEM::exists(path) || failed(MSG_ZPGM::E::FILE_DOES_NOT_EXIST(FIO_PATH(path).fullpath()));
 }
 
 }  // namespace
@@ -34,10 +33,10 @@ bool ZPGM_USER_DEVICES::import_export_zud(const std::string& path, bool import_z
         if (!exists_or_post(path))
             return false;
         if (!PGMIO_CDF::read_usr_parts(path))
-            return post(ZPGM_USERDEV_MSGS::E::IMPORT_EXPORT_ZUD_FAIL("import"));
+            return failed(MSG_ZPGM::E::IMPORT_EXPORT_ZUD_FAIL("import"));
         return PGM_USER_DEVICE_STORE::save();
     }
     FIO_PATH zud(path);
     zud.extension(FIO_EXTENSION_TYPE(ZUD_FILE_TYPE));
-    return PGMIO_CDF::write_usr_parts(zud) || post(ZPGM_USERDEV_MSGS::E::IMPORT_EXPORT_ZUD_FAIL("export"));
+    return PGMIO_CDF::write_usr_parts(zud) || failed(MSG_ZPGM::E::IMPORT_EXPORT_ZUD_FAIL("export"));
 }
