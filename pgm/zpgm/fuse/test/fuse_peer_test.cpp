@@ -2,6 +2,7 @@
 // IDCODE, instruction length and boundary length as its BSDL file gives
 // them, and key rows that the fuse programming blew, read back by OpenOCD.
 #include "hps_fuse_board_test.h"
+#include "simbitbang_openocd.h"
 #include "zpgm_fuse_option_file.h"
 #include "zpgm_fuse_programmer.h"
 
@@ -11,12 +12,11 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <regex>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -28,62 +28,19 @@ class FusePeer : public HPS_FUSE_BOARD_TEST
 protected:
     void TearDown() override
     {
-        if (m_server > 0)
-        {
-            kill(m_server, SIGKILL);
-            waitpid(m_server, nullptr, 0);
-        }
+        m_openocd.reset();
         HPS_FUSE_BOARD_TEST::TearDown();
     }
 
-    // The server picks a free port and says which on its first line.
     void start_server()
     {
-        int out[2];
-        ASSERT_EQ(pipe(out), 0);
-        m_server = fork();
-        if (m_server == 0)
-        {
-            dup2(out[1], 1);
-            close(out[0]);
-            const std::string program = std::string(ZENTREL_BINARY_DIR) + "/bin/simbitbang";
-            execl(program.c_str(), program.c_str(), "--board", "hps_fuse", "--port", "0", "--idle-timeout", "60",
-                  nullptr);
-            _exit(127);
-        }
-        close(out[1]);
-        std::string line;
-        char c;
-        while (read(out[0], &c, 1) == 1 && c != '\n')
-            line += c;
-        close(out[0]);
-        std::smatch match;
-        ASSERT_TRUE(std::regex_search(line, match, std::regex("127\\.0\\.0\\.1:([0-9]+)"))) << line;
-        m_port = match[1];
+        m_openocd = std::make_unique<SIMBITBANG_OPENOCD>();
+        m_openocd->start("hps_fuse");
     }
 
-    // Runs OpenOCD quietly with the commands after "init"; what it printed.
-    std::string openocd(const std::vector<std::string>& commands)
-    {
-        std::string line = "timeout -k 5 60 openocd -d1 -c 'adapter driver remote_bitbang' -c 'remote_bitbang host "
-                           "127.0.0.1' -c 'remote_bitbang port " +
-                           m_port + "' -c 'transport select jtag' -c init";
-        for (const std::string& command : commands)
-            line += " -c '" + command + "'";
-        line += " -c shutdown 2>&1";
-        FILE* pipe = popen(line.c_str(), "r");
-        std::string output;
-        char buffer[4096];
-        size_t n;
-        while (pipe && (n = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
-            output.append(buffer, n);
-        if (pipe)
-            pclose(pipe);
-        return output;
-    }
+    std::string openocd(const std::vector<std::string>& commands) { return m_openocd->run(commands); }
 
-    pid_t m_server = -1;
-    std::string m_port;
+    std::unique_ptr<SIMBITBANG_OPENOCD> m_openocd;
 };
 
 TEST_F(FusePeer, OpenocdSeesTheBridgeAsItsBsdlFileDescribesIt)
