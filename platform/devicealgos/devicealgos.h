@@ -21,7 +21,8 @@
 //   2  PGMALGO_ENGINE_QSPI         start: open the device and the flash
 //                                  access (fails when the flash firmware
 //                                  does not answer)
-//      "set_flash_detect_mode" (bool): before start only
+//      "set_flash_detect_mode" (bool): before start only; these engines
+//                         only identify flashes, so either mode does
 //      "write_status_check" (dword out: status, bool): true when flash
 //                         access answers with status 0
 //      "get_flash_id" (dword out): the flash's 24-bit JEDEC id
@@ -73,7 +74,7 @@ private:
 class PGMALGO;
 
 // A parameter of a named command: one 32-bit value or one bool, made by and
-// owned by an engine object.
+// owned by an engine object (made without one, it is the caller's).
 class PGMALGO_PARAM
 {
 public:
@@ -149,6 +150,9 @@ public:
 protected:
     PGMALGO(PGMALGO_ENGINE_TYPE type, VJI_CHAIN* chain, unsigned index);
     bool fail(const std::string& text);
+    // A mailbox command without arguments; false (with the reason kept)
+    // when it fails or its response has fewer data words than asked.
+    bool command(uint32_t code, std::vector<uint32_t>& data, size_t data_words = 0);
     bool started() const { return m_started; }
     PGMALGO_SDM_MAILBOX& mailbox() { return m_mailbox; }
     // The engine's own part of start and finish, with the device open.
@@ -189,7 +193,6 @@ private:
     bool get_flash_id(const PGMALGO_PARAM_LIST& params);
     bool get_flash_size_bytes(const PGMALGO_PARAM_LIST& params);
 
-    bool m_detect_mode = false;
     bool m_flash_open = false;
 };
 

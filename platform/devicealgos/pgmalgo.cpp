@@ -36,6 +36,16 @@ bool PGMALGO::fail(const std::string& text)
     return false;
 }
 
+bool PGMALGO::command(uint32_t code, std::vector<uint32_t>& data, size_t data_words)
+{
+    std::string error;
+    if (!m_mailbox.command(code, data, error))
+        return fail(error);
+    if (data.size() < data_words)
+        return fail("The response to command " + std::to_string(code) + " is short");
+    return true;
+}
+
 bool PGMALGO::shaped(const PGMALGO_PARAM_LIST& params, const char* kinds)
 {
     size_t i = 0;

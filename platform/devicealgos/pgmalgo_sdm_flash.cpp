@@ -20,21 +20,15 @@ PGMALGO_SDM_FLASH::PGMALGO_SDM_FLASH(PGMALGO_ENGINE_TYPE type, VJI_CHAIN* chain,
 bool PGMALGO_SDM_FLASH::on_start()
 {
     std::vector<uint32_t> data;
-    std::string error;
-    const uint32_t open = get_engine_type() == PGMALGO_ENGINE_QSPI ? QSPI_OPEN : SDMMC_OPEN;
-    if (!mailbox().command(open, data, error))
-        return fail(error);
-    m_flash_open = true;
-    return true;
+    m_flash_open = command(get_engine_type() == PGMALGO_ENGINE_QSPI ? QSPI_OPEN : SDMMC_OPEN, data);
+    return m_flash_open;
 }
 
 void PGMALGO_SDM_FLASH::on_finish()
 {
-    if (!m_flash_open)
-        return;
     std::vector<uint32_t> data;
-    std::string error;
-    mailbox().command(get_engine_type() == PGMALGO_ENGINE_QSPI ? QSPI_CLOSE : SDMMC_CLOSE, data, error);
+    if (m_flash_open)
+        command(get_engine_type() == PGMALGO_ENGINE_QSPI ? QSPI_CLOSE : SDMMC_CLOSE, data);
     m_flash_open = false;
 }
 
@@ -42,10 +36,8 @@ bool PGMALGO_SDM_FLASH::named_command(const std::string& name, PGMALGO_PARAM_LIS
 {
     if (name == "set_flash_detect_mode")
     {
-        if (started() || !shaped(params, "b"))
-            return fail("set_flash_detect_mode takes one bool, before the engine starts");
-        m_detect_mode = params[0]->get_bool();
-        return true;
+        return (!started() && shaped(params, "b")) ||
+               fail("set_flash_detect_mode takes one bool, before the engine starts");
     }
     if (!started())
         return fail("The engine is not started");
@@ -61,41 +53,33 @@ bool PGMALGO_SDM_FLASH::named_command(const std::string& name, PGMALGO_PARAM_LIS
 
 bool PGMALGO_SDM_FLASH::write_status_check(const PGMALGO_PARAM_LIST& params)
 {
+    std::vector<uint32_t> data;
     if (!shaped(params, "db"))
         return fail("write_status_check takes a dword and a bool");
-    std::vector<uint32_t> data;
-    std::string error;
-    if (!mailbox().command(QSPI_STATUS, data, error))
-        return fail(error);
-    const uint32_t status = data.empty() ? 0xFFFFFFFF : data[0];
-    params[0]->set_dword(status);
-    return status == 0 || fail("Flash access reports status " + std::to_string(status));
+    if (!command(QSPI_STATUS, data, 1))
+        return false;
+    params[0]->set_dword(data[0]);
+    return data[0] == 0 || fail("Flash access reports status " + std::to_string(data[0]));
 }
 
 bool PGMALGO_SDM_FLASH::get_flash_id(const PGMALGO_PARAM_LIST& params)
 {
+    std::vector<uint32_t> data;
     if (!shaped(params, "d"))
         return fail("get_flash_id takes one dword");
-    std::vector<uint32_t> data;
-    std::string error;
-    if (!mailbox().command(QSPI_READ_ID, data, error))
-        return fail(error);
-    if (data.empty())
-        return fail("The flash id response holds no id");
+    if (!command(QSPI_READ_ID, data, 1))
+        return false;
     params[0]->set_dword(data[0] & 0xFFFFFF);
     return true;
 }
 
 bool PGMALGO_SDM_FLASH::get_flash_size_bytes(const PGMALGO_PARAM_LIST& params)
 {
+    std::vector<uint32_t> data;
     if (!shaped(params, "dd"))
         return fail("get_flash_size_bytes takes two dwords");
-    std::vector<uint32_t> data;
-    std::string error;
-    if (!mailbox().command(SDMMC_GET_SIZE, data, error))
-        return fail(error);
-    if (data.size() < 2)
-        return fail("The card size response is short");
+    if (!command(SDMMC_GET_SIZE, data, 2))
+        return false;
     params[0]->set_dword(data[0]);
     params[1]->set_dword(data[1]);
     return true;

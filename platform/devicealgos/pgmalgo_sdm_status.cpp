@@ -20,11 +20,8 @@ bool PGMALGO_SDM_STATUS::named_command(const std::string& name, PGMALGO_PARAM_LI
     if (!started())
         return fail("The engine is not started");
     std::vector<uint32_t> data;
-    std::string error;
-    if (!mailbox().command(GET_STATUS, data, error))
-        return fail(error);
-    if (data.empty())
-        return fail("The status response holds no status word");
+    if (!command(GET_STATUS, data, 1))
+        return false;
     params[0]->set_dword(data[0]);
     return data[0] == 0 || fail("The secure device manager reports status " + std::to_string(data[0]));
 }

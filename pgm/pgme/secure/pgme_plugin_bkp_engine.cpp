@@ -1,6 +1,7 @@
 #include "pgme_plugin_bkp_engine.h"
 
 #include "pgme_msgs.h"
+#include "pgm_ddb_bkp_keys.h"
 #include "pgme_unified_custom_algorithm.h"
 
 #include <utility>

@@ -23,6 +23,19 @@ namespace {
 // clock they cost no waiting.
 constexpr int MANY_POLLS = 100000;
 
+// A UDP socket bound to a free port of 127.0.0.1, which it fills in.
+int loopback_socket(sockaddr_in& bound)
+{
+    const int socket_fd = socket(AF_INET, SOCK_DGRAM, 0);
+    bound = {};
+    bound.sin_family = AF_INET;
+    bound.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    EXPECT_EQ(bind(socket_fd, reinterpret_cast<sockaddr*>(&bound), sizeof(bound)), 0);
+    socklen_t length = sizeof(bound);
+    getsockname(socket_fd, reinterpret_cast<sockaddr*>(&bound), &length);
+    return socket_fd;
+}
+
 // A cable stand-in: answers each of the requests it expects with its
 // replies, to the port the request names, from 127.0.0.1.
 class LOOPBACK_RESPONDER
@@ -30,13 +43,8 @@ class LOOPBACK_RESPONDER
 public:
     LOOPBACK_RESPONDER()
     {
-        m_socket = socket(AF_INET, SOCK_DGRAM, 0);
-        sockaddr_in local = {};
-        local.sin_family = AF_INET;
-        local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        EXPECT_EQ(bind(m_socket, reinterpret_cast<sockaddr*>(&local), sizeof(local)), 0);
-        socklen_t length = sizeof(local);
-        getsockname(m_socket, reinterpret_cast<sockaddr*>(&local), &length);
+        sockaddr_in local;
+        m_socket = loopback_socket(local);
         m_port = ntohs(local.sin_port);
         timeval limit = {10, 0};  // a guard against a lost request, not a wait
         setsockopt(m_socket, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof(limit));
@@ -177,15 +185,10 @@ TEST_F(PgmeElncLocate, EndsAfterItsPollsWhileRepliesKeepArriving)
     // that never runs dry would hold the search for ever.
     constexpr unsigned waiting = 200;
     constexpr int polls = 2;
-    const int receiver = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in local;
+    const int receiver = loopback_socket(local);
     const int buffer_bytes = 1 << 20;
     setsockopt(receiver, SOL_SOCKET, SO_RCVBUF, &buffer_bytes, sizeof(buffer_bytes));
-    sockaddr_in local = {};
-    local.sin_family = AF_INET;
-    local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(bind(receiver, reinterpret_cast<sockaddr*>(&local), sizeof(local)), 0);
-    socklen_t length = sizeof(local);
-    getsockname(receiver, reinterpret_cast<sockaddr*>(&local), &length);
     const int sender = socket(AF_INET, SOCK_DGRAM, 0);
     for (unsigned n = 0; n < waiting; ++n)
     {
