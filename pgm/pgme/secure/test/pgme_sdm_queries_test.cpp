@@ -26,11 +26,13 @@ TEST_F(PgmeSecureSdm, StatusComesFromTheDevice)
     struct CASE
     {
         const char* fields;
+        const char* device_members;
         bool good;
     };
-    for (const CASE& c : {CASE{R"("status": 0)", true}, CASE{R"("status": 7)", false}})
+    for (const CASE& c : {CASE{R"("status": 0)", "", true}, CASE{R"("status": 7)", "", false},
+                          CASE{R"("status": 0)", R"(, "faults": {"sdm_status": "0x40"})", false}})
     {
-        use_sdm_board(c.fields);
+        use_sdm_board(c.fields, c.device_members);
         MSG_CAPTURE capture(MSG_CAPTURE::WITH_DEBUG);
         EXPECT_EQ(m_engine.check_sdm_status(m_chain, 0), c.good) << c.fields;
         EXPECT_TRUE(debug_has(capture, std::string("Check SDM status = ") + (c.good ? "1" : "0")));
@@ -40,13 +42,19 @@ TEST_F(PgmeSecureSdm, StatusComesFromTheDevice)
 
 TEST_F(PgmeSecureSdm, TrampolineAnswersOnlyWithFlashFirmware)
 {
-    for (bool firmware : {true, false})
+    struct CASE
     {
-        use_sdm_board(std::string(R"("qspi_flash_id": "0x20BB19", "flash_firmware": )") +
-                      (firmware ? "true" : "false"));
+        const char* fields;
+        const char* device_members;
+        bool answers;
+    };
+    for (const CASE& c : {CASE{R"("flash_firmware": true)", "", true}, CASE{R"("flash_firmware": false)", "", false},
+                          CASE{R"("flash_firmware": true)", R"(, "faults": {"no_flash_firmware": 1})", false}})
+    {
+        use_sdm_board(c.fields, c.device_members);
         MSG_CAPTURE capture(MSG_CAPTURE::WITH_DEBUG);
-        EXPECT_EQ(m_engine.check_sdm_trampoline(m_chain, 0), firmware);
-        EXPECT_TRUE(debug_has(capture, std::string("Check SDM trampoline status = ") + (firmware ? "1" : "0")));
+        EXPECT_EQ(m_engine.check_sdm_trampoline(m_chain, 0), c.answers) << c.fields << c.device_members;
+        EXPECT_TRUE(debug_has(capture, std::string("Check SDM trampoline status = ") + (c.answers ? "1" : "0")));
     }
 }
 

@@ -10,8 +10,9 @@ class PGME_SECURE_FIXTURE : public PGME_SIM_FIXTURE
 {
 protected:
     void SetUp() override;
-    // The board with these members of the manager's "sdm" entry.
-    void use_sdm_board(const std::string& sdm_fields);
+    // The board with these members of the manager's "sdm" entry, and the
+    // further members of its device entry (fault switches, say).
+    void use_sdm_board(const std::string& sdm_fields, const std::string& device_members = "");
 };
 
 // The cable id of the secure-device-manager boards.
