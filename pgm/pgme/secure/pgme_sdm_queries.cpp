@@ -6,6 +6,7 @@
 // and gives false or an empty name.
 #include "pgme_msgs.h"
 #include "pgme_programmer.h"
+#include "pgme_unified_algorithm.h"
 #include "pgme_unified_custom_algorithm.h"
 
 #include "flashdb.h"
@@ -16,14 +17,15 @@ namespace {
 
 constexpr unsigned ALL_POSITIONS = 0xFFFFFFFF;
 
-// One query's library objects: the chain's elements and one engine object,
-// released in the order the library expects (finish, engine, elements).
+// One query's library objects: a temporary bridge algorithm with the chain's
+// elements, and one engine object, released in the order the library
+// expects (finish, engine, elements, algorithm).
 class SDM_QUERY
 {
 public:
-    SDM_QUERY(std::vector<PGM_CHAIN_ELEMENT*>& chain, VJI_CHAIN* vji_chain, PGMALGO_ENGINE_TYPE type,
+    SDM_QUERY(PGME_PROGRAMMER* programmer, std::vector<PGM_CHAIN_ELEMENT*>& chain, PGMALGO_ENGINE_TYPE type,
               unsigned position)
-        : m_algorithm(&chain, vji_chain)
+        : m_algorithm(programmer, &chain, programmer->get_chain_id())
     {
         if (!m_algorithm.init(ALL_POSITIONS))
             return;
@@ -48,7 +50,7 @@ public:
     }
 
 private:
-    PGME_UNIFIED_CUSTOM_ALGORITHM m_algorithm;
+    PGME_UNIFIED_ALGORITHM m_algorithm;
     std::unique_ptr<PGMALGO> m_engine;
 };
 
@@ -92,7 +94,7 @@ bool PGME_PROGRAMMER::check_sdm_status(std::vector<PGM_CHAIN_ELEMENT*> chain, un
 {
     bool result = false;
     {
-        SDM_QUERY query(chain, get_chain_id(), PGMALGO_ENGINE_SDM_STATUS, position);
+        SDM_QUERY query(this, chain, PGMALGO_ENGINE_SDM_STATUS, position);
         if (query.engine())
         {
             PGMALGO_PARAM_LIST params = {query.dword(0), query.dword(1), query.boolean(false), query.boolean(false)};
@@ -107,7 +109,7 @@ bool PGME_PROGRAMMER::check_sdm_trampoline(std::vector<PGM_CHAIN_ELEMENT*> chain
 {
     bool result = false;
     {
-        SDM_QUERY query(chain, get_chain_id(), PGMALGO_ENGINE_QSPI, position);
+        SDM_QUERY query(this, chain, PGMALGO_ENGINE_QSPI, position);
         if (query.engine() && query.start_in_detect_mode())
             result = query.engine()->named_command("write_status_check", {query.dword(1), query.boolean(false)});
     }
@@ -119,7 +121,7 @@ std::string PGME_PROGRAMMER::get_sdm_qspi_flash_name(std::vector<PGM_CHAIN_ELEME
 {
     std::string result;
     {
-        SDM_QUERY query(chain, get_chain_id(), PGMALGO_ENGINE_QSPI, position);
+        SDM_QUERY query(this, chain, PGMALGO_ENGINE_QSPI, position);
         PGMALGO_PARAM* id = query.engine() ? query.dword(0) : nullptr;
         if (id && query.start_in_detect_mode() && query.engine()->named_command("get_flash_id", {id}))
         {
@@ -147,7 +149,7 @@ std::string PGME_PROGRAMMER::get_sdm_sdmmc_flash_name(std::vector<PGM_CHAIN_ELEM
 {
     std::string result;
     {
-        SDM_QUERY query(chain, get_chain_id(), PGMALGO_ENGINE_SDMMC, position);
+        SDM_QUERY query(this, chain, PGMALGO_ENGINE_SDMMC, position);
         PGMALGO_PARAM* low = query.engine() ? query.dword(0) : nullptr;
         PGMALGO_PARAM* high = query.engine() ? query.dword(0) : nullptr;
         if (low && query.start_in_detect_mode() && query.engine()->named_command("get_flash_size_bytes", {low, high}))

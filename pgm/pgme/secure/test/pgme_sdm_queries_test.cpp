@@ -21,40 +21,35 @@ protected:
 
 }  // namespace
 
-TEST_F(PgmeSecureSdm, StatusComesFromTheDevice)
+TEST_F(PgmeSecureSdm, StatusAndFlashAccessComeFromTheDevice)
 {
+    using CHECK = bool (PGME_PROGRAMMER::*)(std::vector<PGM_CHAIN_ELEMENT*>, unsigned);
+    const CHECK status = &PGME_PROGRAMMER::check_sdm_status;
+    const CHECK trampoline = &PGME_PROGRAMMER::check_sdm_trampoline;
     struct CASE
     {
+        CHECK check;
+        const char* debug;  // the query's debug line without its result
         const char* fields;
         const char* device_members;
         bool good;
     };
-    for (const CASE& c : {CASE{R"("status": 0)", "", true}, CASE{R"("status": 7)", "", false},
-                          CASE{R"("status": 0)", R"(, "faults": {"sdm_status": "0x40"})", false}})
-    {
-        use_sdm_board(c.fields, c.device_members);
-        MSG_CAPTURE capture(MSG_CAPTURE::WITH_DEBUG);
-        EXPECT_EQ(m_engine.check_sdm_status(m_chain, 0), c.good) << c.fields;
-        EXPECT_TRUE(debug_has(capture, std::string("Check SDM status = ") + (c.good ? "1" : "0")));
-        EXPECT_TRUE(capture.texts(MSG_KIND_ERROR).empty());
-    }
-}
-
-TEST_F(PgmeSecureSdm, TrampolineAnswersOnlyWithFlashFirmware)
-{
-    struct CASE
-    {
-        const char* fields;
-        const char* device_members;
-        bool answers;
+    const CASE cases[] = {
+        {status, "Check SDM status = ", R"("status": 0)", "", true},
+        {status, "Check SDM status = ", R"("status": 7)", "", false},
+        {status, "Check SDM status = ", R"("status": 0)", R"(, "faults": {"sdm_status": "0x40"})", false},
+        {trampoline, "Check SDM trampoline status = ", R"("flash_firmware": true)", "", true},
+        {trampoline, "Check SDM trampoline status = ", R"("flash_firmware": false)", "", false},
+        {trampoline, "Check SDM trampoline status = ", R"("flash_firmware": true)",
+         R"(, "faults": {"no_flash_firmware": 1})", false},
     };
-    for (const CASE& c : {CASE{R"("flash_firmware": true)", "", true}, CASE{R"("flash_firmware": false)", "", false},
-                          CASE{R"("flash_firmware": true)", R"(, "faults": {"no_flash_firmware": 1})", false}})
+    for (const CASE& c : cases)
     {
         use_sdm_board(c.fields, c.device_members);
         MSG_CAPTURE capture(MSG_CAPTURE::WITH_DEBUG);
-        EXPECT_EQ(m_engine.check_sdm_trampoline(m_chain, 0), c.answers) << c.fields << c.device_members;
-        EXPECT_TRUE(debug_has(capture, std::string("Check SDM trampoline status = ") + (c.answers ? "1" : "0")));
+        EXPECT_EQ((m_engine.*c.check)(m_chain, 0), c.good) << c.debug << c.fields << c.device_members;
+        EXPECT_TRUE(debug_has(capture, std::string(c.debug) + (c.good ? "1" : "0")));
+        EXPECT_TRUE(capture.texts(MSG_KIND_ERROR).empty());
     }
 }
 
