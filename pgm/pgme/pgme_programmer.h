@@ -220,4 +220,3 @@ private:
     PGMALGO* m_unified_custom_engine = nullptr;
     SECURE_CLEANUP m_secure_cleanup{*this};
 };
-

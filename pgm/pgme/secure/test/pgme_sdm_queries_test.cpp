@@ -146,3 +146,16 @@ TEST_F(PgmeSecureSdm, OneCustomEngineAtATime)
     EXPECT_TRUE(m_engine.unified_custom_engine_init(m_chain, 0, PGMALGO_ENGINE_SDM_STATUS));
     m_engine.unified_custom_engine_terminate();
 }
+
+TEST_F(PgmeSecureSdm, SampleBoardNamesTheFlashesOfBothManagers)
+{
+    setenv("ZENTREL_SIM_BOARDS", "sdm", 1);
+    vji_test_reset();
+    ASSERT_TRUE(m_engine.set_hardware(SDM_BOARD_ID));
+    make_chain({"ZE7H50", "ZM2P32", "ZC10A"});
+    EXPECT_TRUE(m_engine.check_sdm_status(m_chain, 2));
+    EXPECT_EQ(m_engine.get_sdm_qspi_flash_name(m_chain, 0), "QSPI256MB");
+    EXPECT_EQ(m_engine.get_sdm_qspi_flash_name(m_chain, 2), "QSPI512MB");
+    EXPECT_EQ(m_engine.get_sdm_sdmmc_flash_name(m_chain, 0), "SDMMC_32GB");
+    EXPECT_EQ(m_engine.get_sdm_sdmmc_flash_name(m_chain, 2), "");
+}
