@@ -172,3 +172,26 @@ TEST_F(PgmeSecurePlugin, DeviceWithoutManagerFailsEveryPacket)
     EXPECT_EQ(errors[0], "Cannot access the Secure Device Manager of device 2 -- the device algorithm library has "
                          "no engine of type 14 for it.");
 }
+
+TEST_F(PgmeSecurePlugin, CallbackObjectWithoutAnOpenEngine)
+{
+    const unsigned get_status = 0x001;
+    unsigned* response = nullptr;
+    unsigned long words = 0;
+    {
+        PGME_PLUGIN_BKP_ENGINE engine(&m_chain, m_engine.get_chain_id());
+        EXPECT_EQ(engine.send_packet(&get_status, 1, &response, words), 1);  // before init
+        EXPECT_EQ(engine.get_config("bkp_ip"), "");
+        ASSERT_TRUE(engine.init(options_for("/unused"), 0));
+        EXPECT_EQ(engine.send_packet(&get_status, 1, &response, words), 0);
+        EXPECT_EQ(words, 2u);
+        delete[] response;
+        EXPECT_TRUE(engine.end(0));
+        EXPECT_TRUE(engine.end(0));  // again: nothing left to end
+        EXPECT_EQ(engine.send_packet(&get_status, 1, &response, words), 1);
+        EXPECT_EQ(engine.get_config("bkp_ip"), "192.0.2.10");  // the options stay
+    }
+    MSG_CAPTURE capture;
+    EXPECT_FALSE(msg_run_guarded([&] { PGME_PLUGIN_BKP_ENGINE engine(nullptr, m_engine.get_chain_id()); }));
+    EXPECT_EQ(capture.texts(MSG_KIND_INTERNAL_ERROR), std::vector<std::string>{"device_chain"});
+}
