@@ -1,5 +1,5 @@
 // ZPGM_FRAMEWORK: the framework object of the programmer command line
-// zentrel_pgm. It holds every piece of state of one run, from the option
+// zentrel_pgm. It holds all the state of one run, from the option
 // handlers (zpgm_options.cpp) through the file arguments and the argument
 // checks (zpgm_hardware.cpp), the chain scan (zpgm_chain_scan.cpp), the
 // operation strings (zpgm_operations.cpp), the chain elements

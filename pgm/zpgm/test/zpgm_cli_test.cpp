@@ -124,6 +124,14 @@ TEST_F(ZpgmCli, AutoListsTheSampleBoardsChain)
                          "  020B1EFD   ZT1A\n"
                          "  1A2B3EFD   ZC2B\n"
                          "  0C0D4EFD   ZS3C\n");
+    // A network cable is named with its server, to the user and to chainprobe.
+    use_boards("network");
+    const RUN remote = run({"--auto"});
+    EXPECT_EQ(remote.status, 0) << remote.err;
+    EXPECT_EQ(remote.out, "Info (213046): Using programming cable \"EthernetLancer on lab-server [192.0.2.10]\"\n"
+                          "1) EthernetLancer on lab-server [192.0.2.10]\n"
+                          "  020B1EFD   ZT1A\n");
+
     const RUN with_mode = run({"-a", "-m", "JTAG"});
     EXPECT_EQ(with_mode.status, 2);
     EXPECT_NE(with_mode.err.find("option \"auto\" is illegal or missing"), std::string::npos);
@@ -157,6 +165,14 @@ TEST_F(ZpgmCli, PassiveSerialRunConfiguresEveryDevice)
     EXPECT_NE(ps.out.find(" for device ZN1F40@2\n"), std::string::npos);
     EXPECT_NE(ps.out.find("Info (209007): Configuration succeeded -- 3 device(s) configured\n"), std::string::npos);
 
+    // With the checksum line suppressed the run posts none; errors stay.
+    std::ofstream(m_dir / "quiet.ini") << "MSG_SUPPRESSED_IDS = 213011\n";
+    ::setenv("ZENTREL_INI", (m_dir / "quiet.ini").c_str(), 1);
+    const RUN quiet = run({"-c", "1", "-m", "PS", "-o", first, "-o", second, "-o", third});
+    EXPECT_EQ(quiet.status, 0) << quiet.err;
+    EXPECT_EQ(quiet.out.find("(213011)"), std::string::npos);
+    EXPECT_NE(quiet.out.find("Configuration succeeded -- 3 device(s) configured"), std::string::npos);
+
     // A position has no place in passive serial mode.
     const RUN positioned = run({"-c", "1", "-m", "PS", "-o", first + "@1"});
     EXPECT_EQ(positioned.status, 2);
@@ -176,6 +192,12 @@ TEST_F(ZpgmCli, JtagRunOfAFamilyNotYetBuiltFailsWithAClearMessage)
               std::string::npos)
         << jtag.err;
     EXPECT_NE(jtag.err.find("Error (209012): Operation failed"), std::string::npos);
+
+    // Strings without '@' walk the scanned chain: after an S string the
+    // next one takes the second device.
+    const RUN walk = run({"-c", "1", "-m", "JTAG", "-o", "s;" + sof, "-o", "p;" + sof});
+    EXPECT_EQ(walk.status, 3);
+    EXPECT_NE(walk.out.find(" for device ZD5A20@2\n"), std::string::npos) << walk.out;
 
     // An Examine of the FPGA itself is taken and reaches the run, whose
     // pre-check holds it against what the device's family allows.
