@@ -223,4 +223,7 @@ private:
     bool save_chain_description();
     bool run_chainprobe(const std::vector<std::string>& arguments);
     bool closing_steps();
+    // False, after a message, when the chain asks for work that no
+    // algorithm of the engine serves (zpgm_engine_requests.cpp).
+    bool engine_serves_requests();
 };

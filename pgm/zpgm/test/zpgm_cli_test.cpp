@@ -307,6 +307,74 @@ TEST_F(ZpgmCli, SavingAChainDescriptionFileReportsAFailedWrite)
         << failed.err;
 }
 
+TEST_F(ZpgmCli, AChainDescriptionFileGivesTheChainAndTheMode)
+{
+    use_boards(write_fpga_board());
+    const std::string sof = make_file("ZD5A20", "design.sof");
+    {
+        PGM_CHAIN_ELEMENT element(PGM_DEVICE_INDEX::lookup_device("ZD5A20"));
+        element.set_filename(sof);
+        element.set_operation_mask(PGM_OP_PROGRAM);
+        PGM_CHAIN_ELEMENT second(PGM_DEVICE_INDEX::lookup_device("ZN1F40"));
+        ASSERT_TRUE(PGMIO_CDF::write((m_dir / "Board.CDF").string(), PGM_JTAG, {&element, &second}));
+    }
+    // The chain and its mode come from the file: the run reaches the engine.
+    const RUN from_file = run({"-c", "1", "Board.CDF"});
+    EXPECT_EQ(from_file.status, 3);
+    EXPECT_NE(from_file.err.find("PGME_JTAG_SRAM_ALGORITHM can't be programmed"), std::string::npos)
+        << from_file.err;
+
+    const RUN two = run({"-c", "1", "Board.CDF", "Other.cdf"});
+    EXPECT_EQ(two.status, 2);
+    EXPECT_NE(two.err.find("Error (213036): Argument Other.cdf is illegal -- argument unknown"), std::string::npos);
+    const RUN missing = run({"-c", "1", "missing.cdf"});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_NE(missing.err.find("Error (213009): File name \"missing.cdf\" does not exist or can't be read"),
+              std::string::npos);
+    const RUN with_auto = run({"-a", "Board.CDF"});
+    EXPECT_EQ(with_auto.status, 2);
+    EXPECT_NE(with_auto.err.find("option \"auto\" is illegal or missing"), std::string::npos);
+}
+
+// Partial-reconfiguration and trace strings mark the scanned devices; the
+// engine of this version serves neither, so such a run is refused before
+// it starts instead of ending in a success with nothing done.
+TEST_F(ZpgmCli, PartialReconfigurationAndTraceStringsMarkTheScannedDevices)
+{
+    const std::string board = (m_dir / "two_fpgas.json").string();
+    std::ofstream(board) << R"({"name": "two_fpgas", "cable": {"name": "ByteLancer II", "port": "USB-4", "id": 41},
+        "devices": [{"name": "ZC10A", "model": "generic", "idcode": "0x02A07EFD", "ir_length": 10},
+                    {"name": "ZD5A20", "model": "generic", "idcode": "0x02A05EFD", "ir_length": 10}]})";
+    use_boards(board);
+    const std::string image = make_file("ZD5A20", "image.rbf");
+    fs::copy_file(image, m_dir / "IMAGE.RBF");
+    const std::string sof = make_file("ZC10A", "design.sof");
+
+    const RUN pr = run({"-c", "1", "-m", "JTAG", "--pr=image.rbf", "--pr=IMAGE.RBF"});
+    EXPECT_EQ(pr.status, 3);
+    EXPECT_NE(pr.err.find("Error (20612): Partial reconfiguration of device 1 in this version of the Programmer is "
+                          "not enabled."),
+              std::string::npos)
+        << pr.err;
+    const RUN third = run({"-c", "1", "-m", "JTAG", "--pr=image.rbf", "--pr=IMAGE.RBF", "--pr=image.rbf@1"});
+    EXPECT_EQ(third.status, 2);
+    EXPECT_NE(third.err.find("Error (213014): Device index 1 is already used."), std::string::npos) << third.err;
+
+    const RUN trace = run({"-c", "1", "-m", "JTAG", "--pr=image.rbf", "--trace=trace.log"});
+    EXPECT_EQ(trace.status, 3);
+    EXPECT_NE(trace.err.find("Error (20612): Partial reconfiguration of device 1"), std::string::npos);
+    const RUN trace_alone = run({"-c", "1", "-m", "JTAG", "--trace=trace.log"});
+    EXPECT_EQ(trace_alone.status, 3);
+    EXPECT_NE(trace_alone.err.find("Error (20612): The trace log of device 1 in this version of the Programmer"),
+              std::string::npos)
+        << trace_alone.err;
+    const RUN on_a_file = run({"-c", "1", "-m", "JTAG", "-o", "p;" + sof, "--trace=trace.log"});
+    EXPECT_EQ(on_a_file.status, 2);
+    EXPECT_NE(on_a_file.err.find("Error (213014): Device index 1 is already used."), std::string::npos);
+    const RUN second = run({"-c", "1", "-m", "JTAG", "--pr=" + image + "@2"});
+    EXPECT_EQ(second.status, 3) << "an .rbf image suits any device";
+}
+
 // A soft-CPU flash run goes to the soft-CPU flash engine, which refuses
 // what its options do not allow.
 TEST_F(ZpgmCli, SoftCpuFlashRunIsTheEnginesToJudge)
