@@ -95,6 +95,12 @@ TEST_F(ZpgmCli, HelpListsTheUsagesAndOptions)
               std::string::npos);
     EXPECT_NE(help.out.find("--operation"), std::string::npos);
     EXPECT_EQ(help.out.find("--bkp_test"), std::string::npos) << "hidden options stay out of the listing";
+
+    const RUN operation = run({"--help=operation"});
+    EXPECT_EQ(operation.status, 0);
+    EXPECT_NE(operation.out.find("An operation string: <operations>;<file>[;<device>][@<index>]"),
+              std::string::npos)
+        << operation.out;
 }
 
 TEST_F(ZpgmCli, ListShowsTheCablesOfTheHardwareList)
@@ -259,6 +265,50 @@ TEST_F(ZpgmCli, RefusedRunsNameTheirFault)
         EXPECT_EQ(refused.status, 2);
         EXPECT_NE(refused.err.find(c.error), std::string::npos) << refused.err;
     }
+}
+
+// Outside JTAG mode each string appends its device; positions have no place.
+TEST_F(ZpgmCli, ActiveSerialStringsAppendTheirDevices)
+{
+    const std::string pof = make_file("ZS16", "config.pof");
+    const RUN one = run({"-c", "1", "-m", "AS", "-o", "pv;" + pof});
+    EXPECT_EQ(one.status, 3);
+    EXPECT_NE(one.out.find(" for device ZS16@1\n"), std::string::npos) << one.out;
+    EXPECT_NE(one.err.find("PGME_ASC_ALGORITHM can't be programmed"), std::string::npos) << one.err;
+
+    const RUN two = run({"-c", "1", "-m", "AS", "-o", "pv;" + pof, "-o", "b;ZS16"});
+    EXPECT_EQ(two.status, 3);
+    EXPECT_NE(two.err.find("Error (213017): Active Serial Programming mode and In-Socket Programming mode support "
+                           "only single-device programming."),
+              std::string::npos)
+        << two.err;
+
+    const RUN beyond = run({"-c", "1", "-m", "AS", "-o", "pv;" + pof + "@1"});
+    EXPECT_EQ(beyond.status, 2);
+    EXPECT_NE(beyond.err.find("Error (213021): Device index 1 must be less"), std::string::npos);
+    const RUN placed = run({"-c", "1", "-m", "AS", "-o", "pv;" + pof, "-o", "b;ZS16@1"});
+    EXPECT_EQ(placed.status, 2);
+    EXPECT_NE(placed.err.find("Error (213022): Device index 1 can be used only in JTAG mode -- remove device index 1 "
+                              "or use JTAG mode"),
+              std::string::npos)
+        << placed.err;
+}
+
+// The scan of a cable that sets its clock to what the chain takes says
+// so, once: the board keeps the clock for the next run.
+TEST_F(ZpgmCli, AScanThatAdjustsTheClockSaysSo)
+{
+    const std::string board = (m_dir / "slow.json").string();
+    std::ofstream(board) << R"({"name": "slow", "cable": {"name": "ByteLancer II", "port": "USB-5", "id": 51,
+        "jtag_clock": 24000000, "clocks": [24000000, 12000000, 6000000], "auto_adjust": 1},
+        "chain": {"max_clock": 6000000},
+        "devices": [{"name": "ZD5A20", "model": "generic", "idcode": "0x02A05EFD", "ir_length": 10}]})";
+    use_boards(board);
+    const std::string sof = make_file("ZD5A20", "design.sof");
+    const RUN first = run({"-c", "1", "-m", "JTAG", "-o", "p;" + sof});
+    EXPECT_EQ(first.out.rfind("Info (20420): Hardware frequency is auto-adjusted to 6 MHz\n", 0), 0u) << first.out;
+    const RUN second = run({"-c", "1", "-m", "JTAG", "-o", "p;" + sof});
+    EXPECT_EQ(second.out.find("(20420)"), std::string::npos) << second.out;
 }
 
 TEST_F(ZpgmCli, TwoCablesAndNoChoiceIsRefused)
