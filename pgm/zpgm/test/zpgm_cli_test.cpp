@@ -170,6 +170,16 @@ TEST_F(ZpgmCli, PassiveSerialRunConfiguresEveryDevice)
     EXPECT_NE(ps.out.find("Info (213011): Using programming file " + first + " with checksum 0x"), std::string::npos);
     EXPECT_NE(ps.out.find(" for device ZN1F40@2\n"), std::string::npos);
     EXPECT_NE(ps.out.find("Info (209007): Configuration succeeded -- 3 device(s) configured\n"), std::string::npos);
+    // Every bit reached its device on the board.
+    THR_PROCESS_OPTIONS options;
+    options.capture_output = true;
+    THR_PROCESS_RESULT board;
+    ASSERT_TRUE(thr_run_process({std::string(ZENTREL_BINARY_DIR) + "/bin/simboard", "show", "passive_serial"}, options,
+                                board));
+    EXPECT_NE(board.output.find("configuration  6291456 of 6291456 bits, CONF_DONE high"), std::string::npos);
+    EXPECT_NE(board.output.find("configuration  2987776 of 2987776 bits, CONF_DONE high"), std::string::npos);
+    EXPECT_NE(board.output.find("configuration  8192000 of 8192000 bits, CONF_DONE high"), std::string::npos)
+        << board.output;
 
     // With the checksum line suppressed the run posts none; errors stay.
     std::ofstream(m_dir / "quiet.ini") << "MSG_SUPPRESSED_IDS = 213011\n";
