@@ -17,6 +17,9 @@ ZPGM_FRAMEWORK& ZPGM_FRAMEWORK::instance()
 
 ZPGM_FRAMEWORK::ZPGM_FRAMEWORK()
 {
+    // The device index is built before the framework, so it is ended after
+    // it: the destructor removes the scan's user-defined devices from it.
+    PGM_DEVICE_INDEX::get_user_device_list();
     m_programmer = new PGME_PROGRAMMER();
     m_tova2_flash_programmer = new TOVA2_PROGRAMMER_ENGINE();
     // The destructor removes from the device index the devices the chain

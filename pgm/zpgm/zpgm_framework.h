@@ -1,5 +1,5 @@
 // ZPGM_FRAMEWORK: the framework object of the programmer command line
-// zentrel_pgm. It holds every piece of state of one run, from the option
+// zentrel_pgm. It holds all the state of one run, from the option
 // handlers (zpgm_options.cpp) through the file arguments and the argument
 // checks (zpgm_hardware.cpp), the chain scan (zpgm_chain_scan.cpp), the
 // operation strings (zpgm_operations.cpp), the chain elements
@@ -237,4 +237,7 @@ private:
     bool save_chain_description();
     bool run_chainprobe(const std::vector<std::string>& arguments);
     bool closing_steps();
+    // False, after a message, when the chain asks for work that no
+    // algorithm of the engine serves (zpgm_engine_requests.cpp).
+    bool engine_serves_requests();
 };

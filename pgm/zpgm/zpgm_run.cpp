@@ -122,7 +122,8 @@ bool ZPGM_FRAMEWORK::run_devices()
         zpgm_post(MSG_ZPGM::I::HW_CABLE_REMOTE(name, hardware.server, port));
     if (m_auto_detect)
         run_chainprobe({"--cable", cable_text(hardware)});
-    else if (!pre_check_chain() || !m_programmer->engage(m_mode, &m_chain, false, nullptr))
+    else if (!pre_check_chain() || !engine_serves_requests() ||
+             !m_programmer->engage(m_mode, &m_chain, false, nullptr))
         return false;
     return write_examined_data();
 }
