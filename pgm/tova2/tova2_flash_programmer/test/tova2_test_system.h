@@ -9,7 +9,12 @@
 
 #include "genutil.h"
 
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
 #include <memory>
+#include <string>
 
 constexpr uint32_t TEST_RAM_BASE = 0x0;
 constexpr uint32_t TEST_SYSID_BASE = 0x10000;
@@ -197,3 +202,61 @@ private:
     std::vector<ERASE_REGION> m_layout;
     unsigned m_flags;
 };
+
+// The settings of one engine run that the kind tests vary; the rest keep
+// the values a plain command line gives them.
+struct TOVA2_RUN_SETTINGS
+{
+    const char* file = nullptr;       // image to program (or verify)
+    const char* read_file = nullptr;  // read the flash into this file
+    const char* cable = nullptr;
+    uint32_t base = 0xFFFFFFFF;
+    uint32_t csr = 0xFFFFFFFF;
+    uint32_t read_size = 0;
+    bool kelso = false;
+    bool onchip = false;
+    bool kelsq = false;
+    bool kelsq2 = false;
+    bool verify = false;
+};
+
+inline unsigned tova2_run(const TOVA2_RUN_SETTINGS& s)
+{
+    TOVA2_PROGRAMMER_ENGINE engine;
+    engine.arguments_parser(s.cable, s.read_file, nullptr, s.base, s.csr, 0, 0, 0, s.read_size, 0xFFFFFFFF, 0, 0, -1,
+                            -1, 0, false, s.kelso, s.onchip, s.kelsq, s.kelsq2, false, false, false, false, s.verify,
+                            true, false, false, false, false, false, false, false, false, false, false);
+    if (s.file != nullptr)
+        engine.process_file_input(s.file);
+    return engine.execute();
+}
+
+// Writes an image file of the bytes at offset; names are this process's own.
+inline std::string tova2_write_image(const std::string& name, uint32_t offset, const std::vector<unsigned char>& bytes)
+{
+    MEMAREA area;
+    area.insert_data(offset, bytes.data(), static_cast<uint32_t>(bytes.size()));
+    const std::string path = std::string(::testing::TempDir()) + std::to_string(getpid()) + "_" + name;
+    area.write_file(path.c_str());
+    return path;
+}
+
+// The bytes of a file the engine read, from offset for length bytes; empty
+// when the file does not hold them all.
+inline std::vector<unsigned char> tova2_read_image(const std::string& path, uint32_t offset, uint32_t length)
+{
+    MEMAREA area;
+    std::vector<unsigned char> bytes;
+    if (area.read_file(path.c_str()) != MEMAREA_OK)
+        return bytes;
+    for (uint32_t at = offset; at < offset + length;)
+    {
+        uint32_t found = 0, count = 0;
+        const unsigned char* data = nullptr;
+        if (!area.extract_data(at, offset + length - at, found, count, data) || found != at)
+            return {};
+        bytes.insert(bytes.end(), data, data + count);
+        at += count;
+    }
+    return bytes;
+}

@@ -1,0 +1,110 @@
+// Every flash kind on the simulated board "softcpu_flashes", reached through
+// the JTAG client and the debug hub: found, identified, programmed,
+// verified by a second run and read back.
+#include "tova2_test_system.h"
+
+#include "debughub.h"
+#include "jtaglink.h"
+#include "messaging.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+bool has(const std::vector<std::string>& texts, const std::string& text)
+{
+    return std::any_of(texts.begin(), texts.end(), [&](const std::string& t) { return t.find(text) != std::string::npos; });
+}
+
+// The lines of a run, to show why it failed.
+std::string lines(const MSG_CAPTURE& capture)
+{
+    std::string text;
+    for (const MSG_CAPTURED& m : capture.messages())
+        text += m.text + "\n";
+    return text;
+}
+
+class BoardKinds : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        gen_clock_use_virtual(true);
+        setenv("ZENTREL_SIM_BOARDS", "softcpu_flashes", 1);
+    }
+    void TearDown() override
+    {
+        sld_test_reset();
+        vji_test_reset();
+        unsetenv("ZENTREL_SIM_BOARDS");
+    }
+};
+
+}  // namespace
+
+TEST_F(BoardKinds, EachKindIsFoundProgrammedVerifiedAndReadBack)
+{
+    struct CASE
+    {
+        const char* name;
+        TOVA2_RUN_SETTINGS settings;
+        uint32_t image_size;
+        const char* found;  // a debug line that shows the flash was identified
+    };
+    auto kind = [](uint32_t base, uint32_t csr, bool kelso, bool onchip, bool kelsq) {
+        TOVA2_RUN_SETTINGS s;
+        s.cable = "USB-4";
+        s.base = base;
+        s.csr = csr;
+        s.kelso = kelso;
+        s.onchip = onchip;
+        s.kelsq = kelsq;
+        return s;
+    };
+    const CASE cases[] = {
+        {"CFI parallel", kind(0x200000, 0xFFFFFFFF, false, false, false), 0x11000, "Device supports AMD style programming algorithm"},
+        {"serial", kind(0x300000, 0xFFFFFFFF, true, false, false), 0x11000,
+         "Using KELSO size information from section [KELSO-202015]"},
+        {"quad serial", kind(0x1000000, 0x380000, false, false, true), 0x11000,
+         "Using KELSQ size information from section [KELSQ-18]"},
+        {"on-chip", kind(0x500000, 0x390000, false, true, false), 0x5000, "Device name is ZQ02SA"},
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<unsigned char> image(c.image_size);
+        for (size_t i = 0; i < image.size(); ++i)
+            image[i] = static_cast<unsigned char>(i * 13 + c.image_size / 7 + i / 251);
+        const std::string file = tova2_write_image("board_image.srec", 0x20, image);
+        TOVA2_RUN_SETTINGS settings = c.settings;
+        settings.file = file.c_str();
+        {
+            MSG_CAPTURE capture(MSG_CAPTURE::WITH_DEBUG);
+            ASSERT_EQ(tova2_run(settings), 0u) << lines(capture);
+            EXPECT_TRUE(has(capture.texts(MSG_KIND_DEBUG), c.found));
+            EXPECT_TRUE(has(capture.texts(MSG_KIND_INFO), "Programmed"));
+        }
+        {
+            // The second run checks the flash against the image and changes
+            // nothing.
+            MSG_CAPTURE capture;
+            settings.verify = true;
+            ASSERT_EQ(tova2_run(settings), 0u);
+            EXPECT_TRUE(has(capture.texts(MSG_KIND_INFO), "Verified"));
+            EXPECT_FALSE(has(capture.texts(MSG_KIND_INFO), "Programmed"));
+        }
+        const std::string out = std::string(::testing::TempDir()) + std::to_string(getpid()) + "_board_back.srec";
+        {
+            MSG_CAPTURE capture;
+            TOVA2_RUN_SETTINGS read = c.settings;
+            read.read_file = out.c_str();
+            read.read_size = 0x20 + c.image_size;
+            ASSERT_EQ(tova2_run(read), 0u);
+        }
+        EXPECT_EQ(tova2_read_image(out, 0x20, c.image_size), image);
+    }
+}
