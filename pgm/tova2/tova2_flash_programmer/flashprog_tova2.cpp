@@ -527,12 +527,26 @@ int FLASHPROG::final_check(std::list<BLOCK>& blocks)
         ENGINE::post_msg(false, "Did not attempt to verify device contents\n");
         return 0;
     }
+    // Only what this checksum request reports counts: a request that fails
+    // and leaves the blocks alone must not pass on what the run found or did
+    // before.
+    for (BLOCK& block : blocks)
+    {
+        block.checksum_ok = false;
+        block.erased = false;
+        for (BLOCK::FRAG& frag : block.frags)
+            frag.erased = false;
+    }
     checksum_blocks(blocks);
     int status = 0;
+    bool checked_all = true;
     for (const BLOCK& block : blocks)
     {
         if (ENGINE::quit)
+        {
+            checked_all = false;
             break;
+        }
         const bool good = block.frags.empty() ? block.erased : block.checksum_ok;
         if (!good)
         {
@@ -540,7 +554,8 @@ int FLASHPROG::final_check(std::list<BLOCK>& blocks)
             status = 5;
         }
     }
-    if (status == 0)
+    // A stop that ended the check early leaves the contents unchecked.
+    if (status == 0 && checked_all)
         info("Device contents checksummed OK");
     return status;
 }

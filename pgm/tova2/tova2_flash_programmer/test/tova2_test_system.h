@@ -143,6 +143,9 @@ public:
     unsigned get_flags() const override { return m_flags; }
     void checksum_blocks(std::list<BLOCK>& blocks) override
     {
+        // A failing request leaves the blocks as they are.
+        if (++checksum_calls == fail_checksum_call)
+            return;
         std::vector<TOVA2FLASH::SECTOR_INFO> sectors;
         for (const BLOCK& block : blocks)
         {
@@ -188,6 +191,8 @@ public:
     unsigned erase_calls = 0;
     unsigned program_calls = 0;
     unsigned stop_after_erases = 0;
+    unsigned checksum_calls = 0;
+    unsigned fail_checksum_call = 0;  // 1-based; 0: none fails
     bool lie_on_program = false;
     static inline unsigned last_program_calls = 0;  // of the last kind destroyed
 
