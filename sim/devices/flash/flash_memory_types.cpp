@@ -5,7 +5,9 @@
 //   {"type": "spi", "base": "0x300200", "slaves": 1, "flash": SERIAL}
 //   {"type": "quad_spi", "base": "0x400000", "csr": "0x380000", "flash": SERIAL}
 //   {"type": "onchip", "base": "0x500000", "csr": "0x390000", "page_size": 2048,
-//    "sector_pages": [2, 2, 5, 5, 10], "read_only": 0}
+//    "sector_pages": [2, 2, 5, 5, 10], "read_only": 0, "writable_status": false}
+// ("read_only" bit k: sector k is read-only or hidden; "writable_status"
+// makes a faulty register block whose status register holds what is written.)
 //
 // SERIAL is {"size": "0x200000", "sector_size": "0x10000", "id": "0x202015",
 // "signature": "0x14"}; "base" of "spi" is its register block.
@@ -115,12 +117,13 @@ bool add_quad_spi(SOFTCPU_SYSTEM& system, const nlohmann::json& item, uint32_t b
 bool add_onchip(SOFTCPU_SYSTEM& system, const nlohmann::json& item, uint32_t base, std::string& error)
 {
     uint64_t csr = 0, page_size = 0, read_only = 0;
-    if (!numbers(item, {{"csr", &csr}, {"page_size", &page_size}, {"read_only", &read_only}},
-                 {0xFFFFFFFF, 2048, 0}, error))
+    if (!numbers(item, {{"csr", &csr}, {"page_size", &page_size}, {"read_only", &read_only}}, {0xFFFFFFFF, 2048, 0},
+                 error))
         return false;
     ONCHIP_FLASH_CONFIG config;
     config.page_size = uint32_t(page_size);
     config.read_only_sectors = uint32_t(read_only);
+    config.writable_status = item.value("writable_status", false);
     if (item.contains("sector_pages"))
     {
         config.sector_pages.clear();

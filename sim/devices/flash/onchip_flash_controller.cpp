@@ -50,9 +50,9 @@ std::shared_ptr<SOFTCPU_SLAVE> ONCHIP_FLASH_CONTROLLER::csr_block()
 
 uint32_t ONCHIP_FLASH_CONTROLLER::status() const
 {
-    const uint32_t faulty = m_config.writable_status_bit >= 0 ? 1u << m_config.writable_status_bit : 0;
-    const uint32_t normal = STATUS_ONES | ((m_config.read_only_sectors & 0x1F) << 5) | m_result_bits;
-    return (normal & ~faulty) | (m_status_written & faulty);
+    if (m_status_written)
+        return *m_status_written;
+    return STATUS_ONES | ((m_config.read_only_sectors & 0x1F) << 5) | m_result_bits;
 }
 
 uint32_t ONCHIP_FLASH_CONTROLLER::control() const
@@ -62,7 +62,8 @@ uint32_t ONCHIP_FLASH_CONTROLLER::control() const
 
 void ONCHIP_FLASH_CONTROLLER::write_status(uint32_t value)
 {
-    m_status_written = value;
+    if (m_config.writable_status)
+        m_status_written = value;
 }
 
 bool ONCHIP_FLASH_CONTROLLER::sector_writable(uint32_t offset, bool by_bus) const

@@ -18,6 +18,7 @@
 #include "softcpu_slave.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 struct ONCHIP_FLASH_CONFIG
@@ -25,7 +26,7 @@ struct ONCHIP_FLASH_CONFIG
     uint32_t page_size = 2048;
     std::vector<uint32_t> sector_pages = {2, 2, 5, 5, 10};  // UFM1, UFM0, CFM2, CFM1, CFM0
     uint32_t read_only_sectors = 0;  // bit k: sector k is read-only or hidden (status bit 5 + k)
-    int writable_status_bit = -1;    // a faulty block: this status bit takes writes
+    bool writable_status = false;    // a faulty block: the status register holds what is written
 };
 
 class ONCHIP_FLASH_CONTROLLER : public SOFTCPU_FLASH
@@ -53,7 +54,7 @@ private:
     static uint32_t total_pages(const ONCHIP_FLASH_CONFIG& config);
 
     ONCHIP_FLASH_CONFIG m_config;
-    uint32_t m_status_written = 0;  // what the faulty status bit holds
+    std::optional<uint32_t> m_status_written;  // what the faulty status register holds
     uint32_t m_result_bits = 0;     // bits 3 and 4
     uint32_t m_control = 0xFFFFFFFF;
     std::shared_ptr<SOFTCPU_SLAVE> m_csr;

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 
 namespace {
 
@@ -106,5 +107,83 @@ TEST_F(BoardKinds, EachKindIsFoundProgrammedVerifiedAndReadBack)
             ASSERT_EQ(tova2_run(read), 0u);
         }
         EXPECT_EQ(tova2_read_image(out, 0x20, c.image_size), image);
+    }
+}
+
+namespace {
+
+// A board of one FPGA whose soft-CPU system holds the on-chip flash, as a
+// file of the test's own; each board has a name of its own, since the
+// simulated boards keep their devices for the process.
+std::string onchip_board(const std::string& name, const char* idcode, const std::string& onchip_extra)
+{
+    const std::string path = std::string(::testing::TempDir()) + std::to_string(getpid()) + "_" + name + ".json";
+    std::ofstream(path) << R"({"name": ")" << name << R"(", "cable": {"name": "ByteLancer II", "port": "USB-5", "id": 14},
+      "devices": [{"name": "FPGA", "model": "hub", "idcode": ")"
+                        << idcode << R"(", "ir_length": 10,
+        "instructions": {"BYPASS": "0x3FF", "IDCODE": "0x006", "USER0": "0x00C", "USER1": "0x00E"},
+        "hub": {"nodes": [{"kind": "softcpu", "instance": 0, "memory": [
+          {"type": "ram", "base": "0x0", "size": "0x10000"},
+          {"type": "onchip", "base": "0x500000", "csr": "0x390000", "page_size": 2048,
+           "sector_pages": [2, 2, 5, 5, 10])"
+                        << onchip_extra << "}]}]}}]}";
+    return path;
+}
+
+}  // namespace
+
+TEST_F(BoardKinds, OnChipFlashIdentificationAndRegisterChecks)
+{
+    struct CASE
+    {
+        const char* name;
+        const char* idcode;
+        std::string extra;
+        uint32_t csr;
+        unsigned status;
+        std::vector<std::string> debug;
+        const char* error;
+    } cases[] = {
+        {"sectors and their protection", "0x03100EFD", R"(, "read_only": 4)", 0x390000, 0,
+         {"Device name is ZQ02SA", "  UFM1: Read and write", "  CFM2: Read only / Hidden", "Page size is 2048 bytes",
+          "Device size is 48KByte (0Mbit)", "  offset        0:   2 x 2K", "  offset     7000:  10 x 2K",
+          "  Valid registers found"},
+         nullptr},
+        {"another device family", "0x02A01EFD", "", 0x390000, 8, {},
+         "On-chip flash programming is not supported for this device family"},
+        {"device without a page size", "0x0310CEFD", "", 0x390000, 8, {"Device name is ZQ04X"},
+         "Missing page size information"},
+        {"status register that takes writes", "0x03100EFD", R"(, "writable_status": true)", 0x390000, 8,
+         {"  Not here: Status register is not read-only"}, "No CSR found at address 0x00390000"},
+        {"no register block given", "0x03100EFD", "", 0xFFFFFFFF, 0, {"  CFM0: Read and write"}, nullptr},
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        vji_test_reset();
+        sld_test_reset();
+        const std::string board = "onchip" + std::to_string(&c - cases);
+        setenv("ZENTREL_SIM_BOARDS", onchip_board(board, c.idcode, c.extra).c_str(), 1);
+        TOVA2_RUN_SETTINGS s;
+        s.cable = "USB-5";
+        s.base = 0x500000;
+        s.csr = c.csr;
+        s.onchip = true;
+        const std::string out = std::string(::testing::TempDir()) + std::to_string(getpid()) + "_onchip_read.srec";
+        s.read_file = out.c_str();
+        s.read_size = 16;
+        MSG_CAPTURE capture(MSG_CAPTURE::WITH_DEBUG);
+        EXPECT_EQ(tova2_run(s), c.status) << lines(capture);
+        const auto debug = capture.texts(MSG_KIND_DEBUG);
+        for (const std::string& line : c.debug)
+            EXPECT_TRUE(has(debug, line)) << line;
+        if (c.csr == 0xFFFFFFFF)
+        {
+            EXPECT_FALSE(has(debug, "Looking for control and status registers"));
+        }
+        if (c.error != nullptr)
+        {
+            EXPECT_TRUE(has(capture.texts(MSG_KIND_ERROR), c.error));
+        }
     }
 }
