@@ -20,7 +20,6 @@ namespace {
 using ENGINE = TOVA2_PROGRAMMER_ENGINE;
 using namespace T2FP_KELSQ_CONST;
 constexpr uint32_t SECTOR_SIZE = 65536;
-constexpr uint32_t READ_CHUNK = 4096;
 }  // namespace
 
 FLASHPROG_KELSQ::FLASHPROG_KELSQ(TOVA2FLASH* flash_host, uint32_t flash_base, uint32_t csr_address, bool second)
@@ -143,16 +142,7 @@ int FLASHPROG_KELSQ::prepare()
 
 unsigned FLASHPROG_KELSQ::read(uint32_t offset, unsigned char* buffer, uint32_t length)
 {
-    // A window read that fails ends short, so that nothing unread passes
-    // for flash contents.
-    for (uint32_t done = 0; done < length; done += READ_CHUNK)
-    {
-        const uint32_t chunk = std::min(READ_CHUNK, length - done);
-        uint32_t count = 0;
-        if (flash->read_memory(base + offset + done, buffer + done, chunk, count, 0) != 0 || count != chunk)
-            return done + std::min(count, chunk);
-    }
-    return length;
+    return read_mapped(base + offset, buffer, length);
 }
 
 int FLASHPROG_KELSQ::erase_block(uint32_t offset)

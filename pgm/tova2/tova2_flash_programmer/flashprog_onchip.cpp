@@ -17,7 +17,6 @@ using T2FP_ONCHIP_CONSTANTS::STATUS_SECTOR_PROTECT_MASK;
 constexpr uint32_t STATUS = 0;
 constexpr uint32_t STATUS_ONES = 0xFFFFFC00;
 constexpr uint32_t CONTROL_ONES = 0x30000000;
-constexpr uint32_t READ_CHUNK = 4096;
 constexpr uint32_t SECTORS = 5;
 constexpr unsigned FIND_TIMEOUT_MS = 5000;
 
@@ -227,16 +226,7 @@ int FLASHPROG_ONCHIP::prepare()
 
 unsigned FLASHPROG_ONCHIP::read(uint32_t offset, unsigned char* buffer, uint32_t length)
 {
-    // A window read that fails ends short, so that nothing unread passes
-    // for flash contents.
-    for (uint32_t done = 0; done < length; done += READ_CHUNK)
-    {
-        const uint32_t chunk = std::min(READ_CHUNK, length - done);
-        uint32_t count = 0;
-        if (flash->read_memory(base + offset + done, buffer + done, chunk, count, 0) != 0 || count != chunk)
-            return done + std::min(count, chunk);
-    }
-    return length;
+    return read_mapped(base + offset, buffer, length);
 }
 
 int FLASHPROG_ONCHIP::erase_block(uint32_t offset)

@@ -676,3 +676,16 @@ bool FLASHPROG::read_register(uint32_t base, uint32_t index, uint32_t& value)
     value = values[0];
     return true;
 }
+
+unsigned FLASHPROG::read_mapped(uint32_t address, unsigned char* buffer, uint32_t length)
+{
+    constexpr uint32_t CHUNK = 4096;
+    for (uint32_t done = 0; done < length; done += CHUNK)
+    {
+        const uint32_t chunk = std::min(CHUNK, length - done);
+        uint32_t count = 0;
+        if (flash->read_memory(address + done, buffer + done, chunk, count, 0) != 0 || count != chunk)
+            return done + std::min(count, chunk);
+    }
+    return length;
+}

@@ -77,9 +77,7 @@ TEST_F(BoardKinds, EachKindIsFoundProgrammedVerifiedAndReadBack)
     for (const CASE& c : cases)
     {
         SCOPED_TRACE(c.name);
-        std::vector<unsigned char> image(c.image_size);
-        for (size_t i = 0; i < image.size(); ++i)
-            image[i] = static_cast<unsigned char>(i * 13 + c.image_size / 7 + i / 251);
+        const std::vector<unsigned char> image = tova2_pattern(c.image_size, c.image_size / 7);
         const std::string file = tova2_write_image("board_image.srec", 0x20, image);
         TOVA2_RUN_SETTINGS settings = c.settings;
         settings.file = file.c_str();
@@ -115,7 +113,8 @@ namespace {
 // A board of one FPGA whose soft-CPU system holds the on-chip flash, as a
 // file of the test's own; each board has a name of its own, since the
 // simulated boards keep their devices for the process.
-std::string onchip_board(const std::string& name, const char* idcode, const std::string& onchip_extra)
+std::string onchip_board(const std::string& name, const char* idcode, const std::string& onchip_extra,
+                         const char* sector_pages)
 {
     const std::string path = std::string(::testing::TempDir()) + std::to_string(getpid()) + "_" + name + ".json";
     std::ofstream(path) << R"({"name": ")" << name << R"(", "cable": {"name": "ByteLancer II", "port": "USB-5", "id": 14},
@@ -125,8 +124,8 @@ std::string onchip_board(const std::string& name, const char* idcode, const std:
         "hub": {"nodes": [{"kind": "softcpu", "instance": 0, "memory": [
           {"type": "ram", "base": "0x0", "size": "0x10000"},
           {"type": "onchip", "base": "0x500000", "csr": "0x390000", "page_size": 2048,
-           "sector_pages": [2, 2, 5, 5, 10])"
-                        << onchip_extra << "}]}]}}]}";
+           "sector_pages": )"
+                        << sector_pages << onchip_extra << "}]}]}}]}";
     return path;
 }
 
@@ -143,6 +142,8 @@ TEST_F(BoardKinds, OnChipFlashIdentificationAndRegisterChecks)
         unsigned status;
         std::vector<std::string> debug;
         const char* error;
+        const char* sector_pages = "[2, 2, 5, 5, 10]";
+        uint32_t read_size = 16;
     } cases[] = {
         {"sectors and their protection", "0x03100EFD", R"(, "read_only": 4)", 0x390000, 0,
          {"Device name is ZQ02SA", "  UFM1: Read and write", "  CFM2: Read only / Hidden", "Page size is 2048 bytes",
@@ -156,6 +157,10 @@ TEST_F(BoardKinds, OnChipFlashIdentificationAndRegisterChecks)
         {"status register that takes writes", "0x03100EFD", R"(, "writable_status": true)", 0x390000, 8,
          {"  Not here: Status register is not read-only"}, "No CSR found at address 0x00390000"},
         {"no register block given", "0x03100EFD", "", 0xFFFFFFFF, 0, {"  CFM0: Read and write"}, nullptr},
+        // The window ends before the sectors the device's constants list: the
+        // read fails there instead of passing unread bytes off as flash.
+        {"window shorter than the sectors", "0x03100EFD", "", 0x390000, 4, {}, "Unable to read from address 0x00509000",
+         "[2, 2, 5, 5, 5]", 0},
     };
     for (const CASE& c : cases)
     {
@@ -163,7 +168,7 @@ TEST_F(BoardKinds, OnChipFlashIdentificationAndRegisterChecks)
         vji_test_reset();
         sld_test_reset();
         const std::string board = "onchip" + std::to_string(&c - cases);
-        setenv("ZENTREL_SIM_BOARDS", onchip_board(board, c.idcode, c.extra).c_str(), 1);
+        setenv("ZENTREL_SIM_BOARDS", onchip_board(board, c.idcode, c.extra, c.sector_pages).c_str(), 1);
         TOVA2_RUN_SETTINGS s;
         s.cable = "USB-5";
         s.base = 0x500000;
@@ -171,7 +176,7 @@ TEST_F(BoardKinds, OnChipFlashIdentificationAndRegisterChecks)
         s.onchip = true;
         const std::string out = std::string(::testing::TempDir()) + std::to_string(getpid()) + "_onchip_read.srec";
         s.read_file = out.c_str();
-        s.read_size = 16;
+        s.read_size = c.read_size;
         MSG_CAPTURE capture(MSG_CAPTURE::WITH_DEBUG);
         EXPECT_EQ(tova2_run(s), c.status) << lines(capture);
         const auto debug = capture.texts(MSG_KIND_DEBUG);

@@ -34,14 +34,6 @@ std::shared_ptr<SPI_NOR_FLASH> serial_flash(uint32_t size, uint32_t id)
     return std::make_shared<SPI_NOR_FLASH>(config);
 }
 
-std::vector<unsigned char> pattern(size_t size, unsigned seed)
-{
-    std::vector<unsigned char> bytes(size);
-    for (size_t i = 0; i < size; ++i)
-        bytes[i] = static_cast<unsigned char>(i * 11 + seed);
-    return bytes;
-}
-
 class SerialKinds : public ::testing::Test
 {
 protected:
@@ -122,7 +114,7 @@ TEST_F(SerialKinds, LargeFlashIsProgrammedWithFourByteAddresses)
     SPI_NOR_FLASH& flash = controller->flash();
     // 300 bytes from page offset 0xF0 above 16 MiB: chunks of 16, 256 and 28.
     const uint32_t at = 0x10000F0;
-    const std::vector<unsigned char> image = pattern(300, 7);
+    const std::vector<unsigned char> image = tova2_pattern(300, 7);
     const std::string file = tova2_write_image("kelso4.srec", at, image);
     MSG_CAPTURE capture(MSG_CAPTURE::WITH_DEBUG);
     ASSERT_EQ(tova2_run(serial(file.c_str())), 0u);
@@ -148,7 +140,7 @@ TEST_F(SerialKinds, FailedSwitchToFourByteModeSendsNothing)
     FLASHPROG_KELSO kind(host.get(), SERIAL_BASE, FLASHPROG_KELSO::SEARCH);
     MSG_CAPTURE capture;
     ASSERT_EQ(kind.prepare(), 0);
-    const std::vector<unsigned char> data = pattern(16, 3);
+    const std::vector<unsigned char> data = tova2_pattern(16, 3);
     // The write enable of the switch times out; the monitor is recovered.
     sim.system.set_fault(SOFTCPU_FAULT_COMMAND_TIMEOUT);
     EXPECT_EQ(kind.program_block(0x1000000, 0x1000000, data.data(), 16), 0xFFFFFFFFu);

@@ -236,6 +236,15 @@ inline unsigned tova2_run(const TOVA2_RUN_SETTINGS& s)
     return engine.execute();
 }
 
+// Image bytes that differ from their neighbours and from one seed to another.
+inline std::vector<unsigned char> tova2_pattern(size_t size, unsigned seed)
+{
+    std::vector<unsigned char> bytes(size);
+    for (size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<unsigned char>(i * 11 + seed + i / 251);
+    return bytes;
+}
+
 // Writes an image file of the bytes at offset; names are this process's own.
 inline std::string tova2_write_image(const std::string& name, uint32_t offset, const std::vector<unsigned char>& bytes)
 {
