@@ -48,52 +48,53 @@ bool PGME_SOFTCPU_FLASH_BRIDGE::make_read_file(const std::string& child_path, st
     return made;
 }
 
+bool PGME_SOFTCPU_FLASH_BRIDGE::run_child(PGME_PROGRAMMER& engine, const PGM_CHAIN_ELEMENT& element, unsigned i,
+                                          const CHILD_FLAGS& flags, const std::string& cable,
+                                          const std::string& read_file)
+{
+    const std::string name = element.get_child_user_display_name(i);
+    PGME_TOVA2_RUN settings;
+    settings.cable = cable;
+    settings.read_file = flags.read ? read_file.c_str() : nullptr;
+    settings.base = element.get_ufp_flash_base();
+    settings.csr_base = element.get_ufp_csr_base();
+    settings.device = static_cast<int>(element.get_position()) + 1;
+    settings.instance = element.get_ufp_instance();
+    settings.serial_flash = name.rfind("Kelso", 0) == 0 || name.rfind("Kelsq", 0) == 0;
+    settings.erase_all = flags.erase;
+    settings.program = flags.program;
+    settings.verify = flags.verify;
+    const unsigned status = pgme_tova2_run(engine.get_tova2_engine(), settings);
+    if (status == 0)
+        return true;
+    pgme_msg_debug("TovaII Flash Programmer Return Code = %d", static_cast<int>(status));
+    return false;
+}
+
 bool PGME_SOFTCPU_FLASH_BRIDGE::do_ufp(PGME_PROGRAMMER& engine, PGM_CHAIN_ELEMENT* element, bool run)
 {
     pgme_msg_debug("Performing Tova II Flash Programming...");
-    TOVA2_PROGRAMMER_ENGINE* programmer = engine.get_tova2_engine();
     bool result = run;
     std::string cable;
-    for (unsigned i = 0; i < element->get_n_children(BLOCK_FLASH); ++i)
+    for (unsigned i = 0; i < element->get_n_children(BLOCK_FLASH) && (result || !run); ++i)
     {
-        if (run && !result)
-            break;
         if (run && (engine.get_user_stop() || pgme_tova2_stop_requested()))
             return false;
-        pgme_tova2_start_run(programmer);
         std::string path;
         element->get_child_filename(i, path);
         const uint32_t mask = element->get_child_operation_mask(i);
         if (mask == 0)
             continue;
-        const CHILD_FLAGS flags = result ? flags_of(mask) : CHILD_FLAGS{};
+        pgme_tova2_start_run(engine.get_tova2_engine());
+        const CHILD_FLAGS flags = run ? flags_of(mask) : CHILD_FLAGS{};
         cable = cable_text(engine, cable);
-        const std::string name = element->get_child_user_display_name(i);
-        const bool serial_flash = name.rfind("Kelso", 0) == 0 || name.rfind("Kelsq", 0) == 0;
         std::string read_file;
         if (!flags.read && !flags.erase)
-            pgme_tova2_load_file(programmer, FIO_PATH(path).fullpath().c_str());
+            pgme_tova2_load_file(engine.get_tova2_engine(), FIO_PATH(path).fullpath().c_str());
         else if (flags.read)
             result = make_read_file(path, read_file);
-        if (!result)
-            continue;
-        PGME_TOVA2_RUN settings;
-        settings.cable = cable;
-        settings.read_file = flags.read ? read_file.c_str() : nullptr;
-        settings.base = element->get_ufp_flash_base();
-        settings.csr_base = element->get_ufp_csr_base();
-        settings.device = static_cast<int>(element->get_position()) + 1;
-        settings.instance = element->get_ufp_instance();
-        settings.serial_flash = serial_flash;
-        settings.erase_all = flags.erase;
-        settings.program = flags.program;
-        settings.verify = flags.verify;
-        const unsigned status = pgme_tova2_run(programmer, settings);
-        if (status != 0)
-        {
-            pgme_msg_debug("TovaII Flash Programmer Return Code = %d", static_cast<int>(status));
-            result = false;
-        }
+        if (result)
+            result = run_child(engine, *element, i, flags, cable, read_file);
     }
     return result;
 }

@@ -30,4 +30,6 @@ private:
     static CHILD_FLAGS flags_of(uint32_t mask);
     static std::string cable_text(const PGME_PROGRAMMER& engine, const std::string& before);
     static bool make_read_file(const std::string& child_path, std::string& read_file);
+    static bool run_child(PGME_PROGRAMMER& engine, const PGM_CHAIN_ELEMENT& element, unsigned i,
+                          const CHILD_FLAGS& flags, const std::string& cable, const std::string& read_file);
 };
