@@ -2,6 +2,7 @@
 // commands it sends to the serial NOR flash behind it.
 #include "quad_spi_controller.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -113,15 +114,38 @@ bool QUAD_SPI_CONTROLLER::read(uint32_t offset, unsigned char* bytes, uint32_t l
 }
 
 // A bus write into the window is a page program of its bytes; the write
-// enable comes first through MEM_OP, as on the controller.
+// enable comes first through MEM_OP, as on the controller. Bytes that come
+// one at a time are gathered into their word, which is programmed when its
+// last byte arrives.
 bool QUAD_SPI_CONTROLLER::write(uint32_t offset, const unsigned char* bytes, uint32_t length)
 {
     if (uint64_t(offset) + length > size())
         return false;
+    if (length >= 4 && offset % 4 == 0)
+    {
+        page_program(offset, bytes, length);
+        return true;
+    }
+    for (uint32_t i = 0; i < length; ++i)
+    {
+        const uint32_t at = offset + i;
+        if (at / 4 != m_gathered_word)
+        {
+            m_gathered_word = at / 4;
+            std::fill(std::begin(m_gathered), std::end(m_gathered), 0xFF);
+        }
+        m_gathered[at % 4] = bytes[i];
+        if (at % 4 == 3)
+            page_program(at - 3, m_gathered, 4);
+    }
+    return true;
+}
+
+void QUAD_SPI_CONTROLLER::page_program(uint32_t offset, const unsigned char* bytes, uint32_t length)
+{
     std::vector<uint8_t> frame = addressed(0x02, 0x12, offset);
     frame.insert(frame.end(), bytes, bytes + length);
     command(frame);
-    return true;
 }
 
 bool QUAD_SPI_CONTROLLER::erase_block(uint32_t offset)
@@ -156,7 +180,7 @@ bool QUAD_SPI_CONTROLLER::program(uint32_t offset, const unsigned char* bytes, u
         const uint32_t at = offset + done;
         const uint32_t chunk = std::min(PAGE - at % PAGE, length - done);
         command({0x06});
-        write(at, bytes + done, chunk);
+        page_program(at, bytes + done, chunk);
         wait_ready();
         if (take_error())
         {

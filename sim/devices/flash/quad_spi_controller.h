@@ -54,11 +54,14 @@ private:
     bool take_error();
     uint32_t csr_value(uint32_t index);
     void mem_op(uint32_t value);
+    void page_program(uint32_t offset, const unsigned char* bytes, uint32_t length);
 
     std::shared_ptr<SPI_NOR_FLASH> m_flash;
     uint32_t m_sector_size;
     QUAD_SPI_CONTROLLER_CONFIG m_config;
     uint32_t m_imr = 0;
     uint32_t m_chip_select = 0;
+    uint32_t m_gathered_word = 0xFFFFFFFF;  // the word whose bytes arrive one at a time
+    unsigned char m_gathered[4] = {0xFF, 0xFF, 0xFF, 0xFF};
     std::shared_ptr<SOFTCPU_SLAVE> m_csr;
 };

@@ -56,8 +56,9 @@ TEST_F(BoardKinds, EachKindIsFoundProgrammedVerifiedAndReadBack)
         uint32_t image_size;
         const char* found;  // a debug line that shows the flash was identified
     };
-    auto kind = [](uint32_t base, uint32_t csr, bool kelso, bool onchip, bool kelsq) {
+    auto kind = [](uint32_t base, uint32_t csr, bool kelso, bool onchip, bool kelsq, bool host_mode = false) {
         TOVA2_RUN_SETTINGS s;
+        s.host_mode = host_mode;
         s.cable = "USB-4";
         s.base = base;
         s.csr = csr;
@@ -73,6 +74,11 @@ TEST_F(BoardKinds, EachKindIsFoundProgrammedVerifiedAndReadBack)
         {"quad serial", kind(0x1000000, 0x380000, false, false, true), 0x11000,
          "Using KELSQ size information from section [KELSQ-18]"},
         {"on-chip", kind(0x500000, 0x390000, false, true, false), 0x5000, "Device name is ZQ02SA"},
+        // The host carries out erase and program itself, access by access.
+        {"serial, host mode", kind(0x300000, 0xFFFFFFFF, true, false, false, true), 0x900,
+         "Using KELSO size information from section [KELSO-202015]"},
+        {"quad serial, host mode", kind(0x1000000, 0x380000, false, false, true, true), 0x900, "Program sequence:"},
+        {"on-chip, host mode", kind(0x500000, 0x390000, false, true, false, true), 0x900, "Erase sequence:"},
     };
     for (const CASE& c : cases)
     {

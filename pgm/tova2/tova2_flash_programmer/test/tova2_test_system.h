@@ -223,13 +223,14 @@ struct TOVA2_RUN_SETTINGS
     bool kelsq = false;
     bool kelsq2 = false;
     bool verify = false;
+    bool host_mode = false;
 };
 
 inline unsigned tova2_run(const TOVA2_RUN_SETTINGS& s)
 {
     TOVA2_PROGRAMMER_ENGINE engine;
     engine.arguments_parser(s.cable, s.read_file, nullptr, s.base, s.csr, 0, 0, 0, s.read_size, 0xFFFFFFFF, 0, 0, -1,
-                            -1, 0, false, s.kelso, s.onchip, s.kelsq, s.kelsq2, false, false, false, false, s.verify,
+                            -1, 0, false, s.kelso, s.onchip, s.kelsq, s.kelsq2, false, s.host_mode, false, false, s.verify,
                             true, false, false, false, false, false, false, false, false, false, false);
     if (s.file != nullptr)
         engine.process_file_input(s.file);
