@@ -5,7 +5,9 @@
 // every read, erase and program is one SPI transfer of the serial flash
 // monitor. Flashes above 16 MiB are addressed with 4 bytes; an operation
 // whose switch into 4-byte mode failed sends nothing, since its 4-byte
-// addresses would land elsewhere in a flash still taking 3.
+// addresses would land elsewhere in a flash still taking 3, and one whose
+// switch back failed counts as failed (the flash is left in a mode its
+// other users do not expect).
 #pragma once
 
 #include "flashprog_tova2.h"

@@ -5,6 +5,10 @@
 // sector sizes from its programming constants and the page size from a
 // table, checks the registers and reports each sector's protection; reads
 // go through the window, erase and program run on the on-chip flash monitor.
+// A device position beyond the devices on the chain fails as an unknown
+// device ("Failed to identify device"), programming constants without a
+// flash map as "Missing flash sector information"; without a CSR address
+// the sectors are reported as read and write.
 #pragma once
 
 #include "flashprog_tova2.h"
