@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 
 namespace {
 
@@ -106,6 +107,51 @@ TEST_F(SerialKinds, SelectBitsMustBeTheLowestOnes)
     const auto errors = capture.texts(MSG_KIND_ERROR);
     EXPECT_EQ(count(errors, "No KELSO registers found: tried looking at addresses    "), 1u);
     EXPECT_EQ(count(errors, " 0x00300300 and"), 1u);
+}
+
+TEST_F(SerialKinds, IdentificationAndLayoutData)
+{
+    const std::string override_file = std::string(::testing::TempDir()) + std::to_string(getpid()) + "_kelso.txt";
+    std::ofstream(override_file) << "[KELSO-123456]\nsector_size = 0x10000\nsector_count = 32\n"
+                                    "[KELSO-123457]\nsector_size = 65536\nsector_count = 0\n";
+    struct CASE
+    {
+        const char* name;
+        uint32_t id;
+        uint8_t signature;
+        unsigned status;
+        std::vector<std::string> errors;
+        const char* debug;
+    } cases[] = {
+        {"nothing answers", 0xFFFFFF, 0xFF, 8,
+         {"KELSO identifier and signature are all ones - please check for data stuck high",
+          "No KELSO layout data - looking for section [KELSO-FF]", "Unable to use KELSO device"},
+         "KELSO device doesn't support RDID command"},
+        {"known by its signature", 0xFFFFFF, 0x13, 0, {}, "Using KELSO size information from section [KELSO-13]"},
+        {"sector size not decimal", 0x123456, 0x14, 8, {"KELSO bad sector_size in section [KELSO-123456]"},
+         "KELSO identifier is 0x123456"},
+        {"no sectors", 0x123457, 0x14, 8, {"KELSO bad sector_count value in section [KELSO-123457]"},
+         "KELSO signature is 0x14"},
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TEST_SYSTEM own;
+        SPI_NOR_CONFIG config;
+        config.id[0] = uint8_t(c.id >> 16);
+        config.id[1] = uint8_t(c.id >> 8);
+        config.id[2] = uint8_t(c.id);
+        config.signature = c.signature;
+        own.system.add_spi_controller(SERIAL_BASE, SPI_CONTROLLER::REGISTER_BYTES,
+                                      std::make_shared<SPI_CONTROLLER>(std::make_shared<SPI_NOR_FLASH>(config)));
+        TOVA2_RUN_SETTINGS s = serial();
+        s.override_file = override_file.c_str();
+        MSG_CAPTURE capture(MSG_CAPTURE::WITH_DEBUG);
+        EXPECT_EQ(tova2_run(s), c.status);
+        for (const std::string& error : c.errors)
+            EXPECT_EQ(count(capture.texts(MSG_KIND_ERROR), error), 1u) << error;
+        EXPECT_EQ(count(capture.texts(MSG_KIND_DEBUG), c.debug), 1u);
+    }
 }
 
 TEST_F(SerialKinds, LargeFlashIsProgrammedWithFourByteAddresses)

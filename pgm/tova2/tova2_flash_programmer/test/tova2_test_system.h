@@ -215,6 +215,7 @@ struct TOVA2_RUN_SETTINGS
     const char* file = nullptr;       // image to program (or verify)
     const char* read_file = nullptr;  // read the flash into this file
     const char* cable = nullptr;
+    const char* override_file = nullptr;
     uint32_t base = 0xFFFFFFFF;
     uint32_t csr = 0xFFFFFFFF;
     uint32_t read_size = 0;
@@ -229,7 +230,7 @@ struct TOVA2_RUN_SETTINGS
 inline unsigned tova2_run(const TOVA2_RUN_SETTINGS& s)
 {
     TOVA2_PROGRAMMER_ENGINE engine;
-    engine.arguments_parser(s.cable, s.read_file, nullptr, s.base, s.csr, 0, 0, 0, s.read_size, 0xFFFFFFFF, 0, 0, -1,
+    engine.arguments_parser(s.cable, s.read_file, s.override_file, s.base, s.csr, 0, 0, 0, s.read_size, 0xFFFFFFFF, 0, 0, -1,
                             -1, 0, false, s.kelso, s.onchip, s.kelsq, s.kelsq2, false, s.host_mode, false, false, s.verify,
                             true, false, false, false, false, false, false, false, false, false, false);
     if (s.file != nullptr)
