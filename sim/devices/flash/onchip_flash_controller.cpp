@@ -11,25 +11,6 @@ constexpr uint32_t ERASE_OK = 0x10;
 constexpr uint32_t SECTORS = 5;
 }  // namespace
 
-class ONCHIP_FLASH_CONTROLLER::CSR : public SOFTCPU_REGISTER_BLOCK
-{
-public:
-    explicit CSR(ONCHIP_FLASH_CONTROLLER& owner) : SOFTCPU_REGISTER_BLOCK(CSR_BYTES / 4), m_owner(owner) {}
-
-protected:
-    uint32_t register_read(uint32_t index) override { return index == 0 ? m_owner.status() : m_owner.control(); }
-    void register_write(uint32_t index, uint32_t value) override
-    {
-        if (index == 0)
-            m_owner.write_status(value);
-        else
-            m_owner.write_control(value);
-    }
-
-private:
-    ONCHIP_FLASH_CONTROLLER& m_owner;
-};
-
 uint32_t ONCHIP_FLASH_CONTROLLER::total_pages(const ONCHIP_FLASH_CONFIG& config)
 {
     uint32_t pages = 0;
@@ -39,7 +20,10 @@ uint32_t ONCHIP_FLASH_CONTROLLER::total_pages(const ONCHIP_FLASH_CONFIG& config)
 }
 
 ONCHIP_FLASH_CONTROLLER::ONCHIP_FLASH_CONTROLLER(const ONCHIP_FLASH_CONFIG& config)
-    : SOFTCPU_FLASH(config.page_size, total_pages(config)), m_config(config), m_csr(std::make_shared<CSR>(*this))
+    : SOFTCPU_FLASH(config.page_size, total_pages(config)), m_config(config),
+      m_csr(std::make_shared<SOFTCPU_DELEGATED_REGISTERS>(
+          CSR_BYTES / 4, [this](uint32_t index) { return index == 0 ? status() : control(); },
+          [this](uint32_t index, uint32_t value) { index == 0 ? write_status(value) : write_control(value); }))
 {
 }
 

@@ -45,7 +45,6 @@ public:
     uint32_t control() const;
 
 private:
-    class CSR;
     // The monitor lifts the control register's write protection itself;
     // single bus accesses are held to it.
     bool sector_writable(uint32_t offset, bool by_bus) const;

@@ -11,32 +11,23 @@ constexpr uint32_t PAGE = 256;
 constexpr uint32_t BUSY_POLLS = 1000000;
 }  // namespace
 
-class QUAD_SPI_CONTROLLER::CSR : public SOFTCPU_REGISTER_BLOCK
-{
-public:
-    explicit CSR(QUAD_SPI_CONTROLLER& owner) : SOFTCPU_REGISTER_BLOCK(CSR_BYTES / 4), m_owner(owner) {}
-
-protected:
-    uint32_t register_read(uint32_t index) override { return m_owner.csr_value(index); }
-    void register_write(uint32_t index, uint32_t value) override
-    {
-        if (index == 3)
-            m_owner.mem_op(value);
-        else if (index == 5)
-            m_owner.m_imr = value & 3;
-        else if (index == 6)
-            m_owner.m_chip_select = value & 7;
-    }
-
-private:
-    QUAD_SPI_CONTROLLER& m_owner;
-};
-
 QUAD_SPI_CONTROLLER::QUAD_SPI_CONTROLLER(std::shared_ptr<SPI_NOR_FLASH> flash, uint32_t sector_size,
                                          const QUAD_SPI_CONTROLLER_CONFIG& config)
     : SOFTCPU_FLASH(sector_size, 0), m_flash(std::move(flash)), m_sector_size(sector_size), m_config(config),
-      m_csr(std::make_shared<CSR>(*this))
+      m_csr(std::make_shared<SOFTCPU_DELEGATED_REGISTERS>(
+          CSR_BYTES / 4, [this](uint32_t index) { return csr_value(index); },
+          [this](uint32_t index, uint32_t value) { csr_write(index, value); }))
 {
+}
+
+void QUAD_SPI_CONTROLLER::csr_write(uint32_t index, uint32_t value)
+{
+    if (index == 3)
+        mem_op(value);
+    else if (index == 5)
+        m_imr = value & 3;
+    else if (index == 6)
+        m_chip_select = value & 7;
 }
 
 std::shared_ptr<SOFTCPU_SLAVE> QUAD_SPI_CONTROLLER::csr_block()

@@ -47,12 +47,12 @@ public:
     SPI_NOR_FLASH& flash();
 
 private:
-    class CSR;
     std::vector<uint8_t> command(std::vector<uint8_t> bytes, size_t answer = 0);
     std::vector<uint8_t> addressed(uint8_t three_byte_opcode, uint8_t four_byte_opcode, uint32_t address);
     void wait_ready();
     bool take_error();
     uint32_t csr_value(uint32_t index);
+    void csr_write(uint32_t index, uint32_t value);
     void mem_op(uint32_t value);
     void page_program(uint32_t offset, const unsigned char* bytes, uint32_t length);
 

@@ -159,3 +159,18 @@ bool SOFTCPU_REGISTER_BLOCK::write(uint32_t offset, const unsigned char* bytes, 
     }
     return true;
 }
+
+SOFTCPU_DELEGATED_REGISTERS::SOFTCPU_DELEGATED_REGISTERS(uint32_t registers, READ read, WRITE write)
+    : SOFTCPU_REGISTER_BLOCK(registers), m_read(std::move(read)), m_write(std::move(write))
+{
+}
+
+uint32_t SOFTCPU_DELEGATED_REGISTERS::register_read(uint32_t index)
+{
+    return m_read(index);
+}
+
+void SOFTCPU_DELEGATED_REGISTERS::register_write(uint32_t index, uint32_t value)
+{
+    m_write(index, value);
+}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class SOFTCPU_SLAVE
@@ -84,6 +85,24 @@ protected:
 private:
     uint32_t m_registers;
     std::vector<uint32_t> m_staged;
+};
+
+// A register block whose registers belong to another model (a controller
+// with a memory window and a register block of its own).
+class SOFTCPU_DELEGATED_REGISTERS : public SOFTCPU_REGISTER_BLOCK
+{
+public:
+    using READ = std::function<uint32_t(uint32_t index)>;
+    using WRITE = std::function<void(uint32_t index, uint32_t value)>;
+    SOFTCPU_DELEGATED_REGISTERS(uint32_t registers, READ read, WRITE write);
+
+protected:
+    uint32_t register_read(uint32_t index) override;
+    void register_write(uint32_t index, uint32_t value) override;
+
+private:
+    READ m_read;
+    WRITE m_write;
 };
 
 // A serial-flash controller on the memory map: the serial flash monitor
