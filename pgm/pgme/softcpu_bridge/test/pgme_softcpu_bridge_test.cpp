@@ -158,10 +158,10 @@ TEST_F(PgmeSoftCpuBridge, EachChildRunsWithItsOwnFlagsAndData)
                   size_t(SERIAL_SECTORS));
     }
     // A reading child, then a programming one: the read flag stays with the
-    // first child.
+    // first child. A quad serial child's name passes it as serial flash too.
     element().clear_children();
     add_child(PGM_OP_EXAMINE, "b.srec");
-    add_child(PGM_OP_PROGRAM, "b.srec", 0x40000, pattern(0x800, 9));
+    add_child(PGM_OP_PROGRAM, "b.srec", 0x40000, pattern(0x800, 9), "Kelsq flash");
     {
         MSG_CAPTURE capture;
         EXPECT_TRUE(engage());
