@@ -31,3 +31,11 @@ void PGME_UNIFIED_ALGORITHM::remove_pgmalgo_elements()
 {
     m_library.remove_pgmalgo_elements();
 }
+
+int PGME_UNIFIED_ALGORITHM::program(unsigned engine_type, bool* chain_changed, unsigned position)
+{
+    if (chain_changed != nullptr)
+        *chain_changed = false;
+    pgme_msg_debug("unified program(%u, %u): no programming pass for this engine type", engine_type, position);
+    return 0;
+}

@@ -1,8 +1,9 @@
 // The bridge between the engine and the device-algorithm library: an
 // algorithm over the chain whose elements the library sees as its own
 // element list. Built here so far: the element list and the custom engine
-// objects the secure device manager queries ask for; the library's
-// programming run (program) comes with the families that use it.
+// objects the secure device manager queries ask for. The library's
+// programming passes (program) come with the families that use them; until
+// then a pass does nothing and reports failure.
 #pragma once
 
 #include "pgme_algorithm.h"
@@ -21,7 +22,11 @@ public:
     // A new engine object of the library over the elements (the caller
     // owns it); null when the library makes none.
     PGMALGO* get_custom_pgmalgo_object(PGMALGO_ENGINE_TYPE type, unsigned index);
-    void remove_pgmalgo_elements();
+    // One pass of the library's numbered engine type over the chain; non-zero
+    // on success, *chain_changed (when given) set when the pass changed the
+    // chain vector.
+    virtual int program(unsigned engine_type, bool* chain_changed, unsigned position);
+    virtual void remove_pgmalgo_elements();
 
 private:
     static std::vector<PGM_CHAIN_ELEMENT*>* checked(std::vector<PGM_CHAIN_ELEMENT*>* chain);
