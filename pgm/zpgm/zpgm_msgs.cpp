@@ -30,19 +30,6 @@ static MEM_INITIALIZER s_memory_tag("ZPGM");
 #define ZPGM_NULL_I MSG_I_NULL
 #define ZPGM_NULL_W MSG_W_NULL
 
-namespace {
-
-MSG_D* zpgm_debug_message(MSG_D_LEVEL level, const char* format, va_list args)
-{
-    MSG_D* message = new MSG_D(nullptr);
-    message->fill_args(format, args);
-    message->set_module("ZPGM");
-    message->set_level(level);
-    return message;
-}
-
-}  // namespace
-
 // Errors and acknowledged messages are never suppressed.
 #define ZPGM_BODY_E(name, id, params, literal) \
     MSG_E* MSG_ZPGM::E::name(ZPGM_DECL_##params) { return msg_new<MSG_E>(id, literal ZPGM_CALL_##params); }
@@ -93,7 +80,7 @@ MSG_D* MSG_ZPGM::DEBUG_MSG(MSG_D_LEVEL level, const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    MSG_D* message = zpgm_debug_message(level, format, args);
+    MSG_D* message = msg_new_debug("ZPGM", level, format, args);
     va_end(args);
     return message;
 }
@@ -102,7 +89,7 @@ MSG_D* MSG_ZPGM::DEBUG_MSG(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    MSG_D* message = zpgm_debug_message(MSG_D_LEVEL_ROUTINE, format, args);
+    MSG_D* message = msg_new_debug("ZPGM", MSG_D_LEVEL_ROUTINE, format, args);
     va_end(args);
     return message;
 }

@@ -362,6 +362,9 @@ private:
 
 // One printf-style line on the module's debug channel.
 void msg_local_vdebug(const char* module, MSG_D_LEVEL level, const char* format, va_list args);
+// A debug message of the module at the level, its text filled from the
+// printf-style format (what the catalogs' DEBUG_MSG functions return).
+MSG_D* msg_new_debug(const char* module, MSG_D_LEVEL level, const char* format, va_list args);
 // Reads ZENTREL_DEBUG and "MSG_DEBUG" again.
 void msg_debug_reconfigure();
 bool msg_debug_is_on();

@@ -122,6 +122,15 @@ bool msg_debug_is_on()
     return channel_on();
 }
 
+MSG_D* msg_new_debug(const char* module, MSG_D_LEVEL level, const char* format, va_list args)
+{
+    auto* message = new MSG_D();
+    message->fill_args(format, args);
+    message->set_module(module);
+    message->set_level(level);
+    return message;
+}
+
 void msg_local_vdebug(const char* module, MSG_D_LEVEL level, const char* format, va_list args)
 {
     if (!msg_detail::debug_wanted())

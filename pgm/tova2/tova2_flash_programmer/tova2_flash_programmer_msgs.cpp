@@ -11,15 +11,6 @@ const unsigned int IDS[] = {TOVA2_FLASH_PROGRAMMER_ERROR_ID, TOVA2_FLASH_PROGRAM
 const MSG_POST_TYPE TYPES[] = {MSG_POST_TYPE_ERROR, MSG_POST_TYPE_INFO};
 const MSG_ID_REGISTRAR s_registrar(IDS, TYPES, 2);
 
-MSG_D* make_debug(MSG_D_LEVEL level, const char* format, va_list args)
-{
-    auto* message = new MSG_D();
-    message->set_module("TOVA2");
-    message->set_level(level);
-    message->fill_args(format, args);
-    return message;
-}
-
 }  // namespace
 
 MSG_E* MSG_TOVA2_FLASH_PROGRAMMER::E::TOVAII_FLASH_PROGRAMMER_ERROR(const std::string& text)
@@ -44,7 +35,7 @@ MSG_D* MSG_TOVA2_FLASH_PROGRAMMER::DEBUG_MSG(MSG_D_LEVEL level, const char* form
 {
     va_list args;
     va_start(args, format);
-    MSG_D* message = make_debug(level, format, args);
+    MSG_D* message = msg_new_debug("TOVA2", level, format, args);
     va_end(args);
     return message;
 }
@@ -53,7 +44,7 @@ MSG_D* MSG_TOVA2_FLASH_PROGRAMMER::DEBUG_MSG(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    MSG_D* message = make_debug(MSG_D_LEVEL_ROUTINE, format, args);
+    MSG_D* message = msg_new_debug("TOVA2", MSG_D_LEVEL_ROUTINE, format, args);
     va_end(args);
     return message;
 }
