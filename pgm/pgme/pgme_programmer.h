@@ -144,6 +144,9 @@ public:
     // name of a known maker prefix, cascaded flashes ("*2") counted; other
     // names and flashes below 128 Mbit come back unchanged.
     static std::string get_generic_qspi_name(const std::string& name);
+    // False, with a message, when the first serial flash to be operated on
+    // that no algorithm-library pass handled has no identified flash.
+    static bool check_sfl_flash_devices(const std::vector<PGM_CHAIN_ELEMENT*>* chain);
 
     // ------------------------------------------------------------ passive serial
     bool configure_sram(std::vector<PGM_CHAIN_ELEMENT*>* chain);

@@ -1,0 +1,555 @@
+// The engine's own family steps on the simulated passive-serial board,
+// over recording algorithms registered for every family: the calls each
+// step makes, in its family's order, and how their returns feed the run's
+// result (golden call traces per scenario).
+#include "pgme_asc_family.h"
+#include "pgme_brelkii_family.h"
+#include "pgme_ekp_family.h"
+#include "pgme_family_step.h"
+#include "pgme_marrel1_family.h"
+#include "pgme_npfl_family.h"
+#include "pgme_pfl_family.h"
+#include "pgme_pr_family.h"
+#include "pgme_qpfl_family.h"
+#include "pgme_quenby_family.h"
+#include "pgme_rendal_family.h"
+#include "pgme_sfl_family.h"
+#include "pgme_sim_fixture.h"
+#include "pgme_soln_tallow_family.h"
+#include "pgme_sorvik_family.h"
+
+#include "messaging.h"
+#include "settings.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> g_trace;
+// Calls (as traced) that fail: they return 0 or false.
+std::set<std::string> g_failing;
+bool g_quenby_speedmode = false;
+std::string g_rig_flash;
+
+const char* const g_names[PGME_STEP_COUNT] = {
+    "",     "BRIDGE_INIT", "SORVIK",      "BRIDGE_0", "SRAM",    "RENDAL", "BRELKII", "CPLD", "MARREL1",
+    "TALLOW", "ASC",       "ENDS",        "QKEY",     "QUENBY",  "SOLN",   "SKIP",    "BRIDGE_UFP",
+    "SFL",  "QPFL",        "NPFL",        "PFL",      "PR",      "EKP",    "FINAL_BRIDGE", "AS",
+};
+
+std::string arg(unsigned value)
+{
+    return value == PGME_ALL_DEVICES ? "all" : std::to_string(value);
+}
+
+// One object for every family's calls: it traces each call, answers the
+// counts of the chain it was built over and returns what success needs.
+// A family serves the devices of its own family and the elements whose
+// display name is the family's trace name (the loader families).
+class RECORDING_ALGORITHM : public PGME_SORVIK_FAMILY,
+                            public PGME_RENDAL_FAMILY,
+                            public PGME_BRELKII_FAMILY,
+                            public PGME_MARREL1_FAMILY,
+                            public PGME_ASC_FAMILY,
+                            public PGME_QUENBY_FAMILY,
+                            public PGME_SOLN_TALLOW_FAMILY,
+                            public PGME_SFL_FAMILY,
+                            public PGME_QPFL_FAMILY,
+                            public PGME_NPFL_FAMILY,
+                            public PGME_PFL_FAMILY,
+                            public PGME_PR_FAMILY,
+                            public PGME_EKP_FAMILY
+{
+public:
+    RECORDING_ALGORITHM(PGME_RUN_STEP step, const PGME_RUN_CONTEXT& run)
+        : m_step(step), m_mode(run.mode), m_chain(*run.chain),
+          m_name(std::string(g_names[step]) + (run.quiet_open ? "~probe" : ""))
+    {
+    }
+
+    unsigned n_active(unsigned mask, bool, bool, unsigned index) override
+    {
+        unsigned n = 0;
+        for (const PGM_CHAIN_ELEMENT* element : m_chain)
+            if ((index == PGME_ALL_DEVICES || index == element->get_position()) && serves(element) &&
+                (operations(element) & mask) != 0)
+                ++n;
+        return n;
+    }
+    bool unlock(bool all) override { return call("unlock", all ? "all" : "active"); }
+
+    // No-argument operations (socket and active-serial families).
+    bool program_with_jam_file() override { return call("program_with_jam_file"); }
+    bool init() override { return call("init"); }
+    bool erase() override { return call("erase"); }
+    bool blank_check() override { return call("blank_check"); }
+    bool program() override { return call("program"); }
+    bool verify() override { return call("verify"); }
+    bool secure() override { return call("secure"); }
+    bool end() override { return call("end"); }
+    bool enable_4byte_addressing() override { return call("enable_4byte_addressing"); }
+    bool kelsq_initialize() override { return call("kelsq_initialize"); }
+    bool check_block_protection() override { return call("check_block_protection"); }
+    bool exam() override { return call("exam"); }
+    bool disable_4byte_addressing() override { return call("disable_4byte_addressing"); }
+
+    // Operations on a position or on all devices.
+    bool init(unsigned i) override { return call("init", arg(i)); }
+    bool erase(unsigned i) override { return call("erase", arg(i)); }
+    unsigned exam(unsigned i) override { return counted("exam", i, PGM_OP_EXAMINE); }
+    unsigned blank_check(unsigned i) override { return counted("blank_check", i, PGM_OP_BLANK_CHECK); }
+    unsigned program(unsigned i) override { return counted("program", i, PGM_OP_PROGRAM); }
+    unsigned verify(unsigned i) override { return counted("verify", i, PGM_OP_VERIFY); }
+    unsigned secure(unsigned i) override { return counted("secure", i, PGM_OP_SECURITY); }
+    bool end(unsigned i) override { return call("end", arg(i)); }
+    unsigned read_silicon_id(unsigned i) override { return call("read_silicon_id", arg(i)) ? 1 : 0; }
+    bool program_verify(unsigned i) override { return call("program_verify", arg(i)); }
+    bool release_device_lock(unsigned i) override { return call("release_device_lock", arg(i)); }
+    unsigned verify(unsigned i, PGM_INSTR_NAME instruction) override
+    {
+        const unsigned n = instruction == PGM_INSTR_NAME(15) ? n_active(0x3, false, false, i) : 1;
+        return call("verify", arg(i) + "," + std::to_string(unsigned(instruction))) ? n : 0;
+    }
+    bool is_automotive_grade(unsigned p) override { return m_chain[p]->get_user_display_name() == "automotive"; }
+    std::vector<PGM_CHAIN_ELEMENT*>* create_cpld_device_chain() override
+    {
+        call("create_cpld_device_chain");
+        auto* chain = new std::vector<PGM_CHAIN_ELEMENT*>{new PGM_CHAIN_ELEMENT(PGM_DEVICE_INDEX::lookup_device("ZM2P32"))};
+        chain->front()->set_operation_mask(m_chain.front()->get_operation_mask());
+        return chain;
+    }
+    bool finalize() override { return call("finalize"); }
+
+    // The flash-FPGA family.
+    bool program_key(unsigned i) override { return call("program_key", arg(i)); }
+    void check_icb_bits() override { call("check_icb_bits"); }
+    bool check_speedmode() override { return call("check_speedmode") && g_quenby_speedmode; }
+    bool speedmode(unsigned i) override { return call("speedmode", arg(i)); }
+    // Every block of a device has its operations; examine is asked of none.
+    bool check_active(unsigned mask, unsigned i, unsigned, unsigned) override
+    {
+        return mask != PGM_OP_EXAMINE && n_active(mask, false, false, i) != 0;
+    }
+    unsigned program(unsigned i, unsigned first, unsigned last) override
+    {
+        return call("program", arg(i) + "," + std::to_string(first) + "-" + std::to_string(last)) ? 1 : 0;
+    }
+    void exam_end(unsigned p) override { call("exam_end", arg(p)); }
+    bool special_end(bool done, unsigned i) override { return call("special_end", std::string(done ? "done," : "failed,") + arg(i)); }
+
+    // The block-based configuration devices.
+    void set_second_pass(bool second) override { call("pass", second ? "2" : "1"); }
+    bool set_active_device(unsigned, unsigned mask, bool) override
+    {
+        m_marked = n_active(mask, false, false, PGME_ALL_DEVICES);
+        return m_marked != 0;
+    }
+    unsigned active_count() override { return m_marked; }
+    bool unlock_chain() override { return call("unlock_chain"); }
+
+    // The flash loaders.
+    void set_enhanced_loader(bool) override {}
+    std::string read_jic_silicon_id(unsigned p, unsigned&, unsigned&) override
+    {
+        call("read_jic_silicon_id", arg(p));
+        return g_rig_flash;
+    }
+    bool set_active_device(unsigned, unsigned p, unsigned mask, unsigned) override
+    {
+        return n_active(mask, true, false, p) != 0;
+    }
+    std::string read_jic_device_id(unsigned) override { return ""; }
+    unsigned n_active_npfl(unsigned mask, bool, bool) override { return keep_positions(mask); }
+    std::vector<unsigned> get_active_npfl_indices() override { return m_positions; }
+    unsigned erase(unsigned i, bool program_follows) override
+    {
+        return call("erase", arg(i) + (program_follows ? ",program" : "")) ? 1 : 0;
+    }
+    std::string get_nand_string(unsigned) override { return ""; }
+    unsigned n_active_pfl(unsigned mask, bool, bool) override { return keep_positions(mask); }
+    std::vector<unsigned> get_active_pfl_indices() override { return m_positions; }
+    unsigned program(unsigned p, bool pass) override
+    {
+        return counted(pass ? "program" : "erase", p, pass ? PGM_OP_PROGRAM : PGME_ERASE_OR_PROGRAM_MASK);
+    }
+    unsigned verify(unsigned p, bool pass) override
+    {
+        return counted(pass ? "verify" : "blank_check", p, pass ? PGM_OP_VERIFY : PGM_OP_BLANK_CHECK);
+    }
+    unsigned get_n_cfi_flash(unsigned) override { return 0; }
+    std::string get_cfi_string(unsigned) override { return ""; }
+    void get_cfi_string_list(std::vector<std::string>*, unsigned, unsigned) override {}
+    unsigned n_active_pr(unsigned mask) override
+    {
+        m_positions.clear();
+        for (const PGM_CHAIN_ELEMENT* element : m_chain)
+            if (serves(element) && operations(element) == mask)
+                m_positions.push_back(element->get_position());
+        return unsigned(m_positions.size());
+    }
+    std::vector<unsigned> get_active_pr_indices() override { return m_positions; }
+
+private:
+    static constexpr unsigned PGME_ERASE_OR_PROGRAM_MASK = 0x81;
+
+    bool serves(const PGM_CHAIN_ELEMENT* element) const
+    {
+        return PGME_FAMILY_REGISTRY::needs(m_step, m_mode, element) || loader_element(element);
+    }
+    bool loader_element(const PGM_CHAIN_ELEMENT* element) const
+    {
+        return element->get_user_display_name() == g_names[m_step];
+    }
+    // A loader element's operations stand in its key mask, which the
+    // chain check leaves to the loader.
+    uint32_t operations(const PGM_CHAIN_ELEMENT* element) const
+    {
+        return loader_element(element) ? element->get_key_operation_mask() : element->get_operation_mask();
+    }
+    unsigned keep_positions(unsigned mask)
+    {
+        m_positions.clear();
+        for (const PGM_CHAIN_ELEMENT* element : m_chain)
+            if (serves(element) && (operations(element) & mask) != 0)
+                m_positions.push_back(element->get_position());
+        return unsigned(m_positions.size());
+    }
+    bool call(const std::string& name, const std::string& args = "")
+    {
+        const std::string traced = m_name + "." + name + "(" + args + ")";
+        g_trace.push_back(traced);
+        return g_failing.count(traced) == 0;
+    }
+    unsigned counted(const char* name, unsigned i, unsigned mask)
+    {
+        return call(name, arg(i)) ? n_active(mask, false, false, i) : 0;
+    }
+
+    PGME_RUN_STEP m_step;
+    PGM_PROGRAMMING_MODE m_mode;
+    const std::vector<PGM_CHAIN_ELEMENT*>& m_chain;
+    std::string m_name;
+    unsigned m_marked = 0;
+    std::vector<unsigned> m_positions;
+};
+
+template <PGME_RUN_STEP STEP>
+PGME_FAMILY_ALGORITHM* make_recording(PGME_RUN_CONTEXT& run)
+{
+    return static_cast<PGME_SORVIK_FAMILY*>(new RECORDING_ALGORITHM(STEP, run));
+}
+
+template <unsigned... STEPS>
+void register_all(std::integer_sequence<unsigned, STEPS...>)
+{
+    (PGME_FAMILY_REGISTRY::set_algorithm(PGME_RUN_STEP(STEPS), &make_recording<PGME_RUN_STEP(STEPS)>), ...);
+}
+
+class PgmeFamilySteps : public PGME_SIM_FIXTURE
+{
+protected:
+    void SetUp() override
+    {
+        PGME_SIM_FIXTURE::SetUp();
+        g_trace.clear();
+        g_failing.clear();
+        g_quenby_speedmode = false;
+        g_rig_flash.clear();
+        register_all(std::make_integer_sequence<unsigned, PGME_STEP_COUNT>{});
+    }
+    void TearDown() override
+    {
+        for (unsigned step = 0; step < PGME_STEP_COUNT; ++step)
+            PGME_FAMILY_REGISTRY::set_algorithm(PGME_RUN_STEP(step), nullptr);
+        PGME_SIM_FIXTURE::TearDown();
+    }
+    struct DEVICE
+    {
+        const char* name;
+        unsigned mask;
+        const char* display = "";
+    };
+    void chain_of(const std::vector<DEVICE>& devices)
+    {
+        std::vector<std::string> names;
+        for (const DEVICE& device : devices)
+            names.push_back(device.name);
+        make_chain(names);
+        for (size_t i = 0; i < devices.size(); ++i)
+        {
+            m_chain[i]->set_user_display_name(devices[i].display);
+            // A loader's FPGA is configured; its own operations go to the
+            // key mask the recording loaders read.
+            const bool loader = devices[i].display[0] != '\0' && std::string(devices[i].display) != "automotive";
+            m_chain[i]->set_operation_mask(loader ? 0 : devices[i].mask);
+            m_chain[i]->set_key_operation_mask(loader ? devices[i].mask : 0);
+        }
+    }
+    // The run's trace; its final message is checked too.
+    std::vector<std::string> run(PGM_PROGRAMMING_MODE mode, bool expected, const char* outcome)
+    {
+        g_trace.clear();
+        MSG_CAPTURE capture;
+        EXPECT_EQ(m_engine.engage(mode, &m_chain, false, nullptr), expected);
+        const auto messages = capture.messages();
+        EXPECT_GE(messages.size(), 2u);
+        if (messages.size() >= 2)
+        {
+            EXPECT_EQ(messages[messages.size() - 2].text, outcome);
+        }
+        m_texts.clear();
+        for (const MSG_CAPTURED& message : messages)
+            m_texts.push_back(message.text);
+        return g_trace;
+    }
+    std::vector<std::string> m_texts;
+};
+
+const char* const SUCCESS = "Successfully performed operation(s)";
+const char* const FAILED = "Operation failed";
+
+}  // namespace
+
+TEST_F(PgmeFamilySteps, CpldFamiliesRunInTheirOwnOrders)
+{
+    // CPLD (erase, program, verify), Brelk II (program and verify with the
+    // normal read, security), Rendal (a security-only request gains verify).
+    chain_of({{"ZM2P32", 0x83}, {"ZBV240", 0x13}, {"ZB3032A", 0x10}});
+    m_chain[2]->set_filename("rendal.pof");
+    const std::vector<std::string> trace = {
+        "RENDAL.init(2)",       "RENDAL.read_silicon_id(2)", "RENDAL.verify(2)",         "RENDAL.secure(2)",
+        "RENDAL.release_device_lock(2)",
+        "BRELKII.init(all)",    "BRELKII.erase(all)",        "BRELKII.program(all)",     "BRELKII.verify(all,15)",
+        "BRELKII.secure(all)",
+        "CPLD.init(all)",       "CPLD.erase(all)",           "CPLD.program(all)",        "CPLD.verify(all)",
+        "RENDAL.end(all)",      "BRELKII.end(all)",          "CPLD.end(all)",
+    };
+    EXPECT_EQ(run(PGM_JTAG, true, SUCCESS), trace);
+    EXPECT_EQ(m_chain[2]->get_operation_mask(), 0x12u);
+}
+
+TEST_F(PgmeFamilySteps, RendalTakesEachDeviceByItsOwnMask)
+{
+    chain_of({{"ZB3032A", 0x2}, {"ZB7128AE", 0x97}, {"ZB7256B", 0}, {"ZB7256B", 0x8}});
+    const std::vector<std::string> trace = {
+        "RENDAL.init(0)",      "RENDAL.read_silicon_id(0)", "RENDAL.verify(0)", "RENDAL.release_device_lock(0)",
+        "RENDAL.init(1)",      "RENDAL.read_silicon_id(1)", "RENDAL.erase(1)",  "RENDAL.blank_check(1)",
+        "RENDAL.program(1)",   "RENDAL.program_verify(1)",  "RENDAL.secure(1)", "RENDAL.release_device_lock(1)",
+        "RENDAL.init(3)",      "RENDAL.read_silicon_id(3)", "RENDAL.exam(3)",   "RENDAL.release_device_lock(3)",
+        "RENDAL.end(all)",
+    };
+    EXPECT_EQ(run(PGM_JTAG, true, SUCCESS), trace);
+    // A failing device ends the step: the next is not touched, and the run
+    // unlocks the families of its ending order.
+    g_failing = {"RENDAL.read_silicon_id(0)"};
+    const std::vector<std::string> failed = {
+        "RENDAL.init(0)", "RENDAL.read_silicon_id(0)", "RENDAL.unlock(all)", "CPLD.unlock(all)",
+        "BRELKII.unlock(all)", "ASC.unlock(all)", "MARREL1.unlock(all)", "EKP.unlock(all)",
+    };
+    EXPECT_EQ(run(PGM_JTAG, false, FAILED), failed);
+}
+
+TEST_F(PgmeFamilySteps, ACountMismatchFailsTheRunAndSkipsTheRest)
+{
+    chain_of({{"ZM2P32", 0x87}, {"ZM2P32", 0x1}});
+    g_failing = {"CPLD.program(all)"};
+    const std::vector<std::string> trace = {
+        "CPLD.init(all)",     "CPLD.erase(all)",   "CPLD.blank_check(all)",
+        "CPLD.program(all)",  "RENDAL.unlock(all)", "CPLD.unlock(all)", "BRELKII.unlock(all)",
+        "ASC.unlock(all)",    "MARREL1.unlock(all)", "EKP.unlock(all)",
+    };
+    // Every family's object of the run exists by its ending, which unlocks
+    // them in its own order.
+    EXPECT_EQ(run(PGM_JTAG, false, FAILED), trace);
+}
+
+TEST_F(PgmeFamilySteps, BrelkStringentVerifyReadsOnlyAutomotiveDevicesWithBothMargins)
+{
+    cfg_set_value("pgme_brelkii_es_stringent_verify", "on");
+    chain_of({{"ZBV240", 0x3}, {"ZBV240", 0x3, "automotive"}});
+    const std::vector<std::string> trace = {
+        "BRELKII.init(all)",      "BRELKII.erase(all)",      "BRELKII.program(all)",
+        "BRELKII.verify(1,14)",   "BRELKII.verify(1,13)",    "BRELKII.end(all)",
+    };
+    EXPECT_EQ(run(PGM_JTAG, true, SUCCESS), trace);
+    // Without an automotive device nothing is verified and the run stands.
+    m_chain[1]->set_user_display_name("");
+    EXPECT_EQ(run(PGM_JTAG, true, SUCCESS),
+              (std::vector<std::string>{"BRELKII.init(all)", "BRELKII.erase(all)", "BRELKII.program(all)",
+                                        "BRELKII.end(all)"}));
+    cfg_set_value("pgme_brelkii_es_stringent_verify", "");
+}
+
+TEST_F(PgmeFamilySteps, SocketFamiliesRunInSocketMode)
+{
+    // Sorvik in the socket takes each operation in turn and always ends;
+    // active serial in the socket ends with the other families.
+    chain_of({{"ZB7064A", 0x13}});
+    EXPECT_EQ(run(PGM_IN_SOCKET, true, SUCCESS),
+              (std::vector<std::string>{"SORVIK.init()", "SORVIK.erase()", "SORVIK.blank_check()", "SORVIK.program()",
+                                        "SORVIK.verify()", "SORVIK.secure()", "SORVIK.end()"}));
+    g_failing = {"SORVIK.erase()"};
+    std::vector<std::string> got = run(PGM_IN_SOCKET, false, FAILED);
+    ASSERT_GE(got.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(got.begin(), got.begin() + 3),
+              (std::vector<std::string>{"SORVIK.init()", "SORVIK.erase()", "SORVIK.end()"}));
+    // A JTAG run programs through the STAPL program alone.
+    g_failing.clear();
+    EXPECT_EQ(run(PGM_JTAG, true, SUCCESS), std::vector<std::string>{"SORVIK.program_with_jam_file()"});
+}
+
+TEST_F(PgmeFamilySteps, Marrel1FilesOnAMarrel2DeviceAreRefused)
+{
+    chain_of({{"ZM1C4", 0x3}});
+    // The probe opens the socket's device as a Marrel2 device.
+    std::vector<std::string> got = run(PGM_IN_SOCKET, false, FAILED);
+    const std::vector<std::string> probe = {"MARREL1.create_cpld_device_chain()", "CPLD~probe.init(all)",
+                                            "CPLD~probe.unlock(all)"};
+    ASSERT_GE(got.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(got.begin(), got.begin() + 3), probe);
+    EXPECT_NE(std::find(m_texts.begin(), m_texts.end(),
+                        "Can't program MARREL2 device with MARREL1 Programmer Object File in current version of the "
+                        "Zentrel software"),
+              m_texts.end());
+    // The probe finds none: the device is programmed and the hardware
+    // parameters restored at the end.
+    g_failing = {"CPLD~probe.init(all)"};
+    const std::vector<std::string> trace = {
+        "MARREL1.create_cpld_device_chain()", "CPLD~probe.init(all)", "CPLD~probe.unlock(all)",
+        "MARREL1.init(all)", "MARREL1.program(all)", "MARREL1.verify(all)", "MARREL1.finalize()",
+    };
+    EXPECT_EQ(run(PGM_IN_SOCKET, true, SUCCESS), trace);
+}
+
+TEST_F(PgmeFamilySteps, ConfigurationDevicesTakeTheAlgorithmTheSettingNames)
+{
+    chain_of({{"ZT16", 0x87}});
+    // The block-based algorithm: two passes, then the chain unlocked.
+    const std::vector<std::string> pass = {"erase(all)", "blank_check(all)", "program(all)", "verify(all)",
+                                           "end(all)"};
+    std::vector<std::string> trace = {"SOLN.init(all)", "SOLN.pass(1)"};
+    for (const std::string& call : pass)
+        trace.push_back("SOLN." + call);
+    trace.push_back("SOLN.pass(2)");
+    for (const std::string& call : pass)
+        trace.push_back("SOLN." + call);
+    trace.push_back("SOLN.unlock_chain()");
+    EXPECT_EQ(run(PGM_JTAG, true, SUCCESS), trace);
+    // A short count ends the passes without end; the chain is unlocked.
+    g_failing = {"SOLN.program(all)"};
+    std::vector<std::string> failed = run(PGM_JTAG, false, FAILED);
+    const std::vector<std::string> first = {"SOLN.init(all)", "SOLN.pass(1)", "SOLN.erase(all)",
+                                            "SOLN.blank_check(all)", "SOLN.program(all)", "SOLN.unlock_chain()"};
+    ASSERT_GE(failed.size(), first.size());
+    EXPECT_EQ(std::vector<std::string>(failed.begin(), failed.begin() + long(first.size())), first);
+    // The older algorithm: examine after program, its end with the others.
+    g_failing.clear();
+    cfg_set_value("PGME_REVERT_TALLOW_ALGO", "on");
+    EXPECT_EQ(run(PGM_JTAG, true, SUCCESS),
+              (std::vector<std::string>{"TALLOW.init(all)", "TALLOW.erase(all)", "TALLOW.blank_check(all)",
+                                        "TALLOW.program(all)", "TALLOW.verify(all)", "TALLOW.end(all)"}));
+    cfg_set_value("PGME_REVERT_TALLOW_ALGO", "");
+}
+
+TEST_F(PgmeFamilySteps, FlashFpgaProgramsItsConfigurationBitsLast)
+{
+    chain_of({{"ZQ02SA", 0x83}});
+    const std::vector<std::string> trace = {
+        "QUENBY.init(all)",        "QUENBY.check_icb_bits()", "QUENBY.check_speedmode()", "QUENBY.erase(all)",
+        "QUENBY.program(all,1-5)", "QUENBY.verify(all,15)",   "QUENBY.program(all,0-0)",
+        "QUENBY.special_end(done,all)", "QUENBY.end(all)",
+    };
+    EXPECT_EQ(run(PGM_JTAG, true, SUCCESS), trace);
+    // The fast mode handles the device whole: no special_end, no end.
+    g_quenby_speedmode = true;
+    EXPECT_EQ(run(PGM_JTAG, true, SUCCESS),
+              (std::vector<std::string>{"QUENBY.init(all)", "QUENBY.check_icb_bits()", "QUENBY.check_speedmode()",
+                                        "QUENBY.speedmode(all)"}));
+    // A failure ends with the done bits left clear.
+    g_quenby_speedmode = false;
+    g_failing = {"QUENBY.verify(all,15)"};
+    std::vector<std::string> failed = run(PGM_JTAG, false, FAILED);
+    const std::vector<std::string> first = {
+        "QUENBY.init(all)",        "QUENBY.check_icb_bits()", "QUENBY.check_speedmode()", "QUENBY.erase(all)",
+        "QUENBY.program(all,1-5)", "QUENBY.verify(all,15)",   "QUENBY.special_end(failed,all)", "QUENBY.end(all)",
+    };
+    ASSERT_GE(failed.size(), first.size());
+    EXPECT_EQ(std::vector<std::string>(failed.begin(), failed.begin() + long(first.size())), first);
+}
+
+TEST_F(PgmeFamilySteps, FlashLoadersRunPositionByPosition)
+{
+    // Two NAND loaders each run once with an object of their own; the
+    // quad-SPI loader takes its position's operations; the parallel loader
+    // erases and programs with the two passes of program.
+    chain_of({{"ZN1F40", 0x3, "QPFL"}, {"ZN1F40", 0x1, "NPFL"}, {"ZN1F40", 0x2, "NPFL"}, {"ZN1F40", 0x5, "PFL"},
+              {"ZN1F40", 0x1, "PR"}, {"ZN1F40", 0x1, "EKP"}});
+    const std::vector<std::string> trace = {
+        "QPFL.init(0)",       "QPFL.erase(0)",      "QPFL.program(0)",       "QPFL.verify(0)",  "QPFL.end(0)",
+        "NPFL.init(1)",       "NPFL.erase(1,program)", "NPFL.program(1)",    "NPFL.end(1)",
+        "NPFL.init(2)",       "NPFL.verify(2)",     "NPFL.end(2)",
+        "PFL.init(3)",        "PFL.erase(3)",       "PFL.blank_check(3)",    "PFL.program(3)",  "PFL.end(3)",
+        "PR.init(4)",         "PR.program(4)",      "PR.end(4)",
+        "EKP.program(all)",   "EKP.end(all)",
+    };
+    EXPECT_EQ(run(PGM_JTAG, true, SUCCESS), trace);
+    // The first NAND loader fails: the second is not run, nor anything after.
+    g_failing = {"NPFL.program(1)"};
+    std::vector<std::string> failed = run(PGM_JTAG, false, FAILED);
+    const std::vector<std::string> until = {"QPFL.init(0)", "QPFL.erase(0)", "QPFL.program(0)", "QPFL.verify(0)",
+                                            "QPFL.end(0)",  "NPFL.init(1)",  "NPFL.erase(1,program)",
+                                            "NPFL.program(1)", "NPFL.end(1)"};
+    ASSERT_GE(failed.size(), until.size());
+    EXPECT_EQ(std::vector<std::string>(failed.begin(), failed.begin() + long(until.size())), until);
+    for (size_t i = until.size(); i < failed.size(); ++i)
+        EXPECT_NE(failed[i].find(".unlock("), std::string::npos) << failed[i];
+    // In-socket runs never reach the loaders.
+    g_failing.clear();
+    chain_of({{"ZM2P32", 0x3, "QPFL"}, {"ZM2P32", 0x1, "SFL"}, {"ZM2P32", 0x1, "PR"}, {"ZM2P32", 0x1, "EKP"}});
+    EXPECT_EQ(run(PGM_IN_SOCKET, true, SUCCESS), (std::vector<std::string>{"EKP.program(all)", "EKP.end(all)"}));
+}
+
+TEST_F(PgmeFamilySteps, SerialFlashLoaderProgramsOrNamesTheRigFlash)
+{
+    cfg_set_user_ini_int_value(94, 0);
+    chain_of({{"ZN1F40", 0x83, "SFL"}});
+    const std::vector<std::string> trace = {"SFL.init(all)", "SFL.erase(all)", "SFL.program(all)", "SFL.verify(all)",
+                                            "SFL.end()"};
+    EXPECT_EQ(run(PGM_JTAG, true, SUCCESS), trace);
+    EXPECT_NE(std::find(m_texts.begin(), m_texts.end(), "Start Serial Flash Loader programming"), m_texts.end());
+    EXPECT_NE(std::find(m_texts.begin(), m_texts.end(), "End Serial Flash Loader programming"), m_texts.end());
+    // A test rig only asks for the flash: its code goes to bits 11 to 13 of
+    // setting 94, the other bits stay, nothing is programmed.
+    cfg_set_user_ini_int_value(94, 0x400 | 0x3800 | 0x5);
+    g_rig_flash = "N25Q512";
+    EXPECT_EQ(run(PGM_JTAG, true, SUCCESS), std::vector<std::string>{"SFL.read_jic_silicon_id(0)"});
+    EXPECT_EQ(cfg_get_user_ini_int_value(94), 0x400 | (4 << 11) | 0x5);
+    // A flash outside the table is an internal error.
+    g_rig_flash = "KELSO4";
+    MSG_CAPTURE capture;
+    EXPECT_FALSE(msg_run_guarded([&] { m_engine.engage(PGM_JTAG, &m_chain, false, nullptr); }));
+    EXPECT_EQ(capture.texts(MSG_KIND_INTERNAL_ERROR),
+              std::vector<std::string>{"Unsupported KELSO/KELSQ device for Pellam Trelvin"});
+    cfg_set_user_ini_int_value(94, 0);
+}
+
+TEST_F(PgmeFamilySteps, ActiveSerialRunEndsOnlyAfterEveryStep)
+{
+    chain_of({{"ZS16", 0x83}});
+    const std::vector<std::string> trace = {
+        "AS.init()",  "AS.enable_4byte_addressing()", "AS.kelsq_initialize()",     "AS.check_block_protection()",
+        "AS.erase()", "AS.program()",                 "AS.verify()",               "AS.disable_4byte_addressing()",
+        "AS.end()",
+    };
+    EXPECT_EQ(run(PGM_ACTIVE_SERIAL, true, SUCCESS), trace);
+    // A protected flash: no erase, no end, the algorithm unlocked.
+    g_failing = {"AS.check_block_protection()"};
+    EXPECT_EQ(run(PGM_ACTIVE_SERIAL, false, FAILED),
+              (std::vector<std::string>{"AS.init()", "AS.enable_4byte_addressing()", "AS.kelsq_initialize()",
+                                        "AS.check_block_protection()", "AS.unlock(all)"}));
+}
