@@ -4,6 +4,7 @@
 // test rig that only asks which flash is fitted, the flash is named and
 // its code stored in the per-user setting 94.
 #include "pgme_algorithm_step.h"
+#include "pgme_dummy_bit_chain.h"
 #include "pgme_family_steps.h"
 #include "pgme_sfl_family.h"
 
@@ -41,6 +42,12 @@ int rig_flash_code(const std::string& name)
     PGME_INTERNAL_ERROR("Unsupported KELSO/KELSQ device for Pellam Trelvin");
 }
 
+struct ALGORITHM_RELEASE
+{
+    std::unique_ptr<PGME_SFL_FAMILY>& algorithm;
+    ~ALGORITHM_RELEASE() { algorithm.reset(); }
+};
+
 class PGME_SFL_STEP : public PGME_ALGORITHM_STEP<PGME_SFL_FAMILY>
 {
 public:
@@ -48,11 +55,12 @@ public:
 
     void run(PGME_RUN_CONTEXT& run) override
     {
-        PGME_CHAIN* dummy =
-            PGME_PROGRAMMER::get_device_chain_with_dummy_jtag_bit("SFL Japi Engine", run.chain, run.vji_chain);
+        const PGME_DUMMY_BIT_CHAIN dummy("SFL Japi Engine", run.chain, run.vji_chain);
         PGME_RUN_CONTEXT loader_run = run;
-        loader_run.chain = dummy;
+        loader_run.chain = dummy.get();
         build(loader_run);
+        // The algorithm works on the dummy-bit list: it goes first.
+        const ALGORITHM_RELEASE release{m_algorithm};
         const int rig = cfg_get_user_ini_int_value(RIG_SETTING);
         const unsigned n = m_algorithm ? m_algorithm->count(PGME_ALL_OPERATIONS) : 0;
         if (run.result)
@@ -64,9 +72,6 @@ public:
             else
                 program(run);
         }
-        // The algorithm works on the dummy-bit list: both go now.
-        m_algorithm.reset();
-        PGME_PROGRAMMER::delete_device_chain_with_dummy_jtag_bit(dummy);
     }
 
 private:
