@@ -1,40 +1,12 @@
-// The CPLD step (family 23): all devices at once, erase first, then
-// examine, blank-check, program and verify, each compared with its count.
-#include "pgme_algorithm_step.h"
+// The CPLD step (family 23): erase first, then examine, blank-check,
+// program and verify, each compared with its count.
 #include "pgme_family_steps.h"
-#include "pgme_isp_family.h"
-
-namespace {
-
-class PGME_CPLD_STEP : public PGME_ALGORITHM_STEP<PGME_ISP_FAMILY>
-{
-public:
-    PGME_CPLD_STEP() : PGME_ALGORITHM_STEP(PGME_STEP_CPLD) {}
-
-    void run(PGME_RUN_CONTEXT& run) override
-    {
-        build(run);
-        if (!live(run))
-            return;
-        PGME_ISP_FAMILY& cpld = *m_algorithm;
-        run.result = cpld.init(PGME_ALL_DEVICES);
-        when_asked(run, PGME_ERASE_OR_PROGRAM, [&] { return cpld.erase(PGME_ALL_DEVICES); });
-        must_equal(run, PGM_OP_EXAMINE, [&] { return cpld.exam(PGME_ALL_DEVICES); });
-        must_equal(run, PGM_OP_BLANK_CHECK, [&] { return cpld.blank_check(PGME_ALL_DEVICES); });
-        must_equal(run, PGM_OP_PROGRAM, [&] { return cpld.program(PGME_ALL_DEVICES); });
-        must_equal(run, PGM_OP_VERIFY, [&] { return cpld.verify(PGME_ALL_DEVICES); });
-    }
-
-    void finish(PGME_RUN_CONTEXT& run) override
-    {
-        if (serves_any())
-            run.result = m_algorithm->end(PGME_ALL_DEVICES);
-    }
-};
-
-}  // namespace
+#include "pgme_isp_step.h"
 
 PGME_FAMILY_STEP* pgme_make_cpld_step(PGME_RUN_CONTEXT&)
 {
-    return new PGME_CPLD_STEP;
+    return new PGME_ISP_STEP(PGME_STEP_CPLD, {{PGM_OP_EXAMINE, &PGME_ISP_FAMILY::exam},
+                                              {PGM_OP_BLANK_CHECK, &PGME_ISP_FAMILY::blank_check},
+                                              {PGM_OP_PROGRAM, &PGME_ISP_FAMILY::program},
+                                              {PGM_OP_VERIFY, &PGME_ISP_FAMILY::verify}});
 }
