@@ -143,7 +143,10 @@ PGME_ALGORITHM_FACTORY PGME_FAMILY_REGISTRY::get_algorithm(PGME_RUN_STEP step)
 
 bool PGME_FAMILY_REGISTRY::registered(PGME_RUN_STEP step)
 {
-    return step < PGME_STEP_COUNT && (g_factories[step].load() != nullptr || get_algorithm(step) != nullptr);
+    // An algorithm counts only where the engine has a step of its own to
+    // drive it: the SRAM and bridge families bring their steps.
+    return step < PGME_STEP_COUNT && (g_factories[step].load() != nullptr ||
+                                      (get_algorithm(step) != nullptr && own_step(step) != nullptr));
 }
 
 const char* PGME_FAMILY_REGISTRY::algorithm_name(PGME_RUN_STEP step)

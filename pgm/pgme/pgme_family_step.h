@@ -96,8 +96,8 @@ public:
     // The factory of the family's algorithm objects; null takes it out.
     static void set_algorithm(PGME_RUN_STEP step, PGME_ALGORITHM_FACTORY factory);
     static PGME_ALGORITHM_FACTORY get_algorithm(PGME_RUN_STEP step);
-    // Whether the family can take part: a step or an algorithm is
-    // registered for it.
+    // Whether the family can take part: a step is registered for it, or an
+    // algorithm for a family the engine has a step of its own for.
     static bool registered(PGME_RUN_STEP step);
     // The algorithm class name of a step ("PGME_CPLD_ALGORITHM").
     static const char* algorithm_name(PGME_RUN_STEP step);

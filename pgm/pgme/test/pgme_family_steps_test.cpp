@@ -319,3 +319,23 @@ TEST_F(PgmeFamilySteps, ActiveSerialRunEndsOnlyAfterEveryStep)
               (std::vector<std::string>{"AS.init()", "AS.enable_4byte_addressing()", "AS.kelsq_initialize()",
                                         "AS.check_block_protection()", "AS.unlock(all)"}));
 }
+
+TEST_F(PgmeFamilySteps, KeyStepsEndWhatTheyBegan)
+{
+    // Flash-FPGA key programming ends after init even when the key fails;
+    // the key-programming step ends its devices whatever the count.
+    chain_of({{"ZQ02SA", 0x1, "QKEY"}, {"ZN1F40", 0x1, "EKP"}});
+    EXPECT_EQ(run(PGM_JTAG, true, SUCCESS),
+              (std::vector<std::string>{"QKEY.init(all)", "QKEY.program_key(all)", "QKEY.end(all)",
+                                        "EKP.program(all)", "EKP.end(all)"}));
+    g_failing = {"QKEY.program_key(all)"};
+    std::vector<std::string> failed = run(PGM_JTAG, false, FAILED);
+    ASSERT_GE(failed.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(failed.begin(), failed.begin() + 3),
+              (std::vector<std::string>{"QKEY.init(all)", "QKEY.program_key(all)", "QKEY.end(all)"}));
+    EXPECT_EQ(std::count(failed.begin(), failed.end(), "EKP.program(all)"), 0);
+    g_failing = {"EKP.program(all)"};
+    failed = run(PGM_JTAG, false, FAILED);
+    const std::vector<std::string> ekp = {"EKP.program(all)", "EKP.end(all)"};
+    EXPECT_NE(std::search(failed.begin(), failed.end(), ekp.begin(), ekp.end()), failed.end());
+}
