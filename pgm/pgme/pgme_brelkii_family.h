@@ -2,16 +2,11 @@
 // Counting operations return the number of devices that succeeded.
 #pragma once
 
-#include "pgme_family_algorithm.h"
+#include "pgme_multi_device_family.h"
 
-class PGME_BRELKII_FAMILY : public virtual PGME_FAMILY_ALGORITHM
+class PGME_BRELKII_FAMILY : public virtual PGME_MULTI_DEVICE_FAMILY
 {
 public:
-    virtual bool init(unsigned index) = 0;
-    virtual bool erase(unsigned index) = 0;
-    virtual unsigned exam(unsigned index) = 0;
-    virtual unsigned blank_check(unsigned index) = 0;
-    virtual unsigned program(unsigned index) = 0;
     // instruction: 15 the normal read, 14 high-margin, 13 low-margin.
     virtual unsigned verify(unsigned index, PGM_INSTR_NAME instruction) = 0;
     virtual unsigned secure(unsigned index) = 0;

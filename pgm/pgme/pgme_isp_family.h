@@ -4,16 +4,11 @@
 // succeeded, which the step compares with the count of the operation.
 #pragma once
 
-#include "pgme_family_algorithm.h"
+#include "pgme_multi_device_family.h"
 
-class PGME_ISP_FAMILY : public virtual PGME_FAMILY_ALGORITHM
+class PGME_ISP_FAMILY : public virtual PGME_MULTI_DEVICE_FAMILY
 {
 public:
-    virtual bool init(unsigned index) = 0;
-    virtual bool erase(unsigned index) = 0;
-    virtual unsigned exam(unsigned index) = 0;
-    virtual unsigned blank_check(unsigned index) = 0;
-    virtual unsigned program(unsigned index) = 0;
     virtual unsigned verify(unsigned index) = 0;
     virtual bool end(unsigned index) = 0;
 };

@@ -14,21 +14,18 @@
 class PGME_ISP_STEP : public PGME_ALGORITHM_STEP<PGME_ISP_FAMILY>
 {
 public:
-    // One counted operation: its mask and the call.
-    struct OPERATION
-    {
-        unsigned mask;
-        unsigned (PGME_ISP_FAMILY::*call)(unsigned index);
-    };
-
-    PGME_ISP_STEP(PGME_RUN_STEP step, std::initializer_list<OPERATION> order, const char* setting = nullptr);
+    // order: the masks of the counted operations (PGM_OP_EXAMINE,
+    // PGM_OP_BLANK_CHECK, PGM_OP_PROGRAM, PGM_OP_VERIFY) in the family's
+    // order.
+    PGME_ISP_STEP(PGME_RUN_STEP step, std::initializer_list<unsigned> order, const char* setting = nullptr);
 
     void run(PGME_RUN_CONTEXT& run) override;
     void finish(PGME_RUN_CONTEXT& run) override;
 
 private:
     bool taking_part() const;
+    unsigned operate(unsigned mask);
 
-    std::vector<OPERATION> m_order;
+    std::vector<unsigned> m_order;
     const char* m_setting;
 };

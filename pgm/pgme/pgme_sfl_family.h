@@ -3,18 +3,13 @@
 // Counting operations return the number of devices that succeeded.
 #pragma once
 
-#include "pgme_family_algorithm.h"
+#include "pgme_multi_device_family.h"
 
 #include <string>
 
-class PGME_SFL_FAMILY : public virtual PGME_FAMILY_ALGORITHM
+class PGME_SFL_FAMILY : public virtual PGME_MULTI_DEVICE_FAMILY
 {
 public:
-    virtual bool init(unsigned index) = 0;
-    virtual bool erase(unsigned index) = 0;
-    virtual unsigned exam(unsigned index) = 0;
-    virtual unsigned blank_check(unsigned index) = 0;
-    virtual unsigned program(unsigned index) = 0;
     virtual unsigned verify(unsigned index) = 0;
     virtual bool end() = 0;
     // Silicon ids and data through the enhanced loader.

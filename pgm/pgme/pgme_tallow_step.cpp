@@ -5,10 +5,6 @@
 
 PGME_FAMILY_STEP* pgme_make_tallow_step(PGME_RUN_CONTEXT&)
 {
-    return new PGME_ISP_STEP(PGME_STEP_TALLOW,
-                             {{PGM_OP_BLANK_CHECK, &PGME_ISP_FAMILY::blank_check},
-                              {PGM_OP_PROGRAM, &PGME_ISP_FAMILY::program},
-                              {PGM_OP_EXAMINE, &PGME_ISP_FAMILY::exam},
-                              {PGM_OP_VERIFY, &PGME_ISP_FAMILY::verify}},
+    return new PGME_ISP_STEP(PGME_STEP_TALLOW, {PGM_OP_BLANK_CHECK, PGM_OP_PROGRAM, PGM_OP_EXAMINE, PGM_OP_VERIFY},
                              "PGME_REVERT_TALLOW_ALGO");
 }
