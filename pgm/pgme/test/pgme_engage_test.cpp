@@ -21,6 +21,8 @@ namespace {
 std::vector<std::string> g_trace;
 PGME_RUN_STEP g_failing_step = PGME_STEP_COUNT;
 bool g_stop_before_failing = false;
+// A step that asks for a stop from another thread and still succeeds.
+PGME_RUN_STEP g_stopping_step = PGME_STEP_COUNT;
 std::vector<PGM_CHAIN_ELEMENT*> g_done_chain;
 int g_done_calls = 0;
 
@@ -41,6 +43,8 @@ public:
         if (!run.result)
             return;
         record("run");
+        if (m_step == g_stopping_step)
+            std::thread([&run] { run.engine->set_user_stop(true); }).join();
         if (m_step != g_failing_step)
             return;
         if (g_stop_before_failing)
@@ -93,6 +97,7 @@ protected:
         g_trace.clear();
         g_failing_step = PGME_STEP_COUNT;
         g_stop_before_failing = false;
+        g_stopping_step = PGME_STEP_COUNT;
         g_done_chain.clear();
         g_done_calls = 0;
         m_engine.set_programming_done_device_chain_callback(on_done);
@@ -201,6 +206,18 @@ TEST_F(PgmeEngage, AFailedFamilyStopsTheSequenceAndUnlocksInTheEndingOrder)
         // A failed run leaves the last percentage (0 from its start).
         EXPECT_EQ(g_last_percent, 0u);
     }
+}
+
+TEST_F(PgmeEngage, ARunThatSucceedsDespiteAStopReportsSuccess)
+{
+    use_recording_families();
+    make_chain(ps_board_devices);
+    g_stopping_step = PGME_STEP_CPLD;
+    MSG_CAPTURE capture;
+    EXPECT_TRUE(m_engine.engage(PGM_JTAG, &m_chain, false, nullptr));
+    EXPECT_EQ(outcome(capture), std::vector<std::string>{"Successfully performed operation(s)"});
+    EXPECT_TRUE(m_engine.get_user_stop());
+    EXPECT_EQ(g_trace.back(), "FINAL_BRIDGE.run");
 }
 
 TEST_F(PgmeEngage, AFamilyWithoutItsAlgorithmFailsTheRunByName)
