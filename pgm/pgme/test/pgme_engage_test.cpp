@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,6 +21,8 @@ namespace {
 std::vector<std::string> g_trace;
 PGME_RUN_STEP g_failing_step = PGME_STEP_COUNT;
 bool g_stop_before_failing = false;
+// A step that asks for a stop from another thread and still succeeds.
+PGME_RUN_STEP g_stopping_step = PGME_STEP_COUNT;
 std::vector<PGM_CHAIN_ELEMENT*> g_done_chain;
 int g_done_calls = 0;
 
@@ -40,6 +43,8 @@ public:
         if (!run.result)
             return;
         record("run");
+        if (m_step == g_stopping_step)
+            std::thread([&run] { run.engine->set_user_stop(true); }).join();
         if (m_step != g_failing_step)
             return;
         if (g_stop_before_failing)
@@ -66,6 +71,11 @@ void register_all(std::integer_sequence<unsigned, STEPS...>)
     (PGME_FAMILY_REGISTRY::set(PGME_RUN_STEP(STEPS), &make_recording<PGME_RUN_STEP(STEPS)>), ...);
 }
 
+PGME_FAMILY_ALGORITHM* no_algorithm(PGME_RUN_CONTEXT&)
+{
+    return nullptr;
+}
+
 void on_done(std::vector<PGM_CHAIN_ELEMENT*> chain)
 {
     g_done_chain = chain;
@@ -87,6 +97,7 @@ protected:
         g_trace.clear();
         g_failing_step = PGME_STEP_COUNT;
         g_stop_before_failing = false;
+        g_stopping_step = PGME_STEP_COUNT;
         g_done_chain.clear();
         g_done_calls = 0;
         m_engine.set_programming_done_device_chain_callback(on_done);
@@ -197,15 +208,54 @@ TEST_F(PgmeEngage, AFailedFamilyStopsTheSequenceAndUnlocksInTheEndingOrder)
     }
 }
 
+TEST_F(PgmeEngage, ARunThatSucceedsDespiteAStopReportsSuccess)
+{
+    use_recording_families();
+    make_chain(ps_board_devices);
+    g_stopping_step = PGME_STEP_CPLD;
+    MSG_CAPTURE capture;
+    EXPECT_TRUE(m_engine.engage(PGM_JTAG, &m_chain, false, nullptr));
+    EXPECT_EQ(outcome(capture), std::vector<std::string>{"Successfully performed operation(s)"});
+    EXPECT_TRUE(m_engine.get_user_stop());
+    EXPECT_EQ(g_trace.back(), "FINAL_BRIDGE.run");
+}
+
 TEST_F(PgmeEngage, AFamilyWithoutItsAlgorithmFailsTheRunByName)
 {
     make_chain(ps_board_devices);
-    MSG_CAPTURE capture;
-    EXPECT_FALSE(m_engine.engage(PGM_JTAG, &m_chain, false, nullptr));
-    EXPECT_EQ(outcome(capture),
-              (std::vector<std::string>{"Programming error: the device family of algorithm PGME_JTAG_SRAM_ALGORITHM "
-                                        "can't be programmed by this version of the Programmer",
-                                        "Operation failed"}));
+    // An algorithm alone does not serve a family whose step the engine
+    // does not have: the SRAM configuration brings its own step.
+    for (bool with_algorithm : {false, true})
+    {
+        PGME_FAMILY_REGISTRY::set_algorithm(PGME_STEP_SRAM, with_algorithm ? no_algorithm : nullptr);
+        MSG_CAPTURE capture;
+        EXPECT_FALSE(m_engine.engage(PGM_JTAG, &m_chain, false, nullptr));
+        EXPECT_EQ(outcome(capture),
+                  (std::vector<std::string>{"Programming error: the device family of algorithm "
+                                            "PGME_JTAG_SRAM_ALGORITHM can't be programmed by this version of the "
+                                            "Programmer",
+                                            "Operation failed"}));
+    }
+    PGME_FAMILY_REGISTRY::set_algorithm(PGME_STEP_SRAM, nullptr);
+    // The serial flash loader's step runs in every JTAG run for its flash
+    // check, yet a flash to program behind the loader needs its algorithm.
+    const std::string jic = m_root + "/loader.jic";
+    const std::string command = std::string(ZENTREL_BINARY_DIR) + "/bin/pgmfile make --device ZN1F40 --kind jic "
+                                "--flash ZS16 --seed 2 -o " + jic + " > /dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    make_chain({"ZN1F40"});
+    m_chain[0]->set_filename(jic);
+    ASSERT_TRUE(PGME_PROGRAMMER::lookup_device(m_chain[0], PGMIO_CONFIG_SCHEME(0), true, true, true));
+    ASSERT_TRUE(m_chain[0]->is_sfl());
+    m_chain[0]->set_operation_mask(0x1);
+    {
+        MSG_CAPTURE capture;
+        EXPECT_FALSE(m_engine.engage(PGM_JTAG, &m_chain, false, nullptr));
+        EXPECT_EQ(outcome(capture),
+                  (std::vector<std::string>{"Programming error: the device family of algorithm PGME_SFL_ALGORITHM "
+                                            "can't be programmed by this version of the Programmer",
+                                            "Operation failed"}));
+    }
     // A chain without operations needs no family.
     make_chain(ps_board_devices, 0);
     MSG_CAPTURE quiet;
