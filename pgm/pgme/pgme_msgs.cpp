@@ -97,24 +97,11 @@ static_assert(sizeof(pgme_msg_id_types) / sizeof(pgme_msg_id_types[0]) == PGME_M
 // The registrar that hands these ids to the message service is built last
 // of the library's static objects (pgme_startup_tables.cpp).
 
-namespace {
-
-MSG_D* pgme_debug_message(MSG_D_LEVEL level, const char* format, va_list args)
-{
-    MSG_D* message = new MSG_D(nullptr);
-    message->fill_args(format, args);
-    message->set_module("PGME");
-    message->set_level(level);
-    return message;
-}
-
-}  // namespace
-
 MSG_D* MSG_PGME::DEBUG_MSG(MSG_D_LEVEL level, const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    MSG_D* message = pgme_debug_message(level, format, args);
+    MSG_D* message = msg_new_debug("PGME", level, format, args);
     va_end(args);
     return message;
 }
@@ -123,7 +110,7 @@ MSG_D* MSG_PGME::DEBUG_MSG(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    MSG_D* message = pgme_debug_message(MSG_D_LEVEL_ROUTINE, format, args);
+    MSG_D* message = msg_new_debug("PGME", MSG_D_LEVEL_ROUTINE, format, args);
     va_end(args);
     return message;
 }
