@@ -16,6 +16,7 @@
 #include "pgme_programmer.h"
 
 class PGME_JTAG_CHAIN;
+class PGME_UNIFIED_ALGORITHM;
 
 enum PGME_RUN_STEP : unsigned
 {
@@ -66,6 +67,9 @@ struct PGME_RUN_CONTEXT
     // The NAND flash loader elements the NAND step found; the parallel
     // loader step runs when it or the NAND step has loaders.
     unsigned npfl_loaders = 0;
+    // The bridge to the outside algorithm library when the run has one;
+    // owned by the bridge's first step, which lives until the run ends.
+    PGME_UNIFIED_ALGORITHM* bridge = nullptr;
 };
 
 class PGME_FAMILY_STEP

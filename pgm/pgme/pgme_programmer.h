@@ -165,6 +165,9 @@ public:
     // False, with a message, when the first serial flash to be operated on
     // that no algorithm-library pass handled has no identified flash.
     static bool check_sfl_flash_devices(const std::vector<PGM_CHAIN_ELEMENT*>* chain);
+    // Hands the children of a soft-CPU flash element to the soft-CPU flash
+    // programmer one by one (softcpu_bridge/pgme_softcpu_flash_bridge.h).
+    bool do_ufp(PGM_CHAIN_ELEMENT* element, bool run);
 
     // ------------------------------------------------------------ passive serial
     bool configure_sram(std::vector<PGM_CHAIN_ELEMENT*>* chain);

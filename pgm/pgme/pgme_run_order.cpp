@@ -1,6 +1,7 @@
 #include "pgme_run_order.h"
 
 #include "pgme_msgs.h"
+#include "pgme_unified_algorithm.h"
 
 #include <memory>
 
@@ -82,6 +83,10 @@ void PGME_RUN_ORDER::take_step(PGME_RUN_STEP step)
     PGME_FAMILY_STEP* family = make_step(step);
     if (family != nullptr)
         family->run(m_run);
+    // The parallel flash loaders are followed by the library's pass over
+    // them.
+    if (step == PGME_STEP_PFL && m_run.result && m_run.bridge != nullptr)
+        m_run.result = m_run.bridge->program(1, nullptr, PGME_ALL_DEVICES) != 0;
 }
 
 void PGME_RUN_ORDER::run_ends()

@@ -2,40 +2,12 @@
 
 #include "pgme_algorithm.h"
 #include "pgme_jtag_chain.h"
-#include "pgme_softcpu_flash_bridge.h"
 
 #include <atomic>
-#include <map>
-#include <memory>
-#include <mutex>
 
 namespace {
 
 std::atomic<PGME_UNIFIED_ALGORITHM_FACTORY> g_unified_factory{nullptr};
-
-// The bridge of each run in progress, from its first step to its last.
-std::mutex g_bridges_mutex;
-std::map<const PGME_RUN_CONTEXT*, std::unique_ptr<PGME_UNIFIED_ALGORITHM>> g_bridges;
-
-PGME_UNIFIED_ALGORITHM* bridge_of(const PGME_RUN_CONTEXT& run)
-{
-    std::lock_guard<std::mutex> lock(g_bridges_mutex);
-    const auto found = g_bridges.find(&run);
-    return found != g_bridges.end() ? found->second.get() : nullptr;
-}
-
-std::unique_ptr<PGME_UNIFIED_ALGORITHM> take_bridge(const PGME_RUN_CONTEXT& run)
-{
-    std::lock_guard<std::mutex> lock(g_bridges_mutex);
-    std::unique_ptr<PGME_UNIFIED_ALGORITHM> bridge;
-    const auto found = g_bridges.find(&run);
-    if (found != g_bridges.end())
-    {
-        bridge = std::move(found->second);
-        g_bridges.erase(found);
-    }
-    return bridge;
-}
 
 template <PGME_RUN_STEP STEP>
 PGME_FAMILY_STEP* make_step(PGME_RUN_CONTEXT&)
@@ -74,8 +46,8 @@ void PGME_SOFTCPU_BRIDGE_STEP::run(PGME_RUN_CONTEXT& run)
     switch (m_step)
     {
     case PGME_STEP_BRIDGE_INIT: init(run); break;
-    case PGME_STEP_BRIDGE_FIRST_PASS: first_pass(run, bridge_of(run)); break;
-    case PGME_STEP_BRIDGE_UFP: soft_cpu_flash(run, bridge_of(run)); break;
+    case PGME_STEP_BRIDGE_FIRST_PASS: first_pass(run, run.bridge); break;
+    case PGME_STEP_BRIDGE_UFP: soft_cpu_flash(run, run.bridge); break;
     case PGME_STEP_FINAL_BRIDGE: final_passes(run); break;
     default: break;
     }
@@ -86,10 +58,9 @@ void PGME_SOFTCPU_BRIDGE_STEP::init(PGME_RUN_CONTEXT& run)
     const PGME_UNIFIED_ALGORITHM_FACTORY factory = g_unified_factory.load();
     if (factory == nullptr)
         return;
-    std::unique_ptr<PGME_UNIFIED_ALGORITHM> bridge(factory(run.engine, run.chain));
-    run.result = bridge->init(PGME_ALL_DEVICES);
-    std::lock_guard<std::mutex> lock(g_bridges_mutex);
-    g_bridges[&run] = std::move(bridge);
+    m_bridge.reset(factory(run.engine, run.chain));
+    run.bridge = m_bridge.get();
+    run.result = m_bridge->init(PGME_ALL_DEVICES);
 }
 
 void PGME_SOFTCPU_BRIDGE_STEP::first_pass(PGME_RUN_CONTEXT& run, PGME_UNIFIED_ALGORITHM* bridge)
@@ -117,7 +88,7 @@ void PGME_SOFTCPU_BRIDGE_STEP::soft_cpu_flash(PGME_RUN_CONTEXT& run, PGME_UNIFIE
         bridge->program(13, nullptr, PGME_ALL_DEVICES);
     }
     for (PGM_CHAIN_ELEMENT* element : *run.chain)
-        if (element->ufp_element && !PGME_SOFTCPU_FLASH_BRIDGE::do_ufp(*run.engine, element, true))
+        if (element->ufp_element && !run.engine->do_ufp(element, true))
         {
             run.result = false;
             return;
@@ -128,7 +99,7 @@ void PGME_SOFTCPU_BRIDGE_STEP::soft_cpu_flash(PGME_RUN_CONTEXT& run, PGME_UNIFIE
 
 void PGME_SOFTCPU_BRIDGE_STEP::final_passes(PGME_RUN_CONTEXT& run)
 {
-    std::unique_ptr<PGME_UNIFIED_ALGORITHM> bridge = take_bridge(run);
+    PGME_UNIFIED_ALGORITHM* bridge = run.bridge;
     if (bridge == nullptr)
         return;
     for (unsigned type : FINAL_TYPES)

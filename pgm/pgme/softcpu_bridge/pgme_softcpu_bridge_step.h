@@ -10,6 +10,8 @@
 #include "pgme_family_step.h"
 #include "pgme_unified_algorithm.h"
 
+#include <memory>
+
 // How a run builds its bridge to the outside algorithm library. That library
 // is not part of this system here: a run uses the bridge only when a factory
 // is set, and otherwise holds no elements the library would serve.
@@ -35,4 +37,6 @@ private:
     void final_passes(PGME_RUN_CONTEXT& run);
 
     PGME_RUN_STEP m_step;
+    // The first step's bridge, kept for the run's later steps.
+    std::unique_ptr<PGME_UNIFIED_ALGORITHM> m_bridge;
 };

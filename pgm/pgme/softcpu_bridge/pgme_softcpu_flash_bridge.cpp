@@ -98,3 +98,8 @@ bool PGME_SOFTCPU_FLASH_BRIDGE::do_ufp(PGME_PROGRAMMER& engine, PGM_CHAIN_ELEMEN
     }
     return result;
 }
+
+bool PGME_PROGRAMMER::do_ufp(PGM_CHAIN_ELEMENT* element, bool run)
+{
+    return PGME_SOFTCPU_FLASH_BRIDGE::do_ufp(*this, element, run);
+}

@@ -216,8 +216,9 @@ TEST_F(PgmeSoftCpuBridge, AlgorithmLibraryPassesSurroundTheSoftCpuFlash)
 {
     pgme_set_unified_algorithm_factory(&make_recording_bridge);
     add_child(PGM_OP_PROGRAM, "a.srec", 0, pattern(0x100, 5));
-    const std::vector<std::string> all = {"init", "0", "2", "13", "11", "6", "4", "8",
-                                          "10",   "7", "5", "9",  "12", "3", "remove"};
+    // Pass 1 follows the parallel flash loaders.
+    const std::vector<std::string> all = {"init", "0", "2", "13", "11", "1", "6", "4",
+                                          "8",    "10", "7", "5", "9",  "12", "3", "remove"};
     {
         MSG_CAPTURE capture;
         EXPECT_TRUE(engage());
@@ -232,4 +233,11 @@ TEST_F(PgmeSoftCpuBridge, AlgorithmLibraryPassesSurroundTheSoftCpuFlash)
     EXPECT_FALSE(engage());
     EXPECT_EQ(g_passes, (std::vector<std::string>{"init", "0", "2", "remove"}));
     EXPECT_EQ(count(capture.texts(MSG_KIND_INFO), "Using cable"), 0u);
+
+    // A failed pass after the parallel flash loaders skips the final passes.
+    g_passes.clear();
+    g_failing_type = 1;
+    MSG_CAPTURE failed_late;
+    EXPECT_FALSE(engage());
+    EXPECT_EQ(g_passes, (std::vector<std::string>{"init", "0", "2", "13", "11", "1", "remove"}));
 }
