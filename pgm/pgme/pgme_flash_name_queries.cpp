@@ -11,6 +11,7 @@
 #include "pgme_qpfl_family.h"
 #include "pgme_sfl_family.h"
 
+#include "flashdb.h"
 #include "settings.h"
 
 #include <initializer_list>
@@ -66,6 +67,7 @@ std::string legacy_flash_name(unsigned silicon_id)
 std::string PGME_PROGRAMMER::get_jic_device_name_from_id(std::vector<PGM_CHAIN_ELEMENT*> chain, unsigned position)
 {
     std::string name;
+    unsigned flash_id = 0;
     {
         const PGME_DUMMY_BIT_CHAIN dummy("SFL Japi Engine", &chain, get_chain_id());
         QUERY_RUN query(this, *dummy.get());
@@ -73,20 +75,32 @@ std::string PGME_PROGRAMMER::get_jic_device_name_from_id(std::vector<PGM_CHAIN_E
         {
             sfl->set_enhanced_loader(true);
             unsigned silicon_id = 0;
-            unsigned flash_id = 0;
             name = sfl->read_jic_silicon_id(get_tap_position_in_chain_with_dummy_jtag_bit(dummy.get(), position),
                                             silicon_id, flash_id);
             if (cfg_is_on("pgme_sfl_legacy_auto_detect_flow"))
                 name = legacy_flash_name(silicon_id);
         }
     }
-    // No flash database is kept here: every name goes by the size rule.
-    if (!name.empty())
+    PGM_CHAIN_ELEMENT* element = position < chain.size() ? chain[position] : nullptr;
+    if (element != nullptr)
+        element->in_flash_database = false;
+    const GFPDB_QSPI_MGR database;
+    if (const GFPDB_QSPI_FLASH* flash = database.get_flash_with_id(flash_id, 0xFFFFFFFF))
+    {
+        pgme_msg_debug("Found flash name %s from gfdb", flash->get_name().c_str());
+        if (element != nullptr)
+            element->in_flash_database = true;
+        const std::string by_density = get_density_qspi_name(flash->get_density_in_bytes());
+        if (!by_density.empty())
+            name = by_density;
+    }
+    else if (!name.empty())
     {
         pgme_msg_debug("Found flash name %s from legacy database", name.c_str());
         name = get_generic_qspi_name(name);
-        pgme_msg_debug("Generic flash name = %s", name.c_str());
     }
+    if (!name.empty())
+        pgme_msg_debug("Generic flash name = %s", name.c_str());
     return name;
 }
 

@@ -73,3 +73,13 @@ std::string PGME_PROGRAMMER::get_generic_qspi_name(const std::string& name)
         return "QSPI" + std::to_string(total) + "MB";
     return name;
 }
+
+std::string PGME_PROGRAMMER::get_density_qspi_name(uint64_t density_in_bytes)
+{
+    const uint64_t bits = density_in_bytes * 8;
+    if (bits >= (1ull << 30))
+        return "QSPI" + std::to_string(bits >> 30) + "GB";
+    if (bits >= (1ull << 27))
+        return "QSPI" + std::to_string(bits >> 20) + "MB";
+    return std::string();
+}

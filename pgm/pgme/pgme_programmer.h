@@ -152,6 +152,8 @@ public:
     // name of a known maker prefix, cascaded flashes ("*2") counted; other
     // names and flashes below 128 Mbit come back unchanged.
     static std::string get_generic_qspi_name(const std::string& name);
+    // "QSPI%dGB" at 1 Gbit and above, "QSPI%dMB" from 128 Mbit; empty below.
+    static std::string get_density_qspi_name(uint64_t density_in_bytes);
     // The flash behind the loader of the chain position, named by a
     // temporary algorithm of the loader's family; "" (0 flashes) when none
     // is found or the family's algorithm is not registered.

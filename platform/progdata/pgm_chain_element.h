@@ -238,6 +238,8 @@ public:
     bool has_qpfl_child = false;
     bool has_npfl_child = false;
     bool ufp_element = false;
+    // The serial flash behind the element was named from the flash database.
+    bool in_flash_database = false;
 
 private:
     void check_child(unsigned i) const;

@@ -56,16 +56,6 @@ private:
 
 // "QSPI%dGB" or "QSPI%dMB" of a density in bytes (the units count bits);
 // empty below 128 Mbit.
-std::string density_name(uint64_t bytes)
-{
-    const uint64_t bits = bytes * 8;
-    if (bits >= (1ull << 30))
-        return "QSPI" + std::to_string(bits >> 30) + "GB";
-    if (bits >= (1ull << 27))
-        return "QSPI" + std::to_string(bits >> 20) + "MB";
-    return std::string();
-}
-
 // The name of the legacy list's record for the flash id; the walk stops at
 // a record that stands for no other.
 std::string legacy_flash_name(uint32_t flash_id)
@@ -127,11 +117,16 @@ std::string PGME_PROGRAMMER::get_sdm_qspi_flash_name(std::vector<PGM_CHAIN_ELEME
         {
             const uint32_t flash_id = id->get_dword(0);
             pgme_msg_debug("Auto detect found flash ID = 0x%06x", flash_id);
+            PGM_CHAIN_ELEMENT* element = position < chain.size() ? chain[position] : nullptr;
+            if (element != nullptr)
+                element->in_flash_database = false;
             const GFPDB_QSPI_MGR database;
             if (const GFPDB_QSPI_FLASH* flash = database.get_flash_with_id(flash_id, 0xFFFFFFFF))
             {
                 pgme_msg_debug("Found flash name %s from gfpdb", flash->get_name().c_str());
-                result = density_name(flash->get_density_in_bytes());
+                if (element != nullptr)
+                    element->in_flash_database = true;
+                result = get_density_qspi_name(flash->get_density_in_bytes());
             }
             else if (!(result = legacy_flash_name(flash_id)).empty())
             {

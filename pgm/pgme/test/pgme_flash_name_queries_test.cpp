@@ -24,6 +24,7 @@ protected:
         g_failing.clear();
         g_flash_name.clear();
         g_silicon_id = 0;
+        g_flash_id = 0;
         register_recording_algorithms();
         make_chain(ps_board_devices, 0);
     }
@@ -70,26 +71,36 @@ TEST_F(PgmeFlashNameQueries, SerialFlashNamesGoByTheSizeRule)
     {
         const char* loader_name;
         unsigned silicon_id;
+        unsigned flash_id;
         bool legacy;
         const char* expected;
+        bool in_database;
     };
     const CASE cases[] = {
-        {"KELSQ256*2", 0, false, "QSPI512MB"},
-        {"KELSQL1024", 0, false, "QSPI1GB"},
-        {"KELSO16", 0, false, "KELSO16"},
-        {"", 0, false, ""},
+        {"KELSQ256*2", 0, 0, false, "QSPI512MB", false},
+        {"KELSQL1024", 0, 0, false, "QSPI1GB", false},
+        {"KELSO16", 0, 0, false, "KELSO16", false},
+        {"", 0, 0, false, "", false},
         // The legacy flow names by the silicon id; KELSO4 has no size prefix.
-        {"MT25QU01G", 68, true, "KELSO4"},
-        {"MT25QU01G", 25, true, "QSPI256MB"},
-        {"MT25QU01G", 99, true, ""},
+        {"MT25QU01G", 68, 0, true, "KELSO4", false},
+        {"MT25QU01G", 25, 0, true, "QSPI256MB", false},
+        {"MT25QU01G", 99, 0, true, "", false},
+        // A flash the database knows is named by its density there, above
+        // the loader's name; below 128 Mbit the loader's name stands.
+        {"KELSQ256", 0, 0x20BB21, false, "QSPI1GB", true},
+        {"", 0, 0x20BB20, false, "QSPI512MB", true},
+        {"KELSO64", 0, 0x20BB17, false, "KELSO64", true},
     };
     for (const CASE& c : cases)
     {
         g_flash_name = c.loader_name;
         g_silicon_id = c.silicon_id;
+        g_flash_id = c.flash_id;
         cfg_set_value("pgme_sfl_legacy_auto_detect_flow", c.legacy ? "on" : "");
         g_trace.clear();
+        m_chain[1]->in_flash_database = !c.in_database;
         EXPECT_EQ(m_engine.get_jic_device_name_from_id(m_chain, 1), c.expected) << c.loader_name;
+        EXPECT_EQ(m_chain[1]->in_flash_database, c.in_database) << c.loader_name;
         // The board has no dummy bits: the tap position is the position.
         EXPECT_EQ(g_trace, std::vector<std::string>{"SFL.read_jic_silicon_id(1)"});
     }

@@ -5,6 +5,7 @@ std::set<std::string> g_failing;
 bool g_quenby_speedmode = false;
 std::string g_flash_name;
 unsigned g_silicon_id = 0;
+unsigned g_flash_id = 0;
 
 const char* const g_names[PGME_STEP_COUNT] = {
     "",     "BRIDGE_INIT", "SORVIK",      "BRIDGE_0", "SRAM",    "RENDAL", "BRELKII", "CPLD", "MARREL1",

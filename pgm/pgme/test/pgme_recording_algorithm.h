@@ -34,6 +34,7 @@ extern bool g_quenby_speedmode;
 // What the naming calls answer, and the silicon id the serial loader reads.
 extern std::string g_flash_name;
 extern unsigned g_silicon_id;
+extern unsigned g_flash_id;
 // The trace names of the steps.
 extern const char* const g_names[PGME_STEP_COUNT];
 
@@ -145,10 +146,11 @@ public:
 
     // The flash loaders.
     void set_enhanced_loader(bool) override {}
-    std::string read_jic_silicon_id(unsigned p, unsigned& silicon_id, unsigned&) override
+    std::string read_jic_silicon_id(unsigned p, unsigned& silicon_id, unsigned& flash_id) override
     {
         call("read_jic_silicon_id", arg(p));
         silicon_id = g_silicon_id;
+        flash_id = g_flash_id;
         return g_flash_name;
     }
     bool set_active_device(unsigned, unsigned p, unsigned mask, unsigned) override

@@ -73,7 +73,12 @@ TEST_F(PgmeSecureSdm, QuadSpiFlashNamedByDatabaseOrLegacyList)
     {
         use_sdm_board(std::string(R"("qspi_flash_id": ")") + c.id + "\"");
         MSG_CAPTURE capture(MSG_CAPTURE::WITH_DEBUG);
+        m_chain[0]->in_flash_database = true;
         EXPECT_EQ(m_engine.get_sdm_qspi_flash_name(m_chain, 0), c.name) << c.id;
+        // The element says whether the database named its flash; without a
+        // flash id the flag is left as it was.
+        const bool by_database = std::string(c.found_in).find("gfpdb") != std::string::npos;
+        EXPECT_EQ(m_chain[0]->in_flash_database, std::string(c.id) == "0" || by_database) << c.id;
         if (c.found_in[0] != '\0')
         {
             EXPECT_TRUE(debug_has(capture, c.found_in)) << c.id;
