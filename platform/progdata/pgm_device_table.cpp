@@ -195,6 +195,14 @@ const PGM_DEVICE_TABLE_ROW TABLE[] = {
     SRAM_DIE_ROW("ZT6S010", 878, DEV_FAMILY_RUVENA10KB, 0x02A19EFD, 4 * 40 * 32,
                  sram_info(true, false), "zt6p10", true, false),
 
+    // The FPGA of the sample board: its CONF_DONE pin is cell 37 of its
+    // 64-cell boundary register.
+    {"ZT1A", DEV_DEVICE_ENUM(879), DEV_FAMILY_NIMBREL, DEV_FAMILY_NIMBREL, 0, 0x020B1EFD, NO_VERSION, 10, 64, 37,
+     FPGA, 1048576, 0, sram_info(true, true), NO_FLASH, false, false},
+    // An FPGA of 128 Mbit of configuration data (the configuration benchmark).
+    {"ZT9B128", DEV_DEVICE_ENUM(880), DEV_FAMILY_NIMBREL, DEV_FAMILY_NIMBREL, 0, 0x020B9EFD, NO_VERSION, 10, 64,
+     37, FPGA, 134217728, 0, sram_info(true, true), NO_FLASH, false, false},
+
     // Processor-system FPGAs (sub-kind 23).
     {"ZD10SX", DEV_DEVICE_ENUM(715), DEV_FAMILY_DRAVEL10GX, DEV_FAMILY_DRAVEL10GX, 23, 0x02A10EFD, NO_VERSION,
      10, 864, 123, FPGA, 18874368, 0, sram_info(false, true), NO_FLASH, false, false},
