@@ -199,6 +199,7 @@ TEST_F(PgmeEngage, AFailedFamilyStopsTheSequenceAndUnlocksInTheEndingOrder)
 
 TEST_F(PgmeEngage, AFamilyWithoutItsAlgorithmFailsTheRunByName)
 {
+    PGME_FAMILY_REGISTRY::set(PGME_STEP_SRAM, nullptr);  // taken out for the test; TearDown clears every step
     make_chain(ps_board_devices);
     MSG_CAPTURE capture;
     EXPECT_FALSE(m_engine.engage(PGM_JTAG, &m_chain, false, nullptr));
