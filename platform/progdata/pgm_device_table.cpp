@@ -109,6 +109,15 @@ constexpr PGM_DEVICE_INFO quenby_info()
     return info;
 }
 
+// An SRAM FPGA that takes 32 ones ahead of its configuration data, which
+// tell it where its stream begins.
+constexpr PGM_DEVICE_INFO prepadded_sram_info()
+{
+    PGM_DEVICE_INFO info = sram_info(true, true);
+    info.jtag_configuration_prepad_bits = 32;
+    return info;
+}
+
 constexpr PGM_DEVICE_INFO plain_info()
 {
     return PGM_DEVICE_INFO();
@@ -198,10 +207,10 @@ const PGM_DEVICE_TABLE_ROW TABLE[] = {
     // The FPGA of the sample board: its CONF_DONE pin is cell 37 of its
     // 64-cell boundary register.
     {"ZT1A", DEV_DEVICE_ENUM(879), DEV_FAMILY_NIMBREL, DEV_FAMILY_NIMBREL, 0, 0x020B1EFD, NO_VERSION, 10, 64, 37,
-     FPGA, 1048576, 0, sram_info(true, true), NO_FLASH, false, false},
+     FPGA, 1048576, 0, prepadded_sram_info(), NO_FLASH, false, false},
     // An FPGA of 128 Mbit of configuration data (the configuration benchmark).
     {"ZT9B128", DEV_DEVICE_ENUM(880), DEV_FAMILY_NIMBREL, DEV_FAMILY_NIMBREL, 0, 0x020B9EFD, NO_VERSION, 10, 64,
-     37, FPGA, 134217728, 0, sram_info(true, true), NO_FLASH, false, false},
+     37, FPGA, 134217728, 0, prepadded_sram_info(), NO_FLASH, false, false},
 
     // Processor-system FPGAs (sub-kind 23).
     {"ZD10SX", DEV_DEVICE_ENUM(715), DEV_FAMILY_DRAVEL10GX, DEV_FAMILY_DRAVEL10GX, 23, 0x02A10EFD, NO_VERSION,

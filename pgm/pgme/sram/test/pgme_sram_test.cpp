@@ -51,11 +51,12 @@ protected:
         setenv("ZENTREL_SIM_BOARDS", board.c_str(), 1);
         ASSERT_TRUE(m_engine.set_hardware(cable_id));
     }
-    // The built-in board's text with fault switches on one device.
-    void select_faulty(const std::string& board, unsigned cable_id, unsigned device, const nlohmann::json& faults)
+    // The built-in board's text with one device's entry patched (JSON merge
+    // patch: fault switches, parameters).
+    void select_patched(const std::string& board, unsigned cable_id, unsigned device, const nlohmann::json& patch)
     {
         nlohmann::json root = board_json(board);
-        root["devices"][device]["faults"] = faults;
+        root["devices"][device].merge_patch(patch);
         use_board(root.dump());
         ASSERT_TRUE(m_engine.set_hardware(cable_id));
     }
@@ -177,23 +178,28 @@ TEST_F(PgmeSram, ConfiguresTwoFpgasAroundADeviceOfAnotherFamily)
 struct FAULT_CASE
 {
     const char* name;
-    nlohmann::json faults;
+    nlohmann::json patch;
     const char* message;
 };
 
+// The model's fault switches, and a model that expects its stream at
+// another place of the chain (so it sees the bypass bits wrong).
 TEST_F(PgmeSram, FaultSwitchesFailTheRunWithTheirMessage)
 {
+    const char* const conf_done = "CONF_DONE pin failed to go high in device 1.";
     const FAULT_CASE cases[] = {
-        {"CONF_DONE never rises", {{"conf_done_low", 1}}, "CONF_DONE pin failed to go high in device 1."},
-        {"a stream cut short", {{"stream_cut", 4096}}, "CONF_DONE pin failed to go high in device 1."},
+        {"CONF_DONE never rises", {{"faults", {{"conf_done_low", 1}}}}, conf_done},
+        {"a stream cut short", {{"faults", {{"stream_cut", 4096}}}}, conf_done},
         {"a wrong IDCODE after start-up",
-         {{"idcode_after_startup", "0x12345677"}},
+         {{"faults", {{"idcode_after_startup", "0x12345677"}}}},
          "Expected JTAG ID code 0x020B1EFD for device 1, but found JTAG ID code 0x12345677"},
+        {"one bypass bit fewer", {{"chain_pad_bits", 1}}, conf_done},
+        {"one bypass bit more", {{"chain_pad_bits", 3}}, conf_done},
     };
     for (const FAULT_CASE& test : cases)
     {
         SCOPED_TRACE(test.name);
-        select_faulty("sample", 1, 0, test.faults);
+        select_patched("sample", 1, 0, test.patch);
         make_sram_chain({"ZT1A", "UNKNOWN_DEVICE", "UNKNOWN_DEVICE"}, {true, false, false});
         EXPECT_FALSE(engage());
         EXPECT_TRUE(has_text(MSG_KIND_ERROR, test.message)) << ::testing::PrintToString(texts(MSG_KIND_ERROR));
@@ -207,7 +213,7 @@ TEST_F(PgmeSram, FaultSwitchesFailTheRunWithTheirMessage)
 TEST_F(PgmeSram, UserClockConfigurationWithoutConfDoneFails)
 {
     cfg_set_value("use_clkusr_during_programming", "on");
-    select_faulty("sample", 1, 0, {{"conf_done_low", 1}});
+    select_patched("sample", 1, 0, {{"faults", {{"conf_done_low", 1}}}});
     make_sram_chain({"ZT1A", "UNKNOWN_DEVICE", "UNKNOWN_DEVICE"}, {true, false, false});
     EXPECT_FALSE(engage());
     EXPECT_TRUE(has_text(MSG_KIND_ERROR, "CONF_DONE pin failed to go high in device 1."));
@@ -277,7 +283,8 @@ TEST_F(PgmeSram, BoardModelsUseTheDatabaseInstructionCodes)
 {
     for (const char* board : {"sample", "sram_chain", "sram_network", "sram_network_nolimit", "sram_network_ii"})
     {
-        for (const nlohmann::json& device : board_json(board)["devices"])
+        const nlohmann::json root = board_json(board);
+        for (const nlohmann::json& device : root["devices"])
         {
             if (device.value("model", "") != "sram_fpga")
                 continue;
@@ -295,6 +302,28 @@ TEST_F(PgmeSram, BoardModelsUseTheDatabaseInstructionCodes)
             EXPECT_EQ(device.value("prepad_bits", 0u), record->get_device_info().jtag_configuration_prepad_bits);
         }
     }
+}
+
+// The client's callback gives bits shifted so far in the current scan;
+// the algorithm takes the steps, and a smaller value starts a new scan.
+class RECORDING_SRAM : public PGME_JTAG_SRAM_ALGORITHM
+{
+public:
+    using PGME_JTAG_SRAM_ALGORITHM::PGME_JTAG_SRAM_ALGORITHM;
+    using PGME_JTAG_SRAM_ALGORITHM::progress_indicator;
+    void progress_indicator(unsigned bits) override { steps.push_back(bits); }
+    std::vector<unsigned> steps;
+};
+
+TEST(PgmeSramProgress, StepsOfTheClientCountRestartWithANewScan)
+{
+    std::vector<PGM_CHAIN_ELEMENT*> none;
+    PGME_JTAG_CHAIN scan(none);
+    RECORDING_SRAM sram(nullptr, &scan, nullptr);
+    PGME_JTAG_SRAM_ALGORITHM::PROGRESS_CONTEXT context{&sram, 1000};
+    for (unsigned bits : {0u, 100u, 300u, 50u})
+        PGME_JTAG_SRAM_ALGORITHM::progress_indicator(&context, bits);
+    EXPECT_EQ(sram.steps, (std::vector<unsigned>{0, 100, 200, 50}));
 }
 
 }  // namespace
