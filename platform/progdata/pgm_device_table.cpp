@@ -54,6 +54,10 @@ constexpr PGM_INSTR_CODE QUENBY_CODES[] = {
     {PGM_INSTR_ISC_READ, 0x205},          {PGM_INSTR_CHECK_STATUS, 0x004},
     {PGM_INSTR_STARTUP, 0x003},           {PGM_INSTR_CONFIG_IO, 0x00D},
     {PGM_INSTR_USER1, 0x00E},             {PGM_INSTR_USER0, 0x00C},
+    // Flash access while the SRAM is configured: word write, done-area
+    // preparation and busy status.
+    {PGM_INSTR_NAME(45), 0x2F8},          {PGM_INSTR_NAME(47), 0x2F3},
+    {PGM_INSTR_NAME(48), 0x2FA},
 };
 
 // The placeholder of a dummy JTAG bit: a one-bit IR in bypass.

@@ -92,6 +92,12 @@ private:
     unsigned longest_startup() const;
     VJI_OPEN* open_of(unsigned position);
     PGM_CHAIN_ELEMENT* element_at(unsigned position) const;
+    void flash_description(const PGM_CHAIN_ELEMENT* element, unsigned& width, uint64_t& size);
+    bool flash_identity_fits(const PGM_CHAIN_ELEMENT* element, unsigned width, VJI_OPEN* open, unsigned& captured);
+    bool flash_address(uint32_t address, VJI_OPEN* open);
+    bool busy_bit_ready(VJI_OPEN* open);
+    bool write_done_words(unsigned width, uint64_t size, VJI_OPEN* open);
+    bool flash_done_after_marking(VJI_OPEN* open);
     bool open_with_claims(unsigned position, const VJI_CLAIM* claims, unsigned count, const char* application,
                           VJI_OPEN*& open);
     bool reload_iocsr(PGM_CHAIN_ELEMENT* element);

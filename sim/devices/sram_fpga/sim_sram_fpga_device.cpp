@@ -194,7 +194,15 @@ bool SIM_SRAM_FPGA_DEVICE::read_sram_entry(const SIM_MODEL_CONTEXT& context, std
         error = "an sram_fpga device needs its \"sram_instructions\" by instruction number";
         return false;
     }
-    return read_sram_instructions(entry["sram_instructions"], error);
+    if (!read_sram_instructions(entry["sram_instructions"], error))
+        return false;
+    if (!entry.contains("flash_instructions"))
+        return true;
+    m_flash = SIM_QUENBY_FLASH_ACCESS::create(
+        entry, ir_length(),
+        [this](uint64_t code, const std::string& name, SIM_DATA_REGISTER* reg) { define_instruction(code, name, reg); },
+        [this]() { return fault_number("flash_busy_after"); }, error);
+    return m_flash != nullptr;
 }
 
 bool SIM_SRAM_FPGA_DEVICE::read_sram_instructions(const nlohmann::json& table, std::string& error)
@@ -249,7 +257,7 @@ bool SIM_SRAM_FPGA_DEVICE::attach(SIM_STATE_STORE& store, const std::string& pre
     if (!region)
         return false;
     m_region = region;
-    return true;
+    return !m_flash || m_flash->attach(store, prefix);
 }
 
 SIM_SRAM_FPGA_DEVICE::STATE& SIM_SRAM_FPGA_DEVICE::state() const
@@ -263,6 +271,13 @@ void SIM_SRAM_FPGA_DEVICE::on_instruction(uint64_t code)
         m_port->start();
     if (code == m_startup_code)
         m_clocks_in_startup = 0;
+    if (m_flash)
+        m_flash->on_instruction(code);
+}
+
+uint64_t SIM_SRAM_FPGA_DEVICE::ir_capture_value() const
+{
+    return m_flash && m_flash->done() ? 0x5 : 0x1;
 }
 
 void SIM_SRAM_FPGA_DEVICE::on_idle(uint64_t clocks)
@@ -278,7 +293,7 @@ void SIM_SRAM_FPGA_DEVICE::configuration_ended()
 {
     STATE& s = state();
     const bool intact = s.taken == m_prepad_bits + m_config_bits && !(s.flags & FLAG_REFUSED);
-    if (intact && !fault("conf_done_low"))
+    if (intact && !fault("conf_done_low") && (!m_flash || m_flash->done()))
         s.flags |= FLAG_CONF_DONE;
 }
 
@@ -324,6 +339,8 @@ std::vector<SIM_FAULT_SWITCH> SIM_SRAM_FPGA_DEVICE::fault_switches() const
     switches.push_back({"conf_done_low", "CONF_DONE never rises"});
     switches.push_back({"idcode_after_startup", "the IDCODE the device answers with once started up"});
     switches.push_back({"stream_cut", "the device takes only this many bits of its configuration stream"});
+    if (m_flash)
+        switches.push_back({"flash_busy_after", "the flash reads busy once this many words were written"});
     return switches;
 }
 
@@ -337,6 +354,8 @@ void SIM_SRAM_FPGA_DEVICE::describe_state(SIM_STATE_LINES& lines) const
     if (flags & FLAG_IOCSR)
         mode += ", I/O configuration loaded";
     lines.emplace_back("configuration", mode);
+    if (m_flash)
+        lines.emplace_back("configuration flash", m_flash->describe());
     const uint64_t taken = bits_taken();
     lines.emplace_back("configured image", std::to_string(taken) + " of " + std::to_string(m_config_bits) +
                                                " bits, CRC-32 " + hex32(crc32_of(image(), taken)));

@@ -32,12 +32,17 @@
 // bits taken, state flags, two reserved words; then the configuration
 // bits), so a later run or the board tool can examine it.
 //
+// A flash FPGA (an entry with "flash_instructions", see
+// sim_quenby_flash_access.h) takes its SRAM image only while its
+// configuration flash is marked done; otherwise CONF_DONE stays low.
+//
 // Fault switches: "conf_done_low" (CONF_DONE never rises), "idcode_after_startup"
 // (the IDCODE a started device answers with) and "stream_cut" (the device
 // takes only that many bits of its stream, as if the cable cut it short).
 #pragma once
 
 #include "sim_generic_device.h"
+#include "sim_quenby_flash_access.h"
 
 #include <memory>
 #include <string>
@@ -64,6 +69,8 @@ public:
 
 protected:
     void on_instruction(uint64_t code) override;
+    // Bit 2: the configuration flash of a flash FPGA is done.
+    uint64_t ir_capture_value() const override;
 
 private:
     class CONFIG_PORT;
@@ -90,6 +97,7 @@ private:
     std::unique_ptr<SIM_SHIFT_REGISTER> m_status;
     std::unique_ptr<SIM_SHIFT_REGISTER> m_idcode;
     std::unique_ptr<SIM_SHIFT_REGISTER> m_iocsr;
+    std::unique_ptr<SIM_QUENBY_FLASH_ACCESS> m_flash;  // flash FPGAs only
     std::vector<uint8_t> m_local;  // the state until attach
     uint8_t* m_region = nullptr;
 };

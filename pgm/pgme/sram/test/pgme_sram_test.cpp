@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +33,19 @@ nlohmann::json board_json(const std::string& board)
     std::string error;
     EXPECT_TRUE(SIM_BOARD_LIST::source(board, source, error)) << error;
     return source.text.empty() ? nlohmann::json::object() : nlohmann::json::parse(source.text);
+}
+
+std::string run_output(const std::string& command)
+{
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return output;
+    std::array<char, 512> buffer;
+    while (fgets(buffer.data(), int(buffer.size()), pipe))
+        output += buffer.data();
+    pclose(pipe);
+    return output;
 }
 
 class PgmeSram : public PGME_SIM_FIXTURE
@@ -81,10 +95,15 @@ protected:
         }
     }
 
-    bool engage()
+    bool engage(unsigned* done_bits = nullptr)
     {
         m_capture = std::make_unique<MSG_CAPTURE>();
-        return m_engine.engage(PGM_JTAG, &m_chain, false, nullptr);
+        return m_engine.engage(PGM_JTAG, &m_chain, false, done_bits);
+    }
+    std::string board_tool(const std::string& arguments)
+    {
+        vji_test_reset();
+        return run_output(std::string(ZENTREL_BINARY_DIR) + "/bin/simboard " + arguments);
     }
     std::vector<std::string> texts(MSG_KIND kind) const { return m_capture->texts(kind); }
     bool has_text(MSG_KIND kind, const std::string& text) const
@@ -124,19 +143,6 @@ protected:
     std::unique_ptr<MSG_CAPTURE> m_capture;
 };
 
-std::string run_output(const std::string& command)
-{
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return output;
-    std::array<char, 512> buffer;
-    while (fgets(buffer.data(), int(buffer.size()), pipe))
-        output += buffer.data();
-    pclose(pipe);
-    return output;
-}
-
 TEST_F(PgmeSram, ConfiguresTheSampleBoardFpga)
 {
     select_board("sample", 1);
@@ -149,11 +155,10 @@ TEST_F(PgmeSram, ConfiguresTheSampleBoardFpga)
     expect_configured("sample", 0);
 
     // The board tool shows the image with the file data's CRC-32 (zlib's).
-    vji_test_reset();
     const std::vector<uint8_t> data = file_data(0);
     char crc[16];
     std::snprintf(crc, sizeof(crc), "0x%08lX", crc32(0, data.data(), uInt(data.size())));
-    const std::string shown = run_output(std::string(ZENTREL_BINARY_DIR) + "/bin/simboard show sample ZT1A");
+    const std::string shown = board_tool("show sample ZT1A");
     EXPECT_NE(shown.find("user mode"), std::string::npos) << shown;
     EXPECT_NE(shown.find("1048576 of 1048576 bits, CRC-32 " + std::string(crc)), std::string::npos) << shown;
 }
@@ -170,8 +175,7 @@ TEST_F(PgmeSram, ConfiguresTwoFpgasAroundADeviceOfAnotherFamily)
     // where its place in the chain puts them.
     expect_configured("sram_chain", 0);
     expect_configured("sram_chain", 2);
-    vji_test_reset();
-    const std::string shown = run_output(std::string(ZENTREL_BINARY_DIR) + "/bin/simboard show sram_chain ZD5A20");
+    const std::string shown = board_tool("show sram_chain ZD5A20");
     EXPECT_NE(shown.find("user mode, I/O configuration loaded"), std::string::npos) << shown;
 }
 
@@ -302,6 +306,58 @@ TEST_F(PgmeSram, BoardModelsUseTheDatabaseInstructionCodes)
             EXPECT_EQ(device.value("prepad_bits", 0u), record->get_device_info().jtag_configuration_prepad_bits);
         }
     }
+}
+
+// A flash FPGA takes its SRAM image only once its configuration flash is
+// done: the first run writes the done words (and tells the caller through
+// bit 0 of its status word), the next finds them and writes nothing. On the
+// way the JTAG clock is held at 20 MHz for the halted configuration
+// controller and given back afterwards.
+PGME_PROGRAMMER* g_engine = nullptr;
+std::vector<unsigned> g_clocks;
+
+void note_clock(unsigned)
+{
+    g_clocks.push_back(g_engine->get_jtagclk(g_engine->get_chain_id()));
+}
+
+TEST_F(PgmeSram, FlashFpgaFlashIsMarkedDoneBeforeItsSramTakes)
+{
+    select_board("sram_flash_fpga", 25);
+    make_sram_chain({"ZQ02SA"}, {true});
+    EXPECT_NE(board_tool("show sram_flash_fpga ZQ02SA").find("not done FFFFFFFF"), std::string::npos);
+    ASSERT_TRUE(m_engine.set_hardware(25));
+    m_chain[0]->set_halt_flag(true);
+    g_engine = &m_engine;
+    g_clocks.clear();
+    m_engine.set_progress_func(&note_clock);
+    unsigned done_bits = 0;
+    ASSERT_TRUE(engage(&done_bits)) << ::testing::PrintToString(texts(MSG_KIND_ERROR));
+    m_engine.set_progress_func(nullptr);
+    EXPECT_EQ(done_bits & 1, 1u);
+    EXPECT_TRUE(has_text(MSG_KIND_INFO, "Configuration succeeded -- 1 device(s) configured"));
+    expect_configured("sram_flash_fpga", 0);
+    EXPECT_NE(std::find(g_clocks.begin(), g_clocks.end(), 20000000u), g_clocks.end());
+    EXPECT_EQ(m_engine.get_jtagclk(m_engine.get_chain_id()), 24000000u);
+    EXPECT_NE(board_tool("show sram_flash_fpga ZQ02SA").find("done 6C48A50F FFF7E7FF 6C48A50F 6C48A50F"),
+              std::string::npos);
+
+    ASSERT_TRUE(m_engine.set_hardware(25));
+    done_bits = 1;
+    ASSERT_TRUE(engage(&done_bits)) << ::testing::PrintToString(texts(MSG_KIND_ERROR));
+    EXPECT_EQ(done_bits & 1, 0u);
+}
+
+TEST_F(PgmeSram, FlashFpgaThatStaysBusyIsNotConfigured)
+{
+    select_patched("sram_flash_fpga", 25, 0, {{"faults", {{"flash_busy_after", 2}}}});
+    make_sram_chain({"ZQ02SA"}, {true});
+    EXPECT_FALSE(engage());
+    EXPECT_TRUE(has_text(MSG_KIND_ERROR, "Operation failed"));
+    EXPECT_FALSE(has_text(MSG_KIND_INFO, "Configuration succeeded"));
+    // The third and fourth words were never written.
+    EXPECT_NE(board_tool("show sram_flash_fpga ZQ02SA").find("not done 6C48A50F FFF7E7FF FFFFFFFF FFFFFFFF"),
+              std::string::npos);
 }
 
 // The client's callback gives bits shifted so far in the current scan;
