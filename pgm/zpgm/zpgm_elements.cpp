@@ -1,0 +1,175 @@
+// Chain elements from what an operation string names, and their place in
+// the chain. In JTAG mode the scan first makes one element per device and
+// each string replaces the element at its position (the next one, or the
+// one after '@'); in the other modes each string appends an element.
+// Strings either all name their position or none does.
+#include "zpgm_framework.h"
+#include "zpgm_msgs.h"
+
+#include <memory>
+
+namespace {
+
+// The name the engine gives an element whose file names no device it knows.
+constexpr const char* UNRECOGNISED_BITSTREAM = "bitstream";
+
+}  // namespace
+
+PGM_CHAIN_ELEMENT* ZPGM_FRAMEWORK::create_element(const std::string& device_name, const std::string& file,
+                                                  unsigned int mask, ZPGM_POSITION position)
+{
+    if (m_cdf_file)
+    {
+        zpgm_post(MSG_ZPGM::E::MULTIPLE_CHAINS());
+        return nullptr;
+    }
+    const PGMIO_CONFIG_SCHEME scheme = PGM_CHAIN_ELEMENT::get_bitstream_mode(m_mode);
+    std::unique_ptr<PGM_CHAIN_ELEMENT> element;
+    if (device_name.empty())
+    {
+        element = std::make_unique<PGM_CHAIN_ELEMENT>(nullptr);
+        element->set_filename(file);
+        element->set_operation_mask(mask);
+        if (!PGME_PROGRAMMER::lookup_device(element.get(), scheme, true, true, true))
+            return nullptr;
+    }
+    else
+    {
+        const PGM_DEVICE* device = nullptr;
+        if (!resolve_device(device_name, device))
+            return nullptr;
+        element = std::make_unique<PGM_CHAIN_ELEMENT>(device);
+        // An Examine file is the run's output and need not exist yet.
+        const bool data_first = (mask & PGM_OP_EXAMINE) != 0 || file.empty();
+        if (!data_first)
+        {
+            element->set_filename(file);
+            element->set_operation_mask(mask);
+        }
+        if (!PGME_PROGRAMMER::lookup_device(element.get(), scheme, true, true, true))
+        {
+            zpgm_post(MSG_ZPGM::E::INVALID_DEVICE(device_name));
+            return nullptr;
+        }
+        if (data_first)
+        {
+            if (!file.empty())
+                element->set_filename(file);
+            element->set_operation_mask(mask);
+        }
+    }
+    element->set_halt_flag(m_halt_config_controller);
+    element->set_background_programming(m_background_programming);
+    if (m_init_configuration)
+        element->set_flags(element->get_flags() | PGM_ELEMENT_FLAG_INIT_CONFIGURATION);
+    if (!place_element(element.get(), file, position, true))
+        return nullptr;
+    return element.release();
+}
+
+bool ZPGM_FRAMEWORK::place_element(PGM_CHAIN_ELEMENT* element, const std::string& file, ZPGM_POSITION position,
+                                   bool check_replacement)
+{
+    int p = 0;
+    if (position)
+    {
+        p = *position;
+        if (p < 0 || size_t(p) >= m_chain.size())
+        {
+            zpgm_post(MSG_ZPGM::E::CHAIN_IS_SMALLER(p + 1));
+            return false;
+        }
+        m_explicit_position = true;
+        if (check_replacement && m_mode != PGM_JTAG)
+        {
+            zpgm_post(MSG_ZPGM::E::DEV_INDEX_NOT_ALLOWED(p + 1));
+            return false;
+        }
+        if (m_chain[size_t(p)]->get_operation_mask() != 0)
+        {
+            zpgm_post(MSG_ZPGM::E::DUPLICATE_INDEX(p + 1));
+            return false;
+        }
+    }
+    else
+    {
+        if (m_explicit_position)
+        {
+            zpgm_post(MSG_ZPGM::E::INCONSISTENT_DEVICE_INDEX(file));
+            return false;
+        }
+        p = m_next_operation_position++;
+        if (check_replacement && (m_mode != PGM_JTAG || m_chain.empty()))
+        {
+            m_chain.push_back(element);
+            return true;
+        }
+        if (size_t(p) >= m_chain.size())
+        {
+            zpgm_post(MSG_ZPGM::E::CHAIN_IS_SMALLER(p + 1));
+            return false;
+        }
+    }
+    if (check_replacement)
+        return replace_element(element, file, p);
+    delete m_chain[size_t(p)];
+    m_chain[size_t(p)] = element;
+    return true;
+}
+
+bool ZPGM_FRAMEWORK::replace_element(PGM_CHAIN_ELEMENT* element, const std::string& file, int position)
+{
+    PGM_CHAIN_ELEMENT*& old = m_chain[size_t(position)];
+    if (element->get_device_name() == UNRECOGNISED_BITSTREAM)
+    {
+        if (!m_force)
+        {
+            zpgm_post(MSG_ZPGM::E::USER_AUTHORIZATION_ILLEGAL_BITSTREAM());
+            return false;
+        }
+        element->set_device(old->get_device());
+    }
+    std::vector<std::string> settings;
+    std::string text;
+    bool signed_file = false;
+    if (!element->get_signing_settings(settings, text, "", signed_file, true))
+    {
+        zpgm_post(MSG_ZPGM::E::FAIL_TO_ADD_SOF_CONTAINS_ZKY(file));
+        return false;
+    }
+    ZPGM_ASSERT(settings.size() == 0);
+    delete old;
+    old = element;
+    return true;
+}
+
+PGM_CHAIN_ELEMENT* ZPGM_FRAMEWORK::create_hps_program_element(const std::string& device_name, const std::string& file,
+                                                              unsigned int mask, ZPGM_POSITION position)
+{
+    const PGM_DEVICE* device = PGM_DEVICE_INDEX::lookup_device(device_name, nullptr);
+    const bool processor_system = device != nullptr && (device->get_family_type() & ~0x20u) == 15 &&
+                                  device->get_sub_kind() == 23;
+    if (!processor_system)
+    {
+        zpgm_post(MSG_ZPGM::E::INVALID_DEVICE(device_name));
+        return nullptr;
+    }
+    auto element = std::make_unique<PGM_CHAIN_ELEMENT>(device);
+    element->set_operation_mask(mask);
+    if (!place_element(element.get(), file, position, false))
+        return nullptr;
+    element->set_position(uint32_t(position ? *position : m_next_operation_position - 1));
+    return element.release();
+}
+
+PGM_CHAIN_ELEMENT* ZPGM_FRAMEWORK::create_chain_element(const std::string& file)
+{
+    auto element = std::make_unique<PGM_CHAIN_ELEMENT>(nullptr);
+    element->set_filename(file);
+    element->set_operation_mask(0);
+    if (!PGME_PROGRAMMER::lookup_device(element.get(), PGM_CHAIN_ELEMENT::get_bitstream_mode(m_mode), true, true,
+                                        true) ||
+        element->is_jtag_disabled())
+        return nullptr;
+    return element.release();
+}

@@ -1,0 +1,226 @@
+// ZPGM_FRAMEWORK: the framework object of the programmer command line
+// zentrel_pgm. It holds every piece of state of one run, from the option
+// handlers (zpgm_options.cpp) through the file arguments and the argument
+// checks (zpgm_hardware.cpp), the chain scan (zpgm_chain_scan.cpp), the
+// operation strings (zpgm_operations.cpp), the chain elements
+// (zpgm_elements.cpp), the partial-reconfiguration and trace strings
+// (zpgm_pr_trace.cpp) to the run itself (zpgm_run.cpp).
+//
+// A singleton reached through instance(); built at its first use and ended
+// when the process exits. The program is single-threaded. The framework
+// owns the programmer engine, the soft-CPU flash engine and every chain
+// element of the run.
+//
+// The members are open: the option handlers, the run's steps and the tests
+// read and set them by name.
+#pragma once
+
+#include "cliframe.h"
+#include "pgme_programmer.h"
+
+#include <deque>
+#include <list>
+#include <optional>
+#include <string>
+#include <vector>
+
+class TOVA2_PROGRAMMER_ENGINE;
+
+// Internal-error report of the command line (module "ZPGM"); never returns.
+#define ZPGM_INTERNAL_ERROR(condition) MSG_INTERNAL_ERROR::report(condition, "ZPGM", __FILE__, __LINE__)
+#define ZPGM_ASSERT(condition) \
+    do \
+    { \
+        if (!(condition)) \
+            ZPGM_INTERNAL_ERROR(#condition); \
+    } while (0)
+
+// Whether the device is of one of the two algorithm families that write
+// trace logs and take key provisioning.
+inline bool zpgm_is_trace_family(const PGM_DEVICE* device)
+{
+    return device != nullptr && (device->get_user_family_type() == DEV_FAMILY_CORVANE ||
+                                 device->get_user_family_type() == DEV_FAMILY_EBBERLY);
+}
+
+// The extension of a path as the file-type catalogue writes it: '.' and
+// the path's own extension in lower case ("." for a path without one).
+std::string zpgm_file_extension(const std::string& path);
+
+// Chain position counted from 0, or none.
+using ZPGM_POSITION = std::optional<int>;
+
+class ZPGM_FRAMEWORK : public ZEXE_FRAMEWORK
+{
+public:
+    static ZPGM_FRAMEWORK& instance();
+    ~ZPGM_FRAMEWORK() override;
+
+    // ------------------------------------------------------------ framework slots
+    const char* get_exe_name() const override;
+    const char* get_app_name() const override;
+    const char* get_dbg_name() const override;
+    const char* const* get_usages() const override;
+    bool allows_tcl() const override;
+    bool process_file_argument(const char* word) override;
+    bool post_check_arguments() override;
+    bool is_tcl_mode() const override;
+    void set_tcl_mode(bool on) override;
+    bool create_facade() override;
+    bool initialize_databases() override;
+    bool execute() override;
+    bool write_reports(bool ok, const char* exe_name) override;
+    bool write_databases(bool ok) override;
+    bool release_databases() override;
+    bool is_grunt_mode() const override;
+    void set_grunt_mode(bool on) override;
+
+    // ------------------------------------------------------------ hardware
+    bool set_hardware();
+
+    // ------------------------------------------------------------ chain scan
+    bool create_chain(bool allow_idcode_lookup);
+    bool pre_check_chain();
+    bool setup_chain_for_custom_engine();
+
+    // ------------------------------------------------------------ operation strings
+    bool process_operation(std::string* text);
+    bool get_op_mask(const std::string& letters, unsigned int& mask);
+    static bool is_op_mask_valid(unsigned int mask);
+    static bool file_required_for_op_mask(unsigned int mask);
+    static void get_op_mask_string(unsigned int mask, std::string& letters);
+
+    // ------------------------------------------------------------ chain elements
+    PGM_CHAIN_ELEMENT* create_element(const std::string& device_name, const std::string& file, unsigned int mask,
+                                      ZPGM_POSITION position);
+    PGM_CHAIN_ELEMENT* create_hps_program_element(const std::string& device_name, const std::string& file,
+                                                  unsigned int mask, ZPGM_POSITION position);
+    PGM_CHAIN_ELEMENT* create_chain_element(const std::string& file);
+
+    // ------------------------------------------------------------ partial reconfiguration and trace
+    bool process_pr(std::string* text);
+    bool process_trace(std::string* text);
+
+    // ------------------------------------------------------------ parts built apart
+    // Processor boot fuses, BSDL import, user-defined device files and key
+    // provisioning are not part of this version: each posts an error that
+    // says so and fails (zpgm_unavailable.cpp).
+    bool fuse_option_file(const std::string& file, std::string& device_name);
+    bool fuse_programing(const std::string& cable, int position, const PGM_DEVICE* device);
+    bool import_bsdl();
+    bool import_export_zud();
+    bool refuse_key_provisioning();
+
+    // ------------------------------------------------------------ state of the run
+    std::list<std::string> m_operations;
+    std::list<std::string> m_pr_operations;
+    std::list<std::string> m_trace_operations;
+    bool m_run_device_flow = true;
+    bool m_bkp_options = false;
+    bool m_pr = false;
+    bool m_trace = false;
+    bool m_cdf_file = false;
+    bool m_list_hardware = false;
+    bool m_auto_detect = false;
+    bool m_halt_config_controller = false;
+    bool m_background_programming = false;
+    bool m_init_configuration = false;
+    bool m_explicit_position = false;
+    bool m_hardware_set = false;
+    bool m_save_cdf = false;
+    bool m_ufp = false;
+    std::string m_ufp_hw_name;
+    int m_ufp_device_index = -1;
+    int m_ufp_instance_id = -1;
+    bool m_ufp_erase_all = false;
+    std::string m_ufp_filename;
+    bool m_ufp_program = false;
+    std::string m_ufp_read_filename;
+    bool m_ufp_verify = false;
+    bool m_ufp_go = false;
+    bool m_ufp_keep_nearby = true;
+    uint32_t m_ufp_base_address = 0xFFFFFFFF;
+    uint32_t m_ufp_csr_base_address = 0xFFFFFFFF;
+    bool m_ufp_debug = false;
+    uint32_t m_ufp_erase_start = 0;
+    uint32_t m_ufp_erase_length = 0;
+    uint32_t m_ufp_read_start = 0;
+    uint32_t m_ufp_read_length = 0;
+    bool m_ufp_bad_argument = false;
+    std::string m_ufp_override_filename;
+    int m_ufp_width = 0;
+    bool m_ufp_kelso = false;
+    bool m_ufp_onchip = false;
+    bool m_ufp_kelsq = false;
+    bool m_ufp_kelsq2 = false;
+    bool m_ufp_mmu = false;
+    uint32_t m_ufp_sidp_address = 0xFFFFFFFF;
+    uint32_t m_ufp_sysid = 0;
+    bool m_ufp_sysid_given = false;
+    uint32_t m_ufp_timestamp = 0;
+    bool m_ufp_timestamp_given = false;
+    bool m_ufp_accept_bad_sysid = false;
+    bool m_ufp_quiet = false;
+    bool m_ufp_dualdie = false;
+    bool m_ufp_host_mode = false;
+    int m_device_index = -1;
+    bool m_bkp_test = false;
+    std::string m_bkp_options_file;
+    std::string m_bkp_option_values[11];
+    int m_next_operation_position = 0;
+    int m_next_default_position = 0;
+    unsigned m_hardware_id = 0;
+    unsigned m_all_op_masks = 0;
+    PGM_PROGRAMMING_MODE m_mode = PGM_MODE_NOT_GIVEN;
+    std::vector<PGM_CHAIN_ELEMENT*> m_chain;
+    std::deque<const PGM_DEVICE*> m_user_devices;
+    PGME_PROGRAMMER* m_programmer = nullptr;
+    TOVA2_PROGRAMMER_ENGINE* m_tova2_flash_programmer = nullptr;
+    std::string m_cdf_filename;
+    std::string m_cable_name;
+    bool m_bsdl = false;
+    bool m_import_zud = false;
+    bool m_export_zud = false;
+    FIO_PATH m_bsdl_zud_path;
+    bool m_non_volatile_key = false;
+    bool m_force = false;
+    std::string m_password_file;
+    std::string m_key_storage;
+
+private:
+    ZPGM_FRAMEWORK();
+
+    // Operation strings (zpgm_operations.cpp).
+    bool resolve_device(const std::string& text, const PGM_DEVICE*& device);
+    bool examine_steps(const std::string& file, const std::string& device_text, const PGM_DEVICE* named,
+                       unsigned own_mask, unsigned child_mask, ZPGM_POSITION position);
+    bool file_steps(const std::string& file, const std::string& device_text, unsigned own_mask,
+                    unsigned child_mask, ZPGM_POSITION position);
+    bool fuse_steps(const std::string& file, std::string device_text, ZPGM_POSITION position);
+    // The scanned element at a position counted from 1 (given, or the next
+    // one); null after CHAIN_IS_SMALLER.
+    PGM_CHAIN_ELEMENT* scanned_element_at(ZPGM_POSITION position, int& target);
+    // The element at a position counted from 1; null after CHAIN_IS_SMALLER.
+    PGM_CHAIN_ELEMENT* element_at(int position);
+    void clear_chain();
+
+    // Chain elements (zpgm_elements.cpp).
+    bool place_element(PGM_CHAIN_ELEMENT* element, const std::string& file, ZPGM_POSITION position,
+                       bool check_replacement);
+    bool replace_element(PGM_CHAIN_ELEMENT* element, const std::string& file, int position);
+
+    // Partial reconfiguration and trace (zpgm_pr_trace.cpp): the position
+    // of a string counted from 1, and the string without it.
+    int take_default_position(std::string& text);
+    // Both kinds need JTAG mode; wrong_mode makes the kind's error.
+    bool is_jtag_string_mode(MSG_E* (*wrong_mode)());
+
+    // Run (zpgm_run.cpp).
+    bool run_soft_cpu_flash();
+    bool run_devices();
+    bool write_examined_data();
+    bool write_examined_element(PGM_CHAIN_ELEMENT* element);
+    bool save_chain_description();
+    bool run_chainprobe(const std::vector<std::string>& arguments);
+    bool closing_steps();
+};

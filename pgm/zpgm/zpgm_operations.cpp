@@ -1,0 +1,404 @@
+// Operation strings: "letters;file[;device][@position]", and in passive
+// serial mode a file name alone. Each string is read once, in command-line
+// order, after the cable was selected; it makes a chain element, replaces
+// a scanned one or, for processor fuses, lists a fuse programming entry.
+//
+// Letters (any case, a repeated letter counts once): P Program, V Verify,
+// B Blank-Check, E Examine, L Security, C ISP Clamp, R Erase, I the device
+// itself is programmed besides a key-like file, F processor boot fuses,
+// S no operation. Only the masks of ZPGM_VALID_OPERATIONS are legal.
+#include "zpgm_framework.h"
+#include "zpgm_msgs.h"
+
+#include "genutil.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+struct ZPGM_VALID_OPERATION
+{
+    uint32_t mask;
+    uint8_t file_required;
+};
+
+// The legal masks; a file is required exactly for those that hold P, V, C
+// or F.
+const ZPGM_VALID_OPERATION ZPGM_VALID_OPERATIONS[] = {
+    {0x001, 1}, {0x005, 1}, {0x003, 1}, {0x007, 1}, {0x011, 1}, {0x015, 1}, {0x013, 1}, {0x017, 1}, {0x041, 1},
+    {0x045, 1}, {0x043, 1}, {0x047, 1}, {0x051, 1}, {0x055, 1}, {0x053, 1}, {0x057, 1}, {0x101, 1}, {0x105, 1},
+    {0x103, 1}, {0x107, 1}, {0x002, 1}, {0x042, 1}, {0x012, 1}, {0x052, 1}, {0x102, 1}, {0x004, 0}, {0x044, 1},
+    {0x104, 0}, {0x080, 0}, {0x084, 0}, {0x0C0, 1}, {0x0C4, 1}, {0x180, 0}, {0x184, 0}, {0x008, 0}, {0x048, 1},
+    {0x108, 0}, {0x010, 0}, {0x050, 1}, {0x000, 0}, {0x400, 1},
+};
+
+struct ZPGM_OPERATION_LETTER
+{
+    char letter;
+    uint32_t bit;
+};
+
+// In the order get_op_mask_string writes them.
+const ZPGM_OPERATION_LETTER ZPGM_OPERATION_LETTERS[] = {
+    {'P', PGM_OP_PROGRAM}, {'V', PGM_OP_VERIFY}, {'B', PGM_OP_BLANK_CHECK}, {'L', PGM_OP_SECURITY},
+    {'E', PGM_OP_EXAMINE}, {'R', PGM_OP_ERASE},  {'C', PGM_OP_ISP_CLAMP},   {'I', PGM_OP_KEY_FILE},
+    {'F', PGM_OP_HPS_FUSE},
+};
+
+// File kinds by their catalogue type.
+enum ZPGM_FILE_TYPE : FIO_EXTENSION_TYPE
+{
+    ZPGM_FUSE_OPTION_FILE = 5,
+    ZPGM_SOF = 84,
+    ZPGM_POF = 85,
+    ZPGM_JAM = 86,
+    ZPGM_JBC = 87,
+    ZPGM_RBF = 91,
+    ZPGM_JIC = 108,
+    ZPGM_EKP = 113,
+    ZPGM_ZKY = 241,
+    ZPGM_ZEK = 242,
+    ZPGM_FUSE = 243,
+    ZPGM_CERT = 245,
+};
+
+bool is_file_of(const std::string& file, std::initializer_list<ZPGM_FILE_TYPE> types)
+{
+    const std::string extension = zpgm_file_extension(file);
+    return std::any_of(types.begin(), types.end(), [&](ZPGM_FILE_TYPE type) {
+        return extension == FIO_EXTENSION_TYPE_INFO::get_extension_string(type);
+    });
+}
+
+// Files whose operations are not meant for the device's own image.
+bool is_key_like(const std::string& file)
+{
+    return is_file_of(file, {ZPGM_JIC, ZPGM_ZKY, ZPGM_ZEK, ZPGM_FUSE, ZPGM_CERT});
+}
+
+// The device's own mask and the mask of the key-like file's content.
+void split_mask(const std::string& file, unsigned mask, unsigned& own_mask, unsigned& child_mask)
+{
+    if (!is_key_like(file))
+    {
+        own_mask = mask;
+        child_mask = 0;
+        return;
+    }
+    const bool cert = is_file_of(file, {ZPGM_CERT});
+    own_mask = (mask & PGM_OP_KEY_FILE) != 0 && !cert ? PGM_OP_PROGRAM : 0;
+    child_mask = mask & ~PGM_OP_KEY_FILE;
+    if (cert)
+        child_mask &= ~(PGM_OP_KEY_FILE | PGM_OP_VERIFY | PGM_OP_BLANK_CHECK);
+}
+
+bool uses_sdm(const PGM_DEVICE* device)
+{
+    uint32_t value = 0;
+    return device != nullptr && device->get_info_value("use_sdm", value) && value != 0;
+}
+
+// Keys, fuses and certificates need the bitstream assembler's key reader,
+// the device manager's helper images and key storage, which this version
+// of the Programmer does not have.
+bool refuse_key_file(const std::string& file)
+{
+    zpgm_post(MSG_ZPGM::E::FEATURE_NOT_ENABLED("Programming or examining the key, fuse or certificate file " +
+                                               file + " in this version of the Programmer"));
+    return false;
+}
+
+const char* mode_letters(PGM_PROGRAMMING_MODE mode)
+{
+    switch (mode)
+    {
+    case PGM_PASSIVE_SERIAL: return "PS";
+    case PGM_IN_SOCKET: return "SD";
+    default: return "AS";
+    }
+}
+
+}  // namespace
+
+bool ZPGM_FRAMEWORK::is_op_mask_valid(unsigned int mask)
+{
+    return std::any_of(std::begin(ZPGM_VALID_OPERATIONS), std::end(ZPGM_VALID_OPERATIONS),
+                       [mask](const ZPGM_VALID_OPERATION& entry) { return entry.mask == mask; });
+}
+
+bool ZPGM_FRAMEWORK::file_required_for_op_mask(unsigned int mask)
+{
+    for (const ZPGM_VALID_OPERATION& entry : ZPGM_VALID_OPERATIONS)
+        if (entry.mask == mask)
+            return entry.file_required != 0;
+    return false;
+}
+
+void ZPGM_FRAMEWORK::get_op_mask_string(unsigned int mask, std::string& letters)
+{
+    letters.clear();
+    if (mask == 0)
+        letters.push_back('S');
+    for (const ZPGM_OPERATION_LETTER& entry : ZPGM_OPERATION_LETTERS)
+        if ((mask & entry.bit) != 0)
+            letters.push_back(entry.letter);
+}
+
+bool ZPGM_FRAMEWORK::get_op_mask(const std::string& letters, unsigned int& mask)
+{
+    bool legal = true;
+    bool empty_mask = false;
+    for (char c : letters)
+    {
+        const char letter = char(std::toupper(static_cast<unsigned char>(c)));
+        const auto entry = std::find_if(std::begin(ZPGM_OPERATION_LETTERS), std::end(ZPGM_OPERATION_LETTERS),
+                                        [letter](const ZPGM_OPERATION_LETTER& row) { return row.letter == letter; });
+        if (letter == 'S')
+            empty_mask = true;
+        else if (entry != std::end(ZPGM_OPERATION_LETTERS))
+            mask |= entry->bit;
+        else
+            legal = false;
+    }
+    if ((mask & PGM_OP_HPS_FUSE) != 0 ? empty_mask : (empty_mask && mask != 0))
+        legal = false;
+    if (legal && is_op_mask_valid(mask))
+        return true;
+    zpgm_post(MSG_ZPGM::E::INVALID_PGM_OPERATION(letters));
+    return false;
+}
+
+bool ZPGM_FRAMEWORK::resolve_device(const std::string& text, const PGM_DEVICE*& device)
+{
+    // The flash database of configuration and flash devices is not part of
+    // this version: a name must be in the device index.
+    device = PGM_DEVICE_INDEX::lookup_device(text, nullptr);
+    if (device != nullptr)
+        return true;
+    zpgm_post(MSG_ZPGM::E::INVALID_DEVICE(text));
+    return false;
+}
+
+bool ZPGM_FRAMEWORK::process_operation(std::string* text)
+{
+    ZPGM_ASSERT(text != nullptr);
+    const std::string as_written = *text;
+    ZPGM_POSITION position;
+    const size_t at = text->find('@');
+    if (at != std::string::npos)
+    {
+        position = gen_local_atoi(text->c_str() + at + 1) - 1;
+        text->erase(at);
+    }
+    if (m_mode == PGM_MODE_NOT_GIVEN)
+    {
+        zpgm_post(MSG_ZPGM::E::MODE_CABLE_SHOULD_BE_FIRST_OPTIONS());
+        return false;
+    }
+    if (m_mode == PGM_PASSIVE_SERIAL && position)
+    {
+        zpgm_post(MSG_ZPGM::E::INVALID_OPR_STRING(as_written));
+        return false;
+    }
+    const size_t semicolon = text->find(';');
+    if (semicolon == std::string::npos)
+    {
+        if (m_mode != PGM_PASSIVE_SERIAL)
+        {
+            zpgm_post(MSG_ZPGM::E::INVALID_OPR_STRING(as_written));
+            return false;
+        }
+        if (!is_file_of(*text, {ZPGM_SOF, ZPGM_RBF}))
+        {
+            zpgm_post(MSG_ZPGM::E::INVALID_PGM_FILE(*text));
+            return false;
+        }
+        return create_element("", *text, 0, std::nullopt) != nullptr;
+    }
+    const std::string letters = text->substr(0, semicolon);
+    const std::string rest = text->substr(semicolon + 1);
+    if (!create_chain(true))
+        return false;
+    unsigned mask = 0;
+    if (!get_op_mask(letters, mask))
+        return false;
+    m_all_op_masks |= mask;
+    m_run_device_flow = m_all_op_masks != PGM_OP_HPS_FUSE;
+
+    std::string file = rest;
+    std::string device_text = rest;
+    const PGM_DEVICE* named = nullptr;
+    const bool examine = (mask & PGM_OP_EXAMINE) != 0;
+    if (examine)
+    {
+        const size_t second = rest.find(';');
+        if (second == std::string::npos)
+        {
+            zpgm_post(MSG_ZPGM::E::INVALID_OPR_STRING(rest));
+            return false;
+        }
+        file = rest.substr(0, second);
+        device_text = rest.substr(second + 1);
+        if (!resolve_device(device_text, named))
+            return false;
+    }
+    else if (mask == PGM_OP_HPS_FUSE && m_mode != PGM_JTAG)
+    {
+        zpgm_post(MSG_ZPGM::E::INVALID_PGM_MODE(mode_letters(m_mode)));
+        return false;
+    }
+
+    if (!FIO_PATH(file).has_extension())
+    {
+        // A device-only string.
+        if (!examine && !resolve_device(device_text, named))
+            return false;
+        if (file_required_for_op_mask(mask))
+            return false;
+        const bool one_semicolon = std::count(as_written.begin(), as_written.end(), ';') == 1;
+        return create_element(device_text, "", mask, position) != nullptr && one_semicolon;
+    }
+
+    if (!examine)
+    {
+        const size_t second = rest.find(';');
+        file = rest.substr(0, second);
+        device_text = second == std::string::npos || mask == 0 ? "" : rest.substr(second + 1);
+    }
+    if (std::count(text->begin(), text->end(), ';') >= 3)
+        return false;
+    if (!examine && !FIO_FILE_SYSTEM::exists(file))
+    {
+        zpgm_post(MSG_ZPGM::E::FILE_IO_ERROR(file));
+        return false;
+    }
+    unsigned own_mask = 0;
+    unsigned child_mask = 0;
+    split_mask(file, mask, own_mask, child_mask);
+    if (mask == PGM_OP_HPS_FUSE)
+        return fuse_steps(file, device_text, position);
+    if (examine)
+        return examine_steps(file, device_text, named, own_mask, child_mask, position);
+    return file_steps(file, device_text, own_mask, child_mask, position);
+}
+
+bool ZPGM_FRAMEWORK::fuse_steps(const std::string& file, std::string device_text, ZPGM_POSITION position)
+{
+    if (!is_file_of(file, {ZPGM_FUSE_OPTION_FILE}))
+    {
+        zpgm_post(MSG_ZPGM::E::INVALID_PGM_FILE(file));
+        return false;
+    }
+    if (!fuse_option_file(file, device_text))
+        return false;
+    return create_hps_program_element(device_text, file, PGM_OP_HPS_FUSE, position) != nullptr;
+}
+
+PGM_CHAIN_ELEMENT* ZPGM_FRAMEWORK::scanned_element_at(ZPGM_POSITION position, int& target)
+{
+    target = position ? *position + 1 : m_next_operation_position + 1;
+    return element_at(target);
+}
+
+bool ZPGM_FRAMEWORK::examine_steps(const std::string& file, const std::string& device_text, const PGM_DEVICE* named,
+                                   unsigned own_mask, unsigned child_mask, ZPGM_POSITION position)
+{
+    if (is_file_of(file, {ZPGM_ZKY, ZPGM_ZEK}))
+        return false;
+    if (m_mode == PGM_ACTIVE_SERIAL)
+    {
+        PGM_CHAIN_ELEMENT* element = create_element(device_text, file, own_mask, position);
+        if (element == nullptr)
+            return false;
+        element->set_filename(file);
+        return true;
+    }
+    int target = 0;
+    const PGM_CHAIN_ELEMENT* scanned = scanned_element_at(position, target);
+    if (scanned == nullptr)
+        return false;
+    const PGM_DEVICE* detected = scanned->get_device();
+    const bool fuse_or_cert = is_file_of(file, {ZPGM_FUSE, ZPGM_CERT});
+    std::string name;
+    if (detected != nullptr && named->get_family_type() == detected->get_family_type())
+    {
+        const PGM_JTAG_INFO* named_info = named->get_jtag_info();
+        const PGM_JTAG_INFO* detected_info = detected->get_jtag_info();
+        bool matches = false;
+        for (unsigned i = 0; named_info != nullptr && detected_info != nullptr && !matches &&
+                             i < named_info->get_n_idcodes();
+             ++i)
+            matches = detected_info->compare_idcode(named_info->idcode(i));
+        if (matches)
+            name = named->get_name();
+    }
+    else if (detected != nullptr && !fuse_or_cert && child_mask != 0)
+        name = detected->get_name();
+    if (name.empty())
+    {
+        zpgm_post(MSG_ZPGM::E::DEVICE_AND_DETECTED_MISMATCH(device_text, scanned->get_device_name()));
+        return false;
+    }
+    if (fuse_or_cert)
+        return refuse_key_file(file);
+    PGM_CHAIN_ELEMENT* element = create_element(name, "", own_mask, target - 1);
+    if (element == nullptr)
+        return false;
+    if (child_mask == 0)
+    {
+        // The device's own contents: the run writes them to the file. (The
+        // suite's older command line refused this string without a word,
+        // though its run writes examined data exactly so.)
+        element->set_filename(file);
+        return true;
+    }
+    const bool named_flash_of_sdm = uses_sdm(element->get_device()) && named->get_family_type() == DEV_FAMILY_SDMMC;
+    const bool named_serial_flash = named->get_family_type() == DEV_FAMILY_ASC;
+    if (is_file_of(file, {ZPGM_JIC}) && !named_serial_flash && !named_flash_of_sdm)
+    {
+        zpgm_post(MSG_ZPGM::E::INVALID_CFG_DEVICE(device_text));
+        return false;
+    }
+    if ((named_serial_flash || named_flash_of_sdm) && !element->setup_child_device(device_text, child_mask, false))
+        return false;
+    element->set_filename(file);
+    return true;
+}
+
+bool ZPGM_FRAMEWORK::file_steps(const std::string& file, const std::string& device_text, unsigned own_mask,
+                                unsigned child_mask, ZPGM_POSITION position)
+{
+    if (is_file_of(file, {ZPGM_JAM, ZPGM_JBC}))
+    {
+        // A STAPL file stands alone for the whole chain.
+        clear_chain();
+        m_next_operation_position = 0;
+    }
+    if (is_file_of(file, {ZPGM_SOF, ZPGM_POF, ZPGM_JIC, ZPGM_JAM, ZPGM_JBC, ZPGM_EKP, ZPGM_RBF}))
+    {
+        PGM_CHAIN_ELEMENT* element = create_element(device_text, file, own_mask, position);
+        if (element == nullptr)
+            return false;
+        if (child_mask != 0)
+            element->set_child_operation_mask(child_mask, 0);
+        if (is_file_of(file, {ZPGM_EKP}))
+            element->set_volatile_key(!m_non_volatile_key);
+        return true;
+    }
+    if (is_file_of(file, {ZPGM_ZKY, ZPGM_ZEK, ZPGM_FUSE, ZPGM_CERT}))
+    {
+        int target = 0;
+        const PGM_CHAIN_ELEMENT* element = scanned_element_at(position, target);
+        if (element == nullptr)
+            return false;
+        if (!uses_sdm(element->get_device()))
+        {
+            zpgm_post(MSG_ZPGM::E::DEVICE_DOES_NOT_SUPPORT_ZKY(target));
+            return false;
+        }
+        return refuse_key_file(file);
+    }
+    zpgm_post(MSG_ZPGM::E::INVALID_PGM_FILE(file));
+    return false;
+}

@@ -1,0 +1,190 @@
+// The run: the one kind of work the options chose (a soft-CPU flash run,
+// the cable list, saving a chain description file, the device run over the
+// JTAG chain, or BSDL and user-defined device files), then the closing
+// steps.
+//
+// The hardware utility chainprobe, which lists cables and the devices on a
+// cable, is found beside this program and started with an argument
+// vector: no shell reads the cable text, whatever it holds.
+//
+// Unlike the suite's older command line, the results of writing the chain
+// description file, of the BSDL and user-defined device imports and of
+// writing examined data are checked: a file that was not written fails
+// the run with a message naming it.
+#include "zpgm_framework.h"
+#include "zpgm_msgs.h"
+
+#include "genutil.h"
+#include "settings.h"
+#include "threads.h"
+#include "tova2_flash_programmer_engine.h"
+
+#include <cstdio>
+#include <iostream>
+
+namespace {
+
+// A null text for an empty one: the engine keeps its own value then.
+const char* text_or_null(const std::string& text)
+{
+    return text.empty() ? nullptr : text.c_str();
+}
+
+// The cable as the utility and the messages name it.
+std::string cable_text(const VJI_HARDWARE& hardware)
+{
+    std::string text = hardware.hw_name != nullptr ? hardware.hw_name : "";
+    if (hardware.server != nullptr && *hardware.server != '\0')
+        text += std::string(" on ") + hardware.server;
+    return text + " [" + (hardware.port != nullptr ? hardware.port : "") + "]";
+}
+
+void announce_examined_data(const std::string& name, const PGM_CHAIN_ELEMENT& element, const std::string& path)
+{
+    std::cout << "Writing examined data from device " << name << " at position " << element.get_position() + 1
+              << " to file " << path << "..." << std::endl;
+}
+
+}  // namespace
+
+bool ZPGM_FRAMEWORK::execute()
+{
+    if (!m_run_device_flow)
+        return closing_steps();
+    if (m_ufp)
+        return run_soft_cpu_flash() && closing_steps();
+    if (m_list_hardware)
+        return run_chainprobe({"--listhardware"}) && closing_steps();
+    if (m_save_cdf)
+        return save_chain_description() && closing_steps();
+    if (m_hardware_set)
+        return run_devices() && closing_steps();
+    if (m_bsdl)
+        return import_bsdl() && closing_steps();
+    if (m_export_zud || m_import_zud)
+        return import_export_zud() && closing_steps();
+    zpgm_post(MSG_ZPGM::E::NO_HARDWARE());
+    return false;
+}
+
+bool ZPGM_FRAMEWORK::run_soft_cpu_flash()
+{
+    m_tova2_flash_programmer->arguments_parser(
+        text_or_null(m_ufp_hw_name), text_or_null(m_ufp_read_filename), text_or_null(m_ufp_override_filename),
+        m_ufp_base_address, m_ufp_csr_base_address, m_ufp_erase_start, m_ufp_erase_length, m_ufp_read_start,
+        m_ufp_read_length, m_ufp_sidp_address, m_ufp_timestamp, m_ufp_sysid, m_ufp_device_index, m_ufp_instance_id,
+        m_ufp_width, m_ufp_bad_argument, m_ufp_kelso, m_ufp_onchip, m_ufp_kelsq, m_ufp_kelsq2, m_ufp_mmu,
+        m_ufp_host_mode, m_ufp_erase_all, m_ufp_program, m_ufp_verify, m_ufp_keep_nearby, m_ufp_go, m_ufp_dualdie,
+        m_ufp_timestamp_given, m_ufp_sysid_given, m_ufp_accept_bad_sysid, false, m_ufp_debug, m_ufp_quiet, false,
+        false);
+    // A non-zero status was reported by the engine itself.
+    return m_tova2_flash_programmer->execute() == 0;
+}
+
+bool ZPGM_FRAMEWORK::run_chainprobe(const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> command = {gen_get_module_path() + "/chainprobe"};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    THR_PROCESS_OPTIONS options;
+    THR_PROCESS_RESULT result;
+    std::fflush(stdout);
+    std::fflush(stderr);
+    // What the utility prints is its own; its status is not looked at.
+    thr_run_process(command, options, result);
+    return true;
+}
+
+bool ZPGM_FRAMEWORK::save_chain_description()
+{
+    FIO_PATH path(m_cdf_filename);
+    path.extension(FIO_EXTENSION_TYPE(83));
+    if (PGME_PROGRAMMER::write_cdf(path, m_mode, m_chain))
+        return true;
+    zpgm_post(MSG_ZPGM::E::FILE_WRITE_FAILURE(path.fullpath()));
+    return false;
+}
+
+bool ZPGM_FRAMEWORK::run_devices()
+{
+    const int timeout = cfg_get_int_value("ZPGM_FIND_HW_TIMEOUT_MS", 5000);
+    zpgm_msg_debug("execute: vji_find_hardware timeout set to %d ms", timeout);
+    VJI_HARDWARE hardware{};
+    if (vji_find_hardware(m_hardware_id, &hardware, unsigned(timeout)) != VJI_NO_ERROR)
+    {
+        zpgm_post(MSG_ZPGM::E::NO_HARDWARE());
+        return false;
+    }
+    const std::string name = hardware.hw_name != nullptr ? hardware.hw_name : "";
+    const std::string port = hardware.port != nullptr ? hardware.port : "";
+    if (hardware.server == nullptr || *hardware.server == '\0')
+        zpgm_post(MSG_ZPGM::I::HW_CABLE(name, port));
+    else
+        zpgm_post(MSG_ZPGM::I::HW_CABLE_REMOTE(name, hardware.server, port));
+    if (m_auto_detect)
+        run_chainprobe({"--cable", cable_text(hardware)});
+    else if (!pre_check_chain() || !m_programmer->engage(m_mode, &m_chain, false, nullptr))
+        return false;
+    return write_examined_data();
+}
+
+bool ZPGM_FRAMEWORK::write_examined_data()
+{
+    bool ok = true;
+    for (PGM_CHAIN_ELEMENT* element : m_chain)
+    {
+        ZPGM_ASSERT(element != nullptr);
+        ok = write_examined_element(element) && ok;
+    }
+    return ok;
+}
+
+bool ZPGM_FRAMEWORK::write_examined_element(PGM_CHAIN_ELEMENT* element)
+{
+    std::string name = element->get_device_name();
+    bool write = element->get_operation_mask() == PGM_OP_EXAMINE;
+    const bool child_examine = element->get_operation_mask() != PGM_OP_EXAMINE && element->get_n_children(7) != 0 &&
+                               element->get_child_operation_mask(0) == PGM_OP_EXAMINE;
+    if (child_examine)
+    {
+        const PGM_DEVICE* flash = element->get_sec_device(0);
+        uint32_t use_sdm = 0;
+        const bool sdm = element->get_device() != nullptr &&
+                         element->get_device()->get_info_value("use_sdm", use_sdm) && use_sdm != 0;
+        const DEV_FAMILY_ENUM family = flash != nullptr ? flash->get_family_type() : DEV_FAMILY_INVALID;
+        if (family == DEV_FAMILY_ASC || (family == DEV_FAMILY_SDMMC && sdm))
+        {
+            name = element->get_child_user_display_name(0);
+            write = true;
+        }
+        else if (family == DEV_FAMILY_ORBISK_CFI)
+        {
+            // The flash contents behind a parallel flash loader are merged
+            // into flash_examine.pof by the loader's algorithm, which this
+            // version does not have; the data would be lost silently.
+            zpgm_post(MSG_ZPGM::E::FILE_WRITE_FAILURE(
+                FIO_PATH(FIO_FILE_SYSTEM::get_current_directory(), "flash_examine.pof").fullpath()));
+            return false;
+        }
+    }
+    if ((element->get_key_operation_mask() & PGM_OP_EXAMINE) != 0)
+    {
+        // Key and fuse files are never examined in this version (their
+        // operation strings are refused), so none can arrive here.
+        ZPGM_INTERNAL_ERROR("Invalid examine output file type");
+    }
+    if (!write)
+        return true;
+    const std::string path = FIO_PATH(element->get_filename()).fullpath();
+    announce_examined_data(name, *element, path);
+    if (element->write_pof(false, "", false))
+        return true;
+    zpgm_post(MSG_ZPGM::E::FILE_WRITE_FAILURE(path));
+    return false;
+}
+
+// Processor fuses and key provisioning are refused before the run in this
+// version, so no fuse entry and no key-provisioning step is left to run.
+bool ZPGM_FRAMEWORK::closing_steps()
+{
+    return true;
+}

@@ -1,0 +1,116 @@
+// chainprobe: the hardware utility that lists the download cables of the
+// hardware list and the devices on a cable's JTAG chain.
+//
+//   chainprobe --listhardware         the cables, one a line: "1) Name [port]"
+//   chainprobe --cable TEXT           the cable, then its chain, nearest TDI first:
+//   chainprobe --cable=TEXT             "  020B1EFD   ZT1A"
+//
+// TEXT is a cable as the JTAG client matches it: its printed name
+// ("ByteLancer II [USB-0]"), its type, its port or its place in the list.
+// The text is one argument as given; nothing in it is interpreted.
+//
+// Exit status: 0 done, 2 the command line was refused, 3 the cable was not
+// found or its chain could not be read.
+#include "jtaglink.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+const int exit_refused = 2;
+const int exit_failed = 3;
+const unsigned chain_lock_timeout_ms = 10000;
+
+const char* const usage =
+    "Usage: chainprobe --listhardware\n"
+    "       chainprobe --cable <cable name>\n";
+
+std::string printed_name(VJI_CHAIN* chain)
+{
+    char name[128] = {};
+    if (vji_print_hardware_name(chain, name, sizeof(name)) != VJI_NO_ERROR)
+        return "(unnamed cable)";
+    return name;
+}
+
+int list_hardware()
+{
+    unsigned place = 1;
+    for (VJI_HARDWARE hardware{}; vji_find_hardware(std::to_string(place).c_str(), &hardware, 0) == VJI_NO_ERROR;
+         ++place)
+        std::printf("%u) %s\n", place, printed_name(hardware.chain_id).c_str());
+    if (place == 1)
+    {
+        std::fputs("chainprobe: no download cable in the hardware list\n", stderr);
+        return exit_failed;
+    }
+    return 0;
+}
+
+int fail_chain(const char* step, VJI_ERROR code)
+{
+    std::fprintf(stderr, "chainprobe: can't %s the JTAG chain (error code %u)\n", step, code);
+    return exit_failed;
+}
+
+VJI_ERROR read_chain(VJI_CHAIN* chain, std::vector<VJI_DEVICE>& devices)
+{
+    unsigned count = 0;
+    VJI_ERROR answer = vji_read_device_chain(chain, &count, nullptr, true);
+    if (answer == VJI_BUFFER_TOO_SMALL && count != 0)
+    {
+        devices.assign(count, VJI_DEVICE{});
+        answer = vji_read_device_chain(chain, &count, devices.data(), true);
+        devices.resize(count);
+    }
+    return answer;
+}
+
+int list_chain(const std::string& cable)
+{
+    VJI_HARDWARE hardware{};
+    const VJI_ERROR found = vji_find_hardware(cable.c_str(), &hardware, 0);
+    if (found == VJI_MULTIPLE_HARDWARE)
+    {
+        std::fprintf(stderr, "chainprobe: more than one cable matches \"%s\"\n", cable.c_str());
+        return exit_failed;
+    }
+    if (found != VJI_NO_ERROR)
+    {
+        std::fprintf(stderr, "chainprobe: no cable matches \"%s\"\n", cable.c_str());
+        return exit_failed;
+    }
+    const VJI_ERROR locked = vji_lock_chain(hardware.chain_id, chain_lock_timeout_ms);
+    if (locked != VJI_NO_ERROR)
+        return fail_chain("lock", locked);
+    std::vector<VJI_DEVICE> devices;
+    const VJI_ERROR read = read_chain(hardware.chain_id, devices);
+    vji_unlock_chain(hardware.chain_id);
+    if (read != VJI_NO_ERROR)
+        return fail_chain("read", read);
+    std::printf("1) %s\n", printed_name(hardware.chain_id).c_str());
+    for (const VJI_DEVICE& device : devices)
+    {
+        const bool named = device.device_name != nullptr && *device.device_name != '\0';
+        std::printf("  %08X   %s\n", device.device_id, named ? device.device_name : "Unknown device");
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const std::vector<std::string> words(argv + 1, argv + argc);
+    const std::string cable_option = "--cable=";
+    if (words.size() == 1 && words[0] == "--listhardware")
+        return list_hardware();
+    if (words.size() == 2 && (words[0] == "--cable" || words[0] == "-c"))
+        return list_chain(words[1]);
+    if (words.size() == 1 && words[0].rfind(cable_option, 0) == 0)
+        return list_chain(words[0].substr(cable_option.size()));
+    std::fputs(usage, stderr);
+    return exit_refused;
+}
