@@ -20,6 +20,7 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <sys/wait.h>
 
 namespace {
 
@@ -35,7 +36,8 @@ nlohmann::json board_json(const std::string& board)
     return source.text.empty() ? nlohmann::json::object() : nlohmann::json::parse(source.text);
 }
 
-std::string run_output(const std::string& command)
+// The output of a command; status (when given) gets its exit status.
+std::string run_output(const std::string& command, int* status = nullptr)
 {
     std::string output;
     FILE* pipe = popen(command.c_str(), "r");
@@ -44,7 +46,9 @@ std::string run_output(const std::string& command)
     std::array<char, 512> buffer;
     while (fgets(buffer.data(), int(buffer.size()), pipe))
         output += buffer.data();
-    pclose(pipe);
+    const int code = pclose(pipe);
+    if (status)
+        *status = WIFEXITED(code) ? WEXITSTATUS(code) : -1;
     return output;
 }
 
@@ -177,6 +181,32 @@ TEST_F(PgmeSram, ConfiguresTwoFpgasAroundADeviceOfAnotherFamily)
     expect_configured("sram_chain", 2);
     const std::string shown = board_tool("show sram_chain ZD5A20");
     EXPECT_NE(shown.find("user mode, I/O configuration loaded"), std::string::npos) << shown;
+}
+
+// The command line as a user runs it on the sample board: the FPGA at
+// position 1 is configured, and a CONF_DONE that never rises gives the
+// failed run's exit status.
+TEST_F(PgmeSram, CommandLineConfiguresTheSampleBoard)
+{
+    select_board("sample", 1);
+    make_sram_chain({"ZT1A", "UNKNOWN_DEVICE", "UNKNOWN_DEVICE"}, {true, false, false});
+    vji_test_reset();
+    const std::string command = std::string(ZENTREL_BINARY_DIR) + "/bin/zentrel_pgm -c 1 -m JTAG -o \"p;" +
+                                m_chain[0]->get_filename() + "@1\" 2>&1";
+    int status = 0;
+    std::string output = run_output(command, &status);
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_NE(output.find("Info (209007): Configuration succeeded -- 1 device(s) configured"), std::string::npos)
+        << output;
+    EXPECT_NE(output.find("Info (209011): Successfully performed operation(s)"), std::string::npos);
+    expect_configured("sample", 0);
+
+    select_patched("sample", 1, 0, {{"faults", {{"conf_done_low", 1}}}});
+    vji_test_reset();
+    output = run_output(command, &status);
+    EXPECT_EQ(status, 3) << output;
+    EXPECT_NE(output.find("Error (209014): CONF_DONE pin failed to go high in device 1."), std::string::npos)
+        << output;
 }
 
 struct FAULT_CASE
