@@ -1,10 +1,18 @@
-// Device lookup and chain description files: thin calls into the
-// programming-data layer, which posts its own messages.
+// Device lookup, chain description files and SVF output: thin calls into
+// the programming-data layer, which posts its own messages.
 #include "pgme_msgs.h"
 #include "pgme_programmer.h"
 
 #include "pgmio_cdf.h"
 #include "pgmio_files.h"
+#include "pgmio_svf.h"
+
+namespace {
+
+// The TCK frequency every SVF file of the engine is written for.
+constexpr unsigned SVF_TCK_HZ = 10000000;
+
+}  // namespace
 
 bool PGME_PROGRAMMER::lookup_device(PGM_CHAIN_ELEMENT* element, PGMIO_CONFIG_SCHEME scheme, bool check_fit,
                                     bool build_data, bool allow_bitstream)
@@ -43,4 +51,11 @@ bool PGME_PROGRAMMER::write_cdf(const FIO_PATH& path, PGM_PROGRAMMING_MODE mode,
                                 const std::vector<PGM_CHAIN_ELEMENT*>& chain)
 {
     return PGMIO_CDF::write(path, mode, chain);
+}
+
+bool PGME_PROGRAMMER::generate_svf_files(const std::vector<PGM_CHAIN_ELEMENT*>* chain, const FIO_PATH& path,
+                                         int operations, bool check_idcode, const std::string& text, int idle_clocks)
+{
+    PGMIO_SVF writer(operations, check_idcode, SVF_TCK_HZ, idle_clocks, false);
+    return writer.create_output_file(chain, text, path);
 }

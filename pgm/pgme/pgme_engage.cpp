@@ -81,9 +81,24 @@ bool run_families(PGME_RUN_CONTEXT& run)
     return ok;
 }
 
+// The run's scan object: the current one (a family step may have replaced
+// it) is deleted when the run ends, also when an internal error unwinds.
+struct SCAN_OWNER
+{
+    explicit SCAN_OWNER(PGME_RUN_CONTEXT& run) : run(run) { run.jtag_chain = new PGME_JTAG_CHAIN(*run.chain); }
+    ~SCAN_OWNER()
+    {
+        delete run.jtag_chain;
+        run.jtag_chain = nullptr;
+    }
+    SCAN_OWNER(const SCAN_OWNER&) = delete;
+    SCAN_OWNER& operator=(const SCAN_OWNER&) = delete;
+    PGME_RUN_CONTEXT& run;
+};
+
 bool run_jtag(PGME_RUN_CONTEXT& run)
 {
-    run.jtag_chain = new PGME_JTAG_CHAIN(*run.chain);
+    const SCAN_OWNER scan(run);
     const size_t stapl = size_t(std::count_if(run.chain->begin(), run.chain->end(), is_stapl_file));
     bool ok = false;
     if (stapl == 0)
@@ -94,9 +109,6 @@ bool run_jtag(PGME_RUN_CONTEXT& run)
         post(MSG_PGME::E::MULTIPLE_CHAINS());
     if (PGME_PROGRAMMER::PROGRAMMING_DONE_CALLBACK done = run.engine->get_programming_done_device_chain_callback())
         done(*run.chain);
-    // The current chain object: a family step may have replaced it.
-    delete run.jtag_chain;
-    run.jtag_chain = nullptr;
     return ok;
 }
 

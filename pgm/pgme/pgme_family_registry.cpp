@@ -1,4 +1,5 @@
 #include "pgme_family_step.h"
+#include "pgme_family_steps.h"
 
 #include "settings.h"
 
@@ -9,6 +10,33 @@
 namespace {
 
 std::atomic<PGME_FAMILY_FACTORY> g_factories[PGME_STEP_COUNT];
+std::atomic<PGME_ALGORITHM_FACTORY> g_algorithms[PGME_STEP_COUNT];
+
+// The engine's own step of each family that joins with its algorithm.
+PGME_FAMILY_FACTORY own_step(PGME_RUN_STEP step)
+{
+    switch (step)
+    {
+    case PGME_STEP_SORVIK: return pgme_make_sorvik_step;
+    case PGME_STEP_RENDAL: return pgme_make_rendal_step;
+    case PGME_STEP_BRELKII: return pgme_make_brelkii_step;
+    case PGME_STEP_CPLD: return pgme_make_cpld_step;
+    case PGME_STEP_MARREL1: return pgme_make_marrel1_step;
+    case PGME_STEP_TALLOW: return pgme_make_tallow_step;
+    case PGME_STEP_ASC_SOCKET: return pgme_make_asc_socket_step;
+    case PGME_STEP_QUENBY_KEY: return pgme_make_quenby_key_step;
+    case PGME_STEP_QUENBY_MAIN: return pgme_make_quenby_main_step;
+    case PGME_STEP_SOLN_TALLOW: return pgme_make_soln_tallow_step;
+    case PGME_STEP_SFL: return pgme_make_sfl_step;
+    case PGME_STEP_QPFL: return pgme_make_qpfl_step;
+    case PGME_STEP_NPFL: return pgme_make_npfl_step;
+    case PGME_STEP_PFL: return pgme_make_pfl_step;
+    case PGME_STEP_PR: return pgme_make_pr_step;
+    case PGME_STEP_EKP: return pgme_make_ekp_step;
+    case PGME_STEP_ACTIVE_SERIAL: return pgme_make_active_serial_step;
+    default: return nullptr;
+    }
+}
 
 const char* const g_names[PGME_STEP_COUNT] = {
     "",
@@ -92,7 +120,30 @@ void PGME_FAMILY_REGISTRY::set(PGME_RUN_STEP step, PGME_FAMILY_FACTORY factory)
 
 PGME_FAMILY_FACTORY PGME_FAMILY_REGISTRY::get(PGME_RUN_STEP step)
 {
-    return step < PGME_STEP_COUNT ? g_factories[step].load() : nullptr;
+    if (step >= PGME_STEP_COUNT)
+        return nullptr;
+    if (PGME_FAMILY_FACTORY factory = g_factories[step].load())
+        return factory;
+    // The serial flash check runs in every JTAG run, loaders or not.
+    if (get_algorithm(step) != nullptr || step == PGME_STEP_SFL)
+        return own_step(step);
+    return nullptr;
+}
+
+void PGME_FAMILY_REGISTRY::set_algorithm(PGME_RUN_STEP step, PGME_ALGORITHM_FACTORY factory)
+{
+    if (step < PGME_STEP_COUNT)
+        g_algorithms[step] = factory;
+}
+
+PGME_ALGORITHM_FACTORY PGME_FAMILY_REGISTRY::get_algorithm(PGME_RUN_STEP step)
+{
+    return step < PGME_STEP_COUNT ? g_algorithms[step].load() : nullptr;
+}
+
+bool PGME_FAMILY_REGISTRY::registered(PGME_RUN_STEP step)
+{
+    return step < PGME_STEP_COUNT && (g_factories[step].load() != nullptr || get_algorithm(step) != nullptr);
 }
 
 const char* PGME_FAMILY_REGISTRY::algorithm_name(PGME_RUN_STEP step)

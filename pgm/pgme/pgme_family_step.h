@@ -4,11 +4,15 @@
 // The run order (PGME_RUN_ORDER) takes the steps in one fixed sequence.
 // A step object is made by the factory registered for its step id; it runs
 // its family's operations in the family's own order and only ever turns
-// the run's result from true to false. A family whose algorithm is not
-// registered cannot take part: when the chain holds a device of that
-// family with operations, the run fails with a message naming the family.
+// the run's result from true to false. A family joins either with a step
+// factory of its own (set) or with a factory of its algorithm objects
+// (set_algorithm), which the engine's own step for that family drives. A
+// family with neither cannot take part: when the chain holds a device of
+// that family with operations, the run fails with a message naming the
+// family.
 #pragma once
 
+#include "pgme_family_algorithm.h"
 #include "pgme_programmer.h"
 
 class PGME_JTAG_CHAIN;
@@ -57,6 +61,11 @@ struct PGME_RUN_CONTEXT
     bool two_pass = false;
     unsigned* done_bits = nullptr;
     bool result = true;
+    // Algorithms built for a probe open their devices quietly.
+    bool quiet_open = false;
+    // The NAND flash loader elements the NAND step found; the parallel
+    // loader step runs when it or the NAND step has loaders.
+    unsigned npfl_loaders = 0;
 };
 
 class PGME_FAMILY_STEP
@@ -77,9 +86,19 @@ using PGME_FAMILY_FACTORY = PGME_FAMILY_STEP* (*)(PGME_RUN_CONTEXT& run);
 class PGME_FAMILY_REGISTRY
 {
 public:
-    // A null factory takes the step's algorithm out again.
+    // A step of its own for the step id; a null factory takes it out again.
     static void set(PGME_RUN_STEP step, PGME_FAMILY_FACTORY factory);
+    // The step to run: the one given with set, else the engine's own step
+    // of the family when its algorithm is registered (the serial flash
+    // loader's step always, for the flash check every JTAG run makes);
+    // null when there is none.
     static PGME_FAMILY_FACTORY get(PGME_RUN_STEP step);
+    // The factory of the family's algorithm objects; null takes it out.
+    static void set_algorithm(PGME_RUN_STEP step, PGME_ALGORITHM_FACTORY factory);
+    static PGME_ALGORITHM_FACTORY get_algorithm(PGME_RUN_STEP step);
+    // Whether the family can take part: a step or an algorithm is
+    // registered for it.
+    static bool registered(PGME_RUN_STEP step);
     // The algorithm class name of a step ("PGME_CPLD_ALGORITHM").
     static const char* algorithm_name(PGME_RUN_STEP step);
     // Whether an element with operations in a run of this mode needs this

@@ -1,4 +1,4 @@
-// Bodies of the engine's message catalog, the id registration, the JTAG
+// Bodies of the engine's message catalog, the ids to register, the JTAG
 // error decoding and the debug outlets.
 #include "pgme_msgs.h"
 
@@ -94,8 +94,8 @@ const MSG_POST_TYPE pgme_msg_id_types[] = {
 static_assert(sizeof(pgme_msg_ids) / sizeof(pgme_msg_ids[0]) == PGME_MSG_ID_COUNT);
 static_assert(sizeof(pgme_msg_id_types) / sizeof(pgme_msg_id_types[0]) == PGME_MSG_ID_COUNT);
 
-// Registers the ids with the message service while the library is loaded.
-static MSG_ID_REGISTRAR pgme_msg_id_registrar(pgme_msg_ids, pgme_msg_id_types, PGME_MSG_ID_COUNT);
+// The registrar that hands these ids to the message service is built last
+// of the library's static objects (pgme_startup_tables.cpp).
 
 namespace {
 

@@ -94,7 +94,34 @@ bool add_other_device(SINGLE_DEVICE_RUN& run, PGM_CHAIN_ELEMENT* element, const 
     return true;
 }
 
-bool add_target_device(SINGLE_DEVICE_RUN& run, PGM_CHAIN_ELEMENT* element, const char* file, unsigned mask)
+// The device the chain holds for a record: by its name, else by its JTAG
+// ID; null when the index knows neither.
+const PGM_DEVICE* held_device(const VJI_DEVICE& record)
+{
+    bool found = false;
+    const PGM_DEVICE* device =
+        record.device_name != nullptr ? PGM_DEVICE_INDEX::lookup_device(std::string(record.device_name), &found) : nullptr;
+    return found && device != nullptr ? device : PGM_DEVICE_INDEX::lookup_device(uint32_t(record.device_id));
+}
+
+// The file must be for the device the chain holds at the position: its
+// device is that one or answers with the same JTAG ID. A file for another
+// device is read again against the held device, which refuses it with the
+// programming-data layer's own message.
+bool file_fits_position(PGM_CHAIN_ELEMENT* element, const VJI_DEVICE& record)
+{
+    const PGM_DEVICE* held = held_device(record);
+    const PGM_DEVICE* file_device = element->get_device();
+    const PGM_JTAG_INFO* file_jtag = file_device != nullptr ? file_device->get_jtag_info() : nullptr;
+    if (held == nullptr || file_device == held || (file_jtag != nullptr && file_jtag->compare_idcode(record.device_id)))
+        return true;
+    element->set_device(held);
+    PGM_CHAIN_ELEMENT::create_chain_element(element, false, nullptr, true, PGMIO_CONFIG_SCHEME(0), false, false);
+    return false;
+}
+
+bool add_target_device(SINGLE_DEVICE_RUN& run, PGM_CHAIN_ELEMENT* element, const VJI_DEVICE& record,
+                       const char* file, unsigned mask)
 {
     std::string path = file;
     if (PGMIO_POF_IMAGE_WRITER::is_pof_image(file))
@@ -107,7 +134,8 @@ bool add_target_device(SINGLE_DEVICE_RUN& run, PGM_CHAIN_ELEMENT* element, const
     }
     element->set_operation_mask(0x1);
     element->set_filename(path);
-    if (!PGM_CHAIN_ELEMENT::create_chain_element(element, true, nullptr, true, PGMIO_CONFIG_SCHEME(0), false, false))
+    if (!PGM_CHAIN_ELEMENT::create_chain_element(element, true, nullptr, true, PGMIO_CONFIG_SCHEME(0), false, false) ||
+        !file_fits_position(element, record))
         return false;
     if (mask != PROGRAM_ONLY)
     {
@@ -130,7 +158,7 @@ bool build_chain(SINGLE_DEVICE_RUN& run, unsigned position, const char* file, un
         auto element = std::make_unique<PGM_CHAIN_ELEMENT>();
         if (i != position && !add_other_device(run, element.get(), run.devices[i]))
             return false;
-        if (i == position && !add_target_device(run, element.get(), file, mask))
+        if (i == position && !add_target_device(run, element.get(), run.devices[i], file, mask))
         {
             error = false;
             return false;

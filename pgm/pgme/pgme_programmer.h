@@ -131,6 +131,11 @@ public:
                                           std::vector<PGM_CHAIN_ELEMENT*>& chain);
     static bool write_cdf(const FIO_PATH& path, PGM_PROGRAMMING_MODE mode,
                           const std::vector<PGM_CHAIN_ELEMENT*>& chain);
+    // An SVF file of the chain (PGMIO_SVF, for a 10 MHz TCK): the
+    // operations it carries out, the ID-code check, a comment text and the
+    // idle clocks after each configuration.
+    static bool generate_svf_files(const std::vector<PGM_CHAIN_ELEMENT*>* chain, const FIO_PATH& path,
+                                   int operations, bool check_idcode, const std::string& text, int idle_clocks);
 
     // ------------------------------------------------------------ flash loaders
     // The node id of the first flash-loader IP in the debug hub of the
@@ -144,6 +149,19 @@ public:
     // name of a known maker prefix, cascaded flashes ("*2") counted; other
     // names and flashes below 128 Mbit come back unchanged.
     static std::string get_generic_qspi_name(const std::string& name);
+    // The flash behind the loader of the chain position, named by a
+    // temporary algorithm of the loader's family; "" (0 flashes) when none
+    // is found or the family's algorithm is not registered.
+    std::string get_jic_device_name_from_id(std::vector<PGM_CHAIN_ELEMENT*> chain, unsigned position);
+    std::string get_qpfl_device_name(std::vector<PGM_CHAIN_ELEMENT*> chain, unsigned position);
+    std::string get_npfl_device_name(std::vector<PGM_CHAIN_ELEMENT*> chain, unsigned position);
+    std::string get_cfi_name(std::vector<PGM_CHAIN_ELEMENT*> chain, unsigned position);
+    unsigned get_n_cfi_flash(std::vector<PGM_CHAIN_ELEMENT*> chain, unsigned position);
+    void get_cfi_name_list(std::vector<std::string>* names, std::vector<PGM_CHAIN_ELEMENT*> chain, unsigned position,
+                           unsigned n_flash);
+    // False, with a message, when the first serial flash to be operated on
+    // that no algorithm-library pass handled has no identified flash.
+    static bool check_sfl_flash_devices(const std::vector<PGM_CHAIN_ELEMENT*>* chain);
 
     // ------------------------------------------------------------ passive serial
     bool configure_sram(std::vector<PGM_CHAIN_ELEMENT*>* chain);
@@ -183,3 +201,7 @@ private:
     // The last percentage passed on by this engine.
     unsigned m_previous_percent = 0;
 };
+
+// The free form of the serial flash query kept for older callers: it
+// touches nothing and gives "NO_STRING".
+std::string get_jic_device_name_from_id(std::vector<PGM_CHAIN_ELEMENT*> chain, unsigned position);

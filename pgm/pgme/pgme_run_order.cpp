@@ -45,7 +45,7 @@ PGME_RUN_ORDER::~PGME_RUN_ORDER() = default;
 
 bool PGME_RUN_ORDER::algorithm_missing(PGME_RUN_STEP step) const
 {
-    if (PGME_FAMILY_REGISTRY::get(step) != nullptr || m_run.chain == nullptr)
+    if (PGME_FAMILY_REGISTRY::registered(step) || m_run.chain == nullptr)
         return false;
     for (const PGM_CHAIN_ELEMENT* element : *m_run.chain)
         if (PGME_FAMILY_REGISTRY::needs(step, m_run.mode, element))

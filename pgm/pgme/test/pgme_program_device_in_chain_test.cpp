@@ -91,3 +91,22 @@ TEST_F(PgmeProgramDeviceInChain, RefusalsPostTheEntrysMessage)
         EXPECT_TRUE(g_seen.empty());
     }
 }
+
+TEST_F(PgmeProgramDeviceInChain, AFileForAnotherDeviceIsRefused)
+{
+    // The file is for the ZN1F40 in the middle; the chain holds a ZD5A20 at
+    // position 0 and a ZO2G60 at 2. Nothing runs and nothing is reported
+    // as programmed.
+    for (unsigned position : {0u, 2u})
+    {
+        MSG_CAPTURE capture;
+        unsigned char result = 9;
+        EXPECT_FALSE(pgme_export_program_device_in_chain(PS_BOARD_ID, position, m_file.c_str(), nullptr, &result));
+        EXPECT_EQ(result, 0);
+        EXPECT_TRUE(g_seen.empty());
+        const std::vector<std::string> errors = capture.texts(MSG_KIND_ERROR);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find("is for device ZN1F40, not for device "), std::string::npos) << errors[0];
+        EXPECT_FALSE(capture.contains(MSG_KIND_INFO, 209011));
+    }
+}

@@ -1,0 +1,23 @@
+// The calls of the Brelk II flash CPLD family step (families 44 and 63).
+// Counting operations return the number of devices that succeeded.
+#pragma once
+
+#include "pgme_family_algorithm.h"
+
+class PGME_BRELKII_FAMILY : public virtual PGME_FAMILY_ALGORITHM
+{
+public:
+    virtual bool init(unsigned index) = 0;
+    virtual bool erase(unsigned index) = 0;
+    virtual unsigned exam(unsigned index) = 0;
+    virtual unsigned blank_check(unsigned index) = 0;
+    virtual unsigned program(unsigned index) = 0;
+    // instruction: 15 the normal read, 14 high-margin, 13 low-margin.
+    virtual unsigned verify(unsigned index, PGM_INSTR_NAME instruction) = 0;
+    virtual unsigned secure(unsigned index) = 0;
+    virtual bool end(unsigned index) = 0;
+    // Whether the programming data of the position is for an
+    // automotive-grade device, which the stringent verify reads with both
+    // margins.
+    virtual bool is_automotive_grade(unsigned position) = 0;
+};
