@@ -115,4 +115,7 @@
     X(W, PGME_SPI_SPECIAL_SUPPORT, 209074, PIII, "The attached JTAG Indirect Configuration File (.jic) or Programming Object File (.pof), %1!d!Mb, is larger than the Serial Flash device, %2!d!Mb at device %3!d! -- Only the first %2!d!Mb JTAG Indirect Configuration File or Programming Object File data will be programmed to the device") \
     X(W, WARN_POF_SIZE_IS_SMALLER_THAN_CFI_FLASH_SIZE, 209078, PIII, "The Programmer Object File assigned to device %3!d! (CFI_%2!d!Mb) is for a smaller capacity device (CFI_%1!d!Mb).") \
     X(O, SFL_CANT_PROGRAM_UNKNOWN_DEVICE_CHAIN, 209076, P0, "Operation on ASP configuration devices fails because the JTAG chain contains unknown device.") \
+    X(E, PLUGIN_PATH_NOT_ABSOLUTE, 20530, PS, "Cannot load %1!s! plugin object. Specify the plugin object by its absolute path.") \
+    X(E, PLUGIN_WRITABLE_BY_OTHERS, 20531, PS, "Cannot load %1!s! plugin object. Other users can modify the file; remove their write permission before you use it.") \
+    X(E, SDM_ENGINE_NOT_AVAILABLE, 20532, PII, "Cannot access the Secure Device Manager of device %1!d! -- the device algorithm library has no engine of type %2!d! for it.") \
 

@@ -29,6 +29,9 @@
 class TOVA2_PROGRAMMER_ENGINE;
 class PGME_UNIFIED_CUSTOM_ALGORITHM;
 class PGME_PLUGIN_BKP_ENGINE;
+class PGMALGO;
+class ZentrelContext;
+struct PGME_PLUGIN_BKP_OPTIONS;
 
 using PGME_CHAIN = std::vector<PGM_CHAIN_ELEMENT*>;
 
@@ -194,12 +197,46 @@ private:
     bool m_user_stop = false;
     unsigned* m_external_progress_meter = nullptr;
     TOVA2_PROGRAMMER_ENGINE* m_tova2_engine = nullptr;
-    PGME_UNIFIED_CUSTOM_ALGORITHM* m_unified_custom_programmer = nullptr;
-    void* m_unified_custom_engine = nullptr;
-    PGME_PLUGIN_BKP_ENGINE* m_plugin_bkp_programmer = nullptr;
-    void* m_plugin_bkp_entry = nullptr;
     // The last percentage passed on by this engine.
     unsigned m_previous_percent = 0;
+
+public:
+    // ------------------------------------------------------------ secure device manager
+    // Queries of the secure device manager at a chain position, through the
+    // device-algorithm library's engines; false or an empty name when the
+    // manager or the flash does not answer.
+    bool check_sdm_status(std::vector<PGM_CHAIN_ELEMENT*> chain, unsigned position);
+    bool check_sdm_trampoline(std::vector<PGM_CHAIN_ELEMENT*> chain, unsigned position);
+    std::string get_sdm_qspi_flash_name(std::vector<PGM_CHAIN_ELEMENT*> chain, unsigned position);
+    std::string get_sdm_sdmmc_flash_name(std::vector<PGM_CHAIN_ELEMENT*> chain, unsigned position);
+    // One custom engine of the library, kept open for the caller until
+    // terminate; false when one is open already or it cannot be started.
+    bool unified_custom_engine_init(std::vector<PGM_CHAIN_ELEMENT*>& chain, unsigned position, unsigned engine_type);
+    void unified_custom_engine_terminate();
+    PGMALGO* get_unified_custom_engine() const { return m_unified_custom_engine; }
+
+    // ------------------------------------------------------------ key provisioning
+    // Loads the plug-in the options name (an absolute path to a file that
+    // other users cannot write), finds its "bkp_provision" and opens the
+    // callback object for the chain position. The caller then runs
+    // m_plugin_bkp_provision(m_plugin_bkp_programmer) and terminates.
+    bool plugin_bkp_programmer_init(std::vector<PGM_CHAIN_ELEMENT*>& chain, unsigned position,
+                                    PGME_PLUGIN_BKP_OPTIONS options);
+    void plugin_bkp_programmer_terminate();
+
+    PGME_PLUGIN_BKP_ENGINE* m_plugin_bkp_programmer = nullptr;
+    int (*m_plugin_bkp_provision)(ZentrelContext*) = nullptr;
+
+private:
+    // Ends what the operations above left open when the engine goes.
+    struct SECURE_CLEANUP
+    {
+        PGME_PROGRAMMER& owner;
+        ~SECURE_CLEANUP();
+    };
+    PGME_UNIFIED_CUSTOM_ALGORITHM* m_unified_custom_programmer = nullptr;
+    PGMALGO* m_unified_custom_engine = nullptr;
+    SECURE_CLEANUP m_secure_cleanup{*this};
 };
 
 // The free form of the serial flash query kept for older callers: it

@@ -17,8 +17,18 @@ ZPGM_FRAMEWORK& ZPGM_FRAMEWORK::instance()
 
 ZPGM_FRAMEWORK::ZPGM_FRAMEWORK()
 {
+    // The device index is built before the framework, so it is ended after
+    // it: the destructor removes the scan's user-defined devices from it.
+    PGM_DEVICE_INDEX::get_user_device_list();
     m_programmer = new PGME_PROGRAMMER();
     m_tova2_flash_programmer = new TOVA2_PROGRAMMER_ENGINE();
+    // The destructor removes from the device index the devices the chain
+    // scan added, so the index must be destroyed after this object: built
+    // before this constructor ends, it is.
+    PGM_DEVICE_INDEX::get_user_device_list();
+    // The user's own devices (imported from BSDL or user-defined device
+    // files by earlier runs), so the chain scan finds them by IDCODE.
+    PGM_USER_DEVICE_STORE::load();
 }
 
 ZPGM_FRAMEWORK::~ZPGM_FRAMEWORK()
@@ -27,6 +37,9 @@ ZPGM_FRAMEWORK::~ZPGM_FRAMEWORK()
     m_operations.clear();
     m_pr_operations.clear();
     m_trace_operations.clear();
+    for (HPS_FUSE_BURN_ELEMENT_TYPE& entry : m_fuse_elements)
+        entry.info.release_key();
+    m_fuse_elements.clear();
     // User-defined devices that the chain scan added, the newest first.
     while (!m_user_devices.empty())
     {

@@ -1,5 +1,5 @@
 // ZPGM_FRAMEWORK: the framework object of the programmer command line
-// zentrel_pgm. It holds every piece of state of one run, from the option
+// zentrel_pgm. It holds all the state of one run, from the option
 // handlers (zpgm_options.cpp) through the file arguments and the argument
 // checks (zpgm_hardware.cpp), the chain scan (zpgm_chain_scan.cpp), the
 // operation strings (zpgm_operations.cpp), the chain elements
@@ -16,6 +16,7 @@
 #pragma once
 
 #include "cliframe.h"
+#include "hps_fuse_info.h"
 #include "pgme_programmer.h"
 
 #include <deque>
@@ -102,11 +103,15 @@ public:
     bool process_trace(std::string* text);
 
     // ------------------------------------------------------------ parts built apart
-    // Processor boot fuses, BSDL import, user-defined device files and key
-    // provisioning are not part of this version: each posts an error that
+    // Processor boot fuses (pgm/zpgm/fuse), BSDL import and user-defined
+    // device files (pgm/zpgm/userdev), in zpgm_fuse_and_user_devices.cpp.
+    // Key provisioning is not part of this version: it posts an error that
     // says so and fails (zpgm_unavailable.cpp).
-    bool fuse_option_file(const std::string& file, std::string& device_name);
-    bool fuse_programing(const std::string& cable, int position, const PGM_DEVICE* device);
+    bool fuse_option_file(const std::string& file, std::string& device_name, HPS_FUSE_INFO_TYPE& info);
+    bool fuse_programing(const std::string& cable, unsigned position, HPS_FUSE_INFO_TYPE info,
+                         const PGM_DEVICE* device);
+    // Every listed fuse entry, in order; false when any of them failed.
+    bool program_fuse_elements();
     bool import_bsdl();
     bool import_export_zud();
     bool refuse_key_provisioning();
@@ -174,6 +179,15 @@ public:
     PGM_PROGRAMMING_MODE m_mode = PGM_MODE_NOT_GIVEN;
     std::vector<PGM_CHAIN_ELEMENT*> m_chain;
     std::deque<const PGM_DEVICE*> m_user_devices;
+    // One processor-fuse programming entry of an F operation.
+    struct HPS_FUSE_BURN_ELEMENT_TYPE
+    {
+        std::string file;
+        const PGM_DEVICE* device;
+        unsigned position;  // counted from 0
+        HPS_FUSE_INFO_TYPE info;
+    };
+    std::vector<HPS_FUSE_BURN_ELEMENT_TYPE> m_fuse_elements;
     PGME_PROGRAMMER* m_programmer = nullptr;
     TOVA2_PROGRAMMER_ENGINE* m_tova2_flash_programmer = nullptr;
     std::string m_cdf_filename;
@@ -223,4 +237,7 @@ private:
     bool save_chain_description();
     bool run_chainprobe(const std::vector<std::string>& arguments);
     bool closing_steps();
+    // False, after a message, when the chain asks for work that no
+    // algorithm of the engine serves (zpgm_engine_requests.cpp).
+    bool engine_serves_requests();
 };

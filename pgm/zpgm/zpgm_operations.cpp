@@ -290,9 +290,17 @@ bool ZPGM_FRAMEWORK::fuse_steps(const std::string& file, std::string device_text
         zpgm_post(MSG_ZPGM::E::INVALID_PGM_FILE(file));
         return false;
     }
-    if (!fuse_option_file(file, device_text))
+    HPS_FUSE_INFO_TYPE info;
+    if (!fuse_option_file(file, device_text, info))
         return false;
-    return create_hps_program_element(device_text, file, PGM_OP_HPS_FUSE, position) != nullptr;
+    PGM_CHAIN_ELEMENT* element = create_hps_program_element(device_text, file, PGM_OP_HPS_FUSE, position);
+    if (element == nullptr)
+    {
+        info.release_key();
+        return false;
+    }
+    m_fuse_elements.push_back({file, element->get_device(), element->get_position(), std::move(info)});
+    return true;
 }
 
 PGM_CHAIN_ELEMENT* ZPGM_FRAMEWORK::scanned_element_at(ZPGM_POSITION position, int& target)

@@ -122,7 +122,8 @@ bool ZPGM_FRAMEWORK::run_devices()
         zpgm_post(MSG_ZPGM::I::HW_CABLE_REMOTE(name, hardware.server, port));
     if (m_auto_detect)
         run_chainprobe({"--cable", cable_text(hardware)});
-    else if (!pre_check_chain() || !m_programmer->engage(m_mode, &m_chain, false, nullptr))
+    else if (!pre_check_chain() || !engine_serves_requests() ||
+             !m_programmer->engage(m_mode, &m_chain, false, nullptr))
         return false;
     return write_examined_data();
 }
@@ -182,9 +183,9 @@ bool ZPGM_FRAMEWORK::write_examined_element(PGM_CHAIN_ELEMENT* element)
     return false;
 }
 
-// Processor fuses and key provisioning are refused before the run in this
-// version, so no fuse entry and no key-provisioning step is left to run.
+// The listed processor fuses; key provisioning is refused before the run
+// in this version, so no key-provisioning step is left to run.
 bool ZPGM_FRAMEWORK::closing_steps()
 {
-    return true;
+    return program_fuse_elements();
 }

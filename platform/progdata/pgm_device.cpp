@@ -81,6 +81,30 @@ PGM_DEVICE::PGM_DEVICE(const std::string& name, const PGM_JTAG_INFO& jtag_info)
     fill_instructions(m_instr, jtag_info.get_ir_length());
 }
 
+PGM_DEVICE::PGM_DEVICE(const std::string& name, const PGM_JTAG_INFO& jtag_info,
+                       const PGM_BOUNDARY_SCAN_INFO& scan_info)
+    : PGM_DEVICE(name, jtag_info)
+{
+    m_scan_info = std::make_unique<PGM_BOUNDARY_SCAN_INFO>(scan_info);
+    const std::pair<const char*, PGM_INSTR_NAME> standard[] = {
+        {"BYPASS", PGM_INSTR_BYPASS},   {"SAMPLE", PGM_INSTR_SAMPLE_PRELOAD},
+        {"SAMPLE/PRELOAD", PGM_INSTR_SAMPLE_PRELOAD}, {"EXTEST", PGM_INSTR_EXTEST},
+        {"IDCODE", PGM_INSTR_IDCODE},   {"USERCODE", PGM_INSTR_USERCODE},
+    };
+    // The table holds 16-bit codes; longer instructions stay in the description only.
+    for (const auto& [bsdl_name, number] : standard)
+    {
+        unsigned code = 0;
+        if (jtag_info.get_ir_length() <= 16 && scan_info.opcode_value(bsdl_name, code))
+            m_instr[number] = static_cast<uint16_t>(code);
+    }
+}
+
+const PGM_BOUNDARY_SCAN_INFO* PGM_DEVICE::get_boundary_scan_info() const
+{
+    return m_scan_info.get();
+}
+
 const std::string& PGM_DEVICE::get_name() const
 {
     return m_name;

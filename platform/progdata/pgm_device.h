@@ -23,6 +23,7 @@
 #pragma once
 
 #include "pgm_bit_array.h"
+#include "pgm_boundary_scan_info.h"
 
 #include <array>
 #include <cstdint>
@@ -314,6 +315,10 @@ public:
     // A user-defined device: family 68, device number 867, and of its
     // instructions only BYPASS (all ones over the IR length).
     PGM_DEVICE(const std::string& name, const PGM_JTAG_INFO& jtag_info);
+    // A user-defined device described by a BSDL file: as above, with the
+    // standard instructions it names (BYPASS, SAMPLE or SAMPLE/PRELOAD,
+    // EXTEST, IDCODE, USERCODE) in the instruction table as well.
+    PGM_DEVICE(const std::string& name, const PGM_JTAG_INFO& jtag_info, const PGM_BOUNDARY_SCAN_INFO& scan_info);
     PGM_DEVICE(const PGM_DEVICE&) = delete;
     PGM_DEVICE& operator=(const PGM_DEVICE&) = delete;
 
@@ -354,6 +359,9 @@ public:
     // A device the database keeps but does not offer (not listed to users).
     bool is_hidden() const;
     bool is_user_device() const;
+    // The boundary-scan description of a user-defined device that has one;
+    // null otherwise.
+    const PGM_BOUNDARY_SCAN_INFO* get_boundary_scan_info() const;
     bool is_soln_tallow() const;
 
 private:
@@ -373,6 +381,7 @@ private:
     bool m_hidden;
     bool m_user;
     bool m_soln_tallow;
+    std::unique_ptr<PGM_BOUNDARY_SCAN_INFO> m_scan_info;
 };
 
 // Name of the placeholder record for a dummy JTAG bit.
@@ -405,6 +414,9 @@ public:
     // Adds a user-defined device; false (nothing added) when the name is
     // empty or already taken. The index owns the record.
     static bool add_user_device(const std::string& name, const PGM_JTAG_INFO& jtag_info);
+    // The same for a device with a boundary-scan description.
+    static bool add_user_device(const std::string& name, const PGM_JTAG_INFO& jtag_info,
+                                const PGM_BOUNDARY_SCAN_INFO& scan_info);
     // Removes a user-defined device (one reference of an unknown-device
     // record); false for a built-in or unknown record. The record is freed.
     static bool remove_user_device(const PGM_DEVICE* device);

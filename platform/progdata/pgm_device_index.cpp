@@ -126,6 +126,17 @@ bool PGM_DEVICE_INDEX::add_user_device(const std::string& name, const PGM_JTAG_I
     return true;
 }
 
+bool PGM_DEVICE_INDEX::add_user_device(const std::string& name, const PGM_JTAG_INFO& jtag_info,
+                                       const PGM_BOUNDARY_SCAN_INFO& scan_info)
+{
+    INDEX& ix = index();
+    std::lock_guard<std::mutex> lock(ix.mutex);
+    if (name.empty() || ix.name_taken(name))
+        return false;
+    ix.users.push_back({std::make_unique<PGM_DEVICE>(name, jtag_info, scan_info), 1, false});
+    return true;
+}
+
 bool PGM_DEVICE_INDEX::remove_user_device(const PGM_DEVICE* device)
 {
     INDEX& ix = index();

@@ -160,6 +160,8 @@ struct CDF_USER_DEVICE
     std::string name;
     unsigned ir_length = 0;
     std::vector<std::pair<uint32_t, uint32_t>> ids;
+    bool has_scan_info = false;
+    PGM_BOUNDARY_SCAN_INFO scan_info;
 };
 
 struct CDF_CONTENT
@@ -184,6 +186,8 @@ public:
             return true;
         if (!m_content.have_version)
             return version(t, error);
+        if (m_user != nullptr)
+            return user_device_statement(t, error);
         if (m_child != nullptr)
             return child_statement(t, error);
         if (m_element != nullptr)
@@ -197,6 +201,10 @@ public:
             return error = std::string("the file does not begin with \"") + m_header + " 1;\"", false;
         if (m_element != nullptr)
             return error = "the Device statement of line " + std::to_string(m_element->line) + " is not closed by '}'",
+                   false;
+        if (m_user != nullptr)
+            return error = "the UserDevice statement of line " + std::to_string(m_user->line) +
+                           " is not closed by '}'",
                    false;
         return true;
     }
@@ -234,11 +242,12 @@ private:
 
     bool user_device(const std::vector<TOKEN>& t, std::string& error)
     {
-        // UserDevice "NAME" IR n ID value/mask ... ;
+        // UserDevice "NAME" IR n ID value/mask ... ; or, with a boundary-scan
+        // description, the same ending in '{'.
         CDF_USER_DEVICE user;
         user.line = m_line;
         if (t.size() < 7 || t[1].kind != TOKEN_TEXT || t[2].text != "IR" || t[3].kind != TOKEN_NUMBER ||
-            t.back().kind != TOKEN_END)
+            (t.back().kind != TOKEN_END && t.back().kind != TOKEN_OPEN))
             return fail(error, "expected UserDevice \"name\" IR length ID value/mask ...;");
         user.name = t[1].text;
         user.ir_length = static_cast<unsigned>(t[3].number);
@@ -256,7 +265,67 @@ private:
         }
         if ((t.size() - 4) % 2 != 1)
             return fail(error, "expected ID value/mask, as in ID 0x00001234/0x0000FFFF");
+        user.has_scan_info = t.back().kind == TOKEN_OPEN;
         m_content.users.push_back(user);
+        if (user.has_scan_info)
+            m_user = &m_content.users.back();
+        return true;
+    }
+
+    // Inside a UserDevice block: Instruction, Boundary and Cell statements.
+    bool user_device_statement(const std::vector<TOKEN>& t, std::string& error)
+    {
+        PGM_BOUNDARY_SCAN_INFO& scan = m_user->scan_info;
+        if (is(t, {TOKEN_CLOSE}))
+        {
+            m_user = nullptr;
+            return true;
+        }
+        const std::string& word = t[0].text;
+        if (word == "Instruction" && t.size() >= 4 && t[1].kind == TOKEN_TEXT && t.back().kind == TOKEN_END)
+        {
+            PGM_BOUNDARY_SCAN_INSTRUCTION instruction{t[1].text, {}};
+            for (size_t i = 2; i + 1 < t.size(); ++i)
+            {
+                if (t[i].kind != TOKEN_TEXT || t[i].text.size() != m_user->ir_length ||
+                    t[i].text.find_first_not_of("01X") != std::string::npos)
+                    return fail(error, "an opcode of " + t[1].text + " is not " + std::to_string(m_user->ir_length) +
+                                           " characters 0, 1 or X");
+                instruction.opcodes.push_back(t[i].text);
+            }
+            scan.instructions.push_back(instruction);
+            return true;
+        }
+        if (word == "Boundary" && is(t, {TOKEN_WORD, TOKEN_NUMBER, TOKEN_END}) && t[1].number <= 0xFFFFFF)
+        {
+            scan.boundary_length = static_cast<unsigned>(t[1].number);
+            return true;
+        }
+        if (word == "Cell")
+            return boundary_cell(t, error);
+        return fail(error, "expected Instruction, Boundary, Cell or '}' in a UserDevice statement");
+    }
+
+    // Cell number "type" "port" "function" "safe" control|none "disable value" "disable result";
+    bool boundary_cell(const std::vector<TOKEN>& t, std::string& error)
+    {
+        if (t.size() != 10 ||
+            !is(t, {TOKEN_WORD, TOKEN_NUMBER, TOKEN_TEXT, TOKEN_TEXT, TOKEN_TEXT, TOKEN_TEXT, t[6].kind, TOKEN_TEXT,
+                    TOKEN_TEXT, TOKEN_END}) ||
+            (t[6].kind != TOKEN_NUMBER && t[6].text != "none") || t[1].number >= m_user->scan_info.boundary_length ||
+            t[5].text.size() != 1 || t[7].text.size() != 1 || t[8].text.empty())
+            return fail(error, "expected Cell number \"type\" \"port\" \"function\" \"safe\" control|none "
+                               "\"value\" \"result\"; with a number below the Boundary length");
+        PGM_BOUNDARY_SCAN_CELL cell;
+        cell.number = static_cast<unsigned>(t[1].number);
+        cell.cell = t[2].text;
+        cell.port = t[3].text;
+        cell.function = t[4].text;
+        cell.safe = t[5].text[0];
+        cell.control = t[6].kind == TOKEN_NUMBER ? static_cast<int>(t[6].number) : PGM_BOUNDARY_SCAN_CELL::NO_CONTROL;
+        cell.disable_value = t[7].text[0];
+        cell.disable_result = t[8].text;
+        m_user->scan_info.cells.push_back(cell);
         return true;
     }
 
@@ -395,6 +464,7 @@ private:
     CDF_CONTENT m_content;
     CDF_ELEMENT* m_element = nullptr;
     CDF_CHILD* m_child = nullptr;
+    CDF_USER_DEVICE* m_user = nullptr;
     int m_line = 0;
 };
 
@@ -453,7 +523,10 @@ bool add_user_devices(const std::vector<CDF_USER_DEVICE>& users, const std::stri
         PGM_JTAG_INFO info(user.ir_length, user.ids[0].first, user.ids[0].second, 0, 0, 0);
         for (size_t i = 1; i < user.ids.size(); ++i)
             info.add_idcode(user.ids[i].first, user.ids[i].second);
-        PGM_DEVICE_INDEX::add_user_device(user.name, info);
+        if (user.has_scan_info)
+            PGM_DEVICE_INDEX::add_user_device(user.name, info, user.scan_info);
+        else
+            PGM_DEVICE_INDEX::add_user_device(user.name, info);
     }
     return true;
 }
@@ -464,7 +537,26 @@ std::string user_device_line(const PGM_DEVICE& device)
     std::string line = "UserDevice " + quote(device.get_name()) + " IR " + std::to_string(jtag->get_ir_length());
     for (unsigned i = 0; i < jtag->get_n_idcodes(); ++i)
         line += " ID " + hex32(jtag->idcode(i)) + "/" + hex32(jtag->idcode_mask(i));
-    return line + ";\n";
+    const PGM_BOUNDARY_SCAN_INFO* scan = device.get_boundary_scan_info();
+    if (scan == nullptr)
+        return line + ";\n";
+    line += " {\n";
+    for (const PGM_BOUNDARY_SCAN_INSTRUCTION& instruction : scan->instructions)
+    {
+        line += "    Instruction " + quote(instruction.name);
+        for (const std::string& opcode : instruction.opcodes)
+            line += " " + quote(opcode);
+        line += ";\n";
+    }
+    line += "    Boundary " + std::to_string(scan->boundary_length) + ";\n";
+    for (const PGM_BOUNDARY_SCAN_CELL& cell : scan->cells)
+        line += "    Cell " + std::to_string(cell.number) + " " + quote(cell.cell) + " " + quote(cell.port) + " " +
+                quote(cell.function) + " " + quote(std::string(1, cell.safe)) + " " +
+                (cell.control == PGM_BOUNDARY_SCAN_CELL::NO_CONTROL ? std::string("none")
+                                                                    : std::to_string(cell.control)) +
+                " " + quote(std::string(1, cell.disable_value)) + " " + quote(cell.disable_result) +
+                ";\n";
+    return line + "}\n";
 }
 
 bool write_text_file(const std::string& path, const std::string& text, const char* what,

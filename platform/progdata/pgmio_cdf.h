@@ -30,7 +30,21 @@
 // that differs from an element's default, so a file written and read back
 // gives the same chain.
 //
-// A user-defined device file holds "UserDeviceFile 1;" and UserDevice lines.
+// A user-defined device file (extension .zud, file type 107 of the suite's
+// catalogue) holds "UserDeviceFile 1;" and UserDevice statements. A device
+// read from a BSDL file keeps its boundary-scan description in a block:
+//
+//   UserDevice "ZB8X" IR 8 ID 0x0123AEFD/0x0FFFFFFF {
+//       Instruction "BYPASS" "11111111";
+//       Instruction "SAMPLE" "00000001" "10000001";   one or more opcodes
+//       Boundary 3;                                    boundary-register length
+//       Cell 2 "BC_1" "IO(1)" "OUTPUT3" "X" 1 "0" "Z"; number, cell type,
+//                                      port, function, safe value, control
+//                                      cell (or none), disable value, result
+//   }
+//
+// Opcodes are written bit 0 last, as in BSDL. Chain description files
+// write their user devices the same way.
 #pragma once
 
 #include "pgm_chain_element.h"

@@ -24,3 +24,5 @@
 #include "pgm_chain_element.h"
 #include "pgmio_files.h"
 #include "pgmio_cdf.h"
+#include "pgmio_bsdl.h"
+#include "pgm_user_device_store.h"

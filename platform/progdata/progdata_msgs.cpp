@@ -12,14 +12,15 @@ const unsigned int IDS[] = {
     PROGDATA_MSG_FILE_SIZE_MISMATCH, PROGDATA_MSG_FILE_WRITE_ERROR,     PROGDATA_MSG_FILE_NO_DEVICE,
     PROGDATA_MSG_CDF_SYNTAX_ERROR,   PROGDATA_MSG_CDF_OPEN_ERROR,       PROGDATA_MSG_CDF_WRITE_ERROR,
     PROGDATA_MSG_ZUD_SYNTAX_ERROR,   PROGDATA_MSG_UNSUPPORTED,
+    PROGDATA_MSG_BSDL_ERROR,         PROGDATA_MSG_BSDL_DEVICE_DEFINED,
 };
 constexpr unsigned int ID_COUNT = sizeof(IDS) / sizeof(IDS[0]);
 
 const MSG_POST_TYPE* error_types()
 {
     static MSG_POST_TYPE types[ID_COUNT];
-    for (MSG_POST_TYPE& type : types)
-        type = MSG_POST_TYPE_ERROR;
+    for (unsigned int i = 0; i < ID_COUNT; ++i)
+        types[i] = IDS[i] == PROGDATA_MSG_BSDL_DEVICE_DEFINED ? MSG_POST_TYPE_INFO : MSG_POST_TYPE_ERROR;
     return types;
 }
 

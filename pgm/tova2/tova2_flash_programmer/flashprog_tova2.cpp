@@ -527,12 +527,26 @@ int FLASHPROG::final_check(std::list<BLOCK>& blocks)
         ENGINE::post_msg(false, "Did not attempt to verify device contents\n");
         return 0;
     }
+    // Only what this checksum request reports counts: a request that fails
+    // and leaves the blocks alone must not pass on what the run found or did
+    // before.
+    for (BLOCK& block : blocks)
+    {
+        block.checksum_ok = false;
+        block.erased = false;
+        for (BLOCK::FRAG& frag : block.frags)
+            frag.erased = false;
+    }
     checksum_blocks(blocks);
     int status = 0;
+    bool checked_all = true;
     for (const BLOCK& block : blocks)
     {
         if (ENGINE::quit)
+        {
+            checked_all = false;
             break;
+        }
         const bool good = block.frags.empty() ? block.erased : block.checksum_ok;
         if (!good)
         {
@@ -540,7 +554,8 @@ int FLASHPROG::final_check(std::list<BLOCK>& blocks)
             status = 5;
         }
     }
-    if (status == 0)
+    // A stop that ended the check early leaves the contents unchecked.
+    if (status == 0 && checked_all)
         info("Device contents checksummed OK");
     return status;
 }
@@ -660,4 +675,17 @@ bool FLASHPROG::read_register(uint32_t base, uint32_t index, uint32_t& value)
         return false;
     value = values[0];
     return true;
+}
+
+unsigned FLASHPROG::read_mapped(uint32_t address, unsigned char* buffer, uint32_t length)
+{
+    constexpr uint32_t CHUNK = 4096;
+    for (uint32_t done = 0; done < length; done += CHUNK)
+    {
+        const uint32_t chunk = std::min(CHUNK, length - done);
+        uint32_t count = 0;
+        if (flash->read_memory(address + done, buffer + done, chunk, count, 0) != 0 || count != chunk)
+            return done + std::min(count, chunk);
+    }
+    return length;
 }

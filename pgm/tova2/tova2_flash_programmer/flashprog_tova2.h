@@ -79,6 +79,10 @@ public:
     int write_register(uint32_t base, uint32_t index, uint32_t value);
     int read_registers(uint32_t base, std::vector<uint32_t>& values, uint32_t count);
     bool read_register(uint32_t base, uint32_t index, uint32_t& value);
+    // Reads a flash mapped at address through the debug core, 4 KiB at a
+    // time; a read that fails ends short, so that nothing unread passes for
+    // flash contents. The bytes read.
+    unsigned read_mapped(uint32_t address, unsigned char* buffer, uint32_t length);
 
     bool dual_die = false;
     bool progress_to_debug = false;

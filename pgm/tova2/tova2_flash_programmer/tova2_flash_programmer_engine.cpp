@@ -2,6 +2,9 @@
 #include "tova2_flash_programmer_engine.h"
 
 #include "flashprog_cfi.h"
+#include "flashprog_kelso.h"
+#include "flashprog_kelsq.h"
+#include "flashprog_onchip.h"
 #include "override.h"
 #include "tova2_flash_programmer_msgs.h"
 
@@ -33,12 +36,15 @@ void sigint_handler(int)
     std::signal(SIGINT, SIG_IGN);
 }
 
-// CFI parallel flash unless another kind is asked for; kinds not yet
-// available are refused.
+// CFI parallel flash unless another kind is asked for.
 FLASHPROG* builtin_flash_kind(const TOVA2_PROGRAMMER_ENGINE& engine, TOVA2FLASH* flash)
 {
-    if (engine.get_kelso() || engine.get_onchip() || engine.get_kelsq() || engine.get_kelsq2())
-        return nullptr;
+    if (engine.get_kelso())
+        return new FLASHPROG_KELSO(flash, engine.get_base(), FLASHPROG_KELSO::SEARCH);
+    if (engine.get_onchip())
+        return new FLASHPROG_ONCHIP(flash, engine.get_base(), engine.get_csr_base());
+    if (engine.get_kelsq() || engine.get_kelsq2())
+        return new FLASHPROG_KELSQ(flash, engine.get_base(), engine.get_csr_base(), engine.get_kelsq2());
     return new FLASHPROG_CFI(flash, engine.get_base(), static_cast<uint32_t>(engine.get_width()), &engine);
 }
 

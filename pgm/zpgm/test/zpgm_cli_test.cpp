@@ -95,6 +95,12 @@ TEST_F(ZpgmCli, HelpListsTheUsagesAndOptions)
               std::string::npos);
     EXPECT_NE(help.out.find("--operation"), std::string::npos);
     EXPECT_EQ(help.out.find("--bkp_test"), std::string::npos) << "hidden options stay out of the listing";
+
+    const RUN operation = run({"--help=operation"});
+    EXPECT_EQ(operation.status, 0);
+    EXPECT_NE(operation.out.find("An operation string: <operations>;<file>[;<device>][@<index>]"),
+              std::string::npos)
+        << operation.out;
 }
 
 TEST_F(ZpgmCli, ListShowsTheCablesOfTheHardwareList)
@@ -124,6 +130,14 @@ TEST_F(ZpgmCli, AutoListsTheSampleBoardsChain)
                          "  020B1EFD   ZT1A\n"
                          "  1A2B3EFD   ZC2B\n"
                          "  0C0D4EFD   ZS3C\n");
+    // A network cable is named with its server, to the user and to chainprobe.
+    use_boards("network");
+    const RUN remote = run({"--auto"});
+    EXPECT_EQ(remote.status, 0) << remote.err;
+    EXPECT_EQ(remote.out, "Info (213046): Using programming cable \"EthernetLancer on lab-server [192.0.2.10]\"\n"
+                          "1) EthernetLancer on lab-server [192.0.2.10]\n"
+                          "  020B1EFD   ZT1A\n");
+
     const RUN with_mode = run({"-a", "-m", "JTAG"});
     EXPECT_EQ(with_mode.status, 2);
     EXPECT_NE(with_mode.err.find("option \"auto\" is illegal or missing"), std::string::npos);
@@ -156,6 +170,24 @@ TEST_F(ZpgmCli, PassiveSerialRunConfiguresEveryDevice)
     EXPECT_NE(ps.out.find("Info (213011): Using programming file " + first + " with checksum 0x"), std::string::npos);
     EXPECT_NE(ps.out.find(" for device ZN1F40@2\n"), std::string::npos);
     EXPECT_NE(ps.out.find("Info (209007): Configuration succeeded -- 3 device(s) configured\n"), std::string::npos);
+    // Every bit reached its device on the board.
+    THR_PROCESS_OPTIONS options;
+    options.capture_output = true;
+    THR_PROCESS_RESULT board;
+    ASSERT_TRUE(thr_run_process({std::string(ZENTREL_BINARY_DIR) + "/bin/simboard", "show", "passive_serial"}, options,
+                                board));
+    EXPECT_NE(board.output.find("configuration  6291456 of 6291456 bits, CONF_DONE high"), std::string::npos);
+    EXPECT_NE(board.output.find("configuration  2987776 of 2987776 bits, CONF_DONE high"), std::string::npos);
+    EXPECT_NE(board.output.find("configuration  8192000 of 8192000 bits, CONF_DONE high"), std::string::npos)
+        << board.output;
+
+    // With the checksum line suppressed the run posts none; errors stay.
+    std::ofstream(m_dir / "quiet.ini") << "MSG_SUPPRESSED_IDS = 213011\n";
+    ::setenv("ZENTREL_INI", (m_dir / "quiet.ini").c_str(), 1);
+    const RUN quiet = run({"-c", "1", "-m", "PS", "-o", first, "-o", second, "-o", third});
+    EXPECT_EQ(quiet.status, 0) << quiet.err;
+    EXPECT_EQ(quiet.out.find("(213011)"), std::string::npos);
+    EXPECT_NE(quiet.out.find("Configuration succeeded -- 3 device(s) configured"), std::string::npos);
 
     // A position has no place in passive serial mode.
     const RUN positioned = run({"-c", "1", "-m", "PS", "-o", first + "@1"});
@@ -177,6 +209,12 @@ TEST_F(ZpgmCli, JtagRunOfADeviceThatDoesNotAnswerFailsWithAClearMessage)
               std::string::npos)
         << jtag.err;
     EXPECT_NE(jtag.err.find("Error (209012): Operation failed"), std::string::npos);
+
+    // Strings without '@' walk the scanned chain: after an S string the
+    // next one takes the second device.
+    const RUN walk = run({"-c", "1", "-m", "JTAG", "-o", "s;" + sof, "-o", "p;" + sof});
+    EXPECT_EQ(walk.status, 3);
+    EXPECT_NE(walk.out.find(" for device ZD5A20@2\n"), std::string::npos) << walk.out;
 
     // An Examine of the FPGA itself is taken and reaches the run, whose
     // pre-check holds it against what the device's family allows.
@@ -240,6 +278,50 @@ TEST_F(ZpgmCli, RefusedRunsNameTheirFault)
     }
 }
 
+// Outside JTAG mode each string appends its device; positions have no place.
+TEST_F(ZpgmCli, ActiveSerialStringsAppendTheirDevices)
+{
+    const std::string pof = make_file("ZS16", "config.pof");
+    const RUN one = run({"-c", "1", "-m", "AS", "-o", "pv;" + pof});
+    EXPECT_EQ(one.status, 3);
+    EXPECT_NE(one.out.find(" for device ZS16@1\n"), std::string::npos) << one.out;
+    EXPECT_NE(one.err.find("PGME_ASC_ALGORITHM can't be programmed"), std::string::npos) << one.err;
+
+    const RUN two = run({"-c", "1", "-m", "AS", "-o", "pv;" + pof, "-o", "b;ZS16"});
+    EXPECT_EQ(two.status, 3);
+    EXPECT_NE(two.err.find("Error (213017): Active Serial Programming mode and In-Socket Programming mode support "
+                           "only single-device programming."),
+              std::string::npos)
+        << two.err;
+
+    const RUN beyond = run({"-c", "1", "-m", "AS", "-o", "pv;" + pof + "@1"});
+    EXPECT_EQ(beyond.status, 2);
+    EXPECT_NE(beyond.err.find("Error (213021): Device index 1 must be less"), std::string::npos);
+    const RUN placed = run({"-c", "1", "-m", "AS", "-o", "pv;" + pof, "-o", "b;ZS16@1"});
+    EXPECT_EQ(placed.status, 2);
+    EXPECT_NE(placed.err.find("Error (213022): Device index 1 can be used only in JTAG mode -- remove device index 1 "
+                              "or use JTAG mode"),
+              std::string::npos)
+        << placed.err;
+}
+
+// The scan of a cable that sets its clock to what the chain takes says
+// so, once: the board keeps the clock for the next run.
+TEST_F(ZpgmCli, AScanThatAdjustsTheClockSaysSo)
+{
+    const std::string board = (m_dir / "slow.json").string();
+    std::ofstream(board) << R"({"name": "slow", "cable": {"name": "ByteLancer II", "port": "USB-5", "id": 51,
+        "jtag_clock": 24000000, "clocks": [24000000, 12000000, 6000000], "auto_adjust": 1},
+        "chain": {"max_clock": 6000000},
+        "devices": [{"name": "ZD5A20", "model": "generic", "idcode": "0x02A05EFD", "ir_length": 10}]})";
+    use_boards(board);
+    const std::string sof = make_file("ZD5A20", "design.sof");
+    const RUN first = run({"-c", "1", "-m", "JTAG", "-o", "p;" + sof});
+    EXPECT_EQ(first.out.rfind("Info (20420): Hardware frequency is auto-adjusted to 6 MHz\n", 0), 0u) << first.out;
+    const RUN second = run({"-c", "1", "-m", "JTAG", "-o", "p;" + sof});
+    EXPECT_EQ(second.out.find("(20420)"), std::string::npos) << second.out;
+}
+
 TEST_F(ZpgmCli, TwoCablesAndNoChoiceIsRefused)
 {
     use_boards("sample:passive_serial");
@@ -286,6 +368,74 @@ TEST_F(ZpgmCli, SavingAChainDescriptionFileReportsAFailedWrite)
         << failed.err;
 }
 
+TEST_F(ZpgmCli, AChainDescriptionFileGivesTheChainAndTheMode)
+{
+    use_boards(write_fpga_board());
+    const std::string sof = make_file("ZD5A20", "design.sof");
+    {
+        PGM_CHAIN_ELEMENT element(PGM_DEVICE_INDEX::lookup_device("ZD5A20"));
+        element.set_filename(sof);
+        element.set_operation_mask(PGM_OP_PROGRAM);
+        PGM_CHAIN_ELEMENT second(PGM_DEVICE_INDEX::lookup_device("ZN1F40"));
+        ASSERT_TRUE(PGMIO_CDF::write((m_dir / "Board.CDF").string(), PGM_JTAG, {&element, &second}));
+    }
+    // The chain and its mode come from the file: the run reaches the engine.
+    const RUN from_file = run({"-c", "1", "Board.CDF"});
+    EXPECT_EQ(from_file.status, 3);
+    EXPECT_NE(from_file.err.find("PGME_JTAG_SRAM_ALGORITHM can't be programmed"), std::string::npos)
+        << from_file.err;
+
+    const RUN two = run({"-c", "1", "Board.CDF", "Other.cdf"});
+    EXPECT_EQ(two.status, 2);
+    EXPECT_NE(two.err.find("Error (213036): Argument Other.cdf is illegal -- argument unknown"), std::string::npos);
+    const RUN missing = run({"-c", "1", "missing.cdf"});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_NE(missing.err.find("Error (213009): File name \"missing.cdf\" does not exist or can't be read"),
+              std::string::npos);
+    const RUN with_auto = run({"-a", "Board.CDF"});
+    EXPECT_EQ(with_auto.status, 2);
+    EXPECT_NE(with_auto.err.find("option \"auto\" is illegal or missing"), std::string::npos);
+}
+
+// Partial-reconfiguration and trace strings mark the scanned devices; the
+// engine of this version serves neither, so such a run is refused before
+// it starts instead of ending in a success with nothing done.
+TEST_F(ZpgmCli, PartialReconfigurationAndTraceStringsMarkTheScannedDevices)
+{
+    const std::string board = (m_dir / "two_fpgas.json").string();
+    std::ofstream(board) << R"({"name": "two_fpgas", "cable": {"name": "ByteLancer II", "port": "USB-4", "id": 41},
+        "devices": [{"name": "ZC10A", "model": "generic", "idcode": "0x02A07EFD", "ir_length": 10},
+                    {"name": "ZD5A20", "model": "generic", "idcode": "0x02A05EFD", "ir_length": 10}]})";
+    use_boards(board);
+    const std::string image = make_file("ZD5A20", "image.rbf");
+    fs::copy_file(image, m_dir / "IMAGE.RBF");
+    const std::string sof = make_file("ZC10A", "design.sof");
+
+    const RUN pr = run({"-c", "1", "-m", "JTAG", "--pr=image.rbf", "--pr=IMAGE.RBF"});
+    EXPECT_EQ(pr.status, 3);
+    EXPECT_NE(pr.err.find("Error (20612): Partial reconfiguration of device 1 in this version of the Programmer is "
+                          "not enabled."),
+              std::string::npos)
+        << pr.err;
+    const RUN third = run({"-c", "1", "-m", "JTAG", "--pr=image.rbf", "--pr=IMAGE.RBF", "--pr=image.rbf@1"});
+    EXPECT_EQ(third.status, 2);
+    EXPECT_NE(third.err.find("Error (213014): Device index 1 is already used."), std::string::npos) << third.err;
+
+    const RUN trace = run({"-c", "1", "-m", "JTAG", "--pr=image.rbf", "--trace=trace.log"});
+    EXPECT_EQ(trace.status, 3);
+    EXPECT_NE(trace.err.find("Error (20612): Partial reconfiguration of device 1"), std::string::npos);
+    const RUN trace_alone = run({"-c", "1", "-m", "JTAG", "--trace=trace.log"});
+    EXPECT_EQ(trace_alone.status, 3);
+    EXPECT_NE(trace_alone.err.find("Error (20612): The trace log of device 1 in this version of the Programmer"),
+              std::string::npos)
+        << trace_alone.err;
+    const RUN on_a_file = run({"-c", "1", "-m", "JTAG", "-o", "p;" + sof, "--trace=trace.log"});
+    EXPECT_EQ(on_a_file.status, 2);
+    EXPECT_NE(on_a_file.err.find("Error (213014): Device index 1 is already used."), std::string::npos);
+    const RUN second = run({"-c", "1", "-m", "JTAG", "--pr=" + image + "@2"});
+    EXPECT_EQ(second.status, 3) << "an .rbf image suits any device";
+}
+
 // A soft-CPU flash run goes to the soft-CPU flash engine, which refuses
 // what its options do not allow.
 TEST_F(ZpgmCli, SoftCpuFlashRunIsTheEnginesToJudge)
@@ -306,14 +456,19 @@ TEST_F(ZpgmCli, SoftCpuFlashRunIsTheEnginesToJudge)
         << found.out << found.err;
 }
 
-TEST_F(ZpgmCli, PartsNotInThisVersionAreRefusedNotSkipped)
+TEST_F(ZpgmCli, ImportsOfMissingFilesFailTheRun)
 {
     const RUN bsdl = run({"--bsdl=chip.bsd"});
     EXPECT_EQ(bsdl.status, 3);
-    EXPECT_NE(bsdl.err.find("Error (20612): BSDL import of "), std::string::npos) << bsdl.err;
+    EXPECT_NE(bsdl.err.find("Error (213055): Cannot find Zentrel User-Defined Device or BSDL File " +
+                            (m_dir / "chip.bsd").string()),
+              std::string::npos)
+        << bsdl.err;
     const RUN zud = run({"--import_zud=in.zud"});
     EXPECT_EQ(zud.status, 3);
-    EXPECT_NE(zud.err.find("Error (20612): Import of the user-defined device file "), std::string::npos);
+    EXPECT_NE(zud.err.find("Error (213055): Cannot find Zentrel User-Defined Device or BSDL File "),
+              std::string::npos)
+        << zud.err;
 }
 
 }  // namespace

@@ -29,6 +29,11 @@ bool SPI_NOR_FLASH::powered_down() const
     return m_deep_power_down;
 }
 
+uint8_t SPI_NOR_FLASH::config2() const
+{
+    return m_config2;
+}
+
 void SPI_NOR_FLASH::transaction(const uint8_t* write, size_t write_bits, uint8_t* read, size_t read_bits)
 {
     const size_t read_count = (read_bits + 7) / 8;
@@ -105,6 +110,35 @@ void SPI_NOR_FLASH::program(uint32_t address, const uint8_t* data, size_t count)
     start_write();
 }
 
+// The first frame carries the address and two bytes, each further frame
+// the next two bytes; the write-enable latch stays set through the
+// sequence, which a write disable ends.
+void SPI_NOR_FLASH::aai_program(const uint8_t* bytes, size_t count)
+{
+    const uint8_t* data = bytes + 1;
+    if (!m_aai)
+    {
+        if ((m_status & 0x02) == 0 || count < 6 || !address_of(bytes, count, false, m_aai_address))
+            return;
+        m_aai_address &= ~1u;
+        data = bytes + 4;
+        m_aai = true;
+    }
+    else if (count < 3)
+        return;
+    if (!writable(m_aai_address))
+    {
+        m_aai = false;
+        program(m_aai_address, data, 2);
+        return;
+    }
+    for (int i = 0; i < 2; ++i)
+        m_bytes[(m_aai_address + i) % m_config.size] &= data[i];
+    m_aai_address = (m_aai_address + 2) % m_config.size;
+    start_write();
+    m_status |= 0x02;
+}
+
 void SPI_NOR_FLASH::read_array(uint32_t address, uint8_t* out, size_t count) const
 {
     for (size_t i = 0; i < count; ++i)
@@ -154,6 +188,13 @@ void SPI_NOR_FLASH::command(const uint8_t* bytes, size_t count, uint8_t* read, s
         answer(&config, 1);
         return;
     }
+    case 0x16:
+    {
+        const uint8_t bank = m_four_byte ? 0x80 : 0x00;
+        answer(&bank, 1);
+        return;
+    }
+    case 0x3F: answer(&m_config2, 1); return;
     default: break;
     }
     if (busy)
@@ -173,7 +214,19 @@ void SPI_NOR_FLASH::command(const uint8_t* bytes, size_t count, uint8_t* read, s
         return;
     }
     case 0x06: m_status |= 0x02; return;
-    case 0x04: m_status &= ~0x02; return;
+    case 0x04:
+        m_status &= ~0x02;
+        m_aai = false;
+        return;
+    case 0xAD: aai_program(bytes, count); return;
+    case 0x17:
+        if (count >= 2)
+            m_four_byte = (bytes[1] & 0x80) != 0;
+        return;
+    case 0x3E:
+        if (enabled && count >= 2)
+            m_config2 = bytes[1], start_write();
+        return;
     case 0x50: m_flag_status = 0x80; return;
     case 0xB7: m_four_byte = true; return;
     case 0xE9: m_four_byte = false; return;

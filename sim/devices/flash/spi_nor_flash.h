@@ -3,9 +3,10 @@
 // soft-CPU system's controllers). Erase sets bytes to 0xFF, program clears
 // bits; writes need the write-enable latch, are refused inside protected
 // blocks and while the flash is busy. The busy time is counted in status
-// reads. Addresses are 3 bytes until 4-byte mode is entered (or always 4
-// for the 4-byte opcodes). Deep power-down ignores everything but its
-// release.
+// reads. Addresses are 3 bytes until 4-byte mode is entered, by B7 or by
+// the bank register's extended-address bit (17), or always 4 for the 4-byte
+// opcodes. Auto-address-increment word programming (AD) runs until a write
+// disable. Deep power-down ignores everything but its release.
 #pragma once
 
 #include "sim_spi_target.h"
@@ -36,6 +37,7 @@ public:
     uint8_t status() const;
     bool four_byte_mode() const;
     bool powered_down() const;
+    uint8_t config2() const;
 
 private:
     void command(const uint8_t* bytes, size_t count, uint8_t* read, size_t read_count);
@@ -44,6 +46,7 @@ private:
     void start_write();
     void erase(uint32_t address, uint32_t length);
     void program(uint32_t address, const uint8_t* data, size_t count);
+    void aai_program(const uint8_t* bytes, size_t count);
     void read_array(uint32_t address, uint8_t* out, size_t count) const;
 
     SPI_NOR_CONFIG m_config;
@@ -53,6 +56,9 @@ private:
     uint16_t m_nv_config = 0xFFFF;
     uint8_t m_v_config = 0xFB;
     uint8_t m_ev_config = 0xDF;
+    uint8_t m_config2 = 0x00;  // read by 3F, written by 3E (holds the quad-enable bit)
+    bool m_aai = false;        // an auto-address-increment sequence runs
+    uint32_t m_aai_address = 0;
     uint32_t m_busy_left = 0;
     bool m_four_byte = false;
     bool m_deep_power_down = false;

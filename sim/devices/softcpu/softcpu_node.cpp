@@ -2,8 +2,17 @@
 #include "softcpu_node.h"
 
 #include "sim_json.h"
+#include "softcpu_memory_types.h"
+
+#include <map>
 
 namespace {
+
+std::map<std::string, SOFTCPU_MEMORY_BUILDER>& memory_builders()
+{
+    static std::map<std::string, SOFTCPU_MEMORY_BUILDER> builders;
+    return builders;
+}
 
 SIM_HUB_NODE_REGISTRATION registration("softcpu",
                                        "a soft CPU's debug core over a memory map of RAM, system id and flashes",
@@ -46,11 +55,32 @@ bool add_memory(SOFTCPU_SYSTEM& system, const nlohmann::json& item, std::string&
                          uint32_t(csr));
         return true;
     }
-    error = "unknown soft-CPU memory type \"" + type + "\" (ram, sysid, flash)";
+    if (SOFTCPU_MEMORY_BUILDER builder = softcpu_memory_builder(type))
+        return builder(system, item, uint32_t(base), error);
+    error = "unknown soft-CPU memory type \"" + type + "\" (ram, sysid, flash" + softcpu_memory_type_names() + ")";
     return false;
 }
 
 }  // namespace
+
+SOFTCPU_MEMORY_REGISTRATION::SOFTCPU_MEMORY_REGISTRATION(const char* type, SOFTCPU_MEMORY_BUILDER builder)
+{
+    memory_builders()[type] = builder;
+}
+
+SOFTCPU_MEMORY_BUILDER softcpu_memory_builder(const std::string& type)
+{
+    const auto found = memory_builders().find(type);
+    return found != memory_builders().end() ? found->second : nullptr;
+}
+
+std::string softcpu_memory_type_names()
+{
+    std::string names;
+    for (const auto& entry : memory_builders())
+        names += ", " + entry.first;
+    return names;
+}
 
 std::unique_ptr<SIM_HUB_NODE> SOFTCPU_NODE::create(const SIM_HUB_NODE_CONTEXT& context, std::string& error)
 {

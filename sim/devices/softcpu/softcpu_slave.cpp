@@ -127,3 +127,50 @@ void SOFTCPU_FLASH::set_stuck_block(int block)
 {
     m_stuck_block = block;
 }
+
+SOFTCPU_REGISTER_BLOCK::SOFTCPU_REGISTER_BLOCK(uint32_t registers) : m_registers(registers), m_staged(registers)
+{
+}
+
+bool SOFTCPU_REGISTER_BLOCK::read(uint32_t offset, unsigned char* bytes, uint32_t length)
+{
+    if (uint64_t(offset) + length > uint64_t(m_registers) * 4)
+        return false;
+    for (uint32_t i = 0; i < length; ++i)
+    {
+        const uint32_t at = offset + i;
+        bytes[i] = static_cast<unsigned char>(register_read(at / 4) >> (8 * (at % 4)));
+    }
+    return true;
+}
+
+bool SOFTCPU_REGISTER_BLOCK::write(uint32_t offset, const unsigned char* bytes, uint32_t length)
+{
+    if (uint64_t(offset) + length > uint64_t(m_registers) * 4)
+        return false;
+    for (uint32_t i = 0; i < length; ++i)
+    {
+        const uint32_t at = offset + i;
+        uint32_t& staged = m_staged[at / 4];
+        const uint32_t shift = 8 * (at % 4);
+        staged = (staged & ~(0xFFu << shift)) | (uint32_t(bytes[i]) << shift);
+        if (at % 4 == 3)
+            register_write(at / 4, staged);
+    }
+    return true;
+}
+
+SOFTCPU_DELEGATED_REGISTERS::SOFTCPU_DELEGATED_REGISTERS(uint32_t registers, READ read, WRITE write)
+    : SOFTCPU_REGISTER_BLOCK(registers), m_read(std::move(read)), m_write(std::move(write))
+{
+}
+
+uint32_t SOFTCPU_DELEGATED_REGISTERS::register_read(uint32_t index)
+{
+    return m_read(index);
+}
+
+void SOFTCPU_DELEGATED_REGISTERS::register_write(uint32_t index, uint32_t value)
+{
+    m_write(index, value);
+}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class SOFTCPU_SLAVE
@@ -41,18 +42,20 @@ private:
 
 // A flash of equal erase blocks. Bus writes program (bits can only go from
 // one to zero); erase sets a block to ones. It counts what was done to each
-// block, and a block can be told to refuse programming.
+// block, and a block can be told to refuse programming. A flash whose bytes
+// live elsewhere (a serial flash behind its controller) is built with no
+// blocks and overrides the access.
 class SOFTCPU_FLASH : public SOFTCPU_RAM
 {
 public:
     SOFTCPU_FLASH(uint32_t block_size, uint32_t block_count);
     bool write(uint32_t offset, const unsigned char* bytes, uint32_t length) override;
-    bool erase_block(uint32_t offset);
+    virtual bool erase_block(uint32_t offset);
     // False at the first byte that did not take its value (failed = offset).
-    bool program(uint32_t offset, const unsigned char* bytes, uint32_t length, uint32_t& failed);
+    virtual bool program(uint32_t offset, const unsigned char* bytes, uint32_t length, uint32_t& failed);
 
     uint32_t block_size() const;
-    uint32_t size() const;
+    virtual uint32_t size() const;
     unsigned erase_count(uint32_t block) const;
     unsigned program_count(uint32_t block) const;
     void reset_counts();
@@ -63,4 +66,52 @@ private:
     std::vector<unsigned> m_erases;
     std::vector<unsigned> m_programs;
     int m_stuck_block = -1;
+};
+
+// A block of 32-bit registers, little-endian. Bus accesses may come a byte
+// at a time (the debug core's bus register is one byte wide): a register
+// takes the value written when its last byte arrives.
+class SOFTCPU_REGISTER_BLOCK : public SOFTCPU_SLAVE
+{
+public:
+    explicit SOFTCPU_REGISTER_BLOCK(uint32_t registers);
+    bool read(uint32_t offset, unsigned char* bytes, uint32_t length) override;
+    bool write(uint32_t offset, const unsigned char* bytes, uint32_t length) override;
+
+protected:
+    virtual uint32_t register_read(uint32_t index) = 0;
+    virtual void register_write(uint32_t index, uint32_t value) = 0;
+
+private:
+    uint32_t m_registers;
+    std::vector<uint32_t> m_staged;
+};
+
+// A register block whose registers belong to another model (a controller
+// with a memory window and a register block of its own).
+class SOFTCPU_DELEGATED_REGISTERS : public SOFTCPU_REGISTER_BLOCK
+{
+public:
+    using READ = std::function<uint32_t(uint32_t index)>;
+    using WRITE = std::function<void(uint32_t index, uint32_t value)>;
+    SOFTCPU_DELEGATED_REGISTERS(uint32_t registers, READ read, WRITE write);
+
+protected:
+    uint32_t register_read(uint32_t index) override;
+    void register_write(uint32_t index, uint32_t value) override;
+
+private:
+    READ m_read;
+    WRITE m_write;
+};
+
+// A serial-flash controller on the memory map: the serial flash monitor
+// hands it whole transfers (bytes out, then bytes in, with chip select low
+// throughout) for the flash behind it.
+class SOFTCPU_SPI_SLAVE : public SOFTCPU_REGISTER_BLOCK
+{
+public:
+    using SOFTCPU_REGISTER_BLOCK::SOFTCPU_REGISTER_BLOCK;
+    virtual void spi_transfer(const unsigned char* send, uint32_t send_count, unsigned char* receive,
+                              uint32_t receive_count) = 0;
 };

@@ -12,6 +12,8 @@ constexpr uint32_t FLASH_BUFFER = 125;
 constexpr uint32_t CKSUM_BUFFER = 100;
 constexpr uint32_t CKSUM_BUFFER_WORDS = 154;
 constexpr uint32_t CALIBRATION_LOOPS_PER_100MS = 250000;
+constexpr uint32_t SPI_SEND_END = 254;
+constexpr uint32_t SPI_BUSY_POLLS = 1000000;
 
 bool is_three_word(SOFTCPU_MONITOR_KIND kind)
 {
@@ -33,6 +35,12 @@ void SOFTCPU_SYSTEM::add_flash(uint32_t base, std::shared_ptr<SOFTCPU_FLASH> fla
 {
     add_slave(base, flash->size(), flash);
     m_flashes.push_back({base, csr_base, std::move(flash)});
+}
+
+void SOFTCPU_SYSTEM::add_spi_controller(uint32_t base, uint32_t size, std::shared_ptr<SOFTCPU_SPI_SLAVE> controller)
+{
+    add_slave(base, size, controller);
+    m_spi_controllers.emplace_back(base, std::move(controller));
 }
 
 uint32_t SOFTCPU_SYSTEM::dm_words() const
@@ -227,15 +235,19 @@ void SOFTCPU_SYSTEM::take_command()
         return;
     }
     set_ready(false);
-    if (is_three_word(m_monitor) && (code & 0xFF) == 2 && m_dm[253] == 0 && m_dm[254] == 0)
+    const bool final_command = (code & 0xFF) == 2 && m_dm[254] == 0 &&
+                               (m_monitor == SOFTCPU_MONITOR_KELSO || (is_three_word(m_monitor) && m_dm[253] == 0));
+    if (final_command)
     {
-        m_monitor = SOFTCPU_MONITOR_NONE;  // the final command: the monitor returns
+        m_monitor = SOFTCPU_MONITOR_NONE;  // the monitor returns
         return;
     }
     ++m_done[m_monitor];
     if (m_monitor == SOFTCPU_MONITOR_CKSUM)
         run_checksum_command(m_dm[254], code);
-    else if (m_monitor != SOFTCPU_MONITOR_KELSO)
+    else if (m_monitor == SOFTCPU_MONITOR_KELSO)
+        run_spi_command(m_dm[254], code);
+    else
         run_flash_command(m_dm[253], m_dm[254], code);
     set_ready(true);
 }
@@ -347,5 +359,46 @@ void SOFTCPU_SYSTEM::run_checksum_command(uint32_t first, uint32_t control)
             m_dm[CKSUM_BUFFER + 2 * i] = sum;
             m_dm[CKSUM_BUFFER + 2 * i + 1] = ok && all_ones ? 1 : 0;
         }
+    }
+}
+
+void SOFTCPU_SYSTEM::run_spi_command(uint32_t controller, uint32_t control)
+{
+    const uint32_t send_count = control >> 22;
+    const uint32_t receive_count = std::min<uint32_t>((control >> 12) & 0x3FF, (SPI_SEND_END - FLASH_BUFFER) * 4);
+    const uint32_t send_words = std::min<uint32_t>((send_count + 3) / 4, SPI_SEND_END - FLASH_BUFFER);
+    SOFTCPU_SPI_SLAVE* port = nullptr;
+    for (auto& entry : m_spi_controllers)
+        if (entry.first == controller)
+            port = entry.second.get();
+    if (port == nullptr)
+        return;  // nothing answers: the monitor reads what the bus floats to
+    std::vector<unsigned char> sent(send_words * 4);
+    for (uint32_t i = 0; i < sent.size(); ++i)
+        sent[i] = static_cast<unsigned char>(m_dm[SPI_SEND_END - send_words + i / 4] >> (8 * (i % 4)));
+    std::vector<unsigned char> received(receive_count, 0xFF);
+    const unsigned char read_status = 0x05;
+    auto wait_ready = [&] {
+        unsigned char status = 0x01;
+        for (uint32_t polls = 0; (status & 1) != 0 && polls < SPI_BUSY_POLLS; ++polls)
+            port->spi_transfer(&read_status, 1, &status, 1);
+    };
+    // The monitor lets the flash finish what it does before anything but a
+    // status read: a real flash's command time passes while the host turns
+    // round.
+    if (send_count > 0 && sent[0] != read_status)
+        wait_ready();
+    const unsigned char write_enable = 0x06;
+    if ((control & (1u << 11)) != 0)
+        port->spi_transfer(&write_enable, 1, nullptr, 0);
+    port->spi_transfer(sent.data(), std::min<uint32_t>(send_count, uint32_t(sent.size())), received.data(),
+                       receive_count);
+    if ((control & (1u << 10)) != 0)
+        wait_ready();
+    for (uint32_t i = 0; i < receive_count; ++i)
+    {
+        uint32_t& word = m_dm[FLASH_BUFFER + i / 4];
+        const uint32_t shift = 8 * (i % 4);
+        word = (word & ~(0xFFu << shift)) | (uint32_t(received[i]) << shift);
     }
 }

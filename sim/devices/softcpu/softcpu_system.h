@@ -11,7 +11,12 @@
 // sets word 256 to 1 when it waits for a command, takes the command when the
 // host writes word 255, and writes its results where the host reads them:
 // a three-word monitor's result at word 124, a two-word monitor's answer
-// from its buffer start (word 100 for the checksum monitor).
+// from its buffer start (word 100 for the checksum monitor, 125 for the
+// serial flash monitor, whose command is one SPI transfer through the
+// controller at its first word: the bytes to send end at word 253, the
+// control word holds their count in bits 22-31, the count to receive in
+// bits 12-21, a write enable first in bit 11 and a wait until the flash is
+// no longer busy in bit 10).
 //
 // Fault switches: a command that never finishes (a stop command 4 ends it),
 // a monitor that dies (answers nothing more), and a failing debug-memory
@@ -43,6 +48,8 @@ public:
     // controller, not the flash).
     void add_slave(uint32_t base, uint32_t size, std::shared_ptr<SOFTCPU_SLAVE> slave);
     void add_flash(uint32_t base, std::shared_ptr<SOFTCPU_FLASH> flash, uint32_t csr_base = 0xFFFFFFFF);
+    // A serial-flash controller whose register block starts at base.
+    void add_spi_controller(uint32_t base, uint32_t size, std::shared_ptr<SOFTCPU_SPI_SLAVE> controller);
 
     // Node operations.
     uint32_t dm_words() const;
@@ -89,6 +96,7 @@ private:
     void take_command();
     void run_flash_command(uint32_t first, uint32_t second, uint32_t code);
     void run_checksum_command(uint32_t first, uint32_t control);
+    void run_spi_command(uint32_t controller, uint32_t control);
     uint32_t bus_word(uint32_t address, bool& ok);
     void set_ready(bool ready);
 
@@ -105,5 +113,6 @@ private:
     uint32_t m_calibration_loops = 0;
     std::vector<MAPPED> m_map;
     std::vector<FLASH_SLOT> m_flashes;
+    std::vector<std::pair<uint32_t, std::shared_ptr<SOFTCPU_SPI_SLAVE>>> m_spi_controllers;
     unsigned m_done[SOFTCPU_MONITOR_KIND_COUNT] = {};
 };

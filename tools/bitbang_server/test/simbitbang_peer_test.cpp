@@ -2,19 +2,19 @@
 // its instruction and data scans, and an SVF file it plays, whose result the
 // JTAG client then reads back from the board.
 #include "jtaglink.h"
+#include "simbitbang_openocd.h"
 #include "sim_board.h"
 #include "sim_board_list.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstdio>
+#include <memory>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -38,66 +38,24 @@ protected:
 
     void TearDown() override
     {
-        if (m_server > 0)
-        {
-            kill(m_server, SIGKILL);
-            waitpid(m_server, nullptr, 0);
-        }
+        m_openocd.reset();
         vji_test_reset();
         std::filesystem::remove_all(m_root);
     }
 
-    // The server picks a free port and says which on its first line; it
-    // ends by itself when nothing happens for 60 s.
     void start_server()
     {
-        int out[2];
-        ASSERT_EQ(pipe(out), 0);
-        m_server = fork();
-        if (m_server == 0)
-        {
-            dup2(out[1], 1);
-            close(out[0]);
-            std::string program = std::string(ZENTREL_BINARY_DIR) + "/bin/simbitbang";
-            execl(program.c_str(), program.c_str(), "--board", "sample", "--port", "0", "--idle-timeout", "60",
-                  nullptr);
-            _exit(127);
-        }
-        close(out[1]);
-        std::string line;
-        char c;
-        while (read(out[0], &c, 1) == 1 && c != '\n')
-            line += c;
-        close(out[0]);
-        std::smatch match;
-        ASSERT_TRUE(std::regex_search(line, match, std::regex("127\\.0\\.0\\.1:([0-9]+)"))) << line;
-        m_port = match[1];
+        m_openocd = std::make_unique<SIMBITBANG_OPENOCD>();
+        m_openocd->start("sample");
     }
 
-    // Runs OpenOCD quietly with the commands after "init"; what it printed.
     std::string openocd(const std::vector<std::string>& commands, int* status = nullptr)
     {
-        std::string line = "timeout -k 5 60 openocd -d1 -c 'adapter driver remote_bitbang' -c 'remote_bitbang host "
-                           "127.0.0.1' -c 'remote_bitbang port " +
-                           m_port + "' -c 'transport select jtag' -c init";
-        for (const std::string& command : commands)
-            line += " -c '" + command + "'";
-        line += " -c shutdown 2>&1";
-        FILE* pipe = popen(line.c_str(), "r");
-        std::string output;
-        char buffer[4096];
-        size_t n;
-        while (pipe && (n = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
-            output.append(buffer, n);
-        int result = pipe ? pclose(pipe) : -1;
-        if (status)
-            *status = WIFEXITED(result) ? WEXITSTATUS(result) : -1;
-        return output;
+        return m_openocd->run(commands, status);
     }
 
     std::filesystem::path m_root;
-    pid_t m_server = -1;
-    std::string m_port;
+    std::unique_ptr<SIMBITBANG_OPENOCD> m_openocd;
 };
 
 TEST_F(SimbitbangPeer, OpenocdFindsTheDevicesOfTheBoardFile)

@@ -17,12 +17,14 @@ TEST_FLASH_KIND* s_kind = nullptr;
 unsigned s_kind_flags = 1;
 unsigned s_stop_after = 0;
 bool s_lie = false;
+unsigned s_fail_checksum_call = 0;
 
 FLASHPROG* make_kind(const TOVA2_PROGRAMMER_ENGINE&, TOVA2FLASH* flash)
 {
     s_kind = new TEST_FLASH_KIND(flash, {{0, 16, TEST_SIM_BLOCK}}, s_kind_flags);
     s_kind->stop_after_erases = s_stop_after;
     s_kind->lie_on_program = s_lie;
+    s_kind->fail_checksum_call = s_fail_checksum_call;
     return s_kind;
 }
 
@@ -53,6 +55,7 @@ protected:
         s_kind_flags = 1;
         s_stop_after = 0;
         s_lie = false;
+        s_fail_checksum_call = 0;
         TOVA2_PROGRAMMER_ENGINE::set_flash_kind_factory(&make_kind);
     }
     void TearDown() override { TOVA2_PROGRAMMER_ENGINE::set_flash_kind_factory(nullptr); }
@@ -195,6 +198,20 @@ TEST_F(EngineRun, FinalChecksumMismatchGivesFive)
     EXPECT_EQ(run({.file = file.c_str()}), 5u);
     EXPECT_TRUE(has(capture.texts(MSG_KIND_ERROR), "Verify failed at offset 0"));
     EXPECT_TRUE(has(capture.texts(MSG_KIND_ERROR), "Verify failed at offset 1000"));
+}
+
+TEST_F(EngineRun, FailedFinalChecksumIsAFailure)
+{
+    // An erase-only run whose final checksum request fails: the blocks it
+    // erased are not taken for checked.
+    s_fail_checksum_call = 2;
+    sim.flash->contents().assign(sim.flash->size(), 0);
+    MSG_CAPTURE capture;
+    EXPECT_EQ(run({.erase_start = 0, .erase_size = 2 * TEST_SIM_BLOCK}), 5u);
+    EXPECT_TRUE(has(capture.texts(MSG_KIND_ERROR), "Verify failed at offset 0"));
+    EXPECT_TRUE(has(capture.texts(MSG_KIND_ERROR), "Verify failed at offset 1000"));
+    EXPECT_FALSE(has(capture.texts(MSG_KIND_INFO), "Device contents checksummed OK"));
+    EXPECT_EQ(sim.flash->contents()[0], 0xFF);
 }
 
 TEST_F(EngineRun, StopDuringEraseEndsWith127)

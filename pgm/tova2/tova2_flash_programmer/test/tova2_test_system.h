@@ -9,7 +9,12 @@
 
 #include "genutil.h"
 
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
 #include <memory>
+#include <string>
 
 constexpr uint32_t TEST_RAM_BASE = 0x0;
 constexpr uint32_t TEST_SYSID_BASE = 0x10000;
@@ -138,6 +143,9 @@ public:
     unsigned get_flags() const override { return m_flags; }
     void checksum_blocks(std::list<BLOCK>& blocks) override
     {
+        // A failing request leaves the blocks as they are.
+        if (++checksum_calls == fail_checksum_call)
+            return;
         std::vector<TOVA2FLASH::SECTOR_INFO> sectors;
         for (const BLOCK& block : blocks)
         {
@@ -183,6 +191,8 @@ public:
     unsigned erase_calls = 0;
     unsigned program_calls = 0;
     unsigned stop_after_erases = 0;
+    unsigned checksum_calls = 0;
+    unsigned fail_checksum_call = 0;  // 1-based; 0: none fails
     bool lie_on_program = false;
     static inline unsigned last_program_calls = 0;  // of the last kind destroyed
 
@@ -197,3 +207,72 @@ private:
     std::vector<ERASE_REGION> m_layout;
     unsigned m_flags;
 };
+
+// The settings of one engine run that the kind tests vary; the rest keep
+// the values a plain command line gives them.
+struct TOVA2_RUN_SETTINGS
+{
+    const char* file = nullptr;       // image to program (or verify)
+    const char* read_file = nullptr;  // read the flash into this file
+    const char* cable = nullptr;
+    const char* override_file = nullptr;
+    uint32_t base = 0xFFFFFFFF;
+    uint32_t csr = 0xFFFFFFFF;
+    uint32_t read_size = 0;
+    bool kelso = false;
+    bool onchip = false;
+    bool kelsq = false;
+    bool kelsq2 = false;
+    bool verify = false;
+    bool host_mode = false;
+};
+
+inline unsigned tova2_run(const TOVA2_RUN_SETTINGS& s)
+{
+    TOVA2_PROGRAMMER_ENGINE engine;
+    engine.arguments_parser(s.cable, s.read_file, s.override_file, s.base, s.csr, 0, 0, 0, s.read_size, 0xFFFFFFFF, 0, 0, -1,
+                            -1, 0, false, s.kelso, s.onchip, s.kelsq, s.kelsq2, false, s.host_mode, false, false, s.verify,
+                            true, false, false, false, false, false, false, false, false, false, false);
+    if (s.file != nullptr)
+        engine.process_file_input(s.file);
+    return engine.execute();
+}
+
+// Image bytes that differ from their neighbours and from one seed to another.
+inline std::vector<unsigned char> tova2_pattern(size_t size, unsigned seed)
+{
+    std::vector<unsigned char> bytes(size);
+    for (size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<unsigned char>(i * 11 + seed + i / 251);
+    return bytes;
+}
+
+// Writes an image file of the bytes at offset; names are this process's own.
+inline std::string tova2_write_image(const std::string& name, uint32_t offset, const std::vector<unsigned char>& bytes)
+{
+    MEMAREA area;
+    area.insert_data(offset, bytes.data(), static_cast<uint32_t>(bytes.size()));
+    const std::string path = std::string(::testing::TempDir()) + std::to_string(getpid()) + "_" + name;
+    area.write_file(path.c_str());
+    return path;
+}
+
+// The bytes of a file the engine read, from offset for length bytes; empty
+// when the file does not hold them all.
+inline std::vector<unsigned char> tova2_read_image(const std::string& path, uint32_t offset, uint32_t length)
+{
+    MEMAREA area;
+    std::vector<unsigned char> bytes;
+    if (area.read_file(path.c_str()) != MEMAREA_OK)
+        return bytes;
+    for (uint32_t at = offset; at < offset + length;)
+    {
+        uint32_t found = 0, count = 0;
+        const unsigned char* data = nullptr;
+        if (!area.extract_data(at, offset + length - at, found, count, data) || found != at)
+            return {};
+        bytes.insert(bytes.end(), data, data + count);
+        at += count;
+    }
+    return bytes;
+}

@@ -91,3 +91,38 @@ TEST(SpiNorFlash, FourByteAddressingAndDeepPowerDown)
     EXPECT_EQ(host.send({0xAB, 0, 0, 0}, 1)[0], 0xFF);  // releases; the answer needs the flash awake
     EXPECT_EQ(host.send({0x9F}, 1)[0], 0x20);
 }
+
+TEST(SpiNorFlash, BankRegisterConfigurationRegisterAndWordSequences)
+{
+    SPI_NOR_CONFIG config;
+    config.size = 0x2000000;
+    SPI_NOR_FLASH flash(config);
+    HOST host{flash};
+    // The bank register's extended-address bit switches 4-byte addressing.
+    host.send({0x17, 0x80});
+    EXPECT_TRUE(flash.four_byte_mode());
+    EXPECT_EQ(host.send({0x16}, 1)[0], 0x80);
+    host.send({0x17, 0x00});
+    EXPECT_FALSE(flash.four_byte_mode());
+    // The second configuration register needs the write-enable latch.
+    host.send({0x3E, 0x80});
+    EXPECT_EQ(host.send({0x3F}, 1)[0], 0x00);
+    host.send({0x06});
+    host.send({0x3E, 0x80});
+    host.wait();
+    EXPECT_EQ(host.send({0x3F}, 1)[0], 0x80);
+    // Auto-address-increment: address and two bytes, then two bytes a
+    // frame, until a write disable ends the sequence.
+    host.send({0x06});
+    host.send({0xAD, 0x00, 0x01, 0x00, 0x11, 0x22});
+    host.wait();
+    EXPECT_EQ(host.send({0x05}, 1)[0] & 0x02, 0x02);  // the latch stays set
+    host.send({0xAD, 0x33, 0x44});
+    host.wait();
+    host.send({0x04});
+    host.send({0xAD, 0x55, 0x66});  // no sequence runs any more
+    host.wait();
+    EXPECT_EQ(host.send({0x03, 0x00, 0x01, 0x00}, 6),
+              (std::vector<uint8_t>{0x11, 0x22, 0x33, 0x44, 0xFF, 0xFF}));
+    EXPECT_EQ(host.send({0x05}, 1)[0] & 0x02, 0x00);
+}

@@ -1,0 +1,69 @@
+// Our stand-in for the suite's flash databases, as the engine asks them:
+//
+// - the quad-SPI flash database (GFPDB_QSPI_MGR): flashes by their JEDEC
+//   identity (manufacturer, memory type and capacity bytes) with their
+//   names and densities;
+// - the older serial-flash list of the programmer device services
+//   (PGMDEV_FLASH_MANAGER, PGMDEV_SFL_FLASH_INFO): records of a name, the
+//   three identity bytes, a flag that they are valid, and a further name
+//   ("NONE" for a flash that nothing else stands for).
+//
+// Both are built-in tables of flashes of our own choosing; nothing is read
+// from files yet.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class GFPDB_QSPI_FLASH
+{
+public:
+    GFPDB_QSPI_FLASH(std::string name, uint32_t id, uint64_t density_in_bytes);
+    const std::string& get_name() const { return m_name; }
+    uint32_t get_id() const { return m_id; }
+    uint64_t get_density_in_bytes() const { return m_density_in_bytes; }
+
+private:
+    std::string m_name;
+    uint32_t m_id;
+    uint64_t m_density_in_bytes;
+};
+
+class GFPDB_QSPI_MGR
+{
+public:
+    GFPDB_QSPI_MGR();
+    // The flash whose 24-bit identity, masked, equals the masked id; null
+    // when the database has none. The record stays the manager's.
+    const GFPDB_QSPI_FLASH* get_flash_with_id(uint32_t id, uint32_t mask) const;
+
+private:
+    std::vector<GFPDB_QSPI_FLASH> m_flashes;
+};
+
+struct PGMDEV_SFL_FLASH_INFO
+{
+    std::string device_name;    // the flash's own device name
+    std::string name;           // the name the programmer shows
+    uint8_t manufacturer_id = 0;
+    uint8_t memory_type = 0;
+    uint8_t memory_capacity = 0;
+    bool id_valid = false;      // the three identity bytes are known
+    std::string alias;          // "NONE", or the name of the flash it stands in for
+};
+
+class PGMDEV_FLASH_MANAGER
+{
+public:
+    // The arguments choose the lists to build (serial flashes, quad-SPI
+    // flashes, parallel flashes, NAND flashes); only the serial and
+    // quad-SPI list exists here.
+    PGMDEV_FLASH_MANAGER(int serial, int quad, int parallel, int nand);
+    unsigned get_flash_count() const { return unsigned(m_flashes.size()); }
+    // Record i (an index past the count is an internal error).
+    const PGMDEV_SFL_FLASH_INFO& get_flash(unsigned i) const;
+
+private:
+    std::vector<PGMDEV_SFL_FLASH_INFO> m_flashes;
+};

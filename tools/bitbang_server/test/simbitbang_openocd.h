@@ -1,0 +1,82 @@
+// OpenOCD against a simulated board: starts simbitbang in front of the
+// board and runs OpenOCD quietly through it. The server is killed when the
+// object goes.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <regex>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+class SIMBITBANG_OPENOCD
+{
+public:
+    SIMBITBANG_OPENOCD() = default;
+    SIMBITBANG_OPENOCD(const SIMBITBANG_OPENOCD&) = delete;
+    SIMBITBANG_OPENOCD& operator=(const SIMBITBANG_OPENOCD&) = delete;
+    ~SIMBITBANG_OPENOCD()
+    {
+        if (m_server > 0)
+        {
+            kill(m_server, SIGKILL);
+            waitpid(m_server, nullptr, 0);
+        }
+    }
+
+    // The server picks a free port and says which on its first line; it
+    // ends by itself when nothing happens for 60 s.
+    void start(const std::string& board)
+    {
+        int out[2];
+        ASSERT_EQ(pipe(out), 0);
+        m_server = fork();
+        if (m_server == 0)
+        {
+            dup2(out[1], 1);
+            close(out[0]);
+            const std::string program = std::string(ZENTREL_BINARY_DIR) + "/bin/simbitbang";
+            execl(program.c_str(), program.c_str(), "--board", board.c_str(), "--port", "0", "--idle-timeout", "60",
+                  nullptr);
+            _exit(127);
+        }
+        close(out[1]);
+        std::string line;
+        char c;
+        while (read(out[0], &c, 1) == 1 && c != '\n')
+            line += c;
+        close(out[0]);
+        std::smatch match;
+        ASSERT_TRUE(std::regex_search(line, match, std::regex("127\\.0\\.0\\.1:([0-9]+)"))) << line;
+        m_port = match[1];
+    }
+
+    // Runs OpenOCD quietly with the commands after "init"; what it printed.
+    std::string run(const std::vector<std::string>& commands, int* status = nullptr) const
+    {
+        std::string line = "timeout -k 5 60 openocd -d1 -c 'adapter driver remote_bitbang' -c 'remote_bitbang host "
+                           "127.0.0.1' -c 'remote_bitbang port " +
+                           m_port + "' -c 'transport select jtag' -c init";
+        for (const std::string& command : commands)
+            line += " -c '" + command + "'";
+        line += " -c shutdown 2>&1";
+        FILE* pipe = popen(line.c_str(), "r");
+        std::string output;
+        char buffer[4096];
+        size_t n;
+        while (pipe && (n = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
+            output.append(buffer, n);
+        const int result = pipe ? pclose(pipe) : -1;
+        if (status)
+            *status = WIFEXITED(result) ? WEXITSTATUS(result) : -1;
+        return output;
+    }
+
+private:
+    pid_t m_server = -1;
+    std::string m_port;
+};
