@@ -379,10 +379,12 @@ TEST_F(ZpgmCli, AChainDescriptionFileGivesTheChainAndTheMode)
         PGM_CHAIN_ELEMENT second(PGM_DEVICE_INDEX::lookup_device("ZN1F40"));
         ASSERT_TRUE(PGMIO_CDF::write((m_dir / "Board.CDF").string(), PGM_JTAG, {&element, &second}));
     }
-    // The chain and its mode come from the file: the run reaches the engine.
+    // The chain and its mode come from the file: the run reaches the engine,
+    // whose SRAM configuration finds no data read for the file's element.
     const RUN from_file = run({"-c", "1", "Board.CDF"});
     EXPECT_EQ(from_file.status, 3);
-    EXPECT_NE(from_file.err.find("PGME_JTAG_SRAM_ALGORITHM can't be programmed"), std::string::npos)
+    EXPECT_NE(from_file.err.find("Error (210009): Device ZD5A20 has no configuration data to download"),
+              std::string::npos)
         << from_file.err;
 
     const RUN two = run({"-c", "1", "Board.CDF", "Other.cdf"});
