@@ -177,7 +177,11 @@ struct PGM_DEVICE_INFO
 // Block entries: block 0 is the configuration memory (one pair: type 37,
 // NPCF_BLOCK_CRAM, with the configuration bit count); for the flash-FPGA
 // family block 1 is the flash map, pairs of (flash block type 1 to 5 as in
-// PGM_FLASH_BLOCK_TYPE_NAMES, size in bits).
+// PGM_FLASH_BLOCK_TYPE_NAMES, size in bits). A flash FPGA's constants have
+// a second file entry, its flash description: one block per row, the block's
+// type the row's kind and one pair (flash word width in bits, size value);
+// kind 8 is the configuration flash whose done words SRAM configuration
+// checks.
 struct PGMIO_PCF_BLOCK_INFO
 {
     uint32_t type = 0;

@@ -45,9 +45,12 @@ struct INDEX
     }
 };
 
+// Never destroyed: records live as long as the process, and callers that
+// end at exit (static objects removing their user-defined devices) still
+// reach the index.
 INDEX& index()
 {
-    static INDEX instance;
+    static INDEX& instance = *new INDEX;
     return instance;
 }
 

@@ -54,6 +54,10 @@ constexpr PGM_INSTR_CODE QUENBY_CODES[] = {
     {PGM_INSTR_ISC_READ, 0x205},          {PGM_INSTR_CHECK_STATUS, 0x004},
     {PGM_INSTR_STARTUP, 0x003},           {PGM_INSTR_CONFIG_IO, 0x00D},
     {PGM_INSTR_USER1, 0x00E},             {PGM_INSTR_USER0, 0x00C},
+    // Flash access while the SRAM is configured: word write, done-area
+    // preparation and busy status.
+    {PGM_INSTR_NAME(45), 0x2F8},          {PGM_INSTR_NAME(47), 0x2F3},
+    {PGM_INSTR_NAME(48), 0x2FA},
 };
 
 // The placeholder of a dummy JTAG bit: a one-bit IR in bypass.
@@ -106,6 +110,15 @@ constexpr PGM_DEVICE_INFO quenby_info()
     PGM_DEVICE_INFO info = sram_info(false, true);
     info.intosc_bypass = true;
     info.issue_apf_disengage = false;
+    return info;
+}
+
+// An SRAM FPGA that takes 32 ones ahead of its configuration data, which
+// tell it where its stream begins.
+constexpr PGM_DEVICE_INFO prepadded_sram_info()
+{
+    PGM_DEVICE_INFO info = sram_info(true, true);
+    info.jtag_configuration_prepad_bits = 32;
     return info;
 }
 
@@ -194,6 +207,14 @@ const PGM_DEVICE_TABLE_ROW TABLE[] = {
     // in a family whose others it does not.
     SRAM_DIE_ROW("ZT6S010", 878, DEV_FAMILY_RUVENA10KB, 0x02A19EFD, 4 * 40 * 32,
                  sram_info(true, false), "zt6p10", true, false),
+
+    // The FPGA of the sample board: its CONF_DONE pin is cell 37 of its
+    // 64-cell boundary register.
+    {"ZT1A", DEV_DEVICE_ENUM(879), DEV_FAMILY_NIMBREL, DEV_FAMILY_NIMBREL, 0, 0x020B1EFD, NO_VERSION, 10, 64, 37,
+     FPGA, 1048576, 0, prepadded_sram_info(), NO_FLASH, false, false},
+    // An FPGA of 128 Mbit of configuration data (the configuration benchmark).
+    {"ZT9B128", DEV_DEVICE_ENUM(880), DEV_FAMILY_NIMBREL, DEV_FAMILY_NIMBREL, 0, 0x020B9EFD, NO_VERSION, 10, 64,
+     37, FPGA, 134217728, 0, prepadded_sram_info(), NO_FLASH, false, false},
 
     // Processor-system FPGAs (sub-kind 23).
     {"ZD10SX", DEV_DEVICE_ENUM(715), DEV_FAMILY_DRAVEL10GX, DEV_FAMILY_DRAVEL10GX, 23, 0x02A10EFD, NO_VERSION,

@@ -29,6 +29,17 @@ PGMIO_PCF_BLOCK_INFO quenby_flash_map(const PGM_QUENBY_LAYOUT& layout)
     return map;
 }
 
+// The flash description of a flash FPGA, its second file entry: one block
+// per row, the block's type the row's kind and its one pair (flash word
+// width in bits, size value). Kind 8 is the configuration flash whose done
+// words the SRAM configuration checks: 64-bit words below 8192-byte pages,
+// 128-bit ones from there, the size value the page size in bytes.
+PGMIO_PCF_FILE_INFO quenby_flash_description(const PGM_QUENBY_LAYOUT& layout)
+{
+    const uint32_t width = layout.page_bytes >= 8192 ? 128 : 64;
+    return PGMIO_PCF_FILE_INFO(0, {{8, {{width, layout.page_bytes}}}}, {});
+}
+
 // A configuration device's memory in 16-bit words, split into four equal
 // blocks, under the two silicon IDs of its die revisions.
 std::vector<PGMIO_TALLOW_CONSTANTS> tallow_constants(uint64_t memory_bytes)
@@ -98,6 +109,8 @@ PCF_MAP build()
         const std::string name = progdata_lower(row.name);
         const std::string pcf = progdata_lower(pgm_pcf_name_of(row));
         map[name].push_back(info);
+        if (row.quenby.page_bytes != 0)
+            map[name].push_back(quenby_flash_description(row.quenby));
         if (pcf != name && map.count(pcf) == 0)
             map[pcf].push_back(info);
     }

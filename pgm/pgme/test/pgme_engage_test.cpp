@@ -222,6 +222,7 @@ TEST_F(PgmeEngage, ARunThatSucceedsDespiteAStopReportsSuccess)
 
 TEST_F(PgmeEngage, AFamilyWithoutItsAlgorithmFailsTheRunByName)
 {
+    PGME_FAMILY_REGISTRY::set(PGME_STEP_SRAM, nullptr);  // taken out for the test; TearDown clears every step
     make_chain(ps_board_devices);
     // An algorithm alone does not serve a family whose step the engine
     // does not have: the SRAM configuration brings its own step.

@@ -196,15 +196,16 @@ TEST_F(ZpgmCli, PassiveSerialRunConfiguresEveryDevice)
               std::string::npos);
 }
 
-TEST_F(ZpgmCli, JtagRunOfAFamilyNotYetBuiltFailsWithAClearMessage)
+TEST_F(ZpgmCli, JtagRunOfADeviceThatDoesNotAnswerFailsWithAClearMessage)
 {
+    // The board's ZD5A20 is a generic device without instructions: it
+    // answers no IDCODE, so the SRAM configuration refuses it.
     use_boards(write_fpga_board());
     const std::string sof = make_file("ZD5A20", "design.sof");
     const RUN jtag = run({"-c", "1", "-m", "JTAG", "-o", "p;" + sof});
     EXPECT_EQ(jtag.status, 3);
     EXPECT_NE(jtag.out.find(" for device ZD5A20@1\n"), std::string::npos);
-    EXPECT_NE(jtag.err.find("Error (209004): Programming error: the device family of algorithm "
-                            "PGME_JTAG_SRAM_ALGORITHM can't be programmed"),
+    EXPECT_NE(jtag.err.find("Error (209015): Can't configure device. Expected JTAG ID code 0x02A05EFD for device 1"),
               std::string::npos)
         << jtag.err;
     EXPECT_NE(jtag.err.find("Error (209012): Operation failed"), std::string::npos);
@@ -378,10 +379,12 @@ TEST_F(ZpgmCli, AChainDescriptionFileGivesTheChainAndTheMode)
         PGM_CHAIN_ELEMENT second(PGM_DEVICE_INDEX::lookup_device("ZN1F40"));
         ASSERT_TRUE(PGMIO_CDF::write((m_dir / "Board.CDF").string(), PGM_JTAG, {&element, &second}));
     }
-    // The chain and its mode come from the file: the run reaches the engine.
+    // The chain and its mode come from the file: the run reaches the engine,
+    // whose SRAM configuration finds no data read for the file's element.
     const RUN from_file = run({"-c", "1", "Board.CDF"});
     EXPECT_EQ(from_file.status, 3);
-    EXPECT_NE(from_file.err.find("PGME_JTAG_SRAM_ALGORITHM can't be programmed"), std::string::npos)
+    EXPECT_NE(from_file.err.find("Error (210009): Device ZD5A20 has no configuration data to download"),
+              std::string::npos)
         << from_file.err;
 
     const RUN two = run({"-c", "1", "Board.CDF", "Other.cdf"});

@@ -64,54 +64,69 @@ SIM_GENERIC_DEVICE::SIM_GENERIC_DEVICE(const std::string& name, unsigned ir_leng
 
 std::unique_ptr<SIM_TAP_DEVICE> SIM_GENERIC_DEVICE::create(const SIM_MODEL_CONTEXT& context, std::string& error)
 {
-    const nlohmann::json& entry = context.entry;
-    const SIM_DEVICE_DESCRIPTION* described = context.described ? &*context.described : nullptr;
-
-    uint64_t ir_length = 0;
-    if (!sim_json_number(entry, "ir_length", described ? described->ir_length : 0, ir_length, error))
+    unsigned ir_length = 0;
+    if (!read_ir_length(context, ir_length, error))
         return nullptr;
-    if (ir_length < 2 || ir_length > 64)
+    auto device = std::make_unique<SIM_GENERIC_DEVICE>(context.name, ir_length);
+    if (!device->read_entry(context, error))
+        return nullptr;
+    return device;
+}
+
+bool SIM_GENERIC_DEVICE::read_ir_length(const SIM_MODEL_CONTEXT& context, unsigned& ir_length, std::string& error)
+{
+    const SIM_DEVICE_DESCRIPTION* described = context.described ? &*context.described : nullptr;
+    uint64_t length = 0;
+    if (!sim_json_number(context.entry, "ir_length", described ? described->ir_length : 0, length, error))
+        return false;
+    if (length < 2 || length > 64)
     {
         error = "\"ir_length\" must be 2 to 64";
-        return nullptr;
+        return false;
     }
-    auto device = std::make_unique<SIM_GENERIC_DEVICE>(context.name, unsigned(ir_length));
+    ir_length = unsigned(length);
+    return true;
+}
 
+bool SIM_GENERIC_DEVICE::read_entry(const SIM_MODEL_CONTEXT& context, std::string& error)
+{
+    const nlohmann::json& entry = context.entry;
+    const SIM_DEVICE_DESCRIPTION* described = context.described ? &*context.described : nullptr;
     if (entry.contains("idcode") && !entry["idcode"].is_null())
     {
         uint64_t idcode = 0;
         if (!sim_json_to_number(entry["idcode"], idcode) || idcode > 0xFFFFFFFF || !(idcode & 1))
         {
             error = "\"idcode\" must be a 32-bit number whose bit 0 is 1";
-            return nullptr;
+            return false;
         }
-        device->set_idcode(uint32_t(idcode));
+        set_idcode(uint32_t(idcode));
     }
     else if (described && (described->idcode & 1))
     {
-        device->set_idcode(described->idcode);
+        set_idcode(described->idcode);
     }
 
     uint64_t usercode = 0, boundary = 0;
     if (!sim_json_number(entry, "usercode", 0xFFFFFFFF, usercode, error) ||
         !sim_json_number(entry, "boundary_length", 0, boundary, error))
-        return nullptr;
+        return false;
     if (usercode > 0xFFFFFFFF || boundary > 1000000)
     {
         error = "\"usercode\" or \"boundary_length\" out of range";
-        return nullptr;
+        return false;
     }
-    device->set_usercode(uint32_t(usercode));
-    device->set_boundary_length(size_t(boundary));
+    set_usercode(uint32_t(usercode));
+    set_boundary_length(size_t(boundary));
     if (entry.contains("core_pins"))
     {
         SIM_BIT_BUFFER pins{size_t(boundary)};
         if (!entry["core_pins"].is_string() || !hex_bits(entry["core_pins"].get<std::string>(), pins))
         {
             error = "\"core_pins\" must be a hexadecimal text";
-            return nullptr;
+            return false;
         }
-        device->set_core_pins(pins);
+        set_core_pins(pins);
     }
 
     if (entry.contains("instructions"))
@@ -119,19 +134,19 @@ std::unique_ptr<SIM_TAP_DEVICE> SIM_GENERIC_DEVICE::create(const SIM_MODEL_CONTE
         if (!entry["instructions"].is_object())
         {
             error = "\"instructions\" must be an object";
-            return nullptr;
+            return false;
         }
         for (const auto& [key, value] : entry["instructions"].items())
-            if (!device->read_instruction(key, value, error))
-                return nullptr;
+            if (!read_instruction(key, value, error))
+                return false;
     }
     else if (described)
     {
         for (const auto& [key, code] : described->instructions)
-            if (!device->read_instruction(key, nlohmann::json(code), error))
-                return nullptr;
+            if (!read_instruction(key, nlohmann::json(code), error))
+                return false;
     }
-    return device;
+    return true;
 }
 
 bool SIM_GENERIC_DEVICE::read_instruction(const std::string& key, const nlohmann::json& value, std::string& error)

@@ -32,6 +32,13 @@ public:
     bool attach(SIM_STATE_STORE& store, const std::string& prefix) override;
     void describe_state(SIM_STATE_LINES& lines) const override;
 
+protected:
+    // What models built on the generic device share: the IR length of the
+    // entry, and the rest of the entry (IDCODE, USERCODE, boundary scan,
+    // core pins and the instruction table).
+    static bool read_ir_length(const SIM_MODEL_CONTEXT& context, unsigned& ir_length, std::string& error);
+    bool read_entry(const SIM_MODEL_CONTEXT& context, std::string& error);
+
 private:
     struct DATA_REGISTER
     {

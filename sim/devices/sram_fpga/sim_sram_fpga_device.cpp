@@ -1,0 +1,362 @@
+#include "sim_sram_fpga_device.h"
+
+#include "sim_bits.h"
+#include "sim_json.h"
+#include "sim_state_store.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+SIM_MODEL_REGISTRATION registration("sram_fpga",
+                                    "an SRAM FPGA configured over JTAG: configuration load, CONF_DONE, start-up",
+                                    SIM_MODEL_FACTORY(&SIM_SRAM_FPGA_DEVICE::create));
+
+constexpr uint64_t FLAG_CONF_DONE = 0x1;
+constexpr uint64_t FLAG_USER_MODE = 0x2;
+constexpr uint64_t FLAG_REFUSED = 0x4;  // a pad bit of the wrong value
+constexpr uint64_t FLAG_IOCSR = 0x8;    // the I/O configuration register was loaded
+constexpr size_t HEADER_BYTES = 32;
+
+// Instruction numbers of the device database that the model answers.
+constexpr unsigned CONFIG_LOAD = 12;
+constexpr unsigned STATUS = 16;
+constexpr unsigned STARTUP = 19;
+constexpr unsigned CONFIG_IO = 22;
+const std::array<std::pair<unsigned, const char*>, 7> sram_names = {{
+    {CONFIG_LOAD, "CONFIG_LOAD"},
+    {STATUS, "STATUS"},
+    {STARTUP, "STARTUP"},
+    {CONFIG_IO, "CONFIG_IO"},
+    {38, "APF_ENGAGE"},
+    {39, "APF_DISENGAGE"},
+    {40, "FACTORY"},
+}};
+
+// CRC-32 (reflected 0x04C11DB7, the zlib and file-checksum form) of a bit
+// range from bit 0, so people can compare an image with a file's data.
+uint32_t crc32_of(const uint8_t* bytes, uint64_t bits)
+{
+    uint32_t crc = 0xFFFFFFFF;
+    const uint64_t whole = bits / 8;
+    auto add = [&crc](uint8_t byte) {
+        crc ^= byte;
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    };
+    for (uint64_t i = 0; i < whole; ++i)
+        add(bytes[i]);
+    if (bits % 8)
+        add(uint8_t(bytes[whole] & ((1u << (bits % 8)) - 1)));
+    return ~crc;
+}
+
+std::string hex32(uint32_t value)
+{
+    char text[16];
+    std::snprintf(text, sizeof(text), "0x%08X", value);
+    return text;
+}
+
+}  // namespace
+
+struct SIM_SRAM_FPGA_DEVICE::STATE
+{
+    uint64_t taken;  // stream bits taken: the prepad ones, then the data
+    uint64_t flags;
+    uint64_t reserved[2];
+};
+
+// The configuration-load data path. Towards TDO it is one bit of delay.
+class SIM_SRAM_FPGA_DEVICE::CONFIG_PORT : public SIM_DATA_REGISTER
+{
+public:
+    explicit CONFIG_PORT(SIM_SRAM_FPGA_DEVICE& device) : m_device(device) {}
+
+    void start() { m_fresh = true; }
+    void capture() override
+    {
+        if (m_fresh)
+        {
+            STATE& state = m_device.state();
+            state.taken = 0;
+            state.flags = 0;
+            m_fresh = false;
+        }
+        m_scan_bits = 0;
+        m_last = false;
+    }
+    void shift(const uint8_t* in, uint8_t* out, size_t n) override
+    {
+        if (n == 0)
+            return;
+        take(in, n);
+        sim_bits::set(out, 0, m_last);
+        sim_bits::copy(out, 1, in, 0, n - 1);
+        m_last = sim_bits::get(in, n - 1);
+    }
+    bool next_out() const override { return m_last; }
+    void update() override { m_device.configuration_ended(); }
+    size_t length() const override { return 0; }
+
+private:
+    // Bits [0, n) of one piece of a scan.
+    void take(const uint8_t* in, size_t n)
+    {
+        STATE& state = m_device.state();
+        size_t i = 0;
+        if (m_scan_bits < m_device.m_chain_pad_bits)
+        {
+            const size_t pad = size_t(std::min<uint64_t>(n, m_device.m_chain_pad_bits - m_scan_bits));
+            if (sim_bits::find(in, 0, pad, true) != pad)
+                state.flags |= FLAG_REFUSED;
+            i = pad;
+        }
+        m_scan_bits += n;
+        const uint64_t prepad = m_device.m_prepad_bits;
+        uint64_t wanted = prepad + m_device.m_config_bits;
+        if (const std::optional<uint64_t> cut = m_device.fault_number("stream_cut"))
+            wanted = std::min(wanted, *cut);
+        while (i < n && state.taken < wanted)
+        {
+            const size_t k = size_t(std::min<uint64_t>(
+                n - i, state.taken < prepad ? prepad - state.taken : wanted - state.taken));
+            if (state.taken < prepad)
+            {
+                if (sim_bits::find(in, i, i + k, false) != i + k)
+                    state.flags |= FLAG_REFUSED;
+            }
+            else
+                sim_bits::copy(m_device.m_region + HEADER_BYTES, size_t(state.taken - prepad), in, i, k);
+            state.taken += k;
+            i += k;
+        }
+    }
+
+    SIM_SRAM_FPGA_DEVICE& m_device;
+    bool m_fresh = false;
+    bool m_last = false;
+    uint64_t m_scan_bits = 0;
+};
+
+std::unique_ptr<SIM_TAP_DEVICE> SIM_SRAM_FPGA_DEVICE::create(const SIM_MODEL_CONTEXT& context, std::string& error)
+{
+    unsigned ir_length = 0;
+    if (!read_ir_length(context, ir_length, error))
+        return nullptr;
+    auto device = std::make_unique<SIM_SRAM_FPGA_DEVICE>(context.name, ir_length);
+    if (!device->read_entry(context, error) || !device->read_sram_entry(context, error))
+        return nullptr;
+    return device;
+}
+
+SIM_SRAM_FPGA_DEVICE::SIM_SRAM_FPGA_DEVICE(const std::string& name, unsigned ir_length)
+    : SIM_GENERIC_DEVICE(name, ir_length), m_port(std::make_unique<CONFIG_PORT>(*this))
+{
+}
+
+SIM_SRAM_FPGA_DEVICE::~SIM_SRAM_FPGA_DEVICE() = default;
+
+bool SIM_SRAM_FPGA_DEVICE::read_sram_entry(const SIM_MODEL_CONTEXT& context, std::string& error)
+{
+    const nlohmann::json& entry = context.entry;
+    if (!sim_json_number(entry, "config_bits", 0, m_config_bits, error) ||
+        !sim_json_number(entry, "prepad_bits", 0, m_prepad_bits, error) ||
+        !sim_json_number(entry, "chain_pad_bits", 0, m_chain_pad_bits, error) ||
+        !sim_json_number(entry, "conf_done_cell", 0, m_conf_done_cell, error) ||
+        !sim_json_number(entry, "startup_clocks", 200, m_startup_clocks, error) ||
+        !sim_json_number(entry, "iocsr_bits", 0, m_iocsr_bits, error))
+        return false;
+    if (m_config_bits == 0 || m_config_bits > (uint64_t(1) << 34) || m_conf_done_cell >= boundary_length() ||
+        m_iocsr_bits > (1u << 24))
+    {
+        error = "an sram_fpga device needs \"config_bits\" (1 to 2^34), a \"boundary_length\" that holds its "
+                "\"conf_done_cell\" and an \"iocsr_bits\" of at most 2^24";
+        return false;
+    }
+    m_local.assign(HEADER_BYTES + sim_bits::bytes_for(size_t(m_config_bits)) + 8, 0);
+    m_region = m_local.data();
+    m_status = std::make_unique<SIM_SHIFT_REGISTER>(boundary_length(),
+                                                    [this](SIM_BIT_BUFFER& bits) { capture_status(bits); });
+    m_idcode = std::make_unique<SIM_SHIFT_REGISTER>(32, [this](SIM_BIT_BUFFER& bits) { capture_idcode(bits); });
+    if (m_iocsr_bits)
+        m_iocsr = std::make_unique<SIM_SHIFT_REGISTER>(size_t(m_iocsr_bits), SIM_SHIFT_REGISTER::CAPTURE(),
+                                                       [this](const SIM_BIT_BUFFER&) { state().flags |= FLAG_IOCSR; });
+    const nlohmann::json instructions = entry.value("instructions", nlohmann::json::object());
+    uint64_t idcode = 0;
+    if (instructions.contains("IDCODE") && sim_json_to_number(instructions["IDCODE"], idcode))
+        define_instruction(idcode, "IDCODE", m_idcode.get());
+    if (!entry.contains("sram_instructions") || !entry["sram_instructions"].is_object())
+    {
+        error = "an sram_fpga device needs its \"sram_instructions\" by instruction number";
+        return false;
+    }
+    if (!read_sram_instructions(entry["sram_instructions"], error))
+        return false;
+    if (!entry.contains("flash_instructions"))
+        return true;
+    m_flash = SIM_QUENBY_FLASH_ACCESS::create(
+        entry, ir_length(),
+        [this](uint64_t code, const std::string& name, SIM_DATA_REGISTER* reg) { define_instruction(code, name, reg); },
+        [this]() { return fault_number("flash_busy_after"); }, error);
+    return m_flash != nullptr;
+}
+
+bool SIM_SRAM_FPGA_DEVICE::read_sram_instructions(const nlohmann::json& table, std::string& error)
+{
+    const uint64_t limit = ir_length() >= 64 ? ~uint64_t(0) : (uint64_t(1) << ir_length()) - 1;
+    for (const auto& [key, value] : table.items())
+    {
+        const auto known = std::find_if(sram_names.begin(), sram_names.end(),
+                                        [&key](const auto& named) { return std::to_string(named.first) == key; });
+        uint64_t code = 0;
+        if (known == sram_names.end() || !sim_json_to_number(value, code) || code > limit)
+        {
+            error = "sram instruction \"" + key + "\" is not one of 12, 16, 19, 22, 38, 39, 40 with an opcode of " +
+                    std::to_string(ir_length()) + " bits";
+            return false;
+        }
+        define_sram_instruction(known->first, code);
+    }
+    if (m_config_code == ~uint64_t(0) || m_startup_code == ~uint64_t(0))
+    {
+        error = "an sram_fpga device needs the sram instructions 12 and 19";
+        return false;
+    }
+    return true;
+}
+
+void SIM_SRAM_FPGA_DEVICE::define_sram_instruction(unsigned number, uint64_t code)
+{
+    const char* name = std::find_if(sram_names.begin(), sram_names.end(),
+                                    [number](const auto& named) { return named.first == number; })
+                           ->second;
+    SIM_DATA_REGISTER* reg = nullptr;
+    if (number == CONFIG_LOAD)
+    {
+        reg = m_port.get();
+        m_config_code = code;
+    }
+    else if (number == STATUS)
+        reg = m_status.get();
+    else if (number == STARTUP)
+        m_startup_code = code;
+    else if (number == CONFIG_IO)
+        reg = m_iocsr.get();
+    define_instruction(code, name, reg);
+}
+
+bool SIM_SRAM_FPGA_DEVICE::attach(SIM_STATE_STORE& store, const std::string& prefix)
+{
+    if (!SIM_GENERIC_DEVICE::attach(store, prefix))
+        return false;
+    uint8_t* region = store.region(prefix + ".sram", m_local.size(), {});
+    if (!region)
+        return false;
+    m_region = region;
+    return !m_flash || m_flash->attach(store, prefix);
+}
+
+SIM_SRAM_FPGA_DEVICE::STATE& SIM_SRAM_FPGA_DEVICE::state() const
+{
+    return *reinterpret_cast<STATE*>(m_region);
+}
+
+void SIM_SRAM_FPGA_DEVICE::on_instruction(uint64_t code)
+{
+    if (code == m_config_code)
+        m_port->start();
+    if (code == m_startup_code)
+        m_clocks_in_startup = 0;
+    if (m_flash)
+        m_flash->on_instruction(code);
+}
+
+uint64_t SIM_SRAM_FPGA_DEVICE::ir_capture_value() const
+{
+    return m_flash && m_flash->done() ? 0x5 : 0x1;
+}
+
+void SIM_SRAM_FPGA_DEVICE::on_idle(uint64_t clocks)
+{
+    if (instruction() != m_startup_code || !conf_done_high() || in_user_mode())
+        return;
+    m_clocks_in_startup += clocks;
+    if (m_clocks_in_startup >= m_startup_clocks)
+        state().flags |= FLAG_USER_MODE;
+}
+
+void SIM_SRAM_FPGA_DEVICE::configuration_ended()
+{
+    STATE& s = state();
+    const bool intact = s.taken == m_prepad_bits + m_config_bits && !(s.flags & FLAG_REFUSED);
+    if (intact && !fault("conf_done_low") && (!m_flash || m_flash->done()))
+        s.flags |= FLAG_CONF_DONE;
+}
+
+void SIM_SRAM_FPGA_DEVICE::capture_status(SIM_BIT_BUFFER& bits) const
+{
+    pin_values(bits);
+    bits.set(size_t(m_conf_done_cell), conf_done_high());
+}
+
+void SIM_SRAM_FPGA_DEVICE::capture_idcode(SIM_BIT_BUFFER& bits) const
+{
+    std::optional<uint64_t> value = fault_number("wrong_idcode");
+    if (in_user_mode())
+        if (std::optional<uint64_t> started = fault_number("idcode_after_startup"))
+            value = started;
+    sim_bits::from_value(bits.data(), 0, value.value_or(idcode().value_or(0)), 32);
+}
+
+bool SIM_SRAM_FPGA_DEVICE::conf_done_high() const
+{
+    return (state().flags & FLAG_CONF_DONE) != 0;
+}
+
+bool SIM_SRAM_FPGA_DEVICE::in_user_mode() const
+{
+    return (state().flags & FLAG_USER_MODE) != 0;
+}
+
+uint64_t SIM_SRAM_FPGA_DEVICE::bits_taken() const
+{
+    const uint64_t taken = state().taken;
+    return taken > m_prepad_bits ? taken - m_prepad_bits : 0;
+}
+
+const uint8_t* SIM_SRAM_FPGA_DEVICE::image() const
+{
+    return m_region + HEADER_BYTES;
+}
+
+std::vector<SIM_FAULT_SWITCH> SIM_SRAM_FPGA_DEVICE::fault_switches() const
+{
+    std::vector<SIM_FAULT_SWITCH> switches = SIM_GENERIC_DEVICE::fault_switches();
+    switches.push_back({"conf_done_low", "CONF_DONE never rises"});
+    switches.push_back({"idcode_after_startup", "the IDCODE the device answers with once started up"});
+    switches.push_back({"stream_cut", "the device takes only this many bits of its configuration stream"});
+    if (m_flash)
+        switches.push_back({"flash_busy_after", "the flash reads busy once this many words were written"});
+    return switches;
+}
+
+void SIM_SRAM_FPGA_DEVICE::describe_state(SIM_STATE_LINES& lines) const
+{
+    SIM_GENERIC_DEVICE::describe_state(lines);
+    const uint64_t flags = state().flags;
+    std::string mode = in_user_mode() ? "user mode" : conf_done_high() ? "CONF_DONE high, not started" : "unconfigured";
+    if (flags & FLAG_REFUSED)
+        mode += ", stream refused (pad bits)";
+    if (flags & FLAG_IOCSR)
+        mode += ", I/O configuration loaded";
+    lines.emplace_back("configuration", mode);
+    if (m_flash)
+        lines.emplace_back("configuration flash", m_flash->describe());
+    const uint64_t taken = bits_taken();
+    lines.emplace_back("configured image", std::to_string(taken) + " of " + std::to_string(m_config_bits) +
+                                               " bits, CRC-32 " + hex32(crc32_of(image(), taken)));
+}

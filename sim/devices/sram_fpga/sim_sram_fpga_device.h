@@ -1,0 +1,103 @@
+// The SRAM FPGA model ("model": "sram_fpga"): a generic device (every key of
+// sim_generic_device.h holds, so its boundary scan and user registers stay)
+// that takes a configuration bitstream over JTAG and starts up.
+//
+//   {"name": "ZT1A", "model": "sram_fpga", "idcode": "0x020B1EFD", "ir_length": 10,
+//    "boundary_length": 64, "instructions": {...},
+//    "config_bits": 65536,        // bits of the configuration data
+//    "prepad_bits": 32,           // ones the programmer sends ahead of the data
+//    "chain_pad_bits": 2,         // bypass bits of the other devices ahead of them in a scan
+//    "conf_done_cell": 37,        // boundary cell of the CONF_DONE pin
+//    "startup_clocks": 200,       // Run-Test/Idle clocks the start-up takes
+//    "iocsr_bits": 1536,          // I/O configuration register (0: none)
+//    "sram_instructions": {"12": "0x002", "16": "0x004", "19": "0x003", "22": "0x00D",
+//                          "38": "0x0A8", "39": "0x0A9", "40": "0x281"}}
+//
+// The SRAM instructions are keyed by their instruction numbers of the
+// device database: 12 loads configuration data, 16 captures the boundary
+// register with the CONF_DONE pin at its cell, 19 starts the device up, 22
+// loads the I/O configuration register; 38, 39 (APF engage, disengage) and 40
+// (factory) select BYPASS. IDCODE is the generic instruction of that name.
+//
+// Configuration. Loading instruction 12 starts a new configuration at the
+// next Capture-DR. In every data scan the device first sees the bypass bits
+// of the other devices (chain_pad_bits, all 0), then its stream: prepad_bits
+// ones and config_bits of data; later bits are ignored. A pad bit of the
+// wrong value means the scan was not laid out for this device: the
+// configuration is refused. CONF_DONE rises at the Update-DR that completes an
+// intact stream; start-up (instruction 19 and startup_clocks idle clocks)
+// then puts the device into user mode.
+//
+// The configured image lives in the state region "sram" (a 32-byte header:
+// bits taken, state flags, two reserved words; then the configuration
+// bits), so a later run or the board tool can examine it.
+//
+// A flash FPGA (an entry with "flash_instructions", see
+// sim_quenby_flash_access.h) takes its SRAM image only while its
+// configuration flash is marked done; otherwise CONF_DONE stays low.
+//
+// Fault switches: "conf_done_low" (CONF_DONE never rises), "idcode_after_startup"
+// (the IDCODE a started device answers with) and "stream_cut" (the device
+// takes only that many bits of its stream, as if the cable cut it short).
+#pragma once
+
+#include "sim_generic_device.h"
+#include "sim_quenby_flash_access.h"
+
+#include <memory>
+#include <string>
+
+class SIM_SRAM_FPGA_DEVICE : public SIM_GENERIC_DEVICE
+{
+public:
+    static std::unique_ptr<SIM_TAP_DEVICE> create(const SIM_MODEL_CONTEXT& context, std::string& error);
+
+    SIM_SRAM_FPGA_DEVICE(const std::string& name, unsigned ir_length);
+    ~SIM_SRAM_FPGA_DEVICE() override;
+
+    bool attach(SIM_STATE_STORE& store, const std::string& prefix) override;
+    void describe_state(SIM_STATE_LINES& lines) const override;
+    std::vector<SIM_FAULT_SWITCH> fault_switches() const override;
+    void on_idle(uint64_t clocks) override;
+
+    bool conf_done_high() const;
+    bool in_user_mode() const;
+    // The configuration bits taken so far, and the image itself.
+    uint64_t bits_taken() const;
+    const uint8_t* image() const;
+    uint64_t config_bits() const { return m_config_bits; }
+
+protected:
+    void on_instruction(uint64_t code) override;
+    // Bit 2: the configuration flash of a flash FPGA is done.
+    uint64_t ir_capture_value() const override;
+
+private:
+    class CONFIG_PORT;
+    struct STATE;
+
+    bool read_sram_entry(const SIM_MODEL_CONTEXT& context, std::string& error);
+    bool read_sram_instructions(const nlohmann::json& table, std::string& error);
+    void define_sram_instruction(unsigned number, uint64_t code);
+    void capture_status(SIM_BIT_BUFFER& bits) const;
+    void capture_idcode(SIM_BIT_BUFFER& bits) const;
+    void configuration_ended();
+    STATE& state() const;
+
+    uint64_t m_config_bits = 0;
+    uint64_t m_prepad_bits = 0;
+    uint64_t m_chain_pad_bits = 0;
+    uint64_t m_conf_done_cell = 0;
+    uint64_t m_startup_clocks = 0;
+    uint64_t m_iocsr_bits = 0;
+    uint64_t m_config_code = ~uint64_t(0);
+    uint64_t m_startup_code = ~uint64_t(0);
+    uint64_t m_clocks_in_startup = 0;
+    std::unique_ptr<CONFIG_PORT> m_port;
+    std::unique_ptr<SIM_SHIFT_REGISTER> m_status;
+    std::unique_ptr<SIM_SHIFT_REGISTER> m_idcode;
+    std::unique_ptr<SIM_SHIFT_REGISTER> m_iocsr;
+    std::unique_ptr<SIM_QUENBY_FLASH_ACCESS> m_flash;  // flash FPGAs only
+    std::vector<uint8_t> m_local;  // the state until attach
+    uint8_t* m_region = nullptr;
+};
