@@ -78,6 +78,8 @@ public:
 
     // ------------------------------------------------------------ hardware
     bool set_hardware();
+    // Reads the programming files the chain description file names.
+    bool read_cdf_programming_files();
 
     // ------------------------------------------------------------ chain scan
     bool create_chain(bool allow_idcode_lookup);

@@ -370,22 +370,22 @@ TEST_F(ZpgmCli, SavingAChainDescriptionFileReportsAFailedWrite)
 
 TEST_F(ZpgmCli, AChainDescriptionFileGivesTheChainAndTheMode)
 {
-    use_boards(write_fpga_board());
-    const std::string sof = make_file("ZD5A20", "design.sof");
+    use_boards("sram_chain");
+    const std::string sof = make_file("ZT1A", "design.sof");
     {
-        PGM_CHAIN_ELEMENT element(PGM_DEVICE_INDEX::lookup_device("ZD5A20"));
-        element.set_filename(sof);
-        element.set_operation_mask(PGM_OP_PROGRAM);
-        PGM_CHAIN_ELEMENT second(PGM_DEVICE_INDEX::lookup_device("ZN1F40"));
-        ASSERT_TRUE(PGMIO_CDF::write((m_dir / "Board.CDF").string(), PGM_JTAG, {&element, &second}));
+        PGM_CHAIN_ELEMENT fpga(PGM_DEVICE_INDEX::lookup_device("ZT1A"));
+        fpga.set_filename(sof);
+        fpga.set_operation_mask(PGM_OP_PROGRAM);
+        PGM_CHAIN_ELEMENT cpld(PGM_DEVICE_INDEX::lookup_device("ZM2P32"));
+        PGM_CHAIN_ELEMENT third(PGM_DEVICE_INDEX::lookup_device("ZD5A20"));
+        ASSERT_TRUE(PGMIO_CDF::write((m_dir / "Board.CDF").string(), PGM_JTAG, {&fpga, &cpld, &third}));
     }
-    // The chain and its mode come from the file: the run reaches the engine,
-    // whose SRAM configuration finds no data read for the file's element.
+    // The chain, its mode and the element's programming file come from the
+    // chain description file: the run configures the FPGA.
     const RUN from_file = run({"-c", "1", "Board.CDF"});
-    EXPECT_EQ(from_file.status, 3);
-    EXPECT_NE(from_file.err.find("Error (210009): Device ZD5A20 has no configuration data to download"),
-              std::string::npos)
-        << from_file.err;
+    EXPECT_EQ(from_file.status, 0) << from_file.err;
+    EXPECT_NE(from_file.out.find("Configuration succeeded -- 1 device(s) configured"), std::string::npos)
+        << from_file.out << from_file.err;
 
     const RUN two = run({"-c", "1", "Board.CDF", "Other.cdf"});
     EXPECT_EQ(two.status, 2);
@@ -397,6 +397,11 @@ TEST_F(ZpgmCli, AChainDescriptionFileGivesTheChainAndTheMode)
     const RUN with_auto = run({"-a", "Board.CDF"});
     EXPECT_EQ(with_auto.status, 2);
     EXPECT_NE(with_auto.err.find("option \"auto\" is illegal or missing"), std::string::npos);
+    // A programming file that is gone refuses the chain description file.
+    fs::remove(sof);
+    const RUN file_gone = run({"-c", "1", "Board.CDF"});
+    EXPECT_EQ(file_gone.status, 2) << file_gone.err;
+    EXPECT_EQ(file_gone.out.find("Started Programmer operation"), std::string::npos);
 }
 
 // Partial-reconfiguration and trace strings mark the scanned devices; the
