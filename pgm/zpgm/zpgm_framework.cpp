@@ -17,15 +17,10 @@ ZPGM_FRAMEWORK& ZPGM_FRAMEWORK::instance()
 
 ZPGM_FRAMEWORK::ZPGM_FRAMEWORK()
 {
-    // The device index is built before the framework, so it is ended after
-    // it: the destructor removes the scan's user-defined devices from it.
-    PGM_DEVICE_INDEX::get_user_device_list();
+    // The destructor removes from the device index the devices the chain
+    // scan added; the index lives as long as the process, so it still can.
     m_programmer = new PGME_PROGRAMMER();
     m_tova2_flash_programmer = new TOVA2_PROGRAMMER_ENGINE();
-    // The destructor removes from the device index the devices the chain
-    // scan added, so the index must be destroyed after this object: built
-    // before this constructor ends, it is.
-    PGM_DEVICE_INDEX::get_user_device_list();
     // The user's own devices (imported from BSDL or user-defined device
     // files by earlier runs), so the chain scan finds them by IDCODE.
     PGM_USER_DEVICE_STORE::load();
