@@ -174,6 +174,13 @@ public:
     // ------------------------------------------------------------ passive serial
     bool configure_sram(std::vector<PGM_CHAIN_ELEMENT*>* chain);
 
+    // ------------------------------------------------------------ silicon id
+    // The 10-byte silicon id of the Brelk II/V CPLD at the TAP position into
+    // *siid; true when it carries the maker's signature. is_enhanced: the
+    // device is a Marrele enhanced configuration device. Posts nothing.
+    bool get_brelk_siid(VJI_HARDWARE* hardware, std::string name, unsigned char** siid, VJI_DEVICE* device,
+                        unsigned unused, unsigned position, bool& is_enhanced);
+
     // ------------------------------------------------------------ dummy JTAG bits
     static std::vector<PGM_CHAIN_ELEMENT*>* get_device_chain_with_dummy_jtag_bit(
         std::string application, std::vector<PGM_CHAIN_ELEMENT*>* chain, VJI_CHAIN* chain_id);

@@ -62,6 +62,8 @@ PGM_DEVICE::PGM_DEVICE(const PGM_DEVICE_TABLE_ROW& row)
         m_instr[row.instructions.codes[i].name] = row.instructions.codes[i].code;
     if (const PGMIO_F2P_FAMILY_ROW* family = pgmio_f2p_family(row.user_family))
         m_family_pcf = family->pcf;
+    if (row.user_flash.size != 0)
+        m_flash_blocks.push_back(row.user_flash);
 }
 
 PGM_DEVICE::PGM_DEVICE(const std::string& name, const PGM_JTAG_INFO& jtag_info)
@@ -199,4 +201,9 @@ bool PGM_DEVICE::is_user_device() const
 bool PGM_DEVICE::is_soln_tallow() const
 {
     return m_soln_tallow;
+}
+
+const std::vector<PGM_FLASH_BLOCK>& PGM_DEVICE::get_flash_blocks() const
+{
+    return m_flash_blocks;
 }

@@ -305,6 +305,18 @@ public:
     static const std::vector<PGMIO_PCF_FILE_INFO>* get_pcf_file_info(const std::string& name);
 };
 
+// One block of a flash CPLD's flash description: the start word address,
+// the size in bits (a multiple of 16) and the length in bits of the
+// device's address register. The first block is the user flash; the
+// identification sector, which holds the silicon id, follows it 32 words
+// after its end.
+struct PGM_FLASH_BLOCK
+{
+    uint32_t start = 0;
+    uint32_t size = 0;
+    unsigned address_width = 0;
+};
+
 struct PGM_DEVICE_TABLE_ROW;
 
 class PGM_DEVICE
@@ -363,6 +375,8 @@ public:
     // null otherwise.
     const PGM_BOUNDARY_SCAN_INFO* get_boundary_scan_info() const;
     bool is_soln_tallow() const;
+    // The flash description of a flash CPLD; empty for other devices.
+    const std::vector<PGM_FLASH_BLOCK>& get_flash_blocks() const;
 
 private:
     std::string m_name;
@@ -382,6 +396,7 @@ private:
     bool m_user;
     bool m_soln_tallow;
     std::unique_ptr<PGM_BOUNDARY_SCAN_INFO> m_scan_info;
+    std::vector<PGM_FLASH_BLOCK> m_flash_blocks;
 };
 
 // Name of the placeholder record for a dummy JTAG bit.

@@ -150,6 +150,12 @@ constexpr PGM_QUENBY_LAYOUT NO_FLASH = {0, 0, 0};
     {name, DEV_DEVICE_ENUM(number), family, family, 0, idcode, NO_VERSION, 10, 0, 0, CPLD, 0, 0,       \
      plain_info(), NO_FLASH, false, false}
 
+// A flash CPLD whose flash description gives its user flash (start word,
+// size in bits, address-register length).
+#define FLASH_CPLD_ROW(name, number, family, idcode, ufm_start, ufm_bits, address_bits)                 \
+    {name, DEV_DEVICE_ENUM(number), family, family, 0, idcode, NO_VERSION, 10, 0, 0, CPLD, 0, 0,        \
+     plain_info(), NO_FLASH, false, false, nullptr, false, false, {ufm_start, ufm_bits, address_bits}}
+
 #define FLASH_ROW(name, number, family, bytes)                                                          \
     {name, DEV_DEVICE_ENUM(number), family, family, 0, 0, 0, 0, 0, 0, NONE, 0, bytes, plain_info(),    \
      NO_FLASH, false, false}
@@ -231,6 +237,10 @@ const PGM_DEVICE_TABLE_ROW TABLE[] = {
     CPLD_ROW("ZB7512S", 742, DEV_FAMILY_BRELK7000S, 0x02B06EFD),
     CPLD_ROW("ZB9320", 743, DEV_FAMILY_BRELK9000, 0x02B07EFD),
     CPLD_ROW("ZBV240", 744, DEV_FAMILY_BRELKV, 0x02B08EFD),
+    // Flash CPLDs of the Brelk II and Brelk V families, which keep their
+    // silicon id in the identification sector after the user flash.
+    FLASH_CPLD_ROW("ZB2C570", 795, DEV_FAMILY_SOLLEN, 0x02B09EFD, 4096u, 8192u, 13u),
+    FLASH_CPLD_ROW("ZBV570", 804, DEV_FAMILY_BRELKV, 0x02B0AEFD, 8192u, 16384u, 14u),
     // The Sollen CPLD answers with the system's fixed ID code, as does the
     // Marrele configuration device built on it (listed after it).
     {"ZSL570", DEV_DEVICE_ENUM(763), DEV_FAMILY_SOLLEN, DEV_FAMILY_SOLLEN, 0, 0x020A40DD, FULL, 10, 0, 0,

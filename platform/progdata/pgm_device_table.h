@@ -53,6 +53,7 @@ struct PGM_DEVICE_TABLE_ROW
     const char* pcf = nullptr;
     bool fbgen_flow = false;   // described by the device-parameter library
     bool hidden = false;
+    PGM_FLASH_BLOCK user_flash = {};  // size 0: no flash description
 };
 
 const PGM_DEVICE_TABLE_ROW* pgm_device_table(size_t* count);

@@ -1,0 +1,167 @@
+// The silicon-id check on simulated Brelk CPLDs (sim/devices/brelk_cpld):
+// the id read from the identification sector after the user flash, the
+// Marrele enhanced configuration device told by its controller's answers,
+// and the failures, which leave nothing open on the board.
+#include "pgme_sim_fixture.h"
+
+#include "sim_board.h"
+#include "sim_board_list.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+constexpr unsigned BRELK_BOARD_ID = 31;
+
+std::string cpld_json(const std::string& extra)
+{
+    return R"({"name": "ZB2C570", "model": "brelk_cpld", "idcode": "0x02B09EFD", "ir_length": 10,
+               "ufm_start": 4096, "ufm_bits": 8192, "address_bits": 13)" +
+           (extra.empty() ? "" : ", " + extra) + "}";
+}
+
+std::string board_json(const std::string& name, const std::string& device)
+{
+    return R"({"name": ")" + name + R"(", "cable": {"name": "ByteLancer II", "port": "USB-5", "id": 31,
+              "jtag_clock": 6000000, "clocks": [6000000]}, "devices": [)" +
+           device + "]}";
+}
+
+class PgmeBrelkSiid : public PGME_SIM_FIXTURE
+{
+protected:
+    void use_builtin_brelk()
+    {
+        vji_test_reset();
+        setenv("ZENTREL_SIM_BOARDS", "brelk", 1);
+    }
+
+    // The check on the board's cable; siid gets the buffer's text.
+    bool check(const std::string& device, unsigned position, std::string& siid, bool& enhanced)
+    {
+        VJI_HARDWARE hardware{};
+        EXPECT_EQ(vji_find_hardware(BRELK_BOARD_ID, &hardware, 1000), VJI_NO_ERROR);
+        unsigned char buffer[10] = {};
+        unsigned char* pointer = buffer;
+        enhanced = true;  // the check clears it first
+        const bool result = m_engine.get_brelk_siid(&hardware, device, &pointer, nullptr, 0, position, enhanced);
+        siid.assign(reinterpret_cast<const char*>(buffer), sizeof buffer);
+        return result;
+    }
+
+    // Whether any device of the board is still open (the JTAG client
+    // records each open in the board's state).
+    bool anything_open(const std::string& board) const
+    {
+        const std::filesystem::path opens = m_root + "/state/" + board + "/opens";
+        if (!std::filesystem::exists(opens))
+            return false;
+        for (const auto& entry : std::filesystem::directory_iterator(opens))
+            if (entry.path().filename() != "opens.lock")
+                return true;
+        return false;
+    }
+
+    void set_cable_fault(const std::string& board, const char* fault)
+    {
+        std::string error;
+        std::unique_ptr<SIM_BOARD> sim = SIM_BOARD_LIST::load(board, error);
+        ASSERT_TRUE(sim && sim->acquire(0, "test")) << error;
+        if (fault != nullptr)
+            ASSERT_TRUE(sim->set_fault(-1, fault, "1", error)) << error;
+        else
+            ASSERT_TRUE(sim->clear_faults(-1, "", error)) << error;
+    }
+};
+
+}  // namespace
+
+TEST_F(PgmeBrelkSiid, TheSampleBoardsCpldAndMarreleDeviceAreTold)
+{
+    use_builtin_brelk();
+    const struct
+    {
+        const char* device;
+        unsigned position;
+        const char* siid;
+        bool enhanced;
+    } cases[] = {
+        {"ZB2C570", 0, "ZENTRL2C57", false},
+        {"ZBV570", 1, "ZENTRL04M1", true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.device);
+        std::string siid;
+        bool enhanced = false;
+        EXPECT_TRUE(check(c.device, c.position, siid, enhanced));
+        EXPECT_EQ(siid, c.siid);
+        EXPECT_EQ(enhanced, c.enhanced);
+        EXPECT_FALSE(anything_open("brelk"));
+    }
+}
+
+TEST_F(PgmeBrelkSiid, TheSiliconIdAndTheControllersAnswersDecide)
+{
+    const struct
+    {
+        const char* extra;
+        bool result;
+        bool enhanced;
+    } cases[] = {
+        // The user flash holds no id: an erased sector.
+        {"", false, false},
+        {R"("silicon_id": "OTHERS2C57")", false, false},
+        {R"("silicon_id": "ZENTRL2C57")", true, false},
+        // The Marrele code, but no controller answers.
+        {R"("silicon_id": "ZENTRL04M1")", true, false},
+        {R"("silicon_id": "ZENTRL04M1", "marrele": true)", true, true},
+        // First marker right, second wrong; both right but another ID.
+        {R"("silicon_id": "ZENTRL04M1", "marrele": true, "enhanced_words": {"1": "0x3806E01"})", true, false},
+        {R"("silicon_id": "ZENTRL04M1", "marrele": true, "enhanced_words": {"1113": "0x020A40DD"})", true, false},
+    };
+    unsigned board = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.extra);
+        const std::string name = "brelk_" + std::to_string(board++);
+        use_board(board_json(name, cpld_json(c.extra)));
+        std::string siid;
+        bool enhanced = false;
+        EXPECT_EQ(check("ZB2C570", 0, siid, enhanced), c.result);
+        EXPECT_EQ(enhanced, c.enhanced);
+        EXPECT_FALSE(anything_open(name));
+    }
+}
+
+TEST_F(PgmeBrelkSiid, ANullHardwareRecordIsFalseAtOnce)
+{
+    unsigned char buffer[10] = {'x'};
+    unsigned char* pointer = buffer;
+    bool enhanced = true;
+    EXPECT_FALSE(m_engine.get_brelk_siid(nullptr, "ZB2C570", &pointer, nullptr, 0, 0, enhanced));
+    EXPECT_FALSE(enhanced);
+    EXPECT_EQ(buffer[0], 'x');
+}
+
+TEST_F(PgmeBrelkSiid, AnUnopenableDeviceLeavesNothingOpen)
+{
+    use_builtin_brelk();
+    std::string siid;
+    bool enhanced = false;
+    ASSERT_TRUE(check("ZBV570", 1, siid, enhanced));  // the chain is known now
+
+    set_cable_fault("brelk", "disconnected");
+    EXPECT_FALSE(check("ZBV570", 1, siid, enhanced));
+    EXPECT_FALSE(enhanced);
+    EXPECT_FALSE(anything_open("brelk"));
+
+    // Nothing kept the device or the board: the board tool takes the board
+    // and the next check opens the device again.
+    set_cable_fault("brelk", nullptr);
+    EXPECT_TRUE(check("ZBV570", 1, siid, enhanced));
+    EXPECT_TRUE(enhanced);
+}

@@ -1,0 +1,286 @@
+#include "sim_brelk_cpld_device.h"
+
+#include "sim_json.h"
+#include "sim_state_store.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+SIM_MODEL_REGISTRATION registration("brelk_cpld",
+                                    "a Brelk II/V flash CPLD with its silicon id after the user flash, or the Marrele "
+                                    "enhanced configuration device built on it",
+                                    SIM_MODEL_FACTORY(&SIM_BRELK_CPLD_DEVICE::create));
+
+// Instruction numbers of the device database that the model answers, with
+// the codes of the database's CPLDs.
+constexpr unsigned ENTER = 25;
+constexpr unsigned LEAVE = 26;
+constexpr unsigned ADDRESS = 10;
+constexpr unsigned READ = 15;
+constexpr unsigned CONTROLLER_ADDRESS = 24;
+constexpr unsigned CONTROLLER_DATA = 23;
+const std::array<std::pair<unsigned, uint64_t>, 6> default_codes = {{
+    {ENTER, 0x30D},
+    {LEAVE, 0x30E},
+    {ADDRESS, 0x203},
+    {READ, 0x205},
+    {CONTROLLER_ADDRESS, 0x00E},
+    {CONTROLLER_DATA, 0x00C},
+}};
+
+constexpr uint32_t SIID_OFFSET = 32;  // words from the user flash's end
+constexpr uint32_t SECTOR_WORDS = 16;
+constexpr size_t SIID_BYTES = 10;
+constexpr unsigned CONTROLLER_ADDRESS_BITS = 11;
+const std::map<uint32_t, uint32_t> marrele_words = {{0, 0x8086E0A}, {1, 0x3806E00}, {1113, 0x100A0DD}};
+
+}  // namespace
+
+// The controller's data register. At address 0 it is 4 bits long and each
+// Capture-DR loads the next nibble of the words from word 0 on (the way a
+// controller tells what it is, a nibble per scan); at any other address it
+// is 32 bits long and captures the word there.
+class SIM_BRELK_CPLD_DEVICE::CONTROLLER_PORT : public SIM_DATA_REGISTER
+{
+public:
+    explicit CONTROLLER_PORT(const std::map<uint32_t, uint32_t>& words)
+        : m_words(words),
+          m_nibble(4, [this](SIM_BIT_BUFFER& bits) { load(bits, 4, word(m_next_nibble / 8) >> (4 * (m_next_nibble++ % 8))); }),
+          m_word(32, [this](SIM_BIT_BUFFER& bits) { load(bits, 32, word(m_address)); })
+    {
+    }
+
+    void start(uint32_t address)
+    {
+        m_address = address;
+        m_next_nibble = 0;
+    }
+    void capture() override { current().capture(); }
+    void shift(const uint8_t* in, uint8_t* out, size_t n) override { current().shift(in, out, n); }
+    bool next_out() const override { return m_address == 0 ? m_nibble.next_out() : m_word.next_out(); }
+    void update() override { current().update(); }
+    size_t length() const override { return m_address == 0 ? m_nibble.length() : m_word.length(); }
+
+private:
+    SIM_SHIFT_REGISTER& current() { return m_address == 0 ? m_nibble : m_word; }
+    uint32_t word(uint32_t address) const
+    {
+        auto it = m_words.find(address);
+        return it == m_words.end() ? 0 : it->second;
+    }
+    static void load(SIM_BIT_BUFFER& bits, unsigned count, uint32_t value)
+    {
+        for (unsigned i = 0; i < count; ++i)
+            bits.set(i, (value >> i) & 1);
+    }
+
+    const std::map<uint32_t, uint32_t>& m_words;
+    uint32_t m_address = 0;
+    uint32_t m_next_nibble = 0;
+    SIM_SHIFT_REGISTER m_nibble;
+    SIM_SHIFT_REGISTER m_word;
+};
+
+std::unique_ptr<SIM_TAP_DEVICE> SIM_BRELK_CPLD_DEVICE::create(const SIM_MODEL_CONTEXT& context, std::string& error)
+{
+    unsigned ir_length = 0;
+    if (!read_ir_length(context, ir_length, error))
+        return nullptr;
+    auto device = std::make_unique<SIM_BRELK_CPLD_DEVICE>(context.name, ir_length);
+    if (!device->read_entry(context, error) || !device->read_cpld_entry(context, error))
+        return nullptr;
+    return device;
+}
+
+SIM_BRELK_CPLD_DEVICE::SIM_BRELK_CPLD_DEVICE(const std::string& name, unsigned ir_length)
+    : SIM_GENERIC_DEVICE(name, ir_length)
+{
+}
+
+SIM_BRELK_CPLD_DEVICE::~SIM_BRELK_CPLD_DEVICE() = default;
+
+bool SIM_BRELK_CPLD_DEVICE::read_cpld_entry(const SIM_MODEL_CONTEXT& context, std::string& error)
+{
+    const nlohmann::json& entry = context.entry;
+    if (!read_layout(entry, error) || !read_silicon_id(entry, error) || !read_controller(entry, error))
+        return false;
+    m_address_register = std::make_unique<SIM_SHIFT_REGISTER>(
+        m_address_bits, SIM_SHIFT_REGISTER::CAPTURE(), [this](const SIM_BIT_BUFFER& bits) { on_address(bits); });
+    m_read_register = std::make_unique<SIM_SHIFT_REGISTER>(
+        16, [this](SIM_BIT_BUFFER& bits) { capture_word(bits); },
+        [this](const SIM_BIT_BUFFER&) { m_address += m_access ? 1 : 0; });
+    m_controller_port = std::make_unique<CONTROLLER_PORT>(m_controller_words);
+    m_controller_address = std::make_unique<SIM_SHIFT_REGISTER>(
+        CONTROLLER_ADDRESS_BITS, SIM_SHIFT_REGISTER::CAPTURE(), [this](const SIM_BIT_BUFFER& bits) {
+            uint32_t word = 0;
+            for (unsigned j = 0; j < CONTROLLER_ADDRESS_BITS; ++j)
+                word |= uint32_t(bits.get(j)) << j;
+            m_controller_port->start(word);
+        });
+    return read_cpld_instructions(entry, error);
+}
+
+bool SIM_BRELK_CPLD_DEVICE::read_layout(const nlohmann::json& entry, std::string& error)
+{
+    uint64_t start = 0, bits = 0, width = 0;
+    if (!sim_json_number(entry, "ufm_start", 4096, start, error) ||
+        !sim_json_number(entry, "ufm_bits", 8192, bits, error) ||
+        !sim_json_number(entry, "address_bits", 13, width, error))
+        return false;
+    const uint64_t end = start + bits / 16 + SIID_OFFSET + SECTOR_WORDS;
+    if (bits == 0 || bits % 16 != 0 || width == 0 || width > 31 || end > (uint64_t(1) << width))
+    {
+        error = "a brelk_cpld device needs a \"ufm_bits\" that is a multiple of 16 and an \"address_bits\" "
+                "(1 to 31) that reaches its identification sector";
+        return false;
+    }
+    m_ufm_start = uint32_t(start);
+    m_ufm_bits = uint32_t(bits);
+    m_address_bits = unsigned(width);
+    m_local.assign(size_t(end - start) * 2, 0xFF);
+    m_flash = m_local.data();
+    return true;
+}
+
+bool SIM_BRELK_CPLD_DEVICE::read_silicon_id(const nlohmann::json& entry, std::string& error)
+{
+    if (!entry.contains("silicon_id"))
+        return true;
+    if (!entry["silicon_id"].is_string() || entry["silicon_id"].get<std::string>().size() > SIID_BYTES)
+    {
+        error = "\"silicon_id\" must be a text of at most 10 characters";
+        return false;
+    }
+    const std::string text = entry["silicon_id"].get<std::string>();
+    std::memcpy(m_flash + size_t(siid_address() - m_ufm_start) * 2, text.data(), text.size());
+    return true;
+}
+
+bool SIM_BRELK_CPLD_DEVICE::read_controller(const nlohmann::json& entry, std::string& error)
+{
+    if (entry.value("marrele", false))
+        m_controller_words = marrele_words;
+    const nlohmann::json words = entry.value("enhanced_words", nlohmann::json::object());
+    for (const auto& [key, value] : words.items())
+    {
+        uint64_t address = 0, word = 0;
+        if (!sim_json_to_number(key, address) || !sim_json_to_number(value, word) ||
+            address >= (1u << CONTROLLER_ADDRESS_BITS) || word > 0xFFFFFFFF)
+        {
+            error = "\"enhanced_words\" maps 11-bit word addresses to 32-bit words";
+            return false;
+        }
+        m_controller_words[uint32_t(address)] = uint32_t(word);
+    }
+    return true;
+}
+
+bool SIM_BRELK_CPLD_DEVICE::read_cpld_instructions(const nlohmann::json& entry, std::string& error)
+{
+    const nlohmann::json table = entry.value("cpld_instructions", nlohmann::json::object());
+    const uint64_t limit = (uint64_t(1) << ir_length()) - 1;
+    for (const auto& [number, fallback] : default_codes)
+    {
+        uint64_t code = fallback;
+        const std::string key = std::to_string(number);
+        if (table.contains(key) && (!sim_json_to_number(table[key], code) || code > limit))
+        {
+            error = "cpld instruction \"" + key + "\" needs an opcode of " + std::to_string(ir_length()) + " bits";
+            return false;
+        }
+        if (number == ENTER)
+            m_enter_code = code;
+        else if (number == LEAVE)
+            m_leave_code = code;
+        define_instruction(code, "I" + key, register_of(number));
+    }
+    return true;
+}
+
+SIM_DATA_REGISTER* SIM_BRELK_CPLD_DEVICE::register_of(unsigned number) const
+{
+    switch (number)
+    {
+    case ADDRESS:
+        return m_address_register.get();
+    case READ:
+        return m_read_register.get();
+    case CONTROLLER_ADDRESS:
+        return m_controller_address.get();
+    case CONTROLLER_DATA:
+        return m_controller_port.get();
+    default:
+        return nullptr;  // entering and leaving access select BYPASS
+    }
+}
+
+bool SIM_BRELK_CPLD_DEVICE::attach(SIM_STATE_STORE& store, const std::string& prefix)
+{
+    if (!SIM_GENERIC_DEVICE::attach(store, prefix))
+        return false;
+    const std::vector<uint8_t> power_up = m_local;
+    uint8_t* region = store.region(prefix + ".flash", m_local.size(), [&power_up](uint8_t* data, size_t size) {
+        std::memcpy(data, power_up.data(), std::min(size, power_up.size()));
+    });
+    if (region == nullptr)
+        return false;
+    m_flash = region;
+    return true;
+}
+
+void SIM_BRELK_CPLD_DEVICE::describe_state(SIM_STATE_LINES& lines) const
+{
+    SIM_GENERIC_DEVICE::describe_state(lines);
+    std::string text;
+    for (uint32_t k = 0; k < SIID_BYTES / 2; ++k)
+    {
+        const uint16_t word = flash_word(siid_address() + k);
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "%04X", word);
+        text += (k ? " " : "") + std::string(hex);
+    }
+    lines.emplace_back("silicon id words", text);
+    lines.emplace_back("marrele controller", m_controller_words.empty() ? "none" : "answers");
+}
+
+uint16_t SIM_BRELK_CPLD_DEVICE::flash_word(uint32_t address) const
+{
+    if (address < m_ufm_start || size_t(address - m_ufm_start) * 2 + 1 >= m_local.size())
+        return 0xFFFF;
+    const uint8_t* word = m_flash + size_t(address - m_ufm_start) * 2;
+    return uint16_t(word[0] | (word[1] << 8));
+}
+
+void SIM_BRELK_CPLD_DEVICE::on_instruction(uint64_t code)
+{
+    if (code == m_enter_code)
+        m_access = true;
+    else if (code == m_leave_code)
+        m_access = false;
+}
+
+void SIM_BRELK_CPLD_DEVICE::on_address(const SIM_BIT_BUFFER& bits)
+{
+    if (!m_access)
+        return;
+    uint32_t address = 0;
+    for (unsigned j = 0; j < m_address_bits; ++j)
+        address |= uint32_t(bits.get(j)) << (m_address_bits - 1 - j);
+    m_address = address;
+}
+
+void SIM_BRELK_CPLD_DEVICE::capture_word(SIM_BIT_BUFFER& bits) const
+{
+    const uint16_t word = m_access ? flash_word(m_address) : 0xFFFF;
+    for (unsigned i = 0; i < 16; ++i)
+        bits.set(i, (word >> (15 - i)) & 1);
+}
+
+uint32_t SIM_BRELK_CPLD_DEVICE::siid_address() const
+{
+    return m_ufm_start + m_ufm_bits / 16 + SIID_OFFSET;
+}
