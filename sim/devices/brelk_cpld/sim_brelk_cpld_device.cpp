@@ -49,7 +49,7 @@ class SIM_BRELK_CPLD_DEVICE::CONTROLLER_PORT : public SIM_DATA_REGISTER
 public:
     explicit CONTROLLER_PORT(const std::map<uint32_t, uint32_t>& words)
         : m_words(words),
-          m_nibble(4, [this](SIM_BIT_BUFFER& bits) { load(bits, 4, word(m_next_nibble / 8) >> (4 * (m_next_nibble++ % 8))); }),
+          m_nibble(4, [this](SIM_BIT_BUFFER& bits) { capture_nibble(bits); }),
           m_word(32, [this](SIM_BIT_BUFFER& bits) { load(bits, 32, word(m_address)); })
     {
     }
@@ -67,6 +67,11 @@ public:
 
 private:
     SIM_SHIFT_REGISTER& current() { return m_address == 0 ? m_nibble : m_word; }
+    void capture_nibble(SIM_BIT_BUFFER& bits)
+    {
+        const uint32_t nibble = m_next_nibble++;
+        load(bits, 4, word(nibble / 8) >> (4 * (nibble % 8)));
+    }
     uint32_t word(uint32_t address) const
     {
         auto it = m_words.find(address);
