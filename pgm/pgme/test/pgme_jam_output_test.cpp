@@ -8,8 +8,6 @@
 
 #include "messaging.h"
 
-#include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -24,19 +22,6 @@ std::string file_text(const std::string& path)
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-std::string command_output(const std::string& command)
-{
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return output;
-    std::array<char, 512> buffer;
-    while (fgets(buffer.data(), int(buffer.size()), pipe))
-        output += buffer.data();
-    pclose(pipe);
-    return output;
 }
 
 class PgmeJamOutput : public PGME_SIM_FIXTURE
@@ -117,7 +102,10 @@ TEST_F(PgmeJamOutput, TheSampleBoardHoldsTheFilesBitstream)
     expect_configured("sample", 0);
 
     vji_test_reset();
-    const std::string shown = command_output(std::string(ZENTREL_BINARY_DIR) + "/bin/simboard show sample ZT1A");
+    const std::string shown_file = m_root + "/shown.txt";
+    const std::string show = std::string(ZENTREL_BINARY_DIR) + "/bin/simboard show sample ZT1A > " + shown_file;
+    ASSERT_EQ(std::system(show.c_str()), 0);
+    const std::string shown = file_text(shown_file);
     EXPECT_NE(shown.find("user mode"), std::string::npos) << shown;
     EXPECT_NE(shown.find("configured image 1048576 of 1048576 bits"), std::string::npos) << shown;
     EXPECT_EQ(shown.find("refused"), std::string::npos) << shown;

@@ -45,8 +45,9 @@ std::string strip(std::string text, const std::string& characters)
 
 std::string trim(const std::string& text)
 {
-    const size_t first = text.find_first_not_of(" \t\r\n");
-    return first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(" \t\r\n") + 1 - first);
+    const char* const blanks = " \t\r\n";
+    const size_t first = text.find_first_not_of(blanks);
+    return first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(blanks) + 1 - first);
 }
 
 std::vector<std::string> split(const std::string& list, char separator)

@@ -17,7 +17,10 @@ namespace {
 class JamFile : public ::testing::Test
 {
 protected:
-    void SetUp() override { m_folder = scratch_folder(::testing::UnitTest::GetInstance()->current_test_info()->name()); }
+    void SetUp() override
+    {
+        m_folder = scratch_folder(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    }
     void TearDown() override { PGM_DEVICE_INDEX::clear_user_devices(); }
 
     std::filesystem::path m_folder;
