@@ -134,6 +134,8 @@ public:
                                           std::vector<PGM_CHAIN_ELEMENT*>& chain);
     static bool write_cdf(const FIO_PATH& path, PGM_PROGRAMMING_MODE mode,
                           const std::vector<PGM_CHAIN_ELEMENT*>& chain);
+    // A STAPL (.jam) file of the chain's ID-code check and configurations (PGMIO_JAM).
+    static bool generate_jam_files(const std::vector<PGM_CHAIN_ELEMENT*>* chain, const FIO_PATH& path);
     // An SVF file of the chain (PGMIO_SVF, for a 10 MHz TCK): the
     // operations it carries out, the ID-code check, a comment text and the
     // idle clocks after each configuration.

@@ -3,13 +3,9 @@
 // test rig, a boundary-scan tool, OpenOCD's "svf" command).
 //
 // The file begins with comment lines (the caller's text, the chain), the
-// TCK frequency and the scan end states; then, when asked, one IDCODE scan
-// over the whole chain that compares every device's ID code under its
-// mask; then, for every element that asks for Program and has SRAM data,
-// the configuration instruction into that device (BYPASS into the others)
-// and its configuration bits in one data scan, bit 0 first, followed by the
-// idle clocks and BYPASS everywhere again. Scans span the whole chain; the
-// device nearest TDI (position 0) takes the last bits shifted.
+// TCK frequency and the scan end states; then the scans of the chain's
+// PGMIO_SCAN_PLAN (pgmio_scan_plan.h), each section after a comment line
+// with its title.
 #pragma once
 
 #include "filepaths.h"
@@ -34,9 +30,6 @@ public:
     bool create_output_file(const std::vector<PGM_CHAIN_ELEMENT*>* chain, std::string text, const FIO_PATH& path);
 
 private:
-    bool check_chain(const std::vector<PGM_CHAIN_ELEMENT*>& chain) const;
-    bool configures(const PGM_CHAIN_ELEMENT* element) const;
-
     unsigned m_operations;
     bool m_check_idcode;
     unsigned m_tck_hz;

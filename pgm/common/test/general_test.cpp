@@ -111,7 +111,9 @@ TEST(Time, FollowsTheSystemWallClock)
     QWORD before = QWORD(std::time(nullptr));
     QWORD seconds = PGM_COMMON::get_time();
     EXPECT_GE(seconds + 1, before);
-    EXPECT_LE(seconds, QWORD(std::time(nullptr)));
+    // time() reads the coarse clock, which may still show the last second
+    // for a few milliseconds after the fine clock turned.
+    EXPECT_LE(seconds, QWORD(std::time(nullptr)) + 1);
 }
 
 TEST_F(VirtualClock, ReseededRandomValuesRepeatWithinOneSecond)

@@ -138,3 +138,26 @@ TEST_F(PgmeSvfPeer, TheFileNamesItsChainAndFrequency)
                           "! Device 2: ZT4B016\nFREQUENCY 1.00E+07 HZ;\nTRST ABSENT;\nENDIR IDLE;\nENDDR IDLE;\n"
                           "STATE RESET;\nSTATE IDLE;\n");
 }
+
+TEST_F(PgmeSvfPeer, OpenocdConfiguresTheSampleBoardsFpgaWithItsPrePad)
+{
+    // The sample board's FPGA takes its configuration only behind its
+    // pre-pad ones and starts up only when told to.
+    ASSERT_TRUE(PGM_DEVICE_INDEX::add_user_device("ZC2B", PGM_JTAG_INFO(6, 0x1A2B3EFD, 0xFFFFFFFF, 0, 0, 0)));
+    ASSERT_TRUE(PGM_DEVICE_INDEX::add_user_device("ZS3C", PGM_JTAG_INFO(8, 0x0C0D4EFD, 0xFFFFFFFF, 0, 0, 0)));
+    make_chain({"ZT1A", "ZC2B", "ZS3C"}, 0);
+    give_file(m_chain[0], "ZT1A");
+    ASSERT_TRUE(PGME_PROGRAMMER::generate_svf_files(&m_chain, m_svf, PGM_OP_PROGRAM, true, "sample board", 128));
+    int status = -1;
+    PGME_OPENOCD_PEER peer("sample");
+    ASSERT_TRUE(peer.started());
+    const std::string output = peer.run({"svf " + m_svf + " quiet"}, status);
+    EXPECT_EQ(status, 0) << output;
+
+    uint64_t taken = 0;
+    region("sample", 0, "ZT1A", "sram", taken);
+    const uint64_t prepad = m_chain[0]->get_device()->get_device_info().jtag_configuration_prepad_bits;
+    EXPECT_GT(prepad, 0u);
+    EXPECT_EQ(taken, prepad + m_chain[0]->get_bitfield()->get_cff_bit_count());
+    PGM_DEVICE_INDEX::clear_user_devices();
+}

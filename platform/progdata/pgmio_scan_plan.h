@@ -1,0 +1,75 @@
+// The JTAG scans a chain's vector files carry out, laid out once and
+// rendered by each file format (PGMIO_SVF, PGMIO_JAM).
+//
+// A plan has sections: when asked, one IDCODE check over the whole chain
+// that compares every device's ID code under its mask (a device without
+// IDCODE shifts one don't-care bypass bit); then, for every element that
+// asks for Program, the configuration instruction into that device (BYPASS
+// into the others), one data scan of its pre-pad ones and configuration
+// bits, bit 0 first, between the bypass bits of the others, the idle clocks,
+// the start-up instruction with the device's start-up clocks (when it has
+// one), and BYPASS everywhere again. Scans span the whole chain; the device
+// nearest TDI (position 0) takes the last bits shifted.
+#pragma once
+
+#include "pgm_chain_element.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The bits of one scan in shift order (index 0 is shifted first).
+using PGMIO_SCAN_BITS = std::vector<bool>;
+
+enum class PGMIO_SCAN_STEP_KIND
+{
+    IR,          // instruction scan of tdi
+    DR,          // data scan of tdi; tdo and mask, when not empty, are compared
+    IDLE_CLOCKS  // clocks in Run-Test/Idle
+};
+
+struct PGMIO_SCAN_STEP
+{
+    PGMIO_SCAN_STEP_KIND kind;
+    PGMIO_SCAN_BITS tdi;
+    PGMIO_SCAN_BITS tdo;
+    PGMIO_SCAN_BITS mask;
+    uint64_t clocks = 0;
+};
+
+struct PGMIO_SCAN_SECTION
+{
+    std::string title;  // "Check the JTAG ID codes", "Configure device 1: ZT1A"
+    unsigned device;    // 1-based chain position of the configured device; 0 for the ID check
+    std::vector<PGMIO_SCAN_STEP> steps;
+};
+
+class PGMIO_SCAN_PLAN
+{
+public:
+    // operations: the operation bits the file may carry out (Program
+    // configures); idle_clocks: Run-Test/Idle clocks after each
+    // configuration's data.
+    PGMIO_SCAN_PLAN(unsigned operations, bool check_idcode, unsigned idle_clocks);
+
+    // Lays out the scans of the chain. False, with a message naming the file
+    // kind ("an SVF file"), when the chain is empty, a device has no JTAG
+    // information, or an element asks for an operation the file can't carry
+    // out; quiet: the refusal is not posted.
+    bool build(const std::vector<PGM_CHAIN_ELEMENT*>& chain, const std::string& file_kind, bool quiet);
+    const std::vector<PGMIO_SCAN_SECTION>& sections() const { return m_sections; }
+
+    // The bits as one hexadecimal number whose lowest bit is bit 0.
+    static std::string hex_of(const PGMIO_SCAN_BITS& bits);
+
+private:
+    bool check_chain(const std::vector<PGM_CHAIN_ELEMENT*>& chain, const std::string& file_kind, bool quiet) const;
+    bool configures(const PGM_CHAIN_ELEMENT* element) const;
+    PGMIO_SCAN_SECTION idcode_check(const std::vector<PGM_CHAIN_ELEMENT*>& chain) const;
+    PGMIO_SCAN_SECTION configuration(const std::vector<PGM_CHAIN_ELEMENT*>& chain, size_t target) const;
+
+    unsigned m_operations;
+    bool m_check_idcode;
+    unsigned m_idle_clocks;
+    std::vector<PGMIO_SCAN_SECTION> m_sections;
+};
