@@ -13,11 +13,13 @@
 
 namespace {
 
-// A programming file of seeded data for a device of the database.
+// A programming file of seeded data for a device of the database, named
+// after the test too: the cases of this program run side by side.
 std::string make_file(const std::string& device)
 {
     const std::string path = std::string(std::getenv("TMPDIR") != nullptr ? std::getenv("TMPDIR") : "/tmp") +
-                             "/zpgm_pre_check_" + device + ".sof";
+                             "/zpgm_pre_check_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+                             "_" + device + ".sof";
     THR_PROCESS_OPTIONS options;
     options.capture_output = true;
     THR_PROCESS_RESULT result;
