@@ -155,4 +155,12 @@ uint64_t to_value(const uint8_t* src, size_t first, unsigned count)
     return count ? read64(src, first, first + count) : 0;
 }
 
+uint64_t to_value_msb_first(const uint8_t* src, size_t first, unsigned count)
+{
+    uint64_t value = 0;
+    for (unsigned i = 0; i < count; ++i)
+        value = value << 1 | uint64_t(get(src, first + i));
+    return value;
+}
+
 }  // namespace sim_bits

@@ -42,5 +42,8 @@ bool equal(const uint8_t* a, size_t a_first, const uint8_t* b, size_t b_first, s
 // A value of up to 64 bits as bits, and back.
 void from_value(uint8_t* dst, size_t first, uint64_t value, unsigned count);
 uint64_t to_value(const uint8_t* src, size_t first, unsigned count);
+// The value of count bits (up to 64) whose most significant bit is at first,
+// as registers shifted in most significant bit first hold it.
+uint64_t to_value_msb_first(const uint8_t* src, size_t first, unsigned count);
 
 }  // namespace sim_bits

@@ -121,10 +121,7 @@ bool SIM_BRELK_CPLD_DEVICE::read_cpld_entry(const SIM_MODEL_CONTEXT& context, st
     m_controller_port = std::make_unique<CONTROLLER_PORT>(m_controller_words);
     m_controller_address = std::make_unique<SIM_SHIFT_REGISTER>(
         CONTROLLER_ADDRESS_BITS, SIM_SHIFT_REGISTER::CAPTURE(), [this](const SIM_BIT_BUFFER& bits) {
-            uint32_t word = 0;
-            for (unsigned j = 0; j < CONTROLLER_ADDRESS_BITS; ++j)
-                word |= uint32_t(bits.get(j)) << j;
-            m_controller_port->start(word);
+            m_controller_port->start(uint32_t(sim_bits::to_value(bits.data(), 0, CONTROLLER_ADDRESS_BITS)));
         });
     return read_cpld_instructions(entry, error);
 }
@@ -272,10 +269,7 @@ void SIM_BRELK_CPLD_DEVICE::on_address(const SIM_BIT_BUFFER& bits)
 {
     if (!m_access)
         return;
-    uint32_t address = 0;
-    for (unsigned j = 0; j < m_address_bits; ++j)
-        address |= uint32_t(bits.get(j)) << (m_address_bits - 1 - j);
-    m_address = address;
+    m_address = uint32_t(sim_bits::to_value_msb_first(bits.data(), 0, m_address_bits));
 }
 
 void SIM_BRELK_CPLD_DEVICE::capture_word(SIM_BIT_BUFFER& bits) const

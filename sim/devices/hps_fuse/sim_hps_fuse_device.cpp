@@ -23,11 +23,7 @@ constexpr unsigned BOOT_ROW = 11;
 // in register bit 63 - i.
 uint32_t address_value(const SIM_BIT_BUFFER& bits)
 {
-    uint32_t value = 0;
-    for (unsigned i = 0; i < 32; ++i)
-        if (bits.get(63 - i))
-            value |= 1u << i;
-    return value;
+    return uint32_t(sim_bits::to_value_msb_first(bits.data(), 0, 64));
 }
 
 SIM_MODEL_REGISTRATION registration("hps_fuse", "the one-time boot, key and lockout fuses of a processor system",

@@ -22,15 +22,6 @@ const std::map<unsigned, const char*> flash_names = {
     {WRITE, "FLASH_WRITE"}, {PREPARE, "FLASH_DONE_PREPARE"}, {BUSY, "FLASH_BUSY"},
 };
 
-uint32_t reversed_address(const SIM_BIT_BUFFER& bits)
-{
-    uint32_t address = 0;
-    for (unsigned bit = 0; bit < ADDRESS_BITS; ++bit)
-        if (bits.get(bit))
-            address |= 1u << (ADDRESS_BITS - 1 - bit);
-    return address;
-}
-
 }  // namespace
 
 std::unique_ptr<SIM_QUENBY_FLASH_ACCESS> SIM_QUENBY_FLASH_ACCESS::create(const nlohmann::json& entry,
@@ -75,7 +66,7 @@ SIM_QUENBY_FLASH_ACCESS::SIM_QUENBY_FLASH_ACCESS(uint32_t identity, unsigned wid
       m_width(width),
       m_size(size),
       m_busy_after(std::move(busy_after)),
-      m_address_register(ADDRESS_BITS, {}, [this](const SIM_BIT_BUFFER& bits) { m_address = reversed_address(bits); }),
+      m_address_register(ADDRESS_BITS, {}, [this](const SIM_BIT_BUFFER& bits) { m_address = uint32_t(sim_bits::to_value_msb_first(bits.data(), 0, ADDRESS_BITS)); }),
       m_read_register(32,
                       [this](SIM_BIT_BUFFER& bits) {
                           const bool identity_word = m_address == IDENTITY_ADDRESS + 4 * (m_width / 64);
