@@ -2,7 +2,7 @@
 // through simbitbang: the ID-code check passes on the board the chain
 // describes and fails on another, and the configuration bits reach the
 // device at the element's position, bit for bit.
-#include "pgme_openocd_peer.h"
+#include "simbitbang_openocd.h"
 #include "pgme_sim_fixture.h"
 
 #include "messaging.h"
@@ -51,9 +51,10 @@ protected:
     }
     std::string play(int& status)
     {
-        PGME_OPENOCD_PEER peer(m_root + "/board.json");
+        SIMBITBANG_OPENOCD peer;
+        peer.start(m_root + "/board.json", true);
         EXPECT_TRUE(peer.started());
-        return peer.run({"svf " + m_svf + " quiet"}, status);
+        return peer.run({"svf " + m_svf + " quiet"}, &status);
     }
     std::string m_svf;
 };
@@ -149,9 +150,10 @@ TEST_F(PgmeSvfPeer, OpenocdConfiguresTheSampleBoardsFpgaWithItsPrePad)
     give_file(m_chain[0], "ZT1A");
     ASSERT_TRUE(PGME_PROGRAMMER::generate_svf_files(&m_chain, m_svf, PGM_OP_PROGRAM, true, "sample board", 128));
     int status = -1;
-    PGME_OPENOCD_PEER peer("sample");
+    SIMBITBANG_OPENOCD peer;
+    peer.start("sample", true);
     ASSERT_TRUE(peer.started());
-    const std::string output = peer.run({"svf " + m_svf + " quiet"}, status);
+    const std::string output = peer.run({"svf " + m_svf + " quiet"}, &status);
     EXPECT_EQ(status, 0) << output;
 
     uint64_t taken = 0;

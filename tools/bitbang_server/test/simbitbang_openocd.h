@@ -29,9 +29,12 @@ public:
     }
 
     // The server picks a free port and says which on its first line; it
-    // ends by itself when nothing happens for 60 s.
-    void start(const std::string& board)
+    // ends by itself when nothing happens for 60 s. A server started for one
+    // session ends with it, and run waits for that, so the board's state is
+    // on disk when run returns.
+    void start(const std::string& board, bool one_session = false)
     {
+        m_one_session = one_session;
         int out[2];
         ASSERT_EQ(pipe(out), 0);
         m_server = fork();
@@ -40,8 +43,12 @@ public:
             dup2(out[1], 1);
             close(out[0]);
             const std::string program = std::string(ZENTREL_BINARY_DIR) + "/bin/simbitbang";
-            execl(program.c_str(), program.c_str(), "--board", board.c_str(), "--port", "0", "--idle-timeout", "60",
-                  nullptr);
+            if (one_session)
+                execl(program.c_str(), program.c_str(), "--board", board.c_str(), "--port", "0", "--once",
+                      "--idle-timeout", "60", nullptr);
+            else
+                execl(program.c_str(), program.c_str(), "--board", board.c_str(), "--port", "0", "--idle-timeout",
+                      "60", nullptr);
             _exit(127);
         }
         close(out[1]);
@@ -56,9 +63,9 @@ public:
     }
 
     // Runs OpenOCD quietly with the commands after "init"; what it printed.
-    std::string run(const std::vector<std::string>& commands, int* status = nullptr) const
+    std::string run(const std::vector<std::string>& commands, int* status = nullptr)
     {
-        std::string line = "timeout -k 5 60 openocd -d1 -c 'adapter driver remote_bitbang' -c 'remote_bitbang host "
+        std::string line = "timeout -k 5 120 openocd -d1 -c 'adapter driver remote_bitbang' -c 'remote_bitbang host "
                            "127.0.0.1' -c 'remote_bitbang port " +
                            m_port + "' -c 'transport select jtag' -c init";
         for (const std::string& command : commands)
@@ -73,10 +80,18 @@ public:
         const int result = pipe ? pclose(pipe) : -1;
         if (status)
             *status = WIFEXITED(result) ? WEXITSTATUS(result) : -1;
+        if (m_one_session && m_server > 0)
+        {
+            waitpid(m_server, nullptr, 0);
+            m_server = -1;
+        }
         return output;
     }
+
+    bool started() const { return !m_port.empty(); }
 
 private:
     pid_t m_server = -1;
     std::string m_port;
+    bool m_one_session = false;
 };
