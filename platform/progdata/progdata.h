@@ -12,6 +12,8 @@
 //   pgmio_files.h        concatenated streams (PGMIO_F2P), the file
 //                        reader, in-memory programming images
 //   pgmio_cdf.h          chain description and user-defined device files
+//   dset_qnby_dev_options_info.h  the flash FPGA's internal-configuration
+//                        option record
 //
 // This layer is an outside service of the suite; it includes no header of
 // the system, with one exception where the suite's own library is called
@@ -26,3 +28,4 @@
 #include "pgmio_cdf.h"
 #include "pgmio_bsdl.h"
 #include "pgm_user_device_store.h"
+#include "dset_qnby_dev_options_info.h"
