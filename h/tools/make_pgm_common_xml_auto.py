@@ -108,6 +108,10 @@ class Schema:
             for name in sorted(defines, key=len, reverse=True):
                 words = [w.replace("$" + name, defines[name]) for w in words]
             key, args = words[0], words[1:]
+            if any("$" in w for w in args[1:] if key != "define"):
+                sys.exit("%s:%d: unknown $ name in %s" % (path, number, line.strip()))
+            if key in ("value", "attr") and args[1 if key == "attr" else 0] not in MEMBER_TYPES:
+                sys.exit("%s:%d: unknown type in %s" % (path, number, line.strip()))
             if key == "define":
                 defines[args[0]] = args[1]
             elif key == "xsd_default":
