@@ -59,6 +59,9 @@ inline std::vector<SCHEMA_BROKEN_CASE> fbgen_broken_cases()
          fbgen_with_section("test_main_section", "<morva_firmware filepath=\"a\"/><morva_firmware filepath=\"b\"/>"
                                                  "<morva_firmware filepath=\"c\"/>\n"),
          schema_count_error("TEST_MAIN_SECTION", "MORVA_FIRMWARE", "0 - 2", 3)},
+        {"two main descriptors apart",
+         fbgen_with_section("fpga_main_section", "<main_descriptor/><nop/><cram/><main_descriptor/>\n"),
+         schema_count_error("FPGA_MAIN_SECTION", "MAIN_DESCRIPTOR", "0 - 1", 2)},
         {"empty super block", fbgen_with("    <ssblock_info name=\"s\"/>\n"),
          schema_count_error("SSBLOCK_INFO", "SBLOCK_INFO", "infinity", 0)},
         // The tree the loader builds for a document element of another name

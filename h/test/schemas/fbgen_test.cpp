@@ -86,7 +86,10 @@ TEST_F(Fbgen, EveryElementAndAttributeReadIntoItsFieldsAndWrittenBackByteExact)
     ASSERT_EQ(inner->ob_val.size(), 2u);
     EXPECT_EQ(bytes_of(inner->ob_val[0]->attribute.hex_value), (std::vector<BYTE>{0x0C, 0x0B, 0x0A}));
     EXPECT_EQ(bytes_of(inner->ob_val[1]->attribute.hex_value), (std::vector<BYTE>{0xBC, 0x0A}));
-    EXPECT_EQ(fbgen->sblock_info.at(0)->attribute.name, "top_block");
+    // The block inside the super block is its own parent's, not the root's.
+    ASSERT_EQ(fbgen->sblock_info.size(), 1u);
+    EXPECT_EQ(fbgen->sblock_info[0]->attribute.name, "top_block");
+    EXPECT_EQ(super_block->sblock_info.at(0)->attribute.name, "inner_block");
 
     FBGEN(FW_FILE)* fw = fbgen->fw_file.at(0);
     FBGEN(FIXED_ACTION)* fixed = fw->fixed_action.at(0);

@@ -95,6 +95,8 @@ TEST_F(SchemasPeer, FirmwareAssemblerVerdictsAgreeWithXmllint)
                           {"<fbgen/>\n",
                            fbgen_with_actions("        <nop count=\"1&lt;&lt;4|0x10|b1\" __hidden__=\"x\"/>"
                                               "<nop count=\"-1\"/>\n"),
+                           fbgen_with("    <fw_file type=\"UIB\"><nop/><indexsize_action/><nop/><fixed_action>"
+                                      "<flags/><firmware_id>1</firmware_id></fixed_action><nop/></fw_file>\n"),
                            fbgen_with_section("test_main_section", "<eram/><nop/><cram/><morva_firmware filepath=\"a\"/>"
                                                                    "<iossm_firmware/><morva_firmware filepath=\"b\"/>\n")},
                           fbgen_broken_cases()});
