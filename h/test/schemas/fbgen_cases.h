@@ -100,6 +100,28 @@ inline std::vector<SCHEMA_BROKEN_CASE> fbgen_broken_cases()
          "nCATTRIP|PCIE_CALIB_START|nPCIE_CALIB_START|DATA_UNLOCK|nDATA_UNLOCK|TAMPERDETECTION|nTAMPERDETECTION|"
          "TAMPERZEROIZATIONSTATUS|nTAMPERZEROIZATIONSTATUS|FUNC28|FUNC29|FUNC30|FUNC31|HPS_COLD_RESET|"
          "nHPS_COLD_RESET|HPS_WARM_RESET|nHPS_WARM_RESET|LOADFACTORY|nLOADFACTORY\", but the input is \"NCONF_DONE\""},
+        {"memory type on a send action", fbgen_with_actions("        <cnoc_send_action type=\"ESRAM\"/>\n"),
+         "Supported string are \"SECTOR|LSM|AIB|IO|UIB|DIB\", but the input is \"ESRAM\""},
+        {"firmware file of a memory type", fbgen_with("    <fw_file type=\"ESRAM\"/>\n"),
+         "Supported string are \"SECTOR|LSM|AIB|IO|MORVA|MORVA_CAL|MORVA3_SPICO|MORVA3_SERDES|UIB|DIB\", "
+         "but the input is \"ESRAM\""},
+        {"broadcast option bits", fbgen_with_section("io_main_section", "<option_bits message=\"BROADCAST\"/>\n"),
+         "Supported string are \"UNICAST|MULTICAST\", but the input is \"BROADCAST\""},
+        {"unit with two L", fbgen_with_section("io_main_section", "<main_descriptor><power_table vout_unit=\"MILLIVOLT\"/>"
+                                                                 "</main_descriptor>\n"),
+         "Supported string are \"VOLT|MILIVOLT\", but the input is \"MILLIVOLT\""},
+        {"header 1 without its register",
+         fbgen_with_actions("        <cnoc_send_action><ipc_hdr1 tlen=\"1\" format=\"RD\"/></cnoc_send_action>\n"),
+         "Element IPC_HDR1 attribute addr_reg must exist but not"},
+        {"active range without its start", fbgen_with_section("io_main_section", "<eram><info><active end_frame=\"3\"/>"
+                                                                                 "</info></eram>\n"),
+         "Element ACTIVE attribute start_frame must exist but not"},
+        {"cnoc of a left-out address", fbgen_with_actions("        <multicast_action><except_address cnoc=\"WEST\"/>"
+                                                          "</multicast_action>\n"),
+         "Attribute cnoc is not supported by element EXCEPT_ADDRESS"},
+        {"download inside a conditional block",
+         fbgen_with_actions("        <if_action condition=\"c\"><hps_download_action/></if_action>\n"),
+         "Parent element \"if_action\" does not support \"hps_download_action\" element"},
         {"bool word", fbgen_with("    <settings compression=\"yes\"/>\n"),
          "string == \"OFF\" || string == \"0\" || string == \"false\""},
         {"dword that is not a number", fbgen_with("    <developer preroutes=\"1&lt;&lt;x\"/>\n"),
