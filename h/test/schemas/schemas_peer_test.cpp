@@ -1,6 +1,7 @@
 // The schemas against a validator nobody here wrote: libxml2's xmllint,
 // given the schema of a document kind, must accept and refuse the same
 // documents as loading them into the kind's typed tree does.
+#include "fbgen_cases.h"
 #include "fuse_db_cases.h"
 #include "gfpdb_cases.h"
 #include "pfg_cases.h"
@@ -85,6 +86,20 @@ TEST_F(SchemasPeer, FlashDatabaseVerdictsAgreeWithXmllint)
     expect_same_verdicts({"flash programming database", PGM_COMMON_XML_FILE_GFPDB, "gfpdb.xsd",
                           {"gfpdb_full.xml", "gfpdb_required.xml"},
                           {"<qspi_flash version=\"1\"/>\n", gfpdb_any_order()}, gfpdb_broken_cases()});
+}
+
+TEST_F(SchemasPeer, FirmwareAssemblerVerdictsAgreeWithXmllint)
+{
+    expect_same_verdicts({"firmware assembler", PGM_COMMON_XML_FILE_FBGEN_ASSEMBLER, "fbgen_assembler.xsd",
+                          {"fbgen_full.xml", "fbgen_full_sections.xml", "fbgen_required.xml"},
+                          {"<fbgen/>\n",
+                           fbgen_with_actions("        <nop count=\"1&lt;&lt;4|0x10|b1\" __hidden__=\"x\"/>"
+                                              "<nop count=\"-1\"/>\n"),
+                           fbgen_with("    <fw_file type=\"UIB\"><nop/><indexsize_action/><nop/><fixed_action>"
+                                      "<flags/><firmware_id>1</firmware_id></fixed_action><nop/></fw_file>\n"),
+                           fbgen_with_section("test_main_section", "<eram/><nop/><cram/><morva_firmware filepath=\"a\"/>"
+                                                                   "<iossm_firmware/><morva_firmware filepath=\"b\"/>\n")},
+                          fbgen_broken_cases()});
 }
 
 }  // namespace
