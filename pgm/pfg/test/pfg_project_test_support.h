@@ -66,3 +66,32 @@ PFG_INTERNAL_ERROR internal_error_of(BODY&& body)
     const std::vector<MSG_CAPTURED> errors = capture.of_kind(MSG_KIND_INTERNAL_ERROR);
     return errors.empty() ? PFG_INTERNAL_ERROR{"?", "?"} : PFG_INTERNAL_ERROR{errors.back().text, errors.back().module};
 }
+
+// A test with one project of its own, edited through the option groups.
+class PFG_PROJECT_TEST : public ::testing::Test
+{
+protected:
+    PGM_COMMON_XML_PFG_PFG* root() { return m_project.get(); }
+    bool set(PGM_COMMON_XML_PFG_CMD_OPT_ENUM option, const PFG_PARAM_LIST& params)
+    {
+        return PFG_FILE_ASSISTANT::set(root(), option, params);
+    }
+    bool remove(PGM_COMMON_XML_PFG_CMD_OPT_ENUM option, const PFG_PARAM_LIST& params)
+    {
+        return PFG_FILE_ASSISTANT::remove(root(), option, params);
+    }
+    // The element names of the element's children, in order.
+    static std::vector<std::string> kinds(const PGM_COMMON_XML_ELEMENT* element)
+    {
+        std::vector<std::string> names;
+        for (const PGM_COMMON_XML_ELEMENT* child : element->childs)
+            names.push_back(PGM_COMMON_XML_ENUM_STRING[child->info.class_type]);
+        return names;
+    }
+    static std::string absolute(const std::string& relative)
+    {
+        return FIO_FILE_SYSTEM::get_current_directory() + "/" + relative;
+    }
+
+    PFG_PROJECT m_project = new_project();
+};
