@@ -104,18 +104,7 @@ bool PFG_FILE_ASSISTANT::set_raw_file(PGM_COMMON_XML_PFG_PFG* project, PFG_PARAM
     PGM_COMMON_XML_PFG_RAW_FILE* raw_file = pfg_find_by_id(raw_files->raw_file, id);
     if (!raw_file)
         raw_file = pfg_new_child<PGM_COMMON_XML_PFG_RAW_FILE>(raw_files);
-    bool result = true;
-    for (const PFG_PARAM_PAIR& pair : params)
-    {
-        if (const PFG_ATTRIBUTE_ROW* row = pfg_find_row(RAW_FILE_ROWS, pair.first))
-            pfg_write_value(raw_file, *row, pair.second);
-        else
-        {
-            pfg_common_msg_debug("Set raw file - unrecogized param enum %d", int(pair.first));
-            result = false;
-        }
-    }
-    return result;
+    return pfg_apply_all_rows(raw_file, RAW_FILE_ROWS, params, "Set raw file - unrecogized param enum");
 }
 
 bool PFG_FILE_ASSISTANT::remove_raw_file(PGM_COMMON_XML_PFG_PFG* project, PFG_PARAM_LIST params)

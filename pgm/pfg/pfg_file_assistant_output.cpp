@@ -165,18 +165,7 @@ bool PFG_FILE_ASSISTANT::set_settings(PGM_COMMON_XML_PFG_PFG* project, PFG_PARAM
         return false;
     }
     PGM_COMMON_XML_PFG_SETTINGS* settings = pfg_take_first(project, project->settings);
-    bool result = true;
-    for (const PFG_PARAM_PAIR& pair : params)
-    {
-        if (const PFG_ATTRIBUTE_ROW* row = pfg_find_row(SETTINGS_ROWS, pair.first))
-            pfg_write_value(settings, *row, pair.second);
-        else
-        {
-            pfg_common_msg_debug("Set settings - unrecognized param %d", int(pair.first));
-            result = false;
-        }
-    }
-    return result;
+    return pfg_apply_all_rows(settings, SETTINGS_ROWS, params, "Set settings - unrecognized param");
 }
 
 // ---------------------------------------------------------------- output files

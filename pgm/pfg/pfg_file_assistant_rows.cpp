@@ -91,6 +91,23 @@ void pfg_apply_rows(PGM_COMMON_XML_ELEMENT* element, PFG_ATTRIBUTE_TABLE table, 
             pfg_write_value(element, *row, pair.second);
 }
 
+bool pfg_apply_all_rows(PGM_COMMON_XML_ELEMENT* element, PFG_ATTRIBUTE_TABLE table, const PFG_PARAM_LIST& params,
+                        const char* unrecognized_text)
+{
+    bool result = true;
+    for (const PFG_PARAM_PAIR& pair : params)
+    {
+        if (const PFG_ATTRIBUTE_ROW* row = pfg_find_row(table, pair.first))
+            pfg_write_value(element, *row, pair.second);
+        else
+        {
+            pfg_common_msg_debug("%s %d", unrecognized_text, int(pair.first));
+            result = false;
+        }
+    }
+    return result;
+}
+
 bool pfg_last_value(const PFG_PARAM_LIST& params, PGM_COMMON_XML_PFG_CMD_PARAM_ENUM param, std::string& value)
 {
     PFG_PARAM_PAIR pair;

@@ -49,6 +49,12 @@ std::string pfg_read_value(PGM_COMMON_XML_ELEMENT* element, const PFG_ATTRIBUTE_
 // Writes every pair that has a row, in list order; other pairs pass.
 void pfg_apply_rows(PGM_COMMON_XML_ELEMENT* element, PFG_ATTRIBUTE_TABLE table, const PFG_PARAM_LIST& params);
 
+// The same for groups that take no foreign parameter: each one writes the
+// debug line "<unrecognized_text> <number>" and makes the result false,
+// and the pairs after it are still written.
+bool pfg_apply_all_rows(PGM_COMMON_XML_ELEMENT* element, PFG_ATTRIBUTE_TABLE table, const PFG_PARAM_LIST& params,
+                        const char* unrecognized_text);
+
 // The value of the last pair of the parameter; false when it has none.
 bool pfg_last_value(const PFG_PARAM_LIST& params, PGM_COMMON_XML_PFG_CMD_PARAM_ENUM param, std::string& value);
 bool pfg_has_param(const PFG_PARAM_LIST& params, PGM_COMMON_XML_PFG_CMD_PARAM_ENUM param);
