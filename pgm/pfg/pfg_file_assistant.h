@@ -61,8 +61,7 @@ public:
     // likewise). get serves raw_file and bitstream only; remove all but
     // settings.
     static bool set(PGM_COMMON_XML_PFG_PFG* project, PGM_COMMON_XML_PFG_CMD_OPT_ENUM option, PFG_PARAM_LIST params);
-    static bool remove(PGM_COMMON_XML_PFG_PFG* project, PGM_COMMON_XML_PFG_CMD_OPT_ENUM option,
-                       PFG_PARAM_LIST params);
+    static bool remove(PGM_COMMON_XML_PFG_PFG* project, PGM_COMMON_XML_PFG_CMD_OPT_ENUM option, PFG_PARAM_LIST params);
     static PFG_PARAM_LIST get(PGM_COMMON_XML_PFG_PFG* project, PGM_COMMON_XML_PFG_CMD_OPT_ENUM option,
                               PFG_PARAM_LIST params);
 
@@ -105,11 +104,9 @@ public:
     // Every output file loses its first child with that id; an emptied
     // output_files stays. Always true.
     static bool remove_output_file_bitstream_id(PGM_COMMON_XML_PFG_PFG* project, const std::string& bitstream_id);
-    static bool remove_output_file_flash_device_id(PGM_COMMON_XML_PFG_PFG* project,
-                                                   const std::string& flash_device_id);
+    static bool remove_output_file_flash_device_id(PGM_COMMON_XML_PFG_PFG* project, const std::string& flash_device_id);
     static PFG_OUTPUT_FILE_LIST get_output_file_elements(PGM_COMMON_XML_PFG_PFG* project);
-    static PGM_COMMON_XML_PFG_OUTPUT_FILE* get_output_file_element(PGM_COMMON_XML_PFG_PFG* project,
-                                                                   PFG_FILE_TYPE type);
+    static PGM_COMMON_XML_PFG_OUTPUT_FILE* get_output_file_element(PGM_COMMON_XML_PFG_PFG* project, PFG_FILE_TYPE type);
     static PFG_FILE_TYPE_LIST get_output_file_types(PGM_COMMON_XML_PFG_PFG* project);
     // Only the types written for a configuration device (true) or only the others.
     static PFG_FILE_TYPE_LIST get_output_file_types(PGM_COMMON_XML_PFG_PFG* project, bool configuration_device);
@@ -151,8 +148,7 @@ public:
     static PGM_COMMON_XML_PFG_RAW_FILE* get_raw_file_element(PGM_COMMON_XML_PFG_PFG* project, const std::string& id);
     static PGM_COMMON_XML_PFG_ASSIGNMENT* get_assignment_element(PGM_COMMON_XML_PFG_PFG* project,
                                                                  const std::string& partition_id);
-    static PGM_COMMON_XML_PFG_BITSTREAM* get_bitstream_element(PGM_COMMON_XML_PFG_PFG* project,
-                                                               const std::string& id);
+    static PGM_COMMON_XML_PFG_BITSTREAM* get_bitstream_element(PGM_COMMON_XML_PFG_PFG* project, const std::string& id);
     static PGM_COMMON_XML_PFG_FLASH_DEVICE* get_flash_device_element(PGM_COMMON_XML_PFG_PFG* project,
                                                                      const std::string& id);
     static PFG_ID_LIST get_raw_file_ids(PGM_COMMON_XML_PFG_PFG* project);
@@ -179,8 +175,7 @@ public:
     static PFG_MBR_LIST get_mbr_elements(PGM_COMMON_XML_PFG_PFG* project, const std::string& flash_device_id);
     // Always empty: the project services never read MBR partitions this way.
     static PFG_PARTITION_LIST get_mbr_partition_elements(PGM_COMMON_XML_PFG_PFG* project,
-                                                         const std::string& flash_device_id,
-                                                         const std::string& mbr_id);
+                                                         const std::string& flash_device_id, const std::string& mbr_id);
     static PFG_SECONDARY_FILE_LIST get_secondary_file_elements(PGM_COMMON_XML_PFG_OUTPUT_FILE* output_file);
     static PGM_COMMON_XML_PFG_FILE_OPTIONS* get_file_options_element(PGM_COMMON_XML_PFG_OUTPUT_FILE* output_file);
     static PGM_COMMON_XML_PFG_FILE_OPTIONS* get_file_options_element(PGM_COMMON_XML_PFG_SECONDARY_FILE* secondary_file);
@@ -206,8 +201,7 @@ public:
     static PFG_PATH_LIST get_output_file_path(PGM_COMMON_XML_PFG_PFG* project);
     static bool get_config_mode(PGM_COMMON_XML_PFG_PFG* project, PGMIO_CONFIG_SCHEME& mode);
     static bool get_custom_db_dir(PGM_COMMON_XML_PFG_PFG* project, std::string& directory);
-    static bool get_internal_configuration_options(PGM_COMMON_XML_PFG_PFG* project,
-                                                   DSET_QNBY_DEV_OPTIONS_INFO& options,
+    static bool get_internal_configuration_options(PGM_COMMON_XML_PFG_PFG* project, DSET_QNBY_DEV_OPTIONS_INFO& options,
                                                    const std::string& flash_device_id);
     // The element counts, to the debug channel.
     static void dump(PGM_COMMON_XML_PFG_PFG* project);

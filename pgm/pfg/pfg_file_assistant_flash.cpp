@@ -64,8 +64,8 @@ const PFG_ATTRIBUTE_ROW MBR_ROWS[] = {
 // (key) parameter, made when missing and written by the table; null when the
 // list names no such key.
 template <class CHILD>
-CHILD* set_keyed_child(PGM_COMMON_XML_ELEMENT* parent, const std::vector<CHILD*>& children,
-                       PFG_ATTRIBUTE_TABLE rows, const PFG_PARAM_LIST& params)
+CHILD* set_keyed_child(PGM_COMMON_XML_ELEMENT* parent, const std::vector<CHILD*>& children, PFG_ATTRIBUTE_TABLE rows,
+                       const PFG_PARAM_LIST& params)
 {
     std::string id;
     if (!pfg_last_value(params, rows.front().param, id))
@@ -84,8 +84,8 @@ bool holds_nothing(const PGM_COMMON_XML_PFG_FLASH_DEVICES* flash_devices)
 
 // The part of the device that the list names: a partition, an MBR entry or
 // one of its partitions, or the whole device.
-void remove_from_flash_device(PGM_COMMON_XML_PFG_FLASH_DEVICES* flash_devices,
-                              PGM_COMMON_XML_PFG_FLASH_DEVICE* device, const PFG_PARAM_LIST& params)
+void remove_from_flash_device(PGM_COMMON_XML_PFG_FLASH_DEVICES* flash_devices, PGM_COMMON_XML_PFG_FLASH_DEVICE* device,
+                              const PFG_PARAM_LIST& params)
 {
     std::string partition_id;
     std::string mbr_id;

@@ -238,8 +238,8 @@ bool PFG_FILE_ASSISTANT::set_assignment(PGM_COMMON_XML_PFG_PFG* project, PFG_PAR
     pfg_check_project(project);
     std::string partition_id;
     std::string page;
-    if (!pfg_key_given(params, PFG_CMD_PARAM_ASSIGNMENT_PARTITION_ID, partition_id, "Set assignments - param list is empty",
-                       "Set assignments - missing partition id"))
+    if (!pfg_key_given(params, PFG_CMD_PARAM_ASSIGNMENT_PARTITION_ID, partition_id,
+                       "Set assignments - param list is empty", "Set assignments - missing partition id"))
         return false;
     PGM_COMMON_XML_PFG_ASSIGNMENTS* assignments = pfg_take_first(project, project->assignments);
     PGM_COMMON_XML_PFG_ASSIGNMENT* assignment = get_assignment_element(project, partition_id);
@@ -260,8 +260,8 @@ bool PFG_FILE_ASSISTANT::remove_assignment(PGM_COMMON_XML_PFG_PFG* project, PFG_
 {
     pfg_check_project(project);
     std::string partition_id;
-    if (!pfg_key_given(params, PFG_CMD_PARAM_ASSIGNMENT_PARTITION_ID, partition_id, "Remove assignments - param list is empty",
-                       "Remove assignments - missing partition id"))
+    if (!pfg_key_given(params, PFG_CMD_PARAM_ASSIGNMENT_PARTITION_ID, partition_id,
+                       "Remove assignments - param list is empty", "Remove assignments - missing partition id"))
         return false;
     PGM_COMMON_XML_PFG_ASSIGNMENTS* assignments = pfg_first(project->assignments);
     if (!assignments)

@@ -105,8 +105,8 @@ void set_secondary_file(PGM_COMMON_XML_PFG_OUTPUT_FILE* output_file, const PFG_P
 
 // The parts of the output file that the list names (a secondary file, a
 // flash device id, a bitstream id), or the whole file when it names none.
-void remove_from_output_file(PGM_COMMON_XML_PFG_OUTPUT_FILES* output_files,
-                             PGM_COMMON_XML_PFG_OUTPUT_FILE* output_file, const PFG_PARAM_LIST& params)
+void remove_from_output_file(PGM_COMMON_XML_PFG_OUTPUT_FILES* output_files, PGM_COMMON_XML_PFG_OUTPUT_FILE* output_file,
+                             const PFG_PARAM_LIST& params)
 {
     std::string type;
     std::string flash_device_id;
@@ -122,7 +122,8 @@ void remove_from_output_file(PGM_COMMON_XML_PFG_OUTPUT_FILES* output_files,
     if (PGM_COMMON_XML_PFG_SECONDARY_FILE* secondary = has_secondary ? find_secondary_file(output_file, type) : nullptr)
         pfg_delete_child(output_file, secondary);
     if (has_flash_device)
-        if (PGM_COMMON_XML_PFG_FLASH_DEVICE_ID* element = pfg_find_by_value(output_file->flash_device_id, flash_device_id))
+        if (PGM_COMMON_XML_PFG_FLASH_DEVICE_ID* element =
+                pfg_find_by_value(output_file->flash_device_id, flash_device_id))
             pfg_delete_child(output_file, element);
     if (has_bitstream)
         if (PGM_COMMON_XML_PFG_BITSTREAM_ID* element = pfg_find_by_value(output_file->bitstream_id, bitstream_id))
@@ -260,8 +261,7 @@ PFG_FILE_TYPE_LIST PFG_FILE_ASSISTANT::get_output_file_types(PGM_COMMON_XML_PFG_
     return types;
 }
 
-PFG_FILE_TYPE_LIST PFG_FILE_ASSISTANT::get_output_file_types(PGM_COMMON_XML_PFG_PFG* project,
-                                                             bool configuration_device)
+PFG_FILE_TYPE_LIST PFG_FILE_ASSISTANT::get_output_file_types(PGM_COMMON_XML_PFG_PFG* project, bool configuration_device)
 {
     PFG_FILE_TYPE_LIST types;
     for (PFG_FILE_TYPE type : get_output_file_types(project))

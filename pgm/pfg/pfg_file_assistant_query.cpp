@@ -203,8 +203,8 @@ PFG_MBR_LIST PFG_FILE_ASSISTANT::get_mbr_elements(PGM_COMMON_XML_PFG_PFG* projec
     return device ? device->mbr : PFG_MBR_LIST();
 }
 
-PFG_PARTITION_LIST PFG_FILE_ASSISTANT::get_mbr_partition_elements(PGM_COMMON_XML_PFG_PFG* project,
-                                                                  const std::string&, const std::string&)
+PFG_PARTITION_LIST PFG_FILE_ASSISTANT::get_mbr_partition_elements(PGM_COMMON_XML_PFG_PFG* project, const std::string&,
+                                                                  const std::string&)
 {
     pfg_check_project(project);
     return PFG_PARTITION_LIST();
@@ -307,7 +307,8 @@ PFG_PATH_LIST PFG_FILE_ASSISTANT::get_output_file_path(PGM_COMMON_XML_PFG_PFG* p
     PFG_PATH_LIST paths;
     for (const PGM_COMMON_XML_PFG_OUTPUT_FILE* output_file : get_output_file_elements(project))
     {
-        const PFG_FILE_TYPE type = PFG_DB_UTIL::get_pfg_file_type_enum(PGM_COMMON_XML_ENUM(output_file->attribute.type));
+        const PFG_FILE_TYPE type =
+            PFG_DB_UTIL::get_pfg_file_type_enum(PGM_COMMON_XML_ENUM(output_file->attribute.type));
         const std::string extension = fio_get_extension_string(PFG_DB::get_fio_ext_enum(type));
         paths.emplace_back(output_file->attribute.directory, output_file->attribute.name + extension);
     }

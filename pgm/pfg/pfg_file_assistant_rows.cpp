@@ -12,8 +12,7 @@ namespace
 const PGM_COMMON_XML_ENUM FLASH_DEVICES_ORDER[] = {PGM_COMMON_XML_ENUM_FLASH_LOADER, PGM_COMMON_XML_ENUM_FLASH_DEVICE};
 const PGM_COMMON_XML_ENUM FLASH_DEVICE_ORDER[] = {PGM_COMMON_XML_ENUM_PARTITION, PGM_COMMON_XML_ENUM_MBR};
 const PGM_COMMON_XML_ENUM OUTPUT_FILE_ORDER[] = {PGM_COMMON_XML_ENUM_FILE_OPTIONS, PGM_COMMON_XML_ENUM_SECONDARY_FILE,
-                                                 PGM_COMMON_XML_ENUM_FLASH_DEVICE_ID,
-                                                 PGM_COMMON_XML_ENUM_BITSTREAM_ID};
+                                                 PGM_COMMON_XML_ENUM_FLASH_DEVICE_ID, PGM_COMMON_XML_ENUM_BITSTREAM_ID};
 
 std::span<const PGM_COMMON_XML_ENUM> child_order(const PGM_COMMON_XML_ELEMENT* parent)
 {
@@ -59,7 +58,9 @@ void pfg_write_value(PGM_COMMON_XML_ELEMENT* element, const PFG_ATTRIBUTE_ROW& r
     switch (row.kind)
     {
     case PFG_VALUE_TEXT: element->write_attribute_string(row.name, text); break;
-    case PFG_VALUE_BOOL: element->write_attribute_value(row.name, PFG_FILE_ASSISTANT::convert_string_to_bool(text)); break;
+    case PFG_VALUE_BOOL:
+        element->write_attribute_value(row.name, PFG_FILE_ASSISTANT::convert_string_to_bool(text));
+        break;
     case PFG_VALUE_NUMBER:
         element->write_attribute_value(row.name, PFG_FILE_ASSISTANT::convert_string_to_dword(text));
         break;
@@ -78,8 +79,7 @@ std::string pfg_read_value(PGM_COMMON_XML_ELEMENT* element, const PFG_ATTRIBUTE_
     case PFG_VALUE_BOOL: return PFG_FILE_ASSISTANT::convert_bool_to_string(*static_cast<const bool*>(target));
     case PFG_VALUE_NUMBER: return PFG_FILE_ASSISTANT::convert_dword_to_string(*static_cast<const DWORD*>(target));
     case PFG_VALUE_ENUM:
-        return PFG_FILE_ASSISTANT::convert_xml_enum_to_string(
-            PGM_COMMON_XML_ENUM(*static_cast<const DWORD*>(target)));
+        return PFG_FILE_ASSISTANT::convert_xml_enum_to_string(PGM_COMMON_XML_ENUM(*static_cast<const DWORD*>(target)));
     }
     return std::string();
 }

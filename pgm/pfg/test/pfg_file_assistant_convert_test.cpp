@@ -13,8 +13,8 @@ TEST(PfgAssistantConvert, BooleansAreTrueOnlyForOnInTwoCasesAndOne)
     {
         const char* text;
         bool expected;
-    } cases[] = {{"ON", true}, {"on", true}, {"1", true},   {"On", false}, {"true", false},
-                 {"yes", false}, {"", false}, {"0", false}, {"11", false}, {" 1", false}};
+    } cases[] = {{"ON", true},   {"on", true}, {"1", true},  {"On", false}, {"true", false},
+                 {"yes", false}, {"", false},  {"0", false}, {"11", false}, {" 1", false}};
     for (const auto& c : cases)
         EXPECT_EQ(FA::convert_string_to_bool(c.text), c.expected) << '"' << c.text << '"';
     EXPECT_EQ(FA::convert_bool_to_string(true), "1");
@@ -50,10 +50,14 @@ TEST(PfgAssistantConvert, ConfigModesMapToTheProgrammingDataSchemes)
         PGM_COMMON_XML_ENUM value;
         PGMIO_CONFIG_SCHEME expected;
     } cases[] = {
-        {PGM_COMMON_XML_ENUM_PS, PGMIO_CONFIG_SCHEME(0)},        {PGM_COMMON_XML_ENUM_FPP, PGMIO_CONFIG_SCHEME(10)},
-        {PGM_COMMON_XML_ENUM_ASX1, PGMIO_CONFIG_SCHEME(7)},      {PGM_COMMON_XML_ENUM_ASX4, PGMIO_CONFIG_SCHEME(13)},
-        {PGM_COMMON_XML_ENUM_AVSTX8, PGMIO_CONFIG_SCHEME(20)},   {PGM_COMMON_XML_ENUM_AVSTX16, PGMIO_CONFIG_SCHEME(21)},
-        {PGM_COMMON_XML_ENUM_AVSTX32, PGMIO_CONFIG_SCHEME(22)},  {PGM_COMMON_XML_ENUM_INTERNAL, PGMIO_CONFIG_SCHEME(14)},
+        {PGM_COMMON_XML_ENUM_PS, PGMIO_CONFIG_SCHEME(0)},
+        {PGM_COMMON_XML_ENUM_FPP, PGMIO_CONFIG_SCHEME(10)},
+        {PGM_COMMON_XML_ENUM_ASX1, PGMIO_CONFIG_SCHEME(7)},
+        {PGM_COMMON_XML_ENUM_ASX4, PGMIO_CONFIG_SCHEME(13)},
+        {PGM_COMMON_XML_ENUM_AVSTX8, PGMIO_CONFIG_SCHEME(20)},
+        {PGM_COMMON_XML_ENUM_AVSTX16, PGMIO_CONFIG_SCHEME(21)},
+        {PGM_COMMON_XML_ENUM_AVSTX32, PGMIO_CONFIG_SCHEME(22)},
+        {PGM_COMMON_XML_ENUM_INTERNAL, PGMIO_CONFIG_SCHEME(14)},
         {PGM_COMMON_XML_ENUM__INVALID__, PGMIO_CONFIG_SCHEME(25)},
     };
     for (const auto& c : cases)
@@ -175,8 +179,8 @@ TEST(PfgAssistantConvert, RefusedGroupsAndANullProjectEndInInternalErrors)
         {"set null project", [&] { FA::set(nullptr, PFG_CMD_OPT_RAW_FILE, list); }, "object"},
         {"query null project", [&] { FA::get_raw_file_ids(nullptr); }, "object"},
         {"null assignment", [&] { FA::get_input_file_path(root, nullptr); }, "assignment"},
-        {"null output file", [&] { FA::get_file_options_element(static_cast<PGM_COMMON_XML_PFG_OUTPUT_FILE*>(nullptr)); },
-         "output_file"},
+        {"null output file",
+         [&] { FA::get_file_options_element(static_cast<PGM_COMMON_XML_PFG_OUTPUT_FILE*>(nullptr)); }, "output_file"},
         {"null secondary file",
          [&] { FA::get_file_options_element(static_cast<PGM_COMMON_XML_PFG_SECONDARY_FILE*>(nullptr)); },
          "secondary_file"},

@@ -13,7 +13,8 @@ class PfgAssistantInput : public PFG_PROJECT_TEST
 
 TEST_F(PfgAssistantInput, RawFileKeyAndAttributesNamedTwiceEndWithTheirLastValues)
 {
-    ASSERT_TRUE(set(PFG_CMD_OPT_RAW_FILE, {{PFG_CMD_PARAM_RAW_FILE_ID, "r1"}, {PFG_CMD_PARAM_RAW_FILE_RAW_FILE, "a.hex"}}));
+    ASSERT_TRUE(
+        set(PFG_CMD_OPT_RAW_FILE, {{PFG_CMD_PARAM_RAW_FILE_ID, "r1"}, {PFG_CMD_PARAM_RAW_FILE_RAW_FILE, "a.hex"}}));
     // The key is the last id ("r1"); every pair is written in order, so the
     // id first becomes "r2" and then "r1" again.
     ASSERT_TRUE(set(PFG_CMD_OPT_RAW_FILE, {{PFG_CMD_PARAM_RAW_FILE_ID, "r2"},
@@ -67,7 +68,9 @@ TEST_F(PfgAssistantInput, RawFileGetAnswersTheIdAndEachWantedValue)
          {{PFG_CMD_PARAM_RAW_FILE_ID, "r1"}, {PFG_CMD_PARAM_RAW_FILE_BITSWAP, ""}},
          {{PFG_CMD_PARAM_RAW_FILE_ID, "r1"}, {PFG_CMD_PARAM_RAW_FILE_BITSWAP, "1"}}},
         {"every value, query values not read",
-         {{PFG_CMD_PARAM_RAW_FILE_TYPE, "x"}, {PFG_CMD_PARAM_RAW_FILE_RAW_FILE, "y"}, {PFG_CMD_PARAM_RAW_FILE_ID, "r1"}},
+         {{PFG_CMD_PARAM_RAW_FILE_TYPE, "x"},
+          {PFG_CMD_PARAM_RAW_FILE_RAW_FILE, "y"},
+          {PFG_CMD_PARAM_RAW_FILE_ID, "r1"}},
          {{PFG_CMD_PARAM_RAW_FILE_ID, "r1"},
           {PFG_CMD_PARAM_RAW_FILE_TYPE, num(PGM_COMMON_XML_ENUM_HEX)},
           {PFG_CMD_PARAM_RAW_FILE_RAW_FILE, "a.hex"}}},
@@ -114,13 +117,15 @@ TEST_F(PfgAssistantInput, ARelativePathAndItsAbsoluteFormAreOnePathElement)
     EXPECT_EQ(paths[0]->value, absolute("design.sof"));
     EXPECT_TRUE(paths[0]->attribute.compression);
     EXPECT_TRUE(paths[0]->attribute.encryption);
-    ASSERT_TRUE(set(PFG_CMD_OPT_BITSTREAM, {{PFG_CMD_PARAM_BITSTREAM_ID, "b1"}, {PFG_CMD_PARAM_BITSTREAM_PATH, "other.sof"}}));
+    ASSERT_TRUE(
+        set(PFG_CMD_OPT_BITSTREAM, {{PFG_CMD_PARAM_BITSTREAM_ID, "b1"}, {PFG_CMD_PARAM_BITSTREAM_PATH, "other.sof"}}));
     EXPECT_EQ(FA::get_path_elements(root(), "b1").size(), 2u);
 }
 
 TEST_F(PfgAssistantInput, ABitstreamSetWithoutAPathHasNone)
 {
-    EXPECT_TRUE(set(PFG_CMD_OPT_BITSTREAM, {{PFG_CMD_PARAM_BITSTREAM_ID, "b1"}, {PFG_CMD_PARAM_BITSTREAM_PATH_KEY1, "k"}}));
+    EXPECT_TRUE(
+        set(PFG_CMD_OPT_BITSTREAM, {{PFG_CMD_PARAM_BITSTREAM_ID, "b1"}, {PFG_CMD_PARAM_BITSTREAM_PATH_KEY1, "k"}}));
     ASSERT_NE(FA::get_bitstream_element(root(), "b1"), nullptr);
     EXPECT_TRUE(FA::get_path_elements(root(), "b1").empty());
 }
@@ -144,7 +149,8 @@ TEST_F(PfgAssistantInput, RemovingABitstreamPathOrItsHpsPath)
     ASSERT_EQ(FA::get_path_elements(root(), "b1").size(), 1u);
     EXPECT_EQ(FA::get_path_elements(root(), "b1")[0]->attribute.hps_path, "");
 
-    EXPECT_TRUE(remove(PFG_CMD_OPT_BITSTREAM, {{PFG_CMD_PARAM_BITSTREAM_ID, "b1"}, {PFG_CMD_PARAM_BITSTREAM_PATH, "x.sof"}}));
+    EXPECT_TRUE(
+        remove(PFG_CMD_OPT_BITSTREAM, {{PFG_CMD_PARAM_BITSTREAM_ID, "b1"}, {PFG_CMD_PARAM_BITSTREAM_PATH, "x.sof"}}));
     EXPECT_EQ(FA::get_path_elements(root(), "b1").size(), 1u);
     // A bitstream whose last path goes stays.
     EXPECT_TRUE(remove(PFG_CMD_OPT_BITSTREAM, path));
@@ -196,22 +202,25 @@ TEST_F(PfgAssistantInput, BitstreamGetAnswersThePathAsAskedAndTheHpsPathMadeAbso
 
 TEST_F(PfgAssistantInput, AssignmentChildrenAreWrittenOnlyWithTheirIds)
 {
-    ASSERT_TRUE(set(PFG_CMD_OPT_ASSIGNMENT, {{PFG_CMD_PARAM_ASSIGNMENT_PARTITION_ID, "P1"},
-                                             {PFG_CMD_PARAM_ASSIGNMENT_RAW_FILE_ID_ADDR_MODE, num(PGM_COMMON_XML_ENUM_ABS)},
-                                             {PFG_CMD_PARAM_ASSIGNMENT_BITSTREAM_ID_SECTION, num(PGM_COMMON_XML_ENUM_HPS)}}));
+    ASSERT_TRUE(
+        set(PFG_CMD_OPT_ASSIGNMENT, {{PFG_CMD_PARAM_ASSIGNMENT_PARTITION_ID, "P1"},
+                                     {PFG_CMD_PARAM_ASSIGNMENT_RAW_FILE_ID_ADDR_MODE, num(PGM_COMMON_XML_ENUM_ABS)},
+                                     {PFG_CMD_PARAM_ASSIGNMENT_BITSTREAM_ID_SECTION, num(PGM_COMMON_XML_ENUM_HPS)}}));
     PGM_COMMON_XML_PFG_ASSIGNMENT* assignment = FA::get_assignment_element(root(), "P1");
     ASSERT_NE(assignment, nullptr);
     EXPECT_TRUE(assignment->childs.empty());
 
-    ASSERT_TRUE(set(PFG_CMD_OPT_ASSIGNMENT, {{PFG_CMD_PARAM_ASSIGNMENT_PARTITION_ID, "P1"},
-                                             {PFG_CMD_PARAM_ASSIGNMENT_PAGE, "3"},
-                                             {PFG_CMD_PARAM_ASSIGNMENT_PAGE, "7"},
-                                             {PFG_CMD_PARAM_ASSIGNMENT_RAW_FILE_ID, "r1"},
-                                             {PFG_CMD_PARAM_ASSIGNMENT_RAW_FILE_ID_ADDR_MODE, num(PGM_COMMON_XML_ENUM_REL)},
-                                             {PFG_CMD_PARAM_ASSIGNMENT_RAW_FILE_ID_ADDR_OFFSET, "0x100"}}));
-    ASSERT_TRUE(set(PFG_CMD_OPT_ASSIGNMENT, {{PFG_CMD_PARAM_ASSIGNMENT_PARTITION_ID, "P1"},
-                                             {PFG_CMD_PARAM_ASSIGNMENT_BITSTREAM_ID, "b1"},
-                                             {PFG_CMD_PARAM_ASSIGNMENT_BITSTREAM_ID_SECTION, num(PGM_COMMON_XML_ENUM_HPS)}}));
+    ASSERT_TRUE(
+        set(PFG_CMD_OPT_ASSIGNMENT, {{PFG_CMD_PARAM_ASSIGNMENT_PARTITION_ID, "P1"},
+                                     {PFG_CMD_PARAM_ASSIGNMENT_PAGE, "3"},
+                                     {PFG_CMD_PARAM_ASSIGNMENT_PAGE, "7"},
+                                     {PFG_CMD_PARAM_ASSIGNMENT_RAW_FILE_ID, "r1"},
+                                     {PFG_CMD_PARAM_ASSIGNMENT_RAW_FILE_ID_ADDR_MODE, num(PGM_COMMON_XML_ENUM_REL)},
+                                     {PFG_CMD_PARAM_ASSIGNMENT_RAW_FILE_ID_ADDR_OFFSET, "0x100"}}));
+    ASSERT_TRUE(
+        set(PFG_CMD_OPT_ASSIGNMENT, {{PFG_CMD_PARAM_ASSIGNMENT_PARTITION_ID, "P1"},
+                                     {PFG_CMD_PARAM_ASSIGNMENT_BITSTREAM_ID, "b1"},
+                                     {PFG_CMD_PARAM_ASSIGNMENT_BITSTREAM_ID_SECTION, num(PGM_COMMON_XML_ENUM_HPS)}}));
     EXPECT_EQ(FA::get_assignment_elements(root()).size(), 1u);
     EXPECT_EQ(assignment->attribute.page, 7u);
     const PGM_COMMON_XML_PFG_RAW_FILE_ID* raw_file_id = FA::get_raw_file_id_element(root(), "P1");
@@ -224,8 +233,8 @@ TEST_F(PfgAssistantInput, AssignmentChildrenAreWrittenOnlyWithTheirIds)
     EXPECT_EQ(bitstream_id->value, "b1");
     EXPECT_EQ(bitstream_id->attribute.section, DWORD(PGM_COMMON_XML_ENUM_HPS));
     // A second raw file id renames the one child.
-    ASSERT_TRUE(set(PFG_CMD_OPT_ASSIGNMENT, {{PFG_CMD_PARAM_ASSIGNMENT_PARTITION_ID, "P1"},
-                                             {PFG_CMD_PARAM_ASSIGNMENT_RAW_FILE_ID, "r2"}}));
+    ASSERT_TRUE(set(PFG_CMD_OPT_ASSIGNMENT,
+                    {{PFG_CMD_PARAM_ASSIGNMENT_PARTITION_ID, "P1"}, {PFG_CMD_PARAM_ASSIGNMENT_RAW_FILE_ID, "r2"}}));
     EXPECT_EQ(assignment->raw_file_id.size(), 1u);
     EXPECT_EQ(FA::get_raw_file_id_element(root(), "P1")->value, "r2");
 }

@@ -36,11 +36,16 @@ TEST_F(PfgAssistantMisuse, EachMisuseWritesItsDebugLineAndChangesNothing)
         {false, PFG_CMD_OPT_RAW_FILE, {}, "Remove raw file - param list is empty"},
         {false, PFG_CMD_OPT_RAW_FILE, foreign, "Remove raw file - missing id in param list"},
         {true, PFG_CMD_OPT_BITSTREAM, {}, "Set bitstream - param list is empty"},
-        {true, PFG_CMD_OPT_BITSTREAM, {{PFG_CMD_PARAM_BITSTREAM_PATH, "a.sof"}}, "Set bitstream - missing id in param list"},
+        {true,
+         PFG_CMD_OPT_BITSTREAM,
+         {{PFG_CMD_PARAM_BITSTREAM_PATH, "a.sof"}},
+         "Set bitstream - missing id in param list"},
         {false, PFG_CMD_OPT_BITSTREAM, {}, "Remove bitstream - param list is empty"},
         {false, PFG_CMD_OPT_BITSTREAM, foreign, "Remove bitstream - missing id in param list"},
         {true, PFG_CMD_OPT_ASSIGNMENT, {}, "Set assignments - param list is empty"},
-        {true, PFG_CMD_OPT_ASSIGNMENT, {{PFG_CMD_PARAM_ASSIGNMENT_RAW_FILE_ID, "r1"}},
+        {true,
+         PFG_CMD_OPT_ASSIGNMENT,
+         {{PFG_CMD_PARAM_ASSIGNMENT_RAW_FILE_ID, "r1"}},
          "Set assignments - missing partition id"},
         {false, PFG_CMD_OPT_ASSIGNMENT, {}, "Remove assignments - param list is empty"},
         {false, PFG_CMD_OPT_ASSIGNMENT, foreign, "Remove assignments - missing partition id"},
@@ -54,7 +59,9 @@ TEST_F(PfgAssistantMisuse, EachMisuseWritesItsDebugLineAndChangesNothing)
         {false, PFG_CMD_OPT_FLASH_LOADER, {}, "Remove flash loader - param list is empty"},
         {false, PFG_CMD_OPT_FLASH_LOADER, foreign, "Remove flash loader - missing id in param list"},
         {true, PFG_CMD_OPT_FLASH_DEVICE, {}, "Set flash device - param list is empty"},
-        {true, PFG_CMD_OPT_FLASH_DEVICE, {{PFG_CMD_PARAM_FLASH_DEVICE_PARTITION_ID, "P1"}},
+        {true,
+         PFG_CMD_OPT_FLASH_DEVICE,
+         {{PFG_CMD_PARAM_FLASH_DEVICE_PARTITION_ID, "P1"}},
          "Set flash device - missing id in param list"},
         {false, PFG_CMD_OPT_FLASH_DEVICE, {}, "Remove flash device - param list is empty"},
         {false, PFG_CMD_OPT_FLASH_DEVICE, foreign, "Remove flash device - missing id in param list"},
@@ -63,9 +70,8 @@ TEST_F(PfgAssistantMisuse, EachMisuseWritesItsDebugLineAndChangesNothing)
     for (const auto& c : cases)
     {
         bool result = true;
-        const std::vector<std::string> lines = debug_lines_of([&] {
-            result = c.is_set ? set(c.option, c.params) : remove(c.option, c.params);
-        });
+        const std::vector<std::string> lines =
+            debug_lines_of([&] { result = c.is_set ? set(c.option, c.params) : remove(c.option, c.params); });
         EXPECT_FALSE(result) << c.line;
         EXPECT_EQ(lines, std::vector<std::string>{c.line});
         EXPECT_EQ(written(root()), before) << c.line;
@@ -85,7 +91,8 @@ TEST_F(PfgAssistantMisuse, RemovesOfItemsThatAreNotThereSucceedQuietly)
         {PFG_CMD_OPT_ASSIGNMENT, {{PFG_CMD_PARAM_ASSIGNMENT_PARTITION_ID, "none"}}},
         {PFG_CMD_OPT_FLASH_LOADER, {{PFG_CMD_PARAM_FLASH_LOADER_FLASH_LOADER, "none"}}},
         {PFG_CMD_OPT_FLASH_DEVICE, {{PFG_CMD_PARAM_FLASH_DEVICE_ID, "none"}}},
-        {PFG_CMD_OPT_FLASH_DEVICE, {{PFG_CMD_PARAM_FLASH_DEVICE_ID, "F1"}, {PFG_CMD_PARAM_FLASH_DEVICE_MBR_ID, "none"}}},
+        {PFG_CMD_OPT_FLASH_DEVICE,
+         {{PFG_CMD_PARAM_FLASH_DEVICE_ID, "F1"}, {PFG_CMD_PARAM_FLASH_DEVICE_MBR_ID, "none"}}},
         {PFG_CMD_OPT_OUTPUT_FILE, {{PFG_CMD_PARAM_OUTPUT_FILE_TYPE, num(PGM_COMMON_XML_ENUM_JIC)}}},
     };
     const std::string before = written(root());

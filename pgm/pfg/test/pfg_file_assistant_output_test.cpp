@@ -65,12 +65,13 @@ TEST_F(PfgAssistantOutput, ConfigModeAndDatabaseFolderNeedSettings)
 
 TEST_F(PfgAssistantOutput, OneOutputFilePerTypeWithExactlyOneFileOptions)
 {
-    ASSERT_TRUE(set(PFG_CMD_OPT_OUTPUT_FILE, output(PGM_COMMON_XML_ENUM_JIC, {{PFG_CMD_PARAM_OUTPUT_FILE_NAME, "first"}})));
+    ASSERT_TRUE(
+        set(PFG_CMD_OPT_OUTPUT_FILE, output(PGM_COMMON_XML_ENUM_JIC, {{PFG_CMD_PARAM_OUTPUT_FILE_NAME, "first"}})));
     ASSERT_TRUE(set(PFG_CMD_OPT_OUTPUT_FILE,
-                    output(PGM_COMMON_XML_ENUM_JIC, {{PFG_CMD_PARAM_OUTPUT_FILE_NAME, "second"},
-                                                     {PFG_CMD_PARAM_OUTPUT_FILE_FILE_OPTIONS_BITSWAP, "1"},
-                                                     {PFG_CMD_PARAM_OUTPUT_FILE_FILE_OPTIONS_VOLTAGE,
-                                                      num(PGM_COMMON_XML_ENUM_1_8V)}})));
+                    output(PGM_COMMON_XML_ENUM_JIC,
+                           {{PFG_CMD_PARAM_OUTPUT_FILE_NAME, "second"},
+                            {PFG_CMD_PARAM_OUTPUT_FILE_FILE_OPTIONS_BITSWAP, "1"},
+                            {PFG_CMD_PARAM_OUTPUT_FILE_FILE_OPTIONS_VOLTAGE, num(PGM_COMMON_XML_ENUM_1_8V)}})));
     ASSERT_EQ(FA::get_output_file_elements(root()).size(), 1u);
     PGM_COMMON_XML_PFG_OUTPUT_FILE* jic = file(PFG_JIC_FILE_TYPE);
     ASSERT_NE(jic, nullptr);
@@ -84,7 +85,9 @@ TEST_F(PfgAssistantOutput, OneOutputFilePerTypeWithExactlyOneFileOptions)
 TEST_F(PfgAssistantOutput, ASetWithoutTypeLeavesAnEmptyContainer)
 {
     bool result = true;
-    EXPECT_EQ(debug_lines_of([&] { result = set(PFG_CMD_OPT_OUTPUT_FILE, {{PFG_CMD_PARAM_OUTPUT_FILE_NAME, "x"}}); }),
+    EXPECT_EQ(debug_lines_of([&] {
+                  result = set(PFG_CMD_OPT_OUTPUT_FILE, {{PFG_CMD_PARAM_OUTPUT_FILE_NAME, "x"}});
+              }),
               std::vector<std::string>{"Set output file - missing id in param list"});
     EXPECT_FALSE(result);
     ASSERT_EQ(root()->output_files.size(), 1u);
@@ -93,28 +96,31 @@ TEST_F(PfgAssistantOutput, ASetWithoutTypeLeavesAnEmptyContainer)
 
 TEST_F(PfgAssistantOutput, FlashDeviceIdsOnePerCall)
 {
-    ASSERT_TRUE(set(PFG_CMD_OPT_OUTPUT_FILE, output(PGM_COMMON_XML_ENUM_JIC, {{PFG_CMD_PARAM_OUTPUT_FILE_FLASH_DEVICE_ID, "F1"},
-                                                                             {PFG_CMD_PARAM_OUTPUT_FILE_FLASH_DEVICE_ID, "F2"},
-                                                                             {PFG_CMD_PARAM_OUTPUT_FILE_FLASH_DEVICE_ID, "F3"}})));
+    ASSERT_TRUE(set(PFG_CMD_OPT_OUTPUT_FILE,
+                    output(PGM_COMMON_XML_ENUM_JIC, {{PFG_CMD_PARAM_OUTPUT_FILE_FLASH_DEVICE_ID, "F1"},
+                                                     {PFG_CMD_PARAM_OUTPUT_FILE_FLASH_DEVICE_ID, "F2"},
+                                                     {PFG_CMD_PARAM_OUTPUT_FILE_FLASH_DEVICE_ID, "F3"}})));
     EXPECT_EQ(texts(file(PFG_JIC_FILE_TYPE)->flash_device_id), std::vector<std::string>{"F3"});
     for (const char* id : {"F1", "F2", "F3", "F1"})
-        set(PFG_CMD_OPT_OUTPUT_FILE, output(PGM_COMMON_XML_ENUM_JIC, {{PFG_CMD_PARAM_OUTPUT_FILE_FLASH_DEVICE_ID, id}}));
+        set(PFG_CMD_OPT_OUTPUT_FILE,
+            output(PGM_COMMON_XML_ENUM_JIC, {{PFG_CMD_PARAM_OUTPUT_FILE_FLASH_DEVICE_ID, id}}));
     EXPECT_EQ(texts(file(PFG_JIC_FILE_TYPE)->flash_device_id), (std::vector<std::string>{"F3", "F1", "F2"}));
 }
 
 TEST_F(PfgAssistantOutput, BitstreamIdAndSecondaryFileOfAnOutputFile)
 {
-    ASSERT_TRUE(set(PFG_CMD_OPT_OUTPUT_FILE,
-                    output(PGM_COMMON_XML_ENUM_JIC,
-                           {{PFG_CMD_PARAM_OUTPUT_FILE_BITSTREAM_ID, "b1"},
-                            {PFG_CMD_PARAM_OUTPUT_FILE_BITSTREAM_ID_SECTION, num(PGM_COMMON_XML_ENUM_HPS)},
-                            {PFG_CMD_PARAM_OUTPUT_FILE_SECONDARY_FILE_TYPE, num(PGM_COMMON_XML_ENUM_MAP)},
-                            {PFG_CMD_PARAM_OUTPUT_FILE_SECONDARY_FILE_NAME, "flash"},
-                            {PFG_CMD_PARAM_OUTPUT_FILE_SECONDARY_FILE_FILE_OPTIONS_DIRECTION,
-                             num(PGM_COMMON_XML_ENUM_DOWN)}})));
-    ASSERT_TRUE(set(PFG_CMD_OPT_OUTPUT_FILE,
-                    output(PGM_COMMON_XML_ENUM_JIC, {{PFG_CMD_PARAM_OUTPUT_FILE_SECONDARY_FILE_TYPE, num(PGM_COMMON_XML_ENUM_MAP)},
-                                                     {PFG_CMD_PARAM_OUTPUT_FILE_SECONDARY_FILE_NAME, "renamed"}})));
+    ASSERT_TRUE(set(
+        PFG_CMD_OPT_OUTPUT_FILE,
+        output(PGM_COMMON_XML_ENUM_JIC,
+               {{PFG_CMD_PARAM_OUTPUT_FILE_BITSTREAM_ID, "b1"},
+                {PFG_CMD_PARAM_OUTPUT_FILE_BITSTREAM_ID_SECTION, num(PGM_COMMON_XML_ENUM_HPS)},
+                {PFG_CMD_PARAM_OUTPUT_FILE_SECONDARY_FILE_TYPE, num(PGM_COMMON_XML_ENUM_MAP)},
+                {PFG_CMD_PARAM_OUTPUT_FILE_SECONDARY_FILE_NAME, "flash"},
+                {PFG_CMD_PARAM_OUTPUT_FILE_SECONDARY_FILE_FILE_OPTIONS_DIRECTION, num(PGM_COMMON_XML_ENUM_DOWN)}})));
+    ASSERT_TRUE(set(
+        PFG_CMD_OPT_OUTPUT_FILE,
+        output(PGM_COMMON_XML_ENUM_JIC, {{PFG_CMD_PARAM_OUTPUT_FILE_SECONDARY_FILE_TYPE, num(PGM_COMMON_XML_ENUM_MAP)},
+                                         {PFG_CMD_PARAM_OUTPUT_FILE_SECONDARY_FILE_NAME, "renamed"}})));
     PGM_COMMON_XML_PFG_OUTPUT_FILE* jic = file(PFG_JIC_FILE_TYPE);
     const PGM_COMMON_XML_PFG_BITSTREAM_ID* bitstream_id = FA::get_bitstream_id_element(jic, "b1");
     ASSERT_NE(bitstream_id, nullptr);
@@ -142,7 +148,8 @@ TEST_F(PfgAssistantOutput, RemovingPartsOfOutputFilesOrWholeOnes)
     for (PGM_COMMON_XML_PFG_OUTPUT_FILE* output_file : FA::get_output_file_elements(root()))
         EXPECT_EQ(texts(output_file->flash_device_id), std::vector<std::string>{"F2"});
     // The type and a bitstream id: only that id of that file.
-    EXPECT_TRUE(remove(PFG_CMD_OPT_OUTPUT_FILE, output(PGM_COMMON_XML_ENUM_JIC, {{PFG_CMD_PARAM_OUTPUT_FILE_BITSTREAM_ID, "b1"}})));
+    EXPECT_TRUE(remove(PFG_CMD_OPT_OUTPUT_FILE,
+                       output(PGM_COMMON_XML_ENUM_JIC, {{PFG_CMD_PARAM_OUTPUT_FILE_BITSTREAM_ID, "b1"}})));
     EXPECT_TRUE(file(PFG_JIC_FILE_TYPE)->bitstream_id.empty());
     EXPECT_EQ(file(PFG_POF_FILE_TYPE)->bitstream_id.size(), 1u);
     // Only a bitstream id: from every file.
@@ -162,7 +169,9 @@ TEST_F(PfgAssistantOutput, RemovingWithoutTypeOrIdReportsIt)
     set(PFG_CMD_OPT_OUTPUT_FILE, output(PGM_COMMON_XML_ENUM_RBF));
     const std::string before = written(root());
     bool result = true;
-    EXPECT_EQ(debug_lines_of([&] { result = remove(PFG_CMD_OPT_OUTPUT_FILE, {{PFG_CMD_PARAM_OUTPUT_FILE_NAME, "x"}}); }),
+    EXPECT_EQ(debug_lines_of([&] {
+                  result = remove(PFG_CMD_OPT_OUTPUT_FILE, {{PFG_CMD_PARAM_OUTPUT_FILE_NAME, "x"}});
+              }),
               std::vector<std::string>{"Remove output file - missing id in param list"});
     EXPECT_FALSE(result);
     EXPECT_EQ(written(root()), before);
@@ -180,7 +189,7 @@ TEST_F(PfgAssistantOutput, OutputTypesAllOrByConfigurationDevice)
 TEST_F(PfgAssistantOutput, OutputPathsJoinDirectoryNameAndTheTypesExtension)
 {
     set(PFG_CMD_OPT_OUTPUT_FILE, output(PGM_COMMON_XML_ENUM_JIC, {{PFG_CMD_PARAM_OUTPUT_FILE_NAME, "flash"},
-                                                                 {PFG_CMD_PARAM_OUTPUT_FILE_DIRECTORY, "out"}}));
+                                                                  {PFG_CMD_PARAM_OUTPUT_FILE_DIRECTORY, "out"}}));
     set(PFG_CMD_OPT_OUTPUT_FILE, output(PGM_COMMON_XML_ENUM_RPD, {{PFG_CMD_PARAM_OUTPUT_FILE_NAME, "raw"}}));
     set(PFG_CMD_OPT_OUTPUT_FILE, output(PGM_COMMON_XML_ENUM_RBF, {{PFG_CMD_PARAM_OUTPUT_FILE_DIRECTORY, "/tmp/o"}}));
     std::vector<std::string> paths;

@@ -29,7 +29,8 @@ std::vector<GROUP_CALL> whole_project()
     const std::string on = "1";
     return {
         {PFG_CMD_OPT_SETTINGS,
-         {{PFG_CMD_PARAM_SETTINGS_MODE, num(PGM_COMMON_XML_ENUM_AVSTX16)}, {PFG_CMD_PARAM_SETTINGS_CUSTOM_DB_DIR, "db & co"}}},
+         {{PFG_CMD_PARAM_SETTINGS_MODE, num(PGM_COMMON_XML_ENUM_AVSTX16)},
+          {PFG_CMD_PARAM_SETTINGS_CUSTOM_DB_DIR, "db & co"}}},
         {PFG_CMD_OPT_RAW_FILE,
          {{PFG_CMD_PARAM_RAW_FILE_ID, "r1"},
           {PFG_CMD_PARAM_RAW_FILE_RAW_FILE, "data/<a>.hex"},
@@ -167,7 +168,8 @@ std::vector<GROUP_CALL> whole_project()
           {PFG_CMD_PARAM_OUTPUT_FILE_SECONDARY_FILE_FILE_OPTIONS_VOLTAGE, num(PGM_COMMON_XML_ENUM_3_3V)},
           {PFG_CMD_PARAM_OUTPUT_FILE_SECONDARY_FILE_FILE_OPTIONS_OPERATION, num(PGM_COMMON_XML_ENUM_V)}}},
         {PFG_CMD_OPT_OUTPUT_FILE,
-         {{PFG_CMD_PARAM_OUTPUT_FILE_TYPE, num(PGM_COMMON_XML_ENUM_JIC)}, {PFG_CMD_PARAM_OUTPUT_FILE_FLASH_DEVICE_ID, "P2F"}}},
+         {{PFG_CMD_PARAM_OUTPUT_FILE_TYPE, num(PGM_COMMON_XML_ENUM_JIC)},
+          {PFG_CMD_PARAM_OUTPUT_FILE_FLASH_DEVICE_ID, "P2F"}}},
         {PFG_CMD_OPT_OUTPUT_FILE,
          {{PFG_CMD_PARAM_OUTPUT_FILE_TYPE, num(PGM_COMMON_XML_ENUM_RBF)},
           {PFG_CMD_PARAM_OUTPUT_FILE_NAME, "image"},
@@ -196,10 +198,9 @@ std::vector<std::string> answers(PGM_COMMON_XML_PFG_PFG* project)
         add_list(FA::get_raw_file(project, query_of(PFG_CMD_PARAM_RAW_FILE_RAW_FILE, PFG_CMD_PARAM_RAW_FILE_TYPE,
                                                     {{PFG_CMD_PARAM_RAW_FILE_ID, id}})));
     for (const PGM_COMMON_XML_PFG_PATH* path : FA::get_path_elements(project))
-        add_list(FA::get_bitstream(project, query_of(PFG_CMD_PARAM_BITSTREAM_PATH_KEY_STORAGE,
-                                                     PFG_CMD_PARAM_BITSTREAM_PATH_SEU_RECOVERY,
-                                                     {{PFG_CMD_PARAM_BITSTREAM_ID, "b1"},
-                                                      {PFG_CMD_PARAM_BITSTREAM_PATH, path->value}})));
+        add_list(FA::get_bitstream(
+            project, query_of(PFG_CMD_PARAM_BITSTREAM_PATH_KEY_STORAGE, PFG_CMD_PARAM_BITSTREAM_PATH_SEU_RECOVERY,
+                              {{PFG_CMD_PARAM_BITSTREAM_ID, "b1"}, {PFG_CMD_PARAM_BITSTREAM_PATH, path->value}})));
     for (const char* partition : {"P1", "P2"})
     {
         lines.push_back(std::string(FA::get_input_file_path(project, FA::get_assignment_element(project, partition))));
@@ -210,9 +211,9 @@ std::vector<std::string> answers(PGM_COMMON_XML_PFG_PFG* project)
     {
         DSET_QNBY_DEV_OPTIONS_INFO options;
         EXPECT_TRUE(FA::get_internal_configuration_options(project, options, id));
-        lines.push_back(id + " " + std::to_string(options.m_power_on_scheme) + " " + std::to_string(options.m_ufm_source) +
-                        " " + options.m_ufm_source_file + " " + std::to_string(options.m_fallback_address) + " " +
-                        std::to_string(options.m_auto_reconfig));
+        lines.push_back(id + " " + std::to_string(options.m_power_on_scheme) + " " +
+                        std::to_string(options.m_ufm_source) + " " + options.m_ufm_source_file + " " +
+                        std::to_string(options.m_fallback_address) + " " + std::to_string(options.m_auto_reconfig));
     }
     for (const FIO_PATH& path : FA::get_output_file_path(project))
         lines.push_back(path);
@@ -257,8 +258,9 @@ TEST_F(PfgAssistantPeer, AProjectBuiltBySetPassesTheSchemaAndReadsBackTheSame)
     EXPECT_TRUE(xmllint_accepts(file, report)) << written(root()) << "\n" << report;
 
     std::unique_ptr<PGM_COMMON_XML_ELEMENT> parsed;
-    ASSERT_EQ(internal_error_of([&] { parsed.reset(PGM_COMMON_XML::parse_xml(PGM_COMMON_XML_FILE_PFG, file, "", false, "", "", "")); })
-                  .condition,
+    ASSERT_EQ(internal_error_of([&] {
+                  parsed.reset(PGM_COMMON_XML::parse_xml(PGM_COMMON_XML_FILE_PFG, file, "", false, "", "", ""));
+              }).condition,
               "");
     PGM_COMMON_XML_PFG_PFG* read_back = static_cast<PGM_COMMON_XML_PFG_PFG*>(parsed.get());
     const std::vector<std::string> built = answers(root());
@@ -279,7 +281,8 @@ TEST_F(PfgAssistantPeer, TheSchemaRefusesWhatTheAssistantLeavesOpen)
 
 TEST_F(PfgAssistantPeer, TheAssistantsElementsAreItsOwnCopyOfTheProjectClasses)
 {
-    ASSERT_TRUE(set(PFG_CMD_OPT_RAW_FILE, {{PFG_CMD_PARAM_RAW_FILE_ID, "r1"}, {PFG_CMD_PARAM_RAW_FILE_RAW_FILE, "a.hex"},
+    ASSERT_TRUE(set(PFG_CMD_OPT_RAW_FILE, {{PFG_CMD_PARAM_RAW_FILE_ID, "r1"},
+                                           {PFG_CMD_PARAM_RAW_FILE_RAW_FILE, "a.hex"},
                                            {PFG_CMD_PARAM_RAW_FILE_TYPE, num(PGM_COMMON_XML_ENUM_HEX)}}));
     ASSERT_TRUE(set(PFG_CMD_OPT_SETTINGS, {{PFG_CMD_PARAM_SETTINGS_MODE, num(PGM_COMMON_XML_ENUM_PS)}}));
     std::unique_ptr<PGM_COMMON_XML_ELEMENT> parsed(

@@ -32,14 +32,11 @@ TEST_F(PfgAssistantQuery, PartitionIdsNameAnAssignmentOnceForEachMatchingItem)
         const char* raw_file;
         PFG_ID_LIST expected;
     } cases[] = {
-        {"b1", "r1", {"P1", "P1", "P2"}},
-        {"b2", "", {"P3"}},
-        {"", "r1", {"P1", "P2"}},
-        {"", "", {}},
-        {"B1", "x", {}},
+        {"b1", "r1", {"P1", "P1", "P2"}}, {"b2", "", {"P3"}}, {"", "r1", {"P1", "P2"}}, {"", "", {}}, {"B1", "x", {}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(FA::get_partition_ids(root(), c.bitstream, c.raw_file), c.expected) << c.bitstream << "/" << c.raw_file;
+        EXPECT_EQ(FA::get_partition_ids(root(), c.bitstream, c.raw_file), c.expected)
+            << c.bitstream << "/" << c.raw_file;
 }
 
 TEST_F(PfgAssistantQuery, InputFileTypeOfAnIdPrefersTheBitstream)
@@ -79,9 +76,8 @@ TEST_F(PfgAssistantQuery, InputFilePathOfAnAssignment)
     {
         const char* partition;
         const char* expected;
-    } cases[] = {{"bit", "one.sof"},      {"raw", "data.hex"},         {"both", "one.sof"},
-                 {"pathless", ""},        {"missing bitstream", ""},   {"missing raw file", ""},
-                 {"nothing", ""}};
+    } cases[] = {{"bit", "one.sof"},        {"raw", "data.hex"},      {"both", "one.sof"}, {"pathless", ""},
+                 {"missing bitstream", ""}, {"missing raw file", ""}, {"nothing", ""}};
     for (const auto& c : cases)
         EXPECT_EQ(std::string(FA::get_input_file_path(root(), FA::get_assignment_element(root(), c.partition))),
                   c.expected)
@@ -99,9 +95,11 @@ TEST_F(PfgAssistantQuery, InputFilePathsLeaveRawFilesOut)
 TEST_F(PfgAssistantQuery, ItemsIdsAndChildrenInTreeOrder)
 {
     for (const char* id : {"F2", "F1"})
-        set(PFG_CMD_OPT_FLASH_DEVICE, {{PFG_CMD_PARAM_FLASH_DEVICE_ID, id}, {PFG_CMD_PARAM_FLASH_DEVICE_PARTITION_ID, "P"}});
+        set(PFG_CMD_OPT_FLASH_DEVICE,
+            {{PFG_CMD_PARAM_FLASH_DEVICE_ID, id}, {PFG_CMD_PARAM_FLASH_DEVICE_PARTITION_ID, "P"}});
     for (const char* id : {"b2", "b1"})
-        set(PFG_CMD_OPT_BITSTREAM, {{PFG_CMD_PARAM_BITSTREAM_ID, id}, {PFG_CMD_PARAM_BITSTREAM_PATH, std::string(id) + ".sof"}});
+        set(PFG_CMD_OPT_BITSTREAM,
+            {{PFG_CMD_PARAM_BITSTREAM_ID, id}, {PFG_CMD_PARAM_BITSTREAM_PATH, std::string(id) + ".sof"}});
     EXPECT_EQ(FA::get_flash_device_ids(root()), (PFG_ID_LIST{"F2", "F1"}));
     EXPECT_EQ(FA::get_bitstream_ids(root()), (PFG_ID_LIST{"b2", "b1"}));
     EXPECT_TRUE(FA::get_raw_file_ids(root()).empty());
