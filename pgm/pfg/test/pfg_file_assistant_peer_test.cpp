@@ -268,10 +268,38 @@ TEST_F(PfgAssistantPeer, AProjectBuiltBySetPassesTheSchemaAndReadsBackTheSame)
     EXPECT_EQ(written(read_back), written(root()));
 }
 
+TEST_F(PfgAssistantPeer, ALoadedProjectIsEditedLikeABuiltOne)
+{
+    std::unique_ptr<PGM_COMMON_XML_ELEMENT> loaded(
+        PGM_COMMON_XML::parse_xml(PGM_COMMON_XML_FILE_PFG, ZENTREL_TEST_DATA_DIR "/loaded.pfg", "", false, "", "", ""));
+    ASSERT_NE(loaded, nullptr);
+    m_project.reset(static_cast<PGM_COMMON_XML_PFG_PFG*>(loaded.release()));
+    EXPECT_EQ(FA::get(root(), PFG_CMD_OPT_BITSTREAM,
+                      {{PFG_CMD_PARAM_BITSTREAM_ID, "b1"},
+                       {PFG_CMD_PARAM_BITSTREAM_PATH, absolute("design.sof")},
+                       {PFG_CMD_PARAM_BITSTREAM_PATH_COMPRESSION, ""}}),
+              (PFG_PARAM_LIST{{PFG_CMD_PARAM_BITSTREAM_ID, "b1"},
+                              {PFG_CMD_PARAM_BITSTREAM_PATH, absolute("design.sof")},
+                              {PFG_CMD_PARAM_BITSTREAM_PATH_COMPRESSION, "1"}}));
+    ASSERT_TRUE(set(PFG_CMD_OPT_FLASH_DEVICE, {{PFG_CMD_PARAM_FLASH_DEVICE_ID, "F1"},
+                                               {PFG_CMD_PARAM_FLASH_DEVICE_PARTITION_ID, "P1"},
+                                               {PFG_CMD_PARAM_FLASH_DEVICE_PARTITION_S_ADDR, "0x0"},
+                                               {PFG_CMD_PARAM_FLASH_DEVICE_PARTITION_E_ADDR, "auto"}}));
+    ASSERT_TRUE(set(PFG_CMD_OPT_FLASH_LOADER, {{PFG_CMD_PARAM_FLASH_LOADER_FLASH_LOADER, "LOADER_A"}}));
+    ASSERT_TRUE(set(PFG_CMD_OPT_OUTPUT_FILE, {{PFG_CMD_PARAM_OUTPUT_FILE_TYPE, num(PGM_COMMON_XML_ENUM_JIC)},
+                                              {PFG_CMD_PARAM_OUTPUT_FILE_FLASH_DEVICE_ID, "F1"}}));
+    // The loaded empty container stays until a remove of its group.
+    EXPECT_EQ(root()->raw_files.size(), 1u);
+    EXPECT_TRUE(remove(PFG_CMD_OPT_RAW_FILE, {{PFG_CMD_PARAM_RAW_FILE_ID, "none"}}));
+    EXPECT_TRUE(root()->raw_files.empty());
+    std::string report;
+    EXPECT_TRUE(xmllint_accepts(save("edited.pfg"), report)) << written(root()) << "\n" << report;
+}
+
 TEST_F(PfgAssistantPeer, TheSchemaRefusesWhatTheAssistantLeavesOpen)
 {
-    // Without a type's name and folder an output file is incomplete; the
-    // checks of the project services say so, the schema too.
+    // An output file set with its type alone has no name and no folder: the
+    // assistant makes none up, and the schema refuses the file.
     ASSERT_TRUE(set(PFG_CMD_OPT_SETTINGS, {{PFG_CMD_PARAM_SETTINGS_MODE, num(PGM_COMMON_XML_ENUM_PS)}}));
     ASSERT_TRUE(set(PFG_CMD_OPT_OUTPUT_FILE, {{PFG_CMD_PARAM_OUTPUT_FILE_TYPE, num(PGM_COMMON_XML_ENUM_RBF)}}));
     std::string report;
