@@ -70,9 +70,7 @@ CHILD* set_keyed_child(PGM_COMMON_XML_ELEMENT* parent, const std::vector<CHILD*>
     std::string id;
     if (!pfg_last_value(params, rows.front().param, id))
         return nullptr;
-    CHILD* child = pfg_find_by_id(children, id);
-    if (!child)
-        child = pfg_new_child<CHILD>(parent);
+    CHILD* child = pfg_take_by_id(parent, children, id);
     pfg_apply_rows(child, rows, params);
     return child;
 }
@@ -152,9 +150,7 @@ bool PFG_FILE_ASSISTANT::set_flash_device(PGM_COMMON_XML_PFG_PFG* project, PFG_P
                        "Set flash device - missing id in param list"))
         return false;
     PGM_COMMON_XML_PFG_FLASH_DEVICES* flash_devices = pfg_take_first(project, project->flash_devices);
-    PGM_COMMON_XML_PFG_FLASH_DEVICE* device = pfg_find_by_id(flash_devices->flash_device, id);
-    if (!device)
-        device = pfg_new_child<PGM_COMMON_XML_PFG_FLASH_DEVICE>(flash_devices);
+    PGM_COMMON_XML_PFG_FLASH_DEVICE* device = pfg_take_by_id(flash_devices, flash_devices->flash_device, id);
     pfg_apply_rows(device, FLASH_DEVICE_ROWS, params);
     set_keyed_child(device, device->partition, PARTITION_ROWS, params);
     // MBR partition parameters count only with an MBR id.

@@ -101,9 +101,7 @@ bool PFG_FILE_ASSISTANT::set_raw_file(PGM_COMMON_XML_PFG_PFG* project, PFG_PARAM
                        "Set raw file - missing id in param list"))
         return false;
     PGM_COMMON_XML_PFG_RAW_FILES* raw_files = pfg_take_first(project, project->raw_files);
-    PGM_COMMON_XML_PFG_RAW_FILE* raw_file = pfg_find_by_id(raw_files->raw_file, id);
-    if (!raw_file)
-        raw_file = pfg_new_child<PGM_COMMON_XML_PFG_RAW_FILE>(raw_files);
+    PGM_COMMON_XML_PFG_RAW_FILE* raw_file = pfg_take_by_id(raw_files, raw_files->raw_file, id);
     return pfg_apply_all_rows(raw_file, RAW_FILE_ROWS, params, "Set raw file - unrecogized param enum");
 }
 
@@ -156,9 +154,7 @@ bool PFG_FILE_ASSISTANT::set_bitstream(PGM_COMMON_XML_PFG_PFG* project, PFG_PARA
                        "Set bitstream - missing id in param list"))
         return false;
     PGM_COMMON_XML_PFG_BITSTREAMS* bitstreams = pfg_take_first(project, project->bitstreams);
-    PGM_COMMON_XML_PFG_BITSTREAM* bitstream = pfg_find_by_id(bitstreams->bitstream, id);
-    if (!bitstream)
-        bitstream = pfg_new_child<PGM_COMMON_XML_PFG_BITSTREAM>(bitstreams);
+    PGM_COMMON_XML_PFG_BITSTREAM* bitstream = pfg_take_by_id(bitstreams, bitstreams->bitstream, id);
     for (const PFG_PARAM_PAIR& pair : params)
         if (pair.first == PFG_CMD_PARAM_BITSTREAM_ID)
             bitstream->write_attribute_string("id", pair.second);

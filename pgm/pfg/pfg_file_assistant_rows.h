@@ -102,6 +102,15 @@ ELEMENT* pfg_find_by_id(const std::vector<ELEMENT*>& list, const std::string& id
     return nullptr;
 }
 
+// The element of the list with that "id", made and filed when there is none
+// (its "id" is for the caller to write).
+template <class ELEMENT>
+ELEMENT* pfg_take_by_id(PGM_COMMON_XML_ELEMENT* parent, const std::vector<ELEMENT*>& list, const std::string& id)
+{
+    ELEMENT* element = pfg_find_by_id(list, id);
+    return element ? element : pfg_new_child<ELEMENT>(parent);
+}
+
 // The first element whose own text is the text.
 template <class ELEMENT>
 ELEMENT* pfg_find_by_value(const std::vector<ELEMENT*>& list, const std::string& text)
