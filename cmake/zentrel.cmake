@@ -25,12 +25,16 @@ function(zentrel_test name)
   # other builds' and other programs'.
   set(test_tmp ${ZENTREL_TEST_HOME}/tmp/${name})
   file(MAKE_DIRECTORY ${test_tmp})
+  # The tests run through env with their environment: the discovery script
+  # of this CMake flattens an ENVIRONMENT property's list, so only its first
+  # entry would reach them.
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
+    "/usr/bin/env;HOME=${ZENTREL_TEST_HOME};XDG_CONFIG_HOME=${ZENTREL_TEST_HOME}/config;ZENTREL_INI=;ZENTREL_DEBUG=;ZENTREL_SIM_STATE=${ZENTREL_TEST_HOME}/sim-state/${name};ZENTREL_SIM_BOARDS=;TMPDIR=${test_tmp}")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES
-      LABELS ${ARG_LABEL}
-      ENVIRONMENT "HOME=${ZENTREL_TEST_HOME};XDG_CONFIG_HOME=${ZENTREL_TEST_HOME}/config;ZENTREL_INI=;ZENTREL_DEBUG=;ZENTREL_SIM_STATE=${ZENTREL_TEST_HOME}/sim-state/${name};ZENTREL_SIM_BOARDS=;TMPDIR=${test_tmp}")
+      LABELS ${ARG_LABEL})
 endfunction()
 
 # zentrel_library(<name> SOURCES <files...> [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
