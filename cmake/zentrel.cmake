@@ -89,7 +89,7 @@ function(zentrel_gui_test name)
   # from this "|"-separated definition instead.
   set(environment
     ZENTREL_SCREENSHOT_DIR=${ZENTREL_SCREENSHOT_DIR} HOME=${ZENTREL_TEST_HOME}
-    XDG_CONFIG_HOME=${ZENTREL_TEST_HOME}/config/${name} XDG_RUNTIME_DIR=${test_tmp} ZENTREL_INI= ZENTREL_DEBUG=
+    XDG_CONFIG_HOME=${ZENTREL_TEST_HOME}/config/${name} ZENTREL_INI= ZENTREL_DEBUG=
     ZENTREL_SIM_STATE=${ZENTREL_TEST_HOME}/sim-state/${name} ZENTREL_SIM_BOARDS= TMPDIR=${test_tmp})
   list(JOIN environment "|" environment)
   target_compile_definitions(${name} PRIVATE ZENTREL_GUI_TEST_ENVIRONMENT="${environment}")

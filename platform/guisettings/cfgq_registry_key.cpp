@@ -1,0 +1,121 @@
+#include "guisettings.h"
+
+#include "cfgq_gui_ini.h"
+
+#include <QDebug>
+#include <QFile>
+
+using namespace cfgq_detail;
+
+namespace {
+
+QString file_path()
+{
+    return QString::fromStdString(cfgq_get_gui_ini_file_path());
+}
+
+QVariant as_bool(const QString& text)
+{
+    QString lower = text.toLower();
+    if (lower == "true" || lower == "1" || lower == "on" || lower == "yes")
+        return QVariant(true);
+    if (lower == "false" || lower == "0" || lower == "off" || lower == "no")
+        return QVariant(false);
+    return QVariant();
+}
+
+// The stored text read as the preset's type (see the header).
+QVariant converted(const QString& text, const QVariant& preset)
+{
+    bool ok = false;
+    switch (static_cast<int>(preset.type()))
+    {
+    case QMetaType::Bool:
+        return as_bool(text);
+    case QMetaType::Int:
+    {
+        int value = text.toInt(&ok);
+        return ok ? QVariant(value) : QVariant();
+    }
+    case QMetaType::UInt:
+    {
+        unsigned value = text.toUInt(&ok);
+        return ok ? QVariant(value) : QVariant();
+    }
+    case QMetaType::LongLong:
+    {
+        qlonglong value = text.toLongLong(&ok);
+        return ok ? QVariant(value) : QVariant();
+    }
+    case QMetaType::ULongLong:
+    {
+        qulonglong value = text.toULongLong(&ok);
+        return ok ? QVariant(value) : QVariant();
+    }
+    default:
+        return QVariant(text);
+    }
+}
+
+QString stored_text(const QVariant& value)
+{
+    if (static_cast<int>(value.type()) == QMetaType::Bool)
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    return value.toString();
+}
+
+// Names that a line of the file can hold.
+bool is_storable_name(const QString& name)
+{
+    return !name.isEmpty() && name == name.trimmed() && !name.contains('=') && !name.contains('\n') &&
+           !name.contains('\r') && !name.startsWith('[') && !name.startsWith(';') && !name.startsWith('#');
+}
+
+}  // namespace
+
+CFGQ_REGISTRY_KEY::CFGQ_REGISTRY_KEY(int sub_key) : m_sub_key(sub_key) {}
+
+int CFGQ_REGISTRY_KEY::get_sub_key() const
+{
+    return m_sub_key;
+}
+
+bool CFGQ_REGISTRY_KEY::get_value(const char* name, QVariant* value) const
+{
+    if (!name || !value)
+        return false;
+    READ_RESULT file;
+    {
+        std::lock_guard<std::mutex> lock(gui_ini_mutex());
+        file = read_gui_ini(file_path());
+    }
+    auto section = file.sections.find(QString::number(m_sub_key));
+    if (section == file.sections.end())
+        return false;
+    auto stored = section->second.find(QString::fromUtf8(name));
+    if (stored == section->second.end())
+        return false;
+    *value = converted(stored->second, *value);
+    return true;
+}
+
+bool CFGQ_REGISTRY_KEY::set_value(const char* name, const QVariant& value)
+{
+    QString key = QString::fromUtf8(name ? name : "");
+    if (!is_storable_name(key))
+    {
+        qWarning("GUI settings: the name \"%s\" cannot be stored", qUtf8Printable(key));
+        return false;
+    }
+    std::lock_guard<std::mutex> lock(gui_ini_mutex());
+    QString path = file_path();
+    READ_RESULT file = read_gui_ini(path);
+    if (file.damaged)
+    {
+        // Keep what was there for whoever wants to look at it.
+        QFile::remove(path + QStringLiteral(".damaged"));
+        QFile::rename(path, path + QStringLiteral(".damaged"));
+    }
+    file.sections[QString::number(m_sub_key)][key] = stored_text(value);
+    return write_gui_ini(path, file.sections);
+}
