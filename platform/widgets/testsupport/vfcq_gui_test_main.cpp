@@ -39,6 +39,14 @@ void vfcq_test_on_next_modal(std::function<void(QWidget*)> handler)
     timer->start();
 }
 
+// Leaks of Qt's offscreen platform plug-in and of the font library it
+// loads, which free their screens and caches only at unload; the sanitizer
+// runtime asks for this list.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libqoffscreen.so\nleak:libfontconfig.so\n";
+}
+
 namespace {
 
 // The test environment of zentrel_gui_test, one "NAME=value" entry a piece.
