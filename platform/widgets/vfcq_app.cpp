@@ -1,5 +1,7 @@
 #include "widgets.h"
 
+#include <genutil.h>
+
 #include <QThread>
 
 #include <cstring>
@@ -30,9 +32,15 @@ std::mutex& argv_copies_mutex()
 
 }  // namespace
 
-VFCQ_APP::VFCQ_APP(int& argc, char** argv) : QApplication(argc, argv) {}
+VFCQ_APP::VFCQ_APP(int& argc, char** argv) : QApplication(argc, argv)
+{
+    gen_set_is_qt(true);
+}
 
-VFCQ_APP::~VFCQ_APP() = default;
+VFCQ_APP::~VFCQ_APP()
+{
+    gen_set_is_qt(false);
+}
 
 char** VFCQ_APP::copy_argv_for_qt(int argc, char** argv)
 {

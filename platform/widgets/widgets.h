@@ -40,7 +40,8 @@ class QMenu;
 
 // ---------------------------------------------------------------- application
 
-// The application object of every GUI program; the framework derives its own.
+// The application object of every GUI program; the framework derives its
+// own. While it lives, gen_get_is_qt() answers true.
 class VFCQ_APP : public QApplication
 {
     Q_OBJECT
