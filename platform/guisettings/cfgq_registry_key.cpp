@@ -24,34 +24,30 @@ QVariant as_bool(const QString& text)
     return QVariant();
 }
 
+// The text as a number of the type, or an invalid value.
+template <class NUMBER>
+QVariant as_number(const QString& text, NUMBER (QString::*read)(bool*, int) const)
+{
+    bool ok = false;
+    NUMBER value = (text.*read)(&ok, 10);
+    return ok ? QVariant::fromValue(value) : QVariant();
+}
+
 // The stored text read as the preset's type (see the header).
 QVariant converted(const QString& text, const QVariant& preset)
 {
-    bool ok = false;
     switch (static_cast<int>(preset.type()))
     {
     case QMetaType::Bool:
         return as_bool(text);
     case QMetaType::Int:
-    {
-        int value = text.toInt(&ok);
-        return ok ? QVariant(value) : QVariant();
-    }
+        return as_number<int>(text, &QString::toInt);
     case QMetaType::UInt:
-    {
-        unsigned value = text.toUInt(&ok);
-        return ok ? QVariant(value) : QVariant();
-    }
+        return as_number<unsigned>(text, &QString::toUInt);
     case QMetaType::LongLong:
-    {
-        qlonglong value = text.toLongLong(&ok);
-        return ok ? QVariant(value) : QVariant();
-    }
+        return as_number<qlonglong>(text, &QString::toLongLong);
     case QMetaType::ULongLong:
-    {
-        qulonglong value = text.toULongLong(&ok);
-        return ok ? QVariant(value) : QVariant();
-    }
+        return as_number<qulonglong>(text, &QString::toULongLong);
     default:
         return QVariant(text);
     }

@@ -3,30 +3,21 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
-#include <QThread>
 
 #include <utility>
 
 bool vfcq_is_gui_thread();
 
-// Runs the call on the GUI thread and waits for it; at once when already
-// there or when there is no application.
-template <class CALL>
-void vfcq_run_on_gui_thread(CALL&& call)
+enum VFCQ_GUI_CALL
 {
-    if (vfcq_is_gui_thread())
-    {
-        call();
-        return;
-    }
-    QMetaObject::invokeMethod(QCoreApplication::instance(), std::forward<CALL>(call),
-                              Qt::BlockingQueuedConnection);
-}
+    VFCQ_GUI_CALL_WAIT,   // the caller waits until the call has run
+    VFCQ_GUI_CALL_QUEUE,  // the caller goes on at once
+};
 
-// Queues the call to the GUI thread and returns at once; at once when
-// already there or when there is no application.
+// Runs the call on the GUI thread; at once when already there or when there
+// is no application.
 template <class CALL>
-void vfcq_post_to_gui_thread(CALL&& call)
+void vfcq_call_on_gui_thread(CALL&& call, VFCQ_GUI_CALL how = VFCQ_GUI_CALL_WAIT)
 {
     if (vfcq_is_gui_thread())
     {
@@ -34,5 +25,5 @@ void vfcq_post_to_gui_thread(CALL&& call)
         return;
     }
     QMetaObject::invokeMethod(QCoreApplication::instance(), std::forward<CALL>(call),
-                              Qt::QueuedConnection);
+                              how == VFCQ_GUI_CALL_WAIT ? Qt::BlockingQueuedConnection : Qt::QueuedConnection);
 }

@@ -30,6 +30,6 @@ VFCQ_MAIN_WINDOW::~VFCQ_MAIN_WINDOW() = default;
 QAction* VFCQ_MAIN_WINDOW::get_main_menu_action(const QString& text)
 {
     QAction* found = nullptr;
-    vfcq_run_on_gui_thread([&] { found = find_action(menuBar()->actions(), text); });
+    vfcq_call_on_gui_thread([&] { found = find_action(menuBar()->actions(), text); });
     return found;
 }

@@ -54,7 +54,7 @@ int VFCQ_MSG_REPORT::show(const MSG_BASE& message, void* parent)
     if (!has_widgets())
         return m_console.show(message, parent);
     QString text = QString::fromStdString(message.get_text());
-    vfcq_run_on_gui_thread([&] { QMessageBox::information(as_widget(parent), title(), text); });
+    vfcq_call_on_gui_thread([&] { QMessageBox::information(as_widget(parent), title(), text); });
     return 1;
 }
 
@@ -66,7 +66,7 @@ int VFCQ_MSG_REPORT::ask(const MSG_YN& question, void* parent)
     QMessageBox::StandardButton preset =
         question.get_default_answer() == MSG_ANSWER_YES ? QMessageBox::Yes : QMessageBox::No;
     QMessageBox::StandardButton answer = preset;
-    vfcq_run_on_gui_thread([&] {
+    vfcq_call_on_gui_thread([&] {
         answer = QMessageBox::question(as_widget(parent), title(), text, QMessageBox::Yes | QMessageBox::No, preset);
     });
     return answer == QMessageBox::Yes ? MSG_ANSWER_YES : MSG_ANSWER_NO;

@@ -27,21 +27,25 @@ VFCQ_WAIT_CURSOR::~VFCQ_WAIT_CURSOR()
 
 void VFCQ_WAIT_CURSOR::begin()
 {
-    vfcq_post_to_gui_thread([] {
-        if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-            return;
-        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-        ++g_pushed;
-    });
+    vfcq_call_on_gui_thread(
+        [] {
+            if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+                return;
+            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+            ++g_pushed;
+        },
+        VFCQ_GUI_CALL_QUEUE);
 }
 
 void VFCQ_WAIT_CURSOR::end()
 {
-    vfcq_post_to_gui_thread([] {
-        const QCursor* top = QGuiApplication::overrideCursor();
-        if (g_pushed == 0 || !top || top->shape() != Qt::WaitCursor)
-            return;
-        QGuiApplication::restoreOverrideCursor();
-        --g_pushed;
-    });
+    vfcq_call_on_gui_thread(
+        [] {
+            const QCursor* top = QGuiApplication::overrideCursor();
+            if (g_pushed == 0 || !top || top->shape() != Qt::WaitCursor)
+                return;
+            QGuiApplication::restoreOverrideCursor();
+            --g_pushed;
+        },
+        VFCQ_GUI_CALL_QUEUE);
 }

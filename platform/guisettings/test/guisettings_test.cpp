@@ -78,6 +78,9 @@ TEST(GuiSettings, ChildProcessReadsEveryKindBack)
     QVariant view(0);
     ASSERT_TRUE(key.get_value(CFGQ_PGMWQ_TCK_FREQ_STR, &view));
     EXPECT_FALSE(view.isValid());
+    QVariant negative(0u);
+    ASSERT_TRUE(key.get_value(CFGQ_PGMWQ_VIEW_INT, &negative));
+    EXPECT_FALSE(negative.isValid());
     // A later write replaces one value and keeps the others.
     ASSERT_TRUE(key.set_value(CFGQ_PGMWQ_VIEW_INT, QVariant(1)));
     EXPECT_EQ(probe({QString(CFGQ_PGMWQ_VIEW_INT) + ":int", QString(CFGQ_PGMWQ_VJI_PID) + ":uint"}),

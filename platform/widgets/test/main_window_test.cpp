@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QEventLoop>
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
@@ -15,19 +14,6 @@
 #include <QThread>
 
 namespace {
-
-// Runs the body on a worker while the GUI thread keeps its event loop going.
-template <class BODY>
-void run_on_worker(BODY body)
-{
-    QThread* worker = QThread::create(body);
-    QEventLoop loop;
-    QObject::connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
-    worker->start();
-    loop.exec();
-    worker->wait();
-    delete worker;
-}
 
 class SLOT_RECORDER : public QObject
 {
@@ -71,7 +57,7 @@ TEST(VfcqMainWindow, WorkerFindsAHiddenSubmenuActionAndItsSlotRunsOnTheGuiThread
     QObject::connect(frame.progress, SIGNAL(triggered()), &recorder, SLOT(on_update_progress_action()));
     QAction* found = nullptr;
     QThread* worker_thread = nullptr;
-    run_on_worker([&] {
+    vfcq_test_run_on_worker([&] {
         worker_thread = QThread::currentThread();
         found = frame.window.get_main_menu_action("Update Progress Bar");
         if (found)

@@ -102,13 +102,7 @@ TEST(VfcqMsgReport, WorkersQuestionIsAskedOnTheGuiThread)
     VFCQ_MSG_REPORT report;
     BOX_ANSWERER answerer(CLICK_YES);
     int answer = 0;
-    QThread* worker = QThread::create([&] { answer = make<MSG_YN>(report, "Skip the device?", 20412)->ask(); });
-    QEventLoop loop;
-    QObject::connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
-    worker->start();
-    loop.exec();
-    worker->wait();
-    delete worker;
+    vfcq_test_run_on_worker([&] { answer = make<MSG_YN>(report, "Skip the device?", 20412)->ask(); });
     EXPECT_EQ(answer, MSG_ANSWER_YES);
     EXPECT_EQ(answerer.text, "Skip the device?");
 }

@@ -13,6 +13,10 @@ class QWidget;
 // written. The folder is ZENTREL_SCREENSHOT_DIR (build/screenshots).
 QString vfcq_test_screenshot(QWidget* widget, const QString& tag = QString());
 
+// Runs the body on a worker thread while this (the GUI) thread keeps its
+// event loop going, and returns when the worker has ended.
+void vfcq_test_run_on_worker(std::function<void()> body);
+
 // Calls the handler once, from the event loop, with the first modal widget
 // that becomes active (a box that a dialog or the report runs with exec).
 void vfcq_test_on_next_modal(std::function<void(QWidget*)> handler);

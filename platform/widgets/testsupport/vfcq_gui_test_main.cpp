@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QEventLoop>
 #include <QPixmap>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 
@@ -22,6 +24,17 @@ QString vfcq_test_screenshot(QWidget* widget, const QString& tag)
         return QString();
     QString path = QDir(folder).filePath(name + QStringLiteral(".png"));
     return widget->grab().save(path, "PNG") ? path : QString();
+}
+
+void vfcq_test_run_on_worker(std::function<void()> body)
+{
+    QThread* worker = QThread::create(std::move(body));
+    QEventLoop loop;
+    QObject::connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
+    worker->start();
+    loop.exec();
+    worker->wait();
+    delete worker;
 }
 
 void vfcq_test_on_next_modal(std::function<void(QWidget*)> handler)
