@@ -42,13 +42,15 @@ QString unescaped(const QString& text)
     for (int i = 0; i < text.size(); ++i)
     {
         QChar c = text[i];
-        if (c != '\\' || i + 1 == text.size())
+        QChar next = i + 1 < text.size() ? text[i + 1] : QChar();
+        // Only the sequences escaped() writes; any other backslash is text.
+        if (c != '\\' || (next != '\\' && next != 'n' && next != 'r'))
         {
             out += c;
             continue;
         }
-        QChar next = text[++i];
         out += next == 'n' ? QChar('\n') : next == 'r' ? QChar('\r') : next;
+        ++i;
     }
     return out;
 }
@@ -61,7 +63,7 @@ bool is_utf8(const QByteArray& bytes)
 }
 
 // False when a line is none of the forms a settings file holds.
-bool parse(const QString& text, SECTIONS& sections)
+bool parse_lines(const QString& text, SECTIONS& sections)
 {
     QString section;
     bool in_section = false;
@@ -70,9 +72,11 @@ bool parse(const QString& text, SECTIONS& sections)
         QString line = raw.trimmed();
         if (line.isEmpty() || line.startsWith(';') || line.startsWith('#'))
             continue;
-        if (line.startsWith('[') && line.endsWith(']') && line.size() > 2)
+        if (line.startsWith('[') && line.endsWith(']'))
         {
             section = line.mid(1, line.size() - 2).trimmed();
+            if (section.isEmpty())
+                return false;
             in_section = true;
             sections[section];
             continue;
@@ -90,6 +94,25 @@ bool parse(const QString& text, SECTIONS& sections)
 
 }  // namespace
 
+bool parse_gui_ini(const QByteArray& bytes, SECTIONS& sections)
+{
+    // A byte-order mark, as some editors write one, is no part of the text.
+    QByteArray text = bytes.startsWith("\xef\xbb\xbf") ? bytes.mid(3) : bytes;
+    return !text.contains('\0') && is_utf8(text) && parse_lines(QString::fromUtf8(text), sections);
+}
+
+QByteArray format_gui_ini(const SECTIONS& sections)
+{
+    QByteArray text = "; Zentrel GUI settings\n";
+    for (const auto& [section, values] : sections)
+    {
+        text += "\n[" + section.toUtf8() + "]\n";
+        for (const auto& [name, value] : values)
+            text += name.toUtf8() + '=' + escaped(value).toUtf8() + '\n';
+    }
+    return text;
+}
+
 READ_RESULT read_gui_ini(const QString& path)
 {
     READ_RESULT result;
@@ -99,8 +122,7 @@ READ_RESULT read_gui_ini(const QString& path)
     QByteArray bytes;
     if (file.open(QIODevice::ReadOnly))
         bytes = file.readAll();
-    if (!file.isOpen() || bytes.contains('\0') || !is_utf8(bytes) ||
-        !parse(QString::fromUtf8(bytes), result.sections))
+    if (!file.isOpen() || !parse_gui_ini(bytes, result.sections))
     {
         qWarning("GUI settings file %s is damaged or unreadable; its values are ignored", qUtf8Printable(path));
         result.sections.clear();
@@ -111,13 +133,7 @@ READ_RESULT read_gui_ini(const QString& path)
 
 bool write_gui_ini(const QString& path, const SECTIONS& sections)
 {
-    QByteArray text = "; Zentrel GUI settings\n";
-    for (const auto& [section, values] : sections)
-    {
-        text += "\n[" + section.toUtf8() + "]\n";
-        for (const auto& [name, value] : values)
-            text += name.toUtf8() + '=' + escaped(value).toUtf8() + '\n';
-    }
+    QByteArray text = format_gui_ini(sections);
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.flush())

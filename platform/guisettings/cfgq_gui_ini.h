@@ -1,6 +1,7 @@
 // Reading and writing gui.ini (inside the library).
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <map>
@@ -16,6 +17,12 @@ struct READ_RESULT
     SECTIONS sections;
     bool damaged = false;
 };
+
+// Reads the text of a settings file; false (sections partly filled) when
+// it is damaged.
+bool parse_gui_ini(const QByteArray& bytes, SECTIONS& sections);
+// The text of a settings file holding the sections.
+QByteArray format_gui_ini(const SECTIONS& sections);
 
 // The file's contents; a missing file is empty and not damaged.
 READ_RESULT read_gui_ini(const QString& path);

@@ -11,7 +11,8 @@
 // once; a worker's broadcast is queued to the GUI thread and the worker goes
 // on (without an application the broadcast runs on the calling thread). A
 // target destroyed while a broadcast runs gets nothing more; one built
-// during it waits for the next broadcast.
+// during it waits for the next broadcast. Targets are built and destroyed
+// on the GUI thread, as the windows they serve are.
 //
 // on_ntfq_notify looks the id up in the target's notify map
 // (get_notify_map), then in each base's map through get_base_notify_map,

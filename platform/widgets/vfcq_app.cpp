@@ -45,7 +45,7 @@ VFCQ_APP::~VFCQ_APP()
 char** VFCQ_APP::copy_argv_for_qt(int argc, char** argv)
 {
     auto copy = std::make_unique<ARGV_COPY>();
-    int count = argv ? argc : 0;
+    int count = argv && argc > 0 ? argc : 0;
     copy->pointers = std::make_unique<char*[]>(static_cast<size_t>(count) + 1);
     for (int i = 0; i < count; ++i)
     {
