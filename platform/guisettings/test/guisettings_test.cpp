@@ -131,6 +131,7 @@ TEST(GuiSettings, DamagedFileReadsAsEmptyWithAWarning)
         QByteArray("[30]\nPGMWQ_VIEW=1\nthis line is no setting\n"),
         QByteArray("PGMWQ_VIEW=1\n[30]\n"),
         QByteArray("[30]\n=1\n"),
+        QByteArray("[ ]\nPGMWQ_VIEW=1\n"),
     };
     for (const QByteArray& text : damaged)
     {
@@ -154,6 +155,17 @@ TEST(GuiSettings, DamagedFileReadsAsEmptyWithAWarning)
     }
 }
 
+TEST(GuiSettings, ReadsAFileAnEditorSavedWithAByteOrderMark)
+{
+    USER_FOLDER folder;
+    QDir().mkpath(QFileInfo(folder.ini()).absolutePath());
+    QFile file(folder.ini());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("\xef\xbb\xbf[30]\r\nPGMWQ_VIEW = 2\r\n; note\r\n");
+    file.close();
+    EXPECT_EQ(probe({QString(CFGQ_PGMWQ_VIEW_INT) + ":int"}), "PGMWQ_VIEW=int:2\n");
+}
+
 TEST(GuiSettings, RefusesNamesALineCannotHold)
 {
     USER_FOLDER folder;
@@ -164,7 +176,7 @@ TEST(GuiSettings, RefusesNamesALineCannotHold)
     EXPECT_FALSE(key.set_value(nullptr, QVariant(1)));
     EXPECT_FALSE(QFile::exists(folder.ini()));
     // Texts with line breaks and backslashes come back as they were.
-    QString text = "C:\\designs\\top.sof\nsecond line\\n";
+    QString text = "C:\\designs\\top.sof\nsecond line\\n \\x";
     ASSERT_TRUE(key.set_value(CFGQ_PGMTQ_DEFINED_VALUE_STR, QVariant(text)));
     QVariant read;
     ASSERT_TRUE(key.get_value(CFGQ_PGMTQ_DEFINED_VALUE_STR, &read));
