@@ -3,7 +3,10 @@
 #include "cfgq_gui_ini.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
 
 using namespace cfgq_detail;
 
@@ -105,6 +108,16 @@ bool CFGQ_REGISTRY_KEY::set_value(const char* name, const QVariant& value)
     }
     std::lock_guard<std::mutex> lock(gui_ini_mutex());
     QString path = file_path();
+    // Windows of other processes write the same file: one at a time, so
+    // that none of them loses what another has just written.
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QLockFile other_writers(path + QStringLiteral(".lock"));
+    other_writers.setStaleLockTime(30000);
+    if (!other_writers.tryLock(10000))
+    {
+        qWarning("GUI settings file %s is locked by another program", qUtf8Printable(path));
+        return false;
+    }
     READ_RESULT file = read_gui_ini(path);
     if (file.damaged)
     {

@@ -16,7 +16,9 @@
 // preset, or none, gets the text as a QString.
 //
 // set_value writes the whole file at once and atomically (QSaveFile: a new
-// file, then a rename), so a crash leaves the old or the new file whole. A
+// file, then a rename), so a crash leaves the old or the new file whole;
+// writers of several processes take turns ("gui.ini.lock"), so none loses
+// another's values. A
 // damaged file (a NUL byte, text that is not UTF-8, a line that is neither a
 // section, a value, a comment nor blank) reads as empty, with a warning; the
 // next write keeps it aside as "gui.ini.damaged" before it writes anew.

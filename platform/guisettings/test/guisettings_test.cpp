@@ -7,6 +7,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <memory>
+#include <vector>
+
 namespace {
 
 QString probe(const QStringList& entries, int sub_key = CFGQ_REGISTRY_KEY::SUB_KEY)
@@ -153,6 +156,36 @@ TEST(GuiSettings, DamagedFileReadsAsEmptyWithAWarning)
         EXPECT_EQ(contents(folder.ini() + ".damaged"), text);
         EXPECT_EQ(probe({QString(CFGQ_PGMWQ_VIEW_INT) + ":int"}), "PGMWQ_VIEW=int:2\n");
     }
+}
+
+TEST(GuiSettings, WritersOfSeveralProcessesLoseNothing)
+{
+    USER_FOLDER folder;
+    const int writers = 4;
+    const int values = 25;
+    std::vector<std::unique_ptr<QProcess>> children;
+    for (int w = 0; w < writers; ++w)
+    {
+        QStringList arguments = {"--set", "30"};
+        for (int v = 0; v < values; ++v)
+            arguments << QString("W%1_V%2=%3").arg(w).arg(v).arg(w * 100 + v);
+        children.push_back(std::make_unique<QProcess>());
+        children.back()->start(GUISETTINGS_PROBE, arguments);
+    }
+    for (auto& child : children)
+    {
+        ASSERT_TRUE(child->waitForFinished(60000));
+        EXPECT_EQ(child->exitCode(), 0);
+    }
+    CFGQ_REGISTRY_KEY key;
+    for (int w = 0; w < writers; ++w)
+        for (int v = 0; v < values; ++v)
+        {
+            QVariant value(0);
+            ASSERT_TRUE(key.get_value(QString("W%1_V%2").arg(w).arg(v).toUtf8().constData(), &value));
+            EXPECT_EQ(value, QVariant(w * 100 + v));
+        }
+    EXPECT_EQ(QDir(QFileInfo(folder.ini()).absolutePath()).entryList(QDir::Files), QStringList{"gui.ini"});
 }
 
 TEST(GuiSettings, ReadsAFileAnEditorSavedWithAByteOrderMark)
