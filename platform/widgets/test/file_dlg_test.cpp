@@ -20,6 +20,8 @@ void type_and_accept(VFCQ_FILE_DLG& dialog, const QString& path)
 {
     QLineEdit* name = dialog.findChild<QLineEdit*>();
     ASSERT_NE(name, nullptr);
+    // Qt's own name for the field: the first line edit is the file name.
+    EXPECT_EQ(name->objectName(), "fileNameEdit");
     name->setFocus();
     name->clear();
     QTest::keyClicks(name, path);
