@@ -68,3 +68,40 @@ function(zentrel_add_subfolders)
     endif()
   endforeach()
 endfunction()
+
+# zentrel_gui_test(<name> SOURCES <files...> [LIBS <targets...>])
+#
+# A GoogleTest program of real Qt widgets, labelled gui: its main (from
+# platform/widgets) holds one VFCQ_APP around all tests, on the offscreen
+# platform. Tests keep their QWidget::grab() screenshots (vfcq_test_screenshot)
+# in build/screenshots as artifacts. Cases are named "<name>.<suite>.<test>",
+# so "ctest -R <name>" runs the program's cases.
+set(ZENTREL_SCREENSHOT_DIR ${CMAKE_BINARY_DIR}/screenshots)
+function(zentrel_gui_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES AUTOMOC ON RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} widgets_gui_test_main)
+  target_compile_definitions(${name} PRIVATE
+    ZENTREL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    ZENTREL_BINARY_DIR="${CMAKE_BINARY_DIR}"
+    ZENTREL_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
+  set(test_tmp ${ZENTREL_TEST_HOME}/tmp/${name})
+  file(MAKE_DIRECTORY ${test_tmp} ${ZENTREL_SCREENSHOT_DIR})
+  # The test discovery script flattens every list it is given, so a list
+  # of variables cannot pass as ENVIRONMENT: the program's main sets them
+  # from this "|"-separated definition instead.
+  set(environment
+    ZENTREL_SCREENSHOT_DIR=${ZENTREL_SCREENSHOT_DIR} HOME=${ZENTREL_TEST_HOME}
+    XDG_CONFIG_HOME=${ZENTREL_TEST_HOME}/config/${name} ZENTREL_INI= ZENTREL_DEBUG=
+    ZENTREL_SIM_STATE=${ZENTREL_TEST_HOME}/sim-state/${name} ZENTREL_SIM_BOARDS= TMPDIR=${test_tmp})
+  list(JOIN environment "|" environment)
+  target_compile_definitions(${name} PRIVATE ZENTREL_GUI_TEST_ENVIRONMENT="${environment}")
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    TEST_PREFIX "${name}."
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    PROPERTIES
+      LABELS gui
+      ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+endfunction()

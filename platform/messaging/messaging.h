@@ -111,7 +111,8 @@ public:
     // An error, warning or information message, or an internal-error report.
     virtual void post(const MSG_BASE& message) = 0;
     // A message the user acknowledges; parent is the window to show it over.
-    virtual void show(const MSG_BASE& message, void* parent) = 0;
+    // Returns what showing it answered: 1 (OK) when the user acknowledged it.
+    virtual int show(const MSG_BASE& message, void* parent) = 0;
     // A yes/no question; returns MSG_ANSWER_YES or MSG_ANSWER_NO.
     virtual int ask(const MSG_YN& question, void* parent) = 0;
 };
@@ -122,7 +123,8 @@ class MSG_CONSOLE_REPORT : public MSG_REPORT
 public:
     explicit MSG_CONSOLE_REPORT(FILE* out = stdout, FILE* err = stderr, FILE* in = stdin);
     void post(const MSG_BASE& message) override;
-    void show(const MSG_BASE& message, void* parent) override;
+    // Prints the line and answers 1.
+    int show(const MSG_BASE& message, void* parent) override;
     int ask(const MSG_YN& question, void* parent) override;
 
 private:
@@ -228,7 +230,8 @@ class MSG_O : public MSG_BASE
 public:
     explicit MSG_O(MSG_REPORT* report = nullptr);
     MSG_KIND get_kind() const override;
-    virtual void show(void* parent = nullptr);
+    // Returns what the report answered (1 on the console and in a capture).
+    virtual int show(void* parent = nullptr);
 };
 
 class MSG_YN : public MSG_BASE

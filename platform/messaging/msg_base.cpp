@@ -131,9 +131,9 @@ MSG_KIND MSG_O::get_kind() const
     return MSG_KIND_OUTPUT;
 }
 
-void MSG_O::show(void* parent)
+int MSG_O::show(void* parent)
 {
-    msg_detail::deliver_show(*this, parent);
+    return msg_detail::deliver_show(*this, parent);
 }
 
 MSG_YN::MSG_YN(MSG_REPORT* report) : MSG_BASE(report) {}

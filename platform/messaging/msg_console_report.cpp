@@ -103,10 +103,11 @@ void MSG_CONSOLE_REPORT::post(const MSG_BASE& message)
     }
 }
 
-void MSG_CONSOLE_REPORT::show(const MSG_BASE& message, void*)
+int MSG_CONSOLE_REPORT::show(const MSG_BASE& message, void*)
 {
     std::lock_guard<std::mutex> lock(console_mutex());
     write_line(m_out, head("Message", message.get_id()) + message.get_text());
+    return 1;
 }
 
 int MSG_CONSOLE_REPORT::ask(const MSG_YN& question, void*)
@@ -165,12 +166,12 @@ void deliver_post(const MSG_BASE& message)
     target_of(message).post(message);
 }
 
-void deliver_show(const MSG_BASE& message, void* parent)
+int deliver_show(const MSG_BASE& message, void* parent)
 {
     bool echo = false;
     if (capture_message(message, echo) && !echo)
-        return;
-    target_of(message).show(message, parent);
+        return 1;
+    return target_of(message).show(message, parent);
 }
 
 int deliver_ask(const MSG_YN& question, void* parent)

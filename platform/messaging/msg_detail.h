@@ -24,7 +24,7 @@ std::string format_printf(const char* format, va_list args);
 // ---- delivery (msg_console_report.cpp)
 
 void deliver_post(const MSG_BASE& message);
-void deliver_show(const MSG_BASE& message, void* parent);
+int deliver_show(const MSG_BASE& message, void* parent);
 int deliver_ask(const MSG_YN& question, void* parent);
 void count_error();
 

@@ -88,7 +88,7 @@ TEST(MsgConsole, PrintsEachKindToItsStream)
             std::unique_ptr<MSG_I>(make<MSG_I>(&console.report, literal, c.id))->post();
             break;
         default:
-            std::unique_ptr<MSG_O>(make<MSG_O>(&console.report, literal, c.id))->show(nullptr);
+            EXPECT_EQ(std::unique_ptr<MSG_O>(make<MSG_O>(&console.report, literal, c.id))->show(nullptr), 1);
             break;
         }
         EXPECT_EQ(contents(console.out), c.out) << c.id;
@@ -138,7 +138,7 @@ TEST(MsgCapture, RecordsInsteadOfPrinting)
     warning->set_flag(1);
     warning->post();
     std::unique_ptr<MSG_O> output(make<MSG_O>(&console.report, "look/OPGM_L", 17921));
-    output->show();
+    EXPECT_EQ(output->show(), 1);
 
     std::vector<MSG_CAPTURED> seen = capture.messages();
     ASSERT_EQ(seen.size(), 3u);
@@ -273,9 +273,10 @@ struct RECORDING_REPORT : MSG_REPORT
 {
     std::vector<std::string> lines;
     void post(const MSG_BASE& message) override { lines.push_back("post " + message.get_text()); }
-    void show(const MSG_BASE& message, void*) override
+    int show(const MSG_BASE& message, void*) override
     {
         lines.push_back("show " + message.get_text());
+        return 2;
     }
     int ask(const MSG_YN& question, void*) override
     {
@@ -289,7 +290,7 @@ TEST(MsgReport, DefaultReportCanBeReplaced)
     RECORDING_REPORT window;
     MSG_REPORT* before = msg_set_default_report(&window);
     std::unique_ptr<MSG_E>(make<MSG_E>(nullptr, "e", 1))->post();
-    std::unique_ptr<MSG_O>(make<MSG_O>(nullptr, "o", 2))->show();
+    EXPECT_EQ(std::unique_ptr<MSG_O>(make<MSG_O>(nullptr, "o", 2))->show(), 2);
     EXPECT_EQ(std::unique_ptr<MSG_YN>(make<MSG_YN>(nullptr, "q", 3))->ask(), MSG_ANSWER_YES);
     EXPECT_EQ(msg_set_default_report(before), &window);
     EXPECT_EQ(window.lines, (std::vector<std::string>{"post e", "show o", "ask q"}));

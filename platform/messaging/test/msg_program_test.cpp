@@ -77,7 +77,7 @@ struct FAILING_REPORT : MSG_REPORT
         ++posts;
         MSG_INTERNAL_ERROR::report("message box", "APP", "frame.cpp", 7);
     }
-    void show(const MSG_BASE&, void*) override {}
+    int show(const MSG_BASE&, void*) override { return 1; }
     int ask(const MSG_YN&, void*) override { return MSG_ANSWER_NO; }
 };
 

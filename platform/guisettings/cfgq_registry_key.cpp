@@ -1,0 +1,130 @@
+#include "guisettings.h"
+
+#include "cfgq_gui_ini.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+
+using namespace cfgq_detail;
+
+namespace {
+
+QString file_path()
+{
+    return QString::fromStdString(cfgq_get_gui_ini_file_path());
+}
+
+QVariant as_bool(const QString& text)
+{
+    QString lower = text.toLower();
+    if (lower == "true" || lower == "1" || lower == "on" || lower == "yes")
+        return QVariant(true);
+    if (lower == "false" || lower == "0" || lower == "off" || lower == "no")
+        return QVariant(false);
+    return QVariant();
+}
+
+// The text as a number of the type, or an invalid value.
+template <class NUMBER>
+QVariant as_number(const QString& text, NUMBER (QString::*read)(bool*, int) const)
+{
+    bool ok = false;
+    NUMBER value = (text.*read)(&ok, 10);
+    return ok ? QVariant::fromValue(value) : QVariant();
+}
+
+// The stored text read as the preset's type (see the header).
+QVariant converted(const QString& text, const QVariant& preset)
+{
+    switch (static_cast<int>(preset.type()))
+    {
+    case QMetaType::Bool:
+        return as_bool(text);
+    case QMetaType::Int:
+        return as_number<int>(text, &QString::toInt);
+    case QMetaType::UInt:
+        return as_number<unsigned>(text, &QString::toUInt);
+    case QMetaType::LongLong:
+        return as_number<qlonglong>(text, &QString::toLongLong);
+    case QMetaType::ULongLong:
+        return as_number<qulonglong>(text, &QString::toULongLong);
+    default:
+        return QVariant(text);
+    }
+}
+
+QString stored_text(const QVariant& value)
+{
+    if (static_cast<int>(value.type()) == QMetaType::Bool)
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    return value.toString();
+}
+
+// Names that a line of the file can hold.
+bool is_storable_name(const QString& name)
+{
+    return !name.isEmpty() && name == name.trimmed() && !name.contains('=') && !name.contains('\n') &&
+           !name.contains('\r') && !name.startsWith('[') && !name.startsWith(';') && !name.startsWith('#');
+}
+
+}  // namespace
+
+CFGQ_REGISTRY_KEY::CFGQ_REGISTRY_KEY(int sub_key) : m_sub_key(sub_key) {}
+
+int CFGQ_REGISTRY_KEY::get_sub_key() const
+{
+    return m_sub_key;
+}
+
+bool CFGQ_REGISTRY_KEY::get_value(const char* name, QVariant* value) const
+{
+    if (!name || !value)
+        return false;
+    READ_RESULT file;
+    {
+        std::lock_guard<std::mutex> lock(gui_ini_mutex());
+        file = read_gui_ini(file_path());
+    }
+    auto section = file.sections.find(QString::number(m_sub_key));
+    if (section == file.sections.end())
+        return false;
+    auto stored = section->second.find(QString::fromUtf8(name));
+    if (stored == section->second.end())
+        return false;
+    *value = converted(stored->second, *value);
+    return true;
+}
+
+bool CFGQ_REGISTRY_KEY::set_value(const char* name, const QVariant& value)
+{
+    QString key = QString::fromUtf8(name ? name : "");
+    if (!is_storable_name(key))
+    {
+        qWarning("GUI settings: the name \"%s\" cannot be stored", qUtf8Printable(key));
+        return false;
+    }
+    std::lock_guard<std::mutex> lock(gui_ini_mutex());
+    QString path = file_path();
+    // Windows of other processes write the same file: one at a time, so
+    // that none of them loses what another has just written.
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QLockFile other_writers(path + QStringLiteral(".lock"));
+    other_writers.setStaleLockTime(30000);
+    if (!other_writers.tryLock(10000))
+    {
+        qWarning("GUI settings file %s is locked by another program", qUtf8Printable(path));
+        return false;
+    }
+    READ_RESULT file = read_gui_ini(path);
+    if (file.damaged)
+    {
+        // Keep what was there for whoever wants to look at it.
+        QFile::remove(path + QStringLiteral(".damaged"));
+        QFile::rename(path, path + QStringLiteral(".damaged"));
+    }
+    file.sections[QString::number(m_sub_key)][key] = stored_text(value);
+    return write_gui_ini(path, file.sections);
+}

@@ -1,0 +1,90 @@
+#include "vfcq_gui_test.h"
+
+#include <widgets.h>
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QEventLoop>
+#include <QPixmap>
+#include <QThread>
+#include <QTimer>
+#include <QWidget>
+
+QString vfcq_test_screenshot(QWidget* widget, const QString& tag)
+{
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    QString folder = qEnvironmentVariable("ZENTREL_SCREENSHOT_DIR", QStringLiteral("screenshots"));
+    QString name = test ? QString::fromUtf8(test->test_suite_name()) + '.' + QString::fromUtf8(test->name())
+                        : QStringLiteral("screenshot");
+    name.replace('/', '_');
+    if (!tag.isEmpty())
+        name += '-' + tag;
+    if (!widget || !QDir().mkpath(folder))
+        return QString();
+    QString path = QDir(folder).filePath(name + QStringLiteral(".png"));
+    return widget->grab().save(path, "PNG") ? path : QString();
+}
+
+void vfcq_test_run_on_worker(std::function<void()> body)
+{
+    QThread* worker = QThread::create(std::move(body));
+    QEventLoop loop;
+    QObject::connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
+    worker->start();
+    loop.exec();
+    worker->wait();
+    delete worker;
+}
+
+void vfcq_test_on_next_modal(std::function<void(QWidget*)> handler)
+{
+    auto* timer = new QTimer(QCoreApplication::instance());
+    timer->setInterval(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, handler] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        handler(modal);
+    });
+    timer->start();
+}
+
+// Leaks of Qt's offscreen platform plug-in and of the font library it
+// loads, which free their screens and caches only at unload; the sanitizer
+// runtime asks for this list.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libqoffscreen.so\nleak:libfontconfig.so\n";
+}
+
+namespace {
+
+// The test environment of zentrel_gui_test, one "NAME=value" entry a piece.
+void set_test_environment()
+{
+#ifdef ZENTREL_GUI_TEST_ENVIRONMENT
+    for (const QString& entry : QString::fromUtf8(ZENTREL_GUI_TEST_ENVIRONMENT).split('|', Qt::SkipEmptyParts))
+    {
+        int equals = entry.indexOf('=');
+        if (equals > 0)
+            qputenv(entry.left(equals).toUtf8().constData(), entry.mid(equals + 1).toUtf8());
+    }
+#endif
+    // Listing the tests (ctest's discovery) needs the application too.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    set_test_environment();
+    testing::InitGoogleTest(&argc, argv);
+    char** qt_argv = VFCQ_APP::copy_argv_for_qt(argc, argv);
+    VFCQ_APP app(argc, qt_argv);
+    return RUN_ALL_TESTS();
+}
