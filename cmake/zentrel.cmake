@@ -3,6 +3,21 @@
 set(ZENTREL_TEST_HOME ${CMAKE_BINARY_DIR}/test-home)
 file(MAKE_DIRECTORY ${ZENTREL_TEST_HOME}/config)
 
+# zentrel_test_environment(<target> <NAME=value...>)
+#
+# Test programs run through env with the test environment and the given
+# extra entries: their own home and config folders so a developer's settings
+# never leak into them, no settings file unless a test names one, and a
+# simulated-board state folder and temporary folder of the program's own.
+# (Test discovery flattens an ENVIRONMENT property's list, so only its first
+# entry would reach the tests; the test executor keeps every word.)
+function(zentrel_test_environment name)
+  set(test_tmp ${ZENTREL_TEST_HOME}/tmp/${name})
+  file(MAKE_DIRECTORY ${test_tmp})
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
+    "/usr/bin/env;HOME=${ZENTREL_TEST_HOME};ZENTREL_INI=;ZENTREL_DEBUG=;ZENTREL_SIM_STATE=${ZENTREL_TEST_HOME}/sim-state/${name};ZENTREL_SIM_BOARDS=;TMPDIR=${test_tmp};${ARGN}")
+endfunction()
+
 # zentrel_test(<name> LABEL <unit|sim|gui|peer> SOURCES <files...> [LIBS <targets...>])
 #
 # One GoogleTest program per call, registered with CTest case by case. Tests
@@ -21,15 +36,7 @@ function(zentrel_test name)
     ZENTREL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     ZENTREL_BINARY_DIR="${CMAKE_BINARY_DIR}"
     ZENTREL_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
-  # Temporary files of the test program stay in the build tree, apart from
-  # other builds' and other programs'.
-  set(test_tmp ${ZENTREL_TEST_HOME}/tmp/${name})
-  file(MAKE_DIRECTORY ${test_tmp})
-  # The tests run through env with their environment: the discovery script
-  # of this CMake flattens an ENVIRONMENT property's list, so only its first
-  # entry would reach them.
-  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
-    "/usr/bin/env;HOME=${ZENTREL_TEST_HOME};XDG_CONFIG_HOME=${ZENTREL_TEST_HOME}/config;ZENTREL_INI=;ZENTREL_DEBUG=;ZENTREL_SIM_STATE=${ZENTREL_TEST_HOME}/sim-state/${name};ZENTREL_SIM_BOARDS=;TMPDIR=${test_tmp}")
+  zentrel_test_environment(${name} "XDG_CONFIG_HOME=${ZENTREL_TEST_HOME}/config")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
@@ -86,22 +93,15 @@ function(zentrel_gui_test name)
     ZENTREL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     ZENTREL_BINARY_DIR="${CMAKE_BINARY_DIR}"
     ZENTREL_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
-  set(test_tmp ${ZENTREL_TEST_HOME}/tmp/${name})
-  file(MAKE_DIRECTORY ${test_tmp} ${ZENTREL_SCREENSHOT_DIR})
-  # The test discovery script flattens every list it is given, so a list
-  # of variables cannot pass as ENVIRONMENT: the program's main sets them
-  # from this "|"-separated definition instead.
-  set(environment
-    ZENTREL_SCREENSHOT_DIR=${ZENTREL_SCREENSHOT_DIR} HOME=${ZENTREL_TEST_HOME}
-    XDG_CONFIG_HOME=${ZENTREL_TEST_HOME}/config/${name} ZENTREL_INI= ZENTREL_DEBUG=
-    ZENTREL_SIM_STATE=${ZENTREL_TEST_HOME}/sim-state/${name} ZENTREL_SIM_BOARDS= TMPDIR=${test_tmp})
-  list(JOIN environment "|" environment)
-  target_compile_definitions(${name} PRIVATE ZENTREL_GUI_TEST_ENVIRONMENT="${environment}")
+  file(MAKE_DIRECTORY ${ZENTREL_SCREENSHOT_DIR})
+  zentrel_test_environment(${name}
+    "XDG_CONFIG_HOME=${ZENTREL_TEST_HOME}/config/${name}"
+    "ZENTREL_SCREENSHOT_DIR=${ZENTREL_SCREENSHOT_DIR}"
+    "QT_QPA_PLATFORM=offscreen")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     TEST_PREFIX "${name}."
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES
-      LABELS gui
-      ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+      LABELS gui)
 endfunction()

@@ -44,7 +44,7 @@ TEST(ThrModuleLoader, MapsTheSuitesModuleNamesToSharedObjectNames)
     } cases[] = {
         {"prog_gui.dll", "libprog_gui.so"},
         {"PINSTATE_GUI.DLL", "libPINSTATE_GUI.so"},
-        {"help_viewer", "libhelp_viewer.so"},
+        {"flowdlg_gui", "libflowdlg_gui.so"},
         {"libjtag_skerra.so", "libjtag_skerra.so"},
         {"libz.so.1", "libz.so.1"},
     };

@@ -62,18 +62,10 @@ extern "C" const char* __lsan_default_suppressions()
 
 namespace {
 
-// The test environment of zentrel_gui_test, one "NAME=value" entry a piece.
+// The test environment comes from zentrel_gui_test; a program started by
+// hand still gets the offscreen platform.
 void set_test_environment()
 {
-#ifdef ZENTREL_GUI_TEST_ENVIRONMENT
-    for (const QString& entry : QString::fromUtf8(ZENTREL_GUI_TEST_ENVIRONMENT).split('|', Qt::SkipEmptyParts))
-    {
-        int equals = entry.indexOf('=');
-        if (equals > 0)
-            qputenv(entry.left(equals).toUtf8().constData(), entry.mid(equals + 1).toUtf8());
-    }
-#endif
-    // Listing the tests (ctest's discovery) needs the application too.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }
