@@ -83,7 +83,7 @@ bool PGME_ALGORITHM::init(unsigned)
 {
     PGME_STUB();
 }
-bool PGME_ALGORITHM::read_silicon_id(unsigned)
+unsigned PGME_ALGORITHM::read_silicon_id(unsigned)
 {
     PGME_STUB();
 }
@@ -99,7 +99,7 @@ bool PGME_ALGORITHM::erase(unsigned)
 {
     PGME_STUB();
 }
-bool PGME_ALGORITHM::program(unsigned)
+unsigned PGME_ALGORITHM::program(unsigned)
 {
     PGME_STUB();
 }
@@ -107,19 +107,19 @@ bool PGME_ALGORITHM::configure(unsigned)
 {
     PGME_STUB();
 }
-bool PGME_ALGORITHM::blank_check(unsigned)
+unsigned PGME_ALGORITHM::blank_check(unsigned)
 {
     PGME_STUB();
 }
-bool PGME_ALGORITHM::verify(unsigned)
+unsigned PGME_ALGORITHM::verify(unsigned)
 {
     PGME_STUB();
 }
-bool PGME_ALGORITHM::exam(unsigned)
+unsigned PGME_ALGORITHM::exam(unsigned)
 {
     PGME_STUB();
 }
-bool PGME_ALGORITHM::secure(unsigned)
+unsigned PGME_ALGORITHM::secure(unsigned)
 {
     PGME_STUB();
 }

@@ -1,5 +1,6 @@
 #include "pgme_jtag_sram_algorithm.h"
 
+#include "pgme_family_step.h"
 #include "pgme_msgs.h"
 #include "settings.h"
 
@@ -91,6 +92,11 @@ PGME_JTAG_SRAM_ALGORITHM::PGME_JTAG_SRAM_ALGORITHM(PGME_PROGRAMMER* programmer, 
 
 // ---------------------------------------------------------------- selection
 
+unsigned PGME_JTAG_SRAM_ALGORITHM::n_active(unsigned mask, bool, bool, unsigned index)
+{
+    return PGME_FAMILY_REGISTRY::count(PGME_STEP_SRAM, PGM_JTAG, *device_chain(), mask, index);
+}
+
 void PGME_JTAG_SRAM_ALGORITHM::set_active_device(unsigned position, unsigned)
 {
     const bool every = position == PGME_ALL_DEVICES;
@@ -98,10 +104,9 @@ void PGME_JTAG_SRAM_ALGORITHM::set_active_device(unsigned position, unsigned)
         m_n_active = 0;
     for (const PGM_CHAIN_ELEMENT* element : *device_chain())
     {
-        const unsigned operations = element->get_operation_mask();
+        const unsigned operations = PGME_FAMILY_REGISTRY::served(PGME_STEP_SRAM, PGM_JTAG, element).own;
         const PGM_DEVICE* device = element->get_device();
-        if (operations == 0 || device == nullptr || !m_family_mask->is_set(device->get_user_family_type()) ||
-            element->is_quenby(false) || element->is_ekp(false))
+        if (operations == 0 || !m_family_mask->is_set(device->get_user_family_type()))
             continue;
         PGME_ALG_OP_MASK& flags = m_op_mask[element->get_position()];
         const bool selected = every || element->get_position() == position;
