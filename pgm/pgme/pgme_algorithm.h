@@ -93,6 +93,9 @@ public:
     unsigned get_n_open() const { return m_n_open; }
 
 protected:
+    // Called when shift_element_setting_by_index has replaced m_op_mask,
+    // while the old array still exists.
+    virtual void op_mask_replaced(const PGME_ALG_OP_MASK* old_op_mask) { (void)old_op_mask; }
     bool is_active(const PGM_CHAIN_ELEMENT* element) const;
     VJI_OPEN* first_open_id() const;
 
@@ -126,4 +129,5 @@ private:
     bool is_loader_element(const PGM_CHAIN_ELEMENT* element, bool qpfl, bool npfl) const;
     bool element_accepted(const PGM_CHAIN_ELEMENT* element, const VJI_DEVICE& found, bool& ir_failure) const;
     void reset_open_ids();
+    void close_open_ids();
 };

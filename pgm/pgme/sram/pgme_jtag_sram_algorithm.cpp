@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -24,8 +25,22 @@ constexpr unsigned FLAG_PROGRAM = 4;
 constexpr unsigned FLAG_BLANK_CHECK = 6;
 constexpr unsigned FLAG_EXAMINE = 12;
 
-// The process-wide last value of the client's progress callback.
-unsigned g_previous_bits = 0;
+// The progress callback of an open handle, taken out when the frame that
+// holds its context ends, on every path.
+struct PROGRESS_REGISTRATION
+{
+    VJI_OPEN* open = nullptr;
+    PROGRESS_REGISTRATION() = default;
+    PROGRESS_REGISTRATION(const PROGRESS_REGISTRATION&) = delete;
+    PROGRESS_REGISTRATION& operator=(const PROGRESS_REGISTRATION&) = delete;
+    ~PROGRESS_REGISTRATION() { remove(); }
+    void remove()
+    {
+        if (open != nullptr)
+            vji_register_progress_callback(open, nullptr, nullptr);
+        open = nullptr;
+    }
+};
 
 bool client_ok(VJI_ERROR code)
 {
@@ -309,16 +324,15 @@ bool PGME_JTAG_SRAM_ALGORITHM::configure_pass(PGM_CHAIN_ELEMENT* element, bool f
 {
     const unsigned position = element->get_position();
     bool ok = true;
-    PGMIO_BIT_VECTOR* stream = PGMIO_F2P::create_concatenated_bitstream(
-        element, &ok, true, true, info_of(element).jtag_configuration_prepad_bits, PGMIO_PS_X1, false, nullptr);
+    const std::unique_ptr<PGMIO_BIT_VECTOR> stream(PGMIO_F2P::create_concatenated_bitstream(
+        element, &ok, true, true, info_of(element).jtag_configuration_prepad_bits, PGMIO_PS_X1, false, nullptr));
     pgme_post(MSG_PGME::I::JTAG_CONFIG_STARTED(int(position) + 1));
     m_first_pass = first;
     m_last_pass = last;
-    if (ok && !jtag_program(stream, done_bits, position))
+    if (ok && !jtag_program(stream.get(), done_bits, position))
         ok = false;
     if (m_last_pass)
         reset_flags();
-    delete stream;
     return ok;
 }
 
@@ -346,12 +360,15 @@ bool PGME_JTAG_SRAM_ALGORITHM::jtag_program(const PGMIO_BIT_VECTOR* stream, unsi
     PROGRESS_CONTEXT context{this, total};
 
     VJI_OPEN* open = nullptr;
+    // The callback points into this frame: an unwind takes it out too.
+    PROGRESS_REGISTRATION registration;
     bool ok = init(position) && check_for_qnby_done_bit(position, done_bits);
     if (ok)
     {
         open = open_of(position);
         progress_indicator(&context, 0);
         vji_register_progress_callback(open, &PGME_JTAG_SRAM_ALGORITHM::progress_indicator, &context);
+        registration.open = open;
         ok = prepare_configuration(position, open) && enter_configuration(info, open);
     }
     if (shift_stream(data, total, position, open) && ok)
@@ -362,8 +379,7 @@ bool PGME_JTAG_SRAM_ALGORITHM::jtag_program(const PGMIO_BIT_VECTOR* stream, unsi
         ok = conf_done_count(position) != 0;
     if (!ok && info.issue_apf_disengage)
         load_instruction(PGM_INSTR_APF_ENGAGE, 1, nullptr);
-    if (open)
-        vji_register_progress_callback(open, nullptr, nullptr);
+    registration.remove();
     if (m_last_pass)
     {
         VJI_OPEN* own = open ? open : open_of(position);
@@ -577,10 +593,10 @@ bool PGME_JTAG_SRAM_ALGORITHM::end(unsigned position)
 void PGME_JTAG_SRAM_ALGORITHM::progress_indicator(void* context, unsigned bits_done)
 {
     auto* progress = static_cast<PROGRESS_CONTEXT*>(context);
-    if (bits_done < g_previous_bits)
-        g_previous_bits = 0;
-    const unsigned step = bits_done - g_previous_bits;
-    g_previous_bits = bits_done;
+    if (bits_done < progress->previous_bits)
+        progress->previous_bits = 0;
+    const unsigned step = bits_done - progress->previous_bits;
+    progress->previous_bits = bits_done;
     if (bits_done == 0)
         progress->algorithm->progress_indicator(0u);
     else if (step > 0)

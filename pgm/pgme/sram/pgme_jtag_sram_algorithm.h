@@ -74,10 +74,13 @@ public:
     unsigned get_shift_size_limit() const { return m_shift_size_limit; }
     bool is_network_cable() const { return m_network_cable; }
 
+    // One download's progress: its algorithm, its size and the client's
+    // last count, so that two downloads (of two engines) keep their own.
     struct PROGRESS_CONTEXT
     {
         PGME_JTAG_SRAM_ALGORITHM* algorithm;
         uint64_t total_bits;
+        unsigned previous_bits = 0;
     };
 
 private:
