@@ -54,10 +54,12 @@ bool ZPGM_FRAMEWORK::examines(const PGM_CHAIN_ELEMENT& element)
 // A device's own image and the flash behind it may come from two strings
 // (a .sof and a .jic for one position): the element that keeps the own
 // image takes the flash children of the other. Anything else is the same
-// request twice.
+// request twice; so is an Examine beside another string, whose output file
+// the element could not keep apart from the other string's input.
 PGM_CHAIN_ELEMENT* ZPGM_FRAMEWORK::merge_elements(PGM_CHAIN_ELEMENT*& old, PGM_CHAIN_ELEMENT* element, int position)
 {
-    const bool same_device = old->get_device() == element->get_device();
+    const bool same_device =
+        old->get_device() == element->get_device() && !examines(*old) && !examines(*element);
     const bool old_flash_only = old->get_operation_mask() == 0 && child_requests(*old) != 0;
     const bool new_flash_only = element->get_operation_mask() == 0 && child_requests(*element) != 0;
     const bool old_own_only = old->get_operation_mask() != 0 && child_requests(*old) == 0;

@@ -562,10 +562,21 @@ TEST_F(ZpgmCli, RunsOfFamiliesNotBuiltFailAndLeaveTheBoardAlone)
     EXPECT_FALSE(fs::exists(m_dir / "out.jic"));
     const RUN examine = run({"-c", "1", "-m", "JTAG", "-o", "e;out.jic;ZS16@1"});
     EXPECT_EQ(examine.out.find("Using programming file"), std::string::npos) << examine.out;
-    // The same request twice for one device stays refused.
-    const RUN twice = run({"-c", "1", "-m", "JTAG", "-o", "p;" + serial + "@1", "-o", "v;" + serial + "@1"});
-    EXPECT_EQ(twice.status, 2);
-    EXPECT_NE(twice.err.find("Error (213014): Device index 1 is already used."), std::string::npos) << twice.err;
+    // The same request twice for one device stays refused, and so does an
+    // Examine beside another string (its output would take the other's file).
+    const std::vector<std::vector<std::string>> refused = {
+        {"-o", "p;" + serial + "@1", "-o", "v;" + serial + "@1"},
+        {"-o", "e;out.jic;ZS16@1", "-o", "p;" + sof + "@1"},
+        {"-o", "p;" + sof + "@1", "-o", "e;out.jic;ZS16@1"},
+    };
+    for (const std::vector<std::string>& operations : refused)
+    {
+        std::vector<std::string> arguments = {"-c", "1", "-m", "JTAG"};
+        arguments.insert(arguments.end(), operations.begin(), operations.end());
+        const RUN twice = run(arguments);
+        EXPECT_EQ(twice.status, 2);
+        EXPECT_NE(twice.err.find("Error (213014): Device index 1 is already used."), std::string::npos) << twice.err;
+    }
 }
 
 // The hardware utility lives beside the program; a copy of the program
