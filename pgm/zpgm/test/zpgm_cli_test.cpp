@@ -425,7 +425,7 @@ TEST_F(ZpgmCli, AChainDescriptionFileGivesTheChainAndTheMode)
               std::string::npos);
     const RUN with_auto = run({"-a", "Board.CDF"});
     EXPECT_EQ(with_auto.status, 2);
-    EXPECT_NE(with_auto.err.find("option \"auto\" is illegal or missing"), std::string::npos);
+    EXPECT_NE(with_auto.err.find("option \"auto\" is illegal or missing"), std::string::npos) << with_auto.err;
     // A programming file that is gone refuses the chain description file.
     fs::remove(sof);
     const RUN file_gone = run({"-c", "1", "Board.CDF"});
