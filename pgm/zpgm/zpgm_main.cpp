@@ -13,6 +13,7 @@ int main(int argc, char** argv)
     // ends the run cleanly; the handler before comes back at the end.
     const auto before = std::signal(SIGINT, TOVA2_PROGRAMMER_ENGINE::interrupt);
     const int status = msg_exe_main(argc, argv, zpgm_main);
-    std::signal(SIGINT, before);
+    if (before != SIG_ERR)
+        std::signal(SIGINT, before);
     return status;
 }
