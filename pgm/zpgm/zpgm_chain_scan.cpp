@@ -142,7 +142,8 @@ bool ZPGM_FRAMEWORK::pre_check_chain()
             return false;
         }
         // An Examine's file is the run's output, not a file it uses.
-        const uint32_t checksum = element->get_filename().empty() || examines(*element) ? 0 : element->get_checksum(true);
+        const bool input = !element->get_filename().empty() && !examines(*element);
+        const uint32_t checksum = input ? element->get_checksum(true) : 0;
         if (checksum != 0)
             zpgm_post(MSG_ZPGM::I::FILE_CHECKSUM(FIO_PATH(element->get_filename()).fullpath(),
                                                  stl_sprintf("%08X", checksum), element->get_device_name(),

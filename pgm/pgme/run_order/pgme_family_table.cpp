@@ -44,9 +44,10 @@ uint32_t children(const PGM_CHAIN_ELEMENT& element, unsigned first, FILTER accep
     return mask;
 }
 
-uint32_t all_children(const PGM_CHAIN_ELEMENT& element)
+// The children from index first on.
+uint32_t all_children(const PGM_CHAIN_ELEMENT& element, unsigned first = 0)
 {
-    return children(element, 0, [](uint32_t, const PGM_DEVICE*) { return true; });
+    return children(element, first, [](uint32_t, const PGM_DEVICE*) { return true; });
 }
 
 PGME_SERVED own_ops(const PGM_CHAIN_ELEMENT& element)
@@ -157,7 +158,7 @@ PGME_SERVED pfl(PGM_PROGRAMMING_MODE mode, const PGM_CHAIN_ELEMENT& element)
     if (mode != PGM_JTAG || !parallel || quad_loader(element) || nand_loader(element))
         return {};
     const int page = element.find_cfi_device_page();
-    return PGME_SERVED{0, children(element, page < 0 ? 0 : unsigned(page), [](uint32_t, const PGM_DEVICE*) { return true; }), 0};
+    return PGME_SERVED{0, all_children(element, page < 0 ? 0 : unsigned(page)), 0};
 }
 
 PGME_SERVED partial_reconfiguration(PGM_PROGRAMMING_MODE mode, const PGM_CHAIN_ELEMENT& element)

@@ -505,7 +505,8 @@ TEST_F(ZpgmCli, RunsOfFamiliesNotBuiltFailAndLeaveTheBoardAlone)
     const std::string image = make_file("ZT1A", "image.rbf");
     // A CPLD takes a device-only string; a configuration device of the
     // Tallow family takes its .pof.
-    const std::string tallow = pgmfile({"make", "--device", "ZT16", "--seed", "4", "-o", (m_dir / "tallow.pof").string()});
+    const std::string tallow =
+        pgmfile({"make", "--device", "ZT16", "--seed", "4", "-o", (m_dir / "tallow.pof").string()});
     const std::string config_board = (m_dir / "config.json").string();
     std::ofstream(config_board) << R"({"name": "config", "cable": {"name": "ByteLancer II", "port": "USB-6", "id": 61},
         "devices": [{"name": "ZT16", "model": "generic", "idcode": "0x0100A0DD", "ir_length": 10}]})";
