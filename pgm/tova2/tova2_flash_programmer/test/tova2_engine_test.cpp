@@ -286,6 +286,24 @@ TEST_F(EngineRun, ARunLeavesTheInterruptHandlerAloneAndChecksItsReadFile)
     EXPECT_EQ(std::signal(SIGINT, before), static_cast<void (*)(int)>(mine));
 }
 
+std::vector<unsigned> g_first_percents;
+std::vector<unsigned> g_second_percents;
+
+// Each engine reports its own changes of percentage.
+TEST(EngineRunProgress, TwoEnginesReportTheirOwnPercentages)
+{
+    TOVA2_PROGRAMMER_ENGINE first;
+    TOVA2_PROGRAMMER_ENGINE second;
+    first.set_progress_func([](unsigned percent) { g_first_percents.push_back(percent); });
+    second.set_progress_func([](unsigned percent) { g_second_percents.push_back(percent); });
+    first.set_percent_complete(40);
+    second.set_percent_complete(40);
+    second.set_percent_complete(40);
+    first.set_percent_complete(70);
+    EXPECT_EQ(g_first_percents, (std::vector<unsigned>{40, 70}));
+    EXPECT_EQ(g_second_percents, std::vector<unsigned>{40});
+}
+
 TEST_F(EngineRun, GoLetsTheProcessorRun)
 {
     const std::string file = write_image("engine_h.srec", 0, pattern(64, 9));
