@@ -69,6 +69,10 @@ PGME_ALGORITHM::PGME_ALGORITHM(PGME_PROGRAMMER* programmer, const std::vector<PG
 
 PGME_ALGORITHM::~PGME_ALGORITHM()
 {
+    // A run that ended early (an internal error unwinding through a family
+    // step) leaves devices open; closing them gives the chain back to other
+    // programs.
+    close_open_ids();
     delete[] m_open_ids;
     delete[] m_op_mask;
     delete m_family_mask;
@@ -83,7 +87,7 @@ bool PGME_ALGORITHM::init(unsigned)
 {
     PGME_STUB();
 }
-bool PGME_ALGORITHM::read_silicon_id(unsigned)
+unsigned PGME_ALGORITHM::read_silicon_id(unsigned)
 {
     PGME_STUB();
 }
@@ -99,7 +103,7 @@ bool PGME_ALGORITHM::erase(unsigned)
 {
     PGME_STUB();
 }
-bool PGME_ALGORITHM::program(unsigned)
+unsigned PGME_ALGORITHM::program(unsigned)
 {
     PGME_STUB();
 }
@@ -107,19 +111,19 @@ bool PGME_ALGORITHM::configure(unsigned)
 {
     PGME_STUB();
 }
-bool PGME_ALGORITHM::blank_check(unsigned)
+unsigned PGME_ALGORITHM::blank_check(unsigned)
 {
     PGME_STUB();
 }
-bool PGME_ALGORITHM::verify(unsigned)
+unsigned PGME_ALGORITHM::verify(unsigned)
 {
     PGME_STUB();
 }
-bool PGME_ALGORITHM::exam(unsigned)
+unsigned PGME_ALGORITHM::exam(unsigned)
 {
     PGME_STUB();
 }
-bool PGME_ALGORITHM::secure(unsigned)
+unsigned PGME_ALGORITHM::secure(unsigned)
 {
     PGME_STUB();
 }
@@ -368,12 +372,16 @@ bool PGME_ALGORITHM::shift_element_setting_by_index(unsigned position, bool remo
         if (old < m_n_open_slots)
             new_open_ids[i] = m_open_ids[old];
     }
-    delete[] m_op_mask;
+    PGME_ALG_OP_MASK* const old_op_mask = m_op_mask;
     delete[] m_open_ids;
     m_op_mask = new_op_mask;
     m_open_ids = new_open_ids;
     m_n_slots = n;
     m_n_open_slots = n;
+    // Whoever holds the old flags (the scan layer) gets the new ones before
+    // the old ones go.
+    op_mask_replaced(old_op_mask);
+    delete[] old_op_mask;
     return true;
 }
 
@@ -567,8 +575,19 @@ VJI_OPEN* PGME_ALGORITHM::open(const VJI_CLAIM* claims, unsigned count, unsigned
     return handle;
 }
 
+void PGME_ALGORITHM::close_open_ids()
+{
+    for (size_t slot = 0; m_open_ids != nullptr && slot < m_n_open_slots; ++slot)
+        if (m_open_ids[slot] != nullptr)
+        {
+            vji_close_device(m_open_ids[slot]);
+            m_open_ids[slot] = nullptr;
+        }
+}
+
 void PGME_ALGORITHM::reset_open_ids()
 {
+    close_open_ids();
     delete[] m_open_ids;
     m_n_open_slots = device_chain() ? device_chain()->size() : 0;
     m_open_ids = new VJI_OPEN*[m_n_open_slots + 1]();

@@ -4,6 +4,10 @@
 // through which a family reaches the hardware (chain lock, chain read and
 // check, device opens with claims, the map from chain position to handle).
 //
+// The counting slots (read_silicon_id, program, blank_check, verify, exam,
+// secure) return the number of devices that succeeded, which the run order
+// compares with the count of the operation's mask, for every family.
+//
 // An algorithm object lives for one run and is destroyed through its most
 // derived class. The base bodies of the per-operation slots report the
 // internal error "virtual function not defined": a family overrides what
@@ -37,21 +41,21 @@ public:
     // one position, or PGME_ALL_DEVICES for the whole chain).
     virtual unsigned n_active(unsigned mask, bool qpfl, bool npfl, unsigned index = PGME_ALL_DEVICES);
     virtual bool init(unsigned index);                                   // 1
-    virtual bool read_silicon_id(unsigned index);                        // 2
-    virtual unsigned read_id_code(unsigned index, bool show, bool report);  // 3
+    virtual unsigned read_silicon_id(unsigned index);                    // 2
+    virtual unsigned read_id_code(unsigned index, bool show, bool report); // 3
     virtual bool read_user_code(unsigned index);                         // 4
     virtual bool erase(unsigned index);                                  // 5
-    virtual bool program(unsigned index);                                // 6
+    virtual unsigned program(unsigned index);                            // 6
     virtual bool configure(unsigned index);                              // 7
-    virtual bool blank_check(unsigned index);                            // 8
-    virtual bool verify(unsigned index);                                 // 9
-    virtual bool exam(unsigned index);                                   // 10
-    virtual bool secure(unsigned index);                                 // 11
+    virtual unsigned blank_check(unsigned index);                        // 8
+    virtual unsigned verify(unsigned index);                             // 9
+    virtual unsigned exam(unsigned index);                               // 10
+    virtual unsigned secure(unsigned index);                             // 11
     virtual bool status(unsigned index);                                 // 12
     virtual bool end(unsigned index);                                    // 13
     virtual void read_jic_silicon_id(unsigned index);                    // 14
-    virtual void get_jic_device_name_from_id(std::vector<PGM_CHAIN_ELEMENT*> chain, unsigned index);  // 15
-    virtual bool lock(const unsigned* values, unsigned count, VJI_PACK_STYLE style);  // 16
+    virtual void get_jic_device_name_from_id(std::vector<PGM_CHAIN_ELEMENT*> chain, unsigned index); // 15
+    virtual bool lock(const unsigned* values, unsigned count, VJI_PACK_STYLE style); // 16
     virtual bool unlock(bool all);                                       // 17
     virtual bool request_hardware();                                     // 18
     virtual bool release_hardware();                                     // 19
@@ -89,6 +93,9 @@ public:
     unsigned get_n_open() const { return m_n_open; }
 
 protected:
+    // Called when shift_element_setting_by_index has replaced m_op_mask,
+    // while the old array still exists.
+    virtual void op_mask_replaced(const PGME_ALG_OP_MASK* old_op_mask) { (void)old_op_mask; }
     bool is_active(const PGM_CHAIN_ELEMENT* element) const;
     VJI_OPEN* first_open_id() const;
 
@@ -122,4 +129,5 @@ private:
     bool is_loader_element(const PGM_CHAIN_ELEMENT* element, bool qpfl, bool npfl) const;
     bool element_accepted(const PGM_CHAIN_ELEMENT* element, const VJI_DEVICE& found, bool& ir_failure) const;
     void reset_open_ids();
+    void close_open_ids();
 };

@@ -122,12 +122,17 @@ bool serves_any(const PGME_RUN_CONTEXT& run)
 
 bool run_active_serial(PGME_RUN_CONTEXT& run)
 {
+    PGME_RUN_ORDER order(run);
+    if (!order.all_served())
+    {
+        post_outcome(run.engine, false);
+        return false;
+    }
     if (!serves_any(run))
     {
         post(MSG_PGME::I::OPERATION_SUCCEEDED());
         return true;
     }
-    PGME_RUN_ORDER order(run);
     if (PGME_FAMILY_STEP* family = order.make_step(PGME_STEP_ACTIVE_SERIAL))
     {
         family->run(run);

@@ -22,5 +22,12 @@ public:
     virtual bool load_instruction(PGM_INSTR_NAME name, unsigned mode, unsigned* captured);
 
 protected:
+    // The scan layer reads the flags it was given; it follows them.
+    void op_mask_replaced(const PGME_ALG_OP_MASK* old_op_mask) override
+    {
+        if (m_jtag_chain != nullptr && m_jtag_chain->get_mask() == old_op_mask)
+            m_jtag_chain->set_mask(m_op_mask);
+    }
+
     PGME_JTAG_CHAIN* m_jtag_chain;
 };

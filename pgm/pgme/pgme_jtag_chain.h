@@ -63,6 +63,7 @@ public:
     virtual void get_padding(unsigned& devices_after, unsigned& ir_bits_after, unsigned& devices_before,
                              unsigned& ir_bits_before);
     virtual void set_mask(PGME_ALG_OP_MASK* mask);
+    PGME_ALG_OP_MASK* get_mask() const { return m_mask; }
     virtual bool jtag_delay(unsigned count, VJI_OPEN* open);
 
     const std::vector<PGM_CHAIN_ELEMENT*>& get_elements() const { return m_elements; }

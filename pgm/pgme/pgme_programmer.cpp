@@ -150,6 +150,29 @@ bool element_fits(PGM_PROGRAMMING_MODE mode, const PGM_CHAIN_ELEMENT* element)
     return device->get_name() == "MULTIPLE";
 }
 
+const char* mode_text(PGM_PROGRAMMING_MODE mode)
+{
+    switch (mode)
+    {
+    case PGM_PASSIVE_SERIAL: return "Passive Serial";
+    case PGM_IN_SOCKET: return "In-Socket";
+    case PGM_JTAG: return "JTAG";
+    case PGM_ACTIVE_SERIAL: return "Active Serial";
+    default: return "this";
+    }
+}
+
+// Why the chain check refused the run: the front ends check each element
+// before a run, so a refusal here would otherwise fail without a word.
+void post_misfit(PGM_PROGRAMMING_MODE mode, const PGM_CHAIN_ELEMENT& element)
+{
+    const std::string device = element.get_device() != nullptr ? element.get_device_name() : "without a device record";
+    std::unique_ptr<MSG_E> message(MSG_PGME::E::PROCESSING_ERROR(
+        "device " + device + " at device index " + std::to_string(element.get_position() + 1) +
+        " can't take the requested operations in " + mode_text(mode) + " programming mode"));
+    message->post();
+}
+
 bool jtag_legal(const PGM_DEVICE* device, unsigned* legal_mask, const std::string& extension,
                 bool refuse_fileless_serial_device, bool is_sram_quenby)
 {
@@ -422,6 +445,7 @@ bool PGME_PROGRAMMER::check_chain(PGM_PROGRAMMING_MODE mode, std::vector<PGM_CHA
         if (!element_fits(mode, element))
         {
             pgme_msg_debug("Illegal device chain");
+            post_misfit(mode, *element);
             return false;
         }
     }

@@ -141,7 +141,9 @@ bool ZPGM_FRAMEWORK::pre_check_chain()
             zpgm_post(MSG_ZPGM::E::INCOMPLETE_PS_CHAIN(position));
             return false;
         }
-        const uint32_t checksum = element->get_filename().empty() ? 0 : element->get_checksum(true);
+        // An Examine's file is the run's output, not a file it uses.
+        const bool input = !element->get_filename().empty() && !examines(*element);
+        const uint32_t checksum = input ? element->get_checksum(true) : 0;
         if (checksum != 0)
             zpgm_post(MSG_ZPGM::I::FILE_CHECKSUM(FIO_PATH(element->get_filename()).fullpath(),
                                                  stl_sprintf("%08X", checksum), element->get_device_name(),

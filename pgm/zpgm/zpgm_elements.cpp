@@ -13,10 +13,71 @@ namespace {
 // The name the engine gives an element whose file names no device it knows.
 constexpr const char* UNRECOGNISED_BITSTREAM = "bitstream";
 
+// The operations a string asked of the element's children.
+uint32_t child_requests(const PGM_CHAIN_ELEMENT& element)
+{
+    uint32_t mask = 0;
+    for (unsigned i = 0; i < element.get_n_children(PGM_POF_BLOCK_FLASH); ++i)
+        mask |= element.get_child_operation_mask(i);
+    return mask;
+}
+
+// Gives the element a copy of every child of from that has operations.
+bool adopt_children(PGM_CHAIN_ELEMENT& element, const PGM_CHAIN_ELEMENT& from)
+{
+    for (unsigned i = 0; i < from.get_n_children(PGM_POF_BLOCK_FLASH); ++i)
+    {
+        const PGM_CHAIN_CHILD& child = from.get_child(i);
+        if (child.operation_mask == 0)
+            continue;
+        if (!element.setup_child_device(child.device_name, child.operation_mask, false))
+            return false;
+        const unsigned added = element.get_n_children(PGM_POF_BLOCK_FLASH) - 1;
+        element.set_child_filename(added, child.filename);
+        element.set_child_user_display_name(added, child.user_display_name);
+    }
+    return true;
+}
+
 }  // namespace
 
+bool ZPGM_FRAMEWORK::has_requests(const PGM_CHAIN_ELEMENT& element)
+{
+    return element.get_operation_mask() != 0 || child_requests(element) != 0;
+}
+
+bool ZPGM_FRAMEWORK::examines(const PGM_CHAIN_ELEMENT& element)
+{
+    return ((element.get_operation_mask() | child_requests(element)) & PGM_OP_EXAMINE) != 0;
+}
+
+// A device's own image and the flash behind it may come from two strings
+// (a .sof and a .jic for one position): the element that keeps the own
+// image takes the flash children of the other. Anything else is the same
+// request twice; so is an Examine beside another string, whose output file
+// the element could not keep apart from the other string's input.
+PGM_CHAIN_ELEMENT* ZPGM_FRAMEWORK::merge_elements(PGM_CHAIN_ELEMENT*& old, PGM_CHAIN_ELEMENT* element, int position)
+{
+    const bool same_device =
+        old->get_device() == element->get_device() && !examines(*old) && !examines(*element);
+    const bool old_flash_only = old->get_operation_mask() == 0 && child_requests(*old) != 0;
+    const bool new_flash_only = element->get_operation_mask() == 0 && child_requests(*element) != 0;
+    const bool old_own_only = old->get_operation_mask() != 0 && child_requests(*old) == 0;
+    const bool new_own_only = element->get_operation_mask() != 0 && child_requests(*element) == 0;
+    if (same_device && old_flash_only && new_own_only && adopt_children(*element, *old))
+    {
+        delete old;
+        old = element;
+        return element;
+    }
+    if (same_device && old_own_only && new_flash_only && adopt_children(*old, *element))
+        return old;
+    zpgm_post(MSG_ZPGM::E::DUPLICATE_INDEX(position + 1));
+    return nullptr;
+}
+
 PGM_CHAIN_ELEMENT* ZPGM_FRAMEWORK::create_element(const std::string& device_name, const std::string& file,
-                                                  unsigned int mask, ZPGM_POSITION position)
+                                                  unsigned int mask, ZPGM_POSITION position, unsigned int child_mask)
 {
     if (m_cdf_file)
     {
@@ -62,13 +123,16 @@ PGM_CHAIN_ELEMENT* ZPGM_FRAMEWORK::create_element(const std::string& device_name
     element->set_background_programming(m_background_programming);
     if (m_init_configuration)
         element->set_flags(element->get_flags() | PGM_ELEMENT_FLAG_INIT_CONFIGURATION);
-    if (!place_element(element.get(), file, position, true))
-        return nullptr;
-    return element.release();
+    if (child_mask != 0 && element->get_n_children(PGM_POF_BLOCK_FLASH) != 0)
+        element->set_child_operation_mask(child_mask, 0);
+    PGM_CHAIN_ELEMENT* placed = place_element(element.get(), file, position, true);
+    if (placed == element.get())
+        element.release();
+    return placed;
 }
 
-bool ZPGM_FRAMEWORK::place_element(PGM_CHAIN_ELEMENT* element, const std::string& file, ZPGM_POSITION position,
-                                   bool check_replacement)
+PGM_CHAIN_ELEMENT* ZPGM_FRAMEWORK::place_element(PGM_CHAIN_ELEMENT* element, const std::string& file,
+                                                 ZPGM_POSITION position, bool check_replacement)
 {
     int p = 0;
     if (position)
@@ -77,18 +141,20 @@ bool ZPGM_FRAMEWORK::place_element(PGM_CHAIN_ELEMENT* element, const std::string
         if (p < 0 || size_t(p) >= m_chain.size())
         {
             zpgm_post(MSG_ZPGM::E::CHAIN_IS_SMALLER(p + 1));
-            return false;
+            return nullptr;
         }
         m_explicit_position = true;
         if (check_replacement && m_mode != PGM_JTAG)
         {
             zpgm_post(MSG_ZPGM::E::DEV_INDEX_NOT_ALLOWED(p + 1));
-            return false;
+            return nullptr;
         }
-        if (m_chain[size_t(p)]->get_operation_mask() != 0)
+        // Two strings for one device meet in replace_element, which merges
+        // them when they ask for different parts of it.
+        if (!check_replacement && has_requests(*m_chain[size_t(p)]))
         {
             zpgm_post(MSG_ZPGM::E::DUPLICATE_INDEX(p + 1));
-            return false;
+            return nullptr;
         }
     }
     else
@@ -96,28 +162,29 @@ bool ZPGM_FRAMEWORK::place_element(PGM_CHAIN_ELEMENT* element, const std::string
         if (m_explicit_position)
         {
             zpgm_post(MSG_ZPGM::E::INCONSISTENT_DEVICE_INDEX(file));
-            return false;
+            return nullptr;
         }
         p = m_next_operation_position++;
         if (check_replacement && (m_mode != PGM_JTAG || m_chain.empty()))
         {
             m_chain.push_back(element);
-            return true;
+            return element;
         }
         if (size_t(p) >= m_chain.size())
         {
             zpgm_post(MSG_ZPGM::E::CHAIN_IS_SMALLER(p + 1));
-            return false;
+            return nullptr;
         }
     }
     if (check_replacement)
         return replace_element(element, file, p);
     delete m_chain[size_t(p)];
     m_chain[size_t(p)] = element;
-    return true;
+    return element;
 }
 
-bool ZPGM_FRAMEWORK::replace_element(PGM_CHAIN_ELEMENT* element, const std::string& file, int position)
+PGM_CHAIN_ELEMENT* ZPGM_FRAMEWORK::replace_element(PGM_CHAIN_ELEMENT* element, const std::string& file,
+                                                   int position)
 {
     PGM_CHAIN_ELEMENT*& old = m_chain[size_t(position)];
     if (element->get_device_name() == UNRECOGNISED_BITSTREAM)
@@ -125,7 +192,7 @@ bool ZPGM_FRAMEWORK::replace_element(PGM_CHAIN_ELEMENT* element, const std::stri
         if (!m_force)
         {
             zpgm_post(MSG_ZPGM::E::USER_AUTHORIZATION_ILLEGAL_BITSTREAM());
-            return false;
+            return nullptr;
         }
         element->set_device(old->get_device());
     }
@@ -135,12 +202,14 @@ bool ZPGM_FRAMEWORK::replace_element(PGM_CHAIN_ELEMENT* element, const std::stri
     if (!element->get_signing_settings(settings, text, "", signed_file, true))
     {
         zpgm_post(MSG_ZPGM::E::FAIL_TO_ADD_SOF_CONTAINS_ZKY(file));
-        return false;
+        return nullptr;
     }
     ZPGM_ASSERT(settings.size() == 0);
+    if (has_requests(*old))
+        return merge_elements(old, element, position);
     delete old;
     old = element;
-    return true;
+    return element;
 }
 
 PGM_CHAIN_ELEMENT* ZPGM_FRAMEWORK::create_hps_program_element(const std::string& device_name, const std::string& file,
@@ -156,7 +225,7 @@ PGM_CHAIN_ELEMENT* ZPGM_FRAMEWORK::create_hps_program_element(const std::string&
     }
     auto element = std::make_unique<PGM_CHAIN_ELEMENT>(device);
     element->set_operation_mask(mask);
-    if (!place_element(element.get(), file, position, false))
+    if (place_element(element.get(), file, position, false) == nullptr)
         return nullptr;
     element->set_position(uint32_t(position ? *position : m_next_operation_position - 1));
     return element.release();

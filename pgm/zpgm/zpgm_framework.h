@@ -94,8 +94,10 @@ public:
     static void get_op_mask_string(unsigned int mask, std::string& letters);
 
     // ------------------------------------------------------------ chain elements
+    // child_mask, when not 0, is the first child's (the flash of a .jic),
+    // given before the element takes its place.
     PGM_CHAIN_ELEMENT* create_element(const std::string& device_name, const std::string& file, unsigned int mask,
-                                      ZPGM_POSITION position);
+                                      ZPGM_POSITION position, unsigned int child_mask = 0);
     PGM_CHAIN_ELEMENT* create_hps_program_element(const std::string& device_name, const std::string& file,
                                                   unsigned int mask, ZPGM_POSITION position);
     PGM_CHAIN_ELEMENT* create_chain_element(const std::string& file);
@@ -213,6 +215,7 @@ private:
     bool file_steps(const std::string& file, const std::string& device_text, unsigned own_mask,
                     unsigned child_mask, ZPGM_POSITION position);
     bool fuse_steps(const std::string& file, std::string device_text, ZPGM_POSITION position);
+    static bool set_examine_output(PGM_CHAIN_ELEMENT* element, const std::string& file);
     // The scanned element at a position counted from 1 (given, or the next
     // one); null after CHAIN_IS_SMALLER.
     PGM_CHAIN_ELEMENT* scanned_element_at(ZPGM_POSITION position, int& target);
@@ -221,9 +224,16 @@ private:
     void clear_chain();
 
     // Chain elements (zpgm_elements.cpp).
-    bool place_element(PGM_CHAIN_ELEMENT* element, const std::string& file, ZPGM_POSITION position,
-                       bool check_replacement);
-    bool replace_element(PGM_CHAIN_ELEMENT* element, const std::string& file, int position);
+    // The element that holds the request at its place afterwards (element,
+    // or the one already there that took it over); null after a refusal.
+    PGM_CHAIN_ELEMENT* place_element(PGM_CHAIN_ELEMENT* element, const std::string& file, ZPGM_POSITION position,
+                                     bool check_replacement);
+    PGM_CHAIN_ELEMENT* replace_element(PGM_CHAIN_ELEMENT* element, const std::string& file, int position);
+    PGM_CHAIN_ELEMENT* merge_elements(PGM_CHAIN_ELEMENT*& old, PGM_CHAIN_ELEMENT* element, int position);
+    // Whether a string asked anything of the element or its children.
+    static bool has_requests(const PGM_CHAIN_ELEMENT& element);
+    // Whether the element's file is the output of an Examine.
+    static bool examines(const PGM_CHAIN_ELEMENT& element);
 
     // Partial reconfiguration and trace (zpgm_pr_trace.cpp): the position
     // of a string counted from 1, and the string without it.

@@ -309,6 +309,16 @@ PGM_CHAIN_ELEMENT* ZPGM_FRAMEWORK::scanned_element_at(ZPGM_POSITION position, in
     return element_at(target);
 }
 
+// The element's file is where the run writes what it reads from the
+// device. The data its element was made with (of the device's size, made
+// up) is dropped, so that only data read from the device can be written.
+bool ZPGM_FRAMEWORK::set_examine_output(PGM_CHAIN_ELEMENT* element, const std::string& file)
+{
+    element->set_bitfield(nullptr);
+    element->set_filename(file);
+    return true;
+}
+
 bool ZPGM_FRAMEWORK::examine_steps(const std::string& file, const std::string& device_text, const PGM_DEVICE* named,
                                    unsigned own_mask, unsigned child_mask, ZPGM_POSITION position)
 {
@@ -317,10 +327,7 @@ bool ZPGM_FRAMEWORK::examine_steps(const std::string& file, const std::string& d
     if (m_mode == PGM_ACTIVE_SERIAL)
     {
         PGM_CHAIN_ELEMENT* element = create_element(device_text, file, own_mask, position);
-        if (element == nullptr)
-            return false;
-        element->set_filename(file);
-        return true;
+        return element != nullptr && set_examine_output(element, file);
     }
     int target = 0;
     const PGM_CHAIN_ELEMENT* scanned = scanned_element_at(position, target);
@@ -358,8 +365,7 @@ bool ZPGM_FRAMEWORK::examine_steps(const std::string& file, const std::string& d
         // The device's own contents: the run writes them to the file. (The
         // suite's older command line refused this string without a word,
         // though its run writes examined data exactly so.)
-        element->set_filename(file);
-        return true;
+        return set_examine_output(element, file);
     }
     const bool named_flash_of_sdm = uses_sdm(element->get_device()) && named->get_family_type() == DEV_FAMILY_SDMMC;
     const bool named_serial_flash = named->get_family_type() == DEV_FAMILY_ASC;
@@ -370,8 +376,7 @@ bool ZPGM_FRAMEWORK::examine_steps(const std::string& file, const std::string& d
     }
     if ((named_serial_flash || named_flash_of_sdm) && !element->setup_child_device(device_text, child_mask, false))
         return false;
-    element->set_filename(file);
-    return true;
+    return set_examine_output(element, file);
 }
 
 bool ZPGM_FRAMEWORK::file_steps(const std::string& file, const std::string& device_text, unsigned own_mask,
@@ -385,11 +390,9 @@ bool ZPGM_FRAMEWORK::file_steps(const std::string& file, const std::string& devi
     }
     if (is_file_of(file, {ZPGM_SOF, ZPGM_POF, ZPGM_JIC, ZPGM_JAM, ZPGM_JBC, ZPGM_EKP, ZPGM_RBF}))
     {
-        PGM_CHAIN_ELEMENT* element = create_element(device_text, file, own_mask, position);
+        PGM_CHAIN_ELEMENT* element = create_element(device_text, file, own_mask, position, child_mask);
         if (element == nullptr)
             return false;
-        if (child_mask != 0)
-            element->set_child_operation_mask(child_mask, 0);
         if (is_file_of(file, {ZPGM_EKP}))
             element->set_volatile_key(!m_non_volatile_key);
         return true;

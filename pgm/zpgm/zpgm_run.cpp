@@ -89,9 +89,13 @@ bool ZPGM_FRAMEWORK::run_chainprobe(const std::vector<std::string>& arguments)
     THR_PROCESS_RESULT result;
     std::fflush(stdout);
     std::fflush(stderr);
-    // What the utility prints is its own; its status is not looked at.
-    thr_run_process(command, options, result);
-    return true;
+    // What the utility prints is its own; a utility that could not be
+    // started is named, one that failed has said why.
+    if (thr_run_process(command, options, result))
+        return true;
+    if (!result.started)
+        zpgm_post(MSG_ZPGM::E::FILE_IO_ERROR(command.front()));
+    return false;
 }
 
 bool ZPGM_FRAMEWORK::save_chain_description()
@@ -121,9 +125,8 @@ bool ZPGM_FRAMEWORK::run_devices()
     else
         zpgm_post(MSG_ZPGM::I::HW_CABLE_REMOTE(name, hardware.server, port));
     if (m_auto_detect)
-        run_chainprobe({"--cable", cable_text(hardware)});
-    else if (!pre_check_chain() || !engine_serves_requests() ||
-             !m_programmer->engage(m_mode, &m_chain, false, nullptr))
+        return run_chainprobe({"--cable", cable_text(hardware)});
+    if (!pre_check_chain() || !engine_serves_requests() || !m_programmer->engage(m_mode, &m_chain, false, nullptr))
         return false;
     return write_examined_data();
 }
@@ -176,6 +179,13 @@ bool ZPGM_FRAMEWORK::write_examined_element(PGM_CHAIN_ELEMENT* element)
     if (!write)
         return true;
     const std::string path = FIO_PATH(element->get_filename()).fullpath();
+    // The examining family puts what it read into the element's data; an
+    // element without data read nothing, and no file is made up for it.
+    if (element->get_bitfield() == nullptr)
+    {
+        zpgm_post(MSG_ZPGM::E::FILE_WRITE_FAILURE(path));
+        return false;
+    }
     announce_examined_data(name, *element, path);
     if (element->write_pof(false, "", false))
         return true;

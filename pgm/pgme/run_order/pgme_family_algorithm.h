@@ -17,7 +17,9 @@ class PGME_FAMILY_ALGORITHM
 public:
     virtual ~PGME_FAMILY_ALGORITHM() = default;
     // The elements that take part in an operation of the mask (index: one
-    // position, or PGME_ALL_DEVICES).
+    // position, or PGME_ALL_DEVICES). An algorithm answers it from the
+    // table of families (PGME_FAMILY_REGISTRY::count for its step), so that
+    // what it serves is what the run's check expects of it.
     virtual unsigned n_active(unsigned mask, bool qpfl, bool npfl, unsigned index) = 0;
     // Closes the opened devices (all: of every position).
     virtual bool unlock(bool all) = 0;

@@ -15,6 +15,8 @@
 #include "pgme_family_algorithm.h"
 #include "pgme_programmer.h"
 
+#include <vector>
+
 class PGME_JTAG_CHAIN;
 class PGME_UNIFIED_ALGORITHM;
 
@@ -87,15 +89,35 @@ public:
 
 using PGME_FAMILY_FACTORY = PGME_FAMILY_STEP* (*)(PGME_RUN_CONTEXT& run);
 
+// The operations of one element that a family performs: of the element's
+// own mask, of its children's masks, and of its partial-reconfiguration
+// image. All 0 when the family does not serve the element.
+struct PGME_SERVED
+{
+    uint32_t own = 0;
+    uint32_t children = 0;
+    uint32_t image = 0;
+
+    bool any() const { return (own | children | image) != 0; }
+    // Everything asked of the element in one mask.
+    uint32_t all() const { return own | children | image; }
+};
+
+
+// The families of the run order: the table of families
+// (pgme_family_table.h) with what has joined it at run time. The table
+// holds the engine's own steps; algorithms join with set_algorithm, and a
+// step of its own replaces the engine's with set (tests use both).
 class PGME_FAMILY_REGISTRY
 {
 public:
-    // A step of its own for the step id; a null factory takes it out again.
+    // A step of its own for the step id; null goes back to the table's.
     static void set(PGME_RUN_STEP step, PGME_FAMILY_FACTORY factory);
-    // The step to run: the one given with set, else the engine's own step
-    // of the family when its algorithm is registered (the serial flash
-    // loader's step always, for the flash check every JTAG run makes);
-    // null when there is none.
+    // Takes the family out until the next set (a version without it).
+    static void withdraw(PGME_RUN_STEP step);
+    // The step to run: the one given with set, else the table's own step
+    // when the family is complete, always runs (the serial flash check of
+    // every JTAG run) or has its algorithm registered; null when none.
     static PGME_FAMILY_FACTORY get(PGME_RUN_STEP step);
     // The factory of the family's algorithm objects; null takes it out.
     static void set_algorithm(PGME_RUN_STEP step, PGME_ALGORITHM_FACTORY factory);
@@ -105,7 +127,18 @@ public:
     static bool registered(PGME_RUN_STEP step);
     // The algorithm class name of a step ("PGME_CPLD_ALGORITHM").
     static const char* algorithm_name(PGME_RUN_STEP step);
-    // Whether an element with operations in a run of this mode needs this
-    // step's algorithm.
+    // The serving predicate of the step's row: what of the element the
+    // family performs in a run of the mode.
+    static PGME_SERVED served(PGME_RUN_STEP step, PGM_PROGRAMMING_MODE mode, const PGM_CHAIN_ELEMENT* element);
+    // Whether the element asks the family for anything in that run.
     static bool needs(PGME_RUN_STEP step, PGM_PROGRAMMING_MODE mode, const PGM_CHAIN_ELEMENT* element);
+    // The elements (of all positions, or of the one at index) for which
+    // the family performs an operation of the mask: the participation
+    // count of the family's algorithms.
+    static unsigned count(PGME_RUN_STEP step, PGM_PROGRAMMING_MODE mode, const std::vector<PGM_CHAIN_ELEMENT*>& chain,
+                          unsigned mask, unsigned index);
+    // The families whose ends make the ends step, and those a failed run
+    // unlocks, each in its order.
+    static const std::vector<PGME_RUN_STEP>& end_order();
+    static const std::vector<PGME_RUN_STEP>& unlock_order();
 };

@@ -21,3 +21,11 @@ PGME_FAMILY_STEP* pgme_make_pfl_step(PGME_RUN_CONTEXT& run);
 PGME_FAMILY_STEP* pgme_make_pr_step(PGME_RUN_CONTEXT& run);
 PGME_FAMILY_STEP* pgme_make_ekp_step(PGME_RUN_CONTEXT& run);
 PGME_FAMILY_STEP* pgme_make_active_serial_step(PGME_RUN_CONTEXT& run);
+// The steps that are whole families of their own: the SRAM configuration
+// (sram/) and the four passes of the bridge to the algorithm library
+// (softcpu_bridge/).
+PGME_FAMILY_STEP* pgme_make_sram_step(PGME_RUN_CONTEXT& run);
+PGME_FAMILY_STEP* pgme_make_bridge_init_step(PGME_RUN_CONTEXT& run);
+PGME_FAMILY_STEP* pgme_make_bridge_first_pass_step(PGME_RUN_CONTEXT& run);
+PGME_FAMILY_STEP* pgme_make_bridge_ufp_step(PGME_RUN_CONTEXT& run);
+PGME_FAMILY_STEP* pgme_make_final_bridge_step(PGME_RUN_CONTEXT& run);

@@ -1,9 +1,13 @@
 #include "pgme_run_order.h"
 
+#include "pgme_family_table.h"
 #include "pgme_msgs.h"
 #include "pgme_unified_algorithm.h"
 
+#include <iterator>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -18,24 +22,54 @@ const PGME_RUN_STEP g_jtag_steps[] = {
     PGME_STEP_BRIDGE_UFP, PGME_STEP_SFL, PGME_STEP_QPFL, PGME_STEP_NPFL, PGME_STEP_PFL, PGME_STEP_PR,
 };
 
-// The families whose end calls make the ends step, in its order.
-const PGME_RUN_STEP g_end_order[] = {
-    PGME_STEP_SRAM, PGME_STEP_RENDAL, PGME_STEP_BRELKII, PGME_STEP_CPLD,
-    PGME_STEP_TALLOW, PGME_STEP_ASC_SOCKET, PGME_STEP_MARREL1,
-};
-
-// The families a failed run unlocks, in order.
-const PGME_RUN_STEP g_unlock_order[] = {
-    PGME_STEP_SRAM, PGME_STEP_RENDAL, PGME_STEP_CPLD, PGME_STEP_BRELKII,
-    PGME_STEP_TALLOW, PGME_STEP_ASC_SOCKET, PGME_STEP_MARREL1, PGME_STEP_EKP,
-};
+void post_error(const std::string& text)
+{
+    std::unique_ptr<MSG_E> message(MSG_PGME::E::PROCESSING_ERROR(text));
+    message->post();
+}
 
 void post_missing(PGME_RUN_STEP step)
 {
-    std::unique_ptr<MSG_E> message(MSG_PGME::E::PROCESSING_ERROR(
-        std::string("the device family of algorithm ") + PGME_FAMILY_REGISTRY::algorithm_name(step) +
-        " can't be programmed by this version of the Programmer"));
-    message->post();
+    post_error(std::string("the device family of algorithm ") + PGME_FAMILY_REGISTRY::algorithm_name(step) +
+               " can't be programmed by this version of the Programmer");
+}
+
+// The steps a run of the mode takes (the active-serial run has one).
+std::vector<PGME_RUN_STEP> steps_of(PGM_PROGRAMMING_MODE mode)
+{
+    if (mode == PGM_ACTIVE_SERIAL)
+        return {PGME_STEP_ACTIVE_SERIAL};
+    std::vector<PGME_RUN_STEP> steps(std::begin(g_first_steps), std::end(g_first_steps));
+    if (mode != PGM_IN_SOCKET)
+        steps.insert(steps.end(), std::begin(g_jtag_steps), std::end(g_jtag_steps));
+    steps.push_back(PGME_STEP_EKP);
+    steps.push_back(PGME_STEP_FINAL_BRIDGE);
+    return steps;
+}
+
+// What of the element no step of the run performs.
+PGME_SERVED unserved(const std::vector<PGME_RUN_STEP>& steps, PGM_PROGRAMMING_MODE mode,
+                     const PGM_CHAIN_ELEMENT* element)
+{
+    PGME_SERVED left = pgme_requested_operations(*element);
+    for (PGME_RUN_STEP step : steps)
+    {
+        const PGME_SERVED taken = PGME_FAMILY_REGISTRY::served(step, mode, element);
+        left.own &= ~taken.own;
+        left.children &= ~taken.children;
+        left.image &= ~taken.image;
+    }
+    return left;
+}
+
+void post_unserved(const PGM_CHAIN_ELEMENT* element, const PGME_SERVED& left)
+{
+    const std::string where = "device " + element->get_device_name() + " at device index " +
+                              std::to_string(element->get_position() + 1);
+    const char* what = left.own != 0 ? "operations requested of " : left.children != 0
+                                                                    ? "operations requested of the flash memory behind "
+                                                                    : "partial reconfiguration of ";
+    post_error(std::string("the ") + what + where + " can't be performed by this version of the Programmer");
 }
 
 }  // namespace
@@ -54,15 +88,32 @@ bool PGME_RUN_ORDER::algorithm_missing(PGME_RUN_STEP step) const
     return false;
 }
 
+bool PGME_RUN_ORDER::all_served()
+{
+    if (m_run.chain == nullptr)
+        return true;
+    const std::vector<PGME_RUN_STEP> steps = steps_of(m_run.mode);
+    bool served = true;
+    for (PGME_RUN_STEP step : steps)
+        if (algorithm_missing(step))
+        {
+            post_missing(step);
+            served = false;
+        }
+    for (const PGM_CHAIN_ELEMENT* element : *m_run.chain)
+    {
+        const PGME_SERVED left = unserved(steps, m_run.mode, element);
+        if (left.any())
+        {
+            post_unserved(element, left);
+            served = false;
+        }
+    }
+    return served;
+}
+
 PGME_FAMILY_STEP* PGME_RUN_ORDER::make_step(PGME_RUN_STEP step)
 {
-    if (algorithm_missing(step))
-    {
-        if (m_run.result)
-            post_missing(step);
-        m_run.result = false;
-        return nullptr;
-    }
     PGME_FAMILY_FACTORY factory = PGME_FAMILY_REGISTRY::get(step);
     if (factory == nullptr)
         return nullptr;
@@ -91,13 +142,16 @@ void PGME_RUN_ORDER::take_step(PGME_RUN_STEP step)
 
 void PGME_RUN_ORDER::run_ends()
 {
-    for (PGME_RUN_STEP step : g_end_order)
+    for (PGME_RUN_STEP step : PGME_FAMILY_REGISTRY::end_order())
         if (m_steps[step] && m_run.result)
             m_steps[step]->finish(m_run);
 }
 
 bool PGME_RUN_ORDER::run()
 {
+    // Nothing is touched unless every requested operation has its family.
+    if (!all_served())
+        return m_run.result = false;
     for (PGME_RUN_STEP step : g_first_steps)
         take_step(step);
     if (m_run.mode != PGM_IN_SOCKET)
@@ -110,7 +164,7 @@ bool PGME_RUN_ORDER::run()
 
 void PGME_RUN_ORDER::unlock_all()
 {
-    for (PGME_RUN_STEP step : g_unlock_order)
+    for (PGME_RUN_STEP step : PGME_FAMILY_REGISTRY::unlock_order())
         if (m_steps[step])
             m_steps[step]->unlock();
 }

@@ -1,7 +1,8 @@
 // The fixed family sequence of a JTAG or in-socket run. Every step's
 // object is made from the family registry and lives until the run ends;
-// a step whose algorithm is not registered fails the run (with a message
-// naming the algorithm) when the chain holds a device it would serve.
+// a run whose chain asks for work of a family whose algorithm is not
+// registered, or for work no family performs, fails before any step
+// touches a device, with a message naming the algorithm or the device.
 #pragma once
 
 #include "pgme_family_step.h"
@@ -17,7 +18,11 @@ public:
     PGME_RUN_ORDER& operator=(const PGME_RUN_ORDER&) = delete;
 
     // Takes every step in order; true when the sequence ended with success.
+    // A run that asks for an operation no registered family performs fails
+    // before any step, with a message for each.
     bool run();
+    // That check on its own (the active-serial run makes it too).
+    bool all_served();
     // After a failed sequence: the families' unlocks in the ending's order.
     void unlock_all();
 

@@ -1,6 +1,7 @@
 #include "pgme_softcpu_bridge_step.h"
 
 #include "pgme_algorithm.h"
+#include "pgme_family_steps.h"
 #include "pgme_jtag_chain.h"
 
 #include <atomic>
@@ -9,20 +10,9 @@ namespace {
 
 std::atomic<PGME_UNIFIED_ALGORITHM_FACTORY> g_unified_factory{nullptr};
 
-template <PGME_RUN_STEP STEP>
-PGME_FAMILY_STEP* make_step(PGME_RUN_CONTEXT&)
-{
-    return new PGME_SOFTCPU_BRIDGE_STEP(STEP);
-}
-
 // Engine types of the final passes, in their order; the last one decides
 // the run.
 constexpr unsigned FINAL_TYPES[] = {6, 4, 8, 10, 7, 5, 9, 12, 3};
-
-const struct REGISTRAR
-{
-    REGISTRAR() { PGME_SOFTCPU_BRIDGE_STEP::register_steps(); }
-} g_registrar;
 
 }  // namespace
 
@@ -31,12 +21,24 @@ PGME_UNIFIED_ALGORITHM_FACTORY pgme_set_unified_algorithm_factory(PGME_UNIFIED_A
     return g_unified_factory.exchange(factory);
 }
 
-void PGME_SOFTCPU_BRIDGE_STEP::register_steps()
+PGME_FAMILY_STEP* pgme_make_bridge_init_step(PGME_RUN_CONTEXT&)
 {
-    PGME_FAMILY_REGISTRY::set(PGME_STEP_BRIDGE_INIT, &make_step<PGME_STEP_BRIDGE_INIT>);
-    PGME_FAMILY_REGISTRY::set(PGME_STEP_BRIDGE_FIRST_PASS, &make_step<PGME_STEP_BRIDGE_FIRST_PASS>);
-    PGME_FAMILY_REGISTRY::set(PGME_STEP_BRIDGE_UFP, &make_step<PGME_STEP_BRIDGE_UFP>);
-    PGME_FAMILY_REGISTRY::set(PGME_STEP_FINAL_BRIDGE, &make_step<PGME_STEP_FINAL_BRIDGE>);
+    return new PGME_SOFTCPU_BRIDGE_STEP(PGME_STEP_BRIDGE_INIT);
+}
+
+PGME_FAMILY_STEP* pgme_make_bridge_first_pass_step(PGME_RUN_CONTEXT&)
+{
+    return new PGME_SOFTCPU_BRIDGE_STEP(PGME_STEP_BRIDGE_FIRST_PASS);
+}
+
+PGME_FAMILY_STEP* pgme_make_bridge_ufp_step(PGME_RUN_CONTEXT&)
+{
+    return new PGME_SOFTCPU_BRIDGE_STEP(PGME_STEP_BRIDGE_UFP);
+}
+
+PGME_FAMILY_STEP* pgme_make_final_bridge_step(PGME_RUN_CONTEXT&)
+{
+    return new PGME_SOFTCPU_BRIDGE_STEP(PGME_STEP_FINAL_BRIDGE);
 }
 
 PGME_SOFTCPU_BRIDGE_STEP::PGME_SOFTCPU_BRIDGE_STEP(PGME_RUN_STEP step) : m_step(step) {}

@@ -27,9 +27,6 @@ public:
     explicit PGME_SOFTCPU_BRIDGE_STEP(PGME_RUN_STEP step);
     void run(PGME_RUN_CONTEXT& run) override;
 
-    // Puts the four steps into the registry (done when the engine loads).
-    static void register_steps();
-
 private:
     void init(PGME_RUN_CONTEXT& run);
     void first_pass(PGME_RUN_CONTEXT& run, PGME_UNIFIED_ALGORITHM* bridge);

@@ -1,10 +1,12 @@
 #include "pgme_jtag_sram_algorithm.h"
 
+#include "pgme_family_step.h"
 #include "pgme_msgs.h"
 #include "settings.h"
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -23,8 +25,22 @@ constexpr unsigned FLAG_PROGRAM = 4;
 constexpr unsigned FLAG_BLANK_CHECK = 6;
 constexpr unsigned FLAG_EXAMINE = 12;
 
-// The process-wide last value of the client's progress callback.
-unsigned g_previous_bits = 0;
+// The progress callback of an open handle, taken out when the frame that
+// holds its context ends, on every path.
+struct PROGRESS_REGISTRATION
+{
+    VJI_OPEN* open = nullptr;
+    PROGRESS_REGISTRATION() = default;
+    PROGRESS_REGISTRATION(const PROGRESS_REGISTRATION&) = delete;
+    PROGRESS_REGISTRATION& operator=(const PROGRESS_REGISTRATION&) = delete;
+    ~PROGRESS_REGISTRATION() { remove(); }
+    void remove()
+    {
+        if (open != nullptr)
+            vji_register_progress_callback(open, nullptr, nullptr);
+        open = nullptr;
+    }
+};
 
 bool client_ok(VJI_ERROR code)
 {
@@ -91,6 +107,11 @@ PGME_JTAG_SRAM_ALGORITHM::PGME_JTAG_SRAM_ALGORITHM(PGME_PROGRAMMER* programmer, 
 
 // ---------------------------------------------------------------- selection
 
+unsigned PGME_JTAG_SRAM_ALGORITHM::n_active(unsigned mask, bool, bool, unsigned index)
+{
+    return PGME_FAMILY_REGISTRY::count(PGME_STEP_SRAM, PGM_JTAG, *device_chain(), mask, index);
+}
+
 void PGME_JTAG_SRAM_ALGORITHM::set_active_device(unsigned position, unsigned)
 {
     const bool every = position == PGME_ALL_DEVICES;
@@ -98,10 +119,9 @@ void PGME_JTAG_SRAM_ALGORITHM::set_active_device(unsigned position, unsigned)
         m_n_active = 0;
     for (const PGM_CHAIN_ELEMENT* element : *device_chain())
     {
-        const unsigned operations = element->get_operation_mask();
+        const unsigned operations = PGME_FAMILY_REGISTRY::served(PGME_STEP_SRAM, PGM_JTAG, element).own;
         const PGM_DEVICE* device = element->get_device();
-        if (operations == 0 || device == nullptr || !m_family_mask->is_set(device->get_user_family_type()) ||
-            element->is_quenby(false) || element->is_ekp(false))
+        if (operations == 0 || !m_family_mask->is_set(device->get_user_family_type()))
             continue;
         PGME_ALG_OP_MASK& flags = m_op_mask[element->get_position()];
         const bool selected = every || element->get_position() == position;
@@ -304,16 +324,15 @@ bool PGME_JTAG_SRAM_ALGORITHM::configure_pass(PGM_CHAIN_ELEMENT* element, bool f
 {
     const unsigned position = element->get_position();
     bool ok = true;
-    PGMIO_BIT_VECTOR* stream = PGMIO_F2P::create_concatenated_bitstream(
-        element, &ok, true, true, info_of(element).jtag_configuration_prepad_bits, PGMIO_PS_X1, false, nullptr);
+    const std::unique_ptr<PGMIO_BIT_VECTOR> stream(PGMIO_F2P::create_concatenated_bitstream(
+        element, &ok, true, true, info_of(element).jtag_configuration_prepad_bits, PGMIO_PS_X1, false, nullptr));
     pgme_post(MSG_PGME::I::JTAG_CONFIG_STARTED(int(position) + 1));
     m_first_pass = first;
     m_last_pass = last;
-    if (ok && !jtag_program(stream, done_bits, position))
+    if (ok && !jtag_program(stream.get(), done_bits, position))
         ok = false;
     if (m_last_pass)
         reset_flags();
-    delete stream;
     return ok;
 }
 
@@ -341,12 +360,15 @@ bool PGME_JTAG_SRAM_ALGORITHM::jtag_program(const PGMIO_BIT_VECTOR* stream, unsi
     PROGRESS_CONTEXT context{this, total};
 
     VJI_OPEN* open = nullptr;
+    // The callback points into this frame: an unwind takes it out too.
+    PROGRESS_REGISTRATION registration;
     bool ok = init(position) && check_for_qnby_done_bit(position, done_bits);
     if (ok)
     {
         open = open_of(position);
         progress_indicator(&context, 0);
         vji_register_progress_callback(open, &PGME_JTAG_SRAM_ALGORITHM::progress_indicator, &context);
+        registration.open = open;
         ok = prepare_configuration(position, open) && enter_configuration(info, open);
     }
     if (shift_stream(data, total, position, open) && ok)
@@ -357,8 +379,7 @@ bool PGME_JTAG_SRAM_ALGORITHM::jtag_program(const PGMIO_BIT_VECTOR* stream, unsi
         ok = conf_done_count(position) != 0;
     if (!ok && info.issue_apf_disengage)
         load_instruction(PGM_INSTR_APF_ENGAGE, 1, nullptr);
-    if (open)
-        vji_register_progress_callback(open, nullptr, nullptr);
+    registration.remove();
     if (m_last_pass)
     {
         VJI_OPEN* own = open ? open : open_of(position);
@@ -572,10 +593,10 @@ bool PGME_JTAG_SRAM_ALGORITHM::end(unsigned position)
 void PGME_JTAG_SRAM_ALGORITHM::progress_indicator(void* context, unsigned bits_done)
 {
     auto* progress = static_cast<PROGRESS_CONTEXT*>(context);
-    if (bits_done < g_previous_bits)
-        g_previous_bits = 0;
-    const unsigned step = bits_done - g_previous_bits;
-    g_previous_bits = bits_done;
+    if (bits_done < progress->previous_bits)
+        progress->previous_bits = 0;
+    const unsigned step = bits_done - progress->previous_bits;
+    progress->previous_bits = bits_done;
     if (bits_done == 0)
         progress->algorithm->progress_indicator(0u);
     else if (step > 0)

@@ -30,6 +30,9 @@ class PGME_JTAG_SRAM_ALGORITHM : public PGME_JTAG_ALGORITHM
 public:
     PGME_JTAG_SRAM_ALGORITHM(PGME_PROGRAMMER* programmer, PGME_JTAG_CHAIN* jtag_chain, VJI_CHAIN* chain);
 
+    // The devices the family table's SRAM row serves (for an operation of
+    // the mask), so that the run's check and this algorithm agree.
+    unsigned n_active(unsigned mask, bool qpfl, bool npfl, unsigned index = PGME_ALL_DEVICES) override;
     bool init(unsigned position) override;
     // No user code is read.
     bool read_user_code(unsigned position) override;
@@ -71,10 +74,13 @@ public:
     unsigned get_shift_size_limit() const { return m_shift_size_limit; }
     bool is_network_cable() const { return m_network_cable; }
 
+    // One download's progress: its algorithm, its size and the client's
+    // last count, so that two downloads (of two engines) keep their own.
     struct PROGRESS_CONTEXT
     {
         PGME_JTAG_SRAM_ALGORITHM* algorithm;
         uint64_t total_bits;
+        unsigned previous_bits = 0;
     };
 
 private:

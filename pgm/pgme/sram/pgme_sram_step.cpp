@@ -1,6 +1,6 @@
 // The SRAM configuration step of a JTAG run: the engine's calls of the SRAM
 // algorithm in their order, and the success message after its end.
-#include "pgme_family_step.h"
+#include "pgme_family_steps.h"
 #include "pgme_jtag_sram_algorithm.h"
 #include "pgme_msgs.h"
 
@@ -50,11 +50,9 @@ private:
     unsigned m_active = 0;
 };
 
-PGME_FAMILY_STEP* make_sram_step(PGME_RUN_CONTEXT& run)
+}  // namespace
+
+PGME_FAMILY_STEP* pgme_make_sram_step(PGME_RUN_CONTEXT& run)
 {
     return new PGME_SRAM_STEP(run);
 }
-
-const bool registered = (PGME_FAMILY_REGISTRY::set(PGME_STEP_SRAM, &make_sram_step), true);
-
-}  // namespace

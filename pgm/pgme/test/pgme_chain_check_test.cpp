@@ -184,7 +184,10 @@ TEST(PgmeChainCheck, PositionsAreWrittenUpToTheRefusedElement)
     EXPECT_EQ(chain[1]->get_position(), 1u);
     EXPECT_EQ(chain[2]->get_position(), 2u);
     EXPECT_EQ(chain[3]->get_position(), 77u);
-    EXPECT_TRUE(capture.of_kind(MSG_KIND_ERROR).empty());
+    // The refusal says which element did not fit.
+    EXPECT_EQ(capture.texts(MSG_KIND_ERROR),
+              std::vector<std::string>{"Programming error: device ZD5A20 at device index 3 can't take the requested "
+                                       "operations in JTAG programming mode"});
     EXPECT_EQ(capture.texts(MSG_KIND_DEBUG), std::vector<std::string>{"Illegal device chain"});
 
     std::vector<PGM_CHAIN_ELEMENT*> empty;

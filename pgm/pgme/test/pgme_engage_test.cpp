@@ -222,7 +222,7 @@ TEST_F(PgmeEngage, ARunThatSucceedsDespiteAStopReportsSuccess)
 
 TEST_F(PgmeEngage, AFamilyWithoutItsAlgorithmFailsTheRunByName)
 {
-    PGME_FAMILY_REGISTRY::set(PGME_STEP_SRAM, nullptr);  // taken out for the test; TearDown clears every step
+    PGME_FAMILY_REGISTRY::withdraw(PGME_STEP_SRAM);  // taken out for the test; TearDown restores every step
     make_chain(ps_board_devices);
     // An algorithm alone does not serve a family whose step the engine
     // does not have: the SRAM configuration brings its own step.
@@ -248,7 +248,9 @@ TEST_F(PgmeEngage, AFamilyWithoutItsAlgorithmFailsTheRunByName)
     m_chain[0]->set_filename(jic);
     ASSERT_TRUE(PGME_PROGRAMMER::lookup_device(m_chain[0], PGMIO_CONFIG_SCHEME(0), true, true, true));
     ASSERT_TRUE(m_chain[0]->is_sfl());
-    m_chain[0]->set_operation_mask(0x1);
+    // As the command line builds it: the .jic's Program is the flash's.
+    m_chain[0]->set_operation_mask(0);
+    m_chain[0]->set_child_operation_mask(0x1, 0);
     {
         MSG_CAPTURE capture;
         EXPECT_FALSE(m_engine.engage(PGM_JTAG, &m_chain, false, nullptr));
@@ -276,13 +278,16 @@ TEST_F(PgmeEngage, RunFrameAndModeDispatch)
         EXPECT_EQ(outcome(capture), std::vector<std::string>{"Can't access programming hardware Unknown"});
         EXPECT_FALSE(idle.get_user_stop());
     }
-    // A chain that does not fit the mode fails the run and runs nothing.
+    // A chain that does not fit the mode fails the run, says why and runs
+    // nothing.
     use_recording_families();
     make_chain(ps_board_devices, 0x2);
     {
         MSG_CAPTURE capture;
         EXPECT_FALSE(m_engine.engage(PGM_JTAG, &m_chain, false, nullptr));
-        EXPECT_TRUE(outcome(capture).empty());
+        EXPECT_EQ(outcome(capture), std::vector<std::string>{"Programming error: device ZD5A20 at device index 1 "
+                                                             "can't take the requested operations in JTAG "
+                                                             "programming mode"});
         EXPECT_TRUE(g_trace.empty());
         EXPECT_EQ(g_done_calls, 0);
     }
@@ -345,5 +350,42 @@ TEST_F(PgmeEngage, StaplFilesRunAloneAndNeverSkipARequestedAction)
         EXPECT_EQ(outcome(capture), std::vector<std::string>{c.message});
         EXPECT_TRUE(g_trace.empty());
         EXPECT_EQ(g_done_calls, 1);
+    }
+}
+
+// A request that no family of this version performs fails the run before
+// any family step runs, so no device is touched for the served ones either.
+TEST_F(PgmeEngage, AnUnservedRequestFailsTheRunBeforeAnyStep)
+{
+    use_recording_families();
+    PGME_FAMILY_REGISTRY::withdraw(PGME_STEP_SFL);
+    struct CASE
+    {
+        const char* flash;
+        const char* message;
+    };
+    const CASE cases[] = {
+        {"ZS16", "Programming error: the device family of algorithm PGME_SFL_ALGORITHM can't be programmed by "
+                 "this version of the Programmer"},
+        {"QSPI_512Mb", "Programming error: the operations requested of the flash memory behind device ZN1F40 at "
+                       "device index 2 can't be performed by this version of the Programmer"},
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(c.flash);
+        const std::string jic = m_root + "/" + c.flash + ".jic";
+        const std::string command = std::string(ZENTREL_BINARY_DIR) + "/bin/pgmfile make --device ZN1F40 --flash " +
+                                    c.flash + " --size 4096 --seed 3 -o " + jic + " > /dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        make_chain({"ZD5A20", "ZN1F40"});
+        m_chain[1]->set_filename(jic);
+        ASSERT_TRUE(PGME_PROGRAMMER::lookup_device(m_chain[1], PGMIO_CONFIG_SCHEME(0), true, true, true));
+        m_chain[1]->set_operation_mask(0);
+        m_chain[1]->set_child_operation_mask(PGM_OP_PROGRAM, 0);
+        g_trace.clear();
+        MSG_CAPTURE capture;
+        EXPECT_FALSE(m_engine.engage(PGM_JTAG, &m_chain, false, nullptr));
+        EXPECT_EQ(outcome(capture), (std::vector<std::string>{c.message, "Operation failed"}));
+        EXPECT_TRUE(g_trace.empty()) << "the FPGA's own configuration did not run either";
     }
 }

@@ -189,4 +189,21 @@ TEST_F(PgmeJtagChain, PaddingCountsTheDevicesAroundTheTarget)
     PGM_DEVICE_INDEX::clear_user_devices();
 }
 
+// A family that reshapes its flags after the chain lost an element hands
+// the new flags to the scan layer before the old ones are freed.
+TEST_F(PgmeJtagChain, ReshapedFlagsReachTheScanLayer)
+{
+    make_chain(ps_board_devices);
+    m_chain[0]->set_operation_mask(0);
+    m_jtag = std::make_unique<PGME_JTAG_CHAIN>(m_chain);
+    m_family = std::make_unique<TEST_JTAG_FAMILY>(&m_engine, m_jtag.get(), m_engine.get_chain_id());
+    m_family->set_active_device(PGME_ALL_DEVICES, 0x1);
+    ASSERT_EQ(m_jtag->get_mask(), m_family->get_op_mask());
+    m_chain.erase(m_chain.begin());
+    ASSERT_TRUE(m_family->shift_element_setting_by_index(1, true));
+    const PGME_ALG_OP_MASK* flags = m_jtag->get_mask();
+    ASSERT_EQ(flags, m_family->get_op_mask());
+    EXPECT_TRUE(flags[0].active && flags[1].active);
+}
+
 }  // namespace

@@ -1,9 +1,9 @@
 // A recording algorithm for the engine's tests: one object serves every
 // family's calls; it traces each call, answers the counts of the chain it
 // was built over and returns what success needs, unless the call is in
-// g_failing. A family serves the devices of its own family and the
-// elements whose display name is the family's trace name (the loader
-// families); a loader element's operations stand in its key mask, which
+// g_failing. A family serves what the family table's predicate gives it
+// (children included) and the elements whose display name is the
+// family's trace name (the loader families); a loader element's operations stand in its key mask, which
 // the chain check leaves to the loader.
 #pragma once
 
@@ -207,7 +207,8 @@ private:
     // chain check leaves to the loader.
     uint32_t operations(const PGM_CHAIN_ELEMENT* element) const
     {
-        return loader_element(element) ? element->get_key_operation_mask() : element->get_operation_mask();
+        return loader_element(element) ? element->get_key_operation_mask()
+                                       : PGME_FAMILY_REGISTRY::served(m_step, m_mode, element).all();
     }
     unsigned keep_positions(unsigned mask)
     {

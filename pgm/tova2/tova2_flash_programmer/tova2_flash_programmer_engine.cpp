@@ -11,14 +11,13 @@
 #include "genutil.h"
 
 #include <algorithm>
-#include <csignal>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
 
-volatile bool TOVA2_PROGRAMMER_ENGINE::quit = false;
+std::atomic<bool> TOVA2_PROGRAMMER_ENGINE::quit{false};
 bool TOVA2_PROGRAMMER_ENGINE::debug_opt = false;
 bool TOVA2_PROGRAMMER_ENGINE::quiet_opt = false;
 bool TOVA2_PROGRAMMER_ENGINE::is_t2fp = false;
@@ -27,14 +26,7 @@ namespace {
 
 constexpr uint32_t NOT_GIVEN = 0xFFFFFFFF;
 constexpr uint32_t READ_CHUNK = 4096;
-unsigned s_last_percent = 0;
 TOVA2_FLASH_KIND_FACTORY s_factory = nullptr;
-
-void sigint_handler(int)
-{
-    TOVA2_PROGRAMMER_ENGINE::quit = true;
-    std::signal(SIGINT, SIG_IGN);
-}
 
 // CFI parallel flash unless another kind is asked for.
 FLASHPROG* builtin_flash_kind(const TOVA2_PROGRAMMER_ENGINE& engine, TOVA2FLASH* flash)
@@ -263,11 +255,17 @@ TOVA2_PROGRAMMER_ENGINE::PROGRESS_FUNC TOVA2_PROGRAMMER_ENGINE::get_progress_fun
 
 void TOVA2_PROGRAMMER_ENGINE::set_percent_complete(unsigned percent)
 {
-    if (percent == s_last_percent)
+    if (percent == m_last_percent)
         return;
     if (m_progress != nullptr)
         m_progress(percent);
-    s_last_percent = percent;
+    m_last_percent = percent;
+}
+
+void TOVA2_PROGRAMMER_ENGINE::interrupt(int)
+{
+    // Only a lock-free store: this runs as a signal handler.
+    quit = true;
 }
 
 void TOVA2_PROGRAMMER_ENGINE::set_user_stop(bool stop)
@@ -383,6 +381,10 @@ void TOVA2_PROGRAMMER_ENGINE::check_kind_settings()
 unsigned TOVA2_PROGRAMMER_ENGINE::precheck()
 {
     process_override_file();
+    // A bad width or byte range was written to standard error when the
+    // option was read; a run without it would read or erase more than asked.
+    if (m_option_error)
+        m_status = 16;
     m_total_bytes = m_memory->total();
     if (m_file_count > 0 && !m_verify)
         m_program = true;
@@ -532,7 +534,11 @@ void TOVA2_PROGRAMMER_ENGINE::read_flash(FLASHPROG& kind)
     {
         if (!quiet_opt)
             post_msg(false, "Writing %s contents to %s", kind_name(), m_read_file.c_str());
-        contents.write_file(m_read_file.c_str());
+        if (contents.write_file(m_read_file.c_str()) != 0)
+        {
+            post_msg(true, "Unable to write to file %s", m_read_file.c_str());
+            m_status = 4;
+        }
     }
 }
 
@@ -605,7 +611,6 @@ unsigned TOVA2_PROGRAMMER_ENGINE::execute()
 {
     if (precheck() != 0)
         return m_status;
-    std::signal(SIGINT, sigint_handler);
     TOVA2FLASH* opened = nullptr;
     const bool open_ok = open_target(opened);
     std::unique_ptr<TOVA2FLASH> flash(opened);

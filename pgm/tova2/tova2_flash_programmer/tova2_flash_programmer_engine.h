@@ -17,6 +17,7 @@
 #include "memarea.h"
 #include "tova2flash.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -77,8 +78,13 @@ public:
     // process (null restores the built-in kinds); returns the one before.
     static TOVA2_FLASH_KIND_FACTORY set_flash_kind_factory(TOVA2_FLASH_KIND_FACTORY factory);
 
+    // The stop request: set from another thread (a window's Stop) or from
+    // the SIGINT handler that a program's main installs (interrupt).
+    static std::atomic<bool> quit;
+    // A SIGINT handler for a program's main: asks the running engine to
+    // stop. main installs it for its run and restores the one before.
+    static void interrupt(int signal_number);
     // Process-wide flags shared by every engine object.
-    static volatile bool quit;
     static bool debug_opt;
     static bool quiet_opt;
     static bool is_t2fp;
@@ -132,4 +138,7 @@ private:
     uint64_t m_total_bytes = 0;
     MEMAREA* m_memory;
     PROGRESS_FUNC m_progress = nullptr;
+    // The last percentage reported, per engine: two engines of one process
+    // report their own progress.
+    unsigned m_last_percent = 0;
 };

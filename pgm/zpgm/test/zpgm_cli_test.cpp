@@ -83,6 +83,35 @@ protected:
 
     void use_boards(const std::string& list) const { ::setenv("ZENTREL_SIM_BOARDS", list.c_str(), 1); }
 
+    // A .jic for an FPGA with a flash behind it.
+    std::string make_jic(const std::string& device, const std::string& flash, const std::string& name) const
+    {
+        return pgmfile({"make", "--device", device, "--flash", flash, "--size", "4096", "--seed", "6", "-o",
+                        (m_dir / name).string()});
+    }
+    std::string pgmfile(const std::vector<std::string>& arguments) const
+    {
+        std::vector<std::string> command = {std::string(ZENTREL_BINARY_DIR) + "/bin/pgmfile"};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        THR_PROCESS_OPTIONS options;
+        options.capture_output = true;
+        THR_PROCESS_RESULT result;
+        EXPECT_TRUE(thr_run_process(command, options, result)) << result.error_output;
+        return arguments.back();
+    }
+    // What simboard shows of the board's devices (not the controller
+    // state, which the chain scan of every run moves).
+    static std::string board_state(const std::string& board)
+    {
+        THR_PROCESS_OPTIONS options;
+        options.capture_output = true;
+        THR_PROCESS_RESULT result;
+        EXPECT_TRUE(thr_run_process({std::string(ZENTREL_BINARY_DIR) + "/bin/simboard", "show", board}, options,
+                                    result))
+            << result.error_output;
+        return result.output.substr(std::min(result.output.find('\n'), result.output.size()));
+    }
+
     fs::path m_dir;
 };
 
@@ -396,7 +425,7 @@ TEST_F(ZpgmCli, AChainDescriptionFileGivesTheChainAndTheMode)
               std::string::npos);
     const RUN with_auto = run({"-a", "Board.CDF"});
     EXPECT_EQ(with_auto.status, 2);
-    EXPECT_NE(with_auto.err.find("option \"auto\" is illegal or missing"), std::string::npos);
+    EXPECT_NE(with_auto.err.find("option \"auto\" is illegal or missing"), std::string::npos) << with_auto.err;
     // A programming file that is gone refuses the chain description file.
     fs::remove(sof);
     const RUN file_gone = run({"-c", "1", "Board.CDF"});
@@ -461,6 +490,136 @@ TEST_F(ZpgmCli, SoftCpuFlashRunIsTheEnginesToJudge)
     const RUN found = run({"--ufp", "--cable=1", "--base=100000", "--read-bytes=0+16", "--read=back.srec"});
     EXPECT_NE(found.out.find("Using cable \"ByteLancer II [USB-3]\", device 1, instance 0x00"), std::string::npos)
         << found.out << found.err;
+}
+
+// File kinds and families this version has no algorithm for: every run
+// fails with a message that names the algorithm or what is missing, and
+// nothing reaches the board. (Each family, once built, turns its row into a
+// success.)
+TEST_F(ZpgmCli, RunsOfFamiliesNotBuiltFailAndLeaveTheBoardAlone)
+{
+    const std::string serial = make_jic("ZT1A", "ZS16", "flash.jic");
+    const std::string quad = make_jic("ZT1A", "QSPI_512Mb", "quad.jic");
+    const std::string nand = make_jic("ZT1A", "NAND_1Gb", "nand.jic");
+    const std::string sof = make_file("ZT1A", "design.sof");
+    const std::string image = make_file("ZT1A", "image.rbf");
+    // A CPLD takes a device-only string; a configuration device of the
+    // Tallow family takes its .pof.
+    const std::string tallow =
+        pgmfile({"make", "--device", "ZT16", "--seed", "4", "-o", (m_dir / "tallow.pof").string()});
+    const std::string config_board = (m_dir / "config.json").string();
+    std::ofstream(config_board) << R"({"name": "config", "cable": {"name": "ByteLancer II", "port": "USB-6", "id": 61},
+        "devices": [{"name": "ZT16", "model": "generic", "idcode": "0x0100A0DD", "ir_length": 10}]})";
+    fs::copy_file(sof, m_dir / "key.ekp");
+    const std::string sfl = "Error (209004): Programming error: the device family of algorithm PGME_SFL_ALGORITHM "
+                            "can't be programmed by this version of the Programmer";
+    const std::string behind = "Error (209004): Programming error: the operations requested of the flash memory "
+                               "behind device ZT1A at device index 1 can't be performed by this version of the "
+                               "Programmer";
+    struct ROW
+    {
+        std::string board;
+        std::vector<std::string> operations;
+        int status;
+        std::string error;
+    };
+    const ROW rows[] = {
+        {"sample", {"-o", "p;" + serial + "@1"}, 3, sfl},
+        {"sample", {"-o", "pv;" + serial + "@1"}, 3, sfl},
+        {"sample", {"-o", "v;" + serial + "@1"}, 3, sfl},
+        {"sample", {"-o", "b;" + serial + "@1"}, 3, sfl},
+        {"sample", {"-o", "r;" + serial + "@1"}, 3, sfl},
+        {"sample", {"-o", "pi;" + serial + "@1"}, 3, sfl},
+        {"sample", {"-o", "e;out.jic;ZS16@1"}, 3, sfl},
+        // The FPGA's own image waits for its flash: neither is done.
+        {"sample", {"-o", "p;" + serial + "@1", "-o", "p;" + sof + "@1"}, 3, sfl},
+        {"sample", {"-o", "p;" + sof + "@1", "-o", "p;" + serial + "@1"}, 3, sfl},
+        {"sample", {"-o", "p;" + quad + "@1"}, 3, behind},
+        {"sample", {"-o", "p;" + nand + "@1"}, 3, behind},
+        {"sram_chain", {"-o", "b;ZM2P32@2"}, 3,
+         "Error (209004): Programming error: the device family of algorithm PGME_CPLD_ALGORITHM can't be "
+         "programmed by this version of the Programmer"},
+        {config_board, {"-o", "p;" + tallow}, 3,
+         "Error (209004): Programming error: the device family of algorithm PGME_SOLN_TALLOW_ALGORITHM can't be "
+         "programmed by this version of the Programmer"},
+        {"sample", {"--pr=" + image}, 3,
+         "Error (20612): Partial reconfiguration of device 1 in this version of the Programmer is not enabled."},
+        {"sample", {"-o", "p;key.ekp@1"}, 2, "Error (210002): File key.ekp is not a programming file"},
+    };
+    for (const ROW& row : rows)
+    {
+        SCOPED_TRACE(testing::PrintToString(row.operations));
+        use_boards(row.board);
+        const std::string before = board_state(row.board);
+        std::vector<std::string> arguments = {"-c", "1", "-m", "JTAG"};
+        arguments.insert(arguments.end(), row.operations.begin(), row.operations.end());
+        const RUN refused = run(arguments);
+        EXPECT_EQ(refused.status, row.status);
+        EXPECT_NE(refused.err.find(row.error), std::string::npos) << refused.err;
+        EXPECT_EQ(refused.out.find("Successfully performed operation(s)"), std::string::npos);
+        EXPECT_EQ(board_state(row.board), before);
+    }
+    // The Examine's file is its output: not announced, and not written.
+    EXPECT_FALSE(fs::exists(m_dir / "out.jic"));
+    const RUN examine = run({"-c", "1", "-m", "JTAG", "-o", "e;out.jic;ZS16@1"});
+    EXPECT_EQ(examine.out.find("Using programming file"), std::string::npos) << examine.out;
+    // The same request twice for one device stays refused, and so does an
+    // Examine beside another string (its output would take the other's file).
+    const std::vector<std::vector<std::string>> refused = {
+        {"-o", "p;" + serial + "@1", "-o", "v;" + serial + "@1"},
+        {"-o", "e;out.jic;ZS16@1", "-o", "p;" + sof + "@1"},
+        {"-o", "p;" + sof + "@1", "-o", "e;out.jic;ZS16@1"},
+    };
+    for (const std::vector<std::string>& operations : refused)
+    {
+        std::vector<std::string> arguments = {"-c", "1", "-m", "JTAG"};
+        arguments.insert(arguments.end(), operations.begin(), operations.end());
+        const RUN twice = run(arguments);
+        EXPECT_EQ(twice.status, 2);
+        EXPECT_NE(twice.err.find("Error (213014): Device index 1 is already used."), std::string::npos) << twice.err;
+    }
+}
+
+// The hardware utility lives beside the program; a copy of the program
+// without it says which file it could not start.
+TEST_F(ZpgmCli, ListAndAutoWithoutChainprobeFailNamingIt)
+{
+    fs::create_directories(m_dir / "alone");
+    fs::copy_file(std::string(ZENTREL_BINARY_DIR) + "/bin/zentrel_pgm", m_dir / "alone" / "zentrel_pgm");
+    for (const char* option : {"-l", "-a"})
+    {
+        SCOPED_TRACE(option);
+        std::vector<std::string> command = {(m_dir / "alone" / "zentrel_pgm").string(), option};
+        THR_PROCESS_OPTIONS options;
+        options.capture_output = true;
+        THR_PROCESS_RESULT result;
+        thr_run_process(command, options, result);
+        EXPECT_EQ(result.status, 3);
+        EXPECT_NE(result.error_output.find("Error (213009): File name \"" + (m_dir / "alone" / "chainprobe").string() +
+                                           "\" does not exist or can't be read"),
+                  std::string::npos)
+            << result.error_output;
+    }
+}
+
+// A soft-CPU flash read reads what it was asked, into a file it wrote.
+TEST_F(ZpgmCli, SoftCpuFlashReadsRefuseBadRangesAndUnwrittenFiles)
+{
+    use_boards("softcpu_flashes");
+    const RUN good = run({"-u", "-c", "1", "--base=200000", "--read_bytes=0+16", "--read=back.srec"});
+    EXPECT_EQ(good.status, 0) << good.err;
+    EXPECT_TRUE(fs::exists(m_dir / "back.srec"));
+
+    const RUN bad = run({"-u", "-c", "1", "--base=200000", "--read_bytes=0x20", "--read=bad.srec"});
+    EXPECT_EQ(bad.status, 3);
+    EXPECT_NE(bad.err.find("Error: You must pass a valid byte range to --read_bytes"), std::string::npos) << bad.err;
+    EXPECT_EQ(bad.out.find("Reading from offset"), std::string::npos) << "nothing is read";
+    EXPECT_FALSE(fs::exists(m_dir / "bad.srec"));
+
+    const std::string unwritable = (m_dir / "no_such_folder" / "back.srec").string();
+    const RUN lost = run({"-u", "-c", "1", "--base=200000", "--read_bytes=0+16", "--read=" + unwritable});
+    EXPECT_EQ(lost.status, 3);
+    EXPECT_NE(lost.err.find("Unable to write to file " + unwritable), std::string::npos) << lost.err;
 }
 
 TEST_F(ZpgmCli, ImportsOfMissingFilesFailTheRun)

@@ -73,8 +73,6 @@ protected:
         vji_test_reset();
         setenv("ZENTREL_SIM_BOARDS", "softcpu_flashes", 1);
         ASSERT_TRUE(m_engine.set_hardware(BOARD_ID));
-        // Other tests of this program may have emptied the registry.
-        PGME_SOFTCPU_BRIDGE_STEP::register_steps();
         g_passes.clear();
         g_failing_type = 0xFFFFFFFF;
         make_chain({"ZQ02SA"}, 0);

@@ -412,4 +412,21 @@ TEST(PgmeSramProgress, StepsOfTheClientCountRestartWithANewScan)
     EXPECT_EQ(sram.steps, (std::vector<unsigned>{0, 100, 200, 50}));
 }
 
+// Two downloads at once (two engines of one process) count their own steps.
+TEST(PgmeSramProgress, TwoDownloadsKeepTheirOwnCounts)
+{
+    std::vector<PGM_CHAIN_ELEMENT*> none;
+    PGME_JTAG_CHAIN scan(none);
+    RECORDING_SRAM first(nullptr, &scan, nullptr);
+    RECORDING_SRAM second(nullptr, &scan, nullptr);
+    PGME_JTAG_SRAM_ALGORITHM::PROGRESS_CONTEXT one{&first, 1000};
+    PGME_JTAG_SRAM_ALGORITHM::PROGRESS_CONTEXT two{&second, 1000};
+    PGME_JTAG_SRAM_ALGORITHM::progress_indicator(&one, 400);
+    PGME_JTAG_SRAM_ALGORITHM::progress_indicator(&two, 100);
+    PGME_JTAG_SRAM_ALGORITHM::progress_indicator(&one, 500);
+    PGME_JTAG_SRAM_ALGORITHM::progress_indicator(&two, 150);
+    EXPECT_EQ(first.steps, (std::vector<unsigned>{400, 100}));
+    EXPECT_EQ(second.steps, (std::vector<unsigned>{100, 50}));
+}
+
 }  // namespace

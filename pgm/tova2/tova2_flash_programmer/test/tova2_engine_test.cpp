@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -270,6 +271,37 @@ TEST_F(EngineRun, ReadsTheFlashIntoAFile)
     const unsigned char* bytes = nullptr;
     ASSERT_TRUE(back.extract_data(0x3000, 16, found, length, bytes));
     EXPECT_TRUE(std::equal(bytes, bytes + 16, flash.begin() + 0x3000));
+}
+
+// The handler is main's to install; a run leaves the process's alone, and a
+// read file that cannot be written fails the run.
+TEST_F(EngineRun, ARunLeavesTheInterruptHandlerAloneAndChecksItsReadFile)
+{
+    const auto mine = [](int) {};
+    const auto before = std::signal(SIGINT, mine);
+    const std::string out = std::string(::testing::TempDir()) + "no_such_folder/engine_read.srec";
+    MSG_CAPTURE capture;
+    EXPECT_EQ(run({.read_file = out.c_str()}), 4u);
+    EXPECT_TRUE(has(capture.texts(MSG_KIND_ERROR), "Unable to write to file " + out));
+    EXPECT_EQ(std::signal(SIGINT, before), static_cast<void (*)(int)>(mine));
+}
+
+std::vector<unsigned> g_first_percents;
+std::vector<unsigned> g_second_percents;
+
+// Each engine reports its own changes of percentage.
+TEST(EngineRunProgress, TwoEnginesReportTheirOwnPercentages)
+{
+    TOVA2_PROGRAMMER_ENGINE first;
+    TOVA2_PROGRAMMER_ENGINE second;
+    first.set_progress_func([](unsigned percent) { g_first_percents.push_back(percent); });
+    second.set_progress_func([](unsigned percent) { g_second_percents.push_back(percent); });
+    first.set_percent_complete(40);
+    second.set_percent_complete(40);
+    second.set_percent_complete(40);
+    first.set_percent_complete(70);
+    EXPECT_EQ(g_first_percents, (std::vector<unsigned>{40, 70}));
+    EXPECT_EQ(g_second_percents, std::vector<unsigned>{40});
 }
 
 TEST_F(EngineRun, GoLetsTheProcessorRun)

@@ -1,0 +1,252 @@
+#include "pgme_family_table.h"
+
+#include "pgme_family_steps.h"
+#include "pgme_msgs.h"
+
+#include "settings.h"
+
+#include <algorithm>
+#include <initializer_list>
+#include <iterator>
+
+namespace {
+
+uint32_t own(const PGM_CHAIN_ELEMENT& element)
+{
+    return element.get_operation_mask() & ~PGM_OP_TRACE;
+}
+
+unsigned family(const PGM_CHAIN_ELEMENT& element)
+{
+    return unsigned(element.get_device()->get_user_family_type());
+}
+
+bool one_of(unsigned value, std::initializer_list<unsigned> values)
+{
+    return std::find(values.begin(), values.end(), value) != values.end();
+}
+
+// The run's JTAG sequence: JTAG and in-socket runs.
+bool sequence(PGM_PROGRAMMING_MODE mode)
+{
+    return mode == PGM_JTAG || mode == PGM_IN_SOCKET;
+}
+
+// The children of the element from index first on, whose flash-map type
+// the filter accepts, in one mask.
+template <class FILTER>
+uint32_t children(const PGM_CHAIN_ELEMENT& element, unsigned first, FILTER accepts)
+{
+    uint32_t mask = 0;
+    for (unsigned i = first; i < element.get_n_children(PGM_POF_BLOCK_FLASH); ++i)
+        if (accepts(element.get_child_flash_map_type(i, PGM_POF_BLOCK_FLASH), element.get_sec_device(i)))
+            mask |= element.get_child_operation_mask(i);
+    return mask;
+}
+
+// The children from index first on.
+uint32_t all_children(const PGM_CHAIN_ELEMENT& element, unsigned first = 0)
+{
+    return children(element, first, [](uint32_t, const PGM_DEVICE*) { return true; });
+}
+
+PGME_SERVED own_ops(const PGM_CHAIN_ELEMENT& element)
+{
+    return PGME_SERVED{own(element), 0, 0};
+}
+
+PGME_SERVED nothing(PGM_PROGRAMMING_MODE, const PGM_CHAIN_ELEMENT&)
+{
+    return {};
+}
+
+// The CPLD and configuration-device families, by user family type.
+template <unsigned... FAMILIES>
+PGME_SERVED of_families(PGM_PROGRAMMING_MODE mode, const PGM_CHAIN_ELEMENT& element)
+{
+    return sequence(mode) && one_of(family(element), {FAMILIES...}) ? own_ops(element) : PGME_SERVED{};
+}
+
+bool revert_tallow()
+{
+    return cfg_is_on("PGME_REVERT_TALLOW_ALGO");
+}
+
+PGME_SERVED tallow(PGM_PROGRAMMING_MODE mode, const PGM_CHAIN_ELEMENT& element)
+{
+    return revert_tallow() ? of_families<DEV_FAMILY_TALLOW>(mode, element) : PGME_SERVED{};
+}
+
+PGME_SERVED soln_tallow(PGM_PROGRAMMING_MODE mode, const PGM_CHAIN_ELEMENT& element)
+{
+    return revert_tallow() ? PGME_SERVED{} : of_families<DEV_FAMILY_TALLOW>(mode, element);
+}
+
+PGME_SERVED asc_socket(PGM_PROGRAMMING_MODE mode, const PGM_CHAIN_ELEMENT& element)
+{
+    return mode == PGM_IN_SOCKET && family(element) == DEV_FAMILY_ASC ? own_ops(element) : PGME_SERVED{};
+}
+
+PGME_SERVED active_serial(PGM_PROGRAMMING_MODE mode, const PGM_CHAIN_ELEMENT& element)
+{
+    return mode == PGM_ACTIVE_SERIAL && family(element) == DEV_FAMILY_ASC ? own_ops(element) : PGME_SERVED{};
+}
+
+bool flash_fpga(const PGM_CHAIN_ELEMENT& element)
+{
+    return family(element) == DEV_FAMILY_QUENBY;
+}
+
+PGME_SERVED quenby_key(PGM_PROGRAMMING_MODE mode, const PGM_CHAIN_ELEMENT& element)
+{
+    return sequence(mode) && flash_fpga(element) && element.is_ekp_quenby(nullptr) ? own_ops(element)
+                                                                                    : PGME_SERVED{};
+}
+
+// A flash FPGA's own image and its flash blocks (CFM, UFM, ICB).
+PGME_SERVED quenby_main(PGM_PROGRAMMING_MODE mode, const PGM_CHAIN_ELEMENT& element)
+{
+    if (!sequence(mode) || !flash_fpga(element) || !element.is_quenby(false))
+        return {};
+    const uint32_t blocks = children(element, 0, [](uint32_t type, const PGM_DEVICE*) {
+        return type == PGM_FLASH_MAP_CFM || type == PGM_FLASH_MAP_UFM || type == PGM_FLASH_MAP_ICB;
+    });
+    return PGME_SERVED{element.ufp_element ? 0 : own(element), element.ufp_element ? 0 : blocks, 0};
+}
+
+PGME_SERVED ekp(PGM_PROGRAMMING_MODE mode, const PGM_CHAIN_ELEMENT& element)
+{
+    return sequence(mode) && !flash_fpga(element) && element.is_ekp(false) ? own_ops(element) : PGME_SERVED{};
+}
+
+// The serial flash behind the loader: the flash child, and the device's own
+// operations when its file is the .jic itself.
+PGME_SERVED sfl(PGM_PROGRAMMING_MODE mode, const PGM_CHAIN_ELEMENT& element)
+{
+    if (mode != PGM_JTAG || !(element.is_sfl() || element.has_sfl_child || element.enhanced_sfl))
+        return {};
+    const uint32_t flash = children(element, 0, [](uint32_t, const PGM_DEVICE* device) {
+        return device != nullptr && device->get_family_type() == DEV_FAMILY_ASC;
+    });
+    return PGME_SERVED{element.is_sfl() ? own(element) : 0, flash, 0};
+}
+
+bool quad_loader(const PGM_CHAIN_ELEMENT& element)
+{
+    return element.qpfl_loaded || element.has_qpfl_child;
+}
+
+bool nand_loader(const PGM_CHAIN_ELEMENT& element)
+{
+    return element.npfl_loaded || element.has_npfl_child;
+}
+
+PGME_SERVED qpfl(PGM_PROGRAMMING_MODE mode, const PGM_CHAIN_ELEMENT& element)
+{
+    return mode == PGM_JTAG && quad_loader(element) ? PGME_SERVED{0, all_children(element), 0} : PGME_SERVED{};
+}
+
+PGME_SERVED npfl(PGM_PROGRAMMING_MODE mode, const PGM_CHAIN_ELEMENT& element)
+{
+    return mode == PGM_JTAG && nand_loader(element) ? PGME_SERVED{0, all_children(element), 0} : PGME_SERVED{};
+}
+
+// The flash pages behind a parallel flash loader.
+PGME_SERVED pfl(PGM_PROGRAMMING_MODE mode, const PGM_CHAIN_ELEMENT& element)
+{
+    const bool parallel = element.is_pfl() || element.pfl_loaded || element.has_pfl_child;
+    if (mode != PGM_JTAG || !parallel || quad_loader(element) || nand_loader(element))
+        return {};
+    const int page = element.find_cfi_device_page();
+    return PGME_SERVED{0, all_children(element, page < 0 ? 0 : unsigned(page)), 0};
+}
+
+PGME_SERVED partial_reconfiguration(PGM_PROGRAMMING_MODE mode, const PGM_CHAIN_ELEMENT& element)
+{
+    return mode == PGM_JTAG ? PGME_SERVED{0, 0, element.get_pr_operation_mask()} : PGME_SERVED{};
+}
+
+// The flashes that a soft CPU in the FPGA programs.
+PGME_SERVED soft_cpu_flash(PGM_PROGRAMMING_MODE mode, const PGM_CHAIN_ELEMENT& element)
+{
+    return mode == PGM_JTAG && element.ufp_element ? PGME_SERVED{0, all_children(element), 0} : PGME_SERVED{};
+}
+
+PGME_SERVED sram(PGM_PROGRAMMING_MODE mode, const PGM_CHAIN_ELEMENT& element);
+
+// Rows in step order; the static_asserts below hold the table to the step
+// ids.
+constexpr PGME_FAMILY_ROW g_rows[] = {
+    {PGME_RUN_STEP(0), "", nullptr, false, false, nothing, 0, 0},
+    {PGME_STEP_BRIDGE_INIT, "PGME_UNIFIED_ALGORITHM", pgme_make_bridge_init_step, true, false, nothing, 0, 0},
+    {PGME_STEP_SORVIK, "PGME_SORVIK_ALGORITHM", pgme_make_sorvik_step, false, false,
+     of_families<DEV_FAMILY_BRELK7000A, DEV_FAMILY_BRELK7000S>, 0, 0},
+    {PGME_STEP_BRIDGE_FIRST_PASS, "PGME_UNIFIED_ALGORITHM", pgme_make_bridge_first_pass_step, true, false, nothing,
+     0, 0},
+    {PGME_STEP_SRAM, "PGME_JTAG_SRAM_ALGORITHM", pgme_make_sram_step, true, false, sram, 1, 1},
+    {PGME_STEP_RENDAL, "PGME_RENDAL_ALGORITHM", pgme_make_rendal_step, false, false,
+     of_families<DEV_FAMILY_BRELK3000A, DEV_FAMILY_BRELK7000AE, DEV_FAMILY_BRELK7000B>, 2, 2},
+    {PGME_STEP_BRELKII, "PGME_BRELKII_ALGORITHM", pgme_make_brelkii_step, false, false,
+     of_families<DEV_FAMILY_BRELKV, DEV_FAMILY_SOLLEN>, 3, 4},
+    {PGME_STEP_CPLD, "PGME_CPLD_ALGORITHM", pgme_make_cpld_step, false, false, of_families<DEV_FAMILY_MARREL2>, 4,
+     3},
+    {PGME_STEP_MARREL1, "PGME_MARREL1_ALGORITHM", pgme_make_marrel1_step, false, false,
+     of_families<DEV_FAMILY_MARREL1>, 7, 7},
+    {PGME_STEP_TALLOW, "PGME_TALLOW_ALGORITHM", pgme_make_tallow_step, false, false, tallow, 5, 5},
+    {PGME_STEP_ASC_SOCKET, "PGME_ASC_ALGORITHM", pgme_make_asc_socket_step, false, false, asc_socket, 6, 6},
+    {PGME_STEP_ENDS, "", nullptr, false, false, nothing, 0, 0},
+    {PGME_STEP_QUENBY_KEY, "PGME_QUENBY_ALGORITHM", pgme_make_quenby_key_step, false, false, quenby_key, 0, 0},
+    {PGME_STEP_QUENBY_MAIN, "PGME_QUENBY_ALGORITHM", pgme_make_quenby_main_step, false, false, quenby_main, 0, 0},
+    {PGME_STEP_SOLN_TALLOW, "PGME_SOLN_TALLOW_ALGORITHM", pgme_make_soln_tallow_step, false, false, soln_tallow, 0,
+     0},
+    {PGME_STEP_SOCKET_SKIP, "", nullptr, false, false, nothing, 0, 0},
+    {PGME_STEP_BRIDGE_UFP, "PGME_UNIFIED_ALGORITHM", pgme_make_bridge_ufp_step, true, false, soft_cpu_flash, 0, 0},
+    {PGME_STEP_SFL, "PGME_SFL_ALGORITHM", pgme_make_sfl_step, false, true, sfl, 0, 0},
+    {PGME_STEP_QPFL, "PGME_QPFL_ALGORITHM", pgme_make_qpfl_step, false, false, qpfl, 0, 0},
+    {PGME_STEP_NPFL, "PGME_NPFL_ALGORITHM", pgme_make_npfl_step, false, false, npfl, 0, 0},
+    {PGME_STEP_PFL, "PGME_PFL_ALGORITHM", pgme_make_pfl_step, false, false, pfl, 0, 0},
+    {PGME_STEP_PR, "PGME_PR_ALGORITHM", pgme_make_pr_step, false, false, partial_reconfiguration, 0, 0},
+    {PGME_STEP_EKP, "PGME_JTAG_EKP_ALGORITHM", pgme_make_ekp_step, false, false, ekp, 0, 8},
+    {PGME_STEP_FINAL_BRIDGE, "PGME_UNIFIED_ALGORITHM", pgme_make_final_bridge_step, true, false, nothing, 0, 0},
+    {PGME_STEP_ACTIVE_SERIAL, "PGME_ASC_ALGORITHM", pgme_make_active_serial_step, false, false, active_serial, 0,
+     0},
+};
+
+static_assert(std::size(g_rows) == PGME_STEP_COUNT, "one row per step id");
+
+constexpr bool rows_in_step_order()
+{
+    for (unsigned i = 0; i < PGME_STEP_COUNT; ++i)
+        if (g_rows[i].step != i)
+            return false;
+    return true;
+}
+static_assert(rows_in_step_order(), "row i is step i");
+
+// The SRAM configuration takes the own operations of every device that is
+// configured over JTAG, unless another family performs them.
+PGME_SERVED sram(PGM_PROGRAMMING_MODE mode, const PGM_CHAIN_ELEMENT& element)
+{
+    if (!sequence(mode) || element.get_device()->get_device_info().jtag_program_initialize_microsec == 0)
+        return {};
+    for (const PGME_FAMILY_ROW& row : g_rows)
+        if (row.step != PGME_STEP_SRAM && row.serves(mode, element).own != 0)
+            return {};
+    if (flash_fpga(element) && !element.is_sram_quenby(nullptr))
+        return {};
+    return own_ops(element);
+}
+
+}  // namespace
+
+const PGME_FAMILY_ROW& pgme_family_row(PGME_RUN_STEP step)
+{
+    if (step >= PGME_STEP_COUNT)
+        PGME_INTERNAL_ERROR("step < PGME_STEP_COUNT");
+    return g_rows[step];
+}
+
+PGME_SERVED pgme_requested_operations(const PGM_CHAIN_ELEMENT& element)
+{
+    return PGME_SERVED{own(element), all_children(element), element.get_pr_operation_mask()};
+}
