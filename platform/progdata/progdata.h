@@ -14,6 +14,7 @@
 //   pgmio_cdf.h          chain description and user-defined device files
 //   dset_qnby_dev_options_info.h  the flash FPGA's internal-configuration
 //                        option record
+//   pgmio_ccf.h          the converter's conversion setup and file options
 //
 // This layer is an outside service of the suite; it includes no header of
 // the system, with one exception where the suite's own library is called
@@ -29,3 +30,4 @@
 #include "pgmio_bsdl.h"
 #include "pgm_user_device_store.h"
 #include "dset_qnby_dev_options_info.h"
+#include "pgmio_ccf.h"
