@@ -109,6 +109,17 @@ bool read_hex(const char*& p, uint32_t& value)
     return true;
 }
 
+// The bytes a stream delivers from where it stands to its end (a damaged
+// stream stops early and shows in its last_error()).
+size_t stream_length(std::istream& stream)
+{
+    std::vector<char> scratch(1 << 20);
+    size_t length = 0;
+    while (stream.read(scratch.data(), std::streamsize(scratch.size())) || stream.gcount() > 0)
+        length += size_t(stream.gcount());
+    return length;
+}
+
 // The reader's position in the AMIF file.
 enum AMIF_STATE
 {
@@ -498,22 +509,19 @@ bool ZCPG_UPDATE_FILE::read_sof_file()
     m_input_file_size = uint32_t(status.st_size);
     m_input_compressed = stream.is_zstream();
     m_input_stream_flag = stream.get_stream_flag();
-    // A compressed input delivers more bytes than it has on disk: read to
-    // its end, whatever the size.
-    m_input_file_data.assign(size_t(status.st_size), 0);
-    size_t filled = 0;
-    while (true)
+    // A compressed input delivers more bytes than it has on disk: it is
+    // read twice, first to learn its length, so the buffer is the content's
+    // size and no more.
+    size_t size = size_t(status.st_size);
+    if (m_input_compressed)
     {
-        if (filled == m_input_file_data.size())
-            m_input_file_data.resize(std::max<size_t>(filled * 2, 1 << 16));
-        stream.read(reinterpret_cast<char*>(m_input_file_data.data() + filled),
-                    std::streamsize(m_input_file_data.size() - filled));
-        filled += size_t(stream.gcount());
-        if (!stream.good())
-            break;
+        size = stream_length(stream);
+        stream.close();
+        stream.open(path.c_str(), std::ios::in | std::ios::binary, nullptr, 16);
     }
-    m_input_file_data.resize(filled);
-    const bool read_error = stream.last_error() != 0;
+    m_input_file_data.assign(size, 0);
+    stream.read(reinterpret_cast<char*>(m_input_file_data.data()), std::streamsize(size));
+    const bool read_error = size_t(stream.gcount()) != size || stream.last_error() != 0;
     stream.close();
     if (read_error)
     {
@@ -521,7 +529,6 @@ bool ZCPG_UPDATE_FILE::read_sof_file()
         return false;
     }
     const std::vector<uint8_t>& data = m_input_file_data;
-    const size_t size = data.size();
     if (size < SOF_HEADER_SIZE)
     {
         zpgm_post(MSG_ZPGM::E::FILE_PROCESSING_ERROR(path, ". The file is shorter than its header."));

@@ -1,0 +1,50 @@
+// The quad-SPI flash database with a custom folder: the devices of its
+// flash programming databases join the built-in ones; legacy devices are
+// those of the older serial-flash list.
+#include "flashdb.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The smallest complete database of the schema tests, naming one device.
+std::string database_naming(const std::string& device)
+{
+    std::ifstream in(fs::path(ZENTREL_SOURCE_DIR) / "h/test/schemas/data/gfpdb_required.xml");
+    std::stringstream text;
+    text << in.rdbuf();
+    return std::regex_replace(text.str(), std::regex("<device_name>d</device_name>"),
+                              "<device_name>" + device + "</device_name>");
+}
+
+TEST(GfpdbCustomDir, TheFolderAddsItsDevices)
+{
+    const fs::path dir = fs::path(std::getenv("TMPDIR") != nullptr ? std::getenv("TMPDIR") : "/tmp") / "gfpdb_custom";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "a.xml") << database_naming("CUSTOM_QSPI_1");
+    std::ofstream(dir / "notes.txt") << "not a database";
+
+    GFPDB_QSPI_MGR::set_db_custom_dir(dir.string());
+    const GFPDB_QSPI_MGR custom;
+    EXPECT_TRUE(custom.device_exist_in_db("CUSTOM_QSPI_1", true));
+    EXPECT_FALSE(custom.device_exist_in_db("CUSTOM_QSPI_1", false));
+    EXPECT_FALSE(custom.device_is_legacy("CUSTOM_QSPI_1", true));
+    EXPECT_TRUE(custom.device_exist_in_db("MT25QU128", false));
+    EXPECT_TRUE(custom.device_exist_in_db("KELSQ128", true));
+    EXPECT_TRUE(custom.device_is_legacy("KELSQ128", true));
+    EXPECT_FALSE(custom.device_exist_in_db("NO_SUCH_FLASH", true));
+
+    GFPDB_QSPI_MGR::set_db_custom_dir("");
+    EXPECT_FALSE(GFPDB_QSPI_MGR().device_exist_in_db("CUSTOM_QSPI_1", true));
+}
+
+}  // namespace
