@@ -15,6 +15,7 @@
 //   dset_qnby_dev_options_info.h  the flash FPGA's internal-configuration
 //                        option record
 //   pgmio_ccf.h          the converter's conversion setup and file options
+//   pgmio_pofio_util.h   the pre-check of a programming file
 //
 // This layer is an outside service of the suite; it includes no header of
 // the system, with one exception where the suite's own library is called
@@ -31,3 +32,4 @@
 #include "pgm_user_device_store.h"
 #include "dset_qnby_dev_options_info.h"
 #include "pgmio_ccf.h"
+#include "pgmio_pofio_util.h"

@@ -176,6 +176,9 @@ public:
     bool extract_option_value(std::string& line, std::string& key, std::string& value);
     std::string get_rid_white_space(std::string text);
 
+    // The input check of a conversion: sets m_input_type.
+    bool check_input_file();
+
     // The interactive option-file writer on standard input and output.
     bool create_option_file();
 

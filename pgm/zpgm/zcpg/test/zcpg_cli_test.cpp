@@ -7,6 +7,7 @@
 
 #include "zcpg_update_file.h"
 
+#include "templates.h"
 #include "threads.h"
 
 #include <zlib.h>
@@ -87,7 +88,17 @@ TEST_F(ZcpgCli, HelpPrintsTheFourUsageLines)
 // not do, and failed runs, exit 3.
 TEST_F(ZcpgCli, RefusedAndFailedRunsEndWithTheirMessage)
 {
-    write_text(m_dir / "in.sof", "not checked before the run");
+    write_text(m_dir / "in.sof", "not a programming file");
+    THR_PROCESS_RESULT made;
+    THR_PROCESS_OPTIONS options;
+    ASSERT_TRUE(thr_run_process({program("pgmfile"), "make", "--device", "ZD5A20", "--seed", "3", "-o",
+                                 (m_dir / "good.sof").string()},
+                                options, made));
+    {
+        const std::string plain = read_text(m_dir / "good.sof");
+        ZTL_ZOFSTREAM packed((m_dir / "good.sof.gz").c_str(), std::ios::out | std::ios::binary, true);
+        packed.write(plain.data(), std::streamsize(plain.size()));
+    }
     const struct
     {
         std::vector<std::string> arguments;
@@ -107,7 +118,10 @@ TEST_F(ZcpgCli, RefusedAndFailedRunsEndWithTheirMessage)
         {{"--bootloader=boot.HEX"}, 2, "Error (19443)"},
         {{"--write=", "opt.txt"}, 3, "Error (213042): Can't create option file -- file name is missing"},
         {{"-w"}, 3, "Error (213042)"},
-        {{"-c", "in.sof", "out.rbf"}, 3, "Error (20612): The conversion of "},
+        {{"-c", "in.sof", "out.rbf"}, 3, "Error (210003): Programming file "},
+        {{"-c", "in.sof", "out.isc"}, 3, "Error (213023)"},
+        {{"-c", "missing.sof", "out.rbf"}, 3, "Error (213009)"},
+        {{"-c", "good.sof.gz", "out.rbf"}, 3, "Error (20612): The conversion of "},
         {{"--update_emb"}, 3, "Error (213028): The .mif file is missing from the command-line arguments"},
     };
     for (const auto& c : cases)

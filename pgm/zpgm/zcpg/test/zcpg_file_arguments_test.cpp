@@ -181,4 +181,45 @@ TEST(ZcpgFileArguments, PostCheckRefusesDeviceAndModeThatDoNotFit)
     }
 }
 
+TEST(ZcpgFileArguments, TheInputCheckClassifiesByExtension)
+{
+    const fs::path dir = test_folder("zcpg_args_");
+    write_text(dir / "in.cof.gz", "x");
+    write_text(dir / "in.pof", "x");
+    const struct
+    {
+        std::string input;  // empty: no file word
+        const char* output;
+        uint32_t input_type;
+        std::string error;
+    } cases[] = {
+        {"", "out.rbf", ZCPG_IN_NONE, "The input file is missing from the command-line arguments"},
+        {(dir / "in.cof.gz").string(), "out.rbf", ZCPG_IN_NONE, "Input file " + (dir / "in.cof.gz").string() + " is incompatible"},
+        {(dir / "in.pof").string(), "out.rbf", ZCPG_IN_POF, "Input file " + (dir / "in.pof").string() + " is incompatible"},
+        {(dir / "gone.sof.gz").string(), "out.rbf", ZCPG_IN_SOF, (dir / "gone.sof.gz").string()},
+        {(dir / "in.pof").string(), "out.rpd", ZCPG_IN_POF, ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.input);
+        ZCPG_FRAMEWORK& f = fresh();
+        give("convert");
+        if (c.input.empty())
+            f.m_accepted_input_mask |= 1u << ZCPG_IN_SOF;
+        else
+        {
+            f.process_file_argument(c.input.c_str());
+            ASSERT_TRUE(f.process_file_argument(c.output));
+        }
+        MSG_CAPTURE capture;
+        EXPECT_EQ(f.check_input_file(), c.error.empty());
+        EXPECT_EQ(f.m_input_type, c.input_type);
+        if (!c.error.empty())
+        {
+            EXPECT_NE(capture.texts(MSG_KIND_ERROR).at(0).find(c.error), std::string::npos)
+                << capture.texts(MSG_KIND_ERROR).at(0);
+        }
+    }
+}
+
 }  // namespace
