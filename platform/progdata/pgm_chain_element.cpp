@@ -560,3 +560,29 @@ void PGM_CHAIN_ELEMENT::build_children(const PGMIO_BITFIELD& data, const PGM_DEV
             add(m_device, "ICB", PGM_FLASH_MAP_ICB);
     }
 }
+
+unsigned PGM_CHAIN_ELEMENT::get_key_length() const
+{
+    return get_device() != nullptr ? get_device()->get_key_length() : 0;
+}
+
+bool PGM_CHAIN_ELEMENT::set_key_char(PGM_AES_KEY_TYPE type, unsigned position, char character)
+{
+    const unsigned digits = get_key_length() / 4;
+    if (position == 0 || position > digits)
+        return false;
+    std::string& key = m_keys[type];
+    key.resize(digits + 1, '\0');
+    key[position] = character;
+    return true;
+}
+
+std::string PGM_CHAIN_ELEMENT::get_key(PGM_AES_KEY_TYPE type) const
+{
+    const auto found = m_keys.find(type);
+    if (found == m_keys.end())
+        return std::string();
+    const std::string& key = found->second;
+    const size_t end = key.find('\0', 1);
+    return key.substr(1, (end == std::string::npos ? key.size() : end) - 1);
+}

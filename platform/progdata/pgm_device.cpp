@@ -193,6 +193,13 @@ bool PGM_DEVICE::is_hidden() const
     return m_hidden;
 }
 
+unsigned PGM_DEVICE::get_key_length() const
+{
+    if (m_info.support_ekp)
+        return 256;
+    return m_config_bits != 0 && m_jtag_info != nullptr ? 128 : 0;
+}
+
 bool PGM_DEVICE::is_dev_not_listed() const
 {
     return m_hidden;

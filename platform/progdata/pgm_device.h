@@ -380,6 +380,10 @@ public:
     // null otherwise.
     const PGM_BOUNDARY_SCAN_INFO* get_boundary_scan_info() const;
     bool is_soln_tallow() const;
+    // Bits of the device's design-security key: 256 for devices that take
+    // key-programming files, 128 for the other SRAM FPGAs, 0 for devices
+    // without design security.
+    unsigned get_key_length() const;
     // The flash description of a flash CPLD; empty for other devices.
     const std::vector<PGM_FLASH_BLOCK>& get_flash_blocks() const;
 

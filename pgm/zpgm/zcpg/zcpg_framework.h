@@ -11,6 +11,7 @@
 #pragma once
 
 #include "cliframe.h"
+#include "pgm_chain_element.h"
 #include "dset_qnby_dev_options_info.h"
 #include "filepaths.h"
 #include "zcpg_update_file.h"
@@ -175,6 +176,8 @@ public:
     bool parse_option_string(PGMIO_CCF* ccf, std::string& line);
     bool extract_option_value(std::string& line, std::string& key, std::string& value);
     std::string get_rid_white_space(std::string text);
+    // One key-file line ("name <digits>") as the element's key of the type.
+    bool set_key_value(const std::string& line, PGM_AES_KEY_TYPE type, PGM_CHAIN_ELEMENT* element);
 
     // The input check of a conversion: sets m_input_type.
     bool check_input_file();

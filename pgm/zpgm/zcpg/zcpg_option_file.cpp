@@ -12,6 +12,7 @@
 #include "pgmio_ccf.h"
 #include "settings.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -366,6 +367,28 @@ std::string ZCPG_FRAMEWORK::get_rid_white_space(std::string text)
     if (first == std::string::npos)
         return std::string();
     return text.substr(first, text.find_last_not_of(BLANKS) - first + 1);
+}
+
+bool ZCPG_FRAMEWORK::set_key_value(const std::string& line, PGM_AES_KEY_TYPE type, PGM_CHAIN_ELEMENT* element)
+{
+    if (line.empty() || line[0] == '#')
+        return true;
+    element->set_key_char(type, 1, 0);
+    const size_t blank = line.find_first_of(BLANKS);
+    if (blank == std::string::npos)
+        return false;
+    const size_t start = line.find_first_not_of(BLANKS, blank);
+    const std::string key = start == std::string::npos ? std::string() : line.substr(start);
+    const size_t digits = element->get_key_length() / 4;
+    if (key.size() != digits)
+        return false;
+    for (size_t i = 0; i < digits; ++i)
+    {
+        if (!std::isxdigit(static_cast<unsigned char>(key[i])))
+            return false;
+        element->set_key_char(type, unsigned(i + 1), key[i]);
+    }
+    return true;
 }
 
 bool ZCPG_FRAMEWORK::extract_option_value(std::string& line, std::string& key, std::string& value)

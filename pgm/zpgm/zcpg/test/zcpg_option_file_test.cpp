@@ -232,4 +232,40 @@ TEST(ZcpgOptionFile, WhiteSpaceAndSplitting)
     EXPECT_EQ(key + value, "");
 }
 
+// Key-file lines: exactly a quarter as many digits as the key has bits.
+TEST(ZcpgOptionFile, KeyFileLinesStoreTheirDigits)
+{
+    ZCPG_FRAMEWORK& f = fresh();
+    PGM_CHAIN_ELEMENT element(PGM_DEVICE_INDEX::lookup_device("ZD5A20"));
+    ASSERT_EQ(element.get_key_length(), 256u);
+    const std::string digits = "00112233445566778899aabbccddeeFF00112233445566778899aabbccddeeFF";
+    EXPECT_TRUE(f.set_key_value("key1 \t" + digits, PGM_AES_KEY_1, &element));
+    EXPECT_EQ(element.get_key(PGM_AES_KEY_1), digits);
+    const struct
+    {
+        std::string line;
+        bool accepted;
+        std::string kept;
+    } cases[] = {
+        {"key1 " + digits.substr(1), false, ""},
+        {"key1 " + digits + " ", false, ""},
+        {"key1" + digits, false, ""},
+        // The digits before the first other character are stored; the rest
+        // of the key keeps what it held.
+        {"key1 0011223344556677889Xaabbccddeeff00112233445566778899aabbccddeeFF", false,
+         "0011223344556677889" + std::string(45, '1')},
+        {"# a comment", true, digits},
+        {"", true, digits},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.line);
+        ASSERT_TRUE(f.set_key_value("key1 " + (c.accepted ? digits : std::string(64, '1')), PGM_AES_KEY_1, &element));
+        EXPECT_EQ(f.set_key_value(c.line, PGM_AES_KEY_1, &element), c.accepted);
+        EXPECT_EQ(element.get_key(PGM_AES_KEY_1), c.kept);
+    }
+    PGM_CHAIN_ELEMENT cpld(PGM_DEVICE_INDEX::lookup_device("ZM2P32"));
+    EXPECT_TRUE(f.set_key_value("key1 ", PGM_AES_KEY_2, &cpld));
+}
+
 }  // namespace
