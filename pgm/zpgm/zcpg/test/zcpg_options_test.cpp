@@ -5,6 +5,8 @@
 #include "zcpg_cmd.h"
 #include "zcpg_framework.h"
 
+#include "zcpg_test_files.h"
+
 #include "flashdb.h"
 
 #include <gtest/gtest.h>
@@ -187,6 +189,44 @@ TEST(ZcpgOptions, EveryHandlerRefusesChecksAndStores)
             EXPECT_NE(errors[0].find(c.message), std::string::npos) << errors[0];
         }
         c.check(framework);
+    }
+    GFPDB_QSPI_MGR::set_db_custom_dir("");
+}
+
+// A flash of the custom database is a serial configuration device: after
+// convert, the device and the custom folder move the mode to ASx1 in either
+// order, and a .jic output takes the device's record from the database.
+TEST(ZcpgOptions, ACustomFlashDeviceMovesTheModeToActiveSerial)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir = zcpg_test::test_folder("zcpg_custom_");
+    std::ifstream in(fs::path(ZENTREL_SOURCE_DIR) / "h/test/schemas/data/gfpdb_required.xml");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string document = text.str();
+    document.replace(document.find("<device_name>d<"), 15, "<device_name>MYQSPI<");
+    zcpg_test::write_text(dir / "custom.xml", document);
+    for (const bool device_first : {true, false})
+    {
+        SCOPED_TRACE(device_first);
+        FRAMEWORK& f = FRAMEWORK::instance();
+        f.reset_state();
+        GFPDB_QSPI_MGR::set_db_custom_dir("");
+        ASSERT_TRUE(give("convert", nullptr));
+        if (device_first)
+        {
+            ASSERT_TRUE(give("device", "MYQSPI"));
+        }
+        ASSERT_TRUE(give("custom_db_dir", dir.c_str()));
+        if (!device_first)
+        {
+            ASSERT_TRUE(give("device", "MYQSPI"));
+        }
+        EXPECT_EQ(f.m_configuration_mode, 7u);
+        EXPECT_FALSE(f.m_configuration_mode_default);
+        ASSERT_TRUE(f.process_file_argument("in.sof"));
+        ASSERT_TRUE(f.process_file_argument("out.jic"));
+        EXPECT_TRUE(f.post_check_arguments());
     }
     GFPDB_QSPI_MGR::set_db_custom_dir("");
 }
