@@ -164,6 +164,27 @@ bool ufm_source_file(OPTION_TARGET& t)
     return true;
 }
 
+bool auto_inc_user_code(OPTION_TARGET& t)
+{
+    return on_off(t.value, [&] { t.ccf.set_auto_inc_user_code(true); zpgm_msg_debug("auto_jtag_usercode_inc: on"); },
+                  [&] { t.ccf.set_auto_inc_user_code(false); zpgm_msg_debug("auto_jtag_usercode_inc: off"); });
+}
+
+bool pr_decryption(OPTION_TARGET& t)
+{
+    return on_off(t.value, [&] { t.f.m_pr_decryption = true; zpgm_msg_debug("bitstream decryption during PR: on"); },
+                  [] { zpgm_msg_debug("bitstream decryption during PR: off"); });
+}
+
+// The "no_pr", "no_jtag_key", "no_jtag_ext", "no_jtag" values: 0 to 3, read
+// as "%d" (no number reads as 0).
+bool security_value(const std::string& value, uint32_t& target)
+{
+    int n = 0;
+    std::sscanf(value.c_str(), "%d", &n);
+    return zero_to(3, n, target);
+}
+
 struct OPTION_KEY
 {
     const char* key;
@@ -202,14 +223,8 @@ const OPTION_KEY OPTION_KEYS[] = {
         zpgm_msg_debug("jtag_usercode: %d", int(code));
         return true;
     }),
-    KEY("auto_jtag_usercode_inc", GATE_NONE, {
-        return on_off(t.value, [&] { t.ccf.set_auto_inc_user_code(true); zpgm_msg_debug("auto_jtag_usercode_inc: on"); },
-                      [&] { t.ccf.set_auto_inc_user_code(false); zpgm_msg_debug("auto_jtag_usercode_inc: off"); });
-    }),
-    KEY("AUTO_INC_JTAG_USERCODE", GATE_NONE, {
-        return on_off(t.value, [&] { t.ccf.set_auto_inc_user_code(true); zpgm_msg_debug("auto_jtag_usercode_inc: on"); },
-                      [&] { t.ccf.set_auto_inc_user_code(false); zpgm_msg_debug("auto_jtag_usercode_inc: off"); });
-    }),
+    {"auto_jtag_usercode_inc", GATE_NONE, auto_inc_user_code},
+    {"AUTO_INC_JTAG_USERCODE", GATE_NONE, auto_inc_user_code},
     KEY("disable_pullups", GATE_NONE, {
         return on_off(t.value, [&] { t.ccf.set_prog_res(false); zpgm_msg_debug("disable_pullups: on"); },
                       [&] { t.ccf.set_prog_res(true); zpgm_msg_debug("disable_pullups: off"); });
@@ -239,14 +254,8 @@ const OPTION_KEY OPTION_KEYS[] = {
             zpgm_msg_debug("bitstream decompression during PR: on");
         }, [] { zpgm_msg_debug("bitstream decompression during PR: off"); });
     }),
-    KEY("decryption_during_pr", GATE_NONE, {
-        return on_off(t.value, [&] { t.f.m_pr_decryption = true; zpgm_msg_debug("bitstream decryption during PR: on"); },
-                      [] { zpgm_msg_debug("bitstream decryption during PR: off"); });
-    }),
-    KEY("bitstream_decryption_during_pr", GATE_NONE, {
-        return on_off(t.value, [&] { t.f.m_pr_decryption = true; zpgm_msg_debug("bitstream decryption during PR: on"); },
-                      [] { zpgm_msg_debug("bitstream decryption during PR: off"); });
-    }),
+    {"decryption_during_pr", GATE_NONE, pr_decryption},
+    {"bitstream_decryption_during_pr", GATE_NONE, pr_decryption},
     KEY("memory_map_file", GATE_NONE, { return debug_switch(t.value, t.ccf.m_memory_map_file, "memory_map_file"); }),
     KEY("use_low_voltage", GATE_NONE, {
         return on_off(t.value, [&] { t.ccf.set_low_voltage_eprom(true); zpgm_msg_debug("use_low_voltage: on"); },
@@ -334,12 +343,10 @@ const OPTION_KEY OPTION_KEYS[] = {
         return on_off(t.value, [&] { t.ccf.m_create_fif = true; t.f.m_create_fif = true; },
                       [&] { t.ccf.m_create_fif = false; });
     }),
-    KEY("no_pr", GATE_NONE, { int n = 0; std::sscanf(t.value.c_str(), "%d", &n); return zero_to(3, n, t.f.m_no_pr); }),
-    KEY("no_jtag_key", GATE_NONE,
-        { int n = 0; std::sscanf(t.value.c_str(), "%d", &n); return zero_to(3, n, t.f.m_no_jtag_key); }),
-    KEY("no_jtag_ext", GATE_NONE,
-        { int n = 0; std::sscanf(t.value.c_str(), "%d", &n); return zero_to(3, n, t.f.m_no_jtag_ext); }),
-    KEY("no_jtag", GATE_NONE, { int n = 0; std::sscanf(t.value.c_str(), "%d", &n); return zero_to(3, n, t.f.m_no_jtag); }),
+    KEY("no_pr", GATE_NONE, { return security_value(t.value, t.f.m_no_pr); }),
+    KEY("no_jtag_key", GATE_NONE, { return security_value(t.value, t.f.m_no_jtag_key); }),
+    KEY("no_jtag_ext", GATE_NONE, { return security_value(t.value, t.f.m_no_jtag_ext); }),
+    KEY("no_jtag", GATE_NONE, { return security_value(t.value, t.f.m_no_jtag); }),
 };
 
 #undef KEY

@@ -56,6 +56,18 @@ protected:
         return {result.status, result.output, result.error_output};
     }
 
+    // An SRAM object file of seeded data for a device of the database.
+    void make_sof(const char* device, const char* seed, const char* name) const
+    {
+        THR_PROCESS_OPTIONS options;
+        options.capture_output = true;
+        THR_PROCESS_RESULT made;
+        ASSERT_TRUE(thr_run_process({program("pgmfile"), "make", "--device", device, "--seed", seed, "-o",
+                                     (m_dir / name).string()},
+                                    options, made))
+            << made.error_output;
+    }
+
     RUN run(const std::vector<std::string>& arguments, const std::string& input = "") const
     {
         return run_program("zentrel_cpf", arguments, input);
@@ -89,11 +101,7 @@ TEST_F(ZcpgCli, HelpPrintsTheFourUsageLines)
 TEST_F(ZcpgCli, RefusedAndFailedRunsEndWithTheirMessage)
 {
     write_text(m_dir / "in.sof", "not a programming file");
-    THR_PROCESS_RESULT made;
-    THR_PROCESS_OPTIONS options;
-    ASSERT_TRUE(thr_run_process({program("pgmfile"), "make", "--device", "ZD5A20", "--seed", "3", "-o",
-                                 (m_dir / "good.sof").string()},
-                                options, made));
+    make_sof("ZD5A20", "3", "good.sof");
     {
         const std::string plain = read_text(m_dir / "good.sof");
         ZTL_ZOFSTREAM packed((m_dir / "good.sof.gz").c_str(), std::ios::out | std::ios::binary, true);
@@ -202,13 +210,9 @@ TEST_F(ZcpgCli, TheDialogueEndsWithoutAFileOnQuitOrEndOfInput)
 // input's data with the MIF's bits at the AMIF's addresses.
 TEST_F(ZcpgCli, UpdatedMemoryContentsReachTheBoard)
 {
-    THR_PROCESS_RESULT made;
+    make_sof("ZD5A20", "5", "in.sof");
     THR_PROCESS_OPTIONS options;
     options.capture_output = true;
-    ASSERT_TRUE(thr_run_process({program("pgmfile"), "make", "--device", "ZD5A20", "--seed", "5", "-o",
-                                 (m_dir / "in.sof").string()},
-                                options, made))
-        << made.error_output;
     const std::vector<std::string> words = {"A5", "3C", "FF", "00", "81", "7E", "12", "ED"};
     write_text(m_dir / "mem.mif", mif_text(8, words));
     for (const bool inversion : {false, true})
@@ -281,11 +285,7 @@ TEST_F(ZcpgCli, UpdatedMemoryContentsReachTheBoard)
 // A failed update keeps the input, also when the output bears its name.
 TEST_F(ZcpgCli, AFailedUpdateKeepsTheInput)
 {
-    THR_PROCESS_RESULT made;
-    THR_PROCESS_OPTIONS options;
-    ASSERT_TRUE(thr_run_process({program("pgmfile"), "make", "--device", "ZD5A20", "--seed", "2", "-o",
-                                 (m_dir / "in.sof").string()},
-                                options, made));
+    make_sof("ZD5A20", "2", "in.sof");
     const std::string before = read_text(m_dir / "in.sof");
     write_text(m_dir / "mem.mif", mif_text(8, {"01", "02"}));
     // The second word's bits lie past the configuration data.
