@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -364,9 +365,17 @@ private:
         if (m_u.m_mif_word_size != m_u.m_amif_width || m_u.m_mif_n_words != m_u.m_amif_depth)
             return fail(format_error(". Memory configuration mismatch between file %s and file %s.",
                                      m_u.m_mif_path.fullpath().c_str(), m_u.m_amif_path.fullpath().c_str()));
-        // The MIF holds as many words as the mapping has rows, so its size
-        // bounds the mapping's.
-        m_u.m_amif_mapping.assign(size_t(m_u.m_amif_depth) * m_u.m_amif_width, 0);
+        // The MIF holds as many words as the mapping has rows; a memory too
+        // large to map here is refused, not a reason to stop the program.
+        try
+        {
+            m_u.m_amif_mapping.assign(size_t(m_u.m_amif_depth) * m_u.m_amif_width, 0);
+        }
+        catch (const std::bad_alloc&)
+        {
+            return fail(format_error(". The memory of %u words of %u bits is too large to map.", m_u.m_amif_depth,
+                                     m_u.m_amif_width));
+        }
         m_state = AMIF_DATA;
         if (!rest.empty())
             data_line(rest);
@@ -417,7 +426,15 @@ private:
         const std::vector<uint32_t>& map = m_u.m_amif_mapping;
         const uint32_t width = m_u.m_amif_width;
         std::vector<uint64_t> order;
-        order.reserve(map.size());
+        try
+        {
+            order.reserve(map.size());
+        }
+        catch (const std::bad_alloc&)
+        {
+            error = ". The memory is too large for the duplicate check.";
+            return false;
+        }
         for (size_t w = 0; w < m_u.m_amif_depth; ++w)
             for (uint32_t b = 0; b < width; ++b)
             {
@@ -519,7 +536,15 @@ bool ZCPG_UPDATE_FILE::read_sof_file()
         stream.close();
         stream.open(path.c_str(), std::ios::in | std::ios::binary, nullptr, 16);
     }
-    m_input_file_data.assign(size, 0);
+    try
+    {
+        m_input_file_data.assign(size, 0);
+    }
+    catch (const std::bad_alloc&)
+    {
+        zpgm_post(MSG_ZPGM::E::FILE_PROCESSING_ERROR(path, ". The file is too large to read."));
+        return false;
+    }
     stream.read(reinterpret_cast<char*>(m_input_file_data.data()), std::streamsize(size));
     const bool read_error = size_t(stream.gcount()) != size || stream.last_error() != 0;
     stream.close();
