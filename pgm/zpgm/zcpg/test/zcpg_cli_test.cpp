@@ -158,6 +158,9 @@ TEST_F(ZcpgCli, TheOptionFileDialogueOfEachFamily)
         {"writer_family10.txt", "7\nn\nY\n", "BITSTREAM_COMPRESSION=OFF\nAUTO_CREATE_RPD=ON\n"},
         {"writer_family23.txt", "1\nN\nn\nq1234567\n1234567\n0012ABCD\ny\n",
          "DISABLE_PULLUPS=OFF\nAUTO_USERCODE=OFF\nJTAG_USERCODE=0012ABCD\nAUTO_INC_JTAG_USERCODE=ON\n"},
+        // A user code is collected as typed.
+        {"writer_family23_typed.txt", "1\ny\nn\n12ZZZZZZ\nn\n",
+         "DISABLE_PULLUPS=ON\nAUTO_USERCODE=OFF\nJTAG_USERCODE=12ZZZZZZ\nAUTO_INC_JTAG_USERCODE=OFF\n"},
         {"writer_family64.txt", "2\n1\n20\n1\n33\n1.25\n2.5\ny\nn\nt\nn\ny\n",
          "CLOCK_SOURCE=INTERNAL\nCLOCK_SOURCE=INTERNAL\nCLOCK_FREQUENCY=33MHz\nCLOCK_DIVISOR=2.5\nCOMPRESSION=ON\n"
          "AUTO_USERCODE=OFF\nJTAG_USERCODE=FFFFFFFF\nDISABLE_PULLUPS=OFF\nMEMORY_MAP_FILE=ON\n"},
