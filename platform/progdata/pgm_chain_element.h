@@ -224,6 +224,14 @@ public:
     // Checksum of the programming data (PGMIO_BITFIELD::get_checksum); 0
     // without data. The flag is not used: the value is always computed.
     uint32_t get_checksum(bool recompute) const;
+    // What the element's file says of itself: its CRC (the last two bytes of
+    // a container file, low byte first; 0 without a readable file), the tool
+    // that made it (the text packet up to its first blank) and what from
+    // (the rest of the text), and its user code (0 without data).
+    uint16_t get_file_crc() const;
+    std::string get_file_creator() const;
+    std::string get_file_comment() const;
+    uint32_t get_usercode() const;
     // Configuration bits of the data in the stream of a download.
     uint64_t get_bitstream_size(bool with_padding, int pad_bits) const;
 

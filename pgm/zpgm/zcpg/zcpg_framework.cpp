@@ -1,7 +1,7 @@
 // The framework object's slots and the run of zentrel_cpf. This version
-// runs the option-file writer and the memory-content updater; the other
-// conversions check their input, then end with an error naming what is not
-// part of this version.
+// runs the option-file writer, the information run and the memory-content
+// updater; the other conversions check their input, then end with an error
+// naming what is not part of this version.
 #include "zcpg_framework.h"
 
 #include "zpgm_msgs.h"
@@ -89,6 +89,8 @@ bool ZCPG_FRAMEWORK::execute()
         return m_updater.update_file();
     if (!check_input_file())
         return false;
+    if (m_output_type == ZCPG_OUT_INFO)
+        return show_file_info();
     return not_in_this_version("The conversion of " + m_input_file.fullpath() + " into " +
                                (m_output_file.filename().empty() ? std::string("no output") : m_output_file.fullpath()));
 }

@@ -181,6 +181,8 @@ public:
 
     // The input check of a conversion: sets m_input_type.
     bool check_input_file();
+    // The summary of the input file (information run).
+    bool show_file_info();
 
     // The interactive option-file writer on standard input and output.
     bool create_option_file();

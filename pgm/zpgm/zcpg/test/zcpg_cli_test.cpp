@@ -144,6 +144,28 @@ TEST_F(ZcpgCli, RefusedAndFailedRunsEndWithTheirMessage)
     }
 }
 
+// The information run prints the file's summary; the checksum is the one
+// the file maker gives.
+TEST_F(ZcpgCli, TheInformationRunSummarisesTheFile)
+{
+    make_sof("ZD5A20", "4", "in.sof");
+    const RUN printed = run_program("pgmfile", {"print", "in.sof"});
+    const size_t at = printed.out.find("Checksum: ");
+    ASSERT_NE(at, std::string::npos) << printed.out;
+    const std::string checksum = printed.out.substr(at + 10, 8);
+    const std::string bytes = read_text(m_dir / "in.sof");
+    char crc[8];
+    std::snprintf(crc, sizeof crc, "0x%04X", unsigned(uint8_t(bytes[bytes.size() - 2]) | uint8_t(bytes.back()) << 8));
+    const RUN info = run({"-i", "in.sof"});
+    EXPECT_EQ(info.status, 0) << info.err;
+    EXPECT_EQ(info.out, "                File: " + (m_dir / "in.sof").string() + "\n            File CRC: " + crc +
+                            "\n             Creator: pgmfile\n             Comment: seed 4\n              Device: ZD5A20\n"
+                            "       Data checksum: 0x" + checksum + "\n       JTAG usercode: 0x00000000\n");
+    const RUN second = run({"-i", "in.sof", "other.sof"});
+    EXPECT_EQ(second.status, 2);
+    EXPECT_NE(second.err.find("Can't use option info and convert together"), std::string::npos);
+}
+
 // The dialogue of each family on scripted answers: the exact prompts, and
 // the file it writes.
 TEST_F(ZcpgCli, TheOptionFileDialogueOfEachFamily)
