@@ -150,14 +150,31 @@ const HANDLER_CASE handler_cases[] = {
      }},
     {{{"genpmsf", "missing.msf"}}, false, "missing.msf", [](const FRAMEWORK& f) { EXPECT_TRUE(f.m_gen_pmsf); }},
     {{{"smsf", "missing.smsf"}}, false, "missing.smsf", [](const FRAMEWORK& f) { EXPECT_TRUE(f.m_smsf_given); }},
+    {{{"convert", nullptr}}, true, "",
+     [](const FRAMEWORK& f) {
+         EXPECT_TRUE(f.m_convert);
+         EXPECT_EQ(f.m_output_type, ZCPG_OUT_COF);
+         EXPECT_EQ(f.m_accepted_input_mask, 1u);
+     }},
+    {{{"frequency", "10MHz"}}, true, "", [](const FRAMEWORK& f) { EXPECT_EQ(f.m_frequency, "10MHz"); }},
+    {{{"sfl_device", "ZT1A"}}, true, "", [](const FRAMEWORK& f) { EXPECT_EQ(f.m_hlpr_device_name, "ZT1A"); }},
+    {{{"gen_ekp", nullptr}}, true, "",
+     [](const FRAMEWORK& f) { EXPECT_TRUE(f.m_key_programming && f.m_output_type == ZCPG_OUT_EKP); }},
+    {{{"genppb", "missing.psm"}}, false, "File name \"", [](const FRAMEWORK& f) { EXPECT_TRUE(f.m_gen_ppb); }},
+    {{{"verify_invariance", "missing.msf"}}, false, "missing.msf",
+     [](const FRAMEWORK& f) {
+         EXPECT_TRUE(f.m_verify_invariance);
+         EXPECT_EQ(f.m_output_type, ZCPG_OUT_INFO);
+     }},
     {{{"update_emb", nullptr}}, true, "",
      [](const FRAMEWORK& f) {
          EXPECT_TRUE(f.m_update_file && f.m_update_emb);
          EXPECT_EQ(f.m_output_type, ZCPG_OUT_UPDATE);
          EXPECT_EQ(f.m_accepted_input_mask, 4u);
      }},
-    {{{"cvp", nullptr}, {"hps", nullptr}, {"iocsr", nullptr}}, true, "",
-     [](const FRAMEWORK& f) { EXPECT_TRUE(f.m_cvp && f.m_hps && f.m_iocsr); }},
+    {{{"cvp", nullptr}}, true, "", [](const FRAMEWORK& f) { EXPECT_TRUE(f.m_cvp && !f.m_hps); }},
+    {{{"hps", nullptr}}, true, "", [](const FRAMEWORK& f) { EXPECT_TRUE(f.m_hps && !f.m_iocsr); }},
+    {{{"iocsr", nullptr}}, true, "", [](const FRAMEWORK& f) { EXPECT_TRUE(f.m_iocsr && !f.m_cvp); }},
     // Before convert the custom folder is not named at all.
     {{{"custom_db_dir", "/opt/db"}}, true, "",
      [](const FRAMEWORK&) { EXPECT_EQ(GFPDB_QSPI_MGR::get_db_custom_dir(), ""); }},
@@ -229,6 +246,19 @@ TEST(ZcpgOptions, ACustomFlashDeviceMovesTheModeToActiveSerial)
         EXPECT_TRUE(f.post_check_arguments());
     }
     GFPDB_QSPI_MGR::set_db_custom_dir("");
+}
+
+TEST(ZcpgOptions, EveryHandlerHasItsCase)
+{
+    for (const ZEXE_OPTION_DEFINITION* row = zcpg_option_def; row->long_name != nullptr; ++row)
+    {
+        if (row->handler == nullptr)
+            continue;
+        bool found = false;
+        for (const HANDLER_CASE& c : handler_cases)
+            found = found || std::strcmp(c.options.back().option, row->long_name) == 0;
+        EXPECT_TRUE(found) << row->long_name;
+    }
 }
 
 TEST(ZcpgOptions, TheTableHoldsThirtyNineEntriesInOrder)
