@@ -5,6 +5,7 @@
 // false, nothing written. The file is written beside its final name and
 // renamed into place, so a failure keeps an older file.
 #include "zcpg_framework.h"
+#include "zcpg_output_file.h"
 
 #include "zpgm_msgs.h"
 
@@ -13,8 +14,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -257,25 +256,15 @@ bool ask_family_questions(DEV_FAMILY_ENUM family, ZCPG_OPTION_DIALOGUE& d)
 bool write_lines(const FIO_PATH& output, const std::vector<std::string>& lines)
 {
     const std::string path = output.fullpath();
-    std::string temporary = path + ".XXXXXX";
-    const int descriptor = path.empty() ? -1 : mkstemp(temporary.data());
-    FILE* file = descriptor < 0 ? nullptr : fdopen(descriptor, "w");
+    ZCPG_OUTPUT_FILE target(path);
+    FILE* file = target.ok() ? std::fopen(target.write_path().c_str(), "w") : nullptr;
     bool ok = file != nullptr;
     for (size_t i = 0; ok && i < lines.size(); ++i)
         ok = std::fprintf(file, "%s\n", lines[i].c_str()) >= 0;
     if (file != nullptr)
-    {
-        const mode_t mask = umask(0);
-        umask(mask);
-        fchmod(descriptor, 0666 & ~mask);
         ok = std::fclose(file) == 0 && ok;
-    }
-    else if (descriptor >= 0)
-        ::close(descriptor);
-    if (ok && FIO_FILE_SYSTEM::rename(temporary, path))
+    if (ok && target.commit())
         return true;
-    if (descriptor >= 0)
-        FIO_FILE_SYSTEM::remove(temporary);
     std::printf("failed to create: %s\n", path.c_str());
     return false;
 }

@@ -1,5 +1,7 @@
 #include "zcpg_update_file.h"
 
+#include "zcpg_output_file.h"
+
 #include "zpgm_msgs.h"
 
 #include "genutil.h"
@@ -14,8 +16,6 @@
 #include <cstring>
 #include <fstream>
 #include <new>
-#include <sys/stat.h>
-#include <unistd.h>
 
 const ZCPG_AMIF_TOKEN amif_tokens[] = {
     {"DEVICE", "%s = %s", true},         {"DEPTH", "%s = %d", true},   {"WIDTH", "%s = %d", true},
@@ -716,25 +716,16 @@ bool ZCPG_UPDATE_FILE::update_file()
         return false;
     // Written beside the final name and renamed into place: a failure keeps
     // the input (which may carry the output's name) and any older output.
-    std::string temporary = m_output_path.fullpath() + ".XXXXXX";
-    const int descriptor = mkstemp(temporary.data());
-    if (descriptor < 0)
+    ZCPG_OUTPUT_FILE output(m_output_path.fullpath());
+    if (!output.ok())
     {
         zpgm_post(MSG_ZPGM::E::FILE_WRITE_FAILURE(m_output_path.fullpath()));
         return false;
     }
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(descriptor, 0666 & ~mask);
-    ::close(descriptor);
-    if (!write_output(temporary))
-    {
-        FIO_FILE_SYSTEM::remove(temporary);
+    if (!write_output(output.write_path()))
         return false;
-    }
-    if (!FIO_FILE_SYSTEM::rename(temporary, m_output_path.fullpath()))
+    if (!output.commit())
     {
-        FIO_FILE_SYSTEM::remove(temporary);
         zpgm_post(MSG_ZPGM::E::FILE_WRITE_FAILURE(m_output_path.fullpath()));
         return false;
     }

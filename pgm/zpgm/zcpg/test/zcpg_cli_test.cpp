@@ -307,6 +307,24 @@ TEST_F(ZcpgCli, UpdatedMemoryContentsReachTheBoard)
     }
 }
 
+// Outputs replace a regular file whole, write through a symbolic link, and
+// write a device such as /dev/null in place without replacing it.
+TEST_F(ZcpgCli, OutputsFollowLinksAndKeepDevices)
+{
+    write_text(m_dir / "real.txt", "old\n");
+    fs::permissions(m_dir / "real.txt", fs::perms(0640));
+    fs::create_symlink("real.txt", m_dir / "link.txt");
+    const RUN linked = run({"-w", "link.txt"}, "4\nn\n");
+    EXPECT_EQ(linked.status, 0) << linked.err;
+    EXPECT_TRUE(fs::is_symlink(m_dir / "link.txt"));
+    EXPECT_EQ(read_text(m_dir / "real.txt"), "USE_LOW_VOLTAGE=OFF\n");
+    EXPECT_EQ(fs::status(m_dir / "real.txt").permissions(), fs::perms(0640));
+
+    const RUN device = run({"-w", "/dev/null"}, "4\ny\n");
+    EXPECT_EQ(device.status, 0) << device.out;
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+}
+
 // A failed update keeps the input, also when the output bears its name.
 TEST_F(ZcpgCli, AFailedUpdateKeepsTheInput)
 {
