@@ -22,7 +22,8 @@ const char* const USAGES[] = {
 
 bool not_in_this_version(const std::string& run)
 {
-    zpgm_post(MSG_ZPGM::E::FEATURE_NOT_ENABLED(run + " (this version converts option files and memory contents only)"));
+    zpgm_post(MSG_ZPGM::E::FEATURE_NOT_ENABLED(
+        run + " (this version writes option files, shows file information and updates memory contents only)"));
     return false;
 }
 
