@@ -11,6 +11,7 @@
 #include "templates.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -81,15 +82,12 @@ unsigned short crc_add(unsigned short crc, const void* data, size_t size)
     return crc;
 }
 
+// The value of a hexadecimal digit in either case; -1 for another character.
 int hex_digit(char c)
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
+    if (!std::isxdigit(static_cast<unsigned char>(c)))
+        return -1;
+    return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
 }
 
 // Reads a hexadecimal number as the C format "%X" does (white space, an
