@@ -5,7 +5,10 @@
 // sram_chain board, and its CRC is checked with python3-crcmod.
 #include "zcpg_test_files.h"
 
+#include "zcpg_framework.h"
 #include "zcpg_update_file.h"
+
+#include "pgmio_ccf.h"
 
 #include "templates.h"
 #include "threads.h"
@@ -195,6 +198,15 @@ TEST_F(ZcpgCli, TheOptionFileDialogueOfEachFamily)
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.out, read_text(fs::path(ZENTREL_SOURCE_DIR) / "pgm/zpgm/zcpg/test/data" / c.transcript));
         EXPECT_EQ(read_text(m_dir / "opt.txt"), c.file);
+        // --option applies every line the dialogue wrote.
+        ZCPG_FRAMEWORK& reader = ZCPG_FRAMEWORK::instance();
+        reader.reset_state();
+        reader.m_option_file = FIO_PATH((m_dir / "opt.txt").string());
+        PGMIO_FILE_OPTIONS options;
+        PGMIO_CCF setup(FIO_PATH("out.pof"), "", &options, 1, 0, false, 10.0, 1.0, false, true);
+        MSG_CAPTURE capture;
+        EXPECT_TRUE(reader.parse_option_file(&setup));
+        EXPECT_TRUE(capture.texts(MSG_KIND_ERROR).empty());
     }
 }
 
