@@ -145,6 +145,32 @@ TEST(ZcpgFileArguments, MergeAndPmsfRunsTakeTheirFiles)
     EXPECT_EQ(p.m_output_file.filename(), "out2.pmsf");
 }
 
+TEST(ZcpgFileArguments, PpbAndInvarianceRunsTakeTheirFiles)
+{
+    const fs::path dir = test_folder("zcpg_args_");
+    for (const char* name : {"in.sof", "pr.sof", "m.msf", "bits.psm"})
+        write_text(dir / name, "x");
+    ZCPG_FRAMEWORK& ppb = fresh();
+    ASSERT_TRUE(give("genppb", (dir / "bits.psm").c_str()));
+    EXPECT_TRUE(ppb.process_file_argument((dir / "in.sof").c_str()));
+    EXPECT_TRUE(ppb.process_file_argument("out.hexout.ppb"));
+    EXPECT_EQ(ppb.m_output_type, ZCPG_OUT_HEXOUT);
+    EXPECT_EQ(ppb.m_accepted_input_mask, mask_of({2, 8, 9}));
+    {
+        MSG_CAPTURE capture;
+        EXPECT_FALSE(ppb.process_file_argument("out.RBF.ppb"));
+        EXPECT_EQ(capture.texts(MSG_KIND_ERROR).at(0), "Output programming file ppb.RBF has illegal file extension");
+    }
+    ZCPG_FRAMEWORK& invariance = fresh();
+    ASSERT_TRUE(give("verify_invariance", (dir / "m.msf").c_str()));
+    MSG_CAPTURE capture;
+    EXPECT_TRUE(invariance.process_file_argument((dir / "in.sof").c_str()));
+    EXPECT_TRUE(invariance.process_file_argument((dir / "pr.sof").c_str()));
+    EXPECT_TRUE(invariance.process_file_argument("ignored.txt"));
+    EXPECT_EQ(invariance.m_pr_sof_file.filename(), "pr.sof");
+    EXPECT_TRUE(capture.texts(MSG_KIND_ERROR).empty());
+}
+
 TEST(ZcpgFileArguments, PostCheckRefusesDeviceAndModeThatDoNotFit)
 {
     const struct
