@@ -13,7 +13,6 @@
 #include "pgm_device.h"
 
 #include <cstdio>
-#include <cstring>
 #include <memory>
 
 namespace {
