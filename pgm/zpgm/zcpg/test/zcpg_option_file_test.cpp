@@ -4,6 +4,8 @@
 #include "zcpg_framework.h"
 #include "zcpg_test_files.h"
 
+#include "guarded_settings.h"
+#include "pgm_ddb_ini_lists.h"
 #include "pgmio_ccf.h"
 #include "settings.h"
 
@@ -115,6 +117,23 @@ TEST(ZcpgOptionFile, OptionLinesAsATable)
         if (c.accepted)
             c.check(f, setup.ccf);
     }
+}
+
+// The common library's boolean setting 3 and its code-gated timing boolean
+// setting 1, set as the access-code tooling makes them.
+TEST(ZcpgOptionFile, TheCommonSettingsGateTheirKeys)
+{
+    CFG_TEST_OVERRIDE settings;
+    settings.set(plain_name(PGM_COMMON_INI_BOOLEAN_ENUM_LIST[3]), "on");
+    const PGM_COMMON_INI_STRUCT& timing = PGM_COMMON_INI_ENCRYPTED_TIMING_BOOLEAN_ENUM_LIST[1];
+    settings.set(plain_name(timing), timed_value(timing, 0));
+    ZCPG_FRAMEWORK& f = fresh();
+    SETUP setup;
+    for (std::string line : {"enable_JTAG_security=ON", "enable_test=ON", "disable_test=OFF"})
+        EXPECT_TRUE(f.parse_option_string(&setup.ccf, line)) << line;
+    EXPECT_TRUE(f.m_qnby_options.m_jtag_security);
+    EXPECT_TRUE(f.m_qnby_options.m_test_enable);
+    EXPECT_FALSE(f.m_qnby_options.m_test_disable);
 }
 
 TEST(ZcpgOptionFile, TheGatesMakeKeysKnown)
