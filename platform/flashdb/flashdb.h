@@ -50,6 +50,10 @@ public:
     // serial-flash list that the programmer device services describe by
     // their own records. Custom devices are never legacy.
     bool device_is_legacy(const std::string& name, bool include_custom) const;
+    // The flash of that name (exact); with include_custom also a device of
+    // the custom folder (its density read from "<n>Kb", "<n>Mb" or "<n>Gb",
+    // 0 when it reads otherwise). Null when there is none.
+    const GFPDB_QSPI_FLASH* get_flash_by_name(const std::string& name, bool include_custom) const;
     // Names the custom database folder for managers built afterwards; an
     // empty text names none.
     static void set_db_custom_dir(const std::string& directory);
@@ -57,7 +61,7 @@ public:
 
 private:
     std::vector<GFPDB_QSPI_FLASH> m_flashes;
-    std::vector<std::string> m_custom_devices;
+    std::vector<GFPDB_QSPI_FLASH> m_custom_devices;
 };
 
 struct PGMDEV_SFL_FLASH_INFO

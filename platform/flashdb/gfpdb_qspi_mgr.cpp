@@ -4,6 +4,7 @@
 #include "pgm_common_xml_gfpdb_auto_export.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <dirent.h>
 #include <memory>
 #include <utility>
@@ -34,7 +35,17 @@ std::vector<std::string> xml_files_in(const std::string& directory)
     return files;
 }
 
-void add_device_names(const std::string& file, std::vector<std::string>& names)
+// "<n>Kb", "<n>Mb" or "<n>Gb" in bytes; 0 for another text.
+uint64_t density_in_bytes(const std::string& text)
+{
+    char* end = nullptr;
+    const unsigned long long n = std::strtoull(text.c_str(), &end, 10);
+    const std::string unit = end != nullptr ? end : "";
+    const int shift = unit == "Kb" ? 10 : unit == "Mb" ? 20 : unit == "Gb" ? 30 : -1;
+    return shift < 0 || end == text.c_str() ? 0 : (uint64_t(n) << shift) / 8;
+}
+
+void add_devices(const std::string& file, std::vector<GFPDB_QSPI_FLASH>& devices)
 {
     std::unique_ptr<PGM_COMMON_XML_ELEMENT> root(
         PGM_COMMON_XML::parse_xml(PGM_COMMON_XML_FILE_GFPDB, file, "", false, "", "", ""));
@@ -43,8 +54,11 @@ void add_device_names(const std::string& file, std::vector<std::string>& names)
         return;
     for (const PGM_COMMON_XML_GFPDB_FLASH* flash : document->flash)
         for (const PGM_COMMON_XML_GFPDB_DEVICE_INFO* info : flash->device_info)
+        {
+            const uint64_t bytes = info->device_density.empty() ? 0 : density_in_bytes(info->device_density[0]->value);
             for (const PGM_COMMON_XML_GFPDB_DEVICE_NAME* name : info->device_name)
-                names.push_back(name->value);
+                devices.emplace_back(name->value, 0, bytes);
+        }
 }
 
 }  // namespace
@@ -64,24 +78,32 @@ GFPDB_QSPI_MGR::GFPDB_QSPI_MGR()
 {
     if (!custom_dir().empty())
         for (const std::string& file : xml_files_in(custom_dir()))
-            add_device_names(file, m_custom_devices);
+            add_devices(file, m_custom_devices);
+}
+
+const GFPDB_QSPI_FLASH* GFPDB_QSPI_MGR::get_flash_by_name(const std::string& name, bool include_custom) const
+{
+    for (const GFPDB_QSPI_FLASH& flash : m_flashes)
+        if (flash.get_name() == name)
+            return &flash;
+    if (include_custom)
+        for (const GFPDB_QSPI_FLASH& flash : m_custom_devices)
+            if (flash.get_name() == name)
+                return &flash;
+    return nullptr;
 }
 
 bool GFPDB_QSPI_MGR::device_exist_in_db(const std::string& name, bool include_custom) const
 {
-    for (const GFPDB_QSPI_FLASH& flash : m_flashes)
-        if (flash.get_name() == name)
-            return true;
-    if (!device_is_legacy(name, include_custom))
-        return include_custom &&
-               std::find(m_custom_devices.begin(), m_custom_devices.end(), name) != m_custom_devices.end();
-    return true;
+    return get_flash_by_name(name, include_custom) != nullptr || device_is_legacy(name, include_custom);
 }
 
 bool GFPDB_QSPI_MGR::device_is_legacy(const std::string& name, bool include_custom) const
 {
-    if (include_custom && std::find(m_custom_devices.begin(), m_custom_devices.end(), name) != m_custom_devices.end())
-        return false;
+    if (include_custom)
+        for (const GFPDB_QSPI_FLASH& flash : m_custom_devices)
+            if (flash.get_name() == name)
+                return false;
     const PGMDEV_FLASH_MANAGER legacy(1, 1, 0, 0);
     for (unsigned i = 0; i < legacy.get_flash_count(); ++i)
         if (legacy.get_flash(i).device_name == name)

@@ -2,6 +2,8 @@
 #include "pgm_device_table.h"
 #include "pgmio_f2p_table.h"
 
+#include "flashdb.h"
+
 #include <cstring>
 
 namespace {
@@ -236,6 +238,9 @@ PGM_DEVICE* PGM_DEVICE_INDEX::create_new_asc_device(const std::string& name)
     row.family = DEV_FAMILY_ASC;
     row.user_family = DEV_FAMILY_ASC;
     row.instructions = {nullptr, 0};
+    const GFPDB_QSPI_MGR database;
+    if (const GFPDB_QSPI_FLASH* flash = database.get_flash_by_name(name, true))
+        row.memory_bytes = flash->get_density_in_bytes();
     return new PGM_DEVICE(row);
 }
 

@@ -454,7 +454,8 @@ public:
 
     // A record for a flash device of the flash database that the built-in
     // table does not know (a custom serial configuration device): family
-    // 10, no TAP of its own. The caller owns it; null for an empty name.
+    // 10, no TAP of its own, its memory size the database's density (0 when
+    // the database has none). The caller owns it; null for an empty name.
     static PGM_DEVICE* create_new_asc_device(const std::string& name);
     // Whether a serial configuration device (family 10) is offered:
     // listed ones always, hidden ones only with include_hidden; for_pof asks

@@ -21,8 +21,10 @@ std::string database_naming(const std::string& device)
     std::ifstream in(fs::path(ZENTREL_SOURCE_DIR) / "h/test/schemas/data/gfpdb_required.xml");
     std::stringstream text;
     text << in.rdbuf();
-    return std::regex_replace(text.str(), std::regex("<device_name>d</device_name>"),
-                              "<device_name>" + device + "</device_name>");
+    const std::string named = std::regex_replace(text.str(), std::regex("<device_name>d</device_name>"),
+                                                 "<device_name>" + device + "</device_name>");
+    return std::regex_replace(named, std::regex("<device_density>s</device_density>"),
+                              "<device_density>512Mb</device_density>");
 }
 
 TEST(GfpdbCustomDir, TheFolderAddsItsDevices)
@@ -38,6 +40,9 @@ TEST(GfpdbCustomDir, TheFolderAddsItsDevices)
     EXPECT_TRUE(custom.device_exist_in_db("CUSTOM_QSPI_1", true));
     EXPECT_FALSE(custom.device_exist_in_db("CUSTOM_QSPI_1", false));
     EXPECT_FALSE(custom.device_is_legacy("CUSTOM_QSPI_1", true));
+    ASSERT_NE(custom.get_flash_by_name("CUSTOM_QSPI_1", true), nullptr);
+    EXPECT_EQ(custom.get_flash_by_name("CUSTOM_QSPI_1", true)->get_density_in_bytes(), 64u << 20);
+    EXPECT_EQ(custom.get_flash_by_name("CUSTOM_QSPI_1", false), nullptr);
     EXPECT_TRUE(custom.device_exist_in_db("MT25QU128", false));
     EXPECT_TRUE(custom.device_exist_in_db("KELSQ128", true));
     EXPECT_TRUE(custom.device_is_legacy("KELSQ128", true));

@@ -13,6 +13,7 @@
 
 #include <cstring>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -245,6 +246,11 @@ TEST(ZcpgOptions, ACustomFlashDeviceMovesTheModeToActiveSerial)
         ASSERT_TRUE(f.process_file_argument("out.jic"));
         EXPECT_TRUE(f.post_check_arguments());
     }
+    GFPDB_QSPI_MGR::set_db_custom_dir(dir.string());
+    const std::unique_ptr<PGM_DEVICE> record(PGM_DEVICE_INDEX::create_new_asc_device("MYQSPI"));
+    EXPECT_EQ(record->get_family_type(), DEV_FAMILY_ASC);
+    EXPECT_EQ(record->get_name(), "MYQSPI");
+    EXPECT_EQ(record->get_jtag_info(), nullptr);
     GFPDB_QSPI_MGR::set_db_custom_dir("");
 }
 
