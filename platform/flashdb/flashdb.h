@@ -39,8 +39,9 @@ class GFPDB_QSPI_MGR
 {
 public:
     GFPDB_QSPI_MGR();
-    // The flash whose 24-bit identity, masked, equals the masked id; null
-    // when the database has none. The record stays the manager's.
+    // The flash whose 24-bit identity, masked, equals the masked id (the
+    // built-in ones first, then those of the custom folder); null when the
+    // database has none. The record stays the manager's.
     const GFPDB_QSPI_FLASH* get_flash_with_id(uint32_t id, uint32_t mask) const;
 
     // Whether a flash of that name (exact) is in the database; with

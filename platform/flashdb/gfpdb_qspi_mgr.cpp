@@ -56,8 +56,12 @@ void add_devices(const std::string& file, std::vector<GFPDB_QSPI_FLASH>& devices
         for (const PGM_COMMON_XML_GFPDB_DEVICE_INFO* info : flash->device_info)
         {
             const uint64_t bytes = info->device_density.empty() ? 0 : density_in_bytes(info->device_density[0]->value);
+            // The JEDEC identity in hexadecimal ("0x20BB22"); 0 when it reads otherwise.
+            const uint32_t id = info->device_id.empty()
+                                    ? 0
+                                    : uint32_t(std::strtoul(info->device_id[0]->value.c_str(), nullptr, 16) & 0xFFFFFF);
             for (const PGM_COMMON_XML_GFPDB_DEVICE_NAME* name : info->device_name)
-                devices.emplace_back(name->value, 0, bytes);
+                devices.emplace_back(name->value, id, bytes);
         }
 }
 
@@ -124,8 +128,9 @@ const std::string& GFPDB_QSPI_MGR::get_db_custom_dir()
 const GFPDB_QSPI_FLASH* GFPDB_QSPI_MGR::get_flash_with_id(uint32_t id, uint32_t mask) const
 {
     const uint32_t wanted = id & mask & 0xFFFFFF;
-    for (const GFPDB_QSPI_FLASH& flash : m_flashes)
-        if ((flash.get_id() & mask) == wanted)
-            return &flash;
+    for (const std::vector<GFPDB_QSPI_FLASH>* list : {&m_flashes, &m_custom_devices})
+        for (const GFPDB_QSPI_FLASH& flash : *list)
+            if (flash.get_id() != 0 && (flash.get_id() & mask) == wanted)
+                return &flash;
     return nullptr;
 }

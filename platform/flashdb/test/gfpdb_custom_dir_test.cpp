@@ -23,8 +23,9 @@ std::string database_naming(const std::string& device)
     text << in.rdbuf();
     const std::string named = std::regex_replace(text.str(), std::regex("<device_name>d</device_name>"),
                                                  "<device_name>" + device + "</device_name>");
-    return std::regex_replace(named, std::regex("<device_density>s</device_density>"),
-                              "<device_density>512Mb</device_density>");
+    const std::string sized = std::regex_replace(named, std::regex("<device_density>s</device_density>"),
+                                                 "<device_density>512Mb</device_density>");
+    return std::regex_replace(sized, std::regex("<device_id>i</device_id>"), "<device_id>0x77A119</device_id>");
 }
 
 TEST(GfpdbCustomDir, TheFolderAddsItsDevices)
@@ -43,6 +44,8 @@ TEST(GfpdbCustomDir, TheFolderAddsItsDevices)
     ASSERT_NE(custom.get_flash_by_name("CUSTOM_QSPI_1", true), nullptr);
     EXPECT_EQ(custom.get_flash_by_name("CUSTOM_QSPI_1", true)->get_density_in_bytes(), 64u << 20);
     EXPECT_EQ(custom.get_flash_by_name("CUSTOM_QSPI_1", false), nullptr);
+    ASSERT_NE(custom.get_flash_with_id(0x77A119, 0xFFFFFFFF), nullptr);
+    EXPECT_EQ(custom.get_flash_with_id(0x77A119, 0xFFFFFFFF)->get_name(), "CUSTOM_QSPI_1");
     EXPECT_TRUE(custom.device_exist_in_db("MT25QU128", false));
     EXPECT_TRUE(custom.device_exist_in_db("KELSQ128", true));
     EXPECT_TRUE(custom.device_is_legacy("KELSQ128", true));
