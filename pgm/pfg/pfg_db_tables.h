@@ -17,20 +17,20 @@ PFG_DB_OUTPUT_FILE_TYPE_DB pfg_db_build_output_file_type_table();
 PFG_DB_CMD_PARAM_DB pfg_db_build_cmd_param_table();
 
 // File types of the file layer that the rows name. The layer owns the
-// numbers; the tables keep them as they are.
+// numbers (its file-type catalogue); the tables take them from there.
 namespace pfg_db_fio
 {
-constexpr FIO_FILE_TYPE IN_HEX = 40;    // hexadecimal data file (.hex)
-constexpr FIO_FILE_TYPE IN_BIN = 54;    // binary data file (.bin)
-constexpr FIO_FILE_TYPE IN_SOF = 75;    // SRAM object file
-constexpr FIO_FILE_TYPE IN_POF = 76;    // programmer object file
-constexpr FIO_FILE_TYPE IN_RBF = 82;    // raw binary file
-constexpr FIO_FILE_TYPE IN_MSF = 83;    // mask settings file
-constexpr FIO_FILE_TYPE IN_PMSF = 85;   // partial-masked SRAM object file
-constexpr FIO_FILE_TYPE IN_EKP = 103;   // encryption key programming file
-constexpr FIO_FILE_TYPE IN_ZKY = 210;   // root public key file
-constexpr FIO_FILE_TYPE IN_ZEK = 211;   // encryption key file
-constexpr FIO_FILE_TYPE IN_FUSE = 212;  // fuse file
+constexpr FIO_FILE_TYPE IN_HEX = FIO_FILE_TYPE_HEX;    // hexadecimal data file (.hex)
+constexpr FIO_FILE_TYPE IN_BIN = FIO_FILE_TYPE_BIN;    // binary data file (.bin)
+constexpr FIO_FILE_TYPE IN_SOF = FIO_FILE_TYPE_SOF;    // SRAM object file
+constexpr FIO_FILE_TYPE IN_POF = FIO_FILE_TYPE_POF;    // programmer object file
+constexpr FIO_FILE_TYPE IN_RBF = FIO_FILE_TYPE_RBF;    // raw binary file
+constexpr FIO_FILE_TYPE IN_MSF = FIO_FILE_TYPE_MSF;    // mask settings file
+constexpr FIO_FILE_TYPE IN_PMSF = FIO_FILE_TYPE_PMSF;   // partial-masked SRAM object file
+constexpr FIO_FILE_TYPE IN_EKP = FIO_FILE_TYPE_EKP;   // encryption key programming file
+constexpr FIO_FILE_TYPE IN_ZKY = FIO_FILE_TYPE_ZKY;   // root public key file
+constexpr FIO_FILE_TYPE IN_ZEK = FIO_FILE_TYPE_ZEK;   // encryption key file
+constexpr FIO_FILE_TYPE IN_FUSE = FIO_FILE_TYPE_FUSE;  // fuse file
 // Two further programming-file types of a device chain, whose roles the
 // file layer defines.
 constexpr FIO_FILE_TYPE IN_CHAIN_TYPE_74 = 74;

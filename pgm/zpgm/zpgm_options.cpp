@@ -9,6 +9,7 @@
 #include "zpgm_framework.h"
 #include "zpgm_msgs.h"
 
+#include "flashdb.h"
 #include "genutil.h"
 #include "tova2_flash_programmer_engine.h"
 
@@ -198,12 +199,12 @@ bool zpgm_read_bytes(ACF_VARIABLE_TYPE_ENUM, const char* value)
     return set_range<&ZPGM_FRAMEWORK::m_ufp_read_start, &ZPGM_FRAMEWORK::m_ufp_read_length>(value, "read_bytes");
 }
 
-// The flash database of custom-defined devices is not part of this
-// version; the option is refused rather than silently ignored.
-bool zpgm_gfp_custom_db_dir(ACF_VARIABLE_TYPE_ENUM, const char*)
+// Names the folder of custom flash programming databases for the flash
+// database of this run.
+bool zpgm_gfp_custom_db_dir(ACF_VARIABLE_TYPE_ENUM, const char* value)
 {
-    zpgm_post(MSG_ZPGM::E::FEATURE_NOT_ENABLED("The custom flash database directory (option custom_db_dir)"));
-    return false;
+    GFPDB_QSPI_MGR::set_db_custom_dir(value != nullptr ? value : "");
+    return true;
 }
 
 #define ZPGM_FLAG(member) set_flag<&ZPGM_FRAMEWORK::member>

@@ -142,7 +142,11 @@ public:
 //   108 .jic    111 .ips    113 .ekp    114 .hiof   115 .flash  241 .zky
 //   242 .zek    243 .fuse   245 .cert
 // and of our own choosing: 5 .txt (the processor boot-fuse option file,
-// a text file).
+// a text file), 48 .mif (memory initialisation file), 53 .amif (memory
+// bit-address map), 65 .fbin, 66 .ebin, 93 .smsf (partial-reconfiguration
+// verification file), 96 .psm, 97 .ppb (last extension of a PPB output, over
+// a raw format's: "out.rbf.ppb"), 143 .rbfv (raw-binary variant), 247 .rbf8
+// and 248 .rbf16 (raw-binary inputs of 8 and 16 data lines).
 class FIO_EXTENSION_TYPE_INFO
 {
 public:
@@ -155,3 +159,27 @@ public:
 
 std::string fio_get_extension_string(FIO_EXTENSION_TYPE type);
 FIO_EXTENSION_TYPE fio_get_extension_type(const std::string& extension);
+
+// The file-type catalogue: the suite's file kinds by number, each with its
+// default extension (with its '.'). The numbers are the suite's; the tables
+// that name file types (the generator's parameter tables) take them from
+// here.
+constexpr FIO_FILE_TYPE FIO_FILE_TYPE_HEX = 40;   // hexadecimal record file (.hex)
+constexpr FIO_FILE_TYPE FIO_FILE_TYPE_MIF = 41;   // memory initialisation file (.mif)
+constexpr FIO_FILE_TYPE FIO_FILE_TYPE_BIN = 54;   // binary data file (.bin)
+constexpr FIO_FILE_TYPE FIO_FILE_TYPE_SOF = 75;   // SRAM object file
+constexpr FIO_FILE_TYPE FIO_FILE_TYPE_POF = 76;   // programmer object file
+constexpr FIO_FILE_TYPE FIO_FILE_TYPE_RBF = 82;   // raw binary file
+constexpr FIO_FILE_TYPE FIO_FILE_TYPE_MSF = 83;   // mask settings file
+constexpr FIO_FILE_TYPE FIO_FILE_TYPE_PMSF = 85;  // partial-masked SRAM object file
+constexpr FIO_FILE_TYPE FIO_FILE_TYPE_EKP = 103;  // key-programming file
+constexpr FIO_FILE_TYPE FIO_FILE_TYPE_ZKY = 210;  // root public key file
+constexpr FIO_FILE_TYPE FIO_FILE_TYPE_ZEK = 211;  // encryption key file
+constexpr FIO_FILE_TYPE FIO_FILE_TYPE_FUSE = 212; // fuse file
+constexpr FIO_FILE_TYPE FIO_FILE_TYPE_ZLK = 213;  // encryption lock file (.zlk)
+
+// The default extension of a file type; "" for a type the catalogue lacks.
+std::string fio_get_default_extension_string(FIO_FILE_TYPE type);
+// The file type of an extension given with or without its '.', in any
+// case; FIO_INVALID_FILE when no type has it as default.
+FIO_FILE_TYPE fio_get_file_type(const std::string& extension);

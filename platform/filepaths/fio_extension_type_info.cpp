@@ -13,7 +13,9 @@ struct EXTENSION_ENTRY
 // One table for both directions; see the header for where the numbers come
 // from.
 const EXTENSION_ENTRY EXTENSIONS[] = {
-    {5, ".txt"},     {49, ".hex"},    {63, ".bin"},   {83, ".cdf"},   {84, ".sof"},   {85, ".pof"},
+    {5, ".txt"},     {48, ".mif"},    {53, ".amif"},  {65, ".fbin"},  {66, ".ebin"},  {93, ".smsf"},
+    {96, ".psm"},    {97, ".ppb"},    {143, ".rbfv"}, {247, ".rbf8"}, {248, ".rbf16"},
+    {49, ".hex"},    {63, ".bin"},   {83, ".cdf"},   {84, ".sof"},   {85, ".pof"},
     {86, ".jam"},    {87, ".jbc"},    {88, ".svf"},   {89, ".hexout"}, {91, ".rbf"},  {92, ".msf"},
     {94, ".pmsf"},   {100, ".isc"},   {101, ".map"},  {103, ".ttf"},  {105, ".cof"},  {106, ".rpd"},
     {107, ".zud"},   {108, ".jic"},   {111, ".ips"},  {113, ".ekp"},  {114, ".hiof"}, {115, ".flash"},
@@ -47,4 +49,39 @@ std::string fio_get_extension_string(FIO_EXTENSION_TYPE type)
 FIO_EXTENSION_TYPE fio_get_extension_type(const std::string& extension)
 {
     return FIO_EXTENSION_TYPE_INFO::get_extension_type(extension);
+}
+
+namespace {
+
+struct FILE_TYPE_ENTRY
+{
+    FIO_FILE_TYPE type;
+    const char* text;
+};
+
+const FILE_TYPE_ENTRY FILE_TYPES[] = {
+    {FIO_FILE_TYPE_HEX, ".hex"},   {FIO_FILE_TYPE_MIF, ".mif"},   {FIO_FILE_TYPE_BIN, ".bin"},
+    {FIO_FILE_TYPE_SOF, ".sof"},   {FIO_FILE_TYPE_POF, ".pof"},   {FIO_FILE_TYPE_RBF, ".rbf"},
+    {FIO_FILE_TYPE_MSF, ".msf"},   {FIO_FILE_TYPE_PMSF, ".pmsf"}, {FIO_FILE_TYPE_EKP, ".ekp"},
+    {FIO_FILE_TYPE_ZKY, ".zky"},   {FIO_FILE_TYPE_ZEK, ".zek"},   {FIO_FILE_TYPE_FUSE, ".fuse"},
+    {FIO_FILE_TYPE_ZLK, ".zlk"},
+};
+
+}  // namespace
+
+std::string fio_get_default_extension_string(FIO_FILE_TYPE type)
+{
+    for (const FILE_TYPE_ENTRY& entry : FILE_TYPES)
+        if (entry.type == type)
+            return entry.text;
+    return std::string();
+}
+
+FIO_FILE_TYPE fio_get_file_type(const std::string& extension)
+{
+    std::string wanted = fio_lower(fio_with_dot(extension));
+    for (const FILE_TYPE_ENTRY& entry : FILE_TYPES)
+        if (wanted == entry.text)
+            return entry.type;
+    return FIO_INVALID_FILE;
 }

@@ -8,8 +8,13 @@
 //   three identity bytes, a flag that they are valid, and a further name
 //   ("NONE" for a flash that nothing else stands for).
 //
-// Both are built-in tables of flashes of our own choosing; nothing is read
-// from files yet.
+// Both are built-in tables of flashes of our own choosing. A custom database
+// folder (GFPDB_QSPI_MGR::set_db_custom_dir) adds the flashes of the flash
+// programming databases in it: every "*.xml" file of the folder is read as
+// a document of kind 2 (root "qspi_flash") through the common library's
+// generated element classes - the one call back into the system this layer
+// makes (libtoolcommon's PGM_COMMON_XML::parse_xml). A document the parser
+// refuses ends the program with its internal error, as the parser does.
 #pragma once
 
 #include <cstdint>
@@ -34,12 +39,30 @@ class GFPDB_QSPI_MGR
 {
 public:
     GFPDB_QSPI_MGR();
-    // The flash whose 24-bit identity, masked, equals the masked id; null
-    // when the database has none. The record stays the manager's.
+    // The flash whose 24-bit identity, masked, equals the masked id (the
+    // built-in ones first, then those of the custom folder); null when the
+    // database has none. The record stays the manager's.
     const GFPDB_QSPI_FLASH* get_flash_with_id(uint32_t id, uint32_t mask) const;
+
+    // Whether a flash of that name (exact) is in the database; with
+    // include_custom the devices of the custom folder count too.
+    bool device_exist_in_db(const std::string& name, bool include_custom) const;
+    // Whether the named flash is a legacy device: one of the older
+    // serial-flash list that the programmer device services describe by
+    // their own records. Custom devices are never legacy.
+    bool device_is_legacy(const std::string& name, bool include_custom) const;
+    // The flash of that name (exact); with include_custom also a device of
+    // the custom folder (its density read from "<n>Kb", "<n>Mb" or "<n>Gb",
+    // 0 when it reads otherwise). Null when there is none.
+    const GFPDB_QSPI_FLASH* get_flash_by_name(const std::string& name, bool include_custom) const;
+    // Names the custom database folder for managers built afterwards; an
+    // empty text names none.
+    static void set_db_custom_dir(const std::string& directory);
+    static const std::string& get_db_custom_dir();
 
 private:
     std::vector<GFPDB_QSPI_FLASH> m_flashes;
+    std::vector<GFPDB_QSPI_FLASH> m_custom_devices;
 };
 
 struct PGMDEV_SFL_FLASH_INFO

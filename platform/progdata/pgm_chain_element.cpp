@@ -3,6 +3,8 @@
 #include "progdata_msgs.h"
 #include "progdata_util.h"
 
+#include <fstream>
+
 PGM_CHAIN_ELEMENT::PGM_CHAIN_ELEMENT(const PGM_DEVICE* device)
 {
     set_device(device);
@@ -559,4 +561,60 @@ void PGM_CHAIN_ELEMENT::build_children(const PGMIO_BITFIELD& data, const PGM_DEV
         if (any_of({PGM_POF_BLOCK_CONFIG}))
             add(m_device, "ICB", PGM_FLASH_MAP_ICB);
     }
+}
+
+unsigned PGM_CHAIN_ELEMENT::get_key_length() const
+{
+    return get_device() != nullptr ? get_device()->get_key_length() : 0;
+}
+
+bool PGM_CHAIN_ELEMENT::set_key_char(PGM_AES_KEY_TYPE type, unsigned position, char character)
+{
+    const unsigned digits = get_key_length() / 4;
+    if (position == 0 || position > digits)
+        return false;
+    std::string& key = m_keys[type];
+    key.resize(digits + 1, '\0');
+    key[position] = character;
+    return true;
+}
+
+std::string PGM_CHAIN_ELEMENT::get_key(PGM_AES_KEY_TYPE type) const
+{
+    const auto found = m_keys.find(type);
+    if (found == m_keys.end())
+        return std::string();
+    const std::string& key = found->second;
+    const size_t end = key.find('\0', 1);
+    return key.substr(1, (end == std::string::npos ? key.size() : end) - 1);
+}
+
+uint16_t PGM_CHAIN_ELEMENT::get_file_crc() const
+{
+    std::ifstream file(m_filename, std::ios::binary | std::ios::ate);
+    if (!file || file.tellg() < 2)
+        return 0;
+    file.seekg(-2, std::ios::end);
+    unsigned char bytes[2] = {};
+    if (!file.read(reinterpret_cast<char*>(bytes), 2))
+        return 0;
+    return uint16_t(bytes[0] | bytes[1] << 8);
+}
+
+std::string PGM_CHAIN_ELEMENT::get_file_creator() const
+{
+    const std::string text = m_bitfield != nullptr ? m_bitfield->get_text() : std::string();
+    return text.substr(0, text.find(' '));
+}
+
+std::string PGM_CHAIN_ELEMENT::get_file_comment() const
+{
+    const std::string text = m_bitfield != nullptr ? m_bitfield->get_text() : std::string();
+    const size_t blank = text.find(' ');
+    return blank == std::string::npos ? std::string() : text.substr(blank + 1);
+}
+
+uint32_t PGM_CHAIN_ELEMENT::get_usercode() const
+{
+    return m_bitfield != nullptr ? m_bitfield->get_usercode() : 0;
 }

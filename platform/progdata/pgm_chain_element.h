@@ -24,9 +24,20 @@
 #include "filepaths.h"
 
 #include <array>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
+
+// Kinds of design-security key an element holds: the first and second key
+// of a key file, and the keys that derive from them.
+enum PGM_AES_KEY_TYPE : uint32_t
+{
+    PGM_AES_KEY_1 = 0,
+    PGM_AES_KEY_2 = 1,
+    PGM_AES_KEY_1_IV = 2,
+    PGM_AES_KEY_2_IV = 3,
+};
 
 enum PGM_PROGRAMMING_MODE : uint32_t
 {
@@ -139,6 +150,17 @@ public:
     void set_volatile_key(bool on);
     bool get_second_key_flag() const;
     void set_second_key_flag(bool on);
+
+    // Design-security keys, one per key type, as hexadecimal digit texts:
+    // positions 1 to get_key_length() / 4 hold the digits (position 0 is
+    // unused). The key length in bits is the device's (0 without a device).
+    unsigned get_key_length() const;
+    // Stores one character at a position of the key of a type; positions
+    // past the key are refused (false).
+    bool set_key_char(PGM_AES_KEY_TYPE type, unsigned position, char character);
+    // The digits stored so far (positions 1 on, up to the first unset one).
+    std::string get_key(PGM_AES_KEY_TYPE type) const;
+
     uint32_t get_flags() const;
     void set_flags(uint32_t flags);
 
@@ -202,6 +224,14 @@ public:
     // Checksum of the programming data (PGMIO_BITFIELD::get_checksum); 0
     // without data. The flag is not used: the value is always computed.
     uint32_t get_checksum(bool recompute) const;
+    // What the element's file says of itself: its CRC (the last two bytes of
+    // a container file, low byte first; 0 without a readable file), the tool
+    // that made it (the text packet up to its first blank) and what from
+    // (the rest of the text), and its user code (0 without data).
+    uint16_t get_file_crc() const;
+    std::string get_file_creator() const;
+    std::string get_file_comment() const;
+    uint32_t get_usercode() const;
     // Configuration bits of the data in the stream of a download.
     uint64_t get_bitstream_size(bool with_padding, int pad_bits) const;
 
@@ -260,6 +290,7 @@ private:
     bool m_halt = false;
     bool m_background = false;
     bool m_volatile_key = false;
+    std::map<uint32_t, std::string> m_keys;  // by key type; [0] unused
     bool m_second_key = false;
     uint32_t m_flags = 0;
     int m_ufp_instance = -1;

@@ -2,6 +2,8 @@
 #include "pgm_device_table.h"
 #include "pgmio_f2p_table.h"
 
+#include "flashdb.h"
+
 #include <cstring>
 
 namespace {
@@ -193,6 +195,24 @@ bool PGM_DEVICE::is_hidden() const
     return m_hidden;
 }
 
+unsigned PGM_DEVICE::get_key_length() const
+{
+    if (m_info.support_ekp)
+        return 256;
+    return m_config_bits != 0 && m_jtag_info != nullptr ? 128 : 0;
+}
+
+bool PGM_DEVICE::is_dev_not_listed() const
+{
+    return m_hidden;
+}
+
+bool PGM_DEVICE::is_dev_no_pof() const
+{
+    return m_family == DEV_FAMILY_PGM_DUMMY_FAMILY || m_family == DEV_FAMILY_GENERIC ||
+           m_family == DEV_FAMILY_EMBEDDED_PROCESSOR;
+}
+
 bool PGM_DEVICE::is_user_device() const
 {
     return m_user;
@@ -206,4 +226,26 @@ bool PGM_DEVICE::is_soln_tallow() const
 const std::vector<PGM_FLASH_BLOCK>& PGM_DEVICE::get_flash_blocks() const
 {
     return m_flash_blocks;
+}
+
+PGM_DEVICE* PGM_DEVICE_INDEX::create_new_asc_device(const std::string& name)
+{
+    if (name.empty())
+        return nullptr;
+    PGM_DEVICE_TABLE_ROW row{};
+    row.name = name.c_str();
+    row.device = DEV_DEVICE_INVALID;
+    row.family = DEV_FAMILY_ASC;
+    row.user_family = DEV_FAMILY_ASC;
+    row.instructions = {nullptr, 0};
+    const GFPDB_QSPI_MGR database;
+    if (const GFPDB_QSPI_FLASH* flash = database.get_flash_by_name(name, true))
+        row.memory_bytes = flash->get_density_in_bytes();
+    return new PGM_DEVICE(row);
+}
+
+bool PGM_DEVICE_INDEX::enable_asc_device(const PGM_DEVICE* device, bool include_hidden, bool)
+{
+    return device != nullptr && device->get_family_type() == DEV_FAMILY_ASC &&
+           (include_hidden || !device->is_hidden());
 }

@@ -370,11 +370,20 @@ public:
     bool get_fbgen_flow() const;
     // A device the database keeps but does not offer (not listed to users).
     bool is_hidden() const;
+    // Offer lists: a device not listed to users (the hidden ones), and a
+    // device that takes no programmer object file (placeholders, generic
+    // records, soft-CPU processors).
+    bool is_dev_not_listed() const;
+    bool is_dev_no_pof() const;
     bool is_user_device() const;
     // The boundary-scan description of a user-defined device that has one;
     // null otherwise.
     const PGM_BOUNDARY_SCAN_INFO* get_boundary_scan_info() const;
     bool is_soln_tallow() const;
+    // Bits of the device's design-security key: 256 for devices that take
+    // key-programming files, 128 for the other SRAM FPGAs, 0 for devices
+    // without design security.
+    unsigned get_key_length() const;
     // The flash description of a flash CPLD; empty for other devices.
     const std::vector<PGM_FLASH_BLOCK>& get_flash_blocks() const;
 
@@ -442,4 +451,15 @@ public:
     static bool is_soln_tallow_device(const std::string& name);
     // Removes every user-defined device (tests and file imports start clean).
     static void clear_user_devices();
+
+    // A record for a flash device of the flash database that the built-in
+    // table does not know (a custom serial configuration device): family
+    // 10, no TAP of its own, its memory size the database's density (0 when
+    // the database has none). The caller owns it; null for an empty name.
+    static PGM_DEVICE* create_new_asc_device(const std::string& name);
+    // Whether a serial configuration device (family 10) is offered:
+    // listed ones always, hidden ones only with include_hidden; for_pof asks
+    // for the devices a programmer object file can target (all here).
+    // False for other families.
+    static bool enable_asc_device(const PGM_DEVICE* device, bool include_hidden, bool for_pof);
 };

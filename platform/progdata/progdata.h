@@ -14,6 +14,8 @@
 //   pgmio_cdf.h          chain description and user-defined device files
 //   dset_qnby_dev_options_info.h  the flash FPGA's internal-configuration
 //                        option record
+//   pgmio_ccf.h          the converter's conversion setup and file options
+//   pgmio_pofio_util.h   the pre-check of a programming file
 //
 // This layer is an outside service of the suite; it includes no header of
 // the system, with one exception where the suite's own library is called
@@ -29,3 +31,5 @@
 #include "pgmio_bsdl.h"
 #include "pgm_user_device_store.h"
 #include "dset_qnby_dev_options_info.h"
+#include "pgmio_ccf.h"
+#include "pgmio_pofio_util.h"

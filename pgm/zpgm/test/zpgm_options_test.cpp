@@ -6,6 +6,8 @@
 #include "zpgm_framework.h"
 #include "zpgm_msgs.h"
 
+#include "flashdb.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -209,8 +211,8 @@ const OPTION_CASE option_cases[] = {
          EXPECT_TRUE(f.m_bkp_test);
          EXPECT_FALSE(f.m_run_device_flow);
      }},
-    // The flash database of custom devices is not part of this version.
-    {"custom_db_dir", "/opt/flashdb", no_preparation, [](const FRAMEWORK&) {}, false, 20612},
+    {"custom_db_dir", "/opt/flashdb", no_preparation,
+     [](const FRAMEWORK&) { EXPECT_EQ(GFPDB_QSPI_MGR::get_db_custom_dir(), "/opt/flashdb"); }},
 };
 
 TEST(ZpgmOptions, EveryOptionIsAcceptedCheckedAndRecorded)

@@ -1,0 +1,360 @@
+// zentrel_cpf as a user runs it: the built program as a child process, its
+// exit status and what it writes; answers of the option-file dialogue come
+// from a scripted standard input. The memory-content update is followed
+// through zentrel_pgm configuring the updated file into the simulated
+// sram_chain board, and its CRC is checked with python3-crcmod.
+#include "zcpg_test_files.h"
+
+#include "zcpg_framework.h"
+#include "zcpg_update_file.h"
+
+#include "pgmio_ccf.h"
+
+#include "templates.h"
+#include "threads.h"
+
+#include <zlib.h>
+
+namespace {
+
+using namespace zcpg_test;
+
+struct RUN
+{
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string program(const char* name)
+{
+    return std::string(ZENTREL_BINARY_DIR) + "/bin/" + name;
+}
+
+class ZcpgCli : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_dir = test_folder("zcpg_cli_");
+        ::setenv("ZENTREL_VIRTUAL_CLOCK", "1", 1);
+        ::setenv("ZENTREL_SIM_BOARDS", "", 1);
+        ::setenv("ZENTREL_SIM_STATE", (m_dir / "state").c_str(), 1);
+        ::setenv("ZENTREL_INI", "", 1);
+    }
+
+    // Runs a program in the test's folder with the text as its standard input.
+    RUN run_program(const char* name, const std::vector<std::string>& arguments, const std::string& input = "") const
+    {
+        write_text(m_dir / "stdin.txt", input);
+        std::vector<std::string> command = {"/bin/sh", "-c", "exec \"$0\" \"$@\" < stdin.txt", program(name)};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        const fs::path here = fs::current_path();
+        fs::current_path(m_dir);
+        THR_PROCESS_OPTIONS options;
+        options.capture_output = true;
+        THR_PROCESS_RESULT result;
+        thr_run_process(command, options, result);
+        fs::current_path(here);
+        return {result.status, result.output, result.error_output};
+    }
+
+    // An SRAM object file of seeded data for a device of the database.
+    void make_sof(const char* device, const char* seed, const char* name) const
+    {
+        THR_PROCESS_OPTIONS options;
+        options.capture_output = true;
+        THR_PROCESS_RESULT made;
+        ASSERT_TRUE(thr_run_process({program("pgmfile"), "make", "--device", device, "--seed", seed, "-o",
+                                     (m_dir / name).string()},
+                                    options, made))
+            << made.error_output;
+    }
+
+    RUN run(const std::vector<std::string>& arguments, const std::string& input = "") const
+    {
+        return run_program("zentrel_cpf", arguments, input);
+    }
+
+    fs::path m_dir;
+};
+
+TEST_F(ZcpgCli, HelpPrintsTheFourUsageLines)
+{
+    const RUN help = run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    for (const char* usage : {
+             "zentrel_cpf -c [options] <input_file> <output_file> --- to convert file\n",
+             "zentrel_cpf -w <option_filename> --- to create option file for configuration device\n",
+             "zentrel_cpf -p <input_msf_file> <input_sof_file> <output_pmsf_file> -- to generate the pmsf file for "
+             "partial reconfiguration\n",
+             "zentrel_cpf -e -k <keyfile>:<key_id>[:<key_id>] <input_sof_file> <output_ekp_file> --- to generate an "
+             "encryption key programming file\n"})
+        EXPECT_NE(help.out.find(usage), std::string::npos) << usage;
+    EXPECT_EQ(help.out.find("--gen_ekp"), std::string::npos) << "hidden options stay out of the listing";
+    EXPECT_EQ(help.out.find("--iocsr"), std::string::npos);
+    const RUN topic = run({"--help=update_emb"});
+    EXPECT_EQ(topic.status, 0);
+    EXPECT_NE(topic.out.find("zentrel_cpf --update_emb mem.mif mem.amif in.sof out.sof"), std::string::npos)
+        << topic.out;
+}
+
+// Refused command lines exit 2 with their message; runs this version does
+// not do, and failed runs, exit 3.
+TEST_F(ZcpgCli, RefusedAndFailedRunsEndWithTheirMessage)
+{
+    write_text(m_dir / "in.sof", "not a programming file");
+    make_sof("ZD5A20", "3", "good.sof");
+    {
+        const std::string plain = read_text(m_dir / "good.sof");
+        ZTL_ZOFSTREAM packed((m_dir / "good.sof.gz").c_str(), std::ios::out | std::ios::binary, true);
+        packed.write(plain.data(), std::streamsize(plain.size()));
+    }
+    const struct
+    {
+        std::vector<std::string> arguments;
+        int status;
+        const char* message;
+    } cases[] = {
+        {{"-c", "in.sof", "out.xyz"}, 2, "Error (213024): Output programming file xyz has illegal file extension"},
+        {{"in.sof", "out.rbf"}, 2, "Error (213027): Command-line arguments missing convert option"},
+        {{"-o", "a.txt", "-w", "opt.txt"}, 2,
+         "Error (213032): Can't use option -w and -o together -- options are mutually exclusive"},
+        {{"--device=ZS128", "--frequency=10MHz"}, 2, "Can't use option device and frequency together"},
+        {{"--operation=pv"}, 2, "Error (213038): Can't use program option with verify option"},
+        {{"--voltage=3"}, 2, "Error (213029)"},
+        {{"-c", "--device=ZT1A", "in.sof", "out.rbf"}, 2,
+         "Can't use option '--device' and '.sof to .rbf' conversion together"},
+        {{"--merge_msf=1"}, 2, "Error (12399)"},
+        {{"--bootloader=boot.HEX"}, 2, "Error (19443)"},
+        {{"--write=", "opt.txt"}, 3, "Error (213042): Can't create option file -- file name is missing"},
+        {{"-w"}, 3, "Error (213042)"},
+        {{"-c", "in.sof", "out.rbf"}, 3, "Error (210003): Programming file "},
+        {{"-c", "in.sof", "out.isc"}, 3, "Error (213023)"},
+        {{"-c", "missing.sof", "out.rbf"}, 3, "Error (213009)"},
+        {{"-c", "good.sof.gz", "out.rbf"}, 3, "Error (20612): The conversion of "},
+        {{"--update_emb"}, 3, "Error (213028): The .mif file is missing from the command-line arguments"},
+    };
+    for (const auto& c : cases)
+    {
+        std::string line;
+        for (const std::string& a : c.arguments)
+            line += a + " ";
+        SCOPED_TRACE(line);
+        const RUN r = run(c.arguments);
+        EXPECT_EQ(r.status, c.status) << r.out << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+}
+
+// The information run prints the file's summary; the checksum is the one
+// the file maker gives.
+TEST_F(ZcpgCli, TheInformationRunSummarisesTheFile)
+{
+    make_sof("ZD5A20", "4", "in.sof");
+    const RUN printed = run_program("pgmfile", {"print", "in.sof"});
+    const size_t at = printed.out.find("Checksum: ");
+    ASSERT_NE(at, std::string::npos) << printed.out;
+    const std::string checksum = printed.out.substr(at + 10, 8);
+    const std::string bytes = read_text(m_dir / "in.sof");
+    char crc[8];
+    std::snprintf(crc, sizeof crc, "0x%04X", unsigned(uint8_t(bytes[bytes.size() - 2]) | uint8_t(bytes.back()) << 8));
+    const RUN info = run({"-i", "in.sof"});
+    EXPECT_EQ(info.status, 0) << info.err;
+    EXPECT_EQ(info.out, "                File: " + (m_dir / "in.sof").string() + "\n            File CRC: " + crc +
+                            "\n             Creator: pgmfile\n             Comment: seed 4\n              Device: ZD5A20\n"
+                            "       Data checksum: 0x" + checksum + "\n       JTAG usercode: 0x00000000\n");
+    const RUN second = run({"-i", "in.sof", "other.sof"});
+    EXPECT_EQ(second.status, 2);
+    EXPECT_NE(second.err.find("Can't use option info and convert together"), std::string::npos);
+}
+
+// The dialogue of each family on scripted answers: the exact prompts, and
+// the file it writes.
+TEST_F(ZcpgCli, TheOptionFileDialogueOfEachFamily)
+{
+    const struct
+    {
+        const char* transcript;
+        const char* answers;
+        const char* file;
+    } cases[] = {
+        {"writer_family22.txt", "4\nmaybe\ny\n", "USE_LOW_VOLTAGE=ON\n"},
+        {"writer_family10.txt", "7\nn\nY\n", "BITSTREAM_COMPRESSION=OFF\nAUTO_CREATE_RPD=ON\n"},
+        {"writer_family23.txt", "1\nN\nn\nq1234567\n1234567\n0012ABCD\ny\n",
+         "DISABLE_PULLUPS=OFF\nAUTO_USERCODE=OFF\nJTAG_USERCODE=0012ABCD\nAUTO_INC_JTAG_USERCODE=ON\n"},
+        // A user code is collected as typed.
+        {"writer_family23_typed.txt", "1\ny\nn\n12ZZZZZZ\nn\n",
+         "DISABLE_PULLUPS=ON\nAUTO_USERCODE=OFF\nJTAG_USERCODE=12ZZZZZZ\nAUTO_INC_JTAG_USERCODE=OFF\n"},
+        {"writer_family64.txt", "2\n1\n20\n1\n33\n1.25\n2.5\ny\nn\nt\nn\ny\n",
+         "CLOCK_SOURCE=INTERNAL\nCLOCK_SOURCE=INTERNAL\nCLOCK_FREQUENCY=33MHz\nCLOCK_DIVISOR=2.5\nCOMPRESSION=ON\n"
+         "AUTO_USERCODE=OFF\nJTAG_USERCODE=FFFFFFFF\nDISABLE_PULLUPS=OFF\nMEMORY_MAP_FILE=ON\n"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.transcript);
+        fs::remove(m_dir / "opt.txt");
+        const RUN r = run({"-w", "opt.txt"}, c.answers);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, read_text(fs::path(ZENTREL_SOURCE_DIR) / "pgm/zpgm/zcpg/test/data" / c.transcript));
+        EXPECT_EQ(read_text(m_dir / "opt.txt"), c.file);
+        // --option applies every line the dialogue wrote.
+        ZCPG_FRAMEWORK& reader = ZCPG_FRAMEWORK::instance();
+        reader.reset_state();
+        reader.m_option_file = FIO_PATH((m_dir / "opt.txt").string());
+        PGMIO_FILE_OPTIONS options;
+        PGMIO_CCF setup(FIO_PATH("out.pof"), "", &options, 1, 0, false, 10.0, 1.0, false, true);
+        MSG_CAPTURE capture;
+        EXPECT_TRUE(reader.parse_option_file(&setup));
+        EXPECT_TRUE(capture.texts(MSG_KIND_ERROR).empty());
+    }
+}
+
+// The end of the input, quitting and a refused device number write
+// nothing and keep an older file.
+TEST_F(ZcpgCli, TheDialogueEndsWithoutAFileOnQuitOrEndOfInput)
+{
+    write_text(m_dir / "opt.txt", "COMPRESSION=ON\n");
+    const struct
+    {
+        const char* answers;
+        const char* shown;
+    } cases[] = {
+        {"", "Please enter the selection number:"},
+        {"2\n", "Please enter the clock source:"},
+        {"1\ny\nq\n", "Enable Auto Usercode:"},
+        {"0\n", "Invalid selection: 0\n\n"},
+        {"9\n", "Invalid selection: 9\n\n"},
+        {"two\n", "Invalid selection: two\n\n"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.answers);
+        const RUN r = run({"-w", "opt.txt"}, c.answers);
+        EXPECT_EQ(r.status, 3);
+        EXPECT_NE(r.out.find(c.shown), std::string::npos) << r.out;
+        EXPECT_EQ(read_text(m_dir / "opt.txt"), "COMPRESSION=ON\n");
+    }
+    const RUN unwritable = run({"-w", "missing/opt.txt"}, "4\ny\n");
+    EXPECT_EQ(unwritable.status, 3);
+    EXPECT_NE(unwritable.out.find("failed to create: " + (m_dir / "missing/opt.txt").string() + "\n"),
+              std::string::npos);
+}
+
+// The memory content of ZD5A20 updated from a MIF through its AMIF: the
+// output is an SRAM object file whose CRC python3-crcmod agrees with, and
+// zentrel_pgm configures it into the sram_chain board, whose image holds the
+// input's data with the MIF's bits at the AMIF's addresses.
+TEST_F(ZcpgCli, UpdatedMemoryContentsReachTheBoard)
+{
+    make_sof("ZD5A20", "5", "in.sof");
+    THR_PROCESS_OPTIONS options;
+    options.capture_output = true;
+    const std::vector<std::string> words = {"A5", "3C", "FF", "00", "81", "7E", "12", "ED"};
+    write_text(m_dir / "mem.mif", mif_text(8, words));
+    for (const bool inversion : {false, true})
+    {
+        SCOPED_TRACE(inversion ? "inverted" : "plain");
+        write_text(m_dir / "mem.amif", amif_text("ZD5A20", 8, 8, inversion));
+        const RUN update = run({"--update_emb", "mem.mif", "mem.amif", "in.sof", "out.sof"});
+        ASSERT_EQ(update.status, 0) << update.out << update.err;
+
+        ZCPG_UPDATE_FILE reader;
+        reader.m_input_path = FIO_PATH((m_dir / "out.sof").string());
+        EXPECT_TRUE(reader.read_sof_file());
+
+        const std::vector<SOF_PACKET> in = sof_packets(read_text(m_dir / "in.sof"));
+        const std::vector<SOF_PACKET> out = sof_packets(read_text(m_dir / "out.sof"));
+        ASSERT_EQ(in.size(), out.size());
+        std::string expected_data;
+        for (size_t p = 0; p < in.size(); ++p)
+        {
+            if (in[p].tag == 1)
+            {
+                EXPECT_EQ(out[p].data, in[p].data.substr(0, in[p].data.size() - 1) + " [Updated with " +
+                                           (m_dir / "mem.mif").string() + " using " + (m_dir / "mem.amif").string() +
+                                           "]" + std::string(1, '\0'));
+            }
+            else if (in[p].tag == 17)
+            {
+                expected_data = in[p].data;
+                for (uint32_t w = 0; w < words.size(); ++w)
+                    for (uint32_t i = 0; i < 8; ++i)
+                    {
+                        const bool bit = ((std::stoul(words[w], nullptr, 16) >> i & 1) != 0) != inversion;
+                        const uint32_t a = mapped_address(8, w, i);
+                        char& byte = expected_data[12 + a / 8];
+                        byte = char(bit ? byte | (1 << (a % 8)) : byte & ~(1 << (a % 8)));
+                    }
+                EXPECT_EQ(out[p].data, expected_data);
+            }
+            else if (in[p].tag != 8)
+            {
+                EXPECT_EQ(out[p].raw, in[p].raw) << "packet " << p;
+            }
+        }
+
+        // A peer's CRC-16/X-25 of all before the CRC bytes.
+        THR_PROCESS_RESULT peer;
+        ASSERT_TRUE(thr_run_process({"/usr/bin/python3", "-c",
+                                     "import sys,crcmod.predefined as p; d=open(sys.argv[1],'rb').read(); "
+                                     "print(p.mkCrcFun('x-25')(d[:-2]) == int.from_bytes(d[-2:],'little'))",
+                                     (m_dir / "out.sof").string()},
+                                    options, peer))
+            << peer.error_output;
+        EXPECT_EQ(peer.output, "True\n");
+
+        ::setenv("ZENTREL_SIM_BOARDS", "sram_chain", 1);
+        const RUN configure = run_program("zentrel_pgm", {"-c", "1", "-m", "JTAG", "-o", "p;out.sof@3"});
+        EXPECT_EQ(configure.status, 0) << configure.out << configure.err;
+        const RUN board = run_program("simboard", {"show", "sram_chain"});
+        const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(expected_data.data() + 12),
+                                uInt(expected_data.size() - 12));
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "of 6291456 bits, CRC-32 0x%08lX", crc);
+        const size_t third = board.out.find("device 3: ZD5A20");
+        ASSERT_NE(third, std::string::npos) << board.out;
+        EXPECT_NE(board.out.find(expected, third), std::string::npos) << expected << "\n" << board.out;
+        ::setenv("ZENTREL_SIM_BOARDS", "", 1);
+    }
+}
+
+// Outputs replace a regular file whole, write through a symbolic link, and
+// write a device such as /dev/null in place without replacing it.
+TEST_F(ZcpgCli, OutputsFollowLinksAndKeepDevices)
+{
+    write_text(m_dir / "real.txt", "old\n");
+    fs::permissions(m_dir / "real.txt", fs::perms(0640));
+    fs::create_symlink("real.txt", m_dir / "link.txt");
+    const RUN linked = run({"-w", "link.txt"}, "4\nn\n");
+    EXPECT_EQ(linked.status, 0) << linked.err;
+    EXPECT_TRUE(fs::is_symlink(m_dir / "link.txt"));
+    EXPECT_EQ(read_text(m_dir / "real.txt"), "USE_LOW_VOLTAGE=OFF\n");
+    EXPECT_EQ(fs::status(m_dir / "real.txt").permissions(), fs::perms(0640));
+
+    const RUN device = run({"-w", "/dev/null"}, "4\ny\n");
+    EXPECT_EQ(device.status, 0) << device.out;
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+}
+
+// A failed update keeps the input, also when the output bears its name.
+TEST_F(ZcpgCli, AFailedUpdateKeepsTheInput)
+{
+    make_sof("ZD5A20", "2", "in.sof");
+    const std::string before = read_text(m_dir / "in.sof");
+    write_text(m_dir / "mem.mif", mif_text(8, {"01", "02"}));
+    // The second word's bits lie past the configuration data.
+    write_text(m_dir / "mem.amif", "DEVICE = ZD5A20;\nDEPTH = 2;\nWIDTH = 8;\nCONTENT BEGIN\n"
+                                   "0: 0|1|2|3|4|5|6|7\n1: 8|9|A|B|C|D|E|FFFFFFF\nEND;\n");
+    const RUN update = run({"--update_emb", "mem.mif", "mem.amif", "in.sof", "in.sof"});
+    EXPECT_EQ(update.status, 3);
+    EXPECT_NE(update.err.find("Error (16110): Address FFFFFFF in file " + (m_dir / "mem.amif").string() +
+                              " is out of bounds"),
+              std::string::npos)
+        << update.err;
+    EXPECT_EQ(read_text(m_dir / "in.sof"), before);
+    for (const fs::directory_entry& entry : fs::directory_iterator(m_dir))
+        EXPECT_EQ(entry.path().filename().string().rfind("in.sof.", 0), std::string::npos) << "a temporary file stays";
+}
+
+}  // namespace

@@ -1,0 +1,31 @@
+// The information run of zentrel_cpf (--info): a summary of a programming
+// file on standard output, seven lines of a label right-aligned in 20
+// characters and its value.
+#include "zcpg_framework.h"
+
+#include "zpgm_msgs.h"
+
+#include <cstdio>
+#include <memory>
+
+bool ZCPG_FRAMEWORK::show_file_info()
+{
+    if (m_input_type == ZCPG_IN_HIOF)
+    {
+        zpgm_post(MSG_ZPGM::E::FEATURE_NOT_ENABLED("Reading an HPS I/O file"));
+        return false;
+    }
+    const auto element = std::make_unique<PGM_CHAIN_ELEMENT>(nullptr);
+    element->set_filename(m_input_file.fullpath());
+    if (!PGM_CHAIN_ELEMENT::create_chain_element(element.get(), true, nullptr, true, PGMIO_CONFIG_SCHEME(0), false,
+                                                 false))
+        return false;
+    std::printf("%20s: %s\n", "File", m_input_file.fullpath().c_str());
+    std::printf("%20s: 0x%04X\n", "File CRC", unsigned(element->get_file_crc()));
+    std::printf("%20s: %s\n", "Creator", element->get_file_creator().c_str());
+    std::printf("%20s: %s\n", "Comment", element->get_file_comment().c_str());
+    std::printf("%20s: %s\n", "Device", element->get_device_name().c_str());
+    std::printf("%20s: 0x%08X\n", "Data checksum", unsigned(element->get_checksum(true)));
+    std::printf("%20s: 0x%08X\n", "JTAG usercode", unsigned(element->get_usercode()));
+    return true;
+}

@@ -1,0 +1,196 @@
+// ZCPG_FRAMEWORK: the framework object of the programming-file converter
+// zentrel_cpf. Its state (ZCPG_STATE) is filled by the option handlers
+// (zcpg_cmd.cpp) and the file words (zcpg_file_arguments.cpp) and read by
+// the run (zcpg_framework.cpp), the option file (zcpg_option_file.cpp), its
+// interactive writer (zcpg_option_file_writer.cpp) and the memory-content
+// updater (zcpg_update_file.h).
+//
+// One object per process, reached through instance(). The state is a plain
+// value of its own so that tests can start a case from the defaults
+// (reset_state, a test hook). Single-threaded.
+#pragma once
+
+#include "cliframe.h"
+#include "pgm_chain_element.h"
+#include "dset_qnby_dev_options_info.h"
+#include "filepaths.h"
+#include "zcpg_update_file.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+class PGMIO_CCF;
+
+// Internal-error report of the converter (module "ZPGM"); never returns.
+#define ZCPG_INTERNAL_ERROR(condition) MSG_INTERNAL_ERROR::report(condition, "ZPGM", "zcpg_cmd", __LINE__)
+#define ZCPG_ASSERT(condition) \
+    do \
+    { \
+        if (!(condition)) \
+            ZCPG_INTERNAL_ERROR(#condition); \
+    } while (0)
+
+// Output types: which conversion the run does.
+enum ZCPG_OUTPUT_TYPE : uint32_t
+{
+    ZCPG_OUT_COF = 0, ZCPG_OUT_JAM = 1, ZCPG_OUT_JBC = 2, ZCPG_OUT_SVF = 3, ZCPG_OUT_ISC = 4,
+    ZCPG_OUT_MERGED_MSF = 5, ZCPG_OUT_PMSF = 6, ZCPG_OUT_PPB = 7, ZCPG_OUT_POF = 8, ZCPG_OUT_TTF = 9,
+    ZCPG_OUT_RBF = 10, ZCPG_OUT_RBF_VARIANT = 11, ZCPG_OUT_RPD = 12, ZCPG_OUT_HEXOUT = 13,
+    ZCPG_OUT_OPTION_FILE = 14, ZCPG_OUT_JIC = 15, ZCPG_OUT_EKP = 16, ZCPG_OUT_SMH = 17, ZCPG_OUT_HIOF = 18,
+    ZCPG_OUT_EBIN = 19, ZCPG_OUT_UPDATE = 20, ZCPG_OUT_INFO = 21, ZCPG_OUT_SOF = 22, ZCPG_OUT_NONE = 23,
+};
+
+// Input types; bit (1 << type) of the accepted-input mask admits one.
+enum ZCPG_INPUT_TYPE : uint32_t
+{
+    ZCPG_IN_COF = 0, ZCPG_IN_CDF = 1, ZCPG_IN_SOF = 2, ZCPG_IN_POF = 3, ZCPG_IN_JIC = 4, ZCPG_IN_EKP = 7,
+    ZCPG_IN_PMSF = 8, ZCPG_IN_PSM = 9, ZCPG_IN_HIOF = 10, ZCPG_CMD_BIN_IN_FILE_TYPE = 11,
+    ZCPG_CMD_FBIN_IN_FILE_TYPE = 12, ZCPG_IN_RBF8 = 13, ZCPG_IN_RBF16 = 14, ZCPG_IN_NONE = 15,
+};
+
+// Extension kinds of the catalogue that the converter names.
+namespace zcpg_ext
+{
+constexpr FIO_EXTENSION_TYPE MIF = 48, AMIF = 53, BIN = 63, FBIN = 65, EBIN = 66, CDF = 83, SOF = 84, POF = 85,
+                             JAM = 86, JBC = 87, SVF = 88, HEXOUT = 89, RBF = 91, MSF = 92, SMSF = 93, PMSF = 94,
+                             PSM = 96, PPB = 97, ISC = 100, TTF = 103, COF = 105, RPD = 106, JIC = 108, EKP = 113,
+                             HIOF = 114, RBF_VARIANT = 143, RBF8 = 247, RBF16 = 248;
+}
+
+// "." and the path's extension in lower case, as the catalogue writes it.
+std::string zcpg_lower_extension(const FIO_PATH& path);
+
+struct ZCPG_STATE
+{
+    uint32_t m_output_type = ZCPG_OUT_NONE;
+    uint32_t m_input_type = ZCPG_IN_NONE;
+    uint32_t m_accepted_input_mask = 0;
+    FIO_PATH m_input_file;
+    FIO_PATH m_output_file;
+    FIO_PATH m_option_file;
+    std::vector<std::string> m_option_strings;
+    std::string m_device_name;
+    std::string m_hlpr_device_name;
+    uint32_t m_configuration_mode = 0;
+    bool m_configuration_mode_default = true;
+    bool m_count_up = true;
+    uint32_t m_start_address = 0;
+    bool m_svf_program = false;
+    bool m_svf_verify = false;
+    bool m_svf_blank_check = false;
+    std::string m_frequency;
+    double m_voltage = 0.0;
+    bool m_convert = false;
+    bool m_key_programming = false;
+    FIO_PATH m_key_file_1;
+    FIO_PATH m_key_file_2;
+    std::string m_key_id_1;
+    std::string m_key_id_2;
+    bool m_first_key_slot_free = true;
+    bool m_both_keys_from_first_file = true;
+    bool m_cvp = false;
+    bool m_hps = false;
+    bool m_iocsr = false;
+    bool m_smsf_given = false;
+    FIO_PATH m_msf_file;
+    FIO_PATH m_pr_sof_file;
+    FIO_PATH m_psm_file;
+    bool m_gen_pmsf = false;
+    bool m_verify_invariance = false;
+    bool m_gen_ppb = false;
+    bool m_info = false;
+    bool m_merge_msf = false;
+    bool m_merge_pmsf = false;
+    int32_t m_n_merge_in_file = 0;
+    std::vector<FIO_PATH> m_merge_in_file;  // the merge-input slots; empty: none made
+    bool m_update_file = false;
+    bool m_update_emb = false;
+    std::string m_bootloader_file;
+    std::map<uint32_t, std::string> m_fw_sources;
+    FIO_PATH m_ekp_output;
+    ZCPG_UPDATE_FILE m_updater;
+
+    // Set by the option file.
+    bool m_volatile_key = true;
+    bool m_background_programming = false;
+    bool m_bitstream_compression = false;
+    bool m_enhanced_compression = false;
+    bool m_pr_decompression = false;
+    bool m_pr_decryption = false;
+    bool m_create_fif = false;
+    bool m_create_ekp = false;
+    bool m_auto_rpd = false;
+    bool m_generate_zlk = false;
+    bool m_use_zlk = false;
+    bool m_use_ekp = false;
+    FIO_PATH m_zlk_output;
+    FIO_PATH m_zlk_input;
+    FIO_PATH m_ekp_input;
+    uint32_t m_no_pr = 0;
+    uint32_t m_no_jtag_key = 0;
+    uint32_t m_no_jtag_ext = 0;
+    uint32_t m_no_jtag = 0;
+    DSET_QNBY_DEV_OPTIONS_INFO m_qnby_options;
+};
+
+class ZCPG_FRAMEWORK : public ZEXE_FRAMEWORK, public ZCPG_STATE
+{
+public:
+    static ZCPG_FRAMEWORK& instance();
+    ~ZCPG_FRAMEWORK() override;
+
+    // Test hook: the state as the constructor leaves it.
+    void reset_state() { static_cast<ZCPG_STATE&>(*this) = ZCPG_STATE(); }
+
+    // ------------------------------------------------------------ framework slots
+    const char* get_exe_name() const override { return "zentrel_cpf"; }
+    const char* get_app_name() const override { return "Convert_programming_file"; }
+    const char* get_dbg_name() const override { return "ZCPG"; }
+    const char* const* get_usages() const override;
+    bool allows_tcl() const override { return false; }
+    bool process_file_argument(const char* word) override;
+    bool post_check_arguments() override;
+    bool is_tcl_mode() const override { return false; }
+    void set_tcl_mode(bool on) override;
+    bool create_facade() override { return true; }
+    bool initialize_databases() override { return true; }
+    bool initialize_hearsay() override;
+    bool execute() override;
+    bool write_reports(bool ok, const char*) override { return ok; }
+    bool write_databases(bool ok) override { return ok; }
+    bool cleanup_hearsay() override;
+    bool release_databases() override { return true; }
+    bool is_grunt_mode() const override { return false; }
+    void set_grunt_mode(bool on) override;
+
+    // ------------------------------------------------------------ file words
+    bool process_gen_pmsf_arguments(const char* word);
+    bool process_merge_pr_file_arguments(const char* word);
+    bool process_verify_invariance_arguments(const char* word);
+    bool process_gen_ppb_arguments(const char* word);
+
+    // ------------------------------------------------------------ option file
+    bool parse_option_file(PGMIO_CCF* ccf);
+    bool parse_option_string(PGMIO_CCF* ccf, std::string& line);
+    bool extract_option_value(std::string& line, std::string& key, std::string& value);
+    std::string get_rid_white_space(std::string text);
+    // One key-file line ("name <digits>") as the element's key of the type.
+    bool set_key_value(const std::string& line, PGM_AES_KEY_TYPE type, PGM_CHAIN_ELEMENT* element);
+
+    // The input check of a conversion: sets m_input_type.
+    bool check_input_file();
+    // The summary of the input file (information run).
+    bool show_file_info();
+
+    // The interactive option-file writer on standard input and output.
+    bool create_option_file();
+
+private:
+    ZCPG_FRAMEWORK() = default;
+    bool output_word(const char* word);
+};
+
+bool get_input_file(const char* text, FIO_EXTENSION_TYPE kind, FIO_PATH& target);
+bool get_number_of_input_file(const char* text, int& count, const char* option_name);

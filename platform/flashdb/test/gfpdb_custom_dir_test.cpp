@@ -1,0 +1,58 @@
+// The quad-SPI flash database with a custom folder: the devices of its
+// flash programming databases join the built-in ones; legacy devices are
+// those of the older serial-flash list.
+#include "flashdb.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The smallest complete database of the schema tests, naming one device.
+std::string database_naming(const std::string& device)
+{
+    std::ifstream in(fs::path(ZENTREL_SOURCE_DIR) / "h/test/schemas/data/gfpdb_required.xml");
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string named = std::regex_replace(text.str(), std::regex("<device_name>d</device_name>"),
+                                                 "<device_name>" + device + "</device_name>");
+    const std::string sized = std::regex_replace(named, std::regex("<device_density>s</device_density>"),
+                                                 "<device_density>512Mb</device_density>");
+    return std::regex_replace(sized, std::regex("<device_id>i</device_id>"), "<device_id>0x77A119</device_id>");
+}
+
+TEST(GfpdbCustomDir, TheFolderAddsItsDevices)
+{
+    const fs::path dir = fs::path(std::getenv("TMPDIR") != nullptr ? std::getenv("TMPDIR") : "/tmp") / "gfpdb_custom";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "a.xml") << database_naming("CUSTOM_QSPI_1");
+    std::ofstream(dir / "notes.txt") << "not a database";
+
+    GFPDB_QSPI_MGR::set_db_custom_dir(dir.string());
+    const GFPDB_QSPI_MGR custom;
+    EXPECT_TRUE(custom.device_exist_in_db("CUSTOM_QSPI_1", true));
+    EXPECT_FALSE(custom.device_exist_in_db("CUSTOM_QSPI_1", false));
+    EXPECT_FALSE(custom.device_is_legacy("CUSTOM_QSPI_1", true));
+    ASSERT_NE(custom.get_flash_by_name("CUSTOM_QSPI_1", true), nullptr);
+    EXPECT_EQ(custom.get_flash_by_name("CUSTOM_QSPI_1", true)->get_density_in_bytes(), 64u << 20);
+    EXPECT_EQ(custom.get_flash_by_name("CUSTOM_QSPI_1", false), nullptr);
+    ASSERT_NE(custom.get_flash_with_id(0x77A119, 0xFFFFFFFF), nullptr);
+    EXPECT_EQ(custom.get_flash_with_id(0x77A119, 0xFFFFFFFF)->get_name(), "CUSTOM_QSPI_1");
+    EXPECT_TRUE(custom.device_exist_in_db("MT25QU128", false));
+    EXPECT_TRUE(custom.device_exist_in_db("KELSQ128", true));
+    EXPECT_TRUE(custom.device_is_legacy("KELSQ128", true));
+    EXPECT_FALSE(custom.device_exist_in_db("NO_SUCH_FLASH", true));
+
+    GFPDB_QSPI_MGR::set_db_custom_dir("");
+    EXPECT_FALSE(GFPDB_QSPI_MGR().device_exist_in_db("CUSTOM_QSPI_1", true));
+}
+
+}  // namespace

@@ -1,0 +1,114 @@
+// The conversion setup of the programming-file converter (PGMIO_CCF) and its
+// file options (PGMIO_FILE_OPTIONS): what a conversion reads, which outputs
+// it writes and with which options. The converter builds one setup per
+// conversion, applies its option file to it and hands it to the writers.
+//
+// This version holds the settings and flags; the conversions that read them
+// (PGMIO_F2P::convert_sram_files and the other writers) come with the
+// converter's conversion runs. Flags are plain members, set and cleared by
+// the callers one by one; settings with a setter keep the last value given.
+#pragma once
+
+#include "filepaths.h"
+
+#include <cstdint>
+#include <string>
+
+// Output choices and their parameters of one conversion.
+struct PGMIO_FILE_OPTIONS
+{
+    bool m_ttf_output = false;
+    bool m_rbf_output = false;
+    bool m_rbf_variant_output = false;
+    bool m_rpd_output = false;
+    bool m_fif_output = false;
+    bool m_jic_output = false;
+    bool m_pof_output = false;
+    bool m_hexout_output = false;
+    bool m_hexout_from_pof = false;
+    bool m_signature = false;
+    bool m_second_signature = false;
+    bool m_hexout_count_up = true;
+    uint32_t m_hexout_start_address = 0;
+};
+
+class PGMIO_CCF
+{
+public:
+    // output: the output file; options: the caller's file options, which the
+    // setup keeps by pointer (the caller owns both). The numbers and flags
+    // that follow are the setup's page, device and timing parameters in the
+    // order the converter passes them.
+    PGMIO_CCF(FIO_PATH output, std::string description, PGMIO_FILE_OPTIONS* options, unsigned n_pages,
+              unsigned start_page, bool little_endian, double clock_mhz, double clock_divisor,
+              bool use_checksum_as_usercode, bool program_resistors);
+
+    PGMIO_FILE_OPTIONS* get_file_options() const { return m_file_options; }
+    const FIO_PATH& get_output_path() const { return m_output; }
+
+    void set_n_pages(unsigned n) { m_n_pages = n; }
+    void set_width(unsigned width) { m_width = width; }
+    unsigned get_n_pages() const { return m_n_pages; }
+    unsigned get_width() const { return m_width; }
+
+    // Option-file settings.
+    void set_freq_div(double divisor) { m_freq_div = divisor; }
+    void set_ext_clk(bool external) { m_ext_clk = external; }
+    void set_int_clk_freq(std::string frequency) { m_int_clk_freq = std::move(frequency); }
+    void use_chksum_as_usercode(bool on) { m_chksum_as_usercode = on; }
+    void set_user_code(unsigned code) { m_user_code = code; m_user_code_given = true; }
+    void set_auto_inc_user_code(bool on) { m_auto_inc_user_code = on; }
+    void set_prog_res(bool on) { m_prog_res = on; }
+    void set_use_compression(bool on) { m_use_compression = on; }
+    void set_compress_bitstream(unsigned a, unsigned b, unsigned c);
+    void set_decompression_pr_bitstream(unsigned a, unsigned b, unsigned c);
+    void set_low_voltage_eprom(bool on) { m_low_voltage_eprom = on; }
+    void set_volatile_encryption(bool on) { m_volatile_encryption = on; }
+
+    double get_freq_div() const { return m_freq_div; }
+    bool get_ext_clk() const { return m_ext_clk; }
+    const std::string& get_int_clk_freq() const { return m_int_clk_freq; }
+    bool get_chksum_as_usercode() const { return m_chksum_as_usercode; }
+    unsigned get_user_code() const { return m_user_code; }
+    bool get_user_code_given() const { return m_user_code_given; }
+    bool get_auto_inc_user_code() const { return m_auto_inc_user_code; }
+    bool get_prog_res() const { return m_prog_res; }
+    bool get_use_compression() const { return m_use_compression; }
+    bool get_compress_bitstream() const { return m_compress_bitstream; }
+    bool get_decompression_pr_bitstream() const { return m_decompression_pr; }
+    bool get_low_voltage_eprom() const { return m_low_voltage_eprom; }
+    bool get_volatile_encryption() const { return m_volatile_encryption; }
+
+    // Plain flags of the setup.
+    bool m_memory_map_file = false;
+    bool m_enhanced_compression = false;
+    bool m_create_fif = false;
+    bool m_create_cvp = false;
+    bool m_auto_rpd = false;
+    bool m_rpd_little_endian = false;
+    bool m_scrub = false;
+    bool m_clear_set_scrub = false;
+    bool m_write_memory_contents = false;
+    bool m_ignore_kelso_id = false;
+    bool m_ignore_conf_done = false;
+
+private:
+    FIO_PATH m_output;
+    std::string m_description;
+    PGMIO_FILE_OPTIONS* m_file_options;
+    unsigned m_n_pages;
+    unsigned m_width = 1;
+    double m_freq_div;
+    bool m_ext_clk = false;
+    std::string m_int_clk_freq;
+    bool m_chksum_as_usercode;
+    unsigned m_user_code = 0xFFFFFFFF;
+    bool m_user_code_given = false;
+    bool m_auto_inc_user_code = false;
+    bool m_prog_res;
+    bool m_use_compression = false;
+    bool m_compress_bitstream = false;
+    bool m_decompression_pr = false;
+    bool m_low_voltage_eprom = false;
+    bool m_volatile_encryption = true;
+};

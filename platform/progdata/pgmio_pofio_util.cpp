@@ -1,0 +1,46 @@
+#include "pgmio_pofio_util.h"
+
+#include "pgm_programming_data.h"
+#include "progdata_msgs.h"
+#include "templates.h"
+
+#include <iterator>
+#include <vector>
+
+namespace {
+
+// The kind the name tells, looking through a ".gz" ending.
+PGMIO_FILE_KIND kind_of(const FIO_PATH& file)
+{
+    std::string name = file.filename();
+    if (name.size() > 3 && (name.compare(name.size() - 3, 3, ".gz") == 0 || name.compare(name.size() - 3, 3, ".GZ") == 0))
+        name.resize(name.size() - 3);
+    return PGMIO_CONTAINER::kind_of_path(name);
+}
+
+}  // namespace
+
+bool PGMIO_POFIO_UTIL_EXPORT::precheck_pof(const FIO_PATH& file, const PGM_DEVICE*& device, std::string& text, bool,
+                                           bool post_errors)
+{
+    device = nullptr;
+    const PROGDATA_STATUS status(&text, !post_errors);
+    const std::string path = file.fullpath();
+    ZTL_ZIFSTREAM in;
+    if (!in.open(path.c_str(), std::ios::in | std::ios::binary) || !in.good())
+        return status.fail(PROGDATA_MSG_FILE_OPEN_ERROR, "Can't open programming file " + path);
+    const std::vector<uint8_t> image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.last_error() != 0)
+        return status.fail(PROGDATA_MSG_FILE_OPEN_ERROR, "Can't read programming file " + path);
+    PGMIO_BITFIELD bitfield;
+    std::string error;
+    if (!PGMIO_CONTAINER::parse(image.data(), image.size(), kind_of(file), bitfield, error))
+        return status.fail(error == "CRC check failed" ? PROGDATA_MSG_FILE_CRC_ERROR : PROGDATA_MSG_FILE_FORMAT_ERROR,
+                           "Programming file " + path + " can't be read: " + error);
+    device = PGM_DEVICE_INDEX::lookup_device(bitfield.get_device_name());
+    if (device == nullptr)
+        return status.fail(PROGDATA_MSG_FILE_UNKNOWN_DEVICE,
+                           "Programming file " + path + " names the unknown device " + bitfield.get_device_name());
+    text.clear();
+    return true;
+}
