@@ -44,11 +44,17 @@ std::string ext(FIO_EXTENSION_TYPE type)
 std::string format_error(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string format_error(const char* format, ...)
 {
-    char text[256];
+    // Sized to the text: the causes name files, whose paths have no bound.
     va_list args;
     va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
+    va_list again;
+    va_copy(again, args);
+    int length = std::vsnprintf(nullptr, 0, format, args);
     va_end(args);
+    std::string text(length > 0 ? size_t(length) : 0, '\0');
+    if (length > 0)
+        std::vsnprintf(text.data(), text.size() + 1, format, again);
+    va_end(again);
     return text;
 }
 
