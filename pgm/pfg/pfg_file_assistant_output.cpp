@@ -57,6 +57,35 @@ PFG_FILE_TYPE file_type_of(const std::string& type_text)
     return PFG_DB_UTIL::get_pfg_file_type_enum(PFG_FILE_ASSISTANT::convert_string_to_xml_enum(type_text));
 }
 
+// Whether the text is the number of an output file type's XML name; 0 is
+// not, though the types without a name of their own map to it.
+bool is_output_type(const std::string& type_text)
+{
+    const PFG_FILE_TYPE type = file_type_of(type_text);
+    return type != PFG_INVALID_FILE_TYPE && PFG_DB::get_xml_enum(type) != PGM_COMMON_XML_ENUM__INVALID__;
+}
+
+// Whether the type and the secondary file's type, when given, name output
+// file types. Any other number (0 included, which writes nothing) would leave
+// an output file without a type of its own, which no later call finds and no
+// load accepts.
+bool names_output_type(const PFG_PARAM_LIST& params, const std::string& type_text)
+{
+    std::string secondary_text;
+    if (!is_output_type(type_text))
+    {
+        pfg_common_msg_debug("Set output file - invalid type %s in param list", type_text.c_str());
+        return false;
+    }
+    if (pfg_last_value(params, PFG_CMD_PARAM_OUTPUT_FILE_SECONDARY_FILE_TYPE, secondary_text) &&
+        !is_output_type(secondary_text))
+    {
+        pfg_common_msg_debug("Set output file - invalid secondary file type %s in param list", secondary_text.c_str());
+        return false;
+    }
+    return true;
+}
+
 PGM_COMMON_XML_PFG_SECONDARY_FILE* find_secondary_file(PGM_COMMON_XML_PFG_OUTPUT_FILE* output_file,
                                                        const std::string& type_text)
 {
@@ -186,6 +215,8 @@ bool PFG_FILE_ASSISTANT::set_output_file(PGM_COMMON_XML_PFG_PFG* project, PFG_PA
         pfg_common_msg_debug("Set output file - missing id in param list");
         return false;
     }
+    if (!names_output_type(params, type))
+        return false;
     PGM_COMMON_XML_PFG_OUTPUT_FILE* output_file = get_output_file_element(project, file_type_of(type));
     if (!output_file)
     {

@@ -131,7 +131,9 @@ bool pfg_key_given(const PFG_PARAM_LIST& params, PGM_COMMON_XML_PFG_CMD_PARAM_EN
         pfg_common_msg_debug("%s", empty_text);
         return false;
     }
-    if (!pfg_last_value(params, key, value))
+    // An empty key names nothing: the item it made could not be found again
+    // by a load, which refuses an empty id.
+    if (!pfg_last_value(params, key, value) || value.empty())
     {
         pfg_common_msg_debug("%s", missing_text);
         return false;

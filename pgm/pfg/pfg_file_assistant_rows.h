@@ -59,8 +59,8 @@ bool pfg_apply_all_rows(PGM_COMMON_XML_ELEMENT* element, PFG_ATTRIBUTE_TABLE tab
 bool pfg_last_value(const PFG_PARAM_LIST& params, PGM_COMMON_XML_PFG_CMD_PARAM_ENUM param, std::string& value);
 bool pfg_has_param(const PFG_PARAM_LIST& params, PGM_COMMON_XML_PFG_CMD_PARAM_ENUM param);
 // The first steps of every set and remove: an empty list or one without the
-// key parameter writes its debug line and gives false; else the key's last
-// value.
+// key parameter (or with an empty last value of it) writes its debug line
+// and gives false; else the key's last value.
 bool pfg_key_given(const PFG_PARAM_LIST& params, PGM_COMMON_XML_PFG_CMD_PARAM_ENUM key, std::string& value,
                    const char* empty_text, const char* missing_text);
 

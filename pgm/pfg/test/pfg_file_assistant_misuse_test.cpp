@@ -65,6 +65,65 @@ TEST_F(PfgAssistantMisuse, EachMisuseWritesItsDebugLineAndChangesNothing)
          "Set flash device - missing id in param list"},
         {false, PFG_CMD_OPT_FLASH_DEVICE, {}, "Remove flash device - param list is empty"},
         {false, PFG_CMD_OPT_FLASH_DEVICE, foreign, "Remove flash device - missing id in param list"},
+        // An empty key (or an empty last one) names nothing: what it made
+        // would be saved into a project that no load accepts.
+        {true, PFG_CMD_OPT_RAW_FILE, {{PFG_CMD_PARAM_RAW_FILE_ID, ""}}, "Set raw file - missing id in param list"},
+        {true,
+         PFG_CMD_OPT_RAW_FILE,
+         {{PFG_CMD_PARAM_RAW_FILE_ID, "r1"}, {PFG_CMD_PARAM_RAW_FILE_ID, ""}},
+         "Set raw file - missing id in param list"},
+        {true,
+         PFG_CMD_OPT_BITSTREAM,
+         {{PFG_CMD_PARAM_BITSTREAM_ID, ""}, {PFG_CMD_PARAM_BITSTREAM_PATH, "a.sof"}},
+         "Set bitstream - missing id in param list"},
+        {true,
+         PFG_CMD_OPT_BITSTREAM,
+         {{PFG_CMD_PARAM_BITSTREAM_ID, "b2"}, {PFG_CMD_PARAM_BITSTREAM_PATH, ""}},
+         "Set bitstream - empty path in param list"},
+        {true,
+         PFG_CMD_OPT_ASSIGNMENT,
+         {{PFG_CMD_PARAM_ASSIGNMENT_PARTITION_ID, ""}},
+         "Set assignments - missing partition id"},
+        {true,
+         PFG_CMD_OPT_FLASH_LOADER,
+         {{PFG_CMD_PARAM_FLASH_LOADER_FLASH_LOADER, ""}},
+         "Set flash loader - missing flash loader param"},
+        {true, PFG_CMD_OPT_FLASH_DEVICE, {{PFG_CMD_PARAM_FLASH_DEVICE_ID, ""}}, "Set flash device - missing id in param list"},
+        {true,
+         PFG_CMD_OPT_FLASH_DEVICE,
+         {{PFG_CMD_PARAM_FLASH_DEVICE_ID, "F1"}, {PFG_CMD_PARAM_FLASH_DEVICE_PARTITION_ID, ""}},
+         "Set flash device - empty partition or mbr id in param list"},
+        {true,
+         PFG_CMD_OPT_FLASH_DEVICE,
+         {{PFG_CMD_PARAM_FLASH_DEVICE_ID, "F2"}, {PFG_CMD_PARAM_FLASH_DEVICE_MBR_ID, ""}},
+         "Set flash device - empty partition or mbr id in param list"},
+        {true,
+         PFG_CMD_OPT_FLASH_DEVICE,
+         {{PFG_CMD_PARAM_FLASH_DEVICE_ID, "F1"},
+          {PFG_CMD_PARAM_FLASH_DEVICE_MBR_ID, "M1"},
+          {PFG_CMD_PARAM_FLASH_DEVICE_MBR_PARTITION_ID, ""}},
+         "Set flash device - empty partition or mbr id in param list"},
+        // A type that names no output file type: the output file made for it
+        // would have no type, so no later set or remove would find it.
+        {true, PFG_CMD_OPT_OUTPUT_FILE, {{PFG_CMD_PARAM_OUTPUT_FILE_TYPE, "0"}}, "Set output file - invalid type 0 in param list"},
+        {true,
+         PFG_CMD_OPT_OUTPUT_FILE,
+         {{PFG_CMD_PARAM_OUTPUT_FILE_TYPE, "abc"}, {PFG_CMD_PARAM_OUTPUT_FILE_NAME, "n"}},
+         "Set output file - invalid type abc in param list"},
+        {true,
+         PFG_CMD_OPT_OUTPUT_FILE,
+         {{PFG_CMD_PARAM_OUTPUT_FILE_TYPE, num(PGM_COMMON_XML_ENUM_ON)}},
+         "Set output file - invalid type 148 in param list"},
+        {true,
+         PFG_CMD_OPT_OUTPUT_FILE,
+         {{PFG_CMD_PARAM_OUTPUT_FILE_TYPE, "99999"}},
+         "Set output file - invalid type 99999 in param list"},
+        {true,
+         PFG_CMD_OPT_OUTPUT_FILE,
+         {{PFG_CMD_PARAM_OUTPUT_FILE_TYPE, num(PGM_COMMON_XML_ENUM_RBF)},
+          {PFG_CMD_PARAM_OUTPUT_FILE_NAME, "renamed"},
+          {PFG_CMD_PARAM_OUTPUT_FILE_SECONDARY_FILE_TYPE, "0"}},
+         "Set output file - invalid secondary file type 0 in param list"},
     };
     const std::string before = written(root());
     for (const auto& c : cases)
@@ -76,6 +135,18 @@ TEST_F(PfgAssistantMisuse, EachMisuseWritesItsDebugLineAndChangesNothing)
         EXPECT_EQ(lines, std::vector<std::string>{c.line});
         EXPECT_EQ(written(root()), before) << c.line;
     }
+}
+
+TEST_F(PfgAssistantMisuse, APartitionIsNotRenamedToTheEmptyId)
+{
+    ASSERT_TRUE(set(PFG_CMD_OPT_FLASH_DEVICE,
+                    {{PFG_CMD_PARAM_FLASH_DEVICE_ID, "F1"}, {PFG_CMD_PARAM_FLASH_DEVICE_PARTITION_ID, "P1"}}));
+    const std::string before = written(root());
+    bool result = true;
+    EXPECT_EQ(debug_lines_of([&] { result = FA::modify_partition_id(root(), "", "F1", "P1"); }),
+              std::vector<std::string>{"Modify partition id - new id is empty"});
+    EXPECT_FALSE(result);
+    EXPECT_EQ(written(root()), before);
 }
 
 TEST_F(PfgAssistantMisuse, RemovesOfItemsThatAreNotThereSucceedQuietly)
