@@ -54,6 +54,8 @@ const PFG_ATTRIBUTE_ROW BITSTREAM_ID_ROWS[] = {
 
 PFG_FILE_TYPE file_type_of(const std::string& type_text)
 {
+    if (!pfg_is_enum_number(type_text))
+        return PFG_INVALID_FILE_TYPE;
     return PFG_DB_UTIL::get_pfg_file_type_enum(PFG_FILE_ASSISTANT::convert_string_to_xml_enum(type_text));
 }
 
@@ -127,7 +129,7 @@ void set_secondary_file(PGM_COMMON_XML_PFG_OUTPUT_FILE* output_file, const PFG_P
     PGM_COMMON_XML_PFG_SECONDARY_FILE* secondary = find_secondary_file(output_file, type);
     if (!secondary)
         secondary = pfg_new_child<PGM_COMMON_XML_PFG_SECONDARY_FILE>(output_file);
-    secondary->write_attribute_enum("type", PFG_FILE_ASSISTANT::convert_string_to_xml_enum(type));
+    pfg_write_enum(secondary, "type", type);
     pfg_apply_rows(pfg_take_first(secondary, secondary->file_options), SECONDARY_FILE_OPTIONS_ROWS, params);
     pfg_apply_rows(secondary, SECONDARY_FILE_ROWS, params);
 }
@@ -221,7 +223,7 @@ bool PFG_FILE_ASSISTANT::set_output_file(PGM_COMMON_XML_PFG_PFG* project, PFG_PA
     if (!output_file)
     {
         output_file = pfg_new_child<PGM_COMMON_XML_PFG_OUTPUT_FILE>(output_files);
-        output_file->write_attribute_enum("type", convert_string_to_xml_enum(type));
+        pfg_write_enum(output_file, "type", type);
     }
     pfg_apply_rows(output_file, OUTPUT_FILE_ROWS, params);
     pfg_apply_rows(pfg_take_first(output_file, output_file->file_options), FILE_OPTIONS_ROWS, params);

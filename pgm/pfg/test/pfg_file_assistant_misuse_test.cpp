@@ -137,6 +137,32 @@ TEST_F(PfgAssistantMisuse, EachMisuseWritesItsDebugLineAndChangesNothing)
     }
 }
 
+TEST_F(PfgAssistantMisuse, EnumerationNumbersWithoutAnAllowedNameEndInTheFrameworksError)
+{
+    const std::string allowed = "RBF|HEX|TTF|JIC|POF|RPD|PRRBF|CVP_CORE_RBF|HPS_CORE_RBF|PERIPH_RBF|PERIPH_JIC|"
+                                "PERIPH_POF|PERIPH_RPD|MAP|SEC_RPD|JAM|JBC|SVF|EKP|QSPI_HELPER_RBF|HELPER_RBF|"
+                                "HELPER_RBF_CMD|SOF";
+    // Numbers past the enumeration's names travel as their text, never as a
+    // value the enumeration cannot hold.
+    const struct
+    {
+        std::string number;
+        std::string input;
+    } cases[] = {
+        {num(PGM_COMMON_XML_ENUM_ON), "ON"},
+        {"99999", "99999"},
+        {"-1", "4294967295"},
+    };
+    for (const auto& c : cases)
+    {
+        const PFG_INTERNAL_ERROR error = internal_error_of([&] {
+            set(PFG_CMD_OPT_RAW_FILE, {{PFG_CMD_PARAM_RAW_FILE_ID, "r1"}, {PFG_CMD_PARAM_RAW_FILE_TYPE, c.number}});
+        });
+        EXPECT_EQ(error.condition, "Supported string are \"" + allowed + "\", but the input is \"" + c.input + "\"");
+        EXPECT_EQ(error.module, "PGM_COMMON");
+    }
+}
+
 TEST_F(PfgAssistantMisuse, APartitionIsNotRenamedToTheEmptyId)
 {
     ASSERT_TRUE(set(PFG_CMD_OPT_FLASH_DEVICE,
