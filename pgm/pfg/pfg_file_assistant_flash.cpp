@@ -87,6 +87,19 @@ bool names_an_empty_child(const PFG_PARAM_LIST& params)
            pfg_last_value(params, PFG_CMD_PARAM_FLASH_DEVICE_MBR_PARTITION_ID, id) && id.empty();
 }
 
+// Whether the list names a new MBR entry for a device that holds the four a
+// device may have (a load refuses a fifth).
+bool names_fifth_mbr(PGM_COMMON_XML_PFG_FLASH_DEVICE* device, const PFG_PARAM_LIST& params)
+{
+    const size_t MAX_MBR_COUNT = 4;
+    std::string mbr_id;
+    if (!device || device->mbr.size() < MAX_MBR_COUNT ||
+        !pfg_last_value(params, PFG_CMD_PARAM_FLASH_DEVICE_MBR_ID, mbr_id) || pfg_find_by_id(device->mbr, mbr_id))
+        return false;
+    pfg_common_msg_debug("Set flash device - flash device already has 4 mbr");
+    return true;
+}
+
 bool holds_nothing(const PGM_COMMON_XML_PFG_FLASH_DEVICES* flash_devices)
 {
     return flash_devices->flash_device.empty() && flash_devices->flash_loader.empty();
@@ -166,6 +179,8 @@ bool PFG_FILE_ASSISTANT::set_flash_device(PGM_COMMON_XML_PFG_PFG* project, PFG_P
         pfg_common_msg_debug("Set flash device - empty partition or mbr id in param list");
         return false;
     }
+    if (names_fifth_mbr(get_flash_device_element(project, id), params))
+        return false;
     PGM_COMMON_XML_PFG_FLASH_DEVICES* flash_devices = pfg_take_first(project, project->flash_devices);
     PGM_COMMON_XML_PFG_FLASH_DEVICE* device = pfg_take_by_id(flash_devices, flash_devices->flash_device, id);
     pfg_apply_rows(device, FLASH_DEVICE_ROWS, params);

@@ -88,6 +88,19 @@ bool names_output_type(const PFG_PARAM_LIST& params, const std::string& type_tex
     return true;
 }
 
+// Whether the list names a bitstream id other than the one the output file
+// holds: an output file draws on one bitstream, and a load refuses a second.
+bool names_second_bitstream_id(PGM_COMMON_XML_PFG_OUTPUT_FILE* output_file, const PFG_PARAM_LIST& params)
+{
+    std::string id;
+    if (output_file->bitstream_id.empty() || !pfg_last_value(params, PFG_CMD_PARAM_OUTPUT_FILE_BITSTREAM_ID, id) ||
+        PFG_FILE_ASSISTANT::get_bitstream_id_element(output_file, id))
+        return false;
+    pfg_common_msg_debug("Set output file - output file already has bitstream id %s",
+                         output_file->bitstream_id.front()->value.c_str());
+    return true;
+}
+
 PGM_COMMON_XML_PFG_SECONDARY_FILE* find_secondary_file(PGM_COMMON_XML_PFG_OUTPUT_FILE* output_file,
                                                        const std::string& type_text)
 {
@@ -220,6 +233,8 @@ bool PFG_FILE_ASSISTANT::set_output_file(PGM_COMMON_XML_PFG_PFG* project, PFG_PA
     if (!names_output_type(params, type))
         return false;
     PGM_COMMON_XML_PFG_OUTPUT_FILE* output_file = get_output_file_element(project, file_type_of(type));
+    if (output_file && names_second_bitstream_id(output_file, params))
+        return false;
     if (!output_file)
     {
         output_file = pfg_new_child<PGM_COMMON_XML_PFG_OUTPUT_FILE>(output_files);

@@ -163,6 +163,48 @@ TEST_F(PfgAssistantMisuse, EnumerationNumbersWithoutAnAllowedNameEndInTheFramewo
     }
 }
 
+TEST_F(PfgAssistantMisuse, ChildrenPastTheirSchemaCountAreRefused)
+{
+    // An output file draws on one bitstream; a device holds four MBR entries.
+    ASSERT_TRUE(set(PFG_CMD_OPT_OUTPUT_FILE, {{PFG_CMD_PARAM_OUTPUT_FILE_TYPE, num(PGM_COMMON_XML_ENUM_RBF)},
+                                              {PFG_CMD_PARAM_OUTPUT_FILE_BITSTREAM_ID, "b1"}}));
+    for (const char* mbr : {"M1", "M2", "M3", "M4"})
+        ASSERT_TRUE(set(PFG_CMD_OPT_FLASH_DEVICE,
+                        {{PFG_CMD_PARAM_FLASH_DEVICE_ID, "F1"}, {PFG_CMD_PARAM_FLASH_DEVICE_MBR_ID, mbr}}));
+    const struct
+    {
+        PGM_COMMON_XML_PFG_CMD_OPT_ENUM option;
+        PFG_PARAM_LIST params;
+        const char* line;
+    } cases[] = {
+        {PFG_CMD_OPT_OUTPUT_FILE,
+         {{PFG_CMD_PARAM_OUTPUT_FILE_TYPE, num(PGM_COMMON_XML_ENUM_RBF)},
+          {PFG_CMD_PARAM_OUTPUT_FILE_NAME, "renamed"},
+          {PFG_CMD_PARAM_OUTPUT_FILE_BITSTREAM_ID, "b2"}},
+         "Set output file - output file already has bitstream id b1"},
+        {PFG_CMD_OPT_FLASH_DEVICE,
+         {{PFG_CMD_PARAM_FLASH_DEVICE_ID, "F1"},
+          {PFG_CMD_PARAM_FLASH_DEVICE_TYPE, "changed"},
+          {PFG_CMD_PARAM_FLASH_DEVICE_MBR_ID, "M5"}},
+         "Set flash device - flash device already has 4 mbr"},
+    };
+    const std::string before = written(root());
+    for (const auto& c : cases)
+    {
+        bool result = true;
+        EXPECT_EQ(debug_lines_of([&] { result = set(c.option, c.params); }), std::vector<std::string>{c.line});
+        EXPECT_FALSE(result) << c.line;
+        EXPECT_EQ(written(root()), before) << c.line;
+    }
+    // The ones it holds are still updated.
+    EXPECT_TRUE(set(PFG_CMD_OPT_OUTPUT_FILE, {{PFG_CMD_PARAM_OUTPUT_FILE_TYPE, num(PGM_COMMON_XML_ENUM_RBF)},
+                                              {PFG_CMD_PARAM_OUTPUT_FILE_BITSTREAM_ID, "b1"},
+                                              {PFG_CMD_PARAM_OUTPUT_FILE_BITSTREAM_ID_SECTION, num(PGM_COMMON_XML_ENUM_HPS)}}));
+    EXPECT_TRUE(set(PFG_CMD_OPT_FLASH_DEVICE, {{PFG_CMD_PARAM_FLASH_DEVICE_ID, "F1"},
+                                               {PFG_CMD_PARAM_FLASH_DEVICE_MBR_ID, "M4"},
+                                               {PFG_CMD_PARAM_FLASH_DEVICE_MBR_TYPE, "t"}}));
+}
+
 TEST_F(PfgAssistantMisuse, APartitionIsNotRenamedToTheEmptyId)
 {
     ASSERT_TRUE(set(PFG_CMD_OPT_FLASH_DEVICE,
