@@ -10,7 +10,11 @@
 // match in child order wins; containers are the root's first of their kind.
 //
 // Ordinary misuse (an empty list, a missing key parameter) writes one debug
-// line (pfg_common_msg_debug) and returns false with the tree untouched. A
+// line (pfg_common_msg_debug) and returns false with the tree untouched. So
+// does a call that would make what no load of the saved project accepts: an
+// empty key, partition or MBR id or bitstream path, an output type that
+// names no output file type, a second bitstream id of an output file, a
+// fifth MBR entry of a device, a partition renamed to the empty id. A
 // broken invariant (a null project, a refused group, an unmapped value) is an
 // internal error of module "PFG_COMMON", which does not return.
 //

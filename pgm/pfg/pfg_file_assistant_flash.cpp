@@ -75,6 +75,31 @@ CHILD* set_keyed_child(PGM_COMMON_XML_ELEMENT* parent, const std::vector<CHILD*>
     return child;
 }
 
+// Whether a partition, MBR or MBR-partition id that the list gives is empty
+// (an MBR partition counts only with an MBR id).
+bool names_an_empty_child(const PFG_PARAM_LIST& params)
+{
+    std::string id;
+    for (PGM_COMMON_XML_PFG_CMD_PARAM_ENUM key : {PFG_CMD_PARAM_FLASH_DEVICE_PARTITION_ID, PFG_CMD_PARAM_FLASH_DEVICE_MBR_ID})
+        if (pfg_last_value(params, key, id) && id.empty())
+            return true;
+    return pfg_has_param(params, PFG_CMD_PARAM_FLASH_DEVICE_MBR_ID) &&
+           pfg_last_value(params, PFG_CMD_PARAM_FLASH_DEVICE_MBR_PARTITION_ID, id) && id.empty();
+}
+
+// Whether the list names a new MBR entry for a device that holds the four a
+// device may have (a load refuses a fifth).
+bool names_fifth_mbr(PGM_COMMON_XML_PFG_FLASH_DEVICE* device, const PFG_PARAM_LIST& params)
+{
+    const size_t MAX_MBR_COUNT = 4;
+    std::string mbr_id;
+    if (!device || device->mbr.size() < MAX_MBR_COUNT ||
+        !pfg_last_value(params, PFG_CMD_PARAM_FLASH_DEVICE_MBR_ID, mbr_id) || pfg_find_by_id(device->mbr, mbr_id))
+        return false;
+    pfg_common_msg_debug("Set flash device - flash device already has 4 mbr");
+    return true;
+}
+
 bool holds_nothing(const PGM_COMMON_XML_PFG_FLASH_DEVICES* flash_devices)
 {
     return flash_devices->flash_device.empty() && flash_devices->flash_loader.empty();
@@ -149,6 +174,13 @@ bool PFG_FILE_ASSISTANT::set_flash_device(PGM_COMMON_XML_PFG_PFG* project, PFG_P
     if (!pfg_key_given(params, PFG_CMD_PARAM_FLASH_DEVICE_ID, id, "Set flash device - param list is empty",
                        "Set flash device - missing id in param list"))
         return false;
+    if (names_an_empty_child(params))
+    {
+        pfg_common_msg_debug("Set flash device - empty partition or mbr id in param list");
+        return false;
+    }
+    if (names_fifth_mbr(get_flash_device_element(project, id), params))
+        return false;
     PGM_COMMON_XML_PFG_FLASH_DEVICES* flash_devices = pfg_take_first(project, project->flash_devices);
     PGM_COMMON_XML_PFG_FLASH_DEVICE* device = pfg_take_by_id(flash_devices, flash_devices->flash_device, id);
     pfg_apply_rows(device, FLASH_DEVICE_ROWS, params);
@@ -183,6 +215,11 @@ bool PFG_FILE_ASSISTANT::modify_partition_id(PGM_COMMON_XML_PFG_PFG* project, co
     if (!partition)
     {
         pfg_common_msg_debug("Modify partition id - partition not found");
+        return false;
+    }
+    if (new_id.empty())
+    {
+        pfg_common_msg_debug("Modify partition id - new id is empty");
         return false;
     }
     partition->write_attribute_string("id", new_id);

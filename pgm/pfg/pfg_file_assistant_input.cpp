@@ -153,12 +153,19 @@ bool PFG_FILE_ASSISTANT::set_bitstream(PGM_COMMON_XML_PFG_PFG* project, PFG_PARA
     if (!pfg_key_given(params, PFG_CMD_PARAM_BITSTREAM_ID, id, "Set bitstream - param list is empty",
                        "Set bitstream - missing id in param list"))
         return false;
+    const bool has_path = pfg_last_value(params, PFG_CMD_PARAM_BITSTREAM_PATH, path_text);
+    // A path element needs its text: an empty one would be refused by a load.
+    if (has_path && path_text.empty())
+    {
+        pfg_common_msg_debug("Set bitstream - empty path in param list");
+        return false;
+    }
     PGM_COMMON_XML_PFG_BITSTREAMS* bitstreams = pfg_take_first(project, project->bitstreams);
     PGM_COMMON_XML_PFG_BITSTREAM* bitstream = pfg_take_by_id(bitstreams, bitstreams->bitstream, id);
     for (const PFG_PARAM_PAIR& pair : params)
         if (pair.first == PFG_CMD_PARAM_BITSTREAM_ID)
             bitstream->write_attribute_string("id", pair.second);
-    if (!pfg_last_value(params, PFG_CMD_PARAM_BITSTREAM_PATH, path_text))
+    if (!has_path)
         return true;
     PGM_COMMON_XML_PFG_PATH* path = pfg_find_path(bitstream, path_text);
     if (!path)

@@ -54,7 +54,51 @@ const PFG_ATTRIBUTE_ROW BITSTREAM_ID_ROWS[] = {
 
 PFG_FILE_TYPE file_type_of(const std::string& type_text)
 {
+    if (!pfg_is_enum_number(type_text))
+        return PFG_INVALID_FILE_TYPE;
     return PFG_DB_UTIL::get_pfg_file_type_enum(PFG_FILE_ASSISTANT::convert_string_to_xml_enum(type_text));
+}
+
+// Whether the text is the number of an output file type's XML name; 0 is
+// not, though the types without a name of their own map to it.
+bool is_output_type(const std::string& type_text)
+{
+    const PFG_FILE_TYPE type = file_type_of(type_text);
+    return type != PFG_INVALID_FILE_TYPE && PFG_DB::get_xml_enum(type) != PGM_COMMON_XML_ENUM__INVALID__;
+}
+
+// Whether the type and the secondary file's type, when given, name output
+// file types. Any other number (0 included, which writes nothing) would leave
+// an output file without a type of its own, which no later call finds and no
+// load accepts.
+bool names_output_type(const PFG_PARAM_LIST& params, const std::string& type_text)
+{
+    std::string secondary_text;
+    if (!is_output_type(type_text))
+    {
+        pfg_common_msg_debug("Set output file - invalid type %s in param list", type_text.c_str());
+        return false;
+    }
+    if (pfg_last_value(params, PFG_CMD_PARAM_OUTPUT_FILE_SECONDARY_FILE_TYPE, secondary_text) &&
+        !is_output_type(secondary_text))
+    {
+        pfg_common_msg_debug("Set output file - invalid secondary file type %s in param list", secondary_text.c_str());
+        return false;
+    }
+    return true;
+}
+
+// Whether the list names a bitstream id other than the one the output file
+// holds: an output file draws on one bitstream, and a load refuses a second.
+bool names_second_bitstream_id(PGM_COMMON_XML_PFG_OUTPUT_FILE* output_file, const PFG_PARAM_LIST& params)
+{
+    std::string id;
+    if (output_file->bitstream_id.empty() || !pfg_last_value(params, PFG_CMD_PARAM_OUTPUT_FILE_BITSTREAM_ID, id) ||
+        PFG_FILE_ASSISTANT::get_bitstream_id_element(output_file, id))
+        return false;
+    pfg_common_msg_debug("Set output file - output file already has bitstream id %s",
+                         output_file->bitstream_id.front()->value.c_str());
+    return true;
 }
 
 PGM_COMMON_XML_PFG_SECONDARY_FILE* find_secondary_file(PGM_COMMON_XML_PFG_OUTPUT_FILE* output_file,
@@ -98,7 +142,7 @@ void set_secondary_file(PGM_COMMON_XML_PFG_OUTPUT_FILE* output_file, const PFG_P
     PGM_COMMON_XML_PFG_SECONDARY_FILE* secondary = find_secondary_file(output_file, type);
     if (!secondary)
         secondary = pfg_new_child<PGM_COMMON_XML_PFG_SECONDARY_FILE>(output_file);
-    secondary->write_attribute_enum("type", PFG_FILE_ASSISTANT::convert_string_to_xml_enum(type));
+    pfg_write_enum(secondary, "type", type);
     pfg_apply_rows(pfg_take_first(secondary, secondary->file_options), SECONDARY_FILE_OPTIONS_ROWS, params);
     pfg_apply_rows(secondary, SECONDARY_FILE_ROWS, params);
 }
@@ -186,11 +230,15 @@ bool PFG_FILE_ASSISTANT::set_output_file(PGM_COMMON_XML_PFG_PFG* project, PFG_PA
         pfg_common_msg_debug("Set output file - missing id in param list");
         return false;
     }
+    if (!names_output_type(params, type))
+        return false;
     PGM_COMMON_XML_PFG_OUTPUT_FILE* output_file = get_output_file_element(project, file_type_of(type));
+    if (output_file && names_second_bitstream_id(output_file, params))
+        return false;
     if (!output_file)
     {
         output_file = pfg_new_child<PGM_COMMON_XML_PFG_OUTPUT_FILE>(output_files);
-        output_file->write_attribute_enum("type", convert_string_to_xml_enum(type));
+        pfg_write_enum(output_file, "type", type);
     }
     pfg_apply_rows(output_file, OUTPUT_FILE_ROWS, params);
     pfg_apply_rows(pfg_take_first(output_file, output_file->file_options), FILE_OPTIONS_ROWS, params);

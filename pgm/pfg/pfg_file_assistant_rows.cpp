@@ -1,5 +1,6 @@
 #include "pfg_file_assistant_rows.h"
 
+#include "genutil.h"
 #include "pfg_msgs.h"
 
 #include <algorithm>
@@ -40,6 +41,19 @@ const PGM_COMMON_XML_ATTRIBUTE_INFO& attribute_of(PGM_COMMON_XML_ELEMENT* elemen
 
 }  // namespace
 
+bool pfg_is_enum_number(const std::string& text)
+{
+    return PFG_FILE_ASSISTANT::convert_string_to_dword(text) <= DWORD(PGM_COMMON_XML_ENUM__MAX__);
+}
+
+void pfg_write_enum(PGM_COMMON_XML_ELEMENT* element, const char* name, const std::string& text)
+{
+    if (pfg_is_enum_number(text))
+        element->write_attribute_enum(name, PFG_FILE_ASSISTANT::convert_string_to_xml_enum(text));
+    else
+        element->write_attribute_string(name, stl_sprintf("%u", PFG_FILE_ASSISTANT::convert_string_to_dword(text)));
+}
+
 const PFG_ATTRIBUTE_ROW* pfg_find_row(PFG_ATTRIBUTE_TABLE table, PGM_COMMON_XML_PFG_CMD_PARAM_ENUM param)
 {
     for (const PFG_ATTRIBUTE_ROW& row : table)
@@ -65,7 +79,7 @@ void pfg_write_value(PGM_COMMON_XML_ELEMENT* element, const PFG_ATTRIBUTE_ROW& r
         element->write_attribute_value(row.name, PFG_FILE_ASSISTANT::convert_string_to_dword(text));
         break;
     case PFG_VALUE_ENUM:
-        element->write_attribute_enum(row.name, PFG_FILE_ASSISTANT::convert_string_to_xml_enum(text));
+        pfg_write_enum(element, row.name, text);
         break;
     }
 }
@@ -131,7 +145,9 @@ bool pfg_key_given(const PFG_PARAM_LIST& params, PGM_COMMON_XML_PFG_CMD_PARAM_EN
         pfg_common_msg_debug("%s", empty_text);
         return false;
     }
-    if (!pfg_last_value(params, key, value))
+    // An empty key names nothing: the item it made could not be found again
+    // by a load, which refuses an empty id.
+    if (!pfg_last_value(params, key, value) || value.empty())
     {
         pfg_common_msg_debug("%s", missing_text);
         return false;

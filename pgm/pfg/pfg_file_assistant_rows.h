@@ -41,6 +41,14 @@ struct PFG_ATTRIBUTE_ROW
 };
 typedef std::span<const PFG_ATTRIBUTE_ROW> PFG_ATTRIBUTE_TABLE;
 
+// Whether the text's number is a value of PGM_COMMON_XML_ENUM (0 to its
+// last name); no other number may be held in that type.
+bool pfg_is_enum_number(const std::string& text);
+// write_attribute_enum of the text's number. A number past the names goes
+// to the attribute as its decimal text, which is what the framework makes of
+// it too (and refuses as no allowed name).
+void pfg_write_enum(PGM_COMMON_XML_ELEMENT* element, const char* name, const std::string& text);
+
 // The row of the parameter, null when the table has none.
 const PFG_ATTRIBUTE_ROW* pfg_find_row(PFG_ATTRIBUTE_TABLE table, PGM_COMMON_XML_PFG_CMD_PARAM_ENUM param);
 void pfg_write_value(PGM_COMMON_XML_ELEMENT* element, const PFG_ATTRIBUTE_ROW& row, const std::string& text);
@@ -59,8 +67,8 @@ bool pfg_apply_all_rows(PGM_COMMON_XML_ELEMENT* element, PFG_ATTRIBUTE_TABLE tab
 bool pfg_last_value(const PFG_PARAM_LIST& params, PGM_COMMON_XML_PFG_CMD_PARAM_ENUM param, std::string& value);
 bool pfg_has_param(const PFG_PARAM_LIST& params, PGM_COMMON_XML_PFG_CMD_PARAM_ENUM param);
 // The first steps of every set and remove: an empty list or one without the
-// key parameter writes its debug line and gives false; else the key's last
-// value.
+// key parameter (or with an empty last value of it) writes its debug line
+// and gives false; else the key's last value.
 bool pfg_key_given(const PFG_PARAM_LIST& params, PGM_COMMON_XML_PFG_CMD_PARAM_ENUM key, std::string& value,
                    const char* empty_text, const char* missing_text);
 
