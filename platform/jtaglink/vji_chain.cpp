@@ -151,6 +151,7 @@ void VJI_CHAIN::advance(uint64_t clocks)
     uint64_t scaled = clocks * 1000000 + m_clock_remainder;
     m_clock_remainder = scaled % hz;
     gen_clock_advance_us(scaled / hz);
+    m_board->chain().pass_time(scaled / hz);
 }
 
 VJI_ERROR VJI_CHAIN::scan_chain()
@@ -257,6 +258,7 @@ VJI_ERROR VJI_CHAIN::execute(JTAGLINK_SCAN& scan)
         break;
     case JTAGLINK_SCAN::DELAY:
         gen_sleep_us(scan.amount);
+        chain.pass_time(scan.amount);
         break;
     case JTAGLINK_SCAN::RESET:
         chain.go_to(SIM_TAP_RESET);

@@ -118,6 +118,10 @@ public:
     // Clocks spent in Run-Test/Idle (programming and start-up steps count
     // them).
     virtual void on_idle(uint64_t clocks) { (void)clocks; }
+    // Time passed on the board's virtual clock: the cable's waits and the
+    // time its clocks took. Models that need a wait (initialisation, erase,
+    // program) count it here.
+    virtual void on_time(uint64_t microseconds) { (void)microseconds; }
     // The cable drives its control pins (the VJI_PIN_* bits).
     virtual void on_cable_pins(uint32_t pins) { (void)pins; }
     // Open-drain outputs the cable reads back (wired-AND over the chain).
