@@ -140,6 +140,8 @@ bool plan_blocks(const OPTIONS& o, PGMIO_FILE_KIND kind, const PGM_DEVICE& devic
 {
     if (kind == PGMIO_FILE_SOF || kind == PGMIO_FILE_RBF)
     {
+        if (o.size != 0)
+            return error = "--size gives the bytes of a .jic or memory .pof image only", false;
         if (device.get_configuration_bit_count() == 0)
             return error = "device " + device.get_name() + " takes no configuration data", false;
         blocks.push_back({PGM_POF_BLOCK_CONFIG, device.get_configuration_bit_count()});
@@ -161,6 +163,8 @@ bool plan_blocks(const OPTIONS& o, PGMIO_FILE_KIND kind, const PGM_DEVICE& devic
     if (map != nullptr)
     {
         // A flash FPGA: the configuration bits, then every flash sector.
+        if (o.size != 0)
+            return error = "--size gives the bytes of a .jic or memory .pof image only", false;
         blocks.push_back({PGM_POF_BLOCK_CONFIG, device.get_configuration_bit_count()});
         for (const auto& [type, bits] : map->entries)
             if (bits != 0)
