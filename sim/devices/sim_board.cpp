@@ -4,6 +4,8 @@
 #include "sim_model_registry.h"
 
 #include <algorithm>
+#include <cctype>
+#include <iterator>
 #include <cstring>
 #include <unistd.h>
 
@@ -29,6 +31,19 @@ bool valid_name(const std::string& name)
     });
 }
 
+// A switch set to "0", "off", "false", "no" or "" is off, as if it were not
+// set: only switches that are on reach the devices.
+void drop_switches_set_off(SIM_FAULTS& faults)
+{
+    for (auto it = faults.begin(); it != faults.end();)
+    {
+        std::string value = it->second;
+        std::transform(value.begin(), value.end(), value.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        const bool off = value.empty() || value == "0" || value == "off" || value == "false" || value == "no";
+        it = off ? faults.erase(it) : std::next(it);
+    }
+}
+
 bool read_faults(const nlohmann::json& entry, SIM_FAULTS& faults, std::string& error)
 {
     if (!entry.contains("faults"))
@@ -39,8 +54,9 @@ bool read_faults(const nlohmann::json& entry, SIM_FAULTS& faults, std::string& e
         return false;
     }
     for (const auto& [name, value] : entry["faults"].items())
-        if (!value.is_null() && !(value.is_boolean() && !value.get<bool>()))
+        if (!value.is_null())
             faults[name] = sim_json_text(value);
+    drop_switches_set_off(faults);
     return true;
 }
 
@@ -332,6 +348,7 @@ SIM_FAULTS SIM_BOARD::faults(int target) const
             else
                 merged[name] = sim_json_text(value);
         }
+    drop_switches_set_off(merged);
     return merged;
 }
 

@@ -114,7 +114,9 @@ public:
 
     // Fault switches in force: the board file's, overridden by those the
     // board tool set. `target` -1 is the cable, a device index, or
-    // spi_target_index() for what sits on the active-serial port.
+    // spi_target_index() for what sits on the active-serial port. Only the
+    // switches that are on: one set to "0", "off", "false", "no" or "" (any
+    // case) is off.
     SIM_FAULTS faults(int target) const;
     std::vector<SIM_FAULT_SWITCH> fault_switches(int target) const;
     int spi_target_index() const { return int(m_devices.size()); }

@@ -160,6 +160,34 @@ TEST_F(SimBoardState, FaultSwitchesOverrideTheBoardFileAndAreForgottenAtReset)
     EXPECT_EQ(other->faults(-1).count("port_in_use"), 1u);  // the board file's switch is back
 }
 
+TEST_F(SimBoardState, ASwitchSetToAnOffValueIsOff)
+{
+    auto board = load();
+    ASSERT_TRUE(board->acquire(0, "test"));
+    const struct
+    {
+        const char* value;
+        bool on;
+    } cases[] = {{"0", false}, {"off", false}, {"OFF", false}, {"false", false}, {"no", false}, {"", false},
+                 {"1", true},  {"on", true},   {"true", true},  {"7", true}};
+    std::string error;
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE(board->set_fault(-1, "disabled", c.value, error)) << error;
+        EXPECT_EQ(board->faults(-1).count("disabled"), c.on ? 1u : 0u) << "\"" << c.value << "\"";
+        ASSERT_TRUE(board->set_fault(0, "no_idcode", c.value, error)) << error;
+        EXPECT_EQ(board->device(0).reset_idcode().has_value(), !c.on) << "\"" << c.value << "\"";
+    }
+    // A board file's switch set off is off too.
+    auto off = SIM_BOARD::load(R"({"name": "off", "cable": {"name": "ByteLancer II", "port": "USB-1",
+        "faults": {"port_in_use": "0", "disabled": false}},
+        "devices": [{"name": "A", "idcode": "0x020B1EFD", "ir_length": 4, "faults": {"no_idcode": "off"}}]})",
+                               "off", "", error);
+    ASSERT_TRUE(off) << error;
+    EXPECT_TRUE(off->faults(-1).empty());
+    EXPECT_TRUE(off->faults(0).empty());
+}
+
 TEST_F(SimBoardState, ResetRebuildsTheMemories)
 {
     auto board = load();

@@ -80,6 +80,13 @@ TEST_F(SimboardTool, FaultSwitchesReachTheJtagClient)
     EXPECT_EQ(vji_lock_chain(sample(), 0), VJI_HARDWARE_NOT_CONNECTED);
     ASSERT_EQ(run("clear sample cable", output), 0) << output;
 
+    ASSERT_EQ(run("fault sample ZT1A conf_done_low 0", output), 0) << output;
+    ASSERT_EQ(run("show sample ZT1A", output), 0) << output;
+    EXPECT_NE(output.find("conf_done_low  off"), std::string::npos) << output;
+    ASSERT_EQ(run("fault sample ZT1A conf_done_low", output), 0) << output;
+    ASSERT_EQ(run("show sample ZT1A", output), 0) << output;
+    EXPECT_NE(output.find("conf_done_low  1"), std::string::npos) << output;
+
     ASSERT_EQ(run("fault sample ZS3C wrong_idcode 0x0ABCDEF1", output), 0) << output;
     ASSERT_EQ(run("show sample 3", output), 0) << output;
     EXPECT_NE(output.find("wrong_idcode   0x0ABCDEF1"), std::string::npos) << output;
