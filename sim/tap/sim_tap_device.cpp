@@ -150,7 +150,8 @@ void SIM_TAP_DEVICE::tap_reset()
     {
         for (const auto& [value, instruction] : m_instructions)
         {
-            if (instruction.kind == KIND_IDCODE)
+            // A model may answer IDCODE with a register of its own.
+            if (instruction.kind == KIND_IDCODE || (instruction.kind == KIND_MODEL && instruction.name == "IDCODE"))
                 code = value;
         }
     }

@@ -1,5 +1,6 @@
 #include "sim_board.h"
 #include "sim_board_list.h"
+#include "sim_bits.h"
 #include "sim_model_registry.h"
 
 #include <gtest/gtest.h>
@@ -73,6 +74,45 @@ TEST(SimBoardList, EveryBuiltInBoardLoads)
         ASSERT_TRUE(board) << name << ": " << error;
         EXPECT_EQ(board->name(), name);
         EXPECT_GT(board->device_count(), 0u);
+    }
+}
+
+// After Test-Logic-Reset every device holds IDCODE, or BYPASS when it has
+// none: one data scan of the whole chain reads each IDCODE in turn.
+TEST(SimBoardList, EveryDeviceOfEveryBuiltInBoardHoldsIdcodeAfterReset)
+{
+    for (const std::string& name : SIM_BOARD_LIST::builtin_names())
+    {
+        SIM_BOARD_SOURCE source;
+        std::string error;
+        ASSERT_TRUE(SIM_BOARD_LIST::source(name, source, error)) << error;
+        auto board = SIM_BOARD::load(source.text, source.default_name, "", error);
+        ASSERT_TRUE(board) << name << ": " << error;
+        SIM_CHAIN& chain = board->chain();
+        chain.go_to(SIM_TAP_IDLE);
+        chain.go_to(SIM_TAP_RESET);
+        size_t total = 0;
+        for (size_t i = 0; i < board->device_count(); ++i)
+            total += board->device(i).reset_idcode() ? 32 : 1;
+        SIM_BIT_BUFFER out(total);
+        SIM_BIT_SINK sink;
+        sink.add(0, out.data(), 0, total);
+        SIM_BIT_SOURCE zeros;
+        zeros.add(nullptr, 0, total, false);
+        chain.go_to(SIM_TAP_DRSHIFT);
+        chain.shift(zeros, &sink, total, true);
+        chain.go_to(SIM_TAP_IDLE);
+        // The device nearest TDO comes out first.
+        size_t at = 0;
+        for (size_t i = board->device_count(); i-- > 0;)
+        {
+            const std::optional<uint32_t> idcode = board->device(i).reset_idcode();
+            const size_t width = idcode ? 32 : 1;
+            EXPECT_EQ(sim_bits::to_value(out.data(), at, unsigned(width)), idcode ? *idcode : 0u)
+                << name << " device " << i + 1 << " " << board->device(i).name() << " holds "
+                << board->device(i).instruction_name(board->device(i).instruction());
+            at += width;
+        }
     }
 }
 

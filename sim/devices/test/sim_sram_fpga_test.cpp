@@ -2,6 +2,7 @@
 // own or is damaged, data sent before the initialisation wait, and a
 // start-up given too few clocks.
 #include "cfg_stream.h"
+#include "sim_bits.h"
 #include "sim_board.h"
 #include "sim_sram_fpga_device.h"
 
@@ -106,6 +107,27 @@ TEST_F(SimSramFpga, OnlyItsOwnIntactStreamAfterTheWaitAndEnoughClocksStartsIt)
         EXPECT_EQ(fpga().conf_done_high(), c.conf_done) << c.what;
         EXPECT_EQ(fpga().in_user_mode(), c.user_mode) << c.what;
     }
+}
+
+// A started device that answers with another IDCODE does so after a reset
+// too: Test-Logic-Reset selects the model's own IDCODE register.
+TEST_F(SimSramFpga, TheIdcodeAfterStartUpIsReadAfterAReset)
+{
+    std::string error;
+    ASSERT_TRUE(m_board->set_fault(0, "idcode_after_startup", "0x0BADC0DE", error)) << error;
+    configure({"intact", stream_for(IDCODE), 1000, 200, true, true});
+    ASSERT_TRUE(fpga().in_user_mode());
+    SIM_CHAIN& chain = m_board->chain();
+    chain.go_to(SIM_TAP_RESET);
+    EXPECT_EQ(fpga().instruction_name(fpga().instruction()), "IDCODE");
+    uint8_t out[4] = {};
+    SIM_BIT_SINK sink;
+    sink.add(0, out, 0, 32);
+    SIM_BIT_SOURCE zeros;
+    zeros.add_fill(false, 32);
+    chain.go_to(SIM_TAP_DRSHIFT);
+    chain.shift(zeros, &sink, 32, true);
+    EXPECT_EQ(sim_bits::to_value(out, 0, 32), 0x0BADC0DEu);
 }
 
 }  // namespace
