@@ -114,10 +114,12 @@ int target_of(SIM_BOARD& board, const std::string& text)
     return -2;
 }
 
-bool take(SIM_BOARD& board)
+bool take(SIM_BOARD& board, bool power_up = false)
 {
-    if (board.acquire(lock_wait_ms, "chain simboard"))
+    if (board.acquire(lock_wait_ms, "chain simboard", power_up))
         return true;
+    if (!board.state_error().empty())
+        return fail(board.state_error()), false;
     std::string holder = board.holder();
     fail("the board " + board.name() + " is in use" + (holder.empty() ? std::string() : " (" + holder + ")"));
     return false;
@@ -210,7 +212,7 @@ int main(int argc, char** argv)
         return show(*board, words);
     if (command == "reset")
     {
-        if (!take(*board))
+        if (!take(*board, true))
             return exit_failed;
         board->reset_state();
         std::printf("%s is as after power-up\n", board->name().c_str());

@@ -165,6 +165,14 @@ bool SIM_GENERIC_DEVICE::read_instruction(const std::string& key, const nlohmann
             define_instruction(standard.kind, code);
             return true;
         }
+    if (value.is_object() && (!SIM_STATE_STORE::plain_name(key) ||
+                              (value.contains("stream") && value["stream"].is_string() &&
+                               !SIM_STATE_STORE::plain_name(value["stream"].get<std::string>()))))
+    {
+        error = "instruction \"" + key + "\": register and memory names name state files: letters, digits, '.', "
+                "'_' and '-' only";
+        return false;
+    }
     if (!value.is_object())
     {
         // An instruction the model knows nothing more of: it selects BYPASS.

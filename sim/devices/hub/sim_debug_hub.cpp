@@ -160,7 +160,9 @@ void SIM_DEBUG_HUB::update_vir(const SIM_BIT_BUFFER& bits)
 
 void SIM_DEBUG_HUB::capture_info(SIM_BIT_BUFFER& bits)
 {
-    uint64_t nibble = m_state[INFO_NIBBLE];
+    // The nibble count lives in the state file: one past the list (a damaged
+    // file, or a board file with fewer nodes now) starts the read again.
+    uint64_t nibble = m_state[INFO_NIBBLE] % (8 * (m_nodes.size() + 1));
     uint64_t word_index = nibble / 8;
     uint32_t word = word_index == 0 ? info_word() : m_nodes[word_index - 1]->info_word();
     sim_bits::from_value(bits.data(), 0, (word >> (4 * (nibble % 8))) & 0xF, 4);

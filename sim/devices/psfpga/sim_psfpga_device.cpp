@@ -165,7 +165,8 @@ uint64_t& SIM_PSFPGA_DEVICE::refusal() const
 
 uint64_t SIM_PSFPGA_DEVICE::taken() const
 {
-    return m_config ? count_of(m_config) : 0;
+    // A count past the stream is a damaged state file: the region holds no more.
+    return m_config ? std::min(count_of(m_config), m_config_bits) : 0;
 }
 
 uint64_t SIM_PSFPGA_DEVICE::refuse_at() const
@@ -192,6 +193,7 @@ SIM_PS_STEP SIM_PSFPGA_DEVICE::ps_data(const uint8_t* bits, size_t first, size_t
         return step;
     }
     uint64_t& count = count_of(m_config);
+    count = taken();
     const uint64_t at = refuse_at();
     const uint64_t wanted = at ? (at > count ? at - count : 0) : m_config_bits - count;
     step.taken = size_t(std::min<uint64_t>(n, wanted));

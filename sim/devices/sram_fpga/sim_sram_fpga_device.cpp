@@ -322,7 +322,7 @@ void SIM_SRAM_FPGA_DEVICE::check_stream()
     if (stream_fault(s.flags) != CFG_STREAM_INTACT || s.taken <= m_prepad_bits)
         return;
     const CFG_STREAM_FAULT fault =
-        CFG_STREAM::check(image(), m_config_bits, s.taken - m_prepad_bits, idcode().value_or(0), s.checked);
+        CFG_STREAM::check(image(), m_config_bits, bits_taken(), idcode().value_or(0), s.checked);
     s.flags |= uint64_t(fault) << STREAM_FAULT_SHIFT;
 }
 
@@ -362,7 +362,8 @@ bool SIM_SRAM_FPGA_DEVICE::in_user_mode() const
 
 uint64_t SIM_SRAM_FPGA_DEVICE::bits_taken() const
 {
-    const uint64_t taken = state().taken;
+    // A count past the stream is a damaged state file: the region holds no more.
+    const uint64_t taken = std::min(state().taken, m_prepad_bits + m_config_bits);
     return taken > m_prepad_bits ? taken - m_prepad_bits : 0;
 }
 

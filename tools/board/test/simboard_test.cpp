@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -127,6 +128,27 @@ TEST_F(SimboardTool, ResetForgetsWhatTheDevicesHeld)
     EXPECT_NE(output.find("boundary       0x0000000000000000"), std::string::npos) << output;
     unsigned count = 0;
     EXPECT_EQ(vji_read_device_chain(chain, &count, nullptr, false), VJI_CHAIN_NOT_SCANNED);
+}
+
+TEST_F(SimboardTool, ADamagedStateFileIsNamedAndResetMendsIt)
+{
+    std::string output;
+    ASSERT_EQ(run("show sample", output), 0) << output;
+    // The chain's state: a 64-byte region header, then the count of words kept.
+    const std::string tap = (m_root / "sample" / "tap.bin").string();
+    {
+        std::fstream file(tap, std::ios::in | std::ios::out | std::ios::binary);
+        ASSERT_TRUE(file) << tap;
+        const uint64_t count = uint64_t(1) << 40;
+        file.seekp(64);
+        file.write(reinterpret_cast<const char*>(&count), sizeof(count));
+    }
+    EXPECT_EQ(run("show sample", output), 3);
+    EXPECT_NE(output.find("the state file " + tap + " is damaged"), std::string::npos) << output;
+    EXPECT_NE(output.find("\"simboard reset sample\""), std::string::npos) << output;
+    ASSERT_EQ(run("reset sample", output), 0) << output;
+    ASSERT_EQ(run("show sample", output), 0) << output;
+    EXPECT_NE(output.find("controller in Test-Logic-Reset"), std::string::npos) << output;
 }
 
 TEST_F(SimboardTool, RefusesWhatItCannotDo)
