@@ -1,5 +1,6 @@
 #include "sim_brelk_cpld_device.h"
 
+#include "sim_bits.h"
 #include "sim_json.h"
 #include "sim_state_store.h"
 
@@ -184,7 +185,7 @@ bool SIM_BRELK_CPLD_DEVICE::read_controller(const nlohmann::json& entry, std::st
 bool SIM_BRELK_CPLD_DEVICE::read_cpld_instructions(const nlohmann::json& entry, std::string& error)
 {
     const nlohmann::json table = entry.value("cpld_instructions", nlohmann::json::object());
-    const uint64_t limit = (uint64_t(1) << ir_length()) - 1;
+    const uint64_t limit = sim_bits::all_ones(ir_length());
     for (const auto& [number, fallback] : default_codes)
     {
         uint64_t code = fallback;

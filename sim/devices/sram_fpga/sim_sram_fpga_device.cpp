@@ -225,7 +225,7 @@ bool SIM_SRAM_FPGA_DEVICE::read_sram_entry(const SIM_MODEL_CONTEXT& context, std
 
 bool SIM_SRAM_FPGA_DEVICE::read_sram_instructions(const nlohmann::json& table, std::string& error)
 {
-    const uint64_t limit = ir_length() >= 64 ? ~uint64_t(0) : (uint64_t(1) << ir_length()) - 1;
+    const uint64_t limit = sim_bits::all_ones(ir_length());
     for (const auto& [key, value] : table.items())
     {
         const auto known = std::find_if(sram_names.begin(), sram_names.end(),

@@ -162,6 +162,26 @@ TEST(SimBoard, BoardFilesThatDoNotFitAreRefusedWithTheReason)
     }
 }
 
+// Every model takes opcodes as wide as a 64-bit instruction register.
+TEST(SimBoard, ModelsTakeOpcodesOfA64BitInstructionRegister)
+{
+    const std::string wide = "0xFFFFFFFFFFFFFF0D";
+    const std::string devices[] = {
+        R"({"name": "G", "ir_length": 64, "instructions": {"U": {"code": ")" + wide + R"(", "length": 8}}})",
+        R"({"name": "B", "model": "brelk_cpld", "ir_length": 64, "ufm_start": 4096, "ufm_bits": 8192,
+            "address_bits": 13, "cpld_instructions": {"25": ")" + wide + R"("}})",
+        R"({"name": "S", "model": "sram_fpga", "ir_length": 64, "boundary_length": 8, "config_bits": 4096,
+            "sram_instructions": {"12": ")" + wide + R"(", "19": "0x3"}})",
+    };
+    for (const std::string& device : devices)
+    {
+        std::string error;
+        EXPECT_TRUE(SIM_BOARD::load(R"({"cable": {"name": "X", "port": "P"}, "devices": [)" + device + "]}", "w", "",
+                                    error))
+            << device << ": " << error;
+    }
+}
+
 TEST_F(SimBoardState, TheBoundaryLatchesAndTheTapStateOutliveTheBoardObject)
 {
     {
