@@ -170,6 +170,9 @@ VJI_ERROR device_dr(const std::vector<VJI_CHAIN::DR_PART>& parts, unsigned flags
     JTAGLINK_SCAN scan;
     if (VJI_ERROR error = chain->plan_device_dr(parts, flags, scan))
         return error;
+    // The cable shifts the whole scan, the other devices' bypass bits too.
+    if (too_long(chain, scan.length))
+        return VJI_SCAN_TOO_LONG;
     return chain->submit(std::move(scan), via, flags);
 }
 
@@ -295,7 +298,8 @@ VJI_ERROR vji_read_device_chain(VJI_CHAIN* chain, unsigned* count, VJI_DEVICE* d
             return VJI_CHAIN_NOT_SCANNED;
         if (VJI_ERROR error = chain->cable_fault())
             return error;
-        chain->run_queue();
+        if (VJI_ERROR queued = chain->run_queue())
+            return queued;
         if (VJI_ERROR error = chain->scan_chain())
             return error;
     }
@@ -409,28 +413,29 @@ VJI_ERROR vji_set_parameter(VJI_CHAIN* chain, const char* name, unsigned value)
     const SIM_CABLE& cable = chain->board().cable();
     std::map<std::string, uint32_t>& params = chain->server().params;
     std::string key = name;
+    uint32_t setting = value ? 1 : 0;
     if (key == "JtagClock")
     {
         if (value == 0)
             return VJI_INVALID_ARGUMENT;
-        params[key] = chain->supported_clock(value);
+        setting = chain->supported_clock(value);
     }
-    else if (key == "JtagClockAutoAdjust")
-        params[key] = value ? 1 : 0;
     else if (key == "Set_TCK_Frequency_KHz" && cable.tck_control)
-        params[key] = value;
+        setting = value;
     else if (key == "Set_TCK_Frequency_Control" && cable.tck_control)
     {
         if (value && params["Set_TCK_Frequency_KHz"] == 0)
             return VJI_INVALID_ARGUMENT;
-        params[key] = value ? 1 : 0;
     }
-    else
+    else if (key != "JtagClockAutoAdjust")
         return VJI_NOT_SUPPORTED;
-    // Queued scans ran at the old clock; they are timed before it changes.
-    chain->run_queue();
-    chain->save_server();
-    return VJI_NO_ERROR;
+    // Queued scans were made for the old clock; they run before it changes.
+    const VJI_ERROR queued = chain->run_queue();
+    params[key] = setting;
+    // A setting the server did not keep is not set.
+    if (!chain->save_server())
+        return VJI_NET_DOWN;
+    return queued;
 }
 
 VJI_ERROR vji_get_parameter(VJI_CHAIN* chain, const char* name, unsigned char* data, unsigned* length, unsigned size)
@@ -727,6 +732,8 @@ VJI_ERROR vji_access_dr_repeat_multiple(unsigned count, unsigned flags, VJI_OPEN
     JTAGLINK_SCAN scan;
     if (VJI_ERROR error = chain->plan_device_dr(parts, plain, scan))
         return error;
+    if (too_long(chain, scan.length))
+        return VJI_SCAN_TOO_LONG;
     // The compared ranges are every device's read range, read or not.
     for (JTAGLINK_SCAN::RANGE& range : scan.compare)
         range.count = read_length;

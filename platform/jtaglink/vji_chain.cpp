@@ -167,7 +167,8 @@ VJI_ERROR VJI_CHAIN::scan_chain()
     const SIM_CABLE& cable = m_board->cable();
     if (!error && m_server.params["JtagClockAutoAdjust"] && cable.chain_max_clock)
         m_server.params["JtagClock"] = supported_clock(cable.chain_max_clock);
-    save_server();
+    if (!save_server() && !error)
+        return VJI_NET_DOWN;
     return error;
 }
 
