@@ -4,6 +4,8 @@
 #include "genutil.h"
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -72,6 +74,23 @@ TEST_F(JtaglinkProcesses, AClaimedInstructionIsRefusedToAnotherProgram)
     }
     VJI_OPEN* open = open_device(m_chain, 0, {ZT1A_USER0});
     EXPECT_NE(open, nullptr);
+}
+
+// An open whose claims cannot be recorded where other programs look is
+// refused, not let through unseen.
+TEST_F(JtaglinkProcesses, AClaimThatCannotBeRecordedIsRefused)
+{
+    const std::string registry = state_root() + "/state/three/opens";
+    std::filesystem::remove_all(registry);
+    std::ofstream(registry) << "not a folder";
+    VJI_OPEN* open = nullptr;
+    VJI_CLAIM claim = {VJI_CLAIM_INSTRUCTION, ZT1A_USER0};
+    EXPECT_EQ(vji_open_device(m_chain, 0, &open, &claim, 1, "Zentrel Programmer"), VJI_DEVICE_IN_USE);
+    ASSERT_NE(vji_get_error_info(), nullptr);
+    EXPECT_EQ(std::string(vji_get_error_info()), "the open registry " + registry + " cannot be used");
+    EXPECT_EQ(vji_open_device(m_chain, 0, &open, nullptr, 0, "Zentrel Programmer"), VJI_NO_ERROR) << "no claims";
+    std::filesystem::remove(registry);
+    EXPECT_EQ(vji_open_device(m_chain, 0, &open, &claim, 1, "Zentrel Programmer"), VJI_NO_ERROR);
 }
 
 TEST_F(JtaglinkProcesses, ABoundaryPatternSetByOneRunIsReadByTheNext)
