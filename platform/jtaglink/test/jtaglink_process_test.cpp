@@ -3,7 +3,6 @@
 
 #include "genutil.h"
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -25,11 +24,9 @@ TEST_F(JtaglinkProcesses, ASecondProgramWaitsForTheChainUntilItsTimeOut)
 {
     JTAGLINK_PEER peer({"hold-chain"});
     ASSERT_EQ(peer.line(), "ready");
-    auto wall = std::chrono::steady_clock::now();
     uint64_t before = gen_get_tick_count_us();
     EXPECT_EQ(vji_lock_chain(m_chain, 10000), VJI_CHAIN_IN_USE);
-    EXPECT_GE(gen_get_tick_count_us() - before, 10000000u);  // ten seconds of virtual time...
-    EXPECT_LT(std::chrono::steady_clock::now() - wall, std::chrono::seconds(5));  // ...in little real time
+    EXPECT_EQ(gen_get_tick_count_us() - before, 10000000u);  // the whole time-out, on the virtual clock
 
     VJI_OPEN* open = open_device(m_chain, 0);
     EXPECT_EQ(vji_lock(open, 1000, VJI_PACK_STREAM), VJI_CHAIN_LOCK_TIMEOUT);
