@@ -215,8 +215,8 @@ void VJI_CHAIN::shift(JTAGLINK_SCAN& scan, const SIM_BIT_SINK* sink)
     {
         uint64_t base = open->bits_done;
         size_t bits = scan.progress_bits;
-        progress = [open, base, bits](size_t done) {
-            open->callback(open->context, unsigned(base + std::min(done, bits)));
+        progress = [this, open, base, bits](size_t done) {
+            m_mutex.outside([&] { open->callback(open->context, unsigned(base + std::min(done, bits))); });
         };
     }
     chain.shift(source, sink, scan.length, true, progress);

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -304,6 +305,39 @@ TEST_F(JtaglinkScans, ProgressCountsTheShiftedBits)
     EXPECT_EQ(seen.back(), 3000000u);
     ASSERT_EQ(vji_access_dr(zt1a, 1000, VJI_DR_WAIT, 0, 1000, data.data(), 0, 0, nullptr), VJI_NO_ERROR);
     EXPECT_EQ(seen.back(), 3001000u);
+}
+
+// A progress callback runs outside the client's locks: another thread that
+// calls the client while it runs (as a window's thread or the layers above
+// would) gets through instead of waiting for the scan.
+struct CALLBACK_CALLS
+{
+    VJI_CHAIN* chain;
+    unsigned calls = 0;
+    unsigned answered = 0;
+};
+
+void call_from_another_thread(void* context, unsigned)
+{
+    auto* calls = static_cast<CALLBACK_CALLS*>(context);
+    ++calls->calls;
+    std::thread([calls] {
+        char name[128];
+        if (vji_print_hardware_name(calls->chain, name, sizeof(name)) == VJI_NO_ERROR)
+            ++calls->answered;
+    }).join();
+}
+
+TEST_F(JtaglinkScans, AProgressCallbackRunsOutsideTheLocks)
+{
+    VJI_OPEN* zt1a = locked(0, {ZT1A_CONFIG});
+    ASSERT_EQ(vji_access_ir(zt1a, ZT1A_CONFIG, nullptr, 0), VJI_NO_ERROR);
+    CALLBACK_CALLS calls{m_chain};
+    ASSERT_EQ(vji_register_progress_callback(zt1a, call_from_another_thread, &calls), VJI_NO_ERROR);
+    std::vector<unsigned char> data(125000, 0x5A);
+    ASSERT_EQ(vji_access_dr(zt1a, 1000000, VJI_DR_WAIT, 0, 1000000, data.data(), 0, 0, nullptr), VJI_NO_ERROR);
+    EXPECT_GT(calls.calls, 0u);
+    EXPECT_EQ(calls.answered, calls.calls);
 }
 
 TEST_F(JtaglinkScans, ACableWithAShiftLimitRefusesLongerScans)
