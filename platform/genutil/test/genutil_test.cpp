@@ -11,14 +11,14 @@
 
 namespace {
 
-class VirtualClock : public ::testing::Test
+class GenUtilVirtualClock : public ::testing::Test
 {
 protected:
     void SetUp() override { gen_clock_use_virtual(true); }
     void TearDown() override { gen_clock_use_virtual(false); }
 };
 
-TEST_F(VirtualClock, ASixtySecondWaitPassesOnTheVirtualClock)
+TEST_F(GenUtilVirtualClock, ASixtySecondWaitPassesOnTheVirtualClock)
 {
     unsigned long ticks_before = gen_get_tick_count();
     time_t seconds_before = gen_get_seconds();
@@ -29,7 +29,7 @@ TEST_F(VirtualClock, ASixtySecondWaitPassesOnTheVirtualClock)
     EXPECT_EQ(gen_get_seconds() - seconds_before, 60);
 }
 
-TEST_F(VirtualClock, TimeStandsStillUntilSomethingAdvancesIt)
+TEST_F(GenUtilVirtualClock, TimeStandsStillUntilSomethingAdvancesIt)
 {
     uint64_t before = gen_get_tick_count_us();
     EXPECT_EQ(gen_get_tick_count_us(), before);
@@ -37,7 +37,7 @@ TEST_F(VirtualClock, TimeStandsStillUntilSomethingAdvancesIt)
     EXPECT_EQ(gen_get_tick_count_us(), before + 1500);
 }
 
-TEST_F(VirtualClock, StopwatchCountsOnlyWhileRunning)
+TEST_F(GenUtilVirtualClock, StopwatchCountsOnlyWhileRunning)
 {
     GEN_STOPWATCH watch;
     EXPECT_FALSE(watch.is_running());
@@ -119,7 +119,7 @@ TEST(GenUtilFolders, ModulePathIsTheProgramsFolder)
     EXPECT_EQ(std::filesystem::path(gen_get_module_filename()).parent_path(), gen_get_module_path());
 }
 
-TEST_F(VirtualClock, WallTimeInNanosecondsMovesWithTheVirtualClock)
+TEST_F(GenUtilVirtualClock, WallTimeInNanosecondsMovesWithTheVirtualClock)
 {
     uint64_t before = gen_get_wall_time_ns();
     EXPECT_EQ(before / 1000000000ull, static_cast<uint64_t>(gen_get_seconds()));
