@@ -105,6 +105,14 @@ void SIM_TAP_DEVICE::set_core_pins(const SIM_BIT_BUFFER& pins)
     sim_bits::copy(m_core_pins.data(), 0, pins.data(), 0, std::min(pins.size(), m_boundary_length));
 }
 
+std::map<uint64_t, std::string> SIM_TAP_DEVICE::instruction_table() const
+{
+    std::map<uint64_t, std::string> table;
+    for (const auto& [code, instruction] : m_instructions)
+        table[code] = instruction.name;
+    return table;
+}
+
 const SIM_TAP_DEVICE::INSTRUCTION* SIM_TAP_DEVICE::lookup(uint64_t code) const
 {
     auto found = m_instructions.find(code);

@@ -87,6 +87,8 @@ public:
     // A model's own instruction; the register stays the model's.
     void define_instruction(uint64_t code, const std::string& name, SIM_DATA_REGISTER* reg);
     std::string instruction_name(uint64_t code) const;
+    // Every opcode the device defines, with its name, by opcode.
+    std::map<uint64_t, std::string> instruction_table() const;
     // What the pins show while no boundary-scan instruction drives them.
     void set_core_pins(const SIM_BIT_BUFFER& pins);
 

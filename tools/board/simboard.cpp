@@ -16,6 +16,7 @@
 #include "settings.h"
 #include "sim_board.h"
 #include "sim_board_list.h"
+#include "sim_device_database.h"
 #include "sim_model_registry.h"
 
 #include <cstdio>
@@ -181,6 +182,7 @@ int change_fault(SIM_BOARD& board, const std::vector<std::string>& words, bool s
 
 int main(int argc, char** argv)
 {
+    sim_use_device_database();
     std::vector<std::string> words(argv, argv + argc);
     std::string command = words.size() > 1 ? words[1] : "";
     if (command == "--help" || command == "-h")

@@ -271,7 +271,7 @@ TEST(SimBoard, DevicesTheBoardFileLeavesOpenComeFromTheDeviceDatabase)
     SIM_MODEL_REGISTRY::instance().set_device_database([](const std::string& name) {
         std::optional<SIM_DEVICE_DESCRIPTION> found;
         if (name == "ZDB1")
-            found = SIM_DEVICE_DESCRIPTION{"ZDB1", 0x0ABCDEFD, 0x0FFFFFFF, 10, {{"IDCODE", 0x006}, {"USERCODE", 0x007}}};
+            found = SIM_DEVICE_DESCRIPTION{"ZDB1", 0x0ABCDEFD, 0x0FFFFFFF, 10, {{"IDCODE", 0x006}, {"USERCODE", 0x007}}, {}};
         return found;
     });
     std::string error;

@@ -1,0 +1,60 @@
+// Every device of every built-in board that the device database knows
+// answers as its record says: IDCODE, IR length and the codes of the
+// instructions the model knows by name.
+#include "sim_board.h"
+#include "sim_board_list.h"
+#include "sim_device_database.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+namespace {
+
+// Names the models give their instructions, and the instruction numbers of
+// the database they stand for.
+const std::map<std::string, unsigned> numbers = {
+    {"BYPASS", 0},        {"SAMPLE/PRELOAD", 1}, {"EXTEST", 2},         {"IDCODE", 3},     {"USERCODE", 4},
+    {"CONFIG_LOAD", 12},  {"STATUS", 16},        {"STARTUP", 19},       {"CONFIG_IO", 22}, {"USER0", 23},
+    {"USER1", 24},        {"APF_ENGAGE", 38},    {"APF_DISENGAGE", 39}, {"FACTORY", 40},
+};
+
+TEST(SimDeviceDatabase, EveryBuiltInBoardMatchesTheDatabase)
+{
+    sim_use_device_database();
+    unsigned described = 0;
+    for (const std::string& name : SIM_BOARD_LIST::builtin_names())
+    {
+        SIM_BOARD_SOURCE source;
+        std::string error;
+        ASSERT_TRUE(SIM_BOARD_LIST::source(name, source, error)) << error;
+        auto board = SIM_BOARD::load(source.text, source.default_name, "", error);
+        ASSERT_TRUE(board) << name << ": " << error;
+        for (size_t i = 0; i < board->device_count(); ++i)
+        {
+            const SIM_TAP_DEVICE& device = board->device(i);
+            const std::optional<SIM_DEVICE_DESCRIPTION> record = sim_describe_device(board->device_info(i).name);
+            if (!record)
+                continue;
+            ++described;
+            const std::string where = name + " device " + std::to_string(i + 1) + " " + device.name();
+            EXPECT_EQ(device.ir_length(), record->ir_length) << where;
+            if (record->idcode_mask != 0)
+                EXPECT_EQ(device.idcode().value_or(0) & record->idcode_mask, record->idcode & record->idcode_mask)
+                    << where;
+            for (const auto& [code, instruction] : device.instruction_table())
+            {
+                const auto number = numbers.find(instruction);
+                if (number == numbers.end())
+                    continue;
+                const auto expected = record->numbered.find(number->second);
+                ASSERT_NE(expected, record->numbered.end()) << where << ": the database has no " << instruction;
+                EXPECT_EQ(code, expected->second) << where << ": " << instruction;
+            }
+        }
+    }
+    EXPECT_GT(described, 10u);
+}
+
+}  // namespace
