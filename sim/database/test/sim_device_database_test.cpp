@@ -41,8 +41,10 @@ TEST(SimDeviceDatabase, EveryBuiltInBoardMatchesTheDatabase)
             const std::string where = name + " device " + std::to_string(i + 1) + " " + device.name();
             EXPECT_EQ(device.ir_length(), record->ir_length) << where;
             if (record->idcode_mask != 0)
+            {
                 EXPECT_EQ(device.idcode().value_or(0) & record->idcode_mask, record->idcode & record->idcode_mask)
                     << where;
+            }
             for (const auto& [code, instruction] : device.instruction_table())
             {
                 const auto number = numbers.find(instruction);
@@ -55,6 +57,23 @@ TEST(SimDeviceDatabase, EveryBuiltInBoardMatchesTheDatabase)
         }
     }
     EXPECT_GT(described, 10u);
+}
+
+// A board file may name a database device and leave its codes out.
+TEST(SimDeviceDatabase, AnSramFpgaNamedInTheBoardFileTakesItsCodesFromTheDatabase)
+{
+    sim_use_device_database();
+    std::string error;
+    auto board = SIM_BOARD::load(R"({"cable": {"name": "X", "port": "P"}, "devices": [
+        {"name": "ZT1A", "model": "sram_fpga", "boundary_length": 64, "config_bits": 1048576, "conf_done_cell": 37}]})",
+                                 "named", "", error);
+    ASSERT_TRUE(board) << error;
+    const SIM_TAP_DEVICE& fpga = board->device(0);
+    EXPECT_EQ(fpga.idcode(), 0x020B1EFDu);
+    EXPECT_EQ(fpga.ir_length(), 10u);
+    EXPECT_EQ(fpga.instruction_name(0x002), "CONFIG_LOAD");
+    EXPECT_EQ(fpga.instruction_name(0x003), "STARTUP");
+    EXPECT_EQ(fpga.instruction_name(0x006), "IDCODE");
 }
 
 }  // namespace

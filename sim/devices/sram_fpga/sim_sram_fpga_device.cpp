@@ -207,12 +207,23 @@ bool SIM_SRAM_FPGA_DEVICE::read_sram_entry(const SIM_MODEL_CONTEXT& context, std
     uint64_t idcode = 0;
     if (instructions.contains("IDCODE") && sim_json_to_number(instructions["IDCODE"], idcode))
         define_instruction(idcode, "IDCODE", m_idcode.get());
-    if (!entry.contains("sram_instructions") || !entry["sram_instructions"].is_object())
+    else if (context.described && context.described->instructions.count("IDCODE"))
+        define_instruction(context.described->instructions.at("IDCODE"), "IDCODE", m_idcode.get());
+    // The codes by instruction number: the board file's, else the database's.
+    nlohmann::json table = entry.value("sram_instructions", nlohmann::json());
+    if (table.is_null() && context.described)
+    {
+        table = nlohmann::json::object();
+        for (const auto& [number, name] : sram_names)
+            if (context.described->numbered.count(number))
+                table[std::to_string(number)] = context.described->numbered.at(number);
+    }
+    if (!table.is_object())
     {
         error = "an sram_fpga device needs its \"sram_instructions\" by instruction number";
         return false;
     }
-    if (!read_sram_instructions(entry["sram_instructions"], error))
+    if (!read_sram_instructions(table, error))
         return false;
     if (!entry.contains("flash_instructions"))
         return true;

@@ -15,7 +15,8 @@
 //                          "38": "0x0A8", "39": "0x0A9", "40": "0x281"}}
 //
 // The SRAM instructions are keyed by their instruction numbers of the
-// device database: 12 loads configuration data, 16 captures the boundary
+// device database, which gives them (and IDCODE) when the entry leaves them
+// out: 12 loads configuration data, 16 captures the boundary
 // register with the CONF_DONE pin at its cell, 19 starts the device up, 22
 // loads the I/O configuration register; 38, 39 (APF engage, disengage) and 40
 // (factory) select BYPASS. IDCODE is the generic instruction of that name.
