@@ -225,6 +225,8 @@ bool SIM_SRAM_FPGA_DEVICE::read_sram_entry(const SIM_MODEL_CONTEXT& context, std
     }
     if (!read_sram_instructions(table, error))
         return false;
+    if (!read_hub(context, error))
+        return false;
     if (!entry.contains("flash_instructions"))
         return true;
     m_flash = SIM_QUENBY_FLASH_ACCESS::create(
@@ -232,6 +234,40 @@ bool SIM_SRAM_FPGA_DEVICE::read_sram_entry(const SIM_MODEL_CONTEXT& context, std
         [this](uint64_t code, const std::string& name, SIM_DATA_REGISTER* reg) { define_instruction(code, name, reg); },
         [this]() { return fault_number("flash_busy_after"); }, error);
     return m_flash != nullptr;
+}
+
+bool SIM_SRAM_FPGA_DEVICE::read_hub(const SIM_MODEL_CONTEXT& context, std::string& error)
+{
+    if (!context.entry.contains("hub"))
+        return true;
+    m_hub = SIM_DEBUG_HUB::create(context.entry["hub"], error);
+    if (!m_hub)
+        return false;
+    m_hub->set_gate([this]() { return hub_in_design(); });
+    const nlohmann::json instructions = context.entry.value("instructions", nlohmann::json::object());
+    for (const char* name : {"USER0", "USER1"})
+    {
+        uint64_t code = 0;
+        const nlohmann::json& item =
+            instructions.contains(name) && instructions[name].is_object() ? instructions[name].value("code", nlohmann::json())
+                                                                          : instructions.value(name, nlohmann::json());
+        const bool given = sim_json_to_number(item, code);
+        if (!given && !(context.described && context.described->instructions.count(name)))
+        {
+            error = "an sram_fpga device with a hub needs the opcodes of USER0 and USER1";
+            return false;
+        }
+        if (!given)
+            code = context.described->instructions.at(name);
+        define_instruction(code, name,
+                           std::string(name) == "USER1" ? m_hub->instruction_register() : m_hub->data_register());
+    }
+    return true;
+}
+
+bool SIM_SRAM_FPGA_DEVICE::hub_in_design() const
+{
+    return in_user_mode() && (CFG_STREAM::design_word(image(), bits_taken()) & 0xFFFF) != 0;
 }
 
 bool SIM_SRAM_FPGA_DEVICE::read_sram_instructions(const nlohmann::json& table, std::string& error)
@@ -286,6 +322,8 @@ bool SIM_SRAM_FPGA_DEVICE::attach(SIM_STATE_STORE& store, const std::string& pre
     if (!region)
         return false;
     m_region = region;
+    if (m_hub && !m_hub->attach(store, prefix + ".hub"))
+        return false;
     return !m_flash || m_flash->attach(store, prefix);
 }
 
@@ -314,6 +352,8 @@ uint64_t SIM_SRAM_FPGA_DEVICE::ir_capture_value() const
 
 void SIM_SRAM_FPGA_DEVICE::on_idle(uint64_t clocks)
 {
+    if (m_hub)
+        m_hub->on_idle(clocks);
     if (instruction() != m_startup_code || !conf_done_high() || in_user_mode())
         return;
     m_clocks_in_startup += clocks;
@@ -410,6 +450,8 @@ void SIM_SRAM_FPGA_DEVICE::describe_state(SIM_STATE_LINES& lines) const
     lines.emplace_back("configuration", mode);
     if (m_flash)
         lines.emplace_back("configuration flash", m_flash->describe());
+    if (m_hub)
+        m_hub->describe_state(lines);
     const uint64_t taken = bits_taken();
     lines.emplace_back("configured image", std::to_string(taken) + " of " + std::to_string(m_config_bits) +
                                                " bits, CRC-32 " + hex32(crc32_of(image(), taken)));

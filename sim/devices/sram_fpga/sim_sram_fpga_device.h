@@ -38,6 +38,11 @@
 // bits taken, state flags, bytes checked, a reserved word; then the
 // configuration bits), so a later run or the board tool can examine it.
 //
+// An entry with "hub" (the object of sim_debug_hub.h) has a debug hub behind
+// USER1 and USER0 (their codes from "instructions" or the database): it
+// answers only in user mode with an image whose design word includes the
+// hub (pgm_programming_data.h; pgmfile --hub), as the design's IP would.
+//
 // A flash FPGA (an entry with "flash_instructions", see
 // sim_quenby_flash_access.h) takes its SRAM image only while its
 // configuration flash is marked done; otherwise CONF_DONE stays low.
@@ -47,6 +52,7 @@
 // takes only that many bits of its stream, as if the cable cut it short).
 #pragma once
 
+#include "sim_debug_hub.h"
 #include "sim_generic_device.h"
 #include "sim_quenby_flash_access.h"
 
@@ -68,6 +74,8 @@ public:
     void on_time(uint64_t microseconds) override;
 
     bool conf_done_high() const;
+    // The debug hub of an entry with "hub"; null without.
+    SIM_DEBUG_HUB* hub() { return m_hub.get(); }
     bool in_user_mode() const;
     // The configuration bits taken so far, and the image itself.
     uint64_t bits_taken() const;
@@ -85,6 +93,8 @@ private:
 
     bool read_sram_entry(const SIM_MODEL_CONTEXT& context, std::string& error);
     bool read_sram_instructions(const nlohmann::json& table, std::string& error);
+    bool read_hub(const SIM_MODEL_CONTEXT& context, std::string& error);
+    bool hub_in_design() const;
     void define_sram_instruction(unsigned number, uint64_t code);
     void capture_status(SIM_BIT_BUFFER& bits) const;
     void capture_idcode(SIM_BIT_BUFFER& bits) const;
@@ -108,6 +118,7 @@ private:
     std::unique_ptr<SIM_SHIFT_REGISTER> m_idcode;
     std::unique_ptr<SIM_SHIFT_REGISTER> m_iocsr;
     std::unique_ptr<SIM_QUENBY_FLASH_ACCESS> m_flash;  // flash FPGAs only
+    std::unique_ptr<SIM_DEBUG_HUB> m_hub;
     std::vector<uint8_t> m_local;  // the state until attach
     uint8_t* m_region = nullptr;
 };

@@ -26,14 +26,14 @@ const char* const board_text = R"({
                "init_wait_us": 1000}]
 })";
 
-std::vector<uint8_t> stream_for(uint32_t idcode)
+std::vector<uint8_t> stream_for(uint32_t idcode, uint32_t design = 0)
 {
     std::vector<uint8_t> bytes(CONFIG_BITS / 8);
     std::mt19937 random(5);
     for (uint8_t& byte : bytes)
         byte = uint8_t(random());
     std::string error;
-    EXPECT_TRUE(CFG_STREAM::frame(bytes.data(), CONFIG_BITS, idcode, 0, error));
+    EXPECT_TRUE(CFG_STREAM::frame(bytes.data(), CONFIG_BITS, idcode, design, error));
     return bytes;
 }
 
@@ -50,10 +50,11 @@ struct CASE
 class SimSramFpga : public ::testing::Test
 {
 protected:
-    void SetUp() override
+    void SetUp() override { load(board_text); }
+    void load(const std::string& text)
     {
         std::string error;
-        m_board = SIM_BOARD::load(board_text, "one", "", error);
+        m_board = SIM_BOARD::load(text, "one", "", error);
         ASSERT_TRUE(m_board) << error;
     }
     void instruction(uint64_t code)
@@ -128,6 +129,27 @@ TEST_F(SimSramFpga, TheIdcodeAfterStartUpIsReadAfterAReset)
     chain.go_to(SIM_TAP_DRSHIFT);
     chain.shift(zeros, &sink, 32, true);
     EXPECT_EQ(sim_bits::to_value(out, 0, 32), 0x0BADC0DEu);
+}
+
+// The debug hub is the design's: none on an unconfigured FPGA or one whose
+// image leaves it out; its nodes once an image that includes it has started.
+TEST_F(SimSramFpga, TheHubAnswersOnlyInADesignThatIncludesIt)
+{
+    std::string text = board_text;
+    text.replace(text.find(R"("init_wait_us": 1000)"), std::string(R"("init_wait_us": 1000)").size(),
+                 R"("init_wait_us": 1000, "hub": {"nodes": [{"kind": "test", "id": 1}]})");
+    text.replace(text.find(R"({"IDCODE": "0x006"})"), std::string(R"({"IDCODE": "0x006"})").size(),
+                 R"({"IDCODE": "0x006", "USER0": "0x00C", "USER1": "0x00E"})");
+    load(text);
+    ASSERT_NE(fpga().hub(), nullptr);
+    EXPECT_FALSE(fpga().hub()->present()) << "unconfigured";
+    configure({"without the hub", stream_for(IDCODE, 0), 1000, 200, true, true});
+    EXPECT_FALSE(fpga().hub()->present());
+    configure({"with the hub", stream_for(IDCODE, 0x1), 1000, 200, true, true});
+    EXPECT_TRUE(fpga().hub()->present());
+    EXPECT_EQ(fpga().hub()->node_count(), 1u);
+    configure({"too few clocks", stream_for(IDCODE, 0x1), 1000, 10, true, false});
+    EXPECT_FALSE(fpga().hub()->present()) << "not started";
 }
 
 }  // namespace
