@@ -31,6 +31,14 @@ void SOFTCPU_SYSTEM::add_slave(uint32_t base, uint32_t size, std::shared_ptr<SOF
     m_map.push_back({base, size, std::move(slave)});
 }
 
+bool SOFTCPU_SYSTEM::attach(SIM_STATE_STORE& store, const std::string& prefix)
+{
+    for (size_t i = 0; i < m_map.size(); ++i)
+        if (!m_map[i].slave->attach(store, prefix + ".m" + std::to_string(i)))
+            return false;
+    return true;
+}
+
 void SOFTCPU_SYSTEM::add_flash(uint32_t base, std::shared_ptr<SOFTCPU_FLASH> flash, uint32_t csr_base)
 {
     add_slave(base, flash->size(), flash);

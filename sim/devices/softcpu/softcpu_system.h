@@ -67,6 +67,10 @@ public:
     bool bus_read(uint32_t address, unsigned char* bytes, uint32_t length);
     bool bus_write(uint32_t address, const unsigned char* bytes, uint32_t length);
 
+    // Moves the memories of the map (RAM, flash) into the board's state, one
+    // region each under the prefix, so they outlive the process.
+    bool attach(SIM_STATE_STORE& store, const std::string& prefix);
+
     void set_fault(SOFTCPU_FAULT fault);
     SOFTCPU_MONITOR_KIND running_monitor() const;
     // How many commands each monitor kind carried out, and the most commands

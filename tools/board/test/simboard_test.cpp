@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -149,6 +150,28 @@ TEST_F(SimboardTool, ADamagedStateFileIsNamedAndResetMendsIt)
     ASSERT_EQ(run("reset sample", output), 0) << output;
     ASSERT_EQ(run("show sample", output), 0) << output;
     EXPECT_NE(output.find("controller in Test-Logic-Reset"), std::string::npos) << output;
+}
+
+// The soft-CPU system's flash keeps what one program run wrote: a second
+// run verifies it, a third reads it back, and simboard reset erases it.
+TEST_F(SimboardTool, AFlashProgrammedByOneRunIsVerifiedAndReadByTheNext)
+{
+    setenv("ZENTREL_SIM_BOARDS", "softcpu_flashes", 1);
+    const std::string image = (m_root / "img.srec").string(), back = (m_root / "back.srec").string();
+    std::filesystem::create_directories(m_root);
+    const std::string record = "S1130000000102030405060708090A0B0C0D0E0F74";
+    std::ofstream(image) << record << "\nS9030000FC\n";
+    const std::string pgm = std::string(ZENTREL_BINARY_DIR) + "/bin/zentrel_pgm --ufp --cable=1 --base=200000 ";
+    EXPECT_EQ(std::system((pgm + "--program " + image + " >/dev/null 2>&1").c_str()), 0);
+    EXPECT_EQ(std::system((pgm + "--verify " + image + " >/dev/null 2>&1").c_str()), 0);
+    ASSERT_EQ(std::system((pgm + "--read-bytes=0+16 --read=" + back + " >/dev/null 2>&1").c_str()), 0);
+    std::ifstream read_back(back);
+    std::string text((std::istreambuf_iterator<char>(read_back)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find(record), std::string::npos) << text;
+
+    std::string output;
+    ASSERT_EQ(run("reset softcpu_flashes", output), 0) << output;
+    EXPECT_NE(std::system((pgm + "--verify " + image + " >/dev/null 2>&1").c_str()), 0) << "erased by the reset";
 }
 
 TEST_F(SimboardTool, RefusesWhatItCannotDo)
