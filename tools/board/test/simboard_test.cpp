@@ -189,7 +189,8 @@ TEST_F(SimboardTool, RefusesWhatItCannotDo)
         {"show no_such_board", 3, "no_such_board"},
         {"fault sample ZT1A melt", 3, "no fault switch \"melt\""},
         {"fault sample 9 tdo_stuck", 3, "no 9 on sample"},
-        {"clear sample active_serial", 3, "no active_serial"},
+        {"clear sample active_serial", 0, ""},
+        {"fault softcpu active_serial melt", 3, "no active_serial on softcpu"},
     };
     for (const auto& c : cases)
     {
