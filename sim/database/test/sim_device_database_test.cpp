@@ -26,10 +26,8 @@ TEST(SimDeviceDatabase, EveryBuiltInBoardMatchesTheDatabase)
     unsigned described = 0;
     for (const std::string& name : SIM_BOARD_LIST::builtin_names())
     {
-        SIM_BOARD_SOURCE source;
         std::string error;
-        ASSERT_TRUE(SIM_BOARD_LIST::source(name, source, error)) << error;
-        auto board = SIM_BOARD::load(source.text, source.default_name, "", error);
+        auto board = SIM_BOARD_LIST::load(name, error);
         ASSERT_TRUE(board) << name << ": " << error;
         for (size_t i = 0; i < board->device_count(); ++i)
         {

@@ -83,10 +83,8 @@ TEST(SimBoardList, EveryDeviceOfEveryBuiltInBoardHoldsIdcodeAfterReset)
 {
     for (const std::string& name : SIM_BOARD_LIST::builtin_names())
     {
-        SIM_BOARD_SOURCE source;
         std::string error;
-        ASSERT_TRUE(SIM_BOARD_LIST::source(name, source, error)) << error;
-        auto board = SIM_BOARD::load(source.text, source.default_name, "", error);
+        auto board = SIM_BOARD_LIST::load(name, error);
         ASSERT_TRUE(board) << name << ": " << error;
         SIM_CHAIN& chain = board->chain();
         chain.go_to(SIM_TAP_IDLE);

@@ -165,11 +165,9 @@ TEST_F(SimbitbangPeer, EveryBuiltInBoardAnswersWithItsIdcodesAfterAReset)
     for (const std::string& name : SIM_BOARD_LIST::builtin_names())
     {
         SCOPED_TRACE(name);
-        SIM_BOARD_SOURCE source;
         std::string error;
-        ASSERT_TRUE(SIM_BOARD_LIST::source(name, source, error)) << error;
-        std::unique_ptr<SIM_BOARD> board = SIM_BOARD::load(source.text, source.default_name, "", error);
-        ASSERT_TRUE(board) << error;
+        std::unique_ptr<SIM_BOARD> board = SIM_BOARD_LIST::load(name, error);
+        ASSERT_TRUE(board) << name << ": " << error;
         m_openocd = std::make_unique<SIMBITBANG_OPENOCD>();
         m_openocd->start(name);
 
