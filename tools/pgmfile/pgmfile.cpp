@@ -2,6 +2,7 @@
 // seeded random data, and prints what a programming file holds.
 #include "progdata.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -205,6 +206,11 @@ int make(int argc, char** argv)
     std::string error;
     if (!plan_blocks(o, kind, *device, blocks, error))
         return std::fprintf(stderr, "pgmfile: %s\n", error.c_str()), EXIT_REFUSED;
+    const bool framed = o.seeded && std::any_of(blocks.begin(), blocks.end(), [&](const auto& block) {
+        return is_configuration_stream(*device, block.first, block.second);
+    });
+    if (o.hub_nodes != 0 && !framed)
+        return std::fprintf(stderr, "pgmfile: --hub belongs to seeded configuration data of an FPGA\n"), EXIT_REFUSED;
     for (const auto& block : blocks)
         if (block.second > UINT32_MAX)
             return std::fprintf(stderr, "pgmfile: a block of %llu bits is more than a programming file holds\n",
