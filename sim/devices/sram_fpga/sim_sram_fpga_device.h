@@ -42,6 +42,8 @@
 // USER1 and USER0 (their codes from "instructions" or the database): it
 // answers only in user mode with an image whose design word includes the
 // hub (pgm_programming_data.h; pgmfile --hub), as the design's IP would.
+// Any node bit brings the whole hub of the entry: its address width is the
+// entry's, so a design does not thin out its nodes.
 //
 // A flash FPGA (an entry with "flash_instructions", see
 // sim_quenby_flash_access.h) takes its SRAM image only while its
