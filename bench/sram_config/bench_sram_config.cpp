@@ -46,7 +46,7 @@ struct BENCH_RUN
         std::filesystem::remove_all(folder);
     }
 
-    // An SRAM object file of seeded data for the device.
+    // An SRAM object file of a seeded stream for the device.
     static bool write_design(const std::string& path)
     {
         const uint64_t bits = PGM_DEVICE_INDEX::lookup_device(DEVICE)->get_configuration_bit_count();
@@ -54,11 +54,15 @@ struct BENCH_RUN
         std::mt19937 random(7);
         for (uint8_t& byte : bytes)
             byte = uint8_t(random());
+        PGM_BIT_ARRAY stream(bytes.data(), unsigned(bits));
+        std::string error;
+        if (!PGMIO_CONFIG_STREAM::frame(*PGM_DEVICE_INDEX::lookup_device(DEVICE), stream, 0, error))
+            return false;
         PGMIO_BITFIELD data;
         data.set_file_kind(PGMIO_FILE_SOF);
         data.set_device_name(DEVICE);
         data.set_text("bench_sram_config");
-        data.add_section(PGM_POF_BLOCK_CONFIG, 0, PGM_BIT_ARRAY(bytes.data(), unsigned(bits)));
+        data.add_section(PGM_POF_BLOCK_CONFIG, 0, stream);
         return PGMIO_CONTAINER::write_file(path, data);
     }
 };

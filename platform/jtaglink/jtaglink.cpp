@@ -53,13 +53,59 @@ void set_error_info(const std::string& text)
 
 bool valid(const VJI_CHAIN* chain)
 {
+    std::lock_guard<std::recursive_mutex> guard(client().mutex);
     return chain && client().list && client().list->contains(chain);
 }
 
 bool valid(VJI_OPEN* open)
 {
+    std::lock_guard<std::recursive_mutex> guard(client().mutex);
     return open && client().opens.count(open);
 }
+
+// Holds one cable's lock for a call on its chain or one of its handles; not
+// ok for a handle that is not (or no longer) this client's.
+class CABLE_GUARD
+{
+public:
+    explicit CABLE_GUARD(VJI_CHAIN* chain)
+    {
+        if (!valid(chain))
+            return;
+        chain->mutex().lock();
+        m_chain = chain;
+    }
+    explicit CABLE_GUARD(VJI_OPEN* open)
+    {
+        VJI_CHAIN* chain = nullptr;
+        {
+            std::lock_guard<std::recursive_mutex> guard(client().mutex);
+            if (valid(open))
+                chain = open->chain;
+        }
+        if (!chain)
+            return;
+        chain->mutex().lock();
+        // Closed by another thread while this one waited for the cable.
+        if (!valid(open))
+        {
+            chain->mutex().unlock();
+            return;
+        }
+        m_chain = chain;
+    }
+    ~CABLE_GUARD()
+    {
+        if (m_chain)
+            m_chain->mutex().unlock();
+    }
+    CABLE_GUARD(const CABLE_GUARD&) = delete;
+    CABLE_GUARD& operator=(const CABLE_GUARD&) = delete;
+    bool ok() const { return m_chain != nullptr; }
+
+private:
+    VJI_CHAIN* m_chain = nullptr;
+};
 
 std::string program_name()
 {
@@ -170,6 +216,9 @@ VJI_ERROR device_dr(const std::vector<VJI_CHAIN::DR_PART>& parts, unsigned flags
     JTAGLINK_SCAN scan;
     if (VJI_ERROR error = chain->plan_device_dr(parts, flags, scan))
         return error;
+    // The cable shifts the whole scan, the other devices' bypass bits too.
+    if (too_long(chain, scan.length))
+        return VJI_SCAN_TOO_LONG;
     return chain->submit(std::move(scan), via, flags);
 }
 
@@ -202,11 +251,19 @@ VJI_OPEN* make_open(VJI_CHAIN* chain, int position, unsigned type, const char* a
     open->chain_type = type;
     open->application = application;
     chain->opens().push_back(open);
+    std::lock_guard<std::recursive_mutex> guard(client().mutex);
     client().opens.insert(open);
     return open;
 }
 
+// The client-wide state (the hardware list, the handles) is held briefly and
+// never across a wait or a callback; a cable's work holds that cable's lock
+// only, so calls on other cables go on.
 #define JTAGLINK_GUARD std::lock_guard<std::recursive_mutex> guard(client().mutex)
+#define JTAGLINK_CABLE_GUARD(handle)                                                                                   \
+    CABLE_GUARD cable_guard(handle);                                                                                   \
+    if (!cable_guard.ok())                                                                                             \
+    return VJI_BAD_HANDLE
 
 }  // namespace
 
@@ -240,9 +297,7 @@ VJI_ERROR vji_find_hardware(const char* name, VJI_HARDWARE* hardware, unsigned t
 
 VJI_ERROR vji_print_hardware_name(VJI_CHAIN* chain, char* buffer, unsigned size)
 {
-    JTAGLINK_GUARD;
-    if (!valid(chain))
-        return VJI_BAD_HANDLE;
+    JTAGLINK_CABLE_GUARD(chain);
     if (!buffer || size == 0)
         return VJI_INVALID_ARGUMENT;
     std::snprintf(buffer, size, "%s", chain->print_name().c_str());
@@ -253,17 +308,13 @@ VJI_ERROR vji_print_hardware_name(VJI_CHAIN* chain, char* buffer, unsigned size)
 
 VJI_ERROR vji_lock_chain(VJI_CHAIN* chain, unsigned timeout_ms)
 {
-    JTAGLINK_GUARD;
-    if (!valid(chain))
-        return VJI_BAD_HANDLE;
+    JTAGLINK_CABLE_GUARD(chain);
     return lock_chain(chain, timeout_ms);
 }
 
 VJI_ERROR vji_unlock_chain(VJI_CHAIN* chain)
 {
-    JTAGLINK_GUARD;
-    if (!valid(chain))
-        return VJI_BAD_HANDLE;
+    JTAGLINK_CABLE_GUARD(chain);
     if (chain->chain_locks() == 0)
         return VJI_NOT_LOCKED;
     return chain->release_hold(false);
@@ -271,9 +322,7 @@ VJI_ERROR vji_unlock_chain(VJI_CHAIN* chain)
 
 VJI_ERROR vji_scan_device_chain(VJI_CHAIN* chain)
 {
-    JTAGLINK_GUARD;
-    if (!valid(chain))
-        return VJI_BAD_HANDLE;
+    JTAGLINK_CABLE_GUARD(chain);
     CALL_HOLD hold(chain);
     if (VJI_ERROR error = hold.take())
         return error;
@@ -284,9 +333,7 @@ VJI_ERROR vji_scan_device_chain(VJI_CHAIN* chain)
 
 VJI_ERROR vji_read_device_chain(VJI_CHAIN* chain, unsigned* count, VJI_DEVICE* devices, bool auto_scan)
 {
-    JTAGLINK_GUARD;
-    if (!valid(chain))
-        return VJI_BAD_HANDLE;
+    JTAGLINK_CABLE_GUARD(chain);
     if (!count)
         return VJI_INVALID_ARGUMENT;
     if (!chain->server().scanned)
@@ -295,7 +342,8 @@ VJI_ERROR vji_read_device_chain(VJI_CHAIN* chain, unsigned* count, VJI_DEVICE* d
             return VJI_CHAIN_NOT_SCANNED;
         if (VJI_ERROR error = chain->cable_fault())
             return error;
-        chain->run_queue();
+        if (VJI_ERROR queued = chain->run_queue())
+            return queued;
         if (VJI_ERROR error = chain->scan_chain())
             return error;
     }
@@ -325,9 +373,7 @@ VJI_ERROR vji_read_device_chain(VJI_CHAIN* chain, unsigned* count, VJI_DEVICE* d
 
 VJI_ERROR vji_define_device(VJI_CHAIN* chain, unsigned index, const VJI_DEVICE* device)
 {
-    JTAGLINK_GUARD;
-    if (!valid(chain))
-        return VJI_BAD_HANDLE;
+    JTAGLINK_CABLE_GUARD(chain);
     if (!device)
         return VJI_INVALID_ARGUMENT;
     CALL_HOLD hold(chain);
@@ -351,15 +397,26 @@ VJI_ERROR vji_define_device(VJI_CHAIN* chain, unsigned index, const VJI_DEVICE* 
 
 VJI_ERROR vji_get_local_zentrel_devices(unsigned* count, VJI_DEVICE* devices)
 {
-    JTAGLINK_GUARD;
     if (!count)
         return VJI_INVALID_ARGUMENT;
-    std::vector<JTAGLINK_RECORD>& defined = client().defined;
-    defined.clear();
-    for (const auto& chain : hardware_list().chains())
+    std::vector<VJI_CHAIN*> chains;
+    {
+        JTAGLINK_GUARD;
+        for (const auto& chain : hardware_list().chains())
+            chains.push_back(chain.get());
+    }
+    // Each cable's records under its own lock, never with the client's held.
+    std::vector<JTAGLINK_RECORD> found;
+    for (VJI_CHAIN* chain : chains)
+    {
+        CABLE_GUARD cable(chain);
         for (const JTAGLINK_RECORD& record : chain->server().records)
             if (record.defined)
-                defined.push_back(record);
+                found.push_back(record);
+    }
+    JTAGLINK_GUARD;
+    std::vector<JTAGLINK_RECORD>& defined = client().defined;
+    defined = std::move(found);
     unsigned n = unsigned(defined.size());
     if (n && (!devices || *count < n))
     {
@@ -375,9 +432,7 @@ VJI_ERROR vji_get_local_zentrel_devices(unsigned* count, VJI_DEVICE* devices)
 
 VJI_ERROR vji_get_parameter(VJI_CHAIN* chain, const char* name, unsigned* value)
 {
-    JTAGLINK_GUARD;
-    if (!valid(chain))
-        return VJI_BAD_HANDLE;
+    JTAGLINK_CABLE_GUARD(chain);
     if (!name || !value)
         return VJI_INVALID_ARGUMENT;
     const SIM_CABLE& cable = chain->board().cable();
@@ -399,9 +454,7 @@ VJI_ERROR vji_get_parameter(VJI_CHAIN* chain, const char* name, unsigned* value)
 
 VJI_ERROR vji_set_parameter(VJI_CHAIN* chain, const char* name, unsigned value)
 {
-    JTAGLINK_GUARD;
-    if (!valid(chain))
-        return VJI_BAD_HANDLE;
+    JTAGLINK_CABLE_GUARD(chain);
     if (!name)
         return VJI_INVALID_ARGUMENT;
     if (!chain->held())
@@ -409,28 +462,29 @@ VJI_ERROR vji_set_parameter(VJI_CHAIN* chain, const char* name, unsigned value)
     const SIM_CABLE& cable = chain->board().cable();
     std::map<std::string, uint32_t>& params = chain->server().params;
     std::string key = name;
+    uint32_t setting = value ? 1 : 0;
     if (key == "JtagClock")
     {
         if (value == 0)
             return VJI_INVALID_ARGUMENT;
-        params[key] = chain->supported_clock(value);
+        setting = chain->supported_clock(value);
     }
-    else if (key == "JtagClockAutoAdjust")
-        params[key] = value ? 1 : 0;
     else if (key == "Set_TCK_Frequency_KHz" && cable.tck_control)
-        params[key] = value;
+        setting = value;
     else if (key == "Set_TCK_Frequency_Control" && cable.tck_control)
     {
         if (value && params["Set_TCK_Frequency_KHz"] == 0)
             return VJI_INVALID_ARGUMENT;
-        params[key] = value ? 1 : 0;
     }
-    else
+    else if (key != "JtagClockAutoAdjust")
         return VJI_NOT_SUPPORTED;
-    // Queued scans ran at the old clock; they are timed before it changes.
-    chain->run_queue();
-    chain->save_server();
-    return VJI_NO_ERROR;
+    // Queued scans were made for the old clock; they run before it changes.
+    const VJI_ERROR queued = chain->run_queue();
+    params[key] = setting;
+    // A setting the server did not keep is not set.
+    if (!chain->save_server())
+        return VJI_NET_DOWN;
+    return queued;
 }
 
 VJI_ERROR vji_get_parameter(VJI_CHAIN* chain, const char* name, unsigned char* data, unsigned* length, unsigned size)
@@ -457,10 +511,8 @@ VJI_ERROR vji_set_parameter(VJI_CHAIN* chain, const char* name, const unsigned c
 VJI_ERROR vji_open_device(VJI_CHAIN* chain, unsigned position, VJI_OPEN** open, const VJI_CLAIM* claims,
                           unsigned claim_count, const char* application)
 {
-    JTAGLINK_GUARD;
     set_error_info("");
-    if (!valid(chain))
-        return VJI_BAD_HANDLE;
+    JTAGLINK_CABLE_GUARD(chain);
     if (!open || !application || (claim_count && !claims))
         return VJI_INVALID_ARGUMENT;
     JTAGLINK_SERVER_STATE& server = chain->server();
@@ -487,9 +539,7 @@ VJI_ERROR vji_open_device(VJI_CHAIN* chain, unsigned position, VJI_OPEN** open, 
 
 VJI_ERROR vji_open_entire_device_chain(VJI_CHAIN* chain, VJI_OPEN** open, unsigned chain_type, const char* application)
 {
-    JTAGLINK_GUARD;
-    if (!valid(chain))
-        return VJI_BAD_HANDLE;
+    JTAGLINK_CABLE_GUARD(chain);
     if (!open || !application || chain_type < VJI_CHAIN_JTAG || chain_type > VJI_CHAIN_ACTIVE_SERIAL)
         return VJI_INVALID_ARGUMENT;
     if (chain_type == VJI_CHAIN_ACTIVE_SERIAL && !(chain->board().cable().features & VJI_FEATURE_ACTIVE_SERIAL))
@@ -500,9 +550,7 @@ VJI_ERROR vji_open_entire_device_chain(VJI_CHAIN* chain, VJI_OPEN** open, unsign
 
 VJI_ERROR vji_close_device(VJI_OPEN* open)
 {
-    JTAGLINK_GUARD;
-    if (!valid(open))
-        return VJI_BAD_HANDLE;
+    JTAGLINK_CABLE_GUARD(open);
     VJI_CHAIN* chain = open->chain;
     VJI_ERROR error = VJI_NO_ERROR;
     if (open->locked)
@@ -514,6 +562,7 @@ VJI_ERROR vji_close_device(VJI_OPEN* open)
     chain->registry().leave(open->registry_token);
     std::vector<VJI_OPEN*>& opens = chain->opens();
     opens.erase(std::remove(opens.begin(), opens.end(), open), opens.end());
+    std::lock_guard<std::recursive_mutex> guard(client().mutex);
     client().opens.erase(open);
     delete open;
     return error;
@@ -521,10 +570,8 @@ VJI_ERROR vji_close_device(VJI_OPEN* open)
 
 VJI_ERROR vji_lock(VJI_OPEN* open, unsigned timeout_ms, VJI_PACK_STYLE pack_style)
 {
-    JTAGLINK_GUARD;
     set_error_info("");
-    if (!valid(open))
-        return VJI_BAD_HANDLE;
+    JTAGLINK_CABLE_GUARD(open);
     if (pack_style > VJI_PACK_ALL)
         return VJI_INVALID_ARGUMENT;
     if (open->locked)
@@ -552,9 +599,7 @@ VJI_ERROR vji_lock(VJI_OPEN* open, unsigned timeout_ms, VJI_PACK_STYLE pack_styl
 
 VJI_ERROR vji_unlock(VJI_OPEN* open)
 {
-    JTAGLINK_GUARD;
-    if (!valid(open))
-        return VJI_BAD_HANDLE;
+    JTAGLINK_CABLE_GUARD(open);
     if (!open->locked)
         return VJI_NOT_LOCKED;
     VJI_ERROR error = open->chain->run_queue();
@@ -565,9 +610,7 @@ VJI_ERROR vji_unlock(VJI_OPEN* open)
 
 VJI_ERROR vji_flush(VJI_OPEN* open)
 {
-    JTAGLINK_GUARD;
-    if (!valid(open))
-        return VJI_BAD_HANDLE;
+    JTAGLINK_CABLE_GUARD(open);
     return open->chain->run_queue();
 }
 
@@ -580,7 +623,7 @@ const char* vji_get_error_info()
 
 VJI_ERROR vji_access_ir(VJI_OPEN* open, unsigned value, unsigned* capture, unsigned flags)
 {
-    JTAGLINK_GUARD;
+    JTAGLINK_CABLE_GUARD(open);
     if (VJI_ERROR error = check_scan(open))
         return error;
     VJI_CHAIN* chain = open->chain;
@@ -609,7 +652,7 @@ VJI_ERROR vji_access_ir(VJI_OPEN* open, unsigned value, unsigned* capture, unsig
 VJI_ERROR vji_access_ir(VJI_OPEN* open, unsigned length, const unsigned char* bits, unsigned char* capture,
                         unsigned flags)
 {
-    JTAGLINK_GUARD;
+    JTAGLINK_CABLE_GUARD(open);
     if (VJI_ERROR error = check_scan(open))
         return error;
     VJI_CHAIN* chain = open->chain;
@@ -632,7 +675,7 @@ VJI_ERROR vji_access_dr(VJI_OPEN* open, unsigned length, unsigned flags, unsigne
                         const unsigned char* write_bits, unsigned read_offset, unsigned read_length,
                         unsigned char* read_bits)
 {
-    JTAGLINK_GUARD;
+    JTAGLINK_CABLE_GUARD(open);
     if (VJI_ERROR error = check_scan(open))
         return error;
     VJI_CHAIN* chain = open->chain;
@@ -660,9 +703,11 @@ VJI_ERROR vji_access_dr(VJI_OPEN* open, unsigned length, unsigned flags, unsigne
 
 VJI_ERROR vji_access_ir_multiple(unsigned count, VJI_OPEN* const* opens, const unsigned* values, unsigned* captures)
 {
-    JTAGLINK_GUARD;
     if (count == 0)
         return VJI_NO_ERROR;
+    if (!opens)
+        return VJI_INVALID_ARGUMENT;
+    JTAGLINK_CABLE_GUARD(opens[0]);
     if (VJI_ERROR error = check_multiple(count, opens))
         return error;
     if (!values)
@@ -680,9 +725,11 @@ VJI_ERROR vji_access_dr_multiple(unsigned count, unsigned flags, VJI_OPEN* const
                                  const unsigned char* const* write_bits, const unsigned* read_offsets,
                                  const unsigned* read_lengths, unsigned char* const* read_bits)
 {
-    JTAGLINK_GUARD;
     if (count == 0)
         return VJI_NO_ERROR;
+    if (!opens)
+        return VJI_INVALID_ARGUMENT;
+    JTAGLINK_CABLE_GUARD(opens[0]);
     if (VJI_ERROR error = check_multiple(count, opens))
         return error;
     if (!lengths)
@@ -707,9 +754,11 @@ VJI_ERROR vji_access_dr_repeat_multiple(unsigned count, unsigned flags, VJI_OPEN
                                         const unsigned char* mask1, const unsigned char* value1,
                                         const unsigned char* mask2, const unsigned char* value2, unsigned repeat_count)
 {
-    JTAGLINK_GUARD;
     if (count == 0)
         return VJI_NO_ERROR;
+    if (!opens)
+        return VJI_INVALID_ARGUMENT;
+    JTAGLINK_CABLE_GUARD(opens[0]);
     if (VJI_ERROR error = check_multiple(count, opens))
         return error;
     VJI_CHAIN* chain = opens[0]->chain;
@@ -727,6 +776,8 @@ VJI_ERROR vji_access_dr_repeat_multiple(unsigned count, unsigned flags, VJI_OPEN
     JTAGLINK_SCAN scan;
     if (VJI_ERROR error = chain->plan_device_dr(parts, plain, scan))
         return error;
+    if (too_long(chain, scan.length))
+        return VJI_SCAN_TOO_LONG;
     // The compared ranges are every device's read range, read or not.
     for (JTAGLINK_SCAN::RANGE& range : scan.compare)
         range.count = read_length;
@@ -748,7 +799,7 @@ VJI_ERROR vji_access_dr_repeat_multiple(unsigned count, unsigned flags, VJI_OPEN
 VJI_ERROR vji_any_sequence(VJI_OPEN* open, unsigned clock_count, const unsigned char* tdi, const unsigned char* tms,
                            unsigned char* tdo)
 {
-    JTAGLINK_GUARD;
+    JTAGLINK_CABLE_GUARD(open);
     if (VJI_ERROR error = check_scan(open))
         return error;
     VJI_CHAIN* chain = open->chain;
@@ -764,19 +815,19 @@ VJI_ERROR vji_any_sequence(VJI_OPEN* open, unsigned clock_count, const unsigned 
 VJI_ERROR vji_run_test_idle(VJI_OPEN* open, unsigned clocks, unsigned flags)
 {
     (void)flags;
-    JTAGLINK_GUARD;
+    JTAGLINK_CABLE_GUARD(open);
     return submit_simple(open, JTAGLINK_SCAN::IDLE, clocks);
 }
 
 VJI_ERROR vji_delay(VJI_OPEN* open, unsigned microseconds)
 {
-    JTAGLINK_GUARD;
+    JTAGLINK_CABLE_GUARD(open);
     return submit_simple(open, JTAGLINK_SCAN::DELAY, microseconds);
 }
 
 VJI_ERROR vji_test_logic_reset(VJI_OPEN* open)
 {
-    JTAGLINK_GUARD;
+    JTAGLINK_CABLE_GUARD(open);
     VJI_ERROR error = submit_simple(open, JTAGLINK_SCAN::RESET, 0);
     if (!error)
     {
@@ -788,9 +839,7 @@ VJI_ERROR vji_test_logic_reset(VJI_OPEN* open)
 
 VJI_ERROR vji_register_progress_callback(VJI_OPEN* open, VJI_PROGRESS_CALLBACK callback, void* context)
 {
-    JTAGLINK_GUARD;
-    if (!valid(open))
-        return VJI_BAD_HANDLE;
+    JTAGLINK_CABLE_GUARD(open);
     open->callback = callback;
     open->context = context;
     open->bits_done = 0;
@@ -801,9 +850,7 @@ VJI_ERROR vji_register_progress_callback(VJI_OPEN* open, VJI_PROGRESS_CALLBACK c
 
 VJI_ERROR vji_direct_pin_control(VJI_OPEN* open, unsigned mask, unsigned value, unsigned* read_back)
 {
-    JTAGLINK_GUARD;
-    if (!valid(open))
-        return VJI_BAD_HANDLE;
+    JTAGLINK_CABLE_GUARD(open);
     VJI_CHAIN* chain = open->chain;
     if (!chain->held())
         return VJI_NOT_LOCKED;
@@ -827,9 +874,7 @@ VJI_ERROR vji_direct_pin_control(VJI_OPEN* open, unsigned mask, unsigned value, 
 VJI_ERROR vji_active_serial_command(VJI_OPEN* open, unsigned write_bits, const unsigned char* write_bytes,
                                     unsigned read_bits, unsigned char* read_bytes)
 {
-    JTAGLINK_GUARD;
-    if (!valid(open))
-        return VJI_BAD_HANDLE;
+    JTAGLINK_CABLE_GUARD(open);
     if (open->chain_type != VJI_CHAIN_ACTIVE_SERIAL || (write_bits && !write_bytes) || (read_bits && !read_bytes))
         return VJI_INVALID_ARGUMENT;
     VJI_CHAIN* chain = open->chain;
@@ -851,9 +896,9 @@ VJI_ERROR vji_active_serial_command_repeat(VJI_OPEN* open, unsigned write_bits, 
                                            const unsigned char* value1, const unsigned char* mask2,
                                            const unsigned char* value2, unsigned repeat_count)
 {
-    JTAGLINK_GUARD;
+    JTAGLINK_CABLE_GUARD(open);
     if (!read_bytes || read_bits == 0)
-        return valid(open) ? VJI_INVALID_ARGUMENT : VJI_BAD_HANDLE;
+        return VJI_INVALID_ARGUMENT;
     unsigned attempts = repeat_count ? repeat_count : 1;
     for (unsigned attempt = 0; attempt < attempts; ++attempt)
     {
@@ -868,9 +913,7 @@ VJI_ERROR vji_active_serial_command_repeat(VJI_OPEN* open, unsigned write_bits, 
 VJI_ERROR vji_passive_serial_download(VJI_OPEN* open, const unsigned char* data, unsigned bit_count,
                                       unsigned* bits_sent)
 {
-    JTAGLINK_GUARD;
-    if (!valid(open))
-        return VJI_BAD_HANDLE;
+    JTAGLINK_CABLE_GUARD(open);
     if (open->chain_type != VJI_CHAIN_PASSIVE_SERIAL || !bits_sent || (bit_count && !data))
         return VJI_INVALID_ARGUMENT;
     VJI_CHAIN* chain = open->chain;
@@ -895,7 +938,7 @@ VJI_ERROR vji_passive_serial_download(VJI_OPEN* open, const unsigned char* data,
     auto report = [&]() {
         *bits_sent = unsigned(sent);
         if (open->callback)
-            open->callback(open->context, unsigned(open->bits_done + sent));
+            chain->mutex().outside([&] { open->callback(open->context, unsigned(open->bits_done + sent)); });
     };
     while (sent < bit_count && current < devices.size())
     {

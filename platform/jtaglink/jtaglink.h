@@ -69,7 +69,7 @@ enum : unsigned
     VJI_DEVICE_IN_USE = 43,            // open refused: another application claims the same instruction
     VJI_BUFFER_TOO_SMALL = 47,         // the array is missing or too small; the count says how many are needed
     VJI_DEVICE_LOCKED = 50,            // vji_lock: another application's device lock held past the time-out
-    VJI_NET_DOWN = 81,                 // the network cable's server cannot be reached
+    VJI_NET_DOWN = 81,                 // the network cable's server cannot be reached, or did not keep a change
     VJI_OUT_OF_MEMORY = 83,
     VJI_INVALID_ARGUMENT = 84,         // a null pointer, a length or position out of range, a wrong chain type
     VJI_PORT_IN_USE = 85,

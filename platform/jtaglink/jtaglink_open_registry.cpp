@@ -64,11 +64,12 @@ bool JTAGLINK_OPEN_REGISTRY::enter(unsigned device, const std::vector<unsigned>&
     token.clear();
     if (m_folder.empty() || values.empty())
         return true;
+    const std::string unusable = "the open registry " + m_folder + " cannot be used";
     std::error_code error;
     std::filesystem::create_directories(m_folder, error);
     REGISTRY_LOCK lock(m_folder + ".lock");
     if (!lock.held())
-        return true;
+        return holder = unusable, false;
     std::string own_prefix = std::to_string(getpid()) + "-";
     for (const auto& item : std::filesystem::directory_iterator(m_folder, error))
     {
@@ -89,21 +90,20 @@ bool JTAGLINK_OPEN_REGISTRY::enter(unsigned device, const std::vector<unsigned>&
                 return false;
             }
     }
+    if (error)
+        return holder = unusable, false;
     std::string path = m_folder + "/" + own_prefix + std::to_string(++m_sequence);
     int fd = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0 || flock(fd, LOCK_EX | LOCK_NB) != 0)
-    {
-        if (fd >= 0)
-            close(fd);
-        return true;  // unrecorded: this open is just not seen by others
-    }
     nlohmann::json entry = {{"device", device}, {"claims", values}, {"application", application}};
     std::string text = entry.dump();
-    if (write(fd, text.data(), text.size()) != ssize_t(text.size()))
+    if (fd < 0 || flock(fd, LOCK_EX | LOCK_NB) != 0 || write(fd, text.data(), text.size()) != ssize_t(text.size()))
     {
-        unlink(path.c_str());
-        close(fd);
-        return true;
+        if (fd >= 0)
+        {
+            unlink(path.c_str());
+            close(fd);
+        }
+        return holder = unusable, false;
     }
     m_entries[path] = fd;
     token = path;

@@ -19,8 +19,10 @@ public:
     JTAGLINK_OPEN_REGISTRY& operator=(const JTAGLINK_OPEN_REGISTRY&) = delete;
 
     // False, with the holder's application, when another process holds a
-    // claim of one of the values on the device. On success the open is
-    // recorded under the returned token (empty when nothing is recorded).
+    // claim of one of the values on the device, and false with the reason
+    // when the registry cannot be looked at or written: an open that others
+    // would not see is not let through. On success the open is recorded
+    // under the returned token (empty when there are no claims to record).
     bool enter(unsigned device, const std::vector<unsigned>& values, const std::string& application,
                std::string& holder, std::string& token);
     void leave(const std::string& token);

@@ -151,6 +151,7 @@ void VJI_CHAIN::advance(uint64_t clocks)
     uint64_t scaled = clocks * 1000000 + m_clock_remainder;
     m_clock_remainder = scaled % hz;
     gen_clock_advance_us(scaled / hz);
+    m_board->chain().pass_time(scaled / hz);
 }
 
 VJI_ERROR VJI_CHAIN::scan_chain()
@@ -166,7 +167,8 @@ VJI_ERROR VJI_CHAIN::scan_chain()
     const SIM_CABLE& cable = m_board->cable();
     if (!error && m_server.params["JtagClockAutoAdjust"] && cable.chain_max_clock)
         m_server.params["JtagClock"] = supported_clock(cable.chain_max_clock);
-    save_server();
+    if (!save_server() && !error)
+        return VJI_NET_DOWN;
     return error;
 }
 
@@ -213,8 +215,8 @@ void VJI_CHAIN::shift(JTAGLINK_SCAN& scan, const SIM_BIT_SINK* sink)
     {
         uint64_t base = open->bits_done;
         size_t bits = scan.progress_bits;
-        progress = [open, base, bits](size_t done) {
-            open->callback(open->context, unsigned(base + std::min(done, bits)));
+        progress = [this, open, base, bits](size_t done) {
+            m_mutex.outside([&] { open->callback(open->context, unsigned(base + std::min(done, bits))); });
         };
     }
     chain.shift(source, sink, scan.length, true, progress);
@@ -257,6 +259,7 @@ VJI_ERROR VJI_CHAIN::execute(JTAGLINK_SCAN& scan)
         break;
     case JTAGLINK_SCAN::DELAY:
         gen_sleep_us(scan.amount);
+        chain.pass_time(scan.amount);
         break;
     case JTAGLINK_SCAN::RESET:
         chain.go_to(SIM_TAP_RESET);

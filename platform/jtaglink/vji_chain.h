@@ -6,6 +6,7 @@
 #pragma once
 
 #include "jtaglink.h"
+#include "jtaglink_cable_mutex.h"
 #include "jtaglink_open_registry.h"
 #include "jtaglink_scan.h"
 #include "jtaglink_server_state.h"
@@ -90,6 +91,8 @@ struct VJI_CHAIN
     void set_pins(unsigned pins) { m_pins = pins; }
 
     JTAGLINK_OPEN_REGISTRY& registry() { return m_registry; }
+    // Held by every call on this cable (see jtaglink_cable_mutex.h).
+    JTAGLINK_CABLE_MUTEX& mutex() { return m_mutex; }
     std::vector<VJI_OPEN*>& opens() { return m_opens; }
 
 private:
@@ -110,4 +113,5 @@ private:
     uint64_t m_clock_remainder = 0;
     JTAGLINK_OPEN_REGISTRY m_registry;
     std::vector<VJI_OPEN*> m_opens;
+    JTAGLINK_CABLE_MUTEX m_mutex;
 };

@@ -42,6 +42,30 @@
 // Raw binary files (.rbf) are the configuration data bytes alone, bit 0 of
 // byte 0 first; they name no device.
 //
+// Configuration streams. The configuration data of our SRAM FPGAs (the
+// configuration-data packet of a .sof, the configuration block of a .pof,
+// a whole .rbf) is a stream the device checks as it arrives; a device
+// refuses a stream that breaks it (CONF_DONE stays low; over passive serial
+// nSTATUS falls). Byte b of the stream is bits 8b to 8b+7, bit 0 first;
+// words are 32 bits, little-endian, from byte 0:
+//
+//   byte 0    sync word 0x3CC3A55A
+//   byte 4    the IDCODE of the device (bits 31..28, the version, are not
+//             compared)
+//   byte 8    F: the data words of a frame (1 to 2^20; the writer uses 256)
+//   byte 12   design word: bits 0..15 the debug-hub nodes the design
+//             includes (bit i: node i of the FPGA's hub; 0: no hub), the
+//             rest 0
+//   byte 16   CRC-32C (Castagnoli: 0x1EDC6F41 reflected, start 0xFFFFFFFF,
+//             final complement) of bytes 0 to 15
+//   byte 20   frames to the last whole byte of the stream: 4F data bytes,
+//             then the CRC-32C of those bytes; the last frame takes what
+//             is left, unless 4 bytes or fewer are left, which are padding
+//             (0xFF); the bits of a last partial byte are ones.
+//
+// A stream has at least 256 bits. The checks live in platform/cfgstream,
+// shared with the simulated devices.
+//
 // Readers check the magic, the CRC, that the packets fill the file exactly in
 // the count the header gives, that every packet the kind needs is there once
 // and that each data packet holds the bytes its bit count needs. Refusals
@@ -173,6 +197,16 @@ public:
 private:
     uint64_t m_n_bits;
     std::vector<uint8_t> m_bytes;  // m_n_bits + 32 bits, rounded up to bytes
+};
+
+// Frames a device's configuration stream in place (the layout above): the
+// header for the device's IDCODE, the frame CRCs and the padding; the data
+// of the frames stays. design: the design word. False (with the fault in
+// error) for a device without an IDCODE or a stream under 256 bits.
+class PGMIO_CONFIG_STREAM
+{
+public:
+    static bool frame(const PGM_DEVICE& device, PGM_BIT_ARRAY& stream, uint32_t design, std::string& error);
 };
 
 // Readers and writers of programming files.

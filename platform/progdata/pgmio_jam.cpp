@@ -77,7 +77,7 @@ void write_data(JAM_TEXT& jam, const PGMIO_SCAN_SECTION& section)
     for (size_t i = 0; i < section.steps.size(); ++i)
     {
         const PGMIO_SCAN_STEP& step = section.steps[i];
-        if (step.kind == PGMIO_SCAN_STEP_KIND::IDLE_CLOCKS)
+        if (step.kind == PGMIO_SCAN_STEP_KIND::IDLE_CLOCKS || step.kind == PGMIO_SCAN_STEP_KIND::WAIT)
             continue;
         jam.array(array_name(section, i), step.tdi);
         if (!step.tdo.empty())
@@ -111,6 +111,10 @@ void write_step(JAM_TEXT& jam, const PGMIO_SCAN_SECTION& section, size_t i)
     case PGMIO_SCAN_STEP_KIND::IDLE_CLOCKS:
         if (step.clocks > 0)
             jam.statement("WAIT " + std::to_string(step.clocks) + " CYCLES");
+        break;
+    case PGMIO_SCAN_STEP_KIND::WAIT:
+        if (step.microseconds > 0)
+            jam.statement("WAIT " + std::to_string(step.microseconds) + " USEC");
         break;
     }
 }

@@ -165,6 +165,9 @@ PGMIO_SCAN_SECTION PGMIO_SCAN_PLAN::configuration(const std::vector<PGM_CHAIN_EL
                                unsigned(target + 1),
                                {}};
     section.steps.push_back(instruction_into(chain, element, PGM_INSTR_ISC_PROGRAM));
+    PGMIO_SCAN_STEP wait{PGMIO_SCAN_STEP_KIND::WAIT, {}, {}, {}, 0};
+    wait.microseconds = element->get_device()->get_device_info().jtag_program_initialize_microsec;
+    section.steps.push_back(wait);
     section.steps.push_back(configuration_scan(chain, target));
     section.steps.push_back(idle_clocks(m_idle_clocks));
     if (has_instruction(element, PGM_INSTR_STARTUP))

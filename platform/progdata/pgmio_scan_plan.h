@@ -5,7 +5,7 @@
 // that compares every device's ID code under its mask (a device without
 // IDCODE shifts one don't-care bypass bit); then, for every element that
 // asks for Program, the configuration instruction into that device (BYPASS
-// into the others), one data scan of its pre-pad ones and configuration
+// into the others), the device's initialisation wait, one data scan of its pre-pad ones and configuration
 // bits, bit 0 first, between the bypass bits of the others, the idle clocks,
 // the start-up instruction with the device's start-up clocks (when it has
 // one), and BYPASS everywhere again. Scans span the whole chain; the device
@@ -25,7 +25,8 @@ enum class PGMIO_SCAN_STEP_KIND
 {
     IR,          // instruction scan of tdi
     DR,          // data scan of tdi; tdo and mask, when not empty, are compared
-    IDLE_CLOCKS  // clocks in Run-Test/Idle
+    IDLE_CLOCKS,  // clocks in Run-Test/Idle
+    WAIT          // microseconds in Run-Test/Idle
 };
 
 struct PGMIO_SCAN_STEP
@@ -35,6 +36,7 @@ struct PGMIO_SCAN_STEP
     PGMIO_SCAN_BITS tdo;
     PGMIO_SCAN_BITS mask;
     uint64_t clocks = 0;
+    uint64_t microseconds = 0;
 };
 
 struct PGMIO_SCAN_SECTION

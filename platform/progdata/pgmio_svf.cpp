@@ -9,6 +9,13 @@
 
 namespace {
 
+std::string seconds_text(uint64_t microseconds)
+{
+    char text[64];
+    std::snprintf(text, sizeof(text), "RUNTEST %.2E SEC", double(microseconds) / 1e6);
+    return text;
+}
+
 class SVF_TEXT
 {
 public:
@@ -41,6 +48,9 @@ public:
             break;
         case PGMIO_SCAN_STEP_KIND::IDLE_CLOCKS:
             line("RUNTEST " + std::to_string(step.clocks) + " TCK");
+            break;
+        case PGMIO_SCAN_STEP_KIND::WAIT:
+            line(seconds_text(step.microseconds));
             break;
         }
     }

@@ -4,6 +4,8 @@
 #include "sim_model_registry.h"
 
 #include <algorithm>
+#include <cctype>
+#include <iterator>
 #include <cstring>
 #include <unistd.h>
 
@@ -17,16 +19,17 @@ const size_t sim_cable_fault_count = sizeof(sim_cable_faults) / sizeof(sim_cable
 
 namespace {
 
-// A board name names a folder: letters, digits, '.', '_' and '-', not
-// starting with '.', so no board file can point its state elsewhere.
-bool valid_name(const std::string& name)
+// A switch set to "0", "off", "false", "no" or "" is off, as if it were not
+// set: only switches that are on reach the devices.
+void drop_switches_set_off(SIM_FAULTS& faults)
 {
-    if (name.empty() || name.size() > 100 || name[0] == '.')
-        return false;
-    return std::all_of(name.begin(), name.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
-               c == '-';
-    });
+    for (auto it = faults.begin(); it != faults.end();)
+    {
+        std::string value = it->second;
+        std::transform(value.begin(), value.end(), value.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        const bool off = value.empty() || value == "0" || value == "off" || value == "false" || value == "no";
+        it = off ? faults.erase(it) : std::next(it);
+    }
 }
 
 bool read_faults(const nlohmann::json& entry, SIM_FAULTS& faults, std::string& error)
@@ -39,8 +42,9 @@ bool read_faults(const nlohmann::json& entry, SIM_FAULTS& faults, std::string& e
         return false;
     }
     for (const auto& [name, value] : entry["faults"].items())
-        if (!value.is_null() && !(value.is_boolean() && !value.get<bool>()))
+        if (!value.is_null())
             faults[name] = sim_json_text(value);
+    drop_switches_set_off(faults);
     return true;
 }
 
@@ -87,7 +91,9 @@ std::unique_ptr<SIM_BOARD> SIM_BOARD::load(const std::string& text, const std::s
         return nullptr;
     }
     std::string name = root.contains("name") ? text_of(root, "name") : default_name;
-    if (!valid_name(name))
+    // Board and device names name files of the state, so no board file can
+    // point its state elsewhere.
+    if (!SIM_STATE_STORE::plain_name(name))
     {
         error = "the board name \"" + name + "\" is not a plain name (letters, digits, '.', '_', '-')";
         return nullptr;
@@ -219,9 +225,9 @@ bool SIM_BOARD::read_devices(const nlohmann::json& devices, std::string& error)
             return false;
         }
         std::string name = text_of(entry, "name");
-        if (name.empty())
+        if (!SIM_STATE_STORE::plain_name(name))
         {
-            error = where + ": no \"name\"";
+            error = where + ": no \"name\" that is a plain name (letters, digits, '.', '_', '-')";
             return false;
         }
         where += " (" + name + ")";
@@ -262,35 +268,46 @@ bool SIM_BOARD::read_devices(const nlohmann::json& devices, std::string& error)
     return true;
 }
 
-bool SIM_BOARD::bring_in()
+bool SIM_BOARD::bring_in(bool power_up)
 {
+    const std::string way_out = "; \"simboard reset " + m_name + "\" makes the board as after power-up";
+    m_state_error.clear();
     if (!m_attached)
     {
         for (size_t i = 0; i < m_devices.size(); ++i)
             if (!m_devices[i]->attach(m_store, "d" + std::to_string(i) + "-" + m_infos[i].name))
-                return false;
+                return m_state_error = "the state folder " + m_store.folder() + " cannot hold device " +
+                                       m_infos[i].name + way_out,
+                       false;
         if (m_spi && !m_spi->attach(m_store, "as"))
-            return false;
+            return m_state_error = "the state folder " + m_store.folder() + " cannot hold the active-serial flash",
+                   false;
         size_t words = 2 + m_devices.size();
         m_tap_region = reinterpret_cast<uint64_t*>(m_store.region("tap", words * 8, {}));
         if (!m_tap_region)
-            return false;
+            return m_state_error = "the state folder " + m_store.folder() + " cannot hold the chain's state", false;
         m_attached = true;
     }
+    if (power_up)
+        m_tap_region[0] = 0;
+    // One count word ahead of the controller state and an instruction a
+    // device; a count that does not fit is a damaged file, not a size.
+    if (m_tap_region[0] > m_devices.size() + 1)
+        return m_state_error = "the state file " + m_store.path("tap.bin") + " is damaged" + way_out, false;
     apply_faults();
     std::vector<uint64_t> saved(m_tap_region + 1, m_tap_region + 1 + m_tap_region[0]);
     m_chain.restore_state(saved);
     return true;
 }
 
-bool SIM_BOARD::acquire(unsigned timeout_ms, const std::string& owner)
+bool SIM_BOARD::acquire(unsigned timeout_ms, const std::string& owner, bool power_up)
 {
     if (m_lock.held())
         return true;
     if (!m_store.prepare() || !m_lock.acquire(timeout_ms))
         return false;
     m_lock.set_owner(std::to_string(getpid()) + " " + owner);
-    if (!bring_in())
+    if (!bring_in(power_up))
     {
         m_lock.release();
         return false;
@@ -332,6 +349,7 @@ SIM_FAULTS SIM_BOARD::faults(int target) const
             else
                 merged[name] = sim_json_text(value);
         }
+    drop_switches_set_off(merged);
     return merged;
 }
 

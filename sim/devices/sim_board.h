@@ -105,16 +105,22 @@ public:
 
     // Takes the board lock (false when another holder keeps it past the
     // time-out, or the state cannot be mapped) and brings the state in.
-    // `owner` names the holder for others who wait.
-    bool acquire(unsigned timeout_ms, const std::string& owner);
+    // `owner` names the holder for others who wait. power_up takes the
+    // chain as after power-up whatever its kept state says (a reset).
+    bool acquire(unsigned timeout_ms, const std::string& owner, bool power_up = false);
     void release();
     bool held() const { return m_lock.held(); }
     // The holder's line when acquire() failed.
     std::string holder() const { return m_lock.owner(); }
+    // Why acquire() failed although the lock was free: a state file that
+    // cannot be used (named, with the way out); "" otherwise.
+    const std::string& state_error() const { return m_state_error; }
 
     // Fault switches in force: the board file's, overridden by those the
     // board tool set. `target` -1 is the cable, a device index, or
-    // spi_target_index() for what sits on the active-serial port.
+    // spi_target_index() for what sits on the active-serial port. Only the
+    // switches that are on: one set to "0", "off", "false", "no" or "" (any
+    // case) is off.
     SIM_FAULTS faults(int target) const;
     std::vector<SIM_FAULT_SWITCH> fault_switches(int target) const;
     int spi_target_index() const { return int(m_devices.size()); }
@@ -136,7 +142,7 @@ private:
     std::string fault_key(int target) const;
     bool valid_target(int target, std::string& error) const;
     void apply_faults();
-    bool bring_in();
+    bool bring_in(bool power_up);
 
     std::string m_name;
     std::string m_description;
@@ -150,4 +156,5 @@ private:
     SIM_BOARD_LOCK m_lock;
     uint64_t* m_tap_region = nullptr;
     bool m_attached = false;
+    std::string m_state_error;
 };

@@ -9,8 +9,9 @@
 // The registry also holds the device database of the simulator: a lookup of
 // a device by name giving its IDCODE, IR length and instruction codes, so a
 // model can match the programming data the way a real device matches its
-// description. Until the programming-data layer plugs its database in
-// (set_device_database), devices come from the board file alone.
+// description. Programs plug the programming-data layer's database in at
+// start-up (sim/database); until then devices come from the board file
+// alone.
 #pragma once
 
 #include "sim_spi_target.h"
@@ -32,6 +33,7 @@ struct SIM_DEVICE_DESCRIPTION
     uint32_t idcode_mask = 0xFFFFFFFF;
     unsigned ir_length = 0;
     std::map<std::string, uint64_t> instructions;  // "IDCODE" -> opcode
+    std::map<unsigned, uint64_t> numbered;         // instruction number of the database -> opcode
 };
 using SIM_DEVICE_DATABASE = std::function<std::optional<SIM_DEVICE_DESCRIPTION>(const std::string& name)>;
 

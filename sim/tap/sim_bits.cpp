@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+// The word-wide copies read and write bits through memcpy of host words.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the bit copies need a little-endian host");
+
 namespace sim_bits {
 
 namespace {

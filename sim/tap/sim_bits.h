@@ -14,6 +14,9 @@ namespace sim_bits {
 
 inline size_t bytes_for(size_t bits) { return (bits + 7) / 8; }
 
+// The largest value of a field of that many bits (all 64 for 64 or more).
+inline uint64_t all_ones(unsigned bits) { return bits >= 64 ? ~uint64_t(0) : (uint64_t(1) << bits) - 1; }
+
 inline bool get(const uint8_t* buffer, size_t bit) { return (buffer[bit >> 3] >> (bit & 7)) & 1; }
 
 inline void set(uint8_t* buffer, size_t bit, bool value)

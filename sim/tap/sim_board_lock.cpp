@@ -2,16 +2,13 @@
 
 #include "genutil.h"
 
-#include <chrono>
 #include <fcntl.h>
 #include <fstream>
 #include <sys/file.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
 
-const uint64_t virtual_poll_us = 40000;
 const uint64_t real_poll_us = 5000;
 
 }  // namespace
@@ -56,15 +53,12 @@ bool SIM_BOARD_LOCK::acquire(unsigned timeout_ms)
         uint64_t left = deadline - now;
         if (gen_clock_is_virtual())
         {
-            gen_clock_advance_us(left < virtual_poll_us ? left : virtual_poll_us);
-            // A real pause, not a sleep of the virtual clock: the holder is
-            // another process and needs real time to let go.
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            // The holder's time is not ours: on the virtual clock the whole
+            // wait passes at once, and one last look decides.
+            gen_clock_advance_us(left);
+            continue;
         }
-        else
-        {
-            gen_sleep_us(left < real_poll_us ? left : real_poll_us);
-        }
+        gen_sleep_us(left < real_poll_us ? left : real_poll_us);
     }
 }
 

@@ -1,10 +1,11 @@
 // The lock of one board's chain between processes: an flock() on a file in
 // the board's state folder, so the kernel drops it when the holder dies.
 //
-// acquire() polls until the lock is free or the time-out has passed. On the
-// virtual clock each poll advances the clock by 40 ms and pauses 1 ms for
-// real, so the other process can still finish and let go, yet a 10 s wait
-// costs a quarter of a second; on the real clock it polls every 5 ms.
+// acquire() polls every 5 ms until the lock is free or the time-out has
+// passed. On the virtual clock it sleeps for no real time: a lock another
+// process holds makes the whole time-out pass on the clock at once, and a
+// last look decides (what the other process does in our virtual time is not
+// known, so a held lock stays held for the wait).
 //
 // A lock without a file (empty path) is always free: a board kept in memory
 // belongs to its process alone.

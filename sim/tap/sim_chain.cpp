@@ -114,6 +114,14 @@ void SIM_CHAIN::notify_idle(uint64_t clocks)
         device->on_idle(clocks);
 }
 
+void SIM_CHAIN::pass_time(uint64_t microseconds)
+{
+    if (microseconds == 0)
+        return;
+    for (SIM_TAP_DEVICE* device : m_devices)
+        device->on_time(microseconds);
+}
+
 void SIM_CHAIN::reset_devices()
 {
     for (SIM_TAP_DEVICE* device : m_devices)

@@ -50,6 +50,8 @@ public:
     void shift(const SIM_BIT_SOURCE& in, const SIM_BIT_SINK* out, size_t n, bool exit,
                const PROGRESS& progress = PROGRESS());
     bool tdo() const;
+    // Tells every device that time passed (see SIM_TAP_DEVICE::on_time).
+    void pass_time(uint64_t microseconds);
 
     // The state kept between program runs: the controller state and each
     // device's current instruction.

@@ -1,5 +1,6 @@
 #include "sim_state_store.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -56,6 +57,16 @@ bool SIM_STATE_STORE::prepare()
     return std::filesystem::is_directory(m_folder, error);
 }
 
+bool SIM_STATE_STORE::plain_name(const std::string& name)
+{
+    if (name.empty() || name.size() > 200 || name[0] == '.')
+        return false;
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
+               c == '-';
+    });
+}
+
 std::string SIM_STATE_STORE::path(const std::string& name) const
 {
     return m_folder + "/" + name;
@@ -66,6 +77,8 @@ uint8_t* SIM_STATE_STORE::region(const std::string& name, size_t size, INIT init
     auto found = m_regions.find(name);
     if (found != m_regions.end())
         return found->second->data();
+    if (!plain_name(name))
+        return nullptr;
 
     auto mapping = std::make_unique<MAPPING>();
     mapping->size = size;

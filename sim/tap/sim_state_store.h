@@ -30,6 +30,11 @@ public:
     SIM_STATE_STORE(const SIM_STATE_STORE&) = delete;
     SIM_STATE_STORE& operator=(const SIM_STATE_STORE&) = delete;
 
+    // A name that can name a file of the folder and nothing outside it:
+    // letters, digits, '.', '_' and '-', not starting with '.', at most 200
+    // characters. Regions and text files of other names are refused.
+    static bool plain_name(const std::string& name);
+
     const std::string& folder() const { return m_folder; }
     bool persistent() const { return !m_folder.empty(); }
     // Creates the folder when it is missing; false when it cannot be made.

@@ -1,5 +1,6 @@
 #include "sim_tap_device.h"
 
+#include "sim_bits.h"
 #include "sim_state_store.h"
 
 #include <cstdio>
@@ -7,11 +8,6 @@
 #include <cstring>
 
 namespace {
-
-uint64_t all_ones(unsigned bits)
-{
-    return bits >= 64 ? ~uint64_t(0) : (uint64_t(1) << bits) - 1;
-}
 
 std::string hex(uint64_t value, unsigned digits)
 {
@@ -25,8 +21,8 @@ std::string hex(uint64_t value, unsigned digits)
 SIM_TAP_DEVICE::SIM_TAP_DEVICE(std::string name, unsigned ir_length)
     : m_name(std::move(name)),
       m_ir_length(ir_length),
-      m_bypass_code(all_ones(ir_length)),
-      m_instruction(all_ones(ir_length)),
+      m_bypass_code(sim_bits::all_ones(ir_length)),
+      m_instruction(sim_bits::all_ones(ir_length)),
       m_selected(&m_bypass),
       m_ir(ir_length,
            [this](SIM_BIT_BUFFER& bits) {
@@ -109,6 +105,14 @@ void SIM_TAP_DEVICE::set_core_pins(const SIM_BIT_BUFFER& pins)
     sim_bits::copy(m_core_pins.data(), 0, pins.data(), 0, std::min(pins.size(), m_boundary_length));
 }
 
+std::map<uint64_t, std::string> SIM_TAP_DEVICE::instruction_table() const
+{
+    std::map<uint64_t, std::string> table;
+    for (const auto& [code, instruction] : m_instructions)
+        table[code] = instruction.name;
+    return table;
+}
+
 const SIM_TAP_DEVICE::INSTRUCTION* SIM_TAP_DEVICE::lookup(uint64_t code) const
 {
     auto found = m_instructions.find(code);
@@ -150,7 +154,8 @@ void SIM_TAP_DEVICE::tap_reset()
     {
         for (const auto& [value, instruction] : m_instructions)
         {
-            if (instruction.kind == KIND_IDCODE)
+            // A model may answer IDCODE with a register of its own.
+            if (instruction.kind == KIND_IDCODE || (instruction.kind == KIND_MODEL && instruction.name == "IDCODE"))
                 code = value;
         }
     }
@@ -162,7 +167,7 @@ void SIM_TAP_DEVICE::tap_reset()
 
 void SIM_TAP_DEVICE::restore_instruction(uint64_t code)
 {
-    select(code & all_ones(m_ir_length));
+    select(code & sim_bits::all_ones(m_ir_length));
 }
 
 void SIM_TAP_DEVICE::capture_ir()

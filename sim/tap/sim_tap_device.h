@@ -87,6 +87,8 @@ public:
     // A model's own instruction; the register stays the model's.
     void define_instruction(uint64_t code, const std::string& name, SIM_DATA_REGISTER* reg);
     std::string instruction_name(uint64_t code) const;
+    // Every opcode the device defines, with its name, by opcode.
+    std::map<uint64_t, std::string> instruction_table() const;
     // What the pins show while no boundary-scan instruction drives them.
     void set_core_pins(const SIM_BIT_BUFFER& pins);
 
@@ -118,6 +120,10 @@ public:
     // Clocks spent in Run-Test/Idle (programming and start-up steps count
     // them).
     virtual void on_idle(uint64_t clocks) { (void)clocks; }
+    // Time passed on the board's virtual clock: the cable's waits and the
+    // time its clocks took. Models that need a wait (initialisation, erase,
+    // program) count it here.
+    virtual void on_time(uint64_t microseconds) { (void)microseconds; }
     // The cable drives its control pins (the VJI_PIN_* bits).
     virtual void on_cable_pins(uint32_t pins) { (void)pins; }
     // Open-drain outputs the cable reads back (wired-AND over the chain).

@@ -22,6 +22,7 @@
 #include "settings.h"
 #include "sim_board.h"
 #include "sim_board_list.h"
+#include "sim_device_database.h"
 
 #include <arpa/inet.h>
 #include <cstdio>
@@ -138,6 +139,7 @@ void serve(int client, SIM_BOARD& board, unsigned idle_timeout_s)
 
 int main(int argc, char** argv)
 {
+    sim_use_device_database();
     OPTIONS options;
     if (!parse(argc, argv, options))
     {

@@ -16,6 +16,7 @@
 #include "settings.h"
 #include "sim_board.h"
 #include "sim_board_list.h"
+#include "sim_device_database.h"
 #include "sim_model_registry.h"
 
 #include <cstdio>
@@ -114,10 +115,12 @@ int target_of(SIM_BOARD& board, const std::string& text)
     return -2;
 }
 
-bool take(SIM_BOARD& board)
+bool take(SIM_BOARD& board, bool power_up = false)
 {
-    if (board.acquire(lock_wait_ms, "chain simboard"))
+    if (board.acquire(lock_wait_ms, "chain simboard", power_up))
         return true;
+    if (!board.state_error().empty())
+        return fail(board.state_error()), false;
     std::string holder = board.holder();
     fail("the board " + board.name() + " is in use" + (holder.empty() ? std::string() : " (" + holder + ")"));
     return false;
@@ -179,6 +182,7 @@ int change_fault(SIM_BOARD& board, const std::vector<std::string>& words, bool s
 
 int main(int argc, char** argv)
 {
+    sim_use_device_database();
     std::vector<std::string> words(argv, argv + argc);
     std::string command = words.size() > 1 ? words[1] : "";
     if (command == "--help" || command == "-h")
@@ -210,7 +214,7 @@ int main(int argc, char** argv)
         return show(*board, words);
     if (command == "reset")
     {
-        if (!take(*board))
+        if (!take(*board, true))
             return exit_failed;
         board->reset_state();
         std::printf("%s is as after power-up\n", board->name().c_str());

@@ -2,6 +2,7 @@
 // seeded random data, and prints what a programming file holds.
 #include "progdata.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -20,11 +21,14 @@ void usage()
     std::fprintf(stderr,
                  "Usage: pgmfile make --device NAME (--seed N | --input RAW) -o FILE\n"
                  "                    [--kind sof|pof|jic|rbf] [--flash NAME] [--size BYTES] [--text TEXT]\n"
-                 "                    [--usercode N]\n"
+                 "                    [--usercode N] [--hub NODES]\n"
                  "       pgmfile print FILE\n"
                  "       pgmfile devices\n"
                  "The kind defaults to the output file's extension. A .jic needs --flash, the flash\n"
-                 "memory behind the FPGA; --size gives the bytes of a .jic or memory .pof image.\n");
+                 "memory behind the FPGA; --size gives the bytes of a .jic or memory .pof image.\n"
+                 "Seeded configuration data is a framed stream the device checks (sync word, IDCODE,\n"
+                 "frame CRCs); --hub gives the debug-hub nodes its design includes (bit i: node i).\n"
+                 "--input data is taken as it is.\n");
 }
 
 struct OPTIONS
@@ -39,6 +43,7 @@ struct OPTIONS
     uint32_t seed = 0;
     uint64_t size = 0;
     uint32_t usercode = 0;
+    uint32_t hub_nodes = 0;
 };
 
 bool parse_number(const std::string& text, uint64_t& value)
@@ -69,15 +74,17 @@ bool parse_make(int argc, char** argv, OPTIONS& o)
             o.text = value;
         else if (arg == "--kind")
             o.kind = value;
-        else if ((arg == "--seed" || arg == "--size" || arg == "--usercode") && parse_number(value, number))
+        else if ((arg == "--seed" || arg == "--usercode") && parse_number(value, number) && number <= UINT32_MAX)
         {
             if (arg == "--seed")
                 o.seeded = true, o.seed = static_cast<uint32_t>(number);
-            else if (arg == "--size")
-                o.size = number;
             else
                 o.usercode = static_cast<uint32_t>(number);
         }
+        else if (arg == "--size" && parse_number(value, number) && number != 0)
+            o.size = number;
+        else if (arg == "--hub" && parse_number(value, number) && number <= 0xFFFF)
+            o.hub_nodes = static_cast<uint32_t>(number);
         else
             return std::fprintf(stderr, "pgmfile: unknown option or bad value: %s %s\n", arg.c_str(), value.c_str()),
                    false;
@@ -134,6 +141,8 @@ bool plan_blocks(const OPTIONS& o, PGMIO_FILE_KIND kind, const PGM_DEVICE& devic
 {
     if (kind == PGMIO_FILE_SOF || kind == PGMIO_FILE_RBF)
     {
+        if (o.size != 0)
+            return error = "--size gives the bytes of a .jic or memory .pof image only", false;
         if (device.get_configuration_bit_count() == 0)
             return error = "device " + device.get_name() + " takes no configuration data", false;
         blocks.push_back({PGM_POF_BLOCK_CONFIG, device.get_configuration_bit_count()});
@@ -144,6 +153,8 @@ bool plan_blocks(const OPTIONS& o, PGMIO_FILE_KIND kind, const PGM_DEVICE& devic
         const PGM_DEVICE* flash = PGM_DEVICE_INDEX::lookup_device(o.flash);
         if (flash == nullptr || flash->get_memory_size_bytes() == 0)
             return error = "a .jic needs --flash naming a flash memory of the device database", false;
+        if (o.size > flash->get_memory_size_bytes())
+            return error = "--size is larger than the flash memory " + flash->get_name(), false;
         uint64_t bytes = o.size != 0 ? o.size : std::min<uint64_t>(flash->get_memory_size_bytes(), 1u << 20);
         blocks.push_back({PGM_POF_BLOCK_FLASH, bytes * 8});
         return true;
@@ -153,6 +164,8 @@ bool plan_blocks(const OPTIONS& o, PGMIO_FILE_KIND kind, const PGM_DEVICE& devic
     if (map != nullptr)
     {
         // A flash FPGA: the configuration bits, then every flash sector.
+        if (o.size != 0)
+            return error = "--size gives the bytes of a .jic or memory .pof image only", false;
         blocks.push_back({PGM_POF_BLOCK_CONFIG, device.get_configuration_bit_count()});
         for (const auto& [type, bits] : map->entries)
             if (bits != 0)
@@ -166,6 +179,15 @@ bool plan_blocks(const OPTIONS& o, PGMIO_FILE_KIND kind, const PGM_DEVICE& devic
         return error = "--size is larger than the memory of " + device.get_name(), false;
     blocks.push_back({PGM_POF_BLOCK_CONFIG, bytes * 8});
     return true;
+}
+
+// The configuration data of a device that checks its stream: framed when
+// made from seeded data.
+bool is_configuration_stream(const PGM_DEVICE& device, uint32_t block_kind, uint64_t bits)
+{
+    const PGM_JTAG_INFO* jtag = device.get_jtag_info();
+    return block_kind == PGM_POF_BLOCK_CONFIG && bits == device.get_configuration_bit_count() && jtag != nullptr &&
+           jtag->get_n_idcodes() > 0;
 }
 
 int make(int argc, char** argv)
@@ -184,6 +206,16 @@ int make(int argc, char** argv)
     std::string error;
     if (!plan_blocks(o, kind, *device, blocks, error))
         return std::fprintf(stderr, "pgmfile: %s\n", error.c_str()), EXIT_REFUSED;
+    const bool framed = o.seeded && std::any_of(blocks.begin(), blocks.end(), [&](const auto& block) {
+        return is_configuration_stream(*device, block.first, block.second);
+    });
+    if (o.hub_nodes != 0 && !framed)
+        return std::fprintf(stderr, "pgmfile: --hub belongs to seeded configuration data of an FPGA\n"), EXIT_REFUSED;
+    for (const auto& block : blocks)
+        if (block.second > UINT32_MAX)
+            return std::fprintf(stderr, "pgmfile: a block of %llu bits is more than a programming file holds\n",
+                                static_cast<unsigned long long>(block.second)),
+                   EXIT_REFUSED;
     SOURCE source(o);
     if (!source.ok())
         return std::fprintf(stderr, "pgmfile: can't read %s\n", o.input.c_str()), EXIT_FAILED;
@@ -205,7 +237,13 @@ int make(int argc, char** argv)
                                                                        : "from " + o.input)
                                  : o.text);
     for (const auto& [block_kind, bits] : blocks)
-        data.add_section(block_kind, 0, source.take(bits));
+    {
+        PGM_BIT_ARRAY block = source.take(bits);
+        if (o.seeded && is_configuration_stream(*device, block_kind, bits) &&
+            !PGMIO_CONFIG_STREAM::frame(*device, block, o.hub_nodes, error))
+            return std::fprintf(stderr, "pgmfile: %s\n", error.c_str()), EXIT_FAILED;
+        data.add_section(block_kind, 0, block);
+    }
     if (!PGMIO_CONTAINER::write_file(o.output, data))
         return EXIT_FAILED;
     std::printf("Wrote %s for %s, checksum %08X\n", o.output.c_str(), o.device.c_str(), data.get_checksum());

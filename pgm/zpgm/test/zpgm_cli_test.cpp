@@ -76,7 +76,8 @@ protected:
         const std::string path = (m_dir / "fpga.json").string();
         std::ofstream(path) << R"({"name": "fpga", "cable": {"name": )" << cable_json
                             << R"(, "port": "USB-2", "id": 21},
-            "devices": [{"name": "ZD5A20", "model": "generic", "idcode": "0x02A05EFD", "ir_length": 10},
+            "devices": [{"name": "ZD5A20", "model": "generic", "idcode": "0x02A05EFD", "ir_length": 10,
+                         "instructions": {}},
                         {"name": "ZC2B", "model": "generic", "idcode": "0x1A2B3EFD", "ir_length": 6}]})";
         return path;
     }

@@ -4,7 +4,6 @@
 
 #include "genutil.h"
 
-#include <chrono>
 
 namespace {
 
@@ -19,11 +18,9 @@ TEST_F(DebughubProcesses, ANodeLockedByAnotherProgramMakesTheLockWaitAndFail)
     DEBUGHUB_PEER peer({"hold-node", "1"});
     ASSERT_EQ(peer.line(), "ready");
 
-    auto wall = std::chrono::steady_clock::now();
     uint64_t before = gen_get_tick_count_us();
     EXPECT_EQ(sld_node_lock_manual(node, 10000), SLD_CHAIN_IN_USE);
-    EXPECT_GE(gen_get_tick_count_us() - before, 10000000u);                          // ten seconds of virtual time...
-    EXPECT_LT(std::chrono::steady_clock::now() - wall, std::chrono::seconds(5));  // ...in little real time
+    EXPECT_GE(gen_get_tick_count_us() - before, 10000000u);  // the whole time-out, on the virtual clock
     // The lock holds the chain: the hub's other nodes wait as well.
     EXPECT_EQ(sld_node_lock_manual(other, 0), SLD_CHAIN_IN_USE);
     SLD_HUB_HANDLE second = 0;

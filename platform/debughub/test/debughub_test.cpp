@@ -2,9 +2,13 @@
 // node scans that reach their node and no other, queued captures, errors.
 #include "debughub_fixture.h"
 
+#include "cfg_stream.h"
+
 #include "genutil.h"
 
 #include <cstring>
+#include <vector>
+#include <fstream>
 
 namespace {
 
@@ -150,20 +154,63 @@ TEST_F(Debughub, ErrorsAreTheDocumentedCodes)
     EXPECT_EQ(sld_hub_get_number_of_nodes(hub, nullptr), SLD_BAD_HANDLE);
 }
 
+// An SRAM FPGA of the board file whose design holds a hub of two nodes.
+const char* const fpga_with_hub = R"({"name": "fpga_hub", "cable": {"name": "ByteLancer II", "port": "USB-7", "id": 31},
+  "devices": [{"name": "ZN1F40", "model": "sram_fpga", "boundary_length": 64, "config_bits": 2987776,
+               "conf_done_cell": 37, "prepad_bits": 32, "init_wait_us": 1000,
+               "instructions": {"USER0": "0x00C", "USER1": "0x00E"},
+               "hub": {"nodes": [{"kind": "test", "id": 1}, {"kind": "test", "id": 2}]}}]})";
+
+// Configures the FPGA through the JTAG client with a stream of that design
+// word, as the SRAM configuration does.
+void configure_fpga(uint32_t design)
+{
+    const uint64_t bits = 2987776;
+    std::vector<uint8_t> stream(4 + bits / 8, 0xFF);  // the 32 prepad ones, then the stream
+    std::string error;
+    ASSERT_TRUE(CFG_STREAM::frame(stream.data() + 4, bits, 0x02A01EFD, design, error)) << error;
+    VJI_HARDWARE hardware{};
+    ASSERT_EQ(vji_find_hardware(31, &hardware, 0), VJI_NO_ERROR);
+    ASSERT_EQ(vji_lock_chain(hardware.chain_id, 0), VJI_NO_ERROR);
+    ASSERT_EQ(vji_scan_device_chain(hardware.chain_id), VJI_NO_ERROR);
+    VJI_OPEN* open = nullptr;
+    ASSERT_EQ(vji_open_device(hardware.chain_id, 0, &open, nullptr, 0, "Configurer"), VJI_NO_ERROR);
+    ASSERT_EQ(vji_unlock_chain(hardware.chain_id), VJI_NO_ERROR);
+    ASSERT_EQ(vji_lock(open, 0, VJI_PACK_STREAM), VJI_NO_ERROR);
+    const unsigned length = unsigned(32 + bits);
+    EXPECT_EQ(vji_access_ir(open, 0x002, nullptr, 0), VJI_NO_ERROR);
+    EXPECT_EQ(vji_delay(open, 1000), VJI_NO_ERROR);
+    EXPECT_EQ(vji_access_dr(open, length, VJI_DR_WAIT, 0, length, stream.data(), 0, 0, nullptr), VJI_NO_ERROR);
+    EXPECT_EQ(vji_access_ir(open, 0x003, nullptr, 0), VJI_NO_ERROR);
+    EXPECT_EQ(vji_run_test_idle(open, 200, 0), VJI_NO_ERROR);
+    EXPECT_EQ(vji_close_device(open), VJI_NO_ERROR);
+}
+
 TEST_F(Debughub, AnFpgaWithoutADesignHasNoHub)
 {
-    {
-        std::unique_ptr<SIM_BOARD> board = inspect();
-        ASSERT_TRUE(board);
-        std::string error;
-        ASSERT_TRUE(board->set_fault(0, "no_hub", "1", error)) << error;
-    }
-    std::string hardware = hardware_name();
+    const std::string board = m_root + "/fpga_hub.json";
+    std::ofstream(board) << fpga_with_hub;
+    setenv("ZENTREL_SIM_BOARDS", board.c_str(), 1);
+    char* hardware = nullptr;
+    ASSERT_EQ(sld_get_hardware_name(31, &hardware), SLD_NO_ERROR);
+    const std::string name = hardware;
     unsigned count = 0;
     char** devices = nullptr;
-    ASSERT_EQ(sld_get_device(hardware.c_str(), &count, &devices), SLD_NO_ERROR);
+    ASSERT_EQ(sld_get_device(name.c_str(), &count, &devices), SLD_NO_ERROR);
+    ASSERT_EQ(count, 1u);
+    const std::string device = devices[0];
     SLD_HUB_HANDLE hub = 0;
-    EXPECT_EQ(sld_hub_open(hardware.c_str(), devices[0], &hub), SLD_NO_HUB);
+    EXPECT_EQ(sld_hub_open(name.c_str(), device.c_str(), &hub), SLD_NO_HUB) << "never configured";
+
+    configure_fpga(0);
+    EXPECT_EQ(sld_hub_open(name.c_str(), device.c_str(), &hub), SLD_NO_HUB) << "a design without the hub";
+
+    configure_fpga(0x3);
+    ASSERT_EQ(sld_hub_open(name.c_str(), device.c_str(), &hub), SLD_NO_ERROR) << "a design with the hub";
+    unsigned char nodes = 0;
+    EXPECT_EQ(sld_hub_get_number_of_nodes(hub, &nodes), SLD_NO_ERROR);
+    EXPECT_EQ(nodes, 2);
+    EXPECT_EQ(sld_hub_close(hub), SLD_NO_ERROR);
 }
 
 TEST_F(Debughub, DummyBitsAreNoDevicesOfTheList)

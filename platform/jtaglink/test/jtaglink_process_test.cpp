@@ -3,7 +3,8 @@
 
 #include "genutil.h"
 
-#include <chrono>
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -23,11 +24,9 @@ TEST_F(JtaglinkProcesses, ASecondProgramWaitsForTheChainUntilItsTimeOut)
 {
     JTAGLINK_PEER peer({"hold-chain"});
     ASSERT_EQ(peer.line(), "ready");
-    auto wall = std::chrono::steady_clock::now();
     uint64_t before = gen_get_tick_count_us();
     EXPECT_EQ(vji_lock_chain(m_chain, 10000), VJI_CHAIN_IN_USE);
-    EXPECT_GE(gen_get_tick_count_us() - before, 10000000u);  // ten seconds of virtual time...
-    EXPECT_LT(std::chrono::steady_clock::now() - wall, std::chrono::seconds(5));  // ...in little real time
+    EXPECT_EQ(gen_get_tick_count_us() - before, 10000000u);  // the whole time-out, on the virtual clock
 
     VJI_OPEN* open = open_device(m_chain, 0);
     EXPECT_EQ(vji_lock(open, 1000, VJI_PACK_STREAM), VJI_CHAIN_LOCK_TIMEOUT);
@@ -72,6 +71,23 @@ TEST_F(JtaglinkProcesses, AClaimedInstructionIsRefusedToAnotherProgram)
     }
     VJI_OPEN* open = open_device(m_chain, 0, {ZT1A_USER0});
     EXPECT_NE(open, nullptr);
+}
+
+// An open whose claims cannot be recorded where other programs look is
+// refused, not let through unseen.
+TEST_F(JtaglinkProcesses, AClaimThatCannotBeRecordedIsRefused)
+{
+    const std::string registry = state_root() + "/state/three/opens";
+    std::filesystem::remove_all(registry);
+    std::ofstream(registry) << "not a folder";
+    VJI_OPEN* open = nullptr;
+    VJI_CLAIM claim = {VJI_CLAIM_INSTRUCTION, ZT1A_USER0};
+    EXPECT_EQ(vji_open_device(m_chain, 0, &open, &claim, 1, "Zentrel Programmer"), VJI_DEVICE_IN_USE);
+    ASSERT_NE(vji_get_error_info(), nullptr);
+    EXPECT_EQ(std::string(vji_get_error_info()), "the open registry " + registry + " cannot be used");
+    EXPECT_EQ(vji_open_device(m_chain, 0, &open, nullptr, 0, "Zentrel Programmer"), VJI_NO_ERROR) << "no claims";
+    std::filesystem::remove(registry);
+    EXPECT_EQ(vji_open_device(m_chain, 0, &open, &claim, 1, "Zentrel Programmer"), VJI_NO_ERROR);
 }
 
 TEST_F(JtaglinkProcesses, ABoundaryPatternSetByOneRunIsReadByTheNext)

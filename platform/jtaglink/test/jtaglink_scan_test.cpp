@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <random>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -206,6 +208,29 @@ TEST_F(JtaglinkScans, RepeatedScansPollUntilTheMaskedCaptureMatches)
     EXPECT_EQ(vji_flush(zt1a), VJI_NOT_RESPONDING);
 }
 
+// A parameter change runs the queue first and says how it went; a change
+// the server could not keep is refused.
+TEST_F(JtaglinkScans, AParameterChangeKeepsTheResultsOfTheQueueAndTheServer)
+{
+    VJI_OPEN* zt1a = locked(0, {ZT1A_USER0});
+    ASSERT_EQ(vji_access_ir(zt1a, ZT1A_USER0, nullptr, 0), VJI_NO_ERROR);
+    const unsigned char mask[2] = {0x03, 0x00}, never[2] = {0x01, 0x00};
+    unsigned char word[4] = {0x02, 0, 0, 0};
+    const unsigned char* writes[] = {word};
+    VJI_OPEN* opens[] = {zt1a};
+    ASSERT_EQ(vji_access_dr_repeat_multiple(1, 15, opens, 32, 0, 32, writes, 0, 2, nullptr, mask, never, nullptr,
+                                            nullptr, 30),
+              VJI_NO_ERROR);
+    EXPECT_EQ(vji_set_parameter(m_chain, "JtagClock", 6000000), VJI_NOT_RESPONDING);
+    EXPECT_EQ(vji_set_parameter(m_chain, "JtagClock", 6000000), VJI_NO_ERROR);
+
+    const std::string server = state_root() + "/state/three/server.json";
+    std::filesystem::remove(server);
+    std::filesystem::create_directories(server);  // the server's file cannot be replaced
+    EXPECT_EQ(vji_set_parameter(m_chain, "JtagClock", 12000000), VJI_NET_DOWN);
+    std::filesystem::remove_all(server);
+}
+
 TEST_F(JtaglinkScans, RawSequencesDriveTheSameStateMachine)
 {
     VJI_OPEN* chain = open_chain(m_chain);
@@ -282,6 +307,39 @@ TEST_F(JtaglinkScans, ProgressCountsTheShiftedBits)
     EXPECT_EQ(seen.back(), 3001000u);
 }
 
+// A progress callback runs outside the client's locks: another thread that
+// calls the client while it runs (as a window's thread or the layers above
+// would) gets through instead of waiting for the scan.
+struct CALLBACK_CALLS
+{
+    VJI_CHAIN* chain;
+    unsigned calls = 0;
+    unsigned answered = 0;
+};
+
+void call_from_another_thread(void* context, unsigned)
+{
+    auto* calls = static_cast<CALLBACK_CALLS*>(context);
+    ++calls->calls;
+    std::thread([calls] {
+        char name[128];
+        if (vji_print_hardware_name(calls->chain, name, sizeof(name)) == VJI_NO_ERROR)
+            ++calls->answered;
+    }).join();
+}
+
+TEST_F(JtaglinkScans, AProgressCallbackRunsOutsideTheLocks)
+{
+    VJI_OPEN* zt1a = locked(0, {ZT1A_CONFIG});
+    ASSERT_EQ(vji_access_ir(zt1a, ZT1A_CONFIG, nullptr, 0), VJI_NO_ERROR);
+    CALLBACK_CALLS calls{m_chain};
+    ASSERT_EQ(vji_register_progress_callback(zt1a, call_from_another_thread, &calls), VJI_NO_ERROR);
+    std::vector<unsigned char> data(125000, 0x5A);
+    ASSERT_EQ(vji_access_dr(zt1a, 1000000, VJI_DR_WAIT, 0, 1000000, data.data(), 0, 0, nullptr), VJI_NO_ERROR);
+    EXPECT_GT(calls.calls, 0u);
+    EXPECT_EQ(calls.answered, calls.calls);
+}
+
 TEST_F(JtaglinkScans, ACableWithAShiftLimitRefusesLongerScans)
 {
     use_boards(write_board("net.json", jtaglink_network_board));
@@ -293,6 +351,37 @@ TEST_F(JtaglinkScans, ACableWithAShiftLimitRefusesLongerScans)
     std::vector<unsigned char> data(1024);
     EXPECT_EQ(vji_access_dr(open, 4097, 0, 0, 4097, data.data(), 0, 0, nullptr), VJI_SCAN_TOO_LONG);
     EXPECT_EQ(vji_access_dr(open, 4096, 0, 0, 4096, data.data(), 0, 0, nullptr), VJI_NO_ERROR);
+}
+
+// The limit holds for what the cable shifts: the scan of two devices and the
+// bypass bit of a third, though each part alone fits.
+TEST_F(JtaglinkScans, TheShiftLimitHoldsForTheWholePaddedScan)
+{
+    use_boards(write_board("net3.json", R"({"name": "net3",
+      "cable": {"name": "EthernetLancer", "port": "10.0.0.6", "server": "lab", "max_shift_len": 4096,
+                "jtag_clock": 6000000, "clocks": [6000000]},
+      "devices": [{"name": "A", "idcode": "0x020B1EFD", "ir_length": 10,
+                   "instructions": {"USER0": {"code": "0x00C", "length": 4096}}},
+                  {"name": "B", "ir_length": 4},
+                  {"name": "C", "idcode": "0x020B1EFD", "ir_length": 10,
+                   "instructions": {"USER0": {"code": "0x00C", "length": 4096}}}]})"));
+    VJI_CHAIN* net = find();
+    scan(net);
+    VJI_OPEN* opens[2] = {open_device(net, 0), open_device(net, 2)};
+    ASSERT_EQ(vji_lock(opens[0], 1000, VJI_PACK_NONE), VJI_NO_ERROR);
+    ASSERT_EQ(vji_lock(opens[1], 1000, VJI_PACK_NONE), VJI_NO_ERROR);
+    const unsigned user0[2] = {0x00C, 0x00C};
+    ASSERT_EQ(vji_access_ir_multiple(2, opens, user0, nullptr), VJI_NO_ERROR);
+    std::vector<unsigned char> data(512);
+    const unsigned char* writes[2] = {data.data(), data.data()};
+    const unsigned halves[2] = {2048, 2048};
+    const unsigned almost[2] = {2048, 2047};
+    EXPECT_EQ(vji_access_dr_multiple(2, 0, opens, halves, nullptr, halves, writes, nullptr, nullptr, nullptr),
+              VJI_SCAN_TOO_LONG);
+    EXPECT_EQ(vji_access_dr_multiple(2, 0, opens, almost, nullptr, almost, writes, nullptr, nullptr, nullptr),
+              VJI_NO_ERROR);
+    EXPECT_EQ(vji_access_dr(opens[0], 4096, 0, 0, 4096, data.data(), 0, 0, nullptr), VJI_SCAN_TOO_LONG);
+    EXPECT_EQ(vji_access_dr(opens[0], 4094, 0, 0, 4094, data.data(), 0, 0, nullptr), VJI_NO_ERROR);
 }
 
 }  // namespace

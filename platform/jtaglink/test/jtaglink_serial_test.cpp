@@ -112,6 +112,40 @@ TEST_F(JtaglinkSerial, ActiveSerialCommandsReachTheFlashAndRepeatUntilReady)
     EXPECT_EQ(id[1], 0xFF);
 }
 
+// The sample board's configuration flash answers on the active-serial port
+// and keeps a page programmed by one program run for the next.
+TEST_F(JtaglinkSerial, TheSampleBoardsSerialFlashKeepsWhatARunProgrammed)
+{
+    const unsigned char read_id = 0x9F, write_enable = 0x06, read_status = 0x05;
+    const unsigned char program[7] = {0x02, 0x00, 0x01, 0x00, 0xC0, 0xFF, 0xEE};  // page program at 0x100
+    const unsigned char read[4] = {0x03, 0x00, 0x01, 0x00};
+    const unsigned char busy_mask = 0x01, idle = 0x00, none = 0x00;
+    for (int run = 0; run < 2; ++run)
+    {
+        use_boards("sample");  // a new hardware list, as in the next program run
+        VJI_OPEN* as = open_chain(find(), VJI_CHAIN_ACTIVE_SERIAL);
+        ASSERT_EQ(vji_lock(as, 1000, VJI_PACK_NONE), VJI_NO_ERROR);
+        unsigned char id[3] = {};
+        ASSERT_EQ(vji_active_serial_command(as, 8, &read_id, 24, id), VJI_NO_ERROR);
+        EXPECT_EQ(id[0], 0x20);
+        EXPECT_EQ(id[2], 0x15);
+        if (run == 0)
+        {
+            ASSERT_EQ(vji_active_serial_command(as, 8, &write_enable, 0, nullptr), VJI_NO_ERROR);
+            ASSERT_EQ(vji_active_serial_command(as, 56, program, 0, nullptr), VJI_NO_ERROR);
+            unsigned char status = 0xFF;
+            EXPECT_EQ(vji_active_serial_command_repeat(as, 8, &read_status, 8, &status, &busy_mask, &idle, &none,
+                                                       &none, 10),
+                      VJI_NO_ERROR);
+        }
+        unsigned char data[3] = {};
+        ASSERT_EQ(vji_active_serial_command(as, 32, read, 24, data), VJI_NO_ERROR);
+        EXPECT_EQ(data[0], 0xC0) << "run " << run;
+        EXPECT_EQ(data[2], 0xEE) << "run " << run;
+        vji_close_device(as);
+    }
+}
+
 void keep_last(void* context, unsigned bits)
 {
     *static_cast<unsigned*>(context) = bits;

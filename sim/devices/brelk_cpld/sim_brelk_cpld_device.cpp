@@ -1,5 +1,6 @@
 #include "sim_brelk_cpld_device.h"
 
+#include "sim_bits.h"
 #include "sim_json.h"
 #include "sim_state_store.h"
 
@@ -123,7 +124,7 @@ bool SIM_BRELK_CPLD_DEVICE::read_cpld_entry(const SIM_MODEL_CONTEXT& context, st
         CONTROLLER_ADDRESS_BITS, SIM_SHIFT_REGISTER::CAPTURE(), [this](const SIM_BIT_BUFFER& bits) {
             m_controller_port->start(uint32_t(sim_bits::to_value(bits.data(), 0, CONTROLLER_ADDRESS_BITS)));
         });
-    return read_cpld_instructions(entry, error);
+    return read_cpld_instructions(context, error);
 }
 
 bool SIM_BRELK_CPLD_DEVICE::read_layout(const nlohmann::json& entry, std::string& error)
@@ -181,13 +182,16 @@ bool SIM_BRELK_CPLD_DEVICE::read_controller(const nlohmann::json& entry, std::st
     return true;
 }
 
-bool SIM_BRELK_CPLD_DEVICE::read_cpld_instructions(const nlohmann::json& entry, std::string& error)
+bool SIM_BRELK_CPLD_DEVICE::read_cpld_instructions(const SIM_MODEL_CONTEXT& context, std::string& error)
 {
-    const nlohmann::json table = entry.value("cpld_instructions", nlohmann::json::object());
-    const uint64_t limit = (uint64_t(1) << ir_length()) - 1;
+    const nlohmann::json table = context.entry.value("cpld_instructions", nlohmann::json::object());
+    const uint64_t limit = sim_bits::all_ones(ir_length());
     for (const auto& [number, fallback] : default_codes)
     {
+        // The board file's code, else the database's, else the family's.
         uint64_t code = fallback;
+        if (context.described && context.described->numbered.count(number))
+            code = context.described->numbered.at(number);
         const std::string key = std::to_string(number);
         if (table.contains(key) && (!sim_json_to_number(table[key], code) || code > limit))
         {

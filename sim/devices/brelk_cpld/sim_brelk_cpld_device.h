@@ -12,8 +12,8 @@
 //    "enhanced_words": {"1": "0x3806E00"},  // controller words other than the Marrele ones
 //    "cpld_instructions": {"25": "0x30D"}}  // codes other than the database's CPLD codes
 //
-// Instructions, keyed by their numbers of the device database (defaults in
-// brackets):
+// Instructions, keyed by their numbers of the device database (its codes,
+// else the defaults in brackets, unless "cpld_instructions" gives others):
 //   25 [0x30D] enters user-flash access, 26 [0x30E] leaves it.
 //   10 [0x203] flash address: an address_bits register, the address's most
 //      significant bit shifted first; loaded at Update-DR during access.
@@ -67,7 +67,7 @@ private:
     bool read_layout(const nlohmann::json& entry, std::string& error);
     bool read_silicon_id(const nlohmann::json& entry, std::string& error);
     bool read_controller(const nlohmann::json& entry, std::string& error);
-    bool read_cpld_instructions(const nlohmann::json& entry, std::string& error);
+    bool read_cpld_instructions(const SIM_MODEL_CONTEXT& context, std::string& error);
     SIM_DATA_REGISTER* register_of(unsigned number) const;
     void on_address(const SIM_BIT_BUFFER& bits);
     void capture_word(SIM_BIT_BUFFER& bits) const;

@@ -40,6 +40,11 @@ SPI_NOR_FLASH& QUAD_SPI_CONTROLLER::flash()
     return *m_flash;
 }
 
+bool QUAD_SPI_CONTROLLER::attach(SIM_STATE_STORE& store, const std::string& name)
+{
+    return m_flash->attach(store, name);
+}
+
 uint32_t QUAD_SPI_CONTROLLER::size() const
 {
     return static_cast<uint32_t>(m_flash->contents().size());

@@ -42,6 +42,8 @@ public:
     bool erase_block(uint32_t offset) override;
     bool program(uint32_t offset, const unsigned char* bytes, uint32_t length, uint32_t& failed) override;
     uint32_t size() const override;
+    // The serial flash behind it keeps the bytes.
+    bool attach(SIM_STATE_STORE& store, const std::string& name) override;
 
     std::shared_ptr<SOFTCPU_SLAVE> csr_block();
     SPI_NOR_FLASH& flash();

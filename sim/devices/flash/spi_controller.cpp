@@ -61,6 +61,11 @@ uint32_t SPI_CONTROLLER::control() const
     return m_control;
 }
 
+bool SPI_CONTROLLER::attach(SIM_STATE_STORE& store, const std::string& name)
+{
+    return m_flash->attach(store, name);
+}
+
 SPI_NOR_FLASH& SPI_CONTROLLER::flash()
 {
     return *m_flash;

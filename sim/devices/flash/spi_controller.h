@@ -32,6 +32,8 @@ public:
     uint32_t slave_select() const;
     uint32_t control() const;
     SPI_NOR_FLASH& flash();
+    // The serial flash behind it keeps the bytes.
+    bool attach(SIM_STATE_STORE& store, const std::string& name) override;
 
 protected:
     uint32_t register_read(uint32_t index) override;

@@ -9,9 +9,14 @@ SPI_NOR_FLASH::SPI_NOR_FLASH(const SPI_NOR_CONFIG& config) : m_config(config), m
 {
 }
 
-std::vector<uint8_t>& SPI_NOR_FLASH::contents()
+SIM_PERSISTENT_BYTES& SPI_NOR_FLASH::contents()
 {
     return m_bytes;
+}
+
+bool SPI_NOR_FLASH::attach(SIM_STATE_STORE& store, const std::string& prefix)
+{
+    return m_bytes.attach(store, prefix);
 }
 
 uint8_t SPI_NOR_FLASH::status() const
@@ -91,7 +96,7 @@ void SPI_NOR_FLASH::erase(uint32_t address, uint32_t length)
         m_status &= ~0x02;
         return;
     }
-    std::fill_n(m_bytes.begin() + first, length, 0xFF);
+    std::fill_n(m_bytes.data() + first, length, 0xFF);
     start_write();
 }
 

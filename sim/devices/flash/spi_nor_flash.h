@@ -9,6 +9,7 @@
 // disable. Deep power-down ignores everything but its release.
 #pragma once
 
+#include "sim_persistent_bytes.h"
 #include "sim_spi_target.h"
 
 #include <cstdint>
@@ -33,7 +34,9 @@ public:
     // The same transaction in whole bytes.
     void transfer(const std::vector<uint8_t>& send, std::vector<uint8_t>& receive, size_t receive_count);
 
-    std::vector<uint8_t>& contents();
+    SIM_PERSISTENT_BYTES& contents();
+    // The array moves into the board's state (SIM_SPI_TARGET's attach).
+    bool attach(SIM_STATE_STORE& store, const std::string& prefix) override;
     uint8_t status() const;
     bool four_byte_mode() const;
     bool powered_down() const;
@@ -50,7 +53,7 @@ private:
     void read_array(uint32_t address, uint8_t* out, size_t count) const;
 
     SPI_NOR_CONFIG m_config;
-    std::vector<uint8_t> m_bytes;
+    SIM_PERSISTENT_BYTES m_bytes;
     uint8_t m_status = 0;  // bit 0 WIP, 1 WEL, 2-4 and 6 block protect, 5 top/bottom
     uint8_t m_flag_status = 0x80;
     uint16_t m_nv_config = 0xFFFF;

@@ -1,5 +1,6 @@
 #include "sim_generic_device.h"
 
+#include "sim_bits.h"
 #include "sim_json.h"
 #include "sim_state_store.h"
 
@@ -152,7 +153,7 @@ bool SIM_GENERIC_DEVICE::read_entry(const SIM_MODEL_CONTEXT& context, std::strin
 bool SIM_GENERIC_DEVICE::read_instruction(const std::string& key, const nlohmann::json& value, std::string& error)
 {
     uint64_t code = 0;
-    uint64_t limit = ir_length() >= 64 ? ~uint64_t(0) : (uint64_t(1) << ir_length()) - 1;
+    uint64_t limit = sim_bits::all_ones(ir_length());
     const nlohmann::json& code_item = value.is_object() && value.contains("code") ? value["code"] : value;
     if (!sim_json_to_number(code_item, code) || code > limit)
     {
@@ -165,6 +166,14 @@ bool SIM_GENERIC_DEVICE::read_instruction(const std::string& key, const nlohmann
             define_instruction(standard.kind, code);
             return true;
         }
+    if (value.is_object() && (!SIM_STATE_STORE::plain_name(key) ||
+                              (value.contains("stream") && value["stream"].is_string() &&
+                               !SIM_STATE_STORE::plain_name(value["stream"].get<std::string>()))))
+    {
+        error = "instruction \"" + key + "\": register and memory names name state files: letters, digits, '.', "
+                "'_' and '-' only";
+        return false;
+    }
     if (!value.is_object())
     {
         // An instruction the model knows nothing more of: it selects BYPASS.

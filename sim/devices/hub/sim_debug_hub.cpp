@@ -1,5 +1,6 @@
 #include "sim_debug_hub.h"
 
+#include "sim_bits.h"
 #include "sim_json.h"
 #include "sim_state_store.h"
 
@@ -16,10 +17,6 @@ unsigned bit_length(size_t value)
     return bits;
 }
 
-uint64_t mask(unsigned bits)
-{
-    return bits >= 64 ? ~uint64_t(0) : (uint64_t(1) << bits) - 1;
-}
 
 std::string hex(uint64_t value)
 {
@@ -134,8 +131,8 @@ void SIM_DEBUG_HUB::capture_vir(SIM_BIT_BUFFER& bits) const
         field = m_state[HUB_INSTRUCTION];
     else if (const SIM_HUB_NODE* node = addressed())
         field = node->ir_capture(m_state[FIRST_NODE + address - 1]);
-    sim_bits::from_value(bits.data(), 0, field & mask(m_ir_length), m_ir_length);
-    sim_bits::from_value(bits.data(), m_ir_length, address & mask(m_address_bits), m_address_bits);
+    sim_bits::from_value(bits.data(), 0, field & sim_bits::all_ones(m_ir_length), m_ir_length);
+    sim_bits::from_value(bits.data(), m_ir_length, address & sim_bits::all_ones(m_address_bits), m_address_bits);
 }
 
 void SIM_DEBUG_HUB::update_vir(const SIM_BIT_BUFFER& bits)
@@ -152,7 +149,7 @@ void SIM_DEBUG_HUB::update_vir(const SIM_BIT_BUFFER& bits)
     }
     if (SIM_HUB_NODE* node = addressed())
     {
-        uint64_t instruction = value & mask(node->ir_width());
+        uint64_t instruction = value & sim_bits::all_ones(node->ir_width());
         m_state[FIRST_NODE + address - 1] = instruction;
         node->on_instruction(instruction);
     }
@@ -160,7 +157,9 @@ void SIM_DEBUG_HUB::update_vir(const SIM_BIT_BUFFER& bits)
 
 void SIM_DEBUG_HUB::capture_info(SIM_BIT_BUFFER& bits)
 {
-    uint64_t nibble = m_state[INFO_NIBBLE];
+    // The nibble count lives in the state file: one past the list (a damaged
+    // file, or a board file with fewer nodes now) starts the read again.
+    uint64_t nibble = m_state[INFO_NIBBLE] % (8 * (m_nodes.size() + 1));
     uint64_t word_index = nibble / 8;
     uint32_t word = word_index == 0 ? info_word() : m_nodes[word_index - 1]->info_word();
     sim_bits::from_value(bits.data(), 0, (word >> (4 * (nibble % 8))) & 0xF, 4);

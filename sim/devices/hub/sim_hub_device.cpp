@@ -1,5 +1,6 @@
 #include "sim_hub_device.h"
 
+#include "sim_bits.h"
 #include "sim_json.h"
 
 #include <algorithm>
@@ -80,7 +81,7 @@ bool SIM_HUB_DEVICE::read_instructions(const SIM_MODEL_CONTEXT& context, std::st
         error = "a device with a hub needs the opcodes of USER0 and USER1";
         return false;
     }
-    uint64_t limit = ir_length() >= 64 ? ~uint64_t(0) : (uint64_t(1) << ir_length()) - 1;
+    uint64_t limit = sim_bits::all_ones(ir_length());
     for (const auto& [key, code] : codes)
     {
         if (code > limit)

@@ -1,5 +1,6 @@
 #include "sim_psfpga_device.h"
 
+#include "cfg_stream.h"
 #include "sim_bit_buffer.h"
 #include "sim_bits.h"
 #include "sim_json.h"
@@ -13,6 +14,16 @@ namespace {
 uint64_t& count_of(uint8_t* region)
 {
     return *reinterpret_cast<uint64_t*>(region);
+}
+
+// The "config" region: the bit count, the bits, eight spare bytes, then the
+// bytes checked and the refusal (a CFG_STREAM_FAULT, or REFUSED_AT_SWITCH).
+constexpr size_t CONFIG_HEADER = 8;
+constexpr uint64_t REFUSED_AT_SWITCH = 0x100;
+
+size_t config_region_size(uint64_t config_bits)
+{
+    return CONFIG_HEADER + size_t((config_bits + 7) / 8) + 8 + 16;
 }
 
 SIM_MODEL_REGISTRATION registration("psfpga", "an SRAM FPGA configured over passive serial, with a programming log",
@@ -114,7 +125,7 @@ bool SIM_PSFPGA_DEVICE::attach(SIM_STATE_STORE& store, const std::string& prefix
 {
     if (!SIM_TAP_DEVICE::attach(store, prefix))
         return false;
-    m_config = store.region(prefix + ".config", 8 + size_t((m_config_bits + 7) / 8) + 8, {});
+    m_config = store.region(prefix + ".config", config_region_size(m_config_bits), {});
     uint8_t* program = store.region(prefix + ".program", 8 + m_program_bytes + 8, {});
     if (!m_config || !program)
         return false;
@@ -122,53 +133,88 @@ bool SIM_PSFPGA_DEVICE::attach(SIM_STATE_STORE& store, const std::string& prefix
     return true;
 }
 
+std::vector<SIM_FAULT_SWITCH> SIM_PSFPGA_DEVICE::fault_switches() const
+{
+    std::vector<SIM_FAULT_SWITCH> switches = SIM_TAP_DEVICE::fault_switches();
+    switches.push_back({"refuse_at", "nSTATUS falls once the device took this many bits of its stream"});
+    return switches;
+}
+
 void SIM_PSFPGA_DEVICE::describe_state(SIM_STATE_LINES& lines) const
 {
     SIM_TAP_DEVICE::describe_state(lines);
-    lines.emplace_back("configuration", std::to_string(taken()) + " of " + std::to_string(m_config_bits) +
-                                            " bits" + (conf_done() ? ", CONF_DONE high" : ""));
+    std::string text = std::to_string(taken()) + " of " + std::to_string(m_config_bits) + " bits";
+    if (conf_done())
+        text += ", CONF_DONE high";
+    if (const uint64_t refused = m_config ? refusal() : 0)
+        text += std::string(", refused (") +
+                (refused == REFUSED_AT_SWITCH ? "refuse_at" : cfg_stream_fault_text(CFG_STREAM_FAULT(refused))) + ")";
+    lines.emplace_back("configuration", text);
     lines.emplace_back("programming log", std::to_string(m_program->logged()) + " bits");
+}
+
+uint64_t& SIM_PSFPGA_DEVICE::checked() const
+{
+    return *reinterpret_cast<uint64_t*>(m_config + config_region_size(m_config_bits) - 16);
+}
+
+uint64_t& SIM_PSFPGA_DEVICE::refusal() const
+{
+    return *reinterpret_cast<uint64_t*>(m_config + config_region_size(m_config_bits) - 8);
 }
 
 uint64_t SIM_PSFPGA_DEVICE::taken() const
 {
-    return m_config ? count_of(m_config) : 0;
+    // A count past the stream is a damaged state file: the region holds no more.
+    return m_config ? std::min(count_of(m_config), m_config_bits) : 0;
+}
+
+uint64_t SIM_PSFPGA_DEVICE::refuse_at() const
+{
+    const uint64_t at = fault_number("refuse_at").value_or(m_refuse_at);
+    return at < m_config_bits ? at : 0;
 }
 
 void SIM_PSFPGA_DEVICE::ps_reset()
 {
-    m_refused = false;
-    if (m_config)
-        count_of(m_config) = 0;
+    if (!m_config)
+        return;
+    count_of(m_config) = 0;
+    checked() = 0;
+    refusal() = 0;
 }
 
 SIM_PS_STEP SIM_PSFPGA_DEVICE::ps_data(const uint8_t* bits, size_t first, size_t n)
 {
     SIM_PS_STEP step;
-    if (!m_config || m_refused)
+    if (!m_config || refusal())
     {
-        step.refused = m_refused;
+        step.refused = m_config != nullptr;
         return step;
     }
     uint64_t& count = count_of(m_config);
-    uint64_t wanted = m_config_bits - count;
-    if (m_refuse_at && m_refuse_at < m_config_bits)
-        wanted = m_refuse_at > count ? m_refuse_at - count : 0;
+    count = taken();
+    const uint64_t at = refuse_at();
+    const uint64_t wanted = at ? (at > count ? at - count : 0) : m_config_bits - count;
     step.taken = size_t(std::min<uint64_t>(n, wanted));
-    sim_bits::copy(m_config + 8, size_t(count), bits, first, step.taken);
+    sim_bits::copy(m_config + CONFIG_HEADER, size_t(count), bits, first, step.taken);
     count += step.taken;
-    step.refused = m_refuse_at && m_refuse_at < m_config_bits && count >= m_refuse_at;
-    m_refused = step.refused;
-    step.done = count == m_config_bits;
+    if (at && count >= at)
+        refusal() = REFUSED_AT_SWITCH;
+    else
+        refusal() = CFG_STREAM::check(m_config + CONFIG_HEADER, m_config_bits, count, idcode().value_or(0),
+                                                 checked());
+    step.refused = refusal() != 0;
+    step.done = !step.refused && count == m_config_bits;
     return step;
 }
 
 bool SIM_PSFPGA_DEVICE::conf_done() const
 {
-    return taken() == m_config_bits;
+    return m_config && taken() == m_config_bits && refusal() == 0;
 }
 
 bool SIM_PSFPGA_DEVICE::nstatus() const
 {
-    return !m_refused;
+    return !m_config || refusal() == 0;
 }

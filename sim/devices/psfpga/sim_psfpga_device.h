@@ -5,12 +5,18 @@
 //   {"name": "PSF1", "model": "psfpga", "idcode": "0x02A05EFD", "ir_length": 10,
 //    "config_bits": 4000,          // bits the device takes before CONF_DONE rises
 //    "refuse_at": 1500,            // optional: nSTATUS falls after this many of its bits
+//                                  // (the fault switch of that name overrides it)
 //    "instructions": {"IDCODE": "0x006", "PROGRAM": "0x002"},
 //    "program_length": 16,         // bits of the programming register
 //    "program_size": 8192}         // bytes the programming log keeps
 //
-// The configuration data the device took is kept in the state region
-// "config" (eight bytes of the bit count, then the bits). The programming
+// The configuration data is a configuration stream (pgm_programming_data.h):
+// the device checks its sync word, its IDCODE and the frame CRCs as the
+// bits arrive, and a fault pulls nSTATUS low; CONF_DONE rises only on a whole
+// intact stream. The configuration data the device took is kept in the state
+// region "config" (eight bytes of the bit count, then the bits; at its end
+// the bytes checked and the refusal), so a refusal lasts until the next
+// nCONFIG. The programming
 // register (PROGRAM) is a shift register that captures the ready status
 // 0b10 in its first two bits and appends every bit shifted into it to the region "program" (count and
 // bits, as for "config"), across scans, so streamed loads can be read back.
@@ -32,6 +38,7 @@ public:
 
     bool attach(SIM_STATE_STORE& store, const std::string& prefix) override;
     void describe_state(SIM_STATE_LINES& lines) const override;
+    std::vector<SIM_FAULT_SWITCH> fault_switches() const override;
     bool ps_capable() const override { return true; }
     void ps_reset() override;
     SIM_PS_STEP ps_data(const uint8_t* bits, size_t first, size_t n) override;
@@ -44,11 +51,15 @@ private:
     class PROGRAM_REGISTER;
 
     uint64_t taken() const;
+    // The check of the stream, kept with it in the state.
+    uint64_t& checked() const;
+    uint64_t& refusal() const;
+    // Where nSTATUS falls (the switch, else the board file's); 0: never.
+    uint64_t refuse_at() const;
 
     uint64_t m_config_bits;
     uint64_t m_refuse_at;
     size_t m_program_bytes;
-    bool m_refused = false;
-    uint8_t* m_config = nullptr;  // count, then the bits
+    uint8_t* m_config = nullptr;
     std::unique_ptr<PROGRAM_REGISTER> m_program;
 };

@@ -46,6 +46,8 @@ public:
     SOFTCPU_NODE(const SIM_HUB_NODE_IDENTITY& identity, std::unique_ptr<SOFTCPU_SYSTEM> system);
 
     SIM_DATA_REGISTER* data_register(uint64_t instruction) override;
+    // The system's memories live in the board's state.
+    bool attach(SIM_STATE_STORE& store, const std::string& prefix) override { return m_system->attach(store, prefix); }
     SOFTCPU_SYSTEM& system() { return *m_system; }
 
 private:

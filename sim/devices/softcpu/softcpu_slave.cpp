@@ -24,9 +24,14 @@ bool SOFTCPU_RAM::write(uint32_t offset, const unsigned char* bytes, uint32_t le
     return true;
 }
 
-std::vector<unsigned char>& SOFTCPU_RAM::contents()
+SIM_PERSISTENT_BYTES& SOFTCPU_RAM::contents()
 {
     return m_bytes;
+}
+
+bool SOFTCPU_RAM::attach(SIM_STATE_STORE& store, const std::string& name)
+{
+    return m_bytes.attach(store, name);
 }
 
 SOFTCPU_SYSID::SOFTCPU_SYSID(uint32_t id, uint32_t timestamp)
@@ -68,7 +73,7 @@ bool SOFTCPU_FLASH::erase_block(uint32_t offset)
         return false;
     const uint32_t block = offset / m_block_size;
     ++m_erases[block];
-    std::fill_n(m_bytes.begin() + block * m_block_size, m_block_size, 0xFF);
+    std::fill_n(m_bytes.data() + size_t(block) * m_block_size, m_block_size, 0xFF);
     return true;
 }
 

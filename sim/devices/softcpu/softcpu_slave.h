@@ -3,9 +3,14 @@
 // program commands, which it carries out as the flash would.
 #pragma once
 
+#include "sim_persistent_bytes.h"
+
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
+
+class SIM_STATE_STORE;
 
 class SOFTCPU_SLAVE
 {
@@ -13,6 +18,14 @@ public:
     virtual ~SOFTCPU_SLAVE() = default;
     virtual bool read(uint32_t offset, unsigned char* bytes, uint32_t length) = 0;
     virtual bool write(uint32_t offset, const unsigned char* bytes, uint32_t length) = 0;
+    // Moves what the slave keeps (a memory's bytes) into the board's state
+    // under the name, so it outlives the process.
+    virtual bool attach(SIM_STATE_STORE& store, const std::string& name)
+    {
+        (void)store;
+        (void)name;
+        return true;
+    }
 };
 
 class SOFTCPU_RAM : public SOFTCPU_SLAVE
@@ -21,10 +34,11 @@ public:
     explicit SOFTCPU_RAM(uint32_t size, unsigned char fill = 0);
     bool read(uint32_t offset, unsigned char* bytes, uint32_t length) override;
     bool write(uint32_t offset, const unsigned char* bytes, uint32_t length) override;
-    std::vector<unsigned char>& contents();
+    bool attach(SIM_STATE_STORE& store, const std::string& name) override;
+    SIM_PERSISTENT_BYTES& contents();
 
 protected:
-    std::vector<unsigned char> m_bytes;
+    SIM_PERSISTENT_BYTES m_bytes;
 };
 
 // System identification peripheral: word 0 the id, word 1 the time stamp;

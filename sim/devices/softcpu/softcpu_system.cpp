@@ -31,6 +31,16 @@ void SOFTCPU_SYSTEM::add_slave(uint32_t base, uint32_t size, std::shared_ptr<SOF
     m_map.push_back({base, size, std::move(slave)});
 }
 
+bool SOFTCPU_SYSTEM::attach(SIM_STATE_STORE& store, const std::string& prefix)
+{
+    if (!m_regs.attach(store, prefix + ".regs"))
+        return false;
+    for (size_t i = 0; i < m_map.size(); ++i)
+        if (!m_map[i].slave->attach(store, prefix + ".m" + std::to_string(i)))
+            return false;
+    return true;
+}
+
 void SOFTCPU_SYSTEM::add_flash(uint32_t base, std::shared_ptr<SOFTCPU_FLASH> flash, uint32_t csr_base)
 {
     add_slave(base, flash->size(), flash);
@@ -85,7 +95,7 @@ bool SOFTCPU_SYSTEM::reg_read(int n, uint32_t& value) const
 {
     if (n < 0 || n > 32 || !m_paused)
         return false;
-    value = m_regs[n];
+    value = reg(n);
     return true;
 }
 
@@ -93,7 +103,7 @@ bool SOFTCPU_SYSTEM::reg_write(int n, uint32_t value)
 {
     if (n < 0 || n > 32 || !m_paused)
         return false;
-    m_regs[n] = n == 0 ? 0 : value;
+    reg(n) = n == 0 ? 0 : value;
     return true;
 }
 
@@ -113,8 +123,8 @@ bool SOFTCPU_SYSTEM::go()
 
 bool SOFTCPU_SYSTEM::reset_and_pause()
 {
-    std::fill(std::begin(m_regs), std::end(m_regs), 0);
-    m_regs[32] = m_reset_vector;
+    m_regs.assign(m_regs.size(), 0);
+    reg(32) = m_reset_vector;
     m_monitor = SOFTCPU_MONITOR_NONE;
     m_monitor_dead = false;
     m_hung = false;

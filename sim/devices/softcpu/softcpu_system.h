@@ -67,6 +67,11 @@ public:
     bool bus_read(uint32_t address, unsigned char* bytes, uint32_t length);
     bool bus_write(uint32_t address, const unsigned char* bytes, uint32_t length);
 
+    // Moves the registers and the memories of the map (RAM, flash) into the
+    // board's state, one region each under the prefix, so they outlive the
+    // process.
+    bool attach(SIM_STATE_STORE& store, const std::string& prefix);
+
     void set_fault(SOFTCPU_FAULT fault);
     SOFTCPU_MONITOR_KIND running_monitor() const;
     // How many commands each monitor kind carried out, and the most commands
@@ -100,8 +105,11 @@ private:
     uint32_t bus_word(uint32_t address, bool& ok);
     void set_ready(bool ready);
 
+    uint32_t& reg(int n) { return reinterpret_cast<uint32_t*>(m_regs.data())[n]; }
+    uint32_t reg(int n) const { return reinterpret_cast<const uint32_t*>(m_regs.data())[n]; }
+
     std::vector<uint32_t> m_dm;
-    uint32_t m_regs[33] = {};
+    SIM_PERSISTENT_BYTES m_regs{33 * sizeof(uint32_t), 0};  // registers 0 to 31 and the PC
     bool m_paused = true;
     bool m_big_endian;
     uint32_t m_log2_dwidth;

@@ -34,7 +34,7 @@ std::unique_ptr<SIM_QUENBY_FLASH_ACCESS> SIM_QUENBY_FLASH_ACCESS::create(const n
         !sim_json_number(entry, "flash_size", 0, size, error))
         return nullptr;
     const nlohmann::json& table = entry["flash_instructions"];
-    const uint64_t limit = (uint64_t(1) << ir_length) - 1;
+    const uint64_t limit = sim_bits::all_ones(ir_length);
     std::map<unsigned, uint64_t> codes;
     for (const auto& [key, value] : table.items())
     {

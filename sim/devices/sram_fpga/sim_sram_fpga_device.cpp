@@ -1,5 +1,6 @@
 #include "sim_sram_fpga_device.h"
 
+#include "cfg_stream.h"
 #include "sim_bits.h"
 #include "sim_json.h"
 #include "sim_state_store.h"
@@ -19,6 +20,8 @@ constexpr uint64_t FLAG_CONF_DONE = 0x1;
 constexpr uint64_t FLAG_USER_MODE = 0x2;
 constexpr uint64_t FLAG_REFUSED = 0x4;  // a pad bit of the wrong value
 constexpr uint64_t FLAG_IOCSR = 0x8;    // the I/O configuration register was loaded
+constexpr uint64_t FLAG_NO_INIT_WAIT = 0x10;  // data came before the initialisation wait was over
+constexpr unsigned STREAM_FAULT_SHIFT = 8;    // bits 8..15: the CFG_STREAM_FAULT found
 constexpr size_t HEADER_BYTES = 32;
 
 // Instruction numbers of the device database that the model answers.
@@ -67,8 +70,18 @@ struct SIM_SRAM_FPGA_DEVICE::STATE
 {
     uint64_t taken;  // stream bits taken: the prepad ones, then the data
     uint64_t flags;
-    uint64_t reserved[2];
+    uint64_t checked;  // bytes of the data whose frames were checked
+    uint64_t reserved;
 };
+
+namespace {
+
+CFG_STREAM_FAULT stream_fault(uint64_t flags)
+{
+    return CFG_STREAM_FAULT((flags >> STREAM_FAULT_SHIFT) & 0xFF);
+}
+
+}  // namespace
 
 // The configuration-load data path. Towards TDO it is one bit of delay.
 class SIM_SRAM_FPGA_DEVICE::CONFIG_PORT : public SIM_DATA_REGISTER
@@ -84,6 +97,7 @@ public:
             STATE& state = m_device.state();
             state.taken = 0;
             state.flags = 0;
+            state.checked = 0;
             m_fresh = false;
         }
         m_scan_bits = 0;
@@ -116,6 +130,8 @@ private:
             i = pad;
         }
         m_scan_bits += n;
+        if (i < n && state.taken == 0 && m_device.m_waited_us < m_device.m_init_wait_us)
+            state.flags |= FLAG_NO_INIT_WAIT;
         const uint64_t prepad = m_device.m_prepad_bits;
         uint64_t wanted = prepad + m_device.m_config_bits;
         if (const std::optional<uint64_t> cut = m_device.fault_number("stream_cut"))
@@ -134,6 +150,7 @@ private:
             state.taken += k;
             i += k;
         }
+        m_device.check_stream();
     }
 
     SIM_SRAM_FPGA_DEVICE& m_device;
@@ -168,6 +185,7 @@ bool SIM_SRAM_FPGA_DEVICE::read_sram_entry(const SIM_MODEL_CONTEXT& context, std
         !sim_json_number(entry, "chain_pad_bits", 0, m_chain_pad_bits, error) ||
         !sim_json_number(entry, "conf_done_cell", 0, m_conf_done_cell, error) ||
         !sim_json_number(entry, "startup_clocks", 200, m_startup_clocks, error) ||
+        !sim_json_number(entry, "init_wait_us", 0, m_init_wait_us, error) ||
         !sim_json_number(entry, "iocsr_bits", 0, m_iocsr_bits, error))
         return false;
     if (m_config_bits == 0 || m_config_bits > (uint64_t(1) << 34) || m_conf_done_cell >= boundary_length() ||
@@ -189,12 +207,25 @@ bool SIM_SRAM_FPGA_DEVICE::read_sram_entry(const SIM_MODEL_CONTEXT& context, std
     uint64_t idcode = 0;
     if (instructions.contains("IDCODE") && sim_json_to_number(instructions["IDCODE"], idcode))
         define_instruction(idcode, "IDCODE", m_idcode.get());
-    if (!entry.contains("sram_instructions") || !entry["sram_instructions"].is_object())
+    else if (context.described && context.described->instructions.count("IDCODE"))
+        define_instruction(context.described->instructions.at("IDCODE"), "IDCODE", m_idcode.get());
+    // The codes by instruction number: the board file's, else the database's.
+    nlohmann::json table = entry.value("sram_instructions", nlohmann::json());
+    if (table.is_null() && context.described)
+    {
+        table = nlohmann::json::object();
+        for (const auto& [number, name] : sram_names)
+            if (context.described->numbered.count(number))
+                table[std::to_string(number)] = context.described->numbered.at(number);
+    }
+    if (!table.is_object())
     {
         error = "an sram_fpga device needs its \"sram_instructions\" by instruction number";
         return false;
     }
-    if (!read_sram_instructions(entry["sram_instructions"], error))
+    if (!read_sram_instructions(table, error))
+        return false;
+    if (!read_hub(context, error))
         return false;
     if (!entry.contains("flash_instructions"))
         return true;
@@ -205,9 +236,43 @@ bool SIM_SRAM_FPGA_DEVICE::read_sram_entry(const SIM_MODEL_CONTEXT& context, std
     return m_flash != nullptr;
 }
 
+bool SIM_SRAM_FPGA_DEVICE::read_hub(const SIM_MODEL_CONTEXT& context, std::string& error)
+{
+    if (!context.entry.contains("hub"))
+        return true;
+    m_hub = SIM_DEBUG_HUB::create(context.entry["hub"], error);
+    if (!m_hub)
+        return false;
+    m_hub->set_gate([this]() { return hub_in_design(); });
+    const nlohmann::json instructions = context.entry.value("instructions", nlohmann::json::object());
+    for (const char* name : {"USER0", "USER1"})
+    {
+        uint64_t code = 0;
+        const nlohmann::json& item =
+            instructions.contains(name) && instructions[name].is_object() ? instructions[name].value("code", nlohmann::json())
+                                                                          : instructions.value(name, nlohmann::json());
+        const bool given = sim_json_to_number(item, code);
+        if (!given && !(context.described && context.described->instructions.count(name)))
+        {
+            error = "an sram_fpga device with a hub needs the opcodes of USER0 and USER1";
+            return false;
+        }
+        if (!given)
+            code = context.described->instructions.at(name);
+        define_instruction(code, name,
+                           std::string(name) == "USER1" ? m_hub->instruction_register() : m_hub->data_register());
+    }
+    return true;
+}
+
+bool SIM_SRAM_FPGA_DEVICE::hub_in_design() const
+{
+    return in_user_mode() && (CFG_STREAM::design_word(image(), bits_taken()) & 0xFFFF) != 0;
+}
+
 bool SIM_SRAM_FPGA_DEVICE::read_sram_instructions(const nlohmann::json& table, std::string& error)
 {
-    const uint64_t limit = ir_length() >= 64 ? ~uint64_t(0) : (uint64_t(1) << ir_length()) - 1;
+    const uint64_t limit = sim_bits::all_ones(ir_length());
     for (const auto& [key, value] : table.items())
     {
         const auto known = std::find_if(sram_names.begin(), sram_names.end(),
@@ -257,6 +322,8 @@ bool SIM_SRAM_FPGA_DEVICE::attach(SIM_STATE_STORE& store, const std::string& pre
     if (!region)
         return false;
     m_region = region;
+    if (m_hub && !m_hub->attach(store, prefix + ".hub"))
+        return false;
     return !m_flash || m_flash->attach(store, prefix);
 }
 
@@ -268,7 +335,10 @@ SIM_SRAM_FPGA_DEVICE::STATE& SIM_SRAM_FPGA_DEVICE::state() const
 void SIM_SRAM_FPGA_DEVICE::on_instruction(uint64_t code)
 {
     if (code == m_config_code)
+    {
         m_port->start();
+        m_waited_us = 0;
+    }
     if (code == m_startup_code)
         m_clocks_in_startup = 0;
     if (m_flash)
@@ -282,6 +352,8 @@ uint64_t SIM_SRAM_FPGA_DEVICE::ir_capture_value() const
 
 void SIM_SRAM_FPGA_DEVICE::on_idle(uint64_t clocks)
 {
+    if (m_hub)
+        m_hub->on_idle(clocks);
     if (instruction() != m_startup_code || !conf_done_high() || in_user_mode())
         return;
     m_clocks_in_startup += clocks;
@@ -289,10 +361,27 @@ void SIM_SRAM_FPGA_DEVICE::on_idle(uint64_t clocks)
         state().flags |= FLAG_USER_MODE;
 }
 
+void SIM_SRAM_FPGA_DEVICE::on_time(uint64_t microseconds)
+{
+    m_waited_us = std::min<uint64_t>(m_waited_us + microseconds, uint64_t(1) << 62);
+}
+
+// The frames that arrived whole since the last look; the first fault stays.
+void SIM_SRAM_FPGA_DEVICE::check_stream()
+{
+    STATE& s = state();
+    if (stream_fault(s.flags) != CFG_STREAM_INTACT || s.taken <= m_prepad_bits)
+        return;
+    const CFG_STREAM_FAULT fault =
+        CFG_STREAM::check(image(), m_config_bits, bits_taken(), idcode().value_or(0), s.checked);
+    s.flags |= uint64_t(fault) << STREAM_FAULT_SHIFT;
+}
+
 void SIM_SRAM_FPGA_DEVICE::configuration_ended()
 {
     STATE& s = state();
-    const bool intact = s.taken == m_prepad_bits + m_config_bits && !(s.flags & FLAG_REFUSED);
+    const bool intact = s.taken == m_prepad_bits + m_config_bits &&
+                        !(s.flags & (FLAG_REFUSED | FLAG_NO_INIT_WAIT)) && stream_fault(s.flags) == CFG_STREAM_INTACT;
     if (intact && !fault("conf_done_low") && (!m_flash || m_flash->done()))
         s.flags |= FLAG_CONF_DONE;
 }
@@ -324,7 +413,8 @@ bool SIM_SRAM_FPGA_DEVICE::in_user_mode() const
 
 uint64_t SIM_SRAM_FPGA_DEVICE::bits_taken() const
 {
-    const uint64_t taken = state().taken;
+    // A count past the stream is a damaged state file: the region holds no more.
+    const uint64_t taken = std::min(state().taken, m_prepad_bits + m_config_bits);
     return taken > m_prepad_bits ? taken - m_prepad_bits : 0;
 }
 
@@ -351,11 +441,17 @@ void SIM_SRAM_FPGA_DEVICE::describe_state(SIM_STATE_LINES& lines) const
     std::string mode = in_user_mode() ? "user mode" : conf_done_high() ? "CONF_DONE high, not started" : "unconfigured";
     if (flags & FLAG_REFUSED)
         mode += ", stream refused (pad bits)";
+    if (flags & FLAG_NO_INIT_WAIT)
+        mode += ", stream refused (no initialisation wait)";
+    if (stream_fault(flags) != CFG_STREAM_INTACT)
+        mode += std::string(", stream refused (") + cfg_stream_fault_text(stream_fault(flags)) + ")";
     if (flags & FLAG_IOCSR)
         mode += ", I/O configuration loaded";
     lines.emplace_back("configuration", mode);
     if (m_flash)
         lines.emplace_back("configuration flash", m_flash->describe());
+    if (m_hub)
+        m_hub->describe_state(lines);
     const uint64_t taken = bits_taken();
     lines.emplace_back("configured image", std::to_string(taken) + " of " + std::to_string(m_config_bits) +
                                                " bits, CRC-32 " + hex32(crc32_of(image(), taken)));

@@ -9,12 +9,14 @@
 //    "chain_pad_bits": 2,         // bypass bits of the other devices ahead of them in a scan
 //    "conf_done_cell": 37,        // boundary cell of the CONF_DONE pin
 //    "startup_clocks": 200,       // Run-Test/Idle clocks the start-up takes
+//    "init_wait_us": 1000,        // the wait after instruction 12 before data
 //    "iocsr_bits": 1536,          // I/O configuration register (0: none)
 //    "sram_instructions": {"12": "0x002", "16": "0x004", "19": "0x003", "22": "0x00D",
 //                          "38": "0x0A8", "39": "0x0A9", "40": "0x281"}}
 //
 // The SRAM instructions are keyed by their instruction numbers of the
-// device database: 12 loads configuration data, 16 captures the boundary
+// device database, which gives them (and IDCODE) when the entry leaves them
+// out: 12 loads configuration data, 16 captures the boundary
 // register with the CONF_DONE pin at its cell, 19 starts the device up, 22
 // loads the I/O configuration register; 38, 39 (APF engage, disengage) and 40
 // (factory) select BYPASS. IDCODE is the generic instruction of that name.
@@ -24,13 +26,24 @@
 // of the other devices (chain_pad_bits, all 0), then its stream: prepad_bits
 // ones and config_bits of data; later bits are ignored. A pad bit of the
 // wrong value means the scan was not laid out for this device: the
-// configuration is refused. CONF_DONE rises at the Update-DR that completes an
-// intact stream; start-up (instruction 19 and startup_clocks idle clocks)
-// then puts the device into user mode.
+// configuration is refused. The data is a configuration stream
+// (pgm_programming_data.h): its sync word, IDCODE (the device's) and frame
+// CRCs are checked as the frames arrive, and data that comes before
+// init_wait_us of time passed since instruction 12 is refused. CONF_DONE
+// rises at the Update-DR that completes an intact stream; start-up
+// (instruction 19 and startup_clocks idle clocks) then puts the device into
+// user mode.
 //
 // The configured image lives in the state region "sram" (a 32-byte header:
-// bits taken, state flags, two reserved words; then the configuration
-// bits), so a later run or the board tool can examine it.
+// bits taken, state flags, bytes checked, a reserved word; then the
+// configuration bits), so a later run or the board tool can examine it.
+//
+// An entry with "hub" (the object of sim_debug_hub.h) has a debug hub behind
+// USER1 and USER0 (their codes from "instructions" or the database): it
+// answers only in user mode with an image whose design word includes the
+// hub (pgm_programming_data.h; pgmfile --hub), as the design's IP would.
+// Any node bit brings the whole hub of the entry: its address width is the
+// entry's, so a design does not thin out its nodes.
 //
 // A flash FPGA (an entry with "flash_instructions", see
 // sim_quenby_flash_access.h) takes its SRAM image only while its
@@ -41,6 +54,7 @@
 // takes only that many bits of its stream, as if the cable cut it short).
 #pragma once
 
+#include "sim_debug_hub.h"
 #include "sim_generic_device.h"
 #include "sim_quenby_flash_access.h"
 
@@ -59,8 +73,11 @@ public:
     void describe_state(SIM_STATE_LINES& lines) const override;
     std::vector<SIM_FAULT_SWITCH> fault_switches() const override;
     void on_idle(uint64_t clocks) override;
+    void on_time(uint64_t microseconds) override;
 
     bool conf_done_high() const;
+    // The debug hub of an entry with "hub"; null without.
+    SIM_DEBUG_HUB* hub() { return m_hub.get(); }
     bool in_user_mode() const;
     // The configuration bits taken so far, and the image itself.
     uint64_t bits_taken() const;
@@ -78,10 +95,13 @@ private:
 
     bool read_sram_entry(const SIM_MODEL_CONTEXT& context, std::string& error);
     bool read_sram_instructions(const nlohmann::json& table, std::string& error);
+    bool read_hub(const SIM_MODEL_CONTEXT& context, std::string& error);
+    bool hub_in_design() const;
     void define_sram_instruction(unsigned number, uint64_t code);
     void capture_status(SIM_BIT_BUFFER& bits) const;
     void capture_idcode(SIM_BIT_BUFFER& bits) const;
     void configuration_ended();
+    void check_stream();
     STATE& state() const;
 
     uint64_t m_config_bits = 0;
@@ -93,11 +113,14 @@ private:
     uint64_t m_config_code = ~uint64_t(0);
     uint64_t m_startup_code = ~uint64_t(0);
     uint64_t m_clocks_in_startup = 0;
+    uint64_t m_init_wait_us = 0;
+    uint64_t m_waited_us = 0;  // since the configuration instruction
     std::unique_ptr<CONFIG_PORT> m_port;
     std::unique_ptr<SIM_SHIFT_REGISTER> m_status;
     std::unique_ptr<SIM_SHIFT_REGISTER> m_idcode;
     std::unique_ptr<SIM_SHIFT_REGISTER> m_iocsr;
     std::unique_ptr<SIM_QUENBY_FLASH_ACCESS> m_flash;  // flash FPGAs only
+    std::unique_ptr<SIM_DEBUG_HUB> m_hub;
     std::vector<uint8_t> m_local;  // the state until attach
     uint8_t* m_region = nullptr;
 };

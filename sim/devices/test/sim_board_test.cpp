@@ -1,5 +1,6 @@
 #include "sim_board.h"
 #include "sim_board_list.h"
+#include "sim_bits.h"
 #include "sim_model_registry.h"
 
 #include <gtest/gtest.h>
@@ -76,6 +77,43 @@ TEST(SimBoardList, EveryBuiltInBoardLoads)
     }
 }
 
+// After Test-Logic-Reset every device holds IDCODE, or BYPASS when it has
+// none: one data scan of the whole chain reads each IDCODE in turn.
+TEST(SimBoardList, EveryDeviceOfEveryBuiltInBoardHoldsIdcodeAfterReset)
+{
+    for (const std::string& name : SIM_BOARD_LIST::builtin_names())
+    {
+        std::string error;
+        auto board = SIM_BOARD_LIST::load(name, error);
+        ASSERT_TRUE(board) << name << ": " << error;
+        SIM_CHAIN& chain = board->chain();
+        chain.go_to(SIM_TAP_IDLE);
+        chain.go_to(SIM_TAP_RESET);
+        size_t total = 0;
+        for (size_t i = 0; i < board->device_count(); ++i)
+            total += board->device(i).reset_idcode() ? 32 : 1;
+        SIM_BIT_BUFFER out(total);
+        SIM_BIT_SINK sink;
+        sink.add(0, out.data(), 0, total);
+        SIM_BIT_SOURCE zeros;
+        zeros.add(nullptr, 0, total, false);
+        chain.go_to(SIM_TAP_DRSHIFT);
+        chain.shift(zeros, &sink, total, true);
+        chain.go_to(SIM_TAP_IDLE);
+        // The device nearest TDO comes out first.
+        size_t at = 0;
+        for (size_t i = board->device_count(); i-- > 0;)
+        {
+            const std::optional<uint32_t> idcode = board->device(i).reset_idcode();
+            const size_t width = idcode ? 32 : 1;
+            EXPECT_EQ(sim_bits::to_value(out.data(), at, unsigned(width)), idcode ? *idcode : 0u)
+                << name << " device " << i + 1 << " " << board->device(i).name() << " holds "
+                << board->device(i).instruction_name(board->device(i).instruction());
+            at += width;
+        }
+    }
+}
+
 TEST(SimBoardList, EntriesAreSeparatedByColons)
 {
     std::vector<std::string> entries = SIM_BOARD_LIST::entries("sample: /tmp/own board.json ::network");
@@ -100,6 +138,12 @@ TEST(SimBoard, BoardFilesThatDoNotFitAreRefusedWithTheReason)
         {R"({"cable": {"name": "X", "port": "P"}})", "no \"devices\""},
         {R"({"name": "../elsewhere", "cable": {"name": "X", "port": "P"}, "devices": []})", "not a plain name"},
         {R"({"cable": {"name": "X", "port": "P", "jtag_clock": 99, "clocks": [1000]}, "devices": []})", "clocks must"},
+        {R"({"cable": {"name": "X", "port": "P"}, "devices": [{"name": "../../D", "ir_length": 4}]})",
+         "plain name"},
+        {R"({"cable": {"name": "X", "port": "P"}, "devices": [{"name": "D", "ir_length": 4,
+            "instructions": {"a/b": {"code": "0x2", "length": 8}}}]})", "state files"},
+        {R"({"cable": {"name": "X", "port": "P"}, "devices": [{"name": "D", "ir_length": 4,
+            "instructions": {"S": {"code": "0x2", "stream": "../m", "size": 8}}}]})", "state files"},
         {R"({"cable": {"name": "X", "port": "P"}, "devices": [{"name": "D", "ir_length": 1}]})", "2 to 64"},
         {R"({"cable": {"name": "X", "port": "P"}, "devices": [{"name": "D", "ir_length": 8, "idcode": "0x1234"}]})",
          "bit 0 is 1"},
@@ -113,6 +157,26 @@ TEST(SimBoard, BoardFilesThatDoNotFitAreRefusedWithTheReason)
         std::string error;
         EXPECT_FALSE(SIM_BOARD::load(c.text, "x", "", error)) << c.text;
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
+}
+
+// Every model takes opcodes as wide as a 64-bit instruction register.
+TEST(SimBoard, ModelsTakeOpcodesOfA64BitInstructionRegister)
+{
+    const std::string wide = "0xFFFFFFFFFFFFFF0D";
+    const std::string devices[] = {
+        R"({"name": "G", "ir_length": 64, "instructions": {"U": {"code": ")" + wide + R"(", "length": 8}}})",
+        R"({"name": "B", "model": "brelk_cpld", "ir_length": 64, "ufm_start": 4096, "ufm_bits": 8192,
+            "address_bits": 13, "cpld_instructions": {"25": ")" + wide + R"("}})",
+        R"({"name": "S", "model": "sram_fpga", "ir_length": 64, "boundary_length": 8, "config_bits": 4096,
+            "sram_instructions": {"12": ")" + wide + R"(", "19": "0x3"}})",
+    };
+    for (const std::string& device : devices)
+    {
+        std::string error;
+        EXPECT_TRUE(SIM_BOARD::load(R"({"cable": {"name": "X", "port": "P"}, "devices": [)" + device + "]}", "w", "",
+                                    error))
+            << device << ": " << error;
     }
 }
 
@@ -160,6 +224,34 @@ TEST_F(SimBoardState, FaultSwitchesOverrideTheBoardFileAndAreForgottenAtReset)
     EXPECT_EQ(other->faults(-1).count("port_in_use"), 1u);  // the board file's switch is back
 }
 
+TEST_F(SimBoardState, ASwitchSetToAnOffValueIsOff)
+{
+    auto board = load();
+    ASSERT_TRUE(board->acquire(0, "test"));
+    const struct
+    {
+        const char* value;
+        bool on;
+    } cases[] = {{"0", false}, {"off", false}, {"OFF", false}, {"false", false}, {"no", false}, {"", false},
+                 {"1", true},  {"on", true},   {"true", true},  {"7", true}};
+    std::string error;
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE(board->set_fault(-1, "disabled", c.value, error)) << error;
+        EXPECT_EQ(board->faults(-1).count("disabled"), c.on ? 1u : 0u) << "\"" << c.value << "\"";
+        ASSERT_TRUE(board->set_fault(0, "no_idcode", c.value, error)) << error;
+        EXPECT_EQ(board->device(0).reset_idcode().has_value(), !c.on) << "\"" << c.value << "\"";
+    }
+    // A board file's switch set off is off too.
+    auto off = SIM_BOARD::load(R"({"name": "off", "cable": {"name": "ByteLancer II", "port": "USB-1",
+        "faults": {"port_in_use": "0", "disabled": false}},
+        "devices": [{"name": "A", "idcode": "0x020B1EFD", "ir_length": 4, "faults": {"no_idcode": "off"}}]})",
+                               "off", "", error);
+    ASSERT_TRUE(off) << error;
+    EXPECT_TRUE(off->faults(-1).empty());
+    EXPECT_TRUE(off->faults(0).empty());
+}
+
 TEST_F(SimBoardState, ResetRebuildsTheMemories)
 {
     auto board = load();
@@ -177,7 +269,7 @@ TEST(SimBoard, DevicesTheBoardFileLeavesOpenComeFromTheDeviceDatabase)
     SIM_MODEL_REGISTRY::instance().set_device_database([](const std::string& name) {
         std::optional<SIM_DEVICE_DESCRIPTION> found;
         if (name == "ZDB1")
-            found = SIM_DEVICE_DESCRIPTION{"ZDB1", 0x0ABCDEFD, 0x0FFFFFFF, 10, {{"IDCODE", 0x006}, {"USERCODE", 0x007}}};
+            found = SIM_DEVICE_DESCRIPTION{"ZDB1", 0x0ABCDEFD, 0x0FFFFFFF, 10, {{"IDCODE", 0x006}, {"USERCODE", 0x007}}, {}};
         return found;
     });
     std::string error;

@@ -140,4 +140,63 @@ TEST_F(SimbitbangPeer, AnSvfBoundaryPatternIsReadBackThroughTheClient)
     EXPECT_NE(output.find("READ = 0x0"), std::string::npos) << output;  // the client shifted 0s in above
 }
 
+// Hexadecimal SVF text of bits (index 0 is shifted first, so it is the
+// lowest digit's lowest bit).
+std::string svf_hex(const std::vector<bool>& bits)
+{
+    std::string text;
+    for (size_t digit = (bits.size() + 3) / 4; digit-- > 0;)
+    {
+        unsigned value = 0;
+        for (unsigned k = 0; k < 4; ++k)
+            if (digit * 4 + k < bits.size() && bits[digit * 4 + k])
+                value |= 1u << k;
+        text += "0123456789ABCDEF"[value];
+    }
+    return text;
+}
+
+// Every built-in board, as OpenOCD sees it: its scan finds every device, and
+// after BYPASS everywhere and a Test-Logic-Reset one data scan of the whole
+// chain reads each device's IDCODE (one 0 bit of BYPASS for a device that has
+// none).
+TEST_F(SimbitbangPeer, EveryBuiltInBoardAnswersWithItsIdcodesAfterAReset)
+{
+    for (const std::string& name : SIM_BOARD_LIST::builtin_names())
+    {
+        SCOPED_TRACE(name);
+        std::string error;
+        std::unique_ptr<SIM_BOARD> board = SIM_BOARD_LIST::load(name, error);
+        ASSERT_TRUE(board) << name << ": " << error;
+        m_openocd = std::make_unique<SIMBITBANG_OPENOCD>();
+        m_openocd->start(name);
+
+        const std::string scanned = openocd({"scan_chain"});
+        const std::regex row(R"(\s\d+ auto\d+\.tap\s+Y\s)");
+        EXPECT_EQ(size_t(std::distance(std::sregex_iterator(scanned.begin(), scanned.end(), row),
+                                       std::sregex_iterator())),
+                  board->device_count())
+            << scanned;
+
+        std::vector<bool> ones, expected;
+        for (size_t i = board->device_count(); i-- > 0;)
+        {
+            ones.insert(ones.end(), board->device(i).ir_length(), true);
+            const std::optional<uint32_t> idcode = board->device(i).reset_idcode();
+            for (unsigned bit = 0; bit < (idcode ? 32u : 1u); ++bit)
+                expected.push_back(idcode && ((*idcode >> bit) & 1));
+        }
+        const std::string svf = (m_root / (name + ".svf")).string();
+        std::ofstream(svf) << "TRST OFF;\nENDIR IDLE;\nENDDR IDLE;\nSTATE IDLE;\n"
+                           << "SIR " << ones.size() << " TDI (" << svf_hex(ones) << ");\n"
+                           << "STATE RESET;\nSTATE IDLE;\n"
+                           << "SDR " << expected.size() << " TDI (0) TDO (" << svf_hex(expected) << ") MASK ("
+                           << svf_hex(std::vector<bool>(expected.size(), true)) << ");\n";
+        int status = -1;
+        const std::string played = openocd({"svf " + svf + " quiet"}, &status);
+        EXPECT_EQ(status, 0) << played;
+        EXPECT_NE(played.find("svf file programmed successfully"), std::string::npos) << played;
+    }
+}
+
 }  // namespace

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -80,6 +82,13 @@ TEST_F(SimboardTool, FaultSwitchesReachTheJtagClient)
     EXPECT_EQ(vji_lock_chain(sample(), 0), VJI_HARDWARE_NOT_CONNECTED);
     ASSERT_EQ(run("clear sample cable", output), 0) << output;
 
+    ASSERT_EQ(run("fault sample ZT1A conf_done_low 0", output), 0) << output;
+    ASSERT_EQ(run("show sample ZT1A", output), 0) << output;
+    EXPECT_NE(output.find("conf_done_low  off"), std::string::npos) << output;
+    ASSERT_EQ(run("fault sample ZT1A conf_done_low", output), 0) << output;
+    ASSERT_EQ(run("show sample ZT1A", output), 0) << output;
+    EXPECT_NE(output.find("conf_done_low  1"), std::string::npos) << output;
+
     ASSERT_EQ(run("fault sample ZS3C wrong_idcode 0x0ABCDEF1", output), 0) << output;
     ASSERT_EQ(run("show sample 3", output), 0) << output;
     EXPECT_NE(output.find("wrong_idcode   0x0ABCDEF1"), std::string::npos) << output;
@@ -122,6 +131,49 @@ TEST_F(SimboardTool, ResetForgetsWhatTheDevicesHeld)
     EXPECT_EQ(vji_read_device_chain(chain, &count, nullptr, false), VJI_CHAIN_NOT_SCANNED);
 }
 
+TEST_F(SimboardTool, ADamagedStateFileIsNamedAndResetMendsIt)
+{
+    std::string output;
+    ASSERT_EQ(run("show sample", output), 0) << output;
+    // The chain's state: a 64-byte region header, then the count of words kept.
+    const std::string tap = (m_root / "sample" / "tap.bin").string();
+    {
+        std::fstream file(tap, std::ios::in | std::ios::out | std::ios::binary);
+        ASSERT_TRUE(file) << tap;
+        const uint64_t count = uint64_t(1) << 40;
+        file.seekp(64);
+        file.write(reinterpret_cast<const char*>(&count), sizeof(count));
+    }
+    EXPECT_EQ(run("show sample", output), 3);
+    EXPECT_NE(output.find("the state file " + tap + " is damaged"), std::string::npos) << output;
+    EXPECT_NE(output.find("\"simboard reset sample\""), std::string::npos) << output;
+    ASSERT_EQ(run("reset sample", output), 0) << output;
+    ASSERT_EQ(run("show sample", output), 0) << output;
+    EXPECT_NE(output.find("controller in Test-Logic-Reset"), std::string::npos) << output;
+}
+
+// The soft-CPU system's flash keeps what one program run wrote: a second
+// run verifies it, a third reads it back, and simboard reset erases it.
+TEST_F(SimboardTool, AFlashProgrammedByOneRunIsVerifiedAndReadByTheNext)
+{
+    setenv("ZENTREL_SIM_BOARDS", "softcpu_flashes", 1);
+    const std::string image = (m_root / "img.srec").string(), back = (m_root / "back.srec").string();
+    std::filesystem::create_directories(m_root);
+    const std::string record = "S1130000000102030405060708090A0B0C0D0E0F74";
+    std::ofstream(image) << record << "\nS9030000FC\n";
+    const std::string pgm = std::string(ZENTREL_BINARY_DIR) + "/bin/zentrel_pgm --ufp --cable=1 --base=200000 ";
+    EXPECT_EQ(std::system((pgm + "--program " + image + " >/dev/null 2>&1").c_str()), 0);
+    EXPECT_EQ(std::system((pgm + "--verify " + image + " >/dev/null 2>&1").c_str()), 0);
+    ASSERT_EQ(std::system((pgm + "--read-bytes=0+16 --read=" + back + " >/dev/null 2>&1").c_str()), 0);
+    std::ifstream read_back(back);
+    std::string text((std::istreambuf_iterator<char>(read_back)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find(record), std::string::npos) << text;
+
+    std::string output;
+    ASSERT_EQ(run("reset softcpu_flashes", output), 0) << output;
+    EXPECT_NE(std::system((pgm + "--verify " + image + " >/dev/null 2>&1").c_str()), 0) << "erased by the reset";
+}
+
 TEST_F(SimboardTool, RefusesWhatItCannotDo)
 {
     const struct
@@ -137,7 +189,8 @@ TEST_F(SimboardTool, RefusesWhatItCannotDo)
         {"show no_such_board", 3, "no_such_board"},
         {"fault sample ZT1A melt", 3, "no fault switch \"melt\""},
         {"fault sample 9 tdo_stuck", 3, "no 9 on sample"},
-        {"clear sample active_serial", 3, "no active_serial"},
+        {"clear sample active_serial", 0, ""},
+        {"fault softcpu active_serial melt", 3, "no active_serial on softcpu"},
     };
     for (const auto& c : cases)
     {

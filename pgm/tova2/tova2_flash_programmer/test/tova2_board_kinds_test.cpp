@@ -7,6 +7,8 @@
 #include "jtaglink.h"
 #include "messaging.h"
 
+#include <filesystem>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -36,13 +38,22 @@ protected:
     {
         gen_clock_use_virtual(true);
         setenv("ZENTREL_SIM_BOARDS", "softcpu_flashes", 1);
+        // The flashes keep what a run wrote: a state folder of the test's
+        // own starts them erased.
+        m_state = std::string(::testing::TempDir()) + "board_kinds_" + std::to_string(getpid()) + "_" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::filesystem::remove_all(m_state);
+        setenv("ZENTREL_SIM_STATE", m_state.c_str(), 1);
     }
     void TearDown() override
     {
         sld_test_reset();
         vji_test_reset();
         unsetenv("ZENTREL_SIM_BOARDS");
+        unsetenv("ZENTREL_SIM_STATE");
+        std::filesystem::remove_all(m_state);
     }
+    std::string m_state;
 };
 
 }  // namespace

@@ -104,7 +104,7 @@ std::vector<unsigned char> pattern(size_t size, unsigned seed)
 TEST_F(EngineRun, ProgramsOnlyTheChangedBlocksAndKeepsNearbyBytes)
 {
     // Old contents everywhere, so kept bytes are visible.
-    std::vector<unsigned char>& flash = sim.flash->contents();
+    auto& flash = sim.flash->contents();
     const std::vector<unsigned char> old = pattern(flash.size(), 99);
     flash = old;
     const std::vector<unsigned char> image = pattern(3 * TEST_SIM_BLOCK - 100, 1);
@@ -259,7 +259,7 @@ TEST_F(EngineRun, FailedDebugMemoryReadIsAnError)
 
 TEST_F(EngineRun, ReadsTheFlashIntoAFile)
 {
-    std::vector<unsigned char>& flash = sim.flash->contents();
+    auto& flash = sim.flash->contents();
     flash = pattern(flash.size(), 8);
     const std::string out = std::string(::testing::TempDir()) + "engine_read.srec";
     MSG_CAPTURE capture;

@@ -9,6 +9,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -42,6 +45,11 @@ TEST(HubRun, ProgramsReadsBackAndFindsNoChange)
 {
     gen_clock_use_virtual(true);
     setenv("ZENTREL_SIM_BOARDS", "softcpu:sample", 1);
+    // The flash keeps what a run wrote: a state folder of the test's own
+    // starts it erased.
+    const std::string state = std::string(::testing::TempDir()) + "hub_run_state_" + std::to_string(getpid());
+    std::filesystem::remove_all(state);
+    setenv("ZENTREL_SIM_STATE", state.c_str(), 1);
     TOVA2_PROGRAMMER_ENGINE::set_flash_kind_factory(&make_kind);
     std::vector<unsigned char> data(5000);
     for (size_t i = 0; i < data.size(); ++i)

@@ -64,7 +64,7 @@ TEST_F(Planner, FlashHoldsImageErasedRangeAndKeptBytes)
     };
     for (const PLAN& plan : plans)
     {
-        std::vector<unsigned char>& flash = sim.flash->contents();
+        auto& flash = sim.flash->contents();
         std::vector<unsigned char> old(flash.size());
         for (size_t i = 0; i < old.size(); ++i)
             old[i] = static_cast<unsigned char>((i * 7 + 3) & 0x7F);  // never all ones

@@ -99,7 +99,7 @@ TEST(FlashControllers, OnChipStatusIsReadOnlyAndProtectionHolds)
     EXPECT_EQ(read_word(csr, 0), 0xFFFFFC80u);
     // Host-mode erase of UFM1's first page: refused while the control
     // register protects it, done once the protection is lifted.
-    std::vector<unsigned char>& bytes = controller.contents();
+    auto& bytes = controller.contents();
     bytes[0] = 0;
     write_word(csr, 4, 0xFFF00000);
     EXPECT_EQ(bytes[0], 0);

@@ -1,0 +1,155 @@
+// The SRAM FPGA refuses what its silicon refuses: a stream that is not its
+// own or is damaged, data sent before the initialisation wait, and a
+// start-up given too few clocks.
+#include "cfg_stream.h"
+#include "sim_bits.h"
+#include "sim_board.h"
+#include "sim_sram_fpga_device.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr uint64_t CONFIG_BITS = 8192;
+constexpr uint32_t IDCODE = 0x020B1EFD;
+
+const char* const board_text = R"({
+  "name": "one", "cable": {"name": "ByteLancer II", "port": "USB-1"},
+  "devices": [{"name": "ZT1A", "model": "sram_fpga", "idcode": "0x020B1EFD", "ir_length": 10,
+               "boundary_length": 64, "instructions": {"IDCODE": "0x006"},
+               "sram_instructions": {"12": "0x002", "16": "0x004", "19": "0x003"},
+               "config_bits": 8192, "prepad_bits": 32, "conf_done_cell": 37, "startup_clocks": 200,
+               "init_wait_us": 1000}]
+})";
+
+std::vector<uint8_t> stream_for(uint32_t idcode, uint32_t design = 0)
+{
+    std::vector<uint8_t> bytes(CONFIG_BITS / 8);
+    std::mt19937 random(5);
+    for (uint8_t& byte : bytes)
+        byte = uint8_t(random());
+    std::string error;
+    EXPECT_TRUE(CFG_STREAM::frame(bytes.data(), CONFIG_BITS, idcode, design, error));
+    return bytes;
+}
+
+struct CASE
+{
+    const char* what;
+    std::vector<uint8_t> stream;
+    uint64_t wait_us;
+    uint64_t startup_clocks;
+    bool conf_done;
+    bool user_mode;
+};
+
+class SimSramFpga : public ::testing::Test
+{
+protected:
+    void SetUp() override { load(board_text); }
+    void load(const std::string& text)
+    {
+        std::string error;
+        m_board = SIM_BOARD::load(text, "one", "", error);
+        ASSERT_TRUE(m_board) << error;
+    }
+    void instruction(uint64_t code)
+    {
+        SIM_CHAIN& chain = m_board->chain();
+        chain.go_to(SIM_TAP_IRSHIFT);
+        uint8_t bits[2] = {uint8_t(code), uint8_t(code >> 8)};
+        SIM_BIT_SOURCE in;
+        in.add(bits, 0, 10);
+        chain.shift(in, nullptr, 10, true);
+        chain.go_to(SIM_TAP_IDLE);
+    }
+    void configure(const CASE& c)
+    {
+        SIM_CHAIN& chain = m_board->chain();
+        chain.go_to(SIM_TAP_RESET);
+        instruction(0x002);
+        chain.pass_time(c.wait_us);
+        std::vector<uint8_t> data(4 + c.stream.size(), 0xFF);  // the prepad ones, then the stream
+        std::copy(c.stream.begin(), c.stream.end(), data.begin() + 4);
+        chain.go_to(SIM_TAP_DRSHIFT);
+        SIM_BIT_SOURCE in;
+        in.add(data.data(), 0, data.size() * 8);
+        chain.shift(in, nullptr, data.size() * 8, true);
+        chain.go_to(SIM_TAP_IDLE);
+        instruction(0x003);
+        chain.idle(c.startup_clocks);
+    }
+    SIM_SRAM_FPGA_DEVICE& fpga() { return dynamic_cast<SIM_SRAM_FPGA_DEVICE&>(m_board->device(0)); }
+
+    std::unique_ptr<SIM_BOARD> m_board;
+};
+
+TEST_F(SimSramFpga, OnlyItsOwnIntactStreamAfterTheWaitAndEnoughClocksStartsIt)
+{
+    std::vector<uint8_t> flipped = stream_for(IDCODE);
+    flipped[600] ^= 0x80;
+    const CASE cases[] = {
+        {"intact", stream_for(IDCODE), 1000, 200, true, true},
+        {"too few start-up clocks", stream_for(IDCODE), 1000, 199, true, false},
+        {"no initialisation wait", stream_for(IDCODE), 0, 200, false, false},
+        {"a wait too short", stream_for(IDCODE), 999, 200, false, false},
+        {"another device's stream", stream_for(0x02A05EFD), 1000, 200, false, false},
+        {"a flipped bit", flipped, 1000, 200, false, false},
+        {"all zeros", std::vector<uint8_t>(CONFIG_BITS / 8), 1000, 200, false, false},
+    };
+    for (const CASE& c : cases)
+    {
+        SetUp();
+        configure(c);
+        EXPECT_EQ(fpga().conf_done_high(), c.conf_done) << c.what;
+        EXPECT_EQ(fpga().in_user_mode(), c.user_mode) << c.what;
+    }
+}
+
+// A started device that answers with another IDCODE does so after a reset
+// too: Test-Logic-Reset selects the model's own IDCODE register.
+TEST_F(SimSramFpga, TheIdcodeAfterStartUpIsReadAfterAReset)
+{
+    std::string error;
+    ASSERT_TRUE(m_board->set_fault(0, "idcode_after_startup", "0x0BADC0DE", error)) << error;
+    configure({"intact", stream_for(IDCODE), 1000, 200, true, true});
+    ASSERT_TRUE(fpga().in_user_mode());
+    SIM_CHAIN& chain = m_board->chain();
+    chain.go_to(SIM_TAP_RESET);
+    EXPECT_EQ(fpga().instruction_name(fpga().instruction()), "IDCODE");
+    uint8_t out[4] = {};
+    SIM_BIT_SINK sink;
+    sink.add(0, out, 0, 32);
+    SIM_BIT_SOURCE zeros;
+    zeros.add_fill(false, 32);
+    chain.go_to(SIM_TAP_DRSHIFT);
+    chain.shift(zeros, &sink, 32, true);
+    EXPECT_EQ(sim_bits::to_value(out, 0, 32), 0x0BADC0DEu);
+}
+
+// The debug hub is the design's: none on an unconfigured FPGA or one whose
+// image leaves it out; its nodes once an image that includes it has started.
+TEST_F(SimSramFpga, TheHubAnswersOnlyInADesignThatIncludesIt)
+{
+    std::string text = board_text;
+    text.replace(text.find(R"("init_wait_us": 1000)"), std::string(R"("init_wait_us": 1000)").size(),
+                 R"("init_wait_us": 1000, "hub": {"nodes": [{"kind": "test", "id": 1}]})");
+    text.replace(text.find(R"({"IDCODE": "0x006"})"), std::string(R"({"IDCODE": "0x006"})").size(),
+                 R"({"IDCODE": "0x006", "USER0": "0x00C", "USER1": "0x00E"})");
+    load(text);
+    ASSERT_NE(fpga().hub(), nullptr);
+    EXPECT_FALSE(fpga().hub()->present()) << "unconfigured";
+    configure({"without the hub", stream_for(IDCODE, 0), 1000, 200, true, true});
+    EXPECT_FALSE(fpga().hub()->present());
+    configure({"with the hub", stream_for(IDCODE, 0x1), 1000, 200, true, true});
+    EXPECT_TRUE(fpga().hub()->present());
+    EXPECT_EQ(fpga().hub()->node_count(), 1u);
+    configure({"too few clocks", stream_for(IDCODE, 0x1), 1000, 10, true, false});
+    EXPECT_FALSE(fpga().hub()->present()) << "not started";
+}
+
+}  // namespace

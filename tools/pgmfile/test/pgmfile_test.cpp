@@ -1,0 +1,195 @@
+// pgmfile run as a program: the files it makes and prints, what it refuses,
+// and that the simulated FPGA takes its streams and refuses damaged ones.
+#include "threads.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct RUN
+{
+    int status = -1;
+    std::string out;
+};
+
+class Pgmfile : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_dir = fs::temp_directory_path() / ("pgmfile-" + std::to_string(getpid()) + "-" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+        setenv("ZENTREL_SIM_STATE", (m_dir / "state").c_str(), 1);
+        setenv("ZENTREL_SIM_BOARDS", "sample", 1);
+        setenv("ZENTREL_VIRTUAL_CLOCK", "1", 1);
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+
+    RUN run(const std::string& program, std::vector<std::string> arguments) const
+    {
+        arguments.insert(arguments.begin(), std::string(ZENTREL_BINARY_DIR) + "/bin/" + program);
+        THR_PROCESS_OPTIONS options;
+        options.capture_output = true;
+        THR_PROCESS_RESULT result;
+        thr_run_process(arguments, options, result);
+        return {result.status, result.output + result.error_output};
+    }
+    RUN pgmfile(const std::vector<std::string>& arguments) const { return run("pgmfile", arguments); }
+    std::string path(const std::string& name) const { return (m_dir / name).string(); }
+    std::vector<uint8_t> read(const std::string& name) const
+    {
+        std::ifstream in(path(name), std::ios::binary);
+        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    void write(const std::string& name, const std::vector<uint8_t>& bytes) const
+    {
+        std::ofstream(path(name), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                          std::streamsize(bytes.size()));
+    }
+    static uint32_t word(const std::vector<uint8_t>& bytes, size_t offset)
+    {
+        uint32_t value = 0;
+        std::memcpy(&value, bytes.data() + offset, 4);
+        return value;
+    }
+    // Configures the sample board's FPGA with a file, as the README's job does.
+    RUN configure(const std::string& file) const
+    {
+        return run("zentrel_pgm", {"-c", "1", "-m", "JTAG", "-o", "p;" + path(file) + "@1"});
+    }
+
+    fs::path m_dir;
+};
+
+TEST_F(Pgmfile, MakesAndPrintsEveryKind)
+{
+    struct CASE
+    {
+        std::vector<std::string> arguments;
+        std::string file;
+        std::vector<std::string> printed;
+    } cases[] = {
+        {{"--device", "ZT1A", "--seed", "7"}, "a.sof",
+         {"Kind: SRAM Object File", "Device: ZT1A", "Block 0: kind 0, address 0x00000000, 1048576 bits"}},
+        {{"--device", "ZT1A", "--seed", "7"}, "a.rbf", {"Kind: Raw Binary File", "1048576 bits"}},
+        {{"--device", "ZQ16SA", "--seed", "1"}, "f.pof", {"Kind: Programmer Object File", "Device: ZQ16SA"}},
+        {{"--device", "ZC10A", "--flash", "ZS16", "--seed", "2", "--size", "4096"}, "b.jic",
+         {"Kind: JTAG Indirect Configuration File", "Flash device: ZS16", "kind 7, address 0x00000000, 32768 bits"}},
+    };
+    for (const CASE& c : cases)
+    {
+        std::vector<std::string> arguments = {"make"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        arguments.insert(arguments.end(), {"-o", path(c.file)});
+        const RUN made = pgmfile(arguments);
+        ASSERT_EQ(made.status, 0) << c.file << ": " << made.out;
+        const RUN printed = pgmfile({"print", path(c.file)});
+        EXPECT_EQ(printed.status, 0) << printed.out;
+        for (const std::string& line : c.printed)
+            EXPECT_NE(printed.out.find(line), std::string::npos) << c.file << " lacks " << line << ":\n" << printed.out;
+    }
+    // The same seed makes the same file.
+    ASSERT_EQ(pgmfile({"make", "--device", "ZT1A", "--seed", "7", "-o", path("again.sof")}).status, 0);
+    EXPECT_EQ(read("again.sof"), read("a.sof"));
+}
+
+TEST_F(Pgmfile, SeededConfigurationDataIsAFramedStreamForTheDevice)
+{
+    ASSERT_EQ(pgmfile({"make", "--device", "ZT1A", "--seed", "3", "--hub", "0x3", "-o", path("d.rbf")}).status, 0);
+    const std::vector<uint8_t> stream = read("d.rbf");
+    ASSERT_EQ(stream.size(), 1048576u / 8);
+    EXPECT_EQ(word(stream, 0), 0x3CC3A55Au) << "sync word";
+    EXPECT_EQ(word(stream, 4), 0x020B1EFDu) << "IDCODE of ZT1A";
+    EXPECT_EQ(word(stream, 8), 256u) << "frame words";
+    EXPECT_EQ(word(stream, 12), 0x3u) << "design word: the hub nodes";
+}
+
+TEST_F(Pgmfile, RefusesWhatItCannotMake)
+{
+    write("short.rbf", std::vector<uint8_t>(100));
+    struct CASE
+    {
+        std::vector<std::string> arguments;
+        int status;
+        std::string says;
+    } cases[] = {
+        {{"make", "--device", "ZC10A", "--flash", "ZS16", "--seed", "1", "--size", "99999999", "-o", path("x.jic")}, 2,
+         "larger than the flash memory"},
+        {{"make", "--device", "ZQ16SA", "--seed", "1", "--size", "4096", "-o", path("x.pof")}, 2, "--size gives"},
+        {{"make", "--device", "ZT16", "--seed", "1", "--size", "99999999", "-o", path("x.pof")}, 2, "larger than"},
+        {{"make", "--device", "ZT1A", "--seed", "1", "--size", "4096", "-o", path("x.sof")}, 2, "--size gives"},
+        {{"make", "--device", "ZT1A", "--input", path("short.rbf"), "-o", path("x.sof")}, 3, "holds 100 bytes"},
+        {{"make", "--device", "ZT1A", "--input", path("missing.rbf"), "-o", path("x.sof")}, 3, "can't read"},
+        {{"make", "--device", "NOSUCH", "--seed", "1", "-o", path("x.sof")}, 2, "not in the device database"},
+        {{"make", "--device", "ZT1A", "--seed", "1", "--hub", "0x10000", "-o", path("x.sof")}, 2, "bad value"},
+        {{"make", "--device", "ZT1A", "--seed", "1", "--size", "0", "-o", path("x.sof")}, 2, "bad value"},
+        {{"make", "--device", "ZC10A", "--flash", "ZS16", "--seed", "1", "--hub", "1", "-o", path("x.jic")}, 2,
+         "--hub belongs"},
+        {{"make", "--device", "ZT1A", "--input", path("short.rbf"), "--hub", "1", "-o", path("x.sof")}, 2,
+         "--hub belongs"},
+        {{"make", "--device", "ZT1A", "--seed", "1", "-o", path("x.bin")}, 2, "say the kind"},
+        {{"make", "--device", "ZT1A", "-o", path("x.sof")}, 2, "one of --seed or --input"},
+        {{"print", path("missing.sof")}, 3, ""},
+        {{"frobnicate"}, 2, "Usage"},
+    };
+    for (const CASE& c : cases)
+    {
+        const RUN refused = pgmfile(c.arguments);
+        EXPECT_EQ(refused.status, c.status) << c.arguments[0] << " " << c.says << ": " << refused.out;
+        EXPECT_NE(refused.out.find(c.says), std::string::npos) << refused.out;
+    }
+    EXPECT_FALSE(fs::exists(path("x.sof")));
+    EXPECT_FALSE(fs::exists(path("x.jic")));
+    EXPECT_FALSE(fs::exists(path("x.pof")));
+}
+
+TEST_F(Pgmfile, TheFpgaTakesItsStreamAndRefusesZerosAndAFlippedBit)
+{
+    ASSERT_EQ(pgmfile({"make", "--device", "ZT1A", "--seed", "3", "-o", path("good.sof")}).status, 0);
+    ASSERT_EQ(pgmfile({"make", "--device", "ZT1A", "--seed", "3", "-o", path("good.rbf")}).status, 0);
+    std::vector<uint8_t> flipped = read("good.rbf");
+    flipped[70000] ^= 0x04;
+    write("flipped.rbf", flipped);
+    write("zero.rbf", std::vector<uint8_t>(1048576 / 8));
+    for (const char* name : {"flipped", "zero"})
+        ASSERT_EQ(pgmfile({"make", "--device", "ZT1A", "--input", path(std::string(name) + ".rbf"), "-o",
+                           path(std::string(name) + ".sof")})
+                      .status,
+                  0);
+
+    const RUN good = configure("good.sof");
+    EXPECT_EQ(good.status, 0) << good.out;
+    EXPECT_NE(run("simboard", {"show", "sample", "ZT1A"}).out.find("configuration  user mode"), std::string::npos);
+    struct CASE
+    {
+        const char* file;
+        const char* refusal;
+    } cases[] = {{"zero.sof", "no sync word"}, {"flipped.sof", "frame CRC wrong"}};
+    for (const CASE& c : cases)
+    {
+        const RUN refused = configure(c.file);
+        EXPECT_EQ(refused.status, 3) << c.file;
+        EXPECT_NE(refused.out.find("Error (209014): CONF_DONE pin failed to go high in device 1."), std::string::npos)
+            << refused.out;
+        EXPECT_EQ(refused.out.find("Configuration succeeded"), std::string::npos);
+        const RUN shown = run("simboard", {"show", "sample", "ZT1A"});
+        EXPECT_NE(shown.out.find(std::string("unconfigured, stream refused (") + c.refusal + ")"), std::string::npos)
+            << shown.out;
+    }
+}
+
+}  // namespace
