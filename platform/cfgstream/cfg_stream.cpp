@@ -60,20 +60,36 @@ bool CFG_STREAM::frame(uint8_t* bytes, uint64_t bits, uint32_t idcode, uint32_t 
     put_word(bytes, 8, FRAME_WORDS);
     put_word(bytes, 12, design);
     put_word(bytes, 16, cfg_stream_crc32c(bytes, 16));
+    write_units(bytes, bits, FRAME_WORDS, true);
+    if (bits % 8)
+        bytes[bits / 8] |= uint8_t((1u << (bits % 8)) - 1);
+    return true;
+}
+
+bool CFG_STREAM::reseal(uint8_t* bytes, uint64_t bits)
+{
+    if (bits < MIN_BITS || word_at(bytes, 0) != SYNC_WORD || word_at(bytes, 16) != cfg_stream_crc32c(bytes, 16))
+        return false;
+    const uint32_t frame_words = word_at(bytes, 8);
+    if (frame_words == 0 || frame_words > MAX_FRAME_WORDS)
+        return false;
+    write_units(bytes, bits, frame_words, false);
+    return true;
+}
+
+void CFG_STREAM::write_units(uint8_t* bytes, uint64_t bits, uint32_t frame_words, bool with_padding)
+{
     const uint64_t end = bits / 8;
-    const uint64_t frame_bytes = uint64_t(FRAME_WORDS) * 4 + 4;
+    const uint64_t frame_bytes = uint64_t(frame_words) * 4 + 4;
     for (uint64_t offset = HEADER_BYTES; offset < end;)
     {
         const size_t n = unit_length(offset, end, frame_bytes);
         if (n > 4)
             put_word(bytes, size_t(offset + n - 4), cfg_stream_crc32c(bytes + offset, n - 4));
-        else
+        else if (with_padding)
             std::memset(bytes + offset, 0xFF, n);
         offset += n;
     }
-    if (bits % 8)
-        bytes[end] |= uint8_t((1u << (bits % 8)) - 1);
-    return true;
 }
 
 CFG_STREAM_FAULT CFG_STREAM::check(const uint8_t* bytes, uint64_t total_bits, uint64_t available_bits,

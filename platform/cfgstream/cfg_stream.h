@@ -47,6 +47,11 @@ public:
     // includes). False when the stream is too short to frame.
     static bool frame(uint8_t* bytes, uint64_t bits, uint32_t idcode, uint32_t design, std::string& error);
 
+    // Writes anew the frame CRCs of a framed stream whose data changed (a
+    // memory-content update), keeping its header and frame size. False, with
+    // nothing written, when the bytes hold no intact stream header.
+    static bool reseal(uint8_t* bytes, uint64_t bits);
+
     // Checks the units of a stream of total_bits of which the first
     // available_bits have arrived in bytes, from checked_bytes on (kept by the
     // caller between calls, 0 at the start); returns the first fault found.
@@ -55,4 +60,7 @@ public:
                                   uint64_t& checked_bytes);
     // The design word of a stream whose header arrived (0 before).
     static uint32_t design_word(const uint8_t* bytes, uint64_t available_bits);
+
+private:
+    static void write_units(uint8_t* bytes, uint64_t bits, uint32_t frame_words, bool with_padding);
 };

@@ -1,5 +1,7 @@
 #include "zcpg_update_file.h"
 
+#include "cfg_stream.h"
+
 #include "zcpg_output_file.h"
 
 #include "zpgm_msgs.h"
@@ -645,6 +647,10 @@ bool ZCPG_UPDATE_FILE::update_data_packet(const ZCPG_POF_TAG& packet, uint32_t& 
             data[byte] = value ? uint8_t(data[byte] | mask) : uint8_t(data[byte] & ~mask);
         }
     }
+    // The device checks the frames' CRCs, so a framed stream gets its CRCs
+    // anew over the updated bits; other data is written as it is.
+    const uint64_t stream_bits = std::min<uint64_t>(read_u32(data), (bytes - 12) * 8);
+    CFG_STREAM::reseal(data + 12, stream_bits);
     return true;
 }
 

@@ -90,4 +90,25 @@ TEST(CfgStream, TooShortAStreamIsNotFramedAndTheDesignWordIsKept)
     EXPECT_EQ(CFG_STREAM::design_word(stream.data(), 100), 0u);
 }
 
+TEST(CfgStream, ResealingAChangedStreamKeepsItsHeaderAndMendsOnlyItsFrames)
+{
+    const uint64_t bits = 20000 + 5;
+    std::vector<uint8_t> bytes = framed(bits, 0x3);
+    bytes[2000] ^= 0x10;  // a memory bit inside the second frame
+    EXPECT_EQ(check_in_steps(bytes, bits, bits), CFG_STREAM_BAD_FRAME);
+    const std::vector<uint8_t> header(bytes.begin(), bytes.begin() + CFG_STREAM::HEADER_BYTES);
+    ASSERT_TRUE(CFG_STREAM::reseal(bytes.data(), bits));
+    EXPECT_EQ(check_in_steps(bytes, bits, bits), CFG_STREAM_INTACT);
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + CFG_STREAM::HEADER_BYTES), header);
+
+    // Bytes that are no framed stream are left alone.
+    std::vector<uint8_t> raw(bits / 8 + 1, 0x5A);
+    const std::vector<uint8_t> before = raw;
+    EXPECT_FALSE(CFG_STREAM::reseal(raw.data(), bits));
+    EXPECT_EQ(raw, before);
+    std::vector<uint8_t> damaged = framed(bits);
+    damaged[9] ^= 1;  // the frame size, under the header CRC
+    EXPECT_FALSE(CFG_STREAM::reseal(damaged.data(), bits));
+}
+
 }  // namespace

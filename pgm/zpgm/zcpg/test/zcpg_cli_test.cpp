@@ -7,6 +7,7 @@
 
 #include "zcpg_framework.h"
 #include "zcpg_update_file.h"
+#include "cfg_stream.h"
 
 #include "pgmio_ccf.h"
 
@@ -286,6 +287,9 @@ TEST_F(ZcpgCli, UpdatedMemoryContentsReachTheBoard)
                         char& byte = expected_data[12 + a / 8];
                         byte = char(bit ? byte | (1 << (a % 8)) : byte & ~(1 << (a % 8)));
                     }
+                // The device checks its frames, so their CRCs cover the new bits.
+                ASSERT_TRUE(CFG_STREAM::reseal(reinterpret_cast<uint8_t*>(expected_data.data() + 12),
+                                               (expected_data.size() - 12) * 8));
                 EXPECT_EQ(out[p].data, expected_data);
             }
             else if (in[p].tag != 8)
