@@ -25,6 +25,8 @@ fi
 ./setup.sh
 
 jobs=$(nproc)
+# Each fuzz program holds some hundred megabytes under the sanitizers.
+fuzz_at_once=$(( jobs < 8 ? jobs : 8 ))
 if ! $fuzz_only; then
   for preset in default asan; do
     echo "=== ${preset}: configure and build"
@@ -39,4 +41,4 @@ echo "=== fuzz: configure and build"
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$jobs"
 echo "=== fuzz: every program ${fuzz_seconds} s from its corpus"
-./cmake/fuzz/run_fuzz_targets.sh build-fuzz "$fuzz_seconds" "$jobs"
+./cmake/fuzz/run_fuzz_targets.sh build-fuzz "$fuzz_seconds" "$fuzz_at_once"
