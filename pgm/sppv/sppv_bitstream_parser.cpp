@@ -159,14 +159,16 @@ uint32_t SPPV_BITSTREAM_PARSER::get_first_word(uint32_t start_address)
 uint32_t SPPV_BITSTREAM_PARSER::get_next_word(unsigned count, bool no_crc)
 {
     uint32_t first = 0;
+    uint8_t bytes[4];
     for (unsigned copy = 0; copy < count; ++copy) {
         uint32_t word = 0;
         for (unsigned i = 0; i < m_bytes_per_word; ++i) {
-            const uint8_t byte = get_byte_or_fail();
-            word |= uint32_t(byte) << (8 * i);
-            if (copy == 0 && !no_crc)
-                m_crc.process_byte(byte);
+            bytes[i] = get_byte_or_fail();
+            word |= uint32_t(bytes[i]) << (8 * i);
         }
+        // The CRC covers the first copy, a word at a time.
+        if (copy == 0 && !no_crc)
+            m_crc.process_bytes(bytes, 0, m_bytes_per_word);
         if (copy == 0)
             first = word;
         else if (word != first)
