@@ -219,6 +219,13 @@ const SPPV_MESSAGE k_free_error __attribute__((init_priority(200)))(SPPV_MSG_FRE
 
 } // namespace
 
+// The numbered forms take their arguments after the message id, an enum of
+// unsigned's size that the calling convention passes as an unsigned: clang's
+// warning about va_start after a promotable type does not apply.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wvarargs"
+#endif
 void sppv_post_message(SPPV_MESSAGE_ID id, ...)
 {
     const SPPV_MESSAGE& message = get_message(id);
@@ -253,6 +260,9 @@ void sppv_fatal_error(SPPV_MESSAGE_ID id, ...)
     va_start(args, id);
     report_fatal_error(message, message.m_format, args);
 }
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 
 void sppv_fatal_error(const char* format, ...)
 {
