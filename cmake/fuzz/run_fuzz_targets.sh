@@ -11,20 +11,22 @@ at_once=$3
 
 run_one() {
   local entry=$1 seconds=$2 build=$3
-  local program corpus name crashes work log
+  local program corpus name crashes work log tmp
   program=$(sed -n 1p "$entry")
   corpus=$(sed -n 2p "$entry")
   name=$(basename "$program")
   crashes="$(dirname "$corpus")/../crashes/$name"
   work="$build/fuzz/corpus/$name"
   log="$build/fuzz/logs/$name.log"
-  mkdir -p "$work" "$crashes" "$(dirname "$log")"
+  tmp="$build/fuzz/tmp/$name"
+  rm -rf "$tmp"
+  mkdir -p "$work" "$crashes" "$(dirname "$log")" "$tmp"
   cp -a "$corpus"/. "$work"/
   if ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-     TMPDIR="$build/fuzz/logs" \
+     TMPDIR="$tmp" \
      "$program" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2560 -close_fd_mask=1 \
        -artifact_prefix="$(realpath "$crashes")/" "$work" >"$log" 2>&1; then
-    echo "fuzz ok:     $name ($(grep -c . "$log") log lines)"
+    echo "fuzz ok:     $name ($(grep -o "Done [0-9]* runs" "$log" || echo "no runs"))"
     rmdir "$crashes" "$(dirname "$crashes")" 2>/dev/null || true
   else
     echo "fuzz FAILED: $name, input left in $(realpath "$crashes"); the end of $log:"
