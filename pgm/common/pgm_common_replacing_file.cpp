@@ -49,6 +49,13 @@ PGM_COMMON_REPLACING_FILE::PGM_COMMON_REPLACING_FILE(const std::string& target) 
         if (!m_out && errno != EEXIST)
             break;
     }
+    // A file the user may write in a folder they may not: written in place
+    // as before, since no new file can stand beside it.
+    if (!m_out && FIO_FILE_SYSTEM::exists(m_target) && ::access(m_target.c_str(), W_OK) == 0)
+    {
+        m_in_place = true;
+        m_out = FIO_FILE_SYSTEM::fopen(m_target, "wb");
+    }
 }
 
 PGM_COMMON_REPLACING_FILE::~PGM_COMMON_REPLACING_FILE()

@@ -13,7 +13,8 @@ class PGM_COMMON_HIDDEN PGM_COMMON_REPLACING_FILE
 public:
     // Opens the new file beside target (beside the file a link names: the
     // link stays); out() is null when that fails. A target that is a device
-    // or a pipe is written in place.
+    // or a pipe, or a writable file in a folder that takes no new file, is
+    // written in place.
     explicit PGM_COMMON_REPLACING_FILE(const std::string& target);
     // Removes the new file unless it was committed.
     ~PGM_COMMON_REPLACING_FILE();

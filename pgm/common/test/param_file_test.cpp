@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <unistd.h>
 
 
 namespace {
@@ -171,6 +172,28 @@ TEST_F(ParamFile, AWriteCutOffLeavesTheOldFileWhole)
     ASSERT_TRUE(old.read(file, m_error)) << m_error;
     EXPECT_EQ(entries(old), "OLD=kept;");
     EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(file).parent_path()), fs::directory_iterator()), 1);
+}
+
+// A file the user may write in a folder that takes no new file is still
+// written, in place.
+TEST_F(ParamFile, AWritableFileInAClosedFolderIsWrittenInPlace)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "the superuser writes into every folder";
+    const std::string folder = path("closed");
+    fs::create_directories(folder);
+    const std::string file = folder + "/params.txt";
+    {
+        std::ofstream(file) << "OLD=kept\n";
+    }
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    m_manager.set_value("NEW", "given", false);
+    const bool written = m_manager.write(file, m_error);
+    fs::permissions(folder, fs::perms::owner_all);
+    ASSERT_TRUE(written) << m_error;
+    PGM_COMMON_PARAM_FILE_MANAGER back;
+    ASSERT_TRUE(back.read(file, m_error)) << m_error;
+    EXPECT_EQ(entries(back), "NEW=given;");
 }
 
 TEST_F(ParamFile, ParseLineAndReformat)
