@@ -25,12 +25,15 @@ function(zentrel_test name)
   # other builds' and other programs'.
   set(test_tmp ${ZENTREL_TEST_HOME}/tmp/${name})
   file(MAKE_DIRECTORY ${test_tmp})
+  # The environment comes through `env` in front of the program: test
+  # discovery hands its properties on as one flat list, which would split an
+  # ENVIRONMENT list into pairs of its own items.
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
+    "env;HOME=${ZENTREL_TEST_HOME};XDG_CONFIG_HOME=${ZENTREL_TEST_HOME}/config;ZENTREL_INI=;ZENTREL_DEBUG=;ZENTREL_SIM_STATE=${ZENTREL_TEST_HOME}/sim-state/${name};ZENTREL_SIM_BOARDS=;TMPDIR=${test_tmp}")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES
-      LABELS ${ARG_LABEL}
-      ENVIRONMENT "HOME=${ZENTREL_TEST_HOME};XDG_CONFIG_HOME=${ZENTREL_TEST_HOME}/config;ZENTREL_INI=;ZENTREL_DEBUG=;ZENTREL_SIM_STATE=${ZENTREL_TEST_HOME}/sim-state/${name};ZENTREL_SIM_BOARDS=;TMPDIR=${test_tmp}")
+    PROPERTIES LABELS ${ARG_LABEL})
 endfunction()
 
 # zentrel_library(<name> SOURCES <files...> [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
