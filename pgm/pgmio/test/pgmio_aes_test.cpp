@@ -8,8 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <regex>
 #include <string>
+#include <unistd.h>
 
 using namespace pgmio_test;
 
@@ -373,7 +376,9 @@ TEST(PgmAesCbcTest, TopBitsOfInformationByteSevenSelectTheIvSeed)
 
 // Known answers recorded from this library: the derivation values are part
 // of what devices decrypt with, so they must not drift.
-TEST(PgmAesKnownAnswerTest, DerivationValuesStayTheSame)
+// The register counter mode and CBC over a fixed key, IV and information
+// block, with the outputs of the format's derivation values.
+void expect_known_derived_outputs()
 {
     const BYTES key = from_hex("000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f"
                                "202122232425262728292a2b2c2d2e2f303132333435363738393a3b3c3d3e3f");
@@ -385,6 +390,35 @@ TEST(PgmAesKnownAnswerTest, DerivationValuesStayTheSame)
     ASSERT_EQ(cbc.result, PGM_AES_SUCCESS);
     EXPECT_EQ(to_hex(slice(ctr.out, 0, 32)), "38127cf208bf998e9c2b96da8d24497c25c0021a8a99146a1d5b77a06ef892e5");
     EXPECT_EQ(to_hex(slice(cbc.out, 0, 32)), "6d546ea431c5bab6b7d0c98423f677c99a3a58dd6f9e5af8b6cd4851d85589b7");
+}
+
+TEST(PgmAesKnownAnswerTest, DerivationValuesStayTheSame)
+{
+    expect_known_derived_outputs();
+}
+
+// A site's zentrel.ini in the working folder with the derivation settings
+// the library once read changes no derived key.
+TEST(PgmAesKnownAnswerTest, AZentrelIniWithTheOldSettingNamesChangesNothing)
+{
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("pgmio_ini_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "zentrel.ini") << "PGMIO_AES_LFSR_TAPS = 63 61\nPGMIO_AES_CTR_LFSR_STEPS = 1\n"
+                                             "PGMIO_AES_CBC_LFSR_STEPS = 96\nPGMIO_AES_CBC_KEY_MAP = 47 17\n"
+                                             "PGMIO_AES_CBC_SEED_A_MAP = 7 1 0x1\nPGMIO_AES_CBC_IV_MAP = 39 5\n";
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    ::unsetenv("ZENTREL_INI");
+    const std::string steps = cfg_get_value("PGMIO_AES_CTR_LFSR_STEPS");
+    if (steps != "1") {
+        std::filesystem::current_path(previous);
+        std::filesystem::remove_all(folder);
+        GTEST_SKIP() << "the settings of this process were read before the test (run it on its own, as ctest does)";
+    }
+    expect_known_derived_outputs();
+    std::filesystem::current_path(previous);
+    std::filesystem::remove_all(folder);
 }
 
 TEST(PgmAesModeTest, ModeFieldZeroOrTwelveIsRefusedUntouched)
