@@ -108,6 +108,12 @@ unsigned short PGM_COMMON::calculate_sof_crc16(const BYTE* base_address, DWORD s
 unsigned short PGM_COMMON::calculate_crc16(const BYTE* base_address, DWORD start_bit, DWORD bit_count,
                                            unsigned short initial_value, unsigned short polynomial)
 {
+    // Whole bytes under a built-in table, as the frame checks ask a word at
+    // a time: straight to the table.
+    if (base_address && (start_bit | bit_count) % 8 == 0)
+        if (const PGM_CRC_SLICING_TABLES* tables = pgm_crc_known_tables(polynomial))
+            return static_cast<unsigned short>(
+                pgm_crc_slicing_bytes(initial_value, base_address + start_bit / 8, bit_count / 8, *tables));
     return static_cast<unsigned short>(
         reflected_range(base_address, start_bit, bit_count, initial_value, polynomial, false, false));
 }
