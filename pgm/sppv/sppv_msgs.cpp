@@ -217,6 +217,20 @@ void report_error_message(const SPPV_MESSAGE& message, const char* format, va_li
 const SPPV_MESSAGE k_free_info __attribute__((init_priority(200)))(SPPV_MSG_FREE_TEXT, "", SPPV_MESSAGE_TYPE_INFO);
 const SPPV_MESSAGE k_free_error __attribute__((init_priority(200)))(SPPV_MSG_FREE_TEXT, "", SPPV_MESSAGE_TYPE_ERROR);
 
+void post_row(SPPV_MESSAGE_ID id, va_list args)
+{
+    const SPPV_MESSAGE& message = get_message(id);
+    report_message(message, message.m_format, args);
+}
+
+[[noreturn]] void fatal_row(SPPV_MESSAGE_ID id, va_list args)
+{
+    if (app_state.m_in_fatal)
+        sppv_exit();
+    const SPPV_MESSAGE& message = get_message(id);
+    report_fatal_error(message, message.m_format, args);
+}
+
 } // namespace
 
 // The numbered forms take their arguments after the message id, an enum of
@@ -228,30 +242,25 @@ const SPPV_MESSAGE k_free_error __attribute__((init_priority(200)))(SPPV_MSG_FRE
 #endif
 void sppv_post_message(SPPV_MESSAGE_ID id, ...)
 {
-    const SPPV_MESSAGE& message = get_message(id);
     va_list args;
     va_start(args, id);
-    report_message(message, message.m_format, args);
+    post_row(id, args);
     va_end(args);
 }
 
 void sppv_post_numbered(SPPV_MESSAGE_ID id, const char* text, ...)
 {
-    const SPPV_MESSAGE& message = get_message(id);
     va_list args;
     va_start(args, text);
-    report_message(message, message.m_format, args);
+    post_row(id, args);
     va_end(args);
 }
 
 void sppv_fatal_numbered(SPPV_MESSAGE_ID id, const char* text, ...)
 {
-    if (app_state.m_in_fatal)
-        sppv_exit();
-    const SPPV_MESSAGE& message = get_message(id);
     va_list args;
     va_start(args, text);
-    report_fatal_error(message, message.m_format, args);
+    fatal_row(id, args);
 }
 
 void sppv_post_message(const char* format, ...)
@@ -272,12 +281,9 @@ void sppv_post_error_message(const char* format, ...)
 
 void sppv_fatal_error(SPPV_MESSAGE_ID id, ...)
 {
-    if (app_state.m_in_fatal)
-        sppv_exit();
-    const SPPV_MESSAGE& message = get_message(id);
     va_list args;
     va_start(args, id);
-    report_fatal_error(message, message.m_format, args);
+    fatal_row(id, args);
 }
 #if defined(__clang__)
 #pragma clang diagnostic pop
