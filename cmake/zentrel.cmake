@@ -105,3 +105,47 @@ function(zentrel_gui_test name)
     PROPERTIES
       LABELS gui)
 endfunction()
+
+# ---------------------------------------------------------------- fuzzing
+#
+# zentrel_fuzz(<name> SOURCES <files...> [LIBS <targets...>] [CORPUS <folder>])
+#
+# One libFuzzer program per reader of outside files, built by the `fuzz`
+# preset only (ZENTREL_FUZZ). The seed corpus defaults to corpus/<name> beside
+# the calling CMakeLists.txt; test.sh runs every program from it and leaves a
+# crashing input in crashes/<name> beside it. The programs are collected in the
+# target fuzz_targets, so the fuzz build compiles them and their libraries only.
+if(ZENTREL_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "ZENTREL_FUZZ needs clang (libFuzzer): use the fuzz preset")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+  add_library(zentrel_fuzz_support INTERFACE)
+  target_include_directories(zentrel_fuzz_support INTERFACE ${CMAKE_SOURCE_DIR}/cmake/fuzz)
+  target_link_libraries(zentrel_fuzz_support INTERFACE messaging)
+  add_custom_target(fuzz_targets)
+  file(REMOVE_RECURSE ${CMAKE_BINARY_DIR}/fuzz/targets)
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz/targets)
+endif()
+
+function(zentrel_fuzz name)
+  cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;LIBS" ${ARGN})
+  if(NOT ZENTREL_FUZZ)
+    return()
+  endif()
+  if(NOT ARG_CORPUS)
+    set(ARG_CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/${name})
+  endif()
+  if(NOT IS_DIRECTORY ${ARG_CORPUS})
+    message(FATAL_ERROR "zentrel_fuzz(${name}): no seed corpus ${ARG_CORPUS}")
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} zentrel_fuzz_support)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+  add_dependencies(fuzz_targets ${name})
+  # One line per program for test.sh: the program and its seed corpus.
+  file(WRITE ${CMAKE_BINARY_DIR}/fuzz/targets/${name} "${CMAKE_BINARY_DIR}/fuzz/${name}\n${ARG_CORPUS}\n")
+endfunction()

@@ -1,6 +1,8 @@
 // Throughput of the library's CRCs over 256 MiB in memory: the zip CRC-32,
 // the table polynomial of the frame CRCs and a polynomial without built-in
 // tables, CRC-16 on byte-aligned ranges and on a range that starts mid-byte.
+// And the time of one call on frame-sized buffers (64 B, 400 B, 4 KiB) for
+// every polynomial the system names; goal: a 400-byte frame under 0.3 us.
 #include "pgm_common_export.h"
 
 #include <benchmark/benchmark.h>
@@ -56,7 +58,34 @@ void BM_calculate_crc16_8408(benchmark::State& state) { crc16(state, 0x8408, 0, 
 void BM_calculate_crc16_C002(benchmark::State& state) { crc16(state, 0xC002, 0, ALL_BITS); }
 void BM_calculate_crc16_A001_bit_offset(benchmark::State& state) { crc16(state, 0xA001, 5, ALL_BITS - 7); }
 
+// One call over state.range(0) bytes, as the frame checks make them.
+void BM_crc32_call(benchmark::State& state, DWORD polynomial)
+{
+    const BYTE* p = data().data();
+    const DWORD bits = DWORD(state.range(0) * 8);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PGM_COMMON::lsb_calculate_crc32(p, 0, bits, 0xFFFFFFFF, polynomial, false, true));
+    state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
+}
+
+void BM_crc16_call(benchmark::State& state, unsigned short polynomial)
+{
+    const BYTE* p = data().data();
+    const DWORD bits = DWORD(state.range(0) * 8);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PGM_COMMON::calculate_crc16(p, 0, bits, 0xFFFF, polynomial));
+    state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
+}
+
 }  // namespace
+
+BENCHMARK_CAPTURE(BM_crc32_call, zip_EDB88320, 0xEDB88320)->Arg(64)->Arg(400)->Arg(4096);
+BENCHMARK_CAPTURE(BM_crc32_call, frames_88010000, 0x88010000)->Arg(64)->Arg(400)->Arg(4096);
+BENCHMARK_CAPTURE(BM_crc32_call, fault_injection_E2AD894C, 0xE2AD894C)->Arg(64)->Arg(400)->Arg(4096);
+BENCHMARK_CAPTURE(BM_crc32_call, crc32c_82F63B78, 0x82F63B78)->Arg(64)->Arg(400)->Arg(4096);
+BENCHMARK_CAPTURE(BM_crc16_call, recorder_A001, 0xA001)->Arg(64)->Arg(400)->Arg(4096);
+BENCHMARK_CAPTURE(BM_crc16_call, sof_8408, 0x8408)->Arg(64)->Arg(400)->Arg(4096);
+BENCHMARK_CAPTURE(BM_crc16_call, access_codes_A6BC, 0xA6BC)->Arg(64)->Arg(400)->Arg(4096);
 
 BENCHMARK(BM_lsb_calculate_crc32_zip)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_lsb_calculate_crc32_88010000)->Unit(benchmark::kMillisecond);

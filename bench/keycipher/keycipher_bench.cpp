@@ -1,7 +1,6 @@
 // Speed of one PGM_AES call per cipher, as the programming-data library
 // makes it (an object per call), over payloads from one block to 64 KiB.
-// The same payload under the same key and IV is encrypted each time, which
-// the counter record lets through, so its lookups are part of the figure.
+// The same payload under the same key and IV is encrypted each time.
 #include "pgmio_non_vol_encryption.h"
 
 #include <benchmark/benchmark.h>

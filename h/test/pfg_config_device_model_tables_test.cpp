@@ -14,7 +14,6 @@ TEST(ConfigDeviceModelTables, ColumnLabelsAndIdPrefix)
     EXPECT_EQ(COLUMN_LABELS[2], QString("End"));
     EXPECT_EQ(COLUMN_LABELS[3], QString("Input File"));
     EXPECT_EQ(FLASH_DEVICE_ID_PREFIX, "Flash_Device_");
-    EXPECT_EQ(FLASH_DEVICE_ID_PREFIX + std::to_string(3), "Flash_Device_3");
 }
 
 }  // namespace

@@ -24,6 +24,8 @@ constexpr uint32_t TABLE_POLYNOMIAL = 0x88010000;
 // Below this many bytes, building tables for an unknown polynomial costs
 // more than the bit steps it saves.
 constexpr uint64_t OWN_TABLES_MIN_BYTES = 512;
+// Below this many bytes zlib's routine costs more to enter than the tables.
+constexpr uint64_t ZLIB_CRC_MIN_BYTES = 1024;
 
 uint32_t reflected_step(uint32_t crc, unsigned bit, uint32_t polynomial)
 {
@@ -34,7 +36,7 @@ uint32_t reflected_step(uint32_t crc, unsigned bit, uint32_t polynomial)
 
 uint32_t reflected_whole_bytes(uint32_t crc, const BYTE* data, uint64_t size, uint32_t polynomial, bool width_32)
 {
-    if (width_32 && polynomial == ZIP_POLYNOMIAL)
+    if (width_32 && polynomial == ZIP_POLYNOMIAL && size >= ZLIB_CRC_MIN_BYTES)
         return ~uint32_t(zlib_crc32(~crc & 0xFFFFFFFFul, data, static_cast<unsigned long>(size)));
     if (const PGM_CRC_SLICING_TABLES* tables = pgm_crc_known_tables(polynomial))
         return pgm_crc_slicing_bytes(crc, data, size_t(size), *tables);
@@ -106,6 +108,12 @@ unsigned short PGM_COMMON::calculate_sof_crc16(const BYTE* base_address, DWORD s
 unsigned short PGM_COMMON::calculate_crc16(const BYTE* base_address, DWORD start_bit, DWORD bit_count,
                                            unsigned short initial_value, unsigned short polynomial)
 {
+    // Whole bytes under a built-in table, as the frame checks ask a word at
+    // a time: straight to the table.
+    if (base_address && (start_bit | bit_count) % 8 == 0)
+        if (const PGM_CRC_SLICING_TABLES* tables = pgm_crc_known_tables(polynomial))
+            return static_cast<unsigned short>(
+                pgm_crc_slicing_bytes(initial_value, base_address + start_bit / 8, bit_count / 8, *tables));
     return static_cast<unsigned short>(
         reflected_range(base_address, start_bit, bit_count, initial_value, polynomial, false, false));
 }

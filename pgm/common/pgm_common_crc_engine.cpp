@@ -7,10 +7,18 @@ static MEM_INITIALIZER g_mem_initializer("PGM_COMMON");
 
 namespace {
 
+// Every polynomial the system names: the debug recorder and the STAPL
+// filters (0xA001), the SOF files and timed codes (0x8408), the access codes
+// (0xA6BC), the programming files (0x88010000), zip and the parts list
+// (0xEDB88320), the fault-injection frames (0xE2AD894C) and CRC-32C
+// (0x82F63B78).
 constexpr PGM_CRC_SLICING_TABLES TABLES_A001 = pgm_crc_make_slicing_tables(0xA001);
 constexpr PGM_CRC_SLICING_TABLES TABLES_8408 = pgm_crc_make_slicing_tables(0x8408);
+constexpr PGM_CRC_SLICING_TABLES TABLES_A6BC = pgm_crc_make_slicing_tables(0xA6BC);
 constexpr PGM_CRC_SLICING_TABLES TABLES_88010000 = pgm_crc_make_slicing_tables(0x88010000);
 constexpr PGM_CRC_SLICING_TABLES TABLES_EDB88320 = pgm_crc_make_slicing_tables(0xEDB88320);
+constexpr PGM_CRC_SLICING_TABLES TABLES_E2AD894C = pgm_crc_make_slicing_tables(0xE2AD894C);
+constexpr PGM_CRC_SLICING_TABLES TABLES_82F63B78 = pgm_crc_make_slicing_tables(0x82F63B78);
 
 uint32_t load_le32(const uint8_t* data)
 {
@@ -46,10 +54,16 @@ const PGM_CRC_SLICING_TABLES* pgm_crc_known_tables(uint32_t polynomial)
         return &TABLES_A001;
     case 0x8408:
         return &TABLES_8408;
+    case 0xA6BC:
+        return &TABLES_A6BC;
     case 0x88010000:
         return &TABLES_88010000;
     case 0xEDB88320:
         return &TABLES_EDB88320;
+    case 0xE2AD894C:
+        return &TABLES_E2AD894C;
+    case 0x82F63B78:
+        return &TABLES_82F63B78;
     default:
         return nullptr;
     }

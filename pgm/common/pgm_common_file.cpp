@@ -2,7 +2,9 @@
 // hexadecimal or bit-character text, for PGM_COMMON.
 #include "pgm_common_export.h"
 #include "pgm_common_internal.h"
+#include "pgm_common_replacing_file.h"
 #include "pgm_common_report.h"
+#include "pgm_msgs.h"
 
 #include "filepaths.h"
 #include "memtrack.h"
@@ -11,7 +13,7 @@
 #include "templates.h"
 
 #include <algorithm>
-#include <list>
+#include <vector>
 #include <memory>
 
 static MEM_INITIALIZER g_mem_initializer("PGM_COMMON");
@@ -26,6 +28,12 @@ constexpr BYTE KIND_SEALED = 2;
 using FILE_HANDLE = std::unique_ptr<FILE, decltype(&std::fclose)>;
 
 }  // namespace
+
+void pgm_report_too_large(const std::string& filepath)
+{
+    std::unique_ptr<MSG_E> message(MSG_PGM::E::FILE_TOO_LARGE(filepath, PGM_COMMON_MAX_CONTENT_BYTES));
+    message->post();
+}
 
 // The stream key of kind-1 files: the setting PGM_COMMON_STREAM_KEY when it
 // holds 16 characters, else the built-in key, made one character at a time
@@ -106,39 +114,47 @@ BYTE* read_plain_file(const std::string& filepath, QWORD file_size, DWORD& size)
     return buffer.release();
 }
 
-BYTE* read_compressed_file(ZTL_ZIFSTREAM& zfile, DWORD& size)
+// The unpacked content of a compressed stream in one new array (delete[])
+// with a zero byte after it; null for damaged or cut-off data, a stream that
+// yields no byte, or content over the limit (reported, naming the file).
+BYTE* read_compressed_file(ZTL_ZIFSTREAM& zfile, const std::string& filepath, DWORD& size)
 {
-    std::list<std::unique_ptr<BYTE[]>> list;
-    std::list<DWORD> counts;
-    QWORD total = 0;
+    std::vector<BYTE> content;
     while (zfile.good() && zfile.last_error() == 0)
     {
-        std::unique_ptr<BYTE[]> block(new BYTE[BUFFER_SIZE]());
-        zfile.read(reinterpret_cast<char*>(block.get()), BUFFER_SIZE);
-        DWORD got = DWORD(zfile.gcount());
-        if (zfile.good())
-            PGM_COMMON_CHECK(got == BUFFER_SIZE, "DWORD(zfile.gcount()) == BUFFER_SIZE");
-        total += got;
-        if (got != 0)
+        const size_t had = content.size();
+        if (had + BUFFER_SIZE > PGM_COMMON_MAX_CONTENT_BYTES + 1)
         {
-            list.push_back(std::move(block));
-            counts.push_back(got);
+            pgm_report_too_large(filepath);
+            return nullptr;
         }
+        content.resize(had + BUFFER_SIZE);
+        zfile.read(reinterpret_cast<char*>(content.data() + had), BUFFER_SIZE);
+        content.resize(had + size_t(zfile.gcount()));
     }
-    // Damaged or cut-off data, or more than a buffer's size can describe,
-    // is no content to hand out.
-    if (zfile.last_error() != 0 || total >= DWORD(-1))
+    if (zfile.last_error() != 0 || content.empty())
         return nullptr;
-    size = DWORD(total);
-    PGM_COMMON_CHECK(size != 0, "size");
-    std::unique_ptr<BYTE[]> buffer(new BYTE[size_t(size) + 1]());
-    for (DWORD copied = 0; copied < size; copied += counts.front(), list.pop_front(), counts.pop_front())
+    if (content.size() > PGM_COMMON_MAX_CONTENT_BYTES)
     {
-        PGM_COMMON_CHECK(!list.empty(), "list.size()");
-        std::copy_n(list.front().get(), counts.front(), buffer.get() + copied);
+        pgm_report_too_large(filepath);
+        return nullptr;
     }
-    PGM_COMMON_CHECK(list.empty(), "list.size() == 0");
+    size = DWORD(content.size());
+    std::unique_ptr<BYTE[]> buffer(new BYTE[content.size() + 1]);
+    std::copy(content.begin(), content.end(), buffer.get());
+    buffer[content.size()] = 0;
     return buffer.release();
+}
+
+// The bytes of an existing file, copied into the file that replaces it.
+void copy_content(const std::string& filepath, PGM_COMMON_REPLACING_FILE& output)
+{
+    FILE_HANDLE input(FIO_FILE_SYSTEM::fopen(filepath, "rb"), std::fclose);
+    if (!input)
+        return;
+    char block[8192];
+    for (size_t got; (got = std::fread(block, 1, sizeof block, input.get())) != 0;)
+        output.write(block, got);
 }
 
 }  // namespace
@@ -175,7 +191,7 @@ BYTE* PGM_COMMON::pgm_open_input_bin_file(std::string filepath, DWORD& size)
         return nullptr;
     }
     PGM_COMMON_CHECK(!zfile.fail(), "zfile");
-    BYTE* buffer = read_compressed_file(zfile, size);
+    BYTE* buffer = read_compressed_file(zfile, filepath, size);
     zfile.close();
     if (!buffer)
         size = 0;
@@ -211,8 +227,13 @@ void PGM_COMMON::print_dat_file(std::string filepath, const BYTE* data, DWORD da
                                 std::string comment, bool overwrite)
 {
     PGM_COMMON_CHECK(!filepath.empty(), "filepath.size() > 0");
-    FILE_HANDLE output(FIO_FILE_SYSTEM::fopen(filepath, overwrite ? "w" : "a"), std::fclose);
-    print_dat_file(output.get(), data, data_byte_size, byte_per_line, comment);
+    // Written beside the file (after a copy of the old content when adding
+    // to it) and renamed into place: a failed write leaves the old file.
+    PGM_COMMON_REPLACING_FILE output(filepath);
+    if (!overwrite && output.out())
+        copy_content(filepath, output);
+    print_dat_file(output.out(), data, data_byte_size, byte_per_line, comment);
+    PGM_COMMON_CHECK(output.commit(), "the whole file replaced filepath");
 }
 
 void PGM_COMMON::print_bin_text_file(std::string filepath, const BYTE* data, DWORD data_byte_size, DWORD row,

@@ -11,13 +11,17 @@
 // The stream key of kind-1 files: a new array (delete[]) of 16 key bytes.
 PGM_COMMON_HIDDEN BYTE* make_key();
 
-// The alphabet in use: the setting PGM_COMMON_SCRAMBLE_ALPHABET when it is
-// one, else the built-in alphabet.
-PGM_COMMON_HIDDEN std::string pgm_scramble_alphabet();
 // bit_count bits of the bytes, least significant bit first, six to a
 // character (a last short run completed with zero bits).
 PGM_COMMON_HIDDEN std::string pgm_bits_to_characters(const BYTE* bytes, size_t bit_count,
                                                      const std::string& alphabet);
+
+// The most bytes one input file's content may take once read or unpacked
+// (four times the largest flash memory the tools program): a tiny damaged
+// file must not make a reader ask for gigabytes.
+constexpr unsigned long long PGM_COMMON_MAX_CONTENT_BYTES = 512ull << 20;
+// Posts that the file is too large (its content over the limit above).
+PGM_COMMON_HIDDEN void pgm_report_too_large(const std::string& filepath);
 
 // The program folder of the debug recorder and the parts list.
 PGM_COMMON_HIDDEN std::string pgm_common_program_folder();

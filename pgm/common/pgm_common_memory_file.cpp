@@ -2,6 +2,7 @@
 // record files (through PGMIO_HEX_READER), memory files, ICD input files
 // and DAT files.
 #include "pgm_common_export.h"
+#include "pgm_common_internal.h"
 #include "pgm_common_report.h"
 
 #include "genutil.h"
@@ -140,6 +141,11 @@ BYTE* PGM_COMMON::read_continuous_hex_data(std::string filepath, DWORD& byte_siz
         next_base = block->base_address + block->end_address + 1;
         total += QWORD(block->end_address) + 1;
     }
+    if (total > PGM_COMMON_MAX_CONTENT_BYTES)
+    {
+        pgm_report_too_large(filepath);
+        return nullptr;
+    }
     std::unique_ptr<BYTE[]> data(new_zeroed(total));
     for (const PGMIO_HEX* block : *hex.blocks())
     {
@@ -167,6 +173,13 @@ BYTE* PGM_COMMON::read_hex_data(std::string filepath, DWORD& byte_size, DWORD& b
         highest = std::max<QWORD>(highest, QWORD(block->base_address) + block->end_address);
     }
     PGM_COMMON_CHECK(highest >= lowest, "highest_addr >= base_addr");
+    // The span between the lowest and the highest address is what the
+    // buffer holds: one far extended address would ask for gigabytes.
+    if (highest - lowest >= PGM_COMMON_MAX_CONTENT_BYTES)
+    {
+        pgm_report_too_large(filepath);
+        return nullptr;
+    }
     std::unique_ptr<BYTE[]> data(new_zeroed(highest - lowest + 1));
     for (const PGMIO_HEX* block : *hex.blocks())
         std::memcpy(data.get() + (QWORD(block->base_address) + block->start_address - lowest), block->data,

@@ -7,6 +7,7 @@
 // blanks are gone: an empty key makes the line invalid, an empty value is
 // kept (write gives an empty value as "").
 #include "pgm_common_export.h"
+#include "pgm_common_replacing_file.h"
 #include "pgm_common_report.h"
 
 #include "filepaths.h"
@@ -86,16 +87,13 @@ bool PGM_COMMON_PARAM_FILE_MANAGER::write(std::string file, std::string& error)
                                 file.c_str(), param.c_str());
             return false;
         }
-    std::unique_ptr<FILE, decltype(&std::fclose)> output(FIO_FILE_SYSTEM::fopen(file, "w"), std::fclose);
-    if (!output)
-    {
-        error = stl_sprintf("Fail to write %s", file.c_str());
-        return false;
-    }
-    bool written = true;
+    // Written beside the file and renamed into place: a failed write leaves
+    // the old file whole.
+    PGM_COMMON_REPLACING_FILE output(file);
+    bool written = output.out() != nullptr;
     for (const auto& entry : m_param_map)
-        written = written && std::fputs(entry_line(entry.second).c_str(), output.get()) >= 0;
-    if (std::fclose(output.release()) != 0 || !written)
+        written = written && output.write(entry_line(entry.second));
+    if (!written || !output.commit())
     {
         error = stl_sprintf("Fail to write %s", file.c_str());
         return false;

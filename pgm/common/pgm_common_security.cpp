@@ -8,6 +8,7 @@
 // the length field and the zlib stream's own check must both fit.
 #include "pgm_common_export.h"
 #include "pgm_common_internal.h"
+#include "pgm_common_replacing_file.h"
 #include "pgm_common_report.h"
 
 #include "deflatewrap.h"
@@ -33,25 +34,9 @@ constexpr BYTE MODE_KEYED = 1;
 constexpr BYTE MODE_SEALED = 2;
 constexpr unsigned KEY_LENGTH = 16;
 
-const char* const BUILTIN_ALPHABET = PGM_COMMON_SCRAMBLE_ALPHABET;
 // Deflate expands at most about 1032 to 1: a length field beyond that for
 // the stream that follows is no scrambled text, whatever memory it asks for.
 constexpr QWORD MOST_INFLATION = 1040;
-
-bool is_alphabet(const std::string& alphabet)
-{
-    if (alphabet.size() != 64)
-        return false;
-    std::array<bool, 256> seen{};
-    for (char c : alphabet)
-    {
-        unsigned char u = static_cast<unsigned char>(c);
-        if (u <= ' ' || u > '~' || seen[u])
-            return false;
-        seen[u] = true;
-    }
-    return true;
-}
 
 // Fillers of the side output: non-zero, different per position.
 BYTE zero_byte_filler(DWORD position)
@@ -143,11 +128,8 @@ bool write_keyed(const std::string& text, const std::string& file)
 
 bool write_plain(const std::string& text, const std::string& file)
 {
-    FILE* output = FIO_FILE_SYSTEM::fopen(file, "w");
-    if (!output)
-        return false;
-    bool written = std::fputs(text.c_str(), output) >= 0;
-    return std::fclose(output) == 0 && written;
+    PGM_COMMON_REPLACING_FILE output(file);
+    return output.write(text) && output.commit();
 }
 
 std::string scramble(const BYTE* data, DWORD size, BYTE* side_output, const std::string& alphabet)
@@ -201,12 +183,6 @@ BYTE* unscramble(const std::string& string, QWORD& length, std::string* data, co
 
 }  // namespace
 
-std::string pgm_scramble_alphabet()
-{
-    std::string configured = cfg_get_value("PGM_COMMON_SCRAMBLE_ALPHABET");
-    return is_alphabet(configured) ? configured : std::string(BUILTIN_ALPHABET);
-}
-
 std::string pgm_bits_to_characters(const BYTE* bytes, size_t bit_count, const std::string& alphabet)
 {
     std::string text;
@@ -228,22 +204,18 @@ std::string pgm_bits_to_characters(const BYTE* bytes, size_t bit_count, const st
 char PGM_COMMON_SECURITY::encode_char(BYTE value)
 {
     PGM_COMMON_CHECK(value < 64, "Invalid CHAR encoding");
-    return pgm_scramble_alphabet()[value];
+    return PGM_COMMON_SCRAMBLE_ALPHABET[value];
 }
 
 std::string PGM_COMMON_SECURITY::encode_string_data(const BYTE* original_data, DWORD original_data_size,
                                                     BYTE* side_output)
 {
-    return scramble(original_data, original_data_size, side_output, pgm_scramble_alphabet());
+    return scramble(original_data, original_data_size, side_output, PGM_COMMON_SCRAMBLE_ALPHABET);
 }
 
 BYTE* PGM_COMMON_SECURITY::decode_string_data(std::string string, QWORD& length, std::string* data)
 {
-    const std::string alphabet = pgm_scramble_alphabet();
-    BYTE* result = unscramble(string, length, data, alphabet);
-    if (!result && alphabet != BUILTIN_ALPHABET)
-        result = unscramble(string, length, data, BUILTIN_ALPHABET);
-    return result;
+    return unscramble(string, length, data, PGM_COMMON_SCRAMBLE_ALPHABET);
 }
 
 std::string PGM_COMMON_SECURITY::decode_string_data_string(std::string string)
@@ -258,9 +230,12 @@ std::string PGM_COMMON_SECURITY::decode_data_from_file(std::string file, std::st
                                                        BYTE decrypt)
 {
     PGM_COMMON_CHECK(keyword.size() <= KEYWORD_MAX, "keyword.size() <= 16");
+    PGM_COMMON_CHECK(FIO_FILE_SYSTEM::exists(file), "FIO_FILE_SYSTEM::exists(file)");
     PGM_STRING_LIST input;
-    PGM_COMMON_CHECK(PGM_COMMON::pgm_open_input_file(file, input, decrypt, false, true),
-                     "PGM_COMMON::pgm_open_input_file(file, input, decrypt, false)");
+    // An empty file or damaged compressed data is a damaged input: no text.
+    fail_reason = 1;
+    if (!PGM_COMMON::pgm_open_input_file(file, input, decrypt, false, true))
+        return std::string();
     fail_reason = 0;
     std::string text = join_layout_lines(input, fail_reason);
     if (fail_reason != 0)

@@ -13,6 +13,8 @@
 #include "memtrack.h"
 #include "version.h"
 
+#include "pgm_common_scramble_alphabet.h"
+
 
 static MEM_INITIALIZER g_mem_initializer("PGM_COMMON");
 
@@ -104,7 +106,7 @@ std::string PGM_COMMON_SECURITY::gen_password(std::string string, DWORD key, DWO
     const std::string scrambled = encode_string_data(text_bytes(text), DWORD(text.size()), side_output);
     const size_t n = (6 * size_t(password_length) + 7) / 8;
     const std::string folded = fold(scrambled, n, side_output);
-    return pgm_bits_to_characters(text_bytes(folded), 6 * size_t(password_length), pgm_scramble_alphabet());
+    return pgm_bits_to_characters(text_bytes(folded), 6 * size_t(password_length), PGM_COMMON_SCRAMBLE_ALPHABET);
 }
 
 std::string PGM_COMMON_SECURITY::gen_timing_password(std::string string, BYTE days, DWORD key,

@@ -5,6 +5,7 @@
 static MEM_INITIALIZER g_mem_initializer("PGM_COMMON");
 
 #include "pgm_common_xml_export.h"
+#include "pgm_common_replacing_file.h"
 #include "pgm_common_report.h"
 #include "pgm_common_xml_text.h"
 
@@ -728,63 +729,6 @@ void PGM_COMMON_XML::write_xml_element(PGM_COMMON_XML_ELEMENT* element, std::str
     xml += indent + "</" + name + ">\n";
 }
 
-namespace {
-
-// A new file beside the target, removed again unless it was renamed into place.
-class PGM_XML_TEMP_FILE
-{
-public:
-    explicit PGM_XML_TEMP_FILE(const std::string& target)
-    {
-        static std::atomic<unsigned> counter{0};
-        for (int attempt = 0; attempt < 100 && !m_out; ++attempt)
-        {
-            m_path = stl_sprintf("%s.%d.%u.tmp", target.c_str(), int(getpid()), counter++);
-            m_out = FIO_FILE_SYSTEM::fopen(m_path, "wx");
-            if (!m_out && errno != EEXIST)
-                break;
-        }
-    }
-    ~PGM_XML_TEMP_FILE()
-    {
-        if (m_out)
-            std::fclose(m_out);
-        if (!m_kept)
-            FIO_FILE_SYSTEM::remove(m_path);
-    }
-    FILE* out() const { return m_out; }
-    const std::string& path() const { return m_path; }
-    // Closes the file; false when the close failed.
-    bool close()
-    {
-        FILE* out = m_out;
-        m_out = nullptr;
-        return std::fclose(out) == 0;
-    }
-    void keep() { m_kept = true; }
-
-private:
-    std::string m_path;
-    FILE* m_out = nullptr;
-    bool m_kept = false;
-};
-
-// The file a path names: a link is followed, so the linked file is replaced
-// and the link stays.
-std::string final_target(const std::string& path)
-{
-    std::error_code error;
-    if (std::filesystem::is_symlink(path, error))
-    {
-        std::filesystem::path target = std::filesystem::canonical(path, error);
-        if (!error)
-            return target.string();
-    }
-    return path;
-}
-
-}  // namespace
-
 void PGM_COMMON_XML::write_xml(PGM_COMMON_XML_ELEMENT* element, std::string file_path)
 {
     PGM_COMMON::create_folder(file_path);
@@ -792,19 +736,10 @@ void PGM_COMMON_XML::write_xml(PGM_COMMON_XML_ELEMENT* element, std::string file
     write_xml_element(element, xml, "", false, false, false);
     PGM_COMMON_CHECK(xml.size() > 0, "xml.size() > 0");
 
-    const std::string target = final_target(file_path);
-    PGM_XML_TEMP_FILE temp(target);
-    FILE* out = temp.out();
-    PGM_COMMON_CHECK(out != nullptr, "out != NULL");
-    PGM_COMMON_CHECK(std::fputs(xml.c_str(), out) >= 0, "fputs(xml.c_str(), out) >= 0");
-    PGM_COMMON_CHECK(std::fflush(out) == 0 && fsync(fileno(out)) == 0, "fflush(out) == 0 && fsync(fileno(out)) == 0");
-    // A file that is replaced keeps its permissions.
-    struct stat stat_info;
-    if (FIO_FILE_SYSTEM::status(target, &stat_info))
-        fchmod(fileno(out), stat_info.st_mode & 07777);
-    PGM_COMMON_CHECK(temp.close(), "fclose(out) == 0");
-    PGM_COMMON_CHECK(FIO_FILE_SYSTEM::rename(temp.path(), target), "FIO_FILE_SYSTEM::rename(temp_path, file_path)");
-    temp.keep();
+    PGM_COMMON_REPLACING_FILE temp(file_path);
+    PGM_COMMON_CHECK(temp.out() != nullptr, "out != NULL");
+    PGM_COMMON_CHECK(temp.write(xml), "fputs(xml.c_str(), out) >= 0");
+    PGM_COMMON_CHECK(temp.commit(), "the whole file replaced file_path");
 }
 
 void PGM_COMMON_XML::check_xsd(std::string xml_file, std::string xsd_file, std::string& errors,

@@ -15,6 +15,7 @@ static MEM_INITIALIZER g_mem_initializer("PGM_COMMON");
 #include <xercesc/framework/LocalFileInputSource.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
+#include <xercesc/util/SecurityManager.hpp>
 #include <xercesc/sax/SAXException.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
@@ -37,6 +38,9 @@ typedef std::basic_string<XMLCh> XML_TEXT;
 
 // Scrambled documents lie in sealed files.
 const BYTE SCRAMBLED_FILE_MODE = 2;
+// Entity references a document may expand in all: far more than any stored
+// document uses, far fewer than nested entities need to eat the machine.
+const XMLSize_t ENTITY_EXPANSION_LIMIT = 10000;
 
 // A library text as narrow text; empty for null.
 std::string narrow(const XMLCh* text)
@@ -156,6 +160,7 @@ PGM_COMMON_XML_PARSER_DOM::~PGM_COMMON_XML_PARSER_DOM()
         delete m_parser;
         m_parser = nullptr;
     }
+    delete m_security;
     delete m_resolver;
 }
 
@@ -198,9 +203,12 @@ DOMDocument* PGM_COMMON_XML_PARSER_DOM::loadconfig(const char* file_path, const 
 DOMDocument* PGM_COMMON_XML_PARSER_DOM::loadconfig(const char* xml_text, const char* schema_file_path,
                                                    const char* buffer_id, bool collect)
 {
-    initialize_platform();
+    platform_ready();
     PGM_COMMON_CHECK(m_parser == nullptr, "m_parser == NULL");
     m_parser = new XercesDOMParser(nullptr, XMLPlatformUtils::fgMemoryManager, nullptr);
+    m_security = new SecurityManager;
+    m_security->setEntityExpansionLimit(ENTITY_EXPANSION_LIMIT);
+    m_parser->setSecurityManager(m_security);
     m_error_handler = new PGM_COMMON_XML_PARSER_DOM_ERROR_HANDLER(collect);
     m_resolver = new RESOLVER;
 

@@ -371,7 +371,7 @@ bool replace_file(const std::string& path, const std::vector<unsigned char>& byt
     return true;
 }
 
-// The MS-DOS time and date of a modification time (local time); times
+// The zip format's time and date fields of a modification time (local time); times
 // before 1980 are given as the first day of 1980.
 void dos_time(time_t modified, uint16_t& mod_time, uint16_t& mod_date)
 {

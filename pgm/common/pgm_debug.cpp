@@ -114,14 +114,19 @@ bool make_record(const std::string& text, std::string& record)
 }
 
 // A free name "<path>.damaged-<n>" to keep a damaged file under.
+// The first free name of a damaged copy; once the copies run out, the last
+// one makes room for the newest.
 std::string damaged_name(const std::string& path)
 {
-    for (unsigned n = 1;; ++n)
+    constexpr unsigned MOST_DAMAGED_COPIES = 100;
+    std::string name;
+    for (unsigned n = 1; n <= MOST_DAMAGED_COPIES; ++n)
     {
-        std::string name = path + ".damaged-" + std::to_string(n);
+        name = path + ".damaged-" + std::to_string(n);
         if (!FIO_FILE_SYSTEM::exists(name))
-            return name;
+            break;
     }
+    return name;
 }
 
 bool write_whole(const std::string& path, const BYTE* kept, DWORD kept_size, const std::string& record,

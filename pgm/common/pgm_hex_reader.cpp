@@ -448,6 +448,9 @@ bool PGMIO_HEX_READER::read_hex_file(bool reverse_bits, bool as_warning)
         post_and_delete(MSG_PGM::E::FILE_IO_ERROR(given));
         return false;
     }
+    // A reused reader lets go of the list of its earlier read (the caller
+    // owns that read's blocks).
+    delete m_hex_list;
     m_hex_list = new PGMIO_HEX_LIST;
     HEX_FILE_READING reading(*this, reverse_bits);
     bool ok = reading.read_lines(file.get());

@@ -5,6 +5,7 @@
 #include "memtrack.h"
 
 #include <cstdarg>
+#include <string>
 
 static MEM_INITIALIZER g_mem_initializer("PGM_COMMON");
 
@@ -56,6 +57,12 @@ MSG_O* MSG_PGM::O::INVALID_HEX_FILE(const std::string& file)
 MSG_E* MSG_PGM::E::FILE_IO_ERROR(const std::string& file)
 {
     return msg_new<MSG_E>(17923, "Can't save or open file %1!s!/EPGM_FILE_IO_ERROR", file.c_str());
+}
+
+MSG_E* MSG_PGM::E::FILE_TOO_LARGE(const std::string& file, unsigned long long limit)
+{
+    return msg_new<MSG_E>(17926, "File %1!s! is too large: its content would take more than %2!s! bytes/EPGM_FILE_TOO_LARGE",
+                          file.c_str(), std::to_string(limit).c_str());
 }
 
 MSG_O* MSG_PGM::O::MIF_INVALID_CHAR(const std::string& file)

@@ -28,6 +28,8 @@ public:
     {
     public:
         static MSG_E* FILE_IO_ERROR(const std::string& file);  // 17923
+        // limit: the most bytes the content may take.
+        static MSG_E* FILE_TOO_LARGE(const std::string& file, unsigned long long limit);  // 17926
     };
     class W
     {

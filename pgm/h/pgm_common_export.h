@@ -544,8 +544,9 @@ public:
                                     bool keep_empty_lines);
     // The whole file, decompressed when it was written compressed, in a new
     // buffer of size + 1 bytes whose last byte is 0. Null with size 0 when
-    // the file is missing, empty, unreadable or its compressed data is
-    // damaged.
+    // the file is missing, empty, unreadable, its compressed data is
+    // damaged or unpacks to nothing, or (with the error "File ... is too
+    // large") it unpacks to more than 512 MiB.
     static BYTE* pgm_open_input_bin_file(std::string filepath, DWORD& size);
     // The data as lines of upper-case hexadecimal digits, byte_per_line bytes
     // each, the last byte of a line leftmost; the first line carries
@@ -673,7 +674,8 @@ public:
 
     // Hexadecimal record files through PGMIO_HEX_READER. Null with a count
     // of 0 (and base 0xFFFFFFFF) when the file is missing or the reader
-    // refused it. The continuous form demands data without gaps from 0;
+    // refused it, or, with the error "File ... is too large", when the data
+    // would take more than 512 MiB. The continuous form demands data without gaps from 0;
     // the other covers the lowest to the highest address, gaps zeroed.
     static BYTE* read_continuous_hex_data(std::string filepath, DWORD& byte_size);
     static BYTE* read_hex_data(std::string filepath, DWORD& byte_size, DWORD& base_address);
@@ -812,11 +814,9 @@ inline constexpr const char PGM_COMMON_DATA_FILE_KEYWORD[] = "ZENTRELDAT";
 // Scrambled texts: data of up to 4 GiB - 1 bytes, packed as its length
 // (32-bit little-endian) and one zlib stream of the default level, written
 // six bits to a character, least significant bit first, through a 64-letter
-// alphabet. The alphabet is the setting "PGM_COMMON_SCRAMBLE_ALPHABET" when
-// it holds 64 distinct printable characters other than a blank, else the
-// built-in one; unscrambling also takes texts made with the built-in one
-// (the setting tables, older files). Scrambling hides texts; it protects
-// nothing.
+// alphabet. The alphabet is a constant of the stored form (the setting
+// tables, access codes and files all use it), never a setting. Scrambling
+// hides texts; it protects nothing.
 //
 // Scrambled files: the keyword (at most 16 characters) and the scrambled
 // text, cut into lines of 128 characters with "\n" between them and none
@@ -844,9 +844,10 @@ public:
     // The same as a text; empty on any failure.
     static std::string decode_string_data_string(std::string string);
     // The content of a scrambled file; empty on failure with fail_reason 1
-    // (lines break the layout, or no text), 2 (no longer than the keyword),
-    // 3 (keyword not at the start) or 4 (nothing unscrambles). A file that
-    // cannot be read is an internal error.
+    // (lines break the layout, or no text: an empty file or damaged
+    // compressed data), 2 (no longer than the keyword), 3 (keyword not at
+    // the start) or 4 (nothing unscrambles). A missing file is an internal
+    // error.
     static std::string decode_data_from_file(std::string file, std::string keyword, BYTE& fail_reason, BYTE decrypt);
     // The scrambled text of a file's whole content.
     static std::string encode_text_file(std::string file);

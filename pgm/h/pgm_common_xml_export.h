@@ -58,6 +58,7 @@ class DOMNamedNodeMap;
 class DOMNode;
 class DOMNodeList;
 class SAXParseException;
+class SecurityManager;
 class XercesDOMParser;
 XERCES_CPP_NAMESPACE_END
 
@@ -336,6 +337,7 @@ public:
 
 private:
     XERCES_CPP_NAMESPACE::XercesDOMParser* m_parser = nullptr;
+    XERCES_CPP_NAMESPACE::SecurityManager* m_security = nullptr;
     PGM_COMMON_XML_PARSER_DOM_ERROR_HANDLER* m_error_handler = nullptr;
     struct RESOLVER;
     RESOLVER* m_resolver = nullptr;

@@ -2,25 +2,22 @@
 //
 // The shift-register taps, the step counts and the arrangements that turn
 // information bits and register readings into seeds and blocks are values of
-// the system: devices decrypt with what they were derived with, so they stay
-// the same in every use. They are named settings whose defaults are the
-// built-in values, so a site can hold its own without a rebuild:
+// the format: devices decrypt with what they were derived with, so they are
+// constants, the same in every use and in no setting:
 //
-//   PGMIO_AES_LFSR_TAPS       "63 62 60 59"   tap list of the 64-bit registers,
-//                                             highest first (must be 63)
-//   PGMIO_AES_CTR_LFSR_STEPS  "64"            steps per block, counter mode
-//   PGMIO_AES_CBC_LFSR_STEPS  "97"            steps before each reading, CBC
-//   PGMIO_AES_CBC_SEED_A_MAP  "5 3 0x9E3779B97F4A7C15"
-//   PGMIO_AES_CBC_SEED_B_MAP  "7 11"
-//   PGMIO_AES_CBC_KEY_MAP     "45 17"
-//   PGMIO_AES_CBC_IV_MAP      "37 5"
+//   taps of the 64-bit registers  63 62 60 59
+//   steps per block, counter mode 64
+//   steps before each reading, CBC 97
+//   seed A arrangement            5 3, XORed with 0x9E3779B97F4A7C15
+//   seed B arrangement            7 11
+//   key arrangement               45 17
+//   iv arrangement                37 5
 //
-// Numbers are decimal or 0x-hexadecimal, separated by blanks or commas.
-// Steps are 1 to 4096. An arrangement "a b" fills target bit t from source
-// bit (a * t + b) mod N, where N is the number of source bits and a must be
-// prime to N so no source bit is taken twice:
+// An arrangement "a b" fills target bit t from source bit (a * t + b) mod N,
+// where N is the number of source bits and a is prime to N so no source bit
+// is taken twice:
 //   seed A   (N 16)  source: information bytes 8 and 9; target: the 64 seed
-//            bits, XORed with the third number (so the seed is never 0);
+//            bits, XORed with the mask (so the seed is never 0);
 //   seed B   (N 80)  source: information bytes 0 to 9; used only when byte 7
 //            is 0xC0 or above, otherwise seed B is bytes 0 to 7 as they stand;
 //   key      (N 256) source: four register readings, reading r giving source
@@ -38,13 +35,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 class PGMIO_KEY_DERIVATION
 {
 public:
-    // Reads the settings; false when one does not read as its kind of value.
-    bool load();
+    PGMIO_KEY_DERIVATION();
 
     // The n_blocks 16-byte counter blocks of the 256-bit counter mode.
     void ctr_counter_blocks(const AES_BYTE* iv, AES_FLAGS flags, std::size_t n_blocks,
@@ -60,23 +55,17 @@ public:
 private:
     struct BIT_MAP
     {
-        unsigned m_multiplier = 1;
-        unsigned m_offset = 0;
-        unsigned m_n_source_bits = 1;
+        unsigned m_multiplier;
+        unsigned m_offset;
+        unsigned m_n_source_bits;
         unsigned source_of(unsigned target) const;
     };
 
-    bool load_map(const char* name, const char* default_text, unsigned n_source_bits,
-                  BIT_MAP& map, std::uint64_t* mask) const;
     // Fills n_target_bits bits of block from register readings of seed.
     void fill_from_register(std::uint64_t seed, const BIT_MAP& map, unsigned n_target_bits,
                             AES_BYTE* block) const;
 
-    std::vector<TYPES_NS::U32> m_taps;
-    TYPES_NS::U32 m_ctr_steps = 0;
-    TYPES_NS::U32 m_cbc_steps = 0;
     BIT_MAP m_seed_a_map;
-    std::uint64_t m_seed_a_mask = 0;
     BIT_MAP m_seed_b_map;
     BIT_MAP m_key_map;
     BIT_MAP m_iv_map;

@@ -2,7 +2,6 @@
 
 #include "pgmio_aes256.h"
 #include "pgmio_assert.h"
-#include "pgmio_counter_ledger.h"
 #include "pgmio_key_derivation.h"
 #include "pgmio_wiped_buffer.h"
 
@@ -22,8 +21,6 @@ const int AES128_ROUNDS = 10;
 const AES_FLAGS MODE_FIELD = 0xC;
 const AES_FLAGS MODE_CTR = 0x4;
 const AES_FLAGS MODE_CBC = 0x8;
-const AES_FLAGS CTR_LOW_FROM_REGISTER = 0x1;
-const AES_FLAGS CTR_HIGH_FROM_REGISTER = 0x2;
 const AES_FLAGS KEY_AS_GIVEN = 0x10;
 
 // The FIPS-197 encryption tables, computed at compile time from the field
@@ -46,9 +43,14 @@ constexpr AES_BYTE gf_multiply(AES_BYTE a, AES_BYTE b)
 
 constexpr AES_BYTE gf_inverse(AES_BYTE a)
 {
-    AES_BYTE result = 1; // a^254, and 0 for 0
-    for (int i = 0; i < 254; ++i) {
-        result = gf_multiply(result, a);
+    // a^254 (and 0 for 0) by square and multiply: few enough steps for
+    // every compiler's constant-evaluation limit.
+    AES_BYTE result = 1;
+    AES_BYTE power = a;
+    for (int exponent = 254; exponent != 0; exponent >>= 1, power = gf_multiply(power, power)) {
+        if ((exponent & 1) != 0) {
+            result = gf_multiply(result, power);
+        }
     }
     return a == 0 ? 0 : result;
 }
@@ -186,21 +188,6 @@ void reverse_each_block(AES_BYTE* bytes, std::size_t n_blocks)
     }
 }
 
-// Checks the call's counter blocks against the process's record and writes
-// the ciphertext out only when none was used before for other data.
-PGM_AES_ERROR_CODE claim_and_write(const AES_BYTE* cipher_key, std::size_t key_bytes,
-                                   const PGMIO_WIPED_BUFFER& counters,
-                                   const PGMIO_WIPED_BUFFER& work, std::size_t n_blocks,
-                                   AES_BYTE* out_ptr)
-{
-    const PGM_AES_ERROR_CODE claimed = PGMIO_COUNTER_LEDGER::instance().claim(
-        cipher_key, key_bytes, counters.data(), work.data(), n_blocks);
-    if (claimed == PGM_AES_SUCCESS) {
-        std::memcpy(out_ptr, work.data(), n_blocks * BLOCK_BYTES);
-    }
-    return claimed;
-}
-
 // Counter mode with a 128-bit key on the library's own AES-128.
 PGM_AES_ERROR_CODE ctr128(PGM_AES& aes, const AES_BYTE* in_data, AES_BYTE* out_ptr,
                           AES_DWORD n_in_bits, AES_DWORD* out_bit_count, const AES_BYTE* key,
@@ -217,15 +204,14 @@ PGM_AES_ERROR_CODE ctr128(PGM_AES& aes, const AES_BYTE* in_data, AES_BYTE* out_p
     }
     const std::size_t n_blocks = block_count(n_in_bits);
     PGMIO_WIPED_BUFFER work(n_blocks * BLOCK_BYTES);
-    PGMIO_WIPED_BUFFER counters(n_blocks * BLOCK_BYTES);
-    if (!make_working_copy(work, in_data, n_in_bits) || !counters.ok()) {
+    if (!make_working_copy(work, in_data, n_in_bits)) {
         return PGM_AES_NO_RESOURCES;
     }
+    AES_BYTE counter[BLOCK_BYTES];
     AES_BYTE key_stream[BLOCK_BYTES];
     PGM_AES_ERROR_CODE result = PGM_AES_SUCCESS;
     std::size_t done = 0;
     for (; done < n_blocks; ++done) {
-        AES_BYTE* counter = counters.data() + BLOCK_BYTES * done;
         aes.make_counter_array(low, high, counter);
         result = aes.encrypt(aes.m_key->m_rk, aes.m_key->m_rounds, counter, key_stream);
         if (result != PGM_AES_SUCCESS) {
@@ -238,16 +224,8 @@ PGM_AES_ERROR_CODE ctr128(PGM_AES& aes, const AES_BYTE* in_data, AES_BYTE* out_p
         }
     }
     OPENSSL_cleanse(key_stream, sizeof key_stream);
-    AES_BYTE cipher_key[BLOCK_BYTES];
-    for (int i = 0; i < 4; ++i) {
-        store_be32(aes.m_key->m_rk[i], cipher_key + 4 * i);
-    }
-    const PGM_AES_ERROR_CODE claimed =
-        claim_and_write(cipher_key, sizeof cipher_key, counters, work, done, out_ptr);
-    OPENSSL_cleanse(cipher_key, sizeof cipher_key);
-    if (claimed != PGM_AES_SUCCESS) {
-        return claimed;
-    }
+    OPENSSL_cleanse(counter, sizeof counter);
+    std::memcpy(out_ptr, work.data(), done * BLOCK_BYTES);
     *out_bit_count = static_cast<AES_DWORD>(128 * done);
     return result;
 }
@@ -258,10 +236,7 @@ PGM_AES_ERROR_CODE ctr256(const AES_BYTE* in_data, AES_BYTE* out_ptr, AES_DWORD 
                           AES_DWORD* out_bit_count, const AES_BYTE* key, const AES_BYTE* iv,
                           AES_FLAGS flags)
 {
-    PGMIO_KEY_DERIVATION derivation;
-    if (!derivation.load()) {
-        return PGM_AES_BAD_SETTING;
-    }
+    const PGMIO_KEY_DERIVATION derivation;
     PGMIO_WIPED_BUFFER working_key(PGMIO_AES256::KEY_BYTES);
     if (!working_key.ok() ||
         !PGMIO_AES256::encrypt_blocks(key, key + PGMIO_AES256::KEY_BYTES, working_key.data(), 2)) {
@@ -278,18 +253,7 @@ PGM_AES_ERROR_CODE ctr256(const AES_BYTE* in_data, AES_BYTE* out_ptr, AES_DWORD 
                                    n_blocks)) {
         return PGM_AES_NO_RESOURCES;
     }
-    // Without either register flag the caller asked for one counter block
-    // throughout: nothing to check or record.
-    if ((flags & (CTR_LOW_FROM_REGISTER | CTR_HIGH_FROM_REGISTER)) == 0) {
-        std::memcpy(out_ptr, work.data(), n_blocks * BLOCK_BYTES);
-    } else {
-        const PGM_AES_ERROR_CODE claimed = claim_and_write(
-            working_key.data(), working_key.size(), counters, work, n_blocks, out_ptr);
-        if (claimed != PGM_AES_SUCCESS) {
-            *out_bit_count = 0;
-            return claimed;
-        }
-    }
+    std::memcpy(out_ptr, work.data(), n_blocks * BLOCK_BYTES);
     *out_bit_count = static_cast<AES_DWORD>(128 * n_blocks);
     return PGM_AES_SUCCESS;
 }
@@ -381,10 +345,7 @@ PGM_AES_ERROR_CODE PGM_AES::do_aes_cbc_mode(const AES_BYTE* in_data, AES_BYTE* o
     PGMIO_ASSERT(info != NULL);
     PGMIO_ASSERT(n_info_bits == 128);
     PGMIO_ASSERT(flags != 0);
-    PGMIO_KEY_DERIVATION derivation;
-    if (!derivation.load()) {
-        return PGM_AES_BAD_SETTING;
-    }
+    const PGMIO_KEY_DERIVATION derivation;
     const std::size_t KEY = PGMIO_AES256::KEY_BYTES;
     // One buffer for the derivation block, the four keys and the two blocks.
     PGMIO_WIPED_BUFFER keys(5 * KEY + 2 * BLOCK_BYTES);

@@ -24,17 +24,18 @@
 // 256-bit counter mode uses the same counter block (the IV twice) for every
 // block: a fixed key stream, asked for on purpose.
 //
-// Counter blocks are never used twice under one key for different data.
-// The library keeps, for this process, the counter blocks each counter-mode
-// key has encrypted and the ciphertext they gave; a call that would encrypt
-// other data under a used counter block (within the call or after an earlier
-// one) is refused with PGM_AES_COUNTER_REUSED and writes nothing. Encrypting
-// the same data again gives the same output and is allowed. The fixed-counter
-// 256-bit mode is neither checked nor recorded.
+// What the scheme protects and what it does not: the ciphers keep the
+// payload from being read without the key while it travels to the device.
+// The keys, counters, IVs and information blocks of these files are fixed by
+// the devices that decrypt them and given by the caller; the library cannot
+// choose them. A caller that encrypts different data under the same key and
+// counters gives away their XOR, and the fixed-counter 256-bit mode (neither
+// register flag) uses one key stream for every block; the payloads carry no
+// integrity check, so a changed ciphertext is not detected here.
 //
 // The derivation constants of the 256-bit modes (shift-register taps, steps,
-// seed and block arrangements) are named settings whose defaults are the
-// built-in values; pgmio_key_derivation.h lists them.
+// seed and block arrangements) are fixed values of the format, listed in
+// pgmio_key_derivation.h; no setting changes them.
 //
 // A broken precondition ends the process with an assertion failure naming
 // the condition; see the checks in pgmio_non_vol_encryption.cpp.
@@ -58,11 +59,6 @@ enum PGM_AES_ERROR_CODE : int
     // A buffer could not be allocated; in 128-bit counter mode also an empty
     // input or no usable schedule.
     PGM_AES_NO_RESOURCES = 11,
-    // A counter block of the call was used before under the same key for
-    // other data.
-    PGM_AES_COUNTER_REUSED = 12,
-    // A derivation-constant setting does not read as its kind of value.
-    PGM_AES_BAD_SETTING = 13,
 };
 
 struct PGM_AES_KEY_SCHEDULE

@@ -6,6 +6,8 @@
 #include "sppv_msgs.h"
 #include "sppv_options.h"
 
+#include "genutil.h"
+
 #include <cstdio>
 #include <ctime>
 #include <unistd.h>
@@ -48,7 +50,7 @@ std::string sppv_get_date_and_time(const long& when)
 
 std::string sppv_get_current_date_and_time()
 {
-    const long now = static_cast<long>(std::time(nullptr));
+    const long now = static_cast<long>(gen_get_seconds());
     return sppv_get_date_and_time(now);
 }
 

@@ -35,7 +35,7 @@ void SPPV_BIT_VECTOR::allocate(uint32_t bytes, uint8_t fill)
         sppv_internal_error("Data must be deallocated first", k_source, __LINE__);
     m_bytes = new (std::nothrow) uint8_t[bytes == 0 ? 1 : bytes];
     if (m_bytes == nullptr)
-        sppv_fatal_error(SPPV_MSG_OUT_OF_MEMORY, k_source, __LINE__);
+        SPPV_FATAL(OUT_OF_MEMORY, k_source, __LINE__);
     m_size_bytes = bytes;
     m_size_bits = 8 * bytes;
     std::memset(m_bytes, fill, bytes);
@@ -145,7 +145,7 @@ bool SPPV_BIT_VECTOR::operator!=(const SPPV_BIT_VECTOR& other) const
 uint32_t SPPV_BIT_VECTOR::compare(const SPPV_BIT_VECTOR& reference, const std::string& name) const
 {
     if (m_size_bytes != reference.m_size_bytes) {
-        sppv_post_message(SPPV_MSG_DATA_SIZE_DIFFERS, name.c_str(), m_size_bytes, name.c_str(),
+        SPPV_POST(DATA_SIZE_DIFFERS, name.c_str(), m_size_bytes, name.c_str(),
                           reference.m_size_bytes);
         return 0xFFFFFFFF;
     }
@@ -163,7 +163,7 @@ uint32_t SPPV_BIT_VECTOR::compare(const SPPV_BIT_VECTOR& reference, const std::s
             if (!((difference >> bit) & 1))
                 continue;
             if (count < limit)
-                sppv_post_message(SPPV_MSG_BIT_DIFFERS, name.c_str(), 8 * address + bit,
+                SPPV_POST(BIT_DIFFERS, name.c_str(), 8 * address + bit,
                                   (m_bytes[address] >> bit) & 1, name.c_str(),
                                   (reference.m_bytes[address] >> bit) & 1);
             ++count;

@@ -26,7 +26,7 @@ SPPV_BITSTREAM_PARSER* create_parser()
 {
     SPPV_BITSTREAM_PARSER* parser = new (std::nothrow) PARSER();
     if (parser == nullptr)
-        sppv_fatal_error(SPPV_MSG_OUT_OF_MEMORY, k_source, __LINE__);
+        SPPV_FATAL(OUT_OF_MEMORY, k_source, __LINE__);
     return parser;
 }
 
@@ -49,7 +49,7 @@ SPPV_BITSTREAM_PARSER* SPPV_BITSTREAM_PARSER::create_bitsream_parser(CONFIGURATI
     case CONFIGURATION_DATA_TYPE_32BIT: return create_parser<SPPV_BITSTREAM_PARSER_32>();
     case CONFIGURATION_DATA_TYPE_QNBY: return create_parser<SPPV_BITSTREAM_PARSER_QNBY>();
     default:
-        sppv_fatal_error(SPPV_MSG_PARSER_NOT_SUPPORTED, static_cast<int>(type), sppv_get_version().c_str());
+        SPPV_FATAL(PARSER_NOT_SUPPORTED, static_cast<int>(type), sppv_get_version().c_str());
     }
 }
 
@@ -60,10 +60,10 @@ void SPPV_BITSTREAM_PARSER::open_bitstream(const SPPV_FIO_PATH& path)
                          m_byte_stream->file_path().c_str(), path.fullpath().c_str());
     const std::string name = path.filename();
     if (SPPV_OPTIONS::get_bitstream_file_type(name) != 1)
-        sppv_fatal_error(SPPV_MSG_FILE_TYPE_NOT_SUPPORTED, name.c_str(), sppv_get_version().c_str());
+        SPPV_FATAL(FILE_TYPE_NOT_SUPPORTED, name.c_str(), sppv_get_version().c_str());
     m_byte_stream = new (std::nothrow) SPPV_BINARY_BYTE_STREAM_FILE(path.fullpath().c_str());
     if (m_byte_stream == nullptr)
-        sppv_fatal_error(SPPV_MSG_OUT_OF_MEMORY, k_source, __LINE__);
+        SPPV_FATAL(OUT_OF_MEMORY, k_source, __LINE__);
     struct stat status {};
     m_file_size = SPPV_FIO_FILE_SYSTEM::status(path, &status) ? static_cast<uint64_t>(status.st_size) : 0;
 }
@@ -139,7 +139,7 @@ uint8_t SPPV_BITSTREAM_PARSER::get_byte_or_fail()
 {
     const int byte = get_byte();
     if (byte == -1)
-        sppv_fatal_error(SPPV_MSG_UNEXPECTED_END_OF_FILE, get_bitstream_name().c_str());
+        SPPV_FATAL(UNEXPECTED_END_OF_FILE, get_bitstream_name().c_str());
     return static_cast<uint8_t>(byte);
 }
 
@@ -159,18 +159,20 @@ uint32_t SPPV_BITSTREAM_PARSER::get_first_word(uint32_t start_address)
 uint32_t SPPV_BITSTREAM_PARSER::get_next_word(unsigned count, bool no_crc)
 {
     uint32_t first = 0;
+    uint8_t bytes[4];
     for (unsigned copy = 0; copy < count; ++copy) {
         uint32_t word = 0;
         for (unsigned i = 0; i < m_bytes_per_word; ++i) {
-            const uint8_t byte = get_byte_or_fail();
-            word |= uint32_t(byte) << (8 * i);
-            if (copy == 0 && !no_crc)
-                m_crc.process_byte(byte);
+            bytes[i] = get_byte_or_fail();
+            word |= uint32_t(bytes[i]) << (8 * i);
         }
+        // The CRC covers the first copy, a word at a time.
+        if (copy == 0 && !no_crc)
+            m_crc.process_bytes(bytes, 0, m_bytes_per_word);
         if (copy == 0)
             first = word;
         else if (word != first)
-            sppv_fatal_error(SPPV_MSG_UNEXPECTED_IOCSR_WORD, word, first, get_bitstream_name().c_str());
+            SPPV_FATAL(UNEXPECTED_IOCSR_WORD, word, first, get_bitstream_name().c_str());
     }
     return first;
 }
@@ -204,7 +206,7 @@ void SPPV_BITSTREAM_PARSER::allocate_part(SPPV_BIT_VECTOR& data, uint64_t bytes,
     // Sizes come from the device database: a part larger than the file can
     // hold is refused before anything is allocated for it.
     if (bytes > m_file_size * expansion + 64 || bytes > 0xFFFFFFF0u)
-        sppv_fatal_error(SPPV_MSG_UNEXPECTED_END_OF_FILE, get_bitstream_name().c_str());
+        SPPV_FATAL(UNEXPECTED_END_OF_FILE, get_bitstream_name().c_str());
     data.deallocate();
     data.allocate(static_cast<uint32_t>(bytes), 0);
 }
@@ -238,7 +240,7 @@ void SPPV_BITSTREAM_PARSER::read_header(const SPPV_DEVICE& device)
     while (info.check_header_word(word))
         word = get_next_word(1, false);
     if (!info.check_preamble(word))
-        sppv_fatal_error(SPPV_MSG_UNEXPECTED_PREAMBLE, word, get_bitstream_name().c_str());
+        SPPV_FATAL(UNEXPECTED_PREAMBLE, word, get_bitstream_name().c_str());
 }
 
 void SPPV_BITSTREAM_PARSER::read_option_word(SPPV_DEVICE& device, uint32_t word, unsigned remaining,
@@ -265,7 +267,7 @@ void SPPV_BITSTREAM_PARSER::read_option_word(SPPV_DEVICE& device, uint32_t word,
             if (data.get_bit(address) != value)
                 sppv_internal_error("data.get_bit(address) == bool(word & 0x1)", k_source, __LINE__);
         } else if (!value) {
-            sppv_fatal_error(SPPV_MSG_UNEXPECTED_FILLER_BITS, "option word", bit, get_bitstream_name().c_str());
+            SPPV_FATAL(UNEXPECTED_FILLER_BITS, "option word", bit, get_bitstream_name().c_str());
         }
     }
 }
@@ -276,7 +278,7 @@ void SPPV_BITSTREAM_PARSER::read_option_bits(SPPV_DEVICE& device)
     const unsigned words = info.get_num_option_words();
     const unsigned frame_size = info.get_option_frame_size();
     if (uint64_t(words) * m_bytes_per_word > m_file_size)
-        sppv_fatal_error(SPPV_MSG_UNEXPECTED_END_OF_FILE, get_bitstream_name().c_str());
+        SPPV_FATAL(UNEXPECTED_END_OF_FILE, get_bitstream_name().c_str());
     SPPV_BIT_VECTOR& data = device.get_option_reg_data();
     data.deallocate();
     data.allocate_bits(info.get_option_reg_bits(), false);
@@ -323,7 +325,7 @@ void SPPV_BITSTREAM_PARSER::read_iocsr_frames(SPPV_DEVICE& device)
     SPPV_BIT_VECTOR& data = device.get_ioscr_data();
     // Each periphery word stands in the file repetition times, uncompressed.
     if (uint64_t(m_bytes_per_word) * frame_size * frames * repetition > m_file_size)
-        sppv_fatal_error(SPPV_MSG_UNEXPECTED_END_OF_FILE, get_bitstream_name().c_str());
+        SPPV_FATAL(UNEXPECTED_END_OF_FILE, get_bitstream_name().c_str());
     allocate_part(data, uint64_t(m_bytes_per_word) * frame_size * frames, 1);
     if (data.get_bytes() == nullptr)
         sppv_internal_error("data.get_bytes()!=NULL", k_source, __LINE__);
@@ -332,7 +334,7 @@ void SPPV_BITSTREAM_PARSER::read_iocsr_frames(SPPV_DEVICE& device)
         m_crc.reset(0xFFFFFFFF);
         const uint32_t word = get_next_word(repetition, false);
         if (!info.check_csr_frame_start_word(word, frame + 1 < frames ? 1 : 0xFFFFFFFF))
-            sppv_fatal_error(SPPV_MSG_UNEXPECTED_FRAME_START, "IOCSR", word, get_bitstream_name().c_str());
+            SPPV_FATAL(UNEXPECTED_FRAME_START, "IOCSR", word, get_bitstream_name().c_str());
         set_data(data, address, word);
         if (!read_iocsr_frame(data, address, data_words, repetition)) {
             const std::string text = sppv_format("CRC check failed for IOCSR frame %d", static_cast<int>(frame));
@@ -361,7 +363,7 @@ void SPPV_BITSTREAM_PARSER::read_cram_frames(SPPV_DEVICE& device)
             word = get_next_word(1, false);
         }
         if (!info.check_cram_frame_start_word(word, frame))
-            sppv_fatal_error(SPPV_MSG_UNEXPECTED_FRAME_START, "CRAM", word, get_bitstream_name().c_str());
+            SPPV_FATAL(UNEXPECTED_FRAME_START, "CRAM", word, get_bitstream_name().c_str());
         set_data(data, address, word);
         if (!read_cram_frame(data, address, info.get_cram_data_words(word), 1)) {
             const std::string text = sppv_format("CRC check failed for CRAM frame %d", static_cast<int>(frame));

@@ -7,7 +7,7 @@ SPPV_BYTE_STREAM_FILE::SPPV_BYTE_STREAM_FILE(SPPV_HASH_SIGNATURE kind) : SPPV_FI
 bool SPPV_BYTE_STREAM_FILE::open(const char* path, const char* mode)
 {
     if (!SPPV_FILE::open(path, mode))
-        sppv_fatal_error(SPPV_MSG_PARTIAL_CANNOT_OPEN, path, "reading");
+        SPPV_FATAL(PARTIAL_CANNOT_OPEN, path, "reading");
     return true;
 }
 

@@ -53,7 +53,7 @@ SPPV_OPTIONS* SPPV_CONTROL_INSTANCE::create_sppv_options()
     }
     }
     if (options == nullptr)
-        sppv_fatal_error(SPPV_MSG_OUT_OF_MEMORY, k_source, __LINE__);
+        SPPV_FATAL(OUT_OF_MEMORY, k_source, __LINE__);
     return options;
 }
 
@@ -62,7 +62,7 @@ SPPV_REPORT* SPPV_CONTROL_INSTANCE::get_sppv_report()
     if (m_report == nullptr) {
         m_report = new (std::nothrow) SPPV_REPORT(SPPV_HASH_SIGNATURE_MD5);
         if (m_report == nullptr)
-            sppv_fatal_error(SPPV_MSG_OUT_OF_MEMORY, k_source, __LINE__);
+            SPPV_FATAL(OUT_OF_MEMORY, k_source, __LINE__);
     }
     return m_report;
 }

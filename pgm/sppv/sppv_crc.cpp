@@ -2,6 +2,8 @@
 
 #include "sppv_msgs.h"
 
+#include "pgm_common_export.h"
+
 namespace {
 const char* const k_source = "pgm/sppv/sppv_crc";
 }
@@ -37,19 +39,32 @@ uint32_t SPPV_CRC::value() const
     return m_mask & m_crc;
 }
 
+// The 16- and 32-bit registers run through the common library's CRC
+// tables; other widths step bit by bit.
 void SPPV_CRC::process_byte(uint8_t byte)
 {
-    for (int i = 0; i < 8; ++i) {
-        if ((byte ^ m_crc) & 1)
-            m_crc = (m_crc >> 1) ^ m_polynomial;
-        else
-            m_crc >>= 1;
-        byte >>= 1;
-    }
+    process_bytes(&byte, 0, 1);
 }
 
 void SPPV_CRC::process_bytes(const uint8_t* buffer, uint32_t start, uint32_t count)
 {
-    for (uint32_t i = 0; i < count; ++i)
-        process_byte(buffer[start + i]);
+    if (count == 0)
+        return;
+    const uint8_t* bytes = buffer + start;
+    if (m_mask == 0xFFFF) {
+        m_crc = PGM_COMMON::calculate_crc16(bytes, 0, count * 8, static_cast<unsigned short>(m_crc),
+                                            static_cast<unsigned short>(m_polynomial));
+        return;
+    }
+    if (m_mask == 0xFFFFFFFF) {
+        m_crc = PGM_COMMON::lsb_calculate_crc32(bytes, 0, count * 8, m_crc, m_polynomial, false, true);
+        return;
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+        uint8_t byte = bytes[i];
+        for (int bit = 0; bit < 8; ++bit) {
+            m_crc = ((byte ^ m_crc) & 1) != 0 ? (m_crc >> 1) ^ m_polynomial : m_crc >> 1;
+            byte >>= 1;
+        }
+    }
 }

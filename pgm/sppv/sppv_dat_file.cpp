@@ -9,7 +9,7 @@ SPPV_DAT_FILE::SPPV_DAT_FILE(SPPV_HASH_SIGNATURE kind) : SPPV_FILE(kind) {}
 bool SPPV_DAT_FILE::open(const char* path, const char* mode)
 {
     if (!SPPV_FILE::open(path, mode))
-        sppv_fatal_error(SPPV_MSG_DDB_CANNOT_OPEN, path, mode_text());
+        SPPV_FATAL(DDB_CANNOT_OPEN, path, mode_text());
     struct stat status {};
     m_size = ::fstat(fileno(stream()), &status) == 0 ? static_cast<uint64_t>(status.st_size) : 0;
     m_consumed = 0;
@@ -24,7 +24,7 @@ uint64_t SPPV_DAT_FILE::bytes_remaining() const
 void SPPV_DAT_FILE::check_count(uint64_t count, uint64_t record_bytes)
 {
     if (record_bytes != 0 && count > bytes_remaining() / record_bytes)
-        sppv_fatal_error(SPPV_MSG_UNEXPECTED_END_OF_FILE, file_path().c_str());
+        SPPV_FATAL(UNEXPECTED_END_OF_FILE, file_path().c_str());
 }
 
 uint64_t SPPV_DAT_FILE::read_bytes(unsigned count)
@@ -33,7 +33,7 @@ uint64_t SPPV_DAT_FILE::read_bytes(unsigned count)
     for (unsigned i = 0; i < count; ++i) {
         const int c = get_char();
         if (c == -1)
-            sppv_fatal_error(SPPV_MSG_UNEXPECTED_END_OF_FILE, file_path().c_str());
+            SPPV_FATAL(UNEXPECTED_END_OF_FILE, file_path().c_str());
         ++m_consumed;
         value |= static_cast<uint64_t>(c & 0xFF) << (8 * i);
     }

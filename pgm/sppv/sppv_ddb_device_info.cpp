@@ -24,11 +24,11 @@ SPPV_DDB_DEVICE_INFO* SPPV_DDB_DEVICE_INFO::create_sppv_ddb_device_info(const PG
         // Only one family keeps its programming data in the device-parameter
         // library.
         if (device->get_user_family_type() != DEV_FAMILY_QUENBY)
-            sppv_fatal_error(SPPV_MSG_FAMILY_NOT_SUPPORTED, dstr_get_user_string(device->get_user_family_type()));
+            SPPV_FATAL(FAMILY_NOT_SUPPORTED, dstr_get_user_string(device->get_user_family_type()));
         info = new (std::nothrow) SPPV_DDB_DEVICE_INFO_QNBY();
     }
     if (info == nullptr)
-        sppv_fatal_error(SPPV_MSG_OUT_OF_MEMORY, k_source, __LINE__);
+        SPPV_FATAL(OUT_OF_MEMORY, k_source, __LINE__);
     return info;
 }
 
@@ -71,6 +71,6 @@ const std::vector<uint8_t>& sppv_ddb_preservation_bits(const PGM_DEVICE* device)
     const PGMIO_PCF_FILE_INFO* info = sppv_ddb_pcf_file_info(device);
     const std::vector<uint8_t>* bits = info != nullptr ? info->get_preservation_info() : nullptr;
     if (bits == nullptr)
-        sppv_fatal_error(SPPV_MSG_PRESERVATION_NOT_SUPPORTED, dstr_get_user_string(device->get_user_family_type()));
+        SPPV_FATAL(PRESERVATION_NOT_SUPPORTED, dstr_get_user_string(device->get_user_family_type()));
     return *bits;
 }

@@ -32,23 +32,23 @@ bool SPPV_DEVICE::compare(const SPPV_DEVICE& reference) const
     sppv_post_message("Verifying partial POF:");
 
     if (m_device_info.get_device_name() != reference.m_device_info.get_device_name()) {
-        sppv_post_message(SPPV_MSG_CANNOT_COMPARE, m_configuration_name.c_str(),
+        SPPV_POST(CANNOT_COMPARE, m_configuration_name.c_str(),
                           m_device_info.get_device_name().c_str(), reference.m_configuration_name.c_str(),
                           reference.m_device_info.get_device_name().c_str());
-        sppv_post_message(SPPV_MSG_CHECK_FAILED, "Device");
+        SPPV_POST(CHECK_FAILED, "Device");
         return false;
     }
-    sppv_post_message(SPPV_MSG_CHECK_PASSED, "Device");
+    SPPV_POST(CHECK_PASSED, "Device");
 
     if (m_jtag_id != reference.m_jtag_id)
-        sppv_post_message(SPPV_MSG_JTAG_ID_DIFFERS, m_jtag_id, reference.m_jtag_id);
-    sppv_post_message(SPPV_MSG_CHECK_PASSED, "Device JTAG ID");
+        SPPV_POST(JTAG_ID_DIFFERS, m_jtag_id, reference.m_jtag_id);
+    SPPV_POST(CHECK_PASSED, "Device JTAG ID");
 
     if (!compare_option_reg_data(reference)) {
-        sppv_post_message(SPPV_MSG_CHECK_FAILED, "Device options");
+        SPPV_POST(CHECK_FAILED, "Device options");
         return false;
     }
-    sppv_post_message(SPPV_MSG_CHECK_PASSED, "Device options");
+    SPPV_POST(CHECK_PASSED, "Device options");
 
     if (!check_frame_bits(m_cram_data, reference.m_cram_data, "Core", SPPV_MSG_CORE_FAILED,
                           SPPV_MSG_CORE_FAILED_LIMITED, "Core bits"))
@@ -58,8 +58,8 @@ bool SPPV_DEVICE::compare(const SPPV_DEVICE& reference) const
         return false;
 
     if (m_postamble != reference.m_postamble)
-        sppv_post_message(SPPV_MSG_POSTAMBLE_DIFFERS);
-    sppv_post_message(SPPV_MSG_CHECK_PASSED, "Postamble");
+        SPPV_POST(POSTAMBLE_DIFFERS);
+    SPPV_POST(CHECK_PASSED, "Postamble");
     return true;
 }
 
@@ -69,7 +69,7 @@ bool SPPV_DEVICE::check_frame_bits(const SPPV_BIT_VECTOR& partial, const SPPV_BI
 {
     const uint32_t failed_bits = partial.compare(reference, name);
     if (failed_bits == 0) {
-        sppv_post_message(SPPV_MSG_CHECK_PASSED, passed);
+        SPPV_POST(CHECK_PASSED, passed);
         return true;
     }
     if (failed_bits == 0xFFFFFFFF)
@@ -85,7 +85,7 @@ bool SPPV_DEVICE::check_frame_bits(const SPPV_BIT_VECTOR& partial, const SPPV_BI
 bool SPPV_DEVICE::compare_option_reg_data(const SPPV_DEVICE& reference) const
 {
     if (m_option_reg_data.get_size_bits() != reference.m_option_reg_data.get_size_bits()) {
-        sppv_post_message(SPPV_MSG_OPTION_REG_SIZE_DIFFERS, m_option_reg_data.get_size_bits(),
+        SPPV_POST(OPTION_REG_SIZE_DIFFERS, m_option_reg_data.get_size_bits(),
                           reference.m_option_reg_data.get_size_bits());
         return false;
     }
@@ -99,7 +99,7 @@ bool SPPV_DEVICE::compare_option_reg_data(const SPPV_DEVICE& reference) const
             break;
         const SPPV_DEVICE_OPTION_INFO* option = options.get_option_bit_info(difference);
         if (option == nullptr) {
-            sppv_post_message(SPPV_MSG_OPTION_BIT_DIFFERS, difference,
+            SPPV_POST(OPTION_BIT_DIFFERS, difference,
                               static_cast<unsigned>(m_option_reg_data.get_bit(difference)),
                               static_cast<unsigned>(reference.m_option_reg_data.get_bit(difference)));
             ++errors;
@@ -132,11 +132,12 @@ bool SPPV_DEVICE::report_requisite_device_option(const SPPV_DEVICE_OPTION_INFO& 
                                                  uint64_t reference) const
 {
     if (option.get_size() == 1)
-        sppv_post_message(SPPV_MSG_NAMED_OPTION_BIT_DIFFERS, option.m_name.c_str(), option.m_msb_position,
+        SPPV_POST(NAMED_OPTION_BIT_DIFFERS, option.m_name.c_str(), option.m_msb_position,
                           static_cast<unsigned>(partial), static_cast<unsigned>(reference));
     else
-        sppv_post_message(SPPV_MSG_NAMED_OPTION_BITS_DIFFER, option.m_name.c_str(), option.m_msb_position,
-                          option.m_lsb_position, static_cast<unsigned>(partial), static_cast<unsigned>(reference));
+        SPPV_POST(NAMED_OPTION_BITS_DIFFER, option.m_name.c_str(), option.m_msb_position,
+                          option.m_lsb_position, static_cast<unsigned long long>(partial),
+                          static_cast<unsigned long long>(reference));
     return true;
 }
 
@@ -146,16 +147,18 @@ bool SPPV_DEVICE::report_advisory_device_option(const SPPV_DEVICE_OPTION_INFO& o
     const SPPV_OPTIONS* options = get_sppv_options();
     const unsigned a = static_cast<unsigned>(partial);
     const unsigned b = static_cast<unsigned>(reference);
+    const unsigned long long whole_a = partial;
+    const unsigned long long whole_b = reference;
     if (option.m_id == SPPV_OPTION_ID_POF_ID) {
         if (!is_pof_id_compatible(partial, reference)) {
-            sppv_post_message(SPPV_MSG_POF_ID_NOT_COMPATIBLE, a, b);
+            SPPV_POST(POF_ID_NOT_COMPATIBLE, whole_a, whole_b);
             return true;
         }
         if (!options->m_ignore_all_advisory && !options->m_accept_compatible_pof_id) {
-            sppv_post_message(SPPV_MSG_COMPATIBLE_POF_ID_REFUSED, a, b);
+            SPPV_POST(COMPATIBLE_POF_ID_REFUSED, whole_a, whole_b);
             return true;
         }
-        sppv_post_message(SPPV_MSG_COMPATIBLE_POF_ID_ACCEPTED, a, b);
+        SPPV_POST(COMPATIBLE_POF_ID_ACCEPTED, whole_a, whole_b);
         return false;
     }
     const unsigned id = option.m_id;
@@ -163,17 +166,17 @@ bool SPPV_DEVICE::report_advisory_device_option(const SPPV_DEVICE_OPTION_INFO& o
     const bool wide = option.get_size() > 1;
     if (ignored) {
         if (wide)
-            sppv_post_message(SPPV_MSG_ADVISORY_BITS_IGNORED, option.m_name.c_str(), option.m_msb_position,
-                              option.m_lsb_position, id, a, b);
+            SPPV_POST(ADVISORY_BITS_IGNORED, option.m_name.c_str(), option.m_msb_position,
+                              option.m_lsb_position, id, whole_a, whole_b);
         else
-            sppv_post_message(SPPV_MSG_ADVISORY_BIT_IGNORED, option.m_name.c_str(), option.m_msb_position, id, a, b);
+            SPPV_POST(ADVISORY_BIT_IGNORED, option.m_name.c_str(), option.m_msb_position, id, a, b);
         return false;
     }
     if (wide)
-        sppv_post_message(SPPV_MSG_ADVISORY_BITS_DIFFER, option.m_name.c_str(), option.m_msb_position,
-                          option.m_lsb_position, id, a, b);
+        SPPV_POST(ADVISORY_BITS_DIFFER, option.m_name.c_str(), option.m_msb_position,
+                          option.m_lsb_position, id, whole_a, whole_b);
     else
-        sppv_post_message(SPPV_MSG_ADVISORY_BIT_DIFFERS, option.m_name.c_str(), option.m_msb_position, id, a, b);
+        SPPV_POST(ADVISORY_BIT_DIFFERS, option.m_name.c_str(), option.m_msb_position, id, a, b);
     return true;
 }
 

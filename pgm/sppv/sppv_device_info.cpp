@@ -23,7 +23,7 @@ SPPV_DEVICE_INFO* create_info(ARGS&&... args)
 {
     SPPV_DEVICE_INFO* info = new (std::nothrow) INFO(std::forward<ARGS>(args)...);
     if (info == nullptr)
-        sppv_fatal_error(SPPV_MSG_OUT_OF_MEMORY, k_source, __LINE__);
+        SPPV_FATAL(OUT_OF_MEMORY, k_source, __LINE__);
     return info;
 }
 
@@ -55,7 +55,7 @@ SPPV_DEVICE_INFO* SPPV_DEVICE_INFO::create_device_info_from_ddb(const std::strin
     const SPPV_SPEC_DDB_ENTRY& ddb_entry = spec->get_ddb_entry(device_entry.m_family);
     const std::string path = database_path(ddb_entry);
     if (!SPPV_FIO_FILE_SYSTEM::exists(path))
-        sppv_fatal_error(SPPV_MSG_DDB_NOT_FOUND, device_name.c_str(), path.c_str());
+        SPPV_FATAL(DDB_NOT_FOUND, device_name.c_str(), path.c_str());
 
     sppv_post_message("Load device %s database", device_name.c_str());
     sppv_post_message("    \"%s\",", path.c_str());
@@ -65,7 +65,7 @@ SPPV_DEVICE_INFO* SPPV_DEVICE_INFO::create_device_info_from_ddb(const std::strin
     uint32_t prefix = 0;
     file >> prefix;
     if (prefix != s_sppv_database_prefix)
-        sppv_fatal_error(SPPV_MSG_DDB_NOT_VALID, ddb_entry.m_ddb_name.c_str());
+        SPPV_FATAL(DDB_NOT_VALID, ddb_entry.m_ddb_name.c_str());
     uint32_t version = 0;
     file >> version;
     std::unique_ptr<SPPV_DEVICE_INFO> info;
@@ -74,7 +74,7 @@ SPPV_DEVICE_INFO* SPPV_DEVICE_INFO::create_device_info_from_ddb(const std::strin
     else if (version == SPPV_DEVICE_INFO_QNBY::s_sppv_database_version)
         info.reset(create_info<SPPV_DEVICE_INFO_QNBY>(device_name));
     else
-        sppv_fatal_error(SPPV_MSG_DDB_VERSION_NOT_COMPATIBLE, ddb_entry.m_ddb_name.c_str(), static_cast<int>(version));
+        SPPV_FATAL(DDB_VERSION_NOT_COMPATIBLE, ddb_entry.m_ddb_name.c_str(), static_cast<int>(version));
 
     std::string generated;
     file >> generated;
@@ -90,10 +90,10 @@ SPPV_DEVICE_INFO* SPPV_DEVICE_INFO::create_device_info_from_ddb(const std::strin
 
     const std::string digest = file.get_hash_signature();
     if (digest != ddb_entry.m_ddb_hash)
-        sppv_fatal_error(SPPV_MSG_DDB_SIGNATURE_MISMATCH, ddb_entry.m_ddb_name.c_str(), digest.c_str(),
+        SPPV_FATAL(DDB_SIGNATURE_MISMATCH, ddb_entry.m_ddb_name.c_str(), digest.c_str(),
                          ddb_entry.m_ddb_hash.c_str());
     if (!info->has_valid_geometry())
-        sppv_fatal_error(SPPV_MSG_DDB_NOT_VALID, ddb_entry.m_ddb_name.c_str());
+        SPPV_FATAL(DDB_NOT_VALID, ddb_entry.m_ddb_name.c_str());
     sppv_post_message("    MD5 digest {%s}.", digest.c_str());
     file.close();
     return info.release();

@@ -31,7 +31,7 @@ std::string SPPV_DEVICE_OPTION_AUXILIARY_MAP::get_lst_file_name(DEV_FAMILY_ENUM 
     case DEV_FAMILY_QUENBY:
         return "sppv_ddb_options_drviv.lst";
     default:
-        sppv_fatal_error(SPPV_MSG_FAMILY_NOT_SUPPORTED, dstr_get_user_string(family));
+        SPPV_FATAL(FAMILY_NOT_SUPPORTED, dstr_get_user_string(family));
     }
 }
 
@@ -39,20 +39,20 @@ void SPPV_DEVICE_OPTION_AUXILIARY_MAP::load_from_file()
 {
     SPPV_FILE file(SPPV_HASH_SIGNATURE_NONE);
     if (!file.open(m_file_name.c_str(), "r")) {
-        sppv_post_message(SPPV_MSG_OPTION_LIST_MISSING, m_file_name.c_str());
+        SPPV_POST(OPTION_LIST_MISSING, m_file_name.c_str());
         return;
     }
     std::string line;
     if (!file.get_line(line))
-        sppv_fatal_error(SPPV_MSG_UNEXPECTED_END_OF_FILE, m_file_name.c_str());
+        SPPV_FATAL(UNEXPECTED_END_OF_FILE, m_file_name.c_str());
     m_line = 1;
     char name[64] = {};
     int version = 0;
     if (std::sscanf(line.c_str(), "%63[^,], Ver. %d ", name, &version) != 2 ||
         std::strcmp(name, s_sppv_dev_option_prefix) != 0)
-        sppv_fatal_error(SPPV_MSG_FILE_NOT_VALID, m_file_name.c_str(), "device option list");
+        SPPV_FATAL(FILE_NOT_VALID, m_file_name.c_str(), "device option list");
     if (version != SPPV_DEVICE_OPTION_AUXILIARY::s_sppv_dev_option_compatible)
-        sppv_fatal_error(SPPV_MSG_FILE_VERSION_NOT_COMPATIBLE, "Device option list", m_file_name.c_str(), version);
+        SPPV_FATAL(FILE_VERSION_NOT_COMPATIBLE, "Device option list", m_file_name.c_str(), version);
     while (file.get_line(line)) {
         ++m_line;
         if (line.empty() || line.find('/') < line.find('{'))
@@ -68,9 +68,9 @@ void SPPV_DEVICE_OPTION_AUXILIARY_MAP::parse_row(const std::string& line)
     const int found = std::sscanf(line.c_str(), SPPV_DEVICE_OPTION_AUXILIARY::s_input_format, &id, name, safety,
                                   numbering);
     if (found == EOF)
-        sppv_fatal_error(SPPV_MSG_END_OF_FILE_WHILE_PARSING, m_file_name.c_str(), static_cast<int>(m_line));
+        SPPV_FATAL(END_OF_FILE_WHILE_PARSING, m_file_name.c_str(), static_cast<int>(m_line));
     if (found < 4)
-        sppv_fatal_error(SPPV_MSG_UNEXPECTED_DATA_FORMAT, m_file_name.c_str(), static_cast<int>(m_line),
+        SPPV_FATAL(UNEXPECTED_DATA_FORMAT, m_file_name.c_str(), static_cast<int>(m_line),
                          "{ ID, name, safety_type, bit_numbering }");
     SPPV_DEVICE_OPTION_AUXILIARY row;
     row.m_id = static_cast<uint16_t>(id);
@@ -82,14 +82,14 @@ void SPPV_DEVICE_OPTION_AUXILIARY_MAP::parse_row(const std::string& line)
     else if (std::strstr(safety, "SAFETY_REQUISITE") != nullptr)
         row.m_safety_type = SPPV_DEVICE_OPTION_INFO::REQUISITE;
     else
-        sppv_fatal_error(SPPV_MSG_UNEXPECTED_SYMBOL, m_file_name.c_str(), static_cast<int>(m_line), safety,
+        SPPV_FATAL(UNEXPECTED_SYMBOL, m_file_name.c_str(), static_cast<int>(m_line), safety,
                          "SAFETY_DO_NOT_CARE,SAFETY_ADVISORY,SAFETY_REQUISITE");
     if (std::strstr(numbering, "msb0") != nullptr)
         row.is_lsb0_numbering = true;
     else if (std::strstr(numbering, "lsb0") != nullptr)
         row.is_lsb0_numbering = false;
     else
-        sppv_fatal_error(SPPV_MSG_UNEXPECTED_SYMBOL, m_file_name.c_str(), static_cast<int>(m_line), numbering,
+        SPPV_FATAL(UNEXPECTED_SYMBOL, m_file_name.c_str(), static_cast<int>(m_line), numbering,
                          "lsb0,msb0");
     (*this)[static_cast<unsigned>(id)] = row;
 }

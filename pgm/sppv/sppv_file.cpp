@@ -46,6 +46,7 @@ bool SPPV_FILE::open(const char* file_path, const char* mode)
     const char* open_mode = mode;
     if (m_hash != nullptr) {
         m_hash->reset();
+        m_hash_finalized = false;
         if (!writes && !m_binary)
             open_mode = "rb";
     }
@@ -59,6 +60,8 @@ void SPPV_FILE::close()
 {
     if (m_file == nullptr)
         return;
+    hash_consumed();
+    m_block_at = m_block_end = m_block_hashed = 0;
     std::fflush(m_file);
     const bool failed_before = std::ferror(m_file) != 0;
     const bool failed_close = std::fclose(m_file) != 0;
@@ -69,15 +72,33 @@ void SPPV_FILE::close()
     m_mode_text = "";
 }
 
+bool SPPV_FILE::refill()
+{
+    hash_consumed();
+    if (!m_block)
+        m_block.reset(new char[BLOCK_BYTES]);
+    m_block_at = m_block_hashed = 0;
+    m_block_end = std::fread(m_block.get(), 1, BLOCK_BYTES, m_file);
+    return m_block_end != 0;
+}
+
+void SPPV_FILE::hash_consumed()
+{
+    if (m_hash != nullptr && !m_hash_finalized && m_block_at > m_block_hashed)
+        m_hash->update(m_block.get() + m_block_hashed, static_cast<unsigned int>(m_block_at - m_block_hashed));
+    m_block_hashed = m_block_at;
+}
+
 int SPPV_FILE::get_char()
 {
     if (m_file == nullptr)
         return -1;
     for (;;) {
-        const int c = std::fgetc(m_file);
-        if (c == EOF)
+        if (m_block_at == m_block_end && !refill())
             return -1;
-        if (m_hash != nullptr)
+        const int c = static_cast<unsigned char>(m_block[m_block_at++]);
+        // A byte read after the digest was given is refused by the hash.
+        if (m_hash_finalized && m_hash != nullptr)
             m_hash->update(static_cast<char>(c));
         if (!m_binary && c == 13)
             continue;
@@ -111,8 +132,11 @@ bool SPPV_FILE::get_line(std::string& line)
 
 void SPPV_FILE::rewind()
 {
-    if (m_file != nullptr)
-        std::rewind(m_file);
+    if (m_file == nullptr)
+        return;
+    hash_consumed();
+    m_block_at = m_block_end = m_block_hashed = 0;
+    std::rewind(m_file);
 }
 
 bool SPPV_FILE::is_open() const
@@ -134,7 +158,9 @@ std::string SPPV_FILE::get_hash_signature()
 {
     if (m_hash == nullptr)
         return std::string();
+    hash_consumed();
     m_hash->finalize();
+    m_hash_finalized = true;
     std::string digest;
     m_hash->string_digest(&digest);
     return digest;

@@ -1,10 +1,11 @@
-// A buffered standard-I/O file that can feed every byte it reads or writes
-// into a running hash.
+// A standard-I/O file read in blocks that can feed every byte it reads or
+// writes into a running hash.
 #pragma once
 
 #include "sppv_hash.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 class SPPV_FILE {
@@ -39,6 +40,19 @@ protected:
     FILE* stream() const { return m_file; }
 
 private:
+    // Reads the next block; false at the end of the data.
+    bool refill();
+    // Feeds the hash the bytes handed out since it was last fed: it sees
+    // what was read, in blocks, never bytes read ahead.
+    void hash_consumed();
+
+    static constexpr size_t BLOCK_BYTES = 65536;
+    std::unique_ptr<char[]> m_block;
+    size_t m_block_at = 0;      // next byte to hand out
+    size_t m_block_end = 0;     // bytes in the block
+    size_t m_block_hashed = 0;  // bytes of the block the hash has seen
+    bool m_hash_finalized = false;
+
     std::string m_file_path;
     const char* m_mode_text;
     FILE* m_file;

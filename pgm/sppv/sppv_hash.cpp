@@ -13,7 +13,7 @@ SPPV_HASH* SPPV_HASH::create_sppv_hash(SPPV_HASH_SIGNATURE kind)
     case SPPV_HASH_SIGNATURE_MD5: {
         SPPV_HASH* hash = new (std::nothrow) SPPV_HASH_MD5();
         if (hash == nullptr)
-            sppv_fatal_error(SPPV_MSG_OUT_OF_MEMORY, "pgm/sppv/sppv_hash", __LINE__);
+            SPPV_FATAL(OUT_OF_MEMORY, "pgm/sppv/sppv_hash", __LINE__);
         return hash;
     }
     }

@@ -1,4 +1,4 @@
-// The MD5 message digest of RFC 1321.
+// The MD5 message digest of RFC 1321, computed by OpenSSL.
 #pragma once
 
 #include "sppv_hash.h"
@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+struct evp_md_ctx_st;
+
 class SPPV_HASH_MD5 : public SPPV_HASH {
 public:
     SPPV_HASH_MD5();
@@ -16,6 +18,9 @@ public:
     explicit SPPV_HASH_MD5(FILE* stream);
     SPPV_HASH_MD5(const unsigned char* bytes, unsigned int count);
     explicit SPPV_HASH_MD5(const char* text);
+    ~SPPV_HASH_MD5() override;
+    SPPV_HASH_MD5(const SPPV_HASH_MD5&) = delete;
+    SPPV_HASH_MD5& operator=(const SPPV_HASH_MD5&) = delete;
 
     void reset() override;
     void update(char byte) override;
@@ -32,11 +37,8 @@ public:
 
 private:
     void init();
-    void transform(const unsigned char block[64]);
 
-    uint32_t m_state[4];
-    uint64_t m_bit_count;
-    unsigned char m_buffer[64];
+    evp_md_ctx_st* m_context = nullptr;
     unsigned char m_digest[16];
     bool m_finalized;
 };

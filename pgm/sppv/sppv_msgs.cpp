@@ -33,68 +33,68 @@ SPPV_MESSAGE row(unsigned id, const char* format, SPPV_MESSAGE_TYPE type)
 // library: the control still posts "Processing ended" from its destructor.
 const SPPV_MESSAGE sppv_message_list[SPPV_MESSAGE_COUNT] __attribute__((init_priority(200))) = {
     row(0, "", N),
-    row(1, "Internal Error %s:%d %s ", E),
-    row(2, "Out of memory (\"%s\":%d)", E),
+    row(1, SPPV_MSG_INTERNAL_ERROR_TEXT, E),
+    row(2, SPPV_MSG_OUT_OF_MEMORY_TEXT, E),
     row(3, "", N),
     row(4, "", N),
-    row(5, "Family %s is not supported by current SPPV version", E),
-    row(6, "Device %s is not supported by current SPPV version", E),
-    row(7, "The ES device %s is not supported by current SPPV version", E),
-    row(8, "Unexpected device name format %s. Please provide valid device name as specified in project file or Assembler report.", E),
-    row(9, "SPPV Safety Certification Spec file \"%s\" cannot be found", E),
-    row(10, "SPPV Safety Certification Spec file \"%s\" cannot be opened for %s", E),
-    row(11, "%s \"%s\" version %d is not compatible with current SPPV version.", E),
-    row(12, "Safety Certification Spec file \"%s\" version %s is not compatible with current SPPV version %s.", E),
-    row(13, "Device %s database file \"%s\" cannot be found", E),
-    row(14, "Device database file \"%s\" cannot be opened for %s", E),
-    row(15, "File \"%s\" is not valid SPPV device database file", E),
-    row(16, "Device database \"%s\" version %d is not compatible with current SPPV version. Please upgrade SPPV device database.", E),
-    row(17, "Reference partial bitstream file \"%s\" does not exist", E),
-    row(18, "Reference partial bitstream file \"%s\" cannot be opened with read access", E),
-    row(19, "Partial bitstream file \"%s\" does not exist", E),
-    row(20, "Partial bitstream file \"%s\" cannot be opened for %s", E),
-    row(21, "The partial bitstream uses JTAG ID 0x%X instead of reference JTAG ID 0x%X", W),
-    row(22, "The partial bitstream uses the compatible POF ID %X instead of reference POF ID %X", W),
-    row(23, "Partial preserved bitstream file type %s is not supported in SPPV version %s", E),
-    row(24, "Unexpected CB preamble 0x%X in \"%s\"", E),
-    row(25, "Unexpected postamble byte: 0x%X in \"%s\"", E),
-    row(26, "Unexpected %s filler bits: 0x%X in \"%s\"", E),
-    row(27, "Unexpected %s frame start word: 0x%X in \"%s\"", E),
-    row(28, "Found unexpected IOCSR word 0x%X where 0x%X is expected in \"%s\"", E),
-    row(29, "Unexpected end of configuration file \"%s\"", E),
-    row(30, "Can not compare partial bitstream \"%s\" for device %s and reference partial bitstream \"%s\" for device %s", E),
-    row(31, "Partial bitstream %s data size %u bytes does not match reference %s data size %u bytes", E),
-    row(32, "%s bit %u (%x) is different from the reference %s bit (%x)", E),
-    row(33, "    %s check PASSED", I),
-    row(34, "    %s check FAILED", E),
-    row(35, "    Periphery bits check FAILED for %u bit(s)", E),
-    row(36, "    Periphery bits check FAILED for %u bit(s). Only first %x failed bits were reported", E),
-    row(37, "    Core bits check FAILED for %u bit(s)", E),
-    row(38, "    Core bits check FAILED for %u bit(s). Only first %x failed bits were reported", E),
-    row(39, "The partial bitstream postamble is different from partial bitstream postamble", W),
-    row(40, "Partial bitstream option register size %u bits does not match reference option register size %u bits", E),
-    row(41, "Option bit %u (%x) is different from the reference option bit (%x)", E),
-    row(42, "Option bit %s %u (%x) is different from the reference option bit (%x)", E),
-    row(43, "Option bits %s %u..%u (0x%X) are different from the reference option bits (0x%X)", E),
-    row(44, "The partial bitstream uses the compatible POF ID 0x%X instead of reference POF ID 0x%X. Please specify in command line if such POF ID difference is acceptable.", E),
-    row(45, "The partial bitstream uses the compatible POF ID 0x%X instead of reference POF ID 0x%X", W),
-    row(46, "The partial bitstream POF ID 0x%X is not compatible with reference POF ID 0x%X", E),
-    row(47, "Advisory %s option bit %u (ID %u, value %x) is different from the reference option bit (value %x). Refer to Zentrel Handbook to determine is this difference can be ignored.", E),
-    row(48, "The advisory %s option bit %u (ID %u, value %x) difference from the reference option bit (value %x) is ignored by user", W),
-    row(49, "Advisory %s option bits %u..%u (ID %u, value 0x%X) are different from the reference bits (value 0x%X). Refer to Zentrel Handbook to determine is this difference can be ignored.", E),
-    row(50, "The advisory %s option bits %u..%u (ID %u, value 0x%X) difference from the reference (value 0x%X) is ignored by user.", W),
-    row(51, "LoadLibrary(%s) failed with error '%s'.", E),
-    row(52, "GetProcAddress(%s) failed with error '%s'.", E),
-    row(53, "Strict Preservation flow is not supported for %s family", E),
-    row(54, "The device option strict preservation attributes file \"%s\" does not exist or cannot be open with read access. All preserved device options will be identified as a safety requisite device option in generated device database.", W),
-    row(55, "File \"%s\", line %d: Unexpected end of file while parsing", E),
-    row(56, "File \"%s\", line %d: Unexpected data format while parsing, expected \"%s\"", E),
-    row(57, "File \"%s\", line %d: Unexpected symbol \"%s\" while parsing, expected {%s}", E),
-    row(58, "File \"%s\" is not valid %s file", E),
-    row(59, "The required section %s was not found in Safety Certification Spec file \"%s\"", E),
-    row(60, "File \"%s\", line %d: Unexpected end of file while parsing section %s", E),
-    row(61, "Device DB file signature for file \"%s\" {%s} does not match expected signature {%s}", E),
-    row(62, "Parser for configuration data type %d is not supported in SPPV version %s", E),
+    row(5, SPPV_MSG_FAMILY_NOT_SUPPORTED_TEXT, E),
+    row(6, SPPV_MSG_DEVICE_NOT_SUPPORTED_TEXT, E),
+    row(7, SPPV_MSG_ES_DEVICE_NOT_SUPPORTED_TEXT, E),
+    row(8, SPPV_MSG_BAD_DEVICE_NAME_FORMAT_TEXT, E),
+    row(9, SPPV_MSG_SPEC_FILE_NOT_FOUND_TEXT, E),
+    row(10, SPPV_MSG_SPEC_FILE_CANNOT_OPEN_TEXT, E),
+    row(11, SPPV_MSG_FILE_VERSION_NOT_COMPATIBLE_TEXT, E),
+    row(12, SPPV_MSG_SPEC_VERSION_NOT_COMPATIBLE_TEXT, E),
+    row(13, SPPV_MSG_DDB_NOT_FOUND_TEXT, E),
+    row(14, SPPV_MSG_DDB_CANNOT_OPEN_TEXT, E),
+    row(15, SPPV_MSG_DDB_NOT_VALID_TEXT, E),
+    row(16, SPPV_MSG_DDB_VERSION_NOT_COMPATIBLE_TEXT, E),
+    row(17, SPPV_MSG_REFERENCE_NOT_FOUND_TEXT, E),
+    row(18, SPPV_MSG_REFERENCE_CANNOT_OPEN_TEXT, E),
+    row(19, SPPV_MSG_PARTIAL_NOT_FOUND_TEXT, E),
+    row(20, SPPV_MSG_PARTIAL_CANNOT_OPEN_TEXT, E),
+    row(21, SPPV_MSG_JTAG_ID_DIFFERS_TEXT, W),
+    row(22, SPPV_MSG_COMPATIBLE_POF_ID_TEXT, W),
+    row(23, SPPV_MSG_FILE_TYPE_NOT_SUPPORTED_TEXT, E),
+    row(24, SPPV_MSG_UNEXPECTED_PREAMBLE_TEXT, E),
+    row(25, SPPV_MSG_UNEXPECTED_POSTAMBLE_BYTE_TEXT, E),
+    row(26, SPPV_MSG_UNEXPECTED_FILLER_BITS_TEXT, E),
+    row(27, SPPV_MSG_UNEXPECTED_FRAME_START_TEXT, E),
+    row(28, SPPV_MSG_UNEXPECTED_IOCSR_WORD_TEXT, E),
+    row(29, SPPV_MSG_UNEXPECTED_END_OF_FILE_TEXT, E),
+    row(30, SPPV_MSG_CANNOT_COMPARE_TEXT, E),
+    row(31, SPPV_MSG_DATA_SIZE_DIFFERS_TEXT, E),
+    row(32, SPPV_MSG_BIT_DIFFERS_TEXT, E),
+    row(33, SPPV_MSG_CHECK_PASSED_TEXT, I),
+    row(34, SPPV_MSG_CHECK_FAILED_TEXT, E),
+    row(35, SPPV_MSG_PERIPHERY_FAILED_TEXT, E),
+    row(36, SPPV_MSG_PERIPHERY_FAILED_LIMITED_TEXT, E),
+    row(37, SPPV_MSG_CORE_FAILED_TEXT, E),
+    row(38, SPPV_MSG_CORE_FAILED_LIMITED_TEXT, E),
+    row(39, SPPV_MSG_POSTAMBLE_DIFFERS_TEXT, W),
+    row(40, SPPV_MSG_OPTION_REG_SIZE_DIFFERS_TEXT, E),
+    row(41, SPPV_MSG_OPTION_BIT_DIFFERS_TEXT, E),
+    row(42, SPPV_MSG_NAMED_OPTION_BIT_DIFFERS_TEXT, E),
+    row(43, SPPV_MSG_NAMED_OPTION_BITS_DIFFER_TEXT, E),
+    row(44, SPPV_MSG_COMPATIBLE_POF_ID_REFUSED_TEXT, E),
+    row(45, SPPV_MSG_COMPATIBLE_POF_ID_ACCEPTED_TEXT, W),
+    row(46, SPPV_MSG_POF_ID_NOT_COMPATIBLE_TEXT, E),
+    row(47, SPPV_MSG_ADVISORY_BIT_DIFFERS_TEXT, E),
+    row(48, SPPV_MSG_ADVISORY_BIT_IGNORED_TEXT, W),
+    row(49, SPPV_MSG_ADVISORY_BITS_DIFFER_TEXT, E),
+    row(50, SPPV_MSG_ADVISORY_BITS_IGNORED_TEXT, W),
+    row(51, SPPV_MSG_LOAD_LIBRARY_FAILED_TEXT, E),
+    row(52, SPPV_MSG_GET_PROC_ADDRESS_FAILED_TEXT, E),
+    row(53, SPPV_MSG_PRESERVATION_NOT_SUPPORTED_TEXT, E),
+    row(54, SPPV_MSG_OPTION_LIST_MISSING_TEXT, W),
+    row(55, SPPV_MSG_END_OF_FILE_WHILE_PARSING_TEXT, E),
+    row(56, SPPV_MSG_UNEXPECTED_DATA_FORMAT_TEXT, E),
+    row(57, SPPV_MSG_UNEXPECTED_SYMBOL_TEXT, E),
+    row(58, SPPV_MSG_FILE_NOT_VALID_TEXT, E),
+    row(59, SPPV_MSG_SECTION_NOT_FOUND_TEXT, E),
+    row(60, SPPV_MSG_END_OF_FILE_IN_SECTION_TEXT, E),
+    row(61, SPPV_MSG_DDB_SIGNATURE_MISMATCH_TEXT, E),
+    row(62, SPPV_MSG_PARSER_NOT_SUPPORTED_TEXT, E),
 };
 
 SPPV_STATE app_state = {SPPV_EXIT_OK, 0, 0, false};
@@ -217,15 +217,50 @@ void report_error_message(const SPPV_MESSAGE& message, const char* format, va_li
 const SPPV_MESSAGE k_free_info __attribute__((init_priority(200)))(SPPV_MSG_FREE_TEXT, "", SPPV_MESSAGE_TYPE_INFO);
 const SPPV_MESSAGE k_free_error __attribute__((init_priority(200)))(SPPV_MSG_FREE_TEXT, "", SPPV_MESSAGE_TYPE_ERROR);
 
-} // namespace
-
-void sppv_post_message(SPPV_MESSAGE_ID id, ...)
+void post_row(SPPV_MESSAGE_ID id, va_list args)
 {
     const SPPV_MESSAGE& message = get_message(id);
+    report_message(message, message.m_format, args);
+}
+
+[[noreturn]] void fatal_row(SPPV_MESSAGE_ID id, va_list args)
+{
+    if (app_state.m_in_fatal)
+        sppv_exit();
+    const SPPV_MESSAGE& message = get_message(id);
+    report_fatal_error(message, message.m_format, args);
+}
+
+} // namespace
+
+// The numbered forms take their arguments after the message id, an enum of
+// unsigned's size that the calling convention passes as an unsigned: clang's
+// warning about va_start after a promotable type does not apply.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wvarargs"
+#endif
+void sppv_post_message(SPPV_MESSAGE_ID id, ...)
+{
     va_list args;
     va_start(args, id);
-    report_message(message, message.m_format, args);
+    post_row(id, args);
     va_end(args);
+}
+
+void sppv_post_numbered(SPPV_MESSAGE_ID id, const char* text, ...)
+{
+    va_list args;
+    va_start(args, text);
+    post_row(id, args);
+    va_end(args);
+}
+
+void sppv_fatal_numbered(SPPV_MESSAGE_ID id, const char* text, ...)
+{
+    va_list args;
+    va_start(args, text);
+    fatal_row(id, args);
 }
 
 void sppv_post_message(const char* format, ...)
@@ -246,13 +281,13 @@ void sppv_post_error_message(const char* format, ...)
 
 void sppv_fatal_error(SPPV_MESSAGE_ID id, ...)
 {
-    if (app_state.m_in_fatal)
-        sppv_exit();
-    const SPPV_MESSAGE& message = get_message(id);
     va_list args;
     va_start(args, id);
-    report_fatal_error(message, message.m_format, args);
+    fatal_row(id, args);
 }
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 
 void sppv_fatal_error(const char* format, ...)
 {
@@ -263,7 +298,7 @@ void sppv_fatal_error(const char* format, ...)
 
 void sppv_internal_error(const char* text, const char* file, int line)
 {
-    sppv_fatal_error(SPPV_MSG_INTERNAL_ERROR, file, line, text);
+    SPPV_FATAL(INTERNAL_ERROR, file, line, text);
 }
 
 void sppv_print_info(const char* format, ...)

@@ -8,6 +8,8 @@
 // as arguments.
 #pragma once
 
+#include "sppv_msg_texts.h"
+
 #include <cstdint>
 
 enum SPPV_MESSAGE_TYPE : int {
@@ -126,6 +128,15 @@ void sppv_post_message(SPPV_MESSAGE_ID id, ...);
 void sppv_post_message(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Posts a free error text; the first argument is a format.
 void sppv_post_error_message(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// A table row with its own text (the row's SPPV_MSG_..._TEXT), so that the
+// compiler checks the arguments of each call against the row's format:
+// write SPPV_POST(JTAG_ID_DIFFERS, partial, reference), SPPV_FATAL(...).
+void sppv_post_numbered(SPPV_MESSAGE_ID id, const char* text, ...) __attribute__((format(printf, 2, 3)));
+[[noreturn]] void sppv_fatal_numbered(SPPV_MESSAGE_ID id, const char* text, ...)
+    __attribute__((format(printf, 2, 3)));
+#define SPPV_POST(NAME, ...) sppv_post_numbered(SPPV_MSG_##NAME, SPPV_MSG_##NAME##_TEXT __VA_OPT__(, ) __VA_ARGS__)
+#define SPPV_FATAL(NAME, ...) sppv_fatal_numbered(SPPV_MSG_##NAME, SPPV_MSG_##NAME##_TEXT __VA_OPT__(, ) __VA_ARGS__)
 
 // Report on the fatal path and end the process.
 [[noreturn]] void sppv_fatal_error(SPPV_MESSAGE_ID id, ...);

@@ -27,7 +27,7 @@ public:
     void discard_for_test();
 
 private:
-    SPPV_HASH_SIGNATURE m_hash_signature;
+    [[maybe_unused]] SPPV_HASH_SIGNATURE m_hash_signature;
     FILE* m_stream;
     SPPV_FIO_PATH m_report_path;
 };

@@ -11,6 +11,8 @@
 #include "sppv_msgs.h"
 #include "sppv_signal_context.h"
 
+#include "genutil.h"
+
 #include <csignal>
 #include <cstring>
 #include <unistd.h>
@@ -147,7 +149,7 @@ void sppv_signal_context_set_quiet(bool quiet)
 
 void sppv_signal_context_refresh_time_offset()
 {
-    const std::time_t now = std::time(nullptr);
+    const std::time_t now = gen_get_seconds();
     struct tm local {};
     if (::localtime_r(&now, &local) != nullptr)
         s_time_offset = local.tm_gmtoff;

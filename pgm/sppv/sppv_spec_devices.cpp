@@ -17,7 +17,7 @@ SPPV_SPEC_DEVICES_INSTANCE SPPV_SPEC_DEVICES_INSTANCE::s_instance;
 bool SPPV_SPEC_DEVICES_INSTANCE::read_spec_file(const std::string& path)
 {
     if (!SPPV_FIO_FILE_SYSTEM::exists(path))
-        sppv_fatal_error(SPPV_MSG_SPEC_FILE_NOT_FOUND, sppv_absolute_path(path).c_str());
+        SPPV_FATAL(SPEC_FILE_NOT_FOUND, sppv_absolute_path(path).c_str());
     m_device_table.clear();
     m_ddb_table.clear();
     SPPV_SPEC_FILE_PARSER parser;
@@ -61,7 +61,7 @@ const SPPV_SPEC_DEVICE_ENTRY& SPPV_SPEC_DEVICES_INSTANCE::get_device_entry(const
     const std::string short_name = sppv_get_device_short_name(device);
     found = m_device_table.find(short_name);
     if (found == m_device_table.end())
-        sppv_fatal_error(SPPV_MSG_DEVICE_NOT_SUPPORTED, short_name.c_str());
+        SPPV_FATAL(DEVICE_NOT_SUPPORTED, short_name.c_str());
     return found->second;
 }
 
@@ -69,7 +69,7 @@ const SPPV_SPEC_DDB_ENTRY& SPPV_SPEC_DEVICES_INSTANCE::get_ddb_entry(const std::
 {
     const auto found = m_ddb_table.find(family);
     if (found == m_ddb_table.end())
-        sppv_fatal_error(SPPV_MSG_FAMILY_NOT_SUPPORTED, family.c_str());
+        SPPV_FATAL(FAMILY_NOT_SUPPORTED, family.c_str());
     return found->second;
 }
 
@@ -98,11 +98,11 @@ std::string sppv_get_device_short_name(const std::string& name)
     const size_t length = name.size();
     if ((length >= 3 && name.compare(length - 3, 2, "ES") == 0) ||
         (length >= 2 && name.compare(length - 2, 2, "ES") == 0))
-        sppv_fatal_error(SPPV_MSG_ES_DEVICE_NOT_SUPPORTED, name.c_str());
+        SPPV_FATAL(ES_DEVICE_NOT_SUPPORTED, name.c_str());
     std::string upper = name;
     sppv_toupper(upper);
     const size_t grade = upper.find_last_of("IACE");
     if (grade == std::string::npos || grade < 5)
-        sppv_fatal_error(SPPV_MSG_BAD_DEVICE_NAME_FORMAT, upper.c_str());
+        SPPV_FATAL(BAD_DEVICE_NAME_FORMAT, upper.c_str());
     return upper.substr(0, grade);
 }

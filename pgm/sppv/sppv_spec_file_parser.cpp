@@ -39,7 +39,7 @@ bool SPPV_SPEC_FILE_PARSER::parse_spec_file(const std::string& path, SPPV_SPEC_D
 {
     SPPV_FILE file(SPPV_HASH_SIGNATURE_NONE);
     if (!file.open(path.c_str(), "r")) {
-        sppv_post_message(SPPV_MSG_SPEC_FILE_CANNOT_OPEN, sppv_absolute_path(path).c_str(), "reading");
+        SPPV_POST(SPEC_FILE_CANNOT_OPEN, sppv_absolute_path(path).c_str(), "reading");
         return false;
     }
     m_file = &file;
@@ -60,18 +60,18 @@ bool SPPV_SPEC_FILE_PARSER::check_header_and_version(const std::string& path)
 {
     std::string line;
     if (!next_line(line)) {
-        sppv_post_message(SPPV_MSG_END_OF_FILE_WHILE_PARSING, path.c_str(), static_cast<int>(m_line));
+        SPPV_POST(END_OF_FILE_WHILE_PARSING, path.c_str(), static_cast<int>(m_line));
         return false;
     }
     char name[64] = {};
     char version[16] = {};
     if (std::sscanf(line.c_str(), "%63[^,], version %15s", name, version) != 2 ||
         std::strcmp(name, SPPV_SPEC_DEVICES_INSTANCE::s_sppv_spec_devices_prefix) != 0) {
-        sppv_post_message(SPPV_MSG_FILE_NOT_VALID, path.c_str(), "Safety Certification Spec");
+        SPPV_POST(FILE_NOT_VALID, path.c_str(), "Safety Certification Spec");
         return false;
     }
     if (sppv_get_version() != version) {
-        sppv_post_message(SPPV_MSG_SPEC_VERSION_NOT_COMPATIBLE, path.c_str(), version, sppv_get_version().c_str());
+        SPPV_POST(SPEC_VERSION_NOT_COMPATIBLE, path.c_str(), version, sppv_get_version().c_str());
         return false;
     }
     return true;
@@ -85,7 +85,7 @@ bool SPPV_SPEC_FILE_PARSER::skip_to_start_of_section(const std::string& path, co
         if (std::sscanf(line.c_str(), "%31s = {", word) == 1 && std::strcmp(word, section) == 0)
             return true;
     }
-    sppv_post_message(SPPV_MSG_SECTION_NOT_FOUND, section, path.c_str());
+    SPPV_POST(SECTION_NOT_FOUND, section, path.c_str());
     return false;
 }
 
@@ -105,7 +105,7 @@ bool SPPV_SPEC_FILE_PARSER::parse_section(const std::string& path, const char* s
                 return true;
         }
     }
-    sppv_post_message(SPPV_MSG_END_OF_FILE_IN_SECTION, path.c_str(), static_cast<int>(m_line), section);
+    SPPV_POST(END_OF_FILE_IN_SECTION, path.c_str(), static_cast<int>(m_line), section);
     return false;
 }
 
@@ -116,11 +116,11 @@ bool SPPV_SPEC_FILE_PARSER::parse_dev_table_entry(const std::string& path, const
     const int found =
         std::sscanf(line.c_str(), " { %64s , %15[^,] , %31s , %31s } ", device, family, user_name, sppv_name);
     if (found == EOF) {
-        sppv_post_message(SPPV_MSG_END_OF_FILE_WHILE_PARSING, path.c_str(), static_cast<int>(m_line));
+        SPPV_POST(END_OF_FILE_WHILE_PARSING, path.c_str(), static_cast<int>(m_line));
         return false;
     }
     if (found < 4) {
-        sppv_post_message(SPPV_MSG_UNEXPECTED_DATA_FORMAT, path.c_str(), static_cast<int>(m_line),
+        SPPV_POST(UNEXPECTED_DATA_FORMAT, path.c_str(), static_cast<int>(m_line),
                           "{ device, family, user_name, sppv_name }");
         return false;
     }
@@ -136,11 +136,11 @@ bool SPPV_SPEC_FILE_PARSER::parse_ddb_table_entry(const std::string& path, const
     char family[16] = {}, ddb_name[256] = {}, ddb_hash[64] = {};
     const int found = std::sscanf(line.c_str(), " { %15[^,] , %255[^,] , %63s } ", family, ddb_name, ddb_hash);
     if (found == EOF) {
-        sppv_post_message(SPPV_MSG_END_OF_FILE_WHILE_PARSING, path.c_str(), static_cast<int>(m_line));
+        SPPV_POST(END_OF_FILE_WHILE_PARSING, path.c_str(), static_cast<int>(m_line));
         return false;
     }
     if (found < 3) {
-        sppv_post_message(SPPV_MSG_UNEXPECTED_DATA_FORMAT, path.c_str(), static_cast<int>(m_line),
+        SPPV_POST(UNEXPECTED_DATA_FORMAT, path.c_str(), static_cast<int>(m_line),
                           "{ family, ddb_name, ddb_hash }");
         return false;
     }

@@ -206,13 +206,13 @@ void fill_options(const COMMAND& command, SPPV_OPTIONS& options)
     sppv_print_full_banner();
 
     if (!SPPV_FIO_FILE_SYSTEM::exists(options.m_input_file))
-        sppv_fatal_error(SPPV_MSG_PARTIAL_NOT_FOUND, options.m_input_file.c_str());
+        SPPV_FATAL(PARTIAL_NOT_FOUND, options.m_input_file.c_str());
     if (!SPPV_FIO_FILE_SYSTEM::exists(options.m_reference_file))
-        sppv_fatal_error(SPPV_MSG_REFERENCE_NOT_FOUND, options.m_reference_file.c_str());
+        SPPV_FATAL(REFERENCE_NOT_FOUND, options.m_reference_file.c_str());
     if (FILE* reference = std::fopen(options.m_reference_file.c_str(), "rb"))
         std::fclose(reference);
     else
-        sppv_fatal_error(SPPV_MSG_REFERENCE_CANNOT_OPEN, options.m_reference_file.c_str());
+        SPPV_FATAL(REFERENCE_CANNOT_OPEN, options.m_reference_file.c_str());
 
     if (!get_sppv_spec_devices()->read_spec_file(options.get_spec_name()))
         sppv_exit();

@@ -218,7 +218,7 @@ TEST(ConvertScientificStringToQword, SizedLiterals)
         {"4'd99", false, 0, "In DECIMAL value exceed its size"},
         {"64'd18446744073709551615", true, ~QWORD(0), ""},
         {"'d123456789012", true, 123456789012ull, ""},
-        {"3'd9?", true, 90, "In DECIMAL value exceed its size"},
+        {"3'd9?", false, 0, "In DECIMAL value exceed its size"},  // "?" reads as 0: 90 does not fit three bits
         {"2'hFFF", false, 0, "Invalid HEXADECIMAL size"},
         {"8'hFFF", true, 0xFFF, ""},
         {"'h?F", true, 15, ""},
@@ -232,13 +232,6 @@ TEST(ConvertScientificStringToQword, SizedLiterals)
         QWORD value = 99;
         std::string error = "stale";
         bool result = PGM_COMMON::convert_scientific_string_to_qword(c.text, value, error);
-        if (std::string(c.text) == "3'd9?")
-        {
-            // 90 does not fit three bits.
-            EXPECT_FALSE(result);
-            EXPECT_EQ(error, c.error);
-            continue;
-        }
         EXPECT_EQ(result, c.result) << c.text;
         EXPECT_EQ(value, c.value) << c.text;
         EXPECT_EQ(error, c.error) << c.text;

@@ -199,6 +199,21 @@ TEST_F(DebugRecorder, DamagedFilesAreKeptAsideNotReplaced)
     }
 }
 
+// The copies kept aside are bounded: with every name taken the newest
+// damaged file takes the last one's place, and the write goes on.
+TEST_F(DebugRecorder, DamagedCopiesAreBounded)
+{
+    for (int n = 1; n <= 100; ++n)
+        write_file(dbg_file() + ".damaged-" + std::to_string(n), "old");
+    write_file(dbg_file(), "damaged");
+    PGM_DEBUG::PGM_DEBUG_MSG = "new\n";
+    PGM_DEBUG::write_msg();
+    EXPECT_EQ(record_texts(), std::vector<std::string>{"new\n"});
+    EXPECT_EQ(read_file(dbg_file() + ".damaged-100"), "damaged");
+    EXPECT_EQ(read_file(dbg_file() + ".damaged-99"), "old");
+    EXPECT_FALSE(fs::exists(dbg_file() + ".damaged-101"));
+}
+
 TEST_F(DebugRecorder, RecordsThatDoNotInflateAreReported)
 {
     // An intact file whose record holds no zlib stream.

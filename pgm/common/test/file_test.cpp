@@ -1,3 +1,4 @@
+#include "file_size_limit.h"
 #include "internal_error.h"
 #include "pgm_common_export.h"
 
@@ -161,11 +162,19 @@ TEST_F(Files, DamagedCompressedFileGivesNoContent)
     EXPECT_EQ(PGM_COMMON::pgm_open_input_bin_file(write_compressed("keyed.z", "secret", key), size), nullptr);
 }
 
-TEST_F(Files, EmptyCompressedFileIsAnInternalError)
+// A stream that unpacks to no byte is damaged input like a cut one, not a
+// broken call.
+TEST_F(Files, EmptyCompressedFileGivesNoContent)
 {
-    std::string file = write_compressed("nothing.z", "", nullptr);
-    DWORD size = 1;
-    EXPECT_EQ(internal_error_of([&] { delete[] PGM_COMMON::pgm_open_input_bin_file(file, size); }), "size");
+    for (const std::string& file :
+         {write_compressed("nothing.z", "", nullptr), write_plain("header.z", std::string("ZTLZ\x01\x00\x08\x00", 8))})
+    {
+        DWORD size = 1;
+        EXPECT_EQ(internal_error_of([&] { EXPECT_EQ(PGM_COMMON::pgm_open_input_bin_file(file, size), nullptr); }),
+                  NO_INTERNAL_ERROR)
+            << file;
+        EXPECT_EQ(size, 0u) << file;
+    }
 }
 
 TEST_F(Files, DatFileLinesWithComment)
@@ -198,6 +207,26 @@ TEST_F(Files, DatFileLinesWithComment)
         EXPECT_EQ(internal_error_of([&] { PGM_COMMON::print_dat_file(c.file, c.data, c.size, c.per_line, "", true); }),
                   c.condition)
             << c.file;
+}
+
+// Writes and additions go to a file beside the old one that is renamed into
+// place: one cut off by a file-size limit leaves the old file whole.
+TEST_F(Files, DatFileWriteCutOffLeavesTheOldFile)
+{
+    const std::string file = write_plain("kept.dat", "0201\n");
+    const std::vector<BYTE> data(100000, 0x5A);
+    for (bool overwrite : {true, false})
+    {
+        std::string error;
+        {
+            FILE_SIZE_LIMIT limit(4096);
+            error = internal_error_of(
+                [&] { PGM_COMMON::print_dat_file(file, data.data(), DWORD(data.size()), 16, "", overwrite); });
+        }
+        EXPECT_EQ(error, "the whole file replaced filepath") << overwrite;
+        EXPECT_EQ(read(file), "0201\n") << overwrite;
+        EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 1) << overwrite;
+    }
 }
 
 TEST_F(Files, BitTextFileRowsAndOrders)

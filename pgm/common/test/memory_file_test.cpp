@@ -118,6 +118,21 @@ TEST_F(MemoryFiles, HexReadersGiveNothingForMissingOrRefusedFiles)
     EXPECT_EQ(capture.of_kind(MSG_KIND_OUTPUT).size(), 2u);
 }
 
+// Three records whose extended linear address lies near 4 GiB: the span
+// from address 0 would take gigabytes, so the read stops with a message
+// before it allocates.
+TEST_F(MemoryFiles, HexDataSpanningGigabytesIsTooLarge)
+{
+    const std::string file = write("far.hex", ":0100000011EE\n:02000004FFFFFC\n:0100000022DD\n" + std::string(END));
+    DWORD size = 1, base = 0;
+    MSG_CAPTURE capture;
+    EXPECT_TRUE(msg_run_guarded([&] { EXPECT_EQ(PGM_COMMON::read_hex_data(file, size, base), nullptr); }));
+    EXPECT_EQ(size, 0u);
+    const std::vector<std::string> errors = capture.texts(MSG_KIND_ERROR);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("File " + file + " is too large"), std::string::npos) << errors[0];
+}
+
 TEST_F(MemoryFiles, MemoryFileWords)
 {
     struct CASE

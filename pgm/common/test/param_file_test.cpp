@@ -1,8 +1,13 @@
+#include "file_size_limit.h"
 #include "internal_error.h"
 #include "pgm_common_export.h"
 #include "temp_folder_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <unistd.h>
 
 
 namespace {
@@ -147,6 +152,48 @@ TEST_F(ParamFile, FailedWritesAreReported)
         EXPECT_FALSE(m_manager.write("/dev/full", m_error));
         EXPECT_EQ(m_error, "Fail to write /dev/full");
     }
+}
+
+// The file is written beside the old one and renamed into place: a write
+// cut off by a file-size limit leaves the old file whole and nothing else.
+TEST_F(ParamFile, AWriteCutOffLeavesTheOldFileWhole)
+{
+    const std::string file = path("params.txt");
+    {
+        std::ofstream(file) << "OLD=kept\n";
+    }
+    m_manager.set_value("key", std::string(100000, 'v'), false);
+    {
+        FILE_SIZE_LIMIT limit(4096);
+        EXPECT_FALSE(m_manager.write(file, m_error));
+    }
+    EXPECT_EQ(m_error, "Fail to write " + file);
+    PGM_COMMON_PARAM_FILE_MANAGER old;
+    ASSERT_TRUE(old.read(file, m_error)) << m_error;
+    EXPECT_EQ(entries(old), "OLD=kept;");
+    EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(file).parent_path()), fs::directory_iterator()), 1);
+}
+
+// A file the user may write in a folder that takes no new file is still
+// written, in place.
+TEST_F(ParamFile, AWritableFileInAClosedFolderIsWrittenInPlace)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "the superuser writes into every folder";
+    const std::string folder = path("closed");
+    fs::create_directories(folder);
+    const std::string file = folder + "/params.txt";
+    {
+        std::ofstream(file) << "OLD=kept\n";
+    }
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    m_manager.set_value("NEW", "given", false);
+    const bool written = m_manager.write(file, m_error);
+    fs::permissions(folder, fs::perms::owner_all);
+    ASSERT_TRUE(written) << m_error;
+    PGM_COMMON_PARAM_FILE_MANAGER back;
+    ASSERT_TRUE(back.read(file, m_error)) << m_error;
+    EXPECT_EQ(entries(back), "NEW=given;");
 }
 
 TEST_F(ParamFile, ParseLineAndReformat)

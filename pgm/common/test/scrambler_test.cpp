@@ -1,3 +1,4 @@
+#include "file_size_limit.h"
 #include "internal_error.h"
 #include "temp_folder_fixture.h"
 #include "pgm_common_export.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <iterator>
 #include <memory>
 #include <random>
 
@@ -140,33 +142,21 @@ TEST(Scrambler, SideOutputHoldsTheStreamAndNonZeroFillers)
     }
 }
 
-TEST(Scrambler, EncodeCharAndTheAlphabetSetting)
+// The alphabet is a constant of the stored form: a setting under its old
+// name changes no scrambled text (with another alphabet every access code
+// and guarded setting would fall back to its default).
+TEST(Scrambler, EncodeCharAndTheFixedAlphabet)
 {
     for (BYTE v = 0; v < 64; ++v)
         EXPECT_EQ(PGM_COMMON_SECURITY::encode_char(v), ALPHABET[v]);
     EXPECT_EQ(internal_error_of([] { PGM_COMMON_SECURITY::encode_char(64); }), "Invalid CHAR encoding");
 
     const std::string builtin_text = scrambled("kept readable");
-    std::string reversed(ALPHABET.rbegin(), ALPHABET.rend());
     CFG_TEST_OVERRIDE settings;
-    settings.set("PGM_COMMON_SCRAMBLE_ALPHABET", reversed);
-    EXPECT_EQ(PGM_COMMON_SECURITY::encode_char(0), reversed[0]);
-    const std::string own_text = scrambled("kept readable");
-    std::string mapped = builtin_text;
-    for (char& c : mapped)
-        c = reversed[ALPHABET.find(c)];
-    EXPECT_EQ(own_text, mapped);
-    EXPECT_EQ(PGM_COMMON_SECURITY::decode_string_data_string(own_text), "kept readable");
+    settings.set("PGM_COMMON_SCRAMBLE_ALPHABET", std::string(ALPHABET.rbegin(), ALPHABET.rend()));
+    EXPECT_EQ(PGM_COMMON_SECURITY::encode_char(0), ALPHABET[0]);
+    EXPECT_EQ(scrambled("kept readable"), builtin_text);
     EXPECT_EQ(PGM_COMMON_SECURITY::decode_string_data_string(builtin_text), "kept readable");
-
-    // Not an alphabet: too short, a character twice, a blank. The built-in
-    // one holds.
-    for (const std::string& bad : {reversed.substr(1), reversed.substr(1) + reversed[0] + reversed[1],
-                                   reversed.substr(1) + " "})
-    {
-        settings.set("PGM_COMMON_SCRAMBLE_ALPHABET", bad);
-        EXPECT_EQ(scrambled("kept readable"), builtin_text) << bad;
-    }
 }
 
 class ScrambledFiles : public TEMP_FOLDER_TEST
@@ -267,6 +257,8 @@ TEST_F(ScrambledFiles, EachLayoutFaultHasItsReason)
         {"a line of 129", lines({129, 128}), "KEY", 1},
         {"a line end after the last line", in_lines + "\n", "KEY", 1},
         {"an empty line", lines({128, 0, 128}), "KEY", 1},
+        {"an empty file", "", "KEY", 1},
+        {"damaged compressed data", std::string("ZTLZ\x01\x00\x08\x00", 8), "KEY", 1},
         {"no longer than the keyword", "KEY", "KEY", 2},
         {"keyword not at the start", "AKEY" + text.substr(3, 100), "KEY", 3},
         {"nothing unscrambles", "KEY" + text.substr(3, 60), "KEY", 4},
@@ -297,9 +289,8 @@ TEST_F(ScrambledFiles, BrokenCallsAreInternalErrors)
                   PGM_COMMON_SECURITY::write_encode_data_to_file("abc", long_keyword, path("y"), 0);
               }),
               "keyword.size() <= 16");
-    for (const std::string& unreadable : {path("missing.txt"), write_plain("empty.txt", "")})
-        EXPECT_EQ(internal_error_of([&] { PGM_COMMON_SECURITY::decode_data_from_file(unreadable, "KEY", reason, 0); }),
-                  "PGM_COMMON::pgm_open_input_file(file, input, decrypt, false)");
+    EXPECT_EQ(internal_error_of([&] { PGM_COMMON_SECURITY::decode_data_from_file(path("missing.txt"), "KEY", reason, 0); }),
+              "FIO_FILE_SYSTEM::exists(file)");
     EXPECT_EQ(internal_error_of([&] { PGM_COMMON_SECURITY::encode_text_file(path("missing.txt")); }),
               "input_data != NULL && data_size > 0");
 }
@@ -319,6 +310,15 @@ TEST_F(ScrambledFiles, EncodeTextFileAndWriteFailures)
     {
         EXPECT_FALSE(PGM_COMMON_SECURITY::write_encode_data_to_file(scrambled(content), "KEY", "/dev/full", 0));
     }
+    // The plain file is written beside the old one and renamed into place:
+    // a write cut off by a file-size limit leaves the old file.
+    const std::string kept = write_plain("kept.dat", "old content");
+    {
+        FILE_SIZE_LIMIT limit(1024);
+        EXPECT_FALSE(PGM_COMMON_SECURITY::write_encode_data_to_file(random_text(20000, 3), "KEY", kept, 0));
+    }
+    EXPECT_EQ(read_file(kept), "old content");
+    EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(kept).parent_path()), fs::directory_iterator()), 2);
 }
 
 }  // namespace

@@ -218,6 +218,13 @@ TEST_F(ZipArchives, RefusesDamagedAndUnsupportedArchives)
     EXPECT_EQ(entries(path("none.zip")), (std::vector<ENTRY>{{missing, ""}}));
     EXPECT_EQ(entries(write("empty.zip", "")),
               (std::vector<ENTRY>{{"failed: Unable to open zip file " + path("empty.zip") + " or zip file empty", ""}}));
+    // A compressed stream that unpacks to no byte is a damaged file like
+    // any other, not a broken call.
+    std::vector<ENTRY> read;
+    EXPECT_EQ(internal_error_of([&] { read = entries(write("empty_stream.zip", BYTES{'Z', 'T', 'L', 'Z', 1, 0, 8, 0})); }),
+              NO_INTERNAL_ERROR);
+    EXPECT_EQ(read, (std::vector<ENTRY>{
+                        {"failed: Unable to open zip file " + path("empty_stream.zip") + " or zip file empty", ""}}));
 }
 
 TEST_F(ZipArchives, ReadsDataDescriptorsWithAndWithoutTheirSignature)

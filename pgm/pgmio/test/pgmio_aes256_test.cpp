@@ -55,8 +55,7 @@ TEST(PgmioAes256Test, DecryptUndoesEncrypt)
 
 TEST(PgmioKeyDerivationTest, SeedBTakesBytesZeroToSevenBelowC0)
 {
-    PGMIO_KEY_DERIVATION derivation;
-    ASSERT_TRUE(derivation.load());
+    const PGMIO_KEY_DERIVATION derivation;
     BYTES info = from_hex("0102030405060708090a0b0c0d0e0f10");
     info[7] = 0xBF;
     EXPECT_EQ(derivation.seed_b(info.data()), 0xBF07060504030201ull);
@@ -81,8 +80,7 @@ TEST(PgmioKeyDerivationTest, SeedBTakesBytesZeroToSevenBelowC0)
 // move).
 TEST(PgmioKeyDerivationTest, SeedANeverZero)
 {
-    PGMIO_KEY_DERIVATION derivation;
-    ASSERT_TRUE(derivation.load());
+    const PGMIO_KEY_DERIVATION derivation;
     BYTES info(16, 0);
     for (unsigned v = 0; v < 0x10000; ++v) {
         info[8] = static_cast<AES_BYTE>(v);
@@ -91,51 +89,29 @@ TEST(PgmioKeyDerivationTest, SeedANeverZero)
     }
 }
 
-TEST(PgmioKeyDerivationTest, SettingsReplaceTheBuiltInValues)
+// The derivation values are the format's: settings under the names they
+// once had (valid or not) change no derived block.
+TEST(PgmioKeyDerivationTest, SettingsWithTheOldNamesChangeNothing)
 {
     const BYTES info = random_bytes(16);
-    auto derivation_block = [&] {
-        PGMIO_KEY_DERIVATION derivation;
-        EXPECT_TRUE(derivation.load());
-        BYTES block(32);
-        derivation.cbc_derivation_block(info.data(), block.data());
-        return block;
+    auto derived = [&] {
+        const PGMIO_KEY_DERIVATION derivation;
+        BYTES blocks(32 + 16 + 32);
+        derivation.cbc_derivation_block(info.data(), blocks.data());
+        derivation.cbc_iv_block(info.data(), blocks.data() + 32);
+        derivation.ctr_counter_blocks(info.data(), 0x3, 2, blocks.data() + 48);
+        return blocks;
     };
-    const BYTES built_in = derivation_block();
-    {
-        CFG_TEST_OVERRIDE settings;
-        settings.set("PGMIO_AES_CBC_KEY_MAP", "45, 17"); // the default, written with a comma
-        settings.set("PGMIO_AES_LFSR_TAPS", "0x3F 62 60 59");
-        EXPECT_EQ(derivation_block(), built_in);
-        settings.set("PGMIO_AES_CBC_KEY_MAP", "47 17");
-        EXPECT_NE(derivation_block(), built_in);
-        settings.set("PGMIO_AES_CBC_KEY_MAP", "45 17");
-        settings.set("PGMIO_AES_CBC_LFSR_STEPS", "96");
-        EXPECT_NE(derivation_block(), built_in);
+    const BYTES built_in = derived();
+    CFG_TEST_OVERRIDE settings;
+    const char* const old_settings[][2] = {
+        {"PGMIO_AES_LFSR_TAPS", "63 61"},         {"PGMIO_AES_CTR_LFSR_STEPS", "1"},
+        {"PGMIO_AES_CBC_LFSR_STEPS", "96"},       {"PGMIO_AES_CBC_SEED_A_MAP", "7 1 0x1"},
+        {"PGMIO_AES_CBC_SEED_B_MAP", "3 0"},      {"PGMIO_AES_CBC_KEY_MAP", "47 17"},
+        {"PGMIO_AES_CBC_IV_MAP", "not a number"},
+    };
+    for (const auto& setting : old_settings) {
+        settings.set(setting[0], setting[1]);
     }
-    EXPECT_EQ(derivation_block(), built_in);
-}
-
-TEST(PgmioKeyDerivationTest, UnreadableSettingsAreRefused)
-{
-    struct CASE
-    {
-        const char* name;
-        const char* value;
-    };
-    const CASE cases[] = {
-        {"PGMIO_AES_LFSR_TAPS", ""},          {"PGMIO_AES_LFSR_TAPS", "63 64"},
-        {"PGMIO_AES_LFSR_TAPS", "62 60"},     {"PGMIO_AES_LFSR_TAPS", "63 -1"},
-        {"PGMIO_AES_CTR_LFSR_STEPS", "0"},    {"PGMIO_AES_CTR_LFSR_STEPS", "4097"},
-        {"PGMIO_AES_CTR_LFSR_STEPS", "1 2"},  {"PGMIO_AES_CBC_LFSR_STEPS", "9x"},
-        {"PGMIO_AES_CBC_SEED_A_MAP", "5 3"},  {"PGMIO_AES_CBC_SEED_A_MAP", "6 3 1"},
-        {"PGMIO_AES_CBC_SEED_B_MAP", "10 1"}, {"PGMIO_AES_CBC_KEY_MAP", "2 0"},
-        {"PGMIO_AES_CBC_IV_MAP", "37"},       {"PGMIO_AES_CBC_IV_MAP", "37 5 1"},
-    };
-    for (const CASE& c : cases) {
-        CFG_TEST_OVERRIDE settings;
-        settings.set(c.name, c.value);
-        PGMIO_KEY_DERIVATION derivation;
-        EXPECT_FALSE(derivation.load()) << c.name << "=\"" << c.value << "\"";
-    }
+    EXPECT_EQ(derived(), built_in);
 }

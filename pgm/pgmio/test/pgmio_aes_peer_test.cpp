@@ -120,8 +120,7 @@ TEST_F(OpenSslPeerTest, Counter256ModeEndToEnd)
     const CALL_RESULT call = encrypt_once(plain, RANDOM_FILE_BITS, key, 256, iv, 64, 0x7);
     ASSERT_EQ(call.result, PGM_AES_SUCCESS);
     const BYTES working_key = ecb("aes-256", true, slice(key, 0, 32), slice(key, 32, 32));
-    PGMIO_KEY_DERIVATION derivation;
-    ASSERT_TRUE(derivation.load());
+    const PGMIO_KEY_DERIVATION derivation;
     BYTES counters(4096);
     derivation.ctr_counter_blocks(iv.data(), 0x7, 256, counters.data());
     const BYTES key_stream = ecb("aes-256", true, working_key, counters);
@@ -142,8 +141,7 @@ TEST_F(OpenSslPeerTest, CbcModeEndToEnd)
     ASSERT_EQ(call.result, PGM_AES_SUCCESS);
     EXPECT_EQ(call.out_bits, 8u * 4096);
 
-    PGMIO_KEY_DERIVATION derivation;
-    ASSERT_TRUE(derivation.load());
+    const PGMIO_KEY_DERIVATION derivation;
     BYTES derivation_block(32);
     BYTES iv_block(16);
     derivation.cbc_derivation_block(info.data(), derivation_block.data());

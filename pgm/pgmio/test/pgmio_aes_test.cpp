@@ -8,8 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <regex>
 #include <string>
+#include <unistd.h>
 
 using namespace pgmio_test;
 
@@ -290,45 +293,34 @@ TEST(PgmAesCtr256Test, FixedCounterGivesEqualBlocksForEqualData)
     EXPECT_EQ(slice(call.out, 0, 16), slice(call.out, 16, 16));
 }
 
-TEST(PgmAesCtr256Test, StepCountIsASetting)
+// The derivation values are the format's: settings under their old names
+// (a zentrel.ini of a site, say) change no output.
+TEST(PgmAesCtr256Test, OldDerivationSettingsChangeNoCipherOutput)
 {
+    const BYTES key = random_bytes(64);
+    const BYTES in = random_bytes(48);
+    const BYTES iv = random_bytes(16);
+    const BYTES info = random_bytes(16);
+    auto outputs = [&] {
+        std::vector<BYTES> out;
+        for (AES_FLAGS flags : {AES_FLAGS(CTR | 0x1), AES_FLAGS(CTR | 0x3)}) {
+            const CALL_RESULT call = encrypt_once(in, 384, key, 256, iv, 64, flags);
+            EXPECT_EQ(call.result, PGM_AES_SUCCESS);
+            out.push_back(call.out);
+        }
+        const CALL_RESULT cbc = encrypt_once(in, 384, key, 256, info, 128, CBC);
+        EXPECT_EQ(cbc.result, PGM_AES_SUCCESS);
+        out.push_back(cbc.out);
+        return out;
+    };
+    const std::vector<BYTES> built_in = outputs();
     CFG_TEST_OVERRIDE settings;
     settings.set("PGMIO_AES_CTR_LFSR_STEPS", "1");
-    const BYTES iv = from_hex("0000000000000080"); // register seed: bit 0 only
-    const BYTES key = random_bytes(64);
-    const BYTES in = random_bytes(32);
-    const CALL_RESULT call = encrypt_once(in, 256, key, 256, iv, 64, CTR | 0x1);
-    ASSERT_EQ(call.result, PGM_AES_SUCCESS);
-    const BYTES counters = counter_blocks(EVP_aes_256_ecb(), ctr256_working_key(key), call, in, 256);
-    // One step moves the register's bit 0 to bit 1: read reversed, IV bit 62.
-    EXPECT_EQ(to_hex(slice(counters, 16, 8)), "0000000000000040");
-}
-
-TEST(PgmAesCtr256Test, UnreadableDerivationSettingIsRefused)
-{
-    struct CASE
-    {
-        const char* name;
-        const char* value;
-        AES_FLAGS flags;
-    };
-    const CASE cases[] = {
-        {"PGMIO_AES_CTR_LFSR_STEPS", "0", CTR | 0x1},
-        {"PGMIO_AES_CTR_LFSR_STEPS", "many", CTR | 0x1},
-        {"PGMIO_AES_LFSR_TAPS", "62 60", CTR | 0x1},
-        {"PGMIO_AES_CBC_KEY_MAP", "44 17", CBC},
-        {"PGMIO_AES_CBC_SEED_B_MAP", "5 0", CBC},
-    };
-    for (const CASE& c : cases) {
-        CFG_TEST_OVERRIDE settings;
-        settings.set(c.name, c.value);
-        const AES_DWORD key_bits = 256;
-        const BYTES key = random_bytes(64);
-        const CALL_RESULT call = encrypt_once(random_bytes(16), 128, key, key_bits,
-                                              random_bytes(16), (c.flags & CBC) ? 128 : 64, c.flags);
-        EXPECT_EQ(call.result, PGM_AES_BAD_SETTING) << c.name << "=" << c.value;
-        EXPECT_TRUE(untouched(call.out)) << c.name;
-    }
+    settings.set("PGMIO_AES_CBC_LFSR_STEPS", "many");
+    settings.set("PGMIO_AES_LFSR_TAPS", "62 60");
+    settings.set("PGMIO_AES_CBC_KEY_MAP", "47 17");
+    settings.set("PGMIO_AES_CBC_SEED_A_MAP", "5 3 1");
+    EXPECT_EQ(outputs(), built_in);
 }
 
 TEST(PgmAesEmptyInputTest, TwoHundredFiftySixBitModesWriteNothing)
@@ -384,7 +376,9 @@ TEST(PgmAesCbcTest, TopBitsOfInformationByteSevenSelectTheIvSeed)
 
 // Known answers recorded from this library: the derivation values are part
 // of what devices decrypt with, so they must not drift.
-TEST(PgmAesKnownAnswerTest, DerivationValuesStayTheSame)
+// The register counter mode and CBC over a fixed key, IV and information
+// block, with the outputs of the format's derivation values.
+void expect_known_derived_outputs()
 {
     const BYTES key = from_hex("000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f"
                                "202122232425262728292a2b2c2d2e2f303132333435363738393a3b3c3d3e3f");
@@ -396,6 +390,35 @@ TEST(PgmAesKnownAnswerTest, DerivationValuesStayTheSame)
     ASSERT_EQ(cbc.result, PGM_AES_SUCCESS);
     EXPECT_EQ(to_hex(slice(ctr.out, 0, 32)), "38127cf208bf998e9c2b96da8d24497c25c0021a8a99146a1d5b77a06ef892e5");
     EXPECT_EQ(to_hex(slice(cbc.out, 0, 32)), "6d546ea431c5bab6b7d0c98423f677c99a3a58dd6f9e5af8b6cd4851d85589b7");
+}
+
+TEST(PgmAesKnownAnswerTest, DerivationValuesStayTheSame)
+{
+    expect_known_derived_outputs();
+}
+
+// A site's zentrel.ini in the working folder with the derivation settings
+// the library once read changes no derived key.
+TEST(PgmAesKnownAnswerTest, AZentrelIniWithTheOldSettingNamesChangesNothing)
+{
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("pgmio_ini_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "zentrel.ini") << "PGMIO_AES_LFSR_TAPS = 63 61\nPGMIO_AES_CTR_LFSR_STEPS = 1\n"
+                                             "PGMIO_AES_CBC_LFSR_STEPS = 96\nPGMIO_AES_CBC_KEY_MAP = 47 17\n"
+                                             "PGMIO_AES_CBC_SEED_A_MAP = 7 1 0x1\nPGMIO_AES_CBC_IV_MAP = 39 5\n";
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    ::unsetenv("ZENTREL_INI");
+    const std::string steps = cfg_get_value("PGMIO_AES_CTR_LFSR_STEPS");
+    if (steps != "1") {
+        std::filesystem::current_path(previous);
+        std::filesystem::remove_all(folder);
+        GTEST_SKIP() << "the settings of this process were read before the test (run it on its own, as ctest does)";
+    }
+    expect_known_derived_outputs();
+    std::filesystem::current_path(previous);
+    std::filesystem::remove_all(folder);
 }
 
 TEST(PgmAesModeTest, ModeFieldZeroOrTwelveIsRefusedUntouched)
@@ -454,9 +477,11 @@ TEST(PgmAesDeathTest, BrokenPreconditionsStopWithTheirCondition)
     EXPECT_DEATH(PGM_AES::gen_ke_from_kd(nullptr, buffer, 256), quoted("ke_key != 0"));
 }
 
-// The process's counter record: a counter block is used once per key for
-// any one piece of data.
-TEST(PgmAesCounterReuseTest, OtherDataUnderAUsedCounterBlockIsRefused)
+// The devices fix the keys and counters of these files: the same key and
+// counters encrypt other data as often as the caller asks, with the key
+// stream of counter mode (equal key streams: the ciphertexts differ as the
+// data does).
+TEST(PgmAesCounterModeTest, TheSameKeyAndCountersEncryptOtherDataAgain)
 {
     struct CASE
     {
@@ -465,74 +490,21 @@ TEST(PgmAesCounterReuseTest, OtherDataUnderAUsedCounterBlockIsRefused)
         AES_FLAGS flags;
     };
     for (const CASE& c : {CASE{128, 32, CTR}, CASE{128, 16, CTR | 0x10}, CASE{256, 64, CTR | 0x1},
-                          CASE{256, 64, CTR | 0x3}}) {
+                          CASE{256, 64, CTR | 0x3}, CASE{256, 64, CTR}}) {
         const BYTES key = random_bytes(c.key_bytes);
         const BYTES iv = random_bytes(8);
         const BYTES in = random_bytes(32);
-        const CALL_RESULT first = encrypt_once(in, 256, key, c.key_bits, iv, 64, c.flags);
-        ASSERT_EQ(first.result, PGM_AES_SUCCESS) << c.flags;
-        const CALL_RESULT again = encrypt_once(in, 256, key, c.key_bits, iv, 64, c.flags);
-        EXPECT_EQ(again.result, PGM_AES_SUCCESS) << "the same data again, flags " << c.flags;
-        EXPECT_EQ(again.out, first.out);
         BYTES other = in;
         other[31] ^= 0x01;
-        const CALL_RESULT refused = encrypt_once(other, 256, key, c.key_bits, iv, 64, c.flags);
-        EXPECT_EQ(refused.result, PGM_AES_COUNTER_REUSED) << c.flags;
-        EXPECT_EQ(refused.out_bits, 0u);
-        EXPECT_TRUE(untouched(refused.out)) << c.flags;
-        const CALL_RESULT fresh_iv = encrypt_once(other, 256, key, c.key_bits, random_bytes(8), 64, c.flags);
-        EXPECT_EQ(fresh_iv.result, PGM_AES_SUCCESS) << c.flags;
+        const CALL_RESULT first = encrypt_once(in, 256, key, c.key_bits, iv, 64, c.flags);
+        const CALL_RESULT second = encrypt_once(other, 256, key, c.key_bits, iv, 64, c.flags);
+        ASSERT_EQ(first.result, PGM_AES_SUCCESS) << c.flags;
+        ASSERT_EQ(second.result, PGM_AES_SUCCESS) << c.flags;
+        EXPECT_EQ(second.out_bits, 256u);
+        BYTES difference(32);
+        for (std::size_t i = 0; i < 32; ++i) {
+            difference[i] = first.out[i] ^ second.out[i];
+        }
+        EXPECT_EQ(to_hex(difference), std::string(62, '0') + "01") << c.flags;
     }
-}
-
-// A call whose counter range runs into an earlier call's range is refused
-// even though its IV differs.
-TEST(PgmAesCounterReuseTest, OverlappingCounterRangesAreRefused)
-{
-    const BYTES key = random_bytes(32);
-    const BYTES in = random_bytes(48);
-    ASSERT_EQ(encrypt_once(in, 384, key, 128, from_hex("1000000000000000"), 64, CTR).result,
-              PGM_AES_SUCCESS);
-    EXPECT_EQ(encrypt_once(in, 384, key, 128, from_hex("1200000000000000"), 64, CTR).result,
-              PGM_AES_COUNTER_REUSED);
-    EXPECT_EQ(encrypt_once(in, 384, key, 128, from_hex("1300000000000000"), 64, CTR).result,
-              PGM_AES_SUCCESS);
-}
-
-// The record is kept per cipher key: a derived key and the same key given
-// as it stands share it.
-TEST(PgmAesCounterReuseTest, DerivedAndGivenKeysShareTheRecord)
-{
-    const BYTES aes_key = random_bytes(16);
-    BYTES derived_from = random_bytes(16);
-    const BYTES second_half = reference_ecb(EVP_aes_128_ecb(), false, derived_from, aes_key);
-    derived_from.insert(derived_from.end(), second_half.begin(), second_half.end());
-    const BYTES iv = random_bytes(8);
-    ASSERT_EQ(encrypt_once(random_bytes(16), 128, aes_key, 128, iv, 64, CTR | 0x10).result,
-              PGM_AES_SUCCESS);
-    EXPECT_EQ(encrypt_once(random_bytes(16), 128, derived_from, 128, iv, 64, CTR).result,
-              PGM_AES_COUNTER_REUSED);
-}
-
-// A register that cannot move (a zero IV) repeats its counter block inside
-// one call; with other data in the blocks that is refused too.
-TEST(PgmAesCounterReuseTest, RepeatsInsideOneCallAreRefused)
-{
-    const BYTES zero_iv(8, 0);
-    const BYTES block = random_bytes(16);
-    BYTES same = block;
-    same.insert(same.end(), block.begin(), block.end());
-    EXPECT_EQ(encrypt_once(same, 256, random_bytes(64), 256, zero_iv, 64, CTR | 0x3).result,
-              PGM_AES_SUCCESS);
-    EXPECT_EQ(encrypt_once(random_bytes(32), 256, random_bytes(64), 256, zero_iv, 64, CTR | 0x3).result,
-              PGM_AES_COUNTER_REUSED);
-}
-
-TEST(PgmAesCounterReuseTest, FixedCounterModeIsNeitherCheckedNorRecorded)
-{
-    const BYTES key = random_bytes(64);
-    const BYTES iv = random_bytes(8);
-    EXPECT_EQ(encrypt_once(random_bytes(32), 256, key, 256, iv, 64, CTR).result, PGM_AES_SUCCESS);
-    EXPECT_EQ(encrypt_once(random_bytes(32), 256, key, 256, iv, 64, CTR).result, PGM_AES_SUCCESS);
-    EXPECT_EQ(encrypt_once(random_bytes(32), 256, key, 256, iv, 64, CTR | 0x3).result, PGM_AES_SUCCESS);
 }

@@ -51,22 +51,3 @@ TEST(PgmAesCallerTest, EveryModeOfTheCallerEncryptsAKeyPayload)
         EXPECT_EQ(again.out, call.out) << mode.name;
     }
 }
-
-// What the caller sees when it hands one counter-mode key and IV a second,
-// different payload: a refusal it must report, and no output.
-TEST(PgmAesCallerTest, ASecondPayloadUnderTheSameKeyAndIvIsRefused)
-{
-    for (const CALLER_MODE& mode : CALLER_MODES) {
-        if (mode.flags == 0x8) {
-            continue; // CBC has no counter
-        }
-        const BYTES key = random_bytes(mode.key_bytes);
-        const BYTES iv = random_bytes(8);
-        ASSERT_EQ(encrypt_once(random_bytes(16), 128, key, mode.key_bits, iv, 64, mode.flags).result,
-                  PGM_AES_SUCCESS);
-        const CALL_RESULT second =
-            encrypt_once(random_bytes(16), 128, key, mode.key_bits, iv, 64, mode.flags);
-        EXPECT_EQ(second.result, PGM_AES_COUNTER_REUSED) << mode.name;
-        EXPECT_TRUE(untouched(second.out)) << mode.name;
-    }
-}

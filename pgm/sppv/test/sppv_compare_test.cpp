@@ -201,8 +201,20 @@ protected:
         v1->m_family_info.m_options.emplace_back(70, "adv_wide", 73, 70, O::ADVISORY);
         v1->m_family_info.m_options.emplace_back(80, "req_one", 80, 80, O::REQUISITE);
         v1->m_family_info.m_options.emplace_back(90, "req_wide", 90, 93, O::REQUISITE);
+        v1->m_family_info.m_options.emplace_back(120, "req_huge", 159, 120, O::REQUISITE);
     }
 };
+
+// An option of 40 bits: its values are printed whole, not cut to 32 bits.
+TEST_F(SppvCompareOptions, WideOptionValuesArePrintedWhole)
+{
+    set_option(*m_partial, 120, 0x8000000001ull);
+    set_option(*m_reference, 120, 0x10000000000ull - 1);
+    std::string lines;
+    EXPECT_FALSE(compare(&lines));
+    EXPECT_THAT(lines, HasSubstr("Error (43): Option bits req_huge 159..120 (0x8000000001) are different from the "
+                                 "reference option bits (0xFFFFFFFFFF)\n"));
+}
 
 TEST_F(SppvCompareOptions, AdvisoryAndRequisiteOptions)
 {

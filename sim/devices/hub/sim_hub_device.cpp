@@ -96,7 +96,7 @@ bool SIM_HUB_DEVICE::read_instructions(const SIM_MODEL_CONTEXT& context, std::st
         else
         {
             const auto* standard = std::find_if(std::begin(standard_names), std::end(standard_names),
-                                                [&](const auto& entry) { return key == entry.name; });
+                                                [&key = key](const auto& entry) { return key == entry.name; });
             if (standard != std::end(standard_names))
                 define_instruction(standard->kind, code);
             else

@@ -40,7 +40,7 @@ std::unique_ptr<SIM_QUENBY_FLASH_ACCESS> SIM_QUENBY_FLASH_ACCESS::create(const n
     {
         uint64_t code = 0;
         const auto known = std::find_if(flash_names.begin(), flash_names.end(),
-                                        [&key](const auto& named) { return std::to_string(named.first) == key; });
+                                        [&key = key](const auto& named) { return std::to_string(named.first) == key; });
         if (known == flash_names.end() || !sim_json_to_number(value, code) || code > limit)
         {
             error = "flash instruction \"" + key + "\" is not one of 5, 7, 10, 15, 45, 47, 48 with an opcode that fits";

@@ -276,7 +276,7 @@ bool SIM_SRAM_FPGA_DEVICE::read_sram_instructions(const nlohmann::json& table, s
     for (const auto& [key, value] : table.items())
     {
         const auto known = std::find_if(sram_names.begin(), sram_names.end(),
-                                        [&key](const auto& named) { return std::to_string(named.first) == key; });
+                                        [&key = key](const auto& named) { return std::to_string(named.first) == key; });
         uint64_t code = 0;
         if (known == sram_names.end() || !sim_json_to_number(value, code) || code > limit)
         {

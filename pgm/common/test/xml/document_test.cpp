@@ -447,14 +447,13 @@ TEST_F(XmlWriter, FailedWritesAreReportedAndLeaveTheOldFile)
     std::string error = internal_error_of([&] { PGM_COMMON_XML::write_xml(&files, target); });
     setrlimit(RLIMIT_FSIZE, &old_limit);
     std::signal(SIGXFSZ, old_handler);
-    EXPECT_TRUE(error == "fputs(xml.c_str(), out) >= 0" || error == "fflush(out) == 0 && fsync(fileno(out)) == 0")
-        << error;
+    EXPECT_TRUE(error == "fputs(xml.c_str(), out) >= 0" || error == "the whole file replaced file_path") << error;
     EXPECT_EQ(read(target), "old contents\n");
 
     // A folder in the file's place cannot be replaced.
     std::filesystem::create_directories(path("folder/inside"));
     EXPECT_EQ(internal_error_of([&] { PGM_COMMON_XML::write_xml(&files, path("folder")); }),
-              "FIO_FILE_SYSTEM::rename(temp_path, file_path)");
+              "the whole file replaced file_path");
     EXPECT_TRUE(std::filesystem::is_directory(path("folder/inside")));
 
     size_t entries = 0;

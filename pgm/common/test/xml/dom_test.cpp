@@ -155,6 +155,29 @@ TEST_F(XmlDom, DocumentsReachNoOtherFile)
     EXPECT_FALSE(handler().m_error) << handler().m_message;
 }
 
+// Nested internal entities would expand to ten million references: the
+// load stops at the expansion limit with an error naming the file, while a
+// small internal entity still reads.
+TEST_F(XmlDom, NestedEntitiesStopAtTheExpansionLimit)
+{
+    std::string doctype = "<!DOCTYPE a [\n<!ENTITY e0 \"lol\">\n";
+    for (int level = 1; level <= 7; ++level)
+    {
+        doctype += "<!ENTITY e" + std::to_string(level) + " \"";
+        for (int i = 0; i < 10; ++i)
+            doctype += "&e" + std::to_string(level - 1) + ";";
+        doctype += "\">\n";
+    }
+    load_file(write("laughs.xml", doctype + "]>\n<a>&e7;</a>\n"));
+    EXPECT_TRUE(handler().m_error);
+    EXPECT_NE(handler().m_message.find("entity expansions"), std::string::npos) << handler().m_message;
+    EXPECT_NE(handler().m_message.find("laughs.xml"), std::string::npos) << handler().m_message;
+
+    DOMDocument* doc = load_file(write("small.xml", "<!DOCTYPE a [\n<!ELEMENT a (#PCDATA)>\n<!ENTITY v \"7\">\n]>\n<a>&v;&v;</a>\n"));
+    EXPECT_FALSE(handler().m_error) << handler().m_message;
+    EXPECT_EQ(narrow_content(doc), "77");
+}
+
 TEST_F(XmlDom, TextContentOfElements)
 {
     struct CASE
