@@ -159,3 +159,15 @@ TEST_F(ZuiFrameWnd, AFlowStartDisablesTheOtherWindowsAndItsFinishEnablesAll)
     EXPECT_TRUE(a->isEnabled());
     EXPECT_TRUE(b->isEnabled());
 }
+
+TEST_F(ZuiFrameWnd, SuiteModeMakesTheMainWindowAMultipleDocumentHost)
+{
+    ZUI_FRAME_WND* frame = zui_test_open(true);
+    EXPECT_FALSE(frame->main_wnd_has_mdi_area());
+    EXPECT_FALSE(ZUI_FRAME_WND::is_zentrel_window());
+    EXPECT_TRUE(frame->get_prj_ui_mgr()->get_project_directory().isEmpty());
+    zui_get_app()->set_suite(true);
+    EXPECT_TRUE(frame->main_wnd_has_mdi_area());
+    EXPECT_TRUE(ZUI_FRAME_WND::is_zentrel_window());
+    zui_get_app()->set_suite(false);
+}

@@ -112,6 +112,24 @@ TEST(ZuiLauncher, FailedStartUpsExit1WithTheirCause)
     }
 }
 
+TEST(ZuiLauncher, AWindowSettingComesBackInASecondProcess)
+{
+    const std::string value = "C:/boards/sample board [1] {x} $y";
+    RUN first = run_script("store.tcl", "puts [tstw_set_setting -name ZUI_TEST_VALUE -value {" + value + "}]\n");
+    ASSERT_EQ(first.output, "1\n") << first.errors;
+    RUN second = run_script("restore.tcl", "puts [tstw_get_setting -name ZUI_TEST_VALUE]\n");
+    EXPECT_EQ(second.status, 0) << second.errors;
+    EXPECT_EQ(second.output, value + "\n");
+}
+
+TEST(ZuiLauncher, AnswersAreNeverLogged)
+{
+    std::ofstream(scratch("secret.tcl")) << "tstw_prepare -answer {expr 1 ;# -password s3cret}\nputs [tstw_open_dialog]\n";
+    RUN run = launch("--regtest --script " + scratch("secret.tcl"), "ZENTREL_DEBUG=ZUI");
+    EXPECT_EQ(run.output, "accepted\n") << run.errors;
+    EXPECT_EQ(run.errors.find("s3cret"), std::string::npos) << run.errors;
+}
+
 TEST(ZuiLauncher, ACleanRunExits0WithNoReportAtUnload)
 {
     RUN run = run_script("clean.tcl", "tstw_trigger -action Count\nputs ok\n");

@@ -3,6 +3,7 @@
 #include "tstw_frame_wnd.h"
 
 #include <genutil.h>
+#include <guisettings.h>
 #include <tclbind.h>
 
 #include <QAction>
@@ -21,9 +22,11 @@ enum TSTW_ARG
     TSTW_ARG_PATH,
     TSTW_ARG_TEXT,
     TSTW_ARG_ANSWER,
+    TSTW_ARG_NAME,
+    TSTW_ARG_VALUE,
     TSTW_ARG_NONE,
 };
-const char* const k_arg_names[] = {"", "h", "help", "long_help", "action", "title", "path", "text", "answer"};
+const char* const k_arg_names[] = {"", "h", "help", "long_help", "action", "title", "path", "text", "answer", "name", "value"};
 
 const char* arg_name(int n) { return n > 0 && n < TSTW_ARG_NONE ? k_arg_names[n] : nullptr; }
 int arg_number(const char* name)
@@ -43,6 +46,10 @@ const VTCL_ARG_DEFINITION k_title_args[] = {{TSTW_ARG_TITLE, VTCL_ARG_ONE, VTCL_
 const VTCL_ARG_DEFINITION k_path_args[] = {{TSTW_ARG_PATH, VTCL_ARG_ONE, 0, nullptr, nullptr}, k_end};
 const VTCL_ARG_DEFINITION k_text_args[] = {{TSTW_ARG_TEXT, VTCL_ARG_ONE, 0, nullptr, nullptr}, k_end};
 const VTCL_ARG_DEFINITION k_answer_args[] = {{TSTW_ARG_ANSWER, VTCL_ARG_ONE, 0, nullptr, nullptr}, k_end};
+const VTCL_ARG_DEFINITION k_name_args[] = {{TSTW_ARG_NAME, VTCL_ARG_ONE, 0, nullptr, nullptr}, k_end};
+const VTCL_ARG_DEFINITION k_setting_args[] = {{TSTW_ARG_NAME, VTCL_ARG_ONE, 0, nullptr, nullptr},
+                                              {TSTW_ARG_VALUE, VTCL_ARG_ONE, 0, nullptr, nullptr},
+                                              k_end};
 
 constexpr VTCL_CMD_DEFINITION definition(const char* name, const VTCL_ARG_DEFINITION* args)
 {
@@ -166,6 +173,29 @@ TSTW_COMMAND(tstw_unanswered, k_no_args)
     return TCL_OK;
 }
 
+// The windows' per-user values, in the programmer window's sub-key.
+TSTW_COMMAND(tstw_set_setting, k_setting_args)
+{
+    CFGQ_REGISTRY_KEY key;
+    bool stored = key.set_value(args.get_one_arg_option(TSTW_ARG_NAME),
+                                QString::fromUtf8(args.get_one_arg_option(TSTW_ARG_VALUE)));
+    set_result(interp, stored ? QStringLiteral("1") : QStringLiteral("0"));
+    return TCL_OK;
+}
+
+// The stored text; an error for a name that holds none.
+TSTW_COMMAND(tstw_get_setting, k_name_args)
+{
+    QVariant value = QString();
+    if (!CFGQ_REGISTRY_KEY().get_value(args.get_one_arg_option(TSTW_ARG_NAME), &value))
+    {
+        set_result(interp, QStringLiteral("no such setting"));
+        return TCL_ERROR;
+    }
+    set_result(interp, value.toString());
+    return TCL_OK;
+}
+
 TSTW_COMMAND(tstw_fail, k_no_args)
 {
     (void)interp;
@@ -181,6 +211,8 @@ const VTCL_CALLBACK tstw_tstw_tcl_callbacks[] = {
     {tstw_ask, "tstw_ask", nullptr},
     {tstw_prepare, "tstw_prepare", nullptr},
     {tstw_unanswered, "tstw_unanswered", nullptr},
+    {tstw_set_setting, "tstw_set_setting", nullptr},
+    {tstw_get_setting, "tstw_get_setting", nullptr},
     {tstw_fail, "tstw_fail", nullptr},
     {nullptr, nullptr, nullptr},
 };
