@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QDialog>
 
-#include <cstring>
 
 namespace {
 
@@ -26,19 +25,10 @@ enum ZUI_VALUE
 const char* const k_arg_names[] = {"", "h", "help", "long_help", "fullcontrol"};
 const char* const k_value_names[] = {"", "false", "true"};
 
-int find_name(const char* const* names, int count, int none, const char* name)
-{
-    if (!name || !*name)
-        return none;
-    for (int n = 1; n < count; ++n)
-        if (std::strcmp(names[n], name) == 0)
-            return n;
-    return 0;
-}
 const char* arg_name(int n) { return n > 0 && n < ZUI_ARG_NONE ? k_arg_names[n] : nullptr; }
-int arg_number(const char* name) { return find_name(k_arg_names, ZUI_ARG_NONE, ZUI_ARG_NONE, name); }
+int arg_number(const char* name) { return vtcl_find_name(k_arg_names, ZUI_ARG_NONE, name); }
 const char* value_name(int n) { return n > 0 && n < ZUI_VALUE_NONE ? k_value_names[n] : nullptr; }
-int value_number(const char* name) { return find_name(k_value_names, ZUI_VALUE_NONE, ZUI_VALUE_NONE, name); }
+int value_number(const char* name) { return vtcl_find_name(k_value_names, ZUI_VALUE_NONE, name); }
 
 const int32_t k_bool_values[] = {ZUI_VALUE_FALSE, ZUI_VALUE_TRUE, 0};
 const VTCL_ARG_DEFINITION k_click_args[] = {

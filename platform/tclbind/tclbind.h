@@ -172,6 +172,11 @@ int vtcl_end_package_setup();
 // Deletes the commands of the package being set up and forgets it in Tcl.
 int vtcl_unregister_package(Tcl_Interp* interp);
 
+// Lookup helper of name tables whose entry 0 is the empty text and whose
+// count is one past the last: the number of the name, count for a null or
+// empty name (no name given), 0 for a name not in the table.
+int vtcl_find_name(const char* const* names, int count, const char* name);
+
 // Called after an internal error has ended a command (on the GUI thread).
 void vtcl_set_internal_error_handler(void (*handler)());
 

@@ -1,5 +1,7 @@
 #include "tclbind.h"
 
+#include <cstring>
+
 namespace {
 
 const char* kind_name(int kind)
@@ -50,4 +52,14 @@ std::string VTCL_CMD::usage(bool long_help) const
             details += std::string(" ") + m_definition->value_name(*value);
     }
     return text + details;
+}
+
+int vtcl_find_name(const char* const* names, int count, const char* name)
+{
+    if (!name || !*name)
+        return count;
+    for (int n = 1; n < count; ++n)
+        if (std::strcmp(names[n], name) == 0)
+            return n;
+    return 0;
 }

@@ -11,7 +11,6 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include <cstring>
 
 namespace {
 
@@ -29,15 +28,7 @@ enum TSTW_ARG
 const char* const k_arg_names[] = {"", "h", "help", "long_help", "action", "title", "path", "text", "answer", "name", "value"};
 
 const char* arg_name(int n) { return n > 0 && n < TSTW_ARG_NONE ? k_arg_names[n] : nullptr; }
-int arg_number(const char* name)
-{
-    if (!name || !*name)
-        return TSTW_ARG_NONE;
-    for (int n = 1; n < TSTW_ARG_NONE; ++n)
-        if (std::strcmp(name, k_arg_names[n]) == 0)
-            return n;
-    return 0;
-}
+int arg_number(const char* name) { return vtcl_find_name(k_arg_names, TSTW_ARG_NONE, name); }
 
 constexpr VTCL_ARG_DEFINITION k_end = {0, 0, 0, nullptr, nullptr};
 const VTCL_ARG_DEFINITION k_no_args[] = {k_end};

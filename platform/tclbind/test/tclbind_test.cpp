@@ -17,25 +17,13 @@ constexpr int k_no_arg = 10;
 constexpr int k_no_value = 3;
 
 const char* arg_name(int n) { return n > 0 && n < k_no_arg ? k_args[n] : nullptr; }
+// "he" stands for an abbreviation of "help", as the windows' tables give them.
 int arg_number(const char* name)
 {
-    if (!name || !*name)
-        return k_no_arg;
-    for (int n = 1; n < k_no_arg; ++n)
-        if (std::strcmp(name, k_args[n]) == 0)
-            return n;
-    return std::strcmp(name, "he") == 0 ? 2 : 0;
+    return name && std::strcmp(name, "he") == 0 ? 2 : vtcl_find_name(k_args, k_no_arg, name);
 }
 const char* value_name(int n) { return n > 0 && n < k_no_value ? k_values[n] : nullptr; }
-int value_number(const char* name)
-{
-    if (!name || !*name)
-        return k_no_value;
-    for (int n = 1; n < k_no_value; ++n)
-        if (std::strcmp(name, k_values[n]) == 0)
-            return n;
-    return 0;
-}
+int value_number(const char* name) { return vtcl_find_name(k_values, k_no_value, name); }
 
 const int32_t k_modes[] = {1, 2, 0};
 const VTCL_ARG_DEFINITION k_rows[] = {
