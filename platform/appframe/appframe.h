@@ -213,6 +213,8 @@ public:
     virtual bool ntfq_msg_post_notify_flow_start(unsigned long data, bool sent);
     virtual bool ntfq_msg_post_notify_flow_finish(unsigned long data, bool sent);
     virtual bool prdq_updated(unsigned long data, bool sent);
+    // The notifications above go to those virtuals, guarded; others to the maps.
+    bool on_ntfq_notify(unsigned int id, unsigned long data, bool sent) override;
 
     NTFQ_DECLARE_NOTIFY_MAP()
 
@@ -232,7 +234,6 @@ private:
     void create_toolbars();
     void create_docks();
     void add_message(int kind, unsigned int id, const QString& text);
-    bool dispatch_notify(bool (ZUI_FRAME_WND::*handler)(unsigned long, bool), unsigned long data, bool sent);
 
     VFC_CLSID m_clsid;
     QString m_document;

@@ -43,17 +43,32 @@ unsigned int g_notify_prdq_updated = ntfq_get_message("PRDQ_UPDATED");
 
 }  // namespace
 
-// Each entry calls the virtual through the guard, so that a handler's
-// internal error ends only that notification.
+// The frame's own notifications go to its virtuals (on_ntfq_notify); the
+// map is the root that derived frames chain their maps to.
 NTFQ_DEFINE_NOTIFY_MAP(ZUI_FRAME_WND, NTFQ_NOTIFY_TARGET){
-    {&g_notify_project_open, NTFQ_HANDLER(&ZUI_FRAME_WND::ntfq_msg_post_notify_project_open)},
-    {&g_notify_project_close, NTFQ_HANDLER(&ZUI_FRAME_WND::ntfq_msg_post_notify_project_close)},
-    {&g_notify_flow_start, NTFQ_HANDLER(&ZUI_FRAME_WND::ntfq_msg_notify_flow_start)},
-    {&g_notify_post_flow_start, NTFQ_HANDLER(&ZUI_FRAME_WND::ntfq_msg_post_notify_flow_start)},
-    {&g_notify_flow_finish, NTFQ_HANDLER(&ZUI_FRAME_WND::ntfq_msg_post_notify_flow_finish)},
-    {&g_notify_prdq_updated, NTFQ_HANDLER(&ZUI_FRAME_WND::prdq_updated)},
     {nullptr, nullptr},
 };
+
+bool ZUI_FRAME_WND::on_ntfq_notify(unsigned int id, unsigned long data, bool sent)
+{
+    using HANDLER = bool (ZUI_FRAME_WND::*)(unsigned long, bool);
+    const std::pair<unsigned int, HANDLER> handlers[] = {
+        {g_notify_project_open, &ZUI_FRAME_WND::ntfq_msg_post_notify_project_open},
+        {g_notify_project_close, &ZUI_FRAME_WND::ntfq_msg_post_notify_project_close},
+        {g_notify_flow_start, &ZUI_FRAME_WND::ntfq_msg_notify_flow_start},
+        {g_notify_post_flow_start, &ZUI_FRAME_WND::ntfq_msg_post_notify_flow_start},
+        {g_notify_flow_finish, &ZUI_FRAME_WND::ntfq_msg_post_notify_flow_finish},
+        {g_notify_prdq_updated, &ZUI_FRAME_WND::prdq_updated},
+    };
+    for (const auto& [known, handler] : handlers)
+        if (id == known)
+        {
+            bool done = false;
+            zui_run_guarded([&] { done = (this->*handler)(data, sent); });
+            return done;
+        }
+    return NTFQ_NOTIFY_TARGET::on_ntfq_notify(id, data, sent);
+}
 
 ZUI_FRAME_WND::ZUI_FRAME_WND(ZUI_FRAME_INFO* info, ZUI_FW_STATE_ENUM state, QWidget* parent,
                              Qt::WindowFlags flags)

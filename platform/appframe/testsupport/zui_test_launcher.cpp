@@ -22,6 +22,13 @@ int tstw_main(int argc, char** argv)
 
 }  // namespace
 
+// Leaks of Qt's offscreen platform plug-in and of the font library, which
+// free their screens and caches only at unload.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libqoffscreen.so\nleak:libfontconfig.so\n";
+}
+
 int main(int argc, const char** argv)
 {
     zui_set_frame_mgr_hook(tstw_add_test_class);
