@@ -117,6 +117,9 @@ bool ZUI_APP::set_document(const QString& file)
 
 bool ZUI_APP::init_instance(int argc, const char** argv)
 {
+    // A second start-up begins from scratch rather than stacking reports.
+    if (m_frame_mgr || m_report_installed)
+        exit_instance();
     g_initialising = this;
     g_project.clear();
     g_regtest = false;

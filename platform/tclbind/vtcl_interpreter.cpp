@@ -4,6 +4,7 @@
 #include <messaging.h>
 
 #include <cctype>
+#include <initializer_list>
 #include <map>
 #include <memory>
 
@@ -87,6 +88,21 @@ std::string static_prefix(const char* name)
     return text;
 }
 
+// Runs the words as one command, each a word of its own whatever it holds.
+int eval_words(Tcl_Interp* interp, std::initializer_list<std::string> words)
+{
+    std::vector<Tcl_Obj*> objects;
+    for (const std::string& word : words)
+    {
+        objects.push_back(Tcl_NewStringObj(word.c_str(), static_cast<int>(word.size())));
+        Tcl_IncrRefCount(objects.back());
+    }
+    int status = Tcl_EvalObjv(interp, static_cast<int>(objects.size()), objects.data(), TCL_EVAL_GLOBAL);
+    for (Tcl_Obj* object : objects)
+        Tcl_DecrRefCount(object);
+    return status;
+}
+
 bool is_present(Tcl_Interp* interp, const std::string& package)
 {
     return Tcl_PkgPresentEx(interp, package.c_str(), nullptr, 0, nullptr) != nullptr;
@@ -144,8 +160,7 @@ int vtcl_package_require(Tcl_Interp* interp, const char* name, const char* versi
     std::string package = long_name(name);
     if (!is_present(interp, package))
     {
-        std::string load = "load {} " + static_prefix(name);
-        if (Tcl_Eval(interp, load.c_str()) != TCL_OK)
+        if (eval_words(interp, {"load", "", static_prefix(name)}) != TCL_OK)
             return TCL_ERROR;
         restore_known_package(interp, package);
     }
@@ -196,8 +211,7 @@ int vtcl_unregister_package(Tcl_Interp* interp)
     if (found != g_packages.end())
         for (const VTCL_CALLBACK* table : found->second.tables)
             delete_commands(table);
-    std::string forget = "package forget " + g_setup.package;
-    return Tcl_Eval(interp, forget.c_str());
+    return eval_words(interp, {"package", "forget", g_setup.package});
 }
 
 void vtcl_set_internal_error_handler(void (*handler)())

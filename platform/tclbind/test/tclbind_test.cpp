@@ -197,5 +197,10 @@ TEST_F(TclBind, UnknownPackageIsRefused)
     EXPECT_EQ(vtcl_package_require(m_interp, "nosuchpkg"), TCL_ERROR);
     EXPECT_EQ(vtcl_package_require(nullptr, "tbt"), TCL_ERROR);
     EXPECT_EQ(vtcl_package_require(m_interp, ""), TCL_ERROR);
+    // A name is a name, never a command.
+    EXPECT_EQ(eval("set ::ran 0"), TCL_OK);
+    EXPECT_EQ(vtcl_package_require(m_interp, "x]; set ::ran 1; list [x"), TCL_ERROR);
+    EXPECT_EQ(eval("set ::ran"), TCL_OK);
+    EXPECT_EQ(m_result, "0");
     EXPECT_FALSE(vtcl_is_dynamically_loading());
 }
