@@ -41,7 +41,7 @@ MSG_E* MSG_ZUI::E::SCRIPT_FAILED(const std::string& script, const std::string& r
 
 MSG_E* MSG_ZUI::E::NO_PROJECT_FOLDER(const std::string& folder)
 {
-    return msg_new<MSG_E>(291005, "Project folder %1!s! does not exist/EZUI_NO_PROJECT_FOLDER",
+    return msg_new<MSG_E>(291005, "Project folder %1!s! does not exist or is not a folder/EZUI_NO_PROJECT_FOLDER",
                           folder.c_str());
 }
 
