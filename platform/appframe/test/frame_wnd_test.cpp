@@ -171,3 +171,19 @@ TEST_F(ZuiFrameWnd, SuiteModeMakesTheMainWindowAMultipleDocumentHost)
     EXPECT_TRUE(ZUI_FRAME_WND::is_zentrel_window());
     zui_get_app()->set_suite(false);
 }
+
+TEST_F(ZuiFrameWnd, OpeningAFileUsesTheWindowOfItsExtensionOnce)
+{
+    ZUI_FRAME_WND* main = zui_test_open(true);
+    const QString file = QStringLiteral("/tmp/zui_open_test.tstw");
+    ASSERT_TRUE(main->open_file(file, false, false, false, true, true));
+    QList<ZUI_FRAME_WND*> frames = zui_get_app()->get_frame_wnd_mgr()->get_opened_frame_wnd_list(ZUI_CLSID_TEST_DOC);
+    ASSERT_EQ(frames.size(), 2);
+    EXPECT_EQ(frames.last()->get_document(), file);
+    EXPECT_EQ(frames.last()->get_state(), ZUI_FW_STATE_OPEN);
+    EXPECT_TRUE(main->find_open_file(file, false));
+    // Held already: no second window.
+    EXPECT_TRUE(main->open_file(file, false, false, false, true, true));
+    EXPECT_EQ(zui_get_app()->get_frame_wnd_mgr()->get_opened_frame_wnd_list().size(), 2);
+    EXPECT_FALSE(main->open_file(QStringLiteral("/tmp/zui_open_test.unknown"), false, false, false, true, true));
+}
