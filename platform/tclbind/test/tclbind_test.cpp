@@ -204,3 +204,13 @@ TEST_F(TclBind, UnknownPackageIsRefused)
     EXPECT_EQ(m_result, "0");
     EXPECT_FALSE(vtcl_is_dynamically_loading());
 }
+
+TEST_F(TclBind, LoadOfAModuleFileCountsAsDynamicLoading)
+{
+    EXPECT_EQ(eval(std::string("load ") + VTCL_PROBE_MODULE + " Vtclprobe"), TCL_OK) << m_result;
+    EXPECT_EQ(eval("set ::probe_dynamic"), TCL_OK);
+    EXPECT_EQ(m_result, "1");
+    EXPECT_FALSE(vtcl_is_dynamically_loading());
+    EXPECT_EQ(eval("load /no/such/module.so Nothing"), TCL_ERROR);
+    EXPECT_FALSE(vtcl_is_dynamically_loading());
+}
