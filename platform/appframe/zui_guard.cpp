@@ -40,9 +40,11 @@ void show_box(const ZUI_INTERNAL_ERROR_REPORT& report)
     box.exec();
 }
 
-void show_tcl_box()
+void show_tcl_box(std::string* condition)
 {
-    show_box(take_report());
+    ZUI_INTERNAL_ERROR_REPORT report = take_report();
+    *condition = report.condition;
+    show_box(report);
 }
 
 }  // namespace

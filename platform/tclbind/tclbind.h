@@ -17,9 +17,10 @@
 //
 // Commands. Every command of a registered table runs through a trampoline
 // that calls it inside msg_run_guarded: an internal error ends the command
-// with TCL_ERROR and the result "Internal Error: <condition>", and the
-// handler set with vtcl_set_internal_error_handler (the application
-// framework's box) is called after the unwind.
+// with TCL_ERROR and the result "Internal Error: <condition>": the handler
+// set with vtcl_set_internal_error_handler (the application framework's
+// box) is called after the unwind and names the condition ("Internal
+// Error" alone without a handler).
 //
 // Arguments. A command's words after its name are "-name" for a flag and
 // "-name value" otherwise; the name is looked up with the command's own
@@ -177,8 +178,9 @@ int vtcl_unregister_package(Tcl_Interp* interp);
 // empty name (no name given), 0 for a name not in the table.
 int vtcl_find_name(const char* const* names, int count, const char* name);
 
-// Called after an internal error has ended a command (on the GUI thread).
-void vtcl_set_internal_error_handler(void (*handler)());
+// Called after an internal error has ended a command (on the GUI thread);
+// it sets the condition of the report.
+void vtcl_set_internal_error_handler(void (*handler)(std::string* condition));
 
 // The text as one Tcl list element: it reads back unchanged as a word,
 // also inside double quotes where [..], $ and \ would act.

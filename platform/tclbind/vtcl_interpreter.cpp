@@ -26,7 +26,7 @@ struct SETUP
 
 Tcl_Interp* g_interp = nullptr;
 int g_dynamic_loads = 0;
-void (*g_internal_error_handler)() = nullptr;
+void (*g_internal_error_handler)(std::string*) = nullptr;
 std::map<std::string, PACKAGE> g_packages;
 SETUP g_setup;
 
@@ -37,9 +37,11 @@ int guarded_command(ClientData data, Tcl_Interp* interp, int argc, const char** 
     bool finished = msg_run_guarded([&] { status = callback->proc(nullptr, interp, argc, argv); });
     if (finished)
         return status;
-    Tcl_SetObjResult(interp, Tcl_NewStringObj("Internal Error", -1));
+    std::string condition;
     if (g_internal_error_handler)
-        g_internal_error_handler();
+        g_internal_error_handler(&condition);
+    std::string text = condition.empty() ? "Internal Error" : "Internal Error: " + condition;
+    Tcl_SetObjResult(interp, Tcl_NewStringObj(text.c_str(), -1));
     return TCL_ERROR;
 }
 
@@ -214,7 +216,7 @@ int vtcl_unregister_package(Tcl_Interp* interp)
     return eval_words(interp, {"package", "forget", g_setup.package});
 }
 
-void vtcl_set_internal_error_handler(void (*handler)())
+void vtcl_set_internal_error_handler(void (*handler)(std::string* condition))
 {
     g_internal_error_handler = handler;
 }

@@ -36,7 +36,13 @@ TEST_F(ZuiGuard, EachEntryEndsItsOperationWithTheBoxAndTheWindowGoesOn)
     } cases[] = {
         {"slot", [&] { frame->get_main_menu_action("Raise Internal Error")->trigger(); }, "slot_result == OK"},
         {"event override", [&] { QTest::keyClick(frame, Qt::Key_F9); }, "key_handled"},
-        {"Tcl command", [&] { EXPECT_EQ(zui_test_eval("tstw_fail"), TCL_ERROR); }, "tcl_result == TCL_OK"},
+        {"Tcl command",
+         [&] {
+             QString result;
+             EXPECT_EQ(zui_test_eval("tstw_fail", &result), TCL_ERROR);
+             EXPECT_EQ(result, "Internal Error: tcl_result == TCL_OK");
+         },
+         "tcl_result == TCL_OK"},
         {"worker",
          [&] {
              vfcq_test_run_on_worker([&] {

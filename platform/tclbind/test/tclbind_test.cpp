@@ -82,7 +82,11 @@ int tbt_init(Tcl_Interp*)
 }
 
 int g_handled_errors = 0;
-void count_internal_error() { ++g_handled_errors; }
+void count_internal_error(std::string* condition)
+{
+    ++g_handled_errors;
+    *condition = "probe != NULL";
+}
 
 class TclBind : public testing::Test
 {
@@ -171,11 +175,13 @@ TEST_F(TclBind, InternalErrorEndsTheCommandAndCallsTheHandler)
     vtcl_set_internal_error_handler(count_internal_error);
     g_handled_errors = 0;
     EXPECT_EQ(eval("tbt_fail"), TCL_ERROR);
-    EXPECT_EQ(m_result, "Internal Error");
+    EXPECT_EQ(m_result, "Internal Error: probe != NULL");
     EXPECT_EQ(g_handled_errors, 1);
     // The interpreter goes on.
     EXPECT_EQ(eval("tbt_probe -name again"), TCL_OK);
     vtcl_set_internal_error_handler(nullptr);
+    EXPECT_EQ(eval("tbt_fail"), TCL_ERROR);
+    EXPECT_EQ(m_result, "Internal Error");
 }
 
 TEST_F(TclBind, PackageComesBackAfterUnregistration)
