@@ -98,5 +98,7 @@ TEST_F(ZuiFrameMgr, FailuresPostAMessageAndOpenNoWindow)
         EXPECT_EQ(zui_get_internal_error_boxes().size(), boxes + (c.fault == TSTW_FAULT_REFUSED_PACKAGE)) << c.name;
     }
     set_factory_fault(TSTW_FAULT_NONE);
-    EXPECT_NE(zui_test_open(true), nullptr);
+    ZUI_FRAME_WND* frame = zui_test_open(true);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_FALSE(vfcq_test_screenshot(frame).isEmpty());
 }

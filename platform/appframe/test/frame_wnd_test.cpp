@@ -76,6 +76,7 @@ TEST_F(ZuiFrameWnd, StandardItemsStandWhereTheWindowsCountThem)
         EXPECT_FALSE(action->isVisible());
     frame->get_menu(ZUI_MENU_EDIT)->show_all_actions({frame->get_standard_item(ZUI_MENU_EDIT, 7)}, true);
     EXPECT_TRUE(frame->get_standard_item(ZUI_MENU_EDIT, 7)->isVisible());
+    EXPECT_FALSE(vfcq_test_screenshot(frame->get_menu(ZUI_MENU_TOOLS), "tools-menu").isEmpty());
 }
 
 TEST_F(ZuiFrameWnd, FileItemsArePlacedByNumberStandaloneAndEmbedded)
@@ -115,6 +116,7 @@ TEST_F(ZuiFrameWnd, AWorkerFindsAHiddenItemAndDeleteRunsItsHookOnce)
 
     frame->get_standard_item(ZUI_MENU_EDIT, ZUI_EDIT_ITEM_DELETE)->trigger();
     EXPECT_EQ(frame->property("delete_count").toInt(), 1);
+    EXPECT_FALSE(vfcq_test_screenshot(frame->get_menu(ZUI_MENU_FILE), "file-menu").isEmpty());
 }
 
 TEST_F(ZuiFrameWnd, ToolbarsDocksAndStatusDisplay)
@@ -170,6 +172,7 @@ TEST_F(ZuiFrameWnd, SuiteModeMakesTheMainWindowAMultipleDocumentHost)
     EXPECT_TRUE(frame->main_wnd_has_mdi_area());
     EXPECT_TRUE(ZUI_FRAME_WND::is_zentrel_window());
     zui_get_app()->set_suite(false);
+    EXPECT_FALSE(vfcq_test_screenshot(frame).isEmpty());
 }
 
 TEST_F(ZuiFrameWnd, OpeningAFileUsesTheWindowOfItsExtensionOnce)
@@ -186,4 +189,5 @@ TEST_F(ZuiFrameWnd, OpeningAFileUsesTheWindowOfItsExtensionOnce)
     EXPECT_TRUE(main->open_file(file, false, false, false, true, true));
     EXPECT_EQ(zui_get_app()->get_frame_wnd_mgr()->get_opened_frame_wnd_list().size(), 2);
     EXPECT_FALSE(main->open_file(QStringLiteral("/tmp/zui_open_test.unknown"), false, false, false, true, true));
+    EXPECT_FALSE(vfcq_test_screenshot(frames.last(), "opened").isEmpty());
 }

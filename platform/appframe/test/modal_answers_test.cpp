@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDialog>
+
 namespace {
 
 class ZuiModalAnswers : public testing::Test
@@ -18,6 +20,7 @@ protected:
     }
     void TearDown() override
     {
+        EXPECT_FALSE(vfcq_test_screenshot(zui_get_app()->get_main_window()).isEmpty());
         zui_set_test_mode(true);
         zui_test_reset();
     }
@@ -60,6 +63,23 @@ TEST_F(ZuiModalAnswers, AnswersAcceptRejectAndNestInOrder)
         EXPECT_EQ(eval(c.script), c.result) << c.script;
         EXPECT_TRUE(zui_get_unanswered_dialogs().isEmpty()) << c.script;
     }
+}
+
+TEST_F(ZuiModalAnswers, AnAnswerRunsInsideTheOpenDialog)
+{
+    QString shot;
+    QString title;
+    vfcq_test_on_next_modal([&](QWidget* modal) {
+        shot = vfcq_test_screenshot(modal, "answered");
+        title = modal->windowTitle();
+        qobject_cast<QDialog*>(modal)->accept();
+    });
+    // "-1" leaves the dialog open to what the answer did: here nothing, so
+    // the watcher finds it still in front.
+    EXPECT_EQ(eval("tstw_prepare -answer {expr -1}; tstw_open_dialog -title Shown"), "accepted");
+    EXPECT_EQ(title, "Shown");
+    EXPECT_FALSE(shot.isEmpty());
+    EXPECT_TRUE(zui_get_unanswered_dialogs().isEmpty());
 }
 
 TEST_F(ZuiModalAnswers, UnansweredDialogsAreRejectedAndListed)
