@@ -61,7 +61,7 @@ TEST_F(ZuiGuard, EachEntryEndsItsOperationWithTheBoxAndTheWindowGoesOn)
         vfcq_test_on_next_modal([&](QWidget* modal) {
             auto* box = qobject_cast<QMessageBox*>(modal);
             box_text = box ? box->text() : QString();
-            vfcq_test_screenshot(modal, c.entry);
+            vfcq_test_screenshot(modal, QString::fromLatin1(c.entry).replace(QLatin1Char(' '), QLatin1Char('-')));
             if (box)
                 box->button(QMessageBox::Ok)->click();
         });
