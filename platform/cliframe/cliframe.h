@@ -48,6 +48,8 @@
 
 #include "messaging.h"
 
+#include <string>
+
 // Kind of an option's value.
 enum ACF_VARIABLE_TYPE_ENUM
 {
@@ -133,3 +135,14 @@ const ZEXE_OPTION_DEFINITION* zexe_get_common_options();
 // option tables, the common options first.
 int zexe_standard_main(ZEXE_FRAMEWORK* framework, const ZEXE_OPTION_DEFINITION* const* tables,
                        int argc, const char* const* argv);
+
+// Parses a command line without running a program, for frameworks that run
+// their own (the window framework): the option handlers and file_word (for
+// every other word) are called in command-line order, with the same option
+// syntax and refusal messages as zexe_standard_main. False when a word is
+// refused; refused_word (when given) then names it. With the common options
+// in the tables, --help and --version print and answer true.
+bool zexe_parse_arguments(const ZEXE_OPTION_DEFINITION* const* tables, int argc,
+                          const char* const* argv, bool (*file_word)(const char* word),
+                          std::string* refused_word = nullptr);
+

@@ -109,6 +109,14 @@ int ZEXE_RUN::run(int argc, const char* const* argv)
     return run_program();
 }
 
+bool ZEXE_RUN::parse(int argc, const char* const* argv, std::string* refused_word)
+{
+    bool accepted = take_words(argc, argv) != STEP_REFUSED;
+    if (refused_word)
+        *refused_word = accepted ? std::string() : m_refused_word;
+    return accepted;
+}
+
 ZEXE_RUN::STEP ZEXE_RUN::take_words(int argc, const char* const* argv)
 {
     for (int i = 1; i < argc; ++i)
@@ -132,6 +140,8 @@ ZEXE_RUN::STEP ZEXE_RUN::take_words(int argc, const char* const* argv)
         }
         else
             step = take_file_argument(word);
+        if (step == STEP_REFUSED)
+            m_refused_word = text;
         if (step != STEP_NEXT)
             return step;
     }

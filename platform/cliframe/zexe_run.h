@@ -14,6 +14,8 @@ public:
     ZEXE_RUN& operator=(const ZEXE_RUN&) = delete;
 
     int run(int argc, const char* const* argv);
+    // Only the words' handlers, in order (zexe_parse_arguments).
+    bool parse(int argc, const char* const* argv, std::string* refused_word);
 
     // The run of the calling thread, for the common options' handlers.
     static ZEXE_RUN* current();
@@ -45,4 +47,5 @@ private:
     bool m_help_requested = false;
     bool m_version_requested = false;
     std::string m_help_topic;
+    std::string m_refused_word;
 };

@@ -11,6 +11,16 @@
 #include <QTimer>
 #include <QWidget>
 
+// A GUI test program may hold a derived application object (the window
+// framework's, in its test mode): its support library names a header that
+// defines VFCQ_GUI_TEST_APP and vfcq_gui_test_init.
+#ifdef ZENTREL_GUI_TEST_APP_HEADER
+#include ZENTREL_GUI_TEST_APP_HEADER
+#else
+using VFCQ_GUI_TEST_APP = VFCQ_APP;
+inline bool vfcq_gui_test_init(VFCQ_GUI_TEST_APP&, int, char**) { return true; }
+#endif
+
 QString vfcq_test_screenshot(QWidget* widget, const QString& tag)
 {
     const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
@@ -77,6 +87,8 @@ int main(int argc, char** argv)
     set_test_environment();
     testing::InitGoogleTest(&argc, argv);
     char** qt_argv = VFCQ_APP::copy_argv_for_qt(argc, argv);
-    VFCQ_APP app(argc, qt_argv);
+    VFCQ_GUI_TEST_APP app(argc, qt_argv);
+    if (!vfcq_gui_test_init(app, argc, argv))
+        return 1;
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,26 @@
+// Message catalog of the application framework (module tag "ZUI"); its ids
+// form the block 291000 to 291006.
+#pragma once
+
+#include <messaging.h>
+
+#include <string>
+
+class MSG_ZUI
+{
+public:
+    class E
+    {
+    public:
+        static MSG_E* UNKNOWN_CLASS(const std::string& clsid);
+        static MSG_E* MODULE_NOT_LOADED(const std::string& module, const std::string& reason);
+        static MSG_E* NO_FACTORY(const std::string& module, const std::string& factory);
+        static MSG_E* NO_WINDOW(const std::string& module);
+        static MSG_E* SCRIPT_FAILED(const std::string& script, const std::string& reason);
+        static MSG_E* NO_PROJECT_FOLDER(const std::string& folder);
+        static MSG_E* SECOND_DOCUMENT(const std::string& document);
+    };
+};
+
+// Posts and deletes a message of the catalog.
+void zui_post(MSG_E* message);

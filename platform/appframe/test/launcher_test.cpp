@@ -1,0 +1,140 @@
+// The test launcher as a child process: scripts, their exit statuses and
+// failed start-ups.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+struct RUN
+{
+    int status = -1;
+    std::string output;  // standard output
+    std::string errors;  // standard error
+};
+
+// Test cases run in parallel processes: each keeps its files apart.
+std::string scratch(const std::string& name)
+{
+    const char* tmp = std::getenv("TMPDIR");
+    return std::string(tmp ? tmp : "/tmp") + "/" + std::to_string(getpid()) + "-" + name;
+}
+
+RUN launch(const std::string& arguments, const std::string& environment = "")
+{
+    RUN run;
+    std::string errors = scratch("launcher.err");
+    std::string command = environment + " " ZUI_TEST_LAUNCHER " " + arguments + " 2>" + errors;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return run;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        run.output.append(buffer, n);
+    int status = pclose(pipe);
+    std::ifstream error_file(errors);
+    run.errors.assign(std::istreambuf_iterator<char>(error_file), std::istreambuf_iterator<char>());
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+RUN run_script(const std::string& name, const std::string& script, const std::string& options = "--regtest")
+{
+    std::string path = scratch(name);
+    std::ofstream(path) << script;
+    return launch(options + " --script " + path);
+}
+
+}  // namespace
+
+TEST(ZuiLauncher, ScriptsAnswerDialogsAndEndWithTheirStatus)
+{
+    struct CASE
+    {
+        const char* name;
+        const char* script;
+        const char* options;
+        int status;
+        const char* output;
+    } cases[] = {
+        {"answers.tcl",
+         "tstw_prepare -answer {expr 1}\n"
+         "tstw_prepare -answer {expr 0}\n"
+         "tstw_prepare -answer {tstw_set_file_dialog -path /tmp/x.sof}\n"
+         "tstw_prepare -answer {zui_click_button_in_active_modal_dialog \"&No\" -fullcontrol true}\n"
+         "puts [list [tstw_open_dialog] [tstw_open_dialog] [tstw_open_file_dialog] [tstw_ask -text Sure?]]\n"
+         "puts [list [tstw_open_dialog -title Unanswered] [tstw_unanswered]]\n",
+         "--regtest", 0, "accepted rejected /tmp/x.sof 7\nrejected Unanswered\n"},
+        {"error.tcl", "puts before\nno_such_command\nputs after\n", "--regtest", 1, "before\n"},
+        {"exit3.tcl", "puts leaving\nexit 3\nputs after\n", "--regtest", 3, "leaving\n"},
+        // Without --regtest nothing queues: the answer stays unused and the
+        // window's package still runs the script to its end.
+        {"plain.tcl", "tstw_prepare -answer {expr 1}\nputs [tstw_unanswered]done\n", "", 0, "done\n"},
+    };
+    for (const CASE& c : cases)
+    {
+        RUN run = run_script(c.name, c.script, c.options);
+        EXPECT_EQ(run.status, c.status) << c.name << ":\n" << run.output << run.errors;
+        EXPECT_EQ(run.output, c.output) << c.name << ":\n" << run.errors;
+    }
+    RUN failed = run_script("error.tcl", "no_such_command\n");
+    EXPECT_NE(failed.errors.find("Error (291004): Script "), std::string::npos) << failed.errors;
+    EXPECT_NE(failed.errors.find("invalid command name \"no_such_command\""), std::string::npos) << failed.errors;
+}
+
+TEST(ZuiLauncher, FailedStartUpsExit1WithTheirCause)
+{
+    struct CASE
+    {
+        const char* arguments;
+        const char* environment;
+        const char* message;
+    } cases[] = {
+        {"--project /no/such/folder", "", "Error (291005): Project folder /no/such/folder does not exist"},
+        {"--regtest", "ZUI_TEST_MODULE=no_such_gui", "Error (291001): Cannot load the window module no_such_gui"},
+        {"--no-such-option", "", "Error (290000): Option --no-such-option is illegal"},
+        {"a.tstw b.tstw", "", "Error (291006): Only one document can be opened at start-up: b.tstw"},
+        {"--script", "", "Error (290001): Option --script requires a value"},
+    };
+    for (const CASE& c : cases)
+    {
+        RUN run = launch(c.arguments, c.environment);
+        EXPECT_EQ(run.status, 1) << c.arguments << ":\n" << run.errors;
+        EXPECT_NE(run.errors.find(c.message), std::string::npos) << c.arguments << ":\n" << run.errors;
+        EXPECT_EQ(run.errors.find("Internal Error"), std::string::npos) << c.arguments << ":\n" << run.errors;
+    }
+}
+
+TEST(ZuiLauncher, AWindowSettingComesBackInASecondProcess)
+{
+    const std::string value = "C:/boards/sample board [1] {x} $y";
+    RUN first = run_script("store.tcl", "puts [tstw_set_setting -name ZUI_TEST_VALUE -value {" + value + "}]\n");
+    ASSERT_EQ(first.output, "1\n") << first.errors;
+    RUN second = run_script("restore.tcl", "puts [tstw_get_setting -name ZUI_TEST_VALUE]\n");
+    EXPECT_EQ(second.status, 0) << second.errors;
+    EXPECT_EQ(second.output, value + "\n");
+}
+
+TEST(ZuiLauncher, AnswersAreNeverLogged)
+{
+    std::ofstream(scratch("secret.tcl")) << "tstw_prepare -answer {expr 1 ;# -password s3cret}\nputs [tstw_open_dialog]\n";
+    RUN run = launch("--regtest --script " + scratch("secret.tcl"), "ZENTREL_DEBUG=ZUI");
+    EXPECT_EQ(run.output, "accepted\n") << run.errors;
+    EXPECT_EQ(run.errors.find("s3cret"), std::string::npos) << run.errors;
+}
+
+TEST(ZuiLauncher, ACleanRunExits0WithNoReportAtUnload)
+{
+    RUN run = run_script("clean.tcl", "tstw_trigger -action Count\nputs ok\n");
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.output, "ok\n");
+    EXPECT_EQ(run.errors.find("Internal Error"), std::string::npos) << run.errors;
+    EXPECT_EQ(run.errors.find("Error ("), std::string::npos) << run.errors;
+}

@@ -1,0 +1,235 @@
+#include "appframe.h"
+#include "appframe_msgs.h"
+#include "zui_internal.h"
+#include "zui_msg_report.h"
+
+#include <cliframe.h>
+#include <tclbind.h>
+
+#include <QDir>
+#include <QTimer>
+
+namespace {
+
+ZUI_APP* g_initialising = nullptr;
+QString g_project;
+bool g_regtest = false;
+
+bool on_regtest(ACF_VARIABLE_TYPE_ENUM, const char*)
+{
+    g_regtest = true;
+    return true;
+}
+
+bool on_script(ACF_VARIABLE_TYPE_ENUM, const char* file)
+{
+    ZUI_APP::initialising()->set_script(QString::fromLocal8Bit(file));
+    return true;
+}
+
+bool on_suite(ACF_VARIABLE_TYPE_ENUM, const char*)
+{
+    ZUI_APP::initialising()->set_suite(true);
+    return true;
+}
+
+bool on_project(ACF_VARIABLE_TYPE_ENUM, const char* folder)
+{
+    if (!QDir(QString::fromLocal8Bit(folder)).exists())
+    {
+        zui_post(MSG_ZUI::E::NO_PROJECT_FOLDER(folder));
+        return false;
+    }
+    g_project = QDir(QString::fromLocal8Bit(folder)).absolutePath();
+    return true;
+}
+
+bool on_document(const char* word)
+{
+    return ZUI_APP::initialising()->set_document(QString::fromLocal8Bit(word));
+}
+
+const ZEXE_OPTION_DEFINITION k_options[] = {
+    {.long_name = "regtest", .description = "run in regression-test mode", .hidden = true, .handler = on_regtest},
+    {.long_name = "script", .description = "<file>", .kind = ACF_VARIABLE_TYPE_STRING, .handler = on_script},
+    {.long_name = "suite", .description = "run inside the suite's window", .hidden = true, .handler = on_suite},
+    {.long_name = "project", .description = "<folder>", .kind = ACF_VARIABLE_TYPE_STRING, .handler = on_project},
+    {},
+};
+const ZEXE_OPTION_DEFINITION* const k_tables[] = {k_options, nullptr};
+
+// The value options are also written "--script F" (as Qt's own options are);
+// the command-line framework reads "--script=F".
+std::vector<std::string> join_option_values(int argc, const char** argv)
+{
+    std::vector<std::string> words;
+    for (int i = 0; i < argc; ++i)
+    {
+        std::string word = argv[i] ? argv[i] : "";
+        if (i > 0 && i + 1 < argc && (word == "--script" || word == "--project"))
+            word += std::string("=") + argv[++i];
+        words.push_back(word);
+    }
+    return words;
+}
+
+// Tcl's own exit would end the process under the windows; a script's exit
+// ends the event loop with its status instead.
+int script_exit(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+{
+    int status = 0;
+    if (objc > 2 || (objc == 2 && Tcl_GetIntFromObj(interp, objv[1], &status) != TCL_OK))
+    {
+        Tcl_SetResult(interp, const_cast<char*>("usage: exit ?status?"), TCL_STATIC);
+        return TCL_ERROR;
+    }
+    if (ZUI_APP* app = zui_get_app())
+        app->set_script_status(status);
+    QCoreApplication::exit(status);
+    Tcl_SetResult(interp, const_cast<char*>("exit"), TCL_STATIC);
+    return TCL_RETURN;
+}
+
+}  // namespace
+
+ZUI_APP::ZUI_APP(int& argc, char** argv) : VFCQ_APP(argc, argv) {}
+
+ZUI_APP::~ZUI_APP()
+{
+    exit_instance();
+}
+
+ZUI_APP* ZUI_APP::initialising()
+{
+    return g_initialising;
+}
+
+bool ZUI_APP::set_document(const QString& file)
+{
+    if (!m_document.isEmpty())
+    {
+        zui_post(MSG_ZUI::E::SECOND_DOCUMENT(file.toStdString()));
+        return false;
+    }
+    m_document = file;
+    return true;
+}
+
+bool ZUI_APP::init_instance(int argc, const char** argv)
+{
+    // A second start-up begins from scratch rather than stacking reports.
+    if (m_frame_mgr || m_report_installed)
+        exit_instance();
+    g_initialising = this;
+    g_project.clear();
+    g_regtest = false;
+    std::vector<std::string> words = join_option_values(argc, argv);
+    std::vector<const char*> word_texts;
+    for (const std::string& word : words)
+        word_texts.push_back(word.c_str());
+    bool parsed = zexe_parse_arguments(k_tables, static_cast<int>(word_texts.size()), word_texts.data(), on_document);
+    g_initialising = nullptr;
+    if (!parsed)
+        return false;
+    if (g_regtest)
+        zui_set_test_mode(true);
+    m_prj_ui_mgr = new ZUI_PRJ_UI_MGR;
+    m_prj_ui_mgr->set_project_directory(g_project);
+    m_report = new ZUI_MSG_REPORT;
+    m_previous_report = msg_set_default_report(m_report);
+    m_report_installed = true;
+    vtcl_create_interpreter();
+    zui_install_tcl_guard_box();
+    zui_register_framework_commands();
+    Tcl_CreateObjCommand(vtcl_get_interpreter(), "exit", script_exit, nullptr, nullptr);
+    zui_install_modal_answers();
+    m_frame_mgr = new ZUI_FRAME_MGR;
+    if (!open_main_window())
+        return false;
+    if (!m_script.isEmpty())
+        QTimer::singleShot(0, this, [this] { run_script(); });
+    return true;
+}
+
+bool ZUI_APP::open_main_window()
+{
+    // A zero class id opens nothing: test programs open their windows later.
+    if (m_clsid == VFC_CLSID{})
+        return true;
+    return m_frame_mgr->create_new(m_clsid, true, true, m_document) != nullptr;
+}
+
+void ZUI_APP::run_script()
+{
+    Tcl_Interp* interp = vtcl_get_interpreter();
+    QByteArray file = m_script.toLocal8Bit();
+    int status = Tcl_EvalFile(interp, file.constData());
+    if (m_script_status >= 0)
+        return;
+    if (status == TCL_ERROR)
+    {
+        const char* info = Tcl_GetVar(interp, "errorInfo", TCL_GLOBAL_ONLY);
+        zui_post(MSG_ZUI::E::SCRIPT_FAILED(file.toStdString(), info ? info : Tcl_GetStringResult(interp)));
+        m_script_status = 1;
+    }
+    else
+        m_script_status = 0;
+    QCoreApplication::exit(m_script_status);
+}
+
+void ZUI_APP::set_script_status(int status)
+{
+    m_script_status = status;
+}
+
+int ZUI_APP::get_script_status() const
+{
+    return m_script_status;
+}
+
+int ZUI_APP::exit_instance()
+{
+    delete m_frame_mgr;
+    m_frame_mgr = nullptr;
+    if (m_report_installed)
+    {
+        msg_set_default_report(m_previous_report);
+        m_report_installed = false;
+    }
+    delete m_report;
+    m_report = nullptr;
+    delete m_prj_ui_mgr;
+    m_prj_ui_mgr = nullptr;
+    vtcl_delete_interpreter();
+    return 0;
+}
+
+ZUI_FRAME_MGR* ZUI_APP::get_frame_wnd_mgr() const { return m_frame_mgr; }
+ZUI_PRJ_UI_MGR* ZUI_APP::get_prj_ui_mgr() const { return m_prj_ui_mgr; }
+ZUI_FRAME_WND* ZUI_APP::get_main_window() const { return m_main_window; }
+void ZUI_APP::set_main_window(ZUI_FRAME_WND* frame) { m_main_window = frame; }
+bool ZUI_APP::is_suite() const { return m_suite; }
+VFCQ_MSG_REPORT* ZUI_APP::get_msg_report() const { return m_report; }
+
+ZUI_APP* zui_get_app()
+{
+    return qobject_cast<ZUI_APP*>(QCoreApplication::instance());
+}
+
+ZUI_FRAME_WND* zui_get_main_frame_wnd(QWidget* widget)
+{
+    for (QWidget* at = widget; at; at = at->parentWidget())
+        if (auto* frame = qobject_cast<ZUI_FRAME_WND*>(at))
+            return frame;
+    ZUI_APP* app = zui_get_app();
+    return !widget && app ? app->get_main_window() : nullptr;
+}
+
+ZUI_FRAME_WND* zui_get_main_frame_wnd_with_clsid(const VFC_CLSID& clsid)
+{
+    ZUI_APP* app = zui_get_app();
+    if (!app || !app->get_frame_wnd_mgr())
+        return nullptr;
+    QList<ZUI_FRAME_WND*> frames = app->get_frame_wnd_mgr()->get_opened_frame_wnd_list(clsid);
+    return frames.isEmpty() ? nullptr : frames.last();
+}

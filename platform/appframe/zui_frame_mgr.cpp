@@ -1,0 +1,167 @@
+#include "appframe.h"
+#include "appframe_msgs.h"
+
+#include <threads.h>
+
+#include <QFileInfo>
+
+namespace {
+
+void (*g_frame_mgr_hook)(ZUI_FRAME_MGR&) = nullptr;
+
+struct KNOWN_CLASS
+{
+    const VFC_CLSID* clsid;
+    const char* module;
+    const char* extensions;
+};
+
+// The suite's windows by document class.
+const KNOWN_CLASS k_known_classes[] = {
+    {&VFC_CLSID_PGMW_CDF_DOC, "prog_gui", "cdf"},
+    {&VFC_CLSID_PFG_DEFAULT_DOC, "pfgen_gui", "pfg"},
+    {&VFC_CLSID_PGMW_COF_DOC, "fileconvert_gui", "cof"},
+    {&VFC_CLSID_PGMTQ_DEFAULT_DOC, "chaintest_gui", ""},
+    {&VFC_CLSID_CSEQ_DEFAULT_DOC, "pinstate_gui", "ips"},
+    {&VFC_CLSID_FIDQ_DEFAULT_DOC, "fid_gui", ""},
+    {&VFC_CLSID_PGMDQ_DEFAULT_DOC, "diag_gui", ""},
+};
+
+QString clsid_text(const VFC_CLSID& clsid)
+{
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(clsid.bytes), 16).toHex());
+}
+
+}  // namespace
+
+void zui_set_frame_mgr_hook(void (*hook)(ZUI_FRAME_MGR& manager))
+{
+    g_frame_mgr_hook = hook;
+}
+
+ZUI_FRAME_MGR::ZUI_FRAME_MGR()
+{
+    for (const KNOWN_CLASS& known : k_known_classes)
+        add_document_class(*known.clsid, known.module,
+                           QString::fromLatin1(known.extensions).split(' ', Qt::SkipEmptyParts));
+    if (g_frame_mgr_hook)
+        g_frame_mgr_hook(*this);
+}
+
+ZUI_FRAME_MGR::~ZUI_FRAME_MGR()
+{
+    for (const QPointer<ZUI_FRAME_WND>& frame : m_frames)
+        delete frame.data();
+}
+
+void ZUI_FRAME_MGR::add_document_class(const VFC_CLSID& clsid, const std::string& module,
+                                       const QStringList& extensions)
+{
+    for (DOCUMENT_CLASS& known : m_classes)
+        if (known.clsid == clsid)
+        {
+            known = {clsid, module, extensions};
+            return;
+        }
+    m_classes.push_back({clsid, module, extensions});
+}
+
+bool ZUI_FRAME_MGR::has_document_class(const VFC_CLSID& clsid) const
+{
+    return find_class(clsid) != nullptr;
+}
+
+bool ZUI_FRAME_MGR::get_clsid_for_extension(const QString& extension, VFC_CLSID* clsid) const
+{
+    for (const DOCUMENT_CLASS& known : m_classes)
+        if (known.extensions.contains(extension, Qt::CaseInsensitive))
+        {
+            if (clsid)
+                *clsid = known.clsid;
+            return true;
+        }
+    return false;
+}
+
+const ZUI_FRAME_MGR::DOCUMENT_CLASS* ZUI_FRAME_MGR::find_class(const VFC_CLSID& clsid) const
+{
+    for (const DOCUMENT_CLASS& known : m_classes)
+        if (known.clsid == clsid)
+            return &known;
+    return nullptr;
+}
+
+ZUI_FRAME_FACTORY ZUI_FRAME_MGR::find_factory(const DOCUMENT_CLASS& document_class)
+{
+    auto found = m_factories.find(document_class.module);
+    if (found != m_factories.end())
+        return found->second;
+    std::string file = document_class.module + ".dll";
+    THR_DRL_HANDLE module = thr_drl_load(file.c_str());
+    if (!module)
+    {
+        zui_post(MSG_ZUI::E::MODULE_NOT_LOADED(document_class.module, thr_drl_get_error()));
+        return nullptr;
+    }
+    std::string name = document_class.module + "_create_frame_wnd";
+    auto factory = reinterpret_cast<ZUI_FRAME_FACTORY>(thr_drl_find_function(module, name.c_str()));
+    if (!factory)
+    {
+        zui_post(MSG_ZUI::E::NO_FACTORY(document_class.module, name));
+        return nullptr;
+    }
+    m_factories[document_class.module] = factory;
+    return factory;
+}
+
+ZUI_FRAME_WND* ZUI_FRAME_MGR::create_new(const VFC_CLSID& clsid, bool as_main, bool show, const QString& document)
+{
+    const DOCUMENT_CLASS* document_class = find_class(clsid);
+    if (!document_class)
+    {
+        zui_post(MSG_ZUI::E::UNKNOWN_CLASS(clsid_text(clsid).toStdString()));
+        return nullptr;
+    }
+    ZUI_FRAME_FACTORY factory = find_factory(*document_class);
+    if (!factory)
+        return nullptr;
+    ZUI_APP* app = zui_get_app();
+    ZUI_FRAME_INFO info{clsid, document, as_main || !app || !app->get_main_window()};
+    ZUI_FW_STATE_ENUM state = document.isEmpty() ? ZUI_FW_STATE_NEW : ZUI_FW_STATE_OPEN;
+    ZUI_FRAME_WND* frame = nullptr;
+    if (!zui_run_guarded([&] { frame = factory(state, &info); }))
+        frame = nullptr;
+    if (!frame)
+    {
+        zui_post(MSG_ZUI::E::NO_WINDOW(document_class->module));
+        return nullptr;
+    }
+    m_frames.append(frame);
+    if (app && info.m_main)
+        app->set_main_window(frame);
+    else if (app && app->get_main_window() && frame->parentWidget() == nullptr)
+        frame->setParent(app->get_main_window(), frame->windowFlags() | Qt::Window);
+    if (!document.isEmpty() && frame->get_document() != document)
+        frame->open_file(document);
+    if (show)
+        frame->show();
+    return frame;
+}
+
+QList<ZUI_FRAME_WND*> ZUI_FRAME_MGR::get_opened_frame_wnd_list(const VFC_CLSID& clsid) const
+{
+    QList<ZUI_FRAME_WND*> frames;
+    for (const QPointer<ZUI_FRAME_WND>& frame : m_frames)
+        if (frame && frame->get_clsid() == clsid)
+            frames.append(frame.data());
+    return frames;
+}
+
+QList<ZUI_FRAME_WND*> ZUI_FRAME_MGR::get_opened_frame_wnd_list() const
+{
+    QList<ZUI_FRAME_WND*> frames;
+    for (const QPointer<ZUI_FRAME_WND>& frame : m_frames)
+        if (frame)
+            frames.append(frame.data());
+    return frames;
+}

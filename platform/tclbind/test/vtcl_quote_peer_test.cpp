@@ -1,0 +1,73 @@
+// vtcl_quote read back by tclsh, a Tcl nobody here wrote: bare as a list
+// element and inside double quotes, as the windows put paths.
+#include <tclbind.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Runs the script with tclsh and gives what it printed.
+std::string run_tclsh(const std::string& script)
+{
+    const char* tmp = std::getenv("TMPDIR");
+    std::string path = std::string(tmp ? tmp : "/tmp") + "/vtcl_quote_peer.tcl";
+    std::ofstream(path, std::ios::binary) << script;
+    std::string out;
+    FILE* pipe = popen((std::string(TCLSH_PROGRAM) + " " + path).c_str(), "r");
+    if (!pipe)
+        return out;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        out.append(buffer, n);
+    pclose(pipe);
+    return out;
+}
+
+std::string hex(const std::string& text)
+{
+    std::string out;
+    char byte[4];
+    for (unsigned char c : text)
+    {
+        std::snprintf(byte, sizeof byte, "%02x", c);
+        out += byte;
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(VtclQuotePeer, TclshReadsEveryTextBackUnchanged)
+{
+    const std::vector<std::string> texts = {
+        "plain",   "with space", "say \"hi\"", "[exec x]", "$env(HOME)", "back\\slash", "{open",
+        "close}",  "{a} b",      "line\nnext", "tab\there", "semi;colon", "#hash",     "/tmp/a b/c.sof",
+        "\\",      "]",          "",
+    };
+    // Each text is printed in hex so that tclsh's output cannot be mistaken.
+    std::string script = "proc h s {binary scan [encoding convertto utf-8 $s] H* x; return $x}\n";
+    for (const std::string& text : texts)
+    {
+        script += "puts [h " + vtcl_quote(text) + "]\n";
+        if (!text.empty())
+            script += "puts [h \"" + vtcl_quote(text) + "\"]\n";
+    }
+    std::istringstream out(run_tclsh(script));
+    std::string line;
+    for (const std::string& text : texts)
+    {
+        ASSERT_TRUE(std::getline(out, line)) << "tclsh stopped before " << text;
+        EXPECT_EQ(line, hex(text)) << "bare: " << text;
+        if (text.empty())
+            continue;
+        ASSERT_TRUE(std::getline(out, line));
+        EXPECT_EQ(line, hex(text)) << "in double quotes: " << text;
+    }
+}
