@@ -38,15 +38,24 @@ class ZpgmCli : public testing::Test
 protected:
     void SetUp() override
     {
+        // A folder of this process's own: two test runs of one build at
+        // once (two ctest calls) must not remove each other's files.
         const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
         m_dir = fs::path(std::getenv("TMPDIR") != nullptr ? std::getenv("TMPDIR") : "/tmp") /
-                (std::string("zpgm_cli_") + test->name());
+                (std::string("zpgm_cli_") + test->name() + "_" + std::to_string(::getpid()));
         fs::remove_all(m_dir);
         fs::create_directories(m_dir);
         ::setenv("ZENTREL_VIRTUAL_CLOCK", "1", 1);
         ::setenv("ZENTREL_SIM_BOARDS", "", 1);
         ::setenv("ZENTREL_SIM_STATE", (m_dir / "state").c_str(), 1);
         ::setenv("ZENTREL_INI", "", 1);
+    }
+
+    // A failed test leaves its folder for a look.
+    void TearDown() override
+    {
+        if (!HasFailure())
+            fs::remove_all(m_dir);
     }
 
     // Runs zentrel_pgm in the test's folder.
