@@ -4,9 +4,21 @@
 #include "genutil.h"
 #include "tova2_flash_programmer_engine.h"
 
+#include <algorithm>
+
 std::string zpgm_file_extension(const std::string& path)
 {
     return "." + stl_tolower(FIO_PATH(path).extension());
+}
+
+bool zpgm_fits_an_index(const std::string& text)
+{
+    size_t digit = text.find_first_not_of(" \t\n\r");
+    if (digit != std::string::npos && (text[digit] == '+' || text[digit] == '-'))
+        ++digit;
+    digit = std::min(text.find_first_not_of('0', digit), text.size());
+    const size_t end = std::min(text.find_first_not_of("0123456789", digit), text.size());
+    return end - digit <= 9;
 }
 
 ZPGM_FRAMEWORK& ZPGM_FRAMEWORK::instance()

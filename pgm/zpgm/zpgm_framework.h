@@ -48,6 +48,11 @@ inline bool zpgm_is_trace_family(const PGM_DEVICE* device)
 // the path's own extension in lower case ("." for a path without one).
 std::string zpgm_file_extension(const std::string& path);
 
+// Whether gen_local_atoi reads the text without wrapping: no more than
+// nine digits after blanks, a sign and leading zeros. A wrapped number
+// would name a device the user did not write.
+bool zpgm_fits_an_index(const std::string& text);
+
 // Chain position counted from 0, or none.
 using ZPGM_POSITION = std::optional<int>;
 

@@ -12,6 +12,8 @@
 
 #include "genutil.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
 
@@ -109,6 +111,20 @@ bool refuse_key_file(const std::string& file)
     return false;
 }
 
+// A folder is no file to read, whatever its name ends with.
+bool is_folder(const std::string& path)
+{
+    struct stat record = {};
+    return FIO_FILE_SYSTEM::status(path, &record) && S_ISDIR(record.st_mode);
+}
+
+// The text after '@' names one position: no second '@', and a number that
+// does not wrap.
+bool is_one_position(const std::string& text)
+{
+    return text.find('@') == std::string::npos && zpgm_fits_an_index(text);
+}
+
 const char* mode_letters(PGM_PROGRAMMING_MODE mode)
 {
     switch (mode)
@@ -188,6 +204,11 @@ bool ZPGM_FRAMEWORK::process_operation(std::string* text)
     const size_t at = text->find('@');
     if (at != std::string::npos)
     {
+        if (!is_one_position(text->substr(at + 1)))
+        {
+            zpgm_post(MSG_ZPGM::E::INVALID_OPR_STRING(as_written));
+            return false;
+        }
         position = gen_local_atoi(text->c_str() + at + 1) - 1;
         text->erase(at);
     }
@@ -268,7 +289,7 @@ bool ZPGM_FRAMEWORK::process_operation(std::string* text)
     }
     if (std::count(text->begin(), text->end(), ';') >= 3)
         return false;
-    if (!examine && !FIO_FILE_SYSTEM::exists(file))
+    if (!examine && (!FIO_FILE_SYSTEM::exists(file) || is_folder(file)))
     {
         zpgm_post(MSG_ZPGM::E::FILE_IO_ERROR(file));
         return false;

@@ -13,6 +13,7 @@
 #include "genutil.h"
 #include "tova2_flash_programmer_engine.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -46,13 +47,37 @@ bool set_text_unless_empty(ACF_VARIABLE_TYPE_ENUM, const char* value)
     return true;
 }
 
-// Addresses are hexadecimal, with or without "0x".
-template <uint32_t ZPGM_FRAMEWORK::*ADDRESS>
+// Whether the text is a hexadecimal address of 32 bits, with or without
+// "0x": nothing else, and no digits that would be cut off.
+bool is_address(const std::string& text)
+{
+    const size_t prefix = text.rfind("0x", 0) == 0 || text.rfind("0X", 0) == 0 ? 2 : 0;
+    const size_t first = std::min(text.find_first_not_of('0', prefix), text.size());
+    return text.size() > prefix && text.find_first_not_of("0123456789abcdefABCDEF", prefix) == std::string::npos &&
+           text.size() - first <= 8;
+}
+
+// Addresses are hexadecimal, with or without "0x". Any other text, or an
+// address wider than 32 bits, would send the run to another address than
+// the user's: it is written to standard error and refuses the run, as a
+// bad range does.
+template <uint32_t ZPGM_FRAMEWORK::*ADDRESS, const char* OPTION>
 bool set_address(ACF_VARIABLE_TYPE_ENUM, const char* value)
 {
-    framework().*ADDRESS = uint32_t(gen_local_strtoul(value != nullptr ? value : "", nullptr, 16));
+    const std::string text = value != nullptr ? value : "";
+    if (is_address(text))
+        framework().*ADDRESS = uint32_t(gen_local_strtoul(text.c_str(), nullptr, 16));
+    else
+    {
+        std::fprintf(stderr, "Error: You must pass a hexadecimal address of 32 bits to --%s\n\n", OPTION);
+        framework().m_ufp_bad_argument = true;
+    }
     return true;
 }
+
+constexpr char BASE[] = "base";
+constexpr char CSR[] = "csr";
+constexpr char SIDP[] = "sidp";
 
 // Numbers with base detection: "0x" hexadecimal, a leading 0 octal.
 template <uint32_t ZPGM_FRAMEWORK::*NUMBER, bool ZPGM_FRAMEWORK::*GIVEN>
@@ -142,7 +167,9 @@ bool zpgm_set_mode(ACF_VARIABLE_TYPE_ENUM, const char* value)
 
 bool zpgm_set_device_index(ACF_VARIABLE_TYPE_ENUM, const char* value)
 {
-    const int index = gen_local_atoi(value != nullptr ? value : "");
+    // A number that would wrap names no device, like text that is no number.
+    const std::string text = value != nullptr ? value : "";
+    const int index = zpgm_fits_an_index(text) ? gen_local_atoi(text.c_str()) : 0;
     framework().m_device_index = index;
     framework().m_ufp_device_index = index;
     return true;
@@ -242,9 +269,9 @@ constexpr ZEXE_OPTION_HANDLER zpgm_import_zud = set_bsdl_zud<&ZPGM_FRAMEWORK::m_
 constexpr ZEXE_OPTION_HANDLER zpgm_export_zud = set_bsdl_zud<&ZPGM_FRAMEWORK::m_export_zud>;
 constexpr ZEXE_OPTION_HANDLER zpgm_read_all = set_text_unless_empty<&ZPGM_FRAMEWORK::m_ufp_read_filename>;
 constexpr ZEXE_OPTION_HANDLER zpgm_set_override = set_text_unless_empty<&ZPGM_FRAMEWORK::m_ufp_override_filename>;
-constexpr ZEXE_OPTION_HANDLER zpgm_set_base_address = set_address<&ZPGM_FRAMEWORK::m_ufp_base_address>;
-constexpr ZEXE_OPTION_HANDLER zpgm_set_csr_base_address = set_address<&ZPGM_FRAMEWORK::m_ufp_csr_base_address>;
-constexpr ZEXE_OPTION_HANDLER zpgm_set_sidp_address = set_address<&ZPGM_FRAMEWORK::m_ufp_sidp_address>;
+constexpr ZEXE_OPTION_HANDLER zpgm_set_base_address = set_address<&ZPGM_FRAMEWORK::m_ufp_base_address, BASE>;
+constexpr ZEXE_OPTION_HANDLER zpgm_set_csr_base_address = set_address<&ZPGM_FRAMEWORK::m_ufp_csr_base_address, CSR>;
+constexpr ZEXE_OPTION_HANDLER zpgm_set_sidp_address = set_address<&ZPGM_FRAMEWORK::m_ufp_sidp_address, SIDP>;
 constexpr ZEXE_OPTION_HANDLER zpgm_set_sidp_id =
     set_number<&ZPGM_FRAMEWORK::m_ufp_sysid, &ZPGM_FRAMEWORK::m_ufp_sysid_given>;
 constexpr ZEXE_OPTION_HANDLER zpgm_set_sidp_timestamp =

@@ -19,10 +19,30 @@
 #include "threads.h"
 #include "tova2_flash_programmer_engine.h"
 
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 
 namespace {
+
+// While a soft-CPU flash run lasts, Ctrl-C asks it to stop at its next
+// step, which then ends the run cleanly; every other run ends at Ctrl-C as
+// programs do. The handler before comes back on every way out.
+class SOFT_CPU_INTERRUPT_SCOPE
+{
+public:
+    SOFT_CPU_INTERRUPT_SCOPE() : m_before(std::signal(SIGINT, TOVA2_PROGRAMMER_ENGINE::interrupt)) {}
+    ~SOFT_CPU_INTERRUPT_SCOPE()
+    {
+        if (m_before != SIG_ERR)
+            std::signal(SIGINT, m_before);
+    }
+    SOFT_CPU_INTERRUPT_SCOPE(const SOFT_CPU_INTERRUPT_SCOPE&) = delete;
+    SOFT_CPU_INTERRUPT_SCOPE& operator=(const SOFT_CPU_INTERRUPT_SCOPE&) = delete;
+
+private:
+    void (*m_before)(int);
+};
 
 // A null text for an empty one: the engine keeps its own value then.
 const char* text_or_null(const std::string& text)
@@ -78,6 +98,7 @@ bool ZPGM_FRAMEWORK::run_soft_cpu_flash()
         m_ufp_timestamp_given, m_ufp_sysid_given, m_ufp_accept_bad_sysid, false, m_ufp_debug, m_ufp_quiet, false,
         false);
     // A non-zero status was reported by the engine itself.
+    const SOFT_CPU_INTERRUPT_SCOPE interruptible;
     return m_tova2_flash_programmer->execute() == 0;
 }
 

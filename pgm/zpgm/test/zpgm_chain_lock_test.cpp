@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -32,8 +34,11 @@ THR_PROCESS_RESULT probe_chain()
 // One board with one FPGA, written by the test.
 void use_board()
 {
+    // A folder of this process's own: two test runs of one build at once
+    // must not remove each other's board.
     const fs::path dir = fs::path(std::getenv("TMPDIR") != nullptr ? std::getenv("TMPDIR") : "/tmp") /
-                         testing::UnitTest::GetInstance()->current_test_info()->name();
+                         (std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+                          std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     const std::string board = (dir / "board.json").string();

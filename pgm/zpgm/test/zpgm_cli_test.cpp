@@ -9,9 +9,18 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 namespace {
 
@@ -29,15 +38,24 @@ class ZpgmCli : public testing::Test
 protected:
     void SetUp() override
     {
+        // A folder of this process's own: two test runs of one build at
+        // once (two ctest calls) must not remove each other's files.
         const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
         m_dir = fs::path(std::getenv("TMPDIR") != nullptr ? std::getenv("TMPDIR") : "/tmp") /
-                (std::string("zpgm_cli_") + test->name());
+                (std::string("zpgm_cli_") + test->name() + "_" + std::to_string(::getpid()));
         fs::remove_all(m_dir);
         fs::create_directories(m_dir);
         ::setenv("ZENTREL_VIRTUAL_CLOCK", "1", 1);
         ::setenv("ZENTREL_SIM_BOARDS", "", 1);
         ::setenv("ZENTREL_SIM_STATE", (m_dir / "state").c_str(), 1);
         ::setenv("ZENTREL_INI", "", 1);
+    }
+
+    // A failed test leaves its folder for a look.
+    void TearDown() override
+    {
+        if (!HasFailure())
+            fs::remove_all(m_dir);
     }
 
     // Runs zentrel_pgm in the test's folder.
@@ -259,6 +277,7 @@ TEST_F(ZpgmCli, RefusedRunsNameTheirFault)
 {
     use_boards(write_fpga_board());
     const std::string sof = make_file("ZD5A20", "design.sof");
+    fs::create_directory(m_dir / "folder.sof");
     struct CASE
     {
         std::vector<std::string> arguments;
@@ -281,6 +300,15 @@ TEST_F(ZpgmCli, RefusedRunsNameTheirFault)
          "Error (213021): Device index 3 must be less"},
         {{"-c", "1", "-m", "JTAG", "-o", "p;missing.sof"},
          "Error (213009): File name \"missing.sof\" does not exist or can't be read"},
+        {{"-c", "1", "-m", "JTAG", "-o", "p;folder.sof"},
+         "Error (213009): File name \"folder.sof\" does not exist or can't be read"},
+        // A position that atoi would wrap onto device 1, and one '@' too many.
+        {{"-c", "1", "-m", "JTAG", "-o", "p;" + sof + "@4294967297"},
+         "Error (213008): Programming option string \"p;" + sof + "@4294967297\" is illegal."},
+        {{"-c", "1", "-m", "JTAG", "-o", "p;" + sof + "@99999999999999999999"},
+         "Error (213008): Programming option string \"p;" + sof + "@99999999999999999999\" is illegal."},
+        {{"-c", "1", "-m", "JTAG", "-o", "p;" + sof + "@1@1"},
+         "Error (213008): Programming option string \"p;" + sof + "@1@1\" is illegal."},
         {{"-c", "1", "-m", "JTAG", "-o", "p" + sof}, "Error (213008): Programming option string \"p" + sof},
         {{"-c", "1", "-m", "JTAG", "-o", "e;out.sof"}, "Error (213008): Programming option string \"out.sof\""},
         {{"-c", "1", "-m", "JTAG", "-o", "e;out.sof;ZQ99"}, "Error (213001): Device name ZQ99 is illegal"},
@@ -621,6 +649,72 @@ TEST_F(ZpgmCli, SoftCpuFlashReadsRefuseBadRangesAndUnwrittenFiles)
     const RUN lost = run({"-u", "-c", "1", "--base=200000", "--read_bytes=0+16", "--read=" + unwritable});
     EXPECT_EQ(lost.status, 3);
     EXPECT_NE(lost.err.find("Unable to write to file " + unwritable), std::string::npos) << lost.err;
+}
+
+// Ctrl-C ends a run that is no soft-CPU flash run, whatever it waits for:
+// here the program waits for its chain description file, a pipe.
+TEST_F(ZpgmCli, CtrlCEndsAJtagRunThatWaits)
+{
+    const fs::path pipe = m_dir / "chain.cdf";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const std::string program = std::string(ZENTREL_BINARY_DIR) + "/bin/zentrel_pgm";
+    std::vector<std::string> words = {program, "-c", "1", pipe.string()};
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    ASSERT_EQ(::posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), environ), 0);
+    int status = 0;
+    std::atomic<bool> ended{false};
+    // Should the program end without opening the pipe, the reaper opens it,
+    // so that the writer below does not wait for ever.
+    std::thread reaper([&] {
+        ::waitpid(child, &status, 0);
+        ended = true;
+        ::close(::open(pipe.c_str(), O_RDONLY | O_NONBLOCK));
+    });
+    // The pipe opens once the program opened it to read: long after its main
+    // began.
+    const int writer = ::open(pipe.c_str(), O_WRONLY);
+    if (!ended)
+        ::kill(child, SIGINT);
+    ::close(writer);
+    reaper.join();
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << "status " << status;
+}
+
+// An address or device index that would be cut or wrapped to another one
+// refuses the run: the flash at the address the value wraps to is left alone.
+TEST_F(ZpgmCli, SoftCpuFlashRunsRefuseAddressesAndDevicesThatWouldWrap)
+{
+    use_boards("softcpu_flashes");
+    std::ofstream(m_dir / "a.srec") << "S1130000000102030405060708090A0B0C0D0E0F74\nS9030000FC\n";
+    const std::string wide = "Error: You must pass a hexadecimal address of 32 bits to --base";
+    const struct
+    {
+        std::vector<std::string> arguments;
+        std::string error;
+    } cases[] = {
+        {{"--base=100200000", "-P", "a.srec"}, wide},
+        {{"--base=0x200000x", "-P", "a.srec"}, wide},
+        {{"--base=", "-P", "a.srec"}, wide},
+        {{"--base=200000", "--csr=100380000", "-P", "a.srec"},
+         "Error: You must pass a hexadecimal address of 32 bits to --csr"},
+        {{"--base=200000", "--device=4294967297", "--read_bytes=0+16", "--read=wrapped.srec"},
+         "Error (18927): There are no Tova II processors available which match the values specified."},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        std::vector<std::string> arguments = {"-u", "-c", "1"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const RUN refused = run(arguments);
+        EXPECT_EQ(refused.status, 3);
+        EXPECT_NE(refused.err.find(c.error), std::string::npos) << refused.err;
+        EXPECT_EQ(refused.out.find("Programming"), std::string::npos) << refused.out;
+        EXPECT_FALSE(fs::exists(m_dir / "wrapped.srec"));
+    }
 }
 
 TEST_F(ZpgmCli, ImportsOfMissingFilesFailTheRun)

@@ -9,17 +9,19 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <unistd.h>
 #include <functional>
 
 namespace {
 
 // A programming file of seeded data for a device of the database, named
-// after the test too: the cases of this program run side by side.
+// after the test and the process too: the cases of this program run side by
+// side, and so may two test runs of one build.
 std::string make_file(const std::string& device)
 {
     const std::string path = std::string(std::getenv("TMPDIR") != nullptr ? std::getenv("TMPDIR") : "/tmp") +
                              "/zpgm_pre_check_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
-                             "_" + device + ".sof";
+                             "_" + std::to_string(::getpid()) + "_" + device + ".sof";
     THR_PROCESS_OPTIONS options;
     options.capture_output = true;
     THR_PROCESS_RESULT result;
