@@ -168,7 +168,7 @@ void PGM_COMMON_XML_HELPER::check_xsd(PGM_COMMON_XML_ELEMENT* element, const cha
     PGM_COMMON_CHECK(!dom->get_error_handler()->m_error, "Error during XML parsing");
 }
 
-bool PGM_COMMON_XML_HELPER::match_element_name(std::string name, std::string name_list)
+bool PGM_COMMON_XML_HELPER::match_element_name(const std::string& name, const std::string& name_list)
 {
     PGM_COMMON_CHECK(name.size() > 0 && name_list.size() > 0, "name.size() > 0 && name_list.size() > 0");
     if (name_list.find('|') == std::string::npos)
@@ -182,7 +182,7 @@ bool PGM_COMMON_XML_HELPER::match_element_name(std::string name, std::string nam
             name_list.compare(name_list.size() - last.size(), last.size(), last) == 0);
 }
 
-bool PGM_COMMON_XML_HELPER::compare_if_condition(std::string string, PGM_STRING_LIST conditions)
+bool PGM_COMMON_XML_HELPER::compare_if_condition(const std::string& string, const PGM_STRING_LIST& conditions)
 {
     PGM_COMMON_CHECK(!string.empty(), "!string.empty()");
     for (const std::string& name : pgm_xml_split_names(string))
@@ -192,25 +192,30 @@ bool PGM_COMMON_XML_HELPER::compare_if_condition(std::string string, PGM_STRING_
     return false;
 }
 
-void PGM_COMMON_XML_HELPER::update_if_condition(PGM_COMMON_XML_ELEMENT* element, PGM_STRING_LIST conditions,
+void PGM_COMMON_XML_HELPER::update_if_condition(PGM_COMMON_XML_ELEMENT* element, const PGM_STRING_LIST& conditions,
                                                 bool if_continue)
 {
     PGM_COMMON_CHECK(conditions.size() > 0, "conditions.size() > 0");
-    size_t position = 0;
-    while (position < element->childs.size())
+    // One pass over the children and one regrouping: removing children one
+    // by one regrouped the element for each of them.
+    PGM_COMMON_XML_ELEMENT_LIST removed;
+    PGM_COMMON_XML_ELEMENT_LIST kept;
+    kept.reserve(element->childs.size());
+    for (PGM_COMMON_XML_ELEMENT* child : element->childs)
     {
-        PGM_COMMON_XML_ELEMENT* child = element->childs[position];
         std::string condition = if_continue ? get_element_if_continue(child) : get_element_if_skip(child);
         bool stays = condition.empty() || compare_if_condition(condition, conditions) == if_continue;
-        if (!stays)
-        {
-            // The next child moves into this position.
-            element->remove_child(child, true);
-            continue;
-        }
-        update_if_condition(child, conditions, if_continue);
-        ++position;
+        (stays ? kept : removed).push_back(child);
     }
+    if (!removed.empty())
+    {
+        element->childs.swap(kept);
+        element->grouping();
+        for (PGM_COMMON_XML_ELEMENT* child : removed)
+            delete child;
+    }
+    for (PGM_COMMON_XML_ELEMENT* child : element->childs)
+        update_if_condition(child, conditions, if_continue);
 }
 
 void PGM_COMMON_XML_HELPER::update_if_condition(PGM_COMMON_XML_ELEMENT* element, std::string continue_conditions,

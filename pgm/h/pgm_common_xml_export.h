@@ -383,10 +383,10 @@ public:
     // the parser's reports go to standard error.
     static void check_xsd(PGM_COMMON_XML_ELEMENT* element, const char* xsd_file_path, std::string buffer_id);
     // name_list: one name, or names joined by '|'.
-    static bool match_element_name(std::string name, std::string name_list);
-    static bool compare_if_condition(std::string string, PGM_STRING_LIST conditions);
+    static bool match_element_name(const std::string& name, const std::string& name_list);
+    static bool compare_if_condition(const std::string& string, const PGM_STRING_LIST& conditions);
     // Removes and deletes the descendants whose condition rejects them.
-    static void update_if_condition(PGM_COMMON_XML_ELEMENT* element, PGM_STRING_LIST conditions,
+    static void update_if_condition(PGM_COMMON_XML_ELEMENT* element, const PGM_STRING_LIST& conditions,
                                     bool if_continue);
     static void update_if_condition(PGM_COMMON_XML_ELEMENT* element, std::string continue_conditions,
                                     std::string skip_conditions);
