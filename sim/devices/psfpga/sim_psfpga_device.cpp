@@ -153,14 +153,23 @@ void SIM_PSFPGA_DEVICE::describe_state(SIM_STATE_LINES& lines) const
     lines.emplace_back("programming log", std::to_string(m_program->logged()) + " bits");
 }
 
-uint64_t& SIM_PSFPGA_DEVICE::checked() const
+// The two words behind the stream sit at any byte offset (the stream has
+// any length), so they are copied, never read in place.
+uint64_t SIM_PSFPGA_DEVICE::state_word(size_t from_end) const
 {
-    return *reinterpret_cast<uint64_t*>(m_config + config_region_size(m_config_bits) - 16);
+    uint64_t word;
+    std::memcpy(&word, m_config + config_region_size(m_config_bits) - from_end, sizeof word);
+    return word;
 }
 
-uint64_t& SIM_PSFPGA_DEVICE::refusal() const
+void SIM_PSFPGA_DEVICE::set_state_word(size_t from_end, uint64_t word)
 {
-    return *reinterpret_cast<uint64_t*>(m_config + config_region_size(m_config_bits) - 8);
+    std::memcpy(m_config + config_region_size(m_config_bits) - from_end, &word, sizeof word);
+}
+
+uint64_t SIM_PSFPGA_DEVICE::refusal() const
+{
+    return state_word(REFUSAL_FROM_END);
 }
 
 uint64_t SIM_PSFPGA_DEVICE::taken() const
@@ -180,8 +189,8 @@ void SIM_PSFPGA_DEVICE::ps_reset()
     if (!m_config)
         return;
     count_of(m_config) = 0;
-    checked() = 0;
-    refusal() = 0;
+    set_state_word(CHECKED_FROM_END, 0);
+    set_state_word(REFUSAL_FROM_END, 0);
 }
 
 SIM_PS_STEP SIM_PSFPGA_DEVICE::ps_data(const uint8_t* bits, size_t first, size_t n)
@@ -200,10 +209,14 @@ SIM_PS_STEP SIM_PSFPGA_DEVICE::ps_data(const uint8_t* bits, size_t first, size_t
     sim_bits::copy(m_config + CONFIG_HEADER, size_t(count), bits, first, step.taken);
     count += step.taken;
     if (at && count >= at)
-        refusal() = REFUSED_AT_SWITCH;
+        set_state_word(REFUSAL_FROM_END, REFUSED_AT_SWITCH);
     else
-        refusal() = CFG_STREAM::check(m_config + CONFIG_HEADER, m_config_bits, count, idcode().value_or(0),
-                                                 checked());
+    {
+        uint64_t checked = state_word(CHECKED_FROM_END);
+        set_state_word(REFUSAL_FROM_END, CFG_STREAM::check(m_config + CONFIG_HEADER, m_config_bits, count,
+                                                           idcode().value_or(0), checked));
+        set_state_word(CHECKED_FROM_END, checked);
+    }
     step.refused = refusal() != 0;
     step.done = !step.refused && count == m_config_bits;
     return step;

@@ -51,9 +51,13 @@ private:
     class PROGRAM_REGISTER;
 
     uint64_t taken() const;
-    // The check of the stream, kept with it in the state.
-    uint64_t& checked() const;
-    uint64_t& refusal() const;
+    // The check of the stream, kept with it in the state: the bytes checked
+    // and the refusal, words at these distances from the region's end.
+    static constexpr size_t CHECKED_FROM_END = 16;
+    static constexpr size_t REFUSAL_FROM_END = 8;
+    uint64_t state_word(size_t from_end) const;
+    void set_state_word(size_t from_end, uint64_t word);
+    uint64_t refusal() const;
     // Where nSTATUS falls (the switch, else the board file's); 0: never.
     uint64_t refuse_at() const;
 
