@@ -172,7 +172,9 @@ constexpr FIO_FILE_TYPE FIO_FILE_TYPE_POF = 76;   // programmer object file
 constexpr FIO_FILE_TYPE FIO_FILE_TYPE_RBF = 82;   // raw binary file
 constexpr FIO_FILE_TYPE FIO_FILE_TYPE_MSF = 83;   // mask settings file
 constexpr FIO_FILE_TYPE FIO_FILE_TYPE_PMSF = 85;  // partial-masked SRAM object file
+constexpr FIO_FILE_TYPE FIO_FILE_TYPE_IPS = 101;  // I/O pin state file
 constexpr FIO_FILE_TYPE FIO_FILE_TYPE_EKP = 103;  // key-programming file
+constexpr FIO_FILE_TYPE FIO_FILE_TYPE_PFG = 208;  // programming-file generator project
 constexpr FIO_FILE_TYPE FIO_FILE_TYPE_ZKY = 210;  // root public key file
 constexpr FIO_FILE_TYPE FIO_FILE_TYPE_ZEK = 211;  // encryption key file
 constexpr FIO_FILE_TYPE FIO_FILE_TYPE_FUSE = 212; // fuse file
@@ -183,3 +185,10 @@ std::string fio_get_default_extension_string(FIO_FILE_TYPE type);
 // The file type of an extension given with or without its '.', in any
 // case; FIO_INVALID_FILE when no type has it as default.
 FIO_FILE_TYPE fio_get_file_type(const std::string& extension);
+// The file-dialog filter of a file type: with its description,
+// "SRAM Object Files (*.sof)"; without, the pattern "*.sof" alone. "" for a
+// type the catalogue lacks.
+std::string fio_get_file_type_filter(FIO_FILE_TYPE type, bool with_description);
+// The same for an extension kind: the description of the file type whose
+// default it is, else "<EXTENSION> Files" ("JIC Files (*.jic)").
+std::string fio_get_extension_type_filter(FIO_EXTENSION_TYPE type, bool with_description);

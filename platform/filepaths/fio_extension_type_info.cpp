@@ -57,24 +57,65 @@ struct FILE_TYPE_ENTRY
 {
     FIO_FILE_TYPE type;
     const char* text;
+    const char* description;  // of the dialog filter
 };
 
 const FILE_TYPE_ENTRY FILE_TYPES[] = {
-    {FIO_FILE_TYPE_HEX, ".hex"},   {FIO_FILE_TYPE_MIF, ".mif"},   {FIO_FILE_TYPE_BIN, ".bin"},
-    {FIO_FILE_TYPE_SOF, ".sof"},   {FIO_FILE_TYPE_POF, ".pof"},   {FIO_FILE_TYPE_RBF, ".rbf"},
-    {FIO_FILE_TYPE_MSF, ".msf"},   {FIO_FILE_TYPE_PMSF, ".pmsf"}, {FIO_FILE_TYPE_EKP, ".ekp"},
-    {FIO_FILE_TYPE_ZKY, ".zky"},   {FIO_FILE_TYPE_ZEK, ".zek"},   {FIO_FILE_TYPE_FUSE, ".fuse"},
-    {FIO_FILE_TYPE_ZLK, ".zlk"},
+    {FIO_FILE_TYPE_HEX, ".hex", "Hexadecimal (Intel-Format) Files"},
+    {FIO_FILE_TYPE_MIF, ".mif", "Memory Initialization Files"},
+    {FIO_FILE_TYPE_BIN, ".bin", "Binary Files"},
+    {FIO_FILE_TYPE_SOF, ".sof", "SRAM Object Files"},
+    {FIO_FILE_TYPE_POF, ".pof", "Programmer Object Files"},
+    {FIO_FILE_TYPE_RBF, ".rbf", "Raw Binary Files"},
+    {FIO_FILE_TYPE_MSF, ".msf", "Mask Settings Files"},
+    {FIO_FILE_TYPE_PMSF, ".pmsf", "Partial-Masked SRAM Object Files"},
+    {FIO_FILE_TYPE_IPS, ".ips", "I/O Pin State Files"},
+    {FIO_FILE_TYPE_EKP, ".ekp", "Encryption Key Programming Files"},
+    {FIO_FILE_TYPE_PFG, ".pfg", "Programming File Generator Files"},
+    {FIO_FILE_TYPE_ZKY, ".zky", "Root Public Key Files"},
+    {FIO_FILE_TYPE_ZEK, ".zek", "Encryption Key Files"},
+    {FIO_FILE_TYPE_FUSE, ".fuse", "Fuse Files"},
+    {FIO_FILE_TYPE_ZLK, ".zlk", "Encryption Lock Files"},
 };
+
+const FILE_TYPE_ENTRY* find_file_type(FIO_FILE_TYPE type)
+{
+    for (const FILE_TYPE_ENTRY& entry : FILE_TYPES)
+        if (entry.type == type)
+            return &entry;
+    return nullptr;
+}
+
+// "Description (*.ext)", or "*.ext" alone.
+std::string filter_text(const std::string& description, const std::string& extension, bool with_description)
+{
+    const std::string pattern = "*" + extension;
+    return with_description ? description + " (" + pattern + ")" : pattern;
+}
 
 }  // namespace
 
 std::string fio_get_default_extension_string(FIO_FILE_TYPE type)
 {
-    for (const FILE_TYPE_ENTRY& entry : FILE_TYPES)
-        if (entry.type == type)
-            return entry.text;
-    return std::string();
+    const FILE_TYPE_ENTRY* entry = find_file_type(type);
+    return entry ? entry->text : std::string();
+}
+
+std::string fio_get_file_type_filter(FIO_FILE_TYPE type, bool with_description)
+{
+    const FILE_TYPE_ENTRY* entry = find_file_type(type);
+    return entry ? filter_text(entry->description, entry->text, with_description) : std::string();
+}
+
+std::string fio_get_extension_type_filter(FIO_EXTENSION_TYPE type, bool with_description)
+{
+    const std::string extension = fio_get_extension_string(type);
+    if (extension.empty())
+        return std::string();
+    // A kind that is some file type's default shares that type's description.
+    const FILE_TYPE_ENTRY* entry = find_file_type(fio_get_file_type(extension));
+    std::string description = entry ? entry->description : fio_upper(extension.substr(1)) + " Files";
+    return filter_text(description, extension, with_description);
 }
 
 FIO_FILE_TYPE fio_get_file_type(const std::string& extension)

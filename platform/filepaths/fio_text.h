@@ -11,6 +11,12 @@ inline std::string fio_lower(std::string text)
     return text;
 }
 
+inline std::string fio_upper(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
+    return text;
+}
+
 // An extension with its leading '.'; an empty one stays empty.
 inline std::string fio_with_dot(const std::string& extension)
 {

@@ -32,3 +32,25 @@ TEST(FioFileTypes, TheConvertersExtensionKindsAreDistinct)
         EXPECT_EQ(fio_get_extension_type(text), kind) << text;
     }
 }
+
+TEST(FioFileTypes, DialogFiltersOfFileTypesAndExtensionKinds)
+{
+    const struct
+    {
+        FIO_FILE_TYPE type;
+        const char* filter;
+    } types[] = {{FIO_FILE_TYPE_IPS, "I/O Pin State Files (*.ips)"},
+                 {FIO_FILE_TYPE_EKP, "Encryption Key Programming Files (*.ekp)"},
+                 {FIO_FILE_TYPE_ZKY, "Root Public Key Files (*.zky)"},
+                 {FIO_FILE_TYPE_RBF, "Raw Binary Files (*.rbf)"},
+                 {FIO_FILE_TYPE_PFG, "Programming File Generator Files (*.pfg)"}};
+    for (const auto& c : types)
+        EXPECT_EQ(fio_get_file_type_filter(c.type, true), c.filter);
+    EXPECT_EQ(fio_get_file_type_filter(FIO_FILE_TYPE_SOF, false), "*.sof");
+    EXPECT_EQ(fio_get_file_type_filter(999, true), "");
+
+    EXPECT_EQ(fio_get_extension_type_filter(84, true), "SRAM Object Files (*.sof)");  // a file type's default
+    EXPECT_EQ(fio_get_extension_type_filter(108, true), "JIC Files (*.jic)");
+    EXPECT_EQ(fio_get_extension_type_filter(108, false), "*.jic");
+    EXPECT_EQ(fio_get_extension_type_filter(9999, true), "");
+}
