@@ -173,7 +173,10 @@ private:
 
 // A line edit for a hexadecimal number: its text is always "0x" followed by
 // at most the given number of hexadecimal digits (0: any number). Other
-// characters are refused as they are typed.
+// characters are refused as they are typed. A typed or pasted text with a
+// "0x" of its own or blanks around it keeps its digits ("0x" then "0x1f"
+// gives "0x1f"), as does one that replaces the whole text; a paste with
+// more digits than the limit or other characters is refused whole.
 class VFCQ_HEX_EDIT : public QLineEdit
 {
     Q_OBJECT
@@ -184,7 +187,8 @@ public:
     // Takes digits with or without "0x"; characters that are not hexadecimal
     // digits, and digits beyond the limit, are dropped.
     void setText(const QString& text);
-    // Shows the value in lower-case digits.
+    // Shows the value in lower-case digits; of a value with more digits than
+    // the limit only the low digits are shown.
     void set_value(unsigned int value);
     // The value of the digits, 0 when there are none; of more than eight
     // digits only the last eight count.
