@@ -29,6 +29,7 @@
 #include <QTreeView>
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -73,8 +74,19 @@ public:
 
     // The first action of the menu bar, at any depth of submenus, whose text
     // is exactly the given one; hidden actions count. Null when none has it.
-    // A worker's call is answered by the GUI thread.
+    // A worker's call is answered by the GUI thread. Once the window is
+    // closing or destroyed the GUI thread may be waiting for that worker, so
+    // the worker waits no longer: it gets the action the GUI thread last
+    // found for the text (null when none, or when it is gone).
     QAction* get_main_menu_action(const QString& text);
+
+protected:
+    // Marks the window closing while its close event runs, and after it
+    // when the close is accepted (until it is shown again).
+    bool event(QEvent* event) override;
+
+private:
+    std::shared_ptr<struct VFCQ_MENU_LOOKUP> m_lookup;
 };
 
 // ---------------------------------------------------------------- dialogs
