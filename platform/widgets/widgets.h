@@ -23,6 +23,8 @@
 #include <QIcon>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMenu>
+#include <QPointer>
 #include <QStandardItemModel>
 #include <QString>
 #include <QStringList>
@@ -37,7 +39,6 @@ class QAction;
 class QCheckBox;
 class QGridLayout;
 class QLabel;
-class QMenu;
 
 // ---------------------------------------------------------------- application
 
@@ -224,6 +225,9 @@ public:
     explicit VFCQ_TREE_MODEL(QObject* parent = nullptr);
     ~VFCQ_TREE_MODEL() override;
 
+    // An index of another model is no row of this one: its level is -1,
+    // nothing follows it and nothing lies under it.
+
     // -1 for an invalid index, 0 for a top-level row, 1 for its children,
     // 2 for theirs (and so on).
     int get_level(const QModelIndex& index) const;
@@ -232,6 +236,9 @@ public:
     QModelIndex get_next(const QModelIndex& index) const;
     // Rows of every level under the parent (the root: the whole tree).
     int get_total_count(const QModelIndex& parent = QModelIndex()) const;
+
+private:
+    bool is_foreign(const QModelIndex& index) const;
 };
 
 // True when a lies before b in display order (an invalid index lies before
@@ -244,7 +251,7 @@ class VFCQ_TREE_VIEW : public QTreeView
     Q_OBJECT
 public:
     // The context menu, when given, is shown at the mouse on a right click;
-    // the view does not own it.
+    // the view does not own it (once it is destroyed, none is shown).
     explicit VFCQ_TREE_VIEW(QWidget* parent = nullptr, QMenu* context_menu = nullptr);
     ~VFCQ_TREE_VIEW() override;
 
@@ -256,7 +263,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    QMenu* m_context_menu;
+    QPointer<QMenu> m_context_menu;
 };
 
 // ---------------------------------------------------------------- helpers
