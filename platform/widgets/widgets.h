@@ -117,6 +117,12 @@ public:
     // False without a check box.
     bool is_checkbox_checked() const;
 
+    // A new file (file mode AnyFile) is refused, with a box that says why,
+    // when its folder does not exist or its name is longer than the folder
+    // takes; Qt's dialog would give back the first and ignore the second
+    // without a word.
+    void accept() override;
+
 protected:
     // The dialog's grid, where callers append their own rows.
     QGridLayout* grid_layout() const;
