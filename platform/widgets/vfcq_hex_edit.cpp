@@ -82,6 +82,13 @@ VFCQ_HEX_EDIT::VFCQ_HEX_EDIT(int digits, QWidget* parent) : QLineEdit(parent), m
 {
     setValidator(new HEX_VALIDATOR(m_digits, this));
     QLineEdit::setText(PREFIX);
+    // QLineEdit::setText, called through the base, takes a text the validator
+    // refuses as it stands: bring it back into form.
+    connect(this, &QLineEdit::textChanged, this, [this](const QString& text) {
+        QString digits = digits_of(text, m_digits);
+        if (text != PREFIX + digits)
+            setText(digits);
+    });
 }
 
 VFCQ_HEX_EDIT::~VFCQ_HEX_EDIT() = default;

@@ -204,7 +204,8 @@ public:
     ~VFCQ_HEX_EDIT() override;
 
     // Takes digits with or without "0x"; characters that are not hexadecimal
-    // digits, and digits beyond the limit, are dropped.
+    // digits, and digits beyond the limit, are dropped. QLineEdit::setText,
+    // called through the base, ends the same way.
     void setText(const QString& text);
     // Shows the value in lower-case digits; of a value with more digits than
     // the limit only the low digits are shown.

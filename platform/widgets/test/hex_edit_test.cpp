@@ -144,3 +144,22 @@ TEST(VfcqHexEdit, ValuesWiderThanTheLimitKeepTheirLowDigits)
         EXPECT_EQ(edit.get_hex_uint(), c.read) << c.value;
     }
 }
+
+TEST(VfcqHexEdit, TextSetThroughTheLineEditBaseKeepsTheHexForm)
+{
+    const struct
+    {
+        const char* set;
+        const char* shown;
+    } cases[] = {
+        {"12", "0x12"}, {"zz", "0x"}, {"1f", "0x1f"}, {"0x123456789", "0x12345678"}, {"", "0x"},
+    };
+    VFCQ_HEX_EDIT edit(8);
+    QLineEdit* base = &edit;
+    for (const auto& c : cases)
+    {
+        edit.setText("12");
+        base->setText(QString::fromLatin1(c.set));
+        EXPECT_EQ(edit.text().toStdString(), c.shown) << c.set;
+    }
+}
