@@ -176,7 +176,9 @@ private:
 
 // A small window with a text and a title that is visible from construction
 // until it is destroyed. It is not modal and runs no event loop of its own,
-// so nothing queued for other widgets is delivered while it is built.
+// so nothing queued for other widgets is delivered while it is built. Like
+// every widget it is built and destroyed on the GUI thread; a worker that
+// ends it calls deleteLater.
 class VFCQ_BUSY_DLG : public QDialog
 {
     Q_OBJECT
