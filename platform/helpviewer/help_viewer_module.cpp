@@ -47,8 +47,14 @@ extern "C" __attribute__((visibility("default"))) void hlpq_dyn_show_context_imp
         g_topics.push_back(text);
     }
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
-    if (app && QThread::currentThread() == app->thread())
-        show_window(QString::fromUtf8(text.c_str()));
+    if (!app)
+        return;
+    QString shown = QString::fromUtf8(text.c_str());
+    // The window lives on the GUI thread; a worker's topic is shown there.
+    if (QThread::currentThread() == app->thread())
+        show_window(shown);
+    else
+        QMetaObject::invokeMethod(app, [shown] { show_window(shown); }, Qt::QueuedConnection);
 }
 
 extern "C" __attribute__((visibility("default"))) int hlpq_dyn_get_topic_count()

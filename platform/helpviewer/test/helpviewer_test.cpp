@@ -84,6 +84,10 @@ TEST(HlpqContextHelp, OddTopicsAreShownAsTheyAre)
         EXPECT_EQ(label->textFormat(), Qt::PlainText);
         EXPECT_EQ(hlpq_test_get_shown_topics().back(), topic);
     }
+    // A worker's topic is shown once the GUI thread runs its events.
+    vfcq_test_run_on_worker([] { EXPECT_TRUE(msg_run_guarded([] { hlpq_dyn_show_context("From a worker"); })); });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(help_window()->findChild<QLabel*>("hlpq_topic")->text(), "Help topic: From a worker");
     hlpq_dyn_show_context(nullptr);
     EXPECT_EQ(hlpq_test_get_shown_topics().back(), "");
     EXPECT_FALSE(vfcq_test_screenshot(help_window()).isEmpty());
