@@ -19,6 +19,9 @@ namespace {
 
 std::atomic<bool> g_fail_next_rename{false};
 
+// Far more than the windows' values ever take.
+constexpr qint64 MAX_FILE_SIZE = 4 * 1024 * 1024;
+
 QString escaped(const QString& text)
 {
     QString out;
@@ -116,13 +119,16 @@ QByteArray format_gui_ini(const SECTIONS& sections)
 READ_RESULT read_gui_ini(const QString& path)
 {
     READ_RESULT result;
-    QFile file(path);
-    if (!file.exists())
+    QFileInfo info(path);
+    if (!info.exists())
         return result;
+    // Only a plain file of a sensible size is read: a pipe would block and a
+    // device or a huge file would never end.
+    QFile file(path);
     QByteArray bytes;
-    if (file.open(QIODevice::ReadOnly))
-        bytes = file.readAll();
-    if (!file.isOpen() || !parse_gui_ini(bytes, result.sections))
+    if (info.isFile() && info.size() <= MAX_FILE_SIZE && file.open(QIODevice::ReadOnly))
+        bytes = file.read(MAX_FILE_SIZE + 1);
+    if (!file.isOpen() || bytes.size() > MAX_FILE_SIZE || !parse_gui_ini(bytes, result.sections))
     {
         qWarning("GUI settings file %s is damaged or unreadable; its values are ignored", qUtf8Printable(path));
         result.sections.clear();

@@ -56,11 +56,21 @@ QVariant converted(const QString& text, const QVariant& preset)
     }
 }
 
-QString stored_text(const QVariant& value)
+// False when the value has no text a line can hold: no value, one that is
+// no single text (a list), or a text with a NUL character, which would make
+// the whole file unreadable.
+bool stored_text(const QVariant& value, QString* text)
 {
     if (static_cast<int>(value.type()) == QMetaType::Bool)
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    return value.toString();
+    {
+        *text = value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+        return true;
+    }
+    QVariant copy = value;
+    if (!copy.isValid() || !copy.convert(QMetaType::QString))
+        return false;
+    *text = copy.toString();
+    return !text->contains(QChar(0));
 }
 
 // Names that a line of the file can hold.
@@ -106,6 +116,12 @@ bool CFGQ_REGISTRY_KEY::set_value(const char* name, const QVariant& value)
         qWarning("GUI settings: the name \"%s\" cannot be stored", qUtf8Printable(key));
         return false;
     }
+    QString text;
+    if (!stored_text(value, &text))
+    {
+        qWarning("GUI settings: the value of \"%s\" cannot be stored as text", qUtf8Printable(key));
+        return false;
+    }
     std::lock_guard<std::mutex> lock(gui_ini_mutex());
     QString path = file_path();
     // Windows of other processes write the same file: one at a time, so
@@ -115,7 +131,10 @@ bool CFGQ_REGISTRY_KEY::set_value(const char* name, const QVariant& value)
     other_writers.setStaleLockTime(30000);
     if (!other_writers.tryLock(10000))
     {
-        qWarning("GUI settings file %s is locked by another program", qUtf8Printable(path));
+        if (other_writers.error() == QLockFile::LockFailedError)
+            qWarning("GUI settings file %s is locked by another program", qUtf8Printable(path));
+        else
+            qWarning("GUI settings file %s cannot be written: its folder takes no files", qUtf8Printable(path));
         return false;
     }
     READ_RESULT file = read_gui_ini(path);
@@ -125,6 +144,6 @@ bool CFGQ_REGISTRY_KEY::set_value(const char* name, const QVariant& value)
         QFile::remove(path + QStringLiteral(".damaged"));
         QFile::rename(path, path + QStringLiteral(".damaged"));
     }
-    file.sections[QString::number(m_sub_key)][key] = stored_text(value);
+    file.sections[QString::number(m_sub_key)][key] = text;
     return write_gui_ini(path, file.sections);
 }

@@ -20,7 +20,8 @@
 // writers of several processes take turns ("gui.ini.lock"), so none loses
 // another's values. A
 // damaged file (a NUL byte, text that is not UTF-8, a line that is neither a
-// section, a value, a comment nor blank) reads as empty, with a warning; the
+// section, a value, a comment nor blank; anything but a plain file of at most
+// 4 MiB, such as a pipe or a device) reads as empty, with a warning; the
 // next write keeps it aside as "gui.ini.damaged" before it writes anew.
 //
 // All functions are safe to call from several threads.
@@ -42,7 +43,8 @@ public:
     // left as it was, when the name has none.
     bool get_value(const char* name, QVariant* value) const;
     // Stores and writes at once; false (with a warning, the file unchanged)
-    // for a name that cannot be stored or a file that cannot be written.
+    // for a name or value that cannot be stored (no value, a list, a text
+    // with a NUL character) or a file that cannot be written.
     bool set_value(const char* name, const QVariant& value);
 
     int get_sub_key() const;

@@ -28,6 +28,8 @@ void show_window(const QString& topic)
         auto* layout = new QVBoxLayout(g_window);
         auto* label = new QLabel(g_window);
         label->setObjectName("hlpq_topic");
+        // A topic is a name, never markup.
+        label->setTextFormat(Qt::PlainText);
         layout->addWidget(label);
     }
     g_window->findChild<QLabel*>("hlpq_topic")->setText("Help topic: " + topic);
@@ -45,8 +47,14 @@ extern "C" __attribute__((visibility("default"))) void hlpq_dyn_show_context_imp
         g_topics.push_back(text);
     }
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
-    if (app && QThread::currentThread() == app->thread())
-        show_window(QString::fromLocal8Bit(text.c_str()));
+    if (!app)
+        return;
+    QString shown = QString::fromUtf8(text.c_str());
+    // The window lives on the GUI thread; a worker's topic is shown there.
+    if (QThread::currentThread() == app->thread())
+        show_window(shown);
+    else
+        QMetaObject::invokeMethod(app, [shown] { show_window(shown); }, Qt::QueuedConnection);
 }
 
 extern "C" __attribute__((visibility("default"))) int hlpq_dyn_get_topic_count()

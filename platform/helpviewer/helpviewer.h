@@ -5,8 +5,8 @@
 // (thr_drl_get_error).
 //
 // The module we build as "help_viewer" shows the topic in a help window
-// (on the GUI thread of a widget application) and records every topic it
-// was asked for.
+// (on the GUI thread of a widget application; a worker's topic is queued
+// there) and records every topic it was asked for.
 #pragma once
 
 #include <string>

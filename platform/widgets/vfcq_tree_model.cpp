@@ -19,8 +19,15 @@ VFCQ_TREE_MODEL::VFCQ_TREE_MODEL(QObject* parent) : QStandardItemModel(parent) {
 
 VFCQ_TREE_MODEL::~VFCQ_TREE_MODEL() = default;
 
+bool VFCQ_TREE_MODEL::is_foreign(const QModelIndex& index) const
+{
+    return index.isValid() && index.model() != this;
+}
+
 int VFCQ_TREE_MODEL::get_level(const QModelIndex& index) const
 {
+    if (is_foreign(index))
+        return -1;
     int level = -1;
     for (QModelIndex at = index; at.isValid(); at = at.parent())
         ++level;
@@ -29,6 +36,8 @@ int VFCQ_TREE_MODEL::get_level(const QModelIndex& index) const
 
 QModelIndex VFCQ_TREE_MODEL::get_next(const QModelIndex& index) const
 {
+    if (is_foreign(index))
+        return QModelIndex();
     if (!index.isValid())
         return this->index(0, 0);
     QModelIndex row = index.sibling(index.row(), 0);
@@ -45,6 +54,8 @@ QModelIndex VFCQ_TREE_MODEL::get_next(const QModelIndex& index) const
 
 int VFCQ_TREE_MODEL::get_total_count(const QModelIndex& parent) const
 {
+    if (is_foreign(parent))
+        return 0;
     QModelIndex column0 = parent.isValid() ? parent.sibling(parent.row(), 0) : parent;
     int rows = rowCount(column0);
     int total = rows;

@@ -23,12 +23,15 @@
 #include <QIcon>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMenu>
+#include <QPointer>
 #include <QStandardItemModel>
 #include <QString>
 #include <QStringList>
 #include <QTreeView>
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -36,7 +39,6 @@ class QAction;
 class QCheckBox;
 class QGridLayout;
 class QLabel;
-class QMenu;
 
 // ---------------------------------------------------------------- application
 
@@ -73,8 +75,19 @@ public:
 
     // The first action of the menu bar, at any depth of submenus, whose text
     // is exactly the given one; hidden actions count. Null when none has it.
-    // A worker's call is answered by the GUI thread.
+    // A worker's call is answered by the GUI thread. Once the window is
+    // closing or destroyed the GUI thread may be waiting for that worker, so
+    // the worker waits no longer: it gets the action the GUI thread last
+    // found for the text (null when none, or when it is gone).
     QAction* get_main_menu_action(const QString& text);
+
+protected:
+    // Marks the window closing while its close event runs, and after it
+    // when the close is accepted (until it is shown again).
+    bool event(QEvent* event) override;
+
+private:
+    std::shared_ptr<struct VFCQ_MENU_LOOKUP> m_lookup;
 };
 
 // ---------------------------------------------------------------- dialogs
@@ -103,6 +116,12 @@ public:
     QCheckBox* get_checkbox() const;
     // False without a check box.
     bool is_checkbox_checked() const;
+
+    // A new file (file mode AnyFile) is refused, with a box that says why,
+    // when its folder does not exist or its name is longer than the folder
+    // takes; Qt's dialog would give back the first and ignore the second
+    // without a word.
+    void accept() override;
 
 protected:
     // The dialog's grid, where callers append their own rows.
@@ -157,7 +176,9 @@ private:
 
 // A small window with a text and a title that is visible from construction
 // until it is destroyed. It is not modal and runs no event loop of its own,
-// so nothing queued for other widgets is delivered while it is built.
+// so nothing queued for other widgets is delivered while it is built. Like
+// every widget it is built and destroyed on the GUI thread; a worker that
+// ends it calls deleteLater.
 class VFCQ_BUSY_DLG : public QDialog
 {
     Q_OBJECT
@@ -173,7 +194,10 @@ private:
 
 // A line edit for a hexadecimal number: its text is always "0x" followed by
 // at most the given number of hexadecimal digits (0: any number). Other
-// characters are refused as they are typed.
+// characters are refused as they are typed. A typed or pasted text with a
+// "0x" of its own or blanks around it keeps its digits ("0x" then "0x1f"
+// gives "0x1f"), as does one that replaces the whole text; a paste with
+// more digits than the limit or other characters is refused whole.
 class VFCQ_HEX_EDIT : public QLineEdit
 {
     Q_OBJECT
@@ -182,9 +206,11 @@ public:
     ~VFCQ_HEX_EDIT() override;
 
     // Takes digits with or without "0x"; characters that are not hexadecimal
-    // digits, and digits beyond the limit, are dropped.
+    // digits, and digits beyond the limit, are dropped. QLineEdit::setText,
+    // called through the base, ends the same way.
     void setText(const QString& text);
-    // Shows the value in lower-case digits.
+    // Shows the value in lower-case digits; of a value with more digits than
+    // the limit only the low digits are shown.
     void set_value(unsigned int value);
     // The value of the digits, 0 when there are none; of more than eight
     // digits only the last eight count.
@@ -208,6 +234,9 @@ public:
     explicit VFCQ_TREE_MODEL(QObject* parent = nullptr);
     ~VFCQ_TREE_MODEL() override;
 
+    // An index of another model is no row of this one: its level is -1,
+    // nothing follows it and nothing lies under it.
+
     // -1 for an invalid index, 0 for a top-level row, 1 for its children,
     // 2 for theirs (and so on).
     int get_level(const QModelIndex& index) const;
@@ -216,6 +245,9 @@ public:
     QModelIndex get_next(const QModelIndex& index) const;
     // Rows of every level under the parent (the root: the whole tree).
     int get_total_count(const QModelIndex& parent = QModelIndex()) const;
+
+private:
+    bool is_foreign(const QModelIndex& index) const;
 };
 
 // True when a lies before b in display order (an invalid index lies before
@@ -228,7 +260,7 @@ class VFCQ_TREE_VIEW : public QTreeView
     Q_OBJECT
 public:
     // The context menu, when given, is shown at the mouse on a right click;
-    // the view does not own it.
+    // the view does not own it (once it is destroyed, none is shown).
     explicit VFCQ_TREE_VIEW(QWidget* parent = nullptr, QMenu* context_menu = nullptr);
     ~VFCQ_TREE_VIEW() override;
 
@@ -240,7 +272,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    QMenu* m_context_menu;
+    QPointer<QMenu> m_context_menu;
 };
 
 // ---------------------------------------------------------------- helpers

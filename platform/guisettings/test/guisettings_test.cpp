@@ -7,6 +7,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <sys/stat.h>
+
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -214,4 +217,112 @@ TEST(GuiSettings, RefusesNamesALineCannotHold)
     QVariant read;
     ASSERT_TRUE(key.get_value(CFGQ_PGMTQ_DEFINED_VALUE_STR, &read));
     EXPECT_EQ(read.toString(), text);
+}
+
+TEST(GuiSettings, HostileValuesRoundTripOrAreRefusedWithTheFileKept)
+{
+    USER_FOLDER folder;
+    CFGQ_REGISTRY_KEY key;
+    ASSERT_TRUE(key.set_value(CFGQ_PGMWQ_VIEW_INT, QVariant(4)));
+    struct CASE
+    {
+        const char* what;
+        QVariant value;
+        bool stored;
+    };
+    const CASE cases[] = {
+        {"equals signs", QVariant(QString("a=b==c")), true},
+        {"a section line", QVariant(QString("[31]\nPGMWQ_VIEW=9")), true},
+        {"unicode", QVariant(QString::fromUtf8("Z\xc3\xa4hler \xe2\x9c\x93 \xf0\x9d\x84\x9e")), true},
+        {"a tab inside", QVariant(QString("a\tb")), true},
+        {"a trailing backslash", QVariant(QString("C:\\")), true},
+        {"a NUL character", QVariant(QString("before") + QChar(0) + QString("after")), false},
+        {"a list", QVariant(QStringList{"a", "b"}), false},
+        {"nothing", QVariant(), false},
+    };
+    for (const CASE& c : cases)
+    {
+        WARNING_CAPTURE warnings;
+        EXPECT_EQ(key.set_value(CFGQ_PGMTQ_DEFINED_VALUE_STR, c.value), c.stored) << c.what;
+        QVariant read;
+        if (c.stored)
+        {
+            EXPECT_TRUE(key.get_value(CFGQ_PGMTQ_DEFINED_VALUE_STR, &read)) << c.what;
+            EXPECT_EQ(read.toString(), c.value.toString()) << c.what;
+        }
+        else
+            EXPECT_FALSE(g_warnings.isEmpty()) << c.what;
+        // Whatever the value, the other values stay readable.
+        QVariant view(0);
+        EXPECT_TRUE(key.get_value(CFGQ_PGMWQ_VIEW_INT, &view)) << c.what;
+        EXPECT_EQ(view, QVariant(4)) << c.what;
+    }
+}
+
+TEST(GuiSettings, OddFilesInPlaceOfTheSettingsFile)
+{
+    struct CASE
+    {
+        const char* what;
+        std::function<void(const QString& ini)> make;
+        bool readable;
+    };
+    const CASE cases[] = {
+        {"a named pipe", [](const QString& ini) { ASSERT_EQ(mkfifo(ini.toUtf8().constData(), 0600), 0); }, false},
+        {"a folder", [](const QString& ini) { ASSERT_TRUE(QDir().mkpath(ini)); }, false},
+        {"a link to a device", [](const QString& ini) { ASSERT_TRUE(QFile::link("/dev/zero", ini)); }, false},
+        {"a huge file",
+         [](const QString& ini) {
+             QFile file(ini);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             file.write("[30]\nPGMWQ_VIEW=1\n");
+             ASSERT_TRUE(file.resize(int64_t(1) << 34));
+         },
+         false},
+        {"a link to a settings file",
+         [](const QString& ini) {
+             QFile file(ini + ".real");
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             file.write("[30]\nPGMWQ_VIEW=1\n");
+             file.close();
+             ASSERT_TRUE(QFile::link(ini + ".real", ini));
+         },
+         true},
+    };
+    for (const CASE& c : cases)
+    {
+        USER_FOLDER folder;
+        QDir().mkpath(QFileInfo(folder.ini()).absolutePath());
+        c.make(folder.ini());
+        WARNING_CAPTURE warnings;
+        CFGQ_REGISTRY_KEY key;
+        QVariant view(3);
+        EXPECT_EQ(key.get_value(CFGQ_PGMWQ_VIEW_INT, &view), c.readable) << c.what;
+        EXPECT_EQ(view, QVariant(c.readable ? 1 : 3)) << c.what;
+        EXPECT_EQ(g_warnings.size(), c.readable ? 0 : 1) << c.what;
+        ASSERT_TRUE(key.set_value(CFGQ_PGMWQ_TCK_FREQ_STR, QVariant(QString("6 MHz")))) << c.what;
+        EXPECT_EQ(probe({QString(CFGQ_PGMWQ_TCK_FREQ_STR) + ":text", QString(CFGQ_PGMWQ_VIEW_INT) + ":int"}),
+                  QString("PGMWQ_TCK_FREQ=QString:6 MHz\n") + (c.readable ? "PGMWQ_VIEW=int:1\n" : "PGMWQ_VIEW missing\n"))
+            << c.what;
+        // A link stays a link: the file it names gets the values.
+        EXPECT_EQ(QFileInfo(folder.ini()).isSymLink(), c.readable) << c.what;
+    }
+}
+
+TEST(GuiSettings, AFolderThatTakesNoFilesIsSaidSo)
+{
+    USER_FOLDER folder;
+    // The per-user folder's parent is a plain file: nothing can be made in it.
+    QFile blocker(folder.dir.filePath("blocker"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    qputenv("XDG_CONFIG_HOME", blocker.fileName().toUtf8());
+    WARNING_CAPTURE warnings;
+    CFGQ_REGISTRY_KEY key;
+    EXPECT_FALSE(key.set_value(CFGQ_PGMWQ_VIEW_INT, QVariant(1)));
+    ASSERT_FALSE(g_warnings.isEmpty());
+    EXPECT_TRUE(g_warnings.last().contains("cannot be written")) << g_warnings.last().toStdString();
+    EXPECT_FALSE(g_warnings.last().contains("another program")) << g_warnings.last().toStdString();
+    QVariant view(3);
+    EXPECT_FALSE(key.get_value(CFGQ_PGMWQ_VIEW_INT, &view));
 }

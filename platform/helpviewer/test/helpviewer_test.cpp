@@ -62,3 +62,34 @@ TEST(HlpqContextHelp, MissingModuleOrFunctionIsAnInternalError)
     label.show();
     EXPECT_FALSE(vfcq_test_screenshot(&label).isEmpty());
 }
+
+TEST(HlpqContextHelp, OddTopicsAreShownAsTheyAre)
+{
+    hlpq_test_set_module_name(nullptr);
+    const std::string topics[] = {
+        "<b>Hardware</b> Setup",
+        "\xc3\x9c" "berblick & Zubeh\xc3\xb6r",
+        "",
+        "line one\nline two",
+        std::string(5000, 'x'),
+    };
+    for (const std::string& topic : topics)
+    {
+        ASSERT_TRUE(msg_run_guarded([&] { hlpq_dyn_show_context(topic.c_str()); }));
+        QWidget* window = help_window();
+        ASSERT_NE(window, nullptr);
+        auto* label = window->findChild<QLabel*>("hlpq_topic");
+        EXPECT_EQ(label->text().toStdString(), "Help topic: " + topic);
+        // Markup in a topic is text, not formatting.
+        EXPECT_EQ(label->textFormat(), Qt::PlainText);
+        EXPECT_EQ(hlpq_test_get_shown_topics().back(), topic);
+    }
+    // A worker's topic is shown once the GUI thread runs its events.
+    vfcq_test_run_on_worker([] { EXPECT_TRUE(msg_run_guarded([] { hlpq_dyn_show_context("From a worker"); })); });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(help_window()->findChild<QLabel*>("hlpq_topic")->text(), "Help topic: From a worker");
+    hlpq_dyn_show_context(nullptr);
+    EXPECT_EQ(hlpq_test_get_shown_topics().back(), "");
+    EXPECT_FALSE(vfcq_test_screenshot(help_window()).isEmpty());
+    help_window()->close();
+}

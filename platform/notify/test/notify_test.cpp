@@ -129,6 +129,17 @@ TEST(NtfqNotify, TargetsThatComeAndGo)
          [](auto& a, auto& b) { a->on_start_hook = [&b] { b.reset(); }; }, {"a start 0"}},
         {"the second destroys the first, itself running",
          [](auto& a, auto& b) { b->on_start_hook = [&a] { a.reset(); }; }, {"a start 0", "b start 0"}},
+        {"the first broadcasts again: the nested broadcast is delivered whole at once",
+         [](auto& a, auto&) { a->on_start_hook = [] { ntfq_broadcast_notify(FINISH_ID, 1); }; },
+         {"a start 0", "a finish 1", "b finish 1", "b start 0"}},
+        {"the first destroys the second and broadcasts again",
+         [](auto& a, auto& b) {
+             a->on_start_hook = [&b] {
+                 b.reset();
+                 ntfq_broadcast_notify(FINISH_ID, 3);
+             };
+         },
+         {"a start 0", "a finish 3"}},
         {"a target built during the broadcast waits for the next",
          [&late](auto& a, auto&) {
              a->on_start_hook = [&late] { late = std::make_unique<PROGRAMMER_TARGET>("late"); };

@@ -83,6 +83,37 @@ TEST(VfcqWaitCursor, WorkersBeginActsOnTheGuiThread)
     EXPECT_FALSE(vfcq_test_screenshot(&label).isEmpty());
 }
 
+TEST(VfcqWaitCursor, SeveralWorkersEndingMoreThanTheyBeganLeaveOthersCursorsAlone)
+{
+    QGuiApplication::setOverrideCursor(QCursor(Qt::CrossCursor));
+    std::vector<QThread*> workers;
+    for (int w = 0; w < 4; ++w)
+        workers.push_back(QThread::create([w] {
+            for (int i = 0; i < 50; ++i)
+            {
+                VFCQ_WAIT_CURSOR scoped(true);
+                VFCQ_WAIT_CURSOR::begin();
+                VFCQ_WAIT_CURSOR::end();
+                if ((i + w) % 3 == 0)
+                    VFCQ_WAIT_CURSOR::end();
+            }
+        }));
+    for (QThread* worker : workers)
+        worker->start();
+    for (QThread* worker : workers)
+    {
+        while (!worker->wait(1))
+            QCoreApplication::processEvents();
+        delete worker;
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(cursor_stack(), (SHAPES{Qt::CrossCursor}));
+    QGuiApplication::restoreOverrideCursor();
+    QLabel label("workers' cursors");
+    label.show();
+    EXPECT_FALSE(vfcq_test_screenshot(&label).isEmpty());
+}
+
 namespace {
 
 // Counts the events of its kind that reach it.

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QGridLayout>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -111,4 +112,47 @@ TEST(VfcqFileDlg, NativeDialogSpecialModeHasADisabledCheckBox)
     EXPECT_EQ(dialog.get_special_mode(), 2);
     EXPECT_EQ(dialog.selectedNameFilter(), "Generator Project (*.pfg)");
     EXPECT_FALSE(vfcq_test_screenshot(&dialog).isEmpty());
+}
+
+TEST(VfcqFileDlg, SaveModeRefusesAMissingFolderAndAnOverlongNameWithABox)
+{
+    QTemporaryDir folder;
+    const struct
+    {
+        const char* what;
+        QString path;
+        bool accepted;
+    } cases[] = {
+        {"a missing folder", QDir(folder.path()).filePath("missing/sub/a.svf"), false},
+        {"a name longer than the folder takes", QDir(folder.path()).filePath(QString(300, 'n') + ".svf"), false},
+        {"a name of 255 bytes", QDir(folder.path()).filePath(QString(251, 'n') + ".svf"), true},
+        {"blanks, wildcards and letters beyond ASCII",
+         QDir(folder.path()).filePath(QString::fromUtf8(" we*rd? c\xc3\xb6" "d\xc3\xa9 .svf")), true},
+    };
+    for (const auto& c : cases)
+    {
+        VFCQ_FILE_DLG dialog;
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDirectory(folder.path());
+        dialog.show();
+        QString box;
+        if (!c.accepted)
+            vfcq_test_on_next_modal([&](QWidget* modal) {
+                if (auto* message = qobject_cast<QMessageBox*>(modal))
+                    box = message->text();
+                vfcq_test_screenshot(modal, "refusal");
+                modal->close();
+            });
+        // Set rather than typed: QTest types ASCII only.
+        QLineEdit* name = dialog.findChild<QLineEdit*>();
+        name->setFocus();
+        name->setText(c.path);
+        QTest::keyClick(name, Qt::Key_Return);
+        EXPECT_EQ(dialog.result() == QDialog::Accepted, c.accepted) << c.what;
+        EXPECT_EQ(box.isEmpty(), c.accepted) << c.what;
+        if (c.accepted)
+            EXPECT_EQ(dialog.selectedFiles(), QStringList{c.path}) << c.what;
+        else
+            EXPECT_TRUE(dialog.isVisible()) << c.what;
+    }
 }

@@ -6,12 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
 #include <QSet>
 #include <QThread>
+
+#include <atomic>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -29,12 +34,13 @@ public slots:
     }
 };
 
-struct FRAME
+template <class WINDOW>
+struct FRAME_OF
 {
-    VFCQ_MAIN_WINDOW window;
+    WINDOW window;
     QAction* progress = nullptr;
 
-    FRAME()
+    FRAME_OF()
     {
         QMenu* file = window.menuBar()->addMenu("&File");
         file->addAction("&Open");
@@ -47,6 +53,8 @@ struct FRAME
         window.show();
     }
 };
+
+using FRAME = FRAME_OF<VFCQ_MAIN_WINDOW>;
 
 }  // namespace
 
@@ -73,6 +81,74 @@ TEST(VfcqMainWindow, WorkerFindsAHiddenSubmenuActionAndItsSlotRunsOnTheGuiThread
     EXPECT_EQ(frame.window.get_main_menu_action("Open"), nullptr);
     EXPECT_NE(frame.window.get_main_menu_action("&Open"), nullptr);
     EXPECT_NE(frame.window.get_main_menu_action("Programmer"), nullptr);
+    EXPECT_FALSE(vfcq_test_screenshot(&frame.window).isEmpty());
+}
+
+namespace {
+
+// A window whose close handler stops its worker and waits for it, as the
+// programming windows do.
+class WAITING_WINDOW : public VFCQ_MAIN_WINDOW
+{
+public:
+    std::function<void()> on_close;
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        if (on_close)
+            on_close();
+        event->accept();
+    }
+};
+
+// Its worker keeps looking the progress action up until it is stopped.
+struct CLOSING_FRAME : FRAME_OF<WAITING_WINDOW>
+{
+    std::atomic<bool> stop{false};
+    std::atomic<int> lookups{0};
+    QThread* worker = nullptr;
+
+    void start_worker(std::vector<QAction*>* after_stop)
+    {
+        worker = QThread::create([this, after_stop] {
+            do
+                if (window.get_main_menu_action("Update Progress Bar"))
+                    ++lookups;
+            while (!stop);
+            for (const char* text : {"Update Progress Bar", "No Such Entry", "Programmer"})
+                after_stop->push_back(window.get_main_menu_action(text));
+        });
+        worker->start();
+        window.on_close = [this] {
+            stop = true;
+            worker->wait();
+        };
+    }
+};
+
+}  // namespace
+
+TEST(VfcqMainWindow, WorkersLookupWhileTheWindowClosesAndWaitsForItDoesNotHang)
+{
+    CLOSING_FRAME frame;
+    QAction* programmer = frame.window.get_main_menu_action("Programmer");
+    std::vector<QAction*> after_stop;
+    frame.start_worker(&after_stop);
+    while (frame.lookups < 3)
+        QCoreApplication::processEvents();
+    // The close handler waits for the worker, which is looking an action up.
+    EXPECT_TRUE(frame.window.close());
+    frame.window.on_close = nullptr;
+    ASSERT_TRUE(frame.worker->isFinished());
+    delete frame.worker;
+    // What the GUI thread found before stays the answer; nothing is made up.
+    EXPECT_EQ(after_stop, (std::vector<QAction*>{frame.progress, nullptr, programmer}));
+    // Shown again, the window answers its workers anew.
+    frame.window.show();
+    QAction* found = nullptr;
+    vfcq_test_run_on_worker([&] { found = frame.window.get_main_menu_action("chain.cdf"); });
+    EXPECT_NE(found, nullptr);
     EXPECT_FALSE(vfcq_test_screenshot(&frame.window).isEmpty());
 }
 

@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QMenu>
 #include <QStandardItem>
+#include <QStringListModel>
 
 namespace {
 
@@ -108,4 +112,53 @@ TEST(VfcqTreeModel, OrderIndexesFollowsDisplayOrder)
     view.expandAll();
     view.show();
     EXPECT_FALSE(vfcq_test_screenshot(&view).isEmpty());
+}
+
+TEST(VfcqTreeModel, IndexesOfAnotherModelAreNoRowsOfThisOne)
+{
+    THREE_LEVEL_TREE tree;
+    THREE_LEVEL_TREE other;
+    QStringListModel list({"A", "B", "C"});
+    VFCQ_TREE_VIEW view;
+    view.setModel(&tree.model);
+    view.expandAll();
+    view.show();
+    const struct
+    {
+        const char* what;
+        QModelIndex index;
+    } cases[] = {
+        {"a top row of a tree like it", other.find("A")},
+        {"a child of a tree like it", other.find("A1")},
+        {"a page of a tree like it", other.find("A1b")},
+        {"a row of a list", list.index(1, 0)},
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE(c.index.isValid()) << c.what;
+        EXPECT_EQ(tree.model.get_level(c.index), -1) << c.what;
+        EXPECT_EQ(tree.model.get_next(c.index), QModelIndex()) << c.what;
+        EXPECT_EQ(tree.model.get_total_count(c.index), 0) << c.what;
+        // The view repaints nothing for it, and does not fail.
+        view.update(c.index);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_FALSE(vfcq_test_screenshot(&view).isEmpty());
+}
+
+TEST(VfcqTreeView, ContextMenuDestroyedBeforeTheViewIsNotShown)
+{
+    THREE_LEVEL_TREE tree;
+    VFCQ_TREE_VIEW* view = nullptr;
+    auto* menu = new QMenu;
+    menu->addAction("Delete");
+    view = new VFCQ_TREE_VIEW(nullptr, menu);
+    view->setModel(&tree.model);
+    view->resize(200, 160);
+    view->show();
+    delete menu;
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 10), view->mapToGlobal(QPoint(10, 10)));
+    QCoreApplication::sendEvent(view->viewport(), &event);
+    EXPECT_FALSE(vfcq_test_screenshot(view).isEmpty());
+    delete view;
 }
