@@ -73,3 +73,22 @@ extern const QString PGMWQ_SUPPLY_VOLTAGE[PGMWQ_SUPPLY_VOLTAGE_COUNT];
 // notification service at load.
 extern unsigned int PGMWQ_NTFQ_START_PROGRAMMING_ID;
 extern unsigned int PGMWQ_NTFQ_FINISH_PROGRAMMING_ID;
+
+// Names of flash children and of devices that share a JTAG id. Comparisons
+// are case-sensitive.
+// "CFI_512Mb" -> "QSPI_512Mb" / "NAND_512Mb"; the name must hold "CFI_".
+std::string convert_cfi_to_qspi(std::string name);
+std::string convert_cfi_to_nand(std::string name);
+// A flash behind a parallel flash loader: "CFI", "QSPI" or "NAND" in the name.
+bool is_pfl_child_name(std::string name);
+bool is_pfl_child_name(QString name);
+// A flash child of any loader: "CFI", "QSPI" or "KELSO" in the name.
+bool is_flash_child_name(std::string name);
+bool is_flash_child_name(QString name);
+// The NAND form of a CFI name; supported when it is NAND_512Mb or NAND_1Gb.
+std::string is_supported_nand_flash(std::string name, bool& supported);
+// '/' (several families) or '|' (several dies) in the name.
+bool is_device_name_multiple(std::string name);
+// The first of the alternatives of a multiple name: "R(5|6).F" -> "R5",
+// "AB/AC" -> "AB"; a name that is not multiple is an internal error.
+std::string get_first_device_name(std::string name);
