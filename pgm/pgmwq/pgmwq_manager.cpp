@@ -7,6 +7,9 @@
 #include "pgmwq_internal_error.h"
 #include "pgmwq_msgs.h"
 
+#include "pgmwq_frame_wnd.h"
+
+#include <QDir>
 #include <QVariant>
 
 #include <cstring>
@@ -180,6 +183,57 @@ bool PGMWQ_MANAGER::check_for_unsaved_file(const std::string& cdf_path, std::str
     std::unique_ptr<MSG_O> message(MSG_PGMWQ::O::UNSAVE_PROGRAMMING_FILE(cdf_path, file_name));
     message->show(nullptr);
     return false;
+}
+
+namespace {
+
+bool pgmwq_folder_exists(const std::string& folder)
+{
+    return !folder.empty() && QDir(QString::fromLocal8Bit(folder.c_str())).exists();
+}
+
+}  // namespace
+
+FIO_PATH& PGMWQ_MANAGER::get_file_directory()
+{
+    if (pgmwq_folder_exists(m_file_directory.fullpath()))
+        return m_file_directory;
+    // The project UI manager gives the project's folder itself.
+    const QString project = m_frame && m_frame->get_prj_ui_mgr() ? m_frame->get_prj_ui_mgr()->get_project_directory()
+                                                                 : QString();
+    const std::string project_folder = project.isEmpty() ? std::string() : project.toLocal8Bit().toStdString() + "/";
+    if (pgmwq_folder_exists(project_folder))
+        m_file_directory = FIO_PATH(project_folder);
+    else if (pgmwq_folder_exists(QDir::currentPath().toLocal8Bit().toStdString()))
+        m_file_directory = FIO_PATH(QDir::currentPath().toLocal8Bit().toStdString() + "/");
+    else
+        m_file_directory = FIO_PATH();
+    return m_file_directory;
+}
+
+bool PGMWQ_MANAGER::set_file_directory(const FIO_PATH& path)
+{
+    FIO_PATH folder = path;
+    folder.filename("");
+    if (!pgmwq_folder_exists(folder.fullpath()))
+        return false;
+    m_file_directory = folder;
+    return true;
+}
+
+QStringList PGMWQ_MANAGER::get_mode_ext_filter() const
+{
+    switch (m_mode)
+    {
+    case PGM_PASSIVE_SERIAL:
+        return {tr("Programming Files (*.sof *.rbf)")};
+    case PGM_IN_SOCKET:
+        return {tr("Programming Files (*.pof *.jam *.jbc)")};
+    case PGM_ACTIVE_SERIAL:
+        return {tr("POF Files (*.pof)")};
+    default:
+        return {tr("Programming Files (*.sof *.pof *.jam *.jbc *.ekp *.jic *.rbf)")};
+    }
 }
 
 void PGMWQ_MANAGER::set_device_chain(const std::vector<PGM_CHAIN_ELEMENT*>& chain)

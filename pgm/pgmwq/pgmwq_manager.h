@@ -4,11 +4,13 @@
 // through two signals when the chain or the mode changed.
 #pragma once
 
+#include "filepaths.h"
 #include "jtaglink.h"
 #include "pgm_chain_element.h"
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <string>
 #include <vector>
@@ -49,8 +51,17 @@ public:
     // unsaved mark "*".
     bool check_for_unsaved_file(const std::string& cdf_path, std::string file_name);
 
+    // The folder the file dialogs open in: the last one used while it
+    // exists, else the open project's folder, else the current folder.
+    FIO_PATH& get_file_directory();
+    // Keeps the folder of the path when it exists.
+    bool set_file_directory(const FIO_PATH& path);
+    // The programming-file filter of the current mode.
+    QStringList get_mode_ext_filter() const;
+
     void set_device_chain(const std::vector<PGM_CHAIN_ELEMENT*>& chain);
 
+    FIO_PATH m_file_directory;
     PGMWQ_FRAME_WND* m_frame;
     PGME_PROGRAMMER* m_programmer = nullptr;
     PGM_DEVICE_CHAIN m_device_chain;

@@ -183,3 +183,16 @@ TEST_F(PgmwqFrameWnd, F1OutsideTheSuiteIsAnOrdinaryKey)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PgmwqFrameWnd, FileDirectoryFallsBackToTheProjectFolder)
+{
+    PGMWQ_FRAME_WND* frame = open_window(true);
+    ASSERT_NE(frame, nullptr);
+    QTemporaryDir project;
+    frame->get_prj_ui_mgr()->set_project_directory(project.path());
+    EXPECT_EQ(frame->get_manager()->get_file_directory().fullpath(), project.path().toStdString() + "/");
+}
+
+}  // namespace

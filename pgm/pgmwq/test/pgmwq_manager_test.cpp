@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QVariant>
 
 #include <cstdlib>
@@ -179,6 +181,41 @@ TEST_F(PgmwqManager, ChainHandedToANullManagerIsIgnored)
     QSignalSpy chain_update(&manager, &PGMWQ_MANAGER::emit_update_device_chain);
     pgmwq_manager_set_device_chain(&manager, {});
     EXPECT_EQ(chain_update.count(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PgmwqManager, FileDirectoryFallsBackToTheCurrentFolder)
+{
+    store_pid(0);
+    PGMWQ_MANAGER manager(nullptr);
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::string file = folder.path().toStdString() + "/chain.cdf";
+    EXPECT_TRUE(manager.set_file_directory(FIO_PATH(file)));
+    EXPECT_EQ(manager.get_file_directory().fullpath(), folder.path().toStdString() + "/");
+    EXPECT_FALSE(manager.set_file_directory(FIO_PATH(folder.path().toStdString() + "/gone/chain.cdf")));
+    folder.remove();
+    EXPECT_EQ(manager.get_file_directory().fullpath(), QDir::currentPath().toStdString() + "/");
+}
+
+TEST_F(PgmwqManager, ProgrammingFileFilterFollowsTheMode)
+{
+    store_pid(0);
+    PGMWQ_MANAGER manager(nullptr);
+    const std::pair<PGM_PROGRAMMING_MODE, const char*> filters[] = {
+        {PGM_PASSIVE_SERIAL, "Programming Files (*.sof *.rbf)"},
+        {PGM_IN_SOCKET, "Programming Files (*.pof *.jam *.jbc)"},
+        {PGM_JTAG, "Programming Files (*.sof *.pof *.jam *.jbc *.ekp *.jic *.rbf)"},
+        {PGM_ACTIVE_SERIAL, "POF Files (*.pof)"},
+    };
+    for (const auto& [mode, filter] : filters)
+    {
+        ASSERT_TRUE(manager.set_mode(mode));
+        EXPECT_EQ(manager.get_mode_ext_filter(), QStringList({filter}));
+    }
 }
 
 }  // namespace
