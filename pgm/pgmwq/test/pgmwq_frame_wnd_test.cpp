@@ -81,6 +81,7 @@ TEST_F(PgmwqFrameWnd, FactoryOpensTheWindowAndResetsTheEngineSetting)
     EXPECT_EQ(frame->get_clsid(), VFC_CLSID_PGMW_CDF_DOC);
     EXPECT_NE(frame->get_manager(), nullptr);
     EXPECT_EQ(frame->findChildren<QProcess*>().size(), 0);
+    frame->resize(800, 500);
     EXPECT_FALSE(vfcq_test_screenshot(frame).isEmpty());
 }
 
