@@ -104,3 +104,24 @@ TEST(PgmwqDeviceMatch, DevicesMatchOnTheirMaskedIds)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PgmwqDeviceMatch, SharedJtagIdsOfTheDeviceIndex)
+{
+    // A user-defined device never makes an id shared.
+    ASSERT_TRUE(PGM_DEVICE_INDEX::add_user_device("MY_ZT1A", jtag(0x020B1EFD, 0xFFFFFFFF)));
+    const std::pair<unsigned, bool> ids[] = {
+        {0x020A40DD, true},   // ZSL570 and ZTM16
+        {0x120A40DD, false},  // their full masks keep the revision
+        {0x02A0FEFD, true},   // two records whose names differ in case
+        {0x72A0FEFD, true},   // under their mask any revision
+        {0x020B1EFD, false},  // ZT1A alone
+        {0x00000000, false},
+    };
+    for (const auto& [id, multiple] : ids)
+        EXPECT_EQ(is_jtag_id_multiple(id), multiple) << std::hex << id;
+    PGM_DEVICE_INDEX::clear_user_devices();
+}
+
+}  // namespace
