@@ -11,24 +11,6 @@
 
 #define PGMWQ_LITERAL(kind, name, text) text "/" #kind "PGMWQ_" #name
 
-namespace {
-
-// Information messages come out empty when their id is suppressed.
-MSG_I* pgmwq_new_info(unsigned id, const char* literal, ...)
-{
-    if (MSG_INDEX::get_default_index().is_suppressed(id))
-        return new MSG_I_NULL(nullptr);
-    MSG_I* message = new MSG_I(nullptr);
-    va_list args;
-    va_start(args, literal);
-    message->fill_args(literal, args);
-    va_end(args);
-    message->set_id(id);
-    return message;
-}
-
-}  // namespace
-
 #define PGMWQ_DEFINE_O(name, id, params, text)                                              \
     MSG_O* MSG_PGMWQ::O::name(PGMWQ_DECL_##params)                                           \
     {                                                                                        \
@@ -42,7 +24,10 @@ MSG_I* pgmwq_new_info(unsigned id, const char* literal, ...)
 #define PGMWQ_DEFINE_I(name, id, params, text)                                              \
     MSG_I* MSG_PGMWQ::I::name(PGMWQ_DECL_##params)                                           \
     {                                                                                        \
-        return pgmwq_new_info(id, PGMWQ_LITERAL(I, name, text) PGMWQ_CALL_##params);         \
+        /* Information messages come out empty when their id is suppressed. */              \
+        if (MSG_INDEX::get_default_index().is_suppressed(id))                                \
+            return new MSG_I_NULL(nullptr);                                                  \
+        return msg_new<MSG_I>(id, PGMWQ_LITERAL(I, name, text) PGMWQ_CALL_##params);         \
     }
 
 #define PGMWQ_X(kind, name, id, params, text) PGMWQ_DEFINE_##kind(name, id, params, text)
