@@ -1,0 +1,169 @@
+#include "pgmwq_frame_wnd.h"
+
+#include "genutil.h"
+#include "helpviewer.h"
+#include "pgm_device.h"
+#include "pgmwq_internal_error.h"
+#include "pgmwq_manager.h"
+#include "pgmwq_msgs.h"
+#include "pgmwq_ntfq_handler.h"
+#include "pgmwq_program_folder.h"
+#include "settings.h"
+#include "tclbind.h"
+
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QProcess>
+#include <QVBoxLayout>
+
+#include <memory>
+
+PGMWQ_FRAME_WND* pgmwq_frame_wnd = nullptr;
+
+namespace {
+
+constexpr const char* k_source = "pgmwq_frame_wnd";
+// The engine reads this per-user setting; every new window starts it at 0.
+constexpr int k_engine_session_setting = 94;
+
+}  // namespace
+
+PGMWQ_FRAME_WND::PGMWQ_FRAME_WND(ZUI_FRAME_INFO* info, ZUI_FW_STATE_ENUM state, QWidget* parent,
+                                 Qt::WindowFlags flags)
+    : ZUI_FRAME_WND(info, state, parent, flags)
+{
+    setWindowTitle(QStringLiteral("Programmer"));
+    cfg_set_user_ini_int_value(k_engine_session_setting, 0);
+    cfg_write_user_ini_file();
+    m_manager = new PGMWQ_MANAGER(this);
+    m_top_frame = new QFrame(this);
+    m_left_frame = new QFrame(this);
+    create_view();
+    common_init();
+    m_ntfq_handler = new PGMWQ_NTFQ_HANDLER(this);
+    connect(m_manager, &PGMWQ_MANAGER::emit_device_chain_set, this, &PGMWQ_FRAME_WND::set_window_modified);
+    connect(this, &ZUI_FRAME_WND::modified, this, &PGMWQ_FRAME_WND::update);
+    start_companion_program();
+}
+
+PGMWQ_FRAME_WND::~PGMWQ_FRAME_WND()
+{
+    // The engine's callbacks find the window through this global; it must
+    // not outlive the window.
+    if (pgmwq_frame_wnd == this)
+        pgmwq_frame_wnd = nullptr;
+    disconnect(m_manager, nullptr, nullptr, nullptr);
+    delete m_manager;
+    m_manager = nullptr;
+    delete m_ntfq_handler;
+    m_ntfq_handler = nullptr;
+}
+
+void PGMWQ_FRAME_WND::create_view()
+{
+    if (!m_top_frame)
+        PGMWQ_INTERNAL_ERROR("m_top_frame != NULL", k_source);
+    if (!m_left_frame)
+        PGMWQ_INTERNAL_ERROR("m_left_frame != NULL", k_source);
+    auto* central = new QWidget;
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(1, 1, 1, 1);
+    layout->addWidget(m_top_frame);
+    auto* row = new QHBoxLayout;
+    row->addWidget(m_left_frame);
+    row->addStretch(1);
+    layout->addLayout(row, 1);
+    setCentralWidget(central);
+}
+
+void PGMWQ_FRAME_WND::common_init()
+{
+    PGM_DEVICE_INDEX::get_user_device_list();
+}
+
+void PGMWQ_FRAME_WND::start_companion_program()
+{
+    const QString path = QString::fromStdString(pgmwq_get_program_folder()) + "/zreg";
+    if (!QFileInfo::exists(path))
+        return;
+    auto* process = new QProcess(this);
+    process->start(path, {QStringLiteral("--jtag")}, QIODevice::ReadWrite);
+}
+
+void PGMWQ_FRAME_WND::update()
+{
+    // The mode selector and the commands that follow the mode come with the
+    // window's panels; until then the mode's name is only checked.
+    zui_run_guarded([this] { PGMWQ_MANAGER::mode_to_qstring(m_manager->m_mode); });
+}
+
+void PGMWQ_FRAME_WND::set_window_modified()
+{
+    zui_run_guarded([this] {
+        setWindowModified(true);
+        if (QAction* save = get_standard_item(ZUI_MENU_FILE, ZUI_FILE_ITEM_SAVE))
+            save->setEnabled(true);
+        emit modified();
+    });
+}
+
+bool PGMWQ_FRAME_WND::ntfq_msg_pgmwq_start_programming(unsigned long, bool)
+{
+    if (!m_programming)
+        setEnabled(false);
+    return true;
+}
+
+bool PGMWQ_FRAME_WND::ntfq_msg_pgmwq_finish_programming(unsigned long, bool)
+{
+    setEnabled(true);
+    return true;
+}
+
+void PGMWQ_FRAME_WND::closeEvent(QCloseEvent* event)
+{
+    if (!m_programming)
+    {
+        ZUI_FRAME_WND::closeEvent(event);
+        return;
+    }
+    std::unique_ptr<MSG_O> message(MSG_PGMWQ::O::NEED_STOP_CONFIG());
+    if (!message)
+        PGMWQ_INTERNAL_ERROR("no msg", k_source);
+    message->show(nullptr);
+    event->ignore();
+}
+
+bool PGMWQ_FRAME_WND::event(QEvent* event)
+{
+    const bool help_key = event->type() == QEvent::ShortcutOverride && gen_get_is_zentrel_exe() &&
+                          static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1;
+    if (!help_key)
+        return ZUI_FRAME_WND::event(event);
+    zui_run_guarded([&] { hlpq_dyn_show_context("pgmw main window"); });
+    event->ignore();
+    return true;
+}
+
+PGMWQ_FRAME_WND* find_pgmwq_frame(const QList<ZUI_FRAME_WND*>* frames, const VFC_CLSID& clsid,
+                                  PGMWQ_FRAME_WND* exclude)
+{
+    PGMWQ_FRAME_WND* found = nullptr;
+    for (ZUI_FRAME_WND* frame : *frames)
+    {
+        auto* candidate = qobject_cast<PGMWQ_FRAME_WND*>(frame);
+        if (candidate && candidate != exclude && frame->get_clsid() == clsid)
+            found = candidate;
+    }
+    return found;
+}
+
+extern "C" ZUI_FRAME_WND* prog_gui_create_frame_wnd(ZUI_FW_STATE_ENUM state, ZUI_FRAME_INFO* info)
+{
+    if (vtcl_package_require(vtcl_get_interpreter(), "pgmwq", nullptr, true, true) != TCL_OK)
+        PGMWQ_INTERNAL_ERROR("::vtcl_package_require(::vtcl_get_interpreter(), \"pgmwq\") == TCL_OK", "pgmwq");
+    return new PGMWQ_FRAME_WND(info, state, nullptr, Qt::WindowFlags());
+}

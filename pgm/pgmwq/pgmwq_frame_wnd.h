@@ -1,0 +1,69 @@
+// PGMWQ_FRAME_WND, the programmer window: a frame of the application
+// framework for VFC_CLSID_PGMW_CDF_DOC that owns its manager (and through it
+// the engine object and the chain) and its notification handler, starts the
+// companion program "zreg", refuses to close during a run and keeps every
+// other programmer window disabled while one of them programs.
+#pragma once
+
+#include "appframe.h"
+#include "pgm_chain_element.h"
+
+#include <QList>
+
+#include <vector>
+
+class QFrame;
+class PGMWQ_MANAGER;
+class PGMWQ_NTFQ_HANDLER;
+
+class PGMWQ_FRAME_WND : public ZUI_FRAME_WND
+{
+    Q_OBJECT
+public:
+    PGMWQ_FRAME_WND(ZUI_FRAME_INFO* info, ZUI_FW_STATE_ENUM state, QWidget* parent, Qt::WindowFlags flags);
+    ~PGMWQ_FRAME_WND() override;
+
+    void create_view();
+    void common_init();
+
+    bool ntfq_msg_pgmwq_start_programming(unsigned long data, bool sent);
+    bool ntfq_msg_pgmwq_finish_programming(unsigned long data, bool sent);
+
+    PGMWQ_MANAGER* get_manager() const { return m_manager; }
+    // A programming run of this window is active.
+    bool is_programming() const { return m_programming; }
+    void set_programming(bool on) { m_programming = on; }
+
+public slots:
+    // Recomputes what depends on the manager's mode.
+    void update();
+    void set_window_modified();
+
+protected:
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void start_companion_program();
+
+    QFrame* m_top_frame = nullptr;
+    QFrame* m_left_frame = nullptr;
+    PGMWQ_MANAGER* m_manager = nullptr;
+    bool m_programming = false;
+    bool m_stop_requested = false;
+    std::vector<PGM_CHAIN_ELEMENT*> m_programming_done_device_chain;
+    std::vector<uint32_t> m_saved_op_masks;
+    int m_open_dialog = 0;
+    PGMWQ_NTFQ_HANDLER* m_ntfq_handler = nullptr;
+};
+
+// The window whose run the engine's callbacks serve; null when it is gone.
+extern PGMWQ_FRAME_WND* pgmwq_frame_wnd;
+
+// The last frame of the list other than exclude whose class id is clsid;
+// null when there is none.
+PGMWQ_FRAME_WND* find_pgmwq_frame(const QList<ZUI_FRAME_WND*>* frames, const VFC_CLSID& clsid,
+                                  PGMWQ_FRAME_WND* exclude);
+
+// The frame manager's factory.
+extern "C" ZUI_FRAME_WND* prog_gui_create_frame_wnd(ZUI_FW_STATE_ENUM state, ZUI_FRAME_INFO* info);

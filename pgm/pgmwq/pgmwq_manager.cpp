@@ -1,0 +1,250 @@
+#include "pgmwq_manager.h"
+
+#include "debughub.h"
+#include "guisettings.h"
+#include "pgme_programmer.h"
+#include "pgmwq.h"
+#include "pgmwq_internal_error.h"
+#include "pgmwq_msgs.h"
+
+#include "pgmwq_frame_wnd.h"
+
+#include <QDir>
+#include <QVariant>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+constexpr unsigned k_find_timeout_ms = 20000;
+constexpr unsigned k_refind_timeout_ms = 5000;
+constexpr const char* k_source = "pgmwq_manager";
+
+// The cable's printed name. The JTAG engine has no name query of its own
+// yet, so both the display text and the name that finds the cable again
+// are the JTAG client's printed name.
+std::string pgmwq_hardware_name(VJI_CHAIN* chain, VJI_ERROR& error)
+{
+    char buffer[128] = {};
+    error = vji_print_hardware_name(chain, buffer, sizeof buffer);
+    return error == VJI_NO_ERROR ? std::string(buffer) : std::string();
+}
+
+char* pgmwq_copy_name(const std::string& name)
+{
+    char* copy = new char[name.size() + 1];
+    std::memcpy(copy, name.c_str(), name.size() + 1);
+    return copy;
+}
+
+}  // namespace
+
+PGMWQ_MANAGER::PGMWQ_MANAGER(PGMWQ_FRAME_WND* frame) : m_frame(frame)
+{
+    const unsigned int id = get_hardware_pid();
+    m_programmer = new PGME_PROGRAMMER;
+    set_vji_hardware(id);
+    set_sld_hardware(id);
+}
+
+PGMWQ_MANAGER::~PGMWQ_MANAGER()
+{
+    delete m_programmer;
+    for (PGM_CHAIN_ELEMENT* element : m_device_chain)
+        delete element;
+    delete[] m_hardware_name;
+}
+
+bool PGMWQ_MANAGER::SaveModified()
+{
+    return false;
+}
+
+bool PGMWQ_MANAGER::prompt_to_save()
+{
+    return SaveModified();
+}
+
+QString PGMWQ_MANAGER::mode_to_qstring(PGM_PROGRAMMING_MODE mode)
+{
+    switch (mode)
+    {
+    case PGM_PASSIVE_SERIAL:
+        return PGMWQ_MANAGER_PS_STR;
+    case PGM_IN_SOCKET:
+        return PGMWQ_MANAGER_ISP_STR;
+    case PGM_JTAG:
+        return PGMWQ_MANAGER_JTAG_STR;
+    case PGM_ACTIVE_SERIAL:
+        return PGMWQ_MANAGER_ASP_STR;
+    default:
+        PGMWQ_INTERNAL_ERROR("Invalid PGM_PROGRAMMING_MODE enum", k_source);
+    }
+}
+
+PGM_PROGRAMMING_MODE PGMWQ_MANAGER::string_to_mode(const QString& name)
+{
+    if (name == PGMWQ_MANAGER_PS_STR)
+        return PGM_PASSIVE_SERIAL;
+    if (name == PGMWQ_MANAGER_ISP_STR)
+        return PGM_IN_SOCKET;
+    if (name == PGMWQ_MANAGER_ASP_STR)
+        return PGM_ACTIVE_SERIAL;
+    return PGM_JTAG;
+}
+
+bool PGMWQ_MANAGER::is_valid_mode(PGM_PROGRAMMING_MODE mode)
+{
+    if (!m_hardware_selected)
+        return true;
+    const bool socket_unit = (m_hardware.features & VJI_FEATURE_SOCKET_UNIT) != 0;
+    return (mode == PGM_IN_SOCKET) == socket_unit;
+}
+
+bool PGMWQ_MANAGER::set_mode(PGM_PROGRAMMING_MODE mode)
+{
+    if (!is_valid_mode(mode))
+        return false;
+    m_mode = mode;
+    emit emit_device_chain_set();
+    emit emit_update_device_chain(m_device_chain);
+    return true;
+}
+
+void PGMWQ_MANAGER::set_valid_mode()
+{
+    if (!m_hardware_selected || is_valid_mode(m_mode))
+        return;
+    set_mode((m_hardware.features & VJI_FEATURE_SOCKET_UNIT) ? PGM_IN_SOCKET : PGM_JTAG);
+}
+
+bool PGMWQ_MANAGER::set_vji_hardware(unsigned int id)
+{
+    const bool found = vji_find_hardware(id, &m_hardware, k_find_timeout_ms) == VJI_NO_ERROR;
+    delete[] m_hardware_name;
+    m_hardware_name = nullptr;
+    m_hardware_selected = false;
+    if (found)
+    {
+        if (!m_programmer)
+            PGMWQ_INTERNAL_ERROR("m_programmer != NULL", k_source);
+        m_hardware_selected = m_programmer->set_hardware(id);
+    }
+    if (m_hardware_selected)
+    {
+        VJI_ERROR error = VJI_NO_ERROR;
+        m_current_hardware = pgmwq_hardware_name(m_hardware.chain_id, error);
+        if (m_current_hardware.empty() || error != VJI_NO_ERROR)
+            PGMWQ_INTERNAL_ERROR("m_current_hardware.size() > 0 && vji_error == VJI_NO_ERROR", k_source);
+        const std::string name = pgmwq_hardware_name(m_hardware.chain_id, error);
+        if (name.empty() || error != VJI_NO_ERROR)
+            PGMWQ_INTERNAL_ERROR("m_hardware_name != NULL && vji_error == VJI_NO_ERROR", k_source);
+        m_hardware_name = pgmwq_copy_name(name);
+    }
+    else
+    {
+        m_current_hardware = PGMWQ_NO_HARDWARE_STR;
+        id = 0;
+    }
+    set_valid_mode();
+    CFGQ_REGISTRY_KEY(CFGQ_REGISTRY_KEY::SUB_KEY).set_value(CFGQ_PGMWQ_VJI_PID, QVariant(id));
+    return m_hardware_selected;
+}
+
+bool PGMWQ_MANAGER::set_sld_hardware(unsigned int id)
+{
+    return sld_get_hardware_name(id, &m_sld_hardware_name) == SLD_NO_ERROR;
+}
+
+VJI_HARDWARE* PGMWQ_MANAGER::get_vji_hardware()
+{
+    if (!m_hardware_name)
+        return nullptr;
+    if (vji_find_hardware(m_hardware_name, &m_hardware, k_refind_timeout_ms) != VJI_NO_ERROR)
+        return nullptr;
+    return m_programmer->set_hardware(m_hardware.persistent_id) ? &m_hardware : nullptr;
+}
+
+unsigned int PGMWQ_MANAGER::get_hardware_pid()
+{
+    QVariant value(0);
+    CFGQ_REGISTRY_KEY(CFGQ_REGISTRY_KEY::SUB_KEY).get_value(CFGQ_PGMWQ_VJI_PID, &value);
+    bool converted = false;
+    const unsigned int id = value.toUInt(&converted);
+    return converted ? id : 0;
+}
+
+bool PGMWQ_MANAGER::check_for_unsaved_file(const std::string& cdf_path, std::string file_name)
+{
+    if (file_name.empty() || file_name.back() != '*')
+        return true;
+    file_name.pop_back();
+    std::unique_ptr<MSG_O> message(MSG_PGMWQ::O::UNSAVE_PROGRAMMING_FILE(cdf_path, file_name));
+    message->show(nullptr);
+    return false;
+}
+
+namespace {
+
+bool pgmwq_folder_exists(const std::string& folder)
+{
+    return !folder.empty() && QDir(QString::fromLocal8Bit(folder.c_str())).exists();
+}
+
+}  // namespace
+
+FIO_PATH& PGMWQ_MANAGER::get_file_directory()
+{
+    if (pgmwq_folder_exists(m_file_directory.fullpath()))
+        return m_file_directory;
+    // The project UI manager gives the project's folder itself.
+    const QString project = m_frame && m_frame->get_prj_ui_mgr() ? m_frame->get_prj_ui_mgr()->get_project_directory()
+                                                                 : QString();
+    const std::string project_folder = project.isEmpty() ? std::string() : project.toLocal8Bit().toStdString() + "/";
+    if (pgmwq_folder_exists(project_folder))
+        m_file_directory = FIO_PATH(project_folder);
+    else if (pgmwq_folder_exists(QDir::currentPath().toLocal8Bit().toStdString()))
+        m_file_directory = FIO_PATH(QDir::currentPath().toLocal8Bit().toStdString() + "/");
+    else
+        m_file_directory = FIO_PATH();
+    return m_file_directory;
+}
+
+bool PGMWQ_MANAGER::set_file_directory(const FIO_PATH& path)
+{
+    FIO_PATH folder = path;
+    folder.filename("");
+    if (!pgmwq_folder_exists(folder.fullpath()))
+        return false;
+    m_file_directory = folder;
+    return true;
+}
+
+QStringList PGMWQ_MANAGER::get_mode_ext_filter() const
+{
+    switch (m_mode)
+    {
+    case PGM_PASSIVE_SERIAL:
+        return {tr("Programming Files (*.sof *.rbf)")};
+    case PGM_IN_SOCKET:
+        return {tr("Programming Files (*.pof *.jam *.jbc)")};
+    case PGM_ACTIVE_SERIAL:
+        return {tr("POF Files (*.pof)")};
+    default:
+        return {tr("Programming Files (*.sof *.pof *.jam *.jbc *.ekp *.jic *.rbf)")};
+    }
+}
+
+void PGMWQ_MANAGER::set_device_chain(const std::vector<PGM_CHAIN_ELEMENT*>& chain)
+{
+    m_device_chain = chain;
+    emit emit_device_chain_set();
+    emit emit_update_device_chain(m_device_chain);
+}
+
+void pgmwq_manager_set_device_chain(PGMWQ_MANAGER* manager, const std::vector<PGM_CHAIN_ELEMENT*>& chain)
+{
+    if (manager)
+        manager->set_device_chain(chain);
+}

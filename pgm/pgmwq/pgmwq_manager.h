@@ -1,0 +1,83 @@
+// PGMWQ_MANAGER, the non-visual half of a programmer window: it owns the
+// window's engine object and its chain, keeps the programming mode and the
+// selected cable (stored per user as CFGQ_PGMWQ_VJI_PID) and tells the views
+// through two signals when the chain or the mode changed.
+#pragma once
+
+#include "filepaths.h"
+#include "jtaglink.h"
+#include "pgm_chain_element.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <string>
+#include <vector>
+
+class PGME_PROGRAMMER;
+class PGMWQ_FRAME_WND;
+
+using PGM_DEVICE_CHAIN = std::vector<PGM_CHAIN_ELEMENT*>;
+
+class PGMWQ_MANAGER : public QObject
+{
+    Q_OBJECT
+public:
+    explicit PGMWQ_MANAGER(PGMWQ_FRAME_WND* frame);
+    ~PGMWQ_MANAGER() override;
+    PGMWQ_MANAGER(const PGMWQ_MANAGER&) = delete;
+    PGMWQ_MANAGER& operator=(const PGMWQ_MANAGER&) = delete;
+
+    virtual bool SaveModified();
+    bool prompt_to_save();
+
+    static QString mode_to_qstring(PGM_PROGRAMMING_MODE mode);
+    static PGM_PROGRAMMING_MODE string_to_mode(const QString& name);
+    bool is_valid_mode(PGM_PROGRAMMING_MODE mode);
+    bool set_mode(PGM_PROGRAMMING_MODE mode);
+    void set_valid_mode();
+
+    // Selects the cable with this persistent id (0 or an unknown id: none)
+    // and stores the outcome; true when the engine took the cable.
+    bool set_vji_hardware(unsigned int id);
+    bool set_sld_hardware(unsigned int id);
+    // The selected cable found again by name (the server may renumber it);
+    // null when there is none or it has gone.
+    VJI_HARDWARE* get_vji_hardware();
+    static unsigned int get_hardware_pid();
+
+    // False (after O UNSAVE_PROGRAMMING_FILE) for a file name carrying the
+    // unsaved mark "*".
+    bool check_for_unsaved_file(const std::string& cdf_path, std::string file_name);
+
+    // The folder the file dialogs open in: the last one used while it
+    // exists, else the open project's folder, else the current folder.
+    FIO_PATH& get_file_directory();
+    // Keeps the folder of the path when it exists.
+    bool set_file_directory(const FIO_PATH& path);
+    // The programming-file filter of the current mode.
+    QStringList get_mode_ext_filter() const;
+
+    void set_device_chain(const std::vector<PGM_CHAIN_ELEMENT*>& chain);
+
+    FIO_PATH m_file_directory;
+    PGMWQ_FRAME_WND* m_frame;
+    PGME_PROGRAMMER* m_programmer = nullptr;
+    PGM_DEVICE_CHAIN m_device_chain;
+    PGM_PROGRAMMING_MODE m_mode = PGM_JTAG;
+    bool m_programming = false;
+    VJI_HARDWARE m_hardware{};
+    std::string m_current_hardware;
+    char* m_hardware_name = nullptr;
+    bool m_hardware_selected = false;
+    char* m_sld_hardware_name = nullptr;
+    unsigned int m_allowed_command_mask = 0;
+
+signals:
+    void emit_device_chain_set();
+    void emit_update_device_chain(const PGM_DEVICE_CHAIN& chain);
+};
+
+// Hands the chain to the manager; nothing for a null manager.
+void pgmwq_manager_set_device_chain(PGMWQ_MANAGER* manager, const std::vector<PGM_CHAIN_ELEMENT*>& chain);

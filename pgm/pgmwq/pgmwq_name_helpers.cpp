@@ -1,0 +1,87 @@
+// The free name helpers of flash children and shared-id device names.
+#include "pgmwq.h"
+
+#include "pgmwq_internal_error.h"
+
+namespace {
+
+constexpr const char* k_source = "pgmwq";
+
+std::string convert_cfi_to(const std::string& prefix, std::string name)
+{
+    if (name.find("CFI_") == std::string::npos)
+        PGMWQ_INTERNAL_ERROR("name.find(\"CFI_\") != STL_STRING::npos", k_source);
+    name = prefix + name.substr(3);
+    name.back() = 'b';
+    return name;
+}
+
+bool contains_any(const std::string& name, std::initializer_list<const char*> parts)
+{
+    for (const char* part : parts)
+        if (name.find(part) != std::string::npos)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+std::string convert_cfi_to_qspi(std::string name)
+{
+    return convert_cfi_to("QSPI", std::move(name));
+}
+
+std::string convert_cfi_to_nand(std::string name)
+{
+    return convert_cfi_to("NAND", std::move(name));
+}
+
+bool is_pfl_child_name(std::string name)
+{
+    return contains_any(name, {"CFI", "QSPI", "NAND"});
+}
+
+bool is_pfl_child_name(QString name)
+{
+    return is_pfl_child_name(name.toStdString());
+}
+
+bool is_flash_child_name(std::string name)
+{
+    return contains_any(name, {"CFI", "QSPI", "KELSO"});
+}
+
+bool is_flash_child_name(QString name)
+{
+    return is_flash_child_name(name.toStdString());
+}
+
+std::string is_supported_nand_flash(std::string name, bool& supported)
+{
+    std::string nand = convert_cfi_to_nand(std::move(name));
+    supported = nand == "NAND_512Mb" || nand == "NAND_1Gb";
+    return nand;
+}
+
+bool is_device_name_multiple(std::string name)
+{
+    return name.find_first_of("/|") != std::string::npos;
+}
+
+std::string get_first_device_name(std::string name)
+{
+    const size_t family_symbol = name.find('/');
+    const size_t die_symbol = name.find('|');
+    if (die_symbol == std::string::npos && family_symbol == std::string::npos)
+        PGMWQ_INTERNAL_ERROR("(die_symbol != STL_STRING::npos) || (family_symbol != STL_STRING::npos)", k_source);
+    if (family_symbol < die_symbol)
+        return name.substr(0, family_symbol);
+    const size_t bracket = name.find('(');
+    if (bracket != std::string::npos)
+        name.erase(bracket, 1);
+    name.erase(name.find('|'));
+    const size_t dot = name.find('.');
+    if (dot != std::string::npos)
+        name.erase(dot);
+    return name;
+}

@@ -1,0 +1,199 @@
+// The programmer window opened through the frame manager by its class id:
+// the factory and its refused package, setting 94, the companion program,
+// the programming notifications between windows, the close rule and
+// finding another programmer window.
+#include "pgmwq_frame_wnd.h"
+
+#include "genutil.h"
+#include "guisettings.h"
+#include "helpviewer.h"
+#include "pgmwq_manager.h"
+#include "pgmwq_msgs.h"
+#include "pgmwq_program_folder.h"
+#include "pgmwq_tcl.h"
+#include "settings.h"
+
+#include <vfcq_gui_test.h>
+#include <zui_gui_test.h>
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <fstream>
+
+namespace {
+
+class PgmwqFrameWnd : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        gen_clock_use_virtual(true);
+        setenv("ZENTREL_SIM_BOARDS", "sample:socket_unit", 1);
+        vji_test_reset();
+        ASSERT_TRUE(m_program_folder.isValid());
+        prog_gui_test_set_program_folder(m_program_folder.path().toLocal8Bit().constData());
+    }
+    void TearDown() override
+    {
+        zui_test_reset();
+        prog_gui_test_set_program_folder(nullptr);
+        vji_test_reset();
+        unsetenv("ZENTREL_SIM_BOARDS");
+        gen_clock_use_virtual(false);
+    }
+    static PGMWQ_FRAME_WND* open_window(bool as_main = false)
+    {
+        return qobject_cast<PGMWQ_FRAME_WND*>(zui_test_open(as_main, &VFC_CLSID_PGMW_CDF_DOC));
+    }
+    QTemporaryDir m_program_folder;
+};
+
+// First of the file: Tcl initialises a static package only once per
+// process, so the refusal must come before any window required it.
+TEST_F(PgmwqFrameWnd, RefusedPackageOpensNoWindow)
+{
+    prog_gui_test_refuse_tcl_package(true);
+    const size_t boxes = zui_get_internal_error_boxes().size();
+    MSG_CAPTURE capture;
+    EXPECT_EQ(zui_test_open(true, &VFC_CLSID_PGMW_CDF_DOC), nullptr);
+    prog_gui_test_refuse_tcl_package(false);
+    EXPECT_EQ(zui_get_internal_error_boxes().size(), boxes + 1);
+    const std::vector<MSG_CAPTURED> reports = capture.of_kind(MSG_KIND_INTERNAL_ERROR);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].text, "::vtcl_package_require(::vtcl_get_interpreter(), \"pgmwq\") == TCL_OK");
+    EXPECT_EQ(reports[0].module, "PGMWQ");
+    EXPECT_EQ(reports[0].file, "pgmwq");
+    EXPECT_TRUE(zui_get_app()->get_frame_wnd_mgr()->get_opened_frame_wnd_list().isEmpty());
+}
+
+TEST_F(PgmwqFrameWnd, FactoryOpensTheWindowAndResetsTheEngineSetting)
+{
+    cfg_set_user_ini_int_value(94, 5);
+    PGMWQ_FRAME_WND* frame = open_window(true);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(cfg_get_user_ini_int_value(94, -1), 0);
+    EXPECT_EQ(frame->get_clsid(), VFC_CLSID_PGMW_CDF_DOC);
+    EXPECT_NE(frame->get_manager(), nullptr);
+    EXPECT_EQ(frame->findChildren<QProcess*>().size(), 0);
+    frame->resize(800, 500);
+    EXPECT_FALSE(vfcq_test_screenshot(frame).isEmpty());
+}
+
+TEST_F(PgmwqFrameWnd, CompanionProgramStartsOncePerWindowWithJtag)
+{
+    const QString record = m_program_folder.path() + "/arguments.txt";
+    {
+        std::ofstream script((m_program_folder.path() + "/zreg").toStdString());
+        script << "#!/bin/sh\necho \"$@\" >> '" << record.toStdString() << "'\n";
+    }
+    QFile::setPermissions(m_program_folder.path() + "/zreg", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    for (int window = 0; window < 2; ++window)
+    {
+        PGMWQ_FRAME_WND* frame = open_window(window == 0);
+        ASSERT_NE(frame, nullptr);
+        const QList<QProcess*> processes = frame->findChildren<QProcess*>();
+        ASSERT_EQ(processes.size(), 1);
+        EXPECT_TRUE(processes[0]->waitForFinished(30000));
+    }
+    QFile file(record);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromLocal8Bit(file.readAll()), "--jtag\n--jtag\n");
+}
+
+TEST_F(PgmwqFrameWnd, StartDisablesTheOtherWindowsAndFinishEnablesThemAll)
+{
+    PGMWQ_FRAME_WND* programming = open_window(true);
+    PGMWQ_FRAME_WND* other = open_window();
+    ASSERT_NE(programming, nullptr);
+    ASSERT_NE(other, nullptr);
+    programming->set_programming(true);
+    ntfq_broadcast_notify(ntfq_get_message("NTFQ_MSG_PGMWQ_START_PROGRAMMING"), 0);
+    EXPECT_TRUE(programming->isEnabled());
+    EXPECT_FALSE(other->isEnabled());
+    programming->set_programming(false);
+    ntfq_broadcast_notify(ntfq_get_message("NTFQ_MSG_PGMWQ_FINISH_PROGRAMMING"), 0);
+    EXPECT_TRUE(programming->isEnabled());
+    EXPECT_TRUE(other->isEnabled());
+}
+
+TEST_F(PgmwqFrameWnd, FindsTheLaterOfTheOtherProgrammerWindows)
+{
+    PGMWQ_FRAME_WND* first = open_window(true);
+    PGMWQ_FRAME_WND* second = open_window();
+    PGMWQ_FRAME_WND* third = open_window();
+    const QList<ZUI_FRAME_WND*> all = {first, second, third};
+    EXPECT_EQ(find_pgmwq_frame(&all, VFC_CLSID_PGMW_CDF_DOC, first), third);
+    EXPECT_EQ(find_pgmwq_frame(&all, VFC_CLSID_PGMW_CDF_DOC, third), second);
+    EXPECT_EQ(find_pgmwq_frame(&all, VFC_CLSID_PGMW_COF_DOC, nullptr), nullptr);
+    const QList<ZUI_FRAME_WND*> alone = {first};
+    EXPECT_EQ(find_pgmwq_frame(&alone, VFC_CLSID_PGMW_CDF_DOC, first), nullptr);
+}
+
+TEST_F(PgmwqFrameWnd, ClosingDuringARunIsRefusedWithTheMessage)
+{
+    QPointer<PGMWQ_FRAME_WND> frame = open_window(true);
+    ASSERT_NE(frame, nullptr);
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    frame->set_programming(true);
+    MSG_CAPTURE capture;
+    EXPECT_FALSE(frame->close());
+    ASSERT_EQ(capture.messages().size(), 1u);
+    EXPECT_EQ(capture.messages()[0].id, 212007u);
+    frame->set_programming(false);
+    EXPECT_TRUE(frame->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(frame.isNull());
+}
+
+TEST_F(PgmwqFrameWnd, DestroyedWindowIsNoLongerTheRunWindow)
+{
+    PGMWQ_FRAME_WND* frame = open_window(true);
+    ASSERT_NE(frame, nullptr);
+    pgmwq_frame_wnd = frame;
+    delete frame;
+    EXPECT_EQ(pgmwq_frame_wnd, nullptr);
+}
+
+TEST_F(PgmwqFrameWnd, SocketProgrammerMarksTheWindowModified)
+{
+    CFGQ_REGISTRY_KEY().set_value(CFGQ_PGMWQ_VJI_PID, QVariant(1u));
+    PGMWQ_FRAME_WND* frame = open_window(true);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_FALSE(frame->isWindowModified());
+    VJI_HARDWARE socket_unit{};
+    ASSERT_EQ(vji_find_hardware("MasterLancer", &socket_unit, 0), VJI_NO_ERROR);
+    ASSERT_TRUE(frame->get_manager()->set_vji_hardware(socket_unit.persistent_id));
+    EXPECT_EQ(frame->get_manager()->m_mode, PGM_IN_SOCKET);
+    EXPECT_TRUE(frame->isWindowModified());
+}
+
+TEST_F(PgmwqFrameWnd, F1OutsideTheSuiteIsAnOrdinaryKey)
+{
+    ASSERT_FALSE(gen_get_is_zentrel_exe());
+    PGMWQ_FRAME_WND* frame = open_window(true);
+    ASSERT_NE(frame, nullptr);
+    QKeyEvent key(QEvent::ShortcutOverride, Qt::Key_F1, Qt::NoModifier);
+    QCoreApplication::sendEvent(frame, &key);
+    EXPECT_TRUE(hlpq_test_get_shown_topics().empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PgmwqFrameWnd, FileDirectoryFallsBackToTheProjectFolder)
+{
+    PGMWQ_FRAME_WND* frame = open_window(true);
+    ASSERT_NE(frame, nullptr);
+    QTemporaryDir project;
+    frame->get_prj_ui_mgr()->set_project_directory(project.path());
+    EXPECT_EQ(frame->get_manager()->get_file_directory().fullpath(), project.path().toStdString() + "/");
+}
+
+}  // namespace

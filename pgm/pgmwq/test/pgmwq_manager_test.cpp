@@ -1,0 +1,221 @@
+// The window manager on the simulated hardware list: the stored cable, the
+// modes a cable allows, finding the cable again, and the unsaved mark.
+#include "pgmwq_manager.h"
+
+#include "genutil.h"
+#include "guisettings.h"
+#include "messaging.h"
+#include "pgme_programmer.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QVariant>
+
+#include <cstdlib>
+
+namespace {
+
+constexpr unsigned k_sample_id = 1;
+
+class PgmwqManager : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        gen_clock_use_virtual(true);
+        use_boards("sample:socket_unit");
+    }
+    void TearDown() override
+    {
+        vji_test_reset();
+        unsetenv("ZENTREL_SIM_BOARDS");
+        gen_clock_use_virtual(false);
+    }
+    static void use_boards(const char* boards)
+    {
+        setenv("ZENTREL_SIM_BOARDS", boards, 1);
+        vji_test_reset();
+    }
+    static void store_pid(unsigned id)
+    {
+        CFGQ_REGISTRY_KEY().set_value(CFGQ_PGMWQ_VJI_PID, QVariant(id));
+    }
+    static unsigned socket_unit_id()
+    {
+        VJI_HARDWARE hardware{};
+        EXPECT_EQ(vji_find_hardware("MasterLancer", &hardware, 0), VJI_NO_ERROR);
+        return hardware.persistent_id;
+    }
+};
+
+TEST_F(PgmwqManager, StoredCableGivesItsNameOrNoHardware)
+{
+    struct CASE
+    {
+        unsigned stored;
+        const char* shown;
+        unsigned stored_after;
+        bool selected;
+    };
+    const CASE cases[] = {
+        {k_sample_id, "ByteLancer II [USB-0]", k_sample_id, true},
+        {4711, "No Hardware", 0, false},
+        {0, "No Hardware", 0, false},
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(c.stored);
+        store_pid(c.stored);
+        PGMWQ_MANAGER manager(nullptr);
+        EXPECT_EQ(manager.m_current_hardware, c.shown);
+        EXPECT_EQ(manager.m_hardware_selected, c.selected);
+        EXPECT_EQ(PGMWQ_MANAGER::get_hardware_pid(), c.stored_after);
+        EXPECT_EQ(manager.m_mode, PGM_JTAG);
+        EXPECT_EQ(manager.m_hardware_name != nullptr, c.selected);
+    }
+}
+
+TEST_F(PgmwqManager, SocketProgrammerSwitchesToInSocketAndBack)
+{
+    store_pid(k_sample_id);
+    PGMWQ_MANAGER manager(nullptr);
+    QSignalSpy chain_set(&manager, &PGMWQ_MANAGER::emit_device_chain_set);
+    QSignalSpy chain_update(&manager, &PGMWQ_MANAGER::emit_update_device_chain);
+
+    const unsigned socket_id = socket_unit_id();
+    ASSERT_TRUE(manager.set_vji_hardware(socket_id));
+    EXPECT_EQ(manager.m_mode, PGM_IN_SOCKET);
+    EXPECT_EQ(chain_set.count(), 1);
+    EXPECT_EQ(chain_update.count(), 1);
+    EXPECT_EQ(PGMWQ_MANAGER::get_hardware_pid(), socket_id);
+    EXPECT_FALSE(manager.set_mode(PGM_JTAG));
+    EXPECT_EQ(manager.m_mode, PGM_IN_SOCKET);
+
+    ASSERT_TRUE(manager.set_vji_hardware(k_sample_id));
+    EXPECT_EQ(manager.m_mode, PGM_JTAG);
+    EXPECT_EQ(chain_set.count(), 2);
+    EXPECT_FALSE(manager.set_mode(PGM_IN_SOCKET));
+    EXPECT_TRUE(manager.set_mode(PGM_ACTIVE_SERIAL));
+}
+
+TEST_F(PgmwqManager, WithoutCableEveryModeIsAllowed)
+{
+    store_pid(0);
+    PGMWQ_MANAGER manager(nullptr);
+    EXPECT_TRUE(manager.set_mode(PGM_IN_SOCKET));
+    EXPECT_TRUE(manager.set_mode(PGM_ACTIVE_SERIAL));
+    EXPECT_EQ(manager.m_mode, PGM_ACTIVE_SERIAL);
+}
+
+TEST_F(PgmwqManager, CableIsFoundAgainByNameAndRemovedOneIsNot)
+{
+    store_pid(k_sample_id);
+    PGMWQ_MANAGER manager(nullptr);
+    EXPECT_EQ(manager.get_vji_hardware(), &manager.m_hardware);
+
+    // The same cable listed second is renumbered; its name still finds it.
+    use_boards("socket_unit:sample");
+    VJI_HARDWARE* found = manager.get_vji_hardware();
+    ASSERT_NE(found, nullptr);
+    char name[128] = {};
+    ASSERT_EQ(vji_print_hardware_name(found->chain_id, name, sizeof name), VJI_NO_ERROR);
+    EXPECT_STREQ(name, "ByteLancer II [USB-0]");
+    EXPECT_EQ(manager.m_programmer->get_vji_pid(), found->persistent_id);
+
+    use_boards("socket_unit");
+    const uint64_t before = gen_get_tick_count_us();
+    EXPECT_EQ(manager.get_vji_hardware(), nullptr);
+    EXPECT_LT(gen_get_tick_count_us() - before, 5000000u + 1);
+    EXPECT_TRUE(manager.m_hardware_selected);
+}
+
+TEST(PgmwqManagerModes, NamesAndModes)
+{
+    const std::pair<PGM_PROGRAMMING_MODE, const char*> names[] = {
+        {PGM_PASSIVE_SERIAL, "Passive Serial"},
+        {PGM_IN_SOCKET, "In-Socket Programming"},
+        {PGM_JTAG, "JTAG"},
+        {PGM_ACTIVE_SERIAL, "Active Serial Programming"},
+    };
+    for (const auto& [mode, name] : names)
+    {
+        EXPECT_EQ(PGMWQ_MANAGER::mode_to_qstring(mode), name);
+        EXPECT_EQ(PGMWQ_MANAGER::string_to_mode(name), mode);
+    }
+    EXPECT_EQ(PGMWQ_MANAGER::string_to_mode("passive serial"), PGM_JTAG);
+    EXPECT_EQ(PGMWQ_MANAGER::string_to_mode("In-socket Programming"), PGM_JTAG);
+    EXPECT_EQ(PGMWQ_MANAGER::string_to_mode(""), PGM_JTAG);
+
+    MSG_CAPTURE capture;
+    EXPECT_FALSE(msg_run_guarded([] { PGMWQ_MANAGER::mode_to_qstring(PGM_MODE_NOT_GIVEN); }));
+    ASSERT_EQ(capture.of_kind(MSG_KIND_INTERNAL_ERROR).size(), 1u);
+    EXPECT_EQ(capture.of_kind(MSG_KIND_INTERNAL_ERROR)[0].text, "Invalid PGM_PROGRAMMING_MODE enum");
+    EXPECT_EQ(capture.of_kind(MSG_KIND_INTERNAL_ERROR)[0].module, "PGMWQ");
+    EXPECT_EQ(capture.of_kind(MSG_KIND_INTERNAL_ERROR)[0].file, "pgmwq_manager");
+}
+
+TEST_F(PgmwqManager, UnsavedMarkIsRefusedAndNamedWithoutIt)
+{
+    store_pid(0);
+    PGMWQ_MANAGER manager(nullptr);
+    MSG_CAPTURE capture;
+    EXPECT_TRUE(manager.check_for_unsaved_file("/p/chain.cdf", ""));
+    EXPECT_TRUE(manager.check_for_unsaved_file("/p/chain.cdf", "/p/a.pof"));
+    EXPECT_TRUE(capture.messages().empty());
+    EXPECT_FALSE(manager.check_for_unsaved_file("/p/chain.cdf", "/p/untitled1.pof*"));
+    ASSERT_EQ(capture.messages().size(), 1u);
+    EXPECT_EQ(capture.messages()[0].id, 212018u);
+    EXPECT_EQ(capture.messages()[0].text,
+              "Cannot save Chain Description File /p/chain.cdf because programming file /p/untitled1.pof has not "
+              "been saved");
+}
+
+TEST_F(PgmwqManager, ChainHandedToANullManagerIsIgnored)
+{
+    pgmwq_manager_set_device_chain(nullptr, {});
+    store_pid(0);
+    PGMWQ_MANAGER manager(nullptr);
+    QSignalSpy chain_update(&manager, &PGMWQ_MANAGER::emit_update_device_chain);
+    pgmwq_manager_set_device_chain(&manager, {});
+    EXPECT_EQ(chain_update.count(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PgmwqManager, FileDirectoryFallsBackToTheCurrentFolder)
+{
+    store_pid(0);
+    PGMWQ_MANAGER manager(nullptr);
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::string file = folder.path().toStdString() + "/chain.cdf";
+    EXPECT_TRUE(manager.set_file_directory(FIO_PATH(file)));
+    EXPECT_EQ(manager.get_file_directory().fullpath(), folder.path().toStdString() + "/");
+    EXPECT_FALSE(manager.set_file_directory(FIO_PATH(folder.path().toStdString() + "/gone/chain.cdf")));
+    folder.remove();
+    EXPECT_EQ(manager.get_file_directory().fullpath(), QDir::currentPath().toStdString() + "/");
+}
+
+TEST_F(PgmwqManager, ProgrammingFileFilterFollowsTheMode)
+{
+    store_pid(0);
+    PGMWQ_MANAGER manager(nullptr);
+    const std::pair<PGM_PROGRAMMING_MODE, const char*> filters[] = {
+        {PGM_PASSIVE_SERIAL, "Programming Files (*.sof *.rbf)"},
+        {PGM_IN_SOCKET, "Programming Files (*.pof *.jam *.jbc)"},
+        {PGM_JTAG, "Programming Files (*.sof *.pof *.jam *.jbc *.ekp *.jic *.rbf)"},
+        {PGM_ACTIVE_SERIAL, "POF Files (*.pof)"},
+    };
+    for (const auto& [mode, filter] : filters)
+    {
+        ASSERT_TRUE(manager.set_mode(mode));
+        EXPECT_EQ(manager.get_mode_ext_filter(), QStringList({filter}));
+    }
+}
+
+}  // namespace
