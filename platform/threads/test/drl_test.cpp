@@ -42,10 +42,12 @@ TEST(ThrModuleLoader, MapsTheSuitesModuleNamesToSharedObjectNames)
         const char* name;
         const char* file;
     } cases[] = {
-        {"prog_gui.dll", "libprog_gui.so"},
-        {"PINSTATE_GUI.DLL", "libPINSTATE_GUI.so"},
+        // Names of modules outside the suite's build, so none is found in
+        // the library folder first.
+        {"devoption_dialogs.dll", "libdevoption_dialogs.so"},
+        {"FLOWDLG_GUI.DLL", "libFLOWDLG_GUI.so"},
         {"flowdlg_gui", "libflowdlg_gui.so"},
-        {"libjtag_skerra.so", "libjtag_skerra.so"},
+        {"libjtag_outside_cable.so", "libjtag_outside_cable.so"},
         {"libz.so.1", "libz.so.1"},
     };
     for (const CASE& c : cases)
