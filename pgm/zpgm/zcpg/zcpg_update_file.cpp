@@ -97,8 +97,10 @@ int hex_digit(char c)
 }
 
 // Reads a hexadecimal number as the C format "%X" does (white space, an
-// optional "0x"), moving p past it; false when no digit follows.
-bool read_hex(const char*& p, uint32_t& value)
+// optional "0x"), moving p past it; false when no digit follows. A number
+// past 32 bits sets too_large: cut to 32 bits it would name another
+// address.
+bool read_hex(const char*& p, uint32_t& value, bool& too_large)
 {
     while (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n' || *p == '\f' || *p == '\v')
         ++p;
@@ -109,7 +111,10 @@ bool read_hex(const char*& p, uint32_t& value)
         return false;
     value = 0;
     for (; hex_digit(*q) >= 0; ++q)
+    {
+        too_large = too_large || value > 0x0FFFFFFF;
         value = value << 4 | uint32_t(hex_digit(*q));
+    }
     p = q;
     return true;
 }
@@ -401,8 +406,11 @@ private:
         const std::string prefix = text.substr(0, colon);
         const char* p = prefix.c_str();
         uint32_t word = 0;
-        if (!read_hex(p, word))
+        bool too_large = false;
+        if (!read_hex(p, word, too_large))
             return fail(format_error(". File format error at line %d.", m_line));
+        if (too_large)
+            return fail(format_error(". Address larger than 32 bits at line %d.", m_line));
         if (word >= m_u.m_amif_depth)
             return fail(format_error(". Word address 0x%08X extends beyond end address 0x%08X.", word,
                                      m_u.m_amif_depth - 1));
@@ -410,8 +418,10 @@ private:
         uint32_t* row = m_u.m_amif_mapping.data() + size_t(word) * width;
         const char* field = text.c_str() + colon + 1;
         uint32_t read = 0;
-        while (read < width && read_hex(field, row[width - 1 - read]))
+        while (read < width && read_hex(field, row[width - 1 - read], too_large))
         {
+            if (too_large)
+                return fail(format_error(". Address larger than 32 bits at line %d.", m_line));
             ++read;
             field = std::strchr(field, '|');
             if (field == nullptr)
@@ -506,6 +516,10 @@ bool ZCPG_UPDATE_FILE::read_amif_file()
     // change: either would write an output with nothing updated.
     if (!reader.failed() && reader.state() == AMIF_HEADER)
         reader.fail(". The file ends before its BEGIN statement.");
+    // A file cut inside its data leaves words at address 0 and skips the
+    // duplicate check.
+    else if (!reader.failed() && reader.state() == AMIF_DATA)
+        reader.fail(". The file ends before its END statement.");
     else if (!reader.failed() && m_data_tag == 0)
         reader.fail(". The file has no DEVICE statement.");
     if (reader.error().empty())
@@ -537,6 +551,11 @@ bool ZCPG_UPDATE_FILE::read_sof_file()
     if (m_input_compressed)
     {
         size = stream_length(stream);
+        if (stream.last_error() != 0)
+        {
+            zpgm_post(MSG_ZPGM::E::FILE_PROCESSING_ERROR(path, ". The compressed data is damaged or cut off."));
+            return false;
+        }
         stream.close();
         stream.open(path.c_str(), std::ios::in | std::ios::binary, nullptr, 16);
     }
@@ -594,7 +613,8 @@ bool ZCPG_UPDATE_FILE::read_sof_file()
     }
     if (!framing_ok || offset != size || m_pof_tags.size() != m_pof_tag_count)
     {
-        zpgm_post(MSG_ZPGM::E::FILE_PROCESSING_ERROR(path, ""));
+        zpgm_post(MSG_ZPGM::E::FILE_PROCESSING_ERROR(
+            path, format_error(". Its packets do not fill it as its count of %u says.", m_pof_tag_count)));
         return false;
     }
     // The new CRC goes into the last packet; one that is not a CRC packet

@@ -105,6 +105,12 @@ TEST_F(ZcpgUpdateFile, EveryAmifErrorNamesItsLine)
         // One character, an AMIF ending before BEGIN or without DEVICE.
         {std::string(HEAD) + "X\n", ". Unexpected input encountered at line 4."},
         {std::string(HEAD) + "CONTENT\n", ". The file ends before its BEGIN statement."},
+        // Cut inside the data: the words after the cut would keep address 0.
+        {std::string(HEAD) + "CONTENT BEGIN\n" + rows, ". The file ends before its END statement."},
+        // Addresses past 32 bits, which cut to 32 bits would name others.
+        {std::string(HEAD) + "CONTENT BEGIN\n100000000: 1|2|3|4\n", ". Address larger than 32 bits at line 5."},
+        {std::string(HEAD) + "CONTENT BEGIN\n" + rows + "0: 100000001|2|3|4\nEND;\n",
+         ". Address larger than 32 bits at line 9."},
         {"DEPTH = 4;\nWIDTH = 4;\nCONTENT BEGIN\n" + rows + "END;\n", ". The file has no DEVICE statement."},
     };
     for (const auto& c : cases)
@@ -235,16 +241,32 @@ TEST_F(ZcpgUpdateFile, SramObjectFileFaults)
                                                                DWORD(bad_count.size() - 2), 0xFFFF, true);
     bad_count[bad_count.size() - 2] = char(crc);
     bad_count[bad_count.size() - 1] = char(crc >> 8);
+    // Compressed inputs damaged inside, cut short, or cut before the
+    // compressed stream's own check.
+    std::string packed;
+    {
+        const std::string plain = sof_bytes({{17, data_packet(4096)}});
+        ZTL_ZOFSTREAM out((m_dir / "packed.sof").c_str(), std::ios::out | std::ios::binary, true);
+        out.write(plain.data(), std::streamsize(plain.size()));
+        out.close();
+        packed = read_text(m_dir / "packed.sof");
+    }
+    std::string flipped = packed;
+    flipped[packed.size() / 2] ^= 0x55;
+    const std::string damaged = ". The compressed data is damaged or cut off.";
     const struct
     {
         std::string bytes;
         unsigned id;
         std::string text;
     } cases[] = {
+        {flipped, 16111, damaged},
+        {packed.substr(0, packed.size() / 2), 16111, damaged},
+        {packed.substr(0, packed.size() - 4), 16111, damaged},
         {"SOF", 16111, ". The file is shorter than its header."},
         {std::string("POF\0\1\0\0\0\0\0\0\0", 12), 16077, ""},
         {bad_crc, 16111, ". CRC check failed"},
-        {bad_count, 16111, ""},
+        {bad_count, 16111, ". Its packets do not fill it as its count of 5 says."},
         {sof_bytes({{17, std::string(13, '\0')}}), 16110, ""},  // addresses past the data
     };
     for (const auto& c : cases)
