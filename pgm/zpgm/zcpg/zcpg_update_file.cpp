@@ -227,9 +227,19 @@ bool ZCPG_UPDATE_FILE::read_mif_file()
     MIO_FILE mif(true);
     mif.set_file_type(MIO_FILE::FILE_TYPE_MIF);
     mif.set_file_name(m_mif_path.fullpath());
-    if (!mif.can_proceed_with_read() || !mif.read_file(0, 0))
+    if (!mif.can_proceed_with_read())
     {
         zpgm_post(MSG_ZPGM::E::FILE_IO_ERROR(m_mif_path.fullpath()));
+        return false;
+    }
+    if (!mif.read_file(0, 0))
+    {
+        // The file is there but its text is faulty: the reader's reason
+        // ("<path>, line n: what") tells where, as "can't be read" does not.
+        std::string reason = mif.get_error_text();
+        if (reason.rfind(m_mif_path.fullpath(), 0) == 0)
+            reason.erase(0, m_mif_path.fullpath().size());
+        zpgm_post(MSG_ZPGM::E::FILE_PROCESSING_ERROR(m_mif_path.fullpath(), reason));
         return false;
     }
     m_mif_word_size = mif.get_word_size();
@@ -248,7 +258,21 @@ bool ZCPG_UPDATE_FILE::read_mif_file()
     std::string problem;
     if (m_mif_n_words != m_mif_end_address || m_mif_word_texts.size() != m_mif_n_words)
         problem = ". Word count differs from the end address";
-    m_mif_data_words.assign(size_t(m_mif_n_words) * word_bytes(), 0);
+    // Configuration bit addresses have 32 bits, and no two bits may share
+    // one: a larger memory can never be mapped, so it is refused before
+    // its buffers are made.
+    if (problem.empty() && uint64_t(m_mif_n_words) * m_mif_word_size > uint64_t(UINT32_MAX) + 1)
+        problem = format_error(". The memory of %u words of %u bits has more bits than configuration bit addresses "
+                               "can name.",
+                               m_mif_n_words, m_mif_word_size);
+    try
+    {
+        m_mif_data_words.assign(problem.empty() ? size_t(m_mif_n_words) * word_bytes() : 0, 0);
+    }
+    catch (const std::bad_alloc&)
+    {
+        problem = ". The memory is too large to read.";
+    }
     for (size_t w = 0; w < m_mif_word_texts.size() && problem.empty(); ++w)
         mif_word_to_bits(m_mif_word_texts[w], m_mif_data_words.data() + w * word_bytes(), problem);
     if (problem.empty())
@@ -266,7 +290,7 @@ namespace {
 class AMIF_READER
 {
 public:
-    explicit AMIF_READER(ZCPG_UPDATE_FILE& updater) : m_u(updater) {}
+    AMIF_READER(ZCPG_UPDATE_FILE& updater, uint64_t file_size) : m_u(updater), m_file_size(file_size) {}
 
     void line(const std::string& text, int number)
     {
@@ -374,6 +398,13 @@ private:
         if (m_u.m_mif_word_size != m_u.m_amif_width || m_u.m_mif_n_words != m_u.m_amif_depth)
             return fail(format_error(". Memory configuration mismatch between file %s and file %s.",
                                      m_u.m_mif_path.fullpath().c_str(), m_u.m_amif_path.fullpath().c_str()));
+        // Every bit but one (which may keep address 0) needs an address of
+        // at least one digit of the file's own: a file shorter than that
+        // cannot map the memory, and its mapping is not made.
+        const uint64_t bits = uint64_t(m_u.m_amif_depth) * m_u.m_amif_width;
+        if (bits > m_file_size + 1)
+            return fail(format_error(". The file is too short to map %u words of %u bits.", m_u.m_amif_depth,
+                                     m_u.m_amif_width));
         // The MIF holds as many words as the mapping has rows; a memory too
         // large to map here is refused, not a reason to stop the program.
         try
@@ -482,6 +513,7 @@ private:
     }
 
     ZCPG_UPDATE_FILE& m_u;
+    const uint64_t m_file_size;
     AMIF_STATE m_state = AMIF_HEADER;
     bool m_content_seen = false;
     bool m_device_error = false;
@@ -501,7 +533,9 @@ bool ZCPG_UPDATE_FILE::read_amif_file()
         zpgm_post(MSG_ZPGM::E::FILE_IO_ERROR(m_amif_path.fullpath()));
         return false;
     }
-    AMIF_READER reader(*this);
+    struct stat status = {};
+    AMIF_READER reader(*this, FIO_FILE_SYSTEM::status(m_amif_path.fullpath(), &status) ? uint64_t(status.st_size)
+                                                                                        : UINT64_MAX - 1);
     std::string text;
     int number = 0;
     while (!reader.failed() && std::getline(file, text))

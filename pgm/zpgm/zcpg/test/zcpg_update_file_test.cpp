@@ -212,7 +212,10 @@ TEST_F(ZcpgUpdateFile, MifFaultsEndTheUpdateInOrder)
         {mif_text(4, {"1", "2", "G", "4"}), 16111, ". Illegal character (G - 0x47) encountered in MIF hex data"},
         {mif_text(4, {"1", "2", "102", "4"}, "BIN"), 16111, ". Illegal character (2 - 0x32) encountered in MIF binary data"},
         {mif_text(4, {"1", "2", "1F", "4"}), 16111, ". Word \"1F\" holds more than 4 bits"},
-        {"DEPTH = 4;\n", 213009, path("mem.mif")},
+        // A faulty text says where: the reader's reason, not "can't be read".
+        {"DEPTH = 4;\n", 16111, path("mem.mif") + ", line 1: the file has no CONTENT section"},
+        {"DEPTH = 4;\nWIDTH = 4;\nADDRESS_RADIX = HEX;\nDATA_RADIX = HEX;\nCONTENT BEGIN\n[0..3] : 1;\n", 16111,
+         path("mem.mif") + ", line 6: the CONTENT section has no END"},
     };
     for (const auto& c : cases)
     {
@@ -283,6 +286,37 @@ TEST_F(ZcpgUpdateFile, SramObjectFileFaults)
                       "An error occurred while processing file " + path("bad.sof") + c.text);
         }
         EXPECT_FALSE(fs::exists(m_dir / "out.sof"));
+    }
+}
+
+// A memory that could never be mapped is refused before buffers of its
+// size are made: more bits than 32-bit addresses name, or more than the
+// AMIF file has characters for (every bit but one needs an address).
+TEST_F(ZcpgUpdateFile, AMemoryTooLargeToMapIsRefusedFirst)
+{
+    const struct
+    {
+        unsigned depth;
+        unsigned width;
+        std::string file;
+        std::string text;
+    } cases[] = {
+        {1048577, 4096, "mem.mif",
+         ". The memory of 1048577 words of 4096 bits has more bits than configuration bit addresses can name."},
+        {65536, 64, "mem.amif", ". The file is too short to map 65536 words of 64 bits."},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.depth);
+        std::ostringstream mif;
+        mif << "DEPTH = " << c.depth << ";\nWIDTH = " << c.width << ";\nADDRESS_RADIX = HEX;\nDATA_RADIX = HEX;\n"
+            << "CONTENT BEGIN\n[0.." << std::hex << c.depth - 1 << "] : 0;\nEND;\n";
+        write_text(m_dir / "mem.mif", mif.str());
+        MSG_CAPTURE capture;
+        EXPECT_FALSE(update("DEVICE = ZD5A20;\nDEPTH = " + std::to_string(c.depth) + ";\nWIDTH = " +
+                                std::to_string(c.width) + ";\nCONTENT BEGIN\n0: 1\n",
+                            capture));
+        EXPECT_EQ(capture.texts(MSG_KIND_ERROR).at(0), "An error occurred while processing file " + path(c.file.c_str()) + c.text);
     }
 }
 
