@@ -31,6 +31,7 @@ constexpr FIO_EXTENSION_TYPE MIF_EXTENSION = 48;
 constexpr FIO_EXTENSION_TYPE AMIF_EXTENSION = 53;
 constexpr FIO_EXTENSION_TYPE SOF_EXTENSION = 84;
 constexpr uint16_t TEXT_TAG = 1;
+constexpr uint16_t DEVICE_TAG = 2;
 constexpr uint16_t CRC_TAG = 8;
 constexpr size_t SOF_HEADER_SIZE = 12;
 constexpr size_t PACKET_HEADER_SIZE = 6;
@@ -663,6 +664,28 @@ bool ZCPG_UPDATE_FILE::read_sof_file()
 
 // ---------------------------------------------------------------- update
 
+// The AMIF's addresses are those of its device's configuration bits: on a
+// file of another device they would change unrelated bits.
+bool ZCPG_UPDATE_FILE::input_is_for_amif_device() const
+{
+    for (const ZCPG_POF_TAG& packet : m_pof_tags)
+    {
+        if (packet.tag != DEVICE_TAG)
+            continue;
+        std::string name(reinterpret_cast<const char*>(m_input_file_data.data() + packet.offset), packet.length);
+        name.resize(std::strlen(name.c_str()));
+        if (gen_stricmp(name.c_str(), m_amif_device.c_str()) != 0)
+        {
+            zpgm_post(MSG_ZPGM::E::FILE_PROCESSING_ERROR(
+                m_input_path.fullpath(), format_error(". The file is for device %s, the file %s for device %s.",
+                                                      name.c_str(), m_amif_path.fullpath().c_str(),
+                                                      m_amif_device.c_str())));
+            return false;
+        }
+    }
+    return true;
+}
+
 void ZCPG_UPDATE_FILE::write_text_packet(std::string& out, const ZCPG_POF_TAG& packet) const
 {
     std::string text(reinterpret_cast<const char*>(m_input_file_data.data() + packet.offset), packet.length);
@@ -770,7 +793,8 @@ bool ZCPG_UPDATE_FILE::write_output(const std::string& temporary)
 
 bool ZCPG_UPDATE_FILE::update_file()
 {
-    if (!check_arguments() || !read_mif_file() || !read_amif_file() || !read_sof_file())
+    if (!check_arguments() || !read_mif_file() || !read_amif_file() || !read_sof_file() ||
+        !input_is_for_amif_device())
         return false;
     // Written beside the final name and renamed into place: a failure keeps
     // the input (which may carry the output's name) and any older output.

@@ -171,6 +171,35 @@ TEST_F(ZcpgUpdateFile, TheDeviceChoosesThePacket)
     EXPECT_NE(capture.texts(MSG_KIND_ERROR).at(0).find("no configuration data packet of tag 41"), std::string::npos);
 }
 
+// The AMIF maps one device's configuration bits: an input naming another
+// device is refused, one naming it in another case is updated.
+TEST_F(ZcpgUpdateFile, TheInputMustBeForTheAmifDevice)
+{
+    const std::string amif = std::string(HEAD) + "CONTENT BEGIN\n0:1|2|3|4\n1:5|6|7|8\n2:9|A|B|C\n3:D|E|F|10\nEND;\n";
+    const struct
+    {
+        const char* device;
+        bool updated;
+    } cases[] = {{"ZO5E80", false}, {"zd5a20", true}, {"ZD5A20", true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.device);
+        write_text(m_dir / "dev.sof", sof_bytes({{1, std::string("design", 7)},
+                                                 {2, std::string(c.device) + std::string(1, '\0')},
+                                                 {17, data_packet(4096)}}));
+        fs::remove(m_dir / "out.sof");
+        MSG_CAPTURE capture;
+        EXPECT_EQ(update(amif, capture, "dev.sof"), c.updated);
+        EXPECT_EQ(fs::exists(m_dir / "out.sof"), c.updated);
+        if (!c.updated)
+        {
+            EXPECT_EQ(capture.texts(MSG_KIND_ERROR).at(0),
+                      "An error occurred while processing file " + path("dev.sof") + ". The file is for device " +
+                          c.device + ", the file " + path("mem.amif") + " for device ZD5A20.");
+        }
+    }
+}
+
 TEST_F(ZcpgUpdateFile, FileWordsAndMissingFiles)
 {
     ZCPG_UPDATE_FILE u;
