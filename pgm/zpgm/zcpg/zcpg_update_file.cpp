@@ -131,6 +131,14 @@ size_t stream_length(std::istream& stream)
     return length;
 }
 
+// Whether a plain file begins with the SRAM object file's "SOF" and zero.
+bool begins_as_sof(const std::string& path)
+{
+    char magic[4] = {};
+    std::ifstream file(path, std::ios::binary);
+    return file.read(magic, sizeof magic) && std::memcmp(magic, "SOF", 4) == 0;
+}
+
 // The reader's position in the AMIF file.
 enum AMIF_STATE
 {
@@ -593,6 +601,13 @@ bool ZCPG_UPDATE_FILE::read_sof_file()
         }
         stream.close();
         stream.open(path.c_str(), std::ios::in | std::ios::binary, nullptr, 16);
+    }
+    else if (size >= SOF_HEADER_SIZE && !begins_as_sof(path))
+    {
+        // Refused before a buffer of its size is made: a large file of
+        // another kind would be read whole for nothing.
+        zpgm_post(MSG_ZPGM::E::UNEXPECTED_FILE_ENCOUNTERED(path));
+        return false;
     }
     try
     {

@@ -19,7 +19,8 @@
 // lines are comments): "DEVICE = name;", "DEPTH = n;", "WIDTH = n;",
 // "LOCATION = text;", "SADDRESS_RADIX = text;", "DATA_INVERSION = ON;",
 // "CONTENT", "BEGIN", data lines "word: addr | addr | ..." (most significant
-// bit first) and "END;".
+// bit first) and "END;". A file that ends before END, an address past 32
+// bits and a memory the file is too short to map are refused.
 //
 // Every failure posts one message and gives false; none ends the program
 // and no buffer is read or written outside its bounds. The output is
