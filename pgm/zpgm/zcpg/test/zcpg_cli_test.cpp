@@ -129,6 +129,8 @@ TEST_F(ZcpgCli, RefusedAndFailedRunsEndWithTheirMessage)
         {{"-c", "--device=ZT1A", "in.sof", "out.rbf"}, 2,
          "Can't use option '--device' and '.sof to .rbf' conversion together"},
         {{"--merge_msf=1"}, 2, "Error (12399)"},
+        {{"--merge_msf=99999999999"}, 2, "Error (12399)"},  // no slot for each of them
+        {{"-w", "opt.txt", "--update_emb", "mem.mif"}, 2, "Can't use option write and update_emb together"},
         {{"--bootloader=boot.HEX"}, 2, "Error (19443)"},
         {{"--write=", "opt.txt"}, 3, "Error (213042): Can't create option file -- file name is missing"},
         {{"-w"}, 3, "Error (213042)"},

@@ -153,6 +153,9 @@ const HANDLER_CASE handler_cases[] = {
     {{{"bootloader", "boot.hex"}, {"bootloader", "boot.ihex"}}, false, "--bootloader"},
     {{{"bootloader", "boot.HEX"}}, false, "boot.HEX"},
     {{{"merge_msf", "1"}}, false, "1", [](const FRAMEWORK& f) { EXPECT_EQ(f.m_n_merge_in_file, 1); }},
+    // More inputs than a command line holds: refused, no slots made.
+    {{{"merge_msf", "2000000000"}}, false, "Total number of input files 2000000000 specified after merge_msf",
+     [](const FRAMEWORK& f) { EXPECT_TRUE(f.m_merge_in_file.empty()); }},
     {{{"merge_pmsf", "3"}}, true, "",
      [](const FRAMEWORK& f) {
          EXPECT_EQ(f.m_merge_in_file.size(), 3u);
