@@ -131,6 +131,28 @@ size_t stream_length(std::istream& stream)
     return length;
 }
 
+// One line of an AMIF file: it ends at a line feed, a carriage return and
+// line feed, or a lone carriage return (an old Mac file would otherwise be
+// one line whose first statement hides the rest).
+bool read_amif_line(std::istream& file, std::string& text)
+{
+    text.clear();
+    int c = file.get();
+    if (c == EOF)
+        return false;
+    for (; c != EOF && c != '\n'; c = file.get())
+    {
+        if (c == '\r')
+        {
+            if (file.peek() == '\n')
+                file.get();
+            break;
+        }
+        text.push_back(char(c));
+    }
+    return true;
+}
+
 // Whether a plain file begins with the SRAM object file's "SOF" and zero.
 bool begins_as_sof(const std::string& path)
 {
@@ -547,7 +569,7 @@ bool ZCPG_UPDATE_FILE::read_amif_file()
                                                                                         : UINT64_MAX - 1);
     std::string text;
     int number = 0;
-    while (!reader.failed() && std::getline(file, text))
+    while (!reader.failed() && read_amif_line(file, text))
     {
         ++number;
         gen_remove_leading_and_trailing_white_spaces(text);

@@ -20,7 +20,8 @@
 // "LOCATION = text;", "SADDRESS_RADIX = text;", "DATA_INVERSION = ON;",
 // "CONTENT", "BEGIN", data lines "word: addr | addr | ..." (most significant
 // bit first) and "END;". A file that ends before END, an address past 32
-// bits and a memory the file is too short to map are refused.
+// bits and a memory the file is too short to map are refused. Lines end at
+// LF, CR LF or a lone CR.
 //
 // Every failure posts one message and gives false; none ends the program
 // and no buffer is read or written outside its bounds. The output is

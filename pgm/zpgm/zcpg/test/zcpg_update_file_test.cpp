@@ -105,6 +105,9 @@ TEST_F(ZcpgUpdateFile, EveryAmifErrorNamesItsLine)
         // One character, an AMIF ending before BEGIN or without DEVICE.
         {std::string(HEAD) + "X\n", ". Unexpected input encountered at line 4."},
         {std::string(HEAD) + "CONTENT\n", ". The file ends before its BEGIN statement."},
+        // Lines end at CR LF or a lone CR too, and are counted alike.
+        {"DEVICE = ZD5A20;\r\nDEPTH = 4;\r\nWIDTH = 4;\r\nX\r\n", ". Unexpected input encountered at line 4."},
+        {"DEVICE = ZD5A20;\rDEPTH = 4;\rWIDTH = 4;\rX\r", ". Unexpected input encountered at line 4."},
         // Cut inside the data: the words after the cut would keep address 0.
         {std::string(HEAD) + "CONTENT BEGIN\n" + rows, ". The file ends before its END statement."},
         // Addresses past 32 bits, which cut to 32 bits would name others.
@@ -130,6 +133,13 @@ TEST_F(ZcpgUpdateFile, EveryAmifErrorNamesItsLine)
             EXPECT_EQ(errors[0].text, expected_start + c.text);
         EXPECT_FALSE(fs::exists(m_dir / "out.sof"));
     }
+}
+
+TEST_F(ZcpgUpdateFile, AnAmifOfLoneCarriageReturnsReads)
+{
+    MSG_CAPTURE capture;
+    EXPECT_TRUE(update(std::string(HEAD) + "CONTENT BEGIN\r0:1|2|3|4\r1:5|6|7|8\r2:9|A|B|C\r3:D|E|F|10\rEND;\r", capture))
+        << capture.texts(MSG_KIND_ERROR).at(0);
 }
 
 TEST_F(ZcpgUpdateFile, TheAmifReadsStatementsInEitherCase)
