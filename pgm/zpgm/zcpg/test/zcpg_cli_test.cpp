@@ -169,6 +169,10 @@ TEST_F(ZcpgCli, TheInformationRunSummarisesTheFile)
     EXPECT_EQ(info.out, "                File: " + (m_dir / "in.sof").string() + "\n            File CRC: " + crc +
                             "\n             Creator: pgmfile\n             Comment: seed 4\n              Device: ZD5A20\n"
                             "       Data checksum: 0x" + checksum + "\n       JTAG usercode: 0x00000000\n");
+    // A summary that cannot reach standard output fails the run.
+    const RUN full = run_program("zentrel_cpf", {"-i", "in.sof"}, "", "exec > /dev/full; ");
+    EXPECT_EQ(full.status, 3);
+    EXPECT_NE(full.err.find("Error (16109): Unable to write to file standard output"), std::string::npos) << full.err;
     const RUN second = run({"-i", "in.sof", "other.sof"});
     EXPECT_EQ(second.status, 2);
     EXPECT_NE(second.err.find("Can't use option info and convert together"), std::string::npos);
