@@ -4,6 +4,9 @@
 #include "pgm_common_xml_gfpdb_auto_export.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <dirent.h>
 #include <memory>
@@ -35,14 +38,20 @@ std::vector<std::string> xml_files_in(const std::string& directory)
     return files;
 }
 
-// "<n>Kb", "<n>Mb" or "<n>Gb" in bytes; 0 for another text.
+// "<n>Kb", "<n>Mb" or "<n>Gb" in bytes; 0 for another text, a sign, or a
+// size past 64 bits (which shifted would wrap to a wrong density).
 uint64_t density_in_bytes(const std::string& text)
 {
+    if (text.empty() || !std::isdigit(static_cast<unsigned char>(text[0])))
+        return 0;
     char* end = nullptr;
+    errno = 0;
     const unsigned long long n = std::strtoull(text.c_str(), &end, 10);
     const std::string unit = end != nullptr ? end : "";
     const int shift = unit == "Kb" ? 10 : unit == "Mb" ? 20 : unit == "Gb" ? 30 : -1;
-    return shift < 0 || end == text.c_str() ? 0 : (uint64_t(n) << shift) / 8;
+    if (shift < 0 || errno == ERANGE || uint64_t(n) > UINT64_MAX >> shift)
+        return 0;
+    return (uint64_t(n) << shift) / 8;
 }
 
 void add_devices(const std::string& file, std::vector<GFPDB_QSPI_FLASH>& devices)

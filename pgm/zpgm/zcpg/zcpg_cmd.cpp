@@ -39,10 +39,13 @@ enum ZCPG_PRESENT
     P_SFL_DEVICE,
     P_WRITE,
     P_GEN_EKP,
+    P_INFO,
+    P_UPDATE,
     P_END,
 };
 
-const char* const PRESENT_NAMES[] = {"operation", "frequency", "voltage", "device", "sfl_device", "write", "gen_ekp"};
+const char* const PRESENT_NAMES[] = {"operation", "frequency", "voltage", "device",    "sfl_device",
+                                     "write",     "gen_ekp",   "info",    "update_emb"};
 
 bool is_present(ZCPG_PRESENT option)
 {
@@ -56,6 +59,8 @@ bool is_present(ZCPG_PRESENT option)
     case P_SFL_DEVICE: return !f.m_hlpr_device_name.empty();
     case P_WRITE: return f.m_output_type == ZCPG_OUT_OPTION_FILE;
     case P_GEN_EKP: return f.m_output_type == ZCPG_OUT_EKP;
+    case P_INFO: return f.m_info;
+    case P_UPDATE: return f.m_update_emb;
     default: return false;
     }
 }
@@ -88,7 +93,8 @@ bool zcpg_get_option_file(ACF_VARIABLE_TYPE_ENUM, const char* value)
         return false;
     if (option_file_named())
         return refuse_together("-w", "-o");
-    if (!none_present({P_GEN_EKP}, "write"))
+    // The update run would take the file words and drop the dialogue.
+    if (!none_present({P_GEN_EKP, P_UPDATE}, "write"))
         return false;
     fw().m_output_type = ZCPG_OUT_OPTION_FILE;
     // The framework hands a flag no value of its own ("-w", "--write"): the
@@ -252,6 +258,8 @@ bool zcpg_set_ekp(ACF_VARIABLE_TYPE_ENUM, const char*)
 {
     if (option_file_named() || fw().m_output_type == ZCPG_OUT_OPTION_FILE)
         return refuse_together("write", "gen_ekp");
+    if (!none_present({P_UPDATE}, "gen_ekp"))
+        return false;
     fw().m_key_programming = true;
     fw().m_output_type = ZCPG_OUT_EKP;
     return true;
@@ -456,6 +464,10 @@ bool zcpg_gfp_custom_db_dir(ACF_VARIABLE_TYPE_ENUM, const char* value)
 
 bool zcpg_update_file(ACF_VARIABLE_TYPE_ENUM, const char*)
 {
+    // One run per command line: the update would silently take the place
+    // of a dialogue, an information run or a key file asked for before it.
+    if (!none_present({P_WRITE, P_GEN_EKP, P_INFO}, "update_emb"))
+        return false;
     fw().m_update_file = true;
     fw().m_update_emb = true;
     fw().m_accepted_input_mask |= 1u << ZCPG_IN_SOF;

@@ -10,7 +10,9 @@
 #include "genutil.h"
 #include "pgm_device.h"
 
+#include <algorithm>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -117,7 +119,9 @@ bool get_input_file(const char* text, FIO_EXTENSION_TYPE kind, FIO_PATH& target)
 bool get_number_of_input_file(const char* text, int& count, const char* option_name)
 {
     count = gen_local_atoi(text);
-    if (count > 1)
+    // The inputs are file words of this command line: a count past what a
+    // command line can hold is refused before a slot is made for each.
+    if (count > 1 && long(count) <= std::max(sysconf(_SC_ARG_MAX), 4096L))
         return true;
     zpgm_post(MSG_ZPGM::E::INVALID_NUMBER_OF_INPUT_FILES(count, option_name));
     return false;

@@ -27,5 +27,12 @@ bool ZCPG_FRAMEWORK::show_file_info()
     std::printf("%20s: %s\n", "Device", element->get_device_name().c_str());
     std::printf("%20s: 0x%08X\n", "Data checksum", unsigned(element->get_checksum(true)));
     std::printf("%20s: 0x%08X\n", "JTAG usercode", unsigned(element->get_usercode()));
+    // The summary is the run's whole work: one that did not reach standard
+    // output (a full disk, a closed pipe) is no success.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0)
+    {
+        zpgm_post(MSG_ZPGM::E::FILE_WRITE_FAILURE("standard output"));
+        return false;
+    }
     return true;
 }

@@ -472,7 +472,9 @@ bool ZCPG_FRAMEWORK::parse_option_file(PGMIO_CCF* ccf)
             refused = line;
             result = false;
         }
-        else if (!line.empty() && !parse_option_string(ccf, line))
+        // A line of white space only (a CR of a DOS line end among them)
+        // is skipped like an empty one, not refused as an unknown key.
+        else if (line.find_first_not_of(" \t\r") != std::string::npos && !parse_option_string(ccf, line))
         {
             refused = line;
             result = false;

@@ -33,6 +33,7 @@ constexpr FIO_EXTENSION_TYPE MIF_EXTENSION = 48;
 constexpr FIO_EXTENSION_TYPE AMIF_EXTENSION = 53;
 constexpr FIO_EXTENSION_TYPE SOF_EXTENSION = 84;
 constexpr uint16_t TEXT_TAG = 1;
+constexpr uint16_t DEVICE_TAG = 2;
 constexpr uint16_t CRC_TAG = 8;
 constexpr size_t SOF_HEADER_SIZE = 12;
 constexpr size_t PACKET_HEADER_SIZE = 6;
@@ -99,8 +100,10 @@ int hex_digit(char c)
 }
 
 // Reads a hexadecimal number as the C format "%X" does (white space, an
-// optional "0x"), moving p past it; false when no digit follows.
-bool read_hex(const char*& p, uint32_t& value)
+// optional "0x"), moving p past it; false when no digit follows. A number
+// past 32 bits sets too_large: cut to 32 bits it would name another
+// address.
+bool read_hex(const char*& p, uint32_t& value, bool& too_large)
 {
     while (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n' || *p == '\f' || *p == '\v')
         ++p;
@@ -111,7 +114,10 @@ bool read_hex(const char*& p, uint32_t& value)
         return false;
     value = 0;
     for (; hex_digit(*q) >= 0; ++q)
+    {
+        too_large = too_large || value > 0x0FFFFFFF;
         value = value << 4 | uint32_t(hex_digit(*q));
+    }
     p = q;
     return true;
 }
@@ -125,6 +131,36 @@ size_t stream_length(std::istream& stream)
     while (stream.read(scratch.data(), std::streamsize(scratch.size())) || stream.gcount() > 0)
         length += size_t(stream.gcount());
     return length;
+}
+
+// One line of an AMIF file: it ends at a line feed, a carriage return and
+// line feed, or a lone carriage return (an old Mac file would otherwise be
+// one line whose first statement hides the rest).
+bool read_amif_line(std::istream& file, std::string& text)
+{
+    text.clear();
+    int c = file.get();
+    if (c == EOF)
+        return false;
+    for (; c != EOF && c != '\n'; c = file.get())
+    {
+        if (c == '\r')
+        {
+            if (file.peek() == '\n')
+                file.get();
+            break;
+        }
+        text.push_back(char(c));
+    }
+    return true;
+}
+
+// Whether a plain file begins with the SRAM object file's "SOF" and zero.
+bool begins_as_sof(const std::string& path)
+{
+    char magic[4] = {};
+    std::ifstream file(path, std::ios::binary);
+    return file.read(magic, sizeof magic) && std::memcmp(magic, "SOF", 4) == 0;
 }
 
 // The reader's position in the AMIF file.
@@ -224,9 +260,19 @@ bool ZCPG_UPDATE_FILE::read_mif_file()
     MIO_FILE mif(true);
     mif.set_file_type(MIO_FILE::FILE_TYPE_MIF);
     mif.set_file_name(m_mif_path.fullpath());
-    if (!mif.can_proceed_with_read() || !mif.read_file(0, 0))
+    if (!mif.can_proceed_with_read())
     {
         zpgm_post(MSG_ZPGM::E::FILE_IO_ERROR(m_mif_path.fullpath()));
+        return false;
+    }
+    if (!mif.read_file(0, 0))
+    {
+        // The file is there but its text is faulty: the reader's reason
+        // ("<path>, line n: what") tells where, as "can't be read" does not.
+        std::string reason = mif.get_error_text();
+        if (reason.rfind(m_mif_path.fullpath(), 0) == 0)
+            reason.erase(0, m_mif_path.fullpath().size());
+        zpgm_post(MSG_ZPGM::E::FILE_PROCESSING_ERROR(m_mif_path.fullpath(), reason));
         return false;
     }
     m_mif_word_size = mif.get_word_size();
@@ -245,7 +291,21 @@ bool ZCPG_UPDATE_FILE::read_mif_file()
     std::string problem;
     if (m_mif_n_words != m_mif_end_address || m_mif_word_texts.size() != m_mif_n_words)
         problem = ". Word count differs from the end address";
-    m_mif_data_words.assign(size_t(m_mif_n_words) * word_bytes(), 0);
+    // Configuration bit addresses have 32 bits, and no two bits may share
+    // one: a larger memory can never be mapped, so it is refused before
+    // its buffers are made.
+    if (problem.empty() && uint64_t(m_mif_n_words) * m_mif_word_size > uint64_t(UINT32_MAX) + 1)
+        problem = format_error(". The memory of %u words of %u bits has more bits than configuration bit addresses "
+                               "can name.",
+                               m_mif_n_words, m_mif_word_size);
+    try
+    {
+        m_mif_data_words.assign(problem.empty() ? size_t(m_mif_n_words) * word_bytes() : 0, 0);
+    }
+    catch (const std::bad_alloc&)
+    {
+        problem = ". The memory is too large to read.";
+    }
     for (size_t w = 0; w < m_mif_word_texts.size() && problem.empty(); ++w)
         mif_word_to_bits(m_mif_word_texts[w], m_mif_data_words.data() + w * word_bytes(), problem);
     if (problem.empty())
@@ -263,7 +323,7 @@ namespace {
 class AMIF_READER
 {
 public:
-    explicit AMIF_READER(ZCPG_UPDATE_FILE& updater) : m_u(updater) {}
+    AMIF_READER(ZCPG_UPDATE_FILE& updater, uint64_t file_size) : m_u(updater), m_file_size(file_size) {}
 
     void line(const std::string& text, int number)
     {
@@ -371,6 +431,13 @@ private:
         if (m_u.m_mif_word_size != m_u.m_amif_width || m_u.m_mif_n_words != m_u.m_amif_depth)
             return fail(format_error(". Memory configuration mismatch between file %s and file %s.",
                                      m_u.m_mif_path.fullpath().c_str(), m_u.m_amif_path.fullpath().c_str()));
+        // Every bit but one (which may keep address 0) needs an address of
+        // at least one digit of the file's own: a file shorter than that
+        // cannot map the memory, and its mapping is not made.
+        const uint64_t bits = uint64_t(m_u.m_amif_depth) * m_u.m_amif_width;
+        if (bits > m_file_size + 1)
+            return fail(format_error(". The file is too short to map %u words of %u bits.", m_u.m_amif_depth,
+                                     m_u.m_amif_width));
         // The MIF holds as many words as the mapping has rows; a memory too
         // large to map here is refused, not a reason to stop the program.
         try
@@ -403,8 +470,11 @@ private:
         const std::string prefix = text.substr(0, colon);
         const char* p = prefix.c_str();
         uint32_t word = 0;
-        if (!read_hex(p, word))
+        bool too_large = false;
+        if (!read_hex(p, word, too_large))
             return fail(format_error(". File format error at line %d.", m_line));
+        if (too_large)
+            return fail(format_error(". Address larger than 32 bits at line %d.", m_line));
         if (word >= m_u.m_amif_depth)
             return fail(format_error(". Word address 0x%08X extends beyond end address 0x%08X.", word,
                                      m_u.m_amif_depth - 1));
@@ -412,8 +482,10 @@ private:
         uint32_t* row = m_u.m_amif_mapping.data() + size_t(word) * width;
         const char* field = text.c_str() + colon + 1;
         uint32_t read = 0;
-        while (read < width && read_hex(field, row[width - 1 - read]))
+        while (read < width && read_hex(field, row[width - 1 - read], too_large))
         {
+            if (too_large)
+                return fail(format_error(". Address larger than 32 bits at line %d.", m_line));
             ++read;
             field = std::strchr(field, '|');
             if (field == nullptr)
@@ -474,6 +546,7 @@ private:
     }
 
     ZCPG_UPDATE_FILE& m_u;
+    const uint64_t m_file_size;
     AMIF_STATE m_state = AMIF_HEADER;
     bool m_content_seen = false;
     bool m_device_error = false;
@@ -493,10 +566,12 @@ bool ZCPG_UPDATE_FILE::read_amif_file()
         zpgm_post(MSG_ZPGM::E::FILE_IO_ERROR(m_amif_path.fullpath()));
         return false;
     }
-    AMIF_READER reader(*this);
+    struct stat status = {};
+    AMIF_READER reader(*this, FIO_FILE_SYSTEM::status(m_amif_path.fullpath(), &status) ? uint64_t(status.st_size)
+                                                                                        : UINT64_MAX - 1);
     std::string text;
     int number = 0;
-    while (!reader.failed() && std::getline(file, text))
+    while (!reader.failed() && read_amif_line(file, text))
     {
         ++number;
         gen_remove_leading_and_trailing_white_spaces(text);
@@ -508,6 +583,10 @@ bool ZCPG_UPDATE_FILE::read_amif_file()
     // change: either would write an output with nothing updated.
     if (!reader.failed() && reader.state() == AMIF_HEADER)
         reader.fail(". The file ends before its BEGIN statement.");
+    // A file cut inside its data leaves words at address 0 and skips the
+    // duplicate check.
+    else if (!reader.failed() && reader.state() == AMIF_DATA)
+        reader.fail(". The file ends before its END statement.");
     else if (!reader.failed() && m_data_tag == 0)
         reader.fail(". The file has no DEVICE statement.");
     if (reader.error().empty())
@@ -539,8 +618,20 @@ bool ZCPG_UPDATE_FILE::read_sof_file()
     if (m_input_compressed)
     {
         size = stream_length(stream);
+        if (stream.last_error() != 0)
+        {
+            zpgm_post(MSG_ZPGM::E::FILE_PROCESSING_ERROR(path, ". The compressed data is damaged or cut off."));
+            return false;
+        }
         stream.close();
         stream.open(path.c_str(), std::ios::in | std::ios::binary, nullptr, 16);
+    }
+    else if (size >= SOF_HEADER_SIZE && !begins_as_sof(path))
+    {
+        // Refused before a buffer of its size is made: a large file of
+        // another kind would be read whole for nothing.
+        zpgm_post(MSG_ZPGM::E::UNEXPECTED_FILE_ENCOUNTERED(path));
+        return false;
     }
     try
     {
@@ -596,7 +687,8 @@ bool ZCPG_UPDATE_FILE::read_sof_file()
     }
     if (!framing_ok || offset != size || m_pof_tags.size() != m_pof_tag_count)
     {
-        zpgm_post(MSG_ZPGM::E::FILE_PROCESSING_ERROR(path, ""));
+        zpgm_post(MSG_ZPGM::E::FILE_PROCESSING_ERROR(
+            path, format_error(". Its packets do not fill it as its count of %u says.", m_pof_tag_count)));
         return false;
     }
     // The new CRC goes into the last packet; one that is not a CRC packet
@@ -610,6 +702,28 @@ bool ZCPG_UPDATE_FILE::read_sof_file()
 }
 
 // ---------------------------------------------------------------- update
+
+// The AMIF's addresses are those of its device's configuration bits: on a
+// file of another device they would change unrelated bits.
+bool ZCPG_UPDATE_FILE::input_is_for_amif_device() const
+{
+    for (const ZCPG_POF_TAG& packet : m_pof_tags)
+    {
+        if (packet.tag != DEVICE_TAG)
+            continue;
+        std::string name(reinterpret_cast<const char*>(m_input_file_data.data() + packet.offset), packet.length);
+        name.resize(std::strlen(name.c_str()));
+        if (gen_stricmp(name.c_str(), m_amif_device.c_str()) != 0)
+        {
+            zpgm_post(MSG_ZPGM::E::FILE_PROCESSING_ERROR(
+                m_input_path.fullpath(), format_error(". The file is for device %s, the file %s for device %s.",
+                                                      name.c_str(), m_amif_path.fullpath().c_str(),
+                                                      m_amif_device.c_str())));
+            return false;
+        }
+    }
+    return true;
+}
 
 void ZCPG_UPDATE_FILE::write_text_packet(std::string& out, const ZCPG_POF_TAG& packet) const
 {
@@ -722,7 +836,8 @@ bool ZCPG_UPDATE_FILE::write_output(const std::string& temporary)
 
 bool ZCPG_UPDATE_FILE::update_file()
 {
-    if (!check_arguments() || !read_mif_file() || !read_amif_file() || !read_sof_file())
+    if (!check_arguments() || !read_mif_file() || !read_amif_file() || !read_sof_file() ||
+        !input_is_for_amif_device())
         return false;
     // Written beside the final name and renamed into place: a failure keeps
     // the input (which may carry the output's name) and any older output.

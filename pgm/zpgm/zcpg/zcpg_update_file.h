@@ -10,7 +10,8 @@
 // a header word, a 32-bit packet count, then packets of a 16-bit tag, a
 // 32-bit length and the data, back to back to the end of the file. Tag 1 is
 // the text packet (a text ended by a zero byte), tag 8 the CRC packet (two
-// bytes, last), tags 17 and 41 configuration data, whose bit address a is
+// bytes, last), tag 2 the device name (a text ended by a zero byte; it
+// must name the AMIF file's device), tags 17 and 41 configuration data, whose bit address a is
 // bit a mod 8 of data byte 12 + a / 8. A compressed input (the template
 // library's container) gives a compressed output.
 //
@@ -18,7 +19,9 @@
 // lines are comments): "DEVICE = name;", "DEPTH = n;", "WIDTH = n;",
 // "LOCATION = text;", "SADDRESS_RADIX = text;", "DATA_INVERSION = ON;",
 // "CONTENT", "BEGIN", data lines "word: addr | addr | ..." (most significant
-// bit first) and "END;".
+// bit first) and "END;". A file that ends before END, an address past 32
+// bits and a memory the file is too short to map are refused. Lines end at
+// LF, CR LF or a lone CR.
 //
 // Every failure posts one message and gives false; none ends the program
 // and no buffer is read or written outside its bounds. The output is
@@ -104,6 +107,7 @@ public:
     size_t word_bytes() const { return (size_t(m_mif_word_size) + 7) / 8; }
 
 private:
+    bool input_is_for_amif_device() const;
     bool mif_word_to_bits(const std::string& text, uint8_t* word, std::string& problem) const;
     void write_text_packet(std::string& out, const ZCPG_POF_TAG& packet) const;
     bool update_data_packet(const ZCPG_POF_TAG& packet, uint32_t& bad_address);

@@ -16,7 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // The smallest complete database of the schema tests, naming one device.
-std::string database_naming(const std::string& device)
+std::string database_naming(const std::string& device, const std::string& density = "512Mb")
 {
     std::ifstream in(fs::path(ZENTREL_SOURCE_DIR) / "h/test/schemas/data/gfpdb_required.xml");
     std::stringstream text;
@@ -24,7 +24,7 @@ std::string database_naming(const std::string& device)
     const std::string named = std::regex_replace(text.str(), std::regex("<device_name>d</device_name>"),
                                                  "<device_name>" + device + "</device_name>");
     const std::string sized = std::regex_replace(named, std::regex("<device_density>s</device_density>"),
-                                                 "<device_density>512Mb</device_density>");
+                                                 "<device_density>" + density + "</device_density>");
     return std::regex_replace(sized, std::regex("<device_id>i</device_id>"), "<device_id>0x77A119</device_id>");
 }
 
@@ -53,6 +53,30 @@ TEST(GfpdbCustomDir, TheFolderAddsItsDevices)
 
     GFPDB_QSPI_MGR::set_db_custom_dir("");
     EXPECT_FALSE(GFPDB_QSPI_MGR().device_exist_in_db("CUSTOM_QSPI_1", true));
+}
+
+// Densities that do not read as a size in bytes give 0, not a wrapped one.
+TEST(GfpdbCustomDir, DensitiesReadOrGiveZero)
+{
+    const fs::path dir = fs::path(std::getenv("TMPDIR") != nullptr ? std::getenv("TMPDIR") : "/tmp") / "gfpdb_density";
+    const struct
+    {
+        const char* density;
+        uint64_t bytes;
+    } cases[] = {{"8Kb", 1024},        {"2Gb", 256u << 20}, {"-1Mb", 0}, {"+8Kb", 0}, {"1Tb", 0},
+                 {"17179869184Gb", 0}, {"99999999999999999999Kb", 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.density);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        std::ofstream(dir / "a.xml") << database_naming("CUSTOM_QSPI_2", c.density);
+        GFPDB_QSPI_MGR::set_db_custom_dir(dir.string());
+        const GFPDB_QSPI_MGR custom;
+        ASSERT_NE(custom.get_flash_by_name("CUSTOM_QSPI_2", true), nullptr);
+        EXPECT_EQ(custom.get_flash_by_name("CUSTOM_QSPI_2", true)->get_density_in_bytes(), c.bytes);
+    }
+    GFPDB_QSPI_MGR::set_db_custom_dir("");
 }
 
 }  // namespace

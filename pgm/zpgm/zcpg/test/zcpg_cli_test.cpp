@@ -45,10 +45,13 @@ protected:
     }
 
     // Runs a program in the test's folder with the text as its standard input.
-    RUN run_program(const char* name, const std::vector<std::string>& arguments, const std::string& input = "") const
+    // The shell text runs first (a limit such as "ulimit -f 8;").
+    RUN run_program(const char* name, const std::vector<std::string>& arguments, const std::string& input = "",
+                    const std::string& shell = "") const
     {
         write_text(m_dir / "stdin.txt", input);
-        std::vector<std::string> command = {"/bin/sh", "-c", "exec \"$0\" \"$@\" < stdin.txt", program(name)};
+        std::vector<std::string> command = {"/bin/sh", "-c", shell + "exec \"$0\" \"$@\" < stdin.txt",
+                                            program(name)};
         command.insert(command.end(), arguments.begin(), arguments.end());
         const fs::path here = fs::current_path();
         fs::current_path(m_dir);
@@ -127,6 +130,8 @@ TEST_F(ZcpgCli, RefusedAndFailedRunsEndWithTheirMessage)
         {{"-c", "--device=ZT1A", "in.sof", "out.rbf"}, 2,
          "Can't use option '--device' and '.sof to .rbf' conversion together"},
         {{"--merge_msf=1"}, 2, "Error (12399)"},
+        {{"--merge_msf=99999999999"}, 2, "Error (12399)"},  // no slot for each of them
+        {{"-w", "opt.txt", "--update_emb", "mem.mif"}, 2, "Can't use option write and update_emb together"},
         {{"--bootloader=boot.HEX"}, 2, "Error (19443)"},
         {{"--write=", "opt.txt"}, 3, "Error (213042): Can't create option file -- file name is missing"},
         {{"-w"}, 3, "Error (213042)"},
@@ -165,6 +170,10 @@ TEST_F(ZcpgCli, TheInformationRunSummarisesTheFile)
     EXPECT_EQ(info.out, "                File: " + (m_dir / "in.sof").string() + "\n            File CRC: " + crc +
                             "\n             Creator: pgmfile\n             Comment: seed 4\n              Device: ZD5A20\n"
                             "       Data checksum: 0x" + checksum + "\n       JTAG usercode: 0x00000000\n");
+    // A summary that cannot reach standard output fails the run.
+    const RUN full = run_program("zentrel_cpf", {"-i", "in.sof"}, "", "exec > /dev/full; ");
+    EXPECT_EQ(full.status, 3);
+    EXPECT_NE(full.err.find("Error (16109): Unable to write to file standard output"), std::string::npos) << full.err;
     const RUN second = run({"-i", "in.sof", "other.sof"});
     EXPECT_EQ(second.status, 2);
     EXPECT_NE(second.err.find("Can't use option info and convert together"), std::string::npos);
@@ -359,6 +368,26 @@ TEST_F(ZcpgCli, AFailedUpdateKeepsTheInput)
     EXPECT_EQ(read_text(m_dir / "in.sof"), before);
     for (const fs::directory_entry& entry : fs::directory_iterator(m_dir))
         EXPECT_EQ(entry.path().filename().string().rfind("in.sof.", 0), std::string::npos) << "a temporary file stays";
+}
+
+// A file-size limit (a full disk alike) fails the update with its message
+// instead of ending the program: the older output stays and no temporary
+// file is left behind.
+TEST_F(ZcpgCli, AFileSizeLimitFailsTheUpdateAndKeepsTheOlderOutput)
+{
+    make_sof("ZD5A20", "6", "in.sof");
+    write_text(m_dir / "mem.mif", mif_text(8, {"01", "02"}));
+    write_text(m_dir / "mem.amif", amif_text("ZD5A20", 2, 8));
+    write_text(m_dir / "out.sof", "older output");
+    const RUN update = run_program("zentrel_cpf", {"--update_emb", "mem.mif", "mem.amif", "in.sof", "out.sof"}, "",
+                                   "ulimit -f 100; ");
+    EXPECT_EQ(update.status, 3) << update.err;
+    EXPECT_NE(update.err.find("Error (16109): Unable to write to file " + (m_dir / "out.sof").string()),
+              std::string::npos)
+        << update.err;
+    EXPECT_EQ(read_text(m_dir / "out.sof"), "older output");
+    for (const fs::directory_entry& entry : fs::directory_iterator(m_dir))
+        EXPECT_EQ(entry.path().filename().string().rfind("out.sof.", 0), std::string::npos) << "a temporary file stays";
 }
 
 }  // namespace

@@ -166,9 +166,11 @@ TEST(ZcpgOptionFile, TheFileIsReadLineByLine)
         {"compression=ON\nmemory_map_file=ON\n", true, ""},
         {"compression=ON\n\nmemory_map_file=ON", true, ""},
         {"compression=ON\r\nmemory_map_file=ON\r\n", true, ""},
-        {"compression=ON\r\n\r\nmemory_map_file=ON\r\n", false, "\r"},
+        // Blank lines of DOS line ends or of white space are skipped too.
+        {"compression=ON\r\n\r\nmemory_map_file=ON\r\n", true, ""},
+        {"compression=ON\n   \n \t\r\nmemory_map_file=ON\n", true, ""},
         {"compression=ON\n# a comment\n", false, "# a comment"},
-        {"compression=ON\n   \n", false, "   "},
+        {"compression=ON\n   x\n", false, "   x"},
         {"compression=yes\nmemory_map_file=ON\n", false, "compression=yes"},
         {"clock_freq=" + long_1021 + "\n", false, "clock_freq=" + long_1021},  // an unknown key, read whole
         {"clock_frequency=" + long_1021.substr(5) + "\n", true, ""},

@@ -75,6 +75,15 @@ const HANDLER_CASE handler_cases[] = {
     {{{"sfl_device", "ZT1A"}, {"count_dir", "up"}}, false, together("sfl_device", "count_dir")},
     {{{"device", "ZT1A"}, {"start_address", "0"}}, false, together("device", "start_address")},
     {{{"convert", nullptr}, {"info", nullptr}}, false, together("info", "convert")},
+    // The update takes every file word: a run asked for beside it would
+    // be dropped without a word.
+    {{{"write", nullptr}, {"update_emb", nullptr}}, false, together("write", "update_emb")},
+    {{{"update_emb", nullptr}, {"write", nullptr}}, false, together("update_emb", "write")},
+    {{{"info", nullptr}, {"update_emb", nullptr}}, false, together("info", "update_emb")},
+    {{{"gen_ekp", nullptr}, {"update_emb", nullptr}}, false, together("gen_ekp", "update_emb")},
+    {{{"update_emb", nullptr}, {"gen_ekp", nullptr}}, false, together("update_emb", "gen_ekp")},
+    {{{"convert", nullptr}, {"update_emb", nullptr}}, true, "",
+     [](const FRAMEWORK& f) { EXPECT_EQ(f.m_output_type, ZCPG_OUT_UPDATE); }},
     {{{"info", nullptr}}, true, "",
      [](const FRAMEWORK& f) {
          EXPECT_EQ(f.m_output_type, ZCPG_OUT_INFO);
@@ -144,6 +153,9 @@ const HANDLER_CASE handler_cases[] = {
     {{{"bootloader", "boot.hex"}, {"bootloader", "boot.ihex"}}, false, "--bootloader"},
     {{{"bootloader", "boot.HEX"}}, false, "boot.HEX"},
     {{{"merge_msf", "1"}}, false, "1", [](const FRAMEWORK& f) { EXPECT_EQ(f.m_n_merge_in_file, 1); }},
+    // More inputs than a command line holds: refused, no slots made.
+    {{{"merge_msf", "2000000000"}}, false, "Total number of input files 2000000000 specified after merge_msf",
+     [](const FRAMEWORK& f) { EXPECT_TRUE(f.m_merge_in_file.empty()); }},
     {{{"merge_pmsf", "3"}}, true, "",
      [](const FRAMEWORK& f) {
          EXPECT_EQ(f.m_merge_in_file.size(), 3u);

@@ -105,6 +105,15 @@ TEST_F(ZcpgUpdateFile, EveryAmifErrorNamesItsLine)
         // One character, an AMIF ending before BEGIN or without DEVICE.
         {std::string(HEAD) + "X\n", ". Unexpected input encountered at line 4."},
         {std::string(HEAD) + "CONTENT\n", ". The file ends before its BEGIN statement."},
+        // Lines end at CR LF or a lone CR too, and are counted alike.
+        {"DEVICE = ZD5A20;\r\nDEPTH = 4;\r\nWIDTH = 4;\r\nX\r\n", ". Unexpected input encountered at line 4."},
+        {"DEVICE = ZD5A20;\rDEPTH = 4;\rWIDTH = 4;\rX\r", ". Unexpected input encountered at line 4."},
+        // Cut inside the data: the words after the cut would keep address 0.
+        {std::string(HEAD) + "CONTENT BEGIN\n" + rows, ". The file ends before its END statement."},
+        // Addresses past 32 bits, which cut to 32 bits would name others.
+        {std::string(HEAD) + "CONTENT BEGIN\n100000000: 1|2|3|4\n", ". Address larger than 32 bits at line 5."},
+        {std::string(HEAD) + "CONTENT BEGIN\n" + rows + "0: 100000001|2|3|4\nEND;\n",
+         ". Address larger than 32 bits at line 9."},
         {"DEPTH = 4;\nWIDTH = 4;\nCONTENT BEGIN\n" + rows + "END;\n", ". The file has no DEVICE statement."},
     };
     for (const auto& c : cases)
@@ -124,6 +133,13 @@ TEST_F(ZcpgUpdateFile, EveryAmifErrorNamesItsLine)
             EXPECT_EQ(errors[0].text, expected_start + c.text);
         EXPECT_FALSE(fs::exists(m_dir / "out.sof"));
     }
+}
+
+TEST_F(ZcpgUpdateFile, AnAmifOfLoneCarriageReturnsReads)
+{
+    MSG_CAPTURE capture;
+    EXPECT_TRUE(update(std::string(HEAD) + "CONTENT BEGIN\r0:1|2|3|4\r1:5|6|7|8\r2:9|A|B|C\r3:D|E|F|10\rEND;\r", capture))
+        << capture.texts(MSG_KIND_ERROR).at(0);
 }
 
 TEST_F(ZcpgUpdateFile, TheAmifReadsStatementsInEitherCase)
@@ -163,6 +179,35 @@ TEST_F(ZcpgUpdateFile, TheDeviceChoosesThePacket)
                         "3:D|E|F|10\nEND;\n",
                         capture));
     EXPECT_NE(capture.texts(MSG_KIND_ERROR).at(0).find("no configuration data packet of tag 41"), std::string::npos);
+}
+
+// The AMIF maps one device's configuration bits: an input naming another
+// device is refused, one naming it in another case is updated.
+TEST_F(ZcpgUpdateFile, TheInputMustBeForTheAmifDevice)
+{
+    const std::string amif = std::string(HEAD) + "CONTENT BEGIN\n0:1|2|3|4\n1:5|6|7|8\n2:9|A|B|C\n3:D|E|F|10\nEND;\n";
+    const struct
+    {
+        const char* device;
+        bool updated;
+    } cases[] = {{"ZO5E80", false}, {"zd5a20", true}, {"ZD5A20", true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.device);
+        write_text(m_dir / "dev.sof", sof_bytes({{1, std::string("design", 7)},
+                                                 {2, std::string(c.device) + std::string(1, '\0')},
+                                                 {17, data_packet(4096)}}));
+        fs::remove(m_dir / "out.sof");
+        MSG_CAPTURE capture;
+        EXPECT_EQ(update(amif, capture, "dev.sof"), c.updated);
+        EXPECT_EQ(fs::exists(m_dir / "out.sof"), c.updated);
+        if (!c.updated)
+        {
+            EXPECT_EQ(capture.texts(MSG_KIND_ERROR).at(0),
+                      "An error occurred while processing file " + path("dev.sof") + ". The file is for device " +
+                          c.device + ", the file " + path("mem.amif") + " for device ZD5A20.");
+        }
+    }
 }
 
 TEST_F(ZcpgUpdateFile, FileWordsAndMissingFiles)
@@ -206,7 +251,10 @@ TEST_F(ZcpgUpdateFile, MifFaultsEndTheUpdateInOrder)
         {mif_text(4, {"1", "2", "G", "4"}), 16111, ". Illegal character (G - 0x47) encountered in MIF hex data"},
         {mif_text(4, {"1", "2", "102", "4"}, "BIN"), 16111, ". Illegal character (2 - 0x32) encountered in MIF binary data"},
         {mif_text(4, {"1", "2", "1F", "4"}), 16111, ". Word \"1F\" holds more than 4 bits"},
-        {"DEPTH = 4;\n", 213009, path("mem.mif")},
+        // A faulty text says where: the reader's reason, not "can't be read".
+        {"DEPTH = 4;\n", 16111, path("mem.mif") + ", line 1: the file has no CONTENT section"},
+        {"DEPTH = 4;\nWIDTH = 4;\nADDRESS_RADIX = HEX;\nDATA_RADIX = HEX;\nCONTENT BEGIN\n[0..3] : 1;\n", 16111,
+         path("mem.mif") + ", line 6: the CONTENT section has no END"},
     };
     for (const auto& c : cases)
     {
@@ -235,16 +283,32 @@ TEST_F(ZcpgUpdateFile, SramObjectFileFaults)
                                                                DWORD(bad_count.size() - 2), 0xFFFF, true);
     bad_count[bad_count.size() - 2] = char(crc);
     bad_count[bad_count.size() - 1] = char(crc >> 8);
+    // Compressed inputs damaged inside, cut short, or cut before the
+    // compressed stream's own check.
+    std::string packed;
+    {
+        const std::string plain = sof_bytes({{17, data_packet(4096)}});
+        ZTL_ZOFSTREAM out((m_dir / "packed.sof").c_str(), std::ios::out | std::ios::binary, true);
+        out.write(plain.data(), std::streamsize(plain.size()));
+        out.close();
+        packed = read_text(m_dir / "packed.sof");
+    }
+    std::string flipped = packed;
+    flipped[packed.size() / 2] ^= 0x55;
+    const std::string damaged = ". The compressed data is damaged or cut off.";
     const struct
     {
         std::string bytes;
         unsigned id;
         std::string text;
     } cases[] = {
+        {flipped, 16111, damaged},
+        {packed.substr(0, packed.size() / 2), 16111, damaged},
+        {packed.substr(0, packed.size() - 4), 16111, damaged},
         {"SOF", 16111, ". The file is shorter than its header."},
         {std::string("POF\0\1\0\0\0\0\0\0\0", 12), 16077, ""},
         {bad_crc, 16111, ". CRC check failed"},
-        {bad_count, 16111, ""},
+        {bad_count, 16111, ". Its packets do not fill it as its count of 5 says."},
         {sof_bytes({{17, std::string(13, '\0')}}), 16110, ""},  // addresses past the data
     };
     for (const auto& c : cases)
@@ -261,6 +325,37 @@ TEST_F(ZcpgUpdateFile, SramObjectFileFaults)
                       "An error occurred while processing file " + path("bad.sof") + c.text);
         }
         EXPECT_FALSE(fs::exists(m_dir / "out.sof"));
+    }
+}
+
+// A memory that could never be mapped is refused before buffers of its
+// size are made: more bits than 32-bit addresses name, or more than the
+// AMIF file has characters for (every bit but one needs an address).
+TEST_F(ZcpgUpdateFile, AMemoryTooLargeToMapIsRefusedFirst)
+{
+    const struct
+    {
+        unsigned depth;
+        unsigned width;
+        std::string file;
+        std::string text;
+    } cases[] = {
+        {1048577, 4096, "mem.mif",
+         ". The memory of 1048577 words of 4096 bits has more bits than configuration bit addresses can name."},
+        {65536, 64, "mem.amif", ". The file is too short to map 65536 words of 64 bits."},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.depth);
+        std::ostringstream mif;
+        mif << "DEPTH = " << c.depth << ";\nWIDTH = " << c.width << ";\nADDRESS_RADIX = HEX;\nDATA_RADIX = HEX;\n"
+            << "CONTENT BEGIN\n[0.." << std::hex << c.depth - 1 << "] : 0;\nEND;\n";
+        write_text(m_dir / "mem.mif", mif.str());
+        MSG_CAPTURE capture;
+        EXPECT_FALSE(update("DEVICE = ZD5A20;\nDEPTH = " + std::to_string(c.depth) + ";\nWIDTH = " +
+                                std::to_string(c.width) + ";\nCONTENT BEGIN\n0: 1\n",
+                            capture));
+        EXPECT_EQ(capture.texts(MSG_KIND_ERROR).at(0), "An error occurred while processing file " + path(c.file.c_str()) + c.text);
     }
 }
 
