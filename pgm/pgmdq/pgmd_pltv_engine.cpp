@@ -6,8 +6,10 @@
 #include "pgmd_common_msgs.h"
 #include "pgme_programmer.h"
 
+#include <cstring>
 #include <memory>
 #include <new>
+#include <vector>
 
 #define PGMD_ENGINE_ASSERT(condition, text) \
     do \
@@ -386,4 +388,476 @@ void PGMD_PLTV_ENGINE::check_null_pellam_data()
 {
     PGMD_ENGINE_ASSERT(m_pellam_data != nullptr, "m_pellam_data != NULL");
     PGMD_ENGINE_ASSERT(is_empty(*m_pellam_data), "m_pellam_data is empty");
+}
+
+// ---------------------------------------------------------------- scan records
+
+namespace {
+
+const unsigned ir_length = 10;
+const unsigned instruction_user0 = 12;
+const unsigned instruction_user1 = 14;
+const unsigned instruction_bypass = 0x3FF;
+const unsigned hub_word_bits = 32;
+const unsigned hub_nibble_bits = 4;
+// The manufacturer code that the suite's own IP cores report on their hub.
+const unsigned own_ip_manufacturer = 110;
+const unsigned serial_flash_loader_kind = 4;
+const unsigned least_loader_ir_length = 12;
+const unsigned least_loader_version = 3;
+
+unsigned bytes_for(unsigned bits)
+{
+    return (bits + 7) / 8;
+}
+
+bool bit_of(const uint8_t* buffer, unsigned bit)
+{
+    return (buffer[bit / 8] >> (bit % 8)) & 1;
+}
+
+void set_bit(uint8_t* buffer, unsigned bit)
+{
+    buffer[bit / 8] = uint8_t(buffer[bit / 8] | (1u << (bit % 8)));
+}
+
+unsigned bit_length(unsigned value)
+{
+    unsigned length = 0;
+    for (; value != 0; value >>= 1)
+        ++length;
+    return length;
+}
+
+// Scan buffers of one side scan, released when it ends.
+struct SCAN_BUFFERS
+{
+    std::unique_ptr<uint8_t[]> written;
+    std::unique_ptr<uint8_t[]> captured;
+};
+
+}  // namespace
+
+PGMD_PLTV_MANAGER_DATA& PGMD_PLTV_ENGINE::record(bool dut, unsigned active)
+{
+    if (!dut)
+    {
+        PGMD_ENGINE_ASSERT(m_pellam_data != nullptr, "m_pellam_data != NULL");
+        return *m_pellam_data;
+    }
+    PGMD_ENGINE_ASSERT(active < m_dut_count && m_dut_data != nullptr, "active < m_dut_count");
+    return m_dut_data[active];
+}
+
+void PGMD_PLTV_ENGINE::reset_manager_data(bool dut, unsigned active)
+{
+    if (dut && active == PGMD_ALL_DUTS)
+    {
+        for (unsigned i = 0; m_dut_data && i < m_dut_count; ++i)
+            release_record(m_dut_data[i]);
+        return;
+    }
+    release_record(record(dut, active));
+}
+
+void PGMD_PLTV_ENGINE::initial_manager_data(bool dut, unsigned write_count, unsigned read_count, uint64_t value,
+                                            unsigned active)
+{
+    PGMD_ENGINE_ASSERT(value == 0 || write_count <= 64, "write_count >= 0 && write_count <= 64");
+    reset_manager_data(dut, active);
+    PGMD_PLTV_MANAGER_DATA& data = record(dut, active);
+    data.write_count = write_count;
+    data.read_count = read_count;
+    if (write_count)
+        data.write_data = new uint8_t[bytes_for(write_count)]();
+    if (read_count)
+        data.read_data = new uint8_t[bytes_for(read_count)]();
+    for (unsigned i = 0; i < write_count && i < 64; ++i)
+        if ((value >> i) & 1)
+            set_bit(data.write_data, i);
+}
+
+bool PGMD_PLTV_ENGINE::run_scan(bool dut, bool instruction, unsigned length, const uint8_t* written,
+                                uint8_t* captured)
+{
+    VJI_OPEN* device = side_device(dut);
+    const VJI_ERROR result =
+        instruction ? vji_access_ir(device, length, written, captured, 0)
+                    : vji_access_dr(device, length, VJI_DR_WAIT, 0, written ? length : 0, written, 0,
+                                    captured ? length : 0, captured);
+    if (result == VJI_NO_ERROR)
+        return true;
+    if (result == VJI_BAD_JTAG_CHAIN)
+    {
+        pgmd_common_msg_debug("Bypass VJI_BAD_JTAG_CHAIN error");
+        return true;
+    }
+    decode_error(result);
+    return false;
+}
+
+bool PGMD_PLTV_ENGINE::read_write_manager_data(bool dut, bool instruction)
+{
+    return dut ? read_write_duts(instruction) : read_write_pellam(instruction);
+}
+
+bool PGMD_PLTV_ENGINE::read_write_pellam(bool instruction)
+{
+    PGMD_ENGINE_ASSERT(m_pellam_data != nullptr, "m_pellam_data != NULL");
+    const PGMD_PLTV_MANAGER_DATA& data = *m_pellam_data;
+    PGMD_ENGINE_ASSERT(data.write_count || data.read_count, "Invalid manager data");
+    if (data.write_count && data.read_count)
+        PGMD_ENGINE_ASSERT(data.write_count == data.read_count,
+                           "m_pellam_data->write_count == m_pellam_data->read_count");
+    if (data.write_count)
+        PGMD_ENGINE_ASSERT(data.write_data != nullptr, "m_pellam_data->write_data != NULL");
+    else
+        PGMD_ENGINE_ASSERT(data.write_data == nullptr, "m_pellam_data->write_data == NULL");
+    if (data.read_count)
+        PGMD_ENGINE_ASSERT(data.read_data != nullptr, "m_pellam_data->read_data != NULL");
+    else
+        PGMD_ENGINE_ASSERT(data.read_data == nullptr, "m_pellam_data->read_data == NULL");
+    const unsigned length = data.write_count ? data.write_count : data.read_count;
+    return run_scan(false, instruction, length, data.write_data, data.read_data);
+}
+
+bool PGMD_PLTV_ENGINE::read_write_duts(bool instruction)
+{
+    unsigned write_total_bit = 0, read_total_bit = 0;
+    bool writes = false, reads = false;
+    for (unsigned i = 0; m_dut_data && i < m_dut_count; ++i)
+    {
+        const PGMD_PLTV_MANAGER_DATA& data = m_dut_data[i];
+        write_total_bit += data.write_count ? data.write_count : 1;
+        read_total_bit += data.read_count ? data.read_count : 1;
+        writes = writes || data.write_count;
+        reads = reads || data.read_count;
+        if (data.write_count)
+            PGMD_ENGINE_ASSERT(data.write_data != nullptr, "m_dut_data[i].write_data != NULL");
+        else
+            PGMD_ENGINE_ASSERT(data.write_data == nullptr, "m_dut_data[i].write_data == NULL");
+        if (data.read_count)
+            PGMD_ENGINE_ASSERT(data.read_data != nullptr, "m_dut_data[i].read_data != NULL");
+        else
+            PGMD_ENGINE_ASSERT(data.read_data == nullptr, "m_dut_data[i].read_data == NULL");
+    }
+    PGMD_ENGINE_ASSERT(writes || reads, "Invalid manager data");
+    if (writes && reads)
+    {
+        PGMD_ENGINE_ASSERT(write_total_bit == read_total_bit, "write_total_bit == read_total_bit");
+        for (unsigned i = 0; i < m_dut_count; ++i)
+            PGMD_ENGINE_ASSERT(m_dut_data[i].write_count == m_dut_data[i].read_count,
+                               "m_dut_data[i].write_count == m_dut_data[i].read_count");
+    }
+    const unsigned total_bit = writes ? write_total_bit : read_total_bit;
+    SCAN_BUFFERS buffers;
+    if (writes)
+    {
+        buffers.written.reset(new uint8_t[bytes_for(total_bit)]());
+        unsigned bit_index = 0;
+        for (unsigned i = m_dut_count; i-- > 0;)
+        {
+            const PGMD_PLTV_MANAGER_DATA& data = m_dut_data[i];
+            uint8_t* combined = buffers.written.get();
+            manipulate_array(data.write_count, &combined, data.write_data, bit_index, 0);
+            bit_index += data.write_count ? data.write_count : 1;
+        }
+        PGMD_ENGINE_ASSERT(bit_index == total_bit, "bit_index == total_bit");
+    }
+    if (reads)
+        buffers.captured.reset(new uint8_t[bytes_for(total_bit)]());
+    if (!run_scan(true, instruction, total_bit, buffers.written.get(), buffers.captured.get()))
+        return false;
+    if (reads)
+    {
+        unsigned bit_index = 0;
+        for (unsigned i = m_dut_count; i-- > 0;)
+        {
+            PGMD_PLTV_MANAGER_DATA& data = m_dut_data[i];
+            manipulate_array(data.read_count, &data.read_data, buffers.captured.get(), 0, bit_index);
+            bit_index += data.read_count ? data.read_count : 1;
+        }
+        PGMD_ENGINE_ASSERT(bit_index == total_bit, "bit_index == total_bit");
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- bits
+
+void PGMD_PLTV_ENGINE::manipulate_array(unsigned count, uint8_t** destination, const uint8_t* source,
+                                        unsigned destination_bit, unsigned source_bit)
+{
+    for (unsigned k = 0; k < count; ++k)
+        if (bit_of(source, source_bit + k))
+            set_bit(*destination, destination_bit + k);
+}
+
+uint64_t PGMD_PLTV_ENGINE::extract_qword_from_byte_array(const uint8_t* buffer, unsigned first, unsigned size)
+{
+    PGMD_ENGINE_ASSERT(size > 0 && size <= 64, "size > 0 && size <= 64");
+    uint64_t value = 0;
+    for (unsigned k = 0; k < size; ++k)
+        value |= uint64_t(bit_of(buffer, first + k)) << k;
+    return value;
+}
+
+uint32_t PGMD_PLTV_ENGINE::extract_dword_from_byte_array(const uint8_t* buffer, unsigned first, unsigned size)
+{
+    PGMD_ENGINE_ASSERT(size > 0 && size <= 32, "size > 0 && size <= 32");
+    return uint32_t(extract_qword_from_byte_array(buffer, first, size));
+}
+
+uint32_t PGMD_PLTV_ENGINE::extract_dword_from_qword(uint64_t value, unsigned first, unsigned size)
+{
+    PGMD_ENGINE_ASSERT(size > 0 && size <= 32 && first < 64, "size > 0 && size <= 32");
+    return uint32_t((value >> first) & ((uint64_t(1) << size) - 1));
+}
+
+// ---------------------------------------------------------------- instruction loads
+
+bool PGMD_PLTV_ENGINE::reset_jtag_tap(bool dut)
+{
+    const uint8_t tms = 0xFF, tdi = 0x00;
+    const VJI_ERROR result = vji_any_sequence(side_device(dut), 8, &tdi, &tms, nullptr);
+    if (result == VJI_NO_ERROR)
+        return true;
+    decode_error(result);
+    return false;
+}
+
+bool PGMD_PLTV_ENGINE::load_jtag_instruction(bool dut, unsigned instruction, unsigned active)
+{
+    if (!dut)
+    {
+        initial_manager_data(false, ir_length, 0, instruction, 0);
+        const bool loaded = read_write_manager_data(false, true);
+        reset_manager_data(false, 0);
+        return loaded;
+    }
+    PGMD_ENGINE_ASSERT(active != PGMD_ALL_DUTS, "Pellam Trelvin currently does not support multiple active dut");
+    for (unsigned i = 0; i < m_dut_count; ++i)
+        initial_manager_data(true, ir_length, 0, i == active ? instruction : instruction_bypass, i);
+    const bool loaded = read_write_manager_data(true, true);
+    reset_manager_data(true, PGMD_ALL_DUTS);
+    return loaded;
+}
+
+bool PGMD_PLTV_ENGINE::load_jtag_virtual_instruction(bool dut, unsigned instruction, unsigned active, bool capture,
+                                                     bool select_data)
+{
+    if (!load_jtag_instruction(dut, instruction_user1, active))
+    {
+        reset_manager_data(dut, active);
+        return false;
+    }
+    PGMD_PLTV_MANAGER_DATA& data = record(dut, active);
+    const unsigned m = data.virtual_ir_length;
+    const unsigned width = m + data.address_bits;
+    uint64_t value = 0;
+    for (unsigned i = 0; i < width && i < 64; ++i)
+    {
+        const unsigned bit = i < m ? (instruction >> i) & 1 : (data.node_address >> (i - m)) & 1;
+        value |= uint64_t(bit) << i;
+    }
+    initial_manager_data(dut, width, capture ? width : 0, value, active);
+    const bool scanned = read_write_manager_data(dut, false);
+    reset_manager_data(dut, active);
+    if (scanned && select_data)
+        return load_jtag_instruction(dut, instruction_user0, active);
+    return scanned;
+}
+
+// ---------------------------------------------------------------- hub nodes
+
+// One 32-bit information word of the hub, read as eight 4-bit captures.
+bool PGMD_PLTV_ENGINE::read_nibble_word(bool dut, unsigned active, uint32_t& word)
+{
+    word = 0;
+    for (unsigned i = 0; i < hub_word_bits / hub_nibble_bits; ++i)
+    {
+        initial_manager_data(dut, dut ? hub_nibble_bits : 0, hub_nibble_bits, 0, active);
+        if (!read_write_manager_data(dut, false))
+            return false;
+        word |= extract_dword_from_byte_array(record(dut, active).read_data, 0, hub_nibble_bits)
+                << (i * hub_nibble_bits);
+    }
+    return true;
+}
+
+bool PGMD_PLTV_ENGINE::walk_nodes(bool dut, unsigned active, unsigned node_id)
+{
+    if (!load_jtag_instruction(dut, instruction_user1, active))
+        return false;
+    initial_manager_data(dut, hub_word_bits, 0, 0, active);
+    if (!read_write_manager_data(dut, false))
+        return false;
+    PGMD_PLTV_MANAGER_DATA& data = record(dut, active);
+    uint32_t hub = 0;
+    if (!load_jtag_instruction(dut, instruction_user0, active) || !read_nibble_word(dut, active, hub))
+    {
+        post(MSG_PGMD_COMMON::E::IP_NOT_FOUND());
+        return false;
+    }
+    data.virtual_ir_length = hub & 0xFF;
+    const unsigned manufacturer = (hub >> 8) & 0x3FF;
+    const unsigned nodes = (hub >> 19) & 0xFF;
+    data.address_bits = bit_length(nodes);
+    for (unsigned k = 0; k < nodes; ++k)
+    {
+        uint32_t node = 0;
+        if (!read_nibble_word(dut, active, node))
+            break;
+        if (((node >> 19) & 0xFF) == node_id && manufacturer == own_ip_manufacturer)
+        {
+            data.node_address = k + 1;
+            data.node_version = node >> 27;
+            pgmd_common_msg_debug(
+                "Pellam device has %d nodes (extra %d bits), which active IP at node %d, hub ir length is %d",
+                int(nodes), int(data.address_bits), int(data.node_address), int(data.virtual_ir_length));
+            return true;
+        }
+    }
+    post(MSG_PGMD_COMMON::E::IP_NOT_FOUND());
+    return false;
+}
+
+bool PGMD_PLTV_ENGINE::determine_sld_node(bool dut, unsigned active, unsigned node_id)
+{
+    record(dut, active);  // refuses a missing record before anything is scanned
+    const bool found = walk_nodes(dut, active, node_id);
+    reset_manager_data(dut, dut ? PGMD_ALL_DUTS : 0);
+    return found;
+}
+
+bool PGMD_PLTV_ENGINE::determine_dut_sld_node(unsigned active, unsigned loader_kind)
+{
+    if (!determine_sld_node(true, active, loader_kind))
+        return false;
+    PGMD_ENGINE_ASSERT(loader_kind == serial_flash_loader_kind, "Unsupported IP");
+    const PGMD_PLTV_MANAGER_DATA& data = record(true, active);
+    if (data.virtual_ir_length < least_loader_ir_length)
+    {
+        post(MSG_PGMD_COMMON::E::INVALID_VIRTUAL_IR_LENGTH(int(least_loader_ir_length),
+                                                           int(data.virtual_ir_length)));
+        return false;
+    }
+    PGMD_ENGINE_ASSERT(data.node_version >= least_loader_version, "Only support version 3 and above SFL");
+    return true;
+}
+
+// ---------------------------------------------------------------- data registers
+
+// The record is released after the read, so that between operations the
+// records hold no buffers.
+bool PGMD_PLTV_ENGINE::write_read_dr_data(bool dut, unsigned write_count, unsigned read_count, uint64_t value,
+                                          uint64_t* read_value, unsigned active)
+{
+    initial_manager_data(dut, write_count, read_count, value, active);
+    const bool scanned = read_write_manager_data(dut, false);
+    if (read_count == 0 || !scanned)
+        return scanned;
+    PGMD_ENGINE_ASSERT(read_value != nullptr, "read_value != NULL");
+    *read_value = 0;
+    *read_value = extract_qword_from_byte_array(record(dut, active).read_data, 0, read_count);
+    reset_manager_data(dut, active);
+    return true;
+}
+
+bool PGMD_PLTV_ENGINE::read_dr_data(bool dut, unsigned read_count, uint8_t* read_data, unsigned active)
+{
+    PGMD_ENGINE_ASSERT(read_count > 0, "read_count > 0");
+    initial_manager_data(dut, 0, read_count, 0, active);
+    if (!read_write_manager_data(dut, false))
+        return false;
+    PGMD_ENGINE_ASSERT(read_data != nullptr, "read_data != NULL");
+    std::memcpy(read_data, record(dut, active).read_data, bytes_for(read_count));
+    reset_manager_data(dut, active);
+    return true;
+}
+
+// ---------------------------------------------------------------- raw sequences
+
+void PGMD_PLTV_ENGINE::calculate_transition_param(uint8_t& tms, uint8_t& tck, PGMD_VJI_STATE from, PGMD_VJI_STATE to)
+{
+    tms = tap_transition_tms[from][to];
+    tck = tap_transition_tck[from][to];
+}
+
+namespace {
+
+// The TMS walk of a multi-scan sequence, and where each scan's data starts.
+struct DR_WALK
+{
+    std::vector<bool> tms;
+    std::vector<unsigned> data_start;
+
+    void move(PGMD_VJI_STATE from, PGMD_VJI_STATE to)
+    {
+        uint8_t bits = 0, clocks = 0;
+        PGMD_PLTV_ENGINE::calculate_transition_param(bits, clocks, from, to);
+        for (unsigned k = 0; k < clocks; ++k)
+            tms.push_back((bits >> k) & 1);
+    }
+};
+
+DR_WALK plan_dr_walk(unsigned single_nbit, unsigned count, unsigned lead, unsigned trail, bool stay)
+{
+    DR_WALK walk;
+    PGMD_VJI_STATE state = PGMD_VJI_RUN_TEST_IDLE;
+    for (unsigned i = 0; i < count; ++i)
+    {
+        walk.move(state, PGMD_VJI_SHIFT_DR);
+        walk.data_start.push_back(unsigned(walk.tms.size()) + lead);
+        const unsigned shift = lead + single_nbit + trail;
+        for (unsigned k = 0; k < shift; ++k)
+            walk.tms.push_back(k + 1 == shift);
+        if (i + 1 < count && stay)
+            state = PGMD_VJI_EXIT1_DR;
+        else
+        {
+            walk.move(PGMD_VJI_EXIT1_DR, PGMD_VJI_RUN_TEST_IDLE);
+            state = PGMD_VJI_RUN_TEST_IDLE;
+        }
+    }
+    return walk;
+}
+
+}  // namespace
+
+bool PGMD_PLTV_ENGINE::pgmd_dr_multiple_access(VJI_OPEN* device, unsigned single_nbit, unsigned count,
+                                               const uint8_t* src, uint8_t** des, unsigned src_unit,
+                                               unsigned des_unit, unsigned lead, unsigned trail, bool stay)
+{
+    if (src)
+        PGMD_ENGINE_ASSERT((src_unit << 3) >= single_nbit, "(src_unit << 3) >= single_nbit");
+    else
+        PGMD_ENGINE_ASSERT(src_unit == 0, "src_unit == 0");
+    if (des)
+    {
+        PGMD_ENGINE_ASSERT((*des) != nullptr, "(*des_data) != NULL");
+        PGMD_ENGINE_ASSERT((des_unit << 3) >= single_nbit, "(des_unit << 3) >= single_nbit");
+        std::memset(*des, 0, size_t(count) * des_unit);
+    }
+    else
+        PGMD_ENGINE_ASSERT(des_unit == 0, "des_unit == 0");
+    if (vji_run_test_idle(device, 1) != VJI_NO_ERROR)
+        return false;
+    const DR_WALK walk = plan_dr_walk(single_nbit, count, lead, trail, stay);
+    const unsigned tck = unsigned(walk.tms.size());
+    PGMD_ENGINE_ASSERT(count > 0 && tck > 0, "tck > 0");
+    std::vector<uint8_t> tms(bytes_for(tck)), tdi(src ? bytes_for(tck) : 0), tdo(des ? bytes_for(tck) : 0);
+    for (unsigned k = 0; k < tck; ++k)
+        if (walk.tms[k])
+            set_bit(tms.data(), k);
+    for (unsigned i = 0; src && i < count; ++i)
+    {
+        uint8_t* line = tdi.data();
+        manipulate_array(single_nbit, &line, src, walk.data_start[i], i * src_unit * 8);
+    }
+    if (vji_any_sequence(device, tck, src ? tdi.data() : nullptr, tms.data(), des ? tdo.data() : nullptr) !=
+        VJI_NO_ERROR)
+        return false;
+    for (unsigned i = 0; des && i < count; ++i)
+        manipulate_array(single_nbit, des, tdo.data(), i * des_unit * 8, walk.data_start[i]);
+    return true;
 }

@@ -12,6 +12,7 @@
 
 #include "jtaglink.h"
 #include "pgmd_common.h"
+#include "pgmd_vji_state.h"
 
 #include <string>
 
@@ -57,6 +58,33 @@ public:
     void check_null_dut_data();
     void check_null_pellam_data();
 
+    // Scans through a side's whole chain (the side must be locked). active
+    // names the DUT record (chain position from 0) and is ignored on the
+    // rig side; PGMD_ALL_DUTS names every DUT record where allowed.
+    static const unsigned PGMD_ALL_DUTS = 0xFFFFFFFF;
+    void reset_manager_data(bool dut, unsigned active);
+    void initial_manager_data(bool dut, unsigned write_count, unsigned read_count, uint64_t value, unsigned active);
+    bool read_write_manager_data(bool dut, bool instruction);
+    static void manipulate_array(unsigned count, uint8_t** destination, const uint8_t* source,
+                                 unsigned destination_bit, unsigned source_bit);
+    static uint32_t extract_dword_from_byte_array(const uint8_t* buffer, unsigned first, unsigned size);
+    static uint32_t extract_dword_from_qword(uint64_t value, unsigned first, unsigned size);
+    static uint64_t extract_qword_from_byte_array(const uint8_t* buffer, unsigned first, unsigned size);
+    bool reset_jtag_tap(bool dut);
+    bool load_jtag_instruction(bool dut, unsigned instruction, unsigned active);
+    bool load_jtag_virtual_instruction(bool dut, unsigned instruction, unsigned active, bool capture,
+                                       bool select_data);
+    // Finds the node of node_id on the side's hub; fills the record's node fields.
+    bool determine_sld_node(bool dut, unsigned active, unsigned node_id);
+    bool determine_dut_sld_node(unsigned active, unsigned loader_kind);
+    bool write_read_dr_data(bool dut, unsigned write_count, unsigned read_count, uint64_t value,
+                            uint64_t* read_value, unsigned active);
+    bool read_dr_data(bool dut, unsigned read_count, uint8_t* read_data, unsigned active);
+    static bool pgmd_dr_multiple_access(VJI_OPEN* device, unsigned single_nbit, unsigned count, const uint8_t* src,
+                                        uint8_t** des, unsigned src_unit, unsigned des_unit, unsigned lead,
+                                        unsigned trail, bool stay);
+    static void calculate_transition_param(uint8_t& tms, uint8_t& tck, PGMD_VJI_STATE from, PGMD_VJI_STATE to);
+
     std::string m_slot_power[4];
     PGME_PROGRAMMER* m_programmer = nullptr;
     std::string m_dut_hardware_name;
@@ -86,4 +114,10 @@ private:
     static std::string display_name(const VJI_HARDWARE& hardware);
     VJI_DEVICE* read_chain(VJI_CHAIN* chain, unsigned& count, VJI_ERROR& error);
     static void release_record(PGMD_PLTV_MANAGER_DATA& record);
+    PGMD_PLTV_MANAGER_DATA& record(bool dut, unsigned active);
+    bool run_scan(bool dut, bool instruction, unsigned length, const uint8_t* written, uint8_t* captured);
+    bool read_write_pellam(bool instruction);
+    bool read_write_duts(bool instruction);
+    bool read_nibble_word(bool dut, unsigned active, uint32_t& word);
+    bool walk_nodes(bool dut, unsigned active, unsigned node_id);
 };

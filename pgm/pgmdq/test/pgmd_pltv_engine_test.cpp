@@ -3,73 +3,15 @@
 // decoding of every JTAG client error.
 #include "pgmd_pltv_engine.h"
 
-#include "genutil.h"
 #include "jtaglink_peer.h"
 #include "messaging.h"
+#include "pgmd_rig_fixture.h"
 
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
-#include <unistd.h>
 
 namespace {
 
-const unsigned rig_id = 51;
-const unsigned duts_id = 52;
-const char* const rig_name = "ByteLancer II [USB-5]";
-const char* const duts_name = "ByteLancer II [USB-6]";
-
-class PgmdPltvEngine : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        m_root = (std::filesystem::temp_directory_path() /
-                  ("pgmd-" + std::to_string(getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name()))
-                     .string();
-        std::filesystem::remove_all(m_root);
-        std::filesystem::create_directories(m_root);
-        setenv("ZENTREL_SIM_STATE", (m_root + "/state").c_str(), 1);
-        setenv("ZENTREL_VIRTUAL_CLOCK", "1", 1);  // for the peer process
-        gen_clock_use_virtual(true);
-        use_boards("pltv_rig:pltv_duts");
-    }
-    void TearDown() override
-    {
-        vji_test_reset();
-        gen_clock_use_virtual(false);
-        unsetenv("ZENTREL_SIM_BOARDS");
-        unsetenv("ZENTREL_SIM_STATE");
-        unsetenv("ZENTREL_VIRTUAL_CLOCK");
-        std::filesystem::remove_all(m_root);
-    }
-
-    static void use_boards(const std::string& list)
-    {
-        vji_test_reset();
-        setenv("ZENTREL_SIM_BOARDS", list.c_str(), 1);
-    }
-    // A board file of the test's own; its path.
-    std::string write_board(const std::string& name, const std::string& text)
-    {
-        const std::string path = m_root + "/" + name + ".json";
-        std::ofstream(path) << text;
-        return path;
-    }
-    // Whether another process takes the first cable's chain lock at once.
-    static bool other_process_takes_chain()
-    {
-        JTAGLINK_PEER peer({"hold-chain"});
-        const bool ready = peer.line() == "ready";
-        return peer.release() == 0 && ready;
-    }
-
-    std::string m_root;
-};
+using PgmdPltvEngine = PGMD_RIG_FIXTURE;
 
 TEST_F(PgmdPltvEngine, ConstructionGivesTheDocumentedStartingState)
 {
@@ -159,7 +101,7 @@ TEST_F(PgmdPltvEngine, ScanChainListsEachSideAndLeavesTheChainLockFree)
         bool dut;
         std::vector<unsigned> ids;
     };
-    const std::vector<CASE> cases = {{false, {0x02E0FEFD}}, {true, {0x02E11EFD, 0x02E21EFD, 0x02E31EFD}}};
+    const std::vector<CASE> cases = {{false, {rig_idcode}}, {true, {dut_idcodes[0], dut_idcodes[1], dut_idcodes[2]}}};
     for (int pass = 0; pass < 2; ++pass)  // a fresh chain (38, scanned), then a known one (47)
         for (const CASE& c : cases)
         {
