@@ -395,6 +395,7 @@ void PGMD_PLTV_ENGINE::check_null_pellam_data()
 namespace {
 
 const unsigned ir_length = 10;
+const unsigned instruction_idcode = 6;
 const unsigned instruction_user0 = 12;
 const unsigned instruction_user1 = 14;
 const unsigned instruction_bypass = 0x3FF;
@@ -859,5 +860,84 @@ bool PGMD_PLTV_ENGINE::pgmd_dr_multiple_access(VJI_OPEN* device, unsigned single
         return false;
     for (unsigned i = 0; des && i < count; ++i)
         manipulate_array(single_nbit, des, tdo.data(), i * des_unit * 8, walk.data_start[i]);
+    return true;
+}
+
+// ---------------------------------------------------------------- start-up
+
+namespace {
+
+const unsigned rig_ip_node_id = 15;
+const unsigned least_rig_ir_length = 8;
+
+// Unlocks a side that an operation started, also when an internal error
+// unwinds through it, so that no lock outlives the operation.
+class SIDE_HOLD
+{
+public:
+    SIDE_HOLD(PGMD_PLTV_ENGINE& engine, bool dut) : m_engine(engine), m_dut(dut) {}
+    ~SIDE_HOLD() { m_engine.unlock_hardware(m_dut); }
+    SIDE_HOLD(const SIDE_HOLD&) = delete;
+    SIDE_HOLD& operator=(const SIDE_HOLD&) = delete;
+
+private:
+    PGMD_PLTV_ENGINE& m_engine;
+    bool m_dut;
+};
+
+}  // namespace
+
+bool PGMD_PLTV_ENGINE::startup_hardware(bool dut, bool find_node)
+{
+    if (m_hardware_error != 0)
+        return false;
+    // A side still held from an operation that did not end is let go first.
+    unlock_hardware(dut);
+    VJI_HARDWARE* hardware = side_hardware(dut);
+    if (request_hardware(hardware))
+        (dut ? m_dut_chain : m_pellam_chain) = hardware->chain_id;
+    else
+        m_hardware_error |= HARDWARE_ERROR_REQUEST;
+    release_hardware(dut);
+    if (m_hardware_error == 0 && !lock_hardware(dut))
+    {
+        m_hardware_error |= HARDWARE_ERROR_LOCK;
+        unlock_hardware(dut);
+        release_hardware(dut);
+    }
+    if (m_hardware_error == 0 && !dut && find_node && !determine_pellam_sld_node())
+        m_hardware_error |= HARDWARE_ERROR_NO_IP;
+    return m_hardware_error == 0;
+}
+
+bool PGMD_PLTV_ENGINE::determine_pellam_sld_node()
+{
+    PGMD_PLTV_MANAGER_DATA& rig = record(false, 0);
+    rig.virtual_ir_length = rig.address_bits = rig.node_address = rig.node_version = 0;
+    if (!determine_sld_node(false, 0, rig_ip_node_id))
+        return false;
+    if (rig.virtual_ir_length < least_rig_ir_length)
+    {
+        post(MSG_PGMD_COMMON::E::INVALID_VIRTUAL_IR_LENGTH(int(least_rig_ir_length), int(rig.virtual_ir_length)));
+        return false;
+    }
+    return true;
+}
+
+bool PGMD_PLTV_ENGINE::dut_read_jtag_id(uint32_t& id, unsigned active)
+{
+    id = 0;
+    SIDE_HOLD side(*this, true);
+    if (!startup_hardware(true, false))
+    {
+        display_hardware_error(true);
+        return false;
+    }
+    if (!load_jtag_instruction(true, instruction_idcode, active))
+        return false;
+    uint64_t value = 0;
+    if (!write_read_dr_data(true, 0, hub_word_bits, 0, &value, active))
+        return false;
+    id = uint32_t(value);
     return true;
 }

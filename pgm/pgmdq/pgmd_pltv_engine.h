@@ -58,6 +58,14 @@ public:
     void check_null_dut_data();
     void check_null_pellam_data();
 
+    // Start-up of a side: the chain lock probed, the whole chain opened and
+    // locked and, on the rig side when asked, the rig IP node found. Bits
+    // left in m_hardware_error fail it without any JTAG access.
+    bool startup_hardware(bool dut, bool find_node);
+    bool determine_pellam_sld_node();
+    // The JTAG id of DUT active, with the DUT side started and unlocked again.
+    bool dut_read_jtag_id(uint32_t& id, unsigned active);
+
     // Scans through a side's whole chain (the side must be locked). active
     // names the DUT record (chain position from 0) and is ignored on the
     // rig side; PGMD_ALL_DUTS names every DUT record where allowed.

@@ -1,0 +1,130 @@
+// Start-up of the rig's sides on the simulated rig: the rig IP node search,
+// start-up errors, the DUT JTAG id read, and locks that never outlive an
+// operation, not even one that an internal error ended.
+#include "pgmd_pltv_engine.h"
+
+#include "jtaglink_peer.h"
+#include "messaging.h"
+#include "pgmd_rig_fixture.h"
+
+namespace {
+
+class PgmdPltvStartup : public PGMD_RIG_FIXTURE
+{
+protected:
+    void select_both()
+    {
+        ASSERT_TRUE(m_engine.set_vji_hardware(false, rig_id));
+        ASSERT_TRUE(m_engine.set_vji_hardware(true, duts_id));
+    }
+    // A rig board whose FPGA's hub has these nodes and instruction width.
+    void use_rig_hub(const std::string& nodes, unsigned ir_length)
+    {
+        use_boards(write_board("rig", R"({"name": "rig",
+          "cable": {"name": "ByteLancer II", "port": "USB-5", "id": 51},
+          "devices": [{"name": "PLTV_RIG", "model": "hub", "idcode": "0x02E0FEFD", "ir_length": 10,
+                       "usercode": "0x00000000",
+                       "instructions": {"BYPASS": "0x3FF", "IDCODE": "0x006", "USER0": "0x00C", "USER1": "0x00E"},
+                       "hub": {"ir_length": )" + std::to_string(ir_length) + R"(, "nodes": [)" + nodes + "]}}]}"));
+    }
+
+    PGMD_PLTV_ENGINE m_engine;
+};
+
+TEST_F(PgmdPltvStartup, TheRigSideStartsWithItsIpFound)
+{
+    select_both();
+    m_engine.mem_new_pellam(true);
+    MSG_CAPTURE capture;
+    ASSERT_TRUE(m_engine.startup_hardware(false, true));
+    EXPECT_TRUE(m_engine.m_pellam_locked);
+    EXPECT_EQ(m_engine.m_pellam_data->node_address, 1u);
+    EXPECT_EQ(m_engine.m_pellam_data->virtual_ir_length, 8u);
+    EXPECT_FALSE(other_process_takes_chain());
+    EXPECT_TRUE(m_engine.unlock_hardware(false));
+    EXPECT_TRUE(other_process_takes_chain());
+    EXPECT_TRUE(capture.messages().empty());
+}
+
+TEST_F(PgmdPltvStartup, ARigWithoutItsIpOrWithANarrowHubFailsTheNodeSearch)
+{
+    struct CASE
+    {
+        const char* nodes;
+        unsigned ir_length;
+        const char* error;
+    };
+    const CASE cases[] = {
+        {R"({"kind": "test", "id": 1}, {"kind": "test", "id": 2})", 8, "Pellam Trelvin IP not loaded"},
+        {R"({"kind": "test", "id": 15, "version": 16, "ir_width": 7})", 7,
+         "Expected virtual IR length of at least 8 bits for pellam device, but found virtual IR length of 7."},
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(c.error);
+        use_rig_hub(c.nodes, c.ir_length);
+        PGMD_PLTV_ENGINE engine;
+        ASSERT_TRUE(engine.set_vji_hardware(false, rig_id));
+        engine.mem_new_pellam(true);
+        MSG_CAPTURE capture;
+        EXPECT_FALSE(engine.startup_hardware(false, true));
+        EXPECT_EQ(engine.m_hardware_error, PGMD_PLTV_ENGINE::HARDWARE_ERROR_NO_IP);
+        EXPECT_EQ(capture.texts(MSG_KIND_ERROR), std::vector<std::string>{c.error});
+        engine.unlock_hardware(false);
+    }
+}
+
+TEST_F(PgmdPltvStartup, AChainHeldElsewhereFailsTheRequestAndLaterBitsFailWithoutAccess)
+{
+    select_both();
+    {
+        JTAGLINK_PEER peer({"hold-chain"});
+        ASSERT_EQ(peer.line(), "ready");
+        MSG_CAPTURE capture;
+        EXPECT_FALSE(m_engine.startup_hardware(false, false));
+        EXPECT_EQ(m_engine.m_hardware_error, PGMD_PLTV_ENGINE::HARDWARE_ERROR_REQUEST);
+        EXPECT_FALSE(m_engine.m_pellam_locked);
+        m_engine.display_hardware_error(false);
+        EXPECT_EQ(capture.texts(MSG_KIND_ERROR).back(), "Fail to request Pellam vji hardware on ByteLancer II [USB-5] ");
+        EXPECT_EQ(peer.release(), 0);
+    }
+    MSG_CAPTURE capture;
+    EXPECT_FALSE(m_engine.startup_hardware(false, false));  // the bit is still set
+    EXPECT_TRUE(capture.messages().empty());
+    m_engine.m_hardware_error = 0;
+    EXPECT_TRUE(m_engine.startup_hardware(false, false));
+    EXPECT_TRUE(m_engine.unlock_hardware(false));
+}
+
+TEST_F(PgmdPltvStartup, DutIdsAreReadWithTheDutSideUnlockedAfterwards)
+{
+    use_boards("pltv_duts:pltv_rig");  // the peer contends for the first cable
+    select_both();
+    m_engine.set_dut_count(3);
+    for (unsigned active = 0; active < 3; ++active)
+    {
+        uint32_t id = 0;
+        ASSERT_TRUE(m_engine.dut_read_jtag_id(id, active));
+        EXPECT_EQ(id, dut_idcodes[active]);
+        EXPECT_FALSE(m_engine.m_dut_locked);
+    }
+    EXPECT_TRUE(other_process_takes_chain());
+}
+
+TEST_F(PgmdPltvStartup, AnInternalErrorInsideAnOperationLeavesTheSideFreeForTheNextStartUp)
+{
+    use_boards("pltv_duts:pltv_rig");
+    select_both();
+    m_engine.set_dut_count(3);
+    MSG_CAPTURE capture;
+    uint32_t id = 0;
+    EXPECT_FALSE(msg_run_guarded([&] { m_engine.dut_read_jtag_id(id, 3); }));
+    EXPECT_EQ(capture.texts(MSG_KIND_INTERNAL_ERROR), std::vector<std::string>{"active < m_dut_count"});
+    EXPECT_FALSE(m_engine.m_dut_locked);
+    EXPECT_TRUE(other_process_takes_chain());
+    m_engine.reset_manager_data(true, PGMD_PLTV_ENGINE::PGMD_ALL_DUTS);
+    ASSERT_TRUE(m_engine.dut_read_jtag_id(id, 1));
+    EXPECT_EQ(id, dut_idcodes[1]);
+}
+
+}  // namespace
