@@ -4,6 +4,8 @@
 
 #include "messaging.h"
 #include "pgmd_common_msgs.h"
+#include "genutil.h"
+#include "pgme_program_device_in_chain.h"
 #include "pgme_programmer.h"
 
 #include <cstring>
@@ -940,4 +942,12 @@ bool PGMD_PLTV_ENGINE::dut_read_jtag_id(uint32_t& id, unsigned active)
         return false;
     id = uint32_t(value);
     return true;
+}
+
+bool PGMD_PLTV_ENGINE::configure_pellam_image()
+{
+    const std::string image = gen_get_unshipped_data_fullpath() + "/pgm_db/pellam_trelvin_simple_default_image.sof";
+    unsigned progress = 0;
+    const unsigned the_device_itself = 0xFFFFFFFF;
+    return pgme_program_device_in_chain(m_pellam_hardware_id, 0, image.c_str(), &progress, the_device_itself, nullptr);
 }

@@ -63,6 +63,9 @@ public:
     // left in m_hardware_error fail it without any JTAG access.
     bool startup_hardware(bool dut, bool find_node);
     bool determine_pellam_sld_node();
+    // Configures the rig FPGA with the rig's default image (unshipped data
+    // folder, "pgm_db/pellam_trelvin_simple_default_image.sof").
+    bool configure_pellam_image();
     // The JTAG id of DUT active, with the DUT side started and unlocked again.
     bool dut_read_jtag_id(uint32_t& id, unsigned active);
 

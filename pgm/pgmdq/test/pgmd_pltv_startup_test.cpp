@@ -7,6 +7,9 @@
 #include "messaging.h"
 #include "pgmd_rig_fixture.h"
 
+#include <cstdlib>
+#include <filesystem>
+
 namespace {
 
 class PgmdPltvStartup : public PGMD_RIG_FIXTURE
@@ -125,6 +128,59 @@ TEST_F(PgmdPltvStartup, AnInternalErrorInsideAnOperationLeavesTheSideFreeForTheN
     m_engine.reset_manager_data(true, PGMD_PLTV_ENGINE::PGMD_ALL_DUTS);
     ASSERT_TRUE(m_engine.dut_read_jtag_id(id, 1));
     EXPECT_EQ(id, dut_idcodes[1]);
+}
+
+}  // namespace
+
+namespace {
+
+std::string all_texts(const MSG_CAPTURE& capture)
+{
+    std::string texts;
+    for (const MSG_CAPTURED& message : capture.messages())
+        texts += message.text + "\n";
+    return texts;
+}
+
+// The rig FPGA as it leaves the factory: an SRAM FPGA (ZT1A of the device
+// database) whose hub with the rig IP answers only once its image runs.
+const char* const unconfigured_rig = R"({"name": "rig",
+  "cable": {"name": "ByteLancer II", "port": "USB-5", "id": 51},
+  "devices": [{"name": "ZT1A", "model": "sram_fpga", "idcode": "0x020B1EFD", "ir_length": 10,
+    "usercode": "0xFFFFFFFF", "boundary_length": 64,
+    "instructions": {"BYPASS": "0x3FF", "IDCODE": "0x006", "USERCODE": "0x007", "SAMPLE": "0x005",
+                     "EXTEST": "0x00F", "USER0": {"code": "0x00C", "length": 32}, "USER1": {"code": "0x00E", "length": 32}},
+    "sram_instructions": {"12": "0x002", "16": "0x004", "19": "0x003", "22": "0x00D", "38": "0x0A8", "39": "0x0A9", "40": "0x281"},
+    "config_bits": 1048576, "prepad_bits": 32, "conf_done_cell": 37,
+    "startup_clocks": 200, "init_wait_us": 1000,
+    "hub": {"ir_length": 8, "nodes": [{"kind": "test", "id": 15, "version": 16, "ir_width": 8}]}}]})";
+
+TEST_F(PgmdPltvStartup, TheRigImageConfiguresTheRigFpgaAndBringsTheRigIp)
+{
+    use_boards(write_board("rig", unconfigured_rig));
+    const std::string unshipped = m_root + "/unshipped";
+    std::filesystem::create_directories(unshipped + "/pgm_db");
+    setenv("ZENTREL_UNSHIPPED_DATA", unshipped.c_str(), 1);
+    ASSERT_TRUE(m_engine.set_vji_hardware(false, rig_id));
+    m_engine.mem_new_pellam(true);
+    {
+        MSG_CAPTURE capture;
+        EXPECT_FALSE(m_engine.startup_hardware(false, true));  // no design yet: no hub
+        EXPECT_EQ(capture.texts(MSG_KIND_ERROR), std::vector<std::string>{"Pellam Trelvin IP not loaded"});
+        m_engine.unlock_hardware(false);
+        m_engine.m_hardware_error = 0;
+        EXPECT_FALSE(m_engine.configure_pellam_image());  // the image is missing
+    }
+    const std::string make = std::string(ZENTREL_BINARY_DIR) + "/bin/pgmfile make --device ZT1A --seed 3 --hub 0x1 -o " +
+                             unshipped + "/pgm_db/pellam_trelvin_simple_default_image.sof > /dev/null";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    MSG_CAPTURE capture;
+    ASSERT_TRUE(m_engine.configure_pellam_image()) << all_texts(capture);
+    ASSERT_TRUE(m_engine.startup_hardware(false, true));
+    EXPECT_EQ(m_engine.m_pellam_data->node_address, 1u);
+    EXPECT_TRUE(capture.texts(MSG_KIND_ERROR).empty());
+    EXPECT_TRUE(m_engine.unlock_hardware(false));
+    unsetenv("ZENTREL_UNSHIPPED_DATA");
 }
 
 }  // namespace
