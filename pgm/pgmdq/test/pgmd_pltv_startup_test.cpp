@@ -184,3 +184,41 @@ TEST_F(PgmdPltvStartup, TheRigImageConfiguresTheRigFpgaAndBringsTheRigIp)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PgmdPltvStartup, ACableFaultFailsTheStartUpWithItsMessageAndLeavesTheSideClosed)
+{
+    struct CASE
+    {
+        const char* fault;
+        const char* error;
+    };
+    const CASE cases[] = {
+        {"disconnected", "JTAG Server can't access selected programming hardware"},
+        {"port_in_use", "Selected port is busy"},
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(c.fault);
+        use_boards(write_board("faulty", std::string(R"({"name": "faulty",
+          "cable": {"name": "ByteLancer II", "port": "USB-6", "id": 52, "faults": {")") +
+                                             c.fault + R"(": 1}},
+          "devices": [{"name": "HLCVD410X2", "idcode": "0x02E11EFD", "ir_length": 10}]})"));
+        PGMD_PLTV_ENGINE engine;
+        ASSERT_TRUE(engine.set_vji_hardware(true, duts_id));
+        engine.set_dut_count(1);
+        MSG_CAPTURE capture;
+        uint32_t id = 1;
+        EXPECT_FALSE(engine.dut_read_jtag_id(id, 0));
+        EXPECT_EQ(id, 0u);
+        const std::vector<std::string> errors = capture.texts(MSG_KIND_ERROR);
+        ASSERT_FALSE(errors.empty());
+        EXPECT_EQ(errors.front(), c.error);
+        EXPECT_NE(engine.m_hardware_error, 0u);
+        EXPECT_FALSE(engine.m_dut_locked);
+        EXPECT_EQ(engine.m_dut_device, nullptr);
+    }
+}
+
+}  // namespace
