@@ -923,6 +923,8 @@ bool PGMD_PLTV_ENGINE::determine_pellam_sld_node()
         post(MSG_PGMD_COMMON::E::INVALID_VIRTUAL_IR_LENGTH(int(least_rig_ir_length), int(rig.virtual_ir_length)));
         return false;
     }
+    const bool no_slot[4] = {};
+    pellam_set_config_dut_index(no_slot, false);  // the rig drives no slot's pins until asked
     return true;
 }
 
@@ -950,4 +952,134 @@ bool PGMD_PLTV_ENGINE::configure_pellam_image()
     unsigned progress = 0;
     const unsigned the_device_itself = 0xFFFFFFFF;
     return pgme_program_device_in_chain(m_pellam_hardware_id, 0, image.c_str(), &progress, the_device_itself, nullptr);
+}
+
+// ---------------------------------------------------------------- rig IP
+
+namespace {
+
+enum : unsigned
+{
+    PGMD_PELLAM_IP_SLOT_INFO = 1,
+    PGMD_PELLAM_IP_ACTIVE_DUT = 2,
+    PGMD_PELLAM_IP_CONFIG_DUT_INDEX = 3,
+    PGMD_PELLAM_IP_DATA_X32 = 9,
+    PGMD_PELLAM_IP_POWER = 48,
+    PGMD_PELLAM_IP_IDLE = 255
+};
+const uint64_t power_off_word = 0x5555555555555555ull;
+const unsigned power_bits = 48;
+const unsigned slot_count = 4;
+
+}  // namespace
+
+bool PGMD_PLTV_ENGINE::pellam_simply_write(unsigned instruction, unsigned width, uint64_t value, bool restore)
+{
+    if (!load_jtag_virtual_instruction(false, instruction, PGMD_ALL_DUTS, false, false) ||
+        !load_jtag_instruction(false, instruction_user0, 0))
+        return false;
+    initial_manager_data(false, width, 0, value, 0);
+    const bool written = read_write_manager_data(false, false);
+    reset_manager_data(false, 0);
+    if (written && restore)
+        return load_jtag_virtual_instruction(false, PGMD_PELLAM_IP_IDLE, PGMD_ALL_DUTS, true, false);
+    return written;
+}
+
+bool PGMD_PLTV_ENGINE::pellam_simply_read(unsigned instruction, unsigned count, uint64_t& value, unsigned idle)
+{
+    value = 0;
+    PGMD_ENGINE_ASSERT(count > 0 && count <= 64, "count > 0 && count <=64");
+    if (!load_jtag_virtual_instruction(false, instruction, PGMD_ALL_DUTS, false, false))
+        return false;
+    if (idle != 0 && vji_run_test_idle(m_pellam_device, idle) != VJI_NO_ERROR)
+        return false;
+    if (!load_jtag_instruction(false, instruction_user0, 0))
+        return false;
+    initial_manager_data(false, 0, count, 0, 0);
+    const bool read = read_write_manager_data(false, false);
+    PGMD_ENGINE_ASSERT(m_pellam_data->read_count == count, "m_pellam_data->read_count == count");
+    if (read)
+        value = extract_qword_from_byte_array(m_pellam_data->read_data, 0, count);
+    reset_manager_data(false, 0);
+    return read;
+}
+
+bool PGMD_PLTV_ENGINE::pellam_set_config_dut_index(const bool slots[4], bool flag)
+{
+    uint64_t mask = 0;
+    for (unsigned k = 0; k < slot_count; ++k)
+        mask |= slots[k] ? 1u << k : 0;
+    if (mask != 0 && flag)
+        mask |= 0x10;
+    return pellam_simply_write(PGMD_PELLAM_IP_CONFIG_DUT_INDEX, 8, mask, false);
+}
+
+bool PGMD_PLTV_ENGINE::pellam_preload_dut_data(uint32_t word)
+{
+    return pellam_simply_write(PGMD_PELLAM_IP_DATA_X32, 32, word, false);
+}
+
+bool PGMD_PLTV_ENGINE::powercntl_pellam(bool on)
+{
+    const uint64_t low_bits = (uint64_t(1) << power_bits) - 1;
+    return pellam_simply_write(PGMD_PELLAM_IP_POWER, power_bits, on ? 0 : power_off_word & low_bits, true);
+}
+
+bool PGMD_PLTV_ENGINE::pellam_read_dut_count(bool** is_dut, uint32_t** id)
+{
+    SIDE_HOLD side(*this, false);
+    if (!startup_hardware(false, true))
+    {
+        display_hardware_error(false);
+        return false;
+    }
+    uint64_t value = 0;
+    if (!powercntl_pellam(true) || !pellam_simply_read(PGMD_PELLAM_IP_SLOT_INFO, 16, value, 0))
+        return false;
+    for (unsigned k = 0; k < slot_count; ++k)
+    {
+        const unsigned field = unsigned(value >> (4 * k)) & 0xF;
+        PGMD_ENGINE_ASSERT(field >= 4, "Pellam Trelvin currently does not support EEPROM");
+        (*is_dut)[k] = field >= 12 && field <= 14;
+        (*id)[k] = field >= 4 && field <= 11 ? field : 0;
+    }
+    return true;
+}
+
+// A failed write of the make-up fails the set-up: the DUT chain would not be
+// the one the caller goes on to scan.
+bool PGMD_PLTV_ENGINE::write_active_dut(uint64_t make_up, bool started, bool find_node)
+{
+    std::unique_ptr<SIDE_HOLD> side(started ? nullptr : new SIDE_HOLD(*this, false));
+    if (!started && !startup_hardware(false, find_node))
+    {
+        display_hardware_error(false);
+        return false;
+    }
+    if (!load_jtag_virtual_instruction(false, PGMD_PELLAM_IP_ACTIVE_DUT, PGMD_ALL_DUTS, false, false) ||
+        !load_jtag_instruction(false, instruction_user0, 0))
+        return false;
+    initial_manager_data(false, 15, 0, make_up, 0);
+    const bool written = read_write_manager_data(false, false);
+    reset_manager_data(false, 0);
+    return written;
+}
+
+bool PGMD_PLTV_ENGINE::pellam_set_single_active_dut(unsigned slot, bool started, bool find_node)
+{
+    PGMD_ENGINE_ASSERT(slot < slot_count, "slot < 4");
+    return write_active_dut((uint64_t(1) << (3 * slot)) + 0x1000, started, find_node);
+}
+
+bool PGMD_PLTV_ENGINE::pellam_set_active_dut(const uint8_t positions[4], bool started, bool find_node)
+{
+    uint64_t make_up = 0;
+    unsigned connected = 0;
+    for (unsigned k = 0; k < slot_count; ++k)
+    {
+        make_up += uint64_t(positions[k] & 0x7) << (3 * k);
+        connected += positions[k] != 0 ? 1 : 0;
+    }
+    return write_active_dut(make_up + (uint64_t(connected) << 12), started, find_node);
 }

@@ -69,6 +69,19 @@ public:
     // The JTAG id of DUT active, with the DUT side started and unlocked again.
     bool dut_read_jtag_id(uint32_t& id, unsigned active);
 
+    // The rig IP's registers (the rig side, started with the node search).
+    bool pellam_simply_write(unsigned instruction, unsigned width, uint64_t value, bool restore);
+    bool pellam_simply_read(unsigned instruction, unsigned count, uint64_t& value, unsigned idle);
+    bool pellam_set_config_dut_index(const bool slots[4], bool flag);
+    bool pellam_preload_dut_data(uint32_t word);
+    bool powercntl_pellam(bool on);
+    // Card kinds of the four slots: is_dut[k] for a DUT card, id[k] a flash card's id.
+    bool pellam_read_dut_count(bool** is_dut, uint32_t** id);
+    // Connects one slot's DUT, or slots at chain positions 1 to 4 (0: not
+    // connected), to the DUT-side chain; false when the rig IP took nothing.
+    bool pellam_set_single_active_dut(unsigned slot, bool started, bool find_node);
+    bool pellam_set_active_dut(const uint8_t positions[4], bool started, bool find_node);
+
     // Scans through a side's whole chain (the side must be locked). active
     // names the DUT record (chain position from 0) and is ignored on the
     // rig side; PGMD_ALL_DUTS names every DUT record where allowed.
@@ -131,4 +144,5 @@ private:
     bool read_write_duts(bool instruction);
     bool read_nibble_word(bool dut, unsigned active, uint32_t& word);
     bool walk_nodes(bool dut, unsigned active, unsigned node_id);
+    bool write_active_dut(uint64_t make_up, bool started, bool find_node);
 };

@@ -41,7 +41,7 @@ protected:
         EXPECT_TRUE(m_engine.write_read_dr_data(false, 0, width, 0, &capture, 0));
         return capture;
     }
-    // The echo updates that the rig IP node (a test node) counted: the high
+    // The echo updates that the found test node counted: the high
     // half of its count register (instruction 2).
     uint64_t rig_node_echo_updates()
     {
@@ -222,7 +222,8 @@ TEST_F(PgmdPltvScans, ASerialFlashLoaderNeedsTwelveHubBitsAndVersionThree)
 
 TEST_F(PgmdPltvScans, ANodeDataRegisterEchoesThroughWriteAndRead)
 {
-    ASSERT_TRUE(m_engine.determine_sld_node(false, 0, 15));
+    ASSERT_TRUE(m_engine.determine_sld_node(false, 0, 1));  // the test node after the rig IP
+    EXPECT_EQ(m_engine.m_pellam_data->node_address, 2u);
     ASSERT_TRUE(m_engine.load_jtag_virtual_instruction(false, 1, 0, false, true));
     uint64_t first = 0, echoed = 0;
     ASSERT_TRUE(m_engine.write_read_dr_data(false, 32, 32, 0xC0FFEE42, &first, 0));
@@ -237,7 +238,7 @@ TEST_F(PgmdPltvScans, ANodeDataRegisterEchoesThroughWriteAndRead)
 
 TEST_F(PgmdPltvScans, ScansThatStayBetweenEachOtherPassNoUpdateDr)
 {
-    ASSERT_TRUE(m_engine.determine_sld_node(false, 0, 15));
+    ASSERT_TRUE(m_engine.determine_sld_node(false, 0, 1));
     const uint8_t src[8] = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88};
     uint8_t out[8] = {};
     uint8_t* des = out;
