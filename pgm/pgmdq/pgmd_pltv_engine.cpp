@@ -7,6 +7,7 @@
 #include "genutil.h"
 #include "pgme_program_device_in_chain.h"
 #include "pgme_programmer.h"
+#include "threads.h"
 
 #include <cstring>
 #include <memory>
@@ -963,6 +964,8 @@ enum : unsigned
     PGMD_PELLAM_IP_SLOT_INFO = 1,
     PGMD_PELLAM_IP_ACTIVE_DUT = 2,
     PGMD_PELLAM_IP_CONFIG_DUT_INDEX = 3,
+    PGMD_PELLAM_IP_RECONFIGURE_DUT = 4,
+    PGMD_PELLAM_IP_CONFIG_STATUS = 5,
     PGMD_PELLAM_IP_DATA_X32 = 9,
     PGMD_PELLAM_IP_POWER = 48,
     PGMD_PELLAM_IP_IDLE = 255
@@ -970,6 +973,8 @@ enum : unsigned
 const uint64_t power_off_word = 0x5555555555555555ull;
 const unsigned power_bits = 48;
 const unsigned slot_count = 4;
+const unsigned nstatus_readings = 20;
+const unsigned condone_readings_at_once = 10;
 
 }  // namespace
 
@@ -1082,4 +1087,43 @@ bool PGMD_PLTV_ENGINE::pellam_set_active_dut(const uint8_t positions[4], bool st
         connected += positions[k] != 0 ? 1 : 0;
     }
     return write_active_dut(make_up + (uint64_t(connected) << 12), started, find_node);
+}
+
+bool PGMD_PLTV_ENGINE::pellam_reconfigure_dut()
+{
+    uint64_t status = 0;
+    if (!pellam_simply_read(PGMD_PELLAM_IP_CONFIG_STATUS, 2, status, 0) ||
+        !load_jtag_virtual_instruction(false, PGMD_PELLAM_IP_RECONFIGURE_DUT, PGMD_ALL_DUTS, false, false))
+        return false;
+    bool read = pellam_simply_read(PGMD_PELLAM_IP_CONFIG_STATUS, 2, status, 0);
+    if (status & 1)
+    {
+        post(MSG_PGMD_COMMON::W::RECONFIGURE_DUT_WARNING());
+        return read;
+    }
+    post(MSG_PGMD_COMMON::I::SUCCESS_RECONFIGURE_DUT());
+    unsigned reading = 1;
+    while (read && !(status & 1) && reading < nstatus_readings)
+    {
+        read = pellam_simply_read(PGMD_PELLAM_IP_CONFIG_STATUS, 2, status, 0);
+        ++reading;
+    }
+    return read && (status & 1) && reading < nstatus_readings;
+}
+
+bool PGMD_PLTV_ENGINE::pellam_check_condone(unsigned tries)
+{
+    const unsigned limit = tries ? tries : condone_readings_at_once;
+    unsigned count = 0;
+    bool read = false, done = false;
+    do
+    {
+        uint64_t status = 0;
+        read = pellam_simply_read(PGMD_PELLAM_IP_CONFIG_STATUS, 2, status, 0);
+        done = read && (status & 3) == 3;
+        if (tries != 0 && !done)
+            thr_sleep(1);
+        ++count;
+    } while (!done && read && count < limit);
+    return done && read && count < limit;
 }

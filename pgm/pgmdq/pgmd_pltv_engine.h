@@ -75,6 +75,11 @@ public:
     bool pellam_set_config_dut_index(const bool slots[4], bool flag);
     bool pellam_preload_dut_data(uint32_t word);
     bool powercntl_pellam(bool on);
+    // Pulls nCONFIG of the configured slots and watches nSTATUS fall and rise.
+    bool pellam_reconfigure_dut();
+    // Polls for nSTATUS and CONF_DONE high: tries readings a second apart,
+    // or 10 readings at once for 0; true only when done before the last.
+    bool pellam_check_condone(unsigned tries);
     // Card kinds of the four slots: is_dut[k] for a DUT card, id[k] a flash card's id.
     bool pellam_read_dut_count(bool** is_dut, uint32_t** id);
     // Connects one slot's DUT, or slots at chain positions 1 to 4 (0: not

@@ -4,7 +4,11 @@
 
 #include "messaging.h"
 #include "pgmd_rig_fixture.h"
+#include "genutil.h"
 #include "threads.h"
+
+#include <filesystem>
+#include <memory>
 
 namespace {
 
@@ -33,7 +37,25 @@ protected:
         return result.output.substr(start, result.output.find('\n', start) - start);
     }
 
+    // A rig whose hub holds this one node, started on a fresh engine.
+    void use_rig_node(const std::string& node)
+    {
+        m_started.reset();
+        vji_test_reset();
+        std::filesystem::remove_all(m_root + "/state/pltv_rig");  // each case on a fresh rig
+        use_boards(write_board("pltv_rig", R"({"name": "pltv_rig",
+          "cable": {"name": "ByteLancer II", "port": "USB-5", "id": 51},
+          "devices": [{"name": "PLTV_RIG", "model": "hub", "idcode": "0x02E0FEFD", "ir_length": 10, "usercode": "0x0",
+            "instructions": {"BYPASS": "0x3FF", "IDCODE": "0x006", "USER0": "0x00C", "USER1": "0x00E"},
+            "hub": {"ir_length": 8, "nodes": [)" + node + "]}}]}"));
+        m_started = std::make_unique<PGMD_PLTV_ENGINE>();
+        ASSERT_TRUE(m_started->set_vji_hardware(false, rig_id));
+        m_started->mem_new_pellam(true);
+        ASSERT_TRUE(m_started->startup_hardware(false, true));
+    }
+
     PGMD_PLTV_ENGINE m_engine;
+    std::unique_ptr<PGMD_PLTV_ENGINE> m_started;
 };
 
 TEST_F(PgmdPltvRigIp, SlotSetUpsArriveAsTheRigIpsWords)
@@ -126,6 +148,59 @@ TEST_F(PgmdPltvRigIp, ASlotSetUpWhoseStartUpFailsReportsItAndFails)
     EXPECT_FALSE(engine.pellam_set_single_active_dut(0, false, true));
     EXPECT_EQ(capture.texts(MSG_KIND_ERROR), std::vector<std::string>{"Pellam Trelvin IP not loaded"});
     EXPECT_FALSE(engine.m_pellam_locked);
+}
+
+TEST_F(PgmdPltvRigIp, ReconfiguringADutWatchesNstatusFallAndRise)
+{
+    struct CASE
+    {
+        const char* nstatus;
+        bool result;
+        MSG_KIND kind;
+        const char* text;
+        const char* reads;  // status reads the rig IP saw
+    };
+    const CASE cases[] = {
+        {"pulse", true, MSG_KIND_INFO, "Successfully reconfigure DUT -- detected NSTATUS as low after NCONFIG goes low", "3"},
+        {"stuck_high", true, MSG_KIND_WARNING, "Suspicious DUT reconfiguration -- detected NSTATUS as high even NCONFIG is low", "2"},
+        {"stuck_low", false, MSG_KIND_INFO, "Successfully reconfigure DUT -- detected NSTATUS as low after NCONFIG goes low", "21"},
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(c.nstatus);
+        use_rig_node(std::string(R"({"kind": "pltv", "nstatus": ")") + c.nstatus + "\"}");
+        MSG_CAPTURE capture;
+        EXPECT_EQ(m_started->pellam_reconfigure_dut(), c.result);
+        const std::vector<MSG_CAPTURED> posted = capture.messages();
+        ASSERT_EQ(posted.size(), 1u);
+        EXPECT_EQ(posted[0].kind, c.kind);
+        EXPECT_EQ(posted[0].text, c.text);
+        m_started->unlock_hardware(false);
+        EXPECT_EQ(rig_ip("status reads"), c.reads);
+    }
+}
+
+TEST_F(PgmdPltvRigIp, CondoneCountsOnlyWhenItRoseBeforeTheLastAllowedReading)
+{
+    struct CASE
+    {
+        unsigned tries;
+        unsigned conf_done_at_read;
+        bool result;
+        uint64_t seconds;  // waited on the virtual clock
+    };
+    const CASE cases[] = {
+        {0, 3, true, 0}, {0, 9, true, 0}, {0, 10, false, 0}, {0, 0, false, 0}, {30, 2, true, 1}, {30, 0, false, 30},
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.tries) + " tries, CONF_DONE at " + std::to_string(c.conf_done_at_read));
+        use_rig_node(R"({"kind": "pltv", "conf_done_at_read": )" + std::to_string(c.conf_done_at_read) + "}");
+        const uint64_t before = gen_get_tick_count_us();
+        EXPECT_EQ(m_started->pellam_check_condone(c.tries), c.result);
+        EXPECT_EQ((gen_get_tick_count_us() - before) / 1000000, c.seconds);
+        m_started->unlock_hardware(false);
+    }
 }
 
 }  // namespace

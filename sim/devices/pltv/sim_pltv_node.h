@@ -14,7 +14,13 @@
 // (15 bits), 3 CONFIG_DUT_INDEX (8 bits), 9 DATA_X32 (32 bits, the preload
 // word) and 48 POWER (48 bits) keep what their last Update-DR left; 5
 // CONFIG_STATUS, 2 bits captured: nSTATUS high, CONF_DONE low (no DUT
-// configures yet). 255 IDLE selects no register; its loads are counted.
+// configures yet), unless the keys below say otherwise. 4 RECONFIGURE_DUT
+// pulls nCONFIG: nSTATUS reads low once, then high again. 255 IDLE selects
+// no register; its loads are counted.
+//
+// Keys and fault switches: "nstatus": "pulse" (default), "stuck_high" or
+// "stuck_low"; "conf_done_at_read": k (0, the default, never), CONF_DONE
+// reads high from the k-th status read on.
 // Anything else is one bypass bit. The kept words live in the board's state.
 #pragma once
 
@@ -32,6 +38,7 @@ public:
         SLOT_INFO = 1,
         ACTIVE_DUT = 2,
         CONFIG_DUT_INDEX = 3,
+        RECONFIGURE_DUT = 4,
         CONFIG_STATUS = 5,
         DATA_X32 = 9,
         POWER = 48,
@@ -39,7 +46,19 @@ public:
     };
 
     static std::unique_ptr<SIM_HUB_NODE> create(const SIM_HUB_NODE_CONTEXT& context, std::string& error);
-    SIM_PLTV_NODE(const SIM_HUB_NODE_IDENTITY& identity, unsigned ir_width, const std::array<unsigned, 4>& slots);
+    enum NSTATUS
+    {
+        NSTATUS_PULSE,
+        NSTATUS_STUCK_HIGH,
+        NSTATUS_STUCK_LOW
+    };
+    struct BEHAVIOUR
+    {
+        std::array<unsigned, 4> slots;
+        NSTATUS nstatus = NSTATUS_PULSE;
+        uint64_t conf_done_at_read = 0;
+    };
+    SIM_PLTV_NODE(const SIM_HUB_NODE_IDENTITY& identity, unsigned ir_width, const BEHAVIOUR& behaviour);
 
     void on_instruction(uint64_t instruction) override;
     uint64_t ir_capture(uint64_t instruction) const override { return instruction; }
@@ -56,11 +75,15 @@ private:
         KEPT_PRELOAD,
         KEPT_POWER,
         KEPT_IDLE_LOADS,
+        KEPT_NCONFIG_PULLED,
+        KEPT_STATUS_READS,
         KEPT_COUNT
     };
     SIM_SHIFT_REGISTER kept_register(size_t length, KEPT place);
 
-    std::array<unsigned, 4> m_slots;
+    uint64_t status();
+
+    BEHAVIOUR m_behaviour;
     std::vector<uint64_t> m_local;
     uint64_t* m_kept;
     SIM_SHIFT_REGISTER m_slot_info;
