@@ -1033,6 +1033,7 @@ bool PGMD_PLTV_ENGINE::powercntl_pellam(bool on)
 
 bool PGMD_PLTV_ENGINE::pellam_read_dut_count(bool** is_dut, uint32_t** id)
 {
+    PGMD_ENGINE_ASSERT(is_dut && id && *is_dut && *id, "(*is_dut) != NULL && (*id) != NULL");
     SIDE_HOLD side(*this, false);
     if (!startup_hardware(false, true))
     {

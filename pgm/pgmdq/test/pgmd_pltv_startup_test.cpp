@@ -222,3 +222,20 @@ TEST_F(PgmdPltvStartup, ACableFaultFailsTheStartUpWithItsMessageAndLeavesTheSide
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PgmdPltvStartup, ASideWithNoHardwareFailsItsStartUpWithAMessage)
+{
+    MSG_CAPTURE capture;
+    EXPECT_FALSE(m_engine.startup_hardware(true, false));
+    EXPECT_EQ(m_engine.m_hardware_error & PGMD_PLTV_ENGINE::HARDWARE_ERROR_REQUEST, 1u);
+    EXPECT_FALSE(capture.texts(MSG_KIND_ERROR).empty());
+    EXPECT_FALSE(m_engine.m_dut_locked);
+    unsigned count = 5;
+    VJI_ERROR error = 0;
+    EXPECT_EQ(m_engine.scan_chain(false, count, error), nullptr);
+    EXPECT_NE(error, 0u);
+}
+
+}  // namespace
