@@ -500,6 +500,21 @@ bool PGMD_PLTV_ENGINE::run_scan(bool dut, bool instruction, unsigned length, con
     return false;
 }
 
+namespace {
+
+// A record has a buffer exactly where it has a count; the condition names
+// the record as the engine's field does ("m_pellam_data->", "m_dut_data[i].").
+void check_buffers(const PGMD_PLTV_MANAGER_DATA& data, const std::string& field)
+{
+    const bool writes = data.write_count != 0, reads = data.read_count != 0;
+    const std::string write_text = field + (writes ? "write_data != NULL" : "write_data == NULL");
+    const std::string read_text = field + (reads ? "read_data != NULL" : "read_data == NULL");
+    PGMD_ENGINE_ASSERT((data.write_data != nullptr) == writes, write_text.c_str());
+    PGMD_ENGINE_ASSERT((data.read_data != nullptr) == reads, read_text.c_str());
+}
+
+}  // namespace
+
 bool PGMD_PLTV_ENGINE::read_write_manager_data(bool dut, bool instruction)
 {
     return dut ? read_write_duts(instruction) : read_write_pellam(instruction);
@@ -513,14 +528,7 @@ bool PGMD_PLTV_ENGINE::read_write_pellam(bool instruction)
     if (data.write_count && data.read_count)
         PGMD_ENGINE_ASSERT(data.write_count == data.read_count,
                            "m_pellam_data->write_count == m_pellam_data->read_count");
-    if (data.write_count)
-        PGMD_ENGINE_ASSERT(data.write_data != nullptr, "m_pellam_data->write_data != NULL");
-    else
-        PGMD_ENGINE_ASSERT(data.write_data == nullptr, "m_pellam_data->write_data == NULL");
-    if (data.read_count)
-        PGMD_ENGINE_ASSERT(data.read_data != nullptr, "m_pellam_data->read_data != NULL");
-    else
-        PGMD_ENGINE_ASSERT(data.read_data == nullptr, "m_pellam_data->read_data == NULL");
+    check_buffers(data, "m_pellam_data->");
     const unsigned length = data.write_count ? data.write_count : data.read_count;
     return run_scan(false, instruction, length, data.write_data, data.read_data);
 }
@@ -536,14 +544,7 @@ bool PGMD_PLTV_ENGINE::read_write_duts(bool instruction)
         read_total_bit += data.read_count ? data.read_count : 1;
         writes = writes || data.write_count;
         reads = reads || data.read_count;
-        if (data.write_count)
-            PGMD_ENGINE_ASSERT(data.write_data != nullptr, "m_dut_data[i].write_data != NULL");
-        else
-            PGMD_ENGINE_ASSERT(data.write_data == nullptr, "m_dut_data[i].write_data == NULL");
-        if (data.read_count)
-            PGMD_ENGINE_ASSERT(data.read_data != nullptr, "m_dut_data[i].read_data != NULL");
-        else
-            PGMD_ENGINE_ASSERT(data.read_data == nullptr, "m_dut_data[i].read_data == NULL");
+        check_buffers(data, "m_dut_data[i].");
     }
     PGMD_ENGINE_ASSERT(writes || reads, "Invalid manager data");
     if (writes && reads)

@@ -166,6 +166,16 @@ TEST_F(PgmdPltvScans, BrokenScanRecordsAreInternalErrors)
              e.read_write_manager_data(true, false);
          }},
         {"read_count > 0", [](PGMD_PLTV_ENGINE& e) { e.read_dr_data(false, 0, nullptr, 0); }},
+        {"m_dut_data[i].write_data != NULL",
+         [](PGMD_PLTV_ENGINE& e) {
+             e.m_dut_data[1].write_count = 8;  // a count without its buffer
+             e.read_write_manager_data(true, false);
+         }},
+        {"m_pellam_data->read_data != NULL",
+         [](PGMD_PLTV_ENGINE& e) {
+             e.m_pellam_data->read_count = 8;
+             e.read_write_manager_data(false, false);
+         }},
     };
     for (const CASE& c : cases)
     {
@@ -174,6 +184,7 @@ TEST_F(PgmdPltvScans, BrokenScanRecordsAreInternalErrors)
         EXPECT_FALSE(msg_run_guarded([&] { c.run(m_engine); }));
         EXPECT_EQ(capture.texts(MSG_KIND_INTERNAL_ERROR), std::vector<std::string>{c.condition});
         m_engine.reset_manager_data(true, PGMD_PLTV_ENGINE::PGMD_ALL_DUTS);
+        m_engine.reset_manager_data(false, 0);
     }
 }
 
