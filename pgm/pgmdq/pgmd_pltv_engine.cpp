@@ -968,6 +968,7 @@ enum : unsigned
     PGMD_PELLAM_IP_RECONFIGURE_DUT = 4,
     PGMD_PELLAM_IP_CONFIG_STATUS = 5,
     PGMD_PELLAM_IP_DATA_X32 = 9,
+    PGMD_PELLAM_IP_CONFIG_DATA_COUNT = 12,
     PGMD_PELLAM_IP_POWER = 48,
     PGMD_PELLAM_IP_IDLE = 255
 };
@@ -1128,4 +1129,15 @@ bool PGMD_PLTV_ENGINE::pellam_check_condone(unsigned tries)
         ++count;
     } while (!done && read && count < limit);
     return done && read && count < limit;
+}
+
+void PGMD_PLTV_ENGINE::pellam_read_error_count(std::vector<std::string>* list)
+{
+    uint64_t value = 0;
+    const bool read = pellam_simply_read(PGMD_PELLAM_IP_CONFIG_DATA_COUNT, 32, value, 0);
+    PGMD_ENGINE_ASSERT(read, "pellam_simply_read(PGMD_PELLAM_IP_CONFIG_DATA_COUNT, 32, value)");
+    std::unique_ptr<MSG_E> message(MSG_PGMD_COMMON::E::PASSIVE_CONFIGURATION_FAIL(int(uint32_t(value))));
+    message->post();
+    if (list)
+        list->push_back(message->get_text());
 }

@@ -15,6 +15,7 @@
 #include "pgmd_vji_state.h"
 
 #include <string>
+#include <vector>
 
 class PGME_PROGRAMMER;
 
@@ -80,6 +81,9 @@ public:
     // Polls for nSTATUS and CONF_DONE high: tries readings a second apart,
     // or 10 readings at once for 0; true only when done before the last.
     bool pellam_check_condone(unsigned tries);
+    // Reports the configuration clocks counted until nSTATUS fell, posted
+    // and appended to the list when one is given.
+    void pellam_read_error_count(std::vector<std::string>* list);
     // Card kinds of the four slots: is_dut[k] for a DUT card, id[k] a flash card's id.
     bool pellam_read_dut_count(bool** is_dut, uint32_t** id);
     // Connects one slot's DUT, or slots at chain positions 1 to 4 (0: not

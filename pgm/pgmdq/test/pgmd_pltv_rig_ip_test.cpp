@@ -203,4 +203,16 @@ TEST_F(PgmdPltvRigIp, CondoneCountsOnlyWhenItRoseBeforeTheLastAllowedReading)
     }
 }
 
+TEST_F(PgmdPltvRigIp, TheClockCountToNstatusLowIsPostedAndLogged)
+{
+    use_rig_node(R"({"kind": "pltv", "nstatus_low_at_clock": 4096})");
+    std::vector<std::string> log{"earlier"};
+    MSG_CAPTURE capture;
+    m_started->pellam_read_error_count(&log);
+    m_started->pellam_read_error_count(nullptr);
+    const std::string text = "Passive configuration failed -- NSTATUS goes low at 4096 clock cycles";
+    EXPECT_EQ(capture.texts(MSG_KIND_ERROR), (std::vector<std::string>{text, text}));
+    EXPECT_EQ(log, (std::vector<std::string>{"earlier", text}));
+}
+
 }  // namespace

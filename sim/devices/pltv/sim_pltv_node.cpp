@@ -69,7 +69,8 @@ std::unique_ptr<SIM_HUB_NODE> SIM_PLTV_NODE::create(const SIM_HUB_NODE_CONTEXT& 
         error = "node " + std::to_string(context.index + 1) + ": \"nstatus\" is pulse, stuck_high or stuck_low";
         return nullptr;
     }
-    if (!sim_json_number(context.entry, "conf_done_at_read", 0, behaviour.conf_done_at_read, error))
+    if (!sim_json_number(context.entry, "conf_done_at_read", 0, behaviour.conf_done_at_read, error) ||
+        !sim_json_number(context.entry, "nstatus_low_at_clock", 0, behaviour.nstatus_low_at_clock, error))
         return nullptr;
     return std::make_unique<SIM_PLTV_NODE>(identity, ir_width, behaviour);
 }
@@ -94,6 +95,10 @@ SIM_PLTV_NODE::SIM_PLTV_NODE(const SIM_HUB_NODE_IDENTITY& identity, unsigned ir_
                       sim_bits::from_value(bits.data(), 0, value, 16);
                   }),
       m_config_status(2, [this](SIM_BIT_BUFFER& bits) { sim_bits::from_value(bits.data(), 0, status(), 2); }),
+      m_data_count(32,
+                   [this](SIM_BIT_BUFFER& bits) {
+                       sim_bits::from_value(bits.data(), 0, m_behaviour.nstatus_low_at_clock & 0xFFFFFFFF, 32);
+                   }),
       m_active_dut(kept_register(15, KEPT_ACTIVE_DUT)),
       m_config_dut_index(kept_register(8, KEPT_CONFIG_DUT_INDEX)),
       m_preload(kept_register(32, KEPT_PRELOAD)),
@@ -134,6 +139,8 @@ SIM_DATA_REGISTER* SIM_PLTV_NODE::data_register(uint64_t instruction)
         return &m_config_dut_index;
     case CONFIG_STATUS:
         return &m_config_status;
+    case CONFIG_DATA_COUNT:
+        return &m_data_count;
     case DATA_X32:
         return &m_preload;
     case POWER:

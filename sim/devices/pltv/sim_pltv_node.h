@@ -20,7 +20,8 @@
 //
 // Keys and fault switches: "nstatus": "pulse" (default), "stuck_high" or
 // "stuck_low"; "conf_done_at_read": k (0, the default, never), CONF_DONE
-// reads high from the k-th status read on.
+// reads high from the k-th status read on; "nstatus_low_at_clock": n (0),
+// what 12 CONFIG_DATA_COUNT (32 bits captured) reports.
 // Anything else is one bypass bit. The kept words live in the board's state.
 #pragma once
 
@@ -41,6 +42,7 @@ public:
         RECONFIGURE_DUT = 4,
         CONFIG_STATUS = 5,
         DATA_X32 = 9,
+        CONFIG_DATA_COUNT = 12,
         POWER = 48,
         IDLE = 255
     };
@@ -57,6 +59,7 @@ public:
         std::array<unsigned, 4> slots;
         NSTATUS nstatus = NSTATUS_PULSE;
         uint64_t conf_done_at_read = 0;
+        uint64_t nstatus_low_at_clock = 0;
     };
     SIM_PLTV_NODE(const SIM_HUB_NODE_IDENTITY& identity, unsigned ir_width, const BEHAVIOUR& behaviour);
 
@@ -88,6 +91,7 @@ private:
     uint64_t* m_kept;
     SIM_SHIFT_REGISTER m_slot_info;
     SIM_SHIFT_REGISTER m_config_status;
+    SIM_SHIFT_REGISTER m_data_count;
     SIM_SHIFT_REGISTER m_active_dut;
     SIM_SHIFT_REGISTER m_config_dut_index;
     SIM_SHIFT_REGISTER m_preload;
