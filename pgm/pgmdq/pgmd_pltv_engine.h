@@ -1,0 +1,157 @@
+// PGMD_PLTV_ENGINE, the JTAG engine of the board-test rig. It reaches the
+// rig through two cables of the JTAG client: the rig side (dut false), the
+// rig board's own FPGA that carries the rig IP, and the DUT side (dut
+// true), the chain of the devices under test that the rig connects.
+//
+// A side goes from no hardware, to selected (set_vji_hardware), to locked
+// (lock_hardware: the whole chain opened as one device and that device
+// locked), back to selected (unlock_hardware). The engine unlocks what it
+// still holds when it is destroyed, and an internal error that unwinds
+// through one of its operations leaves no chain lock held and no device open.
+#pragma once
+
+#include "jtaglink.h"
+#include "pgmd_common.h"
+#include "pgmd_vji_state.h"
+
+#include <string>
+#include <vector>
+
+class PGME_PROGRAMMER;
+
+class PGMD_PLTV_ENGINE
+{
+public:
+    PGMD_PLTV_ENGINE();
+    ~PGMD_PLTV_ENGINE();
+    PGMD_PLTV_ENGINE(const PGMD_PLTV_ENGINE&) = delete;
+    PGMD_PLTV_ENGINE& operator=(const PGMD_PLTV_ENGINE&) = delete;
+
+    // m_hardware_error bits, ORed in by the operations.
+    enum : uint32_t
+    {
+        HARDWARE_ERROR_REQUEST = 1,   // a side's chain lock was refused
+        HARDWARE_ERROR_LOCK = 2,      // opening or locking a side's chain failed
+        HARDWARE_ERROR_NO_IP = 4,     // the rig IP node was not found
+        HARDWARE_ERROR_DUT_ID = 8     // reading the DUT JTAG ids failed
+    };
+
+    // Selects a side's hardware; the result is the programmer engine's.
+    bool set_vji_hardware(bool dut, unsigned hardware_id);
+    bool set_vji_hardware(bool dut, const std::string& hardware_name);
+
+    bool request_hardware(VJI_HARDWARE* hardware);
+    bool release_hardware(bool dut);
+    bool lock_hardware(bool dut);
+    bool unlock_hardware(bool dut);
+
+    void display_hardware_error(bool dut);
+    void decode_error(VJI_ERROR code);
+
+    // The devices of a side's chain, a new array the caller deletes, or
+    // null; error holds the client's last result.
+    VJI_DEVICE* scan_chain(bool dut, unsigned& count, VJI_ERROR& error);
+
+    void set_dut_count(unsigned count);
+    void mem_new_pellam(bool create);
+    void mem_new_member();
+    void mem_delete_member();
+    void check_null_dut_data();
+    void check_null_pellam_data();
+
+    // Start-up of a side: the chain lock probed, the whole chain opened and
+    // locked and, on the rig side when asked, the rig IP node found. Bits
+    // left in m_hardware_error fail it without any JTAG access.
+    bool startup_hardware(bool dut, bool find_node);
+    bool determine_pellam_sld_node();
+    // Configures the rig FPGA with the rig's default image (unshipped data
+    // folder, "pgm_db/pellam_trelvin_simple_default_image.sof").
+    bool configure_pellam_image();
+    // The JTAG id of DUT active, with the DUT side started and unlocked again.
+    bool dut_read_jtag_id(uint32_t& id, unsigned active);
+
+    // The rig IP's registers (the rig side, started with the node search).
+    bool pellam_simply_write(unsigned instruction, unsigned width, uint64_t value, bool restore);
+    bool pellam_simply_read(unsigned instruction, unsigned count, uint64_t& value, unsigned idle);
+    bool pellam_set_config_dut_index(const bool slots[4], bool flag);
+    bool pellam_preload_dut_data(uint32_t word);
+    bool powercntl_pellam(bool on);
+    // Pulls nCONFIG of the configured slots and watches nSTATUS fall and rise.
+    bool pellam_reconfigure_dut();
+    // Polls for nSTATUS and CONF_DONE high: tries readings a second apart,
+    // or 10 readings at once for 0; true only when done before the last.
+    bool pellam_check_condone(unsigned tries);
+    // Reports the configuration clocks counted until nSTATUS fell, posted
+    // and appended to the list when one is given.
+    void pellam_read_error_count(std::vector<std::string>* list);
+    // Card kinds of the four slots: is_dut[k] for a DUT card, id[k] a flash card's id.
+    bool pellam_read_dut_count(bool** is_dut, uint32_t** id);
+    // Connects one slot's DUT, or slots at chain positions 1 to 4 (0: not
+    // connected), to the DUT-side chain; false when the rig IP took nothing.
+    bool pellam_set_single_active_dut(unsigned slot, bool started, bool find_node);
+    bool pellam_set_active_dut(const uint8_t positions[4], bool started, bool find_node);
+
+    // Scans through a side's whole chain (the side must be locked). active
+    // names the DUT record (chain position from 0) and is ignored on the
+    // rig side; PGMD_ALL_DUTS names every DUT record where allowed.
+    static const unsigned PGMD_ALL_DUTS = 0xFFFFFFFF;
+    void reset_manager_data(bool dut, unsigned active);
+    void initial_manager_data(bool dut, unsigned write_count, unsigned read_count, uint64_t value, unsigned active);
+    bool read_write_manager_data(bool dut, bool instruction);
+    static void manipulate_array(unsigned count, uint8_t** destination, const uint8_t* source,
+                                 unsigned destination_bit, unsigned source_bit);
+    static uint32_t extract_dword_from_byte_array(const uint8_t* buffer, unsigned first, unsigned size);
+    static uint32_t extract_dword_from_qword(uint64_t value, unsigned first, unsigned size);
+    static uint64_t extract_qword_from_byte_array(const uint8_t* buffer, unsigned first, unsigned size);
+    bool reset_jtag_tap(bool dut);
+    bool load_jtag_instruction(bool dut, unsigned instruction, unsigned active);
+    bool load_jtag_virtual_instruction(bool dut, unsigned instruction, unsigned active, bool capture,
+                                       bool select_data);
+    // Finds the node of node_id on the side's hub; fills the record's node fields.
+    bool determine_sld_node(bool dut, unsigned active, unsigned node_id);
+    bool determine_dut_sld_node(unsigned active, unsigned loader_kind);
+    bool write_read_dr_data(bool dut, unsigned write_count, unsigned read_count, uint64_t value,
+                            uint64_t* read_value, unsigned active);
+    bool read_dr_data(bool dut, unsigned read_count, uint8_t* read_data, unsigned active);
+    static bool pgmd_dr_multiple_access(VJI_OPEN* device, unsigned single_nbit, unsigned count, const uint8_t* src,
+                                        uint8_t** des, unsigned src_unit, unsigned des_unit, unsigned lead,
+                                        unsigned trail, bool stay);
+    static void calculate_transition_param(uint8_t& tms, uint8_t& tck, PGMD_VJI_STATE from, PGMD_VJI_STATE to);
+
+    std::string m_slot_power[4];
+    PGME_PROGRAMMER* m_programmer = nullptr;
+    std::string m_dut_hardware_name;
+    std::string m_pellam_hardware_name;
+    bool m_hardware_set = false;
+    uint32_t m_hardware_error = 0;
+    VJI_HARDWARE* m_pellam_hardware = nullptr;
+    VJI_HARDWARE* m_dut_hardware = nullptr;
+    uint32_t m_pellam_hardware_id = 0;
+    uint32_t m_dut_hardware_id = 0;
+    VJI_CHAIN* m_pellam_chain = nullptr;
+    VJI_CHAIN* m_dut_chain = nullptr;
+    VJI_OPEN* m_pellam_device = nullptr;
+    VJI_OPEN* m_dut_device = nullptr;
+    uint32_t m_dut_count = 0;
+    PGMD_PLTV_MANAGER_DATA* m_pellam_data = nullptr;
+    PGMD_PLTV_MANAGER_DATA* m_dut_data = nullptr;
+    bool m_dut_locked = false;
+    bool m_pellam_locked = false;
+
+private:
+    VJI_HARDWARE*& side_hardware(bool dut) { return dut ? m_dut_hardware : m_pellam_hardware; }
+    VJI_OPEN*& side_device(bool dut) { return dut ? m_dut_device : m_pellam_device; }
+    bool& side_locked(bool dut) { return dut ? m_dut_locked : m_pellam_locked; }
+    // The side's chain: the hardware record's, null when none is selected.
+    VJI_CHAIN* side_chain(bool dut);
+    static std::string display_name(const VJI_HARDWARE& hardware);
+    VJI_DEVICE* read_chain(VJI_CHAIN* chain, unsigned& count, VJI_ERROR& error);
+    static void release_record(PGMD_PLTV_MANAGER_DATA& record);
+    PGMD_PLTV_MANAGER_DATA& record(bool dut, unsigned active);
+    bool run_scan(bool dut, bool instruction, unsigned length, const uint8_t* written, uint8_t* captured);
+    bool read_write_pellam(bool instruction);
+    bool read_write_duts(bool instruction);
+    bool read_nibble_word(bool dut, unsigned active, uint32_t& word);
+    bool walk_nodes(bool dut, unsigned active, unsigned node_id);
+    bool write_active_dut(uint64_t make_up, bool started, bool find_node);
+};

@@ -1,0 +1,34 @@
+// A fixture for the rig engine's tests on the simulated rig: a state
+// folder of the test's own, the virtual clock, the rig's two cables
+// (sim/boards/pltv_rig.json, cable 51, and pltv_duts.json, cable 52) or
+// board files written by the test, and a peer process to contend with.
+#pragma once
+
+#include "jtaglink.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+const unsigned rig_id = 51;
+const unsigned duts_id = 52;
+const char* const rig_name = "ByteLancer II [USB-5]";
+const char* const duts_name = "ByteLancer II [USB-6]";
+// The IDCODEs of the rig's FPGA and of the three DUTs of pltv_duts.
+const unsigned rig_idcode = 0x02E0FEFD;
+const unsigned dut_idcodes[3] = {0x02E11EFD, 0x02E21EFD, 0x02E31EFD};
+
+class PGMD_RIG_FIXTURE : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    static void use_boards(const std::string& list);
+    // A board file of the test's own; its path.
+    std::string write_board(const std::string& name, const std::string& text);
+    // Whether another process takes the first cable's chain lock at once.
+    static bool other_process_takes_chain();
+
+    std::string m_root;
+};
