@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <list>
 #include <map>
 #include <string>
 #include <vector>
@@ -33,26 +34,20 @@ struct PARSE
     std::string errors;
 };
 
+// The options point into the words, so every vector parsed is kept.
 PARSE parse(std::vector<std::string> words)
 {
+    static std::list<std::vector<std::string>> kept;
     words.insert(words.begin(), "tova2-flash-programmer");
+    std::vector<std::string>& owned = kept.emplace_back(std::move(words));
     std::vector<char*> argv;
-    for (std::string& w : words)
+    for (std::string& w : owned)
         argv.push_back(w.data());
     argv.push_back(nullptr);
-    static std::vector<std::vector<std::string>> kept;  // the options point into the words
     TOVA2_PROGRAMMER_ENGINE engine;
     testing::internal::CaptureStderr();
-    PARSE result{tova2_fp_parse(static_cast<int>(words.size()), argv.data(), engine), ""};
+    PARSE result{tova2_fp_parse(static_cast<int>(owned.size()), argv.data(), engine), ""};
     result.errors = testing::internal::GetCapturedStderr();
-    std::vector<std::string> texts;
-    // Copy the file names out while the words still live.
-    for (const char*& f : result.options.files)
-        texts.push_back(f);
-    kept.push_back(texts);
-    for (size_t i = 0; i < result.options.files.size(); ++i)
-        result.options.files[i] = kept.back()[i].c_str();
-    result.options.cable = nullptr;  // the tables below never name a cable
     return result;
 }
 
@@ -90,6 +85,7 @@ TEST(Tova2FpOptions, OptionsBecomeTheEngineSettingsInOrder)
                    "--accept-bad-sysid", "--nothing", "--log", "x"},
          {{17, "true"}, {21, "true"}, {22, "true"}, {24, "true"}, {25, "true"}, {27, "true"},
           {28, "true"}, {26, "false"}, {31, "true"}}},
+        {"cable", {"-c", "USB-4"}, {{1, "USB-4"}}},
         {"read and override files", {"-R", "out.srec", "--override", "o.txt"}, {{2, "out.srec"}, {3, "o.txt"}}},
     };
     for (const CASE& c : cases)
