@@ -48,6 +48,7 @@ public:
     SIM_DATA_REGISTER* data_register(uint64_t instruction) override;
     // The system's memories live in the board's state.
     bool attach(SIM_STATE_STORE& store, const std::string& prefix) override { return m_system->attach(store, prefix); }
+    void describe_state(SIM_STATE_LINES& lines) const override { m_system->describe_memories(lines); }
     SOFTCPU_SYSTEM& system() { return *m_system; }
 
 private:

@@ -1,7 +1,10 @@
 // The soft-CPU system's debug core and its native monitors.
 #include "softcpu_system.h"
 
+#include "deflatewrap.h"
+
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 constexpr uint32_t PROGRAM_WORD = 8;
@@ -39,6 +42,25 @@ bool SOFTCPU_SYSTEM::attach(SIM_STATE_STORE& store, const std::string& prefix)
         if (!m_map[i].slave->attach(store, prefix + ".m" + std::to_string(i)))
             return false;
     return true;
+}
+
+void SOFTCPU_SYSTEM::describe_memories(SIM_STATE_LINES& lines)
+{
+    for (const MAPPED& mapped : m_map)
+    {
+        if (dynamic_cast<SOFTCPU_RAM*>(mapped.slave.get()) == nullptr)
+            continue;
+        std::vector<unsigned char> bytes(mapped.size);
+        char text[96];
+        if (mapped.slave->read(0, bytes.data(), mapped.size))
+            std::snprintf(text, sizeof(text), "0x%X bytes, CRC-32 0x%08lX", mapped.size,
+                          zlib_crc32(0, bytes.data(), mapped.size));
+        else
+            std::snprintf(text, sizeof(text), "0x%X bytes, not readable", mapped.size);
+        char key[32];
+        std::snprintf(key, sizeof(key), "memory 0x%X", mapped.base);
+        lines.emplace_back(key, text);
+    }
 }
 
 void SOFTCPU_SYSTEM::add_flash(uint32_t base, std::shared_ptr<SOFTCPU_FLASH> flash, uint32_t csr_base)

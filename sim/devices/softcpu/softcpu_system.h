@@ -24,6 +24,7 @@
 #pragma once
 
 #include "tova2_monitor_marks.h"
+#include "sim_tap_device.h"
 #include "softcpu_slave.h"
 
 #include <cstdint>
@@ -71,6 +72,9 @@ public:
     // board's state, one region each under the prefix, so they outlive the
     // process.
     bool attach(SIM_STATE_STORE& store, const std::string& prefix);
+    // One line for each memory of the map (RAM and flash): its base, size
+    // and the CRC-32 of its bytes, so a board's state shows what a run left.
+    void describe_memories(SIM_STATE_LINES& lines);
 
     void set_fault(SOFTCPU_FAULT fault);
     SOFTCPU_MONITOR_KIND running_monitor() const;

@@ -1,0 +1,238 @@
+// tova2-flash-programmer as a user runs it: the built program as a child
+// process on the simulated board softcpu_flashes (whose flashes keep their
+// contents between commands), with srec_cat making the input and srec_cmp
+// judging what was read back. Checks exit statuses, the streams the texts
+// go to, and the flash's CRC that simboard shows.
+#include "deflatewrap.h"
+#include "threads.h"
+
+#include <gtest/gtest.h>
+
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uint32_t CFI_SIZE = 0x100000;
+
+struct RUN
+{
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+class Tova2FpCli : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+        m_dir = fs::path(std::getenv("TMPDIR") != nullptr ? std::getenv("TMPDIR") : "/tmp") /
+                (std::string("tova2_fp_") + test->name() + "_" + std::to_string(::getpid()));
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+        ::setenv("ZENTREL_VIRTUAL_CLOCK", "1", 1);
+        ::setenv("ZENTREL_SIM_BOARDS", "softcpu_flashes", 1);
+        ::setenv("ZENTREL_SIM_STATE", (m_dir / "state").c_str(), 1);
+    }
+    void TearDown() override
+    {
+        if (!HasFailure())
+            fs::remove_all(m_dir);
+    }
+
+    RUN run_program(const std::string& program, const std::vector<std::string>& arguments) const
+    {
+        std::vector<std::string> command = {program};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        const fs::path here = fs::current_path();
+        fs::current_path(m_dir);
+        THR_PROCESS_OPTIONS options;
+        options.capture_output = true;
+        THR_PROCESS_RESULT result;
+        thr_run_process(command, options, result);
+        fs::current_path(here);
+        return {result.status, result.output, result.error_output};
+    }
+    RUN run(const std::vector<std::string>& arguments) const
+    {
+        return run_program(std::string(ZENTREL_BINARY_DIR) + "/bin/tova2-flash-programmer", arguments);
+    }
+
+    // The CRC-32 that simboard shows for the memory at base.
+    std::string shown_crc(const char* base) const
+    {
+        const RUN shown = run_program(std::string(ZENTREL_BINARY_DIR) + "/bin/simboard", {"show", "softcpu_flashes"});
+        const std::string key = std::string("memory ") + base + " ";
+        const size_t at = shown.out.find(key);
+        if (at == std::string::npos)
+            return "no line for " + key + " in:\n" + shown.out;
+        const size_t crc = shown.out.find("CRC-32 ", at);
+        return shown.out.substr(crc + 7, 10);
+    }
+
+    static std::string crc_text(const std::vector<unsigned char>& bytes)
+    {
+        char text[16];
+        std::snprintf(text, sizeof(text), "0x%08lX", zlib_crc32(0, bytes.data(), bytes.size()));
+        return text;
+    }
+
+    std::vector<unsigned char> read_binary(const std::string& name) const
+    {
+        std::ifstream in(m_dir / name, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    fs::path m_dir;
+};
+
+const std::string USAGE_START = "usage: tova2-flash-programmer [-h/--help] [-c/--cable <cable name>]\n";
+
+}  // namespace
+
+TEST_F(Tova2FpCli, ProgramVerifyAndReadBackAreThreeCommandsOnOneFlash)
+{
+    ASSERT_EQ(run_program("srec_cat", {"-generate", "0x20", "0x3020", "-repeat-string", "Tova flash data ", "-o",
+                                       "in.srec"}).status, 0);
+
+    const RUN programmed = run({"--base=0x200000", "in.srec"});
+    ASSERT_EQ(programmed.status, 0) << programmed.out << programmed.err;
+    EXPECT_NE(programmed.out.find("Programmed 12KB"), std::string::npos) << programmed.out;
+
+    const RUN verified = run({"--base", "200000", "--verify", "in.srec"});
+    ASSERT_EQ(verified.status, 0) << verified.out << verified.err;
+    EXPECT_NE(verified.out.find("Verified 12KB"), std::string::npos) << verified.out;
+    EXPECT_EQ(verified.out.find("Programmed"), std::string::npos);
+
+    const RUN read = run({"-b", "0x200000", "--read", "back.srec", "--read-bytes=0x20+0x3000"});
+    ASSERT_EQ(read.status, 0) << read.out << read.err;
+    ASSERT_EQ(run_program("srec_cat", {"in.srec", "-crop", "0x20", "0x3020", "-o", "crop.srec"}).status, 0);
+    const RUN compared = run_program("srec_cmp", {"back.srec", "crop.srec"});
+    EXPECT_EQ(compared.status, 0) << compared.out << compared.err;
+
+    // The board keeps what the first command wrote: its CRC is that of the
+    // whole flash image with the rest erased.
+    ASSERT_EQ(run_program("srec_cat", {"in.srec", "-fill", "0xFF", "0", "0x100000", "-o", "image.bin", "-binary"})
+                  .status,
+              0);
+    EXPECT_EQ(shown_crc("0x200000"), crc_text(read_binary("image.bin")));
+
+    const RUN erased = run({"--base=0x200000", "--erase-all"});
+    ASSERT_EQ(erased.status, 0) << erased.out << erased.err;
+    EXPECT_EQ(shown_crc("0x200000"), crc_text(std::vector<unsigned char>(CFI_SIZE, 0xFF)));
+}
+
+TEST_F(Tova2FpCli, ExitStatusesAndWhereTheTextsGo)
+{
+    ASSERT_EQ(run_program("srec_cat", {"-generate", "0", "0x100", "-constant", "0x5A", "-o", "in.srec"}).status, 0);
+    struct CASE
+    {
+        const char* name;
+        std::vector<std::string> arguments;
+        const char* boards;
+        int status;
+        const char* out;  // a text standard output holds ("" : nothing)
+        const char* err;  // a text standard error holds
+    };
+    const CASE cases[] = {
+        {"help", {"--help"}, "softcpu_flashes", 0, USAGE_START.c_str(), ""},
+        {"help with a bad option", {"--help", "--bogus"}, "softcpu_flashes", 16, "", USAGE_START.c_str()},
+        {"-V", {"-V"}, "softcpu_flashes", 16, "", USAGE_START.c_str()},
+        {"outdated option", {"--sof=x.sof"}, "softcpu_flashes", 16, "", "The flash programmer has been updated."},
+        {"address not a number", {"--base=zz", "in.srec"}, "softcpu_flashes", 16, "", "argument to --base"},
+        {"address too long", {"--base=99999999999", "in.srec"}, "softcpu_flashes", 16, "", "argument to --base"},
+        {"system id mismatch", {"--base=0x200000", "--sidp=0x10000", "--id=0x1", "--verify", "in.srec"},
+         "softcpu_flashes", 1, "ID value does not match", ""},
+        {"no CPU on that device", {"--base=0x200000", "--device=2", "in.srec"}, "softcpu_flashes", 2, "",
+         "There are no Tova II processors available"},
+        {"no such cable", {"--cable=nope", "--base=0x200000", "in.srec"}, "softcpu_flashes", 8, "",
+         "There are no JTAG cables available"},
+        {"two cables", {"--base=0x200000", "in.srec"}, "softcpu_flashes:softcpu", 8, "",
+         "There are two or more JTAG cables"},
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ::setenv("ZENTREL_SIM_BOARDS", c.boards, 1);
+        const RUN r = run(c.arguments);
+        EXPECT_EQ(r.status, c.status) << r.out << r.err;
+        if (*c.out == '\0')
+            EXPECT_EQ(r.out.find("usage:"), std::string::npos) << r.out;
+        else
+            EXPECT_NE(r.out.find(c.out), std::string::npos) << r.out;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+    }
+    // The cable pulled from the board.
+    ::setenv("ZENTREL_SIM_BOARDS", "softcpu_flashes", 1);
+    ASSERT_EQ(run_program(std::string(ZENTREL_BINARY_DIR) + "/bin/simboard",
+                          {"fault", "softcpu_flashes", "cable", "disconnected"}).status, 0);
+    const RUN unplugged = run({"--base=0x200000", "in.srec"});
+    EXPECT_EQ(unplugged.status, 8) << unplugged.out << unplugged.err;
+    EXPECT_NE(unplugged.err.find("There is a problem with the JTAG chain"), std::string::npos) << unplugged.err;
+}
+
+// An input file that cannot be read stops the run with that read's status
+// before anything is erased or programmed, also when a good file follows.
+TEST_F(Tova2FpCli, AnUnreadableInputFileStopsTheRunBeforeTheFlashIsTouched)
+{
+    ASSERT_EQ(run_program("srec_cat", {"-generate", "0", "0x100", "-constant", "0x5A", "-o", "good.srec"}).status, 0);
+    std::ofstream(m_dir / "bad.srec") << "S1130000FFFFFFFF\nnot a record\n";
+    const std::string blank = crc_text(std::vector<unsigned char>(CFI_SIZE, 0xFF));
+    ASSERT_EQ(run({"--base=0x200000", "--erase-all"}).status, 0);
+
+    const RUN missing = run({"--base=0x200000", "missing.srec", "good.srec"});
+    EXPECT_EQ(missing.status, 32) << missing.out << missing.err;
+    EXPECT_NE(missing.err.find("Unable to open input file \"missing.srec\""), std::string::npos) << missing.err;
+    const RUN damaged = run({"--base=0x200000", "bad.srec", "good.srec"});
+    EXPECT_EQ(damaged.status, 64) << damaged.out << damaged.err;
+    EXPECT_EQ(missing.out.find("Programm"), std::string::npos) << missing.out;
+    EXPECT_EQ(shown_crc("0x200000"), blank);
+}
+
+// Ctrl-C while the flash is being programmed ends the run with 127. The
+// program's output goes to a terminal, so its lines arrive as it runs.
+TEST_F(Tova2FpCli, InterruptWhileProgrammingEndsWith127)
+{
+    ASSERT_EQ(run_program("srec_cat", {"-generate", "0", "0x100000", "-repeat-string", "abcdefgh12345", "-o",
+                                       "big.srec"}).status, 0);
+    const std::string program = std::string(ZENTREL_BINARY_DIR) + "/bin/tova2-flash-programmer";
+    const std::string file = (m_dir / "big.srec").string();
+    int terminal = -1;
+    const pid_t child = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        ::execl(program.c_str(), program.c_str(), "--base=0x200000", file.c_str(), static_cast<char*>(nullptr));
+        ::_exit(126);
+    }
+    std::string seen;
+    char buffer[256];
+    bool sent = false;
+    for (ssize_t n; (n = ::read(terminal, buffer, sizeof(buffer))) > 0;)
+    {
+        seen.append(buffer, static_cast<size_t>(n));
+        if (!sent && seen.find("Programming") != std::string::npos)
+        {
+            ::kill(child, SIGINT);
+            sent = true;
+        }
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ::close(terminal);
+    ASSERT_TRUE(sent) << seen;
+    ASSERT_TRUE(WIFEXITED(status)) << seen;
+    EXPECT_EQ(WEXITSTATUS(status), 127) << seen;
+    EXPECT_EQ(seen.find("Programmed 1024KB"), std::string::npos) << seen;
+}
