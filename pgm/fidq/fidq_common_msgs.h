@@ -101,3 +101,10 @@ void fidq_post(MESSAGE* message)
     message->post();
     delete message;
 }
+
+// Shows an acknowledged message of the catalog and deletes it.
+inline void fidq_show(MSG_O* message)
+{
+    message->show();
+    delete message;
+}

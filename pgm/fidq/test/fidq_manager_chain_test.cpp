@@ -1,0 +1,188 @@
+// The manager on simulated boards: hardware selection, the chain built from
+// a scan (known, unknown and id-less devices), check mode and the messages
+// of a failed scan.
+#include "fidq_manager.h"
+
+#include "genutil.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace {
+
+const unsigned BOARD_ID = 41;
+
+// A known device, one the device index does not know, one without IDCODE.
+const char* const MIXED_BOARD = R"({
+  "name": "fidq_mixed",
+  "cable": {"name": "ByteLancer II", "port": "USB-7", "id": 41},
+  "devices": [
+    {"name": "ZN1F40", "model": "generic", "idcode": "0x02A01EFD", "ir_length": 10,
+     "instructions": {"BYPASS": "0x3FF", "IDCODE": "0x006"}},
+    {"name": "ODD", "model": "generic", "idcode": "0x0ABC123D", "ir_length": 6, "server_knows": false,
+     "instructions": {"BYPASS": "0x3F", "IDCODE": "0x01"}},
+    {"name": "PLAIN", "model": "generic", "ir_length": 4, "server_knows": false,
+     "instructions": {"BYPASS": "0xF"}}
+  ]
+})";
+
+const char* const EMPTY_BOARD = R"({
+  "name": "fidq_empty",
+  "cable": {"name": "ByteLancer II", "port": "USB-8", "id": 41},
+  "devices": []
+})";
+
+class FidqManagerChain : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_root = (std::filesystem::temp_directory_path() /
+                  ("fidq-" + std::to_string(getpid()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name()))
+                     .string();
+        std::filesystem::remove_all(m_root);
+        std::filesystem::create_directories(m_root);
+        setenv("ZENTREL_SIM_STATE", (m_root + "/state").c_str(), 1);
+        gen_clock_use_virtual(true);
+        PGM_DEVICE_INDEX::clear_user_devices();
+    }
+    void TearDown() override
+    {
+        vji_test_reset();
+        PGM_DEVICE_INDEX::clear_user_devices();
+        gen_clock_use_virtual(false);
+        unsetenv("ZENTREL_SIM_BOARDS");
+        unsetenv("ZENTREL_SIM_STATE");
+        std::filesystem::remove_all(m_root);
+    }
+    void use_board(const char* text)
+    {
+        const std::string path = m_root + "/board.json";
+        std::ofstream(path) << text;
+        vji_test_reset();
+        setenv("ZENTREL_SIM_BOARDS", path.c_str(), 1);
+    }
+    // Runs the board tool on the test's board, as a user would.
+    void board_tool(const std::string& arguments) const
+    {
+        const std::string command = "ZENTREL_SIM_BOARDS=" + m_root + "/board.json " ZENTREL_BINARY_DIR
+                                    "/bin/simboard " + arguments + " >/dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    }
+    std::vector<std::string> element_names(const FIDQ_MANAGER& manager) const
+    {
+        std::vector<std::string> names;
+        for (const PGM_CHAIN_ELEMENT* element : manager.m_device_chain)
+            names.push_back(element->get_device_name());
+        return names;
+    }
+
+    std::string m_root;
+};
+
+TEST_F(FidqManagerChain, BuildEntersUnknownDevicesAsUserDevices)
+{
+    use_board(MIXED_BOARD);
+    FIDQ_MANAGER manager;
+    ASSERT_TRUE(manager.set_vji_hardware(BOARD_ID));
+    EXPECT_EQ(manager.m_current_hardware, "ByteLancer II [USB-7]");
+    MSG_CAPTURE capture;
+    EXPECT_EQ(manager.auto_detect(nullptr, nullptr), VJI_NO_ERROR);
+    EXPECT_EQ(element_names(manager), (std::vector<std::string>{"ZN1F40", "UNKNOWN_ABC123D", "UNKNOWN_NO_JTAG_ID"}));
+    EXPECT_EQ(manager.m_chain_detected_idcodes, (std::vector<uint32_t>{0x02A01EFD, 0x0ABC123D, 0}));
+    EXPECT_EQ(manager.m_chain_pof_ids.size(), 3u);
+    EXPECT_EQ(manager.m_chain_status & FIDQ_CHAIN_USER_DEVICE, FIDQ_CHAIN_USER_DEVICE);
+    EXPECT_EQ(manager.m_chain_status & FIDQ_CHAIN_BUILD_FAILED, 0u);
+    EXPECT_EQ(manager.m_assistant_list.size(), 3u);
+    EXPECT_EQ(manager.m_smh_file_list.size(), 3u);
+    // The user device carries the scanned id, so a second build finds it.
+    bool found = false;
+    const PGM_DEVICE* added = PGM_DEVICE_INDEX::lookup_device("UNKNOWN_ABC123D", &found);
+    ASSERT_TRUE(found);
+    EXPECT_TRUE(added->get_jtag_info()->compare_idcode(0x0ABC123D));
+    EXPECT_EQ(manager.auto_detect(nullptr, nullptr), VJI_NO_ERROR);
+    EXPECT_EQ(manager.m_device_chain.size(), 3u);
+    EXPECT_TRUE(capture.of_kind(MSG_KIND_OUTPUT).empty());
+}
+
+TEST_F(FidqManagerChain, CheckModeComparesCountsAndLeavesTheChainAlone)
+{
+    use_board(MIXED_BOARD);
+    FIDQ_MANAGER manager;
+    ASSERT_TRUE(manager.set_vji_hardware(BOARD_ID));
+    ASSERT_EQ(manager.auto_detect(nullptr, nullptr), VJI_NO_ERROR);
+    MSG_CAPTURE capture;
+    FIDQ_SLD_INFO infos[3];
+    unsigned wrong = 2;
+    EXPECT_EQ(manager.auto_detect(&wrong, infos), VJI_ERROR(1));
+    ASSERT_EQ(capture.of_kind(MSG_KIND_ERROR).size(), 1u);
+    EXPECT_EQ(capture.of_kind(MSG_KIND_ERROR)[0].id, 12633u);
+    EXPECT_NE(capture.of_kind(MSG_KIND_ERROR)[0].text.find("expected 2 device(s) but found 3 device(s)"),
+              std::string::npos);
+    EXPECT_EQ(infos[0].silicon_id, 0u);
+    unsigned right = 3;
+    EXPECT_EQ(manager.auto_detect(&right, infos), VJI_NO_ERROR);
+    EXPECT_EQ(infos[0].silicon_id, 0x02A01EFDu);
+    EXPECT_EQ(infos[1].silicon_id, 0x0ABC123Du);
+    EXPECT_EQ(manager.m_device_chain.size(), 3u);
+}
+
+// Each scan failure shows its own reason.
+TEST_F(FidqManagerChain, ScanFailuresShowTheirReason)
+{
+    const struct
+    {
+        const char* cable_fault;
+        VJI_ERROR code;
+        const char* text;
+    } cases[] = {
+        {"disconnected", VJI_ERROR(86), "Unable to scan device chain. Hardware is not connected."},
+        {"port_in_use", VJI_ERROR(85), "Unable to scan device chain. Port is in use."},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.cable_fault);
+        use_board(MIXED_BOARD);
+        FIDQ_MANAGER manager;
+        ASSERT_TRUE(manager.set_vji_hardware(BOARD_ID));
+        board_tool(std::string("fault fidq_mixed cable ") + c.cable_fault);
+        MSG_CAPTURE capture;
+        EXPECT_EQ(manager.auto_detect(nullptr, nullptr), c.code);
+        EXPECT_EQ(capture.texts(MSG_KIND_OUTPUT), std::vector<std::string>{c.text});
+        EXPECT_TRUE(manager.m_device_chain.empty());
+        board_tool(std::string("clear fidq_mixed cable ") + c.cable_fault);
+    }
+}
+
+// The simulated cable reads an empty chain as a broken one.
+TEST_F(FidqManagerChain, AnEmptyChainShowsTheIntegrityMessageAndStaysEmpty)
+{
+    use_board(EMPTY_BOARD);
+    FIDQ_MANAGER manager;
+    ASSERT_TRUE(manager.set_vji_hardware(BOARD_ID));
+    MSG_CAPTURE capture;
+    EXPECT_EQ(manager.auto_detect(nullptr, nullptr), VJI_ERROR(87));
+    EXPECT_TRUE(manager.m_device_chain.empty());
+    EXPECT_EQ(capture.texts(MSG_KIND_OUTPUT),
+              std::vector<std::string>{"Unable to scan device chain. Can't scan JTAG chain. Please use ROVA Vezud "
+                                       "Uzovovud to troubleshoot the JTAG chain."});
+}
+
+TEST_F(FidqManagerChain, WithoutHardwareTheScanAsksForASetup)
+{
+    use_board(MIXED_BOARD);
+    FIDQ_MANAGER manager;
+    MSG_CAPTURE capture;
+    EXPECT_FALSE(manager.set_vji_hardware(999));
+    EXPECT_EQ(manager.m_current_hardware, "No Hardware");
+    EXPECT_EQ(manager.m_hardware_id, 0u);
+    EXPECT_EQ(manager.auto_detect(nullptr, nullptr), VJI_ERROR(86));
+    EXPECT_EQ(capture.texts(MSG_KIND_OUTPUT), std::vector<std::string>{"Specify programming hardware setup"});
+}
+
+}  // namespace
