@@ -303,6 +303,71 @@ PGM_CHAIN_ELEMENT* FIDQ_MANAGER::create_chain_element(const PGM_DEVICE* device)
     return nullptr;
 }
 
+PGM_CHAIN_ELEMENT* FIDQ_MANAGER::create_chain_element(const std::string& file, const PGM_CHAIN_ELEMENT* old_element,
+                                                      uint32_t active)
+{
+    FIDQ_MANAGER_ASSERT(old_element != NULL);
+    std::unique_ptr<PGM_CHAIN_ELEMENT> element(new PGM_CHAIN_ELEMENT());
+    element->set_filename(file);
+    if (MSG_O* refusal = refuse_file(file, element.get(), old_element, active))
+    {
+        fidq_show(refusal);
+        return nullptr;
+    }
+    element->set_operation_mask(old_element->get_operation_mask());
+    return element.release();
+}
+
+MSG_O* FIDQ_MANAGER::refuse_file(const std::string& file, PGM_CHAIN_ELEMENT* element,
+                                 const PGM_CHAIN_ELEMENT* old_element, uint32_t active)
+{
+    if (!lookup_device(element))
+        return MSG_FIDQ_COMMON::O::CANT_OPEN(file);
+    if (element->is_jtag_disabled())
+        return MSG_FIDQ_COMMON::O::JTAG_DISABLE(file);
+    const PGM_DEVICE* device = element->get_device();
+    unsigned legal_mask = 0;
+    if (!PGME_PROGRAMMER::device_is_legal(PGM_JTAG, device, &legal_mask, FIO_PATH(file).extension(), true,
+                                          element->is_sram_quenby(nullptr)))
+        return MSG_FIDQ_COMMON::O::ILLEGAL_DEVICE(device->get_name());
+    if (is_cfi_device(device))
+        return MSG_FIDQ_COMMON::O::NO_CFI_POF_AT_TOP_LEVEL();
+    if (is_jic_file(element))
+        return MSG_FIDQ_COMMON::O::NO_JIC_AT_TOP_LEVEL();
+    const PGM_DEVICE* old_device = old_element->get_device();
+    FIDQ_MANAGER_ASSERT(old_device != NULL && old_device->get_jtag_info() != NULL && device->get_jtag_info() != NULL);
+    FIDQ_MANAGER_ASSERT(active < uint32_t(m_chain_detected_idcodes.size()));
+    if (!device->get_jtag_info()->compare_idcode(m_chain_detected_idcodes[active]))
+        return MSG_FIDQ_COMMON::O::INCOMPATIBLE_FILE(file, device->get_name(), old_device->get_name());
+    if (!file.empty() && legal_mask == 0 && device->get_name() != FIDQ_MULTIPLE_STR)
+        return MSG_FIDQ_COMMON::O::DOES_NOT_SUPPORTED_IN_JTAG_MODE(device->get_name());
+    return nullptr;
+}
+
+bool FIDQ_MANAGER::is_cfi_device(const PGM_DEVICE* device)
+{
+    return device != nullptr && device->get_family_type() == DEV_FAMILY_ORBISK_CFI;
+}
+
+bool FIDQ_MANAGER::is_jic_file(const PGM_CHAIN_ELEMENT* element)
+{
+    if (element == nullptr)
+        return false;
+    return element->is_sfl() || FIO_EXTENSION_TYPE_INFO::get_extension_type(
+                                    FIO_PATH(element->get_filename()).extension()) == FIO_EXTENSION_TYPE(108);
+}
+
+bool FIDQ_MANAGER::start_programming(bool run)
+{
+    bool status = false;
+    for (const PGM_CHAIN_ELEMENT* element : m_device_chain)
+        status = status || (element->get_operation_mask() & PGM_OP_PROGRAM) != 0;
+    FIDQ_MANAGER_ASSERT(status);
+    if (!run)
+        return true;
+    return m_programmer->engage(PGM_JTAG, &m_device_chain, false, nullptr);
+}
+
 bool FIDQ_MANAGER::lookup_device(PGM_CHAIN_ELEMENT* element)
 {
     return PGME_PROGRAMMER::lookup_device(element, PGM_CHAIN_ELEMENT::get_bitstream_mode(PGM_JTAG),

@@ -35,6 +35,9 @@ enum : uint32_t
     FIDQ_CHAIN_BUILD_FAILED = 16
 };
 
+// The name of a device entry that stands for several devices.
+constexpr const char* FIDQ_MULTIPLE_STR = "MULTIPLE";
+
 // The programming-file id of a device that gave none.
 constexpr uint32_t FIDQ_NO_POF_ID = 0xFFFFFFFF;
 
@@ -67,6 +70,16 @@ public:
     bool add_element(const PGM_DEVICE* device, const std::string* jtag_name);
     void clear_device_chain();
     PGM_CHAIN_ELEMENT* create_chain_element(const PGM_DEVICE* device);
+    // The element that is to replace old_element at chain index active when
+    // the programming file is attached; null (with its message shown) when
+    // the file is refused. The caller puts it in the old element's place.
+    PGM_CHAIN_ELEMENT* create_chain_element(const std::string& file, const PGM_CHAIN_ELEMENT* old_element,
+                                            uint32_t active);
+    static bool is_cfi_device(const PGM_DEVICE* device);
+    static bool is_jic_file(const PGM_CHAIN_ELEMENT* element);
+    // Programs the chain when run is set; a chain with no element marked
+    // for Program is a broken invariant of the caller.
+    bool start_programming(bool run);
     bool lookup_device(PGM_CHAIN_ELEMENT* element);
 
     PGM_CHAIN_ELEMENT* get_chain_element(uint32_t active) const;
@@ -113,5 +126,9 @@ private:
     // a user device when it knows neither the scanned name nor "UNKNOWN_...".
     const PGM_DEVICE* find_scanned_device(VJI_DEVICE& device, std::string& jtag_name);
     void show_scan_failure(VJI_ERROR error) const;
+    // The message of the first acceptance rule the new element breaks;
+    // null when it may replace old_element.
+    MSG_O* refuse_file(const std::string& file, PGM_CHAIN_ELEMENT* element, const PGM_CHAIN_ELEMENT* old_element,
+                       uint32_t active);
     void check_parallel_lists() const;
 };

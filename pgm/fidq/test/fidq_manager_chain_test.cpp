@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <unistd.h>
 
 namespace {
@@ -183,6 +184,105 @@ TEST_F(FidqManagerChain, WithoutHardwareTheScanAsksForASetup)
     EXPECT_EQ(manager.m_hardware_id, 0u);
     EXPECT_EQ(manager.auto_detect(nullptr, nullptr), VJI_ERROR(86));
     EXPECT_EQ(capture.texts(MSG_KIND_OUTPUT), std::vector<std::string>{"Specify programming hardware setup"});
+}
+
+}  // namespace
+
+namespace {
+
+const unsigned SRAM_CHAIN_ID = 21;  // sim/boards/sram_chain.json: ZT1A, ZM2P32, ZD5A20
+
+class FidqManagerFiles : public FidqManagerChain
+{
+protected:
+    void SetUp() override
+    {
+        FidqManagerChain::SetUp();
+        vji_test_reset();
+        setenv("ZENTREL_SIM_BOARDS", "sram_chain", 1);
+        ASSERT_TRUE(m_manager.set_vji_hardware(SRAM_CHAIN_ID));
+        ASSERT_EQ(m_manager.auto_detect(nullptr, nullptr), VJI_NO_ERROR);
+        ASSERT_EQ(m_manager.m_device_chain.size(), 3u);
+    }
+    std::string make_file(const std::string& device, const std::string& name) const
+    {
+        const std::string file = m_root + "/" + name;
+        const std::string command = std::string(ZENTREL_BINARY_DIR) + "/bin/pgmfile make --device " + device +
+                                    " --seed 7 -o " + file + " > /dev/null";
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        return file;
+    }
+    // Attaches the file at index active as the window does: the new element
+    // takes the old one's place.
+    bool attach(const std::string& file, uint32_t active)
+    {
+        PGM_CHAIN_ELEMENT* element =
+            m_manager.create_chain_element(file, m_manager.m_device_chain[active], active);
+        if (element == nullptr)
+            return false;
+        delete m_manager.m_device_chain[active];
+        m_manager.m_device_chain[active] = element;
+        return true;
+    }
+    std::string board_state(const std::string& device) const
+    {
+        const std::string out = m_root + "/show.txt";
+        const std::string command = "ZENTREL_SIM_BOARDS=sram_chain " ZENTREL_BINARY_DIR "/bin/simboard show sram_chain " +
+                                    device + " > " + out;
+        EXPECT_EQ(std::system(command.c_str()), 0);
+        std::ifstream in(out);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    FIDQ_MANAGER m_manager;
+};
+
+TEST_F(FidqManagerFiles, AnAttachedImageIsProgrammedIntoItsDevice)
+{
+    m_manager.m_device_chain[0]->set_operation_mask(PGM_OP_PROGRAM);
+    ASSERT_TRUE(attach(make_file("ZT1A", "zt1a.sof"), 0));
+    EXPECT_EQ(m_manager.m_device_chain[0]->get_operation_mask(), PGM_OP_PROGRAM);
+    EXPECT_EQ(board_state("ZT1A").find("user mode"), std::string::npos);
+    EXPECT_TRUE(m_manager.start_programming(false));
+    EXPECT_EQ(board_state("ZT1A").find("user mode"), std::string::npos) << "a check only touches no hardware";
+    MSG_CAPTURE capture;
+    EXPECT_TRUE(m_manager.start_programming(true));
+    EXPECT_TRUE(capture.of_kind(MSG_KIND_ERROR).empty());
+    EXPECT_NE(board_state("ZT1A").find("user mode"), std::string::npos) << board_state("ZT1A");
+    EXPECT_EQ(board_state("ZD5A20").find("user mode"), std::string::npos);
+}
+
+TEST_F(FidqManagerFiles, RefusedFilesShowTheirReasonAndKeepTheOldElement)
+{
+    const std::string other = make_file("ZD5A20", "zd5a20.sof");
+    const struct
+    {
+        std::string file;
+        uint32_t active;
+        std::string text;
+    } cases[] = {
+        {m_root + "/missing.sof", 0, "Cannot open file " + m_root + "/missing.sof. See System tab (Messages window) for details."},
+        {other, 0, "Programming file " + other + " selected for replacement contains device ZD5A20, which is "
+                   "incompatible with target device ZT1A in device chain."},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        PGM_CHAIN_ELEMENT* old_element = m_manager.m_device_chain[c.active];
+        MSG_CAPTURE capture;
+        EXPECT_FALSE(attach(c.file, c.active));
+        EXPECT_EQ(capture.texts(MSG_KIND_OUTPUT), std::vector<std::string>{c.text});
+        EXPECT_EQ(m_manager.m_device_chain[c.active], old_element);
+    }
+    // The same file fits its own device.
+    EXPECT_TRUE(attach(other, 2));
+}
+
+TEST_F(FidqManagerFiles, ProgrammingWithNothingMarkedIsABrokenInvariant)
+{
+    MSG_CAPTURE capture;
+    EXPECT_FALSE(msg_run_guarded([this] { m_manager.start_programming(false); }));
+    EXPECT_EQ(capture.of_kind(MSG_KIND_INTERNAL_ERROR).size(), 1u);
 }
 
 }  // namespace
