@@ -24,6 +24,15 @@ class FIDQ_ASSISTANT;
 // mode writes each scanned JTAG id code into silicon_id.
 struct FIDQ_SLD_INFO
 {
+    bool active = false;
+    bool found_ip = false;
+    bool hapi_hub_opened = false;
+    bool hapi_node_opened = false;
+    bool japi_device_opened = false;
+    uint32_t hub_handle = 0;
+    uint32_t node_handle = 0;
+    uint64_t node_info = 0;
+    uint32_t process_time = 0;  // seconds; 0: the error registers were never cleared
     uint32_t silicon_id = 0;
 };
 
