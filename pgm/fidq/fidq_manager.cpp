@@ -9,6 +9,7 @@
 #include "pgme_programmer.h"
 #include "settings.h"
 
+#include <cctype>
 #include <cstdarg>
 #include <ctime>
 #include <memory>
@@ -414,6 +415,35 @@ std::string FIDQ_MANAGER::get_first_device_name(const std::string& name)
         first.erase(bracket, 1);
     first = first.substr(0, first.find('|'));
     return first.substr(0, first.find('.'));
+}
+
+// ---------------------------------------------------------------- frame data
+
+uint32_t FIDQ_MANAGER::get_20nm_frame_size(const uint32_t* header)
+{
+    const uint32_t word = header[2];
+    const uint32_t dra0 = word >> 18;
+    const uint32_t dra123 = (word >> 4) & 0x3FFF;
+    uint32_t size = dra0 * (1 + (word & 1));
+    for (unsigned i = 1; i <= 3; ++i)
+        size += dra123 * (1 + ((word >> i) & 1));
+    return size;
+}
+
+std::string FIDQ_MANAGER::unique_the_key(const std::string& key)
+{
+    FIDQ_MANAGER_ASSERT(key.size() == 16);
+    unsigned seen[256] = {};
+    std::string final_key;
+    for (const char* c = key.c_str(); *c != '\0'; ++c)
+    {
+        const unsigned char code = static_cast<unsigned char>(*c);
+        if (!std::isalnum(code))
+            FIDQ_MANAGER_ASSERT(*c == ' ');
+        final_key += char(code + seen[code]++);
+    }
+    FIDQ_MANAGER_ASSERT(final_key.size() == 16);
+    return final_key;
 }
 
 // ---------------------------------------------------------------- misc

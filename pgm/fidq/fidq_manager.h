@@ -101,6 +101,15 @@ public:
     static bool is_device_name_multiple(const std::string& name);
     static std::string get_first_device_name(const std::string& name);
 
+    // ------------------------------------------------------------ frame data
+    // Bits of a frame whose header word is header[2]: DRA0 (bits 31-18)
+    // and DRA123 (bits 17-4), each array counted twice when its bit of the
+    // mask (bits 3-0) is set.
+    static uint32_t get_20nm_frame_size(const uint32_t* header);
+    // A 16-character key with each repeated character raised by the number
+    // of times it occurred before.
+    static std::string unique_the_key(const std::string& key);
+
     // ------------------------------------------------------------ misc
     void reseed_randomizer();
     bool get_is_gui() const { return m_is_gui; }

@@ -129,3 +129,28 @@ TEST_F(FidqDebugLines, AnUnwritableRegressionFileIsABrokenInvariant)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FidqManagerFrames, FrameSizeCountsMaskedArraysTwice)
+{
+    const uint32_t header[3] = {0, 0, (10u << 18) | (3u << 4) | 0x5};
+    EXPECT_EQ(FIDQ_MANAGER::get_20nm_frame_size(header), 32u);
+    const uint32_t plain[3] = {0xFFFFFFFF, 0xFFFFFFFF, (7u << 18) | (2u << 4)};
+    EXPECT_EQ(FIDQ_MANAGER::get_20nm_frame_size(plain), 7u + 3 * 2);
+}
+
+TEST(FidqManagerFrames, UniqueKeyRaisesRepeatedCharacters)
+{
+    EXPECT_EQ(FIDQ_MANAGER::unique_the_key("1111111111111111"), "123456789:;<=>?@");
+    EXPECT_EQ(FIDQ_MANAGER::unique_the_key("AAB cd  zZ019abc"), "ABB cd!\"zZ019abd");
+    MSG_CAPTURE capture;
+    EXPECT_FALSE(msg_run_guarded([] { FIDQ_MANAGER::unique_the_key("short"); }));
+    EXPECT_FALSE(msg_run_guarded([] { FIDQ_MANAGER::unique_the_key("123456789012345-"); }));
+    const auto errors = capture.of_kind(MSG_KIND_INTERNAL_ERROR);
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[0].text, "key.size() == 16");
+    EXPECT_EQ(errors[1].text, "*c == ' '");
+}
+
+}  // namespace
