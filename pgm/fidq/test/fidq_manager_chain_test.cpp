@@ -3,6 +3,7 @@
 // of a failed scan.
 #include "fidq_manager.h"
 
+#include "debughub.h"
 #include "genutil.h"
 
 #include <gtest/gtest.h>
@@ -195,20 +196,22 @@ const unsigned SRAM_CHAIN_ID = 21;  // sim/boards/sram_chain.json: ZT1A, ZM2P32,
 class FidqManagerFiles : public FidqManagerChain
 {
 protected:
-    void SetUp() override
+    void SetUp() override { select("sram_chain", SRAM_CHAIN_ID); }
+    void select(const char* board, unsigned id)
     {
         FidqManagerChain::SetUp();
         vji_test_reset();
-        setenv("ZENTREL_SIM_BOARDS", "sram_chain", 1);
-        ASSERT_TRUE(m_manager.set_vji_hardware(SRAM_CHAIN_ID));
+        setenv("ZENTREL_SIM_BOARDS", board, 1);
+        m_board = board;
+        ASSERT_TRUE(m_manager.set_vji_hardware(id));
         ASSERT_EQ(m_manager.auto_detect(nullptr, nullptr), VJI_NO_ERROR);
-        ASSERT_EQ(m_manager.m_device_chain.size(), 3u);
+        ASSERT_FALSE(m_manager.m_device_chain.empty());
     }
-    std::string make_file(const std::string& device, const std::string& name) const
+    std::string make_file(const std::string& device, const std::string& name, const std::string& options = "") const
     {
         const std::string file = m_root + "/" + name;
         const std::string command = std::string(ZENTREL_BINARY_DIR) + "/bin/pgmfile make --device " + device +
-                                    " --seed 7 -o " + file + " > /dev/null";
+                                    " --seed 7 " + options + " -o " + file + " > /dev/null";
         EXPECT_EQ(std::system(command.c_str()), 0) << command;
         return file;
     }
@@ -227,14 +230,15 @@ protected:
     std::string board_state(const std::string& device) const
     {
         const std::string out = m_root + "/show.txt";
-        const std::string command = "ZENTREL_SIM_BOARDS=sram_chain " ZENTREL_BINARY_DIR "/bin/simboard show sram_chain " +
-                                    device + " > " + out;
+        const std::string command = "ZENTREL_SIM_BOARDS=" + m_board + " " ZENTREL_BINARY_DIR "/bin/simboard show " +
+                                    m_board + " " + device + " > " + out;
         EXPECT_EQ(std::system(command.c_str()), 0);
         std::ifstream in(out);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
     FIDQ_MANAGER m_manager;
+    std::string m_board;
 };
 
 TEST_F(FidqManagerFiles, AnAttachedImageIsProgrammedIntoItsDevice)
@@ -276,6 +280,52 @@ TEST_F(FidqManagerFiles, RefusedFilesShowTheirReasonAndKeepTheOldElement)
     }
     // The same file fits its own device.
     EXPECT_TRUE(attach(other, 2));
+}
+
+const unsigned FIIP_BOARD_ID = 61;  // sim/boards/fiip.json: ZT1A with the IP in its hub, ZM2P32
+
+class FidqManagerFiip : public FidqManagerFiles
+{
+protected:
+    void SetUp() override { select("fiip", FIIP_BOARD_ID); }
+    void TearDown() override
+    {
+        sld_test_reset();
+        FidqManagerFiles::TearDown();
+    }
+    SLD_ERROR open_hub(SLD_HUB_HANDLE& hub)
+    {
+        unsigned count = 0;
+        char** devices = nullptr;
+        EXPECT_EQ(sld_get_device(m_manager.m_hardware_name, &count, &devices), SLD_NO_ERROR);
+        if (count == 0)
+            return SLD_JTAG_ERROR;
+        return sld_hub_open(m_manager.m_hardware_name, devices[0], &hub);
+    }
+};
+
+// The IP exists only once the manager has programmed a design that holds it.
+TEST_F(FidqManagerFiip, ProgrammedDesignBringsTheFaultInjectionIp)
+{
+    SLD_HUB_HANDLE hub{};
+    EXPECT_EQ(open_hub(hub), SLD_NO_HUB);
+    m_manager.m_device_chain[0]->set_operation_mask(PGM_OP_PROGRAM);
+    ASSERT_TRUE(attach(make_file("ZT1A", "design.sof", "--hub 1"), 0));
+    ASSERT_TRUE(m_manager.start_programming(true));
+    ASSERT_EQ(open_hub(hub), SLD_NO_ERROR);
+    uint64_t info = 0;
+    ASSERT_EQ(sld_hub_get_node_info(hub, 0, &info), SLD_NO_ERROR);
+    EXPECT_EQ(info & 0xFFFFFFFF0000ull, 0x10E006E0000ull);
+    SLD_NODE_HANDLE node{};
+    ASSERT_EQ(sld_node_open(hub, 0, &node), SLD_NO_ERROR);
+    ASSERT_EQ(sld_node_lock_manual(node, 10000), SLD_NO_ERROR);
+    unsigned char word[4] = {};
+    ASSERT_EQ(sld_node_access_ir(node, 255), SLD_NO_ERROR);
+    ASSERT_EQ(sld_node_access_dr(node, 32, nullptr, word), SLD_NO_ERROR);
+    ASSERT_EQ(sld_node_flush(node), SLD_NO_ERROR);
+    const uint32_t info1 = uint32_t(word[0]) | uint32_t(word[1]) << 8 | uint32_t(word[2]) << 16 | uint32_t(word[3]) << 24;
+    EXPECT_EQ(info1, 3u | 4u << 4 | 67u << 8 | 2u << 18 | 4u << 22);
+    EXPECT_EQ(sld_hub_close(hub), SLD_NO_ERROR);
 }
 
 TEST_F(FidqManagerFiles, ProgrammingWithNothingMarkedIsABrokenInvariant)
