@@ -7,6 +7,7 @@
 // access.
 #pragma once
 
+#include "debughub.h"
 #include "fidq_engine_records.h"
 
 #include <cstdint>
@@ -95,6 +96,23 @@ public:
     static uint64_t extract_qword_from_byte_array(const uint8_t* bytes, uint32_t start, uint32_t size);
     static uint32_t extract_dword_bit(uint32_t value, uint32_t end_bit, uint32_t start_bit);
 
+    // ------------------------------------------------------------ IP access
+    // (fidq_engine_ip.cpp) Devices take part when active with a found IP
+    // node; a device without one (a mailbox device) is passed over.
+    void decode_sld_error(SLD_ERROR error, uint32_t device);
+    bool lock_sld_node(uint32_t device);
+    bool flush_sld(uint32_t device);
+    bool load_ip_instruction(uint32_t device, uint32_t instruction, bool flush);
+    bool read_write_engine_data(uint32_t device);
+    bool query_secondary_ip_status(uint32_t device, bool debug);
+    bool query_system_error(uint32_t device, uint32_t tries, uint32_t* used);
+    // Writes the low size bits (1 to 32) of the pattern, then reads the
+    // logic result of every device.
+    bool check_ip_logic_bits(uint32_t size, uint32_t pattern);
+    bool main_check_ip_logic();
+    bool issue_system_reset(uint32_t device, bool assert_reset);
+    bool main_system_reset(uint32_t device);
+
     // ------------------------------------------------------------ fields
     FIDQ_MANAGER* m_manager = nullptr;
     FIDQ_SECURITY* m_security = nullptr;
@@ -120,6 +138,13 @@ public:
 
 private:
     bool members_allocated() const;
+    // The devices a call addresses: the one given, or every active one.
+    std::vector<uint32_t> addressed_devices(uint32_t device) const;
+    bool takes_part(uint32_t device) const;
+    // Instruction, then a read of bits bits into value (or a write of them).
+    bool read_ip_register(uint32_t device, uint32_t instruction, uint32_t bits, uint64_t& value);
+    bool write_ip_register(uint32_t device, uint32_t instruction, uint32_t bits, uint64_t value);
+    void post_debug(bool show, const char* format, ...) __attribute__((format(printf, 3, 4)));
 
     uint32_t m_engine_operation = 0;
     std::mutex m_engine_operation_lock;

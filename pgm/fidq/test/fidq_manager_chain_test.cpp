@@ -1,6 +1,7 @@
 // The manager on simulated boards: hardware selection, the chain built from
 // a scan (known, unknown and id-less devices), check mode and the messages
 // of a failed scan.
+#include "fidq_engine.h"
 #include "fidq_manager.h"
 
 #include "debughub.h"
@@ -326,6 +327,94 @@ TEST_F(FidqManagerFiip, ProgrammedDesignBringsTheFaultInjectionIp)
     const uint32_t info1 = uint32_t(word[0]) | uint32_t(word[1]) << 8 | uint32_t(word[2]) << 16 | uint32_t(word[3]) << 24;
     EXPECT_EQ(info1, 3u | 4u << 4 | 67u << 8 | 2u << 18 | 4u << 22);
     EXPECT_EQ(sld_hub_close(hub), SLD_NO_ERROR);
+}
+
+// The engine on the programmed design: its node found and opened as the
+// set-up leaves it, the FPGA active and the CPLD passed over.
+class FidqEngineIp : public FidqManagerFiip
+{
+protected:
+    void SetUp() override
+    {
+        FidqManagerFiip::SetUp();
+        m_manager.m_device_chain[0]->set_operation_mask(PGM_OP_PROGRAM);
+        ASSERT_TRUE(attach(make_file("ZT1A", "design.sof", "--hub 1"), 0));
+        ASSERT_TRUE(m_manager.start_programming(true));
+        m_engine.m_manager = &m_manager;
+        m_engine.m_device_chain = &m_manager.m_device_chain;
+        m_engine.mem_new_member();
+        FIDQ_SLD_INFO& fpga = m_engine.m_sld_info[0];
+        SLD_HUB_HANDLE hub{};
+        ASSERT_EQ(open_hub(hub), SLD_NO_ERROR);
+        SLD_NODE_HANDLE node{};
+        ASSERT_EQ(sld_node_open(hub, 0, &node), SLD_NO_ERROR);
+        fpga.active = fpga.hapi_hub_opened = fpga.found_ip = true;
+        fpga.hub_handle = uint32_t(hub);
+        fpga.node_handle = uint32_t(node);
+        m_engine.m_sld_info[1].active = true;  // no hub: passed over
+    }
+    void TearDown() override
+    {
+        m_engine.mem_delete_member();
+        FidqManagerFiip::TearDown();
+    }
+    std::string node_line(const std::string& what)
+    {
+        sld_test_reset();
+        vji_test_reset();
+        const std::string shown = board_state("ZT1A");
+        const size_t at = shown.find("node 1 " + what);
+        return at == std::string::npos ? "" : shown.substr(at, shown.find('\n', at) - at);
+    }
+
+    FIDQ_ENGINE m_engine;
+};
+
+TEST_F(FidqEngineIp, LogicCheckRunsTheFourPatternsAndTheLastReachesTheIp)
+{
+    m_manager.m_debug_mode = true;
+    MSG_CAPTURE capture(MSG_CAPTURE::WITH_DEBUG);
+    EXPECT_TRUE(m_engine.main_check_ip_logic());
+    EXPECT_TRUE(m_engine.m_ip_status[0].logic_result);
+    std::vector<std::string> lines;
+    for (const MSG_CAPTURED& line : capture.of_kind(MSG_KIND_DEBUG))
+        if (line.text.rfind("Testing logic - ", 0) == 0)
+            lines.push_back(line.text.substr(16));
+    EXPECT_EQ(lines, (std::vector<std::string>{"00", "01", "10", "11"}));
+    EXPECT_TRUE(capture.of_kind(MSG_KIND_ERROR).empty());
+    EXPECT_NE(node_line("logic pattern").find(" 3"), std::string::npos) << node_line("logic pattern");
+}
+
+// A test wider than the IP's 8-bit pattern register shifts all its bits:
+// the register keeps the last eight.
+TEST_F(FidqEngineIp, AWideLogicTestShiftsEveryBitOfItsPattern)
+{
+    EXPECT_TRUE(m_engine.check_ip_logic_bits(16, 0xABCD));
+    EXPECT_NE(node_line("logic pattern").find("171"), std::string::npos) << node_line("logic pattern");
+}
+
+TEST_F(FidqEngineIp, SystemErrorPollingAndResetReachTheIp)
+{
+    uint32_t used = 99;
+    EXPECT_TRUE(m_engine.query_system_error(0, 10, &used));
+    EXPECT_FALSE(m_engine.m_ip_status[0].system_error);
+    EXPECT_EQ(used, 99u) << "a flag never seen leaves the count alone";
+    EXPECT_TRUE(m_engine.issue_system_reset(0, true));
+    EXPECT_TRUE(m_engine.flush_sld(0));
+    EXPECT_NE(node_line("system reset").find("asserted"), std::string::npos);
+}
+
+TEST_F(FidqEngineIp, HubErrorsPostTheirMessages)
+{
+    MSG_CAPTURE capture;
+    m_engine.decode_sld_error(SLD_NO_HUB, 2);
+    m_engine.decode_sld_error(SLD_NO_HUB, ALL_DEVICE_ACTIVE);
+    m_engine.decode_sld_error(SLD_CHAIN_IN_USE, 0);
+    m_engine.decode_sld_error(SLD_ERROR(7), 0);
+    m_engine.decode_sld_error(SLD_NO_ERROR, 0);
+    EXPECT_EQ(capture.texts(MSG_KIND_ERROR),
+              (std::vector<std::string>{"Fault Injection IP not loaded on device 3", "Fault Injection IP not loaded",
+                                        "Device chain in use", "Unexpected error in JTAG server -- error code 7"}));
 }
 
 TEST_F(FidqManagerFiles, ProgrammingWithNothingMarkedIsABrokenInvariant)
