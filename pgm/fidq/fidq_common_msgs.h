@@ -108,3 +108,12 @@ inline void fidq_show(MSG_O* message)
     message->show();
     delete message;
 }
+
+// A broken invariant of the core: reported with the condition, the module
+// tag and the source file's name; the report does not return.
+#define FIDQ_ASSERT_IN(source, condition) \
+    do \
+    { \
+        if (!(condition)) \
+            MSG_INTERNAL_ERROR::report(#condition, "FIDQ_COMMON", source, __LINE__); \
+    } while (0)

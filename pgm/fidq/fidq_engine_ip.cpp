@@ -5,12 +5,7 @@
 
 #include <cstdarg>
 
-#define FIDQ_ENGINE_ASSERT(condition) \
-    do \
-    { \
-        if (!(condition)) \
-            MSG_INTERNAL_ERROR::report(#condition, "FIDQ_COMMON", "fidq_engine", __LINE__); \
-    } while (0)
+#define FIDQ_ENGINE_ASSERT(condition) FIDQ_ASSERT_IN("fidq_engine", condition)
 
 namespace {
 

@@ -14,12 +14,7 @@
 #include <ctime>
 #include <memory>
 
-#define FIDQ_MANAGER_ASSERT(condition) \
-    do \
-    { \
-        if (!(condition)) \
-            MSG_INTERNAL_ERROR::report(#condition, "FIDQ_COMMON", "fidq_manager", __LINE__); \
-    } while (0)
+#define FIDQ_MANAGER_ASSERT(condition) FIDQ_ASSERT_IN("fidq_manager", condition)
 
 namespace {
 
