@@ -60,7 +60,10 @@ std::unique_ptr<SIM_HUB_NODE> SIM_FIIP_NODE::create(const SIM_HUB_NODE_CONTEXT& 
         !read_field(entry, "emr_length", 67, 1023, setup.emr_length, error) ||
         !read_field(entry, "n", 1, 15, setup.n, error) || !read_field(entry, "state_size", 4, 7, setup.state_size, error) ||
         !read_field(entry, "info2", 0, 0xFFFFFFFF, info2, error))
+    {
+        error = "node " + std::to_string(context.index + 1) + ": " + error;
         return nullptr;
+    }
     setup.info2 = info2;
     setup.system_error = entry.contains("system_error") && entry["system_error"].is_boolean() &&
                          entry["system_error"].get<bool>();
