@@ -57,11 +57,7 @@ FIDQ_MANAGER::~FIDQ_MANAGER()
     delete m_hardware;
     delete[] m_hardware_name;
     clear_device_chain();
-    if (m_chain_opened)
-    {
-        vji_unlock(m_chain_handle);
-        vji_close_device(m_chain_handle);
-    }
+    close_chain();
     if (m_regtest_output_file != nullptr)
         std::fclose(m_regtest_output_file);
 }
@@ -177,12 +173,7 @@ VJI_ERROR FIDQ_MANAGER::auto_detect(unsigned* device_count, FIDQ_SLD_INFO* sld_i
         fidq_show(MSG_FIDQ_COMMON::O::HARDWARE_NOT_SET());
         return 86;
     }
-    if (m_chain_opened)
-    {
-        vji_unlock(m_chain_handle);
-        vji_close_device(m_chain_handle);
-        m_chain_opened = false;
-    }
+    close_chain();
     unsigned count = 0;
     VJI_ERROR error = VJI_NO_ERROR;
     std::unique_ptr<VJI_DEVICE[]> devices(request_hardware(hardware, count, error));
@@ -388,6 +379,148 @@ const PGM_DEVICE* FIDQ_MANAGER::get_element_device(uint32_t active) const
 unsigned FIDQ_MANAGER::get_device_family(uint32_t active) const
 {
     return unsigned(get_element_device(active)->get_family_type());
+}
+
+// ---------------------------------------------------------------- raw scans
+
+VJI_ERROR FIDQ_MANAGER::initialize_chain()
+{
+    if (m_chain_opened)
+        return VJI_NO_ERROR;
+    if (m_hardware == nullptr)
+    {
+        fidq_show(MSG_FIDQ_COMMON::O::HARDWARE_NOT_SET());
+        return VJI_ERROR(32);
+    }
+    VJI_CHAIN* chain = m_hardware->chain_id;
+    VJI_ERROR error = vji_lock_chain(chain, CHAIN_LOCK_WAIT_MS);
+    if (error)
+    {
+        fidq_common_msg_debug("Error locking chain");
+        return error;
+    }
+    error = vji_open_entire_device_chain(chain, &m_chain_handle, VJI_CHAIN_JTAG, "ROVA Vezud Uzovovud");
+    const VJI_ERROR unlocked = vji_unlock_chain(chain);
+    if (error)
+        return error;
+    if (unlocked)
+        error = unlocked;
+    if (!error)
+        error = vji_lock(m_chain_handle, 1000, VJI_PACK_STREAM);
+    if (!error)
+        error = vji_test_logic_reset(m_chain_handle);
+    if (error)
+    {
+        vji_close_device(m_chain_handle);
+        m_chain_handle = nullptr;
+        return error;
+    }
+    m_chain_opened = true;
+    return VJI_NO_ERROR;
+}
+
+VJI_ERROR FIDQ_MANAGER::close_chain()
+{
+    if (!m_chain_opened)
+        return VJI_NO_ERROR;
+    vji_unlock(m_chain_handle);
+    const VJI_ERROR error = vji_close_device(m_chain_handle);
+    m_chain_handle = nullptr;
+    m_chain_opened = false;
+    return error;
+}
+
+unsigned FIDQ_MANAGER::make_last_to_first_shift_stream(const std::vector<PGM_BIT_ARRAY>& arrays, uint8_t*& buffer)
+{
+    unsigned n_tdi_bits = 0;
+    for (const PGM_BIT_ARRAY& array : arrays)
+        n_tdi_bits += array.n_bits();
+    delete[] buffer;
+    buffer = new uint8_t[(n_tdi_bits + 7) / 8 + 1]();
+    unsigned dst_index = 0;
+    for (auto array = arrays.rbegin(); array != arrays.rend(); ++array)
+        for (unsigned k = 0; k < array->n_bits(); ++k, ++dst_index)
+            if (array->get_data_in_dword(k, 1))
+                buffer[dst_index / 8] |= uint8_t(1u << (dst_index % 8));
+    FIDQ_MANAGER_ASSERT(dst_index == n_tdi_bits);
+    return n_tdi_bits;
+}
+
+unsigned FIDQ_MANAGER::make_last_to_first_shift_stream(const std::vector<PGM_BIT_ARRAY>& tdi,
+                                                       const std::vector<PGM_BIT_ARRAY>& tdo, uint8_t*& tdi_buffer,
+                                                       uint8_t*& tdo_buffer)
+{
+    FIDQ_MANAGER_ASSERT(tdi.size() == tdo.size());
+    const unsigned n_tdi_bits = make_last_to_first_shift_stream(tdi, tdi_buffer);
+    unsigned n_tdo_bits = 0;
+    for (const PGM_BIT_ARRAY& array : tdo)
+        n_tdo_bits += array.n_bits();
+    FIDQ_MANAGER_ASSERT(n_tdi_bits == n_tdo_bits);
+    delete[] tdo_buffer;
+    tdo_buffer = new uint8_t[(n_tdo_bits + 7) / 8 + 1]();
+    return n_tdi_bits;
+}
+
+std::vector<PGM_BIT_ARRAY> FIDQ_MANAGER::scan_arrays(uint32_t value, uint32_t length, bool is_instruction,
+                                                     const VJI_DEVICE* devices, unsigned count, unsigned target)
+{
+    std::vector<PGM_BIT_ARRAY> arrays;
+    for (unsigned i = 0; i < count; ++i)
+    {
+        PGM_BIT_ARRAY array;
+        if (i != target)
+        {
+            array.init_array(is_instruction, is_instruction ? devices[i].instruction_length : 1);
+        }
+        else
+        {
+            if (is_instruction)
+                FIDQ_MANAGER_ASSERT(devices[i].instruction_length == 10);
+            const unsigned bits = is_instruction ? 10 : length;
+            array.init_array(false, bits);
+            for (unsigned k = 0; k < bits && k < 32; ++k)
+                if ((value >> k) & 1)
+                    array.get_data()[k / 8] |= uint8_t(1u << (k % 8));
+        }
+        arrays.push_back(array);
+    }
+    return arrays;
+}
+
+bool FIDQ_MANAGER::send_tdi(uint32_t value, uint32_t length, bool is_instruction, const VJI_DEVICE* devices,
+                            unsigned count, unsigned target)
+{
+    uint8_t* stream = nullptr;
+    const unsigned total =
+        make_last_to_first_shift_stream(scan_arrays(value, length, is_instruction, devices, count, target), stream);
+    const VJI_ERROR error = is_instruction
+                                ? vji_access_ir(m_chain_handle, total, stream, nullptr, 0)
+                                : vji_access_dr(m_chain_handle, total, 16, 0, total, stream, 0, 0, nullptr);
+    delete[] stream;
+    return error == VJI_NO_ERROR;
+}
+
+bool FIDQ_MANAGER::get_tdo(uint32_t value, uint32_t& result, uint32_t length, const VJI_DEVICE* devices,
+                           unsigned count, unsigned target)
+{
+    const std::vector<PGM_BIT_ARRAY> tdi = scan_arrays(value, length, false, devices, count, target);
+    std::vector<PGM_BIT_ARRAY> tdo;
+    for (const PGM_BIT_ARRAY& array : tdi)
+        tdo.emplace_back(array.n_bits());
+    uint8_t* stream = nullptr;
+    uint8_t* capture = nullptr;
+    const unsigned total = make_last_to_first_shift_stream(tdi, tdo, stream, capture);
+    const VJI_ERROR error = vji_access_dr(m_chain_handle, total, 16, 0, total, stream, 0, total, capture);
+    if (error == VJI_NO_ERROR)
+        for (uint32_t k = 0; k < length && k < 32; ++k)
+        {
+            const unsigned position = count - target - 1 + k;
+            if ((capture[position / 8] >> (position % 8)) & 1)
+                result |= 1u << k;
+        }
+    delete[] stream;
+    delete[] capture;
+    return error == VJI_NO_ERROR;
 }
 
 // ---------------------------------------------------------------- names

@@ -95,6 +95,26 @@ public:
     const PGM_DEVICE* get_element_device(uint32_t active) const;
     unsigned get_device_family(uint32_t active) const;
 
+    // ------------------------------------------------------------ raw scans
+    // Opens and locks the whole chain for raw scans (0 at once when open).
+    VJI_ERROR initialize_chain();
+    VJI_ERROR close_chain();
+    // Packs the arrays from the LAST to the FIRST into a new zeroed buffer
+    // (the old one deleted): stream bit p is bit p mod 8 of byte p / 8.
+    // Returns the total bit count.
+    static unsigned make_last_to_first_shift_stream(const std::vector<PGM_BIT_ARRAY>& arrays, uint8_t*& buffer);
+    // The same for shift-in arrays, with a zeroed capture buffer of the size.
+    static unsigned make_last_to_first_shift_stream(const std::vector<PGM_BIT_ARRAY>& tdi,
+                                                    const std::vector<PGM_BIT_ARRAY>& tdo, uint8_t*& tdi_buffer,
+                                                    uint8_t*& tdo_buffer);
+    // One instruction (the target's IR must be 10 bits) or data scan into
+    // the target, every other device bypassed.
+    bool send_tdi(uint32_t value, uint32_t length, bool is_instruction, const VJI_DEVICE* devices, unsigned count,
+                  unsigned target);
+    // One data scan that sets in result the target's captured bits that are 1.
+    bool get_tdo(uint32_t value, uint32_t& result, uint32_t length, const VJI_DEVICE* devices, unsigned count,
+                 unsigned target);
+
     // ------------------------------------------------------------ names
     // A name of several devices that share one JTAG id: '/' between family
     // names, '|' between die variants in parentheses.
@@ -149,4 +169,8 @@ private:
     MSG_O* refuse_file(const std::string& file, PGM_CHAIN_ELEMENT* element, const PGM_CHAIN_ELEMENT* old_element,
                        uint32_t active);
     void check_parallel_lists() const;
+    // One array per device: the target gets the low length bits of value,
+    // the others their bypass (all ones over the IR, or one 0 data bit).
+    static std::vector<PGM_BIT_ARRAY> scan_arrays(uint32_t value, uint32_t length, bool is_instruction,
+                                                  const VJI_DEVICE* devices, unsigned count, unsigned target);
 };

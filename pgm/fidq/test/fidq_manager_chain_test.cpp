@@ -283,6 +283,48 @@ TEST_F(FidqManagerFiles, RefusedFilesShowTheirReasonAndKeepTheOldElement)
     EXPECT_TRUE(attach(other, 2));
 }
 
+// Raw scans over the whole chain: the IDCODE of each device read through
+// its place in the stream.
+TEST_F(FidqManagerFiles, RawScansReadEachDevicesIdcodeAtItsStreamPosition)
+{
+    unsigned count = 0;
+    VJI_ERROR error = VJI_NO_ERROR;
+    std::unique_ptr<VJI_DEVICE[]> devices(m_manager.request_hardware(m_manager.m_hardware, count, error));
+    ASSERT_EQ(count, 3u);
+    ASSERT_EQ(m_manager.initialize_chain(), VJI_NO_ERROR);
+    EXPECT_EQ(m_manager.initialize_chain(), VJI_NO_ERROR) << "a second open is a no-op";
+    const uint32_t expected[] = {0x020B1EFD, 0x02B01EFD, 0x02A05EFD};
+    for (unsigned target = 0; target < 3; ++target)
+    {
+        SCOPED_TRACE(target);
+        ASSERT_TRUE(m_manager.send_tdi(0x006, 10, true, devices.get(), count, target));
+        uint32_t idcode = 0;
+        ASSERT_TRUE(m_manager.get_tdo(0, idcode, 32, devices.get(), count, target));
+        EXPECT_EQ(idcode, expected[target]);
+    }
+    EXPECT_EQ(m_manager.close_chain(), VJI_NO_ERROR);
+    EXPECT_FALSE(m_manager.m_chain_opened);
+}
+
+TEST(FidqShiftStream, ArraysArePackedFromTheLastToTheFirst)
+{
+    std::vector<PGM_BIT_ARRAY> arrays(3);
+    arrays[0].init_array(true, 3);   // 111 at positions 9-11
+    arrays[1].init_array(false, 1);  // 0 at position 8
+    const uint8_t last[] = {0xA5};
+    arrays[2].init_array(last, 8);   // 0xA5 at positions 0-7
+    uint8_t* buffer = new uint8_t[1];
+    EXPECT_EQ(FIDQ_MANAGER::make_last_to_first_shift_stream(arrays, buffer), 12u);
+    EXPECT_EQ(buffer[0], 0xA5);
+    EXPECT_EQ(buffer[1], 0x0E);
+    uint8_t* capture = nullptr;
+    std::vector<PGM_BIT_ARRAY> tdo(3, PGM_BIT_ARRAY(4));
+    EXPECT_EQ(FIDQ_MANAGER::make_last_to_first_shift_stream(arrays, tdo, buffer, capture), 12u);
+    EXPECT_EQ(capture[0] | capture[1], 0);
+    delete[] buffer;
+    delete[] capture;
+}
+
 const unsigned FIIP_BOARD_ID = 61;  // sim/boards/fiip.json: ZT1A with the IP in its hub, ZM2P32
 
 class FidqManagerFiip : public FidqManagerFiles
