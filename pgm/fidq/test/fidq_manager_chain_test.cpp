@@ -446,6 +446,20 @@ TEST_F(FidqEngineIp, SystemErrorPollingAndResetReachTheIp)
     EXPECT_NE(node_line("system reset").find("asserted"), std::string::npos);
 }
 
+// The CPLD is active without an IP node (as a mailbox device would be):
+// the whole-chain operations pass it over instead of stopping on it.
+TEST_F(FidqEngineIp, ActiveDevicesWithoutANodeArePassedOver)
+{
+    MSG_CAPTURE capture;
+    EXPECT_TRUE(m_engine.query_secondary_ip_status(ALL_DEVICE_ACTIVE, false));
+    EXPECT_TRUE(m_engine.check_ip_logic_bits(2, 1));
+    EXPECT_TRUE(m_engine.main_system_reset(ALL_DEVICE_ACTIVE));
+    EXPECT_TRUE(m_engine.query_system_error(1, 10, nullptr));
+    EXPECT_TRUE(capture.of_kind(MSG_KIND_ERROR).empty());
+    EXPECT_NE(node_line("system reset").find("released"), std::string::npos);
+    EXPECT_NE(node_line("logic pattern").find(" 1"), std::string::npos);
+}
+
 TEST_F(FidqEngineIp, HubErrorsPostTheirMessages)
 {
     MSG_CAPTURE capture;
