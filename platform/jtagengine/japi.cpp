@@ -29,6 +29,24 @@ VJI_ERROR JAPI::read_chain(VJI_CHAIN* chain, std::vector<VJI_DEVICE>& devices)
     return error ? error : unlocked;
 }
 
+std::string JAPI::get_hardware_name_string(VJI_CHAIN* chain, VJI_ERROR& error, bool /*for_lookup*/)
+{
+    char buffer[128] = {};
+    error = vji_print_hardware_name(chain, buffer, sizeof(buffer));
+    return error ? std::string() : std::string(buffer);
+}
+
+char* JAPI::get_hardware_name(VJI_CHAIN* chain, VJI_ERROR& error, bool for_lookup)
+{
+    const std::string name = get_hardware_name_string(chain, error, for_lookup);
+    if (error)
+        return nullptr;
+    char* copy = new char[name.size() + 1];
+    name.copy(copy, name.size());
+    copy[name.size()] = '\0';
+    return copy;
+}
+
 VJI_ERROR JAPI::open_vji_device(VJI_CHAIN* chain, unsigned position, VJI_OPEN*& open, const VJI_CLAIM* claims,
                                 unsigned claim_count, const char* application, bool lock, bool scan)
 {

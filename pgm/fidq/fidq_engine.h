@@ -1,0 +1,157 @@
+// FIDQ_ENGINE: the object that talks to the fault-injection IP of the
+// chain's FPGAs. A front end holds one, fills its public fields, sets
+// operation bits and runs it; other threads may set or clear operation bits
+// and the user fault at any time, each under its own lock. This file holds
+// the engine's data model: the operation bits, the user fault, the timing
+// stack, the per-device records of a run and the bit helpers of the IP
+// access.
+#pragma once
+
+#include "debughub.h"
+#include "fidq_engine_records.h"
+
+#include <cstdint>
+#include <ctime>
+#include <mutex>
+#include <vector>
+
+class JAPI_ENGINE;
+
+// Operation bits of m_engine_operation; all valid bits are below 4096.
+enum : uint32_t
+{
+    FIDQ_ENGINE_STOP = 1,
+    FIDQ_ENGINE_INJECT_FAULT = 2,
+    FIDQ_ENGINE_CHECK_LOGIC = 4,
+    FIDQ_ENGINE_CHECK_EMR = 8,
+    FIDQ_ENGINE_SCRUB = 16,
+    FIDQ_ENGINE_CLEAR_EMR_ARRAY = 32,
+    FIDQ_ENGINE_READ_EMR_ARRAY = 64,
+    FIDQ_ENGINE_FRAME_TEST = 128,
+    FIDQ_ENGINE_RANDOM_SEQUENCE_TEST = 256,
+    FIDQ_ENGINE_PROMPT = 512,
+    FIDQ_ENGINE_READ_SYSTEM_ERROR = 1024,
+    FIDQ_ENGINE_SYSTEM_RESET = 2048
+};
+
+// Failure bits of m_engine_status.
+enum : uint32_t
+{
+    FIDQ_ENGINE_NO_ERROR = 0,
+    FIDQ_ENGINE_IDCODE_MISMATCH = 8,
+    FIDQ_ENGINE_IP_NOT_FOUND = 16,
+    FIDQ_ENGINE_SETUP_FAILED = 64,
+    FIDQ_ENGINE_SIGNATURE_MISMATCH = 256,
+    FIDQ_ENGINE_EMR_ARRAY_FAILED = 512,
+    FIDQ_ENGINE_CHAIN_SCAN_FAILED = 1024,
+    FIDQ_ENGINE_NOT_IN_USER_MODE = 2048
+};
+
+// Selects every active device.
+constexpr uint32_t ALL_DEVICE_ACTIVE = 0xFFFFFFFF;
+// A user-fault field that holds no value.
+constexpr uint32_t FIDQ_NO_USER_FAULT = 0xFFFFFFFF;
+
+class FIDQ_ENGINE
+{
+public:
+    FIDQ_ENGINE();
+    ~FIDQ_ENGINE();
+    FIDQ_ENGINE(const FIDQ_ENGINE&) = delete;
+    FIDQ_ENGINE& operator=(const FIDQ_ENGINE&) = delete;
+
+    // ------------------------------------------------------------ shared state
+    // On sets the mask's bits, off clears them.
+    void set_engine_operation(bool on, uint32_t mask);
+    // True when any bit of the mask is set.
+    bool get_engine_operation(uint32_t mask);
+    uint32_t get_engine_operation();
+    void set_user_fault(uint32_t frame, uint32_t bit, uint32_t sector, uint8_t type);
+    void get_user_fault(uint32_t& frame, uint32_t& bit, uint32_t& sector, uint8_t& type);
+
+    // ------------------------------------------------------------ timing
+    void register_progress_start_time();
+    // Seconds since the newest start time, which is dropped.
+    uint32_t get_overlap_time();
+    void record_process_current_time(uint32_t device);
+
+    // ------------------------------------------------------------ per-device memory
+    // One zeroed record of each kind per element of *m_device_chain.
+    void mem_new_member();
+    void mem_delete_member();
+    void reset_sld_info();
+    void reset_ip_info();
+    void reset_emr_info();
+    void reset_ip_status();
+    void reset_pr_info();
+    void reset_engine_write_data();
+    void reset_engine_read_data();
+    void reset_engine_data();
+    void reset_error_info(bool backup);
+    // Fresh zeroed buffers of the device for write_bits and read_bits bits.
+    void initial_individual_engine_data(uint32_t device, uint32_t write_bits, uint32_t read_bits);
+
+    // ------------------------------------------------------------ bit helpers
+    static uint32_t extract_uint_from_byte_array(const uint8_t* bytes, uint32_t start, uint32_t size);
+    static uint64_t extract_qword_from_byte_array(const uint8_t* bytes, uint32_t start, uint32_t size);
+    static uint32_t extract_dword_bit(uint32_t value, uint32_t end_bit, uint32_t start_bit);
+
+    // ------------------------------------------------------------ IP access
+    // (fidq_engine_ip.cpp) Devices take part when active with a found IP
+    // node; a device without one (a mailbox device) is passed over.
+    void decode_sld_error(SLD_ERROR error, uint32_t device);
+    bool lock_sld_node(uint32_t device);
+    bool flush_sld(uint32_t device);
+    bool load_ip_instruction(uint32_t device, uint32_t instruction, bool flush);
+    bool read_write_engine_data(uint32_t device);
+    bool query_secondary_ip_status(uint32_t device, bool debug);
+    bool query_system_error(uint32_t device, uint32_t tries, uint32_t* used);
+    // Writes the low size bits (1 to 32) of the pattern, then reads the
+    // logic result of every device.
+    bool check_ip_logic_bits(uint32_t size, uint32_t pattern);
+    bool main_check_ip_logic();
+    bool issue_system_reset(uint32_t device, bool assert_reset);
+    bool main_system_reset(uint32_t device);
+
+    // ------------------------------------------------------------ fields
+    FIDQ_MANAGER* m_manager = nullptr;
+    FIDQ_SECURITY* m_security = nullptr;
+    JAPI_ENGINE* m_japi_engine = nullptr;
+    void (*m_state_func)(int) = nullptr;
+    void (*m_progress_func)(int) = nullptr;
+    std::vector<PGM_CHAIN_ELEMENT*>* m_device_chain = nullptr;
+    uint32_t m_engine_status = FIDQ_ENGINE_NO_ERROR;
+    uint32_t m_injection_interval = 0xFFFFFFFF;
+    uint32_t m_iteration = 0;
+    uint8_t m_error_type_table[100] = {};
+    uint32_t m_error_weights[3] = {0, 0, 0};
+
+    // Per-device records of a run; empty outside it (mem_new_member).
+    std::vector<FIDQ_SLD_INFO> m_sld_info;
+    std::vector<FIDQ_IP_INFO> m_ip_info;
+    std::vector<FIDQ_EMR_INFO> m_emr_info;
+    std::vector<FIDQ_IP_STATUS> m_ip_status;
+    std::vector<FIDQ_PR_INFO> m_pr_info;
+    std::vector<FIDQ_DATA_BUFFER> m_data;
+    std::vector<FIDQ_ERROR_INFO> m_error_info;
+    std::vector<FIDQ_ERROR_INFO> m_backup_error_info;
+
+private:
+    bool members_allocated() const;
+    // The devices a call addresses: the one given, or every active one.
+    std::vector<uint32_t> addressed_devices(uint32_t device) const;
+    bool takes_part(uint32_t device) const;
+    // Instruction, then a read of bits bits into value (or a write of them).
+    bool read_ip_register(uint32_t device, uint32_t instruction, uint32_t bits, uint64_t& value);
+    bool write_ip_register(uint32_t device, uint32_t instruction, uint32_t bits, uint64_t value);
+    void post_debug(bool show, const char* format, ...) __attribute__((format(printf, 3, 4)));
+
+    uint32_t m_engine_operation = 0;
+    std::mutex m_engine_operation_lock;
+    std::mutex m_user_fault_lock;
+    uint32_t m_user_fault_frame = FIDQ_NO_USER_FAULT;
+    uint32_t m_user_fault_bit = FIDQ_NO_USER_FAULT;
+    uint32_t m_user_fault_sector = FIDQ_NO_USER_FAULT;
+    uint8_t m_user_fault_type = 0;
+    std::vector<time_t> m_start_progress_times;
+};

@@ -1,0 +1,606 @@
+// The fault-injection manager: hardware, the chain built from a scan, the
+// device names, the randomizer and the core's debug lines.
+#include "fidq_manager.h"
+
+#include "filepaths.h"
+#include "jtagengine.h"
+#include "pgm_common_export.h"
+#include "pgm_ddb_ini_lists.h"
+#include "pgme_programmer.h"
+#include "settings.h"
+
+#include <cctype>
+#include <cstdarg>
+#include <ctime>
+#include <memory>
+
+#define FIDQ_MANAGER_ASSERT(condition) FIDQ_ASSERT_IN("fidq_manager", condition)
+
+namespace {
+
+const unsigned CHAIN_LOCK_WAIT_MS = 10000;
+const unsigned FIND_BY_ID_WAIT_MS = 20000;
+const unsigned FIND_BY_NAME_WAIT_MS = 5000;
+const size_t REGTEST_LINE_LIMIT = 4095;
+
+std::string unknown_device_name(uint32_t idcode)
+{
+    if (idcode == 0)
+        return "UNKNOWN_NO_JTAG_ID";
+    char digits[16];
+    std::snprintf(digits, sizeof(digits), "%X", idcode);
+    return std::string("UNKNOWN_") + digits;
+}
+
+}  // namespace
+
+FIDQ_MANAGER::FIDQ_MANAGER()
+{
+    m_regtest = PGM_COMMON_INI::get_boolean(PGM_COMMON_INI_BOOLEAN_FID_REGTEST, false);
+    const std::string file = m_regtest ? PGM_COMMON_INI::get_string(PGM_COMMON_INI_STRING_FID_REGTEST_FILE) : "";
+    if (!file.empty())
+    {
+        // Opened before anything is owned: a failed open unwinds nothing.
+        m_regtest_output_file = FIO_FILE_SYSTEM::fopen(file, "w");
+        FIDQ_MANAGER_ASSERT(m_regtest_output_file != NULL);
+    }
+    m_programmer = new PGME_PROGRAMMER();
+    if (file.empty())
+        return;
+    // The file's first line names the file itself.
+    post_debug_message(true, true, "FID Regtest output file: %s", file.c_str());
+}
+
+FIDQ_MANAGER::~FIDQ_MANAGER()
+{
+    delete m_programmer;
+    delete m_hardware;
+    delete[] m_hardware_name;
+    clear_device_chain();
+    close_chain();
+    if (m_regtest_output_file != nullptr)
+        std::fclose(m_regtest_output_file);
+}
+
+// ---------------------------------------------------------------- hardware
+
+bool FIDQ_MANAGER::set_vji_hardware(uint32_t hardware_id)
+{
+    delete m_hardware;
+    m_hardware = new VJI_HARDWARE{};
+    const bool found = vji_find_hardware(hardware_id, m_hardware, FIND_BY_ID_WAIT_MS) == VJI_NO_ERROR;
+    delete[] m_hardware_name;
+    m_hardware_name = nullptr;
+    m_hardware_selected = false;
+    if (found)
+        m_hardware_selected = m_programmer->set_hardware(hardware_id);
+    if (!m_hardware_selected)
+    {
+        m_current_hardware = "No Hardware";
+        m_hardware_id = 0;
+        return false;
+    }
+    VJI_ERROR vji_error = VJI_NO_ERROR;
+    m_current_hardware = JAPI::get_hardware_name_string(m_hardware->chain_id, vji_error, false);
+    FIDQ_MANAGER_ASSERT(m_current_hardware.size() > 0 && vji_error == VJI_NO_ERROR);
+    m_hardware_name = JAPI::get_hardware_name(m_hardware->chain_id, vji_error, true);
+    FIDQ_MANAGER_ASSERT(m_hardware_name != NULL && vji_error == VJI_NO_ERROR);
+    m_hardware_id = hardware_id;
+    return true;
+}
+
+VJI_HARDWARE* FIDQ_MANAGER::get_vji_hardware()
+{
+    if (m_hardware_name == nullptr)
+        return nullptr;
+    if (vji_find_hardware(m_hardware_name, m_hardware, FIND_BY_NAME_WAIT_MS) != VJI_NO_ERROR)
+        return nullptr;
+    if (!m_programmer->set_hardware(m_hardware->persistent_id))
+        return nullptr;
+    m_hardware_id = m_hardware->persistent_id;
+    return m_hardware;
+}
+
+VJI_DEVICE* FIDQ_MANAGER::request_hardware(VJI_HARDWARE* hardware, unsigned& count, VJI_ERROR& error)
+{
+    fidq_common_msg_debug("request_hardware(%d): Requesting hardware", 706);
+    VJI_CHAIN* chain = hardware->chain_id;
+    count = 0;
+    error = vji_lock_chain(chain, CHAIN_LOCK_WAIT_MS);
+    if (error)
+    {
+        fidq_common_msg_debug("Error locking chain");
+        return nullptr;
+    }
+    std::unique_ptr<VJI_DEVICE[]> devices;
+    error = vji_read_device_chain(chain, &count, nullptr, true);
+    if (error == VJI_CHAIN_NOT_SCANNED)
+    {
+        error = vji_scan_device_chain(chain);
+        if (error)
+            fidq_common_msg_debug("Error scanning device chain");
+        else
+            error = vji_read_device_chain(chain, &count, nullptr, true);
+    }
+    if (error == VJI_BUFFER_TOO_SMALL)
+    {
+        devices.reset(new VJI_DEVICE[count]{});
+        error = vji_read_device_chain(chain, &count, devices.get(), true);
+        if (error)
+            fidq_common_msg_debug("Error reading device chain");
+    }
+    else if (error == VJI_NO_ERROR)
+    {
+        // The client answers 0 only for a chain of no devices.
+        devices.reset();
+    }
+    if (!error && count == 0)
+        fidq_common_msg_debug("No Devices");
+    vji_unlock_chain(chain);
+    if (error || count == 0)
+        return nullptr;
+    return devices.release();
+}
+
+// ---------------------------------------------------------------- chain
+
+void FIDQ_MANAGER::show_scan_failure(VJI_ERROR error) const
+{
+    switch (error)
+    {
+    case VJI_CHAIN_IN_USE:
+        return fidq_show(MSG_FIDQ_COMMON::O::BAD_JTAG_CHAIN("Chain is in use."));
+    case 85:
+        return fidq_show(MSG_FIDQ_COMMON::O::BAD_JTAG_CHAIN("Port is in use."));
+    case 86:
+        return fidq_show(MSG_FIDQ_COMMON::O::BAD_JTAG_CHAIN("Hardware is not connected."));
+    case 87:
+        return fidq_show(MSG_FIDQ_COMMON::O::CHECK_CHAIN_INTEGRITY("Can't scan JTAG chain."));
+    default:
+        return fidq_show(MSG_FIDQ_COMMON::O::BAD_JTAG_CHAIN("Please check the hardware setup."));
+    }
+}
+
+VJI_ERROR FIDQ_MANAGER::auto_detect(unsigned* device_count, FIDQ_SLD_INFO* sld_infos)
+{
+    VJI_HARDWARE* hardware = get_vji_hardware();
+    const bool check_mode = device_count != nullptr && sld_infos != nullptr;
+    FIDQ_MANAGER_ASSERT(check_mode || (device_count == NULL && sld_infos == NULL));
+    if (!check_mode)
+        clear_device_chain();
+    if (hardware == nullptr)
+    {
+        fidq_show(MSG_FIDQ_COMMON::O::HARDWARE_NOT_SET());
+        return 86;
+    }
+    close_chain();
+    unsigned count = 0;
+    VJI_ERROR error = VJI_NO_ERROR;
+    std::unique_ptr<VJI_DEVICE[]> devices(request_hardware(hardware, count, error));
+    if (devices == nullptr || error)
+    {
+        show_scan_failure(error);
+        return error;
+    }
+    if (!check_mode)
+        return add_device_list(count, devices.get(), true) ? VJI_NO_ERROR : VJI_ERROR(1);
+    if (*device_count != count)
+    {
+        fidq_post(MSG_FIDQ_COMMON::E::CHAIN_LENGTH_MISMATCH(int(*device_count), int(count)));
+        return VJI_ERROR(1);
+    }
+    for (unsigned i = 0; i < count; ++i)
+        sld_infos[i].silicon_id = devices[i].device_id;
+    return VJI_NO_ERROR;
+}
+
+const PGM_DEVICE* FIDQ_MANAGER::find_scanned_device(VJI_DEVICE& device, std::string& jtag_name)
+{
+    const std::string scanned = device.device_name != nullptr ? device.device_name : "";
+    jtag_name = scanned;
+    const std::string lookup = is_device_name_multiple(scanned) ? get_first_device_name(scanned) : scanned;
+    bool found = false;
+    const PGM_DEVICE* known = lookup.empty() ? nullptr : PGM_DEVICE_INDEX::lookup_device(lookup, &found);
+    if (found && known != nullptr)
+        return known;
+    const std::string name = unknown_device_name(device.device_id);
+    const PGM_DEVICE* entry = PGM_DEVICE_INDEX::lookup_device(name, &found);
+    if (!found || entry == nullptr)
+    {
+        PGM_DEVICE_INDEX::add_user_device(
+            name, PGM_JTAG_INFO(device.instruction_length, device.device_id, 0xFFFFFFFF, 0, 0, 0));
+        entry = PGM_DEVICE_INDEX::lookup_device(name, &found);
+        FIDQ_MANAGER_ASSERT(found && entry != NULL);
+    }
+    // The index's record outlives the scan's name texts.
+    device.device_name = entry->get_name().c_str();
+    jtag_name = entry->get_name();
+    m_chain_status |= FIDQ_CHAIN_USER_DEVICE;
+    return entry;
+}
+
+bool FIDQ_MANAGER::add_device_list(unsigned count, VJI_DEVICE* devices, bool /*read_pof_id*/)
+{
+    m_chain_status = 0;
+    for (unsigned i = 0; i < count; ++i)
+        if (devices[i].instruction_length == 0)
+            m_chain_status |= FIDQ_CHAIN_ZERO_IR_LENGTH;
+    m_chain_detected_idcodes.clear();
+    m_chain_pof_ids.clear();
+    bool ok = true;
+    for (unsigned i = 0; i < count && ok; ++i)
+    {
+        std::string jtag_name;
+        const PGM_DEVICE* device = find_scanned_device(devices[i], jtag_name);
+        ok = add_element(device, &jtag_name);
+        if (!ok)
+            break;
+        m_chain_detected_idcodes.push_back(devices[i].device_id);
+        // No family of the device database carries a POF-ID instruction yet.
+        m_chain_pof_ids.push_back(FIDQ_NO_POF_ID);
+    }
+    if (ok)
+        return true;
+    clear_device_chain();
+    m_chain_detected_idcodes.clear();
+    m_chain_pof_ids.clear();
+    m_chain_status |= FIDQ_CHAIN_BUILD_FAILED;
+    return false;
+}
+
+bool FIDQ_MANAGER::add_element(const PGM_DEVICE* device, const std::string* jtag_name)
+{
+    PGM_CHAIN_ELEMENT* element = create_chain_element(device);
+    if (element == nullptr)
+        return false;
+    // The element keeps the name the chain reports as its display name.
+    element->set_user_display_name(*jtag_name);
+    m_device_chain.push_back(element);
+    m_assistant_list.push_back(nullptr);
+    m_smh_file_list.push_back(std::string());
+    return true;
+}
+
+void FIDQ_MANAGER::clear_device_chain()
+{
+    check_parallel_lists();
+    for (PGM_CHAIN_ELEMENT* element : m_device_chain)
+        delete element;
+    // The readers arrive with the sensitivity maps; none is made yet.
+    for (FIDQ_ASSISTANT* assistant : m_assistant_list)
+        FIDQ_MANAGER_ASSERT(assistant == NULL);
+    m_device_chain.clear();
+    m_assistant_list.clear();
+    m_smh_file_list.clear();
+}
+
+void FIDQ_MANAGER::check_parallel_lists() const
+{
+    FIDQ_MANAGER_ASSERT(m_device_chain.size() == m_assistant_list.size() &&
+                        m_device_chain.size() == m_smh_file_list.size());
+}
+
+PGM_CHAIN_ELEMENT* FIDQ_MANAGER::create_chain_element(const PGM_DEVICE* device)
+{
+    PGM_CHAIN_ELEMENT* element = new PGM_CHAIN_ELEMENT(device);
+    element->set_operation_mask(0);
+    if (lookup_device(element))
+        return element;
+    delete element;
+    return nullptr;
+}
+
+PGM_CHAIN_ELEMENT* FIDQ_MANAGER::create_chain_element(const std::string& file, const PGM_CHAIN_ELEMENT* old_element,
+                                                      uint32_t active)
+{
+    FIDQ_MANAGER_ASSERT(old_element != NULL);
+    std::unique_ptr<PGM_CHAIN_ELEMENT> element(new PGM_CHAIN_ELEMENT());
+    element->set_filename(file);
+    if (MSG_O* refusal = refuse_file(file, element.get(), old_element, active))
+    {
+        fidq_show(refusal);
+        return nullptr;
+    }
+    element->set_operation_mask(old_element->get_operation_mask());
+    return element.release();
+}
+
+MSG_O* FIDQ_MANAGER::refuse_file(const std::string& file, PGM_CHAIN_ELEMENT* element,
+                                 const PGM_CHAIN_ELEMENT* old_element, uint32_t active)
+{
+    if (!lookup_device(element))
+        return MSG_FIDQ_COMMON::O::CANT_OPEN(file);
+    if (element->is_jtag_disabled())
+        return MSG_FIDQ_COMMON::O::JTAG_DISABLE(file);
+    const PGM_DEVICE* device = element->get_device();
+    unsigned legal_mask = 0;
+    if (!PGME_PROGRAMMER::device_is_legal(PGM_JTAG, device, &legal_mask, FIO_PATH(file).extension(), true,
+                                          element->is_sram_quenby(nullptr)))
+        return MSG_FIDQ_COMMON::O::ILLEGAL_DEVICE(device->get_name());
+    if (is_cfi_device(device))
+        return MSG_FIDQ_COMMON::O::NO_CFI_POF_AT_TOP_LEVEL();
+    if (is_jic_file(element))
+        return MSG_FIDQ_COMMON::O::NO_JIC_AT_TOP_LEVEL();
+    const PGM_DEVICE* old_device = old_element->get_device();
+    FIDQ_MANAGER_ASSERT(old_device != NULL && old_device->get_jtag_info() != NULL && device->get_jtag_info() != NULL);
+    FIDQ_MANAGER_ASSERT(active < uint32_t(m_chain_detected_idcodes.size()));
+    if (!device->get_jtag_info()->compare_idcode(m_chain_detected_idcodes[active]))
+        return MSG_FIDQ_COMMON::O::INCOMPATIBLE_FILE(file, device->get_name(), old_device->get_name());
+    if (!file.empty() && legal_mask == 0 && device->get_name() != FIDQ_MULTIPLE_STR)
+        return MSG_FIDQ_COMMON::O::DOES_NOT_SUPPORTED_IN_JTAG_MODE(device->get_name());
+    return nullptr;
+}
+
+bool FIDQ_MANAGER::is_cfi_device(const PGM_DEVICE* device)
+{
+    return device != nullptr && device->get_family_type() == DEV_FAMILY_ORBISK_CFI;
+}
+
+bool FIDQ_MANAGER::is_jic_file(const PGM_CHAIN_ELEMENT* element)
+{
+    if (element == nullptr)
+        return false;
+    return element->is_sfl() || FIO_EXTENSION_TYPE_INFO::get_extension_type(
+                                    FIO_PATH(element->get_filename()).extension()) == FIO_EXTENSION_TYPE(108);
+}
+
+bool FIDQ_MANAGER::start_programming(bool run)
+{
+    bool status = false;
+    for (const PGM_CHAIN_ELEMENT* element : m_device_chain)
+        status = status || (element->get_operation_mask() & PGM_OP_PROGRAM) != 0;
+    FIDQ_MANAGER_ASSERT(status);
+    if (!run)
+        return true;
+    return m_programmer->engage(PGM_JTAG, &m_device_chain, false, nullptr);
+}
+
+bool FIDQ_MANAGER::lookup_device(PGM_CHAIN_ELEMENT* element)
+{
+    return PGME_PROGRAMMER::lookup_device(element, PGM_CHAIN_ELEMENT::get_bitstream_mode(PGM_JTAG),
+                                          true, true, false);
+}
+
+PGM_CHAIN_ELEMENT* FIDQ_MANAGER::get_chain_element(uint32_t active) const
+{
+    FIDQ_MANAGER_ASSERT(active < uint32_t(m_device_chain.size()));
+    PGM_CHAIN_ELEMENT* element = m_device_chain[active];
+    FIDQ_MANAGER_ASSERT(element != NULL);
+    return element;
+}
+
+const PGM_DEVICE* FIDQ_MANAGER::get_element_device(uint32_t active) const
+{
+    const PGM_DEVICE* device = get_chain_element(active)->get_device();
+    FIDQ_MANAGER_ASSERT(device != NULL);
+    return device;
+}
+
+unsigned FIDQ_MANAGER::get_device_family(uint32_t active) const
+{
+    return unsigned(get_element_device(active)->get_family_type());
+}
+
+// ---------------------------------------------------------------- raw scans
+
+VJI_ERROR FIDQ_MANAGER::initialize_chain()
+{
+    if (m_chain_opened)
+        return VJI_NO_ERROR;
+    if (m_hardware == nullptr)
+    {
+        fidq_show(MSG_FIDQ_COMMON::O::HARDWARE_NOT_SET());
+        return VJI_ERROR(32);
+    }
+    VJI_CHAIN* chain = m_hardware->chain_id;
+    VJI_ERROR error = vji_lock_chain(chain, CHAIN_LOCK_WAIT_MS);
+    if (error)
+    {
+        fidq_common_msg_debug("Error locking chain");
+        return error;
+    }
+    error = vji_open_entire_device_chain(chain, &m_chain_handle, VJI_CHAIN_JTAG, "ROVA Vezud Uzovovud");
+    const VJI_ERROR unlocked = vji_unlock_chain(chain);
+    if (error)
+        return error;
+    if (unlocked)
+        error = unlocked;
+    if (!error)
+        error = vji_lock(m_chain_handle, 1000, VJI_PACK_STREAM);
+    if (!error)
+        error = vji_test_logic_reset(m_chain_handle);
+    if (error)
+    {
+        vji_close_device(m_chain_handle);
+        m_chain_handle = nullptr;
+        return error;
+    }
+    m_chain_opened = true;
+    return VJI_NO_ERROR;
+}
+
+VJI_ERROR FIDQ_MANAGER::close_chain()
+{
+    if (!m_chain_opened)
+        return VJI_NO_ERROR;
+    vji_unlock(m_chain_handle);
+    const VJI_ERROR error = vji_close_device(m_chain_handle);
+    m_chain_handle = nullptr;
+    m_chain_opened = false;
+    return error;
+}
+
+unsigned FIDQ_MANAGER::make_last_to_first_shift_stream(const std::vector<PGM_BIT_ARRAY>& arrays, uint8_t*& buffer)
+{
+    unsigned n_tdi_bits = 0;
+    for (const PGM_BIT_ARRAY& array : arrays)
+        n_tdi_bits += array.n_bits();
+    delete[] buffer;
+    buffer = new uint8_t[(n_tdi_bits + 7) / 8 + 1]();
+    unsigned dst_index = 0;
+    for (auto array = arrays.rbegin(); array != arrays.rend(); ++array)
+        for (unsigned k = 0; k < array->n_bits(); ++k, ++dst_index)
+            if (array->get_data_in_dword(k, 1))
+                buffer[dst_index / 8] |= uint8_t(1u << (dst_index % 8));
+    FIDQ_MANAGER_ASSERT(dst_index == n_tdi_bits);
+    return n_tdi_bits;
+}
+
+unsigned FIDQ_MANAGER::make_last_to_first_shift_stream(const std::vector<PGM_BIT_ARRAY>& tdi,
+                                                       const std::vector<PGM_BIT_ARRAY>& tdo, uint8_t*& tdi_buffer,
+                                                       uint8_t*& tdo_buffer)
+{
+    FIDQ_MANAGER_ASSERT(tdi.size() == tdo.size());
+    const unsigned n_tdi_bits = make_last_to_first_shift_stream(tdi, tdi_buffer);
+    unsigned n_tdo_bits = 0;
+    for (const PGM_BIT_ARRAY& array : tdo)
+        n_tdo_bits += array.n_bits();
+    FIDQ_MANAGER_ASSERT(n_tdi_bits == n_tdo_bits);
+    delete[] tdo_buffer;
+    tdo_buffer = new uint8_t[(n_tdo_bits + 7) / 8 + 1]();
+    return n_tdi_bits;
+}
+
+std::vector<PGM_BIT_ARRAY> FIDQ_MANAGER::scan_arrays(uint32_t value, uint32_t length, bool is_instruction,
+                                                     const VJI_DEVICE* devices, unsigned count, unsigned target)
+{
+    std::vector<PGM_BIT_ARRAY> arrays;
+    for (unsigned i = 0; i < count; ++i)
+    {
+        PGM_BIT_ARRAY array;
+        if (i != target)
+        {
+            array.init_array(is_instruction, is_instruction ? devices[i].instruction_length : 1);
+        }
+        else
+        {
+            if (is_instruction)
+                FIDQ_MANAGER_ASSERT(devices[i].instruction_length == 10);
+            const unsigned bits = is_instruction ? 10 : length;
+            array.init_array(false, bits);
+            for (unsigned k = 0; k < bits && k < 32; ++k)
+                if ((value >> k) & 1)
+                    array.get_data()[k / 8] |= uint8_t(1u << (k % 8));
+        }
+        arrays.push_back(array);
+    }
+    return arrays;
+}
+
+bool FIDQ_MANAGER::send_tdi(uint32_t value, uint32_t length, bool is_instruction, const VJI_DEVICE* devices,
+                            unsigned count, unsigned target)
+{
+    uint8_t* stream = nullptr;
+    const unsigned total =
+        make_last_to_first_shift_stream(scan_arrays(value, length, is_instruction, devices, count, target), stream);
+    const VJI_ERROR error = is_instruction
+                                ? vji_access_ir(m_chain_handle, total, stream, nullptr, 0)
+                                : vji_access_dr(m_chain_handle, total, 16, 0, total, stream, 0, 0, nullptr);
+    delete[] stream;
+    return error == VJI_NO_ERROR;
+}
+
+bool FIDQ_MANAGER::get_tdo(uint32_t value, uint32_t& result, uint32_t length, const VJI_DEVICE* devices,
+                           unsigned count, unsigned target)
+{
+    const std::vector<PGM_BIT_ARRAY> tdi = scan_arrays(value, length, false, devices, count, target);
+    std::vector<PGM_BIT_ARRAY> tdo;
+    for (const PGM_BIT_ARRAY& array : tdi)
+        tdo.emplace_back(array.n_bits());
+    uint8_t* stream = nullptr;
+    uint8_t* capture = nullptr;
+    const unsigned total = make_last_to_first_shift_stream(tdi, tdo, stream, capture);
+    const VJI_ERROR error = vji_access_dr(m_chain_handle, total, 16, 0, total, stream, 0, total, capture);
+    if (error == VJI_NO_ERROR)
+        for (uint32_t k = 0; k < length && k < 32; ++k)
+        {
+            const unsigned position = count - target - 1 + k;
+            if ((capture[position / 8] >> (position % 8)) & 1)
+                result |= 1u << k;
+        }
+    delete[] stream;
+    delete[] capture;
+    return error == VJI_NO_ERROR;
+}
+
+// ---------------------------------------------------------------- names
+
+bool FIDQ_MANAGER::is_device_name_multiple(const std::string& name)
+{
+    return name.find_first_of("/|") != std::string::npos;
+}
+
+std::string FIDQ_MANAGER::get_first_device_name(const std::string& name)
+{
+    const size_t family_symbol = name.find('/');
+    const size_t die_symbol = name.find('|');
+    FIDQ_MANAGER_ASSERT((die_symbol != std::string::npos) || (family_symbol != std::string::npos));
+    if (family_symbol != std::string::npos && (die_symbol == std::string::npos || family_symbol < die_symbol))
+        return name.substr(0, family_symbol);
+    std::string first = name;
+    const size_t bracket = first.find('(');
+    if (bracket != std::string::npos)
+        first.erase(bracket, 1);
+    first = first.substr(0, first.find('|'));
+    return first.substr(0, first.find('.'));
+}
+
+// ---------------------------------------------------------------- frame data
+
+uint32_t FIDQ_MANAGER::get_20nm_frame_size(const uint32_t* header)
+{
+    const uint32_t word = header[2];
+    const uint32_t dra0 = word >> 18;
+    const uint32_t dra123 = (word >> 4) & 0x3FFF;
+    uint32_t size = dra0 * (1 + (word & 1));
+    for (unsigned i = 1; i <= 3; ++i)
+        size += dra123 * (1 + ((word >> i) & 1));
+    return size;
+}
+
+std::string FIDQ_MANAGER::unique_the_key(const std::string& key)
+{
+    FIDQ_MANAGER_ASSERT(key.size() == 16);
+    unsigned seen[256] = {};
+    std::string final_key;
+    for (const char* c = key.c_str(); *c != '\0'; ++c)
+    {
+        const unsigned char code = static_cast<unsigned char>(*c);
+        if (!std::isalnum(code))
+            FIDQ_MANAGER_ASSERT(*c == ' ');
+        final_key += char(code + seen[code]++);
+    }
+    FIDQ_MANAGER_ASSERT(final_key.size() == 16);
+    return final_key;
+}
+
+// ---------------------------------------------------------------- misc
+
+void FIDQ_MANAGER::reseed_randomizer()
+{
+    m_randomizer.set_seed(uint64_t(std::time(nullptr)));
+    m_randomizer.get_rand();
+}
+
+void FIDQ_MANAGER::post_debug_message(bool show, bool always, const char* format, ...)
+{
+    if (!m_debug_mode && m_regtest_output_file == nullptr)
+        return;
+    if (!show || (!always && !cfg_is_on("FID_SHOW_EXTRA_MSG", false)))
+        return;
+    va_list args;
+    va_start(args, format);
+    if (m_regtest_output_file == nullptr)
+    {
+        msg_local_vdebug("FIDQ_COMMON", MSG_D_LEVEL_ROUTINE, format, args);
+        va_end(args);
+        return;
+    }
+    char line[REGTEST_LINE_LIMIT + 1];
+    std::vsnprintf(line, sizeof(line), format, args);
+    va_end(args);
+    std::fprintf(m_regtest_output_file, "%s\n", line);
+    std::fflush(m_regtest_output_file);
+    // The line is text now; it must not be read as a format again.
+    fidq_common_msg_debug("%s", line);
+}

@@ -1,0 +1,176 @@
+// FIDQ_MANAGER: what the fault-injection core knows of the board - the
+// selected JTAG hardware, the device chain built from a scan (one element
+// per device, in chain order, with a reader slot and a map-file name each),
+// the ids scanned, the programmer engine that identifies and programs the
+// devices, the randomizer of the error choice and the core's debug lines
+// (to the debug channel, or to the regression output file when the
+// regression setting asks for one).
+#pragma once
+
+#include "fidq_common_msgs.h"
+#include "genutil.h"
+#include "jtaglink.h"
+#include "progdata.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+class PGME_PROGRAMMER;
+class FIDQ_ASSISTANT;
+
+// The engine's per-device record of the debug hub; auto_detect in check
+// mode writes each scanned JTAG id code into silicon_id.
+struct FIDQ_SLD_INFO
+{
+    bool active = false;
+    bool found_ip = false;
+    bool hapi_hub_opened = false;
+    bool hapi_node_opened = false;
+    bool japi_device_opened = false;
+    uint32_t hub_handle = 0;
+    uint32_t node_handle = 0;
+    uint64_t node_info = 0;
+    uint32_t process_time = 0;  // seconds; 0: the error registers were never cleared
+    uint32_t silicon_id = 0;
+};
+
+// Flags of FIDQ_MANAGER::m_chain_status.
+enum : uint32_t
+{
+    FIDQ_CHAIN_ZERO_IR_LENGTH = 4,  // a device reported an instruction length of 0
+    FIDQ_CHAIN_USER_DEVICE = 8,     // a device the index did not know was added as a user device
+    FIDQ_CHAIN_BUILD_FAILED = 16
+};
+
+// The name of a device entry that stands for several devices.
+constexpr const char* FIDQ_MULTIPLE_STR = "MULTIPLE";
+
+// The programming-file id of a device that gave none.
+constexpr uint32_t FIDQ_NO_POF_ID = 0xFFFFFFFF;
+
+class FIDQ_MANAGER
+{
+public:
+    FIDQ_MANAGER();
+    ~FIDQ_MANAGER();
+    FIDQ_MANAGER(const FIDQ_MANAGER&) = delete;
+    FIDQ_MANAGER& operator=(const FIDQ_MANAGER&) = delete;
+
+    // ------------------------------------------------------------ hardware
+    // Selects the cable with this persistent id; false leaves "No Hardware".
+    bool set_vji_hardware(uint32_t hardware_id);
+    // Finds the selected cable again by its name (a cable plugged in again
+    // is found) and selects it on the engine; null without one.
+    VJI_HARDWARE* get_vji_hardware();
+    uint32_t get_hardware_pid() const { return 0; }
+    // The chain's device list (new[], the caller's), null on any failure
+    // with the client's code in error.
+    VJI_DEVICE* request_hardware(VJI_HARDWARE* hardware, unsigned& count, VJI_ERROR& error);
+
+    // ------------------------------------------------------------ chain
+    // Both null: builds the chain from a scan. Both given: checks the scan
+    // against the caller's count and writes each id code into its records.
+    // 86 without hardware, the client's code after a scan error, 1 after a
+    // length mismatch or a failed build, else 0.
+    VJI_ERROR auto_detect(unsigned* device_count, FIDQ_SLD_INFO* sld_infos);
+    bool add_device_list(unsigned count, VJI_DEVICE* devices, bool read_pof_id);
+    bool add_element(const PGM_DEVICE* device, const std::string* jtag_name);
+    void clear_device_chain();
+    PGM_CHAIN_ELEMENT* create_chain_element(const PGM_DEVICE* device);
+    // The element that is to replace old_element at chain index active when
+    // the programming file is attached; null (with its message shown) when
+    // the file is refused. The caller puts it in the old element's place.
+    PGM_CHAIN_ELEMENT* create_chain_element(const std::string& file, const PGM_CHAIN_ELEMENT* old_element,
+                                            uint32_t active);
+    static bool is_cfi_device(const PGM_DEVICE* device);
+    static bool is_jic_file(const PGM_CHAIN_ELEMENT* element);
+    // Programs the chain when run is set; a chain with no element marked
+    // for Program is a broken invariant of the caller.
+    bool start_programming(bool run);
+    bool lookup_device(PGM_CHAIN_ELEMENT* element);
+
+    PGM_CHAIN_ELEMENT* get_chain_element(uint32_t active) const;
+    const PGM_DEVICE* get_element_device(uint32_t active) const;
+    unsigned get_device_family(uint32_t active) const;
+
+    // ------------------------------------------------------------ raw scans
+    // Opens and locks the whole chain for raw scans (0 at once when open).
+    VJI_ERROR initialize_chain();
+    VJI_ERROR close_chain();
+    // Packs the arrays from the LAST to the FIRST into a new zeroed buffer
+    // (the old one deleted): stream bit p is bit p mod 8 of byte p / 8.
+    // Returns the total bit count.
+    static unsigned make_last_to_first_shift_stream(const std::vector<PGM_BIT_ARRAY>& arrays, uint8_t*& buffer);
+    // The same for shift-in arrays, with a zeroed capture buffer of the size.
+    static unsigned make_last_to_first_shift_stream(const std::vector<PGM_BIT_ARRAY>& tdi,
+                                                    const std::vector<PGM_BIT_ARRAY>& tdo, uint8_t*& tdi_buffer,
+                                                    uint8_t*& tdo_buffer);
+    // One instruction (the target's IR must be 10 bits) or data scan into
+    // the target, every other device bypassed.
+    bool send_tdi(uint32_t value, uint32_t length, bool is_instruction, const VJI_DEVICE* devices, unsigned count,
+                  unsigned target);
+    // One data scan that sets in result the target's captured bits that are 1.
+    bool get_tdo(uint32_t value, uint32_t& result, uint32_t length, const VJI_DEVICE* devices, unsigned count,
+                 unsigned target);
+
+    // ------------------------------------------------------------ names
+    // A name of several devices that share one JTAG id: '/' between family
+    // names, '|' between die variants in parentheses.
+    static bool is_device_name_multiple(const std::string& name);
+    static std::string get_first_device_name(const std::string& name);
+
+    // ------------------------------------------------------------ frame data
+    // Bits of a frame whose header word is header[2]: DRA0 (bits 31-18)
+    // and DRA123 (bits 17-4), each array counted twice when its bit of the
+    // mask (bits 3-0) is set.
+    static uint32_t get_20nm_frame_size(const uint32_t* header);
+    // A 16-character key with each repeated character raised by the number
+    // of times it occurred before.
+    static std::string unique_the_key(const std::string& key);
+
+    // ------------------------------------------------------------ misc
+    void reseed_randomizer();
+    bool get_is_gui() const { return m_is_gui; }
+    // One debug line of the core: written only in debug mode or with the
+    // regression file open, only when show is set, and (unless always is
+    // set) only when the setting FID_SHOW_EXTRA_MSG is on.
+    void post_debug_message(bool show, bool always, const char* format, ...) __attribute__((format(printf, 4, 5)));
+
+    bool m_chain_opened = false;
+    bool m_is_gui = false;
+    bool m_debug_mode = false;
+    bool m_extra_mode = false;
+    VJI_OPEN* m_chain_handle = nullptr;
+    VJI_HARDWARE* m_hardware = nullptr;
+    std::string m_current_hardware;
+    char* m_hardware_name = nullptr;
+    bool m_hardware_selected = false;
+    uint32_t m_hardware_id = 0;
+    uint32_t m_chain_status = 1;
+    PGME_PROGRAMMER* m_programmer = nullptr;
+    std::vector<PGM_CHAIN_ELEMENT*> m_device_chain;
+    GEN_RAND m_randomizer;
+    std::vector<FIDQ_ASSISTANT*> m_assistant_list;
+    std::vector<std::string> m_smh_file_list;
+    std::vector<uint32_t> m_chain_detected_idcodes;
+    std::vector<uint32_t> m_chain_pof_ids;
+    bool m_regtest = false;
+    FILE* m_regtest_output_file = nullptr;
+
+private:
+    // The name a device of the scan is entered under, added to the index as
+    // a user device when it knows neither the scanned name nor "UNKNOWN_...".
+    const PGM_DEVICE* find_scanned_device(VJI_DEVICE& device, std::string& jtag_name);
+    void show_scan_failure(VJI_ERROR error) const;
+    // The message of the first acceptance rule the new element breaks;
+    // null when it may replace old_element.
+    MSG_O* refuse_file(const std::string& file, PGM_CHAIN_ELEMENT* element, const PGM_CHAIN_ELEMENT* old_element,
+                       uint32_t active);
+    void check_parallel_lists() const;
+    // One array per device: the target gets the low length bits of value,
+    // the others their bypass (all ones over the IR, or one 0 data bit).
+    static std::vector<PGM_BIT_ARRAY> scan_arrays(uint32_t value, uint32_t length, bool is_instruction,
+                                                  const VJI_DEVICE* devices, unsigned count, unsigned target);
+};

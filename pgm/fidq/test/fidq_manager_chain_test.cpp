@@ -1,0 +1,483 @@
+// The manager on simulated boards: hardware selection, the chain built from
+// a scan (known, unknown and id-less devices), check mode and the messages
+// of a failed scan.
+#include "fidq_engine.h"
+#include "fidq_manager.h"
+
+#include "debughub.h"
+#include "genutil.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <unistd.h>
+
+namespace {
+
+const unsigned BOARD_ID = 41;
+
+// A known device, one the device index does not know, one without IDCODE.
+const char* const MIXED_BOARD = R"({
+  "name": "fidq_mixed",
+  "cable": {"name": "ByteLancer II", "port": "USB-7", "id": 41},
+  "devices": [
+    {"name": "ZN1F40", "model": "generic", "idcode": "0x02A01EFD", "ir_length": 10,
+     "instructions": {"BYPASS": "0x3FF", "IDCODE": "0x006"}},
+    {"name": "ODD", "model": "generic", "idcode": "0x0ABC123D", "ir_length": 6, "server_knows": false,
+     "instructions": {"BYPASS": "0x3F", "IDCODE": "0x01"}},
+    {"name": "PLAIN", "model": "generic", "ir_length": 4, "server_knows": false,
+     "instructions": {"BYPASS": "0xF"}}
+  ]
+})";
+
+const char* const EMPTY_BOARD = R"({
+  "name": "fidq_empty",
+  "cable": {"name": "ByteLancer II", "port": "USB-8", "id": 41},
+  "devices": []
+})";
+
+class FidqManagerChain : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_root = (std::filesystem::temp_directory_path() /
+                  ("fidq-" + std::to_string(getpid()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name()))
+                     .string();
+        std::filesystem::remove_all(m_root);
+        std::filesystem::create_directories(m_root);
+        setenv("ZENTREL_SIM_STATE", (m_root + "/state").c_str(), 1);
+        gen_clock_use_virtual(true);
+        PGM_DEVICE_INDEX::clear_user_devices();
+    }
+    void TearDown() override
+    {
+        vji_test_reset();
+        PGM_DEVICE_INDEX::clear_user_devices();
+        gen_clock_use_virtual(false);
+        unsetenv("ZENTREL_SIM_BOARDS");
+        unsetenv("ZENTREL_SIM_STATE");
+        std::filesystem::remove_all(m_root);
+    }
+    void use_board(const char* text)
+    {
+        const std::string path = m_root + "/board.json";
+        std::ofstream(path) << text;
+        vji_test_reset();
+        setenv("ZENTREL_SIM_BOARDS", path.c_str(), 1);
+    }
+    // Runs the board tool on the test's board, as a user would.
+    void board_tool(const std::string& arguments) const
+    {
+        const std::string command = "ZENTREL_SIM_BOARDS=" + m_root + "/board.json " ZENTREL_BINARY_DIR
+                                    "/bin/simboard " + arguments + " >/dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    }
+    std::vector<std::string> element_names(const FIDQ_MANAGER& manager) const
+    {
+        std::vector<std::string> names;
+        for (const PGM_CHAIN_ELEMENT* element : manager.m_device_chain)
+            names.push_back(element->get_device_name());
+        return names;
+    }
+
+    std::string m_root;
+};
+
+TEST_F(FidqManagerChain, BuildEntersUnknownDevicesAsUserDevices)
+{
+    use_board(MIXED_BOARD);
+    FIDQ_MANAGER manager;
+    ASSERT_TRUE(manager.set_vji_hardware(BOARD_ID));
+    EXPECT_EQ(manager.m_current_hardware, "ByteLancer II [USB-7]");
+    MSG_CAPTURE capture;
+    EXPECT_EQ(manager.auto_detect(nullptr, nullptr), VJI_NO_ERROR);
+    EXPECT_EQ(element_names(manager), (std::vector<std::string>{"ZN1F40", "UNKNOWN_ABC123D", "UNKNOWN_NO_JTAG_ID"}));
+    EXPECT_EQ(manager.m_chain_detected_idcodes, (std::vector<uint32_t>{0x02A01EFD, 0x0ABC123D, 0}));
+    EXPECT_EQ(manager.m_chain_pof_ids.size(), 3u);
+    EXPECT_EQ(manager.m_chain_status & FIDQ_CHAIN_USER_DEVICE, FIDQ_CHAIN_USER_DEVICE);
+    EXPECT_EQ(manager.m_chain_status & FIDQ_CHAIN_BUILD_FAILED, 0u);
+    EXPECT_EQ(manager.m_assistant_list.size(), 3u);
+    EXPECT_EQ(manager.m_smh_file_list.size(), 3u);
+    // The user device carries the scanned id, so a second build finds it.
+    bool found = false;
+    const PGM_DEVICE* added = PGM_DEVICE_INDEX::lookup_device("UNKNOWN_ABC123D", &found);
+    ASSERT_TRUE(found);
+    EXPECT_TRUE(added->get_jtag_info()->compare_idcode(0x0ABC123D));
+    EXPECT_EQ(manager.auto_detect(nullptr, nullptr), VJI_NO_ERROR);
+    EXPECT_EQ(manager.m_device_chain.size(), 3u);
+    EXPECT_TRUE(capture.of_kind(MSG_KIND_OUTPUT).empty());
+}
+
+TEST_F(FidqManagerChain, CheckModeComparesCountsAndLeavesTheChainAlone)
+{
+    use_board(MIXED_BOARD);
+    FIDQ_MANAGER manager;
+    ASSERT_TRUE(manager.set_vji_hardware(BOARD_ID));
+    ASSERT_EQ(manager.auto_detect(nullptr, nullptr), VJI_NO_ERROR);
+    MSG_CAPTURE capture;
+    FIDQ_SLD_INFO infos[3];
+    unsigned wrong = 2;
+    EXPECT_EQ(manager.auto_detect(&wrong, infos), VJI_ERROR(1));
+    ASSERT_EQ(capture.of_kind(MSG_KIND_ERROR).size(), 1u);
+    EXPECT_EQ(capture.of_kind(MSG_KIND_ERROR)[0].id, 12633u);
+    EXPECT_NE(capture.of_kind(MSG_KIND_ERROR)[0].text.find("expected 2 device(s) but found 3 device(s)"),
+              std::string::npos);
+    EXPECT_EQ(infos[0].silicon_id, 0u);
+    unsigned right = 3;
+    EXPECT_EQ(manager.auto_detect(&right, infos), VJI_NO_ERROR);
+    EXPECT_EQ(infos[0].silicon_id, 0x02A01EFDu);
+    EXPECT_EQ(infos[1].silicon_id, 0x0ABC123Du);
+    EXPECT_EQ(manager.m_device_chain.size(), 3u);
+}
+
+// Each scan failure shows its own reason.
+TEST_F(FidqManagerChain, ScanFailuresShowTheirReason)
+{
+    const struct
+    {
+        const char* cable_fault;
+        VJI_ERROR code;
+        const char* text;
+    } cases[] = {
+        {"disconnected", VJI_ERROR(86), "Unable to scan device chain. Hardware is not connected."},
+        {"port_in_use", VJI_ERROR(85), "Unable to scan device chain. Port is in use."},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.cable_fault);
+        use_board(MIXED_BOARD);
+        FIDQ_MANAGER manager;
+        ASSERT_TRUE(manager.set_vji_hardware(BOARD_ID));
+        board_tool(std::string("fault fidq_mixed cable ") + c.cable_fault);
+        MSG_CAPTURE capture;
+        EXPECT_EQ(manager.auto_detect(nullptr, nullptr), c.code);
+        EXPECT_EQ(capture.texts(MSG_KIND_OUTPUT), std::vector<std::string>{c.text});
+        EXPECT_TRUE(manager.m_device_chain.empty());
+        board_tool(std::string("clear fidq_mixed cable ") + c.cable_fault);
+    }
+}
+
+// The simulated cable reads an empty chain as a broken one.
+TEST_F(FidqManagerChain, AnEmptyChainShowsTheIntegrityMessageAndStaysEmpty)
+{
+    use_board(EMPTY_BOARD);
+    FIDQ_MANAGER manager;
+    ASSERT_TRUE(manager.set_vji_hardware(BOARD_ID));
+    MSG_CAPTURE capture;
+    EXPECT_EQ(manager.auto_detect(nullptr, nullptr), VJI_ERROR(87));
+    EXPECT_TRUE(manager.m_device_chain.empty());
+    EXPECT_EQ(capture.texts(MSG_KIND_OUTPUT),
+              std::vector<std::string>{"Unable to scan device chain. Can't scan JTAG chain. Please use ROVA Vezud "
+                                       "Uzovovud to troubleshoot the JTAG chain."});
+}
+
+TEST_F(FidqManagerChain, WithoutHardwareTheScanAsksForASetup)
+{
+    use_board(MIXED_BOARD);
+    FIDQ_MANAGER manager;
+    MSG_CAPTURE capture;
+    EXPECT_FALSE(manager.set_vji_hardware(999));
+    EXPECT_EQ(manager.m_current_hardware, "No Hardware");
+    EXPECT_EQ(manager.m_hardware_id, 0u);
+    EXPECT_EQ(manager.auto_detect(nullptr, nullptr), VJI_ERROR(86));
+    EXPECT_EQ(capture.texts(MSG_KIND_OUTPUT), std::vector<std::string>{"Specify programming hardware setup"});
+}
+
+}  // namespace
+
+namespace {
+
+const unsigned SRAM_CHAIN_ID = 21;  // sim/boards/sram_chain.json: ZT1A, ZM2P32, ZD5A20
+
+class FidqManagerFiles : public FidqManagerChain
+{
+protected:
+    void SetUp() override { select("sram_chain", SRAM_CHAIN_ID); }
+    void select(const char* board, unsigned id)
+    {
+        FidqManagerChain::SetUp();
+        vji_test_reset();
+        setenv("ZENTREL_SIM_BOARDS", board, 1);
+        m_board = board;
+        ASSERT_TRUE(m_manager.set_vji_hardware(id));
+        ASSERT_EQ(m_manager.auto_detect(nullptr, nullptr), VJI_NO_ERROR);
+        ASSERT_FALSE(m_manager.m_device_chain.empty());
+    }
+    std::string make_file(const std::string& device, const std::string& name, const std::string& options = "") const
+    {
+        const std::string file = m_root + "/" + name;
+        const std::string command = std::string(ZENTREL_BINARY_DIR) + "/bin/pgmfile make --device " + device +
+                                    " --seed 7 " + options + " -o " + file + " > /dev/null";
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        return file;
+    }
+    // Attaches the file at index active as the window does: the new element
+    // takes the old one's place.
+    bool attach(const std::string& file, uint32_t active)
+    {
+        PGM_CHAIN_ELEMENT* element =
+            m_manager.create_chain_element(file, m_manager.m_device_chain[active], active);
+        if (element == nullptr)
+            return false;
+        delete m_manager.m_device_chain[active];
+        m_manager.m_device_chain[active] = element;
+        return true;
+    }
+    std::string board_state(const std::string& device) const
+    {
+        const std::string out = m_root + "/show.txt";
+        const std::string command = "ZENTREL_SIM_BOARDS=" + m_board + " " ZENTREL_BINARY_DIR "/bin/simboard show " +
+                                    m_board + " " + device + " > " + out;
+        EXPECT_EQ(std::system(command.c_str()), 0);
+        std::ifstream in(out);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    FIDQ_MANAGER m_manager;
+    std::string m_board;
+};
+
+TEST_F(FidqManagerFiles, AnAttachedImageIsProgrammedIntoItsDevice)
+{
+    m_manager.m_device_chain[0]->set_operation_mask(PGM_OP_PROGRAM);
+    ASSERT_TRUE(attach(make_file("ZT1A", "zt1a.sof"), 0));
+    EXPECT_EQ(m_manager.m_device_chain[0]->get_operation_mask(), PGM_OP_PROGRAM);
+    EXPECT_EQ(board_state("ZT1A").find("user mode"), std::string::npos);
+    EXPECT_TRUE(m_manager.start_programming(false));
+    EXPECT_EQ(board_state("ZT1A").find("user mode"), std::string::npos) << "a check only touches no hardware";
+    MSG_CAPTURE capture;
+    EXPECT_TRUE(m_manager.start_programming(true));
+    EXPECT_TRUE(capture.of_kind(MSG_KIND_ERROR).empty());
+    EXPECT_NE(board_state("ZT1A").find("user mode"), std::string::npos) << board_state("ZT1A");
+    EXPECT_EQ(board_state("ZD5A20").find("user mode"), std::string::npos);
+}
+
+TEST_F(FidqManagerFiles, RefusedFilesShowTheirReasonAndKeepTheOldElement)
+{
+    const std::string other = make_file("ZD5A20", "zd5a20.sof");
+    const struct
+    {
+        std::string file;
+        uint32_t active;
+        std::string text;
+    } cases[] = {
+        {m_root + "/missing.sof", 0, "Cannot open file " + m_root + "/missing.sof. See System tab (Messages window) for details."},
+        {other, 0, "Programming file " + other + " selected for replacement contains device ZD5A20, which is "
+                   "incompatible with target device ZT1A in device chain."},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        PGM_CHAIN_ELEMENT* old_element = m_manager.m_device_chain[c.active];
+        MSG_CAPTURE capture;
+        EXPECT_FALSE(attach(c.file, c.active));
+        EXPECT_EQ(capture.texts(MSG_KIND_OUTPUT), std::vector<std::string>{c.text});
+        EXPECT_EQ(m_manager.m_device_chain[c.active], old_element);
+    }
+    // The same file fits its own device.
+    EXPECT_TRUE(attach(other, 2));
+}
+
+// Raw scans over the whole chain: the IDCODE of each device read through
+// its place in the stream.
+TEST_F(FidqManagerFiles, RawScansReadEachDevicesIdcodeAtItsStreamPosition)
+{
+    unsigned count = 0;
+    VJI_ERROR error = VJI_NO_ERROR;
+    std::unique_ptr<VJI_DEVICE[]> devices(m_manager.request_hardware(m_manager.m_hardware, count, error));
+    ASSERT_EQ(count, 3u);
+    ASSERT_EQ(m_manager.initialize_chain(), VJI_NO_ERROR);
+    EXPECT_EQ(m_manager.initialize_chain(), VJI_NO_ERROR) << "a second open is a no-op";
+    const uint32_t expected[] = {0x020B1EFD, 0x02B01EFD, 0x02A05EFD};
+    for (unsigned target = 0; target < 3; ++target)
+    {
+        SCOPED_TRACE(target);
+        ASSERT_TRUE(m_manager.send_tdi(0x006, 10, true, devices.get(), count, target));
+        uint32_t idcode = 0;
+        ASSERT_TRUE(m_manager.get_tdo(0, idcode, 32, devices.get(), count, target));
+        EXPECT_EQ(idcode, expected[target]);
+    }
+    EXPECT_EQ(m_manager.close_chain(), VJI_NO_ERROR);
+    EXPECT_FALSE(m_manager.m_chain_opened);
+}
+
+TEST(FidqShiftStream, ArraysArePackedFromTheLastToTheFirst)
+{
+    std::vector<PGM_BIT_ARRAY> arrays(3);
+    arrays[0].init_array(true, 3);   // 111 at positions 9-11
+    arrays[1].init_array(false, 1);  // 0 at position 8
+    const uint8_t last[] = {0xA5};
+    arrays[2].init_array(last, 8);   // 0xA5 at positions 0-7
+    uint8_t* buffer = new uint8_t[1];
+    EXPECT_EQ(FIDQ_MANAGER::make_last_to_first_shift_stream(arrays, buffer), 12u);
+    EXPECT_EQ(buffer[0], 0xA5);
+    EXPECT_EQ(buffer[1], 0x0E);
+    uint8_t* capture = nullptr;
+    std::vector<PGM_BIT_ARRAY> tdo(3, PGM_BIT_ARRAY(4));
+    EXPECT_EQ(FIDQ_MANAGER::make_last_to_first_shift_stream(arrays, tdo, buffer, capture), 12u);
+    EXPECT_EQ(capture[0] | capture[1], 0);
+    delete[] buffer;
+    delete[] capture;
+}
+
+const unsigned FIIP_BOARD_ID = 61;  // sim/boards/fiip.json: ZT1A with the IP in its hub, ZM2P32
+
+class FidqManagerFiip : public FidqManagerFiles
+{
+protected:
+    void SetUp() override { select("fiip", FIIP_BOARD_ID); }
+    void TearDown() override
+    {
+        sld_test_reset();
+        FidqManagerFiles::TearDown();
+    }
+    SLD_ERROR open_hub(SLD_HUB_HANDLE& hub)
+    {
+        unsigned count = 0;
+        char** devices = nullptr;
+        EXPECT_EQ(sld_get_device(m_manager.m_hardware_name, &count, &devices), SLD_NO_ERROR);
+        if (count == 0)
+            return SLD_JTAG_ERROR;
+        return sld_hub_open(m_manager.m_hardware_name, devices[0], &hub);
+    }
+};
+
+// The IP exists only once the manager has programmed a design that holds it.
+TEST_F(FidqManagerFiip, ProgrammedDesignBringsTheFaultInjectionIp)
+{
+    SLD_HUB_HANDLE hub{};
+    EXPECT_EQ(open_hub(hub), SLD_NO_HUB);
+    m_manager.m_device_chain[0]->set_operation_mask(PGM_OP_PROGRAM);
+    ASSERT_TRUE(attach(make_file("ZT1A", "design.sof", "--hub 1"), 0));
+    ASSERT_TRUE(m_manager.start_programming(true));
+    ASSERT_EQ(open_hub(hub), SLD_NO_ERROR);
+    uint64_t info = 0;
+    ASSERT_EQ(sld_hub_get_node_info(hub, 0, &info), SLD_NO_ERROR);
+    EXPECT_EQ(info & 0xFFFFFFFF0000ull, 0x10E006E0000ull);
+    SLD_NODE_HANDLE node{};
+    ASSERT_EQ(sld_node_open(hub, 0, &node), SLD_NO_ERROR);
+    ASSERT_EQ(sld_node_lock_manual(node, 10000), SLD_NO_ERROR);
+    unsigned char word[4] = {};
+    ASSERT_EQ(sld_node_access_ir(node, 255), SLD_NO_ERROR);
+    ASSERT_EQ(sld_node_access_dr(node, 32, nullptr, word), SLD_NO_ERROR);
+    ASSERT_EQ(sld_node_flush(node), SLD_NO_ERROR);
+    const uint32_t info1 = uint32_t(word[0]) | uint32_t(word[1]) << 8 | uint32_t(word[2]) << 16 | uint32_t(word[3]) << 24;
+    EXPECT_EQ(info1, 3u | 4u << 4 | 67u << 8 | 2u << 18 | 4u << 22);
+    EXPECT_EQ(sld_hub_close(hub), SLD_NO_ERROR);
+}
+
+// The engine on the programmed design: its node found and opened as the
+// set-up leaves it, the FPGA active and the CPLD passed over.
+class FidqEngineIp : public FidqManagerFiip
+{
+protected:
+    void SetUp() override
+    {
+        FidqManagerFiip::SetUp();
+        m_manager.m_device_chain[0]->set_operation_mask(PGM_OP_PROGRAM);
+        ASSERT_TRUE(attach(make_file("ZT1A", "design.sof", "--hub 1"), 0));
+        ASSERT_TRUE(m_manager.start_programming(true));
+        m_engine.m_manager = &m_manager;
+        m_engine.m_device_chain = &m_manager.m_device_chain;
+        m_engine.mem_new_member();
+        FIDQ_SLD_INFO& fpga = m_engine.m_sld_info[0];
+        SLD_HUB_HANDLE hub{};
+        ASSERT_EQ(open_hub(hub), SLD_NO_ERROR);
+        SLD_NODE_HANDLE node{};
+        ASSERT_EQ(sld_node_open(hub, 0, &node), SLD_NO_ERROR);
+        fpga.active = fpga.hapi_hub_opened = fpga.found_ip = true;
+        fpga.hub_handle = uint32_t(hub);
+        fpga.node_handle = uint32_t(node);
+        m_engine.m_sld_info[1].active = true;  // no hub: passed over
+    }
+    void TearDown() override
+    {
+        m_engine.mem_delete_member();
+        FidqManagerFiip::TearDown();
+    }
+    std::string node_line(const std::string& what)
+    {
+        sld_test_reset();
+        vji_test_reset();
+        const std::string shown = board_state("ZT1A");
+        const size_t at = shown.find("node 1 " + what);
+        return at == std::string::npos ? "" : shown.substr(at, shown.find('\n', at) - at);
+    }
+
+    FIDQ_ENGINE m_engine;
+};
+
+TEST_F(FidqEngineIp, LogicCheckRunsTheFourPatternsAndTheLastReachesTheIp)
+{
+    m_manager.m_debug_mode = true;
+    MSG_CAPTURE capture(MSG_CAPTURE::WITH_DEBUG);
+    EXPECT_TRUE(m_engine.main_check_ip_logic());
+    EXPECT_TRUE(m_engine.m_ip_status[0].logic_result);
+    std::vector<std::string> lines;
+    for (const MSG_CAPTURED& line : capture.of_kind(MSG_KIND_DEBUG))
+        if (line.text.rfind("Testing logic - ", 0) == 0)
+            lines.push_back(line.text.substr(16));
+    EXPECT_EQ(lines, (std::vector<std::string>{"00", "01", "10", "11"}));
+    EXPECT_TRUE(capture.of_kind(MSG_KIND_ERROR).empty());
+    EXPECT_NE(node_line("logic pattern").find(" 3"), std::string::npos) << node_line("logic pattern");
+}
+
+// A test wider than the IP's 8-bit pattern register shifts all its bits:
+// the register keeps the last eight.
+TEST_F(FidqEngineIp, AWideLogicTestShiftsEveryBitOfItsPattern)
+{
+    EXPECT_TRUE(m_engine.check_ip_logic_bits(16, 0xABCD));
+    EXPECT_NE(node_line("logic pattern").find("171"), std::string::npos) << node_line("logic pattern");
+}
+
+TEST_F(FidqEngineIp, SystemErrorPollingAndResetReachTheIp)
+{
+    uint32_t used = 99;
+    EXPECT_TRUE(m_engine.query_system_error(0, 10, &used));
+    EXPECT_FALSE(m_engine.m_ip_status[0].system_error);
+    EXPECT_EQ(used, 99u) << "a flag never seen leaves the count alone";
+    EXPECT_TRUE(m_engine.issue_system_reset(0, true));
+    EXPECT_TRUE(m_engine.flush_sld(0));
+    EXPECT_NE(node_line("system reset").find("asserted"), std::string::npos);
+}
+
+// The CPLD is active without an IP node (as a mailbox device would be):
+// the whole-chain operations pass it over instead of stopping on it.
+TEST_F(FidqEngineIp, ActiveDevicesWithoutANodeArePassedOver)
+{
+    MSG_CAPTURE capture;
+    EXPECT_TRUE(m_engine.query_secondary_ip_status(ALL_DEVICE_ACTIVE, false));
+    EXPECT_TRUE(m_engine.check_ip_logic_bits(2, 1));
+    EXPECT_TRUE(m_engine.main_system_reset(ALL_DEVICE_ACTIVE));
+    EXPECT_TRUE(m_engine.query_system_error(1, 10, nullptr));
+    EXPECT_TRUE(capture.of_kind(MSG_KIND_ERROR).empty());
+    EXPECT_NE(node_line("system reset").find("released"), std::string::npos);
+    EXPECT_NE(node_line("logic pattern").find(" 1"), std::string::npos);
+}
+
+TEST_F(FidqEngineIp, HubErrorsPostTheirMessages)
+{
+    MSG_CAPTURE capture;
+    m_engine.decode_sld_error(SLD_NO_HUB, 2);
+    m_engine.decode_sld_error(SLD_NO_HUB, ALL_DEVICE_ACTIVE);
+    m_engine.decode_sld_error(SLD_CHAIN_IN_USE, 0);
+    m_engine.decode_sld_error(SLD_ERROR(7), 0);
+    m_engine.decode_sld_error(SLD_NO_ERROR, 0);
+    EXPECT_EQ(capture.texts(MSG_KIND_ERROR),
+              (std::vector<std::string>{"Fault Injection IP not loaded on device 3", "Fault Injection IP not loaded",
+                                        "Device chain in use", "Unexpected error in JTAG server -- error code 7"}));
+}
+
+TEST_F(FidqManagerFiles, ProgrammingWithNothingMarkedIsABrokenInvariant)
+{
+    MSG_CAPTURE capture;
+    EXPECT_FALSE(msg_run_guarded([this] { m_manager.start_programming(false); }));
+    EXPECT_EQ(capture.of_kind(MSG_KIND_INTERNAL_ERROR).size(), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,95 @@
+// The fault-injection IP as a node of a simulated debug hub ("kind":
+// "fiip"): the registers the fault-injection engine reads and writes
+// through 8-bit node instructions.
+//
+//   {"kind": "fiip", "ip_version": 3, "pr_data_size": 32, "emr_length": 67, "n": 1,
+//    "state_size": 4, "info2": 0, "system_error": false}
+//
+// Instructions and their data registers:
+//   255 INFO1, 32 bits captured: ip_version (bits 0-3), pr_data_size / 8
+//       (4-7), emr_length (8-17), n (18-21), state_size (22-24)
+//   251 INFO2, 32 bits captured: "info2"
+//   5   status, state_size + 10 bits: bit 1 Ready (not while the system
+//       reset is asserted), bit 2 Done, state 0
+//   13  secondary status, 16 bits: bit 0 system error (the key, or stuck),
+//       bit 1 logic result (set by a pattern write), bits 8-15 the last
+//       logic pattern written, so a test sees the bits that reached the IP
+//   253 logic pattern, 8 bits written
+//   249 signature, 32 bits written; 250 reads it back
+//   248 EDCRC divisor, 10 bits written
+//   14  asserts the system reset, 0 releases it
+//   32, 247 and 239 clear the error array (counted)
+// Other instructions select one bypass bit. The written registers and the
+// counters live in the board's state store.
+// Defaults: manufacturer 110, id 14, version 1, instance 0, ir_width 8.
+#pragma once
+
+#include "sim_hub_node.h"
+#include "sim_shift_register.h"
+
+struct SIM_FIIP_SETUP
+{
+    unsigned ip_version = 3;
+    unsigned pr_data_size = 32;
+    unsigned emr_length = 67;
+    unsigned n = 1;
+    unsigned state_size = 4;
+    uint32_t info2 = 0;
+    bool system_error = false;
+};
+
+class SIM_FIIP_NODE : public SIM_HUB_NODE
+{
+public:
+    enum : uint64_t
+    {
+        IDLE = 0,
+        READ_STATUS = 5,
+        READ_SECONDARY_STATUS = 13,
+        SYSTEM_RESET = 14,
+        CLEAR_EMR = 32,
+        CLEAR_EMR_DONE = 239,
+        CLEAR_EMR_ARRAY = 247,
+        WRITE_EDCRC_DIVISOR = 248,
+        WRITE_SIGNATURE = 249,
+        READ_SIGNATURE = 250,
+        READ_INFO2 = 251,
+        WRITE_LOGIC_PATTERN = 253,
+        READ_INFO1 = 255
+    };
+
+    static std::unique_ptr<SIM_HUB_NODE> create(const SIM_HUB_NODE_CONTEXT& context, std::string& error);
+    SIM_FIIP_NODE(const SIM_HUB_NODE_IDENTITY& identity, unsigned ir_width, const SIM_FIIP_SETUP& setup);
+
+    void on_instruction(uint64_t instruction) override;
+    SIM_DATA_REGISTER* data_register(uint64_t instruction) override;
+    bool attach(SIM_STATE_STORE& store, const std::string& prefix) override;
+    void describe_state(SIM_STATE_LINES& lines) const override;
+
+    uint32_t info1() const;
+
+private:
+    // What the node keeps in the board's store, in this order.
+    enum KEPT
+    {
+        SIGNATURE,
+        DIVISOR,
+        LOGIC_PATTERN,
+        LOGIC_RESULT,
+        RESET_ASSERTED,
+        CLEARS,
+        KEPT_COUNT
+    };
+
+    SIM_FIIP_SETUP m_setup;
+    uint32_t m_local[KEPT_COUNT] = {};
+    uint32_t* m_kept;
+    SIM_SHIFT_REGISTER m_info1;
+    SIM_SHIFT_REGISTER m_info2;
+    SIM_SHIFT_REGISTER m_status;
+    SIM_SHIFT_REGISTER m_secondary;
+    SIM_SHIFT_REGISTER m_pattern;
+    SIM_SHIFT_REGISTER m_signature_in;
+    SIM_SHIFT_REGISTER m_signature_out;
+    SIM_SHIFT_REGISTER m_divisor;
+};

@@ -1,0 +1,157 @@
+// The fault-injection IP node through the debug-hub client: information
+// words from the board keys, written registers that stay in the board's
+// state (the board tool shows them), status under the system reset.
+#include "debughub.h"
+#include "genutil.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <unistd.h>
+
+namespace {
+
+const char* const BOARD = R"({
+  "name": "fiip_board",
+  "cable": {"name": "ByteLancer II", "port": "USB-9", "id": 51},
+  "devices": [
+    {"name": "ZN1F40", "model": "hub", "idcode": "0x02A01EFD", "ir_length": 10,
+     "instructions": {"BYPASS": "0x3FF", "IDCODE": "0x006", "USER0": "0x00C", "USER1": "0x00E"},
+     "hub": {"nodes": [
+       {"kind": "test", "id": 1, "version": 2},
+       {"kind": "fiip", "ip_version": 2, "pr_data_size": 16, "emr_length": 46, "n": 2, "state_size": 3,
+        "info2": 305419896, "system_error": true}
+     ]}}
+  ]
+})";
+
+class SimFiipNode : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_root = (std::filesystem::temp_directory_path() /
+                  ("simfiip-" + std::to_string(getpid()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name()))
+                     .string();
+        std::filesystem::remove_all(m_root);
+        std::filesystem::create_directories(m_root);
+        std::ofstream(m_root + "/board.json") << BOARD;
+        setenv("ZENTREL_SIM_STATE", (m_root + "/state").c_str(), 1);
+        setenv("ZENTREL_SIM_BOARDS", (m_root + "/board.json").c_str(), 1);
+        gen_clock_use_virtual(true);
+        sld_test_reset();
+        vji_test_reset();
+        char* name = nullptr;
+        ASSERT_EQ(sld_get_hardware_name(51, &name), SLD_NO_ERROR);
+        m_hardware = name;  // the client keeps the texts it hands out
+        unsigned count = 0;
+        char** devices = nullptr;
+        ASSERT_EQ(sld_get_device(m_hardware.c_str(), &count, &devices), SLD_NO_ERROR);
+        ASSERT_EQ(count, 1u);
+        m_device = devices[0];
+        ASSERT_EQ(sld_hub_open(m_hardware.c_str(), m_device.c_str(), &m_hub), SLD_NO_ERROR);
+        ASSERT_EQ(sld_node_open(m_hub, 1, &m_node), SLD_NO_ERROR);
+        ASSERT_EQ(sld_node_lock_manual(m_node, 10000), SLD_NO_ERROR);
+    }
+    void TearDown() override
+    {
+        sld_test_reset();
+        vji_test_reset();
+        gen_clock_use_virtual(false);
+        unsetenv("ZENTREL_SIM_BOARDS");
+        unsetenv("ZENTREL_SIM_STATE");
+        std::filesystem::remove_all(m_root);
+    }
+    uint64_t read(unsigned instruction, unsigned bits)
+    {
+        unsigned char data[8] = {};
+        EXPECT_EQ(sld_node_access_ir(m_node, instruction), SLD_NO_ERROR);
+        EXPECT_EQ(sld_node_access_dr(m_node, bits, nullptr, data), SLD_NO_ERROR);
+        EXPECT_EQ(sld_node_flush(m_node), SLD_NO_ERROR);
+        uint64_t value = 0;
+        for (unsigned k = 0; k < bits; ++k)
+            value |= uint64_t((data[k / 8] >> (k % 8)) & 1) << k;
+        return value;
+    }
+    void write(unsigned instruction, unsigned bits, uint64_t value)
+    {
+        unsigned char data[8] = {};
+        for (unsigned k = 0; k < bits; ++k)
+            data[k / 8] |= uint8_t(((value >> k) & 1) << (k % 8));
+        EXPECT_EQ(sld_node_access_ir(m_node, instruction), SLD_NO_ERROR);
+        EXPECT_EQ(sld_node_access_dr(m_node, bits, data, nullptr), SLD_NO_ERROR);
+        EXPECT_EQ(sld_node_flush(m_node), SLD_NO_ERROR);
+    }
+    void instruction(unsigned value)
+    {
+        EXPECT_EQ(sld_node_access_ir(m_node, value), SLD_NO_ERROR);
+        EXPECT_EQ(sld_node_flush(m_node), SLD_NO_ERROR);
+    }
+    std::string board_tool_show()
+    {
+        sld_test_reset();
+        vji_test_reset();
+        const std::string out = m_root + "/show.txt";
+        const std::string command = ZENTREL_BINARY_DIR "/bin/simboard show fiip_board ZN1F40 > " + out;
+        EXPECT_EQ(std::system(command.c_str()), 0);
+        std::ifstream in(out);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    std::string m_root;
+    std::string m_hardware;
+    std::string m_device;
+    SLD_HUB_HANDLE m_hub{};
+    SLD_NODE_HANDLE m_node{};
+};
+
+TEST_F(SimFiipNode, ListsItsIdentityOnTheHub)
+{
+    uint64_t info = 0;
+    ASSERT_EQ(sld_hub_get_node_info(m_hub, 1, &info), SLD_NO_ERROR);
+    EXPECT_EQ(info & 0xFFFFFFFF0000ull, 0x10E006E0000ull);
+}
+
+TEST_F(SimFiipNode, InformationWordsCarryTheBoardKeys)
+{
+    const uint32_t info1 = uint32_t(read(255, 32));
+    EXPECT_EQ(info1 & 0xF, 2u);
+    EXPECT_EQ((info1 >> 4) & 0xF, 2u);  // 16 bits as 2 bytes
+    EXPECT_EQ((info1 >> 8) & 0x3FF, 46u);
+    EXPECT_EQ((info1 >> 18) & 0xF, 2u);
+    EXPECT_EQ((info1 >> 22) & 0x7, 3u);
+    EXPECT_EQ(read(251, 32), 305419896u);
+}
+
+TEST_F(SimFiipNode, StatusShowsReadyOnlyWhileTheSystemResetIsReleased)
+{
+    EXPECT_EQ(read(5, 13) & 0x6, 0x6u);
+    instruction(14);
+    EXPECT_EQ(read(5, 13) & 0x6, 0x4u);
+    instruction(0);
+    EXPECT_EQ(read(5, 13) & 0x6, 0x6u);
+}
+
+TEST_F(SimFiipNode, WrittenRegistersReachTheIpAndStayInTheBoardState)
+{
+    write(249, 32, 0xCAFEF00D);
+    write(248, 10, 0x2A5);
+    EXPECT_EQ(read(13, 16) & 0x2, 0u);
+    write(253, 8, 0x2);
+    const uint64_t secondary = read(13, 16);
+    EXPECT_EQ(secondary & 0x3, 0x3u) << "system error stuck and logic result set";
+    EXPECT_EQ(secondary >> 8, 0x2u);
+    EXPECT_EQ(read(250, 32), 0xCAFEF00Du);
+    instruction(247);
+    instruction(239);
+    const std::string shown = board_tool_show();
+    EXPECT_NE(shown.find("0xCAFEF00D"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("677"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("error-array clears 2"), std::string::npos) << shown;
+}
+
+}  // namespace
