@@ -68,17 +68,17 @@ SIM_MARREL2_DEVICE::SIM_MARREL2_DEVICE(const std::string& name, unsigned ir_leng
     m_setup = std::make_unique<SIM_SHIFT_REGISTER>(64, SIM_SHIFT_REGISTER::CAPTURE(), [this](const SIM_BIT_BUFFER& b) {
         m_setup_word = value_of(b, 64);
         m_setup_pending = m_isp;
-        ++m_data_scans;
+        ++m_counts[1];
     });
     m_address_register = std::make_unique<SIM_SHIFT_REGISTER>(
         ADDRESS_BITS, SIM_SHIFT_REGISTER::CAPTURE(), [this](const SIM_BIT_BUFFER& b) {
             if (!m_isp)
                 return;
             m_address = uint32_t(value_of(b, ADDRESS_BITS));
-            ++m_address_loads;
+            ++m_counts[0];
         });
     m_program = std::make_unique<SIM_SHIFT_REGISTER>(64, SIM_SHIFT_REGISTER::CAPTURE(), [this](const SIM_BIT_BUFFER& b) {
-        ++m_data_scans;
+        ++m_counts[1];
         program_word(value_of(b, 64));
     });
     m_read = std::make_unique<SIM_SHIFT_REGISTER>(
@@ -150,6 +150,11 @@ bool SIM_MARREL2_DEVICE::attach(SIM_STATE_STORE& store, const std::string& prefi
     if (region == nullptr)
         return false;
     m_flash = region;
+    uint8_t* counts = store.region(prefix + ".counts", sizeof m_local_counts,
+                                   [](uint8_t* data, size_t size) { std::memset(data, 0, size); });
+    if (counts == nullptr)
+        return false;
+    m_counts = reinterpret_cast<uint32_t*>(counts);
     return true;
 }
 
@@ -172,6 +177,8 @@ void SIM_MARREL2_DEVICE::describe_state(SIM_STATE_LINES& lines) const
     std::snprintf(text, sizeof text, "%016llX", static_cast<unsigned long long>(flash_word(0)));
     lines.emplace_back("word 0", text);
     lines.emplace_back("started", m_started ? "yes" : "no");
+    lines.emplace_back("address loads", std::to_string(address_loads()));
+    lines.emplace_back("data scans", std::to_string(data_scans()));
 }
 
 uint64_t SIM_MARREL2_DEVICE::flash_word(uint32_t address) const

@@ -22,6 +22,8 @@
 //     block boundary.
 //   16 status, 3 bits: 0x4 busy, 0x2 error; 17 silicon id, 32 bits;
 //   18 initiate configuration: the device starts after 256 idle clocks.
+// `simboard show` gives the flash's size and CRC-32C, word 0 and the counts
+// of address loads and word data scans.
 //
 // Fault switches: "busy_forever", "error_status", "stuck_bit" (the flash
 // bit, counted from bit 0 of word 0, that will not program).
@@ -51,9 +53,10 @@ public:
     void on_idle(uint64_t clocks) override;
 
     uint64_t flash_word(uint32_t address) const;
-    // Word-address loads and word data scans seen since power-up.
-    unsigned address_loads() const { return m_address_loads; }
-    unsigned data_scans() const { return m_data_scans; }
+    // Word-address loads and word data scans the device has taken, kept
+    // in the state (region "counts") so that runs can be compared.
+    uint32_t address_loads() const { return m_counts[0]; }
+    uint32_t data_scans() const { return m_counts[1]; }
 
 protected:
     void on_instruction(uint64_t code) override;
@@ -88,8 +91,8 @@ private:
     uint32_t m_address = 0;
     uint64_t m_setup_word = ~uint64_t(0);
     bool m_setup_pending = false;
-    unsigned m_address_loads = 0;
-    unsigned m_data_scans = 0;
+    uint32_t m_local_counts[2] = {0, 0};
+    uint32_t* m_counts = m_local_counts;
     std::unique_ptr<SIM_SHIFT_REGISTER> m_setup;
     std::unique_ptr<SIM_SHIFT_REGISTER> m_address_register;
     std::unique_ptr<SIM_SHIFT_REGISTER> m_program;

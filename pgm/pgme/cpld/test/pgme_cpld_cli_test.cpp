@@ -116,6 +116,8 @@ TEST_F(PgmeCpldCli, ThreeDevicesAreProgrammedInOnePassAndKeepTheirImage)
         EXPECT_TRUE(has(run.out, line)) << line << "\n" << run.out;
     for (unsigned n = 1; n <= 3; ++n)
     {
+        EXPECT_EQ(shown(n, "data scans"), "26497") << "one scan per word, and word 0 again at the end";
+        EXPECT_EQ(shown(n, "address loads"), "2") << "blank check and verify load the address once";
         const unsigned long long word0 = std::stoull(shown(n, "word 0"), nullptr, 16);
         EXPECT_EQ(word0 & (1ull << 30), 0u) << "finalised: bit 30 of word 0 cleared, device " << n;
     }
@@ -154,6 +156,8 @@ TEST_F(PgmeCpldCli, FaultyDevicesFailTheRun)
         {"a bit that will not program", 2, "stuck_bit", "2", "pv",
          "Error (209048): Verify failure on device number 2"},
         {"an error status", 3, "error_status", "1", "p", "Error (209012): Operation failed"},
+        // The erase gives up after its 2,000,000 status reads.
+        {"a status busy for ever", 2, "busy_forever", "1", "p", "Error (209012): Operation failed"},
     };
     // The JTAG server learns the chain in a first good run.
     ASSERT_EQ(all_three("pv").status, 0);
@@ -169,6 +173,27 @@ TEST_F(PgmeCpldCli, FaultyDevicesFailTheRun)
         tool("simboard", {"clear", "marrel2", std::to_string(row.device)});
         const RUN next = all_three("pv");
         EXPECT_EQ(next.status, 0) << "the devices were closed: " << next.err;
+    }
+}
+
+// A device of silicon id "A9800" loses its read address at every block
+// boundary: once one is in the chain, every read-back loads the address
+// before each of the 207 blocks, for all devices.
+TEST_F(PgmeCpldCli, AnA9800DeviceMakesEveryBlockLoadItsAddress)
+{
+    const fs::path board = m_dir / "revc.json";
+    std::ofstream(board) << R"({"name": "revc", "cable": {"name": "ByteLancer II", "port": "USB-8", "id": 81},
+        "devices": [
+          {"name": "ZM2P32", "model": "marrel2", "idcode": "0x02B01EFD", "ir_length": 10},
+          {"name": "ZM2P32", "model": "marrel2", "idcode": "0x02B01EFD", "ir_length": 10, "silicon_id": "A9800"}]})";
+    ::setenv("ZENTREL_SIM_BOARDS", board.c_str(), 1);
+    const RUN run = pgm({"-o", "pv;m2.pof@1", "-o", "pv;m2.pof@2"});
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_TRUE(has(run.out, "Device 2 silicon ID is A9800")) << run.out;
+    for (unsigned n = 1; n <= 2; ++n)
+    {
+        const std::string text = tool("simboard", {"show", board.string(), std::to_string(n)}).out;
+        EXPECT_TRUE(has(text, "address loads  207\n")) << text;
     }
 }
 
