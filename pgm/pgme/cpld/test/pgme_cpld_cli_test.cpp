@@ -156,8 +156,6 @@ TEST_F(PgmeCpldCli, FaultyDevicesFailTheRun)
         {"a bit that will not program", 2, "stuck_bit", "2", "pv",
          "Error (209048): Verify failure on device number 2"},
         {"an error status", 3, "error_status", "1", "p", "Error (209012): Operation failed"},
-        // The erase gives up after its 2,000,000 status reads.
-        {"a status busy for ever", 2, "busy_forever", "1", "p", "Error (209012): Operation failed"},
     };
     // The JTAG server learns the chain in a first good run.
     ASSERT_EQ(all_three("pv").status, 0);
@@ -174,6 +172,19 @@ TEST_F(PgmeCpldCli, FaultyDevicesFailTheRun)
         const RUN next = all_three("pv");
         EXPECT_EQ(next.status, 0) << "the devices were closed: " << next.err;
     }
+}
+
+// The erase gives up after its 2,000,000 status reads (10 us apart on the
+// virtual clock; some seconds of host time, minutes under the sanitizers).
+TEST_F(PgmeCpldCli, AnEraseThatStaysBusyFails)
+{
+    ASSERT_EQ(all_three("pv").status, 0);
+    fault(2, "busy_forever", "1");
+    const RUN run = all_three("p");
+    EXPECT_EQ(run.status, 3);
+    EXPECT_TRUE(has(run.out, "Erasing Marrel2 configuration device(s)")) << run.out;
+    EXPECT_FALSE(has(run.out, "Programming device(s)")) << run.out;
+    EXPECT_TRUE(has(run.err, "Error (209012): Operation failed")) << run.err;
 }
 
 // A device of silicon id "A9800" loses its read address at every block
