@@ -2,7 +2,7 @@
 // process on the simulated board "marrel2" (three ZM2P32 before an FPGA):
 // what the run says, what reached the devices' flash (simboard show), and
 // how a faulty device fails the run.
-#include "threads.h"
+#include "pgme_cpld_tools.h"
 
 #include <gtest/gtest.h>
 
@@ -18,12 +18,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct RUN
-{
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using RUN = PGME_CPLD_RUN;
 
 class PgmeCpldCli : public testing::Test
 {
@@ -50,16 +45,7 @@ protected:
 
     RUN tool(const std::string& name, const std::vector<std::string>& arguments) const
     {
-        std::vector<std::string> command = {std::string(ZENTREL_BINARY_DIR) + "/bin/" + name};
-        command.insert(command.end(), arguments.begin(), arguments.end());
-        const fs::path here = fs::current_path();
-        fs::current_path(m_dir);
-        THR_PROCESS_OPTIONS options;
-        options.capture_output = true;
-        THR_PROCESS_RESULT result;
-        thr_run_process(command, options, result);
-        fs::current_path(here);
-        return {result.status, result.output, result.error_output};
+        return pgme_cpld_tool(m_dir, name, arguments);
     }
     RUN pgm(const std::vector<std::string>& operations) const
     {
@@ -192,11 +178,7 @@ TEST_F(PgmeCpldCli, AnEraseThatStaysBusyFails)
 // before each of the 207 blocks, for all devices.
 TEST_F(PgmeCpldCli, AnA9800DeviceMakesEveryBlockLoadItsAddress)
 {
-    const fs::path board = m_dir / "revc.json";
-    std::ofstream(board) << R"({"name": "revc", "cable": {"name": "ByteLancer II", "port": "USB-8", "id": 81},
-        "devices": [
-          {"name": "ZM2P32", "model": "marrel2", "idcode": "0x02B01EFD", "ir_length": 10},
-          {"name": "ZM2P32", "model": "marrel2", "idcode": "0x02B01EFD", "ir_length": 10, "silicon_id": "A9800"}]})";
+    const fs::path board = pgme_cpld_board(m_dir, "revc", {"A9801", "A9800"});
     ::setenv("ZENTREL_SIM_BOARDS", board.c_str(), 1);
     const RUN run = pgm({"-o", "pv;m2.pof@1", "-o", "pv;m2.pof@2"});
     ASSERT_EQ(run.status, 0) << run.out << run.err;
@@ -212,11 +194,7 @@ TEST_F(PgmeCpldCli, AnA9800DeviceMakesEveryBlockLoadItsAddress)
 // that device.
 TEST_F(PgmeCpldCli, AnUnknownSiliconIdStopsTheRun)
 {
-    const fs::path board = m_dir / "siid.json";
-    std::ofstream(board) << R"({"name": "siid", "cable": {"name": "ByteLancer II", "port": "USB-8", "id": 81},
-        "devices": [
-          {"name": "ZM2P32", "model": "marrel2", "idcode": "0x02B01EFD", "ir_length": 10},
-          {"name": "ZM2P32", "model": "marrel2", "idcode": "0x02B01EFD", "ir_length": 10, "silicon_id": "A9702"}]})";
+    const fs::path board = pgme_cpld_board(m_dir, "siid", {"A9801", "A9702"});
     ::setenv("ZENTREL_SIM_BOARDS", board.c_str(), 1);
     const RUN run = pgm({"-o", "p;m2.pof@1", "-o", "p;m2.pof@2"});
     EXPECT_EQ(run.status, 3);

@@ -3,7 +3,7 @@
 // id "A9801" and reads word 0 back through the model behind simbitbang;
 // the word must be the one the run left (as simboard shows it).
 #include "simbitbang_openocd.h"
-#include "threads.h"
+#include "pgme_cpld_tools.h"
 
 #include <gtest/gtest.h>
 
@@ -22,18 +22,10 @@ namespace {
 std::string run_tool(const fs::path& dir, const std::string& name, const std::vector<std::string>& arguments,
                      int* status = nullptr)
 {
-    std::vector<std::string> command = {std::string(ZENTREL_BINARY_DIR) + "/bin/" + name};
-    command.insert(command.end(), arguments.begin(), arguments.end());
-    const fs::path here = fs::current_path();
-    fs::current_path(dir);
-    THR_PROCESS_OPTIONS options;
-    options.capture_output = true;
-    THR_PROCESS_RESULT result;
-    thr_run_process(command, options, result);
-    fs::current_path(here);
+    const PGME_CPLD_RUN run = pgme_cpld_tool(dir, name, arguments);
     if (status != nullptr)
-        *status = result.status;
-    return result.output + result.error_output;
+        *status = run.status;
+    return run.out + run.err;
 }
 
 // The Marrel2 codes of the device database: 5 enter ISP, 7 leave it, 9 start,
@@ -57,9 +49,7 @@ TEST(PgmeCpldPeer, OpenocdReadsTheSiliconIdAndTheProgrammedWord)
     ::setenv("ZENTREL_VIRTUAL_CLOCK", "1", 1);
     ::setenv("ZENTREL_SIM_STATE", (dir / "state").c_str(), 1);
     ::setenv("ZENTREL_INI", "", 1);
-    const fs::path board = dir / "one.json";
-    std::ofstream(board) << R"({"name": "one", "cable": {"name": "ByteLancer II", "port": "USB-9", "id": 91},
-        "devices": [{"name": "ZM2P32", "model": "marrel2", "idcode": "0x02B01EFD", "ir_length": 10}]})";
+    const fs::path board = pgme_cpld_board(dir, "one", {"A9801"});
     ::setenv("ZENTREL_SIM_BOARDS", board.c_str(), 1);
     run_tool(dir, "pgmfile", {"make", "--device", "ZM2P32", "--seed", "3", "-o", "m2.pof"});
     int status = -1;
