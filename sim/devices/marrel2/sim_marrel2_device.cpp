@@ -5,6 +5,7 @@
 #include "sim_json.h"
 #include "sim_state_store.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -42,7 +43,8 @@ uint64_t value_of(const SIM_BIT_BUFFER& bits, unsigned count)
 bool parse_silicon_id(const std::string& text, uint32_t& value)
 {
     unsigned low = 0;
-    if (text.size() != 5 || std::sscanf(text.c_str() + 3, "%2x", &low) != 1)
+    if (text.size() != 5 || !std::isxdigit(uint8_t(text[3])) || !std::isxdigit(uint8_t(text[4])) ||
+        std::sscanf(text.c_str() + 3, "%2x", &low) != 1)
         return false;
     value = uint32_t(uint8_t(text[0])) << 24 | uint32_t(uint8_t(text[1])) << 16 | uint32_t(uint8_t(text[2])) << 8 |
             low;
@@ -92,7 +94,8 @@ SIM_MARREL2_DEVICE::~SIM_MARREL2_DEVICE() = default;
 bool SIM_MARREL2_DEVICE::read_marrel2_entry(const SIM_MODEL_CONTEXT& context, std::string& error)
 {
     const nlohmann::json& entry = context.entry;
-    const std::string text = entry.value("silicon_id", std::string("A9801"));
+    const nlohmann::json given = entry.value("silicon_id", nlohmann::json("A9801"));
+    const std::string text = given.is_string() ? given.get<std::string>() : std::string();
     if (!parse_silicon_id(text, m_silicon_id))
     {
         error = "a marrel2 device's \"silicon_id\" is three characters and two hexadecimal digits (\"A9801\")";

@@ -190,6 +190,23 @@ TEST_F(PgmeCpldCli, AnA9800DeviceMakesEveryBlockLoadItsAddress)
     }
 }
 
+// A board entry the model cannot take is refused with a message, not a crash.
+TEST_F(PgmeCpldCli, BoardEntriesThatDoNotFitAreRefused)
+{
+    for (const char* keys : {R"("silicon_id": 5)", R"("silicon_id": "A98")", R"("silicon_id": "A981z")",
+                             R"("erase_us": "soon")"})
+    {
+        SCOPED_TRACE(keys);
+        const fs::path board = m_dir / "bad.json";
+        std::ofstream(board) << R"({"name": "bad", "cable": {"name": "ByteLancer II", "port": "USB-9", "id": 9},
+            "devices": [{"name": "ZM2P32", "model": "marrel2", "idcode": "0x02B01EFD", "ir_length": 10, )"
+                             << keys << "}]}";
+        const RUN shown = tool("simboard", {"show", board.string()});
+        EXPECT_EQ(shown.status, 3);
+        EXPECT_TRUE(has(shown.err, "simboard: device 1 (ZM2P32): ")) << shown.err;
+    }
+}
+
 // The silicon id the board gives decides: an unknown one stops the run at
 // that device.
 TEST_F(PgmeCpldCli, AnUnknownSiliconIdStopsTheRun)
