@@ -190,6 +190,19 @@ TEST_F(PgmeCpldCli, AnA9800DeviceMakesEveryBlockLoadItsAddress)
     }
 }
 
+// An image shorter than the device is programmed as far as it goes; the
+// words after it stay erased, and nothing is read past its end.
+TEST_F(PgmeCpldCli, AShortImageLeavesTheRestErased)
+{
+    tool("pgmfile", {"make", "--device", "ZM2P32", "--seed", "5", "--size", "1000", "-o", "short.pof"});
+    const RUN run = pgm({"-o", "pvb;short.pof@1"});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    const RUN again = pgm({"-o", "v;short.pof@1"});
+    EXPECT_EQ(again.status, 0) << again.err;
+    const RUN full = pgm({"-o", "v;m2.pof@1"});
+    EXPECT_EQ(full.status, 3) << full.out;
+}
+
 // A board entry the model cannot take is refused with a message, not a crash.
 TEST_F(PgmeCpldCli, BoardEntriesThatDoNotFitAreRefused)
 {
