@@ -34,6 +34,19 @@ constexpr PGM_INSTR_CODE CPLD_CODES[] = {
     {PGM_INSTR_UFM_EXIT, 0x30E},
 };
 
+// Marrel2 configuration devices: in-system programming codes of their own
+// (program set-up 8, start of an operation 9, status 16, silicon id 17).
+constexpr PGM_INSTR_CODE MARREL2_CODES[] = {
+    {PGM_INSTR_BYPASS, 0x3FF},            {PGM_INSTR_SAMPLE_PRELOAD, 0x005},
+    {PGM_INSTR_EXTEST, 0x00F},            {PGM_INSTR_IDCODE, 0x006},
+    {PGM_INSTR_USERCODE, 0x007},          {PGM_INSTR_ISC_ENABLE, 0x0D4},
+    {PGM_INSTR_ISC_DISABLE, 0x0D5},       {PGM_INSTR_NAME(8), 0x0D6},
+    {PGM_INSTR_NAME(9), 0x0D7},           {PGM_INSTR_ISC_ADDRESS_SHIFT, 0x0D8},
+    {PGM_INSTR_ERASE, 0x0D9},             {PGM_INSTR_ISC_PROGRAM, 0x0DA},
+    {PGM_INSTR_ISC_READ, 0x0DB},          {PGM_INSTR_CHECK_STATUS, 0x0DC},
+    {PGM_INSTR_NAME(17), 0x0DD},          {PGM_INSTR_INIT_CONFIG, 0x0DE},
+};
+
 // The Tallow configuration device's own TAP (its IDCODE code is fixed).
 constexpr PGM_INSTR_CODE TALLOW_CODES[] = {
     {PGM_INSTR_BYPASS, 0x3FF},            {PGM_INSTR_SAMPLE_PRELOAD, 0x055},
@@ -72,6 +85,7 @@ constexpr PGM_INSTR_SET set_of(const PGM_INSTR_CODE (&codes)[N])
 constexpr PGM_INSTR_SET FPGA = set_of(FPGA_CODES);
 constexpr PGM_INSTR_SET CPLD = set_of(CPLD_CODES);
 constexpr PGM_INSTR_SET TALLOW = set_of(TALLOW_CODES);
+constexpr PGM_INSTR_SET MARREL2 = set_of(MARREL2_CODES);
 constexpr PGM_INSTR_SET QUENBY = set_of(QUENBY_CODES);
 constexpr PGM_INSTR_SET DUMMY = set_of(DUMMY_CODES);
 constexpr PGM_INSTR_SET NONE = {nullptr, 0};
@@ -229,7 +243,9 @@ const PGM_DEVICE_TABLE_ROW TABLE[] = {
      123, FPGA, 31457280, 0, sram_info(false, true), NO_FLASH, false, false},
 
     // CPLDs.
-    CPLD_ROW("ZM2P32", 723, DEV_FAMILY_MARREL2, 0x02B01EFD),
+    // Marrel2: 26,496 words of 64 bits (1,695,744 bits) programmed in system.
+    {"ZM2P32", DEV_DEVICE_ENUM(723), DEV_FAMILY_MARREL2, DEV_FAMILY_MARREL2, 0, 0x02B01EFD, NO_VERSION, 10, 0, 0,
+     MARREL2, 0, 211968, plain_info(), NO_FLASH, false, false},
     CPLD_ROW("ZB3032A", 738, DEV_FAMILY_BRELK3000A, 0x02B02EFD),
     CPLD_ROW("ZB7064A", 739, DEV_FAMILY_BRELK7000A, 0x02B03EFD),
     CPLD_ROW("ZB7128AE", 740, DEV_FAMILY_BRELK7000AE, 0x02B04EFD),

@@ -190,6 +190,15 @@ bool is_configuration_stream(const PGM_DEVICE& device, uint32_t block_kind, uint
            jtag->get_n_idcodes() > 0;
 }
 
+// A Marrel2 image holds bit 30 of word 0 set: the device is finalised only
+// when its programming ends.
+void mark_unfinalised(const PGM_DEVICE& device, PGM_BIT_ARRAY& block)
+{
+    constexpr unsigned FINAL_BIT = 30;
+    if (device.get_user_family_type() == DEV_FAMILY_MARREL2 && block.n_bits() > FINAL_BIT)
+        block[FINAL_BIT] = true;
+}
+
 int make(int argc, char** argv)
 {
     OPTIONS o;
@@ -242,6 +251,8 @@ int make(int argc, char** argv)
         if (o.seeded && is_configuration_stream(*device, block_kind, bits) &&
             !PGMIO_CONFIG_STREAM::frame(*device, block, o.hub_nodes, error))
             return std::fprintf(stderr, "pgmfile: %s\n", error.c_str()), EXIT_FAILED;
+        if (o.seeded)
+            mark_unfinalised(*device, block);
         data.add_section(block_kind, 0, block);
     }
     if (!PGMIO_CONTAINER::write_file(o.output, data))

@@ -1,3 +1,4 @@
+#include "pgme_builtin_algorithms.h"
 #include "pgme_family_step.h"
 #include "pgme_family_table.h"
 
@@ -9,6 +10,9 @@ namespace {
 std::atomic<PGME_FAMILY_FACTORY> g_factories[PGME_STEP_COUNT];
 std::atomic<PGME_ALGORITHM_FACTORY> g_algorithms[PGME_STEP_COUNT];
 std::atomic<bool> g_withdrawn[PGME_STEP_COUNT];
+// A step whose algorithm a caller set (null included) no longer takes the
+// built-in one.
+std::atomic<bool> g_algorithm_set[PGME_STEP_COUNT];
 
 bool valid(PGME_RUN_STEP step)
 {
@@ -60,13 +64,17 @@ PGME_FAMILY_FACTORY PGME_FAMILY_REGISTRY::get(PGME_RUN_STEP step)
 
 void PGME_FAMILY_REGISTRY::set_algorithm(PGME_RUN_STEP step, PGME_ALGORITHM_FACTORY factory)
 {
-    if (valid(step))
-        g_algorithms[step] = factory;
+    if (!valid(step))
+        return;
+    g_algorithms[step] = factory;
+    g_algorithm_set[step] = true;
 }
 
 PGME_ALGORITHM_FACTORY PGME_FAMILY_REGISTRY::get_algorithm(PGME_RUN_STEP step)
 {
-    return valid(step) ? g_algorithms[step].load() : nullptr;
+    if (!valid(step))
+        return nullptr;
+    return g_algorithm_set[step] ? g_algorithms[step].load() : pgme_builtin_algorithm(step);
 }
 
 bool PGME_FAMILY_REGISTRY::registered(PGME_RUN_STEP step)

@@ -103,16 +103,23 @@ TEST(PgmeFamilyTable, EndsAndUnlocksComeInTheRunsOrders)
 }
 
 // The engine's own steps need no registration: the SRAM configuration and
-// the bridge passes are there from the start; the other families wait for
-// their algorithms.
+// the bridge passes are there from the start, and so are the families whose
+// algorithms are built in (the Marrel2 CPLDs); the other families wait for
+// their algorithms. A family set to no algorithm stays out.
 TEST(PgmeFamilyTable, TheEnginesOwnStepsNeedNoRegistration)
 {
     EXPECT_TRUE(PGME_FAMILY_REGISTRY::registered(PGME_STEP_SRAM));
     EXPECT_TRUE(PGME_FAMILY_REGISTRY::registered(PGME_STEP_BRIDGE_INIT));
     EXPECT_NE(PGME_FAMILY_REGISTRY::get(PGME_STEP_SFL), nullptr) << "the serial flash check runs in every run";
     EXPECT_FALSE(PGME_FAMILY_REGISTRY::registered(PGME_STEP_SFL));
+    EXPECT_TRUE(PGME_FAMILY_REGISTRY::registered(PGME_STEP_CPLD));
+    EXPECT_FALSE(PGME_FAMILY_REGISTRY::registered(PGME_STEP_RENDAL));
+    EXPECT_EQ(PGME_FAMILY_REGISTRY::get(PGME_STEP_RENDAL), nullptr);
+    PGME_ALGORITHM_FACTORY builtin = PGME_FAMILY_REGISTRY::get_algorithm(PGME_STEP_CPLD);
+    PGME_FAMILY_REGISTRY::set_algorithm(PGME_STEP_CPLD, nullptr);
     EXPECT_FALSE(PGME_FAMILY_REGISTRY::registered(PGME_STEP_CPLD));
     EXPECT_EQ(PGME_FAMILY_REGISTRY::get(PGME_STEP_CPLD), nullptr);
+    PGME_FAMILY_REGISTRY::set_algorithm(PGME_STEP_CPLD, builtin);
     PGME_FAMILY_REGISTRY::withdraw(PGME_STEP_SRAM);
     EXPECT_FALSE(PGME_FAMILY_REGISTRY::registered(PGME_STEP_SRAM));
     PGME_FAMILY_REGISTRY::set(PGME_STEP_SRAM, nullptr);

@@ -532,8 +532,8 @@ TEST_F(ZpgmCli, RunsOfFamiliesNotBuiltFailAndLeaveTheBoardAlone)
     const std::string nand = make_jic("ZT1A", "NAND_1Gb", "nand.jic");
     const std::string sof = make_file("ZT1A", "design.sof");
     const std::string image = make_file("ZT1A", "image.rbf");
-    // A CPLD takes a device-only string; a configuration device of the
-    // Tallow family takes its .pof.
+    // A configuration device of the Tallow family takes its .pof. (The
+    // Marrel2 CPLDs' .pof runs: pgm/pgme/cpld/test.)
     const std::string tallow =
         pgmfile({"make", "--device", "ZT16", "--seed", "4", "-o", (m_dir / "tallow.pof").string()});
     const std::string config_board = (m_dir / "config.json").string();
@@ -565,9 +565,6 @@ TEST_F(ZpgmCli, RunsOfFamiliesNotBuiltFailAndLeaveTheBoardAlone)
         {"sample", {"-o", "p;" + sof + "@1", "-o", "p;" + serial + "@1"}, 3, sfl},
         {"sample", {"-o", "p;" + quad + "@1"}, 3, behind},
         {"sample", {"-o", "p;" + nand + "@1"}, 3, behind},
-        {"sram_chain", {"-o", "b;ZM2P32@2"}, 3,
-         "Error (209004): Programming error: the device family of algorithm PGME_CPLD_ALGORITHM can't be "
-         "programmed by this version of the Programmer"},
         {config_board, {"-o", "p;" + tallow}, 3,
          "Error (209004): Programming error: the device family of algorithm PGME_SOLN_TALLOW_ALGORITHM can't be "
          "programmed by this version of the Programmer"},

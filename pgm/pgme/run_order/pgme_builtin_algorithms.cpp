@@ -1,0 +1,11 @@
+#include "pgme_builtin_algorithms.h"
+
+PGME_ALGORITHM_FACTORY pgme_builtin_algorithm(PGME_RUN_STEP step)
+{
+    switch (step)
+    {
+    // Marrel2 configuration devices (cpld/).
+    case PGME_STEP_CPLD: return pgme_make_cpld_algorithm;
+    default: return nullptr;
+    }
+}

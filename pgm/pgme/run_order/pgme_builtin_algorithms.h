@@ -1,0 +1,14 @@
+// The family algorithms built into the engine: the factory of each step's
+// algorithm that has joined the run order. The registry answers with it
+// until a caller sets another (tests replace or take out a family with
+// PGME_FAMILY_REGISTRY::set_algorithm).
+#pragma once
+
+#include "pgme_family_algorithm.h"
+#include "pgme_family_step.h"
+
+// Null for a step without a built-in algorithm.
+PGME_ALGORITHM_FACTORY pgme_builtin_algorithm(PGME_RUN_STEP step);
+
+// The built-in algorithms' factories, each in its family's folder.
+PGME_FAMILY_ALGORITHM* pgme_make_cpld_algorithm(PGME_RUN_CONTEXT& run);
