@@ -1,3 +1,4 @@
+#include "pgme_builtin_algorithms.h"
 #include "pgme_programmer.h"
 
 #include "pgme_msgs.h"
@@ -220,6 +221,7 @@ PGME_PROGRAMMER::PGME_PROGRAMMER()
 {
     m_mutex = thr_mutex_create();
     m_tova2_engine = pgme_create_tova2_engine();
+    pgme_join_builtin_algorithms();
 }
 
 PGME_PROGRAMMER::~PGME_PROGRAMMER()

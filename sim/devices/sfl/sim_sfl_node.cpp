@@ -142,6 +142,12 @@ SIM_DATA_REGISTER* SIM_SFL_NODE::data_register(uint64_t instruction)
     return this;
 }
 
+void SIM_SFL_NODE::on_time(uint64_t microseconds)
+{
+    for (auto& flash : m_flashes)
+        flash->elapse(microseconds);
+}
+
 void SIM_SFL_NODE::select(uint8_t value)
 {
     if (value == 0xA5 || value == 0)

@@ -51,6 +51,7 @@ public:
     void on_instruction(uint64_t instruction) override;
     uint64_t ir_capture(uint64_t instruction) const override;
     SIM_DATA_REGISTER* data_register(uint64_t instruction) override;
+    void on_time(uint64_t microseconds) override;
     bool attach(SIM_STATE_STORE& store, const std::string& prefix) override;
     void describe_state(SIM_STATE_LINES& lines) const override;
 
