@@ -18,6 +18,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -690,6 +691,83 @@ TEST_F(ZpgmCli, SerialFlashBehindTheLoaderIsProgrammed)
     std::snprintf(crc, sizeof(crc), "CRC-32 0x%08X", unsigned(~sum));
     EXPECT_NE(board_state("sfl_loaded").find(crc), std::string::npos) << board_state("sfl_loaded");
     EXPECT_FALSE(fs::exists(m_dir / "out.jic"));
+}
+
+// Loader boards of the test's own: what the loader set-up and the
+// identification refuse, each naming the device.
+TEST_F(ZpgmCli, LoaderRunsThatFailNameTheCause)
+{
+    const std::string file = pgmfile({"make", "--device", "ZT1A", "--flash", "ZS16", "--size", "4096", "--seed",
+                                      "6", "-o", (m_dir / "flash.jic").string()});
+    const auto fpga = [](const std::string& node) {
+        return R"({"name": "ZT1A", "model": "hub", "idcode": "0x020B1EFD", "ir_length": 10,
+                   "instructions": {"BYPASS": "0x3FF", "IDCODE": "0x006", "USER0": "0x00C", "USER1": "0x00E"},
+                   "hub": {"nodes": [)" + node + "]}}";
+    };
+    const auto board = [this](const std::string& name, const std::string& devices) {
+        const std::string path = (m_dir / (name + ".json")).string();
+        std::ofstream(path) << R"({"name": ")" << name
+                            << R"(", "cable": {"name": "ByteLancer II", "port": "USB-7", "id": 71}, "devices": [)"
+                            << devices << "]}";
+        return path;
+    };
+    struct ROW
+    {
+        std::string board;
+        std::string operation;
+        std::string error;
+    };
+    const std::string v1 = R"({"kind": "sfl", "version": 1})";
+    const ROW rows[] = {
+        {board("unknown_flash", fpga(R"({"kind": "sfl", "version": 1, "flash": {"signature": "0x77"}})")),
+         "p;" + file + "@1", "Error (209025): Can't recognize silicon ID for device 1."},
+        {board("never", fpga(R"({"kind": "sfl", "version": 1, "never_granted": true})")), "p;" + file + "@1",
+         "Error (209075): Serial Flash Loader Active Serial Memory Interface on device 1 is not granted ."},
+        {board("mixed", fpga(v1) + "," + fpga(R"({"kind": "sfl", "version": 2})")),
+         "p;" + file + "@1 -o p;" + file + "@2",
+         "Error (209072): SFL IP version loaded in the device chain is not consistent."},
+        {board("speed", fpga(R"({"kind": "sfl", "version": 2})")), "p;" + file + "@1",
+         "Speed-mode erase of a serial flash behind a Serial Flash Loader can't be performed"},
+        // A file larger than the flash.
+        {board("small", fpga(R"({"kind": "sfl", "version": 1, "flash": {"size": "0x1000", "sector_size": "0x1000",
+                                  "signature": "0x14"}})")),
+         "p;" + pgmfile({"make", "--device", "ZT1A", "--flash", "ZS64", "--size", "4194305", "--seed", "1", "-o",
+                         (m_dir / "large.jic").string()}) + "@1",
+         "Error (209025): Can't recognize silicon ID for device 1."},
+    };
+    for (const ROW& row : rows)
+    {
+        SCOPED_TRACE(row.board + " " + row.operation);
+        use_boards(row.board);
+        // Operation strings apart by " -o ".
+        std::vector<std::string> arguments = {"-c", "1", "-m", "JTAG"};
+        std::istringstream pieces(row.operation);
+        for (std::string piece; pieces >> piece;)
+            if (piece != "-o")
+            {
+                arguments.push_back("-o");
+                arguments.push_back(piece);
+            }
+        const RUN result = run(arguments);
+        EXPECT_EQ(result.status, 3) << result.out << result.err;
+        EXPECT_NE(result.err.find(row.error), std::string::npos) << result.err;
+        EXPECT_EQ(result.out.find("Successfully performed operation(s)"), std::string::npos) << result.out;
+        if (row.board.find("never") != std::string::npos)
+        {
+            // The grant is given up after more than 5 seconds of scanning.
+            const auto seconds = [&result](const char* label) {
+                const size_t at = result.out.find(label);
+                EXPECT_NE(at, std::string::npos) << result.out;
+                // "... at Sun Dec 27 06:14:02 2026": the clock follows the date.
+                const std::string clock = result.out.substr(result.out.find(':', at + std::strlen(label)) - 2, 8);
+                return std::stoi(clock.substr(0, 2)) * 3600 + std::stoi(clock.substr(3, 2)) * 60 +
+                       std::stoi(clock.substr(6, 2));
+            };
+            const int elapsed = seconds("Ended Programmer operation at") - seconds("Started Programmer operation at");
+            EXPECT_GT(elapsed, 5);
+            EXPECT_LT(elapsed, 8);
+        }
+    }
 }
 
 // The hardware utility lives beside the program; a copy of the program

@@ -106,20 +106,27 @@ std::unique_ptr<SIM_HUB_NODE> SIM_SFL_NODE::create(const SIM_HUB_NODE_CONTEXT& c
         }
         flashes.push_back(std::make_unique<SPI_NOR_FLASH>(config));
     }
-    return std::make_unique<SIM_SFL_NODE>(identity, ir_width, std::move(flashes));
+    const nlohmann::json never = context.entry.value("never_granted", nlohmann::json(false));
+    if (!never.is_boolean())
+    {
+        error = node + "\"never_granted\" is true or false";
+        return nullptr;
+    }
+    return std::make_unique<SIM_SFL_NODE>(identity, ir_width, std::move(flashes), never.get<bool>());
 }
 
 SIM_SFL_NODE::SIM_SFL_NODE(const SIM_HUB_NODE_IDENTITY& identity, unsigned ir_width,
-                           std::vector<std::unique_ptr<SPI_NOR_FLASH>> flashes)
+                           std::vector<std::unique_ptr<SPI_NOR_FLASH>> flashes, bool never_granted)
     : SIM_HUB_NODE(identity, ir_width),
       m_flashes(std::move(flashes)),
+      m_never_granted(never_granted),
       m_chip_select(8, {}, [this](const SIM_BIT_BUFFER& bits) { select(uint8_t(sim_bits::to_value(bits.data(), 0, 8))); })
 {
 }
 
 void SIM_SFL_NODE::on_instruction(uint64_t instruction)
 {
-    if (instruction == REQUEST)
+    if (instruction == REQUEST && !m_never_granted)
         m_kept->granted = 1;
     else if (instruction == RELEASE)
         *m_kept = KEPT{};

@@ -3,7 +3,8 @@
 // on the serial flashes hanging on the FPGA's active-serial pins.
 //
 //   {"kind": "sfl", "version": 1, "ir_width": 12,
-//    "flashes": [SERIAL, ...]}        // 1 to 3 cascaded flashes, or "flash": SERIAL
+//    "flashes": [SERIAL, ...],        // 1 to 3 cascaded flashes, or "flash": SERIAL
+//    "never_granted": false}          // the flash interface is never granted
 //
 // SERIAL is the serial-flash object of flash/spi_nor_board_config.h.
 // Identity: manufacturer 110, node id 4, versions 1 to 3 (the enhanced
@@ -46,7 +47,7 @@ public:
 
     static std::unique_ptr<SIM_HUB_NODE> create(const SIM_HUB_NODE_CONTEXT& context, std::string& error);
     SIM_SFL_NODE(const SIM_HUB_NODE_IDENTITY& identity, unsigned ir_width,
-                 std::vector<std::unique_ptr<SPI_NOR_FLASH>> flashes);
+                 std::vector<std::unique_ptr<SPI_NOR_FLASH>> flashes, bool never_granted = false);
 
     void on_instruction(uint64_t instruction) override;
     uint64_t ir_capture(uint64_t instruction) const override;
@@ -81,6 +82,7 @@ private:
     void select(uint8_t value);
 
     std::vector<std::unique_ptr<SPI_NOR_FLASH>> m_flashes;
+    bool m_never_granted;
     KEPT m_local{};
     KEPT* m_kept = &m_local;
     SIM_SHIFT_REGISTER m_chip_select;
