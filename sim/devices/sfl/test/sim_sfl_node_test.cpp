@@ -165,3 +165,36 @@ TEST_F(SimSflNode, CommandsReachOnlyTheSelectedFlashWhenArmedAndGranted)
 }
 
 }  // namespace
+
+namespace {
+
+// Board-file entries a loader node refuses, each with its reason.
+TEST(SimSflNodeEntry, RefusesWhatNoLoaderHas)
+{
+    struct ROW
+    {
+        const char* node;
+        const char* error;
+    };
+    const ROW rows[] = {
+        {R"({"kind": "sfl", "version": 0})", "\"version\" 1 to 3"},
+        {R"({"kind": "sfl", "version": 1, "ir_width": 8})", "\"ir_width\" of at least 12"},
+        {R"({"kind": "sfl", "flashes": []})", "1 to 3 \"flashes\""},
+        {R"({"kind": "sfl", "flashes": [{}, {}, {}, {}]})", "1 to 3 \"flashes\""},
+        {R"({"kind": "sfl", "flash": {"size": "0x1000", "sector_size": "0x300"}})", "whole \"sector_size\""},
+        {R"({"kind": "sfl", "never_granted": "yes"})", "\"never_granted\" is true or false"},
+    };
+    for (const ROW& row : rows)
+    {
+        SCOPED_TRACE(row.node);
+        const std::string text = std::string(R"({"cable": {"name": "ByteLancer II", "port": "USB-0"},
+            "devices": [{"name": "ZT1A", "model": "hub", "idcode": "0x020B1EFD", "ir_length": 10,
+                         "instructions": {"USER0": "0x00C", "USER1": "0x00E"}, "hub": {"nodes": [)") +
+                                 row.node + "]}}]}";
+        std::string error;
+        EXPECT_FALSE(SIM_BOARD::load(text, "bad", "", error));
+        EXPECT_NE(error.find(row.error), std::string::npos) << error;
+    }
+}
+
+}  // namespace
