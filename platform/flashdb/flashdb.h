@@ -74,19 +74,47 @@ struct PGMDEV_SFL_FLASH_INFO
     uint8_t memory_capacity = 0;
     bool id_valid = false;      // the three identity bytes are known
     std::string alias;          // "NONE", or the name of the flash it stands in for
+    // What the serial flash loader's algorithm reads of a flash.
+    std::string manufacturer_name;
+    uint8_t velmont_id = 0;      // the one-byte electronic signature (0: none)
+    uint32_t device_bit_size = 0;
+    uint32_t device_sector_byte = 0x10000;
+    uint32_t page_bytes = 256;
+    uint32_t program_utime = 1500;  // microseconds one page takes
+    uint32_t sec_erase_time = 3;    // seconds
+    uint32_t bulk_erase_time = 0;   // seconds
+    uint8_t protection_value = 0x1C;  // the status bits that encode protection
+    bool byte4_addressing = false;
+    bool half_size = false;
 };
 
 class PGMDEV_FLASH_MANAGER
 {
 public:
-    // The arguments choose the lists to build (serial flashes, quad-SPI
-    // flashes, parallel flashes, NAND flashes); only the serial and
-    // quad-SPI list exists here.
+    // The first argument builds the serial list; the second is the number
+    // of chain positions the manager maps flashes for (the other two,
+    // parallel and NAND lists, do not exist here).
     PGMDEV_FLASH_MANAGER(int serial, int quad, int parallel, int nand);
     unsigned get_flash_count() const { return unsigned(m_flashes.size()); }
     // Record i (an index past the count is an internal error).
     const PGMDEV_SFL_FLASH_INFO& get_flash(unsigned i) const;
 
+    // Looks a flash up by its signature (by_signature, bytes[0]) or by its
+    // three identity bytes (maker, memory type, capacity) and maps the
+    // position to it; false (mapping unchanged) when none matches.
+    bool flash_id_database_mapping(bool by_signature, unsigned position, const uint8_t bytes[3]);
+    // The record index mapped to the position: 0xFFFFFFFF when none (with
+    // none_as_all_ones), else 0 for none.
+    unsigned get_flash_mapping_index(unsigned position, bool none_as_all_ones) const;
+    void set_flash_mapping_index(unsigned position, unsigned index);
+    // The record mapped to the position; null when none.
+    const PGMDEV_SFL_FLASH_INFO* mapped_flash(unsigned position) const;
+    std::string sfl_get_device_name(unsigned position) const;
+    std::string sfl_get_manufacturer_name(unsigned position) const;
+    // The longest page-program time of the flashes mapped so far (0: none).
+    unsigned sfl_get_chain_longest_program_utime() const;
+
 private:
     std::vector<PGMDEV_SFL_FLASH_INFO> m_flashes;
+    std::vector<unsigned> m_mapping;
 };

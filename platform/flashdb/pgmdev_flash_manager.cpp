@@ -2,6 +2,8 @@
 
 #include "messaging.h"
 
+#include <algorithm>
+
 namespace {
 
 PGMDEV_SFL_FLASH_INFO record(const char* name, uint32_t id, const char* alias)
@@ -17,14 +19,28 @@ PGMDEV_SFL_FLASH_INFO record(const char* name, uint32_t id, const char* alias)
     return info;
 }
 
+// A serial configuration flash of our maker: signature, identity and size.
+PGMDEV_SFL_FLASH_INFO kelso(const char* name, uint8_t signature, uint32_t id, uint32_t megabits)
+{
+    PGMDEV_SFL_FLASH_INFO info = record(name, id, "NONE");
+    info.manufacturer_name = "VELMONT";
+    info.velmont_id = signature;
+    info.device_bit_size = megabits << 20;
+    return info;
+}
+
+constexpr unsigned NO_MAPPING = 0xFFFFFFFF;
+
 }  // namespace
 
-PGMDEV_FLASH_MANAGER::PGMDEV_FLASH_MANAGER(int serial, int quad, int, int)
+PGMDEV_FLASH_MANAGER::PGMDEV_FLASH_MANAGER(int serial, int positions, int, int)
+    : m_mapping(positions > 0 ? unsigned(positions) : 0u, NO_MAPPING)
 {
-    if (!serial && !quad)
+    if (!serial && !positions)
         return;
     m_flashes = {
-        record("KELSO16", 0, "NONE"),          record("KELSO64", 0, "NONE"),
+        // The configuration flashes answer by their signature only.
+        kelso("KELSO16", 0x14, 0, 16),  kelso("KELSO64", 0x16, 0, 64), kelso("KELSO128", 0x18, 0, 128),
         record("KELSQ128", 0xEF4018, "NONE"),  record("KELSQ256", 0xEF4019, "NONE"),
         record("KELSQ512", 0xEF4020, "NONE"),  record("KELSQL1024", 0xEF6021, "NONE"),
         // A second name for the same part: the walk goes on past it.
@@ -37,4 +53,62 @@ const PGMDEV_SFL_FLASH_INFO& PGMDEV_FLASH_MANAGER::get_flash(unsigned i) const
     if (i >= m_flashes.size())
         MSG_INTERNAL_ERROR::report("i < get_flash_count()", "PGMDEV", __FILE__, __LINE__);
     return m_flashes[i];
+}
+
+bool PGMDEV_FLASH_MANAGER::flash_id_database_mapping(bool by_signature, unsigned position, const uint8_t bytes[3])
+{
+    if (position >= m_mapping.size())
+        return false;
+    for (unsigned i = 0; i < m_flashes.size(); ++i)
+    {
+        const PGMDEV_SFL_FLASH_INFO& flash = m_flashes[i];
+        const bool match = by_signature ? flash.velmont_id != 0 && flash.velmont_id == bytes[0]
+                                        : flash.id_valid && flash.manufacturer_id == bytes[0] &&
+                                              flash.memory_type == bytes[1] && flash.memory_capacity == bytes[2];
+        if (match)
+        {
+            m_mapping[position] = i;
+            return true;
+        }
+    }
+    return false;
+}
+
+unsigned PGMDEV_FLASH_MANAGER::get_flash_mapping_index(unsigned position, bool none_as_all_ones) const
+{
+    const unsigned index = position < m_mapping.size() ? m_mapping[position] : NO_MAPPING;
+    return index == NO_MAPPING && !none_as_all_ones ? 0 : index;
+}
+
+void PGMDEV_FLASH_MANAGER::set_flash_mapping_index(unsigned position, unsigned index)
+{
+    if (position < m_mapping.size())
+        m_mapping[position] = index < m_flashes.size() ? index : NO_MAPPING;
+}
+
+const PGMDEV_SFL_FLASH_INFO* PGMDEV_FLASH_MANAGER::mapped_flash(unsigned position) const
+{
+    const unsigned index = get_flash_mapping_index(position, true);
+    return index < m_flashes.size() ? &m_flashes[index] : nullptr;
+}
+
+std::string PGMDEV_FLASH_MANAGER::sfl_get_device_name(unsigned position) const
+{
+    const PGMDEV_SFL_FLASH_INFO* flash = mapped_flash(position);
+    return flash ? flash->device_name : std::string();
+}
+
+std::string PGMDEV_FLASH_MANAGER::sfl_get_manufacturer_name(unsigned position) const
+{
+    const PGMDEV_SFL_FLASH_INFO* flash = mapped_flash(position);
+    return flash ? flash->manufacturer_name : std::string();
+}
+
+unsigned PGMDEV_FLASH_MANAGER::sfl_get_chain_longest_program_utime() const
+{
+    unsigned longest = 0;
+    for (unsigned position = 0; position < m_mapping.size(); ++position)
+        if (const PGMDEV_SFL_FLASH_INFO* flash = mapped_flash(position))
+            longest = std::max(longest, flash->program_utime);
+    return longest;
 }

@@ -3,6 +3,7 @@
 // done callback), the fixed family order over recording family steps, a
 // family whose algorithm is missing, a stop from another thread, and STAPL
 // chains.
+#include "pgme_builtin_algorithms.h"
 #include "pgme_family_step.h"
 #include "pgme_msgs.h"
 #include "pgme_sim_fixture.h"
@@ -251,6 +252,7 @@ TEST_F(PgmeEngage, AFamilyWithoutItsAlgorithmFailsTheRunByName)
     // As the command line builds it: the .jic's Program is the flash's.
     m_chain[0]->set_operation_mask(0);
     m_chain[0]->set_child_operation_mask(0x1, 0);
+    PGME_FAMILY_REGISTRY::set_algorithm(PGME_STEP_SFL, nullptr);
     {
         MSG_CAPTURE capture;
         EXPECT_FALSE(m_engine.engage(PGM_JTAG, &m_chain, false, nullptr));
@@ -259,6 +261,7 @@ TEST_F(PgmeEngage, AFamilyWithoutItsAlgorithmFailsTheRunByName)
                                             "can't be programmed by this version of the Programmer",
                                             "Operation failed"}));
     }
+    PGME_FAMILY_REGISTRY::set_algorithm(PGME_STEP_SFL, pgme_builtin_algorithm(PGME_STEP_SFL));
     // A chain without operations needs no family.
     make_chain(ps_board_devices, 0);
     MSG_CAPTURE quiet;

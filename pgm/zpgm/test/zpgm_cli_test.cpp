@@ -18,8 +18,10 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <thread>
 
 namespace {
@@ -49,6 +51,9 @@ protected:
         ::setenv("ZENTREL_SIM_BOARDS", "", 1);
         ::setenv("ZENTREL_SIM_STATE", (m_dir / "state").c_str(), 1);
         ::setenv("ZENTREL_INI", "", 1);
+        // Per-user settings of its own: a test-rig setting another test left
+        // must not change what a run does.
+        ::setenv("XDG_CONFIG_HOME", (m_dir / "config").c_str(), 1);
     }
 
     // A failed test leaves its folder for a look.
@@ -117,6 +122,16 @@ protected:
         THR_PROCESS_RESULT result;
         EXPECT_TRUE(thr_run_process(command, options, result)) << result.error_output;
         return arguments.back();
+    }
+    // What simboard shows of the flashes behind a board's loaders.
+    static std::string flash_state(const std::string& board)
+    {
+        std::string lines;
+        std::istringstream text(board_state(board));
+        for (std::string line; std::getline(text, line);)
+            if (line.find(" flash ") != std::string::npos && line.find("CRC-32") != std::string::npos)
+                lines += line + "\n";
+        return lines;
     }
     // What simboard shows of the board's devices (not the controller
     // state, which the chain scan of every run moves).
@@ -540,8 +555,7 @@ TEST_F(ZpgmCli, RunsOfFamiliesNotBuiltFailAndLeaveTheBoardAlone)
     std::ofstream(config_board) << R"({"name": "config", "cable": {"name": "ByteLancer II", "port": "USB-6", "id": 61},
         "devices": [{"name": "ZT16", "model": "generic", "idcode": "0x0100A0DD", "ir_length": 10}]})";
     fs::copy_file(sof, m_dir / "key.ekp");
-    const std::string sfl = "Error (209004): Programming error: the device family of algorithm PGME_SFL_ALGORITHM "
-                            "can't be programmed by this version of the Programmer";
+    const std::string unknown = "Error (209012): Operation failed";
     const std::string behind = "Error (209004): Programming error: the operations requested of the flash memory "
                                "behind device ZT1A at device index 1 can't be performed by this version of the "
                                "Programmer";
@@ -553,16 +567,9 @@ TEST_F(ZpgmCli, RunsOfFamiliesNotBuiltFailAndLeaveTheBoardAlone)
         std::string error;
     };
     const ROW rows[] = {
-        {"sample", {"-o", "p;" + serial + "@1"}, 3, sfl},
-        {"sample", {"-o", "pv;" + serial + "@1"}, 3, sfl},
-        {"sample", {"-o", "v;" + serial + "@1"}, 3, sfl},
-        {"sample", {"-o", "b;" + serial + "@1"}, 3, sfl},
-        {"sample", {"-o", "r;" + serial + "@1"}, 3, sfl},
-        {"sample", {"-o", "pi;" + serial + "@1"}, 3, sfl},
-        {"sample", {"-o", "e;out.jic;ZS16@1"}, 3, sfl},
-        // The FPGA's own image waits for its flash: neither is done.
-        {"sample", {"-o", "p;" + serial + "@1", "-o", "p;" + sof + "@1"}, 3, sfl},
-        {"sample", {"-o", "p;" + sof + "@1", "-o", "p;" + serial + "@1"}, 3, sfl},
+        // The serial flash loader refuses a chain with an unknown device.
+        {"sample", {"-o", "p;" + serial + "@1"}, 3, unknown},
+        {"sample", {"-o", "e;out.jic;ZS16@1"}, 3, unknown},
         {"sample", {"-o", "p;" + quad + "@1"}, 3, behind},
         {"sample", {"-o", "p;" + nand + "@1"}, 3, behind},
         {config_board, {"-o", "p;" + tallow}, 3,
@@ -603,6 +610,160 @@ TEST_F(ZpgmCli, RunsOfFamiliesNotBuiltFailAndLeaveTheBoardAlone)
         const RUN twice = run(arguments);
         EXPECT_EQ(twice.status, 2);
         EXPECT_NE(twice.err.find("Error (213014): Device index 1 is already used."), std::string::npos) << twice.err;
+    }
+}
+
+// A .jic for the serial flash behind the FPGA's loader: a board whose FPGA
+// holds no loader design refuses it; one running the loader takes it into
+// its flash (each byte in serial order, least significant bit first); the
+// read-back operations are not built yet and say so before touching the
+// board.
+TEST_F(ZpgmCli, SerialFlashBehindTheLoaderIsProgrammed)
+{
+    const std::string file = pgmfile({"make", "--device", "ZT1A", "--flash", "ZS16", "--size", "4096", "--seed",
+                                      "6", "-o", (m_dir / "flash.jic").string()});
+    const std::string failed = "Error (209012): Operation failed";
+    struct ROW
+    {
+        std::string board;
+        std::string operation;
+        int status;
+        std::string error;
+        bool touches;
+    };
+    const ROW rows[] = {
+        {"sfl", "p;" + file + "@1", 3, "Error (209062): Flash Loader IP not loaded on device 1", false},
+        {"sfl_loaded", "v;" + file + "@1", 3,
+         "Error (209004): Programming error: Verify of a serial flash behind a Serial Flash Loader can't be "
+         "performed by this version of the Programmer",
+         false},
+        {"sfl_loaded", "pv;" + file + "@1", 3, "Verify of a serial flash", false},
+        {"sfl_loaded", "b;" + file + "@1", 3, "Blank-check of a serial flash", false},
+        {"sfl_loaded", "e;out.jic;ZS16@1", 3, "Examine of a serial flash", false},
+        {"sfl_loaded", "p;" + file + "@1", 0, "", true},
+        // A second run finds the flash programmed and programs it again.
+        {"sfl_loaded", "p;" + file + "@1", 0, "", false},
+    };
+    for (const ROW& row : rows)
+    {
+        SCOPED_TRACE(row.board + " " + row.operation);
+        use_boards(row.board);
+        const std::string before = flash_state(row.board);
+        const RUN result = run({"-c", "1", "-m", "JTAG", "-o", row.operation});
+        EXPECT_EQ(result.status, row.status) << result.out << result.err;
+        if (row.status == 0)
+        {
+            for (const char* line : {"Start Serial Flash Loader programming", "Device 1 silicon ID is 0x14",
+                                     "Programming device(s)", "End Serial Flash Loader programming",
+                                     "Successfully performed operation(s)"})
+                EXPECT_NE(result.out.find(line), std::string::npos) << line << "\n" << result.out;
+        }
+        else
+        {
+            EXPECT_NE(result.err.find(row.error), std::string::npos) << result.err;
+            EXPECT_NE(result.err.find(failed), std::string::npos) << result.err;
+        }
+        EXPECT_EQ(flash_state(row.board) != before, row.touches) << board_state(row.board);
+    }
+    // The flash holds the file's 4096 bytes, bit-reversed, then erased bytes.
+    PGMIO_BITFIELD data;
+    ASSERT_TRUE(PGMIO_CONTAINER::read_file(file, data));
+    std::vector<uint8_t> flash(0x200000, 0xFF);
+    const uint8_t* bytes = data.get_sec_base_address(0);
+    for (size_t i = 0; i < 4096; ++i)
+    {
+        uint8_t reversed = 0;
+        for (int k = 0; k < 8; ++k)
+            reversed = uint8_t(reversed | (((bytes[i] >> k) & 1) << (7 - k)));
+        flash[i] = reversed;
+    }
+    char crc[32];
+    uint32_t sum = 0xFFFFFFFF;
+    for (uint8_t byte : flash)
+    {
+        sum ^= byte;
+        for (int k = 0; k < 8; ++k)
+            sum = (sum >> 1) ^ (0xEDB88320u & (0u - (sum & 1u)));
+    }
+    std::snprintf(crc, sizeof(crc), "CRC-32 0x%08X", unsigned(~sum));
+    EXPECT_NE(board_state("sfl_loaded").find(crc), std::string::npos) << board_state("sfl_loaded");
+    EXPECT_FALSE(fs::exists(m_dir / "out.jic"));
+}
+
+// Loader boards of the test's own: what the loader set-up and the
+// identification refuse, each naming the device.
+TEST_F(ZpgmCli, LoaderRunsThatFailNameTheCause)
+{
+    const std::string file = pgmfile({"make", "--device", "ZT1A", "--flash", "ZS16", "--size", "4096", "--seed",
+                                      "6", "-o", (m_dir / "flash.jic").string()});
+    const auto fpga = [](const std::string& node) {
+        return R"({"name": "ZT1A", "model": "hub", "idcode": "0x020B1EFD", "ir_length": 10,
+                   "instructions": {"BYPASS": "0x3FF", "IDCODE": "0x006", "USER0": "0x00C", "USER1": "0x00E"},
+                   "hub": {"nodes": [)" + node + "]}}";
+    };
+    const auto board = [this](const std::string& name, const std::string& devices) {
+        const std::string path = (m_dir / (name + ".json")).string();
+        std::ofstream(path) << R"({"name": ")" << name
+                            << R"(", "cable": {"name": "ByteLancer II", "port": "USB-7", "id": 71}, "devices": [)"
+                            << devices << "]}";
+        return path;
+    };
+    struct ROW
+    {
+        std::string board;
+        std::string operation;
+        std::string error;
+    };
+    const std::string v1 = R"({"kind": "sfl", "version": 1})";
+    const ROW rows[] = {
+        {board("unknown_flash", fpga(R"({"kind": "sfl", "version": 1, "flash": {"signature": "0x77"}})")),
+         "p;" + file + "@1", "Error (209025): Can't recognize silicon ID for device 1."},
+        {board("never", fpga(R"({"kind": "sfl", "version": 1, "never_granted": true})")), "p;" + file + "@1",
+         "Error (209075): Serial Flash Loader Active Serial Memory Interface on device 1 is not granted ."},
+        {board("mixed", fpga(v1) + "," + fpga(R"({"kind": "sfl", "version": 2})")),
+         "p;" + file + "@1 -o p;" + file + "@2",
+         "Error (209072): SFL IP version loaded in the device chain is not consistent."},
+        {board("speed", fpga(R"({"kind": "sfl", "version": 2})")), "p;" + file + "@1",
+         "Speed-mode erase of a serial flash behind a Serial Flash Loader can't be performed"},
+        // A file larger than the flash.
+        {board("small", fpga(R"({"kind": "sfl", "version": 1, "flash": {"size": "0x1000", "sector_size": "0x1000",
+                                  "signature": "0x14"}})")),
+         "p;" + pgmfile({"make", "--device", "ZT1A", "--flash", "ZS64", "--size", "4194305", "--seed", "1", "-o",
+                         (m_dir / "large.jic").string()}) + "@1",
+         "Error (209025): Can't recognize silicon ID for device 1."},
+    };
+    for (const ROW& row : rows)
+    {
+        SCOPED_TRACE(row.board + " " + row.operation);
+        use_boards(row.board);
+        // Operation strings apart by " -o ".
+        std::vector<std::string> arguments = {"-c", "1", "-m", "JTAG"};
+        std::istringstream pieces(row.operation);
+        for (std::string piece; pieces >> piece;)
+            if (piece != "-o")
+            {
+                arguments.push_back("-o");
+                arguments.push_back(piece);
+            }
+        const RUN result = run(arguments);
+        EXPECT_EQ(result.status, 3) << result.out << result.err;
+        EXPECT_NE(result.err.find(row.error), std::string::npos) << result.err;
+        EXPECT_EQ(result.out.find("Successfully performed operation(s)"), std::string::npos) << result.out;
+        if (row.board.find("never") != std::string::npos)
+        {
+            // The grant is given up after more than 5 seconds of scanning.
+            const auto seconds = [&result](const char* label) {
+                const size_t at = result.out.find(label);
+                EXPECT_NE(at, std::string::npos) << result.out;
+                // "... at Sun Dec 27 06:14:02 2026": the clock follows the date.
+                const std::string clock = result.out.substr(result.out.find(':', at + std::strlen(label)) - 2, 8);
+                return std::stoi(clock.substr(0, 2)) * 3600 + std::stoi(clock.substr(3, 2)) * 60 +
+                       std::stoi(clock.substr(6, 2));
+            };
+            const int elapsed = seconds("Ended Programmer operation at") - seconds("Started Programmer operation at");
+            EXPECT_GT(elapsed, 5);
+            EXPECT_LT(elapsed, 8);
+        }
     }
 }
 

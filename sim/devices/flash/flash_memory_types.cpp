@@ -15,6 +15,7 @@
 // The cable's active-serial port takes the same serial flash on its own:
 //   "active_serial": {"model": "spi_nor", "size": "0x200000", ...SERIAL's keys}
 #include "cfi_flash.h"
+#include "spi_nor_board_config.h"
 #include "onchip_flash_controller.h"
 #include "quad_spi_controller.h"
 #include "spi_controller.h"
@@ -35,31 +36,10 @@ bool numbers(const nlohmann::json& item, std::initializer_list<std::pair<const c
     return true;
 }
 
-// A serial flash's keys (SERIAL above).
-bool serial_config(const nlohmann::json& flash, SPI_NOR_CONFIG& config, std::string& error)
-{
-    uint64_t size = 0, sector = 0, id = 0, signature = 0;
-    if (!numbers(flash, {{"size", &size}, {"sector_size", &sector}, {"id", &id}, {"signature", &signature}},
-                 {0x200000, 0x10000, 0x202015, 0x14}, error))
-        return false;
-    if (size == 0 || sector == 0 || size % sector != 0 || size > 0x10000000)
-    {
-        error = "a serial flash needs a \"size\" of at most 256 MiB made of whole \"sector_size\" sectors";
-        return false;
-    }
-    config.size = uint32_t(size);
-    config.sector_size = uint32_t(sector);
-    config.id[0] = uint8_t(id >> 16);
-    config.id[1] = uint8_t(id >> 8);
-    config.id[2] = uint8_t(id);
-    config.signature = uint8_t(signature);
-    return true;
-}
-
 std::shared_ptr<SPI_NOR_FLASH> serial_flash(const nlohmann::json& item, std::string& error)
 {
     SPI_NOR_CONFIG config;
-    if (!serial_config(item.value("flash", nlohmann::json::object()), config, error))
+    if (!spi_nor_config_from_json(item.value("flash", nlohmann::json::object()), config, error))
         return nullptr;
     return std::make_shared<SPI_NOR_FLASH>(config);
 }
@@ -67,7 +47,7 @@ std::shared_ptr<SPI_NOR_FLASH> serial_flash(const nlohmann::json& item, std::str
 std::unique_ptr<SIM_SPI_TARGET> active_serial_flash(const nlohmann::json& entry, std::string& error)
 {
     SPI_NOR_CONFIG config;
-    if (!serial_config(entry, config, error))
+    if (!spi_nor_config_from_json(entry, config, error))
         return nullptr;
     return std::make_unique<SPI_NOR_FLASH>(config);
 }
@@ -176,3 +156,24 @@ const SIM_MODEL_REGISTRATION s_active_serial("spi_nor", "a serial NOR flash on t
                                              SIM_SPI_FACTORY(&active_serial_flash));
 
 }  // namespace
+
+// A serial flash's keys (SERIAL above).
+bool spi_nor_config_from_json(const nlohmann::json& flash, SPI_NOR_CONFIG& config, std::string& error)
+{
+    uint64_t size = 0, sector = 0, id = 0, signature = 0;
+    if (!numbers(flash, {{"size", &size}, {"sector_size", &sector}, {"id", &id}, {"signature", &signature}},
+                 {0x200000, 0x10000, 0x202015, 0x14}, error))
+        return false;
+    if (size == 0 || sector == 0 || size % sector != 0 || size > 0x10000000)
+    {
+        error = "a serial flash needs a \"size\" of at most 256 MiB made of whole \"sector_size\" sectors";
+        return false;
+    }
+    config.size = uint32_t(size);
+    config.sector_size = uint32_t(sector);
+    config.id[0] = uint8_t(id >> 16);
+    config.id[1] = uint8_t(id >> 8);
+    config.id[2] = uint8_t(id);
+    config.signature = uint8_t(signature);
+    return true;
+}

@@ -78,6 +78,15 @@ bool SPI_NOR_FLASH::writable(uint32_t address) const
     return bottom ? address >= guarded : address < m_config.size - guarded;
 }
 
+void SPI_NOR_FLASH::elapse(uint64_t microseconds)
+{
+    if ((m_status & 0x01) == 0 || microseconds < m_config.busy_us)
+        return;
+    m_busy_left = 0;
+    m_status &= 0xFE;
+    m_flag_status |= 0x80;
+}
+
 void SPI_NOR_FLASH::start_write()
 {
     m_status = static_cast<uint8_t>((m_status & ~0x02) | 0x01);

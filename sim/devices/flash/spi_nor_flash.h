@@ -23,6 +23,7 @@ struct SPI_NOR_CONFIG
     uint8_t id[3] = {0x20, 0xBA, 0x14};
     uint8_t signature = 0x13;        // answered by AB
     uint32_t busy_polls = 2;         // status reads that show the flash busy after a write
+    uint32_t busy_us = 1000;         // or this much time waited in one piece
 };
 
 class SPI_NOR_FLASH : public SIM_SPI_TARGET
@@ -41,6 +42,8 @@ public:
     bool four_byte_mode() const;
     bool powered_down() const;
     uint8_t config2() const;
+    // A wait of the programmer: a write in progress ends after busy_us.
+    void elapse(uint64_t microseconds);
 
 private:
     void command(const uint8_t* bytes, size_t count, uint8_t* read, size_t read_count);

@@ -187,6 +187,14 @@ void SIM_DEBUG_HUB::on_idle(uint64_t clocks)
         node->on_idle(clocks);
 }
 
+void SIM_DEBUG_HUB::on_time(uint64_t microseconds)
+{
+    if (!present())
+        return;
+    for (auto& node : m_nodes)
+        node->on_time(microseconds);
+}
+
 void SIM_DEBUG_HUB::describe_state(SIM_STATE_LINES& lines) const
 {
     lines.emplace_back("hub", std::string(present() ? "answering" : "not answering") + ", " +

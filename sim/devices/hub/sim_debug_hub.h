@@ -78,6 +78,7 @@ public:
 
     bool attach(SIM_STATE_STORE& store, const std::string& prefix);
     void on_idle(uint64_t clocks);
+    void on_time(uint64_t microseconds);
     void describe_state(SIM_STATE_LINES& lines) const;
 
 private:

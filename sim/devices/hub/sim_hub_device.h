@@ -33,6 +33,7 @@ public:
     bool attach(SIM_STATE_STORE& store, const std::string& prefix) override;
     void describe_state(SIM_STATE_LINES& lines) const override;
     void on_idle(uint64_t clocks) override { m_hub->on_idle(clocks); }
+    void on_time(uint64_t microseconds) override { m_hub->on_time(microseconds); }
 
 private:
     bool read_instructions(const SIM_MODEL_CONTEXT& context, std::string& error);

@@ -70,6 +70,8 @@ public:
     }
     virtual SIM_DATA_REGISTER* data_register(uint64_t instruction) = 0;
     virtual void on_idle(uint64_t clocks) { (void)clocks; }
+    // Time that passed on the board (waits of the programmer).
+    virtual void on_time(uint64_t microseconds) { (void)microseconds; }
     virtual bool attach(SIM_STATE_STORE& store, const std::string& prefix)
     {
         (void)store;

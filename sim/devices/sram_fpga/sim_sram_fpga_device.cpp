@@ -363,6 +363,8 @@ void SIM_SRAM_FPGA_DEVICE::on_idle(uint64_t clocks)
 
 void SIM_SRAM_FPGA_DEVICE::on_time(uint64_t microseconds)
 {
+    if (m_hub)
+        m_hub->on_time(microseconds);
     m_waited_us = std::min<uint64_t>(m_waited_us + microseconds, uint64_t(1) << 62);
 }
 

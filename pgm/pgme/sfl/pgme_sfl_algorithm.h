@@ -1,0 +1,126 @@
+// Serial configuration flash behind a serial flash loader: each FPGA of the
+// chain runs a design whose debug hub holds the loader node, and the flash
+// commands travel through the hub's user registers (the loader turns them
+// into serial-flash transactions on its chip selects).
+//
+// The engine drives one object per run (run_order/pgme_sfl_step.cpp): init
+// (loader discovery, data check, chain open and lock, identification with
+// the access grant), erase, program, then end. This version serves the
+// enhanced loaders (versions 1 to 3) in page mode: program page by page,
+// erase in bulk. Verify, blank-check and examine, version 0's counter
+// framing and the speed mode are not built yet and fail the run naming the
+// operation.
+//
+// Streams (pgme_sfl_streams.cpp): every device of the chain contributes an
+// array to each scan, a device that takes no part one zero bit (its bypass
+// bit). "Last to first" streams hold the last element's array first;
+// "first to last" streams hold the taking part arrays in chain order and a
+// zero bit per element.
+#pragma once
+
+#include "pgme_algorithm.h"
+#include "pgme_sfl_family.h"
+
+#include "flashdb.h"
+
+#include <memory>
+#include <vector>
+
+class PGME_SFL_ALGORITHM : public PGME_ALGORITHM, public PGME_SFL_FAMILY
+{
+public:
+    PGME_SFL_ALGORITHM(PGME_PROGRAMMER* programmer, const std::vector<PGM_CHAIN_ELEMENT*>* chain, VJI_CHAIN* jtag,
+                       unsigned vji_pid);
+    ~PGME_SFL_ALGORITHM() override;
+
+    unsigned n_active(unsigned mask, bool qpfl, bool npfl, unsigned index = PGME_ALL_DEVICES) override;
+    bool unlock(bool all) override;
+    bool init(unsigned position) override;
+    unsigned read_silicon_id(unsigned position) override;
+    bool erase(unsigned position) override;
+    unsigned program(unsigned position) override;
+    unsigned blank_check(unsigned position) override;
+    unsigned verify(unsigned position) override;
+    unsigned exam(unsigned position) override;
+    bool end() override;
+    using PGME_ALGORITHM::end;
+    void set_enhanced_loader(bool on) override { m_enhanced_sfl = on; }
+    std::string read_jic_silicon_id(unsigned position, unsigned& silicon_id, unsigned& flash_id) override;
+    using PGME_ALGORITHM::read_jic_silicon_id;
+    bool secure() const { return false; }
+
+    // Selects the devices with data at the byte offset for the child's
+    // operations under filter (position: one device or PGME_ALL_DEVICES).
+    bool set_sfl_active_device(unsigned offset, unsigned position, unsigned child, unsigned filter);
+
+    bool enhanced() const { return m_enhanced_sfl; }
+    unsigned loader_version(unsigned position) const;
+    const PGMDEV_FLASH_MANAGER& flash_manager() const { return *m_flash_manager; }
+
+private:
+    using ARRAYS = std::vector<PGM_BIT_ARRAY>;
+
+    // Set-up and grant.
+    bool check_for_unknown_device_chain() const;
+    bool operations_built();
+    bool discover_loaders();
+    bool check_data() const;
+    bool open_and_lock();
+    bool determine_sfl_granted();
+    bool determine_sld_node_info();
+    bool read_hub_word(unsigned device, uint32_t& word);
+    bool reset_sfl_asmi_request();
+    bool set_device_ncso(unsigned device, unsigned ncs);
+
+    // Streams and loads.
+    ARRAYS bypass_arrays() const;
+    static std::vector<uint8_t> last_to_first(const ARRAYS& arrays, unsigned& n_bits);
+    std::vector<uint8_t> first_to_last(const ARRAYS& arrays, unsigned& n_bits) const;
+    bool scan_dr(const std::vector<uint8_t>& stream, unsigned n_bits, std::vector<uint8_t>* capture);
+    bool load_jtag_instruction(PGM_INSTR_NAME name, bool relock, unsigned target = PGME_ALL_DEVICES);
+    bool load_asc_instruction(unsigned code, unsigned target = PGME_ALL_DEVICES);
+    // A command frame to one device (or every active one): the arm code
+    // and a scan, then the execute code and the same scan.
+    bool arm_and_execute(unsigned arm, unsigned execute, const ARRAYS& arrays, unsigned target);
+    // Reads an answer: load under the arm code, push under the execute code
+    // with capture; the target's captured bits.
+    bool read_frame(unsigned arm, unsigned execute, const PGM_BIT_ARRAY& load, const PGM_BIT_ARRAY& push,
+                    unsigned target, PGM_BIT_ARRAY& captured);
+    bool write_enable(unsigned position);
+    static void make_frame(PGM_BIT_ARRAY& array, uint8_t opcode, unsigned address_bits, uint32_t address,
+                           const uint8_t* data, unsigned n_data);
+
+    // Identification.
+    bool read_enhanced_sfl_siid();
+    bool push_signature(unsigned device);
+    bool check_file_fits(unsigned device);
+
+    // Program and erase.
+    uint64_t data_bytes(unsigned device) const;
+    const uint8_t* image(unsigned device) const;
+    bool read_status(unsigned device, uint8_t& status);
+    bool poll_status_enhanced(unsigned timeout_s);
+    bool blockprotect_found();
+    unsigned not_built(const char* operation);
+
+    PGM_CHAIN_ELEMENT* element(unsigned i) const { return (*m_elements)[i]; }
+    unsigned n_devices() const { return unsigned(m_elements->size()); }
+    bool active(unsigned i) const { return m_op_mask[i].active != 0; }
+
+    std::unique_ptr<PGMDEV_FLASH_MANAGER> m_flash_manager;
+    unsigned m_vji_pid;
+    bool m_reading_jic_id = false;
+    bool m_enhanced_sfl = false;
+    bool m_speed_mode_sfl = false;
+    bool m_opened_for_jic = false;
+    bool m_sfl_error = false;
+    bool m_chain_open = false;
+    uint32_t m_memory_info = 0;
+    std::vector<unsigned> m_node_address_bits;
+    std::vector<unsigned> m_node_address;
+    std::vector<unsigned> m_hub_ir_length;
+    std::vector<unsigned> m_sfl_ip_version;
+    std::vector<unsigned> m_expected_flash_count;
+    std::vector<unsigned> m_detected_flash_count;
+    std::vector<bool> m_loader;
+};

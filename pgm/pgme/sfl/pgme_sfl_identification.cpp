@@ -1,0 +1,252 @@
+// Identification of the flashes behind the loaders: the hub's node
+// information read with raw user-register scans, the access grant, the
+// flash signature mapped to its database record, and the check of the file
+// against the flash.
+#include "pgme_sfl_algorithm.h"
+
+#include "pgme_msgs.h"
+
+#include "jtaglink.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr unsigned LOADER_NODE_ID = 4;
+constexpr unsigned HUB_MANUFACTURER = 110;
+constexpr unsigned SIGNATURE_LOAD_BITS = 40;
+constexpr unsigned SIGNATURE_PUSH_BITS = 41;
+constexpr uint32_t MAX_FLASH_BITS_ANY_FILE = 0x0FFFFFFF;
+
+unsigned bit_length(unsigned value)
+{
+    unsigned bits = 0;
+    for (; value != 0; value >>= 1)
+        ++bits;
+    return bits;
+}
+
+// The byte that ends at bit `last` of the captured bits (its bit 0 last).
+uint8_t byte_ending_at(const PGM_BIT_ARRAY& captured, unsigned last)
+{
+    uint8_t value = 0;
+    for (unsigned k = 0; k < 8; ++k)
+        value |= uint8_t(captured.get_data_in_dword(last - k, 1) << k);
+    return value;
+}
+
+}  // namespace
+
+unsigned PGME_SFL_ALGORITHM::read_silicon_id(unsigned)
+{
+    m_expected_flash_count.assign(n_devices(), 0);
+    m_detected_flash_count.assign(n_devices(), 0);
+    for (unsigned i = 0; i < n_devices(); ++i)
+        if (element(i)->get_device_name() == "PGM_DUMMY_PART")
+            pgme_post(MSG_PGME::I::DUMMY_PART(int(i + 1)));
+    if (!determine_sld_node_info() || !determine_sfl_granted())
+        return 0xFFFFFFFF;
+    set_sfl_active_device(0, PGME_ALL_DEVICES, 0, 0xFFFFFFFF);
+    if (!m_enhanced_sfl)
+    {
+        pgme_post(MSG_PGME::E::PROCESSING_ERROR(
+            "a version 0 Serial Flash Loader can't be reached by this version of the Programmer"));
+        return 0;
+    }
+    if (!read_enhanced_sfl_siid())
+        return 0;
+    return 1;
+}
+
+// The hub's information word of the device: eight 4-bit captures.
+bool PGME_SFL_ALGORITHM::read_hub_word(unsigned device, uint32_t& word)
+{
+    ARRAYS arrays = bypass_arrays();
+    arrays[device] = PGM_BIT_ARRAY(4);
+    unsigned n_bits = 0;
+    const std::vector<uint8_t> stream = last_to_first(arrays, n_bits);
+    const unsigned header = n_devices() - 1 - device;
+    word = 0;
+    for (unsigned k = 0; k < 8; ++k)
+    {
+        std::vector<uint8_t> captured;
+        if (!scan_dr(stream, n_bits, &captured))
+            return false;
+        for (unsigned j = 0; j < 4; ++j)
+            word |= uint32_t((captured[(header + j) / 8] >> ((header + j) % 8)) & 1) << (4 * k + j);
+    }
+    return true;
+}
+
+bool PGME_SFL_ALGORITHM::determine_sld_node_info()
+{
+    m_node_address_bits.assign(n_devices(), 0);
+    m_node_address.assign(n_devices(), 0);
+    m_hub_ir_length.assign(n_devices(), 0);
+    for (unsigned d = 0; d < n_devices(); ++d)
+    {
+        if (!active(d))
+            continue;
+        if (!load_jtag_instruction(PGM_INSTR_USER1, true, d))
+            return false;
+        ARRAYS arrays = bypass_arrays();
+        arrays[d] = PGM_BIT_ARRAY(64);
+        unsigned n_bits = 0;
+        const std::vector<uint8_t> select = last_to_first(arrays, n_bits);
+        if (!scan_dr(select, n_bits, nullptr) ||
+            !load_jtag_instruction(PGM_INSTR_USER0, true, d))
+            return false;
+        uint32_t hub = 0;
+        if (!read_hub_word(d, hub))
+            return false;
+        const unsigned nodes = (hub >> 19) & 0xFF;
+        if (nodes == 0)
+            return false;
+        m_hub_ir_length[d] = hub & 0xFF;
+        m_node_address_bits[d] = bit_length(nodes);
+        bool found = false;
+        for (unsigned k = 0; k < nodes && !found; ++k)
+        {
+            uint32_t node = 0;
+            if (!read_hub_word(d, node))
+                return false;
+            found = ((node >> 19) & 0xFF) == LOADER_NODE_ID && ((hub >> 8) & 0x3FF) == HUB_MANUFACTURER;
+            if (found)
+                m_node_address[d] = k + 1;
+            if (found && m_opened_for_jic)
+            {
+                const unsigned version = node >> 27;
+                m_sfl_ip_version.resize(n_devices(), 0);
+                m_sfl_ip_version[d] = version;
+                m_enhanced_sfl = version >= 1 && version <= 3;
+                m_speed_mode_sfl = version == 2 || version == 3;
+            }
+        }
+        if (!found)
+            return false;
+        pgme_msg_debug("Device %d has %d nodes (extra %d bits), which SFL active at node %d, hub ir length is %d",
+                       int(d + 1), int(nodes), int(m_node_address_bits[d]), int(m_node_address[d]),
+                       int(m_hub_ir_length[d]));
+    }
+    return true;
+}
+
+// The signature of the selected flash of the device, mapped to its record.
+bool PGME_SFL_ALGORITHM::push_signature(unsigned device)
+{
+    PGM_BIT_ARRAY load(SIGNATURE_LOAD_BITS), push(SIGNATURE_PUSH_BITS), captured;
+    make_frame(load, 0xAB, 0, 0, nullptr, 0);
+    make_frame(push, 0xAB, 0, 0, nullptr, 0);
+    if (!read_frame(2, 32, load, push, device, captured))
+        return false;
+    const uint8_t bytes[3] = {byte_ending_at(captured, SIGNATURE_PUSH_BITS - 1), 0, 0};
+    m_memory_info = uint32_t(bytes[0]) << 16;
+    pgme_msg_debug("Memory info 0x%X, 0x%X, 0x%X", 0u, 0u, unsigned(bytes[0]));
+    if (!m_flash_manager->flash_id_database_mapping(true, device, bytes))
+    {
+        if (!m_reading_jic_id && m_detected_flash_count[device] == 0)
+            pgme_post(MSG_PGME::E::DEVICE_SIID_ERROR(int(device + 1)));
+        return false;
+    }
+    const PGMDEV_SFL_FLASH_INFO* flash = m_flash_manager->mapped_flash(device);
+    if (!m_reading_jic_id && m_detected_flash_count[device] == 0)
+    {
+        char text[16];
+        std::snprintf(text, sizeof(text), "0x%X", unsigned(flash->velmont_id));
+        pgme_post(MSG_PGME::I::DISPLAY_SIID(int(device + 1), text));
+    }
+    return true;
+}
+
+// Every active device alone: each chip select its grant reported, until a
+// flash does not answer; cascaded flashes must be of one kind.
+bool PGME_SFL_ALGORITHM::read_enhanced_sfl_siid()
+{
+    std::vector<bool> was_active(n_devices());
+    for (unsigned i = 0; i < n_devices(); ++i)
+    {
+        was_active[i] = active(i);
+        m_op_mask[i].active = 0;
+    }
+    bool result = true;
+    for (unsigned i = 0; i < n_devices() && result; ++i)
+    {
+        if (!was_active[i])
+            continue;
+        m_op_mask[i].active = 1;
+        pgme_msg_debug("Reading ID of Device %d", int(i + 1));
+        unsigned first = 0xFFFFFFFF;
+        for (unsigned c = 0; c < m_expected_flash_count[i] && c < 3; ++c)
+        {
+            if (!set_device_ncso(i, c) || !push_signature(i))
+                break;
+            const unsigned index = m_flash_manager->get_flash_mapping_index(i, true);
+            if (c == 0)
+                first = index;
+            else if (index != first)
+            {
+                if (!m_reading_jic_id)
+                    pgme_post(MSG_PGME::E::INCONSISTENT_MULTI_SPI_FLASH(int(i + 1)));
+                result = false;
+                break;
+            }
+            ++m_detected_flash_count[i];
+        }
+        if (m_detected_flash_count[i] == 0)
+            result = false;
+        else
+            m_flash_manager->set_flash_mapping_index(i, first);
+        if (result)
+            pgme_msg_debug("Detected %d flash at device %d", int(m_detected_flash_count[i]), int(i + 1));
+        if (result && !m_reading_jic_id)
+            result = set_device_ncso(i, 0) && check_file_fits(i);
+        m_op_mask[i].active = 0;
+    }
+    for (unsigned i = 0; i < n_devices(); ++i)
+        m_op_mask[i].active = was_active[i] ? 1 : 0;
+    return result;
+}
+
+// A file for one flash must fit it.
+bool PGME_SFL_ALGORITHM::check_file_fits(unsigned device)
+{
+    const PGMDEV_SFL_FLASH_INFO* flash = m_flash_manager->mapped_flash(device);
+    const uint64_t file_bits = data_bytes(device) * 8;
+    bool fits = file_bits <= flash->device_bit_size;
+    if (fits && flash->device_bit_size > MAX_FLASH_BITS_ANY_FILE && file_bits <= MAX_FLASH_BITS_ANY_FILE)
+        fits = false;
+    if (!fits && flash->half_size && file_bits == 0x1000000)
+        fits = true;
+    if (!fits)
+        pgme_post(MSG_PGME::E::DEVICE_SIID_ERROR(int(device + 1)));
+    return fits;
+}
+
+std::string PGME_SFL_ALGORITHM::read_jic_silicon_id(unsigned position, unsigned& silicon_id, unsigned& flash_id)
+{
+    silicon_id = 0;
+    flash_id = 0;
+    if (!check_for_unknown_device_chain() || position >= n_devices() || !open_and_lock())
+        return "";
+    for (unsigned i = 0; i < n_devices(); ++i)
+        m_op_mask[i].active = i == position ? 1 : 0;
+    m_reading_jic_id = true;
+    m_opened_for_jic = true;
+    const unsigned found = read_silicon_id(PGME_ALL_DEVICES);
+    std::string name;
+    if (found != 0 && found != 0xFFFFFFFF)
+    {
+        const PGMDEV_SFL_FLASH_INFO* flash = m_flash_manager->mapped_flash(position);
+        silicon_id = flash->velmont_id;
+        name = flash->device_name;
+        if (m_detected_flash_count[position] > 1)
+            name += "*" + std::to_string(m_detected_flash_count[position]);
+    }
+    flash_id = m_memory_info;
+    m_reading_jic_id = false;
+    reset_sfl_asmi_request();
+    m_op_mask[position].active = 0;
+    end();
+    m_opened_for_jic = false;
+    return name;
+}

@@ -1,0 +1,233 @@
+// Program and erase through the enhanced loader in page mode, the status
+// polls and the block-protection check; the operations not built yet.
+#include "pgme_sfl_algorithm.h"
+
+#include "pgme_msgs.h"
+#include "pgme_programmer.h"
+
+#include "genutil.h"
+#include "jtaglink.h"
+#include "settings.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr unsigned PAGE_BYTES = 256;
+constexpr unsigned BULK_ERASE_TIMEOUT_S = 400;
+constexpr unsigned PAGE_POLL_TIMEOUT_S = 1;
+constexpr unsigned STATUS_BITS = 16;
+constexpr unsigned PROGRAM_FILTER = 1;
+constexpr unsigned ERASE_FILTER = 129;
+
+}  // namespace
+
+uint64_t PGME_SFL_ALGORITHM::data_bytes(unsigned device) const
+{
+    const PGMIO_BITFIELD* data = element(device)->get_bitfield();
+    const PGMIO_SECTION* flash = data != nullptr ? data->get_section(0) : nullptr;
+    if (flash == nullptr)
+        return 0;
+    if (flash->data.n_bits() % 8 != 0)
+        PGME_INTERNAL_ERROR("(asc_bit_count % 8) == 0");
+    return flash->data.n_bits() / 8;
+}
+
+const uint8_t* PGME_SFL_ALGORITHM::image(unsigned device) const
+{
+    return element(device)->get_bitfield()->get_sec_base_address(0);
+}
+
+unsigned PGME_SFL_ALGORITHM::not_built(const char* operation)
+{
+    pgme_post(MSG_PGME::E::PROCESSING_ERROR(std::string(operation) +
+                                            " of a serial flash behind a Serial Flash Loader can't be performed by "
+                                            "this version of the Programmer"));
+    return 0;
+}
+
+unsigned PGME_SFL_ALGORITHM::blank_check(unsigned)
+{
+    return not_built("Blank-check");
+}
+
+unsigned PGME_SFL_ALGORITHM::verify(unsigned)
+{
+    return not_built("Verify");
+}
+
+unsigned PGME_SFL_ALGORITHM::exam(unsigned)
+{
+    return not_built("Examine");
+}
+
+// The status register of the device's selected flash (command 0x05 under
+// 256, read back under 512).
+bool PGME_SFL_ALGORITHM::read_status(unsigned device, uint8_t& status)
+{
+    PGM_BIT_ARRAY load(STATUS_BITS), push(STATUS_BITS + 1), captured;
+    make_frame(load, 0x05, 0, 0, nullptr, 0);
+    make_frame(push, 0x05, 0, 0, nullptr, 0);
+    if (!read_frame(256, 512, load, push, device, captured))
+        return false;
+    status = 0;
+    for (unsigned i = 0; i < 8; ++i)
+        status |= uint8_t(captured.get_data_in_dword(STATUS_BITS - i, 1) << i);
+    return true;
+}
+
+// Until no active flash is busy; false after the timeout (virtual time).
+bool PGME_SFL_ALGORITHM::poll_status_enhanced(unsigned timeout_s)
+{
+    const time_t start = gen_get_seconds();
+    for (;;)
+    {
+        if (m_programmer != nullptr && m_programmer->get_user_stop())
+            return false;
+        const bool timed_out = gen_get_seconds() - start > time_t(timeout_s);
+        if (timed_out)
+            pgme_msg_debug("timeout");
+        bool busy = false;
+        for (unsigned i = 0; i < n_devices() && !busy; ++i)
+        {
+            uint8_t status = 0;
+            if (!active(i))
+                continue;
+            if (!read_status(i, status))
+                return false;
+            busy = (status & 1) != 0;
+        }
+        if (!busy)
+            return true;
+        if (timed_out)
+            return false;
+        vji_delay(first_open_id(), 100);
+        vji_flush(first_open_id());
+    }
+}
+
+// Protection bits in the status of an active flash; a status that can't
+// be read fails the erase as protection would (nothing was checked).
+bool PGME_SFL_ALGORITHM::blockprotect_found()
+{
+    for (unsigned i = 0; i < n_devices(); ++i)
+    {
+        if (!active(i))
+            continue;
+        uint8_t status = 0;
+        const PGMDEV_SFL_FLASH_INFO* flash = m_flash_manager->mapped_flash(i);
+        if (!read_status(i, status))
+            return true;
+        if (flash != nullptr && (status & flash->protection_value) != 0)
+        {
+            pgme_msg_debug("Enhanced: Protected sector(s) detected in device %d", int(i + 1));
+            return true;
+        }
+    }
+    return false;
+}
+
+// Bulk erase of every flash with data (page mode; the speed mode's sector
+// erase is not built yet).
+bool PGME_SFL_ALGORITHM::erase(unsigned position)
+{
+    if (m_speed_mode_sfl && !cfg_is_on("perform_enhanced_asc_bulk_erase", false))
+        return not_built("Speed-mode erase") != 0;
+    if (cfg_is_on("perform_asc_sector_erase", false) && !m_speed_mode_sfl)
+        return not_built("Sector erase") != 0;
+    pgme_post(MSG_PGME::I::PERFORMING_ERASE("ASP"));
+    set_sfl_active_device(0, position, 0, ERASE_FILTER);
+    if (blockprotect_found())
+    {
+        pgme_post(MSG_PGME::E::SECTOR_PROTECT_ERROR());
+        return false;
+    }
+    if (!write_enable(PGME_ALL_DEVICES))
+        return unlock(true), false;
+    ARRAYS arrays = bypass_arrays();
+    for (unsigned i = 0; i < n_devices(); ++i)
+        if (active(i))
+        {
+            arrays[i] = PGM_BIT_ARRAY(8);
+            make_frame(arrays[i], 0xC7, 0, 0, nullptr, 0);
+            pgme_msg_debug("Performing erase operation at device %d", int(i + 1));
+        }
+    pgme_msg_debug("Erasing in Enhance SFL IP");
+    if (!arm_and_execute(1, 16, arrays, PGME_ALL_DEVICES))
+        return unlock(true), false;
+    vji_delay(first_open_id(), 500);
+    vji_flush(first_open_id());
+    if (!poll_status_enhanced(BULK_ERASE_TIMEOUT_S))
+        return unlock(true), false;
+    return true;
+}
+
+unsigned PGME_SFL_ALGORITHM::program(unsigned position)
+{
+    const time_t start = gen_get_seconds();
+    if (m_speed_mode_sfl && !cfg_is_on("PGM_ENHANCED_SFL_SWITCH_VERSION", false))
+        return not_built("Speed-mode programming");
+    if (m_programmer != nullptr)
+        m_programmer->set_percent_complete(0);
+    set_sfl_active_device(0, position, 0, PROGRAM_FILTER);
+    uint64_t total = 0;
+    for (unsigned i = 0; i < n_devices(); ++i)
+        if (active(i))
+            total = std::max(total, data_bytes(i));
+    pgme_post(MSG_PGME::I::PERFORMING_PROGRAM());
+    unsigned page_wait = m_flash_manager->sfl_get_chain_longest_program_utime();
+    if (page_wait == 0)
+        PGME_INTERNAL_ERROR("program_time > 0");
+    if (cfg_user_ini_is_on(84))
+    {
+        pgme_msg_debug("Overwrite the static wait time");
+        page_wait += unsigned(cfg_get_user_ini_int_value(85));
+    }
+    const bool poll = cfg_is_on("PGM_SFL_POLL_STATUS", false);
+    bool ok = true;
+    for (uint64_t address = 0; ok && address < total; address += PAGE_BYTES)
+    {
+        if (m_programmer != nullptr && m_programmer->get_user_stop())
+        {
+            ok = false;
+            break;
+        }
+        if (!set_sfl_active_device(unsigned(address), position, 0, PROGRAM_FILTER))
+            break;
+        ARRAYS arrays = bypass_arrays();
+        bool blank = true;
+        for (unsigned i = 0; i < n_devices(); ++i)
+        {
+            if (!active(i))
+                continue;
+            const unsigned count = unsigned(std::min<uint64_t>(PAGE_BYTES, data_bytes(i) - address));
+            uint8_t page[PAGE_BYTES];
+            std::fill(page, page + PAGE_BYTES, 0xFF);
+            std::copy(image(i) + address, image(i) + address + count, page);
+            blank = blank && std::all_of(page, page + PAGE_BYTES, [](uint8_t b) { return b == 0xFF; });
+            arrays[i] = PGM_BIT_ARRAY(PAGE_BYTES * 8 + 32);
+            make_frame(arrays[i], 0x02, 24, uint32_t(address), page, PAGE_BYTES);
+            if (address == 0)
+                pgme_msg_debug("Performing program operation at device %d", int(i + 1));
+        }
+        if (!blank)
+        {
+            ok = write_enable(PGME_ALL_DEVICES) && arm_and_execute(4, 64, arrays, PGME_ALL_DEVICES);
+            if (ok)
+            {
+                vji_delay(first_open_id(), 200);
+                vji_flush(first_open_id());
+                if (poll)
+                    ok = poll_status_enhanced(PAGE_POLL_TIMEOUT_S);
+                else
+                    vji_delay(first_open_id(), page_wait);
+            }
+        }
+        if (m_programmer != nullptr)
+            m_programmer->set_percent_complete(unsigned(std::min<uint64_t>(address + PAGE_BYTES, total) * 100 / total));
+    }
+    if (!ok)
+        unlock(true);
+    pgme_msg_debug("Complete enhanced program in %d seconds", int(gen_get_seconds() - start));
+    return ok ? n_active(PGM_OP_PROGRAM, false, false, PGME_ALL_DEVICES) : 0;
+}

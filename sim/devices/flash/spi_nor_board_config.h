@@ -1,0 +1,13 @@
+// The board-file form of a serial flash, for every model that carries one
+// (the cable's active-serial port, the soft-CPU controllers, a flash loader):
+//   {"size": "0x200000", "sector_size": "0x10000", "id": "0x202015", "signature": "0x14"}
+#pragma once
+
+#include "spi_nor_flash.h"
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+// False (error set) when a key is no number or the sizes do not fit.
+bool spi_nor_config_from_json(const nlohmann::json& flash, SPI_NOR_CONFIG& config, std::string& error);

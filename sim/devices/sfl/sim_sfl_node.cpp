@@ -1,0 +1,264 @@
+#include "sim_sfl_node.h"
+
+#include "sim_state_store.h"
+#include "spi_nor_board_config.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+SIM_HUB_NODE_REGISTRATION registration("sfl", "a serial flash loader with 1 to 3 serial flashes behind it",
+                                       &SIM_SFL_NODE::create);
+
+constexpr size_t MAX_FLASHES = 3;
+// An answer longer than any frame the programmer reads (a page of verify
+// data and more).
+constexpr size_t ANSWER_BYTES = 8192;
+
+// The execute code of each arm code.
+uint64_t execute_code_of(uint64_t arm)
+{
+    switch (arm)
+    {
+    case 1: return 16;
+    case 4: return 64;
+    case 256: return 512;
+    case 11: return 27;
+    case 10: return 26;
+    case 2: return 32;
+    case 1024: return 2048;
+    case 8: return 128;
+    default: return 0;
+    }
+}
+
+bool is_execute_code(uint64_t code)
+{
+    for (uint64_t arm : {1, 4, 256, 11, 10, 2, 1024, 8})
+        if (execute_code_of(arm) == code)
+            return true;
+    return false;
+}
+
+// Bits ahead of a read command's answer; 0 for commands that answer nothing.
+size_t read_header_bits(uint8_t opcode, bool four_byte)
+{
+    const size_t address = four_byte ? 32 : 24;
+    switch (opcode)
+    {
+    case 0x05: case 0x70: case 0x35: case 0x85: case 0x65: case 0xB5: case 0x3F: case 0x9F: return 8;
+    case 0xAB: return 32;
+    case 0x03: return 8 + address;
+    case 0x0B: return 16 + address;
+    case 0x13: return 40;
+    case 0x0C: return 48;
+    default: return 0;
+    }
+}
+
+uint32_t crc32_of(const uint8_t* bytes, size_t count)
+{
+    uint32_t crc = 0xFFFFFFFF;
+    for (size_t i = 0; i < count; ++i)
+    {
+        crc ^= bytes[i];
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+}  // namespace
+
+std::unique_ptr<SIM_HUB_NODE> SIM_SFL_NODE::create(const SIM_HUB_NODE_CONTEXT& context, std::string& error)
+{
+    SIM_HUB_NODE_IDENTITY identity;
+    identity.id = NODE_ID;
+    identity.version = 1;
+    unsigned ir_width = 12;
+    if (!context.read_identity(identity, ir_width, error))
+        return nullptr;
+    const std::string node = "node " + std::to_string(context.index + 1) + ": ";
+    if (identity.version < 1 || identity.version > 3 || ir_width < 12)
+    {
+        error = node + "a serial flash loader has \"version\" 1 to 3 and an \"ir_width\" of at least 12";
+        return nullptr;
+    }
+    nlohmann::json entries = nlohmann::json::array();
+    if (context.entry.contains("flashes"))
+        entries = context.entry["flashes"];
+    else
+        entries.push_back(context.entry.value("flash", nlohmann::json::object()));
+    if (!entries.is_array() || entries.empty() || entries.size() > MAX_FLASHES)
+    {
+        error = node + "a serial flash loader has 1 to 3 \"flashes\"";
+        return nullptr;
+    }
+    std::vector<std::unique_ptr<SPI_NOR_FLASH>> flashes;
+    for (const nlohmann::json& entry : entries)
+    {
+        SPI_NOR_CONFIG config;
+        if (!spi_nor_config_from_json(entry, config, error))
+        {
+            error = node + error;
+            return nullptr;
+        }
+        flashes.push_back(std::make_unique<SPI_NOR_FLASH>(config));
+    }
+    const nlohmann::json never = context.entry.value("never_granted", nlohmann::json(false));
+    if (!never.is_boolean())
+    {
+        error = node + "\"never_granted\" is true or false";
+        return nullptr;
+    }
+    return std::make_unique<SIM_SFL_NODE>(identity, ir_width, std::move(flashes), never.get<bool>());
+}
+
+SIM_SFL_NODE::SIM_SFL_NODE(const SIM_HUB_NODE_IDENTITY& identity, unsigned ir_width,
+                           std::vector<std::unique_ptr<SPI_NOR_FLASH>> flashes, bool never_granted)
+    : SIM_HUB_NODE(identity, ir_width),
+      m_flashes(std::move(flashes)),
+      m_never_granted(never_granted),
+      m_chip_select(8, {}, [this](const SIM_BIT_BUFFER& bits) { select(uint8_t(sim_bits::to_value(bits.data(), 0, 8))); })
+{
+}
+
+void SIM_SFL_NODE::on_instruction(uint64_t instruction)
+{
+    if (instruction == REQUEST && !m_never_granted)
+        m_kept->granted = 1;
+    else if (instruction == RELEASE)
+        *m_kept = KEPT{};
+}
+
+uint64_t SIM_SFL_NODE::ir_capture(uint64_t instruction) const
+{
+    if (instruction != REQUEST || !granted())
+        return 0;
+    return GRANTED | (uint64_t(m_flashes.size()) << 6);
+}
+
+SIM_DATA_REGISTER* SIM_SFL_NODE::data_register(uint64_t instruction)
+{
+    if (instruction == CHIP_SELECT)
+        return &m_chip_select;
+    if (execute_code_of(instruction) == 0 && !is_execute_code(instruction))
+        return nullptr;
+    m_code = instruction;
+    return this;
+}
+
+void SIM_SFL_NODE::on_time(uint64_t microseconds)
+{
+    for (auto& flash : m_flashes)
+        flash->elapse(microseconds);
+}
+
+void SIM_SFL_NODE::select(uint8_t value)
+{
+    if (value == 0xA5 || value == 0)
+    {
+        m_kept->selected = 0;
+        return;
+    }
+    for (uint32_t k = 0; k < m_flashes.size(); ++k)
+        if (value == (1u << k))
+            m_kept->selected = k;
+}
+
+void SIM_SFL_NODE::capture()
+{
+    m_frame.clear();
+    m_frame_bits = 0;
+    m_read_header = 0;
+    m_answer.clear();
+    m_next_out = false;
+}
+
+void SIM_SFL_NODE::shift(const uint8_t* in, uint8_t* out, size_t n)
+{
+    for (size_t i = 0; i < n; ++i)
+    {
+        const bool leaving = m_next_out;
+        take_bit(((in[i / 8] >> (i % 8)) & 1) != 0);
+        if (out)
+        {
+            if (leaving)
+                out[i / 8] |= uint8_t(1u << (i % 8));
+            else
+                out[i / 8] &= uint8_t(~(1u << (i % 8)));
+        }
+    }
+}
+
+bool SIM_SFL_NODE::executing() const
+{
+    return is_execute_code(m_code) && granted() && execute_code_of(m_kept->armed_code) == m_code &&
+           m_frame_bits >= 8 && m_frame[0] == m_kept->armed_opcode && m_kept->selected < m_flashes.size();
+}
+
+// The flash sees the frame most significant bit first, as the frame was
+// built; its answer leaves one clock after the bit it answers.
+void SIM_SFL_NODE::take_bit(bool bit)
+{
+    if (m_frame_bits % 8 == 0)
+        m_frame.push_back(0);
+    if (bit)
+        m_frame.back() |= uint8_t(0x80 >> (m_frame_bits % 8));
+    const size_t index = m_frame_bits++;
+    if (m_frame_bits == 8 && is_execute_code(m_code) && executing())
+        m_read_header = read_header_bits(m_frame[0], m_flashes[m_kept->selected]->four_byte_mode());
+    if (m_read_header != 0 && m_frame_bits == m_read_header)
+        start_read();
+    m_next_out = false;
+    if (!m_answer.empty() && index >= m_read_header && m_read_header != 0)
+    {
+        const size_t k = index - m_read_header;
+        m_next_out = k / 8 < m_answer.size() && ((m_answer[k / 8] >> (7 - k % 8)) & 1) != 0;
+    }
+}
+
+void SIM_SFL_NODE::start_read()
+{
+    m_answer.assign(ANSWER_BYTES, 0xFF);
+    m_flashes[m_kept->selected]->transaction(m_frame.data(), m_read_header, m_answer.data(), ANSWER_BYTES * 8);
+}
+
+void SIM_SFL_NODE::update()
+{
+    if (execute_code_of(m_code) != 0)
+    {
+        m_kept->armed_code = uint32_t(m_code);
+        m_kept->armed_opcode = m_frame_bits >= 8 ? m_frame[0] : 0x100;
+        return;
+    }
+    if (executing() && m_read_header == 0)
+        m_flashes[m_kept->selected]->transaction(m_frame.data(), m_frame_bits / 8 * 8, nullptr, 0);
+    m_kept->armed_code = 0;
+}
+
+bool SIM_SFL_NODE::attach(SIM_STATE_STORE& store, const std::string& prefix)
+{
+    uint8_t* region = store.region(prefix + ".loader", sizeof(KEPT),
+                                   [](uint8_t* data, size_t bytes) { std::fill(data, data + bytes, 0); });
+    if (!region)
+        return false;
+    m_kept = reinterpret_cast<KEPT*>(region);
+    for (size_t k = 0; k < m_flashes.size(); ++k)
+        if (!m_flashes[k]->attach(store, prefix + ".flash" + std::to_string(k)))
+            return false;
+    return true;
+}
+
+void SIM_SFL_NODE::describe_state(SIM_STATE_LINES& lines) const
+{
+    lines.emplace_back("flash interface", granted() ? "granted" : "released");
+    for (size_t k = 0; k < m_flashes.size(); ++k)
+    {
+        SIM_PERSISTENT_BYTES& bytes = m_flashes[k]->contents();
+        char text[64];
+        std::snprintf(text, sizeof(text), "%zu bytes, CRC-32 0x%08X", bytes.size(), crc32_of(bytes.data(), bytes.size()));
+        lines.emplace_back("flash " + std::to_string(k + 1), text);
+    }
+}

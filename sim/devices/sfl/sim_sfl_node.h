@@ -1,0 +1,95 @@
+// The serial flash loader of an FPGA design ("kind": "sfl"): a debug-hub
+// node that turns loader instruction codes and data scans into transactions
+// on the serial flashes hanging on the FPGA's active-serial pins.
+//
+//   {"kind": "sfl", "version": 1, "ir_width": 12,
+//    "flashes": [SERIAL, ...],        // 1 to 3 cascaded flashes, or "flash": SERIAL
+//    "never_granted": false}          // the flash interface is never granted
+//
+// SERIAL is the serial-flash object of flash/spi_nor_board_config.h.
+// Identity: manufacturer 110, node id 4, versions 1 to 3 (the enhanced
+// loaders; version 0's counter framing is not modelled).
+//
+// Protocol (hub instruction codes):
+// - 4095 requests the flash interface; while it is granted, the node's
+//   instruction capture shows the grant status: bit 11 granted, bits 6-9
+//   the number of chip selects. 3840 releases it.
+// - Commands come in arm/execute pairs: 1/16 (one-byte commands), 256/512
+//   (status reads), 11/27 and 10/26 (24 and 48-bit frames), 4/64 (page
+//   program), 2/32 (signature read), 1024/2048 (identification read), 8/128
+//   (array read). A scan under the arm code records its frame; a scan under
+//   the execute code sends its frame to the selected flash with chip select
+//   low for the scan, its answer shifted out one bit late. An execute whose
+//   opcode differs from the armed one, or that comes without a grant, does
+//   not reach the flash.
+// - 2560 selects the chip select: an 8-bit register, one bit per flash
+//   (0xA5 and 0x00, the enable and disable codes, select the first).
+//
+// State: the grant, the armed command and the chip select in a region of
+// the board's state; each flash's array in its own region.
+#pragma once
+
+#include "sim_hub_node.h"
+#include "sim_shift_register.h"
+#include "spi_nor_flash.h"
+
+#include <memory>
+#include <vector>
+
+class SIM_SFL_NODE : public SIM_HUB_NODE, private SIM_DATA_REGISTER
+{
+public:
+    static constexpr unsigned NODE_ID = 4;
+    static constexpr uint64_t REQUEST = 4095;
+    static constexpr uint64_t RELEASE = 3840;
+    static constexpr uint64_t CHIP_SELECT = 2560;
+    static constexpr uint64_t GRANTED = 0x800;
+
+    static std::unique_ptr<SIM_HUB_NODE> create(const SIM_HUB_NODE_CONTEXT& context, std::string& error);
+    SIM_SFL_NODE(const SIM_HUB_NODE_IDENTITY& identity, unsigned ir_width,
+                 std::vector<std::unique_ptr<SPI_NOR_FLASH>> flashes, bool never_granted = false);
+
+    void on_instruction(uint64_t instruction) override;
+    uint64_t ir_capture(uint64_t instruction) const override;
+    SIM_DATA_REGISTER* data_register(uint64_t instruction) override;
+    void on_time(uint64_t microseconds) override;
+    bool attach(SIM_STATE_STORE& store, const std::string& prefix) override;
+    void describe_state(SIM_STATE_LINES& lines) const override;
+
+    bool granted() const { return m_kept->granted != 0; }
+    size_t flash_count() const { return m_flashes.size(); }
+    SPI_NOR_FLASH& flash(size_t k) { return *m_flashes.at(k); }
+
+private:
+    struct KEPT
+    {
+        uint32_t granted;
+        uint32_t armed_code;
+        uint32_t armed_opcode;
+        uint32_t selected;
+    };
+
+    // The command port under an arm or execute code.
+    void capture() override;
+    void shift(const uint8_t* in, uint8_t* out, size_t n) override;
+    bool next_out() const override { return m_next_out; }
+    void update() override;
+    size_t length() const override { return 0; }
+
+    void take_bit(bool bit);
+    bool executing() const;
+    void start_read();
+    void select(uint8_t value);
+
+    std::vector<std::unique_ptr<SPI_NOR_FLASH>> m_flashes;
+    bool m_never_granted;
+    KEPT m_local{};
+    KEPT* m_kept = &m_local;
+    SIM_SHIFT_REGISTER m_chip_select;
+    uint64_t m_code = 0;                // the instruction of the scan in progress
+    std::vector<uint8_t> m_frame;       // the bits shifted in, most significant first per byte
+    size_t m_frame_bits = 0;
+    size_t m_read_header = 0;           // bits before a read's answer (0: no read)
+    std::vector<uint8_t> m_answer;
+    bool m_next_out = false;
+};
