@@ -4,6 +4,7 @@
 #include "zui_msg_report.h"
 
 #include <cliframe.h>
+#include <cliframe_msgs.h>
 #include <tclbind.h>
 
 #include <QDir>
@@ -21,8 +22,20 @@ bool on_regtest(ACF_VARIABLE_TYPE_ENUM, const char*)
     return true;
 }
 
+// "--script=" names nothing: running on without a script would open the
+// window and wait instead of failing.
+bool has_value(const char* option, const char* value)
+{
+    if (value && *value)
+        return true;
+    zexe_post(MSG_ZEXE::E::MISSING_VALUE(option));
+    return false;
+}
+
 bool on_script(ACF_VARIABLE_TYPE_ENUM, const char* file)
 {
+    if (!has_value("--script", file))
+        return false;
     ZUI_APP::initialising()->set_script(QString::fromLocal8Bit(file));
     return true;
 }
@@ -35,6 +48,8 @@ bool on_suite(ACF_VARIABLE_TYPE_ENUM, const char*)
 
 bool on_project(ACF_VARIABLE_TYPE_ENUM, const char* folder)
 {
+    if (!has_value("--project", folder))
+        return false;
     if (!QDir(QString::fromLocal8Bit(folder)).exists())
     {
         zui_post(MSG_ZUI::E::NO_PROJECT_FOLDER(folder));
@@ -73,8 +88,17 @@ std::vector<std::string> join_option_values(int argc, const char** argv)
     return words;
 }
 
+// A process keeps the low byte of its status: a failing status must not
+// reach the caller as 0 (256), nor stand for "no status yet" (-1).
+int process_status(int status)
+{
+    int low = status & 0xFF;
+    return status != 0 && low == 0 ? 1 : low;
+}
+
 // Tcl's own exit would end the process under the windows; a script's exit
-// ends the event loop with its status instead.
+// ends the event loop with its status instead, and unwinds the whole script
+// (procedures and catch included), as nothing after an exit may run.
 int script_exit(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
 {
     int status = 0;
@@ -83,11 +107,13 @@ int script_exit(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
         Tcl_SetResult(interp, const_cast<char*>("usage: exit ?status?"), TCL_STATIC);
         return TCL_ERROR;
     }
+    status = process_status(status);
     if (ZUI_APP* app = zui_get_app())
         app->set_script_status(status);
     QCoreApplication::exit(status);
+    Tcl_CancelEval(interp, Tcl_NewStringObj("exit", -1), nullptr, TCL_CANCEL_UNWIND);
     Tcl_SetResult(interp, const_cast<char*>("exit"), TCL_STATIC);
-    return TCL_RETURN;
+    return TCL_ERROR;
 }
 
 }  // namespace

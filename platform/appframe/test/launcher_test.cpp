@@ -74,6 +74,19 @@ TEST(ZuiLauncher, ScriptsAnswerDialogsAndEndWithTheirStatus)
          "--regtest", 0, "accepted rejected /tmp/x.sof 7\nrejected Unanswered\n"},
         {"error.tcl", "puts before\nno_such_command\nputs after\n", "--regtest", 1, "before\n"},
         {"exit3.tcl", "puts leaving\nexit 3\nputs after\n", "--regtest", 3, "leaving\n"},
+        // A status keeps its low byte, but a failing one never becomes 0.
+        {"exit256.tcl", "exit 256\n", "--regtest", 1, ""},
+        {"exitm1.tcl", "exit -1\n", "--regtest", 255, ""},
+        // Nothing runs after an exit: not the rest of a procedure, nor past a catch.
+        {"exitcatch.tcl", "catch {exit 4}\nputs after\n", "--regtest", 4, ""},
+        {"exitproc.tcl", "proc leave {} {exit 5; puts inside}\nleave\nputs after\n", "--regtest", 5, ""},
+        {"exitanswer.tcl", "tstw_prepare -answer {exit 6}\nputs [tstw_open_dialog]\nputs after\n", "--regtest", 6,
+         ""},
+        // Answers that leave their dialog open: it is rejected after the time-out.
+        {"emptyanswer.tcl",
+         "tstw_prepare -answer {} -timeout 0\ntstw_prepare -answer {expr 2} -timeout 0\n"
+         "puts [list [tstw_open_dialog -title Empty] [tstw_open_dialog -title Two] [tstw_unanswered]]\n",
+         "--regtest", 0, "rejected rejected {Empty Two}\n"},
         // Without --regtest nothing queues: the answer stays unused and the
         // window's package still runs the script to its end.
         {"plain.tcl", "tstw_prepare -answer {expr 1}\nputs [tstw_unanswered]done\n", "", 0, "done\n"},
@@ -102,6 +115,9 @@ TEST(ZuiLauncher, FailedStartUpsExit1WithTheirCause)
         {"--no-such-option", "", "Error (290000): Option --no-such-option is illegal"},
         {"a.tstw b.tstw", "", "Error (291006): Only one document can be opened at start-up: b.tstw"},
         {"--script", "", "Error (290001): Option --script requires a value"},
+        // An empty value names nothing: the window must not open and wait.
+        {"--regtest --script=", "", "Error (290001): Option --script requires a value"},
+        {"--regtest --project=", "", "Error (290001): Option --project requires a value"},
     };
     for (const CASE& c : cases)
     {
