@@ -36,7 +36,14 @@ bool on_script(ACF_VARIABLE_TYPE_ENUM, const char* file)
 {
     if (!has_value("--script", file))
         return false;
-    ZUI_APP::initialising()->set_script(QString::fromLocal8Bit(file));
+    ZUI_APP* app = ZUI_APP::initialising();
+    // Only one script runs: a second one would be dropped without a word.
+    if (!app->get_script().isEmpty())
+    {
+        zui_post(MSG_ZUI::E::SECOND_SCRIPT(file));
+        return false;
+    }
+    app->set_script_file(QByteArray(file));
     return true;
 }
 
@@ -147,6 +154,10 @@ bool ZUI_APP::init_instance(int argc, const char** argv)
     if (m_frame_mgr || m_report_installed)
         exit_instance();
     g_initialising = this;
+    m_script.clear();
+    m_script_file.clear();
+    m_document.clear();
+    m_script_status = -1;
     g_project.clear();
     g_regtest = false;
     std::vector<std::string> words = join_option_values(argc, argv);
@@ -188,7 +199,7 @@ bool ZUI_APP::open_main_window()
 void ZUI_APP::run_script()
 {
     Tcl_Interp* interp = vtcl_get_interpreter();
-    QByteArray file = m_script.toLocal8Bit();
+    const QByteArray& file = m_script_file;
     int status = Tcl_EvalFile(interp, file.constData());
     if (m_script_status >= 0)
         return;

@@ -118,6 +118,7 @@ TEST(ZuiLauncher, FailedStartUpsExit1WithTheirCause)
         // An empty value names nothing: the window must not open and wait.
         {"--regtest --script=", "", "Error (290001): Option --script requires a value"},
         {"--regtest --project=", "", "Error (290001): Option --project requires a value"},
+        {"--regtest --script a.tcl --script b.tcl", "", "Error (291007): Only one script can be run at start-up: b.tcl"},
     };
     for (const CASE& c : cases)
     {
@@ -126,6 +127,14 @@ TEST(ZuiLauncher, FailedStartUpsExit1WithTheirCause)
         EXPECT_NE(run.errors.find(c.message), std::string::npos) << c.arguments << ":\n" << run.errors;
         EXPECT_EQ(run.errors.find("Internal Error"), std::string::npos) << c.arguments << ":\n" << run.errors;
     }
+}
+
+TEST(ZuiLauncher, AScriptNamedInNoValidTextRuns)
+{
+    // The name's bytes reach the file system as they were given.
+    RUN run = run_script("latin1-\xe9\xff.tcl", "puts ran\n");
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.output, "ran\n") << run.errors;
 }
 
 TEST(ZuiLauncher, AWindowSettingComesBackInASecondProcess)
