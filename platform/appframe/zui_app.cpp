@@ -5,6 +5,7 @@
 
 #include <cliframe.h>
 #include <cliframe_msgs.h>
+#include <genutil.h>
 #include <tclbind.h>
 
 #include <QDir>
@@ -16,8 +17,19 @@ ZUI_APP* g_initialising = nullptr;
 QString g_project;
 bool g_regtest = false;
 
-bool on_regtest(ACF_VARIABLE_TYPE_ENUM, const char*)
+// "--regtest=0" must not turn the test mode on: a switch takes no value.
+bool has_no_value(const char* option, const char* value)
 {
+    if (!value)
+        return true;
+    zexe_post(MSG_ZEXE::E::UNEXPECTED_VALUE(option, std::string(option) + "=" + value));
+    return false;
+}
+
+bool on_regtest(ACF_VARIABLE_TYPE_ENUM, const char* value)
+{
+    if (!has_no_value("--regtest", value))
+        return false;
     g_regtest = true;
     return true;
 }
@@ -47,8 +59,10 @@ bool on_script(ACF_VARIABLE_TYPE_ENUM, const char* file)
     return true;
 }
 
-bool on_suite(ACF_VARIABLE_TYPE_ENUM, const char*)
+bool on_suite(ACF_VARIABLE_TYPE_ENUM, const char* value)
 {
+    if (!has_no_value("--suite", value))
+        return false;
     ZUI_APP::initialising()->set_suite(true);
     return true;
 }
@@ -88,7 +102,9 @@ std::vector<std::string> join_option_values(int argc, const char** argv)
     for (int i = 0; i < argc; ++i)
     {
         std::string word = argv[i] ? argv[i] : "";
-        if (i > 0 && i + 1 < argc && (word == "--script" || word == "--project"))
+        // Option names compare without regard to case, as the framework reads them.
+        bool takes_value = gen_stricmp(word.c_str(), "--script") == 0 || gen_stricmp(word.c_str(), "--project") == 0;
+        if (i > 0 && i + 1 < argc && takes_value)
             word += std::string("=") + argv[++i];
         words.push_back(word);
     }

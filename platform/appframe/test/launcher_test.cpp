@@ -118,6 +118,8 @@ TEST(ZuiLauncher, FailedStartUpsExit1WithTheirCause)
         // An empty value names nothing: the window must not open and wait.
         {"--regtest --script=", "", "Error (290001): Option --script requires a value"},
         {"--regtest --project=", "", "Error (290001): Option --project requires a value"},
+        {"--regtest=0", "", "Error (290002): Option --regtest takes no value -- found --regtest=0"},
+        {"--suite=no", "", "Error (290002): Option --suite takes no value -- found --suite=no"},
         {"--regtest --script a.tcl --script b.tcl", "", "Error (291007): Only one script can be run at start-up: b.tcl"},
     };
     for (const CASE& c : cases)
@@ -129,12 +131,17 @@ TEST(ZuiLauncher, FailedStartUpsExit1WithTheirCause)
     }
 }
 
-TEST(ZuiLauncher, AScriptNamedInNoValidTextRuns)
+TEST(ZuiLauncher, AScriptNamedInNoValidTextOrWithOddCaseRuns)
 {
     // The name's bytes reach the file system as they were given.
     RUN run = run_script("latin1-\xe9\xff.tcl", "puts ran\n");
     EXPECT_EQ(run.status, 0) << run.errors;
     EXPECT_EQ(run.output, "ran\n") << run.errors;
+    // The value options compare without regard to case, as the others do.
+    std::ofstream(scratch("upper.tcl")) << "puts upper\n";
+    RUN upper = launch("--REGTEST --Script " + scratch("upper.tcl"));
+    EXPECT_EQ(upper.status, 0) << upper.errors;
+    EXPECT_EQ(upper.output, "upper\n") << upper.errors;
 }
 
 TEST(ZuiLauncher, AWindowSettingComesBackInASecondProcess)
