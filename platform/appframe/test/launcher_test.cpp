@@ -30,7 +30,9 @@ RUN launch(const std::string& arguments, const std::string& environment = "")
 {
     RUN run;
     std::string errors = scratch("launcher.err");
-    std::string command = environment + " " ZUI_TEST_LAUNCHER " " + arguments + " 2>" + errors;
+    // A launcher that waits for good fails its case (status 124) instead of
+    // holding the whole run.
+    std::string command = environment + " timeout 120 " ZUI_TEST_LAUNCHER " " + arguments + " 2>" + errors;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe)
         return run;
