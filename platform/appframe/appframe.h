@@ -6,7 +6,8 @@
 // Start-up (ZUI_APP::init_instance). The options are read in command-line
 // order: --regtest (test mode), --script F (runs F in the interpreter once
 // the event loop runs; its end quits with 0, a Tcl error with 1, `exit n`
-// with n), --suite (the main window holds a multiple-document area),
+// with n's low byte, 1 for a non-zero n whose low byte is 0; nothing of the
+// script runs after its exit; at most one --script), --suite (the main window holds a multiple-document area),
 // --project D (an existing folder: the project UI manager's directory) and
 // at most one document. The interpreter is created, the windows' message
 // report installed (restored by exit_instance), and the window of the
@@ -37,7 +38,8 @@
 // event filter sees each QDialog shown modally, QMessageBox and the file
 // dialogs included) takes the next answer and runs it as Tcl inside its own
 // loop: the result "1" accepts it (a box: its Yes, else its accepting
-// button), "0" rejects it, any other result leaves it to what the answer did.
+// button), "0" rejects it, any other result leaves it to what the answer did;
+// one still open timeout_ms after its answer is rejected and recorded.
 // Answers nest: a dialog opened by an answer takes the next one. A modal
 // dialog with no answer queued is rejected and recorded
 // (zui_get_unanswered_dialogs). Outside test mode nothing is queued.
@@ -328,7 +330,18 @@ public:
     // Option handlers' access to the application being initialised.
     static ZUI_APP* initialising();
     void set_suite(bool on) { m_suite = on; }
-    void set_script(const QString& file) { m_script = file; }
+    void set_script(const QString& file)
+    {
+        m_script = file;
+        m_script_file = file.toLocal8Bit();
+    }
+    const QString& get_script() const { return m_script; }
+    // The name as the file system knows it, also when it is no valid text.
+    void set_script_file(const QByteArray& file)
+    {
+        m_script = QString::fromLocal8Bit(file);
+        m_script_file = file;
+    }
     bool set_document(const QString& file);
 
 private:
@@ -344,6 +357,7 @@ private:
     QPointer<ZUI_FRAME_WND> m_main_window;
     bool m_suite = false;
     QString m_script;
+    QByteArray m_script_file;
     QString m_document;
 };
 

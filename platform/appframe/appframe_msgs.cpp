@@ -2,11 +2,11 @@
 
 namespace {
 
-const unsigned int zui_msg_ids[] = {291000, 291001, 291002, 291003, 291004, 291005, 291006};
+const unsigned int zui_msg_ids[] = {291000, 291001, 291002, 291003, 291004, 291005, 291006, 291007};
 const MSG_POST_TYPE zui_msg_id_types[] = {MSG_POST_TYPE_ERROR, MSG_POST_TYPE_ERROR, MSG_POST_TYPE_ERROR,
                                           MSG_POST_TYPE_ERROR, MSG_POST_TYPE_ERROR, MSG_POST_TYPE_ERROR,
-                                          MSG_POST_TYPE_ERROR};
-MSG_ID_REGISTRAR zui_msg_id_registrar(zui_msg_ids, zui_msg_id_types, 7);
+                                          MSG_POST_TYPE_ERROR, MSG_POST_TYPE_ERROR};
+MSG_ID_REGISTRAR zui_msg_id_registrar(zui_msg_ids, zui_msg_id_types, 8);
 
 }  // namespace
 
@@ -49,6 +49,11 @@ MSG_E* MSG_ZUI::E::SECOND_DOCUMENT(const std::string& document)
 {
     return msg_new<MSG_E>(291006, "Only one document can be opened at start-up: %1!s!/EZUI_SECOND_DOCUMENT",
                           document.c_str());
+}
+
+MSG_E* MSG_ZUI::E::SECOND_SCRIPT(const std::string& script)
+{
+    return msg_new<MSG_E>(291007, "Only one script can be run at start-up: %1!s!/EZUI_SECOND_SCRIPT", script.c_str());
 }
 
 void zui_post(MSG_E* message)

@@ -1,5 +1,5 @@
 // Message catalog of the application framework (module tag "ZUI"); its ids
-// form the block 291000 to 291006.
+// form the block 291000 to 291007.
 #pragma once
 
 #include <messaging.h>
@@ -19,6 +19,7 @@ public:
         static MSG_E* SCRIPT_FAILED(const std::string& script, const std::string& reason);
         static MSG_E* NO_PROJECT_FOLDER(const std::string& folder);
         static MSG_E* SECOND_DOCUMENT(const std::string& document);
+        static MSG_E* SECOND_SCRIPT(const std::string& script);
     };
 };
 

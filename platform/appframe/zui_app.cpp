@@ -4,6 +4,8 @@
 #include "zui_msg_report.h"
 
 #include <cliframe.h>
+#include <cliframe_msgs.h>
+#include <genutil.h>
 #include <tclbind.h>
 
 #include <QDir>
@@ -15,26 +17,60 @@ ZUI_APP* g_initialising = nullptr;
 QString g_project;
 bool g_regtest = false;
 
-bool on_regtest(ACF_VARIABLE_TYPE_ENUM, const char*)
+// "--regtest=0" must not turn the test mode on: a switch takes no value.
+bool has_no_value(const char* option, const char* value)
 {
+    if (!value)
+        return true;
+    zexe_post(MSG_ZEXE::E::UNEXPECTED_VALUE(option, std::string(option) + "=" + value));
+    return false;
+}
+
+bool on_regtest(ACF_VARIABLE_TYPE_ENUM, const char* value)
+{
+    if (!has_no_value("--regtest", value))
+        return false;
     g_regtest = true;
     return true;
 }
 
+// "--script=" names nothing: running on without a script would open the
+// window and wait instead of failing.
+bool has_value(const char* option, const char* value)
+{
+    if (value && *value)
+        return true;
+    zexe_post(MSG_ZEXE::E::MISSING_VALUE(option));
+    return false;
+}
+
 bool on_script(ACF_VARIABLE_TYPE_ENUM, const char* file)
 {
-    ZUI_APP::initialising()->set_script(QString::fromLocal8Bit(file));
+    if (!has_value("--script", file))
+        return false;
+    ZUI_APP* app = ZUI_APP::initialising();
+    // Only one script runs: a second one would be dropped without a word.
+    if (!app->get_script().isEmpty())
+    {
+        zui_post(MSG_ZUI::E::SECOND_SCRIPT(file));
+        return false;
+    }
+    app->set_script_file(QByteArray(file));
     return true;
 }
 
-bool on_suite(ACF_VARIABLE_TYPE_ENUM, const char*)
+bool on_suite(ACF_VARIABLE_TYPE_ENUM, const char* value)
 {
+    if (!has_no_value("--suite", value))
+        return false;
     ZUI_APP::initialising()->set_suite(true);
     return true;
 }
 
 bool on_project(ACF_VARIABLE_TYPE_ENUM, const char* folder)
 {
+    if (!has_value("--project", folder))
+        return false;
     if (!QDir(QString::fromLocal8Bit(folder)).exists())
     {
         zui_post(MSG_ZUI::E::NO_PROJECT_FOLDER(folder));
@@ -66,15 +102,26 @@ std::vector<std::string> join_option_values(int argc, const char** argv)
     for (int i = 0; i < argc; ++i)
     {
         std::string word = argv[i] ? argv[i] : "";
-        if (i > 0 && i + 1 < argc && (word == "--script" || word == "--project"))
+        // Option names compare without regard to case, as the framework reads them.
+        bool takes_value = gen_stricmp(word.c_str(), "--script") == 0 || gen_stricmp(word.c_str(), "--project") == 0;
+        if (i > 0 && i + 1 < argc && takes_value)
             word += std::string("=") + argv[++i];
         words.push_back(word);
     }
     return words;
 }
 
+// A process keeps the low byte of its status: a failing status must not
+// reach the caller as 0 (256), nor stand for "no status yet" (-1).
+int process_status(int status)
+{
+    int low = status & 0xFF;
+    return status != 0 && low == 0 ? 1 : low;
+}
+
 // Tcl's own exit would end the process under the windows; a script's exit
-// ends the event loop with its status instead.
+// ends the event loop with its status instead, and unwinds the whole script
+// (procedures and catch included), as nothing after an exit may run.
 int script_exit(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
 {
     int status = 0;
@@ -83,11 +130,13 @@ int script_exit(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
         Tcl_SetResult(interp, const_cast<char*>("usage: exit ?status?"), TCL_STATIC);
         return TCL_ERROR;
     }
+    status = process_status(status);
     if (ZUI_APP* app = zui_get_app())
         app->set_script_status(status);
     QCoreApplication::exit(status);
+    Tcl_CancelEval(interp, Tcl_NewStringObj("exit", -1), nullptr, TCL_CANCEL_UNWIND);
     Tcl_SetResult(interp, const_cast<char*>("exit"), TCL_STATIC);
-    return TCL_RETURN;
+    return TCL_ERROR;
 }
 
 }  // namespace
@@ -121,6 +170,10 @@ bool ZUI_APP::init_instance(int argc, const char** argv)
     if (m_frame_mgr || m_report_installed)
         exit_instance();
     g_initialising = this;
+    m_script.clear();
+    m_script_file.clear();
+    m_document.clear();
+    m_script_status = -1;
     g_project.clear();
     g_regtest = false;
     std::vector<std::string> words = join_option_values(argc, argv);
@@ -162,7 +215,7 @@ bool ZUI_APP::open_main_window()
 void ZUI_APP::run_script()
 {
     Tcl_Interp* interp = vtcl_get_interpreter();
-    QByteArray file = m_script.toLocal8Bit();
+    const QByteArray& file = m_script_file;
     int status = Tcl_EvalFile(interp, file.constData());
     if (m_script_status >= 0)
         return;

@@ -10,10 +10,16 @@
 #include <QApplication>
 #include <QEvent>
 #include <QMessageBox>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
 bool g_test_mode = false;
+// Which showing of a dialog an answer's time-out belongs to: a dialog
+// object shown again later is not closed by an earlier answer's time-out.
+const char* const k_show_property = "zui_modal_show";
 
 QString dialog_name(const QDialog* dialog)
 {
@@ -54,9 +60,9 @@ ZUI_MODAL_ANSWERS& ZUI_MODAL_ANSWERS::instance()
     return *answers;
 }
 
-void ZUI_MODAL_ANSWERS::queue(const QString& answer)
+void ZUI_MODAL_ANSWERS::queue(const QString& answer, int timeout_ms)
 {
-    m_answers.push_back(answer);
+    m_answers.push_back({answer, std::max(0, timeout_ms)});
 }
 
 void ZUI_MODAL_ANSWERS::clear()
@@ -77,8 +83,11 @@ bool ZUI_MODAL_ANSWERS::eventFilter(QObject* watched, QEvent* event)
         auto* dialog = qobject_cast<QDialog*>(watched);
         // Only windows that run their own loop: the answer runs inside it.
         if (dialog && dialog->isWindow() && dialog->isModal())
+        {
+            dialog->setProperty(k_show_property, ++m_shows);
             QMetaObject::invokeMethod(this, [this, guarded = QPointer<QDialog>(dialog)] { answer(guarded); },
                                       Qt::QueuedConnection);
+        }
     }
     return QObject::eventFilter(watched, event);
 }
@@ -94,7 +103,8 @@ void ZUI_MODAL_ANSWERS::answer(QPointer<QDialog> dialog)
         return;
     }
     // The answer's text is never logged: it may carry a password.
-    QByteArray script = m_answers.front().toUtf8();
+    QByteArray script = m_answers.front().script.toUtf8();
+    int timeout_ms = m_answers.front().timeout_ms;
     m_answers.pop_front();
     int status = Tcl_EvalEx(interp, script.constData(), script.size(), TCL_EVAL_GLOBAL);
     QString result = QString::fromUtf8(Tcl_GetStringResult(interp));
@@ -106,6 +116,19 @@ void ZUI_MODAL_ANSWERS::answer(QPointer<QDialog> dialog)
         close_dialog(dialog, true);
     else if (result == QLatin1String("0"))
         close_dialog(dialog, false);
+    else
+        reject_after_timeout(dialog, timeout_ms);
+}
+
+// An answer that left its dialog open (an empty one, or one whose click
+// missed) would leave the script waiting for good.
+void ZUI_MODAL_ANSWERS::reject_after_timeout(QDialog* dialog, int timeout_ms)
+{
+    QTimer::singleShot(timeout_ms, this,
+                       [this, guarded = QPointer<QDialog>(dialog), show = dialog->property(k_show_property)] {
+                           if (guarded && guarded->isVisible() && guarded->property(k_show_property) == show)
+                               reject_unanswered(guarded);
+                       });
 }
 
 void ZUI_MODAL_ANSWERS::reject_unanswered(QDialog* dialog)
@@ -139,10 +162,10 @@ void zui_set_test_mode(bool on)
 void zui_prepare_for_modal_dlg_if_in_test(const QString& answer, int timeout_ms)
 {
     // Answers wait in order for the next dialogs; a dialog that opens with
-    // none left is rejected at once, so the time-out never has to fire.
-    (void)timeout_ms;
+    // none left is rejected at once. The time-out ends a dialog that its
+    // answer left open.
     if (g_test_mode)
-        ZUI_MODAL_ANSWERS::instance().queue(answer);
+        ZUI_MODAL_ANSWERS::instance().queue(answer, timeout_ms);
 }
 
 QStringList zui_get_unanswered_dialogs()

@@ -14,7 +14,7 @@ class ZUI_MODAL_ANSWERS : public QObject
 public:
     static ZUI_MODAL_ANSWERS& instance();
 
-    void queue(const QString& answer);
+    void queue(const QString& answer, int timeout_ms);
     void clear();
     QStringList unanswered() const;
 
@@ -25,6 +25,14 @@ private:
     void answer(QPointer<QDialog> dialog);
     void reject_unanswered(QDialog* dialog);
 
-    std::deque<QString> m_answers;
+    struct ANSWER
+    {
+        QString script;
+        int timeout_ms;
+    };
+    void reject_after_timeout(QDialog* dialog, int timeout_ms);
+
+    std::deque<ANSWER> m_answers;
+    qulonglong m_shows = 0;
     QStringList m_unanswered;
 };

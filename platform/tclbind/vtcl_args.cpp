@@ -82,7 +82,8 @@ int VTCL_ARGS::process_tcl_command_arguments(VTCL_CMD* command, bool* handled, i
 
 int VTCL_ARGS::take_value(const VTCL_ARG_DEFINITION& row, const std::string& word, const char* text)
 {
-    const std::string where = "argument " + word + " of " + m_command->definition().name;
+    const char* command_name = m_command->definition().name;
+    const std::string where = "argument " + word + " of " + (command_name ? command_name : "");
     VALUE value;
     value.text = text;
     if (row.kind == VTCL_ARG_INT || row.kind == VTCL_ARG_UINT)

@@ -1,5 +1,7 @@
 #include "tclbind.h"
 
+#include <cstdio>
+
 std::string vtcl_quote(const std::string& text)
 {
     // Backslashes rather than braces: a braced word inside double quotes
@@ -26,7 +28,17 @@ std::string vtcl_quote(const std::string& text)
             quoted += c;
             break;
         default:
-            quoted += c;
+            // Other control characters as three-digit octal escapes: Tcl
+            // splits words and list elements at \v and \f too, and a NUL
+            // would end the text of Tcl_Eval.
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            {
+                char escape[8];
+                std::snprintf(escape, sizeof escape, "\\%03o", static_cast<unsigned char>(c));
+                quoted += escape;
+            }
+            else
+                quoted += c;
         }
     }
     return quoted;

@@ -30,7 +30,9 @@ RUN launch(const std::string& arguments, const std::string& environment = "")
 {
     RUN run;
     std::string errors = scratch("launcher.err");
-    std::string command = environment + " " ZUI_TEST_LAUNCHER " " + arguments + " 2>" + errors;
+    // A launcher that waits for good fails its case (status 124) instead of
+    // holding the whole run.
+    std::string command = environment + " timeout 120 " ZUI_TEST_LAUNCHER " " + arguments + " 2>" + errors;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe)
         return run;
@@ -74,6 +76,19 @@ TEST(ZuiLauncher, ScriptsAnswerDialogsAndEndWithTheirStatus)
          "--regtest", 0, "accepted rejected /tmp/x.sof 7\nrejected Unanswered\n"},
         {"error.tcl", "puts before\nno_such_command\nputs after\n", "--regtest", 1, "before\n"},
         {"exit3.tcl", "puts leaving\nexit 3\nputs after\n", "--regtest", 3, "leaving\n"},
+        // A status keeps its low byte, but a failing one never becomes 0.
+        {"exit256.tcl", "exit 256\n", "--regtest", 1, ""},
+        {"exitm1.tcl", "exit -1\n", "--regtest", 255, ""},
+        // Nothing runs after an exit: not the rest of a procedure, nor past a catch.
+        {"exitcatch.tcl", "catch {exit 4}\nputs after\n", "--regtest", 4, ""},
+        {"exitproc.tcl", "proc leave {} {exit 5; puts inside}\nleave\nputs after\n", "--regtest", 5, ""},
+        {"exitanswer.tcl", "tstw_prepare -answer {exit 6}\nputs [tstw_open_dialog]\nputs after\n", "--regtest", 6,
+         ""},
+        // Answers that leave their dialog open: it is rejected after the time-out.
+        {"emptyanswer.tcl",
+         "tstw_prepare -answer {} -timeout 0\ntstw_prepare -answer {expr 2} -timeout 0\n"
+         "puts [list [tstw_open_dialog -title Empty] [tstw_open_dialog -title Two] [tstw_unanswered]]\n",
+         "--regtest", 0, "rejected rejected {Empty Two}\n"},
         // Without --regtest nothing queues: the answer stays unused and the
         // window's package still runs the script to its end.
         {"plain.tcl", "tstw_prepare -answer {expr 1}\nputs [tstw_unanswered]done\n", "", 0, "done\n"},
@@ -102,6 +117,12 @@ TEST(ZuiLauncher, FailedStartUpsExit1WithTheirCause)
         {"--no-such-option", "", "Error (290000): Option --no-such-option is illegal"},
         {"a.tstw b.tstw", "", "Error (291006): Only one document can be opened at start-up: b.tstw"},
         {"--script", "", "Error (290001): Option --script requires a value"},
+        // An empty value names nothing: the window must not open and wait.
+        {"--regtest --script=", "", "Error (290001): Option --script requires a value"},
+        {"--regtest --project=", "", "Error (290001): Option --project requires a value"},
+        {"--regtest=0", "", "Error (290002): Option --regtest takes no value -- found --regtest=0"},
+        {"--suite=no", "", "Error (290002): Option --suite takes no value -- found --suite=no"},
+        {"--regtest --script a.tcl --script b.tcl", "", "Error (291007): Only one script can be run at start-up: b.tcl"},
     };
     for (const CASE& c : cases)
     {
@@ -110,6 +131,19 @@ TEST(ZuiLauncher, FailedStartUpsExit1WithTheirCause)
         EXPECT_NE(run.errors.find(c.message), std::string::npos) << c.arguments << ":\n" << run.errors;
         EXPECT_EQ(run.errors.find("Internal Error"), std::string::npos) << c.arguments << ":\n" << run.errors;
     }
+}
+
+TEST(ZuiLauncher, AScriptNamedInNoValidTextOrWithOddCaseRuns)
+{
+    // The name's bytes reach the file system as they were given.
+    RUN run = run_script("latin1-\xe9\xff.tcl", "puts ran\n");
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.output, "ran\n") << run.errors;
+    // The value options compare without regard to case, as the others do.
+    std::ofstream(scratch("upper.tcl")) << "puts upper\n";
+    RUN upper = launch("--REGTEST --Script " + scratch("upper.tcl"));
+    EXPECT_EQ(upper.status, 0) << upper.errors;
+    EXPECT_EQ(upper.output, "upper\n") << upper.errors;
 }
 
 TEST(ZuiLauncher, AWindowSettingComesBackInASecondProcess)

@@ -91,6 +91,9 @@ TEST_F(ZuiModalAnswers, UnansweredDialogsAreRejectedAndListed)
     // A failing answer rejects its dialog too.
     EXPECT_EQ(eval("tstw_prepare -answer {no_such_command}; tstw_open_dialog -title Failing"), "rejected");
     EXPECT_EQ(zui_get_unanswered_dialogs().last(), "Failing");
+    // An answer that leaves its dialog open: rejected after its time-out.
+    EXPECT_EQ(eval("tstw_prepare -answer {} -timeout 0; tstw_open_dialog -title Empty"), "rejected");
+    EXPECT_EQ(zui_get_unanswered_dialogs().last(), "Empty");
 }
 
 TEST_F(ZuiModalAnswers, OutsideTestModeNothingQueues)

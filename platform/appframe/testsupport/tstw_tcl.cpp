@@ -6,6 +6,8 @@
 #include <guisettings.h>
 #include <tclbind.h>
 
+#include <algorithm>
+
 #include <QAction>
 #include <QDialogButtonBox>
 #include <QLineEdit>
@@ -23,9 +25,10 @@ enum TSTW_ARG
     TSTW_ARG_ANSWER,
     TSTW_ARG_NAME,
     TSTW_ARG_VALUE,
+    TSTW_ARG_TIMEOUT,
     TSTW_ARG_NONE,
 };
-const char* const k_arg_names[] = {"", "h", "help", "long_help", "action", "title", "path", "text", "answer", "name", "value"};
+const char* const k_arg_names[] = {"", "h", "help", "long_help", "action", "title", "path", "text", "answer", "name", "value", "timeout"};
 
 const char* arg_name(int n) { return n > 0 && n < TSTW_ARG_NONE ? k_arg_names[n] : nullptr; }
 int arg_number(const char* name) { return vtcl_find_name(k_arg_names, TSTW_ARG_NONE, name); }
@@ -36,7 +39,9 @@ const VTCL_ARG_DEFINITION k_action_args[] = {{TSTW_ARG_ACTION, VTCL_ARG_ONE, 0, 
 const VTCL_ARG_DEFINITION k_title_args[] = {{TSTW_ARG_TITLE, VTCL_ARG_ONE, VTCL_ARG_OPTIONAL, nullptr, nullptr}, k_end};
 const VTCL_ARG_DEFINITION k_path_args[] = {{TSTW_ARG_PATH, VTCL_ARG_ONE, 0, nullptr, nullptr}, k_end};
 const VTCL_ARG_DEFINITION k_text_args[] = {{TSTW_ARG_TEXT, VTCL_ARG_ONE, 0, nullptr, nullptr}, k_end};
-const VTCL_ARG_DEFINITION k_answer_args[] = {{TSTW_ARG_ANSWER, VTCL_ARG_ONE, 0, nullptr, nullptr}, k_end};
+const VTCL_ARG_DEFINITION k_answer_args[] = {{TSTW_ARG_ANSWER, VTCL_ARG_ONE, 0, nullptr, nullptr},
+                                             {TSTW_ARG_TIMEOUT, VTCL_ARG_UINT, VTCL_ARG_OPTIONAL, nullptr, nullptr},
+                                             k_end};
 const VTCL_ARG_DEFINITION k_name_args[] = {{TSTW_ARG_NAME, VTCL_ARG_ONE, 0, nullptr, nullptr}, k_end};
 const VTCL_ARG_DEFINITION k_setting_args[] = {{TSTW_ARG_NAME, VTCL_ARG_ONE, 0, nullptr, nullptr},
                                               {TSTW_ARG_VALUE, VTCL_ARG_ONE, 0, nullptr, nullptr},
@@ -150,7 +155,10 @@ TSTW_COMMAND(tstw_ask, k_text_args)
 TSTW_COMMAND(tstw_prepare, k_answer_args)
 {
     (void)interp;
-    zui_prepare_for_modal_dlg_if_in_test(QString::fromUtf8(args.get_one_arg_option(TSTW_ARG_ANSWER)), 1000);
+    bool timeout_given = false;
+    unsigned timeout_ms = args.get_uint_arg_option(TSTW_ARG_TIMEOUT, &timeout_given);
+    zui_prepare_for_modal_dlg_if_in_test(QString::fromUtf8(args.get_one_arg_option(TSTW_ARG_ANSWER)),
+                                         timeout_given ? static_cast<int>(std::min(timeout_ms, 60000u)) : 1000);
     return TCL_OK;
 }
 

@@ -161,6 +161,17 @@ TEST_F(TclBind, RefusesBadWordsWithClearTexts)
     }
 }
 
+TEST_F(TclBind, ARecordWithoutANameStillGetsItsErrorText)
+{
+    const VTCL_CMD_DEFINITION unnamed = {"tbt", nullptr, arg_name, arg_number, value_name, value_number,
+                                         k_rows, nullptr, nullptr};
+    VTCL_CMD command(&unnamed);
+    const char* argv[] = {"x", "-count", "many", "-name", "a"};
+    VTCL_ARGS args;
+    EXPECT_EQ(args.process_tcl_command_arguments(&command, nullptr, 5, argv), TCL_ERROR);
+    EXPECT_EQ(std::string(Tcl_GetStringResult(m_interp)), "Expected an integer but got \"many\" for argument -count of ");
+}
+
 TEST_F(TclBind, HelpArgumentsAreServedByTheBinding)
 {
     EXPECT_EQ(eval("tbt_probe -he"), TCL_OK);

@@ -50,6 +50,9 @@ TEST(VtclQuotePeer, TclshReadsEveryTextBackUnchanged)
         "plain",   "with space", "say \"hi\"", "[exec x]", "$env(HOME)", "back\\slash", "{open",
         "close}",  "{a} b",      "line\nnext", "tab\there", "semi;colon", "#hash",     "/tmp/a b/c.sof",
         "\\",      "]",          "",
+        // Tcl separates words and list elements at these too.
+        "vertical\vtab", "form\ffeed", std::string("nul\0in", 6), "\x01\x1f\x7f", "1\0012",
+        "trailing\\", "\"", "{", "}{", "~user", "caf\xc3\xa9",
     };
     // Each text is printed in hex so that tclsh's output cannot be mistaken.
     std::string script = "proc h s {binary scan [encoding convertto utf-8 $s] H* x; return $x}\n";
@@ -58,16 +61,21 @@ TEST(VtclQuotePeer, TclshReadsEveryTextBackUnchanged)
         script += "puts [h " + vtcl_quote(text) + "]\n";
         if (!text.empty())
             script += "puts [h \"" + vtcl_quote(text) + "\"]\n";
+        // As one list element: one element, the text.
+        script += "set l [list x " + vtcl_quote(text) + "]; puts [llength $l][h [lindex $l 1]]\n";
     }
     std::istringstream out(run_tclsh(script));
     std::string line;
     for (const std::string& text : texts)
     {
-        ASSERT_TRUE(std::getline(out, line)) << "tclsh stopped before " << text;
+        ASSERT_TRUE(std::getline(out, line)) << "tclsh stopped before " << hex(text);
         EXPECT_EQ(line, hex(text)) << "bare: " << text;
-        if (text.empty())
-            continue;
+        if (!text.empty())
+        {
+            ASSERT_TRUE(std::getline(out, line));
+            EXPECT_EQ(line, hex(text)) << "in double quotes: " << text;
+        }
         ASSERT_TRUE(std::getline(out, line));
-        EXPECT_EQ(line, hex(text)) << "in double quotes: " << text;
+        EXPECT_EQ(line, "2" + hex(text)) << "as a list element: " << text;
     }
 }
