@@ -6,6 +6,8 @@
 #include "pgmwq.h"
 #include "pgmwq_internal_error.h"
 #include "pgmwq_msgs.h"
+#include "settings.h"
+#include "widgets.h"
 
 #include "pgmwq_frame_wnd.h"
 
@@ -234,6 +236,79 @@ QStringList PGMWQ_MANAGER::get_mode_ext_filter() const
     default:
         return {tr("Programming Files (*.sof *.pof *.jam *.jbc *.ekp *.jic *.rbf)")};
     }
+}
+
+namespace {
+
+QStringList pgmwq_file_type_filters(std::initializer_list<FIO_FILE_TYPE> types)
+{
+    QStringList filters;
+    for (FIO_FILE_TYPE type : types)
+        filters << QString::fromStdString(fio_get_file_type_filter(type, true));
+    return filters;
+}
+
+// A flash child's file; the soft-CPU flash image only while its
+// programming is switched on.
+QStringList pgmwq_flash_filters(const QString& filter)
+{
+    QStringList filters{filter};
+    if (cfg_is_on("pgm_enable_tovaii_flash_programming", false))
+        filters << PGMWQ_MANAGER::tr("FLASH Files (*.flash)");
+    return filters;
+}
+
+}  // namespace
+
+void PGMWQ_MANAGER::setup_file_dialog(VFCQ_FILE_DLG* dialog, FILE_DIALOG_TYPE type)
+{
+    dialog->setWindowIcon(vfcq_get_icon(479));
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    QStringList filters;
+    QString title = dialog->windowTitle();
+    const auto titled = [&title](const std::string& text) { title = QString::fromStdString(text); };
+    switch (type)
+    {
+    case PGMWQ_DLG_ADD_PF:
+        filters = get_mode_ext_filter();
+        title = tr("Select Programming File");
+        break;
+    case PGMWQ_DLG_CHANGE_PF:
+        filters = get_mode_ext_filter();
+        titled(PGMWQ_SELECT_NEW_PF_STR);
+        break;
+    case PGMWQ_DLG_CHANGE_SERIAL_FLASH_PF:
+        filters = pgmwq_flash_filters(tr("JIC Files (*.jic)"));
+        titled(PGMWQ_SELECT_NEW_PF_STR);
+        break;
+    case PGMWQ_DLG_CHANGE_PARALLEL_FLASH_PF:
+        filters = pgmwq_flash_filters(tr("POF Files (*.pof)"));
+        titled(PGMWQ_SELECT_NEW_PF_STR);
+        break;
+    case PGMWQ_DLG_ADD_IPS:
+    case PGMWQ_DLG_CHANGE_IPS:
+        filters = pgmwq_file_type_filters({FIO_FILE_TYPE_IPS});
+        titled(type == PGMWQ_DLG_ADD_IPS ? PGMWQ_SELECT_IPS_FILE_STR : PGMWQ_SELECT_NEW_IPS_FILE_STR);
+        break;
+    case PGMWQ_DLG_ADD_EKP:
+    case PGMWQ_DLG_CHANGE_EKP:
+        filters = pgmwq_file_type_filters({FIO_FILE_TYPE_EKP});
+        titled(type == PGMWQ_DLG_ADD_EKP ? PGMWQ_SELECT_EKP_FILE_STR : PGMWQ_SELECT_NEW_EKP_FILE_STR);
+        break;
+    case PGMWQ_DLG_ADD_ZKY:
+    case PGMWQ_DLG_CHANGE_ZKY:
+        filters = pgmwq_file_type_filters({FIO_FILE_TYPE_ZKY, FIO_FILE_TYPE_ZEK, FIO_FILE_TYPE_FUSE});
+        titled(type == PGMWQ_DLG_ADD_ZKY ? PGMWQ_SELECT_ZKY_FILE_STR : PGMWQ_SELECT_NEW_ZKY_FILE_STR);
+        break;
+    case PGMWQ_DLG_ADD_PRPOF:
+    case PGMWQ_DLG_CHANGE_PRPOF:
+        filters = pgmwq_file_type_filters({FIO_FILE_TYPE_RBF});
+        titled(type == PGMWQ_DLG_ADD_PRPOF ? PGMWQ_SELECT_PRPOF_FILE_STR : PGMWQ_SELECT_NEW_PRPOF_FILE_STR);
+        break;
+    }
+    dialog->setWindowTitle(title);
+    dialog->setDirectory(QString::fromLocal8Bit(get_file_directory().fullpath().c_str()));
+    dialog->setNameFilters(filters);
 }
 
 void PGMWQ_MANAGER::set_device_chain(const std::vector<PGM_CHAIN_ELEMENT*>& chain)
