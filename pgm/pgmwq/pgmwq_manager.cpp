@@ -2,6 +2,7 @@
 
 #include "debughub.h"
 #include "guisettings.h"
+#include "jtagengine.h"
 #include "pgme_programmer.h"
 #include "pgmwq.h"
 #include "pgmwq_internal_error.h"
@@ -14,7 +15,6 @@
 #include <QDir>
 #include <QVariant>
 
-#include <cstring>
 #include <memory>
 
 namespace {
@@ -22,23 +22,6 @@ namespace {
 constexpr unsigned k_find_timeout_ms = 20000;
 constexpr unsigned k_refind_timeout_ms = 5000;
 constexpr const char* k_source = "pgmwq_manager";
-
-// The cable's printed name. The JTAG engine has no name query of its own
-// yet, so both the display text and the name that finds the cable again
-// are the JTAG client's printed name.
-std::string pgmwq_hardware_name(VJI_CHAIN* chain, VJI_ERROR& error)
-{
-    char buffer[128] = {};
-    error = vji_print_hardware_name(chain, buffer, sizeof buffer);
-    return error == VJI_NO_ERROR ? std::string(buffer) : std::string();
-}
-
-char* pgmwq_copy_name(const std::string& name)
-{
-    char* copy = new char[name.size() + 1];
-    std::memcpy(copy, name.c_str(), name.size() + 1);
-    return copy;
-}
 
 }  // namespace
 
@@ -136,13 +119,13 @@ bool PGMWQ_MANAGER::set_vji_hardware(unsigned int id)
     if (m_hardware_selected)
     {
         VJI_ERROR error = VJI_NO_ERROR;
-        m_current_hardware = pgmwq_hardware_name(m_hardware.chain_id, error);
+        m_current_hardware = JAPI::get_hardware_name_string(m_hardware.chain_id, error, false);
         if (m_current_hardware.empty() || error != VJI_NO_ERROR)
             PGMWQ_INTERNAL_ERROR("m_current_hardware.size() > 0 && vji_error == VJI_NO_ERROR", k_source);
-        const std::string name = pgmwq_hardware_name(m_hardware.chain_id, error);
-        if (name.empty() || error != VJI_NO_ERROR)
+        // The name with its server: get_vji_hardware finds the cable by it.
+        m_hardware_name = JAPI::get_hardware_name(m_hardware.chain_id, error, true);
+        if (!m_hardware_name || error != VJI_NO_ERROR)
             PGMWQ_INTERNAL_ERROR("m_hardware_name != NULL && vji_error == VJI_NO_ERROR", k_source);
-        m_hardware_name = pgmwq_copy_name(name);
     }
     else
     {

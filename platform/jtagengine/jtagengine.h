@@ -45,6 +45,15 @@ public:
     // The JTAG server's device list, the chain scanned first when the server
     // has none, with the chain held for the call (10 s wait).
     static VJI_ERROR read_chain(VJI_CHAIN* chain, std::vector<VJI_DEVICE>& devices);
+
+    // The cable's name from its hardware record, "ByteLancer II [USB-0]".
+    // with_server adds the server of a network cable ("ByteLancer II on
+    // lab-host [USB-0]"): the form vji_find_hardware finds the cable by
+    // again. A chain that is no cable of the hardware list gives "" (null)
+    // and VJI_BAD_HANDLE in error. get_hardware_name gives a new text that
+    // the caller frees with delete[].
+    static std::string get_hardware_name_string(VJI_CHAIN* chain, VJI_ERROR& error, bool with_server);
+    static char* get_hardware_name(VJI_CHAIN* chain, VJI_ERROR& error, bool with_server);
 };
 
 // One TAP of the chain information.
