@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QVariant>
 
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -223,7 +224,32 @@ QStringList PGMWQ_MANAGER::get_mode_ext_filter() const
 
 namespace {
 
-QStringList pgmwq_file_type_filters(std::initializer_list<FIO_FILE_TYPE> types)
+// The file kinds from the I/O pin state file on, in pairs: the even kind
+// adds such a file, the odd one after it replaces it.
+struct PGMWQ_FILE_KIND
+{
+    std::vector<FIO_FILE_TYPE> types;
+    const std::string& add_title;
+    const std::string& change_title;
+};
+
+const PGMWQ_FILE_KIND* pgmwq_file_kind(FILE_DIALOG_TYPE type)
+{
+    static const PGMWQ_FILE_KIND kinds[] = {
+        {{FIO_FILE_TYPE_IPS}, PGMWQ_SELECT_IPS_FILE_STR, PGMWQ_SELECT_NEW_IPS_FILE_STR},
+        {{FIO_FILE_TYPE_EKP}, PGMWQ_SELECT_EKP_FILE_STR, PGMWQ_SELECT_NEW_EKP_FILE_STR},
+        {{FIO_FILE_TYPE_ZKY, FIO_FILE_TYPE_ZEK, FIO_FILE_TYPE_FUSE}, PGMWQ_SELECT_ZKY_FILE_STR,
+         PGMWQ_SELECT_NEW_ZKY_FILE_STR},
+        {{FIO_FILE_TYPE_RBF}, PGMWQ_SELECT_PRPOF_FILE_STR, PGMWQ_SELECT_NEW_PRPOF_FILE_STR},
+    };
+    const int first = PGMWQ_DLG_ADD_IPS;
+    const int place = (static_cast<int>(type) - first) / 2;
+    if (type < first || place >= static_cast<int>(std::size(kinds)))
+        return nullptr;
+    return &kinds[place];
+}
+
+QStringList pgmwq_file_type_filters(const std::vector<FIO_FILE_TYPE>& types)
 {
     QStringList filters;
     for (FIO_FILE_TYPE type : types)
@@ -268,25 +294,12 @@ void PGMWQ_MANAGER::setup_file_dialog(VFCQ_FILE_DLG* dialog, FILE_DIALOG_TYPE ty
         filters = pgmwq_flash_filters(tr("POF Files (*.pof)"));
         titled(PGMWQ_SELECT_NEW_PF_STR);
         break;
-    case PGMWQ_DLG_ADD_IPS:
-    case PGMWQ_DLG_CHANGE_IPS:
-        filters = pgmwq_file_type_filters({FIO_FILE_TYPE_IPS});
-        titled(type == PGMWQ_DLG_ADD_IPS ? PGMWQ_SELECT_IPS_FILE_STR : PGMWQ_SELECT_NEW_IPS_FILE_STR);
-        break;
-    case PGMWQ_DLG_ADD_EKP:
-    case PGMWQ_DLG_CHANGE_EKP:
-        filters = pgmwq_file_type_filters({FIO_FILE_TYPE_EKP});
-        titled(type == PGMWQ_DLG_ADD_EKP ? PGMWQ_SELECT_EKP_FILE_STR : PGMWQ_SELECT_NEW_EKP_FILE_STR);
-        break;
-    case PGMWQ_DLG_ADD_ZKY:
-    case PGMWQ_DLG_CHANGE_ZKY:
-        filters = pgmwq_file_type_filters({FIO_FILE_TYPE_ZKY, FIO_FILE_TYPE_ZEK, FIO_FILE_TYPE_FUSE});
-        titled(type == PGMWQ_DLG_ADD_ZKY ? PGMWQ_SELECT_ZKY_FILE_STR : PGMWQ_SELECT_NEW_ZKY_FILE_STR);
-        break;
-    case PGMWQ_DLG_ADD_PRPOF:
-    case PGMWQ_DLG_CHANGE_PRPOF:
-        filters = pgmwq_file_type_filters({FIO_FILE_TYPE_RBF});
-        titled(type == PGMWQ_DLG_ADD_PRPOF ? PGMWQ_SELECT_PRPOF_FILE_STR : PGMWQ_SELECT_NEW_PRPOF_FILE_STR);
+    default:
+        if (const PGMWQ_FILE_KIND* kind = pgmwq_file_kind(type))
+        {
+            filters = pgmwq_file_type_filters(kind->types);
+            titled(type % 2 == 0 ? kind->add_title : kind->change_title);
+        }
         break;
     }
     dialog->setWindowTitle(title);
