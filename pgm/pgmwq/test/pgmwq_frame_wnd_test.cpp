@@ -239,6 +239,19 @@ TEST_F(PgmwqFrameWnd, EngineCallbacksFromTheWorkerReachTheRunWindow)
     EXPECT_TRUE(frame->take_programming_done_device_chain().empty());
 }
 
+TEST_F(PgmwqFrameWnd, ProgressForAWindowClosedMeanwhileIsDropped)
+{
+    PGMWQ_FRAME_WND* frame = open_window(true);
+    ASSERT_NE(frame, nullptr);
+    frame->menuBar()->addMenu("Processing")->addAction("Update Progress Bar");
+    pgmwq_frame_wnd = frame;
+    std::thread([] { pgmwq_set_progress(9); }).join();
+    delete frame;
+    QCoreApplication::processEvents();
+    EXPECT_EQ(progress_percent.load(), 9u);
+    EXPECT_EQ(pgmwq_frame_wnd, nullptr);
+}
+
 TEST_F(PgmwqFrameWnd, EngineCallbacksWithoutARunWindowAreInternalErrors)
 {
     pgmwq_frame_wnd = nullptr;
