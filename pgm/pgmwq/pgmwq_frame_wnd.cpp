@@ -3,6 +3,8 @@
 #include "genutil.h"
 #include "helpviewer.h"
 #include "pgm_device.h"
+#include "pgme_programmer.h"
+#include "pgmwq_engine_callbacks.h"
 #include "pgmwq_internal_error.h"
 #include "pgmwq_manager.h"
 #include "pgmwq_msgs.h"
@@ -10,6 +12,7 @@
 #include "pgmwq_program_folder.h"
 #include "settings.h"
 #include "tclbind.h"
+#include "tova2_flash_programmer_engine.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -18,6 +21,9 @@
 #include <QKeyEvent>
 #include <QProcess>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <utility>
 
 #include <memory>
 
@@ -82,6 +88,35 @@ void PGMWQ_FRAME_WND::create_view()
 void PGMWQ_FRAME_WND::common_init()
 {
     PGM_DEVICE_INDEX::get_user_device_list();
+    PGME_PROGRAMMER* programmer = m_manager->m_programmer;
+    programmer->set_progress_func(pgmwq_set_progress);
+    programmer->get_tova2_engine()->set_progress_func(pgmwq_set_progress);
+    programmer->set_remove_element_callback(pgmwq_remove_element_callback);
+    programmer->set_programming_done_device_chain_callback(pgmwq_set_programming_done_device_chain_callback);
+}
+
+void PGMWQ_FRAME_WND::clear_device_element(PGM_CHAIN_ELEMENT* element)
+{
+    std::lock_guard<std::mutex> lock(m_run_mutex);
+    m_removed_elements.push_back(element);
+}
+
+void PGMWQ_FRAME_WND::set_programming_done_device_chain(std::vector<PGM_CHAIN_ELEMENT*> chain)
+{
+    std::lock_guard<std::mutex> lock(m_run_mutex);
+    m_programming_done_device_chain = std::move(chain);
+}
+
+bool PGMWQ_FRAME_WND::was_removed_by_run(const PGM_CHAIN_ELEMENT* element) const
+{
+    std::lock_guard<std::mutex> lock(m_run_mutex);
+    return std::find(m_removed_elements.begin(), m_removed_elements.end(), element) != m_removed_elements.end();
+}
+
+std::vector<PGM_CHAIN_ELEMENT*> PGMWQ_FRAME_WND::take_programming_done_device_chain()
+{
+    std::lock_guard<std::mutex> lock(m_run_mutex);
+    return std::exchange(m_programming_done_device_chain, {});
 }
 
 void PGMWQ_FRAME_WND::start_companion_program()

@@ -10,6 +10,7 @@
 
 #include <QList>
 
+#include <mutex>
 #include <vector>
 
 class QFrame;
@@ -34,6 +35,16 @@ public:
     bool is_programming() const { return m_programming; }
     void set_programming(bool on) { m_programming = on; }
 
+    // The window's ends of the engine's chain callbacks; both may be called
+    // on the run's worker thread.
+    // The engine deletes the element next: it is remembered so that nothing
+    // touches it again.
+    void clear_device_element(PGM_CHAIN_ELEMENT* element);
+    void set_programming_done_device_chain(std::vector<PGM_CHAIN_ELEMENT*> chain);
+    bool was_removed_by_run(const PGM_CHAIN_ELEMENT* element) const;
+    // The chain the run left, handed over once.
+    std::vector<PGM_CHAIN_ELEMENT*> take_programming_done_device_chain();
+
 public slots:
     // Recomputes what depends on the manager's mode.
     void update();
@@ -51,7 +62,10 @@ private:
     PGMWQ_MANAGER* m_manager = nullptr;
     bool m_programming = false;
     bool m_stop_requested = false;
+    // Guards what the engine's callbacks hand over from the worker thread.
+    mutable std::mutex m_run_mutex;
     std::vector<PGM_CHAIN_ELEMENT*> m_programming_done_device_chain;
+    std::vector<const PGM_CHAIN_ELEMENT*> m_removed_elements;
     std::vector<uint32_t> m_saved_op_masks;
     int m_open_dialog = 0;
     PGMWQ_NTFQ_HANDLER* m_ntfq_handler = nullptr;

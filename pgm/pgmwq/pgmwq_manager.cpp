@@ -2,17 +2,20 @@
 
 #include "debughub.h"
 #include "guisettings.h"
+#include "jtagengine.h"
 #include "pgme_programmer.h"
 #include "pgmwq.h"
 #include "pgmwq_internal_error.h"
 #include "pgmwq_msgs.h"
+#include "settings.h"
+#include "widgets.h"
 
 #include "pgmwq_frame_wnd.h"
 
 #include <QDir>
 #include <QVariant>
 
-#include <cstring>
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -20,23 +23,6 @@ namespace {
 constexpr unsigned k_find_timeout_ms = 20000;
 constexpr unsigned k_refind_timeout_ms = 5000;
 constexpr const char* k_source = "pgmwq_manager";
-
-// The cable's printed name. The JTAG engine has no name query of its own
-// yet, so both the display text and the name that finds the cable again
-// are the JTAG client's printed name.
-std::string pgmwq_hardware_name(VJI_CHAIN* chain, VJI_ERROR& error)
-{
-    char buffer[128] = {};
-    error = vji_print_hardware_name(chain, buffer, sizeof buffer);
-    return error == VJI_NO_ERROR ? std::string(buffer) : std::string();
-}
-
-char* pgmwq_copy_name(const std::string& name)
-{
-    char* copy = new char[name.size() + 1];
-    std::memcpy(copy, name.c_str(), name.size() + 1);
-    return copy;
-}
 
 }  // namespace
 
@@ -134,13 +120,13 @@ bool PGMWQ_MANAGER::set_vji_hardware(unsigned int id)
     if (m_hardware_selected)
     {
         VJI_ERROR error = VJI_NO_ERROR;
-        m_current_hardware = pgmwq_hardware_name(m_hardware.chain_id, error);
+        m_current_hardware = JAPI::get_hardware_name_string(m_hardware.chain_id, error, false);
         if (m_current_hardware.empty() || error != VJI_NO_ERROR)
             PGMWQ_INTERNAL_ERROR("m_current_hardware.size() > 0 && vji_error == VJI_NO_ERROR", k_source);
-        const std::string name = pgmwq_hardware_name(m_hardware.chain_id, error);
-        if (name.empty() || error != VJI_NO_ERROR)
+        // The name with its server: get_vji_hardware finds the cable by it.
+        m_hardware_name = JAPI::get_hardware_name(m_hardware.chain_id, error, true);
+        if (!m_hardware_name || error != VJI_NO_ERROR)
             PGMWQ_INTERNAL_ERROR("m_hardware_name != NULL && vji_error == VJI_NO_ERROR", k_source);
-        m_hardware_name = pgmwq_copy_name(name);
     }
     else
     {
@@ -234,6 +220,91 @@ QStringList PGMWQ_MANAGER::get_mode_ext_filter() const
     default:
         return {tr("Programming Files (*.sof *.pof *.jam *.jbc *.ekp *.jic *.rbf)")};
     }
+}
+
+namespace {
+
+// The file kinds from the I/O pin state file on, in pairs: the even kind
+// adds such a file, the odd one after it replaces it.
+struct PGMWQ_FILE_KIND
+{
+    std::vector<FIO_FILE_TYPE> types;
+    const std::string& add_title;
+    const std::string& change_title;
+};
+
+const PGMWQ_FILE_KIND* pgmwq_file_kind(FILE_DIALOG_TYPE type)
+{
+    static const PGMWQ_FILE_KIND kinds[] = {
+        {{FIO_FILE_TYPE_IPS}, PGMWQ_SELECT_IPS_FILE_STR, PGMWQ_SELECT_NEW_IPS_FILE_STR},
+        {{FIO_FILE_TYPE_EKP}, PGMWQ_SELECT_EKP_FILE_STR, PGMWQ_SELECT_NEW_EKP_FILE_STR},
+        {{FIO_FILE_TYPE_ZKY, FIO_FILE_TYPE_ZEK, FIO_FILE_TYPE_FUSE}, PGMWQ_SELECT_ZKY_FILE_STR,
+         PGMWQ_SELECT_NEW_ZKY_FILE_STR},
+        {{FIO_FILE_TYPE_RBF}, PGMWQ_SELECT_PRPOF_FILE_STR, PGMWQ_SELECT_NEW_PRPOF_FILE_STR},
+    };
+    const int first = PGMWQ_DLG_ADD_IPS;
+    const int place = (static_cast<int>(type) - first) / 2;
+    if (type < first || place >= static_cast<int>(std::size(kinds)))
+        return nullptr;
+    return &kinds[place];
+}
+
+QStringList pgmwq_file_type_filters(const std::vector<FIO_FILE_TYPE>& types)
+{
+    QStringList filters;
+    for (FIO_FILE_TYPE type : types)
+        filters << QString::fromStdString(fio_get_file_type_filter(type, true));
+    return filters;
+}
+
+// A flash child's file; the soft-CPU flash image only while its
+// programming is switched on.
+QStringList pgmwq_flash_filters(const QString& filter)
+{
+    QStringList filters{filter};
+    if (cfg_is_on("pgm_enable_tovaii_flash_programming", false))
+        filters << PGMWQ_MANAGER::tr("FLASH Files (*.flash)");
+    return filters;
+}
+
+}  // namespace
+
+void PGMWQ_MANAGER::setup_file_dialog(VFCQ_FILE_DLG* dialog, FILE_DIALOG_TYPE type)
+{
+    dialog->setWindowIcon(vfcq_get_icon(479));
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    QStringList filters;
+    QString title = dialog->windowTitle();
+    const auto titled = [&title](const std::string& text) { title = QString::fromStdString(text); };
+    switch (type)
+    {
+    case PGMWQ_DLG_ADD_PF:
+        filters = get_mode_ext_filter();
+        title = tr("Select Programming File");
+        break;
+    case PGMWQ_DLG_CHANGE_PF:
+        filters = get_mode_ext_filter();
+        titled(PGMWQ_SELECT_NEW_PF_STR);
+        break;
+    case PGMWQ_DLG_CHANGE_SERIAL_FLASH_PF:
+        filters = pgmwq_flash_filters(tr("JIC Files (*.jic)"));
+        titled(PGMWQ_SELECT_NEW_PF_STR);
+        break;
+    case PGMWQ_DLG_CHANGE_PARALLEL_FLASH_PF:
+        filters = pgmwq_flash_filters(tr("POF Files (*.pof)"));
+        titled(PGMWQ_SELECT_NEW_PF_STR);
+        break;
+    default:
+        if (const PGMWQ_FILE_KIND* kind = pgmwq_file_kind(type))
+        {
+            filters = pgmwq_file_type_filters(kind->types);
+            titled(type % 2 == 0 ? kind->add_title : kind->change_title);
+        }
+        break;
+    }
+    dialog->setWindowTitle(title);
+    dialog->setDirectory(QString::fromLocal8Bit(get_file_directory().fullpath().c_str()));
+    dialog->setNameFilters(filters);
 }
 
 void PGMWQ_MANAGER::set_device_chain(const std::vector<PGM_CHAIN_ELEMENT*>& chain)

@@ -17,6 +17,25 @@
 
 class PGME_PROGRAMMER;
 class PGMWQ_FRAME_WND;
+class VFCQ_FILE_DLG;
+
+// The file kinds a programmer window asks for in its file dialogs; every
+// second kind replaces the file the one before it adds.
+enum FILE_DIALOG_TYPE
+{
+    PGMWQ_DLG_ADD_PF = 0,
+    PGMWQ_DLG_CHANGE_PF = 1,
+    PGMWQ_DLG_CHANGE_SERIAL_FLASH_PF = 2,
+    PGMWQ_DLG_CHANGE_PARALLEL_FLASH_PF = 3,
+    PGMWQ_DLG_ADD_IPS = 4,
+    PGMWQ_DLG_CHANGE_IPS = 5,
+    PGMWQ_DLG_ADD_EKP = 6,
+    PGMWQ_DLG_CHANGE_EKP = 7,
+    PGMWQ_DLG_ADD_ZKY = 8,
+    PGMWQ_DLG_CHANGE_ZKY = 9,
+    PGMWQ_DLG_ADD_PRPOF = 10,
+    PGMWQ_DLG_CHANGE_PRPOF = 11,
+};
 
 using PGM_DEVICE_CHAIN = std::vector<PGM_CHAIN_ELEMENT*>;
 
@@ -58,6 +77,9 @@ public:
     bool set_file_directory(const FIO_PATH& path);
     // The programming-file filter of the current mode.
     QStringList get_mode_ext_filter() const;
+    // Icon, title, name filters and folder of a dialog that asks for a file
+    // of this kind; an unknown kind keeps the title and offers no filter.
+    void setup_file_dialog(VFCQ_FILE_DLG* dialog, FILE_DIALOG_TYPE type);
 
     void set_device_chain(const std::vector<PGM_CHAIN_ELEMENT*>& chain);
 

@@ -1,5 +1,7 @@
 #include "jtagengine.h"
 
+#include <cstring>
+
 namespace {
 
 const unsigned lock_wait_ms = 10000;
@@ -27,24 +29,6 @@ VJI_ERROR JAPI::read_chain(VJI_CHAIN* chain, std::vector<VJI_DEVICE>& devices)
     if (error)
         devices.clear();
     return error ? error : unlocked;
-}
-
-std::string JAPI::get_hardware_name_string(VJI_CHAIN* chain, VJI_ERROR& error, bool /*for_lookup*/)
-{
-    char buffer[128] = {};
-    error = vji_print_hardware_name(chain, buffer, sizeof(buffer));
-    return error ? std::string() : std::string(buffer);
-}
-
-char* JAPI::get_hardware_name(VJI_CHAIN* chain, VJI_ERROR& error, bool for_lookup)
-{
-    const std::string name = get_hardware_name_string(chain, error, for_lookup);
-    if (error)
-        return nullptr;
-    char* copy = new char[name.size() + 1];
-    name.copy(copy, name.size());
-    copy[name.size()] = '\0';
-    return copy;
 }
 
 VJI_ERROR JAPI::open_vji_device(VJI_CHAIN* chain, unsigned position, VJI_OPEN*& open, const VJI_CLAIM* claims,
@@ -113,4 +97,54 @@ SLD_ERROR JAPI::open_sld_node(VJI_CHAIN* chain, SLD_HUB_HANDLE& hub, SLD_NODE_HA
     if (node_index)
         *node_index = index;
     return SLD_NO_ERROR;
+}
+
+namespace {
+
+// The hardware list's record of the cable behind a chain, looked up by the
+// list places "1", "2", ... (the JTAG client has no query by chain).
+bool find_hardware_of_chain(VJI_CHAIN* chain, VJI_HARDWARE& hardware)
+{
+    if (!chain)
+        return false;
+    for (unsigned place = 1;; ++place)
+    {
+        if (vji_find_hardware(std::to_string(place).c_str(), &hardware, 0) != VJI_NO_ERROR)
+            return false;
+        if (hardware.chain_id == chain)
+            return true;
+    }
+}
+
+std::string text_or_empty(const char* text)
+{
+    return text ? std::string(text) : std::string();
+}
+
+}  // namespace
+
+std::string JAPI::get_hardware_name_string(VJI_CHAIN* chain, VJI_ERROR& error, bool with_server)
+{
+    VJI_HARDWARE hardware{};
+    if (!find_hardware_of_chain(chain, hardware))
+    {
+        error = VJI_BAD_HANDLE;
+        return {};
+    }
+    error = VJI_NO_ERROR;
+    std::string name = text_or_empty(hardware.hw_name);
+    const std::string server = text_or_empty(hardware.server);
+    if (with_server && !server.empty())
+        name += " on " + server;
+    return name + " [" + text_or_empty(hardware.port) + "]";
+}
+
+char* JAPI::get_hardware_name(VJI_CHAIN* chain, VJI_ERROR& error, bool with_server)
+{
+    const std::string name = get_hardware_name_string(chain, error, with_server);
+    if (error != VJI_NO_ERROR)
+        return nullptr;
+    char* copy = new char[name.size() + 1];
+    std::memcpy(copy, name.c_str(), name.size() + 1);
+    return copy;
 }

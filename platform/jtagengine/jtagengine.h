@@ -46,13 +46,14 @@ public:
     // has none, with the chain held for the call (10 s wait).
     static VJI_ERROR read_chain(VJI_CHAIN* chain, std::vector<VJI_DEVICE>& devices);
 
-    // The cable's printed name ("ByteLancer II [USB-1]"), empty with the
-    // client's error on failure. The printed name is also the name by which
-    // vji_find_hardware finds the cable again, so for_lookup changes nothing
-    // here; it is kept for callers that ask for either form.
-    static std::string get_hardware_name_string(VJI_CHAIN* chain, VJI_ERROR& error, bool for_lookup);
-    // The same as a new[] text the caller deletes; null on failure.
-    static char* get_hardware_name(VJI_CHAIN* chain, VJI_ERROR& error, bool for_lookup);
+    // The cable's name from its hardware record, "ByteLancer II [USB-0]".
+    // with_server adds the server of a network cable ("ByteLancer II on
+    // lab-host [USB-0]"): the form vji_find_hardware finds the cable by
+    // again. A chain that is no cable of the hardware list gives "" (null)
+    // and VJI_BAD_HANDLE in error. get_hardware_name gives a new text that
+    // the caller frees with delete[].
+    static std::string get_hardware_name_string(VJI_CHAIN* chain, VJI_ERROR& error, bool with_server);
+    static char* get_hardware_name(VJI_CHAIN* chain, VJI_ERROR& error, bool with_server);
 };
 
 // One TAP of the chain information.

@@ -1,17 +1,20 @@
 // The programmer window opened through the frame manager by its class id:
 // the factory and its refused package, setting 94, the companion program,
 // the programming notifications between windows, the close rule and
-// finding another programmer window.
+// finding another programmer window, the engine callbacks.
 #include "pgmwq_frame_wnd.h"
 
 #include "genutil.h"
 #include "guisettings.h"
 #include "helpviewer.h"
+#include "pgme_programmer.h"
+#include "pgmwq_engine_callbacks.h"
 #include "pgmwq_manager.h"
 #include "pgmwq_msgs.h"
 #include "pgmwq_program_folder.h"
 #include "pgmwq_tcl.h"
 #include "settings.h"
+#include "tova2_flash_programmer_engine.h"
 
 #include <vfcq_gui_test.h>
 #include <zui_gui_test.h>
@@ -20,11 +23,15 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QMenuBar>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <thread>
 
 namespace {
 
@@ -194,6 +201,75 @@ TEST_F(PgmwqFrameWnd, FileDirectoryFallsBackToTheProjectFolder)
     QTemporaryDir project;
     frame->get_prj_ui_mgr()->set_project_directory(project.path());
     EXPECT_EQ(frame->get_manager()->get_file_directory().fullpath(), project.path().toStdString() + "/");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PgmwqFrameWnd, EngineCallbacksFromTheWorkerReachTheRunWindow)
+{
+    PGMWQ_FRAME_WND* frame = open_window(true);
+    ASSERT_NE(frame, nullptr);
+    PGME_PROGRAMMER* programmer = frame->get_manager()->m_programmer;
+    EXPECT_EQ(programmer->get_progress_func(), &pgmwq_set_progress);
+    EXPECT_EQ(programmer->get_tova2_engine()->get_progress_func(), &pgmwq_set_progress);
+    EXPECT_EQ(programmer->get_remove_element_callback(), &pgmwq_remove_element_callback);
+    EXPECT_EQ(programmer->get_programming_done_device_chain_callback(),
+              &pgmwq_set_programming_done_device_chain_callback);
+
+    QAction* update = frame->menuBar()->addMenu("Processing")->addAction("Update Progress Bar");
+    QSignalSpy triggered(update, &QAction::triggered);
+    PGM_CHAIN_ELEMENT kept, removed;
+    pgmwq_frame_wnd = frame;
+    // As the engine calls them: on the run's thread, one after the other.
+    std::thread run([&] {
+        programmer->get_progress_func()(42);
+        programmer->get_remove_element_callback()(&removed);
+        programmer->get_programming_done_device_chain_callback()({&kept});
+    });
+    run.join();
+    EXPECT_EQ(triggered.count(), 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(triggered.count(), 1);
+    EXPECT_EQ(progress_percent.load(), 42u);
+    EXPECT_TRUE(frame->was_removed_by_run(&removed));
+    EXPECT_FALSE(frame->was_removed_by_run(&kept));
+    EXPECT_EQ(frame->take_programming_done_device_chain(), std::vector<PGM_CHAIN_ELEMENT*>({&kept}));
+    EXPECT_TRUE(frame->take_programming_done_device_chain().empty());
+}
+
+TEST_F(PgmwqFrameWnd, ProgressForAWindowClosedMeanwhileIsDropped)
+{
+    PGMWQ_FRAME_WND* frame = open_window(true);
+    ASSERT_NE(frame, nullptr);
+    frame->menuBar()->addMenu("Processing")->addAction("Update Progress Bar");
+    pgmwq_frame_wnd = frame;
+    std::thread([] { pgmwq_set_progress(9); }).join();
+    delete frame;
+    QCoreApplication::processEvents();
+    EXPECT_EQ(progress_percent.load(), 9u);
+    EXPECT_EQ(pgmwq_frame_wnd, nullptr);
+}
+
+TEST_F(PgmwqFrameWnd, EngineCallbacksWithoutARunWindowAreInternalErrors)
+{
+    pgmwq_frame_wnd = nullptr;
+    PGM_CHAIN_ELEMENT element;
+    const std::function<void()> calls[] = {
+        [] { pgmwq_set_progress(7); },
+        [&] { pgmwq_remove_element_callback(&element); },
+        [&] { pgmwq_set_programming_done_device_chain_callback({&element}); },
+    };
+    for (const auto& call : calls)
+    {
+        MSG_CAPTURE capture;
+        EXPECT_FALSE(msg_run_guarded(call));
+        const std::vector<MSG_CAPTURED> reports = capture.of_kind(MSG_KIND_INTERNAL_ERROR);
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_EQ(reports[0].text, "pgmwq_frame_wnd != NULL");
+        EXPECT_EQ(reports[0].file, "pgmwq_engine_callbacks");
+    }
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 // The window manager on the simulated hardware list: the stored cable, the
-// modes a cable allows, finding the cable again, and the unsaved mark.
+// modes a cable allows, finding the cable again, the unsaved mark and the
+// file dialogs.
 #include "pgmwq_manager.h"
 
 #include "genutil.h"
 #include "guisettings.h"
 #include "messaging.h"
 #include "pgme_programmer.h"
+#include "settings.h"
+#include "widgets.h"
 
 #include <gtest/gtest.h>
 
@@ -216,6 +219,68 @@ TEST_F(PgmwqManager, ProgrammingFileFilterFollowsTheMode)
         ASSERT_TRUE(manager.set_mode(mode));
         EXPECT_EQ(manager.get_mode_ext_filter(), QStringList({filter}));
     }
+}
+
+}  // namespace
+
+namespace {
+
+struct FILE_DIALOG_CASE
+{
+    int type;
+    PGM_PROGRAMMING_MODE mode;
+    bool flash_on;
+    QString title;
+    QStringList filters;
+};
+
+TEST_F(PgmwqManager, FileDialogGetsIconTitleFiltersAndFolderOfTheFileKind)
+{
+    store_pid(0);
+    PGMWQ_MANAGER manager(nullptr);
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_TRUE(manager.set_file_directory(FIO_PATH(folder.path().toStdString() + "/chain.cdf")));
+    const QString jtag = "Programming Files (*.sof *.pof *.jam *.jbc *.ekp *.jic *.rbf)";
+    const QString keys[] = {"Root Public Key Files (*.zky)", "Encryption Key Files (*.zek)", "Fuse Files (*.fuse)"};
+    const FILE_DIALOG_CASE cases[] = {
+        {0, PGM_JTAG, false, "Select Programming File", {jtag}},
+        {0, PGM_ACTIVE_SERIAL, false, "Select Programming File", {"POF Files (*.pof)"}},
+        {1, PGM_PASSIVE_SERIAL, false, "Select New Programming File", {"Programming Files (*.sof *.rbf)"}},
+        {2, PGM_JTAG, false, "Select New Programming File", {"JIC Files (*.jic)"}},
+        {2, PGM_JTAG, true, "Select New Programming File", {"JIC Files (*.jic)", "FLASH Files (*.flash)"}},
+        {3, PGM_JTAG, true, "Select New Programming File", {"POF Files (*.pof)", "FLASH Files (*.flash)"}},
+        {3, PGM_JTAG, false, "Select New Programming File", {"POF Files (*.pof)"}},
+        {4, PGM_JTAG, false, "Select I/O Pin State File", {"I/O Pin State Files (*.ips)"}},
+        {5, PGM_JTAG, false, "Select New I/O Pin State File", {"I/O Pin State Files (*.ips)"}},
+        {6, PGM_JTAG, false, "Select Encryption Key Programming File", {"Encryption Key Programming Files (*.ekp)"}},
+        {7, PGM_JTAG, false, "Select New Encryption Key Programming File",
+         {"Encryption Key Programming Files (*.ekp)"}},
+        {8, PGM_JTAG, false, "Select Fuse Programming File", {keys[0], keys[1], keys[2]}},
+        {9, PGM_JTAG, false, "Select New Fuse Programming File", {keys[0], keys[1], keys[2]}},
+        {10, PGM_JTAG, false, "Select Partial Reconfiguration Programming File", {"Raw Binary Files (*.rbf)"}},
+        {11, PGM_JTAG, false, "Select New Partial Reconfiguration Programming File", {"Raw Binary Files (*.rbf)"}},
+        {12, PGM_JTAG, false, "Kept", {}},
+        {-1, PGM_JTAG, true, "Kept", {}},
+    };
+    const QImage icon = vfcq_get_icon(479).pixmap(32).toImage();
+    ASSERT_FALSE(icon.isNull());
+    for (const FILE_DIALOG_CASE& c : cases)
+    {
+        SCOPED_TRACE(c.type);
+        cfg_set_value("pgm_enable_tovaii_flash_programming", c.flash_on ? "on" : "off");
+        ASSERT_TRUE(manager.set_mode(c.mode));
+        VFCQ_FILE_DLG dialog;
+        dialog.setWindowTitle("Kept");
+        dialog.setNameFilters({"Stale (*.old)"});
+        manager.setup_file_dialog(&dialog, static_cast<FILE_DIALOG_TYPE>(c.type));
+        EXPECT_EQ(dialog.windowTitle(), c.title);
+        EXPECT_EQ(dialog.nameFilters(), c.filters);
+        EXPECT_EQ(dialog.fileMode(), QFileDialog::ExistingFile);
+        EXPECT_EQ(dialog.windowIcon().pixmap(32).toImage(), icon);
+        EXPECT_EQ(QDir(dialog.directory()).canonicalPath(), QDir(folder.path()).canonicalPath());
+    }
+    cfg_set_value("pgm_enable_tovaii_flash_programming", "off");
 }
 
 }  // namespace

@@ -271,3 +271,48 @@ TEST_F(Jtagengine, OpenSldNodeFindsTheNodeByItsIdOrSaysWhyNot)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Jtagengine, TheHardwareNamesComeFromTheCableRecordAndFindTheCableAgain)
+{
+    std::ofstream(m_root + "/remote.json")
+        << R"({"name": "remote", "cable": {"name": "EtherLancer", "port": "NET-2", "id": 31, "server": "lab-host"},
+              "devices": [{"name": "ZC2B", "idcode": "0x1A2B3EFD", "ir_length": 6}]})";
+    setenv("ZENTREL_SIM_BOARDS", (m_root + "/three.json:" + m_root + "/remote.json").c_str(), 1);
+    vji_test_reset();
+    const struct
+    {
+        unsigned id;
+        bool with_server;
+        const char* name;
+    } cases[] = {{21, false, "ByteLancer II [USB-3]"},
+                 {21, true, "ByteLancer II [USB-3]"},
+                 {31, false, "EtherLancer [NET-2]"},
+                 {31, true, "EtherLancer on lab-host [NET-2]"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        VJI_ERROR error = VJI_BAD_HANDLE;
+        EXPECT_EQ(JAPI::get_hardware_name_string(chain(c.id), error, c.with_server), c.name);
+        EXPECT_EQ(error, VJI_NO_ERROR);
+        error = VJI_BAD_HANDLE;
+        std::unique_ptr<char[]> copy(JAPI::get_hardware_name(chain(c.id), error, c.with_server));
+        ASSERT_NE(copy, nullptr);
+        EXPECT_STREQ(copy.get(), c.name);
+        EXPECT_EQ(error, VJI_NO_ERROR);
+        if (!c.with_server)
+            continue;
+        VJI_HARDWARE again{};
+        ASSERT_EQ(vji_find_hardware(copy.get(), &again, 0), VJI_NO_ERROR);
+        EXPECT_EQ(again.persistent_id, c.id);
+    }
+    VJI_ERROR error = VJI_NO_ERROR;
+    EXPECT_EQ(JAPI::get_hardware_name_string(nullptr, error, true), "");
+    EXPECT_EQ(error, VJI_BAD_HANDLE);
+    error = VJI_NO_ERROR;
+    EXPECT_EQ(JAPI::get_hardware_name(reinterpret_cast<VJI_CHAIN*>(&error), error, false), nullptr);
+    EXPECT_EQ(error, VJI_BAD_HANDLE);
+}
+
+}  // namespace
