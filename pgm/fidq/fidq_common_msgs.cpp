@@ -89,23 +89,7 @@ MSG_ID_REGISTRAR fidq_common_msg_id_registrar(fidq_common_msg_ids, fidq_common_m
 
 }  // namespace
 
-MSG_D* MSG_FIDQ_COMMON::DEBUG_MSG(MSG_D_LEVEL level, const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    MSG_D* message = msg_new_debug("FIDQ_COMMON", level, format, args);
-    va_end(args);
-    return message;
-}
-
-MSG_D* MSG_FIDQ_COMMON::DEBUG_MSG(const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    MSG_D* message = msg_new_debug("FIDQ_COMMON", MSG_D_LEVEL_ROUTINE, format, args);
-    va_end(args);
-    return message;
-}
+MSG_DEFINE_CATALOG_DEBUG(MSG_FIDQ_COMMON, "FIDQ_COMMON")
 
 void fidq_common_msg_debug(const char* format, ...)
 {

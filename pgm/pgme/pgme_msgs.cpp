@@ -97,23 +97,7 @@ static_assert(sizeof(pgme_msg_id_types) / sizeof(pgme_msg_id_types[0]) == PGME_M
 // The registrar that hands these ids to the message service is built last
 // of the library's static objects (pgme_startup_tables.cpp).
 
-MSG_D* MSG_PGME::DEBUG_MSG(MSG_D_LEVEL level, const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    MSG_D* message = msg_new_debug("PGME", level, format, args);
-    va_end(args);
-    return message;
-}
-
-MSG_D* MSG_PGME::DEBUG_MSG(const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    MSG_D* message = msg_new_debug("PGME", MSG_D_LEVEL_ROUTINE, format, args);
-    va_end(args);
-    return message;
-}
+MSG_DEFINE_CATALOG_DEBUG(MSG_PGME, "PGME")
 
 void pgme_msg_debug(const char* format, ...)
 {

@@ -34,23 +34,7 @@
 PGMWQ_MESSAGE_TABLE(PGMWQ_X)
 #undef PGMWQ_X
 
-MSG_D* MSG_PGMWQ::DEBUG_MSG(MSG_D_LEVEL level, const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    MSG_D* message = msg_new_debug("PGMWQ", level, format, args);
-    va_end(args);
-    return message;
-}
-
-MSG_D* MSG_PGMWQ::DEBUG_MSG(const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    MSG_D* message = msg_new_debug("PGMWQ", MSG_D_LEVEL_ROUTINE, format, args);
-    va_end(args);
-    return message;
-}
+MSG_DEFINE_CATALOG_DEBUG(MSG_PGMWQ, "PGMWQ")
 
 const unsigned int PGMWQ_REGISTERED_MSG_IDS[1] = {20410};
 const MSG_POST_TYPE PGMWQ_REGISTERED_MSG_TYPES[1] = {MSG_POST_TYPE_INFO};

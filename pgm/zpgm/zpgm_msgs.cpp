@@ -76,23 +76,7 @@ static_assert(sizeof(zpgm_msg_id_types) / sizeof(zpgm_msg_id_types[0]) == ZPGM_M
 
 static MSG_ID_REGISTRAR s_id_registrar(zpgm_msg_ids, zpgm_msg_id_types, ZPGM_MSG_ID_COUNT);
 
-MSG_D* MSG_ZPGM::DEBUG_MSG(MSG_D_LEVEL level, const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    MSG_D* message = msg_new_debug("ZPGM", level, format, args);
-    va_end(args);
-    return message;
-}
-
-MSG_D* MSG_ZPGM::DEBUG_MSG(const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    MSG_D* message = msg_new_debug("ZPGM", MSG_D_LEVEL_ROUTINE, format, args);
-    va_end(args);
-    return message;
-}
+MSG_DEFINE_CATALOG_DEBUG(MSG_ZPGM, "ZPGM")
 
 void zpgm_msg_debug(const char* format, ...)
 {

@@ -368,6 +368,27 @@ void msg_local_vdebug(const char* module, MSG_D_LEVEL level, const char* format,
 // A debug message of the module at the level, its text filled from the
 // printf-style format (what the catalogs' DEBUG_MSG functions return).
 MSG_D* msg_new_debug(const char* module, MSG_D_LEVEL level, const char* format, va_list args);
+// Defines the two DEBUG_MSG functions every catalog class declares, with
+// and without a level, on the module's debug channel: written once here
+// instead of once a catalog. Use at namespace scope of the catalog's source
+// (it needs <cstdarg>).
+#define MSG_DEFINE_CATALOG_DEBUG(CATALOG, MODULE)                                      \
+    MSG_D* CATALOG::DEBUG_MSG(MSG_D_LEVEL level, const char* format, ...)              \
+    {                                                                                  \
+        va_list args;                                                                  \
+        va_start(args, format);                                                        \
+        MSG_D* message = msg_new_debug(MODULE, level, format, args);                   \
+        va_end(args);                                                                  \
+        return message;                                                                \
+    }                                                                                  \
+    MSG_D* CATALOG::DEBUG_MSG(const char* format, ...)                                 \
+    {                                                                                  \
+        va_list args;                                                                  \
+        va_start(args, format);                                                        \
+        MSG_D* message = msg_new_debug(MODULE, MSG_D_LEVEL_ROUTINE, format, args);     \
+        va_end(args);                                                                  \
+        return message;                                                                \
+    }
 // Reads ZENTREL_DEBUG and "MSG_DEBUG" again.
 void msg_debug_reconfigure();
 bool msg_debug_is_on();

@@ -31,20 +31,4 @@ MSG_I* MSG_TOVA2_FLASH_PROGRAMMER::I::TOVAII_FLASH_PROGRAMMER_INFO(const std::st
     return message;
 }
 
-MSG_D* MSG_TOVA2_FLASH_PROGRAMMER::DEBUG_MSG(MSG_D_LEVEL level, const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    MSG_D* message = msg_new_debug("TOVA2", level, format, args);
-    va_end(args);
-    return message;
-}
-
-MSG_D* MSG_TOVA2_FLASH_PROGRAMMER::DEBUG_MSG(const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    MSG_D* message = msg_new_debug("TOVA2", MSG_D_LEVEL_ROUTINE, format, args);
-    va_end(args);
-    return message;
-}
+MSG_DEFINE_CATALOG_DEBUG(MSG_TOVA2_FLASH_PROGRAMMER, "TOVA2")
