@@ -143,6 +143,19 @@ uint8_t SPPV_BITSTREAM_PARSER::get_byte_or_fail()
     return static_cast<uint8_t>(byte);
 }
 
+void SPPV_BITSTREAM_PARSER::get_bytes_or_fail(uint8_t* out, unsigned count)
+{
+    if (m_compression) {
+        for (unsigned i = 0; i < count; ++i)
+            out[i] = get_byte_or_fail();
+        return;
+    }
+    if (m_byte_stream == nullptr)
+        sppv_internal_error("m_byte_stream", k_source, __LINE__);
+    if (m_byte_stream->get_next_logical_bytes(out, count) != count)
+        SPPV_FATAL(UNEXPECTED_END_OF_FILE, get_bitstream_name().c_str());
+}
+
 uint32_t SPPV_BITSTREAM_PARSER::get_first_word(uint32_t start_address)
 {
     if (m_byte_stream == nullptr)
@@ -161,11 +174,10 @@ uint32_t SPPV_BITSTREAM_PARSER::get_next_word(unsigned count, bool no_crc)
     uint32_t first = 0;
     uint8_t bytes[4];
     for (unsigned copy = 0; copy < count; ++copy) {
+        get_bytes_or_fail(bytes, m_bytes_per_word);
         uint32_t word = 0;
-        for (unsigned i = 0; i < m_bytes_per_word; ++i) {
-            bytes[i] = get_byte_or_fail();
+        for (unsigned i = 0; i < m_bytes_per_word; ++i)
             word |= uint32_t(bytes[i]) << (8 * i);
-        }
         // The CRC covers the first copy, a word at a time.
         if (copy == 0 && !no_crc)
             m_crc.process_bytes(bytes, 0, m_bytes_per_word);

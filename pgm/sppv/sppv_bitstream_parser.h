@@ -51,6 +51,8 @@ protected:
     int get_byte();
     // The next byte, a fatal error at the end of the file.
     uint8_t get_byte_or_fail();
+    // The next count bytes; uncompressed they are copied from the file's block.
+    void get_bytes_or_fail(uint8_t* out, unsigned count);
     // A frame reader of 32-bit words: data words, then the CRC word whose two
     // low bytes join the CRC. The CRC is then recomputed over count_bytes
     // bytes stored from check_start.
