@@ -127,6 +127,12 @@ uint32_t SPPV_BIT_VECTOR::get_dword(uint32_t address) const
     return value;
 }
 
+uint8_t* SPPV_BIT_VECTOR::get_bytes_for_writing(uint32_t address, uint32_t count)
+{
+    check_address(address, count);
+    return m_bytes + address;
+}
+
 bool SPPV_BIT_VECTOR::operator==(const SPPV_BIT_VECTOR& other) const
 {
     if (m_bytes == nullptr)

@@ -202,8 +202,18 @@ bool SPPV_BITSTREAM_PARSER::read_frame_32(SPPV_BIT_VECTOR& data, uint32_t& addre
                                           unsigned repetition, uint32_t check_start_offset, uint32_t count_bytes)
 {
     const uint32_t check_start = address - check_start_offset;
-    for (unsigned i = 0; i < data_words; ++i)
-        set_data(data, address, get_next_word(repetition, false));
+    if (!m_compression && repetition == 1 && m_bytes_per_word == 4 && data_words != 0) {
+        // Little-endian words stored as little-endian words: the file's
+        // bytes go straight into the image, and into the CRC in one run.
+        const uint32_t count = 4 * data_words;
+        uint8_t* bytes = data.get_bytes_for_writing(address, count);
+        get_bytes_or_fail(bytes, count);
+        m_crc.process_bytes(bytes, 0, count);
+        address += count;
+    } else {
+        for (unsigned i = 0; i < data_words; ++i)
+            set_data(data, address, get_next_word(repetition, false));
+    }
     uint32_t crc_word = 0;
     read_crc_words(crc_word, repetition);
     set_data(data, address, crc_word);
