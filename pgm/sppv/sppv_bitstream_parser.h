@@ -63,6 +63,11 @@ protected:
     uint8_t m_bytes_per_word;
 
 private:
+    // Whether the CRC of count stored bytes from start, from the reset
+    // value, is the running register; the register is kept.
+    bool crc_of_stored_matches(const SPPV_BIT_VECTOR& data, uint32_t start, uint32_t count);
+
+private:
     int get_nibble();
     int get_stream_nibble();
     int get_logical_byte();
