@@ -20,29 +20,64 @@
 
 namespace {
 
+// A sample bitstream of a description, in a temporary file removed at the end.
+class BENCH_BITSTREAM {
+public:
+    BENCH_BITSTREAM(const SPPV_DEVICE_INFO& info, const char* tag, bool compressed = false)
+        : m_size(0), m_path((std::filesystem::temp_directory_path() /
+                             ("sppv_bench_" + std::string(tag) + "_" + std::to_string(::getpid()) + ".rbf"))
+                                .string())
+    {
+        const std::vector<uint8_t> bytes = sppv_sample_bitstream(info, sppv_sample_image(info, 1, compressed));
+        m_size = bytes.size();
+        sppv_sample_write_file(m_path, bytes);
+    }
+    ~BENCH_BITSTREAM() { std::filesystem::remove(m_path); }
+    BENCH_BITSTREAM(const BENCH_BITSTREAM&) = delete;
+    BENCH_BITSTREAM& operator=(const BENCH_BITSTREAM&) = delete;
+
+    const std::string& path() const { return m_path; }
+    int64_t size() const { return static_cast<int64_t>(m_size); }
+
+private:
+    size_t m_size;
+    std::string m_path;
+};
+
+// The load's own lines go nowhere while a benchmark runs.
+class QUIET_STDOUT {
+public:
+    QUIET_STDOUT() : m_console(::dup(STDOUT_FILENO)), m_nowhere(::open("/dev/null", O_WRONLY))
+    {
+        std::fflush(stdout);
+        ::dup2(m_nowhere, STDOUT_FILENO);
+    }
+    ~QUIET_STDOUT()
+    {
+        std::fflush(stdout);
+        ::dup2(m_console, STDOUT_FILENO);
+        ::close(m_console);
+        ::close(m_nowhere);
+    }
+    QUIET_STDOUT(const QUIET_STDOUT&) = delete;
+    QUIET_STDOUT& operator=(const QUIET_STDOUT&) = delete;
+
+private:
+    int m_console;
+    int m_nowhere;
+};
+
 void parse(benchmark::State& state, const char* description, bool compressed)
 {
     const std::unique_ptr<SPPV_DEVICE_INFO> info(SPPV_DEVICE_INFO::create_device_info(description));
-    const std::vector<uint8_t> bytes = sppv_sample_bitstream(*info, sppv_sample_image(*info, 1, compressed));
-    const std::string path =
-        (std::filesystem::temp_directory_path() / ("sppv_bench_" + std::to_string(::getpid()) + ".rbf")).string();
-    sppv_sample_write_file(path, bytes);
-    // The load's own lines go nowhere while it runs.
-    std::fflush(stdout);
-    const int console = ::dup(STDOUT_FILENO);
-    const int nowhere = ::open("/dev/null", O_WRONLY);
-    ::dup2(nowhere, STDOUT_FILENO);
+    const BENCH_BITSTREAM file(*info, "parse", compressed);
+    const QUIET_STDOUT quiet;
     for (auto _ : state) {
         SPPV_DEVICE device(*info);
-        device.load_configuration_data(SPPV_FIO_PATH(path), true);
+        device.load_configuration_data(SPPV_FIO_PATH(file.path()), true);
         benchmark::DoNotOptimize(device.get_cram_data().get_bytes());
     }
-    std::fflush(stdout);
-    ::dup2(console, STDOUT_FILENO);
-    ::close(console);
-    ::close(nowhere);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
-    std::filesystem::remove(path);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * file.size());
 }
 
 void md5(benchmark::State& state)
@@ -70,39 +105,12 @@ std::unique_ptr<SPPV_DEVICE_INFO> large_device_info()
     return info;
 }
 
-// The plain bitstream of a description, in a temporary file removed at the end.
-class BENCH_BITSTREAM {
-public:
-    BENCH_BITSTREAM(const SPPV_DEVICE_INFO& info, const char* tag)
-        : m_size(0), m_path((std::filesystem::temp_directory_path() /
-                             ("sppv_bench_" + std::string(tag) + "_" + std::to_string(::getpid()) + ".rbf"))
-                                .string())
-    {
-        const std::vector<uint8_t> bytes = sppv_sample_bitstream(info, sppv_sample_image(info, 1, false));
-        m_size = bytes.size();
-        sppv_sample_write_file(m_path, bytes);
-    }
-    ~BENCH_BITSTREAM() { std::filesystem::remove(m_path); }
-    BENCH_BITSTREAM(const BENCH_BITSTREAM&) = delete;
-    BENCH_BITSTREAM& operator=(const BENCH_BITSTREAM&) = delete;
-
-    const std::string& path() const { return m_path; }
-    int64_t size() const { return static_cast<int64_t>(m_size); }
-
-private:
-    size_t m_size;
-    std::string m_path;
-};
-
 // A whole verification: reference and partial loaded from their files (the
 // same bitstream) and compared, as sppv_verify runs it; then md5sum over the
 // same file, for comparison in the same run.
 void verify(benchmark::State& state, const SPPV_DEVICE_INFO& info, const BENCH_BITSTREAM& file)
 {
-    std::fflush(stdout);
-    const int console = ::dup(STDOUT_FILENO);
-    const int nowhere = ::open("/dev/null", O_WRONLY);
-    ::dup2(nowhere, STDOUT_FILENO);
+    const QUIET_STDOUT quiet;
     for (auto _ : state) {
         SPPV_DEVICE reference(info);
         SPPV_DEVICE partial(info);
@@ -110,10 +118,6 @@ void verify(benchmark::State& state, const SPPV_DEVICE_INFO& info, const BENCH_B
         partial.load_configuration_data(SPPV_FIO_PATH(file.path()), false);
         benchmark::DoNotOptimize(partial.compare(reference));
     }
-    std::fflush(stdout);
-    ::dup2(console, STDOUT_FILENO);
-    ::close(console);
-    ::close(nowhere);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * file.size());
 }
 
