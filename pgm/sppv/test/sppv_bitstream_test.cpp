@@ -223,7 +223,8 @@ TEST_F(SppvBitstream, CoreFrameErrorsAndLengths)
 TEST_F(SppvBitstream, DamagedPlainCoreFramesFailTheirCrc)
 {
     // Plain core frames are read a frame at a time: a flipped bit in a data
-    // word or in the CRC word of the last frame is still found.
+    // word or in the CRC word of the last frame is still found, and a frame
+    // cut short is the end of the file.
     for (const char* name : {"test_drvv", "test_qnby"}) {
         const auto description = info(name);
         const std::vector<uint8_t> good = sppv_sample_bitstream(*description, sppv_sample_image(*description, 5, false));
@@ -238,6 +239,11 @@ TEST_F(SppvBitstream, DamagedPlainCoreFramesFailTheirCrc)
             EXPECT_EXIT(device.load_configuration_data(SPPV_FIO_PATH("core.rbf"), true), ExitedWithCode(255),
                         "CRC check failed for CRAM frame " + last);
         }
+        // Cut inside the last core frame's data.
+        sppv_sample_write_file("cut.rbf", std::vector<uint8_t>(good.begin(), good.begin() + postamble - 9));
+        SPPV_DEVICE device(*description);
+        EXPECT_EXIT(device.load_configuration_data(SPPV_FIO_PATH("cut.rbf"), true), ExitedWithCode(255),
+                    "Error \\(29\\): Unexpected end of configuration file \"cut.rbf\"");
     }
 }
 
