@@ -14,34 +14,70 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <unistd.h>
 
 namespace {
 
+// A sample bitstream of a description, in a temporary file removed at the end.
+class BENCH_BITSTREAM {
+public:
+    BENCH_BITSTREAM(const SPPV_DEVICE_INFO& info, const char* tag, bool compressed = false)
+        : m_size(0), m_path((std::filesystem::temp_directory_path() /
+                             ("sppv_bench_" + std::string(tag) + "_" + std::to_string(::getpid()) + ".rbf"))
+                                .string())
+    {
+        const std::vector<uint8_t> bytes = sppv_sample_bitstream(info, sppv_sample_image(info, 1, compressed));
+        m_size = bytes.size();
+        sppv_sample_write_file(m_path, bytes);
+    }
+    ~BENCH_BITSTREAM() { std::filesystem::remove(m_path); }
+    BENCH_BITSTREAM(const BENCH_BITSTREAM&) = delete;
+    BENCH_BITSTREAM& operator=(const BENCH_BITSTREAM&) = delete;
+
+    const std::string& path() const { return m_path; }
+    int64_t size() const { return static_cast<int64_t>(m_size); }
+
+private:
+    size_t m_size;
+    std::string m_path;
+};
+
+// The load's own lines go nowhere while a benchmark runs.
+class QUIET_STDOUT {
+public:
+    QUIET_STDOUT() : m_console(::dup(STDOUT_FILENO)), m_nowhere(::open("/dev/null", O_WRONLY))
+    {
+        std::fflush(stdout);
+        ::dup2(m_nowhere, STDOUT_FILENO);
+    }
+    ~QUIET_STDOUT()
+    {
+        std::fflush(stdout);
+        ::dup2(m_console, STDOUT_FILENO);
+        ::close(m_console);
+        ::close(m_nowhere);
+    }
+    QUIET_STDOUT(const QUIET_STDOUT&) = delete;
+    QUIET_STDOUT& operator=(const QUIET_STDOUT&) = delete;
+
+private:
+    int m_console;
+    int m_nowhere;
+};
+
 void parse(benchmark::State& state, const char* description, bool compressed)
 {
     const std::unique_ptr<SPPV_DEVICE_INFO> info(SPPV_DEVICE_INFO::create_device_info(description));
-    const std::vector<uint8_t> bytes = sppv_sample_bitstream(*info, sppv_sample_image(*info, 1, compressed));
-    const std::string path =
-        (std::filesystem::temp_directory_path() / ("sppv_bench_" + std::to_string(::getpid()) + ".rbf")).string();
-    sppv_sample_write_file(path, bytes);
-    // The load's own lines go nowhere while it runs.
-    std::fflush(stdout);
-    const int console = ::dup(STDOUT_FILENO);
-    const int nowhere = ::open("/dev/null", O_WRONLY);
-    ::dup2(nowhere, STDOUT_FILENO);
+    const BENCH_BITSTREAM file(*info, "parse", compressed);
+    const QUIET_STDOUT quiet;
     for (auto _ : state) {
         SPPV_DEVICE device(*info);
-        device.load_configuration_data(SPPV_FIO_PATH(path), true);
+        device.load_configuration_data(SPPV_FIO_PATH(file.path()), true);
         benchmark::DoNotOptimize(device.get_cram_data().get_bytes());
     }
-    std::fflush(stdout);
-    ::dup2(console, STDOUT_FILENO);
-    ::close(console);
-    ::close(nowhere);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
-    std::filesystem::remove(path);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * file.size());
 }
 
 void md5(benchmark::State& state)
@@ -56,54 +92,76 @@ void md5(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(data.size()));
 }
 
-// A whole verification of the device part: reference and partial loaded
-// from their files (the same bitstream) and compared, as sppv_verify runs it.
-void verify(benchmark::State& state, const char* description)
+// The plain test description grown to at least 64 MiB of bitstream: more core
+// frames of the same layout, which is what a large device adds.
+std::unique_ptr<SPPV_DEVICE_INFO> large_device_info()
 {
-    const std::unique_ptr<SPPV_DEVICE_INFO> info(SPPV_DEVICE_INFO::create_device_info(description));
-    const std::vector<uint8_t> bytes = sppv_sample_bitstream(*info, sppv_sample_image(*info, 1, false));
-    const std::string path =
-        (std::filesystem::temp_directory_path() / ("sppv_bench_verify_" + std::to_string(::getpid()) + ".rbf")).string();
-    sppv_sample_write_file(path, bytes);
-    std::fflush(stdout);
-    const int console = ::dup(STDOUT_FILENO);
-    const int nowhere = ::open("/dev/null", O_WRONLY);
-    ::dup2(nowhere, STDOUT_FILENO);
-    for (auto _ : state) {
-        SPPV_DEVICE reference(*info);
-        SPPV_DEVICE partial(*info);
-        reference.load_configuration_data(SPPV_FIO_PATH(path), true);
-        partial.load_configuration_data(SPPV_FIO_PATH(path), false);
-        benchmark::DoNotOptimize(partial.compare(reference));
-    }
-    std::fflush(stdout);
-    ::dup2(console, STDOUT_FILENO);
-    ::close(console);
-    ::close(nowhere);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
-    std::filesystem::remove(path);
+    auto info = std::make_unique<SPPV_TEST_DEVICE_INFO_DRVV>();
+    const unsigned sample_frames = info->m_die_info.m_cram_frame_count;
+    const size_t sample_bytes = sppv_sample_bitstream(*info, sppv_sample_image(*info, 1, false)).size();
+    const size_t goal = size_t{64} << 20;
+    info->m_die_info.m_cram_frame_count =
+        static_cast<unsigned>((goal * sample_frames + sample_bytes - 1) / sample_bytes);
+    return info;
 }
 
-// md5sum over the same plain bitstream, for comparison in the same run.
-void md5sum(benchmark::State& state, const char* description)
+// A whole verification: reference and partial loaded from their files (the
+// same bitstream) and compared, as sppv_verify runs it; then md5sum over the
+// same file, for comparison in the same run.
+void verify(benchmark::State& state, const SPPV_DEVICE_INFO& info, const BENCH_BITSTREAM& file)
 {
-    const std::unique_ptr<SPPV_DEVICE_INFO> info(SPPV_DEVICE_INFO::create_device_info(description));
-    const std::vector<uint8_t> bytes = sppv_sample_bitstream(*info, sppv_sample_image(*info, 1, false));
-    const std::string path =
-        (std::filesystem::temp_directory_path() / ("sppv_bench_md5_" + std::to_string(::getpid()) + ".rbf")).string();
-    sppv_sample_write_file(path, bytes);
-    const std::string command = "md5sum " + path + " >/dev/null";
+    const QUIET_STDOUT quiet;
+    for (auto _ : state) {
+        SPPV_DEVICE reference(info);
+        SPPV_DEVICE partial(info);
+        reference.load_configuration_data(SPPV_FIO_PATH(file.path()), true);
+        partial.load_configuration_data(SPPV_FIO_PATH(file.path()), false);
+        benchmark::DoNotOptimize(partial.compare(reference));
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * file.size());
+}
+
+void md5sum(benchmark::State& state, const BENCH_BITSTREAM& file)
+{
+    const std::string command = "md5sum " + file.path() + " >/dev/null";
     for (auto _ : state)
         benchmark::DoNotOptimize(std::system(command.c_str()));
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
-    std::filesystem::remove(path);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * file.size());
+}
+
+void register_verifications()
+{
+    static const std::unique_ptr<SPPV_DEVICE_INFO> sample(SPPV_DEVICE_INFO::create_device_info("test_drvv"));
+    static const std::unique_ptr<SPPV_DEVICE_INFO> large = large_device_info();
+    static const BENCH_BITSTREAM sample_file(*sample, "sample");
+    static const BENCH_BITSTREAM large_file(*large, "64mb");
+    benchmark::RegisterBenchmark("verify/drvv_plain", verify, std::cref(*sample), std::cref(sample_file))
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("md5sum/drvv_plain", md5sum, std::cref(sample_file))
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("verify/drvv_64mb", verify, std::cref(*large), std::cref(large_file))
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("md5sum/drvv_64mb", md5sum, std::cref(large_file))
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
 }
 
 BENCHMARK_CAPTURE(parse, drvv_compressed, "test_drvv", true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(parse, drvv_plain, "test_drvv", false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(parse, qnby_compressed, "test_qnby", true)->Unit(benchmark::kMillisecond);
 BENCHMARK(md5)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(verify, drvv_plain, "test_drvv")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(md5sum, drvv_plain, "test_drvv")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    register_verifications();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

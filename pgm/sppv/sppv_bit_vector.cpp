@@ -127,6 +127,12 @@ uint32_t SPPV_BIT_VECTOR::get_dword(uint32_t address) const
     return value;
 }
 
+uint8_t* SPPV_BIT_VECTOR::get_bytes_for_writing(uint32_t address, uint32_t count)
+{
+    check_address(address, count);
+    return m_bytes + address;
+}
+
 bool SPPV_BIT_VECTOR::operator==(const SPPV_BIT_VECTOR& other) const
 {
     if (m_bytes == nullptr)
@@ -142,6 +148,23 @@ bool SPPV_BIT_VECTOR::operator!=(const SPPV_BIT_VECTOR& other) const
     return !(*this == other);
 }
 
+// The first byte from address on where the two (equally long) vectors
+// differ, or their size: equal runs are passed over a chunk at a time.
+static uint32_t first_different_byte(const SPPV_BIT_VECTOR& one, const SPPV_BIT_VECTOR& other, uint32_t address)
+{
+    const uint32_t size = one.get_size();
+    if (address >= size)
+        return address;
+    const uint8_t* a = one.get_bytes();
+    const uint8_t* b = other.get_bytes();
+    constexpr uint32_t chunk = 4096;
+    while (size - address >= chunk && std::memcmp(a + address, b + address, chunk) == 0)
+        address += chunk;
+    while (address < size && a[address] == b[address])
+        ++address;
+    return address;
+}
+
 uint32_t SPPV_BIT_VECTOR::compare(const SPPV_BIT_VECTOR& reference, const std::string& name) const
 {
     if (m_size_bytes != reference.m_size_bytes) {
@@ -155,7 +178,8 @@ uint32_t SPPV_BIT_VECTOR::compare(const SPPV_BIT_VECTOR& reference, const std::s
         sppv_internal_error("obytes", k_source, __LINE__);
     const uint32_t limit = sppv_reported_bits_limit();
     uint32_t count = 0;
-    for (uint32_t address = 0; address < m_size_bytes; ++address) {
+    for (uint32_t address = 0; (address = first_different_byte(*this, reference, address)) < m_size_bytes;
+         ++address) {
         const uint8_t difference = m_bytes[address] ^ reference.m_bytes[address];
         if (difference == 0)
             continue;
@@ -180,7 +204,8 @@ uint32_t SPPV_BIT_VECTOR::find_bit_diffs(const SPPV_BIT_VECTOR& reference, uint3
         sppv_internal_error("m_bytes", k_source, __LINE__);
     if (reference.m_bytes == nullptr)
         sppv_internal_error("obytes", k_source, __LINE__);
-    for (uint32_t address = start >> 3; address < m_size_bytes; ++address) {
+    for (uint32_t address = start >> 3; (address = first_different_byte(*this, reference, address)) < m_size_bytes;
+         ++address) {
         const uint8_t difference = m_bytes[address] ^ reference.m_bytes[address];
         if (difference == 0)
             continue;

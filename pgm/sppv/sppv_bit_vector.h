@@ -25,6 +25,8 @@ public:
     uint16_t get_word(uint32_t address) const;
     void set_dword(uint32_t address, uint32_t value);
     uint32_t get_dword(uint32_t address) const;
+    // Room for count bytes from address, to be filled in place.
+    uint8_t* get_bytes_for_writing(uint32_t address, uint32_t count);
 
     uint32_t get_size() const { return m_size_bytes; }
     uint32_t get_size_bits() const { return m_size_bits; }

@@ -143,6 +143,19 @@ uint8_t SPPV_BITSTREAM_PARSER::get_byte_or_fail()
     return static_cast<uint8_t>(byte);
 }
 
+void SPPV_BITSTREAM_PARSER::get_bytes_or_fail(uint8_t* out, unsigned count)
+{
+    if (m_compression) {
+        for (unsigned i = 0; i < count; ++i)
+            out[i] = get_byte_or_fail();
+        return;
+    }
+    if (m_byte_stream == nullptr)
+        sppv_internal_error("m_byte_stream", k_source, __LINE__);
+    if (m_byte_stream->get_next_logical_bytes(out, count) != count)
+        SPPV_FATAL(UNEXPECTED_END_OF_FILE, get_bitstream_name().c_str());
+}
+
 uint32_t SPPV_BITSTREAM_PARSER::get_first_word(uint32_t start_address)
 {
     if (m_byte_stream == nullptr)
@@ -161,11 +174,10 @@ uint32_t SPPV_BITSTREAM_PARSER::get_next_word(unsigned count, bool no_crc)
     uint32_t first = 0;
     uint8_t bytes[4];
     for (unsigned copy = 0; copy < count; ++copy) {
+        get_bytes_or_fail(bytes, m_bytes_per_word);
         uint32_t word = 0;
-        for (unsigned i = 0; i < m_bytes_per_word; ++i) {
-            bytes[i] = get_byte_or_fail();
+        for (unsigned i = 0; i < m_bytes_per_word; ++i)
             word |= uint32_t(bytes[i]) << (8 * i);
-        }
         // The CRC covers the first copy, a word at a time.
         if (copy == 0 && !no_crc)
             m_crc.process_bytes(bytes, 0, m_bytes_per_word);
@@ -190,15 +202,47 @@ bool SPPV_BITSTREAM_PARSER::read_frame_32(SPPV_BIT_VECTOR& data, uint32_t& addre
                                           unsigned repetition, uint32_t check_start_offset, uint32_t count_bytes)
 {
     const uint32_t check_start = address - check_start_offset;
-    for (unsigned i = 0; i < data_words; ++i)
-        set_data(data, address, get_next_word(repetition, false));
+    bool stored_as_read = false;
+    if (!m_compression && repetition == 1 && m_bytes_per_word == 4 && data_words != 0) {
+        // Little-endian words stored as little-endian words: the file's
+        // bytes go straight into the image, and into the CRC in one run.
+        stored_as_read = count_bytes == check_start_offset + 4 * data_words + 2 &&
+                         crc_of_stored_matches(data, check_start, check_start_offset);
+        const uint32_t count = 4 * data_words;
+        uint8_t* bytes = data.get_bytes_for_writing(address, count);
+        get_bytes_or_fail(bytes, count);
+        m_crc.process_bytes(bytes, 0, count);
+        address += count;
+    } else {
+        for (unsigned i = 0; i < data_words; ++i)
+            set_data(data, address, get_next_word(repetition, false));
+    }
+    const uint32_t after_data = m_crc.value();
+    const uint32_t crc_at = address;
     uint32_t crc_word = 0;
     read_crc_words(crc_word, repetition);
     set_data(data, address, crc_word);
     const uint32_t kept = m_crc.value();
+    // The check over the stored bytes runs up to the CRC bytes over what the
+    // register has just seen from the same state: it goes on from there.
     m_crc.reset(0xFFFFFFFF);
-    m_crc.process_bytes(data.get_bytes(), check_start, count_bytes);
+    if (stored_as_read) {
+        m_crc.reset(after_data);
+        m_crc.process_bytes(data.get_bytes(), crc_at, 2);
+    } else {
+        m_crc.process_bytes(data.get_bytes(), check_start, count_bytes);
+    }
     return kept == get_crc(crc_word) && kept == m_crc.value();
+}
+
+bool SPPV_BITSTREAM_PARSER::crc_of_stored_matches(const SPPV_BIT_VECTOR& data, uint32_t start, uint32_t count)
+{
+    const uint32_t running = m_crc.value();
+    m_crc.reset(0xFFFFFFFF);
+    m_crc.process_bytes(data.get_bytes(), start, count);
+    const bool same = m_crc.value() == running;
+    m_crc.reset(running);
+    return same;
 }
 
 void SPPV_BITSTREAM_PARSER::allocate_part(SPPV_BIT_VECTOR& data, uint64_t bytes, uint64_t expansion)

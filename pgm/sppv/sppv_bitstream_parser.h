@@ -51,6 +51,8 @@ protected:
     int get_byte();
     // The next byte, a fatal error at the end of the file.
     uint8_t get_byte_or_fail();
+    // The next count bytes; uncompressed they are copied from the file's block.
+    void get_bytes_or_fail(uint8_t* out, unsigned count);
     // A frame reader of 32-bit words: data words, then the CRC word whose two
     // low bytes join the CRC. The CRC is then recomputed over count_bytes
     // bytes stored from check_start.
@@ -59,6 +61,11 @@ protected:
 
     SPPV_CRC m_crc;
     uint8_t m_bytes_per_word;
+
+private:
+    // Whether the CRC of count stored bytes from start, from the reset
+    // value, is the running register; the register is kept.
+    bool crc_of_stored_matches(const SPPV_BIT_VECTOR& data, uint32_t start, uint32_t count);
 
 private:
     int get_nibble();

@@ -39,6 +39,25 @@ int SPPV_BYTE_STREAM_FILE::get_next_logical_byte()
     return get_next_raw_byte();
 }
 
+size_t SPPV_BYTE_STREAM_FILE::get_next_logical_bytes(uint8_t* out, size_t count)
+{
+    size_t got = 0;
+    for (int byte; !m_found && got < count; ++got) {
+        if ((byte = get_next_logical_byte()) == -1)
+            return got;
+        out[got] = static_cast<uint8_t>(byte);
+    }
+    return got + get_next_raw_bytes(out + got, count - got);
+}
+
+size_t SPPV_BYTE_STREAM_FILE::get_next_raw_bytes(uint8_t* out, size_t count)
+{
+    size_t got = 0;
+    for (int byte; got < count && (byte = get_next_raw_byte()) != -1; ++got)
+        out[got] = static_cast<uint8_t>(byte);
+    return got;
+}
+
 SPPV_BINARY_BYTE_STREAM_FILE::SPPV_BINARY_BYTE_STREAM_FILE(const char* path)
     : SPPV_BYTE_STREAM_FILE(SPPV_HASH_SIGNATURE_MD5)
 {
@@ -51,4 +70,11 @@ int SPPV_BINARY_BYTE_STREAM_FILE::get_next_raw_byte()
     if (byte != -1)
         ++m_raw_index;
     return byte;
+}
+
+size_t SPPV_BINARY_BYTE_STREAM_FILE::get_next_raw_bytes(uint8_t* out, size_t count)
+{
+    const size_t got = get_chars(reinterpret_cast<char*>(out), count);
+    m_raw_index += static_cast<int64_t>(got);
+    return got;
 }

@@ -14,9 +14,13 @@ public:
     virtual void rewind();
     // The next byte of the file, -1 at its end.
     virtual int get_next_raw_byte() = 0;
+    // Up to count next bytes of the file, fewer only at its end.
+    virtual size_t get_next_raw_bytes(uint8_t* out, size_t count);
 
     int get_first_logical_byte(uint32_t start_address);
     int get_next_logical_byte();
+    // Up to count next logical bytes, fewer only at the end of the file.
+    size_t get_next_logical_bytes(uint8_t* out, size_t count);
 
 protected:
     uint32_t m_start_address = 0;
@@ -29,4 +33,5 @@ class SPPV_BINARY_BYTE_STREAM_FILE : public SPPV_BYTE_STREAM_FILE {
 public:
     explicit SPPV_BINARY_BYTE_STREAM_FILE(const char* path);
     int get_next_raw_byte() override;
+    size_t get_next_raw_bytes(uint8_t* out, size_t count) override;
 };

@@ -2,7 +2,7 @@
 
 #include "sppv_msgs.h"
 
-#include "pgm_common_export.h"
+#include "pgm_common_crc_engine.h"
 
 namespace {
 const char* const k_source = "pgm/sppv/sppv_crc";
@@ -27,6 +27,7 @@ void SPPV_CRC::set_polynomial(unsigned order, uint32_t polynomial)
         m_polynomial = (m_polynomial << 1) | ((polynomial >> bit) & 1);
         m_mask = (m_mask << 1) | 1;
     }
+    m_tables = order == 16 || order == 32 ? pgm_crc_known_tables(m_polynomial) : nullptr;
 }
 
 void SPPV_CRC::reset(uint32_t init)
@@ -39,10 +40,14 @@ uint32_t SPPV_CRC::value() const
     return m_mask & m_crc;
 }
 
-// The 16- and 32-bit registers run through the common library's CRC
-// tables; other widths step bit by bit.
+// Registers of a polynomial the common library has tables for run through
+// them, looked up once; others step bit by bit.
 void SPPV_CRC::process_byte(uint8_t byte)
 {
+    if (m_tables != nullptr) {
+        m_crc = (m_crc >> 8) ^ m_tables->t[0][(m_crc ^ byte) & 0xFF];
+        return;
+    }
     process_bytes(&byte, 0, 1);
 }
 
@@ -51,13 +56,8 @@ void SPPV_CRC::process_bytes(const uint8_t* buffer, uint32_t start, uint32_t cou
     if (count == 0)
         return;
     const uint8_t* bytes = buffer + start;
-    if (m_mask == 0xFFFF) {
-        m_crc = PGM_COMMON::calculate_crc16(bytes, 0, count * 8, static_cast<unsigned short>(m_crc),
-                                            static_cast<unsigned short>(m_polynomial));
-        return;
-    }
-    if (m_mask == 0xFFFFFFFF) {
-        m_crc = PGM_COMMON::lsb_calculate_crc32(bytes, 0, count * 8, m_crc, m_polynomial, false, true);
+    if (m_tables != nullptr) {
+        m_crc = pgm_crc_slicing_bytes(m_crc, bytes, count, *m_tables);
         return;
     }
     for (uint32_t i = 0; i < count; ++i) {

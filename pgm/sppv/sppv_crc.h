@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+struct PGM_CRC_SLICING_TABLES;
+
 class SPPV_CRC {
 public:
     SPPV_CRC(unsigned order, uint32_t polynomial);
@@ -18,4 +20,6 @@ private:
     uint32_t m_crc;
     uint32_t m_polynomial;
     uint32_t m_mask;
+    // The common library's tables of the polynomial; null steps bit by bit.
+    const PGM_CRC_SLICING_TABLES* m_tables = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "sppv_msgs.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -104,6 +105,27 @@ int SPPV_FILE::get_char()
             continue;
         return c;
     }
+}
+
+size_t SPPV_FILE::get_chars(char* out, size_t count)
+{
+    // Text mode and reads after the digest take the byte path.
+    if (!m_binary || m_hash_finalized) {
+        size_t got = 0;
+        for (int c; got < count && (c = get_char()) != -1; ++got)
+            out[got] = static_cast<char>(c);
+        return got;
+    }
+    size_t got = 0;
+    while (got < count && m_file != nullptr) {
+        if (m_block_at == m_block_end && !refill())
+            break;
+        const size_t take = std::min(count - got, m_block_end - m_block_at);
+        std::memcpy(out + got, m_block.get() + m_block_at, take);
+        m_block_at += take;
+        got += take;
+    }
+    return got;
 }
 
 void SPPV_FILE::put_char(char c)

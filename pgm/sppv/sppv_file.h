@@ -25,6 +25,9 @@ public:
     // The next character, -1 at the end; text mode skips CR characters (they
     // still go into the hash).
     int get_char();
+    // Up to count characters as get_char gives them, copied a block at a
+    // time; fewer only at the end of the data.
+    size_t get_chars(char* out, size_t count);
     void put_char(char c);
     // The characters up to the next line feed; false only at the end of the
     // data before any character.

@@ -220,6 +220,33 @@ TEST_F(SppvBitstream, CoreFrameErrorsAndLengths)
                 "Error \\(27\\): Unexpected CRAM frame start word: 0x7");
 }
 
+TEST_F(SppvBitstream, DamagedPlainCoreFramesFailTheirCrc)
+{
+    // Plain core frames are read a frame at a time: a flipped bit in a data
+    // word or in the CRC word of the last frame is still found, and a frame
+    // cut short is the end of the file.
+    for (const char* name : {"test_drvv", "test_qnby"}) {
+        const auto description = info(name);
+        const std::vector<uint8_t> good = sppv_sample_bitstream(*description, sppv_sample_image(*description, 5, false));
+        const size_t postamble = good.size() - 4 * description->get_num_postamble_words();
+        const std::string last = std::to_string(description->get_cram_frame_count() - 1);
+        for (const size_t back : {8u, 4u, 3u}) {
+            SCOPED_TRACE(std::string(name) + " byte " + std::to_string(back) + " before the postamble");
+            std::vector<uint8_t> bytes = good;
+            bytes[postamble - back] ^= 0x10;
+            sppv_sample_write_file("core.rbf", bytes);
+            SPPV_DEVICE device(*description);
+            EXPECT_EXIT(device.load_configuration_data(SPPV_FIO_PATH("core.rbf"), true), ExitedWithCode(255),
+                        "CRC check failed for CRAM frame " + last);
+        }
+        // Cut inside the last core frame's data.
+        sppv_sample_write_file("cut.rbf", std::vector<uint8_t>(good.begin(), good.begin() + postamble - 9));
+        SPPV_DEVICE device(*description);
+        EXPECT_EXIT(device.load_configuration_data(SPPV_FIO_PATH("cut.rbf"), true), ExitedWithCode(255),
+                    "Error \\(29\\): Unexpected end of configuration file \"cut.rbf\"");
+    }
+}
+
 TEST_F(SppvBitstream, TrailingBytesAreReportedAndCoveredByTheDigest)
 {
     const auto description = info("test_drviv");
