@@ -2,10 +2,15 @@
 
 #include "sim_json.h"
 
+#include <optional>
+
 namespace {
 
 constexpr size_t MAILBOX_BITS = 33;
 constexpr unsigned VALID_BIT = 32;
+// The mailbox instruction's number of the device database, and the
+// family's code for a board built without the database.
+constexpr unsigned MAILBOX_NUMBER = 50;
 constexpr uint64_t DEFAULT_MAILBOX_CODE = 0x00B;
 
 enum : uint32_t
@@ -65,7 +70,7 @@ std::unique_ptr<SIM_TAP_DEVICE> SIM_SDM_DEVICE::create(const SIM_MODEL_CONTEXT& 
     const nlohmann::json& entry = context.entry;
     uint64_t ir_length = 0, idcode = 0;
     SETTINGS settings;
-    if (!sim_json_number(entry, "ir_length", 10, ir_length, error) ||
+    if (!sim_json_number(entry, "ir_length", context.described ? context.described->ir_length : 10, ir_length, error) ||
         !sim_json_number(entry, "idcode", context.described ? context.described->idcode : 0, idcode, error) ||
         !read_settings(entry, settings, error))
         return nullptr;
@@ -77,14 +82,16 @@ std::unique_ptr<SIM_TAP_DEVICE> SIM_SDM_DEVICE::create(const SIM_MODEL_CONTEXT& 
     auto device = std::make_unique<SIM_SDM_DEVICE>(context.name, unsigned(ir_length), settings);
     if (idcode)
         device->set_idcode(uint32_t(idcode));
+    // The board file's codes, else the database's, else the family's.
     const nlohmann::json instructions = entry.value("instructions", nlohmann::json::object());
-    uint64_t code = 0x006;
-    if (instructions.contains("IDCODE"))
-        sim_json_to_number(instructions["IDCODE"], code);
-    device->define_instruction(SIM_INSTR_IDCODE, code);
-    code = DEFAULT_MAILBOX_CODE;
-    if (instructions.contains("SDM_MAILBOX"))
-        sim_json_to_number(instructions["SDM_MAILBOX"], code);
+    const auto code_of = [&](const char* name, std::optional<uint64_t> described, uint64_t fallback) {
+        uint64_t code = described.value_or(fallback);
+        if (instructions.contains(name))
+            sim_json_to_number(instructions[name], code);
+        return code;
+    };
+    device->define_instruction(SIM_INSTR_IDCODE, code_of("IDCODE", context.database_code("IDCODE"), 0x006));
+    const uint64_t code = code_of("SDM_MAILBOX", context.database_code(MAILBOX_NUMBER), DEFAULT_MAILBOX_CODE);
     device->define_mailbox_instruction(code);
     return device;
 }
