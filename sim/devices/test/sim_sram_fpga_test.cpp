@@ -5,6 +5,7 @@
 #include "sim_bits.h"
 #include "sim_board.h"
 #include "sim_sram_fpga_device.h"
+#include "sim_test_scan.h"
 
 #include <gtest/gtest.h>
 
@@ -67,21 +68,7 @@ protected:
         chain.shift(in, nullptr, 10, true);
         chain.go_to(SIM_TAP_IDLE);
     }
-    // A data scan of up to 64 bits; what it captured.
-    uint64_t data_scan(unsigned bits, uint64_t value)
-    {
-        SIM_CHAIN& chain = m_board->chain();
-        uint8_t in_bits[8] = {}, out_bits[8] = {};
-        sim_bits::from_value(in_bits, 0, value, bits);
-        SIM_BIT_SOURCE in;
-        in.add(in_bits, 0, bits);
-        SIM_BIT_SINK out;
-        out.add(0, out_bits, 0, bits);
-        chain.go_to(SIM_TAP_DRSHIFT);
-        chain.shift(in, &out, bits, true);
-        chain.go_to(SIM_TAP_IDLE);
-        return sim_bits::to_value(out_bits, 0, bits);
-    }
+    uint64_t data_scan(unsigned bits, uint64_t value) { return sim_test_scan(m_board->chain(), false, bits, value); }
     void configure(const CASE& c)
     {
         SIM_CHAIN& chain = m_board->chain();

@@ -1,8 +1,8 @@
 // The soft-CPU system's registers live in the board's state folder: what
 // one program wrote through the debug core, the next program reads.
-#include "sim_bits.h"
 #include "sim_board.h"
 #include "sim_board_list.h"
+#include "sim_test_scan.h"
 #include "softcpu_node.h"
 
 #include <gtest/gtest.h>
@@ -19,26 +19,12 @@ constexpr uint64_t USER0 = 0x00C, USER1 = 0x00E;
 constexpr unsigned NODE_IR = 4, ADDRESS_BITS = 1;  // one node: address 1
 constexpr uint64_t ADDRESS = 1, REG = 4;
 
-uint64_t scan(SIM_CHAIN& chain, bool ir, unsigned bits, uint64_t value)
-{
-    uint8_t in_bits[8] = {}, out_bits[8] = {};
-    sim_bits::from_value(in_bits, 0, value, bits);
-    SIM_BIT_SOURCE in;
-    in.add(in_bits, 0, bits);
-    SIM_BIT_SINK out;
-    out.add(0, out_bits, 0, bits);
-    chain.go_to(ir ? SIM_TAP_IRSHIFT : SIM_TAP_DRSHIFT);
-    chain.shift(in, &out, bits, true);
-    chain.go_to(SIM_TAP_IDLE);
-    return sim_bits::to_value(out_bits, 0, bits);
-}
-
 // Gives the soft-CPU node an instruction and selects its data register.
 void node_instruction(SIM_CHAIN& chain, uint64_t instruction)
 {
-    scan(chain, true, 10, USER1);
-    scan(chain, false, NODE_IR + ADDRESS_BITS, instruction | uint64_t(1) << NODE_IR);
-    scan(chain, true, 10, USER0);
+    sim_test_scan(chain, true, 10, USER1);
+    sim_test_scan(chain, false, NODE_IR + ADDRESS_BITS, instruction | uint64_t(1) << NODE_IR);
+    sim_test_scan(chain, true, 10, USER0);
 }
 
 // Register n through the debug core: ADDRESS n, then a REG scan that
@@ -48,9 +34,9 @@ uint64_t reg_scan(SIM_BOARD& board, unsigned n, std::optional<uint32_t> value)
     SIM_CHAIN& chain = board.chain();
     chain.go_to(SIM_TAP_RESET);
     node_instruction(chain, ADDRESS);
-    scan(chain, false, 32, n);
+    sim_test_scan(chain, false, 32, n);
     node_instruction(chain, REG);
-    return scan(chain, false, 33, value ? (*value | uint64_t(1) << 32) : 0);
+    return sim_test_scan(chain, false, 33, value ? (*value | uint64_t(1) << 32) : 0);
 }
 
 std::unique_ptr<SIM_BOARD> softcpu_board(const std::filesystem::path& state)
