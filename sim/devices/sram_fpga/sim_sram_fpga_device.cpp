@@ -243,6 +243,12 @@ bool SIM_SRAM_FPGA_DEVICE::read_hub(const SIM_MODEL_CONTEXT& context, std::strin
     m_hub = SIM_DEBUG_HUB::create(context.entry["hub"], error);
     if (!m_hub)
         return false;
+    if (m_hub->node_count() > 16)
+    {
+        // A design word names at most 16 nodes; more could never answer.
+        error = "an sram_fpga hub holds at most 16 nodes (the design word's bits)";
+        return false;
+    }
     m_hub->set_gate([this]() { return hub_nodes_in_design() != 0; });
     m_hub->set_node_filter([this](size_t index) { return index < 16 && (hub_nodes_in_design() >> index & 1); });
     const nlohmann::json instructions = context.entry.value("instructions", nlohmann::json::object());

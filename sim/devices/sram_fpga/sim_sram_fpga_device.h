@@ -42,9 +42,9 @@
 // USER1 and USER0 (their codes from "instructions" or the database): it
 // answers only in user mode with an image whose design word includes the
 // hub (pgm_programming_data.h; pgmfile --hub), as the design's IP would.
-// Bit i of the design word brings node i of the entry; the others read as
-// missing nodes. The address width stays that of the entry's whole node
-// list, so a node keeps its number in every design.
+// Bit i of the design word brings node i of the entry (at most 16 nodes);
+// the others read as missing nodes. The address width stays that of the
+// entry's whole node list, so a node keeps its number in every design.
 //
 // A flash FPGA (an entry with "flash_instructions", see
 // sim_quenby_flash_access.h) takes its SRAM image only while its

@@ -197,4 +197,15 @@ TEST_F(SimSramFpga, TheDesignWordSelectsTheHubsNodes)
     EXPECT_TRUE(fpga().hub()->node_present(1));
 }
 
+// A design word names 16 nodes: a hub of more is refused with its reason.
+TEST_F(SimSramFpga, AHubOfMoreNodesThanADesignNamesIsRefused)
+{
+    std::string nodes = "[";
+    for (int k = 0; k < 17; ++k)
+        nodes += std::string(k ? ", " : "") + R"({"kind": "test", "id": 1})";
+    std::string error;
+    EXPECT_FALSE(SIM_BOARD::load(board_with_hub((nodes + "]").c_str()), "one", "", error));
+    EXPECT_NE(error.find("at most 16 nodes"), std::string::npos) << error;
+}
+
 }  // namespace
