@@ -158,6 +158,15 @@ TEST_F(SimDeviceDatabaseChanged, TheSecureDeviceManagerTakesItsMailboxFromTheRec
     board = load(R"({"name": "ZE7H50", "model": "sdm", "instructions": {"SDM_MAILBOX": "0x0B0"}})");
     ASSERT_TRUE(board);
     EXPECT_EQ(board->device(0).instruction_name(0x0B0), "SDM_MAILBOX");
+    // A code that is no opcode of the device is refused, naming the instruction.
+    for (const char* code : {R"("junk")", R"("0x400")"})
+    {
+        std::string error;
+        EXPECT_FALSE(SIM_BOARD::load(R"({"cable": {"name": "X", "port": "P"}, "devices": [{"name": "ZE7H50", "model": "sdm",
+            "instructions": {"SDM_MAILBOX": )" + std::string(code) + "}}]}",
+                                     "changed", "", error));
+        EXPECT_NE(error.find("SDM_MAILBOX"), std::string::npos) << error;
+    }
 }
 
 }  // namespace

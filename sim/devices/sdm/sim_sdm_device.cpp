@@ -1,5 +1,6 @@
 #include "sim_sdm_device.h"
 
+#include "sim_bits.h"
 #include "sim_json.h"
 
 #include <optional>
@@ -84,15 +85,23 @@ std::unique_ptr<SIM_TAP_DEVICE> SIM_SDM_DEVICE::create(const SIM_MODEL_CONTEXT& 
         device->set_idcode(uint32_t(idcode));
     // The board file's codes, else the database's, else the family's.
     const nlohmann::json instructions = entry.value("instructions", nlohmann::json::object());
-    const auto code_of = [&](const char* name, std::optional<uint64_t> described, uint64_t fallback) {
-        uint64_t code = described.value_or(fallback);
-        if (instructions.contains(name))
-            sim_json_to_number(instructions[name], code);
-        return code;
+    const uint64_t limit = sim_bits::all_ones(unsigned(ir_length));
+    const auto opcode = [&](const char* name, std::optional<uint64_t> described, uint64_t fallback, uint64_t& code) {
+        code = described.value_or(fallback);
+        if (instructions.contains(name) && (!sim_json_to_number(instructions[name], code) || code > limit))
+        {
+            error = std::string("sdm instruction \"") + name + "\" needs an opcode of " + std::to_string(ir_length) +
+                    " bits";
+            return false;
+        }
+        return true;
     };
-    device->define_instruction(SIM_INSTR_IDCODE, code_of("IDCODE", context.database_code("IDCODE"), 0x006));
-    const uint64_t code = code_of("SDM_MAILBOX", context.database_code(MAILBOX_NUMBER), DEFAULT_MAILBOX_CODE);
-    device->define_mailbox_instruction(code);
+    uint64_t idcode_code = 0, mailbox_code = 0;
+    if (!opcode("IDCODE", context.database_code("IDCODE"), 0x006, idcode_code) ||
+        !opcode("SDM_MAILBOX", context.database_code(MAILBOX_NUMBER), DEFAULT_MAILBOX_CODE, mailbox_code))
+        return nullptr;
+    device->define_instruction(SIM_INSTR_IDCODE, idcode_code);
+    device->define_mailbox_instruction(mailbox_code);
     return device;
 }
 
