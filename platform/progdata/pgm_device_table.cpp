@@ -8,17 +8,32 @@
 
 namespace {
 
-// SRAM-configured FPGAs (the secure-device-manager ones use the same codes).
-constexpr PGM_INSTR_CODE FPGA_CODES[] = {
-    {PGM_INSTR_BYPASS, 0x3FF},       {PGM_INSTR_SAMPLE_PRELOAD, 0x005},
-    {PGM_INSTR_EXTEST, 0x00F},       {PGM_INSTR_IDCODE, 0x006},
-    {PGM_INSTR_USERCODE, 0x007},     {PGM_INSTR_ISC_PROGRAM, 0x002},
-    {PGM_INSTR_CHECK_STATUS, 0x004}, {PGM_INSTR_INIT_CONFIG, 0x001},
-    {PGM_INSTR_STARTUP, 0x003},      {PGM_INSTR_CONFIG_IO, 0x00D},
-    {PGM_INSTR_USER1, 0x00E},        {PGM_INSTR_USER0, 0x00C},
-    {PGM_INSTR_APF_ENGAGE, 0x0A8},   {PGM_INSTR_APF_DISENGAGE, 0x0A9},
-    {PGM_INSTR_FACTORY, 0x281},
+// SRAM-configured FPGAs.
+#define FPGA_CODE_LIST                                                    \
+    {PGM_INSTR_BYPASS, 0x3FF},       {PGM_INSTR_SAMPLE_PRELOAD, 0x005},   \
+    {PGM_INSTR_EXTEST, 0x00F},       {PGM_INSTR_IDCODE, 0x006},           \
+    {PGM_INSTR_USERCODE, 0x007},     {PGM_INSTR_ISC_PROGRAM, 0x002},      \
+    {PGM_INSTR_CHECK_STATUS, 0x004}, {PGM_INSTR_INIT_CONFIG, 0x001},      \
+    {PGM_INSTR_STARTUP, 0x003},      {PGM_INSTR_CONFIG_IO, 0x00D},        \
+    {PGM_INSTR_USER1, 0x00E},        {PGM_INSTR_USER0, 0x00C},            \
+    {PGM_INSTR_APF_ENGAGE, 0x0A8},   {PGM_INSTR_APF_DISENGAGE, 0x0A9},    \
+    {PGM_INSTR_FACTORY, 0x281}
+constexpr PGM_INSTR_CODE FPGA_CODES[] = {FPGA_CODE_LIST};
+
+// Secure-device-manager FPGAs: the FPGA codes and the manager's mailbox (50).
+constexpr PGM_INSTR_CODE SDM_CODES[] = {FPGA_CODE_LIST, {PGM_INSTR_NAME(50), 0x00B}};
+
+// Processor-system FPGAs: the FPGA codes and those of the processor
+// system's one-time fuses: 51 prepares fuse writes, 52 boot fuses, 53 and
+// 54 the two steps of a key row, 55 key-row read-back, 56 to 58 lockouts 1
+// to 3, 59 the secure-fuse read.
+constexpr PGM_INSTR_CODE HPS_FUSE_CODES[] = {
+    FPGA_CODE_LIST,
+    {PGM_INSTR_NAME(51), 0x055}, {PGM_INSTR_NAME(52), 0x375}, {PGM_INSTR_NAME(53), 0x134},
+    {PGM_INSTR_NAME(54), 0x0B1}, {PGM_INSTR_NAME(55), 0x132}, {PGM_INSTR_NAME(56), 0x36A},
+    {PGM_INSTR_NAME(57), 0x376}, {PGM_INSTR_NAME(58), 0x381}, {PGM_INSTR_NAME(59), 0x013},
 };
+#undef FPGA_CODE_LIST
 
 // In-system programmable CPLDs (and the Sollen CPLD of the Marrele devices).
 constexpr PGM_INSTR_CODE CPLD_CODES[] = {
@@ -83,6 +98,8 @@ constexpr PGM_INSTR_SET set_of(const PGM_INSTR_CODE (&codes)[N])
 }
 
 constexpr PGM_INSTR_SET FPGA = set_of(FPGA_CODES);
+constexpr PGM_INSTR_SET SDM = set_of(SDM_CODES);
+constexpr PGM_INSTR_SET HPS_FUSE = set_of(HPS_FUSE_CODES);
 constexpr PGM_INSTR_SET CPLD = set_of(CPLD_CODES);
 constexpr PGM_INSTR_SET TALLOW = set_of(TALLOW_CODES);
 constexpr PGM_INSTR_SET MARREL2 = set_of(MARREL2_CODES);
@@ -160,6 +177,10 @@ constexpr PGM_QUENBY_LAYOUT NO_FLASH = {0, 0, 0};
 #define SRAM_ROW(name, number, family, idcode, config_bits, info)                                      \
     SRAM_DIE_ROW(name, number, family, idcode, config_bits, info, nullptr, false, false)
 
+#define SDM_ROW(name, number, family, idcode, config_bits)                                             \
+    {name, DEV_DEVICE_ENUM(number), family, family, 0, idcode, NO_VERSION, 10, 864, 123, SDM,          \
+     config_bits, 0, sdm_info(), NO_FLASH, false, false, nullptr, false, false}
+
 #define CPLD_ROW(name, number, family, idcode)                                                          \
     {name, DEV_DEVICE_ENUM(number), family, family, 0, idcode, NO_VERSION, 10, 0, 0, CPLD, 0, 0,       \
      plain_info(), NO_FLASH, false, false}
@@ -191,8 +212,8 @@ const PGM_DEVICE_TABLE_ROW TABLE[] = {
     SRAM_ROW("ZO5E80", 703, DEV_FAMILY_OMBRELV, 0x02A03EFD, 12582912, iocsr_info(true)),
     SRAM_ROW("ZO5G90", 704, DEV_FAMILY_OMBRELVGZ, 0x02A04EFD, 16777216, iocsr_info(true)),
     SRAM_ROW("ZD5A20", 719, DEV_FAMILY_DRAVELV, 0x02A05EFD, 6291456, iocsr_info(true)),
-    SRAM_ROW("ZE7H50", 725, DEV_FAMILY_EBBERLY, 0x02A06EFD, 33554432, sdm_info()),
-    SRAM_ROW("ZC10A", 745, DEV_FAMILY_CORVANE, 0x02A07EFD, 25165824, sdm_info()),
+    SDM_ROW("ZE7H50", 725, DEV_FAMILY_EBBERLY, 0x02A06EFD, 33554432),
+    SDM_ROW("ZC10A", 745, DEV_FAMILY_CORVANE, 0x02A07EFD, 25165824),
     SRAM_ROW("ZG7P12", 750, DEV_FAMILY_GORSEL, 0x02A08EFD, 4194304, sram_info(true, true)),
     SRAM_ROW("ZH2G30", 755, DEV_FAMILY_HALCORIIGX, 0x02A09EFD, 9437184, sram_info(true, true)),
     SRAM_ROW("ZH2L15", 756, DEV_FAMILY_HALCORIIGXLITE, 0x02A0AEFD, 5242880, sram_info(true, true)),
@@ -201,8 +222,8 @@ const PGM_DEVICE_TABLE_ROW TABLE[] = {
     SRAM_ROW("ZV2X25", 760, DEV_FAMILY_VEXLO, 0x02A0DEFD, 7340032, sram_info(true, true)),
     SRAM_ROW("ZL4S70", 761, DEV_FAMILY_LUNSTER, 0x02A0EEFD, 20971520, sram_info(true, true)),
     // The part with an engineering-sample variant, and the variant's record.
-    SRAM_ROW("ZC27X", 814, DEV_FAMILY_CORVANE, 0x02A0FEFD, 25165824, sdm_info()),
-    SRAM_ROW("zc27x", 815, DEV_FAMILY_CORVANE, 0x02A0FEFD, 25165824, sdm_info()),
+    SDM_ROW("ZC27X", 814, DEV_FAMILY_CORVANE, 0x02A0FEFD, 25165824),
+    SDM_ROW("zc27x", 815, DEV_FAMILY_CORVANE, 0x02A0FEFD, 25165824),
 
     // SRAM FPGAs that part verification describes by the configuration
     // constants of their dies (pgmio_f2p_table.cpp); their configuration
@@ -240,7 +261,7 @@ const PGM_DEVICE_TABLE_ROW TABLE[] = {
     {"ZD10SX", DEV_DEVICE_ENUM(715), DEV_FAMILY_DRAVEL10GX, DEV_FAMILY_DRAVEL10GX, 23, 0x02A10EFD, NO_VERSION,
      10, 864, 123, FPGA, 18874368, 0, sram_info(false, true), NO_FLASH, false, false},
     {"ZR5SX", DEV_DEVICE_ENUM(747), DEV_FAMILY_SARNET, DEV_FAMILY_SARNET, 23, 0x02A11EFD, NO_VERSION, 10, 864,
-     123, FPGA, 31457280, 0, sram_info(false, true), NO_FLASH, false, false},
+     123, HPS_FUSE, 31457280, 0, sram_info(false, true), NO_FLASH, false, false},
 
     // CPLDs.
     // Marrel2: 26,496 words of 64 bits (1,695,744 bits) programmed in system.

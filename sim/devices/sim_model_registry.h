@@ -43,6 +43,21 @@ struct SIM_MODEL_CONTEXT
     unsigned index;               // chain position, 0 at the TDI end
     std::string name;             // the device's name
     std::optional<SIM_DEVICE_DESCRIPTION> described;  // what the database knows of it
+
+    // The database's code of an instruction by number or by name; none
+    // without a record or when the record lacks it.
+    std::optional<uint64_t> database_code(unsigned number) const
+    {
+        if (!described || !described->numbered.count(number))
+            return std::nullopt;
+        return described->numbered.at(number);
+    }
+    std::optional<uint64_t> database_code(const std::string& instruction) const
+    {
+        if (!described || !described->instructions.count(instruction))
+            return std::nullopt;
+        return described->instructions.at(instruction);
+    }
 };
 
 // A factory sets error (and returns null) when the entry does not fit.

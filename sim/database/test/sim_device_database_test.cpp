@@ -1,9 +1,11 @@
 // Every device of every built-in board that the device database knows
 // answers as its record says: IDCODE, IR length and the codes of the
 // instructions the model knows by name.
+#include "sim_bits.h"
 #include "sim_board.h"
 #include "sim_board_list.h"
 #include "sim_device_database.h"
+#include "sim_hps_fuse_device.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +20,8 @@ const std::map<std::string, unsigned> numbers = {
     {"BYPASS", 0},        {"SAMPLE/PRELOAD", 1}, {"EXTEST", 2},         {"IDCODE", 3},     {"USERCODE", 4},
     {"CONFIG_LOAD", 12},  {"STATUS", 16},        {"STARTUP", 19},       {"CONFIG_IO", 22}, {"USER0", 23},
     {"USER1", 24},        {"APF_ENGAGE", 38},    {"APF_DISENGAGE", 39}, {"FACTORY", 40},
+    {"SDM_MAILBOX", 50},  {"BOOT_FUSE", 52},     {"KEY_ROW", 54},       {"KEY_READ", 55},  {"UAF_LOCKOUT1", 56},
+    {"UAF_LOCKOUT2", 57}, {"UAF_LOCKOUT3", 58},  {"SECURE_READ", 59},
 };
 
 TEST(SimDeviceDatabase, EveryBuiltInBoardMatchesTheDatabase)
@@ -72,6 +76,97 @@ TEST(SimDeviceDatabase, AnSramFpgaNamedInTheBoardFileTakesItsCodesFromTheDatabas
     EXPECT_EQ(fpga.instruction_name(0x002), "CONFIG_LOAD");
     EXPECT_EQ(fpga.instruction_name(0x003), "STARTUP");
     EXPECT_EQ(fpga.instruction_name(0x006), "IDCODE");
+}
+
+// The database with some codes of one device moved, as a changed record
+// would move them; the real database again at the end of the test.
+class SimDeviceDatabaseChanged : public ::testing::Test
+{
+protected:
+    void move(const std::string& device, std::map<unsigned, uint64_t> codes)
+    {
+        SIM_MODEL_REGISTRY::instance().set_device_database([device, codes](const std::string& name) {
+            std::optional<SIM_DEVICE_DESCRIPTION> record = sim_describe_device(name);
+            if (record && name == device)
+                for (const auto& [number, code] : codes)
+                    record->numbered[number] = code;
+            return record;
+        });
+    }
+    void TearDown() override { SIM_MODEL_REGISTRY::instance().set_device_database(&sim_describe_device); }
+
+    std::unique_ptr<SIM_BOARD> load(const std::string& device)
+    {
+        std::string error;
+        auto board = SIM_BOARD::load(R"({"cable": {"name": "X", "port": "P"}, "devices": [)" + device + "]}", "changed",
+                                     "", error);
+        EXPECT_TRUE(board) << error;
+        return board;
+    }
+    static void instruction(SIM_CHAIN& chain, uint64_t code)
+    {
+        uint8_t bits[2] = {uint8_t(code), uint8_t(code >> 8)};
+        SIM_BIT_SOURCE in;
+        in.add(bits, 0, 10);
+        chain.go_to(SIM_TAP_IRSHIFT);
+        chain.shift(in, nullptr, 10, true);
+        chain.go_to(SIM_TAP_IDLE);
+    }
+};
+
+TEST_F(SimDeviceDatabaseChanged, TheFuseModelTakesItsCodesFromTheRecord)
+{
+    move("ZR5SX", {{51, 0x077}, {52, 0x3A5}});
+    auto board = load(R"({"name": "ZR5SX", "model": "hps_fuse"})");
+    ASSERT_TRUE(board);
+    SIM_TAP_DEVICE& fuses = board->device(0);
+    EXPECT_EQ(fuses.instruction_name(0x3A5), "BOOT_FUSE");
+    EXPECT_NE(fuses.instruction_name(0x375), "BOOT_FUSE");
+
+    // Prepare, then boot fuses, both at the moved codes: the address
+    // (3 << 5) + 11 blows boot fuse 3; the family's codes blow nothing.
+    const uint64_t address = (3 << 5) + 11;
+    uint8_t reg[8] = {};
+    for (unsigned i = 0; i < 64; ++i)
+        if (address >> i & 1)
+            reg[(63 - i) / 8] |= uint8_t(1u << ((63 - i) % 8));
+    const auto blow = [&](uint64_t prepare, uint64_t boot) {
+        SIM_CHAIN& chain = board->chain();
+        chain.go_to(SIM_TAP_RESET);
+        instruction(chain, prepare);
+        instruction(chain, boot);
+        SIM_BIT_SOURCE in;
+        in.add(reg, 0, 64);
+        chain.go_to(SIM_TAP_DRSHIFT);
+        chain.shift(in, nullptr, 64, true);
+        chain.go_to(SIM_TAP_IDLE);
+        return dynamic_cast<const SIM_HPS_FUSE_DEVICE&>(board->device(0)).boot_fuses();
+    };
+    EXPECT_EQ(blow(0x055, 0x375), 0u) << "the family's codes";
+    EXPECT_EQ(blow(0x077, 0x3A5), 1u << 3) << "the record's codes";
+}
+
+TEST_F(SimDeviceDatabaseChanged, TheSecureDeviceManagerTakesItsMailboxFromTheRecord)
+{
+    move("ZE7H50", {{50, 0x0A0}});
+    auto board = load(R"({"name": "ZE7H50", "model": "sdm"})");
+    ASSERT_TRUE(board);
+    EXPECT_EQ(board->device(0).idcode(), 0x02A06EFDu);
+    EXPECT_EQ(board->device(0).instruction_name(0x0A0), "SDM_MAILBOX");
+    EXPECT_NE(board->device(0).instruction_name(0x00B), "SDM_MAILBOX");
+    // The board file's code still wins over the record's.
+    board = load(R"({"name": "ZE7H50", "model": "sdm", "instructions": {"SDM_MAILBOX": "0x0B0"}})");
+    ASSERT_TRUE(board);
+    EXPECT_EQ(board->device(0).instruction_name(0x0B0), "SDM_MAILBOX");
+    // A code that is no opcode of the device is refused, naming the instruction.
+    for (const char* code : {R"("junk")", R"("0x400")"})
+    {
+        std::string error;
+        EXPECT_FALSE(SIM_BOARD::load(R"({"cable": {"name": "X", "port": "P"}, "devices": [{"name": "ZE7H50", "model": "sdm",
+            "instructions": {"SDM_MAILBOX": )" + std::string(code) + "}}]}",
+                                     "changed", "", error));
+        EXPECT_NE(error.find("SDM_MAILBOX"), std::string::npos) << error;
+    }
 }
 
 }  // namespace

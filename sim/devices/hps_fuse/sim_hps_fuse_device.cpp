@@ -4,19 +4,27 @@
 #include "sim_json.h"
 #include "sim_state_store.h"
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 
 namespace {
 
-constexpr uint64_t IDCODE = 0x006;
-constexpr uint64_t PREPARE = 0x055;
-constexpr uint64_t BOOT_FUSE = 0x375;
-constexpr uint64_t KEY_FIRST = 0x134;
-constexpr uint64_t KEY_SECOND = 0x0B1;
-constexpr uint64_t KEY_READ = 0x132;
-constexpr uint64_t LOCKOUTS[] = {0x36A, 0x376, 0x381};
-constexpr uint64_t SECURE_READ = 0x013;
+// The fuse instructions by their numbers of the device database, with the
+// family's codes for a board built without the database.
+constexpr std::array<std::pair<unsigned, uint64_t>, SIM_HPS_FUSE_DEVICE::FUSE_INSTRUCTIONS> default_codes = {{
+    {51, 0x055}, {52, 0x375}, {53, 0x134}, {54, 0x0B1}, {55, 0x132}, {56, 0x36A}, {57, 0x376}, {58, 0x381}, {59, 0x013},
+}};
+enum : size_t
+{
+    PREPARE,
+    BOOT_FUSE,
+    KEY_FIRST,
+    KEY_SECOND,
+    KEY_READ,
+    LOCKOUT1,
+    SECURE_READ = LOCKOUT1 + 3,
+};
 constexpr unsigned BOOT_ROW = 11;
 
 // The address value of a fuse-address register: bit i of the value sits
@@ -51,13 +59,22 @@ std::unique_ptr<SIM_TAP_DEVICE> SIM_HPS_FUSE_DEVICE::create(const SIM_MODEL_CONT
         error = "an hps_fuse device needs an \"idcode\" and an \"ir_length\" of 10";
         return nullptr;
     }
-    auto device = std::make_unique<SIM_HPS_FUSE_DEVICE>(context.name, unsigned(ir_length));
+    CODES codes{};
+    for (size_t k = 0; k < codes.size(); ++k)
+    {
+        const auto [number, fallback] = default_codes[k];
+        codes[k] = context.database_code(number).value_or(fallback);
+    }
+    const uint64_t idcode_code = context.database_code("IDCODE").value_or(0x006);
+    auto device = std::make_unique<SIM_HPS_FUSE_DEVICE>(context.name, unsigned(ir_length), codes, idcode_code);
     device->set_idcode(uint32_t(idcode));
     return device;
 }
 
-SIM_HPS_FUSE_DEVICE::SIM_HPS_FUSE_DEVICE(const std::string& name, unsigned ir_length)
+SIM_HPS_FUSE_DEVICE::SIM_HPS_FUSE_DEVICE(const std::string& name, unsigned ir_length, const CODES& codes,
+                                         uint64_t idcode_code)
     : SIM_TAP_DEVICE(name, ir_length),
+      m_codes(codes),
       m_local(std::make_unique<FUSES>()),
       m_fuses(m_local.get()),
       m_address(64, {}, [this](const SIM_BIT_BUFFER& bits) { on_address(bits); }),
@@ -84,13 +101,13 @@ SIM_HPS_FUSE_DEVICE::SIM_HPS_FUSE_DEVICE(const std::string& name, unsigned ir_le
       })
 {
     std::memset(m_local.get(), 0, sizeof(FUSES));
-    define_instruction(SIM_INSTR_IDCODE, IDCODE);
-    define_instruction(BOOT_FUSE, "BOOT_FUSE", &m_address);
-    define_instruction(KEY_SECOND, "KEY_ROW", &m_address);
-    define_instruction(KEY_READ, "KEY_READ", &m_read_back);
+    define_instruction(SIM_INSTR_IDCODE, idcode_code);
+    define_instruction(m_codes[BOOT_FUSE], "BOOT_FUSE", &m_address);
+    define_instruction(m_codes[KEY_SECOND], "KEY_ROW", &m_address);
+    define_instruction(m_codes[KEY_READ], "KEY_READ", &m_read_back);
     for (unsigned i = 0; i < 3; ++i)
-        define_instruction(LOCKOUTS[i], "UAF_LOCKOUT" + std::to_string(i + 1), &m_lockout);
-    define_instruction(SECURE_READ, "SECURE_READ", &m_secure);
+        define_instruction(m_codes[LOCKOUT1 + i], "UAF_LOCKOUT" + std::to_string(i + 1), &m_lockout);
+    define_instruction(m_codes[SECURE_READ], "SECURE_READ", &m_secure);
 }
 
 SIM_HPS_FUSE_DEVICE::~SIM_HPS_FUSE_DEVICE() = default;
@@ -145,12 +162,12 @@ void SIM_HPS_FUSE_DEVICE::on_instruction(uint64_t code)
     const uint64_t before = m_last_instruction;
     m_last_instruction = code;
     m_mode = MODE_NONE;
-    if (code == BOOT_FUSE && before == PREPARE)
+    if (code == m_codes[BOOT_FUSE] && before == m_codes[PREPARE])
         m_mode = MODE_BOOT;
-    else if (code == KEY_SECOND && before == KEY_FIRST)
+    else if (code == m_codes[KEY_SECOND] && before == m_codes[KEY_FIRST])
         m_mode = MODE_KEY;
     for (unsigned i = 0; i < 3; ++i)
-        if (code == LOCKOUTS[i] && before == PREPARE)
+        if (code == m_codes[LOCKOUT1 + i] && before == m_codes[PREPARE])
         {
             m_mode = MODE_LOCKOUT;
             m_lockout_level = i;

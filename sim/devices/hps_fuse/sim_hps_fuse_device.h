@@ -4,7 +4,10 @@
 //   {"name": "ZR5SX", "model": "hps_fuse",      IDCODE and IR length from
 //    "idcode": "0x02A11EFD", "ir_length": 10}   the board file or the database
 //
-// Instructions (10 bits):
+// Instructions (10 bits). The codes come from the device database (IDCODE;
+// numbers 51 prepare, 52 boot fuses, 53 and 54 key rows, 55 read-back, 56
+// to 58 lockouts, 59 secure read); those shown are the family's, taken for
+// a board built without the database:
 //   0x006 IDCODE.
 //   0x055 prepares fuse writes; the next instruction, when it is 0x375 or a
 //         lockout instruction, may blow fuses.
@@ -31,6 +34,7 @@
 
 #include "sim_model_registry.h"
 
+#include <array>
 #include <memory>
 #include <string>
 
@@ -41,7 +45,12 @@ public:
 
     static std::unique_ptr<SIM_TAP_DEVICE> create(const SIM_MODEL_CONTEXT& context, std::string& error);
 
-    SIM_HPS_FUSE_DEVICE(const std::string& name, unsigned ir_length);
+    static constexpr size_t FUSE_INSTRUCTIONS = 9;
+    // The codes of prepare, boot fuses, the two key-row steps, key read-back,
+    // lockouts 1 to 3 and the secure-fuse read.
+    using CODES = std::array<uint64_t, FUSE_INSTRUCTIONS>;
+
+    SIM_HPS_FUSE_DEVICE(const std::string& name, unsigned ir_length, const CODES& codes, uint64_t idcode_code);
     ~SIM_HPS_FUSE_DEVICE() override;
 
     bool attach(SIM_STATE_STORE& store, const std::string& prefix) override;
@@ -69,6 +78,7 @@ private:
     void blow_boot_fuse(unsigned column);
     void blow_key_fuse(unsigned column, unsigned row);
 
+    CODES m_codes;
     std::unique_ptr<FUSES> m_local;
     FUSES* m_fuses;
     SIM_SHIFT_REGISTER m_address;    // boot fuses and key rows

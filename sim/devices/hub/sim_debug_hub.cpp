@@ -104,7 +104,8 @@ uint32_t SIM_DEBUG_HUB::info_word() const
 SIM_HUB_NODE* SIM_DEBUG_HUB::addressed() const
 {
     uint64_t address = m_state[ADDRESS];
-    return address >= 1 && address <= m_nodes.size() ? m_nodes[address - 1].get() : nullptr;
+    return address >= 1 && address <= m_nodes.size() && node_present(address - 1) ? m_nodes[address - 1].get()
+                                                                                    : nullptr;
 }
 
 SIM_DATA_REGISTER* SIM_DEBUG_HUB::PORT::target() const
@@ -161,7 +162,9 @@ void SIM_DEBUG_HUB::capture_info(SIM_BIT_BUFFER& bits)
     // file, or a board file with fewer nodes now) starts the read again.
     uint64_t nibble = m_state[INFO_NIBBLE] % (8 * (m_nodes.size() + 1));
     uint64_t word_index = nibble / 8;
-    uint32_t word = word_index == 0 ? info_word() : m_nodes[word_index - 1]->info_word();
+    uint32_t word = word_index == 0                   ? info_word()
+                    : node_present(word_index - 1) ? m_nodes[word_index - 1]->info_word()
+                                                   : 0;
     sim_bits::from_value(bits.data(), 0, (word >> (4 * (nibble % 8))) & 0xF, 4);
     m_state[INFO_NIBBLE] = (nibble + 1) % (8 * (m_nodes.size() + 1));
 }
@@ -183,8 +186,9 @@ void SIM_DEBUG_HUB::on_idle(uint64_t clocks)
 {
     if (!present())
         return;
-    for (auto& node : m_nodes)
-        node->on_idle(clocks);
+    for (size_t k = 0; k < m_nodes.size(); ++k)
+        if (node_present(k))
+            m_nodes[k]->on_idle(clocks);
 }
 
 void SIM_DEBUG_HUB::on_time(uint64_t microseconds)
@@ -205,6 +209,11 @@ void SIM_DEBUG_HUB::describe_state(SIM_STATE_LINES& lines) const
     {
         const SIM_HUB_NODE_IDENTITY& identity = m_nodes[k]->identity();
         std::string key = "node " + std::to_string(k + 1);
+        if (!node_present(k))
+        {
+            lines.emplace_back(key, "not in the design");
+            continue;
+        }
         lines.emplace_back(key, "manufacturer " + std::to_string(identity.manufacturer) + ", id " +
                                     std::to_string(identity.id) + ", version " + std::to_string(identity.version) +
                                     ", instance " + std::to_string(identity.instance) + ", instruction " +

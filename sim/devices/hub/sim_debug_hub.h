@@ -26,7 +26,13 @@
 // set_enabled() (a hub exists only while the FPGA is configured with a
 // design that holds it), and a gate (set_gate) can veto it, such as a fault
 // switch. A hub that does not answer leaves both user instructions one
-// bypass bit wide, as an FPGA without a design.
+// bypass bit wide, as an FPGA without a design. A node filter
+// (set_node_filter) says which nodes the design includes; the others keep
+// their addresses and the node count (so the address width and numbering
+// stay those of the whole list) but read as a missing node: an information
+// word of 0 (manufacturer 0, which no walk takes for a node of its own),
+// an instruction capture of 0, instructions ignored and one bypass bit
+// behind the data register.
 //
 // State (the address, the hub's instruction, the information read's place
 // and every node's instruction) lives in a region of the board's state
@@ -64,8 +70,11 @@ public:
 
     void set_enabled(bool on) { m_enabled = on; }
     void set_gate(std::function<bool()> gate) { m_gate = std::move(gate); }
+    void set_node_filter(std::function<bool(size_t)> filter) { m_node_filter = std::move(filter); }
     // Enabled and not vetoed by the gate.
     bool present() const;
+    // The node is in the design (no filter: every node is).
+    bool node_present(size_t index) const { return !m_node_filter || m_node_filter(index); }
 
     unsigned ir_length() const { return m_ir_length; }
     unsigned address_bits() const { return m_address_bits; }
@@ -119,6 +128,7 @@ private:
     unsigned m_address_bits;
     bool m_enabled = true;
     std::function<bool()> m_gate;
+    std::function<bool(size_t)> m_node_filter;
     std::vector<uint64_t> m_local_state;
     uint64_t* m_state;
     SIM_SHIFT_REGISTER m_vir;

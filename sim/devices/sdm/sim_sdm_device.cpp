@@ -1,11 +1,17 @@
 #include "sim_sdm_device.h"
 
+#include "sim_bits.h"
 #include "sim_json.h"
+
+#include <optional>
 
 namespace {
 
 constexpr size_t MAILBOX_BITS = 33;
 constexpr unsigned VALID_BIT = 32;
+// The mailbox instruction's number of the device database, and the
+// family's code for a board built without the database.
+constexpr unsigned MAILBOX_NUMBER = 50;
 constexpr uint64_t DEFAULT_MAILBOX_CODE = 0x00B;
 
 enum : uint32_t
@@ -65,7 +71,7 @@ std::unique_ptr<SIM_TAP_DEVICE> SIM_SDM_DEVICE::create(const SIM_MODEL_CONTEXT& 
     const nlohmann::json& entry = context.entry;
     uint64_t ir_length = 0, idcode = 0;
     SETTINGS settings;
-    if (!sim_json_number(entry, "ir_length", 10, ir_length, error) ||
+    if (!sim_json_number(entry, "ir_length", context.described ? context.described->ir_length : 10, ir_length, error) ||
         !sim_json_number(entry, "idcode", context.described ? context.described->idcode : 0, idcode, error) ||
         !read_settings(entry, settings, error))
         return nullptr;
@@ -77,15 +83,25 @@ std::unique_ptr<SIM_TAP_DEVICE> SIM_SDM_DEVICE::create(const SIM_MODEL_CONTEXT& 
     auto device = std::make_unique<SIM_SDM_DEVICE>(context.name, unsigned(ir_length), settings);
     if (idcode)
         device->set_idcode(uint32_t(idcode));
+    // The board file's codes, else the database's, else the family's.
     const nlohmann::json instructions = entry.value("instructions", nlohmann::json::object());
-    uint64_t code = 0x006;
-    if (instructions.contains("IDCODE"))
-        sim_json_to_number(instructions["IDCODE"], code);
-    device->define_instruction(SIM_INSTR_IDCODE, code);
-    code = DEFAULT_MAILBOX_CODE;
-    if (instructions.contains("SDM_MAILBOX"))
-        sim_json_to_number(instructions["SDM_MAILBOX"], code);
-    device->define_mailbox_instruction(code);
+    const uint64_t limit = sim_bits::all_ones(unsigned(ir_length));
+    const auto opcode = [&](const char* name, std::optional<uint64_t> described, uint64_t fallback, uint64_t& code) {
+        code = described.value_or(fallback);
+        if (instructions.contains(name) && (!sim_json_to_number(instructions[name], code) || code > limit))
+        {
+            error = std::string("sdm instruction \"") + name + "\" needs an opcode of " + std::to_string(ir_length) +
+                    " bits";
+            return false;
+        }
+        return true;
+    };
+    uint64_t idcode_code = 0, mailbox_code = 0;
+    if (!opcode("IDCODE", context.database_code("IDCODE"), 0x006, idcode_code) ||
+        !opcode("SDM_MAILBOX", context.database_code(MAILBOX_NUMBER), DEFAULT_MAILBOX_CODE, mailbox_code))
+        return nullptr;
+    device->define_instruction(SIM_INSTR_IDCODE, idcode_code);
+    device->define_mailbox_instruction(mailbox_code);
     return device;
 }
 

@@ -32,6 +32,10 @@
 // open, 0x004 no such flash, 0x005 the flash firmware does not answer.
 // Every command it ran is kept in a log for tests (commands()).
 //
+// The IR length and the codes of IDCODE and SDM_MAILBOX come from the board
+// file, else from the device database (SDM_MAILBOX: its instruction 50),
+// else the family's (10 bits, 0x006 and 0x00B).
+//
 // Fault switches: "sdm_status" (the status word reported instead),
 // "no_flash_firmware" (QSPI_OPEN fails).
 #pragma once

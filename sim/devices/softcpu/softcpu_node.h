@@ -20,7 +20,8 @@
 //              and pause, 3 run the debug-memory program), 0xFFFFFFFF none
 //   6 INFO     32 bits: capture = debug-memory words (bits 0-15), log2 data
 //              width (16-23), big-endian (bit 24)
-// Node id 4, manufacturer 110. Memories live for the process.
+// Node id 4, manufacturer 110. Registers and memories live in the board's
+// state once attached, so they outlast the process.
 #pragma once
 
 #include "sim_hub_node.h"

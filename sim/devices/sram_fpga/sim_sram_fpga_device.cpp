@@ -243,7 +243,14 @@ bool SIM_SRAM_FPGA_DEVICE::read_hub(const SIM_MODEL_CONTEXT& context, std::strin
     m_hub = SIM_DEBUG_HUB::create(context.entry["hub"], error);
     if (!m_hub)
         return false;
-    m_hub->set_gate([this]() { return hub_in_design(); });
+    if (m_hub->node_count() > 16)
+    {
+        // A design word names at most 16 nodes; more could never answer.
+        error = "an sram_fpga hub holds at most 16 nodes (the design word's bits)";
+        return false;
+    }
+    m_hub->set_gate([this]() { return hub_nodes_in_design() != 0; });
+    m_hub->set_node_filter([this](size_t index) { return index < 16 && (hub_nodes_in_design() >> index & 1); });
     const nlohmann::json instructions = context.entry.value("instructions", nlohmann::json::object());
     for (const char* name : {"USER0", "USER1"})
     {
@@ -265,9 +272,10 @@ bool SIM_SRAM_FPGA_DEVICE::read_hub(const SIM_MODEL_CONTEXT& context, std::strin
     return true;
 }
 
-bool SIM_SRAM_FPGA_DEVICE::hub_in_design() const
+// Bits 0..15 of the started image's design word; 0 without one.
+uint32_t SIM_SRAM_FPGA_DEVICE::hub_nodes_in_design() const
 {
-    return in_user_mode() && (CFG_STREAM::design_word(image(), bits_taken()) & 0xFFFF) != 0;
+    return in_user_mode() ? CFG_STREAM::design_word(image(), bits_taken()) & 0xFFFF : 0;
 }
 
 bool SIM_SRAM_FPGA_DEVICE::read_sram_instructions(const nlohmann::json& table, std::string& error)

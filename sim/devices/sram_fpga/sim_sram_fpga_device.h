@@ -42,8 +42,9 @@
 // USER1 and USER0 (their codes from "instructions" or the database): it
 // answers only in user mode with an image whose design word includes the
 // hub (pgm_programming_data.h; pgmfile --hub), as the design's IP would.
-// Any node bit brings the whole hub of the entry: its address width is the
-// entry's, so a design does not thin out its nodes.
+// Bit i of the design word brings node i of the entry (at most 16 nodes);
+// the others read as missing nodes. The address width stays that of the
+// entry's whole node list, so a node keeps its number in every design.
 //
 // A flash FPGA (an entry with "flash_instructions", see
 // sim_quenby_flash_access.h) takes its SRAM image only while its
@@ -96,7 +97,7 @@ private:
     bool read_sram_entry(const SIM_MODEL_CONTEXT& context, std::string& error);
     bool read_sram_instructions(const nlohmann::json& table, std::string& error);
     bool read_hub(const SIM_MODEL_CONTEXT& context, std::string& error);
-    bool hub_in_design() const;
+    uint32_t hub_nodes_in_design() const;
     void define_sram_instruction(unsigned number, uint64_t code);
     void capture_status(SIM_BIT_BUFFER& bits) const;
     void capture_idcode(SIM_BIT_BUFFER& bits) const;

@@ -5,6 +5,7 @@
 #include "sim_bits.h"
 #include "sim_board.h"
 #include "sim_sram_fpga_device.h"
+#include "sim_test_scan.h"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +68,7 @@ protected:
         chain.shift(in, nullptr, 10, true);
         chain.go_to(SIM_TAP_IDLE);
     }
+    uint64_t data_scan(unsigned bits, uint64_t value) { return sim_test_scan(m_board->chain(), false, bits, value); }
     void configure(const CASE& c)
     {
         SIM_CHAIN& chain = m_board->chain();
@@ -133,14 +135,20 @@ TEST_F(SimSramFpga, TheIdcodeAfterStartUpIsReadAfterAReset)
 
 // The debug hub is the design's: none on an unconfigured FPGA or one whose
 // image leaves it out; its nodes once an image that includes it has started.
-TEST_F(SimSramFpga, TheHubAnswersOnlyInADesignThatIncludesIt)
+// The board with a hub of the given nodes behind USER1 (0x00E) and USER0 (0x00C).
+std::string board_with_hub(const char* nodes)
 {
     std::string text = board_text;
     text.replace(text.find(R"("init_wait_us": 1000)"), std::string(R"("init_wait_us": 1000)").size(),
-                 R"("init_wait_us": 1000, "hub": {"nodes": [{"kind": "test", "id": 1}]})");
+                 std::string(R"("init_wait_us": 1000, "hub": {"nodes": )") + nodes + "}");
     text.replace(text.find(R"({"IDCODE": "0x006"})"), std::string(R"({"IDCODE": "0x006"})").size(),
                  R"({"IDCODE": "0x006", "USER0": "0x00C", "USER1": "0x00E"})");
-    load(text);
+    return text;
+}
+
+TEST_F(SimSramFpga, TheHubAnswersOnlyInADesignThatIncludesIt)
+{
+    load(board_with_hub(R"([{"kind": "test", "id": 1}])"));
     ASSERT_NE(fpga().hub(), nullptr);
     EXPECT_FALSE(fpga().hub()->present()) << "unconfigured";
     configure({"without the hub", stream_for(IDCODE, 0), 1000, 200, true, true});
@@ -150,6 +158,54 @@ TEST_F(SimSramFpga, TheHubAnswersOnlyInADesignThatIncludesIt)
     EXPECT_EQ(fpga().hub()->node_count(), 1u);
     configure({"too few clocks", stream_for(IDCODE, 0x1), 1000, 10, true, false});
     EXPECT_FALSE(fpga().hub()->present()) << "not started";
+}
+
+// The design word picks the nodes: a node left out keeps its place (the
+// count and address width are the board's) but reads as missing, a word of
+// 0 in the information read and no register behind its address.
+TEST_F(SimSramFpga, TheDesignWordSelectsTheHubsNodes)
+{
+    load(board_with_hub(R"([{"kind": "test", "id": 1}, {"kind": "test", "id": 2}])"));
+    configure({"node 0 only", stream_for(IDCODE, 0x1), 1000, 200, true, true});
+    ASSERT_TRUE(fpga().hub()->present());
+    constexpr unsigned vir_bits = 4 + 2;  // the test nodes' 4-bit instructions, 2 address bits for 2 nodes
+    instruction(0x00E);
+    data_scan(vir_bits, 0);  // the hub, its information read from the start
+    instruction(0x00C);
+    uint32_t words[3] = {};
+    for (uint32_t& word : words)
+        for (unsigned nibble = 0; nibble < 8; ++nibble)
+            word |= uint32_t(data_scan(4, 0)) << (4 * nibble);
+    EXPECT_EQ(words[0] >> 19 & 0xFF, 2u) << "the count stays the board's";
+    EXPECT_EQ(words[1] >> 19 & 0xFF, 1u) << "node 0";
+    EXPECT_EQ(words[1] >> 8 & 0x7FF, 110u);
+    EXPECT_EQ(words[2], 0u) << "node 1 is missing";
+
+    // The echo instruction (1) of node 0 gives it a register; node 1 keeps one bypass bit.
+    instruction(0x00E);
+    data_scan(vir_bits, 1 | 1 << 4);
+    EXPECT_EQ(fpga().hub()->node_instruction(0), 1u);
+    data_scan(vir_bits, 1 | 2 << 4);
+    EXPECT_EQ(fpga().hub()->node_instruction(1), 0u) << "a missing node takes no instruction";
+    instruction(0x00C);
+    EXPECT_EQ(data_scan(8, 0xFF), 0xFEu) << "one bypass bit (0) ahead of the ones";
+
+    configure({"no node", stream_for(IDCODE, 0), 1000, 200, true, true});
+    EXPECT_FALSE(fpga().hub()->present());
+    configure({"node 1 only", stream_for(IDCODE, 0x2), 1000, 200, true, true});
+    EXPECT_FALSE(fpga().hub()->node_present(0));
+    EXPECT_TRUE(fpga().hub()->node_present(1));
+}
+
+// A design word names 16 nodes: a hub of more is refused with its reason.
+TEST_F(SimSramFpga, AHubOfMoreNodesThanADesignNamesIsRefused)
+{
+    std::string nodes = "[";
+    for (int k = 0; k < 17; ++k)
+        nodes += std::string(k ? ", " : "") + R"({"kind": "test", "id": 1})";
+    std::string error;
+    EXPECT_FALSE(SIM_BOARD::load(board_with_hub((nodes + "]").c_str()), "one", "", error));
+    EXPECT_NE(error.find("at most 16 nodes"), std::string::npos) << error;
 }
 
 }  // namespace
