@@ -7,6 +7,8 @@
 #include "progdata.h"
 #include "threads.h"
 
+#include "zentrel_program_test.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -28,25 +30,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct RUN
-{
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using RUN = ZENTREL_PROGRAM_RUN;
 
 class ZpgmCli : public testing::Test
 {
 protected:
     void SetUp() override
     {
-        // A folder of this process's own: two test runs of one build at
-        // once (two ctest calls) must not remove each other's files.
-        const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-        m_dir = fs::path(std::getenv("TMPDIR") != nullptr ? std::getenv("TMPDIR") : "/tmp") /
-                (std::string("zpgm_cli_") + test->name() + "_" + std::to_string(::getpid()));
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
+        m_dir = zentrel_test_folder("zpgm_cli_");
         ::setenv("ZENTREL_VIRTUAL_CLOCK", "1", 1);
         ::setenv("ZENTREL_SIM_BOARDS", "", 1);
         ::setenv("ZENTREL_SIM_STATE", (m_dir / "state").c_str(), 1);
@@ -66,16 +57,9 @@ protected:
     // Runs zentrel_pgm in the test's folder.
     RUN run(const std::vector<std::string>& arguments) const
     {
-        std::vector<std::string> command = {std::string(ZENTREL_BINARY_DIR) + "/bin/zentrel_pgm"};
+        std::vector<std::string> command = {zentrel_program("zentrel_pgm")};
         command.insert(command.end(), arguments.begin(), arguments.end());
-        const fs::path here = fs::current_path();
-        fs::current_path(m_dir);
-        THR_PROCESS_OPTIONS options;
-        options.capture_output = true;
-        THR_PROCESS_RESULT result;
-        thr_run_process(command, options, result);
-        fs::current_path(here);
-        return {result.status, result.output, result.error_output};
+        return zentrel_run_in(m_dir, command);
     }
 
     // A programming file of seeded data for a device of the database.

@@ -6,6 +6,8 @@
 #include "deflatewrap.h"
 #include "threads.h"
 
+#include "zentrel_program_test.h"
+
 #include <gtest/gtest.h>
 
 #include <pty.h>
@@ -24,23 +26,14 @@ namespace fs = std::filesystem;
 
 constexpr uint32_t CFI_SIZE = 0x100000;
 
-struct RUN
-{
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using RUN = ZENTREL_PROGRAM_RUN;
 
 class Tova2FpCli : public testing::Test
 {
 protected:
     void SetUp() override
     {
-        const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-        m_dir = fs::path(std::getenv("TMPDIR") != nullptr ? std::getenv("TMPDIR") : "/tmp") /
-                (std::string("tova2_fp_") + test->name() + "_" + std::to_string(::getpid()));
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
+        m_dir = zentrel_test_folder("tova2_fp_");
         ::setenv("ZENTREL_VIRTUAL_CLOCK", "1", 1);
         ::setenv("ZENTREL_SIM_BOARDS", "softcpu_flashes", 1);
         ::setenv("ZENTREL_SIM_STATE", (m_dir / "state").c_str(), 1);
@@ -55,18 +48,11 @@ protected:
     {
         std::vector<std::string> command = {program};
         command.insert(command.end(), arguments.begin(), arguments.end());
-        const fs::path here = fs::current_path();
-        fs::current_path(m_dir);
-        THR_PROCESS_OPTIONS options;
-        options.capture_output = true;
-        THR_PROCESS_RESULT result;
-        thr_run_process(command, options, result);
-        fs::current_path(here);
-        return {result.status, result.output, result.error_output};
+        return zentrel_run_in(m_dir, command);
     }
     RUN run(const std::vector<std::string>& arguments) const
     {
-        return run_program(std::string(ZENTREL_BINARY_DIR) + "/bin/tova2-flash-programmer", arguments);
+        return run_program(zentrel_program("tova2-flash-programmer"), arguments);
     }
 
     // The CRC-32 that simboard shows for the memory at base.

@@ -4,6 +4,7 @@
 // through zentrel_pgm configuring the updated file into the simulated
 // sram_chain board, and its CRC is checked with python3-crcmod.
 #include "zcpg_test_files.h"
+#include "zentrel_program_test.h"
 
 #include "zcpg_framework.h"
 #include "zcpg_update_file.h"
@@ -20,16 +21,11 @@ namespace {
 
 using namespace zcpg_test;
 
-struct RUN
-{
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using RUN = ZENTREL_PROGRAM_RUN;
 
 std::string program(const char* name)
 {
-    return std::string(ZENTREL_BINARY_DIR) + "/bin/" + name;
+    return zentrel_program(name);
 }
 
 class ZcpgCli : public testing::Test
@@ -53,14 +49,7 @@ protected:
         std::vector<std::string> command = {"/bin/sh", "-c", shell + "exec \"$0\" \"$@\" < stdin.txt",
                                             program(name)};
         command.insert(command.end(), arguments.begin(), arguments.end());
-        const fs::path here = fs::current_path();
-        fs::current_path(m_dir);
-        THR_PROCESS_OPTIONS options;
-        options.capture_output = true;
-        THR_PROCESS_RESULT result;
-        thr_run_process(command, options, result);
-        fs::current_path(here);
-        return {result.status, result.output, result.error_output};
+        return zentrel_run_in(m_dir, command);
     }
 
     // An SRAM object file of seeded data for a device of the database.

@@ -1,0 +1,57 @@
+// What the tests that run the tree's programs as child processes share: a
+// folder of the test's own and a run of a program in it, its output
+// captured.
+#pragma once
+
+#include "threads.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+struct ZENTREL_PROGRAM_RUN
+{
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// A program the build made, by name ("zentrel_pgm").
+inline std::string zentrel_program(const std::string& name)
+{
+    return std::string(ZENTREL_BINARY_DIR) + "/bin/" + name;
+}
+
+// An empty folder of the running test under TMPDIR. The process id is in
+// its name, so two test runs of one build at once never remove each other's
+// files.
+inline std::filesystem::path zentrel_test_folder(const std::string& prefix)
+{
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    const char* tmp = std::getenv("TMPDIR");
+    const std::filesystem::path dir = std::filesystem::path(tmp != nullptr ? tmp : "/tmp") /
+                                      (prefix + test->test_suite_name() + "_" + test->name() + "_" +
+                                       std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+// Runs the command (the program, then its arguments) with the folder as its
+// working folder.
+inline ZENTREL_PROGRAM_RUN zentrel_run_in(const std::filesystem::path& folder, const std::vector<std::string>& command)
+{
+    const std::filesystem::path here = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    THR_PROCESS_OPTIONS options;
+    options.capture_output = true;
+    THR_PROCESS_RESULT result;
+    thr_run_process(command, options, result);
+    std::filesystem::current_path(here);
+    return {result.status, result.output, result.error_output};
+}
