@@ -1,6 +1,6 @@
-// What the tests that run the tree's programs as child processes share: a
-// folder of the test's own and a run of a program in it, its output
-// captured.
+// What the tests that run the tree's programs as child processes share (they
+// link libthreads): a folder of the test's own and a run of a program in it,
+// its output captured.
 #pragma once
 
 #include "threads.h"
