@@ -61,7 +61,7 @@ struct FILE_TYPE_ENTRY
 };
 
 const FILE_TYPE_ENTRY FILE_TYPES[] = {
-    {FIO_FILE_TYPE_HEX, ".hex", "Hexadecimal (Intel-Format) Files"},
+    {FIO_FILE_TYPE_HEX, ".hex", "Hexadecimal Record Files"},
     {FIO_FILE_TYPE_MIF, ".mif", "Memory Initialization Files"},
     {FIO_FILE_TYPE_BIN, ".bin", "Binary Files"},
     {FIO_FILE_TYPE_SOF, ".sof", "SRAM Object Files"},
