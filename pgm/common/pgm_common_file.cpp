@@ -2,7 +2,7 @@
 // hexadecimal or bit-character text, for PGM_COMMON.
 #include "pgm_common_export.h"
 #include "pgm_common_internal.h"
-#include "pgm_common_replacing_file.h"
+#include "filepaths.h"
 #include "pgm_common_report.h"
 #include "pgm_msgs.h"
 
@@ -147,7 +147,7 @@ BYTE* read_compressed_file(ZTL_ZIFSTREAM& zfile, const std::string& filepath, DW
 }
 
 // The bytes of an existing file, copied into the file that replaces it.
-void copy_content(const std::string& filepath, PGM_COMMON_REPLACING_FILE& output)
+void copy_content(const std::string& filepath, FIO_REPLACING_FILE& output)
 {
     FILE_HANDLE input(FIO_FILE_SYSTEM::fopen(filepath, "rb"), std::fclose);
     if (!input)
@@ -229,7 +229,7 @@ void PGM_COMMON::print_dat_file(std::string filepath, const BYTE* data, DWORD da
     PGM_COMMON_CHECK(!filepath.empty(), "filepath.size() > 0");
     // Written beside the file (after a copy of the old content when adding
     // to it) and renamed into place: a failed write leaves the old file.
-    PGM_COMMON_REPLACING_FILE output(filepath);
+    FIO_REPLACING_FILE output(filepath);
     if (!overwrite && output.out())
         copy_content(filepath, output);
     print_dat_file(output.out(), data, data_byte_size, byte_per_line, comment);

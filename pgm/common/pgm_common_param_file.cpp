@@ -7,7 +7,7 @@
 // blanks are gone: an empty key makes the line invalid, an empty value is
 // kept (write gives an empty value as "").
 #include "pgm_common_export.h"
-#include "pgm_common_replacing_file.h"
+#include "filepaths.h"
 #include "pgm_common_report.h"
 
 #include "filepaths.h"
@@ -89,7 +89,7 @@ bool PGM_COMMON_PARAM_FILE_MANAGER::write(std::string file, std::string& error)
         }
     // Written beside the file and renamed into place: a failed write leaves
     // the old file whole.
-    PGM_COMMON_REPLACING_FILE output(file);
+    FIO_REPLACING_FILE output(file);
     bool written = output.out() != nullptr;
     for (const auto& entry : m_param_map)
         written = written && output.write(entry_line(entry.second));

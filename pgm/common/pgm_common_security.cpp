@@ -8,7 +8,7 @@
 // the length field and the zlib stream's own check must both fit.
 #include "pgm_common_export.h"
 #include "pgm_common_internal.h"
-#include "pgm_common_replacing_file.h"
+#include "filepaths.h"
 #include "pgm_common_report.h"
 
 #include "deflatewrap.h"
@@ -128,7 +128,7 @@ bool write_keyed(const std::string& text, const std::string& file)
 
 bool write_plain(const std::string& text, const std::string& file)
 {
-    PGM_COMMON_REPLACING_FILE output(file);
+    FIO_REPLACING_FILE output(file);
     return output.write(text) && output.commit();
 }
 

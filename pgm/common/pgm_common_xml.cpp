@@ -5,7 +5,7 @@
 static MEM_INITIALIZER g_mem_initializer("PGM_COMMON");
 
 #include "pgm_common_xml_export.h"
-#include "pgm_common_replacing_file.h"
+#include "filepaths.h"
 #include "pgm_common_report.h"
 #include "pgm_common_xml_text.h"
 
@@ -736,7 +736,7 @@ void PGM_COMMON_XML::write_xml(PGM_COMMON_XML_ELEMENT* element, std::string file
     write_xml_element(element, xml, "", false, false, false);
     PGM_COMMON_CHECK(xml.size() > 0, "xml.size() > 0");
 
-    PGM_COMMON_REPLACING_FILE temp(file_path);
+    FIO_REPLACING_FILE temp(file_path);
     PGM_COMMON_CHECK(temp.out() != nullptr, "out != NULL");
     PGM_COMMON_CHECK(temp.write(xml), "fputs(xml.c_str(), out) >= 0");
     PGM_COMMON_CHECK(temp.commit(), "the whole file replaced file_path");

@@ -134,6 +134,44 @@ public:
     static int findclose(long handle);
 };
 
+// A file written beside its target and renamed into place once it is whole,
+// so a failed or cut-off write (a full disk, a file-size limit, a crash)
+// leaves the old file, or an input that bears the name, as it was. A target
+// that is a link is followed (the linked file is replaced, the link stays);
+// a device or a pipe, or a writable file in a folder that takes no new
+// file, is written in place.
+class FIO_REPLACING_FILE
+{
+public:
+    // Opens the new file; out() is null when that fails.
+    explicit FIO_REPLACING_FILE(const std::string& target);
+    // Removes the new file unless it was committed.
+    ~FIO_REPLACING_FILE();
+    FIO_REPLACING_FILE(const FIO_REPLACING_FILE&) = delete;
+    FIO_REPLACING_FILE& operator=(const FIO_REPLACING_FILE&) = delete;
+
+    FILE* out() const { return m_out; }
+    // Writes size bytes; false when they did not all go out.
+    bool write(const void* data, size_t size);
+    bool write(const std::string& text) { return write(text.data(), text.size()); }
+    // For a writer that opens the file by name itself: closes this object's
+    // stream and gives the path to write (empty when no file could be made).
+    std::string hand_over();
+    // Flushes, syncs and closes the new file, gives it the permissions of the
+    // file it replaces and renames it over the target; false when any of it
+    // failed (the target is then untouched).
+    bool commit();
+
+private:
+    std::string m_target;
+    std::string m_path;
+    FILE* m_out = nullptr;
+    bool m_handed_over = false;
+    bool m_in_place = false;
+    bool m_failed = false;
+    bool m_committed = false;
+};
+
 // The extension catalogue: the ending (with its '.') of each extension type.
 // Numbers fixed by the suite's file kinds:
 //    49 .hex     63 .bin     83 .cdf     84 .sof     85 .pof     86 .jam

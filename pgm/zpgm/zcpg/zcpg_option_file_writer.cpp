@@ -5,7 +5,8 @@
 // false, nothing written. The file is written beside its final name and
 // renamed into place, so a failure keeps an older file.
 #include "zcpg_framework.h"
-#include "zcpg_output_file.h"
+
+#include "filepaths.h"
 
 #include "zpgm_msgs.h"
 
@@ -256,13 +257,10 @@ bool ask_family_questions(DEV_FAMILY_ENUM family, ZCPG_OPTION_DIALOGUE& d)
 bool write_lines(const FIO_PATH& output, const std::vector<std::string>& lines)
 {
     const std::string path = output.fullpath();
-    ZCPG_OUTPUT_FILE target(path);
-    FILE* file = target.ok() ? std::fopen(target.write_path().c_str(), "w") : nullptr;
-    bool ok = file != nullptr;
+    FIO_REPLACING_FILE target(path);
+    bool ok = target.out() != nullptr;
     for (size_t i = 0; ok && i < lines.size(); ++i)
-        ok = std::fprintf(file, "%s\n", lines[i].c_str()) >= 0;
-    if (file != nullptr)
-        ok = std::fclose(file) == 0 && ok;
+        ok = target.write(lines[i] + "\n");
     if (ok && target.commit())
         return true;
     std::printf("failed to create: %s\n", path.c_str());

@@ -2,9 +2,9 @@
 
 #include "cfg_stream.h"
 
-#include "zcpg_output_file.h"
 
 #include "zpgm_msgs.h"
+#include "filepaths.h"
 
 #include "genutil.h"
 #include "meminitfile.h"
@@ -841,13 +841,14 @@ bool ZCPG_UPDATE_FILE::update_file()
         return false;
     // Written beside the final name and renamed into place: a failure keeps
     // the input (which may carry the output's name) and any older output.
-    ZCPG_OUTPUT_FILE output(m_output_path.fullpath());
-    if (!output.ok())
+    FIO_REPLACING_FILE output(m_output_path.fullpath());
+    const std::string write_path = output.hand_over();
+    if (write_path.empty())
     {
         zpgm_post(MSG_ZPGM::E::FILE_WRITE_FAILURE(m_output_path.fullpath()));
         return false;
     }
-    if (!write_output(output.write_path()))
+    if (!write_output(write_path))
         return false;
     if (!output.commit())
     {

@@ -1,16 +1,10 @@
-#include "pgm_common_replacing_file.h"
-
 #include "filepaths.h"
-#include "memtrack.h"
-#include "genutil.h"
 
 #include <atomic>
 #include <cerrno>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
-
-static MEM_INITIALIZER g_mem_initializer("PGM_COMMON");
 
 namespace {
 
@@ -30,8 +24,10 @@ std::string final_target(const std::string& path)
 
 }  // namespace
 
-PGM_COMMON_REPLACING_FILE::PGM_COMMON_REPLACING_FILE(const std::string& target) : m_target(final_target(target))
+FIO_REPLACING_FILE::FIO_REPLACING_FILE(const std::string& target) : m_target(final_target(target))
 {
+    if (m_target.empty())
+        return;
     // A device or a pipe (/dev/stdout, say) is written as it stands: there
     // is no file to keep, and a rename would replace the device node.
     struct stat stat_info;
@@ -44,7 +40,7 @@ PGM_COMMON_REPLACING_FILE::PGM_COMMON_REPLACING_FILE(const std::string& target) 
     static std::atomic<unsigned> counter{0};
     for (int attempt = 0; attempt < 100 && !m_out; ++attempt)
     {
-        m_path = stl_sprintf("%s.%d.%u.tmp", m_target.c_str(), int(getpid()), counter++);
+        m_path = m_target + "." + std::to_string(getpid()) + "." + std::to_string(counter++) + ".tmp";
         m_out = FIO_FILE_SYSTEM::fopen(m_path, "wbx");
         if (!m_out && errno != EEXIST)
             break;
@@ -58,15 +54,15 @@ PGM_COMMON_REPLACING_FILE::PGM_COMMON_REPLACING_FILE(const std::string& target) 
     }
 }
 
-PGM_COMMON_REPLACING_FILE::~PGM_COMMON_REPLACING_FILE()
+FIO_REPLACING_FILE::~FIO_REPLACING_FILE()
 {
     if (m_out)
         std::fclose(m_out);
-    if (!m_committed && !m_in_place)
+    if (!m_committed && !m_in_place && !m_path.empty())
         FIO_FILE_SYSTEM::remove(m_path);
 }
 
-bool PGM_COMMON_REPLACING_FILE::write(const void* data, size_t size)
+bool FIO_REPLACING_FILE::write(const void* data, size_t size)
 {
     if (!m_out || m_failed)
         return false;
@@ -74,26 +70,41 @@ bool PGM_COMMON_REPLACING_FILE::write(const void* data, size_t size)
     return !m_failed;
 }
 
-bool PGM_COMMON_REPLACING_FILE::commit()
+std::string FIO_REPLACING_FILE::hand_over()
 {
     if (!m_out)
+        return std::string();
+    m_failed = std::fclose(m_out) != 0;
+    m_out = nullptr;
+    m_handed_over = true;
+    return m_in_place ? m_target : m_path;
+}
+
+bool FIO_REPLACING_FILE::commit()
+{
+    if (!m_out && !m_handed_over)
         return false;
-    bool whole = !m_failed && !std::ferror(m_out) && std::fflush(m_out) == 0;
+    bool whole = !m_failed;
+    if (m_out)
+        whole = whole && !std::ferror(m_out) && std::fflush(m_out) == 0;
     if (m_in_place)
     {
-        whole = std::fclose(m_out) == 0 && whole;
+        if (m_out)
+            whole = std::fclose(m_out) == 0 && whole;
         m_out = nullptr;
         m_committed = whole;
         return whole;
     }
-    whole = whole && fsync(fileno(m_out)) == 0;
+    if (m_out)
+    {
+        whole = whole && fsync(fileno(m_out)) == 0;
+        whole = std::fclose(m_out) == 0 && whole;
+        m_out = nullptr;
+    }
     // A file that is replaced keeps its permissions.
     struct stat stat_info;
     if (whole && FIO_FILE_SYSTEM::status(m_target, &stat_info))
-        fchmod(fileno(m_out), stat_info.st_mode & 07777);
-    FILE* out = m_out;
-    m_out = nullptr;
-    whole = std::fclose(out) == 0 && whole;
+        ::chmod(m_path.c_str(), stat_info.st_mode & 07777);
     m_committed = whole && FIO_FILE_SYSTEM::rename(m_path, m_target);
     return m_committed;
 }
