@@ -10,3 +10,4 @@ constexpr unsigned char ZTL_FLAG_COMPRESSED = 0x01;
 constexpr unsigned char ZTL_FLAG_KEYED = 0x02;
 constexpr unsigned char ZTL_FLAG_STREAM = 0x04;
 constexpr size_t ZTL_BLOCK_SIZE = 65536;
+constexpr size_t ZTL_DEFLATE_PIECE_SIZE = size_t(1) << 20;  // a compressed payload's pieces

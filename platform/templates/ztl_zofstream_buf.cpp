@@ -7,8 +7,7 @@
 #include <unistd.h>
 
 ZTL_ZOFSTREAM_BUF::ZTL_ZOFSTREAM_BUF()
-    : m_file(nullptr), m_compressed(false), m_keyed(false), m_deflating(false), m_error(ZTL_ZSTREAM_OK),
-      m_zstream(), m_in(ZTL_BLOCK_SIZE), m_raw(ZTL_BLOCK_SIZE)
+    : m_file(nullptr), m_compressed(false), m_keyed(false), m_error(ZTL_ZSTREAM_OK)
 {
 }
 
@@ -24,20 +23,25 @@ bool ZTL_ZOFSTREAM_BUF::open(const char* path, std::ios::openmode mode, bool com
     m_error = ZTL_ZSTREAM_OK;
     m_compressed = compressed;
     m_keyed = key != nullptr;
+    if (m_compressed && !ZTL_DEFLATE_PIPELINE::is_valid_level(level))
+        return fail(ZTL_ZSTREAM_OPEN_FAILED);
     bool container = m_compressed || m_keyed;
     bool append = !container && (mode & std::ios::app);
     m_file = path ? std::fopen(path, append ? "ab" : "wb") : nullptr;
     if (!m_file)
         return fail(ZTL_ZSTREAM_OPEN_FAILED);
     if (container && !write_header(key, key_length, stream_flag))
-        return false;
-    if (m_compressed)
     {
-        std::memset(&m_zstream, 0, sizeof(m_zstream));
-        if (deflateInit(&m_zstream, level) != Z_OK)
-            return fail(ZTL_ZSTREAM_IO_ERROR);
-        m_deflating = true;
+        std::fclose(m_file);
+        m_file = nullptr;
+        return false;
     }
+    if (m_compressed)
+        m_deflater = std::make_unique<ZTL_DEFLATE_PIPELINE>(
+            level, [this](char* data, size_t size) { return write_block(data, size); });
+    // A compressed payload is cut into pieces of the put area's size, one
+    // for each thread of the deflater.
+    m_in.resize(m_compressed ? ZTL_DEFLATE_PIECE_SIZE : ZTL_BLOCK_SIZE);
     setp(m_in.data(), m_in.data() + m_in.size());
     return true;
 }
@@ -67,10 +71,10 @@ bool ZTL_ZOFSTREAM_BUF::close(bool sync_to_disk)
 {
     if (!m_file)
         return false;
-    bool ok = flush_put_area(Z_FINISH);
-    if (m_deflating)
-        deflateEnd(&m_zstream);
-    m_deflating = false;
+    bool ok = flush_put_area() && (!m_deflater || m_deflater->finish());
+    if (m_deflater && !ok)
+        fail(ZTL_ZSTREAM_IO_ERROR);
+    m_deflater.reset();
     if (ok && sync_to_disk && (std::fflush(m_file) != 0 || fsync(fileno(m_file)) != 0))
         ok = fail(ZTL_ZSTREAM_IO_ERROR);
     if (std::fclose(m_file) != 0 && ok)
@@ -82,7 +86,7 @@ bool ZTL_ZOFSTREAM_BUF::close(bool sync_to_disk)
 
 ZTL_ZOFSTREAM_BUF::int_type ZTL_ZOFSTREAM_BUF::overflow(int_type c)
 {
-    if (!m_file || !flush_put_area(Z_NO_FLUSH))
+    if (!m_file || !flush_put_area())
         return traits_type::eof();
     if (!traits_type::eq_int_type(c, traits_type::eof()))
     {
@@ -93,15 +97,16 @@ ZTL_ZOFSTREAM_BUF::int_type ZTL_ZOFSTREAM_BUF::overflow(int_type c)
 }
 
 // The payload is complete only after close: a sync hands the collected
-// bytes to the compressor and the file, but does not end a deflate block.
+// bytes to the compressor and the file, but does not end the stream.
 int ZTL_ZOFSTREAM_BUF::sync()
 {
     if (!m_file)
         return -1;
-    return flush_put_area(Z_NO_FLUSH) && std::fflush(m_file) == 0 ? 0 : -1;
+    const bool handed = flush_put_area() && (!m_deflater || m_deflater->drain() || fail(ZTL_ZSTREAM_IO_ERROR));
+    return handed && std::fflush(m_file) == 0 ? 0 : -1;
 }
 
-bool ZTL_ZOFSTREAM_BUF::flush_put_area(int flush)
+bool ZTL_ZOFSTREAM_BUF::flush_put_area()
 {
     if (m_error != ZTL_ZSTREAM_OK)
         return false;
@@ -109,20 +114,7 @@ bool ZTL_ZOFSTREAM_BUF::flush_put_area(int flush)
     setp(m_in.data(), m_in.data() + m_in.size());
     if (!m_compressed)
         return write_block(m_in.data(), size);
-    m_zstream.next_in = reinterpret_cast<Bytef*>(m_in.data());
-    m_zstream.avail_in = uInt(size);
-    int err = Z_OK;
-    do
-    {
-        m_zstream.next_out = reinterpret_cast<Bytef*>(m_raw.data());
-        m_zstream.avail_out = uInt(m_raw.size());
-        err = deflate(&m_zstream, flush);
-        if (err != Z_OK && err != Z_STREAM_END && err != Z_BUF_ERROR)
-            return fail(ZTL_ZSTREAM_IO_ERROR);
-        if (!write_block(m_raw.data(), m_raw.size() - m_zstream.avail_out))
-            return false;
-    } while (m_zstream.avail_in > 0 || (flush == Z_FINISH && err != Z_STREAM_END));
-    return true;
+    return m_deflater->add(m_in.data(), size) || fail(ZTL_ZSTREAM_IO_ERROR);
 }
 
 bool ZTL_ZOFSTREAM_BUF::write_block(char* data, size_t size)

@@ -1,13 +1,14 @@
 // Stream buffer of ZTL_ZOFSTREAM: writes a plain file, or a container whose
-// payload is deflated and encrypted block by block as the put area fills.
+// payload is deflated (on several threads, as one zlib stream) and encrypted
+// block by block as the put area fills.
 #pragma once
 
+#include "ztl_deflate_pipeline.h"
 #include "ztl_keystream.h"
-
-#include <zlib.h>
 
 #include <cstdio>
 #include <ios>
+#include <memory>
 #include <streambuf>
 #include <vector>
 
@@ -30,17 +31,15 @@ protected:
 
 private:
     bool write_header(const unsigned char* key, unsigned key_length, bool stream_flag);
-    bool flush_put_area(int flush);
+    bool flush_put_area();
     bool write_block(char* data, size_t size);
     bool fail(int error);
 
     std::FILE* m_file;
     bool m_compressed;
     bool m_keyed;
-    bool m_deflating;
     int m_error;
-    z_stream m_zstream;
+    std::unique_ptr<ZTL_DEFLATE_PIPELINE> m_deflater;
     ZTL_KEYSTREAM m_cipher;
     std::vector<char> m_in;
-    std::vector<char> m_raw;
 };

@@ -1,6 +1,9 @@
 #include "templates.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <algorithm>
 
 #include <filesystem>
 #include <fstream>
@@ -93,15 +96,64 @@ TEST_F(ZStream, EveryContainerFormReadsBackAsWritten)
         }
 }
 
-TEST_F(ZStream, CompressedContainerHoldsAZlibStreamAfterItsHeader)
+// The payload is deflated in pieces on several threads; zlib itself must
+// read it back as one stream (header, blocks, Adler-32), at every level,
+// across piece ends, syncs that cut a piece short, and for no data at all.
+TEST_F(ZStream, CompressedContainerHoldsOneZlibStreamAfterItsHeader)
 {
-    std::string data = sample(100000);
-    std::string file = path("packed.z");
-    write(file, data, true, nullptr);
-    std::string raw = read_file(file);
-    ASSERT_GE(raw.size(), 8u);
-    EXPECT_EQ(raw.substr(0, 4), "ZTLZ");
-    EXPECT_LT(raw.size(), data.size() / 2);
+    struct CASE
+    {
+        int level;
+        size_t size;
+        size_t sync_every;  // 0: no sync
+    } cases[] = {{-1, 100000, 0}, {-1, (size_t(7) << 19) + 3, 0}, {1, size_t(3) << 20, 700001},
+                 {9, size_t(5) << 19, 0},  {0, size_t(3) << 19, 0},  {6, 0, 0}};
+    for (const CASE& c : cases)
+    {
+        const std::string data = sample(c.size);
+        const std::string file = path("packed.z");
+        {
+            ZTL_ZOFSTREAM out(file.c_str(), std::ios::out | std::ios::binary, true, nullptr, 16, c.level);
+            ASSERT_TRUE(out.is_open());
+            for (size_t at = 0; at < data.size();)
+            {
+                const size_t step = std::min(data.size() - at, c.sync_every ? c.sync_every : data.size());
+                out.write(data.data() + at, std::streamsize(step));
+                at += step;
+                if (c.sync_every)
+                    out.flush();
+            }
+            out.close(false);
+            ASSERT_EQ(out.last_error(), ZTL_ZSTREAM_OK);
+            ASSERT_TRUE(out.good());
+        }
+        const std::string raw = read_file(file);
+        ASSERT_GE(raw.size(), 8u);
+        EXPECT_EQ(raw.substr(0, 4), "ZTLZ");
+        std::string back(data.size() + 1, '\0');
+        uLongf back_size = uLongf(back.size());
+        ASSERT_EQ(uncompress(reinterpret_cast<Bytef*>(back.data()), &back_size,
+                             reinterpret_cast<const Bytef*>(raw.data() + 8), uLong(raw.size() - 8)),
+                  Z_OK)
+            << "level " << c.level << ", " << c.size << " bytes";
+        back.resize(back_size);
+        EXPECT_TRUE(back == data) << "level " << c.level << ", " << c.size << " bytes";
+        if (c.level != 0 && c.size > 0)
+        {
+            EXPECT_LT(raw.size(), data.size() / 2);
+        }
+    }
+}
+
+TEST_F(ZStream, ALevelZlibDoesNotKnowFailsTheOpen)
+{
+    for (int level : {-2, 10})
+    {
+        ZTL_ZOFSTREAM out(path("bad.z").c_str(), std::ios::out | std::ios::binary, true, nullptr, 16, level);
+        EXPECT_FALSE(out.is_open()) << level;
+        EXPECT_EQ(out.last_error(), ZTL_ZSTREAM_OPEN_FAILED) << level;
+        EXPECT_FALSE(fs::exists(path("bad.z"))) << level;
+    }
 }
 
 TEST_F(ZStream, KeyedContainersOfEqualContentDiffer)
