@@ -29,7 +29,6 @@ constexpr size_t PACKET_HEADER_BYTES = 6;
 constexpr size_t DATA_HEADER_BYTES = 12;
 constexpr uint32_t CONTAINER_VERSION = 1;
 // Larger files are no programming file of any device here.
-constexpr uint64_t MAX_FILE_BYTES = 1ull << 30;
 // A bit array counts its bits in 32 bits.
 constexpr uint64_t MAX_RAW_BYTES = 0x1FFFFFFF;
 
@@ -380,17 +379,9 @@ std::vector<uint8_t> PGMIO_CONTAINER::build(const PGMIO_BITFIELD& bitfield)
 bool PGMIO_CONTAINER::read_file(const std::string& path, PGMIO_BITFIELD& out, std::string* error_text, bool quiet)
 {
     PROGDATA_STATUS status(error_text, quiet);
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return status.fail(PROGDATA_MSG_FILE_OPEN_ERROR, "Can't open programming file " + path);
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    in.seekg(0, std::ios::beg);
-    if (size < 0 || static_cast<uint64_t>(size) > MAX_FILE_BYTES)
-        return status.fail(PROGDATA_MSG_FILE_FORMAT_ERROR, "Programming file " + path + " is too large to read");
-    std::vector<uint8_t> image(static_cast<size_t>(size));
-    if (size > 0 && !in.read(reinterpret_cast<char*>(image.data()), size))
-        return status.fail(PROGDATA_MSG_FILE_OPEN_ERROR, "Can't read programming file " + path);
+    std::vector<uint8_t> image;
+    if (!progdata_read_programming_file(path, image, status))
+        return false;
     std::string error;
     if (!parse(image.data(), image.size(), kind_of_path(path), out, error))
     {

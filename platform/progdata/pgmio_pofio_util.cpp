@@ -2,9 +2,8 @@
 
 #include "pgm_programming_data.h"
 #include "progdata_msgs.h"
-#include "templates.h"
+#include "progdata_util.h"
 
-#include <iterator>
 #include <vector>
 
 namespace {
@@ -26,12 +25,9 @@ bool PGMIO_POFIO_UTIL_EXPORT::precheck_pof(const FIO_PATH& file, const PGM_DEVIC
     device = nullptr;
     const PROGDATA_STATUS status(&text, !post_errors);
     const std::string path = file.fullpath();
-    ZTL_ZIFSTREAM in;
-    if (!in.open(path.c_str(), std::ios::in | std::ios::binary) || !in.good())
-        return status.fail(PROGDATA_MSG_FILE_OPEN_ERROR, "Can't open programming file " + path);
-    const std::vector<uint8_t> image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.last_error() != 0)
-        return status.fail(PROGDATA_MSG_FILE_OPEN_ERROR, "Can't read programming file " + path);
+    std::vector<uint8_t> image;
+    if (!progdata_read_programming_file(path, image, status))
+        return false;
     PGMIO_BITFIELD bitfield;
     std::string error;
     if (!PGMIO_CONTAINER::parse(image.data(), image.size(), kind_of(file), bitfield, error))

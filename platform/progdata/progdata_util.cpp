@@ -1,5 +1,8 @@
 #include "progdata_util.h"
 
+#include "progdata_msgs.h"
+#include "templates.h"
+
 #include <cstdio>
 #include <fstream>
 
@@ -33,5 +36,28 @@ bool progdata_write_file_atomically(const std::string& path, const char* bytes, 
         std::remove(temporary.c_str());
         return false;
     }
+    return true;
+}
+
+bool progdata_read_programming_file(const std::string& path, std::vector<uint8_t>& image,
+                                    const PROGDATA_STATUS& status)
+{
+    image.clear();
+    ZTL_ZIFSTREAM in;
+    if (!in.open(path.c_str(), std::ios::in | std::ios::binary) || !in.good())
+    {
+        if (in.last_error() == ZTL_ZSTREAM_OPEN_FAILED)
+            return status.fail(PROGDATA_MSG_FILE_OPEN_ERROR, "Can't open programming file " + path);
+        return status.fail(PROGDATA_MSG_FILE_OPEN_ERROR, "Can't read programming file " + path);
+    }
+    char block[65536];
+    while (in.read(block, sizeof block) || in.gcount() > 0)
+    {
+        if (image.size() + uint64_t(in.gcount()) > PROGDATA_MAX_FILE_BYTES)
+            return status.fail(PROGDATA_MSG_FILE_FORMAT_ERROR, "Programming file " + path + " is too large to read");
+        image.insert(image.end(), block, block + in.gcount());
+    }
+    if (in.last_error() != ZTL_ZSTREAM_OK || in.bad())
+        return status.fail(PROGDATA_MSG_FILE_OPEN_ERROR, "Can't read programming file " + path);
     return true;
 }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // ASCII lower case.
 std::string progdata_lower(const std::string& text);
@@ -11,3 +12,14 @@ uint32_t progdata_read32(const uint8_t* bytes);
 // Writes the bytes beside path and renames them into place, so a failed
 // write leaves no half file under the name; false when it failed.
 bool progdata_write_file_atomically(const std::string& path, const char* bytes, size_t size);
+
+// The largest programming file the layer reads, unpacked.
+constexpr uint64_t PROGDATA_MAX_FILE_BYTES = uint64_t(1) << 30;
+
+class PROGDATA_STATUS;
+
+// Reads a programming file whole: a plain file as it is, a compressed
+// container (templates.h) unpacked, at most PROGDATA_MAX_FILE_BYTES of it.
+// A failure goes to status with the file's name.
+bool progdata_read_programming_file(const std::string& path, std::vector<uint8_t>& image,
+                                    const PROGDATA_STATUS& status);

@@ -321,6 +321,31 @@ TEST_F(ZcpgCli, UpdatedMemoryContentsReachTheBoard)
     }
 }
 
+// A compressed input gives a compressed output, which the programmer reads
+// as it reads the plain file: the device takes the updated contents.
+TEST_F(ZcpgCli, ACompressedUpdateReachesTheBoard)
+{
+    make_sof("ZD5A20", "5", "plain.sof");
+    {
+        const std::string plain = read_text(m_dir / "plain.sof");
+        ZTL_ZOFSTREAM packed((m_dir / "in.sof").c_str(), std::ios::out | std::ios::binary, true);
+        packed.write(plain.data(), std::streamsize(plain.size()));
+    }
+    write_text(m_dir / "mem.mif", mif_text(8, {"A5", "3C", "FF", "00", "81", "7E", "12", "ED"}));
+    write_text(m_dir / "mem.amif", amif_text("ZD5A20", 8, 8, false));
+    const RUN update = run({"--update_emb", "mem.mif", "mem.amif", "in.sof", "out.sof"});
+    ASSERT_EQ(update.status, 0) << update.out << update.err;
+    ASSERT_EQ(read_text(m_dir / "out.sof").substr(0, 4), "ZTLZ");
+
+    ::setenv("ZENTREL_SIM_BOARDS", "sram_chain", 1);
+    const RUN configure = run_program("zentrel_pgm", {"-c", "1", "-m", "JTAG", "-o", "p;out.sof@3"});
+    ::setenv("ZENTREL_SIM_BOARDS", "", 1);
+    EXPECT_EQ(configure.status, 0) << configure.out << configure.err;
+    EXPECT_NE(configure.out.find("Configuration succeeded"), std::string::npos) << configure.out;
+    const RUN info = run({"-i", "out.sof"});
+    EXPECT_EQ(info.status, 0) << info.out << info.err;
+}
+
 // Outputs replace a regular file whole, write through a symbolic link, and
 // write a device such as /dev/null in place without replacing it.
 TEST_F(ZcpgCli, OutputsFollowLinksAndKeepDevices)
