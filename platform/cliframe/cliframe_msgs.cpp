@@ -6,13 +6,13 @@ namespace {
 
 MEM_INITIALIZER mem_initializer("ZEXE");
 
-const unsigned int zexe_msg_ids[] = {290000, 290001, 290002, 290003,
-                                     290004, 290005, 290006, 290007};
+const unsigned int zexe_msg_ids[] = {290000, 290001, 290002, 290003, 290004,
+                                     290005, 290006, 290007, 290008};
 const MSG_POST_TYPE zexe_msg_id_types[] = {
     MSG_POST_TYPE_ERROR, MSG_POST_TYPE_ERROR, MSG_POST_TYPE_ERROR, MSG_POST_TYPE_ERROR,
-    MSG_POST_TYPE_ERROR, MSG_POST_TYPE_ERROR, MSG_POST_TYPE_ERROR, MSG_POST_TYPE_ERROR,
+    MSG_POST_TYPE_ERROR, MSG_POST_TYPE_ERROR, MSG_POST_TYPE_ERROR, MSG_POST_TYPE_ERROR, MSG_POST_TYPE_ERROR,
 };
-MSG_ID_REGISTRAR zexe_msg_id_registrar(zexe_msg_ids, zexe_msg_id_types, 8);
+MSG_ID_REGISTRAR zexe_msg_id_registrar(zexe_msg_ids, zexe_msg_id_types, 9);
 
 }  // namespace
 
@@ -81,4 +81,9 @@ void zexe_msg_debug(const char* module, const char* format, ...)
     va_start(args, format);
     msg_local_vdebug(module, MSG_D_LEVEL_ROUTINE, format, args);
     va_end(args);
+}
+
+MSG_E* MSG_ZEXE::E::OUTPUT_FAILED()
+{
+    return msg_new<MSG_E>(290008, "Can't write the text to the standard output/EZEXE_OUTPUT_FAILED");
 }

@@ -1,5 +1,5 @@
 // Message catalog of the command-line framework (module tag "ZEXE"); its
-// ids form the block 290000 to 290007.
+// ids form the block 290000 to 290008.
 #pragma once
 
 #include "messaging.h"
@@ -20,6 +20,7 @@ public:
         static MSG_E* ARGUMENTS_REFUSED();
         static MSG_E* UNKNOWN_HELP_TOPIC(const std::string& topic);
         static MSG_E* HELP_ONLY_OPTION(const std::string& option, const std::string& topic);
+        static MSG_E* OUTPUT_FAILED();
     };
 };
 

@@ -40,10 +40,12 @@ const ZEXE_OPTION_DEFINITION zexe_common_option_def[] = {
     {},
 };
 
-void print(const std::string& text)
+// False when the text did not reach the standard output (a full disk, a
+// closed pipe): help that was not shown is no success.
+bool print(const std::string& text)
 {
-    std::fputs(text.c_str(), stdout);
-    std::fflush(stdout);
+    const bool written = std::fputs(text.c_str(), stdout) >= 0;
+    return std::fflush(stdout) == 0 && written && !std::ferror(stdout);
 }
 
 }  // namespace
@@ -94,6 +96,8 @@ int ZEXE_RUN::run(int argc, const char* const* argv)
         return ZEXE_EXIT_REFUSED;
     case STEP_ANSWERED:
         return ZEXE_EXIT_SUCCESS;
+    case STEP_FAILED:
+        return ZEXE_EXIT_FAILED;
     default:
         break;
     }
@@ -246,21 +250,20 @@ ZEXE_RUN::STEP ZEXE_RUN::refuse_help_topic(const ZEXE_OPTION_DEFINITION& row,
 ZEXE_RUN::STEP ZEXE_RUN::answer_request()
 {
     ZEXE_USAGE usage(m_framework, m_tables);
+    std::string text;
     if (m_version_requested)
-        print(usage.version());
+        text = usage.version();
     else if (m_help_topic.empty())
-        print(usage.usage());
-    else
+        text = usage.usage();
+    else if (!usage.topic_help(m_help_topic, text))
     {
-        std::string text;
-        if (!usage.topic_help(m_help_topic, text))
-        {
-            zexe_post(MSG_ZEXE::E::UNKNOWN_HELP_TOPIC(m_help_topic));
-            return STEP_REFUSED;
-        }
-        print(text);
+        zexe_post(MSG_ZEXE::E::UNKNOWN_HELP_TOPIC(m_help_topic));
+        return STEP_REFUSED;
     }
-    return STEP_ANSWERED;
+    if (print(text))
+        return STEP_ANSWERED;
+    zexe_post(MSG_ZEXE::E::OUTPUT_FAILED());
+    return STEP_FAILED;
 }
 
 int ZEXE_RUN::run_program()

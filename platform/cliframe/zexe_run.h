@@ -28,6 +28,7 @@ private:
         STEP_NEXT,     // go on with the next word
         STEP_REFUSED,  // the command line is refused
         STEP_ANSWERED, // help or version was printed
+        STEP_FAILED,   // help or version could not be printed
     };
 
     STEP take_words(int argc, const char* const* argv);

@@ -1,6 +1,9 @@
 #include "genutil.h"
 
+#include <algorithm>
 #include <cctype>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <sstream>
 #include <locale>
@@ -48,9 +51,22 @@ uint64_t read_unsigned(const char* text, char** end, int base)
 
 }  // namespace
 
+// A number past int's range gives the nearest end of it, as strtol does,
+// never a wrapped value that would pass a caller's range check.
 int gen_local_atoi(const char* text)
 {
-    return static_cast<int>(read_unsigned(text, nullptr, 10));
+    const char* p = text ? text : "";
+    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r')
+        ++p;
+    const bool negative = *p == '-';
+    if (*p == '+' || *p == '-')
+        ++p;
+    const int64_t limit = negative ? -int64_t(INT_MIN) : INT_MAX;
+    int64_t value = 0;
+    for (; *p >= '0' && *p <= '9' && value <= limit; ++p)
+        value = value * 10 + (*p - '0');
+    value = std::min(value, limit);
+    return int(negative ? -value : value);
 }
 
 int gen_atoi(const char* text)

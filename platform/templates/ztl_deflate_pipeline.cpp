@@ -23,7 +23,8 @@ unsigned header_level_bits(int level)
 }  // namespace
 
 ZTL_DEFLATE_PIPELINE::ZTL_DEFLATE_PIPELINE(int level, SINK sink)
-    : m_level(level), m_sink(std::move(sink)), m_header_written(false), m_failed(false), m_adler(adler32(0, nullptr, 0)),
+    : m_level(level), m_sink(std::move(sink)), m_header_written(false), m_failed(false),
+      m_adler(adler32(0, nullptr, 0)),
       m_max_pending(std::clamp(std::thread::hardware_concurrency(), 1u, 8u))
 {
 }

@@ -28,7 +28,8 @@ std::string read_file(const std::string& path)
     return text.str();
 }
 
-RESULT run_demo(const std::vector<std::string>& args)
+// The demo's standard output goes to stdout_path when one is given.
+RESULT run_demo(const std::vector<std::string>& args, const char* stdout_path = nullptr)
 {
     // Test cases run as parallel processes: each run has files of its own.
     static int runs = 0;
@@ -39,8 +40,8 @@ RESULT run_demo(const std::vector<std::string>& args)
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
+    posix_spawn_file_actions_addopen(&actions, 1, stdout_path ? stdout_path : out_path.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0600);
     std::vector<std::string> words = {ZEXE_ORDER_DEMO};
@@ -88,6 +89,17 @@ TEST(ZexeProgram, HelpPrintsTheUsageFromTheOptionTable)
     EXPECT_EQ(run.out.find("secret"), std::string::npos);
     EXPECT_EQ(run.out.find("post_check_arguments"), std::string::npos);
     EXPECT_EQ(run.err, "");
+}
+
+// Help or a version nobody could read is no success.
+TEST(ZexeProgram, HelpThatCannotBeWrittenFailsTheRun)
+{
+    for (const char* option : {"--help", "--version", "--help=flag"})
+    {
+        RESULT run = run_demo({option}, "/dev/full");
+        EXPECT_EQ(run.status, 3) << option;
+        EXPECT_EQ(run.err, "Error (290008): Can't write the text to the standard output\n") << option;
+    }
 }
 
 TEST(ZexeProgram, UnknownOptionIsRefusedWithStatus2)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -65,6 +67,12 @@ TEST(GenUtilNumbers, LocaleFreeReadersTakeWhatTheTextHolds)
         EXPECT_EQ(static_cast<size_t>(end - c.text), c.consumed) << c.text;
     }
     EXPECT_EQ(gen_local_atoi("-17"), -17);
+    // Past int's range: the nearest end, never a wrapped number.
+    EXPECT_EQ(gen_local_atoi("4294967298"), INT_MAX);
+    EXPECT_EQ(gen_local_atoi("2147483647"), INT_MAX);
+    EXPECT_EQ(gen_local_atoi("-2147483648"), INT_MIN);
+    EXPECT_EQ(gen_local_atoi("-99999999999999999999999"), INT_MIN);
+    EXPECT_EQ(gen_local_atoi(" +12x"), 12);
     EXPECT_EQ(gen_local_atoi("no number"), 0);
     EXPECT_EQ(gen_local_atoi(nullptr), 0);
     EXPECT_DOUBLE_EQ(gen_local_atof("3.3"), 3.3);
