@@ -10,6 +10,10 @@ namespace {
 
 const char* const k_source = "pgm/sppv/sppv_hash_md5";
 
+// Updates of at least this many bytes go to the worker; smaller ones are
+// collected up to it while the worker runs.
+constexpr size_t k_worker_bytes = 16384;
+
 } // namespace
 
 SPPV_HASH_MD5::SPPV_HASH_MD5()
@@ -40,12 +44,16 @@ SPPV_HASH_MD5::SPPV_HASH_MD5(const char* text)
 
 SPPV_HASH_MD5::~SPPV_HASH_MD5()
 {
+    m_worker.reset();  // the worker uses the context
     EVP_MD_CTX_free(m_context);
 }
 
 // The digest itself is OpenSSL's (EVP): the class keeps its interface.
 void SPPV_HASH_MD5::init()
 {
+    if (m_worker != nullptr)
+        m_worker->wait();
+    m_pending.clear();
     if (m_context == nullptr)
         m_context = EVP_MD_CTX_new();
     if (m_context == nullptr || EVP_DigestInit_ex(m_context, EVP_md5(), nullptr) != 1)
@@ -73,8 +81,28 @@ void SPPV_HASH_MD5::update(const unsigned char* bytes, unsigned int count)
 {
     if (m_finalized)
         sppv_internal_error("SPPV_HASH_MD5::update:  Can't update a finalized digest!", k_source, __LINE__);
-    if (count != 0 && EVP_DigestUpdate(m_context, bytes, count) != 1)
-        sppv_internal_error("EVP_DigestUpdate == 1", k_source, __LINE__);
+    if (count == 0)
+        return;
+    if (m_worker == nullptr && count < k_worker_bytes) {
+        if (EVP_DigestUpdate(m_context, bytes, count) != 1)
+            sppv_internal_error("EVP_DigestUpdate == 1", k_source, __LINE__);
+        return;
+    }
+    if (m_worker == nullptr)
+        m_worker = std::make_unique<SPPV_DIGEST_WORKER>(
+            [context = m_context](const unsigned char* data, size_t size) {
+                return EVP_DigestUpdate(context, data, size) == 1;
+            });
+    m_pending.insert(m_pending.end(), bytes, bytes + count);
+    if (m_pending.size() >= k_worker_bytes)
+        hand_over_pending();
+}
+
+void SPPV_HASH_MD5::hand_over_pending()
+{
+    if (!m_pending.empty())
+        m_worker->add(m_pending.data(), m_pending.size());
+    m_pending.clear();
 }
 
 void SPPV_HASH_MD5::update(FILE* stream)
@@ -90,6 +118,11 @@ void SPPV_HASH_MD5::finalize()
 {
     if (m_finalized)
         return;
+    if (m_worker != nullptr) {
+        hand_over_pending();
+        if (!m_worker->wait())
+            sppv_internal_error("EVP_DigestUpdate == 1", k_source, __LINE__);
+    }
     unsigned int length = 0;
     if (EVP_DigestFinal_ex(m_context, m_digest, &length) != 1 || length != sizeof m_digest)
         sppv_internal_error("EVP_DigestFinal_ex == 1", k_source, __LINE__);

@@ -1,10 +1,13 @@
-// The MD5 message digest of RFC 1321, computed by OpenSSL.
+// The MD5 message digest of RFC 1321, computed by OpenSSL. Large updates are
+// digested on a worker thread while the caller goes on; finalize waits for them.
 #pragma once
 
+#include "sppv_digest_worker.h"
 #include "sppv_hash.h"
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,8 +40,11 @@ public:
 
 private:
     void init();
+    void hand_over_pending();
 
     evp_md_ctx_st* m_context = nullptr;
+    std::unique_ptr<SPPV_DIGEST_WORKER> m_worker;   // started by the first large update
+    std::vector<unsigned char> m_pending;            // small updates waiting for the worker
     unsigned char m_digest[16];
     bool m_finalized;
 };

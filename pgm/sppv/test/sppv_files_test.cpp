@@ -6,6 +6,9 @@
 #include "sppv_fio_file_system.h"
 #include "sppv_fio_path.h"
 #include "sppv_hash_md5.h"
+#include "sppv_msgs.h"
+
+#include <sys/wait.h>
 
 using namespace sppv_test;
 using ::testing::ExitedWithCode;
@@ -182,6 +185,43 @@ TEST_F(SppvDigest, Rfc1321TestSuite)
     EXPECT_TRUE(SPPV_HASH_MD5::is_hex_digest_well_formed(std::string(32, 'z')));
     EXPECT_FALSE(SPPV_HASH_MD5::is_hex_digest_well_formed(std::string(31, '0')));
     EXPECT_FALSE(SPPV_HASH_MD5::is_hex_digest_well_formed(std::string(33, '0')));
+}
+
+// Large pieces are digested on the worker thread, small ones collected for
+// it: the order and the bytes stay those handed over, across a reset too.
+TEST_F(SppvDigest, PiecesOnTheWorkerThreadGiveTheSameDigest)
+{
+    const std::string million(1000000, 'a');
+    const char* const expected = "7707d6ae4e027c70eea2a935c2296f21";  // RFC 1321's million a's
+    SPPV_HASH_MD5 md5;
+    md5.update(million.data(), 70000);
+    md5.reset();
+    const size_t pieces[] = {1, 16384, 70000, 3, 200000, 16383, 5};
+    size_t at = 0;
+    for (size_t i = 0; at < million.size(); ++i) {
+        const size_t size = std::min(pieces[i % std::size(pieces)], million.size() - at);
+        md5.update(million.data() + at, static_cast<unsigned>(size));
+        at += size;
+    }
+    md5.finalize();
+    std::string digest;
+    ASSERT_TRUE(md5.string_digest(&digest));
+    EXPECT_EQ(digest, expected);
+}
+
+// A fatal error while the worker digests ends the process as any fatal
+// error does: the worker is stopped before exit.
+TEST_F(SppvDigest, AFatalErrorWhileTheWorkerRunsEndsTheProcessCleanly)
+{
+    EXPECT_EXIT(
+        {
+            SPPV_HASH_MD5 md5;
+            const std::string block(1 << 20, 'z');
+            for (int i = 0; i < 64; ++i)
+                md5.update(block.data(), static_cast<unsigned>(block.size()));
+            sppv_fatal_error("%s", "stopped on purpose");
+        },
+        [](int status) { return WIFEXITED(status) && WEXITSTATUS(status) != 0; }, "stopped on purpose");
 }
 
 TEST_F(SppvDigest, DigestMisuse)
