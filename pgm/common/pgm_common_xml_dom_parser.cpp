@@ -6,6 +6,7 @@ static MEM_INITIALIZER g_mem_initializer("PGM_COMMON");
 
 #include "pgm_common_xml_export.h"
 #include "pgm_common_report.h"
+#include "pgm_common_xml_utf.h"
 
 #include "filepaths.h"
 #include "genutil.h"
@@ -25,6 +26,7 @@ static MEM_INITIALIZER g_mem_initializer("PGM_COMMON");
 #include <xercesc/util/XMLUni.hpp>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -45,8 +47,18 @@ const XMLSize_t ENTITY_EXPANSION_LIMIT = 10000;
 // A library text as narrow text; empty for null.
 std::string narrow(const XMLCh* text)
 {
-    PGM_COMMON_XML_PARSER_DOM_STRX strx(text);
-    return strx.c_str() ? std::string(strx.c_str()) : std::string();
+    std::string out;
+    pgm_xml_utf16_to_utf8(text, out);
+    return out;
+}
+
+template <typename CHAR>
+CHAR* copy_of(const std::basic_string<CHAR>& text)
+{
+    CHAR* copy = new CHAR[text.size() + 1];
+    std::copy(text.begin(), text.end(), copy);
+    copy[text.size()] = 0;
+    return copy;
 }
 
 [[noreturn]] void parse_failed()
@@ -341,28 +353,28 @@ PGM_COMMON_XML_PARSER_DOM_STRX::PGM_COMMON_XML_PARSER_DOM_STRX(const char* text)
 
 PGM_COMMON_XML_PARSER_DOM_STRX::~PGM_COMMON_XML_PARSER_DOM_STRX()
 {
-    if (m_str)
-        XMLString::release(&m_str);
-    if (m_xmlch_str)
-        XMLString::release(&m_xmlch_str);
+    delete[] m_str;
+    delete[] m_xmlch_str;
 }
 
 void PGM_COMMON_XML_PARSER_DOM_STRX::assign(const XMLCh* text)
 {
-    platform_ready();
-    if (m_str)
-        XMLString::release(&m_str);
+    delete[] m_str;
+    m_str = nullptr;
     if (text && *text)
-        m_str = XMLString::transcode(text);
+        m_str = copy_of(narrow(text));
 }
 
 void PGM_COMMON_XML_PARSER_DOM_STRX::assign(const char* text)
 {
-    platform_ready();
-    if (m_xmlch_str)
-        XMLString::release(&m_xmlch_str);
+    delete[] m_xmlch_str;
+    m_xmlch_str = nullptr;
     if (text)
-        m_xmlch_str = XMLString::transcode(text);
+    {
+        std::u16string wide;
+        pgm_xml_utf8_to_utf16(text, wide);
+        m_xmlch_str = copy_of(wide);
+    }
 }
 
 PGM_COMMON_XML_PARSER_DOM_STRX& PGM_COMMON_XML_PARSER_DOM_STRX::operator=(const XMLCh* text)
@@ -389,9 +401,8 @@ std::string PGM_COMMON_XML_DOM_HELPER::get_attribute_string_from_dom_element(DOM
 {
     PGM_COMMON_CHECK(element != nullptr, "element != NULL");
     PGM_COMMON_XML_PARSER_DOM_STRX attribute(name.c_str());
-    if (!element->hasAttribute(attribute.xmlch_str()))
-        return std::string();
-    return narrow(element->getAttribute(attribute.xmlch_str()));
+    const DOMAttr* found = element->getAttributeNode(attribute.xmlch_str());
+    return found ? narrow(found->getValue()) : std::string();
 }
 
 std::string PGM_COMMON_XML_DOM_HELPER::get_attribute_string_from_dom_node(DOMNode* node, std::string name)
@@ -405,22 +416,18 @@ std::string PGM_COMMON_XML_DOM_HELPER::get_text_content_from_dom_element(DOMElem
 {
     (void)flag;
     PGM_COMMON_CHECK(element != nullptr, "element != NULL");
-    // The element's own text decides whether it carries a value at all; a
-    // value that it carries comes back as stored, white space included.
-    std::string own;
+    // The element's own text decides whether it carries a value at all (a
+    // text of blanks, tabs and line ends does not); a value that it carries
+    // comes back as stored, white space included.
     for (DOMNode* child = element->getFirstChild(); child; child = child->getNextSibling())
-        if (child->getNodeType() == DOMNode::TEXT_NODE)
-            own += narrow(child->getNodeValue());
-    if (own.empty())
-        return own;
-    std::string cleaned;
-    for (char c : own)
-        if (c != '\n' && c != '\t')
-            cleaned += c;
-    gen_remove_leading_and_trailing_spaces(cleaned);
-    if (cleaned.empty())
-        return cleaned;
-    return narrow(element->getTextContent());
+    {
+        if (child->getNodeType() != DOMNode::TEXT_NODE)
+            continue;
+        for (const XMLCh* c = child->getNodeValue(); c && *c; ++c)
+            if (*c != u'\n' && *c != u'\t' && *c != u' ')
+                return narrow(element->getTextContent());
+    }
+    return std::string();
 }
 
 std::string PGM_COMMON_XML_DOM_HELPER::get_text_content_from_dom_node(DOMNode* node, bool flag)

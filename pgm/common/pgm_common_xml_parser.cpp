@@ -7,6 +7,7 @@ static MEM_INITIALIZER g_mem_initializer("PGM_COMMON");
 #include "pgm_common_xml_export.h"
 #include "pgm_common_report.h"
 #include "pgm_common_xml_text.h"
+#include "pgm_common_xml_utf.h"
 
 #include <xercesc/dom/DOM.hpp>
 
@@ -87,7 +88,7 @@ void PGM_COMMON_XML_HELPER::get_attribute(PGM_COMMON_XML_ELEMENT* element, DOMNa
     {
         DOMNode* node = attributes->item(i);
         std::string name = PGM_COMMON_XML_DOM_HELPER::get_element_name_from_node(node);
-        PGM_COMMON_XML_PARSER_DOM_STRX value(node->getNodeValue());
+        std::string value = get_node_string(node);
         auto attribute = element->attribute_info.begin();
         while (attribute != element->attribute_info.end() && attribute->name != name)
             ++attribute;
@@ -95,9 +96,9 @@ void PGM_COMMON_XML_HELPER::get_attribute(PGM_COMMON_XML_ELEMENT* element, DOMNa
             PGM_COMMON_FAIL_FORMAT("Attribute %s is not supported by element %s", name.c_str(),
                                    pgm_xml_class_name(element).c_str());
         // An empty text in the document counts as not given.
-        if (value.c_str())
+        if (!value.empty())
         {
-            attribute->string = value.c_str();
+            attribute->string = std::move(value);
             PGM_COMMON_XML::assign_xml_value(attribute->ptr, attribute->type, attribute->exist, attribute->string,
                                              attribute->enum_string, false);
         }
@@ -138,8 +139,9 @@ bool PGM_COMMON_XML_HELPER::match_attribute(DOMNode* node, std::string name, std
 std::string PGM_COMMON_XML_HELPER::get_node_string(DOMNode* node)
 {
     PGM_COMMON_CHECK(node != nullptr, "node != NULL");
-    PGM_COMMON_XML_PARSER_DOM_STRX value(node->getNodeValue());
-    return value.c_str() ? std::string(value.c_str()) : std::string();
+    std::string value;
+    pgm_xml_utf16_to_utf8(node->getNodeValue(), value);
+    return value;
 }
 
 // ---------------------------------------------------------------- names and conditions
@@ -175,11 +177,17 @@ bool PGM_COMMON_XML_HELPER::match_element_name(const std::string& name, const st
         return name == name_list;
     PGM_COMMON_CHECK(name_list.size() > 2 && name_list.front() != '|' && name_list.back() != '|',
                      "name_list.size() > 2 && name_list.at(0) != '|' && name_list.at(name_list.size()-1) != '|'");
-    const std::string first = name + "|";
-    const std::string last = "|" + name;
-    return name_list.find("|" + name + "|") != std::string::npos || name_list.compare(0, first.size(), first) == 0 ||
-           (name_list.size() >= last.size() &&
-            name_list.compare(name_list.size() - last.size(), last.size(), last) == 0);
+    // One of the names between the bars, compared in place.
+    for (size_t start = 0; start <= name_list.size();)
+    {
+        size_t end = name_list.find('|', start);
+        if (end == std::string::npos)
+            end = name_list.size();
+        if (end - start == name.size() && name_list.compare(start, name.size(), name) == 0)
+            return true;
+        start = end + 1;
+    }
+    return false;
 }
 
 bool PGM_COMMON_XML_HELPER::compare_if_condition(const std::string& string, const PGM_STRING_LIST& conditions)

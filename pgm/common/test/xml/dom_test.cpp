@@ -193,6 +193,8 @@ TEST_F(XmlDom, TextContentOfElements)
         {"\n  <b>inner</b>\n", ""},
         {"<!-- note -->", ""},
         {"a<!-- note -->b", "ab"},
+        {"&#13;\n", "\r\n"},
+        {"\n <b>x</b>\t", ""},
     };
     for (const CASE& c : cases)
     {
@@ -239,6 +241,36 @@ TEST(XmlStrx, TwoForms)
     EXPECT_EQ(std::u16string(text.xmlch_str()), u"ab");
     text = static_cast<const XMLCh*>(nullptr);
     EXPECT_EQ(text.c_str(), nullptr);
+}
+
+// Every form of text converted both ways without the library's transcoder:
+// well-formed text round-trips; what is not well formed becomes U+FFFD,
+// never a read past its end.
+TEST(XmlStrx, UnicodeBothWays)
+{
+    const char* const round_trips[] = {"plain", "h\xc3\xa9", "\xe2\x9c\x93 ok", "\xf0\x9d\x84\x9e clef", ""};
+    for (const char* text : round_trips)
+    {
+        PGM_COMMON_XML_PARSER_DOM_STRX wide(text);
+        PGM_COMMON_XML_PARSER_DOM_STRX back(wide.xmlch_str());
+        EXPECT_STREQ(back.c_str() ? back.c_str() : "", text);
+    }
+    EXPECT_EQ(std::u16string(PGM_COMMON_XML_PARSER_DOM_STRX("\xf0\x9d\x84\x9e").xmlch_str()), u"\U0001D11E");
+    const struct
+    {
+        const char* narrow;
+        std::u16string wide;
+    } malformed[] = {
+        {"\xc0\xaf", u"\uFFFD\uFFFD"},    // overlong
+        {"a\xe2\x82", u"a\uFFFD\uFFFD"},  // cut off at the end
+        {"\xff!", u"\uFFFD!"},
+        {"\xed\xa0\x80", u"\uFFFD\uFFFD\uFFFD"},  // a surrogate's code
+        {"\xf4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},  // past U+10FFFF
+    };
+    for (const auto& c : malformed)
+        EXPECT_EQ(std::u16string(PGM_COMMON_XML_PARSER_DOM_STRX(c.narrow).xmlch_str()), c.wide) << c.narrow;
+    const char16_t lone[] = {u'x', 0xD800, u'y', 0xDC00, 0};
+    EXPECT_STREQ(PGM_COMMON_XML_PARSER_DOM_STRX(lone).c_str(), "x\xef\xbf\xbdy\xef\xbf\xbd");
 }
 
 }  // namespace
