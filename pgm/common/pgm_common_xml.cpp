@@ -231,19 +231,23 @@ std::string PGM_COMMON_XML_ELEMENT::value_text(DWORD value, PGM_XML_TYPE type) c
     return type == PGM_XML_TYPE_INTEGER ? stl_sprintf("%d", int(value)) : stl_sprintf("%u", value);
 }
 
+// A text is kept only once its value was taken, so a refused text is never
+// written by a later save; nor is one that no XML document can hold.
 void PGM_COMMON_XML_ELEMENT::write_element_text(std::string text)
 {
     PGM_COMMON_CHECK(info.ptr != nullptr && info.exist != PGM_XML_EXIST_MUST_NOT,
                      "info.ptr != NULL && info.exist != PGM_XML_EXIST_MUST_NOT");
-    info.string = text;
-    PGM_COMMON_XML::assign_xml_value(info.ptr, info.type, info.exist, info.string, info.enum_string, false);
+    PGM_COMMON_CHECK(pgm_xml_is_storable_text(text), "the text holds no control character");
+    PGM_COMMON_XML::assign_xml_value(info.ptr, info.type, info.exist, text, info.enum_string, false);
+    info.string = std::move(text);
 }
 
 void PGM_COMMON_XML_ELEMENT::write_attribute_text(const std::string& name, std::string text)
 {
     auto i = find_attribute(name);
-    i->string = text;
-    PGM_COMMON_XML::assign_xml_value(i->ptr, i->type, i->exist, i->string, i->enum_string, true);
+    PGM_COMMON_CHECK(pgm_xml_is_storable_text(text), "the text holds no control character");
+    PGM_COMMON_XML::assign_xml_value(i->ptr, i->type, i->exist, text, i->enum_string, true);
+    i->string = std::move(text);
 }
 
 void PGM_COMMON_XML_ELEMENT::write_string(std::string text)
@@ -666,6 +670,7 @@ std::string PGM_COMMON_XML::get_xml_string(std::string string)
         case '&': text += "&amp;"; break;
         case '\'': text += "&apos;"; break;
         case '"': text += "&quot;"; break;
+        case '\r': text += "&#13;"; break;  // a reader would turn a bare one into a line end
         default: text += c; break;
         }
     return text;
@@ -684,7 +689,7 @@ std::string PGM_COMMON_XML::get_attribute_string(PGM_COMMON_XML_ELEMENT* element
         const bool written = attribute.exist == PGM_XML_EXIST_MUST ||
                              (attribute.exist == PGM_XML_EXIST_OPTIONAL && !attribute.string.empty());
         if (written)
-            text += " " + attribute.name + "=\"" + get_xml_string(attribute.string) + "\"";
+            text += " " + attribute.name + "=\"" + pgm_xml_attribute_value_text(attribute.string) + "\"";
     }
     return text;
 }

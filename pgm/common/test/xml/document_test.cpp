@@ -114,6 +114,30 @@ TEST_F(XmlDocument, WrittenTreeParsesBackToTheSameTree)
     EXPECT_EQ(render(again.get()), render(tree.get()));
 }
 
+// Tabs, line ends and carriage returns come back as they were set, in
+// attributes and in element text; a text with another control character,
+// which no XML document can hold, is refused and the element keeps its text.
+TEST_F(XmlDocument, WhiteSpaceInTextsSurvivesASaveAndALoad)
+{
+    TREE tree = parse_file(schema("golden_project.xml"));
+    const char* const kept = "line one\nline two\tand\r a return";
+    project(tree)->write_attribute_string("note", kept);
+    TEST_XML_MAIN_SECTION* section = project(tree)->bitstreams[0]->main_section[0];
+    section->write_string("7\r");
+    const std::string file = path("out/white.xml");
+    PGM_COMMON_XML::write_xml(tree.get(), file);
+    TREE again = parse_file(file, schema());
+    EXPECT_EQ(project(again)->read_attribute_string("note"), kept);
+    EXPECT_EQ(project(again)->bitstreams[0]->main_section[0]->info.string, "7\r");
+
+    for (const char* bad : {"bell\a", "nul\x01"})
+    {
+        EXPECT_EQ(internal_error_of([&] { project(tree)->write_attribute_string("note", bad); }),
+                  "the text holds no control character");
+        EXPECT_EQ(project(tree)->read_attribute_string("note"), kept);
+    }
+}
+
 TEST_F(XmlDocument, ScrambledDocumentsAreReadThroughTheScrambler)
 {
     const std::string document = "<pfg version=\"__@v@__1__!v!__\">\n    <settings size=\"9\"/>\n</pfg>\n";

@@ -194,6 +194,12 @@ TEST(XmlElement, WritesSetTextAndTarget)
         {"forced empty bool", [&] { settings.write_attribute_string("flag", ""); },
          "string == \"OFF\" || string == \"0\" || string == \"false\""},
     });
+    // A refused text is not kept: a later save writes the last good one.
+    EXPECT_EQ(settings.read_attribute_string("flag"), "");
+    settings.write_attribute_string("flag", "ON");
+    expect_refusals({{"bad bool", [&] { settings.write_attribute_string("flag", "maybe"); },
+                      "string == \"OFF\" || string == \"0\" || string == \"false\""}});
+    EXPECT_EQ(settings.read_attribute_string("flag"), "ON");
 }
 
 // ---------------------------------------------------------------- children
