@@ -84,7 +84,7 @@ protected:
         std::ofstream(path) << R"({"name": "fpga", "cable": {"name": )" << cable_json
                             << R"(, "port": "USB-2", "id": 21},
             "devices": [{"name": "ZD5A20", "model": "generic", "idcode": "0x02A05EFD", "ir_length": 10,
-                         "instructions": {}},
+                         "instructions": {"IDCODE": null}},
                         {"name": "ZC2B", "model": "generic", "idcode": "0x1A2B3EFD", "ir_length": 6}]})";
         return path;
     }
@@ -245,8 +245,8 @@ TEST_F(ZpgmCli, PassiveSerialRunConfiguresEveryDevice)
 
 TEST_F(ZpgmCli, JtagRunOfADeviceThatDoesNotAnswerFailsWithAClearMessage)
 {
-    // The board's ZD5A20 is a generic device without instructions: it
-    // answers no IDCODE, so the SRAM configuration refuses it.
+    // The board's ZD5A20 is a generic device without the IDCODE
+    // instruction: it answers no IDCODE, so the SRAM configuration refuses it.
     use_boards(write_fpga_board());
     const std::string sof = make_file("ZD5A20", "design.sof");
     const RUN jtag = run({"-c", "1", "-m", "JTAG", "-o", "p;" + sof});

@@ -5,6 +5,7 @@
 #include "genutil.h"
 #include "sim_board.h"
 #include "sim_board_list.h"
+#include "sim_device_database.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,10 @@
 #include <unistd.h>
 
 namespace {
+
+// The board files leave to the device database what it holds, as the
+// programs that load them do.
+const bool g_device_database = (sim_use_device_database(), true);
 
 // From the TDI end: ZT1A (IR 10, USER0 a 32-bit register, 0x00D a 34-bit
 // one), ZC2B (IR 6, no

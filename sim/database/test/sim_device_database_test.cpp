@@ -8,9 +8,11 @@
 #include "sim_hps_fuse_device.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -59,6 +61,65 @@ TEST(SimDeviceDatabase, EveryBuiltInBoardMatchesTheDatabase)
         }
     }
     EXPECT_GT(described, 10u);
+}
+
+// A board file names a device and gives only what the database does not
+// hold: every plain value of a database device's entry (its IR length,
+// IDCODE, an instruction code) is checked by loading the board without it,
+// and a device that then answers the same shows a value the board repeats.
+TEST(SimDeviceDatabase, NoBoardFileRepeatsWhatTheDatabaseHolds)
+{
+    sim_use_device_database();
+    const auto answers = [](const std::string& text, size_t index) {
+        std::string error;
+        auto board = SIM_BOARD::load(text, "check", "", error);
+        if (!board)
+            return std::string("refused: ") + error;
+        const SIM_TAP_DEVICE& device = board->device(index);
+        std::string seen = std::to_string(device.ir_length()) + " " + std::to_string(device.idcode().value_or(0));
+        for (const auto& [code, name] : device.instruction_table())
+            seen += " " + name + "=" + std::to_string(code);
+        return seen;
+    };
+    std::vector<std::string> repeated;
+    for (const std::string& name : SIM_BOARD_LIST::builtin_names())
+    {
+        SIM_BOARD_SOURCE source;
+        std::string error;
+        ASSERT_TRUE(SIM_BOARD_LIST::source(name, source, error)) << error;
+        const nlohmann::json board = nlohmann::json::parse(source.text);
+        for (size_t i = 0; i < board["devices"].size(); ++i)
+        {
+            const nlohmann::json& entry = board["devices"][i];
+            if (!sim_describe_device(entry.value("name", "")))
+                continue;
+            const std::string as_given = answers(source.text, i);
+            const auto check = [&](const nlohmann::json::json_pointer& where) {
+                nlohmann::json without = board;
+                without[where.parent_pointer()].erase(where.back());
+                if (answers(without.dump(), i) == as_given)
+                    repeated.push_back(name + ".json " + where.to_string());
+            };
+            const nlohmann::json::json_pointer device("/devices/" + std::to_string(i));
+            for (const char* key : {"ir_length", "idcode"})
+                if (entry.contains(key))
+                    check(device / key);
+            for (const char* table : {"instructions", "sram_instructions"})
+                if (entry.contains(table) && entry[table].is_object())
+                {
+                    check(device / table);
+                    for (const auto& [key, value] : entry[table].items())
+                        if (value.is_string() || value.is_number())
+                            check(device / table / key);
+                }
+        }
+    }
+    EXPECT_TRUE(repeated.empty()) << [&] {
+        std::string all;
+        for (const std::string& where : repeated)
+            all += where + "\n";
+        return all;
+    }();
 }
 
 // A board file may name a database device and leave its codes out.

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <set>
 
 namespace {
 
@@ -130,6 +131,9 @@ bool SIM_GENERIC_DEVICE::read_entry(const SIM_MODEL_CONTEXT& context, std::strin
         set_core_pins(pins);
     }
 
+    // The board file's instructions, then the database's that it leaves
+    // out; a null code withdraws the database's instruction of that name.
+    std::set<std::string> given;
     if (entry.contains("instructions"))
     {
         if (!entry["instructions"].is_object())
@@ -138,13 +142,16 @@ bool SIM_GENERIC_DEVICE::read_entry(const SIM_MODEL_CONTEXT& context, std::strin
             return false;
         }
         for (const auto& [key, value] : entry["instructions"].items())
-            if (!read_instruction(key, value, error))
+        {
+            if (!value.is_null() && !read_instruction(key, value, error))
                 return false;
+            given.insert(key);
+        }
     }
-    else if (described)
+    if (described)
     {
         for (const auto& [key, code] : described->instructions)
-            if (!read_instruction(key, nlohmann::json(code), error))
+            if (!given.count(key) && !read_instruction(key, nlohmann::json(code), error))
                 return false;
     }
     return true;

@@ -54,7 +54,11 @@ std::unique_ptr<SIM_TAP_DEVICE> SIM_HUB_DEVICE::create(const SIM_MODEL_CONTEXT& 
 
 bool SIM_HUB_DEVICE::read_instructions(const SIM_MODEL_CONTEXT& context, std::string& error)
 {
+    // The database's codes, then the board file's over them; a null code
+    // withdraws the database's instruction of that name.
     std::map<std::string, uint64_t> codes;
+    if (context.described)
+        codes = context.described->instructions;
     if (context.entry.contains("instructions"))
     {
         const nlohmann::json& table = context.entry["instructions"];
@@ -66,6 +70,11 @@ bool SIM_HUB_DEVICE::read_instructions(const SIM_MODEL_CONTEXT& context, std::st
         for (const auto& [key, value] : table.items())
         {
             uint64_t code = 0;
+            if (value.is_null())
+            {
+                codes.erase(key);
+                continue;
+            }
             if (!sim_json_to_number(value, code))
             {
                 error = "instruction \"" + key + "\" needs an opcode";
@@ -74,8 +83,6 @@ bool SIM_HUB_DEVICE::read_instructions(const SIM_MODEL_CONTEXT& context, std::st
             codes[key] = code;
         }
     }
-    else if (context.described)
-        codes = context.described->instructions;
     if (!codes.count("USER0") || !codes.count("USER1"))
     {
         error = "a device with a hub needs the opcodes of USER0 and USER1";

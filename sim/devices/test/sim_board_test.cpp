@@ -1,5 +1,6 @@
 #include "sim_board.h"
 #include "sim_board_list.h"
+#include "sim_device_database.h"
 #include "sim_bits.h"
 #include "sim_model_registry.h"
 
@@ -8,6 +9,10 @@
 #include <filesystem>
 
 namespace {
+
+// The board files leave to the device database what it holds, as the
+// programs that load them do.
+const bool g_device_database = (sim_use_device_database(), true);
 
 const char* const two_devices = R"({
   "name": "pair",
@@ -275,7 +280,7 @@ TEST(SimBoard, DevicesTheBoardFileLeavesOpenComeFromTheDeviceDatabase)
     std::string error;
     auto board = SIM_BOARD::load(R"({"cable": {"name": "X", "port": "P"}, "devices": [{"name": "ZDB1"}]})", "x", "",
                                  error);
-    SIM_MODEL_REGISTRY::instance().set_device_database({});
+    SIM_MODEL_REGISTRY::instance().set_device_database(&sim_describe_device);
     ASSERT_TRUE(board) << error;
     EXPECT_EQ(board->device(0).ir_length(), 10u);
     EXPECT_EQ(board->device(0).reset_idcode(), 0x0ABCDEFDu);

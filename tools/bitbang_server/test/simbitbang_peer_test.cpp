@@ -5,6 +5,7 @@
 #include "simbitbang_openocd.h"
 #include "sim_board.h"
 #include "sim_board_list.h"
+#include "sim_device_database.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,10 @@
 #include <vector>
 
 namespace {
+
+// The board files leave to the device database what it holds, as the
+// programs that load them do.
+const bool g_device_database = (sim_use_device_database(), true);
 
 class SimbitbangPeer : public ::testing::Test
 {

@@ -5,6 +5,7 @@
 
 #include "genutil.h"
 #include "jtaglink.h"
+#include "sim_device_database.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,7 @@ protected:
         setenv("ZENTREL_SIM_BOARDS", "hps_fuse", 1);
         gen_clock_use_virtual(true);
         vji_test_reset();
+        sim_use_device_database();  // the board file leaves its codes to the database
     }
     void TearDown() override
     {

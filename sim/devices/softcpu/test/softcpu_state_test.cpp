@@ -2,6 +2,7 @@
 // one program wrote through the debug core, the next program reads.
 #include "sim_board.h"
 #include "sim_board_list.h"
+#include "sim_device_database.h"
 #include "sim_test_scan.h"
 #include "softcpu_node.h"
 
@@ -14,6 +15,10 @@
 #include <optional>
 
 namespace {
+
+// The board files leave to the device database what it holds, as the
+// programs that load them do.
+const bool g_device_database = (sim_use_device_database(), true);
 
 constexpr uint64_t USER0 = 0x00C, USER1 = 0x00E;
 constexpr unsigned NODE_IR = 4, ADDRESS_BITS = 1;  // one node: address 1
