@@ -30,8 +30,8 @@
 // A device the device database holds takes its IR length, IDCODE and
 // instruction codes from its record (the registry's hook, plugged in by
 // sim/database); the entry gives only what the record does not hold, or a
-// code that differs from it, and "IDCODE": null in "instructions" leaves out
-// the record's instruction of that name. Built-in board files repeat
+// code that differs from it; for the generic and hub models "IDCODE": null
+// in "instructions" leaves out the record's instruction of that name. Built-in board files repeat
 // nothing of the record (a test of sim/database checks each value).
 //
 // The board's state lives in <state root>/<name> (see SIM_BOARD_LIST):
