@@ -1,5 +1,6 @@
 #include "pgmwq_frame_wnd.h"
 
+#include "flashdb.h"
 #include "genutil.h"
 #include "helpviewer.h"
 #include "pgm_device.h"
@@ -44,6 +45,7 @@ PGMWQ_FRAME_WND::PGMWQ_FRAME_WND(ZUI_FRAME_INFO* info, ZUI_FW_STATE_ENUM state, 
     setWindowTitle(QStringLiteral("Programmer"));
     cfg_set_user_ini_int_value(k_engine_session_setting, 0);
     cfg_write_user_ini_file();
+    GFPDB_QSPI_MGR::set_db_custom_dir(GFPDB_QSPI_MGR::get_custom_dir_from_ini());
     m_manager = new PGMWQ_MANAGER(this);
     m_top_frame = new QFrame(this);
     m_left_frame = new QFrame(this);

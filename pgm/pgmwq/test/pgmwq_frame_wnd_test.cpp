@@ -4,6 +4,7 @@
 // finding another programmer window, the engine callbacks.
 #include "pgmwq_frame_wnd.h"
 
+#include "flashdb.h"
 #include "genutil.h"
 #include "guisettings.h"
 #include "helpviewer.h"
@@ -82,9 +83,14 @@ TEST_F(PgmwqFrameWnd, RefusedPackageOpensNoWindow)
 TEST_F(PgmwqFrameWnd, FactoryOpensTheWindowAndResetsTheEngineSetting)
 {
     cfg_set_user_ini_int_value(94, 5);
+    cfg_set_user_ini_value(GFPDB_CUSTOM_DIR_USER_SETTING, m_program_folder.path().toStdString());
     PGMWQ_FRAME_WND* frame = open_window(true);
+    cfg_set_user_ini_value(GFPDB_CUSTOM_DIR_USER_SETTING, "");
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(cfg_get_user_ini_int_value(94, -1), 0);
+    // The flash database looks into the user's custom folder.
+    EXPECT_EQ(GFPDB_QSPI_MGR::get_db_custom_dir(), m_program_folder.path().toStdString());
+    GFPDB_QSPI_MGR::set_db_custom_dir("");
     EXPECT_EQ(frame->get_clsid(), VFC_CLSID_PGMW_CDF_DOC);
     EXPECT_NE(frame->get_manager(), nullptr);
     EXPECT_EQ(frame->findChildren<QProcess*>().size(), 0);
