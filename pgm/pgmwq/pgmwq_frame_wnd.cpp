@@ -10,7 +10,6 @@
 #include "pgmwq_manager.h"
 #include "pgmwq_msgs.h"
 #include "pgmwq_ntfq_handler.h"
-#include "pgmwq_program_folder.h"
 #include "settings.h"
 #include "tclbind.h"
 #include "tova2_flash_programmer_engine.h"
@@ -123,7 +122,8 @@ std::vector<PGM_CHAIN_ELEMENT*> PGMWQ_FRAME_WND::take_programming_done_device_ch
 
 void PGMWQ_FRAME_WND::start_companion_program()
 {
-    const QString path = QString::fromStdString(pgmwq_get_program_folder()) + "/zreg";
+    // The program's folder comes without a trailing separator.
+    const QString path = QString::fromStdString(gen_get_module_path()) + "/zreg";
     if (!QFileInfo::exists(path))
         return;
     auto* process = new QProcess(this);

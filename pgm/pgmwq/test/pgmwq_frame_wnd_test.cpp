@@ -12,7 +12,6 @@
 #include "pgmwq_engine_callbacks.h"
 #include "pgmwq_manager.h"
 #include "pgmwq_msgs.h"
-#include "pgmwq_program_folder.h"
 #include "pgmwq_tcl.h"
 #include "settings.h"
 #include "tova2_flash_programmer_engine.h"
@@ -45,12 +44,12 @@ protected:
         setenv("ZENTREL_SIM_BOARDS", "sample:socket_unit", 1);
         vji_test_reset();
         ASSERT_TRUE(m_program_folder.isValid());
-        prog_gui_test_set_program_folder(m_program_folder.path().toLocal8Bit().constData());
+        gen_test_set_program_folder(m_program_folder.path().toStdString());
     }
     void TearDown() override
     {
         zui_test_reset();
-        prog_gui_test_set_program_folder(nullptr);
+        gen_test_set_program_folder("");
         vji_test_reset();
         unsetenv("ZENTREL_SIM_BOARDS");
         gen_clock_use_virtual(false);
