@@ -34,11 +34,14 @@ CLIENT& client()
     return instance;
 }
 
+// The list as it reads now: loaded on first use, read again when it changed.
 JTAGLINK_HARDWARE_LIST& hardware_list()
 {
     CLIENT& state = client();
     if (!state.list)
         state.list = std::make_unique<JTAGLINK_HARDWARE_LIST>();
+    else
+        state.list->refresh();
     return *state.list;
 }
 
@@ -60,7 +63,7 @@ bool valid(const VJI_CHAIN* chain)
 bool valid(VJI_OPEN* open)
 {
     std::lock_guard<std::recursive_mutex> guard(client().mutex);
-    return open && client().opens.count(open);
+    return open && client().opens.count(open) && client().list->contains(open->chain);
 }
 
 // Holds one cable's lock for a call on its chain or one of its handles; not
@@ -269,6 +272,8 @@ VJI_OPEN* make_open(VJI_CHAIN* chain, int position, unsigned type, const char* a
 
 // ---------------------------------------------------------------- cables
 
+// The list is the server's and complete at once: a cable it does not hold
+// now is not found, without waiting for the time-out.
 VJI_ERROR vji_find_hardware(unsigned persistent_id, VJI_HARDWARE* hardware, unsigned timeout_ms)
 {
     (void)timeout_ms;
@@ -410,6 +415,8 @@ VJI_ERROR vji_get_local_zentrel_devices(unsigned* count, VJI_DEVICE* devices)
     for (VJI_CHAIN* chain : chains)
     {
         CABLE_GUARD cable(chain);
+        if (!cable.ok())
+            continue;  // gone from the list meanwhile
         for (const JTAGLINK_RECORD& record : chain->server().records)
             if (record.defined)
                 found.push_back(record);

@@ -27,6 +27,8 @@ struct VJI_CHAIN
 
     SIM_BOARD& board() { return *m_board; }
     unsigned persistent_id() const { return m_persistent_id; }
+    // Renumbered when the hardware list is read again (under the client's lock).
+    void set_persistent_id(unsigned id) { m_persistent_id = id; }
     std::string print_name() const;
     void fill_record(VJI_HARDWARE& hardware) const;
 
