@@ -38,6 +38,8 @@ TEST(PgmdevDeviceGrammar, NamesInPackageAndFullForm)
         {"ZT4A016F256C6ES", false, false},
         {"ZT4A016F256 ", false, false},
         {"", false, false},
+        {"F256", false, false},
+        {"C6", false, false},
     };
     for (const CASE& c : cases)
     {
@@ -45,6 +47,18 @@ TEST(PgmdevDeviceGrammar, NamesInPackageAndFullForm)
         EXPECT_EQ(PGMDEV_DEVICE_GRAMMAR_MGR::use_package_name(c.name), c.package);
         EXPECT_EQ(PGMDEV_DEVICE_GRAMMAR_MGR::use_full_name(c.name), c.full);
     }
+}
+
+// Names come from users' files too: a very long one is answered, not a
+// crash, and a zero byte is no package letter.
+TEST(PgmdevDeviceGrammar, LongAndOddNamesAreAnswered)
+{
+    EXPECT_FALSE(PGMDEV_DEVICE_GRAMMAR_MGR::use_package_name(std::string("ZT4A016\0" "256", 11)));
+    EXPECT_FALSE(PGMDEV_DEVICE_GRAMMAR_MGR::use_full_name(std::string("ZT4A016F256\0" "6", 13)));
+    const std::string device = "ZT" + std::string(1000000, 'A');
+    EXPECT_TRUE(PGMDEV_DEVICE_GRAMMAR_MGR::use_package_name(device + "F256"));
+    EXPECT_TRUE(PGMDEV_DEVICE_GRAMMAR_MGR::use_full_name(device + "F256C6"));
+    EXPECT_FALSE(PGMDEV_DEVICE_GRAMMAR_MGR::use_package_name(device + "f256"));
 }
 
 }  // namespace
