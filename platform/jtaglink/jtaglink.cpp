@@ -34,16 +34,38 @@ CLIENT& client()
     return instance;
 }
 
-// The list as it reads now: loaded on first use, read again when it changed.
-JTAGLINK_HARDWARE_LIST& hardware_list()
+// The hardware list under the client's lock, loaded on first use and read
+// again when it changed. Cables that left it let their boards go when the
+// access ends, each under its own lock and after the client's (a cable's
+// lock is taken before the client's, never after).
+class LIST_ACCESS
 {
-    CLIENT& state = client();
-    if (!state.list)
-        state.list = std::make_unique<JTAGLINK_HARDWARE_LIST>();
-    else
-        state.list->refresh();
-    return *state.list;
-}
+public:
+    LIST_ACCESS() : m_guard(client().mutex)
+    {
+        CLIENT& state = client();
+        if (!state.list)
+            state.list = std::make_unique<JTAGLINK_HARDWARE_LIST>();
+        else
+            state.list->refresh();
+    }
+    ~LIST_ACCESS()
+    {
+        const std::vector<VJI_CHAIN*> gone = client().list->take_retired();
+        m_guard.unlock();
+        for (VJI_CHAIN* chain : gone)
+        {
+            std::lock_guard<JTAGLINK_CABLE_MUTEX> cable(chain->mutex());
+            chain->let_go();
+        }
+    }
+    LIST_ACCESS(const LIST_ACCESS&) = delete;
+    LIST_ACCESS& operator=(const LIST_ACCESS&) = delete;
+    JTAGLINK_HARDWARE_LIST& list() { return *client().list; }
+
+private:
+    std::unique_lock<std::recursive_mutex> m_guard;
+};
 
 thread_local std::string error_info;
 thread_local bool error_info_set = false;
@@ -76,6 +98,12 @@ public:
         if (!valid(chain))
             return;
         chain->mutex().lock();
+        // Gone from the hardware list while this one waited for the cable.
+        if (!valid(chain))
+        {
+            chain->mutex().unlock();
+            return;
+        }
         m_chain = chain;
     }
     explicit CABLE_GUARD(VJI_OPEN* open)
@@ -277,10 +305,10 @@ VJI_OPEN* make_open(VJI_CHAIN* chain, int position, unsigned type, const char* a
 VJI_ERROR vji_find_hardware(unsigned persistent_id, VJI_HARDWARE* hardware, unsigned timeout_ms)
 {
     (void)timeout_ms;
-    JTAGLINK_GUARD;
     if (!hardware)
         return VJI_INVALID_ARGUMENT;
-    VJI_CHAIN* chain = hardware_list().by_id(persistent_id);
+    LIST_ACCESS access;
+    VJI_CHAIN* chain = access.list().by_id(persistent_id);
     if (!chain)
         return VJI_UNKNOWN_HARDWARE;
     chain->fill_record(*hardware);
@@ -290,11 +318,11 @@ VJI_ERROR vji_find_hardware(unsigned persistent_id, VJI_HARDWARE* hardware, unsi
 VJI_ERROR vji_find_hardware(const char* name, VJI_HARDWARE* hardware, unsigned timeout_ms)
 {
     (void)timeout_ms;
-    JTAGLINK_GUARD;
     if (!hardware || !name)
         return VJI_INVALID_ARGUMENT;
+    LIST_ACCESS access;
     VJI_CHAIN* chain = nullptr;
-    VJI_ERROR error = hardware_list().by_name(name, chain);
+    VJI_ERROR error = access.list().by_name(name, chain);
     if (!error)
         chain->fill_record(*hardware);
     return error;
@@ -406,8 +434,8 @@ VJI_ERROR vji_get_local_zentrel_devices(unsigned* count, VJI_DEVICE* devices)
         return VJI_INVALID_ARGUMENT;
     std::vector<VJI_CHAIN*> chains;
     {
-        JTAGLINK_GUARD;
-        for (const auto& chain : hardware_list().chains())
+        LIST_ACCESS access;
+        for (const auto& chain : access.list().chains())
             chains.push_back(chain.get());
     }
     // Each cable's records under its own lock, never with the client's held.

@@ -5,7 +5,8 @@
 // valid, and it takes the persistent id a fresh read would give it. The
 // chain of a cable that left the list, or whose board file changed, is
 // kept until vji_test_reset but no longer listed: its handles answer
-// VJI_BAD_HANDLE and finding it fails, as for an unplugged cable.
+// VJI_BAD_HANDLE and finding it fails, as for an unplugged cable; the
+// client lets its board and claims go (take_retired).
 #pragma once
 
 #include "jtaglink.h"
@@ -22,6 +23,9 @@ public:
 
     // Reads the list again when it changed; true when it did.
     bool refresh();
+    // The chains that left the list since the last call, for the caller to
+    // let go of their boards (VJI_CHAIN::let_go) under their own locks.
+    std::vector<VJI_CHAIN*> take_retired();
 
     const std::vector<std::unique_ptr<VJI_CHAIN>>& chains() const { return m_chains; }
     VJI_CHAIN* by_id(unsigned persistent_id) const;
@@ -55,5 +59,6 @@ private:
     std::vector<std::unique_ptr<VJI_CHAIN>> m_chains;
     std::vector<ENTRY> m_chain_entries;  // what each chain was made from
     std::vector<std::unique_ptr<VJI_CHAIN>> m_retired;
+    std::vector<VJI_CHAIN*> m_to_let_go;
     std::vector<std::string> m_problems;
 };

@@ -52,6 +52,10 @@ struct VJI_CHAIN
     // Drops one hold; the last runs the queue and lets the board go.
     VJI_ERROR release_hold(bool device);
     unsigned chain_locks() const { return m_chain_locks; }
+    // The cable left the hardware list: its opens leave the registry, every
+    // hold goes with the queued work, and the board lock is let go, so the
+    // board is free for whoever takes it next (this process included).
+    void let_go();
 
     // ------------------------------------------------ work
     // Runs the scan now or queues it, as the handle's pack style and the

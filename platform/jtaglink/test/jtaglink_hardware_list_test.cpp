@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <regex>
 
 namespace {
@@ -58,6 +59,26 @@ TEST_F(JtaglinkHardwareList, CablesStillListedKeepTheirHandlesAndGoneOnesAreRefu
     setenv("ZENTREL_SIM_BOARDS", (m_three + ":socket_unit").c_str(), 1);
     EXPECT_EQ(printable(found("ByteLancer II").chain_id), VJI_NO_ERROR);
     EXPECT_EQ(printable(usb.chain_id), VJI_BAD_HANDLE);
+}
+
+// Unplugged while this program held it and claimed an instruction: the board
+// is free and the claim gone, for this program and every other.
+TEST_F(JtaglinkHardwareList, ACableUnpluggedWhileHeldLetsItsBoardGo)
+{
+    use_boards(m_three + ":socket_unit");
+    VJI_CHAIN* usb = found("ByteLancer II").chain_id;
+    scan(usb);
+    ASSERT_EQ(vji_lock_chain(usb, 0), VJI_NO_ERROR);
+    VJI_OPEN* open = open_device(usb, 0, {ZT1A_USER0});
+    ASSERT_NE(open, nullptr);
+    const std::filesystem::path opens = state_root() + "/state/three/opens";
+    ASSERT_FALSE(std::filesystem::is_empty(opens));
+
+    setenv("ZENTREL_SIM_BOARDS", "socket_unit", 1);
+    found("MasterLancer");
+    EXPECT_TRUE(std::filesystem::is_empty(opens));
+    EXPECT_NE(inspect(jtaglink_three_devices, "three"), nullptr);  // takes the board lock
+    EXPECT_EQ(vji_unlock_chain(usb), VJI_BAD_HANDLE);
 }
 
 TEST_F(JtaglinkHardwareList, BoardFilesAndTheSettingAreReadAgainWhenTheyChange)
