@@ -1,5 +1,6 @@
 #include "pgmwq_device_match.h"
 
+#include "flashdb.h"
 #include "pgm_device.h"
 
 bool is_identical_device(const PGM_DEVICE* a, const PGM_DEVICE* b)
@@ -17,12 +18,13 @@ bool is_identical_device(const PGM_DEVICE* a, const PGM_DEVICE* b)
 
 namespace {
 
-// The device index keeps no record type yet, nor the grammar manager's
-// package-name and full-name lists, so every record counts as a plain
-// device record (type 19) here.
-bool pgmwq_counts_as_device_record(const PGM_DEVICE&)
+// Records of another type than device records stand for a device when
+// their names follow the device-name grammar.
+bool pgmwq_counts_as_device_record(const PGM_DEVICE& device)
 {
-    return true;
+    return device.get_record_type() == PGM_DEVICE_RECORD_TYPE_DEVICE ||
+           PGMDEV_DEVICE_GRAMMAR_MGR::use_package_name(device.get_name()) ||
+           PGMDEV_DEVICE_GRAMMAR_MGR::use_full_name(device.get_name());
 }
 
 bool pgmwq_takes_part_in_id_search(const PGM_DEVICE* device)

@@ -1,5 +1,6 @@
 #include "pgmwq_frame_wnd.h"
 
+#include "flashdb.h"
 #include "genutil.h"
 #include "helpviewer.h"
 #include "pgm_device.h"
@@ -9,7 +10,6 @@
 #include "pgmwq_manager.h"
 #include "pgmwq_msgs.h"
 #include "pgmwq_ntfq_handler.h"
-#include "pgmwq_program_folder.h"
 #include "settings.h"
 #include "tclbind.h"
 #include "tova2_flash_programmer_engine.h"
@@ -44,6 +44,7 @@ PGMWQ_FRAME_WND::PGMWQ_FRAME_WND(ZUI_FRAME_INFO* info, ZUI_FW_STATE_ENUM state, 
     setWindowTitle(QStringLiteral("Programmer"));
     cfg_set_user_ini_int_value(k_engine_session_setting, 0);
     cfg_write_user_ini_file();
+    GFPDB_QSPI_MGR::set_db_custom_dir(GFPDB_QSPI_MGR::get_custom_dir_from_ini());
     m_manager = new PGMWQ_MANAGER(this);
     m_top_frame = new QFrame(this);
     m_left_frame = new QFrame(this);
@@ -121,7 +122,8 @@ std::vector<PGM_CHAIN_ELEMENT*> PGMWQ_FRAME_WND::take_programming_done_device_ch
 
 void PGMWQ_FRAME_WND::start_companion_program()
 {
-    const QString path = QString::fromStdString(pgmwq_get_program_folder()) + "/zreg";
+    // The program's folder comes without a trailing separator.
+    const QString path = QString::fromStdString(gen_get_module_path()) + "/zreg";
     if (!QFileInfo::exists(path))
         return;
     auto* process = new QProcess(this);

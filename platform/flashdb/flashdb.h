@@ -6,7 +6,9 @@
 // - the older serial-flash list of the programmer device services
 //   (PGMDEV_FLASH_MANAGER, PGMDEV_SFL_FLASH_INFO): records of a name, the
 //   three identity bytes, a flag that they are valid, and a further name
-//   ("NONE" for a flash that nothing else stands for).
+//   ("NONE" for a flash that nothing else stands for);
+// - the device-name grammar of the programmer device services
+//   (PGMDEV_DEVICE_GRAMMAR_MGR): which form a device name is written in.
 //
 // Both are built-in tables of flashes of our own choosing. A custom database
 // folder (GFPDB_QSPI_MGR::set_db_custom_dir) adds the flashes of the flash
@@ -35,6 +37,9 @@ private:
     uint64_t m_density_in_bytes;
 };
 
+// The per-user setting that names the user's custom flash-database folder.
+constexpr int GFPDB_CUSTOM_DIR_USER_SETTING = 95;
+
 class GFPDB_QSPI_MGR
 {
 public:
@@ -59,6 +64,9 @@ public:
     // empty text names none.
     static void set_db_custom_dir(const std::string& directory);
     static const std::string& get_db_custom_dir();
+    // The user's custom folder: per-user setting GFPDB_CUSTOM_DIR_USER_SETTING
+    // (empty when the user named none).
+    static std::string get_custom_dir_from_ini();
 
 private:
     std::vector<GFPDB_QSPI_FLASH> m_flashes;
@@ -117,4 +125,19 @@ public:
 private:
     std::vector<PGMDEV_SFL_FLASH_INFO> m_flashes;
     std::vector<unsigned> m_mapping;
+};
+
+// The device-name grammar. A device name is "Z", a family letter and at least
+// one more capital letter or digit ("ZT4A016"). A part adds its package to
+// it: a package letter (F, U or M for ball-grid arrays, E, Q or T for
+// flat packs) and the pin count, three or four digits not starting with 0
+// ("ZT4A016F256", the package-name form). The full name adds the operating
+// range (C commercial, I industrial, A automotive) and the speed grade, one
+// digit 1 to 9 ("ZT4A016F256C6"). Names are case-sensitive; a full name is
+// not in the package-name form.
+class PGMDEV_DEVICE_GRAMMAR_MGR
+{
+public:
+    static bool use_package_name(const std::string& name);
+    static bool use_full_name(const std::string& name);
 };

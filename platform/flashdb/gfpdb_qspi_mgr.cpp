@@ -1,4 +1,5 @@
 #include "flashdb.h"
+#include "settings.h"
 
 #include "pgm_common_xml_export.h"
 #include "pgm_common_xml_gfpdb_auto_export.h"
@@ -132,6 +133,11 @@ void GFPDB_QSPI_MGR::set_db_custom_dir(const std::string& directory)
 const std::string& GFPDB_QSPI_MGR::get_db_custom_dir()
 {
     return custom_dir();
+}
+
+std::string GFPDB_QSPI_MGR::get_custom_dir_from_ini()
+{
+    return cfg_get_user_ini_value(GFPDB_CUSTOM_DIR_USER_SETTING);
 }
 
 const GFPDB_QSPI_FLASH* GFPDB_QSPI_MGR::get_flash_with_id(uint32_t id, uint32_t mask) const

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -17,6 +18,9 @@ std::string env_or_empty(const char* name)
 
 std::atomic<bool> g_is_qt{false};
 
+std::mutex g_program_folder_mutex;
+std::string g_test_program_folder;
+
 }  // namespace
 
 std::string gen_get_module_filename()
@@ -28,7 +32,18 @@ std::string gen_get_module_filename()
 
 std::string gen_get_module_path()
 {
+    {
+        std::lock_guard<std::mutex> lock(g_program_folder_mutex);
+        if (!g_test_program_folder.empty())
+            return g_test_program_folder;
+    }
     return fs::path(gen_get_module_filename()).parent_path().string();
+}
+
+void gen_test_set_program_folder(const std::string& folder)
+{
+    std::lock_guard<std::mutex> lock(g_program_folder_mutex);
+    g_test_program_folder = folder;
 }
 
 std::string gen_get_install_path()

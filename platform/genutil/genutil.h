@@ -92,6 +92,11 @@ std::string stl_vsprintf(const char* format, va_list args);
 
 // Folder of the running program ("/.../build/bin"), no trailing slash.
 std::string gen_get_module_path();
+// Test hook: the folder gen_get_module_path answers instead (and with it the
+// installation root, unless ZENTREL_ROOTDIR names one), so that a test's
+// programs beside "the program" live in a folder of the test's own; an
+// empty text restores the program's folder.
+void gen_test_set_program_folder(const std::string& folder);
 // Full file name of the running program.
 std::string gen_get_module_filename();
 // Folder for temporary files: TMPDIR, else /tmp.

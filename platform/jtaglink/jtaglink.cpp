@@ -34,13 +34,38 @@ CLIENT& client()
     return instance;
 }
 
-JTAGLINK_HARDWARE_LIST& hardware_list()
+// The hardware list under the client's lock, loaded on first use and read
+// again when it changed. Cables that left it let their boards go when the
+// access ends, each under its own lock and after the client's (a cable's
+// lock is taken before the client's, never after).
+class LIST_ACCESS
 {
-    CLIENT& state = client();
-    if (!state.list)
-        state.list = std::make_unique<JTAGLINK_HARDWARE_LIST>();
-    return *state.list;
-}
+public:
+    LIST_ACCESS() : m_guard(client().mutex)
+    {
+        CLIENT& state = client();
+        if (!state.list)
+            state.list = std::make_unique<JTAGLINK_HARDWARE_LIST>();
+        else
+            state.list->refresh();
+    }
+    ~LIST_ACCESS()
+    {
+        const std::vector<VJI_CHAIN*> gone = client().list->take_retired();
+        m_guard.unlock();
+        for (VJI_CHAIN* chain : gone)
+        {
+            std::lock_guard<JTAGLINK_CABLE_MUTEX> cable(chain->mutex());
+            chain->let_go();
+        }
+    }
+    LIST_ACCESS(const LIST_ACCESS&) = delete;
+    LIST_ACCESS& operator=(const LIST_ACCESS&) = delete;
+    JTAGLINK_HARDWARE_LIST& list() { return *client().list; }
+
+private:
+    std::unique_lock<std::recursive_mutex> m_guard;
+};
 
 thread_local std::string error_info;
 thread_local bool error_info_set = false;
@@ -60,7 +85,7 @@ bool valid(const VJI_CHAIN* chain)
 bool valid(VJI_OPEN* open)
 {
     std::lock_guard<std::recursive_mutex> guard(client().mutex);
-    return open && client().opens.count(open);
+    return open && client().opens.count(open) && client().list->contains(open->chain);
 }
 
 // Holds one cable's lock for a call on its chain or one of its handles; not
@@ -73,6 +98,12 @@ public:
         if (!valid(chain))
             return;
         chain->mutex().lock();
+        // Gone from the hardware list while this one waited for the cable.
+        if (!valid(chain))
+        {
+            chain->mutex().unlock();
+            return;
+        }
         m_chain = chain;
     }
     explicit CABLE_GUARD(VJI_OPEN* open)
@@ -269,13 +300,15 @@ VJI_OPEN* make_open(VJI_CHAIN* chain, int position, unsigned type, const char* a
 
 // ---------------------------------------------------------------- cables
 
+// The list is the server's and complete at once: a cable it does not hold
+// now is not found, without waiting for the time-out.
 VJI_ERROR vji_find_hardware(unsigned persistent_id, VJI_HARDWARE* hardware, unsigned timeout_ms)
 {
     (void)timeout_ms;
-    JTAGLINK_GUARD;
     if (!hardware)
         return VJI_INVALID_ARGUMENT;
-    VJI_CHAIN* chain = hardware_list().by_id(persistent_id);
+    LIST_ACCESS access;
+    VJI_CHAIN* chain = access.list().by_id(persistent_id);
     if (!chain)
         return VJI_UNKNOWN_HARDWARE;
     chain->fill_record(*hardware);
@@ -285,11 +318,11 @@ VJI_ERROR vji_find_hardware(unsigned persistent_id, VJI_HARDWARE* hardware, unsi
 VJI_ERROR vji_find_hardware(const char* name, VJI_HARDWARE* hardware, unsigned timeout_ms)
 {
     (void)timeout_ms;
-    JTAGLINK_GUARD;
     if (!hardware || !name)
         return VJI_INVALID_ARGUMENT;
+    LIST_ACCESS access;
     VJI_CHAIN* chain = nullptr;
-    VJI_ERROR error = hardware_list().by_name(name, chain);
+    VJI_ERROR error = access.list().by_name(name, chain);
     if (!error)
         chain->fill_record(*hardware);
     return error;
@@ -401,8 +434,8 @@ VJI_ERROR vji_get_local_zentrel_devices(unsigned* count, VJI_DEVICE* devices)
         return VJI_INVALID_ARGUMENT;
     std::vector<VJI_CHAIN*> chains;
     {
-        JTAGLINK_GUARD;
-        for (const auto& chain : hardware_list().chains())
+        LIST_ACCESS access;
+        for (const auto& chain : access.list().chains())
             chains.push_back(chain.get());
     }
     // Each cable's records under its own lock, never with the client's held.
@@ -410,6 +443,8 @@ VJI_ERROR vji_get_local_zentrel_devices(unsigned* count, VJI_DEVICE* devices)
     for (VJI_CHAIN* chain : chains)
     {
         CABLE_GUARD cable(chain);
+        if (!cable.ok())
+            continue;  // gone from the list meanwhile
         for (const JTAGLINK_RECORD& record : chain->server().records)
             if (record.defined)
                 found.push_back(record);

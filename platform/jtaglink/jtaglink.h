@@ -177,8 +177,15 @@ typedef void (*VJI_PROGRESS_CALLBACK)(void* context, unsigned bits_done);
 // By persistent id, or by name: the cable's printed name ("ByteLancer II
 // [USB-0]"), its type name, its port, or its place in the hardware list
 // counting from 1 ("1"); any case. An empty name matches every cable.
-// VJI_MULTIPLE_HARDWARE when several match. The list is local: the
-// time-out is not waited.
+// VJI_MULTIPLE_HARDWARE when several match. The list is local and known
+// at once: the time-out is not waited.
+//
+// The hardware list is read again whenever its text (the environment
+// variable or the setting) or a board file of it has changed: a cable
+// whose entry and board file are unchanged keeps its handle, and takes the
+// persistent id a fresh read gives it (its place, unless the board file
+// names an id); a cable that left the list, or whose board file changed, is
+// not found any more and its old handles answer VJI_BAD_HANDLE.
 VJI_ERROR vji_find_hardware(unsigned persistent_id, VJI_HARDWARE* hardware, unsigned timeout_ms);
 VJI_ERROR vji_find_hardware(const char* name, VJI_HARDWARE* hardware, unsigned timeout_ms);
 // "Name [port]", or "Name on server [port]" for a network cable, cut to the

@@ -1,5 +1,12 @@
 // The cables of the process: one simulated board per entry of the hardware
-// list (see jtaglink.h), loaded once and kept until vji_test_reset.
+// list (see jtaglink.h). The list is read again when its text or the text of
+// one of its board files has changed (refresh): a cable whose entry and
+// board text are unchanged keeps its chain object, so its handles stay
+// valid, and it takes the persistent id a fresh read would give it. The
+// chain of a cable that left the list, or whose board file changed, is
+// kept until vji_test_reset but no longer listed: its handles answer
+// VJI_BAD_HANDLE and finding it fails, as for an unplugged cable; the
+// client lets its board and claims go (take_retired).
 #pragma once
 
 #include "jtaglink.h"
@@ -14,6 +21,12 @@ class JTAGLINK_HARDWARE_LIST
 public:
     JTAGLINK_HARDWARE_LIST();
 
+    // Reads the list again when it changed; true when it did.
+    bool refresh();
+    // The chains that left the list since the last call, for the caller to
+    // let go of their boards (VJI_CHAIN::let_go) under their own locks.
+    std::vector<VJI_CHAIN*> take_retired();
+
     const std::vector<std::unique_ptr<VJI_CHAIN>>& chains() const { return m_chains; }
     VJI_CHAIN* by_id(unsigned persistent_id) const;
     // VJI_NO_ERROR with the cable, VJI_MULTIPLE_HARDWARE or VJI_UNKNOWN_HARDWARE.
@@ -23,6 +36,29 @@ public:
     const std::vector<std::string>& problems() const { return m_problems; }
 
 private:
+    // What one entry of the list read as: its board file's text, or why
+    // there is none.
+    struct ENTRY
+    {
+        std::string entry;
+        bool found = false;
+        std::string text;
+        std::string default_name;
+        bool operator==(const ENTRY& other) const
+        {
+            return entry == other.entry && found == other.found && text == other.text;
+        }
+    };
+    static std::vector<ENTRY> read_entries();
+    void build(std::vector<ENTRY> entries);
+    // The unchanged chain of an entry, taken out of m_chains; null when the
+    // list had none.
+    std::unique_ptr<VJI_CHAIN> take_unchanged(const ENTRY& entry);
+
+    std::vector<ENTRY> m_entries;
     std::vector<std::unique_ptr<VJI_CHAIN>> m_chains;
+    std::vector<ENTRY> m_chain_entries;  // what each chain was made from
+    std::vector<std::unique_ptr<VJI_CHAIN>> m_retired;
+    std::vector<VJI_CHAIN*> m_to_let_go;
     std::vector<std::string> m_problems;
 };

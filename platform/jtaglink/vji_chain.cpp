@@ -107,6 +107,19 @@ bool VJI_CHAIN::take(unsigned timeout_ms, const std::string& owner, std::string&
     return true;
 }
 
+void VJI_CHAIN::let_go()
+{
+    for (VJI_OPEN* open : m_opens)
+    {
+        m_registry.leave(open->registry_token);
+        open->locked = false;
+    }
+    m_chain_locks = 0;
+    m_device_locks = 0;
+    m_queue.clear();
+    m_board->release();
+}
+
 VJI_ERROR VJI_CHAIN::release_hold(bool device)
 {
     unsigned& count = device ? m_device_locks : m_chain_locks;

@@ -27,6 +27,8 @@ struct VJI_CHAIN
 
     SIM_BOARD& board() { return *m_board; }
     unsigned persistent_id() const { return m_persistent_id; }
+    // Renumbered when the hardware list is read again (under the client's lock).
+    void set_persistent_id(unsigned id) { m_persistent_id = id; }
     std::string print_name() const;
     void fill_record(VJI_HARDWARE& hardware) const;
 
@@ -50,6 +52,10 @@ struct VJI_CHAIN
     // Drops one hold; the last runs the queue and lets the board go.
     VJI_ERROR release_hold(bool device);
     unsigned chain_locks() const { return m_chain_locks; }
+    // The cable left the hardware list: its opens leave the registry, every
+    // hold goes with the queued work, and the board lock is let go, so the
+    // board is free for whoever takes it next (this process included).
+    void let_go();
 
     // ------------------------------------------------ work
     // Runs the scan now or queues it, as the handle's pack style and the

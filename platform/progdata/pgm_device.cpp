@@ -53,6 +53,8 @@ PGM_DEVICE::PGM_DEVICE(const PGM_DEVICE_TABLE_ROW& row)
       m_pcf(pgm_pcf_name_of(row)),
       m_fbgen_flow(row.fbgen_flow),
       m_hidden(row.hidden),
+      m_no_pof(row.no_pof),
+      m_record_type(row.record_type),
       m_user(false),
       m_soln_tallow(row.soln_tallow)
 {
@@ -79,6 +81,8 @@ PGM_DEVICE::PGM_DEVICE(const std::string& name, const PGM_JTAG_INFO& jtag_info)
       m_memory_bytes(0),
       m_fbgen_flow(false),
       m_hidden(false),
+      m_no_pof(false),
+      m_record_type(PGM_DEVICE_RECORD_TYPE_DEVICE),
       m_user(true),
       m_soln_tallow(false)
 {
@@ -209,8 +213,13 @@ bool PGM_DEVICE::is_dev_not_listed() const
 
 bool PGM_DEVICE::is_dev_no_pof() const
 {
-    return m_family == DEV_FAMILY_PGM_DUMMY_FAMILY || m_family == DEV_FAMILY_GENERIC ||
+    return m_no_pof || m_family == DEV_FAMILY_PGM_DUMMY_FAMILY || m_family == DEV_FAMILY_GENERIC ||
            m_family == DEV_FAMILY_EMBEDDED_PROCESSOR;
+}
+
+uint16_t PGM_DEVICE::get_record_type() const
+{
+    return m_record_type;
 }
 
 bool PGM_DEVICE::is_user_device() const

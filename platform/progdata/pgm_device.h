@@ -319,6 +319,13 @@ struct PGM_FLASH_BLOCK
 
 struct PGM_DEVICE_TABLE_ROW;
 
+// Record types of the device index. A device record proper is named after
+// its device; a record of another type (a part record, named after a part
+// with its package, say) stands for a device only where its name follows
+// the device-name grammar (PGMDEV_DEVICE_GRAMMAR_MGR, platform/flashdb).
+constexpr uint16_t PGM_DEVICE_RECORD_TYPE_DEVICE = 19;
+constexpr uint16_t PGM_DEVICE_RECORD_TYPE_PART = 20;
+
 class PGM_DEVICE
 {
 public:
@@ -372,9 +379,12 @@ public:
     bool is_hidden() const;
     // Offer lists: a device not listed to users (the hidden ones), and a
     // device that takes no programmer object file (placeholders, generic
-    // records, soft-CPU processors).
+    // records, soft-CPU processors, and records marked so).
     bool is_dev_not_listed() const;
     bool is_dev_no_pof() const;
+    // PGM_DEVICE_RECORD_TYPE_DEVICE for every record but those the table
+    // marks otherwise; user-defined devices are device records.
+    uint16_t get_record_type() const;
     bool is_user_device() const;
     // The boundary-scan description of a user-defined device that has one;
     // null otherwise.
@@ -402,6 +412,8 @@ private:
     std::string m_family_pcf;
     bool m_fbgen_flow;
     bool m_hidden;
+    bool m_no_pof;
+    uint16_t m_record_type;
     bool m_user;
     bool m_soln_tallow;
     std::unique_ptr<PGM_BOUNDARY_SCAN_INFO> m_scan_info;

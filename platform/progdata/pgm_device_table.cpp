@@ -195,6 +195,12 @@ constexpr PGM_QUENBY_LAYOUT NO_FLASH = {0, 0, 0};
     {name, DEV_DEVICE_ENUM(number), family, family, 0, 0, 0, 0, 0, 0, NONE, 0, bytes, plain_info(),    \
      NO_FLASH, false, false}
 
+// A CPLD record of the shared-id search: its id and mask, whether it is
+// listed and takes programmer object files, and its record type.
+#define SHARED_ID_ROW(name, number, family, idcode, mask, hidden, no_pof, record_type)                  \
+    {name, DEV_DEVICE_ENUM(number), family, family, 0, idcode, mask, 10, 0, 0, CPLD, 0, 0, plain_info(), \
+     NO_FLASH, false, false, nullptr, false, hidden, {}, record_type, no_pof}
+
 const PGM_DEVICE_TABLE_ROW TABLE[] = {
     // Placeholders and generic records.
     {PGM_DUMMY_PART_NAME, DEV_DEVICE_ENUM(868), DEV_FAMILY_PGM_DUMMY_FAMILY, DEV_FAMILY_PGM_DUMMY_FAMILY,
@@ -346,6 +352,21 @@ const PGM_DEVICE_TABLE_ROW TABLE[] = {
     QUENBY_ROW("ZQ50DC", 862, 0x03126EFD, 12902400u, 8192u, 16u, 128u, "zqp50"),
     QUENBY_ROW("ZQ50SAE", 863, 0x03127EFD, 12902400u, 8192u, 16u, 128u, "zqp50"),
     QUENBY_ROW("ZQ50DAE", 864, 0x03128EFD, 12902400u, 8192u, 16u, 128u, "zqp50"),
+
+    // Programmer window: records that share JTAG ids, for the search of ids
+    // that several devices answer to. ZX1S answers to every id 0x02C0?EFD;
+    // each of the others holds one of those ids and either counts (ZX1A, the
+    // part records named by the device-name grammar) or is passed over
+    // (generic, not listed, no programmer object file, a part record whose
+    // name follows no grammar form).
+    SHARED_ID_ROW("ZX1A", 881, DEV_FAMILY_BRELK9000, 0x02C01EFD, NO_VERSION, false, false, PGM_DEVICE_RECORD_TYPE_DEVICE),
+    SHARED_ID_ROW("ZX1S", 882, DEV_FAMILY_BRELK9000, 0x02C00EFD, 0x0FFF0FFF, false, false, PGM_DEVICE_RECORD_TYPE_DEVICE),
+    SHARED_ID_ROW("ZX2G", 883, DEV_FAMILY_GENERIC, 0x02C02EFD, FULL, false, false, PGM_DEVICE_RECORD_TYPE_DEVICE),
+    SHARED_ID_ROW("ZX3H", 884, DEV_FAMILY_BRELK9000, 0x02C03EFD, FULL, true, false, PGM_DEVICE_RECORD_TYPE_DEVICE),
+    SHARED_ID_ROW("ZX4N", 885, DEV_FAMILY_BRELK9000, 0x02C04EFD, FULL, false, true, PGM_DEVICE_RECORD_TYPE_DEVICE),
+    SHARED_ID_ROW("ZX5-PART", 886, DEV_FAMILY_BRELK9000, 0x02C05EFD, FULL, false, false, PGM_DEVICE_RECORD_TYPE_PART),
+    SHARED_ID_ROW("ZX6AF256", 887, DEV_FAMILY_BRELK9000, 0x02C06EFD, FULL, false, false, PGM_DEVICE_RECORD_TYPE_PART),
+    SHARED_ID_ROW("ZX7AF256C6", 888, DEV_FAMILY_BRELK9000, 0x02C07EFD, FULL, false, false, PGM_DEVICE_RECORD_TYPE_PART),
 };
 
 }  // namespace

@@ -54,6 +54,8 @@ struct PGM_DEVICE_TABLE_ROW
     bool fbgen_flow = false;   // described by the device-parameter library
     bool hidden = false;
     PGM_FLASH_BLOCK user_flash = {};  // size 0: no flash description
+    uint16_t record_type = PGM_DEVICE_RECORD_TYPE_DEVICE;
+    bool no_pof = false;  // takes no programmer object file
 };
 
 const PGM_DEVICE_TABLE_ROW* pgm_device_table(size_t* count);

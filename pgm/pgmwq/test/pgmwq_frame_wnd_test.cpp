@@ -4,6 +4,7 @@
 // finding another programmer window, the engine callbacks.
 #include "pgmwq_frame_wnd.h"
 
+#include "flashdb.h"
 #include "genutil.h"
 #include "guisettings.h"
 #include "helpviewer.h"
@@ -11,7 +12,6 @@
 #include "pgmwq_engine_callbacks.h"
 #include "pgmwq_manager.h"
 #include "pgmwq_msgs.h"
-#include "pgmwq_program_folder.h"
 #include "pgmwq_tcl.h"
 #include "settings.h"
 #include "tova2_flash_programmer_engine.h"
@@ -44,12 +44,12 @@ protected:
         setenv("ZENTREL_SIM_BOARDS", "sample:socket_unit", 1);
         vji_test_reset();
         ASSERT_TRUE(m_program_folder.isValid());
-        prog_gui_test_set_program_folder(m_program_folder.path().toLocal8Bit().constData());
+        gen_test_set_program_folder(m_program_folder.path().toStdString());
     }
     void TearDown() override
     {
         zui_test_reset();
-        prog_gui_test_set_program_folder(nullptr);
+        gen_test_set_program_folder("");
         vji_test_reset();
         unsetenv("ZENTREL_SIM_BOARDS");
         gen_clock_use_virtual(false);
@@ -82,9 +82,14 @@ TEST_F(PgmwqFrameWnd, RefusedPackageOpensNoWindow)
 TEST_F(PgmwqFrameWnd, FactoryOpensTheWindowAndResetsTheEngineSetting)
 {
     cfg_set_user_ini_int_value(94, 5);
+    cfg_set_user_ini_value(GFPDB_CUSTOM_DIR_USER_SETTING, m_program_folder.path().toStdString());
     PGMWQ_FRAME_WND* frame = open_window(true);
+    cfg_set_user_ini_value(GFPDB_CUSTOM_DIR_USER_SETTING, "");
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(cfg_get_user_ini_int_value(94, -1), 0);
+    // The flash database looks into the user's custom folder.
+    EXPECT_EQ(GFPDB_QSPI_MGR::get_db_custom_dir(), m_program_folder.path().toStdString());
+    GFPDB_QSPI_MGR::set_db_custom_dir("");
     EXPECT_EQ(frame->get_clsid(), VFC_CLSID_PGMW_CDF_DOC);
     EXPECT_NE(frame->get_manager(), nullptr);
     EXPECT_EQ(frame->findChildren<QProcess*>().size(), 0);

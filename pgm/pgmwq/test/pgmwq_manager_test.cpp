@@ -119,20 +119,28 @@ TEST_F(PgmwqManager, CableIsFoundAgainByNameAndRemovedOneIsNot)
     PGMWQ_MANAGER manager(nullptr);
     EXPECT_EQ(manager.get_vji_hardware(), &manager.m_hardware);
 
-    // The same cable listed second is renumbered; its name still finds it.
-    use_boards("socket_unit:sample");
+    // The list changes under the running window (no reset of the client):
+    // the same cable listed second is renumbered; its name still finds it.
+    setenv("ZENTREL_SIM_BOARDS", "socket_unit:sample", 1);
     VJI_HARDWARE* found = manager.get_vji_hardware();
     ASSERT_NE(found, nullptr);
     char name[128] = {};
     ASSERT_EQ(vji_print_hardware_name(found->chain_id, name, sizeof name), VJI_NO_ERROR);
     EXPECT_STREQ(name, "ByteLancer II [USB-0]");
-    EXPECT_EQ(manager.m_programmer->get_vji_pid(), found->persistent_id);
+    EXPECT_EQ(found->persistent_id, 2u);
+    EXPECT_EQ(manager.m_programmer->get_vji_pid(), 2u);
 
-    use_boards("socket_unit");
+    // Unplugged: null within the 5000 ms the window gives the server.
+    setenv("ZENTREL_SIM_BOARDS", "socket_unit", 1);
     const uint64_t before = gen_get_tick_count_us();
     EXPECT_EQ(manager.get_vji_hardware(), nullptr);
-    EXPECT_LT(gen_get_tick_count_us() - before, 5000000u + 1);
+    EXPECT_LE(gen_get_tick_count_us() - before, 5000000u);
     EXPECT_TRUE(manager.m_hardware_selected);
+    EXPECT_EQ(manager.m_current_hardware, "ByteLancer II [USB-0]");
+
+    // Plugged in again, it is found again.
+    setenv("ZENTREL_SIM_BOARDS", "sample", 1);
+    EXPECT_EQ(manager.get_vji_hardware(), &manager.m_hardware);
 }
 
 TEST(PgmwqManagerModes, NamesAndModes)

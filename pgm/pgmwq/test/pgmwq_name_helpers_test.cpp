@@ -118,6 +118,17 @@ TEST(PgmwqDeviceMatch, SharedJtagIdsOfTheDeviceIndex)
         {0x72A0FEFD, true},   // under their mask any revision
         {0x020B1EFD, false},  // ZT1A alone
         {0x00000000, false},
+        // ZX1S answers to all of 0x02C0?EFD, under its mask to any revision.
+        {0x02C01EFD, true},   // and ZX1A, a device record
+        {0x52C01EFD, true},
+        {0x02C02EFD, false},  // and a generic record
+        {0x02C03EFD, false},  // and one not listed
+        {0x02C04EFD, false},  // and one without programmer object files
+        {0x02C05EFD, false},  // and a part record whose name follows no grammar form
+        {0x02C06EFD, true},   // and a part record in package-name form
+        {0x02C07EFD, true},   // and a part record in full-name form
+        {0x02C08EFD, false},  // alone
+        {0x02C11EFD, false},  // outside its mask
     };
     for (const auto& [id, multiple] : ids)
         EXPECT_EQ(is_jtag_id_multiple(id), multiple) << std::hex << id;

@@ -2,6 +2,7 @@
 // flash programming databases join the built-in ones; legacy devices are
 // those of the older serial-flash list.
 #include "flashdb.h"
+#include "settings.h"
 
 #include <gtest/gtest.h>
 
@@ -77,6 +78,24 @@ TEST(GfpdbCustomDir, DensitiesReadOrGiveZero)
         EXPECT_EQ(custom.get_flash_by_name("CUSTOM_QSPI_2", true)->get_density_in_bytes(), c.bytes);
     }
     GFPDB_QSPI_MGR::set_db_custom_dir("");
+}
+
+// The user's folder is a per-user setting.
+TEST(GfpdbCustomDir, TheUsersFolderComesFromThePerUserSettings)
+{
+    EXPECT_EQ(GFPDB_QSPI_MGR::get_custom_dir_from_ini(), "");
+    const fs::path dir = fs::path(std::getenv("TMPDIR") != nullptr ? std::getenv("TMPDIR") : "/tmp") / "gfpdb_user";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "a.xml") << database_naming("CUSTOM_QSPI_3");
+    cfg_set_user_ini_value(GFPDB_CUSTOM_DIR_USER_SETTING, dir.string());
+
+    GFPDB_QSPI_MGR::set_db_custom_dir(GFPDB_QSPI_MGR::get_custom_dir_from_ini());
+    EXPECT_EQ(GFPDB_QSPI_MGR::get_db_custom_dir(), dir.string());
+    EXPECT_TRUE(GFPDB_QSPI_MGR().device_exist_in_db("CUSTOM_QSPI_3", true));
+
+    GFPDB_QSPI_MGR::set_db_custom_dir("");
+    cfg_set_user_ini_value(GFPDB_CUSTOM_DIR_USER_SETTING, "");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -125,6 +126,18 @@ TEST(GenUtilFolders, ModulePathIsTheProgramsFolder)
 {
     EXPECT_EQ(std::filesystem::path(gen_get_module_filename()).filename(), "genutil_test");
     EXPECT_EQ(std::filesystem::path(gen_get_module_filename()).parent_path(), gen_get_module_path());
+}
+
+TEST(GenUtilFolders, TestHookMovesTheProgramFolderAndTheInstallationRoot)
+{
+    const std::string own = gen_get_module_path();
+    unsetenv("ZENTREL_ROOTDIR");
+    gen_test_set_program_folder("/elsewhere/bin");
+    EXPECT_EQ(gen_get_module_path(), "/elsewhere/bin");
+    EXPECT_EQ(gen_get_install_path(), "/elsewhere");
+    EXPECT_EQ(std::filesystem::path(gen_get_module_filename()).filename(), "genutil_test");
+    gen_test_set_program_folder("");
+    EXPECT_EQ(gen_get_module_path(), own);
 }
 
 TEST_F(GenUtilVirtualClock, WallTimeInNanosecondsMovesWithTheVirtualClock)

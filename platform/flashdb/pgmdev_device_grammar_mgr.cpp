@@ -1,0 +1,66 @@
+#include "flashdb.h"
+
+#include <string_view>
+
+namespace {
+
+bool is_capital(char c)
+{
+    return c >= 'A' && c <= 'Z';
+}
+
+bool is_digit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool is_one_of(char c, std::string_view letters)
+{
+    return letters.find(c) != std::string_view::npos;
+}
+
+// "Z", a family letter and at least one more capital letter or digit.
+bool is_device_form(const std::string& name)
+{
+    if (name.size() < 3 || name[0] != 'Z' || !is_capital(name[1]))
+        return false;
+    for (size_t i = 2; i < name.size(); ++i)
+        if (!is_capital(name[i]) && !is_digit(name[i]))
+            return false;
+    return true;
+}
+
+// The forms are read from the end, where each adds its pieces, so a name
+// of any length costs one pass.
+bool is_package_form(const std::string& name)
+{
+    size_t digits = 0;
+    while (digits < name.size() && is_digit(name[name.size() - 1 - digits]))
+        ++digits;
+    if (digits < 3 || digits > 4 || digits == name.size())
+        return false;
+    const size_t pins = name.size() - digits;
+    if (name[pins] == '0' || !is_one_of(name[pins - 1], "FUMEQT"))
+        return false;
+    return is_device_form(name.substr(0, pins - 1));
+}
+
+bool is_full_form(const std::string& name)
+{
+    const size_t size = name.size();
+    if (size < 2 || name[size - 1] < '1' || name[size - 1] > '9' || !is_one_of(name[size - 2], "CIA"))
+        return false;
+    return is_package_form(name.substr(0, size - 2));
+}
+
+}  // namespace
+
+bool PGMDEV_DEVICE_GRAMMAR_MGR::use_package_name(const std::string& name)
+{
+    return is_package_form(name);
+}
+
+bool PGMDEV_DEVICE_GRAMMAR_MGR::use_full_name(const std::string& name)
+{
+    return is_full_form(name);
+}

@@ -1,0 +1,116 @@
+// The hardware list read again when it changes: handles of cables still
+// listed stay valid and take their new ids, cables that went are not found
+// and their handles are refused.
+#include "jtaglink_fixture.h"
+
+#include "settings.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+
+namespace {
+
+using JtaglinkHardwareList = JTAGLINK_FIXTURE;
+
+VJI_HARDWARE found(const char* name)
+{
+    VJI_HARDWARE hardware{};
+    EXPECT_EQ(vji_find_hardware(name, &hardware, 5000), VJI_NO_ERROR) << name;
+    return hardware;
+}
+
+VJI_ERROR printable(VJI_CHAIN* chain)
+{
+    char name[128];
+    return vji_print_hardware_name(chain, name, sizeof name);
+}
+
+TEST_F(JtaglinkHardwareList, CablesStillListedKeepTheirHandlesAndGoneOnesAreRefused)
+{
+    use_boards(m_three + ":socket_unit");
+    const VJI_HARDWARE usb = found("ByteLancer II");
+    const VJI_HARDWARE socket = found("MasterLancer");
+    EXPECT_EQ(socket.persistent_id, 2u);
+    scan(usb.chain_id);
+    VJI_OPEN* open = open_device(usb.chain_id, 0);
+    ASSERT_NE(open, nullptr);
+
+    // Listed the other way round: the same handles, the socket unit renumbered.
+    setenv("ZENTREL_SIM_BOARDS", ("socket_unit:" + m_three).c_str(), 1);
+    EXPECT_EQ(found("MasterLancer").chain_id, socket.chain_id);
+    EXPECT_EQ(found("MasterLancer").persistent_id, 1u);
+    EXPECT_EQ(found("ByteLancer II").chain_id, usb.chain_id);
+    EXPECT_EQ(found("ByteLancer II").persistent_id, 7u);  // the board file's id
+    ASSERT_EQ(vji_lock(open, 1000, VJI_PACK_NONE), VJI_NO_ERROR);
+    EXPECT_EQ(vji_unlock(open), VJI_NO_ERROR);
+
+    // The cable unplugged: not found, and what was handed out of it refused.
+    setenv("ZENTREL_SIM_BOARDS", "socket_unit", 1);
+    VJI_HARDWARE gone{};
+    EXPECT_EQ(vji_find_hardware("ByteLancer II", &gone, 5000), VJI_UNKNOWN_HARDWARE);
+    EXPECT_EQ(vji_find_hardware(7u, &gone, 5000), VJI_UNKNOWN_HARDWARE);
+    EXPECT_EQ(printable(usb.chain_id), VJI_BAD_HANDLE);
+    EXPECT_EQ(vji_lock(open, 1000, VJI_PACK_NONE), VJI_BAD_HANDLE);
+    EXPECT_EQ(printable(socket.chain_id), VJI_NO_ERROR);
+
+    // Plugged in again it is a new cable; the old handles stay refused.
+    setenv("ZENTREL_SIM_BOARDS", (m_three + ":socket_unit").c_str(), 1);
+    EXPECT_EQ(printable(found("ByteLancer II").chain_id), VJI_NO_ERROR);
+    EXPECT_EQ(printable(usb.chain_id), VJI_BAD_HANDLE);
+}
+
+// Unplugged while this program held it and claimed an instruction: the board
+// is free and the claim gone, for this program and every other.
+TEST_F(JtaglinkHardwareList, ACableUnpluggedWhileHeldLetsItsBoardGo)
+{
+    use_boards(m_three + ":socket_unit");
+    VJI_CHAIN* usb = found("ByteLancer II").chain_id;
+    scan(usb);
+    ASSERT_EQ(vji_lock_chain(usb, 0), VJI_NO_ERROR);
+    VJI_OPEN* open = open_device(usb, 0, {ZT1A_USER0});
+    ASSERT_NE(open, nullptr);
+    const std::filesystem::path opens = state_root() + "/state/three/opens";
+    ASSERT_FALSE(std::filesystem::is_empty(opens));
+
+    setenv("ZENTREL_SIM_BOARDS", "socket_unit", 1);
+    found("MasterLancer");
+    EXPECT_TRUE(std::filesystem::is_empty(opens));
+    EXPECT_NE(inspect(jtaglink_three_devices, "three"), nullptr);  // takes the board lock
+    EXPECT_EQ(vji_unlock_chain(usb), VJI_BAD_HANDLE);
+}
+
+TEST_F(JtaglinkHardwareList, BoardFilesAndTheSettingAreReadAgainWhenTheyChange)
+{
+    const std::string text = jtaglink_three_devices;
+    const std::string path = write_board("cable.json", text);
+    use_boards(path);
+    VJI_CHAIN* first = found("1").chain_id;
+
+    // Written again with the same text: the same cable.
+    write_board("cable.json", text);
+    EXPECT_EQ(found("1").chain_id, first);
+
+    // Another cable in the file: the old one is gone.
+    write_board("cable.json", std::regex_replace(text, std::regex("ByteLancer II"), "ByteLancer III"));
+    VJI_HARDWARE hardware{};
+    EXPECT_EQ(vji_find_hardware("ByteLancer II", &hardware, 0), VJI_UNKNOWN_HARDWARE);
+    EXPECT_EQ(printable(found("ByteLancer III").chain_id), VJI_NO_ERROR);
+    EXPECT_EQ(printable(first), VJI_BAD_HANDLE);
+
+    // A board file that is missing has no cable until it is there again.
+    std::remove(path.c_str());
+    EXPECT_EQ(vji_find_hardware("1", &hardware, 0), VJI_UNKNOWN_HARDWARE);
+    write_board("cable.json", text);
+    EXPECT_EQ(printable(found("ByteLancer II").chain_id), VJI_NO_ERROR);
+
+    // Without the environment variable the setting names the list.
+    unsetenv("ZENTREL_SIM_BOARDS");
+    CFG_TEST_OVERRIDE settings;
+    settings.set("ZENTREL_SIM_BOARDS", "socket_unit");
+    EXPECT_EQ(found("1").features, unsigned(VJI_FEATURE_SOCKET_UNIT));
+    EXPECT_EQ(vji_find_hardware("ByteLancer II", &hardware, 0), VJI_UNKNOWN_HARDWARE);
+}
+
+}  // namespace
