@@ -90,6 +90,7 @@ struct SIM_FPGA_KEY_STORAGE::STATE
     uint32_t key_scans;  // data scans of the last key programming that carried a key
     uint32_t scans;      // and all its data scans
     uint32_t factory_entries;
+    uint32_t bypass_clocks;  // idle clocks of the last stretch in BYPASS that had any
     uint8_t volatile_key[KEY_BYTES];
     uint8_t fuse_key[KEY_BYTES];
     uint8_t fuse_row[KEY_BYTES];
@@ -107,6 +108,8 @@ struct SIM_FPGA_KEY_STORAGE::SESSION
     };
 
     int number = -1;  // the current instruction's number, -1 for another
+    bool bypass = false;
+    uint64_t bypass_clocks = 0;
     uint64_t clocks = 0;
     uint64_t time = 0;
     uint64_t shift_clocks = 0;  // idle clocks with the pins of a fuse step
@@ -117,6 +120,7 @@ struct SIM_FPGA_KEY_STORAGE::SESSION
     bool fuse_prepared = false;
     bool security_prepared = false;
     bool factory_done = false;
+    bool state_read = false;  // a key-state read was given
     bool status_armed = false;
     uint32_t pins = 0;
     uint64_t clocks_before_scan = 0;
@@ -219,6 +223,7 @@ std::unique_ptr<SIM_FPGA_KEY_STORAGE> SIM_FPGA_KEY_STORAGE::create(const SIM_MOD
     }
     std::unique_ptr<SIM_FPGA_KEY_STORAGE> storage(new SIM_FPGA_KEY_STORAGE(
         unsigned(kind), unsigned(key_bits), unsigned(fuse_bits), kind == 4 && lead.get<bool>(), std::move(fault)));
+    storage->m_bypass_code = sim_bits::all_ones(ir_length);
     if (!storage->define_instructions(context, ir_length, define, error))
         return nullptr;
     return storage;
@@ -355,6 +360,10 @@ void SIM_FPGA_KEY_STORAGE::on_instruction(uint64_t code)
     leave_instruction();
     SESSION& s = *m_session;
     s.number = number_of(code);
+    if (s.bypass && s.bypass_clocks != 0)
+        state().bypass_clocks = uint32_t(std::min<uint64_t>(s.bypass_clocks, UINT32_MAX));
+    s.bypass = code == m_bypass_code;
+    s.bypass_clocks = 0;
     s.clocks = 0;
     s.time = 0;
     s.shift_clocks = 0;
@@ -377,6 +386,7 @@ void SIM_FPGA_KEY_STORAGE::on_instruction(uint64_t code)
         break;
     case FUSE_ROW: s.fuse_scanned = false; break;
     case STATE_READ:
+        s.state_read = true;
         m_state_port->select(m_lead_bit && s.status_armed);
         s.status_armed = false;
         break;
@@ -403,6 +413,8 @@ void SIM_FPGA_KEY_STORAGE::on_idle(uint64_t clocks)
 {
     SESSION& s = *m_session;
     s.clocks += clocks;
+    if (s.bypass)
+        s.bypass_clocks += clocks;
     if (s.number == KEY_NON_VOLATILE || s.number == KEY_VOLATILE)
     {
         if (s.scans.empty())
@@ -542,7 +554,7 @@ void SIM_FPGA_KEY_STORAGE::leave_instruction()
 
 bool SIM_FPGA_KEY_STORAGE::idcode_hidden() const
 {
-    return fault_on("idcode_until_factory") && !m_session->factory_done;
+    return fault_on("idcode_until_factory") && m_session->state_read && !m_session->factory_done;
 }
 
 // ---------------------------------------------------------------- the board's view
@@ -554,7 +566,7 @@ std::vector<SIM_FAULT_SWITCH> SIM_FPGA_KEY_STORAGE::fault_switches()
         {"state_read_fails", "the status bit ahead of the key state reads 1"},
         {"tamper_programmed", "the tamper-protection fuse is programmed"},
         {"key_state_raw", "the value the key-state register reads"},
-        {"idcode_until_factory", "the IDCODE reads 0 until the factory instruction"},
+        {"idcode_until_factory", "after a key-state read the IDCODE reads 0 until the factory instruction"},
     };
 }
 
@@ -583,6 +595,8 @@ void SIM_FPGA_KEY_STORAGE::describe_state(SIM_STATE_LINES& lines) const
     if (held.scans != 0)
         lines.emplace_back("key scans", std::to_string(held.key_scans) + " of " + std::to_string(held.scans) +
                                             " data scans carried a key");
+    if (held.bypass_clocks != 0)
+        lines.emplace_back("BYPASS idle clocks", std::to_string(held.bypass_clocks));
     if (held.factory_entries != 0)
         lines.emplace_back("factory instruction", "given " + std::to_string(held.factory_entries) + " times");
 }

@@ -44,14 +44,15 @@
 //
 // Volatile key, fuse key, fuse row and fuses live in the state region "key",
 // so they outlive the run; the board tool shows each key as a CRC-32, never
-// its bits.
+// its bits, and the idle clocks of the last stretch in BYPASS (all ones)
+// that had any, which the programmer's start-up gives.
 //
 // Fault switches: "key_not_kept" (no key is kept; the register reads 0),
 // "state_read_fails" (the status bit ahead of the state reads 1),
 // "tamper_programmed" (the tamper-protection fuse is programmed),
 // "key_state_raw" (the register reads this value), "idcode_until_factory"
-// (the IDCODE reads 0 until the factory instruction with 100000 us and
-// 100000 idle clocks).
+// (after a key-state read the IDCODE reads 0 until the factory instruction
+// with 100000 us and 100000 idle clocks).
 #pragma once
 
 #include "sim_model_registry.h"
@@ -122,6 +123,7 @@ private:
     unsigned m_key_bits;
     unsigned m_fuse_bits;
     bool m_lead_bit;
+    uint64_t m_bypass_code = 0;
     FAULT_NUMBER m_fault;
     std::map<unsigned, uint64_t> m_codes;
     std::unique_ptr<SESSION> m_session;
