@@ -100,14 +100,6 @@ const STATE_ROW* state_row(unsigned state)
     return nullptr;
 }
 
-bool client_ok(VJI_ERROR code)
-{
-    if (code == VJI_NO_ERROR)
-        return true;
-    decode_error(code);
-    return false;
-}
-
 unsigned family_of(const PGM_CHAIN_ELEMENT* element)
 {
     return element->get_device() ? unsigned(element->get_device()->get_user_family_type()) : 0u;
@@ -151,6 +143,14 @@ PGME_JTAG_EKP_ALGORITHM::PGME_JTAG_EKP_ALGORITHM(PGME_PROGRAMMER* programmer, PG
 PGME_JTAG_EKP_ALGORITHM::~PGME_JTAG_EKP_ALGORITHM()
 {
     delete[] m_instruction_codes;
+}
+
+bool PGME_JTAG_EKP_ALGORITHM::client_ok(VJI_ERROR code)
+{
+    if (code == VJI_NO_ERROR)
+        return true;
+    decode_error(code);
+    return false;
 }
 
 // ---------------------------------------------------------------- selection

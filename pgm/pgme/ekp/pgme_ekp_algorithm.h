@@ -85,6 +85,8 @@ public:
     static std::string state_text(unsigned state, unsigned device_number);
 
 private:
+    // A JTAG client call's code: false (decoded) for an error.
+    static bool client_ok(VJI_ERROR code);
     bool choose_family();
     bool tck_to_be_set() const;
     bool set_key_tck(unsigned hz, bool& stop);

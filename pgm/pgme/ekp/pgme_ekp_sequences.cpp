@@ -42,14 +42,6 @@ enum : unsigned
     SECURITY_FUSE = 54,
 };
 
-bool client_ok(VJI_ERROR code)
-{
-    if (code == VJI_NO_ERROR)
-        return true;
-    decode_error(code);
-    return false;
-}
-
 }  // namespace
 
 unsigned PGME_JTAG_EKP_ALGORITHM::program(unsigned position)

@@ -8,15 +8,13 @@
 #include "pgme_msgs.h"
 #include "settings.h"
 #include "sim_board_list.h"
+#include "zentrel_program_test.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <sys/wait.h>
 
 namespace {
 
@@ -68,19 +66,6 @@ std::string one_device_board(const std::string& name, const nlohmann::json& faul
         entry["faults"] = faults;
     root["devices"] = nlohmann::json::array({entry});
     return root.dump();
-}
-
-std::string run_output(const std::string& command)
-{
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return output;
-    std::array<char, 512> buffer;
-    while (fgets(buffer.data(), int(buffer.size()), pipe))
-        output += buffer.data();
-    pclose(pipe);
-    return output;
 }
 
 class PgmeEkpModel : public PGME_SIM_FIXTURE
@@ -141,8 +126,9 @@ protected:
     std::string shown(const std::string& what)
     {
         vji_test_reset();
-        const std::string text = run_output(std::string(ZENTREL_BINARY_DIR) + "/bin/simboard show ekp_" +
-                                            m_chain[0]->get_device_name() + " 1");
+        const std::string text =
+            zentrel_run_in(m_root, {zentrel_program("simboard"), "show", "ekp_" + m_chain[0]->get_device_name(), "1"})
+                .out;
         const size_t at = text.find("\n  " + what + " ");
         if (at == std::string::npos)
             return "";
