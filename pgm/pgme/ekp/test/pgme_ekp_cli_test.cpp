@@ -233,6 +233,21 @@ TEST_F(PgmeEkpCli, KeyStateFaultsFailTheRun)
     }
 }
 
+// A run whose end fails (the ID code no longer answers) still gives the
+// cable its TCK control back: a control left on would clock every later
+// run at the key frequency.
+TEST_F(PgmeEkpCli, AFailedEndGivesTheTckControlBack)
+{
+    key_file("a.ekp", "ZN1F40", 1, {"--tck", "10000000"});
+    fault(1, "idcode_until_factory", "1");
+    const ZENTREL_PROGRAM_RUN run = pgm_non_volatile({"p;a.ekp@1"});
+    EXPECT_EQ(run.status, 3) << run.out << run.err;
+    std::ifstream server(m_dir / "state" / "ekp" / "server.json");
+    const std::string state((std::istreambuf_iterator<char>(server)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(has(state, "\"Set_TCK_Frequency_KHz\": 10000")) << state;
+    EXPECT_TRUE(has(state, "\"Set_TCK_Frequency_Control\": 0")) << state;
+}
+
 TEST_F(PgmeEkpCli, ACableWithoutTckControlFailsTheRun)
 {
     key_file("a.ekp", "ZN1F40", 1, {"--tck", "10000000"});
