@@ -375,3 +375,60 @@ TEST_F(PgmeEkpModel, EngageProgramsTwoFamiliesInTurnAndProgressReaches100)
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- the device's checks
+
+// A volatile key of family 2 sent straight through the JTAG client: the
+// device keeps it only after the preparation's wait, with the idle clocks
+// around the key's data scan, and never without the key-program enable.
+TEST_F(PgmeEkpModel, TheDeviceKeepsAKeyOnlyWithItsSequencesWaitsAndClocks)
+{
+    struct ROW
+    {
+        const char* what;
+        unsigned prepare_wait_us;
+        bool enable;
+        unsigned clocks_before;
+        unsigned clocks_after;
+        unsigned state;
+    };
+    const ROW rows[] = {
+        {"the whole sequence", 100000, true, 100, 1024, 1},
+        {"a short preparation wait", 50000, true, 100, 1024, 0},
+        {"no key-program enable", 100000, false, 100, 1024, 0},
+        {"too few clocks before the key", 100000, true, 50, 1024, 0},
+        {"too few clocks after the key", 100000, true, 100, 1000, 0},
+    };
+    for (const ROW& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        // A fresh device each time: the key outlives the run.
+        setenv("ZENTREL_SIM_STATE", (m_root + "/state-" + std::to_string(&row - rows)).c_str(), 1);
+        one_device("ZG7P12", {}, true);
+        ASSERT_TRUE(m_algorithm->select(0));
+        ASSERT_TRUE(m_algorithm->lock(nullptr, 0, VJI_PACK_NONE));
+        VJI_OPEN* open = m_algorithm->get_open_id(unsigned(m_algorithm->get_id_index(0)));
+        ASSERT_EQ(vji_lock(open, 1000, VJI_PACK_NONE), VJI_NO_ERROR);
+        const auto ir = [&](unsigned code) { EXPECT_EQ(vji_access_ir(open, code, nullptr, 0), VJI_NO_ERROR); };
+        uint8_t key[32] = {0x5A, 0x11, 0x7E};
+        ir(0x1D0);
+        vji_delay(open, row.prepare_wait_us);
+        ir(0x00D);
+        vji_delay(open, 2500);
+        if (row.enable)
+            ir(0x002);
+        vji_delay(open, 500);
+        ir(0x1D9);
+        vji_run_test_idle(open, 100);
+        ir(0x1D4);
+        vji_run_test_idle(open, row.clocks_before);
+        EXPECT_EQ(vji_access_dr(open, 256, VJI_DR_WAIT, 0, 256, key, 0, 0, nullptr), VJI_NO_ERROR);
+        vji_run_test_idle(open, row.clocks_after);
+        ir(0x1D5);
+        uint8_t state = 0xFF;
+        EXPECT_EQ(vji_access_dr(open, 6, VJI_DR_WAIT, 0, 0, nullptr, 0, 6, &state), VJI_NO_ERROR);
+        EXPECT_EQ(state & 0x3F, row.state);
+        vji_unlock(open);
+        m_algorithm->unlock(true);
+    }
+}
