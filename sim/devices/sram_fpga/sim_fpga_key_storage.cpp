@@ -14,6 +14,7 @@ namespace {
 enum : unsigned
 {
     KEY_PROGRAM_ENABLE = 12,
+    CONFIG_IO = 22,
     PREPARE = 28,
     FUSE_ROW = 29,
     KEY_PREPARE = 30,
@@ -38,7 +39,7 @@ const std::map<unsigned, const char*> key_names = {
     {SECURITY_FUSE, "KEY_SEC_FUSE"},
 };
 // Watched, defined by the SRAM part of the model.
-constexpr unsigned WATCHED[] = {KEY_PROGRAM_ENABLE, FACTORY};
+constexpr unsigned WATCHED[] = {KEY_PROGRAM_ENABLE, CONFIG_IO, FACTORY};
 
 constexpr unsigned STATE_BITS[] = {4, 4, 6, 4, 9, 21};
 constexpr unsigned MAX_KEY_BITS = 4096;
@@ -114,6 +115,7 @@ struct SIM_FPGA_KEY_STORAGE::SESSION
     uint64_t time = 0;
     uint64_t shift_clocks = 0;  // idle clocks with the pins of a fuse step
     bool prepared = false;
+    bool io_ready = false;  // 22 and its wait since the preparation
     bool enabled = false;  // 12 since the preparation
     bool key_mode = false;
     bool key_prepared = false;
@@ -371,6 +373,7 @@ void SIM_FPGA_KEY_STORAGE::on_instruction(uint64_t code)
     {
     case PREPARE:
         s.prepared = false;
+        s.io_ready = false;
         s.enabled = false;
         break;
     case KEY_PROGRAM_ENABLE: s.enabled = s.prepared; break;
@@ -407,6 +410,17 @@ void SIM_FPGA_KEY_STORAGE::on_time(uint64_t microseconds)
         s.prepared = true;
     if (s.number == SECURITY_FUSE_PREPARE && s.time >= 10000)
         s.security_prepared = true;
+    watch_config_io();
+}
+
+// Kind 5 gives 22 a one-bit scan, 100000 idle clocks and 10000 us; the
+// others wait 2500 us under it.
+void SIM_FPGA_KEY_STORAGE::watch_config_io()
+{
+    SESSION& s = *m_session;
+    const bool waited = m_kind == 5 ? s.clocks >= 100000 && s.time >= 10000 : s.time >= 2500;
+    if (s.number == CONFIG_IO && s.prepared && waited)
+        s.io_ready = true;
 }
 
 void SIM_FPGA_KEY_STORAGE::on_idle(uint64_t clocks)
@@ -423,6 +437,7 @@ void SIM_FPGA_KEY_STORAGE::on_idle(uint64_t clocks)
             s.scans.back().clocks_after += clocks;
     }
     fuse_clocks(clocks);
+    watch_config_io();
     if (s.number == FACTORY && s.time >= FACTORY_WAIT && s.clocks >= FACTORY_WAIT && !s.factory_done)
     {
         s.factory_done = true;
@@ -489,7 +504,7 @@ void SIM_FPGA_KEY_STORAGE::fuse_scan_done(const uint8_t* bits, uint64_t count)
 bool SIM_FPGA_KEY_STORAGE::key_sequence_given(unsigned number) const
 {
     const SESSION& s = *m_session;
-    if (!s.prepared || (m_kind <= 3 && !s.enabled) || (m_kind >= 1 && !s.key_mode))
+    if (!s.prepared || !s.io_ready || (m_kind <= 3 && !s.enabled) || (m_kind >= 1 && !s.key_mode))
         return false;
     if (number == KEY_NON_VOLATILE)
     {

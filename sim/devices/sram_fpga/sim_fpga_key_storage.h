@@ -8,13 +8,13 @@
 //           "instructions": {"28": "0x1D0", ...}}  // codes by number
 //
 // Instruction numbers (codes from "instructions", else from the device
-// database; 12 and 40 from "sram_instructions", else the database): 28 key-state
+// database; 12, 22 and 40 from "sram_instructions", else the database): 28 key-state
 // access preparation, 29 fuse row, 30 non-volatile key preparation, 31
 // non-volatile key, 32 volatile key, 33 key-state register, 34 and 35 the
 // non-volatile and volatile exclusive-secure fuse, 36 the tamper-protection
 // fuse, 37 key mode, 52 fuse preparation, 53 security-fuse preparation, 54
-// security fuse; 12 (key program enable) and 40 (factory) are the SRAM
-// instructions of the same number, watched here.
+// security fuse; 12 (key program enable), 22 (I/O configuration) and 40
+// (factory) are the SRAM instructions of the same number, watched here.
 //
 // The key-state register (33) is 4, 4, 6, 4, 9 or 21 bits by kind and reads
 // what the device holds, coded as the programmer decodes it:
@@ -29,8 +29,9 @@
 //
 // A key is kept only when its sequence gave what the device needs: the
 // preparation (28) and its wait (500 us for kind 4, 1000 us for kind 5,
-// 100000 us for the others), instruction 12 (kinds 0 to 3) and 37 (kinds 1
-// to 5) since then, 30 before 31 (non-volatile key of kinds 1, 2 and 4),
+// 100000 us for the others), then 22 and its wait (2500 us; kind 5 100000
+// idle clocks and 10000 us), instruction 12 (kinds 0 to 3) and 37 (kinds 1
+// to 5), 30 before 31 (non-volatile key of kinds 1, 2 and 4),
 // 52 before 31 (kind 5), at least 100 idle clocks (2000 for kind 5) between
 // the key instruction and the key's data scan, and the idle clocks after it
 // (256 for kind 0, 1024 for kinds 1 to 4, 1000 for a kind-5 volatile key);
@@ -117,6 +118,7 @@ private:
     bool key_sequence_given(unsigned number) const;
     bool key_scans_given(unsigned number) const;
     void fuse_clocks(uint64_t clocks);
+    void watch_config_io();
     STATE& state() const;
 
     unsigned m_kind;

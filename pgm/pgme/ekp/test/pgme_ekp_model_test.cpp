@@ -379,25 +379,28 @@ TEST_F(PgmeEkpModel, EngageProgramsTwoFamiliesInTurnAndProgressReaches100)
 // ---------------------------------------------------------------- the device's checks
 
 // A volatile key of family 2 sent straight through the JTAG client: the
-// device keeps it only after the preparation's wait, with the idle clocks
-// around the key's data scan, and never without the key-program enable.
+// device keeps it only after the preparation's and the I/O configuration's
+// waits, with the idle clocks around the key's data scan, and never without
+// the key-program enable.
 TEST_F(PgmeEkpModel, TheDeviceKeepsAKeyOnlyWithItsSequencesWaitsAndClocks)
 {
     struct ROW
     {
         const char* what;
         unsigned prepare_wait_us;
+        unsigned io_wait_us;
         bool enable;
         unsigned clocks_before;
         unsigned clocks_after;
         unsigned state;
     };
     const ROW rows[] = {
-        {"the whole sequence", 100000, true, 100, 1024, 1},
-        {"a short preparation wait", 50000, true, 100, 1024, 0},
-        {"no key-program enable", 100000, false, 100, 1024, 0},
-        {"too few clocks before the key", 100000, true, 50, 1024, 0},
-        {"too few clocks after the key", 100000, true, 100, 1000, 0},
+        {"the whole sequence", 100000, 2500, true, 100, 1024, 1},
+        {"a short preparation wait", 50000, 2500, true, 100, 1024, 0},
+        {"a short I/O configuration wait", 100000, 1000, true, 100, 1024, 0},
+        {"no key-program enable", 100000, 2500, false, 100, 1024, 0},
+        {"too few clocks before the key", 100000, 2500, true, 50, 1024, 0},
+        {"too few clocks after the key", 100000, 2500, true, 100, 1000, 0},
     };
     for (const ROW& row : rows)
     {
@@ -414,7 +417,7 @@ TEST_F(PgmeEkpModel, TheDeviceKeepsAKeyOnlyWithItsSequencesWaitsAndClocks)
         ir(0x1D0);
         vji_delay(open, row.prepare_wait_us);
         ir(0x00D);
-        vji_delay(open, 2500);
+        vji_delay(open, row.io_wait_us);
         if (row.enable)
             ir(0x002);
         vji_delay(open, 500);
