@@ -272,7 +272,7 @@ bool PGME_JTAG_EKP_ALGORITHM::reset_device(VJI_OPEN* open)
 
 // The factory instruction, its wait and idle clocks (family 57 before its
 // key state, and family 59 when its ID code does not answer at first).
-bool PGME_JTAG_EKP_ALGORITHM::factory_mode(unsigned, VJI_OPEN* open)
+bool PGME_JTAG_EKP_ALGORITHM::factory_mode(VJI_OPEN* open)
 {
     return load_instruction(PGM_INSTR_FACTORY, 1, nullptr) && rti_and_delay(open, 0, FACTORY_WAIT_US) &&
            rti_and_delay(open, FACTORY_CLOCKS, 0);
@@ -311,7 +311,7 @@ bool PGME_JTAG_EKP_ALGORITHM::confirm_idcode(unsigned position, VJI_OPEN* open)
     const bool retry = m_ekp_alg_family == 3;
     if (read_id_code(position, true, !retry) == 1)
         return true;
-    if (retry && factory_mode(position, open) && read_id_code(position, true, true) == 1)
+    if (retry && factory_mode(open) && read_id_code(position, true, true) == 1)
         return true;
     client_ok(vji_unlock(open));
     return false;
@@ -342,7 +342,7 @@ bool PGME_JTAG_EKP_ALGORITHM::init(unsigned position)
     if (!reset_device(open))
         return false;
     const unsigned family = family_of(m_element);
-    if (family == DEV_FAMILY_HALCORV && !(factory_mode(position, open) && read_id_code(position, true, true) == 1))
+    if (family == DEV_FAMILY_HALCORV && !(factory_mode(open) && read_id_code(position, true, true) == 1))
     {
         client_ok(vji_unlock(open));
         return false;

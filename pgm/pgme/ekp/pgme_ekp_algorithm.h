@@ -73,13 +73,11 @@ public:
     // previous count is kept process-wide.
     static void progress_indicator(void* context, unsigned bits_done);
 
-    unsigned get_ekp_alg_family() const { return m_ekp_alg_family; }
+    // What the last init and key-state read found.
     bool get_volatile_key() const { return m_volatile_key; }
     unsigned get_verify_word() const { return m_verify_word; }
     unsigned get_ekp_state_code() const { return m_ekp_state; }
-    bool get_fuse_secured() const { return m_fuse_secured; }
     bool get_tck_control_set() const { return m_tck_control_set; }
-    unsigned get_n_instruction_codes() const { return m_n_instruction_codes; }
     // The text init posts for a key state ("" for 0 and unknown states), with
     // the device number filled in.
     static std::string state_text(unsigned state, unsigned device_number);
@@ -91,7 +89,7 @@ private:
     bool tck_to_be_set() const;
     bool set_key_tck(unsigned hz, bool& stop);
     bool reset_device(VJI_OPEN* open);
-    bool factory_mode(unsigned position, VJI_OPEN* open);
+    bool factory_mode(VJI_OPEN* open);
     bool state_allows_programming(unsigned position, bool tck_set);
     bool confirm_idcode(unsigned position, VJI_OPEN* open);
     bool read_state_register(unsigned& captured, bool lead, unsigned expected);
