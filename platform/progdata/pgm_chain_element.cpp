@@ -405,6 +405,14 @@ bool data_fits(const PGMIO_BITFIELD& data, const PGM_DEVICE& device, const std::
     }
     if (kind == PGMIO_FILE_JIC)
         return true;  // the flash child is checked by its own device
+    if (kind == PGMIO_FILE_EKP)
+    {
+        if (!device.get_device_info().support_ekp)
+            return status.fail(PROGDATA_MSG_FILE_DEVICE_MISMATCH, "Key programming file " + path + " is for device " +
+                                                                      device.get_name() +
+                                                                      ", which takes no design-security key");
+        return true;
+    }
     const auto* pcf = PGM_PCF_CONTAINER::get_pcf_file_info(device.get_pcf());
     const PGMIO_PCF_BLOCK_INFO* map = pcf != nullptr ? pcf->front().get_block(1) : nullptr;
     for (unsigned i = 0; i < data.get_n_sections(); ++i)
@@ -488,7 +496,7 @@ bool PGM_CHAIN_ELEMENT::create_chain_element(PGM_CHAIN_ELEMENT* element, bool bu
     }
     if (PGMIO_CONTAINER::kind_of_path(file) == PGMIO_FILE_UNKNOWN)
         return status.fail(PROGDATA_MSG_FILE_KIND_ERROR, "File " + file + " is not a programming file " +
-                                                             "this programmer reads (.sof, .pof, .jic, .rbf)");
+                                                             "this programmer reads (.sof, .pof, .jic, .rbf, .ekp)");
     auto data = std::make_unique<PGMIO_BITFIELD>();
     if (!PGMIO_CONTAINER::read_file(file, *data, error_text, quiet))
         return false;

@@ -18,7 +18,24 @@ namespace {
     {PGM_INSTR_USER1, 0x00E},        {PGM_INSTR_USER0, 0x00C},            \
     {PGM_INSTR_APF_ENGAGE, 0x0A8},   {PGM_INSTR_APF_DISENGAGE, 0x0A9},    \
     {PGM_INSTR_FACTORY, 0x281}
-constexpr PGM_INSTR_CODE FPGA_CODES[] = {FPGA_CODE_LIST};
+
+// Design-security key programming (the key-programming families of the
+// FPGAs): 28 key-state access preparation, 29 fuse-row program, 30
+// non-volatile key preparation, 31 non-volatile key program, 32 volatile key
+// program, 33 key-state read, 34 and 35 the non-volatile and volatile
+// exclusive-secure fuse, 36 the tamper-protection fuse, 37 key-mode entry;
+// 52 to 54 the fuse-row preparation, the security-fuse preparation and the
+// security-fuse program of the processor-system families.
+#define EKP_CODE_LIST                                                      \
+    {PGM_INSTR_NAME(28), 0x1D0}, {PGM_INSTR_NAME(29), 0x1D1},             \
+    {PGM_INSTR_NAME(30), 0x1D2}, {PGM_INSTR_NAME(31), 0x1D3},             \
+    {PGM_INSTR_NAME(32), 0x1D4}, {PGM_INSTR_NAME(33), 0x1D5},             \
+    {PGM_INSTR_NAME(34), 0x1D6}, {PGM_INSTR_NAME(35), 0x1D7},             \
+    {PGM_INSTR_NAME(36), 0x1D8}, {PGM_INSTR_NAME(37), 0x1D9}
+constexpr PGM_INSTR_CODE FPGA_CODES[] = {
+    FPGA_CODE_LIST, EKP_CODE_LIST,
+    {PGM_INSTR_NAME(52), 0x1DA}, {PGM_INSTR_NAME(53), 0x1DB}, {PGM_INSTR_NAME(54), 0x1DC},
+};
 
 // Secure-device-manager FPGAs: the FPGA codes and the manager's mailbox (50).
 constexpr PGM_INSTR_CODE SDM_CODES[] = {FPGA_CODE_LIST, {PGM_INSTR_NAME(50), 0x00B}};
@@ -28,11 +45,12 @@ constexpr PGM_INSTR_CODE SDM_CODES[] = {FPGA_CODE_LIST, {PGM_INSTR_NAME(50), 0x0
 // 54 the two steps of a key row, 55 key-row read-back, 56 to 58 lockouts 1
 // to 3, 59 the secure-fuse read.
 constexpr PGM_INSTR_CODE HPS_FUSE_CODES[] = {
-    FPGA_CODE_LIST,
+    FPGA_CODE_LIST, EKP_CODE_LIST,
     {PGM_INSTR_NAME(51), 0x055}, {PGM_INSTR_NAME(52), 0x375}, {PGM_INSTR_NAME(53), 0x134},
     {PGM_INSTR_NAME(54), 0x0B1}, {PGM_INSTR_NAME(55), 0x132}, {PGM_INSTR_NAME(56), 0x36A},
     {PGM_INSTR_NAME(57), 0x376}, {PGM_INSTR_NAME(58), 0x381}, {PGM_INSTR_NAME(59), 0x013},
 };
+#undef EKP_CODE_LIST
 #undef FPGA_CODE_LIST
 
 // In-system programmable CPLDs (and the Sollen CPLD of the Marrele devices).

@@ -42,6 +42,19 @@
 // Raw binary files (.rbf) are the configuration data bytes alone, bit 0 of
 // byte 0 first; they name no device.
 //
+// Key-programming files (.ekp) use the same framing with the magic "EKP"
+// and a zero byte; they hold 1, 2 and then, once each:
+//   50  key bits: 32-bit bit count (1 to 4096), then the bits (bit order of
+//       PGM_BIT_ARRAY); the design-security key
+//   51  fuse bits: 32-bit bit count (0 to 4096), then the bits; the security
+//       option fuses a family programs before the key
+//   52  device type: 32-bit word of the key-programming options (bit 0x80:
+//       also program the exclusive-secure fuse)
+//   53  TCK frequency: 32-bit, in Hz, at which the key is programmed (0:
+//       the cable's clock)
+// then 8. They hold no memory blocks (get_n_sections() is 0); the key and
+// fuse bits are secrets: nothing prints or logs them.
+//
 // Configuration streams. The configuration data of our SRAM FPGAs (the
 // configuration-data packet of a .sof, the configuration block of a .pof,
 // a whole .rbf) is a stream the device checks as it arrives; a device
@@ -101,6 +114,7 @@ enum PGMIO_FILE_KIND : uint32_t
     PGMIO_FILE_POF = 2,  // programmer object file
     PGMIO_FILE_JIC = 3,  // JTAG indirect configuration file
     PGMIO_FILE_RBF = 4,  // raw binary file
+    PGMIO_FILE_EKP = 5,  // key-programming file
 };
 
 // Configuration schemes (index into the scheme display names).
@@ -164,8 +178,19 @@ public:
     // JTAG clock the data was made for, in Hz; 0 for any.
     uint32_t get_tck_freq() const;
     void set_tck_freq(uint32_t hz);
-    // Device-type bits of a STAPL file; 0 for the kinds read here.
+    // Device-type bits of a STAPL or key-programming file; 0 for the other
+    // kinds read here.
     uint32_t get_jam_device_type() const;
+    void set_jam_device_type(uint32_t type);
+
+    // The key and fuse bits of a key-programming file (null and 0 for the
+    // other kinds, or without fuse bits).
+    const uint8_t* get_key_data_base_address() const;
+    unsigned get_n_key_bits() const;
+    const uint8_t* get_fuse_data_base_address() const;
+    unsigned get_n_fuse_bits() const;
+    void set_key_data(const PGM_BIT_ARRAY& key);
+    void set_fuse_data(const PGM_BIT_ARRAY& fuses);
 
     // CRC-32 (the zlib form) over the data of every section in order; the
     // checksum the command line shows for a file. 0 when there is no data.
@@ -180,6 +205,9 @@ private:
     PGM_BIT_ARRAY m_option_bits = PGM_BIT_ARRAY(128);
     uint32_t m_usercode = 0;
     uint32_t m_tck_freq = 0;
+    uint32_t m_device_type = 0;
+    PGM_BIT_ARRAY m_key;
+    PGM_BIT_ARRAY m_fuses;
 };
 
 // A bit stream for a download: get_n_bits() bits of data; the buffer holds
@@ -213,15 +241,16 @@ public:
 class PGMIO_CONTAINER
 {
 public:
-    // The kind a file name's extension tells (.sof, .pof, .jic, .rbf, any
-    // case); PGMIO_FILE_UNKNOWN for any other.
+    // The kind a file name's extension tells (.sof, .pof, .jic, .rbf, .ekp,
+    // any case); PGMIO_FILE_UNKNOWN for any other.
     static PGMIO_FILE_KIND kind_of_path(const std::string& path);
     // Reads a whole file image. kind: the kind expected (UNKNOWN: by magic,
     // and a file without a container magic is refused). False with the
     // fault in error (without the file name).
     static bool parse(const uint8_t* data, size_t size, PGMIO_FILE_KIND kind, PGMIO_BITFIELD& out,
                       std::string& error);
-    // The file image of programming data, by its kind (SOF, POF, JIC or RBF).
+    // The file image of programming data, by its kind (SOF, POF, JIC, RBF or
+    // EKP).
     static std::vector<uint8_t> build(const PGMIO_BITFIELD& bitfield);
     // Reads the file at path as the kind its extension tells (a file whose
     // extension tells nothing is read by its magic). Posts its refusal

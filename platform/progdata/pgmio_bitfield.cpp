@@ -125,7 +125,42 @@ void PGMIO_BITFIELD::set_tck_freq(uint32_t hz)
 
 uint32_t PGMIO_BITFIELD::get_jam_device_type() const
 {
-    return 0;
+    return m_device_type;
+}
+
+void PGMIO_BITFIELD::set_jam_device_type(uint32_t type)
+{
+    m_device_type = type;
+}
+
+const uint8_t* PGMIO_BITFIELD::get_key_data_base_address() const
+{
+    return m_key.n_bits() != 0 ? m_key.get_data() : nullptr;
+}
+
+unsigned PGMIO_BITFIELD::get_n_key_bits() const
+{
+    return m_key.n_bits();
+}
+
+const uint8_t* PGMIO_BITFIELD::get_fuse_data_base_address() const
+{
+    return m_fuses.n_bits() != 0 ? m_fuses.get_data() : nullptr;
+}
+
+unsigned PGMIO_BITFIELD::get_n_fuse_bits() const
+{
+    return m_fuses.n_bits();
+}
+
+void PGMIO_BITFIELD::set_key_data(const PGM_BIT_ARRAY& key)
+{
+    m_key = key;
+}
+
+void PGMIO_BITFIELD::set_fuse_data(const PGM_BIT_ARRAY& fuses)
+{
+    m_fuses = fuses;
 }
 
 uint32_t PGMIO_BITFIELD::get_checksum() const

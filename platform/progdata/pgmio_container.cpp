@@ -22,6 +22,10 @@ enum TAG : uint16_t
     TAG_MEMORY_BLOCK = 20,
     TAG_FLASH_DEVICE = 21,
     TAG_CONFIG_PROCESSOR_FAMILIES = 41,
+    TAG_KEY = 50,
+    TAG_FUSES = 51,
+    TAG_DEVICE_TYPE = 52,
+    TAG_TCK_FREQUENCY = 53,
 };
 
 constexpr size_t HEADER_BYTES = 12;
@@ -31,6 +35,8 @@ constexpr uint32_t CONTAINER_VERSION = 1;
 // Larger files are no programming file of any device here.
 // A bit array counts its bits in 32 bits.
 constexpr uint64_t MAX_RAW_BYTES = 0x1FFFFFFF;
+// No key or fuse row of any family is longer.
+constexpr uint32_t MAX_KEY_BITS = 4096;
 
 // CRC-16/X-25 of the container: the common library's SOF-file routine
 // (reflected 0x8408, start 0xFFFF, result inverted). Calling back into the
@@ -63,6 +69,7 @@ const char* magic_of(PGMIO_FILE_KIND kind)
     case PGMIO_FILE_SOF: return "SOF";
     case PGMIO_FILE_POF: return "POF";
     case PGMIO_FILE_JIC: return "JIC";
+    case PGMIO_FILE_EKP: return "EKP";
     default: return nullptr;
     }
 }
@@ -75,6 +82,7 @@ const char* kind_text(PGMIO_FILE_KIND kind)
     case PGMIO_FILE_POF: return "Programmer Object File";
     case PGMIO_FILE_JIC: return "JTAG Indirect Configuration File";
     case PGMIO_FILE_RBF: return "Raw Binary File";
+    case PGMIO_FILE_EKP: return "Key Programming File";
     default: return "programming file";
     }
 }
@@ -218,9 +226,78 @@ bool read_data(const PACKET& packet, uint32_t header[3], PGM_BIT_ARRAY& bits, st
     return true;
 }
 
+// A key-programming packet: a bit-count word (at most MAX_KEY_BITS, at
+// least `fewest`), then the bits' bytes exactly.
+bool read_key_bits(const PACKET& packet, unsigned fewest, PGM_BIT_ARRAY& bits, std::string& error)
+{
+    if (packet.length < 4)
+        return error = "a key packet is shorter than its bit count", false;
+    const uint32_t n_bits = read32(packet.data);
+    if (n_bits < fewest || n_bits > MAX_KEY_BITS || (uint64_t(n_bits) + 7) / 8 != packet.length - 4)
+        return error = "a key packet's bit count does not match its length", false;
+    bits.init_array(packet.data + 4, n_bits);
+    return true;
+}
+
+bool read_word(const PACKET& packet, uint32_t& value, std::string& error)
+{
+    if (packet.length != 4)
+        return error = "a key-programming word packet has the wrong length", false;
+    value = read32(packet.data);
+    return true;
+}
+
+// The packets of a key-programming file: the device, the key, the fuses,
+// the device type and the TCK frequency, each once.
+bool parse_ekp_packets(const std::vector<PACKET>& packets, PGMIO_BITFIELD& out, std::string& error)
+{
+    unsigned seen[54] = {};
+    for (const PACKET& packet : packets)
+    {
+        std::string text;
+        PGM_BIT_ARRAY bits;
+        uint32_t word = 0;
+        if (packet.tag < std::size(seen) && ++seen[packet.tag] > 1 && packet.tag != TAG_TEXT)
+            return error = "the file holds a key-programming packet twice", false;
+        switch (packet.tag)
+        {
+        case TAG_TEXT:
+        case TAG_DEVICE:
+            if (!read_text(packet, text, error))
+                return false;
+            packet.tag == TAG_TEXT ? out.set_text(text) : out.set_device_name(text);
+            break;
+        case TAG_KEY:
+        case TAG_FUSES:
+            if (!read_key_bits(packet, packet.tag == TAG_KEY ? 1 : 0, bits, error))
+                return false;
+            packet.tag == TAG_KEY ? out.set_key_data(bits) : out.set_fuse_data(bits);
+            break;
+        case TAG_DEVICE_TYPE:
+        case TAG_TCK_FREQUENCY:
+            if (!read_word(packet, word, error))
+                return false;
+            packet.tag == TAG_DEVICE_TYPE ? out.set_jam_device_type(word) : out.set_tck_freq(word);
+            break;
+        case TAG_CRC:
+            break;
+        default:
+            return error = "a key-programming file holds a packet of another kind", false;
+        }
+    }
+    if (seen[TAG_DEVICE] == 0)
+        return error = "the file names no device", false;
+    for (uint16_t tag : {TAG_KEY, TAG_FUSES, TAG_DEVICE_TYPE, TAG_TCK_FREQUENCY})
+        if (seen[tag] == 0)
+            return error = "the file lacks its key, fuse, device-type or TCK-frequency packet", false;
+    return true;
+}
+
 bool parse_packets(const std::vector<PACKET>& packets, PGMIO_FILE_KIND kind, PGMIO_BITFIELD& out,
                    std::string& error)
 {
+    if (kind == PGMIO_FILE_EKP)
+        return parse_ekp_packets(packets, out, error);
     bool have_device = false;
     bool have_flash = false;
     for (const PACKET& packet : packets)
@@ -312,6 +389,8 @@ PGMIO_FILE_KIND PGMIO_CONTAINER::kind_of_path(const std::string& path)
         return PGMIO_FILE_JIC;
     if (ext == "rbf")
         return PGMIO_FILE_RBF;
+    if (ext == "ekp")
+        return PGMIO_FILE_EKP;
     return PGMIO_FILE_UNKNOWN;
 }
 
@@ -333,7 +412,7 @@ bool PGMIO_CONTAINER::parse(const uint8_t* data, size_t size, PGMIO_FILE_KIND ki
     if (size < HEADER_BYTES + PACKET_HEADER_BYTES + 2)
         return error = "the file is too short to be a programming file", false;
     PGMIO_FILE_KIND found = PGMIO_FILE_UNKNOWN;
-    for (PGMIO_FILE_KIND k : {PGMIO_FILE_SOF, PGMIO_FILE_POF, PGMIO_FILE_JIC})
+    for (PGMIO_FILE_KIND k : {PGMIO_FILE_SOF, PGMIO_FILE_POF, PGMIO_FILE_JIC, PGMIO_FILE_EKP})
         if (size >= 4 && std::memcmp(data, magic_of(k), 4) == 0)
             found = k;
     if (found == PGMIO_FILE_UNKNOWN)
@@ -360,6 +439,14 @@ std::vector<uint8_t> PGMIO_CONTAINER::build(const PGMIO_BITFIELD& bitfield)
     PACKET_WRITER writer(bitfield.get_file_kind());
     writer.text(TAG_TEXT, bitfield.get_text());
     writer.text(TAG_DEVICE, bitfield.get_device_name());
+    if (bitfield.get_file_kind() == PGMIO_FILE_EKP)
+    {
+        writer.bits(TAG_KEY, PGM_BIT_ARRAY(bitfield.get_key_data_base_address(), bitfield.get_n_key_bits()));
+        writer.bits(TAG_FUSES, PGM_BIT_ARRAY(bitfield.get_fuse_data_base_address(), bitfield.get_n_fuse_bits()));
+        writer.words(TAG_DEVICE_TYPE, {bitfield.get_jam_device_type()});
+        writer.words(TAG_TCK_FREQUENCY, {bitfield.get_tck_freq()});
+        return writer.finish();
+    }
     if (bitfield.get_file_kind() == PGMIO_FILE_JIC)
         writer.text(TAG_FLASH_DEVICE, bitfield.get_flash_device_name());
     writer.bits(TAG_OPTION_BITS, bitfield.get_option_bits());
@@ -396,7 +483,9 @@ bool PGMIO_CONTAINER::write_file(const std::string& path, const PGMIO_BITFIELD& 
                                  bool quiet)
 {
     PROGDATA_STATUS status(error_text, quiet);
-    if (bitfield.get_file_kind() == PGMIO_FILE_UNKNOWN || bitfield.get_n_sections() == 0)
+    const bool has_data = bitfield.get_file_kind() == PGMIO_FILE_EKP ? bitfield.get_n_key_bits() != 0
+                                                                      : bitfield.get_n_sections() != 0;
+    if (bitfield.get_file_kind() == PGMIO_FILE_UNKNOWN || !has_data)
         return status.fail(PROGDATA_MSG_FILE_WRITE_ERROR, "Can't write programming file " + path +
                                                               ": no programming data of a known kind");
     const std::vector<uint8_t> image = build(bitfield);

@@ -22,13 +22,17 @@ void usage()
                  "Usage: pgmfile make --device NAME (--seed N | --input RAW) -o FILE\n"
                  "                    [--kind sof|pof|jic|rbf] [--flash NAME] [--size BYTES] [--text TEXT]\n"
                  "                    [--usercode N] [--hub NODES]\n"
+                 "       pgmfile make --kind ekp --device NAME (--seed N | --input KEY) -o FILE\n"
+                 "                    [--device-type N] [--tck HZ] [--fuse-bits N]\n"
                  "       pgmfile print FILE\n"
                  "       pgmfile devices\n"
                  "The kind defaults to the output file's extension. A .jic needs --flash, the flash\n"
                  "memory behind the FPGA; --size gives the bytes of a .jic or memory .pof image.\n"
                  "Seeded configuration data is a framed stream the device checks (sync word, IDCODE,\n"
                  "frame CRCs); --hub gives the debug-hub nodes its design includes (bit i: node i).\n"
-                 "--input data is taken as it is.\n");
+                 "--input data is taken as it is. A key-programming file (.ekp) holds the device's\n"
+                 "design-security key (from --input, the key's bytes, or seeded), its fuse bits, the\n"
+                 "device type (bit 0x80: exclusive-secure) and the TCK frequency of the key programming.\n");
 }
 
 struct OPTIONS
@@ -44,6 +48,9 @@ struct OPTIONS
     uint64_t size = 0;
     uint32_t usercode = 0;
     uint32_t hub_nodes = 0;
+    uint32_t device_type = 0;
+    uint32_t tck_hz = 0;
+    uint32_t fuse_bits = 32;
 };
 
 bool parse_number(const std::string& text, uint64_t& value)
@@ -85,6 +92,12 @@ bool parse_make(int argc, char** argv, OPTIONS& o)
             o.size = number;
         else if (arg == "--hub" && parse_number(value, number) && number <= 0xFFFF)
             o.hub_nodes = static_cast<uint32_t>(number);
+        else if (arg == "--device-type" && parse_number(value, number) && number <= UINT32_MAX)
+            o.device_type = static_cast<uint32_t>(number);
+        else if (arg == "--tck" && parse_number(value, number) && number <= UINT32_MAX)
+            o.tck_hz = static_cast<uint32_t>(number);
+        else if (arg == "--fuse-bits" && parse_number(value, number) && number <= 4096)
+            o.fuse_bits = static_cast<uint32_t>(number);
         else
             return std::fprintf(stderr, "pgmfile: unknown option or bad value: %s %s\n", arg.c_str(), value.c_str()),
                    false;
@@ -199,6 +212,45 @@ void mark_unfinalised(const PGM_DEVICE& device, PGM_BIT_ARRAY& block)
         block[FINAL_BIT] = true;
 }
 
+// ---- key-programming files (.ekp)
+
+// The key is the device's key length (the key's bytes for --input); the
+// fuse bits are seeded, or 0 bits with --input. Neither is printed: a key
+// file holds a secret.
+int make_ekp(const OPTIONS& o, const PGM_DEVICE& device)
+{
+    const unsigned key_bits = device.get_device_info().support_ekp ? device.get_key_length() : 0;
+    if (key_bits == 0)
+        return std::fprintf(stderr, "pgmfile: device %s takes no design-security key\n", device.get_name().c_str()),
+               EXIT_REFUSED;
+    if (o.size != 0 || o.hub_nodes != 0 || !o.flash.empty() || o.usercode != 0)
+        return std::fprintf(stderr, "pgmfile: a key-programming file takes none of --size, --hub, --flash, "
+                                    "--usercode\n"),
+               EXIT_REFUSED;
+    SOURCE source(o);
+    if (!source.ok())
+        return std::fprintf(stderr, "pgmfile: can't read %s\n", o.input.c_str()), EXIT_FAILED;
+    if (!o.seeded && source.raw_size() != key_bits / 8)
+        return std::fprintf(stderr, "pgmfile: %s holds %zu bytes; the key of %s takes %u\n", o.input.c_str(),
+                            source.raw_size(), o.device.c_str(), key_bits / 8),
+               EXIT_FAILED;
+    PGMIO_BITFIELD data;
+    data.set_file_kind(PGMIO_FILE_EKP);
+    data.set_device_name(o.device);
+    data.set_text(o.text.empty() ? "pgmfile key" : o.text);
+    data.set_key_data(source.take(key_bits));
+    data.set_fuse_data(o.seeded ? source.take(o.fuse_bits) : PGM_BIT_ARRAY());
+    data.set_jam_device_type(o.device_type);
+    data.set_tck_freq(o.tck_hz);
+    if (!PGMIO_CONTAINER::write_file(o.output, data))
+        return EXIT_FAILED;
+    std::printf("Wrote %s for %s: a %u-bit key, %u fuse bits, device type 0x%X, TCK %u Hz\n", o.output.c_str(),
+                o.device.c_str(), data.get_n_key_bits(), data.get_n_fuse_bits(), o.device_type, o.tck_hz);
+    return 0;
+}
+
+// ---- end of key-programming files
+
 int make(int argc, char** argv)
 {
     OPTIONS o;
@@ -207,10 +259,12 @@ int make(int argc, char** argv)
     const PGMIO_FILE_KIND kind = kind_of(o);
     const PGM_DEVICE* device = PGM_DEVICE_INDEX::lookup_device(o.device);
     if (kind == PGMIO_FILE_UNKNOWN)
-        return std::fprintf(stderr, "pgmfile: say the kind (--kind sof|pof|jic|rbf)\n"), EXIT_REFUSED;
+        return std::fprintf(stderr, "pgmfile: say the kind (--kind sof|pof|jic|rbf|ekp)\n"), EXIT_REFUSED;
     if (device == nullptr)
         return std::fprintf(stderr, "pgmfile: device %s is not in the device database\n", o.device.c_str()),
                EXIT_REFUSED;
+    if (kind == PGMIO_FILE_EKP)
+        return make_ekp(o, *device);
     std::vector<std::pair<uint32_t, uint64_t>> blocks;
     std::string error;
     if (!plan_blocks(o, kind, *device, blocks, error))
@@ -269,6 +323,7 @@ const char* kind_name(PGMIO_FILE_KIND kind)
     case PGMIO_FILE_POF: return "Programmer Object File";
     case PGMIO_FILE_JIC: return "JTAG Indirect Configuration File";
     case PGMIO_FILE_RBF: return "Raw Binary File";
+    case PGMIO_FILE_EKP: return "Key Programming File";
     default: return "unknown";
     }
 }
@@ -286,6 +341,9 @@ int print(const std::string& path)
     if (!data.get_text().empty())
         std::printf("Text: %s\n", data.get_text().c_str());
     std::printf("User code: 0x%08X\n", data.get_usercode());
+    if (data.get_file_kind() == PGMIO_FILE_EKP)
+        std::printf("Key: %u bits\nFuse bits: %u\nDevice type: 0x%08X\nTCK frequency: %u Hz\n", data.get_n_key_bits(),
+                    data.get_n_fuse_bits(), data.get_jam_device_type(), data.get_tck_freq());
     for (unsigned i = 0; i < data.get_n_sections(); ++i)
     {
         const PGMIO_SECTION& s = *data.get_section(i);

@@ -561,7 +561,9 @@ TEST_F(ZpgmCli, RunsOfFamiliesNotBuiltFailAndLeaveTheBoardAlone)
          "programmed by this version of the Programmer"},
         {"sample", {"--pr=" + image}, 3,
          "Error (20612): Partial reconfiguration of device 1 in this version of the Programmer is not enabled."},
-        {"sample", {"-o", "p;key.ekp@1"}, 2, "Error (210002): File key.ekp is not a programming file"},
+        {"sample", {"-o", "p;key.ekp@1"}, 2,
+         "Error (210003): Programming file key.ekp can't be read: the file is a SRAM Object File, not a Key "
+         "Programming File"},
     };
     for (const ROW& row : rows)
     {

@@ -8,7 +8,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    for (PGMIO_FILE_KIND kind : {PGMIO_FILE_UNKNOWN, PGMIO_FILE_SOF, PGMIO_FILE_POF, PGMIO_FILE_JIC})
+    for (PGMIO_FILE_KIND kind : {PGMIO_FILE_UNKNOWN, PGMIO_FILE_SOF, PGMIO_FILE_POF, PGMIO_FILE_JIC, PGMIO_FILE_EKP})
     {
         PGMIO_BITFIELD out;
         std::string error;

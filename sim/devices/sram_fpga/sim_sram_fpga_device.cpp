@@ -39,24 +39,6 @@ const std::array<std::pair<unsigned, const char*>, 7> sram_names = {{
     {40, "FACTORY"},
 }};
 
-// CRC-32 (reflected 0x04C11DB7, the zlib and file-checksum form) of a bit
-// range from bit 0, so people can compare an image with a file's data.
-uint32_t crc32_of(const uint8_t* bytes, uint64_t bits)
-{
-    uint32_t crc = 0xFFFFFFFF;
-    const uint64_t whole = bits / 8;
-    auto add = [&crc](uint8_t byte) {
-        crc ^= byte;
-        for (int k = 0; k < 8; ++k)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    };
-    for (uint64_t i = 0; i < whole; ++i)
-        add(bytes[i]);
-    if (bits % 8)
-        add(uint8_t(bytes[whole] & ((1u << (bits % 8)) - 1)));
-    return ~crc;
-}
-
 std::string hex32(uint32_t value)
 {
     char text[16];
@@ -227,6 +209,16 @@ bool SIM_SRAM_FPGA_DEVICE::read_sram_entry(const SIM_MODEL_CONTEXT& context, std
         return false;
     if (!read_hub(context, error))
         return false;
+    if (entry.contains("key"))
+    {
+        m_key = SIM_FPGA_KEY_STORAGE::create(
+            context, ir_length(),
+            [this](uint64_t code, const std::string& name, SIM_DATA_REGISTER* reg) { define_instruction(code, name, reg); },
+            [this](const std::string& name) { return fault(name) ? fault_number(name).value_or(1) : std::optional<uint64_t>(); },
+            error);
+        if (!m_key)
+            return false;
+    }
     if (!entry.contains("flash_instructions"))
         return true;
     m_flash = SIM_QUENBY_FLASH_ACCESS::create(
@@ -332,6 +324,8 @@ bool SIM_SRAM_FPGA_DEVICE::attach(SIM_STATE_STORE& store, const std::string& pre
     m_region = region;
     if (m_hub && !m_hub->attach(store, prefix + ".hub"))
         return false;
+    if (m_key && !m_key->attach(store, prefix))
+        return false;
     return !m_flash || m_flash->attach(store, prefix);
 }
 
@@ -351,6 +345,8 @@ void SIM_SRAM_FPGA_DEVICE::on_instruction(uint64_t code)
         m_clocks_in_startup = 0;
     if (m_flash)
         m_flash->on_instruction(code);
+    if (m_key)
+        m_key->on_instruction(code);
 }
 
 uint64_t SIM_SRAM_FPGA_DEVICE::ir_capture_value() const
@@ -362,6 +358,8 @@ void SIM_SRAM_FPGA_DEVICE::on_idle(uint64_t clocks)
 {
     if (m_hub)
         m_hub->on_idle(clocks);
+    if (m_key)
+        m_key->on_idle(clocks);
     if (instruction() != m_startup_code || !conf_done_high() || in_user_mode())
         return;
     m_clocks_in_startup += clocks;
@@ -373,7 +371,15 @@ void SIM_SRAM_FPGA_DEVICE::on_time(uint64_t microseconds)
 {
     if (m_hub)
         m_hub->on_time(microseconds);
+    if (m_key)
+        m_key->on_time(microseconds);
     m_waited_us = std::min<uint64_t>(m_waited_us + microseconds, uint64_t(1) << 62);
+}
+
+void SIM_SRAM_FPGA_DEVICE::on_cable_pins(uint32_t pins)
+{
+    if (m_key)
+        m_key->on_cable_pins(pins);
 }
 
 // The frames that arrived whole since the last look; the first fault stays.
@@ -408,6 +414,8 @@ void SIM_SRAM_FPGA_DEVICE::capture_idcode(SIM_BIT_BUFFER& bits) const
     if (in_user_mode())
         if (std::optional<uint64_t> started = fault_number("idcode_after_startup"))
             value = started;
+    if (m_key && m_key->idcode_hidden())
+        value = 0;
     sim_bits::from_value(bits.data(), 0, value.value_or(idcode().value_or(0)), 32);
 }
 
@@ -441,6 +449,9 @@ std::vector<SIM_FAULT_SWITCH> SIM_SRAM_FPGA_DEVICE::fault_switches() const
     switches.push_back({"stream_cut", "the device takes only this many bits of its configuration stream"});
     if (m_flash)
         switches.push_back({"flash_busy_after", "the flash reads busy once this many words were written"});
+    if (m_key)
+        for (const SIM_FAULT_SWITCH& key_switch : SIM_FPGA_KEY_STORAGE::fault_switches())
+            switches.push_back(key_switch);
     return switches;
 }
 
@@ -462,7 +473,9 @@ void SIM_SRAM_FPGA_DEVICE::describe_state(SIM_STATE_LINES& lines) const
         lines.emplace_back("configuration flash", m_flash->describe());
     if (m_hub)
         m_hub->describe_state(lines);
+    if (m_key)
+        m_key->describe_state(lines);
     const uint64_t taken = bits_taken();
     lines.emplace_back("configured image", std::to_string(taken) + " of " + std::to_string(m_config_bits) +
-                                               " bits, CRC-32 " + hex32(crc32_of(image(), taken)));
+                                               " bits, CRC-32 " + hex32(sim_fpga_crc32(image(), taken)));
 }

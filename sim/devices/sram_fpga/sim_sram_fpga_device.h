@@ -50,12 +50,17 @@
 // sim_quenby_flash_access.h) takes its SRAM image only while its
 // configuration flash is marked done; otherwise CONF_DONE stays low.
 //
+// An entry with "key" holds the design-security key storage
+// (sim_fpga_key_storage.h): key instructions, key-state register, the keys
+// and fuses in the state region "key".
+//
 // Fault switches: "conf_done_low" (CONF_DONE never rises), "idcode_after_startup"
 // (the IDCODE a started device answers with) and "stream_cut" (the device
 // takes only that many bits of its stream, as if the cable cut it short).
 #pragma once
 
 #include "sim_debug_hub.h"
+#include "sim_fpga_key_storage.h"
 #include "sim_generic_device.h"
 #include "sim_quenby_flash_access.h"
 
@@ -75,6 +80,7 @@ public:
     std::vector<SIM_FAULT_SWITCH> fault_switches() const override;
     void on_idle(uint64_t clocks) override;
     void on_time(uint64_t microseconds) override;
+    void on_cable_pins(uint32_t pins) override;
 
     bool conf_done_high() const;
     // The debug hub of an entry with "hub"; null without.
@@ -122,6 +128,7 @@ private:
     std::unique_ptr<SIM_SHIFT_REGISTER> m_iocsr;
     std::unique_ptr<SIM_QUENBY_FLASH_ACCESS> m_flash;  // flash FPGAs only
     std::unique_ptr<SIM_DEBUG_HUB> m_hub;
+    std::unique_ptr<SIM_FPGA_KEY_STORAGE> m_key;  // entries with "key" only
     std::vector<uint8_t> m_local;  // the state until attach
     uint8_t* m_region = nullptr;
 };

@@ -1,0 +1,8 @@
+// The run order's factory of the key-programming algorithm.
+#include "pgme_builtin_algorithms.h"
+#include "pgme_ekp_algorithm.h"
+
+PGME_FAMILY_ALGORITHM* pgme_make_ekp_algorithm(PGME_RUN_CONTEXT& run)
+{
+    return new PGME_JTAG_EKP_ALGORITHM(run.engine, run.jtag_chain, run.vji_chain);
+}
