@@ -111,6 +111,7 @@ private:
     std::vector<std::optional<uint64_t>> m_wanted;        // what each device's handle last loaded
     unsigned m_pins = VJI_PIN_DRIVEN & ~VJI_PIN_DCLK;
     uint64_t m_clock_remainder = 0;
+    uint64_t m_chain_generation = 0;  // of the board's chain that the server view belongs to
     JTAGLINK_OPEN_REGISTRY m_registry;
     std::vector<VJI_OPEN*> m_opens;
     JTAGLINK_CABLE_MUTEX m_mutex;

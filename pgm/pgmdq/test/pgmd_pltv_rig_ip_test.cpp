@@ -87,12 +87,12 @@ TEST_F(PgmdPltvRigIp, PowerOffWritesEveryOtherBitThenIdlesWithCapture)
     ASSERT_TRUE(m_engine.startup_hardware(false, true));
     ASSERT_TRUE(m_engine.powercntl_pellam(false));
     m_engine.unlock_hardware(false);  // the board tool waits for the board's lock
-    EXPECT_EQ(rig_ip("power"), "0x555555555555");
+    EXPECT_EQ(rig_ip("power"), "0x555555555555 (off)");
     EXPECT_EQ(rig_ip("idle loads"), std::to_string(std::stoul(idle_before) + 1));
     ASSERT_TRUE(m_engine.startup_hardware(false, true));
     ASSERT_TRUE(m_engine.powercntl_pellam(true));
     m_engine.unlock_hardware(false);
-    EXPECT_EQ(rig_ip("power"), "0x0");
+    EXPECT_EQ(rig_ip("power"), "0x0 (on)");
 }
 
 TEST_F(PgmdPltvRigIp, CardKindsGiveDutSlotsAndFlashCardIdsAndLeaveTheRigUnlocked)
@@ -102,11 +102,11 @@ TEST_F(PgmdPltvRigIp, CardKindsGiveDutSlotsAndFlashCardIdsAndLeaveTheRigUnlocked
     bool* is_dut = is_dut_cells;
     uint32_t* id = id_cells;
     ASSERT_TRUE(m_engine.pellam_read_dut_count(&is_dut, &id));
-    EXPECT_EQ(std::vector<bool>(is_dut_cells, is_dut_cells + 4), (std::vector<bool>{true, false, true, false}));
+    EXPECT_EQ(std::vector<bool>(is_dut_cells, is_dut_cells + 4), (std::vector<bool>{true, false, true, true}));
     EXPECT_EQ(std::vector<uint32_t>(id_cells, id_cells + 4), (std::vector<uint32_t>{0, 7, 0, 0}));
     EXPECT_FALSE(m_engine.m_pellam_locked);
     EXPECT_TRUE(other_process_takes_chain());
-    EXPECT_EQ(rig_ip("power"), "0x0");  // read with the DUTs powered
+    EXPECT_EQ(rig_ip("power"), "0x0 (on)");  // read with the DUTs powered
 }
 
 TEST_F(PgmdPltvRigIp, AnEepromCardIsAnInternalErrorThatLeavesTheRigFree)

@@ -1,6 +1,7 @@
 #include "pgmd_rig_fixture.h"
 
 #include "genutil.h"
+#include "pgmd_pltv_engine.h"
 #include "jtaglink_peer.h"
 
 #include <cstdlib>
@@ -20,6 +21,17 @@ void PGMD_RIG_FIXTURE::SetUp()
     setenv("ZENTREL_VIRTUAL_CLOCK", "1", 1);  // for the peer process
     gen_clock_use_virtual(true);
     use_boards("pltv_rig:pltv_duts");
+    ready_rig();
+}
+
+void PGMD_RIG_FIXTURE::ready_rig()
+{
+    PGMD_PLTV_ENGINE engine;
+    ASSERT_TRUE(engine.set_vji_hardware(false, rig_id));
+    ASSERT_TRUE(engine.configure_pellam_image());
+    engine.mem_new_pellam(true);
+    const uint8_t positions[4] = {1, 0, 2, 3};
+    ASSERT_TRUE(engine.pellam_set_active_dut(positions, false, true));
 }
 
 void PGMD_RIG_FIXTURE::TearDown()

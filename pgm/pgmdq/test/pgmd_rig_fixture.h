@@ -17,6 +17,8 @@ const char* const duts_name = "ByteLancer II [USB-6]";
 // The IDCODEs of the rig's FPGA and of the three DUTs of pltv_duts.
 const unsigned rig_idcode = 0x02E0FEFD;
 const unsigned dut_idcodes[3] = {0x02E11EFD, 0x02E21EFD, 0x02E31EFD};
+// The rig's default image of the build's sample data.
+const std::string rig_image = std::string(ZENTREL_BINARY_DIR) + "/unshipped/pgm_db/pellam_trelvin_simple_default_image.sof";
 
 class PGMD_RIG_FIXTURE : public ::testing::Test
 {
@@ -25,6 +27,10 @@ protected:
     void TearDown() override;
 
     static void use_boards(const std::string& list);
+    // The built-in rig as a test finds it: the rig FPGA running its default
+    // image and the DUTs of slots 0, 2 and 3 on the DUT chain at positions
+    // 1 to 3 (the three DUTs of pltv_duts).
+    static void ready_rig();
     // A board file of the test's own; its path.
     std::string write_board(const std::string& name, const std::string& text);
     // Whether another process takes the first cable's chain lock at once.

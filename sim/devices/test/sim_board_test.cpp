@@ -73,7 +73,8 @@ TEST(SimBoardList, EveryBuiltInBoardLoads)
         auto board = SIM_BOARD::load(source.text, source.default_name, "", error);
         ASSERT_TRUE(board) << name << ": " << error;
         EXPECT_EQ(board->name(), name);
-        EXPECT_GT(board->device_count(), 0u);
+        // A board that follows another's make-up has no chain until acquired.
+        EXPECT_TRUE(board->device_count() > 0 || board->follows()) << name;
     }
 }
 
