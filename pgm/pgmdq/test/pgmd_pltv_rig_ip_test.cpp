@@ -22,21 +22,6 @@ protected:
         ASSERT_TRUE(m_engine.set_vji_hardware(true, duts_id));
         m_engine.mem_new_pellam(true);
     }
-    // A line of the rig IP's state as the board tool shows it.
-    static std::string rig_ip(const std::string& key)
-    {
-        THR_PROCESS_OPTIONS options;
-        options.capture_output = true;
-        THR_PROCESS_RESULT result;
-        thr_run_process({std::string(ZENTREL_BINARY_DIR) + "/bin/simboard", "show", "pltv_rig"}, options, result);
-        const std::string prefix = "  node 1 " + key;
-        const size_t at = result.output.find(prefix);
-        if (at == std::string::npos)
-            return "(no " + key + ")";
-        const size_t start = result.output.find_first_not_of(' ', at + prefix.size());
-        return result.output.substr(start, result.output.find('\n', start) - start);
-    }
-
     // A rig whose hub holds this one node, started on a fresh engine.
     void use_rig_node(const std::string& node)
     {

@@ -3,6 +3,7 @@
 #include "genutil.h"
 #include "pgmd_pltv_engine.h"
 #include "jtaglink_peer.h"
+#include "threads.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -62,4 +63,24 @@ bool PGMD_RIG_FIXTURE::other_process_takes_chain()
     JTAGLINK_PEER peer({"hold-chain"});
     const bool ready = peer.line() == "ready";
     return peer.release() == 0 && ready;
+}
+
+std::string PGMD_RIG_FIXTURE::board_text(const std::string& board)
+{
+    THR_PROCESS_OPTIONS options;
+    options.capture_output = true;
+    THR_PROCESS_RESULT result;
+    thr_run_process({std::string(ZENTREL_BINARY_DIR) + "/bin/simboard", "show", board}, options, result);
+    return result.output;
+}
+
+std::string PGMD_RIG_FIXTURE::rig_ip(const std::string& key)
+{
+    const std::string shown = board_text("pltv_rig");
+    const std::string prefix = "  node 1 " + key;
+    const size_t at = shown.find(prefix);
+    if (at == std::string::npos)
+        return "(no " + key + ")";
+    const size_t start = shown.find_first_not_of(' ', at + prefix.size());
+    return shown.substr(start, shown.find('\n', start) - start);
 }

@@ -33,6 +33,11 @@ protected:
     static void ready_rig();
     // A board file of the test's own; its path.
     std::string write_board(const std::string& name, const std::string& text);
+    // A line of the rig IP's state as the board tool shows it ("(no KEY)"
+    // when there is none).
+    static std::string rig_ip(const std::string& key);
+    // What the board tool shows of a board, as another process sees it.
+    static std::string board_text(const std::string& board);
     // Whether another process takes the first cable's chain lock at once.
     static bool other_process_takes_chain();
 

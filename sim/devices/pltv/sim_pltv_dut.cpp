@@ -113,15 +113,20 @@ void SIM_PLTV_DUT::take(const uint8_t* bits, size_t n, unsigned width, unsigned 
         s.flags = REFUSED;
         return;
     }
+    // A word at a time, so a broken unit stops the device at its own clock.
     const uint64_t keep = std::min<uint64_t>(n, total - s.bits);
-    sim_bits::copy(stream(), size_t(s.bits), bits, 0, size_t(keep));
-    s.bits += keep;
-    s.clocks = s.bits / width;
-    const CFG_STREAM_FAULT fault = CFG_STREAM::check(stream(), total, s.bits, m_setup.idcode, s.checked);
-    if (fault != CFG_STREAM_INTACT)
+    for (uint64_t done = 0; done < keep;)
     {
-        s.flags = REFUSED;
-        return;
+        const uint64_t word = std::min<uint64_t>(32, keep - done);
+        sim_bits::copy(stream(), size_t(s.bits), bits, size_t(done), size_t(word));
+        s.bits += word;
+        done += word;
+        s.clocks = s.bits / width;
+        if (CFG_STREAM::check(stream(), total, s.bits, m_setup.idcode, s.checked) != CFG_STREAM_INTACT)
+        {
+            s.flags = REFUSED;
+            return;
+        }
     }
     if (s.bits == total)
     {
