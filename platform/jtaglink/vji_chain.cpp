@@ -91,6 +91,11 @@ VJI_ERROR VJI_CHAIN::cable_fault() const
     return VJI_NO_ERROR;
 }
 
+VJI_ERROR VJI_CHAIN::scan_fault() const
+{
+    return m_board->faults(-1).count("bad_chain") ? VJI_BAD_JTAG_CHAIN : VJI_NO_ERROR;
+}
+
 bool VJI_CHAIN::take(unsigned timeout_ms, const std::string& owner, std::string& holder)
 {
     if (held())

@@ -43,6 +43,9 @@ struct VJI_CHAIN
     bool held() const { return m_chain_locks + m_device_locks > 0; }
     // The code of a cable fault switch that is on (not connected, ...), or 0.
     VJI_ERROR cable_fault() const;
+    // VJI_BAD_JTAG_CHAIN while the cable's "bad_chain" switch is on: every
+    // scan is refused although the locks are given.
+    VJI_ERROR scan_fault() const;
     // Takes the board for the process when it does not hold it yet; false
     // when another holder kept it past the time-out (holder gets its line).
     bool take(unsigned timeout_ms, const std::string& owner, std::string& holder);

@@ -17,6 +17,7 @@ const SIM_CABLE_FAULT sim_cable_faults[] = {
     {"disabled", "the on-board programming hardware is disabled"},
     {"port_in_use", "another program holds the cable's port"},
     {"server_down", "the network cable's JTAG server cannot be reached"},
+    {"bad_chain", "the JTAG server answers every scan with a bad-chain error (87) and shifts nothing"},
 };
 const size_t sim_cable_fault_count = sizeof(sim_cable_faults) / sizeof(sim_cable_faults[0]);
 
