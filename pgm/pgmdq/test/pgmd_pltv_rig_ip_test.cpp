@@ -201,3 +201,33 @@ TEST_F(PgmdPltvRigIp, TheClockCountToNstatusLowIsPostedAndLogged)
 }
 
 }  // namespace
+
+namespace {
+
+// A slot set-up whose data scan the cable refuses fails: the DUT chain would
+// not be the one the caller goes on to scan. The cable takes at most 14 bits
+// a scan, so the 10-bit instruction loads pass and the 15-bit make-up fails.
+TEST_F(PgmdPltvRigIp, ASlotSetUpWhoseDataScanFailsFails)
+{
+    use_boards(write_board("pltv_rig", R"({"name": "pltv_rig",
+      "cable": {"name": "ByteLancer II", "port": "USB-5", "id": 51, "max_shift_len": 14},
+      "devices": [{"name": "PLTV_RIG", "model": "hub", "idcode": "0x02E0FEFD", "ir_length": 10, "usercode": "0x0",
+        "instructions": {"BYPASS": "0x3FF", "IDCODE": "0x006", "USER0": "0x00C", "USER1": "0x00E"},
+        "hub": {"ir_length": 8, "nodes": [{"kind": "pltv"}]}}]})"));
+    PGMD_PLTV_ENGINE engine;
+    ASSERT_TRUE(engine.set_vji_hardware(false, rig_id));
+    engine.mem_new_pellam(true);
+    engine.m_pellam_data->virtual_ir_length = 8;
+    engine.m_pellam_data->address_bits = 1;
+    engine.m_pellam_data->node_address = 1;
+    ASSERT_TRUE(engine.lock_hardware(false));
+    MSG_CAPTURE capture;
+    EXPECT_FALSE(engine.pellam_set_single_active_dut(2, true, false));
+    const uint8_t positions[4] = {1, 0, 2, 0};
+    EXPECT_FALSE(engine.pellam_set_active_dut(positions, true, false));
+    EXPECT_EQ(capture.texts(MSG_KIND_ERROR).size(), 2u);
+    engine.unlock_hardware(false);
+    EXPECT_EQ(rig_ip("active dut"), "0x3681");  // still the fixture's make-up: nothing was written
+}
+
+}  // namespace
