@@ -28,9 +28,7 @@ protected:
     void SetUp() override
     {
         PGMD_RIG_FIXTURE::SetUp();
-        ASSERT_TRUE(m_engine.set_vji_hardware(false, rig_id));
-        ASSERT_TRUE(m_engine.set_vji_hardware(true, duts_id));
-        m_engine.mem_new_pellam(true);
+        select_both_sides(m_engine);
     }
     void TearDown() override
     {

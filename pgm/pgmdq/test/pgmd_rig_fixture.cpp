@@ -25,6 +25,13 @@ void PGMD_RIG_FIXTURE::SetUp()
     ready_rig();
 }
 
+void PGMD_RIG_FIXTURE::select_both_sides(PGMD_PLTV_ENGINE& engine)
+{
+    ASSERT_TRUE(engine.set_vji_hardware(false, rig_id));
+    ASSERT_TRUE(engine.set_vji_hardware(true, duts_id));
+    engine.mem_new_pellam(true);
+}
+
 void PGMD_RIG_FIXTURE::ready_rig()
 {
     PGMD_PLTV_ENGINE engine;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "jtaglink.h"
+#include "pgmd_pltv_engine.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,8 @@ protected:
     // image and the DUTs of slots 0, 2 and 3 on the DUT chain at positions
     // 1 to 3 (the three DUTs of pltv_duts).
     static void ready_rig();
+    // Both sides of the rig selected on an engine, with its rig record.
+    static void select_both_sides(PGMD_PLTV_ENGINE& engine);
     // A board file of the test's own; its path.
     std::string write_board(const std::string& name, const std::string& text);
     // A line of the rig IP's state as the board tool shows it ("(no KEY)"

@@ -101,9 +101,11 @@ void SIM_PLTV_DUT::power_off()
 void SIM_PLTV_DUT::take(const uint8_t* bits, size_t n, unsigned width, unsigned msel, uint64_t fault_clock)
 {
     STATE& s = state();
+    const uint64_t total = m_setup.config_bits;
+    if (s.bits > total)  // a damaged state file: the device starts over
+        s = STATE{};
     if (!(s.flags & AWAITING) || n == 0)
         return;
-    const uint64_t total = m_setup.config_bits;
     const uint64_t clocks = (s.bits + n) / width;
     // A stream at another width than MSEL selects, or one the fault cuts,
     // is refused at its first clock, or at the fault's.

@@ -19,6 +19,8 @@ const unsigned no_card = 15;
 const unsigned dut_card = 12;
 const uint64_t usermode_idle_clocks = 256;
 const uint64_t power_off_bits = 0x555555555555ull;
+// The DUT's stream lives in the board's state: 32 MB at most.
+const uint64_t max_config_bits = uint64_t(1) << 28;
 
 std::string hex(uint64_t value)
 {
@@ -46,9 +48,9 @@ bool read_dut_card(const SIM_HUB_NODE_CONTEXT& context, const nlohmann::json& en
         !sim_json_number(entry, "design_idcode", 0, design_idcode, error))
         return error = node_error(context, error), false;
     if (card < 12 || card > 14 || setup.name.empty() || idcode == 0 || idcode > 0xFFFFFFFF || bits < 256 ||
-        design_idcode > 0xFFFFFFFF)
-        return error = node_error(context, "a DUT card needs a kind of 12 to 14, a \"dut\" with its IDCODE and at "
-                                           "least 256 \"config_bits\""),
+        bits > max_config_bits || design_idcode > 0xFFFFFFFF)
+        return error = node_error(context, "a DUT card needs a kind of 12 to 14, a \"dut\" with its IDCODE and "
+                                           "256 to 2^28 \"config_bits\""),
                false;
     setup.idcode = uint32_t(idcode);
     setup.config_bits = bits;

@@ -342,3 +342,37 @@ TEST_F(SimBoardState, AFollowingBoardNeedsPlainNamesForItsLeader)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SimPltvNode, ARigIpEntryThatDescribesNoRigIsRefused)
+{
+    const struct
+    {
+        const char* node;
+        const char* error;
+    } cases[] = {
+        {R"({"kind": "pltv", "slots": [12, 7]})", "four cards"},
+        {R"({"kind": "pltv", "slots": [16, 7, 15, 15]})", "0 to 15"},
+        {R"({"kind": "pltv", "slots": [{"card": 12}, 7, 15, 15]})", "a DUT card needs"},
+        {R"({"kind": "pltv", "slots": [{"dut": "X", "idcode": 1, "card": 4}, 7, 15, 15]})", "a DUT card needs"},
+        {R"({"kind": "pltv", "slots": [{"dut": "X", "idcode": 1, "config_bits": 1099511627776}, 7, 15, 15]})",
+         "2^28"},
+        {R"({"kind": "pltv", "nstatus": "sometimes"})", "stuck_high"},
+        {R"({"kind": "pltv", "conf_done": "later"})", "never"},
+        {R"({"kind": "pltv", "ir_width": 7})", "at least 8"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.node);
+        const std::string board = std::string(R"({"name": "rig", "cable": {"name": "B", "port": "P"},
+          "devices": [{"name": "RIG", "model": "hub", "idcode": "0x02E0FEFD", "ir_length": 10,
+            "instructions": {"USER0": "0x00C", "USER1": "0x00E"}, "hub": {"ir_length": 8, "nodes": [)") +
+                                  c.node + "]}}]}";
+        std::string error;
+        EXPECT_FALSE(SIM_BOARD::load(board, "rig", "", error));
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+}
+
+}  // namespace
