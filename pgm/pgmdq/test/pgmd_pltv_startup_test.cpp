@@ -239,3 +239,25 @@ TEST_F(PgmdPltvStartup, ASideWithNoHardwareFailsItsStartUpWithAMessage)
 }
 
 }  // namespace
+
+namespace {
+
+// The rig IP's id on a hub of another maker is no rig IP.
+TEST_F(PgmdPltvStartup, ARigIpIdOnAForeignHubIsNotTheRigIp)
+{
+    use_boards(write_board("rig", R"({"name": "rig",
+      "cable": {"name": "ByteLancer II", "port": "USB-5", "id": 51},
+      "devices": [{"name": "PLTV_RIG", "model": "hub", "idcode": "0x02E0FEFD", "ir_length": 10, "usercode": "0x0",
+                   "instructions": {"BYPASS": "0x3FF", "IDCODE": "0x006", "USER0": "0x00C", "USER1": "0x00E"},
+                   "hub": {"ir_length": 8, "manufacturer": 42, "nodes": [{"kind": "pltv"}]}}]})"));
+    ASSERT_TRUE(m_engine.set_vji_hardware(false, rig_id));
+    m_engine.mem_new_pellam(true);
+    MSG_CAPTURE capture;
+    EXPECT_FALSE(m_engine.startup_hardware(false, true));
+    EXPECT_EQ(capture.texts(MSG_KIND_ERROR), std::vector<std::string>{"Pellam Trelvin IP not loaded"});
+    EXPECT_EQ(m_engine.m_hardware_error, unsigned(PGMD_PLTV_ENGINE::HARDWARE_ERROR_NO_IP));
+    m_engine.unlock_hardware(false);
+    EXPECT_TRUE(other_process_takes_chain());
+}
+
+}  // namespace
