@@ -261,3 +261,31 @@ TEST_F(PgmdPltvStartup, ARigIpIdOnAForeignHubIsNotTheRigIp)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PgmdPltvStartup, TheRemoteUpdateRunsTheApplicationImageUntilTheRigIsConfiguredAgain)
+{
+    select_both_sides(m_engine);
+    ASSERT_TRUE(m_engine.startup_hardware(false, true));
+    EXPECT_EQ(m_engine.m_pellam_data->node_version, 16u);
+    ASSERT_TRUE(m_engine.load_jtag_virtual_instruction(false, PGMD_PELLAM_IP_REMOTE_UPDATE,
+                                                       PGMD_PLTV_ENGINE::PGMD_ALL_DUTS, false, false));
+    m_engine.unlock_hardware(false);
+    ASSERT_TRUE(m_engine.startup_hardware(false, true));
+    EXPECT_EQ(m_engine.m_pellam_data->node_version, 17u);
+    m_engine.unlock_hardware(false);
+    EXPECT_EQ(rig_ip("rig image"), "application");
+    EXPECT_EQ(rig_ip("dut chain"), "slot 0, slot 2, slot 3");
+
+    // Configuring the rig's image resets the rig IP: factory image, no slot connected.
+    ASSERT_TRUE(m_engine.configure_pellam_image());
+    ASSERT_TRUE(m_engine.startup_hardware(false, true));
+    EXPECT_EQ(m_engine.m_pellam_data->node_version, 16u);
+    m_engine.unlock_hardware(false);
+    EXPECT_EQ(rig_ip("dut chain"), "none");
+    const std::string duts = board_text("pltv_duts");
+    EXPECT_EQ(duts.find("device 1:"), std::string::npos) << duts;
+}
+
+}  // namespace

@@ -105,6 +105,12 @@ bool SIM_DEBUG_HUB::present() const
     return m_enabled && (!m_gate || m_gate());
 }
 
+void SIM_DEBUG_HUB::reset_nodes()
+{
+    for (const std::unique_ptr<SIM_HUB_NODE>& node : m_nodes)
+        node->on_reset();
+}
+
 uint32_t SIM_DEBUG_HUB::info_word() const
 {
     return (m_ir_length & 0xFF) | m_manufacturer << 8 | uint32_t(m_nodes.size() & 0xFF) << 19 | VERSION << 27;

@@ -89,6 +89,8 @@ public:
 
     bool attach(SIM_STATE_STORE& store, const std::string& prefix);
     void on_idle(uint64_t clocks);
+    // A new configuration of the FPGA: every node starts over.
+    void reset_nodes();
     void on_time(uint64_t microseconds);
     void describe_state(SIM_STATE_LINES& lines) const;
 

@@ -186,6 +186,7 @@ SIM_SHIFT_REGISTER::CAPTURE SIM_PLTV_NODE::capture_of(unsigned length, std::func
 SIM_PLTV_NODE::SIM_PLTV_NODE(const SIM_HUB_NODE_IDENTITY& identity, unsigned ir_width, const BEHAVIOUR& behaviour)
     : SIM_HUB_NODE(identity, ir_width),
       m_behaviour(behaviour),
+      m_factory_version(identity.version),
       m_local(KEPT_COUNT, 0),
       m_kept(m_local.data()),
       m_slot_info(16, capture_of(16,
@@ -237,10 +238,20 @@ void SIM_PLTV_NODE::on_instruction(uint64_t instruction)
         break;
     case REMOTE_UPDATE:
         m_kept[KEPT_APPLICATION_IMAGE] = 1;
+        set_version(m_factory_version + 1);
         break;
     default:
         break;
     }
+}
+
+void SIM_PLTV_NODE::on_reset()
+{
+    for (unsigned place = 0; place < KEPT_COUNT; ++place)
+        if (place != KEPT_IDLE_LOADS && place != KEPT_STATUS_READS)
+            m_kept[place] = 0;
+    set_version(m_factory_version);
+    publish_dut_chain();
 }
 
 void SIM_PLTV_NODE::on_idle(uint64_t clocks)
@@ -381,6 +392,7 @@ bool SIM_PLTV_NODE::attach(SIM_STATE_STORE& store, const std::string& prefix)
         return false;
     m_kept = reinterpret_cast<uint64_t*>(region);
     m_store = &store;
+    set_version(m_factory_version + (m_kept[KEPT_APPLICATION_IMAGE] ? 1 : 0));
     for (unsigned k = 0; k < 4; ++k)
         if (m_behaviour.slots[k].dut && !m_behaviour.slots[k].dut->attach(store, prefix + "-slot" + std::to_string(k)))
             return false;

@@ -6,8 +6,9 @@
 //    "slots": [{"card": 12, "dut": "HLCVD410X2", "idcode": "0x02E11EFD", "config_bits": 32768},
 //              7, {"card": 13, "dut": "OMBVD520Y4"}, 15]}
 //
-// Identity: manufacturer 110, id 15; version 16 for the factory image, 17
-// for the application image; ir_width (the hub's m) at least 8. "slots"
+// Identity: manufacturer 110, id 15; version 16 (the entry's) for the factory
+// image, one more for the application image (after REMOTE_UPDATE, until the
+// rig FPGA is configured again, which clears every kept word); ir_width (the hub's m) at least 8. "slots"
 // gives the card of slots 0 to 3: a card kind (15 no card, 12 to 14 a DUT
 // card, 4 to 11 a flash card by its id, 0 to 3 an EEPROM card), or a DUT
 // card as an object: its kind ("card", default 12), its FPGA ("dut", the
@@ -113,6 +114,9 @@ public:
     void on_idle(uint64_t clocks) override;
     bool attach(SIM_STATE_STORE& store, const std::string& prefix) override;
     void describe_state(SIM_STATE_LINES& lines) const override;
+    // A new configuration of the rig FPGA clears the rig IP's words: no slot
+    // connected or configured, the factory image.
+    void on_reset() override;
 
 private:
     class DATA_PORT;
@@ -148,6 +152,7 @@ private:
     void publish_dut_chain();
 
     BEHAVIOUR m_behaviour;
+    unsigned m_factory_version;
     std::vector<uint64_t> m_local;
     uint64_t* m_kept;
     SIM_STATE_STORE* m_store = nullptr;
