@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 namespace {
@@ -67,6 +68,16 @@ protected:
         ASSERT_TRUE(m_engine.load_jtag_instruction(false, 12, 0));
         const unsigned bits = unsigned(data.size() * 8);
         ASSERT_EQ(vji_access_dr(m_engine.m_pellam_device, bits, VJI_DR_WAIT, 0, bits, data.data(), 0, 0, nullptr), 0u);
+    }
+    // The built-in rig with its rig IP's entry changed, ready as the fixture's.
+    void use_rig_ip(const std::function<void(nlohmann::json& node)>& change)
+    {
+        std::ifstream in(std::string(ZENTREL_SOURCE_DIR) + "/sim/boards/pltv_rig.json");
+        nlohmann::json rig = nlohmann::json::parse(in);
+        change(rig["devices"][0]["hub"]["nodes"][0]);
+        use_boards(write_board("pltv_rig", rig.dump()) + ":pltv_duts");
+        ready_rig();
+        select_both_sides(m_engine);
     }
     // Slot 0's Halcor V running the test design of a page.
     void configure_test_design(unsigned page)
@@ -212,18 +223,37 @@ TEST_F(PgmdPltvUsermode, AUsersOwnDesignCountsByConfDoneAlone)
 
 TEST_F(PgmdPltvUsermode, ATestDesignReportingAnotherIdcodeFailsTheJtagIdCheck)
 {
-    std::ifstream in(std::string(ZENTREL_SOURCE_DIR) + "/sim/boards/pltv_rig.json");
-    nlohmann::json rig = nlohmann::json::parse(in);
-    rig["devices"][0]["hub"]["nodes"][0]["slots"][0]["design_idcode"] = "0x02E99EFD";
-    use_boards(write_board("pltv_rig", rig.dump()) + ":pltv_duts");
-    ready_rig();
-    ASSERT_TRUE(m_engine.set_vji_hardware(false, rig_id));
+    use_rig_ip([](nlohmann::json& node) { node["slots"][0]["design_idcode"] = "0x02E99EFD"; });
     configure_test_design(0);
     MSG_CAPTURE capture;
     EXPECT_FALSE(m_engine.pellam_check_usermode(0, dut_idcodes[0], 2, false, false, false, passive, true, nullptr,
                                                 nullptr));
     EXPECT_EQ(capture.texts(MSG_KIND_ERROR),
               std::vector<std::string>{"Configuration checkout fail - JTAG atom checking fail"});
+}
+
+TEST_F(PgmdPltvUsermode, FaultsKeepConfDoneLowOrRefuseTheStreamAtTheirClock)
+{
+    const struct
+    {
+        const char* key;
+        nlohmann::json value;
+        const char* count;
+    } cases[] = {{"conf_done", "never", "32768"}, {"nstatus_low_at_clock", 4096, "4096"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.key);
+        use_rig_ip([&](nlohmann::json& node) { node[c.key] = c.value; });
+        configure_test_design(0);
+        MSG_CAPTURE capture;
+        EXPECT_FALSE(m_engine.pellam_check_usermode(0, dut_idcodes[0], 2, false, false, false, passive, true, nullptr,
+                                                    nullptr));
+        EXPECT_EQ(capture.texts(MSG_KIND_ERROR),
+                  (std::vector<std::string>{"Trelvin (Passive) configuration failed -- CONDONE failed to go high",
+                                            std::string("Passive configuration failed -- NSTATUS goes low at ") +
+                                                c.count + " clock cycles"}));
+        m_engine.unlock_hardware(false);
+    }
 }
 
 TEST_F(PgmdPltvUsermode, TheUserModeTestReadsOneSelectorAsALine)
