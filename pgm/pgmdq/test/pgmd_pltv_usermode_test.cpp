@@ -338,3 +338,21 @@ TEST_F(PgmdPltvUsermode, NconfigOfTheSingleDutIsPulsedAtPositionZeroOnly)
 }
 
 }  // namespace
+
+namespace {
+
+// With no slot connected the DUT cable's chain is empty: TDO reads high, as
+// an open chain's pull-up does, and nothing hangs or breaks.
+TEST_F(PgmdPltvUsermode, ADutCableWithNothingConnectedReadsAllOnes)
+{
+    ASSERT_TRUE(m_engine.configure_pellam_image());  // the rig IP starts over: no slot connected
+    EXPECT_EQ(board_text("pltv_duts").find("device 1:"), std::string::npos);
+    m_engine.set_dut_count(1);
+    uint32_t id = 0;
+    MSG_CAPTURE capture;
+    EXPECT_TRUE(m_engine.dut_read_jtag_id(id, 0));
+    EXPECT_EQ(id, 0xFFFFFFFFu);
+    EXPECT_FALSE(m_engine.m_dut_locked);
+}
+
+}  // namespace
