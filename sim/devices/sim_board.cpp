@@ -318,8 +318,16 @@ bool SIM_BOARD::follow_leader()
                 std::find(wanted.begin(), wanted.end(), slot) == wanted.end())
                 wanted.push_back(slot);
     }
+    // The chain's kept state (controller, instructions) belongs to the make-up
+    // it was saved with: a new one starts as after power-up.
+    std::string made_up, saved;
+    for (size_t slot : wanted)
+        made_up += std::to_string(slot) + " ";
+    const bool new_make_up = !m_store.read_text("chain_slots", saved) || saved != made_up;
+    if (new_make_up)
+        m_store.write_text("chain_slots", made_up);
     if (wanted == m_chain_slots && m_chain_generation != 0)
-        return false;
+        return new_make_up;
     const SIM_FAULTS cable = m_file_faults.front(), port = m_file_faults.back();
     m_chain_slots = wanted;
     m_chain = SIM_CHAIN();
@@ -335,7 +343,7 @@ bool SIM_BOARD::follow_leader()
     }
     m_file_faults.push_back(port);
     ++m_chain_generation;
-    return true;
+    return new_make_up;
 }
 
 bool SIM_BOARD::bring_in(bool power_up)

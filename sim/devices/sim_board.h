@@ -39,7 +39,9 @@
 // ("0 2"); acquire() reads it and builds the chain of those slots that hold
 // a device, so every process that takes the board sees the same chain. A
 // device keeps its state under its slot whatever its place; when the make-up
-// changed the chain starts as after power-up and chain_generation() counts up.
+// differs from the one the kept chain state belongs to ("chain_slots" of the
+// state) the chain starts as after power-up. chain_generation() counts the
+// chains the process built.
 //
 // The board's state lives in <state root>/<name> (see SIM_BOARD_LIST):
 // mapped regions of the devices, "tap" (controller state and instructions,
@@ -165,7 +167,8 @@ private:
     bool make_device(const nlohmann::json& entry, size_t index, MADE_DEVICE& made, std::string& error);
     bool read_devices(const nlohmann::json& devices, std::string& error);
     bool read_follows(const nlohmann::json& root, std::string& error);
-    // A following board: the chain of the slots the leader names.
+    // A following board: the chain of the slots the leader names; true when
+    // the make-up is another than the kept chain state's.
     bool follow_leader();
     nlohmann::json fault_overrides() const;
     std::string fault_key(int target) const;

@@ -332,6 +332,9 @@ TEST_F(PgmdPltvUsermode, NconfigOfTheSingleDutIsPulsedAtPositionZeroOnly)
     EXPECT_TRUE(m_engine.pulse_dut_nconfig(0));
     EXPECT_FALSE(m_engine.m_dut_locked);
     EXPECT_EQ(m_engine.m_dut_count, 0u);
+    // Another process finds the DUT holding the instruction, its chain state kept.
+    const std::string duts = board_text("pltv_duts");
+    EXPECT_NE(duts.find("device 1: OMBVD520Y4\n  instruction    0x001 NCONFIG"), std::string::npos) << duts;
     MSG_CAPTURE capture;
     EXPECT_FALSE(msg_run_guarded([&] { m_engine.pulse_dut_nconfig(1); }));
     EXPECT_EQ(capture.texts(MSG_KIND_INTERNAL_ERROR), std::vector<std::string>{"active == 0"});
