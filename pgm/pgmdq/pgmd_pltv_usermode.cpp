@@ -234,9 +234,9 @@ std::string PGMD_PLTV_ENGINE::passive_usermode_test(unsigned slot, unsigned sele
     }
     if (!pellam_check_condone(condone_tries_pfl))
     {
-        post_into(MSG_PGMD_COMMON::E::CONFIGURATION_CONDONE_FAIL(page1 ? "Passive (PFL - Page 1 compressed bitstream)"
-                                                                       : "Passive (PFL - Page 0 uncompressed bitstream)"),
-                  nullptr);
+        const char* design = page1 ? "Passive (PFL - Page 1 compressed bitstream)"
+                                   : "Passive (PFL - Page 0 uncompressed bitstream)";
+        post_into(MSG_PGMD_COMMON::E::CONFIGURATION_CONDONE_FAIL(design), nullptr);
         return text;
     }
     usermode_readout(slot, selector, text);

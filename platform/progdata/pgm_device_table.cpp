@@ -265,11 +265,14 @@ const PGM_DEVICE_TABLE_ROW TABLE[] = {
     {"PLTV_RIG", DEV_DEVICE_ENUM(961), DEV_FAMILY_NIMBREL, DEV_FAMILY_NIMBREL, 0, PGM_PLTV_RIG_IDCODE, NO_VERSION,
      10, 64, 37, FPGA, PGM_PLTV_RIG_CONFIG_BITS, 0, prepadded_sram_info(), NO_FLASH, false, false},
     {"HLCVD410X2", DEV_DEVICE_ENUM(962), DEV_FAMILY_HALCORV, DEV_FAMILY_HALCORV, 0, PGM_PLTV_DUT_IDCODES[0],
-     NO_VERSION, 10, 64, 37, FPGA, PGM_PLTV_DUT_CONFIG_BITS, 0, prepadded_sram_info(), NO_FLASH, false, false, nullptr, false, true},
+     NO_VERSION, 10, 64, 37, FPGA, PGM_PLTV_DUT_CONFIG_BITS, 0, prepadded_sram_info(), NO_FLASH, false, false,
+     nullptr, false, true},
     {"OMBVD520Y4", DEV_DEVICE_ENUM(963), DEV_FAMILY_OMBRELV, DEV_FAMILY_OMBRELV, 0, PGM_PLTV_DUT_IDCODES[1],
-     NO_VERSION, 10, 64, 37, FPGA, PGM_PLTV_DUT_CONFIG_BITS, 0, prepadded_sram_info(), NO_FLASH, false, false, nullptr, false, true},
+     NO_VERSION, 10, 64, 37, FPGA, PGM_PLTV_DUT_CONFIG_BITS, 0, prepadded_sram_info(), NO_FLASH, false, false,
+     nullptr, false, true},
     {"DRVVD630Z6", DEV_DEVICE_ENUM(964), DEV_FAMILY_DRAVELV, DEV_FAMILY_DRAVELV, 0, PGM_PLTV_DUT_IDCODES[2],
-     NO_VERSION, 10, 64, 37, FPGA, PGM_PLTV_DUT_CONFIG_BITS, 0, prepadded_sram_info(), NO_FLASH, false, false, nullptr, false, true},
+     NO_VERSION, 10, 64, 37, FPGA, PGM_PLTV_DUT_CONFIG_BITS, 0, prepadded_sram_info(), NO_FLASH, false, false,
+     nullptr, false, true},
 
     // Processor-system FPGAs (sub-kind 23).
     {"ZD10SX", DEV_DEVICE_ENUM(715), DEV_FAMILY_DRAVEL10GX, DEV_FAMILY_DRAVEL10GX, 23, 0x02A10EFD, NO_VERSION,

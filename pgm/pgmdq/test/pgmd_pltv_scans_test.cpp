@@ -282,7 +282,8 @@ namespace {
 TEST_F(PgmdPltvScans, ABadChainAnswerCountsAsSuccessWithADebugLine)
 {
     m_engine.unlock_hardware(true);
-    const std::string fault = std::string(ZENTREL_BINARY_DIR) + "/bin/simboard fault pltv_duts cable bad_chain 1 > /dev/null";
+    const std::string fault =
+        std::string(ZENTREL_BINARY_DIR) + "/bin/simboard fault pltv_duts cable bad_chain 1 > /dev/null";
     ASSERT_EQ(std::system(fault.c_str()), 0);
     ASSERT_TRUE(m_engine.lock_hardware(true));
     MSG_CAPTURE capture(MSG_CAPTURE::WITH_DEBUG);

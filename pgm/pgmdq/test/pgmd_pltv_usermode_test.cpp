@@ -292,8 +292,9 @@ TEST_F(PgmdPltvUsermode, ThePassiveTestLetsTheRigsFlashLoaderConfigureAPage)
     ASSERT_TRUE(m_engine.powercntl_pellam(false));
     m_engine.unlock_hardware(false);
     EXPECT_EQ(m_engine.passive_usermode_test(2, 2, false), "");
-    EXPECT_EQ(capture.texts(MSG_KIND_ERROR), std::vector<std::string>{"Passive (PFL - Page 0 uncompressed bitstream) "
-                                                                      "configuration failed -- CONDONE failed to go high"});
+    EXPECT_EQ(capture.texts(MSG_KIND_ERROR),
+              std::vector<std::string>{"Passive (PFL - Page 0 uncompressed bitstream) configuration failed -- "
+                                       "CONDONE failed to go high"});
     EXPECT_EQ(m_engine.m_pellam_data, nullptr);
     EXPECT_TRUE(other_process_takes_chain());
 }

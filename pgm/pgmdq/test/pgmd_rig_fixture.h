@@ -19,7 +19,8 @@ const char* const duts_name = "ByteLancer II [USB-6]";
 const unsigned rig_idcode = 0x02E0FEFD;
 const unsigned dut_idcodes[3] = {0x02E11EFD, 0x02E21EFD, 0x02E31EFD};
 // The rig's default image of the build's sample data.
-const std::string rig_image = std::string(ZENTREL_BINARY_DIR) + "/unshipped/pgm_db/pellam_trelvin_simple_default_image.sof";
+const std::string rig_image =
+    std::string(ZENTREL_BINARY_DIR) + "/unshipped/pgm_db/pellam_trelvin_simple_default_image.sof";
 
 class PGMD_RIG_FIXTURE : public ::testing::Test
 {

@@ -10,7 +10,8 @@
 
 namespace {
 
-SIM_HUB_NODE_REGISTRATION registration("pltv", "the board-test rig's IP: slot card kinds, DUT slot control and configuration",
+SIM_HUB_NODE_REGISTRATION registration("pltv",
+                                       "the board-test rig's IP: slot card kinds, DUT slot control and configuration",
                                        &SIM_PLTV_NODE::create);
 
 const unsigned rig_ip_id = 15;
