@@ -236,6 +236,12 @@ TEST_F(PgmdPltvStartup, ASideWithNoHardwareFailsItsStartUpWithAMessage)
     VJI_ERROR error = 0;
     EXPECT_EQ(m_engine.scan_chain(false, count, error), nullptr);
     EXPECT_NE(error, 0u);
+    // The single-slot tests say so and give no line.
+    capture.clear();
+    EXPECT_EQ(m_engine.usermode_test(1, 0), "");
+    EXPECT_EQ(m_engine.passive_usermode_test(1, 0, false), "");
+    EXPECT_EQ(capture.texts(MSG_KIND_ERROR).back(), "Pellam Trelvin failed JTAG Chain Setup -- fail to startup hardware");
+    EXPECT_EQ(m_engine.m_pellam_data, nullptr);
 }
 
 }  // namespace
