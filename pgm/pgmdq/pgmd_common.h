@@ -21,3 +21,38 @@ struct PGMD_PLTV_MANAGER_DATA
     uint32_t node_address = 0;
     uint32_t node_version = 0;
 };
+
+// The rig IP's node instructions; a data-register access follows under
+// JTAG instruction 12 where the register has a width.
+enum PGMD_PELLAM_IP_INSTRUCTION : unsigned
+{
+    PGMD_PELLAM_IP_SLOT_INFO = 1,
+    PGMD_PELLAM_IP_ACTIVE_DUT = 2,
+    PGMD_PELLAM_IP_CONFIG_DUT_INDEX = 3,
+    PGMD_PELLAM_IP_RECONFIGURE_DUT = 4,
+    PGMD_PELLAM_IP_CONFIG_STATUS = 5,
+    PGMD_PELLAM_IP_DATA_X1 = 6,
+    PGMD_PELLAM_IP_DATA_X8 = 7,
+    PGMD_PELLAM_IP_DATA_X16 = 8,
+    PGMD_PELLAM_IP_DATA_X32 = 9,
+    PGMD_PELLAM_IP_MSEL = 10,
+    PGMD_PELLAM_IP_CLOCK_RATIO = 11,
+    PGMD_PELLAM_IP_CONFIG_DATA_COUNT = 12,
+    PGMD_PELLAM_IP_USERMODE_SELECT = 13,
+    PGMD_PELLAM_IP_USERMODE_DATA = 14,
+    PGMD_PELLAM_IP_POWER = 48,
+    PGMD_PELLAM_IP_PFL_CONTROL = 56,
+    PGMD_PELLAM_IP_REMOTE_UPDATE = 128,
+    PGMD_PELLAM_IP_POF_ERROR = 129,
+    PGMD_PELLAM_IP_IDLE = 255
+};
+
+// Selectors of the user-mode words of the rig's test design in a DUT.
+enum PGMD_USERMODE_SELECTOR : unsigned
+{
+    PGMD_USERMODE_CONST_CHECK = 0,
+    PGMD_USERMODE_OSC_CHECK = 1,
+    PGMD_USERMODE_JTAG_ID = 2,
+    PGMD_USERMODE_RU_CHECK = 3,
+    PGMD_USERMODE_AFTER_RU = 15
+};

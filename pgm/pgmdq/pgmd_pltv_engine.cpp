@@ -4,6 +4,7 @@
 
 #include "messaging.h"
 #include "pgmd_common_msgs.h"
+#include "pgmd_engine_assert.h"
 #include "genutil.h"
 #include "pgme_program_device_in_chain.h"
 #include "pgme_programmer.h"
@@ -13,13 +14,6 @@
 #include <memory>
 #include <new>
 #include <vector>
-
-#define PGMD_ENGINE_ASSERT(condition, text) \
-    do \
-    { \
-        if (!(condition)) \
-            MSG_INTERNAL_ERROR::report(text, PGMD_COMMON_MODULE, "pgmd_pltv_engine", __LINE__); \
-    } while (0)
 
 namespace {
 
@@ -960,22 +954,12 @@ bool PGMD_PLTV_ENGINE::configure_pellam_image()
 
 namespace {
 
-enum : unsigned
-{
-    PGMD_PELLAM_IP_SLOT_INFO = 1,
-    PGMD_PELLAM_IP_ACTIVE_DUT = 2,
-    PGMD_PELLAM_IP_CONFIG_DUT_INDEX = 3,
-    PGMD_PELLAM_IP_RECONFIGURE_DUT = 4,
-    PGMD_PELLAM_IP_CONFIG_STATUS = 5,
-    PGMD_PELLAM_IP_DATA_X32 = 9,
-    PGMD_PELLAM_IP_CONFIG_DATA_COUNT = 12,
-    PGMD_PELLAM_IP_POWER = 48,
-    PGMD_PELLAM_IP_IDLE = 255
-};
 const uint64_t power_off_word = 0x5555555555555555ull;
 const unsigned power_bits = 48;
 const unsigned slot_count = 4;
 const unsigned nstatus_readings = 20;
+const unsigned usermode_idle_clocks = 256;
+const unsigned instruction_nconfig = 1;
 const unsigned condone_readings_at_once = 10;
 
 }  // namespace
@@ -1140,4 +1124,73 @@ void PGMD_PLTV_ENGINE::pellam_read_error_count(std::vector<std::string>* list)
     message->post();
     if (list)
         list->push_back(message->get_text());
+}
+
+bool PGMD_PLTV_ENGINE::pellam_check_usermode_status(unsigned selector, uint64_t& word)
+{
+    word = 0;
+    pellam_simply_write(PGMD_PELLAM_IP_USERMODE_SELECT, 4, selector, false);  // a failed select shows in the read
+    uint64_t value = 0;
+    if (!pellam_simply_read(PGMD_PELLAM_IP_USERMODE_DATA, 64, value, usermode_idle_clocks))
+        return false;
+    word = value;
+    return vji_run_test_idle(m_pellam_device, usermode_idle_clocks) == VJI_NO_ERROR;
+}
+
+bool PGMD_PLTV_ENGINE::pellam_dut_read_dut_id(bool** is_dut, uint32_t** id)
+{
+    set_dut_count(1);
+    check_null_dut_data();
+    check_null_pellam_data();
+    bool result = true;
+    for (unsigned k = 0; k < slot_count && result; ++k)
+    {
+        if (!(*is_dut)[k])
+            continue;
+        uint32_t read = 0;
+        result = pellam_set_single_active_dut(k, false, false) && dut_read_jtag_id(read, 0);
+        if (result)
+            (*id)[k] = read;
+    }
+    reset_manager_data(false, 0);
+    return result;
+}
+
+bool PGMD_PLTV_ENGINE::read_dut_id(bool** is_dut, uint32_t** id)
+{
+    PGMD_ENGINE_ASSERT(is_dut && id && *is_dut && *id, "(*is_dut) != NULL && (*id) != NULL");
+    // Released and unlocked on every path, also when an internal error unwinds.
+    struct CLEANUP
+    {
+        PGMD_PLTV_ENGINE& engine;
+        ~CLEANUP()
+        {
+            engine.mem_new_pellam(false);
+            engine.set_dut_count(0);
+            engine.unlock_hardware(true);
+            engine.unlock_hardware(false);
+        }
+    } cleanup{*this};
+    m_hardware_error = 0;
+    mem_new_pellam(true);
+    if (!configure_pellam_image() || !pellam_read_dut_count(is_dut, id))
+        return false;
+    if (pellam_dut_read_dut_id(is_dut, id))
+        return true;
+    m_hardware_error |= HARDWARE_ERROR_DUT_ID;
+    return false;
+}
+
+bool PGMD_PLTV_ENGINE::pulse_dut_nconfig(unsigned active)
+{
+    PGMD_ENGINE_ASSERT(active == 0, "active == 0");
+    set_dut_count(1);
+    bool result = startup_hardware(true, false);
+    if (result)
+        result = load_jtag_instruction(true, instruction_nconfig, 0);
+    else
+        display_hardware_error(true);
+    unlock_hardware(true);
+    set_dut_count(0);
+    return result;
 }

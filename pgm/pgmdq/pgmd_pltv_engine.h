@@ -18,6 +18,7 @@
 #include <vector>
 
 class PGME_PROGRAMMER;
+class MSG_POST;
 
 class PGMD_PLTV_ENGINE
 {
@@ -69,6 +70,13 @@ public:
     bool configure_pellam_image();
     // The JTAG id of DUT active, with the DUT side started and unlocked again.
     bool dut_read_jtag_id(uint32_t& id, unsigned active);
+    // The id of every slot's DUT, one slot connected at a time.
+    bool pellam_dut_read_dut_id(bool** is_dut, uint32_t** id);
+    // Configures the rig, then reads the card kinds and the DUTs' ids into
+    // the caller's arrays of four; both sides end unlocked.
+    bool read_dut_id(bool** is_dut, uint32_t** id);
+    // Pulses nCONFIG of the single DUT (position 0) with JTAG instruction 1.
+    bool pulse_dut_nconfig(unsigned active);
 
     // The rig IP's registers (the rig side, started with the node search).
     bool pellam_simply_write(unsigned instruction, unsigned width, uint64_t value, bool restore);
@@ -84,12 +92,28 @@ public:
     // Reports the configuration clocks counted until nSTATUS fell, posted
     // and appended to the list when one is given.
     void pellam_read_error_count(std::vector<std::string>* list);
+    // One 64-bit user-mode word of the configured DUT's design.
+    bool pellam_check_usermode_status(unsigned selector, uint64_t& word);
     // Card kinds of the four slots: is_dut[k] for a DUT card, id[k] a flash card's id.
     bool pellam_read_dut_count(bool** is_dut, uint32_t** id);
     // Connects one slot's DUT, or slots at chain positions 1 to 4 (0: not
     // connected), to the DUT-side chain; false when the rig IP took nothing.
     bool pellam_set_single_active_dut(unsigned slot, bool started, bool find_node);
     bool pellam_set_active_dut(const uint8_t positions[4], bool started, bool find_node);
+
+    // User-mode checks of a configured DUT (pgmd_pltv_usermode.cpp). Each
+    // posts its message and appends its text to the list when one is given.
+    bool pellam_check_usermode_jtag_id(uint32_t expected, uint32_t read, std::vector<std::string>* list);
+    bool pellam_check_usermode_string(unsigned selector, uint64_t word, bool page1, std::vector<std::string>* list);
+    // Waits for CONF_DONE and runs the checks; with all every check runs and
+    // the result is true only when every one passed. mode: 0 active serial, 1
+    // flash loader, 2 passive from the rig board.
+    bool pellam_check_usermode(unsigned tries, uint32_t idcode, uint8_t mode, bool page1, bool all, bool ru,
+                               const std::string& design, bool default_design, bool* condone_failed,
+                               std::vector<std::string>* list);
+    // The readout of one selector as a text line; empty after a failure.
+    std::string usermode_test(unsigned slot, unsigned selector);
+    std::string passive_usermode_test(unsigned slot, unsigned selector, bool page1);
 
     // Scans through a side's whole chain (the side must be locked). active
     // names the DUT record (chain position from 0) and is ignored on the
@@ -154,4 +178,11 @@ private:
     bool read_nibble_word(bool dut, unsigned active, uint32_t& word);
     bool walk_nodes(bool dut, unsigned active, unsigned node_id);
     bool write_active_dut(uint64_t make_up, bool started, bool find_node);
+    // Posts a message, appends its text to the list when given, deletes it.
+    static void post_into(MSG_POST* message, std::vector<std::string>* list);
+    // The chain of step 4 of the user-mode check; osc_reads reads the
+    // oscillator word that many times before its check.
+    bool run_usermode_chain(uint32_t idcode, bool page1, bool all, unsigned osc_reads, std::vector<std::string>* list);
+    void usermode_readout(unsigned slot, unsigned selector, std::string& text);
+    bool pfl_write_sequence(const uint64_t values[3]);
 };

@@ -199,7 +199,9 @@ VJI_ERROR check_scan(VJI_OPEN* open)
         return VJI_BAD_HANDLE;
     if (open->chain_type != VJI_CHAIN_JTAG)
         return VJI_INVALID_ARGUMENT;
-    return open->chain->held() ? VJI_NO_ERROR : VJI_NOT_LOCKED;
+    if (!open->chain->held())
+        return VJI_NOT_LOCKED;
+    return open->chain->scan_fault();
 }
 
 // Several device handles of one held JTAG chain.

@@ -91,6 +91,11 @@ VJI_ERROR VJI_CHAIN::cable_fault() const
     return VJI_NO_ERROR;
 }
 
+VJI_ERROR VJI_CHAIN::scan_fault() const
+{
+    return m_board->faults(-1).count("bad_chain") ? VJI_BAD_JTAG_CHAIN : VJI_NO_ERROR;
+}
+
 bool VJI_CHAIN::take(unsigned timeout_ms, const std::string& owner, std::string& holder)
 {
     if (held())
@@ -101,6 +106,16 @@ bool VJI_CHAIN::take(unsigned timeout_ms, const std::string& owner, std::string&
         return false;
     }
     m_server.load(m_board->store(), m_board->cable());
+    // A chain that follows another board may have changed its devices: what
+    // the server knew of it no longer holds.
+    if (m_board->chain_generation() != m_chain_generation)
+    {
+        m_chain_generation = m_board->chain_generation();
+        m_instructions.assign(m_board->device_count(), std::nullopt);
+        m_wanted.assign(m_board->device_count(), std::nullopt);
+        m_server.scanned = false;
+        m_server.records.clear();
+    }
     // Another program may have used the chain since this one last held it.
     std::fill(m_instructions.begin(), m_instructions.end(), std::nullopt);
     m_pins = VJI_PIN_DRIVEN & ~VJI_PIN_DCLK;

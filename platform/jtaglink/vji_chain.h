@@ -45,6 +45,9 @@ struct VJI_CHAIN
     bool held() const { return m_chain_locks + m_device_locks > 0; }
     // The code of a cable fault switch that is on (not connected, ...), or 0.
     VJI_ERROR cable_fault() const;
+    // VJI_BAD_JTAG_CHAIN while the cable's "bad_chain" switch is on: every
+    // scan is refused although the locks are given.
+    VJI_ERROR scan_fault() const;
     // Takes the board for the process when it does not hold it yet; false
     // when another holder kept it past the time-out (holder gets its line).
     bool take(unsigned timeout_ms, const std::string& owner, std::string& holder);
@@ -117,6 +120,7 @@ private:
     std::vector<std::optional<uint64_t>> m_wanted;        // what each device's handle last loaded
     unsigned m_pins = VJI_PIN_DRIVEN & ~VJI_PIN_DCLK;
     uint64_t m_clock_remainder = 0;
+    uint64_t m_chain_generation = 0;  // of the board's chain that the server view belongs to
     JTAGLINK_OPEN_REGISTRY m_registry;
     std::vector<VJI_OPEN*> m_opens;
     JTAGLINK_CABLE_MUTEX m_mutex;

@@ -5,6 +5,7 @@
 // instruction codes of each kind of device are listed once below; a number
 // a set does not list is absent (0x3FF) for that device.
 #include "pgm_device_table.h"
+#include "pgm_pltv_devices.h"
 
 namespace {
 
@@ -280,6 +281,22 @@ const PGM_DEVICE_TABLE_ROW TABLE[] = {
     // An FPGA of 128 Mbit of configuration data (the configuration benchmark).
     {"ZT9B128", DEV_DEVICE_ENUM(880), DEV_FAMILY_NIMBREL, DEV_FAMILY_NIMBREL, 0, 0x020B9EFD, NO_VERSION, 10, 64,
      37, FPGA, 134217728, 0, prepadded_sram_info(), NO_FLASH, false, false},
+
+    // Board-test rig (pltv): the rig board's FPGA and the FPGAs of the three
+    // kinds of DUT board, each taking 32 ones ahead of its data like ZT1A.
+    // The DUT FPGAs have no programming constants of their own, so they are
+    // kept for the rig but not offered (part verification skips them).
+    {"PLTV_RIG", DEV_DEVICE_ENUM(961), DEV_FAMILY_NIMBREL, DEV_FAMILY_NIMBREL, 0, PGM_PLTV_RIG_IDCODE, NO_VERSION,
+     10, 64, 37, FPGA, PGM_PLTV_RIG_CONFIG_BITS, 0, prepadded_sram_info(), NO_FLASH, false, false},
+    {"HLCVD410X2", DEV_DEVICE_ENUM(962), DEV_FAMILY_HALCORV, DEV_FAMILY_HALCORV, 0, PGM_PLTV_DUT_IDCODES[0],
+     NO_VERSION, 10, 64, 37, FPGA, PGM_PLTV_DUT_CONFIG_BITS, 0, prepadded_sram_info(), NO_FLASH, false, false,
+     nullptr, false, true},
+    {"OMBVD520Y4", DEV_DEVICE_ENUM(963), DEV_FAMILY_OMBRELV, DEV_FAMILY_OMBRELV, 0, PGM_PLTV_DUT_IDCODES[1],
+     NO_VERSION, 10, 64, 37, FPGA, PGM_PLTV_DUT_CONFIG_BITS, 0, prepadded_sram_info(), NO_FLASH, false, false,
+     nullptr, false, true},
+    {"DRVVD630Z6", DEV_DEVICE_ENUM(964), DEV_FAMILY_DRAVELV, DEV_FAMILY_DRAVELV, 0, PGM_PLTV_DUT_IDCODES[2],
+     NO_VERSION, 10, 64, 37, FPGA, PGM_PLTV_DUT_CONFIG_BITS, 0, prepadded_sram_info(), NO_FLASH, false, false,
+     nullptr, false, true},
 
     // Processor-system FPGAs (sub-kind 23).
     {"ZD10SX", DEV_DEVICE_ENUM(715), DEV_FAMILY_DRAVEL10GX, DEV_FAMILY_DRAVEL10GX, 23, 0x02A10EFD, NO_VERSION,

@@ -67,7 +67,9 @@
 //             compared)
 //   byte 8    F: the data words of a frame (1 to 2^20; the writer uses 256)
 //   byte 12   design word: bits 0..15 the debug-hub nodes the design
-//             includes (bit i: node i of the FPGA's hub; 0: no hub), the
+//             includes (bit i: node i of the FPGA's hub; 0: no hub), bits
+//             16..23 the design tag (PGM_DESIGN_TAG: which design the image
+//             is, for the models that answer as that design does), the
 //             rest 0
 //   byte 16   CRC-32C (Castagnoli: 0x1EDC6F41 reflected, start 0xFFFFFFFF,
 //             final complement) of bytes 0 to 15
@@ -91,6 +93,20 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+
+// Design tags of the design word (bits 16..23), as `pgmfile make --design
+// NAME` writes them: a user's design has none (0).
+enum PGM_DESIGN_TAG : uint32_t
+{
+    PGM_DESIGN_USER = 0,
+    PGM_DESIGN_RIG_FACTORY = 1,      // "rig_factory": the test rig's factory image
+    PGM_DESIGN_RIG_APPLICATION = 2,  // "rig_application": the rig's application image
+    PGM_DESIGN_LOADER = 3,           // "loader": a flash-loader design
+    PGM_DESIGN_DUT_TEST_PAGE0 = 4,   // "dut_test_page0": the rig's DUT test design, page 0
+    PGM_DESIGN_DUT_TEST_PAGE1 = 5,   // "dut_test_page1": the same design, page 1
+};
+constexpr unsigned PGM_DESIGN_TAG_SHIFT = 16;
+constexpr uint32_t PGM_DESIGN_TAG_MASK = 0xFF;
 
 // Block kinds of programming data: 0 the configuration data or the whole
 // memory image, 1 to 5 the flash sectors of a flash FPGA (UFM1, UFM0, CFM2,

@@ -7,6 +7,9 @@
 #include <cctype>
 #include <iterator>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <unistd.h>
 
 const SIM_CABLE_FAULT sim_cable_faults[] = {
@@ -14,6 +17,7 @@ const SIM_CABLE_FAULT sim_cable_faults[] = {
     {"disabled", "the on-board programming hardware is disabled"},
     {"port_in_use", "another program holds the cable's port"},
     {"server_down", "the network cable's JTAG server cannot be reached"},
+    {"bad_chain", "the JTAG server answers every scan with a bad-chain error (87) and shifts nothing"},
 };
 const size_t sim_cable_fault_count = sizeof(sim_cable_faults) / sizeof(sim_cable_faults[0]);
 
@@ -121,12 +125,17 @@ bool SIM_BOARD::read(const nlohmann::json& root, std::string& error)
     if (root.contains("chain") && root["chain"].is_object() &&
         !number_u32(root["chain"], "max_clock", 0, m_cable.chain_max_clock, error))
         return false;
-    if (!root.contains("devices") || !root["devices"].is_array())
+    if (root.contains("follows"))
+    {
+        if (!read_follows(root, error))
+            return false;
+    }
+    else if (!root.contains("devices") || !root["devices"].is_array())
     {
         error = "the board has no \"devices\" list";
         return false;
     }
-    if (!read_devices(root["devices"], error))
+    else if (!read_devices(root["devices"], error))
         return false;
     SIM_FAULTS spi_faults;
     if (root.contains("active_serial") && !root["active_serial"].is_null())
@@ -210,71 +219,152 @@ bool SIM_BOARD::read_cable(const nlohmann::json& cable, std::string& error)
     return true;
 }
 
-bool SIM_BOARD::read_devices(const nlohmann::json& devices, std::string& error)
+bool SIM_BOARD::make_device(const nlohmann::json& entry, size_t index, MADE_DEVICE& made, std::string& error)
 {
     SIM_MODEL_REGISTRY& registry = SIM_MODEL_REGISTRY::instance();
+    std::string where = "device " + std::to_string(index + 1);
+    if (!entry.is_object())
+    {
+        error = where + ": not an object";
+        return false;
+    }
+    std::string name = text_of(entry, "name");
+    if (!SIM_STATE_STORE::plain_name(name))
+    {
+        error = where + ": no \"name\" that is a plain name (letters, digits, '.', '_', '-')";
+        return false;
+    }
+    where += " (" + name + ")";
+    std::string kind = entry.contains("model") ? text_of(entry, "model") : "generic";
+    SIM_MODEL_CONTEXT context{entry, unsigned(index), name, registry.describe(name)};
+    made.device = registry.create(kind, context, error);
+    if (!made.device)
+    {
+        error = where + ": " + error;
+        return false;
+    }
+    made.info.name = name;
+    made.info.ir_length = made.device->ir_length();
+    made.info.server_knows = !entry.contains("server_knows") || !entry["server_knows"].is_boolean() ||
+                             entry["server_knows"].get<bool>();
+    uint32_t mask = 0;
+    if (!number_u32(entry, "idcode_mask", context.described ? context.described->idcode_mask : 0xFFFFFFFF, mask,
+                    error) ||
+        !read_faults(entry, made.faults, error))
+    {
+        error = where + ": " + error;
+        return false;
+    }
+    made.info.idcode_mask = mask;
+    return true;
+}
+
+bool SIM_BOARD::read_devices(const nlohmann::json& devices, std::string& error)
+{
     SIM_FAULTS cable_faults = m_file_faults.empty() ? SIM_FAULTS() : m_file_faults[0];
     m_file_faults.assign(1, cable_faults);
     for (size_t index = 0; index < devices.size(); ++index)
     {
-        const nlohmann::json& entry = devices[index];
-        std::string where = "device " + std::to_string(index + 1);
-        if (!entry.is_object())
-        {
-            error = where + ": not an object";
+        MADE_DEVICE made;
+        if (!make_device(devices[index], index, made, error))
             return false;
-        }
-        std::string name = text_of(entry, "name");
-        if (!SIM_STATE_STORE::plain_name(name))
-        {
-            error = where + ": no \"name\" that is a plain name (letters, digits, '.', '_', '-')";
-            return false;
-        }
-        where += " (" + name + ")";
-        std::string kind = entry.contains("model") ? text_of(entry, "model") : "generic";
-        SIM_MODEL_CONTEXT context{entry, unsigned(index), name, registry.describe(name)};
-        std::unique_ptr<SIM_TAP_DEVICE> device = registry.create(kind, context, error);
-        if (!device)
-        {
-            error = where + ": " + error;
-            return false;
-        }
-        SIM_DEVICE_INFO info;
-        info.name = name;
-        info.ir_length = device->ir_length();
-        info.server_knows = !entry.contains("server_knows") || !entry["server_knows"].is_boolean() ||
-                            entry["server_knows"].get<bool>();
-        uint32_t mask = 0;
-        if (!number_u32(entry, "idcode_mask", context.described ? context.described->idcode_mask : 0xFFFFFFFF, mask,
-                        error))
-        {
-            error = where + ": " + error;
-            return false;
-        }
-        info.idcode_mask = mask;
-        SIM_FAULTS faults;
-        if (!read_faults(entry, faults, error))
-        {
-            error = where + ": " + error;
-            return false;
-        }
-        m_file_faults.push_back(faults);
-        m_chain.add_device(device.get());
-        m_devices.push_back(std::move(device));
-        m_infos.push_back(info);
+        m_file_faults.push_back(made.faults);
+        m_chain.add_device(made.device.get());
+        m_devices.push_back(made.device.get());
+        m_owned.push_back(std::move(made.device));
+        m_infos.push_back(made.info);
     }
-    for (auto& device : m_devices)
-        device->set_faults(m_file_faults[1 + size_t(&device - &m_devices[0])]);
+    for (size_t i = 0; i < m_devices.size(); ++i)
+        m_devices[i]->set_faults(m_file_faults[1 + i]);
     return true;
+}
+
+bool SIM_BOARD::read_follows(const nlohmann::json& root, std::string& error)
+{
+    const nlohmann::json& follows = root["follows"];
+    m_leader = follows.is_object() ? text_of(follows, "board") : std::string();
+    m_leader_text = follows.is_object() ? text_of(follows, "chain") : std::string();
+    if (!SIM_STATE_STORE::plain_name(m_leader) || !SIM_STATE_STORE::plain_name(m_leader_text) ||
+        !root.contains("slots") || !root["slots"].is_array())
+    {
+        error = "\"follows\" needs a \"board\" and a \"chain\" text of plain names, and \"slots\" a list";
+        return false;
+    }
+    const nlohmann::json& slots = root["slots"];
+    m_slots.resize(slots.size());
+    m_slot_attached.assign(slots.size(), false);
+    for (size_t k = 0; k < slots.size(); ++k)
+        if (!slots[k].is_null() && !make_device(slots[k], k, m_slots[k], error))
+        {
+            error = "slot " + std::to_string(k) + ": " + error;
+            return false;
+        }
+    return true;
+}
+
+bool SIM_BOARD::follow_leader()
+{
+    std::string text;
+    std::vector<size_t> wanted;
+    if (m_store.persistent())
+    {
+        std::ifstream in(std::filesystem::path(m_store.folder()).parent_path() / m_leader / m_leader_text);
+        std::ostringstream read;
+        read << in.rdbuf();
+        std::istringstream words(read.str());
+        size_t slot = 0;
+        while (words >> slot)
+            if (slot < m_slots.size() && m_slots[slot].device &&
+                std::find(wanted.begin(), wanted.end(), slot) == wanted.end())
+                wanted.push_back(slot);
+    }
+    // The chain's kept state (controller, instructions) belongs to the make-up
+    // it was saved with: a new one starts as after power-up.
+    std::string made_up, saved;
+    for (size_t slot : wanted)
+        made_up += std::to_string(slot) + " ";
+    const bool new_make_up = !m_store.read_text("chain_slots", saved) || saved != made_up;
+    if (new_make_up)
+        m_store.write_text("chain_slots", made_up);
+    if (wanted == m_chain_slots && m_chain_generation != 0)
+        return new_make_up;
+    const SIM_FAULTS cable = m_file_faults.front(), port = m_file_faults.back();
+    m_chain_slots = wanted;
+    m_chain = SIM_CHAIN();
+    m_devices.clear();
+    m_infos.clear();
+    m_file_faults.assign(1, cable);
+    for (size_t slot : wanted)
+    {
+        m_devices.push_back(m_slots[slot].device.get());
+        m_infos.push_back(m_slots[slot].info);
+        m_file_faults.push_back(m_slots[slot].faults);
+        m_chain.add_device(m_slots[slot].device.get());
+    }
+    m_file_faults.push_back(port);
+    ++m_chain_generation;
+    return new_make_up;
 }
 
 bool SIM_BOARD::bring_in(bool power_up)
 {
     const std::string way_out = "; \"simboard reset " + m_name + "\" makes the board as after power-up";
     m_state_error.clear();
+    // A following board whose make-up changed starts its new chain afresh.
+    if (!m_leader.empty() && follow_leader())
+        power_up = true;
+    for (size_t k = 0; k < m_slots.size(); ++k)
+        if (m_slots[k].device && !m_slot_attached[k])
+        {
+            if (!m_slots[k].device->attach(m_store, "s" + std::to_string(k) + "-" + m_slots[k].info.name))
+                return m_state_error = "the state folder " + m_store.folder() + " cannot hold slot " +
+                                       std::to_string(k) + way_out,
+                       false;
+            m_slot_attached[k] = true;
+        }
     if (!m_attached)
     {
-        for (size_t i = 0; i < m_devices.size(); ++i)
+        for (size_t i = 0; i < m_owned.size(); ++i)
             if (!m_devices[i]->attach(m_store, "d" + std::to_string(i) + "-" + m_infos[i].name))
                 return m_state_error = "the state folder " + m_store.folder() + " cannot hold device " +
                                        m_infos[i].name + way_out,
@@ -282,7 +372,7 @@ bool SIM_BOARD::bring_in(bool power_up)
         if (m_spi && !m_spi->attach(m_store, "as"))
             return m_state_error = "the state folder " + m_store.folder() + " cannot hold the active-serial flash",
                    false;
-        size_t words = 2 + m_devices.size();
+        size_t words = 2 + std::max(m_devices.size(), m_slots.size());
         m_tap_region = reinterpret_cast<uint64_t*>(m_store.region("tap", words * 8, {}));
         if (!m_tap_region)
             return m_state_error = "the state folder " + m_store.folder() + " cannot hold the chain's state", false;

@@ -31,8 +31,25 @@
 // instruction codes from its record (the registry's hook, plugged in by
 // sim/database); the entry gives only what the record does not hold, or a
 // code that differs from it; for the generic and hub models "IDCODE": null
-// in "instructions" leaves out the record's instruction of that name. Built-in board files repeat
-// nothing of the record (a test of sim/database checks each value).
+// in "instructions" leaves out the record's instruction of that name.
+// Built-in board files repeat nothing of the record (a test of sim/database
+// checks each value).
+//
+// A board whose chain follows another board (the DUT cable of the
+// board-test rig, whose chain is what the rig connects) gives, in place of
+// "devices", the devices that may be on its chain and where the chain's
+// make-up is published:
+//
+//     "follows": {"board": "pltv_rig", "chain": "dut_chain"},
+//     "slots": [{"name": "HLCVD410X2", ...}, null, {...}, null]
+//
+// The leader's state text "chain" lists slot numbers, TDI end first
+// ("0 2"); acquire() reads it and builds the chain of those slots that hold
+// a device, so every process that takes the board sees the same chain. A
+// device keeps its state under its slot whatever its place; when the make-up
+// differs from the one the kept chain state belongs to ("chain_slots" of the
+// state) the chain starts as after power-up. chain_generation() counts the
+// chains the process built.
 //
 // The board's state lives in <state root>/<name> (see SIM_BOARD_LIST):
 // mapped regions of the devices, "tap" (controller state and instructions,
@@ -109,6 +126,10 @@ public:
     const SIM_DEVICE_INFO& device_info(size_t index) const { return m_infos[index]; }
     SIM_SPI_TARGET* spi_target() { return m_spi.get(); }
     SIM_STATE_STORE& store() { return m_store; }
+    // Counts the changes of a following board's chain (0 for a fixed chain).
+    uint64_t chain_generation() const { return m_chain_generation; }
+    // Whether the chain follows another board's make-up.
+    bool follows() const { return !m_leader.empty(); }
 
     // Takes the board lock (false when another holder keeps it past the
     // time-out, or the state cannot be mapped) and brings the state in.
@@ -144,7 +165,19 @@ private:
     SIM_BOARD(const std::string& state_folder);
     bool read(const nlohmann::json& root, std::string& error);
     bool read_cable(const nlohmann::json& cable, std::string& error);
+    // One device of a board file's entry.
+    struct MADE_DEVICE
+    {
+        std::unique_ptr<SIM_TAP_DEVICE> device;
+        SIM_DEVICE_INFO info;
+        SIM_FAULTS faults;
+    };
+    bool make_device(const nlohmann::json& entry, size_t index, MADE_DEVICE& made, std::string& error);
     bool read_devices(const nlohmann::json& devices, std::string& error);
+    bool read_follows(const nlohmann::json& root, std::string& error);
+    // A following board: the chain of the slots the leader names; true when
+    // the make-up is another than the kept chain state's.
+    bool follow_leader();
     nlohmann::json fault_overrides() const;
     std::string fault_key(int target) const;
     bool valid_target(int target, std::string& error) const;
@@ -154,7 +187,8 @@ private:
     std::string m_name;
     std::string m_description;
     SIM_CABLE m_cable;
-    std::vector<std::unique_ptr<SIM_TAP_DEVICE>> m_devices;
+    std::vector<std::unique_ptr<SIM_TAP_DEVICE>> m_owned;
+    std::vector<SIM_TAP_DEVICE*> m_devices;  // the chain, TDI end first
     std::vector<SIM_DEVICE_INFO> m_infos;
     std::vector<SIM_FAULTS> m_file_faults;  // [0] the cable, [1 + i] device i, last the port
     std::unique_ptr<SIM_SPI_TARGET> m_spi;
@@ -164,4 +198,12 @@ private:
     uint64_t* m_tap_region = nullptr;
     bool m_attached = false;
     std::string m_state_error;
+    // A following board: the leader, its text, every slot's device (null
+    // for an empty slot) and the slots on the chain now.
+    std::string m_leader;
+    std::string m_leader_text;
+    std::vector<MADE_DEVICE> m_slots;
+    std::vector<size_t> m_chain_slots;
+    std::vector<bool> m_slot_attached;
+    uint64_t m_chain_generation = 0;
 };

@@ -21,7 +21,7 @@ void usage()
     std::fprintf(stderr,
                  "Usage: pgmfile make --device NAME (--seed N | --input RAW) -o FILE\n"
                  "                    [--kind sof|pof|jic|rbf] [--flash NAME] [--size BYTES] [--text TEXT]\n"
-                 "                    [--usercode N] [--hub NODES]\n"
+                 "                    [--usercode N] [--hub NODES] [--design NAME]\n"
                  "       pgmfile make --kind ekp --device NAME (--seed N | --input KEY) -o FILE\n"
                  "                    [--device-type N] [--tck HZ] [--fuse-bits N]\n"
                  "       pgmfile print FILE\n"
@@ -29,7 +29,9 @@ void usage()
                  "The kind defaults to the output file's extension. A .jic needs --flash, the flash\n"
                  "memory behind the FPGA; --size gives the bytes of a .jic or memory .pof image.\n"
                  "Seeded configuration data is a framed stream the device checks (sync word, IDCODE,\n"
-                 "frame CRCs); --hub gives the debug-hub nodes its design includes (bit i: node i).\n"
+                 "frame CRCs); --hub gives the debug-hub nodes its design includes (bit i: node i),\n"
+                 "--design the design it is: rig_factory, rig_application, loader, dut_test_page0\n"
+                 "or dut_test_page1 (default: a user's design).\n"
                  "--input data is taken as it is. A key-programming file (.ekp) holds the device's\n"
                  "design-security key (from --input, the key's bytes, or seeded), its fuse bits, the\n"
                  "device type (bit 0x80: exclusive-secure) and the TCK frequency of the key programming.\n");
@@ -51,7 +53,23 @@ struct OPTIONS
     uint32_t device_type = 0;
     uint32_t tck_hz = 0;
     uint32_t fuse_bits = 32;
+    uint32_t design_tag = PGM_DESIGN_USER;
 };
+
+bool parse_design(const std::string& name, uint32_t& tag)
+{
+    static const struct
+    {
+        const char* name;
+        PGM_DESIGN_TAG tag;
+    } designs[] = {{"rig_factory", PGM_DESIGN_RIG_FACTORY},       {"rig_application", PGM_DESIGN_RIG_APPLICATION},
+                   {"loader", PGM_DESIGN_LOADER},                 {"dut_test_page0", PGM_DESIGN_DUT_TEST_PAGE0},
+                   {"dut_test_page1", PGM_DESIGN_DUT_TEST_PAGE1}};
+    for (const auto& design : designs)
+        if (name == design.name)
+            return tag = design.tag, true;
+    return false;
+}
 
 bool parse_number(const std::string& text, uint64_t& value)
 {
@@ -98,6 +116,8 @@ bool parse_make(int argc, char** argv, OPTIONS& o)
             o.tck_hz = static_cast<uint32_t>(number);
         else if (arg == "--fuse-bits" && parse_number(value, number) && number <= 4096)
             o.fuse_bits = static_cast<uint32_t>(number);
+        else if (arg == "--design" && parse_design(value, o.design_tag))
+            ;
         else
             return std::fprintf(stderr, "pgmfile: unknown option or bad value: %s %s\n", arg.c_str(), value.c_str()),
                    false;
@@ -274,6 +294,8 @@ int make(int argc, char** argv)
     });
     if (o.hub_nodes != 0 && !framed)
         return std::fprintf(stderr, "pgmfile: --hub belongs to seeded configuration data of an FPGA\n"), EXIT_REFUSED;
+    if (o.design_tag != PGM_DESIGN_USER && !framed)
+        return std::fprintf(stderr, "pgmfile: --design belongs to seeded configuration data of an FPGA\n"), EXIT_REFUSED;
     for (const auto& block : blocks)
         if (block.second > UINT32_MAX)
             return std::fprintf(stderr, "pgmfile: a block of %llu bits is more than a programming file holds\n",
@@ -303,7 +325,7 @@ int make(int argc, char** argv)
     {
         PGM_BIT_ARRAY block = source.take(bits);
         if (o.seeded && is_configuration_stream(*device, block_kind, bits) &&
-            !PGMIO_CONFIG_STREAM::frame(*device, block, o.hub_nodes, error))
+            !PGMIO_CONFIG_STREAM::frame(*device, block, o.hub_nodes | o.design_tag << PGM_DESIGN_TAG_SHIFT, error))
             return std::fprintf(stderr, "pgmfile: %s\n", error.c_str()), EXIT_FAILED;
         if (o.seeded)
             mark_unfinalised(*device, block);

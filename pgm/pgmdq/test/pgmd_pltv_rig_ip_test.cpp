@@ -18,25 +18,8 @@ protected:
     void SetUp() override
     {
         PGMD_RIG_FIXTURE::SetUp();
-        ASSERT_TRUE(m_engine.set_vji_hardware(false, rig_id));
-        ASSERT_TRUE(m_engine.set_vji_hardware(true, duts_id));
-        m_engine.mem_new_pellam(true);
+        select_both_sides(m_engine);
     }
-    // A line of the rig IP's state as the board tool shows it.
-    static std::string rig_ip(const std::string& key)
-    {
-        THR_PROCESS_OPTIONS options;
-        options.capture_output = true;
-        THR_PROCESS_RESULT result;
-        thr_run_process({std::string(ZENTREL_BINARY_DIR) + "/bin/simboard", "show", "pltv_rig"}, options, result);
-        const std::string prefix = "  node 1 " + key;
-        const size_t at = result.output.find(prefix);
-        if (at == std::string::npos)
-            return "(no " + key + ")";
-        const size_t start = result.output.find_first_not_of(' ', at + prefix.size());
-        return result.output.substr(start, result.output.find('\n', start) - start);
-    }
-
     // A rig whose hub holds this one node, started on a fresh engine.
     void use_rig_node(const std::string& node)
     {
@@ -87,12 +70,12 @@ TEST_F(PgmdPltvRigIp, PowerOffWritesEveryOtherBitThenIdlesWithCapture)
     ASSERT_TRUE(m_engine.startup_hardware(false, true));
     ASSERT_TRUE(m_engine.powercntl_pellam(false));
     m_engine.unlock_hardware(false);  // the board tool waits for the board's lock
-    EXPECT_EQ(rig_ip("power"), "0x555555555555");
+    EXPECT_EQ(rig_ip("power"), "0x555555555555 (off)");
     EXPECT_EQ(rig_ip("idle loads"), std::to_string(std::stoul(idle_before) + 1));
     ASSERT_TRUE(m_engine.startup_hardware(false, true));
     ASSERT_TRUE(m_engine.powercntl_pellam(true));
     m_engine.unlock_hardware(false);
-    EXPECT_EQ(rig_ip("power"), "0x0");
+    EXPECT_EQ(rig_ip("power"), "0x0 (on)");
 }
 
 TEST_F(PgmdPltvRigIp, CardKindsGiveDutSlotsAndFlashCardIdsAndLeaveTheRigUnlocked)
@@ -102,11 +85,11 @@ TEST_F(PgmdPltvRigIp, CardKindsGiveDutSlotsAndFlashCardIdsAndLeaveTheRigUnlocked
     bool* is_dut = is_dut_cells;
     uint32_t* id = id_cells;
     ASSERT_TRUE(m_engine.pellam_read_dut_count(&is_dut, &id));
-    EXPECT_EQ(std::vector<bool>(is_dut_cells, is_dut_cells + 4), (std::vector<bool>{true, false, true, false}));
+    EXPECT_EQ(std::vector<bool>(is_dut_cells, is_dut_cells + 4), (std::vector<bool>{true, false, true, true}));
     EXPECT_EQ(std::vector<uint32_t>(id_cells, id_cells + 4), (std::vector<uint32_t>{0, 7, 0, 0}));
     EXPECT_FALSE(m_engine.m_pellam_locked);
     EXPECT_TRUE(other_process_takes_chain());
-    EXPECT_EQ(rig_ip("power"), "0x0");  // read with the DUTs powered
+    EXPECT_EQ(rig_ip("power"), "0x0 (on)");  // read with the DUTs powered
 }
 
 TEST_F(PgmdPltvRigIp, AnEepromCardIsAnInternalErrorThatLeavesTheRigFree)
@@ -213,6 +196,36 @@ TEST_F(PgmdPltvRigIp, TheClockCountToNstatusLowIsPostedAndLogged)
     const std::string text = "Passive configuration failed -- NSTATUS goes low at 4096 clock cycles";
     EXPECT_EQ(capture.texts(MSG_KIND_ERROR), (std::vector<std::string>{text, text}));
     EXPECT_EQ(log, (std::vector<std::string>{"earlier", text}));
+}
+
+}  // namespace
+
+namespace {
+
+// A slot set-up whose data scan the cable refuses fails: the DUT chain would
+// not be the one the caller goes on to scan. The cable takes at most 14 bits
+// a scan, so the 10-bit instruction loads pass and the 15-bit make-up fails.
+TEST_F(PgmdPltvRigIp, ASlotSetUpWhoseDataScanFailsFails)
+{
+    use_boards(write_board("pltv_rig", R"({"name": "pltv_rig",
+      "cable": {"name": "ByteLancer II", "port": "USB-5", "id": 51, "max_shift_len": 14},
+      "devices": [{"name": "PLTV_RIG", "model": "hub", "idcode": "0x02E0FEFD", "ir_length": 10, "usercode": "0x0",
+        "instructions": {"BYPASS": "0x3FF", "IDCODE": "0x006", "USER0": "0x00C", "USER1": "0x00E"},
+        "hub": {"ir_length": 8, "nodes": [{"kind": "pltv"}]}}]})"));
+    PGMD_PLTV_ENGINE engine;
+    ASSERT_TRUE(engine.set_vji_hardware(false, rig_id));
+    engine.mem_new_pellam(true);
+    engine.m_pellam_data->virtual_ir_length = 8;
+    engine.m_pellam_data->address_bits = 1;
+    engine.m_pellam_data->node_address = 1;
+    ASSERT_TRUE(engine.lock_hardware(false));
+    MSG_CAPTURE capture;
+    EXPECT_FALSE(engine.pellam_set_single_active_dut(2, true, false));
+    const uint8_t positions[4] = {1, 0, 2, 0};
+    EXPECT_FALSE(engine.pellam_set_active_dut(positions, true, false));
+    EXPECT_EQ(capture.texts(MSG_KIND_ERROR).size(), 2u);
+    engine.unlock_hardware(false);
+    EXPECT_EQ(rig_ip("active dut"), "0x3681");  // still the fixture's make-up: nothing was written
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "messaging.h"
 #include "pgmd_rig_fixture.h"
 
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -270,6 +271,29 @@ TEST_F(PgmdPltvScans, ScansThatStayBetweenEachOtherPassNoUpdateDr)
     // A sequence that stays updates the echo register once, one that does not twice.
     EXPECT_EQ((counts[2] - counts[1]) - (counts[1] - counts[0]), 1u);
     EXPECT_EQ(counts[3] - counts[2], counts[1] - counts[0]);
+}
+
+}  // namespace
+
+namespace {
+
+// A JTAG server that answers a scan with a bad chain (87) did not refuse
+// the rig's work: the engine goes on, and says so on its debug channel.
+TEST_F(PgmdPltvScans, ABadChainAnswerCountsAsSuccessWithADebugLine)
+{
+    m_engine.unlock_hardware(true);
+    const std::string fault =
+        std::string(ZENTREL_BINARY_DIR) + "/bin/simboard fault pltv_duts cable bad_chain 1 > /dev/null";
+    ASSERT_EQ(std::system(fault.c_str()), 0);
+    ASSERT_TRUE(m_engine.lock_hardware(true));
+    MSG_CAPTURE capture(MSG_CAPTURE::WITH_DEBUG);
+    EXPECT_TRUE(m_engine.load_jtag_instruction(true, 6, 1));
+    uint64_t id = 1;
+    EXPECT_TRUE(m_engine.write_read_dr_data(true, 0, 32, 0, &id, 1));
+    EXPECT_EQ(id, 0u);  // nothing was shifted
+    EXPECT_TRUE(capture.texts(MSG_KIND_ERROR).empty());
+    EXPECT_EQ(capture.texts(MSG_KIND_DEBUG),
+              (std::vector<std::string>{"Bypass VJI_BAD_JTAG_CHAIN error", "Bypass VJI_BAD_JTAG_CHAIN error"}));
 }
 
 }  // namespace

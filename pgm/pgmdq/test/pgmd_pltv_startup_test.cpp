@@ -236,6 +236,62 @@ TEST_F(PgmdPltvStartup, ASideWithNoHardwareFailsItsStartUpWithAMessage)
     VJI_ERROR error = 0;
     EXPECT_EQ(m_engine.scan_chain(false, count, error), nullptr);
     EXPECT_NE(error, 0u);
+    // The single-slot tests say so and give no line.
+    capture.clear();
+    EXPECT_EQ(m_engine.usermode_test(1, 0), "");
+    EXPECT_EQ(m_engine.passive_usermode_test(1, 0, false), "");
+    EXPECT_EQ(capture.texts(MSG_KIND_ERROR).back(), "Pellam Trelvin failed JTAG Chain Setup -- fail to startup hardware");
+    EXPECT_EQ(m_engine.m_pellam_data, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The rig IP's id on a hub of another maker is no rig IP.
+TEST_F(PgmdPltvStartup, ARigIpIdOnAForeignHubIsNotTheRigIp)
+{
+    use_boards(write_board("rig", R"({"name": "rig",
+      "cable": {"name": "ByteLancer II", "port": "USB-5", "id": 51},
+      "devices": [{"name": "PLTV_RIG", "model": "hub", "idcode": "0x02E0FEFD", "ir_length": 10, "usercode": "0x0",
+                   "instructions": {"BYPASS": "0x3FF", "IDCODE": "0x006", "USER0": "0x00C", "USER1": "0x00E"},
+                   "hub": {"ir_length": 8, "manufacturer": 42, "nodes": [{"kind": "pltv"}]}}]})"));
+    ASSERT_TRUE(m_engine.set_vji_hardware(false, rig_id));
+    m_engine.mem_new_pellam(true);
+    MSG_CAPTURE capture;
+    EXPECT_FALSE(m_engine.startup_hardware(false, true));
+    EXPECT_EQ(capture.texts(MSG_KIND_ERROR), std::vector<std::string>{"Pellam Trelvin IP not loaded"});
+    EXPECT_EQ(m_engine.m_hardware_error, unsigned(PGMD_PLTV_ENGINE::HARDWARE_ERROR_NO_IP));
+    m_engine.unlock_hardware(false);
+    EXPECT_TRUE(other_process_takes_chain());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PgmdPltvStartup, TheRemoteUpdateRunsTheApplicationImageUntilTheRigIsConfiguredAgain)
+{
+    select_both_sides(m_engine);
+    ASSERT_TRUE(m_engine.startup_hardware(false, true));
+    EXPECT_EQ(m_engine.m_pellam_data->node_version, 16u);
+    ASSERT_TRUE(m_engine.load_jtag_virtual_instruction(false, PGMD_PELLAM_IP_REMOTE_UPDATE,
+                                                       PGMD_PLTV_ENGINE::PGMD_ALL_DUTS, false, false));
+    m_engine.unlock_hardware(false);
+    ASSERT_TRUE(m_engine.startup_hardware(false, true));
+    EXPECT_EQ(m_engine.m_pellam_data->node_version, 17u);
+    m_engine.unlock_hardware(false);
+    EXPECT_EQ(rig_ip("rig image"), "application");
+    EXPECT_EQ(rig_ip("dut chain"), "slot 0, slot 2, slot 3");
+
+    // Configuring the rig's image resets the rig IP: factory image, no slot connected.
+    ASSERT_TRUE(m_engine.configure_pellam_image());
+    ASSERT_TRUE(m_engine.startup_hardware(false, true));
+    EXPECT_EQ(m_engine.m_pellam_data->node_version, 16u);
+    m_engine.unlock_hardware(false);
+    EXPECT_EQ(rig_ip("dut chain"), "none");
+    const std::string duts = board_text("pltv_duts");
+    EXPECT_EQ(duts.find("device 1:"), std::string::npos) << duts;
 }
 
 }  // namespace

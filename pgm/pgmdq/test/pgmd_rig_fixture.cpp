@@ -1,7 +1,9 @@
 #include "pgmd_rig_fixture.h"
 
 #include "genutil.h"
+#include "pgmd_pltv_engine.h"
 #include "jtaglink_peer.h"
+#include "threads.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -20,6 +22,24 @@ void PGMD_RIG_FIXTURE::SetUp()
     setenv("ZENTREL_VIRTUAL_CLOCK", "1", 1);  // for the peer process
     gen_clock_use_virtual(true);
     use_boards("pltv_rig:pltv_duts");
+    ready_rig();
+}
+
+void PGMD_RIG_FIXTURE::select_both_sides(PGMD_PLTV_ENGINE& engine)
+{
+    ASSERT_TRUE(engine.set_vji_hardware(false, rig_id));
+    ASSERT_TRUE(engine.set_vji_hardware(true, duts_id));
+    engine.mem_new_pellam(true);
+}
+
+void PGMD_RIG_FIXTURE::ready_rig()
+{
+    PGMD_PLTV_ENGINE engine;
+    ASSERT_TRUE(engine.set_vji_hardware(false, rig_id));
+    ASSERT_TRUE(engine.configure_pellam_image());
+    engine.mem_new_pellam(true);
+    const uint8_t positions[4] = {1, 0, 2, 3};
+    ASSERT_TRUE(engine.pellam_set_active_dut(positions, false, true));
 }
 
 void PGMD_RIG_FIXTURE::TearDown()
@@ -50,4 +70,24 @@ bool PGMD_RIG_FIXTURE::other_process_takes_chain()
     JTAGLINK_PEER peer({"hold-chain"});
     const bool ready = peer.line() == "ready";
     return peer.release() == 0 && ready;
+}
+
+std::string PGMD_RIG_FIXTURE::board_text(const std::string& board)
+{
+    THR_PROCESS_OPTIONS options;
+    options.capture_output = true;
+    THR_PROCESS_RESULT result;
+    thr_run_process({std::string(ZENTREL_BINARY_DIR) + "/bin/simboard", "show", board}, options, result);
+    return result.output;
+}
+
+std::string PGMD_RIG_FIXTURE::rig_ip(const std::string& key)
+{
+    const std::string shown = board_text("pltv_rig");
+    const std::string prefix = "  node 1 " + key;
+    const size_t at = shown.find(prefix);
+    if (at == std::string::npos)
+        return "(no " + key + ")";
+    const size_t start = shown.find_first_not_of(' ', at + prefix.size());
+    return shown.substr(start, shown.find('\n', start) - start);
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "jtaglink.h"
+#include "pgmd_pltv_engine.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,9 @@ const char* const duts_name = "ByteLancer II [USB-6]";
 // The IDCODEs of the rig's FPGA and of the three DUTs of pltv_duts.
 const unsigned rig_idcode = 0x02E0FEFD;
 const unsigned dut_idcodes[3] = {0x02E11EFD, 0x02E21EFD, 0x02E31EFD};
+// The rig's default image of the build's sample data.
+const std::string rig_image =
+    std::string(ZENTREL_BINARY_DIR) + "/unshipped/pgm_db/pellam_trelvin_simple_default_image.sof";
 
 class PGMD_RIG_FIXTURE : public ::testing::Test
 {
@@ -25,8 +29,19 @@ protected:
     void TearDown() override;
 
     static void use_boards(const std::string& list);
+    // The built-in rig as a test finds it: the rig FPGA running its default
+    // image and the DUTs of slots 0, 2 and 3 on the DUT chain at positions
+    // 1 to 3 (the three DUTs of pltv_duts).
+    static void ready_rig();
+    // Both sides of the rig selected on an engine, with its rig record.
+    static void select_both_sides(PGMD_PLTV_ENGINE& engine);
     // A board file of the test's own; its path.
     std::string write_board(const std::string& name, const std::string& text);
+    // A line of the rig IP's state as the board tool shows it ("(no KEY)"
+    // when there is none).
+    static std::string rig_ip(const std::string& key);
+    // What the board tool shows of a board, as another process sees it.
+    static std::string board_text(const std::string& board);
     // Whether another process takes the first cable's chain lock at once.
     static bool other_process_takes_chain();
 

@@ -88,9 +88,11 @@ TEST(SimDeviceDatabase, NoBoardFileRepeatsWhatTheDatabaseHolds)
         std::string error;
         ASSERT_TRUE(SIM_BOARD_LIST::source(name, source, error)) << error;
         const nlohmann::json board = nlohmann::json::parse(source.text);
-        for (size_t i = 0; i < board["devices"].size(); ++i)
+        // A board whose chain follows another lists slots, not a chain.
+        const nlohmann::json devices = board.value("devices", nlohmann::json::array());
+        for (size_t i = 0; i < devices.size(); ++i)
         {
-            const nlohmann::json& entry = board["devices"][i];
+            const nlohmann::json& entry = devices[i];
             if (!sim_describe_device(entry.value("name", "")))
                 continue;
             const std::string as_given = answers(source.text, i);

@@ -70,7 +70,16 @@ std::unique_ptr<SIM_DEBUG_HUB> SIM_DEBUG_HUB::create(const nlohmann::json& hub, 
         error = "hub: \"ir_length\" must be " + std::to_string(widest) + " (the widest node) to 64";
         return nullptr;
     }
+    uint64_t manufacturer = MANUFACTURER;
+    if (!sim_json_number(hub, "manufacturer", MANUFACTURER, manufacturer, error))
+        return nullptr;
+    if (manufacturer > 0x7FF)
+    {
+        error = "hub: \"manufacturer\" is an 11-bit code";
+        return nullptr;
+    }
     auto made = std::make_unique<SIM_DEBUG_HUB>(std::move(nodes), unsigned(ir_length));
+    made->m_manufacturer = unsigned(manufacturer);
     made->set_enabled(!hub.contains("enabled") || sim_json_text(hub["enabled"]) != "0");
     return made;
 }
@@ -96,9 +105,15 @@ bool SIM_DEBUG_HUB::present() const
     return m_enabled && (!m_gate || m_gate());
 }
 
+void SIM_DEBUG_HUB::reset_nodes()
+{
+    for (const std::unique_ptr<SIM_HUB_NODE>& node : m_nodes)
+        node->on_reset();
+}
+
 uint32_t SIM_DEBUG_HUB::info_word() const
 {
-    return (m_ir_length & 0xFF) | MANUFACTURER << 8 | uint32_t(m_nodes.size() & 0xFF) << 19 | VERSION << 27;
+    return (m_ir_length & 0xFF) | m_manufacturer << 8 | uint32_t(m_nodes.size() & 0xFF) << 19 | VERSION << 27;
 }
 
 SIM_HUB_NODE* SIM_DEBUG_HUB::addressed() const

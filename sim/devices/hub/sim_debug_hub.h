@@ -57,7 +57,9 @@ public:
     //   {"enabled": true, "ir_length": 12,
     //    "nodes": [{"kind": "test", "id": 1, "version": 2, "instance": 0, "ir_width": 4, ...}, ...]}
     // "ir_length" defaults to the widest node's "ir_width"; every node's
-    // entry goes to the factory of its "kind".
+    // entry goes to the factory of its "kind". "manufacturer" (default 110,
+    // the suite's own) is the code the hub's word reports: another code is
+    // a foreign hub, whose nodes no walk of the suite takes for its own.
     static std::unique_ptr<SIM_DEBUG_HUB> create(const nlohmann::json& hub, std::string& error);
 
     SIM_DEBUG_HUB(std::vector<std::unique_ptr<SIM_HUB_NODE>> nodes, unsigned ir_length);
@@ -87,6 +89,8 @@ public:
 
     bool attach(SIM_STATE_STORE& store, const std::string& prefix);
     void on_idle(uint64_t clocks);
+    // A new configuration of the FPGA: every node starts over.
+    void reset_nodes();
     void on_time(uint64_t microseconds);
     void describe_state(SIM_STATE_LINES& lines) const;
 
@@ -125,6 +129,7 @@ private:
 
     std::vector<std::unique_ptr<SIM_HUB_NODE>> m_nodes;
     unsigned m_ir_length;
+    unsigned m_manufacturer = MANUFACTURER;
     unsigned m_address_bits;
     bool m_enabled = true;
     std::function<bool()> m_gate;

@@ -79,6 +79,12 @@ public:
         return true;
     }
     virtual void describe_state(SIM_STATE_LINES& lines) const { (void)lines; }
+    // The FPGA starts a new configuration: the design's IP starts over.
+    virtual void on_reset() {}
+
+protected:
+    // A node whose image changes its version (a factory and an application image).
+    void set_version(unsigned version) { m_identity.version = version; }
 
 private:
     SIM_HUB_NODE_IDENTITY m_identity;

@@ -340,6 +340,8 @@ void SIM_SRAM_FPGA_DEVICE::on_instruction(uint64_t code)
     {
         m_port->start();
         m_waited_us = 0;
+        if (m_hub)
+            m_hub->reset_nodes();
     }
     if (code == m_startup_code)
         m_clocks_in_startup = 0;

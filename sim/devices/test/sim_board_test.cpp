@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -78,7 +79,8 @@ TEST(SimBoardList, EveryBuiltInBoardLoads)
         auto board = SIM_BOARD::load(source.text, source.default_name, "", error);
         ASSERT_TRUE(board) << name << ": " << error;
         EXPECT_EQ(board->name(), name);
-        EXPECT_GT(board->device_count(), 0u);
+        // A board that follows another's make-up has no chain until acquired.
+        EXPECT_TRUE(board->device_count() > 0 || board->follows()) << name;
     }
 }
 
@@ -286,6 +288,96 @@ TEST(SimBoard, DevicesTheBoardFileLeavesOpenComeFromTheDeviceDatabase)
     EXPECT_EQ(board->device(0).reset_idcode(), 0x0ABCDEFDu);
     EXPECT_EQ(board->device(0).instruction_name(0x007), "USERCODE");
     EXPECT_EQ(board->device_info(0).idcode_mask, 0x0FFFFFFFu);
+}
+
+}  // namespace
+
+namespace {
+
+// A board whose chain follows the slots that another board's state names.
+const char* const follower = R"({
+  "name": "follower",
+  "cable": {"name": "ByteLancer II", "port": "USB-6"},
+  "follows": {"board": "leader", "chain": "dut_chain"},
+  "slots": [{"name": "A", "idcode": "0x0A000EFD", "ir_length": 10}, null,
+            {"name": "C", "idcode": "0x0C000EFD", "ir_length": 10}]
+})";
+
+TEST_F(SimBoardState, AFollowingBoardBuildsItsChainFromTheSlotsItsLeaderNames)
+{
+    struct CASE
+    {
+        const char* published;  // null: the leader published nothing
+        std::vector<std::string> chain;
+        bool changed;
+    };
+    const CASE cases[] = {
+        {nullptr, {}, true},       {"2 0\n", {"C", "A"}, true}, {"2 0", {"C", "A"}, false},
+        {"1 0 0 9", {"A"}, true},  {"x 2", {}, true},           {"0 2", {"A", "C"}, true},
+    };
+    std::unique_ptr<SIM_BOARD> board = load(follower);
+    ASSERT_TRUE(board->follows());
+    EXPECT_EQ(board->device_count(), 0u);
+    std::filesystem::create_directories(m_root / "leader");
+    uint64_t generation = board->chain_generation();
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(c.published ? c.published : "(nothing)");
+        if (c.published)
+            std::ofstream(m_root / "leader" / "dut_chain") << c.published;
+        ASSERT_TRUE(board->acquire(1000, "test"));
+        std::vector<std::string> chain;
+        for (size_t i = 0; i < board->device_count(); ++i)
+            chain.push_back(board->device(i).name());
+        EXPECT_EQ(chain, c.chain);
+        EXPECT_EQ(board->chain().size(), c.chain.size());
+        EXPECT_EQ(board->chain_generation() != generation, c.changed);
+        generation = board->chain_generation();
+        board->release();
+    }
+}
+
+TEST_F(SimBoardState, AFollowingBoardNeedsPlainNamesForItsLeader)
+{
+    std::string error;
+    EXPECT_FALSE(SIM_BOARD::load(R"({"name": "f", "cable": {"name": "B", "port": "P"},
+        "follows": {"board": "../elsewhere", "chain": "dut_chain"}, "slots": []})",
+                                 "f", m_root.string(), error));
+    EXPECT_NE(error.find("plain names"), std::string::npos) << error;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SimPltvNode, ARigIpEntryThatDescribesNoRigIsRefused)
+{
+    const struct
+    {
+        const char* node;
+        const char* error;
+    } cases[] = {
+        {R"({"kind": "pltv", "slots": [12, 7]})", "four cards"},
+        {R"({"kind": "pltv", "slots": [16, 7, 15, 15]})", "0 to 15"},
+        {R"({"kind": "pltv", "slots": [{"card": 12}, 7, 15, 15]})", "a DUT card needs"},
+        {R"({"kind": "pltv", "slots": [{"dut": "X", "idcode": 1, "card": 4}, 7, 15, 15]})", "a DUT card needs"},
+        {R"({"kind": "pltv", "slots": [{"dut": "X", "idcode": 1, "config_bits": 1099511627776}, 7, 15, 15]})",
+         "2^28"},
+        {R"({"kind": "pltv", "nstatus": "sometimes"})", "stuck_high"},
+        {R"({"kind": "pltv", "conf_done": "later"})", "never"},
+        {R"({"kind": "pltv", "ir_width": 7})", "at least 8"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.node);
+        const std::string board = std::string(R"({"name": "rig", "cable": {"name": "B", "port": "P"},
+          "devices": [{"name": "RIG", "model": "hub", "idcode": "0x02E0FEFD", "ir_length": 10,
+            "instructions": {"USER0": "0x00C", "USER1": "0x00E"}, "hub": {"ir_length": 8, "nodes": [)") +
+                                  c.node + "]}}]}";
+        std::string error;
+        EXPECT_FALSE(SIM_BOARD::load(board, "rig", "", error));
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
 }
 
 }  // namespace

@@ -173,6 +173,8 @@ TEST_F(SimbitbangPeer, EveryBuiltInBoardAnswersWithItsIdcodesAfterAReset)
         std::string error;
         std::unique_ptr<SIM_BOARD> board = SIM_BOARD_LIST::load(name, error);
         ASSERT_TRUE(board) << name << ": " << error;
+        if (board->follows())
+            continue;  // its chain is empty until the board it follows connects devices
         m_openocd = std::make_unique<SIMBITBANG_OPENOCD>();
         m_openocd->start(name);
 

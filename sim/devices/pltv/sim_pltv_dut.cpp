@@ -1,0 +1,200 @@
+#include "sim_pltv_dut.h"
+
+#include "cfg_stream.h"
+#include "sim_bits.h"
+#include "sim_state_store.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+enum : uint64_t
+{
+    AWAITING = 1,
+    DONE = 2,
+    REFUSED = 4
+};
+
+const uint64_t header_bytes = 64;
+const unsigned tag_shift = 16;
+const uint32_t tag_mask = 0xFF;
+const uint32_t tag_test_page0 = 4;
+const uint32_t tag_test_page1 = 5;
+
+// The data width that an MSEL setting selects; 0 for a scheme that takes no
+// data from the rig.
+unsigned width_of_msel(unsigned msel)
+{
+    switch (msel)
+    {
+    case 17:
+        return 1;
+    case 24: case 25: case 26:
+        return 8;
+    case 4: case 5: case 6:
+        return 16;
+    case 12: case 13: case 14:
+        return 32;
+    default:
+        return 0;
+    }
+}
+
+uint64_t text_word(const char* text)
+{
+    uint64_t word = 0;
+    for (unsigned k = 0; k < 8 && text[k]; ++k)
+        word |= uint64_t(uint8_t(text[k])) << (8 * k);
+    return word;
+}
+
+}  // namespace
+
+struct SIM_PLTV_DUT::STATE
+{
+    uint64_t flags;
+    uint64_t bits;     // stream bits taken
+    uint64_t checked;  // stream bytes checked
+    uint64_t clocks;   // configuration clocks
+    uint64_t design;   // design tag of the running design
+    uint64_t page;     // page of the test design that runs
+};
+
+SIM_PLTV_DUT::SIM_PLTV_DUT(const SETUP& setup)
+    : m_setup(setup), m_local(header_bytes + (setup.config_bits + 7) / 8, 0)
+{
+    static_assert(sizeof(STATE) <= header_bytes, "the region's header holds the state");
+    m_region = m_local.data();
+}
+
+bool SIM_PLTV_DUT::attach(SIM_STATE_STORE& store, const std::string& prefix)
+{
+    uint8_t* region = store.region(prefix, m_local.size(),
+                                   [](uint8_t* data, size_t bytes) { std::fill(data, data + bytes, 0); });
+    if (!region)
+        return false;
+    m_region = region;
+    return true;
+}
+
+SIM_PLTV_DUT::STATE& SIM_PLTV_DUT::state() const
+{
+    return *reinterpret_cast<STATE*>(m_region);
+}
+
+uint8_t* SIM_PLTV_DUT::stream() const
+{
+    return m_region + header_bytes;
+}
+
+void SIM_PLTV_DUT::reconfigure()
+{
+    state() = STATE{AWAITING, 0, 0, 0, 0, 0};
+}
+
+void SIM_PLTV_DUT::power_off()
+{
+    state() = STATE{};
+}
+
+void SIM_PLTV_DUT::take(const uint8_t* bits, size_t n, unsigned width, unsigned msel, uint64_t fault_clock)
+{
+    STATE& s = state();
+    const uint64_t total = m_setup.config_bits;
+    if (s.bits > total)  // a damaged state file: the device starts over
+        s = STATE{};
+    if (!(s.flags & AWAITING) || n == 0)
+        return;
+    const uint64_t clocks = (s.bits + n) / width;
+    // A stream at another width than MSEL selects, or one the fault cuts,
+    // is refused at its first clock, or at the fault's.
+    if (width_of_msel(msel) != width || (fault_clock != 0 && clocks >= fault_clock))
+    {
+        s.clocks = width_of_msel(msel) != width ? s.bits / width + 1 : fault_clock;
+        s.flags = REFUSED;
+        return;
+    }
+    // A word at a time, so a broken unit stops the device at its own clock.
+    const uint64_t keep = std::min<uint64_t>(n, total - s.bits);
+    for (uint64_t done = 0; done < keep;)
+    {
+        const uint64_t word = std::min<uint64_t>(32, keep - done);
+        sim_bits::copy(stream(), size_t(s.bits), bits, size_t(done), size_t(word));
+        s.bits += word;
+        done += word;
+        s.clocks = s.bits / width;
+        if (CFG_STREAM::check(stream(), total, s.bits, m_setup.idcode, s.checked) != CFG_STREAM_INTACT)
+        {
+            s.flags = REFUSED;
+            return;
+        }
+    }
+    if (s.bits == total)
+    {
+        s.flags = DONE;
+        s.design = (CFG_STREAM::design_word(stream(), total) >> tag_shift) & tag_mask;
+        s.page = s.design == tag_test_page1 ? 1 : 0;
+    }
+}
+
+void SIM_PLTV_DUT::configure_test_design(unsigned page)
+{
+    state() = STATE{DONE, 0, 0, 0, page ? tag_test_page1 : tag_test_page0, page ? 1u : 0u};
+}
+
+bool SIM_PLTV_DUT::conf_done() const
+{
+    return state().flags & DONE;
+}
+
+bool SIM_PLTV_DUT::nstatus() const
+{
+    return !(state().flags & REFUSED);
+}
+
+uint64_t SIM_PLTV_DUT::clocks() const
+{
+    return state().clocks;
+}
+
+bool SIM_PLTV_DUT::runs_test_design() const
+{
+    return conf_done() && (state().design == tag_test_page0 || state().design == tag_test_page1);
+}
+
+uint64_t SIM_PLTV_DUT::usermode_word(unsigned selector)
+{
+    if (!runs_test_design())
+        return 0;
+    switch (selector)
+    {
+    case 0:
+        return text_word(state().page ? "CONST-1" : "CONST-0");
+    case 1:
+        return text_word("OSC");
+    case 2:
+        return m_setup.design_idcode ? m_setup.design_idcode : m_setup.idcode;
+    case 3:
+        state().page = 1;
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+std::string SIM_PLTV_DUT::describe() const
+{
+    const STATE& s = state();
+    if (s.flags & REFUSED)
+        return "refused at clock " + std::to_string(s.clocks);
+    if (s.flags & AWAITING)
+        return "waiting for data (" + std::to_string(s.bits) + " bits)";
+    if (!(s.flags & DONE))
+        return "unconfigured";
+    if (runs_test_design())
+        return "test design, page " + std::to_string(s.page);
+    static const char* const designs[] = {"a user's design", "the rig's factory image", "the rig's application image",
+                                          "a loader design"};
+    return s.design < 4 ? designs[s.design] : "design " + std::to_string(s.design);
+}

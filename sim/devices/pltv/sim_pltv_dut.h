@@ -1,0 +1,76 @@
+// The FPGA on a DUT card in one of the rig's slots, as the rig IP sees it:
+// configured from the rig's data stream (or by the rig design's flash
+// loader), then running the rig's DUT test design, whose user-mode words the
+// rig IP reads back.
+//
+// Configuration. An nCONFIG pulse of the rig (its slot configured) clears
+// the device and makes it wait for data. The data must arrive at the width
+// its MSEL pins select (17 passive serial, 24 to 26 x8, 4 to 6 x16, 12 to 14
+// x32, plain, encrypted or compressed; our streams are never compressed, so
+// a compressed setting takes a plain stream too) and be a whole raw
+// bitstream of this device (a configuration stream of pgm_programming_data.h:
+// sync word, its IDCODE, frame CRCs); data after it (0xFF padding) is
+// ignored. A wrong width or a broken stream pulls nSTATUS low at that clock
+// and keeps CONF_DONE low; CONF_DONE rises once the whole stream arrived
+// intact. The design tag of the stream's design word names the design.
+//
+// Test design (tags dut_test_page0 and dut_test_page1): selector 0 answers
+// "CONST-0" or "CONST-1" by the page that runs, 1 "OSC", 2 the IDCODE (or
+// the slot's "design_idcode" fault value), 3 starts a remote update to
+// page 1; any other design answers 0.
+//
+// The state (one region per slot) outlives the process.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class SIM_STATE_STORE;
+
+class SIM_PLTV_DUT
+{
+public:
+    struct SETUP
+    {
+        std::string name;       // the device's name, for people
+        uint32_t idcode = 0;
+        uint64_t config_bits = 32768;
+        uint32_t design_idcode = 0;  // fault: the IDCODE the test design reports instead (0: off)
+    };
+    explicit SIM_PLTV_DUT(const SETUP& setup);
+
+    bool attach(SIM_STATE_STORE& store, const std::string& prefix);
+    const SETUP& setup() const { return m_setup; }
+
+    // nCONFIG pulled: the device clears and waits for data.
+    void reconfigure();
+    void power_off();
+    // n stream bits at the rig's data width; fault_clock (0: off) pulls
+    // nSTATUS low at that configuration clock.
+    void take(const uint8_t* bits, size_t n, unsigned width, unsigned msel, uint64_t fault_clock);
+    // The rig design's flash loader configures the test design of a page.
+    void configure_test_design(unsigned page);
+
+    bool conf_done() const;
+    bool nstatus() const;
+    // Configuration clocks up to nSTATUS low, else so far.
+    uint64_t clocks() const;
+    // The 64-bit user-mode word of a selector; selector 3 starts the remote
+    // update.
+    uint64_t usermode_word(unsigned selector);
+    // "unconfigured", "waiting for data", "refused at clock N" or the design
+    // and its page.
+    std::string describe() const;
+
+private:
+    struct STATE;
+    STATE& state() const;
+    uint8_t* stream() const;
+    bool runs_test_design() const;
+
+    SETUP m_setup;
+    uint8_t* m_region = nullptr;
+    std::vector<uint8_t> m_local;  // the state until attach
+};
