@@ -66,6 +66,7 @@ PGM_DEVICE::PGM_DEVICE(const PGM_DEVICE_TABLE_ROW& row)
         m_family_pcf = family->pcf;
     if (row.user_flash.size != 0)
         m_flash_blocks.push_back(row.user_flash);
+    m_swid = row.flash_cpld.swid;
 }
 
 PGM_DEVICE::PGM_DEVICE(const std::string& name, const PGM_JTAG_INFO& jtag_info)
@@ -226,6 +227,11 @@ bool PGM_DEVICE::is_soln_tallow() const
 const std::vector<PGM_FLASH_BLOCK>& PGM_DEVICE::get_flash_blocks() const
 {
     return m_flash_blocks;
+}
+
+uint8_t PGM_DEVICE::get_swid(unsigned index) const
+{
+    return index == 0 ? m_swid : 0;
 }
 
 PGM_DEVICE* PGM_DEVICE_INDEX::create_new_asc_device(const std::string& name)

@@ -21,14 +21,16 @@ void usage()
     std::fprintf(stderr,
                  "Usage: pgmfile make --device NAME (--seed N | --input RAW) -o FILE\n"
                  "                    [--kind sof|pof|jic|rbf] [--flash NAME] [--size BYTES] [--text TEXT]\n"
-                 "                    [--usercode N] [--hub NODES]\n"
+                 "                    [--usercode N] [--hub NODES] [--cpld-options BITS]\n"
                  "       pgmfile print FILE\n"
                  "       pgmfile devices\n"
                  "The kind defaults to the output file's extension. A .jic needs --flash, the flash\n"
                  "memory behind the FPGA; --size gives the bytes of a .jic or memory .pof image.\n"
                  "Seeded configuration data is a framed stream the device checks (sync word, IDCODE,\n"
                  "frame CRCs); --hub gives the debug-hub nodes its design includes (bit i: node i).\n"
-                 "--input data is taken as it is.\n");
+                 "--input data is taken as it is. A flash CPLD's .pof holds its configuration and user\n"
+                 "flash; --cpld-options sets its option word (1 real-time ISP, 2 automotive grade,\n"
+                 "4 revision-0 silicon).\n");
 }
 
 struct OPTIONS
@@ -44,6 +46,7 @@ struct OPTIONS
     uint64_t size = 0;
     uint32_t usercode = 0;
     uint32_t hub_nodes = 0;
+    uint32_t cpld_options = 0;
 };
 
 bool parse_number(const std::string& text, uint64_t& value)
@@ -85,6 +88,8 @@ bool parse_make(int argc, char** argv, OPTIONS& o)
             o.size = number;
         else if (arg == "--hub" && parse_number(value, number) && number <= 0xFFFF)
             o.hub_nodes = static_cast<uint32_t>(number);
+        else if (arg == "--cpld-options" && parse_number(value, number) && number <= 0x7)
+            o.cpld_options = static_cast<uint32_t>(number);
         else
             return std::fprintf(stderr, "pgmfile: unknown option or bad value: %s %s\n", arg.c_str(), value.c_str()),
                    false;
@@ -161,6 +166,16 @@ bool plan_blocks(const OPTIONS& o, PGMIO_FILE_KIND kind, const PGM_DEVICE& devic
     }
     const auto* pcf = PGM_PCF_CONTAINER::get_pcf_file_info(device.get_pcf());
     const PGMIO_PCF_BLOCK_INFO* map = pcf != nullptr ? pcf->front().get_block(1) : nullptr;
+    const PGMIO_FLASH_CONSTANTS* flash = pcf != nullptr ? pcf->front().get_flash_constants() : nullptr;
+    if (flash != nullptr)
+    {
+        // A flash CPLD: the configuration flash, then the user flash.
+        if (o.size != 0)
+            return error = "--size gives the bytes of a .jic or memory .pof image only", false;
+        blocks.push_back({PGM_POF_BLOCK_CONFIG, pcf->front().get_device_bit_count()});
+        blocks.push_back({PGM_POF_BLOCK_UFM0, flash->ufm_bits});
+        return true;
+    }
     if (map != nullptr)
     {
         // A flash FPGA: the configuration bits, then every flash sector.
@@ -186,17 +201,27 @@ bool plan_blocks(const OPTIONS& o, PGMIO_FILE_KIND kind, const PGM_DEVICE& devic
 bool is_configuration_stream(const PGM_DEVICE& device, uint32_t block_kind, uint64_t bits)
 {
     const PGM_JTAG_INFO* jtag = device.get_jtag_info();
-    return block_kind == PGM_POF_BLOCK_CONFIG && bits == device.get_configuration_bit_count() && jtag != nullptr &&
+    return block_kind == PGM_POF_BLOCK_CONFIG && bits == device.get_configuration_bit_count() && bits != 0 &&
+           jtag != nullptr &&
            jtag->get_n_idcodes() > 0;
 }
 
 // A Marrel2 image holds bit 30 of word 0 set: the device is finalised only
-// when its programming ends.
-void mark_unfinalised(const PGM_DEVICE& device, PGM_BIT_ARRAY& block)
+// when its programming ends. A flash CPLD's image holds its done and
+// security bits unprogrammed (1): the programmer programs them.
+void mark_unfinalised(const PGM_DEVICE& device, uint32_t block_kind, PGM_BIT_ARRAY& block)
 {
     constexpr unsigned FINAL_BIT = 30;
     if (device.get_user_family_type() == DEV_FAMILY_MARREL2 && block.n_bits() > FINAL_BIT)
         block[FINAL_BIT] = true;
+    const auto* pcf = PGM_PCF_CONTAINER::get_pcf_file_info(device.get_pcf());
+    const PGMIO_FLASH_CONSTANTS* flash = pcf != nullptr ? pcf->front().get_flash_constants() : nullptr;
+    if (flash == nullptr || block_kind != PGM_POF_BLOCK_CONFIG)
+        return;
+    // Bit b of word w is file bit 16w + b.
+    for (unsigned position : {flash->done_bit, flash->security_bits[0], flash->security_bits[1]})
+        if (position < block.n_bits())
+            block[position] = true;
 }
 
 int make(int argc, char** argv)
@@ -242,6 +267,7 @@ int make(int argc, char** argv)
     data.set_device_name(kind == PGMIO_FILE_RBF ? std::string() : o.device);
     data.set_flash_device_name(kind == PGMIO_FILE_JIC ? o.flash : std::string());
     data.set_usercode(o.usercode);
+    data.set_cpld_options(o.cpld_options);
     data.set_text(o.text.empty() ? "pgmfile " + std::string(o.seeded ? "seed " + std::to_string(o.seed)
                                                                        : "from " + o.input)
                                  : o.text);
@@ -252,7 +278,7 @@ int make(int argc, char** argv)
             !PGMIO_CONFIG_STREAM::frame(*device, block, o.hub_nodes, error))
             return std::fprintf(stderr, "pgmfile: %s\n", error.c_str()), EXIT_FAILED;
         if (o.seeded)
-            mark_unfinalised(*device, block);
+            mark_unfinalised(*device, block_kind, block);
         data.add_section(block_kind, 0, block);
     }
     if (!PGMIO_CONTAINER::write_file(o.output, data))
