@@ -282,7 +282,7 @@ bool SIM_BRELK_CPLD_DEVICE::attach(SIM_STATE_STORE& store, const std::string& pr
     if (!SIM_GENERIC_DEVICE::attach(store, prefix))
         return false;
     const std::vector<uint8_t> power_up = m_local;
-    uint8_t* region = store.region(prefix + ".flash", m_local.size(), [&power_up](uint8_t* data, size_t size) {
+    uint8_t* region = store.region(prefix + ".flash", m_local.size(), [power_up](uint8_t* data, size_t size) {
         std::memcpy(data, power_up.data(), std::min(size, power_up.size()));
     });
     if (region == nullptr)
