@@ -379,6 +379,29 @@ bool PGME_BRELKII_ALGORITHM::flush(VJI_OPEN* open)
     return open != nullptr && client_ok(vji_flush(open));
 }
 
+bool PGME_BRELKII_ALGORITHM::get_lock_on_first(VJI_OPEN** handles, VJI_OPEN*& held)
+{
+    VJI_OPEN* first = nullptr;
+    for (PGM_CHAIN_ELEMENT* element : active_elements())
+    {
+        first = get_open_id(unsigned(get_id_index(element->get_position())));
+        break;
+    }
+    if (first != nullptr && first == held)
+    {
+        unsigned k = 0;
+        for (PGM_CHAIN_ELEMENT* element : active_elements())
+            handles[k++] = get_open_id(unsigned(get_id_index(element->get_position())));
+        return true;
+    }
+    const bool released = unlock_device(held);
+    held = nullptr;
+    if (!released || !get_lock(handles))
+        return false;
+    held = handles[0];
+    return true;
+}
+
 std::vector<VJI_OPEN*> PGME_BRELKII_ALGORITHM::handle_slots() const
 {
     return std::vector<VJI_OPEN*>(std::max<size_t>(1, m_elements->size()), nullptr);
@@ -605,14 +628,14 @@ bool PGME_BRELKII_ALGORITHM::word_loop(unsigned position, PGM_INSTR_NAME instruc
     unsigned w = 0;
     while (ok && w < m_cfm_words && !m_programmer->get_user_stop())
     {
+        // The lock sits on the first handle of the devices still in the
+        // scans; it moves only when that device leaves them (a lock taken
+        // again on the same handle would cost the server a lock file a word).
         const bool left = set_active_device(SECTOR_CFM, w, position, operations);
-        ok = unlock_device(held);
-        held = nullptr;
-        if (!ok || !left)
+        if (!left)
             break;
-        if (!get_lock(handles.data()))
+        if (!get_lock_on_first(handles.data(), held))
             return false;
-        held = handles[0];
         if (m_address_reload)
             ok = set_address(SECTOR_CFM, handles.data(), position, w) && load_instruction(instruction, 1, nullptr);
         const unsigned moved = ok ? (this->*step)(w, handles.data()) : 0;
@@ -709,8 +732,7 @@ bool PGME_BRELKII_ALGORITHM::program_unvm(unsigned position)
             continue;
         // A device's user flash ended: the lock moves to the first device left.
         devices = active_elements().size();
-        ok = flush(held) && unlock_device(held) && get_lock(handles.data());
-        held = ok ? handles[0] : nullptr;
+        ok = flush(held) && get_lock_on_first(handles.data(), held);
     }
     ok = ok && !m_programmer->get_user_stop() && flush(held);
     report_progress(u + m_progress_done);
@@ -825,8 +847,7 @@ bool PGME_BRELKII_ALGORITHM::read_unvm(unsigned position, PGM_INSTR_NAME instruc
         u = end;
         if (!ok || u >= m_ufm_words || !select_user_flash(position, operations, u))
             break;
-        ok = unlock_device(held) && get_lock(handles.data());
-        held = ok ? handles[0] : nullptr;
+        ok = get_lock_on_first(handles.data(), held);
     }
     ok = ok && !m_programmer->get_user_stop();
     if (m_read_kind == READ_EXAMINE)

@@ -88,6 +88,9 @@ private:
     };
 
     bool get_lock(VJI_OPEN** handles);
+    // Fills the handles of the active devices and moves the held lock to
+    // the first of them when it is not there yet.
+    bool get_lock_on_first(VJI_OPEN** handles, VJI_OPEN*& held);
     bool unlock_device(VJI_OPEN* open);
     bool delay(unsigned n, VJI_OPEN* open);
     bool flush(VJI_OPEN* open);
