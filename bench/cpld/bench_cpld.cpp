@@ -79,12 +79,13 @@ struct BENCH_RUN
     }
 };
 
-void BM_ProgramThreeMarrel2Devices(benchmark::State& state)
+// One engage a round over the run's chain; bytes: the images' bytes.
+template <class RUN>
+void engage_rounds(benchmark::State& state, RUN& run, int64_t bytes)
 {
-    BENCH_RUN run;
     if (!run.ready)
     {
-        state.SkipWithError("the board or the image could not be prepared");
+        state.SkipWithError("the board or the images could not be prepared");
         return;
     }
     MSG_CAPTURE quiet;
@@ -94,8 +95,13 @@ void BM_ProgramThreeMarrel2Devices(benchmark::State& state)
             state.SkipWithError("programming failed");
             break;
         }
-    state.SetBytesProcessed(int64_t(state.iterations()) * DEVICES *
-                            int64_t(PGM_DEVICE_INDEX::lookup_device(DEVICE)->get_memory_size_bytes()));
+    state.SetBytesProcessed(int64_t(state.iterations()) * bytes);
+}
+
+void BM_ProgramThreeMarrel2Devices(benchmark::State& state)
+{
+    BENCH_RUN run;
+    engage_rounds(state, run, DEVICES * int64_t(PGM_DEVICE_INDEX::lookup_device(DEVICE)->get_memory_size_bytes()));
 }
 BENCHMARK(BM_ProgramThreeMarrel2Devices)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -170,19 +176,7 @@ struct BRELK_RUN
 void BM_ProgramTwoBrelkDevices(benchmark::State& state)
 {
     BRELK_RUN run;
-    if (!run.ready)
-    {
-        state.SkipWithError("the board or the images could not be prepared");
-        return;
-    }
-    MSG_CAPTURE quiet;
-    for (auto _ : state)
-        if (!run.engine.engage(PGM_JTAG, &run.chain, false, nullptr))
-        {
-            state.SkipWithError("programming failed");
-            break;
-        }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(run.bytes));
+    engage_rounds(state, run, int64_t(run.bytes));
 }
 BENCHMARK(BM_ProgramTwoBrelkDevices)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -26,6 +26,9 @@ constexpr unsigned SIID_BUFFER_BYTES = 1024;
 constexpr unsigned HUB_READS = 16;
 constexpr unsigned HUB_WORD_BITS = 32;
 constexpr unsigned REVISION_0_PASSES = 10;
+// The operations that ask for each kind of read-back (verify, blank check,
+// examine): a programmed device is verified.
+constexpr unsigned READ_OPERATIONS[] = {PGM_OP_VERIFY | PGM_OP_PROGRAM, PGM_OP_BLANK_CHECK, PGM_OP_EXAMINE};
 constexpr uint32_t SOLLEN_TALLOW_SLD_NODE_ID = 0x03806E00;
 constexpr uint32_t SOLLEN_TALLOW_SLD_HUB_VALUE = 0x08086E0A;
 // The densities whose configuration-flash sizes bound the read-back blocks.
@@ -402,6 +405,17 @@ bool PGME_BRELKII_ALGORITHM::get_lock_on_first(VJI_OPEN** handles, VJI_OPEN*& he
     return true;
 }
 
+bool PGME_BRELKII_ALGORITHM::start_sector(SECTOR sector, unsigned position, unsigned address,
+                                          PGM_INSTR_NAME instruction, std::vector<VJI_OPEN*>& handles,
+                                          VJI_OPEN*& held)
+{
+    held = nullptr;
+    if (!get_lock(handles.data()))
+        return false;
+    held = handles[0];
+    return set_address(sector, handles.data(), position, address) && load_instruction(instruction, 1, nullptr);
+}
+
 std::vector<VJI_OPEN*> PGME_BRELKII_ALGORITHM::handle_slots() const
 {
     return std::vector<VJI_OPEN*>(std::max<size_t>(1, m_elements->size()), nullptr);
@@ -621,10 +635,10 @@ bool PGME_BRELKII_ALGORITHM::word_loop(unsigned position, PGM_INSTR_NAME instruc
     if (!set_active_device(SECTOR_CFM, 0, position, operations))
         return true;
     std::vector<VJI_OPEN*> handles = handle_slots();
-    if (!get_lock(handles.data()))
+    VJI_OPEN* held = nullptr;
+    bool ok = start_sector(SECTOR_CFM, position, 0, instruction, handles, held);
+    if (held == nullptr)
         return false;
-    VJI_OPEN* held = handles[0];
-    bool ok = set_address(SECTOR_CFM, handles.data(), position, 0) && load_instruction(instruction, 1, nullptr);
     unsigned w = 0;
     while (ok && w < m_cfm_words && !m_programmer->get_user_stop())
     {
@@ -705,11 +719,10 @@ bool PGME_BRELKII_ALGORITHM::program_unvm(unsigned position)
     if (!select_user_flash(position, PGM_OP_PROGRAM, 0))
         return true;
     std::vector<VJI_OPEN*> handles = handle_slots();
-    if (!get_lock(handles.data()))
+    VJI_OPEN* held = nullptr;
+    bool ok = start_sector(SECTOR_UFM1, position, PGME_ALL_DEVICES, PROGRAM, handles, held);
+    if (held == nullptr)
         return false;
-    VJI_OPEN* held = handles[0];
-    bool ok = set_address(SECTOR_UFM1, handles.data(), position, PGME_ALL_DEVICES) &&
-              load_instruction(PROGRAM, 1, nullptr);
     unsigned u = 0;
     size_t devices = active_elements().size();
     while (ok && u < m_ufm_words && !m_programmer->get_user_stop())
@@ -826,17 +839,15 @@ unsigned PGME_BRELKII_ALGORITHM::read_step(unsigned w, VJI_OPEN** handles)
 // still have user flash.
 bool PGME_BRELKII_ALGORITHM::read_unvm(unsigned position, PGM_INSTR_NAME instruction)
 {
-    static const unsigned masks[] = {PGM_OP_VERIFY | PGM_OP_PROGRAM, PGM_OP_BLANK_CHECK, PGM_OP_EXAMINE};
-    const unsigned operations = masks[m_read_kind];
+    const unsigned operations = READ_OPERATIONS[m_read_kind];
     if (!select_user_flash(position, operations, 0) ||
         (m_read_kind == READ_VERIFY && cfg_is_on("pgme_ignore_verify_after_programming", false)))
         return true;
     std::vector<VJI_OPEN*> handles = handle_slots();
-    if (!get_lock(handles.data()))
+    VJI_OPEN* held = nullptr;
+    bool ok = start_sector(SECTOR_UFM1, position, PGME_ALL_DEVICES, instruction, handles, held);
+    if (held == nullptr)
         return false;
-    VJI_OPEN* held = handles[0];
-    bool ok = set_address(SECTOR_UFM1, handles.data(), position, PGME_ALL_DEVICES) &&
-              load_instruction(instruction, 1, nullptr);
     unsigned u = 0;
     while (ok && u < m_ufm_words)
     {
@@ -861,11 +872,10 @@ bool PGME_BRELKII_ALGORITHM::read_unvm(unsigned position, PGM_INSTR_NAME instruc
 
 unsigned PGME_BRELKII_ALGORITHM::read_back(unsigned position, PGM_INSTR_NAME instruction, READ_KIND kind)
 {
-    static const unsigned masks[] = {PGM_OP_VERIFY | PGM_OP_PROGRAM, PGM_OP_BLANK_CHECK, PGM_OP_EXAMINE};
     m_read_kind = kind;
-    const bool ok = word_loop(position, instruction, masks[kind], &PGME_BRELKII_ALGORITHM::read_step) &&
+    const bool ok = word_loop(position, instruction, READ_OPERATIONS[kind], &PGME_BRELKII_ALGORITHM::read_step) &&
                     read_unvm(position, instruction);
-    return ok ? n_active(masks[kind], false, false, PGME_ALL_DEVICES) : 0;
+    return ok ? n_active(READ_OPERATIONS[kind], false, false, PGME_ALL_DEVICES) : 0;
 }
 
 unsigned PGME_BRELKII_ALGORITHM::verify(unsigned position, PGM_INSTR_NAME instruction)

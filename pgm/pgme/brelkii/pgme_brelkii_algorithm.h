@@ -103,6 +103,10 @@ private:
     unsigned ufm_words_of(const PGM_CHAIN_ELEMENT* element) const;
     std::vector<PGM_CHAIN_ELEMENT*> active_elements() const;
     std::vector<VJI_OPEN*> handle_slots() const;
+    // Locks the active devices (held: the locked handle, null when the lock
+    // failed), loads the sector's address and the instruction.
+    bool start_sector(SECTOR sector, unsigned position, unsigned address, PGM_INSTR_NAME instruction,
+                      std::vector<VJI_OPEN*>& handles, VJI_OPEN*& held);
     void report_progress(unsigned words) const;
     bool word_loop(unsigned position, PGM_INSTR_NAME instruction, unsigned operations, WORD_STEP step);
     unsigned program_step(unsigned w, VJI_OPEN** handles);
