@@ -243,6 +243,11 @@ int make(int argc, char** argv)
     const bool framed = o.seeded && std::any_of(blocks.begin(), blocks.end(), [&](const auto& block) {
         return is_configuration_stream(*device, block.first, block.second);
     });
+    const bool flash_cpld = std::any_of(blocks.begin(), blocks.end(),
+                                        [](const auto& block) { return block.first == PGM_POF_BLOCK_UFM0; }) &&
+                            !device->get_flash_blocks().empty();
+    if (o.cpld_options != 0 && !flash_cpld)
+        return std::fprintf(stderr, "pgmfile: --cpld-options belongs to a flash CPLD's .pof\n"), EXIT_REFUSED;
     if (o.hub_nodes != 0 && !framed)
         return std::fprintf(stderr, "pgmfile: --hub belongs to seeded configuration data of an FPGA\n"), EXIT_REFUSED;
     for (const auto& block : blocks)

@@ -564,6 +564,15 @@ bool PGME_BRELKII_ALGORITHM::init(unsigned position)
     bool verify_cfm = false, verify_ufm = false, blank_cfm = false, blank_ufm = false, program_cfm = false,
          program_ufm = false;
     const std::vector<PGM_CHAIN_ELEMENT*> active = active_elements();
+    for (PGM_CHAIN_ELEMENT* element : *device_chain())
+        if (m_family_mask->is_set(element->get_device()->get_user_family_type()) &&
+            sector_mask(element, SECTOR_ALL) != 0 && flash_of(element) == nullptr)
+        {
+            // A device of the families that the database gives no flash
+            // constants: nothing tells its silicon id or its flash.
+            pgme_post(MSG_PGME::E::DEVICE_SIID_ERROR(int(element->get_position() + 1)));
+            return false;
+        }
     for (PGM_CHAIN_ELEMENT* element : active)
     {
         m_background = m_background || (cpld_options(element) & PGMIO_CPLD_REAL_TIME_ISP) != 0;

@@ -194,6 +194,21 @@ TEST_F(PgmeBrelkiiCli, FaultyDevicesFailTheRun)
     }
 }
 
+// A device of the families without flash constants in the database (the
+// Sollen CPLD) is refused by its position before anything is scanned.
+TEST_F(PgmeBrelkiiCli, ADeviceWithoutFlashConstantsIsRefused)
+{
+    board({R"({"name": "ZSL570", "model": "brelk_cpld", "idcode": "0x020A40DD", "ir_length": 10})",
+           std::string(SMALL) + "}"});
+    const ZENTREL_PROGRAM_RUN run = pgm({"-o", "e;back.pof;ZSL570@1", "-o", "p;small.pof@2"});
+    EXPECT_EQ(run.status, 3);
+    EXPECT_TRUE(has(run.err, "Error (209025): Can't recognize silicon ID for device 1.")) << run.err;
+    EXPECT_EQ(count(2, "data scans"), 0u);
+    EXPECT_EQ(tool("pgmfile", {"make", "--device", "ZT1A", "--seed", "1", "--cpld-options", "2", "-o", "x.pof"}).status,
+              2)
+        << "CPLD options belong to a flash CPLD's file";
+}
+
 // An erase that never ends leaves a programmed device as it was: the blank
 // check after it fails.
 TEST_F(PgmeBrelkiiCli, AnEraseThatNeverEndsFailsTheBlankCheck)
