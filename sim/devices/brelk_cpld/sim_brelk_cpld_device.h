@@ -142,7 +142,7 @@ private:
     uint32_t m_address = 0;
     uint64_t m_busy_us = 0;
     SECTOR m_erasing = NO_SECTOR;
-    unsigned m_pulses[3] = {0, 0, 0};
+    unsigned m_pulses[4] = {0, 0, 0, 0};  // by SECTOR
     uint32_t m_local_counts[4] = {0, 0, 0, 0};
     uint32_t* m_counts = m_local_counts;
     std::unique_ptr<SIM_SHIFT_REGISTER> m_address_register;
