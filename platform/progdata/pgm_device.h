@@ -24,6 +24,7 @@
 
 #include "pgm_bit_array.h"
 #include "pgm_boundary_scan_info.h"
+#include "pgm_jtag_bsr.h"
 
 #include <array>
 #include <cstdint>
@@ -416,6 +417,9 @@ public:
     // The software-id byte of a Brelk V device, which picks its silicon-id
     // entries (index 0 is the only one); 0 for other devices.
     uint8_t get_swid(unsigned index) const;
+    // The boundary-scan register the ISP algorithms drive; null when the
+    // record describes none.
+    const PGM_JTAG_BSR* get_jtag_bsr() const;
 
 private:
     std::string m_name;
@@ -437,6 +441,7 @@ private:
     std::unique_ptr<PGM_BOUNDARY_SCAN_INFO> m_scan_info;
     std::vector<PGM_FLASH_BLOCK> m_flash_blocks;
     uint8_t m_swid = 0;
+    std::unique_ptr<PGM_JTAG_BSR> m_jtag_bsr;
 };
 
 // Name of the placeholder record for a dummy JTAG bit.

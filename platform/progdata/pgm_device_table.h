@@ -46,6 +46,7 @@ struct PGM_FLASH_CPLD_LAYOUT
     const PGM_SIID_ROW* siids = nullptr;
     size_t n_siids = 0;
     uint8_t swid = 0;
+    unsigned bsr_cells = 0;  // boundary-scan cells (three register bits each)
 };
 
 struct PGM_DEVICE_TABLE_ROW

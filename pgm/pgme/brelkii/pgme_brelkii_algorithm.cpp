@@ -609,6 +609,7 @@ bool PGME_BRELKII_ALGORITHM::init(unsigned position)
     bool ok = true;
     if (cfg_is_on("PGM_PREVENT_SOLN_TALLOW_ON_SOLN", true))
         ok = n_active(PGME_ALL_OPERATIONS, false, false, PGME_ALL_DEVICES) == check_soln_tallow(PGME_ALL_DEVICES);
+    ok = ok && (m_background || !cfg_is_on("PGM_ENABLE_BRELK2_IO_SAG_WORKAROUND", true) || preload_io(position));
     ok = ok && enter_isp(position);
     set_active_device(SECTOR_ALL, 0, position, PGME_ALL_DEVICES);
     ok = unlock_device(handles[0]) && ok;
@@ -624,9 +625,42 @@ bool PGME_BRELKII_ALGORITHM::init(unsigned position)
     return ok || fail();
 }
 
-// The I/O-sag preload and the ISP clamp need the devices' boundary-scan
-// descriptions, which the built-in records do not carry: without one no
-// device takes part in either, and ISP mode is entered at once.
+// Against the I/O sag at ISP entry, every asked device whose boundary-scan
+// register does not clamp its pins in ISP mode is preloaded with all ones
+// (three bits a cell).
+bool PGME_BRELKII_ALGORITHM::preload_io(unsigned position)
+{
+    bool any = false;
+    for (PGM_CHAIN_ELEMENT* element : *device_chain())
+    {
+        const unsigned p = element->get_position();
+        m_op_mask[p].set(0, false);
+        m_data[p] = PGM_BIT_ARRAY(1);
+        const PGM_JTAG_BSR* bsr = element->get_device()->get_jtag_bsr();
+        if ((position != PGME_ALL_DEVICES && p != position) ||
+            !m_family_mask->is_set(element->get_device()->get_user_family_type()) || bsr == nullptr ||
+            bsr->use_isp_clamp())
+            continue;
+        m_op_mask[p].set(0, true);
+        m_data[p] = PGM_BIT_ARRAY(3 * bsr->n_bsr_cells());
+        for (unsigned i = 0; i < m_data[p].n_bits(); ++i)
+            m_data[p][i] = true;
+        any = true;
+    }
+    if (!any)
+        return true;
+    std::vector<VJI_OPEN*> handles = handle_slots();
+    unsigned k = 0;
+    for (PGM_CHAIN_ELEMENT* element : active_elements())
+        handles[k++] = get_open_id(unsigned(get_id_index(element->get_position())));
+    return load_instruction(SAMPLE, 1, nullptr) && scan_data(handles.data()) &&
+           load_instruction(PGM_INSTR_BYPASS, 1, nullptr);
+}
+
+// No record of the families clamps its pins through the boundary-scan
+// register in ISP mode (PGM_JTAG_BSR::use_isp_clamp): the ISP clamp, which
+// reads the pins' states into such a register first, has no device to
+// serve, and ISP mode is entered at once.
 bool PGME_BRELKII_ALGORITHM::enter_isp(unsigned position)
 {
     set_active_device(position, PGME_ALL_DEVICES);

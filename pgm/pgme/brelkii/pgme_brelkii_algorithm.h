@@ -123,6 +123,7 @@ private:
     bool write_first_four_words(unsigned position, bool clear_done, bool clear_security);
     bool finalise(unsigned position, bool& differs);
     bool leave_isp(VJI_OPEN* first);
+    bool preload_io(unsigned position);
     bool enter_isp(unsigned position);
 
     bool m_programmed = false;

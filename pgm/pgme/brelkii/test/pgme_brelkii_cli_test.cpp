@@ -18,8 +18,10 @@ namespace fs = std::filesystem;
 namespace {
 
 const char* const SMALL = R"({"name": "ZB2C240", "model": "brelk_cpld", "idcode": "0x02B0BEFD", "ir_length": 10,
+    "boundary_length": 120,
     "cfm_words": 1536, "ufm_start": 2048, "ufm_bits": 8192, "address_bits": 12, "silicon_id": "ZENTRL2B\u0000\u0001")";
 const char* const LARGE = R"({"name": "ZBV570", "model": "brelk_cpld", "idcode": "0x02B0AEFD", "ir_length": 10,
+    "boundary_length": 228,
     "cfm_words": 3840, "ufm_start": 8192, "ufm_bits": 16384, "address_bits": 14, "silicon_id": "ZENTRL04M1")";
 // A density whose revision-0 silicon erases its user flash in ten pulses.
 const char* const REVISION_0 = R"({"name": "ZB2C1270", "model": "brelk_cpld", "idcode": "0x02B0CEFD",
@@ -128,6 +130,10 @@ TEST_F(PgmeBrelkiiCli, ASmallAndALargeDeviceAreProgrammedInOnePass)
     EXPECT_EQ(count(2, "lost words"), 0u);
     EXPECT_EQ(count(2, "address loads") - count(1, "address loads"), 3u)
         << "blank check, program and verify reload the large device's address where the small one ends";
+    // Against the I/O sag, both were preloaded with ones (three bits a cell
+    // of their 40 and 76) before ISP entry.
+    EXPECT_EQ(shown(1, "boundary"), "0x" + std::string(30, 'F') + " (120 cells)");
+    EXPECT_EQ(shown(2, "boundary"), "0x" + std::string(57, 'F') + " (228 cells)");
     for (unsigned n = 1; n <= 2; ++n)
     {
         EXPECT_EQ(shown(n, "done bit"), "programmed") << n;
@@ -267,7 +273,7 @@ TEST_F(PgmeBrelkiiCli, TheStringentVerifyReadsAutomotiveDevicesAtBothMargins)
 }
 
 // Real-time ISP (an image option): the design keeps running; ISP mode is
-// entered with 25 and left with 26.
+// entered with 25 and left with 26, and the pins are not preloaded.
 TEST_F(PgmeBrelkiiCli, RealTimeIspEntersAndLeavesWithItsOwnInstructions)
 {
     tool("pgmfile", {"make", "--device", "ZBV570", "--seed", "4", "--cpld-options", "1", "-o", "large.pof"});
@@ -275,6 +281,8 @@ TEST_F(PgmeBrelkiiCli, RealTimeIspEntersAndLeavesWithItsOwnInstructions)
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_EQ(shown(1, "instruction"), "0x30E I26");
     EXPECT_EQ(shown(2, "instruction"), "0x30E I26");
+    EXPECT_EQ(shown(1, "boundary"), "0x" + std::string(30, '0') + " (120 cells)")
+        << "no I/O-sag preload while the design runs";
     EXPECT_EQ(count(2, "data scans"), 3840u + 1024u + 4u);
 }
 
