@@ -637,9 +637,10 @@ bool PGME_BRELKII_ALGORITHM::preload_io(unsigned position)
         m_op_mask[p].set(0, false);
         m_data[p] = PGM_BIT_ARRAY(1);
         const PGM_JTAG_BSR* bsr = element->get_device()->get_jtag_bsr();
+        // Only the devices the run opened: asked for something, of the families.
         if ((position != PGME_ALL_DEVICES && p != position) ||
-            !m_family_mask->is_set(element->get_device()->get_user_family_type()) || bsr == nullptr ||
-            bsr->use_isp_clamp())
+            !m_family_mask->is_set(element->get_device()->get_user_family_type()) ||
+            sector_mask(element, SECTOR_ALL) == 0 || bsr == nullptr || bsr->use_isp_clamp())
             continue;
         m_op_mask[p].set(0, true);
         m_data[p] = PGM_BIT_ARRAY(3 * bsr->n_bsr_cells());

@@ -146,6 +146,10 @@ TEST_F(PgmeBrelkiiCli, ASmallAndALargeDeviceAreProgrammedInOnePass)
     EXPECT_EQ(blocks("back1.pof"), blocks("small.pof"));
     EXPECT_EQ(blocks("back2.pof"), blocks("large.pof"));
     EXPECT_FALSE(blocks("small.pof").empty());
+    // One device asked for, the other left alone in the chain.
+    const ZENTREL_PROGRAM_RUN alone = pgm({"-o", "e;only2.pof;ZBV570@2"});
+    ASSERT_EQ(alone.status, 0) << alone.out << alone.err;
+    EXPECT_EQ(blocks("only2.pof"), blocks("large.pof"));
 }
 
 // A faulty device fails the run with its message and exit status 3; the
