@@ -184,7 +184,7 @@ bool SIM_BRELK_CPLD_DEVICE::read_times(const nlohmann::json& entry, std::string&
         return false;
     if (cfm_words > m_ufm_start)
     {
-        error = "a brelk_cpld device's \"cfm_words\" end at its \"ufm_start\" at the latest";
+        error = "a brelk_cpld device's \"cfm_words\" must end at its \"ufm_start\" at the latest";
         return false;
     }
     const nlohmann::json revision = entry.value("revision_0", nlohmann::json(false));

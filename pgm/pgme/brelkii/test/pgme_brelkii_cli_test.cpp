@@ -219,6 +219,20 @@ TEST_F(PgmeBrelkiiCli, ADeviceWithoutFlashConstantsIsRefused)
         << "CPLD options belong to a flash CPLD's file";
 }
 
+// A board entry the model cannot take is refused with a message, not a crash.
+TEST_F(PgmeBrelkiiCli, BoardEntriesThatDoNotFitAreRefused)
+{
+    for (const char* keys : {R"("cfm_words": 99999)", R"("cfm_words": -1)", R"("revision_0": "yes")",
+                             R"("program_us": "soon")"})
+    {
+        SCOPED_TRACE(keys);
+        board({std::string(SMALL) + ", " + keys + "}"});
+        const ZENTREL_PROGRAM_RUN shown = tool("simboard", {"show", m_board.string()});
+        EXPECT_EQ(shown.status, 3);
+        EXPECT_TRUE(has(shown.err, "simboard: device 1 (ZB2C240): ")) << shown.err;
+    }
+}
+
 // An erase that never ends leaves a programmed device as it was: the blank
 // check after it fails.
 TEST_F(PgmeBrelkiiCli, AnEraseThatNeverEndsFailsTheBlankCheck)
