@@ -1,7 +1,9 @@
-// Marrel2 in-system programming through the engine: one engage that erases,
+// CPLD in-system programming through the engine: one engage that erases,
 // programs and verifies the three ZM2P32 of the board marrel2 at once (the
-// FPGA behind them in BYPASS), on the virtual clock. Goal: under 0.3 s of
-// host time a run.
+// FPGA behind them in BYPASS), on the virtual clock (goal: under 0.3 s of
+// host time a run); and one that does the same for the two flash CPLDs of
+// the board brelkii, a small ZB2C240 and a larger ZBV570, configuration and
+// user flash.
 #include "genutil.h"
 #include "messaging.h"
 #include "pgme_programmer.h"
@@ -77,12 +79,13 @@ struct BENCH_RUN
     }
 };
 
-void BM_ProgramThreeMarrel2Devices(benchmark::State& state)
+// One engage a round over the run's chain; bytes: the images' bytes.
+template <class RUN>
+void engage_rounds(benchmark::State& state, RUN& run, int64_t bytes)
 {
-    BENCH_RUN run;
     if (!run.ready)
     {
-        state.SkipWithError("the board or the image could not be prepared");
+        state.SkipWithError("the board or the images could not be prepared");
         return;
     }
     MSG_CAPTURE quiet;
@@ -92,9 +95,89 @@ void BM_ProgramThreeMarrel2Devices(benchmark::State& state)
             state.SkipWithError("programming failed");
             break;
         }
-    state.SetBytesProcessed(int64_t(state.iterations()) * DEVICES *
-                            int64_t(PGM_DEVICE_INDEX::lookup_device(DEVICE)->get_memory_size_bytes()));
+    state.SetBytesProcessed(int64_t(state.iterations()) * bytes);
+}
+
+void BM_ProgramThreeMarrel2Devices(benchmark::State& state)
+{
+    BENCH_RUN run;
+    engage_rounds(state, run, DEVICES * int64_t(PGM_DEVICE_INDEX::lookup_device(DEVICE)->get_memory_size_bytes()));
 }
 BENCHMARK(BM_ProgramThreeMarrel2Devices)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The brelkii board's two devices, each with a seeded image of its flash.
+struct BRELK_RUN
+{
+    static constexpr unsigned CABLE = 61;
+    std::string folder;
+    PGME_PROGRAMMER engine;
+    std::vector<std::unique_ptr<PGM_CHAIN_ELEMENT>> owned;
+    std::vector<PGM_CHAIN_ELEMENT*> chain;
+    uint64_t bytes = 0;
+    bool ready = false;
+
+    BRELK_RUN()
+    {
+        folder = (std::filesystem::temp_directory_path() / ("bench-brelk-" + std::to_string(getpid()))).string();
+        std::filesystem::create_directories(folder);
+        setenv("ZENTREL_SIM_BOARDS", "brelkii", 1);
+        setenv("ZENTREL_SIM_STATE", (folder + "/state").c_str(), 1);
+        gen_clock_use_virtual(true);
+        ready = engine.set_hardware(CABLE);
+        unsigned position = 0;
+        for (const char* name : {"ZB2C240", "ZBV570"})
+        {
+            const std::string file = folder + "/" + name + ".pof";
+            owned.push_back(std::make_unique<PGM_CHAIN_ELEMENT>(PGM_DEVICE_INDEX::lookup_device(name)));
+            PGM_CHAIN_ELEMENT* element = owned.back().get();
+            ready = ready && write_image(name, file) &&
+                    PGM_CHAIN_ELEMENT::create_chain_element(element, true, &file, true, PGMIO_PS_X1, false, false);
+            element->set_operation_mask(PGM_OP_PROGRAM | PGM_OP_VERIFY);
+            element->set_position(position++);
+            chain.push_back(element);
+        }
+    }
+    ~BRELK_RUN()
+    {
+        vji_test_reset();
+        std::filesystem::remove_all(folder);
+    }
+
+    // Random configuration and user flash, the done and security bits
+    // unprogrammed (bits 5, 20 and 54 of the configuration flash).
+    bool write_image(const char* name, const std::string& path)
+    {
+        const PGM_DEVICE* device = PGM_DEVICE_INDEX::lookup_device(name);
+        const auto* pcf = PGM_PCF_CONTAINER::get_pcf_file_info(device->get_pcf());
+        if (pcf == nullptr || pcf->front().get_flash_constants() == nullptr)
+            return false;
+        std::mt19937 random(11);
+        PGMIO_BITFIELD data;
+        data.set_file_kind(PGMIO_FILE_POF);
+        data.set_device_name(name);
+        data.set_text("bench_cpld");
+        const uint64_t sizes[] = {pcf->front().get_device_bit_count(), pcf->front().get_flash_constants()->ufm_bits};
+        const uint32_t kinds[] = {PGM_POF_BLOCK_CONFIG, PGM_POF_BLOCK_UFM0};
+        for (unsigned k = 0; k < 2; ++k)
+        {
+            std::vector<uint8_t> image(size_t(sizes[k] / 8));
+            for (uint8_t& byte : image)
+                byte = uint8_t(random());
+            if (k == 0)
+                for (unsigned bit : {5u, 20u, 54u})
+                    image[bit / 8] |= uint8_t(1u << (bit % 8));
+            data.add_section(kinds[k], 0, PGM_BIT_ARRAY(image.data(), unsigned(sizes[k])));
+            bytes += image.size();
+        }
+        return PGMIO_CONTAINER::write_file(path, data);
+    }
+};
+
+void BM_ProgramTwoBrelkDevices(benchmark::State& state)
+{
+    BRELK_RUN run;
+    engage_rounds(state, run, int64_t(run.bytes));
+}
+BENCHMARK(BM_ProgramTwoBrelkDevices)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

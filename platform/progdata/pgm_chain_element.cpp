@@ -62,6 +62,8 @@ bool PGM_CHAIN_ELEMENT::get_second_key_flag() const { return m_second_key; }
 void PGM_CHAIN_ELEMENT::set_second_key_flag(bool on) { m_second_key = on; }
 uint32_t PGM_CHAIN_ELEMENT::get_flags() const { return m_flags; }
 void PGM_CHAIN_ELEMENT::set_flags(uint32_t flags) { m_flags = flags; }
+bool PGM_CHAIN_ELEMENT::get_device_revision_flag() const { return m_device_revision; }
+void PGM_CHAIN_ELEMENT::set_device_revision_flag(bool revision_0) { m_device_revision = revision_0; }
 int PGM_CHAIN_ELEMENT::get_ufp_instance() const { return m_ufp_instance; }
 void PGM_CHAIN_ELEMENT::set_ufp_instance(int instance) { m_ufp_instance = instance; }
 uint32_t PGM_CHAIN_ELEMENT::get_ufp_flash_base() const { return m_ufp_flash_base; }
@@ -419,7 +421,13 @@ bool data_fits(const PGMIO_BITFIELD& data, const PGM_DEVICE& device, const std::
     {
         const PGMIO_SECTION& section = *data.get_section(i);
         uint64_t room = 0;
-        if (section.kind == PGM_POF_BLOCK_CONFIG)
+        const PGMIO_FLASH_CONSTANTS* flash = pcf != nullptr ? pcf->front().get_flash_constants() : nullptr;
+        if (flash != nullptr)
+            // A flash CPLD: its configuration flash and its user flash.
+            room = section.kind == PGM_POF_BLOCK_CONFIG ? pcf->front().get_device_bit_count()
+                   : section.kind == PGM_POF_BLOCK_UFM0 ? flash->ufm_bits
+                                                        : 0;
+        else if (section.kind == PGM_POF_BLOCK_CONFIG)
             room = device.get_memory_size_bytes() != 0 ? device.get_memory_size_bytes() * 8
                                                        : device.get_configuration_bit_count();
         else if (map != nullptr)

@@ -163,6 +163,10 @@ public:
 
     uint32_t get_flags() const;
     void set_flags(uint32_t flags);
+    // A flash CPLD's device-revision flag: its silicon is of revision 0
+    // (set by the silicon-id check).
+    bool get_device_revision_flag() const;
+    void set_device_revision_flag(bool revision_0);
 
     // Soft-CPU flash: instance, flash base and CSR base addresses.
     int get_ufp_instance() const;
@@ -293,6 +297,7 @@ private:
     std::map<uint32_t, std::string> m_keys;  // by key type; [0] unused
     bool m_second_key = false;
     uint32_t m_flags = 0;
+    bool m_device_revision = false;
     int m_ufp_instance = -1;
     uint32_t m_ufp_flash_base = 0xFFFFFFFF;
     uint32_t m_ufp_csr_base = 0xFFFFFFFF;

@@ -68,6 +68,9 @@ PGM_DEVICE::PGM_DEVICE(const PGM_DEVICE_TABLE_ROW& row)
         m_family_pcf = family->pcf;
     if (row.user_flash.size != 0)
         m_flash_blocks.push_back(row.user_flash);
+    m_swid = row.flash_cpld.swid;
+    if (row.flash_cpld.bsr_cells != 0)
+        m_jtag_bsr = std::make_unique<PGM_JTAG_BSR>(row.flash_cpld.bsr_cells, false);
 }
 
 PGM_DEVICE::PGM_DEVICE(const std::string& name, const PGM_JTAG_INFO& jtag_info)
@@ -111,6 +114,11 @@ PGM_DEVICE::PGM_DEVICE(const std::string& name, const PGM_JTAG_INFO& jtag_info,
 const PGM_BOUNDARY_SCAN_INFO* PGM_DEVICE::get_boundary_scan_info() const
 {
     return m_scan_info.get();
+}
+
+const PGM_JTAG_BSR* PGM_DEVICE::get_jtag_bsr() const
+{
+    return m_jtag_bsr.get();
 }
 
 const std::string& PGM_DEVICE::get_name() const
@@ -235,6 +243,11 @@ bool PGM_DEVICE::is_soln_tallow() const
 const std::vector<PGM_FLASH_BLOCK>& PGM_DEVICE::get_flash_blocks() const
 {
     return m_flash_blocks;
+}
+
+uint8_t PGM_DEVICE::get_swid(unsigned index) const
+{
+    return index == 0 ? m_swid : 0;
 }
 
 PGM_DEVICE* PGM_DEVICE_INDEX::create_new_asc_device(const std::string& name)

@@ -24,6 +24,7 @@
 
 #include "pgm_bit_array.h"
 #include "pgm_boundary_scan_info.h"
+#include "pgm_jtag_bsr.h"
 
 #include <array>
 #include <cstdint>
@@ -256,6 +257,28 @@ private:
     std::vector<unsigned> m_iocsr_chain_lengths;
 };
 
+// The flash constants of a flash CPLD of the Brelk II and Brelk V families,
+// in the first file entry of its programming constants. The configuration
+// flash (CFM) starts at word address 0 and holds the entry's device bit
+// count; the user flash (UFM) starts at ufm_start. Bit positions in the
+// first four configuration words count word * 16 + bit. The silicon-id
+// table holds n_siid entries of siid_bits / n_siid bits each, entry k from
+// byte k * (siid_bits / n_siid) / 8, as the identification sector reads
+// them (low byte first); byte 9 of an entry is the silicon revision (Brelk
+// II) or the software id it belongs to (Brelk V, flag 1).
+struct PGMIO_FLASH_CONSTANTS
+{
+    uint32_t ufm_bits = 0;
+    uint32_t ufm_start = 0;
+    unsigned address_bits = 0;
+    unsigned done_bit = 0;
+    unsigned security_bits[2] = {0, 0};
+    unsigned n_siid = 0;
+    unsigned siid_bits = 0;
+    std::vector<uint8_t> siid_table;
+    std::vector<uint8_t> siid_flags;
+};
+
 class PGMIO_PCF_FILE_INFO
 {
 public:
@@ -280,8 +303,12 @@ public:
     // no option register described here.
     const std::vector<PGMIO_PCF_OPTIONS>* get_options_list() const;
 
+    // A flash CPLD's flash constants; null for other devices.
+    const PGMIO_FLASH_CONSTANTS* get_flash_constants() const;
+
     // Filled in by the layer when it builds the constants.
     void set_f2p_constants(const PGMIO_F2P_CONSTANTS& constants);
+    void set_flash_constants(const PGMIO_FLASH_CONSTANTS& constants);
     void set_option_register(std::vector<PGMIO_PCF_OPTIONS> options, const std::vector<uint8_t>* preservation);
 
 private:
@@ -291,6 +318,7 @@ private:
     std::optional<PGMIO_F2P_CONSTANTS> m_f2p_constants;
     std::optional<std::vector<uint8_t>> m_preservation;
     std::optional<std::vector<PGMIO_PCF_OPTIONS>> m_options;
+    std::optional<PGMIO_FLASH_CONSTANTS> m_flash_constants;
 };
 
 // The programming constants of every device. Constants are found under the
@@ -396,6 +424,12 @@ public:
     unsigned get_key_length() const;
     // The flash description of a flash CPLD; empty for other devices.
     const std::vector<PGM_FLASH_BLOCK>& get_flash_blocks() const;
+    // The software-id byte of a Brelk V device, which picks its silicon-id
+    // entries (index 0 is the only one); 0 for other devices.
+    uint8_t get_swid(unsigned index) const;
+    // The boundary-scan register the ISP algorithms drive; null when the
+    // record describes none.
+    const PGM_JTAG_BSR* get_jtag_bsr() const;
 
 private:
     std::string m_name;
@@ -418,6 +452,8 @@ private:
     bool m_soln_tallow;
     std::unique_ptr<PGM_BOUNDARY_SCAN_INFO> m_scan_info;
     std::vector<PGM_FLASH_BLOCK> m_flash_blocks;
+    uint8_t m_swid = 0;
+    std::unique_ptr<PGM_JTAG_BSR> m_jtag_bsr;
 };
 
 // Name of the placeholder record for a dummy JTAG bit.

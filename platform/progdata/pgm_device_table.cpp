@@ -7,6 +7,8 @@
 #include "pgm_device_table.h"
 #include "pgm_pltv_devices.h"
 
+#include <iterator>
+
 namespace {
 
 // SRAM-configured FPGAs.
@@ -65,7 +67,7 @@ constexpr PGM_INSTR_CODE CPLD_CODES[] = {
     {PGM_INSTR_ISC_READ_HIGH_MARGIN, 0x225}, {PGM_INSTR_ISC_READ, 0x205},
     {PGM_INSTR_READ_SILICON_ID, 0x206},    {PGM_INSTR_USER1, 0x00E},
     {PGM_INSTR_USER0, 0x00C},              {PGM_INSTR_UFM_ADDRESS, 0x30D},
-    {PGM_INSTR_UFM_EXIT, 0x30E},
+    {PGM_INSTR_UFM_EXIT, 0x30E},           {PGM_INSTR_NAME(27), 0x30F},
 };
 
 // Marrel2 configuration devices: in-system programming codes of their own
@@ -205,10 +207,25 @@ constexpr PGM_QUENBY_LAYOUT NO_FLASH = {0, 0, 0};
      plain_info(), NO_FLASH, false, false}
 
 // A flash CPLD whose flash description gives its user flash (start word,
-// size in bits, address-register length).
-#define FLASH_CPLD_ROW(name, number, family, idcode, ufm_start, ufm_bits, address_bits)                 \
-    {name, DEV_DEVICE_ENUM(number), family, family, 0, idcode, NO_VERSION, 10, 0, 0, CPLD, 0, 0,        \
-     plain_info(), NO_FLASH, false, false, nullptr, false, false, {ufm_start, ufm_bits, address_bits}}
+// size in bits, address-register length) and whose flash constants give
+// its configuration flash, silicon ids and software id.
+#define FLASH_CPLD_ROW(name, number, family, idcode, cfm_bits, ufm_start, ufm_bits, address_bits, siids, swid,  \
+                       cells)                                                                                 \
+    {name, DEV_DEVICE_ENUM(number), family, family, 0, idcode, NO_VERSION, 10, 0, 0, CPLD, 0, 0,              \
+     plain_info(), NO_FLASH, false, false, nullptr, false, false, {ufm_start, ufm_bits, address_bits},         \
+     {cfm_bits, siids, std::size(siids), swid, cells}}
+
+// Brelk II and Brelk V flash CPLDs (families 63 and 44): configuration
+// flash in 16-bit words of the four densities (the fourth is the Marrele
+// device's), the silicon ids their identification sectors hold and their
+// boundary-scan cells (the last column). Byte 9 of a silicon id is the
+// silicon revision of a Brelk II, the software id of a Brelk V.
+constexpr uint64_t BRELK_CFM_BITS[] = {1536 * 16, 3840 * 16, 6656 * 16, 11264 * 16};
+constexpr PGM_SIID_ROW ZB2C240_SIIDS[] = {{"ZENTRL2B\0\1", 0}};
+constexpr PGM_SIID_ROW ZB2C570_SIIDS[] = {{"ZENTRL2C57", 0}, {"ZENTRL2C\0\1", 0}};
+constexpr PGM_SIID_ROW ZB2C1270_SIIDS[] = {{"ZENTRL2D\0\0", 0}, {"ZENTRL2D\0\1", 0}};
+constexpr PGM_SIID_ROW ZB2C1270Z_SIIDS[] = {{"ZENTRL2E\0\0", 0}, {"ZENTRL2E\0\1", 0}};
+constexpr PGM_SIID_ROW ZBV570_SIIDS[] = {{"ZENTRL04M1", 1}, {"ZENTRL04M2", 1}};
 
 #define FLASH_ROW(name, number, family, bytes)                                                          \
     {name, DEV_DEVICE_ENUM(number), family, family, 0, 0, 0, 0, 0, 0, NONE, 0, bytes, plain_info(),    \
@@ -218,7 +235,7 @@ constexpr PGM_QUENBY_LAYOUT NO_FLASH = {0, 0, 0};
 // listed and takes programmer object files, and its record type.
 #define SHARED_ID_ROW(name, number, family, idcode, mask, hidden, no_pof, record_type)                  \
     {name, DEV_DEVICE_ENUM(number), family, family, 0, idcode, mask, 10, 0, 0, CPLD, 0, 0, plain_info(), \
-     NO_FLASH, false, false, nullptr, false, hidden, {}, record_type, no_pof}
+     NO_FLASH, false, false, nullptr, false, hidden, {}, {}, record_type, no_pof}
 
 const PGM_DEVICE_TABLE_ROW TABLE[] = {
     // Placeholders and generic records.
@@ -317,8 +334,16 @@ const PGM_DEVICE_TABLE_ROW TABLE[] = {
     CPLD_ROW("ZBV240", 744, DEV_FAMILY_BRELKV, 0x02B08EFD),
     // Flash CPLDs of the Brelk II and Brelk V families, which keep their
     // silicon id in the identification sector after the user flash.
-    FLASH_CPLD_ROW("ZB2C570", 795, DEV_FAMILY_SOLLEN, 0x02B09EFD, 4096u, 8192u, 13u),
-    FLASH_CPLD_ROW("ZBV570", 804, DEV_FAMILY_BRELKV, 0x02B0AEFD, 8192u, 16384u, 14u),
+    FLASH_CPLD_ROW("ZB2C240", 792, DEV_FAMILY_SOLLEN, 0x02B0BEFD, BRELK_CFM_BITS[0], 2048u, 8192u, 12u,
+                   ZB2C240_SIIDS, 0, 40),
+    FLASH_CPLD_ROW("ZB2C570", 795, DEV_FAMILY_SOLLEN, 0x02B09EFD, BRELK_CFM_BITS[1], 4096u, 8192u, 13u,
+                   ZB2C570_SIIDS, 0, 76),
+    FLASH_CPLD_ROW("ZB2C1270", 798, DEV_FAMILY_SOLLEN, 0x02B0CEFD, BRELK_CFM_BITS[2], 8192u, 8192u, 14u,
+                   ZB2C1270_SIIDS, 0, 116),
+    FLASH_CPLD_ROW("ZB2C1270Z", 799, DEV_FAMILY_SOLLEN, 0x02B0DEFD, BRELK_CFM_BITS[2], 8192u, 8192u, 14u,
+                   ZB2C1270Z_SIIDS, 0, 116),
+    FLASH_CPLD_ROW("ZBV570", 804, DEV_FAMILY_BRELKV, 0x02B0AEFD, BRELK_CFM_BITS[1], 8192u, 16384u, 14u,
+                   ZBV570_SIIDS, '1', 76),
     // The Sollen CPLD answers with the system's fixed ID code, as does the
     // Marrele configuration device built on it (listed after it).
     {"ZSL570", DEV_DEVICE_ENUM(763), DEV_FAMILY_SOLLEN, DEV_FAMILY_SOLLEN, 0, 0x020A40DD, FULL, 10, 0, 0,
@@ -327,8 +352,10 @@ const PGM_DEVICE_TABLE_ROW TABLE[] = {
     // Configuration devices.
     {"ZT16", DEV_DEVICE_ENUM(764), DEV_FAMILY_TALLOW, DEV_FAMILY_TALLOW, 0, 0x0100A0DD, FULL, 10, 0, 0,
      TALLOW, 0, 2097152, plain_info(), NO_FLASH, false, true},
+    // Built on the largest Brelk II density, whose configuration-flash
+    // size its programming constants carry.
     {"ZTM16", DEV_DEVICE_TALLOW_ALTERNATE, DEV_FAMILY_TALLOW, DEV_FAMILY_TALLOW, 0, 0x020A40DD, FULL, 10, 0,
-     0, CPLD, 0, 2097152, plain_info(), NO_FLASH, true, true},
+     0, CPLD, 0, 2097152, plain_info(), NO_FLASH, true, true, nullptr, false, false, {}, {BRELK_CFM_BITS[3]}},
     {"ZM1C4", DEV_DEVICE_ENUM(722), DEV_FAMILY_MARREL1, DEV_FAMILY_MARREL1, 0, 0, 0, 0, 0, 0, NONE, 0,
      524288, plain_info(), NO_FLASH, false, false},
 

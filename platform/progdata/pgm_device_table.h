@@ -29,6 +29,26 @@ struct PGM_QUENBY_LAYOUT
     uint32_t cfm_pages;
 };
 
+// One silicon-id entry of a flash CPLD: ten bytes as the identification
+// sector reads them, and the entry's flag (0 Brelk II, 1 Brelk V).
+struct PGM_SIID_ROW
+{
+    char bytes[11];
+    uint8_t flag;
+};
+
+// A flash CPLD's flash constants besides its user flash: the configuration
+// flash's bits (also the PCF bits of the Marrele device on the largest
+// density), its silicon ids and, for Brelk V, its software id.
+struct PGM_FLASH_CPLD_LAYOUT
+{
+    uint64_t cfm_bits = 0;
+    const PGM_SIID_ROW* siids = nullptr;
+    size_t n_siids = 0;
+    uint8_t swid = 0;
+    unsigned bsr_cells = 0;  // boundary-scan cells (three register bits each)
+};
+
 struct PGM_DEVICE_TABLE_ROW
 {
     const char* name;
@@ -54,6 +74,7 @@ struct PGM_DEVICE_TABLE_ROW
     bool fbgen_flow = false;   // described by the device-parameter library
     bool hidden = false;
     PGM_FLASH_BLOCK user_flash = {};  // size 0: no flash description
+    PGM_FLASH_CPLD_LAYOUT flash_cpld = {};  // cfm_bits 0: not a flash CPLD
     uint16_t record_type = PGM_DEVICE_RECORD_TYPE_DEVICE;
     bool no_pof = false;  // takes no programmer object file
 };

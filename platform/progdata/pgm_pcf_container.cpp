@@ -60,7 +60,35 @@ std::vector<PGMIO_TALLOW_CONSTANTS> tallow_constants(uint64_t memory_bytes)
 
 uint64_t constant_bits(const PGM_DEVICE_TABLE_ROW& row)
 {
+    if (row.flash_cpld.cfm_bits != 0)
+        return row.flash_cpld.cfm_bits;
     return row.config_bits != 0 ? row.config_bits : row.memory_bytes * 8;
+}
+
+// Positions in the first four configuration words of the Brelk families'
+// done bit and two security bits (word * 16 + bit).
+constexpr unsigned BRELK_DONE_BIT = 5;
+constexpr unsigned BRELK_SECURITY_BITS[2] = {20, 54};
+constexpr unsigned SIID_ENTRY_BYTES = 10;
+
+PGMIO_FLASH_CONSTANTS flash_constants(const PGM_DEVICE_TABLE_ROW& row)
+{
+    PGMIO_FLASH_CONSTANTS constants;
+    constants.ufm_bits = row.user_flash.size;
+    constants.ufm_start = row.user_flash.start;
+    constants.address_bits = row.user_flash.address_width;
+    constants.done_bit = BRELK_DONE_BIT;
+    constants.security_bits[0] = BRELK_SECURITY_BITS[0];
+    constants.security_bits[1] = BRELK_SECURITY_BITS[1];
+    constants.n_siid = unsigned(row.flash_cpld.n_siids);
+    constants.siid_bits = constants.n_siid * SIID_ENTRY_BYTES * 8;
+    for (size_t k = 0; k < row.flash_cpld.n_siids; ++k)
+    {
+        const PGM_SIID_ROW& entry = row.flash_cpld.siids[k];
+        constants.siid_table.insert(constants.siid_table.end(), entry.bytes, entry.bytes + SIID_ENTRY_BYTES);
+        constants.siid_flags.push_back(entry.flag);
+    }
+    return constants;
 }
 
 // The option register of the row's family and the configuration constants
@@ -88,6 +116,8 @@ PGMIO_PCF_FILE_INFO file_info(const PGM_DEVICE_TABLE_ROW& row)
         tallow = tallow_constants(row.memory_bytes);
     PGMIO_PCF_FILE_INFO info(bits, std::move(blocks), std::move(tallow));
     add_configuration(info, row);
+    if (row.user_flash.size != 0 && row.flash_cpld.cfm_bits != 0)
+        info.set_flash_constants(flash_constants(row));
     return info;
 }
 

@@ -29,6 +29,8 @@
 //       bits from byte 12
 //   21  flash device (.jic): name of the flash memory behind the FPGA,
 //       closed by a zero byte
+//   22  CPLD options (.pof of a flash CPLD, only when not 0): a 32-bit word
+//       of PGMIO_CPLD_OPTION bits
 //    8  CRC, always the last packet: two bytes, CRC-16/X-25 (polynomial
 //       0x1021 reflected, start 0xFFFF, final complement) over every byte of
 //       the file before them, this packet's six header bytes included; low
@@ -146,6 +148,16 @@ enum PGMIO_CONFIG_SCHEME : uint32_t
     PGMIO_SDMMC_X4 = 23, PGMIO_SDMMC_X8 = 24, PGMIO_ILLEGAL_SCHEME = 25,
 };
 
+// Options of a flash CPLD's programming file (packet 22): the design keeps
+// running while the flash is programmed (real-time ISP); the device is of
+// automotive grade; the image is for revision-0 silicon.
+enum PGMIO_CPLD_OPTION : uint32_t
+{
+    PGMIO_CPLD_REAL_TIME_ISP = 0x1,
+    PGMIO_CPLD_AUTOMOTIVE_GRADE = 0x2,
+    PGMIO_CPLD_REVISION_0 = 0x4,
+};
+
 // One block of programming data.
 struct PGMIO_SECTION
 {
@@ -185,6 +197,13 @@ public:
     // The data of the first section: a configuration device's memory image
     // (16-bit words, little-endian, word n at byte 2n).
     const uint8_t* get_base_address() const;
+    // A flash CPLD's user flash (the UFM0 block): its bytes (null when the
+    // file has none) and bit count.
+    const uint8_t* get_unvm_base_address() const;
+    uint64_t get_unvm_bit_count() const;
+    // PGMIO_CPLD_OPTION bits.
+    uint32_t get_cpld_options() const;
+    void set_cpld_options(uint32_t options);
 
     // Option bits (128 unless the file gives another count).
     PGM_BIT_ARRAY& get_option_bits();
@@ -224,6 +243,7 @@ private:
     uint32_t m_device_type = 0;
     PGM_BIT_ARRAY m_key;
     PGM_BIT_ARRAY m_fuses;
+    uint32_t m_cpld_options = 0;
 };
 
 // A bit stream for a download: get_n_bits() bits of data; the buffer holds

@@ -93,6 +93,28 @@ const uint8_t* PGMIO_BITFIELD::get_base_address() const
     return get_sec_base_address(0);
 }
 
+const uint8_t* PGMIO_BITFIELD::get_unvm_base_address() const
+{
+    const PGMIO_SECTION* section = find_section(PGM_POF_BLOCK_UFM0);
+    return section != nullptr ? section->data.get_data() : nullptr;
+}
+
+uint64_t PGMIO_BITFIELD::get_unvm_bit_count() const
+{
+    const PGMIO_SECTION* section = find_section(PGM_POF_BLOCK_UFM0);
+    return section != nullptr ? section->data.n_bits() : 0;
+}
+
+uint32_t PGMIO_BITFIELD::get_cpld_options() const
+{
+    return m_cpld_options;
+}
+
+void PGMIO_BITFIELD::set_cpld_options(uint32_t options)
+{
+    m_cpld_options = options;
+}
+
 PGM_BIT_ARRAY& PGMIO_BITFIELD::get_option_bits()
 {
     return m_option_bits;

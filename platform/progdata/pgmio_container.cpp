@@ -21,6 +21,7 @@ enum TAG : uint16_t
     TAG_CONFIG = 17,
     TAG_MEMORY_BLOCK = 20,
     TAG_FLASH_DEVICE = 21,
+    TAG_CPLD_OPTIONS = 22,
     TAG_CONFIG_PROCESSOR_FAMILIES = 41,
     TAG_KEY = 50,
     TAG_FUSES = 51,
@@ -335,6 +336,11 @@ bool parse_packets(const std::vector<PACKET>& packets, PGMIO_FILE_KIND kind, PGM
             out.set_usercode(read32(packet.data));
             out.set_tck_freq(read32(packet.data + 4));
             break;
+        case TAG_CPLD_OPTIONS:
+            if (kind != PGMIO_FILE_POF || packet.length != 4)
+                return error = "unexpected CPLD-options packet", false;
+            out.set_cpld_options(read32(packet.data));
+            break;
         case TAG_CONFIG:
         case TAG_CONFIG_PROCESSOR_FAMILIES:
             if (kind != PGMIO_FILE_SOF || out.get_n_sections() != 0)
@@ -451,6 +457,8 @@ std::vector<uint8_t> PGMIO_CONTAINER::build(const PGMIO_BITFIELD& bitfield)
         writer.text(TAG_FLASH_DEVICE, bitfield.get_flash_device_name());
     writer.bits(TAG_OPTION_BITS, bitfield.get_option_bits());
     writer.words(TAG_DESIGN_INFO, {bitfield.get_usercode(), bitfield.get_tck_freq()});
+    if (bitfield.get_file_kind() == PGMIO_FILE_POF && bitfield.get_cpld_options() != 0)
+        writer.words(TAG_CPLD_OPTIONS, {bitfield.get_cpld_options()});
     for (unsigned i = 0; i < bitfield.get_n_sections(); ++i)
     {
         const PGMIO_SECTION& section = *bitfield.get_section(i);

@@ -63,3 +63,13 @@ void PGMIO_PCF_FILE_INFO::set_option_register(std::vector<PGMIO_PCF_OPTIONS> opt
     else
         m_preservation.reset();
 }
+
+const PGMIO_FLASH_CONSTANTS* PGMIO_PCF_FILE_INFO::get_flash_constants() const
+{
+    return m_flash_constants ? &*m_flash_constants : nullptr;
+}
+
+void PGMIO_PCF_FILE_INFO::set_flash_constants(const PGMIO_FLASH_CONSTANTS& constants)
+{
+    m_flash_constants = constants;
+}

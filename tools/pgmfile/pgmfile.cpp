@@ -21,7 +21,7 @@ void usage()
     std::fprintf(stderr,
                  "Usage: pgmfile make --device NAME (--seed N | --input RAW) -o FILE\n"
                  "                    [--kind sof|pof|jic|rbf] [--flash NAME] [--size BYTES] [--text TEXT]\n"
-                 "                    [--usercode N] [--hub NODES] [--design NAME]\n"
+                 "                    [--usercode N] [--hub NODES] [--design NAME] [--cpld-options BITS]\n"
                  "       pgmfile make --kind ekp --device NAME (--seed N | --input KEY) -o FILE\n"
                  "                    [--device-type N] [--tck HZ] [--fuse-bits N]\n"
                  "       pgmfile print FILE\n"
@@ -34,7 +34,9 @@ void usage()
                  "or dut_test_page1 (default: a user's design).\n"
                  "--input data is taken as it is. A key-programming file (.ekp) holds the device's\n"
                  "design-security key (from --input, the key's bytes, or seeded), its fuse bits, the\n"
-                 "device type (bit 0x80: exclusive-secure) and the TCK frequency of the key programming.\n");
+                 "device type (bit 0x80: exclusive-secure) and the TCK frequency of the key programming.\n"
+                 "A flash CPLD's .pof holds its configuration and user flash; --cpld-options sets its\n"
+                 "option word (1 real-time ISP, 2 automotive grade, 4 revision-0 silicon).\n");
 }
 
 struct OPTIONS
@@ -54,6 +56,7 @@ struct OPTIONS
     uint32_t tck_hz = 0;
     uint32_t fuse_bits = 32;
     uint32_t design_tag = PGM_DESIGN_USER;
+    uint32_t cpld_options = 0;
 };
 
 bool parse_design(const std::string& name, uint32_t& tag)
@@ -118,6 +121,8 @@ bool parse_make(int argc, char** argv, OPTIONS& o)
             o.fuse_bits = static_cast<uint32_t>(number);
         else if (arg == "--design" && parse_design(value, o.design_tag))
             ;
+        else if (arg == "--cpld-options" && parse_number(value, number) && number <= 0x7)
+            o.cpld_options = static_cast<uint32_t>(number);
         else
             return std::fprintf(stderr, "pgmfile: unknown option or bad value: %s %s\n", arg.c_str(), value.c_str()),
                    false;
@@ -194,6 +199,16 @@ bool plan_blocks(const OPTIONS& o, PGMIO_FILE_KIND kind, const PGM_DEVICE& devic
     }
     const auto* pcf = PGM_PCF_CONTAINER::get_pcf_file_info(device.get_pcf());
     const PGMIO_PCF_BLOCK_INFO* map = pcf != nullptr ? pcf->front().get_block(1) : nullptr;
+    const PGMIO_FLASH_CONSTANTS* flash = pcf != nullptr ? pcf->front().get_flash_constants() : nullptr;
+    if (flash != nullptr)
+    {
+        // A flash CPLD: the configuration flash, then the user flash.
+        if (o.size != 0)
+            return error = "--size gives the bytes of a .jic or memory .pof image only", false;
+        blocks.push_back({PGM_POF_BLOCK_CONFIG, pcf->front().get_device_bit_count()});
+        blocks.push_back({PGM_POF_BLOCK_UFM0, flash->ufm_bits});
+        return true;
+    }
     if (map != nullptr)
     {
         // A flash FPGA: the configuration bits, then every flash sector.
@@ -219,17 +234,27 @@ bool plan_blocks(const OPTIONS& o, PGMIO_FILE_KIND kind, const PGM_DEVICE& devic
 bool is_configuration_stream(const PGM_DEVICE& device, uint32_t block_kind, uint64_t bits)
 {
     const PGM_JTAG_INFO* jtag = device.get_jtag_info();
-    return block_kind == PGM_POF_BLOCK_CONFIG && bits == device.get_configuration_bit_count() && jtag != nullptr &&
+    return block_kind == PGM_POF_BLOCK_CONFIG && bits == device.get_configuration_bit_count() && bits != 0 &&
+           jtag != nullptr &&
            jtag->get_n_idcodes() > 0;
 }
 
 // A Marrel2 image holds bit 30 of word 0 set: the device is finalised only
-// when its programming ends.
-void mark_unfinalised(const PGM_DEVICE& device, PGM_BIT_ARRAY& block)
+// when its programming ends. A flash CPLD's image holds its done and
+// security bits unprogrammed (1): the programmer programs them.
+void mark_unfinalised(const PGM_DEVICE& device, uint32_t block_kind, PGM_BIT_ARRAY& block)
 {
     constexpr unsigned FINAL_BIT = 30;
     if (device.get_user_family_type() == DEV_FAMILY_MARREL2 && block.n_bits() > FINAL_BIT)
         block[FINAL_BIT] = true;
+    const auto* pcf = PGM_PCF_CONTAINER::get_pcf_file_info(device.get_pcf());
+    const PGMIO_FLASH_CONSTANTS* flash = pcf != nullptr ? pcf->front().get_flash_constants() : nullptr;
+    if (flash == nullptr || block_kind != PGM_POF_BLOCK_CONFIG)
+        return;
+    // Bit b of word w is file bit 16w + b.
+    for (unsigned position : {flash->done_bit, flash->security_bits[0], flash->security_bits[1]})
+        if (position < block.n_bits())
+            block[position] = true;
 }
 
 // ---- key-programming files (.ekp)
@@ -292,6 +317,11 @@ int make(int argc, char** argv)
     const bool framed = o.seeded && std::any_of(blocks.begin(), blocks.end(), [&](const auto& block) {
         return is_configuration_stream(*device, block.first, block.second);
     });
+    const bool flash_cpld = std::any_of(blocks.begin(), blocks.end(),
+                                        [](const auto& block) { return block.first == PGM_POF_BLOCK_UFM0; }) &&
+                            !device->get_flash_blocks().empty();
+    if (o.cpld_options != 0 && !flash_cpld)
+        return std::fprintf(stderr, "pgmfile: --cpld-options belongs to a flash CPLD's .pof\n"), EXIT_REFUSED;
     if (o.hub_nodes != 0 && !framed)
         return std::fprintf(stderr, "pgmfile: --hub belongs to seeded configuration data of an FPGA\n"), EXIT_REFUSED;
     if (o.design_tag != PGM_DESIGN_USER && !framed)
@@ -318,6 +348,7 @@ int make(int argc, char** argv)
     data.set_device_name(kind == PGMIO_FILE_RBF ? std::string() : o.device);
     data.set_flash_device_name(kind == PGMIO_FILE_JIC ? o.flash : std::string());
     data.set_usercode(o.usercode);
+    data.set_cpld_options(o.cpld_options);
     data.set_text(o.text.empty() ? "pgmfile " + std::string(o.seeded ? "seed " + std::to_string(o.seed)
                                                                        : "from " + o.input)
                                  : o.text);
@@ -328,7 +359,7 @@ int make(int argc, char** argv)
             !PGMIO_CONFIG_STREAM::frame(*device, block, o.hub_nodes | o.design_tag << PGM_DESIGN_TAG_SHIFT, error))
             return std::fprintf(stderr, "pgmfile: %s\n", error.c_str()), EXIT_FAILED;
         if (o.seeded)
-            mark_unfinalised(*device, block);
+            mark_unfinalised(*device, block_kind, block);
         data.add_section(block_kind, 0, block);
     }
     if (!PGMIO_CONTAINER::write_file(o.output, data))

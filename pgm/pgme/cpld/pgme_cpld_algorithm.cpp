@@ -1,6 +1,7 @@
 #include "pgme_cpld_algorithm.h"
 
 #include "pgme_algorithm_step.h"
+#include "pgme_cpld_flags.h"
 #include "pgme_msgs.h"
 
 #include <algorithm>
@@ -35,19 +36,6 @@ constexpr PGM_INSTR_NAME READ = PGM_INSTR_ISC_READ;
 constexpr PGM_INSTR_NAME STATUS = PGM_INSTR_CHECK_STATUS;
 constexpr PGM_INSTR_NAME SILICON_ID = PGM_INSTR_NAME(17);
 constexpr PGM_INSTR_NAME INIT_CONFIG = PGM_INSTR_INIT_CONFIG;
-
-// Operation-flag bits of this family (bit 0 is `active`).
-enum FLAG : unsigned
-{
-    FLAG_PROGRAM = 4,
-    FLAG_PROGRAM_ASKED = 7,
-    FLAG_BLANK_AFTER_PROGRAM = 5,
-    FLAG_BLANK = 6,
-    FLAG_VERIFY_PROGRAMMED = 8,
-    FLAG_VERIFY = 9,
-    FLAG_EXAMINE = 12,
-    FLAG_SECURITY = 13,
-};
 
 bool client_ok(VJI_ERROR code)
 {
@@ -88,30 +76,6 @@ unsigned PGME_CPLD_ALGORITHM::n_active(unsigned mask, bool, bool, unsigned index
 
 // ------------------------------------------------------------ selection
 
-void PGME_CPLD_ALGORITHM::write_flags(PGME_ALG_OP_MASK& flags, unsigned request, bool selected) const
-{
-    flags.set(0, selected && request != 0);
-    flags.set(1, selected);
-    flags.set(2, selected);
-    if (request & PGM_OP_PROGRAM)
-    {
-        flags.set(FLAG_PROGRAM, selected);
-        flags.set(FLAG_PROGRAM_ASKED, selected);
-    }
-    if (request & PGM_OP_BLANK_CHECK)
-        flags.set(flags.get(FLAG_PROGRAM) ? FLAG_BLANK_AFTER_PROGRAM : FLAG_BLANK, selected);
-    if (request & PGM_OP_VERIFY)
-    {
-        const bool programmed = flags.get(FLAG_PROGRAM_ASKED);
-        flags.set(programmed ? FLAG_VERIFY_PROGRAMMED : FLAG_VERIFY, selected);
-        flags.set(programmed ? FLAG_VERIFY_PROGRAMMED + 2 : FLAG_VERIFY + 2, selected);
-    }
-    if (request & PGM_OP_EXAMINE)
-        flags.set(FLAG_EXAMINE, selected);
-    if (request & PGM_OP_SECURITY)
-        flags.set(FLAG_SECURITY, selected);
-}
-
 void PGME_CPLD_ALGORITHM::set_active_device(unsigned position, unsigned operations)
 {
     const bool every = position == PGME_ALL_DEVICES;
@@ -122,7 +86,7 @@ void PGME_CPLD_ALGORITHM::set_active_device(unsigned position, unsigned operatio
         const unsigned mask = PGME_FAMILY_REGISTRY::served(PGME_STEP_CPLD, PGM_JTAG, element).own;
         if (mask == 0 || !m_family_mask->is_set(element->get_device()->get_user_family_type()))
             continue;
-        write_flags(m_op_mask[element->get_position()], mask & operations,
+        pgme_write_cpld_flags(m_op_mask[element->get_position()], mask & operations,
                     every || element->get_position() == position);
         m_n_active += every ? 1 : 0;
     }
@@ -449,7 +413,7 @@ bool PGME_CPLD_ALGORITHM::handle_block(READ_BACK kind, unsigned word, unsigned b
             if (start < have)
                 std::memcpy(want.data(), image->get_base_address() + start,
                             size_t(std::min<uint64_t>(bytes, have - start)));
-            if (word == 0 && !m_op_mask[p].get(FLAG_PROGRAM_ASKED))
+            if (word == 0 && !m_op_mask[p].get(PGME_CPLD_FLAG_PROGRAM_ASKED))
                 want[FINAL_BYTE] &= uint8_t(~FINAL_MASK);
         }
         read[p] = m_blocks[p].data();

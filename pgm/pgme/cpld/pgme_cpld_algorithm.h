@@ -51,8 +51,6 @@ private:
         READ_VERIFY
     };
 
-    // The flags of one served element for the request (see set_active_device).
-    void write_flags(PGME_ALG_OP_MASK& flags, unsigned request, bool selected) const;
     std::vector<PGM_CHAIN_ELEMENT*> active_elements() const;
     std::vector<VJI_OPEN*> locked_handles();
     // Fails the operation: unlocks the handle, closes the devices.

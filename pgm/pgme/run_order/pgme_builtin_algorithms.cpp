@@ -6,6 +6,8 @@ PGME_ALGORITHM_FACTORY pgme_builtin_algorithm(PGME_RUN_STEP step)
     {
     // Marrel2 configuration devices (cpld/).
     case PGME_STEP_CPLD: return pgme_make_cpld_algorithm;
+    // Brelk II and Brelk V flash CPLDs (brelkii/).
+    case PGME_STEP_BRELKII: return pgme_make_brelkii_algorithm;
     // Serial flash behind the loader (sfl/).
     case PGME_STEP_SFL: return pgme_make_sfl_algorithm;
     // Design-security key programming (ekp/).

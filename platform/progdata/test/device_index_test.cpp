@@ -53,6 +53,9 @@ INSTANTIATE_TEST_SUITE_P(
                       LOOKUP_CASE{"ZL4S70", DEV_DEVICE_ENUM(761), 0x02A0EEFD, DEV_FAMILY_LUNSTER},
                       LOOKUP_CASE{"ZB2C570", DEV_DEVICE_ENUM(795), 0x02B09EFD, DEV_FAMILY_SOLLEN},
                       LOOKUP_CASE{"ZBV570", DEV_DEVICE_ENUM(804), 0x02B0AEFD, DEV_FAMILY_BRELKV},
+                      LOOKUP_CASE{"ZB2C240", DEV_DEVICE_ENUM(792), 0x02B0BEFD, DEV_FAMILY_SOLLEN},
+                      LOOKUP_CASE{"ZB2C1270", DEV_DEVICE_ENUM(798), 0x02B0CEFD, DEV_FAMILY_SOLLEN},
+                      LOOKUP_CASE{"ZB2C1270Z", DEV_DEVICE_ENUM(799), 0x02B0DEFD, DEV_FAMILY_SOLLEN},
                       // the Sollen CPLD comes before the Marrele device that shares its ID
                       LOOKUP_CASE{"ZSL570", DEV_DEVICE_ENUM(763), 0x020A40DD, DEV_FAMILY_SOLLEN}));
 
@@ -147,6 +150,41 @@ TEST_F(DeviceIndex, ProgrammingConstantsGiveTheFlashMapOfAFlashFpga)
     EXPECT_EQ(constants->block_count, 4);
     EXPECT_EQ(tallow->front().get_tallow_constants(0x9999), nullptr);
     EXPECT_EQ(PGM_PCF_CONTAINER::get_pcf_file_info("no such constants"), nullptr);
+}
+
+// A flash CPLD's first constants entry: its configuration flash as the
+// device bit count, its flash constants from the row of its flash
+// description; the Marrele device on Brelk silicon carries the largest
+// density's configuration flash and keeps its memory and ID codes.
+TEST_F(DeviceIndex, FlashCpldsCarryTheirFlashConstants)
+{
+    const PGM_DEVICE* brelk = PGM_DEVICE_INDEX::lookup_device("ZBV570");
+    const auto* list = PGM_PCF_CONTAINER::get_pcf_file_info(brelk->get_pcf());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->front().get_device_bit_count(), 3840u * 16);
+    const PGMIO_FLASH_CONSTANTS* flash = list->front().get_flash_constants();
+    ASSERT_NE(flash, nullptr);
+    const PGM_FLASH_BLOCK& ufm = brelk->get_flash_blocks().front();
+    EXPECT_EQ(flash->ufm_bits, ufm.size);
+    EXPECT_EQ(flash->ufm_start, ufm.start);
+    EXPECT_EQ(flash->address_bits, ufm.address_width);
+    EXPECT_LT(flash->done_bit, 64u);
+    ASSERT_EQ(flash->n_siid, 2u);
+    EXPECT_EQ(flash->siid_bits, 2u * 80);
+    EXPECT_EQ(std::string(flash->siid_table.begin(), flash->siid_table.begin() + 10), "ZENTRL04M1");
+    EXPECT_EQ(flash->siid_flags, (std::vector<uint8_t>{1, 1}));
+    EXPECT_EQ(brelk->get_swid(0), uint8_t('1'));
+    ASSERT_NE(brelk->get_jtag_bsr(), nullptr);
+    EXPECT_FALSE(brelk->get_jtag_bsr()->use_isp_clamp());
+
+    const PGM_DEVICE* marrele = PGM_DEVICE_INDEX::lookup_device(DEV_DEVICE_TALLOW_ALTERNATE);
+    const auto* own = PGM_PCF_CONTAINER::get_pcf_file_info(marrele->get_pcf());
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->front().get_device_bit_count(), 11264u * 16);
+    EXPECT_EQ(own->front().get_flash_constants(), nullptr);
+    EXPECT_EQ(marrele->get_memory_size_bytes(), 2097152u);
+    EXPECT_NE(own->front().get_tallow_constants(0x1610), nullptr);
+    EXPECT_EQ(PGM_DEVICE_INDEX::lookup_device("ZT1A")->get_jtag_bsr(), nullptr);
 }
 
 // The constants of a device under its lower-case name.

@@ -1,5 +1,7 @@
 #include "sim_brelk_cpld_device.h"
 
+#include "cfg_stream.h"
+
 #include "sim_bits.h"
 #include "sim_json.h"
 #include "sim_state_store.h"
@@ -18,20 +20,37 @@ SIM_MODEL_REGISTRATION registration("brelk_cpld",
 
 // Instruction numbers of the device database that the model answers, with
 // the codes of the database's CPLDs.
-constexpr unsigned ENTER = 25;
-constexpr unsigned LEAVE = 26;
-constexpr unsigned ADDRESS = 10;
-constexpr unsigned READ = 15;
-constexpr unsigned CONTROLLER_ADDRESS = 24;
-constexpr unsigned CONTROLLER_DATA = 23;
-const std::array<std::pair<unsigned, uint64_t>, 6> default_codes = {{
+constexpr unsigned ENTER_ISP = 5, LEAVE_ISP = 7, ADDRESS = 10, ERASE = 11, PROGRAM = 12, READ_LOW = 13,
+                   READ_HIGH = 14, READ = 15, CONTROLLER_DATA = 23, CONTROLLER_ADDRESS = 24, ENTER = 25,
+                   LEAVE = 26, OVERRIDE = 27;
+const std::array<std::pair<unsigned, uint64_t>, 13> default_codes = {{
+    {ENTER_ISP, 0x2CC},
+    {LEAVE_ISP, 0x201},
+    {ADDRESS, 0x203},
+    {ERASE, 0x2F2},
+    {PROGRAM, 0x2F4},
+    {READ_LOW, 0x215},
+    {READ_HIGH, 0x225},
+    {READ, 0x205},
+    {CONTROLLER_DATA, 0x00C},
+    {CONTROLLER_ADDRESS, 0x00E},
     {ENTER, 0x30D},
     {LEAVE, 0x30E},
-    {ADDRESS, 0x203},
-    {READ, 0x205},
-    {CONTROLLER_ADDRESS, 0x00E},
-    {CONTROLLER_DATA, 0x00C},
+    {OVERRIDE, 0x30F},
 }};
+
+// The done bit and the two security bits in the first four configuration
+// words (word * 16 + bit), as the family's silicon places them.
+constexpr unsigned DONE_BIT = 5;
+constexpr unsigned SECURITY_BITS[2] = {20, 54};
+constexpr unsigned REVISION_0_PULSES = 10;
+enum COUNT
+{
+    ADDRESS_LOADS,
+    DATA_SCANS,
+    LOST_WORDS,
+    OVERRIDES
+};
 
 constexpr uint32_t SIID_OFFSET = 32;  // words from the user flash's end
 constexpr uint32_t SECTOR_WORDS = 16;
@@ -114,11 +133,17 @@ bool SIM_BRELK_CPLD_DEVICE::read_cpld_entry(const SIM_MODEL_CONTEXT& context, st
     const nlohmann::json& entry = context.entry;
     if (!read_layout(entry, error) || !read_silicon_id(entry, error) || !read_controller(entry, error))
         return false;
+    if (!read_times(entry, error))
+        return false;
     m_address_register = std::make_unique<SIM_SHIFT_REGISTER>(
         m_address_bits, SIM_SHIFT_REGISTER::CAPTURE(), [this](const SIM_BIT_BUFFER& bits) { on_address(bits); });
+    const auto step = [this](const SIM_BIT_BUFFER&) { m_address += in_isp() ? 1 : 0; };
     m_read_register = std::make_unique<SIM_SHIFT_REGISTER>(
-        16, [this](SIM_BIT_BUFFER& bits) { capture_word(bits); },
-        [this](const SIM_BIT_BUFFER&) { m_address += m_access ? 1 : 0; });
+        16, [this](SIM_BIT_BUFFER& bits) { capture_word(bits, false); }, step);
+    m_margin_register = std::make_unique<SIM_SHIFT_REGISTER>(
+        16, [this](SIM_BIT_BUFFER& bits) { capture_word(bits, true); }, step);
+    m_program_register = std::make_unique<SIM_SHIFT_REGISTER>(
+        16, SIM_SHIFT_REGISTER::CAPTURE(), [this](const SIM_BIT_BUFFER& bits) { program_word(bits); });
     m_controller_port = std::make_unique<CONTROLLER_PORT>(m_controller_words);
     m_controller_address = std::make_unique<SIM_SHIFT_REGISTER>(
         CONTROLLER_ADDRESS_BITS, SIM_SHIFT_REGISTER::CAPTURE(), [this](const SIM_BIT_BUFFER& bits) {
@@ -146,6 +171,32 @@ bool SIM_BRELK_CPLD_DEVICE::read_layout(const nlohmann::json& entry, std::string
     m_address_bits = unsigned(width);
     m_local.assign(size_t(end - start) * 2, 0xFF);
     m_flash = m_local.data();
+    return true;
+}
+
+bool SIM_BRELK_CPLD_DEVICE::read_times(const nlohmann::json& entry, std::string& error)
+{
+    uint64_t cfm_words = 0;
+    if (!sim_json_number(entry, "cfm_words", 0, cfm_words, error) ||
+        !sim_json_number(entry, "erase_us", 400000, m_erase_us, error) ||
+        !sim_json_number(entry, "pulse_us", 40000, m_pulse_us, error) ||
+        !sim_json_number(entry, "program_us", 80, m_program_us, error))
+        return false;
+    if (cfm_words > m_ufm_start)
+    {
+        error = "a brelk_cpld device's \"cfm_words\" must end at its \"ufm_start\" at the latest";
+        return false;
+    }
+    const nlohmann::json revision = entry.value("revision_0", nlohmann::json(false));
+    if (!revision.is_boolean())
+    {
+        error = "\"revision_0\" is true or false";
+        return false;
+    }
+    m_revision_0 = revision.get<bool>();
+    m_cfm_words = uint32_t(cfm_words);
+    m_local_cfm.assign(size_t(m_cfm_words) * 2, 0xFF);
+    m_cfm = m_local_cfm.data();
     return true;
 }
 
@@ -198,10 +249,7 @@ bool SIM_BRELK_CPLD_DEVICE::read_cpld_instructions(const SIM_MODEL_CONTEXT& cont
             error = "cpld instruction \"" + key + "\" needs an opcode of " + std::to_string(ir_length()) + " bits";
             return false;
         }
-        if (number == ENTER)
-            m_enter_code = code;
-        else if (number == LEAVE)
-            m_leave_code = code;
+        m_codes.emplace_back(number, code);
         define_instruction(code, "I" + key, register_of(number));
     }
     return true;
@@ -215,12 +263,17 @@ SIM_DATA_REGISTER* SIM_BRELK_CPLD_DEVICE::register_of(unsigned number) const
         return m_address_register.get();
     case READ:
         return m_read_register.get();
+    case READ_LOW:
+    case READ_HIGH:
+        return m_margin_register.get();
+    case PROGRAM:
+        return m_program_register.get();
     case CONTROLLER_ADDRESS:
         return m_controller_address.get();
     case CONTROLLER_DATA:
         return m_controller_port.get();
     default:
-        return nullptr;  // entering and leaving access select BYPASS
+        return nullptr;  // the others select BYPASS
     }
 }
 
@@ -229,13 +282,34 @@ bool SIM_BRELK_CPLD_DEVICE::attach(SIM_STATE_STORE& store, const std::string& pr
     if (!SIM_GENERIC_DEVICE::attach(store, prefix))
         return false;
     const std::vector<uint8_t> power_up = m_local;
-    uint8_t* region = store.region(prefix + ".flash", m_local.size(), [&power_up](uint8_t* data, size_t size) {
+    uint8_t* region = store.region(prefix + ".flash", m_local.size(), [power_up](uint8_t* data, size_t size) {
         std::memcpy(data, power_up.data(), std::min(size, power_up.size()));
     });
     if (region == nullptr)
         return false;
     m_flash = region;
+    if (m_cfm_words != 0)
+    {
+        m_cfm = store.region(prefix + ".cfm", m_local_cfm.size(),
+                             [](uint8_t* data, size_t size) { std::memset(data, 0xFF, size); });
+        if (m_cfm == nullptr)
+            return false;
+    }
+    uint8_t* counts = store.region(prefix + ".counts", sizeof m_local_counts,
+                                   [](uint8_t* data, size_t size) { std::memset(data, 0, size); });
+    if (counts == nullptr)
+        return false;
+    m_counts = reinterpret_cast<uint32_t*>(counts);
     return true;
+}
+
+std::vector<SIM_FAULT_SWITCH> SIM_BRELK_CPLD_DEVICE::fault_switches() const
+{
+    std::vector<SIM_FAULT_SWITCH> switches = SIM_GENERIC_DEVICE::fault_switches();
+    switches.push_back({"busy_forever", "an erase never ends"});
+    switches.push_back({"stuck_bit", "this configuration-flash bit (word * 16 + bit) will not program"});
+    switches.push_back({"margin_word", "this configuration-flash word reads wrong at low and high margin"});
+    return switches;
 }
 
 void SIM_BRELK_CPLD_DEVICE::describe_state(SIM_STATE_LINES& lines) const
@@ -251,34 +325,150 @@ void SIM_BRELK_CPLD_DEVICE::describe_state(SIM_STATE_LINES& lines) const
     }
     lines.emplace_back("silicon id words", text);
     lines.emplace_back("marrele controller", m_controller_words.empty() ? "none" : "answers");
+    char line[64];
+    std::snprintf(line, sizeof line, "%u bytes, crc32c %08X", unsigned(m_local_cfm.size()),
+                  cfg_stream_crc32c(m_cfm, m_local_cfm.size()));
+    lines.emplace_back("cfm", line);
+    const size_t ufm_bytes = size_t(ufm_words()) * 2;
+    std::snprintf(line, sizeof line, "%u bytes, crc32c %08X", unsigned(ufm_bytes), cfg_stream_crc32c(m_flash, ufm_bytes));
+    lines.emplace_back("ufm", line);
+    std::snprintf(line, sizeof line, "%04X", flash_word(0));
+    lines.emplace_back("word 0", line);
+    const auto programmed = [this](unsigned position) { return ((flash_word(position / 16) >> (position % 16)) & 1) == 0; };
+    lines.emplace_back("done bit", m_cfm_words == 0 ? "none" : programmed(DONE_BIT) ? "programmed" : "unprogrammed");
+    lines.emplace_back("security bits", m_cfm_words == 0                                               ? "none"
+                                        : programmed(SECURITY_BITS[0]) && programmed(SECURITY_BITS[1]) ? "programmed"
+                                                                                                       : "unprogrammed");
+    lines.emplace_back("address loads", std::to_string(m_counts[ADDRESS_LOADS]));
+    lines.emplace_back("data scans", std::to_string(m_counts[DATA_SCANS]));
+    lines.emplace_back("lost words", std::to_string(m_counts[LOST_WORDS]));
+    lines.emplace_back("overrides", std::to_string(m_counts[OVERRIDES]));
+}
+
+uint8_t* SIM_BRELK_CPLD_DEVICE::word_at(uint32_t address) const
+{
+    if (address < m_cfm_words)
+        return m_cfm + size_t(address) * 2;
+    if (address < m_ufm_start || size_t(address - m_ufm_start) * 2 + 1 >= m_local.size())
+        return nullptr;
+    return m_flash + size_t(address - m_ufm_start) * 2;
 }
 
 uint16_t SIM_BRELK_CPLD_DEVICE::flash_word(uint32_t address) const
 {
-    if (address < m_ufm_start || size_t(address - m_ufm_start) * 2 + 1 >= m_local.size())
-        return 0xFFFF;
-    const uint8_t* word = m_flash + size_t(address - m_ufm_start) * 2;
-    return uint16_t(word[0] | (word[1] << 8));
+    const uint8_t* word = word_at(address);
+    return word == nullptr ? 0xFFFF : uint16_t(word[0] | (word[1] << 8));
+}
+
+SIM_BRELK_CPLD_DEVICE::SECTOR SIM_BRELK_CPLD_DEVICE::sector_of(uint32_t address) const
+{
+    if (address < m_cfm_words)
+        return CFM;
+    if (address < m_ufm_start || address >= m_ufm_start + ufm_words())
+        return NO_SECTOR;
+    return address < m_ufm_start + (ufm_words() + 1) / 2 ? UFM1 : UFM2;
 }
 
 void SIM_BRELK_CPLD_DEVICE::on_instruction(uint64_t code)
 {
-    if (code == m_enter_code)
-        m_access = true;
-    else if (code == m_leave_code)
-        m_access = false;
+    // An erase that has not run its time is cut off by the next instruction.
+    if (m_erasing != NO_SECTOR)
+    {
+        m_erasing = NO_SECTOR;
+        m_busy_us = 0;
+    }
+    unsigned number = 0;
+    for (const auto& [known, value] : m_codes)
+        if (value == code)
+            number = known;
+    switch (number)
+    {
+    case ENTER_ISP: m_isp = true; break;
+    case LEAVE_ISP: m_isp = false; break;
+    case ENTER: m_real_time = true; break;
+    case LEAVE: m_real_time = false; break;
+    case OVERRIDE: ++m_counts[OVERRIDES]; break;
+    case ERASE:
+        if (in_isp())
+            start_erase();
+        break;
+    default: break;
+    }
+}
+
+void SIM_BRELK_CPLD_DEVICE::start_erase()
+{
+    m_erasing = sector_of(m_address);
+    const bool pulsed = m_revision_0 && (m_erasing == UFM1 || m_erasing == UFM2);
+    m_busy_us = pulsed ? m_pulse_us : m_erase_us;
+}
+
+void SIM_BRELK_CPLD_DEVICE::finish_erase()
+{
+    const SECTOR sector = m_erasing;
+    m_erasing = NO_SECTOR;
+    if (sector == CFM)
+    {
+        std::memset(m_cfm, 0xFF, size_t(m_cfm_words) * 2);
+        return;
+    }
+    if (sector == NO_SECTOR || (m_revision_0 && ++m_pulses[sector] < REVISION_0_PULSES))
+        return;
+    m_pulses[sector] = 0;
+    const uint32_t first = sector == UFM1 ? 0 : (ufm_words() + 1) / 2;
+    const uint32_t last = sector == UFM1 ? (ufm_words() + 1) / 2 : ufm_words();
+    std::memset(m_flash + size_t(first) * 2, 0xFF, size_t(last - first) * 2);
+}
+
+void SIM_BRELK_CPLD_DEVICE::on_time(uint64_t microseconds)
+{
+    if (m_erasing != NO_SECTOR && fault("busy_forever") != nullptr)
+        return;
+    if (m_busy_us == 0)
+        return;
+    m_busy_us = microseconds >= m_busy_us ? 0 : m_busy_us - microseconds;
+    if (m_busy_us == 0 && m_erasing != NO_SECTOR)
+        finish_erase();
 }
 
 void SIM_BRELK_CPLD_DEVICE::on_address(const SIM_BIT_BUFFER& bits)
 {
-    if (!m_access)
+    if (!in_isp())
         return;
     m_address = uint32_t(sim_bits::to_value_msb_first(bits.data(), 0, m_address_bits));
+    ++m_counts[ADDRESS_LOADS];
 }
 
-void SIM_BRELK_CPLD_DEVICE::capture_word(SIM_BIT_BUFFER& bits) const
+void SIM_BRELK_CPLD_DEVICE::program_word(const SIM_BIT_BUFFER& bits)
 {
-    const uint16_t word = m_access ? flash_word(m_address) : 0xFFFF;
+    if (!in_isp())
+        return;
+    ++m_counts[DATA_SCANS];
+    // A word that comes while the last one or an erase still runs is lost.
+    if (m_busy_us > 0)
+    {
+        ++m_counts[LOST_WORDS];
+        ++m_address;
+        return;
+    }
+    uint16_t word = uint16_t(sim_bits::to_value_msb_first(bits.data(), 0, 16));
+    if (std::optional<uint64_t> stuck = fault_number("stuck_bit"); stuck && *stuck / 16 == m_address)
+        word |= uint16_t(1u << (*stuck % 16));
+    if (uint8_t* cell = sector_of(m_address) != NO_SECTOR ? word_at(m_address) : nullptr)
+    {
+        const uint16_t kept = uint16_t((cell[0] | (cell[1] << 8)) & word);
+        cell[0] = uint8_t(kept & 0xFF);
+        cell[1] = uint8_t(kept >> 8);
+    }
+    ++m_address;
+    m_busy_us = m_program_us;
+}
+
+void SIM_BRELK_CPLD_DEVICE::capture_word(SIM_BIT_BUFFER& bits, bool margin) const
+{
+    uint16_t word = in_isp() ? flash_word(m_address) : 0xFFFF;
+    if (std::optional<uint64_t> weak = fault_number("margin_word"); margin && in_isp() && weak && *weak == m_address)
+        word ^= 1;
     for (unsigned i = 0; i < 16; ++i)
         bits.set(i, (word >> (15 - i)) & 1);
 }

@@ -12,14 +12,32 @@
 //    "enhanced_words": {"1": "0x3806E00"},  // controller words other than the Marrele ones
 //    "cpld_instructions": {"25": "0x30D"}}  // codes other than the database's CPLD codes
 //
+//   {..., "cfm_words": 3840,          // the configuration flash, from word address 0 (0: none)
+//    "erase_us": 400000, "pulse_us": 40000, "program_us": 80,  // erase, revision-0 pulse, word times
+//    "revision_0": true}             // the user flash erases only after ten pulses
+//
 // Instructions, keyed by their numbers of the device database (its codes,
 // else the defaults in brackets, unless "cpld_instructions" gives others):
-//   25 [0x30D] enters user-flash access, 26 [0x30E] leaves it.
+//   5 [0x2CC] enters ISP mode (the design stops), 7 [0x201] leaves it;
+//   25 [0x30D] enters ISP mode for real-time ISP (the design keeps running),
+//   26 [0x30E] leaves it. The flash instructions below act only in ISP mode.
+//   27 [0x30F] override before ISP entry (BYPASS; the state counts it).
 //   10 [0x203] flash address: an address_bits register, the address's most
-//      significant bit shifted first; loaded at Update-DR during access.
-//   15 [0x205] read: a 16-bit register that captures the word at the address
-//      (most significant bit first) and counts the address on at Update-DR.
-//      Outside access it captures all ones.
+//      significant bit shifted first; loaded at Update-DR.
+//   11 [0x2F2] sector erase of the sector holding the address: the
+//      configuration flash, or the first or second half of the user flash
+//      (the second from ufm_start + (ufm words + 1) / 2). The sector is
+//      erased once erase_us passed (a revision-0 user-flash sector after ten
+//      pulses of pulse_us); another instruction before that ends the erase,
+//      the sector left as it was.
+//   12 [0x2F4] program: a 16-bit register (most significant bit first);
+//      each update programs the word at the address (bits only clear) and
+//      counts the address on. A word that comes before the last one's
+//      program_us or an erase passed is lost (the state counts it).
+//   13 [0x215], 14 [0x225], 15 [0x205] read at low, high and normal margin:
+//      a 16-bit register that captures the word at the address (most
+//      significant bit first) and counts the address on at Update-DR.
+//      Outside ISP mode it captures all ones.
 //   24 [0x00E] controller address: an 11-bit register, least significant
 //      bit first (the last 11 bits shifted count); Update-DR sets the
 //      controller's address.
@@ -30,10 +48,21 @@
 //      0x3806E00 at words 0 and 1 and the configuration device's ID
 //      0x100A0DD at word 1113; other words read 0.
 //
-// The flash words from ufm_start to the end of the identification sector
-// (16 words) live in the state region "flash", 16 bits each, low byte
-// first; the silicon id's characters fill it two to a word, the first in the
-// low byte. Addresses outside read all ones.
+// The first four configuration words hold the done bit (bit 5 of word 0)
+// and the two security bits (bit 4 of word 1, bit 6 of word 3).
+//
+// State: region "cfm" (the configuration flash, 16 bits a word, low byte
+// first), region "flash" (the words from ufm_start to the end of the
+// identification sector, 16 words; the silicon id's characters fill it two
+// to a word, the first in the low byte) and region "counts" (address loads,
+// program data scans, lost words, override loads). Addresses outside read
+// all ones. `simboard show` gives each flash's size and CRC-32C, word 0,
+// the done and security bits and the counts.
+//
+// Fault switches: "busy_forever" (an erase never ends), "stuck_bit" (the
+// configuration-flash bit, word * 16 + bit, that will not program),
+// "margin_word" (the configuration-flash word that reads with bit 0 turned
+// at low or high margin).
 #pragma once
 
 #include "sim_generic_device.h"
@@ -53,9 +82,13 @@ public:
 
     bool attach(SIM_STATE_STORE& store, const std::string& prefix) override;
     void describe_state(SIM_STATE_LINES& lines) const override;
+    std::vector<SIM_FAULT_SWITCH> fault_switches() const override;
+    void on_time(uint64_t microseconds) override;
 
     // The flash word at a word address; 0xFFFF outside the kept words.
     uint16_t flash_word(uint32_t address) const;
+    uint32_t address_loads() const { return m_counts[0]; }
+    uint32_t data_scans() const { return m_counts[1]; }
 
 protected:
     void on_instruction(uint64_t code) override;
@@ -69,9 +102,26 @@ private:
     bool read_controller(const nlohmann::json& entry, std::string& error);
     bool read_cpld_instructions(const SIM_MODEL_CONTEXT& context, std::string& error);
     SIM_DATA_REGISTER* register_of(unsigned number) const;
+    bool read_times(const nlohmann::json& entry, std::string& error);
     void on_address(const SIM_BIT_BUFFER& bits);
-    void capture_word(SIM_BIT_BUFFER& bits) const;
+    void capture_word(SIM_BIT_BUFFER& bits, bool margin) const;
+    void program_word(const SIM_BIT_BUFFER& bits);
+    void start_erase();
+    void finish_erase();
+    uint8_t* word_at(uint32_t address) const;
     uint32_t siid_address() const;
+    uint32_t ufm_words() const { return m_ufm_bits / 16; }
+    bool in_isp() const { return m_isp || m_real_time; }
+
+    // The sector an erase works on.
+    enum SECTOR
+    {
+        NO_SECTOR,
+        CFM,
+        UFM1,
+        UFM2
+    };
+    SECTOR sector_of(uint32_t address) const;
 
     uint32_t m_ufm_start = 0;
     uint32_t m_ufm_bits = 0;
@@ -79,12 +129,26 @@ private:
     std::vector<uint8_t> m_local;  // the flash words until attach
     uint8_t* m_flash = nullptr;
     std::map<uint32_t, uint32_t> m_controller_words;
-    uint64_t m_enter_code = 0;
-    uint64_t m_leave_code = 0;
-    bool m_access = false;
+    std::vector<std::pair<unsigned, uint64_t>> m_codes;
+    uint32_t m_cfm_words = 0;
+    std::vector<uint8_t> m_local_cfm;
+    uint8_t* m_cfm = nullptr;
+    uint64_t m_erase_us = 400000;
+    uint64_t m_pulse_us = 40000;
+    uint64_t m_program_us = 80;
+    bool m_revision_0 = false;
+    bool m_isp = false;
+    bool m_real_time = false;
     uint32_t m_address = 0;
+    uint64_t m_busy_us = 0;
+    SECTOR m_erasing = NO_SECTOR;
+    unsigned m_pulses[4] = {0, 0, 0, 0};  // by SECTOR
+    uint32_t m_local_counts[4] = {0, 0, 0, 0};
+    uint32_t* m_counts = m_local_counts;
     std::unique_ptr<SIM_SHIFT_REGISTER> m_address_register;
     std::unique_ptr<SIM_SHIFT_REGISTER> m_read_register;
+    std::unique_ptr<SIM_SHIFT_REGISTER> m_margin_register;
+    std::unique_ptr<SIM_SHIFT_REGISTER> m_program_register;
     std::unique_ptr<SIM_SHIFT_REGISTER> m_controller_address;
     std::unique_ptr<CONTROLLER_PORT> m_controller_port;
 };
