@@ -8,6 +8,8 @@ PGME_ALGORITHM_FACTORY pgme_builtin_algorithm(PGME_RUN_STEP step)
     case PGME_STEP_CPLD: return pgme_make_cpld_algorithm;
     // Serial flash behind the loader (sfl/).
     case PGME_STEP_SFL: return pgme_make_sfl_algorithm;
+    // Partial reconfiguration through the PR controller (pr/).
+    case PGME_STEP_PR: return pgme_make_pr_algorithm;
     default: return nullptr;
     }
 }
