@@ -59,7 +59,7 @@ bool PGME_PR_ALGORITHM::select_devices(unsigned operations, unsigned position)
     {
         PGME_ALG_OP_MASK& flags = m_op_mask[element->get_position()];
         flags.active = 0;
-        if (!(element->pr || has_pr_file(*element)) || element->get_pr_operation_mask() == 0)
+        if (!(element->pr || element->pr_ip_found || has_pr_file(*element)) || element->get_pr_operation_mask() == 0)
             continue;
         const bool active = (every || element->get_position() == position) &&
                             (operations & element->get_pr_operation_mask()) != 0;

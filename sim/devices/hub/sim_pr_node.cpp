@@ -151,6 +151,7 @@ uint32_t SIM_PR_NODE::info() const
 
 void SIM_PR_NODE::on_instruction(uint64_t instruction)
 {
+    ++m_kept[INSTRUCTIONS];
     switch (instruction)
     {
     case LEAVE_IDLE:
@@ -310,6 +311,7 @@ void SIM_PR_NODE::describe_state(SIM_STATE_LINES& lines) const
     std::snprintf(text, sizeof(text), "0x%05X", info());
     lines.emplace_back("information", text);
     lines.emplace_back("resets", std::to_string(m_kept[RESETS]));
+    lines.emplace_back("instruction writes", std::to_string(m_kept[INSTRUCTIONS]));
     lines.emplace_back("stream", std::to_string(m_kept[WORDS]) + " words, " + std::to_string(m_kept[DONES]) +
                                      " PR_DONE");
     if (m_kept[GAP_WORD] != 0)

@@ -115,6 +115,7 @@ public:
         GAP_WORD,         // words sent when those reached 5,000 (0: never)
         REGION_WORDS,     // the last reconfigured region
         REGION_CRC,
+        INSTRUCTIONS,     // instruction scans that reached the node
         HISTORY,          // the last 14 words, two per entry
         KEPT_COUNT = HISTORY + 7
     };
