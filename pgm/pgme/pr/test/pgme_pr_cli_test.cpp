@@ -110,6 +110,21 @@ TEST_F(PgmePrCli, ReconfiguresTheRegionAndTheBoardKeepsItsCrc)
     }
 }
 
+// An image of an odd number of bytes ends in half a word: the stream's
+// last word is that byte and a zero, never a byte from past the data.
+TEST_F(PgmePrCli, AnOddLengthImageEndsInAZeroPaddedWord)
+{
+    PR_WORDS words = pr_with(pr_filler(61), pr_plain_done, {40});
+    words.back() &= 0x00FF;
+    std::vector<uint8_t> bytes = pr_bytes(words);
+    bytes.pop_back();
+    std::ofstream(m_dir / "odd.rbf", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    const ZENTREL_PROGRAM_RUN run = tool("zentrel_pgm", {"-c", "1", "-m", "JTAG", "--pr=odd.rbf@1"});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(shown("region"), region_text(words));
+}
+
 // The double cycle: armed for two PR_DONE instructions (or by the
 // setting), and the controller sees the 5,000 idle clocks after word
 // pr_done_word + 15 (+ 8 for the compressed instruction), that is once
