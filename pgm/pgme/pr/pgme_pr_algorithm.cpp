@@ -168,7 +168,7 @@ bool PGME_PR_ALGORITHM::open_controller(SLD_HUB_HANDLE hub, unsigned node_index,
 // ------------------------------------------------------------ bit stream checks
 
 bool PGME_PR_ALGORITHM::check_bitstream_for_double_pr_cycle(const unsigned char* data, unsigned words,
-                                                            unsigned& pr_done_word, bool& compressed) const
+                                                            unsigned& pr_done_word, bool& compressed)
 {
     pr_done_word = 0;
     compressed = false;
@@ -237,6 +237,13 @@ void PGME_PR_ALGORITHM::stream_size(uint64_t bits, unsigned& bytes, unsigned& wo
     words = (bytes + 1) / 2;
 }
 
+std::vector<unsigned char> PGME_PR_ALGORITHM::padded_stream(const unsigned char* data, uint64_t bits, unsigned words)
+{
+    std::vector<unsigned char> padded(std::max<size_t>(size_t(words) * 2, 4), 0);
+    std::memcpy(padded.data(), data, std::min<size_t>(size_t((bits + 7) / 8), padded.size()));
+    return padded;
+}
+
 // ------------------------------------------------------------ program
 
 unsigned PGME_PR_ALGORITHM::program(unsigned position)
@@ -282,8 +289,7 @@ bool PGME_PR_ALGORITHM::reconfigure(PGM_CHAIN_ELEMENT& element)
     pgme_msg_debug("PR bitstream size (bit) : %d", int(bits));
     pgme_msg_debug("PR bitstream size (byte) : %d", int(bytes));
     pgme_msg_debug("PR bitstream size (word) : %d", int(words));
-    std::vector<unsigned char> data(std::max<size_t>(size_t(words) * 2, 4), 0);
-    std::memcpy(data.data(), source, size_t((bits + 7) / 8));
+    const std::vector<unsigned char> data = padded_stream(source, bits, words);
     const bool enhanced = bitstream_is_enhanced_compressed(data.data());
 
     unsigned status = 0;

@@ -92,11 +92,14 @@ public:
     static unsigned extract_bit_info(unsigned start_bit, const unsigned char* data, int unused);
     static bool bitstream_is_enhanced_compressed(const unsigned char* data);
     static bool enhanced_compressed_bitstream_requires_double_pr(const unsigned char* data);
-    bool check_bitstream_for_double_pr_cycle(const unsigned char* data, unsigned words, unsigned& pr_done_word,
-                                             bool& compressed) const;
+    static bool check_bitstream_for_double_pr_cycle(const unsigned char* data, unsigned words,
+                                                    unsigned& pr_done_word, bool& compressed);
     bool pr_is_successful(unsigned status) const;
     // Bytes and 16-bit words that program streams for a bit stream of bits.
     static void stream_size(uint64_t bits, unsigned& bytes, unsigned& words);
+    // The bit stream's bytes, zero-padded to the words (and at least the
+    // two header fields): what program reads.
+    static std::vector<unsigned char> padded_stream(const unsigned char* data, uint64_t bits, unsigned words);
 
     SLD_NODE_HANDLE node() const { return m_node; }
     bool ip_found() const { return m_ip_found; }
