@@ -240,7 +240,8 @@ void PGME_PR_ALGORITHM::stream_size(uint64_t bits, unsigned& bytes, unsigned& wo
 std::vector<unsigned char> PGME_PR_ALGORITHM::padded_stream(const unsigned char* data, uint64_t bits, unsigned words)
 {
     std::vector<unsigned char> padded(std::max<size_t>(size_t(words) * 2, 4), 0);
-    std::memcpy(padded.data(), data, std::min<size_t>(size_t((bits + 7) / 8), padded.size()));
+    if (data != nullptr && bits != 0)
+        std::memcpy(padded.data(), data, std::min<size_t>(size_t((bits + 7) / 8), padded.size()));
     return padded;
 }
 
