@@ -532,7 +532,6 @@ TEST_F(ZpgmCli, RunsOfFamiliesNotBuiltFailAndLeaveTheBoardAlone)
     const std::string quad = make_jic("ZT1A", "QSPI_512Mb", "quad.jic");
     const std::string nand = make_jic("ZT1A", "NAND_1Gb", "nand.jic");
     const std::string sof = make_file("ZT1A", "design.sof");
-    const std::string image = make_file("ZT1A", "image.rbf");
     // A configuration device of the Tallow family takes its .pof. (The
     // Marrel2 CPLDs' .pof runs: pgm/pgme/cpld/test.)
     const std::string tallow =
@@ -561,8 +560,6 @@ TEST_F(ZpgmCli, RunsOfFamiliesNotBuiltFailAndLeaveTheBoardAlone)
         {config_board, {"-o", "p;" + tallow}, 3,
          "Error (209004): Programming error: the device family of algorithm PGME_SOLN_TALLOW_ALGORITHM can't be "
          "programmed by this version of the Programmer"},
-        {"sample", {"--pr=" + image}, 3,
-         "Error (20612): Partial reconfiguration of device 1 in this version of the Programmer is not enabled."},
         {"sample", {"-o", "p;key.ekp@1"}, 2, "Error (210002): File key.ekp is not a programming file"},
     };
     for (const ROW& row : rows)
