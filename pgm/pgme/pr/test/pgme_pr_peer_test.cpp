@@ -113,7 +113,7 @@ TEST_F(PgmePrPeer, OpenocdReconfiguresARegionAndReadsWhatZentrelPgmLeft)
 
     // A stream without its PR_DONE instruction never sets PR_DONE_REG.
     EXPECT_FALSE(play("no_done.svf", svf_reconfiguring(pr_filler(40)), output));
-    EXPECT_NE(output.find("WANT = 0x1000"), std::string::npos) << output;
+    EXPECT_NE(output.find("WANT = 0x01000"), std::string::npos) << output;
 
     pr_write((m_dir / "region.rbf").string(), words);
     const ZENTREL_PROGRAM_RUN run = tool("zentrel_pgm", {"-c", "1", "-m", "JTAG", "--pr=region.rbf@1"});
