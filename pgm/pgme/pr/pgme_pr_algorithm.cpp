@@ -274,70 +274,21 @@ bool PGME_PR_ALGORITHM::reconfigure(PGM_CHAIN_ELEMENT& element)
 {
     const unsigned device = element.get_position() + 1;
     pgme_post(MSG_PGME::I::PARTIAL_RECONFIG_STARTED(int(device)));
-    // The image as an element of its own: no device, the PR file, Program.
-    PGM_CHAIN_ELEMENT image(nullptr);
-    image.set_filename(element.get_pr_filename());
-    image.set_operation_mask(PGM_OP_PROGRAM);
-    image.pr = true;
-    if (!PGM_CHAIN_ELEMENT::create_chain_element(&image, true, nullptr, true, PGMIO_CONFIG_SCHEME(0), false, false))
-        PGME_INTERNAL_ERROR("Failed to create chain element for prpof");
-    const uint64_t bits = image.get_bitfield()->get_cff_bit_count();
-    const unsigned char* source = image.get_bitfield()->get_cff_base_address();
-    if (source == nullptr)
-        PGME_INTERNAL_ERROR("data_ptr != NULL");
-    unsigned bytes = 0, words = 0;
-    stream_size(bits, bytes, words);
-    pgme_msg_debug("PR bitstream size (bit) : %d", int(bits));
-    pgme_msg_debug("PR bitstream size (byte) : %d", int(bytes));
-    pgme_msg_debug("PR bitstream size (word) : %d", int(words));
-    const std::vector<unsigned char> data = padded_stream(source, bits, words);
-    const bool enhanced = bitstream_is_enhanced_compressed(data.data());
-
+    const IMAGE image = load_image(element);
     unsigned status = 0;
-    bool result = false;
+    CYCLE cycle;
+    bool failed = !start(image, status, cycle);
     bool error = false;
-    bool streamed = false;
-    bool failed = !shift_ip_instruction(m_node, PR_IP_START) || !get_pr_info(m_node, status, false);
-    if (!failed && enhanced && !enhanced_decompression_is_enabled(status))
-    {
-        pgme_post(MSG_PGME::E::PR_ERROR_MESSAGE(
-            "This bitstream is enhanced compressed, but enhanced decompression isn't enabled in the PR IP."));
-        failed = true;
-    }
-    if (!failed && (status & 0x50) != 0x40)
-    {
-        if (status & 0x40)
-            shift_ip_instruction(m_node, PR_IP_LEAVE_IDLE);
-        failed = !reset_pr_ip(m_node);
-    }
     if (!failed)
     {
-        shift_ip_instruction(m_node, PR_IP_LEAVE_IDLE);
-        unsigned pr_done_word = 0;
-        bool compressed = false;
-        const bool two_done = check_bitstream_for_double_pr_cycle(data.data(), words, pr_done_word, compressed);
-        if (two_done)
-            pr_done_word += compressed ? 8 : 15;
-        const bool double_cycle =
-            two_done || m_double_pr_cycle || enhanced_compressed_bitstream_requires_double_pr(data.data());
-        if (double_cycle)
-        {
-            pgme_post(MSG_PGME::I::PR_MESSAGE("Configuring Partial Reconfiguration Ipmodule to handle double PR cycle"));
-            pgme_msg_debug("Issue double PR cycle instruction");
-            shift_ip_instruction(m_node, PR_IP_DOUBLE_CYCLE);
-        }
-        failed = !shift_ip_instruction(m_node, PR_IP_REQUEST) || !get_pr_info(m_node, status, true);
-        if (!failed)
-        {
-            const STREAM_RESULT sent = stream(data, bytes, words, enhanced, double_cycle, pr_done_word);
-            error = sent.error;
-            streamed = sent.ok && !sent.error;
-            failed = !streamed;
-        }
+        const STREAM_RESULT sent = stream(image, cycle);
+        error = sent.error;
+        failed = !sent.ok || sent.error;
     }
-    if (streamed)
+    bool result = false;
+    if (!failed)
         result = finish(status);
-    if (failed)
+    else
     {
         // The controller says why (pr_is_successful posts it).
         shift_ip_instruction(m_node, PR_IP_LEAVE_DATA);
@@ -356,23 +307,85 @@ bool PGME_PR_ALGORITHM::reconfigure(PGM_CHAIN_ELEMENT& element)
     return true;
 }
 
-PGME_PR_ALGORITHM::STREAM_RESULT PGME_PR_ALGORITHM::stream(const std::vector<unsigned char>& data, unsigned bytes,
-                                                           unsigned words, bool enhanced, bool double_cycle,
-                                                           unsigned pr_done_word)
+// The element's PR file read as an element of its own: no device, the PR
+// file, Program (its PR flag lets a raw binary file in).
+PGME_PR_ALGORITHM::IMAGE PGME_PR_ALGORITHM::load_image(const PGM_CHAIN_ELEMENT& element)
 {
+    PGM_CHAIN_ELEMENT temporary(nullptr);
+    temporary.set_filename(element.get_pr_filename());
+    temporary.set_operation_mask(PGM_OP_PROGRAM);
+    temporary.pr = true;
+    if (!PGM_CHAIN_ELEMENT::create_chain_element(&temporary, true, nullptr, true, PGMIO_CONFIG_SCHEME(0), false,
+                                                 false))
+        PGME_INTERNAL_ERROR("Failed to create chain element for prpof");
+    const uint64_t bits = temporary.get_bitfield()->get_cff_bit_count();
+    const unsigned char* source = temporary.get_bitfield()->get_cff_base_address();
+    if (source == nullptr)
+        PGME_INTERNAL_ERROR("data_ptr != NULL");
+    IMAGE image;
+    stream_size(bits, image.bytes, image.words);
+    pgme_msg_debug("PR bitstream size (bit) : %d", int(bits));
+    pgme_msg_debug("PR bitstream size (byte) : %d", int(image.bytes));
+    pgme_msg_debug("PR bitstream size (word) : %d", int(image.words));
+    image.data = padded_stream(source, bits, image.words);
+    image.enhanced = bitstream_is_enhanced_compressed(image.data.data());
+    return image;
+}
+
+// Up to the request: the controller idle (reset when it is not), the double
+// cycle armed when the image needs it, PR requested and ready for data.
+bool PGME_PR_ALGORITHM::start(const IMAGE& image, unsigned& status, CYCLE& cycle)
+{
+    if (!shift_ip_instruction(m_node, PR_IP_START) || !get_pr_info(m_node, status, false))
+        return false;
+    if (image.enhanced && !enhanced_decompression_is_enabled(status))
+    {
+        pgme_post(MSG_PGME::E::PR_ERROR_MESSAGE(
+            "This bitstream is enhanced compressed, but enhanced decompression isn't enabled in the PR IP."));
+        return false;
+    }
+    if ((status & 0x50) != 0x40)
+    {
+        if (status & 0x40)
+            shift_ip_instruction(m_node, PR_IP_LEAVE_IDLE);
+        if (!reset_pr_ip(m_node))
+            return false;
+    }
+    shift_ip_instruction(m_node, PR_IP_LEAVE_IDLE);
+    bool compressed = false;
+    const bool two_done =
+        check_bitstream_for_double_pr_cycle(image.data.data(), image.words, cycle.pr_done_word, compressed);
+    if (two_done)
+        cycle.pr_done_word += compressed ? 8 : 15;
+    cycle.double_cycle =
+        two_done || m_double_pr_cycle || enhanced_compressed_bitstream_requires_double_pr(image.data.data());
+    if (cycle.double_cycle)
+    {
+        pgme_post(MSG_PGME::I::PR_MESSAGE("Configuring Partial Reconfiguration Ipmodule to handle double PR cycle"));
+        pgme_msg_debug("Issue double PR cycle instruction");
+        shift_ip_instruction(m_node, PR_IP_DOUBLE_CYCLE);
+    }
+    return shift_ip_instruction(m_node, PR_IP_REQUEST) && get_pr_info(m_node, status, true);
+}
+
+// Every word its own data scan; the error check about 20 times, the FIFO
+// waits of an enhanced-compressed image, the double cycle's wait.
+PGME_PR_ALGORITHM::STREAM_RESULT PGME_PR_ALGORITHM::stream(const IMAGE& image, const CYCLE& cycle)
+{
+    const unsigned words = image.words;
     STREAM_RESULT result;
-    unsigned check_at = (bytes + 1) / 100 + 1;
-    const unsigned interval = (bytes + 1) / 20;
+    unsigned check_at = (image.bytes + 1) / 100 + 1;
+    const unsigned interval = (image.bytes + 1) / 20;
     result.ok = shift_ip_instruction(m_node, PR_IP_DATA);
     for (unsigned j = 0; result.ok && !result.error && j < words; ++j)
     {
-        if (enhanced && j % FIFO_BURST == 0)
+        if (image.enhanced && j % FIFO_BURST == 0)
         {
             result.ok = wait_until_fifo_is_empty() && shift_ip_instruction(m_node, PR_IP_DATA);
             if (!result.ok)
                 break;
         }
-        const unsigned word = extract_bit_info(16 * j, data.data(), 16);
+        const unsigned word = extract_bit_info(16 * j, image.data.data(), 16);
         const unsigned char bits[2] = {uint8_t(word), uint8_t(word >> 8)};
         result.ok = sld_node_access_dr(m_node, 16, bits, nullptr, 0) == SLD_NO_ERROR;
         if (result.ok && j == check_at)
@@ -380,7 +393,7 @@ PGME_PR_ALGORITHM::STREAM_RESULT PGME_PR_ALGORITHM::stream(const std::vector<uns
             check_at += interval;
             result.ok = error_detection_during_pr(m_node, result.error);
         }
-        if (result.ok && double_cycle && j == pr_done_word)
+        if (result.ok && cycle.double_cycle && j == cycle.pr_done_word)
         {
             pgme_msg_debug("Double PR: just sent first PR_DONE instruction");
             pgme_msg_debug("Issue 5000 RTI to meet back-to-back PR_REQUEST spec");

@@ -107,6 +107,19 @@ public:
     unsigned last_ip_instruction() const { return m_last_ip_instruction; }
 
 private:
+    // The PR file's bit stream, zero-padded to its words.
+    struct IMAGE
+    {
+        std::vector<unsigned char> data;
+        unsigned bytes = 0;
+        unsigned words = 0;
+        bool enhanced = false;  // enhanced-compressed
+    };
+    struct CYCLE
+    {
+        bool double_cycle = false;
+        unsigned pr_done_word = 0;  // the word after which the double cycle waits
+    };
     struct STREAM_RESULT
     {
         bool ok = false;
@@ -118,8 +131,9 @@ private:
     // The hub list's entry of a chain position (the list leaves dummy bits out).
     unsigned hub_device_index(unsigned position) const;
     bool reconfigure(PGM_CHAIN_ELEMENT& element);
-    STREAM_RESULT stream(const std::vector<unsigned char>& data, unsigned bytes, unsigned words, bool enhanced,
-                         bool double_cycle, unsigned pr_done_word);
+    static IMAGE load_image(const PGM_CHAIN_ELEMENT& element);
+    bool start(const IMAGE& image, unsigned& status, CYCLE& cycle);
+    STREAM_RESULT stream(const IMAGE& image, const CYCLE& cycle);
     bool finish(unsigned& status);
     bool reset_after(unsigned status, bool result);
     bool wait_for_bit(unsigned bit, const char* timeout_text);
