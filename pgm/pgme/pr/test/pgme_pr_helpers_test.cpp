@@ -32,9 +32,11 @@ class PgmePrHelpers : public PGME_SIM_FIXTURE
 {
 protected:
     // A board whose FPGA hub holds this node, the chain of its one device
-    // with a PR image, and the algorithm initialised on it.
+    // with a PR image, and the algorithm initialised on it (the one before
+    // ended).
     void open(const std::string& node, unsigned jtag_clock = 24000000)
     {
+        end_algorithm();
         sld_test_reset();
         vji_test_reset();
         std::filesystem::remove_all(m_root + "/state/prtest");
@@ -50,12 +52,16 @@ protected:
         ASSERT_TRUE(m_pr->init(0));
         m_capture->clear();
     }
-    void TearDown() override
+    void end_algorithm()
     {
         if (m_pr)
             m_pr->end(0);
         m_pr.reset();
         m_capture.reset();
+    }
+    void TearDown() override
+    {
+        end_algorithm();
         PGME_SIM_FIXTURE::TearDown();
     }
     uint32_t kept(unsigned word) const
@@ -109,8 +115,6 @@ TEST_F(PgmePrHelpers, InformationWordWaitsForReady)
             EXPECT_GT(elapsed, 10000u);
         EXPECT_LT(elapsed, 13000u);
         EXPECT_EQ(posted(MSG_KIND_ERROR, access_timeout), !test.ready);
-        m_pr->end(0);
-        m_pr.reset();
     }
 }
 
@@ -136,8 +140,6 @@ TEST_F(PgmePrHelpers, VersionOneReadsFifteenBits)
         EXPECT_EQ(info, test.info);
         EXPECT_EQ(m_pr->enhanced_decompression_is_enabled(info), test.decompression);
         EXPECT_EQ(m_pr->enhanced_decompression_is_enabled(0x1F838), test.decompression);
-        m_pr->end(0);
-        m_pr.reset();
     }
 }
 
@@ -191,8 +193,6 @@ TEST_F(PgmePrHelpers, ResetTriesUpToEightTimes)
         EXPECT_EQ(m_pr->reset_pr_ip(m_pr->node()), test.result);
         EXPECT_EQ(kept(RESETS), test.resets);
         EXPECT_EQ(posted(MSG_KIND_ERROR, reset_text), !test.result);
-        m_pr->end(0);
-        m_pr.reset();
     }
 }
 
@@ -238,8 +238,6 @@ TEST_F(PgmePrHelpers, WaitsTimeOutAfterAHundredPolls)
         }
         else
             EXPECT_TRUE(m_capture->texts(MSG_KIND_ERROR).empty());
-        m_pr->end(0);
-        m_pr.reset();
     }
 }
 
@@ -263,8 +261,6 @@ TEST_F(PgmePrHelpers, ErrorCheckReloadsTheDataInstruction)
         EXPECT_EQ(error, test.error);
         EXPECT_EQ(m_pr->last_ip_instruction(), 5u);
         EXPECT_EQ(kept(INSTRUCTIONS) - before, 2u);  // 7, then 5 again
-        m_pr->end(0);
-        m_pr.reset();
     }
 }
 
