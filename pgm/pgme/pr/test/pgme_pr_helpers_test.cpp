@@ -174,6 +174,24 @@ TEST_F(PgmePrHelpers, RepeatedInstructionScansOnce)
     EXPECT_EQ(m_pr->last_ip_instruction(), 7u);
 }
 
+// The node access with its idle cycle, and the node wait, whose errors are
+// reported.
+TEST_F(PgmePrHelpers, NodeAccessAndDelay)
+{
+    open(R"({"kind": "pr", "info": "0x1A040"})");
+    unsigned captured = 99;
+    EXPECT_EQ(m_pr->pr_node_access_ir(m_pr->node(), 7, &captured, 0), SLD_NO_ERROR);
+    unsigned char read[4] = {};
+    EXPECT_EQ(m_pr->pr_node_access_dr(m_pr->node(), 17, nullptr, read, 0), SLD_NO_ERROR);
+    ASSERT_EQ(sld_node_flush(m_pr->node()), SLD_NO_ERROR);
+    EXPECT_EQ(captured & 0xF, 7u);  // the controller shows its instruction
+    EXPECT_EQ(unsigned(read[0]) | unsigned(read[1]) << 8 | unsigned(read[2]) << 16, 0x1A040u);
+    EXPECT_TRUE(m_pr->sld_delay(m_pr->node(), 100));
+    EXPECT_TRUE(m_capture->texts(MSG_KIND_ERROR).empty());
+    EXPECT_FALSE(m_pr->sld_delay(0, 100));
+    EXPECT_TRUE(posted(MSG_KIND_ERROR, "Unexpected error in JTAG server -- error code 3"));
+}
+
 TEST_F(PgmePrHelpers, ResetTriesUpToEightTimes)
 {
     const char* reset_text = "Can't reset the PR ipmodule. This issue occured because the design was corrupted";
