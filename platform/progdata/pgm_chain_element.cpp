@@ -359,8 +359,8 @@ std::string bits_text(uint64_t bits)
 
 // The device a file names, or "bitstream" where the caller allows it.
 const PGM_DEVICE* device_of_file(const PGMIO_BITFIELD& data, const PGM_DEVICE* element_device,
-                                 const std::string& path, bool allow_bitstream, const PROGDATA_STATUS& status,
-                                 bool& ok)
+                                 const std::string& path, bool allow_bitstream, bool pr_image,
+                                 const PROGDATA_STATUS& status, bool& ok)
 {
     ok = true;
     const PGM_DEVICE* bitstream = PGM_DEVICE_INDEX::lookup_device(PGM_BITSTREAM_DEVICE_NAME);
@@ -368,7 +368,9 @@ const PGM_DEVICE* device_of_file(const PGMIO_BITFIELD& data, const PGM_DEVICE* e
     {
         if (element_device != nullptr)
             return element_device;
-        if (allow_bitstream)
+        // A PR image reconfigures one region of a running device: its bit
+        // stream has no device size to fit.
+        if (allow_bitstream || pr_image)
             return bitstream;
         ok = status.fail(PROGDATA_MSG_FILE_NO_DEVICE,
                          "Raw Binary File " + path + " names no device; select the device for it");
@@ -510,7 +512,8 @@ bool PGM_CHAIN_ELEMENT::create_chain_element(PGM_CHAIN_ELEMENT* element, bool bu
         return false;
 
     bool ok = true;
-    const PGM_DEVICE* device = device_of_file(*data, element->m_device, file, allow_bitstream, status, ok);
+    const PGM_DEVICE* device =
+        device_of_file(*data, element->m_device, file, allow_bitstream, element->pr, status, ok);
     if (!ok)
         return false;
     if (check_fit && element->m_device != nullptr && device != element->m_device)

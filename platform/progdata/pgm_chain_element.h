@@ -102,7 +102,8 @@ public:
     //   quiet          post no message (the text still reaches error_text)
     //   allow_bitstream a file that names no device the index knows (and a
     //                  raw binary file of an element without device) gets
-    //                  the device "bitstream" instead of a refusal
+    //                  the device "bitstream" instead of a refusal; a raw
+    //                  binary file of a PR image (flag pr) gets it always
     // A refusal posts its message (unless quiet) and leaves the element's
     // device, data and children as they were.
     static bool create_chain_element(PGM_CHAIN_ELEMENT* element, bool build_data, const std::string* path,
@@ -274,6 +275,12 @@ public:
     bool ufp_element = false;
     // The serial flash behind the element was named from the flash database.
     bool in_flash_database = false;
+    // Partial reconfiguration: the element takes part in it (or is a PR
+    // image; a raw binary file of such an element without device is a
+    // region's bit stream and reads as the device "bitstream"), and the PR
+    // controller was found in its design.
+    bool pr = false;
+    bool pr_ip_found = false;
 
 private:
     void check_child(unsigned i) const;

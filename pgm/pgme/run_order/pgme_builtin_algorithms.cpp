@@ -12,6 +12,8 @@ PGME_ALGORITHM_FACTORY pgme_builtin_algorithm(PGME_RUN_STEP step)
     case PGME_STEP_SFL: return pgme_make_sfl_algorithm;
     // Design-security key programming (ekp/).
     case PGME_STEP_EKP: return pgme_make_ekp_algorithm;
+    // Partial reconfiguration through the PR controller (pr/).
+    case PGME_STEP_PR: return pgme_make_pr_algorithm;
     default: return nullptr;
     }
 }

@@ -16,3 +16,4 @@ PGME_FAMILY_ALGORITHM* pgme_make_sfl_algorithm(PGME_RUN_CONTEXT& run);
 PGME_FAMILY_ALGORITHM* pgme_make_ekp_algorithm(PGME_RUN_CONTEXT& run);
 // Brelk II and Brelk V flash CPLDs.
 PGME_FAMILY_ALGORITHM* pgme_make_brelkii_algorithm(PGME_RUN_CONTEXT& run);
+PGME_FAMILY_ALGORITHM* pgme_make_pr_algorithm(PGME_RUN_CONTEXT& run);

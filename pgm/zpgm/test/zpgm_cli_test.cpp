@@ -461,9 +461,10 @@ TEST_F(ZpgmCli, AChainDescriptionFileGivesTheChainAndTheMode)
     EXPECT_EQ(file_gone.out.find("Started Programmer operation"), std::string::npos);
 }
 
-// Partial-reconfiguration and trace strings mark the scanned devices; the
-// engine of this version serves neither, so such a run is refused before
-// it starts instead of ending in a success with nothing done.
+// Partial-reconfiguration and trace strings mark the scanned devices. The
+// PR family runs the images (these devices run no design with a PR
+// controller); the engine serves no trace log, so such a run is refused
+// before it starts instead of ending in a success with nothing done.
 TEST_F(ZpgmCli, PartialReconfigurationAndTraceStringsMarkTheScannedDevices)
 {
     const std::string board = (m_dir / "two_fpgas.json").string();
@@ -477,8 +478,8 @@ TEST_F(ZpgmCli, PartialReconfigurationAndTraceStringsMarkTheScannedDevices)
 
     const RUN pr = run({"-c", "1", "-m", "JTAG", "--pr=image.rbf", "--pr=IMAGE.RBF"});
     EXPECT_EQ(pr.status, 3);
-    EXPECT_NE(pr.err.find("Error (20612): Partial reconfiguration of device 1 in this version of the Programmer is "
-                          "not enabled."),
+    EXPECT_NE(pr.err.find("Error (12896): Partial Reconfiguration status: Can't recognize Partial Reconfiguration "
+                          "ipmodule in the device chain"),
               std::string::npos)
         << pr.err;
     const RUN third = run({"-c", "1", "-m", "JTAG", "--pr=image.rbf", "--pr=IMAGE.RBF", "--pr=image.rbf@1"});
@@ -487,7 +488,8 @@ TEST_F(ZpgmCli, PartialReconfigurationAndTraceStringsMarkTheScannedDevices)
 
     const RUN trace = run({"-c", "1", "-m", "JTAG", "--pr=image.rbf", "--trace=trace.log"});
     EXPECT_EQ(trace.status, 3);
-    EXPECT_NE(trace.err.find("Error (20612): Partial reconfiguration of device 1"), std::string::npos);
+    EXPECT_NE(trace.err.find("Error (20612): The trace log of device 1"), std::string::npos) << trace.err;
+    EXPECT_EQ(trace.out.find("Performing Partial Reconfiguration"), std::string::npos);
     const RUN trace_alone = run({"-c", "1", "-m", "JTAG", "--trace=trace.log"});
     EXPECT_EQ(trace_alone.status, 3);
     EXPECT_NE(trace_alone.err.find("Error (20612): The trace log of device 1 in this version of the Programmer"),
@@ -530,7 +532,6 @@ TEST_F(ZpgmCli, RunsOfFamiliesNotBuiltFailAndLeaveTheBoardAlone)
     const std::string quad = make_jic("ZT1A", "QSPI_512Mb", "quad.jic");
     const std::string nand = make_jic("ZT1A", "NAND_1Gb", "nand.jic");
     const std::string sof = make_file("ZT1A", "design.sof");
-    const std::string image = make_file("ZT1A", "image.rbf");
     // A configuration device of the Tallow family takes its .pof. (The
     // Marrel2 CPLDs' .pof runs: pgm/pgme/cpld/test.)
     const std::string tallow =
@@ -559,8 +560,6 @@ TEST_F(ZpgmCli, RunsOfFamiliesNotBuiltFailAndLeaveTheBoardAlone)
         {config_board, {"-o", "p;" + tallow}, 3,
          "Error (209004): Programming error: the device family of algorithm PGME_SOLN_TALLOW_ALGORITHM can't be "
          "programmed by this version of the Programmer"},
-        {"sample", {"--pr=" + image}, 3,
-         "Error (20612): Partial reconfiguration of device 1 in this version of the Programmer is not enabled."},
         {"sample", {"-o", "p;key.ekp@1"}, 2,
          "Error (210003): Programming file key.ekp can't be read: the file is a SRAM Object File, not a Key "
          "Programming File"},

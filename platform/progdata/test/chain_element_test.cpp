@@ -190,6 +190,16 @@ TEST_F(ChainElementFiles, FilesForAnotherDeviceOrSizeAreRefused)
     EXPECT_FALSE(PGM_CHAIN_ELEMENT::create_chain_element(&loose, true, nullptr, true, PGMIO_PS_X1, true, false));
     EXPECT_TRUE(PGM_CHAIN_ELEMENT::create_chain_element(&loose, true, nullptr, true, PGMIO_PS_X1, true, true));
     EXPECT_EQ(loose.get_device_name(), PGM_BITSTREAM_DEVICE_NAME);
+    // A PR image is a region's bit stream: the temporary element of the PR
+    // run (no device, its PR flag) takes it with the fit check on and
+    // without the bitstream allowance.
+    PGM_CHAIN_ELEMENT image;
+    image.pr = true;
+    image.set_filename(rbf);
+    EXPECT_TRUE(PGM_CHAIN_ELEMENT::create_chain_element(&image, true, nullptr, true, PGMIO_CONFIG_SCHEME(0), true,
+                                                        false));
+    EXPECT_EQ(image.get_device_name(), PGM_BITSTREAM_DEVICE_NAME);
+    EXPECT_EQ(image.get_bitfield()->get_cff_bit_count(), read_bytes(rbf).size() * 8);
 }
 
 TEST_F(ChainElementFiles, AnElementWithoutFileGetsDataOfItsDevicesSize)
