@@ -93,7 +93,6 @@ JTAG_UART_NODE::JTAG_UART_NODE(const SIM_HUB_NODE_IDENTITY& identity, SETUP setu
                      if (readable() == 0 || !m_fifos.pop_to_host(byte))
                          return;
                      ++marks.delivered;
-                     refill();
                  }
                  sim_bits::from_value(bits.data(), 0, byte, 8);
                  bits.set(8, true);

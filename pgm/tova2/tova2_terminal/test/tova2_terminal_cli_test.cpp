@@ -179,6 +179,7 @@ TEST_F(Tova2TerminalCli, TargetOutputIsShownUpToACtrlDFromTheTarget)
 }
 
 // The end of console input does not end the relay; the time-out does.
+// --flush drops what the target sent before the terminal came.
 TEST_F(Tova2TerminalCli, ClosedConsoleInputDoesNotEndTheRelay)
 {
     target_sends("hello");
@@ -186,6 +187,12 @@ TEST_F(Tova2TerminalCli, ClosedConsoleInputDoesNotEndTheRelay)
     EXPECT_EQ(run.status, 0) << run.seen;
     EXPECT_TRUE(shows(run.seen, "hello")) << run.seen;
     EXPECT_TRUE(shows(run.seen, "exiting due to user timeout")) << run.seen;
+
+    std::filesystem::remove_all(m_dir / "state");
+    const PTY_RUN flushed = terminal({"--flush", "--quit-after=1"}, true);
+    EXPECT_EQ(flushed.status, 0) << flushed.seen;
+    EXPECT_FALSE(shows(flushed.seen, "hello")) << flushed.seen;
+    EXPECT_TRUE(shows(flushed.seen, "exiting due to user timeout")) << flushed.seen;
 }
 
 // What is typed reaches the target; Ctrl-C ends the relay with 0, and the
@@ -194,7 +201,7 @@ TEST_F(Tova2TerminalCli, TypedBytesReachTheTargetAndTheConsoleModeIsRestored)
 {
     target_sends("ready\n");
     // The shell ignores the Ctrl-C that the terminal catches.
-    const std::string script = "trap '' INT; stty -a; echo '<<<'; " + TERMINAL + " -u t; echo \">>> $?\"; stty -a";
+    const std::string script = "trap '' INT; stty -a; echo '<<<'; " + TERMINAL + " -u it; echo \">>> $?\"; stty -a";
     bool typed = false, stopped = false;
     const PTY_RUN run = run_on_pty({"/bin/sh", "-c", script}, false, [&](const std::string& seen, pid_t, int pty) {
         if (!typed && shows(seen, "ready"))
@@ -209,6 +216,7 @@ TEST_F(Tova2TerminalCli, TypedBytesReachTheTargetAndTheConsoleModeIsRestored)
     });
     ASSERT_TRUE(stopped) << run.seen;
     EXPECT_EQ(read_file("received.bin"), "hi!");
+    EXPECT_TRUE(shows(run.seen, "changing terminal state of stdin to be non-canonical\r\n")) << run.seen;
     const size_t start = run.seen.find("<<<");
     const size_t end = run.seen.find(">>> 0");
     ASSERT_NE(end, std::string::npos) << run.seen;
@@ -392,6 +400,8 @@ TEST_F(Tova2TerminalCli, HandShakeWithOtherPrograms)
             {
                 woke = true;
                 pid_text = read_file("pid");
+                // The second has no effect: the first made it ignored.
+                ::kill(child, SIGUSR1);
                 ::kill(child, SIGUSR1);
             }
             else if (woke && shows(seen, "up") && !shows(seen, "exiting"))
