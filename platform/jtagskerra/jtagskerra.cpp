@@ -60,10 +60,14 @@ int find_cable(const char* cable, VJI_HARDWARE& hardware)
     return any_error == VJI_NO_ERROR || any_error == VJI_MULTIPLE_HARDWARE ? -3 : -1;
 }
 
+constexpr const char* CHAIN_BUSY = "another program held the JTAG chain past the wait";
+
 int chain_error(VJI_ERROR error)
 {
     if (error == VJI_HARDWARE_NOT_CONNECTED)
         return -4;
+    if (error == VJI_CHAIN_IN_USE)
+        return -6;
     if (error == VJI_BAD_JTAG_CHAIN)
         return -5;
     return -100 - int(error);
@@ -75,12 +79,16 @@ unsigned chain_position(const char* device)
     return device[0] == '@' ? unsigned(std::strtoul(device + 1, nullptr, 10)) - 1 : 0;
 }
 
-std::vector<CANDIDATE> find_uarts(const char* hardware_name, int device, int instance)
+// The UARTs of the cable's hubs; busy is set when a hub could not be read
+// because another program held the chain.
+std::vector<CANDIDATE> find_uarts(const char* hardware_name, int device, int instance, bool& busy)
 {
     std::vector<CANDIDATE> found;
     unsigned count = 0;
     char** devices = nullptr;
-    if (sld_get_device(hardware_name, &count, &devices) != SLD_NO_ERROR)
+    const SLD_ERROR list_error = sld_get_device(hardware_name, &count, &devices);
+    busy = list_error == SLD_CHAIN_IN_USE;
+    if (list_error != SLD_NO_ERROR)
         return found;
     for (unsigned d = 0; d < count; ++d)
     {
@@ -88,7 +96,9 @@ std::vector<CANDIDATE> find_uarts(const char* hardware_name, int device, int ins
             continue;
         SLD_HUB_HANDLE hub = 0;
         unsigned char nodes = 0;
-        if (sld_hub_open(hardware_name, devices[d], &hub) != SLD_NO_ERROR)
+        const SLD_ERROR hub_error = sld_hub_open(hardware_name, devices[d], &hub);
+        busy = busy || hub_error == SLD_CHAIN_IN_USE;
+        if (hub_error != SLD_NO_ERROR)
             continue;
         if (sld_hub_get_number_of_nodes(hub, &nodes) == SLD_NO_ERROR)
             for (unsigned n = 0; n < nodes; ++n)
@@ -185,11 +195,15 @@ JTAGSKERRA* jtagskerra_open(const char* cable, int device, int instance, const c
     if (const int error = find_cable(cable, hardware))
         return fail(error), nullptr;
     if (const VJI_ERROR error = vji_scan_device_chain(hardware.chain_id))
-        return fail(chain_error(error)), nullptr;
+        return fail(chain_error(error), error == VJI_CHAIN_IN_USE ? CHAIN_BUSY : ""), nullptr;
     char* hardware_name = nullptr;
     if (sld_get_hardware_name(hardware.persistent_id, &hardware_name) != SLD_NO_ERROR)
         return fail(-1), nullptr;
-    const std::vector<CANDIDATE> found = find_uarts(hardware_name, device, instance);
+    bool busy = false;
+    const std::vector<CANDIDATE> found = find_uarts(hardware_name, device, instance, busy);
+    // A hub that could not be read may hold the UART asked for.
+    if (busy && found.size() != 1)
+        return fail(-6, CHAIN_BUSY), nullptr;
     if (found.size() != 1)
         return fail(found.empty() ? -8 : -7), nullptr;
     const CANDIDATE& uart = found.front();
@@ -217,7 +231,7 @@ JTAGSKERRA* jtagskerra_open(const char* cable, int device, int instance, const c
             return sld_node_access_ir(handle->node, IR_OPEN) == SLD_NO_ERROR &&
                    sld_node_access_dr(handle->node, 8, &none, nullptr) == SLD_NO_ERROR;
         }))
-        return fail(-6, "the chain stayed held by another program"), nullptr;
+        return fail(-6, CHAIN_BUSY), nullptr;
     handle->persistent_id = hardware.persistent_id;
     handle->cable = hardware_name;
     handle->device = uart.device_number;

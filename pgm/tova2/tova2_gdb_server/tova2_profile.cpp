@@ -37,22 +37,16 @@ public:
     {
         return m_debug.read_memory_cached(address, buffer, length) == 0;
     }
-    bool words(uint32_t address, uint32_t* words, uint32_t count)
+    // Words (4 bytes) or halves (2 bytes) of target memory.
+    template <class VALUE>
+    bool values(uint32_t address, VALUE* values, uint32_t count)
     {
-        std::vector<unsigned char> raw(size_t(count) * 4);
-        if (!bytes(address, raw.data(), count * 4))
+        constexpr int size = sizeof(VALUE);
+        std::vector<unsigned char> raw(size_t(count) * size);
+        if (!bytes(address, raw.data(), count * size))
             return false;
         for (uint32_t i = 0; i < count; ++i)
-            words[i] = uint32_t(value(&raw[4 * i], 4));
-        return true;
-    }
-    bool halves(uint32_t address, uint16_t* halves, uint32_t count)
-    {
-        std::vector<unsigned char> raw(size_t(count) * 2);
-        if (!bytes(address, raw.data(), count * 2))
-            return false;
-        for (uint32_t i = 0; i < count; ++i)
-            halves[i] = uint16_t(value(&raw[2 * i], 2));
+            values[i] = VALUE(value(&raw[size_t(size) * i], size));
         return true;
     }
 
@@ -73,7 +67,7 @@ bool read_descriptor(TARGET& target, uint32_t address, DESCRIPTOR& d)
     unsigned char magic[4];
     uint32_t w[DESCRIPTOR_WORDS];
     if (!target.bytes(address, magic, 4) || std::memcmp(magic, "gmon", 4) != 0 ||
-        !target.words(address, w, DESCRIPTOR_WORDS) || w[1] < DESCRIPTOR_WORDS)
+        !target.values(address, w, DESCRIPTOR_WORDS) || w[1] < DESCRIPTOR_WORDS)
         return false;
     d = {w[2], w[3], w[4], w[5], w[6], w[7], w[8]};
     // Target data that would divide by zero or count bins backwards.
@@ -124,7 +118,7 @@ OUTCOME write_histogram(TARGET& target, const DESCRIPTOR& d, GMON_FILE& out)
             return OUTCOME::CANCELLED;
         progress(long(uint64_t(done) * 75 / bins));
         const uint32_t count = std::min(BLOCK_BINS, bins - done);
-        if (!target.halves(d.histogram + done * 2, block.data(), count))
+        if (!target.values(d.histogram + done * 2, block.data(), count))
             return OUTCOME::FAILED;
         out.put(block.data(), size_t(count) * 2);
         done += count;
@@ -139,14 +133,14 @@ OUTCOME write_slot(TARGET& target, uint32_t node, GMON_FILE& out, std::set<uint3
     while (node != 0)
     {
         uint32_t n[3];
-        if (node % 4 != 0 || !seen.insert(node).second || !target.words(node, n, 3) || n[1] % 4 != 0 || n[2] == 0)
+        if (node % 4 != 0 || !seen.insert(node).second || !target.values(node, n, 3) || n[1] % 4 != 0 || n[2] == 0)
             return OUTCOME::FAILED;
         for (uint32_t arc = n[2]; arc != 0;)
         {
             if (tova2::control_c_received)
                 return OUTCOME::CANCELLED;
             uint32_t a[3];
-            if (arc % 4 != 0 || !seen.insert(arc).second || !target.words(arc, a, 3) || a[1] % 4 != 0)
+            if (arc % 4 != 0 || !seen.insert(arc).second || !target.values(arc, a, 3) || a[1] % 4 != 0)
                 return OUTCOME::FAILED;
             out.put_byte(TAG_ARC);
             out.put_word(a[1] - 4);
@@ -173,7 +167,7 @@ OUTCOME write_call_graph(TARGET& target, const DESCRIPTOR& d, GMON_FILE& out)
             return OUTCOME::CANCELLED;
         progress(long(75 + offset * 25 / size));
         uint32_t first = 0;
-        if (!target.words(d.table_start + uint32_t(offset), &first, 1))
+        if (!target.values(d.table_start + uint32_t(offset), &first, 1))
             return OUTCOME::FAILED;
         const OUTCOME outcome = write_slot(target, first, out, seen);
         if (outcome != OUTCOME::DONE)

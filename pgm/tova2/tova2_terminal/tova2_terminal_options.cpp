@@ -23,7 +23,6 @@ enum : int
     OPT_NO_PERSISTENT
 };
 
-#define TOVA2_OPTION(name, has_arg, val) {name, has_arg, nullptr, val, int(sizeof(name) - 1)}
 const tova2::option long_options[] = {
     TOVA2_OPTION("verbose", 0, 'v'),
     TOVA2_OPTION("no-verbose", 0, 'q'),
@@ -50,7 +49,6 @@ const tova2::option long_options[] = {
     TOVA2_OPTION("target-args", 0, 'A'),
     {nullptr, 0, nullptr, 0, 0},
 };
-#undef TOVA2_OPTION
 
 // Every record whose value is a letter adds it, with ':' when it takes an
 // argument (each letter once).

@@ -314,12 +314,17 @@ TEST_F(Tova2TerminalCli, OpenErrorsPrintTheirLinesAndExitWithOne)
 TEST_F(Tova2TerminalCli, AUartInUseNamesItsHolder)
 {
     target_sends("first\n");
+    // The holder polls on the real clock, so it leaves the board free
+    // between its reads (on the virtual clock it would poll without pause
+    // and the second program's waits for the board would run out).
+    ::unsetenv("ZENTREL_VIRTUAL_CLOCK");
     ZENTREL_PROGRAM_RUN second;
     bool tried = false;
     const PTY_RUN first = run_on_pty({TERMINAL}, false, [&](const std::string& seen, pid_t child, int) {
         if (!tried && shows(seen, "first"))
         {
             tried = true;
+            ::setenv("ZENTREL_VIRTUAL_CLOCK", "1", 1);
             second = run({});
             ::kill(child, SIGINT);
         }
