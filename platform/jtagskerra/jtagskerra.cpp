@@ -60,7 +60,9 @@ int find_cable(const char* cable, VJI_HARDWARE& hardware)
     return any_error == VJI_NO_ERROR || any_error == VJI_MULTIPLE_HARDWARE ? -3 : -1;
 }
 
-constexpr const char* CHAIN_BUSY = "another program held the JTAG chain past the wait";
+// The JTAG client says the chain was not free in time (another program, or
+// a board state it could not take).
+constexpr const char* CHAIN_BUSY = "the board's JTAG chain could not be taken in time";
 
 int chain_error(VJI_ERROR error)
 {

@@ -10,7 +10,7 @@
 //   -4 the cable is not connected to a board
 //   -5 the chain cannot be read (board off, broken chain)
 //   -6 another application holds the UART; the detail text names it (or
-//      says that another program held the JTAG chain past the wait)
+//      says that the JTAG chain could not be taken in time)
 //   -7 more than one UART matches device and instance
 //   -8 no UART matches device and instance
 //   -9 the UART's node version is not one this layer speaks

@@ -31,16 +31,6 @@ void print_lines(const char* program, std::initializer_list<const char*> lines)
 
 }  // namespace
 
-std::unique_ptr<COMM> COMM::open(int kind, TOVA2_TERMINAL_SETTINGS& settings)
-{
-    if (kind != 0)
-        return nullptr;
-    auto comm = std::make_unique<COMM_JTAG_UART>(settings);
-    if (!comm->open())
-        return nullptr;
-    return comm;
-}
-
 COMM_JTAG_UART::~COMM_JTAG_UART()
 {
     close();
