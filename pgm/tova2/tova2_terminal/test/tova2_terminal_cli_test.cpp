@@ -378,6 +378,15 @@ TEST_F(Tova2TerminalCli, GmonStreamBecomesAFile)
     EXPECT_EQ(read_file("gmon.out"), profile);
     EXPECT_TRUE(shows(run.seen, crlf("before\n**gmon.out data follows**\nafter"))) << run.seen;
 
+    // A gmon.out that cannot be made ends the relay as a failure.
+    std::filesystem::remove(m_dir / "gmon.out");
+    std::filesystem::create_directory(m_dir / "gmon.out");
+    std::filesystem::remove_all(m_dir / "state");
+    const PTY_RUN blocked = terminal({"--gmon"});
+    EXPECT_EQ(blocked.status, 1) << blocked.seen;
+    EXPECT_TRUE(shows(blocked.seen, "Error: unable to open gmon.out file for writing")) << blocked.seen;
+    std::filesystem::remove(m_dir / "gmon.out");
+
     // Without --gmon the bytes are shown and no file is written.
     std::filesystem::remove(m_dir / "gmon.out");
     std::filesystem::remove_all(m_dir / "state");
