@@ -6,7 +6,8 @@
 //    "received": "target_input.bin",     // where the bytes the host writes are kept
 //    "faults": {"read_fails_after": 3, "ones_after": 0, "gone_after": 5}}
 //
-// Without "received" the host's bytes wait in the FIFO for the program,
+// Both are paths as the simulating process sees them (relative ones from its
+// working folder). Without "received" the host's bytes wait in the FIFO for the program,
 // which reads them through the UART's registers on the memory map.
 //
 // Node instructions (ir_width 3) and their data registers:

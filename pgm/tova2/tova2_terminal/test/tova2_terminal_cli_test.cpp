@@ -456,6 +456,9 @@ TEST_F(Tova2TerminalCli, CommandLines)
         {{"-u", "c", "--quiet", "-h", "-o", "7", "--", "a b"}, 0, "",
          "Effective command line to " + TERMINAL + ": \n  " + TERMINAL +
              " --help --quiet --quit-after 7 --hardware --cable='' -- 'a b'\n\n"},
+        // Every word after --target-args is the target's, options too.
+        {{"-u", "c", "-h", "foo", "-A", "-v", "bar"}, 0, "",
+         " --help --verbose --quit-after 60 --hardware --cable='' -- 'foo' '-v' 'bar'\n"},
     };
     for (const CASE& c : cases)
     {
