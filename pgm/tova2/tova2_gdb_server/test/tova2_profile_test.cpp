@@ -238,7 +238,10 @@ TEST_F(Tova2Profile, GprofReadsSamplesAndArcs)
     // The flat profile: 40 samples at 1000 a second, callee three quarters.
     const auto line_of = [&](const std::string& name) {
         const size_t at = report.find("  " + name + "\n");
-        return at == std::string::npos ? std::string() : report.substr(report.rfind('\n', at) + 1, at - report.rfind('\n', at));
+        if (at == std::string::npos)
+            return std::string();
+        const size_t start = report.rfind('\n', at) + 1;
+        return report.substr(start, at - start);
     };
     EXPECT_EQ(line_of("callee").rfind(" 75.00      0.03     0.03        9 ", 0), 0u) << report;
     EXPECT_EQ(line_of("main").rfind(" 25.00      0.04     0.01 ", 0), 0u) << report;

@@ -269,7 +269,8 @@ TEST_F(Tova2TerminalCli, OpenErrorsPrintTheirLinesAndExitWithOne)
     const std::string other = write_board("uart2", nlohmann::json::object());
     const std::string versioned = write_board("versioned", {{"version", 2}});
     const std::string off = write_board("off", nlohmann::json::object(), {{"faults", {{"disconnected", 1}}}});
-    const std::string broken = write_board("broken", nlohmann::json::object(), nlohmann::json::object(), {{"faults", {{"tdo_stuck", "high"}}}});
+    const nlohmann::json none = nlohmann::json::object();
+    const std::string broken = write_board("broken", none, none, {{"faults", {{"tdo_stuck", "high"}}}});
     const nlohmann::json sends = {{"sends", path("sends.bin")}};
     nlohmann::json two = uart_board("two", sends);
     two["devices"][0]["hub"]["nodes"].push_back({{"kind", "jtag_uart"}, {"instance", 1}, {"sends", path("sends.bin")}});
@@ -349,8 +350,8 @@ TEST_F(Tova2TerminalCli, CableWarnings)
     use_boards({write_board("lancer", nlohmann::json::object(), {{"name", "USB Lancer"}})});
     const ZENTREL_PROGRAM_RUN unfit = run({});
     EXPECT_EQ(unfit.status, 0) << unfit.err;
-    EXPECT_TRUE(shows(unfit.err, "\n" + TERMINAL + ": Warning: The JTAG cable you are using is not supported for Tova\n"))
-        << unfit.err;
+    const std::string second_kind = ": Warning: The JTAG cable you are using is not supported for Tova\n";
+    EXPECT_TRUE(shows(unfit.err, "\n" + TERMINAL + second_kind)) << unfit.err;
     EXPECT_TRUE(shows(unfit.err, ": directory for more information.\n\n")) << unfit.err;
 
     // The program beside a build of the library that lacks the check.
@@ -449,7 +450,8 @@ TEST_F(Tova2TerminalCli, CommandLines)
         {{"-i", "1a"}, 1, ": invalid argument to --instance: `1a' has unrecognized characters\n", ""},
         {{"--bogus"}, 1, "", "illegal options were detected"},
         {{"--version"}, 0, "", ": Version "},
-        {{"--help", "--device=-1"}, 0, "", "Usage: tova2-terminal [TERMINAL OPTIONS] [CONNECTION OPTIONS] [TARGET OPTIONS]\n"},
+        {{"--help", "--device=-1"}, 0, "",
+         "Usage: tova2-terminal [TERMINAL OPTIONS] [CONNECTION OPTIONS] [TARGET OPTIONS]\n"},
         {{"-u", "h", "--cable", "x", "--help"}, 0, "",
          "  -c, --cable=CABLE          use CABLE JTAG cable (default auto-detect)\n"
          "                               (cable: `x')\n"},
