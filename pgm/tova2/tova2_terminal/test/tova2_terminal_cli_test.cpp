@@ -428,6 +428,18 @@ TEST_F(Tova2TerminalCli, HandShakeWithOtherPrograms)
     EXPECT_EQ(signalled, 1);
     EXPECT_TRUE(pid_text.size() > 1 && pid_text.back() == '\n') << pid_text;
     EXPECT_FALSE(std::filesystem::exists(m_dir / "pid"));
+
+    // Ctrl-C during the wait ends the terminal at once, with 0, before it
+    // reaches the board.
+    bool interrupted = false;
+    const PTY_RUN stopped = run_on_pty({TERMINAL, "--wait=100"}, false, [&](const std::string& seen, pid_t child, int) {
+        if (!interrupted && shows(seen, "Waiting to allow other programs to start:"))
+            interrupted = ::kill(child, SIGINT) == 0;
+    });
+    EXPECT_TRUE(interrupted) << stopped.seen;
+    EXPECT_EQ(stopped.status, 0) << stopped.seen;
+    EXPECT_TRUE(shows(stopped.seen, "done\r\n")) << stopped.seen;
+    EXPECT_FALSE(shows(stopped.seen, "connected")) << stopped.seen;
 }
 
 // Bad command lines end with 1 after their messages; help and version
