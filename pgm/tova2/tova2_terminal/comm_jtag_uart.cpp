@@ -29,6 +29,14 @@ void print_lines(const char* program, std::initializer_list<const char*> lines)
         std::fprintf(stderr, "%s: %s", program, line);
 }
 
+// Warnings stand between two empty lines.
+void print_warning(const char* program, std::initializer_list<const char*> lines)
+{
+    std::fprintf(stderr, "\n");
+    print_lines(program, lines);
+    std::fprintf(stderr, "\n");
+}
+
 }  // namespace
 
 COMM_JTAG_UART::~COMM_JTAG_UART()
@@ -142,26 +150,19 @@ void COMM_JTAG_UART::display_warnings()
                      ? reinterpret_cast<CABLE_WARNING>(thr_drl_find_function(library, "jtagskerra_cable_warning"))
                      : nullptr;
     if (check == nullptr)
-    {
-        std::fprintf(stderr, "\n");
-        print_lines(p, {"Warning: Unable to verify whether your download cable is\n",
-                        "supported for Tova II systems.  If you use an unsupported cable\n",
-                        "you may experience intermittent JTAG communication failures.\n",
-                        "Please refer to the file errata.txt included in the Tova II\n",
-                        "development kit documents directory for information on how to\n", "update your system.\n"});
-        std::fprintf(stderr, "\n");
-    }
+        print_warning(p, {"Warning: Unable to verify whether your download cable is\n",
+                          "supported for Tova II systems.  If you use an unsupported cable\n",
+                          "you may experience intermittent JTAG communication failures.\n",
+                          "Please refer to the file errata.txt included in the Tova II\n",
+                          "development kit documents directory for information on how to\n",
+                          "update your system.\n"});
     else if (check(m_handle) != 0)
-    {
-        std::fprintf(stderr, "\n");
-        print_lines(p, {"Warning: The JTAG cable you are using is not supported for Tova\n",
-                        "II systems.  You may experience intermittent JTAG communication\n",
-                        "failures with this cable.  Please use a USB Lancer revision B\n",
-                        "cable or another supported cable.  Please refer to the file\n",
-                        "errata.txt included in the Tova II development kit documents\n",
-                        "directory for more information.\n"});
-        std::fprintf(stderr, "\n");
-    }
+        print_warning(p, {"Warning: The JTAG cable you are using is not supported for Tova\n",
+                          "II systems.  You may experience intermittent JTAG communication\n",
+                          "failures with this cable.  Please use a USB Lancer revision B\n",
+                          "cable or another supported cable.  Please refer to the file\n",
+                          "errata.txt included in the Tova II development kit documents\n",
+                          "directory for more information.\n"});
     if (library != nullptr)
         thr_drl_unload(library);
 }
