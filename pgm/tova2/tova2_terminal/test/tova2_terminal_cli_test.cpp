@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -116,8 +117,11 @@ protected:
         }
         PTY_RUN run;
         char buffer[512];
-        for (ssize_t n; (n = ::read(terminal, buffer, sizeof(buffer))) > 0;)
+        // A signal to this process (--signal-pid) does not end the reading.
+        for (ssize_t n; (n = ::read(terminal, buffer, sizeof(buffer))) > 0 || (n < 0 && errno == EINTR);)
         {
+            if (n < 0)
+                continue;
             run.seen.append(buffer, size_t(n));
             if (react)
                 react(run.seen, child, terminal);
@@ -405,6 +409,7 @@ TEST_F(Tova2TerminalCli, HandShakeWithOtherPrograms)
     static volatile sig_atomic_t signalled = 0;
     struct sigaction action = {}, old = {};
     action.sa_handler = [](int) { signalled = 1; };
+    action.sa_flags = SA_RESTART;
     ::sigaction(SIGUSR1, &action, &old);
     std::string pid_text;
     bool woke = false;
