@@ -65,11 +65,13 @@ int TOVA2DEBUG::enter_debug_mode()
 
 int TOVA2DEBUG::reset_and_enter_debug_mode()
 {
+    m_cache.clear();
     return request_debug_mode(true);
 }
 
 int TOVA2DEBUG::leave_debug_mode()
 {
+    m_cache.clear();
     // The processor runs its own program from here, not a monitor.
     return is_open() && stop_monitor() && link()->control(TOVA2_CONTROL_GO) ? 0 : -1;
 }
@@ -111,6 +113,39 @@ int TOVA2DEBUG::write_register(int regid, uint32_t value, int bits)
 
 int TOVA2DEBUG::init_cpu_cache()
 {
+    m_cache.clear();
+    return 0;
+}
+
+const unsigned char* TOVA2DEBUG::cached_line(uint32_t line_address)
+{
+    auto found = m_cache.find(line_address);
+    if (found != m_cache.end())
+        return found->second.data();
+    std::array<unsigned char, CACHE_LINE> line;
+    uint32_t count = 0;
+    if (read_memory(line_address, line.data(), CACHE_LINE, count, 0) != 0 || count != CACHE_LINE)
+        return nullptr;
+    return m_cache.emplace(line_address, line).first->second.data();
+}
+
+int TOVA2DEBUG::read_memory_cached(uint32_t address, unsigned char* buffer, uint32_t length)
+{
+    uint64_t at = address;
+    const uint64_t end = uint64_t(address) + length;
+    while (at < end)
+    {
+        const uint32_t line_address = uint32_t(at) & ~(CACHE_LINE - 1);
+        const uint64_t take = std::min<uint64_t>(end - at, line_address + uint64_t(CACHE_LINE) - at);
+        const unsigned char* line = cached_line(line_address);
+        uint32_t count = 0;
+        // A line that runs past the end of a memory is read as asked for.
+        if (line != nullptr)
+            std::copy_n(line + (at - line_address), take, buffer + (at - address));
+        else if (read_memory(uint32_t(at), buffer + (at - address), uint32_t(take), count, 0) != 0)
+            return -1;
+        at += take;
+    }
     return 0;
 }
 
@@ -128,7 +163,17 @@ int TOVA2DEBUG::read_memory(uint32_t address, unsigned char* buffer, uint32_t le
 int TOVA2DEBUG::write_memory(uint32_t address, const unsigned char* data, uint32_t length, int flags)
 {
     (void)flags;
-    return is_open() && link()->bus_write(address, data, length) ? 0 : -1;
+    const bool written = is_open() && link()->bus_write(address, data, length);
+    // The copy shows what was written; after a failed write nobody knows.
+    for (uint64_t at = address; at < uint64_t(address) + length; ++at)
+    {
+        auto line = m_cache.find(uint32_t(at) & ~(CACHE_LINE - 1));
+        if (line != m_cache.end() && written)
+            line->second[at % CACHE_LINE] = data[at - address];
+        else if (line != m_cache.end())
+            m_cache.erase(line);
+    }
+    return written ? 0 : -1;
 }
 
 int TOVA2DEBUG::verify_memory(uint32_t address, const unsigned char* data, uint32_t length)

@@ -5,7 +5,9 @@
 
 #include "tova2oci.h"
 
+#include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 
 class TOVA2DEBUG : public TOVA2OCI
@@ -38,6 +40,12 @@ public:
                             uint32_t& count, int flags);
     virtual int write_memory(uint32_t address, const unsigned char* data, uint32_t length,
                              int flags);
+    // The same read through a copy of the memory kept while the processor
+    // stays stopped: lines of 64 bytes, read once. Writes through this
+    // object update the copy; leaving debug mode, a reset and
+    // init_cpu_cache drop it. A line that cannot be read whole (the end of
+    // a memory) is read as asked, uncached. 0 done, -1 failed.
+    int read_memory_cached(uint32_t address, unsigned char* buffer, uint32_t length);
     // 0 when the memory holds the data.
     virtual int verify_memory(uint32_t address, const unsigned char* data, uint32_t length);
     // Breakpoints are not offered by this debug core: each returns -1.
@@ -54,5 +62,10 @@ protected:
     int request_debug_mode(bool reset);
 
 private:
+    static constexpr uint32_t CACHE_LINE = 64;
+    // The line's bytes, read on first use; null when it cannot be read.
+    const unsigned char* cached_line(uint32_t line_address);
+
     TOVA2_LINK_REQUEST m_request;
+    std::map<uint32_t, std::array<unsigned char, CACHE_LINE>> m_cache;
 };

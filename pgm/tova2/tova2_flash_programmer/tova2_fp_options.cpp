@@ -22,7 +22,6 @@ enum LONG_ONLY
     OPT_OUTDATED,
 };
 
-#define TOVA2_OPTION(name, has_arg, value) {name, has_arg, nullptr, value, sizeof(name) - 1}
 
 const tova2::option LONG_OPTIONS[] = {
     TOVA2_OPTION("dualdie", 0, OPT_DUALDIE),
@@ -60,7 +59,6 @@ const tova2::option LONG_OPTIONS[] = {
     {nullptr, 0, nullptr, 0, 0},
 };
 
-#undef TOVA2_OPTION
 
 const char SHORT_OPTIONS[] = "VhQDc:d:i:b:eE:PYgR:B:s:t:I:M";
 

@@ -21,6 +21,9 @@ struct option
     int name_length;  // characters of name, compared on a match
 };
 
+// A record of an option table, its name length counted from the literal.
+#define TOVA2_OPTION(name, has_arg, value) {name, has_arg, nullptr, value, int(sizeof(name) - 1)}
+
 extern int optind;
 extern char* optarg;
 extern int opterr;

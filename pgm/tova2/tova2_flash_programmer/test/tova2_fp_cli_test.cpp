@@ -222,3 +222,22 @@ TEST_F(Tova2FpCli, InterruptWhileProgrammingEndsWith127)
     EXPECT_EQ(WEXITSTATUS(status), 127) << seen;
     EXPECT_EQ(seen.find("Programmed 1024KB"), std::string::npos) << seen;
 }
+
+// The programmer's soft-CPU flash runs share the board's flash between
+// commands too: one zentrel_pgm --ufp programs, a second verifies, and after
+// the board is reset the same verify finds the flash erased.
+TEST_F(Tova2FpCli, TwoZentrelPgmCommandsSeeOneFlash)
+{
+    ASSERT_EQ(run_program("srec_cat", {"-generate", "0", "0x100", "-constant", "0x5A", "-o", "in.srec"}).status, 0);
+    const std::string pgm = zentrel_program("zentrel_pgm");
+    const RUN programmed = run_program(pgm, {"--ufp", "--cable=1", "--base=0x200000", "in.srec"});
+    ASSERT_EQ(programmed.status, 0) << programmed.out << programmed.err;
+    const RUN verified = run_program(pgm, {"--ufp", "--cable=1", "--base=0x200000", "--verify", "in.srec"});
+    EXPECT_EQ(verified.status, 0) << verified.out << verified.err;
+    EXPECT_NE(verified.out.find("Verified 1KB"), std::string::npos) << verified.out;
+
+    ASSERT_EQ(run_program(std::string(ZENTREL_BINARY_DIR) + "/bin/simboard", {"reset", "softcpu_flashes"}).status, 0);
+    const RUN erased = run_program(pgm, {"--ufp", "--cable=1", "--base=0x200000", "--verify", "in.srec"});
+    EXPECT_EQ(erased.status, 3) << erased.out << erased.err;
+    EXPECT_NE(erased.err.find("Verify failed"), std::string::npos) << erased.err;
+}

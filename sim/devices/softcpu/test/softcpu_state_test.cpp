@@ -21,7 +21,7 @@ namespace {
 const bool g_device_database = (sim_use_device_database(), true);
 
 constexpr uint64_t USER0 = 0x00C, USER1 = 0x00E;
-constexpr unsigned NODE_IR = 4, ADDRESS_BITS = 1;  // one node: address 1
+constexpr unsigned NODE_IR = 4, ADDRESS_BITS = 2;  // two nodes (the debug core, a JTAG UART): address 1
 constexpr uint64_t ADDRESS = 1, REG = 4;
 
 // Gives the soft-CPU node an instruction and selects its data register.
