@@ -5,8 +5,6 @@
 
 #include <cstdarg>
 
-#define FIDQ_ENGINE_ASSERT(condition) FIDQ_ASSERT_IN("fidq_engine", condition)
-
 namespace {
 
 enum : uint32_t

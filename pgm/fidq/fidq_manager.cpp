@@ -14,8 +14,6 @@
 #include <ctime>
 #include <memory>
 
-#define FIDQ_MANAGER_ASSERT(condition) FIDQ_ASSERT_IN("fidq_manager", condition)
-
 namespace {
 
 const unsigned CHAIN_LOCK_WAIT_MS = 10000;
@@ -56,6 +54,7 @@ FIDQ_MANAGER::~FIDQ_MANAGER()
     delete m_programmer;
     delete m_hardware;
     delete[] m_hardware_name;
+    delete m_regtest_assistant;
     clear_device_chain();
     close_chain();
     if (m_regtest_output_file != nullptr)
@@ -266,9 +265,8 @@ void FIDQ_MANAGER::clear_device_chain()
     check_parallel_lists();
     for (PGM_CHAIN_ELEMENT* element : m_device_chain)
         delete element;
-    // The readers arrive with the sensitivity maps; none is made yet.
     for (FIDQ_ASSISTANT* assistant : m_assistant_list)
-        FIDQ_MANAGER_ASSERT(assistant == NULL);
+        delete assistant;
     m_device_chain.clear();
     m_assistant_list.clear();
     m_smh_file_list.clear();

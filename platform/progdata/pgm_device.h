@@ -170,6 +170,13 @@ struct PGM_DEVICE_INFO
     bool fi_program_twice = false;
     bool use_sdm = false;
     uint32_t iocsr_bits = 0;  // length of the I/O configuration shift register
+    // Fault injection: the column support_fi, the name of the device's
+    // fault-injection data file (programmer/fid/<NAME>.fid) and the
+    // generation that data describes (0 and 1 the 28nm frames, 2 the 20nm
+    // frames, 3 the sector family).
+    bool support_fi = false;
+    const char* fi_name = nullptr;
+    uint8_t fi_algo_type = 0;
 };
 
 // Programming constants of a device: one per file-information record.
@@ -386,6 +393,8 @@ public:
     unsigned get_key_length() const;
     // The flash description of a flash CPLD; empty for other devices.
     const std::vector<PGM_FLASH_BLOCK>& get_flash_blocks() const;
+    // The name of the device's fault-injection data; empty without one.
+    std::string get_fid_name() const;
 
 private:
     std::string m_name;
