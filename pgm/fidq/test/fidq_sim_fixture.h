@@ -140,6 +140,17 @@ protected:
     std::string m_board;
 };
 
+// The hub of the device at a chain index, as the engine's set-up opens it.
+inline SLD_ERROR fidq_open_hub(FIDQ_MANAGER& manager, SLD_HUB_HANDLE& hub, unsigned index)
+{
+    unsigned count = 0;
+    char** devices = nullptr;
+    EXPECT_EQ(sld_get_device(manager.m_hardware_name, &count, &devices), SLD_NO_ERROR);
+    if (count <= index)
+        return SLD_JTAG_ERROR;
+    return sld_hub_open(manager.m_hardware_name, devices[index], &hub);
+}
+
 const unsigned FIIP_BOARD_ID = 61;  // sim/boards/fiip.json: ZT1A with the IP in its hub, ZM2P32
 
 class FidqManagerFiip : public FidqManagerFiles
@@ -151,14 +162,15 @@ protected:
         sld_test_reset();
         FidqManagerFiles::TearDown();
     }
-    SLD_ERROR open_hub(SLD_HUB_HANDLE& hub)
+    SLD_ERROR open_hub(SLD_HUB_HANDLE& hub, unsigned index = 0)
     {
-        unsigned count = 0;
-        char** devices = nullptr;
-        EXPECT_EQ(sld_get_device(m_manager.m_hardware_name, &count, &devices), SLD_NO_ERROR);
-        if (count == 0)
-            return SLD_JTAG_ERROR;
-        return sld_hub_open(m_manager.m_hardware_name, devices[0], &hub);
+        return fidq_open_hub(m_manager, hub, index);
+    }
+    // Attaches the file, marks the device for Program.
+    void attach_for_programming(const std::string& file, uint32_t active)
+    {
+        ASSERT_TRUE(m_manager.set_programming_file(int(active), FIO_PATH(file)));
+        m_manager.m_device_chain[active]->set_operation_mask(PGM_OP_PROGRAM);
     }
 };
 
@@ -170,8 +182,7 @@ protected:
     void SetUp() override
     {
         FidqManagerFiip::SetUp();
-        m_manager.m_device_chain[0]->set_operation_mask(PGM_OP_PROGRAM);
-        ASSERT_TRUE(attach(make_file("ZT1A", "design.sof", "--hub 1"), 0));
+        attach_for_programming(make_file("ZT1A", "design.sof", "--hub 1"), 0);
         ASSERT_TRUE(m_manager.start_programming(true));
         m_engine.m_manager = &m_manager;
         m_engine.m_device_chain = &m_manager.m_device_chain;
