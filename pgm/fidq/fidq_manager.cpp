@@ -20,6 +20,7 @@ const unsigned CHAIN_LOCK_WAIT_MS = 10000;
 const unsigned FIND_BY_ID_WAIT_MS = 20000;
 const unsigned FIND_BY_NAME_WAIT_MS = 5000;
 const size_t REGTEST_LINE_LIMIT = 4095;
+const unsigned POF_ID_BITS = 9;
 
 std::string unknown_device_name(uint32_t idcode)
 {
@@ -218,7 +219,40 @@ const PGM_DEVICE* FIDQ_MANAGER::find_scanned_device(VJI_DEVICE& device, std::str
     return entry;
 }
 
-bool FIDQ_MANAGER::add_device_list(unsigned count, VJI_DEVICE* devices, bool /*read_pof_id*/)
+bool FIDQ_MANAGER::read_pof_id(unsigned position, const PGM_DEVICE* device, bool read, uint32_t& pof_id)
+{
+    pof_id = FIDQ_NO_POF_ID;
+    const JAPI_FAMILY_INSTRUCTION* table =
+        read ? JAPI::get_family_jtag_instruction(unsigned(device->get_family_type())) : nullptr;
+    if (table == nullptr || table->ir_length == 0 || table->ir_length > 31)
+        return true;
+    const uint32_t code = table->entries[PGM_INSTR_POF_ID][0];
+    if (code == (1u << table->ir_length) - 1)
+        return true;
+    VJI_HARDWARE* hardware = get_vji_hardware();
+    if (hardware == nullptr)
+        return false;
+    const VJI_CLAIM claim{VJI_CLAIM_INSTRUCTION, code};
+    VJI_OPEN* open = nullptr;
+    if (JAPI::open_vji_device(hardware->chain_id, position, open, &claim, 1, "Ravud Izezeduvo Vovurudi - POF ID", true,
+                              true))
+        return false;
+    uint8_t captured[2] = {};
+    VJI_ERROR error = vji_access_ir(open, code, nullptr, 0);
+    if (!error)
+        error = vji_access_dr(open, POF_ID_BITS, 16, 0, 0, nullptr, 0, POF_ID_BITS, captured);
+    const VJI_ERROR unlocked = vji_unlock(open);
+    const VJI_ERROR closed = vji_close_device(open);
+    if (error || unlocked || closed)
+        return false;
+    // Bit 0 says whether the device holds an id at all.
+    const uint32_t value = uint32_t(captured[0]) | uint32_t(captured[1] & 1) << 8;
+    if (value & 1)
+        pof_id = value >> 1;
+    return true;
+}
+
+bool FIDQ_MANAGER::add_device_list(unsigned count, VJI_DEVICE* devices, bool read_pof_id_flag)
 {
     m_chain_status = 0;
     for (unsigned i = 0; i < count; ++i)
@@ -235,8 +269,14 @@ bool FIDQ_MANAGER::add_device_list(unsigned count, VJI_DEVICE* devices, bool /*r
         if (!ok)
             break;
         m_chain_detected_idcodes.push_back(devices[i].device_id);
-        // No family of the device database carries a POF-ID instruction yet.
-        m_chain_pof_ids.push_back(FIDQ_NO_POF_ID);
+        uint32_t pof_id = FIDQ_NO_POF_ID;
+        ok = read_pof_id(i, device, read_pof_id_flag, pof_id);
+        if (!ok)
+        {
+            fidq_post(MSG_FIDQ_COMMON::E::READ_POF_ID_ERROR(int(i + 1)));
+            break;
+        }
+        m_chain_pof_ids.push_back(pof_id);
     }
     if (ok)
         return true;

@@ -186,6 +186,10 @@ private:
     // a user device when it knows neither the scanned name nor "UNKNOWN_...".
     const PGM_DEVICE* find_scanned_device(VJI_DEVICE& device, std::string& jtag_name);
     void show_scan_failure(VJI_ERROR error) const;
+    // The programming-file id the device at a chain position gives through
+    // its family's POF-ID instruction: 0xFFFFFFFF without one, or when the
+    // device says it holds none. False when the read failed.
+    bool read_pof_id(unsigned position, const PGM_DEVICE* device, bool read, uint32_t& pof_id);
     // The message of the first acceptance rule the new element breaks;
     // null when it may replace old_element.
     MSG_O* refuse_file(const std::string& file, PGM_CHAIN_ELEMENT* element, const PGM_CHAIN_ELEMENT* old_element,

@@ -114,6 +114,7 @@ enum PGM_INSTR_NAME : uint32_t
     PGM_INSTR_APF_DISENGAGE = 39,
     PGM_INSTR_FACTORY = 40,
     PGM_INSTR_ERASE_SETUP = 43,
+    PGM_INSTR_POF_ID = 60,           // fault injection: the started design's programming-file id (9 bits)
     PGM_INSTR_COUNT = 67,
 };
 

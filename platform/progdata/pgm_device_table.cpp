@@ -17,7 +17,7 @@ namespace {
     {PGM_INSTR_STARTUP, 0x003},      {PGM_INSTR_CONFIG_IO, 0x00D},        \
     {PGM_INSTR_USER1, 0x00E},        {PGM_INSTR_USER0, 0x00C},            \
     {PGM_INSTR_APF_ENGAGE, 0x0A8},   {PGM_INSTR_APF_DISENGAGE, 0x0A9},    \
-    {PGM_INSTR_FACTORY, 0x281}
+    {PGM_INSTR_FACTORY, 0x281},      {PGM_INSTR_POF_ID, 0x011}
 constexpr PGM_INSTR_CODE FPGA_CODES[] = {FPGA_CODE_LIST};
 
 // Secure-device-manager FPGAs: the FPGA codes and the manager's mailbox (50).

@@ -13,8 +13,8 @@ TEST_F(FidqManagerChain, BuildEntersUnknownDevicesAsUserDevices)
     EXPECT_EQ(manager.m_current_hardware, "ByteLancer II [USB-7]");
     MSG_CAPTURE capture;
     EXPECT_EQ(manager.auto_detect(nullptr, nullptr), VJI_NO_ERROR);
-    EXPECT_EQ(element_names(manager), (std::vector<std::string>{"ZN1F40", "UNKNOWN_ABC123D", "UNKNOWN_NO_JTAG_ID"}));
-    EXPECT_EQ(manager.m_chain_detected_idcodes, (std::vector<uint32_t>{0x02A01EFD, 0x0ABC123D, 0}));
+    EXPECT_EQ(element_names(manager), (std::vector<std::string>{"ZM2P32", "UNKNOWN_ABC123D", "UNKNOWN_NO_JTAG_ID"}));
+    EXPECT_EQ(manager.m_chain_detected_idcodes, (std::vector<uint32_t>{0x02B01EFD, 0x0ABC123D, 0}));
     EXPECT_EQ(manager.m_chain_pof_ids.size(), 3u);
     EXPECT_EQ(manager.m_chain_status & FIDQ_CHAIN_USER_DEVICE, FIDQ_CHAIN_USER_DEVICE);
     EXPECT_EQ(manager.m_chain_status & FIDQ_CHAIN_BUILD_FAILED, 0u);
@@ -47,7 +47,7 @@ TEST_F(FidqManagerChain, CheckModeComparesCountsAndLeavesTheChainAlone)
     EXPECT_EQ(infos[0].silicon_id, 0u);
     unsigned right = 3;
     EXPECT_EQ(manager.auto_detect(&right, infos), VJI_NO_ERROR);
-    EXPECT_EQ(infos[0].silicon_id, 0x02A01EFDu);
+    EXPECT_EQ(infos[0].silicon_id, 0x02B01EFDu);
     EXPECT_EQ(infos[1].silicon_id, 0x0ABC123Du);
     EXPECT_EQ(manager.m_device_chain.size(), 3u);
 }

@@ -3,6 +3,7 @@
 // again, devices without fault-injection data, and the stand-alone reader.
 #include "fidq_sim_fixture.h"
 
+#include "jtaglink_peer.h"
 #include "threads.h"
 
 namespace {
@@ -121,6 +122,42 @@ TEST_F(FidqManagerSmh, TheStandAloneReaderIsForAManagerWithoutAChain)
     FIDQ_MANAGER alone;
     EXPECT_EQ(alone.set_regtest_smh(map), FIDQ_SMH_OK);
     EXPECT_EQ(alone.m_regtest_assistant->get_smh_revision(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// The programming-file id read during the chain build: ZT1A (chain
+// position 0) answers its board's id 165 once it runs a design, the others
+// hold none; a failing read ends the build.
+TEST_F(FidqManagerFiip, ChainBuildReadsEachDevicesProgrammingFileId)
+{
+    EXPECT_EQ(m_manager.m_chain_pof_ids, std::vector<uint32_t>(4, FIDQ_NO_POF_ID)) << "nothing configured yet";
+    attach_for_programming(make_file("ZT1A", "zt1a.sof"), 0);
+    ASSERT_TRUE(m_manager.start_programming(true));
+    ASSERT_EQ(m_manager.auto_detect(nullptr, nullptr), VJI_NO_ERROR);
+    EXPECT_EQ(m_manager.m_chain_pof_ids, (std::vector<uint32_t>{165, FIDQ_NO_POF_ID, FIDQ_NO_POF_ID, FIDQ_NO_POF_ID}));
+
+    // Bit 0 clear: the id is not kept.
+    board_tool_on("fault fiip ZT1A pof_id_invalid 1");
+    ASSERT_EQ(m_manager.auto_detect(nullptr, nullptr), VJI_NO_ERROR);
+    EXPECT_EQ(m_manager.m_chain_pof_ids[0], FIDQ_NO_POF_ID);
+    board_tool_on("clear fiip ZT1A pof_id_invalid");
+
+    // Another program claims the POF-ID instruction of the third device.
+    JTAGLINK_PEER peer({"claim", "2", "0x011"}, "fidq_test_peer");
+    ASSERT_EQ(peer.line(), "ready");
+    MSG_CAPTURE capture;
+    EXPECT_EQ(m_manager.auto_detect(nullptr, nullptr), VJI_ERROR(1));
+    EXPECT_EQ(capture.texts(MSG_KIND_ERROR), std::vector<std::string>{"Failed to read POF ID in device 3."});
+    EXPECT_TRUE(m_manager.m_device_chain.empty());
+    EXPECT_TRUE(m_manager.m_chain_pof_ids.empty());
+    EXPECT_TRUE(m_manager.m_chain_detected_idcodes.empty());
+    EXPECT_EQ(m_manager.m_chain_status & FIDQ_CHAIN_BUILD_FAILED, FIDQ_CHAIN_BUILD_FAILED);
+    EXPECT_EQ(peer.release(), 0);
+    EXPECT_EQ(m_manager.auto_detect(nullptr, nullptr), VJI_NO_ERROR) << "the next build reads again";
+    EXPECT_EQ(m_manager.m_chain_pof_ids[0], 165u);
 }
 
 }  // namespace

@@ -21,12 +21,14 @@
 
 const unsigned BOARD_ID = 41;
 
-// A known device, one the device index does not know, one without IDCODE.
+// A known device (a CPLD: no programming-file id to read, which the
+// server's unknown instruction lengths would not let through), one the
+// device index does not know, one without IDCODE.
 const char* const MIXED_BOARD = R"({
   "name": "fidq_mixed",
   "cable": {"name": "ByteLancer II", "port": "USB-7", "id": 41},
   "devices": [
-    {"name": "ZN1F40", "model": "generic", "idcode": "0x02A01EFD", "ir_length": 10,
+    {"name": "ZM2P32", "model": "generic", "idcode": "0x02B01EFD", "ir_length": 10,
      "instructions": {"BYPASS": "0x3FF", "IDCODE": "0x006"}},
     {"name": "ODD", "model": "generic", "idcode": "0x0ABC123D", "ir_length": 6, "server_knows": false,
      "instructions": {"BYPASS": "0x3F", "IDCODE": "0x01"}},
@@ -125,6 +127,13 @@ protected:
         delete m_manager.m_device_chain[active];
         m_manager.m_device_chain[active] = element;
         return true;
+    }
+    // The board tool on a built-in board (the test's state folder).
+    void board_tool_on(const std::string& arguments) const
+    {
+        const std::string command = "ZENTREL_SIM_BOARDS=" + m_board + " " ZENTREL_BINARY_DIR "/bin/simboard " +
+                                    arguments + " >/dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
     }
     std::string board_state(const std::string& device) const
     {
