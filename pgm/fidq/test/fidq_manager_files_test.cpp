@@ -161,3 +161,22 @@ TEST_F(FidqManagerFiip, ChainBuildReadsEachDevicesProgrammingFileId)
 }
 
 }  // namespace
+
+namespace {
+
+// The sector family's map carries no image check value: the manager hands
+// the reader 0, so a map of another design of that device is not refused.
+TEST_F(FidqManagerSmh, ASectorFamilyMapIsCheckedWithTheValueZero)
+{
+    const std::string design = make_file("ZC10A", "zc10a.sof");
+    ASSERT_TRUE(m_manager.set_programming_file(3, FIO_PATH(design)));
+    EXPECT_EQ(m_manager.get_device_fid_algo(3), 3);
+    EXPECT_EQ(m_manager.get_fid(3)->type2->sectors.size(), 24u);
+    const std::string map = make_map(make_file("ZC10A", "other.sof", "--seed 9"), "other.smh");
+    EXPECT_EQ(m_manager.set_smh(3, map), FIDQ_SMH_OK);
+    EXPECT_EQ(m_manager.get_smh_file(3), map);
+    EXPECT_TRUE(m_manager.get_assistant(3)->is_cram_sector(23, true));
+    EXPECT_FALSE(m_manager.get_assistant(3)->is_cram_sector(24, false));
+}
+
+}  // namespace
