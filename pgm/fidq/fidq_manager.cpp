@@ -6,6 +6,7 @@
 #include "jtagengine.h"
 #include "pgm_common_export.h"
 #include "pgm_ddb_ini_lists.h"
+#include "pgm_ddb_npcf_names.h"
 #include "pgme_programmer.h"
 #include "settings.h"
 
@@ -594,6 +595,37 @@ uint32_t FIDQ_MANAGER::get_20nm_frame_size(const uint32_t* header)
     for (unsigned i = 1; i <= 3; ++i)
         size += dra123 * (1 + ((word >> i) & 1));
     return size;
+}
+
+void FIDQ_MANAGER::get_20nm_frame_header_info(const std::vector<PGMIO_BIT_VECTOR>& frames, uint32_t& dra0,
+                                              uint32_t& dra123, uint32_t& c, uint32_t& d, uint32_t& e, uint32_t& f)
+{
+    bool found = false;
+    bool first_cram = true;
+    uint32_t word = 0;
+    for (const PGMIO_BIT_VECTOR& frame : frames)
+    {
+        const uint64_t bit_size = frame.get_n_bits();
+        FIDQ_MANAGER_ASSERT(bit_size != 0 && (bit_size % 32) == 0);
+        if (frame.get_block_type() != NPCF_BLOCK_CRAM)
+            continue;
+        FIDQ_MANAGER_ASSERT(bit_size > 256);
+        const uint8_t* at = frame.get_base_address() + 4 * (first_cram ? 5 : 2);
+        first_cram = false;
+        word = uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24;
+        if ((word & 0xF) != 0)
+        {
+            found = true;
+            break;
+        }
+    }
+    FIDQ_MANAGER_ASSERT(found);
+    dra0 = word >> 18;
+    dra123 = (word >> 4) & 0x3FFF;
+    c = 4 * dra0;
+    d = 2 * (3 * dra123 + dra0);
+    e = (dra0 << 18) | (dra0 << 4);
+    f = (dra0 << 18) | (dra123 << 4) | 15;
 }
 
 std::string FIDQ_MANAGER::unique_the_key(const std::string& key)

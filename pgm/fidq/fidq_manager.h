@@ -146,6 +146,12 @@ public:
     // and DRA123 (bits 17-4), each array counted twice when its bit of the
     // mask (bits 3-0) is set.
     static uint32_t get_20nm_frame_size(const uint32_t* header);
+    // The first CRAM frame's header word with a non-zero mask (word 5 of the
+    // image's first CRAM frame, word 2 of later ones), decoded: DRA0,
+    // DRA123, c = 4 DRA0, d = 2 (3 DRA123 + DRA0), e and f the header words
+    // of one and of all four arrays.
+    static void get_20nm_frame_header_info(const std::vector<PGMIO_BIT_VECTOR>& frames, uint32_t& dra0,
+                                           uint32_t& dra123, uint32_t& c, uint32_t& d, uint32_t& e, uint32_t& f);
     // A 16-character key with each repeated character raised by the number
     // of times it occurred before.
     static std::string unique_the_key(const std::string& key);

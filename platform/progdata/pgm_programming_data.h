@@ -193,8 +193,17 @@ public:
     // Appends bits (count of them from bit 0 of the bytes), or ones.
     void append(const uint8_t* bytes, uint64_t count);
     void append_ones(uint64_t count);
+    // Fault injection: the bitstream block the bits are a frame of (an
+    // NPCF_BLOCK_TYPE: CB_HEADER2 6, EMODE2 21, CRAM 37, ERAM 38,
+    // DYN_OB_PAD 40; 0 none) and the frame's type (3 or 4; 0 none).
+    uint32_t get_block_type() const { return m_block_type; }
+    void set_block_type(uint32_t type) { m_block_type = type; }
+    uint32_t get_frame_type() const { return m_frame_type; }
+    void set_frame_type(uint32_t type) { m_frame_type = type; }
 
 private:
+    uint32_t m_block_type = 0;
+    uint32_t m_frame_type = 0;
     uint64_t m_n_bits;
     std::vector<uint8_t> m_bytes;  // m_n_bits + 32 bits, rounded up to bytes
 };
