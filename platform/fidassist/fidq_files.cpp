@@ -4,6 +4,7 @@
 #include "genutil.h"
 #include "pgm_common_export.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -371,6 +372,11 @@ std::vector<uint8_t> FIDQ_FILES::build_smh(const FIDQ_SMH& smh, const std::strin
 
 bool FIDQ_FILES::read_bytes(const std::string& path, std::vector<uint8_t>& bytes)
 {
+    // Only a plain file: a folder reads as nothing and a device such as
+    // /dev/zero would never end.
+    std::error_code code;
+    if (!std::filesystem::is_regular_file(path, code))
+        return false;
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return false;

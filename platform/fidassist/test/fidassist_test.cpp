@@ -180,6 +180,8 @@ TEST_F(FidassistReader, MapStatusesAndRegions)
         uint8_t status;
     } cases[] = {
         {(m_root / "missing.smh").string(), 77, FIDQ_SMH_CANT_OPEN},
+        {m_root.string(), 77, FIDQ_SMH_CANT_OPEN},
+        {"/dev/zero", 77, FIDQ_SMH_CANT_OPEN},
         {write("damaged.smh", damaged), 77, FIDQ_SMH_DAMAGED},
         {write("other.smh", FIDQ_FILES::build_smh(other_device, "")), 77, FIDQ_SMH_OTHER_DEVICE},
         {write("phantom.smh", FIDQ_FILES::build_smh(on_a_phantom, "")), 77, FIDQ_SMH_OTHER_DEVICE},
