@@ -3,6 +3,7 @@
 
 #include "genutil.h"
 #include "pgm_common_export.h"
+#include "pgm_programming_data.h"
 
 #include <filesystem>
 #include <fstream>
@@ -24,7 +25,6 @@ enum : uint16_t
 };
 
 const size_t FILE_HEADER_BYTES = 12;
-const size_t PACKET_HEADER_BYTES = 6;
 const size_t KEY_BYTES = 16;
 const uint32_t GEOMETRY_WORDS = 11;
 
@@ -38,43 +38,17 @@ uint16_t crc16_x25(const uint8_t* data, size_t size)
     return PGM_COMMON::calculate_sof_crc16(data, DWORD(size), 0xFFFF, true);
 }
 
-struct PACKET
-{
-    uint16_t tag;
-    const uint8_t* data;
-    uint32_t length;
-};
+using PACKET = PGMIO_PACKET;
 
-// Walks the framing: magic, header word, packet count, the packets filling
-// the file, the CRC packet last and right.
+// The magic and header word, then the framing the programming files share.
 bool split(const uint8_t* data, size_t size, const char* magic, std::vector<PACKET>& packets, std::string& error)
 {
     if (size < FILE_HEADER_BYTES || std::string(reinterpret_cast<const char*>(data), 3) != magic || data[3] != 0)
         return error = std::string("not a ") + magic + " file (magic)", false;
     if (read32(data + 4) != 1)
         return error = "unknown container version " + std::to_string(read32(data + 4)), false;
-    const uint32_t count = read32(data + 8);
-    size_t offset = FILE_HEADER_BYTES;
-    while (offset < size && packets.size() < count)
-    {
-        if (size - offset < PACKET_HEADER_BYTES)
-            return error = "the file ends inside a packet header (truncated file)", false;
-        const PACKET packet{uint16_t(data[offset] | data[offset + 1] << 8), data + offset + PACKET_HEADER_BYTES,
-                            read32(data + offset + 2)};
-        offset += PACKET_HEADER_BYTES;
-        if (packet.length > size - offset)
-            return error = "a packet runs past the end of the file (truncated file)", false;
-        offset += packet.length;
-        packets.push_back(packet);
-    }
-    if (packets.size() != count || count == 0)
-        return error = "the file holds fewer packets than its header says (truncated file)", false;
-    if (offset != size)
-        return error = "the file holds more data than its packets", false;
-    if (packets.back().tag != TAG_CRC || packets.back().length != 2)
-        return error = "the CRC packet is missing or not last", false;
-    if (crc16_x25(data, size - 2) != uint16_t(data[size - 2] | data[size - 1] << 8))
-        return error = "CRC check failed", false;
+    if (!PGMIO_CONTAINER::split_packets(data, size, packets, error))
+        return false;
     packets.pop_back();
     return true;
 }

@@ -218,10 +218,25 @@ public:
     static bool frame(const PGM_DEVICE& device, PGM_BIT_ARRAY& stream, uint32_t design, std::string& error);
 };
 
+// One packet of the container framing: its tag and its data, inside the
+// bytes of the file.
+struct PGMIO_PACKET
+{
+    uint16_t tag;
+    const uint8_t* data;
+    uint32_t length;
+};
+
 // Readers and writers of programming files.
 class PGMIO_CONTAINER
 {
 public:
+    // The framing of a file of the container layout, whatever its magic
+    // (the caller checks that and the header word): the packets in file
+    // order, the CRC packet last and checked. False with the fault in error.
+    // Other kinds of the suite that share the framing read it with this.
+    static bool split_packets(const uint8_t* data, size_t size, std::vector<PGMIO_PACKET>& packets,
+                              std::string& error);
     // The kind a file name's extension tells (.sof, .pof, .jic, .rbf, any
     // case); PGMIO_FILE_UNKNOWN for any other.
     static PGMIO_FILE_KIND kind_of_path(const std::string& path);
