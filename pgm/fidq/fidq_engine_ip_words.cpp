@@ -78,6 +78,7 @@ bool FIDQ_ENGINE::close_hub(uint32_t device)
 
 bool FIDQ_ENGINE::determine_sld_node_info(bool probe, bool& ok, bool& ip_found)
 {
+    FIDQ_ENGINE_ASSERT(m_manager != NULL);
     ok = true;
     ip_found = true;
     for (uint32_t i = 0; i < m_sld_info.size() && ok; ++i)
