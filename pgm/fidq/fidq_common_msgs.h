@@ -109,11 +109,14 @@ inline void fidq_show(MSG_O* message)
     delete message;
 }
 
-// A broken invariant of the core: reported with the condition, the module
-// tag and the source file's name; the report does not return.
-#define FIDQ_ASSERT_IN(source, condition) \
+// A broken invariant of the core: reported with the condition as written
+// (each macro stringifies its own argument, so NULL stays "NULL"), the
+// module tag and the source file's name; the report does not return.
+#define FIDQ_ASSERT_TEXT_IN(source, condition, text) \
     do \
     { \
         if (!(condition)) \
-            MSG_INTERNAL_ERROR::report(#condition, "FIDQ_COMMON", source, __LINE__); \
+            MSG_INTERNAL_ERROR::report(text, "FIDQ_COMMON", source, __LINE__); \
     } while (0)
+#define FIDQ_MANAGER_ASSERT(condition) FIDQ_ASSERT_TEXT_IN("fidq_manager", condition, #condition)
+#define FIDQ_ENGINE_ASSERT(condition) FIDQ_ASSERT_TEXT_IN("fidq_engine", condition, #condition)

@@ -6,8 +6,6 @@
 #include "genutil.h"
 #include "messaging.h"
 
-#define FIDQ_ENGINE_ASSERT(condition) FIDQ_ASSERT_IN("fidq_engine", condition)
-
 namespace {
 
 // Each reset of a record kind needs its records to exist.

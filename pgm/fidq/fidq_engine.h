@@ -113,6 +113,28 @@ public:
     bool issue_system_reset(uint32_t device, bool assert_reset);
     bool main_system_reset(uint32_t device);
 
+    // (fidq_engine_ip_words.cpp) Opens the IP node of every active
+    // device's open hub: a frame-based device without one posts that its IP
+    // is not loaded (unless probe), a mailbox device without one closes its
+    // hub.
+    bool determine_sld_node_info(bool probe, bool& ok, bool& ip_found);
+    uint32_t get_error_queue_size(uint32_t device);
+    bool query_info1(uint32_t device);
+    bool query_info2(uint32_t device);
+    bool query_ip_status(uint32_t device, bool debug);
+    void parse_ip_status(bool debug, uint32_t device, uint32_t word, FIDQ_IP_STATUS& status);
+    // count scans of nbit bits, the k-th from src + k * src_unit and/or
+    // into des + k * des_unit (bytes), flushed once.
+    bool fidq_dr_multiple_access(uint32_t device, uint32_t nbit, uint32_t count, const uint8_t* src, uint8_t* des,
+                                 uint32_t src_unit, uint32_t des_unit);
+    bool run_test_idle(uint32_t device, uint32_t clocks);
+    bool jtag_delay(uint32_t device, uint32_t microseconds);
+    bool main_read_system_error();
+    bool set_encryption_info(uint32_t device, const uint8_t* key);
+    // The status queries' result; the caller tests Ready itself.
+    bool check_pr_ready(uint32_t device, uint32_t tries, bool debug);
+    bool main_clear_emr_array(uint32_t device);
+
     // ------------------------------------------------------------ fields
     FIDQ_MANAGER* m_manager = nullptr;
     FIDQ_SECURITY* m_security = nullptr;
@@ -141,6 +163,12 @@ private:
     // The devices a call addresses: the one given, or every active one.
     std::vector<uint32_t> addressed_devices(uint32_t device) const;
     bool takes_part(uint32_t device) const;
+    // The device given (which must be active), or every active one.
+    std::vector<uint32_t> active_devices(uint32_t device) const;
+    bool find_ip_node(uint32_t device);
+    bool close_hub(uint32_t device);
+    bool decode_info1(uint32_t device, uint32_t word);
+    bool node_wait(uint32_t device, uint32_t amount, bool clocks);
     // Instruction, then a read of bits bits into value (or a write of them).
     bool read_ip_register(uint32_t device, uint32_t instruction, uint32_t bits, uint64_t& value);
     bool write_ip_register(uint32_t device, uint32_t instruction, uint32_t bits, uint64_t value);

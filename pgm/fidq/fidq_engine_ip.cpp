@@ -5,8 +5,6 @@
 
 #include <cstdarg>
 
-#define FIDQ_ENGINE_ASSERT(condition) FIDQ_ASSERT_IN("fidq_engine", condition)
-
 namespace {
 
 enum : uint32_t
@@ -39,17 +37,25 @@ bool FIDQ_ENGINE::takes_part(uint32_t device) const
     return m_sld_info[device].active && m_sld_info[device].found_ip;
 }
 
-std::vector<uint32_t> FIDQ_ENGINE::addressed_devices(uint32_t device) const
+std::vector<uint32_t> FIDQ_ENGINE::active_devices(uint32_t device) const
 {
     std::vector<uint32_t> devices;
     if (device != ALL_DEVICE_ACTIVE)
     {
         FIDQ_ENGINE_ASSERT(device < m_sld_info.size() && m_sld_info[device].active);
-        if (takes_part(device))
-            devices.push_back(device);
+        devices.push_back(device);
         return devices;
     }
     for (uint32_t i = 0; i < m_sld_info.size(); ++i)
+        if (m_sld_info[i].active)
+            devices.push_back(i);
+    return devices;
+}
+
+std::vector<uint32_t> FIDQ_ENGINE::addressed_devices(uint32_t device) const
+{
+    std::vector<uint32_t> devices;
+    for (uint32_t i : active_devices(device))
         if (takes_part(i))
             devices.push_back(i);
     return devices;

@@ -6,6 +6,7 @@
 #include "jtagengine.h"
 #include "pgm_common_export.h"
 #include "pgm_ddb_ini_lists.h"
+#include "pgm_ddb_npcf_names.h"
 #include "pgme_programmer.h"
 #include "settings.h"
 
@@ -14,14 +15,13 @@
 #include <ctime>
 #include <memory>
 
-#define FIDQ_MANAGER_ASSERT(condition) FIDQ_ASSERT_IN("fidq_manager", condition)
-
 namespace {
 
 const unsigned CHAIN_LOCK_WAIT_MS = 10000;
 const unsigned FIND_BY_ID_WAIT_MS = 20000;
 const unsigned FIND_BY_NAME_WAIT_MS = 5000;
 const size_t REGTEST_LINE_LIMIT = 4095;
+const unsigned POF_ID_BITS = 9;
 
 std::string unknown_device_name(uint32_t idcode)
 {
@@ -56,6 +56,7 @@ FIDQ_MANAGER::~FIDQ_MANAGER()
     delete m_programmer;
     delete m_hardware;
     delete[] m_hardware_name;
+    delete m_regtest_assistant;
     clear_device_chain();
     close_chain();
     if (m_regtest_output_file != nullptr)
@@ -219,7 +220,40 @@ const PGM_DEVICE* FIDQ_MANAGER::find_scanned_device(VJI_DEVICE& device, std::str
     return entry;
 }
 
-bool FIDQ_MANAGER::add_device_list(unsigned count, VJI_DEVICE* devices, bool /*read_pof_id*/)
+bool FIDQ_MANAGER::read_pof_id(unsigned position, const PGM_DEVICE* device, bool read, uint32_t& pof_id)
+{
+    pof_id = FIDQ_NO_POF_ID;
+    const JAPI_FAMILY_INSTRUCTION* table =
+        read ? JAPI::get_family_jtag_instruction(unsigned(device->get_family_type())) : nullptr;
+    if (table == nullptr || table->ir_length == 0 || table->ir_length > 31)
+        return true;
+    const uint32_t code = table->entries[PGM_INSTR_POF_ID][0];
+    if (code == (1u << table->ir_length) - 1)
+        return true;
+    VJI_HARDWARE* hardware = get_vji_hardware();
+    if (hardware == nullptr)
+        return false;
+    const VJI_CLAIM claim{VJI_CLAIM_INSTRUCTION, code};
+    VJI_OPEN* open = nullptr;
+    if (JAPI::open_vji_device(hardware->chain_id, position, open, &claim, 1, "Ravud Izezeduvo Vovurudi - POF ID", true,
+                              true))
+        return false;
+    uint8_t captured[2] = {};
+    VJI_ERROR error = vji_access_ir(open, code, nullptr, 0);
+    if (!error)
+        error = vji_access_dr(open, POF_ID_BITS, 16, 0, 0, nullptr, 0, POF_ID_BITS, captured);
+    const VJI_ERROR unlocked = vji_unlock(open);
+    const VJI_ERROR closed = vji_close_device(open);
+    if (error || unlocked || closed)
+        return false;
+    // Bit 0 says whether the device holds an id at all.
+    const uint32_t value = uint32_t(captured[0]) | uint32_t(captured[1] & 1) << 8;
+    if (value & 1)
+        pof_id = value >> 1;
+    return true;
+}
+
+bool FIDQ_MANAGER::add_device_list(unsigned count, VJI_DEVICE* devices, bool read_pof_id_flag)
 {
     m_chain_status = 0;
     for (unsigned i = 0; i < count; ++i)
@@ -236,8 +270,14 @@ bool FIDQ_MANAGER::add_device_list(unsigned count, VJI_DEVICE* devices, bool /*r
         if (!ok)
             break;
         m_chain_detected_idcodes.push_back(devices[i].device_id);
-        // No family of the device database carries a POF-ID instruction yet.
-        m_chain_pof_ids.push_back(FIDQ_NO_POF_ID);
+        uint32_t pof_id = FIDQ_NO_POF_ID;
+        ok = read_pof_id(i, device, read_pof_id_flag, pof_id);
+        if (!ok)
+        {
+            fidq_post(MSG_FIDQ_COMMON::E::READ_POF_ID_ERROR(int(i + 1)));
+            break;
+        }
+        m_chain_pof_ids.push_back(pof_id);
     }
     if (ok)
         return true;
@@ -266,9 +306,8 @@ void FIDQ_MANAGER::clear_device_chain()
     check_parallel_lists();
     for (PGM_CHAIN_ELEMENT* element : m_device_chain)
         delete element;
-    // The readers arrive with the sensitivity maps; none is made yet.
     for (FIDQ_ASSISTANT* assistant : m_assistant_list)
-        FIDQ_MANAGER_ASSERT(assistant == NULL);
+        delete assistant;
     m_device_chain.clear();
     m_assistant_list.clear();
     m_smh_file_list.clear();
@@ -556,6 +595,37 @@ uint32_t FIDQ_MANAGER::get_20nm_frame_size(const uint32_t* header)
     for (unsigned i = 1; i <= 3; ++i)
         size += dra123 * (1 + ((word >> i) & 1));
     return size;
+}
+
+void FIDQ_MANAGER::get_20nm_frame_header_info(const std::vector<PGMIO_BIT_VECTOR>& frames, uint32_t& dra0,
+                                              uint32_t& dra123, uint32_t& c, uint32_t& d, uint32_t& e, uint32_t& f)
+{
+    bool found = false;
+    bool first_cram = true;
+    uint32_t word = 0;
+    for (const PGMIO_BIT_VECTOR& frame : frames)
+    {
+        const uint64_t bit_size = frame.get_n_bits();
+        FIDQ_MANAGER_ASSERT(bit_size != 0 && (bit_size % 32) == 0);
+        if (frame.get_block_type() != NPCF_BLOCK_CRAM)
+            continue;
+        FIDQ_MANAGER_ASSERT(bit_size > 256);
+        const uint8_t* at = frame.get_base_address() + 4 * (first_cram ? 5 : 2);
+        first_cram = false;
+        word = uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24;
+        if ((word & 0xF) != 0)
+        {
+            found = true;
+            break;
+        }
+    }
+    FIDQ_MANAGER_ASSERT(found);
+    dra0 = word >> 18;
+    dra123 = (word >> 4) & 0x3FFF;
+    c = 4 * dra0;
+    d = 2 * (3 * dra123 + dra0);
+    e = (dra0 << 18) | (dra0 << 4);
+    f = (dra0 << 18) | (dra123 << 4) | 15;
 }
 
 std::string FIDQ_MANAGER::unique_the_key(const std::string& key)

@@ -7,7 +7,9 @@
 // regression setting asks for one).
 #pragma once
 
+#include "fidassist.h"
 #include "fidq_common_msgs.h"
+#include "filepaths.h"
 #include "genutil.h"
 #include "jtaglink.h"
 #include "progdata.h"
@@ -18,7 +20,6 @@
 #include <vector>
 
 class PGME_PROGRAMMER;
-class FIDQ_ASSISTANT;
 
 // The engine's per-device record of the debug hub; auto_detect in check
 // mode writes each scanned JTAG id code into silicon_id.
@@ -95,6 +96,25 @@ public:
     const PGM_DEVICE* get_element_device(uint32_t active) const;
     unsigned get_device_family(uint32_t active) const;
 
+    // ------------------------------------------------------------ files
+    // (fidq_manager_files.cpp) A device's programming file, its reader and
+    // its sensitivity map; the fault-injection data of a device.
+    bool set_file_directory(const FIO_PATH& path, bool strip_file_name);
+    const FIO_PATH& get_file_directory() const { return m_file_directory; }
+    // False for a file that does not exist or is refused (nothing changes)
+    // and for a device without fault-injection support (the new element
+    // stays, without a reader).
+    bool set_programming_file(int selected, const FIO_PATH& file);
+    bool delete_programming_file(int selected);
+    // The reader's status: 0 stored, 4 a map of another configuration image.
+    uint8_t set_smh(uint32_t active, const std::string& file);
+    std::string get_smh_file(uint32_t active) const;
+    FIDQ_ASSISTANT* get_assistant(uint32_t active) const;
+    const FIDQ_FID* get_fid(uint32_t active) const;
+    uint16_t get_device_fid_algo(uint32_t active) const;
+    uint8_t set_regtest_smh(const std::string& file);
+    static bool fidq_is_device_supported(const PGM_DEVICE* device);
+
     // ------------------------------------------------------------ raw scans
     // Opens and locks the whole chain for raw scans (0 at once when open).
     VJI_ERROR initialize_chain();
@@ -126,6 +146,12 @@ public:
     // and DRA123 (bits 17-4), each array counted twice when its bit of the
     // mask (bits 3-0) is set.
     static uint32_t get_20nm_frame_size(const uint32_t* header);
+    // The first CRAM frame's header word with a non-zero mask (word 5 of the
+    // image's first CRAM frame, word 2 of later ones), decoded: DRA0,
+    // DRA123, c = 4 DRA0, d = 2 (3 DRA123 + DRA0), e and f the header words
+    // of one and of all four arrays.
+    static void get_20nm_frame_header_info(const std::vector<PGMIO_BIT_VECTOR>& frames, uint32_t& dra0,
+                                           uint32_t& dra123, uint32_t& c, uint32_t& d, uint32_t& e, uint32_t& f);
     // A 16-character key with each repeated character raised by the number
     // of times it occurred before.
     static std::string unique_the_key(const std::string& key);
@@ -153,6 +179,8 @@ public:
     std::vector<PGM_CHAIN_ELEMENT*> m_device_chain;
     GEN_RAND m_randomizer;
     std::vector<FIDQ_ASSISTANT*> m_assistant_list;
+    FIDQ_ASSISTANT* m_regtest_assistant = nullptr;
+    FIO_PATH m_file_directory;
     std::vector<std::string> m_smh_file_list;
     std::vector<uint32_t> m_chain_detected_idcodes;
     std::vector<uint32_t> m_chain_pof_ids;
@@ -164,11 +192,18 @@ private:
     // a user device when it knows neither the scanned name nor "UNKNOWN_...".
     const PGM_DEVICE* find_scanned_device(VJI_DEVICE& device, std::string& jtag_name);
     void show_scan_failure(VJI_ERROR error) const;
+    // The programming-file id the device at a chain position gives through
+    // its family's POF-ID instruction: 0xFFFFFFFF without one, or when the
+    // device says it holds none. False when the read failed.
+    bool read_pof_id(unsigned position, const PGM_DEVICE* device, bool read, uint32_t& pof_id);
     // The message of the first acceptance rule the new element breaks;
     // null when it may replace old_element.
     MSG_O* refuse_file(const std::string& file, PGM_CHAIN_ELEMENT* element, const PGM_CHAIN_ELEMENT* old_element,
                        uint32_t active);
     void check_parallel_lists() const;
+    void check_selected(int selected) const;
+    // The configuration-image check value of a map for the device.
+    uint32_t smh_check_value(uint32_t active) const;
     // One array per device: the target gets the low length bits of value,
     // the others their bypass (all ones over the IR, or one 0 data bit).
     static std::vector<PGM_BIT_ARRAY> scan_arrays(uint32_t value, uint32_t length, bool is_instruction,

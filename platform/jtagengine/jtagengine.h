@@ -20,9 +20,23 @@
 #include <string>
 #include <vector>
 
+// A device family's JTAG instructions, by PGM_INSTR_NAME: each entry's
+// first word is the instruction code (all ones over ir_length, BYPASS, for
+// an instruction the family does not have).
+struct JAPI_FAMILY_INSTRUCTION
+{
+    unsigned ir_length = 0;
+    std::vector<std::vector<uint32_t>> entries;
+};
+
 class JAPI
 {
 public:
+    // The instruction table of a device-database family (DEV_FAMILY_ENUM);
+    // null for a family without a device that has a TAP. The table lives as
+    // long as the process.
+    static const JAPI_FAMILY_INSTRUCTION* get_family_jtag_instruction(unsigned family);
+
     // Opens the device at a TAP position with claims. With scan, a chain the
     // JTAG server has not scanned yet is scanned first; with lock, the device
     // is locked too (pack style 1, waiting up to 10 s), and a refused lock

@@ -37,6 +37,7 @@ const INFO_FIELD INFO_FIELDS[] = {
     {"fi_program_twice", [](const PGM_DEVICE_INFO& i) { return uint32_t(i.fi_program_twice); }},
     {"use_sdm", [](const PGM_DEVICE_INFO& i) { return uint32_t(i.use_sdm); }},
     {"iocsr_bits", [](const PGM_DEVICE_INFO& i) { return i.iocsr_bits; }},
+    {"support_fi", [](const PGM_DEVICE_INFO& i) { return uint32_t(i.support_fi); }},
 };
 
 }  // namespace
@@ -238,6 +239,11 @@ bool PGM_DEVICE::is_user_device() const
 bool PGM_DEVICE::is_soln_tallow() const
 {
     return m_soln_tallow;
+}
+
+std::string PGM_DEVICE::get_fid_name() const
+{
+    return m_info.fi_name != nullptr ? m_info.fi_name : "";
 }
 
 const std::vector<PGM_FLASH_BLOCK>& PGM_DEVICE::get_flash_blocks() const

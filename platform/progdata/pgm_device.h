@@ -115,6 +115,7 @@ enum PGM_INSTR_NAME : uint32_t
     PGM_INSTR_APF_DISENGAGE = 39,
     PGM_INSTR_FACTORY = 40,
     PGM_INSTR_ERASE_SETUP = 43,
+    PGM_INSTR_POF_ID = 60,           // fault injection: the started design's programming-file id (9 bits)
     PGM_INSTR_COUNT = 67,
 };
 
@@ -171,6 +172,13 @@ struct PGM_DEVICE_INFO
     bool fi_program_twice = false;
     bool use_sdm = false;
     uint32_t iocsr_bits = 0;  // length of the I/O configuration shift register
+    // Fault injection: the column support_fi, the name of the device's
+    // fault-injection data file (programmer/fid/<NAME>.fid) and the
+    // generation that data describes (0 and 1 the 28nm frames, 2 the 20nm
+    // frames, 3 the sector family).
+    bool support_fi = false;
+    const char* fi_name = nullptr;
+    uint8_t fi_algo_type = 0;
 };
 
 // Programming constants of a device: one per file-information record.
@@ -430,6 +438,8 @@ public:
     // The boundary-scan register the ISP algorithms drive; null when the
     // record describes none.
     const PGM_JTAG_BSR* get_jtag_bsr() const;
+    // The name of the device's fault-injection data; empty without one.
+    std::string get_fid_name() const;
 
 private:
     std::string m_name;

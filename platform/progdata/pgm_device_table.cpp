@@ -20,7 +20,7 @@ namespace {
     {PGM_INSTR_STARTUP, 0x003},      {PGM_INSTR_CONFIG_IO, 0x00D},        \
     {PGM_INSTR_USER1, 0x00E},        {PGM_INSTR_USER0, 0x00C},            \
     {PGM_INSTR_APF_ENGAGE, 0x0A8},   {PGM_INSTR_APF_DISENGAGE, 0x0A9},    \
-    {PGM_INSTR_FACTORY, 0x281}
+    {PGM_INSTR_FACTORY, 0x281},      {PGM_INSTR_POF_ID, 0x011}
 
 // Design-security key programming (the key-programming families of the
 // FPGAs): 28 key-state access preparation, 29 fuse-row program, 30
@@ -179,6 +179,17 @@ constexpr PGM_DEVICE_INFO plain_info()
     return PGM_DEVICE_INFO();
 }
 
+// Fault injection: one device of each generation (0 and 1 the 28nm frames,
+// 2 the 20nm frames, 3 the sector family) marked support_fi, with the name
+// of its fault-injection data file.
+constexpr PGM_DEVICE_INFO fault_injection(PGM_DEVICE_INFO info, const char* fi_name, uint8_t algo_type)
+{
+    info.support_fi = true;
+    info.fi_name = fi_name;
+    info.fi_algo_type = algo_type;
+    return info;
+}
+
 constexpr uint32_t FULL = 0xFFFFFFFF;
 // Our own ID codes ignore the version nibble.
 constexpr uint32_t NO_VERSION = 0x0FFFFFFF;
@@ -249,13 +260,15 @@ const PGM_DEVICE_TABLE_ROW TABLE[] = {
      0, 0, NONE, 0, 0, plain_info(), NO_FLASH, false, false},
 
     // SRAM-configured FPGAs.
-    SRAM_ROW("ZN1F40", 701, DEV_FAMILY_NIMBREL, 0x02A01EFD, 2987776, sram_info(true, true)),
+    SRAM_ROW("ZN1F40", 701, DEV_FAMILY_NIMBREL, 0x02A01EFD, 2987776,
+             fault_injection(sram_info(true, true), "ZN1F40", 0)),
     SRAM_ROW("ZO2G60", 702, DEV_FAMILY_OMBRELIIGZ, 0x02A02EFD, 8192000, sram_info(true, true)),
     SRAM_ROW("ZO5E80", 703, DEV_FAMILY_OMBRELV, 0x02A03EFD, 12582912, iocsr_info(true)),
     SRAM_ROW("ZO5G90", 704, DEV_FAMILY_OMBRELVGZ, 0x02A04EFD, 16777216, iocsr_info(true)),
     SRAM_ROW("ZD5A20", 719, DEV_FAMILY_DRAVELV, 0x02A05EFD, 6291456, iocsr_info(true)),
     SDM_ROW("ZE7H50", 725, DEV_FAMILY_EBBERLY, 0x02A06EFD, 33554432),
-    SDM_ROW("ZC10A", 745, DEV_FAMILY_CORVANE, 0x02A07EFD, 25165824),
+    {"ZC10A", DEV_DEVICE_ENUM(745), DEV_FAMILY_CORVANE, DEV_FAMILY_CORVANE, 0, 0x02A07EFD, NO_VERSION, 10, 864, 123,
+     SDM, 25165824, 0, fault_injection(sdm_info(), "ZC10A", 3), NO_FLASH, false, false},
     SRAM_ROW("ZG7P12", 750, DEV_FAMILY_GORSEL, 0x02A08EFD, 4194304, sram_info(true, true)),
     SRAM_ROW("ZH2G30", 755, DEV_FAMILY_HALCORIIGX, 0x02A09EFD, 9437184, sram_info(true, true)),
     SRAM_ROW("ZH2L15", 756, DEV_FAMILY_HALCORIIGXLITE, 0x02A0AEFD, 5242880, sram_info(true, true)),
@@ -294,7 +307,7 @@ const PGM_DEVICE_TABLE_ROW TABLE[] = {
     // The FPGA of the sample board: its CONF_DONE pin is cell 37 of its
     // 64-cell boundary register.
     {"ZT1A", DEV_DEVICE_ENUM(879), DEV_FAMILY_NIMBREL, DEV_FAMILY_NIMBREL, 0, 0x020B1EFD, NO_VERSION, 10, 64, 37,
-     FPGA, 1048576, 0, prepadded_sram_info(), NO_FLASH, false, false},
+     FPGA, 1048576, 0, fault_injection(prepadded_sram_info(), "ZT1A", 1), NO_FLASH, false, false},
     // An FPGA of 128 Mbit of configuration data (the configuration benchmark).
     {"ZT9B128", DEV_DEVICE_ENUM(880), DEV_FAMILY_NIMBREL, DEV_FAMILY_NIMBREL, 0, 0x020B9EFD, NO_VERSION, 10, 64,
      37, FPGA, 134217728, 0, prepadded_sram_info(), NO_FLASH, false, false},
@@ -317,7 +330,7 @@ const PGM_DEVICE_TABLE_ROW TABLE[] = {
 
     // Processor-system FPGAs (sub-kind 23).
     {"ZD10SX", DEV_DEVICE_ENUM(715), DEV_FAMILY_DRAVEL10GX, DEV_FAMILY_DRAVEL10GX, 23, 0x02A10EFD, NO_VERSION,
-     10, 864, 123, FPGA, 18874368, 0, sram_info(false, true), NO_FLASH, false, false},
+     10, 864, 123, FPGA, 18874368, 0, fault_injection(sram_info(false, true), "ZD10SX", 2), NO_FLASH, false, false},
     {"ZR5SX", DEV_DEVICE_ENUM(747), DEV_FAMILY_SARNET, DEV_FAMILY_SARNET, 23, 0x02A11EFD, NO_VERSION, 10, 864,
      123, HPS_FUSE, 31457280, 0, sram_info(false, true), NO_FLASH, false, false},
 

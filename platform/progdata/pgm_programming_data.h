@@ -257,8 +257,17 @@ public:
     // Appends bits (count of them from bit 0 of the bytes), or ones.
     void append(const uint8_t* bytes, uint64_t count);
     void append_ones(uint64_t count);
+    // Fault injection: the bitstream block the bits are a frame of (an
+    // NPCF_BLOCK_TYPE: CB_HEADER2 6, EMODE2 21, CRAM 37, ERAM 38,
+    // DYN_OB_PAD 40; 0 none) and the frame's type (3 or 4; 0 none).
+    uint32_t get_block_type() const { return m_block_type; }
+    void set_block_type(uint32_t type) { m_block_type = type; }
+    uint32_t get_frame_type() const { return m_frame_type; }
+    void set_frame_type(uint32_t type) { m_frame_type = type; }
 
 private:
+    uint32_t m_block_type = 0;
+    uint32_t m_frame_type = 0;
     uint64_t m_n_bits;
     std::vector<uint8_t> m_bytes;  // m_n_bits + 32 bits, rounded up to bytes
 };
@@ -273,10 +282,25 @@ public:
     static bool frame(const PGM_DEVICE& device, PGM_BIT_ARRAY& stream, uint32_t design, std::string& error);
 };
 
+// One packet of the container framing: its tag and its data, inside the
+// bytes of the file.
+struct PGMIO_PACKET
+{
+    uint16_t tag;
+    const uint8_t* data;
+    uint32_t length;
+};
+
 // Readers and writers of programming files.
 class PGMIO_CONTAINER
 {
 public:
+    // The framing of a file of the container layout, whatever its magic
+    // (the caller checks that and the header word): the packets in file
+    // order, the CRC packet last and checked. False with the fault in error.
+    // Other kinds of the suite that share the framing read it with this.
+    static bool split_packets(const uint8_t* data, size_t size, std::vector<PGMIO_PACKET>& packets,
+                              std::string& error);
     // The kind a file name's extension tells (.sof, .pof, .jic, .rbf, .ekp,
     // any case); PGMIO_FILE_UNKNOWN for any other.
     static PGMIO_FILE_KIND kind_of_path(const std::string& path);

@@ -168,12 +168,7 @@ private:
     uint32_t m_count = 0;
 };
 
-struct PACKET
-{
-    uint16_t tag;
-    const uint8_t* data;
-    uint32_t length;
-};
+using PACKET = PGMIO_PACKET;
 
 // Walks the framing and checks the CRC; the packets in file order.
 bool split_packets(const uint8_t* data, size_t size, std::vector<PACKET>& packets, std::string& error)
@@ -383,6 +378,12 @@ std::string lower_extension(const std::string& path)
 }
 
 }  // namespace
+
+bool PGMIO_CONTAINER::split_packets(const uint8_t* data, size_t size, std::vector<PGMIO_PACKET>& packets,
+                                    std::string& error)
+{
+    return ::split_packets(data, size, packets, error);
+}
 
 PGMIO_FILE_KIND PGMIO_CONTAINER::kind_of_path(const std::string& path)
 {

@@ -1,5 +1,6 @@
 // pgmfile: makes programming files for a device from a raw bitstream or
 // seeded random data, and prints what a programming file holds.
+#include "pgmfile_fid.h"
 #include "progdata.h"
 
 #include <algorithm>
@@ -13,8 +14,8 @@
 
 namespace {
 
-constexpr int EXIT_REFUSED = 2;
-constexpr int EXIT_FAILED = 3;
+constexpr int EXIT_REFUSED = PGMFILE_EXIT_REFUSED;
+constexpr int EXIT_FAILED = PGMFILE_EXIT_FAILED;
 
 void usage()
 {
@@ -24,6 +25,9 @@ void usage()
                  "                    [--usercode N] [--hub NODES] [--design NAME] [--cpld-options BITS]\n"
                  "       pgmfile make --kind ekp --device NAME (--seed N | --input KEY) -o FILE\n"
                  "                    [--device-type N] [--tck HZ] [--fuse-bits N]\n"
+                 "       pgmfile make --kind fid --device NAME -o FILE.fid\n"
+                 "       pgmfile make --kind smh --sof DESIGN.sof --seed N [--regions 1-16] [--key TEXT] -o FILE.smh\n"
+                 "       pgmfile fid-files FOLDER\n"
                  "       pgmfile print FILE\n"
                  "       pgmfile devices\n"
                  "The kind defaults to the output file's extension. A .jic needs --flash, the flash\n"
@@ -47,6 +51,9 @@ struct OPTIONS
     std::string input;
     std::string text;
     std::string kind;
+    std::string sof;
+    std::string key = "FaultInjection16";
+    uint32_t regions = 4;
     bool seeded = false;
     uint32_t seed = 0;
     uint64_t size = 0;
@@ -102,6 +109,12 @@ bool parse_make(int argc, char** argv, OPTIONS& o)
             o.text = value;
         else if (arg == "--kind")
             o.kind = value;
+        else if (arg == "--sof")
+            o.sof = value;
+        else if (arg == "--key" && value.size() <= 16)
+            o.key = value;
+        else if (arg == "--regions" && parse_number(value, number) && number >= 1 && number <= 16)
+            o.regions = static_cast<uint32_t>(number);
         else if ((arg == "--seed" || arg == "--usercode") && parse_number(value, number) && number <= UINT32_MAX)
         {
             if (arg == "--seed")
@@ -127,6 +140,15 @@ bool parse_make(int argc, char** argv, OPTIONS& o)
             return std::fprintf(stderr, "pgmfile: unknown option or bad value: %s %s\n", arg.c_str(), value.c_str()),
                    false;
     }
+    for (const char* own : {"fid", "smh"})
+        if (o.kind.empty() && o.output.size() > 4 && o.output.compare(o.output.size() - 4, 4, std::string(".") + own) == 0)
+            o.kind = own;
+    if (o.kind == "fid" && !o.device.empty() && !o.output.empty())
+        return true;
+    if (o.kind == "smh" && !o.sof.empty() && o.seeded && !o.output.empty())
+        return true;
+    if (o.kind == "fid" || o.kind == "smh")
+        return std::fprintf(stderr, "pgmfile: a .fid needs --device and -o; a .smh --sof, --seed and -o\n"), false;
     if (o.device.empty() || o.output.empty() || o.seeded == !o.input.empty())
         return std::fprintf(stderr, "pgmfile: make needs --device, -o and one of --seed or --input\n"), false;
     return true;
@@ -301,6 +323,10 @@ int make(int argc, char** argv)
     OPTIONS o;
     if (!parse_make(argc, argv, o))
         return usage(), EXIT_REFUSED;
+    if (o.kind == "fid")
+        return pgmfile_make_fid(o.device, o.output);
+    if (o.kind == "smh")
+        return pgmfile_make_smh(o.sof, o.seed, o.regions, o.key, o.output);
     const PGMIO_FILE_KIND kind = kind_of(o);
     const PGM_DEVICE* device = PGM_DEVICE_INDEX::lookup_device(o.device);
     if (kind == PGMIO_FILE_UNKNOWN)
@@ -437,6 +463,8 @@ int main(int argc, char** argv)
         return print(argv[2]);
     if (command == "devices" && argc == 2)
         return devices();
+    if (command == "fid-files" && argc == 3)
+        return pgmfile_fid_files(argv[2]);
     usage();
     return command == "--help" || command == "-h" ? 0 : EXIT_REFUSED;
 }

@@ -1,92 +1,9 @@
 // The manager on simulated boards: hardware selection, the chain built from
 // a scan (known, unknown and id-less devices), check mode and the messages
 // of a failed scan.
-#include "fidq_engine.h"
-#include "fidq_manager.h"
-
-#include "debughub.h"
-#include "genutil.h"
-
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <unistd.h>
+#include "fidq_sim_fixture.h"
 
 namespace {
-
-const unsigned BOARD_ID = 41;
-
-// A known device, one the device index does not know, one without IDCODE.
-const char* const MIXED_BOARD = R"({
-  "name": "fidq_mixed",
-  "cable": {"name": "ByteLancer II", "port": "USB-7", "id": 41},
-  "devices": [
-    {"name": "ZN1F40", "model": "generic", "idcode": "0x02A01EFD", "ir_length": 10,
-     "instructions": {"BYPASS": "0x3FF", "IDCODE": "0x006"}},
-    {"name": "ODD", "model": "generic", "idcode": "0x0ABC123D", "ir_length": 6, "server_knows": false,
-     "instructions": {"BYPASS": "0x3F", "IDCODE": "0x01"}},
-    {"name": "PLAIN", "model": "generic", "ir_length": 4, "server_knows": false,
-     "instructions": {"BYPASS": "0xF"}}
-  ]
-})";
-
-const char* const EMPTY_BOARD = R"({
-  "name": "fidq_empty",
-  "cable": {"name": "ByteLancer II", "port": "USB-8", "id": 41},
-  "devices": []
-})";
-
-class FidqManagerChain : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        m_root = (std::filesystem::temp_directory_path() /
-                  ("fidq-" + std::to_string(getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name()))
-                     .string();
-        std::filesystem::remove_all(m_root);
-        std::filesystem::create_directories(m_root);
-        setenv("ZENTREL_SIM_STATE", (m_root + "/state").c_str(), 1);
-        gen_clock_use_virtual(true);
-        PGM_DEVICE_INDEX::clear_user_devices();
-    }
-    void TearDown() override
-    {
-        vji_test_reset();
-        PGM_DEVICE_INDEX::clear_user_devices();
-        gen_clock_use_virtual(false);
-        unsetenv("ZENTREL_SIM_BOARDS");
-        unsetenv("ZENTREL_SIM_STATE");
-        std::filesystem::remove_all(m_root);
-    }
-    void use_board(const char* text)
-    {
-        const std::string path = m_root + "/board.json";
-        std::ofstream(path) << text;
-        vji_test_reset();
-        setenv("ZENTREL_SIM_BOARDS", path.c_str(), 1);
-    }
-    // Runs the board tool on the test's board, as a user would.
-    void board_tool(const std::string& arguments) const
-    {
-        const std::string command = "ZENTREL_SIM_BOARDS=" + m_root + "/board.json " ZENTREL_BINARY_DIR
-                                    "/bin/simboard " + arguments + " >/dev/null";
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    }
-    std::vector<std::string> element_names(const FIDQ_MANAGER& manager) const
-    {
-        std::vector<std::string> names;
-        for (const PGM_CHAIN_ELEMENT* element : manager.m_device_chain)
-            names.push_back(element->get_device_name());
-        return names;
-    }
-
-    std::string m_root;
-};
 
 TEST_F(FidqManagerChain, BuildEntersUnknownDevicesAsUserDevices)
 {
@@ -96,8 +13,8 @@ TEST_F(FidqManagerChain, BuildEntersUnknownDevicesAsUserDevices)
     EXPECT_EQ(manager.m_current_hardware, "ByteLancer II [USB-7]");
     MSG_CAPTURE capture;
     EXPECT_EQ(manager.auto_detect(nullptr, nullptr), VJI_NO_ERROR);
-    EXPECT_EQ(element_names(manager), (std::vector<std::string>{"ZN1F40", "UNKNOWN_ABC123D", "UNKNOWN_NO_JTAG_ID"}));
-    EXPECT_EQ(manager.m_chain_detected_idcodes, (std::vector<uint32_t>{0x02A01EFD, 0x0ABC123D, 0}));
+    EXPECT_EQ(element_names(manager), (std::vector<std::string>{"ZM2P32", "UNKNOWN_ABC123D", "UNKNOWN_NO_JTAG_ID"}));
+    EXPECT_EQ(manager.m_chain_detected_idcodes, (std::vector<uint32_t>{0x02B01EFD, 0x0ABC123D, 0}));
     EXPECT_EQ(manager.m_chain_pof_ids.size(), 3u);
     EXPECT_EQ(manager.m_chain_status & FIDQ_CHAIN_USER_DEVICE, FIDQ_CHAIN_USER_DEVICE);
     EXPECT_EQ(manager.m_chain_status & FIDQ_CHAIN_BUILD_FAILED, 0u);
@@ -130,7 +47,7 @@ TEST_F(FidqManagerChain, CheckModeComparesCountsAndLeavesTheChainAlone)
     EXPECT_EQ(infos[0].silicon_id, 0u);
     unsigned right = 3;
     EXPECT_EQ(manager.auto_detect(&right, infos), VJI_NO_ERROR);
-    EXPECT_EQ(infos[0].silicon_id, 0x02A01EFDu);
+    EXPECT_EQ(infos[0].silicon_id, 0x02B01EFDu);
     EXPECT_EQ(infos[1].silicon_id, 0x0ABC123Du);
     EXPECT_EQ(manager.m_device_chain.size(), 3u);
 }
@@ -191,56 +108,6 @@ TEST_F(FidqManagerChain, WithoutHardwareTheScanAsksForASetup)
 }  // namespace
 
 namespace {
-
-const unsigned SRAM_CHAIN_ID = 21;  // sim/boards/sram_chain.json: ZT1A, ZM2P32, ZD5A20
-
-class FidqManagerFiles : public FidqManagerChain
-{
-protected:
-    void SetUp() override { select("sram_chain", SRAM_CHAIN_ID); }
-    void select(const char* board, unsigned id)
-    {
-        FidqManagerChain::SetUp();
-        vji_test_reset();
-        setenv("ZENTREL_SIM_BOARDS", board, 1);
-        m_board = board;
-        ASSERT_TRUE(m_manager.set_vji_hardware(id));
-        ASSERT_EQ(m_manager.auto_detect(nullptr, nullptr), VJI_NO_ERROR);
-        ASSERT_FALSE(m_manager.m_device_chain.empty());
-    }
-    std::string make_file(const std::string& device, const std::string& name, const std::string& options = "") const
-    {
-        const std::string file = m_root + "/" + name;
-        const std::string command = std::string(ZENTREL_BINARY_DIR) + "/bin/pgmfile make --device " + device +
-                                    " --seed 7 " + options + " -o " + file + " > /dev/null";
-        EXPECT_EQ(std::system(command.c_str()), 0) << command;
-        return file;
-    }
-    // Attaches the file at index active as the window does: the new element
-    // takes the old one's place.
-    bool attach(const std::string& file, uint32_t active)
-    {
-        PGM_CHAIN_ELEMENT* element =
-            m_manager.create_chain_element(file, m_manager.m_device_chain[active], active);
-        if (element == nullptr)
-            return false;
-        delete m_manager.m_device_chain[active];
-        m_manager.m_device_chain[active] = element;
-        return true;
-    }
-    std::string board_state(const std::string& device) const
-    {
-        const std::string out = m_root + "/show.txt";
-        const std::string command = "ZENTREL_SIM_BOARDS=" + m_board + " " ZENTREL_BINARY_DIR "/bin/simboard show " +
-                                    m_board + " " + device + " > " + out;
-        EXPECT_EQ(std::system(command.c_str()), 0);
-        std::ifstream in(out);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-
-    FIDQ_MANAGER m_manager;
-    std::string m_board;
-};
 
 TEST_F(FidqManagerFiles, AnAttachedImageIsProgrammedIntoItsDevice)
 {
@@ -325,28 +192,6 @@ TEST(FidqShiftStream, ArraysArePackedFromTheLastToTheFirst)
     delete[] capture;
 }
 
-const unsigned FIIP_BOARD_ID = 61;  // sim/boards/fiip.json: ZT1A with the IP in its hub, ZM2P32
-
-class FidqManagerFiip : public FidqManagerFiles
-{
-protected:
-    void SetUp() override { select("fiip", FIIP_BOARD_ID); }
-    void TearDown() override
-    {
-        sld_test_reset();
-        FidqManagerFiles::TearDown();
-    }
-    SLD_ERROR open_hub(SLD_HUB_HANDLE& hub)
-    {
-        unsigned count = 0;
-        char** devices = nullptr;
-        EXPECT_EQ(sld_get_device(m_manager.m_hardware_name, &count, &devices), SLD_NO_ERROR);
-        if (count == 0)
-            return SLD_JTAG_ERROR;
-        return sld_hub_open(m_manager.m_hardware_name, devices[0], &hub);
-    }
-};
-
 // The IP exists only once the manager has programmed a design that holds it.
 TEST_F(FidqManagerFiip, ProgrammedDesignBringsTheFaultInjectionIp)
 {
@@ -370,47 +215,6 @@ TEST_F(FidqManagerFiip, ProgrammedDesignBringsTheFaultInjectionIp)
     EXPECT_EQ(info1, 3u | 4u << 4 | 67u << 8 | 2u << 18 | 4u << 22);
     EXPECT_EQ(sld_hub_close(hub), SLD_NO_ERROR);
 }
-
-// The engine on the programmed design: its node found and opened as the
-// set-up leaves it, the FPGA active and the CPLD passed over.
-class FidqEngineIp : public FidqManagerFiip
-{
-protected:
-    void SetUp() override
-    {
-        FidqManagerFiip::SetUp();
-        m_manager.m_device_chain[0]->set_operation_mask(PGM_OP_PROGRAM);
-        ASSERT_TRUE(attach(make_file("ZT1A", "design.sof", "--hub 1"), 0));
-        ASSERT_TRUE(m_manager.start_programming(true));
-        m_engine.m_manager = &m_manager;
-        m_engine.m_device_chain = &m_manager.m_device_chain;
-        m_engine.mem_new_member();
-        FIDQ_SLD_INFO& fpga = m_engine.m_sld_info[0];
-        SLD_HUB_HANDLE hub{};
-        ASSERT_EQ(open_hub(hub), SLD_NO_ERROR);
-        SLD_NODE_HANDLE node{};
-        ASSERT_EQ(sld_node_open(hub, 0, &node), SLD_NO_ERROR);
-        fpga.active = fpga.hapi_hub_opened = fpga.found_ip = true;
-        fpga.hub_handle = uint32_t(hub);
-        fpga.node_handle = uint32_t(node);
-        m_engine.m_sld_info[1].active = true;  // no hub: passed over
-    }
-    void TearDown() override
-    {
-        m_engine.mem_delete_member();
-        FidqManagerFiip::TearDown();
-    }
-    std::string node_line(const std::string& what)
-    {
-        sld_test_reset();
-        vji_test_reset();
-        const std::string shown = board_state("ZT1A");
-        const size_t at = shown.find("node 1 " + what);
-        return at == std::string::npos ? "" : shown.substr(at, shown.find('\n', at) - at);
-    }
-
-    FIDQ_ENGINE m_engine;
-};
 
 TEST_F(FidqEngineIp, LogicCheckRunsTheFourPatternsAndTheLastReachesTheIp)
 {

@@ -2,6 +2,8 @@
 // lines, on the debug channel and in the regression output file.
 #include "fidq_manager.h"
 
+#include "pgm_ddb_npcf_names.h"
+
 #include "settings.h"
 
 #include <gtest/gtest.h>
@@ -138,6 +140,48 @@ TEST(FidqManagerFrames, FrameSizeCountsMaskedArraysTwice)
     EXPECT_EQ(FIDQ_MANAGER::get_20nm_frame_size(header), 32u);
     const uint32_t plain[3] = {0xFFFFFFFF, 0xFFFFFFFF, (7u << 18) | (2u << 4)};
     EXPECT_EQ(FIDQ_MANAGER::get_20nm_frame_size(plain), 7u + 3 * 2);
+}
+
+// A frame of 32-bit words of a block type; word `at` holds the header word.
+PGMIO_BIT_VECTOR frame_of(uint32_t block_type, unsigned words, unsigned at, uint32_t header)
+{
+    std::vector<uint32_t> data(words, 0);
+    data[at] = header;
+    PGMIO_BIT_VECTOR frame;
+    frame.append(reinterpret_cast<const uint8_t*>(data.data()), 32ull * words);
+    frame.set_block_type(block_type);
+    return frame;
+}
+
+// The first CRAM frame keeps its header in word 5, later ones in word 2; a
+// header without mask bits is passed over, frames of other blocks too.
+TEST(FidqManagerFrames, HeaderInfoComesFromTheFirstMaskedCramHeader)
+{
+    const uint32_t header = (10u << 18) | (3u << 4) | 0x5;
+    const std::vector<PGMIO_BIT_VECTOR> frames = {
+        frame_of(NPCF_BLOCK_CB_HEADER2, 8, 2, header),
+        frame_of(NPCF_BLOCK_CRAM, 9, 5, 7u << 18),
+        frame_of(NPCF_BLOCK_CRAM, 9, 5, 0xFFFFFFFF),
+        frame_of(NPCF_BLOCK_CRAM, 9, 2, header),
+    };
+    uint32_t dra0 = 0, dra123 = 0, c = 0, d = 0, e = 0, f = 0;
+    FIDQ_MANAGER::get_20nm_frame_header_info(frames, dra0, dra123, c, d, e, f);
+    EXPECT_EQ(dra0, 10u);
+    EXPECT_EQ(dra123, 3u);
+    EXPECT_EQ(c, 40u);
+    EXPECT_EQ(d, 2u * (9 + 10));
+    EXPECT_EQ(e, (10u << 18) | (10u << 4));
+    EXPECT_EQ(f, (10u << 18) | (3u << 4) | 15);
+
+    MSG_CAPTURE capture;
+    const std::vector<PGMIO_BIT_VECTOR> unmasked = {frame_of(NPCF_BLOCK_CRAM, 9, 5, 7u << 18)};
+    const std::vector<PGMIO_BIT_VECTOR> short_cram = {frame_of(NPCF_BLOCK_CRAM, 8, 5, header)};
+    EXPECT_FALSE(msg_run_guarded([&] { FIDQ_MANAGER::get_20nm_frame_header_info(unmasked, dra0, dra123, c, d, e, f); }));
+    EXPECT_FALSE(msg_run_guarded([&] { FIDQ_MANAGER::get_20nm_frame_header_info(short_cram, dra0, dra123, c, d, e, f); }));
+    std::vector<std::string> conditions;
+    for (const MSG_CAPTURED& error : capture.of_kind(MSG_KIND_INTERNAL_ERROR))
+        conditions.push_back(error.text);
+    EXPECT_EQ(conditions, (std::vector<std::string>{"found", "bit_size > 256"}));
 }
 
 TEST(FidqManagerFrames, UniqueKeyRaisesRepeatedCharacters)

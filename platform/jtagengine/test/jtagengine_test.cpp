@@ -3,6 +3,7 @@
 #include "jtagengine.h"
 
 #include "genutil.h"
+#include "pgm_device.h"
 #include "sim_board.h"
 #include "sim_board_list.h"
 #include "sim_device_database.h"
@@ -318,6 +319,24 @@ TEST_F(Jtagengine, TheHardwareNamesComeFromTheCableRecordAndFindTheCableAgain)
     error = VJI_NO_ERROR;
     EXPECT_EQ(JAPI::get_hardware_name(reinterpret_cast<VJI_CHAIN*>(&error), error, false), nullptr);
     EXPECT_EQ(error, VJI_BAD_HANDLE);
+}
+
+// A family's table comes from the device database: the codes its devices
+// have, BYPASS (all ones) for the ones they lack.
+TEST(JtagengineFamily, InstructionTableOfAFamilyFromTheDeviceDatabase)
+{
+    const JAPI_FAMILY_INSTRUCTION* fpga = JAPI::get_family_jtag_instruction(DEV_FAMILY_NIMBREL);
+    ASSERT_NE(fpga, nullptr);
+    EXPECT_EQ(fpga->ir_length, 10u);
+    ASSERT_EQ(fpga->entries.size(), size_t(PGM_INSTR_COUNT));
+    EXPECT_EQ(fpga->entries[PGM_INSTR_POF_ID][0], 0x011u);
+    EXPECT_EQ(fpga->entries[PGM_INSTR_IDCODE][0], 0x006u);
+    EXPECT_EQ(fpga->entries[PGM_INSTR_ISC_ENABLE][0], 0x3FFu);
+    const JAPI_FAMILY_INSTRUCTION* cpld = JAPI::get_family_jtag_instruction(DEV_FAMILY_MARREL2);
+    ASSERT_NE(cpld, nullptr);
+    EXPECT_EQ(cpld->entries[PGM_INSTR_POF_ID][0], 0x3FFu) << "a CPLD has no programming-file id";
+    EXPECT_EQ(JAPI::get_family_jtag_instruction(999), nullptr);
+    EXPECT_EQ(JAPI::get_family_jtag_instruction(DEV_FAMILY_NIMBREL), fpga) << "one table a family";
 }
 
 }  // namespace

@@ -59,7 +59,8 @@ std::unique_ptr<SIM_HUB_NODE> SIM_FIIP_NODE::create(const SIM_HUB_NODE_CONTEXT& 
         !read_field(entry, "pr_data_size", 32, 120, setup.pr_data_size, error) ||
         !read_field(entry, "emr_length", 67, 1023, setup.emr_length, error) ||
         !read_field(entry, "n", 1, 15, setup.n, error) || !read_field(entry, "state_size", 4, 7, setup.state_size, error) ||
-        !read_field(entry, "info2", 0, 0xFFFFFFFF, info2, error))
+        !read_field(entry, "info2", 0, 0xFFFFFFFF, info2, error) ||
+        !read_field(entry, "system_error_after", 0, 1000000, setup.system_error_after, error))
     {
         error = "node " + std::to_string(context.index + 1) + ": " + error;
         return nullptr;
@@ -86,7 +87,8 @@ SIM_FIIP_NODE::SIM_FIIP_NODE(const SIM_HUB_NODE_IDENTITY& identity, unsigned ir_
                         [this] { return uint64_t(m_kept[RESET_ASSERTED] ? 0 : 0x2) | 0x4; })),
       m_secondary(captured(16,
                            [this] {
-                               return uint64_t(m_setup.system_error ? 1 : 0) | (m_kept[LOGIC_RESULT] ? 2 : 0) |
+                               ++m_kept[SECONDARY_READS];
+                               return uint64_t(system_error() ? 1 : 0) | (m_kept[LOGIC_RESULT] ? 2 : 0) |
                                       (uint64_t(m_kept[LOGIC_PATTERN] & 0xFF) << 8);
                            })),
       m_pattern(written(8,
@@ -106,6 +108,12 @@ uint32_t SIM_FIIP_NODE::info1() const
            (m_setup.n & 0xF) << 18 | (m_setup.state_size & 0x7) << 22;
 }
 
+bool SIM_FIIP_NODE::system_error() const
+{
+    return m_setup.system_error ||
+           (m_setup.system_error_after != 0 && m_kept[SECONDARY_READS] >= m_setup.system_error_after);
+}
+
 void SIM_FIIP_NODE::on_instruction(uint64_t instruction)
 {
     switch (instruction)
@@ -117,9 +125,13 @@ void SIM_FIIP_NODE::on_instruction(uint64_t instruction)
         m_kept[RESET_ASSERTED] = 0;
         break;
     case CLEAR_EMR:
+        ++m_kept[CLEAR_EMR_COUNT];
+        break;
     case CLEAR_EMR_ARRAY:
+        ++m_kept[CLEAR_ARRAY_COUNT];
+        break;
     case CLEAR_EMR_DONE:
-        ++m_kept[CLEARS];
+        ++m_kept[CLEAR_DONE_COUNT];
         break;
     default:
         break;
@@ -169,5 +181,7 @@ void SIM_FIIP_NODE::describe_state(SIM_STATE_LINES& lines) const
     lines.emplace_back("edcrc divisor", std::to_string(m_kept[DIVISOR]));
     lines.emplace_back("logic pattern", std::to_string(m_kept[LOGIC_PATTERN]));
     lines.emplace_back("system reset", m_kept[RESET_ASSERTED] ? "asserted" : "released");
-    lines.emplace_back("error-array clears", std::to_string(m_kept[CLEARS]));
+    lines.emplace_back("clears (32 247 239)", std::to_string(m_kept[CLEAR_EMR_COUNT]) + " " +
+                                                  std::to_string(m_kept[CLEAR_ARRAY_COUNT]) + " " +
+                                                  std::to_string(m_kept[CLEAR_DONE_COUNT]));
 }

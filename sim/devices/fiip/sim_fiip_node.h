@@ -3,7 +3,12 @@
 // through 8-bit node instructions.
 //
 //   {"kind": "fiip", "ip_version": 3, "pr_data_size": 32, "emr_length": 67, "n": 1,
-//    "state_size": 4, "info2": 0, "system_error": false}
+//    "state_size": 4, "info2": 0, "system_error": false, "system_error_after": 0}
+//
+// Fault switches: "system_error" true holds the system error stuck;
+// "system_error_after" N raises it from the N-th secondary-status read on
+// (0: never); ip_version, pr_data_size and n of values the engine refuses
+// (1, 24, 0) stand for an outdated or invalid IP.
 //
 // Instructions and their data registers:
 //   255 INFO1, 32 bits captured: ip_version (bits 0-3), pr_data_size / 8
@@ -18,7 +23,8 @@
 //   249 signature, 32 bits written; 250 reads it back
 //   248 EDCRC divisor, 10 bits written
 //   14  asserts the system reset, 0 releases it
-//   32, 247 and 239 clear the error array (counted)
+//   32 and 247 clear the error array (types 0 and 1, types 2 and 3), 239
+//   ends a clear; each counted on its own
 // Other instructions select one bypass bit. The written registers and the
 // counters live in the board's state store.
 // Defaults: manufacturer 110, id 14, version 1, instance 0, ir_width 8.
@@ -36,6 +42,7 @@ struct SIM_FIIP_SETUP
     unsigned state_size = 4;
     uint32_t info2 = 0;
     bool system_error = false;
+    unsigned system_error_after = 0;
 };
 
 class SIM_FIIP_NODE : public SIM_HUB_NODE
@@ -67,6 +74,7 @@ public:
     void describe_state(SIM_STATE_LINES& lines) const override;
 
     uint32_t info1() const;
+    bool system_error() const;
 
 private:
     // What the node keeps in the board's store, in this order.
@@ -77,7 +85,10 @@ private:
         LOGIC_PATTERN,
         LOGIC_RESULT,
         RESET_ASSERTED,
-        CLEARS,
+        CLEAR_EMR_COUNT,
+        CLEAR_ARRAY_COUNT,
+        CLEAR_DONE_COUNT,
+        SECONDARY_READS,
         KEPT_COUNT
     };
 

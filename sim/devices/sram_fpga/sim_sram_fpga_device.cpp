@@ -29,7 +29,11 @@ constexpr unsigned CONFIG_LOAD = 12;
 constexpr unsigned STATUS = 16;
 constexpr unsigned STARTUP = 19;
 constexpr unsigned CONFIG_IO = 22;
-const std::array<std::pair<unsigned, const char*>, 7> sram_names = {{
+// Fault injection: the programming-file id of the started design, 9 bits
+// (bit 0 valid, bits 1-8 the id).
+constexpr unsigned POF_ID = 60;
+constexpr size_t POF_ID_BITS = 9;
+const std::array<std::pair<unsigned, const char*>, 8> sram_names = {{
     {CONFIG_LOAD, "CONFIG_LOAD"},
     {STATUS, "STATUS"},
     {STARTUP, "STARTUP"},
@@ -37,6 +41,7 @@ const std::array<std::pair<unsigned, const char*>, 7> sram_names = {{
     {38, "APF_ENGAGE"},
     {39, "APF_DISENGAGE"},
     {40, "FACTORY"},
+    {POF_ID, "POF_ID"},
 }};
 
 std::string hex32(uint32_t value)
@@ -168,7 +173,8 @@ bool SIM_SRAM_FPGA_DEVICE::read_sram_entry(const SIM_MODEL_CONTEXT& context, std
         !sim_json_number(entry, "conf_done_cell", 0, m_conf_done_cell, error) ||
         !sim_json_number(entry, "startup_clocks", 200, m_startup_clocks, error) ||
         !sim_json_number(entry, "init_wait_us", 0, m_init_wait_us, error) ||
-        !sim_json_number(entry, "iocsr_bits", 0, m_iocsr_bits, error))
+        !sim_json_number(entry, "iocsr_bits", 0, m_iocsr_bits, error) ||
+        !sim_json_number(entry, "pof_id", 0, m_pof_id_value, error))
         return false;
     if (m_config_bits == 0 || m_config_bits > (uint64_t(1) << 34) || m_conf_done_cell >= boundary_length() ||
         m_iocsr_bits > (1u << 24))
@@ -182,6 +188,10 @@ bool SIM_SRAM_FPGA_DEVICE::read_sram_entry(const SIM_MODEL_CONTEXT& context, std
     m_status = std::make_unique<SIM_SHIFT_REGISTER>(boundary_length(),
                                                     [this](SIM_BIT_BUFFER& bits) { capture_status(bits); });
     m_idcode = std::make_unique<SIM_SHIFT_REGISTER>(32, [this](SIM_BIT_BUFFER& bits) { capture_idcode(bits); });
+    m_pof_id = std::make_unique<SIM_SHIFT_REGISTER>(POF_ID_BITS, [this](SIM_BIT_BUFFER& bits) {
+        const bool valid = in_user_mode() && !fault_number("pof_id_invalid");
+        sim_bits::from_value(bits.data(), 0, (m_pof_id_value & 0xFF) << 1 | (valid ? 1 : 0), POF_ID_BITS);
+    });
     if (m_iocsr_bits)
         m_iocsr = std::make_unique<SIM_SHIFT_REGISTER>(size_t(m_iocsr_bits), SIM_SHIFT_REGISTER::CAPTURE(),
                                                        [this](const SIM_BIT_BUFFER&) { state().flags |= FLAG_IOCSR; });
@@ -280,7 +290,7 @@ bool SIM_SRAM_FPGA_DEVICE::read_sram_instructions(const nlohmann::json& table, s
         uint64_t code = 0;
         if (known == sram_names.end() || !sim_json_to_number(value, code) || code > limit)
         {
-            error = "sram instruction \"" + key + "\" is not one of 12, 16, 19, 22, 38, 39, 40 with an opcode of " +
+            error = "sram instruction \"" + key + "\" is not one of 12, 16, 19, 22, 38, 39, 40, 60 with an opcode of " +
                     std::to_string(ir_length()) + " bits";
             return false;
         }
@@ -311,6 +321,8 @@ void SIM_SRAM_FPGA_DEVICE::define_sram_instruction(unsigned number, uint64_t cod
         m_startup_code = code;
     else if (number == CONFIG_IO)
         reg = m_iocsr.get();
+    else if (number == POF_ID)
+        reg = m_pof_id.get();
     define_instruction(code, name, reg);
 }
 
@@ -449,6 +461,7 @@ std::vector<SIM_FAULT_SWITCH> SIM_SRAM_FPGA_DEVICE::fault_switches() const
     switches.push_back({"conf_done_low", "CONF_DONE never rises"});
     switches.push_back({"idcode_after_startup", "the IDCODE the device answers with once started up"});
     switches.push_back({"stream_cut", "the device takes only this many bits of its configuration stream"});
+    switches.push_back({"pof_id_invalid", "the programming-file id reads without its valid bit"});
     if (m_flash)
         switches.push_back({"flash_busy_after", "the flash reads busy once this many words were written"});
     if (m_key)

@@ -19,7 +19,9 @@
 // out: 12 loads configuration data, 16 captures the boundary
 // register with the CONF_DONE pin at its cell, 19 starts the device up, 22
 // loads the I/O configuration register; 38, 39 (APF engage, disengage) and 40
-// (factory) select BYPASS. IDCODE is the generic instruction of that name.
+// (factory) select BYPASS; 60 captures the started design's programming-file
+// id in 9 bits: bit 0 valid (in user mode), bits 1-8 the entry's "pof_id"
+// (0 to 255, default 0). IDCODE is the generic instruction of that name.
 //
 // Configuration. Loading instruction 12 starts a new configuration at the
 // next Capture-DR. In every data scan the device first sees the bypass bits
@@ -55,8 +57,10 @@
 // and fuses in the state region "key".
 //
 // Fault switches: "conf_done_low" (CONF_DONE never rises), "idcode_after_startup"
-// (the IDCODE a started device answers with) and "stream_cut" (the device
-// takes only that many bits of its stream, as if the cable cut it short).
+// (the IDCODE a started device answers with), "stream_cut" (the device
+// takes only that many bits of its stream, as if the cable cut it short)
+// and "pof_id_invalid" (the programming-file id reads without its valid
+// bit).
 #pragma once
 
 #include "sim_debug_hub.h"
@@ -126,6 +130,8 @@ private:
     std::unique_ptr<SIM_SHIFT_REGISTER> m_status;
     std::unique_ptr<SIM_SHIFT_REGISTER> m_idcode;
     std::unique_ptr<SIM_SHIFT_REGISTER> m_iocsr;
+    std::unique_ptr<SIM_SHIFT_REGISTER> m_pof_id;
+    uint64_t m_pof_id_value = 0;
     std::unique_ptr<SIM_QUENBY_FLASH_ACCESS> m_flash;  // flash FPGAs only
     std::unique_ptr<SIM_DEBUG_HUB> m_hub;
     std::unique_ptr<SIM_FPGA_KEY_STORAGE> m_key;  // entries with "key" only

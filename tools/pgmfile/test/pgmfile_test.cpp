@@ -148,7 +148,13 @@ TEST_F(Pgmfile, RefusesWhatItCannotMake)
         {{"make", "--device", "ZT1A", "-o", path("x.sof")}, 2, "one of --seed or --input"},
         {{"print", path("missing.sof")}, 3, ""},
         {{"frobnicate"}, 2, "Usage"},
+        {{"make", "--device", "ZM2P32", "-o", path("x.fid")}, 2, "does not support fault injection"},
+        {{"make", "--kind", "smh", "--seed", "1", "-o", path("x.smh")}, 2, "a .smh --sof, --seed and -o"},
+        {{"make", "--sof", path("missing.sof"), "--seed", "1", "-o", path("x.smh")}, 3, "missing.sof"},
+        {{"make", "--sof", path("d.sof"), "--seed", "1", "--regions", "17", "-o", path("x.smh")}, 2, "bad value"},
+        {{"make", "--sof", path("cpld.pof"), "--seed", "1", "-o", path("x.smh")}, 2, "does not support fault injection"},
     };
+    ASSERT_EQ(pgmfile({"make", "--device", "ZM2P32", "--seed", "1", "-o", path("cpld.pof")}).status, 0);
     for (const CASE& c : cases)
     {
         const RUN refused = pgmfile(c.arguments);
@@ -158,6 +164,8 @@ TEST_F(Pgmfile, RefusesWhatItCannotMake)
     EXPECT_FALSE(fs::exists(path("x.sof")));
     EXPECT_FALSE(fs::exists(path("x.jic")));
     EXPECT_FALSE(fs::exists(path("x.pof")));
+    EXPECT_FALSE(fs::exists(path("x.fid")));
+    EXPECT_FALSE(fs::exists(path("x.smh")));
 }
 
 TEST_F(Pgmfile, TheFpgaTakesItsStreamAndRefusesZerosAndAFlippedBit)

@@ -151,7 +151,7 @@ TEST_F(SimFiipNode, WrittenRegistersReachTheIpAndStayInTheBoardState)
     const std::string shown = board_tool_show();
     EXPECT_NE(shown.find("0xCAFEF00D"), std::string::npos) << shown;
     EXPECT_NE(shown.find("677"), std::string::npos) << shown;
-    EXPECT_NE(shown.find("error-array clears 2"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("clears (32 247 239) 0 1 1"), std::string::npos) << shown;
 }
 
 }  // namespace

@@ -1,0 +1,216 @@
+// Fault-injection assistant (FIDQ_ASSISTANT): the reader of a device's
+// fault-injection data file and of the sensitivity map of one design.
+//
+// The fault-injection data file of a device lies in the device database as
+// "<devdb>/programmer/fid/<NAME>.fid" (NAME: the device's fault-injection
+// name in upper case); it describes the device's error-detection geometry.
+// A sensitivity-map file (.smh) says which configuration bits of one design
+// matter and to which design regions.
+//
+// Both files use the programming files' container framing (see
+// pgm_programming_data.h) with magics of their own, "FID" and "SMH" and a
+// zero byte, header word 1; all integers little-endian; packets of a 16-bit
+// tag and a 32-bit length, the CRC packet (tag 8, CRC-16/X-25 of all bytes
+// before it) last. Packets of other tags are ignored.
+//
+//   .fid packets
+//    1  text, closed by a zero byte (optional)
+//    2  the fault-injection name, closed by a zero byte
+//   50  geometry: algo_type, revision, then the six type1 sizes
+//       img_frame_size, img_bit_size, bs_frame_size, bs_bit_size,
+//       edcrc_frame_size, edcrc_bit_size, then bs_frame_offset,
+//       bs_bit_offset and the configuration (CRAM) bits of the device:
+//       eleven 32-bit words
+//   51  phantom bits: a count, then that many EDCRC bit positions (the same
+//       in every frame, strictly ascending, below edcrc_bit_size) that hold
+//       no image bit
+//   52  sectors (algo_type 3): a sector count, then per sector a count of
+//       information records and the records (sector index, frame count,
+//       bits per frame: three 32-bit words each)
+//
+//   .smh packets
+//    1  text (optional)
+//    2  the fault-injection name of the device the map is for
+//   60  header: check value (CRC-32 of the design's configuration image as
+//       the manager computes it; 0 for the sector family), revision, region
+//       count (1 to 16)
+//   61  random-sequence settings: 16 key bytes (the key, zero-padded; at
+//       most 16 characters), start index, test size
+//   62  region masks: a count, then entries of four words (sector, EDCRC
+//       frame, EDCRC bit, mask) strictly ascending by (sector, frame, bit);
+//       sector 0 for the frame-based generations. A mask sets some of
+//       bits 0 to 15 (regions 1 to 16), below the region count.
+//
+// Coordinates and conversions of the frame-based generations (algo_type 0
+// to 2): an EDCRC bit b of a frame is a configuration bit unless it is a
+// phantom bit; its image bit is b less the phantom positions below it; its
+// bitstream bit is b + bs_bit_offset and its frame's bitstream frame the
+// EDCRC frame + bs_frame_offset.
+//
+// Region masks (get_smh_region): a listed bit's mask; 0 (not critical) for
+// an unlisted configuration bit; 0xFFFFFFFE for a phantom bit; 0xFFFFFFFD
+// for a position outside the geometry; 0xFFFFFFFF while no map is loaded.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+constexpr uint32_t FIDQ_REGION_NOT_CRITICAL = 0;
+constexpr uint32_t FIDQ_REGION_INVALID = 0xFFFFFFFD;
+constexpr uint32_t FIDQ_REGION_PHANTOM = 0xFFFFFFFE;
+constexpr uint32_t FIDQ_REGION_NONE = 0xFFFFFFFF;
+
+// set_smh statuses.
+enum : uint8_t
+{
+    FIDQ_SMH_OK = 0,
+    FIDQ_SMH_CANT_OPEN = 1,
+    FIDQ_SMH_DAMAGED = 2,       // framing, CRC or a packet's layout
+    FIDQ_SMH_OTHER_DEVICE = 3,  // made for another device, or outside its geometry
+    FIDQ_SMH_CRC_MISMATCH = 4,  // made for another configuration image
+};
+
+struct FIDQ_FID_TYPE1
+{
+    uint32_t img_frame_size = 0;
+    uint32_t img_bit_size = 0;
+    uint32_t bs_frame_size = 0;
+    uint32_t bs_bit_size = 0;
+    uint32_t edcrc_frame_size = 0;
+    uint32_t edcrc_bit_size = 0;
+    uint32_t bs_frame_offset = 0;
+    uint32_t bs_bit_offset = 0;
+    std::vector<uint32_t> phantom_bits;  // EDCRC bit positions, ascending
+};
+
+struct FIDQ_SECTOR_INFO
+{
+    uint32_t index = 0;
+    uint32_t frames = 0;
+    uint32_t bits_per_frame = 0;
+};
+
+struct FIDQ_SECTOR
+{
+    std::vector<FIDQ_SECTOR_INFO> infos;
+};
+
+struct FIDQ_FID_TYPE2
+{
+    std::vector<FIDQ_SECTOR> sectors;
+};
+
+// The fault-injection data of a device.
+struct FIDQ_FID
+{
+    uint16_t algo_type = 0;
+    uint32_t revision = 0;
+    uint32_t config_bits = 0;
+    std::string name;
+    FIDQ_FID_TYPE1* type1 = nullptr;  // algo_type 0 to 2
+    FIDQ_FID_TYPE2* type2 = nullptr;  // algo_type 3
+};
+
+struct FIDQ_SMH_ENTRY
+{
+    uint32_t sector = 0;
+    uint32_t frame = 0;
+    uint32_t bit = 0;
+    uint32_t mask = 0;
+};
+
+// What a sensitivity-map file holds.
+struct FIDQ_SMH
+{
+    std::string name;
+    uint32_t check_value = 0;
+    uint32_t revision = 0;
+    uint32_t region_count = 0;
+    std::string sequence_key;
+    uint32_t sequence_start = 0;
+    uint32_t sequence_size = 0;
+    std::vector<FIDQ_SMH_ENTRY> entries;
+};
+
+// The two file kinds as bytes: parse checks framing and layout (false with
+// the fault in error), build writes what parse reads.
+class FIDQ_FILES
+{
+public:
+    static bool parse_fid(const uint8_t* data, size_t size, FIDQ_FID& fid, FIDQ_FID_TYPE1& type1,
+                          FIDQ_FID_TYPE2& type2, std::string& error);
+    static bool parse_smh(const uint8_t* data, size_t size, FIDQ_SMH& smh, std::string& error);
+    static std::vector<uint8_t> build_fid(const FIDQ_FID& fid, const std::string& text);
+    static std::vector<uint8_t> build_smh(const FIDQ_SMH& smh, const std::string& text);
+    // The whole file, or false when it cannot be read.
+    static bool read_bytes(const std::string& path, std::vector<uint8_t>& bytes);
+    // "<devdb>/programmer/fid/<NAME>.fid" for a fault-injection name.
+    static std::string fid_path(const std::string& fid_name);
+};
+
+class FIDQ_ASSISTANT
+{
+public:
+    // The stand-alone reader of the regression tests: no device, so a map
+    // is read without a geometry or check value to hold it to.
+    FIDQ_ASSISTANT();
+    // The reader of one device: reads the device's fault-injection data
+    // file (is_fid_valid tells whether that worked).
+    FIDQ_ASSISTANT(const std::string& fid_name, const uint8_t* cram, uint64_t cram_bits, bool is_gui,
+                   uint16_t pof_id);
+    FIDQ_ASSISTANT(const FIDQ_ASSISTANT&) = delete;
+    FIDQ_ASSISTANT& operator=(const FIDQ_ASSISTANT&) = delete;
+
+    bool is_fid_valid() const { return m_fid_valid; }
+    const std::string& get_error() const { return m_error; }
+    const FIDQ_FID* get_fid() const { return &m_fid; }
+    uint16_t get_pof_id() const { return m_pof_id; }
+    bool get_is_gui() const { return m_is_gui; }
+
+    // Loads a map; a status of the enumeration above. A failed load keeps
+    // the map loaded before.
+    uint8_t set_smh(const std::string& file, uint32_t check_value);
+    const std::string& get_smh_file() const { return m_smh_file; }
+    uint32_t get_smh_revision() const { return m_smh.revision; }
+    const std::string& get_sequence_key() const { return m_smh.sequence_key; }
+    uint32_t get_sequence_start() const { return m_smh.sequence_start; }
+    uint32_t get_sequence_size() const { return m_smh.sequence_size; }
+
+    uint32_t get_smh_region(uint32_t frame, uint32_t bit) const;
+    uint32_t get_smh_region(uint32_t sector, uint32_t frame, uint32_t bit) const;
+    // A configuration bit (not phantom, inside the geometry); sensitive:
+    // one the map gives a design region.
+    bool is_cram_bit(uint32_t frame, uint32_t bit, bool sensitive) const;
+    bool is_cram_bit(uint32_t sector, uint32_t frame, uint32_t bit, bool sensitive) const;
+    bool is_cram_frame(uint32_t frame, bool sensitive) const;
+    bool is_cram_frame(uint32_t sector, uint32_t frame, bool sensitive) const;
+    bool is_cram_sector(uint32_t index, bool sensitive) const;
+    const FIDQ_SECTOR_INFO* convert_sector_index_to_sector(uint32_t index) const;
+
+    // Conversions of the frame-based generations; 0xFFFFFFFF for a phantom
+    // or outside bit.
+    uint32_t convert_edcrc_to_img_bit(uint32_t bit, bool flag) const;
+    uint32_t convert_img_to_edcrc_bit(uint32_t bit, bool flag) const;
+    bool valid_edcrc_to_img_bit(uint32_t bit) const;
+    uint32_t convert_edcrc_to_bs_bit(uint32_t bit) const;
+    uint32_t convert_edcrc_to_bs_frame(uint32_t frame) const;
+
+private:
+    bool geometry_holds(const FIDQ_SMH& smh, std::string& error) const;
+    bool is_phantom(uint32_t bit) const;
+    const FIDQ_SMH_ENTRY* find_entry(uint32_t sector, uint32_t frame, uint32_t bit) const;
+    bool frame_is_listed(uint32_t sector, uint32_t frame) const;
+    bool has_device() const { return !m_fid.name.empty(); }
+
+    FIDQ_FID m_fid;
+    FIDQ_FID_TYPE1 m_type1;
+    FIDQ_FID_TYPE2 m_type2;
+    bool m_fid_valid = false;
+    bool m_smh_loaded = false;
+    bool m_is_gui = false;
+    uint16_t m_pof_id = 0xFFFF;
+    std::string m_error;
+    std::string m_smh_file;
+    FIDQ_SMH m_smh;
+};
