@@ -390,12 +390,16 @@ bool data_fits(const PGMIO_BITFIELD& data, const PGM_DEVICE& device, const std::
     if (device.get_name() == PGM_BITSTREAM_DEVICE_NAME || device.is_user_device())
         return true;
     const PGMIO_FILE_KIND kind = data.get_file_kind();
-    if (kind == PGMIO_FILE_SOF || kind == PGMIO_FILE_RBF)
+    // A .jic's loader image is configuration data like a .sof's; its flash
+    // child is checked by its own device.
+    if (kind == PGMIO_FILE_JIC && data.find_section(PGM_POF_BLOCK_CONFIG) == nullptr)
+        return true;
+    if (kind == PGMIO_FILE_SOF || kind == PGMIO_FILE_RBF || kind == PGMIO_FILE_JIC)
     {
         const uint64_t want = device.get_configuration_bit_count();
         const uint64_t have = data.get_cff_bit_count();
         // A raw file holds whole bytes: its last byte may be padded.
-        const bool ok = kind == PGMIO_FILE_SOF ? have == want : (want + 7) / 8 * 8 == have;
+        const bool ok = kind != PGMIO_FILE_RBF ? have == want : (want + 7) / 8 * 8 == have;
         if (want == 0 || !ok)
             return status.fail(PROGDATA_MSG_FILE_SIZE_MISMATCH,
                                "Programming file " + path + " holds " + bits_text(have) +
@@ -403,8 +407,6 @@ bool data_fits(const PGMIO_BITFIELD& data, const PGM_DEVICE& device, const std::
                                    bits_text(want));
         return true;
     }
-    if (kind == PGMIO_FILE_JIC)
-        return true;  // the flash child is checked by its own device
     const auto* pcf = PGM_PCF_CONTAINER::get_pcf_file_info(device.get_pcf());
     const PGMIO_PCF_BLOCK_INFO* map = pcf != nullptr ? pcf->front().get_block(1) : nullptr;
     for (unsigned i = 0; i < data.get_n_sections(); ++i)

@@ -15,6 +15,7 @@ namespace {
 
 constexpr int EXIT_REFUSED = 2;
 constexpr int EXIT_FAILED = 3;
+constexpr uint32_t LOADER_NODES = 0x1;
 
 void usage()
 {
@@ -25,7 +26,8 @@ void usage()
                  "       pgmfile print FILE\n"
                  "       pgmfile devices\n"
                  "The kind defaults to the output file's extension. A .jic needs --flash, the flash\n"
-                 "memory behind the FPGA; --size gives the bytes of a .jic or memory .pof image.\n"
+                 "memory behind the FPGA; --size gives the bytes of a .jic or memory .pof image. A\n"
+                 "seeded .jic also holds the FPGA's loader design (hub node 0 unless --hub says).\n"
                  "Seeded configuration data is a framed stream the device checks (sync word, IDCODE,\n"
                  "frame CRCs); --hub gives the debug-hub nodes its design includes (bit i: node i).\n"
                  "--input data is taken as it is.\n");
@@ -157,6 +159,9 @@ bool plan_blocks(const OPTIONS& o, PGMIO_FILE_KIND kind, const PGM_DEVICE& devic
             return error = "--size is larger than the flash memory " + flash->get_name(), false;
         uint64_t bytes = o.size != 0 ? o.size : std::min<uint64_t>(flash->get_memory_size_bytes(), 1u << 20);
         blocks.push_back({PGM_POF_BLOCK_FLASH, bytes * 8});
+        // Seeded: the FPGA's loader design too, which a run configures first.
+        if (o.seeded && device.get_configuration_bit_count() != 0)
+            blocks.push_back({PGM_POF_BLOCK_CONFIG, device.get_configuration_bit_count()});
         return true;
     }
     const auto* pcf = PGM_PCF_CONTAINER::get_pcf_file_info(device.get_pcf());
@@ -225,6 +230,8 @@ int make(int argc, char** argv)
             return std::fprintf(stderr, "pgmfile: a block of %llu bits is more than a programming file holds\n",
                                 static_cast<unsigned long long>(block.second)),
                    EXIT_REFUSED;
+    // A loader design holds the loader as hub node 0 unless told otherwise.
+    const uint32_t hub_nodes = o.hub_nodes != 0 || kind != PGMIO_FILE_JIC ? o.hub_nodes : LOADER_NODES;
     SOURCE source(o);
     if (!source.ok())
         return std::fprintf(stderr, "pgmfile: can't read %s\n", o.input.c_str()), EXIT_FAILED;
@@ -249,7 +256,7 @@ int make(int argc, char** argv)
     {
         PGM_BIT_ARRAY block = source.take(bits);
         if (o.seeded && is_configuration_stream(*device, block_kind, bits) &&
-            !PGMIO_CONFIG_STREAM::frame(*device, block, o.hub_nodes, error))
+            !PGMIO_CONFIG_STREAM::frame(*device, block, hub_nodes, error))
             return std::fprintf(stderr, "pgmfile: %s\n", error.c_str()), EXIT_FAILED;
         if (o.seeded)
             mark_unfinalised(*device, block);
