@@ -6,10 +6,10 @@
 // The engine drives one object per run (run_order/pgme_sfl_step.cpp): init
 // (loader discovery, data check, chain open and lock, identification with
 // the access grant), erase, program, then end. This version serves the
-// enhanced loaders (versions 1 to 3) in page mode: program page by page,
-// erase in bulk. Verify, blank-check and examine, version 0's counter
-// framing and the speed mode are not built yet and fail the run naming the
-// operation.
+// plain loader (version 0, pgme_sfl_plain.cpp) and the enhanced loaders
+// (versions 1 to 3) in page mode: program page by page, erase in bulk or
+// sector by sector. Verify, blank-check, examine and the speed mode are not
+// built yet and fail the run naming the operation.
 //
 // Streams (pgme_sfl_streams.cpp): every device of the chain contributes an
 // array to each scan, a device that takes no part one zero bit (its bypass
@@ -86,11 +86,25 @@ private:
     // with capture; the target's captured bits.
     bool read_frame(unsigned arm, unsigned execute, const PGM_BIT_ARRAY& load, const PGM_BIT_ARRAY& push,
                     unsigned target, PGM_BIT_ARRAY& captured);
-    bool write_enable(unsigned position);
+    bool write_enable(unsigned position, uint8_t opcode = 0x06);
     static void make_frame(PGM_BIT_ARRAY& array, uint8_t opcode, unsigned address_bits, uint32_t address,
                            const uint8_t* data, unsigned n_data);
 
+    // The plain loader (version 0).
+    bool load_counter_value(const ARRAYS& arrays, bool first);
+    bool load_data_shift_instruction(const ARRAYS& arrays);
+    bool plain_command(const ARRAYS& arrays, ARRAYS* captured);
+    void extract_tdo_data(const std::vector<uint8_t>& capture, unsigned n_bits, const ARRAYS& sent,
+                          ARRAYS& captured) const;
+    ARRAYS opcode_arrays(uint8_t opcode, unsigned bits) const;
+    bool read_silicon_id_active(unsigned position);
+    unsigned read_plain_silicon_ids();
+    bool poll_status(unsigned timeout_s);
+    bool poll_blockprotect();
+
     // Identification.
+    static uint8_t byte_ending_at(const PGM_BIT_ARRAY& captured, unsigned last);
+    void post_silicon_id(unsigned device);
     bool read_enhanced_sfl_siid();
     bool push_signature(unsigned device);
     bool check_file_fits(unsigned device);
@@ -101,6 +115,10 @@ private:
     bool read_status(unsigned device, uint8_t& status);
     bool poll_status_enhanced(unsigned timeout_s);
     bool blockprotect_found();
+    bool send_to_flashes(const ARRAYS& arrays, unsigned arm, unsigned execute);
+    bool bulk_erase();
+    bool sector_erase();
+    unsigned command_bits(unsigned bits) const;
     unsigned not_built(const char* operation);
 
     PGM_CHAIN_ELEMENT* element(unsigned i) const { return (*m_elements)[i]; }

@@ -7,6 +7,7 @@
 #include "pgme_msgs.h"
 
 #include "jtaglink.h"
+#include "settings.h"
 
 #include <cstdio>
 
@@ -26,15 +27,6 @@ unsigned bit_length(unsigned value)
     return bits;
 }
 
-// The byte that ends at bit `last` of the captured bits (its bit 0 last).
-uint8_t byte_ending_at(const PGM_BIT_ARRAY& captured, unsigned last)
-{
-    uint8_t value = 0;
-    for (unsigned k = 0; k < 8; ++k)
-        value |= uint8_t(captured.get_data_in_dword(last - k, 1) << k);
-    return value;
-}
-
 }  // namespace
 
 unsigned PGME_SFL_ALGORITHM::read_silicon_id(unsigned)
@@ -48,11 +40,7 @@ unsigned PGME_SFL_ALGORITHM::read_silicon_id(unsigned)
         return 0xFFFFFFFF;
     set_sfl_active_device(0, PGME_ALL_DEVICES, 0, 0xFFFFFFFF);
     if (!m_enhanced_sfl)
-    {
-        pgme_post(MSG_PGME::E::PROCESSING_ERROR(
-            "a version 0 Serial Flash Loader can't be reached by this version of the Programmer"));
-        return 0;
-    }
+        return read_plain_silicon_ids();
     if (!read_enhanced_sfl_siid())
         return 0;
     return 1;
@@ -148,14 +136,18 @@ bool PGME_SFL_ALGORITHM::push_signature(unsigned device)
             pgme_post(MSG_PGME::E::DEVICE_SIID_ERROR(int(device + 1)));
         return false;
     }
-    const PGMDEV_SFL_FLASH_INFO* flash = m_flash_manager->mapped_flash(device);
-    if (!m_reading_jic_id && m_detected_flash_count[device] == 0)
-    {
-        char text[16];
-        std::snprintf(text, sizeof(text), "0x%X", unsigned(flash->velmont_id));
-        pgme_post(MSG_PGME::I::DISPLAY_SIID(int(device + 1), text));
-    }
+    if (m_detected_flash_count[device] == 0)
+        post_silicon_id(device);
     return true;
+}
+
+void PGME_SFL_ALGORITHM::post_silicon_id(unsigned device)
+{
+    if (m_reading_jic_id)
+        return;
+    char text[16];
+    std::snprintf(text, sizeof(text), "0x%X", unsigned(m_flash_manager->mapped_flash(device)->velmont_id));
+    pgme_post(MSG_PGME::I::DISPLAY_SIID(int(device + 1), text));
 }
 
 // Every active device alone: each chip select its grant reported, until a
@@ -207,18 +199,36 @@ bool PGME_SFL_ALGORITHM::read_enhanced_sfl_siid()
     return result;
 }
 
-// A file for one flash must fit it.
+// The file against the flashes: a file for one flash fits it (a large
+// flash takes only a large file, unless PGME_ALLOW_ALL_SMALLER_FILE); behind
+// several chip selects each flash takes an equal share of a large file.
 bool PGME_SFL_ALGORITHM::check_file_fits(unsigned device)
 {
     const PGMDEV_SFL_FLASH_INFO* flash = m_flash_manager->mapped_flash(device);
     const uint64_t file_bits = data_bytes(device) * 8;
-    bool fits = file_bits <= flash->device_bit_size;
-    if (fits && flash->device_bit_size > MAX_FLASH_BITS_ANY_FILE && file_bits <= MAX_FLASH_BITS_ANY_FILE)
-        fits = false;
-    if (!fits && flash->half_size && file_bits == 0x1000000)
-        fits = true;
+    constexpr unsigned FILE_FLASHES = 1;
+    bool fits = false;
+    if (m_expected_flash_count[device] <= 1)
+    {
+        if (file_bits <= flash->device_bit_size)
+            fits = cfg_is_on("PGME_ALLOW_ALL_SMALLER_FILE", false) || flash->device_bit_size <= MAX_FLASH_BITS_ANY_FILE ||
+                   file_bits > MAX_FLASH_BITS_ANY_FILE;
+        else
+            fits = flash->half_size && file_bits == 0x1000000;
+        if (!fits)
+            pgme_post(MSG_PGME::E::DEVICE_SIID_ERROR(int(device + 1)));
+        return fits;
+    }
+    fits = file_bits > MAX_FLASH_BITS_ANY_FILE && file_bits / FILE_FLASHES == flash->device_bit_size &&
+           m_detected_flash_count[device] >= FILE_FLASHES;
     if (!fits)
+    {
         pgme_post(MSG_PGME::E::DEVICE_SIID_ERROR(int(device + 1)));
+        pgme_post(MSG_PGME::E::MISMATCH_SFL_FLASH_SETUP(int(device + 1), int(FILE_FLASHES),
+                                                        int((file_bits / FILE_FLASHES) >> 20),
+                                                        int(m_detected_flash_count[device]),
+                                                        int(flash->device_bit_size >> 20)));
+    }
     return fits;
 }
 

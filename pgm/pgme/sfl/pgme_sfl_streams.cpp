@@ -178,14 +178,22 @@ bool PGME_SFL_ALGORITHM::read_frame(unsigned arm, unsigned execute, const PGM_BI
     return true;
 }
 
-bool PGME_SFL_ALGORITHM::write_enable(unsigned position)
+// Write enable (0x06) or disable (0x04) to the active devices.
+bool PGME_SFL_ALGORITHM::write_enable(unsigned position, uint8_t opcode)
 {
     ARRAYS arrays = bypass_arrays();
     for (unsigned i = 0; i < n_devices(); ++i)
         if (active(i) && (position == PGME_ALL_DEVICES || position == i))
         {
-            arrays[i] = PGM_BIT_ARRAY(8);
-            make_frame(arrays[i], 0x06, 0, 0, nullptr, 0);
+            arrays[i] = PGM_BIT_ARRAY(m_enhanced_sfl ? 8 : 9);
+            make_frame(arrays[i], opcode, 0, 0, nullptr, 0);
         }
-    return arm_and_execute(1, 16, arrays, PGME_ALL_DEVICES);
+    return send_to_flashes(arrays, 1, 16);
+}
+
+// A command without answer: through the arm/execute pair of the enhanced
+// loader, through the counters of the plain one.
+bool PGME_SFL_ALGORITHM::send_to_flashes(const ARRAYS& arrays, unsigned arm, unsigned execute)
+{
+    return m_enhanced_sfl ? arm_and_execute(arm, execute, arrays, PGME_ALL_DEVICES) : plain_command(arrays, nullptr);
 }

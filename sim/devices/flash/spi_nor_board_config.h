@@ -1,6 +1,8 @@
 // The board-file form of a serial flash, for every model that carries one
 // (the cable's active-serial port, the soft-CPU controllers, a flash loader):
-//   {"size": "0x200000", "sector_size": "0x10000", "id": "0x202015", "signature": "0x14"}
+//   {"size": "0x200000", "sector_size": "0x10000", "id": "0x202015", "signature": "0x14",
+//    "status": "0x1C",          // status register at power-up: its protection bits
+//    "busy_forever": false}     // a write never ends
 #pragma once
 
 #include "spi_nor_flash.h"

@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
-SPI_NOR_FLASH::SPI_NOR_FLASH(const SPI_NOR_CONFIG& config) : m_config(config), m_bytes(config.size, 0xFF)
+SPI_NOR_FLASH::SPI_NOR_FLASH(const SPI_NOR_CONFIG& config)
+    : m_config(config), m_bytes(config.size, 0xFF), m_status(uint8_t(config.status & 0xFC))
 {
 }
 
@@ -80,7 +81,7 @@ bool SPI_NOR_FLASH::writable(uint32_t address) const
 
 void SPI_NOR_FLASH::elapse(uint64_t microseconds)
 {
-    if ((m_status & 0x01) == 0 || microseconds < m_config.busy_us)
+    if ((m_status & 0x01) == 0 || microseconds < m_config.busy_us || m_config.busy_forever)
         return;
     m_busy_left = 0;
     m_status &= 0xFE;
@@ -91,8 +92,8 @@ void SPI_NOR_FLASH::start_write()
 {
     m_status = static_cast<uint8_t>((m_status & ~0x02) | 0x01);
     m_flag_status &= 0x7F;
-    m_busy_left = m_config.busy_polls;
-    if (m_busy_left == 0)
+    m_busy_left = m_config.busy_forever ? 0 : m_config.busy_polls;
+    if (m_busy_left == 0 && !m_config.busy_forever)
         m_status &= 0xFE, m_flag_status |= 0x80;
 }
 

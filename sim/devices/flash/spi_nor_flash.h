@@ -24,6 +24,8 @@ struct SPI_NOR_CONFIG
     uint8_t signature = 0x13;        // answered by AB
     uint32_t busy_polls = 2;         // status reads that show the flash busy after a write
     uint32_t busy_us = 1000;         // or this much time waited in one piece
+    uint8_t status = 0;              // the status register at power-up (protection bits)
+    bool busy_forever = false;       // a write never ends (fault)
 };
 
 class SPI_NOR_FLASH : public SIM_SPI_TARGET

@@ -1,5 +1,6 @@
 #include "sim_sfl_node.h"
 
+#include "sim_json.h"
 #include "sim_state_store.h"
 #include "spi_nor_board_config.h"
 
@@ -12,6 +13,8 @@ SIM_HUB_NODE_REGISTRATION registration("sfl", "a serial flash loader with 1 to 3
                                        &SIM_SFL_NODE::create);
 
 constexpr size_t MAX_FLASHES = 3;
+constexpr size_t COUNTER_BITS = 27;
+constexpr uint32_t NO_FLASH = 0xFF;
 // An answer longer than any frame the programmer reads (a page of verify
 // data and more).
 constexpr size_t ANSWER_BYTES = 8192;
@@ -80,9 +83,9 @@ std::unique_ptr<SIM_HUB_NODE> SIM_SFL_NODE::create(const SIM_HUB_NODE_CONTEXT& c
     if (!context.read_identity(identity, ir_width, error))
         return nullptr;
     const std::string node = "node " + std::to_string(context.index + 1) + ": ";
-    if (identity.version < 1 || identity.version > 3 || ir_width < 12)
+    if (identity.version > 3 || ir_width < 12)
     {
-        error = node + "a serial flash loader has \"version\" 1 to 3 and an \"ir_width\" of at least 12";
+        error = node + "a serial flash loader has \"version\" 0 to 3 and an \"ir_width\" of at least 12";
         return nullptr;
     }
     nlohmann::json entries = nlohmann::json::array();
@@ -112,38 +115,62 @@ std::unique_ptr<SIM_HUB_NODE> SIM_SFL_NODE::create(const SIM_HUB_NODE_CONTEXT& c
         error = node + "\"never_granted\" is true or false";
         return nullptr;
     }
-    return std::make_unique<SIM_SFL_NODE>(identity, ir_width, std::move(flashes), never.get<bool>());
+    uint64_t chip_selects = flashes.size();
+    if (!sim_json_number(context.entry, "chip_selects", chip_selects, chip_selects, error) || chip_selects > 15)
+    {
+        error = node + (error.empty() ? "\"chip_selects\" is 0 to 15" : error);
+        return nullptr;
+    }
+    return std::make_unique<SIM_SFL_NODE>(identity, ir_width, std::move(flashes), never.get<bool>(),
+                                          unsigned(chip_selects));
 }
 
 SIM_SFL_NODE::SIM_SFL_NODE(const SIM_HUB_NODE_IDENTITY& identity, unsigned ir_width,
-                           std::vector<std::unique_ptr<SPI_NOR_FLASH>> flashes, bool never_granted)
+                           std::vector<std::unique_ptr<SPI_NOR_FLASH>> flashes, bool never_granted,
+                           unsigned chip_selects)
     : SIM_HUB_NODE(identity, ir_width),
       m_flashes(std::move(flashes)),
       m_never_granted(never_granted),
-      m_chip_select(8, {}, [this](const SIM_BIT_BUFFER& bits) { select(uint8_t(sim_bits::to_value(bits.data(), 0, 8))); })
+      m_chip_selects(chip_selects != FLASH_COUNT ? chip_selects : unsigned(m_flashes.size())),
+      m_chip_select(8, {}, [this](const SIM_BIT_BUFFER& bits) { select(uint8_t(sim_bits::to_value(bits.data(), 0, 8))); }),
+      m_counter(COUNTER_BITS, {}, [this](const SIM_BIT_BUFFER& bits) {
+          const uint32_t value = uint32_t(sim_bits::to_value(bits.data(), 0, COUNTER_BITS));
+          (m_code == PLAIN_REQUEST ? m_kept->start_counter : m_kept->end_counter) = value;
+      })
 {
 }
 
 void SIM_SFL_NODE::on_instruction(uint64_t instruction)
 {
-    if (instruction == REQUEST && !m_never_granted)
+    const uint64_t request = plain() ? PLAIN_REQUEST : REQUEST;
+    const uint64_t release = plain() ? PLAIN_RELEASE : RELEASE;
+    if (instruction == request && !m_never_granted)
         m_kept->granted = 1;
-    else if (instruction == RELEASE)
+    else if (instruction == release)
         *m_kept = KEPT{};
 }
 
 uint64_t SIM_SFL_NODE::ir_capture(uint64_t instruction) const
 {
+    if (plain())
+        return instruction == PLAIN_REQUEST && granted() ? PLAIN_GRANTED : 0;
     if (instruction != REQUEST || !granted())
         return 0;
-    return GRANTED | (uint64_t(m_flashes.size()) << 6);
+    return GRANTED | (uint64_t(m_chip_selects) << 6);
 }
 
 SIM_DATA_REGISTER* SIM_SFL_NODE::data_register(uint64_t instruction)
 {
     if (instruction == CHIP_SELECT)
         return &m_chip_select;
-    if (execute_code_of(instruction) == 0 && !is_execute_code(instruction))
+    if (plain() && (instruction == PLAIN_REQUEST || instruction == PLAIN_END_COUNTER))
+    {
+        m_code = instruction;
+        return &m_counter;
+    }
+    const bool known = plain() ? instruction == PLAIN_DATA_SHIFT
+                               : execute_code_of(instruction) != 0 || is_execute_code(instruction);
+    if (!known)
         return nullptr;
     m_code = instruction;
     return this;
@@ -162,6 +189,8 @@ void SIM_SFL_NODE::select(uint8_t value)
         m_kept->selected = 0;
         return;
     }
+    // A chip select with no flash on it selects nothing: no flash answers.
+    m_kept->selected = NO_FLASH;
     for (uint32_t k = 0; k < m_flashes.size(); ++k)
         if (value == (1u << k))
             m_kept->selected = k;
@@ -174,6 +203,7 @@ void SIM_SFL_NODE::capture()
     m_read_header = 0;
     m_answer.clear();
     m_next_out = false;
+    m_clock = 0;
 }
 
 void SIM_SFL_NODE::shift(const uint8_t* in, uint8_t* out, size_t n)
@@ -181,7 +211,11 @@ void SIM_SFL_NODE::shift(const uint8_t* in, uint8_t* out, size_t n)
     for (size_t i = 0; i < n; ++i)
     {
         const bool leaving = m_next_out;
-        take_bit(((in[i / 8] >> (i % 8)) & 1) != 0);
+        const bool bit = ((in[i / 8] >> (i % 8)) & 1) != 0;
+        if (plain())
+            pass_bit(bit);
+        else
+            take_bit(bit);
         if (out)
         {
             if (leaving)
@@ -192,8 +226,21 @@ void SIM_SFL_NODE::shift(const uint8_t* in, uint8_t* out, size_t n)
     }
 }
 
+// Version 0: the clocks between the counters go to the flash, the others
+// pass through the one-bit register.
+void SIM_SFL_NODE::pass_bit(bool bit)
+{
+    const uint64_t clock = m_clock++;
+    if (granted() && clock >= m_kept->start_counter && clock <= m_kept->end_counter)
+        take_bit(bit);
+    else
+        m_next_out = bit;
+}
+
 bool SIM_SFL_NODE::executing() const
 {
+    if (plain())
+        return m_code == PLAIN_DATA_SHIFT && granted() && m_frame_bits >= 8 && m_kept->selected < m_flashes.size();
     return is_execute_code(m_code) && granted() && execute_code_of(m_kept->armed_code) == m_code &&
            m_frame_bits >= 8 && m_frame[0] == m_kept->armed_opcode && m_kept->selected < m_flashes.size();
 }
@@ -207,7 +254,7 @@ void SIM_SFL_NODE::take_bit(bool bit)
     if (bit)
         m_frame.back() |= uint8_t(0x80 >> (m_frame_bits % 8));
     const size_t index = m_frame_bits++;
-    if (m_frame_bits == 8 && is_execute_code(m_code) && executing())
+    if (m_frame_bits == 8 && executing())
         m_read_header = read_header_bits(m_frame[0], m_flashes[m_kept->selected]->four_byte_mode());
     if (m_read_header != 0 && m_frame_bits == m_read_header)
         start_read();
@@ -227,7 +274,7 @@ void SIM_SFL_NODE::start_read()
 
 void SIM_SFL_NODE::update()
 {
-    if (execute_code_of(m_code) != 0)
+    if (!plain() && execute_code_of(m_code) != 0)
     {
         m_kept->armed_code = uint32_t(m_code);
         m_kept->armed_opcode = m_frame_bits >= 8 ? m_frame[0] : 0x100;

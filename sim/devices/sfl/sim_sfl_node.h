@@ -4,13 +4,24 @@
 //
 //   {"kind": "sfl", "version": 1, "ir_width": 12,
 //    "flashes": [SERIAL, ...],        // 1 to 3 cascaded flashes, or "flash": SERIAL
-//    "never_granted": false}          // the flash interface is never granted
+//    "never_granted": false,          // the flash interface is never granted
+//    "chip_selects": 2}               // the chip-select count the grant shows
+//                                     // (default: the flashes; 0 to 15)
 //
 // SERIAL is the serial-flash object of flash/spi_nor_board_config.h.
-// Identity: manufacturer 110, node id 4, versions 1 to 3 (the enhanced
-// loaders; version 0's counter framing is not modelled).
+// Identity: manufacturer 110, node id 4, versions 0 to 3.
 //
-// Protocol (hub instruction codes):
+// Version 0 (the plain loader): its data register is one bit in the chain's
+// shared stream. Code 2 requests the flash interface (the instruction
+// capture under 2 shows bit 3 once granted) and, as a data register, takes
+// the 27-bit start counter; code 4 takes the end counter; code 1 releases.
+// Under code 8, the clocks from the start counter to the end counter (both
+// counted from the first clock of the scan) send TDI to the first flash
+// with chip select low, and the flash's answer enters the bit instead of
+// TDI, so it leaves one clock late; the other clocks pass TDI through the
+// bit.
+//
+// Versions 1 to 3 (hub instruction codes):
 // - 4095 requests the flash interface; while it is granted, the node's
 //   instruction capture shows the grant status: bit 11 granted, bits 6-9
 //   the number of chip selects. 3840 releases it.
@@ -44,10 +55,17 @@ public:
     static constexpr uint64_t RELEASE = 3840;
     static constexpr uint64_t CHIP_SELECT = 2560;
     static constexpr uint64_t GRANTED = 0x800;
+    static constexpr unsigned FLASH_COUNT = ~0u;  // the chip-select count of the flashes
+    static constexpr uint64_t PLAIN_REQUEST = 2;
+    static constexpr uint64_t PLAIN_END_COUNTER = 4;
+    static constexpr uint64_t PLAIN_DATA_SHIFT = 8;
+    static constexpr uint64_t PLAIN_RELEASE = 1;
+    static constexpr uint64_t PLAIN_GRANTED = 0x8;
 
     static std::unique_ptr<SIM_HUB_NODE> create(const SIM_HUB_NODE_CONTEXT& context, std::string& error);
     SIM_SFL_NODE(const SIM_HUB_NODE_IDENTITY& identity, unsigned ir_width,
-                 std::vector<std::unique_ptr<SPI_NOR_FLASH>> flashes, bool never_granted = false);
+                 std::vector<std::unique_ptr<SPI_NOR_FLASH>> flashes, bool never_granted = false,
+                 unsigned chip_selects = FLASH_COUNT);
 
     void on_instruction(uint64_t instruction) override;
     uint64_t ir_capture(uint64_t instruction) const override;
@@ -67,6 +85,8 @@ private:
         uint32_t armed_code;
         uint32_t armed_opcode;
         uint32_t selected;
+        uint32_t start_counter;  // version 0
+        uint32_t end_counter;
     };
 
     // The command port under an arm or execute code.
@@ -76,17 +96,22 @@ private:
     void update() override;
     size_t length() const override { return 0; }
 
+    bool plain() const { return identity().version == 0; }
     void take_bit(bool bit);
+    void pass_bit(bool bit);
     bool executing() const;
     void start_read();
     void select(uint8_t value);
 
     std::vector<std::unique_ptr<SPI_NOR_FLASH>> m_flashes;
     bool m_never_granted;
+    unsigned m_chip_selects;
     KEPT m_local{};
     KEPT* m_kept = &m_local;
     SIM_SHIFT_REGISTER m_chip_select;
+    SIM_SHIFT_REGISTER m_counter;       // version 0's start and end counters
     uint64_t m_code = 0;                // the instruction of the scan in progress
+    uint64_t m_clock = 0;               // clocks of the scan so far (version 0)
     std::vector<uint8_t> m_frame;       // the bits shifted in, most significant first per byte
     size_t m_frame_bits = 0;
     size_t m_read_header = 0;           // bits before a read's answer (0: no read)

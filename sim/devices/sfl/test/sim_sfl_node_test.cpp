@@ -177,7 +177,10 @@ TEST(SimSflNodeEntry, RefusesWhatNoLoaderHas)
         const char* error;
     };
     const ROW rows[] = {
-        {R"({"kind": "sfl", "version": 0})", "\"version\" 1 to 3"},
+        {R"({"kind": "sfl", "version": 4})", "\"version\" 0 to 3"},
+        {R"({"kind": "sfl", "chip_selects": 16})", "\"chip_selects\" is 0 to 15"},
+        {R"({"kind": "sfl", "flash": {"busy_forever": 1}})", "\"busy_forever\" is true or false"},
+        {R"({"kind": "sfl", "flash": {"status": "0x100"}})", "\"status\" one byte"},
         {R"({"kind": "sfl", "version": 1, "ir_width": 8})", "\"ir_width\" of at least 12"},
         {R"({"kind": "sfl", "flashes": []})", "1 to 3 \"flashes\""},
         {R"({"kind": "sfl", "flashes": [{}, {}, {}, {}]})", "1 to 3 \"flashes\""},

@@ -1,0 +1,299 @@
+// The serial flash behind the loader as a user programs it: zentrel_pgm run
+// as a child process against loader boards of the tests' own, with the
+// virtual clock; what reached each simulated flash is read back through
+// simboard's CRC of the flash array.
+#include "progdata.h"
+
+#include "zentrel_program_test.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uint32_t FLASH_BYTES = 0x200000;
+constexpr uint32_t SECTOR_BYTES = 0x10000;
+
+class SflRuns : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_dir = zentrel_test_folder("sfl_runs_");
+        ::setenv("ZENTREL_VIRTUAL_CLOCK", "1", 1);
+        ::setenv("ZENTREL_SIM_STATE", (m_dir / "state").c_str(), 1);
+        ::setenv("ZENTREL_INI", (m_dir / "zentrel.ini").c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (m_dir / "config").c_str(), 1);
+        settings("");
+    }
+    void TearDown() override
+    {
+        if (!HasFailure())
+            fs::remove_all(m_dir);
+    }
+
+    void settings(const std::string& lines) const { std::ofstream(m_dir / "zentrel.ini") << lines; }
+
+    // A .jic for ZT1A with a ZS16 behind it, of seeded data.
+    std::string jic(const std::string& name, unsigned bytes, unsigned seed) const
+    {
+        const std::string path = (m_dir / name).string();
+        const ZENTREL_PROGRAM_RUN made =
+            zentrel_run_in(m_dir, {zentrel_program("pgmfile"), "make", "--device", "ZT1A", "--flash", "ZS16", "--size",
+                                   std::to_string(bytes), "--seed", std::to_string(seed), "-o", path});
+        EXPECT_EQ(made.status, 0) << made.err;
+        return path;
+    }
+
+    // A board whose FPGA holds the loader node: running it already ("hub"),
+    // or taking a design over JTAG first ("sram_fpga").
+    std::string board(const std::string& name, const std::string& node, bool configured = true) const
+    {
+        const std::string path = (m_dir / (name + ".json")).string();
+        std::ofstream file(path);
+        file << R"({"name": ")" << name << R"(", "cable": {"name": "ByteLancer II", "port": "USB-6", "id": 61},
+                   "devices": [{"name": "ZT1A", "idcode": "0x020B1EFD", "ir_length": 10,)";
+        if (configured)
+            file << R"("model": "hub", "instructions": {"BYPASS": "0x3FF", "IDCODE": "0x006", "USER0": "0x00C",
+                                                         "USER1": "0x00E"},)";
+        else
+            file << R"("model": "sram_fpga", "boundary_length": 64, "config_bits": 1048576, "prepad_bits": 32,
+                       "conf_done_cell": 37, "startup_clocks": 200, "init_wait_us": 1000,
+                       "instructions": {"BYPASS": "0x3FF", "IDCODE": "0x006", "USERCODE": "0x007",
+                                        "SAMPLE": "0x005", "EXTEST": "0x00F", "USER0": {"code": "0x00C", "length": 32},
+                                        "USER1": {"code": "0x00E", "length": 32}},
+                       "sram_instructions": {"12": "0x002", "16": "0x004", "19": "0x003", "22": "0x00D",
+                                             "38": "0x0A8", "39": "0x0A9", "40": "0x281"},)";
+        file << R"("hub": {"nodes": [)" << node << "]}}]}";
+        return path;
+    }
+
+    ZENTREL_PROGRAM_RUN run(const std::string& board, const std::string& operation) const
+    {
+        ::setenv("ZENTREL_SIM_BOARDS", board.c_str(), 1);
+        return zentrel_run_in(m_dir, {zentrel_program("zentrel_pgm"), "-c", "1", "-m", "JTAG", "-o", operation});
+    }
+
+    // The CRC-32 lines simboard shows of each flash behind the loader.
+    static std::string flash_crcs(const std::string& board)
+    {
+        const ZENTREL_PROGRAM_RUN shown = zentrel_run_in(fs::current_path(), {zentrel_program("simboard"), "show", board});
+        std::string crcs;
+        std::istringstream text(shown.out);
+        for (std::string line; std::getline(text, line);)
+            if (line.find(" flash ") != std::string::npos && line.find("CRC-32") != std::string::npos)
+                crcs += line.substr(line.find("CRC-32")) + "\n";
+        return crcs;
+    }
+    static std::string crc_text(const std::vector<uint8_t>& bytes)
+    {
+        uint32_t sum = 0xFFFFFFFF;
+        for (uint8_t byte : bytes)
+        {
+            sum ^= byte;
+            for (int k = 0; k < 8; ++k)
+                sum = (sum >> 1) ^ (0xEDB88320u & (0u - (sum & 1u)));
+        }
+        char text[32];
+        std::snprintf(text, sizeof(text), "CRC-32 0x%08X\n", unsigned(~sum));
+        return text;
+    }
+    // The flash array holding the file's flash image from byte 0 on, each
+    // byte in serial order (bit-reversed).
+    static void place(std::vector<uint8_t>& flash, const std::string& file)
+    {
+        PGMIO_BITFIELD data;
+        ASSERT_TRUE(PGMIO_CONTAINER::read_file(file, data));
+        const uint8_t* bytes = data.get_sec_base_address(0);
+        for (size_t i = 0; i < data.get_section(0)->data.n_bits() / 8; ++i)
+        {
+            uint8_t reversed = 0;
+            for (int k = 0; k < 8; ++k)
+                reversed = uint8_t(reversed | (((bytes[i] >> k) & 1) << (7 - k)));
+            flash[i] = reversed;
+        }
+    }
+    static std::string programmed(const std::string& file)
+    {
+        std::vector<uint8_t> flash(FLASH_BYTES, 0xFF);
+        place(flash, file);
+        return crc_text(flash);
+    }
+
+    // Seconds of virtual time from "Started" to "Ended Programmer operation".
+    static int elapsed(const std::string& out)
+    {
+        const auto seconds = [&out](const char* label) {
+            const size_t at = out.find(label);
+            EXPECT_NE(at, std::string::npos) << out;
+            if (at == std::string::npos)
+                return 0;
+            const std::string clock = out.substr(out.find(':', at + std::strlen(label)) - 2, 8);
+            return std::stoi(clock.substr(0, 2)) * 3600 + std::stoi(clock.substr(3, 2)) * 60 +
+                   std::stoi(clock.substr(6, 2));
+        };
+        return seconds("Ended Programmer operation at") - seconds("Started Programmer operation at");
+    }
+
+    static void expect_in_order(const std::string& out, std::initializer_list<const char*> lines)
+    {
+        size_t at = 0;
+        for (const char* line : lines)
+        {
+            at = out.find(line, at);
+            ASSERT_NE(at, std::string::npos) << line << " (in this order)\n" << out;
+        }
+    }
+
+    fs::path m_dir;
+};
+
+// Loaders 0 (counter framing), 1 and 3 (page mode asked for): a fresh FPGA
+// takes the .jic's loader design, then its flash takes the image.
+TEST_F(SflRuns, EveryLoaderVersionProgramsTheFlashAfterItsDesignIsConfigured)
+{
+    const std::string file = jic("x.jic", 70000, 3);
+    struct ROW
+    {
+        int version;
+        const char* settings;
+    } rows[] = {
+        {0, ""},
+        {1, ""},
+        {3, "PGM_ENHANCED_SFL_SWITCH_VERSION=1\nperform_enhanced_asc_bulk_erase=1\n"},
+    };
+    for (const ROW& row : rows)
+    {
+        SCOPED_TRACE(row.version);
+        settings(row.settings);
+        const std::string fpga = board("v" + std::to_string(row.version),
+                                       R"({"kind": "sfl", "version": )" + std::to_string(row.version) + "}", false);
+        const ZENTREL_PROGRAM_RUN result = run(fpga, "pi;" + file + "@1");
+        EXPECT_EQ(result.status, 0) << result.out << result.err;
+        expect_in_order(result.out, {"Configuration succeeded -- 1 device(s) configured",
+                                     "Start Serial Flash Loader programming", "Device 1 silicon ID is 0x14",
+                                     "Programming device(s)", "End Serial Flash Loader programming",
+                                     "Successfully performed operation(s)"});
+        EXPECT_EQ(flash_crcs(fpga), programmed(file));
+    }
+}
+
+// Sector by sector: every sector the data reaches is erased, the last
+// partial one too; the sectors past the data keep what they held.
+TEST_F(SflRuns, SectorEraseErasesEverySectorTheDataReaches)
+{
+    const std::string large = jic("large.jic", 3 * SECTOR_BYTES, 1);
+    const std::string small = jic("small.jic", SECTOR_BYTES + 1, 2);
+    std::vector<uint8_t> expected(FLASH_BYTES, 0xFF);
+    place(expected, large);
+    std::fill(expected.begin(), expected.begin() + 2 * SECTOR_BYTES, 0xFF);
+    place(expected, small);
+    for (int version : {0, 1})
+    {
+        SCOPED_TRACE(version);
+        const std::string fpga = board("sectors" + std::to_string(version),
+                                       R"({"kind": "sfl", "version": )" + std::to_string(version) + "}");
+        settings("");
+        ASSERT_EQ(run(fpga, "p;" + large + "@1").status, 0);
+        settings("perform_asc_sector_erase=1\n");
+        const ZENTREL_PROGRAM_RUN result = run(fpga, "p;" + small + "@1");
+        EXPECT_EQ(result.status, 0) << result.out << result.err;
+        EXPECT_EQ(flash_crcs(fpga), crc_text(expected));
+    }
+}
+
+// A flash that never ends its write: each wait gives up after its own time
+// of virtual time, and the run fails having touched nothing more.
+TEST_F(SflRuns, StatusPollsGiveUpAfterTheirTime)
+{
+    const std::string file = jic("x.jic", 4096, 4);
+    const std::string busy = R"(, "flash": {"busy_forever": true}})";
+    struct ROW
+    {
+        int version;
+        const char* settings;
+        int seconds;  // the poll's timeout
+    } rows[] = {
+        // (The bulk erases' 160 and 400 s cost a minute of host time each:
+        // millions of polls 100 us apart.)
+        {1, "perform_asc_sector_erase=1\n", 4},
+        {0, "perform_asc_sector_erase=1\n", 4},
+    };
+    for (const ROW& row : rows)
+    {
+        SCOPED_TRACE(std::to_string(row.version) + " " + row.settings);
+        settings(row.settings);
+        const std::string fpga =
+            board("busy", R"({"kind": "sfl", "version": )" + std::to_string(row.version) + busy);
+        const ZENTREL_PROGRAM_RUN result = run(fpga, "p;" + file + "@1");
+        EXPECT_EQ(result.status, 3) << result.out;
+        EXPECT_EQ(result.out.find("Successfully performed operation(s)"), std::string::npos) << result.out;
+        EXPECT_NE(result.err.find("Error (209012): Operation failed"), std::string::npos) << result.err;
+        const int took = elapsed(result.out);
+        EXPECT_GT(took, row.seconds);
+        EXPECT_LT(took, row.seconds + 3);
+    }
+}
+
+// What the set-up and the identification refuse, each naming the device,
+// and what they take.
+TEST_F(SflRuns, FlashSetUpsBehindTheLoader)
+{
+    const std::string file = jic("x.jic", 4096, 5);
+    const std::string same = R"({"signature": "0x14"}, {"signature": "0x14"})";
+    struct ROW
+    {
+        const char* name;
+        std::string node;
+        int status;
+        const char* says;
+    } rows[] = {
+        {"protected_v1", R"({"kind": "sfl", "version": 1, "flash": {"status": "0x1C"}})", 3,
+         "Error (209077): Can't erase or program protected sectors in the Kelso/Kelsq device"},
+        {"protected_v0", R"({"kind": "sfl", "version": 0, "flash": {"status": "0x08"}})", 3,
+         "Error (209077): Can't erase or program protected sectors in the Kelso/Kelsq device"},
+        {"unknown_v0", R"({"kind": "sfl", "version": 0, "flash": {"signature": "0x77", "id": "0x010203"}})", 3,
+         "Error (209025): Can't recognize silicon ID for device 1."},
+        {"cascaded_mixed", R"({"kind": "sfl", "version": 1, "flashes": [{"signature": "0x14"},
+                                {"signature": "0x16", "size": "0x800000"}]})",
+         3, "Error (16280): Multiple serial flash devices at index 1 do not match."},
+        // Behind several chip selects (two of a kind, or the second absent)
+        // a file for one small flash is refused.
+        {"cascaded_same", R"({"kind": "sfl", "version": 1, "flashes": [)" + same + "]}", 3,
+         "Error (16281): Device at index 1 only supports 256 Mb and larger serial flash devices. Expected serial "
+         "flash of 1 0 Mb, but found serial flash devices of 2 16 Mb."},
+        {"second_missing", R"({"kind": "sfl", "version": 1, "chip_selects": 2})", 3,
+         "found serial flash devices of 1 16 Mb"},
+        // Chip-select counts of no meaning are taken as one: the flash takes
+        // the file.
+        {"no_chip_selects", R"({"kind": "sfl", "version": 1, "chip_selects": 0})", 0, ""},
+        {"nine_chip_selects", R"({"kind": "sfl", "version": 1, "chip_selects": 9})", 0, ""},
+    };
+    for (const ROW& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const std::string fpga = board(row.name, row.node);
+        const std::string before = flash_crcs(fpga);
+        const ZENTREL_PROGRAM_RUN result = run(fpga, "p;" + file + "@1");
+        EXPECT_EQ(result.status, row.status) << result.out << result.err;
+        EXPECT_NE(result.err.find(row.says), std::string::npos) << result.err;
+        if (row.status != 0)
+        {
+            EXPECT_EQ(flash_crcs(fpga), before);
+            EXPECT_EQ(result.out.find("Successfully performed operation(s)"), std::string::npos);
+            continue;
+        }
+        const std::string crcs = flash_crcs(fpga);
+        EXPECT_EQ(crcs.substr(0, crcs.find('\n') + 1), programmed(file));
+        EXPECT_EQ(crcs.substr(crcs.find('\n') + 1), before.substr(before.find('\n') + 1)) << "only the first flash";
+    }
+}
+
+}  // namespace
