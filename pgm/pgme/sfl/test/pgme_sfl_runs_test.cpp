@@ -296,4 +296,25 @@ TEST_F(SflRuns, FlashSetUpsBehindTheLoader)
     }
 }
 
+// A test rig's detection (per-user setting 94, bit 0x400) names the flash
+// in the setting and programs nothing, so the run fails saying so.
+TEST_F(SflRuns, TheTestRigsDetectionNamesTheFlashAndProgramsNothing)
+{
+    fs::create_directories(m_dir / "config" / "zentrel");
+    std::ofstream(m_dir / "config" / "zentrel" / "user.ini") << "94=1024\n";
+    const std::string fpga =
+        board("rig", R"({"kind": "sfl", "version": 1, "flash": {"signature": "0x18", "size": "0x1000000"}})");
+    const std::string before = flash_crcs(fpga);
+    const ZENTREL_PROGRAM_RUN result = run(fpga, "p;" + jic("x.jic", 4096, 7) + "@1");
+    EXPECT_EQ(result.status, 3) << result.out;
+    EXPECT_NE(result.err.find("per-user setting 94) named the serial flash; nothing was programmed"),
+              std::string::npos)
+        << result.err;
+    EXPECT_EQ(result.out.find("Successfully performed operation(s)"), std::string::npos) << result.out;
+    EXPECT_EQ(flash_crcs(fpga), before);
+    std::ifstream stored(m_dir / "config" / "zentrel" / "user.ini");
+    const std::string text((std::istreambuf_iterator<char>(stored)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("94=3072"), std::string::npos) << text;  // KELSO128: code 1 in bits 11 to 13
+}
+
 }  // namespace
