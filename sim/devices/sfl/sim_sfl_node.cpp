@@ -60,6 +60,14 @@ size_t read_header_bits(uint8_t opcode, bool four_byte)
     }
 }
 
+uint8_t reversed(uint8_t byte)
+{
+    uint8_t value = 0;
+    for (int k = 0; k < 8; ++k)
+        value = uint8_t(value | (((byte >> k) & 1) << (7 - k)));
+    return value;
+}
+
 uint32_t crc32_of(const uint8_t* bytes, size_t count)
 {
     uint32_t crc = 0xFFFFFFFF;
@@ -210,6 +218,17 @@ void SIM_SFL_NODE::shift(const uint8_t* in, uint8_t* out, size_t n)
 {
     for (size_t i = 0; i < n; ++i)
     {
+        // A frame that asks for no answer takes whole bytes at once.
+        if (!plain() && m_read_header == 0 && m_frame_bits >= 8 && m_frame_bits % 8 == 0 && i % 8 == 0 && n - i >= 8)
+        {
+            m_frame.push_back(reversed(in[i / 8]));
+            m_frame_bits += 8;
+            m_next_out = false;
+            if (out)
+                out[i / 8] = 0;
+            i += 7;
+            continue;
+        }
         const bool leaving = m_next_out;
         const bool bit = ((in[i / 8] >> (i % 8)) & 1) != 0;
         if (plain())
