@@ -46,6 +46,15 @@ PGMDEV_FLASH_MANAGER::PGMDEV_FLASH_MANAGER(int serial, int positions, int, int)
         // A second name for the same part: the walk goes on past it.
         record("KELSQ64A", 0xEF4017, "KELSQ64"), record("KELSQ64", 0xEF4017, "NONE"),
     };
+    // Serial flash loader: the quad flashes' sizes; from 256 Mbit on they
+    // take 4-byte addresses.
+    for (PGMDEV_SFL_FLASH_INFO& flash : m_flashes)
+        if (flash.device_name.rfind("KELSQ", 0) == 0)
+        {
+            const unsigned megabits = unsigned(std::stoul(flash.device_name.substr(flash.device_name.find_first_of("0123456789"))));
+            flash.device_bit_size = megabits << 20;
+            flash.byte4_addressing = megabits >= 256;
+        }
 }
 
 const PGMDEV_SFL_FLASH_INFO& PGMDEV_FLASH_MANAGER::get_flash(unsigned i) const

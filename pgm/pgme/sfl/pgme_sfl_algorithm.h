@@ -107,6 +107,12 @@ private:
     void post_silicon_id(unsigned device);
     bool read_enhanced_sfl_siid();
     bool push_signature(unsigned device);
+    bool push_identification(unsigned device);
+    bool map_identification(unsigned device, const PGM_BIT_ARRAY& captured, unsigned last);
+    bool set_up_4byte_addressing();
+    bool enable_4byte_addressing(bool enable);
+    bool write_4byte_addressing(bool enter);
+    bool four_byte(unsigned device) const;
     bool check_file_fits(unsigned device);
 
     // Program and erase.

@@ -18,6 +18,9 @@ constexpr unsigned HUB_MANUFACTURER = 110;
 constexpr unsigned SIGNATURE_LOAD_BITS = 40;
 constexpr unsigned SIGNATURE_PUSH_BITS = 41;
 constexpr uint32_t MAX_FLASH_BITS_ANY_FILE = 0x0FFFFFFF;
+constexpr unsigned ID_LOAD_BITS = 32;
+constexpr unsigned FOUR_BYTE_FLAG = 273;
+constexpr unsigned LEAVE_SET_UP = 4095;
 
 unsigned bit_length(unsigned value)
 {
@@ -42,6 +45,10 @@ unsigned PGME_SFL_ALGORITHM::read_silicon_id(unsigned)
     if (!m_enhanced_sfl)
         return read_plain_silicon_ids();
     if (!read_enhanced_sfl_siid())
+        return 0;
+    // A failed switch fails the identification: pages would go to 3-byte
+    // addresses of a 4-byte flash.
+    if (!m_reading_jic_id && !set_up_4byte_addressing())
         return 0;
     return 1;
 }
@@ -130,7 +137,7 @@ bool PGME_SFL_ALGORITHM::push_signature(unsigned device)
     const uint8_t bytes[3] = {byte_ending_at(captured, SIGNATURE_PUSH_BITS - 1), 0, 0};
     m_memory_info = uint32_t(bytes[0]) << 16;
     pgme_msg_debug("Memory info 0x%X, 0x%X, 0x%X", 0u, 0u, unsigned(bytes[0]));
-    if (!m_flash_manager->flash_id_database_mapping(true, device, bytes))
+    if (!m_flash_manager->flash_id_database_mapping(true, device, bytes) && !push_identification(device))
     {
         if (!m_reading_jic_id && m_detected_flash_count[device] == 0)
             pgme_post(MSG_PGME::E::DEVICE_SIID_ERROR(int(device + 1)));
@@ -139,6 +146,92 @@ bool PGME_SFL_ALGORITHM::push_signature(unsigned device)
     if (m_detected_flash_count[device] == 0)
         post_silicon_id(device);
     return true;
+}
+
+// The identification bytes (maker, memory type, capacity) of the selected
+// flash, mapped to its record.
+bool PGME_SFL_ALGORITHM::push_identification(unsigned device)
+{
+    PGM_BIT_ARRAY load(ID_LOAD_BITS), push(ID_LOAD_BITS + 1), captured;
+    make_frame(load, 0x9F, 0, 0, nullptr, 0);
+    make_frame(push, 0x9F, 0, 0, nullptr, 0);
+    if (!read_frame(1024, 2048, load, push, device, captured))
+        return false;
+    return map_identification(device, captured, ID_LOAD_BITS);
+}
+
+// The three answer bytes end the captured bits: the last byte (capacity)
+// first in the memory information, the maker last; the database takes them
+// in the order the flash sent them.
+bool PGME_SFL_ALGORITHM::map_identification(unsigned device, const PGM_BIT_ARRAY& captured, unsigned last)
+{
+    const uint8_t byte1 = byte_ending_at(captured, last);
+    const uint8_t byte2 = byte_ending_at(captured, last - 8);
+    const uint8_t byte3 = byte_ending_at(captured, last - 16);
+    m_memory_info = uint32_t(byte1) << 16 | uint32_t(byte2) << 8 | byte3;
+    pgme_msg_debug("Memory info 0x%X, 0x%X, 0x%X", unsigned(byte3), unsigned(byte2), unsigned(byte1));
+    const uint8_t sent[3] = {byte3, byte2, byte1};
+    return m_flash_manager->flash_id_database_mapping(false, device, sent);
+}
+
+// A flash that takes 4-byte addresses needs a version-3 loader; behind one,
+// the loader's flag and the flash both switch to 4-byte addresses.
+bool PGME_SFL_ALGORITHM::set_up_4byte_addressing()
+{
+    bool any = false;
+    for (unsigned i = 0; i < n_devices(); ++i)
+    {
+        const PGMDEV_SFL_FLASH_INFO* flash = active(i) ? m_flash_manager->mapped_flash(i) : nullptr;
+        if (flash == nullptr || !flash->byte4_addressing)
+            continue;
+        if (loader_version(i) != 3)
+        {
+            pgme_msg_debug("Device %d must be loaded with SFL version 3", int(i + 1));
+            pgme_post(MSG_PGME::E::INCOMPATIBLE_SFL_IP(256, int(i + 1)));
+            return false;
+        }
+        any = true;
+    }
+    return !any || (enable_4byte_addressing(true) && write_4byte_addressing(true));
+}
+
+// The loaders' 4-byte flag: one bit per device, set for the active
+// devices whose flash takes 4-byte addresses when `enable`.
+bool PGME_SFL_ALGORITHM::enable_4byte_addressing(bool enable)
+{
+    ARRAYS arrays = bypass_arrays();
+    for (unsigned i = 0; i < n_devices(); ++i)
+        arrays[i].set_data_in_dword(0, 1, enable && active(i) && four_byte(i) ? 1 : 0);
+    unsigned n_bits = 0;
+    const std::vector<uint8_t> stream = last_to_first(arrays, n_bits);
+    if (!load_asc_instruction(FOUR_BYTE_FLAG) || !load_jtag_instruction(PGM_INSTR_USER0, false) ||
+        !scan_dr(stream, n_bits, nullptr))
+        return false;
+    set_sfl_active_device(0, PGME_ALL_DEVICES, 0, 0xFFFFFFFF);
+    return load_asc_instruction(LEAVE_SET_UP);
+}
+
+// Enter (0xB7) or leave (0xE9) 4-byte address mode in the flashes that
+// take 4-byte addresses; the others take no part.
+bool PGME_SFL_ALGORITHM::write_4byte_addressing(bool enter)
+{
+    std::vector<bool> was_active(n_devices());
+    for (unsigned i = 0; i < n_devices(); ++i)
+    {
+        was_active[i] = active(i);
+        m_op_mask[i].active = active(i) && four_byte(i) ? 1 : 0;
+    }
+    const bool ok = write_enable(PGME_ALL_DEVICES) &&
+                    send_to_flashes(opcode_arrays(enter ? 0xB7 : 0xE9, command_bits(8)), 1, 16);
+    for (unsigned i = 0; i < n_devices(); ++i)
+        m_op_mask[i].active = was_active[i] ? 1 : 0;
+    return ok;
+}
+
+bool PGME_SFL_ALGORITHM::four_byte(unsigned device) const
+{
+    const PGMDEV_SFL_FLASH_INFO* flash = m_flash_manager->mapped_flash(device);
+    return flash != nullptr && flash->byte4_addressing;
 }
 
 void PGME_SFL_ALGORITHM::post_silicon_id(unsigned device)

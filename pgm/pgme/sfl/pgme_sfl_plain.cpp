@@ -130,12 +130,7 @@ bool PGME_SFL_ALGORITHM::read_silicon_id_active(unsigned position)
     m_memory_info = uint32_t(signature[0]) << 16;
     bool known = m_flash_manager->flash_id_database_mapping(true, position, signature);
     if (!known && plain_command(opcode_arrays(0x9F, 33), &captured))
-    {
-        const uint8_t id[3] = {byte_ending_at(captured[position], 32), byte_ending_at(captured[position], 24),
-                               byte_ending_at(captured[position], 16)};
-        m_memory_info = uint32_t(id[0]) << 16 | uint32_t(id[1]) << 8 | id[2];
-        known = m_flash_manager->flash_id_database_mapping(false, position, id);
-    }
+        known = map_identification(position, captured[position], 32);
     if (!known)
     {
         if (!m_reading_jic_id)

@@ -187,8 +187,9 @@ bool PGME_SFL_ALGORITHM::sector_erase()
         for (unsigned i = 0; i < n_devices(); ++i)
             if (active(i))
             {
-                arrays[i] = PGM_BIT_ARRAY(command_bits(32));
-                make_frame(arrays[i], 0xD8, 24, uint32_t(address), nullptr, 0);
+                const unsigned address_bits = four_byte(i) ? 32 : 24;
+                arrays[i] = PGM_BIT_ARRAY(command_bits(8 + address_bits));
+                make_frame(arrays[i], 0xD8, address_bits, uint32_t(address), nullptr, 0);
             }
         if (!send_to_flashes(arrays, 4, 64) ||
             !(m_enhanced_sfl ? poll_status_enhanced(SECTOR_ERASE_TIMEOUT_S) : poll_status(SECTOR_ERASE_TIMEOUT_S)))
@@ -246,8 +247,9 @@ unsigned PGME_SFL_ALGORITHM::program(unsigned position)
             std::fill(page, page + PAGE_BYTES, 0xFF);
             std::copy(image(i) + address, image(i) + address + count, page);
             blank = blank && std::all_of(page, page + PAGE_BYTES, [](uint8_t b) { return b == 0xFF; });
-            arrays[i] = PGM_BIT_ARRAY(command_bits(PAGE_BYTES * 8 + 32));
-            make_frame(arrays[i], 0x02, 24, uint32_t(address), page, PAGE_BYTES);
+            const unsigned address_bits = four_byte(i) ? 32 : 24;
+            arrays[i] = PGM_BIT_ARRAY(command_bits(PAGE_BYTES * 8 + 8 + address_bits));
+            make_frame(arrays[i], 0x02, address_bits, uint32_t(address), page, PAGE_BYTES);
             if (address == 0)
                 pgme_msg_debug("Performing program operation at device %d", int(i + 1));
         }

@@ -144,7 +144,8 @@ SIM_SFL_NODE::SIM_SFL_NODE(const SIM_HUB_NODE_IDENTITY& identity, unsigned ir_wi
       m_counter(COUNTER_BITS, {}, [this](const SIM_BIT_BUFFER& bits) {
           const uint32_t value = uint32_t(sim_bits::to_value(bits.data(), 0, COUNTER_BITS));
           (m_code == PLAIN_REQUEST ? m_kept->start_counter : m_kept->end_counter) = value;
-      })
+      }),
+      m_four_byte_flag(1, {}, [this](const SIM_BIT_BUFFER& bits) { m_kept->four_byte = bits.get(0) ? 1 : 0; })
 {
 }
 
@@ -171,6 +172,8 @@ SIM_DATA_REGISTER* SIM_SFL_NODE::data_register(uint64_t instruction)
 {
     if (instruction == CHIP_SELECT)
         return &m_chip_select;
+    if (!plain() && instruction == FOUR_BYTE_FLAG)
+        return &m_four_byte_flag;
     if (plain() && (instruction == PLAIN_REQUEST || instruction == PLAIN_END_COUNTER))
     {
         m_code = instruction;
@@ -299,9 +302,18 @@ void SIM_SFL_NODE::update()
         m_kept->armed_opcode = m_frame_bits >= 8 ? m_frame[0] : 0x100;
         return;
     }
-    if (executing() && m_read_header == 0)
+    if (executing() && m_read_header == 0 && addressed_as_flash_is())
         m_flashes[m_kept->selected]->transaction(m_frame.data(), m_frame_bits / 8 * 8, nullptr, 0);
     m_kept->armed_code = 0;
+}
+
+// Version 0 has no 4-byte flag: its flashes take 3-byte addresses.
+bool SIM_SFL_NODE::addressed_as_flash_is() const
+{
+    const uint8_t opcode = m_frame[0];
+    if (opcode != 0x02 && opcode != 0xD8)
+        return true;
+    return m_flashes[m_kept->selected]->four_byte_mode() == (m_kept->four_byte != 0);
 }
 
 bool SIM_SFL_NODE::attach(SIM_STATE_STORE& store, const std::string& prefix)

@@ -34,7 +34,11 @@
 //   opcode differs from the armed one, or that comes without a grant, does
 //   not reach the flash.
 // - 2560 selects the chip select: an 8-bit register, one bit per flash
-//   (0xA5 and 0x00, the enable and disable codes, select the first).
+//   (0xA5 and 0x00, the enable and disable codes, select the first); a
+//   chip select with no flash selects none.
+// - 273 takes the loader's 4-byte flag (one bit): page programs and sector
+//   erases reach the flash only when the flag agrees with the flash's
+//   address mode (the loader counts the address bits by it).
 //
 // State: the grant, the armed command and the chip select in a region of
 // the board's state; each flash's array in its own region.
@@ -54,6 +58,7 @@ public:
     static constexpr uint64_t REQUEST = 4095;
     static constexpr uint64_t RELEASE = 3840;
     static constexpr uint64_t CHIP_SELECT = 2560;
+    static constexpr uint64_t FOUR_BYTE_FLAG = 273;
     static constexpr uint64_t GRANTED = 0x800;
     static constexpr unsigned FLASH_COUNT = ~0u;  // the chip-select count of the flashes
     static constexpr uint64_t PLAIN_REQUEST = 2;
@@ -87,6 +92,7 @@ private:
         uint32_t selected;
         uint32_t start_counter;  // version 0
         uint32_t end_counter;
+        uint32_t four_byte;      // the loader counts 32 address bits
     };
 
     // The command port under an arm or execute code.
@@ -100,6 +106,7 @@ private:
     void take_bit(bool bit);
     void pass_bit(bool bit);
     bool executing() const;
+    bool addressed_as_flash_is() const;
     void start_read();
     void select(uint8_t value);
 
@@ -110,6 +117,7 @@ private:
     KEPT* m_kept = &m_local;
     SIM_SHIFT_REGISTER m_chip_select;
     SIM_SHIFT_REGISTER m_counter;       // version 0's start and end counters
+    SIM_SHIFT_REGISTER m_four_byte_flag;
     uint64_t m_code = 0;                // the instruction of the scan in progress
     uint64_t m_clock = 0;               // clocks of the scan so far (version 0)
     std::vector<uint8_t> m_frame;       // the bits shifted in, most significant first per byte

@@ -41,12 +41,12 @@ protected:
 
     void settings(const std::string& lines) const { std::ofstream(m_dir / "zentrel.ini") << lines; }
 
-    // A .jic for ZT1A with a ZS16 behind it, of seeded data.
-    std::string jic(const std::string& name, unsigned bytes, unsigned seed) const
+    // A .jic for ZT1A with the flash behind it, of seeded data.
+    std::string jic(const std::string& name, unsigned bytes, unsigned seed, const std::string& flash = "ZS16") const
     {
         const std::string path = (m_dir / name).string();
         const ZENTREL_PROGRAM_RUN made =
-            zentrel_run_in(m_dir, {zentrel_program("pgmfile"), "make", "--device", "ZT1A", "--flash", "ZS16", "--size",
+            zentrel_run_in(m_dir, {zentrel_program("pgmfile"), "make", "--device", "ZT1A", "--flash", flash, "--size",
                                    std::to_string(bytes), "--seed", std::to_string(seed), "-o", path});
         EXPECT_EQ(made.status, 0) << made.err;
         return path;
@@ -120,9 +120,9 @@ protected:
             flash[i] = reversed;
         }
     }
-    static std::string programmed(const std::string& file)
+    static std::string programmed(const std::string& file, uint32_t flash_bytes = FLASH_BYTES)
     {
-        std::vector<uint8_t> flash(FLASH_BYTES, 0xFF);
+        std::vector<uint8_t> flash(flash_bytes, 0xFF);
         place(flash, file);
         return crc_text(flash);
     }
@@ -315,6 +315,32 @@ TEST_F(SflRuns, TheTestRigsDetectionNamesTheFlashAndProgramsNothing)
     std::ifstream stored(m_dir / "config" / "zentrel" / "user.ini");
     const std::string text((std::istreambuf_iterator<char>(stored)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("94=3072"), std::string::npos) << text;  // KELSO128: code 1 in bits 11 to 13
+}
+
+// A 256 Mbit flash takes 4-byte addresses: a version-2 loader can't reach
+// it; behind a version 3 the loader's flag and the flash switch, and the
+// page past 16 MiB lands at its own address (with 3-byte addresses it
+// would overwrite the first page).
+TEST_F(SflRuns, FourByteFlashesNeedTheThirdLoader)
+{
+    settings("PGM_ENHANCED_SFL_SWITCH_VERSION=1\nperform_enhanced_asc_bulk_erase=1\nPGME_ALLOW_ALL_SMALLER_FILE=1\n");
+    constexpr uint32_t FLASH_256 = 0x2000000;
+    const std::string file = jic("large.jic", 0x1000100, 8, "ZS512");
+    const std::string flash = R"(, "flash": {"size": "0x2000000", "id": "0xEF4019", "signature": "0"}})";
+    const std::string v2 = board("v2", R"({"kind": "sfl", "version": 2)" + flash);
+    const std::string before = flash_crcs(v2);
+    const ZENTREL_PROGRAM_RUN refused = run(v2, "p;" + file + "@1");
+    EXPECT_EQ(refused.status, 3) << refused.out;
+    EXPECT_NE(refused.err.find("Error (209080): Can't perform operation on Kelso256 with current SFL IP version for "
+                               "device 1"),
+              std::string::npos)
+        << refused.err;
+    EXPECT_EQ(flash_crcs(v2), before);
+
+    const std::string v3 = board("v3", R"({"kind": "sfl", "version": 3)" + flash);
+    const ZENTREL_PROGRAM_RUN result = run(v3, "p;" + file + "@1");
+    EXPECT_EQ(result.status, 0) << result.out << result.err;
+    EXPECT_EQ(flash_crcs(v3), programmed(file, FLASH_256));
 }
 
 }  // namespace
