@@ -23,6 +23,7 @@
 
 #include "flashdb.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -120,6 +121,7 @@ private:
     const uint8_t* image(unsigned device) const;
     bool read_status(unsigned device, uint8_t& status);
     bool poll_status_enhanced(unsigned timeout_s);
+    bool poll_until_ready(unsigned timeout_s, const std::function<bool(bool& busy)>& pass);
     bool blockprotect_found();
     bool send_to_flashes(const ARRAYS& arrays, unsigned arm, unsigned execute);
     bool bulk_erase();

@@ -171,30 +171,18 @@ unsigned PGME_SFL_ALGORITHM::read_plain_silicon_ids()
     return result;
 }
 
-// Until no active flash is busy; false when one still is after the
-// timeout (virtual time).
+// Until no active flash is busy (status bit 0).
 bool PGME_SFL_ALGORITHM::poll_status(unsigned timeout_s)
 {
     const ARRAYS arrays = opcode_arrays(0x05, STATUS_BITS);
-    const time_t start = gen_get_seconds();
-    for (;;)
-    {
-        const bool timed_out = gen_get_seconds() - start > time_t(timeout_s);
-        if (timed_out)
-            pgme_msg_debug("timeout");
+    return poll_until_ready(timeout_s, [&](bool& busy) {
         ARRAYS captured;
         if (!plain_command(arrays, &captured))
             return false;
-        bool busy = false;
         for (unsigned i = 0; i < n_devices() && !busy; ++i)
             busy = active(i) && captured[i].get_data_in_dword(STATUS_BITS - 1, 1) != 0;
-        if (!busy)
-            return true;
-        if (timed_out)
-            return false;
-        vji_delay(first_open_id(), 100);
-        vji_flush(first_open_id());
-    }
+        return true;
+    });
 }
 
 // Status bits 2 to 4 of every active flash (bit 4 not for signature 0x10).

@@ -82,15 +82,7 @@ bool PGME_SFL_ALGORITHM::read_status(unsigned device, uint8_t& status)
 // Until no active flash is busy; false after the timeout (virtual time).
 bool PGME_SFL_ALGORITHM::poll_status_enhanced(unsigned timeout_s)
 {
-    const time_t start = gen_get_seconds();
-    for (;;)
-    {
-        if (m_programmer != nullptr && m_programmer->get_user_stop())
-            return false;
-        const bool timed_out = gen_get_seconds() - start > time_t(timeout_s);
-        if (timed_out)
-            pgme_msg_debug("timeout");
-        bool busy = false;
+    return poll_until_ready(timeout_s, [this](bool& busy) {
         for (unsigned i = 0; i < n_devices() && !busy; ++i)
         {
             uint8_t status = 0;
@@ -100,6 +92,26 @@ bool PGME_SFL_ALGORITHM::poll_status_enhanced(unsigned timeout_s)
                 return false;
             busy = (status & 1) != 0;
         }
+        return true;
+    });
+}
+
+// Passes over the active flashes 100 us apart until none is busy; false
+// when a pass fails, on a user stop, or when one is still busy after the
+// timeout (virtual time).
+bool PGME_SFL_ALGORITHM::poll_until_ready(unsigned timeout_s, const std::function<bool(bool& busy)>& pass)
+{
+    const time_t start = gen_get_seconds();
+    for (;;)
+    {
+        if (m_programmer != nullptr && m_programmer->get_user_stop())
+            return false;
+        const bool timed_out = gen_get_seconds() - start > time_t(timeout_s);
+        if (timed_out)
+            pgme_msg_debug("timeout");
+        bool busy = false;
+        if (!pass(busy))
+            return false;
         if (!busy)
             return true;
         if (timed_out)
