@@ -18,6 +18,8 @@ constexpr unsigned PAGE_BYTES = 256;
 constexpr unsigned BULK_ERASE_TIMEOUT_S = 400;
 constexpr unsigned PLAIN_BULK_ERASE_TIMEOUT_S = 160;
 constexpr unsigned SECTOR_ERASE_TIMEOUT_S = 4;
+constexpr unsigned SECTOR_ERASE_ARM = 1024;
+constexpr unsigned SECTOR_ERASE_EXECUTE = 2048;
 constexpr unsigned PAGE_POLL_TIMEOUT_S = 1;
 constexpr unsigned STATUS_BITS = 16;
 constexpr unsigned PROGRAM_FILTER = 1;
@@ -203,7 +205,7 @@ bool PGME_SFL_ALGORITHM::sector_erase()
                 arrays[i] = PGM_BIT_ARRAY(command_bits(8 + address_bits));
                 make_frame(arrays[i], 0xD8, address_bits, uint32_t(address), nullptr, 0);
             }
-        if (!send_to_flashes(arrays, 4, 64) ||
+        if (!send_to_flashes(arrays, SECTOR_ERASE_ARM, SECTOR_ERASE_EXECUTE) ||
             !(m_enhanced_sfl ? poll_status_enhanced(SECTOR_ERASE_TIMEOUT_S) : poll_status(SECTOR_ERASE_TIMEOUT_S)))
             return false;
     }

@@ -215,29 +215,56 @@ void SIM_SFL_NODE::capture()
     m_answer.clear();
     m_next_out = false;
     m_clock = 0;
+    if (!plain() && executing())
+    {
+        m_read_header = read_header_bits(m_armed[0], m_flashes[m_kept->selected]->four_byte_mode());
+        if (m_read_header != 0)
+        {
+            m_answer.assign(ANSWER_BYTES, 0xFF);
+            m_flashes[m_kept->selected]->transaction(m_armed.data(), m_read_header, m_answer.data(),
+                                                     ANSWER_BYTES * 8);
+        }
+    }
+}
+
+// Under an arm code the node is a shift register of the code's frame
+// length: what leaves is what came in that many clocks before.
+bool SIM_SFL_NODE::armed_bit_leaving(size_t length) const
+{
+    if (m_frame_bits < length)
+        return false;
+    const size_t j = m_frame_bits - length;
+    return ((m_frame[j / 8] >> (7 - j % 8)) & 1) != 0;
 }
 
 void SIM_SFL_NODE::shift(const uint8_t* in, uint8_t* out, size_t n)
 {
+    const bool arming = !plain() && execute_code_of(m_code) != 0;
+    const size_t length = arming ? arm_bits(m_code) : 0;
     for (size_t i = 0; i < n; ++i)
     {
-        // A frame that asks for no answer takes whole bytes at once.
-        if (!plain() && m_read_header == 0 && m_frame_bits >= 8 && m_frame_bits % 8 == 0 && i % 8 == 0 && n - i >= 8)
+        // An arm scan, or an execute scan without answer, a byte at a time.
+        const bool quiet = arming || (!plain() && m_read_header == 0);
+        if (quiet && m_frame_bits % 8 == 0 && i % 8 == 0 && n - i >= 8 && length % 8 == 0)
         {
-            m_frame.push_back(reversed(in[i / 8]));
+            const uint8_t leaving = arming && m_frame_bits >= length ? m_frame[(m_frame_bits - length) / 8] : 0;
+            if (arming)
+                m_frame.push_back(reversed(in[i / 8]));
             m_frame_bits += 8;
             m_next_out = false;
             if (out)
-                out[i / 8] = 0;
+                out[i / 8] = reversed(leaving);
             i += 7;
             continue;
         }
-        const bool leaving = m_next_out;
         const bool bit = ((in[i / 8] >> (i % 8)) & 1) != 0;
+        const bool leaving = arming ? armed_bit_leaving(length) : m_next_out;
         if (plain())
             pass_bit(bit);
+        else if (arming)
+            append_bit(bit);
         else
-            take_bit(bit);
+            answer_bit();
         if (out)
         {
             if (leaving)
@@ -259,28 +286,52 @@ void SIM_SFL_NODE::pass_bit(bool bit)
         m_next_out = bit;
 }
 
+// Enhanced loaders drive the armed frame: an execute scan's own bits are
+// not looked at.
 bool SIM_SFL_NODE::executing() const
 {
     if (plain())
         return m_code == PLAIN_DATA_SHIFT && granted() && m_frame_bits >= 8 && m_kept->selected < m_flashes.size();
     return is_execute_code(m_code) && granted() && execute_code_of(m_kept->armed_code) == m_code &&
-           m_frame_bits >= 8 && m_frame[0] == m_kept->armed_opcode && m_kept->selected < m_flashes.size();
+           m_armed_bits >= 8 && m_kept->selected < m_flashes.size();
 }
 
-// The flash sees the frame most significant bit first, as the frame was
-// built; its answer leaves one clock after the bit it answers.
-void SIM_SFL_NODE::take_bit(bool bit)
+void SIM_SFL_NODE::append_bit(bool bit)
 {
     if (m_frame_bits % 8 == 0)
         m_frame.push_back(0);
     if (bit)
         m_frame.back() |= uint8_t(0x80 >> (m_frame_bits % 8));
-    const size_t index = m_frame_bits++;
+    ++m_frame_bits;
+    m_next_out = false;
+}
+
+// The answer of the armed read leaves one clock after the bit it answers.
+void SIM_SFL_NODE::answer_bit()
+{
+    const size_t clock = m_frame_bits++;
+    m_next_out = false;
+    if (m_read_header != 0 && clock >= m_read_header)
+    {
+        const size_t k = clock - m_read_header;
+        m_next_out = k / 8 < m_answer.size() && ((m_answer[k / 8] >> (7 - k % 8)) & 1) != 0;
+    }
+}
+
+// Version 0: the flash sees the bits between the counters, most
+// significant bit first as the frame was built; its answer leaves one clock
+// after the bit it answers.
+void SIM_SFL_NODE::take_bit(bool bit)
+{
+    const size_t index = m_frame_bits;
+    append_bit(bit);
     if (m_frame_bits == 8 && executing())
         m_read_header = read_header_bits(m_frame[0], m_flashes[m_kept->selected]->four_byte_mode());
     if (m_read_header != 0 && m_frame_bits == m_read_header)
-        start_read();
-    m_next_out = false;
+    {
+        m_answer.assign(ANSWER_BYTES, 0xFF);
+        m_flashes[m_kept->selected]->transaction(m_frame.data(), m_read_header, m_answer.data(), ANSWER_BYTES * 8);
+    }
     if (!m_answer.empty() && index >= m_read_header && m_read_header != 0)
     {
         const size_t k = index - m_read_header;
@@ -288,29 +339,61 @@ void SIM_SFL_NODE::take_bit(bool bit)
     }
 }
 
-void SIM_SFL_NODE::start_read()
+// The frame an arm code takes: the last bits of its scan, as many as the
+// code's command has (the devices nearer TDO put their bypass bits ahead).
+size_t SIM_SFL_NODE::arm_bits(uint64_t code) const
 {
-    m_answer.assign(ANSWER_BYTES, 0xFF);
-    m_flashes[m_kept->selected]->transaction(m_frame.data(), m_read_header, m_answer.data(), ANSWER_BYTES * 8);
+    const size_t wide = m_kept->four_byte != 0 ? 8 : 0;
+    switch (code)
+    {
+    case 1: return 8;
+    case 256: return 16;
+    case 11: return 24;
+    case 10: return 48;
+    case 2: return 40;
+    case 1024: return 32 + wide;
+    case 4:
+    case 8: return 2080 + wide;
+    default: return 0;
+    }
+}
+
+void SIM_SFL_NODE::arm()
+{
+    m_kept->armed_code = uint32_t(m_code);
+    const size_t bits = std::min(arm_bits(m_code), m_frame_bits);
+    const size_t first = m_frame_bits - bits;
+    m_armed.assign((bits + 7) / 8, 0);
+    m_armed_bits = bits;
+    if (first % 8 == 0)
+    {
+        std::copy(m_frame.begin() + long(first / 8), m_frame.begin() + long(first / 8 + m_armed.size()), m_armed.begin());
+        return;
+    }
+    for (size_t j = 0; j < bits; ++j)
+        if ((m_frame[(first + j) / 8] >> (7 - (first + j) % 8)) & 1)
+            m_armed[j / 8] |= uint8_t(0x80 >> (j % 8));
 }
 
 void SIM_SFL_NODE::update()
 {
     if (!plain() && execute_code_of(m_code) != 0)
+        return arm();
+    if (plain())
     {
-        m_kept->armed_code = uint32_t(m_code);
-        m_kept->armed_opcode = m_frame_bits >= 8 ? m_frame[0] : 0x100;
+        if (executing() && m_read_header == 0)
+            m_flashes[m_kept->selected]->transaction(m_frame.data(), m_frame_bits / 8 * 8, nullptr, 0);
         return;
     }
     if (executing() && m_read_header == 0 && addressed_as_flash_is())
-        m_flashes[m_kept->selected]->transaction(m_frame.data(), m_frame_bits / 8 * 8, nullptr, 0);
+        m_flashes[m_kept->selected]->transaction(m_armed.data(), m_armed_bits / 8 * 8, nullptr, 0);
     m_kept->armed_code = 0;
 }
 
 // Version 0 has no 4-byte flag: its flashes take 3-byte addresses.
 bool SIM_SFL_NODE::addressed_as_flash_is() const
 {
-    const uint8_t opcode = m_frame[0];
+    const uint8_t opcode = m_armed[0];
     if (opcode != 0x02 && opcode != 0xD8)
         return true;
     return m_flashes[m_kept->selected]->four_byte_mode() == (m_kept->four_byte != 0);

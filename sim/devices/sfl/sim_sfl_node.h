@@ -27,12 +27,14 @@
 //   the number of chip selects. 3840 releases it.
 // - Commands come in arm/execute pairs: 1/16 (one-byte commands), 256/512
 //   (status reads), 11/27 and 10/26 (24 and 48-bit frames), 4/64 (page
-//   program), 2/32 (signature read), 1024/2048 (identification read), 8/128
-//   (array read). A scan under the arm code records its frame; a scan under
-//   the execute code sends its frame to the selected flash with chip select
-//   low for the scan, its answer shifted out one bit late. An execute whose
-//   opcode differs from the armed one, or that comes without a grant, does
-//   not reach the flash.
+//   program), 2/32 (signature read), 1024/2048 (identification read, sector
+//   erase), 8/128 (array read). A scan under the arm code records its frame:
+//   the scan's last bits, as many as the code's frame has (in a chain the
+//   devices nearer TDO put their bypass bits ahead). A scan under the
+//   execute code sends the armed frame to the selected flash, chip select
+//   low for the scan, its answer shifted out one bit late from the first
+//   clock; the execute scan's own bits are not looked at. An execute of
+//   another code than the armed one's, or without a grant, reaches nothing.
 // - 2560 selects the chip select: an 8-bit register, one bit per flash
 //   (0xA5 and 0x00, the enable and disable codes, select the first); a
 //   chip select with no flash selects none.
@@ -105,9 +107,13 @@ private:
     bool plain() const { return identity().version == 0; }
     void take_bit(bool bit);
     void pass_bit(bool bit);
+    void append_bit(bool bit);
+    void answer_bit();
+    bool armed_bit_leaving(size_t length) const;
+    size_t arm_bits(uint64_t code) const;
+    void arm();
     bool executing() const;
     bool addressed_as_flash_is() const;
-    void start_read();
     void select(uint8_t value);
 
     std::vector<std::unique_ptr<SPI_NOR_FLASH>> m_flashes;
@@ -124,5 +130,7 @@ private:
     size_t m_frame_bits = 0;
     size_t m_read_header = 0;           // bits before a read's answer (0: no read)
     std::vector<uint8_t> m_answer;
+    std::vector<uint8_t> m_armed;       // the armed frame, most significant first per byte
+    size_t m_armed_bits = 0;
     bool m_next_out = false;
 };

@@ -56,10 +56,24 @@ protected:
     // or taking a design over JTAG first ("sram_fpga").
     std::string board(const std::string& name, const std::string& node, bool configured = true) const
     {
+        return board(name, std::vector<std::string>{node}, configured);
+    }
+    // One such FPGA per node, the first at the TDI end.
+    std::string board(const std::string& name, const std::vector<std::string>& nodes, bool configured = true) const
+    {
         const std::string path = (m_dir / (name + ".json")).string();
         std::ofstream file(path);
         file << R"({"name": ")" << name << R"(", "cable": {"name": "ByteLancer II", "port": "USB-6", "id": 61},
-                   "devices": [{"name": "ZT1A", "idcode": "0x020B1EFD", "ir_length": 10,)";
+                   "devices": [)";
+        for (size_t i = 0; i < nodes.size(); ++i)
+            file << (i != 0 ? "," : "") << fpga(nodes[i], configured);
+        file << "]}";
+        return path;
+    }
+    static std::string fpga(const std::string& node, bool configured)
+    {
+        std::ostringstream file;
+        file << R"({"name": "ZT1A", "idcode": "0x020B1EFD", "ir_length": 10,)";
         if (configured)
             file << R"("model": "hub", "instructions": {"BYPASS": "0x3FF", "IDCODE": "0x006", "USER0": "0x00C",
                                                          "USER1": "0x00E"},)";
@@ -71,17 +85,25 @@ protected:
                                         "USER1": {"code": "0x00E", "length": 32}},
                        "sram_instructions": {"12": "0x002", "16": "0x004", "19": "0x003", "22": "0x00D",
                                              "38": "0x0A8", "39": "0x0A9", "40": "0x281"},)";
-        file << R"("hub": {"nodes": [)" << node << "]}}]}";
-        return path;
+        file << R"("hub": {"nodes": [)" << node << "]}}";
+        return file.str();
     }
 
     ZENTREL_PROGRAM_RUN run(const std::string& board, const std::string& operation) const
     {
+        return run(board, std::vector<std::string>{operation});
+    }
+    ZENTREL_PROGRAM_RUN run(const std::string& board, const std::vector<std::string>& operations) const
+    {
         ::setenv("ZENTREL_SIM_BOARDS", board.c_str(), 1);
-        return zentrel_run_in(m_dir, {zentrel_program("zentrel_pgm"), "-c", "1", "-m", "JTAG", "-o", operation});
+        std::vector<std::string> command = {zentrel_program("zentrel_pgm"), "-c", "1", "-m", "JTAG"};
+        for (const std::string& operation : operations)
+            command.insert(command.end(), {"-o", operation});
+        return zentrel_run_in(m_dir, command);
     }
 
-    // The CRC-32 lines simboard shows of each flash behind the loader.
+    // The CRC-32 lines simboard shows of each flash behind the loaders, in
+    // chain order.
     static std::string flash_crcs(const std::string& board)
     {
         const ZENTREL_PROGRAM_RUN shown = zentrel_run_in(fs::current_path(), {zentrel_program("simboard"), "show", board});
@@ -341,6 +363,37 @@ TEST_F(SflRuns, FourByteFlashesNeedTheThirdLoader)
     const ZENTREL_PROGRAM_RUN result = run(v3, "p;" + file + "@1");
     EXPECT_EQ(result.status, 0) << result.out << result.err;
     EXPECT_EQ(flash_crcs(v3), programmed(file, FLASH_256));
+}
+
+// Two FPGAs with a loader each: plain loaders find their own bits in the
+// shared stream by their counters; versions 2 and 3 go together.
+TEST_F(SflRuns, TwoLoadersInOneChainProgramTheirOwnFlashes)
+{
+    const std::string first = jic("first.jic", 5000, 9);
+    const std::string second = jic("second.jic", 3000, 10);
+    struct ROW
+    {
+        int versions[2];
+        const char* settings;
+    } rows[] = {
+        {{0, 0}, ""},
+        {{1, 1}, ""},
+        {{2, 3}, "PGM_ENHANCED_SFL_SWITCH_VERSION=1\nperform_enhanced_asc_bulk_erase=1\n"},
+    };
+    for (const ROW& row : rows)
+    {
+        const std::string name = "pair" + std::to_string(row.versions[0]) + std::to_string(row.versions[1]);
+        SCOPED_TRACE(name);
+        settings(row.settings);
+        const std::string chain =
+            board(name, {R"({"kind": "sfl", "version": )" + std::to_string(row.versions[0]) + "}",
+                         R"({"kind": "sfl", "version": )" + std::to_string(row.versions[1]) + "}"});
+        const ZENTREL_PROGRAM_RUN result = run(chain, {"p;" + first + "@1", "p;" + second + "@2"});
+        EXPECT_EQ(result.status, 0) << result.out << result.err;
+        expect_in_order(result.out, {"Device 1 silicon ID is 0x14", "Device 2 silicon ID is 0x14",
+                                     "Successfully performed operation(s)"});
+        EXPECT_EQ(flash_crcs(chain), programmed(first) + programmed(second));
+    }
 }
 
 }  // namespace

@@ -150,7 +150,8 @@ TEST_F(SimSflNode, CommandsReachOnlyTheSelectedFlashWhenArmedAndGranted)
     EXPECT_EQ(node().flash(0).contents()[0x101], 0x34);
     EXPECT_EQ(node().flash(1).contents()[0x100], 0xFF);
 
-    // Chip select 1, then a sector erase of flash 0 leaves flash 1 alone.
+    // Chip select 1, then a sector erase (under 1024/2048) of flash 0 leaves
+    // flash 1 alone.
     // The register takes bit k at scan bit k: value 2 (flash 1) is scan bit 1.
     scan(SIM_SFL_NODE::CHIP_SELECT, {0x40});
     command(1, 16, {0x06});
@@ -159,7 +160,7 @@ TEST_F(SimSflNode, CommandsReachOnlyTheSelectedFlashWhenArmedAndGranted)
     EXPECT_EQ(node().flash(1).contents()[0x100], 0x12);
     scan(SIM_SFL_NODE::CHIP_SELECT, {0xA5});
     command(1, 16, {0x06});
-    command(11, 27, {0xD8, 0, 0, 0});
+    command(1024, 2048, {0xD8, 0, 0, 0});
     EXPECT_EQ(node().flash(0).contents()[0x100], 0xFF);
     EXPECT_EQ(node().flash(1).contents()[0x100], 0x12);
 }
