@@ -396,4 +396,23 @@ TEST_F(SflRuns, TwoLoadersInOneChainProgramTheirOwnFlashes)
     }
 }
 
+// Letter I asks the .jic to configure the FPGA: one made from a raw flash
+// image holds no loader design, and the run says so instead of succeeding.
+TEST_F(SflRuns, AJicWithoutALoaderDesignCantConfigureTheFpga)
+{
+    std::ofstream(m_dir / "raw.bin", std::ios::binary) << std::string(4096, 'Z');
+    const std::string file = (m_dir / "plain.jic").string();
+    ASSERT_EQ(zentrel_run_in(m_dir, {zentrel_program("pgmfile"), "make", "--device", "ZT1A", "--flash", "ZS16",
+                                     "--size", "4096", "--input", (m_dir / "raw.bin").string(), "-o", file})
+                  .status,
+              0);
+    const std::string fpga = board("running", R"({"kind": "sfl", "version": 1})");
+    const std::string before = flash_crcs(fpga);
+    const ZENTREL_PROGRAM_RUN result = run(fpga, "pi;" + file + "@1");
+    EXPECT_EQ(result.status, 3) << result.out;
+    EXPECT_NE(result.err.find("Device ZT1A has no configuration data to download"), std::string::npos) << result.err;
+    EXPECT_EQ(result.out.find("Successfully performed operation(s)"), std::string::npos) << result.out;
+    EXPECT_EQ(flash_crcs(fpga), before);
+}
+
 }  // namespace
