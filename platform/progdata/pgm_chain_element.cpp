@@ -438,6 +438,10 @@ bool flash_child_fits(const PGMIO_BITFIELD& data, const PGM_DEVICE* flash, const
                            "Programming file " + path + " is for flash device " + data.get_flash_device_name() +
                                ", which the device database does not know");
     const PGMIO_SECTION* image = data.find_section(PGM_POF_BLOCK_FLASH);
+    if (image != nullptr && image->data.n_bits() % 8 != 0)
+        return status.fail(PROGDATA_MSG_FILE_SIZE_MISMATCH,
+                           "Programming file " + path + " holds a flash image of " +
+                               std::to_string(image->data.n_bits()) + " bits, which is no whole number of bytes");
     const uint64_t room = flash->get_memory_size_bytes() * 8;
     if (image == nullptr || static_cast<uint64_t>(image->address) * 8 + image->data.n_bits() > room)
         return status.fail(PROGDATA_MSG_FILE_SIZE_MISMATCH,
