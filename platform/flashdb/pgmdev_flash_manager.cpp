@@ -46,6 +46,10 @@ PGMDEV_FLASH_MANAGER::PGMDEV_FLASH_MANAGER(int serial, int positions, int, int)
         // A second name for the same part: the walk goes on past it.
         record("KELSQ64A", 0xEF4017, "KELSQ64"), record("KELSQ64", 0xEF4017, "NONE"),
     };
+    // Serial flash loader: a configuration flash that comes up protected.
+    PGMDEV_SFL_FLASH_INFO protected_flash = kelso("KELSO32P", 0x15, 0, 32);
+    protected_flash.startup_protected = true;
+    m_flashes.push_back(protected_flash);
     // Serial flash loader: the quad flashes' sizes; from 256 Mbit on they
     // take 4-byte addresses.
     for (PGMDEV_SFL_FLASH_INFO& flash : m_flashes)

@@ -124,6 +124,8 @@ private:
     bool poll_until_ready(unsigned timeout_s, const std::function<bool(bool& busy)>& pass);
     bool blockprotect_found();
     bool send_to_flashes(const ARRAYS& arrays, unsigned arm, unsigned execute);
+    bool unprotect();
+    bool unprotect_atmel_device();
     bool bulk_erase();
     bool sector_erase();
     unsigned command_bits(unsigned bits) const;

@@ -265,6 +265,8 @@ bool PGME_SFL_ALGORITHM::read_enhanced_sfl_siid()
         {
             if (!set_device_ncso(i, c) || !push_signature(i))
                 break;
+            if (!m_reading_jic_id && m_flash_manager->mapped_flash(i)->startup_protected)
+                unprotect();
             const unsigned index = m_flash_manager->get_flash_mapping_index(i, true);
             if (c == 0)
                 first = index;

@@ -158,6 +158,8 @@ unsigned PGME_SFL_ALGORITHM::read_plain_silicon_ids()
         pgme_msg_debug("Reading ID of Device %d", int(i));
         m_op_mask[i].active = 1;
         result = read_silicon_id_active(i) ? 1 : 0;
+        if (result != 0 && m_flash_manager->mapped_flash(i)->startup_protected)
+            unprotect();
         if (result != 0)
         {
             m_detected_flash_count[i] = 1;

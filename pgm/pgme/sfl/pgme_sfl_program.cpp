@@ -19,6 +19,8 @@ constexpr unsigned BULK_ERASE_TIMEOUT_S = 400;
 constexpr unsigned PLAIN_BULK_ERASE_TIMEOUT_S = 160;
 constexpr unsigned SECTOR_ERASE_TIMEOUT_S = 4;
 constexpr unsigned SECTOR_ERASE_ARM = 1024;
+constexpr int UNPROTECT_SETTING = 82;
+constexpr unsigned UNPROTECT_WAIT_US = 15000;
 constexpr unsigned SECTOR_ERASE_EXECUTE = 2048;
 constexpr unsigned PAGE_POLL_TIMEOUT_S = 1;
 constexpr unsigned STATUS_BITS = 16;
@@ -153,14 +155,40 @@ bool PGME_SFL_ALGORITHM::erase(unsigned position)
     const bool bulk = m_speed_mode_sfl || !cfg_is_on("perform_asc_sector_erase", false);
     pgme_post(MSG_PGME::I::PERFORMING_ERASE("ASP"));
     set_sfl_active_device(0, position, 0, ERASE_FILTER);
-    if (m_enhanced_sfl ? blockprotect_found() : poll_blockprotect())
+    bool state = true;
+    if (cfg_user_ini_is_on(UNPROTECT_SETTING))
+        state = unprotect();
+    else if (m_enhanced_sfl ? blockprotect_found() : poll_blockprotect())
     {
         pgme_post(MSG_PGME::E::SECTOR_PROTECT_ERROR());
         return false;
     }
-    if (!(bulk ? bulk_erase() : sector_erase()))
+    if (!state || !(bulk ? bulk_erase() : sector_erase()))
         return unlock(true), false;
     return true;
+}
+
+// Write enable, then the flash records' unprotect status into the active
+// flashes, and the wait the write takes.
+bool PGME_SFL_ALGORITHM::unprotect()
+{
+    const bool ok = write_enable(PGME_ALL_DEVICES) && unprotect_atmel_device();
+    vji_delay(first_open_id(), UNPROTECT_WAIT_US);
+    vji_flush(first_open_id());
+    return ok;
+}
+
+bool PGME_SFL_ALGORITHM::unprotect_atmel_device()
+{
+    ARRAYS arrays = bypass_arrays();
+    for (unsigned i = 0; i < n_devices(); ++i)
+        if (active(i))
+        {
+            const uint8_t value = m_flash_manager->mapped_flash(i)->unprotect_value;
+            arrays[i] = PGM_BIT_ARRAY(command_bits(16));
+            make_frame(arrays[i], 0x01, 8, value, nullptr, 0);
+        }
+    return send_to_flashes(arrays, 256, 512);
 }
 
 bool PGME_SFL_ALGORITHM::bulk_erase()

@@ -276,6 +276,7 @@ TEST_F(SflRuns, FlashSetUpsBehindTheLoader)
         std::string node;
         int status;
         const char* says;
+        const char* user_settings = "";
     } rows[] = {
         {"protected_v1", R"({"kind": "sfl", "version": 1, "flash": {"status": "0x1C"}})", 3,
          "Error (209077): Can't erase or program protected sectors in the Kelso/Kelsq device"},
@@ -293,6 +294,14 @@ TEST_F(SflRuns, FlashSetUpsBehindTheLoader)
          "flash of 1 0 Mb, but found serial flash devices of 2 16 Mb."},
         {"second_missing", R"({"kind": "sfl", "version": 1, "chip_selects": 2})", 3,
          "found serial flash devices of 1 16 Mb"},
+        // A flash that comes up protected is unprotected once identified;
+        // with the unprotect option (per-user setting 82) any protected
+        // flash is, instead of being refused.
+        {"startup_protected_v1", R"({"kind": "sfl", "version": 1, "flash": {"signature": "0x15", "status": "0x1C"}})",
+         0, ""},
+        {"startup_protected_v0", R"({"kind": "sfl", "version": 0, "flash": {"signature": "0x15", "status": "0x1C"}})",
+         0, ""},
+        {"unprotect_option", R"({"kind": "sfl", "version": 1, "flash": {"status": "0x1C"}})", 0, "", "82=1\n"},
         // Chip-select counts of no meaning are taken as one: the flash takes
         // the file.
         {"no_chip_selects", R"({"kind": "sfl", "version": 1, "chip_selects": 0})", 0, ""},
@@ -301,6 +310,8 @@ TEST_F(SflRuns, FlashSetUpsBehindTheLoader)
     for (const ROW& row : rows)
     {
         SCOPED_TRACE(row.name);
+        fs::create_directories(m_dir / "config" / "zentrel");
+        std::ofstream(m_dir / "config" / "zentrel" / "user.ini") << row.user_settings;
         const std::string fpga = board(row.name, row.node);
         const std::string before = flash_crcs(fpga);
         const ZENTREL_PROGRAM_RUN result = run(fpga, "p;" + file + "@1");
