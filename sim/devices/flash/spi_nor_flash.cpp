@@ -2,6 +2,8 @@
 // address, data and answer.
 #include "spi_nor_flash.h"
 
+#include "sim_state_store.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -17,7 +19,28 @@ SIM_PERSISTENT_BYTES& SPI_NOR_FLASH::contents()
 
 bool SPI_NOR_FLASH::attach(SIM_STATE_STORE& store, const std::string& prefix)
 {
-    return m_bytes.attach(store, prefix);
+    if (!m_bytes.attach(store, prefix))
+        return false;
+    const NONVOLATILE first{uint8_t(m_status & 0xFC), m_config2, m_nv_config};
+    uint8_t* region = store.region(prefix + ".registers", sizeof(NONVOLATILE), [first](uint8_t* data, size_t) {
+        std::memcpy(data, &first, sizeof(first));
+    });
+    if (region == nullptr)
+        return false;
+    m_saved = reinterpret_cast<NONVOLATILE*>(region);
+    m_status = uint8_t((m_status & 0x03) | (m_saved->status & 0xFC));
+    m_config2 = m_saved->config2;
+    m_nv_config = m_saved->nv_config;
+    return true;
+}
+
+void SPI_NOR_FLASH::save_registers()
+{
+    if (m_saved == nullptr)
+        return;
+    m_saved->status = uint8_t(m_status & 0xFC);
+    m_saved->config2 = m_config2;
+    m_saved->nv_config = m_nv_config;
 }
 
 uint8_t SPI_NOR_FLASH::status() const
@@ -240,7 +263,7 @@ void SPI_NOR_FLASH::command(const uint8_t* bytes, size_t count, uint8_t* read, s
         return;
     case 0x3E:
         if (enabled && count >= 2)
-            m_config2 = bytes[1], start_write();
+            m_config2 = bytes[1], start_write(), save_registers();
         return;
     case 0x50: m_flag_status = 0x80; return;
     case 0xB7: m_four_byte = true; return;
@@ -256,13 +279,14 @@ void SPI_NOR_FLASH::command(const uint8_t* bytes, size_t count, uint8_t* read, s
         return;
     case 0xB1:
         if (enabled && count >= 3)
-            m_nv_config = static_cast<uint16_t>(bytes[1] | (bytes[2] << 8)), start_write();
+            m_nv_config = static_cast<uint16_t>(bytes[1] | (bytes[2] << 8)), start_write(), save_registers();
         return;
     case 0x01:
         if (enabled && count >= 2)
         {
             m_status = static_cast<uint8_t>((bytes[1] & 0xFC) | 0x02);
             start_write();
+            save_registers();
         }
         return;
     case 0x60:

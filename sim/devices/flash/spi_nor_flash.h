@@ -1,4 +1,6 @@
 // SPI_NOR_FLASH: a serial NOR flash at the level of its SPI transactions,
+// its array and non-volatile registers (protection bits, configuration
+// registers) in the board's state once attached,
 // shared by every path to serial flash (the cable's active-serial port, the
 // soft-CPU system's controllers). Erase sets bytes to 0xFF, program clears
 // bits; writes need the write-enable latch, are refused inside protected
@@ -57,8 +59,18 @@ private:
     void aai_program(const uint8_t* bytes, size_t count);
     void read_array(uint32_t address, uint8_t* out, size_t count) const;
 
+    // The non-volatile registers, kept in the board's state beside the array.
+    struct NONVOLATILE
+    {
+        uint8_t status;  // the protection bits of the status register
+        uint8_t config2;
+        uint16_t nv_config;
+    };
+    void save_registers();
+
     SPI_NOR_CONFIG m_config;
     SIM_PERSISTENT_BYTES m_bytes;
+    NONVOLATILE* m_saved = nullptr;
     uint8_t m_status = 0;  // bit 0 WIP, 1 WEL, 2-4 and 6 block protect, 5 top/bottom
     uint8_t m_flag_status = 0x80;
     uint16_t m_nv_config = 0xFFFF;

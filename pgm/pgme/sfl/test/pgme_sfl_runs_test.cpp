@@ -426,4 +426,22 @@ TEST_F(SflRuns, AJicWithoutALoaderDesignCantConfigureTheFpga)
     EXPECT_EQ(flash_crcs(fpga), before);
 }
 
+// The protection bits are non-volatile: a flash unprotected by one run
+// (the unprotect option) stays unprotected for the next.
+TEST_F(SflRuns, AnUnprotectedFlashStaysUnprotected)
+{
+    const std::string file = jic("x.jic", 4096, 11);
+    const std::string fpga = board("kept", R"({"kind": "sfl", "version": 1, "flash": {"status": "0x1C"}})");
+    fs::create_directories(m_dir / "config" / "zentrel");
+    const auto run_with = [&](const char* user_settings) {
+        std::ofstream(m_dir / "config" / "zentrel" / "user.ini") << user_settings;
+        return run(fpga, "p;" + file + "@1");
+    };
+    EXPECT_EQ(run_with("").status, 3);
+    EXPECT_EQ(run_with("82=1\n").status, 0);
+    const ZENTREL_PROGRAM_RUN again = run_with("");
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(flash_crcs(fpga), programmed(file));
+}
+
 }  // namespace
