@@ -361,6 +361,7 @@ bool PGME_SFL_ALGORITHM::end()
     m_node_address.clear();
     m_hub_ir_length.clear();
     m_expected_flash_count.clear();
+    m_asc_mode_info.clear();
     m_detected_flash_count.clear();
     return result;
 }

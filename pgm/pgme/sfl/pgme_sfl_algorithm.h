@@ -103,6 +103,14 @@ private:
     bool poll_status(unsigned timeout_s);
     bool poll_blockprotect();
 
+    // Vendor set-ups (pgme_sfl_vendor_flows.cpp).
+    bool get_register(unsigned device, uint8_t opcode, unsigned width, uint32_t& value);
+    bool set_register(uint8_t opcode, unsigned width, uint32_t value);
+    void expected_nv_config(unsigned device, uint32_t& expected, uint32_t& mask, bool& carry) const;
+    bool initial_numonyx_quad_spi(unsigned device);
+    bool initial_spansion_flow(unsigned device);
+    void vendor_set_up(unsigned device);
+
     // Identification.
     static uint8_t byte_ending_at(const PGM_BIT_ARRAY& captured, unsigned last);
     void post_silicon_id(unsigned device);
@@ -148,6 +156,9 @@ private:
     std::vector<unsigned> m_node_address;
     std::vector<unsigned> m_hub_ir_length;
     std::vector<unsigned> m_sfl_ip_version;
+    // The active-serial mode word of each device (0 until the .jic carries
+    // one: the Micron set-up then keeps the register's dummy clocks).
+    std::vector<uint32_t> m_asc_mode_info;
     std::vector<unsigned> m_expected_flash_count;
     std::vector<unsigned> m_detected_flash_count;
     std::vector<bool> m_loader;

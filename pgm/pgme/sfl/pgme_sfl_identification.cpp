@@ -36,6 +36,7 @@ unsigned PGME_SFL_ALGORITHM::read_silicon_id(unsigned)
 {
     m_expected_flash_count.assign(n_devices(), 0);
     m_detected_flash_count.assign(n_devices(), 0);
+    m_asc_mode_info.assign(n_devices(), 0);
     for (unsigned i = 0; i < n_devices(); ++i)
         if (element(i)->get_device_name() == "PGM_DUMMY_PART")
             pgme_post(MSG_PGME::I::DUMMY_PART(int(i + 1)));
@@ -265,6 +266,8 @@ bool PGME_SFL_ALGORITHM::read_enhanced_sfl_siid()
         {
             if (!set_device_ncso(i, c) || !push_signature(i))
                 break;
+            if (!m_reading_jic_id)
+                vendor_set_up(i);
             if (!m_reading_jic_id && m_flash_manager->mapped_flash(i)->startup_protected)
                 unprotect();
             const unsigned index = m_flash_manager->get_flash_mapping_index(i, true);

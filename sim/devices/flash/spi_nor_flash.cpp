@@ -21,7 +21,7 @@ bool SPI_NOR_FLASH::attach(SIM_STATE_STORE& store, const std::string& prefix)
 {
     if (!m_bytes.attach(store, prefix))
         return false;
-    const NONVOLATILE first{uint8_t(m_status & 0xFC), m_config2, m_nv_config};
+    const NONVOLATILE first{uint8_t(m_status & 0xFC), m_config2, m_nv_config, m_config_register};
     uint8_t* region = store.region(prefix + ".registers", sizeof(NONVOLATILE), [first](uint8_t* data, size_t) {
         std::memcpy(data, &first, sizeof(first));
     });
@@ -31,6 +31,7 @@ bool SPI_NOR_FLASH::attach(SIM_STATE_STORE& store, const std::string& prefix)
     m_status = uint8_t((m_status & 0x03) | (m_saved->status & 0xFC));
     m_config2 = m_saved->config2;
     m_nv_config = m_saved->nv_config;
+    m_config_register = m_saved->config;
     return true;
 }
 
@@ -41,6 +42,7 @@ void SPI_NOR_FLASH::save_registers()
     m_saved->status = uint8_t(m_status & 0xFC);
     m_saved->config2 = m_config2;
     m_saved->nv_config = m_nv_config;
+    m_saved->config = m_config_register;
 }
 
 uint8_t SPI_NOR_FLASH::status() const
@@ -222,7 +224,7 @@ void SPI_NOR_FLASH::command(const uint8_t* bytes, size_t count, uint8_t* read, s
     case 0x65: answer(&m_ev_config, 1); return;
     case 0x35:
     {
-        const uint8_t config = m_four_byte ? 0x01 : 0x00;
+        const uint8_t config = uint8_t(m_config_register | (m_four_byte ? 0x01 : 0x00));
         answer(&config, 1);
         return;
     }
@@ -285,6 +287,8 @@ void SPI_NOR_FLASH::command(const uint8_t* bytes, size_t count, uint8_t* read, s
         if (enabled && count >= 2)
         {
             m_status = static_cast<uint8_t>((bytes[1] & 0xFC) | 0x02);
+            if (count >= 3)
+                m_config_register = bytes[2];
             start_write();
             save_registers();
         }

@@ -46,6 +46,10 @@ public:
     bool four_byte_mode() const;
     bool powered_down() const;
     uint8_t config2() const;
+    uint8_t config_register() const { return m_config_register; }
+    // The non-volatile configuration register as it was last written (first
+    // byte sent in the low byte).
+    uint16_t nv_config() const { return m_nv_config; }
     // A wait of the programmer: a write in progress ends after busy_us.
     void elapse(uint64_t microseconds);
 
@@ -65,6 +69,7 @@ private:
         uint8_t status;  // the protection bits of the status register
         uint8_t config2;
         uint16_t nv_config;
+        uint8_t config;  // the configuration register (0x35; second byte of 0x01)
     };
     void save_registers();
 
@@ -77,6 +82,7 @@ private:
     uint8_t m_v_config = 0xFB;
     uint8_t m_ev_config = 0xDF;
     uint8_t m_config2 = 0x00;  // read by 3F, written by 3E (holds the quad-enable bit)
+    uint8_t m_config_register = 0x00;
     bool m_aai = false;        // an auto-address-increment sequence runs
     uint32_t m_aai_address = 0;
     uint32_t m_busy_left = 0;

@@ -421,5 +421,9 @@ void SIM_SFL_NODE::describe_state(SIM_STATE_LINES& lines) const
         char text[64];
         std::snprintf(text, sizeof(text), "%zu bytes, CRC-32 0x%08X", bytes.size(), crc32_of(bytes.data(), bytes.size()));
         lines.emplace_back("flash " + std::to_string(k + 1), text);
+        const SPI_NOR_FLASH& flash = *m_flashes[k];
+        std::snprintf(text, sizeof(text), "status 0x%02X, configuration 0x%02X, non-volatile 0x%04X",
+                      unsigned(flash.status() & 0xFC), unsigned(flash.config_register()), unsigned(flash.nv_config()));
+        lines.emplace_back("flash " + std::to_string(k + 1) + " registers", text);
     }
 }

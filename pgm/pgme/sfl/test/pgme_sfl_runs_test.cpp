@@ -114,6 +114,13 @@ protected:
                 crcs += line.substr(line.find("CRC-32")) + "\n";
         return crcs;
     }
+    // What simboard shows of the first flash's registers.
+    static std::string registers(const std::string& board)
+    {
+        const ZENTREL_PROGRAM_RUN shown = zentrel_run_in(fs::current_path(), {zentrel_program("simboard"), "show", board});
+        const size_t at = shown.out.find("flash 1 registers");
+        return at == std::string::npos ? "" : shown.out.substr(at, shown.out.find('\n', at) - at);
+    }
     static std::string crc_text(const std::vector<uint8_t>& bytes)
     {
         uint32_t sum = 0xFFFFFFFF;
@@ -442,6 +449,38 @@ TEST_F(SflRuns, AnUnprotectedFlashStaysUnprotected)
     const ZENTREL_PROGRAM_RUN again = run_with("");
     EXPECT_EQ(again.status, 0) << again.err;
     EXPECT_EQ(flash_crcs(fpga), programmed(file));
+}
+
+// Flashes with a register set-up of their own, identified by their
+// identification bytes: the Micron type's non-volatile configuration
+// register keeps its dummy clocks and gets the rest of what a plain mode
+// wants (0xEFFF from 0xFFFF, written low byte last); the Spansion type's
+// configuration register gets bits 7 and 1. A second run keeps them.
+TEST_F(SflRuns, VendorSetUpsSetTheirRegisters)
+{
+    const std::string file = jic("x.jic", 4096, 12);
+    struct ROW
+    {
+        const char* name;
+        const char* id;
+        const char* registers;
+    } rows[] = {
+        {"micron", "0x20BA18", "status 0x00, configuration 0x00, non-volatile 0xFFEF"},
+        {"spansion", "0x012018", "status 0x00, configuration 0x82, non-volatile 0xFFFF"},
+    };
+    for (const ROW& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const std::string fpga = board(row.name, std::string(R"({"kind": "sfl", "version": 1, "flash": {"id": ")") +
+                                                     row.id + R"(", "signature": "0", "size": "0x1000000"}})");
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            const ZENTREL_PROGRAM_RUN result = run(fpga, "p;" + file + "@1");
+            EXPECT_EQ(result.status, 0) << result.out << result.err;
+            EXPECT_EQ(registers(fpga), std::string("flash 1 registers ") + row.registers);
+        }
+        EXPECT_EQ(flash_crcs(fpga), programmed(file, 0x1000000));
+    }
 }
 
 }  // namespace
