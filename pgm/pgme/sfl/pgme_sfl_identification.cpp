@@ -45,6 +45,9 @@ unsigned PGME_SFL_ALGORITHM::read_silicon_id(unsigned)
     set_sfl_active_device(0, PGME_ALL_DEVICES, 0, 0xFFFFFFFF);
     if (!m_enhanced_sfl)
         return read_plain_silicon_ids();
+    // A flag an earlier run left set (one that ended before its release)
+    // would make the loader count 4-byte addresses for any flash.
+    enable_4byte_addressing(false);
     if (!read_enhanced_sfl_siid())
         return 0;
     // A failed switch fails the identification: pages would go to 3-byte
