@@ -110,6 +110,8 @@ private:
     bool initial_numonyx_quad_spi(unsigned device);
     bool initial_spansion_flow(unsigned device);
     void vendor_set_up(unsigned device);
+    bool set_powerful_initial_numonyx_quad_spi(uint8_t opcode, unsigned count, uint32_t value, unsigned lanes);
+    bool initial_numonyx_quad_spi_recovery(unsigned lanes);
 
     // Identification.
     static uint8_t byte_ending_at(const PGM_BIT_ARRAY& captured, unsigned last);
@@ -117,6 +119,7 @@ private:
     bool read_enhanced_sfl_siid();
     bool push_signature(unsigned device);
     bool push_identification(unsigned device);
+    bool identify_flash(unsigned device, unsigned ncs);
     bool map_identification(unsigned device, const PGM_BIT_ARRAY& captured, unsigned last);
     bool set_up_4byte_addressing();
     bool enable_4byte_addressing(bool enable);
@@ -159,6 +162,7 @@ private:
     // The active-serial mode word of each device (0 until the .jic carries
     // one: the Micron set-up then keeps the register's dummy clocks).
     std::vector<uint32_t> m_asc_mode_info;
+    std::vector<bool> m_lane_recovery_allowed;  // grant status bit 10
     std::vector<unsigned> m_expected_flash_count;
     std::vector<unsigned> m_detected_flash_count;
     std::vector<bool> m_loader;

@@ -37,6 +37,7 @@ unsigned PGME_SFL_ALGORITHM::read_silicon_id(unsigned)
     m_expected_flash_count.assign(n_devices(), 0);
     m_detected_flash_count.assign(n_devices(), 0);
     m_asc_mode_info.assign(n_devices(), 0);
+    m_lane_recovery_allowed.assign(n_devices(), false);
     for (unsigned i = 0; i < n_devices(); ++i)
         if (element(i)->get_device_name() == "PGM_DUMMY_PART")
             pgme_post(MSG_PGME::I::DUMMY_PART(int(i + 1)));
@@ -141,7 +142,24 @@ bool PGME_SFL_ALGORITHM::push_signature(unsigned device)
     const uint8_t bytes[3] = {byte_ending_at(captured, SIGNATURE_PUSH_BITS - 1), 0, 0};
     m_memory_info = uint32_t(bytes[0]) << 16;
     pgme_msg_debug("Memory info 0x%X, 0x%X, 0x%X", 0u, 0u, unsigned(bytes[0]));
-    if (!m_flash_manager->flash_id_database_mapping(true, device, bytes) && !push_identification(device))
+    return m_flash_manager->flash_id_database_mapping(true, device, bytes) || push_identification(device);
+}
+
+// The selected flash of the device identified; one that does not answer
+// single-lane commands is taken out of its dual or quad I/O mode first when
+// the loader allows it.
+bool PGME_SFL_ALGORITHM::identify_flash(unsigned device, unsigned ncs)
+{
+    bool known = set_device_ncso(device, ncs) && push_signature(device);
+    for (unsigned lanes : {4u, 2u})
+        if (!known && m_lane_recovery_allowed[device])
+        {
+            initial_numonyx_quad_spi_recovery(lanes);
+            known = push_signature(device);
+            if (known)
+                initial_numonyx_quad_spi(device);
+        }
+    if (!known)
     {
         if (!m_reading_jic_id && m_detected_flash_count[device] == 0)
             pgme_post(MSG_PGME::E::DEVICE_SIID_ERROR(int(device + 1)));
@@ -267,7 +285,7 @@ bool PGME_SFL_ALGORITHM::read_enhanced_sfl_siid()
         unsigned first = 0xFFFFFFFF;
         for (unsigned c = 0; c < m_expected_flash_count[i] && c < 3; ++c)
         {
-            if (!set_device_ncso(i, c) || !push_signature(i))
+            if (!identify_flash(i, c))
                 break;
             if (!m_reading_jic_id)
                 vendor_set_up(i);

@@ -6,6 +6,7 @@
 
 #include "pgme_msgs.h"
 
+#include "jtaglink.h"
 #include "settings.h"
 
 namespace {
@@ -13,6 +14,26 @@ namespace {
 constexpr unsigned NV_CONFIG_READ = 0xB5;
 constexpr unsigned NV_CONFIG_WRITE = 0xB1;
 constexpr unsigned REGISTER_POLL_TIMEOUT_S = 1;
+constexpr unsigned PIN_LEVEL = 2730;
+constexpr unsigned LEAVE_PIN_LEVEL = 4095;
+constexpr uint8_t BETWEEN_COMMANDS = 0x1F;
+constexpr unsigned OPCODE_WAIT_US = 1300;
+constexpr unsigned NV_WRITE_WAIT_US = 200000;
+
+// The clocks of one byte on 4 or 2 lanes, most significant bits first.
+void add_byte_clocks(std::vector<uint8_t>& symbols, uint8_t byte, unsigned lanes)
+{
+    for (unsigned j = 0; j < 8 / lanes; ++j)
+    {
+        uint8_t symbol = 0;
+        if (lanes == 4)
+            for (unsigned i = 0; i < 4; ++i)
+                symbol = uint8_t(symbol | (((byte >> (7 - 4 * j - i)) & 1) << i));
+        else
+            symbol = uint8_t(0x3 | (((byte >> (7 - 2 * j)) & 1) << 2) | (((byte >> (6 - 2 * j)) & 1) << 3));
+        symbols.push_back(symbol);
+    }
+}
 
 // The loader codes of a register access: 8-bit registers under 256/512,
 // 16-bit ones under 11/27.
@@ -157,4 +178,62 @@ void PGME_SFL_ALGORITHM::vendor_set_up(unsigned device)
         initial_numonyx_quad_spi(device);
     else if (flash->spansion_flow)
         initial_spansion_flow(device);
+}
+
+// A register write on the flash's 4 or 2 lanes, clock by clock in
+// pin-level mode: the write enable, then the opcode and the value, least
+// significant byte first.
+bool PGME_SFL_ALGORITHM::set_powerful_initial_numonyx_quad_spi(uint8_t opcode, unsigned count, uint32_t value,
+                                                               unsigned lanes)
+{
+    if (lanes != 2 && lanes != 4)
+        PGME_INTERNAL_ERROR("mode == 2 || mode == 4");
+    if (count > 32)
+        PGME_INTERNAL_ERROR("count <= 32");
+    std::vector<uint8_t> symbols = {BETWEEN_COMMANDS};
+    add_byte_clocks(symbols, 0x06, lanes);
+    symbols.push_back(BETWEEN_COMMANDS);
+    const size_t opcode_start = symbols.size();
+    add_byte_clocks(symbols, opcode, lanes);
+    for (unsigned b = 0; b < count / 8; ++b)
+        add_byte_clocks(symbols, uint8_t(value >> (8 * b)), lanes);
+    symbols.push_back(BETWEEN_COMMANDS);
+    if (symbols.size() < 9)
+        PGME_INTERNAL_ERROR("total_clock >= 9");
+    if (!load_asc_instruction(PIN_LEVEL) || !load_jtag_instruction(PGM_INSTR_USER0, false))
+        return false;
+    for (size_t k = 0; k < symbols.size(); ++k)
+    {
+        ARRAYS arrays = bypass_arrays();
+        for (unsigned i = 0; i < n_devices(); ++i)
+            if (active(i))
+            {
+                arrays[i] = PGM_BIT_ARRAY(5);
+                arrays[i].set_data_in_dword(0, 5, symbols[k]);
+            }
+        unsigned n_bits = 0;
+        const std::vector<uint8_t> stream = last_to_first(arrays, n_bits);
+        if (!scan_dr(stream, n_bits, nullptr))
+            return false;
+        if (k == opcode_start)
+            vji_delay(first_open_id(), OPCODE_WAIT_US);
+    }
+    return load_asc_instruction(LEAVE_PIN_LEVEL);
+}
+
+// A flash left in quad (4 lanes) or dual (2) I/O mode: its non-volatile,
+// volatile and enhanced volatile configuration registers back to single
+// lane, written on its own lanes.
+bool PGME_SFL_ALGORITHM::initial_numonyx_quad_spi_recovery(unsigned lanes)
+{
+    pgme_msg_debug(lanes == 4 ? "Trying Numonyx Quad Mode" : "Trying Numonyx Dual Mode");
+    bool ok = set_powerful_initial_numonyx_quad_spi(NV_CONFIG_WRITE, 16, 0xCFEF, lanes);
+    vji_delay(first_open_id(), NV_WRITE_WAIT_US);
+    if (ok)
+        ok = set_powerful_initial_numonyx_quad_spi(0x81, 8, 0xC8, lanes);
+    vji_delay(first_open_id(), 1);
+    if (ok)
+        ok = set_powerful_initial_numonyx_quad_spi(0x61, 8, 0xCF, lanes);
+    vji_delay(first_open_id(), 1);
+    return ok;
 }

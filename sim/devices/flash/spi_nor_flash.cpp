@@ -8,8 +8,28 @@
 #include <cstring>
 
 SPI_NOR_FLASH::SPI_NOR_FLASH(const SPI_NOR_CONFIG& config)
-    : m_config(config), m_bytes(config.size, 0xFF), m_status(uint8_t(config.status & 0xFC))
+    : m_config(config), m_bytes(config.size, 0xFF), m_status(uint8_t(config.status & 0xFC)),
+      m_nv_config(config.nv_config)
 {
+}
+
+// Quad I/O on when the non-volatile bit 3 or the enhanced volatile bit 7 is
+// clear; dual I/O by bits 2 and 6.
+unsigned SPI_NOR_FLASH::lanes() const
+{
+    if (!m_config.io_modes)
+        return 1;
+    if ((m_nv_config & 0x08) == 0 || (m_ev_config & 0x80) == 0)
+        return 4;
+    if ((m_nv_config & 0x04) == 0 || (m_ev_config & 0x40) == 0)
+        return 2;
+    return 1;
+}
+
+void SPI_NOR_FLASH::wide_command(const std::vector<uint8_t>& bytes)
+{
+    if (!bytes.empty())
+        command(bytes.data(), bytes.size(), nullptr, 0);
 }
 
 SIM_PERSISTENT_BYTES& SPI_NOR_FLASH::contents()
@@ -70,7 +90,7 @@ void SPI_NOR_FLASH::transaction(const uint8_t* write, size_t write_bits, uint8_t
     const size_t read_count = (read_bits + 7) / 8;
     if (read != nullptr)
         std::memset(read, 0xFF, read_count);
-    if (write_bits >= 8)
+    if (write_bits >= 8 && lanes() == 1)
         command(write, write_bits / 8, read, read != nullptr ? read_count : 0);
 }
 

@@ -28,6 +28,8 @@ struct SPI_NOR_CONFIG
     uint32_t busy_us = 1000;         // or this much time waited in one piece
     uint8_t status = 0;              // the status register at power-up (protection bits)
     bool busy_forever = false;       // a write never ends (fault)
+    bool io_modes = false;           // dual and quad I/O modes ignore single-lane commands
+    uint16_t nv_config = 0xFFFF;     // the non-volatile configuration register at power-up
 };
 
 class SPI_NOR_FLASH : public SIM_SPI_TARGET
@@ -47,6 +49,11 @@ public:
     bool powered_down() const;
     uint8_t config2() const;
     uint8_t config_register() const { return m_config_register; }
+    // The lanes the flash takes commands on: 4 or 2 once a quad or dual I/O
+    // mode is on (with io_modes), else 1.
+    unsigned lanes() const;
+    // A command clocked in on the flash's own lanes.
+    void wide_command(const std::vector<uint8_t>& bytes);
     // The non-volatile configuration register as it was last written (first
     // byte sent in the low byte).
     uint16_t nv_config() const { return m_nv_config; }
@@ -78,7 +85,7 @@ private:
     NONVOLATILE* m_saved = nullptr;
     uint8_t m_status = 0;  // bit 0 WIP, 1 WEL, 2-4 and 6 block protect, 5 top/bottom
     uint8_t m_flag_status = 0x80;
-    uint16_t m_nv_config = 0xFFFF;
+    uint16_t m_nv_config;
     uint8_t m_v_config = 0xFB;
     uint8_t m_ev_config = 0xDF;
     uint8_t m_config2 = 0x00;  // read by 3F, written by 3E (holds the quad-enable bit)

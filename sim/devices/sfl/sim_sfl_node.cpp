@@ -129,23 +129,31 @@ std::unique_ptr<SIM_HUB_NODE> SIM_SFL_NODE::create(const SIM_HUB_NODE_CONTEXT& c
         error = node + (error.empty() ? "\"chip_selects\" is 0 to 15" : error);
         return nullptr;
     }
+    const nlohmann::json recovery = context.entry.value("lane_recovery", nlohmann::json(false));
+    if (!recovery.is_boolean())
+    {
+        error = node + "\"lane_recovery\" is true or false";
+        return nullptr;
+    }
     return std::make_unique<SIM_SFL_NODE>(identity, ir_width, std::move(flashes), never.get<bool>(),
-                                          unsigned(chip_selects));
+                                          unsigned(chip_selects), recovery.get<bool>());
 }
 
 SIM_SFL_NODE::SIM_SFL_NODE(const SIM_HUB_NODE_IDENTITY& identity, unsigned ir_width,
                            std::vector<std::unique_ptr<SPI_NOR_FLASH>> flashes, bool never_granted,
-                           unsigned chip_selects)
+                           unsigned chip_selects, bool lane_recovery)
     : SIM_HUB_NODE(identity, ir_width),
       m_flashes(std::move(flashes)),
       m_never_granted(never_granted),
       m_chip_selects(chip_selects != FLASH_COUNT ? chip_selects : unsigned(m_flashes.size())),
+      m_lane_recovery(lane_recovery),
       m_chip_select(8, {}, [this](const SIM_BIT_BUFFER& bits) { select(uint8_t(sim_bits::to_value(bits.data(), 0, 8))); }),
       m_counter(COUNTER_BITS, {}, [this](const SIM_BIT_BUFFER& bits) {
           const uint32_t value = uint32_t(sim_bits::to_value(bits.data(), 0, COUNTER_BITS));
           (m_code == PLAIN_REQUEST ? m_kept->start_counter : m_kept->end_counter) = value;
       }),
-      m_four_byte_flag(1, {}, [this](const SIM_BIT_BUFFER& bits) { m_kept->four_byte = bits.get(0) ? 1 : 0; })
+      m_four_byte_flag(1, {}, [this](const SIM_BIT_BUFFER& bits) { m_kept->four_byte = bits.get(0) ? 1 : 0; }),
+      m_pin_symbol(5, {}, [this](const SIM_BIT_BUFFER& bits) { pin_clock(uint8_t(sim_bits::to_value(bits.data(), 0, 5))); })
 {
 }
 
@@ -165,7 +173,7 @@ uint64_t SIM_SFL_NODE::ir_capture(uint64_t instruction) const
         return instruction == PLAIN_REQUEST && granted() ? PLAIN_GRANTED : 0;
     if (instruction != REQUEST || !granted())
         return 0;
-    return GRANTED | (uint64_t(m_chip_selects) << 6);
+    return GRANTED | (m_lane_recovery ? LANE_RECOVERY : 0) | (uint64_t(m_chip_selects) << 6);
 }
 
 SIM_DATA_REGISTER* SIM_SFL_NODE::data_register(uint64_t instruction)
@@ -174,6 +182,8 @@ SIM_DATA_REGISTER* SIM_SFL_NODE::data_register(uint64_t instruction)
         return &m_chip_select;
     if (!plain() && instruction == FOUR_BYTE_FLAG)
         return &m_four_byte_flag;
+    if (!plain() && instruction == PIN_LEVEL)
+        return &m_pin_symbol;
     if (plain() && (instruction == PLAIN_REQUEST || instruction == PLAIN_END_COUNTER))
     {
         m_code = instruction;
@@ -388,6 +398,33 @@ void SIM_SFL_NODE::update()
     if (executing() && m_read_header == 0 && addressed_as_flash_is())
         m_flashes[m_kept->selected]->transaction(m_armed.data(), m_armed_bits / 8 * 8, nullptr, 0);
     m_kept->armed_code = 0;
+}
+
+// One clock of pin-level mode on the selected flash's lanes.
+void SIM_SFL_NODE::pin_clock(uint8_t symbol)
+{
+    if (!granted() || m_kept->selected >= m_flashes.size())
+        return;
+    SPI_NOR_FLASH& flash = *m_flashes[m_kept->selected];
+    if ((symbol & 0x10) != 0)
+    {
+        flash.wide_command(m_pin_bytes);
+        m_pin_bytes.clear();
+        m_pin_bits = 0;
+        return;
+    }
+    const unsigned lanes = flash.lanes();
+    if (lanes == 1)
+        return;
+    const unsigned first = lanes == 4 ? 0 : 2;
+    for (unsigned i = first; i < 4; ++i)
+    {
+        if (m_pin_bits % 8 == 0)
+            m_pin_bytes.push_back(0);
+        if ((symbol >> i) & 1)
+            m_pin_bytes.back() |= uint8_t(0x80 >> (m_pin_bits % 8));
+        ++m_pin_bits;
+    }
 }
 
 // Version 0 has no 4-byte flag: its flashes take 3-byte addresses.

@@ -5,8 +5,9 @@
 //   {"kind": "sfl", "version": 1, "ir_width": 12,
 //    "flashes": [SERIAL, ...],        // 1 to 3 cascaded flashes, or "flash": SERIAL
 //    "never_granted": false,          // the flash interface is never granted
-//    "chip_selects": 2}               // the chip-select count the grant shows
+//    "chip_selects": 2,               // the chip-select count the grant shows
 //                                     // (default: the flashes; 0 to 15)
+//    "lane_recovery": false}          // the grant allows the dual/quad recovery
 //
 // SERIAL is the serial-flash object of flash/spi_nor_board_config.h.
 // Identity: manufacturer 110, node id 4, versions 0 to 3.
@@ -38,6 +39,10 @@
 // - 2560 selects the chip select: an 8-bit register, one bit per flash
 //   (0xA5 and 0x00, the enable and disable codes, select the first); a
 //   chip select with no flash selects none.
+// - 2730 is pin-level mode: each scan of 5 bits is one clock of the flash
+//   interface (symbol 0x1F: chip select high, ending a command; else bits
+//   0 to 3 carry the clock's data on the selected flash's 4 or 2 lanes,
+//   most significant first: with 2 lanes bits 2 and 3).
 // - 273 takes the loader's 4-byte flag (one bit): page programs and sector
 //   erases reach the flash only when the flag agrees with the flash's
 //   address mode (the loader counts the address bits by it).
@@ -61,6 +66,8 @@ public:
     static constexpr uint64_t RELEASE = 3840;
     static constexpr uint64_t CHIP_SELECT = 2560;
     static constexpr uint64_t FOUR_BYTE_FLAG = 273;
+    static constexpr uint64_t PIN_LEVEL = 2730;
+    static constexpr uint64_t LANE_RECOVERY = 0x400;
     static constexpr uint64_t GRANTED = 0x800;
     static constexpr unsigned FLASH_COUNT = ~0u;  // the chip-select count of the flashes
     static constexpr uint64_t PLAIN_REQUEST = 2;
@@ -72,7 +79,7 @@ public:
     static std::unique_ptr<SIM_HUB_NODE> create(const SIM_HUB_NODE_CONTEXT& context, std::string& error);
     SIM_SFL_NODE(const SIM_HUB_NODE_IDENTITY& identity, unsigned ir_width,
                  std::vector<std::unique_ptr<SPI_NOR_FLASH>> flashes, bool never_granted = false,
-                 unsigned chip_selects = FLASH_COUNT);
+                 unsigned chip_selects = FLASH_COUNT, bool lane_recovery = false);
 
     void on_instruction(uint64_t instruction) override;
     uint64_t ir_capture(uint64_t instruction) const override;
@@ -114,16 +121,21 @@ private:
     void arm();
     bool executing() const;
     bool addressed_as_flash_is() const;
+    void pin_clock(uint8_t symbol);
     void select(uint8_t value);
 
     std::vector<std::unique_ptr<SPI_NOR_FLASH>> m_flashes;
     bool m_never_granted;
     unsigned m_chip_selects;
+    bool m_lane_recovery;
     KEPT m_local{};
     KEPT* m_kept = &m_local;
     SIM_SHIFT_REGISTER m_chip_select;
     SIM_SHIFT_REGISTER m_counter;       // version 0's start and end counters
     SIM_SHIFT_REGISTER m_four_byte_flag;
+    SIM_SHIFT_REGISTER m_pin_symbol;
+    std::vector<uint8_t> m_pin_bytes;   // the clocks of the command in progress, as bytes
+    size_t m_pin_bits = 0;
     uint64_t m_code = 0;                // the instruction of the scan in progress
     uint64_t m_clock = 0;               // clocks of the scan so far (version 0)
     std::vector<uint8_t> m_frame;       // the bits shifted in, most significant first per byte

@@ -483,4 +483,43 @@ TEST_F(SflRuns, VendorSetUpsSetTheirRegisters)
     }
 }
 
+// A Micron-type flash left in quad or dual I/O mode answers no single-lane
+// command: when the loader's grant allows it, its configuration registers
+// are written back to single lane on its own lanes, clock by clock.
+TEST_F(SflRuns, AFlashLeftInQuadOrDualModeIsRecovered)
+{
+    const std::string file = jic("x.jic", 4096, 13);
+    struct ROW
+    {
+        const char* name;
+        const char* nv_config;
+        bool recovery;
+        int status;
+    } rows[] = {
+        {"quad", "0xFFF7", true, 0},
+        {"dual", "0xFFFB", true, 0},
+        {"quad_without_recovery", "0xFFF7", false, 3},
+    };
+    for (const ROW& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const std::string fpga =
+            board(row.name, std::string(R"({"kind": "sfl", "version": 1, "lane_recovery": )") +
+                                (row.recovery ? "true" : "false") +
+                                R"(, "flash": {"id": "0x20BA18", "signature": "0", "size": "0x1000000",
+                                               "io_modes": true, "nv_config": ")" +
+                                row.nv_config + R"("}})");
+        const ZENTREL_PROGRAM_RUN result = run(fpga, "p;" + file + "@1");
+        EXPECT_EQ(result.status, row.status) << result.out << result.err;
+        if (row.status != 0)
+        {
+            EXPECT_NE(result.err.find("Error (209025): Can't recognize silicon ID for device 1."), std::string::npos)
+                << result.err;
+            continue;
+        }
+        EXPECT_EQ(flash_crcs(fpga), programmed(file, 0x1000000));
+        EXPECT_EQ(registers(fpga), "flash 1 registers status 0x00, configuration 0x00, non-volatile 0xCFEF");
+    }
+}
+
 }  // namespace
