@@ -104,11 +104,14 @@ protected:
 
     // The CRC-32 lines simboard shows of each flash behind the loaders, in
     // chain order.
+    static std::string shown(const std::string& board)
+    {
+        return zentrel_run_in(fs::current_path(), {zentrel_program("simboard"), "show", board}).out;
+    }
     static std::string flash_crcs(const std::string& board)
     {
-        const ZENTREL_PROGRAM_RUN shown = zentrel_run_in(fs::current_path(), {zentrel_program("simboard"), "show", board});
         std::string crcs;
-        std::istringstream text(shown.out);
+        std::istringstream text(shown(board));
         for (std::string line; std::getline(text, line);)
             if (line.find(" flash ") != std::string::npos && line.find("CRC-32") != std::string::npos)
                 crcs += line.substr(line.find("CRC-32")) + "\n";
@@ -117,9 +120,9 @@ protected:
     // What simboard shows of the first flash's registers.
     static std::string registers(const std::string& board)
     {
-        const ZENTREL_PROGRAM_RUN shown = zentrel_run_in(fs::current_path(), {zentrel_program("simboard"), "show", board});
-        const size_t at = shown.out.find("flash 1 registers");
-        return at == std::string::npos ? "" : shown.out.substr(at, shown.out.find('\n', at) - at);
+        const std::string text = shown(board);
+        const size_t at = text.find("flash 1 registers");
+        return at == std::string::npos ? "" : text.substr(at, text.find('\n', at) - at);
     }
     static std::string crc_text(const std::vector<uint8_t>& bytes)
     {
