@@ -94,6 +94,10 @@ struct PGMDEV_SFL_FLASH_INFO
     uint8_t protection_value = 0x1C;  // the status bits that encode protection
     bool byte4_addressing = false;
     bool half_size = false;
+    bool micron_flow = false;        // non-volatile configuration register set-up
+    bool spansion_flow = false;      // configuration register set-up
+    bool startup_protected = false;  // comes up protected: the loader clears it
+    uint8_t unprotect_value = 0;     // the status written to clear it
 };
 
 class PGMDEV_FLASH_MANAGER

@@ -46,6 +46,30 @@ PGMDEV_FLASH_MANAGER::PGMDEV_FLASH_MANAGER(int serial, int positions, int, int)
         // A second name for the same part: the walk goes on past it.
         record("KELSQ64A", 0xEF4017, "KELSQ64"), record("KELSQ64", 0xEF4017, "NONE"),
     };
+    // Serial flash loader: a configuration flash that comes up protected.
+    PGMDEV_SFL_FLASH_INFO protected_flash = kelso("KELSO32P", 0x15, 0, 32);
+    protected_flash.startup_protected = true;
+    m_flashes.push_back(protected_flash);
+    // Serial flash loader: quad flashes with a register set-up of their own.
+    PGMDEV_SFL_FLASH_INFO micron = record("ZMQ128", 0x20BA18, "NONE");
+    micron.manufacturer_name = "ZMICRA";
+    micron.device_bit_size = 128u << 20;
+    micron.micron_flow = true;
+    PGMDEV_SFL_FLASH_INFO spansion = record("ZSP128", 0x012018, "NONE");
+    spansion.manufacturer_name = "ZSPANA";
+    spansion.device_bit_size = 128u << 20;
+    spansion.spansion_flow = true;
+    m_flashes.push_back(micron);
+    m_flashes.push_back(spansion);
+    // Serial flash loader: the quad flashes' sizes; from 256 Mbit on they
+    // take 4-byte addresses.
+    for (PGMDEV_SFL_FLASH_INFO& flash : m_flashes)
+        if (flash.device_name.rfind("KELSQ", 0) == 0)
+        {
+            const unsigned megabits = unsigned(std::stoul(flash.device_name.substr(flash.device_name.find_first_of("0123456789"))));
+            flash.device_bit_size = megabits << 20;
+            flash.byte4_addressing = megabits >= 256;
+        }
 }
 
 const PGMDEV_SFL_FLASH_INFO& PGMDEV_FLASH_MANAGER::get_flash(unsigned i) const

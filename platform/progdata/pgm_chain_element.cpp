@@ -394,12 +394,16 @@ bool data_fits(const PGMIO_BITFIELD& data, const PGM_DEVICE& device, const std::
     if (device.get_name() == PGM_BITSTREAM_DEVICE_NAME || device.is_user_device())
         return true;
     const PGMIO_FILE_KIND kind = data.get_file_kind();
-    if (kind == PGMIO_FILE_SOF || kind == PGMIO_FILE_RBF)
+    // A .jic's loader image is configuration data like a .sof's; its flash
+    // child is checked by its own device.
+    if (kind == PGMIO_FILE_JIC && data.find_section(PGM_POF_BLOCK_CONFIG) == nullptr)
+        return true;
+    if (kind == PGMIO_FILE_SOF || kind == PGMIO_FILE_RBF || kind == PGMIO_FILE_JIC)
     {
         const uint64_t want = device.get_configuration_bit_count();
         const uint64_t have = data.get_cff_bit_count();
         // A raw file holds whole bytes: its last byte may be padded.
-        const bool ok = kind == PGMIO_FILE_SOF ? have == want : (want + 7) / 8 * 8 == have;
+        const bool ok = kind != PGMIO_FILE_RBF ? have == want : (want + 7) / 8 * 8 == have;
         if (want == 0 || !ok)
             return status.fail(PROGDATA_MSG_FILE_SIZE_MISMATCH,
                                "Programming file " + path + " holds " + bits_text(have) +
@@ -407,8 +411,6 @@ bool data_fits(const PGMIO_BITFIELD& data, const PGM_DEVICE& device, const std::
                                    bits_text(want));
         return true;
     }
-    if (kind == PGMIO_FILE_JIC)
-        return true;  // the flash child is checked by its own device
     if (kind == PGMIO_FILE_EKP)
     {
         if (!device.get_device_info().support_ekp)
@@ -454,6 +456,10 @@ bool flash_child_fits(const PGMIO_BITFIELD& data, const PGM_DEVICE* flash, const
                            "Programming file " + path + " is for flash device " + data.get_flash_device_name() +
                                ", which the device database does not know");
     const PGMIO_SECTION* image = data.find_section(PGM_POF_BLOCK_FLASH);
+    if (image != nullptr && image->data.n_bits() % 8 != 0)
+        return status.fail(PROGDATA_MSG_FILE_SIZE_MISMATCH,
+                           "Programming file " + path + " holds a flash image of " +
+                               std::to_string(image->data.n_bits()) + " bits, which is no whole number of bytes");
     const uint64_t room = flash->get_memory_size_bytes() * 8;
     if (image == nullptr || static_cast<uint64_t>(image->address) * 8 + image->data.n_bits() > room)
         return status.fail(PROGDATA_MSG_FILE_SIZE_MISMATCH,

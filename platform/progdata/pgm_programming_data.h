@@ -39,7 +39,10 @@
 // Packets of other tags are kept as they are and ignored. A .sof holds 1, 2,
 // optionally 3 and 4, exactly one configuration-data packet, then 8. A .pof
 // holds 1, 2, optionally 3 and 4, one or more memory blocks of distinct kinds,
-// then 8. A .jic holds 1, 2, 21, one memory block of kind 7, then 8.
+// then 8. A .jic holds 1, 2, 21, one memory block of kind 7, optionally the
+// FPGA's loader image as one configuration-data packet, then 8; once read,
+// the flash block is section 0 and the loader image, when there is one,
+// section 1 (the configuration data the SRAM configuration downloads).
 //
 // Raw binary files (.rbf) are the configuration data bytes alone, bit 0 of
 // byte 0 first; they name no device.

@@ -296,6 +296,10 @@ bool parse_packets(const std::vector<PACKET>& packets, PGMIO_FILE_KIND kind, PGM
         return parse_ekp_packets(packets, out, error);
     bool have_device = false;
     bool have_flash = false;
+    // A .jic's loader image follows its flash block, which stays section 0.
+    bool have_config = false;
+    uint32_t config_address = 0;
+    PGM_BIT_ARRAY config;
     for (const PACKET& packet : packets)
     {
         std::string text;
@@ -338,11 +342,15 @@ bool parse_packets(const std::vector<PACKET>& packets, PGMIO_FILE_KIND kind, PGM
             break;
         case TAG_CONFIG:
         case TAG_CONFIG_PROCESSOR_FAMILIES:
-            if (kind != PGMIO_FILE_SOF || out.get_n_sections() != 0)
+            if (kind == PGMIO_FILE_POF || have_config || (kind == PGMIO_FILE_SOF && out.get_n_sections() != 0))
                 return error = "unexpected configuration-data packet", false;
             if (!read_data(packet, header, bits, error))
                 return false;
-            out.add_section(PGM_POF_BLOCK_CONFIG, header[1], bits);
+            have_config = true;
+            config_address = header[1];
+            config = bits;
+            if (kind == PGMIO_FILE_SOF)
+                out.add_section(PGM_POF_BLOCK_CONFIG, config_address, config);
             break;
         case TAG_MEMORY_BLOCK:
             if (kind == PGMIO_FILE_SOF)
@@ -361,6 +369,8 @@ bool parse_packets(const std::vector<PACKET>& packets, PGMIO_FILE_KIND kind, PGM
     }
     if (!have_device)
         return error = "the file names no device", false;
+    if (kind == PGMIO_FILE_JIC && have_config && out.get_n_sections() != 0)
+        out.add_section(PGM_POF_BLOCK_CONFIG, config_address, config);
     if (out.get_n_sections() == 0)
         return error = "the file holds no programming data", false;
     if (kind == PGMIO_FILE_JIC && !have_flash)
@@ -463,7 +473,8 @@ std::vector<uint8_t> PGMIO_CONTAINER::build(const PGMIO_BITFIELD& bitfield)
     for (unsigned i = 0; i < bitfield.get_n_sections(); ++i)
     {
         const PGMIO_SECTION& section = *bitfield.get_section(i);
-        if (bitfield.get_file_kind() == PGMIO_FILE_SOF)
+        if (bitfield.get_file_kind() == PGMIO_FILE_SOF ||
+            (bitfield.get_file_kind() == PGMIO_FILE_JIC && section.kind == PGM_POF_BLOCK_CONFIG))
             writer.data(config_tag_of(bitfield.get_device_name()), section.data.n_bits(), section.address, 0,
                         section.data);
         else

@@ -16,6 +16,7 @@ namespace {
 
 constexpr int EXIT_REFUSED = PGMFILE_EXIT_REFUSED;
 constexpr int EXIT_FAILED = PGMFILE_EXIT_FAILED;
+constexpr uint32_t LOADER_NODES = 0x1;
 
 void usage()
 {
@@ -31,7 +32,8 @@ void usage()
                  "       pgmfile print FILE\n"
                  "       pgmfile devices\n"
                  "The kind defaults to the output file's extension. A .jic needs --flash, the flash\n"
-                 "memory behind the FPGA; --size gives the bytes of a .jic or memory .pof image.\n"
+                 "memory behind the FPGA; --size gives the bytes of a .jic or memory .pof image. A\n"
+                 "seeded .jic also holds the FPGA's loader design (hub node 0 unless --hub says).\n"
                  "Seeded configuration data is a framed stream the device checks (sync word, IDCODE,\n"
                  "frame CRCs); --hub gives the debug-hub nodes its design includes (bit i: node i),\n"
                  "--design the design it is: rig_factory, rig_application, loader, dut_test_page0\n"
@@ -217,6 +219,9 @@ bool plan_blocks(const OPTIONS& o, PGMIO_FILE_KIND kind, const PGM_DEVICE& devic
             return error = "--size is larger than the flash memory " + flash->get_name(), false;
         uint64_t bytes = o.size != 0 ? o.size : std::min<uint64_t>(flash->get_memory_size_bytes(), 1u << 20);
         blocks.push_back({PGM_POF_BLOCK_FLASH, bytes * 8});
+        // Seeded: the FPGA's loader design too, which a run configures first.
+        if (o.seeded && device.get_configuration_bit_count() != 0)
+            blocks.push_back({PGM_POF_BLOCK_CONFIG, device.get_configuration_bit_count()});
         return true;
     }
     const auto* pcf = PGM_PCF_CONTAINER::get_pcf_file_info(device.get_pcf());
@@ -357,6 +362,8 @@ int make(int argc, char** argv)
             return std::fprintf(stderr, "pgmfile: a block of %llu bits is more than a programming file holds\n",
                                 static_cast<unsigned long long>(block.second)),
                    EXIT_REFUSED;
+    // A loader design holds the loader as hub node 0 unless told otherwise.
+    const uint32_t hub_nodes = o.hub_nodes != 0 || kind != PGMIO_FILE_JIC ? o.hub_nodes : LOADER_NODES;
     SOURCE source(o);
     if (!source.ok())
         return std::fprintf(stderr, "pgmfile: can't read %s\n", o.input.c_str()), EXIT_FAILED;
@@ -382,7 +389,7 @@ int make(int argc, char** argv)
     {
         PGM_BIT_ARRAY block = source.take(bits);
         if (o.seeded && is_configuration_stream(*device, block_kind, bits) &&
-            !PGMIO_CONFIG_STREAM::frame(*device, block, o.hub_nodes | o.design_tag << PGM_DESIGN_TAG_SHIFT, error))
+            !PGMIO_CONFIG_STREAM::frame(*device, block, hub_nodes | o.design_tag << PGM_DESIGN_TAG_SHIFT, error))
             return std::fprintf(stderr, "pgmfile: %s\n", error.c_str()), EXIT_FAILED;
         if (o.seeded)
             mark_unfinalised(*device, block_kind, block);

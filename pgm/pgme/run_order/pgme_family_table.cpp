@@ -119,8 +119,9 @@ PGME_SERVED ekp(PGM_PROGRAMMING_MODE mode, const PGM_CHAIN_ELEMENT& element)
     return sequence(mode) && !flash_fpga(element) && element.is_ekp(false) ? own_ops(element) : PGME_SERVED{};
 }
 
-// The serial flash behind the loader: the flash child, and the device's own
-// operations when its file is the .jic itself.
+// The serial flash behind the loader: the flash child. The device's own
+// Program (letter I with a .jic) is the SRAM configuration with the .jic's
+// loader design.
 PGME_SERVED sfl(PGM_PROGRAMMING_MODE mode, const PGM_CHAIN_ELEMENT& element)
 {
     if (mode != PGM_JTAG || !(element.is_sfl() || element.has_sfl_child || element.enhanced_sfl))
@@ -128,7 +129,7 @@ PGME_SERVED sfl(PGM_PROGRAMMING_MODE mode, const PGM_CHAIN_ELEMENT& element)
     const uint32_t flash = children(element, 0, [](uint32_t, const PGM_DEVICE* device) {
         return device != nullptr && device->get_family_type() == DEV_FAMILY_ASC;
     });
-    return PGME_SERVED{element.is_sfl() ? own(element) : 0, flash, 0};
+    return PGME_SERVED{0, flash, 0};
 }
 
 bool quad_loader(const PGM_CHAIN_ELEMENT& element)

@@ -68,7 +68,15 @@ public:
         if (n != 0 && run.result)
         {
             if (rig != 0 && (rig & RIG_DETECTION) != 0)
+            {
+                // Only named: the operations asked for did not reach the
+                // flash, so the run does not say it performed them.
                 store_rig_flash(rig);
+                pgme_post(MSG_PGME::E::PROCESSING_ERROR(
+                    "the test rig's flash detection (per-user setting 94) named the serial flash; nothing was "
+                    "programmed"));
+                run.result = false;
+            }
             else
                 program(run);
         }

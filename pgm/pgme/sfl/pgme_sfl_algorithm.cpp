@@ -22,6 +22,7 @@ constexpr unsigned RELEASE_REQUEST = 3840;
 constexpr unsigned RELEASE_REQUEST_V0 = 1;
 constexpr unsigned CHIP_SELECT = 2560;
 constexpr unsigned GRANT_TIMEOUT_S = 5;
+constexpr uint32_t LANE_RECOVERY = 0x400;
 constexpr unsigned LOCK_WAIT_MS = 10000;
 const char* const DUMMY_PART = "PGM_DUMMY_PART";
 
@@ -264,6 +265,8 @@ bool PGME_SFL_ALGORITHM::determine_sfl_granted()
                 if (!active(k))
                     continue;
                 granted[k] = m_enhanced_sfl ? (status & 0x800) != 0 : (status & 0x8) != 0;
+                if (m_enhanced_sfl)
+                    m_lane_recovery_allowed[k] = (status & LANE_RECOVERY) != 0;
                 if (m_enhanced_sfl && scans == 1)
                 {
                     const unsigned count = (status >> 6) & 0xF;
@@ -361,6 +364,8 @@ bool PGME_SFL_ALGORITHM::end()
     m_node_address.clear();
     m_hub_ir_length.clear();
     m_expected_flash_count.clear();
+    m_asc_mode_info.clear();
+    m_lane_recovery_allowed.clear();
     m_detected_flash_count.clear();
     return result;
 }

@@ -6,10 +6,10 @@
 // The engine drives one object per run (run_order/pgme_sfl_step.cpp): init
 // (loader discovery, data check, chain open and lock, identification with
 // the access grant), erase, program, then end. This version serves the
-// enhanced loaders (versions 1 to 3) in page mode: program page by page,
-// erase in bulk. Verify, blank-check and examine, version 0's counter
-// framing and the speed mode are not built yet and fail the run naming the
-// operation.
+// plain loader (version 0, pgme_sfl_plain.cpp) and the enhanced loaders
+// (versions 1 to 3) in page mode: program page by page, erase in bulk or
+// sector by sector. Verify, blank-check, examine and the speed mode are not
+// built yet and fail the run naming the operation.
 //
 // Streams (pgme_sfl_streams.cpp): every device of the chain contributes an
 // array to each scan, a device that takes no part one zero bit (its bypass
@@ -23,6 +23,7 @@
 
 #include "flashdb.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -86,13 +87,44 @@ private:
     // with capture; the target's captured bits.
     bool read_frame(unsigned arm, unsigned execute, const PGM_BIT_ARRAY& load, const PGM_BIT_ARRAY& push,
                     unsigned target, PGM_BIT_ARRAY& captured);
-    bool write_enable(unsigned position);
+    bool write_enable(unsigned position, uint8_t opcode = 0x06);
     static void make_frame(PGM_BIT_ARRAY& array, uint8_t opcode, unsigned address_bits, uint32_t address,
                            const uint8_t* data, unsigned n_data);
 
+    // The plain loader (version 0).
+    bool load_counter_value(const ARRAYS& arrays, bool first);
+    bool load_data_shift_instruction(const ARRAYS& arrays);
+    bool plain_command(const ARRAYS& arrays, ARRAYS* captured);
+    void extract_tdo_data(const std::vector<uint8_t>& capture, unsigned n_bits, const ARRAYS& sent,
+                          ARRAYS& captured) const;
+    ARRAYS opcode_arrays(uint8_t opcode, unsigned bits) const;
+    bool read_silicon_id_active(unsigned position);
+    unsigned read_plain_silicon_ids();
+    bool poll_status(unsigned timeout_s);
+    bool poll_blockprotect();
+
+    // Vendor set-ups (pgme_sfl_vendor_flows.cpp).
+    bool get_register(unsigned device, uint8_t opcode, unsigned width, uint32_t& value);
+    bool set_register(uint8_t opcode, unsigned width, uint32_t value);
+    void expected_nv_config(unsigned device, uint32_t& expected, uint32_t& mask, bool& carry) const;
+    bool initial_numonyx_quad_spi(unsigned device);
+    bool initial_spansion_flow(unsigned device);
+    void vendor_set_up(unsigned device);
+    bool set_powerful_initial_numonyx_quad_spi(uint8_t opcode, unsigned count, uint32_t value, unsigned lanes);
+    bool initial_numonyx_quad_spi_recovery(unsigned lanes);
+
     // Identification.
+    static uint8_t byte_ending_at(const PGM_BIT_ARRAY& captured, unsigned last);
+    void post_silicon_id(unsigned device);
     bool read_enhanced_sfl_siid();
     bool push_signature(unsigned device);
+    bool push_identification(unsigned device);
+    bool identify_flash(unsigned device, unsigned ncs);
+    bool map_identification(unsigned device, const PGM_BIT_ARRAY& captured, unsigned last);
+    bool set_up_4byte_addressing();
+    bool enable_4byte_addressing(bool enable);
+    bool write_4byte_addressing(bool enter);
+    bool four_byte(unsigned device) const;
     bool check_file_fits(unsigned device);
 
     // Program and erase.
@@ -100,7 +132,14 @@ private:
     const uint8_t* image(unsigned device) const;
     bool read_status(unsigned device, uint8_t& status);
     bool poll_status_enhanced(unsigned timeout_s);
+    bool poll_until_ready(unsigned timeout_s, const std::function<bool(bool& busy)>& pass);
     bool blockprotect_found();
+    bool send_to_flashes(const ARRAYS& arrays, unsigned arm, unsigned execute);
+    bool unprotect();
+    bool unprotect_atmel_device();
+    bool bulk_erase();
+    bool sector_erase();
+    unsigned command_bits(unsigned bits) const;
     unsigned not_built(const char* operation);
 
     PGM_CHAIN_ELEMENT* element(unsigned i) const { return (*m_elements)[i]; }
@@ -120,6 +159,10 @@ private:
     std::vector<unsigned> m_node_address;
     std::vector<unsigned> m_hub_ir_length;
     std::vector<unsigned> m_sfl_ip_version;
+    // The active-serial mode word of each device (0 until the .jic carries
+    // one: the Micron set-up then keeps the register's dummy clocks).
+    std::vector<uint32_t> m_asc_mode_info;
+    std::vector<bool> m_lane_recovery_allowed;  // grant status bit 10
     std::vector<unsigned> m_expected_flash_count;
     std::vector<unsigned> m_detected_flash_count;
     std::vector<bool> m_loader;

@@ -7,6 +7,7 @@
 #include "pgme_msgs.h"
 
 #include "jtaglink.h"
+#include "settings.h"
 
 #include <cstdio>
 
@@ -17,6 +18,9 @@ constexpr unsigned HUB_MANUFACTURER = 110;
 constexpr unsigned SIGNATURE_LOAD_BITS = 40;
 constexpr unsigned SIGNATURE_PUSH_BITS = 41;
 constexpr uint32_t MAX_FLASH_BITS_ANY_FILE = 0x0FFFFFFF;
+constexpr unsigned ID_LOAD_BITS = 32;
+constexpr unsigned FOUR_BYTE_FLAG = 273;
+constexpr unsigned LEAVE_SET_UP = 4095;
 
 unsigned bit_length(unsigned value)
 {
@@ -26,21 +30,14 @@ unsigned bit_length(unsigned value)
     return bits;
 }
 
-// The byte that ends at bit `last` of the captured bits (its bit 0 last).
-uint8_t byte_ending_at(const PGM_BIT_ARRAY& captured, unsigned last)
-{
-    uint8_t value = 0;
-    for (unsigned k = 0; k < 8; ++k)
-        value |= uint8_t(captured.get_data_in_dword(last - k, 1) << k);
-    return value;
-}
-
 }  // namespace
 
 unsigned PGME_SFL_ALGORITHM::read_silicon_id(unsigned)
 {
     m_expected_flash_count.assign(n_devices(), 0);
     m_detected_flash_count.assign(n_devices(), 0);
+    m_asc_mode_info.assign(n_devices(), 0);
+    m_lane_recovery_allowed.assign(n_devices(), false);
     for (unsigned i = 0; i < n_devices(); ++i)
         if (element(i)->get_device_name() == "PGM_DUMMY_PART")
             pgme_post(MSG_PGME::I::DUMMY_PART(int(i + 1)));
@@ -48,12 +45,15 @@ unsigned PGME_SFL_ALGORITHM::read_silicon_id(unsigned)
         return 0xFFFFFFFF;
     set_sfl_active_device(0, PGME_ALL_DEVICES, 0, 0xFFFFFFFF);
     if (!m_enhanced_sfl)
-    {
-        pgme_post(MSG_PGME::E::PROCESSING_ERROR(
-            "a version 0 Serial Flash Loader can't be reached by this version of the Programmer"));
-        return 0;
-    }
+        return read_plain_silicon_ids();
+    // A flag an earlier run left set (one that ended before its release)
+    // would make the loader count 4-byte addresses for any flash.
+    enable_4byte_addressing(false);
     if (!read_enhanced_sfl_siid())
+        return 0;
+    // A failed switch fails the identification: pages would go to 3-byte
+    // addresses of a 4-byte flash.
+    if (!m_reading_jic_id && !set_up_4byte_addressing())
         return 0;
     return 1;
 }
@@ -142,20 +142,127 @@ bool PGME_SFL_ALGORITHM::push_signature(unsigned device)
     const uint8_t bytes[3] = {byte_ending_at(captured, SIGNATURE_PUSH_BITS - 1), 0, 0};
     m_memory_info = uint32_t(bytes[0]) << 16;
     pgme_msg_debug("Memory info 0x%X, 0x%X, 0x%X", 0u, 0u, unsigned(bytes[0]));
-    if (!m_flash_manager->flash_id_database_mapping(true, device, bytes))
+    return m_flash_manager->flash_id_database_mapping(true, device, bytes) || push_identification(device);
+}
+
+// The selected flash of the device identified; one that does not answer
+// single-lane commands is taken out of its dual or quad I/O mode first when
+// the loader allows it.
+bool PGME_SFL_ALGORITHM::identify_flash(unsigned device, unsigned ncs)
+{
+    bool known = set_device_ncso(device, ncs) && push_signature(device);
+    for (unsigned lanes : {4u, 2u})
+        if (!known && m_lane_recovery_allowed[device])
+        {
+            initial_numonyx_quad_spi_recovery(lanes);
+            known = push_signature(device);
+            if (known)
+                initial_numonyx_quad_spi(device);
+        }
+    if (!known)
     {
         if (!m_reading_jic_id && m_detected_flash_count[device] == 0)
             pgme_post(MSG_PGME::E::DEVICE_SIID_ERROR(int(device + 1)));
         return false;
     }
-    const PGMDEV_SFL_FLASH_INFO* flash = m_flash_manager->mapped_flash(device);
-    if (!m_reading_jic_id && m_detected_flash_count[device] == 0)
-    {
-        char text[16];
-        std::snprintf(text, sizeof(text), "0x%X", unsigned(flash->velmont_id));
-        pgme_post(MSG_PGME::I::DISPLAY_SIID(int(device + 1), text));
-    }
+    if (m_detected_flash_count[device] == 0)
+        post_silicon_id(device);
     return true;
+}
+
+// The identification bytes (maker, memory type, capacity) of the selected
+// flash, mapped to its record.
+bool PGME_SFL_ALGORITHM::push_identification(unsigned device)
+{
+    PGM_BIT_ARRAY load(ID_LOAD_BITS), push(ID_LOAD_BITS + 1), captured;
+    make_frame(load, 0x9F, 0, 0, nullptr, 0);
+    make_frame(push, 0x9F, 0, 0, nullptr, 0);
+    if (!read_frame(1024, 2048, load, push, device, captured))
+        return false;
+    return map_identification(device, captured, ID_LOAD_BITS);
+}
+
+// The three answer bytes end the captured bits: the last byte (capacity)
+// first in the memory information, the maker last; the database takes them
+// in the order the flash sent them.
+bool PGME_SFL_ALGORITHM::map_identification(unsigned device, const PGM_BIT_ARRAY& captured, unsigned last)
+{
+    const uint8_t byte1 = byte_ending_at(captured, last);
+    const uint8_t byte2 = byte_ending_at(captured, last - 8);
+    const uint8_t byte3 = byte_ending_at(captured, last - 16);
+    m_memory_info = uint32_t(byte1) << 16 | uint32_t(byte2) << 8 | byte3;
+    pgme_msg_debug("Memory info 0x%X, 0x%X, 0x%X", unsigned(byte3), unsigned(byte2), unsigned(byte1));
+    const uint8_t sent[3] = {byte3, byte2, byte1};
+    return m_flash_manager->flash_id_database_mapping(false, device, sent);
+}
+
+// A flash that takes 4-byte addresses needs a version-3 loader; behind one,
+// the loader's flag and the flash both switch to 4-byte addresses.
+bool PGME_SFL_ALGORITHM::set_up_4byte_addressing()
+{
+    bool any = false;
+    for (unsigned i = 0; i < n_devices(); ++i)
+    {
+        const PGMDEV_SFL_FLASH_INFO* flash = active(i) ? m_flash_manager->mapped_flash(i) : nullptr;
+        if (flash == nullptr || !flash->byte4_addressing)
+            continue;
+        if (loader_version(i) != 3)
+        {
+            pgme_msg_debug("Device %d must be loaded with SFL version 3", int(i + 1));
+            pgme_post(MSG_PGME::E::INCOMPATIBLE_SFL_IP(256, int(i + 1)));
+            return false;
+        }
+        any = true;
+    }
+    return !any || (enable_4byte_addressing(true) && write_4byte_addressing(true));
+}
+
+// The loaders' 4-byte flag: one bit per device, set for the active
+// devices whose flash takes 4-byte addresses when `enable`.
+bool PGME_SFL_ALGORITHM::enable_4byte_addressing(bool enable)
+{
+    ARRAYS arrays = bypass_arrays();
+    for (unsigned i = 0; i < n_devices(); ++i)
+        arrays[i].set_data_in_dword(0, 1, enable && active(i) && four_byte(i) ? 1 : 0);
+    unsigned n_bits = 0;
+    const std::vector<uint8_t> stream = last_to_first(arrays, n_bits);
+    if (!load_asc_instruction(FOUR_BYTE_FLAG) || !load_jtag_instruction(PGM_INSTR_USER0, false) ||
+        !scan_dr(stream, n_bits, nullptr))
+        return false;
+    set_sfl_active_device(0, PGME_ALL_DEVICES, 0, 0xFFFFFFFF);
+    return load_asc_instruction(LEAVE_SET_UP);
+}
+
+// Enter (0xB7) or leave (0xE9) 4-byte address mode in the flashes that
+// take 4-byte addresses; the others take no part.
+bool PGME_SFL_ALGORITHM::write_4byte_addressing(bool enter)
+{
+    std::vector<bool> was_active(n_devices());
+    for (unsigned i = 0; i < n_devices(); ++i)
+    {
+        was_active[i] = active(i);
+        m_op_mask[i].active = active(i) && four_byte(i) ? 1 : 0;
+    }
+    const bool ok = write_enable(PGME_ALL_DEVICES) &&
+                    send_to_flashes(opcode_arrays(enter ? 0xB7 : 0xE9, command_bits(8)), 1, 16);
+    for (unsigned i = 0; i < n_devices(); ++i)
+        m_op_mask[i].active = was_active[i] ? 1 : 0;
+    return ok;
+}
+
+bool PGME_SFL_ALGORITHM::four_byte(unsigned device) const
+{
+    const PGMDEV_SFL_FLASH_INFO* flash = m_flash_manager->mapped_flash(device);
+    return flash != nullptr && flash->byte4_addressing;
+}
+
+void PGME_SFL_ALGORITHM::post_silicon_id(unsigned device)
+{
+    if (m_reading_jic_id)
+        return;
+    char text[16];
+    std::snprintf(text, sizeof(text), "0x%X", unsigned(m_flash_manager->mapped_flash(device)->velmont_id));
+    pgme_post(MSG_PGME::I::DISPLAY_SIID(int(device + 1), text));
 }
 
 // Every active device alone: each chip select its grant reported, until a
@@ -178,8 +285,12 @@ bool PGME_SFL_ALGORITHM::read_enhanced_sfl_siid()
         unsigned first = 0xFFFFFFFF;
         for (unsigned c = 0; c < m_expected_flash_count[i] && c < 3; ++c)
         {
-            if (!set_device_ncso(i, c) || !push_signature(i))
+            if (!identify_flash(i, c))
                 break;
+            if (!m_reading_jic_id)
+                vendor_set_up(i);
+            if (!m_reading_jic_id && m_flash_manager->mapped_flash(i)->startup_protected)
+                unprotect();
             const unsigned index = m_flash_manager->get_flash_mapping_index(i, true);
             if (c == 0)
                 first = index;
@@ -207,18 +318,36 @@ bool PGME_SFL_ALGORITHM::read_enhanced_sfl_siid()
     return result;
 }
 
-// A file for one flash must fit it.
+// The file against the flashes: a file for one flash fits it (a large
+// flash takes only a large file, unless PGME_ALLOW_ALL_SMALLER_FILE); behind
+// several chip selects each flash takes an equal share of a large file.
 bool PGME_SFL_ALGORITHM::check_file_fits(unsigned device)
 {
     const PGMDEV_SFL_FLASH_INFO* flash = m_flash_manager->mapped_flash(device);
     const uint64_t file_bits = data_bytes(device) * 8;
-    bool fits = file_bits <= flash->device_bit_size;
-    if (fits && flash->device_bit_size > MAX_FLASH_BITS_ANY_FILE && file_bits <= MAX_FLASH_BITS_ANY_FILE)
-        fits = false;
-    if (!fits && flash->half_size && file_bits == 0x1000000)
-        fits = true;
+    constexpr unsigned FILE_FLASHES = 1;
+    bool fits = false;
+    if (m_expected_flash_count[device] <= 1)
+    {
+        if (file_bits <= flash->device_bit_size)
+            fits = cfg_is_on("PGME_ALLOW_ALL_SMALLER_FILE", false) || flash->device_bit_size <= MAX_FLASH_BITS_ANY_FILE ||
+                   file_bits > MAX_FLASH_BITS_ANY_FILE;
+        else
+            fits = flash->half_size && file_bits == 0x1000000;
+        if (!fits)
+            pgme_post(MSG_PGME::E::DEVICE_SIID_ERROR(int(device + 1)));
+        return fits;
+    }
+    fits = file_bits > MAX_FLASH_BITS_ANY_FILE && file_bits / FILE_FLASHES == flash->device_bit_size &&
+           m_detected_flash_count[device] >= FILE_FLASHES;
     if (!fits)
+    {
         pgme_post(MSG_PGME::E::DEVICE_SIID_ERROR(int(device + 1)));
+        pgme_post(MSG_PGME::E::MISMATCH_SFL_FLASH_SETUP(int(device + 1), int(FILE_FLASHES),
+                                                        int((file_bits / FILE_FLASHES) >> 20),
+                                                        int(m_detected_flash_count[device]),
+                                                        int(flash->device_bit_size >> 20)));
+    }
     return fits;
 }
 

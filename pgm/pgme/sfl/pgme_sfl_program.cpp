@@ -1,5 +1,6 @@
-// Program and erase through the enhanced loader in page mode, the status
-// polls and the block-protection check; the operations not built yet.
+// Program and erase in page mode (pages, bulk or sectors), the enhanced
+// loader's status polls and block-protection check; the operations not
+// built yet.
 #include "pgme_sfl_algorithm.h"
 
 #include "pgme_msgs.h"
@@ -15,6 +16,12 @@ namespace {
 
 constexpr unsigned PAGE_BYTES = 256;
 constexpr unsigned BULK_ERASE_TIMEOUT_S = 400;
+constexpr unsigned PLAIN_BULK_ERASE_TIMEOUT_S = 160;
+constexpr unsigned SECTOR_ERASE_TIMEOUT_S = 4;
+constexpr unsigned SECTOR_ERASE_ARM = 1024;
+constexpr int UNPROTECT_SETTING = 82;
+constexpr unsigned UNPROTECT_WAIT_US = 15000;
+constexpr unsigned SECTOR_ERASE_EXECUTE = 2048;
 constexpr unsigned PAGE_POLL_TIMEOUT_S = 1;
 constexpr unsigned STATUS_BITS = 16;
 constexpr unsigned PROGRAM_FILTER = 1;
@@ -79,15 +86,7 @@ bool PGME_SFL_ALGORITHM::read_status(unsigned device, uint8_t& status)
 // Until no active flash is busy; false after the timeout (virtual time).
 bool PGME_SFL_ALGORITHM::poll_status_enhanced(unsigned timeout_s)
 {
-    const time_t start = gen_get_seconds();
-    for (;;)
-    {
-        if (m_programmer != nullptr && m_programmer->get_user_stop())
-            return false;
-        const bool timed_out = gen_get_seconds() - start > time_t(timeout_s);
-        if (timed_out)
-            pgme_msg_debug("timeout");
-        bool busy = false;
+    return poll_until_ready(timeout_s, [this](bool& busy) {
         for (unsigned i = 0; i < n_devices() && !busy; ++i)
         {
             uint8_t status = 0;
@@ -97,6 +96,26 @@ bool PGME_SFL_ALGORITHM::poll_status_enhanced(unsigned timeout_s)
                 return false;
             busy = (status & 1) != 0;
         }
+        return true;
+    });
+}
+
+// Passes over the active flashes 100 us apart until none is busy; false
+// when a pass fails, on a user stop, or when one is still busy after the
+// timeout (virtual time).
+bool PGME_SFL_ALGORITHM::poll_until_ready(unsigned timeout_s, const std::function<bool(bool& busy)>& pass)
+{
+    const time_t start = gen_get_seconds();
+    for (;;)
+    {
+        if (m_programmer != nullptr && m_programmer->get_user_stop())
+            return false;
+        const bool timed_out = gen_get_seconds() - start > time_t(timeout_s);
+        if (timed_out)
+            pgme_msg_debug("timeout");
+        bool busy = false;
+        if (!pass(busy))
+            return false;
         if (!busy)
             return true;
         if (timed_out)
@@ -127,39 +146,104 @@ bool PGME_SFL_ALGORITHM::blockprotect_found()
     return false;
 }
 
-// Bulk erase of every flash with data (page mode; the speed mode's sector
-// erase is not built yet).
+// Bulk or sector erase of every flash with data (the speed mode's erase is
+// not built yet). Protected flashes are not touched.
 bool PGME_SFL_ALGORITHM::erase(unsigned position)
 {
     if (m_speed_mode_sfl && !cfg_is_on("perform_enhanced_asc_bulk_erase", false))
         return not_built("Speed-mode erase") != 0;
-    if (cfg_is_on("perform_asc_sector_erase", false) && !m_speed_mode_sfl)
-        return not_built("Sector erase") != 0;
+    const bool bulk = m_speed_mode_sfl || !cfg_is_on("perform_asc_sector_erase", false);
     pgme_post(MSG_PGME::I::PERFORMING_ERASE("ASP"));
     set_sfl_active_device(0, position, 0, ERASE_FILTER);
-    if (blockprotect_found())
+    bool state = true;
+    if (cfg_user_ini_is_on(UNPROTECT_SETTING))
+        state = unprotect();
+    else if (m_enhanced_sfl ? blockprotect_found() : poll_blockprotect())
     {
         pgme_post(MSG_PGME::E::SECTOR_PROTECT_ERROR());
         return false;
     }
-    if (!write_enable(PGME_ALL_DEVICES))
+    if (!state || !(bulk ? bulk_erase() : sector_erase()))
         return unlock(true), false;
+    return true;
+}
+
+// Write enable, then the flash records' unprotect status into the active
+// flashes, and the wait the write takes.
+bool PGME_SFL_ALGORITHM::unprotect()
+{
+    const bool ok = write_enable(PGME_ALL_DEVICES) && unprotect_atmel_device();
+    vji_delay(first_open_id(), UNPROTECT_WAIT_US);
+    vji_flush(first_open_id());
+    return ok;
+}
+
+bool PGME_SFL_ALGORITHM::unprotect_atmel_device()
+{
     ARRAYS arrays = bypass_arrays();
     for (unsigned i = 0; i < n_devices(); ++i)
         if (active(i))
         {
-            arrays[i] = PGM_BIT_ARRAY(8);
-            make_frame(arrays[i], 0xC7, 0, 0, nullptr, 0);
-            pgme_msg_debug("Performing erase operation at device %d", int(i + 1));
+            const uint8_t value = m_flash_manager->mapped_flash(i)->unprotect_value;
+            arrays[i] = PGM_BIT_ARRAY(command_bits(16));
+            make_frame(arrays[i], 0x01, 8, value, nullptr, 0);
         }
-    pgme_msg_debug("Erasing in Enhance SFL IP");
-    if (!arm_and_execute(1, 16, arrays, PGME_ALL_DEVICES))
-        return unlock(true), false;
+    return send_to_flashes(arrays, 256, 512);
+}
+
+bool PGME_SFL_ALGORITHM::bulk_erase()
+{
+    if (!write_enable(PGME_ALL_DEVICES))
+        return false;
+    const ARRAYS arrays = opcode_arrays(0xC7, command_bits(8));
+    for (unsigned i = 0; i < n_devices(); ++i)
+        if (active(i))
+            pgme_msg_debug("Performing erase operation at device %d", int(i + 1));
+    pgme_msg_debug(m_enhanced_sfl ? "Erasing in Enhance SFL IP" : "Erasing in Default SFL IP");
+    if (!send_to_flashes(arrays, 1, 16))
+        return false;
     vji_delay(first_open_id(), 500);
     vji_flush(first_open_id());
-    if (!poll_status_enhanced(BULK_ERASE_TIMEOUT_S))
-        return unlock(true), false;
+    return m_enhanced_sfl ? poll_status_enhanced(BULK_ERASE_TIMEOUT_S) : poll_status(PLAIN_BULK_ERASE_TIMEOUT_S);
+}
+
+// Every sector the data of some active device reaches, the last partial
+// one included (sector size of the last active device's flash).
+bool PGME_SFL_ALGORITHM::sector_erase()
+{
+    uint64_t total = 0;
+    uint32_t sector = 0;
+    for (unsigned i = 0; i < n_devices(); ++i)
+        if (active(i))
+        {
+            total = std::max(total, data_bytes(i));
+            sector = m_flash_manager->mapped_flash(i)->device_sector_byte;
+        }
+    if (sector == 0)
+        PGME_INTERNAL_ERROR("sector_size > 0");
+    for (uint64_t address = 0; address < total; address += sector)
+    {
+        if (!write_enable(PGME_ALL_DEVICES))
+            return false;
+        ARRAYS arrays = bypass_arrays();
+        for (unsigned i = 0; i < n_devices(); ++i)
+            if (active(i))
+            {
+                const unsigned address_bits = four_byte(i) ? 32 : 24;
+                arrays[i] = PGM_BIT_ARRAY(command_bits(8 + address_bits));
+                make_frame(arrays[i], 0xD8, address_bits, uint32_t(address), nullptr, 0);
+            }
+        if (!send_to_flashes(arrays, SECTOR_ERASE_ARM, SECTOR_ERASE_EXECUTE) ||
+            !(m_enhanced_sfl ? poll_status_enhanced(SECTOR_ERASE_TIMEOUT_S) : poll_status(SECTOR_ERASE_TIMEOUT_S)))
+            return false;
+    }
     return true;
+}
+
+// The plain loader's arrays are one bit longer than the command.
+unsigned PGME_SFL_ALGORITHM::command_bits(unsigned bits) const
+{
+    return m_enhanced_sfl ? bits : bits + 1;
 }
 
 unsigned PGME_SFL_ALGORITHM::program(unsigned position)
@@ -205,20 +289,21 @@ unsigned PGME_SFL_ALGORITHM::program(unsigned position)
             std::fill(page, page + PAGE_BYTES, 0xFF);
             std::copy(image(i) + address, image(i) + address + count, page);
             blank = blank && std::all_of(page, page + PAGE_BYTES, [](uint8_t b) { return b == 0xFF; });
-            arrays[i] = PGM_BIT_ARRAY(PAGE_BYTES * 8 + 32);
-            make_frame(arrays[i], 0x02, 24, uint32_t(address), page, PAGE_BYTES);
+            const unsigned address_bits = four_byte(i) ? 32 : 24;
+            arrays[i] = PGM_BIT_ARRAY(command_bits(PAGE_BYTES * 8 + 8 + address_bits));
+            make_frame(arrays[i], 0x02, address_bits, uint32_t(address), page, PAGE_BYTES);
             if (address == 0)
                 pgme_msg_debug("Performing program operation at device %d", int(i + 1));
         }
         if (!blank)
         {
-            ok = write_enable(PGME_ALL_DEVICES) && arm_and_execute(4, 64, arrays, PGME_ALL_DEVICES);
+            ok = write_enable(PGME_ALL_DEVICES) && send_to_flashes(arrays, 4, 64);
             if (ok)
             {
                 vji_delay(first_open_id(), 200);
                 vji_flush(first_open_id());
                 if (poll)
-                    ok = poll_status_enhanced(PAGE_POLL_TIMEOUT_S);
+                    ok = m_enhanced_sfl ? poll_status_enhanced(PAGE_POLL_TIMEOUT_S) : poll_status(PAGE_POLL_TIMEOUT_S);
                 else
                     vji_delay(first_open_id(), page_wait);
             }
@@ -228,6 +313,7 @@ unsigned PGME_SFL_ALGORITHM::program(unsigned position)
     }
     if (!ok)
         unlock(true);
-    pgme_msg_debug("Complete enhanced program in %d seconds", int(gen_get_seconds() - start));
+    pgme_msg_debug(m_enhanced_sfl ? "Complete enhanced program in %d seconds" : "Complete legacy program in %d seconds",
+                   int(gen_get_seconds() - start));
     return ok ? n_active(PGM_OP_PROGRAM, false, false, PGME_ALL_DEVICES) : 0;
 }

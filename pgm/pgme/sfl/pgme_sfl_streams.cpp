@@ -17,10 +17,21 @@ bool bit_of(const uint8_t* bytes, unsigned i)
     return ((bytes[i / 8] >> (i % 8)) & 1) != 0;
 }
 
-void put_bit(std::vector<uint8_t>& bytes, unsigned i, bool on)
+// ORs n bits of src (from bit 0) into dst from bit `at` on, a byte at a
+// time; dst holds at least ceil((at + n) / 8) + 1 bytes.
+void or_bits(uint8_t* dst, unsigned at, const uint8_t* src, unsigned n)
 {
-    if (on)
-        bytes[i / 8] |= uint8_t(1u << (i % 8));
+    const unsigned shift = at % 8;
+    uint8_t* to = dst + at / 8;
+    for (unsigned k = 0; k < n / 8; ++k)
+    {
+        to[k] |= uint8_t(src[k] << shift);
+        if (shift != 0)
+            to[k + 1] |= uint8_t(src[k] >> (8 - shift));
+    }
+    for (unsigned m = n / 8 * 8; m < n; ++m)
+        if (bit_of(src, m))
+            dst[(at + m) / 8] |= uint8_t(1u << ((at + m) % 8));
 }
 
 }  // namespace
@@ -38,11 +49,8 @@ void PGME_SFL_ALGORITHM::make_frame(PGM_BIT_ARRAY& array, uint8_t opcode, unsign
         array.set_data_in_dword(j, 1, (opcode >> (7 - j)) & 1);
     for (unsigned j = 0; j < address_bits; ++j)
         array.set_data_in_dword(8 + j, 1, (address >> (address_bits - 1 - j)) & 1);
-    uint8_t* bytes = array.get_data();
-    const unsigned start = 8 + address_bits;
-    for (unsigned m = 0; m < n_data * 8; ++m)
-        if ((data[m / 8] >> (m % 8)) & 1)
-            bytes[(start + m) / 8] |= uint8_t(1u << ((start + m) % 8));
+    if (n_data != 0)
+        or_bits(array.get_data(), 8 + address_bits, data, n_data * 8);
 }
 
 PGME_SFL_ALGORITHM::ARRAYS PGME_SFL_ALGORITHM::bypass_arrays() const
@@ -58,8 +66,10 @@ std::vector<uint8_t> PGME_SFL_ALGORITHM::last_to_first(const ARRAYS& arrays, uns
     std::vector<uint8_t> stream((n_bits + 7) / 8 + 1, 0);
     unsigned at = 0;
     for (size_t k = arrays.size(); k-- > 0;)
-        for (unsigned j = 0; j < arrays[k].n_bits(); ++j)
-            put_bit(stream, at++, bit_of(arrays[k].get_data(), j));
+    {
+        or_bits(stream.data(), at, arrays[k].get_data(), arrays[k].n_bits());
+        at += arrays[k].n_bits();
+    }
     if (at != n_bits)
         PGME_INTERNAL_ERROR("dst_index == n_tdi_bits");
     return stream;
@@ -75,8 +85,10 @@ std::vector<uint8_t> PGME_SFL_ALGORITHM::first_to_last(const ARRAYS& arrays, uns
     unsigned at = 0;
     for (const PGM_BIT_ARRAY& a : arrays)
         if (a.n_bits() > 1)
-            for (unsigned j = 0; j < a.n_bits(); ++j)
-                put_bit(stream, at++, bit_of(a.get_data(), j));
+        {
+            or_bits(stream.data(), at, a.get_data(), a.n_bits());
+            at += a.n_bits();
+        }
     if (at > n_bits)
         PGME_INTERNAL_ERROR("dst_index <= n_tdi_bits");
     return stream;
@@ -178,14 +190,22 @@ bool PGME_SFL_ALGORITHM::read_frame(unsigned arm, unsigned execute, const PGM_BI
     return true;
 }
 
-bool PGME_SFL_ALGORITHM::write_enable(unsigned position)
+// Write enable (0x06) or disable (0x04) to the active devices.
+bool PGME_SFL_ALGORITHM::write_enable(unsigned position, uint8_t opcode)
 {
     ARRAYS arrays = bypass_arrays();
     for (unsigned i = 0; i < n_devices(); ++i)
         if (active(i) && (position == PGME_ALL_DEVICES || position == i))
         {
-            arrays[i] = PGM_BIT_ARRAY(8);
-            make_frame(arrays[i], 0x06, 0, 0, nullptr, 0);
+            arrays[i] = PGM_BIT_ARRAY(m_enhanced_sfl ? 8 : 9);
+            make_frame(arrays[i], opcode, 0, 0, nullptr, 0);
         }
-    return arm_and_execute(1, 16, arrays, PGME_ALL_DEVICES);
+    return send_to_flashes(arrays, 1, 16);
+}
+
+// A command without answer: through the arm/execute pair of the enhanced
+// loader, through the counters of the plain one.
+bool PGME_SFL_ALGORITHM::send_to_flashes(const ARRAYS& arrays, unsigned arm, unsigned execute)
+{
+    return m_enhanced_sfl ? arm_and_execute(arm, execute, arrays, PGME_ALL_DEVICES) : plain_command(arrays, nullptr);
 }

@@ -290,10 +290,15 @@ TEST_F(PgmeFamilySteps, SerialFlashLoaderProgramsOrNamesTheRigFlash)
     EXPECT_NE(std::find(m_texts.begin(), m_texts.end(), "Start Serial Flash Loader programming"), m_texts.end());
     EXPECT_NE(std::find(m_texts.begin(), m_texts.end(), "End Serial Flash Loader programming"), m_texts.end());
     // A test rig only asks for the flash: its code goes to bits 11 to 13 of
-    // setting 94, the other bits stay, nothing is programmed.
+    // setting 94, the other bits stay, nothing is programmed, so the run
+    // does not succeed.
     cfg_set_user_ini_int_value(94, 0x400 | 0x3800 | 0x5);
     g_flash_name = "N25Q512";
-    EXPECT_EQ(run(PGM_JTAG, true, SUCCESS), std::vector<std::string>{"SFL.read_jic_silicon_id(0)"});
+    const std::vector<std::string> rig = run(PGM_JTAG, false, FAILED);
+    ASSERT_FALSE(rig.empty());
+    EXPECT_EQ(rig.front(), "SFL.read_jic_silicon_id(0)");
+    EXPECT_EQ(std::count_if(rig.begin(), rig.end(), [](const std::string& call) { return call.rfind("SFL.", 0) == 0; }),
+              1);
     EXPECT_EQ(cfg_get_user_ini_int_value(94), 0x400 | (4 << 11) | 0x5);
     // A flash outside the table is an internal error.
     g_flash_name = "KELSO4";

@@ -599,7 +599,8 @@ TEST_F(ZpgmCli, RunsOfFamiliesNotBuiltFailAndLeaveTheBoardAlone)
 }
 
 // A .jic for the serial flash behind the FPGA's loader: a board whose FPGA
-// holds no loader design refuses it; one running the loader takes it into
+// holds no loader design refuses it, unless the run configures the .jic's
+// own loader design first (letter I); one running the loader takes it into
 // its flash (each byte in serial order, least significant bit first); the
 // read-back operations are not built yet and say so before touching the
 // board.
@@ -607,6 +608,8 @@ TEST_F(ZpgmCli, SerialFlashBehindTheLoaderIsProgrammed)
 {
     const std::string file = pgmfile({"make", "--device", "ZT1A", "--flash", "ZS16", "--size", "4096", "--seed",
                                       "6", "-o", (m_dir / "flash.jic").string()});
+    const std::string other_design = pgmfile({"make", "--device", "ZT1A", "--flash", "ZS16", "--size", "4096",
+                                              "--seed", "6", "--hub", "2", "-o", (m_dir / "other.jic").string()});
     const std::string failed = "Error (209012): Operation failed";
     struct ROW
     {
@@ -618,6 +621,10 @@ TEST_F(ZpgmCli, SerialFlashBehindTheLoaderIsProgrammed)
     };
     const ROW rows[] = {
         {"sfl", "p;" + file + "@1", 3, "Error (209062): Flash Loader IP not loaded on device 1", false},
+        // A design without the loader node: configured, but no loader.
+        {"sfl", "pi;" + other_design + "@1", 3, "Error (209062): Flash Loader IP not loaded on device 1", false},
+        // The .jic's own loader design first, then its flash image.
+        {"sfl", "pi;" + file + "@1", 0, "", true},
         {"sfl_loaded", "v;" + file + "@1", 3,
          "Error (209004): Programming error: Verify of a serial flash behind a Serial Flash Loader can't be "
          "performed by this version of the Programmer",
@@ -636,12 +643,20 @@ TEST_F(ZpgmCli, SerialFlashBehindTheLoaderIsProgrammed)
         const std::string before = flash_state(row.board);
         const RUN result = run({"-c", "1", "-m", "JTAG", "-o", row.operation});
         EXPECT_EQ(result.status, row.status) << result.out << result.err;
+        const bool configures = row.operation.rfind("pi;", 0) == 0;
+        EXPECT_EQ(result.out.find("Configuration succeeded -- 1 device(s) configured") != std::string::npos,
+                  configures)
+            << result.out;
         if (row.status == 0)
         {
+            size_t at = 0;
             for (const char* line : {"Start Serial Flash Loader programming", "Device 1 silicon ID is 0x14",
                                      "Programming device(s)", "End Serial Flash Loader programming",
                                      "Successfully performed operation(s)"})
-                EXPECT_NE(result.out.find(line), std::string::npos) << line << "\n" << result.out;
+            {
+                at = result.out.find(line, at);
+                EXPECT_NE(at, std::string::npos) << line << " (in this order)\n" << result.out;
+            }
         }
         else
         {
@@ -671,7 +686,8 @@ TEST_F(ZpgmCli, SerialFlashBehindTheLoaderIsProgrammed)
             sum = (sum >> 1) ^ (0xEDB88320u & (0u - (sum & 1u)));
     }
     std::snprintf(crc, sizeof(crc), "CRC-32 0x%08X", unsigned(~sum));
-    EXPECT_NE(board_state("sfl_loaded").find(crc), std::string::npos) << board_state("sfl_loaded");
+    for (const char* board : {"sfl", "sfl_loaded"})
+        EXPECT_NE(board_state(board).find(crc), std::string::npos) << board_state(board);
     EXPECT_FALSE(fs::exists(m_dir / "out.jic"));
 }
 

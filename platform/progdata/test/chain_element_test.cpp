@@ -202,6 +202,45 @@ TEST_F(ChainElementFiles, FilesForAnotherDeviceOrSizeAreRefused)
     EXPECT_EQ(image.get_bitfield()->get_cff_bit_count(), read_bytes(rbf).size() * 8);
 }
 
+// A .jic the flash loader could not take: a flash image of no whole number
+// of bytes, or a loader design not of the FPGA's size.
+TEST_F(ChainElementFiles, JicsTheLoaderCantTakeAreRefused)
+{
+    const PGM_DEVICE* fpga = PGM_DEVICE_INDEX::lookup_device("ZT1A");
+    struct
+    {
+        const char* name;
+        unsigned flash_bits;
+        unsigned design_bits;
+        const char* text;
+    } cases[] = {
+        {"odd.jic", 4095, 0, "holds a flash image of 4095 bits, which is no whole number of bytes"},
+        {"short_design.jic", 4096, 1000, "holds 1000 configuration bits, but device ZT1A takes"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        PGMIO_BITFIELD data;
+        data.set_file_kind(PGMIO_FILE_JIC);
+        data.set_device_name("ZT1A");
+        data.set_flash_device_name("ZS16");
+        data.add_section(PGM_POF_BLOCK_FLASH, 0, PGM_BIT_ARRAY(c.flash_bits));
+        if (c.design_bits != 0)
+            data.add_section(PGM_POF_BLOCK_CONFIG, 0, PGM_BIT_ARRAY(c.design_bits));
+        const std::string path = (m_folder / c.name).string();
+        ASSERT_TRUE(PGMIO_CONTAINER::write_file(path, data));
+        PGM_CHAIN_ELEMENT element(fpga);
+        element.set_filename(path);
+        MSG_CAPTURE capture;
+        EXPECT_FALSE(PGM_CHAIN_ELEMENT::create_chain_element(&element, true, nullptr, true, PGMIO_PS_X1, false, false));
+        ASSERT_EQ(capture.of_kind(MSG_KIND_ERROR).size(), 1u);
+        EXPECT_NE(capture.of_kind(MSG_KIND_ERROR)[0].text.find(c.text), std::string::npos)
+            << capture.of_kind(MSG_KIND_ERROR)[0].text;
+        EXPECT_NE(capture.of_kind(MSG_KIND_ERROR)[0].text.find(path), std::string::npos);
+        EXPECT_EQ(element.get_bitfield(), nullptr);
+    }
+}
+
 TEST_F(ChainElementFiles, AnElementWithoutFileGetsDataOfItsDevicesSize)
 {
     PGM_CHAIN_ELEMENT element(PGM_DEVICE_INDEX::lookup_device("ZT16"));

@@ -160,10 +160,22 @@ const SIM_MODEL_REGISTRATION s_active_serial("spi_nor", "a serial NOR flash on t
 // A serial flash's keys (SERIAL above).
 bool spi_nor_config_from_json(const nlohmann::json& flash, SPI_NOR_CONFIG& config, std::string& error)
 {
-    uint64_t size = 0, sector = 0, id = 0, signature = 0;
-    if (!numbers(flash, {{"size", &size}, {"sector_size", &sector}, {"id", &id}, {"signature", &signature}},
-                 {0x200000, 0x10000, 0x202015, 0x14}, error))
+    uint64_t size = 0, sector = 0, id = 0, signature = 0, status = 0, nv_config = 0;
+    if (!numbers(flash,
+                 {{"size", &size}, {"sector_size", &sector}, {"id", &id}, {"signature", &signature}, {"status", &status},
+                  {"nv_config", &nv_config}},
+                 {0x200000, 0x10000, 0x202015, 0x14, 0, 0xFFFF}, error))
         return false;
+    const nlohmann::json busy = flash.value("busy_forever", nlohmann::json(false));
+    const nlohmann::json io_modes = flash.value("io_modes", nlohmann::json(false));
+    if (!busy.is_boolean() || !io_modes.is_boolean() || status > 0xFF || nv_config > 0xFFFF)
+    {
+        error = "a serial flash's \"busy_forever\" and \"io_modes\" are true or false, its \"status\" one byte "
+                "and its \"nv_config\" two";
+        return false;
+    }
+    config.io_modes = io_modes.get<bool>();
+    config.nv_config = uint16_t(nv_config);
     if (size == 0 || sector == 0 || size % sector != 0 || size > 0x10000000)
     {
         error = "a serial flash needs a \"size\" of at most 256 MiB made of whole \"sector_size\" sectors";
@@ -175,5 +187,7 @@ bool spi_nor_config_from_json(const nlohmann::json& flash, SPI_NOR_CONFIG& confi
     config.id[1] = uint8_t(id >> 8);
     config.id[2] = uint8_t(id);
     config.signature = uint8_t(signature);
+    config.status = uint8_t(status);
+    config.busy_forever = busy.get<bool>();
     return true;
 }

@@ -1,6 +1,10 @@
 // The board-file form of a serial flash, for every model that carries one
 // (the cable's active-serial port, the soft-CPU controllers, a flash loader):
-//   {"size": "0x200000", "sector_size": "0x10000", "id": "0x202015", "signature": "0x14"}
+//   {"size": "0x200000", "sector_size": "0x10000", "id": "0x202015", "signature": "0x14",
+//    "status": "0x1C",          // status register at power-up: its protection bits
+//    "busy_forever": false,     // a write never ends
+//    "io_modes": false,         // dual/quad I/O modes (Micron-type registers) ignore single-lane commands
+//    "nv_config": "0xFFFF"}     // the non-volatile configuration register at power-up
 #pragma once
 
 #include "spi_nor_flash.h"

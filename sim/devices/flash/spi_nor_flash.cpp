@@ -2,11 +2,34 @@
 // address, data and answer.
 #include "spi_nor_flash.h"
 
+#include "sim_state_store.h"
+
 #include <algorithm>
 #include <cstring>
 
-SPI_NOR_FLASH::SPI_NOR_FLASH(const SPI_NOR_CONFIG& config) : m_config(config), m_bytes(config.size, 0xFF)
+SPI_NOR_FLASH::SPI_NOR_FLASH(const SPI_NOR_CONFIG& config)
+    : m_config(config), m_bytes(config.size, 0xFF), m_status(uint8_t(config.status & 0xFC)),
+      m_nv_config(config.nv_config)
 {
+}
+
+// Quad I/O on when the non-volatile bit 3 or the enhanced volatile bit 7 is
+// clear; dual I/O by bits 2 and 6.
+unsigned SPI_NOR_FLASH::lanes() const
+{
+    if (!m_config.io_modes)
+        return 1;
+    if ((m_nv_config & 0x08) == 0 || (m_ev_config & 0x80) == 0)
+        return 4;
+    if ((m_nv_config & 0x04) == 0 || (m_ev_config & 0x40) == 0)
+        return 2;
+    return 1;
+}
+
+void SPI_NOR_FLASH::wide_command(const std::vector<uint8_t>& bytes)
+{
+    if (!bytes.empty())
+        command(bytes.data(), bytes.size(), nullptr, 0);
 }
 
 SIM_PERSISTENT_BYTES& SPI_NOR_FLASH::contents()
@@ -16,7 +39,30 @@ SIM_PERSISTENT_BYTES& SPI_NOR_FLASH::contents()
 
 bool SPI_NOR_FLASH::attach(SIM_STATE_STORE& store, const std::string& prefix)
 {
-    return m_bytes.attach(store, prefix);
+    if (!m_bytes.attach(store, prefix))
+        return false;
+    const NONVOLATILE first{uint8_t(m_status & 0xFC), m_config2, m_nv_config, m_config_register};
+    uint8_t* region = store.region(prefix + ".registers", sizeof(NONVOLATILE), [first](uint8_t* data, size_t) {
+        std::memcpy(data, &first, sizeof(first));
+    });
+    if (region == nullptr)
+        return false;
+    m_saved = reinterpret_cast<NONVOLATILE*>(region);
+    m_status = uint8_t((m_status & 0x03) | (m_saved->status & 0xFC));
+    m_config2 = m_saved->config2;
+    m_nv_config = m_saved->nv_config;
+    m_config_register = m_saved->config;
+    return true;
+}
+
+void SPI_NOR_FLASH::save_registers()
+{
+    if (m_saved == nullptr)
+        return;
+    m_saved->status = uint8_t(m_status & 0xFC);
+    m_saved->config2 = m_config2;
+    m_saved->nv_config = m_nv_config;
+    m_saved->config = m_config_register;
 }
 
 uint8_t SPI_NOR_FLASH::status() const
@@ -44,7 +90,7 @@ void SPI_NOR_FLASH::transaction(const uint8_t* write, size_t write_bits, uint8_t
     const size_t read_count = (read_bits + 7) / 8;
     if (read != nullptr)
         std::memset(read, 0xFF, read_count);
-    if (write_bits >= 8)
+    if (write_bits >= 8 && lanes() == 1)
         command(write, write_bits / 8, read, read != nullptr ? read_count : 0);
 }
 
@@ -80,7 +126,7 @@ bool SPI_NOR_FLASH::writable(uint32_t address) const
 
 void SPI_NOR_FLASH::elapse(uint64_t microseconds)
 {
-    if ((m_status & 0x01) == 0 || microseconds < m_config.busy_us)
+    if ((m_status & 0x01) == 0 || microseconds < m_config.busy_us || m_config.busy_forever)
         return;
     m_busy_left = 0;
     m_status &= 0xFE;
@@ -91,8 +137,8 @@ void SPI_NOR_FLASH::start_write()
 {
     m_status = static_cast<uint8_t>((m_status & ~0x02) | 0x01);
     m_flag_status &= 0x7F;
-    m_busy_left = m_config.busy_polls;
-    if (m_busy_left == 0)
+    m_busy_left = m_config.busy_forever ? 0 : m_config.busy_polls;
+    if (m_busy_left == 0 && !m_config.busy_forever)
         m_status &= 0xFE, m_flag_status |= 0x80;
 }
 
@@ -198,7 +244,7 @@ void SPI_NOR_FLASH::command(const uint8_t* bytes, size_t count, uint8_t* read, s
     case 0x65: answer(&m_ev_config, 1); return;
     case 0x35:
     {
-        const uint8_t config = m_four_byte ? 0x01 : 0x00;
+        const uint8_t config = uint8_t(m_config_register | (m_four_byte ? 0x01 : 0x00));
         answer(&config, 1);
         return;
     }
@@ -239,7 +285,7 @@ void SPI_NOR_FLASH::command(const uint8_t* bytes, size_t count, uint8_t* read, s
         return;
     case 0x3E:
         if (enabled && count >= 2)
-            m_config2 = bytes[1], start_write();
+            m_config2 = bytes[1], start_write(), save_registers();
         return;
     case 0x50: m_flag_status = 0x80; return;
     case 0xB7: m_four_byte = true; return;
@@ -255,13 +301,16 @@ void SPI_NOR_FLASH::command(const uint8_t* bytes, size_t count, uint8_t* read, s
         return;
     case 0xB1:
         if (enabled && count >= 3)
-            m_nv_config = static_cast<uint16_t>(bytes[1] | (bytes[2] << 8)), start_write();
+            m_nv_config = static_cast<uint16_t>(bytes[1] | (bytes[2] << 8)), start_write(), save_registers();
         return;
     case 0x01:
         if (enabled && count >= 2)
         {
             m_status = static_cast<uint8_t>((bytes[1] & 0xFC) | 0x02);
+            if (count >= 3)
+                m_config_register = bytes[2];
             start_write();
+            save_registers();
         }
         return;
     case 0x60:

@@ -1,4 +1,6 @@
 // SPI_NOR_FLASH: a serial NOR flash at the level of its SPI transactions,
+// its array and non-volatile registers (protection bits, configuration
+// registers) in the board's state once attached,
 // shared by every path to serial flash (the cable's active-serial port, the
 // soft-CPU system's controllers). Erase sets bytes to 0xFF, program clears
 // bits; writes need the write-enable latch, are refused inside protected
@@ -24,6 +26,10 @@ struct SPI_NOR_CONFIG
     uint8_t signature = 0x13;        // answered by AB
     uint32_t busy_polls = 2;         // status reads that show the flash busy after a write
     uint32_t busy_us = 1000;         // or this much time waited in one piece
+    uint8_t status = 0;              // the status register at power-up (protection bits)
+    bool busy_forever = false;       // a write never ends (fault)
+    bool io_modes = false;           // dual and quad I/O modes ignore single-lane commands
+    uint16_t nv_config = 0xFFFF;     // the non-volatile configuration register at power-up
 };
 
 class SPI_NOR_FLASH : public SIM_SPI_TARGET
@@ -42,6 +48,15 @@ public:
     bool four_byte_mode() const;
     bool powered_down() const;
     uint8_t config2() const;
+    uint8_t config_register() const { return m_config_register; }
+    // The lanes the flash takes commands on: 4 or 2 once a quad or dual I/O
+    // mode is on (with io_modes), else 1.
+    unsigned lanes() const;
+    // A command clocked in on the flash's own lanes.
+    void wide_command(const std::vector<uint8_t>& bytes);
+    // The non-volatile configuration register as it was last written (first
+    // byte sent in the low byte).
+    uint16_t nv_config() const { return m_nv_config; }
     // A wait of the programmer: a write in progress ends after busy_us.
     void elapse(uint64_t microseconds);
 
@@ -55,14 +70,26 @@ private:
     void aai_program(const uint8_t* bytes, size_t count);
     void read_array(uint32_t address, uint8_t* out, size_t count) const;
 
+    // The non-volatile registers, kept in the board's state beside the array.
+    struct NONVOLATILE
+    {
+        uint8_t status;  // the protection bits of the status register
+        uint8_t config2;
+        uint16_t nv_config;
+        uint8_t config;  // the configuration register (0x35; second byte of 0x01)
+    };
+    void save_registers();
+
     SPI_NOR_CONFIG m_config;
     SIM_PERSISTENT_BYTES m_bytes;
+    NONVOLATILE* m_saved = nullptr;
     uint8_t m_status = 0;  // bit 0 WIP, 1 WEL, 2-4 and 6 block protect, 5 top/bottom
     uint8_t m_flag_status = 0x80;
-    uint16_t m_nv_config = 0xFFFF;
+    uint16_t m_nv_config;
     uint8_t m_v_config = 0xFB;
     uint8_t m_ev_config = 0xDF;
     uint8_t m_config2 = 0x00;  // read by 3F, written by 3E (holds the quad-enable bit)
+    uint8_t m_config_register = 0x00;
     bool m_aai = false;        // an auto-address-increment sequence runs
     uint32_t m_aai_address = 0;
     uint32_t m_busy_left = 0;

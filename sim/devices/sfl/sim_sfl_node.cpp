@@ -1,5 +1,6 @@
 #include "sim_sfl_node.h"
 
+#include "sim_json.h"
 #include "sim_state_store.h"
 #include "spi_nor_board_config.h"
 
@@ -12,6 +13,8 @@ SIM_HUB_NODE_REGISTRATION registration("sfl", "a serial flash loader with 1 to 3
                                        &SIM_SFL_NODE::create);
 
 constexpr size_t MAX_FLASHES = 3;
+constexpr size_t COUNTER_BITS = 27;
+constexpr uint32_t NO_FLASH = 0xFF;
 // An answer longer than any frame the programmer reads (a page of verify
 // data and more).
 constexpr size_t ANSWER_BYTES = 8192;
@@ -57,6 +60,14 @@ size_t read_header_bits(uint8_t opcode, bool four_byte)
     }
 }
 
+uint8_t reversed(uint8_t byte)
+{
+    uint8_t value = 0;
+    for (int k = 0; k < 8; ++k)
+        value = uint8_t(value | (((byte >> k) & 1) << (7 - k)));
+    return value;
+}
+
 uint32_t crc32_of(const uint8_t* bytes, size_t count)
 {
     uint32_t crc = 0xFFFFFFFF;
@@ -80,9 +91,9 @@ std::unique_ptr<SIM_HUB_NODE> SIM_SFL_NODE::create(const SIM_HUB_NODE_CONTEXT& c
     if (!context.read_identity(identity, ir_width, error))
         return nullptr;
     const std::string node = "node " + std::to_string(context.index + 1) + ": ";
-    if (identity.version < 1 || identity.version > 3 || ir_width < 12)
+    if (identity.version > 3 || ir_width < 12)
     {
-        error = node + "a serial flash loader has \"version\" 1 to 3 and an \"ir_width\" of at least 12";
+        error = node + "a serial flash loader has \"version\" 0 to 3 and an \"ir_width\" of at least 12";
         return nullptr;
     }
     nlohmann::json entries = nlohmann::json::array();
@@ -112,38 +123,75 @@ std::unique_ptr<SIM_HUB_NODE> SIM_SFL_NODE::create(const SIM_HUB_NODE_CONTEXT& c
         error = node + "\"never_granted\" is true or false";
         return nullptr;
     }
-    return std::make_unique<SIM_SFL_NODE>(identity, ir_width, std::move(flashes), never.get<bool>());
+    uint64_t chip_selects = flashes.size();
+    if (!sim_json_number(context.entry, "chip_selects", chip_selects, chip_selects, error) || chip_selects > 15)
+    {
+        error = node + (error.empty() ? "\"chip_selects\" is 0 to 15" : error);
+        return nullptr;
+    }
+    const nlohmann::json recovery = context.entry.value("lane_recovery", nlohmann::json(false));
+    if (!recovery.is_boolean())
+    {
+        error = node + "\"lane_recovery\" is true or false";
+        return nullptr;
+    }
+    return std::make_unique<SIM_SFL_NODE>(identity, ir_width, std::move(flashes), never.get<bool>(),
+                                          unsigned(chip_selects), recovery.get<bool>());
 }
 
 SIM_SFL_NODE::SIM_SFL_NODE(const SIM_HUB_NODE_IDENTITY& identity, unsigned ir_width,
-                           std::vector<std::unique_ptr<SPI_NOR_FLASH>> flashes, bool never_granted)
+                           std::vector<std::unique_ptr<SPI_NOR_FLASH>> flashes, bool never_granted,
+                           unsigned chip_selects, bool lane_recovery)
     : SIM_HUB_NODE(identity, ir_width),
       m_flashes(std::move(flashes)),
       m_never_granted(never_granted),
-      m_chip_select(8, {}, [this](const SIM_BIT_BUFFER& bits) { select(uint8_t(sim_bits::to_value(bits.data(), 0, 8))); })
+      m_chip_selects(chip_selects != FLASH_COUNT ? chip_selects : unsigned(m_flashes.size())),
+      m_lane_recovery(lane_recovery),
+      m_chip_select(8, {}, [this](const SIM_BIT_BUFFER& bits) { select(uint8_t(sim_bits::to_value(bits.data(), 0, 8))); }),
+      m_counter(COUNTER_BITS, {}, [this](const SIM_BIT_BUFFER& bits) {
+          const uint32_t value = uint32_t(sim_bits::to_value(bits.data(), 0, COUNTER_BITS));
+          (m_code == PLAIN_REQUEST ? m_kept->start_counter : m_kept->end_counter) = value;
+      }),
+      m_four_byte_flag(1, {}, [this](const SIM_BIT_BUFFER& bits) { m_kept->four_byte = bits.get(0) ? 1 : 0; }),
+      m_pin_symbol(5, {}, [this](const SIM_BIT_BUFFER& bits) { pin_clock(uint8_t(sim_bits::to_value(bits.data(), 0, 5))); })
 {
 }
 
 void SIM_SFL_NODE::on_instruction(uint64_t instruction)
 {
-    if (instruction == REQUEST && !m_never_granted)
+    const uint64_t request = plain() ? PLAIN_REQUEST : REQUEST;
+    const uint64_t release = plain() ? PLAIN_RELEASE : RELEASE;
+    if (instruction == request && !m_never_granted)
         m_kept->granted = 1;
-    else if (instruction == RELEASE)
+    else if (instruction == release)
         *m_kept = KEPT{};
 }
 
 uint64_t SIM_SFL_NODE::ir_capture(uint64_t instruction) const
 {
+    if (plain())
+        return instruction == PLAIN_REQUEST && granted() ? PLAIN_GRANTED : 0;
     if (instruction != REQUEST || !granted())
         return 0;
-    return GRANTED | (uint64_t(m_flashes.size()) << 6);
+    return GRANTED | (m_lane_recovery ? LANE_RECOVERY : 0) | (uint64_t(m_chip_selects) << 6);
 }
 
 SIM_DATA_REGISTER* SIM_SFL_NODE::data_register(uint64_t instruction)
 {
     if (instruction == CHIP_SELECT)
         return &m_chip_select;
-    if (execute_code_of(instruction) == 0 && !is_execute_code(instruction))
+    if (!plain() && instruction == FOUR_BYTE_FLAG)
+        return &m_four_byte_flag;
+    if (!plain() && instruction == PIN_LEVEL)
+        return &m_pin_symbol;
+    if (plain() && (instruction == PLAIN_REQUEST || instruction == PLAIN_END_COUNTER))
+    {
+        m_code = instruction;
+        return &m_counter;
+    }
+    const bool known = plain() ? instruction == PLAIN_DATA_SHIFT
+                               : execute_code_of(instruction) != 0 || is_execute_code(instruction);
+    if (!known)
         return nullptr;
     m_code = instruction;
     return this;
@@ -162,6 +210,8 @@ void SIM_SFL_NODE::select(uint8_t value)
         m_kept->selected = 0;
         return;
     }
+    // A chip select with no flash on it selects nothing: no flash answers.
+    m_kept->selected = NO_FLASH;
     for (uint32_t k = 0; k < m_flashes.size(); ++k)
         if (value == (1u << k))
             m_kept->selected = k;
@@ -174,14 +224,57 @@ void SIM_SFL_NODE::capture()
     m_read_header = 0;
     m_answer.clear();
     m_next_out = false;
+    m_clock = 0;
+    if (!plain() && executing())
+    {
+        m_read_header = read_header_bits(m_armed[0], m_flashes[m_kept->selected]->four_byte_mode());
+        if (m_read_header != 0)
+        {
+            m_answer.assign(ANSWER_BYTES, 0xFF);
+            m_flashes[m_kept->selected]->transaction(m_armed.data(), m_read_header, m_answer.data(),
+                                                     ANSWER_BYTES * 8);
+        }
+    }
+}
+
+// Under an arm code the node is a shift register of the code's frame
+// length: what leaves is what came in that many clocks before.
+bool SIM_SFL_NODE::armed_bit_leaving(size_t length) const
+{
+    if (m_frame_bits < length)
+        return false;
+    const size_t j = m_frame_bits - length;
+    return ((m_frame[j / 8] >> (7 - j % 8)) & 1) != 0;
 }
 
 void SIM_SFL_NODE::shift(const uint8_t* in, uint8_t* out, size_t n)
 {
+    const bool arming = !plain() && execute_code_of(m_code) != 0;
+    const size_t length = arming ? arm_bits(m_code) : 0;
     for (size_t i = 0; i < n; ++i)
     {
-        const bool leaving = m_next_out;
-        take_bit(((in[i / 8] >> (i % 8)) & 1) != 0);
+        // An arm scan, or an execute scan without answer, a byte at a time.
+        const bool quiet = arming || (!plain() && m_read_header == 0);
+        if (quiet && m_frame_bits % 8 == 0 && i % 8 == 0 && n - i >= 8 && length % 8 == 0)
+        {
+            const uint8_t leaving = arming && m_frame_bits >= length ? m_frame[(m_frame_bits - length) / 8] : 0;
+            if (arming)
+                m_frame.push_back(reversed(in[i / 8]));
+            m_frame_bits += 8;
+            m_next_out = false;
+            if (out)
+                out[i / 8] = reversed(leaving);
+            i += 7;
+            continue;
+        }
+        const bool bit = ((in[i / 8] >> (i % 8)) & 1) != 0;
+        const bool leaving = arming ? armed_bit_leaving(length) : m_next_out;
+        if (plain())
+            pass_bit(bit);
+        else if (arming)
+            append_bit(bit);
+        else
+            answer_bit();
         if (out)
         {
             if (leaving)
@@ -192,26 +285,63 @@ void SIM_SFL_NODE::shift(const uint8_t* in, uint8_t* out, size_t n)
     }
 }
 
-bool SIM_SFL_NODE::executing() const
+// Version 0: the clocks between the counters go to the flash, the others
+// pass through the one-bit register.
+void SIM_SFL_NODE::pass_bit(bool bit)
 {
-    return is_execute_code(m_code) && granted() && execute_code_of(m_kept->armed_code) == m_code &&
-           m_frame_bits >= 8 && m_frame[0] == m_kept->armed_opcode && m_kept->selected < m_flashes.size();
+    const uint64_t clock = m_clock++;
+    if (granted() && clock >= m_kept->start_counter && clock <= m_kept->end_counter)
+        take_bit(bit);
+    else
+        m_next_out = bit;
 }
 
-// The flash sees the frame most significant bit first, as the frame was
-// built; its answer leaves one clock after the bit it answers.
-void SIM_SFL_NODE::take_bit(bool bit)
+// Enhanced loaders drive the armed frame: an execute scan's own bits are
+// not looked at.
+bool SIM_SFL_NODE::executing() const
+{
+    if (plain())
+        return m_code == PLAIN_DATA_SHIFT && granted() && m_frame_bits >= 8 && m_kept->selected < m_flashes.size();
+    return is_execute_code(m_code) && granted() && execute_code_of(m_kept->armed_code) == m_code &&
+           m_armed_bits >= 8 && m_kept->selected < m_flashes.size();
+}
+
+void SIM_SFL_NODE::append_bit(bool bit)
 {
     if (m_frame_bits % 8 == 0)
         m_frame.push_back(0);
     if (bit)
         m_frame.back() |= uint8_t(0x80 >> (m_frame_bits % 8));
-    const size_t index = m_frame_bits++;
-    if (m_frame_bits == 8 && is_execute_code(m_code) && executing())
+    ++m_frame_bits;
+    m_next_out = false;
+}
+
+// The answer of the armed read leaves one clock after the bit it answers.
+void SIM_SFL_NODE::answer_bit()
+{
+    const size_t clock = m_frame_bits++;
+    m_next_out = false;
+    if (m_read_header != 0 && clock >= m_read_header)
+    {
+        const size_t k = clock - m_read_header;
+        m_next_out = k / 8 < m_answer.size() && ((m_answer[k / 8] >> (7 - k % 8)) & 1) != 0;
+    }
+}
+
+// Version 0: the flash sees the bits between the counters, most
+// significant bit first as the frame was built; its answer leaves one clock
+// after the bit it answers.
+void SIM_SFL_NODE::take_bit(bool bit)
+{
+    const size_t index = m_frame_bits;
+    append_bit(bit);
+    if (m_frame_bits == 8 && executing())
         m_read_header = read_header_bits(m_frame[0], m_flashes[m_kept->selected]->four_byte_mode());
     if (m_read_header != 0 && m_frame_bits == m_read_header)
-        start_read();
-    m_next_out = false;
+    {
+        m_answer.assign(ANSWER_BYTES, 0xFF);
+        m_flashes[m_kept->selected]->transaction(m_frame.data(), m_read_header, m_answer.data(), ANSWER_BYTES * 8);
+    }
     if (!m_answer.empty() && index >= m_read_header && m_read_header != 0)
     {
         const size_t k = index - m_read_header;
@@ -219,23 +349,91 @@ void SIM_SFL_NODE::take_bit(bool bit)
     }
 }
 
-void SIM_SFL_NODE::start_read()
+// The frame an arm code takes: the last bits of its scan, as many as the
+// code's command has (the devices nearer TDO put their bypass bits ahead).
+size_t SIM_SFL_NODE::arm_bits(uint64_t code) const
 {
-    m_answer.assign(ANSWER_BYTES, 0xFF);
-    m_flashes[m_kept->selected]->transaction(m_frame.data(), m_read_header, m_answer.data(), ANSWER_BYTES * 8);
+    const size_t wide = m_kept->four_byte != 0 ? 8 : 0;
+    switch (code)
+    {
+    case 1: return 8;
+    case 256: return 16;
+    case 11: return 24;
+    case 10: return 48;
+    case 2: return 40;
+    case 1024: return 32 + wide;
+    case 4:
+    case 8: return 2080 + wide;
+    default: return 0;
+    }
+}
+
+void SIM_SFL_NODE::arm()
+{
+    m_kept->armed_code = uint32_t(m_code);
+    const size_t bits = std::min(arm_bits(m_code), m_frame_bits);
+    const size_t first = m_frame_bits - bits;
+    m_armed.assign((bits + 7) / 8, 0);
+    m_armed_bits = bits;
+    if (first % 8 == 0)
+    {
+        std::copy(m_frame.begin() + long(first / 8), m_frame.begin() + long(first / 8 + m_armed.size()), m_armed.begin());
+        return;
+    }
+    for (size_t j = 0; j < bits; ++j)
+        if ((m_frame[(first + j) / 8] >> (7 - (first + j) % 8)) & 1)
+            m_armed[j / 8] |= uint8_t(0x80 >> (j % 8));
 }
 
 void SIM_SFL_NODE::update()
 {
-    if (execute_code_of(m_code) != 0)
+    if (!plain() && execute_code_of(m_code) != 0)
+        return arm();
+    if (plain())
     {
-        m_kept->armed_code = uint32_t(m_code);
-        m_kept->armed_opcode = m_frame_bits >= 8 ? m_frame[0] : 0x100;
+        if (executing() && m_read_header == 0)
+            m_flashes[m_kept->selected]->transaction(m_frame.data(), m_frame_bits / 8 * 8, nullptr, 0);
         return;
     }
-    if (executing() && m_read_header == 0)
-        m_flashes[m_kept->selected]->transaction(m_frame.data(), m_frame_bits / 8 * 8, nullptr, 0);
+    if (executing() && m_read_header == 0 && addressed_as_flash_is())
+        m_flashes[m_kept->selected]->transaction(m_armed.data(), m_armed_bits / 8 * 8, nullptr, 0);
     m_kept->armed_code = 0;
+}
+
+// One clock of pin-level mode on the selected flash's lanes.
+void SIM_SFL_NODE::pin_clock(uint8_t symbol)
+{
+    if (!granted() || m_kept->selected >= m_flashes.size())
+        return;
+    SPI_NOR_FLASH& flash = *m_flashes[m_kept->selected];
+    if ((symbol & 0x10) != 0)
+    {
+        flash.wide_command(m_pin_bytes);
+        m_pin_bytes.clear();
+        m_pin_bits = 0;
+        return;
+    }
+    const unsigned lanes = flash.lanes();
+    if (lanes == 1)
+        return;
+    const unsigned first = lanes == 4 ? 0 : 2;
+    for (unsigned i = first; i < 4; ++i)
+    {
+        if (m_pin_bits % 8 == 0)
+            m_pin_bytes.push_back(0);
+        if ((symbol >> i) & 1)
+            m_pin_bytes.back() |= uint8_t(0x80 >> (m_pin_bits % 8));
+        ++m_pin_bits;
+    }
+}
+
+// Version 0 has no 4-byte flag: its flashes take 3-byte addresses.
+bool SIM_SFL_NODE::addressed_as_flash_is() const
+{
+    const uint8_t opcode = m_armed[0];
+    if (opcode != 0x02 && opcode != 0xD8)
+        return true;
+    return m_flashes[m_kept->selected]->four_byte_mode() == (m_kept->four_byte != 0);
 }
 
 bool SIM_SFL_NODE::attach(SIM_STATE_STORE& store, const std::string& prefix)
@@ -260,5 +458,9 @@ void SIM_SFL_NODE::describe_state(SIM_STATE_LINES& lines) const
         char text[64];
         std::snprintf(text, sizeof(text), "%zu bytes, CRC-32 0x%08X", bytes.size(), crc32_of(bytes.data(), bytes.size()));
         lines.emplace_back("flash " + std::to_string(k + 1), text);
+        const SPI_NOR_FLASH& flash = *m_flashes[k];
+        std::snprintf(text, sizeof(text), "status 0x%02X, configuration 0x%02X, non-volatile 0x%04X",
+                      unsigned(flash.status() & 0xFC), unsigned(flash.config_register()), unsigned(flash.nv_config()));
+        lines.emplace_back("flash " + std::to_string(k + 1) + " registers", text);
     }
 }

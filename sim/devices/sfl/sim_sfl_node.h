@@ -4,26 +4,48 @@
 //
 //   {"kind": "sfl", "version": 1, "ir_width": 12,
 //    "flashes": [SERIAL, ...],        // 1 to 3 cascaded flashes, or "flash": SERIAL
-//    "never_granted": false}          // the flash interface is never granted
+//    "never_granted": false,          // the flash interface is never granted
+//    "chip_selects": 2,               // the chip-select count the grant shows
+//                                     // (default: the flashes; 0 to 15)
+//    "lane_recovery": false}          // the grant allows the dual/quad recovery
 //
 // SERIAL is the serial-flash object of flash/spi_nor_board_config.h.
-// Identity: manufacturer 110, node id 4, versions 1 to 3 (the enhanced
-// loaders; version 0's counter framing is not modelled).
+// Identity: manufacturer 110, node id 4, versions 0 to 3.
 //
-// Protocol (hub instruction codes):
+// Version 0 (the plain loader): its data register is one bit in the chain's
+// shared stream. Code 2 requests the flash interface (the instruction
+// capture under 2 shows bit 3 once granted) and, as a data register, takes
+// the 27-bit start counter; code 4 takes the end counter; code 1 releases.
+// Under code 8, the clocks from the start counter to the end counter (both
+// counted from the first clock of the scan) send TDI to the first flash
+// with chip select low, and the flash's answer enters the bit instead of
+// TDI, so it leaves one clock late; the other clocks pass TDI through the
+// bit.
+//
+// Versions 1 to 3 (hub instruction codes):
 // - 4095 requests the flash interface; while it is granted, the node's
 //   instruction capture shows the grant status: bit 11 granted, bits 6-9
 //   the number of chip selects. 3840 releases it.
 // - Commands come in arm/execute pairs: 1/16 (one-byte commands), 256/512
 //   (status reads), 11/27 and 10/26 (24 and 48-bit frames), 4/64 (page
-//   program), 2/32 (signature read), 1024/2048 (identification read), 8/128
-//   (array read). A scan under the arm code records its frame; a scan under
-//   the execute code sends its frame to the selected flash with chip select
-//   low for the scan, its answer shifted out one bit late. An execute whose
-//   opcode differs from the armed one, or that comes without a grant, does
-//   not reach the flash.
+//   program), 2/32 (signature read), 1024/2048 (identification read, sector
+//   erase), 8/128 (array read). A scan under the arm code records its frame:
+//   the scan's last bits, as many as the code's frame has (in a chain the
+//   devices nearer TDO put their bypass bits ahead). A scan under the
+//   execute code sends the armed frame to the selected flash, chip select
+//   low for the scan, its answer shifted out one bit late from the first
+//   clock; the execute scan's own bits are not looked at. An execute of
+//   another code than the armed one's, or without a grant, reaches nothing.
 // - 2560 selects the chip select: an 8-bit register, one bit per flash
-//   (0xA5 and 0x00, the enable and disable codes, select the first).
+//   (0xA5 and 0x00, the enable and disable codes, select the first); a
+//   chip select with no flash selects none.
+// - 2730 is pin-level mode: each scan of 5 bits is one clock of the flash
+//   interface (symbol 0x1F: chip select high, ending a command; else bits
+//   0 to 3 carry the clock's data on the selected flash's 4 or 2 lanes,
+//   most significant first: with 2 lanes bits 2 and 3).
+// - 273 takes the loader's 4-byte flag (one bit): page programs and sector
+//   erases reach the flash only when the flag agrees with the flash's
+//   address mode (the loader counts the address bits by it).
 //
 // State: the grant, the armed command and the chip select in a region of
 // the board's state; each flash's array in its own region.
@@ -43,11 +65,21 @@ public:
     static constexpr uint64_t REQUEST = 4095;
     static constexpr uint64_t RELEASE = 3840;
     static constexpr uint64_t CHIP_SELECT = 2560;
+    static constexpr uint64_t FOUR_BYTE_FLAG = 273;
+    static constexpr uint64_t PIN_LEVEL = 2730;
+    static constexpr uint64_t LANE_RECOVERY = 0x400;
     static constexpr uint64_t GRANTED = 0x800;
+    static constexpr unsigned FLASH_COUNT = ~0u;  // the chip-select count of the flashes
+    static constexpr uint64_t PLAIN_REQUEST = 2;
+    static constexpr uint64_t PLAIN_END_COUNTER = 4;
+    static constexpr uint64_t PLAIN_DATA_SHIFT = 8;
+    static constexpr uint64_t PLAIN_RELEASE = 1;
+    static constexpr uint64_t PLAIN_GRANTED = 0x8;
 
     static std::unique_ptr<SIM_HUB_NODE> create(const SIM_HUB_NODE_CONTEXT& context, std::string& error);
     SIM_SFL_NODE(const SIM_HUB_NODE_IDENTITY& identity, unsigned ir_width,
-                 std::vector<std::unique_ptr<SPI_NOR_FLASH>> flashes, bool never_granted = false);
+                 std::vector<std::unique_ptr<SPI_NOR_FLASH>> flashes, bool never_granted = false,
+                 unsigned chip_selects = FLASH_COUNT, bool lane_recovery = false);
 
     void on_instruction(uint64_t instruction) override;
     uint64_t ir_capture(uint64_t instruction) const override;
@@ -67,6 +99,9 @@ private:
         uint32_t armed_code;
         uint32_t armed_opcode;
         uint32_t selected;
+        uint32_t start_counter;  // version 0
+        uint32_t end_counter;
+        uint32_t four_byte;      // the loader counts 32 address bits
     };
 
     // The command port under an arm or execute code.
@@ -76,20 +111,38 @@ private:
     void update() override;
     size_t length() const override { return 0; }
 
+    bool plain() const { return identity().version == 0; }
     void take_bit(bool bit);
+    void pass_bit(bool bit);
+    void append_bit(bool bit);
+    void answer_bit();
+    bool armed_bit_leaving(size_t length) const;
+    size_t arm_bits(uint64_t code) const;
+    void arm();
     bool executing() const;
-    void start_read();
+    bool addressed_as_flash_is() const;
+    void pin_clock(uint8_t symbol);
     void select(uint8_t value);
 
     std::vector<std::unique_ptr<SPI_NOR_FLASH>> m_flashes;
     bool m_never_granted;
+    unsigned m_chip_selects;
+    bool m_lane_recovery;
     KEPT m_local{};
     KEPT* m_kept = &m_local;
     SIM_SHIFT_REGISTER m_chip_select;
+    SIM_SHIFT_REGISTER m_counter;       // version 0's start and end counters
+    SIM_SHIFT_REGISTER m_four_byte_flag;
+    SIM_SHIFT_REGISTER m_pin_symbol;
+    std::vector<uint8_t> m_pin_bytes;   // the clocks of the command in progress, as bytes
+    size_t m_pin_bits = 0;
     uint64_t m_code = 0;                // the instruction of the scan in progress
+    uint64_t m_clock = 0;               // clocks of the scan so far (version 0)
     std::vector<uint8_t> m_frame;       // the bits shifted in, most significant first per byte
     size_t m_frame_bits = 0;
     size_t m_read_header = 0;           // bits before a read's answer (0: no read)
     std::vector<uint8_t> m_answer;
+    std::vector<uint8_t> m_armed;       // the armed frame, most significant first per byte
+    size_t m_armed_bits = 0;
     bool m_next_out = false;
 };

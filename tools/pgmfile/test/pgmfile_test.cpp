@@ -88,7 +88,8 @@ TEST_F(Pgmfile, MakesAndPrintsEveryKind)
         {{"--device", "ZT1A", "--seed", "7"}, "a.rbf", {"Kind: Raw Binary File", "1048576 bits"}},
         {{"--device", "ZQ16SA", "--seed", "1"}, "f.pof", {"Kind: Programmer Object File", "Device: ZQ16SA"}},
         {{"--device", "ZC10A", "--flash", "ZS16", "--seed", "2", "--size", "4096"}, "b.jic",
-         {"Kind: JTAG Indirect Configuration File", "Flash device: ZS16", "kind 7, address 0x00000000, 32768 bits"}},
+         {"Kind: JTAG Indirect Configuration File", "Flash device: ZS16",
+          "Block 0: kind 7, address 0x00000000, 32768 bits", "Block 1: kind 0, address 0x00000000, 25165824 bits"}},
     };
     for (const CASE& c : cases)
     {
@@ -137,8 +138,9 @@ TEST_F(Pgmfile, RefusesWhatItCannotMake)
         {{"make", "--device", "NOSUCH", "--seed", "1", "-o", path("x.sof")}, 2, "not in the device database"},
         {{"make", "--device", "ZT1A", "--seed", "1", "--hub", "0x10000", "-o", path("x.sof")}, 2, "bad value"},
         {{"make", "--device", "ZT1A", "--seed", "1", "--size", "0", "-o", path("x.sof")}, 2, "bad value"},
-        {{"make", "--device", "ZC10A", "--flash", "ZS16", "--seed", "1", "--hub", "1", "-o", path("x.jic")}, 2,
-         "--hub belongs"},
+        {{"make", "--device", "ZT1A", "--flash", "ZS16", "--input", path("short.rbf"), "--hub", "1", "-o",
+          path("x.jic")},
+         2, "--hub belongs"},
         {{"make", "--device", "ZT1A", "--input", path("short.rbf"), "--hub", "1", "-o", path("x.sof")}, 2,
          "--hub belongs"},
         {{"make", "--device", "ZT1A", "--seed", "1", "--design", "mine", "-o", path("x.sof")}, 2, "bad value"},

@@ -150,7 +150,8 @@ TEST_F(SimSflNode, CommandsReachOnlyTheSelectedFlashWhenArmedAndGranted)
     EXPECT_EQ(node().flash(0).contents()[0x101], 0x34);
     EXPECT_EQ(node().flash(1).contents()[0x100], 0xFF);
 
-    // Chip select 1, then a sector erase of flash 0 leaves flash 1 alone.
+    // Chip select 1, then a sector erase (under 1024/2048) of flash 0 leaves
+    // flash 1 alone.
     // The register takes bit k at scan bit k: value 2 (flash 1) is scan bit 1.
     scan(SIM_SFL_NODE::CHIP_SELECT, {0x40});
     command(1, 16, {0x06});
@@ -159,7 +160,7 @@ TEST_F(SimSflNode, CommandsReachOnlyTheSelectedFlashWhenArmedAndGranted)
     EXPECT_EQ(node().flash(1).contents()[0x100], 0x12);
     scan(SIM_SFL_NODE::CHIP_SELECT, {0xA5});
     command(1, 16, {0x06});
-    command(11, 27, {0xD8, 0, 0, 0});
+    command(1024, 2048, {0xD8, 0, 0, 0});
     EXPECT_EQ(node().flash(0).contents()[0x100], 0xFF);
     EXPECT_EQ(node().flash(1).contents()[0x100], 0x12);
 }
@@ -177,7 +178,13 @@ TEST(SimSflNodeEntry, RefusesWhatNoLoaderHas)
         const char* error;
     };
     const ROW rows[] = {
-        {R"({"kind": "sfl", "version": 0})", "\"version\" 1 to 3"},
+        {R"({"kind": "sfl", "version": 4})", "\"version\" 0 to 3"},
+        {R"({"kind": "sfl", "chip_selects": 16})", "\"chip_selects\" is 0 to 15"},
+        {R"({"kind": "sfl", "flash": {"busy_forever": 1}})", "\"busy_forever\" and \"io_modes\" are true or false"},
+        {R"({"kind": "sfl", "flash": {"io_modes": "on"}})", "\"busy_forever\" and \"io_modes\" are true or false"},
+        {R"({"kind": "sfl", "flash": {"status": "0x100"}})", "\"status\" one byte"},
+        {R"({"kind": "sfl", "flash": {"nv_config": "0x10000"}})", "\"nv_config\" two"},
+        {R"({"kind": "sfl", "lane_recovery": 1})", "\"lane_recovery\" is true or false"},
         {R"({"kind": "sfl", "version": 1, "ir_width": 8})", "\"ir_width\" of at least 12"},
         {R"({"kind": "sfl", "flashes": []})", "1 to 3 \"flashes\""},
         {R"({"kind": "sfl", "flashes": [{}, {}, {}, {}]})", "1 to 3 \"flashes\""},

@@ -1,0 +1,100 @@
+// The serial flash behind a loader through the engine: one engage that
+// identifies, bulk-erases and programs a simulated 128 Mbit flash page by
+// page behind a version-1 loader. Goal: under 3 s of host time a run.
+#include "genutil.h"
+#include "messaging.h"
+#include "pgme_programmer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr unsigned CABLE_ID = 57;
+constexpr unsigned FLASH_BYTES = 0x1000000;
+const char* const FPGA = "ZT1A";
+const char* const FLASH = "ZS128";
+
+struct BENCH_RUN
+{
+    std::string folder;
+    PGME_PROGRAMMER engine;
+    PGM_CHAIN_ELEMENT element{PGM_DEVICE_INDEX::lookup_device(FPGA)};
+    std::vector<PGM_CHAIN_ELEMENT*> chain{&element};
+    bool ready = false;
+
+    BENCH_RUN()
+    {
+        folder = (std::filesystem::temp_directory_path() / ("bench-sfl-" + std::to_string(getpid()))).string();
+        std::filesystem::create_directories(folder);
+        const std::string board = folder + "/loader.json";
+        write_board(board);
+        setenv("ZENTREL_SIM_BOARDS", board.c_str(), 1);
+        setenv("ZENTREL_SIM_STATE", (folder + "/state").c_str(), 1);
+        gen_clock_use_virtual(true);
+        const std::string file = folder + "/flash.jic";
+        ready = write_image(file) && engine.set_hardware(CABLE_ID) &&
+                PGM_CHAIN_ELEMENT::create_chain_element(&element, true, &file, true, PGMIO_PS_X1, false, false);
+        element.set_child_operation_mask(PGM_OP_PROGRAM, 0);
+    }
+    ~BENCH_RUN()
+    {
+        vji_test_reset();
+        std::filesystem::remove_all(folder);
+    }
+
+    // An FPGA running the loader design, a 128 Mbit flash behind it.
+    static void write_board(const std::string& path)
+    {
+        std::ofstream(path) << R"({"name": "bench_sfl", "cable": {"name": "ByteLancer II", "port": "USB-57",
+            "id": 57, "jtag_clock": 24000000},
+            "devices": [{"name": "ZT1A", "model": "hub", "idcode": "0x020B1EFD", "ir_length": 10,
+                         "instructions": {"BYPASS": "0x3FF", "IDCODE": "0x006", "USER0": "0x00C", "USER1": "0x00E"},
+                         "hub": {"nodes": [{"kind": "sfl", "version": 1,
+                                            "flash": {"size": "0x1000000", "signature": "0x18"}}]}}]})";
+    }
+
+    // A .jic whose flash image fills the flash with seeded bytes.
+    static bool write_image(const std::string& path)
+    {
+        std::vector<uint8_t> bytes(FLASH_BYTES);
+        std::mt19937 random(7);
+        for (uint8_t& byte : bytes)
+            byte = uint8_t(random());
+        PGMIO_BITFIELD data;
+        data.set_file_kind(PGMIO_FILE_JIC);
+        data.set_device_name(FPGA);
+        data.set_flash_device_name(FLASH);
+        data.set_text("bench_sfl");
+        data.add_section(PGM_POF_BLOCK_FLASH, 0, PGM_BIT_ARRAY(bytes.data(), FLASH_BYTES * 8));
+        return PGMIO_CONTAINER::write_file(path, data);
+    }
+};
+
+void BM_ProgramA128MbitFlashBehindAVersion1Loader(benchmark::State& state)
+{
+    BENCH_RUN run;
+    if (!run.ready)
+    {
+        state.SkipWithError("the board or the image could not be prepared");
+        return;
+    }
+    MSG_CAPTURE quiet;
+    for (auto _ : state)
+        if (!run.engine.engage(PGM_JTAG, &run.chain, false, nullptr))
+        {
+            state.SkipWithError("programming failed");
+            break;
+        }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(FLASH_BYTES));
+}
+BENCHMARK(BM_ProgramA128MbitFlashBehindAVersion1Loader)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+}  // namespace

@@ -1,0 +1,528 @@
+// The serial flash behind the loader as a user programs it: zentrel_pgm run
+// as a child process against loader boards of the tests' own, with the
+// virtual clock; what reached each simulated flash is read back through
+// simboard's CRC of the flash array.
+#include "progdata.h"
+
+#include "zentrel_program_test.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uint32_t FLASH_BYTES = 0x200000;
+constexpr uint32_t SECTOR_BYTES = 0x10000;
+
+class SflRuns : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_dir = zentrel_test_folder("sfl_runs_");
+        ::setenv("ZENTREL_VIRTUAL_CLOCK", "1", 1);
+        ::setenv("ZENTREL_SIM_STATE", (m_dir / "state").c_str(), 1);
+        ::setenv("ZENTREL_INI", (m_dir / "zentrel.ini").c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (m_dir / "config").c_str(), 1);
+        settings("");
+    }
+    void TearDown() override
+    {
+        if (!HasFailure())
+            fs::remove_all(m_dir);
+    }
+
+    void settings(const std::string& lines) const { std::ofstream(m_dir / "zentrel.ini") << lines; }
+
+    // A .jic for ZT1A with the flash behind it, of seeded data.
+    std::string jic(const std::string& name, unsigned bytes, unsigned seed, const std::string& flash = "ZS16") const
+    {
+        const std::string path = (m_dir / name).string();
+        const ZENTREL_PROGRAM_RUN made =
+            zentrel_run_in(m_dir, {zentrel_program("pgmfile"), "make", "--device", "ZT1A", "--flash", flash, "--size",
+                                   std::to_string(bytes), "--seed", std::to_string(seed), "-o", path});
+        EXPECT_EQ(made.status, 0) << made.err;
+        return path;
+    }
+
+    // A board whose FPGA holds the loader node: running it already ("hub"),
+    // or taking a design over JTAG first ("sram_fpga").
+    std::string board(const std::string& name, const std::string& node, bool configured = true) const
+    {
+        return board(name, std::vector<std::string>{node}, configured);
+    }
+    // One such FPGA per node, the first at the TDI end.
+    std::string board(const std::string& name, const std::vector<std::string>& nodes, bool configured = true) const
+    {
+        const std::string path = (m_dir / (name + ".json")).string();
+        std::ofstream file(path);
+        file << R"({"name": ")" << name << R"(", "cable": {"name": "ByteLancer II", "port": "USB-6", "id": 61},
+                   "devices": [)";
+        for (size_t i = 0; i < nodes.size(); ++i)
+            file << (i != 0 ? "," : "") << fpga(nodes[i], configured);
+        file << "]}";
+        return path;
+    }
+    static std::string fpga(const std::string& node, bool configured)
+    {
+        std::ostringstream file;
+        file << R"({"name": "ZT1A", "idcode": "0x020B1EFD", "ir_length": 10,)";
+        if (configured)
+            file << R"("model": "hub", "instructions": {"BYPASS": "0x3FF", "IDCODE": "0x006", "USER0": "0x00C",
+                                                         "USER1": "0x00E"},)";
+        else
+            file << R"("model": "sram_fpga", "boundary_length": 64, "config_bits": 1048576, "prepad_bits": 32,
+                       "conf_done_cell": 37, "startup_clocks": 200, "init_wait_us": 1000,
+                       "instructions": {"BYPASS": "0x3FF", "IDCODE": "0x006", "USERCODE": "0x007",
+                                        "SAMPLE": "0x005", "EXTEST": "0x00F", "USER0": {"code": "0x00C", "length": 32},
+                                        "USER1": {"code": "0x00E", "length": 32}},
+                       "sram_instructions": {"12": "0x002", "16": "0x004", "19": "0x003", "22": "0x00D",
+                                             "38": "0x0A8", "39": "0x0A9", "40": "0x281"},)";
+        file << R"("hub": {"nodes": [)" << node << "]}}";
+        return file.str();
+    }
+
+    ZENTREL_PROGRAM_RUN run(const std::string& board, const std::string& operation) const
+    {
+        return run(board, std::vector<std::string>{operation});
+    }
+    ZENTREL_PROGRAM_RUN run(const std::string& board, const std::vector<std::string>& operations) const
+    {
+        ::setenv("ZENTREL_SIM_BOARDS", board.c_str(), 1);
+        std::vector<std::string> command = {zentrel_program("zentrel_pgm"), "-c", "1", "-m", "JTAG"};
+        for (const std::string& operation : operations)
+            command.insert(command.end(), {"-o", operation});
+        return zentrel_run_in(m_dir, command);
+    }
+
+    // The CRC-32 lines simboard shows of each flash behind the loaders, in
+    // chain order.
+    static std::string shown(const std::string& board)
+    {
+        return zentrel_run_in(fs::current_path(), {zentrel_program("simboard"), "show", board}).out;
+    }
+    static std::string flash_crcs(const std::string& board)
+    {
+        std::string crcs;
+        std::istringstream text(shown(board));
+        for (std::string line; std::getline(text, line);)
+            if (line.find(" flash ") != std::string::npos && line.find("CRC-32") != std::string::npos)
+                crcs += line.substr(line.find("CRC-32")) + "\n";
+        return crcs;
+    }
+    // What simboard shows of the first flash's registers.
+    static std::string registers(const std::string& board)
+    {
+        const std::string text = shown(board);
+        const size_t at = text.find("flash 1 registers");
+        return at == std::string::npos ? "" : text.substr(at, text.find('\n', at) - at);
+    }
+    static std::string crc_text(const std::vector<uint8_t>& bytes)
+    {
+        uint32_t sum = 0xFFFFFFFF;
+        for (uint8_t byte : bytes)
+        {
+            sum ^= byte;
+            for (int k = 0; k < 8; ++k)
+                sum = (sum >> 1) ^ (0xEDB88320u & (0u - (sum & 1u)));
+        }
+        char text[32];
+        std::snprintf(text, sizeof(text), "CRC-32 0x%08X\n", unsigned(~sum));
+        return text;
+    }
+    // The flash array holding the file's flash image from byte 0 on, each
+    // byte in serial order (bit-reversed).
+    static void place(std::vector<uint8_t>& flash, const std::string& file)
+    {
+        PGMIO_BITFIELD data;
+        ASSERT_TRUE(PGMIO_CONTAINER::read_file(file, data));
+        const uint8_t* bytes = data.get_sec_base_address(0);
+        for (size_t i = 0; i < data.get_section(0)->data.n_bits() / 8; ++i)
+        {
+            uint8_t reversed = 0;
+            for (int k = 0; k < 8; ++k)
+                reversed = uint8_t(reversed | (((bytes[i] >> k) & 1) << (7 - k)));
+            flash[i] = reversed;
+        }
+    }
+    static std::string programmed(const std::string& file, uint32_t flash_bytes = FLASH_BYTES)
+    {
+        std::vector<uint8_t> flash(flash_bytes, 0xFF);
+        place(flash, file);
+        return crc_text(flash);
+    }
+
+    // Seconds of virtual time from "Started" to "Ended Programmer operation".
+    static int elapsed(const std::string& out)
+    {
+        const auto seconds = [&out](const char* label) {
+            const size_t at = out.find(label);
+            EXPECT_NE(at, std::string::npos) << out;
+            if (at == std::string::npos)
+                return 0;
+            const std::string clock = out.substr(out.find(':', at + std::strlen(label)) - 2, 8);
+            return std::stoi(clock.substr(0, 2)) * 3600 + std::stoi(clock.substr(3, 2)) * 60 +
+                   std::stoi(clock.substr(6, 2));
+        };
+        return seconds("Ended Programmer operation at") - seconds("Started Programmer operation at");
+    }
+
+    static void expect_in_order(const std::string& out, std::initializer_list<const char*> lines)
+    {
+        size_t at = 0;
+        for (const char* line : lines)
+        {
+            at = out.find(line, at);
+            ASSERT_NE(at, std::string::npos) << line << " (in this order)\n" << out;
+        }
+    }
+
+    fs::path m_dir;
+};
+
+// Loaders 0 (counter framing), 1 and 3 (page mode asked for): a fresh FPGA
+// takes the .jic's loader design, then its flash takes the image.
+TEST_F(SflRuns, EveryLoaderVersionProgramsTheFlashAfterItsDesignIsConfigured)
+{
+    const std::string file = jic("x.jic", 70000, 3);
+    struct ROW
+    {
+        int version;
+        const char* settings;
+    } rows[] = {
+        {0, ""},
+        {1, ""},
+        {3, "PGM_ENHANCED_SFL_SWITCH_VERSION=1\nperform_enhanced_asc_bulk_erase=1\n"},
+    };
+    for (const ROW& row : rows)
+    {
+        SCOPED_TRACE(row.version);
+        settings(row.settings);
+        const std::string fpga = board("v" + std::to_string(row.version),
+                                       R"({"kind": "sfl", "version": )" + std::to_string(row.version) + "}", false);
+        const ZENTREL_PROGRAM_RUN result = run(fpga, "pi;" + file + "@1");
+        EXPECT_EQ(result.status, 0) << result.out << result.err;
+        expect_in_order(result.out, {"Configuration succeeded -- 1 device(s) configured",
+                                     "Start Serial Flash Loader programming", "Device 1 silicon ID is 0x14",
+                                     "Programming device(s)", "End Serial Flash Loader programming",
+                                     "Successfully performed operation(s)"});
+        EXPECT_EQ(flash_crcs(fpga), programmed(file));
+    }
+}
+
+// Sector by sector: every sector the data reaches is erased, the last
+// partial one too; the sectors past the data keep what they held.
+TEST_F(SflRuns, SectorEraseErasesEverySectorTheDataReaches)
+{
+    const std::string large = jic("large.jic", 3 * SECTOR_BYTES, 1);
+    const std::string small = jic("small.jic", SECTOR_BYTES + 1, 2);
+    std::vector<uint8_t> expected(FLASH_BYTES, 0xFF);
+    place(expected, large);
+    std::fill(expected.begin(), expected.begin() + 2 * SECTOR_BYTES, 0xFF);
+    place(expected, small);
+    for (int version : {0, 1})
+    {
+        SCOPED_TRACE(version);
+        const std::string fpga = board("sectors" + std::to_string(version),
+                                       R"({"kind": "sfl", "version": )" + std::to_string(version) + "}");
+        settings("");
+        ASSERT_EQ(run(fpga, "p;" + large + "@1").status, 0);
+        settings("perform_asc_sector_erase=1\n");
+        const ZENTREL_PROGRAM_RUN result = run(fpga, "p;" + small + "@1");
+        EXPECT_EQ(result.status, 0) << result.out << result.err;
+        EXPECT_EQ(flash_crcs(fpga), crc_text(expected));
+    }
+}
+
+// A flash that never ends its write: each wait gives up after its own time
+// of virtual time, and the run fails having touched nothing more.
+TEST_F(SflRuns, StatusPollsGiveUpAfterTheirTime)
+{
+    const std::string file = jic("x.jic", 4096, 4);
+    const std::string busy = R"(, "flash": {"busy_forever": true}})";
+    struct ROW
+    {
+        int version;
+        const char* settings;
+        int seconds;  // the poll's timeout
+    } rows[] = {
+        // (The bulk erases' 160 and 400 s cost a minute of host time each:
+        // millions of polls 100 us apart.)
+        {1, "perform_asc_sector_erase=1\n", 4},
+        {0, "perform_asc_sector_erase=1\n", 4},
+    };
+    for (const ROW& row : rows)
+    {
+        SCOPED_TRACE(std::to_string(row.version) + " " + row.settings);
+        settings(row.settings);
+        const std::string fpga =
+            board("busy", R"({"kind": "sfl", "version": )" + std::to_string(row.version) + busy);
+        const ZENTREL_PROGRAM_RUN result = run(fpga, "p;" + file + "@1");
+        EXPECT_EQ(result.status, 3) << result.out;
+        EXPECT_EQ(result.out.find("Successfully performed operation(s)"), std::string::npos) << result.out;
+        EXPECT_NE(result.err.find("Error (209012): Operation failed"), std::string::npos) << result.err;
+        const int took = elapsed(result.out);
+        EXPECT_GT(took, row.seconds);
+        EXPECT_LT(took, row.seconds + 3);
+    }
+}
+
+// What the set-up and the identification refuse, each naming the device,
+// and what they take.
+TEST_F(SflRuns, FlashSetUpsBehindTheLoader)
+{
+    const std::string file = jic("x.jic", 4096, 5);
+    const std::string same = R"({"signature": "0x14"}, {"signature": "0x14"})";
+    struct ROW
+    {
+        const char* name;
+        std::string node;
+        int status;
+        const char* says;
+        const char* user_settings = "";
+    } rows[] = {
+        {"protected_v1", R"({"kind": "sfl", "version": 1, "flash": {"status": "0x1C"}})", 3,
+         "Error (209077): Can't erase or program protected sectors in the Kelso/Kelsq device"},
+        {"protected_v0", R"({"kind": "sfl", "version": 0, "flash": {"status": "0x08"}})", 3,
+         "Error (209077): Can't erase or program protected sectors in the Kelso/Kelsq device"},
+        {"unknown_v0", R"({"kind": "sfl", "version": 0, "flash": {"signature": "0x77", "id": "0x010203"}})", 3,
+         "Error (209025): Can't recognize silicon ID for device 1."},
+        {"cascaded_mixed", R"({"kind": "sfl", "version": 1, "flashes": [{"signature": "0x14"},
+                                {"signature": "0x16", "size": "0x800000"}]})",
+         3, "Error (16280): Multiple serial flash devices at index 1 do not match."},
+        // Behind several chip selects (two of a kind, or the second absent)
+        // a file for one small flash is refused.
+        {"cascaded_same", R"({"kind": "sfl", "version": 1, "flashes": [)" + same + "]}", 3,
+         "Error (16281): Device at index 1 only supports 256 Mb and larger serial flash devices. Expected serial "
+         "flash of 1 0 Mb, but found serial flash devices of 2 16 Mb."},
+        {"second_missing", R"({"kind": "sfl", "version": 1, "chip_selects": 2})", 3,
+         "found serial flash devices of 1 16 Mb"},
+        // A flash that comes up protected is unprotected once identified;
+        // with the unprotect option (per-user setting 82) any protected
+        // flash is, instead of being refused.
+        {"startup_protected_v1", R"({"kind": "sfl", "version": 1, "flash": {"signature": "0x15", "status": "0x1C"}})",
+         0, ""},
+        {"startup_protected_v0", R"({"kind": "sfl", "version": 0, "flash": {"signature": "0x15", "status": "0x1C"}})",
+         0, ""},
+        {"unprotect_option", R"({"kind": "sfl", "version": 1, "flash": {"status": "0x1C"}})", 0, "", "82=1\n"},
+        // Chip-select counts of no meaning are taken as one: the flash takes
+        // the file.
+        {"no_chip_selects", R"({"kind": "sfl", "version": 1, "chip_selects": 0})", 0, ""},
+        {"nine_chip_selects", R"({"kind": "sfl", "version": 1, "chip_selects": 9})", 0, ""},
+    };
+    for (const ROW& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        fs::create_directories(m_dir / "config" / "zentrel");
+        std::ofstream(m_dir / "config" / "zentrel" / "user.ini") << row.user_settings;
+        const std::string fpga = board(row.name, row.node);
+        const std::string before = flash_crcs(fpga);
+        const ZENTREL_PROGRAM_RUN result = run(fpga, "p;" + file + "@1");
+        EXPECT_EQ(result.status, row.status) << result.out << result.err;
+        EXPECT_NE(result.err.find(row.says), std::string::npos) << result.err;
+        if (row.status != 0)
+        {
+            EXPECT_EQ(flash_crcs(fpga), before);
+            EXPECT_EQ(result.out.find("Successfully performed operation(s)"), std::string::npos);
+            continue;
+        }
+        const std::string crcs = flash_crcs(fpga);
+        EXPECT_EQ(crcs.substr(0, crcs.find('\n') + 1), programmed(file));
+        EXPECT_EQ(crcs.substr(crcs.find('\n') + 1), before.substr(before.find('\n') + 1)) << "only the first flash";
+    }
+}
+
+// A test rig's detection (per-user setting 94, bit 0x400) names the flash
+// in the setting and programs nothing, so the run fails saying so.
+TEST_F(SflRuns, TheTestRigsDetectionNamesTheFlashAndProgramsNothing)
+{
+    fs::create_directories(m_dir / "config" / "zentrel");
+    std::ofstream(m_dir / "config" / "zentrel" / "user.ini") << "94=1024\n";
+    const std::string fpga =
+        board("rig", R"({"kind": "sfl", "version": 1, "flash": {"signature": "0x18", "size": "0x1000000"}})");
+    const std::string before = flash_crcs(fpga);
+    const ZENTREL_PROGRAM_RUN result = run(fpga, "p;" + jic("x.jic", 4096, 7) + "@1");
+    EXPECT_EQ(result.status, 3) << result.out;
+    EXPECT_NE(result.err.find("per-user setting 94) named the serial flash; nothing was programmed"),
+              std::string::npos)
+        << result.err;
+    EXPECT_EQ(result.out.find("Successfully performed operation(s)"), std::string::npos) << result.out;
+    EXPECT_EQ(flash_crcs(fpga), before);
+    std::ifstream stored(m_dir / "config" / "zentrel" / "user.ini");
+    const std::string text((std::istreambuf_iterator<char>(stored)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("94=3072"), std::string::npos) << text;  // KELSO128: code 1 in bits 11 to 13
+}
+
+// A 256 Mbit flash takes 4-byte addresses: a version-2 loader can't reach
+// it; behind a version 3 the loader's flag and the flash switch, and the
+// page past 16 MiB lands at its own address (with 3-byte addresses it
+// would overwrite the first page).
+TEST_F(SflRuns, FourByteFlashesNeedTheThirdLoader)
+{
+    settings("PGM_ENHANCED_SFL_SWITCH_VERSION=1\nperform_enhanced_asc_bulk_erase=1\nPGME_ALLOW_ALL_SMALLER_FILE=1\n");
+    constexpr uint32_t FLASH_256 = 0x2000000;
+    const std::string file = jic("large.jic", 0x1000100, 8, "ZS512");
+    const std::string flash = R"(, "flash": {"size": "0x2000000", "id": "0xEF4019", "signature": "0"}})";
+    const std::string v2 = board("v2", R"({"kind": "sfl", "version": 2)" + flash);
+    const std::string before = flash_crcs(v2);
+    const ZENTREL_PROGRAM_RUN refused = run(v2, "p;" + file + "@1");
+    EXPECT_EQ(refused.status, 3) << refused.out;
+    EXPECT_NE(refused.err.find("Error (209080): Can't perform operation on Kelso256 with current SFL IP version for "
+                               "device 1"),
+              std::string::npos)
+        << refused.err;
+    EXPECT_EQ(flash_crcs(v2), before);
+
+    const std::string v3 = board("v3", R"({"kind": "sfl", "version": 3)" + flash);
+    const ZENTREL_PROGRAM_RUN result = run(v3, "p;" + file + "@1");
+    EXPECT_EQ(result.status, 0) << result.out << result.err;
+    EXPECT_EQ(flash_crcs(v3), programmed(file, FLASH_256));
+}
+
+// Two FPGAs with a loader each: plain loaders find their own bits in the
+// shared stream by their counters; versions 2 and 3 go together.
+TEST_F(SflRuns, TwoLoadersInOneChainProgramTheirOwnFlashes)
+{
+    const std::string first = jic("first.jic", 5000, 9);
+    const std::string second = jic("second.jic", 3000, 10);
+    struct ROW
+    {
+        int versions[2];
+        const char* settings;
+    } rows[] = {
+        {{0, 0}, ""},
+        {{1, 1}, ""},
+        {{2, 3}, "PGM_ENHANCED_SFL_SWITCH_VERSION=1\nperform_enhanced_asc_bulk_erase=1\n"},
+    };
+    for (const ROW& row : rows)
+    {
+        const std::string name = "pair" + std::to_string(row.versions[0]) + std::to_string(row.versions[1]);
+        SCOPED_TRACE(name);
+        settings(row.settings);
+        const std::string chain =
+            board(name, {R"({"kind": "sfl", "version": )" + std::to_string(row.versions[0]) + "}",
+                         R"({"kind": "sfl", "version": )" + std::to_string(row.versions[1]) + "}"});
+        const ZENTREL_PROGRAM_RUN result = run(chain, {"p;" + first + "@1", "p;" + second + "@2"});
+        EXPECT_EQ(result.status, 0) << result.out << result.err;
+        expect_in_order(result.out, {"Device 1 silicon ID is 0x14", "Device 2 silicon ID is 0x14",
+                                     "Successfully performed operation(s)"});
+        EXPECT_EQ(flash_crcs(chain), programmed(first) + programmed(second));
+    }
+}
+
+// Letter I asks the .jic to configure the FPGA: one made from a raw flash
+// image holds no loader design, and the run says so instead of succeeding.
+TEST_F(SflRuns, AJicWithoutALoaderDesignCantConfigureTheFpga)
+{
+    std::ofstream(m_dir / "raw.bin", std::ios::binary) << std::string(4096, 'Z');
+    const std::string file = (m_dir / "plain.jic").string();
+    ASSERT_EQ(zentrel_run_in(m_dir, {zentrel_program("pgmfile"), "make", "--device", "ZT1A", "--flash", "ZS16",
+                                     "--size", "4096", "--input", (m_dir / "raw.bin").string(), "-o", file})
+                  .status,
+              0);
+    const std::string fpga = board("running", R"({"kind": "sfl", "version": 1})");
+    const std::string before = flash_crcs(fpga);
+    const ZENTREL_PROGRAM_RUN result = run(fpga, "pi;" + file + "@1");
+    EXPECT_EQ(result.status, 3) << result.out;
+    EXPECT_NE(result.err.find("Device ZT1A has no configuration data to download"), std::string::npos) << result.err;
+    EXPECT_EQ(result.out.find("Successfully performed operation(s)"), std::string::npos) << result.out;
+    EXPECT_EQ(flash_crcs(fpga), before);
+}
+
+// The protection bits are non-volatile: a flash unprotected by one run
+// (the unprotect option) stays unprotected for the next.
+TEST_F(SflRuns, AnUnprotectedFlashStaysUnprotected)
+{
+    const std::string file = jic("x.jic", 4096, 11);
+    const std::string fpga = board("kept", R"({"kind": "sfl", "version": 1, "flash": {"status": "0x1C"}})");
+    fs::create_directories(m_dir / "config" / "zentrel");
+    const auto run_with = [&](const char* user_settings) {
+        std::ofstream(m_dir / "config" / "zentrel" / "user.ini") << user_settings;
+        return run(fpga, "p;" + file + "@1");
+    };
+    EXPECT_EQ(run_with("").status, 3);
+    EXPECT_EQ(run_with("82=1\n").status, 0);
+    const ZENTREL_PROGRAM_RUN again = run_with("");
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(flash_crcs(fpga), programmed(file));
+}
+
+// Flashes with a register set-up of their own, identified by their
+// identification bytes: the Micron type's non-volatile configuration
+// register keeps its dummy clocks and gets the rest of what a plain mode
+// wants (0xEFFF from 0xFFFF, written low byte last); the Spansion type's
+// configuration register gets bits 7 and 1. A second run keeps them.
+TEST_F(SflRuns, VendorSetUpsSetTheirRegisters)
+{
+    const std::string file = jic("x.jic", 4096, 12);
+    struct ROW
+    {
+        const char* name;
+        const char* id;
+        const char* registers;
+    } rows[] = {
+        {"micron", "0x20BA18", "status 0x00, configuration 0x00, non-volatile 0xFFEF"},
+        {"spansion", "0x012018", "status 0x00, configuration 0x82, non-volatile 0xFFFF"},
+    };
+    for (const ROW& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const std::string fpga = board(row.name, std::string(R"({"kind": "sfl", "version": 1, "flash": {"id": ")") +
+                                                     row.id + R"(", "signature": "0", "size": "0x1000000"}})");
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            const ZENTREL_PROGRAM_RUN result = run(fpga, "p;" + file + "@1");
+            EXPECT_EQ(result.status, 0) << result.out << result.err;
+            EXPECT_EQ(registers(fpga), std::string("flash 1 registers ") + row.registers);
+        }
+        EXPECT_EQ(flash_crcs(fpga), programmed(file, 0x1000000));
+    }
+}
+
+// A Micron-type flash left in quad or dual I/O mode answers no single-lane
+// command: when the loader's grant allows it, its configuration registers
+// are written back to single lane on its own lanes, clock by clock.
+TEST_F(SflRuns, AFlashLeftInQuadOrDualModeIsRecovered)
+{
+    const std::string file = jic("x.jic", 4096, 13);
+    struct ROW
+    {
+        const char* name;
+        const char* nv_config;
+        bool recovery;
+        int status;
+    } rows[] = {
+        {"quad", "0xFFF7", true, 0},
+        {"dual", "0xFFFB", true, 0},
+        {"quad_without_recovery", "0xFFF7", false, 3},
+    };
+    for (const ROW& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const std::string fpga =
+            board(row.name, std::string(R"({"kind": "sfl", "version": 1, "lane_recovery": )") +
+                                (row.recovery ? "true" : "false") +
+                                R"(, "flash": {"id": "0x20BA18", "signature": "0", "size": "0x1000000",
+                                               "io_modes": true, "nv_config": ")" +
+                                row.nv_config + R"("}})");
+        const ZENTREL_PROGRAM_RUN result = run(fpga, "p;" + file + "@1");
+        EXPECT_EQ(result.status, row.status) << result.out << result.err;
+        if (row.status != 0)
+        {
+            EXPECT_NE(result.err.find("Error (209025): Can't recognize silicon ID for device 1."), std::string::npos)
+                << result.err;
+            continue;
+        }
+        EXPECT_EQ(flash_crcs(fpga), programmed(file, 0x1000000));
+        EXPECT_EQ(registers(fpga), "flash 1 registers status 0x00, configuration 0x00, non-volatile 0xCFEF");
+    }
+}
+
+}  // namespace
