@@ -1004,7 +1004,7 @@ void PGME_BRELKII_ALGORITHM::store_examined()
         if (!ufm.empty())
             examined->add_section(PGM_POF_BLOCK_UFM0, 0, PGM_BIT_ARRAY(ufm.data(), unsigned(ufm.size() * 8)));
         // The image is of the silicon revision the device showed.
-        examined->set_cpld_options(element->get_device_revision_flag() ? PGMIO_CPLD_REVISION_0 : 0);
+        examined->set_cpld_options(element->get_device_revision_flag() ? uint32_t(PGMIO_CPLD_REVISION_0) : 0u);
         element->set_bitfield(examined);
         cfm.clear();
         ufm.clear();
