@@ -252,6 +252,23 @@ TEST_F(SimDeviceDatabaseChanged, TheKeyStorageTakesItsCodesFromTheRecord)
     EXPECT_EQ(board->device(0).instruction_name(0x1F5), "KEY_STATE");
     EXPECT_EQ(state_read(*board, 0x1F5), 5u);
 
+    // Codes the board gives that do not fit are refused, not left to the record.
+    const std::pair<const char*, const char*> refused[] = {
+        {R"(5)", R"("instructions" as an object)"},
+        {R"({"38": "0x1D0"})", R"(key instruction "38")"},
+        {R"({"33": "junk"})", R"(key instruction "33")"},
+        {R"({"33": "0x400"})", R"(key instruction "33")"},
+    };
+    for (const auto& [table, named] : refused)
+    {
+        std::string error;
+        EXPECT_FALSE(SIM_BOARD::load(R"({"cable": {"name": "X", "port": "P"}, "devices": [)" + fpga +
+                                         R"(, "instructions": )" + table + "}}]}",
+                                     "bad", "", error))
+            << table;
+        EXPECT_NE(error.find(named), std::string::npos) << table << ": " << error;
+    }
+
     std::string error;
     EXPECT_FALSE(SIM_BOARD::load(R"({"cable": {"name": "X", "port": "P"}, "devices": [{"name": "NOT_IN_DATABASE",
         "model": "sram_fpga", "ir_length": 10, "boundary_length": 864, "config_bits": 65536, "conf_done_cell": 123,

@@ -109,6 +109,7 @@ private:
     SIM_FPGA_KEY_STORAGE(unsigned kind, unsigned key_bits, unsigned fuse_bits, bool lead_bit, FAULT_NUMBER fault);
     static std::optional<uint64_t> code_of(const SIM_MODEL_CONTEXT& context, const nlohmann::json& table,
                                            unsigned number);
+    static bool given_codes_fit(const nlohmann::json& table, uint64_t limit, std::string& error);
     bool define_instructions(const SIM_MODEL_CONTEXT& context, unsigned ir_length, const DEFINE& define,
                              std::string& error);
     bool fault_on(const std::string& name) const;
