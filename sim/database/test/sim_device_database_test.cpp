@@ -24,6 +24,11 @@ const std::map<std::string, unsigned> numbers = {
     {"USER1", 24},        {"APF_ENGAGE", 38},    {"APF_DISENGAGE", 39}, {"FACTORY", 40},
     {"SDM_MAILBOX", 50},  {"BOOT_FUSE", 52},     {"KEY_ROW", 54},       {"KEY_READ", 55},  {"UAF_LOCKOUT1", 56},
     {"UAF_LOCKOUT2", 57}, {"UAF_LOCKOUT3", 58},  {"SECURE_READ", 59},
+    // The key storage of an SRAM FPGA.
+    {"KEY_PREPARE_ACCESS", 28}, {"KEY_FUSE_ROW", 29}, {"KEY_NV_PREPARE", 30}, {"KEY_NV_PROGRAM", 31},
+    {"KEY_V_PROGRAM", 32},      {"KEY_STATE", 33},    {"KEY_NV_SECURE", 34},  {"KEY_V_SECURE", 35},
+    {"KEY_TAMPER", 36},         {"KEY_MODE", 37},     {"KEY_FUSE_PREPARE", 52}, {"KEY_SEC_PREPARE", 53},
+    {"KEY_SEC_FUSE", 54},
 };
 
 TEST(SimDeviceDatabase, EveryBuiltInBoardMatchesTheDatabase)
@@ -106,14 +111,17 @@ TEST(SimDeviceDatabase, NoBoardFileRepeatsWhatTheDatabaseHolds)
             for (const char* key : {"ir_length", "idcode"})
                 if (entry.contains(key))
                     check(device / key);
-            for (const char* table : {"instructions", "sram_instructions"})
-                if (entry.contains(table) && entry[table].is_object())
-                {
-                    check(device / table);
-                    for (const auto& [key, value] : entry[table].items())
-                        if (value.is_string() || value.is_number())
-                            check(device / table / key);
-                }
+            // The tables of codes, the key storage's nested in its "key" object.
+            for (const char* path : {"/instructions", "/sram_instructions", "/key/instructions"})
+            {
+                const nlohmann::json::json_pointer table(path);
+                if (!entry.contains(table) || !entry[table].is_object())
+                    continue;
+                check(device / table);
+                for (const auto& [key, value] : entry[table].items())
+                    if (value.is_string() || value.is_number())
+                        check(device / table / key);
+            }
         }
     }
     EXPECT_TRUE(repeated.empty()) << [&] {
@@ -207,6 +215,66 @@ TEST_F(SimDeviceDatabaseChanged, TheFuseModelTakesItsCodesFromTheRecord)
     };
     EXPECT_EQ(blow(0x055, 0x375), 0u) << "the family's codes";
     EXPECT_EQ(blow(0x077, 0x3A5), 1u << 3) << "the record's codes";
+}
+
+// The key storage of an SRAM FPGA takes its instructions by number from the
+// record: the key-state register answers at the record's code (here with
+// a raw state of 5 set by the board), a code the board gives wins, and a
+// device the database does not know needs the board's codes.
+TEST_F(SimDeviceDatabaseChanged, TheKeyStorageTakesItsCodesFromTheRecord)
+{
+    move("ZN1F40", {{33, 0x1E5}});
+    const std::string fpga = R"({"name": "ZN1F40", "model": "sram_fpga", "boundary_length": 864,
+        "config_bits": 65536, "conf_done_cell": 123, "faults": {"key_state_raw": "5"}, "key": {"kind": 0)";
+    const auto state_read = [](SIM_BOARD& board, uint64_t code) {
+        SIM_CHAIN& chain = board.chain();
+        chain.go_to(SIM_TAP_RESET);
+        instruction(chain, code);
+        uint8_t zero = 0, read = 0;
+        SIM_BIT_SOURCE in;
+        in.add(&zero, 0, 4);
+        SIM_BIT_SINK out;
+        out.add(0, &read, 0, 4);
+        chain.go_to(SIM_TAP_DRSHIFT);
+        chain.shift(in, &out, 4, true);
+        chain.go_to(SIM_TAP_IDLE);
+        return read;
+    };
+    auto board = load(fpga + "}}");
+    ASSERT_TRUE(board);
+    EXPECT_EQ(board->device(0).instruction_name(0x1E5), "KEY_STATE");
+    EXPECT_NE(board->device(0).instruction_name(0x1D5), "KEY_STATE");
+    EXPECT_EQ(board->device(0).instruction_name(0x1D0), "KEY_PREPARE_ACCESS");
+    EXPECT_EQ(state_read(*board, 0x1E5), 5u);
+
+    board = load(fpga + R"(, "instructions": {"33": "0x1F5"}}})");
+    ASSERT_TRUE(board);
+    EXPECT_EQ(board->device(0).instruction_name(0x1F5), "KEY_STATE");
+    EXPECT_EQ(state_read(*board, 0x1F5), 5u);
+
+    // Codes the board gives that do not fit are refused, not left to the record.
+    const std::pair<const char*, const char*> refused[] = {
+        {R"(5)", R"("instructions" as an object)"},
+        {R"({"38": "0x1D0"})", R"(key instruction "38")"},
+        {R"({"33": "junk"})", R"(key instruction "33")"},
+        {R"({"33": "0x400"})", R"(key instruction "33")"},
+    };
+    for (const auto& [table, named] : refused)
+    {
+        std::string error;
+        EXPECT_FALSE(SIM_BOARD::load(R"({"cable": {"name": "X", "port": "P"}, "devices": [)" + fpga +
+                                         R"(, "instructions": )" + table + "}}]}",
+                                     "bad", "", error))
+            << table;
+        EXPECT_NE(error.find(named), std::string::npos) << table << ": " << error;
+    }
+
+    std::string error;
+    EXPECT_FALSE(SIM_BOARD::load(R"({"cable": {"name": "X", "port": "P"}, "devices": [{"name": "NOT_IN_DATABASE",
+        "model": "sram_fpga", "ir_length": 10, "boundary_length": 864, "config_bits": 65536, "conf_done_cell": 123,
+        "sram_instructions": {"12": "0x002", "19": "0x003"}, "key": {"kind": 0}}]})",
+                                 "unknown", "", error));
+    EXPECT_NE(error.find("key instructions 28 to 37 and 52 to 54"), std::string::npos) << error;
 }
 
 TEST_F(SimDeviceDatabaseChanged, TheSecureDeviceManagerTakesItsMailboxFromTheRecord)

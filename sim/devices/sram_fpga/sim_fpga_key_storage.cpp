@@ -267,11 +267,38 @@ std::optional<uint64_t> SIM_FPGA_KEY_STORAGE::code_of(const SIM_MODEL_CONTEXT& c
     return context.database_code(number);
 }
 
+// The board's own codes: an object of key instruction numbers and opcodes
+// that fit the IR, so a typo is refused rather than left to the database.
+bool SIM_FPGA_KEY_STORAGE::given_codes_fit(const nlohmann::json& table, uint64_t limit, std::string& error)
+{
+    if (!table.is_object())
+    {
+        error = "a \"key\" has its \"instructions\" as an object of codes by instruction number";
+        return false;
+    }
+    for (const auto& item : table.items())
+    {
+        const std::string& number = item.key();
+        const bool known = std::any_of(key_names.begin(), key_names.end(),
+                                       [&](const auto& named) { return std::to_string(named.first) == number; });
+        uint64_t code = 0;
+        if (!known || !sim_json_to_number(item.value(), code) || code > limit)
+        {
+            error = "key instruction \"" + number + "\" is not one of 28 to 37 and 52 to 54 with an opcode that fits "
+                    "the instruction register";
+            return false;
+        }
+    }
+    return true;
+}
+
 bool SIM_FPGA_KEY_STORAGE::define_instructions(const SIM_MODEL_CONTEXT& context, unsigned ir_length,
                                                const DEFINE& define, std::string& error)
 {
     const uint64_t limit = sim_bits::all_ones(ir_length);
-    const nlohmann::json& table = context.entry["key"].value("instructions", nlohmann::json::object());
+    const nlohmann::json table = context.entry["key"].value("instructions", nlohmann::json::object());
+    if (!given_codes_fit(table, limit, error))
+        return false;
     for (const auto& [number, name] : key_names)
     {
         const std::optional<uint64_t> code = code_of(context, table, number);

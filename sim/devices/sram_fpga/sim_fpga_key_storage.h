@@ -5,10 +5,11 @@
 //           "key_bits": 256,     // bits of a key
 //           "fuse_bits": 32,     // bits of the fuse row (family 0)
 //           "lead_bit": true,    // family 4: the status bit ahead of the state
-//           "instructions": {"28": "0x1D0", ...}}  // codes by number
+//           "instructions": {"33": "0x1D5"}}  // optional: codes by number
 //
-// Instruction numbers (codes from "instructions", else from the device
-// database; 12, 22 and 40 from "sram_instructions", else the database): 28 key-state
+// Instruction numbers (codes from the device database's record of the
+// device; "instructions" only for a device it does not hold or a code the
+// board moves; 12, 22 and 40 from "sram_instructions", else the record): 28 key-state
 // access preparation, 29 fuse row, 30 non-volatile key preparation, 31
 // non-volatile key, 32 volatile key, 33 key-state register, 34 and 35 the
 // non-volatile and volatile exclusive-secure fuse, 36 the tamper-protection
@@ -108,6 +109,7 @@ private:
     SIM_FPGA_KEY_STORAGE(unsigned kind, unsigned key_bits, unsigned fuse_bits, bool lead_bit, FAULT_NUMBER fault);
     static std::optional<uint64_t> code_of(const SIM_MODEL_CONTEXT& context, const nlohmann::json& table,
                                            unsigned number);
+    static bool given_codes_fit(const nlohmann::json& table, uint64_t limit, std::string& error);
     bool define_instructions(const SIM_MODEL_CONTEXT& context, unsigned ir_length, const DEFINE& define,
                              std::string& error);
     bool fault_on(const std::string& name) const;
