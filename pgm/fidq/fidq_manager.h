@@ -140,6 +140,18 @@ public:
     // names, '|' between die variants in parentheses.
     static bool is_device_name_multiple(const std::string& name);
     static std::string get_first_device_name(const std::string& name);
+    // True with name set to the first multiple name among the user-defined
+    // devices of the JTAG client that answers to the id.
+    bool check_shared_jtag_id_device_name(uint32_t device_id, std::string& name);
+    // Fills names (one per device) with each device's display name, a name
+    // of several devices cut to its first followed by "/..". Unless skipped
+    // (or some device lacks its IR length or id), reads the silicon id of
+    // each Brelk II/V CPLD and names the one of the devices sharing its id
+    // that the silicon id names.
+    void check_brelk_device(unsigned count, VJI_DEVICE* devices, std::string* devices_name, bool skip_siid);
+    // Whether the silicon id (10 bytes) decides the question for the named
+    // device; match tells whether it names that device.
+    static bool is_brelk_name_match_siid(const std::string& name, const unsigned char* siid, bool& match);
 
     // ------------------------------------------------------------ frame data
     // Bits of a frame whose header word is header[2]: DRA0 (bits 31-18)
@@ -192,6 +204,12 @@ private:
     // a user device when it knows neither the scanned name nor "UNKNOWN_...".
     const PGM_DEVICE* find_scanned_device(VJI_DEVICE& device, std::string& jtag_name);
     void show_scan_failure(VJI_ERROR error) const;
+    std::string shared_id_display_name(const VJI_DEVICE& device);
+    // The silicon-id pass over one device of the open chain; false when a
+    // scan failed (the pass stops there).
+    bool resolve_brelk_device(const VJI_DEVICE* devices, unsigned count, unsigned target, std::string& display_name);
+    bool read_brelk_siid(const PGM_CHAIN_ELEMENT& element, const PGM_FLASH_BLOCK& user_flash,
+                         const VJI_DEVICE* devices, unsigned count, unsigned target, unsigned char* siid);
     // The programming-file id the device at a chain position gives through
     // its family's POF-ID instruction: 0xFFFFFFFF without one, or when the
     // device says it holds none. False when the read failed.

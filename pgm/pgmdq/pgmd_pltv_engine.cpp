@@ -892,11 +892,15 @@ bool PGMD_PLTV_ENGINE::startup_hardware(bool dut, bool find_node)
     // A side still held from an operation that did not end is let go first.
     unlock_hardware(dut);
     VJI_HARDWARE* hardware = side_hardware(dut);
+    // The chain lock is only a probe; a lock the request did not take is
+    // not released (that would post a second, wrong error).
     if (request_hardware(hardware))
+    {
         (dut ? m_dut_chain : m_pellam_chain) = hardware->chain_id;
+        release_hardware(dut);
+    }
     else
         m_hardware_error |= HARDWARE_ERROR_REQUEST;
-    release_hardware(dut);
     if (m_hardware_error == 0 && !lock_hardware(dut))
     {
         m_hardware_error |= HARDWARE_ERROR_LOCK;

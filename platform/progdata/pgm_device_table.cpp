@@ -237,6 +237,11 @@ constexpr PGM_SIID_ROW ZB2C570_SIIDS[] = {{"ZENTRL2C57", 0}, {"ZENTRL2C\0\1", 0}
 constexpr PGM_SIID_ROW ZB2C1270_SIIDS[] = {{"ZENTRL2D\0\0", 0}, {"ZENTRL2D\0\1", 0}};
 constexpr PGM_SIID_ROW ZB2C1270Z_SIIDS[] = {{"ZENTRL2E\0\0", 0}, {"ZENTRL2E\0\1", 0}};
 constexpr PGM_SIID_ROW ZBV570_SIIDS[] = {{"ZENTRL04M1", 1}, {"ZENTRL04M2", 1}};
+// Fault injection: small Brelk II/V CPLDs that share one JTAG id and are
+// told apart by their silicon ids ("04", "07", "10" and the software id).
+constexpr PGM_SIID_ROW ZB2C80_SIIDS[] = {{"ZENTRL04\0\0", 0}};
+constexpr PGM_SIID_ROW ZB2C80Z_SIIDS[] = {{"ZENTRL07\0\0", 0}};
+constexpr PGM_SIID_ROW ZBV80_SIIDS[] = {{"ZENTRL10\0" "1", 1}};
 
 #define FLASH_ROW(name, number, family, bytes)                                                          \
     {name, DEV_DEVICE_ENUM(number), family, family, 0, 0, 0, 0, 0, 0, NONE, 0, bytes, plain_info(),    \
@@ -357,6 +362,13 @@ const PGM_DEVICE_TABLE_ROW TABLE[] = {
                    ZB2C1270Z_SIIDS, 0, 116),
     FLASH_CPLD_ROW("ZBV570", 804, DEV_FAMILY_BRELKV, 0x02B0AEFD, BRELK_CFM_BITS[1], 8192u, 16384u, 14u,
                    ZBV570_SIIDS, '1', 76),
+    // Fault injection: three CPLDs answering with one JTAG id.
+    FLASH_CPLD_ROW("ZB2C80", 793, DEV_FAMILY_SOLLEN, 0x02B0EEFD, BRELK_CFM_BITS[0], 2048u, 8192u, 12u,
+                   ZB2C80_SIIDS, 0, 40),
+    FLASH_CPLD_ROW("ZB2C80Z", 794, DEV_FAMILY_SOLLEN, 0x02B0EEFD, BRELK_CFM_BITS[0], 2048u, 8192u, 12u,
+                   ZB2C80Z_SIIDS, 0, 40),
+    FLASH_CPLD_ROW("ZBV80", 805, DEV_FAMILY_BRELKV, 0x02B0EEFD, BRELK_CFM_BITS[0], 2048u, 8192u, 12u,
+                   ZBV80_SIIDS, '1', 40),
     // The Sollen CPLD answers with the system's fixed ID code, as does the
     // Marrele configuration device built on it (listed after it).
     {"ZSL570", DEV_DEVICE_ENUM(763), DEV_FAMILY_SOLLEN, DEV_FAMILY_SOLLEN, 0, 0x020A40DD, FULL, 10, 0, 0,

@@ -87,6 +87,10 @@ TEST_F(PgmdPltvStartup, AChainHeldElsewhereFailsTheRequestAndLaterBitsFailWithou
         EXPECT_FALSE(m_engine.startup_hardware(false, false));
         EXPECT_EQ(m_engine.m_hardware_error, PGMD_PLTV_ENGINE::HARDWARE_ERROR_REQUEST);
         EXPECT_FALSE(m_engine.m_pellam_locked);
+        // Only the request's reason: the probe's release of a lock never
+        // taken is no error of its own.
+        ASSERT_EQ(capture.messages().size(), 1u);
+        EXPECT_EQ(capture.messages()[0].text, "Device chain in use");
         m_engine.display_hardware_error(false);
         EXPECT_EQ(capture.texts(MSG_KIND_ERROR).back(), "Fail to request Pellam vji hardware on ByteLancer II [USB-5] ");
         EXPECT_EQ(peer.release(), 0);
