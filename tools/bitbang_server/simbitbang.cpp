@@ -19,20 +19,18 @@
 // Exit status: 0 done, 2 the command line was refused, 3 the work failed.
 #include "bitbang_session.h"
 
+#include "loopback_socket.h"
 #include "settings.h"
 #include "sim_board.h"
 #include "sim_board_list.h"
 #include "sim_device_database.h"
 
-#include <arpa/inet.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
-#include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <poll.h>
 #include <string>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -77,35 +75,6 @@ bool parse(int argc, char** argv, OPTIONS& options)
     return true;
 }
 
-int listen_on(unsigned port, unsigned& bound)
-{
-    int server = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (server < 0)
-        return -1;
-    int yes = 1;
-    setsockopt(server, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);  // this machine only
-    address.sin_port = htons(uint16_t(port));
-    socklen_t length = sizeof(address);
-    if (bind(server, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || listen(server, 1) != 0 ||
-        getsockname(server, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-    {
-        close(server);
-        return -1;
-    }
-    bound = ntohs(address.sin_port);
-    return server;
-}
-
-// Waits for the descriptor to be readable; false on time-out (0 = none).
-bool wait_readable(int fd, unsigned timeout_s)
-{
-    pollfd entry{fd, POLLIN, 0};
-    return poll(&entry, 1, timeout_s > 0 ? int(timeout_s * 1000) : -1) > 0;
-}
-
 // Serves one client until it leaves, sends 'Q' or stays silent too long.
 void serve(int client, SIM_BOARD& board, unsigned idle_timeout_s)
 {
@@ -122,7 +91,7 @@ void serve(int client, SIM_BOARD& board, unsigned idle_timeout_s)
                 return;
             replies.clear();
         }
-        if (!wait_readable(client, idle_timeout_s))
+        if (!loopback_wait_readable(client, idle_timeout_s))
             return;
         ssize_t n = recv(client, input, sizeof(input), 0);
         if (n <= 0)
@@ -156,7 +125,7 @@ int main(int argc, char** argv)
         return exit_failed;
     }
     unsigned port = 0;
-    int server = listen_on(options.port, port);
+    int server = loopback_listen(options.port, port);
     if (server < 0)
     {
         std::fprintf(stderr, "simbitbang: cannot listen on 127.0.0.1:%u\n", options.port);
@@ -169,7 +138,7 @@ int main(int argc, char** argv)
 
     for (;;)
     {
-        if (!wait_readable(server, options.idle_timeout_s))
+        if (!loopback_wait_readable(server, options.idle_timeout_s))
             break;
         int client = accept4(server, nullptr, nullptr, SOCK_CLOEXEC);
         if (client < 0)

@@ -17,20 +17,18 @@
 // Exit status: 0 done, 2 the command line was refused, 3 the work failed.
 #include "serprog_session.h"
 
+#include "loopback_socket.h"
 #include "settings.h"
 #include "sim_board.h"
 #include "sim_board_list.h"
 #include "sim_device_database.h"
 #include "sim_serial_flashes.h"
 
-#include <arpa/inet.h>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
-#include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <poll.h>
 #include <string>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -88,34 +86,6 @@ bool parse(int argc, char** argv, OPTIONS& options)
     return true;
 }
 
-int listen_on(unsigned port, unsigned& bound)
-{
-    const int server = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (server < 0)
-        return -1;
-    int yes = 1;
-    setsockopt(server, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);  // this machine only
-    address.sin_port = htons(uint16_t(port));
-    socklen_t length = sizeof(address);
-    if (bind(server, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || listen(server, 1) != 0 ||
-        getsockname(server, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-    {
-        close(server);
-        return -1;
-    }
-    bound = ntohs(address.sin_port);
-    return server;
-}
-
-bool readable_in_time(int fd, unsigned timeout_s)
-{
-    pollfd entry{fd, POLLIN, 0};
-    return poll(&entry, 1, timeout_s > 0 ? int(timeout_s * 1000) : -1) > 0;
-}
-
 // Serves one client until it leaves, breaks the protocol or stays silent
 // too long.
 void serve(int client, SPI_NOR_FLASH& flash, unsigned idle_timeout_s)
@@ -126,7 +96,7 @@ void serve(int client, SPI_NOR_FLASH& flash, unsigned idle_timeout_s)
     uint8_t input[65536];
     for (;;)
     {
-        if (!readable_in_time(client, idle_timeout_s))
+        if (!loopback_wait_readable(client, idle_timeout_s))
             return;
         const ssize_t n = recv(client, input, sizeof(input), 0);
         if (n <= 0)
@@ -174,7 +144,7 @@ int main(int argc, char** argv)
     if (sim_serial_flashes(*board).size() < options.flash)
         return flash_of(*board, options.flash), exit_failed;
     unsigned port = 0;
-    const int server = listen_on(options.port, port);
+    const int server = loopback_listen(options.port, port);
     if (server < 0)
     {
         std::fprintf(stderr, "simserprog: cannot listen on 127.0.0.1:%u\n", options.port);
@@ -187,7 +157,7 @@ int main(int argc, char** argv)
 
     for (;;)
     {
-        if (!readable_in_time(server, options.idle_timeout_s))
+        if (!loopback_wait_readable(server, options.idle_timeout_s))
             break;
         const int client = accept4(server, nullptr, nullptr, SOCK_CLOEXEC);
         if (client < 0)
