@@ -43,10 +43,7 @@ const int exit_failed = 3;
 struct OPTIONS
 {
     std::string board;
-    unsigned port = 0;
-    std::string port_file;
-    unsigned idle_timeout_s = 0;
-    bool once = false;
+    LOOPBACK_SERVER_OPTIONS server;
 };
 
 bool parse(int argc, char** argv, OPTIONS& options)
@@ -56,18 +53,18 @@ bool parse(int argc, char** argv, OPTIONS& options)
         std::string word = argv[i];
         bool has_value = i + 1 < argc;
         if (word == "--once")
-            options.once = true;
+            options.server.once = true;
         else if (word == "--board" && has_value)
             options.board = argv[++i];
         else if (word == "--port-file" && has_value)
-            options.port_file = argv[++i];
+            options.server.port_file = argv[++i];
         else if ((word == "--port" || word == "--idle-timeout") && has_value)
         {
             char* end = nullptr;
             unsigned long value = std::strtoul(argv[++i], &end, 10);
             if (*end || value > 65535)
                 return false;
-            (word == "--port" ? options.port : options.idle_timeout_s) = unsigned(value);
+            (word == "--port" ? options.server.port : options.server.idle_timeout_s) = unsigned(value);
         }
         else
             return false;
@@ -124,36 +121,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "simbitbang: no board %s: %s\n", options.board.c_str(), error.c_str());
         return exit_failed;
     }
-    unsigned port = 0;
-    int server = loopback_listen(options.port, port);
-    if (server < 0)
-    {
-        std::fprintf(stderr, "simbitbang: cannot listen on 127.0.0.1:%u\n", options.port);
-        return exit_failed;
-    }
-    if (!options.port_file.empty())
-        std::ofstream(options.port_file) << port << "\n";
-    std::printf("listening on 127.0.0.1:%u\n", port);
-    std::fflush(stdout);
-
-    for (;;)
-    {
-        if (!loopback_wait_readable(server, options.idle_timeout_s))
-            break;
-        int client = accept4(server, nullptr, nullptr, SOCK_CLOEXEC);
-        if (client < 0)
-            continue;
-        if (board->acquire(10000, "device remote_bitbang"))
-        {
-            serve(client, *board, options.idle_timeout_s);
-            board->release();
-        }
-        else
-            std::fprintf(stderr, "simbitbang: the board %s is in use\n", board->name().c_str());
-        close(client);
-        if (options.once)
-            break;
-    }
-    close(server);
-    return 0;
+    return loopback_serve_board("simbitbang", *board, "device remote_bitbang", options.server,
+                                [&](int client) { serve(client, *board, options.server.idle_timeout_s); });
 }

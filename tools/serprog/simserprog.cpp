@@ -42,10 +42,7 @@ struct OPTIONS
 {
     std::string board;
     unsigned flash = 1;
-    unsigned port = 0;
-    std::string port_file;
-    unsigned idle_timeout_s = 0;
-    bool once = false;
+    LOOPBACK_SERVER_OPTIONS server;
 };
 
 bool number(const char* text, unsigned most, unsigned& value)
@@ -65,11 +62,11 @@ bool parse(int argc, char** argv, OPTIONS& options)
         const std::string word = argv[i];
         const bool has_value = i + 1 < argc;
         if (word == "--once")
-            options.once = true;
+            options.server.once = true;
         else if (word == "--board" && has_value)
             options.board = argv[++i];
         else if (word == "--port-file" && has_value)
-            options.port_file = argv[++i];
+            options.server.port_file = argv[++i];
         else if (word == "--flash" && has_value)
         {
             if (!number(argv[++i], 64, options.flash) || options.flash == 0)
@@ -77,7 +74,7 @@ bool parse(int argc, char** argv, OPTIONS& options)
         }
         else if ((word == "--port" || word == "--idle-timeout") && has_value)
         {
-            if (!number(argv[++i], 65535, word == "--port" ? options.port : options.idle_timeout_s))
+            if (!number(argv[++i], 65535, word == "--port" ? options.server.port : options.server.idle_timeout_s))
                 return false;
         }
         else
@@ -143,37 +140,8 @@ int main(int argc, char** argv)
     }
     if (sim_serial_flashes(*board).size() < options.flash)
         return flash_of(*board, options.flash), exit_failed;
-    unsigned port = 0;
-    const int server = loopback_listen(options.port, port);
-    if (server < 0)
-    {
-        std::fprintf(stderr, "simserprog: cannot listen on 127.0.0.1:%u\n", options.port);
-        return exit_failed;
-    }
-    if (!options.port_file.empty())
-        std::ofstream(options.port_file) << port << "\n";
-    std::printf("listening on 127.0.0.1:%u\n", port);
-    std::fflush(stdout);
-
-    for (;;)
-    {
-        if (!loopback_wait_readable(server, options.idle_timeout_s))
-            break;
-        const int client = accept4(server, nullptr, nullptr, SOCK_CLOEXEC);
-        if (client < 0)
-            continue;
-        if (board->acquire(10000, "device serprog"))
-        {
-            if (SPI_NOR_FLASH* flash = flash_of(*board, options.flash))
-                serve(client, *flash, options.idle_timeout_s);
-            board->release();
-        }
-        else
-            std::fprintf(stderr, "simserprog: the board %s is in use\n", board->name().c_str());
-        close(client);
-        if (options.once)
-            break;
-    }
-    close(server);
-    return 0;
+    return loopback_serve_board("simserprog", *board, "device serprog", options.server, [&](int client) {
+        if (SPI_NOR_FLASH* flash = flash_of(*board, options.flash))
+            serve(client, *flash, options.server.idle_timeout_s);
+    });
 }
