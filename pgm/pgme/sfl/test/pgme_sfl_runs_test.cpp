@@ -591,7 +591,9 @@ TEST_F(SflRuns, AChainWithADummyBitEndsCleanly)
     EXPECT_TRUE(result.status == 0 || result.status == 3) << result.status << result.err;
     EXPECT_NE(result.out.find("Device 2 is a dummy bit in JTAG chain."), std::string::npos) << result.out;
     if (result.status != 0)
+    {
         EXPECT_EQ(result.out.find("Successfully performed operation(s)"), std::string::npos) << result.out;
+    }
 }
 
 }  // namespace
