@@ -1,5 +1,6 @@
 #include "pgme_algorithm.h"
 
+#include "debughub.h"
 #include "pgme_msgs.h"
 #include "settings.h"
 #include "templates.h"
@@ -492,7 +493,12 @@ bool PGME_ALGORITHM::read_device_chain(bool report)
             decode_error(code);
         return false;
     }
-    if (count == 0 || count + dummies != chain->size())
+    // A server that lists its dummy bits as TAPs of their own answers one
+    // record per TAP: the chain's dummy parts stand for those records.
+    unsigned listed_dummies = 0;
+    for (const VJI_DEVICE& device : devices)
+        listed_dummies += sld_is_dummy_device(device) ? 1 : 0;
+    if (count == 0 || count - listed_dummies + dummies != chain->size())
     {
         pgme_post(MSG_PGME::E::CHAIN_LENGTH_MISMATCH(int(chain->size()), int(count)));
         return false;
@@ -509,7 +515,7 @@ bool PGME_ALGORITHM::read_device_chain(bool report)
         }
         if (element->get_operation_mask() == 0)
             continue;
-        const unsigned k = element->get_position() - passed_dummies;
+        const unsigned k = element->get_position() - (listed_dummies != 0 ? 0 : passed_dummies);
         if (k >= count)
             PGME_INTERNAL_ERROR("k < count");
         bool ir_failure = false;

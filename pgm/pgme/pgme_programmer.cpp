@@ -7,6 +7,8 @@
 
 #include <cstdio>
 #include <memory>
+#include <mutex>
+#include <set>
 
 namespace {
 
@@ -549,6 +551,22 @@ std::vector<PGM_CHAIN_ELEMENT*>* PGME_PROGRAMMER::get_device_chain_with_dummy_jt
     return build_device_chain_with_dummy_jtag_bit(chain, list.total, list.devices, list.taps);
 }
 
+namespace {
+
+// The placeholders the build made, so that the delete frees those and never
+// an element of the user's chain, which may itself be a dummy part (a chain
+// read from the cable lists the server's dummy bits).
+std::mutex placeholders_mutex;
+std::set<const PGM_CHAIN_ELEMENT*> made_placeholders;
+
+bool is_placeholder(const PGM_CHAIN_ELEMENT* element)
+{
+    const std::lock_guard<std::mutex> hold(placeholders_mutex);
+    return made_placeholders.count(element) != 0;
+}
+
+}  // namespace
+
 std::vector<PGM_CHAIN_ELEMENT*>* PGME_PROGRAMMER::build_device_chain_with_dummy_jtag_bit(
     std::vector<PGM_CHAIN_ELEMENT*>* chain, unsigned total, unsigned devices, const std::vector<PGME_TAP_RECORD>& taps)
 {
@@ -584,19 +602,12 @@ std::vector<PGM_CHAIN_ELEMENT*>* PGME_PROGRAMMER::build_device_chain_with_dummy_
         *result = *chain;
     for (size_t i = 0; i < result->size(); ++i)
         (*result)[i]->set_position(uint32_t(i));
+    const std::lock_guard<std::mutex> hold(placeholders_mutex);
     for (std::unique_ptr<PGM_CHAIN_ELEMENT>& placeholder : placeholders)
-        placeholder.release();  // the chain with dummy bits owns them now
+        made_placeholders.insert(placeholder.release());  // the chain with dummy bits owns them now
     return result.release();
 }
 
-namespace {
-
-bool is_placeholder(const PGM_CHAIN_ELEMENT* element)
-{
-    return element->get_device_name() == PGM_DUMMY_PART_NAME;
-}
-
-}  // namespace
 
 void PGME_PROGRAMMER::delete_device_chain_with_dummy_jtag_bit(std::vector<PGM_CHAIN_ELEMENT*>*& chain)
 {
@@ -606,7 +617,13 @@ void PGME_PROGRAMMER::delete_device_chain_with_dummy_jtag_bit(std::vector<PGM_CH
     for (PGM_CHAIN_ELEMENT* element : *chain)
     {
         if (is_placeholder(element))
+        {
+            {
+                const std::lock_guard<std::mutex> hold(placeholders_mutex);
+                made_placeholders.erase(element);
+            }
             delete element;
+        }
         else
             element->set_position(position++);
     }
@@ -634,6 +651,6 @@ unsigned PGME_PROGRAMMER::get_device_chain_dummy_bits(const std::vector<PGM_CHAI
     unsigned count = 0;
     if (chain)
         for (const PGM_CHAIN_ELEMENT* element : *chain)
-            count += is_placeholder(element) ? 1 : 0;
+            count += element->get_device_name() == PGM_DUMMY_PART_NAME ? 1 : 0;
     return count;
 }

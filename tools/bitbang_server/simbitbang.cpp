@@ -19,20 +19,18 @@
 // Exit status: 0 done, 2 the command line was refused, 3 the work failed.
 #include "bitbang_session.h"
 
+#include "loopback_socket.h"
 #include "settings.h"
 #include "sim_board.h"
 #include "sim_board_list.h"
 #include "sim_device_database.h"
 
-#include <arpa/inet.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
-#include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <poll.h>
 #include <string>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -45,10 +43,7 @@ const int exit_failed = 3;
 struct OPTIONS
 {
     std::string board;
-    unsigned port = 0;
-    std::string port_file;
-    unsigned idle_timeout_s = 0;
-    bool once = false;
+    LOOPBACK_SERVER_OPTIONS server;
 };
 
 bool parse(int argc, char** argv, OPTIONS& options)
@@ -58,52 +53,23 @@ bool parse(int argc, char** argv, OPTIONS& options)
         std::string word = argv[i];
         bool has_value = i + 1 < argc;
         if (word == "--once")
-            options.once = true;
+            options.server.once = true;
         else if (word == "--board" && has_value)
             options.board = argv[++i];
         else if (word == "--port-file" && has_value)
-            options.port_file = argv[++i];
+            options.server.port_file = argv[++i];
         else if ((word == "--port" || word == "--idle-timeout") && has_value)
         {
             char* end = nullptr;
             unsigned long value = std::strtoul(argv[++i], &end, 10);
             if (*end || value > 65535)
                 return false;
-            (word == "--port" ? options.port : options.idle_timeout_s) = unsigned(value);
+            (word == "--port" ? options.server.port : options.server.idle_timeout_s) = unsigned(value);
         }
         else
             return false;
     }
     return true;
-}
-
-int listen_on(unsigned port, unsigned& bound)
-{
-    int server = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (server < 0)
-        return -1;
-    int yes = 1;
-    setsockopt(server, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);  // this machine only
-    address.sin_port = htons(uint16_t(port));
-    socklen_t length = sizeof(address);
-    if (bind(server, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || listen(server, 1) != 0 ||
-        getsockname(server, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-    {
-        close(server);
-        return -1;
-    }
-    bound = ntohs(address.sin_port);
-    return server;
-}
-
-// Waits for the descriptor to be readable; false on time-out (0 = none).
-bool wait_readable(int fd, unsigned timeout_s)
-{
-    pollfd entry{fd, POLLIN, 0};
-    return poll(&entry, 1, timeout_s > 0 ? int(timeout_s * 1000) : -1) > 0;
 }
 
 // Serves one client until it leaves, sends 'Q' or stays silent too long.
@@ -122,7 +88,7 @@ void serve(int client, SIM_BOARD& board, unsigned idle_timeout_s)
                 return;
             replies.clear();
         }
-        if (!wait_readable(client, idle_timeout_s))
+        if (!loopback_wait_readable(client, idle_timeout_s))
             return;
         ssize_t n = recv(client, input, sizeof(input), 0);
         if (n <= 0)
@@ -155,36 +121,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "simbitbang: no board %s: %s\n", options.board.c_str(), error.c_str());
         return exit_failed;
     }
-    unsigned port = 0;
-    int server = listen_on(options.port, port);
-    if (server < 0)
-    {
-        std::fprintf(stderr, "simbitbang: cannot listen on 127.0.0.1:%u\n", options.port);
-        return exit_failed;
-    }
-    if (!options.port_file.empty())
-        std::ofstream(options.port_file) << port << "\n";
-    std::printf("listening on 127.0.0.1:%u\n", port);
-    std::fflush(stdout);
-
-    for (;;)
-    {
-        if (!wait_readable(server, options.idle_timeout_s))
-            break;
-        int client = accept4(server, nullptr, nullptr, SOCK_CLOEXEC);
-        if (client < 0)
-            continue;
-        if (board->acquire(10000, "device remote_bitbang"))
-        {
-            serve(client, *board, options.idle_timeout_s);
-            board->release();
-        }
-        else
-            std::fprintf(stderr, "simbitbang: the board %s is in use\n", board->name().c_str());
-        close(client);
-        if (options.once)
-            break;
-    }
-    close(server);
-    return 0;
+    return loopback_serve_board("simbitbang", *board, "device remote_bitbang", options.server,
+                                [&](int client) { serve(client, *board, options.server.idle_timeout_s); });
 }

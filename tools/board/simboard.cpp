@@ -6,18 +6,24 @@
 //   simboard reset BOARD                   back to the state after power-up
 //   simboard fault BOARD TARGET NAME [VALUE]   set a fault switch (VALUE 1 when left out)
 //   simboard clear BOARD TARGET [NAME]     clear one fault switch, or all of the target
+//   simboard dump BOARD FILE [FLASH]       write a serial flash's array to FILE
 //
 // BOARD is the name of a board of the hardware list (ZENTREL_SIM_BOARDS),
 // a built-in board or a board file. TARGET is "cable", "active_serial", a
 // device's place in the chain (1 at the TDI end) or its name. A board held
-// by a running program is waited for up to 10 s.
+// by a running program is waited for up to 10 s. FLASH numbers the board's
+// serial flashes from 1 (the default): those behind each loader in chain
+// order, then the one on the active-serial port. The array is written as
+// the flash holds it, byte 0 first.
 //
 // Exit status: 0 done, 2 the command line was refused, 3 the work failed.
+#include "filepaths.h"
 #include "settings.h"
 #include "sim_board.h"
 #include "sim_board_list.h"
 #include "sim_device_database.h"
 #include "sim_model_registry.h"
+#include "sim_serial_flashes.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -38,8 +44,10 @@ const char* const usage =
     "       simboard reset BOARD\n"
     "       simboard fault BOARD TARGET NAME [VALUE]\n"
     "       simboard clear BOARD TARGET [NAME]\n"
+    "       simboard dump BOARD FILE [FLASH]\n"
     "BOARD: a board of the hardware list (ZENTREL_SIM_BOARDS), a built-in board or a board file.\n"
-    "TARGET: cable, active_serial, a device's place in the chain (1 at the TDI end) or its name.\n";
+    "TARGET: cable, active_serial, a device's place in the chain (1 at the TDI end) or its name.\n"
+    "FLASH: a serial flash of the board, 1 (the default) for the first behind a loader.\n";
 
 int fail(const std::string& text)
 {
@@ -178,6 +186,27 @@ int change_fault(SIM_BOARD& board, const std::vector<std::string>& words, bool s
     return done ? 0 : fail(error);
 }
 
+int dump(SIM_BOARD& board, const std::vector<std::string>& words)
+{
+    char* end = nullptr;
+    const std::string which = words.size() > 4 ? words[4] : "1";
+    const unsigned long number = std::strtoul(which.c_str(), &end, 10);
+    if (which.empty() || *end != '\0' || number == 0)
+        return fail("no flash " + which + " (flashes count from 1)");
+    if (!take(board))
+        return exit_failed;
+    const std::vector<SIM_SERIAL_FLASH> flashes = sim_serial_flashes(board);
+    if (number > flashes.size())
+        return fail(board.name() + " has " + std::to_string(flashes.size()) + " serial flash(es), no flash " + which);
+    const SIM_PERSISTENT_BYTES& bytes = flashes[number - 1].flash->contents();
+    FIO_REPLACING_FILE file(words[3]);
+    if (!file.out() || !file.write(bytes.data(), bytes.size()) || !file.commit())
+        return fail("cannot write " + words[3]);
+    std::printf("%s: %s, %zu bytes written to %s\n", board.name().c_str(), flashes[number - 1].place.c_str(),
+                bytes.size(), words[3].c_str());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -192,10 +221,12 @@ int main(int argc, char** argv)
     }
     size_t least = command == "list" || command == "models" ? 2
                    : command == "show" || command == "reset"  ? 3
-                   : command == "clear"                       ? 4
+                   : command == "clear" || command == "dump"  ? 4
                    : command == "fault"                       ? 5
                                                               : 0;
-    size_t most = command == "fault" ? 6 : command == "show" || command == "clear" ? least + 1 : least;
+    size_t most = command == "fault"                                                ? 6
+                  : command == "show" || command == "clear" || command == "dump" ? least + 1
+                                                                                 : least;
     if (least == 0 || words.size() < least || words.size() > most)
     {
         std::fputs(usage, stderr);
@@ -212,6 +243,8 @@ int main(int argc, char** argv)
         return fail(error);
     if (command == "show")
         return show(*board, words);
+    if (command == "dump")
+        return dump(*board, words);
     if (command == "reset")
     {
         if (!take(*board, true))

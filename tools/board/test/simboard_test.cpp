@@ -191,6 +191,11 @@ TEST_F(SimboardTool, RefusesWhatItCannotDo)
         {"fault sample 9 tdo_stuck", 3, "no 9 on sample"},
         {"clear sample active_serial", 0, ""},
         {"fault softcpu active_serial melt", 3, "no active_serial on softcpu"},
+        {"dump sample", 2, "Usage: simboard"},
+        {"dump sfl /nonexistent/flash.bin", 3, "cannot write /nonexistent/flash.bin"},
+        {"dump sfl flash.bin 2", 3, "sfl has 1 serial flash(es), no flash 2"},
+        {"dump sfl flash.bin first", 3, "no flash first (flashes count from 1)"},
+        {"dump softcpu flash.bin", 3, "softcpu has 0 serial flash(es), no flash 1"},
     };
     for (const auto& c : cases)
     {

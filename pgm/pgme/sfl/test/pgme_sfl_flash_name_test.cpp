@@ -63,4 +63,42 @@ TEST(SflFlashName, TheLoadersFlashesNameThemselvesWithoutAMessage)
     fs::remove_all(dir);
 }
 
+// A dummy bit of the chain (a TAP the JTAG server lists as PGM_DUMMY_PART)
+// gets a placeholder and is no hub: the chain reads as the server lists it,
+// the loader in front of the dummy bit names its flash, and the user's
+// elements get their positions back.
+TEST(SflFlashName, AChainWithADummyBitIsReadAndGivenBack)
+{
+    const fs::path dir = zentrel_test_folder("sfl_name_");
+    ::setenv("ZENTREL_SIM_STATE", (dir / "state").c_str(), 1);
+    gen_clock_use_virtual(true);
+    const auto fpga = [](const char* signature) {
+        return std::string(R"({"name": "ZT1A", "model": "hub", "idcode": "0x020B1EFD", "ir_length": 10,
+            "instructions": {"BYPASS": "0x3FF", "IDCODE": "0x006", "USER0": "0x00C", "USER1": "0x00E"},
+            "hub": {"nodes": [{"kind": "sfl", "version": 1, "flash": {"signature": ")") +
+               signature + R"("}}]}})";
+    };
+    const std::string dummy = R"({"name": "PGM_DUMMY_PART", "model": "generic", "idcode": "0x0DD00EFD",
+        "ir_length": 2, "instructions": {"BYPASS": "0x3", "IDCODE": "0x1"}})";
+    const std::string board = (dir / "dummy.json").string();
+    std::ofstream(board) << R"({"name": "dummy", "cable": {"name": "ByteLancer II", "port": "USB-63", "id": 63},
+        "devices": [)" << fpga("0x14") << "," << dummy << "," << fpga("0x16") << "]}";
+    ::setenv("ZENTREL_SIM_BOARDS", board.c_str(), 1);
+    {
+        PGME_PROGRAMMER engine;
+        ASSERT_TRUE(engine.set_hardware(CABLE_ID));
+        PGM_CHAIN_ELEMENT first(PGM_DEVICE_INDEX::lookup_device("ZT1A"));
+        PGM_CHAIN_ELEMENT second(PGM_DEVICE_INDEX::lookup_device("ZT1A"));
+        MSG_CAPTURE capture;
+        EXPECT_EQ(engine.get_jic_device_name_from_id({&first, &second}, 0), "KELSO16");
+        EXPECT_TRUE(capture.contains(MSG_KIND_INFO, 19844)) << "Device 2 is a dummy bit in JTAG chain.";
+        EXPECT_FALSE(capture.contains(MSG_KIND_ERROR, 209031)) << "the chain's length matches";
+        EXPECT_EQ(first.get_position(), 0u);
+        EXPECT_EQ(second.get_position(), 1u);
+    }
+    sld_test_reset();
+    vji_test_reset();
+    fs::remove_all(dir);
+}
+
 }  // namespace

@@ -525,4 +525,75 @@ TEST_F(SflRuns, AFlashLeftInQuadOrDualModeIsRecovered)
     }
 }
 
+// With --initcfg the loader's end starts the FPGA's configuration from the
+// flash: instruction 28, loaded once into every loader device together
+// (each FPGA counts its own loads); without it, never.
+TEST_F(SflRuns, InitiateConfigurationLoadsInstruction28OnceAtTheEnd)
+{
+    const std::string first = jic("first.jic", 4096, 14);
+    const std::string second = jic("second.jic", 4096, 15);
+    struct ROW
+    {
+        const char* name;
+        std::vector<std::string> options;
+        unsigned devices;
+        const char* loads;  // each FPGA's count, as simboard shows it
+    } rows[] = {
+        {"plain", {"-o", "p;" + first + "@1"}, 1, "1:0 "},
+        {"initcfg", {"-i", "-o", "p;" + first + "@1"}, 1, "1:1 "},
+        {"initcfg_two_devices", {"-i", "-o", "p;" + first + "@1", "-o", "p;" + second + "@2"}, 2, "1:1 2:1 "},
+    };
+    for (const ROW& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const std::string node = R"({"kind": "sfl", "version": 1})";
+        const std::string path = board(row.name, std::vector<std::string>(row.devices, node));
+        std::ifstream in(path);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string counted = R"("counted": "0x1D0", )";  // ZT1A's instruction 28
+        for (size_t at = text.find(R"("model": "hub",)"); at != std::string::npos;
+             at = text.find(R"("model": "hub",)", at + counted.size() + 1))
+            text.insert(at, counted);
+        std::ofstream(path) << text;
+
+        ::setenv("ZENTREL_SIM_BOARDS", path.c_str(), 1);
+        std::vector<std::string> command = {zentrel_program("zentrel_pgm"), "-c", "1", "-m", "JTAG"};
+        command.insert(command.end(), row.options.begin(), row.options.end());
+        const ZENTREL_PROGRAM_RUN result = zentrel_run_in(m_dir, command);
+        EXPECT_EQ(result.status, 0) << result.out << result.err;
+        std::string loads;
+        std::istringstream shown_text(shown(path));
+        unsigned device = 0;
+        for (std::string line; std::getline(shown_text, line);)
+        {
+            if (line.rfind("device ", 0) == 0)
+                ++device;
+            if (line.find("loads of 0x1D0") != std::string::npos)
+                loads += std::to_string(device) + ":" + line.substr(line.find_last_of(' ') + 1) + " ";
+        }
+        EXPECT_EQ(loads, row.loads);
+    }
+}
+
+// A chain read from the cable lists the server's dummy bit as a device of
+// its own: the run over it ends as a process should (it used to free that
+// element twice and abort), and says nothing of success it did not have.
+TEST_F(SflRuns, AChainWithADummyBitEndsCleanly)
+{
+    const std::string path = board("dummy", std::vector<std::string>(2, R"({"kind": "sfl", "version": 1})"));
+    std::ifstream in(path);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t second = text.find(R"({"name": "ZT1A")", text.find(R"({"name": "ZT1A")") + 1);
+    text.insert(second, R"({"name": "PGM_DUMMY_PART", "model": "generic", "idcode": "0x0DD00EFD", "ir_length": 2,
+                            "instructions": {"BYPASS": "0x3", "IDCODE": "0x1"}},)");
+    std::ofstream(path) << text;
+    const ZENTREL_PROGRAM_RUN result = run(path, "p;" + jic("x.jic", 4096, 16) + "@1");
+    EXPECT_TRUE(result.status == 0 || result.status == 3) << result.status << result.err;
+    EXPECT_NE(result.out.find("Device 2 is a dummy bit in JTAG chain."), std::string::npos) << result.out;
+    if (result.status != 0)
+    {
+        EXPECT_EQ(result.out.find("Successfully performed operation(s)"), std::string::npos) << result.out;
+    }
+}
+
 }  // namespace

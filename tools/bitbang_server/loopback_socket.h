@@ -1,0 +1,95 @@
+// The listening socket of the simulated boards' servers (simbitbang,
+// simserprog): TCP on 127.0.0.1 only, a wait for input with a time-out, and
+// the loop that serves one client after another with the board held.
+#pragma once
+
+#include "sim_board.h"
+
+#include <arpa/inet.h>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+// A socket listening on 127.0.0.1:port (0: the system picks one), the port
+// taken in bound; -1 when that fails.
+inline int loopback_listen(unsigned port, unsigned& bound)
+{
+    const int server = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (server < 0)
+        return -1;
+    int yes = 1;
+    setsockopt(server, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);  // this machine only
+    address.sin_port = htons(uint16_t(port));
+    socklen_t length = sizeof(address);
+    if (bind(server, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || listen(server, 1) != 0 ||
+        getsockname(server, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+    {
+        close(server);
+        return -1;
+    }
+    bound = ntohs(address.sin_port);
+    return server;
+}
+
+// Waits for the descriptor to be readable; false on time-out (0 = none).
+inline bool loopback_wait_readable(int fd, unsigned timeout_s)
+{
+    pollfd entry{fd, POLLIN, 0};
+    return poll(&entry, 1, timeout_s > 0 ? int(timeout_s * 1000) : -1) > 0;
+}
+
+// What the servers of a board share: the port chosen, said on the first
+// line and written to port_file; then each client served in turn with the
+// board held (owner: the holder's line), until a time-out or, with once,
+// the first client's leaving. 0 done, 3 when no socket could listen.
+struct LOOPBACK_SERVER_OPTIONS
+{
+    unsigned port = 0;
+    std::string port_file;
+    unsigned idle_timeout_s = 0;
+    bool once = false;
+};
+
+inline int loopback_serve_board(const char* program, SIM_BOARD& board, const char* owner,
+                                const LOOPBACK_SERVER_OPTIONS& options, const std::function<void(int)>& serve)
+{
+    unsigned port = 0;
+    const int server = loopback_listen(options.port, port);
+    if (server < 0)
+    {
+        std::fprintf(stderr, "%s: cannot listen on 127.0.0.1:%u\n", program, options.port);
+        return 3;
+    }
+    if (!options.port_file.empty())
+        std::ofstream(options.port_file) << port << "\n";
+    std::printf("listening on 127.0.0.1:%u\n", port);
+    std::fflush(stdout);
+    for (;;)
+    {
+        if (!loopback_wait_readable(server, options.idle_timeout_s))
+            break;
+        const int client = accept4(server, nullptr, nullptr, SOCK_CLOEXEC);
+        if (client < 0)
+            continue;
+        if (board.acquire(10000, owner))
+        {
+            serve(client);
+            board.release();
+        }
+        else
+            std::fprintf(stderr, "%s: the board %s is in use\n", program, board.name().c_str());
+        close(client);
+        if (options.once)
+            break;
+    }
+    close(server);
+    return 0;
+}

@@ -1,0 +1,147 @@
+// simserprog: one serial flash of a simulated board behind flashrom's
+// serprog protocol on 127.0.0.1, so flashrom reads (and writes) the array a
+// programming run left:
+//
+//   simserprog [--board BOARD] [--flash N] [--port N] [--port-file FILE] [--idle-timeout S] [--once]
+//   flashrom -p serprog:ip=127.0.0.1:PORT -r out.bin
+//
+// BOARD as for simboard (default: the first board of the hardware list);
+// FLASH numbers its serial flashes as simboard dump does (default 1).
+// --port 0 (the default) lets the system pick a free port; the port is
+// printed as "listening on 127.0.0.1:PORT" and written to FILE. The board's
+// lock is held while a client is connected; the flash's array and registers
+// go back to the board's state when the client leaves. --idle-timeout ends
+// the server when no client comes, or a client sends nothing, for S
+// seconds; --once ends it when the first client leaves.
+//
+// Exit status: 0 done, 2 the command line was refused, 3 the work failed.
+#include "serprog_session.h"
+
+#include "loopback_socket.h"
+#include "settings.h"
+#include "sim_board.h"
+#include "sim_board_list.h"
+#include "sim_device_database.h"
+#include "sim_serial_flashes.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <netinet/tcp.h>
+#include <string>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+const int exit_refused = 2;
+const int exit_failed = 3;
+
+struct OPTIONS
+{
+    std::string board;
+    unsigned flash = 1;
+    LOOPBACK_SERVER_OPTIONS server;
+};
+
+bool number(const char* text, unsigned most, unsigned& value)
+{
+    char* end = nullptr;
+    const unsigned long read = std::strtoul(text, &end, 10);
+    if (*text == '\0' || *end != '\0' || read > most)
+        return false;
+    value = unsigned(read);
+    return true;
+}
+
+bool parse(int argc, char** argv, OPTIONS& options)
+{
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string word = argv[i];
+        const bool has_value = i + 1 < argc;
+        if (word == "--once")
+            options.server.once = true;
+        else if (word == "--board" && has_value)
+            options.board = argv[++i];
+        else if (word == "--port-file" && has_value)
+            options.server.port_file = argv[++i];
+        else if (word == "--flash" && has_value)
+        {
+            if (!number(argv[++i], 64, options.flash) || options.flash == 0)
+                return false;
+        }
+        else if ((word == "--port" || word == "--idle-timeout") && has_value)
+        {
+            if (!number(argv[++i], 65535, word == "--port" ? options.server.port : options.server.idle_timeout_s))
+                return false;
+        }
+        else
+            return false;
+    }
+    return true;
+}
+
+// Serves one client until it leaves, breaks the protocol or stays silent
+// too long.
+void serve(int client, SPI_NOR_FLASH& flash, unsigned idle_timeout_s)
+{
+    int yes = 1;
+    setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof(yes));
+    SERPROG_SESSION session(flash);
+    uint8_t input[65536];
+    for (;;)
+    {
+        if (!loopback_wait_readable(client, idle_timeout_s))
+            return;
+        const ssize_t n = recv(client, input, sizeof(input), 0);
+        if (n <= 0)
+            return;
+        std::string replies;
+        const bool going_on = session.feed(input, size_t(n), replies);
+        if (send(client, replies.data(), replies.size(), MSG_NOSIGNAL) != ssize_t(replies.size()) || !going_on)
+            return;
+    }
+}
+
+// The flash exists once the board is held (its array is in the board's state).
+SPI_NOR_FLASH* flash_of(SIM_BOARD& board, unsigned number)
+{
+    const std::vector<SIM_SERIAL_FLASH> flashes = sim_serial_flashes(board);
+    if (number > flashes.size())
+    {
+        std::fprintf(stderr, "simserprog: %s has %zu serial flash(es), no flash %u\n", board.name().c_str(),
+                     flashes.size(), number);
+        return nullptr;
+    }
+    return flashes[number - 1].flash;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    sim_use_device_database();
+    OPTIONS options;
+    if (!parse(argc, argv, options))
+    {
+        std::fprintf(stderr, "Usage: simserprog [--board BOARD] [--flash N] [--port N] [--port-file FILE] "
+                             "[--idle-timeout S] [--once]\n");
+        return exit_refused;
+    }
+    std::string error;
+    std::unique_ptr<SIM_BOARD> board =
+        SIM_BOARD_LIST::find(options.board, SIM_BOARD_LIST::list_text(cfg_get_value("ZENTREL_SIM_BOARDS")), error);
+    if (!board)
+    {
+        std::fprintf(stderr, "simserprog: no board %s: %s\n", options.board.c_str(), error.c_str());
+        return exit_failed;
+    }
+    if (sim_serial_flashes(*board).size() < options.flash)
+        return flash_of(*board, options.flash), exit_failed;
+    return loopback_serve_board("simserprog", *board, "device serprog", options.server, [&](int client) {
+        if (SPI_NOR_FLASH* flash = flash_of(*board, options.flash))
+            serve(client, *flash, options.server.idle_timeout_s);
+    });
+}
