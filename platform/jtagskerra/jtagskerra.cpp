@@ -82,14 +82,16 @@ unsigned chain_position(const char* device)
 }
 
 // The UARTs of the cable's hubs; busy is set when a hub could not be read
-// because another program held the chain.
-std::vector<CANDIDATE> find_uarts(const char* hardware_name, int device, int instance, bool& busy)
+// because another program held the chain, broken when the chain's scans
+// failed.
+std::vector<CANDIDATE> find_uarts(const char* hardware_name, int device, int instance, bool& busy, bool& broken)
 {
     std::vector<CANDIDATE> found;
     unsigned count = 0;
     char** devices = nullptr;
     const SLD_ERROR list_error = sld_get_device(hardware_name, &count, &devices);
     busy = list_error == SLD_CHAIN_IN_USE;
+    broken = list_error == SLD_JTAG_ERROR;
     if (list_error != SLD_NO_ERROR)
         return found;
     for (unsigned d = 0; d < count; ++d)
@@ -100,6 +102,7 @@ std::vector<CANDIDATE> find_uarts(const char* hardware_name, int device, int ins
         unsigned char nodes = 0;
         const SLD_ERROR hub_error = sld_hub_open(hardware_name, devices[d], &hub);
         busy = busy || hub_error == SLD_CHAIN_IN_USE;
+        broken = broken || hub_error == SLD_JTAG_ERROR;
         if (hub_error != SLD_NO_ERROR)
             continue;
         if (sld_hub_get_number_of_nodes(hub, &nodes) == SLD_NO_ERROR)
@@ -202,10 +205,13 @@ JTAGSKERRA* jtagskerra_open(const char* cable, int device, int instance, const c
     if (sld_get_hardware_name(hardware.persistent_id, &hardware_name) != SLD_NO_ERROR)
         return fail(-1), nullptr;
     bool busy = false;
-    const std::vector<CANDIDATE> found = find_uarts(hardware_name, device, instance, busy);
+    bool broken = false;
+    const std::vector<CANDIDATE> found = find_uarts(hardware_name, device, instance, busy, broken);
     // A hub that could not be read may hold the UART asked for.
     if (busy && found.size() != 1)
         return fail(-6, CHAIN_BUSY), nullptr;
+    if (broken && found.empty())
+        return fail(-5), nullptr;
     if (found.size() != 1)
         return fail(found.empty() ? -8 : -7), nullptr;
     const CANDIDATE& uart = found.front();

@@ -508,6 +508,14 @@ void TOVA2_PROGRAMMER_ENGINE::read_flash(FLASHPROG& kind)
 {
     MEMAREA contents;
     const uint32_t size = m_read_size == 0 ? kind.device_size : m_read_size;
+    // Like an erase, a read asks only for bytes the flash has: a range cut
+    // at the end would write a short or empty file and report success.
+    if (m_read_start >= kind.device_size || (m_read_size != 0 && uint64_t(m_read_start) + size > kind.device_size))
+    {
+        post_msg(true, "Can't read past end of device (device size = 0x%X)", kind.device_size);
+        m_status = 8;
+        return;
+    }
     const uint32_t end = static_cast<uint32_t>(std::min<uint64_t>(uint64_t(m_read_start) + size, kind.device_size));
     const unsigned long begin = gen_get_tick_count();
     unsigned char buffer[READ_CHUNK];

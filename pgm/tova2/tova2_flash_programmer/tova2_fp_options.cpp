@@ -164,7 +164,12 @@ void take_option(int value, TOVA2_FP_OPTIONS& options, const TOVA2_PROGRAMMER_EN
     case OPT_NO_KEEP_NEARBY: options.keep_nearby = false; break;
     case 'Y': options.verify = true; break;
     case 'g': options.go = true; break;
-    case 'R': options.read_file = argument; break;
+    case 'R':
+        // The engine takes an empty name for no read file at all.
+        if (argument[0] == '\0')
+            refuse(options, "Error: You must pass a file name as an argument to --read\n\n");
+        options.read_file = argument;
+        break;
     case 'B':
         if (!engine.decode_range(options.read_start, options.read_size, argument))
             refuse(options, "Error: You must pass a valid byte range to --read-bytes\n\n");

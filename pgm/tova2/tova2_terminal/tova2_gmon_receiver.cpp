@@ -31,8 +31,12 @@ TOVA2_GMON_RECEIVER::TOVA2_GMON_RECEIVER(std::string file_name) : m_file_name(st
 
 TOVA2_GMON_RECEIVER::~TOVA2_GMON_RECEIVER()
 {
+    // A file still open was cut short: its data never all came.
     if (m_file != nullptr)
+    {
         std::fclose(m_file);
+        std::remove(m_file_name.c_str());
+    }
 }
 
 // Moves at over the block while the marker is not complete; the marker and

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -46,6 +47,8 @@ struct RUN
     uint32_t erase_start = 0;
     uint32_t erase_size = 0;
     const char* read_file = nullptr;
+    uint32_t read_start = 0;
+    uint32_t read_size = 0;
 };
 
 class EngineRun : public ::testing::Test
@@ -73,8 +76,8 @@ protected:
     unsigned run(const RUN& r)
     {
         TOVA2_PROGRAMMER_ENGINE engine;
-        engine.arguments_parser(nullptr, r.read_file, nullptr, TEST_FLASH_BASE, NONE, r.erase_start, r.erase_size, 0,
-                                0, r.sidp, r.timestamp, r.id, -1, -1, 0, false, r.kelso, false, r.kelsq, false,
+        engine.arguments_parser(nullptr, r.read_file, nullptr, TEST_FLASH_BASE, NONE, r.erase_start, r.erase_size,
+                                r.read_start, r.read_size, r.sidp, r.timestamp, r.id, -1, -1, 0, false, r.kelso, false, r.kelsq, false,
                                 false, false, false, false, r.verify, r.keep_nearby, r.go, false, r.timestamp_given,
                                 r.id_given, r.accept_bad_sysid, false, false, false, false, false);
         if (r.file != nullptr)
@@ -271,6 +274,28 @@ TEST_F(EngineRun, ReadsTheFlashIntoAFile)
     const unsigned char* bytes = nullptr;
     ASSERT_TRUE(back.extract_data(0x3000, 16, found, length, bytes));
     EXPECT_TRUE(std::equal(bytes, bytes + 16, flash.begin() + 0x3000));
+}
+
+// A read range that runs past the flash's end is refused; no short or
+// empty file stands for bytes the flash does not have.
+TEST_F(EngineRun, AReadRangePastTheFlashEndIsRefused)
+{
+    const uint32_t size = static_cast<uint32_t>(sim.flash->contents().size());
+    const std::string out = std::string(::testing::TempDir()) + "engine_read_past.srec";
+    const std::pair<uint32_t, uint32_t> ranges[] = {{size - 16, 256}, {size, 16}, {size + 0x1000, 0}};
+    for (const auto& [start, length] : ranges)
+    {
+        SCOPED_TRACE(start);
+        std::remove(out.c_str());
+        MSG_CAPTURE capture;
+        EXPECT_EQ(run({.read_file = out.c_str(), .read_start = start, .read_size = length}), 8u);
+        EXPECT_TRUE(has(capture.texts(MSG_KIND_ERROR), "Can't read past end of device"));
+        EXPECT_FALSE(std::filesystem::exists(out));
+    }
+    EXPECT_EQ(run({.read_file = out.c_str(), .read_start = size - 16, .read_size = 16}), 0u);
+    MEMAREA back;
+    ASSERT_EQ(back.read_file(out.c_str()), MEMAREA_OK);
+    EXPECT_EQ(back.total(), 16u);
 }
 
 // The handler is main's to install; a run leaves the process's alone, and a

@@ -143,6 +143,8 @@ TEST(Tova2FpOptions, RefusalsPrintTheirMessageAndMarkTheCommandLine)
         {{"--timestamp=12ab"}, "Error: You must pass a whole number of 32 bits as an argument to --timestamp\n\n"},
         {{"--id=09"}, "Error: You must pass a whole number of 32 bits as an argument to --id\n\n"},
         {{"--id="}, "Error: You must pass a whole number of 32 bits as an argument to --id\n\n"},
+        // The engine takes an empty read file for none: the run would read nothing and succeed.
+        {{"--read="}, "Error: You must pass a file name as an argument to --read\n\n"},
     };
     for (const CASE& c : cases)
     {

@@ -134,3 +134,13 @@ TEST_F(Tova2GmonReceiver, AFileThatCannotBeCreatedEndsTheRelay)
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error: unable to open gmon.out file for writing\n");
     EXPECT_EQ(failed, 1);
 }
+
+// A stream that ends inside the data (the relay stopped, the target reset)
+// leaves no cut-short gmon.out for gprof to misread.
+TEST_F(Tova2GmonReceiver, AStreamEndingInsideTheDataLeavesNoFile)
+{
+    const std::string file = embedded_file();
+    const std::string stream = "t" + MARKER + length_bytes(static_cast<uint32_t>(file.size())) + file.substr(0, 100);
+    EXPECT_EQ(feed(stream, {MARKER.size() + 10}), "t" + MARKER);
+    EXPECT_FALSE(fs::exists(m_file));
+}

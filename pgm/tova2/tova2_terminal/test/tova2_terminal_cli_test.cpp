@@ -275,6 +275,7 @@ TEST_F(Tova2TerminalCli, OpenErrorsPrintTheirLinesAndExitWithOne)
     const std::string off = write_board("off", nlohmann::json::object(), {{"faults", {{"disconnected", 1}}}});
     const nlohmann::json none = nlohmann::json::object();
     const std::string broken = write_board("broken", none, none, {{"faults", {{"tdo_stuck", "high"}}}});
+    const std::string bad_chain = write_board("bad_chain", none, {{"faults", {{"bad_chain", 1}}}});
     const nlohmann::json sends = {{"sends", path("sends.bin")}};
     nlohmann::json two = uart_board("two", sends);
     two["devices"][0]["hub"]["nodes"].push_back({{"kind", "jtag_uart"}, {"instance", 1}, {"sends", path("sends.bin")}});
@@ -292,6 +293,7 @@ TEST_F(Tova2TerminalCli, OpenErrorsPrintTheirLinesAndExitWithOne)
         {{uart}, {"--cable=nothing"}, {"which match\n", "the --cable option you provided (nothing).\n"}},
         {{off}, {}, {"The selected JTAG cable is not plugged into your PC.\n"}},
         {{broken}, {}, {"either not connected to a board, or\n", "the board is not switched on.\n"}},
+        {{bad_chain}, {}, {"either not connected to a board, or\n", "the board is not switched on.\n"}},
         {{path("two.json")}, {}, {"More than one JTAG UART is available.", "--device and/or --instance"}},
         {{uart}, {"--instance=5"}, {"There are no JTAG UARTs available which match the --device and\n"}},
         {{uart}, {"--device=2"}, {"There are no JTAG UARTs available which match the --device and\n"}},
