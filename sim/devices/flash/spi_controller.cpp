@@ -70,3 +70,9 @@ SPI_NOR_FLASH& SPI_CONTROLLER::flash()
 {
     return *m_flash;
 }
+
+const unsigned char* SPI_CONTROLLER::flash_bytes(size_t& size) const
+{
+    size = m_flash->contents().size();
+    return m_flash->contents().data();
+}

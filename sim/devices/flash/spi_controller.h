@@ -32,6 +32,7 @@ public:
     uint32_t slave_select() const;
     uint32_t control() const;
     SPI_NOR_FLASH& flash();
+    const unsigned char* flash_bytes(size_t& size) const override;
     // The serial flash behind it keeps the bytes.
     bool attach(SIM_STATE_STORE& store, const std::string& name) override;
 

@@ -128,4 +128,11 @@ public:
     using SOFTCPU_REGISTER_BLOCK::SOFTCPU_REGISTER_BLOCK;
     virtual void spi_transfer(const unsigned char* send, uint32_t send_count, unsigned char* receive,
                               uint32_t receive_count) = 0;
+    // The array of the serial flash behind it, for the board's state lines;
+    // null when it holds none.
+    virtual const unsigned char* flash_bytes(size_t& size) const
+    {
+        size = 0;
+        return nullptr;
+    }
 };

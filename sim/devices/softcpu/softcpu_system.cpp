@@ -44,22 +44,40 @@ bool SOFTCPU_SYSTEM::attach(SIM_STATE_STORE& store, const std::string& prefix)
     return true;
 }
 
+namespace {
+
+std::string size_and_crc(const unsigned char* bytes, size_t size)
+{
+    char text[96];
+    std::snprintf(text, sizeof(text), "0x%zX bytes, CRC-32 0x%08lX", size, zlib_crc32(0, bytes, size));
+    return text;
+}
+
+}  // namespace
+
 void SOFTCPU_SYSTEM::describe_memories(SIM_STATE_LINES& lines)
 {
+    char key[48];
     for (const MAPPED& mapped : m_map)
     {
         if (dynamic_cast<SOFTCPU_RAM*>(mapped.slave.get()) == nullptr)
             continue;
         std::vector<unsigned char> bytes(mapped.size);
-        char text[96];
-        if (mapped.slave->read(0, bytes.data(), mapped.size))
-            std::snprintf(text, sizeof(text), "0x%X bytes, CRC-32 0x%08lX", mapped.size,
-                          zlib_crc32(0, bytes.data(), mapped.size));
-        else
-            std::snprintf(text, sizeof(text), "0x%X bytes, not readable", mapped.size);
-        char key[32];
         std::snprintf(key, sizeof(key), "memory 0x%X", mapped.base);
-        lines.emplace_back(key, text);
+        char unreadable[48];
+        std::snprintf(unreadable, sizeof(unreadable), "0x%X bytes, not readable", mapped.size);
+        lines.emplace_back(key, mapped.slave->read(0, bytes.data(), mapped.size) ? size_and_crc(bytes.data(), mapped.size)
+                                                                               : std::string(unreadable));
+    }
+    // The serial flashes behind the SPI controllers, under the controller's base.
+    for (const auto& [base, controller] : m_spi_controllers)
+    {
+        size_t size = 0;
+        const unsigned char* bytes = controller->flash_bytes(size);
+        if (bytes == nullptr)
+            continue;
+        std::snprintf(key, sizeof(key), "serial flash 0x%X", base);
+        lines.emplace_back(key, size_and_crc(bytes, size));
     }
 }
 

@@ -172,6 +172,10 @@ TEST_F(SimboardTool, AFlashProgrammedByOneRunIsVerifiedAndReadByTheNext)
     std::string output;
     ASSERT_EQ(run("reset softcpu_flashes", output), 0) << output;
     EXPECT_NE(std::system((pgm + "--verify " + image + " >/dev/null 2>&1").c_str()), 0) << "erased by the reset";
+    // Every memory of the soft-CPU system is listed, the serial flash behind
+    // its SPI controller too (erased: 2 MiB of 0xFF).
+    ASSERT_EQ(run("show softcpu_flashes", output), 0) << output;
+    EXPECT_NE(output.find("serial flash 0x300200 0x200000 bytes, CRC-32 0x9A4109E5"), std::string::npos) << output;
 }
 
 TEST_F(SimboardTool, RefusesWhatItCannotDo)
