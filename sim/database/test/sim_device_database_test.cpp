@@ -141,6 +141,24 @@ TEST(SimDeviceDatabase, AnSramFpgaNamedInTheBoardFileTakesItsCodesFromTheDatabas
     EXPECT_EQ(fpga.instruction_name(0x006), "IDCODE");
 }
 
+// An opcode the board file gives an instruction of its own stays the file's;
+// the record's other instructions stay: ZT1A's record has IDCODE at 0x006.
+TEST(SimDeviceDatabase, AnOpcodeTheBoardFileTakesStaysTheFiles)
+{
+    sim_use_device_database();
+    std::string error;
+    auto board = SIM_BOARD::load(R"({"cable": {"name": "X", "port": "P"}, "devices": [
+        {"name": "ZT1A", "model": "generic", "boundary_length": 64,
+         "instructions": {"PRIVATE": {"code": "0x006", "length": 8}}}]})",
+                                 "taken", "", error);
+    ASSERT_TRUE(board) << error;
+    const SIM_TAP_DEVICE& device = board->device(0);
+    EXPECT_EQ(device.instruction_name(0x006), "PRIVATE");
+    const std::map<std::string, uint64_t> record = sim_describe_device("ZT1A")->instructions;
+    ASSERT_TRUE(record.count("USERCODE") && record.at("IDCODE") == 0x006);
+    EXPECT_EQ(device.instruction_name(record.at("USERCODE")), "USERCODE");
+}
+
 // The database with some codes of one device moved, as a changed record
 // would move them; the real database again at the end of the test.
 class SimDeviceDatabaseChanged : public ::testing::Test
