@@ -80,6 +80,9 @@ bool SIM_HUB_DEVICE::read_instructions(const SIM_MODEL_CONTEXT& context, std::st
                 error = "instruction \"" + key + "\" needs an opcode";
                 return false;
             }
+            // An opcode the file gives is the file's: the record's
+            // instruction of that code goes.
+            std::erase_if(codes, [&](const auto& entry) { return entry.second == code && entry.first != key; });
             codes[key] = code;
         }
     }
