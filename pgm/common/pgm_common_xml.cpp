@@ -8,6 +8,7 @@ static MEM_INITIALIZER g_mem_initializer("PGM_COMMON");
 #include "filepaths.h"
 #include "pgm_common_report.h"
 #include "pgm_common_xml_text.h"
+#include "pgm_common_xml_utf.h"
 
 #include "filepaths.h"
 #include "genutil.h"

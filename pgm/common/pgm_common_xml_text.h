@@ -30,16 +30,6 @@ inline PGM_STRING_LIST pgm_xml_split_names(const std::string& list)
     return PGM_COMMON::split_string(list, "|", true, false, DWORD(-1), {}, "", false);
 }
 
-// False for a text no XML 1.0 document can hold: a control character other
-// than tab, line feed and carriage return, even as a character reference.
-inline bool pgm_xml_is_storable_text(const std::string& text)
-{
-    for (unsigned char c : text)
-        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
-            return false;
-    return true;
-}
-
 // An attribute's value as written: escaped as element text is, and its
 // tabs and line ends as character references, which a reader would
 // otherwise turn into blanks.

@@ -48,25 +48,31 @@ bool is_continuation(unsigned char byte)
 }
 
 // One UTF-8 sequence at p: its code point, or REPLACEMENT for a malformed,
-// overlong or surrogate one (then only its first byte is taken).
-char32_t read_utf8(const unsigned char*& p)
+// overlong or surrogate one (then only its first byte is taken, and
+// malformed is set when given).
+char32_t read_utf8(const unsigned char*& p, bool* malformed = nullptr)
 {
     const unsigned char lead = *p++;
     if (lead < 0x80)
         return lead;
+    const auto refused = [malformed] {
+        if (malformed)
+            *malformed = true;
+        return REPLACEMENT;
+    };
     unsigned length = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
     if (length == 0 || lead > 0xF4)
-        return REPLACEMENT;
+        return refused();
     char32_t c = lead & (0x3F >> length);
     for (unsigned i = 0; i < length; ++i)
     {
         if (!is_continuation(p[i]))
-            return REPLACEMENT;
+            return refused();
         c = (c << 6) | (p[i] & 0x3F);
     }
     static const char32_t smallest[] = {0, 0x80, 0x800, 0x10000};
     if (c < smallest[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-        return REPLACEMENT;
+        return refused();
     p += length;
     return c;
 }
@@ -115,4 +121,16 @@ void pgm_xml_utf8_to_utf16(const char* text, std::u16string& out)
             at = put_utf16(read_utf8(p), at);
     }
     out.resize(size_t(at - out.data()));
+}
+
+bool pgm_xml_is_storable_text(const std::string& text)
+{
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text.c_str()); *p;)
+    {
+        bool malformed = false;
+        const char32_t c = read_utf8(p, &malformed);
+        if (malformed || c == 0xFFFE || c == 0xFFFF || (c < 0x20 && c != '\t' && c != '\n' && c != '\r'))
+            return false;
+    }
+    return text.find('\0') == std::string::npos;
 }

@@ -141,7 +141,8 @@ int zexe_standard_main(ZEXE_FRAMEWORK* framework, const ZEXE_OPTION_DEFINITION* 
 // every other word) are called in command-line order, with the same option
 // syntax and refusal messages as zexe_standard_main. False when a word is
 // refused; refused_word (when given) then names it. With the common options
-// in the tables, --help and --version print and answer true.
+// in the tables, --help and --version print and answer true (false, with
+// the message posted, when the text could not reach the standard output).
 bool zexe_parse_arguments(const ZEXE_OPTION_DEFINITION* const* tables, int argc,
                           const char* const* argv, bool (*file_word)(const char* word),
                           std::string* refused_word = nullptr);

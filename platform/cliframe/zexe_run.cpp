@@ -115,10 +115,12 @@ int ZEXE_RUN::run(int argc, const char* const* argv)
 
 bool ZEXE_RUN::parse(int argc, const char* const* argv, std::string* refused_word)
 {
-    bool accepted = take_words(argc, argv) != STEP_REFUSED;
+    // Help that could not be printed is no answer either (the message is
+    // posted); the word stays unnamed, since it was not refused.
+    const STEP step = take_words(argc, argv);
     if (refused_word)
-        *refused_word = accepted ? std::string() : m_refused_word;
-    return accepted;
+        *refused_word = step == STEP_REFUSED ? m_refused_word : std::string();
+    return step != STEP_REFUSED && step != STEP_FAILED;
 }
 
 ZEXE_RUN::STEP ZEXE_RUN::take_words(int argc, const char* const* argv)

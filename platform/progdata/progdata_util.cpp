@@ -1,10 +1,8 @@
 #include "progdata_util.h"
 
+#include "filepaths.h"
 #include "progdata_msgs.h"
 #include "templates.h"
-
-#include <cstdio>
-#include <fstream>
 
 std::string progdata_lower(const std::string& text)
 {
@@ -20,23 +18,13 @@ uint32_t progdata_read32(const uint8_t* p)
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
+// A name of its own beside the target (FIO_REPLACING_FILE), so a user's
+// file that happens to bear the temporary's name, or a second writer of the
+// same target, is never truncated, written over or removed.
 bool progdata_write_file_atomically(const std::string& path, const char* bytes, size_t size)
 {
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out || !out.write(bytes, static_cast<std::streamsize>(size)) || !out.flush())
-        {
-            std::remove(temporary.c_str());
-            return false;
-        }
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0)
-    {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
+    FIO_REPLACING_FILE file(path);
+    return file.out() != nullptr && file.write(bytes, size) && file.commit();
 }
 
 bool progdata_read_programming_file(const std::string& path, std::vector<uint8_t>& image,

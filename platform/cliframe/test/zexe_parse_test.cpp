@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+
 #include <string>
 #include <vector>
 
@@ -69,4 +74,31 @@ TEST(ZexeParse, CallsHandlersAndFileWordsInOrderOrNamesTheRefusedWord)
         EXPECT_EQ(g_calls.size(), c.calls) << c.refused;
     }
     EXPECT_EQ(capture.of_kind(MSG_KIND_ERROR).size(), 4u);
+}
+
+// With the common options, --help and --version answer true once printed,
+// and false with their message when the standard output takes nothing.
+TEST(ZexeParse, HelpThatCannotReachTheStandardOutputIsNoSuccess)
+{
+    const ZEXE_OPTION_DEFINITION* const tables[] = {zexe_get_common_options(), k_options, nullptr};
+    for (const char* word : {"--help", "--version"})
+    {
+        const char* const words[] = {"prog", word};
+        MSG_CAPTURE capture;
+        std::fflush(stdout);
+        const int kept = ::dup(STDOUT_FILENO);
+        const int full = ::open("/dev/full", O_WRONLY);
+        ASSERT_GE(full, 0);
+        ::dup2(full, STDOUT_FILENO);
+        std::string refused = "stale";
+        const bool parsed = zexe_parse_arguments(tables, 2, words, on_file, &refused);
+        std::clearerr(stdout);
+        ::dup2(kept, STDOUT_FILENO);
+        ::close(kept);
+        ::close(full);
+        EXPECT_FALSE(parsed) << word;
+        EXPECT_EQ(refused, "") << word;
+        EXPECT_TRUE(capture.contains(MSG_KIND_ERROR, 290008)) << word;
+        EXPECT_TRUE(zexe_parse_arguments(tables, 2, words, on_file, nullptr)) << word;
+    }
 }

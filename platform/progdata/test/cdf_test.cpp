@@ -80,7 +80,12 @@ TEST_F(ChainFiles, WrittenFilesReadBackToTheSameChain)
     ASSERT_TRUE(PGMIO_CDF::read(progdata_test_data() + "/every_field.cdf", m_mode, m_chain));
     const std::string first = (m_folder / "first.cdf").string();
     const std::string second = (m_folder / "second.cdf").string();
+    // A file of the user's that bears a name the writer might pick for its
+    // temporary stays as it was.
+    const std::string beside = write_text("first.cdf.tmp", "the user's own notes\n");
     ASSERT_TRUE(PGMIO_CDF::write(first, m_mode, m_chain));
+    const std::vector<uint8_t> notes = read_bytes(beside);
+    EXPECT_EQ(std::string(notes.begin(), notes.end()), "the user's own notes\n");
     PGM_DEVICE_INDEX::clear_user_devices();  // the file must bring its user device along
     std::vector<PGM_CHAIN_ELEMENT*> again;
     PGM_PROGRAMMING_MODE mode = PGM_MODE_NOT_GIVEN;

@@ -149,6 +149,37 @@ TEST(SimDeviceDatabase, AnSramFpgaNamedInTheBoardFileTakesItsCodesFromTheDatabas
     EXPECT_EQ(fpga.instruction_name(0x006), "IDCODE");
 }
 
+// An opcode the board file gives an instruction of its own stays the file's,
+// in the generic and the hub model; the record's other instructions stay.
+TEST(SimDeviceDatabase, AnOpcodeTheBoardFileTakesStaysTheFiles)
+{
+    sim_use_device_database();
+    const struct
+    {
+        const char* device;
+        const char* model;
+        const char* rest;  // what else the model needs
+    } cases[] = {
+        {"ZT1A", "generic", ""},
+        {"ZN1F40", "hub", R"(, "USER0": "0x00C", "USER1": "0x00E"}, "hub": {"nodes": [{"kind": "test"}]})"},
+    };
+    for (const auto& c : cases)
+    {
+        const std::map<std::string, uint64_t> record = sim_describe_device(c.device)->instructions;
+        ASSERT_TRUE(record.count("USERCODE") && record.count("IDCODE")) << c.device;
+        const std::string usercode = std::to_string(record.at("USERCODE"));
+        std::string text = std::string(R"({"cable": {"name": "X", "port": "P"}, "devices": [{"name": ")") +
+                           c.device + R"(", "model": ")" + c.model + R"(", "instructions": {"PRIVATE": )" + usercode;
+        text += *c.rest ? c.rest : "}";
+        text += "}]}";
+        std::string error;
+        auto board = SIM_BOARD::load(text, "taken", "", error);
+        ASSERT_TRUE(board) << c.model << ": " << error;
+        EXPECT_EQ(board->device(0).instruction_name(record.at("USERCODE")), "PRIVATE") << c.model;
+        EXPECT_EQ(board->device(0).instruction_name(record.at("IDCODE")), "IDCODE") << c.model;
+    }
+}
+
 // The database with some codes of one device moved, as a changed record
 // would move them; the real database again at the end of the test.
 class SimDeviceDatabaseChanged : public ::testing::Test

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <set>
 
 namespace {
@@ -150,8 +151,11 @@ bool SIM_GENERIC_DEVICE::read_entry(const SIM_MODEL_CONTEXT& context, std::strin
     }
     if (described)
     {
+        // An opcode the file gave to an instruction of its own stays the
+        // file's: the record's instruction of that code is left out.
+        const std::map<uint64_t, std::string> taken = instruction_table();
         for (const auto& [key, code] : described->instructions)
-            if (!given.count(key) && !read_instruction(key, nlohmann::json(code), error))
+            if (!given.count(key) && !taken.count(code) && !read_instruction(key, nlohmann::json(code), error))
                 return false;
     }
     return true;

@@ -92,6 +92,11 @@ bool SIM_HUB_DEVICE::read_instructions(const SIM_MODEL_CONTEXT& context, std::st
                 error = "instruction \"" + key + "\" needs an opcode";
                 return false;
             }
+            // An opcode the file gives is the file's: the record's
+            // instruction of that code goes.
+            std::erase_if(codes, [&code, &name = key](const auto& entry) {
+                return entry.second == code && entry.first != name;
+            });
             codes[key] = code;
         }
     }

@@ -130,7 +130,15 @@ TEST_F(XmlDocument, WhiteSpaceInTextsSurvivesASaveAndALoad)
     EXPECT_EQ(project(again)->read_attribute_string("note"), kept);
     EXPECT_EQ(project(again)->bitstreams[0]->main_section[0]->info.string, "7\r");
 
-    for (const char* bad : {"bell\a", "nul\x01"})
+    // Names and values beyond ASCII come back as UTF-8; bytes that are no
+    // UTF-8, or a character XML cannot hold, would make the saved document
+    // unreadable and are refused as control characters are.
+    const char* const wide = "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC \xF0\x9F\x98\x80";
+    project(tree)->write_attribute_string("note", wide);
+    PGM_COMMON_XML::write_xml(tree.get(), file);
+    EXPECT_EQ(project(parse_file(file, schema()))->read_attribute_string("note"), wide);
+    project(tree)->write_attribute_string("note", kept);
+    for (const char* bad : {"bell\a", "nul\x01", "caf\xE9", "cut \xE2\x82", "\xEF\xBF\xBF", "\xED\xA0\x80"})
     {
         EXPECT_EQ(internal_error_of([&] { project(tree)->write_attribute_string("note", bad); }),
                   "the text holds no control character");
