@@ -130,11 +130,11 @@ TEST_F(PgmwqManager, CableIsFoundAgainByNameAndRemovedOneIsNot)
     EXPECT_EQ(found->persistent_id, 2u);
     EXPECT_EQ(manager.m_programmer->get_vji_pid(), 2u);
 
-    // Unplugged: null within the 5000 ms the window gives the server.
+    // Unplugged: null once the 5000 ms the window gives the server have passed.
     setenv("ZENTREL_SIM_BOARDS", "socket_unit", 1);
     const uint64_t before = gen_get_tick_count_us();
     EXPECT_EQ(manager.get_vji_hardware(), nullptr);
-    EXPECT_LE(gen_get_tick_count_us() - before, 5000000u);
+    EXPECT_EQ(gen_get_tick_count_us() - before, 5000000u);
     EXPECT_TRUE(manager.m_hardware_selected);
     EXPECT_EQ(manager.m_current_hardware, "ByteLancer II [USB-0]");
 
