@@ -62,17 +62,20 @@ TEST_F(PgmwqManager, StoredCableGivesItsNameOrNoHardware)
         const char* shown;
         unsigned stored_after;
         bool selected;
+        uint64_t waited_us;  // the server is given 20000 ms for a cable it lacks
     };
     const CASE cases[] = {
-        {k_sample_id, "ByteLancer II [USB-0]", k_sample_id, true},
-        {4711, "No Hardware", 0, false},
-        {0, "No Hardware", 0, false},
+        {k_sample_id, "ByteLancer II [USB-0]", k_sample_id, true, 0},
+        {4711, "No Hardware", 0, false, 20000000},
+        {0, "No Hardware", 0, false, 20000000},
     };
     for (const CASE& c : cases)
     {
         SCOPED_TRACE(c.stored);
         store_pid(c.stored);
+        const uint64_t before = gen_get_tick_count_us();
         PGMWQ_MANAGER manager(nullptr);
+        EXPECT_EQ(gen_get_tick_count_us() - before, c.waited_us);
         EXPECT_EQ(manager.m_current_hardware, c.shown);
         EXPECT_EQ(manager.m_hardware_selected, c.selected);
         EXPECT_EQ(PGMWQ_MANAGER::get_hardware_pid(), c.stored_after);
