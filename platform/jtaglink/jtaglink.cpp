@@ -310,13 +310,15 @@ VJI_OPEN* make_open(VJI_CHAIN* chain, int position, unsigned type, const char* a
 template <typename LOOKUP>
 VJI_ERROR find_waiting(unsigned timeout_ms, LOOKUP lookup)
 {
-    constexpr unsigned k_poll_ms = 100;
+    // At most about a hundred reads of the list, however long the time-out
+    // (a setting may give ~0u).
+    const unsigned poll_ms = std::max(100u, timeout_ms / 100);
     VJI_ERROR error = lookup();
     if (!gen_clock_is_virtual())
         return error;
     for (unsigned waited = 0; error == VJI_UNKNOWN_HARDWARE && waited < timeout_ms;)
     {
-        const unsigned step = std::min(k_poll_ms, timeout_ms - waited);
+        const unsigned step = std::min(poll_ms, timeout_ms - waited);
         gen_sleep_ms(step);
         waited += step;
         error = lookup();

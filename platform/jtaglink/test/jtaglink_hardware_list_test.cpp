@@ -134,6 +134,7 @@ TEST_F(JtaglinkHardwareList, AMissingCableIsWaitedForUntilTheTimeOut)
         {"NoSuchCable", 0, 5000, VJI_UNKNOWN_HARDWARE, 5000000},
         {nullptr, 99, 20000, VJI_UNKNOWN_HARDWARE, 20000000},
         {nullptr, 99, 250, VJI_UNKNOWN_HARDWARE, 250000},
+        {"NoSuchCable", 0, ~0u, VJI_UNKNOWN_HARDWARE, uint64_t(~0u) * 1000},  // a negative setting
         {"NoSuchCable", 0, 0, VJI_UNKNOWN_HARDWARE, 0},
     };
     for (const CASE& c : cases)
