@@ -2,6 +2,7 @@
 // the chain's planning and queue (vji_chain.cpp).
 #include "jtaglink.h"
 
+#include "genutil.h"
 #include "jtaglink_hardware_list.h"
 #include "sim_bits.h"
 #include "vji_chain.h"
@@ -302,32 +303,55 @@ VJI_OPEN* make_open(VJI_CHAIN* chain, int position, unsigned type, const char* a
 
 // ---------------------------------------------------------------- cables
 
-// The list is the server's and complete at once: a cable it does not hold
-// now is not found, without waiting for the time-out.
+// A cable the list lacks is waited for until the time-out, the list read
+// again as the wait goes on (a board file may come or change meanwhile).
+// Only the virtual clock lets the time-out pass: the simulated server's list
+// is complete at once, and a real wait would hold up every tool for nothing.
+template <typename LOOKUP>
+VJI_ERROR find_waiting(unsigned timeout_ms, LOOKUP lookup)
+{
+    // At most about a hundred reads of the list, however long the time-out
+    // (a setting may give ~0u).
+    const unsigned poll_ms = std::max(100u, timeout_ms / 100);
+    VJI_ERROR error = lookup();
+    if (!gen_clock_is_virtual())
+        return error;
+    for (unsigned waited = 0; error == VJI_UNKNOWN_HARDWARE && waited < timeout_ms;)
+    {
+        const unsigned step = std::min(poll_ms, timeout_ms - waited);
+        gen_sleep_ms(step);
+        waited += step;
+        error = lookup();
+    }
+    return error;
+}
+
 VJI_ERROR vji_find_hardware(unsigned persistent_id, VJI_HARDWARE* hardware, unsigned timeout_ms)
 {
-    (void)timeout_ms;
     if (!hardware)
         return VJI_INVALID_ARGUMENT;
-    LIST_ACCESS access;
-    VJI_CHAIN* chain = access.list().by_id(persistent_id);
-    if (!chain)
-        return VJI_UNKNOWN_HARDWARE;
-    chain->fill_record(*hardware);
-    return VJI_NO_ERROR;
+    return find_waiting(timeout_ms, [&] {
+        LIST_ACCESS access;
+        VJI_CHAIN* chain = access.list().by_id(persistent_id);
+        if (!chain)
+            return VJI_UNKNOWN_HARDWARE;
+        chain->fill_record(*hardware);
+        return VJI_NO_ERROR;
+    });
 }
 
 VJI_ERROR vji_find_hardware(const char* name, VJI_HARDWARE* hardware, unsigned timeout_ms)
 {
-    (void)timeout_ms;
     if (!hardware || !name)
         return VJI_INVALID_ARGUMENT;
-    LIST_ACCESS access;
-    VJI_CHAIN* chain = nullptr;
-    VJI_ERROR error = access.list().by_name(name, chain);
-    if (!error)
-        chain->fill_record(*hardware);
-    return error;
+    return find_waiting(timeout_ms, [&] {
+        LIST_ACCESS access;
+        VJI_CHAIN* chain = nullptr;
+        VJI_ERROR error = access.list().by_name(name, chain);
+        if (!error)
+            chain->fill_record(*hardware);
+        return error;
+    });
 }
 
 VJI_ERROR vji_print_hardware_name(VJI_CHAIN* chain, char* buffer, unsigned size)

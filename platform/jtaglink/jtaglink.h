@@ -177,8 +177,9 @@ typedef void (*VJI_PROGRESS_CALLBACK)(void* context, unsigned bits_done);
 // By persistent id, or by name: the cable's printed name ("ByteLancer II
 // [USB-0]"), its type name, its port, or its place in the hardware list
 // counting from 1 ("1"); any case. An empty name matches every cable.
-// VJI_MULTIPLE_HARDWARE when several match. The list is local and known
-// at once: the time-out is not waited.
+// VJI_MULTIPLE_HARDWARE when several match. A cable the list lacks is
+// waited for until the time-out, the list read again meanwhile, on the
+// virtual clock only; on the real clock the local list answers at once.
 //
 // The hardware list is read again whenever its text (the environment
 // variable or the setting) or a board file of it has changed: a cable

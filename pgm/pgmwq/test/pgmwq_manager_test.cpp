@@ -62,17 +62,20 @@ TEST_F(PgmwqManager, StoredCableGivesItsNameOrNoHardware)
         const char* shown;
         unsigned stored_after;
         bool selected;
+        uint64_t waited_us;  // the server is given 20000 ms for a cable it lacks
     };
     const CASE cases[] = {
-        {k_sample_id, "ByteLancer II [USB-0]", k_sample_id, true},
-        {4711, "No Hardware", 0, false},
-        {0, "No Hardware", 0, false},
+        {k_sample_id, "ByteLancer II [USB-0]", k_sample_id, true, 0},
+        {4711, "No Hardware", 0, false, 20000000},
+        {0, "No Hardware", 0, false, 20000000},
     };
     for (const CASE& c : cases)
     {
         SCOPED_TRACE(c.stored);
         store_pid(c.stored);
+        const uint64_t before = gen_get_tick_count_us();
         PGMWQ_MANAGER manager(nullptr);
+        EXPECT_EQ(gen_get_tick_count_us() - before, c.waited_us);
         EXPECT_EQ(manager.m_current_hardware, c.shown);
         EXPECT_EQ(manager.m_hardware_selected, c.selected);
         EXPECT_EQ(PGMWQ_MANAGER::get_hardware_pid(), c.stored_after);
@@ -130,11 +133,11 @@ TEST_F(PgmwqManager, CableIsFoundAgainByNameAndRemovedOneIsNot)
     EXPECT_EQ(found->persistent_id, 2u);
     EXPECT_EQ(manager.m_programmer->get_vji_pid(), 2u);
 
-    // Unplugged: null within the 5000 ms the window gives the server.
+    // Unplugged: null once the 5000 ms the window gives the server have passed.
     setenv("ZENTREL_SIM_BOARDS", "socket_unit", 1);
     const uint64_t before = gen_get_tick_count_us();
     EXPECT_EQ(manager.get_vji_hardware(), nullptr);
-    EXPECT_LE(gen_get_tick_count_us() - before, 5000000u);
+    EXPECT_EQ(gen_get_tick_count_us() - before, 5000000u);
     EXPECT_TRUE(manager.m_hardware_selected);
     EXPECT_EQ(manager.m_current_hardware, "ByteLancer II [USB-0]");
 

@@ -3,6 +3,7 @@
 // and their handles are refused.
 #include "jtaglink_fixture.h"
 
+#include "genutil.h"
 #include "settings.h"
 
 #include <cstdio>
@@ -111,6 +112,40 @@ TEST_F(JtaglinkHardwareList, BoardFilesAndTheSettingAreReadAgainWhenTheyChange)
     settings.set("ZENTREL_SIM_BOARDS", "socket_unit");
     EXPECT_EQ(found("1").features, unsigned(VJI_FEATURE_SOCKET_UNIT));
     EXPECT_EQ(vji_find_hardware("ByteLancer II", &hardware, 0), VJI_UNKNOWN_HARDWARE);
+}
+
+// A cable the list lacks costs the whole time-out on the virtual clock (the
+// server waits for it to come); a listed or ambiguous one answers at once.
+TEST_F(JtaglinkHardwareList, AMissingCableIsWaitedForUntilTheTimeOut)
+{
+    use_boards(m_three + ":socket_unit:socket_unit");
+    struct CASE
+    {
+        const char* name;  // null: looked up by the id
+        unsigned id;
+        unsigned timeout_ms;
+        VJI_ERROR error;
+        uint64_t waited_us;
+    };
+    const CASE cases[] = {
+        {"ByteLancer II", 0, 5000, VJI_NO_ERROR, 0},
+        {nullptr, 7, 20000, VJI_NO_ERROR, 0},
+        {"MasterLancer", 0, 5000, VJI_MULTIPLE_HARDWARE, 0},
+        {"NoSuchCable", 0, 5000, VJI_UNKNOWN_HARDWARE, 5000000},
+        {nullptr, 99, 20000, VJI_UNKNOWN_HARDWARE, 20000000},
+        {nullptr, 99, 250, VJI_UNKNOWN_HARDWARE, 250000},
+        {"NoSuchCable", 0, ~0u, VJI_UNKNOWN_HARDWARE, uint64_t(~0u) * 1000},  // a negative setting
+        {"NoSuchCable", 0, 0, VJI_UNKNOWN_HARDWARE, 0},
+    };
+    for (const CASE& c : cases)
+    {
+        VJI_HARDWARE hardware{};
+        const uint64_t before = gen_get_tick_count_us();
+        const VJI_ERROR error = c.name ? vji_find_hardware(c.name, &hardware, c.timeout_ms)
+                                       : vji_find_hardware(c.id, &hardware, c.timeout_ms);
+        EXPECT_EQ(error, c.error) << (c.name ? c.name : std::to_string(c.id));
+        EXPECT_EQ(gen_get_tick_count_us() - before, c.waited_us) << (c.name ? c.name : std::to_string(c.id));
+    }
 }
 
 }  // namespace
