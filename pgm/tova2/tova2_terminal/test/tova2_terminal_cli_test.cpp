@@ -437,12 +437,15 @@ TEST_F(Tova2TerminalCli, HandShakeWithOtherPrograms)
     EXPECT_FALSE(std::filesystem::exists(m_dir / "pid"));
 
     // Ctrl-C during the wait ends the terminal at once, with 0, before it
-    // reaches the board.
+    // reaches the board. The wait runs on the real clock here: on the
+    // virtual one its 100 s could pass before the test sees the prompt.
     bool interrupted = false;
+    ::unsetenv("ZENTREL_VIRTUAL_CLOCK");
     const PTY_RUN stopped = run_on_pty({TERMINAL, "--wait=100"}, false, [&](const std::string& seen, pid_t child, int) {
         if (!interrupted && shows(seen, "Waiting to allow other programs to start:"))
             interrupted = ::kill(child, SIGINT) == 0;
     });
+    ::setenv("ZENTREL_VIRTUAL_CLOCK", "1", 1);
     EXPECT_TRUE(interrupted) << stopped.seen;
     EXPECT_EQ(stopped.status, 0) << stopped.seen;
     EXPECT_TRUE(shows(stopped.seen, "done\r\n")) << stopped.seen;
