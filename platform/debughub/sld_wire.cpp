@@ -84,7 +84,13 @@ VJI_ERROR SLD_WIRE::write_instruction(VJI_OPEN* open, const SLD_HUB_LAYOUT& layo
 VJI_ERROR SLD_WIRE::scan_data(VJI_OPEN* open, const SLD_HUB_LAYOUT& layout, unsigned bits, const unsigned char* in,
                               unsigned char* out)
 {
-    if (VJI_ERROR error = vji_access_ir(open, layout.user0, nullptr, 0))
+    // A stream of node data scans pays for the device instruction only once:
+    // the client knows when nothing has changed it since.
+    bool loaded = false;
+    if (VJI_ERROR error = vji_instruction_loaded(open, layout.user0, &loaded))
         return error;
+    if (!loaded)
+        if (VJI_ERROR error = vji_access_ir(open, layout.user0, nullptr, 0))
+            return error;
     return vji_access_dr(open, bits, 0, 0, in ? bits : 0, in, 0, out ? bits : 0, out);
 }

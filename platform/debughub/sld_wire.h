@@ -2,7 +2,8 @@
 // the hub's instruction register behind the user instruction-register
 // instruction, its data register behind the user data-register instruction.
 // Every call loads the device instruction it needs first, so it works
-// whatever another handle left in the device.
+// whatever another handle left in the device; a data scan skips that load
+// when the JTAG client knows the device holds the instruction already.
 #pragma once
 
 #include "jtaglink.h"

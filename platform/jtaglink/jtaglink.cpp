@@ -732,6 +732,15 @@ VJI_ERROR vji_access_ir(VJI_OPEN* open, unsigned length, const unsigned char* bi
     return chain->submit(std::move(scan), open, flags);
 }
 
+VJI_ERROR vji_instruction_loaded(VJI_OPEN* open, unsigned value, bool* loaded)
+{
+    JTAGLINK_CABLE_GUARD(open);
+    if (!loaded || open->whole_chain())
+        return VJI_INVALID_ARGUMENT;
+    *loaded = open->chain_type == VJI_CHAIN_JTAG && open->chain->holds_instruction(size_t(open->position), value);
+    return VJI_NO_ERROR;
+}
+
 VJI_ERROR vji_access_dr(VJI_OPEN* open, unsigned length, unsigned flags, unsigned write_offset, unsigned write_length,
                         const unsigned char* write_bits, unsigned read_offset, unsigned read_length,
                         unsigned char* read_bits)

@@ -256,6 +256,13 @@ const char* vji_get_error_info();
 VJI_ERROR vji_access_ir(VJI_OPEN* open, unsigned value, unsigned* capture, unsigned flags);
 VJI_ERROR vji_access_ir(VJI_OPEN* open, unsigned length, const unsigned char* bits, unsigned char* capture,
                         unsigned flags);
+// True in *loaded when a data scan on the device handle would run under
+// `value` with no instruction scan first, as far as the client knows: it
+// loaded that value for this device last (queued scans counted) and BYPASS
+// into every other device, and since it took the board no chain scan,
+// whole-chain instruction scan, raw clocks or reset came between. False
+// whenever it does not know (another program held the board since, ...).
+VJI_ERROR vji_instruction_loaded(VJI_OPEN* open, unsigned value, bool* loaded);
 // Data scan of `length` bits. Write bit i goes to scan bit write_offset + i
 // (scan bits outside the write range shift 0s); scan bit read_offset + i is
 // captured into read bit i. VJI_DR_* flags.

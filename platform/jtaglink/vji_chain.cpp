@@ -392,6 +392,19 @@ VJI_ERROR VJI_CHAIN::plan_device_ir(unsigned count, VJI_OPEN* const* opens, cons
     return VJI_NO_ERROR;
 }
 
+bool VJI_CHAIN::holds_instruction(size_t position, uint64_t value) const
+{
+    if (!held() || !known_lengths() || position >= m_server.records.size())
+        return false;
+    for (size_t d = 0; d < m_server.records.size(); ++d)
+    {
+        uint64_t expected = d == position ? value : bypass_code(m_server.records[d].ir_length);
+        if (m_instructions[d] != expected || (d == position && m_wanted[d] != expected))
+            return false;
+    }
+    return true;
+}
+
 VJI_ERROR VJI_CHAIN::restore_instructions(const std::vector<DR_PART>& parts, VJI_OPEN* via)
 {
     size_t devices = m_server.records.size();

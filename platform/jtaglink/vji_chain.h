@@ -94,6 +94,10 @@ struct VJI_CHAIN
     // Reloads the last instructions when a device handle's scan needs them.
     VJI_ERROR restore_instructions(const std::vector<DR_PART>& parts, VJI_OPEN* via);
     void note_whole_chain_ir(size_t length, const uint8_t* bits);
+    // True when a data scan of the device at `position` would run under
+    // `value` with no instruction scan first: the device holds it, its
+    // handle loaded it last and every other device holds BYPASS.
+    bool holds_instruction(size_t position, uint64_t value) const;
 
     // ------------------------------------------------ pins
     unsigned pins() const { return m_pins; }

@@ -413,15 +413,22 @@ void SIM_BOARD::release()
     m_tap_region[0] = saved.size();
     std::copy(saved.begin(), saved.end(), m_tap_region + 1);
     m_lock.release();
+    m_held_overrides.reset();
 }
 
 nlohmann::json SIM_BOARD::fault_overrides() const
 {
+    if (m_held_overrides && m_lock.held())
+        return *m_held_overrides;
     std::string text;
-    if (!m_store.read_text("faults.json", text))
-        return nlohmann::json::object();
-    nlohmann::json overrides = nlohmann::json::parse(text, nullptr, false);
-    return overrides.is_object() ? overrides : nlohmann::json::object();
+    nlohmann::json overrides = nlohmann::json::object();
+    if (m_store.read_text("faults.json", text))
+        overrides = nlohmann::json::parse(text, nullptr, false);
+    if (!overrides.is_object())
+        overrides = nlohmann::json::object();
+    if (m_lock.held())
+        m_held_overrides = overrides;
+    return overrides;
 }
 
 SIM_FAULTS SIM_BOARD::faults(int target) const
@@ -465,6 +472,7 @@ bool SIM_BOARD::set_fault(int target, const std::string& name, const std::string
     }
     nlohmann::json overrides = fault_overrides();
     overrides[fault_key(target)][name] = value;
+    m_held_overrides.reset();
     if (!m_store.write_text("faults.json", overrides.dump(2)))
     {
         error = "cannot write the state folder " + m_store.folder();
@@ -492,6 +500,7 @@ bool SIM_BOARD::clear_faults(int target, const std::string& name, std::string& e
         overrides[key][name] = nullptr;
     else if (overrides.contains(key))
         overrides[key].erase(name);
+    m_held_overrides.reset();
     if (!m_store.write_text("faults.json", overrides.dump(2)))
     {
         error = "cannot write the state folder " + m_store.folder();
@@ -536,6 +545,7 @@ void SIM_BOARD::reset_state()
     m_store.reinit_regions();
     for (const char* file : {"faults.json", "server.json"})
         m_store.remove_text(file);
+    m_held_overrides.reset();
     apply_faults();
     m_chain.restore_state({});
 }

@@ -53,8 +53,9 @@
 //
 // The board's state lives in <state root>/<name> (see SIM_BOARD_LIST):
 // mapped regions of the devices, "tap" (controller state and instructions,
-// kept between runs), "faults.json" (fault switches set by the board tool)
-// and the files of the JTAG server ("server.json"). acquire() takes the
+// kept between runs), "faults.json" (fault switches set by the board tool,
+// which holds the board to set them, so a holder reads them once) and the
+// files of the JTAG server ("server.json"). acquire() takes the
 // board lock and brings the state in; release() writes back what is kept in
 // process memory and lets the lock go.
 #pragma once
@@ -197,6 +198,9 @@ private:
     SIM_BOARD_LOCK m_lock;
     uint64_t* m_tap_region = nullptr;
     bool m_attached = false;
+    // The fault switches set by the board tool, read once while the board
+    // is held: whoever changes them holds the board too.
+    mutable std::optional<nlohmann::json> m_held_overrides;
     std::string m_state_error;
     // A following board: the leader, its text, every slot's device (null
     // for an empty slot) and the slots on the chain now.

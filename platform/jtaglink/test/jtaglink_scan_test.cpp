@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <thread>
 #include <vector>
@@ -114,6 +115,58 @@ TEST_F(JtaglinkScans, InstructionsChangedByAnotherHandleAreReloadedBeforeADataSc
     // ...and a scan through ZT1A's handle gets its USERCODE all the same.
     EXPECT_EQ(dr32(zt1a, 0), 0xAAAA5555u);
     EXPECT_EQ(dr32(zs3c, 0), 0x0C0D4EFDu);
+}
+
+// What the client knows of a device's instruction: what it loaded for the
+// handle's device last, with BYPASS elsewhere, until something else may
+// have changed it.
+TEST_F(JtaglinkScans, AnInstructionCountsAsLoadedOnlyUntilSomethingMayHaveChangedIt)
+{
+    VJI_OPEN* zt1a = locked(0);
+    VJI_OPEN* zs3c = open_device(m_chain, 2);
+    VJI_OPEN* whole = open_chain(m_chain);
+    auto loaded = [&](VJI_OPEN* open, unsigned value) {
+        bool answer = true;
+        EXPECT_EQ(vji_instruction_loaded(open, value, &answer), VJI_NO_ERROR);
+        return answer;
+    };
+    const unsigned char tms_reset = 0x1F;
+    const struct
+    {
+        const char* after;
+        std::function<void()> act;
+        bool still;
+    } cases[] = {
+        {"nothing", [] {}, true},
+        {"the same instruction again", [&] { EXPECT_EQ(vji_access_ir(zt1a, ZT1A_USER0, nullptr, 0), VJI_NO_ERROR); }, true},
+        {"a data scan", [&] { dr32(zt1a, 0); }, true},
+        {"another instruction", [&] { EXPECT_EQ(vji_access_ir(zt1a, ZT1A_IDCODE, nullptr, 0), VJI_NO_ERROR); }, false},
+        {"another device's instruction", [&] { EXPECT_EQ(vji_access_ir(zs3c, ZS3C_IDCODE, nullptr, 0), VJI_NO_ERROR); }, false},
+        {"a whole-chain instruction scan", [&] { EXPECT_EQ(vji_access_ir(whole, 22, nullptr, nullptr, 0), VJI_NO_ERROR); }, false},
+        {"a test-logic reset", [&] { EXPECT_EQ(vji_test_logic_reset(zt1a), VJI_NO_ERROR); }, false},
+        {"raw clocks", [&] { EXPECT_EQ(vji_any_sequence(zt1a, 5, nullptr, &tms_reset, nullptr), VJI_NO_ERROR); }, false},
+        {"a chain scan", [&] { EXPECT_EQ(vji_scan_device_chain(m_chain), VJI_NO_ERROR); }, false},
+        {"an unlock and another program's turn",
+         [&] {
+             EXPECT_EQ(vji_unlock(zt1a), VJI_NO_ERROR);
+             inspect(jtaglink_three_devices, "three");
+             EXPECT_EQ(vji_lock(zt1a, 10000, VJI_PACK_STREAM), VJI_NO_ERROR);
+         },
+         false},
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_EQ(vji_access_ir(zt1a, ZT1A_USER0, nullptr, 0), VJI_NO_ERROR) << c.after;
+        ASSERT_TRUE(loaded(zt1a, ZT1A_USER0)) << c.after;
+        c.act();
+        EXPECT_EQ(loaded(zt1a, ZT1A_USER0), c.still) << c.after;
+        EXPECT_FALSE(loaded(zt1a, ZT1A_IDCODE) && c.still) << c.after;
+    }
+    EXPECT_EQ(vji_unlock(zt1a), VJI_NO_ERROR);
+    EXPECT_FALSE(loaded(zt1a, ZT1A_USER0));  // the process no longer holds the chain
+    bool answer = false;
+    EXPECT_EQ(vji_instruction_loaded(whole, ZT1A_USER0, &answer), VJI_INVALID_ARGUMENT);
+    EXPECT_EQ(vji_instruction_loaded(zt1a, ZT1A_USER0, nullptr), VJI_INVALID_ARGUMENT);
 }
 
 TEST_F(JtaglinkScans, PackStylesDecideWhenCapturedDataArrives)

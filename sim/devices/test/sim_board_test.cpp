@@ -229,6 +229,13 @@ TEST_F(SimBoardState, FaultSwitchesOverrideTheBoardFileAndAreForgottenAtReset)
     other->reset_state();
     EXPECT_EQ(other->faults(0).count("wrong_idcode"), 0u);
     EXPECT_EQ(other->faults(-1).count("port_in_use"), 1u);  // the board file's switch is back
+    EXPECT_TRUE(other->set_fault(-1, "disabled", "1", error)) << error;
+    other->release();
+
+    // The first holder reads the switches again when it takes the board again.
+    ASSERT_TRUE(board->acquire(0, "test"));
+    EXPECT_EQ(board->faults(-1).count("disabled"), 1u);
+    EXPECT_EQ(board->faults(0).count("wrong_idcode"), 0u);
 }
 
 TEST_F(SimBoardState, ASwitchSetToAnOffValueIsOff)
