@@ -124,6 +124,7 @@ private:
     bool finalise(unsigned position, bool& differs);
     bool leave_isp(VJI_OPEN* first);
     bool preload_io(unsigned position);
+    bool clamp_io(unsigned position);
     bool enter_isp(unsigned position);
 
     bool m_programmed = false;
