@@ -626,6 +626,16 @@ bool PGME_BRELKII_ALGORITHM::init(unsigned position)
     return ok || fail();
 }
 
+// The handle slots filled with the active devices' handles, in chain order.
+std::vector<VJI_OPEN*> PGME_BRELKII_ALGORITHM::active_handles()
+{
+    std::vector<VJI_OPEN*> handles = handle_slots();
+    unsigned k = 0;
+    for (PGM_CHAIN_ELEMENT* element : active_elements())
+        handles[k++] = get_open_id(unsigned(get_id_index(element->get_position())));
+    return handles;
+}
+
 // Against the I/O sag at ISP entry, every asked device whose boundary-scan
 // register does not clamp its pins in ISP mode is preloaded with all ones
 // (three bits a cell).
@@ -651,10 +661,7 @@ bool PGME_BRELKII_ALGORITHM::preload_io(unsigned position)
     }
     if (!any)
         return true;
-    std::vector<VJI_OPEN*> handles = handle_slots();
-    unsigned k = 0;
-    for (PGM_CHAIN_ELEMENT* element : active_elements())
-        handles[k++] = get_open_id(unsigned(get_id_index(element->get_position())));
+    std::vector<VJI_OPEN*> handles = active_handles();
     return load_instruction(SAMPLE, 1, nullptr) && scan_data(handles.data()) &&
            load_instruction(PGM_INSTR_BYPASS, 1, nullptr);
 }
@@ -691,10 +698,7 @@ bool PGME_BRELKII_ALGORITHM::clamp_io(unsigned position)
     }
     if (!any)
         return true;
-    std::vector<VJI_OPEN*> handles = handle_slots();
-    unsigned k = 0;
-    for (PGM_CHAIN_ELEMENT* element : active_elements())
-        handles[k++] = get_open_id(unsigned(get_id_index(element->get_position())));
+    std::vector<VJI_OPEN*> handles = active_handles();
     PGME_JTAG_CHAIN::OUT_BIT_ARRAYS arrays;
     for (PGM_BIT_ARRAY& data : m_data)
         arrays.push_back(&data);
@@ -1052,7 +1056,7 @@ void PGME_BRELKII_ALGORITHM::store_examined()
         if (!ufm.empty())
             examined->add_section(PGM_POF_BLOCK_UFM0, 0, PGM_BIT_ARRAY(ufm.data(), unsigned(ufm.size() * 8)));
         // The image is of the silicon revision the device showed.
-        examined->set_cpld_options(element->get_device_revision_flag() ? PGMIO_CPLD_REVISION_0 : 0);
+        examined->set_cpld_options(element->get_device_revision_flag() ? unsigned(PGMIO_CPLD_REVISION_0) : 0u);
         element->set_bitfield(examined);
         cfm.clear();
         ufm.clear();

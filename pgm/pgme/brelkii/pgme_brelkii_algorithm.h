@@ -103,6 +103,7 @@ private:
     unsigned ufm_words_of(const PGM_CHAIN_ELEMENT* element) const;
     std::vector<PGM_CHAIN_ELEMENT*> active_elements() const;
     std::vector<VJI_OPEN*> handle_slots() const;
+    std::vector<VJI_OPEN*> active_handles();
     // Locks the active devices (held: the locked handle, null when the lock
     // failed), loads the sector's address and the instruction.
     bool start_sector(SECTOR sector, unsigned position, unsigned address, PGM_INSTR_NAME instruction,
