@@ -41,7 +41,8 @@ std::vector<std::string> words_of(const std::string& line, size_t n_words, std::
     while (words.size() < n_words && in >> word)
         words.push_back(word);
     std::getline(in, rest);
-    rest = trimmed(rest);
+    // A carriage return ends the line, as it does when the file is written.
+    rest = trimmed(rest.substr(0, rest.find('\r')));
     return words;
 }
 
