@@ -37,8 +37,9 @@ TEST(IpsFile, TheFileSetsTheClampVectorPinByPin)
                                  "zb2c1270", bsr, error))
         << error;
     EXPECT_EQ(bsr.get_user_name(1), "reset n");
-    ASSERT_TRUE(PGMIO_IPS::parse(std::string(HEADER) + "PIN IO1 1 first\rsecond\n", "ZB2C1270", bsr, error));
-    EXPECT_EQ(bsr.get_user_name(1), "first") << "a carriage return ends the name as a written file ends it";
+    PGM_JTAG_BSR other = bsr;
+    ASSERT_TRUE(PGMIO_IPS::parse(std::string(HEADER) + "PIN IO1 1 first\rsecond\n", "ZB2C1270", other, error));
+    EXPECT_EQ(other.get_user_name(1), "first") << "a carriage return ends the name as a written file ends it";
     // Sampled inputs: cells 0 and 5 read high. Unnamed pins keep them.
     PGM_BIT_ARRAY vector(3 * 116);
     vector[0] = true;
