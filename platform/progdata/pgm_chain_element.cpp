@@ -1,5 +1,7 @@
 #include "pgm_chain_element.h"
 
+#include "pgmio_ips.h"
+
 #include "progdata_msgs.h"
 #include "progdata_util.h"
 
@@ -24,6 +26,7 @@ const PGM_DEVICE* PGM_CHAIN_ELEMENT::get_device() const
 
 void PGM_CHAIN_ELEMENT::set_device(const PGM_DEVICE* device)
 {
+    m_jtag_bsr.reset();
     m_device = device;
     m_device_name = device != nullptr ? device->get_name() : std::string();
     m_instr_built = false;
@@ -56,6 +59,49 @@ bool PGM_CHAIN_ELEMENT::get_halt_flag() const { return m_halt; }
 void PGM_CHAIN_ELEMENT::set_halt_flag(bool on) { m_halt = on; }
 bool PGM_CHAIN_ELEMENT::get_background_programming() const { return m_background; }
 void PGM_CHAIN_ELEMENT::set_background_programming(bool on) { m_background = on; }
+const PGM_JTAG_BSR* PGM_CHAIN_ELEMENT::get_jtag_bsr() const
+{
+    if (!m_jtag_bsr && m_device != nullptr && m_device->get_jtag_bsr() != nullptr)
+        m_jtag_bsr = std::make_unique<PGM_JTAG_BSR>(*m_device->get_jtag_bsr());
+    return m_jtag_bsr.get();
+}
+
+PGM_JTAG_BSR* PGM_CHAIN_ELEMENT::get_jtag_bsr()
+{
+    return const_cast<PGM_JTAG_BSR*>(static_cast<const PGM_CHAIN_ELEMENT*>(this)->get_jtag_bsr());
+}
+
+void PGM_CHAIN_ELEMENT::clear_jtag_bsr() { m_jtag_bsr.reset(); }
+
+bool PGM_CHAIN_ELEMENT::read_ips_file(const std::string& path, std::string* error_text)
+{
+    std::string error;
+    PGM_JTAG_BSR* bsr = get_jtag_bsr();
+    if (bsr == nullptr)
+        error = "device " + get_device_name() + " has no boundary-scan description for pin states";
+    else if (PGMIO_IPS::read_ips_file(path, get_device_name(), *bsr, error))
+    {
+        m_ips_filename = path;
+        return true;
+    }
+    if (error_text != nullptr)
+        *error_text = error;
+    return false;
+}
+
+bool PGM_CHAIN_ELEMENT::write_ips_file(const std::string& path, std::string* error_text)
+{
+    std::string error;
+    const PGM_JTAG_BSR* bsr = get_jtag_bsr();
+    if (bsr == nullptr)
+        error = "device " + get_device_name() + " has no boundary-scan description for pin states";
+    else if (PGMIO_IPS::write_ips_file(path, get_device_name(), *bsr, error))
+        return true;
+    if (error_text != nullptr)
+        *error_text = error;
+    return false;
+}
+
 bool PGM_CHAIN_ELEMENT::get_volatile_key() const { return m_volatile_key; }
 void PGM_CHAIN_ELEMENT::set_volatile_key(bool on) { m_volatile_key = on; }
 bool PGM_CHAIN_ELEMENT::get_second_key_flag() const { return m_second_key; }

@@ -152,6 +152,23 @@ public:
     bool get_second_key_flag() const;
     void set_second_key_flag(bool on);
 
+    // The ISP clamp: the element's own copy of its device's boundary-scan
+    // description (null when the device has none), built on first use; the
+    // I/O pin-state file that set its states; the clamp vector taken at
+    // ISP entry (3 bits a cell).
+    PGM_JTAG_BSR* get_jtag_bsr();
+    const PGM_JTAG_BSR* get_jtag_bsr() const;
+    void clear_jtag_bsr();
+    const std::string& get_ips_filename() const { return m_ips_filename; }
+    void set_ips_filename(const std::string& path) { m_ips_filename = path; }
+    // Reads the file into the description (and keeps its path); false with
+    // an error text, the element unchanged, when it does not fit the device.
+    bool read_ips_file(const std::string& path, std::string* error_text = nullptr);
+    bool write_ips_file(const std::string& path, std::string* error_text = nullptr);
+    void set_isp_clamp_bsr_data(const uint8_t* bytes, unsigned n_bytes) { m_clamp_data.assign(bytes, bytes + n_bytes); }
+    const std::vector<uint8_t>& get_isp_clamp_bsr_data() const { return m_clamp_data; }
+    unsigned get_isp_clamp_bsr_n_bytes() const { return unsigned(m_clamp_data.size()); }
+
     // Design-security keys, one per key type, as hexadecimal digit texts:
     // positions 1 to get_key_length() / 4 hold the digits (position 0 is
     // unused). The key length in bits is the device's (0 without a device).
@@ -303,6 +320,9 @@ private:
     bool m_volatile_key = false;
     std::map<uint32_t, std::string> m_keys;  // by key type; [0] unused
     bool m_second_key = false;
+    mutable std::unique_ptr<PGM_JTAG_BSR> m_jtag_bsr;
+    std::string m_ips_filename;
+    std::vector<uint8_t> m_clamp_data;
     uint32_t m_flags = 0;
     bool m_device_revision = false;
     int m_ufp_instance = -1;

@@ -71,7 +71,7 @@ PGM_DEVICE::PGM_DEVICE(const PGM_DEVICE_TABLE_ROW& row)
         m_flash_blocks.push_back(row.user_flash);
     m_swid = row.flash_cpld.swid;
     if (row.flash_cpld.bsr_cells != 0)
-        m_jtag_bsr = std::make_unique<PGM_JTAG_BSR>(row.flash_cpld.bsr_cells, false);
+        m_jtag_bsr = std::make_unique<PGM_JTAG_BSR>(row.flash_cpld.bsr_cells, row.flash_cpld.isp_clamp);
 }
 
 PGM_DEVICE::PGM_DEVICE(const std::string& name, const PGM_JTAG_INFO& jtag_info)
@@ -98,6 +98,7 @@ PGM_DEVICE::PGM_DEVICE(const std::string& name, const PGM_JTAG_INFO& jtag_info,
     : PGM_DEVICE(name, jtag_info)
 {
     m_scan_info = std::make_unique<PGM_BOUNDARY_SCAN_INFO>(scan_info);
+    m_jtag_bsr = PGM_JTAG_BSR::from_boundary_scan(scan_info);
     const std::pair<const char*, PGM_INSTR_NAME> standard[] = {
         {"BYPASS", PGM_INSTR_BYPASS},   {"SAMPLE", PGM_INSTR_SAMPLE_PRELOAD},
         {"SAMPLE/PRELOAD", PGM_INSTR_SAMPLE_PRELOAD}, {"EXTEST", PGM_INSTR_EXTEST},

@@ -221,10 +221,10 @@ constexpr PGM_QUENBY_LAYOUT NO_FLASH = {0, 0, 0};
 // size in bits, address-register length) and whose flash constants give
 // its configuration flash, silicon ids and software id.
 #define FLASH_CPLD_ROW(name, number, family, idcode, cfm_bits, ufm_start, ufm_bits, address_bits, siids, swid,  \
-                       cells)                                                                                 \
+                       cells, clamp)                                                                          \
     {name, DEV_DEVICE_ENUM(number), family, family, 0, idcode, NO_VERSION, 10, 0, 0, CPLD, 0, 0,              \
      plain_info(), NO_FLASH, false, false, nullptr, false, false, {ufm_start, ufm_bits, address_bits},         \
-     {cfm_bits, siids, std::size(siids), swid, cells}}
+     {cfm_bits, siids, std::size(siids), swid, cells, clamp}}
 
 // Brelk II and Brelk V flash CPLDs (families 63 and 44): configuration
 // flash in 16-bit words of the four densities (the fourth is the Marrele
@@ -351,24 +351,26 @@ const PGM_DEVICE_TABLE_ROW TABLE[] = {
     CPLD_ROW("ZB9320", 743, DEV_FAMILY_BRELK9000, 0x02B07EFD),
     CPLD_ROW("ZBV240", 744, DEV_FAMILY_BRELKV, 0x02B08EFD),
     // Flash CPLDs of the Brelk II and Brelk V families, which keep their
-    // silicon id in the identification sector after the user flash.
+    // silicon id in the identification sector after the user flash. The
+    // ZB2C1270 clamps its pins through its boundary-scan cells in ISP mode;
+    // the others are preloaded against the I/O sag.
     FLASH_CPLD_ROW("ZB2C240", 792, DEV_FAMILY_SOLLEN, 0x02B0BEFD, BRELK_CFM_BITS[0], 2048u, 8192u, 12u,
-                   ZB2C240_SIIDS, 0, 40),
+                   ZB2C240_SIIDS, 0, 40, false),
     FLASH_CPLD_ROW("ZB2C570", 795, DEV_FAMILY_SOLLEN, 0x02B09EFD, BRELK_CFM_BITS[1], 4096u, 8192u, 13u,
-                   ZB2C570_SIIDS, 0, 76),
+                   ZB2C570_SIIDS, 0, 76, false),
     FLASH_CPLD_ROW("ZB2C1270", 798, DEV_FAMILY_SOLLEN, 0x02B0CEFD, BRELK_CFM_BITS[2], 8192u, 8192u, 14u,
-                   ZB2C1270_SIIDS, 0, 116),
+                   ZB2C1270_SIIDS, 0, 116, true),
     FLASH_CPLD_ROW("ZB2C1270Z", 799, DEV_FAMILY_SOLLEN, 0x02B0DEFD, BRELK_CFM_BITS[2], 8192u, 8192u, 14u,
-                   ZB2C1270Z_SIIDS, 0, 116),
+                   ZB2C1270Z_SIIDS, 0, 116, false),
     FLASH_CPLD_ROW("ZBV570", 804, DEV_FAMILY_BRELKV, 0x02B0AEFD, BRELK_CFM_BITS[1], 8192u, 16384u, 14u,
-                   ZBV570_SIIDS, '1', 76),
+                   ZBV570_SIIDS, '1', 76, false),
     // Fault injection: three CPLDs answering with one JTAG id.
     FLASH_CPLD_ROW("ZB2C80", 793, DEV_FAMILY_SOLLEN, 0x02B0EEFD, BRELK_CFM_BITS[0], 2048u, 8192u, 12u,
-                   ZB2C80_SIIDS, 0, 40),
+                   ZB2C80_SIIDS, 0, 40, false),
     FLASH_CPLD_ROW("ZB2C80Z", 794, DEV_FAMILY_SOLLEN, 0x02B0EEFD, BRELK_CFM_BITS[0], 2048u, 8192u, 12u,
-                   ZB2C80Z_SIIDS, 0, 40),
+                   ZB2C80Z_SIIDS, 0, 40, false),
     FLASH_CPLD_ROW("ZBV80", 805, DEV_FAMILY_BRELKV, 0x02B0EEFD, BRELK_CFM_BITS[0], 2048u, 8192u, 12u,
-                   ZBV80_SIIDS, '1', 40),
+                   ZBV80_SIIDS, '1', 40, false),
     // The Sollen CPLD answers with the system's fixed ID code, as does the
     // Marrele configuration device built on it (listed after it).
     {"ZSL570", DEV_DEVICE_ENUM(763), DEV_FAMILY_SOLLEN, DEV_FAMILY_SOLLEN, 0, 0x020A40DD, FULL, 10, 0, 0,

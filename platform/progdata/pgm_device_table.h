@@ -47,6 +47,7 @@ struct PGM_FLASH_CPLD_LAYOUT
     size_t n_siids = 0;
     uint8_t swid = 0;
     unsigned bsr_cells = 0;  // boundary-scan cells (three register bits each)
+    bool isp_clamp = false;  // the pins are clamped through them in ISP mode
 };
 
 struct PGM_DEVICE_TABLE_ROW

@@ -147,6 +147,7 @@ struct CDF_ELEMENT
     uint32_t key_mask = 0;
     std::string pr_file;
     uint32_t pr_mask = 0;
+    std::string ips_file;
     bool halt = false, background = false, volatile_key = false, second_key = false, init_config = false;
     bool soft_cpu = false;
     int instance = -1;
@@ -421,6 +422,8 @@ private:
             return file_and_mask(t, e.key_file, e.key_mask, error);
         if (word == "PrFile")
             return file_and_mask(t, e.pr_file, e.pr_mask, error);
+        if (word == "IpsFile")
+            return text_of(t, e.ips_file, error);
         if (word == "Flags")
             return flags(t, error);
         if (word == "SoftCpu")
@@ -598,6 +601,7 @@ PGM_CHAIN_ELEMENT* build_element(const CDF_ELEMENT& e, uint32_t position, const 
     element->set_key_operation_mask(e.key_mask);
     element->set_pr_filename(e.pr_file);
     element->set_pr_operation_mask(e.pr_mask);
+    element->set_ips_filename(e.ips_file);
     element->set_halt_flag(e.halt);
     element->set_background_programming(e.background);
     element->set_volatile_key(e.volatile_key);
@@ -703,6 +707,8 @@ bool PGMIO_CDF::write(const std::string& path, PGM_PROGRAMMING_MODE mode, const 
             out << "    KeyFile " << quote(e->get_key_filename()) << " " << hex32(e->get_key_operation_mask()) << ";\n";
         if (!e->get_pr_filename().empty() || e->get_pr_operation_mask() != 0)
             out << "    PrFile " << quote(e->get_pr_filename()) << " " << hex32(e->get_pr_operation_mask()) << ";\n";
+        if (!e->get_ips_filename().empty())
+            out << "    IpsFile " << quote(e->get_ips_filename()) << ";\n";
         std::string flags;
         if (e->get_halt_flag())
             flags += " halt";

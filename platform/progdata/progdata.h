@@ -29,6 +29,7 @@
 #include "pgmio_files.h"
 #include "pgmio_cdf.h"
 #include "pgmio_bsdl.h"
+#include "pgmio_ips.h"
 #include "pgm_user_device_store.h"
 #include "dset_qnby_dev_options_info.h"
 #include "pgmio_ccf.h"

@@ -72,6 +72,7 @@ void SIM_TAP_DEVICE::set_boundary_length(size_t cells)
         [this](const SIM_BIT_BUFFER& bits) {
             // SAMPLE/PRELOAD and EXTEST both load the update latches.
             sim_bits::copy(boundary_latch(), 0, bits.data(), 0, m_boundary_length);
+            on_boundary_update(bits);
         });
 }
 

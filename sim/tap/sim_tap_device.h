@@ -143,6 +143,8 @@ protected:
     // The value Capture-IR loads; a model with status bits in its
     // instruction capture overrides it (the low bits must stay 01).
     virtual uint64_t ir_capture_value() const { return 1; }
+    // The boundary-scan latches took an update (SAMPLE/PRELOAD or EXTEST).
+    virtual void on_boundary_update(const SIM_BIT_BUFFER& bits) { (void)bits; }
     // Called after an instruction became current (scan, reset or restore).
     virtual void on_instruction(uint64_t code) { (void)code; }
     // The value of a fault switch that is on; null when it is off.

@@ -610,6 +610,7 @@ bool PGME_BRELKII_ALGORITHM::init(unsigned position)
     if (cfg_is_on("PGM_PREVENT_SOLN_TALLOW_ON_SOLN", true))
         ok = n_active(PGME_ALL_OPERATIONS, false, false, PGME_ALL_DEVICES) == check_soln_tallow(PGME_ALL_DEVICES);
     ok = ok && (m_background || !cfg_is_on("PGM_ENABLE_BRELK2_IO_SAG_WORKAROUND", true) || preload_io(position));
+    ok = ok && (m_background || clamp_io(position));
     ok = ok && enter_isp(position);
     set_active_device(SECTOR_ALL, 0, position, PGME_ALL_DEVICES);
     ok = unlock_device(handles[0]) && ok;
@@ -623,6 +624,16 @@ bool PGME_BRELKII_ALGORITHM::init(unsigned position)
     else
         ok = false;
     return ok || fail();
+}
+
+// The handle slots filled with the active devices' handles, in chain order.
+std::vector<VJI_OPEN*> PGME_BRELKII_ALGORITHM::active_handles()
+{
+    std::vector<VJI_OPEN*> handles = handle_slots();
+    unsigned k = 0;
+    for (PGM_CHAIN_ELEMENT* element : active_elements())
+        handles[k++] = get_open_id(unsigned(get_id_index(element->get_position())));
+    return handles;
 }
 
 // Against the I/O sag at ISP entry, every asked device whose boundary-scan
@@ -650,18 +661,59 @@ bool PGME_BRELKII_ALGORITHM::preload_io(unsigned position)
     }
     if (!any)
         return true;
-    std::vector<VJI_OPEN*> handles = handle_slots();
-    unsigned k = 0;
-    for (PGM_CHAIN_ELEMENT* element : active_elements())
-        handles[k++] = get_open_id(unsigned(get_id_index(element->get_position())));
+    std::vector<VJI_OPEN*> handles = active_handles();
     return load_instruction(SAMPLE, 1, nullptr) && scan_data(handles.data()) &&
            load_instruction(PGM_INSTR_BYPASS, 1, nullptr);
 }
 
-// No record of the families clamps its pins through the boundary-scan
-// register in ISP mode (PGM_JTAG_BSR::use_isp_clamp): the ISP clamp, which
-// reads the pins' states into such a register first, has no device to
-// serve, and ISP mode is entered at once.
+// The ISP clamp: every device asked for it whose boundary-scan register
+// clamps its pins has its pins sampled; the samples become its clamp vector
+// (the states of its pin-state file, 'S' holding the sampled level), which
+// is preloaded so that ISP entry holds the pins there. A device asked for it
+// whose register does not clamp stays out of the scans (in BYPASS): a
+// 3-bit slot in a longer register would shift every other device's bits.
+bool PGME_BRELKII_ALGORITHM::clamp_io(unsigned position)
+{
+    set_active_device(position, PGM_OP_ISP_CLAMP);
+    bool any = false;
+    for (PGM_CHAIN_ELEMENT* element : *device_chain())
+    {
+        const unsigned p = element->get_position();
+        m_data[p] = PGM_BIT_ARRAY(1);
+        if (!is_active(element))
+            continue;
+        std::string error;
+        if (!element->get_ips_filename().empty() && !element->read_ips_file(element->get_ips_filename(), &error))
+        {
+            pgme_post(MSG_PGME::E::PROCESSING_ERROR(error));
+            pgme_post(MSG_PGME::E::OPERATION_FAILED_FOR_DEVICE("ISP Clamp", int(p + 1)));
+            return false;
+        }
+        const PGM_JTAG_BSR* bsr = element->get_jtag_bsr();
+        const bool clamps = bsr != nullptr && bsr->use_isp_clamp();
+        m_op_mask[p].set(0, clamps);
+        if (clamps)
+            m_data[p] = PGM_BIT_ARRAY(PGM_JTAG_BSR::BITS_PER_CELL * bsr->n_bsr_cells());
+        any = any || clamps;
+    }
+    if (!any)
+        return true;
+    std::vector<VJI_OPEN*> handles = active_handles();
+    PGME_JTAG_CHAIN::OUT_BIT_ARRAYS arrays;
+    for (PGM_BIT_ARRAY& data : m_data)
+        arrays.push_back(&data);
+    if (!load_instruction(SAMPLE, 1, nullptr) || !m_jtag_chain->read_dr(arrays, false, 0, handles.data(), 1) ||
+        !flush(handles[0]))
+        return false;
+    for (PGM_CHAIN_ELEMENT* element : active_elements())
+    {
+        PGM_BIT_ARRAY& data = m_data[element->get_position()];
+        element->get_jtag_bsr()->make_bsr_vector(data, false);
+        element->set_isp_clamp_bsr_data(data.get_data(), data.n_bytes());
+    }
+    return scan_data(handles.data());
+}
+
 bool PGME_BRELKII_ALGORITHM::enter_isp(unsigned position)
 {
     set_active_device(position, PGME_ALL_DEVICES);

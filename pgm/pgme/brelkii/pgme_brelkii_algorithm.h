@@ -103,6 +103,7 @@ private:
     unsigned ufm_words_of(const PGM_CHAIN_ELEMENT* element) const;
     std::vector<PGM_CHAIN_ELEMENT*> active_elements() const;
     std::vector<VJI_OPEN*> handle_slots() const;
+    std::vector<VJI_OPEN*> active_handles();
     // Locks the active devices (held: the locked handle, null when the lock
     // failed), loads the sector's address and the instruction.
     bool start_sector(SECTOR sector, unsigned position, unsigned address, PGM_INSTR_NAME instruction,
@@ -124,6 +125,7 @@ private:
     bool finalise(unsigned position, bool& differs);
     bool leave_isp(VJI_OPEN* first);
     bool preload_io(unsigned position);
+    bool clamp_io(unsigned position);
     bool enter_isp(unsigned position);
 
     bool m_programmed = false;

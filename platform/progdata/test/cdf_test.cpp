@@ -52,6 +52,7 @@ TEST_F(ChainFiles, AHandWrittenFileWithEveryFieldReadsAsExpected)
     EXPECT_EQ(e.get_key_operation_mask(), 0x1u);
     EXPECT_EQ(e.get_pr_filename(), "part.rbf");
     EXPECT_EQ(e.get_pr_operation_mask(), 0x1u);
+    EXPECT_EQ(e.get_ips_filename(), "pins states.ips");
     EXPECT_TRUE(e.get_halt_flag() && e.get_background_programming() && e.get_volatile_key() &&
                 e.get_second_key_flag());
     EXPECT_EQ(e.get_flags(), PGM_ELEMENT_FLAG_INIT_CONFIGURATION);

@@ -135,6 +135,20 @@ bool SIM_BRELK_CPLD_DEVICE::read_cpld_entry(const SIM_MODEL_CONTEXT& context, st
         return false;
     if (!read_times(entry, error))
         return false;
+    if (entry.contains("isp_clamp") && !entry["isp_clamp"].is_boolean())
+    {
+        error = "\"isp_clamp\" must be true or false";
+        return false;
+    }
+    m_isp_clamp = entry.value("isp_clamp", false);
+    if (m_isp_clamp && (boundary_length() == 0 || boundary_length() % 3 != 0))
+    {
+        error = "an \"isp_clamp\" brelk_cpld device needs a \"boundary_length\" of 3 bits a cell";
+        return false;
+    }
+    m_local_clamp.assign(8 + boundary_length() / 3, 'Z');
+    std::memset(m_local_clamp.data(), 0, 8);
+    m_clamp = m_local_clamp.data();
     m_address_register = std::make_unique<SIM_SHIFT_REGISTER>(
         m_address_bits, SIM_SHIFT_REGISTER::CAPTURE(), [this](const SIM_BIT_BUFFER& bits) { on_address(bits); });
     const auto step = [this](const SIM_BIT_BUFFER&) { m_address += in_isp() ? 1 : 0; };
@@ -295,6 +309,15 @@ bool SIM_BRELK_CPLD_DEVICE::attach(SIM_STATE_STORE& store, const std::string& pr
         if (m_cfm == nullptr)
             return false;
     }
+    if (m_isp_clamp)
+    {
+        const std::vector<uint8_t> released = m_local_clamp;
+        m_clamp = store.region(prefix + ".clamp", m_local_clamp.size(), [released](uint8_t* data, size_t size) {
+            std::memcpy(data, released.data(), std::min(size, released.size()));
+        });
+        if (m_clamp == nullptr)
+            return false;
+    }
     uint8_t* counts = store.region(prefix + ".counts", sizeof m_local_counts,
                                    [](uint8_t* data, size_t size) { std::memset(data, 0, size); });
     if (counts == nullptr)
@@ -343,6 +366,13 @@ void SIM_BRELK_CPLD_DEVICE::describe_state(SIM_STATE_LINES& lines) const
     lines.emplace_back("data scans", std::to_string(m_counts[DATA_SCANS]));
     lines.emplace_back("lost words", std::to_string(m_counts[LOST_WORDS]));
     lines.emplace_back("overrides", std::to_string(m_counts[OVERRIDES]));
+    if (!m_isp_clamp)
+        return;
+    uint32_t entries[2];
+    std::memcpy(entries, m_clamp, sizeof entries);
+    lines.emplace_back("clamped pins", std::string(m_clamp + 8, m_clamp + m_local_clamp.size()));
+    lines.emplace_back("clamped entries", std::to_string(entries[0]));
+    lines.emplace_back("unloaded clamps", std::to_string(entries[1]));
 }
 
 uint8_t* SIM_BRELK_CPLD_DEVICE::word_at(uint32_t address) const
@@ -383,10 +413,20 @@ void SIM_BRELK_CPLD_DEVICE::on_instruction(uint64_t code)
             number = known;
     switch (number)
     {
-    case ENTER_ISP: m_isp = true; break;
-    case LEAVE_ISP: m_isp = false; break;
+    case ENTER_ISP:
+        if (!m_isp && !m_real_time)
+            clamp_pins();
+        m_isp = true;
+        break;
+    case LEAVE_ISP:
+        m_isp = false;
+        m_preload.reset();
+        break;
     case ENTER: m_real_time = true; break;
-    case LEAVE: m_real_time = false; break;
+    case LEAVE:
+        m_real_time = false;
+        m_preload.reset();
+        break;
     case OVERRIDE: ++m_counts[OVERRIDES]; break;
     case ERASE:
         if (in_isp())
@@ -394,6 +434,37 @@ void SIM_BRELK_CPLD_DEVICE::on_instruction(uint64_t code)
         break;
     default: break;
     }
+}
+
+void SIM_BRELK_CPLD_DEVICE::on_boundary_update(const SIM_BIT_BUFFER& bits)
+{
+    if (!in_isp())
+        m_preload = bits;
+}
+
+// What a clamping device does at ISP entry: each pin takes the level its
+// cell's output and output-enable bits give, or keeps whatever the latches
+// last held when no preload came (a real device then drives stale levels).
+void SIM_BRELK_CPLD_DEVICE::clamp_pins()
+{
+    if (!m_isp_clamp)
+        return;
+    uint32_t entries[2];
+    std::memcpy(entries, m_clamp, sizeof entries);
+    ++entries[m_preload ? 0 : 1];
+    std::memcpy(m_clamp, entries, sizeof entries);
+    for (size_t cell = 0; cell < boundary_length() / 3; ++cell)
+    {
+        char level = 'X';
+        if (m_preload)
+        {
+            const bool output = sim_bits::get(m_preload->data(), 3 * cell + 1);
+            const bool enable = sim_bits::get(m_preload->data(), 3 * cell + 2);
+            level = !enable ? 'Z' : output ? '1' : '0';
+        }
+        m_clamp[8 + cell] = uint8_t(level);
+    }
+    m_preload.reset();
 }
 
 void SIM_BRELK_CPLD_DEVICE::start_erase()

@@ -59,6 +59,13 @@
 // all ones. `simboard show` gives each flash's size and CRC-32C, word 0,
 // the done and security bits and the counts.
 //
+// "isp_clamp": true makes ISP entry (5) hold the pins as the boundary-scan
+// cells were last preloaded (SAMPLE/PRELOAD 1; in a cell bit 0 is the
+// sampled input, bit 1 the output, bit 2 the output enable); an entry with
+// nothing preloaded since the last exit drives the stale latches (shown as
+// X, and counted). Real-time ISP (25) leaves the pins to the design.
+// `simboard show` gives the clamped pins, cell 0 first, and both counts.
+//
 // Fault switches: "busy_forever" (an erase never ends), "stuck_bit" (the
 // configuration-flash bit, word * 16 + bit, that will not program),
 // "margin_word" (the configuration-flash word that reads with bit 0 turned
@@ -69,6 +76,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -92,6 +100,7 @@ public:
 
 protected:
     void on_instruction(uint64_t code) override;
+    void on_boundary_update(const SIM_BIT_BUFFER& bits) override;
 
 private:
     class CONTROLLER_PORT;
@@ -112,6 +121,7 @@ private:
     uint32_t siid_address() const;
     uint32_t ufm_words() const { return m_ufm_bits / 16; }
     bool in_isp() const { return m_isp || m_real_time; }
+    void clamp_pins();
 
     // The sector an erase works on.
     enum SECTOR
@@ -139,6 +149,14 @@ private:
     bool m_revision_0 = false;
     bool m_isp = false;
     bool m_real_time = false;
+    bool m_isp_clamp = false;
+    // The last preload since the pins were last released, 3 bits a cell.
+    std::optional<SIM_BIT_BUFFER> m_preload;
+    // Clamped ISP entries, entries with nothing preloaded, then one
+    // character a cell: the level ISP entry held the pin at (0, 1, Z; X
+    // when nothing was preloaded).
+    std::vector<uint8_t> m_local_clamp;
+    uint8_t* m_clamp = nullptr;
     uint32_t m_address = 0;
     uint64_t m_busy_us = 0;
     SECTOR m_erasing = NO_SECTOR;

@@ -304,4 +304,91 @@ TEST_F(PgmeBrelkiiCli, RealTimeIspEntersAndLeavesWithItsOwnInstructions)
     EXPECT_EQ(count(2, "data scans"), 3840u + 1024u + 4u);
 }
 
+// The ZB2C1270 clamps its pins through its boundary-scan cells: a chain of
+// it (its pin-state file in the chain description) beside the ZB2C240,
+// which is preloaded against the I/O sag instead. Cells 0 and 5 read high.
+class PgmeBrelkiiClamp : public PgmeBrelkiiCli
+{
+protected:
+    void SetUp() override
+    {
+        PgmeBrelkiiCli::SetUp();
+        board({std::string(SMALL) + "}",
+               R"({"name": "ZB2C1270", "model": "brelk_cpld", "idcode": "0x02B0CEFD", "ir_length": 10,
+                   "boundary_length": 348, "core_pins": "0x8001", "isp_clamp": true, "cfm_words": 6656,
+                   "ufm_start": 8192, "ufm_bits": 8192, "address_bits": 14, "silicon_id": "ZENTRL2D\u0000\u0001"})"});
+        tool("pgmfile", {"make", "--device", "ZB2C1270", "--seed", "5", "-o", "mid.pof"});
+        pins("ZENTREL_IPS 1\nDEVICE ZB2C1270\nPIN IO1 1 reset_n\nPIN IO2 0\nPIN io3 z\n");
+    }
+    void pins(const std::string& text) const { std::ofstream(m_dir / "pins.ips") << text; }
+    ZENTREL_PROGRAM_RUN run_chain(const std::string& mid_operations = "0x000000C3") const
+    {
+        std::ofstream(m_dir / "chain.cdf") << "ChainDescriptionFile 1;\nMode JTAG;\n"
+                                              "Device \"ZB2C240\" {\n    File \"small.pof\";\n    Operation 0x83;\n}\n"
+                                              "Device \"ZB2C1270\" {\n    File \"mid.pof\";\n    Operation "
+                                           << mid_operations << ";\n    IpsFile \"pins.ips\";\n}\n";
+        return tool("zentrel_pgm", {"-c", "1", "chain.cdf"});
+    }
+};
+
+TEST_F(PgmeBrelkiiClamp, TheClampHoldsThePinsTheFileNamesAndTheSampledOnes)
+{
+    const ZENTREL_PROGRAM_RUN run = run_chain();
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_TRUE(has(run.out, "Successfully performed operation(s)")) << run.out;
+    EXPECT_EQ(shown(2, "clamped pins"), "110Z01" + std::string(110, '0'))
+        << "IO0 and IO5 sustain their sampled highs, IO1 to IO3 as the file says";
+    EXPECT_EQ(count(2, "clamped entries"), 1u);
+    EXPECT_EQ(count(2, "unloaded clamps"), 0u);
+    EXPECT_EQ(shown(2, "done bit"), "programmed");
+    EXPECT_EQ(shown(1, "boundary"), "0x" + std::string(30, 'F') + " (120 cells)") << "the other is preloaded";
+
+    // A second run (the file unchanged) clamps the same way.
+    ASSERT_EQ(run_chain().status, 0);
+    EXPECT_EQ(count(2, "clamped entries"), 2u);
+    EXPECT_EQ(shown(2, "clamped pins"), "110Z01" + std::string(110, '0'));
+}
+
+// Real-time ISP (an image option) skips the preload and the clamp, and the
+// pin-state file is not read.
+TEST_F(PgmeBrelkiiClamp, RealTimeIspSkipsTheClamp)
+{
+    tool("pgmfile", {"make", "--device", "ZB2C1270", "--seed", "5", "--cpld-options", "1", "-o", "mid.pof"});
+    pins("not a pin-state file");
+    const ZENTREL_PROGRAM_RUN run = run_chain();
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(shown(2, "instruction"), "0x30E I26");
+    EXPECT_EQ(count(2, "clamped entries") + count(2, "unloaded clamps"), 0u) << "ISP was entered with 25";
+    EXPECT_EQ(shown(1, "boundary"), "0x" + std::string(30, '0') + " (120 cells)");
+}
+
+// A pin-state file that does not fit fails the run before ISP entry: its
+// message, exit status 3, the flash untouched.
+TEST_F(PgmeBrelkiiClamp, APinStateFileThatDoesNotFitFailsTheRun)
+{
+    const struct
+    {
+        const char* file;
+        const char* message;
+    } rows[] = {
+        {"ZENTREL_IPS 1\nDEVICE ZB2C1270\nPIN IO116 1\n", "line 3: device ZB2C1270 has no pin IO116"},
+        {"PIN IO1 1\n", "line 1: not an I/O pin-state file"},
+        {"ZENTREL_IPS 1\nDEVICE ZB2C240\n", "the file is for device ZB2C240, not ZB2C1270"},
+        {nullptr, "pins.ips: cannot be read"},
+    };
+    for (const auto& row : rows)
+    {
+        std::filesystem::remove(m_dir / "pins.ips");
+        if (row.file != nullptr)
+            pins(row.file);
+        const ZENTREL_PROGRAM_RUN run = run_chain();
+        EXPECT_EQ(run.status, 3) << row.message << "\n" << run.out << run.err;
+        EXPECT_TRUE(has(run.err, "Error (209004): Programming error: ")) << run.err;
+        EXPECT_TRUE(has(run.err, row.message)) << run.err;
+        EXPECT_TRUE(has(run.err, "ISP Clamp failure on device number 2")) << run.err;
+        EXPECT_EQ(count(2, "clamped entries") + count(2, "unloaded clamps"), 0u) << "ISP mode was not entered";
+        EXPECT_EQ(shown(2, "word 0"), "FFFF");
+    }
+}
+
 }  // namespace

@@ -9,6 +9,7 @@ Device "ZC10A" {
     DisplayName "FPGA \"left\"";
     KeyFile "keys\\root.zky" 0x00000001;
     PrFile "part.rbf" 0x00000001;
+    IpsFile "pins states.ips";
     Flags halt background volatile_key second_key init_configuration;
     SoftCpu 2 0x00800000 0x00010000;
     Child "ZS128" {
