@@ -85,6 +85,7 @@ public:
     // Index 0 is the parameter's value (the only one it holds).
     uint32_t get_dword(unsigned index) const;
     bool get_bool() const { return m_value != 0; }
+    bool get_flag() const { return m_flag; }
     void set_dword(uint32_t value) { m_value = value; }
 
     PGMALGO_PARAM(bool is_bool, uint32_t value, bool flag, std::string name);
