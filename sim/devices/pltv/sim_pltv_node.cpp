@@ -16,7 +16,6 @@ SIM_HUB_NODE_REGISTRATION registration("pltv",
 
 const unsigned rig_ip_id = 15;
 const unsigned least_ir_width = 8;
-const unsigned no_card = 15;
 const unsigned dut_card = 12;
 const uint64_t usermode_idle_clocks = 256;
 const uint64_t power_off_bits = 0x555555555555ull;
