@@ -45,6 +45,7 @@ public:
     unsigned program(unsigned index) override;
     unsigned blank_check(unsigned index) override;
     unsigned exam(unsigned index) override;
+    using PGME_ALGORITHM::verify;  // the one-argument slot stays callable
     unsigned verify(unsigned index, PGM_INSTR_NAME instruction) override;
     unsigned secure(unsigned index) override;
     bool status(unsigned) override { return false; }
