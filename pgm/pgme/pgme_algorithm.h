@@ -33,7 +33,7 @@ class PGME_ALGORITHM
 public:
     PGME_ALGORITHM(PGME_PROGRAMMER* programmer, const std::vector<PGM_CHAIN_ELEMENT*>* elements, VJI_CHAIN* chain,
                    const char* name, const char* description, const char* version, bool quiet_open);
-    ~PGME_ALGORITHM();
+    virtual ~PGME_ALGORITHM();
     PGME_ALGORITHM(const PGME_ALGORITHM&) = delete;
     PGME_ALGORITHM& operator=(const PGME_ALGORITHM&) = delete;
 

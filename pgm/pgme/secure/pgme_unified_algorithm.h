@@ -26,6 +26,7 @@ public:
     // on success, *chain_changed (when given) set when the pass changed the
     // chain vector.
     virtual int program(unsigned engine_type, bool* chain_changed, unsigned position);
+    using PGME_ALGORITHM::program;
     virtual void remove_pgmalgo_elements();
 
 private:

@@ -49,6 +49,7 @@ public:
     std::string read_jic_silicon_id(unsigned position, unsigned& silicon_id, unsigned& flash_id) override;
     using PGME_ALGORITHM::read_jic_silicon_id;
     bool secure() const { return false; }
+    using PGME_ALGORITHM::secure;
 
     // Selects the devices with data at the byte offset for the child's
     // operations under filter (position: one device or PGME_ALL_DEVICES).

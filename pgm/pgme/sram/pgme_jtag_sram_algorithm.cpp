@@ -209,7 +209,9 @@ bool PGME_JTAG_SRAM_ALGORITHM::init_chain()
 bool PGME_JTAG_SRAM_ALGORITHM::unlock_chain()
 {
     VJI_OPEN* first = first_open_id();
-    const bool released = client_ok(vji_lock(first, LOCK_WAIT_MS, VJI_PACK_STREAM)) & client_ok(vji_unlock(first));
+    // Both calls are made whatever the first answers.
+    const bool locked = client_ok(vji_lock(first, LOCK_WAIT_MS, VJI_PACK_STREAM));
+    const bool released = client_ok(vji_unlock(first)) && locked;
     return unlock(true) && released;
 }
 
