@@ -321,9 +321,11 @@ TEST_F(Tova2TerminalCli, OpenErrorsPrintTheirLinesAndExitWithOne)
 TEST_F(Tova2TerminalCli, AUartInUseNamesItsHolder)
 {
     target_sends("first\n");
-    // The holder polls on the real clock, so it leaves the board free
-    // between its reads (on the virtual clock it would poll without pause
-    // and the second program's waits for the board would run out).
+    // Both programs run on the real clock: the holder polls with pauses,
+    // leaving the board free between its reads, and the second waits for
+    // the board as long as it really takes (on the virtual clock either
+    // wait could run out at once on a loaded machine, and the second would
+    // only report that it could not take the chain).
     ::unsetenv("ZENTREL_VIRTUAL_CLOCK");
     ZENTREL_PROGRAM_RUN second;
     bool tried = false;
@@ -331,11 +333,11 @@ TEST_F(Tova2TerminalCli, AUartInUseNamesItsHolder)
         if (!tried && shows(seen, "first"))
         {
             tried = true;
-            ::setenv("ZENTREL_VIRTUAL_CLOCK", "1", 1);
             second = run({});
             ::kill(child, SIGINT);
         }
     });
+    ::setenv("ZENTREL_VIRTUAL_CLOCK", "1", 1);
     ASSERT_TRUE(tried) << first.seen;
     EXPECT_EQ(first.status, 0) << first.seen;
     EXPECT_EQ(second.status, 1) << second.err;
