@@ -2,33 +2,21 @@
 // folder, and a board file of Marrel2 devices made there.
 #pragma once
 
-#include "threads.h"
+#include "zentrel_program_test.h"
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
-struct PGME_CPLD_RUN
-{
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using PGME_CPLD_RUN = ZENTREL_PROGRAM_RUN;
 
 inline PGME_CPLD_RUN pgme_cpld_tool(const std::filesystem::path& dir, const std::string& name,
                                     const std::vector<std::string>& arguments)
 {
     std::vector<std::string> command = {std::string(ZENTREL_BINARY_DIR) + "/bin/" + name};
     command.insert(command.end(), arguments.begin(), arguments.end());
-    const std::filesystem::path here = std::filesystem::current_path();
-    std::filesystem::current_path(dir);
-    THR_PROCESS_OPTIONS options;
-    options.capture_output = true;
-    THR_PROCESS_RESULT result;
-    thr_run_process(command, options, result);
-    std::filesystem::current_path(here);
-    return {result.status, result.output, result.error_output};
+    return zentrel_run_in(dir, command);
 }
 
 // A board "name" of ZM2P32 devices with these silicon ids, written in dir.
