@@ -104,8 +104,19 @@ std::unique_ptr<SIM_BOARD> SIM_BOARD::load(const std::string& text, const std::s
     }
     std::unique_ptr<SIM_BOARD> board(new SIM_BOARD(state_root.empty() ? std::string() : state_root + "/" + name));
     board->m_name = name;
-    if (!board->read(root, error))
+    // The models check what they read; a value of a kind none of them
+    // expected (an object's key looked up in a list, say) is refused here
+    // rather than ending the program.
+    try
+    {
+        if (!board->read(root, error))
+            return nullptr;
+    }
+    catch (const nlohmann::json::exception& failure)
+    {
+        error = std::string("a value of the wrong kind: ") + failure.what();
         return nullptr;
+    }
     return board;
 }
 

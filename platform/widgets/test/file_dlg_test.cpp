@@ -69,8 +69,11 @@ TEST(VfcqFileDlg, ExistingFileModeRefusesAMissingFile)
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_NE(dialog.result(), QDialog::Accepted);
     EXPECT_FALSE(vfcq_test_screenshot(&dialog).isEmpty());
+    // Picked again, as from the list: the pick drops whatever rows the
+    // typed name had selected (only a focused field drops them as it is
+    // typed, and the box gives the focus back late on a loaded machine).
+    dialog.selectFile(present);
     QLineEdit* name = dialog.findChild<QLineEdit*>();
-    name->setText(present);
     QTest::keyClick(name, Qt::Key_Return);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.selectedFiles(), QStringList{present});

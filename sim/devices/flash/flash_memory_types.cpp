@@ -160,6 +160,11 @@ const SIM_MODEL_REGISTRATION s_active_serial("spi_nor", "a serial NOR flash on t
 // A serial flash's keys (SERIAL above).
 bool spi_nor_config_from_json(const nlohmann::json& flash, SPI_NOR_CONFIG& config, std::string& error)
 {
+    if (!flash.is_object())
+    {
+        error = "a serial flash is described by an object of its keys";
+        return false;
+    }
     uint64_t size = 0, sector = 0, id = 0, signature = 0, status = 0, nv_config = 0;
     if (!numbers(flash,
                  {{"size", &size}, {"sector_size", &sector}, {"id", &id}, {"signature", &signature}, {"status", &status},

@@ -158,6 +158,9 @@ TEST(SimBoard, BoardFilesThatDoNotFitAreRefusedWithTheReason)
          "unknown device model"},
         {R"({"cable": {"name": "X", "port": "P"}, "devices": [{"name": "D", "ir_length": 4,
             "instructions": {"IDCODE": "0x1F"}}]})", "fits 4 bits"},
+        {R"({"cable": {"name": "X", "port": "P"}, "devices": [{"name": "D", "model": "hub", "ir_length": 10,
+            "idcode": "0x020B1EFD", "hub": {"nodes": [{"kind": "sfl", "version": 1, "flash": true}]}}]})",
+         "object of its keys"},
     };
     for (const auto& c : cases)
     {
