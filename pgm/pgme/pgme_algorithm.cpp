@@ -394,6 +394,15 @@ bool PGME_ALGORITHM::is_active(const PGM_CHAIN_ELEMENT* element) const
     return index < m_n_slots && m_op_mask[index].active;
 }
 
+std::vector<PGM_CHAIN_ELEMENT*> PGME_ALGORITHM::active_elements() const
+{
+    std::vector<PGM_CHAIN_ELEMENT*> active;
+    for (PGM_CHAIN_ELEMENT* element : *m_elements)
+        if (is_active(element))
+            active.push_back(element);
+    return active;
+}
+
 VJI_OPEN* PGME_ALGORITHM::get_open_id(unsigned slot) const
 {
     return m_open_ids && slot < m_n_open_slots ? m_open_ids[slot] : nullptr;

@@ -97,6 +97,8 @@ protected:
     // while the old array still exists.
     virtual void op_mask_replaced(const PGME_ALG_OP_MASK* old_op_mask) { (void)old_op_mask; }
     bool is_active(const PGM_CHAIN_ELEMENT* element) const;
+    // The chain's elements whose operation mask is active, in chain order.
+    std::vector<PGM_CHAIN_ELEMENT*> active_elements() const;
     VJI_OPEN* first_open_id() const;
 
     PGME_FAMILY_MASK* m_family_mask;

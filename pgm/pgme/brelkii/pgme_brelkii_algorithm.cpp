@@ -269,15 +269,6 @@ void PGME_BRELKII_ALGORITHM::reset_flags()
     set_active_device(PGME_ALL_DEVICES, PGME_ALL_DEVICES);
 }
 
-std::vector<PGM_CHAIN_ELEMENT*> PGME_BRELKII_ALGORITHM::active_elements() const
-{
-    std::vector<PGM_CHAIN_ELEMENT*> active;
-    for (PGM_CHAIN_ELEMENT* element : *m_elements)
-        if (is_active(element))
-            active.push_back(element);
-    return active;
-}
-
 // ------------------------------------------------------------ addressing
 
 bool PGME_BRELKII_ALGORITHM::set_address(SECTOR sector, VJI_OPEN** handles, unsigned position, unsigned address)

@@ -102,7 +102,6 @@ private:
     const PGMIO_FLASH_CONSTANTS* flash_of(const PGM_CHAIN_ELEMENT* element) const;
     unsigned cfm_words_of(const PGM_CHAIN_ELEMENT* element) const;
     unsigned ufm_words_of(const PGM_CHAIN_ELEMENT* element) const;
-    std::vector<PGM_CHAIN_ELEMENT*> active_elements() const;
     std::vector<VJI_OPEN*> handle_slots() const;
     std::vector<VJI_OPEN*> active_handles();
     // Locks the active devices (held: the locked handle, null when the lock

@@ -100,15 +100,6 @@ void PGME_CPLD_ALGORITHM::reset_flags()
     set_active_device(PGME_ALL_DEVICES, PGME_ALL_DEVICES);
 }
 
-std::vector<PGM_CHAIN_ELEMENT*> PGME_CPLD_ALGORITHM::active_elements() const
-{
-    std::vector<PGM_CHAIN_ELEMENT*> active;
-    for (PGM_CHAIN_ELEMENT* element : *m_elements)
-        if (is_active(element))
-            active.push_back(element);
-    return active;
-}
-
 // ------------------------------------------------------------ client
 
 bool PGME_CPLD_ALGORITHM::get_lock(VJI_OPEN** handles)

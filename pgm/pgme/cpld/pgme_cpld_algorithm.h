@@ -51,7 +51,6 @@ private:
         READ_VERIFY
     };
 
-    std::vector<PGM_CHAIN_ELEMENT*> active_elements() const;
     std::vector<VJI_OPEN*> locked_handles();
     // Fails the operation: unlocks the handle, closes the devices.
     unsigned fail(VJI_OPEN* first);
