@@ -80,22 +80,23 @@ bool SEAL_ISTREAM::unseal(const std::string& file)
 
     size_t pos = fixed;
     uint32_t count = 0, length = 0;
-    size_t end = file.size() - SEAL_TAG_SIZE;
-    if (!seal_get_u32(file, pos, count))
+    const size_t end = file.size() - SEAL_TAG_SIZE;
+    // The counts and lengths are read from the part before the tag only, so
+    // a field that runs into the tag cannot carry the position past its end.
+    const std::string head = file.substr(0, end);
+    if (!seal_get_u32(head, pos, count))
         return false;
     for (uint32_t i = 0; i < count; ++i)
     {
-        if (!seal_get_u32(file, pos, length) || length > end - pos)
+        if (!seal_get_u32(head, pos, length) || length > end - pos)
             return false;
         m_texts.push_back(file.substr(pos, length));
         pos += length;
     }
-    if (!seal_get_u32(file, pos, count) || count > end - pos)
+    if (!seal_get_u32(head, pos, count) || count > end - pos)
         return false;
     for (uint32_t i = 0; i < count; ++i)
         m_flags.push_back(file[pos++] != 0);
-    if (pos > end)
-        return false;
 
     std::string payload = file.substr(pos, end - pos);
     if (!seal_decrypt(seal_product_key(m_product), nonce, file.substr(0, pos), payload,

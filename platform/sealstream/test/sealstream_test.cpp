@@ -115,4 +115,21 @@ TEST_F(SealStream, EmptyDataSealsAndReadsBackEmpty)
     EXPECT_EQ(in.get(), std::char_traits<char>::eof());
 }
 
+// A count whose four bytes reach into the tag once moved the read position
+// past the header's end, and the flags were then read past the file.
+TEST_F(SealStream, AHeaderFieldRunningIntoTheTagIsRefused)
+{
+    std::string sealed("ZSEAL\x01\x02\x00", 8);
+    sealed += std::string(12, '\0');                     // nonce
+    sealed += std::string("\x01\x00\x00\x00", 4);       // one text
+    sealed += std::string(4, '\0');                      // of no bytes
+    sealed += std::string("\x00\x00\x01\x00", 4);       // flags: 65536, half in the tag
+    sealed += std::string(14, '\x5A');                   // the rest of the tag
+    std::ofstream(m_file, std::ios::binary) << sealed;
+    SEAL_ISTREAM in(m_file.c_str());
+    EXPECT_TRUE(in.is_open());
+    EXPECT_TRUE(in.fail());
+    EXPECT_TRUE(in.get_flags().empty());
+}
+
 }  // namespace
