@@ -7,10 +7,12 @@
 
 #include <arpa/inet.h>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <string>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -57,6 +59,66 @@ struct LOOPBACK_SERVER_OPTIONS
     unsigned idle_timeout_s = 0;
     bool once = false;
 };
+
+// A decimal number of at most most, the whole text.
+inline bool loopback_number(const char* text, unsigned most, unsigned& value)
+{
+    char* end = nullptr;
+    const unsigned long read = std::strtoul(text, &end, 10);
+    if (*text == '\0' || *end != '\0' || read > most)
+        return false;
+    value = unsigned(read);
+    return true;
+}
+
+// The servers' common options: --once, --port-file FILE, --port N and
+// --idle-timeout S, read at argv[i] (i moves past a value taken).
+enum class LOOPBACK_OPTION
+{
+    NOT_COMMON,
+    TAKEN,
+    BAD_VALUE
+};
+
+inline LOOPBACK_OPTION loopback_server_option(int argc, char** argv, int& i, LOOPBACK_SERVER_OPTIONS& options)
+{
+    const std::string word = argv[i];
+    const bool has_value = i + 1 < argc;
+    if (word == "--once")
+        options.once = true;
+    else if (word == "--port-file" && has_value)
+        options.port_file = argv[++i];
+    else if ((word == "--port" || word == "--idle-timeout") && has_value)
+        return loopback_number(argv[++i], 65535, word == "--port" ? options.port : options.idle_timeout_s)
+                   ? LOOPBACK_OPTION::TAKEN
+                   : LOOPBACK_OPTION::BAD_VALUE;
+    else
+        return LOOPBACK_OPTION::NOT_COMMON;
+    return LOOPBACK_OPTION::TAKEN;
+}
+
+// Serves one client until it leaves, stays silent for idle_timeout_s or
+// feed (which gets what the client sent and fills the replies) answers
+// false; the replies are sent back after each read.
+inline void loopback_serve_client(int client, unsigned idle_timeout_s,
+                                  const std::function<bool(const char*, size_t, std::string&)>& feed)
+{
+    int yes = 1;
+    setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof(yes));
+    char input[65536];
+    for (;;)
+    {
+        if (!loopback_wait_readable(client, idle_timeout_s))
+            return;
+        const ssize_t n = recv(client, input, sizeof(input), 0);
+        if (n <= 0)
+            return;
+        std::string replies;
+        const bool going_on = feed(input, size_t(n), replies);
+        if (send(client, replies.data(), replies.size(), MSG_NOSIGNAL) != ssize_t(replies.size()) || !going_on)
+            return;
+    }
+}
 
 inline int loopback_serve_board(const char* program, SIM_BOARD& board, const char* owner,
                                 const LOOPBACK_SERVER_OPTIONS& options, const std::function<void(int)>& serve)

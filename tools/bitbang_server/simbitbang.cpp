@@ -26,14 +26,8 @@
 #include "sim_device_database.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <fstream>
 #include <memory>
-#include <netinet/tcp.h>
 #include <string>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 
@@ -50,22 +44,13 @@ bool parse(int argc, char** argv, OPTIONS& options)
 {
     for (int i = 1; i < argc; ++i)
     {
-        std::string word = argv[i];
-        bool has_value = i + 1 < argc;
-        if (word == "--once")
-            options.server.once = true;
-        else if (word == "--board" && has_value)
+        const LOOPBACK_OPTION common = loopback_server_option(argc, argv, i, options.server);
+        if (common == LOOPBACK_OPTION::BAD_VALUE)
+            return false;
+        if (common == LOOPBACK_OPTION::TAKEN)
+            continue;
+        if (std::string(argv[i]) == "--board" && i + 1 < argc)
             options.board = argv[++i];
-        else if (word == "--port-file" && has_value)
-            options.server.port_file = argv[++i];
-        else if ((word == "--port" || word == "--idle-timeout") && has_value)
-        {
-            char* end = nullptr;
-            unsigned long value = std::strtoul(argv[++i], &end, 10);
-            if (*end || value > 65535)
-                return false;
-            (word == "--port" ? options.server.port : options.server.idle_timeout_s) = unsigned(value);
-        }
         else
             return false;
     }
@@ -75,30 +60,10 @@ bool parse(int argc, char** argv, OPTIONS& options)
 // Serves one client until it leaves, sends 'Q' or stays silent too long.
 void serve(int client, SIM_BOARD& board, unsigned idle_timeout_s)
 {
-    int yes = 1;
-    setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof(yes));
     BITBANG_SESSION session(board.chain());
-    char input[65536];
-    std::string replies;
-    for (;;)
-    {
-        if (!replies.empty())
-        {
-            if (send(client, replies.data(), replies.size(), MSG_NOSIGNAL) != ssize_t(replies.size()))
-                return;
-            replies.clear();
-        }
-        if (!loopback_wait_readable(client, idle_timeout_s))
-            return;
-        ssize_t n = recv(client, input, sizeof(input), 0);
-        if (n <= 0)
-            return;
-        if (!session.feed(input, size_t(n), replies))
-        {
-            send(client, replies.data(), replies.size(), MSG_NOSIGNAL);
-            return;
-        }
-    }
+    loopback_serve_client(client, idle_timeout_s, [&](const char* input, size_t size, std::string& replies) {
+        return session.feed(input, size, replies);
+    });
 }
 
 }  // namespace

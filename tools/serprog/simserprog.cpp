@@ -25,13 +25,8 @@
 #include "sim_serial_flashes.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <memory>
-#include <netinet/tcp.h>
 #include <string>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 
@@ -45,36 +40,22 @@ struct OPTIONS
     LOOPBACK_SERVER_OPTIONS server;
 };
 
-bool number(const char* text, unsigned most, unsigned& value)
-{
-    char* end = nullptr;
-    const unsigned long read = std::strtoul(text, &end, 10);
-    if (*text == '\0' || *end != '\0' || read > most)
-        return false;
-    value = unsigned(read);
-    return true;
-}
-
 bool parse(int argc, char** argv, OPTIONS& options)
 {
     for (int i = 1; i < argc; ++i)
     {
+        const LOOPBACK_OPTION common = loopback_server_option(argc, argv, i, options.server);
+        if (common == LOOPBACK_OPTION::BAD_VALUE)
+            return false;
+        if (common == LOOPBACK_OPTION::TAKEN)
+            continue;
         const std::string word = argv[i];
         const bool has_value = i + 1 < argc;
-        if (word == "--once")
-            options.server.once = true;
-        else if (word == "--board" && has_value)
+        if (word == "--board" && has_value)
             options.board = argv[++i];
-        else if (word == "--port-file" && has_value)
-            options.server.port_file = argv[++i];
         else if (word == "--flash" && has_value)
         {
-            if (!number(argv[++i], 64, options.flash) || options.flash == 0)
-                return false;
-        }
-        else if ((word == "--port" || word == "--idle-timeout") && has_value)
-        {
-            if (!number(argv[++i], 65535, word == "--port" ? options.server.port : options.server.idle_timeout_s))
+            if (!loopback_number(argv[++i], 64, options.flash) || options.flash == 0)
                 return false;
         }
         else
@@ -87,22 +68,10 @@ bool parse(int argc, char** argv, OPTIONS& options)
 // too long.
 void serve(int client, SPI_NOR_FLASH& flash, unsigned idle_timeout_s)
 {
-    int yes = 1;
-    setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof(yes));
     SERPROG_SESSION session(flash);
-    uint8_t input[65536];
-    for (;;)
-    {
-        if (!loopback_wait_readable(client, idle_timeout_s))
-            return;
-        const ssize_t n = recv(client, input, sizeof(input), 0);
-        if (n <= 0)
-            return;
-        std::string replies;
-        const bool going_on = session.feed(input, size_t(n), replies);
-        if (send(client, replies.data(), replies.size(), MSG_NOSIGNAL) != ssize_t(replies.size()) || !going_on)
-            return;
-    }
+    loopback_serve_client(client, idle_timeout_s, [&](const char* input, size_t size, std::string& replies) {
+        return session.feed(reinterpret_cast<const uint8_t*>(input), size, replies);
+    });
 }
 
 // The flash exists once the board is held (its array is in the board's state).
