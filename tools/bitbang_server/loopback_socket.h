@@ -3,7 +3,11 @@
 // the loop that serves one client after another with the board held.
 #pragma once
 
+#include "settings.h"
 #include "sim_board.h"
+#include "sim_board_list.h"
+
+#include <memory>
 
 #include <arpa/inet.h>
 #include <cstdio>
@@ -59,6 +63,18 @@ struct LOOPBACK_SERVER_OPTIONS
     unsigned idle_timeout_s = 0;
     bool once = false;
 };
+
+// The board named (empty: the first of the hardware list), or null with
+// the reason said on stderr.
+inline std::unique_ptr<SIM_BOARD> loopback_find_board(const char* program, const std::string& name)
+{
+    std::string error;
+    std::unique_ptr<SIM_BOARD> board =
+        SIM_BOARD_LIST::find(name, SIM_BOARD_LIST::list_text(cfg_get_value("ZENTREL_SIM_BOARDS")), error);
+    if (!board)
+        std::fprintf(stderr, "%s: no board %s: %s\n", program, name.c_str(), error.c_str());
+    return board;
+}
 
 // A decimal number of at most most, the whole text.
 inline bool loopback_number(const char* text, unsigned most, unsigned& value)

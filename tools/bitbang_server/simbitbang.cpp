@@ -20,9 +20,7 @@
 #include "bitbang_session.h"
 
 #include "loopback_socket.h"
-#include "settings.h"
 #include "sim_board.h"
-#include "sim_board_list.h"
 #include "sim_device_database.h"
 
 #include <cstdio>
@@ -78,14 +76,9 @@ int main(int argc, char** argv)
                      "Usage: simbitbang [--board BOARD] [--port N] [--port-file FILE] [--idle-timeout S] [--once]\n");
         return exit_refused;
     }
-    std::string error;
-    std::unique_ptr<SIM_BOARD> board =
-        SIM_BOARD_LIST::find(options.board, SIM_BOARD_LIST::list_text(cfg_get_value("ZENTREL_SIM_BOARDS")), error);
+    std::unique_ptr<SIM_BOARD> board = loopback_find_board("simbitbang", options.board);
     if (!board)
-    {
-        std::fprintf(stderr, "simbitbang: no board %s: %s\n", options.board.c_str(), error.c_str());
         return exit_failed;
-    }
     return loopback_serve_board("simbitbang", *board, "device remote_bitbang", options.server,
                                 [&](int client) { serve(client, *board, options.server.idle_timeout_s); });
 }

@@ -18,9 +18,7 @@
 #include "serprog_session.h"
 
 #include "loopback_socket.h"
-#include "settings.h"
 #include "sim_board.h"
-#include "sim_board_list.h"
 #include "sim_device_database.h"
 #include "sim_serial_flashes.h"
 
@@ -99,14 +97,9 @@ int main(int argc, char** argv)
                              "[--idle-timeout S] [--once]\n");
         return exit_refused;
     }
-    std::string error;
-    std::unique_ptr<SIM_BOARD> board =
-        SIM_BOARD_LIST::find(options.board, SIM_BOARD_LIST::list_text(cfg_get_value("ZENTREL_SIM_BOARDS")), error);
+    std::unique_ptr<SIM_BOARD> board = loopback_find_board("simserprog", options.board);
     if (!board)
-    {
-        std::fprintf(stderr, "simserprog: no board %s: %s\n", options.board.c_str(), error.c_str());
         return exit_failed;
-    }
     if (sim_serial_flashes(*board).size() < options.flash)
         return flash_of(*board, options.flash), exit_failed;
     return loopback_serve_board("simserprog", *board, "device serprog", options.server, [&](int client) {
