@@ -48,10 +48,14 @@ bool SPPV_READ_AHEAD::take(std::vector<char>& bytes, std::string& digest)
 
 void SPPV_READ_AHEAD::run()
 {
-    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(m_path.c_str(), "rb"), std::fclose);
+    // Anything but a regular file is left unopened: opening a pipe would
+    // take its bytes away from the parser.
     struct stat status {};
-    if (!file || ::fstat(::fileno(file.get()), &status) != 0 || !S_ISREG(status.st_mode) ||
+    if (::stat(m_path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) ||
         static_cast<uint64_t>(status.st_size) > MAX_BYTES)
+        return;
+    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(m_path.c_str(), "rb"), std::fclose);
+    if (!file || ::fstat(::fileno(file.get()), &status) != 0 || !S_ISREG(status.st_mode))
         return;
     SPPV_HASH_MD5 digest;
     digest.digest_on_caller_thread();
