@@ -1,5 +1,6 @@
 #include "pgm_common_xml_document.h"
 
+#include "pgm_common_report.h"
 #include "pgm_common_xml_utf.h"
 
 #include <algorithm>
@@ -49,6 +50,13 @@ void PGM_COMMON_XML_DOCUMENT::append_text(const char16_t* text, size_t length)
     // Texts of a document hold no zero character: the converter reads to one.
     std::u16string piece(text, length);
     pgm_xml_utf16_to_utf8(piece.c_str(), m_text);
+    check_text_size();
+}
+
+void PGM_COMMON_XML_DOCUMENT::check_text_size() const
+{
+    // Entities may expand a small file far; the tables count in 32 bits.
+    PGM_COMMON_CHECK(m_text.size() < NONE, "the texts of the document are smaller than 4 GiB");
 }
 
 void PGM_COMMON_XML_DOCUMENT::start_element(const char16_t* name)
@@ -66,6 +74,7 @@ void PGM_COMMON_XML_DOCUMENT::add_attribute(const char16_t* name, const char16_t
         return;
     const uint32_t begin = uint32_t(m_text.size());
     pgm_xml_utf16_to_utf8(value, m_text);
+    check_text_size();
     m_attributes.push_back(STORED_ATTRIBUTE{intern(std::u16string_view(name)), begin, uint32_t(m_text.size())});
     m_nodes[m_open.back()].attribute_end = uint32_t(m_attributes.size());
 }

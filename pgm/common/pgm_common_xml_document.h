@@ -93,6 +93,7 @@ private:
     // the document element).
     uint32_t append(KIND kind, uint32_t name);
     void append_text(const char16_t* text, size_t length);
+    void check_text_size() const;
     void text_content(uint32_t node, std::string& out) const;
 
     std::vector<NODE> m_nodes;
