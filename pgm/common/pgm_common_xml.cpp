@@ -603,6 +603,7 @@ void walk_document(const PGM_COMMON_XML_DOCUMENT_KIND* kind, const PGM_COMMON_XM
     std::vector<uint32_t> parent_nodes;
     std::vector<uint32_t> child_nodes;
     std::vector<PGM_COMMON_XML_ELEMENT*> elements;
+    std::vector<PGM_COMMON_XML_DOCUMENT::ATTRIBUTE> attributes;
     while (true)
     {
         while (child_node == NONE && !parent_nodes.empty())
@@ -633,7 +634,7 @@ void walk_document(const PGM_COMMON_XML_DOCUMENT_KIND* kind, const PGM_COMMON_XM
         // Only elements carry attributes and a value.
         if (node_kind == PGM_COMMON_XML_DOCUMENT::ELEMENT)
         {
-            const std::vector<PGM_COMMON_XML_DOCUMENT::ATTRIBUTE> attributes = document.attributes(child_node);
+            document.attributes(child_node, attributes);
             pgm_xml_read_attributes(element.get(), &attributes);
         }
         else
@@ -690,7 +691,8 @@ PGM_COMMON_XML_ELEMENT* PGM_COMMON_XML::parse_xml(PGM_COMMON_XML_FILE_ENUM kind_
 
     // The document element's own name is not compared with the kind's root.
     std::unique_ptr<PGM_COMMON_XML_ELEMENT> root(kind->create_root());
-    const std::vector<PGM_COMMON_XML_DOCUMENT::ATTRIBUTE> attributes = document.attributes(document.root());
+    std::vector<PGM_COMMON_XML_DOCUMENT::ATTRIBUTE> attributes;
+    document.attributes(document.root(), attributes);
     pgm_xml_read_attributes(root.get(), &attributes);
     walk_document(kind, document, root.get());
     loader.reset();

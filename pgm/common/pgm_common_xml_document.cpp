@@ -143,22 +143,21 @@ void PGM_COMMON_XML_DOCUMENT::end_entity()
         m_open.pop_back();
 }
 
-std::vector<PGM_COMMON_XML_DOCUMENT::ATTRIBUTE> PGM_COMMON_XML_DOCUMENT::attributes(uint32_t node) const
+void PGM_COMMON_XML_DOCUMENT::attributes(uint32_t node, std::vector<ATTRIBUTE>& out) const
 {
     const NODE& n = m_nodes[node];
-    std::vector<const STORED_ATTRIBUTE*> sorted;
-    sorted.reserve(n.attribute_end - n.attribute_begin);
+    out.clear();
     for (uint32_t i = n.attribute_begin; i < n.attribute_end; ++i)
-        sorted.push_back(&m_attributes[i]);
-    std::sort(sorted.begin(), sorted.end(), [this](const STORED_ATTRIBUTE* a, const STORED_ATTRIBUTE* b) {
-        return *m_wide_by_id[a->name] < *m_wide_by_id[b->name];
-    });
-    std::vector<ATTRIBUTE> list;
-    list.reserve(sorted.size());
-    for (const STORED_ATTRIBUTE* a : sorted)
-        list.push_back(ATTRIBUTE{m_names[a->name],
-                                 std::string_view(m_text).substr(a->value_begin, a->value_end - a->value_begin)});
-    return list;
+    {
+        const STORED_ATTRIBUTE& a = m_attributes[i];
+        out.push_back(ATTRIBUTE{m_names[a.name],
+                                std::string_view(m_text).substr(a.value_begin, a.value_end - a.value_begin), a.name});
+    }
+    const auto by_name = [this](const ATTRIBUTE& a, const ATTRIBUTE& b) {
+        return *m_wide_by_id[a.name_id] < *m_wide_by_id[b.name_id];
+    };
+    if (!std::is_sorted(out.begin(), out.end(), by_name))
+        std::sort(out.begin(), out.end(), by_name);
 }
 
 std::string PGM_COMMON_XML_DOCUMENT::value(uint32_t node) const

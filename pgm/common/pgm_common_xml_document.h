@@ -32,6 +32,7 @@ public:
     {
         std::string_view name;
         std::string_view value;
+        uint32_t name_id = NONE;
     };
 
     // ------------------------------------------------------------ building
@@ -60,7 +61,8 @@ public:
     uint32_t next_sibling(uint32_t node) const { return m_nodes[node].next_sibling; }
     // In the order of the parser's document tree: by name, as the parser
     // compares its UTF-16 texts (not in document order).
-    std::vector<ATTRIBUTE> attributes(uint32_t node) const;
+    // out is refilled (kept by a caller that reads many nodes).
+    void attributes(uint32_t node, std::vector<ATTRIBUTE>& out) const;
     // An element's text when one of its own texts holds more than blanks,
     // tabs and line ends: then all of its text content (the texts and
     // sections of every descendant, comments and instructions left out);
