@@ -79,10 +79,16 @@ void PGM_COMMON_XML_DOCUMENT::add_attribute(const char16_t* name, const char16_t
     m_nodes[m_open.back()].attribute_end = uint32_t(m_attributes.size());
 }
 
+void PGM_COMMON_XML_DOCUMENT::close(uint32_t node)
+{
+    m_nodes[node].subtree_end = uint32_t(m_nodes.size());
+}
+
 void PGM_COMMON_XML_DOCUMENT::end_element()
 {
     if (m_open.empty())
         return;
+    close(m_open.back());
     m_open.pop_back();
     m_done = m_open.empty();
 }
@@ -140,7 +146,10 @@ void PGM_COMMON_XML_DOCUMENT::start_entity(const char16_t* name)
 void PGM_COMMON_XML_DOCUMENT::end_entity()
 {
     if (m_open.size() > 1 && m_nodes[m_open.back()].kind == ENTITY_REFERENCE)
+    {
+        close(m_open.back());
         m_open.pop_back();
+    }
 }
 
 void PGM_COMMON_XML_DOCUMENT::attributes(uint32_t node, std::vector<ATTRIBUTE>& out) const
@@ -182,12 +191,13 @@ std::string PGM_COMMON_XML_DOCUMENT::value(uint32_t node) const
 
 void PGM_COMMON_XML_DOCUMENT::text_content(uint32_t node, std::string& out) const
 {
-    for (uint32_t child = first_child(node); child != NONE; child = next_sibling(child))
+    // Comments and instructions have no children, so every text and
+    // section below the node counts.
+    const uint32_t end = std::min<uint32_t>(m_nodes[node].subtree_end, uint32_t(m_nodes.size()));
+    for (uint32_t i = node + 1; i < end; ++i)
     {
-        const NODE& c = m_nodes[child];
-        if (c.kind == TEXT || c.kind == CDATA)
-            out.append(m_text, c.text_begin, c.text_end - c.text_begin);
-        else if (c.kind == ELEMENT || c.kind == ENTITY_REFERENCE)
-            text_content(child, out);
+        const NODE& n = m_nodes[i];
+        if (n.kind == TEXT || n.kind == CDATA)
+            out.append(m_text, n.text_begin, n.text_end - n.text_begin);
     }
 }

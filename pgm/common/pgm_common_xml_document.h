@@ -81,6 +81,7 @@ private:
         uint32_t text_end = 0;
         uint32_t attribute_begin = 0;  // in m_attributes
         uint32_t attribute_end = 0;
+        uint32_t subtree_end = NONE;  // the first node after its descendants, once closed
     };
     struct STORED_ATTRIBUTE
     {
@@ -96,7 +97,10 @@ private:
     uint32_t append(KIND kind, uint32_t name);
     void append_text(const char16_t* text, size_t length);
     void check_text_size() const;
+    // Nodes are stored in document order, so a node's descendants are the
+    // nodes up to its subtree end: no recursion, however deep the document.
     void text_content(uint32_t node, std::string& out) const;
+    void close(uint32_t node);
 
     std::vector<NODE> m_nodes;
     std::vector<STORED_ATTRIBUTE> m_attributes;

@@ -222,6 +222,17 @@ TEST_F(XmlDocument, MalformedDocumentsEndTheLoadWithTheirError)
         EXPECT_EQ(load_error(c.document), c.error) << c.document;
 }
 
+std::string nested_elements(int depth)
+{
+    std::string text;
+    for (int i = 0; i < depth; ++i)
+        text += "<a>";
+    text += "y";
+    for (int i = 0; i < depth; ++i)
+        text += "</a>";
+    return text;
+}
+
 // The walk reads the tree the parser's DOM gave: attributes by name rather
 // than in document order (so the first refused one is the first by name),
 // entity references as nodes of their own, and the DOM's own refusals.
@@ -245,6 +256,10 @@ TEST_F(XmlDocument, TheWalkReadsTheDocumentAsTheParsersTreeHoldsIt)
          "Parent element \"io_main_section\" does not support \"n\" element"},
         {"<?xml version=\"1.2\"?><pfg version=\"1\"/>", "Error during XML parsing"},
         {"<?xml version\r=\"1.0\"?\x80<pfg version=\"1\"/>", "xml != NULL"},
+        // The value of an element over a deep tree: the load fails with its
+        // message (the DOM load ran out of stack on it and crashed).
+        {"<pfg version=\"1\"><bitstreams>x" + nested_elements(200000) + "</bitstreams></pfg>",
+         "Element BITSTREAMS must not have value"},
     };
     for (const CASE& c : cases)
         EXPECT_EQ(load_error(c.document), c.error) << c.document;
