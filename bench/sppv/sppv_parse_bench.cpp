@@ -106,14 +106,16 @@ std::unique_ptr<SPPV_DEVICE_INFO> large_device_info()
 }
 
 // A whole verification: reference and partial loaded from their files (the
-// same bitstream) and compared, as sppv_verify runs it; then md5sum over the
-// same file, for comparison in the same run.
+// same bitstream) and compared, as sppv_verify runs it (the partial read
+// ahead while the reference is parsed); then md5sum over the same file, for
+// comparison in the same run.
 void verify(benchmark::State& state, const SPPV_DEVICE_INFO& info, const BENCH_BITSTREAM& file)
 {
     const QUIET_STDOUT quiet;
     for (auto _ : state) {
         SPPV_DEVICE reference(info);
         SPPV_DEVICE partial(info);
+        partial.read_ahead(SPPV_FIO_PATH(file.path()));
         reference.load_configuration_data(SPPV_FIO_PATH(file.path()), true);
         partial.load_configuration_data(SPPV_FIO_PATH(file.path()), false);
         benchmark::DoNotOptimize(partial.compare(reference));

@@ -7,6 +7,7 @@ static MEM_INITIALIZER g_mem_initializer("PGM_COMMON");
 #include "pgm_common_xml_export.h"
 #include "filepaths.h"
 #include "pgm_common_report.h"
+#include "pgm_common_xml_sax_loader.h"
 #include "pgm_common_xml_text.h"
 #include "pgm_common_xml_utf.h"
 
@@ -23,6 +24,7 @@ static MEM_INITIALIZER g_mem_initializer("PGM_COMMON");
 #include <filesystem>
 #include <memory>
 #include <sys/stat.h>
+#include <unordered_map>
 #include <unistd.h>
 
 XERCES_CPP_NAMESPACE_USE
@@ -89,6 +91,9 @@ PGM_COMMON_XML_ELEMENT::PGM_COMMON_XML_ELEMENT(PGM_COMMON_XML_ENUM class_type, P
                      "class_type != PGM_COMMON_XML_ENUM__INVALID__ && class_type <= PGM_COMMON_XML_ENUM__MAX__");
     PGM_COMMON_CHECK(type < PGM_XML_TYPE_INVALID, "type < PGM_XML_TYPE_INVALID");
     PGM_COMMON_CHECK(exist < PGM_XML_EXIST_INVALID, "exist < PGM_XML_EXIST_INVALID");
+    // Room for the derived class's own attributes too: a load builds many
+    // elements, and each growth of the list moves every descriptor.
+    attribute_info.reserve(8);
     for (const char* name : {IF_CONTINUE, IF_SKIP, HIDDEN})
         attribute_info.emplace_back(name, PGM_XML_TYPE_STRING, PGM_XML_EXIST_OPTIONAL, "", "", nullptr);
 }
@@ -548,47 +553,93 @@ const PGM_COMMON_XML_ELEMENT_RULE* find_rule(const PGM_COMMON_XML_DOCUMENT_KIND*
     return nullptr;
 }
 
+// The element rule and the sub-class type of each name, looked up once per
+// load: a document repeats a few names many times.
+class KIND_LOOKUP
+{
+public:
+    KIND_LOOKUP(const PGM_COMMON_XML_DOCUMENT_KIND* kind, const PGM_COMMON_XML_DOCUMENT& document)
+        : m_kind(kind), m_document(document)
+    {
+    }
+
+    const PGM_COMMON_XML_ELEMENT_RULE* rule(uint32_t parent, uint32_t child)
+    {
+        const uint64_t key = uint64_t(m_document.name_id(parent)) << 32 | m_document.name_id(child);
+        auto found = m_rules.find(key);
+        if (found == m_rules.end())
+            found = m_rules.emplace(key, find_rule(m_kind, m_document.name(parent), m_document.name(child))).first;
+        return found->second;
+    }
+
+    PGM_COMMON_XML_ENUM sub_class_type(uint32_t node)
+    {
+        auto found = m_types.find(m_document.name_id(node));
+        if (found == m_types.end())
+            found = m_types
+                        .emplace(m_document.name_id(node),
+                                 PGM_COMMON_XML_HELPER::convert_string_to_enum(stl_toupper(m_document.name(node))))
+                        .first;
+        return found->second;
+    }
+
+private:
+    const PGM_COMMON_XML_DOCUMENT_KIND* m_kind;
+    const PGM_COMMON_XML_DOCUMENT& m_document;
+    std::unordered_map<uint64_t, const PGM_COMMON_XML_ELEMENT_RULE*> m_rules;
+    std::unordered_map<uint32_t, PGM_COMMON_XML_ENUM> m_types;
+};
+
 // Builds the children of the document element into root, depth first in
 // document order: each element is read and appended before its own children.
-void walk_document(const PGM_COMMON_XML_DOCUMENT_KIND* kind, DOMElement* document, PGM_COMMON_XML_ELEMENT* root)
+void walk_document(const PGM_COMMON_XML_DOCUMENT_KIND* kind, const PGM_COMMON_XML_DOCUMENT& document,
+                   PGM_COMMON_XML_ELEMENT* root)
 {
-    DOMNode* parent_node = document;
-    DOMNode* child_node = parent_node->getFirstChild();
+    const uint32_t NONE = PGM_COMMON_XML_DOCUMENT::NONE;
+    KIND_LOOKUP lookup(kind, document);
+    uint32_t parent_node = document.root();
+    uint32_t child_node = document.first_child(parent_node);
     PGM_COMMON_XML_ELEMENT* parent_element = root;
-    std::vector<DOMNode*> parent_nodes;
-    std::vector<DOMNode*> child_nodes;
+    std::vector<uint32_t> parent_nodes;
+    std::vector<uint32_t> child_nodes;
     std::vector<PGM_COMMON_XML_ELEMENT*> elements;
+    std::vector<PGM_COMMON_XML_DOCUMENT::ATTRIBUTE> attributes;
     while (true)
     {
-        while (!child_node && !parent_nodes.empty())
+        while (child_node == NONE && !parent_nodes.empty())
         {
             parent_node = parent_nodes.back();
             parent_nodes.pop_back();
-            child_node = child_nodes.back()->getNextSibling();
+            child_node = document.next_sibling(child_nodes.back());
             child_nodes.pop_back();
             parent_element = elements.back();
             elements.pop_back();
         }
-        if (!child_node)
+        if (child_node == NONE)
             break;
-        const std::string parent_name = PGM_COMMON_XML_DOM_HELPER::get_element_name_from_node(parent_node);
-        const std::string child_name = PGM_COMMON_XML_DOM_HELPER::get_element_name_from_node(child_node);
-        if (child_name == "#text" || child_name == "#comment")
+        const PGM_COMMON_XML_DOCUMENT::KIND node_kind = document.kind(child_node);
+        if (node_kind == PGM_COMMON_XML_DOCUMENT::TEXT || node_kind == PGM_COMMON_XML_DOCUMENT::COMMENT)
         {
-            child_node = child_node->getNextSibling();
+            child_node = document.next_sibling(child_node);
             continue;
         }
-        const PGM_COMMON_XML_ELEMENT_RULE* rule = find_rule(kind, parent_name, child_name);
+        const PGM_COMMON_XML_ELEMENT_RULE* rule = lookup.rule(parent_node, child_node);
         if (!rule)
         {
             std::string text = stl_sprintf("Parent element \"%s\" does not support \"%s\" element",
-                                           parent_name.c_str(), child_name.c_str());
+                                           document.name(parent_node).c_str(), document.name(child_node).c_str());
             kind_failed(kind, text.substr(0, 4095).c_str());
         }
-        PGM_COMMON_XML_ENUM subclass_type = PGM_COMMON_XML_HELPER::convert_string_to_enum(stl_toupper(child_name));
-        std::unique_ptr<PGM_COMMON_XML_ELEMENT> element(rule->create(subclass_type));
-        PGM_COMMON_XML_HELPER::get_attribute(element.get(), child_node->getAttributes());
-        PGM_COMMON_XML_HELPER::get_value(element.get(), child_node);
+        std::unique_ptr<PGM_COMMON_XML_ELEMENT> element(rule->create(lookup.sub_class_type(child_node)));
+        // Only elements carry attributes and a value.
+        if (node_kind == PGM_COMMON_XML_DOCUMENT::ELEMENT)
+        {
+            document.attributes(child_node, attributes);
+            pgm_xml_read_attributes(element.get(), &attributes);
+        }
+        else
+            pgm_xml_read_attributes(element.get(), nullptr);
+        pgm_xml_read_value(element.get(), document.value(child_node));
         PGM_COMMON_XML_ELEMENT* built = element.release();
         parent_element->add_child(built, nullptr);
 
@@ -597,12 +648,8 @@ void walk_document(const PGM_COMMON_XML_DOCUMENT_KIND* kind, DOMElement* documen
         elements.push_back(parent_element);
         parent_node = child_node;
         parent_element = built;
-        child_node = parent_node->getFirstChild();
+        child_node = document.first_child(parent_node);
     }
-    if (child_nodes.size() != 0)
-        kind_failed(kind, "child_nodes.size() == 0");
-    if (elements.size() != 0)
-        kind_failed(kind, "elements.size() == 0");
 }
 
 }  // namespace
@@ -632,26 +679,26 @@ PGM_COMMON_XML_ELEMENT* PGM_COMMON_XML::parse_xml(PGM_COMMON_XML_FILE_ENUM kind_
     if (!kind)
         PGM_COMMON_FAIL_FORMAT("No element classes are built in for XML file type %d", int(kind_number));
 
-    std::unique_ptr<PGM_COMMON_XML_PARSER_DOM> dom(new PGM_COMMON_XML_PARSER_DOM);
-    DOMDocument* xml = dom->loadconfig(xml_file.c_str(), nullptr, scrambled, replacements, false);
-    if (xml == nullptr)
+    std::unique_ptr<PGM_COMMON_XML_SAX_LOADER> loader(new PGM_COMMON_XML_SAX_LOADER);
+    loader->load(xml_file.c_str(), scrambled, replacements);
+    if (!loader->started())
         kind_failed(kind, "xml != NULL");
-    if (dom->get_error_handler() == nullptr)
-        kind_failed(kind, "dom->get_error_handler() != NULL");
-    if (dom->get_error_handler()->m_error)
+    if (loader->failed())
         kind_failed(kind, "Error during XML parsing");
-    DOMElement* document = xml->getDocumentElement();
-    if (document == nullptr)
+    const PGM_COMMON_XML_DOCUMENT& document = loader->document();
+    if (document.root() == PGM_COMMON_XML_DOCUMENT::NONE)
         kind_failed(kind, "Unable to read the XML file");
 
     // The document element's own name is not compared with the kind's root.
     std::unique_ptr<PGM_COMMON_XML_ELEMENT> root(kind->create_root());
-    PGM_COMMON_XML_HELPER::get_attribute(root.get(), document->getAttributes());
+    std::vector<PGM_COMMON_XML_DOCUMENT::ATTRIBUTE> attributes;
+    document.attributes(document.root(), attributes);
+    pgm_xml_read_attributes(root.get(), &attributes);
     walk_document(kind, document, root.get());
+    loader.reset();
 
     PGM_COMMON_XML_HELPER::update_if_condition(root.get(), continue_conditions, skip_conditions);
     root->check_child_count();
-    dom.reset();
     if (!xsd_file.empty())
         PGM_COMMON_XML_HELPER::check_xsd(root.get(), xsd_file.c_str(), PGM_COMMON::get_filename(xml_file));
     return root.release();

@@ -6,6 +6,7 @@ static MEM_INITIALIZER g_mem_initializer("PGM_COMMON");
 
 #include "pgm_common_xml_export.h"
 #include "pgm_common_report.h"
+#include "pgm_common_xml_load.h"
 #include "pgm_common_xml_utf.h"
 
 #include "filepaths.h"
@@ -40,9 +41,6 @@ typedef std::basic_string<XMLCh> XML_TEXT;
 
 // Scrambled documents lie in sealed files.
 const BYTE SCRAMBLED_FILE_MODE = 2;
-// Entity references a document may expand in all: far more than any stored
-// document uses, far fewer than nested entities need to eat the machine.
-const XMLSize_t ENTITY_EXPANSION_LIMIT = 10000;
 
 // A library text as narrow text; empty for null.
 std::string narrow(const XMLCh* text)
@@ -83,12 +81,6 @@ void initialize_platform()
     }
 }
 
-// The transcoder needs the platform even before the first load.
-void platform_ready()
-{
-    static const bool ready = (initialize_platform(), true);
-    (void)ready;
-}
 
 bool is_readable(const char* path)
 {
@@ -105,79 +97,57 @@ DOMElement* as_element(DOMNode* node)
 
 }  // namespace
 
-// ---------------------------------------------------------------- resolver
+// ---------------------------------------------------------------- shared by the loaders
 
-// Every outside resource a parse asks for comes here, and the library's own
-// lookup is switched off: a document must never make the loader read a file
-// or a network address of the document's choosing. Only the caller's schema
-// file is read, and the files that the schema files themselves include,
-// import or redefine (always as local files). External DTDs, external
-// entities and schema locations named in the document get no source, so
-// the parse reports that it could not open them.
-struct PGM_COMMON_XML_PARSER_DOM::RESOLVER : public XMLEntityResolver
+void pgm_xml_platform_ready()
 {
-    XML_TEXT schema_location;
-    std::vector<XML_TEXT> schema_ids;
-
-    InputSource* resolveEntity(XMLResourceIdentifier* resource) override
-    {
-        const XMLCh* system_id = resource->getSystemId();
-        if (!system_id)
-            return nullptr;
-        switch (resource->getResourceIdentifierType())
-        {
-        case XMLResourceIdentifier::SchemaGrammar:
-            if (schema_location.empty() || schema_location != system_id)
-                return nullptr;
-            return trusted(new LocalFileInputSource(system_id));
-        case XMLResourceIdentifier::SchemaImport:
-        case XMLResourceIdentifier::SchemaInclude:
-        case XMLResourceIdentifier::SchemaRedefine:
-            if (!from_schema(resource->getBaseURI()))
-                return nullptr;
-            return trusted(new LocalFileInputSource(resource->getBaseURI(), system_id));
-        default:
-            return nullptr;
-        }
-    }
-
-    bool from_schema(const XMLCh* base) const
-    {
-        if (!base)
-            return false;
-        for (const XML_TEXT& id : schema_ids)
-            if (id == base)
-                return true;
-        return false;
-    }
-
-    InputSource* trusted(InputSource* source)
-    {
-        schema_ids.push_back(source->getSystemId());
-        return source;
-    }
-};
-
-// ---------------------------------------------------------------- loader
-
-PGM_COMMON_XML_PARSER_DOM::~PGM_COMMON_XML_PARSER_DOM()
-{
-    if (m_error_handler)
-    {
-        delete m_error_handler;
-        m_error_handler = nullptr;
-    }
-    if (m_parser)
-    {
-        delete m_parser;
-        m_parser = nullptr;
-    }
-    delete m_security;
-    delete m_resolver;
+    static const bool ready = (initialize_platform(), true);
+    (void)ready;
 }
 
-DOMDocument* PGM_COMMON_XML_PARSER_DOM::loadconfig(const char* file_path, const char* schema_file_path,
-                                                   bool scrambled, std::string replacements, bool collect)
+InputSource* PGM_COMMON_XML_RESOLVER::resolveEntity(XMLResourceIdentifier* resource)
+{
+    const XMLCh* system_id = resource->getSystemId();
+    if (!system_id)
+        return nullptr;
+    switch (resource->getResourceIdentifierType())
+    {
+    case XMLResourceIdentifier::SchemaGrammar:
+        if (schema_location.empty() || schema_location != system_id)
+            return nullptr;
+        return trusted(new LocalFileInputSource(system_id));
+    case XMLResourceIdentifier::SchemaImport:
+    case XMLResourceIdentifier::SchemaInclude:
+    case XMLResourceIdentifier::SchemaRedefine:
+        if (!from_schema(resource->getBaseURI()))
+            return nullptr;
+        return trusted(new LocalFileInputSource(resource->getBaseURI(), system_id));
+    default:
+        return nullptr;
+    }
+}
+
+bool PGM_COMMON_XML_RESOLVER::from_schema(const XMLCh* base) const
+{
+    if (!base)
+        return false;
+    for (const XML_TEXT& id : schema_ids)
+        if (id == base)
+            return true;
+    return false;
+}
+
+InputSource* PGM_COMMON_XML_RESOLVER::trusted(InputSource* source)
+{
+    schema_ids.push_back(source->getSystemId());
+    return source;
+}
+
+struct PGM_COMMON_XML_PARSER_DOM::RESOLVER : public PGM_COMMON_XML_RESOLVER
+{
+};
+
+std::unique_ptr<char[]> pgm_xml_document_text(const char* file_path, bool scrambled, std::string replacements)
 {
     struct stat stat_info;
     PGM_COMMON_CHECK(FIO_FILE_SYSTEM::exists(file_path) && FIO_FILE_SYSTEM::status(file_path, &stat_info),
@@ -206,6 +176,61 @@ DOMDocument* PGM_COMMON_XML_PARSER_DOM::loadconfig(const char* file_path, const 
     // The parser reads the text as a C string: it ends at the first zero byte.
     std::unique_ptr<char[]> text(new char[filestring.size() + 1]);
     std::memcpy(text.get(), filestring.c_str(), filestring.size() + 1);
+    return text;
+}
+
+void pgm_xml_run_parse(const std::function<void()>& parse)
+{
+    try
+    {
+        parse();
+    }
+    catch (const XMLException& exception)
+    {
+        std::printf("Exception message is: \n%s\n", narrow(exception.getMessage()).c_str());
+        parse_failed();
+    }
+    catch (const DOMException& exception)
+    {
+        std::printf("error code%d\n", int(exception.code));
+        parse_failed();
+    }
+    catch (const SAXException& exception)
+    {
+        std::printf("%s\n", narrow(exception.getMessage()).c_str());
+        parse_failed();
+    }
+    catch (...)
+    {
+        if (msg_detail::is_internal_error_unwind())
+            throw;
+        std::printf("unexpected internal error in file:%s\n", __FILE_NAME__);
+        parse_failed();
+    }
+}
+
+// ---------------------------------------------------------------- loader
+
+PGM_COMMON_XML_PARSER_DOM::~PGM_COMMON_XML_PARSER_DOM()
+{
+    if (m_error_handler)
+    {
+        delete m_error_handler;
+        m_error_handler = nullptr;
+    }
+    if (m_parser)
+    {
+        delete m_parser;
+        m_parser = nullptr;
+    }
+    delete m_security;
+    delete m_resolver;
+}
+
+DOMDocument* PGM_COMMON_XML_PARSER_DOM::loadconfig(const char* file_path, const char* schema_file_path,
+                                                   bool scrambled, std::string replacements, bool collect)
+{
+    std::unique_ptr<char[]> text = pgm_xml_document_text(file_path, scrambled, std::move(replacements));
     loadconfig(text.get(), schema_file_path, PGM_COMMON::get_filename(file_path).c_str(), collect);
 
     PGM_COMMON_CHECK(m_parser != nullptr, "m_parser != NULL");
@@ -215,11 +240,11 @@ DOMDocument* PGM_COMMON_XML_PARSER_DOM::loadconfig(const char* file_path, const 
 DOMDocument* PGM_COMMON_XML_PARSER_DOM::loadconfig(const char* xml_text, const char* schema_file_path,
                                                    const char* buffer_id, bool collect)
 {
-    platform_ready();
+    pgm_xml_platform_ready();
     PGM_COMMON_CHECK(m_parser == nullptr, "m_parser == NULL");
     m_parser = new XercesDOMParser(nullptr, XMLPlatformUtils::fgMemoryManager, nullptr);
     m_security = new SecurityManager;
-    m_security->setEntityExpansionLimit(ENTITY_EXPANSION_LIMIT);
+    m_security->setEntityExpansionLimit(PGM_XML_ENTITY_EXPANSION_LIMIT);
     m_parser->setSecurityManager(m_security);
     m_error_handler = new PGM_COMMON_XML_PARSER_DOM_ERROR_HANDLER(collect);
     m_resolver = new RESOLVER;
@@ -244,32 +269,7 @@ DOMDocument* PGM_COMMON_XML_PARSER_DOM::loadconfig(const char* xml_text, const c
     const char* text = xml_text ? xml_text : "";
     MemBufInputSource source(reinterpret_cast<const XMLByte*>(text), std::strlen(text), buffer_id ? buffer_id : "",
                              false);
-    try
-    {
-        m_parser->parse(source);
-    }
-    catch (const XMLException& exception)
-    {
-        std::printf("Exception message is: \n%s\n", narrow(exception.getMessage()).c_str());
-        parse_failed();
-    }
-    catch (const DOMException& exception)
-    {
-        std::printf("error code%d\n", int(exception.code));
-        parse_failed();
-    }
-    catch (const SAXException& exception)
-    {
-        std::printf("%s\n", narrow(exception.getMessage()).c_str());
-        parse_failed();
-    }
-    catch (...)
-    {
-        if (msg_detail::is_internal_error_unwind())
-            throw;
-        std::printf("unexpected internal error in file:%s\n", __FILE_NAME__);
-        parse_failed();
-    }
+    pgm_xml_run_parse([&] { m_parser->parse(source); });
     // The library takes a schema it cannot open for a missing hint: a warning,
     // and the document would pass unchecked. A check asked for must fail.
     if (with_schema && !is_readable(schema_file_path))

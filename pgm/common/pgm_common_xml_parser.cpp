@@ -34,10 +34,10 @@ std::string implicit_text(const PGM_COMMON_XML_ELEMENT* element, size_t position
     return std::string();
 }
 
-bool map_has_attribute(DOMNamedNodeMap* attributes, const std::string& name)
+bool has_attribute(const std::vector<PGM_COMMON_XML_DOCUMENT::ATTRIBUTE>& attributes, const std::string& name)
 {
-    for (XMLSize_t i = 0; i < attributes->getLength(); ++i)
-        if (PGM_COMMON_XML_DOM_HELPER::get_element_name_from_node(attributes->item(i)) == name)
+    for (const PGM_COMMON_XML_DOCUMENT::ATTRIBUTE& attribute : attributes)
+        if (attribute.name == name)
             return true;
     return false;
 }
@@ -71,10 +71,29 @@ void PGM_COMMON_XML_HELPER::insignificant_attribute(DOMNamedNodeMap* attributes)
 
 void PGM_COMMON_XML_HELPER::get_attribute(PGM_COMMON_XML_ELEMENT* element, DOMNamedNodeMap* attributes)
 {
+    if (!attributes)
+    {
+        pgm_xml_read_attributes(element, nullptr);
+        return;
+    }
+    std::vector<std::pair<std::string, std::string>> texts;
+    for (XMLSize_t i = 0; i < attributes->getLength(); ++i)
+        texts.emplace_back(PGM_COMMON_XML_DOM_HELPER::get_element_name_from_node(attributes->item(i)),
+                           get_node_string(attributes->item(i)));
+    std::vector<PGM_COMMON_XML_DOCUMENT::ATTRIBUTE> list;
+    for (const auto& [name, value] : texts)
+        list.push_back(PGM_COMMON_XML_DOCUMENT::ATTRIBUTE{name, value});
+    pgm_xml_read_attributes(element, &list);
+}
+
+void pgm_xml_read_attributes(PGM_COMMON_XML_ELEMENT* element,
+                             const std::vector<PGM_COMMON_XML_DOCUMENT::ATTRIBUTE>* attributes)
+{
     PGM_COMMON_CHECK(element != nullptr, "element != NULL");
     if (element->attribute_info.empty())
     {
-        insignificant_attribute(attributes);
+        PGM_COMMON_CHECK(attributes == nullptr || attributes->empty(),
+                         "attributes == NULL || attributes->getLength() == 0");
         return;
     }
     PGM_COMMON_CHECK(is_implicit_at(element, 0), "element->attribute_info.at(0).name == \"__if_continue__\" && "
@@ -84,21 +103,20 @@ void PGM_COMMON_XML_HELPER::get_attribute(PGM_COMMON_XML_ELEMENT* element, DOMNa
     PGM_COMMON_CHECK(is_implicit_at(element, 2), "element->attribute_info.at(2).name == \"__hidden__\" && "
                                                  "element->attribute_info.at(2).ptr == NULL");
 
-    for (XMLSize_t i = 0; attributes && i < attributes->getLength(); ++i)
+    for (size_t i = 0; attributes && i < attributes->size(); ++i)
     {
-        DOMNode* node = attributes->item(i);
-        std::string name = PGM_COMMON_XML_DOM_HELPER::get_element_name_from_node(node);
-        std::string value = get_node_string(node);
+        const std::string_view name = (*attributes)[i].name;
+        const std::string_view value = (*attributes)[i].value;
         auto attribute = element->attribute_info.begin();
         while (attribute != element->attribute_info.end() && attribute->name != name)
             ++attribute;
         if (attribute == element->attribute_info.end())
-            PGM_COMMON_FAIL_FORMAT("Attribute %s is not supported by element %s", name.c_str(),
+            PGM_COMMON_FAIL_FORMAT("Attribute %s is not supported by element %s", std::string(name).c_str(),
                                    pgm_xml_class_name(element).c_str());
         // An empty text in the document counts as not given.
         if (!value.empty())
         {
-            attribute->string = std::move(value);
+            attribute->string.assign(value);
             PGM_COMMON_XML::assign_xml_value(attribute->ptr, attribute->type, attribute->exist, attribute->string,
                                              attribute->enum_string, false);
         }
@@ -107,7 +125,7 @@ void PGM_COMMON_XML_HELPER::get_attribute(PGM_COMMON_XML_ELEMENT* element, DOMNa
     for (const PGM_COMMON_XML_ATTRIBUTE_INFO& attribute : element->attribute_info)
     {
         if (attribute.exist == PGM_XML_EXIST_MUST_NOT && attributes)
-            PGM_COMMON_CHECK(!map_has_attribute(attributes, attribute.name), "attribute_name != (* attribute).name");
+            PGM_COMMON_CHECK(!has_attribute(*attributes, attribute.name), "attribute_name != (* attribute).name");
         if (attribute.exist == PGM_XML_EXIST_MUST && attribute.string.empty())
             PGM_COMMON_FAIL_FORMAT("Element %s attribute %s must exist but not", pgm_xml_class_name(element).c_str(),
                                    attribute.name.c_str());
@@ -117,8 +135,14 @@ void PGM_COMMON_XML_HELPER::get_attribute(PGM_COMMON_XML_ELEMENT* element, DOMNa
 void PGM_COMMON_XML_HELPER::get_value(PGM_COMMON_XML_ELEMENT* element, DOMNode* node)
 {
     PGM_COMMON_CHECK(element != nullptr, "element != NULL");
+    pgm_xml_read_value(element, PGM_COMMON_XML_DOM_HELPER::get_text_content_from_dom_node(node, true));
+}
+
+void pgm_xml_read_value(PGM_COMMON_XML_ELEMENT* element, std::string text)
+{
+    PGM_COMMON_CHECK(element != nullptr, "element != NULL");
     PGM_COMMON_XML_INFO& info = element->info;
-    info.string = PGM_COMMON_XML_DOM_HELPER::get_text_content_from_dom_node(node, true);
+    info.string = std::move(text);
     if (info.ptr == nullptr || info.exist == PGM_XML_EXIST_MUST_NOT)
     {
         if (!info.string.empty())

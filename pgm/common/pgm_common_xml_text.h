@@ -1,11 +1,22 @@
 // Small helpers shared by the XML framework's source units (not exported).
 #pragma once
 
+#include "pgm_common_xml_document.h"
 #include "pgm_common_xml_export.h"
 
 #include "genutil.h"
 
 #include <string>
+#include <vector>
+
+// Reads a node's attributes (null: a node that has none, as a character
+// section has) into the element's descriptors and enforces the existence
+// rules, as PGM_COMMON_XML_HELPER::get_attribute does for a DOM node.
+void pgm_xml_read_attributes(PGM_COMMON_XML_ELEMENT* element,
+                             const std::vector<PGM_COMMON_XML_DOCUMENT::ATTRIBUTE>* attributes);
+// Takes text as the element's value, as PGM_COMMON_XML_HELPER::get_value
+// does with a DOM node's text.
+void pgm_xml_read_value(PGM_COMMON_XML_ELEMENT* element, std::string text);
 
 // The name text of a value; a value outside the table (a sub-class type is
 // never checked) reads as its number rather than past the table's end.

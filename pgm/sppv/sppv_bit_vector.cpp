@@ -1,6 +1,7 @@
 #include "sppv_bit_vector.h"
 
 #include "sppv_control.h"
+#include "sppv_huge_pages.h"
 #include "sppv_msgs.h"
 #include "sppv_options.h"
 
@@ -38,6 +39,7 @@ void SPPV_BIT_VECTOR::allocate(uint32_t bytes, uint8_t fill)
         SPPV_FATAL(OUT_OF_MEMORY, k_source, __LINE__);
     m_size_bytes = bytes;
     m_size_bits = 8 * bytes;
+    sppv_advise_huge_pages(m_bytes, bytes);
     std::memset(m_bytes, fill, bytes);
 }
 

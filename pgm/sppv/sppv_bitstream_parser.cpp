@@ -8,6 +8,7 @@
 #include "sppv_fio_path.h"
 #include "sppv_msgs.h"
 #include "sppv_options.h"
+#include "sppv_read_ahead.h"
 #include "sppv_text.h"
 
 #include <new>
@@ -53,7 +54,7 @@ SPPV_BITSTREAM_PARSER* SPPV_BITSTREAM_PARSER::create_bitsream_parser(CONFIGURATI
     }
 }
 
-void SPPV_BITSTREAM_PARSER::open_bitstream(const SPPV_FIO_PATH& path)
+void SPPV_BITSTREAM_PARSER::open_bitstream(const SPPV_FIO_PATH& path, SPPV_READ_AHEAD* read_ahead)
 {
     if (m_byte_stream != nullptr)
         sppv_fatal_error("Bitstream file \"%s\" has not be closed before opening \"%s\"",
@@ -61,6 +62,16 @@ void SPPV_BITSTREAM_PARSER::open_bitstream(const SPPV_FIO_PATH& path)
     const std::string name = path.filename();
     if (SPPV_OPTIONS::get_bitstream_file_type(name) != 1)
         SPPV_FATAL(FILE_TYPE_NOT_SUPPORTED, name.c_str(), sppv_get_version().c_str());
+    std::vector<char> bytes;
+    std::string digest;
+    if (read_ahead != nullptr && read_ahead->path() == path.fullpath() && read_ahead->take(bytes, digest)) {
+        m_file_size = bytes.size();
+        m_byte_stream = new (std::nothrow) SPPV_BINARY_BYTE_STREAM_FILE(path.fullpath(), std::move(bytes),
+                                                                        std::move(digest));
+        if (m_byte_stream == nullptr)
+            SPPV_FATAL(OUT_OF_MEMORY, k_source, __LINE__);
+        return;
+    }
     m_byte_stream = new (std::nothrow) SPPV_BINARY_BYTE_STREAM_FILE(path.fullpath().c_str());
     if (m_byte_stream == nullptr)
         SPPV_FATAL(OUT_OF_MEMORY, k_source, __LINE__);
@@ -255,9 +266,10 @@ void SPPV_BITSTREAM_PARSER::allocate_part(SPPV_BIT_VECTOR& data, uint64_t bytes,
     data.allocate(static_cast<uint32_t>(bytes), 0);
 }
 
-bool SPPV_BITSTREAM_PARSER::parse_bitstream(const SPPV_FIO_PATH& path, SPPV_DEVICE& device, bool reference)
+bool SPPV_BITSTREAM_PARSER::parse_bitstream(const SPPV_FIO_PATH& path, SPPV_DEVICE& device, bool reference,
+                                            SPPV_READ_AHEAD* read_ahead)
 {
-    open_bitstream(path);
+    open_bitstream(path, read_ahead);
     read_header(device);
     read_option_bits(device);
     read_iocsr_frames(device);

@@ -15,6 +15,7 @@ class SPPV_BIT_VECTOR;
 class SPPV_BYTE_STREAM_FILE;
 class SPPV_DEVICE;
 class SPPV_FIO_PATH;
+class SPPV_READ_AHEAD;
 
 class SPPV_BITSTREAM_PARSER {
 public:
@@ -40,8 +41,11 @@ public:
 
     static SPPV_BITSTREAM_PARSER* create_bitsream_parser(CONFIGURATION_DATA_TYPE type);
 
-    bool parse_bitstream(const SPPV_FIO_PATH& path, SPPV_DEVICE& device, bool reference);
-    void open_bitstream(const SPPV_FIO_PATH& path);
+    // With read_ahead of the same path, its bytes are parsed if it read
+    // the file whole; otherwise the file is read here.
+    bool parse_bitstream(const SPPV_FIO_PATH& path, SPPV_DEVICE& device, bool reference,
+                         SPPV_READ_AHEAD* read_ahead = nullptr);
+    void open_bitstream(const SPPV_FIO_PATH& path, SPPV_READ_AHEAD* read_ahead = nullptr);
     void close_bitstream();
     std::string get_bitstream_name() const;
     void set_compression(bool on);

@@ -64,6 +64,13 @@ SPPV_BINARY_BYTE_STREAM_FILE::SPPV_BINARY_BYTE_STREAM_FILE(const char* path)
     open(path, "rb");
 }
 
+SPPV_BINARY_BYTE_STREAM_FILE::SPPV_BINARY_BYTE_STREAM_FILE(const std::string& path, std::vector<char> bytes,
+                                                           std::string digest)
+    : SPPV_BYTE_STREAM_FILE(SPPV_HASH_SIGNATURE_MD5)
+{
+    open_read_ahead(path, std::move(bytes), std::move(digest));
+}
+
 int SPPV_BINARY_BYTE_STREAM_FILE::get_next_raw_byte()
 {
     const int byte = get_char();

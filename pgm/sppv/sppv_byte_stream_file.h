@@ -32,6 +32,8 @@ protected:
 class SPPV_BINARY_BYTE_STREAM_FILE : public SPPV_BYTE_STREAM_FILE {
 public:
     explicit SPPV_BINARY_BYTE_STREAM_FILE(const char* path);
+    // The file's bytes as read ahead, with their MD5 digest text.
+    SPPV_BINARY_BYTE_STREAM_FILE(const std::string& path, std::vector<char> bytes, std::string digest);
     int get_next_raw_byte() override;
     size_t get_next_raw_bytes(uint8_t* out, size_t count) override;
 };

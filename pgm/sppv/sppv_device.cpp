@@ -5,6 +5,7 @@
 #include "sppv_fio_path.h"
 #include "sppv_msgs.h"
 #include "sppv_options.h"
+#include "sppv_read_ahead.h"
 #include "sppv_text.h"
 
 #include <algorithm>
@@ -16,12 +17,20 @@ const char* const k_source = "pgm/sppv/sppv_device";
 
 SPPV_DEVICE::SPPV_DEVICE(const SPPV_DEVICE_INFO& device_info) : m_device_info(device_info) {}
 
+SPPV_DEVICE::~SPPV_DEVICE() = default;
+
+void SPPV_DEVICE::read_ahead(const SPPV_FIO_PATH& path)
+{
+    m_read_ahead = std::make_unique<SPPV_READ_AHEAD>(path.fullpath());
+}
+
 bool SPPV_DEVICE::load_configuration_data(const SPPV_FIO_PATH& path, bool reference)
 {
     std::unique_ptr<SPPV_BITSTREAM_PARSER> parser(
         SPPV_BITSTREAM_PARSER::create_bitsream_parser(m_device_info.get_configuration_data_type()));
-    const bool result = parser->parse_bitstream(path, *this, reference);
+    const bool result = parser->parse_bitstream(path, *this, reference, m_read_ahead.get());
     parser.reset();
+    m_read_ahead.reset();
     m_configuration_name = path.fullpath();
     return result;
 }

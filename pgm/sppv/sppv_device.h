@@ -8,18 +8,23 @@
 #include "sppv_msgs.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class SPPV_FIO_PATH;
+class SPPV_READ_AHEAD;
 
 class SPPV_DEVICE {
 public:
     // The description is referred to, not owned; it must outlive the device.
     explicit SPPV_DEVICE(const SPPV_DEVICE_INFO& device_info);
-    virtual ~SPPV_DEVICE() = default;
+    virtual ~SPPV_DEVICE();
     SPPV_DEVICE(const SPPV_DEVICE&) = delete;
     SPPV_DEVICE& operator=(const SPPV_DEVICE&) = delete;
 
+    // Starts reading and digesting the bitstream file on a helper thread,
+    // for a later load of the same path (while another device loads).
+    void read_ahead(const SPPV_FIO_PATH& path);
     // Parses the bitstream file; every failure ends the run.
     bool load_configuration_data(const SPPV_FIO_PATH& path, bool reference);
 
@@ -65,4 +70,5 @@ private:
     SPPV_BIT_VECTOR m_postamble;
     uint32_t m_jtag_id = 0;
     std::string m_configuration_name;
+    std::unique_ptr<SPPV_READ_AHEAD> m_read_ahead;
 };

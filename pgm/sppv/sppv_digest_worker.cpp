@@ -1,41 +1,18 @@
 #include "sppv_digest_worker.h"
 
-#include <set>
-
 namespace {
-
 constexpr size_t MAX_QUEUED = 16;
-
-// Never destroyed: a worker may be stopped while static objects of the
-// process are being destroyed.
-struct REGISTRY {
-    std::mutex mutex;
-    std::set<SPPV_DIGEST_WORKER*> workers;
-};
-
-REGISTRY& registry()
-{
-    static REGISTRY* const all = new REGISTRY;
-    return *all;
-}
-
 } // namespace
 
 SPPV_DIGEST_WORKER::SPPV_DIGEST_WORKER(UPDATE update) : m_update(std::move(update))
 {
-    {
-        std::lock_guard<std::mutex> lock(registry().mutex);
-        registry().workers.insert(this);
-    }
     m_thread = std::thread([this] { run(); });
+    list();
 }
 
 SPPV_DIGEST_WORKER::~SPPV_DIGEST_WORKER()
 {
-    {
-        std::lock_guard<std::mutex> lock(registry().mutex);
-        registry().workers.erase(this);
-    }
+    unlist();
     stop();
 }
 
@@ -86,11 +63,4 @@ void SPPV_DIGEST_WORKER::run()
         m_failed = m_failed || !ok;
         m_changed.notify_all();
     }
-}
-
-void sppv_stop_digest_workers()
-{
-    std::lock_guard<std::mutex> lock(registry().mutex);
-    for (SPPV_DIGEST_WORKER* worker : registry().workers)
-        worker->stop();
 }

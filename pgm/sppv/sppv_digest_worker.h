@@ -1,9 +1,11 @@
 // Runs a message digest's updates on a thread of its own, in the order they
 // were handed over, so hashing a file overlaps with parsing it. The caller's
 // bytes are copied; a bounded queue holds the producer back when the digest
-// falls behind. sppv_stop_digest_workers() ends every worker before the
-// process exits, so no worker touches the digest library during exit.
+// falls behind. Like every helper thread it is stopped before the process
+// exits (sppv_stop_helper_threads).
 #pragma once
+
+#include "sppv_stoppable_thread.h"
 
 #include <condition_variable>
 #include <cstddef>
@@ -13,13 +15,13 @@
 #include <thread>
 #include <vector>
 
-class SPPV_DIGEST_WORKER {
+class SPPV_DIGEST_WORKER : public SPPV_STOPPABLE_THREAD {
 public:
     // update runs on the worker thread; false marks the digest failed.
     using UPDATE = std::function<bool(const unsigned char* bytes, size_t count)>;
 
     explicit SPPV_DIGEST_WORKER(UPDATE update);
-    ~SPPV_DIGEST_WORKER();
+    ~SPPV_DIGEST_WORKER() override;
     SPPV_DIGEST_WORKER(const SPPV_DIGEST_WORKER&) = delete;
     SPPV_DIGEST_WORKER& operator=(const SPPV_DIGEST_WORKER&) = delete;
 
@@ -28,7 +30,7 @@ public:
     // update failed or the worker was stopped.
     bool wait();
     // Drops what is queued and ends the thread.
-    void stop();
+    void stop() override;
 
 private:
     void run();
@@ -42,6 +44,3 @@ private:
     bool m_failed = false;
     std::thread m_thread;
 };
-
-// Stops every worker of the process; called on the way to exit.
-void sppv_stop_digest_workers();

@@ -34,7 +34,7 @@ bool SPPV_FILE::open(const char* file_path, const char* mode)
         sppv_internal_error("file_path != NULL", k_source, __LINE__);
     if (mode == nullptr)
         sppv_internal_error("mode != NULL", k_source, __LINE__);
-    if (m_file != nullptr)
+    if (is_open())
         sppv_fatal_error("File \"%s\" has not be closed before opening \"%s\"", m_file_path.c_str(), file_path);
 
     const bool writes = std::strchr(mode, 'w') != nullptr || std::strchr(mode, 'a') != nullptr;
@@ -57,8 +57,37 @@ bool SPPV_FILE::open(const char* file_path, const char* mode)
     return m_file != nullptr;
 }
 
+void SPPV_FILE::open_read_ahead(const std::string& file_path, std::vector<char> bytes, std::string digest)
+{
+    if (is_open())
+        sppv_fatal_error("File \"%s\" has not be closed before opening \"%s\"", m_file_path.c_str(),
+                         file_path.c_str());
+    m_file_path = file_path;
+    m_mode_text = "reading";
+    m_binary = true;
+    if (m_hash != nullptr)
+        m_hash->reset();
+    m_hash_finalized = false;
+    m_read_ahead = std::move(bytes);
+    m_read_ahead_digest = std::move(digest);
+    m_from_read_ahead = true;
+    m_data = m_read_ahead.data();
+    m_block_at = m_block_hashed = 0;
+    m_block_end = m_read_ahead.size();
+}
+
 void SPPV_FILE::close()
 {
+    if (m_from_read_ahead) {
+        m_from_read_ahead = false;
+        m_read_ahead = std::vector<char>();
+        m_read_ahead_digest.clear();
+        m_data = nullptr;
+        m_block_at = m_block_end = m_block_hashed = 0;
+        m_file_path.clear();
+        m_mode_text = "";
+        return;
+    }
     if (m_file == nullptr)
         return;
     hash_consumed();
@@ -75,9 +104,12 @@ void SPPV_FILE::close()
 
 bool SPPV_FILE::refill()
 {
+    if (m_from_read_ahead)
+        return false;
     hash_consumed();
     if (!m_block)
         m_block.reset(new char[BLOCK_BYTES]);
+    m_data = m_block.get();
     m_block_at = m_block_hashed = 0;
     m_block_end = std::fread(m_block.get(), 1, BLOCK_BYTES, m_file);
     return m_block_end != 0;
@@ -85,19 +117,19 @@ bool SPPV_FILE::refill()
 
 void SPPV_FILE::hash_consumed()
 {
-    if (m_hash != nullptr && !m_hash_finalized && m_block_at > m_block_hashed)
-        m_hash->update(m_block.get() + m_block_hashed, static_cast<unsigned int>(m_block_at - m_block_hashed));
+    if (m_hash != nullptr && !m_hash_finalized && !m_from_read_ahead && m_block_at > m_block_hashed)
+        m_hash->update(m_data + m_block_hashed, static_cast<unsigned int>(m_block_at - m_block_hashed));
     m_block_hashed = m_block_at;
 }
 
 int SPPV_FILE::get_char()
 {
-    if (m_file == nullptr)
+    if (!is_open())
         return -1;
     for (;;) {
         if (m_block_at == m_block_end && !refill())
             return -1;
-        const int c = static_cast<unsigned char>(m_block[m_block_at++]);
+        const int c = static_cast<unsigned char>(m_data[m_block_at++]);
         // A byte read after the digest was given is refused by the hash.
         if (m_hash_finalized && m_hash != nullptr)
             m_hash->update(static_cast<char>(c));
@@ -117,11 +149,11 @@ size_t SPPV_FILE::get_chars(char* out, size_t count)
         return got;
     }
     size_t got = 0;
-    while (got < count && m_file != nullptr) {
+    while (got < count && is_open()) {
         if (m_block_at == m_block_end && !refill())
             break;
         const size_t take = std::min(count - got, m_block_end - m_block_at);
-        std::memcpy(out + got, m_block.get() + m_block_at, take);
+        std::memcpy(out + got, m_data + m_block_at, take);
         m_block_at += take;
         got += take;
     }
@@ -139,7 +171,7 @@ void SPPV_FILE::put_char(char c)
 
 bool SPPV_FILE::get_line(std::string& line)
 {
-    if (m_file == nullptr)
+    if (!is_open())
         sppv_internal_error("m_file", k_source, __LINE__);
     line.clear();
     int c = get_char();
@@ -154,6 +186,10 @@ bool SPPV_FILE::get_line(std::string& line)
 
 void SPPV_FILE::rewind()
 {
+    if (m_from_read_ahead) {
+        m_block_at = 0;
+        return;
+    }
     if (m_file == nullptr)
         return;
     hash_consumed();
@@ -163,7 +199,7 @@ void SPPV_FILE::rewind()
 
 bool SPPV_FILE::is_open() const
 {
-    return m_file != nullptr;
+    return m_file != nullptr || m_from_read_ahead;
 }
 
 const std::string& SPPV_FILE::file_path() const
@@ -183,6 +219,8 @@ std::string SPPV_FILE::get_hash_signature()
     hash_consumed();
     m_hash->finalize();
     m_hash_finalized = true;
+    if (m_from_read_ahead)
+        return m_read_ahead_digest;
     std::string digest;
     m_hash->string_digest(&digest);
     return digest;

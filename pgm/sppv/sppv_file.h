@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 class SPPV_FILE {
 public:
@@ -20,6 +21,9 @@ public:
     // 'b' still opens the stream in binary, so the digest sees the bytes as
     // stored.
     virtual bool open(const char* file_path, const char* mode);
+    // Takes a binary file's bytes, read ahead, with the digest of the file's
+    // hash: reads come from them and nothing is read from the disk.
+    void open_read_ahead(const std::string& file_path, std::vector<char> bytes, std::string digest);
     void close();
 
     // The next character, -1 at the end; text mode skips CR characters (they
@@ -51,6 +55,12 @@ private:
 
     static constexpr size_t BLOCK_BYTES = 65536;
     std::unique_ptr<char[]> m_block;
+    // Bytes read ahead are one block that is never refilled; their digest
+    // stands for the hash.
+    std::vector<char> m_read_ahead;
+    std::string m_read_ahead_digest;
+    bool m_from_read_ahead = false;
+    const char* m_data = nullptr;  // the block handed out: m_block or m_read_ahead
     size_t m_block_at = 0;      // next byte to hand out
     size_t m_block_end = 0;     // bytes in the block
     size_t m_block_hashed = 0;  // bytes of the block the hash has seen

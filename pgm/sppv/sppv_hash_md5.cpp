@@ -83,7 +83,7 @@ void SPPV_HASH_MD5::update(const unsigned char* bytes, unsigned int count)
         sppv_internal_error("SPPV_HASH_MD5::update:  Can't update a finalized digest!", k_source, __LINE__);
     if (count == 0)
         return;
-    if (m_worker == nullptr && count < k_worker_bytes) {
+    if (m_worker == nullptr && (count < k_worker_bytes || !m_on_worker)) {
         if (EVP_DigestUpdate(m_context, bytes, count) != 1)
             sppv_internal_error("EVP_DigestUpdate == 1", k_source, __LINE__);
         return;

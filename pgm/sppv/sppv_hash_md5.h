@@ -25,6 +25,10 @@ public:
     SPPV_HASH_MD5(const SPPV_HASH_MD5&) = delete;
     SPPV_HASH_MD5& operator=(const SPPV_HASH_MD5&) = delete;
 
+    // Every later update is digested on the caller's thread: for callers
+    // that are helper threads themselves.
+    void digest_on_caller_thread() { m_on_worker = false; }
+
     void reset() override;
     void update(char byte) override;
     void update(const char* bytes, unsigned int count) override;
@@ -47,6 +51,7 @@ private:
     std::vector<unsigned char> m_pending;            // small updates waiting for the worker
     unsigned char m_digest[16];
     bool m_finalized;
+    bool m_on_worker = true;
 };
 
 char sppv_conv_byte_to_hex(unsigned char value);

@@ -4,7 +4,7 @@
 
 #include "sppv_banner.h"
 #include "sppv_control.h"
-#include "sppv_digest_worker.h"
+#include "sppv_stoppable_thread.h"
 #include "sppv_options.h"
 #include "sppv_signal_context.h"
 #include "sppv_text.h"
@@ -334,6 +334,6 @@ void sppv_end()
 void sppv_exit()
 {
     sppv_end();
-    sppv_stop_digest_workers();
+    sppv_stop_helper_threads();
     std::exit(static_cast<int>(app_state.m_exit_code) & 0xFF);
 }

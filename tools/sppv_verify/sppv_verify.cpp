@@ -220,6 +220,7 @@ void fill_options(const COMMAND& command, SPPV_OPTIONS& options)
     {
         SPPV_DEVICE reference(*info);
         SPPV_DEVICE partial(*info);
+        partial.read_ahead(SPPV_FIO_PATH(options.m_input_file));
         reference.load_configuration_data(SPPV_FIO_PATH(options.m_reference_file), true);
         partial.load_configuration_data(SPPV_FIO_PATH(options.m_input_file), false);
         partial.compare(reference);

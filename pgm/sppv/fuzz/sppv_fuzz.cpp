@@ -63,6 +63,7 @@ void verify(void*)
     const std::unique_ptr<SPPV_DEVICE_INFO> info(SPPV_DEVICE_INFO::create_device_info(options.m_device_name));
     SPPV_DEVICE reference(*info);
     SPPV_DEVICE partial(*info);
+    partial.read_ahead(SPPV_FIO_PATH(options.m_input_file));
     reference.load_configuration_data(SPPV_FIO_PATH(options.m_reference_file), true);
     partial.load_configuration_data(SPPV_FIO_PATH(options.m_input_file), false);
     partial.compare(reference);

@@ -33,12 +33,20 @@ protected:
         return std::unique_ptr<SPPV_DEVICE_INFO>(SPPV_DEVICE_INFO::create_device_info(name));
     }
 
-    // Loads a file and gives what the load posted.
-    std::string load(SPPV_DEVICE& device, const std::string& path, bool reference = true)
+    // Loads a file, read ahead first on request.
+    static void load_as(SPPV_DEVICE& device, const std::string& path, bool reference, bool ahead)
+    {
+        if (ahead)
+            device.read_ahead(SPPV_FIO_PATH(path));
+        device.load_configuration_data(SPPV_FIO_PATH(path), reference);
+    }
+
+    // Loads a file as load_as does and gives what the load posted.
+    std::string load(SPPV_DEVICE& device, const std::string& path, bool reference = true, bool ahead = false)
     {
         ::testing::internal::CaptureStdout();
         ::testing::internal::CaptureStderr();
-        device.load_configuration_data(SPPV_FIO_PATH(path), reference);
+        load_as(device, path, reference, ahead);
         const std::string err = ::testing::internal::GetCapturedStderr();
         return ::testing::internal::GetCapturedStdout() + err;
     }
@@ -96,11 +104,13 @@ TEST_F(SppvBitstream, CrcAndNibbleCodeOfTheWorkedExamples)
     EXPECT_EQ(sppv_sample_compress({0x03, 0x00, 0x50, 0x00}), (std::vector<uint8_t>{0x31, 0x52}));
 }
 
+// Read ahead on a helper thread or read by the parser, a file gives the
+// same image and the same lines.
 TEST_F(SppvBitstream, ThreeParsersReadWhatWasWritten)
 {
     for (const char* name : {"test_drviv", "test_drvv", "test_qnby"}) {
-        for (const bool compressed : {true, false}) {
-            SCOPED_TRACE(std::string(name) + (compressed ? " compressed" : " plain"));
+        for (const auto& [compressed, ahead] : {std::pair{true, false}, {false, false}, {true, true}, {false, true}}) {
+            SCOPED_TRACE(std::string(name) + (compressed ? " compressed" : " plain") + (ahead ? " read ahead" : ""));
             const auto description = info(name);
             SPPV_SAMPLE_IMAGE image = sppv_sample_image(*description, 3, compressed);
             if (std::string(name) == "test_qnby") {
@@ -110,7 +120,7 @@ TEST_F(SppvBitstream, ThreeParsersReadWhatWasWritten)
             }
             sppv_sample_write_file("design.rbf", sppv_sample_bitstream(*description, image));
             SPPV_DEVICE device(*description);
-            const std::string posted = load(device, "design.rbf");
+            const std::string posted = load(device, "design.rbf", true, ahead);
             expect_image(device, image);
             EXPECT_THAT(posted, HasSubstr("Info: Load reference partial POF file\n"));
             EXPECT_THAT(posted, HasSubstr("Info:     \"" + (m_dir / "design.rbf").string() + "\",\n"));
@@ -177,10 +187,12 @@ TEST_F(SppvBitstream, DamagedStreamsAreRefused)
                      "CRC check failed for IOCSR frame 0 "});
     cases.push_back({"truncated", std::vector<uint8_t>(good.begin(), good.end() - 3), "Error \\(29\\)"});
     for (const CASE& c : cases) {
-        SCOPED_TRACE(c.name);
-        sppv_sample_write_file("bad.rbf", c.bytes);
-        SPPV_DEVICE device(*drvv);
-        EXPECT_EXIT(device.load_configuration_data(SPPV_FIO_PATH("bad.rbf"), false), ExitedWithCode(255), c.message);
+        for (const bool ahead : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (ahead ? " read ahead" : ""));
+            sppv_sample_write_file("bad.rbf", c.bytes);
+            SPPV_DEVICE device(*drvv);
+            EXPECT_EXIT(load_as(device, "bad.rbf", false, ahead), ExitedWithCode(255), c.message);
+        }
     }
 
     SPPV_DEVICE device(*drvv);
@@ -192,6 +204,36 @@ TEST_F(SppvBitstream, DamagedStreamsAreRefused)
     }
     EXPECT_EXIT(device.load_configuration_data(SPPV_FIO_PATH("none.rbf"), false), ExitedWithCode(255),
                 "Error \\(20\\): Partial bitstream file \"none.rbf\" cannot be opened for reading");
+    // A file that could not be read ahead is opened by the parser, which
+    // refuses it as before.
+    EXPECT_EXIT(load_as(device, "none.rbf", false, true), ExitedWithCode(255),
+                "Error \\(20\\): Partial bitstream file \"none.rbf\" cannot be opened for reading");
+}
+
+// The bytes read ahead stand only for the file they were read from; a
+// reference whose load ends the run stops the helper on the way out.
+TEST_F(SppvBitstream, ReadAheadServesOnlyItsOwnFile)
+{
+    const auto description = info("test_drvv");
+    const SPPV_SAMPLE_IMAGE image = sppv_sample_image(*description, 7, false);
+    const SPPV_SAMPLE_IMAGE other = sppv_sample_image(*description, 8, false);
+    sppv_sample_write_file("design.rbf", sppv_sample_bitstream(*description, image));
+    sppv_sample_write_file("other.rbf", sppv_sample_bitstream(*description, other));
+    SPPV_DEVICE device(*description);
+    device.read_ahead(SPPV_FIO_PATH("other.rbf"));
+    const std::string posted = load(device, "design.rbf");
+    expect_image(device, image);
+    EXPECT_THAT(posted, HasSubstr("MD5 digest {" + run("md5sum design.rbf").substr(0, 32) + "}."));
+
+    write_text("bad.rbf", "x");
+    EXPECT_EXIT(
+        {
+            SPPV_DEVICE partial(*description);
+            partial.read_ahead(SPPV_FIO_PATH("design.rbf"));
+            SPPV_DEVICE reference(*description);
+            reference.load_configuration_data(SPPV_FIO_PATH("bad.rbf"), true);
+        },
+        ExitedWithCode(255), "Error \\(29\\): Unexpected end of configuration file \"bad.rbf\"");
 }
 
 TEST_F(SppvBitstream, CoreFrameErrorsAndLengths)
@@ -253,12 +295,14 @@ TEST_F(SppvBitstream, TrailingBytesAreReportedAndCoveredByTheDigest)
     SPPV_SAMPLE_IMAGE image = sppv_sample_image(*description, 6, true);
     image.trailing = {0xFF, 0x00, 0x42};
     sppv_sample_write_file("tail.rbf", sppv_sample_bitstream(*description, image));
-    SPPV_DEVICE device(*description);
-    const std::string posted = load(device, "tail.rbf");
-    EXPECT_THAT(posted, HasSubstr("Error: Bitstream file \"tail.rbf\" holds 3 unexpected byte(s) after its postamble"));
-    EXPECT_THAT(posted, HasSubstr("MD5 digest {" + run("md5sum tail.rbf").substr(0, 32) + "}."));
-    EXPECT_EQ(get_sppv_exit_code(), SPPV_EXIT_FAILURE);
-    expect_image(device, image);
+    for (const bool ahead : {false, true}) {
+        SPPV_DEVICE device(*description);
+        const std::string posted = load(device, "tail.rbf", true, ahead);
+        EXPECT_THAT(posted, HasSubstr("Error: Bitstream file \"tail.rbf\" holds 3 unexpected byte(s) after its postamble"));
+        EXPECT_THAT(posted, HasSubstr("MD5 digest {" + run("md5sum tail.rbf").substr(0, 32) + "}."));
+        EXPECT_EQ(get_sppv_exit_code(), SPPV_EXIT_FAILURE);
+        expect_image(device, image);
+    }
 }
 
 TEST_F(SppvBitstream, SizesTheFileCannotHoldAreRefusedBeforeAllocating)

@@ -222,6 +222,49 @@ TEST_F(XmlDocument, MalformedDocumentsEndTheLoadWithTheirError)
         EXPECT_EQ(load_error(c.document), c.error) << c.document;
 }
 
+std::string nested_elements(int depth)
+{
+    std::string text;
+    for (int i = 0; i < depth; ++i)
+        text += "<a>";
+    text += "y";
+    for (int i = 0; i < depth; ++i)
+        text += "</a>";
+    return text;
+}
+
+// The walk reads the tree the parser's DOM gave: attributes by name rather
+// than in document order (so the first refused one is the first by name),
+// entity references as nodes of their own, and the DOM's own refusals.
+TEST_F(XmlDocument, TheWalkReadsTheDocumentAsTheParsersTreeHoldsIt)
+{
+    const std::string grammar = "<!DOCTYPE pfg [<!ELEMENT pfg ANY><!ATTLIST pfg version CDATA #REQUIRED>"
+                                "<!ELEMENT bitstreams ANY><!ELEMENT io_main_section ANY><!ENTITY e \"x\">"
+                                "<!ENTITY n \"5\">]>";
+    struct CASE
+    {
+        std::string document;
+        const char* error;
+    };
+    const CASE cases[] = {
+        {"<pfg version=\"1\"><settings zzz=\"1\" size=\"3\" mmm=\"2\"/></pfg>",
+         "Attribute mmm is not supported by element SETTINGS"},
+        {"<pfg version=\"1\"><settings mmm=\"1\" Zed=\"2\" aaa=\"3\"/></pfg>",
+         "Attribute Zed is not supported by element SETTINGS"},
+        {grammar + "<pfg version=\"1\">&e;</pfg>", "Parent element \"pfg\" does not support \"e\" element"},
+        {grammar + "<pfg version=\"1\"><bitstreams><io_main_section>&n;</io_main_section></bitstreams></pfg>",
+         "Parent element \"io_main_section\" does not support \"n\" element"},
+        {"<?xml version=\"1.2\"?><pfg version=\"1\"/>", "Error during XML parsing"},
+        {"<?xml version\r=\"1.0\"?\x80<pfg version=\"1\"/>", "xml != NULL"},
+        // The value of an element over a deep tree: the load fails with its
+        // message (the DOM load ran out of stack on it and crashed).
+        {"<pfg version=\"1\"><bitstreams>x" + nested_elements(200000) + "</bitstreams></pfg>",
+         "Element BITSTREAMS must not have value"},
+    };
+    for (const CASE& c : cases)
+        EXPECT_EQ(load_error(c.document), c.error) << c.document;
+}
+
 TEST_F(XmlDocument, LoadErrorsNameTheKindsUnitAndTheParserReportsTheLine)
 {
     MSG_CAPTURE capture;
