@@ -73,7 +73,15 @@ int TOVA2DEBUG::leave_debug_mode()
 {
     m_cache.clear();
     // The processor runs its own program from here, not a monitor.
-    return is_open() && stop_monitor() && link()->control(TOVA2_CONTROL_GO) ? 0 : -1;
+    if (!is_open() || !stop_monitor())
+        return -1;
+    bool stepped = false;
+    if (step_over_software_breakpoint(stepped) != 0)
+        return -1;
+    // A step that stopped for a reason of its own leaves the processor there.
+    if (stepped && get_stop_reason() != TOVA2_STOP_STEP)
+        return 0;
+    return link()->control(TOVA2_CONTROL_GO) ? 0 : -1;
 }
 
 bool TOVA2DEBUG::debug_mode()
@@ -92,7 +100,10 @@ int TOVA2DEBUG::single_step(bool interrupts_off)
 {
     (void)interrupts_off;
     m_cache.clear();  // the step may store
-    return debug_mode() && dcr_write(TOVA2_DCR_STEP, 1) ? 0 : -1;
+    bool stepped = false;
+    if (!debug_mode() || step_over_software_breakpoint(stepped) != 0)
+        return -1;
+    return stepped || dcr_write(TOVA2_DCR_STEP, 1) ? 0 : -1;
 }
 
 namespace {

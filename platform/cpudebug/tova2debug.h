@@ -157,9 +157,14 @@ private:
     uint32_t unit_count(unsigned shift);
     int free_slot(bool watch);
     bool read_word(uint32_t address, uint32_t& value);
+    void target_bytes(uint32_t value, unsigned char* bytes) const;
     bool current_thread_id(uint32_t& value);
     bool read_block(uint32_t block, TOVA2_TLIST_ENTRY& entry);
     bool release(const SET_BREAKPOINT& set);
+    // A software breakpoint under the PC is taken out for one step, so the
+    // processor leaves it instead of stopping on it again; stepped tells
+    // whether that step was made. 0 done.
+    int step_over_software_breakpoint(bool& stepped);
 
     static constexpr uint32_t CACHE_LINE = 64;
     // The line's bytes, read on first use; null when it cannot be read.

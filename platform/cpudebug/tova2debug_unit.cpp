@@ -56,6 +56,12 @@ bool TOVA2DEBUG::read_word(uint32_t address, uint32_t& value)
     return true;
 }
 
+void TOVA2DEBUG::target_bytes(uint32_t value, unsigned char* bytes) const
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[i] = static_cast<unsigned char>(value >> (get_big_endian() ? 24 - 8 * i : 8 * i));
+}
+
 int TOVA2DEBUG::free_slot(bool watch)
 {
     const uint32_t slots = watch ? get_hwwatch_count() : get_hwbreak_count();
@@ -71,16 +77,22 @@ int TOVA2DEBUG::enable_breakpoint(const VDI::BREAKPOINT& breakpoint, bool hardwa
 {
     if (!is_open())
         return 0;
+    // GDB inserts again what it has inserted before.
+    for (const SET_BREAKPOINT& set : m_breakpoints)
+        if (set.record == breakpoint && set.hardware == hardware)
+            return set.id;
     SET_BREAKPOINT set{m_next_breakpoint_id, breakpoint, hardware, -1, 0};
-    if (breakpoint.kind == VDI::BREAKPOINT::KIND_BREAK && !hardware)
+    const auto planted = std::find_if(m_breakpoints.begin(), m_breakpoints.end(), [&](const SET_BREAKPOINT& other) {
+        return other.slot < 0 && other.record.address == breakpoint.address;
+    });
+    if (breakpoint.kind == VDI::BREAKPOINT::KIND_BREAK && !hardware && planted != m_breakpoints.end())
+        set.saved = planted->saved;  // the word under the break already written
+    else if (breakpoint.kind == VDI::BREAKPOINT::KIND_BREAK && !hardware)
     {
-        const unsigned char* word = nullptr;
-        unsigned char bytes[4];
-        for (int i = 0; i < 4; ++i)
-            bytes[i] = static_cast<unsigned char>(TOVA2_BREAK_INSTRUCTION >> (get_big_endian() ? 24 - 8 * i : 8 * i));
-        word = bytes;
+        unsigned char trap[4];
+        target_bytes(TOVA2_BREAK_INSTRUCTION, trap);
         if ((breakpoint.address & 3) != 0 || m_breakpoints.size() >= SOFTWARE_BREAKPOINTS ||
-            !read_word(breakpoint.address, set.saved) || write_memory(breakpoint.address, word, 4, 0) != 0)
+            !read_word(breakpoint.address, set.saved) || write_memory(breakpoint.address, trap, 4, 0) != 0)
             return 0;
     }
     else if (breakpoint.kind == VDI::BREAKPOINT::KIND_BREAK)
@@ -110,6 +122,28 @@ int TOVA2DEBUG::enable_breakpoint(const VDI::BREAKPOINT& breakpoint, bool hardwa
     return m_next_breakpoint_id++;
 }
 
+int TOVA2DEBUG::step_over_software_breakpoint(bool& stepped)
+{
+    stepped = false;
+    uint32_t pc = 0;
+    if (m_breakpoints.empty())
+        return 0;
+    if (read_register(TOVA2_REG_PC, pc, 32) != 0)
+        return -1;
+    const auto under = std::find_if(m_breakpoints.begin(), m_breakpoints.end(), [&](const SET_BREAKPOINT& set) {
+        return set.slot < 0 && set.record.address == pc;
+    });
+    if (under == m_breakpoints.end())
+        return 0;
+    unsigned char original[4], trap[4];
+    target_bytes(under->saved, original);
+    target_bytes(TOVA2_BREAK_INSTRUCTION, trap);
+    const bool ok = write_memory(pc, original, 4, 0) == 0 && dcr_write(TOVA2_DCR_STEP, 1);
+    const bool replanted = write_memory(pc, trap, 4, 0) == 0;
+    stepped = ok;
+    return ok && replanted ? 0 : -1;
+}
+
 int TOVA2DEBUG::find_breakpoint(const VDI::BREAKPOINT& breakpoint)
 {
     for (const SET_BREAKPOINT& set : m_breakpoints)
@@ -122,9 +156,13 @@ bool TOVA2DEBUG::release(const SET_BREAKPOINT& set)
 {
     if (set.slot < 0)
     {
+        // Another breakpoint on the same word keeps the break there.
+        if (std::any_of(m_breakpoints.begin(), m_breakpoints.end(), [&](const SET_BREAKPOINT& other) {
+                return other.id != set.id && other.slot < 0 && other.record.address == set.record.address;
+            }))
+            return true;
         unsigned char bytes[4];
-        for (int i = 0; i < 4; ++i)
-            bytes[i] = static_cast<unsigned char>(set.saved >> (get_big_endian() ? 24 - 8 * i : 8 * i));
+        target_bytes(set.saved, bytes);
         return write_memory(set.record.address, bytes, 4, 0) == 0;
     }
     const uint32_t control = set.record.kind == VDI::BREAKPOINT::KIND_BREAK

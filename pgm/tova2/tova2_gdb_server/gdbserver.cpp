@@ -118,8 +118,8 @@ void GDBSERVER::wait_for_sockets()
             }
         const long limit_us = running ? WAIT_RUNNING_US : WAIT_IDLE_US;
         // On the virtual clock nothing may wait for real while time is what
-        // is awaited (no link yet, or a processor that runs).
-        const bool poll_only = gen_clock_is_virtual() && (m_links.empty() || running);
+        // is awaited (a count-down, or a processor that runs).
+        const bool poll_only = gen_clock_is_virtual() && ((m_links.empty() && m_timeout > 0) || running);
         timeval limit{0, poll_only ? 0 : limit_us};
         const int ready = highest < 0 ? 0 : ::select(highest + 1, &readable, nullptr, nullptr, &limit);
         if (ready == 0 && poll_only)
@@ -189,5 +189,8 @@ int GDBSERVER::protocol()
             wait_for_sockets();
     }
     m_debug->disable_all_breakpoints();
+    // GDB waits for the connection to close after 'k'.
+    for (const auto& link : m_links)
+        link->disconnect();
     return 0;
 }
