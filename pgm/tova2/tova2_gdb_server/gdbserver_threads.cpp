@@ -48,7 +48,10 @@ void GDBSERVER::set_thread_vars(const char* text, size_t length)
 void GDBSERVER::thread_setup()
 {
     m_thread_support = false;
-    if (!m_thread_described || !m_vars.available(5))
+    if (!m_thread_described)
+        return;
+    m_vars.evaluate_all();
+    if (!m_vars.available(5))
         return;
     const THREAD_VARS::VAR& current = m_vars.var(THREAD_VARS::CURRENT);
     const THREAD_VARS::VAR& sp = m_vars.var(THREAD_VARS::SP);
@@ -144,10 +147,12 @@ size_t GDBSERVER::thread_list(char* buffer, size_t room, uint32_t& cursor)
         thread_refresh_list();
     if (cursor >= m_threads.size())
         return std::snprintf(buffer, room, "l") > 0 ? 1 : 0;
-    room = std::min(room, LIST_ROOM);
+    const size_t limit = std::min(room, LIST_ROOM);
     size_t size = size_t(std::snprintf(buffer, room, "m"));
     bool first = true;
-    while (cursor < m_threads.size() && room - size >= 5 + 9)
+    // As many as fit while 5 of the 1024 characters remain; an id takes at
+    // most 9, which the buffer's room must still hold.
+    while (cursor < m_threads.size() && size + 5 <= limit && size + 10 <= room)
     {
         size += size_t(std::snprintf(buffer + size, room - size, "%s%lx", first ? "" : ",",
                                      (unsigned long)m_threads[cursor].id));

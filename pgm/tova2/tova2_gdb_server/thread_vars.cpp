@@ -226,6 +226,11 @@ void THREAD_VARS::initialise(const char* text, size_t length, const char* names,
         last = position;
         any = true;
     }
+    evaluate_all();
+}
+
+void THREAD_VARS::evaluate_all()
+{
     for (VAR& v : m_vars)
         evaluate(v);
 }

@@ -38,6 +38,8 @@ public:
     // Parses the items (names: "current,first,..."), then evaluates them.
     void initialise(const char* text, size_t length, const char* names, size_t names_length);
     bool evaluate(VAR& var);
+    // Every variable again, with the symbol values known by now.
+    void evaluate_all();
     bool available(size_t count, uint32_t mask = 0);
     // The first symbol in name order still needing a value, or null.
     const std::string* needvalue() const;
