@@ -192,6 +192,7 @@ TEST_F(GdbServer, ContinueToABreakpointStepAndRunningReplies)
     EXPECT_EQ(second.exchange("g"), "ERUNNING");
     EXPECT_EQ(second.exchange("qC"), "");
     EXPECT_EQ(second.exchange("qArchitecture"), "tova2");
+    EXPECT_EQ(second.exchange("qPart:trace:read::0,4"), "ERUNNING");
     gdb.send_raw("\x03");
     stop = RSP_CLIENT::payload_of(gdb.read_frame(), false);
     EXPECT_EQ(stop.substr(0, 3), "T05");
@@ -200,6 +201,42 @@ TEST_F(GdbServer, ContinueToABreakpointStepAndRunningReplies)
     gdb.close();
     join();
     EXPECT_NE(testing::internal::GetCapturedStdout().find("Connection from GDB closed\n"), std::string::npos);
+}
+
+TEST_F(GdbServer, TraceFramesOfExecutedInstructions)
+{
+    load(CODE, COUNTER_LOOP);
+    set_pc(CODE);
+    RSP_CLIENT gdb(m_port);
+    serve();
+    // Serving starts with "o" then "OfXdls": recording on, the buffer empty.
+    EXPECT_EQ(gdb.exchange("qPart:trace:status::"), "dflOsX");
+    EXPECT_EQ(gdb.exchange("qPart:trace:read::0,10"), "OK");
+    const ROW setup[] = {
+        {"qPart:trace:setup::Fz", "E00"},
+        {"qPart:trace:setup::F1", "E00"},
+        {"qPart:trace:setup::Fd", "OK"},
+        {"qPart:trace:status::", "dFlOsX"},
+    };
+    for (const ROW& row : setup)
+        EXPECT_EQ(gdb.exchange(row.packet), row.reply) << row.packet;
+    // Three frames: addi at 0x2000 and 0x2004 (kind 0), jmp at 0x2008
+    // (kind 4): two frames in nine bytes, the odd one in five.
+    gdb.exchange("s,3");
+    const ROW reads[] = {
+        {"qPart:trace:read::0,20", "0020000040" "00020000" "0820000004"},
+        {"qPart:trace:read::5,4", "00020000"},
+        {"qPart:trace:read::d,4", "04"},
+        {"qPart:trace:read::e,4", "OK"},
+        {"qPart:trace:read::zz", "E00"},
+        {"qPart:trace:read::0", "E00"},
+    };
+    for (const ROW& row : reads)
+        EXPECT_EQ(gdb.exchange(row.packet), row.reply) << row.packet;
+    // 300 more frames: a request is cut to 513 bytes, and to 115 frames.
+    gdb.exchange("s,300");
+    EXPECT_EQ(gdb.exchange("qPart:trace:read::0,400").size(), 2u * 513);
+    EXPECT_EQ(gdb.exchange("qPart:trace:read::8,201").size(), 2u * (518 - 8));
 }
 
 TEST_F(GdbServer, NoConnectionCountsDownOnTheVirtualClock)
