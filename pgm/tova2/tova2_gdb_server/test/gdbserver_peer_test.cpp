@@ -3,6 +3,7 @@
 // "sh" has 32-bit registers, so GDB connects, steps with 's' and sets
 // breakpoints with Z0; registers are checked with "maint packet".
 #include "gdb_test_target.h"
+#include "memarea.h"
 #include "zentrel_program_test.h"
 
 #include <fstream>
@@ -10,41 +11,28 @@
 
 namespace {
 
-constexpr uint32_t PUTS_BLOCK = 0x3000, OPEN_BLOCK = 0x3020, WRITE_BLOCK = 0x3040, CLOSE_BLOCK = 0x3060;
-constexpr uint32_t TEXT = 0x4000, PATH = 0x4100, DATA = 0x4200;
 const std::string GREETING = "hello from the soft CPU\n";
 const std::string FILE_NAME = "made_by_target.txt";
 const std::string CONTENT = "written through File-I/O\n";
-// GDB's File-I/O flags: O_WRONLY | O_CREAT | O_TRUNC.
-constexpr int32_t OPEN_FLAGS = 0x1 | 0x200 | 0x400;
 
 class GdbPeer : public GdbTarget
 {
 protected:
-    // Prints, makes a file through GDB, and exits with 7.
+    // test/data/hostcalls.s through softcpu-as: it prints, makes a file
+    // through GDB and exits with 7.
     void load_program()
     {
-        block(PUTS_BLOCK, 2, 0, "$puts");
-        block(OPEN_BLOCK, 3, 1, "open");
-        block(WRITE_BLOCK, 3, 0, "write");
-        block(CLOSE_BLOCK, 1, 0, "close");
-        load_bytes(TEXT, GREETING);
-        load_bytes(PATH, FILE_NAME + std::string(1, '\0'));
-        load_bytes(DATA, CONTENT);
-        using namespace isa;
-        load(CODE, {
-                       imm(OP_ORI, 3, 0, PUTS_BLOCK), imm(OP_ORI, 4, 0, TEXT),
-                       imm(OP_ORI, 5, 0, int32_t(GREETING.size())), trap(TRAP_HOSTCALL),
-                       imm(OP_ORI, 3, 0, OPEN_BLOCK), imm(OP_ORI, 4, 0, PATH), imm(OP_ORI, 5, 0, OPEN_FLAGS),
-                       imm(OP_ORI, 6, 0, 0x1B6), imm(OP_ORI, 7, 0, int32_t(FILE_NAME.size())), trap(TRAP_HOSTCALL),
-                       alu(F_ADD, 10, 2, 0),
-                       imm(OP_ORI, 3, 0, WRITE_BLOCK), alu(F_ADD, 4, 10, 0), imm(OP_ORI, 5, 0, DATA),
-                       imm(OP_ORI, 6, 0, int32_t(CONTENT.size())), trap(TRAP_HOSTCALL),
-                       imm(OP_ORI, 3, 0, CLOSE_BLOCK), alu(F_ADD, 4, 10, 0), trap(TRAP_HOSTCALL),
-                       imm(OP_ORI, 2, 0, 7), trap(TRAP_EXIT),
-                   });
+        const ZENTREL_PROGRAM_RUN as = zentrel_run_in(
+            m_dir, {zentrel_program("softcpu-as"), std::string(ZENTREL_SOURCE_DIR) + "/pgm/tova2/tova2_gdb_server/test/data/hostcalls.s",
+                    "hostcalls.srec"});
+        ASSERT_EQ(as.status, 0) << as.err;
+        MEMAREA image;
+        ASSERT_EQ(image.read_file((m_dir / "hostcalls.srec").c_str()), MEMAREA_OK);
+        uint32_t address = 0, length = 0;
+        const unsigned char* bytes = nullptr;
+        for (uint64_t from = 0; image.next_range(from, address, length, bytes); from = uint64_t(address) + length)
+            ASSERT_EQ(m_debug->write_memory(address, bytes, length, 0), 0);
         set_pc(CODE);
-        load(0x1000, {0xCAFEF00D});
     }
 
     ZENTREL_PROGRAM_RUN run_gdb(const std::vector<std::string>& commands)
