@@ -3,6 +3,7 @@
 #include "gdbserver.h"
 
 #include "gdb_hex.h"
+#include "tova2_handshake.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -301,7 +302,8 @@ size_t GDBSERVER::resume(char* reply, size_t room, GDBLINK* link, const char* te
     if (count == 0)
         count = 1;
     m_last_resume = "?";
-    for (long i = 0; i < count; ++i)
+    // Ctrl-C ends a long run of steps early.
+    for (long i = 0; i < count && !tova2::control_c_received; ++i)
         if (m_debug->single_step(false) != 0)
             return put(reply, room, "E0e");
     const size_t size = last_signal(reply, room, link);

@@ -150,6 +150,18 @@ TEST_F(GdbServer, FramingChecksumsAndCtrlC)
     EXPECT_NE(testing::internal::GetCapturedStderr().find("Checksum error from host\n"), std::string::npos);
 }
 
+TEST_F(GdbServer, AFullReceiveBufferClosesTheLink)
+{
+    RSP_CLIENT gdb(m_port);
+    testing::internal::CaptureStdout();
+    serve();
+    // A frame that never ends: 1055 bytes are held, then the link is closed.
+    gdb.send_raw("$" + std::string(2000, 'a'));
+    EXPECT_TRUE(gdb.closed_by_peer());
+    join();
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("Connection from GDB closed\n"), std::string::npos);
+}
+
 // r2 counts up for ever at 0x2004 and 0x2008.
 const std::vector<uint32_t> COUNTER_LOOP = {
     isa::imm(isa::OP_ADDI, 2, 0, 0),
