@@ -1,6 +1,8 @@
 // Buffering, framing and checksums of one GDB connection.
 #include "gdblink.h"
 
+#include "gdb_hex.h"
+
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -62,23 +64,11 @@ unsigned GDBLINK::calc_checksum(const char* begin, const char* end)
     return sum & 0xFF;
 }
 
-namespace {
-int hex_digit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-}  // namespace
 
 bool GDBLINK::checksum_ok() const
 {
     const char* end = m_buffer + m_packet_length;
-    const int high = hex_digit(end[-2]), low = hex_digit(end[-1]);
+    const int high = hex_value(end[-2]), low = hex_value(end[-1]);
     return high >= 0 && low >= 0 && unsigned(high * 16 + low) == calc_checksum(m_buffer + 1, end - 3);
 }
 

@@ -125,6 +125,8 @@ class GdbTarget : public testing::Test
 protected:
     static constexpr uint32_t CODE = 0x2000;
 
+    virtual const char* board() const { return "softcpu"; }
+
     void SetUp() override
     {
         gen_clock_use_virtual(true);
@@ -135,7 +137,7 @@ protected:
         std::filesystem::remove_all(m_dir);
         std::filesystem::create_directories(m_dir);
         ::setenv("ZENTREL_SIM_STATE", (m_dir / "state").c_str(), 1);
-        ::setenv("ZENTREL_SIM_BOARDS", "softcpu", 1);
+        ::setenv("ZENTREL_SIM_BOARDS", board(), 1);
         m_debug = std::make_unique<TOVA2DEBUG>("", -1, -1);
         int jtag_error = 0;
         ASSERT_EQ(m_debug->open_internal("tova2_gdb_test", &jtag_error, true), 0) << jtag_error;
@@ -169,7 +171,7 @@ protected:
         std::vector<unsigned char> bytes;
         for (uint32_t word : words)
             for (int i = 0; i < 4; ++i)
-                bytes.push_back(static_cast<unsigned char>(word >> (8 * i)));
+                bytes.push_back(static_cast<unsigned char>(word >> (m_debug->get_big_endian() ? 24 - 8 * i : 8 * i)));
         ASSERT_EQ(m_debug->write_memory(address, bytes.data(), uint32_t(bytes.size()), 0), 0);
     }
     void load_bytes(uint32_t address, const std::string& bytes)

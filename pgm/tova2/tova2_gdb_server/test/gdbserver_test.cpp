@@ -150,6 +150,46 @@ TEST_F(GdbServer, FramingChecksumsAndCtrlC)
     EXPECT_NE(testing::internal::GetCapturedStderr().find("Checksum error from host\n"), std::string::npos);
 }
 
+class GdbServerBigEndian : public GdbTarget
+{
+protected:
+    const char* board() const override { return "softcpu_be"; }
+};
+
+TEST_F(GdbServerBigEndian, RegistersMemoryAndBreakpointsInTheBoardsOrder)
+{
+    load(CODE, {isa::imm(isa::OP_ORI, 2, 0, 0x1234), isa::imm(isa::OP_STW, 2, 0, 0x1000)});
+    set_pc(CODE);
+    RSP_CLIENT gdb(m_port);
+    serve();
+    const ROW rows[] = {
+        {"p20", "00002000"},
+        {"m2000,4", "0c401234"},  // ori r2, r0, 0x1234, most significant byte first
+        {"s", ""},
+        {"p2", "00001234"},
+        {"s", ""},
+        {"m1000,4", "00001234"},
+        {"Z0,2008,4", "OK"},
+        {"m2008,4", "fc000000"},
+        {"P2=0000abcd", "OK"},
+        {"p2", "0000abcd"},
+    };
+    for (const ROW& row : rows)
+    {
+        if (row.packet[0] == 's')
+        {
+            gdb.send_raw(RSP_CLIENT::frame("s"));
+            EXPECT_EQ(gdb.read_bytes(1), "+");
+            EXPECT_EQ(RSP_CLIENT::payload_of(gdb.read_frame(), false).substr(0, 3), "T05");
+            continue;
+        }
+        EXPECT_EQ(gdb.exchange(row.packet), row.reply) << row.packet;
+    }
+    uint32_t r2 = 0;
+    ASSERT_EQ(m_debug->read_register(2, r2, 32), 0);
+    EXPECT_EQ(r2, 0xABCDu);
+}
+
 TEST_F(GdbServer, AFullReceiveBufferClosesTheLink)
 {
     RSP_CLIENT gdb(m_port);
