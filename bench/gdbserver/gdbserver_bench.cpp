@@ -7,7 +7,6 @@
 #include "gdbserver.h"
 #include "genutil.h"
 #include "softcpu_system.h"
-#include "tova2_handshake.h"
 #include "tova2debug.h"
 
 #include <benchmark/benchmark.h>
