@@ -93,6 +93,8 @@ private:
     bool m_resumed = false;
     bool m_finished = false;
     bool m_host_calls = false;
+    bool m_fileio_pending = false;  // a File-I/O request awaits GDB's 'F'
+
     uint32_t m_current_thread = 0;
     bool m_thread_described = false;
     bool m_thread_support = false;

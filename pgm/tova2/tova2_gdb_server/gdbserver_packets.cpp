@@ -42,7 +42,9 @@ void GDBSERVER::process_packet(GDBLINK* link, char* payload, size_t length)
         std::fflush(stdout);
     }
     std::string resumed;
-    if (payload[0] == 'F')
+    // Only the answer to a request of ours moves the PC and sets results; a
+    // stray 'F' is an unknown packet.
+    if (payload[0] == 'F' && m_fileio_pending)
     {
         if (!file_io_reply(payload, resumed))
             return;

@@ -139,6 +139,7 @@ size_t GDBSERVER::host_call(char* buffer, size_t room, GDBLINK* link, bool& hand
             size += size_t(std::snprintf(buffer + size, room - size, "/%lX", (unsigned long)args[text_index++] + 1));
     }
     handled = true;
+    m_fileio_pending = true;
     return std::min(size, room);
 }
 
@@ -176,6 +177,7 @@ bool GDBSERVER::file_io_reply(const char* text, std::string& resume_with)
             return false;
         interrupted = std::strcmp(at, ",C") == 0;
     }
+    m_fileio_pending = false;
     const int pc_id = m_debug->get_regid(TOVA2_REG_PC, 0);
     uint32_t pc = 0;
     m_debug->read_register(pc_id, pc, 32);

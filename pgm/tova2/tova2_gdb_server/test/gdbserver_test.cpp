@@ -22,6 +22,11 @@ std::string stop_hex(uint32_t value)
     return text;
 }
 
+const std::vector<uint32_t> COUNTER_LOOP_AT_START = {
+    softcpu_isa::imm(softcpu_isa::OP_ADDI, 2, 2, 1),
+    softcpu_isa::jump(softcpu_isa::OP_JMP, -2),
+};
+
 struct ROW
 {
     const char* packet;
@@ -121,6 +126,46 @@ TEST_F(GdbServer, PacketTableOnAStoppedProcessor)
     EXPECT_EQ(gdb.read_frame(), "+$#00");
     join();
     EXPECT_EQ(m_result, 0);
+}
+
+TEST_F(GdbServer, OddPacketsChangeNothing)
+{
+    load(CODE, COUNTER_LOOP_AT_START);
+    set_pc(CODE);
+    RSP_CLIENT gdb(m_port);
+    serve();
+    const ROW rows[] = {
+        {"F3", ""},  // no File-I/O request is waiting
+        {"F-1,4,C", ""},
+        {"m", ""},
+        {"M", ""},
+        {"X", ""},
+        {"X1000,500:ab", "E0d"},
+        {"Z", "E0a"},
+        {"z9,0,0", "E0a"},
+        {"Z0,2002,4", "E0a"},
+        {"Z0,fffffff0,4", "E0a"},
+        {"Z2,1000,0", "E0a"},
+        {"Z2,1000,4,D=1/1,", "E0a"},
+        {"H", "E00"},
+        {"T", ""},
+        {"qThreadExtraInfo,", ""},
+        {"qSymbol:zz:zz", "OK"},
+        {"qPart:trace:", ""},
+        {"qPart:trace:setup::", "OK"},
+        {"P", ""},
+        {"Pzz=1", ""},
+        {"P99=00000000", "E0d"},
+        {"p99", ""},
+    };
+    for (const ROW& row : rows)
+        EXPECT_EQ(gdb.exchange(row.packet), row.reply) << row.packet;
+    // More data digits than a packet can carry.
+    EXPECT_EQ(gdb.exchange("M1000,401:" + std::string(0x400, '0')), "");
+    // Nothing moved the PC.
+    uint32_t pc = 0;
+    ASSERT_EQ(m_debug->read_register(TOVA2_REG_PC, pc, 32), 0);
+    EXPECT_EQ(pc, CODE);
 }
 
 TEST_F(GdbServer, FramingChecksumsAndCtrlC)
