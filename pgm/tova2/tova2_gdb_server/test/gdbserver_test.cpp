@@ -1,6 +1,7 @@
 // The GDB server through its socket: scripted RSP clients on 127.0.0.1
 // against the simulated soft CPU, as tables of packets and exact replies.
 #include "gdb_test_target.h"
+#include "tova2_profile.h"
 
 namespace {
 
@@ -354,6 +355,36 @@ TEST_F(GdbServer, ExitStatusIsCutTo255)
     gdb.send_raw(RSP_CLIENT::frame("c"));
     EXPECT_EQ(gdb.read_bytes(1), "+");
     EXPECT_EQ(RSP_CLIENT::payload_of(gdb.read_frame(), false), "WFF");
+}
+
+TEST_F(GdbServer, AnExitWithProfileFlagsWritesTheProfile)
+{
+    // The descriptor: "gmon", 9 words, no histogram, PCs 0x2000 to 0x2100,
+    // 4 bytes a bin, 1000 samples a second, an empty call-graph table.
+    load(0x100, {0x6E6F6D67, 9, 0, 0x2000, 0x2100, 4, 1000, 0x3000, 0x3000});
+    const std::string file = (m_dir / "gmon.out").string();
+    profile_prepare(file.c_str());
+    struct CASE
+    {
+        int32_t flags;
+        bool written;
+    };
+    for (const CASE c : {CASE{0x04, false}, CASE{0x114, false}, CASE{0x14, true}})
+    {
+        load(CODE, {isa::imm(isa::OP_ORI, 2, 0, 7), isa::imm(isa::OP_ORI, 3, 0, c.flags),
+                    isa::imm(isa::OP_ORI, 4, 0, 0x100), isa::trap(isa::TRAP_EXIT)});
+        set_pc(CODE);
+        RSP_CLIENT gdb(m_port);
+        serve();
+        gdb.send_raw(RSP_CLIENT::frame("c"));
+        gdb.read_bytes(1);
+        EXPECT_EQ(RSP_CLIENT::payload_of(gdb.read_frame(), false), "W07");
+        gdb.close();
+        join();
+        m_server.reset();
+        EXPECT_EQ(std::filesystem::exists(file), c.written) << c.flags;
+    }
+    profile_prepare(nullptr);
 }
 
 constexpr uint32_t BLOCK = 0x3000;
