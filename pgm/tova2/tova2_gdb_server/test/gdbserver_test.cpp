@@ -169,6 +169,27 @@ TEST_F(GdbServer, OddPacketsChangeNothing)
     EXPECT_EQ(pc, CODE);
 }
 
+TEST_F(GdbServer, TheProtocolDisplayShowsPacketsAndFrames)
+{
+    RSP_CLIENT gdb(m_port);
+    testing::internal::CaptureStdout();
+    serve(60, nullptr, true);
+    gdb.exchange("qArchitecture");
+    gdb.exchange("qFrob\x01");
+    gdb.exchange("y");
+    const std::string long_packet = "m1000," + std::string(80, '0') + "4";
+    gdb.exchange(long_packet);
+    gdb.send_raw(RSP_CLIENT::frame("k"));
+    gdb.read_frame();
+    join();
+    const std::string out = testing::internal::GetCapturedStdout();
+    for (const std::string& line : {std::string(">> $qArchitecture#\n<< $tova2#\n"),
+                                    std::string(">> $qFrob.#\nIgnoring GDB query: Frob\x01\n<< $#\n"),
+                                    std::string(">> $y#\nIgnoring GDB 'y' command\n<< $#\n"),
+                                    ">> $" + long_packet.substr(0, 75) + "\n<< $00000000#\n"})
+        EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+}
+
 TEST_F(GdbServer, FramingChecksumsAndCtrlC)
 {
     RSP_CLIENT gdb(m_port);
