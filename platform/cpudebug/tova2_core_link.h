@@ -30,7 +30,8 @@
 //                     +3 mask, +4 control (bit 0 on, 1 writes, 2 reads,
 //                     3 match the value under the mask)
 //                0x40 + 4i counter i: +0 event (writing clears the count),
-//                     +1 / +2 count bits 0-31 / 32-63 (all ones: overflow)
+//                     +1 / +2 count bits 0-31 / 32-63 (all ones: overflow;
+//                     writes preset the count)
 //                0x60 trace status, 0x61 frames held (a write clears),
 //                     0x62 frame index, 0x63 / 0x64 frame bits 0-31 / 32-35
 // REG reaches registers 0 to 48; the control registers 39, 40 and 43 to 48

@@ -314,8 +314,17 @@ bool SOFTCPU_CORE::dcr_write(uint32_t n, uint32_t value)
         uint32_t* fields[] = {&w.address, &w.length, &w.value, &w.mask, &w.control};
         *fields[(n - DCR_WATCH) % 8] = value;
     }
-    else if (n >= DCR_COUNTER && n < DCR_COUNTER + 4 * COUNTERS && (n - DCR_COUNTER) % 4 == 0)
-        m_counters[(n - DCR_COUNTER) / 4] = {value, 0};
+    else if (n >= DCR_COUNTER && n < DCR_COUNTER + 4 * COUNTERS && (n - DCR_COUNTER) % 4 < 3)
+    {
+        COUNTER& c = m_counters[(n - DCR_COUNTER) / 4];
+        const uint32_t field = (n - DCR_COUNTER) % 4;
+        if (field == 0)
+            c = {value, 0};
+        else if (field == 1)
+            c.count = (c.count & ~uint64_t(0xFFFFFFFF)) | value;
+        else
+            c.count = (c.count & 0xFFFFFFFF) | (uint64_t(value) << 32);
+    }
     else if (n == DCR_TRACE_STATUS)
         m_trace_status = TRACE_PRESENT | TRACE_EXTENDED | (value & 0xFA);
     else if (n == DCR_TRACE_COUNT)

@@ -14,7 +14,7 @@
 //              when (data & mask) == (value & mask))
 //   0x40 + 4i  counter i: +0 event (a write also clears the count),
 //              +1 count bits 0-31, +2 count bits 32-63 (all ones once the
-//              40-bit counter overflowed)
+//              40-bit counter overflowed; writes preset the count)
 //   0x60 trace status (bit 0 a trace unit, 0x4 the extended flags; the
 //        flag bits 0x2 'o' record, 0x8 'f', 0x10 'x', 0x20 'd', 0x40 'l',
 //        0x80 's' are kept as written); 0x61 frames held (a write clears

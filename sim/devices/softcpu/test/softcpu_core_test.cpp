@@ -178,6 +178,21 @@ TEST_F(SoftcpuCore, CountersAndStepsAreExact)
     EXPECT_EQ(dcr(0x45), 2010u);
 }
 
+TEST_F(SoftcpuCore, AnOverflowedCounterReadsAllOnes)
+{
+    load(CODE, STORE_LOOP);
+    ASSERT_TRUE(m_system->dcr_write(0x40, 4));
+    ASSERT_TRUE(m_system->dcr_write(0x41, 0xFFFFFFFE));
+    ASSERT_TRUE(m_system->dcr_write(0x42, 0xFF));  // 2^40 - 2
+    ASSERT_TRUE(m_system->dcr_write(1, 1));
+    EXPECT_EQ(dcr(0x41), 0xFFFFFFFFu);
+    EXPECT_EQ(dcr(0x42), 0xFFu);
+    ASSERT_TRUE(m_system->dcr_write(1, 1));
+    ASSERT_TRUE(m_system->dcr_write(1, 1));
+    EXPECT_EQ(dcr(0x41), 0xFFFFFFFFu);
+    EXPECT_EQ(dcr(0x42), 0xFFFFFFFFu);
+}
+
 TEST_F(SoftcpuCore, AFaultKeepsTheCoreRunningInPlace)
 {
     load(CODE, {imm(OP_LDW, 2, 0, 0x801)});  // misaligned
