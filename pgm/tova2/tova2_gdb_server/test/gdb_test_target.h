@@ -3,6 +3,8 @@
 #pragma once
 
 #include "debughub.h"
+#include "memarea.h"
+#include "zentrel_program_test.h"
 #include "gdbserver.h"
 #include "genutil.h"
 #include "softcpu_isa.h"
@@ -20,6 +22,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -179,6 +183,28 @@ protected:
         ASSERT_EQ(m_debug->write_memory(address, reinterpret_cast<const unsigned char*>(bytes.data()),
                                         uint32_t(bytes.size()), 0),
                   0);
+    }
+    // A program of test/data assembled by softcpu-as and stored in the
+    // target; its symbols.
+    std::map<std::string, uint32_t> load_source(const std::string& name)
+    {
+        std::map<std::string, uint32_t> symbols;
+        const ZENTREL_PROGRAM_RUN as = zentrel_run_in(
+            m_dir, {zentrel_program("softcpu-as"),
+                    std::string(ZENTREL_SOURCE_DIR) + "/pgm/tova2/tova2_gdb_server/test/data/" + name, "program.srec",
+                    "program.sym"});
+        EXPECT_EQ(as.status, 0) << as.err;
+        MEMAREA image;
+        EXPECT_EQ(image.read_file((m_dir / "program.srec").c_str()), MEMAREA_OK);
+        uint32_t address = 0, length = 0;
+        const unsigned char* bytes = nullptr;
+        for (uint64_t from = 0; image.next_range(from, address, length, bytes); from = uint64_t(address) + length)
+            EXPECT_EQ(m_debug->write_memory(address, bytes, length, 0), 0);
+        std::ifstream list(m_dir / "program.sym");
+        std::string symbol, value;
+        while (list >> symbol >> value)
+            symbols[symbol] = uint32_t(std::stoul(value, nullptr, 16));
+        return symbols;
     }
     void set_pc(uint32_t address) { ASSERT_EQ(m_debug->write_register(TOVA2_REG_PC, address, 32), 0); }
     // A host-call block: argument count, string mask, name.

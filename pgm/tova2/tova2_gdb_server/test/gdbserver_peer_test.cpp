@@ -3,8 +3,6 @@
 // "sh" has 32-bit registers, so GDB connects, steps with 's' and sets
 // breakpoints with Z0; registers are checked with "maint packet".
 #include "gdb_test_target.h"
-#include "memarea.h"
-#include "zentrel_program_test.h"
 
 #include <fstream>
 #include <sstream>
@@ -18,20 +16,10 @@ const std::string CONTENT = "written through File-I/O\n";
 class GdbPeer : public GdbTarget
 {
 protected:
-    // test/data/hostcalls.s through softcpu-as: it prints, makes a file
-    // through GDB and exits with 7.
+    // It prints, makes a file through GDB and exits with 7.
     void load_program()
     {
-        const ZENTREL_PROGRAM_RUN as = zentrel_run_in(
-            m_dir, {zentrel_program("softcpu-as"), std::string(ZENTREL_SOURCE_DIR) + "/pgm/tova2/tova2_gdb_server/test/data/hostcalls.s",
-                    "hostcalls.srec"});
-        ASSERT_EQ(as.status, 0) << as.err;
-        MEMAREA image;
-        ASSERT_EQ(image.read_file((m_dir / "hostcalls.srec").c_str()), MEMAREA_OK);
-        uint32_t address = 0, length = 0;
-        const unsigned char* bytes = nullptr;
-        for (uint64_t from = 0; image.next_range(from, address, length, bytes); from = uint64_t(address) + length)
-            ASSERT_EQ(m_debug->write_memory(address, bytes, length, 0), 0);
+        load_source("hostcalls.s");
         set_pc(CODE);
     }
 

@@ -28,17 +28,12 @@ std::string target_hex(uint32_t value)
 // Control blocks as the built-in description reads them: +0 saved stack
 // pointer, +4 next block, +8 priority.
 constexpr uint32_t CURRENT_POINTER = 0x5000, LIST_POINTER = 0x5004, BLOCKS = 0x6000, BLOCK_SIZE = 16;
-constexpr uint32_t SWITCH = 0x2100, SWITCH_PC = 0x10;
+constexpr uint32_t SWITCH = 0x2100, SWITCH_PC = 0x10;  // as ucos_tasks.s places them
 
 struct SYMBOL
 {
     const char* name;
     uint32_t value;
-};
-const SYMBOL UCOS_SYMBOLS[] = {
-    {"OSCtxSw", SWITCH},         {"OSCtxSw_SWITCH_PC", SWITCH_PC}, {"OSTCBCur", CURRENT_POINTER},
-    {"OSTCBList", LIST_POINTER}, {"OSTCBNext_OFFSET", 4},          {"OSTCBPrio_OFFSET", 8},
-    {"OSTCBStkPtr_OFFSET", 0},   {"__vmt_data_end", 0x10000},
 };
 
 class GdbThreads : public GdbTarget
@@ -81,21 +76,20 @@ protected:
     }
 };
 
-uint32_t priority_of_index(uint32_t i)
-{
-    return i;
-}
-
 TEST_F(GdbThreads, BuiltInDescriptionListsTheKernelsThreads)
 {
-    blocks(3, 1, priority_of_index);
+    // The kernel's data from test/data/ucos_tasks.s; GDB's answers from its
+    // symbol list.
+    const std::map<std::string, uint32_t> listed = load_source("ucos_tasks.s");
+    std::vector<SYMBOL> symbols;
+    for (const auto& [name, value] : listed)
+        symbols.push_back({name.c_str(), value});
     RSP_CLIENT gdb(m_port);
     serve(60, "ucosii:");
-    const std::vector<std::string> asked = exchange_symbols(gdb, UCOS_SYMBOLS, std::size(UCOS_SYMBOLS));
-    std::vector<std::string> names;
-    for (const SYMBOL& symbol : UCOS_SYMBOLS)
-        names.push_back(symbol.name);
-    EXPECT_EQ(asked, names);
+    const std::vector<std::string> asked = exchange_symbols(gdb, symbols.data(), symbols.size());
+    EXPECT_EQ(asked, (std::vector<std::string>{"OSCtxSw", "OSCtxSw_SWITCH_PC", "OSTCBCur", "OSTCBList",
+                                               "OSTCBNext_OFFSET", "OSTCBPrio_OFFSET", "OSTCBStkPtr_OFFSET",
+                                               "__vmt_data_end"}));
     // Ids are the 8-bit priority plus one; block 1 runs.
     EXPECT_EQ(gdb.exchange("qfThreadInfo"), "m1,2,3");
     EXPECT_EQ(gdb.exchange("qsThreadInfo"), "l");
