@@ -4,6 +4,7 @@
 #include "softcpu_assembler.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -15,7 +16,8 @@ int main(int argc, char** argv)
         return 2;
     }
     std::ifstream in(argv[1]);
-    if (!in)
+    // A folder opens but holds no text.
+    if (!in || std::filesystem::is_directory(argv[1]))
     {
         std::fprintf(stderr, "softcpu-as: cannot read %s\n", argv[1]);
         return 1;

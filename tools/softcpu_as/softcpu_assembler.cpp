@@ -228,19 +228,22 @@ bool SOFTCPU_ASSEMBLER::memory_operand(const std::string& text, bool encode, uin
     return true;
 }
 
-void SOFTCPU_ASSEMBLER::emit_bytes(const std::string& bytes, bool encode)
+bool SOFTCPU_ASSEMBLER::emit_bytes(const std::string& bytes, bool encode)
 {
+    if (uint64_t(m_address) + bytes.size() > 0x100000000ull)
+        return fail("the program runs past the end of the address space");
     if (encode && !bytes.empty())
         m_image.insert_data(m_address, reinterpret_cast<const unsigned char*>(bytes.data()), uint32_t(bytes.size()));
     m_address += uint32_t(bytes.size());
+    return true;
 }
 
-void SOFTCPU_ASSEMBLER::emit_word(uint32_t word, bool encode)
+bool SOFTCPU_ASSEMBLER::emit_word(uint32_t word, bool encode)
 {
     std::string bytes(4, '\0');
     for (int i = 0; i < 4; ++i)
         bytes[size_t(m_big_endian ? 3 - i : i)] = char(word >> (8 * i));
-    emit_bytes(bytes, encode);
+    return emit_bytes(bytes, encode);
 }
 
 bool SOFTCPU_ASSEMBLER::directive(const std::string& name, const std::string& operands, bool encode)
@@ -257,22 +260,25 @@ bool SOFTCPU_ASSEMBLER::directive(const std::string& name, const std::string& op
         if (parts.size() != 1 || !value(parts[0], encode, v))
             return parts.size() == 1 ? false : fail(name + " takes one value");
         if (name == ".org")
+        {
             m_address = v;
-        else if (name == ".space")
-            emit_bytes(std::string(v, '\0'), encode);
-        else if (v == 0 || (v & (v - 1)) != 0)
-            return fail(".align takes a power of two");
-        else
-            emit_bytes(std::string((v - m_address % v) % v, '\0'), encode);
-        return true;
+            return true;
+        }
+        // A test program's data, not a memory image: room is bounded.
+        if (name == ".space" && v > MAX_SPACE)
+            return fail(".space takes at most " + std::to_string(MAX_SPACE) + " bytes");
+        if (name == ".space")
+            return emit_bytes(std::string(v, '\0'), encode);
+        if (v == 0 || (v & (v - 1)) != 0 || v > MAX_SPACE)
+            return fail(".align takes a power of two up to " + std::to_string(MAX_SPACE));
+        return emit_bytes(std::string((v - m_address % v) % v, '\0'), encode);
     }
     if (name == ".word")
     {
         for (const std::string& part : parts)
         {
-            if (!value(part, encode, v))
+            if (!value(part, encode, v) || !emit_word(v, encode))
                 return false;
-            emit_word(v, encode);
         }
         return true;
     }
@@ -294,8 +300,7 @@ bool SOFTCPU_ASSEMBLER::directive(const std::string& name, const std::string& op
         }
         if (name == ".asciz")
             text += '\0';
-        emit_bytes(text, encode);
-        return true;
+        return emit_bytes(text, encode);
     }
     if (name == ".equ")
     {
@@ -315,9 +320,8 @@ bool SOFTCPU_ASSEMBLER::instruction(const std::string& mnemonic, const std::vect
         uint32_t rd = 0, v = 0;
         if (ops.size() != 2 || !reg(ops[0], rd) || !value(ops[1], encode, v))
             return ops.size() == 2 ? false : fail("li takes a register and a value");
-        emit_word(imm(OP_LUI, rd, 0, int32_t(v >> 16)), encode);
-        emit_word(imm(OP_ORI, rd, rd, int32_t(v & 0xFFFF)), encode);
-        return true;
+        return emit_word(imm(OP_LUI, rd, 0, int32_t(v >> 16)), encode) &&
+               emit_word(imm(OP_ORI, rd, rd, int32_t(v & 0xFFFF)), encode);
     }
     const ENCODING* found = nullptr;
     for (const ENCODING& e : ENCODINGS)
@@ -335,8 +339,7 @@ bool SOFTCPU_ASSEMBLER::instruction(const std::string& mnemonic, const std::vect
     case ENCODING::ALU:
         if (!reg(ops[0], a) || !reg(ops[1], b) || !reg(ops[2], c))
             return false;
-        emit_word(alu(FUNCT(found->code), a, b, c), encode);
-        return true;
+        return emit_word(alu(FUNCT(found->code), a, b, c), encode);
     case ENCODING::IMMEDIATE:
     case ENCODING::UPPER:
     {
@@ -345,14 +348,12 @@ bool SOFTCPU_ASSEMBLER::instruction(const std::string& mnemonic, const std::vect
             return false;
         if (int32_t(v) < -32768 || (int32_t(v) > 0xFFFF))
             return fail("immediate " + ops[upper ? 1 : 2] + " does not fit 16 bits");
-        emit_word(imm(OPCODE(found->code), a, b, int32_t(v)), encode);
-        return true;
+        return emit_word(imm(OPCODE(found->code), a, b, int32_t(v)), encode);
     }
     case ENCODING::LOAD_STORE:
         if (!reg(ops[0], a) || !memory_operand(ops[1], encode, b, offset))
             return false;
-        emit_word(imm(OPCODE(found->code), a, b, offset), encode);
-        return true;
+        return emit_word(imm(OPCODE(found->code), a, b, offset), encode);
     case ENCODING::BRANCH:
     case ENCODING::JUMP:
     {
@@ -362,17 +363,15 @@ bool SOFTCPU_ASSEMBLER::instruction(const std::string& mnemonic, const std::vect
         const int64_t words = (int64_t(v) - int64_t(m_address) - 4) / 4;
         if (encode && ((v & 3) != 0 || (branch && (words < -32768 || words > 32767))))
             return fail("target " + ops[branch ? 2 : 0] + " is out of reach or not a word");
-        emit_word(branch ? imm(OPCODE(found->code), a, b, int32_t(words)) : jump(OPCODE(found->code), int32_t(words)),
-                  encode);
-        return true;
+        return emit_word(
+            branch ? imm(OPCODE(found->code), a, b, int32_t(words)) : jump(OPCODE(found->code), int32_t(words)), encode);
     }
     case ENCODING::REGISTER_JUMP:
         if (!reg(ops[0], a))
             return false;
-        emit_word((found->code << 26) | (a << 16), encode);
-        return true;
-    case ENCODING::TRAP: emit_word(trap(TRAP(found->code)), encode); return true;
-    case ENCODING::NONE: emit_word(found->code == 1 ? jr(31) : alu(F_ADD, 0, 0, 0), encode); return true;
+        return emit_word((found->code << 26) | (a << 16), encode);
+    case ENCODING::TRAP: return emit_word(trap(TRAP(found->code)), encode);
+    case ENCODING::NONE: return emit_word(found->code == 1 ? jr(31) : alu(F_ADD, 0, 0, 0), encode);
     }
     return false;
 }

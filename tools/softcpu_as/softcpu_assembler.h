@@ -15,6 +15,8 @@
 class SOFTCPU_ASSEMBLER
 {
 public:
+    static constexpr uint32_t MAX_SPACE = 0x1000000;
+
     // False with the first error in error() ("line N: ...").
     bool assemble(const std::string& source);
     const MEMAREA& image() const { return m_image; }
@@ -30,8 +32,9 @@ private:
     bool value(const std::string& text, bool encode, uint32_t& result);
     bool reg(const std::string& text, uint32_t& number);
     bool memory_operand(const std::string& text, bool encode, uint32_t& base, int32_t& offset);
-    void emit_word(uint32_t word, bool encode);
-    void emit_bytes(const std::string& bytes, bool encode);
+    // False past the end of the address space.
+    bool emit_word(uint32_t word, bool encode);
+    bool emit_bytes(const std::string& bytes, bool encode);
     bool fail(const std::string& message);
 
     MEMAREA m_image;

@@ -94,11 +94,13 @@ TEST(SoftcpuAs, RefusalsNameTheLine)
         {"a: nop\na: nop", "line 2: \"a\" is defined twice"},
         {".org 0x100\nbeq r1, r2, 0x40000000", "line 2: target 0x40000000 is out of reach or not a word"},
         {"ldw r1, 4[r2]", "line 1: \"4[r2]\" is not offset(register)"},
-        {".align 3", "line 1: .align takes a power of two"},
+        {".align 3", "line 1: .align takes a power of two up to 16777216"},
         {".ascii abc", "line 1: .ascii takes one quoted text"},
         {".frob", "line 1: unknown directive \".frob\""},
         {".word 0x1zz", "line 1: \"0x1zz\" is not a number or a symbol"},
         {".word 99999999999", "line 1: \"99999999999\" is not a number or a symbol"},
+        {".space 0x7FFFFFFF", "line 1: .space takes at most 16777216 bytes"},
+        {".org 0xFFFFFFFE\nnop", "line 2: the program runs past the end of the address space"},
     };
     for (const CASE& c : cases)
     {
@@ -131,6 +133,7 @@ TEST(SoftcpuAs, ProgramWritesRecordsAndSymbols)
         const char* message;
     } failures[] = {
         {{"missing.s", "x.srec"}, 1, "softcpu-as: cannot read missing.s\n"},
+        {{".", "x.srec"}, 1, "softcpu-as: cannot read .\n"},
         {{"bad.s", "x.srec"}, 1, "bad.s: line 1: unknown instruction \"frob\"\n"},
         {{"p.s"}, 2, "usage: softcpu-as SOURCE OUTPUT.srec [SYMBOLS]\n"},
         {{"p.s", "no/such/folder/x.srec"}, 1, "Error: Unable to write file \"no/such/folder/x.srec\"\n"},
