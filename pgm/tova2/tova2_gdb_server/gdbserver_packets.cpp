@@ -69,10 +69,9 @@ void GDBSERVER::process_packet(GDBLINK* link, char* payload, size_t length)
             size = put(reply, room, "ENOTPRIMARY");
         else
         {
-            bool no_reply = false;
             size = carry_out(reply, room, link, payload, length);
-            no_reply = command == 'c' && m_waiting == link;
-            if (no_reply)
+            // A continue that started the processor answers at its stop.
+            if (command == 'c' && m_waiting == link)
                 return;
         }
     }
