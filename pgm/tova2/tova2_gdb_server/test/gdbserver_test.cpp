@@ -183,6 +183,8 @@ TEST_F(GdbServer, TheProtocolDisplayShowsPacketsAndFrames)
     gdb.read_frame();
     join();
     const std::string out = testing::internal::GetCapturedStdout();
+    // The count-down shown before the accept is erased by it.
+    EXPECT_EQ(out.substr(0, 15), "60s\b\b\baccepted\n");
     for (const std::string& line : {std::string(">> $qArchitecture#\n<< $tova2#\n"),
                                     std::string(">> $qFrob.#\nIgnoring GDB query: Frob\x01\n<< $#\n"),
                                     std::string(">> $y#\nIgnoring GDB 'y' command\n<< $#\n"),
