@@ -20,6 +20,22 @@
 //              shifted in (0xFFFFFFFF: none)
 //   6 INFO     32 bits: captures the debug-memory size in words (bits
 //              0-15), log2 of the data width (16-23) and big-endian (24)
+//   7 DCR      33 bits: the REG scheme for the debug unit's registers,
+//              number = address:
+//                0x00 stop reason (TOVA2_STOP)          0x01 write: one step
+//                0x02 counts: hardware breakpoints (bits 0-7), watchpoints
+//                     (8-15), performance counters (16-23)
+//                0x10 + 2i breakpoint i: +0 address, +1 control (bit 0 on)
+//                0x20 + 8i watchpoint i: +0 address, +1 length, +2 value,
+//                     +3 mask, +4 control (bit 0 on, 1 writes, 2 reads,
+//                     3 match the value under the mask)
+//                0x40 + 4i counter i: +0 event (writing clears the count),
+//                     +1 / +2 count bits 0-31 / 32-63 (all ones: overflow;
+//                     writes preset the count)
+//                0x60 trace status, 0x61 frames held (a write clears),
+//                     0x62 frame index, 0x63 / 0x64 frame bits 0-31 / 32-35
+// REG reaches registers 0 to 48; the control registers 39, 40 and 43 to 48
+// do not exist and fail.
 // A read whose valid bit comes back clear fails the link call.
 // Debug memory mailbox of a running debug-memory program: before taking a
 // command the program writes 1 to word 256 and waits for word 255 to be
@@ -39,8 +55,41 @@ constexpr uint32_t TOVA2_DM_COMMAND_END = 256;  // word after the command words
 constexpr uint32_t TOVA2_DM_READY_WORD = 256;
 constexpr uint32_t TOVA2_DM_MIN_WORDS = 257;
 
-// Register number of the program counter.
+// Register number of the program counter, and the last register.
 constexpr int TOVA2_REG_PC = 32;
+constexpr int TOVA2_REG_LAST = 48;
+
+// Why the processor stopped (DCR 0x00).
+enum TOVA2_STOP
+{
+    TOVA2_STOP_PAUSED = 0,
+    TOVA2_STOP_BREAK = 1,
+    TOVA2_STOP_HW_BREAK = 2,
+    TOVA2_STOP_WATCH = 3,
+    TOVA2_STOP_HOSTCALL = 4,
+    TOVA2_STOP_EXIT = 5,
+    TOVA2_STOP_STEP = 6,
+};
+
+// Debug-unit register numbers.
+enum TOVA2_DCR : uint32_t
+{
+    TOVA2_DCR_STOP = 0x00,
+    TOVA2_DCR_STEP = 0x01,
+    TOVA2_DCR_COUNTS = 0x02,
+    TOVA2_DCR_BREAK = 0x10,
+    TOVA2_DCR_WATCH = 0x20,
+    TOVA2_DCR_COUNTER = 0x40,
+    TOVA2_DCR_TRACE_STATUS = 0x60,
+    TOVA2_DCR_TRACE_COUNT = 0x61,
+    TOVA2_DCR_TRACE_INDEX = 0x62,
+    TOVA2_DCR_TRACE_LOW = 0x63,
+    TOVA2_DCR_TRACE_HIGH = 0x64,
+};
+
+// The break instruction, as software breakpoints write it (the core's
+// trap 0; traps 1 and 2 are the host call and the exit).
+constexpr uint32_t TOVA2_BREAK_INSTRUCTION = 0xFC000000;
 
 enum TOVA2_CONTROL
 {
@@ -78,6 +127,19 @@ public:
     virtual void unlock() = 0;
     // Waits on the link's clock.
     virtual void delay_us(uint32_t microseconds) = 0;
+    // The debug unit (DCR scans); links without one fail.
+    virtual bool dcr_read(uint32_t n, uint32_t& value)
+    {
+        (void)n;
+        (void)value;
+        return false;
+    }
+    virtual bool dcr_write(uint32_t n, uint32_t value)
+    {
+        (void)n;
+        (void)value;
+        return false;
+    }
 };
 
 // What a link factory is told and what it reports back.

@@ -2,7 +2,8 @@
 // 4 of manufacturer 110) on the cable, device and instance asked for, and
 // carries each link call as scans of the node's registers:
 //   1 ADDRESS (32 bits), 2 DM (33: word and a valid/write bit), 3 BUS (9:
-//   byte and a valid/write bit), 4 REG (33), 5 CONTROL (32), 6 INFO (32).
+//   byte and a valid/write bit), 4 REG (33), 5 CONTROL (32), 6 INFO (32),
+//   7 DCR (33).
 // A DM, BUS or REG scan captures the value at the address (bit 32 or 8 set
 // when it could be read) and, with that bit shifted in set, writes the value
 // shifted in; DM and BUS move on by one word or byte after each scan.
@@ -19,7 +20,7 @@ namespace {
 
 constexpr unsigned NODE_ID = 4;
 constexpr unsigned LOCK_WAIT_MS = 10000;
-enum : unsigned { IR_ADDRESS = 1, IR_DM = 2, IR_BUS = 3, IR_REG = 4, IR_CONTROL = 5, IR_INFO = 6 };
+enum : unsigned { IR_ADDRESS = 1, IR_DM = 2, IR_BUS = 3, IR_REG = 4, IR_CONTROL = 5, IR_INFO = 6, IR_DCR = 7 };
 // JTAG errors that the engine turns into its messages.
 constexpr int ERROR_SEVERAL_CABLES = 1;
 constexpr int ERROR_NO_CABLE = 37;
@@ -87,6 +88,8 @@ public:
         m_locked = false;
     }
     void delay_us(uint32_t microseconds) override { gen_sleep_us(microseconds); }
+    bool dcr_read(uint32_t n, uint32_t& value) override { return transfer(IR_DCR, n, 1, 32, &value, nullptr); }
+    bool dcr_write(uint32_t n, uint32_t value) override { return transfer(IR_DCR, n, 1, 32, nullptr, &value); }
 
 private:
     // Runs the scans under a lock of their own when the caller holds none.

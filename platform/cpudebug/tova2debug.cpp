@@ -73,7 +73,15 @@ int TOVA2DEBUG::leave_debug_mode()
 {
     m_cache.clear();
     // The processor runs its own program from here, not a monitor.
-    return is_open() && stop_monitor() && link()->control(TOVA2_CONTROL_GO) ? 0 : -1;
+    if (!is_open() || !stop_monitor())
+        return -1;
+    bool stepped = false;
+    if (step_over_software_breakpoint(stepped) != 0)
+        return -1;
+    // A step that stopped for a reason of its own leaves the processor there.
+    if (stepped && get_stop_reason() != TOVA2_STOP_STEP)
+        return 0;
+    return link()->control(TOVA2_CONTROL_GO) ? 0 : -1;
 }
 
 bool TOVA2DEBUG::debug_mode()
@@ -84,23 +92,44 @@ bool TOVA2DEBUG::debug_mode()
 
 int TOVA2DEBUG::get_stop_reason()
 {
-    return debug_mode() ? 0 : -1;
+    uint32_t reason = 0;
+    return dcr_read(TOVA2_DCR_STOP, reason) ? int(reason) : -1;
 }
 
-int TOVA2DEBUG::single_step()
+int TOVA2DEBUG::single_step(bool interrupts_off)
 {
-    return -1;
+    (void)interrupts_off;
+    m_cache.clear();  // the step may store
+    bool stepped = false;
+    if (!debug_mode() || step_over_software_breakpoint(stepped) != 0)
+        return -1;
+    return stepped || dcr_write(TOVA2_DCR_STEP, 1) ? 0 : -1;
 }
+
+namespace {
+// The control registers 33 to 48 that the processor has.
+bool has_register(int number)
+{
+    return (number >= 0 && number <= 38) || number == 41 || number == 42;
+}
+constexpr int THREAD_REGISTER = 49;
+}  // namespace
 
 int TOVA2DEBUG::get_regid(int number, int kind)
 {
-    return kind == 0 && number >= 0 && number <= TOVA2_REG_PC ? number : -1;
+    if (kind != 0)
+        return 255;
+    if (number == THREAD_REGISTER)
+        return m_tlist.set ? number : 255;
+    return has_register(number) ? number : 255;
 }
 
 int TOVA2DEBUG::read_register(int regid, uint32_t& value, int bits)
 {
     if (!is_open() || bits != 32 || regid < 0)
         return -1;
+    if (regid == THREAD_REGISTER)
+        return current_thread_id(value) ? 0 : -1;
     return link()->reg_read(regid, value) ? 0 : -1;
 }
 
@@ -185,22 +214,3 @@ int TOVA2DEBUG::verify_memory(uint32_t address, const unsigned char* data, uint3
     return std::equal(read.begin(), read.end(), data) ? 0 : 1;
 }
 
-int TOVA2DEBUG::enable_breakpoint(uint32_t)
-{
-    return -1;
-}
-
-int TOVA2DEBUG::find_breakpoint(uint32_t)
-{
-    return -1;
-}
-
-int TOVA2DEBUG::disable_breakpoint(uint32_t)
-{
-    return -1;
-}
-
-int TOVA2DEBUG::disable_all_breakpoints()
-{
-    return -1;
-}

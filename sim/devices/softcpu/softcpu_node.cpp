@@ -4,6 +4,7 @@
 #include "sim_json.h"
 #include "softcpu_memory_types.h"
 
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -90,9 +91,10 @@ std::unique_ptr<SIM_HUB_NODE> SOFTCPU_NODE::create(const SIM_HUB_NODE_CONTEXT& c
     unsigned ir_width = 4;
     if (!context.read_identity(identity, ir_width, error))
         return nullptr;
-    uint64_t dm_words = 0, reset_vector = 0;
+    uint64_t dm_words = 0, reset_vector = 0, rate = 0;
     if (!sim_json_number(context.entry, "dm_words", 512, dm_words, error) ||
-        !sim_json_number(context.entry, "reset_vector", 0, reset_vector, error))
+        !sim_json_number(context.entry, "reset_vector", 0, reset_vector, error) ||
+        !sim_json_number(context.entry, "instructions_per_ms", 1000, rate, error))
         return nullptr;
     if (dm_words < 257 || dm_words > 65535 || ir_width < 3)
     {
@@ -102,6 +104,7 @@ std::unique_ptr<SIM_HUB_NODE> SOFTCPU_NODE::create(const SIM_HUB_NODE_CONTEXT& c
     }
     auto system = std::make_unique<SOFTCPU_SYSTEM>(uint32_t(dm_words), context.entry.value("big_endian", false));
     system->set_reset_vector(uint32_t(reset_vector));
+    system->set_rate(uint32_t(std::min<uint64_t>(rate, 1000000)));
     if (context.entry.contains("memory"))
         for (const nlohmann::json& item : context.entry["memory"])
             if (!add_memory(*system, item, error))
@@ -180,12 +183,25 @@ SOFTCPU_NODE::SOFTCPU_NODE(const SIM_HUB_NODE_IDENTITY& identity, std::unique_pt
           const uint32_t info = (m_system->dm_words() & 0xFFFF) | (m_system->log2_dwidth() << 16) |
                                 (m_system->big_endian() ? 1u << 24 : 0u);
           sim_bits::from_value(bits.data(), 0, info, 32);
-      })
+      }),
+      m_dcr(
+          33,
+          [this](SIM_BIT_BUFFER& bits) {
+              uint32_t value = 0;
+              const bool ok = m_system->dcr_read(m_address, value);
+              sim_bits::from_value(bits.data(), 0, value, 32);
+              bits.set(32, ok);
+          },
+          [this](const SIM_BIT_BUFFER& bits) {
+              if (bits.get(32))
+                  m_system->dcr_write(m_address, low_word(bits));
+          })
 {
 }
 
 SIM_DATA_REGISTER* SOFTCPU_NODE::data_register(uint64_t instruction)
 {
+    m_system->catch_up();
     switch (instruction)
     {
     case ADDRESS: return &m_address_register;
@@ -194,6 +210,7 @@ SIM_DATA_REGISTER* SOFTCPU_NODE::data_register(uint64_t instruction)
     case REG: return &m_reg;
     case CONTROL: return &m_control;
     case INFO: return &m_info;
+    case DCR_SCAN: return &m_dcr;
     default: return nullptr;
     }
 }

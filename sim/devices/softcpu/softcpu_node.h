@@ -20,6 +20,13 @@
 //              and pause, 3 run the debug-memory program), 0xFFFFFFFF none
 //   6 INFO     32 bits: capture = debug-memory words (bits 0-15), log2 data
 //              width (16-23), big-endian (bit 24)
+//   7 DCR      33 bits: the REG scheme for the debug unit's registers
+//              (stop reason, step, breakpoints, watchpoints, counters,
+//              trace: softcpu_core.h), number = address
+// REG reaches registers 0 to 48 (33-38, 41 and 42 are control registers;
+// the others of 33 to 48 do not exist). "instructions_per_ms" (default
+// 1000) sets how fast the core executes on the utilities' clock; every
+// scan first runs what is due.
 // Node id 4, manufacturer 110. Registers and memories live in the board's
 // state once attached, so they outlast the process.
 #pragma once
@@ -40,7 +47,8 @@ public:
         BUS = 3,
         REG = 4,
         CONTROL = 5,
-        INFO = 6
+        INFO = 6,
+        DCR_SCAN = 7
     };
 
     static std::unique_ptr<SIM_HUB_NODE> create(const SIM_HUB_NODE_CONTEXT& context, std::string& error);
@@ -61,4 +69,5 @@ private:
     SIM_SHIFT_REGISTER m_reg;
     SIM_SHIFT_REGISTER m_control;
     SIM_SHIFT_REGISTER m_info;
+    SIM_SHIFT_REGISTER m_dcr;
 };

@@ -2,6 +2,7 @@
 #include "softcpu_system.h"
 
 #include "deflatewrap.h"
+#include "genutil.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -25,8 +26,14 @@ bool is_three_word(SOFTCPU_MONITOR_KIND kind)
 }  // namespace
 
 SOFTCPU_SYSTEM::SOFTCPU_SYSTEM(uint32_t dm_words, bool big_endian, uint32_t log2_dwidth)
-    : m_dm(std::max<uint32_t>(dm_words, 257)), m_big_endian(big_endian), m_log2_dwidth(log2_dwidth)
+    : m_dm(std::max<uint32_t>(dm_words, 257)),
+      m_core(
+          big_endian, [this](uint32_t a, unsigned char* b, uint32_t n) { return bus_read(a, b, n); },
+          [this](uint32_t a, const unsigned char* b, uint32_t n) { return bus_write(a, b, n); }),
+      m_big_endian(big_endian),
+      m_log2_dwidth(log2_dwidth)
 {
+    m_core.bind(reinterpret_cast<uint32_t*>(m_regs.data()));
 }
 
 void SOFTCPU_SYSTEM::add_slave(uint32_t base, uint32_t size, std::shared_ptr<SOFTCPU_SLAVE> slave)
@@ -36,8 +43,9 @@ void SOFTCPU_SYSTEM::add_slave(uint32_t base, uint32_t size, std::shared_ptr<SOF
 
 bool SOFTCPU_SYSTEM::attach(SIM_STATE_STORE& store, const std::string& prefix)
 {
-    if (!m_regs.attach(store, prefix + ".regs"))
+    if (!m_regs.attach(store, prefix + ".cpu"))
         return false;
+    m_core.bind(reinterpret_cast<uint32_t*>(m_regs.data()));
     for (size_t i = 0; i < m_map.size(); ++i)
         if (!m_map[i].slave->attach(store, prefix + ".m" + std::to_string(i)))
             return false;
@@ -133,7 +141,7 @@ bool SOFTCPU_SYSTEM::dm_write(uint32_t first, uint32_t count, const uint32_t* wo
 
 bool SOFTCPU_SYSTEM::reg_read(int n, uint32_t& value) const
 {
-    if (n < 0 || n > 32 || !m_paused)
+    if (!SOFTCPU_CORE::has_register(n) || !m_paused)
         return false;
     value = reg(n);
     return true;
@@ -141,7 +149,7 @@ bool SOFTCPU_SYSTEM::reg_read(int n, uint32_t& value) const
 
 bool SOFTCPU_SYSTEM::reg_write(int n, uint32_t value)
 {
-    if (n < 0 || n > 32 || !m_paused)
+    if (!SOFTCPU_CORE::has_register(n) || !m_paused)
         return false;
     reg(n) = n == 0 ? 0 : value;
     return true;
@@ -149,7 +157,11 @@ bool SOFTCPU_SYSTEM::reg_write(int n, uint32_t value)
 
 bool SOFTCPU_SYSTEM::pause()
 {
+    catch_up();
+    if (!m_paused && m_monitor == SOFTCPU_MONITOR_NONE)
+        reg(STOP_WORD) = softcpu_isa::STOP_PAUSED;
     m_paused = true;
+    m_wedged = false;
     m_monitor = SOFTCPU_MONITOR_NONE;
     return true;
 }
@@ -158,13 +170,81 @@ bool SOFTCPU_SYSTEM::go()
 {
     m_monitor = SOFTCPU_MONITOR_NONE;
     m_paused = false;
+    m_wedged = false;
+    m_first = true;
+    m_last_us = gen_get_tick_count_us();
     return true;
+}
+
+void SOFTCPU_SYSTEM::set_rate(uint32_t instructions_per_ms)
+{
+    m_rate = std::max<uint32_t>(instructions_per_ms, 1);
+}
+
+void SOFTCPU_SYSTEM::stop(int reason)
+{
+    // A fault does not pause the processor: like an exception with no
+    // handler it stays running without getting anywhere, until paused.
+    if (reason == softcpu_isa::STOP_BAD)
+    {
+        m_wedged = true;
+        return;
+    }
+    reg(STOP_WORD) = uint32_t(reason);
+    m_paused = true;
+}
+
+void SOFTCPU_SYSTEM::catch_up()
+{
+    if (m_paused || m_wedged || m_monitor != SOFTCPU_MONITOR_NONE)
+        return;
+    // A clock that jumps far ahead runs the core slower, not for ever.
+    constexpr uint64_t MOST_AT_ONCE = 1000000;
+    const uint64_t now = gen_get_tick_count_us();
+    const uint64_t due = std::min<uint64_t>((now - m_last_us) * m_rate / 1000, MOST_AT_ONCE);
+    if (due == 0)
+        return;
+    m_last_us = now;
+    for (uint64_t i = 0; i < due && !m_paused && !m_wedged; ++i)
+    {
+        const int reason = m_core.execute(m_first);
+        m_first = false;
+        if (reason >= 0)
+            stop(reason);
+    }
+}
+
+bool SOFTCPU_SYSTEM::step()
+{
+    if (!m_paused || m_monitor != SOFTCPU_MONITOR_NONE)
+        return false;
+    const int reason = m_core.execute(true);
+    // A step that faults stays paused where it was.
+    reg(STOP_WORD) = reason >= 0 ? uint32_t(reason) : uint32_t(softcpu_isa::STOP_STEP);
+    return true;
+}
+
+bool SOFTCPU_SYSTEM::dcr_read(uint32_t n, uint32_t& value)
+{
+    if (n == 0)
+    {
+        value = reg(STOP_WORD);
+        return true;
+    }
+    return m_core.dcr_read(n, value);
+}
+
+bool SOFTCPU_SYSTEM::dcr_write(uint32_t n, uint32_t value)
+{
+    return n == 1 ? step() : m_core.dcr_write(n, value);
 }
 
 bool SOFTCPU_SYSTEM::reset_and_pause()
 {
     m_regs.assign(m_regs.size(), 0);
     reg(32) = m_reset_vector;
+    reg(STOP_WORD) = softcpu_isa::STOP_PAUSED;
+    m_wedged = false;
     m_monitor = SOFTCPU_MONITOR_NONE;
     m_monitor_dead = false;
     m_hung = false;

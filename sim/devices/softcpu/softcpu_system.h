@@ -1,7 +1,15 @@
 // SOFTCPU_SYSTEM: a soft-CPU system inside a simulated FPGA as its debug
-// core sees it: general registers 0 to 31 and the PC as register 32, run
-// control (pause, go, reset), the debug memory (at least 257 words), and a
-// memory map of peripherals (RAM, system id, flash slots).
+// core sees it: general registers 0 to 31, the PC as register 32 and the
+// control registers up to 48, run control (pause, go, step, reset), the
+// executing core with its debug unit (softcpu_core.h), the debug memory (at
+// least 257 words), and a memory map of peripherals (RAM, system id, flash
+// slots).
+//
+// Simulated time: while let go, the core executes at the rate set by
+// set_rate (instructions per millisecond) on the utilities' clock; every
+// debug-core access first runs the instructions due since the one before
+// (catch_up), so a program reaches its stop as the host's polls let time
+// pass.
 //
 // The debug core's operations are those of the node protocol (see
 // platform/cpudebug/tova2_core_link.h): debug-memory reads and writes,
@@ -25,6 +33,7 @@
 
 #include "tova2_monitor_marks.h"
 #include "sim_tap_device.h"
+#include "softcpu_core.h"
 #include "softcpu_slave.h"
 
 #include <cstdint>
@@ -64,6 +73,15 @@ public:
     bool go();
     bool reset_and_pause();
     bool run_dm_program();
+    // One instruction while paused; false when not paused.
+    bool step();
+    // The debug unit's registers (softcpu_core.h): 0x00 the stop reason,
+    // 0x01 a write steps.
+    bool dcr_read(uint32_t n, uint32_t& value);
+    bool dcr_write(uint32_t n, uint32_t value);
+    // Runs the instructions due on the clock since the last call.
+    void catch_up();
+    void set_rate(uint32_t instructions_per_ms);
     uint32_t state() const;  // bit 0 paused, bit 1 a monitor runs
     bool bus_read(uint32_t address, unsigned char* bytes, uint32_t length);
     bool bus_write(uint32_t address, const unsigned char* bytes, uint32_t length);
@@ -111,10 +129,18 @@ private:
 
     uint32_t& reg(int n) { return reinterpret_cast<uint32_t*>(m_regs.data())[n]; }
     uint32_t reg(int n) const { return reinterpret_cast<const uint32_t*>(m_regs.data())[n]; }
+    void stop(int reason);
 
+    // The word after the registers holds the stop reason.
+    static constexpr int STOP_WORD = SOFTCPU_CORE::REGISTERS;
     std::vector<uint32_t> m_dm;
-    SIM_PERSISTENT_BYTES m_regs{33 * sizeof(uint32_t), 0};  // registers 0 to 31 and the PC
+    SIM_PERSISTENT_BYTES m_regs{(SOFTCPU_CORE::REGISTERS + 1) * sizeof(uint32_t), 0};
+    SOFTCPU_CORE m_core;
     bool m_paused = true;
+    bool m_wedged = false;  // running after a fault, executing nothing
+    bool m_first = false;  // the next instruction starts a resume
+    uint32_t m_rate = 1000;
+    uint64_t m_last_us = 0;
     bool m_big_endian;
     uint32_t m_log2_dwidth;
     uint32_t m_reset_vector = 0;

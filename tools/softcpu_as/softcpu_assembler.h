@@ -1,0 +1,46 @@
+// SOFTCPU_ASSEMBLER: an assembler for the simulated soft CPU's instruction
+// set (sim/devices/softcpu/softcpu_isa.h), for test programs and people.
+// Two passes over the source: the first places labels, the second encodes
+// into a MEMAREA image, in the byte order of .big_endian (little-endian
+// unless given). Syntax in README.md.
+#pragma once
+
+#include "memarea.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+class SOFTCPU_ASSEMBLER
+{
+public:
+    static constexpr uint32_t MAX_SPACE = 0x1000000;
+
+    // False with the first error in error() ("line N: ...").
+    bool assemble(const std::string& source);
+    const MEMAREA& image() const { return m_image; }
+    const std::map<std::string, uint32_t>& symbols() const { return m_symbols; }
+    const std::string& error() const { return m_error; }
+    bool big_endian() const { return m_big_endian; }
+
+private:
+    bool pass(const std::vector<std::string>& lines, bool encode);
+    bool statement(const std::string& text, bool encode);
+    bool directive(const std::string& name, const std::string& operands, bool encode);
+    bool instruction(const std::string& mnemonic, const std::vector<std::string>& operands, bool encode);
+    bool value(const std::string& text, bool encode, uint32_t& result);
+    bool reg(const std::string& text, uint32_t& number);
+    bool memory_operand(const std::string& text, bool encode, uint32_t& base, int32_t& offset);
+    // False past the end of the address space.
+    bool emit_word(uint32_t word, bool encode);
+    bool emit_bytes(const std::string& bytes, bool encode);
+    bool fail(const std::string& message);
+
+    MEMAREA m_image;
+    std::map<std::string, uint32_t> m_symbols;
+    uint32_t m_address = 0;
+    int m_line = 0;
+    bool m_big_endian = false;
+    std::string m_error;
+};
