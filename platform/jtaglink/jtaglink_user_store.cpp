@@ -1,0 +1,89 @@
+#include "jtaglink_user_store.h"
+
+#include "filepaths.h"
+#include "settings.h"
+
+#include <nlohmann/json.hpp>
+
+#include <sys/stat.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+std::string text_of(const nlohmann::json& item, const char* key)
+{
+    return item.contains(key) && item[key].is_string() ? item[key].get<std::string>() : std::string();
+}
+
+template <typename EACH>
+void for_each_object(const nlohmann::json& root, const char* key, EACH each)
+{
+    if (root.contains(key) && root[key].is_array())
+        for (const nlohmann::json& item : root[key])
+            if (item.is_object())
+                each(item);
+}
+
+}  // namespace
+
+std::string JTAGLINK_USER_STORE::path()
+{
+    const std::string ini = cfg_get_user_ini_file_path();
+    const size_t slash = ini.find_last_of('/');
+    return (slash == std::string::npos ? std::string(".") : ini.substr(0, slash)) + "/jtag_server.json";
+}
+
+JTAGLINK_USER_STORE JTAGLINK_USER_STORE::load()
+{
+    JTAGLINK_USER_STORE store;
+    std::ifstream file(path());
+    if (!file)
+        return store;
+    std::stringstream text;
+    text << file.rdbuf();
+    const nlohmann::json root = nlohmann::json::parse(text.str(), nullptr, false);
+    if (!root.is_object())
+        return store;
+    for_each_object(root, "added", [&](const nlohmann::json& item) {
+        store.added.push_back({text_of(item, "name"), text_of(item, "port"), text_of(item, "board")});
+    });
+    if (root.contains("removed") && root["removed"].is_array())
+        for (const nlohmann::json& item : root["removed"])
+            if (item.is_string())
+                store.removed.push_back(item.get<std::string>());
+    for_each_object(root, "servers", [&](const nlohmann::json& item) {
+        store.servers.push_back({text_of(item, "name"), text_of(item, "status")});
+    });
+    if (root.contains("remote_clients") && root["remote_clients"].is_object())
+    {
+        const nlohmann::json& clients = root["remote_clients"];
+        store.remote_clients = clients.value("enabled", false);
+        store.client_salt = text_of(clients, "salt");
+        store.client_hash = text_of(clients, "hash");
+    }
+    return store;
+}
+
+bool JTAGLINK_USER_STORE::save() const
+{
+    nlohmann::json root;
+    root["added"] = nlohmann::json::array();
+    for (const JTAGLINK_ADDED_CABLE& cable : added)
+        root["added"].push_back({{"name", cable.name}, {"port", cable.port}, {"board", cable.board}});
+    root["removed"] = removed;
+    root["servers"] = nlohmann::json::array();
+    for (const JTAGLINK_ADDED_SERVER& server : servers)
+        root["servers"].push_back({{"name", server.name}, {"status", server.status}});
+    root["remote_clients"] = {{"enabled", remote_clients}, {"salt", client_salt}, {"hash", client_hash}};
+    const std::string target = path();
+    const size_t slash = target.find_last_of('/');
+    if (slash != std::string::npos)
+        ::mkdir(target.substr(0, slash).c_str(), 0700);
+    FIO_REPLACING_FILE file(target);
+    if (!file.out() || ::fchmod(fileno(file.out()), 0600) != 0)
+        return false;
+    // A file that was there before keeps its mode through the commit.
+    return file.write(root.dump(2)) && file.commit() && ::chmod(target.c_str(), 0600) == 0;
+}
