@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -78,9 +79,8 @@ bool JTAGLINK_USER_STORE::save() const
         root["servers"].push_back({{"name", server.name}, {"status", server.status}});
     root["remote_clients"] = {{"enabled", remote_clients}, {"salt", client_salt}, {"hash", client_hash}};
     const std::string target = path();
-    const size_t slash = target.find_last_of('/');
-    if (slash != std::string::npos)
-        ::mkdir(target.substr(0, slash).c_str(), 0700);
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(target).parent_path(), ignored);
     FIO_REPLACING_FILE file(target);
     if (!file.out() || ::fchmod(fileno(file.out()), 0600) != 0)
         return false;

@@ -19,6 +19,11 @@ void write(const std::string& path, const std::string& text)
 
 JTAGLINK_TEST_BENCH::JTAGLINK_TEST_BENCH(const std::string& folder) : m_folder(folder)
 {
+    // Test programs run their tests side by side: the per-user store is the
+    // test's own.
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    m_old_config = config ? config : "";
+    setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
     std::remove(JTAGLINK_USER_STORE::path().c_str());
     setenv("ZENTREL_SIM_STATE", (folder + "/state").c_str(), 1);
     setenv("ZENTREL_SIM_BENCH", (folder + "/bench.json").c_str(), 1);
@@ -30,6 +35,10 @@ JTAGLINK_TEST_BENCH::~JTAGLINK_TEST_BENCH()
 {
     vji_test_reset();
     std::remove(JTAGLINK_USER_STORE::path().c_str());
+    if (m_old_config.empty())
+        unsetenv("XDG_CONFIG_HOME");
+    else
+        setenv("XDG_CONFIG_HOME", m_old_config.c_str(), 1);
     unsetenv("ZENTREL_SIM_BENCH");
     unsetenv("ZENTREL_SIM_BOARDS");
     unsetenv("ZENTREL_SIM_STATE");

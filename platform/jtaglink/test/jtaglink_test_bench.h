@@ -28,4 +28,5 @@ public:
 
 private:
     std::string m_folder;
+    std::string m_old_config;
 };
