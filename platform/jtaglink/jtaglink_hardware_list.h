@@ -47,6 +47,7 @@ public:
     {
         ORIGIN origin = FROM_LIST;
         std::string key;  // the list entry, the added cable's port, the server's name
+        size_t server = 0;  // FROM_SERVER: the server's place among those the user added
     };
     // False for a chain that is not listed.
     bool source_of(const VJI_CHAIN* chain, SOURCE& source) const;
@@ -55,7 +56,11 @@ public:
     {
         std::string name;
         std::string status;
-        bool operator==(const SERVER_ONLY& other) const { return name == other.name && status == other.status; }
+        size_t server = 0;  // its place among the servers the user added
+        bool operator==(const SERVER_ONLY& other) const
+        {
+            return name == other.name && status == other.status && server == other.server;
+        }
     };
     const std::vector<SERVER_ONLY>& server_only() const { return m_server_only; }
 

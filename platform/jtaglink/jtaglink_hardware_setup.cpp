@@ -50,6 +50,29 @@ VJI_ERROR hand_out(const std::vector<RECORD>& records, unsigned* count, RECORD* 
     return VJI_NO_ERROR;
 }
 
+// Local cables first, then each added server's cables, or its server-only
+// record, in the order the user added the servers.
+std::vector<VJI_HARDWARE> all_records(const JTAGLINK_HARDWARE_LIST& list)
+{
+    std::vector<std::pair<size_t, VJI_HARDWARE>> ordered;
+    for (const auto& chain : list.chains())
+    {
+        JTAGLINK_HARDWARE_LIST::SOURCE source;
+        list.source_of(chain.get(), source);
+        VJI_HARDWARE record{};
+        chain->fill_record(record);
+        ordered.emplace_back(source.origin == JTAGLINK_HARDWARE_LIST::FROM_SERVER ? source.server + 1 : 0, record);
+    }
+    for (const JTAGLINK_HARDWARE_LIST::SERVER_ONLY& server : list.server_only())
+        ordered.emplace_back(server.server + 1,
+                             VJI_HARDWARE{nullptr, 0, nullptr, server.status.c_str(), nullptr, server.name.c_str(), 0});
+    std::stable_sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<VJI_HARDWARE> records;
+    for (const auto& entry : ordered)
+        records.push_back(entry.second);
+    return records;
+}
+
 bool any_server_silent(const JTAGLINK_BENCH& bench)
 {
     const JTAGLINK_USER_STORE store = JTAGLINK_USER_STORE::load();
@@ -92,17 +115,7 @@ VJI_ERROR vji_get_hardware(unsigned* count, VJI_HARDWARE* hardware, unsigned tim
     if (unsigned fault = bench.fault("get_hardware"))
         return fault;
     VJI_ERROR error = VJI_NO_ERROR;
-    jtaglink_with_list([&](JTAGLINK_HARDWARE_LIST& list) {
-        std::vector<VJI_HARDWARE> records;
-        for (const auto& chain : list.chains())
-        {
-            records.emplace_back();
-            chain->fill_record(records.back());
-        }
-        for (const JTAGLINK_HARDWARE_LIST::SERVER_ONLY& server : list.server_only())
-            records.push_back({nullptr, 0, nullptr, server.status.c_str(), nullptr, server.name.c_str(), 0});
-        error = hand_out(records, count, hardware);
-    });
+    jtaglink_with_list([&](JTAGLINK_HARDWARE_LIST& list) { error = hand_out(all_records(list), count, hardware); });
     if (error || !any_server_silent(bench))
         return error;
     // The local part answers at once; a silent server costs the whole wait.

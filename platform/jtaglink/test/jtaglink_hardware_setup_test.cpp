@@ -198,8 +198,8 @@ TEST_F(JtaglinkHardwareSetup, RemoteServersListTheirCablesOrTheirStatus)
     store.servers.pop_back();
     ASSERT_TRUE(store.save());
     EXPECT_EQ(vji_add_remote_server("hostA", "s3cret"), VJI_NO_ERROR);
-    EXPECT_EQ(names(), (std::vector<std::string>{"ByteLancer II [USB-0]", "On-Board [JTAG]", "ByteLancer on hostA [USB-0]",
-                                                 "ByteLancer II on hostA [USB-1]", "(hostB: Unable to connect)"}));
+    EXPECT_EQ(names(), (std::vector<std::string>{"ByteLancer II [USB-0]", "On-Board [JTAG]", "(hostB: Unable to connect)",
+                                                 "ByteLancer on hostA [USB-0]", "ByteLancer II on hostA [USB-1]"}));
     EXPECT_EQ(vji_remove_hardware(find("ByteLancer II on hostA [USB-1]").chain_id), VJI_NO_ERROR);
     EXPECT_EQ(names(), (std::vector<std::string>{"ByteLancer II [USB-0]", "On-Board [JTAG]", "(hostB: Unable to connect)"}));
     EXPECT_EQ(store_text().find("s3cret"), std::string::npos);

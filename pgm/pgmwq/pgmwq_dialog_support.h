@@ -1,0 +1,20 @@
+// What the hardware setup's dialogs and tabs share: showing a message of the
+// catalog and deleting it, the F1 key of a dialog, and connections that warn
+// when they fail.
+#pragma once
+
+#include <widgets.h>
+
+class QEvent;
+class QFrame;
+class QWidget;
+
+#define PGMWQ_CONNECT(sender, signal, receiver, slot) \
+    vfcq_safe_connect(sender, signal, receiver, slot, Qt::AutoConnection, __FILE__, __LINE__)
+
+// Shows the acknowledge message and deletes it.
+void pgmwq_show_and_delete(MSG_O* message);
+// F1 opens the dialog's help topic (through the guard); other events pass.
+void pgmwq_help_on_f1(QEvent* event, const char* topic);
+// A horizontal sunken line between a page's text and its controls.
+QFrame* pgmwq_sunken_line(QWidget* parent);
