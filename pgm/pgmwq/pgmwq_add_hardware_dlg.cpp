@@ -19,7 +19,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -33,12 +32,6 @@ const char* const PGMWQ_NETLANCER_SEARCH_IP_STR = "255.255.255.255";
 const char* const search_ip_setting = "pgmwq_netlancer_search_ip";
 const char* const search_port_setting = "pgmwq_netlancer_search_port";
 const char* const search_polls_setting = "pgmwq_netlancer_search_polls";
-
-int setting_number(const char* name, int fallback)
-{
-    const std::string text = cfg_get_value(name);
-    return text.empty() ? fallback : std::atoi(text.c_str());
-}
 
 }  // namespace
 
@@ -220,8 +213,8 @@ void PGMWQ_ADD_HARDWARE_DLG::on_auto_detect()
         VFCQ_WAIT_CURSOR wait;
         PGME_ELNC_RECORD* list = nullptr;
         const std::string address = cfg_get_value(search_ip_setting, PGMWQ_NETLANCER_SEARCH_IP_STR);
-        const int found = pgme_elnc_locate(&list, address.c_str(), setting_number(search_port_setting, 1309),
-                                           setting_number(search_polls_setting, 5));
+        const int found = pgme_elnc_locate(&list, address.c_str(), cfg_get_int_value(search_port_setting, 1309),
+                                           cfg_get_int_value(search_polls_setting, 5));
         if (found < 1)
             return;
         m_server_name_box->clear();

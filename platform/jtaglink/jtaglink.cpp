@@ -558,10 +558,14 @@ VJI_ERROR vji_set_parameter(VJI_CHAIN* chain, const char* name, unsigned value)
         return VJI_NOT_SUPPORTED;
     // Queued scans were made for the old clock; they run before it changes.
     const VJI_ERROR queued = chain->run_queue();
+    const uint32_t before = params[key];
     params[key] = setting;
-    // A setting the server did not keep is not set.
+    // A setting the server did not keep is not set: it reads as before.
     if (!chain->save_server())
+    {
+        params[key] = before;
         return VJI_NET_DOWN;
+    }
     return queued;
 }
 
