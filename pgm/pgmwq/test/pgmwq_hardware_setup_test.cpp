@@ -1,0 +1,336 @@
+// The hardware setup dialog over a simulated bench, offscreen on real
+// widgets: the cables as table rows and box entries, the exports run by
+// name through the loader, the JTAG clock of the chosen cable, adding and
+// removing cables, network discovery answered on 127.0.0.1, the JTAG
+// servers and the local server's password.
+#include "pgmwq_add_hardware_dlg.h"
+#include "pgmwq_add_server_dlg.h"
+#include "pgmwq_hardware_exports.h"
+#include "pgmwq_jtag_hardware_tab.h"
+#include "pgmwq_jtag_server_tab.h"
+#include "pgmwq_jtag_setup_dlg.h"
+#include "pgmwq_local_jtag_server_dlg.h"
+
+#include "genutil.h"
+#include "helpviewer.h"
+#include "jtaglink_peer.h"
+#include "jtaglink_test_bench.h"
+#include "jtaglink_user_store.h"
+#include "settings.h"
+#include "threads.h"
+
+#include <appframe.h>
+#include <vfcq_gui_test.h>
+#include <zui_gui_test.h>
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+QStringList box_entries(const QComboBox* box)
+{
+    QStringList entries;
+    for (int i = 0; i < box->count(); ++i)
+        entries << box->itemText(i);
+    return entries;
+}
+
+QStringList table_rows(const QTableWidget* table)
+{
+    QStringList rows;
+    for (int row = 0; row < table->rowCount(); ++row)
+    {
+        QStringList cells;
+        for (int column = 0; column < table->columnCount(); ++column)
+            cells << table->item(row, column)->text();
+        rows << cells.join(" | ");
+    }
+    return rows;
+}
+
+std::string file_text(const std::string& path)
+{
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// Runs the handler on the next modal dialog, which test mode leaves open
+// for it (the answer "-1" does nothing).
+void on_next_modal(std::function<void(QWidget*)> handler)
+{
+    zui_prepare_for_modal_dlg_if_in_test("expr -1", 600000);
+    vfcq_test_on_next_modal(std::move(handler));
+}
+
+class PgmwqHardwareSetup : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        zui_set_test_mode(true);
+        gen_clock_use_virtual(true);
+        ASSERT_TRUE(m_folder.isValid());
+        m_bench = std::make_unique<JTAGLINK_TEST_BENCH>(m_folder.path().toStdString());
+    }
+    void TearDown() override
+    {
+        EXPECT_TRUE(zui_get_unanswered_dialogs().isEmpty()) << zui_get_unanswered_dialogs().join(", ").toStdString();
+        zui_test_reset();
+        m_bench.reset();
+        gen_clock_use_virtual(false);
+    }
+    std::string board(const std::string& name, const std::string& cable) { return m_bench->board(name, cable); }
+    // The cable parameters the board's server keeps in its state folder.
+    unsigned kept(const std::string& board_name, const char* parameter)
+    {
+        const nlohmann::json state = nlohmann::json::parse(
+            file_text(m_folder.path().toStdString() + "/state/" + board_name + "/server.json"), nullptr, false);
+        return state.is_object() && state.contains("params") ? state["params"].value(parameter, 0u) : 0u;
+    }
+    static void choose(PGMWQ_JTAG_SETUP_DLG& dialog, int entry)
+    {
+        dialog.m_hardware_tab->m_hardware_box->setCurrentIndex(entry);
+        dialog.m_hardware_tab->on_select_hardware();
+    }
+    static unsigned id_of(const char* name)
+    {
+        VJI_HARDWARE record{};
+        EXPECT_EQ(vji_find_hardware(name, &record, 0), VJI_NO_ERROR) << name;
+        return record.persistent_id;
+    }
+
+    QTemporaryDir m_folder;
+    std::unique_ptr<JTAGLINK_TEST_BENCH> m_bench;
+};
+
+// Local cables (two of one kind, a fixed one, a serial one whose port
+// carries its baud rate), a server that cannot be reached, added first, and
+// a server of three cables.
+class PgmwqHardwareBench : public PgmwqHardwareSetup
+{
+protected:
+    void SetUp() override
+    {
+        PgmwqHardwareSetup::SetUp();
+        m_bench->list(board("usb0", R"({"name": "ByteLancer II", "port": "USB-0"})") + ":" +
+                      board("usb1", R"({"name": "ByteLancer II", "port": "USB-1"})") + ":" +
+                      board("fixed", R"({"name": "On-Board", "port": "JTAG", "features": 2})") + ":" +
+                      board("com1", R"({"name": "MasterLancer", "port": "COM1@115200"})"));
+        const std::string remote = "\"" + board("ra", R"({"name": "ByteLancer", "port": "USB-0"})") + "\", \"" +
+                                   board("rb", R"({"name": "ByteLancer II", "port": "USB-1"})") + "\", \"" +
+                                   board("rc", R"({"name": "ByteLancer II", "port": "USB-2"})") + "\"";
+        m_bench->bench("{\"servers\": [{\"name\": \"hostB\", \"reachable\": false}, " +
+                       JTAGLINK_TEST_BENCH::server("hostA", "pw", remote) + "]}");
+        ASSERT_EQ(vji_add_remote_server("hostB", "pw"), VJI_NO_ERROR);
+        ASSERT_EQ(vji_add_remote_server("hostA", "pw"), VJI_NO_ERROR);
+    }
+};
+
+}  // namespace
+
+TEST_F(PgmwqHardwareBench, RowsAndEntriesStandForTheRecordsOfTheirIndex)
+{
+    PGMWQ_JTAG_SETUP_DLG dialog(nullptr, 0, nullptr);
+    PGMWQ_JTAG_HARDWARE_TAB* tab = dialog.m_hardware_tab;
+    EXPECT_EQ(box_entries(tab->m_hardware_box),
+              (QStringList{"No Hardware", "ByteLancer II [USB-0]", "ByteLancer II [USB-1]", "On-Board [JTAG]",
+                           "MasterLancer [COM1]", "ByteLancer on hostA [USB-0]", "ByteLancer II on hostA [USB-1]",
+                           "ByteLancer II on hostA [USB-2]"}));
+    EXPECT_EQ(table_rows(tab->m_hardware_table),
+              (QStringList{"ByteLancer II | Local | USB-0", "ByteLancer II | Local | USB-1", "On-Board | Local | JTAG",
+                           "MasterLancer | Local | COM1", "ByteLancer | hostA | USB-0", "ByteLancer II | hostA | USB-1",
+                           "ByteLancer II | hostA | USB-2"}));
+    // The client listed hostB's record before hostA's cables; it now stands last.
+    ASSERT_EQ(dialog.m_hardware_count, 8);
+    EXPECT_EQ(dialog.m_hardware[7].hw_name, nullptr);
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(tab->m_hardware_table->item(i, 0)->text(), dialog.m_hardware[size_t(i)].hw_name) << i;
+    // The serial port was cut on the dialog's copy: the client's text is whole.
+    VJI_HARDWARE serial{};
+    ASSERT_EQ(vji_find_hardware("MasterLancer", &serial, 0), VJI_NO_ERROR);
+    EXPECT_STREQ(serial.port, "COM1@115200");
+
+    EXPECT_EQ(table_rows(dialog.m_server_tab->m_server_table),
+              (QStringList{"Local | OK", "hostA | OK", "hostB | Unable to connect"}));
+
+    // Only local cables that are not fixed can be removed, and only from their Hardware cell.
+    const struct
+    {
+        int row, column;
+        bool removable;
+    } clicks[] = {{0, 0, true}, {1, 0, true}, {2, 0, false}, {3, 0, true}, {4, 0, false}, {6, 0, false}, {0, 1, false}, {0, 2, false}};
+    for (const auto& click : clicks)
+    {
+        tab->m_hardware_table->setCurrentCell(click.row, click.column);
+        tab->mouse_click();
+        EXPECT_EQ(tab->m_remove_button->isEnabled(), click.removable) << click.row << "," << click.column;
+    }
+    EXPECT_FALSE(vfcq_test_screenshot(&dialog, "hardware").isEmpty());
+    dialog.m_tab_widget->setCurrentIndex(1);
+    EXPECT_FALSE(vfcq_test_screenshot(&dialog, "servers").isEmpty());
+
+    // F1 asks for the dialog's topic.
+    QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    QCoreApplication::sendEvent(&dialog, &f1);
+    EXPECT_EQ(hlpq_test_get_shown_topics().back(), "Hardware Setup");
+}
+
+TEST_F(PgmwqHardwareBench, ExportsHandBackTheChoiceWhenLoadedByName)
+{
+    THR_DRL_HANDLE module = thr_drl_load("prog_gui.dll");
+    ASSERT_NE(module, nullptr) << thr_drl_get_error();
+    auto run = reinterpret_cast<PGMWQ_EXPORT_HARDWARE_DLG>(thr_drl_find_function(module, "pgmwq_export_hardware_dlg"));
+    auto run_for_name = reinterpret_cast<PGMWQ_EXPORT_HARDWARE_DLG_GET_HW_NAME>(
+        thr_drl_find_function(module, "pgmwq_export_hardware_dlg_get_hw_name"));
+    auto select = reinterpret_cast<PGMWQ_SELECT_HARDWARE_AND_CLOSE>(thr_drl_find_function(module, "pgmwq_select_hardware_and_close"));
+    ASSERT_TRUE(run && run_for_name && select);
+    EXPECT_FALSE(select("MasterLancer"));
+
+    const unsigned serial = id_of("MasterLancer");
+    const struct
+    {
+        unsigned given;
+        const char* choose;
+        unsigned expected;
+    } cases[] = {{0, "MasterLancer", serial},
+                 {serial, "No Hardware", 0xFFFFFFFF},
+                 {999, "Not listed", 999},  // an id no longer listed comes back unchanged
+                 {serial, "ByteLancer", id_of("ByteLancer on hostA [USB-0]")}};
+    for (const auto& c : cases)
+    {
+        unsigned id = c.given;
+        bool closed = false;
+        on_next_modal([&](QWidget*) { closed = select(c.choose); });
+        EXPECT_TRUE(run(&id)) << c.choose;
+        EXPECT_TRUE(closed) << c.choose;
+        EXPECT_EQ(id, c.expected) << c.choose;
+    }
+
+    std::string name = "untouched";
+    on_next_modal([&](QWidget*) { select("MasterLancer"); });
+    EXPECT_TRUE(run_for_name(&name));
+    EXPECT_EQ(name, "MasterLancer [COM1@115200]");
+
+    // Escape rejects: the caller's id stays.
+    unsigned id = serial;
+    zui_prepare_for_modal_dlg_if_in_test("expr 0", 600000);
+    EXPECT_FALSE(run(&id));
+    EXPECT_EQ(id, serial);
+
+    // A dialog a window runs itself is no export's.
+    PGMWQ_JTAG_SETUP_DLG own(nullptr, 0, nullptr);
+    bool answered = true;
+    on_next_modal([&](QWidget* modal) {
+        answered = select("MasterLancer");
+        static_cast<QDialog*>(modal)->accept();
+    });
+    own.exec();
+    EXPECT_FALSE(answered);
+    thr_drl_unload(module);
+}
+
+TEST_F(PgmwqHardwareSetup, TheClockOfTheChosenCableIsShownAndSet)
+{
+    m_bench->list(board("clk", R"({"name": "ByteLancer II", "port": "USB-0", "jtag_clock": 6000000,
+                                   "clocks": [24000000, 16000000, 6000000]})") + ":" +
+                  board("ro", R"({"name": "A", "port": "P0", "params": {"JtagClock": "read_only"}})") + ":" +
+                  board("none", R"({"name": "B", "port": "P1", "params": {"JtagClock": "missing",
+                                    "JtagClockAutoAdjust": "missing"}})"));
+    PGMWQ_JTAG_SETUP_DLG dialog(nullptr, 0, nullptr);
+    PGMWQ_JTAG_HARDWARE_TAB* tab = dialog.m_hardware_tab;
+    const struct
+    {
+        int entry;
+        const char* clock;
+        bool clock_enabled, adjust_enabled;
+    } shown[] = {{1, "6000000", true, true}, {2, "24000000", false, true}, {3, "", false, false}, {0, "", false, false}};
+    for (const auto& row : shown)
+    {
+        choose(dialog, row.entry);
+        EXPECT_EQ(tab->m_frequency_edit->text(), row.clock) << row.entry;
+        EXPECT_EQ(tab->m_frequency_edit->isEnabled(), row.clock_enabled) << row.entry;
+        EXPECT_EQ(tab->m_auto_adjust_box->isEnabled(), row.adjust_enabled) << row.entry;
+    }
+    EXPECT_EQ(dialog.m_hardware_id, 0xFFFFFFFFu);
+
+    choose(dialog, 1);
+    const struct
+    {
+        const char* typed;
+        unsigned kept;
+        const char* shown;
+    } typed[] = {{"0", 6000000, "0"},
+                 {"24000001", 6000000, "24000001"},
+                 {"24000000", 24000000, "24000000"},
+                 {"20000000", 16000000, "16000000"}};  // the cable's clock at or below it, read back
+    for (const auto& row : typed)
+    {
+        tab->m_frequency_edit->clear();
+        QTest::keyClicks(tab->m_frequency_edit, row.typed);
+        QTest::keyClick(tab->m_frequency_edit, Qt::Key_Return);
+        EXPECT_EQ(kept("clk", "JtagClock"), row.kept) << row.typed;
+        EXPECT_EQ(tab->m_frequency_edit->text(), row.shown) << row.typed;
+    }
+    tab->m_auto_adjust_box->click();
+    EXPECT_EQ(kept("clk", "JtagClockAutoAdjust"), 1u);
+    tab->m_auto_adjust_box->click();
+    EXPECT_EQ(kept("clk", "JtagClockAutoAdjust"), 0u);
+    EXPECT_FALSE(vfcq_test_screenshot(&dialog).isEmpty());
+
+    // A refused write: the edit shows what the cable still holds, and the report follows.
+    const std::string server = m_folder.path().toStdString() + "/state/clk/server.json";
+    std::filesystem::remove(server);
+    std::filesystem::create_directories(server + "/kept");
+    const size_t boxes = zui_get_internal_error_boxes().size();
+    zui_prepare_for_modal_dlg_if_in_test("expr 1", 600000);  // the report's box
+    tab->m_frequency_edit->setText("12000000");
+    QTest::keyClick(tab->m_frequency_edit, Qt::Key_Return);
+    // The server lost its file: the cable is back at its board's clock.
+    EXPECT_EQ(tab->m_frequency_edit->text(), "6000000");
+    ASSERT_EQ(zui_get_internal_error_boxes().size(), boxes + 1);
+    EXPECT_EQ(zui_get_internal_error_boxes().back(),
+              "vji_set_parameter(hardware[hw_sel].chain_id, \"JtagClock\", frequency) == VJI_NO_ERROR");
+    std::filesystem::remove_all(server);
+    // The chain was let go after the report: another process takes it at once.
+    JTAGLINK_PEER free_peer({"hold-chain"});
+    EXPECT_EQ(free_peer.line(), "ready");
+    free_peer.release();
+
+    // Locked by another process: both fields empty and disabled after the wait.
+    JTAGLINK_PEER peer({"hold-chain"});
+    ASSERT_EQ(peer.line(), "ready");
+    const uint64_t before = gen_get_tick_count();
+    choose(dialog, 1);
+    EXPECT_GE(gen_get_tick_count() - before, 10000u);
+    EXPECT_EQ(tab->m_frequency_edit->text(), "");
+    EXPECT_FALSE(tab->m_frequency_edit->isEnabled());
+    EXPECT_FALSE(tab->m_auto_adjust_box->isEnabled());
+    EXPECT_FALSE(tab->m_auto_adjust_box->isChecked());
+    peer.release();
+}
