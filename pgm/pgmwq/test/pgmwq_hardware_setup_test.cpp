@@ -334,3 +334,268 @@ TEST_F(PgmwqHardwareSetup, TheClockOfTheChosenCableIsShownAndSet)
     EXPECT_FALSE(tab->m_auto_adjust_box->isChecked());
     peer.release();
 }
+
+namespace {
+
+// The bench's free ports: two of one kind, a serial one, one that cannot be
+// added, one that reports one of three names once added.
+class PgmwqAddHardware : public PgmwqHardwareSetup
+{
+protected:
+    void SetUp() override
+    {
+        PgmwqHardwareSetup::SetUp();
+        m_bench->list(board("usb0", R"({"name": "ByteLancer II", "port": "USB-0"})"));
+        m_ports = R"({"kind": "ByteLancer II", "port": "USB-1", "board": ")" +
+                  board("usb1", R"({"name": "ByteLancer II", "port": "USB-1"})") + R"("},)" +
+                  R"({"kind": "ByteLancer II", "port": "USB-2", "board": ")" +
+                  board("usb2", R"({"name": "ByteLancer II", "port": "USB-2"})") + R"("},)" +
+                  R"({"kind": "MasterLancer", "port": "COM1", "board": ")" +
+                  board("com1", R"({"name": "MasterLancer", "port": "COM1"})") + R"("},)" +
+                  R"({"kind": "NoAdd", "port": "X", "features": 1, "board": "sample"},)" +
+                  R"({"kind": "ByteLancerMV or ByteLancer II", "port": "USB-3", "reports": "ByteLancer", "board": ")" +
+                  board("mv", R"({"name": "ByteLancer", "port": "USB-3"})") + R"("})";
+        bench();
+    }
+    void bench(const std::string& faults = "{}")
+    {
+        m_bench->bench("{\"ports\": [" + m_ports + "], \"faults\": " + faults + "}");
+    }
+    static void pick(QComboBox* box, const QString& text)
+    {
+        const int index = box->findText(text);
+        ASSERT_GE(index, 0) << text.toStdString();
+        box->setCurrentIndex(index);
+    }
+    // Runs Add Hardware from the tab with these choices; `before_ok` runs
+    // in the open dialog just before OK.
+    static void add_through_dialog(PGMWQ_JTAG_HARDWARE_TAB* tab, const QString& type, const QString& port,
+                                   const QString& baud = {}, std::function<void()> before_ok = {})
+    {
+        on_next_modal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<PGMWQ_ADD_HARDWARE_DLG*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            pick(dialog->m_hardware_type_box, type);
+            pick(dialog->m_port_box, port);
+            if (!baud.isEmpty())
+                pick(dialog->m_baud_rate_box, baud);
+            if (before_ok)
+                before_ok();
+            dialog->m_ok_button->click();
+        });
+        tab->on_add_hardware();
+    }
+    std::string m_ports;
+};
+
+}  // namespace
+
+TEST_F(PgmwqAddHardware, OffersOneEntryPerKindWithItsPortsAndTheNetworkCable)
+{
+    PGMWQ_ADD_HARDWARE_DLG dialog(nullptr);
+    EXPECT_EQ(box_entries(dialog.m_hardware_type_box),
+              (QStringList{"ByteLancer II", "MasterLancer", "NoAdd", "ByteLancerMV or ByteLancer II", "EthernetLancer"}));
+    const QStringList bauds = {"115200", "57600", "38400", "19200", "9600"};
+    const struct
+    {
+        const char* type;
+        QStringList ports, bauds;
+        bool ok, server_fields;
+    } kinds[] = {{"ByteLancer II", {"USB-1", "USB-2"}, {}, true, false},
+                 {"MasterLancer", {"COM1"}, bauds, true, false},
+                 {"NoAdd", {"X"}, {}, false, false},
+                 {"EthernetLancer", {}, {}, true, true}};
+    for (const auto& kind : kinds)
+    {
+        pick(dialog.m_hardware_type_box, kind.type);
+        EXPECT_EQ(box_entries(dialog.m_port_box), kind.ports) << kind.type;
+        EXPECT_EQ(box_entries(dialog.m_baud_rate_box), kind.bauds) << kind.type;
+        EXPECT_EQ(dialog.m_ok_button->isEnabled(), kind.ok) << kind.type;
+        EXPECT_EQ(dialog.m_server_name_box->isEnabled(), kind.server_fields) << kind.type;
+        EXPECT_EQ(dialog.m_auto_detect_button->isEnabled(), kind.server_fields) << kind.type;
+    }
+    EXPECT_EQ(dialog.m_server_port_edit->text(), "1309");
+    EXPECT_EQ(dialog.m_server_password_edit->echoMode(), QLineEdit::Password);
+    EXPECT_FALSE(vfcq_test_screenshot(&dialog).isEmpty());
+
+    // The network cable needs its server's name.
+    MSG_CAPTURE capture;
+    dialog.m_ok_button->click();
+    EXPECT_EQ(capture.texts(MSG_KIND_OUTPUT), std::vector<std::string>{"Specify server name"});
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    EXPECT_TRUE(dialog.m_hardware_type.empty());
+
+    QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    QCoreApplication::sendEvent(&dialog, &f1);
+    EXPECT_EQ(hlpq_test_get_shown_topics().back(), "Add Hardware");
+}
+
+TEST_F(PgmwqAddHardware, AFailedListingOffersNothingAndAnEmptyOneTheNetworkCable)
+{
+    {
+        bench(R"({"get_potential_hardware": 83})");
+        MSG_CAPTURE capture;
+        PGMWQ_ADD_HARDWARE_DLG dialog(nullptr);
+        EXPECT_EQ(capture.texts(MSG_KIND_OUTPUT),
+                  std::vector<std::string>{"Attempted to access JTAG server -- internal error code 83 occurred"});
+        EXPECT_FALSE(dialog.m_hardware_type_box->isEnabled());
+        EXPECT_FALSE(dialog.m_ok_button->isEnabled());
+    }
+    m_bench->bench("{}");
+    PGMWQ_ADD_HARDWARE_DLG dialog(nullptr);
+    EXPECT_EQ(box_entries(dialog.m_hardware_type_box), QStringList{"EthernetLancer"});
+    EXPECT_EQ(dialog.m_server_port_edit->text(), "1309");
+}
+
+TEST_F(PgmwqAddHardware, AnAddedCableIsChosenAndALocalOneRemoved)
+{
+    PGMWQ_JTAG_SETUP_DLG dialog(nullptr, 0, nullptr);
+    PGMWQ_JTAG_HARDWARE_TAB* tab = dialog.m_hardware_tab;
+    const struct
+    {
+        const char* type;
+        const char* port;
+        const char* baud;
+        const char* chosen;
+        const char* client_name;
+    } added[] = {{"ByteLancer II", "USB-2", "", "ByteLancer II [USB-2]", "ByteLancer II [USB-2]"},
+                 {"MasterLancer", "COM1", "57600", "MasterLancer [COM1]", "MasterLancer [COM1@57600]"},
+                 {"ByteLancerMV or ByteLancer II", "USB-3", "", "ByteLancer [USB-3]", "ByteLancer [USB-3]"}};
+    for (const auto& row : added)
+    {
+        add_through_dialog(tab, row.type, row.port, row.baud);
+        EXPECT_EQ(tab->m_hardware_box->currentText(), row.chosen);
+        VJI_HARDWARE record{};
+        ASSERT_EQ(vji_find_hardware(row.client_name, &record, 0), VJI_NO_ERROR) << row.client_name;
+        EXPECT_EQ(dialog.m_hardware_id, record.persistent_id);
+        std::string name;
+        dialog.get_current_hardware_name(&name);
+        EXPECT_EQ(name, row.client_name);
+    }
+    EXPECT_FALSE(vfcq_test_screenshot(&dialog).isEmpty());
+
+    // The chosen cable removed: gone, and the choice with it.
+    const int row = tab->m_hardware_box->currentIndex() - 1;
+    tab->m_hardware_table->setCurrentCell(row, 0);
+    ASSERT_TRUE(tab->m_remove_button->isEnabled());
+    tab->m_remove_button->click();
+    EXPECT_EQ(tab->m_hardware_box->currentText(), "No Hardware");
+    EXPECT_EQ(dialog.m_hardware_id, 0xFFFFFFFFu);
+    EXPECT_EQ(box_entries(tab->m_hardware_box),
+              (QStringList{"No Hardware", "ByteLancer II [USB-0]", "ByteLancer II [USB-2]", "MasterLancer [COM1]"}));
+    EXPECT_FALSE(tab->m_remove_button->isEnabled());
+}
+
+TEST_F(PgmwqAddHardware, EachRefusalIsReportedWithItsReason)
+{
+    PGMWQ_JTAG_SETUP_DLG dialog(nullptr, 0, nullptr);
+    const std::string all_ports = m_ports;
+    const struct
+    {
+        const char* fault;
+        const char* reason;
+    } refusals[] = {{"", "Already in use"},  // taken by another program meanwhile
+                    {"81", "Network Down"},
+                    {"82", "Server Error"},
+                    {"83", "Out of Memory"},
+                    {"84", "Bad Port"},
+                    {"93", "Unknown"}};
+    for (const auto& refusal : refusals)
+    {
+        MSG_CAPTURE capture;
+        add_through_dialog(dialog.m_hardware_tab, "ByteLancer II", "USB-1", {}, [&] {
+            if (*refusal.fault)
+                bench(std::string("{\"add_hardware\": ") + refusal.fault + "}");
+            else
+            {
+                VJI_HARDWARE other{};
+                other.hw_name = "ByteLancer II";
+                other.port = "USB-1";
+                ASSERT_EQ(vji_add_hardware(&other), VJI_NO_ERROR);
+            }
+        });
+        EXPECT_EQ(capture.texts(MSG_KIND_OUTPUT),
+                  std::vector<std::string>{std::string("Cannot update JTAG Server with specified hardware: ") + refusal.reason});
+        bench();
+        if (!*refusal.fault)
+            ASSERT_EQ(vji_remove_hardware(dialog.m_hardware[1].chain_id), VJI_NO_ERROR);
+        dialog.refresh_jtag_setup();
+        EXPECT_EQ(dialog.m_hardware_tab->m_hardware_box->count(), 2) << refusal.reason;
+    }
+}
+
+namespace {
+
+// A network cable stand-in on 127.0.0.1: answers the first request it
+// receives with its replies, to the port the request names.
+class CABLE_RESPONDER
+{
+public:
+    explicit CABLE_RESPONDER(std::vector<std::string> replies)
+    {
+        m_socket = socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(m_socket, reinterpret_cast<sockaddr*>(&local), sizeof local);
+        socklen_t length = sizeof local;
+        getsockname(m_socket, reinterpret_cast<sockaddr*>(&local), &length);
+        m_port = ntohs(local.sin_port);
+        timeval limit = {10, 0};  // a guard against a lost request, not a wait
+        setsockopt(m_socket, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+        if (replies.empty())
+            return;
+        m_thread = std::thread([this, replies] {
+            char request[256];
+            sockaddr_in from{};
+            socklen_t size = sizeof from;
+            if (recvfrom(m_socket, request, sizeof request, 0, reinterpret_cast<sockaddr*>(&from), &size) <= 0)
+                return;
+            for (const std::string& reply : replies)
+                sendto(m_socket, reply.data(), reply.size(), 0, reinterpret_cast<sockaddr*>(&from), sizeof from);
+        });
+    }
+    ~CABLE_RESPONDER()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+        close(m_socket);
+    }
+    int port() const { return m_port; }
+
+private:
+    int m_socket = -1;
+    int m_port = 0;
+    std::thread m_thread;
+};
+
+}  // namespace
+
+TEST_F(PgmwqAddHardware, AutoDetectListsTheNetworkCablesThatAnswer)
+{
+    PGMWQ_ADD_HARDWARE_DLG dialog(nullptr);
+    pick(dialog.m_hardware_type_box, "EthernetLancer");
+    dialog.m_server_name_box->addItem("typed-before");
+    CFG_TEST_OVERRIDE settings;
+    settings.set("pgmwq_netlancer_search_ip", "127.0.0.1");
+    {
+        // Nobody answers within the five waits: the box keeps what it had.
+        CABLE_RESPONDER silent({});
+        settings.set("pgmwq_netlancer_search_port", std::to_string(silent.port()));
+        const uint64_t before = gen_get_tick_count();
+        dialog.m_auto_detect_button->click();
+        EXPECT_GE(gen_get_tick_count() - before, 5000u);
+        EXPECT_EQ(box_entries(dialog.m_server_name_box), QStringList{"typed-before"});
+    }
+    // Answers arrive while the search polls (on the virtual clock, polls cost nothing).
+    settings.set("pgmwq_netlancer_search_polls", "100000");
+    CABLE_RESPONDER cables({"VELMONT\nPRODUCT=EthernetLancer\nHOSTNAME=a\nIPADDRESS=10.0.0.5\nPORT=1309\n",
+                            "VELMONT\nPRODUCT=ByteLancer\nHOSTNAME=b\nIPADDRESS=10.0.0.7\nPORT=1309\n",
+                            "VELMONT\nPRODUCT=ethernetlancer II\nHOSTNAME=c\nIPADDRESS=10.0.0.6\nPORT=1309\n"});
+    settings.set("pgmwq_netlancer_search_port", std::to_string(cables.port()));
+    dialog.m_auto_detect_button->click();
+    // Newest answer first, as the search lists them; the first is chosen.
+    EXPECT_EQ(box_entries(dialog.m_server_name_box), (QStringList{"10.0.0.6", "10.0.0.5"}));
+    EXPECT_EQ(dialog.m_server_name_box->currentText(), "10.0.0.6");
+    EXPECT_EQ(dialog.m_server_name, "10.0.0.6");
+}
