@@ -163,21 +163,33 @@ void PGMWQ_JTAG_SERVER_TAB::add_server(const std::string& server, const std::str
 }
 
 // The server goes with its cables: removing one of them removes the
-// server. A local cable is never removed here, whatever its row reads.
+// server, and the choice follows every record of it. A local cable is never
+// removed here, whatever its row reads.
 void PGMWQ_JTAG_SERVER_TAB::remove_server(const QString& server)
 {
+    const auto of_server = [&](int i) {
+        const VJI_HARDWARE& record = m_parent->m_hardware[size_t(i)];
+        return record.server && !m_parent->is_local(i) && QString::fromLocal8Bit(record.server) == server;
+    };
     for (int i = m_parent->m_hardware_count - 1; i >= 0; --i)
     {
-        const VJI_HARDWARE& record = m_parent->m_hardware[size_t(i)];
-        if (!record.server || m_parent->is_local(i) || QString::fromLocal8Bit(record.server) != server)
+        if (!of_server(i))
             continue;
-        const VJI_ERROR error = vji_remove_hardware(record.chain_id);
+        const VJI_ERROR error = vji_remove_hardware(m_parent->m_hardware[size_t(i)].chain_id);
         if (error != VJI_NO_ERROR)
+        {
             pgmwq_show_and_delete(MSG_PGMWQ::O::JTAG_SERVER_ERROR(int(error)));
-        else if (i == m_parent->m_selected_row)
+            break;
+        }
+        const int selected = m_parent->m_selected_row;
+        int before = 0;
+        for (int j = 0; j < m_parent->m_hardware_count && selected >= 0; ++j)
+            if (of_server(j) && j <= selected)
+                ++before;
+        if (selected >= 0 && of_server(selected))
             m_parent->clear_choice();
-        else if (i < m_parent->m_selected_row)
-            --m_parent->m_selected_row;
+        else
+            m_parent->m_selected_row -= before;
         break;
     }
     m_parent->init_hardware();

@@ -80,6 +80,13 @@ std::string file_text(const std::string& path)
     return text.str();
 }
 
+void pick(QComboBox* box, const QString& text)
+{
+    const int index = box->findText(text);
+    ASSERT_GE(index, 0) << text.toStdString();
+    box->setCurrentIndex(index);
+}
+
 // Runs the handler on the next modal dialog, which test mode leaves open
 // for it (the answer "-1" does nothing).
 void on_next_modal(std::function<void(QWidget*)> handler)
@@ -361,12 +368,6 @@ protected:
     {
         m_bench->bench("{\"ports\": [" + m_ports + "], \"faults\": " + faults + "}");
     }
-    static void pick(QComboBox* box, const QString& text)
-    {
-        const int index = box->findText(text);
-        ASSERT_GE(index, 0) << text.toStdString();
-        box->setCurrentIndex(index);
-    }
     // Runs Add Hardware from the tab with these choices; `before_ok` runs
     // in the open dialog just before OK.
     static void add_through_dialog(PGMWQ_JTAG_HARDWARE_TAB* tab, const QString& type, const QString& port,
@@ -598,4 +599,180 @@ TEST_F(PgmwqAddHardware, AutoDetectListsTheNetworkCablesThatAnswer)
     EXPECT_EQ(box_entries(dialog.m_server_name_box), (QStringList{"10.0.0.6", "10.0.0.5"}));
     EXPECT_EQ(dialog.m_server_name_box->currentText(), "10.0.0.6");
     EXPECT_EQ(dialog.m_server_name, "10.0.0.6");
+}
+
+namespace {
+
+const char* const secret = "Zq9-unusual-Secret";
+
+}  // namespace
+
+TEST_F(PgmwqHardwareBench, AddServerTakesANameThatIsNoLocalHostAndAPassword)
+{
+    PGMWQ_ADD_SERVER_DLG dialog(nullptr);
+    const struct
+    {
+        const char* server;
+        const char* password;
+        bool ok;
+    } rows[] = {{"", "pw", false}, {"hostC", "", false}, {"localhost", "pw", false}, {"LocalHost", "pw", false},
+                {"hostC", "pw", true}};
+    for (const auto& row : rows)
+    {
+        dialog.m_server_edit->setText(row.server);
+        dialog.m_password_edit->setText(row.password);
+        EXPECT_EQ(dialog.m_ok_button->isEnabled(), row.ok) << row.server << "/" << row.password;
+    }
+    // What the user sees is what reaches the client: at most 40 characters.
+    dialog.m_server_edit->clear();
+    QTest::keyClicks(dialog.m_server_edit, QString(41, 'h'));
+    EXPECT_EQ(dialog.m_server_edit->text(), QString(40, 'h'));
+    EXPECT_EQ(dialog.m_password_edit->echoMode(), QLineEdit::Password);
+    dialog.m_ok_button->click();
+    EXPECT_EQ(dialog.m_server, std::string(40, 'h'));
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+TEST_F(PgmwqHardwareBench, ServersAreAddedOnceAndRemovedWithTheirCables)
+{
+    PGMWQ_JTAG_SETUP_DLG dialog(nullptr, id_of("ByteLancer II on hostA [USB-1]"), nullptr);
+    PGMWQ_JTAG_SERVER_TAB* tab = dialog.m_server_tab;
+    const auto add = [&](const char* server) {
+        on_next_modal([&](QWidget* modal) {
+            auto* add_dialog = qobject_cast<PGMWQ_ADD_SERVER_DLG*>(modal);
+            ASSERT_NE(add_dialog, nullptr);
+            add_dialog->m_server_edit->setText(server);
+            add_dialog->m_password_edit->setText(secret);
+            add_dialog->m_ok_button->click();
+        });
+        tab->m_add_server_button->click();
+    };
+    {
+        MSG_CAPTURE capture;
+        add("hostA");
+        EXPECT_EQ(capture.texts(MSG_KIND_OUTPUT),
+                  std::vector<std::string>{"Cannot add JTAG server \"hostA\" -- JTAG server already exists in servers list"});
+    }
+    add("hostC");
+    EXPECT_EQ(table_rows(tab->m_server_table),
+              (QStringList{"Local | OK", "hostA | OK", "hostB | Unable to connect", "hostC | Unable to connect"}));
+    EXPECT_FALSE(tab->m_remove_server_button->isEnabled());
+
+    // The "Local" row removes no local cable.
+    tab->m_server_table->selectRow(0);
+    tab->m_remove_server_button->click();
+    EXPECT_EQ(dialog.m_hardware_tab->m_hardware_box->count(), 8);
+
+    // The chosen cable's server removed: its cables go, and the choice with them.
+    EXPECT_EQ(dialog.m_hardware_tab->m_hardware_box->currentText(), "ByteLancer II on hostA [USB-1]");
+    tab->m_server_table->selectRow(1);
+    ASSERT_TRUE(tab->m_remove_server_button->isEnabled());
+    tab->m_remove_server_button->click();
+    EXPECT_EQ(table_rows(tab->m_server_table),
+              (QStringList{"Local | OK", "hostB | Unable to connect", "hostC | Unable to connect"}));
+    EXPECT_EQ(dialog.m_hardware_tab->m_hardware_box->currentText(), "No Hardware");
+    EXPECT_EQ(dialog.m_hardware_id, 0xFFFFFFFFu);
+    EXPECT_EQ(file_text(JTAGLINK_USER_STORE::path()).find(secret), std::string::npos);
+}
+
+TEST_F(PgmwqHardwareSetup, TheLocalServerTakesAConfirmedPasswordForRemoteClients)
+{
+    PGMWQ_LOCAL_JTAG_SERVER_DLG dialog(nullptr);
+    EXPECT_FALSE(dialog.m_enable_box->isChecked());
+    EXPECT_FALSE(dialog.m_password_edit->isEnabled());
+    EXPECT_FALSE(dialog.m_ok_button->isEnabled());
+    dialog.m_enable_box->click();
+    EXPECT_TRUE(dialog.m_password_edit->isEnabled());
+    EXPECT_FALSE(dialog.m_ok_button->isEnabled());
+    EXPECT_EQ(dialog.m_confirm_edit->echoMode(), QLineEdit::Password);
+
+    // The same length is enough for OK; the comparison comes at OK.
+    dialog.m_password_edit->setText("abcd");
+    dialog.m_confirm_edit->setText("abce");
+    ASSERT_TRUE(dialog.m_ok_button->isEnabled());
+    {
+        MSG_CAPTURE capture;
+        dialog.m_ok_button->click();
+        EXPECT_EQ(capture.texts(MSG_KIND_OUTPUT), std::vector<std::string>{"Passwords do not match"});
+    }
+    EXPECT_EQ(dialog.m_password_edit->text(), "");
+    EXPECT_EQ(dialog.m_confirm_edit->text(), "");
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    EXPECT_FALSE(vfcq_test_screenshot(&dialog).isEmpty());
+
+    dialog.m_password_edit->setText(secret);
+    dialog.m_confirm_edit->setText(secret);
+    dialog.m_ok_button->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    bool enabled = false;
+    ASSERT_EQ(vji_get_remote_clients_enabled(&enabled), VJI_NO_ERROR);
+    EXPECT_TRUE(enabled);
+
+    // Unchecked, OK needs no password and switches remote clients off.
+    PGMWQ_LOCAL_JTAG_SERVER_DLG again(nullptr);
+    EXPECT_TRUE(again.m_enable_box->isChecked());
+    again.m_enable_box->click();
+    EXPECT_TRUE(again.m_ok_button->isEnabled());
+    again.m_ok_button->click();
+    ASSERT_EQ(vji_get_remote_clients_enabled(&enabled), VJI_NO_ERROR);
+    EXPECT_FALSE(enabled);
+}
+
+// Every password of the dialogs, with the debug channel on: in no captured
+// line, no debug line and not in the per-user state.
+TEST_F(PgmwqHardwareBench, NoPasswordIsLoggedShownOrKeptInClear)
+{
+    const std::string debug_file = m_folder.path().toStdString() + "/debug.txt";
+    setenv("ZENTREL_DEBUG", debug_file.c_str(), 1);
+    msg_debug_reconfigure();
+    {
+        MSG_CAPTURE capture(MSG_CAPTURE::WITH_DEBUG | MSG_CAPTURE::ALSO_PRINT);
+        PGMWQ_JTAG_SETUP_DLG dialog(nullptr, 0, nullptr);
+        on_next_modal([&](QWidget* modal) {
+            auto* add_dialog = qobject_cast<PGMWQ_ADD_HARDWARE_DLG*>(modal);
+            pick(add_dialog->m_hardware_type_box, "EthernetLancer");
+            add_dialog->m_server_name_box->setEditText("hostD");
+            add_dialog->m_server_password_edit->setText(secret);
+            add_dialog->m_ok_button->click();
+        });
+        dialog.m_hardware_tab->m_add_button->click();
+        on_next_modal([&](QWidget* modal) {
+            auto* local = qobject_cast<PGMWQ_LOCAL_JTAG_SERVER_DLG*>(modal);
+            local->m_enable_box->setChecked(true);
+            local->m_password_edit->setText(secret);
+            local->m_confirm_edit->setText(secret);
+            local->m_ok_button->click();
+        });
+        dialog.m_server_tab->m_local_server_button->click();
+        EXPECT_EQ(table_rows(dialog.m_server_tab->m_server_table).last(), "hostD | Unable to connect");
+        bool debug_seen = false;
+        for (const MSG_CAPTURED& line : capture.messages())
+        {
+            EXPECT_EQ(line.text.find(secret), std::string::npos) << line.text;
+            debug_seen = debug_seen || line.text.find("init_hardware: found") != std::string::npos;
+        }
+        EXPECT_TRUE(debug_seen);
+    }
+    unsetenv("ZENTREL_DEBUG");
+    msg_debug_reconfigure();
+    EXPECT_NE(file_text(debug_file).find("init_hardware: found"), std::string::npos);
+    EXPECT_EQ(file_text(debug_file).find(secret), std::string::npos);
+    EXPECT_EQ(file_text(JTAGLINK_USER_STORE::path()).find(secret), std::string::npos);
+    bool enabled = false;
+    ASSERT_EQ(vji_get_remote_clients_enabled(&enabled), VJI_NO_ERROR);
+    EXPECT_TRUE(enabled);
+}
+
+TEST_F(PgmwqHardwareSetup, F1AsksEachDialogsTopic)
+{
+    PGMWQ_ADD_SERVER_DLG add_server(nullptr);
+    PGMWQ_LOCAL_JTAG_SERVER_DLG local(nullptr);
+    const std::pair<QWidget*, const char*> dialogs[] = {{&add_server, "Add Server"}, {&local, "Configure Local JTAG Server"}};
+    for (const auto& [dialog, topic] : dialogs)
+    {
+        QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+        QCoreApplication::sendEvent(dialog, &f1);
+        EXPECT_EQ(hlpq_test_get_shown_topics().back(), topic);
+    }
+    EXPECT_FALSE(vfcq_test_screenshot(&add_server).isEmpty());
 }
