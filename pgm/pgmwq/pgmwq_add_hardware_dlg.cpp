@@ -76,14 +76,9 @@ void PGMWQ_ADD_HARDWARE_DLG::build_layout()
         grid->addWidget(new QLabel(labels[row], this), row, 0);
         grid->addWidget(fields[row], row, 1);
     }
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(m_auto_detect_button);
-    buttons->addStretch();
-    buttons->addWidget(m_ok_button);
-    buttons->addWidget(m_cancel_button);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
-    layout->addLayout(buttons);
+    layout->addLayout(pgmwq_ok_cancel_row(m_ok_button, m_cancel_button, m_auto_detect_button));
     setMinimumWidth(350);
     setFixedHeight(sizeHint().height());
 }

@@ -33,13 +33,9 @@ PGMWQ_ADD_SERVER_DLG::PGMWQ_ADD_SERVER_DLG(QWidget* parent) : VFCQ_DIALOG(parent
     grid->addWidget(m_server_edit, 0, 1);
     grid->addWidget(new QLabel("Server password: ", this), 1, 0);
     grid->addWidget(m_password_edit, 1, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_ok_button);
-    buttons->addWidget(m_cancel_button);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
-    layout->addLayout(buttons);
+    layout->addLayout(pgmwq_ok_cancel_row(m_ok_button, m_cancel_button));
     setFixedWidth(350);
     setFixedHeight(sizeHint().height());
     setSizeGripEnabled(false);

@@ -5,6 +5,8 @@
 #include <appframe.h>
 
 #include <QFrame>
+#include <QHBoxLayout>
+#include <QPushButton>
 #include <QKeyEvent>
 
 #include <memory>
@@ -29,4 +31,15 @@ QFrame* pgmwq_sunken_line(QWidget* parent)
     line->setLineWidth(1);
     line->setMidLineWidth(0);
     return line;
+}
+
+QHBoxLayout* pgmwq_ok_cancel_row(QPushButton* ok, QPushButton* cancel, QPushButton* left)
+{
+    auto* row = new QHBoxLayout;
+    if (left)
+        row->addWidget(left);
+    row->addStretch();
+    row->addWidget(ok);
+    row->addWidget(cancel);
+    return row;
 }

@@ -7,6 +7,8 @@
 
 class QEvent;
 class QFrame;
+class QHBoxLayout;
+class QPushButton;
 class QWidget;
 
 #define PGMWQ_CONNECT(sender, signal, receiver, slot) \
@@ -18,3 +20,6 @@ void pgmwq_show_and_delete(MSG_O* message);
 void pgmwq_help_on_f1(QEvent* event, const char* topic);
 // A horizontal sunken line between a page's text and its controls.
 QFrame* pgmwq_sunken_line(QWidget* parent);
+// The row under a dialog's fields: an optional button on the left, a
+// stretch, then OK and Cancel.
+QHBoxLayout* pgmwq_ok_cancel_row(QPushButton* ok, QPushButton* cancel, QPushButton* left = nullptr);

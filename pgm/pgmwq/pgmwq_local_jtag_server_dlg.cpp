@@ -32,14 +32,10 @@ PGMWQ_LOCAL_JTAG_SERVER_DLG::PGMWQ_LOCAL_JTAG_SERVER_DLG(QWidget* parent) : VFCQ
     grid->addWidget(m_password_edit, 0, 1);
     grid->addWidget(m_confirm_label, 1, 0);
     grid->addWidget(m_confirm_edit, 1, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_ok_button);
-    buttons->addWidget(m_cancel_button);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_enable_box);
     layout->addLayout(grid);
-    layout->addLayout(buttons);
+    layout->addLayout(pgmwq_ok_cancel_row(m_ok_button, m_cancel_button));
     setFixedSize(sizeHint());
     setSizeGripEnabled(false);
     PGMWQ_CONNECT(m_ok_button, SIGNAL(clicked()), this, SLOT(on_ok()));
