@@ -162,6 +162,12 @@ VJI_ERROR vji_add_hardware(const VJI_HARDWARE* hardware)
     if (in_use)
         return VJI_CHAIN_IN_USE;
     JTAGLINK_USER_STORE store = JTAGLINK_USER_STORE::load();
+    // An earlier addition whose board went away is replaced, not kept twice.
+    store.added.erase(std::remove_if(store.added.begin(), store.added.end(),
+                                     [&](const JTAGLINK_ADDED_CABLE& cable) {
+                                         return cable.name == port->reports && port_part(cable.port) == port->port;
+                                     }),
+                      store.added.end());
     store.added.push_back({port->reports, hardware->port, port->board});
     return save(store) ? VJI_NO_ERROR : VJI_SERVER_ERROR;
 }

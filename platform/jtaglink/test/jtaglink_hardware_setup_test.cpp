@@ -62,9 +62,9 @@ protected:
             result.push_back(printed(record));
         return result;
     }
-    static std::string store_text()
+    static std::string file_text(const std::string& path)
     {
-        std::ifstream file(JTAGLINK_USER_STORE::path());
+        std::ifstream file(path);
         std::stringstream text;
         text << file.rdbuf();
         return text.str();
@@ -158,6 +158,16 @@ TEST_F(JtaglinkHardwareSetup, CablesAreAddedFromTheBenchPersistAndAreRemoved)
     EXPECT_EQ(vji_remove_hardware(find("USB-0").chain_id), VJI_NO_ERROR);
     EXPECT_EQ(names(), (std::vector<std::string>{"On-Board [JTAG]", "ByteLancer II [USB-1]", "ByteLancer [USB-2]"}));
     EXPECT_EQ(vji_remove_hardware(serial.chain_id), VJI_BAD_HANDLE);
+
+    // An added cable whose board went away frees its port; adding it again
+    // keeps one cable, not two.
+    const std::string usb1 = (m_folder / "usb1.json").string();
+    const std::string text = file_text(usb1);
+    std::filesystem::remove(usb1);
+    EXPECT_EQ(names(), (std::vector<std::string>{"On-Board [JTAG]", "ByteLancer [USB-2]"}));
+    EXPECT_EQ(add("ByteLancer II", "USB-1"), VJI_NO_ERROR);
+    std::ofstream(usb1) << text;
+    EXPECT_EQ(names(), (std::vector<std::string>{"On-Board [JTAG]", "ByteLancer [USB-2]", "ByteLancer II [USB-1]"}));
 }
 
 TEST_F(JtaglinkHardwareSetup, FaultSwitchesFailTheCallsWithTheirCodes)
@@ -202,7 +212,7 @@ TEST_F(JtaglinkHardwareSetup, RemoteServersListTheirCablesOrTheirStatus)
                                                  "ByteLancer on hostA [USB-0]", "ByteLancer II on hostA [USB-1]"}));
     EXPECT_EQ(vji_remove_hardware(find("ByteLancer II on hostA [USB-1]").chain_id), VJI_NO_ERROR);
     EXPECT_EQ(names(), (std::vector<std::string>{"ByteLancer II [USB-0]", "On-Board [JTAG]", "(hostB: Unable to connect)"}));
-    EXPECT_EQ(store_text().find("s3cret"), std::string::npos);
+    EXPECT_EQ(file_text(JTAGLINK_USER_STORE::path()).find("s3cret"), std::string::npos);
 }
 
 TEST_F(JtaglinkHardwareSetup, ASilentServerCostsTheTimeOutAndTheRecordsStillCome)
@@ -225,10 +235,10 @@ TEST_F(JtaglinkHardwareSetup, RemoteClientsPasswordIsKeptOnlyAsASaltedHash)
     EXPECT_FALSE(enabled);
     EXPECT_EQ(vji_enable_remote_clients(true, ""), VJI_INVALID_ARGUMENT);
     ASSERT_EQ(vji_enable_remote_clients(true, "clientpass"), VJI_NO_ERROR);
-    const std::string first = store_text();
+    const std::string first = file_text(JTAGLINK_USER_STORE::path());
     ASSERT_EQ(vji_enable_remote_clients(true, "clientpass"), VJI_NO_ERROR);
-    EXPECT_NE(store_text(), first);  // a fresh salt every time
-    EXPECT_EQ(store_text().find("clientpass"), std::string::npos);
+    EXPECT_NE(file_text(JTAGLINK_USER_STORE::path()), first);  // a fresh salt every time
+    EXPECT_EQ(file_text(JTAGLINK_USER_STORE::path()).find("clientpass"), std::string::npos);
     ASSERT_EQ(vji_get_remote_clients_enabled(&enabled), VJI_NO_ERROR);
     EXPECT_TRUE(enabled);
     ASSERT_EQ(vji_enable_remote_clients(false, nullptr), VJI_NO_ERROR);
