@@ -490,7 +490,6 @@ TEST_F(PgmwqAddHardware, AnAddedCableIsChosenAndALocalOneRemoved)
 TEST_F(PgmwqAddHardware, EachRefusalIsReportedWithItsReason)
 {
     PGMWQ_JTAG_SETUP_DLG dialog(nullptr, 0, nullptr);
-    const std::string all_ports = m_ports;
     const struct
     {
         const char* fault;
@@ -519,7 +518,9 @@ TEST_F(PgmwqAddHardware, EachRefusalIsReportedWithItsReason)
                   std::vector<std::string>{std::string("Cannot update JTAG Server with specified hardware: ") + refusal.reason});
         bench();
         if (!*refusal.fault)
+        {
             ASSERT_EQ(vji_remove_hardware(dialog.m_hardware[1].chain_id), VJI_NO_ERROR);
+        }
         dialog.refresh_jtag_setup();
         EXPECT_EQ(dialog.m_hardware_tab->m_hardware_box->count(), 2) << refusal.reason;
     }
