@@ -175,7 +175,9 @@ void PGMWQ_JTAG_SERVER_TAB::remove_server(const QString& server)
     {
         if (!of_server(i))
             continue;
-        const VJI_ERROR error = vji_remove_hardware(m_parent->m_hardware[size_t(i)].chain_id);
+        // A server that offers no cable has no chain to remove it by.
+        const VJI_HARDWARE& record = m_parent->m_hardware[size_t(i)];
+        const VJI_ERROR error = record.hw_name ? vji_remove_hardware(record.chain_id) : vji_remove_remote_server(record.server);
         if (error != VJI_NO_ERROR)
         {
             pgmwq_show_and_delete(MSG_PGMWQ::O::JTAG_SERVER_ERROR(int(error)));

@@ -223,6 +223,9 @@ VJI_ERROR vji_remove_hardware(VJI_CHAIN* chain);
 // cannot be reached, or refuses the password, is listed as a server-only
 // record with the reason. VJI_ALREADY_DEFINED for a server already added.
 VJI_ERROR vji_add_remote_server(const char* server, const char* password);
+// Removes an added server by name, also one that offers no cable (its
+// server-only record has no chain); VJI_UNKNOWN_HARDWARE for a server not added.
+VJI_ERROR vji_remove_remote_server(const char* server);
 // Whether remote clients may use the local server; enabling sets their
 // password (kept only as a salted hash), disabling needs none.
 VJI_ERROR vji_get_remote_clients_enabled(bool* enabled);

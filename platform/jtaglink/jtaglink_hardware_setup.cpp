@@ -199,10 +199,7 @@ VJI_ERROR vji_remove_hardware(VJI_CHAIN* chain)
                           store.added.end());
         break;
     case JTAGLINK_HARDWARE_LIST::FROM_SERVER:
-        store.servers.erase(std::remove_if(store.servers.begin(), store.servers.end(),
-                                           [&](const JTAGLINK_ADDED_SERVER& server) { return server.name == source.key; }),
-                            store.servers.end());
-        break;
+        return vji_remove_remote_server(source.key.c_str());
     }
     return save(store) ? VJI_NO_ERROR : VJI_SERVER_ERROR;
 }
@@ -219,6 +216,21 @@ VJI_ERROR vji_add_remote_server(const char* server, const char* password)
         if (gen_stricmp(added.name.c_str(), server) == 0)
             return VJI_ALREADY_DEFINED;
     store.servers.push_back({server, server_status(bench.server(server), password)});
+    return save(store) ? VJI_NO_ERROR : VJI_SERVER_ERROR;
+}
+
+VJI_ERROR vji_remove_remote_server(const char* server)
+{
+    if (!server)
+        return VJI_INVALID_ARGUMENT;
+    if (unsigned fault = JTAGLINK_BENCH::read().fault("remove_hardware"))
+        return fault;
+    JTAGLINK_USER_STORE store = JTAGLINK_USER_STORE::load();
+    const auto named = [&](const JTAGLINK_ADDED_SERVER& added) { return added.name == server; };
+    const auto gone = std::remove_if(store.servers.begin(), store.servers.end(), named);
+    if (gone == store.servers.end())
+        return VJI_UNKNOWN_HARDWARE;
+    store.servers.erase(gone, store.servers.end());
     return save(store) ? VJI_NO_ERROR : VJI_SERVER_ERROR;
 }
 

@@ -672,6 +672,10 @@ TEST_F(PgmwqHardwareBench, ServersAreAddedOnceAndRemovedWithTheirCables)
     EXPECT_EQ(table_rows(tab->m_server_table),
               (QStringList{"Local | OK", "hostB | Unable to connect", "hostC | Unable to connect"}));
     EXPECT_EQ(dialog.m_hardware_tab->m_hardware_box->currentText(), "No Hardware");
+    // A server that cannot be reached is removed all the same.
+    tab->m_server_table->selectRow(1);
+    tab->m_remove_server_button->click();
+    EXPECT_EQ(table_rows(tab->m_server_table), (QStringList{"Local | OK", "hostC | Unable to connect"}));
     EXPECT_EQ(dialog.m_hardware_id, 0xFFFFFFFFu);
     EXPECT_EQ(file_text(JTAGLINK_USER_STORE::path()).find(secret), std::string::npos);
 }

@@ -212,6 +212,9 @@ TEST_F(JtaglinkHardwareSetup, RemoteServersListTheirCablesOrTheirStatus)
                                                  "ByteLancer on hostA [USB-0]", "ByteLancer II on hostA [USB-1]"}));
     EXPECT_EQ(vji_remove_hardware(find("ByteLancer II on hostA [USB-1]").chain_id), VJI_NO_ERROR);
     EXPECT_EQ(names(), (std::vector<std::string>{"ByteLancer II [USB-0]", "On-Board [JTAG]", "(hostB: Unable to connect)"}));
+    EXPECT_EQ(vji_remove_remote_server("hostB"), VJI_NO_ERROR);
+    EXPECT_EQ(vji_remove_remote_server("hostB"), VJI_UNKNOWN_HARDWARE);
+    EXPECT_EQ(names(), (std::vector<std::string>{"ByteLancer II [USB-0]", "On-Board [JTAG]"}));
     EXPECT_EQ(file_text(JTAGLINK_USER_STORE::path()).find("s3cret"), std::string::npos);
 }
 
