@@ -781,3 +781,22 @@ TEST_F(PgmwqHardwareSetup, F1AsksEachDialogsTopic)
     }
     EXPECT_FALSE(vfcq_test_screenshot(&add_server).isEmpty());
 }
+
+TEST_F(PgmwqHardwareSetup, ANetworkCableIsAddedAsItsServerAndChosen)
+{
+    m_bench->list(board("usb0", R"({"name": "ByteLancer II", "port": "USB-0"})"));
+    const std::string cable = board("net", R"({"name": "EthernetLancer", "port": "1309"})");
+    m_bench->bench("{\"servers\": [" + JTAGLINK_TEST_BENCH::server("10.0.0.5", secret, "\"" + cable + "\"") + "]}");
+    PGMWQ_JTAG_SETUP_DLG dialog(nullptr, 0, nullptr);
+    on_next_modal([&](QWidget* modal) {
+        auto* add_dialog = qobject_cast<PGMWQ_ADD_HARDWARE_DLG*>(modal);
+        pick(add_dialog->m_hardware_type_box, "EthernetLancer");
+        add_dialog->m_server_name_box->setEditText("10.0.0.5");
+        add_dialog->m_server_password_edit->setText(secret);
+        add_dialog->m_ok_button->click();
+    });
+    dialog.m_hardware_tab->mouse_double_click();  // no row selected: Add Hardware
+    EXPECT_EQ(dialog.m_hardware_tab->m_hardware_box->currentText(), "EthernetLancer on 10.0.0.5 [1309]");
+    EXPECT_EQ(dialog.m_hardware_id, id_of("EthernetLancer on 10.0.0.5 [1309]"));
+    EXPECT_EQ(table_rows(dialog.m_server_tab->m_server_table), (QStringList{"Local | OK", "10.0.0.5 | OK"}));
+}
