@@ -5,6 +5,9 @@
 #include <appframe.h>
 
 #include <QFrame>
+#include <QGroupBox>
+#include <QTableWidget>
+#include <QVBoxLayout>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QKeyEvent>
@@ -42,4 +45,18 @@ QHBoxLayout* pgmwq_ok_cancel_row(QPushButton* ok, QPushButton* cancel, QPushButt
     row->addWidget(ok);
     row->addWidget(cancel);
     return row;
+}
+
+QGroupBox* pgmwq_table_group(const QString& title, QTableWidget* table, std::initializer_list<QPushButton*> buttons,
+                             QWidget* parent)
+{
+    auto* group = new QGroupBox(title, parent);
+    auto* row = new QHBoxLayout(group);
+    row->addWidget(table);
+    auto* stack = new QVBoxLayout;
+    for (QPushButton* button : buttons)
+        stack->addWidget(button);
+    stack->addStretch();
+    row->addLayout(stack);
+    return group;
 }

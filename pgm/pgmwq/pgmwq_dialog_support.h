@@ -5,8 +5,12 @@
 
 #include <widgets.h>
 
+#include <initializer_list>
+
 class QEvent;
 class QFrame;
+class QGroupBox;
+class QTableWidget;
 class QHBoxLayout;
 class QPushButton;
 class QWidget;
@@ -23,3 +27,7 @@ QFrame* pgmwq_sunken_line(QWidget* parent);
 // The row under a dialog's fields: an optional button on the left, a
 // stretch, then OK and Cancel.
 QHBoxLayout* pgmwq_ok_cancel_row(QPushButton* ok, QPushButton* cancel, QPushButton* left = nullptr);
+// A titled group: the table on the left, the buttons stacked on its right
+// above a stretch.
+QGroupBox* pgmwq_table_group(const QString& title, QTableWidget* table, std::initializer_list<QPushButton*> buttons,
+                             QWidget* parent);

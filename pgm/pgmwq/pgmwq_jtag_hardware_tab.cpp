@@ -136,15 +136,7 @@ void PGMWQ_JTAG_HARDWARE_TAB::build_layout()
     grid->addWidget(m_auto_adjust_box, 2, 1);
     layout->addLayout(grid);
 
-    auto* group = new QGroupBox(tr("Available hardware items"), this);
-    auto* row = new QHBoxLayout(group);
-    row->addWidget(m_hardware_table);
-    auto* buttons = new QVBoxLayout;
-    buttons->addWidget(m_add_button);
-    buttons->addWidget(m_remove_button);
-    buttons->addStretch();
-    row->addLayout(buttons);
-    layout->addWidget(group);
+    layout->addWidget(pgmwq_table_group(tr("Available hardware items"), m_hardware_table, {m_add_button, m_remove_button}, this));
 
     m_hardware_table->setHorizontalHeaderLabels({tr("Hardware"), tr("Server"), tr("Port")});
     m_hardware_table->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft);

@@ -46,15 +46,7 @@ void PGMWQ_JTAG_SERVER_TAB::build_layout()
                                     "configuring your local JTAG server."),
                                  this));
     layout->addWidget(pgmwq_sunken_line(this));
-    auto* group = new QGroupBox(tr("JTAG Servers"), this);
-    auto* row = new QHBoxLayout(group);
-    row->addWidget(m_server_table);
-    auto* buttons = new QVBoxLayout;
-    buttons->addWidget(m_add_server_button);
-    buttons->addWidget(m_remove_server_button);
-    buttons->addStretch();
-    row->addLayout(buttons);
-    layout->addWidget(group);
+    layout->addWidget(pgmwq_table_group(tr("JTAG Servers"), m_server_table, {m_add_server_button, m_remove_server_button}, this));
     auto* bottom = new QHBoxLayout;
     bottom->addStretch();
     bottom->addWidget(m_local_server_button);

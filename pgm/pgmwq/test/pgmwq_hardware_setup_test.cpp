@@ -606,6 +606,19 @@ namespace {
 
 const char* const secret = "Zq9-unusual-Secret";
 
+// Answers the next Add Hardware dialog with the network cable of that server.
+void answer_network_cable(const char* server)
+{
+    on_next_modal([server](QWidget* modal) {
+        auto* add_dialog = qobject_cast<PGMWQ_ADD_HARDWARE_DLG*>(modal);
+        ASSERT_NE(add_dialog, nullptr);
+        pick(add_dialog->m_hardware_type_box, "EthernetLancer");
+        add_dialog->m_server_name_box->setEditText(server);
+        add_dialog->m_server_password_edit->setText(secret);
+        add_dialog->m_ok_button->click();
+    });
+}
+
 }  // namespace
 
 TEST_F(PgmwqHardwareBench, AddServerTakesANameThatIsNoLocalHostAndAPassword)
@@ -733,13 +746,7 @@ TEST_F(PgmwqHardwareBench, NoPasswordIsLoggedShownOrKeptInClear)
     {
         MSG_CAPTURE capture(MSG_CAPTURE::WITH_DEBUG | MSG_CAPTURE::ALSO_PRINT);
         PGMWQ_JTAG_SETUP_DLG dialog(nullptr, 0, nullptr);
-        on_next_modal([&](QWidget* modal) {
-            auto* add_dialog = qobject_cast<PGMWQ_ADD_HARDWARE_DLG*>(modal);
-            pick(add_dialog->m_hardware_type_box, "EthernetLancer");
-            add_dialog->m_server_name_box->setEditText("hostD");
-            add_dialog->m_server_password_edit->setText(secret);
-            add_dialog->m_ok_button->click();
-        });
+        answer_network_cable("hostD");
         dialog.m_hardware_tab->m_add_button->click();
         on_next_modal([&](QWidget* modal) {
             auto* local = qobject_cast<PGMWQ_LOCAL_JTAG_SERVER_DLG*>(modal);
@@ -788,13 +795,7 @@ TEST_F(PgmwqHardwareSetup, ANetworkCableIsAddedAsItsServerAndChosen)
     const std::string cable = board("net", R"({"name": "EthernetLancer", "port": "1309"})");
     m_bench->bench("{\"servers\": [" + JTAGLINK_TEST_BENCH::server("10.0.0.5", secret, "\"" + cable + "\"") + "]}");
     PGMWQ_JTAG_SETUP_DLG dialog(nullptr, 0, nullptr);
-    on_next_modal([&](QWidget* modal) {
-        auto* add_dialog = qobject_cast<PGMWQ_ADD_HARDWARE_DLG*>(modal);
-        pick(add_dialog->m_hardware_type_box, "EthernetLancer");
-        add_dialog->m_server_name_box->setEditText("10.0.0.5");
-        add_dialog->m_server_password_edit->setText(secret);
-        add_dialog->m_ok_button->click();
-    });
+    answer_network_cable("10.0.0.5");
     dialog.m_hardware_tab->mouse_double_click();  // no row selected: Add Hardware
     EXPECT_EQ(dialog.m_hardware_tab->m_hardware_box->currentText(), "EthernetLancer on 10.0.0.5 [1309]");
     EXPECT_EQ(dialog.m_hardware_id, id_of("EthernetLancer on 10.0.0.5 [1309]"));
