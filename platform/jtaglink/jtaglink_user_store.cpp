@@ -38,13 +38,16 @@ std::string JTAGLINK_USER_STORE::path()
 
 JTAGLINK_USER_STORE JTAGLINK_USER_STORE::load()
 {
-    JTAGLINK_USER_STORE store;
     std::ifstream file(path());
-    if (!file)
-        return store;
     std::stringstream text;
     text << file.rdbuf();
-    const nlohmann::json root = nlohmann::json::parse(text.str(), nullptr, false);
+    return file ? parse(text.str()) : JTAGLINK_USER_STORE();
+}
+
+JTAGLINK_USER_STORE JTAGLINK_USER_STORE::parse(const std::string& text)
+{
+    JTAGLINK_USER_STORE store;
+    const nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
     if (!root.is_object())
         return store;
     for_each_object(root, "added", [&](const nlohmann::json& item) {
@@ -60,14 +63,14 @@ JTAGLINK_USER_STORE JTAGLINK_USER_STORE::load()
     if (root.contains("remote_clients") && root["remote_clients"].is_object())
     {
         const nlohmann::json& clients = root["remote_clients"];
-        store.remote_clients = clients.value("enabled", false);
+        store.remote_clients = clients.contains("enabled") && clients["enabled"].is_boolean() && clients["enabled"].get<bool>();
         store.client_salt = text_of(clients, "salt");
         store.client_hash = text_of(clients, "hash");
     }
     return store;
 }
 
-bool JTAGLINK_USER_STORE::save() const
+std::string JTAGLINK_USER_STORE::render() const
 {
     nlohmann::json root;
     root["added"] = nlohmann::json::array();
@@ -78,6 +81,19 @@ bool JTAGLINK_USER_STORE::save() const
     for (const JTAGLINK_ADDED_SERVER& server : servers)
         root["servers"].push_back({{"name", server.name}, {"status", server.status}});
     root["remote_clients"] = {{"enabled", remote_clients}, {"salt", client_salt}, {"hash", client_hash}};
+    // Texts that are no valid UTF-8 are written with replacement characters
+    // rather than failing the save.
+    return root.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+bool JTAGLINK_USER_STORE::operator==(const JTAGLINK_USER_STORE& other) const
+{
+    return added == other.added && removed == other.removed && servers == other.servers &&
+           remote_clients == other.remote_clients && client_salt == other.client_salt && client_hash == other.client_hash;
+}
+
+bool JTAGLINK_USER_STORE::save() const
+{
     const std::string target = path();
     std::error_code ignored;
     std::filesystem::create_directories(std::filesystem::path(target).parent_path(), ignored);
@@ -85,5 +101,5 @@ bool JTAGLINK_USER_STORE::save() const
     if (!file.out() || ::fchmod(fileno(file.out()), 0600) != 0)
         return false;
     // A file that was there before keeps its mode through the commit.
-    return file.write(root.dump(2)) && file.commit() && ::chmod(target.c_str(), 0600) == 0;
+    return file.write(render()) && file.commit() && ::chmod(target.c_str(), 0600) == 0;
 }
