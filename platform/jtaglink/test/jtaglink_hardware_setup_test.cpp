@@ -215,6 +215,9 @@ TEST_F(JtaglinkHardwareSetup, RemoteServersListTheirCablesOrTheirStatus)
     EXPECT_EQ(vji_remove_remote_server("hostB"), VJI_NO_ERROR);
     EXPECT_EQ(vji_remove_remote_server("hostB"), VJI_UNKNOWN_HARDWARE);
     EXPECT_EQ(names(), (std::vector<std::string>{"ByteLancer II [USB-0]", "On-Board [JTAG]"}));
+    // A name typed in another encoding is kept, not a reason to fail.
+    EXPECT_EQ(vji_add_remote_server("caf\xe9", "pw"), VJI_NO_ERROR);
+    EXPECT_EQ(listed().size(), 3u);
     EXPECT_EQ(file_text(JTAGLINK_USER_STORE::path()).find("s3cret"), std::string::npos);
 }
 
