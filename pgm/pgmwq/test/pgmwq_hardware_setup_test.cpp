@@ -801,3 +801,23 @@ TEST_F(PgmwqHardwareSetup, ANetworkCableIsAddedAsItsServerAndChosen)
     EXPECT_EQ(dialog.m_hardware_id, id_of("EthernetLancer on 10.0.0.5 [1309]"));
     EXPECT_EQ(table_rows(dialog.m_server_tab->m_server_table), (QStringList{"Local | OK", "10.0.0.5 | OK"}));
 }
+
+TEST_F(PgmwqHardwareSetup, WithoutHardwareOnlyNoHardwareIsOfferedAndTheIdStays)
+{
+    m_bench->list(m_folder.path().toStdString() + "/unplugged.json");
+    const char* benches[] = {"{}", R"({"faults": {"get_hardware": 81}})"};
+    for (const char* bench : benches)
+    {
+        m_bench->bench(bench);
+        unsigned id = 7;
+        on_next_modal([](QWidget* modal) {
+            auto* dialog = qobject_cast<PGMWQ_JTAG_SETUP_DLG*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(box_entries(dialog->m_hardware_tab->m_hardware_box), QStringList{"No Hardware"});
+            EXPECT_EQ(dialog->m_hardware_tab->m_hardware_table->rowCount(), 0);
+            EXPECT_TRUE(pgmwq_select_hardware_and_close("anything"));
+        });
+        EXPECT_TRUE(pgmwq_export_hardware_dlg(&id)) << bench;
+        EXPECT_EQ(id, 7u) << bench;
+    }
+}
