@@ -821,3 +821,27 @@ TEST_F(PgmwqHardwareSetup, WithoutHardwareOnlyNoHardwareIsOfferedAndTheIdStays)
         EXPECT_EQ(id, 7u) << bench;
     }
 }
+
+// A remote server that happens to be named "Local": its cable reads as
+// remote from the first fill on, cannot be removed as a local one, and its
+// row removes the server, never the local cable.
+TEST_F(PgmwqHardwareSetup, AServerNamedLocalStaysRemote)
+{
+    m_bench->list(board("usb0", R"({"name": "ByteLancer II", "port": "USB-0"})"));
+    const std::string cable = board("rl", R"({"name": "ByteLancer", "port": "USB-9"})");
+    m_bench->bench("{\"servers\": [" + JTAGLINK_TEST_BENCH::server("Local", "pw", "\"" + cable + "\"") + "]}");
+    ASSERT_EQ(vji_add_remote_server("Local", "pw"), VJI_NO_ERROR);
+    PGMWQ_JTAG_SETUP_DLG dialog(nullptr, 0, nullptr);
+    PGMWQ_JTAG_HARDWARE_TAB* tab = dialog.m_hardware_tab;
+    EXPECT_EQ(box_entries(tab->m_hardware_box),
+              (QStringList{"No Hardware", "ByteLancer II [USB-0]", "ByteLancer on Local [USB-9]"}));
+    tab->m_hardware_table->setCurrentCell(1, 0);
+    tab->mouse_click();
+    EXPECT_FALSE(tab->m_remove_button->isEnabled());
+
+    PGMWQ_JTAG_SERVER_TAB* servers = dialog.m_server_tab;
+    EXPECT_EQ(table_rows(servers->m_server_table), QStringList{"Local | OK"});
+    servers->m_server_table->selectRow(0);
+    servers->m_remove_server_button->click();
+    EXPECT_EQ(box_entries(tab->m_hardware_box), (QStringList{"No Hardware", "ByteLancer II [USB-0]"}));
+}
