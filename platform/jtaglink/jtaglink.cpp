@@ -3,6 +3,7 @@
 #include "jtaglink.h"
 
 #include "genutil.h"
+#include "jtaglink_client.h"
 #include "jtaglink_hardware_list.h"
 #include "sim_bits.h"
 #include "vji_chain.h"
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -290,6 +292,12 @@ VJI_OPEN* make_open(VJI_CHAIN* chain, int position, unsigned type, const char* a
     return open;
 }
 
+bool parameter_is(const VJI_CHAIN* chain, const std::string& name, const char* access)
+{
+    auto found = chain->parameter_access.find(name);
+    return found != chain->parameter_access.end() && found->second == access;
+}
+
 // The client-wide state (the hardware list, the handles) is held briefly and
 // never across a wait or a callback; a cable's work holds that cable's lock
 // only, so calls on other cables go on.
@@ -300,6 +308,12 @@ VJI_OPEN* make_open(VJI_CHAIN* chain, int position, unsigned type, const char* a
     return VJI_BAD_HANDLE
 
 }  // namespace
+
+void jtaglink_with_list(const std::function<void(JTAGLINK_HARDWARE_LIST&)>& body)
+{
+    LIST_ACCESS access;
+    body(access.list());
+}
 
 // ---------------------------------------------------------------- cables
 
@@ -507,7 +521,8 @@ VJI_ERROR vji_get_parameter(VJI_CHAIN* chain, const char* name, unsigned* value)
         return VJI_NO_ERROR;
     }
     bool tck = key == "Set_TCK_Frequency_KHz" || key == "Set_TCK_Frequency_Control";
-    if ((key != "JtagClock" && key != "JtagClockAutoAdjust" && !tck) || (tck && !cable.tck_control))
+    if ((key != "JtagClock" && key != "JtagClockAutoAdjust" && !tck) || (tck && !cable.tck_control) ||
+        parameter_is(chain, key, "missing"))
         return VJI_NOT_SUPPORTED;
     *value = params[key];
     return VJI_NO_ERROR;
@@ -523,6 +538,8 @@ VJI_ERROR vji_set_parameter(VJI_CHAIN* chain, const char* name, unsigned value)
     const SIM_CABLE& cable = chain->board().cable();
     std::map<std::string, uint32_t>& params = chain->server().params;
     std::string key = name;
+    if (parameter_is(chain, key, "missing") || parameter_is(chain, key, "read_only"))
+        return VJI_NOT_SUPPORTED;
     uint32_t setting = value ? 1 : 0;
     if (key == "JtagClock")
     {
@@ -541,10 +558,14 @@ VJI_ERROR vji_set_parameter(VJI_CHAIN* chain, const char* name, unsigned value)
         return VJI_NOT_SUPPORTED;
     // Queued scans were made for the old clock; they run before it changes.
     const VJI_ERROR queued = chain->run_queue();
+    const uint32_t before = params[key];
     params[key] = setting;
-    // A setting the server did not keep is not set.
+    // A setting the server did not keep is not set: it reads as before.
     if (!chain->save_server())
+    {
+        params[key] = before;
         return VJI_NET_DOWN;
+    }
     return queued;
 }
 

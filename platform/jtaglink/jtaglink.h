@@ -70,6 +70,7 @@ enum : unsigned
     VJI_BUFFER_TOO_SMALL = 47,         // the array is missing or too small; the count says how many are needed
     VJI_DEVICE_LOCKED = 50,            // vji_lock: another application's device lock held past the time-out
     VJI_NET_DOWN = 81,                 // the network cable's server cannot be reached, or did not keep a change
+    VJI_SERVER_ERROR = 82,             // the server failed to keep a change of its hardware
     VJI_OUT_OF_MEMORY = 83,
     VJI_INVALID_ARGUMENT = 84,         // a null pointer, a length or position out of range, a wrong chain type
     VJI_PORT_IN_USE = 85,
@@ -192,6 +193,43 @@ VJI_ERROR vji_find_hardware(const char* name, VJI_HARDWARE* hardware, unsigned t
 // "Name [port]", or "Name on server [port]" for a network cable, cut to the
 // buffer (128 bytes is always enough).
 VJI_ERROR vji_print_hardware_name(VJI_CHAIN* chain, char* buffer, unsigned size);
+
+// ---------------------------------------------------------------- hardware setup
+//
+// The user's changes persist per user (jtaglink_user_store.h); what can be
+// added, and the remote servers there are, come from the bench file
+// (ZENTREL_SIM_BENCH, see jtaglink_bench.h), whose "faults" fail a call with
+// a chosen code (keys "get_hardware", "get_potential_hardware",
+// "add_hardware", "remove_hardware", "add_remote_server", "remote_clients").
+// Texts of the records stay valid until the hardware list changes.
+
+// Every cable, local and remote, then one record for each added remote
+// server that offers none (no hardware name; the server's status as port).
+// VJI_BUFFER_TOO_SMALL with the count for a missing or short array; 2
+// (VJI_NOT_RESPONDING) after the time-out, with the records, when an added
+// server does not answer.
+VJI_ERROR vji_get_hardware(unsigned* count, VJI_HARDWARE* hardware, unsigned timeout_ms);
+// The cables of the bench not in use (hardware name, port, features),
+// as vji_get_hardware gives its array.
+VJI_ERROR vji_get_potential_hardware(unsigned* count, VJI_HARDWARE* hardware);
+// Connects the bench's board on that kind's port (a serial port may carry
+// "@baud", which the cable then reports): VJI_CHAIN_IN_USE (36) for a port
+// in use, VJI_INVALID_ARGUMENT (84) for a kind or port the bench lacks.
+VJI_ERROR vji_add_hardware(const VJI_HARDWARE* hardware);
+// Removes a cable the user may remove; the cables of a remote server go with
+// the server. VJI_INVALID_ARGUMENT for a fixed cable.
+VJI_ERROR vji_remove_hardware(VJI_CHAIN* chain);
+// Adds a remote server; its cables are listed under its name. One that
+// cannot be reached, or refuses the password, is listed as a server-only
+// record with the reason. VJI_ALREADY_DEFINED for a server already added.
+VJI_ERROR vji_add_remote_server(const char* server, const char* password);
+// Removes an added server by name, also one that offers no cable (its
+// server-only record has no chain); VJI_UNKNOWN_HARDWARE for a server not added.
+VJI_ERROR vji_remove_remote_server(const char* server);
+// Whether remote clients may use the local server; enabling sets their
+// password (kept only as a salted hash), disabling needs none.
+VJI_ERROR vji_get_remote_clients_enabled(bool* enabled);
+VJI_ERROR vji_enable_remote_clients(bool enable, const char* password);
 
 // ---------------------------------------------------------------- chains
 

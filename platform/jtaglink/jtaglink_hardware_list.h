@@ -35,6 +35,35 @@ public:
     // Entries of the list that gave no board, with the reason.
     const std::vector<std::string>& problems() const { return m_problems; }
 
+    // Where a listed cable comes from: an entry of the hardware list, a
+    // cable the user added from the bench, or a remote server the user added.
+    enum ORIGIN
+    {
+        FROM_LIST,
+        FROM_BENCH,
+        FROM_SERVER
+    };
+    struct SOURCE
+    {
+        ORIGIN origin = FROM_LIST;
+        std::string key;  // the list entry, the added cable's port, the server's name
+        size_t server = 0;  // FROM_SERVER: the server's place among those the user added
+    };
+    // False for a chain that is not listed.
+    bool source_of(const VJI_CHAIN* chain, SOURCE& source) const;
+    // Remote servers the user added that offer no cable: name and status.
+    struct SERVER_ONLY
+    {
+        std::string name;
+        std::string status;
+        size_t server = 0;  // its place among the servers the user added
+        bool operator==(const SERVER_ONLY& other) const
+        {
+            return name == other.name && status == other.status && server == other.server;
+        }
+    };
+    const std::vector<SERVER_ONLY>& server_only() const { return m_server_only; }
+
 private:
     // What one entry of the list read as: its board file's text, or why
     // there is none.
@@ -44,13 +73,17 @@ private:
         bool found = false;
         std::string text;
         std::string default_name;
+        SOURCE source;
         bool operator==(const ENTRY& other) const
         {
-            return entry == other.entry && found == other.found && text == other.text;
+            return entry == other.entry && found == other.found && text == other.text &&
+                   source.origin == other.source.origin && source.key == other.source.key;
         }
     };
-    static std::vector<ENTRY> read_entries();
+    static std::vector<ENTRY> read_entries(std::vector<SERVER_ONLY>& server_only);
+    static ENTRY read_entry(const std::string& name, const SOURCE& source);
     void build(std::vector<ENTRY> entries);
+    void keep_server_only(std::vector<SERVER_ONLY> fresh);
     // The unchanged chain of an entry, taken out of m_chains; null when the
     // list had none.
     std::unique_ptr<VJI_CHAIN> take_unchanged(const ENTRY& entry);
@@ -61,4 +94,5 @@ private:
     std::vector<std::unique_ptr<VJI_CHAIN>> m_retired;
     std::vector<VJI_CHAIN*> m_to_let_go;
     std::vector<std::string> m_problems;
+    std::vector<SERVER_ONLY> m_server_only;
 };

@@ -13,6 +13,7 @@
 #include "sim_board.h"
 #include "vji_open.h"
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,6 +32,9 @@ struct VJI_CHAIN
     void set_persistent_id(unsigned id) { m_persistent_id = id; }
     std::string print_name() const;
     void fill_record(VJI_HARDWARE& hardware) const;
+    // Board-file "params" of the cable: "read_only" or "missing" for
+    // "JtagClock" and "JtagClockAutoAdjust"; not named: writable.
+    std::map<std::string, std::string> parameter_access;
 
     // ------------------------------------------------ server view
     JTAGLINK_SERVER_STATE& server();

@@ -281,6 +281,9 @@ TEST_F(JtaglinkScans, AParameterChangeKeepsTheResultsOfTheQueueAndTheServer)
     std::filesystem::remove(server);
     std::filesystem::create_directories(server);  // the server's file cannot be replaced
     EXPECT_EQ(vji_set_parameter(m_chain, "JtagClock", 12000000), VJI_NET_DOWN);
+    unsigned clock = 0;
+    EXPECT_EQ(vji_get_parameter(m_chain, "JtagClock", &clock), VJI_NO_ERROR);
+    EXPECT_EQ(clock, 6000000u);  // what the server kept
     std::filesystem::remove_all(server);
 }
 

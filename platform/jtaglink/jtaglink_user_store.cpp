@@ -1,0 +1,105 @@
+#include "jtaglink_user_store.h"
+
+#include "filepaths.h"
+#include "settings.h"
+
+#include <nlohmann/json.hpp>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+std::string text_of(const nlohmann::json& item, const char* key)
+{
+    return item.contains(key) && item[key].is_string() ? item[key].get<std::string>() : std::string();
+}
+
+template <typename EACH>
+void for_each_object(const nlohmann::json& root, const char* key, EACH each)
+{
+    if (root.contains(key) && root[key].is_array())
+        for (const nlohmann::json& item : root[key])
+            if (item.is_object())
+                each(item);
+}
+
+}  // namespace
+
+std::string JTAGLINK_USER_STORE::path()
+{
+    const std::string ini = cfg_get_user_ini_file_path();
+    const size_t slash = ini.find_last_of('/');
+    return (slash == std::string::npos ? std::string(".") : ini.substr(0, slash)) + "/jtag_server.json";
+}
+
+JTAGLINK_USER_STORE JTAGLINK_USER_STORE::load()
+{
+    std::ifstream file(path());
+    std::stringstream text;
+    text << file.rdbuf();
+    return file ? parse(text.str()) : JTAGLINK_USER_STORE();
+}
+
+JTAGLINK_USER_STORE JTAGLINK_USER_STORE::parse(const std::string& text)
+{
+    JTAGLINK_USER_STORE store;
+    const nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
+    if (!root.is_object())
+        return store;
+    for_each_object(root, "added", [&](const nlohmann::json& item) {
+        store.added.push_back({text_of(item, "name"), text_of(item, "port"), text_of(item, "board")});
+    });
+    if (root.contains("removed") && root["removed"].is_array())
+        for (const nlohmann::json& item : root["removed"])
+            if (item.is_string())
+                store.removed.push_back(item.get<std::string>());
+    for_each_object(root, "servers", [&](const nlohmann::json& item) {
+        store.servers.push_back({text_of(item, "name"), text_of(item, "status")});
+    });
+    if (root.contains("remote_clients") && root["remote_clients"].is_object())
+    {
+        const nlohmann::json& clients = root["remote_clients"];
+        store.remote_clients = clients.contains("enabled") && clients["enabled"].is_boolean() && clients["enabled"].get<bool>();
+        store.client_salt = text_of(clients, "salt");
+        store.client_hash = text_of(clients, "hash");
+    }
+    return store;
+}
+
+std::string JTAGLINK_USER_STORE::render() const
+{
+    nlohmann::json root;
+    root["added"] = nlohmann::json::array();
+    for (const JTAGLINK_ADDED_CABLE& cable : added)
+        root["added"].push_back({{"name", cable.name}, {"port", cable.port}, {"board", cable.board}});
+    root["removed"] = removed;
+    root["servers"] = nlohmann::json::array();
+    for (const JTAGLINK_ADDED_SERVER& server : servers)
+        root["servers"].push_back({{"name", server.name}, {"status", server.status}});
+    root["remote_clients"] = {{"enabled", remote_clients}, {"salt", client_salt}, {"hash", client_hash}};
+    // Texts that are no valid UTF-8 are written with replacement characters
+    // rather than failing the save.
+    return root.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+bool JTAGLINK_USER_STORE::operator==(const JTAGLINK_USER_STORE& other) const
+{
+    return added == other.added && removed == other.removed && servers == other.servers &&
+           remote_clients == other.remote_clients && client_salt == other.client_salt && client_hash == other.client_hash;
+}
+
+bool JTAGLINK_USER_STORE::save() const
+{
+    const std::string target = path();
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(target).parent_path(), ignored);
+    FIO_REPLACING_FILE file(target);
+    if (!file.out() || ::fchmod(fileno(file.out()), 0600) != 0)
+        return false;
+    // A file that was there before keeps its mode through the commit.
+    return file.write(render()) && file.commit() && ::chmod(target.c_str(), 0600) == 0;
+}

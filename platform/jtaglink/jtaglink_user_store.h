@@ -1,0 +1,49 @@
+// What the JTAG server keeps for the user between runs: the cables the user
+// added from the bench, the listed cables the user removed, the remote
+// servers the user added with their connection status, and whether remote
+// clients may use the local server, with the salted hash of their password.
+// One file beside the per-user settings ("jtag_server.json"), mode 0600,
+// replaced whole on every save. No password is kept in clear.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct JTAGLINK_ADDED_CABLE
+{
+    std::string name;   // as the cable reports itself
+    std::string port;   // as added ("COM1@115200" for a serial cable)
+    std::string board;  // the board plugged into that port
+    bool operator==(const JTAGLINK_ADDED_CABLE& other) const
+    {
+        return name == other.name && port == other.port && board == other.board;
+    }
+};
+
+struct JTAGLINK_ADDED_SERVER
+{
+    std::string name;
+    std::string status;  // "OK", or why the server offers no cables
+    bool operator==(const JTAGLINK_ADDED_SERVER& other) const { return name == other.name && status == other.status; }
+};
+
+class JTAGLINK_USER_STORE
+{
+public:
+    static std::string path();
+    // The store as its file reads now (empty without one).
+    static JTAGLINK_USER_STORE load();
+    bool save() const;
+    // The store a file's text describes (empty for one that is none), and
+    // the text that describes this store.
+    static JTAGLINK_USER_STORE parse(const std::string& text);
+    std::string render() const;
+    bool operator==(const JTAGLINK_USER_STORE& other) const;
+
+    std::vector<JTAGLINK_ADDED_CABLE> added;
+    std::vector<std::string> removed;  // entries of the hardware list
+    std::vector<JTAGLINK_ADDED_SERVER> servers;
+    bool remote_clients = false;
+    std::string client_salt;
+    std::string client_hash;
+};
