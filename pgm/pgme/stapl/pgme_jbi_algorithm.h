@@ -46,7 +46,7 @@ public:
         std::function<void(const char* key, const uint8_t* data, long first, long second, PGM_CHAIN_ELEMENT* element)>;
 
     explicit PGME_JBI_ALGORITHM(PGME_PROGRAMMER* engine, EXPORT_CALLBACK callback = {});
-    ~PGME_JBI_ALGORITHM();
+    virtual ~PGME_JBI_ALGORITHM();
     PGME_JBI_ALGORITHM(const PGME_JBI_ALGORITHM&) = delete;
     PGME_JBI_ALGORITHM& operator=(const PGME_JBI_ALGORITHM&) = delete;
 
@@ -102,6 +102,11 @@ public:
     // The next step's TMS from a state toward a target, and the next state.
     static bool tms_toward(int from, int target);
     static int next_state(int from, bool tms);
+
+protected:
+    // Every TCK the layer clocks goes through here (vji_any_sequence on the
+    // opened device); tests see the calls by overriding it.
+    virtual VJI_ERROR any_sequence(unsigned clocks, const uint8_t* tdi, const uint8_t* tms, uint8_t* tdo);
 
 private:
     struct PADDING

@@ -258,7 +258,7 @@ int PGME_JBI_ALGORITHM::jbi_flush(uint8_t* capture)
 {
     if (m_pending == 0)
         return JBI_SUCCESS;
-    const VJI_ERROR error = vji_any_sequence(m_open, unsigned(m_pending), m_tdi.data(), m_tms.data(), capture);
+    const VJI_ERROR error = any_sequence(unsigned(m_pending), m_tdi.data(), m_tms.data(), capture);
     const size_t used = size_t((m_pending + 7) / 8);
     std::memset(m_tms.data(), 0, used);
     std::memset(m_tdi.data(), 0, used);
@@ -309,7 +309,12 @@ bool PGME_JBI_ALGORITHM::jtag_io(bool tms, bool tdi, bool read_tdo)
     const unsigned char tms_byte = tms ? 0xFF : 0x00;
     const unsigned char tdi_byte = tdi ? 0xFF : 0x00;
     unsigned char tdo = 0;
-    if (vji_any_sequence(m_open, 1, &tdi_byte, &tms_byte, read_tdo ? &tdo : nullptr) != VJI_NO_ERROR)
+    if (any_sequence(1, &tdi_byte, &tms_byte, read_tdo ? &tdo : nullptr) != VJI_NO_ERROR)
         return false;
     return read_tdo && (tdo & 1);
+}
+
+VJI_ERROR PGME_JBI_ALGORITHM::any_sequence(unsigned clocks, const uint8_t* tdi, const uint8_t* tms, uint8_t* tdo)
+{
+    return vji_any_sequence(m_open, clocks, tdi, tms, tdo);
 }
