@@ -130,7 +130,7 @@ private:
     std::map<std::string, unsigned> m_flags;
     std::map<std::string, PROCEDURE_CODE> m_procedures;
     std::map<std::string, unsigned> m_data_blocks;
-    std::vector<std::pair<STATEMENT, std::vector<std::string>>> m_actions;
+    std::vector<std::pair<STATEMENT, std::vector<std::string>>> m_actions;  // the statement, its calls
     std::vector<std::pair<uint32_t, uint64_t>> m_capture_uses;  // code offset of the operand, bits
     uint64_t m_capture_bits = 0;
 };
@@ -138,7 +138,9 @@ private:
 bool JAM_COMPILER::refuse(const STATEMENT& s, const std::string& why)
 {
     std::string shown = s.text.size() > SHOWN_STATEMENT ? s.text.substr(0, SHOWN_STATEMENT) + " ..." : s.text;
-    m_error = "STAPL file " + m_file + ", line " + std::to_string(s.line) + ": " + why + ": \"" + shown + "\"";
+    m_error = "STAPL file " + m_file + ", line " + std::to_string(s.line) + ": " + why;
+    if (!shown.empty())
+        m_error += ": \"" + shown + "\"";
     return false;
 }
 
@@ -189,7 +191,7 @@ bool JAM_COMPILER::top(const STATEMENT& s)
         const std::regex word(R"re(\w+)re");
         for (auto it = std::sregex_iterator(list.begin(), list.end(), word); it != std::sregex_iterator(); ++it)
             calls.push_back(upper(it->str()));
-        m_actions.emplace_back(STATEMENT{s.line, upper(m[1])}, calls);
+        m_actions.emplace_back(s, calls);
     }
     else if (matches(s.text, R"re(PROCEDURE (\w+)(?: USES (\w+))?)re", m))
     {
@@ -363,7 +365,9 @@ bool JAM_COMPILER::link_actions()
             else
                 m_image.set_next(entry - 1, entry);
         }
-        m_image.action(action.text, first);
+        std::smatch m;
+        const std::string name = matches(action.text, R"re(ACTION (\w+).*)re", m) ? upper(m[1]) : action.text;
+        m_image.action(name, first);
     }
     return true;
 }
