@@ -232,6 +232,26 @@ TEST_F(PgmeJbiInterpreter, SetNcsDrivesTheCablePin)
     }
 }
 
+// A key action's exports carry key material: the debug line names the key.
+TEST_F(PgmeJbiInterpreter, ExportsOfKeyActionsShowNoValue)
+{
+    const std::string program = "version 1\naction KEY_CONFIGURE P\naction VERIFY P\nprocedure P\n"
+                                "0x40 305419896\n0x57 \"KEY_WORD\"\n0x11\n";
+    for (const char* action : {"KEY_CONFIGURE", "VERIFY"})
+    {
+        MSG_CAPTURE capture(MSG_CAPTURE::WITH_DEBUG);
+        EXPECT_EQ(play_text(program, action), 0) << action;
+        bool named = false, valued = false;
+        for (const std::string& line : capture.texts(MSG_KIND_DEBUG))
+        {
+            named = named || line.find("Export: key = \"KEY_WORD\"") != std::string::npos;
+            valued = valued || line.find("305419896") != std::string::npos;
+        }
+        EXPECT_TRUE(named) << action;
+        EXPECT_EQ(valued, std::string(action) == "VERIFY") << action;
+    }
+}
+
 // ---------------------------------------------------------------- KEY_PROGRAM
 
 class PgmeJbiKeyClock : public PGME_JBI_FIXTURE
