@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr unsigned STACK_ENTRIES = 128;
-constexpr size_t MAX_MESSAGE = 1024;
 constexpr size_t MAX_NAME = 1024;
 constexpr unsigned V0_SYMBOL_BYTES = 11;
 constexpr unsigned V1_SYMBOL_BYTES = 13;

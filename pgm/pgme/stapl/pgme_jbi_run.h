@@ -14,6 +14,9 @@
 class PGME_JBI_RUN
 {
 public:
+    static constexpr unsigned STACK_ENTRIES = 128;
+    static constexpr size_t MAX_MESSAGE = 1024;  // characters of the message text
+
     PGME_JBI_RUN(PGME_JBI_ALGORITHM& player, const uint8_t* program, long program_size, const char* action,
                  PGM_CHAIN_ELEMENT* element);
     int execute(const char* const* init_list, long* error_address, int* exit_code);
@@ -84,7 +87,7 @@ private:
     std::vector<uint8_t> m_marks;
     uint64_t m_allocated = 0;
 
-    int32_t m_stack[128] = {};
+    int32_t m_stack[STACK_ENTRIES] = {};
     unsigned m_depth = 0;
     std::string m_message;
     uint64_t m_pc = 0, m_current = 0;

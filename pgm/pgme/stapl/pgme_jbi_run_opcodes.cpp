@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr unsigned STACK_ENTRIES = 128;
-constexpr size_t MAX_MESSAGE = 1024;
 constexpr int MAX_STATE = 15;
 // A padding of ones asked by a stack value: beyond this it is out of memory.
 constexpr int64_t MAX_PADDING_BITS = int64_t(1) << 27;

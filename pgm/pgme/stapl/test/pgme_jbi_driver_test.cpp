@@ -163,3 +163,19 @@ TEST_F(PgmeJbiDriver, APreviousRunOfTheSameActionGuidesTheProgress)
 }
 
 }  // namespace
+
+namespace {
+
+// The socket set-up is not built: an in-socket run says so and fails.
+TEST_F(PgmeJbiDriver, AnInSocketRunNamesTheMissingSetUp)
+{
+    stapl_element("version 1\naction PROGRAM P\nprocedure P\n0x11\n", PGM_OP_PROGRAM);
+    MSG_CAPTURE capture;
+    EXPECT_FALSE(m_engine.engage(PGM_IN_SOCKET, &m_chain, false, nullptr));
+    EXPECT_EQ(capture.texts(MSG_KIND_ERROR),
+              std::vector<std::string>{"Programming error: STAPL programming in the socket needs the socket set-up "
+                                       "(PGME_JBI_SINGLE_DEVICE::jam_program_setup), which is not part of this "
+                                       "version of the Programmer"});
+}
+
+}  // namespace
