@@ -299,6 +299,10 @@ TEST_F(PgmeJbiKeyClock, TheNotesDecideTheClockControl)
         EXPECT_EQ(play_text(program(row.notes), row.action), 0) << row.what;
         ASSERT_EQ(m_player.sends.size(), 1u) << row.what;
         EXPECT_EQ(m_player.sends[0].tck_control, row.control) << row.what;
+        if (row.control == 1)
+        {
+            EXPECT_EQ(m_player.sends[0].tck_khz, 1000u) << row.what << ": NOM_FREQUENCY in kHz";
+        }
         EXPECT_EQ(m_player.get_plain_messages(), row.control == 1) << row.what;
         unsigned after = 1;
         ASSERT_EQ(vji_get_parameter(m_engine.get_chain_id(), "Set_TCK_Frequency_Control", &after), VJI_NO_ERROR);

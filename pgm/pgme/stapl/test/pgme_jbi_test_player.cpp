@@ -18,10 +18,13 @@ std::string bits(const uint8_t* data, unsigned count)
 
 VJI_ERROR RECORDING_PLAYER::any_sequence(unsigned clocks, const uint8_t* tdi, const uint8_t* tms, uint8_t* tdo)
 {
-    unsigned control = 0;
+    unsigned control = 0, khz = 0;
     if (chain != nullptr)
+    {
         vji_get_parameter(chain, "Set_TCK_Frequency_Control", &control);
-    sends.push_back({bits(tms, clocks), bits(tdi, clocks), control});
+        vji_get_parameter(chain, "Set_TCK_Frequency_KHz", &khz);
+    }
+    sends.push_back({bits(tms, clocks), bits(tdi, clocks), control, khz});
     if (get_open() == nullptr)
         return VJI_NO_ERROR;
     return PGME_JBI_ALGORITHM::any_sequence(clocks, tdi, tms, tdo);

@@ -16,6 +16,7 @@ struct JBI_SEND
 {
     std::string tms, tdi;
     unsigned tck_control;
+    unsigned tck_khz;
 };
 
 class RECORDING_PLAYER : public PGME_JBI_ALGORITHM
