@@ -128,6 +128,22 @@ TEST_F(PgmeStaplCli, ProgramWithoutVerifyLeavesTheVerifyProcedureOut)
     EXPECT_NE(run.err.find("Error (209000): Can't verify device"), std::string::npos) << run.err;
 }
 
+// A program with both key actions: the key storage the command line asks
+// for picks one.
+TEST_F(PgmeStaplCli, TheKeyStoragePicksTheKeyAction)
+{
+    write("k.jbc", pgme_stapl_assemble("version 1\naction KEY_PROGRAM K\naction KEY_CONFIGURE C\n"
+                                       "procedure K\n0x45 \"key program\"\n0x14\n0x11\n"
+                                       "procedure C\n0x45 \"key configure\"\n0x14\n0x11\n"));
+    ZENTREL_PROGRAM_RUN run = pgm("p;k.jbc");
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("Programming status: key configure"), std::string::npos) << run.out;
+    run = tool("zentrel_pgm", {"-c", "1", "-m", "JTAG", "--non_volatile_key", "-o", "p;k.jbc"});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("Programming status: key program"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("key configure"), std::string::npos) << run.out;
+}
+
 // ---------------------------------------------------------------- .jam
 
 class PgmeStaplJamCli : public PgmeStaplCli
