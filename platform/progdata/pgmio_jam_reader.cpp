@@ -71,9 +71,19 @@ std::vector<STATEMENT> statements_of(const std::string& text, std::string& unter
 // read by hand.
 constexpr size_t MAX_MATCHED = 2048;
 
+// Each pattern compiled once per thread.
+const std::regex& compiled(const char* pattern)
+{
+    thread_local std::map<const char*, std::regex> patterns;
+    auto found = patterns.find(pattern);
+    if (found == patterns.end())
+        found = patterns.emplace(pattern, std::regex(pattern, std::regex::icase)).first;
+    return found->second;
+}
+
 bool matches(const std::string& text, const char* pattern, std::smatch& m)
 {
-    return text.size() <= MAX_MATCHED && std::regex_match(text, m, std::regex(pattern, std::regex::icase));
+    return text.size() <= MAX_MATCHED && std::regex_match(text, m, compiled(pattern));
 }
 
 std::string upper(std::string text)
