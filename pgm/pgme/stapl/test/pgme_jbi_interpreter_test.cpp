@@ -20,10 +20,14 @@ class PgmeJbiInterpreter : public PGME_JBI_FIXTURE
 protected:
     // A version-0 program: a sentinel, the inputs, the opcode; then it
     // prints `shown` entries (top first) and exits with the one below them.
-    int run_opcode(const std::vector<int32_t>& inputs, const std::string& opcode, size_t shown, std::string& printed)
+    int run_opcode(const std::vector<int32_t>& inputs, const std::string& opcode, size_t shown, std::string& printed,
+                   int version = 0)
     {
         std::ostringstream text;
-        text << "version 0\nbool A 16 A5C3\nbool B 16\nint X 9\nints N 4\n0x40 777\n";
+        text << "version " << version << "\nbool A 16 A5C3\nbool B 16\nint X 9\nints N 4\n";
+        if (version == 1)
+            text << "action A P\nprocedure P\n";
+        text << "0x40 777\n";
         for (int32_t value : inputs)
             text << "0x40 " << uint32_t(value) << "\n";
         text << opcode << "\n";
@@ -31,7 +35,7 @@ protected:
             text << "0x13\n0x40 32\n0x24\n";
         text << "0x14\n0x25\n";
         MSG_CAPTURE capture;
-        const int status = play_text(text.str(), nullptr);
+        const int status = play_text(text.str(), version == 1 ? "A" : nullptr);
         const std::vector<std::string> messages = capture.texts(MSG_KIND_INFO);
         printed = messages.empty() ? "" : messages.back();
         return status;
@@ -100,6 +104,44 @@ TEST_F(PgmeJbiInterpreter, OpcodesChangeTheStackAsTheyShould)
     }
 }
 
+// Version 1 gives ranges as first and last index.
+TEST_F(PgmeJbiInterpreter, VersionOneOpcodesTakeRanges)
+{
+    struct ROW
+    {
+        const char* opcode;
+        std::vector<int32_t> before;
+        std::string after;
+    };
+    const ROW rows[] = {
+        {"0x59 A", {4, 11}, "92"},
+        {"0x4F B\n0x40 0\n0x40 15\n0x59 B", {0x1234, 0, 15}, "4660"},
+        {"0x80 A B\n0x40 0\n0x40 15\n0x59 B", {15, 0, 15, 0}, "42435"},
+        {"0x80 A B\n0x40 0\n0x40 15\n0x59 B", {15, 8, 7, 0}, "49920"},  // the low byte to the high one
+        {"0xC0 A A A", {15, 0, 15, 0, 15, 0}, "1"},
+        {"0x84 1 1", {0, 0, 0, 5}, ""},
+        {"0x51 A", {16, 15, 0}, ""},
+    };
+    for (const ROW& row : rows)
+    {
+        const size_t shown = size_t(std::count(row.after.begin(), row.after.end(), ' ') + !row.after.empty());
+        std::string printed;
+        EXPECT_EQ(run_opcode(row.before, row.opcode, shown, printed, 1), 0) << row.opcode;
+        EXPECT_EQ(m_exit, 777) << row.opcode << ": the stack holds more or fewer entries";
+        EXPECT_EQ(printed, "Programming status: " + (row.after.empty() ? "" : row.after + " ")) << row.opcode;
+    }
+}
+
+TEST_F(PgmeJbiInterpreter, TheMessageTextHoldsAtMost1024Characters)
+{
+    const std::string text = "version 0\n0x45 \"" + std::string(700, 'x') + "\"\n0x45 \"" + std::string(700, 'y') +
+                             "\"\n0x14\n0x40 0\n0x25\n";
+    MSG_CAPTURE capture;
+    EXPECT_EQ(play_text(text, nullptr), 0);
+    EXPECT_EQ(capture.texts(MSG_KIND_INFO),
+              std::vector<std::string>{"Programming status: " + std::string(700, 'x') + std::string(324, 'y')});
+}
+
 TEST_F(PgmeJbiInterpreter, FaultsEndTheRunWithTheirStatus)
 {
     struct ROW
@@ -133,6 +175,7 @@ TEST_F(PgmeJbiInterpreter, FaultsEndTheRunWithTheirStatus)
         {"0x5A N", {INT32_MAX}, 1},  // more than a run may allocate
         {"0x5A B", {INT32_MAX}, 1},
         {"0x5A X", {8}, 11},  // not an array
+        {"0x2D", {1, 2, 3}, 20},
     };
     for (const ROW& row : rows)
     {
