@@ -1,7 +1,5 @@
 #include "pgme_jbi_run.h"
 
-#include "pgme_jbi_bits.h"
-
 #include "pgme_msgs.h"
 #include "pgme_programmer.h"
 #include "pgmio_jbi_jtag.h"
@@ -17,13 +15,21 @@ constexpr unsigned V1_SYMBOL_BYTES = 13;
 constexpr unsigned ACTION_BYTES = 12;
 constexpr unsigned PROCEDURE_BYTES = 13;
 constexpr unsigned LOCK_MS = 10000;
-// What one run may allocate for its arrays and paddings in all; beyond it
-// the run ends as out of memory.
+// What one run may allocate for its arrays in all; beyond it the run ends
+// as out of memory.
 constexpr uint64_t MAX_ALLOCATED_BYTES = uint64_t(256) << 20;
 constexpr uint8_t OWNED = 0x80;
 
-
-
+// An entry's name and value, or false when it has no '=' or a name too long.
+bool split_entry(const char* entry, std::string& name, long& value)
+{
+    const char* equals = std::strchr(entry, '=');
+    if (equals == nullptr || size_t(equals - entry) > MAX_NAME)
+        return false;
+    name.assign(entry, size_t(equals - entry));
+    value = jbi_atol(equals + 1);
+    return true;
+}
 
 }  // namespace
 
@@ -155,17 +161,6 @@ const char* PGME_JBI_RUN::string_at(uint64_t offset) const
     if (at >= m_size || std::memchr(m_program + at, 0, size_t(m_size - at)) == nullptr)
         return nullptr;
     return reinterpret_cast<const char*>(m_program + at);
-}
-
-// An entry's name and value, or false when it has no '=' or a name too long.
-static bool split_entry(const char* entry, std::string& name, long& value)
-{
-    const char* equals = std::strchr(entry, '=');
-    if (equals == nullptr || size_t(equals - entry) > MAX_NAME)
-        return false;
-    name.assign(entry, size_t(equals - entry));
-    value = jbi_atol(equals + 1);
-    return true;
 }
 
 void PGME_JBI_RUN::apply_variable_list(const char* const* init_list)
