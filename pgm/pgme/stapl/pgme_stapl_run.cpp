@@ -35,7 +35,7 @@ bool refuse_request(const PGM_CHAIN_ELEMENT* element, unsigned type)
     const std::string file = element->get_filename();
     if (carried == PGM_OP_PROGRAM && (mask & ~carried & ~(PGM_OP_VERIFY | PGM_OP_BLANK_CHECK | PGM_OP_SECURITY)) == 0)
         pgme_post(MSG_PGME::E::PROCESSING_ERROR("STAPL file " + file +
-                                                " only configures its devices; request Program alone"));
+                                                " has no PROGRAM action to carry Verify, Blank-Check or Security; request Program alone"));
     else
         pgme_post(MSG_PGME::E::PROCESSING_ERROR("STAPL file " + file +
                                                 " performs one operation per run; request Erase, Program, "

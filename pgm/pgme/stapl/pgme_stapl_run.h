@@ -7,7 +7,7 @@
 // as the program's device type holds them; Verify, Blank-Check and
 // Security join PROGRAM), else Blank-Check, Verify or Read Checksum alone.
 // A request the picked action would not carry out (Erase with Program,
-// Verify of a program that only configures, anything with Examine) is
+// Verify of a program without a PROGRAM action, anything with Examine) is
 // refused before the chain is touched, so a run never reports work it did
 // not do.
 #pragma once

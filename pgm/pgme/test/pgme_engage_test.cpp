@@ -356,7 +356,8 @@ TEST_F(PgmeEngage, StaplFilesRunAloneAndNeverSkipARequestedAction)
         {1, 0x81, programs, "Programming error: STAPL file " + programs + separately},
         {1, 0x22, programs, "Programming error: STAPL file " + programs + separately},
         {1, 0x3, configures,
-         "Programming error: STAPL file " + configures + " only configures its devices; request Program alone"},
+         "Programming error: STAPL file " + configures +
+             " has no PROGRAM action to carry Verify, Blank-Check or Security; request Program alone"},
         {1, 0x2, configures, "Programming error: ACTION statement not found"},
     };
     for (const CASE& c : cases)
