@@ -6,17 +6,13 @@
 // request).
 #include "pgme_stapl_assembler.h"
 #include "pgme_stapl_boundary_program.h"
+#include "pgme_stapl_sample_files.h"
 #include "zentrel_program_test.h"
 
-#include "pgm_chain_element.h"
-#include "pgm_device.h"
-#include "pgm_programming_data.h"
-#include "pgme_programmer.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <memory>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -37,7 +33,6 @@ protected:
     }
     void TearDown() override
     {
-        PGM_DEVICE_INDEX::clear_user_devices();
         if (!HasFailure())
             fs::remove_all(m_dir);
     }
@@ -149,28 +144,11 @@ TEST_F(PgmeStaplCli, TheKeyStoragePicksTheKeyAction)
 class PgmeStaplJamCli : public PgmeStaplCli
 {
 protected:
-    // The engine's STAPL file for the sample board's chain, its FPGA
-    // programmed from a seeded .sof; the chain of ZT1A, ZC2B and ZS3C, or
-    // another FPGA in place of ZT1A.
+    // The engine's STAPL file for the sample board's chain: its text.
     std::string make_jam(const std::string& fpga = "ZT1A")
     {
-        PGM_DEVICE_INDEX::clear_user_devices();
-        EXPECT_TRUE(PGM_DEVICE_INDEX::add_user_device("ZC2B", PGM_JTAG_INFO(6, 0x1A2B3EFD, 0xFFFFFFFF, 0, 0, 0)));
-        EXPECT_TRUE(PGM_DEVICE_INDEX::add_user_device("ZS3C", PGM_JTAG_INFO(8, 0x0C0D4EFD, 0xFFFFFFFF, 0, 0, 0)));
-        std::vector<std::unique_ptr<PGM_CHAIN_ELEMENT>> owned;
-        std::vector<PGM_CHAIN_ELEMENT*> chain;
-        for (const std::string& name : {fpga, std::string("ZC2B"), std::string("ZS3C")})
-        {
-            owned.push_back(std::make_unique<PGM_CHAIN_ELEMENT>(PGM_DEVICE_INDEX::lookup_device(name)));
-            chain.push_back(owned.back().get());
-        }
-        const ZENTREL_PROGRAM_RUN made = tool("pgmfile", {"make", "--device", fpga, "--seed", "41", "-o", "design.sof"});
-        EXPECT_EQ(made.status, 0);
-        m_checksum = made.out.substr(made.out.rfind(' ') + 1);
-        chain[0]->set_filename((m_dir / "design.sof").string());
-        EXPECT_TRUE(PGME_PROGRAMMER::lookup_device(chain[0], PGMIO_CONFIG_SCHEME(0), true, true, true));
-        chain[0]->set_operation_mask(PGM_OP_PROGRAM);
-        EXPECT_TRUE(PGME_PROGRAMMER::generate_jam_files(&chain, (m_dir / "design.jam").string()));
+        m_checksum = pgme_stapl_write_sample_files(m_dir, fpga, false);
+        EXPECT_FALSE(m_checksum.empty());
         std::ifstream in(m_dir / "design.jam");
         std::stringstream text;
         text << in.rdbuf();

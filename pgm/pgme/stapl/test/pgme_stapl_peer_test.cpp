@@ -1,10 +1,13 @@
-// The boundary program against a peer: the same scans as hand-written SVF,
-// played by OpenOCD through simbitbang on a twin board (a state folder of
-// its own), leave the same board state as zentrel_pgm playing the byte
-// code; OpenOCD's TDO checks pass where the player's compare passes and
-// fail where it fails.
+// STAPL programs against a peer, on twin boards (a state folder each):
+// the boundary program's scans as hand-written SVF, played by OpenOCD
+// through simbitbang, leave the same board state as zentrel_pgm playing the
+// byte code, and OpenOCD's TDO checks pass where the player's compare
+// passes and fail where it fails; the engine's .jam file, compiled and
+// played, loads the FPGA with the same image as OpenOCD playing the
+// engine's SVF file of the same chain.
 #include "pgme_stapl_assembler.h"
 #include "pgme_stapl_boundary_program.h"
+#include "pgme_stapl_sample_files.h"
 #include "simbitbang_openocd.h"
 #include "zentrel_program_test.h"
 
@@ -56,16 +59,17 @@ protected:
         return zentrel_run_in(m_dir, {zentrel_program("simboard"), "show", board, device}).out;
     }
     // The player's exit status; OpenOCD's in peer_status.
-    int play_both(const std::string& board, const std::string& cable, int& peer_status)
+    int play_both(const std::string& board, const std::string& cable, int& peer_status,
+                  const std::string& operation = "pv;x.jbc", const std::string& svf = "x.svf")
     {
         use_state("player");
         const int status =
-            zentrel_run_in(m_dir, {zentrel_program("zentrel_pgm"), "-c", cable, "-m", "JTAG", "-o", "pv;x.jbc"}).status;
+            zentrel_run_in(m_dir, {zentrel_program("zentrel_pgm"), "-c", cable, "-m", "JTAG", "-o", operation}).status;
         use_state("peer");
         SIMBITBANG_OPENOCD peer;
         peer.start(board, true);
         EXPECT_TRUE(peer.started());
-        peer.run({"svf " + (m_dir / "x.svf").string() + " quiet"}, &peer_status);
+        peer.run({"svf " + (m_dir / svf).string() + " quiet"}, &peer_status);
         return status;
     }
     fs::path m_dir;
@@ -92,6 +96,26 @@ TEST_F(PgmeStaplPeer, OpenOcdFailsWhereThePlayerFails)
     int peer_status = -1;
     EXPECT_EQ(play_both("sram_chain", "2", peer_status), 3);
     EXPECT_NE(peer_status, 0);
+}
+
+TEST_F(PgmeStaplPeer, TheEnginesJamAndSvfFilesConfigureTheFpgaAlike)
+{
+    ASSERT_FALSE(pgme_stapl_write_sample_files(m_dir, "ZT1A", true).empty());
+    int peer_status = -1;
+    EXPECT_EQ(play_both("sample", "1", peer_status, "p;design.jam", "design.svf"), 0);
+    EXPECT_EQ(peer_status, 0);
+    auto image_line = [&](const std::string& state) {
+        use_state(state);
+        const std::string text = shown("sample", "ZT1A");
+        const size_t at = text.find("configured image");
+        return at == std::string::npos ? text : text.substr(at, text.find('\n', at) - at);
+    };
+    const std::string player = image_line("player");
+    EXPECT_EQ(player.rfind("configured image 1048576 of 1048576 bits, CRC-32 0x", 0), 0u) << player;
+    // (OpenOCD's RUNTEST in seconds sleeps without clocks, so the simulated
+    // FPGA misses its initialisation wait and does not start: only the
+    // image is compared.)
+    EXPECT_EQ(image_line("peer"), player);
 }
 
 }  // namespace
