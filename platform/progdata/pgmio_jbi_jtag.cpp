@@ -25,7 +25,7 @@ long jbi_atol(const char* text)
 
 void jbi_ltoa(char* buffer, long number)
 {
-    std::sprintf(buffer, "%ld", number);
+    std::snprintf(buffer, 21, "%ld", number);
 }
 
 long jbi_strlen(const char* text)

@@ -61,6 +61,7 @@ void jbi_make_dword(uint8_t* buffer, uint32_t value);
 // Decimal text: leading blanks and a sign allowed, stops at the first
 // non-digit (0 for none).
 long jbi_atol(const char* text);
+// buffer holds at least 21 characters (any long and its end).
 void jbi_ltoa(char* buffer, long number);
 long jbi_strlen(const char* text);
 // 0 when equal without regard to case.
