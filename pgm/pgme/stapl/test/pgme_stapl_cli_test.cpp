@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -137,6 +138,42 @@ TEST_F(PgmeStaplCli, TheKeyStoragePicksTheKeyAction)
     EXPECT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_NE(run.out.find("Programming status: key program"), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find("key configure"), std::string::npos) << run.out;
+}
+
+// The command line's options reach the program as its procedure switches.
+TEST_F(PgmeStaplCli, OptionsSwitchTheirProcedures)
+{
+    std::string text = "version 1\naction PROGRAM ";
+    const char* const switches[] = {"DO_REAL_TIME_ISP", "DO_INIT_CONFIGURATION", "DO_VERIFY"};
+    for (const char* name : switches)
+        text += std::string(name) + " ";
+    text += "\n";
+    for (const char* name : switches)
+        text += std::string("procedure ") + name + " 1\n0x45 \"" + name + "\"\n0x14\n0x11\n";
+    write("o.jbc", pgme_stapl_assemble(text));
+    struct ROW
+    {
+        std::vector<std::string> options;
+        std::vector<std::string> ran;
+    };
+    const ROW rows[] = {
+        {{"-o", "p;o.jbc"}, {}},
+        {{"--bgp", "-o", "p;o.jbc"}, {"DO_REAL_TIME_ISP"}},
+        {{"--initcfg", "-o", "pv;o.jbc"}, {"DO_INIT_CONFIGURATION", "DO_VERIFY"}},
+    };
+    for (const ROW& row : rows)
+    {
+        std::vector<std::string> arguments = {"-c", "1", "-m", "JTAG"};
+        arguments.insert(arguments.end(), row.options.begin(), row.options.end());
+        const ZENTREL_PROGRAM_RUN run = tool("zentrel_pgm", arguments);
+        EXPECT_EQ(run.status, 0) << run.out << run.err;
+        for (const char* name : switches)
+        {
+            const bool expected = std::find(row.ran.begin(), row.ran.end(), name) != row.ran.end();
+            EXPECT_EQ(run.out.find(std::string("Programming status: ") + name) != std::string::npos, expected)
+                << name << "\n" << run.out;
+        }
+    }
 }
 
 // ---------------------------------------------------------------- .jam
