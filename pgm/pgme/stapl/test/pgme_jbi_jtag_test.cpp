@@ -144,3 +144,19 @@ TEST_F(PgmeJbiJtag, AFailedSendOrDelayEndsWithStatus25)
 }
 
 }  // namespace
+
+namespace {
+
+// A preamble from a stack value takes the four bytes jbi_make_dword makes
+// of it (big-endian): its bit 0 is bit 24 of the value.
+TEST_F(PgmeJbiJtag, APreambleFromAStackValueTakesItsBigEndianBytes)
+{
+    std::string text = "version 0\n0x40 16777216\n0x40 3\n0x1D\n0x40 1\n0x40 0\n0x15\n0x40 0\n0x25\n";
+    ASSERT_EQ(play_text(text, nullptr), 0);
+    ASSERT_FALSE(m_player.sends.empty());
+    // Select-DR, Capture-DR, Shift-DR; the preamble 1 0 0, the target bit 0.
+    EXPECT_EQ(m_player.sends.back().tdi.substr(0, 7), "111" "100" "0");
+    EXPECT_EQ(m_player.sends.back().tms.substr(0, 7), "100" "000" "1");
+}
+
+}  // namespace
