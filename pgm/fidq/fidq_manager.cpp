@@ -347,7 +347,8 @@ PGM_CHAIN_ELEMENT* FIDQ_MANAGER::create_chain_element(const std::string& file, c
 MSG_O* FIDQ_MANAGER::refuse_file(const std::string& file, PGM_CHAIN_ELEMENT* element,
                                  const PGM_CHAIN_ELEMENT* old_element, uint32_t active)
 {
-    if (!lookup_device(element))
+    // A STAPL program reads without naming a device: no fault injection for it.
+    if (!lookup_device(element) || element->get_device() == nullptr)
         return MSG_FIDQ_COMMON::O::CANT_OPEN(file);
     if (element->is_jtag_disabled())
         return MSG_FIDQ_COMMON::O::JTAG_DISABLE(file);

@@ -4,6 +4,7 @@
 #include "pgme_msgs.h"
 #include "pgme_programmer.h"
 #include "pgme_run_order.h"
+#include "pgme_stapl_run.h"
 
 #include "filepaths.h"
 #include "genutil.h"
@@ -14,9 +15,6 @@
 #include <memory>
 
 namespace {
-
-// The STAPL actions; a STAPL run performs one of them.
-constexpr unsigned STAPL_ACTIONS = 0x80 | 0x1 | 0x4 | 0x2 | 0x20;
 
 template <class MESSAGE>
 void post(MESSAGE* message)
@@ -39,26 +37,6 @@ bool is_stapl_file(const PGM_CHAIN_ELEMENT* element)
         return false;
     return extension == FIO_EXTENSION_TYPE_INFO::get_extension_string(FIO_EXTENSION_TYPE(86)) ||
            extension == FIO_EXTENSION_TYPE_INFO::get_extension_string(FIO_EXTENSION_TYPE(87));
-}
-
-// A STAPL file runs one action per run. A request for several would run
-// only the first of them and report success for all, so it is refused.
-// The player itself is not part of this version: a chain of one STAPL file
-// ends with an error naming the file.
-bool run_stapl(const PGM_CHAIN_ELEMENT* element)
-{
-    const unsigned actions = element->get_operation_mask() & STAPL_ACTIONS;
-    if ((actions & (actions - 1)) != 0)
-    {
-        post(MSG_PGME::E::PROCESSING_ERROR("STAPL file " + element->get_filename() +
-                                           " performs one operation per run; request Erase, Program, "
-                                           "Blank-Check, Verify or checksum reading separately"));
-        return false;
-    }
-    post(MSG_PGME::E::PROCESSING_ERROR("STAPL file " + element->get_filename() +
-                                       " can't be played: the STAPL player is not part of this version "
-                                       "of the Programmer"));
-    return false;
 }
 
 void post_outcome(PGME_PROGRAMMER* engine, bool ok)
@@ -104,7 +82,7 @@ bool run_jtag(PGME_RUN_CONTEXT& run)
     if (stapl == 0)
         ok = run_families(run);
     else if (run.chain->size() == 1)
-        ok = run_stapl(run.chain->front());
+        ok = pgme_play_stapl(run.engine, run.mode, run.chain->front());
     else
         post(MSG_PGME::E::MULTIPLE_CHAINS());
     if (PGME_PROGRAMMER::PROGRAMMING_DONE_CALLBACK done = run.engine->get_programming_done_device_chain_callback())

@@ -130,7 +130,12 @@ bool element_fits(PGM_PROGRAMMING_MODE mode, const PGM_CHAIN_ELEMENT* element)
 {
     const PGM_DEVICE* device = element->get_device();
     if (device == nullptr)
-        return false;
+    {
+        // A STAPL program plays on the whole chain and names no device.
+        const PGMIO_BITFIELD* data = element->get_bitfield();
+        return data != nullptr && data->get_file_kind() == PGMIO_FILE_STAPL &&
+               (mode == PGM_JTAG || mode == PGM_IN_SOCKET);
+    }
     const unsigned family = device->get_user_family_type();
     const unsigned mask = element->get_operation_mask() & ~OP_IGNORED_BY_CHECK;
     if (family == DEV_FAMILY_QUENBY)

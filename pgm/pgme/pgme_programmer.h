@@ -241,7 +241,20 @@ public:
     PGME_PLUGIN_BKP_ENGINE* m_plugin_bkp_programmer = nullptr;
     int (*m_plugin_bkp_provision)(ZentrelContext*) = nullptr;
 
+    // ------------------------------------------------------------ STAPL player
+    // What the STAPL player keeps between runs on this engine (not per
+    // process, like the progress filter): the code of the last action that
+    // completed, and the yield count of the previous run of it, against
+    // which a repeated action reports its progress.
+    struct STAPL_HISTORY
+    {
+        int previous_action = 0;
+        long previous_yield_count = 0;
+    };
+    STAPL_HISTORY& get_stapl_history() { return m_stapl_history; }
+
 private:
+    STAPL_HISTORY m_stapl_history;
     // Ends what the operations above left open when the engine goes.
     struct SECURE_CLEANUP
     {

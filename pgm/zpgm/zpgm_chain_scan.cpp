@@ -116,14 +116,16 @@ bool ZPGM_FRAMEWORK::pre_check_chain()
             zpgm_post(MSG_ZPGM::E::PS_HAS_OPMASK(position));
             failed = true;
         }
-        if (!failed && !PGME_PROGRAMMER::device_is_legal(m_mode, element->get_device(), &legal_mask,
+        // A STAPL program names no device: its player judges the request.
+        const bool stapl = element->get_device() == nullptr;
+        if (!failed && !stapl && !PGME_PROGRAMMER::device_is_legal(m_mode, element->get_device(), &legal_mask,
                                                           FIO_PATH(element->get_filename()).extension(), true,
                                                           element->is_sram_quenby(nullptr)))
         {
             zpgm_post(MSG_ZPGM::E::DEVICE_IS_NOT_SUPP(element->get_device_name()));
             failed = true;
         }
-        if (!failed && (mask & ~legal_mask) != 0 && mask != PGM_OP_TRACE && !is_sfl)
+        if (!failed && !stapl && (mask & ~legal_mask) != 0 && mask != PGM_OP_TRACE && !is_sfl)
         {
             std::string letters;
             get_op_mask_string(mask, letters);

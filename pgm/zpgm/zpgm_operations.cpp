@@ -414,7 +414,8 @@ bool ZPGM_FRAMEWORK::file_steps(const std::string& file, const std::string& devi
         PGM_CHAIN_ELEMENT* element = create_element(device_text, file, own_mask, position, child_mask);
         if (element == nullptr)
             return false;
-        if (is_file_of(file, {ZPGM_EKP}))
+        // A STAPL program's key actions follow the same choice of key storage.
+        if (is_file_of(file, {ZPGM_EKP, ZPGM_JAM, ZPGM_JBC}))
             element->set_volatile_key(!m_non_volatile_key);
         return true;
     }

@@ -1,4 +1,5 @@
 #include "pgm_chain_element.h"
+#include "pgmio_stapl_file.h"
 
 #include "pgmio_ips.h"
 
@@ -556,6 +557,8 @@ bool PGM_CHAIN_ELEMENT::create_chain_element(PGM_CHAIN_ELEMENT* element, bool bu
         }
         return true;
     }
+    if (PGMIO_STAPL_FILE::is_stapl_path(file))
+        return element->read_stapl_file(file, build_data, path != nullptr, status);
     if (PGMIO_CONTAINER::kind_of_path(file) == PGMIO_FILE_UNKNOWN)
         return status.fail(PROGDATA_MSG_FILE_KIND_ERROR, "File " + file + " is not a programming file " +
                                                              "this programmer reads (.sof, .pof, .jic, .rbf, .ekp)");
@@ -591,6 +594,20 @@ bool PGM_CHAIN_ELEMENT::create_chain_element(PGM_CHAIN_ELEMENT* element, bool bu
     element->m_scheme = scheme;
     element->build_children(*data, flash, file);
     element->m_bitfield = std::move(data);
+    return true;
+}
+
+// A STAPL program plays on the whole chain: the element names no device.
+bool PGM_CHAIN_ELEMENT::read_stapl_file(const std::string& file, bool build_data, bool keep_name,
+                                        const PROGDATA_STATUS& status)
+{
+    auto data = std::make_unique<PGMIO_BITFIELD>();
+    if (!PGMIO_STAPL_FILE::read_file(file, *data, status))
+        return false;
+    if (keep_name)
+        m_filename = file;
+    if (build_data)
+        m_bitfield = std::move(data);
     return true;
 }
 

@@ -81,6 +81,8 @@ struct PGM_CHAIN_CHILD
     uint32_t flash_map_type = PGM_FLASH_MAP_NONE;
 };
 
+class PROGDATA_STATUS;
+
 class PGM_CHAIN_ELEMENT
 {
 public:
@@ -302,6 +304,7 @@ public:
 private:
     void check_child(unsigned i) const;
     void build_children(const PGMIO_BITFIELD& data, const PGM_DEVICE* flash, const std::string& file);
+    bool read_stapl_file(const std::string& file, bool build_data, bool keep_name, const PROGDATA_STATUS& status);
     void build_instructions() const;
 
     const PGM_DEVICE* m_device = nullptr;

@@ -136,6 +136,7 @@ enum PGMIO_FILE_KIND : uint32_t
     PGMIO_FILE_JIC = 3,  // JTAG indirect configuration file
     PGMIO_FILE_RBF = 4,  // raw binary file
     PGMIO_FILE_EKP = 5,  // key-programming file
+    PGMIO_FILE_STAPL = 6,  // STAPL program (.jbc, or .jam compiled to byte code)
 };
 
 // Configuration schemes (index into the scheme display names).
@@ -220,6 +221,11 @@ public:
     // kinds read here.
     uint32_t get_jam_device_type() const;
     void set_jam_device_type(uint32_t type);
+    // STAPL programs: the byte-code image of a .jbc file, or of a .jam file
+    // compiled by PGMIO_JAM_READER (null and 0 for the other kinds).
+    const uint8_t* get_jam_buffer() const;
+    uint64_t get_byte_size() const;
+    void set_jam_buffer(std::vector<uint8_t> image);
 
     // The key and fuse bits of a key-programming file (null and 0 for the
     // other kinds, or without fuse bits).
@@ -247,6 +253,7 @@ private:
     PGM_BIT_ARRAY m_key;
     PGM_BIT_ARRAY m_fuses;
     uint32_t m_cpld_options = 0;
+    std::vector<uint8_t> m_jam;  // a STAPL program's byte code
 };
 
 // A bit stream for a download: get_n_bits() bits of data; the buffer holds

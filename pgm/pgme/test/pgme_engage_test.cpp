@@ -7,12 +7,14 @@
 #include "pgme_family_step.h"
 #include "pgme_msgs.h"
 #include "pgme_sim_fixture.h"
+#include "pgmio_jbi_image.h"
 
 #include "messaging.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -318,38 +320,59 @@ TEST_F(PgmeEngage, RunFrameAndModeDispatch)
     }
 }
 
+// A STAPL program of the given actions, each ending with exit code 0.
+std::string write_stapl(const std::string& path, const std::vector<std::string>& actions)
+{
+    PGMIO_JBI_IMAGE image(1);
+    for (const std::string& action : actions)
+    {
+        image.action(action, image.procedure("RUN_" + action, 0, image.here()));
+        image.emit(0x40, {0});
+        image.emit(0x25);
+    }
+    const std::vector<uint8_t> bytes = image.build();
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
+    return path;
+}
+
 TEST_F(PgmeEngage, StaplFilesRunAloneAndNeverSkipARequestedAction)
 {
     use_recording_families();
+    const std::string programs = write_stapl(m_root + "/design.JBC", {"PROGRAM"});
+    const std::string configures = write_stapl(m_root + "/config.jbc", {"CONFIGURE"});
     struct CASE
     {
         size_t elements;
         unsigned mask;
-        const char* file;
-        const char* message;
+        std::string file;
+        std::string message;
     };
+    const std::string separately = " performs one operation per run; request Erase, Program, Blank-Check, Verify or "
+                                   "checksum reading separately";
     const CASE cases[] = {
-        {2, 0x1, "design.jam", "Multiple files specified in Programmer"},
-        {1, 0x3, "design.JBC",
-         "Programming error: STAPL file design.JBC performs one operation per run; request Erase, Program, "
-         "Blank-Check, Verify or checksum reading separately"},
-        {1, 0x81, "design.jam",
-         "Programming error: STAPL file design.jam performs one operation per run; request Erase, Program, "
-         "Blank-Check, Verify or checksum reading separately"},
-        {1, 0x1, "design.jam",
-         "Programming error: STAPL file design.jam can't be played: the STAPL player is not part of this "
-         "version of the Programmer"},
+        {2, 0x1, programs, "Multiple files specified in Programmer"},
+        // Verify and Blank-Check are switches of the PROGRAM action.
+        {1, 0x7, programs, "Successfully performed operation(s)"},
+        {1, 0x81, programs, "Programming error: STAPL file " + programs + separately},
+        {1, 0x22, programs, "Programming error: STAPL file " + programs + separately},
+        {1, 0x3, configures,
+         "Programming error: STAPL file " + configures +
+             " has no PROGRAM action to carry Verify, Blank-Check or Security; request Program alone"},
+        {1, 0x2, configures, "Programming error: ACTION statement not found"},
     };
     for (const CASE& c : cases)
     {
-        // CPLDs take Program with Verify or Erase in one JTAG run.
         make_chain(std::vector<std::string>(c.elements, "ZM2P32"));
-        m_chain.back()->set_filename(c.file);
-        m_chain.back()->set_operation_mask(c.mask);
+        auto element = std::make_unique<PGM_CHAIN_ELEMENT>(nullptr);
+        element->set_filename(c.file);
+        ASSERT_TRUE(PGME_PROGRAMMER::lookup_device(element.get(), PGMIO_CONFIG_SCHEME(0), true, true, true));
+        element->set_operation_mask(c.mask);
+        m_owned.back() = std::move(element);
+        m_chain.back() = m_owned.back().get();
         g_trace.clear();
         g_done_calls = 0;
         MSG_CAPTURE capture;
-        EXPECT_FALSE(m_engine.engage(PGM_JTAG, &m_chain, false, nullptr)) << c.file;
+        EXPECT_EQ(m_engine.engage(PGM_JTAG, &m_chain, false, nullptr), c.mask == 0x7) << c.file << " " << c.mask;
         EXPECT_EQ(outcome(capture), std::vector<std::string>{c.message});
         EXPECT_TRUE(g_trace.empty());
         EXPECT_EQ(g_done_calls, 1);

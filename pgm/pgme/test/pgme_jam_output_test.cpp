@@ -1,10 +1,12 @@
-// STAPL files the engine writes, read by the tests' STAPL reader and played
-// into simulated boards: the boards' SRAM FPGAs hold the files' bitstreams
+// STAPL files the engine writes, compiled by the .jam reader and played by
+// the engine's STAPL player into simulated boards: the boards' SRAM FPGAs hold the files' bitstreams
 // (each model checks the bypass and pre-pad bits around its stream), a file
 // for another chain stops at the ID-code check, and the refusals leave no
 // file behind.
 #include "pgme_sim_fixture.h"
-#include "pgme_test_stapl_reader.h"
+#include "pgme_jbi.h"
+#include "pgme_jbi_algorithm.h"
+#include "pgmio_jam_reader.h"
 
 #include "messaging.h"
 
@@ -62,16 +64,23 @@ protected:
         ASSERT_TRUE(PGME_PROGRAMMER::lookup_device(m_chain[index], PGMIO_CONFIG_SCHEME(0), true, true, true));
         m_chain[index]->set_operation_mask(PGM_OP_PROGRAM);
     }
-    // Writes the chain's file and plays its CONFIGURE action: the exit code.
+    // Writes the chain's file and plays its CONFIGURE action: the exit code
+    // as the engine reads it.
     int write_and_play()
     {
         MSG_CAPTURE capture;
         EXPECT_TRUE(PGME_PROGRAMMER::generate_jam_files(&m_chain, m_jam));
         EXPECT_TRUE(capture.messages().empty());
-        PGME_TEST_STAPL_READER reader;
-        EXPECT_TRUE(reader.read(file_text(m_jam))) << reader.error();
-        const int code = reader.run("CONFIGURE", m_engine.get_chain_id());
-        EXPECT_GE(code, 0) << reader.error();
+        PGMIO_JAM_READER reader;
+        EXPECT_TRUE(reader.read(file_text(m_jam), m_jam)) << reader.error();
+        PGME_JBI_ALGORITHM player(&m_engine);
+        PGME_JBI driver(&player, &m_engine);
+        EXPECT_TRUE(driver.init(m_engine.get_chain_id()));
+        int code = -1;
+        const int status = player.jbi_execute(reader.image().data(), long(reader.image().size()), nullptr, 0,
+                                              "CONFIGURE", nullptr, nullptr, &code, nullptr);
+        driver.end();
+        EXPECT_EQ(status, 0);
         return code;
     }
     // The image the device holds in the board's state is the element's data.
@@ -130,7 +139,7 @@ TEST_F(PgmeJamOutput, AFileForAnotherChainStopsAtTheIdCodeCheck)
     m_owned[0] = std::make_unique<PGM_CHAIN_ELEMENT>(PGM_DEVICE_INDEX::lookup_device("ZT4A016"));
     m_chain[0] = m_owned[0].get();
     give_file(0);
-    EXPECT_EQ(write_and_play(), 6);
+    EXPECT_EQ(write_and_play(), 2);  // the file's exit code 6: a device it does not expect
     uint64_t taken = 0;
     region("sample", 0, "ZT1A", "sram", taken);
     EXPECT_EQ(taken, 0u);

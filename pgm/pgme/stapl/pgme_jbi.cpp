@@ -1,0 +1,276 @@
+#include "pgme_jbi.h"
+
+#include "pgme_jbi_algorithm.h"
+#include "pgme_msgs.h"
+#include "pgme_programmer.h"
+
+#include "genutil.h"
+#include "progdata.h"
+#include "settings.h"
+
+namespace {
+
+constexpr unsigned LOCK_MS = 10000;
+constexpr unsigned HIGH_SPEED_HZ = 10000000;
+
+// The list's entries 0 to 15 as they start.
+const char* const OFF[16] = {
+    "DO_ERASE=0",         "DO_BLANKCHECK=0",       "DO_PROGRAM=0",           "DO_VERIFY=0",
+    "DO_SECURE=0",        "DO_SECURE_ALL=0",       "DO_CONFIGURE=0",         "DO_BLANK_CHECK=0",
+    "DO_READ_USERCODE=0", "DO_READ_UES=0",         "DO_INIT_CONFIGURATION=0", "DO_EXAMINE=0",
+    "DO_REAL_TIME_ISP=0", "DO_KEY_SECURE=0",       "DO_HALT_ON_CHIP_CC=0",   "DO_PFL_AT_HIGH_SPEED=0",
+};
+const char* const ON[16] = {
+    "DO_ERASE=1",         "DO_BLANKCHECK=1",       "DO_PROGRAM=1",           "DO_VERIFY=1",
+    "DO_SECURE=1",        "DO_SECURE_ALL=1",       "DO_CONFIGURE=1",         "DO_BLANK_CHECK=1",
+    "DO_READ_USERCODE=1", "DO_READ_UES=1",         "DO_INIT_CONFIGURATION=1", "DO_EXAMINE=1",
+    "DO_REAL_TIME_ISP=1", "DO_KEY_SECURE=1",       "DO_HALT_ON_CHIP_CC=1",   "DO_PFL_AT_HIGH_SPEED=1",
+};
+
+enum ENTRY
+{
+    DO_ERASE, DO_BLANKCHECK, DO_PROGRAM, DO_VERIFY, DO_SECURE, DO_SECURE_ALL, DO_CONFIGURE, DO_BLANK_CHECK,
+    DO_READ_USERCODE, DO_READ_UES, DO_INIT_CONFIGURATION, DO_EXAMINE, DO_REAL_TIME_ISP, DO_KEY_SECURE,
+    DO_HALT_ON_CHIP_CC, DO_PFL_AT_HIGH_SPEED,
+};
+
+struct ACTION_ROW
+{
+    const char* name;
+    const char* timing;  // the debug line on success
+};
+
+const ACTION_ROW ACTIONS[10] = {
+    {nullptr, nullptr},
+    {"PROGRAM", "Programming time -- %d seconds"},
+    {"VERIFY", "Verifying time -- %d seconds"},
+    {"BLANKCHECK", "Blank Check time -- %d seconds"},
+    {"CONFIGURE", "Configuration time -- %d seconds"},
+    {"READ_CHECKSUM", "Checksum reading time -- %d seconds"},
+    {"EXAMINE", "Examination time -- %d seconds"},
+    {"KEY_PROGRAM", "Programming time -- %d seconds"},
+    {"KEY_CONFIGURE", "Programming time -- %d seconds"},
+    {"ERASE", "Erasing time -- %d seconds"},
+};
+
+const char* status_text(int status)
+{
+    switch (status)
+    {
+    case 1: return "Out of memory";
+    case 2: return "File I/O error";
+    case 4: return "Unexpected end of file";
+    case 5: return "Undefined symbolic name";
+    case 7: return "Integer overflow";
+    case 8: return "Division by zero";
+    case 9: return "CRC mismatch";
+    case 10: return "Internal error";
+    case 11: return "Bounds error";
+    case 18: return "Unrecognized vector signal name";
+    case 19: return "Processing cancelled";
+    case 20: return "Stack error";
+    case 21: return "Illegal instruction code";
+    case 24: return "ACTION statement not found";
+    default: return "Unknown error";
+    }
+}
+
+}  // namespace
+
+PGME_JBI::PGME_JBI(PGME_JBI_ALGORITHM* player, PGME_PROGRAMMER* engine) : m_player(player), m_engine(engine) {}
+
+bool PGME_JBI::vji_init(VJI_CHAIN* chain)
+{
+    VJI_ERROR error = vji_lock_chain(chain, LOCK_MS);
+    if (error != VJI_NO_ERROR)
+    {
+        decode_error(error);
+        return false;
+    }
+    VJI_OPEN* open = nullptr;
+    error = vji_open_entire_device_chain(chain, &open, 1, "JAM Player");
+    vji_unlock_chain(chain);
+    if (error != VJI_NO_ERROR)
+    {
+        decode_error(error);
+        return false;
+    }
+    m_player->set_open(open);
+    if (vji_lock_chain(chain, LOCK_MS) == VJI_NO_ERROR)
+    {
+        unsigned clock = 0;
+        if (vji_get_parameter(chain, "JtagClock", &clock) == VJI_NO_ERROR && clock > HIGH_SPEED_HZ)
+            m_high_speed = true;
+    }
+    vji_unlock_chain(chain);
+    return true;
+}
+
+bool PGME_JBI::operation_init()
+{
+    const VJI_ERROR error = vji_lock(m_player->get_open(), LOCK_MS, VJI_PACK_STYLE(0));
+    if (error != VJI_NO_ERROR)
+    {
+        decode_error(error);
+        return false;
+    }
+    return true;
+}
+
+bool PGME_JBI::init(VJI_CHAIN* chain)
+{
+    return vji_init(chain) && operation_init();
+}
+
+void PGME_JBI::end()
+{
+    if (VJI_OPEN* open = m_player->get_open())
+    {
+        vji_unlock(open);
+        vji_close_device(open);
+        m_player->set_open(nullptr);
+    }
+}
+
+void PGME_JBI::make_jam_init_list(const char** list, int action, unsigned mask, const PGM_CHAIN_ELEMENT* element) const
+{
+    if (element == nullptr)
+        PGME_INTERNAL_ERROR("element != NULL");
+    for (int i = 0; i < INIT_LIST_ENTRIES; ++i)
+        list[i] = i < 16 ? OFF[i] : nullptr;
+    auto set = [&](ENTRY entry) { list[entry] = ON[entry]; };
+    if (element->get_background_programming())
+        set(DO_REAL_TIME_ISP);
+    if (m_high_speed)
+        set(DO_PFL_AT_HIGH_SPEED);
+    const bool blank_check = (mask & PGM_OP_BLANK_CHECK) != 0;
+    switch (action)
+    {
+    case JAM_ACTION_PROGRAM:
+        for (ENTRY entry : {DO_ERASE, DO_PROGRAM, DO_READ_USERCODE, DO_READ_UES})
+            set(entry);
+        if (blank_check)
+            set(DO_BLANKCHECK), set(DO_BLANK_CHECK);
+        if (mask & PGM_OP_VERIFY)
+            set(DO_VERIFY);
+        if (mask & PGM_OP_SECURITY)
+            set(DO_SECURE), set(DO_SECURE_ALL);
+        if (element->get_flags() & PGM_ELEMENT_FLAG_INIT_CONFIGURATION)
+            set(DO_INIT_CONFIGURATION);
+        break;
+    case JAM_ACTION_ERASE:
+        set(DO_ERASE);
+        if (blank_check)
+            set(DO_BLANKCHECK), set(DO_BLANK_CHECK);
+        break;
+    case JAM_ACTION_BLANKCHECK: set(DO_BLANKCHECK), set(DO_BLANK_CHECK); break;
+    case JAM_ACTION_VERIFY: set(DO_VERIFY), set(DO_READ_USERCODE), set(DO_READ_UES); break;
+    case JAM_ACTION_CONFIGURE:
+        set(DO_CONFIGURE), set(DO_READ_USERCODE);
+        if (element->get_halt_flag() || cfg_is_on("HALT_ON_CHIP_CC", false))
+            set(DO_HALT_ON_CHIP_CC);
+        break;
+    case JAM_ACTION_EXAMINE: set(DO_EXAMINE); break;
+    case JAM_ACTION_KEY_PROGRAM:
+    case JAM_ACTION_KEY_CONFIGURE:
+    {
+        const PGMIO_BITFIELD* data = element->get_bitfield();
+        if (data != nullptr && (data->get_jam_device_type() & 128))
+            set(DO_KEY_SECURE);
+        break;
+    }
+    case JAM_ACTION_READ_CHECKSUM: break;
+    default: PGME_INTERNAL_ERROR("make_jam_init_list");
+    }
+}
+
+void PGME_JBI::free_jam_init_list(const char** list)
+{
+    // The driver owns no entry past 16: they stay as the list was made.
+    if (list == nullptr)
+        return;
+    for (int i = 16; i < INIT_LIST_ENTRIES && list[i] != nullptr; ++i)
+        list[i] = nullptr;
+}
+
+bool PGME_JBI::run_action(int action, PGM_CHAIN_ELEMENT* element, PGM_CHAIN_ELEMENT* receiver)
+{
+    const char* list[INIT_LIST_ENTRIES];
+    make_jam_init_list(list, action, element->get_operation_mask(), element);
+    int exit_code = 0;
+    long error_address = 0;
+    const long start = long(gen_get_seconds());
+    PGME_PROGRAMMER::STAPL_HISTORY& history = m_engine->get_stapl_history();
+    if (history.previous_action != action)
+        history.previous_yield_count = 0;
+    const PGMIO_BITFIELD* data = element->get_bitfield();
+    const int status = data == nullptr ? JBI_IO_ERROR
+                                       : m_player->jbi_execute(data->get_jam_buffer(), long(data->get_byte_size()),
+                                                               nullptr, 0, ACTIONS[action].name, list, &error_address,
+                                                               &exit_code, action == JAM_ACTION_EXAMINE ? receiver : nullptr);
+    m_engine->set_percent_complete(100);
+    free_jam_init_list(list);
+    if (status == JBI_SUCCESS && exit_code == 0)
+    {
+        history.previous_action = action;
+        pgme_msg_debug(ACTIONS[action].timing, int(long(gen_get_seconds()) - start));
+        pgme_post(MSG_PGME::I::OPERATION_SUCCEEDED());
+        return true;
+    }
+    if (status == JBI_USER_ABORT)
+    {
+        history.previous_yield_count = 0;
+        pgme_post(MSG_PGME::I::OPERATION_CANCELLED());
+        return false;
+    }
+    report_jam_error(status, exit_code, error_address);
+    return false;
+}
+
+void PGME_JBI::report_jam_error(int status, int exit_code, long)
+{
+    if (status != JBI_SUCCESS)
+    {
+        pgme_post(MSG_PGME::E::PROCESSING_ERROR(status_text(status)));
+        return;
+    }
+    switch (exit_code)
+    {
+    case 2: pgme_post(MSG_PGME::E::JAM_DEVICE_IDCODE_ERROR()); break;
+    case 4:
+    case 10: pgme_post(MSG_PGME::E::OPERATION_FAILED()); break;
+    case 5: pgme_post(MSG_PGME::E::JAM_DEVICE_BLANK_CHECK_ERROR()); break;
+    case 6: pgme_post(MSG_PGME::E::JAM_DEVICE_VERIFY_ERROR()); break;
+    case 7:
+    case 9: pgme_post(MSG_PGME::E::CONFIGURATION_FAILED()); break;
+    default: break;  // the operation still fails
+    }
+}
+
+bool PGME_JBI::jam_program_one_part(PGM_CHAIN_ELEMENT* element) { return run_action(JAM_ACTION_PROGRAM, element, nullptr); }
+bool PGME_JBI::jam_verify_one_part(PGM_CHAIN_ELEMENT* element) { return run_action(JAM_ACTION_VERIFY, element, nullptr); }
+bool PGME_JBI::jam_blank_check_one_part(PGM_CHAIN_ELEMENT* element)
+{
+    return run_action(JAM_ACTION_BLANKCHECK, element, nullptr);
+}
+bool PGME_JBI::jam_configure_one_part(PGM_CHAIN_ELEMENT* element)
+{
+    return run_action(JAM_ACTION_CONFIGURE, element, nullptr);
+}
+bool PGME_JBI::jam_checksum_one_part(PGM_CHAIN_ELEMENT* element)
+{
+    return run_action(JAM_ACTION_READ_CHECKSUM, element, nullptr);
+}
+bool PGME_JBI::jam_examine_one_part(PGM_CHAIN_ELEMENT* element, PGM_CHAIN_ELEMENT* receiver)
+{
+    return run_action(JAM_ACTION_EXAMINE, element, receiver);
+}
+bool PGME_JBI::jam_key_program_one_part(PGM_CHAIN_ELEMENT* element)
+{
+    return run_action(JAM_ACTION_KEY_PROGRAM, element, nullptr);
+}
+bool PGME_JBI::jam_key_configure_one_part(PGM_CHAIN_ELEMENT* element)
+{
+    return run_action(JAM_ACTION_KEY_CONFIGURE, element, nullptr);
+}
+bool PGME_JBI::jam_erase_one_part(PGM_CHAIN_ELEMENT* element) { return run_action(JAM_ACTION_ERASE, element, nullptr); }

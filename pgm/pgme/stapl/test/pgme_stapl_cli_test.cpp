@@ -1,0 +1,229 @@
+// STAPL programs played by zentrel_pgm as a child process on simulated
+// boards: a .jbc that pads the outer devices of the sample board, checks the
+// middle one's ID code and loads and verifies a boundary pattern with
+// EXTEST; a .jam the engine wrote for the sample board, which configures its
+// FPGA; and their failure rows (another board, a bad file, a refused
+// request).
+#include "pgme_stapl_assembler.h"
+#include "pgme_stapl_boundary_program.h"
+#include "pgme_stapl_sample_files.h"
+#include "zentrel_program_test.h"
+
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+
+class PgmeStaplCli : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_dir = zentrel_test_folder("pgme_stapl_");
+        ::setenv("ZENTREL_VIRTUAL_CLOCK", "1", 1);
+        ::setenv("ZENTREL_SIM_BOARDS", "sample:sram_chain", 1);
+        ::setenv("ZENTREL_SIM_STATE", (m_dir / "state").c_str(), 1);
+        ::setenv("ZENTREL_INI", "", 1);
+    }
+    void TearDown() override
+    {
+        if (!HasFailure())
+            fs::remove_all(m_dir);
+    }
+    ZENTREL_PROGRAM_RUN tool(const std::string& name, const std::vector<std::string>& arguments) const
+    {
+        std::vector<std::string> command = {zentrel_program(name)};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        return zentrel_run_in(m_dir, command);
+    }
+    ZENTREL_PROGRAM_RUN pgm(const std::string& operation, const std::string& cable = "1") const
+    {
+        return tool("zentrel_pgm", {"-c", cable, "-m", "JTAG", "-o", operation});
+    }
+    void write(const std::string& file, const std::vector<uint8_t>& bytes) const
+    {
+        std::ofstream(m_dir / file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    void write(const std::string& file, const std::string& text) const { std::ofstream(m_dir / file) << text; }
+    std::string boundary(const std::string& board, const std::string& device) const
+    {
+        const std::string text = tool("simboard", {"show", board, device}).out;
+        size_t at = text.find("  boundary ");
+        if (at == std::string::npos)
+            return text;
+        at = text.find("0x", at);
+        return text.substr(at, text.find(' ', at) - at);
+    }
+    fs::path m_dir;
+};
+
+TEST_F(PgmeStaplCli, AByteCodeProgramLoadsAndVerifiesABoundaryPattern)
+{
+    write("x.jbc", pgme_stapl_assemble(BOUNDARY_PROGRAM));
+    const ZENTREL_PROGRAM_RUN run = pgm("pv;x.jbc");
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("Programming status: padding set"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Successfully performed operation(s)"), std::string::npos) << run.out;
+    EXPECT_EQ(boundary("sample", "ZC2B"), "0xA5C30F96");
+    // The outer devices only saw BYPASS.
+    EXPECT_EQ(boundary("sample", "ZS3C"), "0x0000");
+}
+
+TEST_F(PgmeStaplCli, FailureRowsOfAByteCodeProgram)
+{
+    write("x.jbc", pgme_stapl_assemble(BOUNDARY_PROGRAM));
+    std::vector<uint8_t> truncated = pgme_stapl_assemble(BOUNDARY_PROGRAM);
+    truncated.resize(40);
+    write("short.jbc", truncated);
+    write("text.jbc", std::string("JAM is not byte code"));
+    struct CASE
+    {
+        const char* what;
+        std::string operation, cable;
+        int status;
+        std::string error;
+    };
+    const CASE cases[] = {
+        {"another board's middle device", "pv;x.jbc", "2", 3,
+         "Error (209001): JTAG ID code specified in JEDEC STAPL Format File does not match"},
+        {"a file too short for its header", "p;short.jbc", "1", 2, "it is not STAPL byte code"},
+        {"text in a .jbc", "p;text.jbc", "1", 2, "it is not STAPL byte code"},
+        {"a missing file", "p;none.jbc", "1", 2, "none.jbc"},
+        {"Program with checksum reading", "pc;x.jbc", "1", 3, "performs one operation per run"},
+        {"an action the file lacks", "v;x.jbc", "1", 3, "Programming error: ACTION statement not found"},
+    };
+    for (const CASE& c : cases)
+    {
+        const ZENTREL_PROGRAM_RUN run = pgm(c.operation, c.cable);
+        EXPECT_EQ(run.status, c.status) << c.what << "\n" << run.out << run.err;
+        EXPECT_NE(run.err.find(c.error), std::string::npos) << c.what << "\n" << run.err;
+        EXPECT_EQ(run.out.find("Successfully performed"), std::string::npos) << c.what;
+    }
+    // Nothing reached the sample board's middle device.
+    EXPECT_EQ(boundary("sample", "ZC2B"), "0x00000000");
+}
+
+TEST_F(PgmeStaplCli, ProgramWithoutVerifyLeavesTheVerifyProcedureOut)
+{
+    // The verify procedure would fail: the capture mask asks for a bit the
+    // pattern does not hold.
+    std::string text = BOUNDARY_PROGRAM;
+    text.replace(text.find("0xC0 CAPTURED PATTERN ONES"), 26, "0xC0 CAPTURED EXPECTED_ID ONES");
+    write("x.jbc", pgme_stapl_assemble(text));
+    EXPECT_EQ(pgm("p;x.jbc").status, 0);
+    const ZENTREL_PROGRAM_RUN run = pgm("pv;x.jbc");
+    EXPECT_EQ(run.status, 3);
+    EXPECT_NE(run.err.find("Error (209000): Can't verify device"), std::string::npos) << run.err;
+}
+
+// A program with both key actions: the key storage the command line asks
+// for picks one.
+TEST_F(PgmeStaplCli, TheKeyStoragePicksTheKeyAction)
+{
+    write("k.jbc", pgme_stapl_assemble("version 1\naction KEY_PROGRAM K\naction KEY_CONFIGURE C\n"
+                                       "procedure K\n0x45 \"key program\"\n0x14\n0x11\n"
+                                       "procedure C\n0x45 \"key configure\"\n0x14\n0x11\n"));
+    ZENTREL_PROGRAM_RUN run = pgm("p;k.jbc");
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("Programming status: key configure"), std::string::npos) << run.out;
+    run = tool("zentrel_pgm", {"-c", "1", "-m", "JTAG", "--non_volatile_key", "-o", "p;k.jbc"});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("Programming status: key program"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("key configure"), std::string::npos) << run.out;
+}
+
+// The command line's options reach the program as its procedure switches.
+TEST_F(PgmeStaplCli, OptionsSwitchTheirProcedures)
+{
+    std::string text = "version 1\naction PROGRAM ";
+    const char* const switches[] = {"DO_REAL_TIME_ISP", "DO_INIT_CONFIGURATION", "DO_VERIFY"};
+    for (const char* name : switches)
+        text += std::string(name) + " ";
+    text += "\n";
+    for (const char* name : switches)
+        text += std::string("procedure ") + name + " 1\n0x45 \"" + name + "\"\n0x14\n0x11\n";
+    write("o.jbc", pgme_stapl_assemble(text));
+    struct ROW
+    {
+        std::vector<std::string> options;
+        std::vector<std::string> ran;
+    };
+    const ROW rows[] = {
+        {{"-o", "p;o.jbc"}, {}},
+        {{"--bgp", "-o", "p;o.jbc"}, {"DO_REAL_TIME_ISP"}},
+        {{"--initcfg", "-o", "pv;o.jbc"}, {"DO_INIT_CONFIGURATION", "DO_VERIFY"}},
+    };
+    for (const ROW& row : rows)
+    {
+        std::vector<std::string> arguments = {"-c", "1", "-m", "JTAG"};
+        arguments.insert(arguments.end(), row.options.begin(), row.options.end());
+        const ZENTREL_PROGRAM_RUN run = tool("zentrel_pgm", arguments);
+        EXPECT_EQ(run.status, 0) << run.out << run.err;
+        for (const char* name : switches)
+        {
+            const bool expected = std::find(row.ran.begin(), row.ran.end(), name) != row.ran.end();
+            EXPECT_EQ(run.out.find(std::string("Programming status: ") + name) != std::string::npos, expected)
+                << name << "\n" << run.out;
+        }
+    }
+}
+
+// ---------------------------------------------------------------- .jam
+
+class PgmeStaplJamCli : public PgmeStaplCli
+{
+protected:
+    // The engine's STAPL file for the sample board's chain: its text.
+    std::string make_jam(const std::string& fpga = "ZT1A")
+    {
+        m_checksum = pgme_stapl_write_sample_files(m_dir, fpga, false);
+        EXPECT_FALSE(m_checksum.empty());
+        std::ifstream in(m_dir / "design.jam");
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    std::string m_checksum;  // pgmfile's checksum of the .sof
+};
+
+TEST_F(PgmeStaplJamCli, TheEnginesJamFileConfiguresTheSampleBoardsFpga)
+{
+    make_jam();
+    const ZENTREL_PROGRAM_RUN run = pgm("p;design.jam");
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    const std::string shown = tool("simboard", {"show", "sample", "ZT1A"}).out;
+    EXPECT_NE(shown.find("user mode"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("configured image 1048576 of 1048576 bits"), std::string::npos) << shown;
+    // The checksum of the file's data is the image's.
+    EXPECT_NE(shown.find("CRC-32 0x" + m_checksum), std::string::npos) << m_checksum << "\n" << shown;
+}
+
+TEST_F(PgmeStaplJamCli, AJamFileForAnotherChainOrOutsideTheSubsetFails)
+{
+    make_jam("ZT4A016");
+    ZENTREL_PROGRAM_RUN run = pgm("p;design.jam");
+    EXPECT_EQ(run.status, 3) << run.out << run.err;
+    EXPECT_NE(run.err.find("Error (209001)"), std::string::npos) << run.err;
+
+    std::string text = make_jam();
+    text.insert(text.find("\tSTATE IDLE;"), "\tPRINT \"hello\";\n");
+    write("design.jam", text);
+    const size_t line = size_t(std::count(text.begin(), text.begin() + long(text.find("PRINT")), '\n')) + 1;
+    run = pgm("p;design.jam");
+    EXPECT_EQ(run.status, 2) << run.out << run.err;
+    EXPECT_NE(run.err.find("STAPL file design.jam, line " + std::to_string(line) +
+                           ": the statement is not one this programmer plays: \"PRINT \"hello\"\""),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(tool("simboard", {"show", "sample", "ZT1A"}).out.find("configured image 1048576"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,126 @@
+// The .jam reader: what it refuses (with the file, the line and the
+// statement), what it compiles (checked by reading the image's tables and
+// notes back), and .jbc and .jam files read into chain elements with their
+// device types.
+#include "pgm_chain_element.h"
+#include "pgm_programming_data.h"
+#include "pgmio_jam_reader.h"
+#include "pgmio_jbi_image.h"
+#include "pgmio_stapl_file.h"
+
+#include "messaging.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+const std::string HEAD = "ACTION CONFIGURE = P;\nDATA D;\n\tBOOLEAN A[8] = $A5;\nENDDATA;\nPROCEDURE P USES D;\n";
+
+TEST(JamReader, StatementsOutsideTheSubsetAreRefusedWithTheirLine)
+{
+    struct ROW
+    {
+        std::string text;
+        std::string error;
+    };
+    const ROW rows[] = {
+        {HEAD + "\tPRINT \"x\";\nENDPROC;\n", "line 6: the statement is not one this programmer plays: \"PRINT \"x\"\""},
+        {HEAD + "\tIRSCAN 9, A;\nENDPROC;\n", "line 6: the array A holds fewer than 9 bits: \"IRSCAN 9, A\""},
+        {HEAD + "\tDRSCAN 8, B;\nENDPROC;\n", "line 6: the array B is not declared: \"DRSCAN 8, B\""},
+        {HEAD + "\tIF !F THEN EXIT 6;\nENDPROC;\n", "line 6: the flag F is not declared: \"IF !F THEN EXIT 6\""},
+        {HEAD + "\tIRSCAN 8, A, COMPARE A, A, F;\nENDPROC;\n", "line 6: the statement is not one this programmer plays"},
+        {HEAD + "\tWAIT 5 SECONDS;\nENDPROC;\n", "line 6: the statement is not one this programmer plays: \"WAIT 5 SECONDS\""},
+        {HEAD + "\tSTATE IDLE;\n", "line 6: the procedure has no ENDPROC: \"STATE IDLE\""},
+        {HEAD + "\tSTATE IDLE\nENDPROC;\n", "line 6: the statement is not one this programmer plays: \"STATE IDLE ENDPROC\""},
+        {HEAD + "ENDPROC;\nNOTE \"A\" \"B\"", "line 7: the statement has no closing ';'"},
+        {"ACTION CONFIGURE = P;\nDATA D;\n\tBOOLEAN A[4] = $1F;\nENDDATA;\n",
+         "line 3: the array holds more digits than its size: \"BOOLEAN A[4] = $1F\""},
+        {"ACTION CONFIGURE = P;\nDATA D;\n\tINTEGER I;\nENDDATA;\n", "line 3: a data block holds only BOOLEAN arrays"},
+        {"' only a comment\n", "line 1: the file holds no ACTION"},
+        {"ACTION CONFIGURE = Q;\nPROCEDURE P;\nENDPROC;\n",
+         "line 1: the action calls the procedure Q, which is not defined: \"ACTION CONFIGURE = Q\""},
+        {"ACTION CONFIGURE = P;\nPROCEDURE P USES NONE;\nENDPROC;\n", "line 2: the data block NONE is not defined"},
+    };
+    for (const ROW& row : rows)
+    {
+        PGMIO_JAM_READER reader;
+        EXPECT_FALSE(reader.read(row.text, "x.jam")) << row.text;
+        EXPECT_EQ(reader.error().rfind("STAPL file x.jam, " + row.error, 0), 0u) << reader.error();
+        EXPECT_TRUE(reader.image().empty());
+    }
+}
+
+TEST(JamReader, TheCompiledImageHoldsTheNotesAndActions)
+{
+    PGMIO_JAM_READER reader;
+    ASSERT_TRUE(reader.read("NOTE \"CREATOR\" \"me\";\naction program = p;\n" + HEAD.substr(HEAD.find("DATA")) +
+                                "\tstate reset;\n\tWAIT 3 USEC;\nENDPROC;\n",
+                            "x.jam"))
+        << reader.error();
+    const std::vector<uint8_t>& image = reader.image();
+    char value[8] = {};
+    EXPECT_EQ(PGMIO_JBI_JTAG::jbi_get_note(image.data(), long(image.size()), nullptr, "creator", value, 8), 0);
+    EXPECT_STREQ(value, "me");
+    EXPECT_EQ(PGMIO_JBI_JTAG::jbi_get_note(image.data(), long(image.size()), nullptr, "DEVICE", value, 8), 4);
+    EXPECT_EQ(PGMIO_STAPL_FILE::device_type(image), 4u);
+}
+
+TEST(JbiHelpers, CompressionRoundTripsAndWordsAreBigEndian)
+{
+    for (const std::vector<uint8_t>& data : std::vector<std::vector<uint8_t>>{
+             {}, {1}, std::vector<uint8_t>(1000, 0xFF), {1, 2, 2, 3, 3, 3, 4}, std::vector<uint8_t>(300, 7)})
+    {
+        const std::vector<uint8_t> block = PGMIO_JBI_JTAG::jbi_compress(data);
+        std::vector<uint8_t> out(data.size());
+        EXPECT_EQ(PGMIO_JBI_JTAG::jbi_uncompress(block.data(), long(block.size()), out.data(), long(out.size()), 1),
+                  long(data.size()));
+        EXPECT_EQ(out, data);
+        EXPECT_EQ(jbi_get_dword(block.data()), data.size());
+    }
+    uint8_t bytes[4];
+    jbi_make_dword(bytes, 0x12345678);
+    EXPECT_EQ(bytes[0], 0x12);
+    EXPECT_EQ(jbi_get_dword(bytes), 0x12345678u);
+    EXPECT_EQ(jbi_stricmp("Key_Program", "KEY_PROGRAM"), 0);
+    EXPECT_EQ(jbi_atol(" -42x"), -42);
+    char small[4];
+    jbi_strncpy(small, "abcdef", 4);
+    EXPECT_STREQ(small, "abc");
+}
+
+TEST(StaplFile, ChainElementsHoldTheImageAndItsDeviceType)
+{
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("stapl_file_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    PGMIO_JBI_IMAGE image(1);
+    for (const char* action : {"KEY_PROGRAM", "ERASE"})
+        image.action(action, image.procedure(std::string("DO_") + action, 0, 0));
+    image.procedure("DO_KEY_SECURE", 1, 0);
+    image.emit(0x11);
+    const std::vector<uint8_t> bytes = image.build();
+    std::ofstream(dir / "k.JBC", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
+    PGM_CHAIN_ELEMENT element(nullptr);
+    element.set_filename((dir / "k.JBC").string());
+    ASSERT_TRUE(PGM_CHAIN_ELEMENT::create_chain_element(&element, true, nullptr, true, PGMIO_PS_X1, false, false));
+    ASSERT_NE(element.get_bitfield(), nullptr);
+    EXPECT_EQ(element.get_bitfield()->get_file_kind(), PGMIO_FILE_STAPL);
+    EXPECT_EQ(element.get_bitfield()->get_byte_size(), bytes.size());
+    EXPECT_EQ(element.get_bitfield()->get_jam_device_type(), 4u | 32u | 128u);
+    EXPECT_EQ(element.get_device(), nullptr);
+
+    std::ofstream(dir / "bad.jam") << HEAD << "\tFOO;\nENDPROC;\n";
+    PGM_CHAIN_ELEMENT bad(nullptr);
+    bad.set_filename((dir / "bad.jam").string());
+    MSG_CAPTURE capture;
+    EXPECT_FALSE(PGM_CHAIN_ELEMENT::create_chain_element(&bad, true, nullptr, true, PGMIO_PS_X1, false, false));
+    EXPECT_EQ(capture.texts(MSG_KIND_ERROR),
+              std::vector<std::string>{"STAPL file " + (dir / "bad.jam").string() +
+                                       ", line 6: the statement is not one this programmer plays: \"FOO\""});
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
