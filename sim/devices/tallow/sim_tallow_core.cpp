@@ -6,6 +6,7 @@
 #include "sim_state_store.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -38,7 +39,7 @@ std::vector<uint32_t> block_starts(uint32_t words)
 }
 
 const char* const count_names[] = {"ISP entries", "address loads", "block erases", "words programmed",
-                                   "words lost", "erase set-ups", "configuration starts"};
+                                   "words lost", "erase set-ups", "configuration starts", "status reads"};
 
 }  // namespace
 
@@ -56,13 +57,13 @@ SIM_TALLOW_CORE::SIM_TALLOW_CORE(FAULT fault, bool hosted) : m_fault(std::move(f
     m_enter = std::make_unique<SIM_SHIFT_REGISTER>(
         2, [this](SIM_BIT_BUFFER& b) { capture_ready(b, "no_isp_ready"); },
         [this](const SIM_BIT_BUFFER& b) {
-            if (m_isp)
-                m_mode = unsigned(value_of(b, 2));
+            if (in_isp())
+                m_counts[ISP_MODE] = uint32_t(value_of(b, 2));
         });
     m_address_register = std::make_unique<SIM_SHIFT_REGISTER>(
         ADDRESS_BITS, [this](SIM_BIT_BUFFER& b) { capture_ready(b, "no_address_ready"); },
         [this](const SIM_BIT_BUFFER& b) {
-            if (!m_isp)
+            if (!in_isp())
                 return;
             m_address = uint32_t(value_of(b, ADDRESS_BITS));
             ++m_counts[ADDRESS_LOADS];
@@ -76,14 +77,14 @@ SIM_TALLOW_CORE::SIM_TALLOW_CORE(FAULT fault, bool hosted) : m_fault(std::move(f
     m_read = std::make_unique<SIM_SHIFT_REGISTER>(
         READ_BITS, [this](SIM_BIT_BUFFER& b) { capture_word(b, word(m_address)); },
         [this](const SIM_BIT_BUFFER&) {
-            if (m_isp)
+            if (in_isp())
                 ++m_address;
         });
     m_silicon = std::make_unique<SIM_SHIFT_REGISTER>(
         READ_BITS, [this](SIM_BIT_BUFFER& b) { capture_word(b, silicon_id_byte()); });
     m_erase_setup = std::make_unique<SIM_SHIFT_REGISTER>(2, SIM_SHIFT_REGISTER::CAPTURE(),
                                                          [this](const SIM_BIT_BUFFER& b) {
-                                                             if (!m_isp || value_of(b, 2) != 1)
+                                                             if (!in_isp() || value_of(b, 2) != 1)
                                                                  return;
                                                              m_erase_armed = true;
                                                              ++m_counts[ERASE_SETUPS];
@@ -139,6 +140,11 @@ void SIM_TALLOW_CORE::describe_state(SIM_STATE_LINES& lines, const std::string& 
     lines.emplace_back(prefix + "memory", text);
     std::snprintf(text, sizeof text, "%04X", unsigned(word(CONTROL_WORD)));
     lines.emplace_back(prefix + "control word", text);
+    bool blank = true;
+    for (uint32_t address = 0; blank && address < std::min(m_words, BOOT_WORDS); ++address)
+        blank = word(address) == 0xFFFF;
+    lines.emplace_back(prefix + "boot area", blank ? "blank" : "holds data");
+    lines.emplace_back(prefix + "ISP mode", m_counts[IN_ISP] ? "mode " + std::to_string(m_counts[ISP_MODE]) : "no");
     for (unsigned k = 0; k < COUNTS; ++k)
         lines.emplace_back(prefix + count_names[k], std::to_string(m_counts[k]));
 }
@@ -175,20 +181,20 @@ void SIM_TALLOW_CORE::on_instruction(unsigned number)
     switch (number)
     {
     case ENTER_ISP:
-        if (!m_isp)
+        if (!in_isp())
             ++m_counts[ISP_ENTRIES];
-        m_isp = true;
-        m_mode = 3;
+        m_counts[IN_ISP] = 1;
+        m_counts[ISP_MODE] = 3;
         m_error = false;
         m_erase_armed = false;
         m_open_blocks.assign(m_block_starts.size(), false);
         break;
     case LEAVE_ISP:
-        m_isp = false;
+        m_counts[IN_ISP] = 0;
         m_erase_armed = false;
         break;
     case INIT_CONFIG:
-        m_configuring = !m_isp;
+        m_configuring = !in_isp();
         m_config_clocks = 0;
         break;
     default: break;
@@ -245,23 +251,24 @@ unsigned SIM_TALLOW_CORE::status() const
         return STATUS_BUSY | STATUS_READY;
     if (busy())
         return STATUS_BUSY;
-    return m_isp ? STATUS_READY : 0;
+    return in_isp() ? STATUS_READY : 0;
 }
 
-void SIM_TALLOW_CORE::capture_status(SIM_BIT_BUFFER& bits) const
+void SIM_TALLOW_CORE::capture_status(SIM_BIT_BUFFER& bits)
 {
+    ++m_counts[STATUS_READS];
     load(bits, 0, 2, status());
 }
 
 void SIM_TALLOW_CORE::capture_ready(SIM_BIT_BUFFER& bits, const char* fault_name) const
 {
-    const bool ready = m_isp && fault(fault_name) == nullptr;
+    const bool ready = in_isp() && fault(fault_name) == nullptr;
     load(bits, 0, 2, (busy() ? STATUS_BUSY : 0) | (ready ? STATUS_READY : 0));
 }
 
 void SIM_TALLOW_CORE::capture_word(SIM_BIT_BUFFER& bits, uint16_t value) const
 {
-    if (!m_isp)
+    if (!in_isp())
     {
         load(bits, 0, READ_BITS, 0x3FFFD);  // no ready bit, the data floating high
         return;
@@ -294,7 +301,7 @@ uint16_t SIM_TALLOW_CORE::silicon_id_byte() const
 void SIM_TALLOW_CORE::latch(PENDING what, uint32_t value)
 {
     m_pending = NOTHING;
-    if (!m_isp)
+    if (!in_isp())
         return;
     if (what == ERASE_BLOCK && m_hosted && value < m_words)
         m_open_blocks[block_of(value)] = true;
@@ -319,7 +326,7 @@ void SIM_TALLOW_CORE::erase_block(uint32_t address)
     // command is ignored, as the programmer's first erase command is.
     if (m_hosted && !m_erase_armed)
         return;
-    if (busy() || address >= m_words || m_mode != (m_hosted ? 2u : 1u))
+    if (busy() || address >= m_words || mode() != (m_hosted ? 2u : 1u))
     {
         m_error = true;
         return;
@@ -333,7 +340,7 @@ void SIM_TALLOW_CORE::erase_block(uint32_t address)
 
 void SIM_TALLOW_CORE::program_word(uint16_t value)
 {
-    const bool refused = busy() || m_mode != 2 || m_address >= m_words ||
+    const bool refused = busy() || mode() != 2 || m_address >= m_words ||
                          (m_hosted && !m_open_blocks[block_of(m_address)]);
     if (refused)
     {

@@ -39,7 +39,11 @@
 // ISP entry clears the error, the erase set-up and the opened blocks.
 //
 // Word 0x8000 is the control word; its bit 13 is the done bit (0 done).
-// State: region "memory" (2 bytes a word, low byte first) and "counts".
+// State: region "memory" (2 bytes a word, low byte first) and "counts"
+// (with the ISP mode, which outlasts a run as it outlasts a program on a
+// bench). `simboard show` gives the memory's CRC-32C, the control word,
+// whether the boot area (the first 32,768 words) is blank, the ISP mode and
+// the counts (status reads: captures of the erase and program registers).
 // Fault switches: "no_isp_ready", "no_address_ready", "status_11",
 // "busy_forever", "stuck_word" (this word address will not program),
 // "silicon_id" (read instead of the device's own).
@@ -81,6 +85,7 @@ public:
         WORDS_LOST,
         ERASE_SETUPS,
         CONFIG_STARTS,
+        STATUS_READS,
         COUNTS
     };
     static constexpr uint32_t CONTROL_WORD = 0x8000;
@@ -121,11 +126,13 @@ private:
     };
 
     const std::string* fault(const char* name) const { return m_fault(name); }
+    bool in_isp() const { return m_counts[IN_ISP] != 0; }
+    unsigned mode() const { return m_counts[ISP_MODE]; }
     std::optional<uint64_t> fault_value(const char* name) const;
     unsigned block_of(uint32_t address) const;
     bool busy() const;
     unsigned status() const;
-    void capture_status(SIM_BIT_BUFFER& bits) const;
+    void capture_status(SIM_BIT_BUFFER& bits);
     void capture_ready(SIM_BIT_BUFFER& bits, const char* fault_name) const;
     void capture_word(SIM_BIT_BUFFER& bits, uint16_t value) const;
     void latch(PENDING what, uint32_t value);
@@ -143,11 +150,16 @@ private:
     uint64_t m_program_us = 50;
     std::vector<uint8_t> m_local;
     uint8_t* m_memory = nullptr;
-    uint32_t m_local_counts[COUNTS] = {};
+    // The counts, then whether the device is in ISP mode and its mode:
+    // a device left in ISP mode stays so for the next program.
+    enum : unsigned
+    {
+        IN_ISP = COUNTS,
+        ISP_MODE,
+        KEPT
+    };
+    uint32_t m_local_counts[KEPT] = {};
     uint32_t* m_counts = m_local_counts;
-
-    bool m_isp = false;
-    unsigned m_mode = 3;
     bool m_error = false;
     bool m_erase_armed = false;
     std::vector<bool> m_open_blocks;
