@@ -153,6 +153,7 @@ private:
     void progress(uint64_t done, uint64_t total);
     bool stop_asked();
 
+protected:
     PGM_INSTR_NAME m_read_instruction = PGM_INSTR_ISC_READ;
     bool m_programmed = false;
     bool m_poll_after_write = true;
