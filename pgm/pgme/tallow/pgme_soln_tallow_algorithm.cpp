@@ -695,36 +695,29 @@ void PGME_SOLN_TALLOW_ALGORITHM::image_bytes(const PGM_CHAIN_ELEMENT* element, u
 
 bool PGME_SOLN_TALLOW_ALGORITHM::program_with_delay(unsigned index, unsigned first_word)
 {
-    (void)index;
-    const std::vector<PGM_CHAIN_ELEMENT*> active = active_elements();
-    reset_chain_element();
-    for (unsigned word = first_word; word < first_word + BLOCK_WORDS; ++word)
-    {
-        if (stop_asked())
-            return false;
-        for (PGM_CHAIN_ELEMENT* element : active)
-            element->pdata() = value_bits(image_word(element, word), WORD_BITS);
-        if (!send_jtag_data(false, 3) || !delay(WORD_WAIT))
-            return false;
-    }
-    reset_chain_element();
-    return true;
+    return write_words(index, first_word, false);
 }
 
 bool PGME_SOLN_TALLOW_ALGORITHM::program_with_polling(unsigned index, unsigned first_word)
 {
+    return write_words(index, first_word, true);
+}
+
+// 2048 words, each followed by a status poll or by a wait.
+bool PGME_SOLN_TALLOW_ALGORITHM::write_words(unsigned index, unsigned first_word, bool poll)
+{
     const std::vector<PGM_CHAIN_ELEMENT*> active = active_elements();
-    reset_chain_element();
     for (unsigned word = first_word; word < first_word + BLOCK_WORDS; ++word)
     {
         if (stop_asked())
             return false;
+        reset_chain_element();
         for (PGM_CHAIN_ELEMENT* element : active)
             element->pdata() = value_bits(image_word(element, word), WORD_BITS);
-        if (!send_jtag_data(false, 3) || !poll_status(WORD_POLL, false, index, false))
+        if (!send_jtag_data(false, 3) || !(poll ? poll_status(WORD_POLL, false, index, false) : delay(WORD_WAIT)))
             return false;
-        reset_chain_element();
     }
+    reset_chain_element();
     return true;
 }
 

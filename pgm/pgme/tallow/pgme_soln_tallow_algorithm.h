@@ -143,6 +143,7 @@ private:
     bool boot_data(const PGM_CHAIN_ELEMENT* element) const;
     bool fast_cable() const;
     bool erase_block(unsigned index, unsigned block, bool block_mode, bool boot, bool& restart);
+    bool write_words(unsigned index, unsigned first_word, bool poll);
     bool program_setup(unsigned word);
     bool program_block(unsigned index, unsigned word);
     unsigned read_blocks(unsigned index, READ_KIND kind);
