@@ -395,18 +395,6 @@ const PGM_DEVICE_TABLE_ROW TABLE[] = {
     // Configuration devices.
     {"ZT16", DEV_DEVICE_ENUM(764), DEV_FAMILY_TALLOW, DEV_FAMILY_TALLOW, 0, 0x0100A0DD, FULL, 10, 0, 0,
      TALLOW, 0, 2097152, plain_info(), NO_FLASH, false, true},
-    // Tallow configuration devices of 4 and 8 Mbit, and the Marrele ones of
-    // 4, 8 and 16 Mbit: the Tallow node behind a Sollen CPLD's hub.
-    {"ZT4", DEV_DEVICE_ENUM(765), DEV_FAMILY_TALLOW, DEV_FAMILY_TALLOW, 0, 0x0100A0DD, FULL, 10, 0, 0,
-     TALLOW, 0, 524288, plain_info(), NO_FLASH, false, true},
-    {"ZT8", DEV_DEVICE_ENUM(766), DEV_FAMILY_TALLOW, DEV_FAMILY_TALLOW, 0, 0x0100A0DD, FULL, 10, 0, 0,
-     TALLOW, 0, 1048576, plain_info(), NO_FLASH, false, true},
-    {"ZTS4", DEV_DEVICE_ENUM(767), DEV_FAMILY_TALLOW, DEV_FAMILY_TALLOW, 0, 0x020A40DD, FULL, 10, 0, 0,
-     SOLN_TALLOW, 0, 524288, plain_info(), NO_FLASH, true, true},
-    {"ZTS8", DEV_DEVICE_ENUM(768), DEV_FAMILY_TALLOW, DEV_FAMILY_TALLOW, 0, 0x020A40DD, FULL, 10, 0, 0,
-     SOLN_TALLOW, 0, 1048576, plain_info(), NO_FLASH, true, true},
-    {"ZTS16", DEV_DEVICE_ENUM(769), DEV_FAMILY_TALLOW, DEV_FAMILY_TALLOW, 0, 0x020A40DD, FULL, 10, 0, 0,
-     SOLN_TALLOW, 0, 2097152, plain_info(), NO_FLASH, true, true},
     // Built on the largest Brelk II density, whose configuration-flash
     // size its programming constants carry.
     {"ZTM16", DEV_DEVICE_TALLOW_ALTERNATE, DEV_FAMILY_TALLOW, DEV_FAMILY_TALLOW, 0, 0x020A40DD, FULL, 10, 0,
@@ -426,6 +414,20 @@ const PGM_DEVICE_TABLE_ROW TABLE[] = {
     FLASH_ROW("NAND_1Gb", 734, DEV_FAMILY_ORBISK_CFI, 134217728),
     FLASH_ROW("QSPI_512Mb", 735, DEV_FAMILY_ORBISK_CFI, 67108864),
     FLASH_ROW("ZSD8G", 751, DEV_FAMILY_SDMMC, 1073741824),
+
+    // Tallow configuration devices of 4 and 8 Mbit, and the Marrele ones of
+    // 4, 8 and 16 Mbit: the Tallow node behind a Sollen CPLD's hub (after
+    // the older rows, so that lists of devices keep their numbers).
+    {"ZT4", DEV_DEVICE_ENUM(765), DEV_FAMILY_TALLOW, DEV_FAMILY_TALLOW, 0, 0x0100A0DD, FULL, 10, 0, 0,
+     TALLOW, 0, 524288, plain_info(), NO_FLASH, false, true},
+    {"ZT8", DEV_DEVICE_ENUM(766), DEV_FAMILY_TALLOW, DEV_FAMILY_TALLOW, 0, 0x0100A0DD, FULL, 10, 0, 0,
+     TALLOW, 0, 1048576, plain_info(), NO_FLASH, false, true},
+    {"ZTS4", DEV_DEVICE_ENUM(767), DEV_FAMILY_TALLOW, DEV_FAMILY_TALLOW, 0, 0x020A40DD, FULL, 10, 0, 0,
+     SOLN_TALLOW, 0, 524288, plain_info(), NO_FLASH, true, true},
+    {"ZTS8", DEV_DEVICE_ENUM(768), DEV_FAMILY_TALLOW, DEV_FAMILY_TALLOW, 0, 0x020A40DD, FULL, 10, 0, 0,
+     SOLN_TALLOW, 0, 1048576, plain_info(), NO_FLASH, true, true},
+    {"ZTS16", DEV_DEVICE_ENUM(769), DEV_FAMILY_TALLOW, DEV_FAMILY_TALLOW, 0, 0x020A40DD, FULL, 10, 0, 0,
+     SOLN_TALLOW, 0, 2097152, plain_info(), NO_FLASH, true, true},
 
     // Flash FPGAs.
     QUENBY_ROW("ZQ02SA", 824, 0x03100EFD, 1126400u, 2048u, 2u, 20u, "zqp02"),

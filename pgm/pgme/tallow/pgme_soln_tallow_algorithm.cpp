@@ -811,6 +811,14 @@ unsigned PGME_SOLN_TALLOW_ALGORITHM::get_block_count()
     return unsigned(count);
 }
 
+bool PGME_SOLN_TALLOW_ALGORITHM::holds_control_word(const PGM_CHAIN_ELEMENT* element)
+{
+    const PGMIO_BITFIELD* image = element->get_bitfield();
+    const PGMIO_SECTION* section = image != nullptr ? image->get_section(0) : nullptr;
+    return words_of(element) > CONTROL_WORD && section != nullptr &&
+           section->data.n_bytes() > size_t(CONTROL_WORD) * 2 + 1;
+}
+
 bool PGME_SOLN_TALLOW_ALGORITHM::block_is_blank(const PGM_CHAIN_ELEMENT* element, uint64_t first_word,
                                                 uint64_t end_word) const
 {
@@ -1178,7 +1186,7 @@ bool PGME_SOLN_TALLOW_ALGORITHM::read_block(unsigned index, READ_KIND kind, unsi
     // programs the device, whose file holds it unprogrammed.
     if (kind == READ_VERIFY && word == CONTROL_WORD)
         for (PGM_CHAIN_ELEMENT* element : active)
-            if (!m_op_mask[element->get_position()].get(PGME_CPLD_FLAG_PROGRAM_ASKED))
+            if (holds_control_word(element) && !m_op_mask[element->get_position()].get(PGME_CPLD_FLAG_PROGRAM_ASKED))
                 expected[element->get_position()][1] &= uint8_t(~(1u << (DONE_BIT - 8)));
     return compare(read, expected, bytes, kind == READ_BLANK_CHECK);
 }
@@ -1240,9 +1248,9 @@ bool PGME_SOLN_TALLOW_ALGORITHM::end(unsigned index)
 {
     if (set_active_device(index, PGM_OP_PROGRAM, false) && m_programmed)
     {
-        // Only devices large enough to hold the control word get it.
+        // Only devices whose image holds the control word get it.
         for (PGM_CHAIN_ELEMENT* element : active_elements())
-            if (words_of(element) <= CONTROL_WORD)
+            if (!holds_control_word(element))
             {
                 m_op_mask[element->get_position()].set(0, false);
                 --m_n_active;

@@ -14,9 +14,9 @@
 //
 // Memory: 16-bit words in blocks (PGMIO_TALLOW_CONSTANTS of the device's
 // silicon ID), moved 2048 words at a time; word 0x8000 is the control word,
-// whose bit 13 (the done bit) `end` clears after programming. A device of
-// 32,768 words or fewer has no control word, and none is read, written or
-// expected for it.
+// whose bit 13 (the done bit) `end` clears after programming. The control
+// word is written or expected only when the image holds it (a device of
+// 32,768 words or fewer has none, and an image may end before it).
 //
 // Where the descriptions name one member twice, one member holds each
 // meaning: `m_siid` (the silicon ID, also the key of the block constants),
@@ -139,6 +139,8 @@ private:
     // Bytes of the element's image from a byte offset; 0xFF past its end.
     static void image_bytes(const PGM_CHAIN_ELEMENT* element, uint64_t offset, uint8_t* out, unsigned count);
     static uint16_t image_word(const PGM_CHAIN_ELEMENT* element, uint32_t address);
+    // The device has a control word and the element's image holds it.
+    static bool holds_control_word(const PGM_CHAIN_ELEMENT* element);
     bool block_is_blank(const PGM_CHAIN_ELEMENT* element, uint64_t first_word, uint64_t end_word) const;
     bool boot_data(const PGM_CHAIN_ELEMENT* element) const;
     bool fast_cable() const;

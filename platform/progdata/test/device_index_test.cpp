@@ -153,7 +153,9 @@ TEST_F(DeviceIndex, ProgrammingConstantsGiveTheFlashMapOfAFlashFpga)
     EXPECT_EQ(constants->block_start[3], 65536u);
     const auto* small = PGM_PCF_CONTAINER::get_pcf_file_info("zt4");
     ASSERT_NE(small, nullptr);
-    EXPECT_EQ(small->front().get_tallow_constants(0x1611)->block_count, 6);
+    ASSERT_NE(small->front().get_tallow_constants(0x0411), nullptr) << "the density in the silicon ID";
+    EXPECT_EQ(small->front().get_tallow_constants(0x0411)->block_count, 6);
+    EXPECT_EQ(small->front().get_tallow_constants(0x1611), nullptr);
     EXPECT_EQ(tallow->front().get_tallow_constants(0x9999), nullptr);
     EXPECT_EQ(PGM_PCF_CONTAINER::get_pcf_file_info("no such constants"), nullptr);
 }

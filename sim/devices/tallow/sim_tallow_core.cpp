@@ -96,7 +96,10 @@ SIM_TALLOW_CORE::~SIM_TALLOW_CORE() = default;
 bool SIM_TALLOW_CORE::read_entry(const nlohmann::json& entry, std::string& error)
 {
     uint64_t mbit = 0, silicon_id = 0;
-    if (!sim_json_number(entry, "mbit", 16, mbit, error) || !sim_json_number(entry, "silicon_id", 0x1610, silicon_id, error) ||
+    if (!sim_json_number(entry, "mbit", 16, mbit, error))
+        return false;
+    // The database's silicon ID: the Mbit in decimal digits, revision 0x10.
+    if (!sim_json_number(entry, "silicon_id", ((mbit / 10) << 4 | mbit % 10) << 8 | 0x10, silicon_id, error) ||
         !sim_json_number(entry, "erase_us", 500000, m_erase_us, error) ||
         !sim_json_number(entry, "program_us", 50, m_program_us, error))
         return false;

@@ -6,7 +6,7 @@
 // instructions. Keys of the owner's board-file entry:
 //
 //   "mbit": 16,              // 4, 8 or 16: the memory size
-//   "silicon_id": "0x1610",  // what instruction 21 reads
+//   "silicon_id": "0x1610",  // what instruction 21 reads (default: the Mbit in the high byte, 0x10 low)
 //   "erase_us": 500000, "program_us": 50   // block-erase and word times on the virtual clock
 //
 // Blocks: two of 16,384 words (the 64 KiB boot area), then one up to word

@@ -176,7 +176,8 @@ TEST_F(PgmeSolnTallowCli, ThreeDevicesOfTwoKindsAreProgrammedAndKeepTheirImage)
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     for (const char* line : {"Info (209017): Device 1 contains JTAG ID code 0x0100A0DD",
                              "Info (209017): Device 3 contains JTAG ID code 0x020A40DD",
-                             "Info (209018): Device 1 silicon ID is 0x1610", "Device 3 silicon ID is 0x1611",
+                             "Info (209018): Device 1 silicon ID is 0x410", "Device 2 silicon ID is 0x810",
+                             "Device 3 silicon ID is 0x1611",
                              "Info (209044): Erasing Marrel(4|8|16)/Marrele(4|8|16) configuration device(s)",
                              "Info (209021): Performing verification on device(s)",
                              "Info (209011): Successfully performed operation(s)"})
@@ -349,6 +350,22 @@ TEST_F(PgmeSolnTallowCli, FaultyDevicesFailTheRun)
     }
 }
 
+// An image that ends before the control word: the device's control word is
+// neither written nor expected, and the run verifies.
+TEST_F(PgmeSolnTallowCli, AnImageWithoutTheControlWordLeavesItAlone)
+{
+    const std::vector<uint8_t> start(m_images["t4"].begin(), m_images["t4"].begin() + 8192);
+    std::ofstream(m_dir / "short.bin", std::ios::binary).write(reinterpret_cast<const char*>(start.data()), 8192);
+    const RUN made = tool("pgmfile", {"make", "--device", "ZT4", "--input", "short.bin", "--size", "8192", "-o",
+                                      "short.pof"});
+    ASSERT_EQ(made.status, 0) << made.out << made.err;
+    const RUN run = pgm({"-o", "pv;short.pof@1"});
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(core(1, "control word"), "FFFF");
+    const RUN again = pgm({"-o", "v;short.pof@1"});
+    EXPECT_EQ(again.status, 0) << again.out << again.err;
+}
+
 // A file for the other kind of device: a plain file on a Marrele device is
 // taken unless "PGM_ALLOW_TALLOW_POF_IN_MARRELE" is off, a Marrele file on a
 // plain device only with "PGM_ALLOW_MARRELE_POF_IN_TALLOW" on.
@@ -370,6 +387,8 @@ TEST_F(PgmeSolnTallowCli, FileAndDeviceKindsMustMatchUnlessASettingAllowsIt)
         {"PGM_ALLOW_TALLOW_POF_IN_MARRELE = off\n", "b;p16.pof@3", false, "silicon ID for device 3"},
         {"", "b;h4.pof@1", false, "silicon ID for device 1"},
         {"PGM_ALLOW_MARRELE_POF_IN_TALLOW = on\n", "b;h4.pof@1", true, ""},
+        // The density is part of the silicon ID: a file of another size fails.
+        {"", "b;t4.pof@2", false, "silicon ID for device 2"},
     };
     for (const ROW& row : rows)
     {
