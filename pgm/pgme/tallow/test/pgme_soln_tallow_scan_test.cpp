@@ -147,6 +147,11 @@ public:
     }
     // Runs the client's queue, so that every scan reached the probe.
     void flush() { vji_flush(m_entire_chain); }
+    void silicon_ids(uint16_t id)
+    {
+        for (uint16_t& each : m_siid)
+            each = id;
+    }
     void activate(const std::vector<bool>& active)
     {
         for (size_t p = 0; p < active.size(); ++p)
@@ -367,6 +372,43 @@ TEST_F(PgmeSolnTallowScans, EnteringIspToReadTakesNoDataScan)
     EXPECT_FALSE(m_algorithm->enable_isp(PGME_SOLN_TALLOW_ALGORITHM::MODE_ERASE));
     EXPECT_EQ(scans('D'), std::vector<std::string>{"10"});
     EXPECT_EQ(capture.texts(MSG_KIND_ERROR), std::vector<std::string>{"Operation failed"});
+}
+
+// In the Marrele pass each device enters ISP mode and has its blocks that
+// hold data set up alone: every instruction scan of the unlock reaches one
+// device, the other in BYPASS.
+TEST_F(PgmeSolnTallowScans, EachHostedDeviceIsUnlockedAlone)
+{
+    open({"ZTS4", "ZTS4"}, {true, true});
+    // Data in block 0 of the first device, in block 2 (word 32768) of the
+    // second.
+    for (unsigned p : {0u, 1u})
+    {
+        std::vector<uint8_t> bytes(524288, 0xFF);
+        bytes[p == 0 ? 10 : 2 * 32768 + 10] = 0x12;
+        auto* data = new PGMIO_BITFIELD();
+        data->set_device_name("ZTS4");
+        data->add_section(PGM_POF_BLOCK_CONFIG, 0, PGM_BIT_ARRAY(bytes.data(), unsigned(bytes.size() * 8)));
+        m_chain[p]->set_bitfield(data);
+    }
+    m_algorithm->silicon_ids(0x0410);
+    m_algorithm->set_second_pass(true);
+    ASSERT_TRUE(m_algorithm->set_active_device(PGME_ALL_DEVICES, PGM_OP_PROGRAM, false));
+    // Per device: the virtual enter-ISP, the mode (ready), the virtual
+    // erase instruction, the block's address. The device nearest TDO (the
+    // second) is bit 0.
+    g_probe->answers = {"", "001", "", "", "", "010", "", ""};
+    ASSERT_TRUE(m_algorithm->unlock_program_block(PGME_ALL_DEVICES));
+    const std::string user1_first = ONES + bits_of(0x00E, 10), user1_second = bits_of(0x00E, 10) + ONES;
+    std::vector<std::string> instructions = scans('I');
+    ASSERT_EQ(instructions.size(), 8u) << "USER1 and USER0 for the ISP entry and the set-up of each";
+    for (size_t k = 0; k < 8; k += 2)
+        EXPECT_EQ(instructions[k], k < 4 ? user1_first : user1_second) << k;
+    const std::vector<std::string> data = scans('D');
+    ASSERT_EQ(data.size(), 8u);
+    EXPECT_EQ(data[3], "0" + bits_of(0, 23)) << "the first device's block 0";
+    EXPECT_EQ(data[7], bits_of(32768, 23) + "0") << "the second device's block 2";
+    EXPECT_TRUE(m_algorithm->set_active_device(PGME_ALL_DEVICES, PGM_OP_PROGRAM, false)) << "both active again";
 }
 
 // compare posts one message for each device that differs.
