@@ -411,6 +411,21 @@ TEST_F(PgmeSolnTallowScans, EachHostedDeviceIsUnlockedAlone)
     EXPECT_TRUE(m_algorithm->set_active_device(PGME_ALL_DEVICES, PGM_OP_PROGRAM, false)) << "both active again";
 }
 
+// A block write ends at the first word whose status poll fails, with
+// false: words written past a failed one would report a block as done.
+TEST_F(PgmeSolnTallowScans, ABlockWriteStopsAtTheFirstFailedPoll)
+{
+    open({"ZT4"}, {false});
+    m_algorithm->set_active_device(PGME_ALL_DEVICES, PGME_ALL_DEVICES, true);
+    ASSERT_TRUE(m_algorithm->load_instruction(PGM_INSTR_ISC_PROGRAM, 2));
+    events();
+    g_probe->events.clear();
+    // The first word's scan and poll pass, the second word's poll reads 11.
+    g_probe->answers = {"", "01", "", "11"};
+    EXPECT_FALSE(m_algorithm->program_with_polling(PGME_ALL_DEVICES, 0));
+    EXPECT_EQ(scans('D').size(), 4u) << "two words and their polls, then nothing";
+}
+
 // compare posts one message for each device that differs.
 TEST_F(PgmeSolnTallowScans, CompareNamesEveryDifferingDevice)
 {
