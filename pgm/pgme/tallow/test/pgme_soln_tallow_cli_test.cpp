@@ -344,7 +344,9 @@ TEST_F(PgmeSolnTallowCli, FaultyDevicesFailTheRun)
         EXPECT_EQ(run.status, 3) << row.fault << "\n" << run.out << run.err;
         EXPECT_FALSE(has(run.out, "Successfully performed operation(s)")) << row.fault;
         if (*row.message != '\0')
+        {
             EXPECT_TRUE(has(run.err, row.message)) << row.fault << "\n" << run.err;
+        }
         for (unsigned n = 1; n <= 3; ++n)
             EXPECT_EQ(core(n, "ISP mode"), "no") << row.fault << ", device " << n;
     }
@@ -396,7 +398,9 @@ TEST_F(PgmeSolnTallowCli, FileAndDeviceKindsMustMatchUnlessASettingAllowsIt)
         const RUN run = pgm({"-o", row.operation});
         EXPECT_EQ(run.status, row.passes ? 0 : 3) << row.settings << row.operation << run.out << run.err;
         if (!row.passes)
+        {
             EXPECT_TRUE(has(run.err, row.message)) << run.err;
+        }
     }
 }
 
