@@ -352,6 +352,21 @@ TEST_F(PgmeSolnTallowCli, FaultyDevicesFailTheRun)
     }
 }
 
+// pgmfile's seeded image holds the done bit unprogrammed, as the
+// programmer expects it: programmed and verified, the device reads back
+// (done bit set again) as the very file.
+TEST_F(PgmeSolnTallowCli, ASeededImageHoldsItsDoneBitUnprogrammed)
+{
+    ASSERT_EQ(tool("pgmfile", {"make", "--device", "ZT4", "--seed", "5", "-o", "seeded.pof"}).status, 0);
+    const RUN run = pgm({"-o", "pv;seeded.pof@1"});
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    const unsigned control = unsigned(std::stoul(core(1, "control word"), nullptr, 16));
+    EXPECT_EQ(control & 0x2000, 0u) << "written by end";
+    const RUN examine = pgm({"-o", "e;back.pof;ZT4@1"});
+    ASSERT_EQ(examine.status, 0) << examine.out << examine.err;
+    EXPECT_EQ(checksum("back.pof"), checksum("seeded.pof"));
+}
+
 // An image that ends before the control word: the device's control word is
 // neither written nor expected, and the run verifies.
 TEST_F(PgmeSolnTallowCli, AnImageWithoutTheControlWordLeavesItAlone)
