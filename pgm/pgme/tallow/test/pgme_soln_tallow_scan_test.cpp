@@ -412,7 +412,8 @@ TEST_F(PgmeSolnTallowScans, EachHostedDeviceIsUnlockedAlone)
 }
 
 // A block write ends at the first word whose status poll fails, with
-// false: words written past a failed one would report a block as done.
+// false: words written past a failed one would report a block as done; a
+// user stop ends it before the next word.
 TEST_F(PgmeSolnTallowScans, ABlockWriteStopsAtTheFirstFailedPoll)
 {
     open({"ZT4"}, {false});
@@ -424,6 +425,14 @@ TEST_F(PgmeSolnTallowScans, ABlockWriteStopsAtTheFirstFailedPoll)
     g_probe->answers = {"", "01", "", "11"};
     EXPECT_FALSE(m_algorithm->program_with_polling(PGME_ALL_DEVICES, 0));
     EXPECT_EQ(scans('D').size(), 4u) << "two words and their polls, then nothing";
+
+    // A stop asked before the first word writes nothing.
+    g_probe->events.clear();
+    m_engine.set_user_stop(true);
+    EXPECT_FALSE(m_algorithm->program_with_polling(PGME_ALL_DEVICES, 0));
+    EXPECT_FALSE(m_algorithm->program_with_delay(PGME_ALL_DEVICES, 0));
+    EXPECT_TRUE(scans('D').empty());
+    m_engine.set_user_stop(false);
 }
 
 // compare posts one message for each device that differs.
