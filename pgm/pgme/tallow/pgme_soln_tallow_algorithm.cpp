@@ -73,6 +73,18 @@ const PGMIO_PCF_FILE_INFO& tree_of(const PGM_CHAIN_ELEMENT* element)
     return *tree;
 }
 
+// Bits [from, from + count) of one buffer to [to, to + count) of another,
+// bit i in bit (i mod 8) of byte i / 8.
+void copy_bits(const uint8_t* source, unsigned from, uint8_t* target, unsigned to, unsigned count)
+{
+    for (unsigned i = 0; i < count; ++i)
+    {
+        const unsigned s = from + i, t = to + i;
+        const uint8_t mask = uint8_t(1u << (t % 8));
+        target[t / 8] = uint8_t((source[s / 8] >> (s % 8)) & 1 ? target[t / 8] | mask : target[t / 8] & ~mask);
+    }
+}
+
 unsigned status_of(PGM_CHAIN_ELEMENT* element)
 {
     return element->vdata().get_data_in_dword(0, 2);
@@ -252,11 +264,7 @@ bool PGME_SOLN_TALLOW_ALGORITHM::send_jtag_data(bool instruction, unsigned idle_
         PGM_CHAIN_ELEMENT* element = chain[k];
         offsets[k] = offset;
         const PGM_BIT_ARRAY& bits = element->pdata();
-        for (unsigned i = 0; i < bits.n_bits(); ++i)
-        {
-            const unsigned at = offset + i;
-            out[at / 8] = uint8_t(bits[i] ? out[at / 8] | (1u << (at % 8)) : out[at / 8] & ~(1u << (at % 8)));
-        }
+        copy_bits(bits.get_data(), 0, out.data(), offset, bits.n_bits());
         const unsigned bypass = instruction ? element->instr(PGM_INSTR_BYPASS).n_bits() : 1;
         offset += std::max(bits.n_bits(), element->vdata().n_bits()) != 0
                       ? std::max(bits.n_bits(), element->vdata().n_bits())
@@ -275,10 +283,9 @@ bool PGME_SOLN_TALLOW_ALGORITHM::send_jtag_data(bool instruction, unsigned idle_
         PGM_BIT_ARRAY& bits = chain[k]->vdata();
         if (bits.n_bits() == 0)
             continue;
-        PGM_BIT_ARRAY captured(bits.n_bits());
-        for (unsigned i = 0; i < bits.n_bits(); ++i)
-            captured[i] = ((in[(offsets[k] + i) / 8] >> ((offsets[k] + i) % 8)) & 1) != 0;
-        bits = captured;
+        const unsigned count = bits.n_bits();
+        bits.init_array(false, count);
+        copy_bits(in.data(), offsets[k], bits.get_data(), 0, count);
     }
     return idle_clocks == 0 || client_ok(vji_run_test_idle(m_entire_chain, idle_clocks));
 }
