@@ -7,6 +7,7 @@
 // The images hold data in a few blocks only, so that programming stays
 // quick; every run still reads each device whole.
 #include "cfg_stream.h"
+#include "progdata.h"
 #include "zentrel_program_test.h"
 
 #include <gtest/gtest.h>
@@ -353,18 +354,22 @@ TEST_F(PgmeSolnTallowCli, FaultyDevicesFailTheRun)
 }
 
 // pgmfile's seeded image holds the done bit unprogrammed, as the
-// programmer expects it: programmed and verified, the device reads back
-// (done bit set again) as the very file.
+// programmer expects it: programmed, the device holds the file with the
+// done bit written by end.
 TEST_F(PgmeSolnTallowCli, ASeededImageHoldsItsDoneBitUnprogrammed)
 {
-    ASSERT_EQ(tool("pgmfile", {"make", "--device", "ZT4", "--seed", "5", "-o", "seeded.pof"}).status, 0);
+    // The first 65,536 words, the control word among them.
+    ASSERT_EQ(tool("pgmfile", {"make", "--device", "ZT4", "--seed", "5", "--size", "131072", "-o", "seeded.pof"}).status,
+              0);
+    PGMIO_BITFIELD file;
+    ASSERT_TRUE(PGMIO_CONTAINER::read_file((m_dir / "seeded.pof").string(), file));
+    const PGM_BIT_ARRAY& data = file.get_section(0)->data;
+    std::vector<uint8_t> bytes(data.get_data(), data.get_data() + data.n_bytes());
+    EXPECT_NE(bytes[2 * CONTROL_WORD + 1] & 0x20, 0) << "the done bit, unprogrammed";
+    bytes.resize(4 * MBIT_WORDS * 2, 0xFF);
     const RUN run = pgm({"-o", "pv;seeded.pof@1"});
     ASSERT_EQ(run.status, 0) << run.out << run.err;
-    const unsigned control = unsigned(std::stoul(core(1, "control word"), nullptr, 16));
-    EXPECT_EQ(control & 0x2000, 0u) << "written by end";
-    const RUN examine = pgm({"-o", "e;back.pof;ZT4@1"});
-    ASSERT_EQ(examine.status, 0) << examine.out << examine.err;
-    EXPECT_EQ(checksum("back.pof"), checksum("seeded.pof"));
+    EXPECT_EQ(memory_crc(1), crc_of(programmed(bytes)));
 }
 
 // An image that ends before the control word: the device's control word is
