@@ -238,6 +238,12 @@ public:
     const PGM_BIT_ARRAY& instr(PGM_INSTR_NAME name) const;
     // The ID code the algorithms read into the element.
     PGM_BIT_ARRAY& get_idcode_bits();
+    // Scan arrays of the algorithms that build whole-chain scans from their
+    // elements: the bits to shift in, the bits captured and a compare mask
+    // over them. An empty array takes no part in the scan.
+    PGM_BIT_ARRAY& pdata() { return m_pdata; }
+    PGM_BIT_ARRAY& vdata() { return m_vdata; }
+    PGM_BIT_ARRAY& mdata() { return m_mdata; }
 
     const PGMIO_BITFIELD* get_bitfield() const;
     PGMIO_BITFIELD* get_bitfield();
@@ -335,6 +341,9 @@ private:
     std::unique_ptr<PGMIO_BITFIELD> m_bitfield;
     PGMIO_CONFIG_SCHEME m_scheme = PGMIO_PS_X1;
     PGM_BIT_ARRAY m_idcode_bits;
+    PGM_BIT_ARRAY m_pdata;
+    PGM_BIT_ARRAY m_vdata;
+    PGM_BIT_ARRAY m_mdata;
     mutable std::array<PGM_BIT_ARRAY, PGM_INSTR_COUNT> m_instr;
     mutable bool m_instr_built = false;
 };

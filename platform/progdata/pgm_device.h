@@ -197,10 +197,13 @@ struct PGMIO_PCF_BLOCK_INFO
     std::vector<std::pair<uint32_t, uint64_t>> entries;
 };
 
-// Block constants of a configuration device for one silicon ID: the block
-// count and the start word address of each block.
+// Block constants of a configuration device for one silicon ID: the
+// boundary word address (the end of the boot area: erasing a block below it
+// with no boot data in the image makes the programmer enter ISP afresh),
+// the block count and the start word address of each block.
 struct PGMIO_TALLOW_CONSTANTS
 {
+    uint32_t boundary_address = 0;
     int16_t block_count = 0;
     uint16_t silicon_id = 0;
     std::vector<uint32_t> block_start;

@@ -93,6 +93,21 @@ constexpr PGM_INSTR_CODE TALLOW_CODES[] = {
     {PGM_INSTR_READ_SILICON_ID, 0x206},   {PGM_INSTR_ERASE_SETUP, 0x2F0},
 };
 
+// Tallow configuration devices hosted on the Sollen CPLD (Marrele): the
+// CPLD's own codes at its TAP (IDCODE, the user instructions that reach the
+// hosted node), and the node's configuration-device codes, which travel as
+// virtual instructions.
+constexpr PGM_INSTR_CODE SOLN_TALLOW_CODES[] = {
+    {PGM_INSTR_BYPASS, 0x3FF},            {PGM_INSTR_SAMPLE_PRELOAD, 0x005},
+    {PGM_INSTR_EXTEST, 0x00F},            {PGM_INSTR_IDCODE, 0x006},
+    {PGM_INSTR_USERCODE, 0x007},          {PGM_INSTR_ISC_ENABLE, 0x2CC},
+    {PGM_INSTR_ISC_DISABLE, 0x201},       {PGM_INSTR_ISC_ADDRESS_SHIFT, 0x203},
+    {PGM_INSTR_ERASE, 0x2F2},             {PGM_INSTR_ISC_PROGRAM, 0x2F4},
+    {PGM_INSTR_ISC_READ, 0x205},          {PGM_INSTR_INIT_CONFIG, 0x001},
+    {PGM_INSTR_READ_SILICON_ID, 0x206},   {PGM_INSTR_ERASE_SETUP, 0x2F0},
+    {PGM_INSTR_USER1, 0x00E},             {PGM_INSTR_USER0, 0x00C},
+};
+
 // Flash FPGAs: SRAM configuration plus flash in-system programming.
 constexpr PGM_INSTR_CODE QUENBY_CODES[] = {
     {PGM_INSTR_BYPASS, 0x3FF},            {PGM_INSTR_SAMPLE_PRELOAD, 0x005},
@@ -123,6 +138,7 @@ constexpr PGM_INSTR_SET SDM = set_of(SDM_CODES);
 constexpr PGM_INSTR_SET HPS_FUSE = set_of(HPS_FUSE_CODES);
 constexpr PGM_INSTR_SET CPLD = set_of(CPLD_CODES);
 constexpr PGM_INSTR_SET TALLOW = set_of(TALLOW_CODES);
+constexpr PGM_INSTR_SET SOLN_TALLOW = set_of(SOLN_TALLOW_CODES);
 constexpr PGM_INSTR_SET MARREL2 = set_of(MARREL2_CODES);
 constexpr PGM_INSTR_SET QUENBY = set_of(QUENBY_CODES);
 constexpr PGM_INSTR_SET DUMMY = set_of(DUMMY_CODES);
@@ -398,6 +414,20 @@ const PGM_DEVICE_TABLE_ROW TABLE[] = {
     FLASH_ROW("NAND_1Gb", 734, DEV_FAMILY_ORBISK_CFI, 134217728),
     FLASH_ROW("QSPI_512Mb", 735, DEV_FAMILY_ORBISK_CFI, 67108864),
     FLASH_ROW("ZSD8G", 751, DEV_FAMILY_SDMMC, 1073741824),
+
+    // Tallow configuration devices of 4 and 8 Mbit, and the Marrele ones of
+    // 4, 8 and 16 Mbit: the Tallow node behind a Sollen CPLD's hub (after
+    // the older rows, so that lists of devices keep their numbers).
+    {"ZT4", DEV_DEVICE_ENUM(765), DEV_FAMILY_TALLOW, DEV_FAMILY_TALLOW, 0, 0x0100A0DD, FULL, 10, 0, 0,
+     TALLOW, 0, 524288, plain_info(), NO_FLASH, false, true},
+    {"ZT8", DEV_DEVICE_ENUM(766), DEV_FAMILY_TALLOW, DEV_FAMILY_TALLOW, 0, 0x0100A0DD, FULL, 10, 0, 0,
+     TALLOW, 0, 1048576, plain_info(), NO_FLASH, false, true},
+    {"ZTS4", DEV_DEVICE_ENUM(767), DEV_FAMILY_TALLOW, DEV_FAMILY_TALLOW, 0, 0x020A40DD, FULL, 10, 0, 0,
+     SOLN_TALLOW, 0, 524288, plain_info(), NO_FLASH, true, true},
+    {"ZTS8", DEV_DEVICE_ENUM(768), DEV_FAMILY_TALLOW, DEV_FAMILY_TALLOW, 0, 0x020A40DD, FULL, 10, 0, 0,
+     SOLN_TALLOW, 0, 1048576, plain_info(), NO_FLASH, true, true},
+    {"ZTS16", DEV_DEVICE_ENUM(769), DEV_FAMILY_TALLOW, DEV_FAMILY_TALLOW, 0, 0x020A40DD, FULL, 10, 0, 0,
+     SOLN_TALLOW, 0, 2097152, plain_info(), NO_FLASH, true, true},
 
     // Flash FPGAs.
     QUENBY_ROW("ZQ02SA", 824, 0x03100EFD, 1126400u, 2048u, 2u, 20u, "zqp02"),

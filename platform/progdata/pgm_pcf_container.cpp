@@ -5,6 +5,7 @@
 #include "pgmio_f2p_table.h"
 #include "progdata_util.h"
 
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -40,19 +41,35 @@ PGMIO_PCF_FILE_INFO quenby_flash_description(const PGM_QUENBY_LAYOUT& layout)
     return PGMIO_PCF_FILE_INFO(0, {{8, {{width, layout.page_bytes}}}}, {});
 }
 
-// A configuration device's memory in 16-bit words, split into four equal
-// blocks, under the two silicon IDs of its die revisions.
+// A configuration device's memory in 16-bit words, under the two silicon IDs
+// of its die revisions (0x0410 and 0x0411 for 4 Mbit, up to 0x1610 and
+// 0x1611 for 16 Mbit): a boot area of 32,768 words (64 KiB) in two blocks
+// of 16,384 words, then blocks of 65,536 words to the end (a 4 Mbit device
+// has 6 blocks, an 8 Mbit one 10, a 16 Mbit one 18). The boot area's end is
+// the boundary address.
 std::vector<PGMIO_TALLOW_CONSTANTS> tallow_constants(uint64_t memory_bytes)
 {
+    constexpr uint32_t BOOT_WORDS = 32768, BOOT_BLOCK_WORDS = 16384, MAIN_BLOCK_WORDS = 65536;
     const uint32_t words = static_cast<uint32_t>(memory_bytes / 2);
+    std::vector<uint32_t> starts;
+    for (uint32_t start = 0; start < std::min(words, BOOT_WORDS); start += BOOT_BLOCK_WORDS)
+        starts.push_back(start);
+    for (uint32_t start = MAIN_BLOCK_WORDS; start < words; start += MAIN_BLOCK_WORDS)
+        starts.push_back(start);
+    if (words > BOOT_WORDS)
+        starts.insert(starts.begin() + 2, BOOT_WORDS);
     std::vector<PGMIO_TALLOW_CONSTANTS> list;
-    for (uint16_t silicon_id : {uint16_t(0x1610), uint16_t(0x1611)})
+    // The density in Mbit in the high byte, in decimal digits (0x16 for 16),
+    // the revision in the low one.
+    const unsigned mbit = unsigned(memory_bytes * 8 / (1024 * 1024));
+    const uint16_t density = uint16_t((mbit / 10 << 4 | mbit % 10) << 8);
+    for (uint16_t silicon_id : {uint16_t(density | 0x10), uint16_t(density | 0x11)})
     {
         PGMIO_TALLOW_CONSTANTS constants;
-        constants.block_count = 4;
+        constants.boundary_address = BOOT_WORDS;
+        constants.block_count = int16_t(starts.size());
         constants.silicon_id = silicon_id;
-        for (uint32_t block = 0; block < 4; ++block)
-            constants.block_start.push_back(block * (words / 4));
+        constants.block_start = starts;
         list.push_back(constants);
     }
     return list;

@@ -267,13 +267,18 @@ bool is_configuration_stream(const PGM_DEVICE& device, uint32_t block_kind, uint
 }
 
 // A Marrel2 image holds bit 30 of word 0 set: the device is finalised only
-// when its programming ends. A flash CPLD's image holds its done and
+// when its programming ends; so does a Tallow image its done bit (bit 13 of
+// the control word, word 0x8000), when it reaches that word. A flash CPLD's image holds its done and
 // security bits unprogrammed (1): the programmer programs them.
 void mark_unfinalised(const PGM_DEVICE& device, uint32_t block_kind, PGM_BIT_ARRAY& block)
 {
     constexpr unsigned FINAL_BIT = 30;
     if (device.get_user_family_type() == DEV_FAMILY_MARREL2 && block.n_bits() > FINAL_BIT)
         block[FINAL_BIT] = true;
+    constexpr unsigned TALLOW_DONE_BIT = 0x8000 * 16 + 13;
+    if (device.get_user_family_type() == DEV_FAMILY_TALLOW && block_kind == PGM_POF_BLOCK_CONFIG &&
+        block.n_bits() > TALLOW_DONE_BIT)
+        block[TALLOW_DONE_BIT] = true;
     const auto* pcf = PGM_PCF_CONTAINER::get_pcf_file_info(device.get_pcf());
     const PGMIO_FLASH_CONSTANTS* flash = pcf != nullptr ? pcf->front().get_flash_constants() : nullptr;
     if (flash == nullptr || block_kind != PGM_POF_BLOCK_CONFIG)

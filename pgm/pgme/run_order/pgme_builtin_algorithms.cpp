@@ -14,6 +14,8 @@ PGME_ALGORITHM_FACTORY pgme_builtin_algorithm(PGME_RUN_STEP step)
     case PGME_STEP_EKP: return pgme_make_ekp_algorithm;
     // Partial reconfiguration through the PR controller (pr/).
     case PGME_STEP_PR: return pgme_make_pr_algorithm;
+    // Tallow and Marrele enhanced configuration devices (tallow/).
+    case PGME_STEP_SOLN_TALLOW: return pgme_make_soln_tallow_algorithm;
     default: return nullptr;
     }
 }

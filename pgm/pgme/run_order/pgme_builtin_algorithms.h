@@ -17,3 +17,5 @@ PGME_FAMILY_ALGORITHM* pgme_make_ekp_algorithm(PGME_RUN_CONTEXT& run);
 // Brelk II and Brelk V flash CPLDs.
 PGME_FAMILY_ALGORITHM* pgme_make_brelkii_algorithm(PGME_RUN_CONTEXT& run);
 PGME_FAMILY_ALGORITHM* pgme_make_pr_algorithm(PGME_RUN_CONTEXT& run);
+// Tallow and Marrele enhanced configuration devices.
+PGME_FAMILY_ALGORITHM* pgme_make_soln_tallow_algorithm(PGME_RUN_CONTEXT& run);

@@ -532,13 +532,8 @@ TEST_F(ZpgmCli, RunsOfFamiliesNotBuiltFailAndLeaveTheBoardAlone)
     const std::string quad = make_jic("ZT1A", "QSPI_512Mb", "quad.jic");
     const std::string nand = make_jic("ZT1A", "NAND_1Gb", "nand.jic");
     const std::string sof = make_file("ZT1A", "design.sof");
-    // A configuration device of the Tallow family takes its .pof. (The
-    // Marrel2 CPLDs' .pof runs: pgm/pgme/cpld/test.)
-    const std::string tallow =
-        pgmfile({"make", "--device", "ZT16", "--seed", "4", "-o", (m_dir / "tallow.pof").string()});
-    const std::string config_board = (m_dir / "config.json").string();
-    std::ofstream(config_board) << R"({"name": "config", "cable": {"name": "ByteLancer II", "port": "USB-6", "id": 61},
-        "devices": [{"name": "ZT16", "model": "generic", "idcode": "0x0100A0DD", "ir_length": 10}]})";
+    // (The configuration devices' .pof runs: pgm/pgme/cpld/test and
+    // pgm/pgme/tallow/test.)
     fs::copy_file(sof, m_dir / "key.ekp");
     const std::string unknown = "Error (209012): Operation failed";
     const std::string behind = "Error (209004): Programming error: the operations requested of the flash memory "
@@ -557,9 +552,6 @@ TEST_F(ZpgmCli, RunsOfFamiliesNotBuiltFailAndLeaveTheBoardAlone)
         {"sample", {"-o", "e;out.jic;ZS16@1"}, 3, unknown},
         {"sample", {"-o", "p;" + quad + "@1"}, 3, behind},
         {"sample", {"-o", "p;" + nand + "@1"}, 3, behind},
-        {config_board, {"-o", "p;" + tallow}, 3,
-         "Error (209004): Programming error: the device family of algorithm PGME_SOLN_TALLOW_ALGORITHM can't be "
-         "programmed by this version of the Programmer"},
         {"sample", {"-o", "p;key.ekp@1"}, 2,
          "Error (210003): Programming file key.ekp can't be read: the file is a SRAM Object File, not a Key "
          "Programming File"},

@@ -147,7 +147,15 @@ TEST_F(DeviceIndex, ProgrammingConstantsGiveTheFlashMapOfAFlashFpga)
     ASSERT_NE(tallow, nullptr);
     const PGMIO_TALLOW_CONSTANTS* constants = tallow->front().get_tallow_constants(0x1610);
     ASSERT_NE(constants, nullptr);
-    EXPECT_EQ(constants->block_count, 4);
+    // Two boot blocks, one up to word 65,536, then 65,536-word blocks.
+    EXPECT_EQ(constants->block_count, 18);
+    EXPECT_EQ(constants->boundary_address, 32768u);
+    EXPECT_EQ(constants->block_start[3], 65536u);
+    const auto* small = PGM_PCF_CONTAINER::get_pcf_file_info("zt4");
+    ASSERT_NE(small, nullptr);
+    ASSERT_NE(small->front().get_tallow_constants(0x0411), nullptr) << "the density in the silicon ID";
+    EXPECT_EQ(small->front().get_tallow_constants(0x0411)->block_count, 6);
+    EXPECT_EQ(small->front().get_tallow_constants(0x1611), nullptr);
     EXPECT_EQ(tallow->front().get_tallow_constants(0x9999), nullptr);
     EXPECT_EQ(PGM_PCF_CONTAINER::get_pcf_file_info("no such constants"), nullptr);
 }

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -56,6 +57,7 @@ constexpr uint32_t SIID_OFFSET = 32;  // words from the user flash's end
 constexpr uint32_t SECTOR_WORDS = 16;
 constexpr size_t SIID_BYTES = 10;
 constexpr unsigned CONTROLLER_ADDRESS_BITS = 11;
+constexpr uint32_t NODE_INSTRUCTION = 0x400;  // node 1's virtual instructions
 const std::map<uint32_t, uint32_t> marrele_words = {{0, 0x8086E0A}, {1, 0x3806E00}, {1113, 0x100A0DD}};
 
 }  // namespace
@@ -67,10 +69,12 @@ const std::map<uint32_t, uint32_t> marrele_words = {{0, 0x8086E0A}, {1, 0x3806E0
 class SIM_BRELK_CPLD_DEVICE::CONTROLLER_PORT : public SIM_DATA_REGISTER
 {
 public:
-    explicit CONTROLLER_PORT(const std::map<uint32_t, uint32_t>& words)
-        : m_words(words),
+    using WORDS = std::function<uint32_t(uint32_t address)>;
+    explicit CONTROLLER_PORT(WORDS words)
+        : m_words(std::move(words)),
           m_nibble(4, [this](SIM_BIT_BUFFER& bits) { capture_nibble(bits); }),
-          m_word(32, [this](SIM_BIT_BUFFER& bits) { load(bits, 32, word(m_address)); })
+          m_word(32, [this](SIM_BIT_BUFFER& bits) { load(bits, 32, m_words(m_address)); }),
+          m_node_bypass(1)
     {
     }
 
@@ -78,24 +82,29 @@ public:
     {
         m_address = address;
         m_next_nibble = 0;
+        m_node = nullptr;
     }
+    // A virtual instruction of the hosted Tallow node: the port reaches
+    // its register (null: the node's bypass bit).
+    void select_node(SIM_DATA_REGISTER* reg) { m_node = reg != nullptr ? reg : &m_node_bypass; }
     void capture() override { current().capture(); }
     void shift(const uint8_t* in, uint8_t* out, size_t n) override { current().shift(in, out, n); }
-    bool next_out() const override { return m_address == 0 ? m_nibble.next_out() : m_word.next_out(); }
+    bool shift_bit(bool in) override { return current().shift_bit(in); }
+    bool next_out() const override { return current().next_out(); }
     void update() override { current().update(); }
-    size_t length() const override { return m_address == 0 ? m_nibble.length() : m_word.length(); }
+    size_t length() const override { return current().length(); }
 
 private:
-    SIM_SHIFT_REGISTER& current() { return m_address == 0 ? m_nibble : m_word; }
+    SIM_DATA_REGISTER& current() const
+    {
+        if (m_node != nullptr)
+            return *m_node;
+        return m_address == 0 ? m_nibble : m_word;
+    }
     void capture_nibble(SIM_BIT_BUFFER& bits)
     {
         const uint32_t nibble = m_next_nibble++;
-        load(bits, 4, word(nibble / 8) >> (4 * (nibble % 8)));
-    }
-    uint32_t word(uint32_t address) const
-    {
-        auto it = m_words.find(address);
-        return it == m_words.end() ? 0 : it->second;
+        load(bits, 4, m_words(nibble / 8) >> (4 * (nibble % 8)));
     }
     static void load(SIM_BIT_BUFFER& bits, unsigned count, uint32_t value)
     {
@@ -103,11 +112,13 @@ private:
             bits.set(i, (value >> i) & 1);
     }
 
-    const std::map<uint32_t, uint32_t>& m_words;
+    WORDS m_words;
     uint32_t m_address = 0;
     uint32_t m_next_nibble = 0;
-    SIM_SHIFT_REGISTER m_nibble;
-    SIM_SHIFT_REGISTER m_word;
+    mutable SIM_SHIFT_REGISTER m_nibble;
+    mutable SIM_SHIFT_REGISTER m_word;
+    mutable SIM_SHIFT_REGISTER m_node_bypass;
+    SIM_DATA_REGISTER* m_node = nullptr;
 };
 
 std::unique_ptr<SIM_TAP_DEVICE> SIM_BRELK_CPLD_DEVICE::create(const SIM_MODEL_CONTEXT& context, std::string& error)
@@ -131,7 +142,7 @@ SIM_BRELK_CPLD_DEVICE::~SIM_BRELK_CPLD_DEVICE() = default;
 bool SIM_BRELK_CPLD_DEVICE::read_cpld_entry(const SIM_MODEL_CONTEXT& context, std::string& error)
 {
     const nlohmann::json& entry = context.entry;
-    if (!read_layout(entry, error) || !read_silicon_id(entry, error) || !read_controller(entry, error))
+    if (!read_layout(entry, error) || !read_silicon_id(entry, error) || !read_controller(context, error))
         return false;
     if (!read_times(entry, error))
         return false;
@@ -158,10 +169,10 @@ bool SIM_BRELK_CPLD_DEVICE::read_cpld_entry(const SIM_MODEL_CONTEXT& context, st
         16, [this](SIM_BIT_BUFFER& bits) { capture_word(bits, true); }, step);
     m_program_register = std::make_unique<SIM_SHIFT_REGISTER>(
         16, SIM_SHIFT_REGISTER::CAPTURE(), [this](const SIM_BIT_BUFFER& bits) { program_word(bits); });
-    m_controller_port = std::make_unique<CONTROLLER_PORT>(m_controller_words);
+    m_controller_port = std::make_unique<CONTROLLER_PORT>([this](uint32_t address) { return controller_word(address); });
     m_controller_address = std::make_unique<SIM_SHIFT_REGISTER>(
         CONTROLLER_ADDRESS_BITS, SIM_SHIFT_REGISTER::CAPTURE(), [this](const SIM_BIT_BUFFER& bits) {
-            m_controller_port->start(uint32_t(sim_bits::to_value(bits.data(), 0, CONTROLLER_ADDRESS_BITS)));
+            select_controller(uint32_t(sim_bits::to_value(bits.data(), 0, CONTROLLER_ADDRESS_BITS)));
         });
     return read_cpld_instructions(context, error);
 }
@@ -228,10 +239,15 @@ bool SIM_BRELK_CPLD_DEVICE::read_silicon_id(const nlohmann::json& entry, std::st
     return true;
 }
 
-bool SIM_BRELK_CPLD_DEVICE::read_controller(const nlohmann::json& entry, std::string& error)
+bool SIM_BRELK_CPLD_DEVICE::read_controller(const SIM_MODEL_CONTEXT& context, std::string& error)
 {
+    const nlohmann::json& entry = context.entry;
     if (entry.value("marrele", false))
+    {
         m_controller_words = marrele_words;
+        if (!read_tallow(context, error))
+            return false;
+    }
     const nlohmann::json words = entry.value("enhanced_words", nlohmann::json::object());
     for (const auto& [key, value] : words.items())
     {
@@ -245,6 +261,46 @@ bool SIM_BRELK_CPLD_DEVICE::read_controller(const nlohmann::json& entry, std::st
         m_controller_words[uint32_t(address)] = uint32_t(word);
     }
     return true;
+}
+
+// The Tallow node of a Marrele device: its memory core, reached through
+// the virtual instructions code | 0x400 (the codes of the database's record,
+// else the Tallow codes).
+bool SIM_BRELK_CPLD_DEVICE::read_tallow(const SIM_MODEL_CONTEXT& context, std::string& error)
+{
+    const nlohmann::json keys = context.entry.value("tallow", nlohmann::json::object());
+    m_tallow = std::make_unique<SIM_TALLOW_CORE>([this](const std::string& key) { return fault(key); }, true);
+    if (!keys.is_object() || !m_tallow->read_entry(keys, error))
+    {
+        if (error.empty())
+            error = "a Marrele device's \"tallow\" is an object of the Tallow node's keys";
+        return false;
+    }
+    for (const auto& [number, fallback] : SIM_TALLOW_CORE::default_codes())
+        m_tallow_codes.emplace_back(number, context.database_code(number).value_or(fallback));
+    return true;
+}
+
+uint32_t SIM_BRELK_CPLD_DEVICE::controller_word(uint32_t address) const
+{
+    if (address == 0 && m_tallow != nullptr)
+        if (std::optional<uint64_t> hub = fault_number("hub_word"))
+            return uint32_t(*hub);
+    auto it = m_controller_words.find(address);
+    return it == m_controller_words.end() ? 0 : it->second;
+}
+
+void SIM_BRELK_CPLD_DEVICE::select_controller(uint32_t address)
+{
+    m_controller_port->start(address);
+    if (m_tallow == nullptr || (address & NODE_INSTRUCTION) == 0 || m_controller_words.count(address) != 0)
+        return;
+    unsigned number = 0;
+    for (const auto& [known, code] : m_tallow_codes)
+        if ((code | NODE_INSTRUCTION) == address)
+            number = known;
+    m_tallow->on_instruction(number);
+    m_controller_port->select_node(m_tallow->register_of(number));
 }
 
 bool SIM_BRELK_CPLD_DEVICE::read_cpld_instructions(const SIM_MODEL_CONTEXT& context, std::string& error)
@@ -323,7 +379,7 @@ bool SIM_BRELK_CPLD_DEVICE::attach(SIM_STATE_STORE& store, const std::string& pr
     if (counts == nullptr)
         return false;
     m_counts = reinterpret_cast<uint32_t*>(counts);
-    return true;
+    return m_tallow == nullptr || m_tallow->attach(store, prefix + ".tallow");
 }
 
 std::vector<SIM_FAULT_SWITCH> SIM_BRELK_CPLD_DEVICE::fault_switches() const
@@ -332,6 +388,11 @@ std::vector<SIM_FAULT_SWITCH> SIM_BRELK_CPLD_DEVICE::fault_switches() const
     switches.push_back({"busy_forever", "an erase never ends"});
     switches.push_back({"stuck_bit", "this configuration-flash bit (word * 16 + bit) will not program"});
     switches.push_back({"margin_word", "this configuration-flash word reads wrong at low and high margin"});
+    if (m_tallow != nullptr)
+    {
+        switches.push_back({"hub_word", "the hub information word a Marrele device answers with"});
+        SIM_TALLOW_CORE::add_fault_switches(switches);
+    }
     return switches;
 }
 
@@ -366,6 +427,8 @@ void SIM_BRELK_CPLD_DEVICE::describe_state(SIM_STATE_LINES& lines) const
     lines.emplace_back("data scans", std::to_string(m_counts[DATA_SCANS]));
     lines.emplace_back("lost words", std::to_string(m_counts[LOST_WORDS]));
     lines.emplace_back("overrides", std::to_string(m_counts[OVERRIDES]));
+    if (m_tallow != nullptr)
+        m_tallow->describe_state(lines, "tallow ");
     if (!m_isp_clamp)
         return;
     uint32_t entries[2];
@@ -493,6 +556,8 @@ void SIM_BRELK_CPLD_DEVICE::finish_erase()
 
 void SIM_BRELK_CPLD_DEVICE::on_time(uint64_t microseconds)
 {
+    if (m_tallow != nullptr)
+        m_tallow->on_time(microseconds);
     if (m_erasing != NO_SECTOR && fault("busy_forever") != nullptr)
         return;
     if (m_busy_us == 0)

@@ -46,7 +46,11 @@
 //      words from word 0 on, at any other address a 32-bit register that
 //      captures the word there. A Marrele device holds 0x8086E0A and
 //      0x3806E00 at words 0 and 1 and the configuration device's ID
-//      0x100A0DD at word 1113; other words read 0.
+//      0x100A0DD at word 1113; other words read 0. Its other addresses with
+//      bit 10 set are the virtual instructions (code | 0x400) of the Tallow
+//      node (sim/devices/tallow/sim_tallow_core.h, keys in "tallow": {...},
+//      the codes of the database's record): the node's instruction becomes
+//      current and 23 reaches its register.
 //
 // The first four configuration words hold the done bit (bit 5 of word 0)
 // and the two security bits (bit 4 of word 1, bit 6 of word 3).
@@ -66,13 +70,16 @@
 // X, and counted). Real-time ISP (25) leaves the pins to the design.
 // `simboard show` gives the clamped pins, cell 0 first, and both counts.
 //
-// Fault switches: "busy_forever" (an erase never ends), "stuck_bit" (the
+// Fault switches: "busy_forever" (an erase never ends; on a Marrele device
+// also the Tallow node's status), "stuck_bit" (the
 // configuration-flash bit, word * 16 + bit, that will not program),
 // "margin_word" (the configuration-flash word that reads with bit 0 turned
-// at low or high margin).
+// at low or high margin); a Marrele device adds "hub_word" (the hub
+// information word it answers with) and the Tallow node's switches.
 #pragma once
 
 #include "sim_generic_device.h"
+#include "sim_tallow_core.h"
 
 #include <map>
 #include <memory>
@@ -92,6 +99,13 @@ public:
     void describe_state(SIM_STATE_LINES& lines) const override;
     std::vector<SIM_FAULT_SWITCH> fault_switches() const override;
     void on_time(uint64_t microseconds) override;
+    void on_idle(uint64_t clocks) override
+    {
+        if (m_tallow != nullptr)
+            m_tallow->on_idle(clocks);
+    }
+    // The hosted Tallow node of a Marrele device; null for others.
+    const SIM_TALLOW_CORE* tallow() const { return m_tallow.get(); }
 
     // The flash word at a word address; 0xFFFF outside the kept words.
     uint16_t flash_word(uint32_t address) const;
@@ -108,7 +122,10 @@ private:
     bool read_cpld_entry(const SIM_MODEL_CONTEXT& context, std::string& error);
     bool read_layout(const nlohmann::json& entry, std::string& error);
     bool read_silicon_id(const nlohmann::json& entry, std::string& error);
-    bool read_controller(const nlohmann::json& entry, std::string& error);
+    bool read_controller(const SIM_MODEL_CONTEXT& context, std::string& error);
+    bool read_tallow(const SIM_MODEL_CONTEXT& context, std::string& error);
+    uint32_t controller_word(uint32_t address) const;
+    void select_controller(uint32_t address);
     bool read_cpld_instructions(const SIM_MODEL_CONTEXT& context, std::string& error);
     SIM_DATA_REGISTER* register_of(unsigned number) const;
     bool read_times(const nlohmann::json& entry, std::string& error);
@@ -169,4 +186,6 @@ private:
     std::unique_ptr<SIM_SHIFT_REGISTER> m_program_register;
     std::unique_ptr<SIM_SHIFT_REGISTER> m_controller_address;
     std::unique_ptr<CONTROLLER_PORT> m_controller_port;
+    std::unique_ptr<SIM_TALLOW_CORE> m_tallow;
+    std::vector<std::pair<unsigned, uint64_t>> m_tallow_codes;
 };

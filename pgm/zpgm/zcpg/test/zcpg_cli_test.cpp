@@ -223,7 +223,7 @@ TEST_F(ZcpgCli, TheDialogueEndsWithoutAFileOnQuitOrEndOfInput)
         {"2\n", "Please enter the clock source:"},
         {"1\ny\nq\n", "Enable Auto Usercode:"},
         {"0\n", "Invalid selection: 0\n\n"},
-        {"9\n", "Invalid selection: 9\n\n"},
+        {"14\n", "Invalid selection: 14\n\n"},
         {"two\n", "Invalid selection: two\n\n"},
     };
     for (const auto& c : cases)
