@@ -14,6 +14,8 @@ PGME_ALGORITHM_FACTORY pgme_builtin_algorithm(PGME_RUN_STEP step)
     case PGME_STEP_EKP: return pgme_make_ekp_algorithm;
     // Partial reconfiguration through the PR controller (pr/).
     case PGME_STEP_PR: return pgme_make_pr_algorithm;
+    // CFI parallel flash behind the parallel flash loader (pfl/).
+    case PGME_STEP_PFL: return pgme_make_pfl_algorithm;
     default: return nullptr;
     }
 }

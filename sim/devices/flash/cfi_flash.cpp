@@ -158,6 +158,12 @@ uint32_t CFI_FLASH::chip_read(uint32_t c, uint32_t address) const
     case MODE_QUERY:
         if (!m_config.has_query)
             return array_word(c, address);
+        // Words 0 and 1 show the manufacturer and device codes, as the
+        // parts a parallel flash loader identifies do.
+        if (index == 0)
+            return m_config.manufacturer;
+        if (index == 1)
+            return m_config.chip_bytes == 1 ? (m_config.device & 0xFF) : m_config.device;
         return index < 0x80 ? m_query[index] : 0;
     case MODE_ID:
     {
