@@ -84,6 +84,8 @@ bool PGME_PFL_ALGORITHM::read_chunk(uint8_t* chunk, uint32_t address)
 
 // Reads the flash of one CFI child into the element's data: a flash
 // section (kind 7) per flash index, replaced when the element had one.
+// Only what was read reaches the element: a failed or stopped read leaves
+// its data as it was.
 bool PGME_PFL_ALGORITHM::exam_flash(PGM_CHAIN_ELEMENT& e, unsigned child, uint64_t image_bytes)
 {
     std::vector<uint8_t> image(image_bytes, 0);
@@ -118,9 +120,14 @@ bool PGME_PFL_ALGORITHM::exam_flash(PGM_CHAIN_ELEMENT& e, unsigned child, uint64
             data->get_section(s)->data = bits;
             break;
         }
+    // Flash n's block starts where the flashes before it end, as the pages
+    // of a file over several flashes do.
     while (seen <= m_flash_index)
     {
-        data->add_section(PGM_POF_BLOCK_FLASH, 0, seen == m_flash_index ? bits : PGM_BIT_ARRAY());
+        uint64_t start = 0;
+        for (unsigned f = 0; f < seen && f < m_flash_size_bits.size(); ++f)
+            start += m_flash_size_bits[f] / 8;
+        data->add_section(PGM_POF_BLOCK_FLASH, uint32_t(start), seen == m_flash_index ? bits : PGM_BIT_ARRAY());
         ++seen;
     }
     e.set_child_operation_mask(PGM_OP_EXAMINE, child);

@@ -60,6 +60,29 @@ bool read_flash(const nlohmann::json& entry, size_t k, CFI_FLASH_CONFIG& config,
     return true;
 }
 
+// A fresh flash of a board that gives it a seed holds these bytes instead of
+// the erased state (a linear congruential sequence; 0 is no seed).
+void fill_seeded(SIM_PERSISTENT_BYTES& bytes, uint32_t seed)
+{
+    uint32_t state = seed;
+    for (size_t i = 0; i < bytes.size(); ++i)
+    {
+        state = state * 1664525u + 1013904223u;
+        bytes[i] = uint8_t(state >> 24);
+    }
+}
+
+// The loader's bus is that of its first flash.
+unsigned bus_bits_of(const std::vector<std::unique_ptr<CFI_FLASH>>& flashes)
+{
+    return flashes.empty() ? 16 : 8 * flashes.front()->bus_bytes();
+}
+
+size_t address_bits_of(unsigned sixteen_bit_width, unsigned bus)
+{
+    return bus == 8 ? sixteen_bit_width + 1 : bus == 32 ? sixteen_bit_width - 1 : sixteen_bit_width;
+}
+
 }  // namespace
 
 void SIM_PFL_PORT::capture()
@@ -87,8 +110,16 @@ void SIM_PFL_PORT::shift(const uint8_t* in, uint8_t* out, size_t n)
 
 void SIM_PFL_PORT::update()
 {
-    if (m_update)
+    if (!m_update)
+        return;
+    if (m_fixed == 0 || m_fixed > 64)
+    {
         m_update(m_in, m_shifted);
+        return;
+    }
+    const uint64_t mask = m_fixed == 64 ? ~uint64_t(0) : (uint64_t(1) << m_fixed) - 1;
+    const uint64_t held = m_shifted >= m_fixed ? m_in >> (m_shifted - m_fixed) : m_in << (m_fixed - m_shifted);
+    m_update(held & mask, m_fixed);
 }
 
 std::unique_ptr<SIM_HUB_NODE> SIM_PFL_NODE::create(const SIM_HUB_NODE_CONTEXT& context, std::string& error)
@@ -105,16 +136,16 @@ std::unique_ptr<SIM_HUB_NODE> SIM_PFL_NODE::create(const SIM_HUB_NODE_CONTEXT& c
     if (!sim_json_number(context.entry, "address_bits", 25, bits, error) ||
         !sim_json_number(context.entry, "option_address", 0, option, error) ||
         !sim_json_number(context.entry, "grant_after", 0, after, error) ||
-        !sim_json_number(context.entry, "flash_count", 0, count, error))
+        !sim_json_number(context.entry, "flash_count", ~0ull, count, error))
         return error = where + error, nullptr;
-    if (bits < 19 || bits > 34 || option % 8192 != 0 || option / 8192 > 0xFFFF || count > 31)
+    if (bits < 19 || bits > 34 || option % 8192 != 0 || option / 8192 > 0xFFFF || (count > 15 && count != ~0ull))
         return error = where + "\"address_bits\" is 19 to 34, \"option_address\" a multiple of 8192 below 512 MB, "
-                               "\"flash_count\" below 32",
+                               "\"flash_count\" 0 to 15",
                nullptr;
     setup.address_bits = unsigned(bits);
     setup.option_address = uint32_t(option);
     setup.grant_after = uint32_t(after);
-    setup.flash_count = unsigned(count);
+    setup.flash_count = count == ~0ull ? SETUP::THE_FLASHES : unsigned(count);
     setup.never_granted = context.entry.value("never_granted", false);
     setup.no_crc = context.entry.value("no_crc", false);
     const nlohmann::json& list = context.entry.contains("flashes") ? context.entry["flashes"] : nlohmann::json();
@@ -127,6 +158,11 @@ std::unique_ptr<SIM_HUB_NODE> SIM_PFL_NODE::create(const SIM_HUB_NODE_CONTEXT& c
         if (!read_flash(list[k], k, config, error))
             return error = where + error, nullptr;
         flashes.push_back(std::make_unique<CFI_FLASH>(config));
+        uint64_t seed = 0;
+        if (!sim_json_number(list[k], "seed", 0, seed, error))
+            return error = where + error, nullptr;
+        if (seed != 0)
+            fill_seeded(flashes.back()->contents(), uint32_t(seed));
     }
     return std::make_unique<SIM_PFL_NODE>(identity, setup, std::move(flashes));
 }
@@ -135,8 +171,9 @@ SIM_PFL_NODE::SIM_PFL_NODE(const SIM_HUB_NODE_IDENTITY& identity, const SETUP& s
                            std::vector<std::unique_ptr<CFI_FLASH>> flashes)
     : SIM_HUB_NODE(identity, 5), m_setup(setup), m_flashes(std::move(flashes)),
       m_info([this] { return info_word(); }, [this](uint64_t value, size_t bits) { take_info(value, bits); }),
-      m_address({}, [this](uint64_t value, size_t) { m_kept->address = uint32_t(value); }),
-      m_data({}, [this](uint64_t value, size_t bits) { write_cycle(value, bits); }),
+      m_address({}, [this](uint64_t value, size_t) { m_kept->address = uint32_t(value); },
+                address_bits_of(setup.address_bits, bus_bits_of(m_flashes))),
+      m_data({}, [this](uint64_t value, size_t bits) { write_cycle(value, bits); }, bus_bits_of(m_flashes) + 1),
       m_read([this] { return read_word(); }, {}),
       m_signature(
           [this] { return m_kept->previous_instruction == SECOND_SIGNATURE ? uint64_t(0xC3C3) : uint64_t(0xA5A5); },
@@ -173,7 +210,8 @@ uint64_t SIM_PFL_NODE::info_word() const
     word |= uint64_t(extra >= 8 ? 1 : 0) << 22;
     if (info_bits() == 32)
     {
-        const unsigned count = m_setup.flash_count != 0 ? m_setup.flash_count : unsigned(m_flashes.size());
+        const unsigned count =
+            m_setup.flash_count != SETUP::THE_FLASHES ? m_setup.flash_count : unsigned(m_flashes.size());
         word |= uint64_t(count & 0xF) << 23;
         word |= uint64_t(m_setup.no_crc ? 1 : 0) << 31;
     }

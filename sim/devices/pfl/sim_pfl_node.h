@@ -8,12 +8,14 @@
 //    "grant_after": 0,                     // polls with the request bit before the grant
 //    "never_granted": false,
 //    "no_crc": false,                      // bit 31 of the 32-bit information word
-//    "flash_count": N,                     // what the word reports (default: the flashes)
+//    "flash_count": N,                     // what the word reports, 0 to 15 (default: the flashes)
 //    "flashes": [CFI, ...]}                // 1 to 16
 //   CFI: {"width": 16, "chips": 1, "size": "0x4000000", "block_size": "0x20000",
 //         "command_set": 1, "manufacturer": "0x89", "device": "0x227E",
-//         "log2_buffer": 5, "boot_flag": 2, "has_query": true}
-//   (size and block_size are of the whole bus, all chips together)
+//         "log2_buffer": 5, "boot_flag": 2, "has_query": true, "seed": 0}
+//   (size and block_size are of the whole bus, all chips together; a seed
+//   other than 0 fills a fresh flash with bytes of its own instead of the
+//   erased state, so a read-back shows real data)
 //
 // Identity: manufacturer 110, node id 5. Instruction register of 5 bits:
 // - 17 the information word (23 bits, 32 from version 6): captured bit 2
@@ -28,8 +30,11 @@
 // - 18 read: each capture reads the bus word at the address (bits 1 up,
 //   bit 0 the loader's bit, 0) and moves the address on by one;
 // - 28 the 16-bit signature: 0xA5A5 after 17, 0xC3C3 after 15.
-// Registers take any scan length: the bits past a register read 0 and an
-// update takes as many bits as were shifted in.
+// The information word and the read and signature registers take any scan
+// length (the bits past them read 0); the address and flash-data registers
+// are shift registers of the bus's lengths (address bits + 1 for an 8-bit
+// bus, - 1 for a 32-bit bus; bus width + 1), so a cycle of another width
+// leaves them holding other bits than those meant.
 //
 // State: the grant, polls, selected flash, address and reconfigure count in
 // a region of the board's state; each flash's array in its own region, so a
@@ -49,7 +54,13 @@ class SIM_PFL_PORT : public SIM_DATA_REGISTER
 public:
     using CAPTURE = std::function<uint64_t()>;
     using UPDATE = std::function<void(uint64_t value, size_t bits)>;
-    SIM_PFL_PORT(CAPTURE capture, UPDATE update) : m_capture(std::move(capture)), m_update(std::move(update)) {}
+    // A length other than 0 is the register's own: an update sees the last
+    // that many bits shifted in, as a shift register of that length holds
+    // them (a shorter scan leaves zeros at the bottom).
+    SIM_PFL_PORT(CAPTURE capture, UPDATE update, size_t fixed_length = 0)
+        : m_capture(std::move(capture)), m_update(std::move(update)), m_fixed(fixed_length)
+    {
+    }
 
     void capture() override;
     void shift(const uint8_t* in, uint8_t* out, size_t n) override;
@@ -63,6 +74,7 @@ private:
     uint64_t m_out = 0;
     uint64_t m_in = 0;
     size_t m_shifted = 0;
+    size_t m_fixed;
 };
 
 class SIM_PFL_NODE : public SIM_HUB_NODE
@@ -83,7 +95,8 @@ public:
         uint32_t grant_after = 0;
         bool never_granted = false;
         bool no_crc = false;
-        unsigned flash_count = 0;  // reported; 0: the flashes
+        static constexpr unsigned THE_FLASHES = ~0u;
+        unsigned flash_count = THE_FLASHES;  // what the word reports
     };
 
     static std::unique_ptr<SIM_HUB_NODE> create(const SIM_HUB_NODE_CONTEXT& context, std::string& error);
