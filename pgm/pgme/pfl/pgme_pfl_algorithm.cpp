@@ -99,10 +99,21 @@ void PGME_PFL_ALGORITHM::reset_flags()
     set_active_device(PGME_ALL_DEVICES, PGME_ALL_DEVICES, PGME_ALL_DEVICES, false, false);
 }
 
-// Flash n of an element is its n-th CFI child; a child is selected when
-// its mask shares a bit with the mask and, for an address, its image holds
-// the address. advance moves on to the next flash with a selected child,
+// A child is selected when its mask shares a bit with the mask and, for an
+// address, its image holds the address. An element of several flashes has a
+// CFI child per flash (the n-th is flash n): only the current flash's child
+// counts, and advance moves on to the next flash with a selected child,
 // stopping at the element's flash count.
+bool PGME_PFL_ALGORITHM::child_selected(const PGM_CHAIN_ELEMENT& e, unsigned child, unsigned address,
+                                        unsigned mask) const
+{
+    const uint32_t child_mask = e.get_child_operation_mask(child);
+    const PGM_DEVICE* device = e.get_sec_device(child);
+    const uint64_t bytes = device != nullptr ? device->get_memory_size_bytes() : 0;
+    const bool holds = address == PGME_ALL_DEVICES || uint64_t(address) < bytes;
+    return child_mask != 0 && holds && (child_mask & mask) != 0;
+}
+
 bool PGME_PFL_ALGORITHM::set_active_device(unsigned address, unsigned mask, unsigned position, bool advance,
                                            bool reset)
 {
@@ -120,22 +131,17 @@ bool PGME_PFL_ALGORITHM::set_active_device(unsigned address, unsigned mask, unsi
             continue;
         if (reset)
             m_flash_index = 0;
-        for (; m_flash_index < children.size(); ++m_flash_index)
-        {
-            const unsigned c = children[m_flash_index];
-            const uint32_t child_mask = e.get_child_operation_mask(c);
-            const PGM_DEVICE* device = e.get_sec_device(c);
-            const uint64_t bytes = device != nullptr ? device->get_memory_size_bytes() : 0;
-            const bool holds = address == PGME_ALL_DEVICES || uint64_t(address) < bytes;
-            if (child_mask != 0 && holds && (child_mask & mask) != 0)
+        if (children.size() == 1)
+            m_op_mask[i].active = child_selected(e, children[0], address, mask) ? 1 : 0;
+        else
+            for (; m_flash_index < children.size(); ++m_flash_index)
             {
-                m_op_mask[i].active = 1;
-                if (position == PGME_ALL_DEVICES)
-                    ++m_n_active;
+                m_op_mask[i].active = child_selected(e, children[m_flash_index], address, mask) ? 1 : 0;
+                if (m_op_mask[i].active || !advance || m_flash_index + 1 >= children.size())
+                    break;
             }
-            if (m_op_mask[i].active || !advance || m_flash_index + 1 >= children.size())
-                break;
-        }
+        if (m_op_mask[i].active && position == PGME_ALL_DEVICES)
+            ++m_n_active;
         any = any || m_op_mask[i].active;
     }
     m_active_device = position;
@@ -153,9 +159,10 @@ uint32_t PGME_PFL_ALGORITHM::get_active_child_offset(uint32_t address, uint32_t 
         if (!is_loader_element(e) || (position != PGME_ALL_DEVICES && position != i))
             continue;
         const std::vector<unsigned> children = cfi_children(e);
-        if (m_flash_index >= children.size())
+        const unsigned flash = children.size() == 1 ? 0 : m_flash_index;
+        if (flash >= children.size())
             continue;
-        const unsigned c = children[m_flash_index];
+        const unsigned c = children[flash];
         const PGM_DEVICE* device = e.get_sec_device(c);
         const uint64_t end = device != nullptr ? device->get_memory_size_bytes() : 0;
         const uint32_t start = 0;

@@ -116,7 +116,9 @@ public:
     uint64_t flash_data_word(unsigned command) const;
     // The address sent for a command cycle at a 16-bit word address.
     uint32_t command_address(uint32_t address, unsigned command) const;
-    void set_flash_width_for_test(unsigned width, bool paired, uint32_t command_set);
+    // Test hook: one flash of the width, pairing and command set behind an
+    // IP of the address width, as an identification would leave them.
+    void set_flash_for_test(unsigned width, bool paired, uint32_t command_set, uint32_t ip_size);
 
     // Block read-back: length bytes from a byte address of the current
     // flash; read_command 0 puts the flash in read mode first.
@@ -130,6 +132,7 @@ private:
     unsigned n_devices() const { return unsigned(m_elements->size()); }
     bool is_loader_element(const PGM_CHAIN_ELEMENT& element) const;
     std::vector<unsigned> cfi_children(const PGM_CHAIN_ELEMENT& element) const;
+    bool child_selected(const PGM_CHAIN_ELEMENT& e, unsigned child, unsigned address, unsigned mask) const;
     PGME_PFL_FLASH_CONFIG& current() { return m_flash[m_flash_index]; }
     const PGME_PFL_FLASH_CONFIG& current() const { return m_flash[m_flash_index]; }
     unsigned read_mode_command() const { return current().command_set == CMD_ORBISK ? 0xFF : 0xF0; }

@@ -210,8 +210,9 @@ void PGME_PFL_ALGORITHM::decode_sld_error(SLD_ERROR code) const
     }
 }
 
-void PGME_PFL_ALGORITHM::set_flash_width_for_test(unsigned width, bool paired, uint32_t command_set)
+void PGME_PFL_ALGORITHM::set_flash_for_test(unsigned width, bool paired, uint32_t command_set, uint32_t ip_size)
 {
+    m_pfl_ip_size = ip_size;
     if (m_flash.empty())
         m_flash.push_back(PGME_PFL_FLASH_CONFIG());
     m_flash_index = 0;

@@ -6,6 +6,7 @@
 #include "debughub.h"
 #include "genutil.h"
 #include "jtaglink.h"
+#include "settings.h"
 
 #include "zentrel_program_test.h"
 
@@ -41,7 +42,15 @@ public:
     explicit PFL_TEST_BOARD(const char* prefix) : m_dir(zentrel_test_folder(prefix))
     {
         ::setenv("ZENTREL_SIM_STATE", (m_dir / "state").c_str(), 1);
+        ::setenv("ZENTREL_INI", (m_dir / "zentrel.ini").c_str(), 1);
+        settings("");
         gen_clock_use_virtual(true);
+    }
+    // The settings file's lines (read again by every init).
+    void settings(const std::string& lines) const
+    {
+        std::ofstream(m_dir / "zentrel.ini") << lines;
+        cfg_read_ini_file();
     }
     ~PFL_TEST_BOARD()
     {
@@ -50,11 +59,11 @@ public:
     }
 
     // The board file, with a fresh state.
-    std::string write(const std::string& node, const std::string& fpga = "ZT1A")
+    std::string write(const std::string& node, const std::string& fpga = "ZT1A", const std::string& cable_keys = "")
     {
         std::filesystem::remove_all(m_dir / "state");
         const std::string board = (m_dir / "pfl.json").string();
-        std::ofstream(board) << R"({"name": "pfltest", "cable": {"name": "ByteLancer II", "port": "USB-63", "id": 63},
+        std::ofstream(board) << R"({"name": "pfltest", "cable": {"name": "ByteLancer II", "port": "USB-63", "id": 63)" << cable_keys << R"(},
             "devices": [{"name": ")" << fpga << R"(", "model": "hub", "idcode": "0x020B1EFD", "ir_length": 10,
                          "instructions": {"BYPASS": "0x3FF", "IDCODE": "0x006", "USER0": "0x00C", "USER1": "0x00E"},
                          "hub": {"nodes": [)" << node << "]}}]}";
