@@ -111,6 +111,26 @@ TEST_F(PflRuns, ExamineWritesEveryFlashToFlashExaminePofTwice)
     }
 }
 
+// With --initcfg the release asks the IP to reconfigure the FPGA, once;
+// without it nothing reconfigures.
+TEST_F(PflRuns, InitiateConfigurationReconfiguresTheFpgaOnRelease)
+{
+    board(R"("version": 6)", {flash(7)});
+    for (const bool initcfg : {false, true})
+    {
+        SCOPED_TRACE(initcfg);
+        std::vector<std::string> command = {zentrel_program("zentrel_pgm"), "-c", "1", "-m", "JTAG", "-o",
+                                            "e;out.pof;CFI_2Mb@1"};
+        if (initcfg)
+            command.push_back("--initcfg");
+        const ZENTREL_PROGRAM_RUN r = zentrel_run_in(m_dir, command);
+        ASSERT_EQ(r.status, 0) << r.out << r.err;
+        const std::string shown = zentrel_run_in(m_dir, {zentrel_program("simboard"), "show", m_board}).out;
+        EXPECT_NE(shown.find(initcfg ? "reconfigurations 1" : "reconfigurations 0"), std::string::npos) << shown;
+        EXPECT_NE(shown.find(initcfg ? "flash interface released" : "flash interface granted"), std::string::npos);
+    }
+}
+
 // How each kind of flash names itself (the examine runs after it).
 TEST_F(PflRuns, FlashesAreIdentifiedByTheirQuery)
 {
