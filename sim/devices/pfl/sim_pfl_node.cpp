@@ -1,5 +1,6 @@
 #include "sim_pfl_node.h"
 
+#include "deflatewrap.h"
 #include "sim_json.h"
 #include "sim_state_store.h"
 
@@ -12,18 +13,6 @@ SIM_HUB_NODE_REGISTRATION registration("pfl", "a parallel flash loader with 1 to
                                        &SIM_PFL_NODE::create);
 
 constexpr size_t MAX_FLASHES = 16;
-
-uint32_t crc32_of(const uint8_t* bytes, size_t count)
-{
-    uint32_t crc = 0xFFFFFFFFu;
-    for (size_t i = 0; i < count; ++i)
-    {
-        crc ^= bytes[i];
-        for (int k = 0; k < 8; ++k)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
 
 bool read_flash(const nlohmann::json& entry, size_t k, CFI_FLASH_CONFIG& config, std::string& error)
 {
@@ -56,7 +45,7 @@ bool read_flash(const nlohmann::json& entry, size_t k, CFI_FLASH_CONFIG& config,
     config.interface_code = width == 8 ? 0 : width == 16 ? 2 : 3;
     config.log2_buffer = uint32_t(buffer);
     config.boot_flag = uint8_t(boot);
-    config.has_query = !entry.contains("has_query") || entry["has_query"] != false;
+    config.has_query = entry.value("has_query", true);
     return true;
 }
 
@@ -308,8 +297,8 @@ void SIM_PFL_NODE::describe_state(SIM_STATE_LINES& lines) const
     {
         SIM_PERSISTENT_BYTES& bytes = m_flashes[k]->contents();
         char text[64];
-        std::snprintf(text, sizeof(text), "%zu bytes, CRC-32 0x%08X", bytes.size(),
-                      crc32_of(bytes.data(), bytes.size()));
+        std::snprintf(text, sizeof(text), "%zu bytes, CRC-32 0x%08lX", bytes.size(),
+                      zlib_crc32(0, bytes.data(), bytes.size()));
         lines.emplace_back("flash " + std::to_string(k + 1), text);
     }
 }

@@ -78,4 +78,22 @@ TEST(PflFlashNames, AListNamesEveryFlashOrNone)
     }
 }
 
+// The query's own child is the one it clears: a child the user gave the
+// element keeps its operation.
+TEST(PflFlashNames, TheElementsOwnChildrenKeepTheirOperations)
+{
+    PFL_TEST_BOARD board("pfl_names_");
+    board.write(pfl_node({pfl_flash(16, 0x4000000)}));
+    PGME_PROGRAMMER engine;
+    ASSERT_TRUE(engine.set_hardware(PFL_TEST_BOARD::CABLE_ID));
+    PGM_CHAIN_ELEMENT element(PGM_DEVICE_INDEX::lookup_device("ZT1A"));
+    ASSERT_TRUE(element.setup_child_device("CFI_512Mb", PGM_OP_EXAMINE, false));
+    element.has_pfl_child = true;
+    EXPECT_EQ(engine.get_cfi_name({&element}, 0), "CFI_512Mb");
+    EXPECT_EQ(element.get_child_operation_mask(0), PGM_OP_EXAMINE);
+    for (unsigned c = 1; c < element.get_n_children(7); ++c)
+        EXPECT_EQ(element.get_child_operation_mask(c), 0u);
+    EXPECT_EQ(engine.get_cfi_name({&element}, 5), "") << "a position past the chain";
+}
+
 }  // namespace
