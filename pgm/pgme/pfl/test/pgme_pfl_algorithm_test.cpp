@@ -263,4 +263,34 @@ TEST(PflAlgorithm, InitFailsWithItsReason)
     }
 }
 
+// What examine leaves for the file: a flash block per flash, each at its own
+// start; the reader takes that back and still refuses a block twice.
+TEST(PflAlgorithm, AFileHoldsAFlashBlockPerFlash)
+{
+    PFL_TEST_BOARD board("pfl_alg_");
+    const std::string path = (board.dir() / "flashes.pof").string();
+    const uint8_t first[] = {1, 2, 3, 4}, second[] = {5, 6, 7, 8};
+    for (const uint32_t second_start : {0x40000u, 0u})
+    {
+        SCOPED_TRACE(second_start);
+        PGMIO_BITFIELD data;
+        data.set_file_kind(PGMIO_FILE_POF);
+        data.set_device_name("ZT1A");
+        data.add_section(PGM_POF_BLOCK_FLASH, 0, PGM_BIT_ARRAY(first, 32));
+        data.add_section(PGM_POF_BLOCK_FLASH, second_start, PGM_BIT_ARRAY(second, 32));
+        ASSERT_TRUE(PGMIO_CONTAINER::write_file(path, data));
+        PGMIO_BITFIELD read;
+        MSG_CAPTURE quiet;
+        std::string error;
+        const bool ok = PGMIO_CONTAINER::read_file(path, read, &error, true);
+        EXPECT_EQ(ok, second_start != 0) << error;
+        if (ok)
+        {
+            ASSERT_EQ(read.get_n_sections(), 2u);
+            EXPECT_EQ(read.get_section(1)->address, second_start);
+            EXPECT_EQ(read.get_sec_base_address(1)[3], 8);
+        }
+    }
+}
+
 }  // namespace
