@@ -383,23 +383,84 @@ bool PGME_PFL_ALGORITHM::init(unsigned position)
 }
 
 // The flash back in read mode and the IP's last instruction, then the hub
-// released.
+// released. With the initiate-configuration flag of the element being
+// ended, the FPGA reconfigures: families 14, 16 and 18 by their JTAG
+// instruction 28 once the hub is released, the others by the IP's request.
 bool PGME_PFL_ALGORITHM::end(unsigned position)
 {
     set_active_device(PGME_ALL_DEVICES, PGME_ALL_DEVICES, position, false, false);
+    const PGM_CHAIN_ELEMENT* ended = position < n_devices() ? element(position) : nullptr;
+    const bool reconfigure =
+        ended != nullptr && (ended->get_flags() & PGM_ELEMENT_FLAG_INIT_CONFIGURATION) != 0 && ended->pfl_loaded;
+    const bool by_jtag = reconfigure && reconfigures_by_jtag(*ended);
     if (m_node != 0 && m_ip_found && !m_flash.empty())
     {
-        const bool reconfigure = (element(position < n_devices() ? position : 0)->get_flags() &
-                                  PGM_ELEMENT_FLAG_INIT_CONFIGURATION) != 0;
         if (shift_flash_instruction(m_node, read_mode_command()))
         {
-            get_pfl_info(m_node, reconfigure, reconfigure, false);
+            get_pfl_info(m_node, reconfigure && !by_jtag, reconfigure && !by_jtag, false);
             shift_ip_instruction(m_node, 0);
         }
         decode_sld_error(sld_node_flush(m_node));
     }
     release_hub();
-    return true;
+    return !by_jtag || reconfigure_by_jtag(position);
+}
+
+bool PGME_PFL_ALGORITHM::reconfigures_by_jtag(const PGM_CHAIN_ELEMENT& e)
+{
+    const PGM_DEVICE* device = e.get_device();
+    const DEV_FAMILY_ENUM family = device != nullptr ? device->get_family_type() : DEV_FAMILY_INVALID;
+    return family == DEV_FAMILY_ENUM(14) || family == DEV_FAMILY_ENUM(16) || family == DEV_FAMILY_ENUM(18);
+}
+
+// Instruction 28 into the position's device, BYPASS into the others, in one
+// scan of the whole chain (the device nearest TDO shifted first); then BYPASS
+// everywhere, so no later scan of the chain loads 28 again.
+std::vector<uint8_t> PGME_PFL_ALGORITHM::instruction_stream(unsigned position, PGM_INSTR_NAME name,
+                                                            unsigned& n_bits) const
+{
+    std::vector<uint8_t> stream(1, 0);
+    n_bits = 0;
+    for (unsigned i = n_devices(); i-- > 0;)
+    {
+        const PGM_BIT_ARRAY& code = element(i)->instr(i == position ? name : PGM_INSTR_NAME(0));
+        for (unsigned b = 0; b < code.n_bits(); ++b, ++n_bits)
+        {
+            stream.resize(n_bits / 8 + 1, 0);
+            if ((code.get_data()[b / 8] >> (b % 8)) & 1)
+                stream[n_bits / 8] = uint8_t(stream[n_bits / 8] | (1u << (n_bits % 8)));
+        }
+    }
+    return stream;
+}
+
+bool PGME_PFL_ALGORITHM::reconfigure_by_jtag(unsigned position)
+{
+    unsigned n_bits = 0;
+    const std::vector<uint8_t> reconfigure = instruction_stream(position, PGM_INSTR_NAME(28), n_bits);
+    const std::vector<uint8_t> bypass = instruction_stream(position, PGM_INSTR_NAME(0), n_bits);
+    if (!request_hardware())
+        return false;
+    VJI_OPEN* open = nullptr;
+    VJI_ERROR code = vji_open_entire_device_chain(m_chain, &open, 1, "Zentrel Programmer");
+    vji_unlock_chain(m_chain);
+    if (code == VJI_NO_ERROR)
+    {
+        code = vji_lock(open, LOCK_WAIT_MS, VJI_PACK_STYLE(1));
+        if (code == VJI_NO_ERROR)
+            code = vji_access_ir(open, n_bits, reconfigure.data(), nullptr, 0);
+        if (code == VJI_NO_ERROR)
+            code = vji_flush(open);
+        if (code == VJI_NO_ERROR)
+            code = vji_access_ir(open, n_bits, bypass.data(), nullptr, 0);
+        if (code == VJI_NO_ERROR)
+            code = vji_flush(open);
+        vji_unlock(open);
+        vji_close_device(open);
+    }
+    if (code != VJI_NO_ERROR)
+        decode_error(code);
+    return code == VJI_NO_ERROR;
 }
 
 unsigned PGME_PFL_ALGORITHM::get_n_cfi_flash(unsigned position)

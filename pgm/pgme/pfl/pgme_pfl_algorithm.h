@@ -145,6 +145,9 @@ private:
     bool open_node(SLD_HUB_HANDLE hub, unsigned node_index, unsigned version);
     bool prepare_flash(unsigned i);
     void release_hub();
+    static bool reconfigures_by_jtag(const PGM_CHAIN_ELEMENT& e);
+    bool reconfigure_by_jtag(unsigned position);
+    std::vector<uint8_t> instruction_stream(unsigned position, PGM_INSTR_NAME name, unsigned& n_bits) const;
     static void release_query_children(PGM_CHAIN_ELEMENT& e, unsigned before);
 
     // Identification (pgme_pfl_identification.cpp).

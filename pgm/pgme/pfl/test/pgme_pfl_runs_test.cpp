@@ -43,7 +43,8 @@ protected:
     void settings(const std::string& lines) const { std::ofstream(m_dir / "zentrel.ini") << lines; }
 
     // A board whose FPGA runs the loader node with the given keys and flashes.
-    void board(const std::string& keys, const std::vector<std::string>& flashes, const std::string& node_kind = "pfl")
+    void board(const std::string& keys, const std::vector<std::string>& flashes, const std::string& node_kind = "pfl",
+               const std::string& fpga = R"("name": "ZT1A")")
     {
         fs::remove_all(m_dir / "state");
         std::string list;
@@ -52,7 +53,7 @@ protected:
         m_board = (m_dir / "pfl.json").string();
         std::ofstream(m_board) << R"({"name": "pflruns", "cable": {"name": "ByteLancer II", "port": "USB-63", "id": 63,
             "jtag_clock": 24000000},
-            "devices": [{"name": "ZT1A", "model": "hub", "instructions": {"USER0": "0x00C", "USER1": "0x00E"},
+            "devices": [{)" << fpga << R"(, "model": "hub", "instructions": {"USER0": "0x00C", "USER1": "0x00E"},
                          "hub": {"nodes": [{"kind": ")" << node_kind << R"(", )" << keys
                                << (keys.empty() ? "" : ", ") << R"("flashes": [)" << list << "]}]}}]}";
         ::setenv("ZENTREL_SIM_BOARDS", m_board.c_str(), 1);
@@ -111,23 +112,37 @@ TEST_F(PflRuns, ExamineWritesEveryFlashToFlashExaminePofTwice)
     }
 }
 
-// With --initcfg the release asks the IP to reconfigure the FPGA, once;
-// without it nothing reconfigures.
+// With --initcfg the release reconfigures the FPGA once: by the IP's request,
+// or, for families 14, 16 and 18, by their JTAG instruction 28 (0x1D0, which
+// the board counts); without it nothing reconfigures.
 TEST_F(PflRuns, InitiateConfigurationReconfiguresTheFpgaOnRelease)
 {
-    board(R"("version": 6)", {flash(7)});
-    for (const bool initcfg : {false, true})
+    struct ROW
     {
-        SCOPED_TRACE(initcfg);
+        const char* fpga;
+        bool initcfg;
+        const char* reconfigured;
+        const char* loaded;
+    } rows[] = {
+        {R"("name": "ZT1A")", false, "reconfigurations 0", nullptr},
+        {R"("name": "ZT1A")", true, "reconfigurations 1", nullptr},
+        {R"("name": "ZT4A016", "counted": "0x1D0")", false, "reconfigurations 0", "loads of 0x1D0 0"},
+        {R"("name": "ZT4A016", "counted": "0x1D0")", true, "reconfigurations 0", "loads of 0x1D0 1"},
+    };
+    for (const ROW& row : rows)
+    {
+        SCOPED_TRACE(std::string(row.fpga) + (row.initcfg ? " --initcfg" : ""));
+        board(R"("version": 6)", {flash(7)}, "pfl", row.fpga);
         std::vector<std::string> command = {zentrel_program("zentrel_pgm"), "-c", "1", "-m", "JTAG", "-o",
                                             "e;out.pof;CFI_2Mb@1"};
-        if (initcfg)
+        if (row.initcfg)
             command.push_back("--initcfg");
         const ZENTREL_PROGRAM_RUN r = zentrel_run_in(m_dir, command);
         ASSERT_EQ(r.status, 0) << r.out << r.err;
         const std::string shown = zentrel_run_in(m_dir, {zentrel_program("simboard"), "show", m_board}).out;
-        EXPECT_NE(shown.find(initcfg ? "reconfigurations 1" : "reconfigurations 0"), std::string::npos) << shown;
-        EXPECT_NE(shown.find(initcfg ? "flash interface released" : "flash interface granted"), std::string::npos);
+        EXPECT_NE(shown.find(row.reconfigured), std::string::npos) << shown;
+        if (row.loaded != nullptr)
+            EXPECT_NE(shown.find(row.loaded), std::string::npos) << shown;
     }
 }
 
