@@ -46,6 +46,7 @@ bool read_flash(const nlohmann::json& entry, size_t k, CFI_FLASH_CONFIG& config,
     config.log2_buffer = uint32_t(buffer);
     config.boot_flag = uint8_t(boot);
     config.has_query = entry.value("has_query", true);
+    config.dual_die = entry.value("dual_die", false);
     return true;
 }
 

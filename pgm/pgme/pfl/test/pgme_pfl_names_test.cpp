@@ -24,6 +24,7 @@ TEST(PflFlashNames, EachFlashNamesItsDensity)
         {"512 Mbit", pfl_node({pfl_flash(16, 0x4000000)}), "CFI_512Mb"},
         {"1 Gbit", pfl_node({pfl_flash(16, 0x8000000, 0x8962)}), "CFI_1Gb"},
         {"2 Gbit", pfl_node({pfl_flash(16, 0x10000000, 0x8964)}), "CFI_2Gb"},
+        {"two dies of 512 Mbit", pfl_node({pfl_flash(16, 0x8000000, 0x8963, R"(, "dual_die": true)")}), "CFI_1Gb"},
         {"no loader node", R"({"kind": "test", "id": 1, "version": 2})", ""},
         {"a loader of version 2", pfl_node({pfl_flash(16, 0x4000000)}, R"("version": 2)"), ""},
     };
