@@ -173,7 +173,6 @@ private:
     std::vector<PGME_PFL_FLASH_CONFIG> m_flash;
     std::vector<uint64_t> m_flash_size_bits;
     std::vector<unsigned> m_active_pfl;
-    std::vector<unsigned> m_active_flash_location;
     std::vector<SLD_HUB_HANDLE> m_hub;
     PGME_PFL_SETTINGS m_settings;
     char* m_hardware = nullptr;
@@ -183,7 +182,6 @@ private:
     bool m_quiet = false;
     bool m_examined = false;
     bool m_flash_access_granted = false;
-    bool m_crc_verify = false;
     bool m_ip_no_crc = false;
     bool m_paired_x16 = false;
     bool m_instant_block_lock = false;
