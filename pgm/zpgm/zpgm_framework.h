@@ -215,6 +215,7 @@ private:
 
     // Operation strings (zpgm_operations.cpp).
     bool resolve_device(const std::string& text, const PGM_DEVICE*& device);
+    bool parallel_flash_examine(PGM_CHAIN_ELEMENT* element, const std::string& device_text, const std::string& file);
     bool examine_steps(const std::string& file, const std::string& device_text, const PGM_DEVICE* named,
                        unsigned own_mask, unsigned child_mask, ZPGM_POSITION position);
     bool file_steps(const std::string& file, const std::string& device_text, unsigned own_mask,
@@ -251,6 +252,7 @@ private:
     bool run_devices();
     bool write_examined_data();
     bool write_examined_element(PGM_CHAIN_ELEMENT* element);
+    bool write_parallel_flash_data(PGM_CHAIN_ELEMENT* element);
     bool save_chain_description();
     bool run_chainprobe(const std::vector<std::string>& arguments);
     bool closing_steps();

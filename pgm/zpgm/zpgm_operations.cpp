@@ -95,6 +95,11 @@ void split_mask(const std::string& file, unsigned mask, unsigned& own_mask, unsi
         child_mask &= ~(PGM_OP_KEY_FILE | PGM_OP_VERIFY | PGM_OP_BLANK_CHECK);
 }
 
+bool is_parallel_flash(const PGM_DEVICE* device)
+{
+    return device != nullptr && device->get_family_type() == DEV_FAMILY_ORBISK_CFI;
+}
+
 bool uses_sdm(const PGM_DEVICE* device)
 {
     uint32_t value = 0;
@@ -369,7 +374,7 @@ bool ZPGM_FRAMEWORK::examine_steps(const std::string& file, const std::string& d
         if (matches)
             name = named->get_name();
     }
-    else if (detected != nullptr && !fuse_or_cert && child_mask != 0)
+    else if (detected != nullptr && !fuse_or_cert && (child_mask != 0 || is_parallel_flash(named)))
         name = detected->get_name();
     if (name.empty())
     {
@@ -381,6 +386,8 @@ bool ZPGM_FRAMEWORK::examine_steps(const std::string& file, const std::string& d
     PGM_CHAIN_ELEMENT* element = create_element(name, "", own_mask, target - 1);
     if (element == nullptr)
         return false;
+    if (is_parallel_flash(named) && !fuse_or_cert)
+        return parallel_flash_examine(element, device_text, file);
     if (child_mask == 0)
     {
         // The device's own contents: the run writes them to the file. (The
@@ -397,6 +404,21 @@ bool ZPGM_FRAMEWORK::examine_steps(const std::string& file, const std::string& d
     }
     if ((named_serial_flash || named_flash_of_sdm) && !element->setup_child_device(device_text, child_mask, false))
         return false;
+    return set_examine_output(element, file);
+}
+
+// Parallel flashes behind the FPGA's loader: one child of the named
+// density for each flash the loader reports (one when it reports none, so
+// the run names what is missing).
+bool ZPGM_FRAMEWORK::parallel_flash_examine(PGM_CHAIN_ELEMENT* element, const std::string& device_text,
+                                            const std::string& file)
+{
+    const unsigned flashes = std::max(1u, m_programmer->get_n_cfi_flash(m_chain, element->get_position()));
+    for (unsigned i = 0; i < flashes; ++i)
+        if (!element->setup_child_device(device_text, PGM_OP_EXAMINE, false))
+            return false;
+    element->has_pfl_child = true;
+    element->set_operation_mask(0);
     return set_examine_output(element, file);
 }
 

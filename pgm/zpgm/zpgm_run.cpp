@@ -182,14 +182,7 @@ bool ZPGM_FRAMEWORK::write_examined_element(PGM_CHAIN_ELEMENT* element)
             write = true;
         }
         else if (family == DEV_FAMILY_ORBISK_CFI)
-        {
-            // The flash contents behind a parallel flash loader are merged
-            // into flash_examine.pof by the loader's algorithm, which this
-            // version does not have; the data would be lost silently.
-            zpgm_post(MSG_ZPGM::E::FILE_WRITE_FAILURE(
-                FIO_PATH(FIO_FILE_SYSTEM::get_current_directory(), "flash_examine.pof").fullpath()));
-            return false;
-        }
+            return write_parallel_flash_data(element);
     }
     if ((element->get_key_operation_mask() & PGM_OP_EXAMINE) != 0)
     {
@@ -209,6 +202,25 @@ bool ZPGM_FRAMEWORK::write_examined_element(PGM_CHAIN_ELEMENT* element)
     }
     announce_examined_data(name, *element, path);
     if (element->write_pof(false, "", false))
+        return true;
+    zpgm_post(MSG_ZPGM::E::FILE_WRITE_FAILURE(path));
+    return false;
+}
+
+// What the loader read from the parallel flashes (a flash section per flash)
+// goes to flash_examine.pof in the working folder, named after the first
+// flash child.
+bool ZPGM_FRAMEWORK::write_parallel_flash_data(PGM_CHAIN_ELEMENT* element)
+{
+    const std::string path = FIO_PATH(FIO_FILE_SYSTEM::get_current_directory(), "flash_examine.pof").fullpath();
+    if (element->get_bitfield() == nullptr || element->get_bitfield()->find_section(PGM_POF_BLOCK_FLASH) == nullptr)
+    {
+        zpgm_post(MSG_ZPGM::E::FILE_WRITE_FAILURE(path));
+        return false;
+    }
+    element->set_filename(path);
+    announce_examined_data(element->get_child_user_display_name(0), *element, path);
+    if (element->write_pof(false, "", true))
         return true;
     zpgm_post(MSG_ZPGM::E::FILE_WRITE_FAILURE(path));
     return false;

@@ -39,7 +39,8 @@
 // Packets of other tags are kept as they are and ignored. A .sof holds 1, 2,
 // optionally 3 and 4, exactly one configuration-data packet, then 8. A .pof
 // holds 1, 2, optionally 3 and 4, one or more memory blocks of distinct kinds,
-// then 8. A .jic holds 1, 2, 21, one memory block of kind 7, optionally the
+// then 8; only flash blocks (kind 7) repeat, one per flash behind a parallel
+// flash loader, each at a start address of its own. A .jic holds 1, 2, 21, one memory block of kind 7, optionally the
 // FPGA's loader image as one configuration-data packet, then 8; once read,
 // the flash block is section 0 and the loader image, when there is one,
 // section 1 (the configuration data the SRAM configuration downloads).

@@ -11,6 +11,19 @@
 
 namespace {
 
+// A block of a kind the data holds already; flash blocks (one per parallel
+// flash) repeat at other start addresses.
+bool repeated_block(const PGMIO_BITFIELD& data, uint32_t kind, uint32_t address)
+{
+    for (unsigned i = 0; i < data.get_n_sections(); ++i)
+    {
+        const PGMIO_SECTION* section = data.get_section(i);
+        if (section->kind == kind && (kind != PGM_POF_BLOCK_FLASH || section->address == address))
+            return true;
+    }
+    return false;
+}
+
 enum TAG : uint16_t
 {
     TAG_TEXT = 1,
@@ -357,7 +370,7 @@ bool parse_packets(const std::vector<PACKET>& packets, PGMIO_FILE_KIND kind, PGM
                 return error = "unexpected memory-block packet", false;
             if (!read_data(packet, header, bits, error))
                 return false;
-            if (out.find_section(header[0]) != nullptr)
+            if (repeated_block(out, header[0], header[1]))
                 return error = "the file holds a memory block twice", false;
             if (kind == PGMIO_FILE_JIC && header[0] != PGM_POF_BLOCK_FLASH)
                 return error = "a JTAG indirect configuration file holds a block that is no flash image", false;

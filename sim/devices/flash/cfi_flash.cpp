@@ -28,7 +28,8 @@ CFI_FLASH::CFI_FLASH(const CFI_FLASH_CONFIG& config)
 void CFI_FLASH::build_query()
 {
     // One chip's view: its share of the device size and of each block.
-    const uint32_t chip_size = size() / m_config.chips;
+    const uint32_t dies = m_config.dual_die ? 2 : 1;
+    const uint32_t chip_size = size() / m_config.chips / dies;
     const uint32_t chip_block = m_config.block_size / m_config.chips;
     auto put16 = [&](uint32_t at, uint32_t value) {
         m_query[at] = static_cast<unsigned char>(value);
@@ -55,7 +56,7 @@ void CFI_FLASH::build_query()
     put16(0x28, m_config.interface_code);
     put16(0x2A, m_config.log2_buffer);
     m_query[0x2C] = 1;
-    put16(0x2D, m_config.block_count - 1);
+    put16(0x2D, m_config.block_count / dies - 1);
     put16(0x2F, chip_block / 256);
     m_query[0x40] = 'P';
     m_query[0x41] = 'R';
@@ -65,6 +66,8 @@ void CFI_FLASH::build_query()
     for (uint32_t at = 0x45; at < 0x4F; ++at)
         m_query[at] = 0;
     m_query[0x4F] = m_config.boot_flag;
+    if (m_config.dual_die)
+        m_query[0x48] = 0x40;
 }
 
 const std::vector<unsigned char>& CFI_FLASH::query_table() const
@@ -158,6 +161,12 @@ uint32_t CFI_FLASH::chip_read(uint32_t c, uint32_t address) const
     case MODE_QUERY:
         if (!m_config.has_query)
             return array_word(c, address);
+        // Words 0 and 1 show the manufacturer and device codes, as the
+        // parts a parallel flash loader identifies do.
+        if (index == 0)
+            return m_config.manufacturer;
+        if (index == 1)
+            return m_config.chip_bytes == 1 ? (m_config.device & 0xFF) : m_config.device;
         return index < 0x80 ? m_query[index] : 0;
     case MODE_ID:
     {

@@ -25,6 +25,7 @@ struct CFI_FLASH_CONFIG
     uint32_t log2_buffer = 5;      // 0: no write buffer
     uint8_t boot_flag = 2;         // primary table byte 15 (3: top boot)
     bool has_query = true;         // false: the chip answers no query
+    bool dual_die = false;         // two dies: the query describes one (primary table bit 6 of byte 8)
 };
 
 class CFI_FLASH : public SOFTCPU_FLASH

@@ -1,0 +1,203 @@
+// CFI parallel flashes wired to an FPGA whose design runs the parallel
+// flash loader IP: the programmer reaches the IP as a node of the FPGA's
+// debug hub and drives the flash's bus cycles through it.
+//
+// The engine drives one object per loader position (run_order/pgme_pfl_step.cpp):
+// init (settings, cable speed, IP discovery, information word, flash count,
+// access grant and CFI identification of every flash), the operations, end.
+// This version examines and names flashes; program and verify are not built
+// yet and fail the run naming the operation.
+//
+// Everything a run learns (IP version, information-word length, the
+// settings, the default-values mode of an unknown flash) belongs to the
+// object, so an unknown flash of one run never gives the next one default
+// timing.
+#pragma once
+
+#include "pgme_algorithm.h"
+#include "pgme_pfl_family.h"
+#include "pgme_pfl_flash_config.h"
+
+#include "debughub.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The settings init reads (each run afresh).
+struct PGME_PFL_SETTINGS
+{
+    int word_pgm_pulse_us = 0;
+    int buff_pgm_pulse_us = 0;
+    int pgm_n_retry = 2;
+    bool use_word_pgm_mode = false;
+    bool default_mode = false;
+    bool ignore_id_mismatch = false;
+    bool extensive_debug = false;
+    bool force_fast_cable = false;
+    int fast_cable_extra_clk = 2;
+};
+
+class PGME_PFL_ALGORITHM : public PGME_ALGORITHM, public PGME_PFL_FAMILY
+{
+public:
+    static constexpr unsigned PFL_FAMILY = 37;
+    static constexpr unsigned MAX_FLASHES = 16;
+    static constexpr unsigned CHUNK_BYTES = 8192;
+
+    PGME_PFL_ALGORITHM(PGME_PROGRAMMER* programmer, const std::vector<PGM_CHAIN_ELEMENT*>* chain, VJI_CHAIN* jtag,
+                       unsigned vji_pid);
+    ~PGME_PFL_ALGORITHM() override;
+
+    // The family's calls.
+    unsigned n_active(unsigned mask, bool qpfl, bool npfl, unsigned index = PGME_ALL_DEVICES) override;
+    bool unlock(bool all) override;
+    unsigned n_active_pfl(unsigned mask, bool qpfl, bool npfl) override;
+    std::vector<unsigned> get_active_pfl_indices() override { return m_active_pfl; }
+    bool init(unsigned position) override;
+    unsigned program(unsigned position, bool pass) override;
+    using PGME_ALGORITHM::program;
+    unsigned exam(unsigned position) override;
+    unsigned verify(unsigned position, bool pass) override;
+    using PGME_ALGORITHM::verify;
+    unsigned secure(unsigned) override { return 0; }
+    bool end(unsigned position) override;
+    unsigned get_n_cfi_flash(unsigned position) override;
+    std::string get_cfi_string(unsigned position) override;
+    void get_cfi_string_list(std::vector<std::string>* names, unsigned position, unsigned n_flash) override;
+    void reset_flags() override;
+
+    // Positions and children.
+    bool set_active_device(unsigned address, unsigned mask, unsigned position, bool advance, bool reset);
+    using PGME_ALGORITHM::set_active_device;
+    // Bytes from address to the next child image of the mask that overlaps
+    // [address, address + length); 0 when there is none.
+    uint32_t get_active_child_offset(uint32_t address, uint32_t length, unsigned mask, unsigned position) const;
+    unsigned get_n_address_bits() const;
+    // data_width bits from a bit offset of a little-endian stream of n_bytes
+    // bytes; bits past its end read 0.
+    uint32_t extract_bit_info(uint64_t bit_offset, const uint8_t* data, size_t n_bytes) const;
+
+    // Geometry of the current flash's erase blocks.
+    uint32_t get_flash_block_size(const CFI_struct& cfi, uint32_t address) const;
+    uint32_t get_flash_next_block_address(const CFI_struct& cfi, uint32_t address) const;
+    unsigned get_flash_block_start_adddres(const CFI_struct& cfi, unsigned block, uint32_t& start) const;
+
+    // What the run found, for its callers and tests.
+    const PGME_PFL_FLASH_CONFIG& flash_config(unsigned i) const { return m_flash.at(i); }
+    const CFI_struct& cfi(unsigned i) const { return m_cfi.at(i); }
+    uint64_t flash_size_bits(unsigned i) const { return m_flash_size_bits.at(i); }
+    unsigned n_flash() const { return m_n_flash; }
+    unsigned ip_version() const { return m_ip_version; }
+    unsigned n_info_bits() const { return m_n_info_bits; }
+    uint32_t pfl_ip_size() const { return m_pfl_ip_size; }
+    uint32_t opt_base_addr() const { return m_opt_base_addr; }
+    bool default_mode() const { return m_flash_default_mode; }
+    bool fast_cable() const { return m_fast_cable; }
+    unsigned extra_clk() const { return m_extra_clk; }
+    unsigned cable_clock_mhz() const { return m_cable_clock_mhz; }
+    bool examined() const { return m_examined; }
+
+    // The loader-IP access layer (node form).
+    SLD_ERROR pfl_node_access_ir(SLD_NODE_HANDLE node, unsigned value);
+    SLD_ERROR pfl_node_access_dr(SLD_NODE_HANDLE node, unsigned length, const uint8_t* in, uint8_t* out);
+    bool shift_ip_instruction(SLD_NODE_HANDLE node, unsigned code, bool force = false);
+    bool set_address(SLD_NODE_HANDLE node, uint32_t address, unsigned code);
+    bool set_address_instruction(SLD_NODE_HANDLE node, uint32_t address, unsigned command);
+    bool shift_flash_instruction(SLD_NODE_HANDLE node, unsigned command);
+    bool get_pfl_info(SLD_NODE_HANDLE node, bool request, bool reconfigure, bool pulse);
+    unsigned get_n_flash(SLD_NODE_HANDLE node);
+    bool set_active_flash_index(SLD_NODE_HANDLE node, unsigned index);
+    bool check_is_on_chip();
+    bool get_flash_access(SLD_NODE_HANDLE node);
+    void decode_sld_error(SLD_ERROR code) const;
+    // The flash command word of the data register (bit 0 set, the command
+    // at bit 1, and at bit 17 too for a pair of x16 flashes).
+    uint64_t flash_data_word(unsigned command) const;
+    // The address sent for a command cycle at a 16-bit word address.
+    uint32_t command_address(uint32_t address, unsigned command) const;
+    // Test hook: one flash of the width, pairing and command set behind an
+    // IP of the address width, as an identification would leave them.
+    void set_flash_for_test(unsigned width, bool paired, uint32_t command_set, uint32_t ip_size);
+
+    // Block read-back: length bytes from a byte address of the current
+    // flash; read_command 0 puts the flash in read mode first.
+    bool read_block(SLD_NODE_HANDLE node, uint8_t* buffer, uint32_t byte_address, uint32_t length,
+                    unsigned read_command, uint32_t command_address);
+    // One captured word (bit 0 the loader's bit) into its data bytes.
+    void unpack_word(uint64_t captured, uint8_t* bytes) const;
+
+private:
+    PGM_CHAIN_ELEMENT* element(unsigned i) const { return (*m_elements)[i]; }
+    unsigned n_devices() const { return unsigned(m_elements->size()); }
+    bool is_loader_element(const PGM_CHAIN_ELEMENT& element) const;
+    std::vector<unsigned> cfi_children(const PGM_CHAIN_ELEMENT& element) const;
+    bool child_selected(const PGM_CHAIN_ELEMENT& e, unsigned child, unsigned address, unsigned mask) const;
+    PGME_PFL_FLASH_CONFIG& current() { return m_flash[m_flash_index]; }
+    const PGME_PFL_FLASH_CONFIG& current() const { return m_flash[m_flash_index]; }
+    unsigned read_mode_command() const { return current().command_set == CMD_ORBISK ? 0xFF : 0xF0; }
+    unsigned not_built(const char* operation);
+
+    // init's steps (pgme_pfl_algorithm.cpp).
+    void read_settings();
+    void measure_cable();
+    bool discover_ip(unsigned position);
+    bool open_node(SLD_HUB_HANDLE hub, unsigned node_index, unsigned version);
+    bool prepare_flash(unsigned i);
+    void release_hub();
+    static bool reconfigures_by_jtag(const PGM_CHAIN_ELEMENT& e);
+    bool reconfigure_by_jtag(unsigned position);
+    std::vector<uint8_t> instruction_stream(unsigned position, PGM_INSTR_NAME name, unsigned& n_bits) const;
+    static void release_query_children(PGM_CHAIN_ELEMENT& e, unsigned before);
+
+    // Identification (pgme_pfl_identification.cpp).
+    bool identify_flash(unsigned position);
+    bool probe_query(unsigned position, bool& found);
+    bool apply_command_set(unsigned position);
+    void compute_sizes();
+    bool read_autoselect(uint32_t& id, uint32_t& extended);
+    bool boot_rules(uint32_t autoselect_device);
+    bool lookup_known(uint32_t id, uint32_t extended);
+    void apply_known(const struct PGM_CFI_FLASH_RECORD& record);
+    void apply_defaults();
+    void report_flash(unsigned position, bool matched) const;
+
+    // Examine (pgme_pfl_exam.cpp).
+    bool exam_flash(PGM_CHAIN_ELEMENT& element, unsigned child, uint64_t image_bytes);
+    bool read_chunk(uint8_t* chunk, uint32_t address);
+
+    unsigned m_vji_pid;
+    std::vector<uint32_t> m_flash_address;
+    std::vector<CFI_struct> m_cfi;
+    std::vector<std::vector<uint8_t>> m_cfi_bytes;
+    std::vector<PGME_PFL_FLASH_CONFIG> m_flash;
+    std::vector<uint64_t> m_flash_size_bits;
+    std::vector<unsigned> m_active_pfl;
+    std::vector<SLD_HUB_HANDLE> m_hub;
+    PGME_PFL_SETTINGS m_settings;
+    char* m_hardware = nullptr;
+    SLD_NODE_HANDLE m_node = 0;
+    bool m_node_locked = false;
+    bool m_ip_found = false;
+    bool m_quiet = false;
+    bool m_examined = false;
+    bool m_flash_access_granted = false;
+    bool m_ip_no_crc = false;
+    bool m_paired_x16 = false;
+    bool m_instant_block_lock = false;
+    bool m_numonyx = false;
+    bool m_stmicro_amd = false;
+    bool m_g18 = false;
+    bool m_m29ew = false;
+    bool m_flash_default_mode = false;
+    bool m_fast_cable = false;
+    unsigned m_cable_clock_mhz = 0;
+    unsigned m_extra_clk = 0;
+    unsigned m_ip_version = 0;
+    unsigned m_n_info_bits = 23;
+    uint32_t m_pfl_ip_size = 0;
+    uint32_t m_opt_base_addr = 0;
+    unsigned m_n_flash = 0;
+    unsigned m_flash_index = 0;
+    int m_last_ip_instruction = -1;
+};

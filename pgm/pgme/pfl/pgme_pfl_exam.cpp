@@ -1,0 +1,167 @@
+// Block read-back through the loader IP and the examine operation, which
+// hands what the flashes hold to the element as its programming data.
+#include "pgme_pfl_algorithm.h"
+
+#include "pgme_msgs.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr unsigned READ_INSTRUCTION = 18;
+constexpr unsigned ADDRESS_INSTRUCTION = 20;
+
+uint64_t from_bytes(const uint8_t* bytes)
+{
+    uint64_t value = 0;
+    for (unsigned b = 0; b < 8; ++b)
+        value |= uint64_t(bytes[b]) << (8 * b);
+    return value;
+}
+
+}  // namespace
+
+void PGME_PFL_ALGORITHM::unpack_word(uint64_t captured, uint8_t* bytes) const
+{
+    const unsigned n = current().data_width / 8;
+    for (unsigned b = 0; b < n; ++b)
+        bytes[b] = uint8_t(captured >> (1 + 8 * b));
+}
+
+bool PGME_PFL_ALGORITHM::read_block(SLD_NODE_HANDLE node, uint8_t* buffer, uint32_t byte_address, uint32_t length,
+                                    unsigned read_command, uint32_t command_word_address)
+{
+    const unsigned width = current().data_width;
+    const unsigned step = width / 8;
+    const uint32_t words = length / step;
+    const SLD_ERROR lock = sld_node_lock_manual(node, 0);
+    if (lock != SLD_NO_ERROR && lock != SLD_ALREADY_LOCKED)
+    {
+        decode_sld_error(lock);
+        return false;
+    }
+    const bool ready = read_command != 0
+                           ? set_address_instruction(node, command_word_address, read_command) &&
+                                 set_address(node, byte_address / 2, ADDRESS_INSTRUCTION)
+                           : set_address_instruction(node, byte_address / 2, read_mode_command());
+    if (!ready || !shift_ip_instruction(node, READ_INSTRUCTION))
+        return false;
+    std::vector<uint8_t> captures(size_t(words) * 8, 0);
+    for (uint32_t w = 0; w < words; ++w)
+        if (pfl_node_access_dr(node, width + 1, nullptr, captures.data() + size_t(w) * 8) != SLD_NO_ERROR)
+            return false;
+    if (sld_node_flush(node) != SLD_NO_ERROR)
+        return false;
+    for (uint32_t w = 0; w < words; ++w)
+        unpack_word(from_bytes(captures.data() + size_t(w) * 8), buffer + size_t(w) * step);
+    return true;
+}
+
+// One 8192-byte chunk from a byte address of the current flash.
+bool PGME_PFL_ALGORITHM::read_chunk(uint8_t* chunk, uint32_t address)
+{
+    if (!set_address(m_node, address / 2, ADDRESS_INSTRUCTION) || !shift_flash_instruction(m_node, read_mode_command()))
+    {
+        sld_node_flush(m_node);
+        return false;
+    }
+    if (!shift_ip_instruction(m_node, READ_INSTRUCTION))
+        return false;
+    const unsigned width = current().data_width;
+    const unsigned words = CHUNK_BYTES * 8 / width;
+    std::vector<uint8_t> captures(size_t(words) * 8, 0);
+    for (unsigned w = 0; w < words; ++w)
+        if (pfl_node_access_dr(m_node, width + 1, nullptr, captures.data() + size_t(w) * 8) != SLD_NO_ERROR)
+            return false;
+    if (sld_node_flush(m_node) != SLD_NO_ERROR)
+        return false;
+    for (unsigned w = 0; w < words; ++w)
+        unpack_word(from_bytes(captures.data() + size_t(w) * 8), chunk + size_t(w) * (width / 8));
+    return true;
+}
+
+// Reads the flash of one CFI child into the element's data: a flash
+// section (kind 7) per flash index, replaced when the element had one.
+// Only what was read reaches the element: a failed or stopped read leaves
+// its data as it was.
+bool PGME_PFL_ALGORITHM::exam_flash(PGM_CHAIN_ELEMENT& e, unsigned child, uint64_t image_bytes)
+{
+    std::vector<uint8_t> image(image_bytes, 0);
+    std::vector<uint8_t> chunk(CHUNK_BYTES, 0);
+    char text[256];
+    std::snprintf(text, sizeof(text), "examine on flash device %u (%s) at device chain position %u", m_flash_index + 1,
+                  current().name.c_str(), e.get_position() + 1);
+    pgme_post(MSG_PGME::I::JBI_MESSAGE(text));
+    pgme_post(MSG_PGME::I::PERFORMING_EXAMINE());
+    for (uint64_t address = 0; address < image_bytes; address += CHUNK_BYTES)
+    {
+        if (m_programmer != nullptr && m_programmer->get_user_stop())
+            return false;
+        if (!read_chunk(chunk.data(), uint32_t(address)))
+            return false;
+        std::memcpy(image.data() + address, chunk.data(), size_t(std::min<uint64_t>(CHUNK_BYTES, image_bytes - address)));
+        progress_indicator(unsigned(std::min<uint64_t>(CHUNK_BYTES, image_bytes - address)));
+    }
+    PGMIO_BITFIELD* data = e.get_bitfield();
+    if (data == nullptr)
+    {
+        e.set_bitfield(new PGMIO_BITFIELD());
+        data = e.get_bitfield();
+        data->set_file_kind(PGMIO_FILE_POF);
+        data->set_device_name(e.get_device_name());
+    }
+    const PGM_BIT_ARRAY bits(image.data(), unsigned(image_bytes * 8));
+    unsigned seen = 0;
+    for (unsigned s = 0; s < data->get_n_sections(); ++s)
+        if (data->get_section(s)->kind == PGM_POF_BLOCK_FLASH && seen++ == m_flash_index)
+        {
+            data->get_section(s)->data = bits;
+            break;
+        }
+    // Flash n's block starts where the flashes before it end, as the pages
+    // of a file over several flashes do.
+    while (seen <= m_flash_index)
+    {
+        uint64_t start = 0;
+        for (unsigned f = 0; f < seen && f < m_flash_size_bits.size(); ++f)
+            start += m_flash_size_bits[f] / 8;
+        data->add_section(PGM_POF_BLOCK_FLASH, uint32_t(start), seen == m_flash_index ? bits : PGM_BIT_ARRAY());
+        ++seen;
+    }
+    e.set_child_operation_mask(PGM_OP_EXAMINE, child);
+    m_examined = true;
+    return true;
+}
+
+unsigned PGME_PFL_ALGORITHM::exam(unsigned position)
+{
+    const SLD_ERROR lock = sld_node_lock_manual(m_node, 0);
+    if (lock != SLD_NO_ERROR && lock != SLD_ALREADY_LOCKED)
+    {
+        decode_sld_error(lock);
+        return 0;
+    }
+    bool ok = true;
+    for (unsigned i = 0; ok && i < n_devices(); ++i)
+    {
+        if (position != PGME_ALL_DEVICES && position != i)
+            continue;
+        PGM_CHAIN_ELEMENT& e = *element(i);
+        const std::vector<unsigned> children = cfi_children(e);
+        for (unsigned f = 0; ok && f < children.size() && f < m_flash.size(); ++f)
+        {
+            if ((e.get_child_operation_mask(children[f]) & PGM_OP_EXAMINE) == 0)
+                continue;
+            m_flash_index = f;
+            ok = set_active_flash_index(m_node, f);
+            // The flash's own size bounds the image the child's device asks for.
+            const PGM_DEVICE* device = e.get_sec_device(children[f]);
+            const uint64_t bytes = std::min<uint64_t>(device != nullptr ? device->get_memory_size_bytes() : 0,
+                                                      m_flash_size_bits[f] / 8);
+            ok = ok && bytes != 0 && exam_flash(e, children[f], bytes);
+        }
+    }
+    return ok ? 1 : 0;
+}

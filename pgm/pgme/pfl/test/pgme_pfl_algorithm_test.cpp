@@ -1,0 +1,326 @@
+// The parallel flash loader algorithm in process: its tables (positions,
+// registers, addresses, geometry) and what init finds on boards of the
+// test's own (cable speed, the IP's word, the flashes, the failures).
+#include "pgme_pfl_algorithm.h"
+
+#include "messaging.h"
+#include "pgme_programmer.h"
+
+#include "pfl_test_board.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+struct ALGORITHM
+{
+    explicit ALGORITHM(std::vector<PGM_CHAIN_ELEMENT*> elements) : chain(std::move(elements))
+    {
+        EXPECT_TRUE(engine.set_hardware(PFL_TEST_BOARD::CABLE_ID));
+        pfl = std::make_unique<PGME_PFL_ALGORITHM>(&engine, &chain, engine.get_chain_id(), engine.get_vji_pid());
+    }
+    PGME_PROGRAMMER engine;
+    std::vector<PGM_CHAIN_ELEMENT*> chain;
+    std::unique_ptr<PGME_PFL_ALGORITHM> pfl;
+};
+
+PGM_CHAIN_ELEMENT* fpga_with_flashes(PGM_CHAIN_ELEMENT& e, std::initializer_list<std::pair<const char*, uint32_t>> children)
+{
+    for (const auto& [name, mask] : children)
+        EXPECT_TRUE(e.setup_child_device(name, mask, false));
+    e.has_pfl_child = true;
+    return &e;
+}
+
+TEST(PflAlgorithm, PositionsAreTheLoaderElementsWithAnOperation)
+{
+    PFL_TEST_BOARD board("pfl_alg_");
+    board.write(pfl_node({pfl_flash(16, 0x40000, 0x8912)}));
+    PGM_CHAIN_ELEMENT plain(PGM_DEVICE_INDEX::lookup_device("ZT1A"));
+    PGM_CHAIN_ELEMENT none(PGM_DEVICE_INDEX::lookup_device("ZT1A"));
+    fpga_with_flashes(none, {{"CFI_2Mb", 0}});
+    PGM_CHAIN_ELEMENT some(PGM_DEVICE_INDEX::lookup_device("ZT1A"));
+    fpga_with_flashes(some, {{"CFI_2Mb", 0}, {"CFI_2Mb", PGM_OP_EXAMINE}, {"CFI_2Mb", PGM_OP_EXAMINE}});
+    ALGORITHM a({&plain, &none, &some});
+    EXPECT_EQ(a.pfl->n_active_pfl(0xFFFFFFFF, false, false), 1u) << "collected once";
+    EXPECT_EQ(a.pfl->get_active_pfl_indices(), std::vector<unsigned>{2});
+    EXPECT_EQ(a.pfl->n_active_pfl(PGM_OP_PROGRAM, false, false), 0u);
+
+    // Flash 0 has nothing to do: advancing moves to flash 1 and stops at the
+    // element's flash count; without advance nothing is selected.
+    EXPECT_FALSE(a.pfl->set_active_device(0xFFFFFFFF, 0xFFFFFFFF, 2, false, true));
+    EXPECT_TRUE(a.pfl->set_active_device(0xFFFFFFFF, 0xFFFFFFFF, 2, true, true));
+    EXPECT_EQ(a.pfl->get_op_mask()[2].active, 1u);
+    EXPECT_EQ(a.pfl->get_op_mask()[1].active, 0u);
+    EXPECT_FALSE(a.pfl->set_active_device(0xFFFFFFFF, PGM_OP_PROGRAM, 2, true, true)) << "the walk ends";
+    // An address past the child's image selects nothing.
+    EXPECT_TRUE(a.pfl->set_active_device(0x3FFFF, PGM_OP_EXAMINE, 2, true, true));
+    EXPECT_FALSE(a.pfl->set_active_device(0x40000, PGM_OP_EXAMINE, 2, true, true));
+}
+
+TEST(PflAlgorithm, RegistersAndAddressesFollowTheBusWidth)
+{
+    PFL_TEST_BOARD board("pfl_alg_");
+    board.write(pfl_node({pfl_flash(16, 0x40000)}));
+    PGM_CHAIN_ELEMENT fpga(PGM_DEVICE_INDEX::lookup_device("ZT1A"));
+    ALGORITHM a({&fpga});
+    PGME_PFL_ALGORITHM& pfl = *a.pfl;
+    struct ROW
+    {
+        unsigned width;
+        bool paired;
+        unsigned address_bits;
+        uint64_t query_word;
+    } rows[] = {{8, false, 25, 0x131}, {16, false, 24, 0x131}, {32, false, 23, 0x131}, {32, true, 23, 0x01300131}};
+    for (const ROW& row : rows)
+    {
+        SCOPED_TRACE(row.width);
+        pfl.set_flash_for_test(row.width, row.paired, CMD_ORBISK, 24);
+        EXPECT_EQ(pfl.get_n_address_bits(), row.address_bits);
+        EXPECT_EQ(pfl.flash_data_word(0x98), row.query_word);
+    }
+    // The 8-bit AMD dialect: 0x555 -> 0xAAA, 0x2AA -> 0x555, but the reset at 0x2AA stays at 0x554.
+    pfl.set_flash_for_test(8, false, CMD_AMD, 24);
+    EXPECT_EQ(pfl.command_address(0x555, 0xAA), 0xAAAu);
+    EXPECT_EQ(pfl.command_address(0x2AA, 0x55), 0x555u);
+    EXPECT_EQ(pfl.command_address(0x2AA, 0xF0), 0x554u);
+    pfl.set_flash_for_test(8, false, CMD_ORBISK, 24);
+    EXPECT_EQ(pfl.command_address(0x2AA, 0x55), 0x554u);
+
+    // extract_bit_info reads data_width bits and nothing past the buffer.
+    pfl.set_flash_for_test(16, false, CMD_ORBISK, 24);
+    const uint8_t bytes[] = {0xF8, 0x01};
+    EXPECT_EQ(pfl.extract_bit_info(3, bytes, sizeof(bytes)), 0x003Fu);
+    EXPECT_EQ(pfl.extract_bit_info(15, bytes, sizeof(bytes)), 0u);
+    EXPECT_EQ(pfl.extract_bit_info(0, nullptr, 0), 0u);
+    // One captured word: bit 0 is the loader's, the data from bit 1.
+    uint8_t word[4] = {};
+    pfl.unpack_word(uint64_t(0xBEEF) << 1 | 1, word);
+    EXPECT_EQ(word[0], 0xEF);
+    EXPECT_EQ(word[1], 0xBE);
+}
+
+TEST(PflAlgorithm, GeometryWalksTheRegions)
+{
+    PFL_TEST_BOARD board("pfl_alg_");
+    board.write(pfl_node({pfl_flash(16, 0x40000)}));
+    PGM_CHAIN_ELEMENT fpga(PGM_DEVICE_INDEX::lookup_device("ZT1A"));
+    ALGORITHM a({&fpga});
+    a.pfl->set_flash_for_test(16, false, CMD_ORBISK, 24);
+    CFI_struct cfi;
+    cfi.n_regions = 2;
+    cfi.regions[0][0] = 4;
+    cfi.regions[0][1] = 32768;
+    cfi.regions[1][0] = 255;
+    cfi.regions[1][1] = 131072;
+    EXPECT_EQ(a.pfl->get_flash_block_size(cfi, 0x7FFF), 32768u);
+    EXPECT_EQ(a.pfl->get_flash_block_size(cfi, 0x20000), 131072u);
+    EXPECT_EQ(a.pfl->get_flash_next_block_address(cfi, 0x8001), 0x10000u);
+    EXPECT_EQ(a.pfl->get_flash_next_block_address(cfi, 0x20000), 0x40000u);
+    uint32_t start = 0;
+    EXPECT_EQ(a.pfl->get_flash_block_start_adddres(cfi, 3, start), 0u);
+    EXPECT_EQ(start, 3u * 32768);
+    EXPECT_EQ(a.pfl->get_flash_block_start_adddres(cfi, 6, start), 1u);
+    EXPECT_EQ(start, 4u * 32768 + 2 * 131072);
+}
+
+std::unique_ptr<PGM_CHAIN_ELEMENT> examined_fpga()
+{
+    auto e = std::make_unique<PGM_CHAIN_ELEMENT>(PGM_DEVICE_INDEX::lookup_device("ZT1A"));
+    fpga_with_flashes(*e, {{"CFI_2Mb", PGM_OP_EXAMINE}});
+    return e;
+}
+
+// init on one loader: the cable's speed, the IP's word and the flash, all
+// kept by the object.
+TEST(PflAlgorithm, InitReadsTheCableTheIpAndTheFlash)
+{
+    PFL_TEST_BOARD board("pfl_alg_");
+    struct ROW
+    {
+        const char* what;
+        std::string cable_keys;
+        std::string ini;
+        bool fast;
+        unsigned mhz;
+        unsigned extra;
+    } rows[] = {
+        {"10 MHz is not fast", R"(, "jtag_clock": 10000000)", "", false, 0, 0},
+        {"16 MHz", R"(, "jtag_clock": 16000000)", "", true, 16, 2},
+        {"extra clocks 0 become 1", R"(, "jtag_clock": 16000000)", "PGM_IP_FAST_CABLE_EXTRA_CLK=0\n", true, 16, 1},
+        {"extra clocks 7 become 3", R"(, "jtag_clock": 16000000)", "PGM_IP_FAST_CABLE_EXTRA_CLK=7\n", true, 16, 3},
+        {"a slow cable forced fast", R"(, "jtag_clock": 6000000)", "PGM_IP_FORCE_USE_FAST_LANCER=on\n", true, 24, 2},
+    };
+    for (const ROW& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        board.write(pfl_node({pfl_flash(16, 0x40000, 0x8912)}, R"("version": 6, "option_address": 8192)"), "ZT1A",
+                    row.cable_keys);
+        board.settings(row.ini);
+        std::unique_ptr<PGM_CHAIN_ELEMENT> fpga = examined_fpga();
+        ALGORITHM a({fpga.get()});
+        MSG_CAPTURE capture;
+        ASSERT_TRUE(a.pfl->init(0));
+        EXPECT_EQ(a.pfl->fast_cable(), row.fast);
+        if (row.fast)
+            EXPECT_EQ(a.pfl->cable_clock_mhz(), row.mhz);
+        EXPECT_EQ(a.pfl->extra_clk(), row.extra);
+        EXPECT_EQ(a.pfl->n_info_bits(), 32u);
+        EXPECT_EQ(a.pfl->pfl_ip_size(), 27u);
+        EXPECT_EQ(a.pfl->opt_base_addr(), 0x2000u);
+        EXPECT_EQ(a.pfl->n_flash(), 1u);
+        EXPECT_EQ(a.pfl->flash_config(0).name, "ZCF2P");
+        EXPECT_EQ(a.pfl->flash_size_bits(0), uint64_t(0x40000) * 8);
+        EXPECT_TRUE(fpga->pfl_loaded);
+        EXPECT_TRUE(a.pfl->end(0));
+        board.reset_clients();
+    }
+    board.settings("");
+}
+
+// An unknown flash gives its own object default values; a known flash in a
+// later object of the same process keeps its own timing.
+TEST(PflAlgorithm, DefaultValuesStayWithTheObjectThatFoundAnUnknownFlash)
+{
+    PFL_TEST_BOARD board("pfl_alg_");
+    board.settings("PGM_PFL_IGNORE_FLASH_DEVICE_ID_MISMATCH=on\n");
+    struct ROW
+    {
+        unsigned device;
+        bool defaults;
+        uint32_t typical;
+    } rows[] = {{0x1234, true, 200}, {0x8912, false, 300}};
+    for (const ROW& row : rows)
+    {
+        SCOPED_TRACE(row.device);
+        board.write(pfl_node({pfl_flash(16, 0x40000, row.device)}, R"("version": 6)"));
+        std::unique_ptr<PGM_CHAIN_ELEMENT> fpga = examined_fpga();
+        ALGORITHM a({fpga.get()});
+        MSG_CAPTURE capture;
+        ASSERT_TRUE(a.pfl->init(0));
+        EXPECT_EQ(a.pfl->default_mode(), row.defaults);
+        EXPECT_EQ(a.pfl->flash_config(0).typ_pgm_time_us, row.typical);
+        EXPECT_EQ(capture.contains(MSG_KIND_INFO, 209006) &&
+                      capture.texts(MSG_KIND_INFO).front() == "Using default flash programming values",
+                  row.defaults);
+        a.pfl->end(0);
+        board.reset_clients();
+    }
+    board.settings("");
+}
+
+std::string fifteen_flashes()
+{
+    const std::string f = pfl_flash(16, 0x40000, 0x8912);
+    return pfl_node({f, f, f, f, f, f, f, f, f, f, f, f, f, f, f});
+}
+
+TEST(PflAlgorithm, InitFailsWithItsReason)
+{
+    PFL_TEST_BOARD board("pfl_alg_");
+    struct ROW
+    {
+        const char* what;
+        std::string node;
+        unsigned elements;
+        unsigned message;  // 0: none
+        bool ok = false;
+    } rows[] = {
+        {"a hub list shorter than the chain", pfl_node({pfl_flash(16, 0x40000, 0x8912)}), 2, 209062},
+        {"a node of id 5 from another maker",
+         pfl_node({pfl_flash(16, 0x40000, 0x8912)}, R"("manufacturer": 77)"), 1, 209062},
+        {"the most flashes the word counts", fifteen_flashes(), 1, 0, true},
+        {"no flash", pfl_node({pfl_flash(16, 0x40000, 0x8912)}, R"("flash_count": 0)"), 1, 0},
+        {"never granted", pfl_node({pfl_flash(16, 0x40000, 0x8912)}, R"("never_granted": true)"), 1, 209064},
+    };
+    for (const ROW& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        board.write(row.node);
+        std::unique_ptr<PGM_CHAIN_ELEMENT> first = examined_fpga();
+        std::unique_ptr<PGM_CHAIN_ELEMENT> second = examined_fpga();
+        std::vector<PGM_CHAIN_ELEMENT*> chain{first.get()};
+        if (row.elements == 2)
+            chain.push_back(second.get());
+        ALGORITHM a(chain);
+        MSG_CAPTURE capture;
+        const uint64_t before = gen_get_tick_count();
+        EXPECT_EQ(a.pfl->init(0), row.ok);
+        if (row.message != 0)
+            EXPECT_TRUE(capture.contains(MSG_KIND_ERROR, row.message));
+        else
+            EXPECT_EQ(capture.texts(MSG_KIND_ERROR), std::vector<std::string>{});
+        if (row.message == 209064)
+        {
+            EXPECT_GE(gen_get_tick_count() - before, 60000u) << "about a minute of virtual time";
+            EXPECT_LT(gen_get_tick_count() - before, 63000u);
+            EXPECT_TRUE(capture.contains(MSG_KIND_INFO, 209018)) << "the not-ready lines";
+        }
+        a.pfl->end(0);
+        board.reset_clients();
+    }
+}
+
+// Programming and verification are not built yet: the run fails naming
+// the operation, after the loader was opened and released.
+TEST(PflAlgorithm, ProgramAndVerifyEndTheRunNamingThemselves)
+{
+    PFL_TEST_BOARD board("pfl_alg_");
+    board.write(pfl_node({pfl_flash(16, 0x40000, 0x8912)}, R"("version": 6)"));
+    struct ROW
+    {
+        uint32_t mask;
+        const char* operation;
+    } rows[] = {{PGM_OP_PROGRAM, "Erase of a parallel flash"}, {PGM_OP_VERIFY, "Verify of a parallel flash"},
+                {PGM_OP_BLANK_CHECK, "Blank-check of a parallel flash"}};
+    for (const ROW& row : rows)
+    {
+        SCOPED_TRACE(row.operation);
+        PGM_CHAIN_ELEMENT fpga(PGM_DEVICE_INDEX::lookup_device("ZT1A"));
+        fpga_with_flashes(fpga, {{"CFI_2Mb", row.mask}});
+        PGME_PROGRAMMER engine;
+        ASSERT_TRUE(engine.set_hardware(PFL_TEST_BOARD::CABLE_ID));
+        std::vector<PGM_CHAIN_ELEMENT*> chain{&fpga};
+        MSG_CAPTURE capture;
+        EXPECT_FALSE(engine.engage(PGM_JTAG, &chain, false, nullptr));
+        bool named = false;
+        for (const std::string& text : capture.texts(MSG_KIND_ERROR))
+            named = named || text.find(row.operation) != std::string::npos;
+        EXPECT_TRUE(named) << capture.texts(MSG_KIND_ERROR).size();
+        board.reset_clients();
+    }
+}
+
+// What examine leaves for the file: a flash block per flash, each at its own
+// start; the reader takes that back and still refuses a block twice.
+TEST(PflAlgorithm, AFileHoldsAFlashBlockPerFlash)
+{
+    PFL_TEST_BOARD board("pfl_alg_");
+    const std::string path = (board.dir() / "flashes.pof").string();
+    const uint8_t first[] = {1, 2, 3, 4}, second[] = {5, 6, 7, 8};
+    for (const uint32_t second_start : {0x40000u, 0u})
+    {
+        SCOPED_TRACE(second_start);
+        PGMIO_BITFIELD data;
+        data.set_file_kind(PGMIO_FILE_POF);
+        data.set_device_name("ZT1A");
+        data.add_section(PGM_POF_BLOCK_FLASH, 0, PGM_BIT_ARRAY(first, 32));
+        data.add_section(PGM_POF_BLOCK_FLASH, second_start, PGM_BIT_ARRAY(second, 32));
+        ASSERT_TRUE(PGMIO_CONTAINER::write_file(path, data));
+        PGMIO_BITFIELD read;
+        MSG_CAPTURE quiet;
+        std::string error;
+        const bool ok = PGMIO_CONTAINER::read_file(path, read, &error, true);
+        EXPECT_EQ(ok, second_start != 0) << error;
+        if (ok)
+        {
+            ASSERT_EQ(read.get_n_sections(), 2u);
+            EXPECT_EQ(read.get_section(1)->address, second_start);
+            EXPECT_EQ(read.get_sec_base_address(1)[3], 8);
+        }
+    }
+}
+
+}  // namespace

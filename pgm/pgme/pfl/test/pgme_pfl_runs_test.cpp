@@ -1,0 +1,232 @@
+// The parallel flashes behind the loader as a user examines them:
+// zentrel_pgm run as a child process against loader boards of the tests'
+// own, with the virtual clock; what the flashes held is compared through
+// simboard's CRC of each flash array with pgmfile's CRC of each block of
+// flash_examine.pof.
+#include "zentrel_program_test.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uint64_t FLASH_BYTES = 0x40000;  // 2 Mbit
+
+std::string flash(unsigned seed, const std::string& extra = R"("command_set": 1, "manufacturer": 137, "device": 35090)")
+{
+    return R"({"width": 16, "size": 262144, "block_size": 65536, "seed": )" + std::to_string(seed) + ", " + extra + "}";
+}
+
+class PflRuns : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_dir = zentrel_test_folder("pfl_runs_");
+        ::setenv("ZENTREL_VIRTUAL_CLOCK", "1", 1);
+        ::setenv("ZENTREL_SIM_STATE", (m_dir / "state").c_str(), 1);
+        ::setenv("ZENTREL_INI", (m_dir / "zentrel.ini").c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (m_dir / "config").c_str(), 1);
+        settings("");
+    }
+    void TearDown() override
+    {
+        if (!HasFailure())
+            fs::remove_all(m_dir);
+    }
+
+    void settings(const std::string& lines) const { std::ofstream(m_dir / "zentrel.ini") << lines; }
+
+    // A board whose FPGA runs the loader node with the given keys and flashes.
+    void board(const std::string& keys, const std::vector<std::string>& flashes, const std::string& node_kind = "pfl",
+               const std::string& fpga = R"("name": "ZT1A")")
+    {
+        fs::remove_all(m_dir / "state");
+        std::string list;
+        for (const std::string& f : flashes)
+            list += (list.empty() ? "" : ", ") + f;
+        m_board = (m_dir / "pfl.json").string();
+        std::ofstream(m_board) << R"({"name": "pflruns", "cable": {"name": "ByteLancer II", "port": "USB-63", "id": 63,
+            "jtag_clock": 24000000},
+            "devices": [{)" << fpga << R"(, "model": "hub", "instructions": {"USER0": "0x00C", "USER1": "0x00E"},
+                         "hub": {"nodes": [{"kind": ")" << node_kind << R"(", )" << keys
+                               << (keys.empty() ? "" : ", ") << R"("flashes": [)" << list << "]}]}}]}";
+        ::setenv("ZENTREL_SIM_BOARDS", m_board.c_str(), 1);
+    }
+
+    ZENTREL_PROGRAM_RUN pgm(const std::string& operation) const
+    {
+        return zentrel_run_in(m_dir, {zentrel_program("zentrel_pgm"), "-c", "ByteLancer II [USB-63]", "-m", "JTAG",
+                                      "-o", operation});
+    }
+
+    // "CRC-32 ..." of each flash of the board, as simboard shows them.
+    std::vector<std::string> flash_crcs() const
+    {
+        const ZENTREL_PROGRAM_RUN shown = zentrel_run_in(m_dir, {zentrel_program("simboard"), "show", m_board});
+        return crcs(shown.out, R"(flash \d+ \d+ bytes, CRC-32 0x([0-9A-F]{8}))");
+    }
+    std::vector<std::string> file_crcs(const std::string& file) const
+    {
+        const ZENTREL_PROGRAM_RUN printed = zentrel_run_in(m_dir, {zentrel_program("pgmfile"), "print", file});
+        EXPECT_EQ(printed.status, 0) << printed.err;
+        return crcs(printed.out, R"(Block \d+: kind 7, address 0x[0-9A-F]{8}, (?:\d+) bits, CRC-32 ([0-9A-F]{8}))");
+    }
+    static std::vector<std::string> crcs(const std::string& text, const char* pattern)
+    {
+        std::vector<std::string> found;
+        const std::regex re(pattern);
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), re); it != std::sregex_iterator(); ++it)
+            found.push_back((*it)[1]);
+        return found;
+    }
+
+    fs::path m_dir;
+    std::string m_board;
+};
+
+TEST_F(PflRuns, ExamineWritesEveryFlashToFlashExaminePofTwice)
+{
+    board(R"("version": 6, "address_bits": 25)", {flash(7), flash(11)});
+    for (int run = 0; run < 2; ++run)
+    {
+        SCOPED_TRACE(run);
+        fs::remove(m_dir / "flash_examine.pof");
+        const ZENTREL_PROGRAM_RUN r = pgm("e;out.pof;CFI_2Mb@1");
+        ASSERT_EQ(r.status, 0) << r.out << r.err;
+        EXPECT_NE(r.out.find("Device 1 CFI Flash 1 is ZCF2P (16 bits data bus)"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("Device 1 CFI Flash 2 is ZCF2P (16 bits data bus)"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("Writing examined data from device CFI_2Mb at position 1 to file " +
+                             (m_dir / "flash_examine.pof").string()),
+                  std::string::npos)
+            << r.out;
+        const std::vector<std::string> flashes = flash_crcs();
+        ASSERT_EQ(flashes.size(), 2u);
+        EXPECT_NE(flashes[0], flashes[1]) << "the seeds give the flashes contents of their own";
+        EXPECT_EQ(file_crcs("flash_examine.pof"), flashes);
+    }
+}
+
+// With --initcfg the release reconfigures the FPGA once: by the IP's request,
+// or, for families 14, 16 and 18, by their JTAG instruction 28 (0x1D0, which
+// the board counts); without it nothing reconfigures.
+TEST_F(PflRuns, InitiateConfigurationReconfiguresTheFpgaOnRelease)
+{
+    struct ROW
+    {
+        const char* fpga;
+        bool initcfg;
+        const char* reconfigured;
+        const char* loaded;
+    } rows[] = {
+        {R"("name": "ZT1A")", false, "reconfigurations 0", nullptr},
+        {R"("name": "ZT1A")", true, "reconfigurations 1", nullptr},
+        {R"("name": "ZT4A016", "counted": "0x1D0")", false, "reconfigurations 0", "loads of 0x1D0 0"},
+        {R"("name": "ZT4A016", "counted": "0x1D0")", true, "reconfigurations 0", "loads of 0x1D0 1"},
+    };
+    for (const ROW& row : rows)
+    {
+        SCOPED_TRACE(std::string(row.fpga) + (row.initcfg ? " --initcfg" : ""));
+        board(R"("version": 6)", {flash(7)}, "pfl", row.fpga);
+        std::vector<std::string> command = {zentrel_program("zentrel_pgm"), "-c", "1", "-m", "JTAG", "-o",
+                                            "e;out.pof;CFI_2Mb@1"};
+        if (row.initcfg)
+            command.push_back("--initcfg");
+        const ZENTREL_PROGRAM_RUN r = zentrel_run_in(m_dir, command);
+        ASSERT_EQ(r.status, 0) << r.out << r.err;
+        const std::string shown = zentrel_run_in(m_dir, {zentrel_program("simboard"), "show", m_board}).out;
+        EXPECT_NE(shown.find(row.reconfigured), std::string::npos) << shown;
+        if (row.loaded != nullptr)
+            EXPECT_NE(shown.find(row.loaded), std::string::npos) << shown;
+    }
+}
+
+// How each kind of flash names itself (the examine runs after it).
+TEST_F(PflRuns, FlashesAreIdentifiedByTheirQuery)
+{
+    struct ROW
+    {
+        const char* what;
+        std::string flash;
+        const char* line;
+    } rows[] = {
+        {"x16, algorithm 1/3", flash(3), "Device 1 CFI Flash 1 is ZCF2P (16 bits data bus)"},
+        {"x8 answering byte by byte",
+         R"({"width": 8, "size": 262144, "block_size": 65536, "seed": 5, "command_set": 1, "manufacturer": 137,
+             "device": 18})",
+         "Device 1 CFI Flash 1 is ZCF2B (8 bits data bus)"},
+        {"primary command set 0x0200", flash(3, R"("command_set": 512, "manufacturer": 137, "device": 8722)"),
+         "Device 1 CFI Flash 1 is ZCF2G (16 bits data bus)"},
+        {"AMD command set, named by its autoselect ids", flash(3, R"("command_set": 2, "manufacturer": 1, "device": 8946)"),
+         "Device 1 CFI Flash 1 is ZCF2S (16 bits data bus)"},
+        {"AMD command set, top boot",
+         flash(3, R"("command_set": 2, "manufacturer": 1, "device": 8946, "boot_flag": 3)"),
+         "Device 1 CFI Flash 1 is ZCF2S (16 bits data bus)"},
+    };
+    for (const ROW& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        board(R"("version": 6, "address_bits": 25)", {row.flash});
+        const ZENTREL_PROGRAM_RUN r = pgm("e;out.pof;CFI_2Mb@1");
+        EXPECT_EQ(r.status, 0) << r.out << r.err;
+        EXPECT_NE(r.out.find(row.line), std::string::npos) << r.out;
+        EXPECT_EQ(file_crcs("flash_examine.pof"), flash_crcs());
+    }
+}
+
+// An id no list knows: default values and the refusal, unless the user
+// lets such flashes pass; a known flash after it keeps its own timing.
+TEST_F(PflRuns, AnUnknownFlashIsRefusedUnlessTheMismatchIsIgnored)
+{
+    board(R"("version": 6, "address_bits": 25)", {flash(3, R"("command_set": 1, "manufacturer": 137, "device": 4660)")});
+    ZENTREL_PROGRAM_RUN r = pgm("e;out.pof;CFI_2Mb@1");
+    EXPECT_EQ(r.status, 3);
+    EXPECT_NE(r.out.find("Using default flash programming values"), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("Error (18591): Can't recognize the Flash device that attached to device 1."),
+              std::string::npos)
+        << r.err;
+    EXPECT_FALSE(fs::exists(m_dir / "flash_examine.pof"));
+
+    settings("PGM_PFL_IGNORE_FLASH_DEVICE_ID_MISMATCH=on\n");
+    r = pgm("e;out.pof;CFI_2Mb@1");
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("Device 1 CFI Flash 1 is Generic ORBISK device (16 bits data bus)"), std::string::npos)
+        << r.out;
+    EXPECT_EQ(file_crcs("flash_examine.pof"), flash_crcs());
+}
+
+TEST_F(PflRuns, FailuresEndTheRunWithTheirReason)
+{
+    struct ROW
+    {
+        const char* what;
+        std::string keys;
+        std::string kind;
+        const char* text;  // in standard error or output
+    } rows[] = {
+        {"no loader node", R"("id": 1, "version": 2)", "test", "Error (209062): Flash Loader IP not loaded on device 1"},
+        {"never granted", R"("version": 6, "never_granted": true)", "pfl",
+         "Error (209064): Failed to get access to the flash interface"},
+        {"a loader of version 2", R"("version": 2)", "pfl", "Error (209012): Operation failed"},
+        {"a loader that reports no flash", R"("version": 6, "flash_count": 0)", "pfl",
+         "Error (209012): Operation failed"},
+        {"a flash that answers no query", R"("version": 6)", "pfl", "Error (209025): Can't recognize silicon ID for device 1."},
+    };
+    for (const ROW& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        const bool silent = std::string(row.what) == "a flash that answers no query";
+        board(row.keys, {silent ? flash(3, R"("command_set": 1, "has_query": false)") : flash(3)}, row.kind);
+        const ZENTREL_PROGRAM_RUN r = pgm("e;out.pof;CFI_2Mb@1");
+        EXPECT_EQ(r.status, 3) << r.out << r.err;
+        EXPECT_NE((r.out + r.err).find(row.text), std::string::npos) << r.out << r.err;
+        EXPECT_FALSE(fs::exists(m_dir / "flash_examine.pof"));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,28 @@
+// The parallel (CFI) flashes the programming data knows, by density: what a
+// parallel flash loader looks an identified flash up in for its name and
+// programming times. id is manufacturer << 16 | device; a buffer size of 0
+// fits any buffer.
+#pragma once
+
+#include "pgm_device.h"
+
+#include <cstdint>
+#include <vector>
+
+struct PGM_CFI_FLASH_RECORD
+{
+    uint32_t id = 0;
+    uint32_t extended_id = 0;
+    const char* name = "";
+    uint32_t typ_word_us = 0;
+    uint32_t max_word_us = 0;
+    uint32_t typ_buffer_us = 0;  // 0 with max_buffer_us 0: no buffered programming
+    uint32_t max_buffer_us = 0;
+    uint32_t buffer_size = 0;
+    bool check_status = false;
+    bool top_boot = false;
+};
+
+// The known flashes of a CFI density record (CFI_1Mb to CFI_2Gb); empty for
+// any other device.
+const std::vector<PGM_CFI_FLASH_RECORD>& pgm_cfi_known_flashes(const PGM_DEVICE* density);

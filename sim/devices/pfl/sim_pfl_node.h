@@ -1,0 +1,145 @@
+// The parallel flash loader of an FPGA design ("kind": "pfl"): a debug-hub
+// node that turns its instruction codes and data scans into bus cycles on
+// the CFI flashes wired to the FPGA.
+//
+//   {"kind": "pfl", "version": 6,          // 2 to 8
+//    "address_bits": 25,                   // the IP's address width for a 16-bit bus, 19 to 34
+//    "option_address": "0x2000",           // byte address of the option bits (8 KB units)
+//    "grant_after": 0,                     // polls with the request bit before the grant
+//    "never_granted": false,
+//    "no_crc": false,                      // bit 31 of the 32-bit information word
+//    "flash_count": N,                     // what the word reports, 0 to 15 (default: the flashes)
+//    "flashes": [CFI, ...]}                // 1 to 16
+//   CFI: {"width": 16, "chips": 1, "size": "0x4000000", "block_size": "0x20000",
+//         "command_set": 1, "manufacturer": "0x89", "device": "0x227E",
+//         "log2_buffer": 5, "boot_flag": 2, "has_query": true, "dual_die": false, "seed": 0}
+//   (size and block_size are of the whole bus, all chips together; a seed
+//   other than 0 fills a fresh flash with bytes of its own instead of the
+//   erased state, so a read-back shows real data)
+//
+// Identity: manufacturer 110, node id 5. Instruction register of 5 bits:
+// - 17 the information word (23 bits, 32 from version 6): captured bit 2
+//   the grant, bits 3-5 and 22 the address width (19 + bits 3-5 + 8 x bit
+//   22), bits 6-21 the option address, bits 23-26 the flash count, bit 31
+//   no CRC; written bit 0 requests the flash interface, bit 1 reconfigures
+//   the FPGA (counted; the grant ends), bits 27-31 select the flash (32-bit
+//   word only); the grant, once given, holds until the design restarts;
+// - 20 the address register (bus words of the selected flash);
+// - 24 the flash data register: bit 0 must be 1, bits 1 up the data; its
+//   update is one write cycle at the address register's address;
+// - 18 read: each capture reads the bus word at the address (bits 1 up,
+//   bit 0 the loader's bit, 0) and moves the address on by one;
+// - 28 the 16-bit signature: 0xA5A5 after 17, 0xC3C3 after 15.
+// The information word and the read and signature registers take any scan
+// length (the bits past them read 0); the address and flash-data registers
+// are shift registers of the bus's lengths (address bits + 1 for an 8-bit
+// bus, - 1 for a 32-bit bus; bus width + 1), so a cycle of another width
+// leaves them holding other bits than those meant.
+//
+// State: the grant, polls, selected flash, address and reconfigure count in
+// a region of the board's state; each flash's array in its own region, so a
+// second program sees what the first wrote.
+#pragma once
+
+#include "cfi_flash.h"
+#include "sim_hub_node.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+// A register of any length over a 64-bit value (see above).
+class SIM_PFL_PORT : public SIM_DATA_REGISTER
+{
+public:
+    using CAPTURE = std::function<uint64_t()>;
+    using UPDATE = std::function<void(uint64_t value, size_t bits)>;
+    // A length other than 0 is the register's own: an update sees the last
+    // that many bits shifted in, as a shift register of that length holds
+    // them (a shorter scan leaves zeros at the bottom).
+    SIM_PFL_PORT(CAPTURE capture, UPDATE update, size_t fixed_length = 0)
+        : m_capture(std::move(capture)), m_update(std::move(update)), m_fixed(fixed_length)
+    {
+    }
+
+    void capture() override;
+    void shift(const uint8_t* in, uint8_t* out, size_t n) override;
+    bool next_out() const override { return m_shifted < 64 && ((m_out >> m_shifted) & 1) != 0; }
+    void update() override;
+    size_t length() const override { return 0; }
+
+private:
+    CAPTURE m_capture;
+    UPDATE m_update;
+    uint64_t m_out = 0;
+    uint64_t m_in = 0;
+    size_t m_shifted = 0;
+    size_t m_fixed;
+};
+
+class SIM_PFL_NODE : public SIM_HUB_NODE
+{
+public:
+    static constexpr unsigned NODE_ID = 5;
+    static constexpr uint64_t INFO = 17;
+    static constexpr uint64_t READ = 18;
+    static constexpr uint64_t ADDRESS = 20;
+    static constexpr uint64_t FLASH_DATA = 24;
+    static constexpr uint64_t SIGNATURE = 28;
+    static constexpr uint64_t SECOND_SIGNATURE = 15;
+
+    struct SETUP
+    {
+        unsigned address_bits = 25;
+        uint32_t option_address = 0;
+        uint32_t grant_after = 0;
+        bool never_granted = false;
+        bool no_crc = false;
+        static constexpr unsigned THE_FLASHES = ~0u;
+        unsigned flash_count = THE_FLASHES;  // what the word reports
+    };
+
+    static std::unique_ptr<SIM_HUB_NODE> create(const SIM_HUB_NODE_CONTEXT& context, std::string& error);
+    SIM_PFL_NODE(const SIM_HUB_NODE_IDENTITY& identity, const SETUP& setup,
+                 std::vector<std::unique_ptr<CFI_FLASH>> flashes);
+
+    void on_instruction(uint64_t instruction) override;
+    SIM_DATA_REGISTER* data_register(uint64_t instruction) override;
+    bool attach(SIM_STATE_STORE& store, const std::string& prefix) override;
+    void describe_state(SIM_STATE_LINES& lines) const override;
+    void on_reset() override;
+
+    bool granted() const { return m_kept->granted != 0; }
+    unsigned reconfigurations() const { return m_kept->reconfigurations; }
+    size_t flash_count() const { return m_flashes.size(); }
+    CFI_FLASH& flash(size_t k) { return *m_flashes.at(k); }
+
+private:
+    struct KEPT
+    {
+        uint32_t granted;
+        uint32_t polls;
+        uint32_t selected;
+        uint32_t address;
+        uint32_t reconfigurations;
+        uint32_t previous_instruction;
+    };
+
+    unsigned info_bits() const { return identity().version >= 6 ? 32 : 23; }
+    uint64_t info_word() const;
+    void take_info(uint64_t value, size_t bits);
+    CFI_FLASH* selected() const;
+    uint64_t read_word();
+    void write_cycle(uint64_t value, size_t bits);
+
+    SETUP m_setup;
+    std::vector<std::unique_ptr<CFI_FLASH>> m_flashes;
+    KEPT m_local{};
+    KEPT* m_kept = &m_local;
+    uint64_t m_instruction = 0;
+    SIM_PFL_PORT m_info;
+    SIM_PFL_PORT m_address;
+    SIM_PFL_PORT m_data;
+    SIM_PFL_PORT m_read;
+    SIM_PFL_PORT m_signature;
+};
