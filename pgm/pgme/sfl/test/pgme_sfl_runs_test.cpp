@@ -66,11 +66,12 @@ protected:
         file << R"({"name": ")" << name << R"(", "cable": {"name": "ByteLancer II", "port": "USB-6", "id": 61},
                    "devices": [)";
         for (size_t i = 0; i < nodes.size(); ++i)
-            file << (i != 0 ? "," : "") << fpga(nodes[i], configured);
+            file << (i != 0 ? "," : "") << fpga(nodes[i], configured, nodes.size() - 1);
         file << "]}";
         return path;
     }
-    static std::string fpga(const std::string& node, bool configured)
+    // pad_bits: the other FPGAs' bypass bits ahead of a configuration stream.
+    static std::string fpga(const std::string& node, bool configured, size_t pad_bits)
     {
         std::ostringstream file;
         file << R"({"name": "ZT1A", "idcode": "0x020B1EFD", "ir_length": 10,)";
@@ -78,12 +79,12 @@ protected:
             file << R"("model": "hub", "instructions": {"BYPASS": "0x3FF", "IDCODE": "0x006", "USER0": "0x00C",
                                                          "USER1": "0x00E"},)";
         else
-            file << R"("model": "sram_fpga", "boundary_length": 64, "config_bits": 1048576, "prepad_bits": 32,
+            file << R"("model": "sram_fpga", "boundary_length": 64, "config_bits": 1048576, "prepad_bits": 32, "chain_pad_bits": )" << pad_bits << R"(,
                        "conf_done_cell": 37, "startup_clocks": 200, "init_wait_us": 1000,
                        "instructions": {"BYPASS": "0x3FF", "IDCODE": "0x006", "USERCODE": "0x007",
                                         "SAMPLE": "0x005", "EXTEST": "0x00F", "USER0": {"code": "0x00C", "length": 32},
                                         "USER1": {"code": "0x00E", "length": 32}},
-                       "sram_instructions": {"12": "0x002", "16": "0x004", "19": "0x003", "22": "0x00D",
+                       "sram_instructions": {"12": "0x002", "16": "0x004", "19": "0x003", "22": "0x00D", "28": "0x1D0",
                                              "38": "0x0A8", "39": "0x0A9", "40": "0x281"},)";
         file << R"("hub": {"nodes": [)" << node << "]}}";
         return file.str();
@@ -539,23 +540,15 @@ TEST_F(SflRuns, InitiateConfigurationLoadsInstruction28OnceAtTheEnd)
         unsigned devices;
         const char* loads;  // each FPGA's count, as simboard shows it
     } rows[] = {
-        {"plain", {"-o", "p;" + first + "@1"}, 1, "1:0 "},
-        {"initcfg", {"-i", "-o", "p;" + first + "@1"}, 1, "1:1 "},
-        {"initcfg_two_devices", {"-i", "-o", "p;" + first + "@1", "-o", "p;" + second + "@2"}, 2, "1:1 2:1 "},
+        {"plain", {"-o", "pi;" + first + "@1"}, 1, "1:0 "},
+        {"initcfg", {"-i", "-o", "pi;" + first + "@1"}, 1, "1:1 "},
+        {"initcfg_two_devices", {"-i", "-o", "pi;" + first + "@1", "-o", "pi;" + second + "@2"}, 2, "1:1 2:1 "},
     };
     for (const ROW& row : rows)
     {
         SCOPED_TRACE(row.name);
         const std::string node = R"({"kind": "sfl", "version": 1})";
-        const std::string path = board(row.name, std::vector<std::string>(row.devices, node));
-        std::ifstream in(path);
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        const std::string counted = R"("counted": "0x1D0", )";  // ZT1A's instruction 28
-        for (size_t at = text.find(R"("model": "hub",)"); at != std::string::npos;
-             at = text.find(R"("model": "hub",)", at + counted.size() + 1))
-            text.insert(at, counted);
-        std::ofstream(path) << text;
-
+        const std::string path = board(row.name, std::vector<std::string>(row.devices, node), false);
         ::setenv("ZENTREL_SIM_BOARDS", path.c_str(), 1);
         std::vector<std::string> command = {zentrel_program("zentrel_pgm"), "-c", "1", "-m", "JTAG"};
         command.insert(command.end(), row.options.begin(), row.options.end());
@@ -568,10 +561,11 @@ TEST_F(SflRuns, InitiateConfigurationLoadsInstruction28OnceAtTheEnd)
         {
             if (line.rfind("device ", 0) == 0)
                 ++device;
-            if (line.find("loads of 0x1D0") != std::string::npos)
-                loads += std::to_string(device) + ":" + line.substr(line.find_last_of(' ') + 1) + " ";
+            const size_t at = line.find("initiate configuration (28)");
+            if (at != std::string::npos)
+                loads += std::to_string(device) + ":" + std::to_string(std::stoi(line.substr(at + 27))) + " ";
         }
-        EXPECT_EQ(loads, row.loads);
+        EXPECT_EQ(loads, row.loads) << shown(path);
     }
 }
 
