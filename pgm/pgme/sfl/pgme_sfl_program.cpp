@@ -1,6 +1,5 @@
 // Program and erase in page mode (pages, bulk or sectors), the enhanced
-// loader's status polls and block-protection check; the operations not
-// built yet.
+// loader's status polls and block-protection check.
 #include "pgme_sfl_algorithm.h"
 
 #include "pgme_msgs.h"
@@ -14,7 +13,6 @@
 
 namespace {
 
-constexpr unsigned PAGE_BYTES = 256;
 constexpr unsigned BULK_ERASE_TIMEOUT_S = 400;
 constexpr unsigned PLAIN_BULK_ERASE_TIMEOUT_S = 160;
 constexpr unsigned SECTOR_ERASE_TIMEOUT_S = 4;
@@ -29,12 +27,18 @@ constexpr unsigned ERASE_FILTER = 129;
 
 }  // namespace
 
+// An element without data (an examine or blank check of the flash itself)
+// covers its flash child's whole memory.
 uint64_t PGME_SFL_ALGORITHM::data_bytes(unsigned device) const
 {
     const PGMIO_BITFIELD* data = element(device)->get_bitfield();
     const PGMIO_SECTION* flash = data != nullptr ? data->get_section(0) : nullptr;
     if (flash == nullptr)
-        return 0;
+    {
+        const PGM_DEVICE* child = element(device)->get_sec_device(0);
+        const bool reads_only = (element(device)->get_child_operation_mask(0) & (PGM_OP_PROGRAM | PGM_OP_VERIFY)) == 0;
+        return child != nullptr && reads_only ? child->get_memory_size_bytes() : 0;
+    }
     if (flash->data.n_bits() % 8 != 0)
         PGME_INTERNAL_ERROR("(asc_bit_count % 8) == 0");
     return flash->data.n_bits() / 8;
@@ -42,30 +46,8 @@ uint64_t PGME_SFL_ALGORITHM::data_bytes(unsigned device) const
 
 const uint8_t* PGME_SFL_ALGORITHM::image(unsigned device) const
 {
-    return element(device)->get_bitfield()->get_sec_base_address(0);
-}
-
-unsigned PGME_SFL_ALGORITHM::not_built(const char* operation)
-{
-    pgme_post(MSG_PGME::E::PROCESSING_ERROR(std::string(operation) +
-                                            " of a serial flash behind a Serial Flash Loader can't be performed by "
-                                            "this version of the Programmer"));
-    return 0;
-}
-
-unsigned PGME_SFL_ALGORITHM::blank_check(unsigned)
-{
-    return not_built("Blank-check");
-}
-
-unsigned PGME_SFL_ALGORITHM::verify(unsigned)
-{
-    return not_built("Verify");
-}
-
-unsigned PGME_SFL_ALGORITHM::exam(unsigned)
-{
-    return not_built("Examine");
+    const PGMIO_BITFIELD* data = element(device)->get_bitfield();
+    return data != nullptr ? data->get_sec_base_address(0) : nullptr;
 }
 
 // The status register of the device's selected flash (command 0x05 under
@@ -151,7 +133,7 @@ bool PGME_SFL_ALGORITHM::blockprotect_found()
 bool PGME_SFL_ALGORITHM::erase(unsigned position)
 {
     if (m_speed_mode_sfl && !cfg_is_on("perform_enhanced_asc_bulk_erase", false))
-        return not_built("Speed-mode erase") != 0;
+        return sector_erase_enhanced_speed_mode(position);
     const bool bulk = m_speed_mode_sfl || !cfg_is_on("perform_asc_sector_erase", false);
     pgme_post(MSG_PGME::I::PERFORMING_ERASE("ASP"));
     set_sfl_active_device(0, position, 0, ERASE_FILTER);
@@ -250,9 +232,12 @@ unsigned PGME_SFL_ALGORITHM::program(unsigned position)
 {
     const time_t start = gen_get_seconds();
     if (m_speed_mode_sfl && !cfg_is_on("PGM_ENHANCED_SFL_SWITCH_VERSION", false))
-        return not_built("Speed-mode programming");
-    if (m_programmer != nullptr)
-        m_programmer->set_percent_complete(0);
+    {
+        const bool ok = program_enhanced_speed_mode(position);
+        pgme_msg_debug("Complete enhanced speed mode program in %d seconds", int(gen_get_seconds() - start));
+        return ok ? n_active(PGM_OP_PROGRAM, false, false, PGME_ALL_DEVICES) : 0;
+    }
+    set_progress(0, 1);
     set_sfl_active_device(0, position, 0, PROGRAM_FILTER);
     uint64_t total = 0;
     for (unsigned i = 0; i < n_devices(); ++i)
