@@ -88,8 +88,9 @@ bool SIM_SFL_SPEED_PORT::output(size_t clock) const
 {
     if (clock < m_captured_bits)
         return sim_bits::get(m_captured.data(), clock);
+    // What came in a register length before (already taken in).
     const size_t from = clock - m_captured_bits;
-    return from < m_clock && sim_bits::get(m_in.data(), from);
+    return from < m_in.size() * 8 && sim_bits::get(m_in.data(), from);
 }
 
 void SIM_SFL_SPEED_PORT::shift(const uint8_t* in, uint8_t* out, size_t n)
