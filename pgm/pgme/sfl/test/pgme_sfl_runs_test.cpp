@@ -803,4 +803,42 @@ TEST_F(SflRuns, SpeedModeEraseTouchesOnlySectorsWithData)
     EXPECT_EQ(nothing.status, 0) << nothing.out << nothing.err;
 }
 
+// A dummy part of the chain (a one-bit TAP without IDCODE that the JTAG
+// server lists as PGM_DUMMY_PART) takes no hub number: the loaders before
+// and behind it are found, and each flash takes its own image.
+TEST_F(SflRuns, LoadersBehindADummyPartAreFound)
+{
+    const std::string first = jic("first.jic", 9000, 17);
+    const std::string second = jic("second.jic", 5000, 18);
+    const std::string loader = fpga(R"({"kind": "sfl", "version": 1})", true, 0);
+    const std::string dummy = R"({"name": "PGM_DUMMY_PART", "model": "generic", "ir_length": 1,
+                                  "instructions": {"BYPASS": "0x1"}})";
+    struct ROW
+    {
+        const char* name;
+        std::string devices;
+        std::vector<std::string> operations;
+        const char* says;
+        std::string flashes;
+    } rows[] = {
+        {"dummy_first", dummy + "," + loader, {"pv;" + first + "@2"}, "Info (19844): Device 1 is a dummy bit in JTAG chain.",
+         programmed(first)},
+        {"dummy_between", loader + "," + dummy + "," + loader, {"pv;" + first + "@1", "pv;" + second + "@3"},
+         "Info (19844): Device 2 is a dummy bit in JTAG chain.", programmed(first) + programmed(second)},
+    };
+    for (const ROW& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const std::string path = (m_dir / (std::string(row.name) + ".json")).string();
+        std::ofstream(path) << R"({"name": ")" << row.name
+                            << R"(", "cable": {"name": "ByteLancer II", "port": "USB-6", "id": 61}, "devices": [)"
+                            << row.devices << "]}";
+        const ZENTREL_PROGRAM_RUN result = run(path, row.operations);
+        EXPECT_EQ(result.status, 0) << result.out << result.err;
+        expect_in_order(result.out, {row.says, "Performing standard verification on device(s)",
+                                     "Successfully performed operation(s)"});
+        EXPECT_EQ(flash_crcs(path), row.flashes);
+    }
+}
+
 }  // namespace
