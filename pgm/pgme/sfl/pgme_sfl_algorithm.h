@@ -145,6 +145,7 @@ private:
     bool unprotect_atmel_device();
     bool bulk_erase();
     bool sector_erase();
+    ARRAYS sector_erase_arrays(uint32_t address) const;
     unsigned command_bits(unsigned bits) const;
 
     // Read-back (pgme_sfl_readback.cpp): verify, blank check, examine.

@@ -205,21 +205,26 @@ bool PGME_SFL_ALGORITHM::sector_erase()
         PGME_INTERNAL_ERROR("sector_size > 0");
     for (uint64_t address = 0; address < total; address += sector)
     {
-        if (!write_enable(PGME_ALL_DEVICES))
-            return false;
-        ARRAYS arrays = bypass_arrays();
-        for (unsigned i = 0; i < n_devices(); ++i)
-            if (active(i))
-            {
-                const unsigned address_bits = four_byte(i) ? 32 : 24;
-                arrays[i] = PGM_BIT_ARRAY(command_bits(8 + address_bits));
-                make_frame(arrays[i], 0xD8, address_bits, uint32_t(address), nullptr, 0);
-            }
-        if (!send_to_flashes(arrays, SECTOR_ERASE_ARM, SECTOR_ERASE_EXECUTE) ||
+        if (!write_enable(PGME_ALL_DEVICES) ||
+            !send_to_flashes(sector_erase_arrays(uint32_t(address)), SECTOR_ERASE_ARM, SECTOR_ERASE_EXECUTE) ||
             !(m_enhanced_sfl ? poll_status_enhanced(SECTOR_ERASE_TIMEOUT_S) : poll_status(SECTOR_ERASE_TIMEOUT_S)))
             return false;
     }
     return true;
+}
+
+// Sector erase (0xD8) at the address for every active device.
+PGME_SFL_ALGORITHM::ARRAYS PGME_SFL_ALGORITHM::sector_erase_arrays(uint32_t address) const
+{
+    ARRAYS arrays = bypass_arrays();
+    for (unsigned i = 0; i < n_devices(); ++i)
+        if (active(i))
+        {
+            const unsigned address_bits = four_byte(i) ? 32 : 24;
+            arrays[i] = PGM_BIT_ARRAY(command_bits(8 + address_bits));
+            make_frame(arrays[i], 0xD8, address_bits, address, nullptr, 0);
+        }
+    return arrays;
 }
 
 // The plain loader's arrays are one bit longer than the command.

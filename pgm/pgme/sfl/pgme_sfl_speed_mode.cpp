@@ -401,17 +401,8 @@ bool PGME_SFL_ALGORITHM::sector_erase_enhanced_speed_mode(unsigned position)
 
 bool PGME_SFL_ALGORITHM::single_sector_erase_enhanced_speed_mode(uint32_t address)
 {
-    if (!write_enable(PGME_ALL_DEVICES))
-        return false;
-    ARRAYS arrays = bypass_arrays();
-    for (unsigned i = 0; i < n_devices(); ++i)
-        if (active(i))
-        {
-            const unsigned address_bits = four_byte(i) ? 32 : 24;
-            arrays[i] = PGM_BIT_ARRAY(8 + address_bits);
-            make_frame(arrays[i], 0xD8, address_bits, address, nullptr, 0);
-        }
-    if (!arm_and_execute(SECTOR_ERASE_ARM, SECTOR_ERASE_EXECUTE, arrays, PGME_ALL_DEVICES))
+    if (!write_enable(PGME_ALL_DEVICES) ||
+        !arm_and_execute(SECTOR_ERASE_ARM, SECTOR_ERASE_EXECUTE, sector_erase_arrays(address), PGME_ALL_DEVICES))
         return false;
     if (cfg_is_on("PGM_ENHANCED_SFL_SECTOR_ERASE_STATIC_WAIT", false))
     {
