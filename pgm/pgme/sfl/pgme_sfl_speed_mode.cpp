@@ -367,7 +367,8 @@ bool PGME_SFL_ALGORITHM::sector_erase_enhanced_speed_mode(unsigned position)
             continue;
         for (unsigned i = 0; i < n_devices(); ++i)
             m_op_mask[i].active = i == d ? 1 : 0;
-        const uint64_t size = data_bytes(d);
+        // A half-size flash takes only the first half of the image.
+        const uint64_t size = speed_data_bytes(d, false);
         const uint32_t sector = m_flash_manager->mapped_flash(d)->device_sector_byte;
         if (sector == 0)
             PGME_INTERNAL_ERROR("sector_byte_size > 0");

@@ -841,4 +841,30 @@ TEST_F(SflRuns, LoadersBehindADummyPartAreFound)
     }
 }
 
+// An 8 Mbit flash whose record has the half-size rule takes the first half
+// of a 16 Mbit image: programmed, verified and erased over that half; its
+// examine gives that half and 0xFF after it.
+TEST_F(SflRuns, AHalfSizeFlashTakesTheFirstHalf)
+{
+    const std::string file = jic("h.jic", FLASH_BYTES, 19);
+    const std::string fpga =
+        board("half", R"({"kind": "sfl", "version": 3, "flash": {"size": "0x100000", "id": "0x1F4501", "signature": "0"}})");
+    const ZENTREL_PROGRAM_RUN result = run(fpga, "pv;" + file + "@1");
+    EXPECT_EQ(result.status, 0) << result.out << result.err;
+    EXPECT_NE(result.err.find("Warning (209074): The attached JTAG Indirect Configuration File (.jic) or Programming "
+                              "Object File (.pof), 16Mb, is larger than the Serial Flash device, 8Mb at device 1"),
+              std::string::npos)
+        << result.err;
+    std::vector<uint8_t> half = flash_data(file);
+    half.resize(FLASH_BYTES / 2);
+    EXPECT_EQ(flash_crcs(fpga), crc_text(half));
+
+    const std::string out = (m_dir / "half_out.jic").string();
+    const ZENTREL_PROGRAM_RUN examined = run(fpga, "e;" + out + ";ZS16@1");
+    EXPECT_EQ(examined.status, 0) << examined.out << examined.err;
+    std::vector<uint8_t> expected = flash_data(file);
+    std::fill(expected.begin() + FLASH_BYTES / 2, expected.end(), 0xFF);
+    EXPECT_TRUE(flash_data(out) == expected);
+}
+
 }  // namespace
