@@ -169,7 +169,7 @@ private:
     // Speed mode (pgme_sfl_speed_mode.cpp).
     unsigned speed_register_bits(unsigned device) const;
     uint64_t flash_bytes(unsigned device) const;
-    uint64_t speed_data_bytes(unsigned device, bool warn) const;
+    uint64_t flash_data_bytes(unsigned device, bool warn) const;
     bool factory_rule() const;
     bool load_data_register(unsigned code, unsigned target);
     void wait_us(unsigned microseconds);

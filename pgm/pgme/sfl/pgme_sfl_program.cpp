@@ -10,6 +10,7 @@
 #include "settings.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -245,9 +246,10 @@ unsigned PGME_SFL_ALGORITHM::program(unsigned position)
     set_progress(0, 1);
     set_sfl_active_device(0, position, 0, PROGRAM_FILTER);
     uint64_t total = 0;
+    std::vector<uint64_t> size(n_devices(), 0);
     for (unsigned i = 0; i < n_devices(); ++i)
         if (active(i))
-            total = std::max(total, data_bytes(i));
+            total = std::max(total, size[i] = flash_data_bytes(i, true));
     pgme_post(MSG_PGME::I::PERFORMING_PROGRAM());
     unsigned page_wait = m_flash_manager->sfl_get_chain_longest_program_utime();
     if (page_wait == 0)
@@ -272,9 +274,11 @@ unsigned PGME_SFL_ALGORITHM::program(unsigned position)
         bool blank = true;
         for (unsigned i = 0; i < n_devices(); ++i)
         {
+            if (active(i) && address >= size[i])
+                m_op_mask[i].active = 0;
             if (!active(i))
                 continue;
-            const unsigned count = unsigned(std::min<uint64_t>(PAGE_BYTES, data_bytes(i) - address));
+            const unsigned count = unsigned(std::min<uint64_t>(PAGE_BYTES, size[i] - address));
             uint8_t page[PAGE_BYTES];
             std::fill(page, page + PAGE_BYTES, 0xFF);
             std::copy(image(i) + address, image(i) + address + count, page);

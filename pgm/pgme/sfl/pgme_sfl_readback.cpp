@@ -102,8 +102,9 @@ uint64_t PGME_SFL_ALGORITHM::start_read_back()
     for (unsigned i = 0; i < n_devices(); ++i)
         if (active(i))
         {
-            m_examined[i].assign(data_bytes(i), 0);
-            total = std::max(total, data_bytes(i));
+            // Past a half-size flash's half the examined data is blank.
+            m_examined[i].assign(data_bytes(i), 0xFF);
+            total = std::max(total, flash_data_bytes(i, false));
         }
     return total;
 }
@@ -144,7 +145,7 @@ bool PGME_SFL_ALGORITHM::image_page_blank(unsigned device, uint64_t address) con
 bool PGME_SFL_ALGORITHM::check_page(unsigned device, unsigned mode, uint64_t address, const uint8_t* read,
                                     bool locate)
 {
-    const uint64_t size = data_bytes(device);
+    const uint64_t size = flash_data_bytes(device, false);
     if (address >= size)
         return true;
     const unsigned count = unsigned(std::min<uint64_t>(PAGE_BYTES, size - address));

@@ -47,17 +47,19 @@ uint64_t PGME_SFL_ALGORITHM::flash_bytes(unsigned device) const
 }
 
 // The device's data size, the first half only for a half-size flash with
-// a 16 Mbit image.
-uint64_t PGME_SFL_ALGORITHM::speed_data_bytes(unsigned device, bool warn) const
+// a 16 Mbit image (in every form: the rest would wrap onto the first half).
+uint64_t PGME_SFL_ALGORITHM::flash_data_bytes(unsigned device, bool warn) const
 {
     const PGMDEV_SFL_FLASH_INFO* flash = m_flash_manager->mapped_flash(device);
     const uint64_t bytes = data_bytes(device);
     if (flash == nullptr || !flash->half_size || bytes * 8 != HALF_SIZE_BITS)
         return bytes;
     if (warn)
+    {
         pgme_post(MSG_PGME::W::PGME_SPI_SPECIAL_SUPPORT(16, 8, int(device + 1)));
-    pgme_msg_debug("This is special case at device %d (ATMEL 8M device), the total page size is reduced to half",
-                   int(device + 1));
+        pgme_msg_debug("This is special case at device %d (ATMEL 8M device), the total page size is reduced to half",
+                       int(device + 1));
+    }
     return bytes / 2;
 }
 
@@ -172,7 +174,7 @@ bool PGME_SFL_ALGORITHM::sector_program_enhanced_speed_mode(unsigned position)
     for (unsigned i = 0; i < n_devices(); ++i)
         if ((taking[i] = active(i)))
         {
-            size[i] = speed_data_bytes(i, true);
+            size[i] = flash_data_bytes(i, true);
             total = std::max(total, size[i]);
         }
     pgme_post(MSG_PGME::I::PERFORMING_PROGRAM());
@@ -257,7 +259,7 @@ bool PGME_SFL_ALGORITHM::whole_device_program_enhanced_speed_mode(unsigned posit
     uint64_t total = 0;
     for (unsigned i = 0; i < n_devices(); ++i)
         if (active(i))
-            total = std::max(total, size[i] = speed_data_bytes(i, true));
+            total = std::max(total, size[i] = flash_data_bytes(i, true));
     pgme_post(MSG_PGME::I::PERFORMING_PROGRAM());
     enhanced_sfl_ip_reset(PGME_ALL_DEVICES);
     bool ok = load_data_register(SPEED_PAGE_DATA, PGME_ALL_DEVICES);
@@ -368,7 +370,7 @@ bool PGME_SFL_ALGORITHM::sector_erase_enhanced_speed_mode(unsigned position)
         for (unsigned i = 0; i < n_devices(); ++i)
             m_op_mask[i].active = i == d ? 1 : 0;
         // A half-size flash takes only the first half of the image.
-        const uint64_t size = speed_data_bytes(d, false);
+        const uint64_t size = flash_data_bytes(d, false);
         const uint32_t sector = m_flash_manager->mapped_flash(d)->device_sector_byte;
         if (sector == 0)
             PGME_INTERNAL_ERROR("sector_byte_size > 0");
@@ -463,7 +465,7 @@ bool PGME_SFL_ALGORITHM::verify_enhanced_speed_mode(unsigned position, unsigned 
         speed_register_bits(d);
         m_op_mask[d].active = 1;
         m_examined[d].assign(data_bytes(d), 0);
-        const uint64_t bytes = speed_data_bytes(d, false);
+        const uint64_t bytes = flash_data_bytes(d, false);
         if (mode != PGM_OP_EXAMINE && crc)
             ok = verify_enhanced_ip_calculate_crc(d, mode, bytes);
         else

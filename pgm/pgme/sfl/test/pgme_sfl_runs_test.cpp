@@ -710,7 +710,9 @@ TEST_F(SflRuns, ReadBackFailuresNameThePlace)
         user_settings(row.user);
         const std::string fpga = board("faulty", row.node);
         if (row.operation[0] == 'b')
+        {
             ASSERT_EQ(run(fpga, "p;" + file + "@1").status, 0);
+        }
         const ZENTREL_PROGRAM_RUN result = run(fpga, std::string(row.operation) + ";" + file + "@1");
         EXPECT_EQ(result.status, 3) << result.out;
         EXPECT_NE(result.err.find(row.error), std::string::npos) << result.err;
@@ -847,24 +849,32 @@ TEST_F(SflRuns, LoadersBehindADummyPartAreFound)
 TEST_F(SflRuns, AHalfSizeFlashTakesTheFirstHalf)
 {
     const std::string file = jic("h.jic", FLASH_BYTES, 19);
-    const std::string fpga =
-        board("half", R"({"kind": "sfl", "version": 3, "flash": {"size": "0x100000", "id": "0x1F4501", "signature": "0"}})");
-    const ZENTREL_PROGRAM_RUN result = run(fpga, "pv;" + file + "@1");
-    EXPECT_EQ(result.status, 0) << result.out << result.err;
-    EXPECT_NE(result.err.find("Warning (209074): The attached JTAG Indirect Configuration File (.jic) or Programming "
-                              "Object File (.pof), 16Mb, is larger than the Serial Flash device, 8Mb at device 1"),
-              std::string::npos)
-        << result.err;
     std::vector<uint8_t> half = flash_data(file);
     half.resize(FLASH_BYTES / 2);
-    EXPECT_EQ(flash_crcs(fpga), crc_text(half));
-
-    const std::string out = (m_dir / "half_out.jic").string();
-    const ZENTREL_PROGRAM_RUN examined = run(fpga, "e;" + out + ";ZS16@1");
-    EXPECT_EQ(examined.status, 0) << examined.out << examined.err;
     std::vector<uint8_t> expected = flash_data(file);
     std::fill(expected.begin() + FLASH_BYTES / 2, expected.end(), 0xFF);
-    EXPECT_TRUE(flash_data(out) == expected);
+    // Page mode (versions 0 and 1) as well as the speed mode: the second
+    // half would wrap onto the first.
+    for (int version : {0, 1, 3})
+    {
+        SCOPED_TRACE(version);
+        const std::string fpga = board("half" + std::to_string(version),
+                                       R"({"kind": "sfl", "version": )" + std::to_string(version) +
+                                           R"(, "flash": {"size": "0x100000", "id": "0x1F4501", "signature": "0"}})");
+        const ZENTREL_PROGRAM_RUN result = run(fpga, "pv;" + file + "@1");
+        EXPECT_EQ(result.status, 0) << result.out << result.err;
+        EXPECT_NE(result.err.find("Warning (209074): The attached JTAG Indirect Configuration File (.jic) or "
+                                  "Programming Object File (.pof), 16Mb, is larger than the Serial Flash device, 8Mb "
+                                  "at device 1"),
+                  std::string::npos)
+            << result.err;
+        EXPECT_EQ(flash_crcs(fpga), crc_text(half));
+
+        const std::string out = (m_dir / ("half_out" + std::to_string(version) + ".jic")).string();
+        const ZENTREL_PROGRAM_RUN examined = run(fpga, "e;" + out + ";ZS16@1");
+        EXPECT_EQ(examined.status, 0) << examined.out << examined.err;
+        EXPECT_TRUE(flash_data(out) == expected);
+    }
 }
 
 }  // namespace
