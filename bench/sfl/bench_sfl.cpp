@@ -1,9 +1,14 @@
 // The serial flash behind a loader through the engine: one engage that
 // identifies, bulk-erases and programs a simulated 128 Mbit flash page by
-// page behind a version-1 loader. Goal: under 3 s of host time a run.
+// page behind a version-1 loader; one that programs it in speed mode behind
+// a version-3 loader and verifies it by the loader's CRCs. Goal: under 3 s
+// of host time a run each. And the page CRC itself over 16 MiB: at least
+// 800 MB/s.
 #include "genutil.h"
 #include "messaging.h"
 #include "pgme_programmer.h"
+#include "pgme_sfl_algorithm.h"
+#include "settings.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,19 +35,20 @@ struct BENCH_RUN
     std::vector<PGM_CHAIN_ELEMENT*> chain{&element};
     bool ready = false;
 
-    BENCH_RUN()
+    explicit BENCH_RUN(int version, uint32_t operations)
     {
         folder = (std::filesystem::temp_directory_path() / ("bench-sfl-" + std::to_string(getpid()))).string();
         std::filesystem::create_directories(folder);
         const std::string board = folder + "/loader.json";
-        write_board(board);
+        write_board(board, version);
         setenv("ZENTREL_SIM_BOARDS", board.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
         setenv("ZENTREL_SIM_STATE", (folder + "/state").c_str(), 1);
         gen_clock_use_virtual(true);
         const std::string file = folder + "/flash.jic";
         ready = write_image(file) && engine.set_hardware(CABLE_ID) &&
                 PGM_CHAIN_ELEMENT::create_chain_element(&element, true, &file, true, PGMIO_PS_X1, false, false);
-        element.set_child_operation_mask(PGM_OP_PROGRAM, 0);
+        element.set_child_operation_mask(operations, 0);
     }
     ~BENCH_RUN()
     {
@@ -51,23 +57,28 @@ struct BENCH_RUN
     }
 
     // An FPGA running the loader design, a 128 Mbit flash behind it.
-    static void write_board(const std::string& path)
+    static void write_board(const std::string& path, int version)
     {
         std::ofstream(path) << R"({"name": "bench_sfl", "cable": {"name": "ByteLancer II", "port": "USB-57",
             "id": 57, "jtag_clock": 24000000},
             "devices": [{"name": "ZT1A", "model": "hub", "idcode": "0x020B1EFD", "ir_length": 10,
                          "instructions": {"BYPASS": "0x3FF", "IDCODE": "0x006", "USER0": "0x00C", "USER1": "0x00E"},
-                         "hub": {"nodes": [{"kind": "sfl", "version": 1,
-                                            "flash": {"size": "0x1000000", "signature": "0x18"}}]}}]})";
+                         "hub": {"nodes": [{"kind": "sfl", "version": )"
+                            << version << R"(, "flash": {"size": "0x1000000", "signature": "0x18"}}]}}]})";
     }
 
     // A .jic whose flash image fills the flash with seeded bytes.
-    static bool write_image(const std::string& path)
+    static std::vector<uint8_t> seeded()
     {
         std::vector<uint8_t> bytes(FLASH_BYTES);
         std::mt19937 random(7);
         for (uint8_t& byte : bytes)
             byte = uint8_t(random());
+        return bytes;
+    }
+    static bool write_image(const std::string& path)
+    {
+        const std::vector<uint8_t> bytes = seeded();
         PGMIO_BITFIELD data;
         data.set_file_kind(PGMIO_FILE_JIC);
         data.set_device_name(FPGA);
@@ -78,9 +89,9 @@ struct BENCH_RUN
     }
 };
 
-void BM_ProgramA128MbitFlashBehindAVersion1Loader(benchmark::State& state)
+void engage(benchmark::State& state, int version, uint32_t operations)
 {
-    BENCH_RUN run;
+    BENCH_RUN run(version, operations);
     if (!run.ready)
     {
         state.SkipWithError("the board or the image could not be prepared");
@@ -95,6 +106,38 @@ void BM_ProgramA128MbitFlashBehindAVersion1Loader(benchmark::State& state)
         }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(FLASH_BYTES));
 }
+
+void BM_ProgramA128MbitFlashBehindAVersion1Loader(benchmark::State& state)
+{
+    engage(state, 1, PGM_OP_PROGRAM);
+}
 BENCHMARK(BM_ProgramA128MbitFlashBehindAVersion1Loader)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+// Speed mode (the default for version 3) and the CRC verify (per-user
+// setting 81).
+void BM_ProgramAndCrcVerifyA128MbitFlashBehindAVersion3Loader(benchmark::State& state)
+{
+    cfg_set_user_ini_int_value(81, 1);
+    engage(state, 3, PGM_OP_PROGRAM | PGM_OP_VERIFY);
+    cfg_set_user_ini_int_value(81, 0);
+}
+BENCHMARK(BM_ProgramAndCrcVerifyA128MbitFlashBehindAVersion3Loader)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(2);
+
+void BM_PageCrcOver16MiB(benchmark::State& state)
+{
+    const std::vector<uint8_t> bytes = BENCH_RUN::seeded();
+    for (auto _ : state)
+    {
+        unsigned sum = 0;
+        for (size_t at = 0; at < bytes.size(); at += 256)
+            sum += PGME_SFL_ALGORITHM::page_crc(bytes.data() + at, 256);
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
+}
+BENCHMARK(BM_PageCrcOver16MiB)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -61,6 +61,13 @@ PGMDEV_FLASH_MANAGER::PGMDEV_FLASH_MANAGER(int serial, int positions, int, int)
     spansion.spansion_flow = true;
     m_flashes.push_back(micron);
     m_flashes.push_back(spansion);
+    // Serial flash loader: an 8 Mbit flash that takes the first half of a
+    // 16 Mbit image (the half-size rule).
+    PGMDEV_SFL_FLASH_INFO half = record("ZAT8H", 0x1F4501, "NONE");
+    half.manufacturer_name = "ZATMELA";
+    half.device_bit_size = 8u << 20;
+    half.half_size = true;
+    m_flashes.push_back(half);
     // Serial flash loader: the quad flashes' sizes; from 256 Mbit on they
     // take 4-byte addresses.
     for (PGMDEV_SFL_FLASH_INFO& flash : m_flashes)

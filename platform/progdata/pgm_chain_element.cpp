@@ -222,6 +222,8 @@ int PGM_CHAIN_ELEMENT::find_cfi_device_page() const
 
 bool PGM_CHAIN_ELEMENT::is_sfl() const
 {
+    if (m_sfl >= 0)
+        return m_sfl == 1;
     return m_bitfield != nullptr && m_bitfield->get_file_kind() == PGMIO_FILE_JIC && !m_children.empty() &&
            m_children[0].device != nullptr && m_children[0].device->get_family_type() == DEV_FAMILY_ASC;
 }
@@ -314,6 +316,26 @@ PGM_BIT_ARRAY& PGM_CHAIN_ELEMENT::get_idcode_bits()
 const PGMIO_BITFIELD* PGM_CHAIN_ELEMENT::get_bitfield() const { return m_bitfield.get(); }
 PGMIO_BITFIELD* PGM_CHAIN_ELEMENT::get_bitfield() { return m_bitfield.get(); }
 void PGM_CHAIN_ELEMENT::set_bitfield(PGMIO_BITFIELD* bitfield) { m_bitfield.reset(bitfield); }
+
+void PGM_CHAIN_ELEMENT::set_sfl(bool sfl) { m_sfl = sfl ? 1 : 0; }
+
+void PGM_CHAIN_ELEMENT::init_sec_bitfield(const uint8_t* bytes, uint64_t n_bytes, unsigned flash)
+{
+    if (n_bytes * 8 > 0xFFFFFFFFu)
+        PROGDATA_INTERNAL_ERROR("n_bytes * 8 <= 0xFFFFFFFF");
+    if (m_bitfield == nullptr)
+    {
+        m_bitfield = std::make_unique<PGMIO_BITFIELD>();
+        m_bitfield->set_file_kind(PGMIO_FILE_JIC);
+        m_bitfield->set_device_name(m_device_name);
+        m_bitfield->set_flash_device_name(m_children.empty() || m_children[0].device == nullptr
+                                              ? std::string()
+                                              : m_children[0].device->get_name());
+    }
+    while (m_bitfield->get_n_sections() <= flash)
+        m_bitfield->add_section(PGM_POF_BLOCK_FLASH, 0, PGM_BIT_ARRAY());
+    m_bitfield->get_section(flash)->data = PGM_BIT_ARRAY(bytes, unsigned(n_bytes * 8));
+}
 PGMIO_CONFIG_SCHEME PGM_CHAIN_ELEMENT::get_scheme() const { return m_scheme; }
 
 uint32_t PGM_CHAIN_ELEMENT::get_checksum(bool) const

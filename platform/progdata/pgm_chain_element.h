@@ -218,6 +218,12 @@ public:
 
     // Kinds of element.
     bool is_sfl() const;   // a .jic for a serial configuration flash
+    // Flash loaders: the bytes read from the flash behind the FPGA become
+    // section `flash` of the element's data (a .jic for the device and its
+    // flash child when the element holds none); set_sfl says whether the
+    // serial flash loader serves the element, in place of what its data says.
+    void init_sec_bitfield(const uint8_t* bytes, uint64_t n_bytes, unsigned flash);
+    void set_sfl(bool sfl);
     bool is_pfl() const;   // flash pages behind a parallel flash loader
     // A key-programming file (.ekp); strict also asks the device to take key files.
     bool is_ekp(bool strict) const;
@@ -339,6 +345,7 @@ private:
     uint32_t m_ufp_csr_base = 0xFFFFFFFF;
     std::vector<PGM_CHAIN_CHILD> m_children;
     std::unique_ptr<PGMIO_BITFIELD> m_bitfield;
+    int m_sfl = -1;  // set_sfl's word (0 or 1); -1: the data says
     PGMIO_CONFIG_SCHEME m_scheme = PGMIO_PS_X1;
     PGM_BIT_ARRAY m_idcode_bits;
     PGM_BIT_ARRAY m_pdata;

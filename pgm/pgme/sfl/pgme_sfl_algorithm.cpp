@@ -92,8 +92,6 @@ bool PGME_SFL_ALGORITHM::init(unsigned position)
         return false;
     }
     set_sfl_active_device(0, position, 0, 0xFFFFFFFF);
-    if (!operations_built())
-        return false;
     if (!discover_loaders() || !check_data() || !open_and_lock())
         return false;
     const unsigned found = read_silicon_id(PGME_ALL_DEVICES);
@@ -102,23 +100,6 @@ bool PGME_SFL_ALGORITHM::init(unsigned position)
         vji_unlock(first_open_id());
         return false;
     }
-    return true;
-}
-
-// Read-back operations are not built yet: the run ends before anything is
-// touched, naming the first one asked for.
-bool PGME_SFL_ALGORITHM::operations_built()
-{
-    struct OPERATION
-    {
-        uint32_t bit;
-        const char* name;
-    };
-    static const OPERATION read_back[] = {
-        {PGM_OP_EXAMINE, "Examine"}, {PGM_OP_BLANK_CHECK, "Blank-check"}, {PGM_OP_VERIFY, "Verify"}};
-    for (const OPERATION& operation : read_back)
-        if (n_active(operation.bit, false, false, PGME_ALL_DEVICES) != 0)
-            return not_built(operation.name) != 0;
     return true;
 }
 
@@ -198,7 +179,8 @@ bool PGME_SFL_ALGORITHM::check_data() const
         if (!active(i))
             continue;
         const PGMIO_BITFIELD* data = element(i)->get_bitfield();
-        if (data == nullptr || data->get_sec_base_address(0) == nullptr)
+        const bool reads_only = (element(i)->get_child_operation_mask(0) & (PGM_OP_PROGRAM | PGM_OP_VERIFY)) == 0;
+        if ((data == nullptr && !reads_only) || (data != nullptr && data->get_sec_base_address(0) == nullptr))
             PGME_INTERNAL_ERROR("element->get_bitfield()->get_sec_base_address() != NULL");
         if (element(i)->get_n_children(PGM_POF_BLOCK_FLASH) != 1)
             PGME_INTERNAL_ERROR("element->get_n_children() == 1");

@@ -8,8 +8,9 @@
 // the access grant), erase, program, then end. This version serves the
 // plain loader (version 0, pgme_sfl_plain.cpp) and the enhanced loaders
 // (versions 1 to 3) in page mode: program page by page, erase in bulk or
-// sector by sector. Verify, blank-check, examine and the speed mode are not
-// built yet and fail the run naming the operation.
+// sector by sector; the speed mode of versions 2 and 3
+// (pgme_sfl_speed_mode.cpp, pgme_sfl_crc.cpp); verify, blank check and
+// examine (pgme_sfl_readback.cpp).
 //
 // Streams (pgme_sfl_streams.cpp): every device of the chain contributes an
 // array to each scan, a device that takes no part one zero bit (its bypass
@@ -56,15 +57,17 @@ public:
     bool set_sfl_active_device(unsigned offset, unsigned position, unsigned child, unsigned filter);
 
     bool enhanced() const { return m_enhanced_sfl; }
+    // The loader's page CRC: CRC-16/XMODEM of the bytes each bit-reversed.
+    static uint16_t page_crc(const uint8_t* bytes, size_t count);
     unsigned loader_version(unsigned position) const;
     const PGMDEV_FLASH_MANAGER& flash_manager() const { return *m_flash_manager; }
 
 private:
     using ARRAYS = std::vector<PGM_BIT_ARRAY>;
+    static constexpr unsigned PAGE_BYTES = 256;
 
     // Set-up and grant.
     bool check_for_unknown_device_chain() const;
-    bool operations_built();
     bool discover_loaders();
     bool check_data() const;
     bool open_and_lock();
@@ -91,6 +94,8 @@ private:
     bool write_enable(unsigned position, uint8_t opcode = 0x06);
     static void make_frame(PGM_BIT_ARRAY& array, uint8_t opcode, unsigned address_bits, uint32_t address,
                            const uint8_t* data, unsigned n_data);
+    // ORs the bytes into the array from bit `at` on (least significant bit first).
+    static void place_bytes(PGM_BIT_ARRAY& array, unsigned at, const uint8_t* data, unsigned n_data);
 
     // The plain loader (version 0).
     bool load_counter_value(const ARRAYS& arrays, bool first);
@@ -140,8 +145,65 @@ private:
     bool unprotect_atmel_device();
     bool bulk_erase();
     bool sector_erase();
+    ARRAYS sector_erase_arrays(uint32_t address) const;
     unsigned command_bits(unsigned bits) const;
-    unsigned not_built(const char* operation);
+
+    // Read-back (pgme_sfl_readback.cpp): verify, blank check, examine.
+    unsigned read_back(unsigned position, unsigned mode);
+    bool crc_verification() const;
+    void post_read_back_start(unsigned mode, const char* kind) const;
+    void set_progress(uint64_t done, uint64_t total) const;
+    bool user_stopped() const;
+    uint64_t start_read_back();
+    void hand_over_examined();
+    void image_page(unsigned device, uint64_t address, uint8_t* page) const;
+    bool image_page_blank(unsigned device, uint64_t address) const;
+    bool check_page(unsigned device, unsigned mode, uint64_t address, const uint8_t* read, bool locate);
+    static void page_bytes(const PGM_BIT_ARRAY& captured, unsigned at, uint8_t* page);
+    PGM_BIT_ARRAY verify_read_frame(unsigned device, unsigned mode, uint8_t opcode, uint64_t address,
+                                    unsigned header) const;
+    bool verify_legacy(unsigned position, unsigned mode);
+    bool verify_enhanced(unsigned position, unsigned mode);
+    bool verify_enhanced_speed_mode(unsigned position, unsigned mode);
+
+    // Speed mode (pgme_sfl_speed_mode.cpp).
+    unsigned speed_register_bits(unsigned device) const;
+    uint64_t flash_bytes(unsigned device) const;
+    uint64_t flash_data_bytes(unsigned device, bool warn) const;
+    bool factory_rule() const;
+    bool load_data_register(unsigned code, unsigned target);
+    void wait_us(unsigned microseconds);
+    bool enhanced_sfl_ip_reset(unsigned target);
+    PGM_BIT_ARRAY speed_page_stream(unsigned device, uint64_t address, const uint8_t* page) const;
+    PGM_BIT_ARRAY speed_read_stream(unsigned device, uint64_t address, bool read) const;
+    unsigned speed_page_wait(bool whole_device) const;
+    bool shift_speed_pages(const ARRAYS& arrays, unsigned wait);
+    bool wait_or_poll(bool poll, unsigned wait, uint64_t address);
+    bool program_enhanced_speed_mode(unsigned position);
+    bool sector_program_enhanced_speed_mode(unsigned position);
+    bool whole_device_program_enhanced_speed_mode(unsigned position);
+    bool sector_erase_enhanced_speed_mode(unsigned position);
+    bool single_sector_erase_enhanced_speed_mode(uint32_t address);
+    bool image_range_blank(unsigned device, uint64_t address, uint64_t count) const;
+    bool blockprotect_found_with_data();
+    bool verify_enhanced_read_data(unsigned device, unsigned mode, uint64_t total);
+
+    // CRC verification in the loader (pgme_sfl_crc.cpp).
+    struct CRC_BATCH_STATE
+    {
+        std::vector<uint16_t> expected;  // the image's CRC of each page read
+        std::vector<uint64_t> first;     // each read's image address
+        std::vector<uint8_t> stream;     // the last read stream sent
+        unsigned n_bits = 0;
+    };
+    uint16_t expected_page_crc(unsigned device, unsigned mode, uint64_t address) const;
+    void post_crc_failure(unsigned device, unsigned mode) const;
+    bool read_crc_batch(unsigned device, std::vector<uint16_t>& words);
+    bool fill_crc_batch(unsigned count, const std::vector<uint8_t>& stream, unsigned n_bits);
+    bool verify_enhanced_ip_calculate_crc(unsigned device, unsigned mode, uint64_t total);
+    bool push_enhanced_verify_crc(unsigned device, uint64_t start, unsigned pages, unsigned mode);
+    bool sector_verify_enhanced_ip_calculate_crc(unsigned device, unsigned mode, uint64_t total);
+    bool readback_crc_batch(unsigned device, CRC_BATCH_STATE& batch);
 
     PGM_CHAIN_ELEMENT* element(unsigned i) const { return (*m_elements)[i]; }
     unsigned n_devices() const { return unsigned(m_elements->size()); }
@@ -167,4 +229,6 @@ private:
     std::vector<unsigned> m_expected_flash_count;
     std::vector<unsigned> m_detected_flash_count;
     std::vector<bool> m_loader;
+    unsigned m_sector_erase_time = 0;  // seconds, of the device whose sectors are erased
+    std::vector<std::vector<uint8_t>> m_examined;  // each device's examine buffer during an examine
 };

@@ -1,6 +1,5 @@
 // Program and erase in page mode (pages, bulk or sectors), the enhanced
-// loader's status polls and block-protection check; the operations not
-// built yet.
+// loader's status polls and block-protection check.
 #include "pgme_sfl_algorithm.h"
 
 #include "pgme_msgs.h"
@@ -11,10 +10,10 @@
 #include "settings.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
-constexpr unsigned PAGE_BYTES = 256;
 constexpr unsigned BULK_ERASE_TIMEOUT_S = 400;
 constexpr unsigned PLAIN_BULK_ERASE_TIMEOUT_S = 160;
 constexpr unsigned SECTOR_ERASE_TIMEOUT_S = 4;
@@ -29,12 +28,18 @@ constexpr unsigned ERASE_FILTER = 129;
 
 }  // namespace
 
+// An element without data (an examine or blank check of the flash itself)
+// covers its flash child's whole memory.
 uint64_t PGME_SFL_ALGORITHM::data_bytes(unsigned device) const
 {
     const PGMIO_BITFIELD* data = element(device)->get_bitfield();
     const PGMIO_SECTION* flash = data != nullptr ? data->get_section(0) : nullptr;
     if (flash == nullptr)
-        return 0;
+    {
+        const PGM_DEVICE* child = element(device)->get_sec_device(0);
+        const bool reads_only = (element(device)->get_child_operation_mask(0) & (PGM_OP_PROGRAM | PGM_OP_VERIFY)) == 0;
+        return child != nullptr && reads_only ? child->get_memory_size_bytes() : 0;
+    }
     if (flash->data.n_bits() % 8 != 0)
         PGME_INTERNAL_ERROR("(asc_bit_count % 8) == 0");
     return flash->data.n_bits() / 8;
@@ -42,30 +47,8 @@ uint64_t PGME_SFL_ALGORITHM::data_bytes(unsigned device) const
 
 const uint8_t* PGME_SFL_ALGORITHM::image(unsigned device) const
 {
-    return element(device)->get_bitfield()->get_sec_base_address(0);
-}
-
-unsigned PGME_SFL_ALGORITHM::not_built(const char* operation)
-{
-    pgme_post(MSG_PGME::E::PROCESSING_ERROR(std::string(operation) +
-                                            " of a serial flash behind a Serial Flash Loader can't be performed by "
-                                            "this version of the Programmer"));
-    return 0;
-}
-
-unsigned PGME_SFL_ALGORITHM::blank_check(unsigned)
-{
-    return not_built("Blank-check");
-}
-
-unsigned PGME_SFL_ALGORITHM::verify(unsigned)
-{
-    return not_built("Verify");
-}
-
-unsigned PGME_SFL_ALGORITHM::exam(unsigned)
-{
-    return not_built("Examine");
+    const PGMIO_BITFIELD* data = element(device)->get_bitfield();
+    return data != nullptr ? data->get_sec_base_address(0) : nullptr;
 }
 
 // The status register of the device's selected flash (command 0x05 under
@@ -151,7 +134,7 @@ bool PGME_SFL_ALGORITHM::blockprotect_found()
 bool PGME_SFL_ALGORITHM::erase(unsigned position)
 {
     if (m_speed_mode_sfl && !cfg_is_on("perform_enhanced_asc_bulk_erase", false))
-        return not_built("Speed-mode erase") != 0;
+        return sector_erase_enhanced_speed_mode(position);
     const bool bulk = m_speed_mode_sfl || !cfg_is_on("perform_asc_sector_erase", false);
     pgme_post(MSG_PGME::I::PERFORMING_ERASE("ASP"));
     set_sfl_active_device(0, position, 0, ERASE_FILTER);
@@ -223,21 +206,26 @@ bool PGME_SFL_ALGORITHM::sector_erase()
         PGME_INTERNAL_ERROR("sector_size > 0");
     for (uint64_t address = 0; address < total; address += sector)
     {
-        if (!write_enable(PGME_ALL_DEVICES))
-            return false;
-        ARRAYS arrays = bypass_arrays();
-        for (unsigned i = 0; i < n_devices(); ++i)
-            if (active(i))
-            {
-                const unsigned address_bits = four_byte(i) ? 32 : 24;
-                arrays[i] = PGM_BIT_ARRAY(command_bits(8 + address_bits));
-                make_frame(arrays[i], 0xD8, address_bits, uint32_t(address), nullptr, 0);
-            }
-        if (!send_to_flashes(arrays, SECTOR_ERASE_ARM, SECTOR_ERASE_EXECUTE) ||
+        if (!write_enable(PGME_ALL_DEVICES) ||
+            !send_to_flashes(sector_erase_arrays(uint32_t(address)), SECTOR_ERASE_ARM, SECTOR_ERASE_EXECUTE) ||
             !(m_enhanced_sfl ? poll_status_enhanced(SECTOR_ERASE_TIMEOUT_S) : poll_status(SECTOR_ERASE_TIMEOUT_S)))
             return false;
     }
     return true;
+}
+
+// Sector erase (0xD8) at the address for every active device.
+PGME_SFL_ALGORITHM::ARRAYS PGME_SFL_ALGORITHM::sector_erase_arrays(uint32_t address) const
+{
+    ARRAYS arrays = bypass_arrays();
+    for (unsigned i = 0; i < n_devices(); ++i)
+        if (active(i))
+        {
+            const unsigned address_bits = four_byte(i) ? 32 : 24;
+            arrays[i] = PGM_BIT_ARRAY(command_bits(8 + address_bits));
+            make_frame(arrays[i], 0xD8, address_bits, address, nullptr, 0);
+        }
+    return arrays;
 }
 
 // The plain loader's arrays are one bit longer than the command.
@@ -250,14 +238,18 @@ unsigned PGME_SFL_ALGORITHM::program(unsigned position)
 {
     const time_t start = gen_get_seconds();
     if (m_speed_mode_sfl && !cfg_is_on("PGM_ENHANCED_SFL_SWITCH_VERSION", false))
-        return not_built("Speed-mode programming");
-    if (m_programmer != nullptr)
-        m_programmer->set_percent_complete(0);
+    {
+        const bool ok = program_enhanced_speed_mode(position);
+        pgme_msg_debug("Complete enhanced speed mode program in %d seconds", int(gen_get_seconds() - start));
+        return ok ? n_active(PGM_OP_PROGRAM, false, false, PGME_ALL_DEVICES) : 0;
+    }
+    set_progress(0, 1);
     set_sfl_active_device(0, position, 0, PROGRAM_FILTER);
     uint64_t total = 0;
+    std::vector<uint64_t> size(n_devices(), 0);
     for (unsigned i = 0; i < n_devices(); ++i)
         if (active(i))
-            total = std::max(total, data_bytes(i));
+            total = std::max(total, size[i] = flash_data_bytes(i, true));
     pgme_post(MSG_PGME::I::PERFORMING_PROGRAM());
     unsigned page_wait = m_flash_manager->sfl_get_chain_longest_program_utime();
     if (page_wait == 0)
@@ -282,9 +274,11 @@ unsigned PGME_SFL_ALGORITHM::program(unsigned position)
         bool blank = true;
         for (unsigned i = 0; i < n_devices(); ++i)
         {
+            if (active(i) && address >= size[i])
+                m_op_mask[i].active = 0;
             if (!active(i))
                 continue;
-            const unsigned count = unsigned(std::min<uint64_t>(PAGE_BYTES, data_bytes(i) - address));
+            const unsigned count = unsigned(std::min<uint64_t>(PAGE_BYTES, size[i] - address));
             uint8_t page[PAGE_BYTES];
             std::fill(page, page + PAGE_BYTES, 0xFF);
             std::copy(image(i) + address, image(i) + address + count, page);

@@ -53,6 +53,13 @@ void PGME_SFL_ALGORITHM::make_frame(PGM_BIT_ARRAY& array, uint8_t opcode, unsign
         or_bits(array.get_data(), 8 + address_bits, data, n_data * 8);
 }
 
+void PGME_SFL_ALGORITHM::place_bytes(PGM_BIT_ARRAY& array, unsigned at, const uint8_t* data, unsigned n_data)
+{
+    if (array.n_bits() < at + n_data * 8)
+        PGME_INTERNAL_ERROR("ba.n_bits() >= start_index + n_data_bytes*8");
+    or_bits(array.get_data(), at, data, n_data * 8);
+}
+
 PGME_SFL_ALGORITHM::ARRAYS PGME_SFL_ALGORITHM::bypass_arrays() const
 {
     return ARRAYS(n_devices(), PGM_BIT_ARRAY(1));

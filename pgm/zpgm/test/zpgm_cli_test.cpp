@@ -593,9 +593,8 @@ TEST_F(ZpgmCli, RunsOfFamiliesNotBuiltFailAndLeaveTheBoardAlone)
 // A .jic for the serial flash behind the FPGA's loader: a board whose FPGA
 // holds no loader design refuses it, unless the run configures the .jic's
 // own loader design first (letter I); one running the loader takes it into
-// its flash (each byte in serial order, least significant bit first); the
-// read-back operations are not built yet and say so before touching the
-// board.
+// its flash (each byte in serial order, least significant bit first),
+// verifies and blank-checks it, and examines it into a .jic of its own.
 TEST_F(ZpgmCli, SerialFlashBehindTheLoaderIsProgrammed)
 {
     const std::string file = pgmfile({"make", "--device", "ZT1A", "--flash", "ZS16", "--size", "4096", "--seed",
@@ -617,16 +616,15 @@ TEST_F(ZpgmCli, SerialFlashBehindTheLoaderIsProgrammed)
         {"sfl", "pi;" + other_design + "@1", 3, "Error (209062): Flash Loader IP not loaded on device 1", false},
         // The .jic's own loader design first, then its flash image.
         {"sfl", "pi;" + file + "@1", 0, "", true},
-        {"sfl_loaded", "v;" + file + "@1", 3,
-         "Error (209004): Programming error: Verify of a serial flash behind a Serial Flash Loader can't be "
-         "performed by this version of the Programmer",
-         false},
-        {"sfl_loaded", "pv;" + file + "@1", 3, "Verify of a serial flash", false},
-        {"sfl_loaded", "b;" + file + "@1", 3, "Blank-check of a serial flash", false},
-        {"sfl_loaded", "e;out.jic;ZS16@1", 3, "Examine of a serial flash", false},
+        // The loaded board's flash is blank: nothing to verify against yet.
+        {"sfl_loaded", "v;" + file + "@1", 3, "Error (209027): Verification failed for device number 1", false},
+        {"sfl_loaded", "b;" + file + "@1", 0, "", false},
         {"sfl_loaded", "p;" + file + "@1", 0, "", true},
         // A second run finds the flash programmed and programs it again.
         {"sfl_loaded", "p;" + file + "@1", 0, "", false},
+        {"sfl_loaded", "pv;" + file + "@1", 0, "", false},
+        {"sfl_loaded", "b;" + file + "@1", 3, "Error (209026): Blank-Check failed on device 1", false},
+        {"sfl_loaded", "e;out.jic;ZS16@1", 0, "", false},
     };
     for (const ROW& row : rows)
     {
@@ -642,8 +640,9 @@ TEST_F(ZpgmCli, SerialFlashBehindTheLoaderIsProgrammed)
         if (row.status == 0)
         {
             size_t at = 0;
+            const bool programs = row.operation[0] == 'p';
             for (const char* line : {"Start Serial Flash Loader programming", "Device 1 silicon ID is 0x14",
-                                     "Programming device(s)", "End Serial Flash Loader programming",
+                                     programs ? "Programming device(s)" : "", "End Serial Flash Loader programming",
                                      "Successfully performed operation(s)"})
             {
                 at = result.out.find(line, at);
@@ -680,7 +679,13 @@ TEST_F(ZpgmCli, SerialFlashBehindTheLoaderIsProgrammed)
     std::snprintf(crc, sizeof(crc), "CRC-32 0x%08X", unsigned(~sum));
     for (const char* board : {"sfl", "sfl_loaded"})
         EXPECT_NE(board_state(board).find(crc), std::string::npos) << board_state(board);
-    EXPECT_FALSE(fs::exists(m_dir / "out.jic"));
+    // The examined .jic holds the whole flash in file order.
+    PGMIO_BITFIELD examined;
+    ASSERT_TRUE(PGMIO_CONTAINER::read_file((m_dir / "out.jic").string(), examined));
+    ASSERT_EQ(examined.get_section(0)->data.n_bits(), 0x200000u * 8);
+    std::vector<uint8_t> expected(0x200000, 0xFF);
+    std::copy(bytes, bytes + 4096, expected.begin());
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), examined.get_sec_base_address(0)));
 }
 
 // Loader boards of the test's own: what the loader set-up and the
@@ -716,8 +721,11 @@ TEST_F(ZpgmCli, LoaderRunsThatFailNameTheCause)
         {board("mixed", fpga(v1) + "," + fpga(R"({"kind": "sfl", "version": 2})")),
          "p;" + file + "@1 -o p;" + file + "@2",
          "Error (209072): SFL IP version loaded in the device chain is not consistent."},
-        {board("speed", fpga(R"({"kind": "sfl", "version": 2})")), "p;" + file + "@1",
-         "Speed-mode erase of a serial flash behind a Serial Flash Loader can't be performed"},
+        // A speed-mode loader whose flash keeps the pages' bits it was sent
+        // while still busy with the last one: the verify finds them.
+        {board("slow", fpga(R"({"kind": "sfl", "version": 2,
+                                 "flash": {"signature": "0x14", "busy_us": 100000, "busy_polls": 3}})")),
+         "pv;" + file + "@1", "Error (209027): Verification failed for device number 1"},
         // A file larger than the flash.
         {board("small", fpga(R"({"kind": "sfl", "version": 1, "flash": {"size": "0x1000", "sector_size": "0x1000",
                                   "signature": "0x14"}})")),

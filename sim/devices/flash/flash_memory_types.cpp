@@ -165,11 +165,14 @@ bool spi_nor_config_from_json(const nlohmann::json& flash, SPI_NOR_CONFIG& confi
         error = "a serial flash is described by an object of its keys";
         return false;
     }
-    uint64_t size = 0, sector = 0, id = 0, signature = 0, status = 0, nv_config = 0;
+    uint64_t size = 0, sector = 0, id = 0, signature = 0, status = 0, nv_config = 0, busy_us = 0, busy_polls = 0,
+             flipped = 0;
     if (!numbers(flash,
                  {{"size", &size}, {"sector_size", &sector}, {"id", &id}, {"signature", &signature}, {"status", &status},
-                  {"nv_config", &nv_config}},
-                 {0x200000, 0x10000, 0x202015, 0x14, 0, 0xFFFF}, error))
+                  {"nv_config", &nv_config}, {"busy_us", &busy_us}, {"busy_polls", &busy_polls},
+                  {"flipped_bit", &flipped}},
+                 {0x200000, 0x10000, 0x202015, 0x14, 0, 0xFFFF, config.busy_us, config.busy_polls, config.flipped_bit},
+                 error))
         return false;
     const nlohmann::json busy = flash.value("busy_forever", nlohmann::json(false));
     const nlohmann::json io_modes = flash.value("io_modes", nlohmann::json(false));
@@ -194,5 +197,13 @@ bool spi_nor_config_from_json(const nlohmann::json& flash, SPI_NOR_CONFIG& confi
     config.signature = uint8_t(signature);
     config.status = uint8_t(status);
     config.busy_forever = busy.get<bool>();
+    if (busy_us > 0xFFFFFFFF || busy_polls > 0xFFFFFFFF || (flipped != config.flipped_bit && flipped >= size * 8))
+    {
+        error = "a serial flash's \"busy_us\" and \"busy_polls\" fit 32 bits and its \"flipped_bit\" lies in its array";
+        return false;
+    }
+    config.busy_us = uint32_t(busy_us);
+    config.busy_polls = uint32_t(busy_polls);
+    config.flipped_bit = flipped;
     return true;
 }

@@ -4,7 +4,9 @@
 //    "status": "0x1C",          // status register at power-up: its protection bits
 //    "busy_forever": false,     // a write never ends
 //    "io_modes": false,         // dual/quad I/O modes (Micron-type registers) ignore single-lane commands
-//    "nv_config": "0xFFFF"}     // the non-volatile configuration register at power-up
+//    "nv_config": "0xFFFF",     // the non-volatile configuration register at power-up
+//    "busy_us": 1000, "busy_polls": 2,  // a write's busy time: one wait this long, or so many status reads
+//    "flipped_bit": 1234}       // reads show this bit of the array flipped (byte * 8 + bit)
 #pragma once
 
 #include "spi_nor_flash.h"

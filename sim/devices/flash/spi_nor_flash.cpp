@@ -202,7 +202,12 @@ void SPI_NOR_FLASH::aai_program(const uint8_t* bytes, size_t count)
 void SPI_NOR_FLASH::read_array(uint32_t address, uint8_t* out, size_t count) const
 {
     for (size_t i = 0; i < count; ++i)
-        out[i] = m_bytes[(address + i) % m_config.size];
+    {
+        const uint64_t at = (address + i) % m_config.size;
+        out[i] = m_bytes[at];
+        if (at == m_config.flipped_bit / 8)
+            out[i] ^= uint8_t(1u << (m_config.flipped_bit % 8));
+    }
 }
 
 void SPI_NOR_FLASH::command(const uint8_t* bytes, size_t count, uint8_t* read, size_t read_count)

@@ -30,6 +30,7 @@ struct SPI_NOR_CONFIG
     bool busy_forever = false;       // a write never ends (fault)
     bool io_modes = false;           // dual and quad I/O modes ignore single-lane commands
     uint16_t nv_config = 0xFFFF;     // the non-volatile configuration register at power-up
+    uint64_t flipped_bit = ~uint64_t(0);  // reads show this bit of the array flipped (byte * 8 + bit; fault)
 };
 
 class SPI_NOR_FLASH : public SIM_SPI_TARGET

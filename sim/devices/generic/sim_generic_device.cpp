@@ -82,9 +82,10 @@ bool SIM_GENERIC_DEVICE::read_ir_length(const SIM_MODEL_CONTEXT& context, unsign
     uint64_t length = 0;
     if (!sim_json_number(context.entry, "ir_length", described ? described->ir_length : 0, length, error))
         return false;
-    if (length < 2 || length > 64)
+    // One bit: a dummy bit of the chain (the JTAG server's PGM_DUMMY_PART).
+    if (length < 1 || length > 64)
     {
-        error = "\"ir_length\" must be 2 to 64";
+        error = "\"ir_length\" must be 1 to 64";
         return false;
     }
     ir_length = unsigned(length);

@@ -2,10 +2,8 @@
 
 #include "sim_bits.h"
 #include "sim_json.h"
-#include "sim_state_store.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <map>
 
 namespace {
@@ -51,16 +49,6 @@ std::unique_ptr<SIM_TAP_DEVICE> SIM_HUB_DEVICE::create(const SIM_MODEL_CONTEXT& 
     device->set_usercode(uint32_t(usercode));
     if (!device->read_instructions(context, error))
         return nullptr;
-    if (entry.contains("counted"))
-    {
-        uint64_t code = 0;
-        if (!sim_json_to_number(entry["counted"], code) || code > sim_bits::all_ones(ir_length))
-        {
-            error = "\"counted\" needs an opcode of the instruction register";
-            return nullptr;
-        }
-        device->m_counted_code = code;
-    }
     return device;
 }
 
@@ -139,32 +127,11 @@ std::vector<SIM_FAULT_SWITCH> SIM_HUB_DEVICE::fault_switches() const
 
 bool SIM_HUB_DEVICE::attach(SIM_STATE_STORE& store, const std::string& prefix)
 {
-    if (!SIM_TAP_DEVICE::attach(store, prefix) || !m_hub->attach(store, prefix + ".hub"))
-        return false;
-    if (!m_counted_code)
-        return true;
-    uint8_t* region = store.region(prefix + ".counted", sizeof(uint32_t),
-                                   [](uint8_t* data, size_t bytes) { std::fill(data, data + bytes, 0); });
-    if (region == nullptr)
-        return false;
-    m_count = reinterpret_cast<uint32_t*>(region);
-    return true;
-}
-
-void SIM_HUB_DEVICE::on_instruction(uint64_t code)
-{
-    if (m_counted_code && code == *m_counted_code)
-        ++*m_count;
+    return SIM_TAP_DEVICE::attach(store, prefix) && m_hub->attach(store, prefix + ".hub");
 }
 
 void SIM_HUB_DEVICE::describe_state(SIM_STATE_LINES& lines) const
 {
     SIM_TAP_DEVICE::describe_state(lines);
     m_hub->describe_state(lines);
-    if (m_counted_code)
-    {
-        char what[32];
-        std::snprintf(what, sizeof(what), "loads of 0x%03llX", static_cast<unsigned long long>(*m_counted_code));
-        lines.emplace_back(what, std::to_string(*m_count));
-    }
 }

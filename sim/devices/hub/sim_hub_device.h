@@ -11,16 +11,13 @@
 // when the board file leaves them out. Other instruction names of the entry
 // are known codes that select BYPASS. Besides the standard fault switches,
 // "no_hub" makes the hub not answer, as an FPGA without a design does; the
-// hub's "enabled" member says the same in the board file. "counted": CODE
-// keeps the number of loads of that instruction in the board's state and
-// shows it (a test sees how often a program loaded it).
+// hub's "enabled" member says the same in the board file.
 #pragma once
 
 #include "sim_debug_hub.h"
 #include "sim_model_registry.h"
 
 #include <memory>
-#include <optional>
 #include <string>
 
 class SIM_HUB_DEVICE : public SIM_TAP_DEVICE
@@ -37,14 +34,9 @@ public:
     void describe_state(SIM_STATE_LINES& lines) const override;
     void on_idle(uint64_t clocks) override { m_hub->on_idle(clocks); }
     void on_time(uint64_t microseconds) override { m_hub->on_time(microseconds); }
-    void on_instruction(uint64_t code) override;
 
 private:
     bool read_instructions(const SIM_MODEL_CONTEXT& context, std::string& error);
 
     std::unique_ptr<SIM_DEBUG_HUB> m_hub;
-    // The instruction whose loads are counted ("counted"), and the count.
-    std::optional<uint64_t> m_counted_code;
-    uint32_t m_local_count = 0;
-    uint32_t* m_count = &m_local_count;
 };

@@ -135,8 +135,22 @@ std::unique_ptr<SIM_HUB_NODE> SIM_SFL_NODE::create(const SIM_HUB_NODE_CONTEXT& c
         error = node + "\"lane_recovery\" is true or false";
         return nullptr;
     }
-    return std::make_unique<SIM_SFL_NODE>(identity, ir_width, std::move(flashes), never.get<bool>(),
-                                          unsigned(chip_selects), recovery.get<bool>());
+    std::unique_ptr<SIM_SFL_NODE> loader = std::make_unique<SIM_SFL_NODE>(
+        identity, ir_width, std::move(flashes), never.get<bool>(), unsigned(chip_selects), recovery.get<bool>());
+    std::optional<uint32_t> wrong_crc;
+    if (context.entry.contains("crc_wrong_page"))
+    {
+        uint64_t page = 0;
+        if (!sim_json_number(context.entry, "crc_wrong_page", 0, page, error) || page > 0xFFFFFFFF)
+        {
+            error = node + "\"crc_wrong_page\" is a page number";
+            return nullptr;
+        }
+        wrong_crc = uint32_t(page);
+    }
+    if (identity.version >= 2)
+        loader->add_speed_mode(wrong_crc);
+    return loader;
 }
 
 SIM_SFL_NODE::SIM_SFL_NODE(const SIM_HUB_NODE_IDENTITY& identity, unsigned ir_width,
@@ -155,6 +169,18 @@ SIM_SFL_NODE::SIM_SFL_NODE(const SIM_HUB_NODE_IDENTITY& identity, unsigned ir_wi
       m_four_byte_flag(1, {}, [this](const SIM_BIT_BUFFER& bits) { m_kept->four_byte = bits.get(0) ? 1 : 0; }),
       m_pin_symbol(5, {}, [this](const SIM_BIT_BUFFER& bits) { pin_clock(uint8_t(sim_bits::to_value(bits.data(), 0, 5))); })
 {
+}
+
+// Versions 2 and 3: the wide register of the speed mode.
+void SIM_SFL_NODE::add_speed_mode(std::optional<uint32_t> crc_wrong_page)
+{
+    const size_t length = identity().version == 2 ? SPEED_REGISTER_V2 : SPEED_REGISTER_V3;
+    m_speed = std::make_unique<SIM_SFL_SPEED_PORT>(
+        length,
+        [this]() -> SPI_NOR_FLASH* {
+            return granted() && m_kept->selected < m_flashes.size() ? m_flashes[m_kept->selected].get() : nullptr;
+        },
+        [this] { return m_kept->four_byte != 0; }, crc_wrong_page);
 }
 
 void SIM_SFL_NODE::on_instruction(uint64_t instruction)
@@ -184,6 +210,11 @@ SIM_DATA_REGISTER* SIM_SFL_NODE::data_register(uint64_t instruction)
         return &m_four_byte_flag;
     if (!plain() && instruction == PIN_LEVEL)
         return &m_pin_symbol;
+    if (m_speed && SIM_SFL_SPEED_PORT::serves(instruction))
+    {
+        m_speed->begin(instruction);
+        return m_speed.get();
+    }
     if (plain() && (instruction == PLAIN_REQUEST || instruction == PLAIN_END_COUNTER))
     {
         m_code = instruction;

@@ -7,7 +7,8 @@
 //    "never_granted": false,          // the flash interface is never granted
 //    "chip_selects": 2,               // the chip-select count the grant shows
 //                                     // (default: the flashes; 0 to 15)
-//    "lane_recovery": false}          // the grant allows the dual/quad recovery
+//    "lane_recovery": false,          // the grant allows the dual/quad recovery
+//    "crc_wrong_page": 5}             // fault: the speed mode's CRC of that page is wrong
 //
 // SERIAL is the serial-flash object of flash/spi_nor_board_config.h.
 // Identity: manufacturer 110, node id 4, versions 0 to 3.
@@ -47,15 +48,20 @@
 //   erases reach the flash only when the flag agrees with the flash's
 //   address mode (the loader counts the address bits by it).
 //
+// Versions 2 and 3 add the speed mode's wide register under 65, 9, 129 and
+// 137 (sim_sfl_speed_port.h).
+//
 // State: the grant, the armed command and the chip select in a region of
 // the board's state; each flash's array in its own region.
 #pragma once
 
 #include "sim_hub_node.h"
+#include "sim_sfl_speed_port.h"
 #include "sim_shift_register.h"
 #include "spi_nor_flash.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class SIM_SFL_NODE : public SIM_HUB_NODE, private SIM_DATA_REGISTER
@@ -75,12 +81,15 @@ public:
     static constexpr uint64_t PLAIN_DATA_SHIFT = 8;
     static constexpr uint64_t PLAIN_RELEASE = 1;
     static constexpr uint64_t PLAIN_GRANTED = 0x8;
+    static constexpr size_t SPEED_REGISTER_V2 = 2100;
+    static constexpr size_t SPEED_REGISTER_V3 = 2108;
 
     static std::unique_ptr<SIM_HUB_NODE> create(const SIM_HUB_NODE_CONTEXT& context, std::string& error);
     SIM_SFL_NODE(const SIM_HUB_NODE_IDENTITY& identity, unsigned ir_width,
                  std::vector<std::unique_ptr<SPI_NOR_FLASH>> flashes, bool never_granted = false,
                  unsigned chip_selects = FLASH_COUNT, bool lane_recovery = false);
 
+    void add_speed_mode(std::optional<uint32_t> crc_wrong_page);
     void on_instruction(uint64_t instruction) override;
     uint64_t ir_capture(uint64_t instruction) const override;
     SIM_DATA_REGISTER* data_register(uint64_t instruction) override;
@@ -125,6 +134,7 @@ private:
     void select(uint8_t value);
 
     std::vector<std::unique_ptr<SPI_NOR_FLASH>> m_flashes;
+    std::unique_ptr<SIM_SFL_SPEED_PORT> m_speed;  // versions 2 and 3
     bool m_never_granted;
     unsigned m_chip_selects;
     bool m_lane_recovery;

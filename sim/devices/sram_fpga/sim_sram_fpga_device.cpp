@@ -29,12 +29,16 @@ constexpr unsigned CONFIG_LOAD = 12;
 constexpr unsigned STATUS = 16;
 constexpr unsigned STARTUP = 19;
 constexpr unsigned CONFIG_IO = 22;
+// Initiate configuration from the flash, as the loader's run ends with it
+// on request: its loads are kept in the state.
+constexpr unsigned INITIATE_CONFIGURATION = 28;
 // Fault injection: the programming-file id of the started design, 9 bits
 // (bit 0 valid, bits 1-8 the id).
 constexpr unsigned POF_ID = 60;
 constexpr size_t POF_ID_BITS = 9;
-const std::array<std::pair<unsigned, const char*>, 8> sram_names = {{
+const std::array<std::pair<unsigned, const char*>, 9> sram_names = {{
     {CONFIG_LOAD, "CONFIG_LOAD"},
+    {INITIATE_CONFIGURATION, "INITIATE_CONFIGURATION"},
     {STATUS, "STATUS"},
     {STARTUP, "STARTUP"},
     {CONFIG_IO, "CONFIG_IO"},
@@ -58,7 +62,7 @@ struct SIM_SRAM_FPGA_DEVICE::STATE
     uint64_t taken;  // stream bits taken: the prepad ones, then the data
     uint64_t flags;
     uint64_t checked;  // bytes of the data whose frames were checked
-    uint64_t reserved;
+    uint64_t initiated;  // loads of instruction 28
 };
 
 namespace {
@@ -207,7 +211,8 @@ bool SIM_SRAM_FPGA_DEVICE::read_sram_entry(const SIM_MODEL_CONTEXT& context, std
     {
         table = nlohmann::json::object();
         for (const auto& [number, name] : sram_names)
-            if (context.described->numbered.count(number))
+            // A key-storage entry watches 28 as its key-state preparation.
+            if (context.described->numbered.count(number) && !(number == INITIATE_CONFIGURATION && entry.contains("key")))
                 table[std::to_string(number)] = context.described->numbered.at(number);
     }
     if (!table.is_object())
@@ -290,7 +295,7 @@ bool SIM_SRAM_FPGA_DEVICE::read_sram_instructions(const nlohmann::json& table, s
         uint64_t code = 0;
         if (known == sram_names.end() || !sim_json_to_number(value, code) || code > limit)
         {
-            error = "sram instruction \"" + key + "\" is not one of 12, 16, 19, 22, 38, 39, 40, 60 with an opcode of " +
+            error = "sram instruction \"" + key + "\" is not one of 12, 16, 19, 22, 28, 38, 39, 40, 60 with an opcode of " +
                     std::to_string(ir_length()) + " bits";
             return false;
         }
@@ -319,6 +324,8 @@ void SIM_SRAM_FPGA_DEVICE::define_sram_instruction(unsigned number, uint64_t cod
         reg = m_status.get();
     else if (number == STARTUP)
         m_startup_code = code;
+    else if (number == INITIATE_CONFIGURATION)
+        m_initiate_code = code;
     else if (number == CONFIG_IO)
         reg = m_iocsr.get();
     else if (number == POF_ID)
@@ -357,6 +364,8 @@ void SIM_SRAM_FPGA_DEVICE::on_instruction(uint64_t code)
     }
     if (code == m_startup_code)
         m_clocks_in_startup = 0;
+    if (code == m_initiate_code)
+        ++state().initiated;
     if (m_flash)
         m_flash->on_instruction(code);
     if (m_key)
@@ -484,6 +493,8 @@ void SIM_SRAM_FPGA_DEVICE::describe_state(SIM_STATE_LINES& lines) const
     if (flags & FLAG_IOCSR)
         mode += ", I/O configuration loaded";
     lines.emplace_back("configuration", mode);
+    if (m_initiate_code != ~uint64_t(0))
+        lines.emplace_back("initiate configuration (28)", std::to_string(state().initiated) + " loads");
     if (m_flash)
         lines.emplace_back("configuration flash", m_flash->describe());
     if (m_hub)

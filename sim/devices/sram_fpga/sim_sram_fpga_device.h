@@ -18,7 +18,8 @@
 // device database, which gives them (and IDCODE) when the entry leaves them
 // out: 12 loads configuration data, 16 captures the boundary
 // register with the CONF_DONE pin at its cell, 19 starts the device up, 22
-// loads the I/O configuration register; 38, 39 (APF engage, disengage) and 40
+// loads the I/O configuration register; 28 (initiate configuration) counts
+// its loads in the state, which simboard shows; 38, 39 (APF engage, disengage) and 40
 // (factory) select BYPASS; 60 captures the started design's programming-file
 // id in 9 bits: bit 0 valid (in user mode), bits 1-8 the entry's "pof_id"
 // (0 to 255, default 0). IDCODE is the generic instruction of that name.
@@ -123,6 +124,7 @@ private:
     uint64_t m_iocsr_bits = 0;
     uint64_t m_config_code = ~uint64_t(0);
     uint64_t m_startup_code = ~uint64_t(0);
+    uint64_t m_initiate_code = ~uint64_t(0);  // instruction 28, when the board names it
     uint64_t m_clocks_in_startup = 0;
     uint64_t m_init_wait_us = 0;
     uint64_t m_waited_us = 0;  // since the configuration instruction

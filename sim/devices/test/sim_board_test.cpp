@@ -151,7 +151,7 @@ TEST(SimBoard, BoardFilesThatDoNotFitAreRefusedWithTheReason)
             "instructions": {"a/b": {"code": "0x2", "length": 8}}}]})", "state files"},
         {R"({"cable": {"name": "X", "port": "P"}, "devices": [{"name": "D", "ir_length": 4,
             "instructions": {"S": {"code": "0x2", "stream": "../m", "size": 8}}}]})", "state files"},
-        {R"({"cable": {"name": "X", "port": "P"}, "devices": [{"name": "D", "ir_length": 1}]})", "2 to 64"},
+        {R"({"cable": {"name": "X", "port": "P"}, "devices": [{"name": "D", "ir_length": 0}]})", "1 to 64"},
         {R"({"cable": {"name": "X", "port": "P"}, "devices": [{"name": "D", "ir_length": 8, "idcode": "0x1234"}]})",
          "bit 0 is 1"},
         {R"({"cable": {"name": "X", "port": "P"}, "devices": [{"name": "D", "model": "quantum", "ir_length": 8}]})",

@@ -195,6 +195,46 @@ TEST_F(SimserprogPeer, FlashromReadsWhatZentrelPgmProgrammed)
     }
 }
 
+// The other way round: what zentrel_pgm examines behind each loader form
+// (plain, enhanced, speed mode) is what flashrom reads, byte for byte (the
+// .jic holds file order, the flash serial order).
+TEST_F(SimserprogPeer, ZentrelPgmExaminesWhatFlashromReads)
+{
+    for (int version : {0, 1, 3})
+    {
+        SCOPED_TRACE(version);
+        const std::string fpga = board(version);
+        const std::string file = jic(90000, 31 + unsigned(version));
+        const ZENTREL_PROGRAM_RUN programmed =
+            zentrel_run_in(m_dir, {zentrel_program("zentrel_pgm"), "-c", "1", "-m", "JTAG", "-o", "pi;" + file + "@1"});
+        ASSERT_EQ(programmed.status, 0) << programmed.out << programmed.err;
+        const fs::path out = m_dir / ("examined" + std::to_string(version) + ".jic");
+        const ZENTREL_PROGRAM_RUN examined = zentrel_run_in(
+            m_dir, {zentrel_program("zentrel_pgm"), "-c", "1", "-m", "JTAG", "-o", "e;" + out.string() + ";ZS16@1"});
+        ASSERT_EQ(examined.status, 0) << examined.out << examined.err;
+        EXPECT_NE(examined.out.find("Writing examined data from device ZS16 at position 1 to file " + out.string()),
+                  std::string::npos)
+            << examined.out;
+
+        SERPROG_SERVER server({"--board", fpga, "--once", "--idle-timeout", "60"});
+        ASSERT_FALSE(server.port().empty());
+        const ZENTREL_PROGRAM_RUN read = flashrom(server.port(), "-r");
+        ASSERT_EQ(read.status, 0) << read.out << read.err;
+        EXPECT_EQ(server.wait(), 0);
+        const std::vector<uint8_t> peer = file_bytes(m_dir / "flashrom.bin");
+
+        PGMIO_BITFIELD data;
+        ASSERT_TRUE(PGMIO_CONTAINER::read_file(out.string(), data));
+        ASSERT_EQ(data.get_section(0)->data.n_bits(), FLASH_BYTES * 8);
+        ASSERT_EQ(peer.size(), FLASH_BYTES);
+        const uint8_t* bytes = data.get_sec_base_address(0);
+        size_t differ = 0;
+        for (size_t i = 0; i < FLASH_BYTES; ++i)
+            differ += reversed(bytes[i]) != peer[i] ? 1 : 0;
+        EXPECT_EQ(differ, 0u);
+    }
+}
+
 // What the server refuses on its command line, and a flash it has not.
 TEST_F(SimserprogPeer, RefusesWhatItCannotServe)
 {

@@ -40,6 +40,39 @@ protected:
     }
 
     void settings(const std::string& lines) const { std::ofstream(m_dir / "zentrel.ini") << lines; }
+    // The numbered per-user settings ("81=1\n").
+    void user_settings(const std::string& lines) const
+    {
+        fs::create_directories(m_dir / "config" / "zentrel");
+        std::ofstream(m_dir / "config" / "zentrel" / "user.ini") << lines;
+    }
+    // A .jic of the flash image as given (no loader design in it).
+    std::string raw_jic(const std::string& name, const std::vector<uint8_t>& image) const
+    {
+        const fs::path raw = m_dir / (name + ".bin");
+        std::ofstream(raw, std::ios::binary).write(reinterpret_cast<const char*>(image.data()), long(image.size()));
+        const std::string path = (m_dir / name).string();
+        const ZENTREL_PROGRAM_RUN made = zentrel_run_in(
+            m_dir, {zentrel_program("pgmfile"), "make", "--device", "ZT1A", "--flash", "ZS16", "--size",
+                    std::to_string(image.size()), "--input", raw.string(), "-o", path});
+        EXPECT_EQ(made.status, 0) << made.err;
+        return path;
+    }
+    static std::vector<uint8_t> seeded(size_t bytes, unsigned seed)
+    {
+        std::vector<uint8_t> image(bytes);
+        uint32_t x = seed * 2654435761u + 1;
+        for (uint8_t& b : image)
+            b = uint8_t((x = x * 1664525u + 1013904223u) >> 24);
+        return image;
+    }
+    // The flash data of a .jic as a flash holds it (0xFF past it).
+    static std::vector<uint8_t> flash_data(const std::string& file, uint32_t flash_bytes = FLASH_BYTES)
+    {
+        std::vector<uint8_t> flash(flash_bytes, 0xFF);
+        place(flash, file);
+        return flash;
+    }
 
     // A .jic for ZT1A with the flash behind it, of seeded data.
     std::string jic(const std::string& name, unsigned bytes, unsigned seed, const std::string& flash = "ZS16") const
@@ -66,11 +99,12 @@ protected:
         file << R"({"name": ")" << name << R"(", "cable": {"name": "ByteLancer II", "port": "USB-6", "id": 61},
                    "devices": [)";
         for (size_t i = 0; i < nodes.size(); ++i)
-            file << (i != 0 ? "," : "") << fpga(nodes[i], configured);
+            file << (i != 0 ? "," : "") << fpga(nodes[i], configured, nodes.size() - 1);
         file << "]}";
         return path;
     }
-    static std::string fpga(const std::string& node, bool configured)
+    // pad_bits: the other FPGAs' bypass bits ahead of a configuration stream.
+    static std::string fpga(const std::string& node, bool configured, size_t pad_bits)
     {
         std::ostringstream file;
         file << R"({"name": "ZT1A", "idcode": "0x020B1EFD", "ir_length": 10,)";
@@ -78,12 +112,12 @@ protected:
             file << R"("model": "hub", "instructions": {"BYPASS": "0x3FF", "IDCODE": "0x006", "USER0": "0x00C",
                                                          "USER1": "0x00E"},)";
         else
-            file << R"("model": "sram_fpga", "boundary_length": 64, "config_bits": 1048576, "prepad_bits": 32,
+            file << R"("model": "sram_fpga", "boundary_length": 64, "config_bits": 1048576, "prepad_bits": 32, "chain_pad_bits": )" << pad_bits << R"(,
                        "conf_done_cell": 37, "startup_clocks": 200, "init_wait_us": 1000,
                        "instructions": {"BYPASS": "0x3FF", "IDCODE": "0x006", "USERCODE": "0x007",
                                         "SAMPLE": "0x005", "EXTEST": "0x00F", "USER0": {"code": "0x00C", "length": 32},
                                         "USER1": {"code": "0x00E", "length": 32}},
-                       "sram_instructions": {"12": "0x002", "16": "0x004", "19": "0x003", "22": "0x00D",
+                       "sram_instructions": {"12": "0x002", "16": "0x004", "19": "0x003", "22": "0x00D", "28": "0x1D0",
                                              "38": "0x0A8", "39": "0x0A9", "40": "0x281"},)";
         file << R"("hub": {"nodes": [)" << node << "]}}";
         return file.str();
@@ -539,23 +573,15 @@ TEST_F(SflRuns, InitiateConfigurationLoadsInstruction28OnceAtTheEnd)
         unsigned devices;
         const char* loads;  // each FPGA's count, as simboard shows it
     } rows[] = {
-        {"plain", {"-o", "p;" + first + "@1"}, 1, "1:0 "},
-        {"initcfg", {"-i", "-o", "p;" + first + "@1"}, 1, "1:1 "},
-        {"initcfg_two_devices", {"-i", "-o", "p;" + first + "@1", "-o", "p;" + second + "@2"}, 2, "1:1 2:1 "},
+        {"plain", {"-o", "pi;" + first + "@1"}, 1, "1:0 "},
+        {"initcfg", {"-i", "-o", "pi;" + first + "@1"}, 1, "1:1 "},
+        {"initcfg_two_devices", {"-i", "-o", "pi;" + first + "@1", "-o", "pi;" + second + "@2"}, 2, "1:1 2:1 "},
     };
     for (const ROW& row : rows)
     {
         SCOPED_TRACE(row.name);
         const std::string node = R"({"kind": "sfl", "version": 1})";
-        const std::string path = board(row.name, std::vector<std::string>(row.devices, node));
-        std::ifstream in(path);
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        const std::string counted = R"("counted": "0x1D0", )";  // ZT1A's instruction 28
-        for (size_t at = text.find(R"("model": "hub",)"); at != std::string::npos;
-             at = text.find(R"("model": "hub",)", at + counted.size() + 1))
-            text.insert(at, counted);
-        std::ofstream(path) << text;
-
+        const std::string path = board(row.name, std::vector<std::string>(row.devices, node), false);
         ::setenv("ZENTREL_SIM_BOARDS", path.c_str(), 1);
         std::vector<std::string> command = {zentrel_program("zentrel_pgm"), "-c", "1", "-m", "JTAG"};
         command.insert(command.end(), row.options.begin(), row.options.end());
@@ -568,10 +594,11 @@ TEST_F(SflRuns, InitiateConfigurationLoadsInstruction28OnceAtTheEnd)
         {
             if (line.rfind("device ", 0) == 0)
                 ++device;
-            if (line.find("loads of 0x1D0") != std::string::npos)
-                loads += std::to_string(device) + ":" + line.substr(line.find_last_of(' ') + 1) + " ";
+            const size_t at = line.find("initiate configuration (28)");
+            if (at != std::string::npos)
+                loads += std::to_string(device) + ":" + std::to_string(std::stoi(line.substr(at + 27))) + " ";
         }
-        EXPECT_EQ(loads, row.loads);
+        EXPECT_EQ(loads, row.loads) << shown(path);
     }
 }
 
@@ -593,6 +620,260 @@ TEST_F(SflRuns, AChainWithADummyBitEndsCleanly)
     if (result.status != 0)
     {
         EXPECT_EQ(result.out.find("Successfully performed operation(s)"), std::string::npos) << result.out;
+    }
+}
+
+// Verify, blank check and examine in each loader form: the plain loader's
+// page reads, the enhanced verify reads, the speed mode's pipelined reads
+// and the loader's CRCs (per-user setting 81 or bit 0x100 of 94, the
+// sector path and the whole-device one). A fresh FPGA takes the loader
+// design first; then the flash verifies, is not blank, and examines to
+// the file's data.
+TEST_F(SflRuns, EveryLoaderFormReadsTheFlashBack)
+{
+    const std::string file = jic("x.jic", 70000, 12);
+    struct ROW
+    {
+        int version;
+        const char* user;
+        const char* settings;
+        const char* verifying;
+    } rows[] = {
+        {0, "", "", "Info (209021): Performing verification on device(s)"},
+        {1, "", "", "Info (209021): Performing standard verification on device(s)"},
+        {3, "", "", "Info (209021): Performing standard verification on device(s)"},
+        {3, "81=1\n", "", "Info (209021): Performing CRC verification on device(s)"},
+        {2, "94=256\n", "", "Info (209021): Performing CRC verification on device(s)"},
+        {3, "81=1\n", "perform_enhanced_asc_bulk_erase=1\n", "Info (209021): Performing CRC verification on device(s)"},
+        {2, "", "perform_enhanced_asc_bulk_erase=1\nPGM_ENHANCED_SFL_POLL_STATUS=1\n",
+         "Info (209021): Performing standard verification on device(s)"},
+    };
+    for (const ROW& row : rows)
+    {
+        const std::string name = "v" + std::to_string(row.version) + "_" + std::to_string(&row - rows);
+        SCOPED_TRACE(name);
+        settings(row.settings);
+        user_settings(row.user);
+        const std::string fpga = board(name, R"({"kind": "sfl", "version": )" + std::to_string(row.version) + "}", false);
+        ASSERT_EQ(run(fpga, "pi;" + file + "@1").status, 0);
+        const ZENTREL_PROGRAM_RUN verified = run(fpga, "pv;" + file + "@1");
+        EXPECT_EQ(verified.status, 0) << verified.out << verified.err;
+        expect_in_order(verified.out, {"Programming device(s)", row.verifying, "Successfully performed operation(s)"});
+        EXPECT_EQ(flash_crcs(fpga), programmed(file));
+
+        const ZENTREL_PROGRAM_RUN blank = run(fpga, "b;" + file + "@1");
+        EXPECT_EQ(blank.status, 3) << blank.out;
+        EXPECT_NE(blank.err.find("Error (209026): Blank-Check failed on device 1"), std::string::npos) << blank.err;
+
+        const std::string out = (m_dir / (name + "_out.jic")).string();
+        const ZENTREL_PROGRAM_RUN examined = run(fpga, "e;" + out + ";ZS16@1");
+        EXPECT_EQ(examined.status, 0) << examined.out << examined.err;
+        EXPECT_NE(examined.out.find("Writing examined data from device ZS16 at position 1 to file " + out),
+                  std::string::npos)
+            << examined.out;
+        EXPECT_TRUE(flash_data(out) == flash_data(file));
+    }
+}
+
+// Where a read-back fails it says so, and the debug channel names the
+// place: a flipped bit in word 2 of page 5, a written flash blank-checked
+// (by reading, by CRC), a loader whose CRC of page 7 is wrong.
+TEST_F(SflRuns, ReadBackFailuresNameThePlace)
+{
+    const std::string file = jic("x.jic", 70000, 13);
+    const std::string flipped = std::to_string((5 * 256 + 2 * 4) * 8 + 3);
+    struct ROW
+    {
+        std::string node;
+        const char* user;
+        const char* operation;
+        const char* error;
+        const char* debug;
+    } rows[] = {
+        {R"({"kind": "sfl", "version": 3, "flash": {"flipped_bit": )" + flipped + "}}", "", "pv",
+         "Error (209027): Verification failed for device number 1",
+         "Fail verification at device 0, at location page of 5, DWORD of 2"},
+        {R"({"kind": "sfl", "version": 3, "flash": {"flipped_bit": )" + flipped + "}}", "", "b",
+         "Error (209026): Blank-Check failed on device 1", "Fail blank check at device 0, at location page of 0"},
+        {R"({"kind": "sfl", "version": 3, "crc_wrong_page": 7})", "81=1\n", "pv",
+         "Error (209027): Verification failed for device number 1",
+         "Fail CRC verify/blank check (IP VS Programmer) at location 7 is"},
+        {R"({"kind": "sfl", "version": 2})", "81=1\n", "b", "Error (209026): Blank-Check failed on device 1",
+         "Fail CRC verify/blank check (IP VS Programmer) at location 0 is"},
+        {R"({"kind": "sfl", "version": 1, "flash": {"flipped_bit": )" + flipped + "}}", "", "pv",
+         "Error (209027): Verification failed for device number 1", "Complete enhanced verify in"},
+    };
+    ::setenv("ZENTREL_DEBUG", "1", 1);
+    for (const ROW& row : rows)
+    {
+        SCOPED_TRACE(row.node + " " + row.operation);
+        user_settings(row.user);
+        const std::string fpga = board("faulty", row.node);
+        if (row.operation[0] == 'b')
+        {
+            ASSERT_EQ(run(fpga, "p;" + file + "@1").status, 0);
+        }
+        const ZENTREL_PROGRAM_RUN result = run(fpga, std::string(row.operation) + ";" + file + "@1");
+        EXPECT_EQ(result.status, 3) << result.out;
+        EXPECT_NE(result.err.find(row.error), std::string::npos) << result.err;
+        EXPECT_NE((result.out + result.err).find(row.debug), std::string::npos) << result.out << result.err;
+        EXPECT_EQ(result.out.find("Successfully performed operation(s)"), std::string::npos) << result.out;
+    }
+    ::unsetenv("ZENTREL_DEBUG");
+}
+
+// Speed-mode programming (versions 2 and 3 by default), each case checked
+// by what reached the flashes.
+TEST_F(SflRuns, SpeedModeProgramsWhatTheImagesHold)
+{
+    std::vector<uint8_t> blank_first = seeded(3 * SECTOR_BYTES, 14);
+    std::fill(blank_first.begin(), blank_first.begin() + SECTOR_BYTES + 256, 0xFF);
+    const std::string late = raw_jic("late.jic", blank_first);
+    const std::string early = raw_jic("early.jic", seeded(SECTOR_BYTES + 700, 15));
+    std::vector<uint8_t> first_sector = flash_data(early);
+    std::fill(first_sector.begin() + SECTOR_BYTES, first_sector.end(), 0xFF);
+    const std::string v3 = R"({"kind": "sfl", "version": 3})";
+    struct ROW
+    {
+        const char* name;
+        const char* settings;
+        const char* user;
+        std::vector<std::string> operations;
+        std::vector<std::vector<uint8_t>> flashes;
+        const char* debug;
+    } rows[] = {
+        // Sector path, the first image blank at the start, then the other way round.
+        {"sector_blank_first", "", "", {"pv;" + late + "@1", "pv;" + early + "@2"}, {flash_data(late), flash_data(early)},
+         "Sector Program in Speed Mode"},
+        {"sector_data_first", "", "", {"pv;" + early + "@1", "pv;" + late + "@2"}, {flash_data(early), flash_data(late)},
+         "Sector Program in Speed Mode"},
+        {"polling", "PGM_ENHANCED_SFL_POLL_STATUS=1\n", "", {"pv;" + late + "@1", "pv;" + early + "@2"},
+         {flash_data(late), flash_data(early)}, "Polling Status after program"},
+        // The whole-device path: the shorter image leaves the set at its end.
+        {"whole_device", "perform_enhanced_asc_bulk_erase=1\n", "", {"pv;" + early + "@1", "pv;" + late + "@2"},
+         {flash_data(early), flash_data(late)}, "Changing Page at page 259"},
+        {"factory", "PGME_SFL_FACTORY_OPTION_ONLY=1\n", "", {"p;" + early + "@1", "p;" + late + "@2"},
+         {first_sector, std::vector<uint8_t>(FLASH_BYTES, 0xFF)}, "Sector Program in Speed Mode"},
+        {"factory_rig", "", "94=128\n", {"p;" + early + "@1", "p;" + late + "@2"},
+         {first_sector, std::vector<uint8_t>(FLASH_BYTES, 0xFF)}, "Sector Program in Speed Mode"},
+        {"static_erase_wait", "PGM_ENHANCED_SFL_SECTOR_ERASE_STATIC_WAIT=1\n", "", {"pv;" + late + "@1", "pv;" + early + "@2"},
+         {flash_data(late), flash_data(early)}, "Static Wait after sector erase"},
+    };
+    ::setenv("ZENTREL_DEBUG", "1", 1);
+    for (const ROW& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        settings(row.settings);
+        user_settings(row.user);
+        const std::string chain = board(row.name, {v3, v3});
+        const ZENTREL_PROGRAM_RUN result = run(chain, row.operations);
+        EXPECT_EQ(result.status, 0) << result.out << result.err;
+        EXPECT_NE((result.out + result.err).find(row.debug), std::string::npos) << result.out << result.err;
+        EXPECT_EQ(flash_crcs(chain), crc_text(row.flashes[0]) + crc_text(row.flashes[1]));
+    }
+    ::unsetenv("ZENTREL_DEBUG");
+}
+
+// The speed-mode erase leaves sectors without data alone: a flash holding
+// old data keeps it where the new image is blank, and the verify (which
+// skips the image's blank pages) passes over it; protected sectors with
+// data are refused, a protected flash with a blank image is not.
+TEST_F(SflRuns, SpeedModeEraseTouchesOnlySectorsWithData)
+{
+    const std::string old_data = raw_jic("old.jic", seeded(3 * SECTOR_BYTES, 16));
+    std::vector<uint8_t> middle(3 * SECTOR_BYTES, 0xFF);
+    std::fill(middle.begin() + SECTOR_BYTES, middle.begin() + SECTOR_BYTES + 100, 0x5A);
+    const std::string sparse = raw_jic("sparse.jic", middle);
+    const std::string fpga = board("erase", R"({"kind": "sfl", "version": 3})");
+    ASSERT_EQ(run(fpga, "p;" + old_data + "@1").status, 0);
+    const ZENTREL_PROGRAM_RUN result = run(fpga, "pv;" + sparse + "@1");
+    EXPECT_EQ(result.status, 0) << result.out << result.err;
+    std::vector<uint8_t> expected = flash_data(old_data);
+    std::fill(expected.begin() + SECTOR_BYTES, expected.begin() + 2 * SECTOR_BYTES, 0xFF);
+    std::vector<uint8_t> mid = flash_data(sparse);
+    std::copy(mid.begin() + SECTOR_BYTES, mid.begin() + SECTOR_BYTES + 100, expected.begin() + SECTOR_BYTES);
+    EXPECT_EQ(flash_crcs(fpga), crc_text(expected));
+
+    const std::string guarded = board("guarded", R"({"kind": "sfl", "version": 3, "flash": {"status": "0x1C"}})");
+    const ZENTREL_PROGRAM_RUN refused = run(guarded, "p;" + sparse + "@1");
+    EXPECT_EQ(refused.status, 3) << refused.out;
+    EXPECT_NE(refused.err.find("Error (209077): Can't erase or program protected sectors in the Kelso/Kelsq device"),
+              std::string::npos)
+        << refused.err;
+    const std::string blank = raw_jic("blank.jic", std::vector<uint8_t>(SECTOR_BYTES, 0xFF));
+    const ZENTREL_PROGRAM_RUN nothing = run(guarded, "p;" + blank + "@1");
+    EXPECT_EQ(nothing.status, 0) << nothing.out << nothing.err;
+}
+
+// A dummy part of the chain (a one-bit TAP without IDCODE that the JTAG
+// server lists as PGM_DUMMY_PART) takes no hub number: the loaders before
+// and behind it are found, and each flash takes its own image.
+TEST_F(SflRuns, LoadersBehindADummyPartAreFound)
+{
+    const std::string first = jic("first.jic", 9000, 17);
+    const std::string second = jic("second.jic", 5000, 18);
+    const std::string loader = fpga(R"({"kind": "sfl", "version": 1})", true, 0);
+    const std::string dummy = R"({"name": "PGM_DUMMY_PART", "model": "generic", "ir_length": 1,
+                                  "instructions": {"BYPASS": "0x1"}})";
+    struct ROW
+    {
+        const char* name;
+        std::string devices;
+        std::vector<std::string> operations;
+        const char* says;
+        std::string flashes;
+    } rows[] = {
+        {"dummy_first", dummy + "," + loader, {"pv;" + first + "@2"}, "Info (19844): Device 1 is a dummy bit in JTAG chain.",
+         programmed(first)},
+        {"dummy_between", loader + "," + dummy + "," + loader, {"pv;" + first + "@1", "pv;" + second + "@3"},
+         "Info (19844): Device 2 is a dummy bit in JTAG chain.", programmed(first) + programmed(second)},
+    };
+    for (const ROW& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const std::string path = (m_dir / (std::string(row.name) + ".json")).string();
+        std::ofstream(path) << R"({"name": ")" << row.name
+                            << R"(", "cable": {"name": "ByteLancer II", "port": "USB-6", "id": 61}, "devices": [)"
+                            << row.devices << "]}";
+        const ZENTREL_PROGRAM_RUN result = run(path, row.operations);
+        EXPECT_EQ(result.status, 0) << result.out << result.err;
+        expect_in_order(result.out, {row.says, "Performing standard verification on device(s)",
+                                     "Successfully performed operation(s)"});
+        EXPECT_EQ(flash_crcs(path), row.flashes);
+    }
+}
+
+// An 8 Mbit flash whose record has the half-size rule takes the first half
+// of a 16 Mbit image: programmed, verified and erased over that half; its
+// examine gives that half and 0xFF after it.
+TEST_F(SflRuns, AHalfSizeFlashTakesTheFirstHalf)
+{
+    const std::string file = jic("h.jic", FLASH_BYTES, 19);
+    std::vector<uint8_t> half = flash_data(file);
+    half.resize(FLASH_BYTES / 2);
+    std::vector<uint8_t> expected = flash_data(file);
+    std::fill(expected.begin() + FLASH_BYTES / 2, expected.end(), 0xFF);
+    // Page mode (versions 0 and 1) as well as the speed mode: the second
+    // half would wrap onto the first.
+    for (int version : {0, 1, 3})
+    {
+        SCOPED_TRACE(version);
+        const std::string fpga = board("half" + std::to_string(version),
+                                       R"({"kind": "sfl", "version": )" + std::to_string(version) +
+                                           R"(, "flash": {"size": "0x100000", "id": "0x1F4501", "signature": "0"}})");
+        const ZENTREL_PROGRAM_RUN result = run(fpga, "pv;" + file + "@1");
+        EXPECT_EQ(result.status, 0) << result.out << result.err;
+        EXPECT_NE(result.err.find("Warning (209074): The attached JTAG Indirect Configuration File (.jic) or "
+                                  "Programming Object File (.pof), 16Mb, is larger than the Serial Flash device, 8Mb "
+                                  "at device 1"),
+                  std::string::npos)
+            << result.err;
+        EXPECT_EQ(flash_crcs(fpga), crc_text(half));
+
+        const std::string out = (m_dir / ("half_out" + std::to_string(version) + ".jic")).string();
+        const ZENTREL_PROGRAM_RUN examined = run(fpga, "e;" + out + ";ZS16@1");
+        EXPECT_EQ(examined.status, 0) << examined.out << examined.err;
+        EXPECT_TRUE(flash_data(out) == expected);
     }
 }
 

@@ -205,3 +205,98 @@ TEST(SimSflNodeEntry, RefusesWhatNoLoaderHas)
 }
 
 }  // namespace
+
+// The speed-mode register on its own, over a flash: pages programmed one
+// shift behind, reads whose pages leave after the header, and the CRC
+// batch read out under 137 (with the CRC of one page made wrong).
+class SimSflSpeedPort : public ::testing::Test
+{
+protected:
+    static constexpr size_t LENGTH = 2100;
+
+    SimSflSpeedPort()
+        : m_flash(config()), m_port(LENGTH, [this] { return &m_flash; }, [] { return false; }, 3u)
+    {
+    }
+    static SPI_NOR_CONFIG config()
+    {
+        SPI_NOR_CONFIG c;
+        c.size = 0x20000;
+        c.busy_polls = 0;
+        return c;
+    }
+    // One scan under the code: the register's bits in (most significant
+    // first per byte, as the frame is read), the bits out.
+    std::vector<uint8_t> scan(uint64_t code, const std::vector<uint8_t>& frame)
+    {
+        m_port.begin(code);
+        m_port.capture();
+        const size_t n = m_port.length();
+        std::vector<uint8_t> in((n + 7) / 8, 0), out((n + 7) / 8, 0);
+        for (size_t j = 0; j < frame.size() * 8 && j < n; ++j)
+            if ((frame[j / 8] >> (7 - j % 8)) & 1)
+                in[j / 8] |= uint8_t(1u << (j % 8));
+        m_port.shift(in.data(), out.data(), n);
+        m_port.update();
+        return out;
+    }
+    static std::vector<uint8_t> page_program(uint32_t address, uint8_t fill)
+    {
+        std::vector<uint8_t> frame = {0x06, 0x00, 0x02, uint8_t(address >> 16), uint8_t(address >> 8), uint8_t(address)};
+        frame.resize(frame.size() + 256, fill);
+        return frame;
+    }
+    static std::vector<uint8_t> read(uint32_t address)
+    {
+        return {0x03, uint8_t(address >> 16), uint8_t(address >> 8), uint8_t(address)};
+    }
+    static uint8_t byte_at(const std::vector<uint8_t>& out, size_t bit)
+    {
+        uint8_t value = 0;
+        for (size_t b = 0; b < 8; ++b)
+            if ((out[(bit + b) / 8] >> ((bit + b) % 8)) & 1)
+                value = uint8_t(value | (0x80u >> b));  // the flash's byte, most significant bit first
+        return value;
+    }
+
+    SPI_NOR_FLASH m_flash;
+    SIM_SFL_SPEED_PORT m_port;
+};
+
+TEST_F(SimSflSpeedPort, PagesAreProgrammedOneShiftBehind)
+{
+    scan(SIM_SFL_SPEED_PORT::PAGE_PROGRAM, page_program(0x100, 0x12));
+    uint8_t byte = 0;
+    m_flash.transaction(read(0x100).data(), 32, &byte, 8);
+    EXPECT_EQ(byte, 0xFF) << "not before the next shift";
+    scan(SIM_SFL_SPEED_PORT::PAGE_PROGRAM, std::vector<uint8_t>(263, 0));
+    m_flash.transaction(read(0x100).data(), 32, &byte, 8);
+    EXPECT_EQ(byte, 0x12);
+}
+
+TEST_F(SimSflSpeedPort, ReadsLeaveOneScanLateWithTheirCrcsInTheBatch)
+{
+    for (uint32_t page = 0; page < 4; ++page)
+    {
+        scan(SIM_SFL_SPEED_PORT::PAGE_PROGRAM, page_program(page * 256, uint8_t(0x40 + page)));
+        scan(SIM_SFL_SPEED_PORT::PAGE_PROGRAM, std::vector<uint8_t>(263, 0));
+    }
+    scan(SIM_SFL_SPEED_PORT::FIRST_READ, read(0));
+    std::vector<uint16_t> expected;
+    for (uint32_t page = 1; page <= 4; ++page)
+    {
+        const std::vector<uint8_t> out = scan(SIM_SFL_SPEED_PORT::NEXT_READ, read(page * 256));
+        EXPECT_EQ(byte_at(out, 33), uint8_t(0x40 + page - 1)) << "page " << page - 1 << " after 33 header bits";
+        EXPECT_EQ(byte_at(out, 33 + 8 * 255), uint8_t(0x40 + page - 1));
+        const std::vector<uint8_t> bytes(256, uint8_t(0x40 + page - 1));
+        expected.push_back(uint16_t(SIM_SFL_SPEED_PORT::page_crc(bytes.data(), 256) ^ (page - 1 == 3 ? 1 : 0)));
+    }
+    const std::vector<uint8_t> batch = scan(SIM_SFL_SPEED_PORT::CRC_READ_OUT, {});
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(uint16_t(batch[2 * i] | batch[2 * i + 1] << 8), expected[i]) << "word " << i;
+    const std::vector<uint8_t> next = scan(SIM_SFL_SPEED_PORT::CRC_READ_OUT, {});
+    EXPECT_EQ(next[0] | next[1], 0) << "a new batch after the read-out";
+    // The CRC over the flash's bytes: of "abc" bit-reversed, 0x971A.
+    const uint8_t abc[] = {0x86, 0x46, 0xC6};
+    EXPECT_EQ(SIM_SFL_SPEED_PORT::page_crc(abc, 3), 0x971A);
+}
