@@ -135,6 +135,16 @@ public:
     bool check_pr_ready(uint32_t device, uint32_t tries, bool debug);
     bool main_clear_emr_array(uint32_t device);
 
+    // (fidq_engine_japi.cpp) Devices reached through the JTAG scan engine:
+    // an instruction of the device family's table, a data scan of length
+    // bits (write_bits from write_bytes, zeros without them; read_bits into
+    // read_bytes). A JTAG client error is posted and gives false.
+    bool access_japi_ir(PGM_INSTR_NAME name, uint32_t device);
+    bool access_japi_dr(uint32_t device, uint32_t length, uint32_t write_bits, const uint8_t* write_bytes,
+                        uint32_t read_bits, uint8_t* read_bytes);
+    // Posts the message of a JTAG client error code (none for 0 and 80).
+    void decode_error(VJI_ERROR code);
+
     // ------------------------------------------------------------ fields
     FIDQ_MANAGER* m_manager = nullptr;
     FIDQ_SECURITY* m_security = nullptr;
