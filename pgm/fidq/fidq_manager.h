@@ -168,6 +168,48 @@ public:
     // of times it occurred before.
     static std::string unique_the_key(const std::string& key);
 
+    // (fidq_manager_prdata.cpp) Partial-reconfiguration frame data: word
+    // streams that rewrite one frame (injection, error bits inverted) or the
+    // configuration memory (scrubbing) from the element's bitstream blocks.
+    // Reflected CRC-16 (0xA001) of bit_count bits of the words from
+    // start_index, each word from bit 0 up; no final inversion.
+    static uint16_t calculate_crc16(const std::vector<uint32_t>& data, uint32_t start_index, uint32_t bit_count,
+                                    uint16_t start_value);
+    // ORs the CRC into the upper half of the last word.
+    static void put_back_crc16(std::vector<uint32_t>& data, uint16_t crc);
+    static void flip_data_bit(std::vector<uint32_t>& data, uint32_t dword_index, uint32_t bit_index);
+    // A command block: command, second word, leading zeros, CRC word (over
+    // the block's words before it and its own low half, start 0xFFFF),
+    // trailing zeros; data_size grows by the words appended.
+    static void create_basic_prdata(std::vector<uint32_t>& data, uint32_t& data_size, uint32_t command,
+                                    bool has_second, uint32_t second, uint32_t leading_zeros, bool crc,
+                                    uint32_t trailing_zeros);
+    // Appends the list's words and empties it.
+    static void create_basic_prdata(std::vector<uint32_t>& data, uint32_t& data_size, std::vector<uint32_t>& list);
+    // The element's partial-reconfiguration read and write counts.
+    static uint32_t get_element_read_size(const PGM_CHAIN_ELEMENT* element);
+    static uint32_t get_element_write_size(const PGM_CHAIN_ELEMENT* element);
+    // The stream of a device: injection of error_count bits (EDCRC bit
+    // positions) into an EDCRC frame, or with scrub the frame (or the whole
+    // device) as programmed. hlc4 tells the 28nm frame layout used.
+    std::vector<uint32_t> get_element_frame_prdata(uint32_t active, uint32_t edcrc_frame, bool& hlc4,
+                                                   uint32_t error_count, const uint32_t* edcrc_errors, bool scrub,
+                                                   bool whole_device);
+    static std::vector<uint32_t> create_28nm_frame_prdata(const std::vector<PGMIO_BIT_VECTOR>& blocks,
+                                                          uint32_t bs_frame, uint32_t write_count, bool& hlc4,
+                                                          uint32_t error_count, const uint32_t* bs_errors);
+    std::vector<uint32_t> create_20nm_frame_prdata(uint32_t active, const std::vector<PGMIO_BIT_VECTOR>& blocks,
+                                                   uint32_t bs_frame, uint32_t read_count, uint32_t write_count,
+                                                   uint32_t error_count, const uint32_t* bs_errors,
+                                                   const uint32_t* edcrc_errors, bool last_frame,
+                                                   uint32_t frame_count);
+    std::vector<uint32_t> create_20nm_ext_scrub_data(uint32_t active, const std::vector<PGMIO_BIT_VECTOR>& blocks,
+                                                     uint32_t bs_frame);
+    std::vector<uint32_t> create_20nm_ext_scrub_device(uint32_t active,
+                                                       const std::vector<PGMIO_BIT_VECTOR>& blocks);
+    // The image footer inside the last CRAM frame: 0x64EC, n, a word, n words.
+    static std::vector<uint32_t> get_20nm_frame_footer_info(const std::vector<PGMIO_BIT_VECTOR>& blocks);
+
     // ------------------------------------------------------------ misc
     void reseed_randomizer();
     bool get_is_gui() const { return m_is_gui; }
@@ -226,4 +268,33 @@ private:
     // the others their bypass (all ones over the IR, or one 0 data bit).
     static std::vector<PGM_BIT_ARRAY> scan_arrays(uint32_t value, uint32_t length, bool is_instruction,
                                                   const VJI_DEVICE* devices, unsigned count, unsigned target);
+
+    // A 20nm stream's window of frames and the geometry of its frames.
+    struct WINDOW_20NM
+    {
+        uint32_t first = 0;  // the window's first CRAM frame
+        uint32_t dra0 = 0, dra123 = 0, c = 0, d = 0, f = 0;
+        uint32_t bs_bit_size = 0;
+    };
+    // One error bit of a 20nm injection: its frame, bitstream and EDCRC bit.
+    struct FRAME_ERROR_20NM
+    {
+        uint32_t frame, bs_bit, edcrc_bit;
+    };
+    void get_20nm_window_geometry(uint32_t active, const std::vector<PGMIO_BIT_VECTOR>& blocks, uint32_t bs_frame,
+                                  uint32_t frame_count, WINDOW_20NM& w) const;
+    static void open_20nm_stream(std::vector<uint32_t>& data, uint32_t& data_size, uint32_t first);
+    static void check_window_block(const PGMIO_BIT_VECTOR& block, uint32_t frame);
+    static void set_20nm_error_bit(std::vector<uint32_t>& data, size_t marker_at, const WINDOW_20NM& w,
+                                   uint64_t frame_bits, uint32_t bs_error);
+    // The change of the frame's check value an EDCRC bit makes.
+    static uint32_t edcrc_check_change(const WINDOW_20NM& w, uint32_t edcrc_bit);
+    // The injection window at blocks[at]; the CRAM frames it used.
+    static uint32_t write_20nm_window(std::vector<uint32_t>& data, uint32_t& data_size,
+                                      const std::vector<PGMIO_BIT_VECTOR>& blocks, size_t at, const WINDOW_20NM& w,
+                                      uint32_t read_count, uint32_t write_count, uint32_t frame_count,
+                                      const std::vector<FRAME_ERROR_20NM>& errors);
+    static void write_20nm_scrub_frame(std::vector<uint32_t>& data, uint32_t& data_size,
+                                       const PGMIO_BIT_VECTOR& block, uint32_t cram_index, uint32_t frame,
+                                       uint32_t bs_frame, const WINDOW_20NM& w);
 };

@@ -18,8 +18,8 @@ const uint32_t PHANTOMS_PER_FRAME = 8;
 const uint32_t SECTOR_FRAMES = 1024;
 const uint32_t SECTOR_FRAME_BITS = 1024;
 // The bitstream of a device starts with a header frame. A 28nm bitstream
-// frame holds six leading words (the frame's marker and padding) and three
-// trailing words around its EDCRC bits; a 20nm frame's data arrays start
+// frame holds a marker word and six words of padding before its EDCRC bits
+// and three words after them; a 20nm frame's data arrays start
 // with one header word's worth of bits and end with the frame's check value
 // (the last 32 bits).
 const uint32_t BS_FRAME_OFFSET = 1;
@@ -121,7 +121,7 @@ bool pgmfile_fid_geometry(const PGM_DEVICE& device, PGMFILE_FID_GEOMETRY& g, std
     else
     {
         t.bs_bit_offset = BS_BIT_OFFSET_28NM;
-        t.bs_bit_size = round_up(BS_BIT_OFFSET_28NM + t.edcrc_bit_size, 32) + BS_TAIL_BITS_28NM;
+        t.bs_bit_size = round_up(32 + BS_BIT_OFFSET_28NM + t.edcrc_bit_size, 32) + BS_TAIL_BITS_28NM;
     }
     for (uint32_t k = 0; k < PHANTOMS_PER_FRAME; ++k)
         t.phantom_bits.push_back(k * (t.edcrc_bit_size / PHANTOMS_PER_FRAME) + 3);

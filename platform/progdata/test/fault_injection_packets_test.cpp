@@ -78,8 +78,8 @@ TEST(FaultInjectionPackets, WhatIsWrittenReadsBack)
 
 // The file maker's .sof of a 28nm device: the chain element gives the
 // settings of its options, and each CRAM frame holds the image's bits of
-// its EDCRC frame from bitstream bit 192 on (phantom bits 0), every eighth
-// frame of the HLC4 type.
+// its EDCRC frame from bitstream bit 192 on (bitstream bit 0 is bit 0 of
+// the frame's word 1; phantom bits 0), every eighth frame of the HLC4 type.
 TEST(FaultInjectionPackets, TheMakersSofCarriesTheImageInItsFrames)
 {
     const fs::path folder = scratch_folder("fi_sof");
@@ -112,7 +112,7 @@ TEST(FaultInjectionPackets, TheMakersSofCarriesTheImageInItsFrames)
         uint32_t image_bit = (frame - 1) * 1024, mismatches = 0;
         for (uint32_t bit = 0; bit < 1032; ++bit)
         {
-            const uint32_t at = bit + 192;
+            const uint32_t at = 32 + bit + 192;
             const bool held = (f.get_word(at / 32) >> (at % 32)) & 1;
             const bool phantom = bit % 129 == 3;
             const bool want = !phantom && ((image[image_bit / 8] >> (image_bit % 8)) & 1);
