@@ -311,4 +311,212 @@ TEST_F(FidqPrdataDesign, EveryBlockCrcAgreesWithCrcmod)
     EXPECT_EQ(count, 7u) << result.output;
 }
 
+// The 20nm design of the fiip board's ZD10SX: DRA0 = DRA123 = 9 (d = 72
+// data words a frame), the blocks [lead, CB_HEADER2, EMODE2, CRAM frames,
+// ERAM, DYN_OB_PAD].
+class FidqPrdata20nm : public FidqPrdataDesign
+{
+protected:
+    void SetUp() override
+    {
+        FidqPrdataDesign::SetUp();
+        attach(ZD10SX, "ZD10SX", "--pr-read 2 --pr-write 3");
+        m_list = &blocks(ZD10SX);
+        m_frames = m_manager.get_fid(ZD10SX)->type1->bs_frame_size;
+        ASSERT_EQ(m_list->size(), m_frames + 5u);
+    }
+    // The stream's head: the header block as it is, then the EMODE2 stand-in.
+    void head(STREAM& in, uint32_t mode)
+    {
+        for (uint32_t i = 0; i < 4; ++i)
+            in.expect((*m_list)[1].get_word(i));
+        for (uint32_t w : {0u, 0u, mode, 2u})
+            in.expect(w);
+    }
+    void opening(STREAM& in, uint32_t first)
+    {
+        in.command(0x193B0, 0);
+        in.command(0x3276, 0);
+        if (first > 0)
+            in.command(0xAD34, first, 0, first);
+    }
+    // The footer block, copied at the end.
+    void tail(STREAM& in)
+    {
+        for (uint32_t i = 0; i < 4; ++i)
+            in.expect(m_list->back().get_word(i));
+        EXPECT_TRUE(in.done());
+    }
+    // An injection stream read back: the data words of the three window
+    // frames.
+    std::vector<WORDS> decode_injection(const WORDS& s, uint32_t first, bool errors)
+    {
+        STREAM in(s);
+        head(in, errors ? 48 : 16);
+        opening(in, first);
+        in.command(0x1C52A, D << 16 | 2, 0, 2);
+        std::vector<WORDS> frames;
+        for (uint32_t j = 0; j < 3; ++j)
+        {
+            const size_t start = in.at();
+            in.expect(j == 0 ? 0x1A1C6 : j == 2 ? 0x9F42 : 0);
+            in.expect((j == 2 ? 4 * 9 : D) << 4 | 6);
+            in.expect(9u << 18 | 9u << 4 | 15);
+            frames.push_back(in.take(D));
+            in.crc(start);
+        }
+        in.command(0x64EC, 3, 0, 3);
+        in.command(0xFBAE, 4, 0, 4);
+        in.command(0x193B0, 0);
+        tail(in);
+        return frames;
+    }
+    // The bitstream bits a frame's data words set (16 a word, in the upper
+    // two bits of each nibble), the last two words (the check value) left out.
+    static std::vector<uint32_t> set_bits(const WORDS& data)
+    {
+        std::vector<uint32_t> bits;
+        for (uint32_t w = 0; w + 2 < data.size(); ++w)
+            for (uint32_t b = 0; b < 32; ++b)
+                if ((data[w] >> b) & 1)
+                {
+                    EXPECT_GE(b % 4, 2u) << "word " << w << " bit " << b;
+                    const uint32_t r = (w % 18) * 16 + 2 * (b / 4) + (b % 4 == 3 ? 0 : 1);
+                    bits.push_back((w / 18) * 9 * 32 + r);
+                }
+        std::sort(bits.begin(), bits.end());
+        return bits;
+    }
+    // The check-value change of an EDCRC bit, computed bit by bit here:
+    // reflected CRC-32 (0x88010000), start 0, over bs_bit_size - 32 bits.
+    static uint32_t check_change(uint32_t edcrc_bit)
+    {
+        uint32_t crc = 0;
+        for (uint32_t i = 0; i < 9 * 128 - 32; ++i)
+        {
+            const uint32_t bit = i == edcrc_bit;
+            crc = ((crc ^ bit) & 1) ? (crc >> 1) ^ 0x88010000 : crc >> 1;
+        }
+        return crc;
+    }
+    static WORDS spread(uint32_t value)
+    {
+        uint64_t out = 0;
+        for (unsigned i = 0; i < 16; ++i)
+            out |= uint64_t((value >> (2 * i)) & 1) << (4 * i + 3) | uint64_t((value >> (2 * i + 1)) & 1) << (4 * i + 2);
+        return {uint32_t(out), uint32_t(out >> 32)};
+    }
+
+    static constexpr uint32_t D = 72;
+    const std::vector<PGMIO_BIT_VECTOR>* m_list = nullptr;
+    uint32_t m_frames = 0;
+};
+
+TEST_F(FidqPrdata20nm, InjectionWindowsCarryTheErrorBitsAndTheirCheckChange)
+{
+    const uint32_t last = m_frames - 2;  // the last EDCRC frame
+    const struct
+    {
+        const char* what;
+        uint32_t frame;
+        std::vector<uint32_t> edcrc;  // bits, then the second bit's frame
+        uint32_t first;               // the window's first bitstream frame
+        std::vector<std::vector<uint32_t>> bits;  // bitstream bits set per window frame
+        std::vector<std::vector<uint32_t>> edcrc_of;
+    } cases[] = {
+        {"one error", 100, {517}, 101, {{549}, {}, {}}, {{517}, {}, {}}},
+        {"across two frames", 100, {1031, 0, 101}, 101, {{1063}, {32}, {}}, {{1031}, {0}, {}}},
+        {"two in one frame", 7, {5, 6, 7}, 8, {{37, 38}, {}, {}}, {{5, 6}, {}, {}}},
+        {"the last frame", last, {20}, last, {{}, {52}, {}}, {{}, {20}, {}}},
+        {"no error", 5, {}, 6, {{}, {}, {}}, {{}, {}, {}}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        bool hlc4 = true;
+        const uint32_t count = uint32_t(std::min<size_t>(c.edcrc.size(), 2));
+        WORDS s;
+        ASSERT_TRUE(msg_run_guarded([&] {
+            s = m_manager.get_element_frame_prdata(ZD10SX, c.frame, hlc4, count, c.edcrc.data(), false, false);
+        }));
+        EXPECT_FALSE(hlc4);
+        const std::vector<WORDS> frames = decode_injection(s, c.first, count > 0);
+        ASSERT_EQ(frames.size(), 3u);
+        for (uint32_t j = 0; j < 3; ++j)
+        {
+            SCOPED_TRACE(j);
+            EXPECT_EQ(set_bits(frames[j]), c.bits[j]);
+            uint32_t check = 0;
+            for (uint32_t bit : c.edcrc_of[j])
+                check ^= check_change(bit);
+            const WORDS held(frames[j].end() - 2, frames[j].end());
+            EXPECT_EQ(held, check != 0 ? spread(check) : WORDS(2, 0));
+        }
+    }
+}
+
+TEST_F(FidqPrdata20nm, AFrameScrubRewritesTheWindowAsProgrammed)
+{
+    const uint32_t last = m_frames - 2;
+    for (uint32_t frame : {0u, 40u, last})
+    {
+        SCOPED_TRACE(frame);
+        bool hlc4 = true;
+        const WORDS s = m_manager.get_element_frame_prdata(ZD10SX, frame, hlc4, 0, nullptr, true, false);
+        const uint32_t t = frame + 1, first = t + 2 <= m_frames ? t : m_frames - 2;
+        STREAM in(s);
+        head(in, 8);
+        opening(in, first);
+        for (uint32_t j = 0; j < 3; ++j)
+        {
+            const uint32_t bs = first + j;
+            const size_t start = in.at();
+            in.expect(j == 0 ? 0x1A1C6 : j == 2 ? 0x9F42 : 0);
+            if (bs == m_frames)
+            {
+                // The block after the frames: a padding frame.
+                in.expect(0xFFFFFFFC);
+                in.expect(9u << 18 | 9u << 4);
+                EXPECT_EQ(in.take(36), WORDS(36, 0));
+            }
+            else
+            {
+                const PGMIO_BIT_VECTOR& image = (*m_list)[3 + bs];
+                const uint32_t o = bs == 0 ? 3 : 0;
+                WORDS want;
+                for (uint32_t i = o + 1; i < o + 3 + D; ++i)
+                    want.push_back(image.get_word(i));
+                EXPECT_EQ(in.take(D + 2), want);
+            }
+            in.crc(start);
+        }
+        for (uint32_t w : {0x64ECu, 2u, 0u, 0xF00D0001u, 0xF00D0002u})
+            in.expect(w);
+        in.command(0xFBAE, 4, 0, 4);
+        in.command(0x193B0, 0);
+        in.command(0x2B4D, nullptr, 0, 4);
+        tail(in);
+    }
+}
+
+TEST_F(FidqPrdata20nm, AWholeDeviceScrubCopiesEveryFrame)
+{
+    bool hlc4 = true;
+    const WORDS s = m_manager.get_element_frame_prdata(ZD10SX, 0, hlc4, 0, nullptr, true, true);
+    STREAM in(s);
+    head(in, 0);
+    for (uint32_t bs = 0; bs < m_frames; ++bs)
+    {
+        const PGMIO_BIT_VECTOR& image = (*m_list)[3 + bs];
+        WORDS want;
+        for (uint32_t i = 0; i < image.get_n_bits() / 32; ++i)
+            want.push_back(image.get_word(i));
+        if (in.take(want.size()) != want)
+            ADD_FAILURE() << "frame " << bs;
+    }
+    in.command(0x193B0, 0);
+    in.command(0x2B4D, nullptr, 0, 4);
+    tail(in);
+}
+
 }  // namespace
