@@ -51,6 +51,31 @@ constexpr const char* FIDQ_MULTIPLE_STR = "MULTIPLE";
 // The programming-file id of a device that gave none.
 constexpr uint32_t FIDQ_NO_POF_ID = 0xFFFFFFFF;
 
+// Error kinds: 0 none, 1 single, 2 double-adjacent (28nm), 3
+// uncorrectable; 32 to 38 the 20nm double-adjacent kinds, the second bit 1,
+// 31, 32, 96, 128 or (37) 1 position further, or (38) 97 in the same frame
+// from a bit whose low five bits are ones.
+enum : uint8_t
+{
+    FIDQ_ERROR_TYPE_NO_ERROR = 0,
+    FIDQ_ERROR_TYPE_SINGLE_ERROR = 1,
+    FIDQ_ERROR_TYPE_DOUBLE_ERROR = 2,
+    FIDQ_ERROR_TYPE_UNCORRECTABLE_ERROR = 3,
+    FIDQ_INT_ERROR_TYPE_DA_V1_ERROR = 32,
+    FIDQ_INT_ERROR_TYPE_DA_V31_ERROR = 33,
+    FIDQ_INT_ERROR_TYPE_DA_V32_ERROR = 34,
+    FIDQ_INT_ERROR_TYPE_DA_V96_ERROR = 35,
+    FIDQ_INT_ERROR_TYPE_DA_V128_ERROR = 36,
+    FIDQ_INT_ERROR_TYPE_DA_H1_ERROR = 37,
+    FIDQ_INT_ERROR_TYPE_DA_H97_ERROR = 38,
+};
+// At most this many bits make one error.
+constexpr uint32_t FIDQ_MAX_ERROR = 3;
+// Shuffle keys: random order, the order kept; any other key has 16
+// characters and gives a repeatable order.
+inline const char* const FID_SMH_NO_KEY = "NO KEY";
+inline const char* const FID_SMH_NO_RANDOM = "NO RANDOM";
+
 class FIDQ_MANAGER
 {
 public:
@@ -168,6 +193,33 @@ public:
     // of times it occurred before.
     static std::string unique_the_key(const std::string& key);
 
+    // (fidq_manager_choice.cpp) Error choice. An unaccepted kind for the
+    // device's generation is an internal error.
+    void check_is_valid_error_type(uint32_t active, uint8_t type) const;
+    // Microseconds of one EDCRC pass: 3 s on 20nm and the sector family,
+    // else ratio x minimum EMR interval x frames.
+    uint32_t get_device_edcrc_full_cycle_us(uint32_t active, uint32_t ratio) const;
+    bool is_28nm_double_adjacent_error(uint32_t active, uint32_t first_edcrc_bit, uint32_t second_edcrc_bit) const;
+    bool is_20nm_double_adjacent_error(uint32_t active, uint32_t first_edcrc_bit, uint32_t second_edcrc_bit) const;
+    // The sensitive partner of a bit (its image neighbour; flag not read).
+    bool get_28nm_double_adjacent_error(uint32_t active, uint32_t edcrc_frame, uint32_t edcrc_bit,
+                                        uint32_t& second_edcrc_bit, bool flag, bool toward_lower) const;
+    // The partner of a bit for a 20nm kind, in the frame or the next one.
+    bool get_20nm_double_adjacent_error(uint32_t active, uint32_t edcrc_frame, uint32_t edcrc_bit,
+                                        uint8_t error_type, uint32_t& second_edcrc_frame,
+                                        uint32_t& second_edcrc_bit, bool sensitive, bool flag) const;
+    // The frame's bits where an error of the kind is effective, ascending.
+    std::vector<uint32_t> get_effective_edcrc_bit_list(uint32_t active, uint32_t edcrc_frame, uint8_t error_type,
+                                                       bool stop_early) const;
+    // A new[] array of the list's entries in shuffled order (see the keys).
+    uint32_t* randomize_list(std::vector<uint32_t> list, uint32_t& count, const std::string& key, uint32_t seed);
+    // Region masks in display order: by the number of regions, then by the
+    // mirrored mask, descending.
+    static std::vector<uint32_t> reorder_region(std::vector<uint32_t> regions);
+    static std::string get_regions_string(uint32_t mask);
+    static bool check_range(uint32_t value, uint32_t min_value, uint32_t max_value);
+    static bool check_corv5_sector(uint32_t sector);
+
     // (fidq_manager_prdata.cpp) Partial-reconfiguration frame data: word
     // streams that rewrite one frame (injection, error bits inverted) or the
     // configuration memory (scrubbing) from the element's bitstream blocks.
@@ -268,6 +320,9 @@ private:
     // the others their bypass (all ones over the IR, or one 0 data bit).
     static std::vector<PGM_BIT_ARRAY> scan_arrays(uint32_t value, uint32_t length, bool is_instruction,
                                                   const VJI_DEVICE* devices, unsigned count, unsigned target);
+
+    // The device's data is of a frame-based generation.
+    void check_frame_based(uint32_t active) const;
 
     // A 20nm stream's window of frames and the geometry of its frames.
     struct WINDOW_20NM

@@ -28,7 +28,6 @@ constexpr uint32_t PADDING_FRAME = 0xFFFFFFFC;
 const uint16_t CRC16_START = 0xFFFF;
 const uint16_t CRC16_POLYNOMIAL = 0xA001;
 const uint32_t MINIMUM_PR_FRAME_COUNT = 3;
-const uint32_t FIDQ_MAX_ERROR = 3;
 const DEV_FAMILY_ENUM FAMILIES_20NM[] = {DEV_FAMILY_DRAVEL10GX, DEV_FAMILY_SARNET};
 
 std::vector<uint32_t> words_of(const PGMIO_BIT_VECTOR& block)

@@ -1,0 +1,280 @@
+// Error choice: the kinds a device accepts, the EDCRC cycle time, the
+// double-adjacent partners of each generation, the effective bits of a
+// frame, the shuffles, and the region order and text.
+#include "fidq_manager.h"
+
+#include "pgm_common_export.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+const uint32_t EDCRC_CYCLE_20NM_US = 3000000;
+const uint32_t KEY_POLYNOMIAL_EVEN = 0xE2AD894C;
+const uint32_t KEY_POLYNOMIAL_ODD = 0x88010000;
+
+struct SECTOR_RANGE
+{
+    uint32_t low, high;
+};
+const SECTOR_RANGE CORV5_SECTORS[] = {{18, 75},   {91, 94},   {96, 99},   {101, 104}, {106, 109},
+                                      {111, 114}, {116, 119}, {121, 124}, {126, 129}, {131, 134},
+                                      {136, 139}, {141, 144}, {147, 148}};
+
+bool is_20nm_partner_kind(uint8_t type)
+{
+    return type >= FIDQ_INT_ERROR_TYPE_DA_V1_ERROR && type <= FIDQ_INT_ERROR_TYPE_DA_H97_ERROR;
+}
+
+}  // namespace
+
+void FIDQ_MANAGER::check_frame_based(uint32_t active) const
+{
+    FIDQ_MANAGER_ASSERT(get_fid(active)->algo_type == 0 || get_fid(active)->algo_type == 1 ||
+                        get_fid(active)->algo_type == 2);
+    FIDQ_MANAGER_ASSERT(get_fid(active)->type1 != NULL);
+}
+
+void FIDQ_MANAGER::check_is_valid_error_type(uint32_t active, uint8_t type) const
+{
+    const uint16_t algo = get_fid(active)->algo_type;
+    if (algo == 3)
+        FIDQ_MANAGER_ASSERT(type == FIDQ_ERROR_TYPE_SINGLE_ERROR);
+    else if (algo == 2)
+        FIDQ_MANAGER_ASSERT(type == FIDQ_ERROR_TYPE_SINGLE_ERROR || type == FIDQ_ERROR_TYPE_UNCORRECTABLE_ERROR ||
+                            type == FIDQ_INT_ERROR_TYPE_DA_V1_ERROR || type == FIDQ_INT_ERROR_TYPE_DA_V31_ERROR ||
+                            type == FIDQ_INT_ERROR_TYPE_DA_V32_ERROR || type == FIDQ_INT_ERROR_TYPE_DA_V96_ERROR ||
+                            type == FIDQ_INT_ERROR_TYPE_DA_V128_ERROR || type == FIDQ_INT_ERROR_TYPE_DA_H1_ERROR ||
+                            type == FIDQ_INT_ERROR_TYPE_DA_H97_ERROR);
+    else
+        FIDQ_MANAGER_ASSERT(type == FIDQ_ERROR_TYPE_SINGLE_ERROR || type == FIDQ_ERROR_TYPE_DOUBLE_ERROR ||
+                            type == FIDQ_ERROR_TYPE_UNCORRECTABLE_ERROR);
+}
+
+uint32_t FIDQ_MANAGER::get_device_edcrc_full_cycle_us(uint32_t active, uint32_t ratio) const
+{
+    FIDQ_MANAGER_ASSERT(ratio != 0);
+    if (get_fid(active)->algo_type > 1)
+        return EDCRC_CYCLE_20NM_US;
+    FIDQ_MANAGER_ASSERT(get_fid(active)->type1 != NULL);
+    return ratio * get_chain_element(active)->get_minimum_emr_interval() * get_fid(active)->type1->img_frame_size;
+}
+
+// ---------------------------------------------------------------- partners
+
+bool FIDQ_MANAGER::is_28nm_double_adjacent_error(uint32_t active, uint32_t first_edcrc_bit,
+                                                 uint32_t second_edcrc_bit) const
+{
+    const FIDQ_ASSISTANT* assistant = get_assistant(active);
+    const int64_t a = assistant->convert_edcrc_to_img_bit(first_edcrc_bit, false);
+    const int64_t b = assistant->convert_edcrc_to_img_bit(second_edcrc_bit, false);
+    return a - b == 1 || b - a == 1;
+}
+
+bool FIDQ_MANAGER::is_20nm_double_adjacent_error(uint32_t active, uint32_t first_edcrc_bit,
+                                                 uint32_t second_edcrc_bit) const
+{
+    FIDQ_MANAGER_ASSERT(first_edcrc_bit < get_fid(active)->type1->edcrc_bit_size &&
+                        second_edcrc_bit < get_fid(active)->type1->edcrc_bit_size);
+    const uint32_t d = first_edcrc_bit > second_edcrc_bit ? first_edcrc_bit - second_edcrc_bit
+                                                          : second_edcrc_bit - first_edcrc_bit;
+    if (d == 97)
+        return first_edcrc_bit % 32 == 31 || second_edcrc_bit % 32 == 31;
+    return d == 0 || d == 1 || d == 31 || d == 32 || d == 96;
+}
+
+bool FIDQ_MANAGER::get_28nm_double_adjacent_error(uint32_t active, uint32_t edcrc_frame, uint32_t edcrc_bit,
+                                                  uint32_t& second_edcrc_bit, bool flag, bool toward_lower) const
+{
+    (void)flag;
+    check_frame_based(active);
+    FIDQ_MANAGER_ASSERT(edcrc_frame < get_fid(active)->type1->edcrc_frame_size &&
+                        edcrc_bit < get_fid(active)->type1->edcrc_bit_size);
+    const FIDQ_ASSISTANT* assistant = get_assistant(active);
+    const uint32_t p = assistant->convert_edcrc_to_img_bit(edcrc_bit, false);
+    const uint32_t q = toward_lower ? p - 1 : p + 1;
+    if (q >= get_fid(active)->type1->img_bit_size)
+        return false;
+    second_edcrc_bit = assistant->convert_img_to_edcrc_bit(q, false);
+    return assistant->is_cram_bit(edcrc_frame, second_edcrc_bit, true);
+}
+
+bool FIDQ_MANAGER::get_20nm_double_adjacent_error(uint32_t active, uint32_t edcrc_frame, uint32_t edcrc_bit,
+                                                  uint8_t error_type, uint32_t& second_edcrc_frame,
+                                                  uint32_t& second_edcrc_bit, bool sensitive, bool flag) const
+{
+    (void)flag;
+    check_frame_based(active);
+    const FIDQ_FID_TYPE1& t = *get_fid(active)->type1;
+    FIDQ_MANAGER_ASSERT(edcrc_frame < get_fid(active)->type1->edcrc_frame_size &&
+                        edcrc_bit < get_fid(active)->type1->edcrc_bit_size);
+    second_edcrc_frame = 0;
+    second_edcrc_bit = 0;
+    static const uint32_t offsets[] = {1, 31, 32, 96, 128, 1};  // kinds 32 to 37
+    if (error_type == FIDQ_INT_ERROR_TYPE_DA_H97_ERROR)
+    {
+        second_edcrc_frame = edcrc_frame;
+        second_edcrc_bit = edcrc_bit + 97;
+        if (edcrc_bit % 32 != 31)
+            return false;
+    }
+    else if (is_20nm_partner_kind(error_type))
+    {
+        second_edcrc_bit = edcrc_bit + offsets[error_type - FIDQ_INT_ERROR_TYPE_DA_V1_ERROR];
+        second_edcrc_frame = edcrc_frame;
+        if ((edcrc_bit % 128) >= (second_edcrc_bit % 128))
+        {
+            FIDQ_MANAGER_ASSERT(second_edcrc_bit >= 128);
+            second_edcrc_frame = edcrc_frame + 1;
+            second_edcrc_bit -= 128;
+        }
+    }
+    else
+        MSG_INTERNAL_ERROR::report("Invalid error type", "FIDQ_COMMON", "fidq_manager", __LINE__);
+    if (second_edcrc_frame >= t.edcrc_frame_size || second_edcrc_bit >= t.edcrc_bit_size)
+        return false;
+    return get_assistant(active)->is_cram_bit(second_edcrc_frame, second_edcrc_bit, sensitive);
+}
+
+// ---------------------------------------------------------------- effective bits
+
+std::vector<uint32_t> FIDQ_MANAGER::get_effective_edcrc_bit_list(uint32_t active, uint32_t edcrc_frame,
+                                                                 uint8_t error_type, bool stop_early) const
+{
+    check_frame_based(active);
+    check_is_valid_error_type(active, error_type);
+    const FIDQ_ASSISTANT* assistant = get_assistant(active);
+    const uint16_t algo = get_fid(active)->algo_type;
+    const uint32_t bits = get_fid(active)->type1->edcrc_bit_size;
+    std::vector<uint32_t> list;
+    std::vector<bool> partner(bits, false);
+    const bool any_bit = error_type == FIDQ_ERROR_TYPE_SINGLE_ERROR || error_type == FIDQ_ERROR_TYPE_UNCORRECTABLE_ERROR;
+    for (uint32_t b = 0; b < bits; ++b)
+    {
+        if (!partner[b] && !assistant->is_cram_bit(edcrc_frame, b, true))
+            continue;
+        if (any_bit)
+        {
+            list.push_back(b);
+            if (stop_early && (error_type == FIDQ_ERROR_TYPE_SINGLE_ERROR || list.size() == 3))
+                break;
+            continue;
+        }
+        uint32_t frame2 = edcrc_frame, bit2 = 0;
+        const bool found = algo == 2 ? get_20nm_double_adjacent_error(active, edcrc_frame, b, error_type, frame2, bit2,
+                                                                      true, false)
+                                     : get_28nm_double_adjacent_error(active, edcrc_frame, b, bit2, true, false);
+        if (!found)
+            continue;
+        if (frame2 == edcrc_frame && bit2 < bits)
+            partner[bit2] = true;
+        list.push_back(b);
+        if (stop_early)
+            break;
+    }
+    if (error_type == FIDQ_ERROR_TYPE_UNCORRECTABLE_ERROR)
+    {
+        const bool adjacent = list.size() == 2 && (algo == 2 ? is_20nm_double_adjacent_error(active, list[0], list[1])
+                                                             : is_28nm_double_adjacent_error(active, list[0], list[1]));
+        if (list.size() == 1 || adjacent)
+            list.clear();
+    }
+    return list;
+}
+
+// ---------------------------------------------------------------- shuffles
+
+uint32_t* FIDQ_MANAGER::randomize_list(std::vector<uint32_t> list, uint32_t& count, const std::string& key,
+                                       uint32_t seed)
+{
+    count = uint32_t(list.size());
+    uint32_t* result = new uint32_t[count]();
+    std::string final_key = key;
+    uint32_t previous_index = 0, previous_check = 0;
+    while (!list.empty())
+    {
+        uint32_t i = 0;
+        if (key == FID_SMH_NO_KEY)
+            i = uint32_t(uint64_t(uint32_t(m_randomizer.get_rand())) % list.size());
+        else if (key != FID_SMH_NO_RANDOM)
+        {
+            FIDQ_MANAGER_ASSERT(final_key.size() == 16);
+            const uint32_t polynomial = ((previous_index ^ seed) & 1) == 0 ? KEY_POLYNOMIAL_EVEN : KEY_POLYNOMIAL_ODD;
+            const uint32_t v = PGM_COMMON::lsb_calculate_crc32(reinterpret_cast<const BYTE*>(final_key.data()), 0, 128,
+                                                               ~previous_check, polynomial, false, true);
+            previous_check = v;
+            i = uint32_t((seed ^ v) % list.size());
+            std::rotate(final_key.rbegin(), final_key.rbegin() + 1, final_key.rend());
+        }
+        result[count - list.size()] = list[i];
+        list.erase(list.begin() + i);
+        previous_index = i;
+    }
+    return result;
+}
+
+// ---------------------------------------------------------------- regions
+
+std::vector<uint32_t> FIDQ_MANAGER::reorder_region(std::vector<uint32_t> regions)
+{
+    auto mirrored = [](uint32_t mask) {
+        uint32_t key = 0;
+        for (unsigned i = 0; i < 16; ++i)
+            key |= ((mask >> i) & 1) << (15 - i);
+        return key;
+    };
+    auto weight = [](uint32_t mask) { return unsigned(__builtin_popcount(mask & 0xFFFF)); };
+    std::vector<uint32_t> reordered_regions = regions;
+    std::stable_sort(reordered_regions.begin(), reordered_regions.end(), [&](uint32_t a, uint32_t b) {
+        if (weight(a) != weight(b))
+            return weight(a) < weight(b);
+        return mirrored(a) > mirrored(b);
+    });
+    FIDQ_MANAGER_ASSERT(reordered_regions.size() == regions.size());
+    return reordered_regions;
+}
+
+std::string FIDQ_MANAGER::get_regions_string(uint32_t mask)
+{
+    if (mask == FIDQ_REGION_NONE)
+        return "";
+    if (mask == FIDQ_REGION_PHANTOM)
+        return "Phantom Bits";
+    if (mask == FIDQ_REGION_INVALID)
+        return "Invalid Bits";
+    if (mask == FIDQ_REGION_NOT_CRITICAL)
+        return "Not critical";
+    if ((mask & 0xFFFF) == 0)
+    {
+        char text[64];
+        std::snprintf(text, sizeof(text), "Unexpected SMH region - 0x%.8X", mask);
+        MSG_INTERNAL_ERROR::report(text, "FIDQ_COMMON", "fidq_manager", __LINE__);
+    }
+    std::vector<unsigned> numbers;
+    for (unsigned i = 0; i < 16; ++i)
+        if ((mask >> i) & 1)
+            numbers.push_back(i + 1);
+    std::string text = "ASD region(s) - ";
+    for (size_t i = 0; i < numbers.size(); ++i)
+    {
+        if (i > 0)
+            text += i + 1 == numbers.size() ? " and " : ", ";
+        text += std::to_string(numbers[i]);
+    }
+    return text;
+}
+
+bool FIDQ_MANAGER::check_range(uint32_t value, uint32_t min_value, uint32_t max_value)
+{
+    FIDQ_MANAGER_ASSERT(max_value >= min_value);
+    return min_value <= value && value <= max_value;
+}
+
+bool FIDQ_MANAGER::check_corv5_sector(uint32_t sector)
+{
+    for (const SECTOR_RANGE& range : CORV5_SECTORS)
+        if (check_range(sector, range.low, range.high))
+            return true;
+    return false;
+}
