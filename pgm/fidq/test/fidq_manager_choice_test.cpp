@@ -1,0 +1,240 @@
+// Error choice on the fiip board's designs with sensitivity maps of the
+// test's own entries: accepted kinds, the EDCRC cycle, partners of each
+// generation, effective bits, the keyed shuffle against crcmod, and the
+// region order and text.
+#include "fidq_sim_fixture.h"
+
+#include "threads.h"
+
+#include <algorithm>
+#include <sstream>
+#include <tuple>
+
+namespace {
+
+const unsigned ZT1A = 0, ZD10SX = 2, ZC10A = 3;
+
+class FidqChoice : public FidqManagerFiip
+{
+protected:
+    // The device's design, with a map made by pgmfile whose entries are
+    // replaced by the given ones (the check value stays the design's).
+    void design(unsigned device, const std::string& name, const std::vector<FIDQ_SMH_ENTRY>& entries,
+                const std::string& options = "")
+    {
+        const std::string sof = make_file(name, name + ".sof", options);
+        ASSERT_TRUE(m_manager.set_programming_file(int(device), FIO_PATH(sof)));
+        const std::string smh = m_root + "/" + name + ".smh";
+        const std::string command = std::string(ZENTREL_BINARY_DIR) + "/bin/pgmfile make --kind smh --sof " + sof +
+                                    " --seed 1 -o " + smh + " > /dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(FIDQ_FILES::read_bytes(smh, bytes));
+        FIDQ_SMH map;
+        std::string error;
+        ASSERT_TRUE(FIDQ_FILES::parse_smh(bytes.data(), bytes.size(), map, error)) << error;
+        map.entries = entries;
+        std::sort(map.entries.begin(), map.entries.end(), [](const FIDQ_SMH_ENTRY& a, const FIDQ_SMH_ENTRY& b) {
+            return std::tie(a.sector, a.frame, a.bit) < std::tie(b.sector, b.frame, b.bit);
+        });
+        bytes = FIDQ_FILES::build_smh(map, "test");
+        std::ofstream(smh, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        ASSERT_EQ(m_manager.set_smh(device, smh), FIDQ_SMH_OK);
+    }
+    // The internal error a call reports ("" when it reports none).
+    template <class BODY>
+    std::string internal_error(BODY body)
+    {
+        MSG_CAPTURE capture;
+        msg_run_guarded(body);
+        const auto errors = capture.of_kind(MSG_KIND_INTERNAL_ERROR);
+        return errors.empty() ? "" : errors[0].text;
+    }
+};
+
+TEST_F(FidqChoice, EachGenerationAcceptsItsKinds)
+{
+    design(ZT1A, "ZT1A", {{0, 1, 1, 1}});
+    design(ZD10SX, "ZD10SX", {{0, 1, 1, 1}});
+    ASSERT_TRUE(m_manager.set_programming_file(ZC10A, FIO_PATH(make_file("ZC10A", "zc10a.sof"))));
+    const struct
+    {
+        unsigned device;
+        std::vector<uint8_t> accepted, refused;
+    } cases[] = {
+        {ZT1A, {1, 2, 3}, {0, 4, 32, 38}},
+        {ZD10SX, {1, 3, 32, 33, 34, 35, 36, 37, 38}, {0, 2, 31, 39}},
+        {ZC10A, {1}, {2, 3, 32}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.device);
+        for (uint8_t kind : c.accepted)
+            EXPECT_EQ(internal_error([&] { m_manager.check_is_valid_error_type(c.device, kind); }), "") << int(kind);
+        for (uint8_t kind : c.refused)
+            EXPECT_NE(internal_error([&] { m_manager.check_is_valid_error_type(c.device, kind); }), "") << int(kind);
+    }
+    EXPECT_EQ(internal_error([&] { m_manager.check_is_valid_error_type(ZC10A, 2); }),
+              "type == FIDQ_ERROR_TYPE_SINGLE_ERROR");
+}
+
+// ratio x minimum EMR interval x frames on 28nm; three seconds on 20nm.
+TEST_F(FidqChoice, TheEdcrcCycleFollowsTheGeneration)
+{
+    design(ZT1A, "ZT1A", {{0, 1, 1, 1}}, "--emr-interval 250");
+    design(ZD10SX, "ZD10SX", {{0, 1, 1, 1}});
+    EXPECT_EQ(m_manager.get_device_edcrc_full_cycle_us(ZT1A, 2), 2u * 250 * 1024);
+    EXPECT_EQ(m_manager.get_device_edcrc_full_cycle_us(ZD10SX, 7), 3000000u);
+    EXPECT_EQ(internal_error([&] { m_manager.get_device_edcrc_full_cycle_us(ZD10SX, 0); }), "ratio != 0");
+}
+
+// ZD10SX: 1032 EDCRC bits a frame, phantom bits at 3 + 129 k.
+TEST_F(FidqChoice, Partners20nm)
+{
+    const uint32_t last = 18431;
+    design(ZD10SX, "ZD10SX",
+           {{0, 10, 31, 1}, {0, 10, 128, 1}, {0, 10, 127, 1}, {0, 10, 5, 1}, {0, 11, 0, 2}, {0, 11, 5, 2},
+            {0, last, 127, 1}});
+    const struct
+    {
+        uint32_t frame, bit;
+        uint8_t kind;
+        bool found;
+        uint32_t frame2, bit2;
+    } cases[] = {
+        {10, 127, 32, true, 11, 0},    // across into the next frame
+        {10, 5, 36, true, 11, 5},      // 128 on: the same bit of the next frame
+        {10, 30, 38, false, 10, 127},  // 97 on only from a bit ending in five ones
+        {10, 31, 38, true, 10, 128},
+        {10, 5, 33, false, 10, 36},    // not sensitive
+        {last, 127, 32, false, last + 1, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << c.frame << ":" << c.bit << " kind " << int(c.kind));
+        uint32_t frame2 = 99, bit2 = 99;
+        EXPECT_EQ(m_manager.get_20nm_double_adjacent_error(ZD10SX, c.frame, c.bit, c.kind, frame2, bit2, true, false),
+                  c.found);
+        EXPECT_EQ(frame2, c.frame2);
+        EXPECT_EQ(bit2, c.bit2);
+    }
+    EXPECT_EQ(internal_error([&] {
+                  uint32_t f = 0, b = 0;
+                  m_manager.get_20nm_double_adjacent_error(ZD10SX, 10, 5, 3, f, b, true, false);
+              }),
+              "Invalid error type");
+    const struct
+    {
+        uint32_t a, b;
+        bool adjacent;
+    } pairs[] = {{31, 128, true}, {29, 126, false}, {5, 5, true}, {0, 96, true}, {64, 32, true}, {0, 2, false}};
+    for (const auto& p : pairs)
+        EXPECT_EQ(m_manager.is_20nm_double_adjacent_error(ZD10SX, p.a, p.b), p.adjacent) << p.a << " " << p.b;
+}
+
+// ZT1A: EDCRC bit 2 is image bit 2, bit 4 image bit 3 (phantom bit 3).
+TEST_F(FidqChoice, Partners28nmAndTheUncorrectableList)
+{
+    design(ZT1A, "ZT1A",
+           {{0, 5, 0, 1}, {0, 5, 1, 1}, {0, 6, 2, 1}, {0, 6, 4, 1}, {0, 7, 9, 1}, {0, 8, 9, 1}, {0, 8, 20, 1}});
+    uint32_t second = 77;
+    EXPECT_FALSE(m_manager.get_28nm_double_adjacent_error(ZT1A, 5, 0, second, true, true)) << "no lower partner of 0";
+    EXPECT_EQ(second, 77u);
+    EXPECT_TRUE(m_manager.get_28nm_double_adjacent_error(ZT1A, 6, 2, second, true, false));
+    EXPECT_EQ(second, 4u) << "the phantom bit between them is no image bit";
+    EXPECT_TRUE(m_manager.is_28nm_double_adjacent_error(ZT1A, 2, 4));
+    const struct
+    {
+        uint32_t frame;
+        std::vector<uint32_t> uncorrectable, doubles;
+    } cases[] = {
+        {7, {}, {}},             // one sensitive bit
+        {5, {}, {0}},            // two adjacent bits
+        {8, {9, 20}, {}},        // two apart
+        {9, {}, {}},             // none
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.frame);
+        EXPECT_EQ(m_manager.get_effective_edcrc_bit_list(ZT1A, c.frame, 3, false), c.uncorrectable);
+        EXPECT_EQ(m_manager.get_effective_edcrc_bit_list(ZT1A, c.frame, 2, false), c.doubles);
+    }
+    EXPECT_EQ(m_manager.get_effective_edcrc_bit_list(ZT1A, 8, 1, true), std::vector<uint32_t>{9});
+}
+
+TEST(FidqChoiceRegions, OrderAndText)
+{
+    EXPECT_EQ(FIDQ_MANAGER::reorder_region({0x3, 0x1, 0x2, 0x0}), (std::vector<uint32_t>{0x0, 0x1, 0x2, 0x3}));
+    const struct
+    {
+        uint32_t mask;
+        const char* text;
+    } cases[] = {
+        {0x8001, "ASD region(s) - 1 and 16"},
+        {0x1, "ASD region(s) - 1"},
+        {0x7, "ASD region(s) - 1, 2 and 3"},
+        {0xFFFF, "ASD region(s) - 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15 and 16"},
+        {0xFFFFFFFF, ""},
+        {0xFFFFFFFE, "Phantom Bits"},
+        {0xFFFFFFFD, "Invalid Bits"},
+        {0, "Not critical"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FIDQ_MANAGER::get_regions_string(c.mask), c.text);
+    MSG_CAPTURE capture;
+    EXPECT_FALSE(msg_run_guarded([] { FIDQ_MANAGER::get_regions_string(0x10000); }));
+    EXPECT_EQ(capture.of_kind(MSG_KIND_INTERNAL_ERROR).at(0).text, "Unexpected SMH region - 0x00010000");
+    for (uint32_t in : {18u, 75u, 94u, 148u})
+        EXPECT_TRUE(FIDQ_MANAGER::check_corv5_sector(in)) << in;
+    for (uint32_t out : {17u, 76u, 95u, 145u, 149u})
+        EXPECT_FALSE(FIDQ_MANAGER::check_corv5_sector(out)) << out;
+}
+
+// The keyed shuffle repeats, and each step's CRC-32 is what crcmod
+// computes: 0xE2AD894C (0x3291B547 reflected) when bit 0 of the previous
+// index XOR the seed is 0, else 0x88010000 (0x00008011 reflected), from
+// NOT the previous value, over the key rotated right once a step.
+TEST(FidqChoiceShuffle, KeyedShufflesRepeatAndAgreeWithCrcmod)
+{
+    FIDQ_MANAGER manager;
+    std::vector<uint32_t> list(40);
+    for (uint32_t i = 0; i < 40; ++i)
+        list[i] = 100 + i;
+    uint32_t count = 0;
+    uint32_t* kept = manager.randomize_list({10, 20, 30}, count, FID_SMH_NO_RANDOM, 0);
+    EXPECT_EQ(std::vector<uint32_t>(kept, kept + count), (std::vector<uint32_t>{10, 20, 30}));
+    delete[] kept;
+    std::string ours;
+    for (uint32_t seed : {0u, 1u})
+    {
+        uint32_t* a = manager.randomize_list(list, count, "FaultInjection16", seed);
+        uint32_t* b = manager.randomize_list(list, count, "FaultInjection16", seed);
+        EXPECT_EQ(std::vector<uint32_t>(a, a + count), std::vector<uint32_t>(b, b + count)) << "repeatable";
+        for (uint32_t i = 0; i < count; ++i)
+            ours += std::to_string(a[i]) + (i + 1 < count ? " " : "\n");
+        delete[] a;
+        delete[] b;
+    }
+    const std::string script =
+        "import crcmod\n"
+        "even = crcmod.mkCrcFun(0x13291B547, rev=True, initCrc=0, xorOut=0)\n"
+        "odd = crcmod.mkCrcFun(0x100008011, rev=True, initCrc=0, xorOut=0)\n"
+        "for seed in (0, 1):\n"
+        "    items = list(range(100, 140)); key = b'FaultInjection16'; prev_i = 0; prev_v = 0; out = []\n"
+        "    while items:\n"
+        "        f = even if ((prev_i ^ seed) & 1) == 0 else odd\n"
+        "        v = f(key, prev_v ^ 0xFFFFFFFF)\n"
+        "        i = (seed ^ v) % len(items)\n"
+        "        prev_v = v; key = key[-1:] + key[:-1]\n"
+        "        out.append(items.pop(i)); prev_i = i\n"
+        "    print(' '.join(map(str, out)))\n";
+    THR_PROCESS_OPTIONS options;
+    options.capture_output = true;
+    THR_PROCESS_RESULT result;
+    thr_run_process({"/usr/bin/python3", "-c", script}, options, result);
+    ASSERT_EQ(result.status, 0) << result.error_output;
+    EXPECT_EQ(result.output, ours);
+    EXPECT_NE(ours.substr(0, ours.find('\n')), ours.substr(ours.find('\n') + 1)) << "the seed's bit 0 changes the order";
+}
+
+}  // namespace
