@@ -211,6 +211,29 @@ public:
     // The frame's bits where an error of the kind is effective, ascending.
     std::vector<uint32_t> get_effective_edcrc_bit_list(uint32_t active, uint32_t edcrc_frame, uint8_t error_type,
                                                        bool stop_early) const;
+    // One error of the kind: a sensitive bit of a sector's frame (n_error 0
+    // when there is none), or of a frame of the 28nm and 20nm generations
+    // (errors[2]: the second bit's frame of a 20nm pair).
+    void get_effective_edcrc_bit(uint32_t active, uint32_t sector, uint32_t edcrc_frame, uint8_t error_type,
+                                 uint32_t& n_error, uint32_t* errors);
+    void get_effective_edcrc_bit(uint32_t active, uint32_t edcrc_frame, uint8_t error_type, uint32_t& n_error,
+                                 uint32_t* errors);
+    // Uncorrectable errors drawn from the candidates (consumed), from the
+    // bits errors already holds: two bits apart or three; a 20nm error
+    // always ends in two bits that are not adjacent.
+    void get_28nm_uncorrectable_error(uint32_t active, uint32_t& n_error, uint32_t* errors,
+                                      std::vector<uint32_t>& candidates);
+    void get_20nm_uncorrectable_error(uint32_t active, uint32_t& n_error, uint32_t* errors,
+                                      std::vector<uint32_t>& candidates);
+    // new[] arrays of the effective sectors and frames in shuffled order;
+    // null (count 0) when there is none. The frame-based form leaves out the
+    // first skip_count frames of skip_frames; the sector forms do not read them.
+    uint32_t* get_effective_sector_index(uint32_t active, uint32_t& count, uint8_t error_type, const std::string& key,
+                                         uint32_t skip_count, const uint16_t* skip_frames);
+    uint32_t* get_effective_edcrc_frames(uint32_t active, uint32_t sector, uint32_t& count, uint8_t error_type,
+                                         const std::string& key, uint32_t skip_count, const uint16_t* skip_frames);
+    uint32_t* get_effective_edcrc_frames(uint32_t active, uint32_t& count, uint8_t error_type, const std::string& key,
+                                         uint32_t skip_count, const uint16_t* skip_frames);
     // A new[] array of the list's entries in shuffled order (see the keys).
     uint32_t* randomize_list(std::vector<uint32_t> list, uint32_t& count, const std::string& key, uint32_t seed);
     // Region masks in display order: by the number of regions, then by the
@@ -323,6 +346,8 @@ private:
 
     // The device's data is of a frame-based generation.
     void check_frame_based(uint32_t active) const;
+    void draw_uncorrectable_error(uint32_t active, uint32_t& n_error, uint32_t* errors,
+                                  std::vector<uint32_t>& candidates, bool is_20nm);
 
     // A 20nm stream's window of frames and the geometry of its frames.
     struct WINDOW_20NM

@@ -183,6 +183,48 @@ std::vector<uint32_t> FIDQ_MANAGER::get_effective_edcrc_bit_list(uint32_t active
     return list;
 }
 
+namespace {
+
+// Ranks over n slots, each present or taken: the k-th present slot and
+// its removal in log n (a Fenwick tree), so a shuffle of n entries costs
+// n log n, not a vector erase per pick.
+class RANK_TREE
+{
+public:
+    explicit RANK_TREE(size_t n) : m_tree(n + 1, 0)
+    {
+        for (size_t i = 1; i <= n; ++i)
+        {
+            m_tree[i] += 1;
+            if (const size_t parent = i + (i & (~i + 1)); parent <= n)
+                m_tree[parent] += m_tree[i];
+        }
+        for (m_top = 1; m_top * 2 <= n; m_top *= 2)
+        {
+        }
+    }
+    // The slot of the k-th (from 0) present slot, which is taken.
+    size_t take(size_t k)
+    {
+        size_t at = 0;
+        for (size_t step = m_top; step > 0; step /= 2)
+            if (at + step < m_tree.size() && m_tree[at + step] <= k)
+            {
+                at += step;
+                k -= m_tree[at];
+            }
+        for (size_t i = at + 1; i < m_tree.size(); i += i & (~i + 1))
+            --m_tree[i];
+        return at;
+    }
+
+private:
+    std::vector<uint32_t> m_tree;
+    size_t m_top = 0;
+};
+
+}  // namespace
+
 // ---------------------------------------------------------------- shuffles
 
 uint32_t* FIDQ_MANAGER::randomize_list(std::vector<uint32_t> list, uint32_t& count, const std::string& key,
@@ -192,11 +234,12 @@ uint32_t* FIDQ_MANAGER::randomize_list(std::vector<uint32_t> list, uint32_t& cou
     uint32_t* result = new uint32_t[count]();
     std::string final_key = key;
     uint32_t previous_index = 0, previous_check = 0;
-    while (!list.empty())
+    RANK_TREE remaining(list.size());
+    for (size_t left = list.size(); left > 0; --left)
     {
         uint32_t i = 0;
         if (key == FID_SMH_NO_KEY)
-            i = uint32_t(uint64_t(uint32_t(m_randomizer.get_rand())) % list.size());
+            i = uint32_t(uint64_t(uint32_t(m_randomizer.get_rand())) % left);
         else if (key != FID_SMH_NO_RANDOM)
         {
             FIDQ_MANAGER_ASSERT(final_key.size() == 16);
@@ -204,11 +247,10 @@ uint32_t* FIDQ_MANAGER::randomize_list(std::vector<uint32_t> list, uint32_t& cou
             const uint32_t v = PGM_COMMON::lsb_calculate_crc32(reinterpret_cast<const BYTE*>(final_key.data()), 0, 128,
                                                                ~previous_check, polynomial, false, true);
             previous_check = v;
-            i = uint32_t((seed ^ v) % list.size());
+            i = uint32_t((seed ^ v) % left);
             std::rotate(final_key.rbegin(), final_key.rbegin() + 1, final_key.rend());
         }
-        result[count - list.size()] = list[i];
-        list.erase(list.begin() + i);
+        result[count - left] = list[remaining.take(i)];
         previous_index = i;
     }
     return result;
@@ -277,4 +319,179 @@ bool FIDQ_MANAGER::check_corv5_sector(uint32_t sector)
         if (check_range(sector, range.low, range.high))
             return true;
     return false;
+}
+
+// ---------------------------------------------------------------- draws
+
+
+void FIDQ_MANAGER::get_effective_edcrc_bit(uint32_t active, uint32_t sector, uint32_t edcrc_frame,
+                                           uint8_t error_type, uint32_t& n_error, uint32_t* errors)
+{
+    check_is_valid_error_type(active, error_type);
+    FIDQ_MANAGER_ASSERT(get_fid(active)->algo_type == 3);
+    FIDQ_MANAGER_ASSERT(get_fid(active)->type2 != NULL);
+    const FIDQ_ASSISTANT* assistant = get_assistant(active);
+    const FIDQ_SECTOR_INFO* sector_info = assistant->convert_sector_index_to_sector(sector);
+    FIDQ_MANAGER_ASSERT(sector_info != NULL);
+    std::vector<uint32_t> list;
+    for (uint32_t b = 0; b < sector_info->bits_per_frame; ++b)
+        if (assistant->is_cram_bit(sector, edcrc_frame, b, true))
+            list.push_back(b);
+    n_error = 0;
+    if (list.empty())
+        return;
+    n_error = 1;
+    errors[0] = list[uint64_t(int64_t(m_randomizer.get_rand())) % list.size()];
+}
+
+void FIDQ_MANAGER::get_effective_edcrc_bit(uint32_t active, uint32_t edcrc_frame, uint8_t error_type,
+                                           uint32_t& n_error, uint32_t* errors)
+{
+    std::vector<uint32_t> bit_list = get_effective_edcrc_bit_list(active, edcrc_frame, error_type, false);
+    n_error = 0;
+    FIDQ_MANAGER_ASSERT(bit_list.size() > 0);
+    const uint32_t k = uint32_t(uint64_t(int64_t(m_randomizer.get_rand())) % bit_list.size());
+    const uint16_t algo = get_fid(active)->algo_type;
+    if (error_type == FIDQ_ERROR_TYPE_SINGLE_ERROR)
+    {
+        n_error = 1;
+        errors[0] = bit_list[k];
+    }
+    else if (error_type == FIDQ_ERROR_TYPE_DOUBLE_ERROR)
+    {
+        n_error = 2;
+        errors[0] = bit_list[k];
+        FIDQ_MANAGER_ASSERT(get_28nm_double_adjacent_error(active, edcrc_frame, errors[0], errors[1], true, false));
+    }
+    else if (is_20nm_partner_kind(error_type))
+    {
+        n_error = 2;
+        errors[0] = bit_list[k];
+        FIDQ_MANAGER_ASSERT(get_20nm_double_adjacent_error(active, edcrc_frame, errors[0], error_type, errors[2],
+                                                           errors[1], true, false));
+    }
+    else
+    {
+        FIDQ_MANAGER_ASSERT(bit_list.size() > 1);
+        if (algo == 2)
+        {
+            get_20nm_uncorrectable_error(active, n_error, errors, bit_list);
+            errors[2] = edcrc_frame;
+            FIDQ_MANAGER_ASSERT(!is_20nm_double_adjacent_error(active, errors[0], errors[1]));
+            FIDQ_MANAGER_ASSERT(n_error == 2);
+        }
+        else
+        {
+            get_28nm_uncorrectable_error(active, n_error, errors, bit_list);
+            if (n_error == 2)
+                FIDQ_MANAGER_ASSERT(!is_28nm_double_adjacent_error(active, errors[0], errors[1]));
+            else
+                FIDQ_MANAGER_ASSERT(n_error == 3);
+        }
+    }
+}
+
+void FIDQ_MANAGER::draw_uncorrectable_error(uint32_t active, uint32_t& n_error, uint32_t* errors,
+                                            std::vector<uint32_t>& candidates, bool is_20nm)
+{
+    auto adjacent = [&](uint32_t a, uint32_t b) {
+        return is_20nm ? is_20nm_double_adjacent_error(active, a, b) : is_28nm_double_adjacent_error(active, a, b);
+    };
+    const uint32_t limit = get_fid(active)->type1->edcrc_bit_size;
+    for (uint32_t i = 0; !candidates.empty() && i < limit; ++i)
+    {
+        if ((n_error == 2 && !adjacent(errors[0], errors[1])) || n_error == 3)
+            break;
+        const size_t at = uint64_t(int64_t(m_randomizer.get_rand())) % candidates.size();
+        const uint32_t c = candidates[at];
+        if (n_error == 0)
+            errors[n_error++] = c;
+        else if (n_error == 1 && c != errors[0] && !(is_20nm && adjacent(errors[0], c)))
+            errors[n_error++] = c;  // a 20nm error holds two bits: an adjacent second is drawn again
+        else if (n_error == 2 && c != errors[0] && c != errors[1])
+            errors[n_error++] = c;
+        candidates.erase(candidates.begin() + long(at));
+    }
+}
+
+void FIDQ_MANAGER::get_28nm_uncorrectable_error(uint32_t active, uint32_t& n_error, uint32_t* errors,
+                                                std::vector<uint32_t>& candidates)
+{
+    check_frame_based(active);
+    draw_uncorrectable_error(active, n_error, errors, candidates, false);
+    FIDQ_MANAGER_ASSERT((n_error == 2 && !is_28nm_double_adjacent_error(active, errors[0], errors[1])) ||
+                        n_error == 3);
+}
+
+void FIDQ_MANAGER::get_20nm_uncorrectable_error(uint32_t active, uint32_t& n_error, uint32_t* errors,
+                                                std::vector<uint32_t>& candidates)
+{
+    check_frame_based(active);
+    FIDQ_MANAGER_ASSERT(get_fid(active)->algo_type == 2);
+    draw_uncorrectable_error(active, n_error, errors, candidates, true);
+    FIDQ_MANAGER_ASSERT((n_error == 2 && !is_20nm_double_adjacent_error(active, errors[0], errors[1])) ||
+                        n_error == 3);
+}
+
+// ---------------------------------------------------------------- effective lists
+
+uint32_t* FIDQ_MANAGER::get_effective_sector_index(uint32_t active, uint32_t& count, uint8_t error_type,
+                                                   const std::string& key, uint32_t skip_count,
+                                                   const uint16_t* skip_frames)
+{
+    (void)skip_count;
+    (void)skip_frames;
+    check_is_valid_error_type(active, error_type);
+    FIDQ_MANAGER_ASSERT(get_fid(active)->algo_type == 3);
+    FIDQ_MANAGER_ASSERT(get_fid(active)->type2 != NULL);
+    std::vector<uint32_t> list;
+    for (const FIDQ_SECTOR& sector : get_fid(active)->type2->sectors)
+    {
+        FIDQ_MANAGER_ASSERT(sector.infos.size());
+        for (const FIDQ_SECTOR_INFO& info : sector.infos)
+            if (get_assistant(active)->is_cram_sector(info.index, true))
+                list.push_back(info.index);
+    }
+    count = 0;
+    return list.empty() ? nullptr : randomize_list(list, count, key, 0);
+}
+
+uint32_t* FIDQ_MANAGER::get_effective_edcrc_frames(uint32_t active, uint32_t sector, uint32_t& count,
+                                                   uint8_t error_type, const std::string& key, uint32_t skip_count,
+                                                   const uint16_t* skip_frames)
+{
+    (void)skip_count;
+    (void)skip_frames;
+    check_is_valid_error_type(active, error_type);
+    const FIDQ_ASSISTANT* assistant = get_assistant(active);
+    const FIDQ_SECTOR_INFO* sector_info = assistant->convert_sector_index_to_sector(sector);
+    FIDQ_MANAGER_ASSERT(sector_info != NULL);
+    FIDQ_MANAGER_ASSERT(get_fid(active)->algo_type == 3);
+    FIDQ_MANAGER_ASSERT(get_fid(active)->type2 != NULL);
+    std::vector<uint32_t> list;
+    for (uint32_t f = 0; f < sector_info->frames; ++f)
+        if (assistant->is_cram_frame(sector, f, true))
+            list.push_back(f);
+    count = 0;
+    return list.empty() ? nullptr : randomize_list(list, count, key, 0);
+}
+
+uint32_t* FIDQ_MANAGER::get_effective_edcrc_frames(uint32_t active, uint32_t& count, uint8_t error_type,
+                                                   const std::string& key, uint32_t skip_count,
+                                                   const uint16_t* skip_frames)
+{
+    check_frame_based(active);
+    check_is_valid_error_type(active, error_type);
+    std::vector<uint32_t> list;
+    for (uint32_t f = 0; f < get_fid(active)->type1->edcrc_frame_size; ++f)
+    {
+        if (!get_assistant(active)->is_cram_frame(f, true))
+            continue;
+        if (std::find(skip_frames, skip_frames + skip_count, f) != skip_frames + skip_count)
+            continue;
+        if (!get_effective_edcrc_bit_list(active, f, error_type, true).empty())
+            list.push_back(f);
+    }
+    count = 0;
+    return list.empty() ? nullptr : randomize_list(list, count, key, 0);
 }

@@ -162,6 +162,81 @@ TEST_F(FidqChoice, Partners28nmAndTheUncorrectableList)
     EXPECT_EQ(m_manager.get_effective_edcrc_bit_list(ZT1A, 8, 1, true), std::vector<uint32_t>{9});
 }
 
+// Draws from the manager's generator over a few seeds: an uncorrectable
+// 20nm error ends in two bits that are not adjacent (an adjacent second bit
+// is drawn again), a 28nm one goes on to a third bit after an adjacent pair.
+TEST_F(FidqChoice, UncorrectableDrawsEndApart)
+{
+    design(ZT1A, "ZT1A", {{0, 6, 2, 1}, {0, 6, 4, 1}, {0, 6, 9, 1}});
+    design(ZD10SX, "ZD10SX", {{0, 4, 0, 1}});
+    for (uint64_t seed = 1; seed <= 20; ++seed)
+    {
+        SCOPED_TRACE(seed);
+        m_manager.m_randomizer.set_seed(seed);
+        uint32_t n = 1, errors[3] = {0, 0, 0};
+        std::vector<uint32_t> candidates{1, 32, 96, 50};
+        m_manager.get_20nm_uncorrectable_error(ZD10SX, n, errors, candidates);
+        EXPECT_EQ(n, 2u);
+        EXPECT_EQ(errors[1], 50u) << "1, 32 and 96 lie next to bit 0";
+
+        n = 1;
+        errors[0] = 2;
+        candidates = {4, 9};
+        m_manager.get_28nm_uncorrectable_error(ZT1A, n, errors, candidates);
+        EXPECT_TRUE(n == 3 || (n == 2 && errors[1] == 9)) << n << " " << errors[1];
+        if (n == 3)
+        {
+            EXPECT_EQ(std::vector<uint32_t>(errors, errors + 3), (std::vector<uint32_t>{2, 4, 9}));
+        }
+
+        // One error of a frame: the uncorrectable pair of its bits.
+        m_manager.get_effective_edcrc_bit(ZT1A, 6, FIDQ_ERROR_TYPE_UNCORRECTABLE_ERROR, n, errors);
+        EXPECT_TRUE(n == 3 || (n == 2 && !m_manager.is_28nm_double_adjacent_error(ZT1A, errors[0], errors[1])));
+    }
+}
+
+TEST_F(FidqChoice, EffectiveFramesAndSectorsInOrderWithoutAKey)
+{
+    design(ZT1A, "ZT1A", {{0, 5, 0, 1}, {0, 5, 1, 1}, {0, 7, 9, 1}, {0, 8, 9, 1}, {0, 8, 20, 1}});
+    uint32_t count = 0;
+    const uint16_t skip[] = {7};
+    uint32_t* frames = m_manager.get_effective_edcrc_frames(ZT1A, count, 1, FID_SMH_NO_RANDOM, 0, skip);
+    EXPECT_EQ(std::vector<uint32_t>(frames, frames + count), (std::vector<uint32_t>{5, 7, 8}));
+    delete[] frames;
+    frames = m_manager.get_effective_edcrc_frames(ZT1A, count, 1, FID_SMH_NO_RANDOM, 1, skip);
+    EXPECT_EQ(std::vector<uint32_t>(frames, frames + count), (std::vector<uint32_t>{5, 8})) << "frame 7 skipped";
+    delete[] frames;
+    frames = m_manager.get_effective_edcrc_frames(ZT1A, count, 3, FID_SMH_NO_RANDOM, 0, skip);
+    EXPECT_EQ(std::vector<uint32_t>(frames, frames + count), (std::vector<uint32_t>{8})) << "two bits apart";
+    delete[] frames;
+    uint32_t n = 0, errors[3] = {};
+    m_manager.get_effective_edcrc_bit(ZT1A, 5, FIDQ_ERROR_TYPE_DOUBLE_ERROR, n, errors);
+    EXPECT_EQ(n, 2u);
+    EXPECT_EQ(std::vector<uint32_t>(errors, errors + 2), (std::vector<uint32_t>{0, 1}));
+
+    ASSERT_TRUE(m_manager.set_programming_file(ZC10A, FIO_PATH(make_file("ZC10A", "zc10a.sof"))));
+    const std::string smh = m_root + "/zc10a.smh";
+    FIDQ_SMH map;
+    map.name = m_manager.get_fid(ZC10A)->name;
+    map.revision = 1;
+    map.region_count = 2;
+    map.entries = {{2, 7, 100, 1}, {5, 0, 3, 2}, {5, 9, 1, 1}};
+    const std::vector<uint8_t> bytes = FIDQ_FILES::build_smh(map, "test");
+    std::ofstream(smh, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    ASSERT_EQ(m_manager.set_smh(ZC10A, smh), FIDQ_SMH_OK);
+    uint32_t* sectors = m_manager.get_effective_sector_index(ZC10A, count, 1, FID_SMH_NO_RANDOM, 0, nullptr);
+    EXPECT_EQ(std::vector<uint32_t>(sectors, sectors + count), (std::vector<uint32_t>{2, 5}));
+    delete[] sectors;
+    frames = m_manager.get_effective_edcrc_frames(ZC10A, 5, count, 1, FID_SMH_NO_RANDOM, 0, nullptr);
+    EXPECT_EQ(std::vector<uint32_t>(frames, frames + count), (std::vector<uint32_t>{0, 9}));
+    delete[] frames;
+    m_manager.get_effective_edcrc_bit(ZC10A, 2, 7, 1, n, errors);
+    EXPECT_EQ(n, 1u);
+    EXPECT_EQ(errors[0], 100u);
+    m_manager.get_effective_edcrc_bit(ZC10A, 2, 8, 1, n, errors);
+    EXPECT_EQ(n, 0u) << "a frame without a sensitive bit";
+}
+
 TEST(FidqChoiceRegions, OrderAndText)
 {
     EXPECT_EQ(FIDQ_MANAGER::reorder_region({0x3, 0x1, 0x2, 0x0}), (std::vector<uint32_t>{0x0, 0x1, 0x2, 0x3}));
