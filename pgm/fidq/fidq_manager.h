@@ -234,6 +234,12 @@ public:
                                          const std::string& key, uint32_t skip_count, const uint16_t* skip_frames);
     uint32_t* get_effective_edcrc_frames(uint32_t active, uint32_t& count, uint8_t error_type, const std::string& key,
                                          uint32_t skip_count, const uint16_t* skip_frames);
+    // Every effective bit of the device (global f x edcrc_bit_size + b;
+    // class 2: bits with a partner of the kind), in frame order with "NO
+    // RANDOM", else shuffled by the key so that, read from its end, each
+    // frame gives its first bit before any frame gives its second.
+    std::vector<uint32_t> get_random_edcrc_error_bits_list(uint32_t active, uint8_t error_class, uint8_t error_type,
+                                                           const std::string& key);
     // A new[] array of the list's entries in shuffled order (see the keys).
     uint32_t* randomize_list(std::vector<uint32_t> list, uint32_t& count, const std::string& key, uint32_t seed);
     // Region masks in display order: by the number of regions, then by the

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -494,4 +495,85 @@ uint32_t* FIDQ_MANAGER::get_effective_edcrc_frames(uint32_t active, uint32_t& co
     }
     count = 0;
     return list.empty() ? nullptr : randomize_list(list, count, key, 0);
+}
+
+// ---------------------------------------------------------------- random sequence
+
+std::vector<uint32_t> FIDQ_MANAGER::get_random_edcrc_error_bits_list(uint32_t active, uint8_t error_class,
+                                                                     uint8_t error_type, const std::string& key)
+{
+    check_frame_based(active);
+    const FIDQ_FID_TYPE1& t = *get_fid(active)->type1;
+    const FIDQ_ASSISTANT* assistant = get_assistant(active);
+    std::vector<uint32_t> bit_list, frame_bit_index, effective_list, frame_bit_count;
+    uint32_t largest = 0;
+    for (uint32_t f = 0; f < t.edcrc_frame_size; ++f)
+    {
+        if (!assistant->is_cram_frame(f, true))
+            continue;
+        const size_t first = bit_list.size();
+        for (uint32_t b = 0; b < t.edcrc_bit_size; ++b)
+        {
+            if (!assistant->is_cram_bit(f, b, true))
+                continue;
+            uint32_t frame2 = 0, bit2 = 0;
+            if (error_class == 2 &&
+                !(get_fid(active)->algo_type == 2
+                      ? get_20nm_double_adjacent_error(active, f, b, error_type, frame2, bit2, true, false)
+                      : get_28nm_double_adjacent_error(active, f, b, bit2, true, false)))
+                continue;
+            bit_list.push_back(f * t.edcrc_bit_size + b);
+        }
+        if (bit_list.size() == first)
+            continue;
+        frame_bit_index.push_back(uint32_t(first));
+        effective_list.push_back(uint32_t(effective_list.size()));
+        frame_bit_count.push_back(uint32_t(bit_list.size() - first));
+        largest = std::max(largest, frame_bit_count.back());
+    }
+    if (bit_list.empty())
+    {
+        FIDQ_MANAGER_ASSERT(frame_bit_index.size() == 0 && frame_bit_index.size() == effective_list.size() &&
+                            frame_bit_index.size() == frame_bit_count.size());
+        return bit_list;
+    }
+    if (key == FID_SMH_NO_RANDOM)
+        return bit_list;
+    FIDQ_MANAGER_ASSERT(frame_bit_index.size() > 0 && frame_bit_index.size() == effective_list.size() &&
+                        frame_bit_index.size() == frame_bit_count.size());
+    uint32_t total_frame = 0;
+    std::unique_ptr<uint32_t[]> random_frames(randomize_list(effective_list, total_frame, key, 0));
+    FIDQ_MANAGER_ASSERT(DWORD(effective_list.size()) == total_frame);
+    const uint64_t total_memory = uint64_t(total_frame) * largest;
+    std::vector<uint32_t> temp(total_memory, 0xFFFFFFFF);
+    std::string working_key = key;
+    for (uint32_t frame = 0; frame < total_frame; ++frame)
+    {
+        std::rotate(working_key.begin(), working_key.begin() + 1, working_key.end());
+        FIDQ_MANAGER_ASSERT(random_frames[frame] < total_frame);
+        const uint32_t fr = random_frames[frame];
+        std::vector<uint32_t> order(frame_bit_count[fr]);
+        for (uint32_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        uint32_t total_bit = 0;
+        std::unique_ptr<uint32_t[]> random_bits(randomize_list(order, total_bit, working_key, 0));
+        FIDQ_ASSERT_TEXT_IN("fidq_manager", order.size() == total_bit, "DWORD(effective_list.size()) == total_bit");
+        const uint32_t frame_start_index = frame_bit_index[fr];
+        for (uint32_t bit = 0; bit < total_bit; ++bit)
+        {
+            FIDQ_MANAGER_ASSERT(random_bits[bit] < total_bit);
+            const uint64_t dest_index = frame + uint64_t(bit) * total_frame;
+            FIDQ_MANAGER_ASSERT(dest_index < total_memory);
+            FIDQ_MANAGER_ASSERT(temp[dest_index] == 0xFFFFFFFF);
+            FIDQ_MANAGER_ASSERT((frame_start_index + random_bits[bit]) < DWORD(bit_list.size()));
+            temp[dest_index] = bit_list[frame_start_index + random_bits[bit]];
+        }
+    }
+    const size_t original_bit_size = bit_list.size();
+    bit_list.clear();
+    for (auto slot = temp.rbegin(); slot != temp.rend(); ++slot)
+        if (*slot != 0xFFFFFFFF)
+            bit_list.push_back(*slot);
+    FIDQ_MANAGER_ASSERT(original_bit_size == DWORD(bit_list.size()));
+    return bit_list;
 }

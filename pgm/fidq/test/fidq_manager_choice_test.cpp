@@ -237,6 +237,34 @@ TEST_F(FidqChoice, EffectiveFramesAndSectorsInOrderWithoutAKey)
     EXPECT_EQ(n, 0u) << "a frame without a sensitive bit";
 }
 
+// Read from its end, the keyed list gives one bit of every frame (in
+// shuffled frame order), then the second bits, then the third.
+TEST_F(FidqChoice, TheRandomSequenceListGivesOneBitPerFrameFirst)
+{
+    design(ZT1A, "ZT1A", {{0, 2, 1, 1}, {0, 2, 5, 1}, {0, 2, 9, 1}, {0, 4, 0, 1}, {0, 6, 7, 1}, {0, 6, 8, 1}});
+    const uint32_t B = 1032;
+    const std::vector<uint32_t> in_order{2 * B + 1, 2 * B + 5, 2 * B + 9, 4 * B, 6 * B + 7, 6 * B + 8};
+    EXPECT_EQ(m_manager.get_random_edcrc_error_bits_list(ZT1A, 1, 1, FID_SMH_NO_RANDOM), in_order);
+    EXPECT_EQ(m_manager.get_random_edcrc_error_bits_list(ZT1A, 2, 2, FID_SMH_NO_RANDOM),
+              std::vector<uint32_t>{6 * B + 7}) << "only bits with a sensitive partner";
+    const std::vector<uint32_t> keyed = m_manager.get_random_edcrc_error_bits_list(ZT1A, 1, 1, "FaultInjection16");
+    EXPECT_EQ(m_manager.get_random_edcrc_error_bits_list(ZT1A, 1, 1, "FaultInjection16"), keyed) << "repeatable";
+    ASSERT_EQ(keyed.size(), in_order.size());
+    std::vector<uint32_t> frames;
+    for (auto bit = keyed.rbegin(); bit != keyed.rend(); ++bit)
+        frames.push_back(*bit / B);
+    std::vector<uint32_t> first_round(frames.begin(), frames.begin() + 3);
+    std::sort(first_round.begin(), first_round.end());
+    EXPECT_EQ(first_round, (std::vector<uint32_t>{2, 4, 6}));
+    std::vector<uint32_t> second_round(frames.begin() + 3, frames.begin() + 5);
+    std::sort(second_round.begin(), second_round.end());
+    EXPECT_EQ(second_round, (std::vector<uint32_t>{2, 6}));
+    EXPECT_EQ(frames[5], 2u);
+    std::vector<uint32_t> sorted = keyed;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, in_order);
+}
+
 TEST(FidqChoiceRegions, OrderAndText)
 {
     EXPECT_EQ(FIDQ_MANAGER::reorder_region({0x3, 0x1, 0x2, 0x0}), (std::vector<uint32_t>{0x0, 0x1, 0x2, 0x3}));
