@@ -145,6 +145,26 @@ public:
     // Posts the message of a JTAG client error code (none for 0 and 80).
     void decode_error(VJI_ERROR code);
 
+    // ------------------------------------------------------------ error records
+    // (fidq_engine_errors.cpp) Both records of every active device, sized
+    // by its error array.
+    void initialize_error_info();
+    // Appends one error, or with frame 0xFFFFFFFF clears the list; a full
+    // list drops the error with a warning.
+    void update_error_info(uint32_t active, uint32_t frame, uint32_t bit, uint32_t sector, uint8_t h_type,
+                           uint8_t v_type, bool corrected, const std::string& emr_text);
+    void backup_emr_array(uint32_t active);
+    bool valid_emr_type(uint32_t active) const;
+    bool no_repeated_frame(uint32_t active) const;
+    static std::string get_emr_string(const std::string& emr_text);
+    static void reorder_errors(uint32_t n_error, uint32_t* errors);
+    static uint32_t check_cram_bit(const uint8_t* buffer, uint32_t offset, uint32_t index);
+    bool is_error_uncorrectable(uint32_t active, uint8_t h_type, uint8_t v_type) const;
+    // A new[] permutation of 0 to size - 1: from 0, each next position the
+    // first free one key, 2 key, ... further; a look that passes the end
+    // tries again from 0 with a step one less.
+    static uint32_t* reorder_sequence(uint32_t size, uint32_t key);
+
     // ------------------------------------------------------------ fields
     FIDQ_MANAGER* m_manager = nullptr;
     FIDQ_SECURITY* m_security = nullptr;
