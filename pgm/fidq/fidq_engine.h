@@ -16,6 +16,24 @@
 #include <vector>
 
 class JAPI_ENGINE;
+class MSG_I;
+
+// A summary message with its detail lines, posted in order (nothing at all
+// when the summary is suppressed); owns them.
+class FIDQ_REPORT
+{
+public:
+    explicit FIDQ_REPORT(MSG_I* summary) : m_summary(summary) {}
+    ~FIDQ_REPORT();
+    FIDQ_REPORT(const FIDQ_REPORT&) = delete;
+    FIDQ_REPORT& operator=(const FIDQ_REPORT&) = delete;
+    void add(MSG_I* line);
+    void post();
+
+private:
+    MSG_I* m_summary;
+    std::vector<MSG_I*> m_lines;
+};
 
 // Operation bits of m_engine_operation; all valid bits are below 4096.
 enum : uint32_t
@@ -160,6 +178,15 @@ public:
     static void reorder_errors(uint32_t n_error, uint32_t* errors);
     static uint32_t check_cram_bit(const uint8_t* buffer, uint32_t offset, uint32_t index);
     bool is_error_uncorrectable(uint32_t active, uint8_t h_type, uint8_t v_type) const;
+    // (fidq_engine_reports.cpp) The device's summary with a line per error.
+    void print_emr_status(uint32_t active);
+    // The second read's report, then the errors the device corrected since
+    // the backup.
+    void compare_and_print_emr_status(uint32_t active);
+    void print_one_error(FIDQ_REPORT* msg, uint32_t active, uint32_t index, uint32_t edcrc_frame, uint32_t edcrc_bit,
+                         uint32_t sector, uint8_t h_type, uint8_t v_type, bool corrected, const std::string& emr_text);
+    // Whether the list must be read again because the device scrubs itself.
+    bool enable_internal_scrubbing(uint32_t active, bool first_check);
     // A new[] permutation of 0 to size - 1: from 0, each next position the
     // first free one key, 2 key, ... further; a look that passes the end
     // tries again from 0 with a step one less.
@@ -196,6 +223,11 @@ private:
     // The device given (which must be active), or every active one.
     std::vector<uint32_t> active_devices(uint32_t device) const;
     bool find_ip_node(uint32_t device);
+    void print_one_error_20nm(FIDQ_REPORT* msg, uint32_t active, int number, uint32_t edcrc_frame, uint32_t edcrc_bit,
+                              uint8_t h_type, uint8_t v_type, bool corrected, const std::string& emr);
+    // The sensitivity-map regions of an error's bits (rule R).
+    std::string region_detail(uint32_t active, uint32_t frame, uint32_t bit, bool is_double, uint32_t second_frame,
+                              uint32_t second_bit) const;
     bool close_hub(uint32_t device);
     bool decode_info1(uint32_t device, uint32_t word);
     bool node_wait(uint32_t device, uint32_t amount, bool clocks);

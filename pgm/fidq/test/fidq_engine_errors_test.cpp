@@ -1,5 +1,6 @@
-// The engine's error records on the fiip board (ZT1A: a 32-entry array
-// for these tests) and the helpers of the reports and the frame test.
+// The engine's error records and reports on the fiip board (ZT1A and
+// ZD10SX with maps of the test's own, 32-entry arrays) and the helpers of
+// the reports and the frame test.
 #include "fidq_sim_fixture.h"
 
 namespace {
@@ -10,8 +11,9 @@ protected:
     void SetUp() override
     {
         FidqManagerFiip::SetUp();
-        ASSERT_TRUE(m_manager.set_programming_file(0, FIO_PATH(make_file("ZT1A", "zt1a.sof"))));
-        ASSERT_TRUE(m_manager.set_programming_file(2, FIO_PATH(make_file("ZD10SX", "zd10sx.sof"))));
+        // Phantom bits of both: 3 + 129 k.
+        attach_with_map(0, "ZT1A", {{0, 0x12, 0x345, 0x1}, {0, 0x20, 0xA, 0x5}, {0, 0x20, 0xB, 0x5}});
+        attach_with_map(2, "ZD10SX", {{0, 0x20, 0x10, 0x2}, {0, 0x21, 0x10, 0x2}});
         m_engine.m_manager = &m_manager;
         m_engine.m_device_chain = &m_manager.m_device_chain;
         m_engine.mem_new_member();
@@ -55,6 +57,88 @@ TEST_F(FidqEngineErrors, TheThirtyThirdErrorIsDroppedWithTheWarning)
     MSG_CAPTURE internal;
     EXPECT_FALSE(msg_run_guarded([&] { m_engine.initialize_error_info(); })) << "records exist already";
     EXPECT_EQ(internal.of_kind(MSG_KIND_INTERNAL_ERROR).at(0).text, "m_error_info[i].frame_array == NULL");
+}
+
+// The posted texts, in order.
+std::vector<std::string> texts_of(const MSG_CAPTURE& capture)
+{
+    std::vector<std::string> texts;
+    for (const MSG_CAPTURED& m : capture.messages())
+        texts.push_back(m.text);
+    return texts;
+}
+
+TEST_F(FidqEngineErrors, Reports28nm)
+{
+    m_engine.update_error_info(0, 0x12, 0x345, 0, 1, 0, false, "T");
+    m_engine.update_error_info(0, 0x20, 0xA, 0, 2, 0, false, "");
+    m_engine.update_error_info(0, 0x30, 0x1, 0, 3, 0, false, "U");
+    MSG_CAPTURE capture;
+    m_engine.print_emr_status(0);
+    EXPECT_EQ(texts_of(capture),
+              (std::vector<std::string>{
+                  "3 frame error(s) detected in device 1.",
+                  "  Error #1 (T) : Single error in frame 0x0012 at bit 0x0345. \n\tFirst bit : ASD region(s) - 1",
+                  "  Error #2 : Double-adjacent error in frame 0x0020 at bit 0x000A and bit 0x000B.\n\tFirst and "
+                  "second bits : ASD region(s) - 1 and 3",
+                  "  Error #3 (U) : Uncorrectable multi-bit error in frame 0x0030."}));
+    capture.clear();
+    m_engine.update_error_info(0, 0xFFFFFFFF, 0, 0, 0, 0, false, "");
+    m_engine.print_emr_status(0);
+    EXPECT_EQ(texts_of(capture), std::vector<std::string>{"No frame error detected in device 1."});
+}
+
+TEST_F(FidqEngineErrors, Reports20nm)
+{
+    m_engine.m_emr_info[2].column_bit = 5;
+    m_engine.update_error_info(2, 0x20, 0x10, 0, 1, 6, false, "E1");
+    m_engine.update_error_info(2, 0x40, 0x77, 0, 0, 4, false, "");
+    m_engine.update_error_info(2, 0x41, 0x2, 0, 1, 0, false, "");
+    m_engine.update_error_info(2, 0x50, 0x50, 0, 3, 2, false, "");
+    m_engine.update_error_info(2, 0x60, 0x1F, 0, 3, 0, false, "");
+    MSG_CAPTURE capture;
+    m_engine.print_emr_status(2);
+    EXPECT_EQ(texts_of(capture),
+              (std::vector<std::string>{
+                  "5 frame error(s) detected in device 3.",
+                  "  Error #1 (E1) : Vertical double-adjacent 128-bit apart error in frame 0x0020 at bit 0x0010 and "
+                  "frame 0x0021 at bit 0x0010.\n\tFirst and second bits : ASD region(s) - 2",
+                  // Column-only: word 0 of the register's column becomes word 3.
+                  "  Error #2 : Vertical double-adjacent 32-bit apart error in frame 0x0040 at bit 0x??65 and frame "
+                  "0x0041 at bit 0x??05.",
+                  "  Error #3 : Uncorrectable error.",
+                  "  Error #4 : Vertical double-adjacent error in frame 0x0050 at bit 0x0050 and bit 0x0051.\n\tFirst "
+                  "and second bits : Not critical",
+                  "  Error #5 : Horizontal double-adjacent 97-bit apart error in frame 0x0060 at bit 0x001F and bit "
+                  "0x0080.\n\tFirst and second bits : Not critical"}));
+}
+
+// The second read after internal scrubbing names what the device corrected.
+TEST_F(FidqEngineErrors, TheCorrectedReport)
+{
+    m_engine.update_error_info(0, 0x12, 0x345, 0, 1, 0, false, "A");
+    m_engine.update_error_info(0, 0x20, 0xA, 0, 2, 0, false, "B");
+    m_engine.update_error_info(0, 0x12, 0x346, 0, 1, 0, false, "C");
+    m_engine.backup_emr_array(0);
+    m_engine.update_error_info(0, 0xFFFFFFFF, 0, 0, 0, 0, false, "");
+    m_engine.update_error_info(0, 0x20, 0xA, 0, 2, 0, false, "B");
+    MSG_CAPTURE capture;
+    m_engine.compare_and_print_emr_status(0);
+    EXPECT_EQ(texts_of(capture),
+              (std::vector<std::string>{
+                  "1 frame error(s) detected in device 1.",
+                  "  Error #1 (B) : Double-adjacent error in frame 0x0020 at bit 0x000A and bit 0x000B.\n\tFirst and "
+                  "second bits : ASD region(s) - 1 and 3",
+                  "2 frame error(s) corrected in device 1.",
+                  "  Corrected error #1 : Single error in frame 0x0012 at bit 0x0345.\n\tFirst bit : ASD region(s) - 1",
+                  "  Corrected error #2 : Single error in frame 0x0012 at bit 0x0346.\n\tFirst bit : Not critical"}));
+    capture.clear();
+    m_engine.update_error_info(0, 0xFFFFFFFF, 0, 0, 0, 0, false, "");
+    m_engine.compare_and_print_emr_status(0);
+    const std::vector<std::string> all = texts_of(capture);
+    ASSERT_EQ(all.size(), 5u);
+    EXPECT_EQ(all[0], "No frame error detected in device 1.");
+    EXPECT_EQ(all[1], "3 frame error(s) corrected in device 1.");
 }
 
 TEST_F(FidqEngineErrors, HelpersOfTheReports)

@@ -17,29 +17,10 @@ const unsigned ZT1A = 0, ZD10SX = 2, ZC10A = 3;
 class FidqChoice : public FidqManagerFiip
 {
 protected:
-    // The device's design, with a map made by pgmfile whose entries are
-    // replaced by the given ones (the check value stays the design's).
     void design(unsigned device, const std::string& name, const std::vector<FIDQ_SMH_ENTRY>& entries,
                 const std::string& options = "")
     {
-        const std::string sof = make_file(name, name + ".sof", options);
-        ASSERT_TRUE(m_manager.set_programming_file(int(device), FIO_PATH(sof)));
-        const std::string smh = m_root + "/" + name + ".smh";
-        const std::string command = std::string(ZENTREL_BINARY_DIR) + "/bin/pgmfile make --kind smh --sof " + sof +
-                                    " --seed 1 -o " + smh + " > /dev/null";
-        ASSERT_EQ(std::system(command.c_str()), 0);
-        std::vector<uint8_t> bytes;
-        ASSERT_TRUE(FIDQ_FILES::read_bytes(smh, bytes));
-        FIDQ_SMH map;
-        std::string error;
-        ASSERT_TRUE(FIDQ_FILES::parse_smh(bytes.data(), bytes.size(), map, error)) << error;
-        map.entries = entries;
-        std::sort(map.entries.begin(), map.entries.end(), [](const FIDQ_SMH_ENTRY& a, const FIDQ_SMH_ENTRY& b) {
-            return std::tie(a.sector, a.frame, a.bit) < std::tie(b.sector, b.frame, b.bit);
-        });
-        bytes = FIDQ_FILES::build_smh(map, "test");
-        std::ofstream(smh, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        ASSERT_EQ(m_manager.set_smh(device, smh), FIDQ_SMH_OK);
+        attach_with_map(device, name, entries, options);
     }
     // The internal error a call reports ("" when it reports none).
     template <class BODY>

@@ -12,11 +12,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <tuple>
 #include <unistd.h>
 
 const unsigned BOARD_ID = 41;
@@ -174,6 +176,30 @@ protected:
     SLD_ERROR open_hub(SLD_HUB_HANDLE& hub, unsigned index = 0)
     {
         return fidq_open_hub(m_manager, hub, index);
+    }
+    // Attaches the device's design and a map made by pgmfile whose entries
+    // are replaced by the given ones (the check value stays the design's).
+    void attach_with_map(unsigned device, const std::string& name, std::vector<FIDQ_SMH_ENTRY> entries,
+                         const std::string& options = "")
+    {
+        const std::string sof = make_file(name, name + ".sof", options);
+        ASSERT_TRUE(m_manager.set_programming_file(int(device), FIO_PATH(sof)));
+        const std::string smh = m_root + "/" + name + ".smh";
+        const std::string command = std::string(ZENTREL_BINARY_DIR) + "/bin/pgmfile make --kind smh --sof " + sof +
+                                    " --seed 1 -o " + smh + " > /dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(FIDQ_FILES::read_bytes(smh, bytes));
+        FIDQ_SMH map;
+        std::string error;
+        ASSERT_TRUE(FIDQ_FILES::parse_smh(bytes.data(), bytes.size(), map, error)) << error;
+        std::sort(entries.begin(), entries.end(), [](const FIDQ_SMH_ENTRY& a, const FIDQ_SMH_ENTRY& b) {
+            return std::tie(a.sector, a.frame, a.bit) < std::tie(b.sector, b.frame, b.bit);
+        });
+        map.entries = entries;
+        bytes = FIDQ_FILES::build_smh(map, "test");
+        std::ofstream(smh, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        ASSERT_EQ(m_manager.set_smh(device, smh), FIDQ_SMH_OK);
     }
     // Attaches the file, marks the device for Program.
     void attach_for_programming(const std::string& file, uint32_t active)
