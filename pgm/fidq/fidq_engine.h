@@ -185,6 +185,9 @@ public:
     void compare_and_print_emr_status(uint32_t active);
     void print_one_error(FIDQ_REPORT* msg, uint32_t active, uint32_t index, uint32_t edcrc_frame, uint32_t edcrc_bit,
                          uint32_t sector, uint8_t h_type, uint8_t v_type, bool corrected, const std::string& emr_text);
+    // The debug line of one injection (show: the manager's show flag).
+    void print_injection_info(uint32_t active, uint32_t sector, uint32_t edcrc_frame, uint32_t n_error,
+                              uint32_t* edcrc_errors, bool hlc4, bool show);
     // Whether the list must be read again because the device scrubs itself.
     bool enable_internal_scrubbing(uint32_t active, bool first_check);
     // A new[] permutation of 0 to size - 1: from 0, each next position the

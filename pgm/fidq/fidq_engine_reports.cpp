@@ -286,3 +286,49 @@ bool FIDQ_ENGINE::enable_internal_scrubbing(uint32_t active, bool first_check)
         fidq_common_msg_debug("Device %d has internal scrubbing feature turned ON and error is detected", device);
     return true;
 }
+
+void FIDQ_ENGINE::print_injection_info(uint32_t active, uint32_t sector, uint32_t edcrc_frame, uint32_t n_error,
+                                       uint32_t* edcrc_errors, bool hlc4, bool show)
+{
+    const int device = int(active + 1);
+    const char* layout = hlc4 ? "HLC4" : "non-HLC4";
+    const uint16_t algo = m_manager->get_device_fid_algo(active);
+    if (n_error == 1 && algo == 3)
+    {
+        const char* format = "Injected Single Bit Error at Device %d Sector Index: 0x%.4X, Frame: 0x%.4X, Bit Location: 0x%.4X";
+        m_manager->post_debug_message(show, true, format, device, sector, edcrc_frame, edcrc_errors[0]);
+        fidq_common_msg_debug(format, device, sector, edcrc_frame, edcrc_errors[0]);
+        return;
+    }
+    if (n_error == 1)
+        return m_manager->post_debug_message(show, true, "Device %d - Inject fault at Frame 0x%04X (%s) - single bit 0x%04X",
+                                             device, edcrc_frame, layout, edcrc_errors[0]);
+    if (n_error == 2 && algo == 2)
+    {
+        const bool adjacent = m_manager->is_20nm_double_adjacent_error(active, edcrc_errors[0], edcrc_errors[1]);
+        if (adjacent && edcrc_errors[0] >= edcrc_errors[1])
+        {
+            FIDQ_ENGINE_ASSERT((edcrc_frame + 1) == edcrc_errors[2]);
+            return m_manager->post_debug_message(
+                show, true, "Device %d - Inject fault at Frame 0x%04X - single bit 0x%04X and Frame 0x%04X - single bit 0x%04X",
+                device, edcrc_frame, edcrc_errors[0], edcrc_frame + 1, edcrc_errors[1]);
+        }
+        if (adjacent)
+            FIDQ_ENGINE_ASSERT(edcrc_frame == edcrc_errors[2]);
+        return m_manager->post_debug_message(show, true, "Device %d - Inject fault at Frame 0x%04X - double bits 0x%04X, 0x%04X",
+                                             device, edcrc_frame, edcrc_errors[0], edcrc_errors[1]);
+    }
+    if (n_error == 2)
+    {
+        reorder_errors(2, edcrc_errors);
+        FIDQ_ENGINE_ASSERT(edcrc_errors[0] < edcrc_errors[1]);
+        return m_manager->post_debug_message(show, true, "Device %d - Inject fault at Frame 0x%04X (%s) - double bits 0x%04X, 0x%04X",
+                                             device, edcrc_frame, layout, edcrc_errors[0], edcrc_errors[1]);
+    }
+    const uint16_t version = algo;
+    FIDQ_ENGINE_ASSERT(version == 0 || version == 1);
+    reorder_errors(3, edcrc_errors);
+    FIDQ_ENGINE_ASSERT(edcrc_errors[0] < edcrc_errors[1] && edcrc_errors[1] < edcrc_errors[2]);
+    m_manager->post_debug_message(show, true, "Device %d - Inject fault at Frame 0x%04X (%s) - tripple bits 0x%04X, 0x%04X, 0x%04X",
+                                  device, edcrc_frame, layout, edcrc_errors[0], edcrc_errors[1], edcrc_errors[2]);
+}

@@ -141,6 +141,45 @@ TEST_F(FidqEngineErrors, TheCorrectedReport)
     EXPECT_EQ(all[1], "3 frame error(s) corrected in device 1.");
 }
 
+TEST_F(FidqEngineErrors, InjectionDebugLines)
+{
+    m_manager.m_debug_mode = true;
+    const struct
+    {
+        unsigned device;
+        uint32_t frame;
+        std::vector<uint32_t> bits;  // then the second bit's frame on 20nm
+        const char* line;
+    } cases[] = {
+        {0, 0x12, {0x345}, "Device 1 - Inject fault at Frame 0x0012 (non-HLC4) - single bit 0x0345"},
+        {0, 0x12, {9, 4}, "Device 1 - Inject fault at Frame 0x0012 (non-HLC4) - double bits 0x0004, 0x0009"},
+        {0, 0x12, {9, 4, 6}, "Device 1 - Inject fault at Frame 0x0012 (non-HLC4) - tripple bits 0x0004, 0x0006, 0x0009"},
+        {2, 0x20, {5, 40, 0x20}, "Device 3 - Inject fault at Frame 0x0020 - double bits 0x0005, 0x0028"},
+        // 128 on: the same bit of the next frame.
+        {2, 0x20, {5, 5, 0x21},
+         "Device 3 - Inject fault at Frame 0x0020 - single bit 0x0005 and Frame 0x0021 - single bit 0x0005"},
+    };
+    for (const auto& c : cases)
+    {
+        MSG_CAPTURE capture(MSG_CAPTURE::WITH_DEBUG);
+        std::vector<uint32_t> bits = c.bits;
+        bits.resize(3, 0);
+        const uint32_t count = c.device == 2 ? 2 : uint32_t(c.bits.size());
+        m_engine.print_injection_info(c.device, 0, c.frame, count, bits.data(), false, true);
+        EXPECT_EQ(capture.texts(MSG_KIND_DEBUG), std::vector<std::string>{c.line});
+    }
+    MSG_CAPTURE capture(MSG_CAPTURE::WITH_DEBUG);
+    uint32_t bits[3] = {1, 2, 0x40};
+    EXPECT_FALSE(msg_run_guarded([&] { m_engine.print_injection_info(2, 0, 0x20, 2, bits, false, true); }));
+    EXPECT_EQ(capture.of_kind(MSG_KIND_INTERNAL_ERROR).at(0).text, "edcrc_frame == edcrc_errors[2]");
+
+    // Read twice only while the design scrubs itself.
+    MSG_CAPTURE debug(MSG_CAPTURE::WITH_DEBUG);
+    EXPECT_FALSE(m_engine.enable_internal_scrubbing(0, true));
+    EXPECT_EQ(debug.texts(MSG_KIND_DEBUG),
+              std::vector<std::string>{"Device 1 does not need to re-evaluate the EMR cache because of Internal Scrubbing"});
+}
+
 TEST_F(FidqEngineErrors, HelpersOfTheReports)
 {
     EXPECT_EQ(FIDQ_ENGINE::get_emr_string(""), "");
