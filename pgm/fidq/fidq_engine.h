@@ -163,6 +163,21 @@ public:
     // Posts the message of a JTAG client error code (none for 0 and 80).
     void decode_error(VJI_ERROR code);
 
+    // ------------------------------------------------------------ error choice
+    // (fidq_engine_choice.cpp) The 100 slots of error kinds, by the weights
+    // (m_error_weights when valid, else per-user settings 91 to 93, else
+    // 70/20/10, which are then written back).
+    void calculate_error_weights();
+    // The kind of the next injection: a random slot, or the next slot of a
+    // sequential draw; 20nm double kinds become 32 + slot mod 7.
+    uint32_t get_device_error_type(uint32_t active, bool random);
+    // The next error of a device: a sweep's position (given frame and bit),
+    // the user's fault, or a weighted random choice; false with its message
+    // when none is found (after 101 passes) or the user's fault is refused.
+    bool get_effective_edcrc_error(uint32_t given_frame, uint32_t given_bit, uint32_t active, uint32_t& sector_index,
+                                   uint32_t& edcrc_frame, uint32_t& n_error, uint32_t* edcrc_errors);
+    static bool check_dword_exist(std::vector<uint32_t> list, uint32_t value);
+
     // ------------------------------------------------------------ error records
     // (fidq_engine_errors.cpp) Both records of every active device, sized
     // by its error array.
@@ -226,6 +241,12 @@ private:
     // The device given (which must be active), or every active one.
     std::vector<uint32_t> active_devices(uint32_t device) const;
     bool find_ip_node(uint32_t device);
+    bool choose_weighted_error(uint32_t active, bool first_pass, std::vector<uint32_t>& tried, uint32_t& sector_index,
+                               uint32_t& edcrc_frame, uint32_t& n_error, uint32_t* edcrc_errors);
+    bool choose_user_error(uint32_t active, uint32_t frame, uint32_t bit, uint32_t sector, uint8_t type,
+                           uint32_t& sector_index, uint32_t& edcrc_frame, uint32_t& n_error, uint32_t* edcrc_errors);
+    bool choose_user_double(uint32_t active, uint32_t& n_error, uint32_t edcrc_frame, uint32_t* edcrc_errors);
+    void choose_user_uncorrectable(uint32_t active, uint32_t& n_error, uint32_t edcrc_frame, uint32_t* edcrc_errors);
     void print_one_error_20nm(FIDQ_REPORT* msg, uint32_t active, int number, uint32_t edcrc_frame, uint32_t edcrc_bit,
                               uint8_t h_type, uint8_t v_type, bool corrected, const std::string& emr);
     // The sensitivity-map regions of an error's bits (rule R).

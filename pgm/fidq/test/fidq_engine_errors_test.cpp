@@ -3,6 +3,11 @@
 // the reports and the frame test.
 #include "fidq_sim_fixture.h"
 
+#include "settings.h"
+
+#include <algorithm>
+#include <fstream>
+
 namespace {
 
 class FidqEngineErrors : public FidqManagerFiip
@@ -14,10 +19,11 @@ protected:
         // Phantom bits of both: 3 + 129 k.
         attach_with_map(0, "ZT1A", {{0, 0x12, 0x345, 0x1}, {0, 0x20, 0xA, 0x5}, {0, 0x20, 0xB, 0x5}});
         attach_with_map(2, "ZD10SX", {{0, 0x20, 0x10, 0x2}, {0, 0x21, 0x10, 0x2}});
+        ASSERT_TRUE(m_manager.set_programming_file(3, FIO_PATH(make_file("ZC10A", "zc10a.sof"))));
         m_engine.m_manager = &m_manager;
         m_engine.m_device_chain = &m_manager.m_device_chain;
         m_engine.mem_new_member();
-        for (unsigned device : {0u, 2u})
+        for (unsigned device : {0u, 2u, 3u})
         {
             m_engine.m_sld_info[device].active = true;
             m_engine.m_ip_info[device].emr_array_size = 32;
@@ -178,6 +184,153 @@ TEST_F(FidqEngineErrors, InjectionDebugLines)
     EXPECT_FALSE(m_engine.enable_internal_scrubbing(0, true));
     EXPECT_EQ(debug.texts(MSG_KIND_DEBUG),
               std::vector<std::string>{"Device 1 does not need to re-evaluate the EMR cache because of Internal Scrubbing"});
+}
+
+std::vector<uint32_t> slot_counts(const FIDQ_ENGINE& engine)
+{
+    std::vector<uint32_t> counts(4, 0);
+    for (uint8_t slot : engine.m_error_type_table)
+        ++counts.at(slot);
+    return counts;
+}
+
+std::string read_text(const std::string& path)
+{
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST_F(FidqEngineErrors, WeightsFromTheUsersSettingsOrTheFrontEnd)
+{
+    const std::string config = m_root + "/config";
+    std::filesystem::create_directories(config + "/zentrel");
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    const std::string user_ini = config + "/zentrel/user.ini";
+    const struct
+    {
+        const char* file;
+        std::vector<uint32_t> front_end;
+        std::vector<uint32_t> counts;  // slots of kinds 1, 2, 3
+        const char* file_after;
+    } cases[] = {
+        {"91=50\n92=30\n93=20\n", {0, 0, 0}, {50, 30, 20}, "91=50\n92=30\n93=20\n"},
+        {"91=60\n92=30\n93=20\n", {0, 0, 0}, {70, 20, 10}, nullptr},
+        {"91=50\n92=30\n93=20\n", {100, 0, 0}, {100, 0, 0}, "91=50\n92=30\n93=20\n"},
+        {"91=50\n92=30\n93=20\n", {90, 20, 0}, {50, 30, 20}, "91=50\n92=30\n93=20\n"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        std::ofstream(user_ini) << c.file;
+        cfg_read_user_ini_file();
+        std::copy(c.front_end.begin(), c.front_end.end(), m_engine.m_error_weights);
+        m_engine.calculate_error_weights();
+        EXPECT_EQ(slot_counts(m_engine), (std::vector<uint32_t>{0, c.counts[0], c.counts[1], c.counts[2]}));
+        if (c.file_after != nullptr)
+            EXPECT_EQ(read_text(user_ini), c.file_after);
+        else
+        {
+            const std::string after = read_text(user_ini);
+            for (const char* line : {"91=70", "92=20", "93=10"})
+                EXPECT_NE(after.find(line), std::string::npos) << after;
+        }
+        uint8_t first[100];
+        std::copy(std::begin(m_engine.m_error_type_table), std::end(m_engine.m_error_type_table), first);
+        m_engine.calculate_error_weights();
+        EXPECT_TRUE(std::equal(std::begin(first), std::end(first), std::begin(m_engine.m_error_type_table)))
+            << "the same table every time";
+    }
+    unsetenv("XDG_CONFIG_HOME");
+    cfg_read_user_ini_file();
+}
+
+TEST_F(FidqEngineErrors, KindDraws)
+{
+    std::fill(std::begin(m_engine.m_error_type_table), std::end(m_engine.m_error_type_table), 1);
+    m_engine.m_error_type_table[45] = 2;
+    m_engine.m_error_type_table[55] = 3;
+    m_engine.m_error_type_table[0] = 2;
+    m_engine.get_device_error_type(2, true);
+    std::vector<uint32_t> kinds;
+    for (int i = 0; i < 257; ++i)
+        kinds.push_back(m_engine.get_device_error_type(i < 50 ? 2 : 0, false));
+    EXPECT_EQ(kinds[0], 32u) << "slot 0 on 20nm: 32 + 0";
+    EXPECT_EQ(kinds[45], 35u) << "slot 45 on 20nm: 32 + 45 mod 7";
+    EXPECT_EQ(kinds[255], 3u) << "the 256th sequential draw reads slot 55";
+    EXPECT_EQ(kinds[256], 2u) << "the 257th reads slot 0";
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(m_engine.get_device_error_type(3, i % 2 == 0), 1u) << "the sector family draws single errors";
+}
+
+TEST_F(FidqEngineErrors, TheChoiceOfTheNextError)
+{
+    m_engine.m_error_weights[0] = 100;
+    m_engine.calculate_error_weights();
+    uint32_t sector = 0, frame = 0, n = 0, errors[3] = {};
+    ASSERT_TRUE(m_engine.get_effective_edcrc_error(0xFFFFFFFF, 0xFFFFFFFF, 0, sector, frame, n, errors));
+    EXPECT_EQ(n, 1u);
+    EXPECT_TRUE((frame == 0x12 && errors[0] == 0x345) || (frame == 0x20 && (errors[0] == 0xA || errors[0] == 0xB)))
+        << frame << " " << errors[0];
+
+    const struct
+    {
+        const char* what;
+        unsigned device;
+        uint32_t given_frame, given_bit;  // a sweep
+        uint32_t fault_frame, fault_bit;
+        uint8_t fault_type;
+        std::vector<std::string> warnings, errors;
+    } refusals[] = {
+        {"outside the device", 0, 0xFFFFFFFF, 0xFFFFFFFF, 5000, 5000, 1,
+         {"Error is not injected - the specified frame location exceeds device 1 total frame count (1024).",
+          "Error is not injected - the specified bit location exceeds device 1 total frame bit count (1032)."},
+         {}},
+        {"a phantom bit", 0, 0xFFFFFFFF, 0xFFFFFFFF, 0x12, 3, 1,
+         {"Error is not injected - the specified bit location is a phantom bit in device 1."}, {}},
+        {"not sensitive", 0, 0xFFFFFFFF, 0xFFFFFFFF, 0x12, 4, 1,
+         {"Error is not injected - device 1 currently does not support fault injection to the specified frame "
+          "location."},
+         {}},
+        {"a double without a partner", 0, 0xFFFFFFFF, 0xFFFFFFFF, 0x12, 0x345, 2,
+         {"Error is not injected - the specified bit location is a phantom bit in device 1."}, {}},
+        {"a sweep on a phantom bit", 0, 7, 3, 0xFFFFFFFF, 0xFFFFFFFF, 0,
+         {}, {"Cannot find any effective error for the specified region for device 1"}},
+        // Without sensitive sectors every pass ends without a choice; a
+        // sweep takes the weighted choice there (no frames to sweep).
+        {"a sector family without a map", 3, 5, 5, 0xFFFFFFFF, 0xFFFFFFFF, 0,
+         {}, {"Cannot find any effective error for the specified region for device 4"}},
+    };
+    for (const auto& c : refusals)
+    {
+        SCOPED_TRACE(c.what);
+        m_engine.set_user_fault(c.fault_frame, c.fault_bit, 0, c.fault_type);
+        MSG_CAPTURE capture;
+        n = 9;
+        EXPECT_FALSE(m_engine.get_effective_edcrc_error(c.given_frame, c.given_bit, c.device, sector, frame, n, errors));
+        EXPECT_EQ(n, 0u);
+        EXPECT_EQ(capture.texts(MSG_KIND_WARNING), c.warnings);
+        EXPECT_EQ(capture.texts(MSG_KIND_ERROR), c.errors);
+    }
+
+    // An uncorrectable fault whose frame lists no effective bits stays single.
+    m_engine.set_user_fault(0x20, 0x10, 0, 3);
+    ASSERT_TRUE(m_engine.get_effective_edcrc_error(0xFFFFFFFF, 0xFFFFFFFF, 2, sector, frame, n, errors));
+    EXPECT_EQ(n, 1u);
+    EXPECT_EQ(errors[0], 0x10u);
+    // A double fault on 20nm: the 128-on partner in the next frame.
+    m_engine.set_user_fault(0x20, 0x10, 0, 2);
+    ASSERT_TRUE(m_engine.get_effective_edcrc_error(0xFFFFFFFF, 0xFFFFFFFF, 2, sector, frame, n, errors));
+    EXPECT_EQ(std::vector<uint32_t>(errors, errors + 3), (std::vector<uint32_t>{0x10, 0x10, 0x21}));
+    m_engine.set_user_fault(0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0);
+
+    // The first pass avoids frames holding an error; with single errors
+    // only, no later pass finds another kind to try.
+    m_engine.update_error_info(0, 0x12, 1, 0, 1, 0, false, "");
+    m_engine.update_error_info(0, 0x20, 1, 0, 1, 0, false, "");
+    MSG_CAPTURE capture;
+    EXPECT_FALSE(m_engine.get_effective_edcrc_error(0xFFFFFFFF, 0xFFFFFFFF, 0, sector, frame, n, errors));
+    EXPECT_EQ(capture.texts(MSG_KIND_ERROR),
+              std::vector<std::string>{"Cannot find any effective error for the specified region for device 1"});
 }
 
 TEST_F(FidqEngineErrors, HelpersOfTheReports)
