@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -369,6 +370,13 @@ private:
     };
     void get_20nm_window_geometry(uint32_t active, const std::vector<PGMIO_BIT_VECTOR>& blocks, uint32_t bs_frame,
                                   uint32_t frame_count, WINDOW_20NM& w) const;
+    // The walk of a 20nm stream over the blocks: the header and what follows
+    // it up to the CRAM frames (EMODE2 replaced by 0, 0, emode2, 2), the
+    // window at CRAM frame first (written by window, which answers the CRAM
+    // frames it used), the footer block and all after it.
+    static void walk_20nm_blocks(const std::vector<PGMIO_BIT_VECTOR>& blocks, uint32_t first, uint32_t emode2,
+                                 bool injection, std::vector<uint32_t>& data, uint32_t& data_size,
+                                 const std::function<uint32_t(size_t)>& window);
     static void open_20nm_stream(std::vector<uint32_t>& data, uint32_t& data_size, uint32_t first);
     static void check_window_block(const PGMIO_BIT_VECTOR& block, uint32_t frame);
     static void set_20nm_error_bit(std::vector<uint32_t>& data, size_t marker_at, const WINDOW_20NM& w,

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <functional>
 
 namespace {
 
@@ -353,8 +354,25 @@ std::vector<uint32_t> FIDQ_MANAGER::create_20nm_frame_prdata(uint32_t active,
     const bool two_frames = error_count == 2 && bs_errors[2] != bs_frame;
     WINDOW_20NM w;
     get_20nm_window_geometry(active, blocks, bs_frame, frame_count, w);
+    std::vector<FRAME_ERROR_20NM> errors;
+    if (two_frames)
+        errors = {{bs_frame, bs_errors[0], edcrc_errors[0]}, {bs_errors[2], bs_errors[1], edcrc_errors[1]}};
+    else
+        for (uint32_t k = 0; k < error_count; ++k)
+            errors.push_back({bs_frame, bs_errors[k], edcrc_errors[k]});
     std::vector<uint32_t> data;
-    uint32_t data_size = 0, cram_index = 0;
+    uint32_t data_size = 0;
+    walk_20nm_blocks(blocks, w.first, error_count > 0 ? 48 : 16, true, data, data_size, [&](size_t at) {
+        return write_20nm_window(data, data_size, blocks, at, w, read_count, write_count, frame_count, errors);
+    });
+    return data;
+}
+
+void FIDQ_MANAGER::walk_20nm_blocks(const std::vector<PGMIO_BIT_VECTOR>& blocks, uint32_t first, uint32_t emode2,
+                                    bool injection, std::vector<uint32_t>& data, uint32_t& data_size,
+                                    const std::function<uint32_t(size_t)>& window)
+{
+    uint32_t cram_index = 0;
     bool header_found = false, footer_found = false, found = false;
     for (size_t i = 0; i < blocks.size();)
     {
@@ -372,19 +390,18 @@ std::vector<uint32_t> FIDQ_MANAGER::create_20nm_frame_prdata(uint32_t active,
         }
         else if (type == NPCF_BLOCK_CRAM)
         {
-            FIDQ_MANAGER_ASSERT(header_found && !footer_found);
-            FIDQ_MANAGER_ASSERT(block.get_n_bits() > 256);
-            if (cram_index == w.first)
+            if (injection)
+            {
+                FIDQ_MANAGER_ASSERT(header_found && !footer_found);
+                FIDQ_MANAGER_ASSERT(block.get_n_bits() > 256);
+            }
+            else
+                FIDQ_MANAGER_ASSERT(header_found);
+            if (cram_index == first)
             {
                 found = true;
-                std::vector<FRAME_ERROR_20NM> errors;
-                if (two_frames)
-                    errors = {{bs_frame, bs_errors[0], edcrc_errors[0]}, {bs_errors[2], bs_errors[1], edcrc_errors[1]}};
-                else
-                    for (uint32_t k = 0; k < error_count; ++k)
-                        errors.push_back({bs_frame, bs_errors[k], edcrc_errors[k]});
-                const uint32_t window_crams =
-                    write_20nm_window(data, data_size, blocks, i, w, read_count, write_count, frame_count, errors);
+                // The walk goes on after the window's last CRAM frame.
+                const uint32_t window_crams = window(i);
                 cram_index += window_crams;
                 i += window_crams;
                 continue;
@@ -393,7 +410,10 @@ std::vector<uint32_t> FIDQ_MANAGER::create_20nm_frame_prdata(uint32_t active,
         }
         else if (type == NPCF_BLOCK_DYN_OB_PAD && !footer_found)
         {
-            FIDQ_MANAGER_ASSERT(header_found && !footer_found);
+            if (injection)
+                FIDQ_MANAGER_ASSERT(header_found && !footer_found);
+            else
+                FIDQ_MANAGER_ASSERT(header_found);
             footer_found = true;
             copy_block(data, data_size, block);
         }
@@ -402,7 +422,7 @@ std::vector<uint32_t> FIDQ_MANAGER::create_20nm_frame_prdata(uint32_t active,
         else if (cram_index == 0)
         {
             if (type == NPCF_BLOCK_EMODE2)
-                replace_emode2(data, data_size, block, error_count > 0 ? 48 : 16);
+                replace_emode2(data, data_size, block, emode2);
             else
                 copy_block(data, data_size, block);
         }
@@ -410,7 +430,6 @@ std::vector<uint32_t> FIDQ_MANAGER::create_20nm_frame_prdata(uint32_t active,
     }
     FIDQ_MANAGER_ASSERT(header_found && found && footer_found);
     FIDQ_MANAGER_ASSERT(data.size() > 0);
-    return data;
 }
 
 uint32_t FIDQ_MANAGER::write_20nm_window(
@@ -509,67 +528,24 @@ std::vector<uint32_t> FIDQ_MANAGER::create_20nm_ext_scrub_data(uint32_t active,
     std::vector<uint32_t> WRITE_DATA = get_20nm_frame_footer_info(blocks);
     FIDQ_MANAGER_ASSERT(WRITE_DATA.size() > 3);
     std::vector<uint32_t> data;
-    uint32_t data_size = 0, cram_index = 0;
-    bool header_found = false, footer_found = false, found = false;
-    for (size_t i = 0; i < blocks.size();)
-    {
-        const PGMIO_BIT_VECTOR& block = blocks[i];
-        check_bit_size(block);
-        const uint32_t type = block.get_block_type();
-        if (type == NPCF_BLOCK_CB_HEADER2)
+    uint32_t data_size = 0;
+    walk_20nm_blocks(blocks, w.first, 8, false, data, data_size, [&](size_t at) {
+        open_20nm_stream(data, data_size, w.first);
+        uint32_t crams = 0;
+        for (uint32_t frame = 0; frame < MINIMUM_PR_FRAME_COUNT; ++frame)
         {
-            FIDQ_MANAGER_ASSERT(!header_found && !footer_found);
-            header_found = true;
-            copy_block(data, data_size, block);
+            FIDQ_ASSERT_TEXT_IN("fidq_manager", at + frame < blocks.size(), "iter < bit_vector_list->end()");
+            check_window_block(blocks[at + frame], frame);
+            write_20nm_scrub_frame(data, data_size, blocks[at + frame], w.first + frame, frame, bs_frame, w);
+            crams += blocks[at + frame].get_block_type() == NPCF_BLOCK_CRAM;
         }
-        else if (!header_found)
-        {
-        }
-        else if (type == NPCF_BLOCK_CRAM)
-        {
-            FIDQ_MANAGER_ASSERT(header_found);
-            if (cram_index == w.first)
-            {
-                found = true;
-                open_20nm_stream(data, data_size, w.first);
-                uint32_t crams = 0;
-                for (uint32_t frame = 0; frame < MINIMUM_PR_FRAME_COUNT; ++frame)
-                {
-                    FIDQ_ASSERT_TEXT_IN("fidq_manager", i + frame < blocks.size(), "iter < bit_vector_list->end()");
-                    check_window_block(blocks[i + frame], frame);
-                    write_20nm_scrub_frame(data, data_size, blocks[i + frame], cram_index + frame, frame, bs_frame, w);
-                    crams += blocks[i + frame].get_block_type() == NPCF_BLOCK_CRAM;
-                }
-                create_basic_prdata(data, data_size, WRITE_DATA);
-                create_basic_prdata(data, data_size, CMD_END, true, 4, 0, true, 4);
-                create_basic_prdata(data, data_size, CMD_OPEN, true, 0, 0, true, 0);
-                create_basic_prdata(data, data_size, CMD_SCRUB_END, false, 0, 0, true, 4);
-                FIDQ_MANAGER_ASSERT(DWORD(data.size()) == data_size);
-                cram_index += crams;
-                i += crams;
-                continue;
-            }
-            ++cram_index;
-        }
-        else if (type == NPCF_BLOCK_DYN_OB_PAD && !footer_found)
-        {
-            FIDQ_MANAGER_ASSERT(header_found);
-            footer_found = true;
-            copy_block(data, data_size, block);
-        }
-        else if (footer_found)
-            copy_block(data, data_size, block);
-        else if (cram_index == 0)
-        {
-            if (type == NPCF_BLOCK_EMODE2)
-                replace_emode2(data, data_size, block, 8);
-            else
-                copy_block(data, data_size, block);
-        }
-        ++i;
-    }
-    FIDQ_MANAGER_ASSERT(header_found && found && footer_found);
-    FIDQ_MANAGER_ASSERT(data.size() > 0);
+        create_basic_prdata(data, data_size, WRITE_DATA);
+        create_basic_prdata(data, data_size, CMD_END, true, 4, 0, true, 4);
+        create_basic_prdata(data, data_size, CMD_OPEN, true, 0, 0, true, 0);
+        create_basic_prdata(data, data_size, CMD_SCRUB_END, false, 0, 0, true, 4);
+        FIDQ_MANAGER_ASSERT(DWORD(data.size()) == data_size);
+        return crams;
+    });
     return data;
 }
 

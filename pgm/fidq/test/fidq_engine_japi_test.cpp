@@ -15,10 +15,7 @@ protected:
     void SetUp() override
     {
         FidqManagerFiip::SetUp();
-        attach_for_programming(make_file("ZT1A", "design.sof", "--hub 1"), 0);
-        ASSERT_TRUE(m_manager.start_programming(true));
-        m_engine.m_manager = &m_manager;
-        m_engine.m_device_chain = &m_manager.m_device_chain;
+        program_ip_design(m_engine);
     }
     void open_engine()
     {

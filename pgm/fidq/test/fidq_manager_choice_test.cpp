@@ -312,10 +312,7 @@ TEST(FidqChoiceShuffle, KeyedShufflesRepeatAndAgreeWithCrcmod)
         "        prev_v = v; key = key[-1:] + key[:-1]\n"
         "        out.append(items.pop(i)); prev_i = i\n"
         "    print(' '.join(map(str, out)))\n";
-    THR_PROCESS_OPTIONS options;
-    options.capture_output = true;
-    THR_PROCESS_RESULT result;
-    thr_run_process({"/usr/bin/python3", "-c", script}, options, result);
+    const THR_PROCESS_RESULT result = fidq_run_python(script);
     ASSERT_EQ(result.status, 0) << result.error_output;
     EXPECT_EQ(result.output, ours);
     EXPECT_NE(ours.substr(0, ours.find('\n')), ours.substr(ours.find('\n') + 1)) << "the seed's bit 0 changes the order";

@@ -72,10 +72,7 @@ TEST_F(FidqManagerSmh, CheckValueAgreesWithCrcmod)
     const std::string script = "import crcmod,sys\n"
                                "f = crcmod.mkCrcFun(0x13291B547, rev=True, initCrc=0, xorOut=0)\n"
                                "print('%08X %08X' % (f(b'123456789'), f(open(sys.argv[1], 'rb').read())))\n";
-    THR_PROCESS_OPTIONS options;
-    options.capture_output = true;
-    THR_PROCESS_RESULT result;
-    thr_run_process({"/usr/bin/python3", "-c", script, image}, options, result);
+    const THR_PROCESS_RESULT result = fidq_run_python(script, {image});
     ASSERT_EQ(result.status, 0) << result.error_output;
     FIDQ_SMH map;
     std::string error;

@@ -298,10 +298,7 @@ TEST_F(FidqPrdataDesign, EveryBlockCrcAgreesWithCrcmod)
                                "for line in open(sys.argv[1]):\n"
                                "    data, crc = line.split()\n"
                                "    print('%04x %s' % (f(bytes.fromhex(data)), crc))\n";
-    THR_PROCESS_OPTIONS options;
-    options.capture_output = true;
-    THR_PROCESS_RESULT result;
-    thr_run_process({"/usr/bin/python3", "-c", script, file}, options, result);
+    const THR_PROCESS_RESULT result = fidq_run_python(script, {file});
     ASSERT_EQ(result.status, 0) << result.error_output;
     std::istringstream out(result.output);
     std::string computed, carried;

@@ -9,6 +9,7 @@
 
 #include "debughub.h"
 #include "genutil.h"
+#include "threads.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,18 @@
 #include <unistd.h>
 
 const unsigned BOARD_ID = 41;
+
+// The peer programs' Python (Debian's, with crcmod): a script's output.
+inline THR_PROCESS_RESULT fidq_run_python(const std::string& script, const std::vector<std::string>& arguments = {})
+{
+    std::vector<std::string> command{"/usr/bin/python3", "-c", script};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    THR_PROCESS_OPTIONS options;
+    options.capture_output = true;
+    THR_PROCESS_RESULT result;
+    thr_run_process(command, options, result);
+    return result;
+}
 
 // A known device (a CPLD: no programming-file id to read, which the
 // server's unknown instruction lengths would not let through), one the
@@ -207,6 +220,15 @@ protected:
         ASSERT_TRUE(m_manager.set_programming_file(int(active), FIO_PATH(file)));
         m_manager.m_device_chain[active]->set_operation_mask(PGM_OP_PROGRAM);
     }
+    // Programs the FPGA with a design of the IP on hub node 0 and hands the
+    // chain to the engine.
+    void program_ip_design(FIDQ_ENGINE& engine)
+    {
+        attach_for_programming(make_file("ZT1A", "design.sof", "--hub 1"), 0);
+        ASSERT_TRUE(m_manager.start_programming(true));
+        engine.m_manager = &m_manager;
+        engine.m_device_chain = &m_manager.m_device_chain;
+    }
 };
 
 // The engine on the programmed design: its node found and opened as the
@@ -217,10 +239,7 @@ protected:
     void SetUp() override
     {
         FidqManagerFiip::SetUp();
-        attach_for_programming(make_file("ZT1A", "design.sof", "--hub 1"), 0);
-        ASSERT_TRUE(m_manager.start_programming(true));
-        m_engine.m_manager = &m_manager;
-        m_engine.m_device_chain = &m_manager.m_device_chain;
+        program_ip_design(m_engine);
         m_engine.mem_new_member();
         FIDQ_SLD_INFO& fpga = m_engine.m_sld_info[0];
         SLD_HUB_HANDLE hub{};
