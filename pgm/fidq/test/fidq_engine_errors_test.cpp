@@ -119,6 +119,31 @@ TEST_F(FidqEngineErrors, Reports20nm)
                   "0x0080.\n\tFirst and second bits : Not critical"}));
 }
 
+// The sector family's lines name the sector and carry no register part; a
+// corrected uncorrectable 20nm error has no line of its own.
+TEST_F(FidqEngineErrors, ReportsOfTheSectorFamilyAndCorrectedLines)
+{
+    m_engine.update_error_info(3, 7, 0x64, 2, 1, 0, false, "R");
+    m_engine.update_error_info(3, 8, 0x65, 2, 2, 0, true, "");
+    MSG_CAPTURE capture;
+    m_engine.print_emr_status(3);
+    EXPECT_EQ(texts_of(capture),
+              (std::vector<std::string>{"2 frame error(s) detected in device 4.",
+                                        "  Error #1 at sector 0x0002: Single error in frame 0x0007 at bit 0x0064. ",
+                                        "  Corrected error #2 at sector 0x0002 : Multibit error in frame 0x0008 at "
+                                        "bit 0x0065."}));
+    capture.clear();
+    m_engine.update_error_info(2, 0x30, 0x5, 0, 1, 0, false, "");
+    m_engine.update_error_info(2, 0x31, 0x6, 0, 1, 1, false, "");
+    m_engine.backup_emr_array(2);
+    m_engine.update_error_info(2, 0xFFFFFFFF, 0, 0, 0, 0, false, "");
+    m_engine.compare_and_print_emr_status(2);
+    EXPECT_EQ(texts_of(capture),
+              (std::vector<std::string>{"No frame error detected in device 3.", "2 frame error(s) corrected in device 3.",
+                                        "  Corrected error #2 : Single error in frame 0x0031 at bit 0x0006.\n\tFirst "
+                                        "bit : Not critical"}));
+}
+
 // The second read after internal scrubbing names what the device corrected.
 TEST_F(FidqEngineErrors, TheCorrectedReport)
 {
