@@ -399,6 +399,10 @@ void FIDQ_MANAGER::draw_uncorrectable_error(uint32_t active, uint32_t& n_error, 
         return is_20nm ? is_20nm_double_adjacent_error(active, a, b) : is_28nm_double_adjacent_error(active, a, b);
     };
     const uint32_t limit = get_fid(active)->type1->edcrc_bit_size;
+    // A 20nm first bit of our own draw with no bit apart from it among the
+    // candidates is given up for another first bit.
+    const bool own_first = n_error == 0;
+    std::vector<uint32_t> firsts = candidates;
     for (uint32_t i = 0; !candidates.empty() && i < limit; ++i)
     {
         if ((n_error == 2 && !adjacent(errors[0], errors[1])) || n_error == 3)
@@ -412,6 +416,12 @@ void FIDQ_MANAGER::draw_uncorrectable_error(uint32_t active, uint32_t& n_error, 
         else if (n_error == 2 && c != errors[0] && c != errors[1])
             errors[n_error++] = c;
         candidates.erase(candidates.begin() + long(at));
+        if (is_20nm && own_first && n_error == 1 && candidates.empty())
+        {
+            firsts.erase(std::find(firsts.begin(), firsts.end(), errors[0]));
+            candidates = firsts;
+            n_error = 0;
+        }
     }
 }
 

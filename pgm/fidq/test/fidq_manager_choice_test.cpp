@@ -160,6 +160,15 @@ TEST_F(FidqChoice, UncorrectableDrawsEndApart)
         EXPECT_EQ(n, 2u);
         EXPECT_EQ(errors[1], 50u) << "1, 32 and 96 lie next to bit 0";
 
+        // A first bit of the draw's own with nothing apart from it (32 lies
+        // next to each of the others) is given up for another.
+        n = 0;
+        candidates = {32, 0, 1, 33, 64, 128};
+        m_manager.get_20nm_uncorrectable_error(ZD10SX, n, errors, candidates);
+        ASSERT_EQ(n, 2u);
+        EXPECT_FALSE(m_manager.is_20nm_double_adjacent_error(ZD10SX, errors[0], errors[1]));
+        EXPECT_NE(errors[0], 32u);
+
         n = 1;
         errors[0] = 2;
         candidates = {4, 9};
