@@ -248,6 +248,15 @@ public:
     static std::vector<uint32_t> reorder_region(std::vector<uint32_t> regions);
     static std::string get_regions_string(uint32_t mask);
     static bool check_range(uint32_t value, uint32_t min_value, uint32_t max_value);
+    // The regression modes' queries of the stand-alone reader
+    // (set_regtest_smh): the map's revision, a bit's region mask (the sector
+    // form also tells whether the bit is a configuration bit and whether it
+    // is sensitive) and a sector's frames and bits (false for a sector the
+    // reader does not know).
+    uint32_t get_smh_revision() const;
+    uint32_t get_smh_region(uint32_t edcrc_frame, uint32_t edcrc_bit) const;
+    uint32_t get_smh_region(uint32_t sector, uint32_t frame, uint32_t bit, bool& cram_bit, bool& sensitive) const;
+    bool get_sector_info(uint32_t sector, uint32_t& frames, uint32_t& bits_per_frame) const;
     static bool check_corv5_sector(uint32_t sector);
 
     // (fidq_manager_prdata.cpp) Partial-reconfiguration frame data: word

@@ -587,3 +587,35 @@ std::vector<uint32_t> FIDQ_MANAGER::get_random_edcrc_error_bits_list(uint32_t ac
     FIDQ_MANAGER_ASSERT(original_bit_size == DWORD(bit_list.size()));
     return bit_list;
 }
+
+// ---------------------------------------------------------------- regression queries
+
+uint32_t FIDQ_MANAGER::get_smh_revision() const
+{
+    FIDQ_MANAGER_ASSERT(m_regtest_assistant != NULL);
+    return m_regtest_assistant->get_smh_revision();
+}
+
+uint32_t FIDQ_MANAGER::get_smh_region(uint32_t edcrc_frame, uint32_t edcrc_bit) const
+{
+    FIDQ_MANAGER_ASSERT(m_regtest_assistant != NULL);
+    return m_regtest_assistant->get_smh_region(edcrc_frame, edcrc_bit);
+}
+
+uint32_t FIDQ_MANAGER::get_smh_region(uint32_t sector, uint32_t frame, uint32_t bit, bool& cram_bit,
+                                      bool& sensitive) const
+{
+    FIDQ_MANAGER_ASSERT(m_regtest_assistant != NULL);
+    cram_bit = m_regtest_assistant->is_cram_bit(sector, frame, bit, false);
+    sensitive = m_regtest_assistant->is_cram_bit(sector, frame, bit, true);
+    return m_regtest_assistant->get_smh_region(sector, frame, bit);
+}
+
+bool FIDQ_MANAGER::get_sector_info(uint32_t sector, uint32_t& frames, uint32_t& bits_per_frame) const
+{
+    FIDQ_MANAGER_ASSERT(m_regtest_assistant != NULL);
+    const FIDQ_SECTOR_INFO* info = m_regtest_assistant->convert_sector_index_to_sector(sector);
+    frames = info != nullptr ? info->frames : 0;
+    bits_per_frame = info != nullptr ? info->bits_per_frame : 0;
+    return info != nullptr;
+}
