@@ -160,6 +160,9 @@ public:
     bool access_japi_ir(PGM_INSTR_NAME name, uint32_t device);
     bool access_japi_dr(uint32_t device, uint32_t length, uint32_t write_bits, const uint8_t* write_bytes,
                         uint32_t read_bits, uint8_t* read_bytes);
+    // Opens every active mailbox device (type 3 without an IP node) in the
+    // scan engine; the outcome of the last one opened.
+    bool corv_open_device();
     // Posts the message of a JTAG client error code (none for 0 and 80).
     void decode_error(VJI_ERROR code);
 

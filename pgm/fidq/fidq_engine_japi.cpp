@@ -103,3 +103,23 @@ bool FIDQ_ENGINE::access_japi_dr(uint32_t device, uint32_t length, uint32_t writ
     decode_error(error);
     return error == VJI_NO_ERROR;
 }
+
+bool FIDQ_ENGINE::corv_open_device()
+{
+    FIDQ_ENGINE_ASSERT(m_japi_engine != NULL);
+    bool result = true;
+    for (uint32_t device = 0; device < m_sld_info.size(); ++device)
+    {
+        FIDQ_SLD_INFO& info = m_sld_info[device];
+        if (!info.active || info.found_ip || m_manager->get_device_fid_algo(device) != 3)
+            continue;
+        const PGM_DEVICE* record = (*m_device_chain)[device]->get_device();
+        VJI_ERROR error = m_japi_engine->setup_element(device, unsigned(record->get_family_type()));
+        if (!error)
+            error = m_japi_engine->open_vji_devices(device);
+        info.japi_device_opened = error == VJI_NO_ERROR;
+        decode_error(error);
+        result = error == VJI_NO_ERROR;
+    }
+    return result;
+}

@@ -121,6 +121,32 @@ TEST_F(FidqEngineJapi, EachClientCodeHasItsMessage)
     }
 }
 
+// The start-up opens the mailbox device (ZC10A, chain position 3) in the
+// scan engine, and only it; its IDCODE then reads through the engine.
+TEST_F(FidqEngineJapi, TheMailboxDeviceIsOpenedInTheScanEngine)
+{
+    ASSERT_TRUE(m_manager.set_programming_file(3, FIO_PATH(make_file("ZC10A", "zc10a.sof"))));
+    m_japi = std::make_unique<JAPI_ENGINE>("fidq test", m_manager.get_vji_hardware()->chain_id,
+                                           unsigned(m_manager.m_device_chain.size()), VJI_PACK_ALL);
+    m_engine.m_japi_engine = m_japi.get();
+    m_engine.mem_new_member();
+    m_engine.m_sld_info[0].active = m_engine.m_sld_info[0].found_ip = true;
+    m_engine.m_sld_info[3].active = true;
+    MSG_CAPTURE capture;
+    EXPECT_TRUE(m_engine.corv_open_device());
+    EXPECT_TRUE(m_engine.m_sld_info[3].japi_device_opened);
+    EXPECT_FALSE(m_engine.m_sld_info[0].japi_device_opened) << "its IP node serves it";
+    EXPECT_TRUE(m_japi->is_possible_active(3));
+    EXPECT_TRUE(capture.messages().empty());
+    uint8_t idcode[4] = {};
+    ASSERT_TRUE(m_engine.access_japi_ir(PGM_INSTR_IDCODE, 3));
+    ASSERT_TRUE(m_engine.access_japi_dr(3, 32, 0, nullptr, 32, idcode));
+    const uint32_t id = uint32_t(idcode[0]) | uint32_t(idcode[1]) << 8 | uint32_t(idcode[2]) << 16 |
+                        uint32_t(idcode[3]) << 24;
+    EXPECT_TRUE(m_manager.m_device_chain[3]->get_device()->get_jtag_info()->compare_idcode(id)) << std::hex << id;
+    m_engine.mem_delete_member();
+}
+
 // A device another program claims: the refusal names that program.
 TEST_F(FidqEngineJapi, ADeviceInUseNamesTheOtherApplication)
 {
