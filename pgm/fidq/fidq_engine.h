@@ -16,6 +16,24 @@
 #include <vector>
 
 class JAPI_ENGINE;
+class MSG_I;
+
+// A summary message with its detail lines, posted in order (nothing at all
+// when the summary is suppressed); owns them.
+class FIDQ_REPORT
+{
+public:
+    explicit FIDQ_REPORT(MSG_I* summary) : m_summary(summary) {}
+    ~FIDQ_REPORT();
+    FIDQ_REPORT(const FIDQ_REPORT&) = delete;
+    FIDQ_REPORT& operator=(const FIDQ_REPORT&) = delete;
+    void add(MSG_I* line);
+    void post();
+
+private:
+    MSG_I* m_summary;
+    std::vector<MSG_I*> m_lines;
+};
 
 // Operation bits of m_engine_operation; all valid bits are below 4096.
 enum : uint32_t
@@ -135,6 +153,66 @@ public:
     bool check_pr_ready(uint32_t device, uint32_t tries, bool debug);
     bool main_clear_emr_array(uint32_t device);
 
+    // (fidq_engine_japi.cpp) Devices reached through the JTAG scan engine:
+    // an instruction of the device family's table, a data scan of length
+    // bits (write_bits from write_bytes, zeros without them; read_bits into
+    // read_bytes). A JTAG client error is posted and gives false.
+    bool access_japi_ir(PGM_INSTR_NAME name, uint32_t device);
+    bool access_japi_dr(uint32_t device, uint32_t length, uint32_t write_bits, const uint8_t* write_bytes,
+                        uint32_t read_bits, uint8_t* read_bytes);
+    // Opens every active mailbox device (type 3 without an IP node) in the
+    // scan engine; the outcome of the last one opened.
+    bool corv_open_device();
+    // Posts the message of a JTAG client error code (none for 0 and 80).
+    void decode_error(VJI_ERROR code);
+
+    // ------------------------------------------------------------ error choice
+    // (fidq_engine_choice.cpp) The 100 slots of error kinds, by the weights
+    // (m_error_weights when valid, else per-user settings 91 to 93, else
+    // 70/20/10, which are then written back).
+    void calculate_error_weights();
+    // The kind of the next injection: a random slot, or the next slot of a
+    // sequential draw; 20nm double kinds become 32 + slot mod 7.
+    uint32_t get_device_error_type(uint32_t active, bool random);
+    // The next error of a device: a sweep's position (given frame and bit),
+    // the user's fault, or a weighted random choice; false with its message
+    // when none is found (after 101 passes) or the user's fault is refused.
+    bool get_effective_edcrc_error(uint32_t given_frame, uint32_t given_bit, uint32_t active, uint32_t& sector_index,
+                                   uint32_t& edcrc_frame, uint32_t& n_error, uint32_t* edcrc_errors);
+    static bool check_dword_exist(std::vector<uint32_t> list, uint32_t value);
+
+    // ------------------------------------------------------------ error records
+    // (fidq_engine_errors.cpp) Both records of every active device, sized
+    // by its error array.
+    void initialize_error_info();
+    // Appends one error, or with frame 0xFFFFFFFF clears the list; a full
+    // list drops the error with a warning.
+    void update_error_info(uint32_t active, uint32_t frame, uint32_t bit, uint32_t sector, uint8_t h_type,
+                           uint8_t v_type, bool corrected, const std::string& emr_text);
+    void backup_emr_array(uint32_t active);
+    bool valid_emr_type(uint32_t active) const;
+    bool no_repeated_frame(uint32_t active) const;
+    static std::string get_emr_string(const std::string& emr_text);
+    static void reorder_errors(uint32_t n_error, uint32_t* errors);
+    static uint32_t check_cram_bit(const uint8_t* buffer, uint32_t offset, uint32_t index);
+    bool is_error_uncorrectable(uint32_t active, uint8_t h_type, uint8_t v_type) const;
+    // (fidq_engine_reports.cpp) The device's summary with a line per error.
+    void print_emr_status(uint32_t active);
+    // The second read's report, then the errors the device corrected since
+    // the backup.
+    void compare_and_print_emr_status(uint32_t active);
+    void print_one_error(FIDQ_REPORT* msg, uint32_t active, uint32_t index, uint32_t edcrc_frame, uint32_t edcrc_bit,
+                         uint32_t sector, uint8_t h_type, uint8_t v_type, bool corrected, const std::string& emr_text);
+    // The debug line of one injection (show: the manager's show flag).
+    void print_injection_info(uint32_t active, uint32_t sector, uint32_t edcrc_frame, uint32_t n_error,
+                              uint32_t* edcrc_errors, bool hlc4, bool show);
+    // Whether the list must be read again because the device scrubs itself.
+    bool enable_internal_scrubbing(uint32_t active, bool first_check);
+    // A new[] permutation of 0 to size - 1: from 0, each next position the
+    // first free one key, 2 key, ... further; a look that passes the end
+    // tries again from 0 with a step one less.
+    static uint32_t* reorder_sequence(uint32_t size, uint32_t key);
+
     // ------------------------------------------------------------ fields
     FIDQ_MANAGER* m_manager = nullptr;
     FIDQ_SECURITY* m_security = nullptr;
@@ -166,6 +244,17 @@ private:
     // The device given (which must be active), or every active one.
     std::vector<uint32_t> active_devices(uint32_t device) const;
     bool find_ip_node(uint32_t device);
+    bool choose_weighted_error(uint32_t active, bool first_pass, std::vector<uint32_t>& tried, uint32_t& sector_index,
+                               uint32_t& edcrc_frame, uint32_t& n_error, uint32_t* edcrc_errors);
+    bool choose_user_error(uint32_t active, uint32_t frame, uint32_t bit, uint32_t sector, uint8_t type,
+                           uint32_t& sector_index, uint32_t& edcrc_frame, uint32_t& n_error, uint32_t* edcrc_errors);
+    bool choose_user_double(uint32_t active, uint32_t& n_error, uint32_t edcrc_frame, uint32_t* edcrc_errors);
+    void choose_user_uncorrectable(uint32_t active, uint32_t& n_error, uint32_t edcrc_frame, uint32_t* edcrc_errors);
+    void print_one_error_20nm(FIDQ_REPORT* msg, uint32_t active, int number, uint32_t edcrc_frame, uint32_t edcrc_bit,
+                              uint8_t h_type, uint8_t v_type, bool corrected, const std::string& emr);
+    // The sensitivity-map regions of an error's bits (rule R).
+    std::string region_detail(uint32_t active, uint32_t frame, uint32_t bit, bool is_double, uint32_t second_frame,
+                              uint32_t second_bit) const;
     bool close_hub(uint32_t device);
     bool decode_info1(uint32_t device, uint32_t word);
     bool node_wait(uint32_t device, uint32_t amount, bool clocks);

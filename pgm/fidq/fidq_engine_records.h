@@ -71,14 +71,18 @@ struct FIDQ_DATA_BUFFER
 };
 
 // One device's list of errors, as injected or as read back.
+// A device's list of configuration-memory errors: emr_array_size entries
+// once allocated (initialize_error_info), the first total_error of them held.
 struct FIDQ_ERROR_INFO
 {
     uint32_t total_error = 0;
-    std::vector<uint32_t> frame;
-    std::vector<uint32_t> bit;
-    std::vector<uint32_t> sector;
-    std::vector<uint8_t> type;
-    std::vector<std::string> text;
+    std::vector<uint16_t> frame_array;
+    std::vector<uint32_t> bit_array;
+    std::vector<uint32_t> sector_array;
+    std::vector<uint8_t> h_type;  // the error type; 20nm: the horizontal type
+    std::vector<uint8_t> v_type;  // 20nm: the vertical type
+    std::vector<bool> corrected_array;
+    std::vector<std::string> emr_text_array;
 };
 
 // What the window's privileged mode sets for the tests; read only.

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,31 @@ constexpr const char* FIDQ_MULTIPLE_STR = "MULTIPLE";
 
 // The programming-file id of a device that gave none.
 constexpr uint32_t FIDQ_NO_POF_ID = 0xFFFFFFFF;
+
+// Error kinds: 0 none, 1 single, 2 double-adjacent (28nm), 3
+// uncorrectable; 32 to 38 the 20nm double-adjacent kinds, the second bit 1,
+// 31, 32, 96, 128 or (37) 1 position further, or (38) 97 in the same frame
+// from a bit whose low five bits are ones.
+enum : uint8_t
+{
+    FIDQ_ERROR_TYPE_NO_ERROR = 0,
+    FIDQ_ERROR_TYPE_SINGLE_ERROR = 1,
+    FIDQ_ERROR_TYPE_DOUBLE_ERROR = 2,
+    FIDQ_ERROR_TYPE_UNCORRECTABLE_ERROR = 3,
+    FIDQ_INT_ERROR_TYPE_DA_V1_ERROR = 32,
+    FIDQ_INT_ERROR_TYPE_DA_V31_ERROR = 33,
+    FIDQ_INT_ERROR_TYPE_DA_V32_ERROR = 34,
+    FIDQ_INT_ERROR_TYPE_DA_V96_ERROR = 35,
+    FIDQ_INT_ERROR_TYPE_DA_V128_ERROR = 36,
+    FIDQ_INT_ERROR_TYPE_DA_H1_ERROR = 37,
+    FIDQ_INT_ERROR_TYPE_DA_H97_ERROR = 38,
+};
+// At most this many bits make one error.
+constexpr uint32_t FIDQ_MAX_ERROR = 3;
+// Shuffle keys: random order, the order kept; any other key has 16
+// characters and gives a repeatable order.
+inline const char* const FID_SMH_NO_KEY = "NO KEY";
+inline const char* const FID_SMH_NO_RANDOM = "NO RANDOM";
 
 class FIDQ_MANAGER
 {
@@ -168,6 +194,113 @@ public:
     // of times it occurred before.
     static std::string unique_the_key(const std::string& key);
 
+    // (fidq_manager_choice.cpp) Error choice. An unaccepted kind for the
+    // device's generation is an internal error.
+    void check_is_valid_error_type(uint32_t active, uint8_t type) const;
+    // Microseconds of one EDCRC pass: 3 s on 20nm and the sector family,
+    // else ratio x minimum EMR interval x frames.
+    uint32_t get_device_edcrc_full_cycle_us(uint32_t active, uint32_t ratio) const;
+    bool is_28nm_double_adjacent_error(uint32_t active, uint32_t first_edcrc_bit, uint32_t second_edcrc_bit) const;
+    bool is_20nm_double_adjacent_error(uint32_t active, uint32_t first_edcrc_bit, uint32_t second_edcrc_bit) const;
+    // The sensitive partner of a bit (its image neighbour; flag not read).
+    bool get_28nm_double_adjacent_error(uint32_t active, uint32_t edcrc_frame, uint32_t edcrc_bit,
+                                        uint32_t& second_edcrc_bit, bool flag, bool toward_lower) const;
+    // The partner of a bit for a 20nm kind, in the frame or the next one.
+    bool get_20nm_double_adjacent_error(uint32_t active, uint32_t edcrc_frame, uint32_t edcrc_bit,
+                                        uint8_t error_type, uint32_t& second_edcrc_frame,
+                                        uint32_t& second_edcrc_bit, bool sensitive, bool flag) const;
+    // The frame's bits where an error of the kind is effective, ascending.
+    std::vector<uint32_t> get_effective_edcrc_bit_list(uint32_t active, uint32_t edcrc_frame, uint8_t error_type,
+                                                       bool stop_early) const;
+    // One error of the kind: a sensitive bit of a sector's frame (n_error 0
+    // when there is none), or of a frame of the 28nm and 20nm generations
+    // (errors[2]: the second bit's frame of a 20nm pair).
+    void get_effective_edcrc_bit(uint32_t active, uint32_t sector, uint32_t edcrc_frame, uint8_t error_type,
+                                 uint32_t& n_error, uint32_t* errors);
+    void get_effective_edcrc_bit(uint32_t active, uint32_t edcrc_frame, uint8_t error_type, uint32_t& n_error,
+                                 uint32_t* errors);
+    // Uncorrectable errors drawn from the candidates (consumed), from the
+    // bits errors already holds: two bits apart or three; a 20nm error
+    // always ends in two bits that are not adjacent.
+    void get_28nm_uncorrectable_error(uint32_t active, uint32_t& n_error, uint32_t* errors,
+                                      std::vector<uint32_t>& candidates);
+    void get_20nm_uncorrectable_error(uint32_t active, uint32_t& n_error, uint32_t* errors,
+                                      std::vector<uint32_t>& candidates);
+    // new[] arrays of the effective sectors and frames in shuffled order;
+    // null (count 0) when there is none. The frame-based form leaves out the
+    // first skip_count frames of skip_frames; the sector forms do not read them.
+    uint32_t* get_effective_sector_index(uint32_t active, uint32_t& count, uint8_t error_type, const std::string& key,
+                                         uint32_t skip_count, const uint16_t* skip_frames);
+    uint32_t* get_effective_edcrc_frames(uint32_t active, uint32_t sector, uint32_t& count, uint8_t error_type,
+                                         const std::string& key, uint32_t skip_count, const uint16_t* skip_frames);
+    uint32_t* get_effective_edcrc_frames(uint32_t active, uint32_t& count, uint8_t error_type, const std::string& key,
+                                         uint32_t skip_count, const uint16_t* skip_frames);
+    // Every effective bit of the device (global f x edcrc_bit_size + b;
+    // class 2: bits with a partner of the kind), in frame order with "NO
+    // RANDOM", else shuffled by the key so that, read from its end, each
+    // frame gives its first bit before any frame gives its second.
+    std::vector<uint32_t> get_random_edcrc_error_bits_list(uint32_t active, uint8_t error_class, uint8_t error_type,
+                                                           const std::string& key);
+    // A new[] array of the list's entries in shuffled order (see the keys).
+    uint32_t* randomize_list(std::vector<uint32_t> list, uint32_t& count, const std::string& key, uint32_t seed);
+    // Region masks in display order: by the number of regions, then by the
+    // mirrored mask, descending.
+    static std::vector<uint32_t> reorder_region(std::vector<uint32_t> regions);
+    static std::string get_regions_string(uint32_t mask);
+    static bool check_range(uint32_t value, uint32_t min_value, uint32_t max_value);
+    // The regression modes' queries of the stand-alone reader
+    // (set_regtest_smh): the map's revision, a bit's region mask (the sector
+    // form also tells whether the bit is a configuration bit and whether it
+    // is sensitive) and a sector's frames and bits (false for a sector the
+    // reader does not know).
+    uint32_t get_smh_revision() const;
+    uint32_t get_smh_region(uint32_t edcrc_frame, uint32_t edcrc_bit) const;
+    uint32_t get_smh_region(uint32_t sector, uint32_t frame, uint32_t bit, bool& cram_bit, bool& sensitive) const;
+    bool get_sector_info(uint32_t sector, uint32_t& frames, uint32_t& bits_per_frame) const;
+    static bool check_corv5_sector(uint32_t sector);
+
+    // (fidq_manager_prdata.cpp) Partial-reconfiguration frame data: word
+    // streams that rewrite one frame (injection, error bits inverted) or the
+    // configuration memory (scrubbing) from the element's bitstream blocks.
+    // Reflected CRC-16 (0xA001) of bit_count bits of the words from
+    // start_index, each word from bit 0 up; no final inversion.
+    static uint16_t calculate_crc16(const std::vector<uint32_t>& data, uint32_t start_index, uint32_t bit_count,
+                                    uint16_t start_value);
+    // ORs the CRC into the upper half of the last word.
+    static void put_back_crc16(std::vector<uint32_t>& data, uint16_t crc);
+    static void flip_data_bit(std::vector<uint32_t>& data, uint32_t dword_index, uint32_t bit_index);
+    // A command block: command, second word, leading zeros, CRC word (over
+    // the block's words before it and its own low half, start 0xFFFF),
+    // trailing zeros; data_size grows by the words appended.
+    static void create_basic_prdata(std::vector<uint32_t>& data, uint32_t& data_size, uint32_t command,
+                                    bool has_second, uint32_t second, uint32_t leading_zeros, bool crc,
+                                    uint32_t trailing_zeros);
+    // Appends the list's words and empties it.
+    static void create_basic_prdata(std::vector<uint32_t>& data, uint32_t& data_size, std::vector<uint32_t>& list);
+    // The element's partial-reconfiguration read and write counts.
+    static uint32_t get_element_read_size(const PGM_CHAIN_ELEMENT* element);
+    static uint32_t get_element_write_size(const PGM_CHAIN_ELEMENT* element);
+    // The stream of a device: injection of error_count bits (EDCRC bit
+    // positions) into an EDCRC frame, or with scrub the frame (or the whole
+    // device) as programmed. hlc4 tells the 28nm frame layout used.
+    std::vector<uint32_t> get_element_frame_prdata(uint32_t active, uint32_t edcrc_frame, bool& hlc4,
+                                                   uint32_t error_count, const uint32_t* edcrc_errors, bool scrub,
+                                                   bool whole_device);
+    static std::vector<uint32_t> create_28nm_frame_prdata(const std::vector<PGMIO_BIT_VECTOR>& blocks,
+                                                          uint32_t bs_frame, uint32_t write_count, bool& hlc4,
+                                                          uint32_t error_count, const uint32_t* bs_errors);
+    std::vector<uint32_t> create_20nm_frame_prdata(uint32_t active, const std::vector<PGMIO_BIT_VECTOR>& blocks,
+                                                   uint32_t bs_frame, uint32_t read_count, uint32_t write_count,
+                                                   uint32_t error_count, const uint32_t* bs_errors,
+                                                   const uint32_t* edcrc_errors, bool last_frame,
+                                                   uint32_t frame_count);
+    std::vector<uint32_t> create_20nm_ext_scrub_data(uint32_t active, const std::vector<PGMIO_BIT_VECTOR>& blocks,
+                                                     uint32_t bs_frame);
+    std::vector<uint32_t> create_20nm_ext_scrub_device(uint32_t active,
+                                                       const std::vector<PGMIO_BIT_VECTOR>& blocks);
+    // The image footer inside the last CRAM frame: 0x64EC, n, a word, n words.
+    static std::vector<uint32_t> get_20nm_frame_footer_info(const std::vector<PGMIO_BIT_VECTOR>& blocks);
+
     // ------------------------------------------------------------ misc
     void reseed_randomizer();
     bool get_is_gui() const { return m_is_gui; }
@@ -226,4 +359,45 @@ private:
     // the others their bypass (all ones over the IR, or one 0 data bit).
     static std::vector<PGM_BIT_ARRAY> scan_arrays(uint32_t value, uint32_t length, bool is_instruction,
                                                   const VJI_DEVICE* devices, unsigned count, unsigned target);
+
+    // The device's data is of a frame-based generation.
+    void check_frame_based(uint32_t active) const;
+    void draw_uncorrectable_error(uint32_t active, uint32_t& n_error, uint32_t* errors,
+                                  std::vector<uint32_t>& candidates, bool is_20nm);
+
+    // A 20nm stream's window of frames and the geometry of its frames.
+    struct WINDOW_20NM
+    {
+        uint32_t first = 0;  // the window's first CRAM frame
+        uint32_t dra0 = 0, dra123 = 0, c = 0, d = 0, f = 0;
+        uint32_t bs_bit_size = 0;
+    };
+    // One error bit of a 20nm injection: its frame, bitstream and EDCRC bit.
+    struct FRAME_ERROR_20NM
+    {
+        uint32_t frame, bs_bit, edcrc_bit;
+    };
+    void get_20nm_window_geometry(uint32_t active, const std::vector<PGMIO_BIT_VECTOR>& blocks, uint32_t bs_frame,
+                                  uint32_t frame_count, WINDOW_20NM& w) const;
+    // The walk of a 20nm stream over the blocks: the header and what follows
+    // it up to the CRAM frames (EMODE2 replaced by 0, 0, emode2, 2), the
+    // window at CRAM frame first (written by window, which answers the CRAM
+    // frames it used), the footer block and all after it.
+    static void walk_20nm_blocks(const std::vector<PGMIO_BIT_VECTOR>& blocks, uint32_t first, uint32_t emode2,
+                                 bool injection, std::vector<uint32_t>& data, uint32_t& data_size,
+                                 const std::function<uint32_t(size_t)>& window);
+    static void open_20nm_stream(std::vector<uint32_t>& data, uint32_t& data_size, uint32_t first);
+    static void check_window_block(const PGMIO_BIT_VECTOR& block, uint32_t frame);
+    static void set_20nm_error_bit(std::vector<uint32_t>& data, size_t marker_at, const WINDOW_20NM& w,
+                                   uint64_t frame_bits, uint32_t bs_error);
+    // The change of the frame's check value an EDCRC bit makes.
+    static uint32_t edcrc_check_change(const WINDOW_20NM& w, uint32_t edcrc_bit);
+    // The injection window at blocks[at]; the CRAM frames it used.
+    static uint32_t write_20nm_window(std::vector<uint32_t>& data, uint32_t& data_size,
+                                      const std::vector<PGMIO_BIT_VECTOR>& blocks, size_t at, const WINDOW_20NM& w,
+                                      uint32_t read_count, uint32_t write_count, uint32_t frame_count,
+                                      const std::vector<FRAME_ERROR_20NM>& errors);
+    static void write_20nm_scrub_frame(std::vector<uint32_t>& data, uint32_t& data_size,
+                                       const PGMIO_BIT_VECTOR& block, uint32_t cram_index, uint32_t frame,
+                                       uint32_t bs_frame, const WINDOW_20NM& w);
 };

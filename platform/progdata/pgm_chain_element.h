@@ -260,6 +260,17 @@ public:
     // Checksum of the programming data (PGMIO_BITFIELD::get_checksum); 0
     // without data. The flag is not used: the value is always computed.
     uint32_t get_checksum(bool recompute) const;
+    // Fault injection (pgm_chain_element_fault_injection.cpp): what the
+    // element's SRAM object file gives (packets 70 and 71 of
+    // pgm_programming_data.h); 0, false or null without them.
+    const std::vector<PGMIO_BIT_VECTOR>* get_cram_bit_vector_list() const;
+    uint32_t get_pr_read_count() const;
+    uint32_t get_pr_write_count() const;
+    uint32_t get_edcrc_div() const;
+    bool internal_scrubbing_enable() const;
+    uint32_t get_minimum_emr_interval() const;
+    bool get_cram_pr_fail_to_write_last_frame() const;
+
     // What the element's file says of itself: its CRC (the last two bytes of
     // a container file, low byte first; 0 without a readable file), the tool
     // that made it (the text packet up to its first blank) and what from

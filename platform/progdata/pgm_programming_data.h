@@ -31,13 +31,28 @@
 //       closed by a zero byte
 //   22  CPLD options (.pof of a flash CPLD, only when not 0): a 32-bit word
 //       of PGMIO_CPLD_OPTION bits
+//   70  fault-injection settings (.sof of a device that supports fault
+//       injection, at most once): six 32-bit words: the partial-
+//       reconfiguration read count and write count (zero words the
+//       device's configuration controller needs before and after a frame
+//       write), the EDCRC divisor (low 10 bits), internal scrubbing (0 off,
+//       1 on), the minimum EMR interval in microseconds (the detection time
+//       of one frame), and flags (bit 0: partial reconfiguration cannot
+//       write the last frame; the other bits 0)
+//   71  bitstream block (.sof, one packet per block, in bitstream order):
+//       32-bit block type (NPCF_BLOCK_TYPE of pgm_ddb_npcf_names.h), 32-bit frame type (3 core
+//       frame, 4 HLC4 core frame, 0 for blocks that are no frame), 32-bit
+//       bit count (a non-zero multiple of 32), then the block's words; the
+//       configuration frames (CRAM) of the design as the fault-injection IP
+//       rewrites them
 //    8  CRC, always the last packet: two bytes, CRC-16/X-25 (polynomial
 //       0x1021 reflected, start 0xFFFF, final complement) over every byte of
 //       the file before them, this packet's six header bytes included; low
 //       byte first
 //
 // Packets of other tags are kept as they are and ignored. A .sof holds 1, 2,
-// optionally 3 and 4, exactly one configuration-data packet, then 8. A .pof
+// optionally 3 and 4, exactly one configuration-data packet, optionally 70
+// and 71s, then 8. A .pof
 // holds 1, 2, optionally 3 and 4, one or more memory blocks of distinct kinds,
 // then 8; only flash blocks (kind 7) repeat, one per flash behind a parallel
 // flash loader, each at a start address of its own. A .jic holds 1, 2, 21, one memory block of kind 7, optionally the
@@ -163,12 +178,57 @@ enum PGMIO_CPLD_OPTION : uint32_t
     PGMIO_CPLD_REVISION_0 = 0x4,
 };
 
+// Fault-injection settings of a design (packet 70).
+constexpr uint32_t PGMIO_FI_CANNOT_WRITE_LAST_FRAME = 0x1;
+struct PGMIO_FI_SETTINGS
+{
+    uint32_t pr_read_count = 0;
+    uint32_t pr_write_count = 0;
+    uint32_t edcrc_divisor = 0;
+    uint32_t internal_scrubbing = 0;
+    uint32_t minimum_emr_interval = 0;
+    uint32_t flags = 0;
+};
+
+// Frame types of a block.
+constexpr uint32_t PGMIO_CORE_FRAME = 3;
+constexpr uint32_t PGMIO_CORE_HLC4_FRAME = 4;
+
 // One block of programming data.
 struct PGMIO_SECTION
 {
     uint32_t kind = PGM_POF_BLOCK_CONFIG;
     uint32_t address = 0;  // start byte address in the memory
     PGM_BIT_ARRAY data;
+};
+
+// A bit stream for a download: get_n_bits() bits of data; the buffer holds
+// 32 more bits (all ones) behind them, which a JTAG shift sends along.
+class PGMIO_BIT_VECTOR
+{
+public:
+    PGMIO_BIT_VECTOR();
+    uint64_t get_n_bits() const;
+    const uint8_t* get_base_address() const;
+    // Appends bits (count of them from bit 0 of the bytes), or ones.
+    void append(const uint8_t* bytes, uint64_t count);
+    void append_ones(uint64_t count);
+    // Word i of the bits (32 bits, little-endian, from byte 4i); i must lie
+    // below get_n_bits() / 32.
+    uint32_t get_word(uint64_t i) const;
+    // Fault injection: the bitstream block the bits are a frame of (an
+    // NPCF_BLOCK_TYPE: CB_HEADER2 6, EMODE2 21, CRAM 37, ERAM 38,
+    // DYN_OB_PAD 40; 0 none) and the frame's type (3 or 4; 0 none).
+    uint32_t get_block_type() const { return m_block_type; }
+    void set_block_type(uint32_t type) { m_block_type = type; }
+    uint32_t get_frame_type() const { return m_frame_type; }
+    void set_frame_type(uint32_t type) { m_frame_type = type; }
+
+private:
+    uint32_t m_block_type = 0;
+    uint32_t m_frame_type = 0;
+    uint64_t m_n_bits;
+    std::vector<uint8_t> m_bytes;  // m_n_bits + 32 bits, rounded up to bytes
 };
 
 // The contents of one programming file.
@@ -241,6 +301,13 @@ public:
     // checksum the command line shows for a file. 0 when there is no data.
     uint32_t get_checksum() const;
 
+    // Fault injection (.sof, packets 70 and 71): the settings (null when the
+    // file carries none) and the design's bitstream blocks in order.
+    const PGMIO_FI_SETTINGS* get_fi_settings() const;
+    void set_fi_settings(const PGMIO_FI_SETTINGS& settings);
+    const std::vector<PGMIO_BIT_VECTOR>& get_cram_blocks() const { return m_cram_blocks; }
+    void add_cram_block(const PGMIO_BIT_VECTOR& block) { m_cram_blocks.push_back(block); }
+
 private:
     PGMIO_FILE_KIND m_kind = PGMIO_FILE_UNKNOWN;
     std::string m_device_name;
@@ -255,33 +322,11 @@ private:
     PGM_BIT_ARRAY m_fuses;
     uint32_t m_cpld_options = 0;
     std::vector<uint8_t> m_jam;  // a STAPL program's byte code
+    bool m_has_fi_settings = false;
+    PGMIO_FI_SETTINGS m_fi_settings;
+    std::vector<PGMIO_BIT_VECTOR> m_cram_blocks;
 };
 
-// A bit stream for a download: get_n_bits() bits of data; the buffer holds
-// 32 more bits (all ones) behind them, which a JTAG shift sends along.
-class PGMIO_BIT_VECTOR
-{
-public:
-    PGMIO_BIT_VECTOR();
-    uint64_t get_n_bits() const;
-    const uint8_t* get_base_address() const;
-    // Appends bits (count of them from bit 0 of the bytes), or ones.
-    void append(const uint8_t* bytes, uint64_t count);
-    void append_ones(uint64_t count);
-    // Fault injection: the bitstream block the bits are a frame of (an
-    // NPCF_BLOCK_TYPE: CB_HEADER2 6, EMODE2 21, CRAM 37, ERAM 38,
-    // DYN_OB_PAD 40; 0 none) and the frame's type (3 or 4; 0 none).
-    uint32_t get_block_type() const { return m_block_type; }
-    void set_block_type(uint32_t type) { m_block_type = type; }
-    uint32_t get_frame_type() const { return m_frame_type; }
-    void set_frame_type(uint32_t type) { m_frame_type = type; }
-
-private:
-    uint32_t m_block_type = 0;
-    uint32_t m_frame_type = 0;
-    uint64_t m_n_bits;
-    std::vector<uint8_t> m_bytes;  // m_n_bits + 32 bits, rounded up to bytes
-};
 
 // Frames a device's configuration stream in place (the layout above): the
 // header for the device's IDCODE, the frame CRCs and the padding; the data

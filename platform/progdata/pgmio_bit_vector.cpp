@@ -39,3 +39,9 @@ void PGMIO_BIT_VECTOR::append_ones(uint64_t count)
     m_n_bits += count;
     m_bytes.resize((m_n_bits + 32 + 7) / 8, 0xFF);
 }
+
+uint32_t PGMIO_BIT_VECTOR::get_word(uint64_t i) const
+{
+    const uint8_t* at = m_bytes.data() + 4 * i;
+    return uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24;
+}

@@ -1,5 +1,7 @@
 #include "pgm_programming_data.h"
 
+#include "pgmio_fault_injection.h"
+
 #include "progdata_msgs.h"
 #include "progdata_util.h"
 
@@ -155,6 +157,12 @@ public:
         put32(m_out, bits.n_bits());
         if (bits.n_bytes() != 0)
             m_out.insert(m_out.end(), bits.get_data(), bits.get_data() + bits.n_bytes());
+    }
+
+    void raw(uint16_t tag, const std::vector<uint8_t>& data)
+    {
+        begin(tag, static_cast<uint32_t>(data.size()));
+        m_out.insert(m_out.end(), data.begin(), data.end());
     }
 
     std::vector<uint8_t> finish()
@@ -376,6 +384,11 @@ bool parse_packets(const std::vector<PACKET>& packets, PGMIO_FILE_KIND kind, PGM
                 return error = "a JTAG indirect configuration file holds a block that is no flash image", false;
             out.add_section(header[0], header[1], bits);
             break;
+        case PGMIO_TAG_FI_SETTINGS:
+        case PGMIO_TAG_FI_BLOCK:
+            if (!pgmio_read_fi_packet(packet, kind, out, error))
+                return false;
+            break;
         default:
             break;  // packets of other tags are kept by their writers, not read here
         }
@@ -493,6 +506,8 @@ std::vector<uint8_t> PGMIO_CONTAINER::build(const PGMIO_BITFIELD& bitfield)
         else
             writer.data(TAG_MEMORY_BLOCK, section.kind, section.address, section.data.n_bits(), section.data);
     }
+    for (const auto& [tag, data] : pgmio_fi_packets(bitfield))
+        writer.raw(tag, data);
     return writer.finish();
 }
 

@@ -1,5 +1,6 @@
 // pgmfile: makes programming files for a device from a raw bitstream or
 // seeded random data, and prints what a programming file holds.
+#include "pgmfile_fault_injection.h"
 #include "pgmfile_fid.h"
 #include "progdata.h"
 
@@ -42,7 +43,11 @@ void usage()
                  "design-security key (from --input, the key's bytes, or seeded), its fuse bits, the\n"
                  "device type (bit 0x80: exclusive-secure) and the TCK frequency of the key programming.\n"
                  "A flash CPLD's .pof holds its configuration and user flash; --cpld-options sets its\n"
-                 "option word (1 real-time ISP, 2 automotive grade, 4 revision-0 silicon).\n");
+                 "option word (1 real-time ISP, 2 automotive grade, 4 revision-0 silicon).\n"
+                 "The .sof of a frame-based device that supports fault injection also holds the\n"
+                 "design's CRAM frames and fault-injection settings: --edcrc-divisor N,\n"
+                 "--internal-scrubbing 0|1, --emr-interval US, --pr-read N, --pr-write N,\n"
+                 "--last-frame-unwritable 0|1.\n");
 }
 
 struct OPTIONS
@@ -66,6 +71,8 @@ struct OPTIONS
     uint32_t fuse_bits = 32;
     uint32_t design_tag = PGM_DESIGN_USER;
     uint32_t cpld_options = 0;
+    PGMIO_FI_SETTINGS fault_injection = pgmfile_fault_injection_defaults();
+    bool fault_injection_given = false;
 };
 
 bool parse_design(const std::string& name, uint32_t& tag)
@@ -138,6 +145,8 @@ bool parse_make(int argc, char** argv, OPTIONS& o)
             ;
         else if (arg == "--cpld-options" && parse_number(value, number) && number <= 0x7)
             o.cpld_options = static_cast<uint32_t>(number);
+        else if (bool ok = false; pgmfile_fault_injection_option(arg, value, o.fault_injection, ok) && ok)
+            o.fault_injection_given = true;
         else
             return std::fprintf(stderr, "pgmfile: unknown option or bad value: %s %s\n", arg.c_str(), value.c_str()),
                    false;
@@ -399,7 +408,13 @@ int make(int argc, char** argv)
         if (o.seeded)
             mark_unfinalised(*device, block_kind, block);
         data.add_section(block_kind, 0, block);
+        if (kind == PGMIO_FILE_SOF && !pgmfile_add_fault_injection(*device, block, o.fault_injection, data, error))
+            return std::fprintf(stderr, "pgmfile: %s\n", error.c_str()), EXIT_FAILED;
     }
+    if (o.fault_injection_given && data.get_fi_settings() == nullptr)
+        return std::fprintf(stderr, "pgmfile: the fault-injection options belong to the .sof of a frame-based "
+                                    "device that supports fault injection\n"),
+               EXIT_REFUSED;
     if (!PGMIO_CONTAINER::write_file(o.output, data))
         return EXIT_FAILED;
     std::printf("Wrote %s for %s, checksum %08X\n", o.output.c_str(), o.device.c_str(), data.get_checksum());
@@ -443,6 +458,7 @@ int print(const std::string& path)
         std::printf("Block %u: kind %u, address 0x%08X, %u bits, CRC-32 %08X\n", i, s.kind, s.address,
                     s.data.n_bits(), one.get_checksum());
     }
+    pgmfile_print_fault_injection(data);
     std::printf("Checksum: %08X\n", data.get_checksum());
     return 0;
 }

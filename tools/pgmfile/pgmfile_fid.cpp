@@ -17,25 +17,70 @@ const uint32_t FRAME_BITS_MAX = 1024;
 const uint32_t PHANTOMS_PER_FRAME = 8;
 const uint32_t SECTOR_FRAMES = 1024;
 const uint32_t SECTOR_FRAME_BITS = 1024;
-// The bitstream frame of a device starts with a header frame and each
-// frame with a header word.
+// The bitstream of a device starts with a header frame. A 28nm bitstream
+// frame holds a marker word and six words of padding before its EDCRC bits
+// and three words after them; a 20nm frame's data arrays start
+// with one header word's worth of bits and end with the frame's check value
+// (the last 32 bits).
 const uint32_t BS_FRAME_OFFSET = 1;
-const uint32_t BS_BIT_OFFSET = 32;
+const uint32_t BS_BIT_OFFSET_28NM = 192;
+const uint32_t BS_TAIL_BITS_28NM = 96;
+const uint32_t BS_BIT_OFFSET_20NM = 32;
+const uint32_t BS_TAIL_BITS_20NM = 32;
 const uint32_t ENTRIES_PER_FRAME = 4;
 const uint32_t SMH_CHECK_POLYNOMIAL = 0xE2AD894C;
 
-struct GEOMETRY
+uint32_t round_up(uint32_t value, uint32_t unit)
 {
-    FIDQ_FID fid;
-    FIDQ_FID_TYPE1 type1;
-    FIDQ_FID_TYPE2 type2;
-};
+    return (value + unit - 1) / unit * unit;
+}
+
+bool write_bytes(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    if (out)
+        return true;
+    std::fprintf(stderr, "pgmfile: can't write %s\n", path.c_str());
+    return false;
+}
+
+// Seeded entries: a few sensitive bits of each frame (each frame of each
+// sector), each in one of the map's regions.
+void pick_entries(const PGMFILE_FID_GEOMETRY& g, uint32_t seed, FIDQ_SMH& smh)
+{
+    std::mt19937 random(seed);
+    auto frame_entries = [&](uint32_t sector, uint32_t frame, uint32_t frame_bits, const std::vector<uint32_t>& skip) {
+        std::vector<uint32_t> chosen;
+        while (chosen.size() < ENTRIES_PER_FRAME)
+        {
+            const uint32_t bit = random() % frame_bits;
+            if (std::find(skip.begin(), skip.end(), bit) == skip.end() &&
+                std::find(chosen.begin(), chosen.end(), bit) == chosen.end())
+                chosen.push_back(bit);
+        }
+        std::sort(chosen.begin(), chosen.end());
+        for (uint32_t bit : chosen)
+            smh.entries.push_back({sector, frame, bit, 1u << (random() % smh.region_count)});
+    };
+    if (g.fid.type2 != nullptr)
+    {
+        for (const FIDQ_SECTOR& sector : g.type2.sectors)
+            for (uint32_t frame = 0; frame < sector.infos[0].frames; ++frame)
+                frame_entries(sector.infos[0].index, frame, sector.infos[0].bits_per_frame, {});
+        return;
+    }
+    for (uint32_t frame = 0; frame < g.type1.edcrc_frame_size; ++frame)
+        frame_entries(0, frame, g.type1.edcrc_bit_size, g.type1.phantom_bits);
+}
+
+}  // namespace
 
 // The geometry this tool gives a device: frames of the largest power of
 // two up to 1024 image bits that divides its configuration bits, eight
 // phantom bits spread over each frame; the sector family in sectors of
 // 1024 frames of 1024 bits.
-bool geometry_of(const PGM_DEVICE& device, GEOMETRY& g, std::string& error)
+bool pgmfile_fid_geometry(const PGM_DEVICE& device, PGMFILE_FID_GEOMETRY& g, std::string& error)
 {
     const PGM_DEVICE_INFO& info = device.get_device_info();
     const uint64_t bits = device.get_configuration_bit_count();
@@ -66,64 +111,32 @@ bool geometry_of(const PGM_DEVICE& device, GEOMETRY& g, std::string& error)
     t.edcrc_frame_size = t.img_frame_size;
     t.edcrc_bit_size = image + PHANTOMS_PER_FRAME;
     t.bs_frame_offset = BS_FRAME_OFFSET;
-    t.bs_bit_offset = BS_BIT_OFFSET;
     t.bs_frame_size = t.edcrc_frame_size + BS_FRAME_OFFSET;
-    t.bs_bit_size = t.edcrc_bit_size + 2 * BS_BIT_OFFSET;
+    if (g.fid.algo_type == 2)
+    {
+        // Four data arrays of DRA0 words' worth of bits: bs_bit_size / 128.
+        t.bs_bit_offset = BS_BIT_OFFSET_20NM;
+        t.bs_bit_size = round_up(BS_BIT_OFFSET_20NM + t.edcrc_bit_size + BS_TAIL_BITS_20NM, 128);
+    }
+    else
+    {
+        t.bs_bit_offset = BS_BIT_OFFSET_28NM;
+        t.bs_bit_size = round_up(32 + BS_BIT_OFFSET_28NM + t.edcrc_bit_size, 32) + BS_TAIL_BITS_28NM;
+    }
     for (uint32_t k = 0; k < PHANTOMS_PER_FRAME; ++k)
         t.phantom_bits.push_back(k * (t.edcrc_bit_size / PHANTOMS_PER_FRAME) + 3);
     g.fid.type1 = &t;
     return true;
 }
 
-bool write_bytes(const std::string& path, const std::vector<uint8_t>& bytes)
-{
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    if (out)
-        return true;
-    std::fprintf(stderr, "pgmfile: can't write %s\n", path.c_str());
-    return false;
-}
-
-// Seeded entries: a few sensitive bits of each frame (each frame of each
-// sector), each in one of the map's regions.
-void pick_entries(const GEOMETRY& g, uint32_t seed, FIDQ_SMH& smh)
-{
-    std::mt19937 random(seed);
-    auto frame_entries = [&](uint32_t sector, uint32_t frame, uint32_t frame_bits, const std::vector<uint32_t>& skip) {
-        std::vector<uint32_t> chosen;
-        while (chosen.size() < ENTRIES_PER_FRAME)
-        {
-            const uint32_t bit = random() % frame_bits;
-            if (std::find(skip.begin(), skip.end(), bit) == skip.end() &&
-                std::find(chosen.begin(), chosen.end(), bit) == chosen.end())
-                chosen.push_back(bit);
-        }
-        std::sort(chosen.begin(), chosen.end());
-        for (uint32_t bit : chosen)
-            smh.entries.push_back({sector, frame, bit, 1u << (random() % smh.region_count)});
-    };
-    if (g.fid.type2 != nullptr)
-    {
-        for (const FIDQ_SECTOR& sector : g.type2.sectors)
-            for (uint32_t frame = 0; frame < sector.infos[0].frames; ++frame)
-                frame_entries(sector.infos[0].index, frame, sector.infos[0].bits_per_frame, {});
-        return;
-    }
-    for (uint32_t frame = 0; frame < g.type1.edcrc_frame_size; ++frame)
-        frame_entries(0, frame, g.type1.edcrc_bit_size, g.type1.phantom_bits);
-}
-
-}  // namespace
-
 int pgmfile_make_fid(const std::string& device_name, const std::string& output)
 {
     const PGM_DEVICE* device = PGM_DEVICE_INDEX::lookup_device(device_name);
-    GEOMETRY g;
+    PGMFILE_FID_GEOMETRY g;
     std::string error;
     if (device == nullptr)
         error = "device " + device_name + " is not in the device database";
-    if (device == nullptr || !geometry_of(*device, g, error))
+    if (device == nullptr || !pgmfile_fid_geometry(*device, g, error))
         return std::fprintf(stderr, "pgmfile: %s\n", error.c_str()), PGMFILE_EXIT_REFUSED;
     if (!write_bytes(output, FIDQ_FILES::build_fid(g.fid, "pgmfile " + device->get_name())))
         return PGMFILE_EXIT_FAILED;
@@ -138,9 +151,9 @@ int pgmfile_make_smh(const std::string& sof, uint32_t seed, uint32_t regions, co
     if (!PGMIO_CONTAINER::read_file(sof, data))
         return PGMFILE_EXIT_FAILED;
     const PGM_DEVICE* device = PGM_DEVICE_INDEX::lookup_device(data.get_device_name());
-    GEOMETRY g;
+    PGMFILE_FID_GEOMETRY g;
     std::string error = "the file " + sof + " names no device of the device database";
-    if (device == nullptr || !geometry_of(*device, g, error))
+    if (device == nullptr || !pgmfile_fid_geometry(*device, g, error))
         return std::fprintf(stderr, "pgmfile: %s\n", error.c_str()), PGMFILE_EXIT_REFUSED;
     if (data.get_cff_bit_count() != g.fid.config_bits)
         return std::fprintf(stderr, "pgmfile: %s holds no configuration image of %s\n", sof.c_str(),
@@ -172,9 +185,9 @@ int pgmfile_fid_files(const std::string& folder)
     std::filesystem::create_directories(folder, code);
     for (const PGM_DEVICE* device : PGM_DEVICE_INDEX::get_device_list())
     {
-        GEOMETRY g;
+        PGMFILE_FID_GEOMETRY g;
         std::string error;
-        if (!geometry_of(*device, g, error))
+        if (!pgmfile_fid_geometry(*device, g, error))
             continue;
         if (!write_bytes(folder + "/" + g.fid.name + ".fid", FIDQ_FILES::build_fid(g.fid, "pgmfile " + g.fid.name)))
             return PGMFILE_EXIT_FAILED;

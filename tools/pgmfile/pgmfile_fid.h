@@ -1,8 +1,12 @@
 // pgmfile's fault-injection kinds (pgmfile_fid.cpp).
 #pragma once
 
+#include "fidassist.h"
+
 #include <cstdint>
 #include <string>
+
+class PGM_DEVICE;
 
 constexpr int PGMFILE_EXIT_REFUSED = 2;
 constexpr int PGMFILE_EXIT_FAILED = 3;
@@ -14,3 +18,13 @@ int pgmfile_make_smh(const std::string& sof, uint32_t seed, uint32_t regions, co
                      const std::string& output);
 // The .fid of every such device of the database, into the folder.
 int pgmfile_fid_files(const std::string& folder);
+
+// The error-detection geometry this tool gives a device that supports fault
+// injection (the .fid it writes); false with the reason for any other.
+struct PGMFILE_FID_GEOMETRY
+{
+    FIDQ_FID fid;
+    FIDQ_FID_TYPE1 type1;
+    FIDQ_FID_TYPE2 type2;
+};
+bool pgmfile_fid_geometry(const PGM_DEVICE& device, PGMFILE_FID_GEOMETRY& g, std::string& error);

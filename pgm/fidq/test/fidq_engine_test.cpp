@@ -115,7 +115,7 @@ TEST_F(FidqEngineMemory, ResetsKeepTheEmrTextAndTheMailboxOpenFlag)
     m_engine.m_sld_info[0].found_ip = true;
     m_engine.m_sld_info[0].silicon_id = 0x1234;
     m_engine.m_error_info[1].total_error = 3;
-    m_engine.m_error_info[1].frame = {1, 2, 3};
+    m_engine.m_error_info[1].frame_array = {1, 2, 3};
     m_engine.reset_emr_info();
     m_engine.reset_sld_info();
     m_engine.reset_error_info(false);
@@ -125,7 +125,7 @@ TEST_F(FidqEngineMemory, ResetsKeepTheEmrTextAndTheMailboxOpenFlag)
     EXPECT_FALSE(m_engine.m_sld_info[0].found_ip);
     EXPECT_EQ(m_engine.m_sld_info[0].silicon_id, 0u);
     EXPECT_EQ(m_engine.m_error_info[1].total_error, 0u);
-    EXPECT_TRUE(m_engine.m_error_info[1].frame.empty());
+    EXPECT_TRUE(m_engine.m_error_info[1].frame_array.empty());
 }
 
 TEST_F(FidqEngineMemory, ASecondAllocationAndAResetWithoutRecordsAreBrokenInvariants)

@@ -72,10 +72,7 @@ TEST_F(FidqManagerSmh, CheckValueAgreesWithCrcmod)
     const std::string script = "import crcmod,sys\n"
                                "f = crcmod.mkCrcFun(0x13291B547, rev=True, initCrc=0, xorOut=0)\n"
                                "print('%08X %08X' % (f(b'123456789'), f(open(sys.argv[1], 'rb').read())))\n";
-    THR_PROCESS_OPTIONS options;
-    options.capture_output = true;
-    THR_PROCESS_RESULT result;
-    thr_run_process({"/usr/bin/python3", "-c", script, image}, options, result);
+    const THR_PROCESS_RESULT result = fidq_run_python(script, {image});
     ASSERT_EQ(result.status, 0) << result.error_output;
     FIDQ_SMH map;
     std::string error;
@@ -120,8 +117,19 @@ TEST_F(FidqManagerSmh, TheStandAloneReaderIsForAManagerWithoutAChain)
     EXPECT_FALSE(msg_run_guarded([&] { m_manager.set_regtest_smh(map); }));
     EXPECT_EQ(capture.of_kind(MSG_KIND_INTERNAL_ERROR).back().text, "m_assistant_list.size() == 0");
     FIDQ_MANAGER alone;
+    EXPECT_FALSE(msg_run_guarded([&] { alone.get_smh_revision(); }));
+    EXPECT_EQ(capture.of_kind(MSG_KIND_INTERNAL_ERROR).back().text, "m_regtest_assistant != NULL");
     EXPECT_EQ(alone.set_regtest_smh(map), FIDQ_SMH_OK);
-    EXPECT_EQ(alone.m_regtest_assistant->get_smh_revision(), 1u);
+    EXPECT_EQ(alone.get_smh_revision(), 1u);
+    FIDQ_SMH read;
+    std::string error;
+    const std::vector<uint8_t> bytes = bytes_of(map);
+    ASSERT_TRUE(FIDQ_FILES::parse_smh(bytes.data(), bytes.size(), read, error)) << error;
+    const FIDQ_SMH_ENTRY& entry = read.entries.at(5);
+    EXPECT_EQ(alone.get_smh_region(entry.frame, entry.bit), entry.mask) << "the regression queries read the map";
+    uint32_t frames = 7, bits = 7;
+    EXPECT_FALSE(alone.get_sector_info(0, frames, bits)) << "a reader without a device knows no sector";
+    EXPECT_EQ(frames, 0u);
 }
 
 }  // namespace

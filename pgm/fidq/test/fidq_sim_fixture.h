@@ -9,17 +9,32 @@
 
 #include "debughub.h"
 #include "genutil.h"
+#include "threads.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <tuple>
 #include <unistd.h>
 
 const unsigned BOARD_ID = 41;
+
+// The peer programs' Python (Debian's, with crcmod): a script's output.
+inline THR_PROCESS_RESULT fidq_run_python(const std::string& script, const std::vector<std::string>& arguments = {})
+{
+    std::vector<std::string> command{"/usr/bin/python3", "-c", script};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    THR_PROCESS_OPTIONS options;
+    options.capture_output = true;
+    THR_PROCESS_RESULT result;
+    thr_run_process(command, options, result);
+    return result;
+}
 
 // A known device (a CPLD: no programming-file id to read, which the
 // server's unknown instruction lengths would not let through), one the
@@ -175,11 +190,44 @@ protected:
     {
         return fidq_open_hub(m_manager, hub, index);
     }
+    // Attaches the device's design and a map made by pgmfile whose entries
+    // are replaced by the given ones (the check value stays the design's).
+    void attach_with_map(unsigned device, const std::string& name, std::vector<FIDQ_SMH_ENTRY> entries,
+                         const std::string& options = "")
+    {
+        const std::string sof = make_file(name, name + ".sof", options);
+        ASSERT_TRUE(m_manager.set_programming_file(int(device), FIO_PATH(sof)));
+        const std::string smh = m_root + "/" + name + ".smh";
+        const std::string command = std::string(ZENTREL_BINARY_DIR) + "/bin/pgmfile make --kind smh --sof " + sof +
+                                    " --seed 1 -o " + smh + " > /dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(FIDQ_FILES::read_bytes(smh, bytes));
+        FIDQ_SMH map;
+        std::string error;
+        ASSERT_TRUE(FIDQ_FILES::parse_smh(bytes.data(), bytes.size(), map, error)) << error;
+        std::sort(entries.begin(), entries.end(), [](const FIDQ_SMH_ENTRY& a, const FIDQ_SMH_ENTRY& b) {
+            return std::tie(a.sector, a.frame, a.bit) < std::tie(b.sector, b.frame, b.bit);
+        });
+        map.entries = entries;
+        bytes = FIDQ_FILES::build_smh(map, "test");
+        std::ofstream(smh, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        ASSERT_EQ(m_manager.set_smh(device, smh), FIDQ_SMH_OK);
+    }
     // Attaches the file, marks the device for Program.
     void attach_for_programming(const std::string& file, uint32_t active)
     {
         ASSERT_TRUE(m_manager.set_programming_file(int(active), FIO_PATH(file)));
         m_manager.m_device_chain[active]->set_operation_mask(PGM_OP_PROGRAM);
+    }
+    // Programs the FPGA with a design of the IP on hub node 0 and hands the
+    // chain to the engine.
+    void program_ip_design(FIDQ_ENGINE& engine)
+    {
+        attach_for_programming(make_file("ZT1A", "design.sof", "--hub 1"), 0);
+        ASSERT_TRUE(m_manager.start_programming(true));
+        engine.m_manager = &m_manager;
+        engine.m_device_chain = &m_manager.m_device_chain;
     }
 };
 
@@ -191,10 +239,7 @@ protected:
     void SetUp() override
     {
         FidqManagerFiip::SetUp();
-        attach_for_programming(make_file("ZT1A", "design.sof", "--hub 1"), 0);
-        ASSERT_TRUE(m_manager.start_programming(true));
-        m_engine.m_manager = &m_manager;
-        m_engine.m_device_chain = &m_manager.m_device_chain;
+        program_ip_design(m_engine);
         m_engine.mem_new_member();
         FIDQ_SLD_INFO& fpga = m_engine.m_sld_info[0];
         SLD_HUB_HANDLE hub{};

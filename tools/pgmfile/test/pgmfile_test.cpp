@@ -86,6 +86,9 @@ TEST_F(Pgmfile, MakesAndPrintsEveryKind)
         {{"--device", "ZT1A", "--seed", "7"}, "a.sof",
          {"Kind: SRAM Object File", "Device: ZT1A", "Block 0: kind 0, address 0x00000000, 1048576 bits"}},
         {{"--device", "ZT1A", "--seed", "7"}, "a.rbf", {"Kind: Raw Binary File", "1048576 bits"}},
+        {{"--device", "ZD10SX", "--seed", "3", "--internal-scrubbing", "1", "--emr-interval", "250"}, "fi.sof",
+         {"Fault injection: EDCRC divisor 2, internal scrubbing on, minimum EMR interval 250 us, PR read 4, write 8",
+          "Bitstream blocks: 18438, CRAM frames 18433"}},
         {{"--device", "ZQ16SA", "--seed", "1"}, "f.pof", {"Kind: Programmer Object File", "Device: ZQ16SA"}},
         {{"--device", "ZC10A", "--flash", "ZS16", "--seed", "2", "--size", "4096"}, "b.jic",
          {"Kind: JTAG Indirect Configuration File", "Flash device: ZS16",
@@ -155,6 +158,14 @@ TEST_F(Pgmfile, RefusesWhatItCannotMake)
         {{"make", "--sof", path("missing.sof"), "--seed", "1", "-o", path("x.smh")}, 3, "missing.sof"},
         {{"make", "--sof", path("d.sof"), "--seed", "1", "--regions", "17", "-o", path("x.smh")}, 2, "bad value"},
         {{"make", "--sof", path("cpld.pof"), "--seed", "1", "-o", path("x.smh")}, 2, "does not support fault injection"},
+        // The fault-injection settings of a .sof.
+        {{"make", "--device", "ZT1A", "--seed", "1", "--edcrc-divisor", "1024", "-o", path("x.sof")}, 2, "bad value"},
+        {{"make", "--device", "ZT1A", "--seed", "1", "--internal-scrubbing", "2", "-o", path("x.sof")}, 2, "bad value"},
+        {{"make", "--device", "ZT1A", "--seed", "1", "--pr-read", "-1", "-o", path("x.sof")}, 2, "bad value"},
+        {{"make", "--device", "ZT1A", "--seed", "1", "--edcrc-divisor", "3", "-o", path("x.rbf")}, 2,
+         "belong to the .sof"},
+        {{"make", "--device", "ZC10A", "--seed", "1", "--internal-scrubbing", "1", "-o", path("x.sof")}, 2,
+         "belong to the .sof of a frame-based device"},
     };
     ASSERT_EQ(pgmfile({"make", "--device", "ZM2P32", "--seed", "1", "-o", path("cpld.pof")}).status, 0);
     for (const CASE& c : cases)
@@ -168,6 +179,7 @@ TEST_F(Pgmfile, RefusesWhatItCannotMake)
     EXPECT_FALSE(fs::exists(path("x.pof")));
     EXPECT_FALSE(fs::exists(path("x.fid")));
     EXPECT_FALSE(fs::exists(path("x.smh")));
+    EXPECT_FALSE(fs::exists(path("x.rbf")));
 }
 
 TEST_F(Pgmfile, TheFpgaTakesItsStreamAndRefusesZerosAndAFlippedBit)
