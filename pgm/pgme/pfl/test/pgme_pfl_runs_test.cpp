@@ -22,6 +22,17 @@ std::string flash(unsigned seed, const std::string& extra = R"("command_set": 1,
     return R"({"width": 16, "size": 262144, "block_size": 65536, "seed": )" + std::to_string(seed) + ", " + extra + "}";
 }
 
+// An FPGA that runs the loader's design already, and one of family 14
+// that takes it over JTAG first (its configuration constants as the
+// device database gives them), which counts its loads of instruction 28.
+const char* const RUNNING_FPGA =
+    R"("name": "ZT1A", "model": "hub", "instructions": {"USER0": "0x00C", "USER1": "0x00E"})";
+const char* const FAMILY_14_FPGA = R"("name": "ZT4A016", "model": "sram_fpga", "config_bits": 1920,
+    "boundary_length": 864, "conf_done_cell": 123, "prepad_bits": 0, "chain_pad_bits": 0, "startup_clocks": 200,
+    "init_wait_us": 1000, "instructions": {"USER0": {"code": "0x00C", "length": 32}, "USER1": {"code": "0x00E", "length": 32}},
+    "sram_instructions": {"12": "0x002", "16": "0x004", "19": "0x003", "22": "0x00D", "28": "0x1D0", "38": "0x0A8",
+                          "39": "0x0A9", "40": "0x281"})";
+
 class PflRuns : public testing::Test
 {
 protected:
@@ -44,7 +55,7 @@ protected:
 
     // A board whose FPGA runs the loader node with the given keys and flashes.
     void board(const std::string& keys, const std::vector<std::string>& flashes, const std::string& node_kind = "pfl",
-               const std::string& fpga = R"("name": "ZT1A")")
+               const std::string& fpga = RUNNING_FPGA)
     {
         fs::remove_all(m_dir / "state");
         std::string list;
@@ -53,7 +64,7 @@ protected:
         m_board = (m_dir / "pfl.json").string();
         std::ofstream(m_board) << R"({"name": "pflruns", "cable": {"name": "ByteLancer II", "port": "USB-63", "id": 63,
             "jtag_clock": 24000000},
-            "devices": [{)" << fpga << R"(, "model": "hub", "instructions": {"USER0": "0x00C", "USER1": "0x00E"},
+            "devices": [{)" << fpga << R"(,
                          "hub": {"nodes": [{"kind": ")" << node_kind << R"(", )" << keys
                                << (keys.empty() ? "" : ", ") << R"("flashes": [)" << list << "]}]}}]}";
         ::setenv("ZENTREL_SIM_BOARDS", m_board.c_str(), 1);
@@ -114,7 +125,8 @@ TEST_F(PflRuns, ExamineWritesEveryFlashToFlashExaminePofTwice)
 
 // With --initcfg the release reconfigures the FPGA once: by the IP's request,
 // or, for families 14, 16 and 18, by their JTAG instruction 28 (0x1D0, which
-// the board counts); without it nothing reconfigures.
+// the SRAM FPGA counts; it takes the loader's design first); without it
+// nothing reconfigures.
 TEST_F(PflRuns, InitiateConfigurationReconfiguresTheFpgaOnRelease)
 {
     struct ROW
@@ -124,15 +136,26 @@ TEST_F(PflRuns, InitiateConfigurationReconfiguresTheFpgaOnRelease)
         const char* reconfigured;
         const char* loaded;
     } rows[] = {
-        {R"("name": "ZT1A")", false, "reconfigurations 0", nullptr},
-        {R"("name": "ZT1A")", true, "reconfigurations 1", nullptr},
-        {R"("name": "ZT4A016", "counted": "0x1D0")", false, "reconfigurations 0", "loads of 0x1D0 0"},
-        {R"("name": "ZT4A016", "counted": "0x1D0")", true, "reconfigurations 0", "loads of 0x1D0 1"},
+        {RUNNING_FPGA, false, "reconfigurations 0", nullptr},
+        {RUNNING_FPGA, true, "reconfigurations 1", nullptr},
+        {FAMILY_14_FPGA, false, "reconfigurations 0", "initiate configuration (28) 0 loads"},
+        {FAMILY_14_FPGA, true, "reconfigurations 0", "initiate configuration (28) 1 loads"},
     };
+    const std::string design = (m_dir / "loader.sof").string();
+    ASSERT_EQ(zentrel_run_in(m_dir, {zentrel_program("pgmfile"), "make", "--device", "ZT4A016", "--seed", "3", "--hub",
+                                     "1", "-o", design})
+                  .status,
+              0);
     for (const ROW& row : rows)
     {
         SCOPED_TRACE(std::string(row.fpga) + (row.initcfg ? " --initcfg" : ""));
         board(R"("version": 6)", {flash(7)}, "pfl", row.fpga);
+        if (row.loaded != nullptr)
+        {
+            const ZENTREL_PROGRAM_RUN configured = zentrel_run_in(
+                m_dir, {zentrel_program("zentrel_pgm"), "-c", "1", "-m", "JTAG", "-o", "p;" + design + "@1"});
+            ASSERT_EQ(configured.status, 0) << configured.out << configured.err;
+        }
         std::vector<std::string> command = {zentrel_program("zentrel_pgm"), "-c", "1", "-m", "JTAG", "-o",
                                             "e;out.pof;CFI_2Mb@1"};
         if (row.initcfg)
