@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QPixmap>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
@@ -85,6 +86,14 @@ void set_test_environment()
 int main(int argc, char** argv)
 {
     set_test_environment();
+    // Each test runs as a process of its own, side by side with the others
+    // of its program: each keeps its settings in a folder of its own, so
+    // what one test stores never reaches another running at the time.
+    const QString settings_base = qEnvironmentVariable("XDG_CONFIG_HOME", QDir::tempPath());
+    QDir().mkpath(settings_base);
+    QTemporaryDir settings(settings_base + QStringLiteral("/run-XXXXXX"));
+    if (settings.isValid())
+        qputenv("XDG_CONFIG_HOME", settings.path().toUtf8());
     testing::InitGoogleTest(&argc, argv);
     char** qt_argv = VFCQ_APP::copy_argv_for_qt(argc, argv);
     VFCQ_GUI_TEST_APP app(argc, qt_argv);
