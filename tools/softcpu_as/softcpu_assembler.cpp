@@ -84,6 +84,29 @@ const ENCODING ENCODINGS[] = {
     {"ret", ENCODING::NONE, 1},
 };
 
+// The core sign-extends the immediate of addi and slti, zero-extends that
+// of the logic instructions and takes 0-31 for shifts: a value the field
+// would turn into another one is refused, not silently changed.
+bool is_shift(OPCODE op)
+{
+    return op == OP_SLLI || op == OP_SRLI || op == OP_SRAI;
+}
+
+bool immediate_fits(OPCODE op, int32_t v)
+{
+    if (is_shift(op))
+        return v >= 0 && v <= 31;
+    switch (op)
+    {
+    case OP_ADDI:
+    case OP_SLTI: return v >= -32768 && v <= 32767;
+    case OP_ANDI:
+    case OP_ORI:
+    case OP_XORI: return v >= 0 && v <= 0xFFFF;
+    default: return v >= -32768 && v <= 0xFFFF;
+    }
+}
+
 }  // namespace
 
 bool SOFTCPU_ASSEMBLER::fail(const std::string& message)
@@ -157,7 +180,9 @@ bool SOFTCPU_ASSEMBLER::value(const std::string& text, bool encode, uint32_t& re
     const std::string t = trim(text);
     if (t.rfind("%hi(", 0) == 0 || t.rfind("%lo(", 0) == 0)
     {
-        if (t.back() != ')' || !value(t.substr(4, t.size() - 5), encode, result))
+        if (t.back() != ')')
+            return fail("\"" + t + "\" is not a number or a symbol");
+        if (!value(t.substr(4, t.size() - 5), encode, result))
             return false;
         result = t[1] == 'h' ? result >> 16 : result & 0xFFFF;
         return true;
@@ -346,8 +371,9 @@ bool SOFTCPU_ASSEMBLER::instruction(const std::string& mnemonic, const std::vect
         const bool upper = found->form == ENCODING::UPPER;
         if (!reg(ops[0], a) || (!upper && !reg(ops[1], b)) || !value(ops[upper ? 1 : 2], encode, v))
             return false;
-        if (int32_t(v) < -32768 || (int32_t(v) > 0xFFFF))
-            return fail("immediate " + ops[upper ? 1 : 2] + " does not fit 16 bits");
+        if (!immediate_fits(OPCODE(found->code), int32_t(v)))
+            return fail(is_shift(OPCODE(found->code)) ? "shift " + ops[2] + " is not 0 to 31"
+                                                      : "immediate " + ops[upper ? 1 : 2] + " does not fit 16 bits");
         return emit_word(imm(OPCODE(found->code), a, b, int32_t(v)), encode);
     }
     case ENCODING::LOAD_STORE:
