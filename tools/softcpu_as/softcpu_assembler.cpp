@@ -339,6 +339,10 @@ bool SOFTCPU_ASSEMBLER::directive(const std::string& name, const std::string& op
 
 bool SOFTCPU_ASSEMBLER::instruction(const std::string& mnemonic, const std::vector<std::string>& ops, bool encode)
 {
+    // The core fetches whole words only: code after an odd-sized text
+    // would stop the processor where it begins.
+    if ((m_address & 3) != 0)
+        return fail("an instruction must start on a word boundary (.align 4)");
     if (mnemonic == "li")
     {
         // Always two words, so pass one places what follows.

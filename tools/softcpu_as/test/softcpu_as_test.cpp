@@ -97,6 +97,7 @@ TEST(SoftcpuAs, RefusalsNameTheLine)
         {"slti r1, r2, 0x8000", "line 1: immediate 0x8000 does not fit 16 bits"},
         {"andi r1, r2, -1", "line 1: immediate -1 does not fit 16 bits"},
         {"srai r1, r2, 32", "line 1: shift 32 is not 0 to 31"},
+        {".ascii \"ab\"\nnop", "line 2: an instruction must start on a word boundary (.align 4)"},
         {"li r1, %hi(0x10", "line 1: \"%hi(0x10\" is not a number or a symbol"},
         {"jmp nowhere", "line 1: \"nowhere\" is not defined"},
         {"a: nop\na: nop", "line 2: \"a\" is defined twice"},
@@ -108,7 +109,7 @@ TEST(SoftcpuAs, RefusalsNameTheLine)
         {".word 0x1zz", "line 1: \"0x1zz\" is not a number or a symbol"},
         {".word 99999999999", "line 1: \"99999999999\" is not a number or a symbol"},
         {".space 0x7FFFFFFF", "line 1: .space takes at most 16777216 bytes"},
-        {".org 0xFFFFFFFE\nnop", "line 2: the program runs past the end of the address space"},
+        {".org 0xFFFFFFFE\n.word 1", "line 2: the program runs past the end of the address space"},
     };
     for (const CASE& c : cases)
     {
