@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <iterator>
 #include <sstream>
 
 using namespace softcpu_isa;
@@ -132,6 +133,7 @@ bool SOFTCPU_ASSEMBLER::assemble(const std::string& source)
 bool SOFTCPU_ASSEMBLER::pass(const std::vector<std::string>& lines, bool encode)
 {
     m_address = 0;
+    m_placed.clear();
     m_line = 0;
     for (const std::string& raw : lines)
     {
@@ -253,10 +255,47 @@ bool SOFTCPU_ASSEMBLER::memory_operand(const std::string& text, bool encode, uin
     return true;
 }
 
+bool SOFTCPU_ASSEMBLER::place(uint64_t start, uint64_t end)
+{
+    if (start == end)
+        return true;
+    auto next = m_placed.upper_bound(start);
+    if (next != m_placed.end() && next->first < end)
+        return false;
+    if (next != m_placed.begin())
+    {
+        auto before = std::prev(next);
+        if (before->second > start)
+            return false;
+        if (before->second == start)
+        {
+            before->second = end;
+            if (next != m_placed.end() && next->first == end)
+            {
+                before->second = next->second;
+                m_placed.erase(next);
+            }
+            return true;
+        }
+    }
+    if (next != m_placed.end() && next->first == end)
+    {
+        const uint64_t joined_end = next->second;
+        m_placed.erase(next);
+        m_placed.emplace(start, joined_end);
+        return true;
+    }
+    m_placed.emplace(start, end);
+    return true;
+}
+
 bool SOFTCPU_ASSEMBLER::emit_bytes(const std::string& bytes, bool encode)
 {
     if (uint64_t(m_address) + bytes.size() > 0x100000000ull)
         return fail("the program runs past the end of the address space");
+    // A .org back over earlier bytes would silently replace them.
+    if (!place(m_address, uint64_t(m_address) + bytes.size()))
+        return fail(".org moves back over bytes already placed");
     if (encode && !bytes.empty())
         m_image.insert_data(m_address, reinterpret_cast<const unsigned char*>(bytes.data()), uint32_t(bytes.size()));
     m_address += uint32_t(bytes.size());

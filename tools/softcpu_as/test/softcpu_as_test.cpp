@@ -97,6 +97,8 @@ TEST(SoftcpuAs, RefusalsNameTheLine)
         {"slti r1, r2, 0x8000", "line 1: immediate 0x8000 does not fit 16 bits"},
         {"andi r1, r2, -1", "line 1: immediate -1 does not fit 16 bits"},
         {"srai r1, r2, 32", "line 1: shift 32 is not 0 to 31"},
+        {".org 0x100\n.word 1, 2\n.org 0x104\n.word 3", "line 4: .org moves back over bytes already placed"},
+        {".org 0x10\n.space 8\n.org 0x0\n.space 0x11", "line 4: .org moves back over bytes already placed"},
         {".ascii \"ab\"\nnop", "line 2: an instruction must start on a word boundary (.align 4)"},
         {"li r1, %hi(0x10", "line 1: \"%hi(0x10\" is not a number or a symbol"},
         {"jmp nowhere", "line 1: \"nowhere\" is not defined"},
