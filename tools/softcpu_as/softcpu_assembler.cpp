@@ -124,6 +124,7 @@ bool SOFTCPU_ASSEMBLER::assemble(const std::string& source)
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);
     m_symbols.clear();
+    m_equated.clear();
     m_image.clear();
     m_error.clear();
     m_big_endian = false;
@@ -370,6 +371,10 @@ bool SOFTCPU_ASSEMBLER::directive(const std::string& name, const std::string& op
     {
         if (parts.size() != 2 || !is_symbol_name(parts[0]) || !value(parts[1], true, v))
             return parts.size() == 2 && is_symbol_name(parts[0]) ? false : fail(".equ takes a name and a value");
+        // Like .set, .equ may give its name a new value, but not a label's.
+        if (!encode && m_symbols.count(parts[0]) != 0 && m_equated.count(parts[0]) == 0)
+            return fail("\"" + parts[0] + "\" is defined twice");
+        m_equated.insert(parts[0]);
         m_symbols[parts[0]] = v;
         return true;
     }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,7 @@ private:
 
     MEMAREA m_image;
     std::map<std::string, uint32_t> m_symbols;
+    std::set<std::string> m_equated;  // the names .equ gave their values
     uint32_t m_address = 0;
     std::map<uint64_t, uint64_t> m_placed;  // start -> end of the bytes placed in this pass
     int m_line = 0;

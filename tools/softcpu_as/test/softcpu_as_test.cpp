@@ -55,6 +55,7 @@ TEST(SoftcpuAs, InstructionsEncodeAsTheCoreDecodes)
         {"nop", {0}},
         {"li r3, 0x12345678", {imm(OP_LUI, 3, 0, 0x1234), imm(OP_ORI, 3, 3, 0x5678)}},
         {".equ base, 0x40\nli r3, base+8", {imm(OP_LUI, 3, 0, 0), imm(OP_ORI, 3, 3, 0x48)}},
+        {".equ n, 1\nori r3, r0, n\n.equ n, 2\nori r3, r0, n", {imm(OP_ORI, 3, 0, 1), imm(OP_ORI, 3, 0, 2)}},
         {"ori r3, r0, %lo(x)\n.org 0x10\nx: .word %hi(0xABCD0000)", {imm(OP_ORI, 3, 0, 0x10)}},
         {".word 1, -1 # two words", {1, 0xFFFFFFFF}},
     };
@@ -103,6 +104,7 @@ TEST(SoftcpuAs, RefusalsNameTheLine)
         {"li r1, %hi(0x10", "line 1: \"%hi(0x10\" is not a number or a symbol"},
         {"jmp nowhere", "line 1: \"nowhere\" is not defined"},
         {"a: nop\na: nop", "line 2: \"a\" is defined twice"},
+        {"a: nop\n.equ a, 5", "line 2: \"a\" is defined twice"},
         {".org 0x100\nbeq r1, r2, 0x40000000", "line 2: target 0x40000000 is out of reach or not a word"},
         {"ldw r1, 4[r2]", "line 1: \"4[r2]\" is not offset(register)"},
         {".align 3", "line 1: .align takes a power of two up to 16777216"},
