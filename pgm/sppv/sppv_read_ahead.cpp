@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <new>
 #include <sys/stat.h>
 
 namespace {
@@ -47,6 +48,19 @@ bool SPPV_READ_AHEAD::take(std::vector<char>& bytes, std::string& digest)
 }
 
 void SPPV_READ_AHEAD::run()
+{
+    // Room for the whole file may be more than the process can have: then
+    // the parser reads the file in blocks, as it does without a read-ahead
+    // (an exception leaving the thread would end the program).
+    try {
+        read_whole();
+    } catch (const std::bad_alloc&) {
+        m_whole = false;
+        std::vector<char>().swap(m_bytes);
+    }
+}
+
+void SPPV_READ_AHEAD::read_whole()
 {
     // Anything but a regular file is left unopened: opening a pipe would
     // take its bytes away from the parser.

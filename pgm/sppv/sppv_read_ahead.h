@@ -30,6 +30,7 @@ public:
 
 private:
     void run();
+    void read_whole();
 
     std::string m_path;
     std::vector<char> m_bytes;

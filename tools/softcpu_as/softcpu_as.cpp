@@ -42,6 +42,8 @@ int main(int argc, char** argv)
             std::snprintf(line, sizeof(line), " 0x%08X\n", value);
             symbols << name << line;
         }
+        // The list reaches its file only when the stream is flushed.
+        symbols.close();
         if (!symbols)
         {
             std::fprintf(stderr, "softcpu-as: cannot write %s\n", argv[3]);

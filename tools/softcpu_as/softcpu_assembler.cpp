@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <iterator>
 #include <sstream>
 
 using namespace softcpu_isa;
@@ -84,6 +85,29 @@ const ENCODING ENCODINGS[] = {
     {"ret", ENCODING::NONE, 1},
 };
 
+// The core sign-extends the immediate of addi and slti, zero-extends that
+// of the logic instructions and takes 0-31 for shifts: a value the field
+// would turn into another one is refused, not silently changed.
+bool is_shift(OPCODE op)
+{
+    return op == OP_SLLI || op == OP_SRLI || op == OP_SRAI;
+}
+
+bool immediate_fits(OPCODE op, int32_t v)
+{
+    if (is_shift(op))
+        return v >= 0 && v <= 31;
+    switch (op)
+    {
+    case OP_ADDI:
+    case OP_SLTI: return v >= -32768 && v <= 32767;
+    case OP_ANDI:
+    case OP_ORI:
+    case OP_XORI: return v >= 0 && v <= 0xFFFF;
+    default: return v >= -32768 && v <= 0xFFFF;
+    }
+}
+
 }  // namespace
 
 bool SOFTCPU_ASSEMBLER::fail(const std::string& message)
@@ -100,6 +124,7 @@ bool SOFTCPU_ASSEMBLER::assemble(const std::string& source)
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);
     m_symbols.clear();
+    m_equated.clear();
     m_image.clear();
     m_error.clear();
     m_big_endian = false;
@@ -109,6 +134,7 @@ bool SOFTCPU_ASSEMBLER::assemble(const std::string& source)
 bool SOFTCPU_ASSEMBLER::pass(const std::vector<std::string>& lines, bool encode)
 {
     m_address = 0;
+    m_placed.clear();
     m_line = 0;
     for (const std::string& raw : lines)
     {
@@ -157,7 +183,9 @@ bool SOFTCPU_ASSEMBLER::value(const std::string& text, bool encode, uint32_t& re
     const std::string t = trim(text);
     if (t.rfind("%hi(", 0) == 0 || t.rfind("%lo(", 0) == 0)
     {
-        if (t.back() != ')' || !value(t.substr(4, t.size() - 5), encode, result))
+        if (t.back() != ')')
+            return fail("\"" + t + "\" is not a number or a symbol");
+        if (!value(t.substr(4, t.size() - 5), encode, result))
             return false;
         result = t[1] == 'h' ? result >> 16 : result & 0xFFFF;
         return true;
@@ -228,10 +256,47 @@ bool SOFTCPU_ASSEMBLER::memory_operand(const std::string& text, bool encode, uin
     return true;
 }
 
+bool SOFTCPU_ASSEMBLER::place(uint64_t start, uint64_t end)
+{
+    if (start == end)
+        return true;
+    auto next = m_placed.upper_bound(start);
+    if (next != m_placed.end() && next->first < end)
+        return false;
+    if (next != m_placed.begin())
+    {
+        auto before = std::prev(next);
+        if (before->second > start)
+            return false;
+        if (before->second == start)
+        {
+            before->second = end;
+            if (next != m_placed.end() && next->first == end)
+            {
+                before->second = next->second;
+                m_placed.erase(next);
+            }
+            return true;
+        }
+    }
+    if (next != m_placed.end() && next->first == end)
+    {
+        const uint64_t joined_end = next->second;
+        m_placed.erase(next);
+        m_placed.emplace(start, joined_end);
+        return true;
+    }
+    m_placed.emplace(start, end);
+    return true;
+}
+
 bool SOFTCPU_ASSEMBLER::emit_bytes(const std::string& bytes, bool encode)
 {
     if (uint64_t(m_address) + bytes.size() > 0x100000000ull)
         return fail("the program runs past the end of the address space");
+    // A .org back over earlier bytes would silently replace them.
+    if (!place(m_address, uint64_t(m_address) + bytes.size()))
+        return fail(".org moves back over bytes already placed");
     if (encode && !bytes.empty())
         m_image.insert_data(m_address, reinterpret_cast<const unsigned char*>(bytes.data()), uint32_t(bytes.size()));
     m_address += uint32_t(bytes.size());
@@ -306,6 +371,10 @@ bool SOFTCPU_ASSEMBLER::directive(const std::string& name, const std::string& op
     {
         if (parts.size() != 2 || !is_symbol_name(parts[0]) || !value(parts[1], true, v))
             return parts.size() == 2 && is_symbol_name(parts[0]) ? false : fail(".equ takes a name and a value");
+        // Like .set, .equ may give its name a new value, but not a label's.
+        if (!encode && m_symbols.count(parts[0]) != 0 && m_equated.count(parts[0]) == 0)
+            return fail("\"" + parts[0] + "\" is defined twice");
+        m_equated.insert(parts[0]);
         m_symbols[parts[0]] = v;
         return true;
     }
@@ -314,6 +383,10 @@ bool SOFTCPU_ASSEMBLER::directive(const std::string& name, const std::string& op
 
 bool SOFTCPU_ASSEMBLER::instruction(const std::string& mnemonic, const std::vector<std::string>& ops, bool encode)
 {
+    // The core fetches whole words only: code after an odd-sized text
+    // would stop the processor where it begins.
+    if ((m_address & 3) != 0)
+        return fail("an instruction must start on a word boundary (.align 4)");
     if (mnemonic == "li")
     {
         // Always two words, so pass one places what follows.
@@ -346,8 +419,9 @@ bool SOFTCPU_ASSEMBLER::instruction(const std::string& mnemonic, const std::vect
         const bool upper = found->form == ENCODING::UPPER;
         if (!reg(ops[0], a) || (!upper && !reg(ops[1], b)) || !value(ops[upper ? 1 : 2], encode, v))
             return false;
-        if (int32_t(v) < -32768 || (int32_t(v) > 0xFFFF))
-            return fail("immediate " + ops[upper ? 1 : 2] + " does not fit 16 bits");
+        if (!immediate_fits(OPCODE(found->code), int32_t(v)))
+            return fail(is_shift(OPCODE(found->code)) ? "shift " + ops[2] + " is not 0 to 31"
+                                                      : "immediate " + ops[upper ? 1 : 2] + " does not fit 16 bits");
         return emit_word(imm(OPCODE(found->code), a, b, int32_t(v)), encode);
     }
     case ENCODING::LOAD_STORE:

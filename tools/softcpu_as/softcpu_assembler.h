@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -35,11 +36,15 @@ private:
     // False past the end of the address space.
     bool emit_word(uint32_t word, bool encode);
     bool emit_bytes(const std::string& bytes, bool encode);
+    // Notes [start, end) as placed; false when some of it already was.
+    bool place(uint64_t start, uint64_t end);
     bool fail(const std::string& message);
 
     MEMAREA m_image;
     std::map<std::string, uint32_t> m_symbols;
+    std::set<std::string> m_equated;  // the names .equ gave their values
     uint32_t m_address = 0;
+    std::map<uint64_t, uint64_t> m_placed;  // start -> end of the bytes placed in this pass
     int m_line = 0;
     bool m_big_endian = false;
     std::string m_error;

@@ -4,6 +4,7 @@
 #include "tova2_handshake.h"
 #include "tova2debug.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -222,7 +223,11 @@ int profile_write(TOVA2DEBUG* debug, uint32_t descriptor_address)
     if (outcome != OUTCOME::DONE)
     {
         std::printf("\nGMON data upload %s\n", outcome == OUTCOME::FAILED ? "failed" : "cancelled");
-        ::unlink(prepared_file.c_str());
+        // Only a file of ours goes: a device or a link named as the profile
+        // file ("/dev/null") must survive a failed upload.
+        struct stat status {};
+        if (::lstat(prepared_file.c_str(), &status) == 0 && S_ISREG(status.st_mode))
+            ::unlink(prepared_file.c_str());
         return -1;
     }
     const unsigned long tenths = (gen_get_tick_count() - start) / 100;

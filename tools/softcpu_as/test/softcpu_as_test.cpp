@@ -40,6 +40,8 @@ TEST(SoftcpuAs, InstructionsEncodeAsTheCoreDecodes)
         {"sltu r1, sp, ra", {alu(F_SLTU, 1, 27, 31)}},
         {"addi r2, r2, -1", {imm(OP_ADDI, 2, 2, -1)}},
         {"ori r4, r0, 0xFFFF", {imm(OP_ORI, 4, 0, 0xFFFF)}},
+        {"addi r4, r0, 32767\nslti r4, r0, -32768", {imm(OP_ADDI, 4, 0, 32767), imm(OP_SLTI, 4, 0, -32768)}},
+        {"slli r4, r4, 31", {imm(OP_SLLI, 4, 4, 31)}},
         {"lui r5, 0x1234", {imm(OP_LUI, 5, 0, 0x1234)}},
         {"ldw r2, 8(r3)", {imm(OP_LDW, 2, 3, 8)}},
         {"stb r2, -4(fp)", {imm(OP_STB, 2, 28, -4)}},
@@ -53,6 +55,7 @@ TEST(SoftcpuAs, InstructionsEncodeAsTheCoreDecodes)
         {"nop", {0}},
         {"li r3, 0x12345678", {imm(OP_LUI, 3, 0, 0x1234), imm(OP_ORI, 3, 3, 0x5678)}},
         {".equ base, 0x40\nli r3, base+8", {imm(OP_LUI, 3, 0, 0), imm(OP_ORI, 3, 3, 0x48)}},
+        {".equ n, 1\nori r3, r0, n\n.equ n, 2\nori r3, r0, n", {imm(OP_ORI, 3, 0, 1), imm(OP_ORI, 3, 0, 2)}},
         {"ori r3, r0, %lo(x)\n.org 0x10\nx: .word %hi(0xABCD0000)", {imm(OP_ORI, 3, 0, 0x10)}},
         {".word 1, -1 # two words", {1, 0xFFFFFFFF}},
     };
@@ -90,8 +93,18 @@ TEST(SoftcpuAs, RefusalsNameTheLine)
         {"add r1, r2", "line 1: add takes 3 operands"},
         {"add r1, r2, r32", "line 1: \"r32\" is not a register (r0 to r31, sp, fp, ra)"},
         {"addi r1, r2, 70000", "line 1: immediate 70000 does not fit 16 bits"},
+        // Values the core would sign- or zero-extend into another number.
+        {"addi r1, r2, 40000", "line 1: immediate 40000 does not fit 16 bits"},
+        {"slti r1, r2, 0x8000", "line 1: immediate 0x8000 does not fit 16 bits"},
+        {"andi r1, r2, -1", "line 1: immediate -1 does not fit 16 bits"},
+        {"srai r1, r2, 32", "line 1: shift 32 is not 0 to 31"},
+        {".org 0x100\n.word 1, 2\n.org 0x104\n.word 3", "line 4: .org moves back over bytes already placed"},
+        {".org 0x10\n.space 8\n.org 0x0\n.space 0x11", "line 4: .org moves back over bytes already placed"},
+        {".ascii \"ab\"\nnop", "line 2: an instruction must start on a word boundary (.align 4)"},
+        {"li r1, %hi(0x10", "line 1: \"%hi(0x10\" is not a number or a symbol"},
         {"jmp nowhere", "line 1: \"nowhere\" is not defined"},
         {"a: nop\na: nop", "line 2: \"a\" is defined twice"},
+        {"a: nop\n.equ a, 5", "line 2: \"a\" is defined twice"},
         {".org 0x100\nbeq r1, r2, 0x40000000", "line 2: target 0x40000000 is out of reach or not a word"},
         {"ldw r1, 4[r2]", "line 1: \"4[r2]\" is not offset(register)"},
         {".align 3", "line 1: .align takes a power of two up to 16777216"},
@@ -100,7 +113,7 @@ TEST(SoftcpuAs, RefusalsNameTheLine)
         {".word 0x1zz", "line 1: \"0x1zz\" is not a number or a symbol"},
         {".word 99999999999", "line 1: \"99999999999\" is not a number or a symbol"},
         {".space 0x7FFFFFFF", "line 1: .space takes at most 16777216 bytes"},
-        {".org 0xFFFFFFFE\nnop", "line 2: the program runs past the end of the address space"},
+        {".org 0xFFFFFFFE\n.word 1", "line 2: the program runs past the end of the address space"},
     };
     for (const CASE& c : cases)
     {
@@ -137,6 +150,7 @@ TEST(SoftcpuAs, ProgramWritesRecordsAndSymbols)
         {{"bad.s", "x.srec"}, 1, "bad.s: line 1: unknown instruction \"frob\"\n"},
         {{"p.s"}, 2, "usage: softcpu-as SOURCE OUTPUT.srec [SYMBOLS]\n"},
         {{"p.s", "no/such/folder/x.srec"}, 1, "Error: Unable to write file \"no/such/folder/x.srec\"\n"},
+        {{"p.s", "full.srec", "/dev/full"}, 1, "softcpu-as: cannot write /dev/full\n"},
     };
     for (const auto& failure : failures)
     {

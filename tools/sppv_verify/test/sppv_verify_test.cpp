@@ -21,11 +21,12 @@ struct RESULT {
     std::string output;
 };
 
-// Runs the driver in a folder with standard output and error joined.
-RESULT run_driver(const std::filesystem::path& folder, const std::string& arguments)
+// Runs the driver in a folder with standard output and error joined; the
+// shell command before lets a test set limits.
+RESULT run_driver(const std::filesystem::path& folder, const std::string& arguments, const std::string& before = "")
 {
     const std::string command =
-        "cd '" + folder.string() + "' && '" + SPPV_VERIFY_PROGRAM + "' " + arguments + " 2>&1";
+        "cd '" + folder.string() + "' && " + before + "'" + SPPV_VERIFY_PROGRAM + "' " + arguments + " 2>&1";
     RESULT result{-1, ""};
     FILE* pipe = ::popen(command.c_str(), "r");
     char buffer[4096];
@@ -119,6 +120,28 @@ TEST_F(SppvVerifyDriver, FlippedCoreBitFailsAndTheReportNamesIt)
                                                "Info: Safe POF Part Verification FAILED\\. [0-9]+ errors, 0 warnings\n"
                                                "Info:     Processing ended: "));
     EXPECT_THAT(text, Not(HasSubstr("Periphery bits check")));
+}
+
+// A partial larger than the memory the process may take is read in blocks,
+// as without the read-ahead: the run ends with its report, not an abort.
+TEST_F(SppvVerifyDriver, APartialLargerThanTheMemoryLimitIsStillVerified)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's own reservations exceed the limit";
+#endif
+    const std::filesystem::path padded = s_dir / "work/padded.rbf";
+    std::filesystem::copy_file(s_dir / "sample/partial.rbf", padded, std::filesystem::copy_options::overwrite_existing);
+    const uintmax_t size = std::filesystem::file_size(padded);
+    std::filesystem::resize_file(padded, uintmax_t{64} << 20);
+    const RESULT result = run_driver(s_dir / "work",
+                                     "--spec-dir ../sample --device ZT4A016C7 padded.rbf ../sample/reference.rbf",
+                                     "ulimit -v 120000 && ");
+    EXPECT_EQ(result.status, 255) << result.output;
+    const std::string text = read_text(s_dir / "work/padded.rbf.rpt");
+    EXPECT_THAT(text, HasSubstr("Error: Bitstream file \"padded.rbf\" holds " + std::to_string((uintmax_t{64} << 20) - size) +
+                                " unexpected byte(s) after its postamble\n"));
+    EXPECT_THAT(text, HasSubstr("Info:     Postamble check PASSED\n"));
+    EXPECT_THAT(text, HasSubstr("Info: Safe POF Part Verification FAILED. 1 errors, 0 warnings\n"));
 }
 
 TEST_F(SppvVerifyDriver, QuietRunWritesTheReportOnly)

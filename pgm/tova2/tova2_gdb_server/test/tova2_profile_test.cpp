@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -195,6 +197,19 @@ TEST_F(Tova2Profile, BadDescriptorsAndCallGraphsLeaveNoFile)
         EXPECT_EQ(write(out), -1);
         EXPECT_FALSE(std::filesystem::exists(m_file));
         EXPECT_NE(out.find(c.shown), std::string::npos) << out;
+    }
+    // A device named as the profile file stays after a failed upload (a
+    // node like /dev/full in the test's folder: writes to it fail).
+    const std::string device = (m_dir / "full").string();
+    if (::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0)
+    {
+        tova2::control_c_received = 0;
+        descriptor(0, 0, 0, 0, 0, 0);  // the header alone: only the write can fail
+        profile_prepare(device.c_str());
+        std::string shown;
+        EXPECT_EQ(write(shown), -1);
+        EXPECT_NE(shown.find("\nGMON data upload failed\n"), std::string::npos) << shown;
+        EXPECT_TRUE(std::filesystem::is_character_file(device));
     }
     // Without a file prepared nothing is read or written.
     profile_prepare(nullptr);
