@@ -91,7 +91,9 @@ size_t GDBSERVER::carry_out(char* reply, size_t room, GDBLINK* link, char* paylo
         std::printf("Exiting due to '%c' command from GDB\n", payload[0]);
         std::fflush(stdout);
         m_finished = true;
-        return 0;
+        // GDB takes an empty answer to a detach for a server that cannot
+        // detach, and says so; a kill has no answer.
+        return payload[0] == 'D' ? put(reply, room, "OK") : 0;
     case 'g': return read_registers(reply, room, link);
     case 'G':
         return put(reply, room,

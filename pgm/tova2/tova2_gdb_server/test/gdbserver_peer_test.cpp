@@ -91,6 +91,7 @@ TEST_F(GdbPeer, DetachAndKillEndServing)
         EXPECT_NE(out.find(std::string("Exiting due to '") + (last[0] == 'd' ? 'D' : 'k') + "' command from GDB"),
                   std::string::npos)
             << out << run.out << run.err;
+        EXPECT_EQ((run.out + run.err).find("doesn't know how to detach"), std::string::npos) << run.out << run.err;
         m_server.reset();
     }
 }

@@ -214,7 +214,7 @@ TEST_F(GdbServer, FramingChecksumsAndCtrlC)
     EXPECT_EQ(gdb.exchange("qArchitecture"), "tova2");
     gdb.send_raw(RSP_CLIENT::frame("D"));
     EXPECT_EQ(gdb.read_bytes(1), "+");
-    EXPECT_EQ(gdb.read_frame(), "$#00");
+    EXPECT_EQ(gdb.read_frame(), "$OK#9a");
     join();
     EXPECT_NE(testing::internal::GetCapturedStderr().find("Checksum error from host\n"), std::string::npos);
 }
