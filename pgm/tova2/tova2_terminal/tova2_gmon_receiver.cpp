@@ -1,5 +1,7 @@
 #include "tova2_gmon_receiver.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <utility>
 
@@ -31,11 +33,14 @@ TOVA2_GMON_RECEIVER::TOVA2_GMON_RECEIVER(std::string file_name) : m_file_name(st
 
 TOVA2_GMON_RECEIVER::~TOVA2_GMON_RECEIVER()
 {
-    // A file still open was cut short: its data never all came.
+    // A file still open was cut short: its data never all came. Only a
+    // file of our own making goes; a device named as the file stays.
     if (m_file != nullptr)
     {
         std::fclose(m_file);
-        std::remove(m_file_name.c_str());
+        struct stat status = {};
+        if (::lstat(m_file_name.c_str(), &status) == 0 && S_ISREG(status.st_mode))
+            std::remove(m_file_name.c_str());
     }
 }
 

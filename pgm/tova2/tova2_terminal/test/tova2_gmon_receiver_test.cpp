@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -143,4 +145,11 @@ TEST_F(Tova2GmonReceiver, AStreamEndingInsideTheDataLeavesNoFile)
     const std::string stream = "t" + MARKER + length_bytes(static_cast<uint32_t>(file.size())) + file.substr(0, 100);
     EXPECT_EQ(feed(stream, {MARKER.size() + 10}), "t" + MARKER);
     EXPECT_FALSE(fs::exists(m_file));
+    // A device named as the file (a node like /dev/null: writes to it pass)
+    // stays after the cut-short stream.
+    if (::mknod(m_file.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0)
+    {
+        EXPECT_EQ(feed(stream, {MARKER.size() + 10}), "t" + MARKER);
+        EXPECT_TRUE(fs::is_character_file(m_file));
+    }
 }
