@@ -19,7 +19,8 @@ const std::string::size_type npos = std::string::npos;
 const std::string::size_type MAX_LINE = 1023;
 
 // Reads every line; a file ending with a line end gives an empty last line.
-// False when the file cannot be opened or holds a line that is too long.
+// False when the file cannot be opened or read, or holds a line that is too
+// long.
 bool read_lines(const FIO_PATH& path, std::vector<std::string>& lines)
 {
     lines.clear();
@@ -45,6 +46,8 @@ bool read_lines(const FIO_PATH& path, std::vector<std::string>& lines)
             break;
         }
     }
+    // A folder opens but does not read: that is no template either.
+    whole = whole && !ferror(file);
     fclose(file);
     return whole;
 }
@@ -152,7 +155,8 @@ bool PGMD_PLTV_GENERATOR::write_file(FIO_PATH path, std::string* lines, unsigned
         return false;
     bool written = true;
     for (unsigned i = 0; i < count; ++i)
-        written = fputs(lines[i].c_str(), file) >= 0 && fputc('\n', file) != EOF && written;
+        written = fwrite(lines[i].data(), 1, lines[i].size(), file) == lines[i].size() && fputc('\n', file) != EOF &&
+                  written;
     return fclose(file) == 0 && written;
 }
 

@@ -104,6 +104,17 @@ TEST_F(PgmdPltvTemplates, ReadsNPlusOneLinesAndWritesThemBack)
         EXPECT_EQ(read(out()), c.written);
     }
     EXPECT_EQ(m_generator.get_file_line(out("missing.txt")), 0u);
+    // A folder opens but reads nothing: no template, nothing written.
+    fs::create_directory(m_folder / "folder.v");
+    EXPECT_EQ(m_generator.get_file_line(out("folder.v")), 0u);
+    EXPECT_FALSE(m_generator.copy_and_convert_file(out("folder.v"), out("from_folder.v"), "HLCVD410X2", true));
+    EXPECT_FALSE(fs::exists(out("from_folder.v")));
+    // Every byte of a line is written back, a zero byte included.
+    const std::string zero("a\0b\n", 4);
+    EXPECT_TRUE(simple(zero));
+    EXPECT_EQ(read(out()), std::string("a\0b\n\n", 5));
+    // A target that cannot be written.
+    EXPECT_FALSE(simple("x", "no such folder/out.txt"));
     std::unique_ptr<std::string[]> data(m_generator.get_file_data(file("in.txt", "a\nb\n"), 2));
     EXPECT_EQ(LINES(data.get(), data.get() + 2), (LINES{"a", "b"}));
 }
