@@ -28,7 +28,9 @@ void* operator new(std::size_t size)
     throw std::bad_alloc();
 }
 
-void operator delete(void* pointer) noexcept
+namespace {
+
+void release(void* pointer) noexcept
 {
     if (g_recording && pointer)
     {
@@ -39,9 +41,16 @@ void operator delete(void* pointer) noexcept
     std::free(pointer);
 }
 
+}  // namespace
+
+void operator delete(void* pointer) noexcept
+{
+    release(pointer);
+}
+
 void operator delete(void* pointer, std::size_t) noexcept
 {
-    operator delete(pointer);
+    release(pointer);
 }
 
 namespace {
@@ -120,7 +129,9 @@ TEST(PgmdPltvTablesLifetime, BuiltAtLoadReleasedInReverseAtUnloadTwice)
         {
             ASSERT_GE(positions[i], 0) << "text " << i << " not released";
             if (i > 0)
+            {
                 EXPECT_LT(positions[i], positions[i - 1]) << "text " << i << " released before text " << i - 1;
+            }
         }
     }
 }
