@@ -115,6 +115,9 @@ public:
     // Makes the folder and every missing folder above it; true when the
     // folder is there afterwards.
     static bool create(const std::string& directory);
+    // Makes one folder, whose parent must be there already; true when the
+    // folder is there afterwards.
+    static bool mkdir(const std::string& directory);
     // Removes a file or an empty folder; false when nothing was removed.
     static bool remove(const std::string& path);
     // Renames a file or folder; an existing file at the target is replaced.

@@ -155,6 +155,15 @@ bool FIO_FILE_SYSTEM::create(const std::string& directory)
     return fs::is_directory(directory, error);
 }
 
+bool FIO_FILE_SYSTEM::mkdir(const std::string& directory)
+{
+    if (directory.empty())
+        return false;
+    std::error_code error;
+    fs::create_directory(directory, error);
+    return !error && fs::is_directory(directory, error);
+}
+
 bool FIO_FILE_SYSTEM::remove(const std::string& path)
 {
     std::error_code error;

@@ -71,6 +71,19 @@ TEST_F(FioFileSystem, StatusGivesSizeAndModificationTime)
     EXPECT_FALSE(FIO_FILE_SYSTEM::status(m_dir + "/missing", &record));
 }
 
+TEST_F(FioFileSystem, MkdirMakesOneFolderBelowAnExistingParent)
+{
+    EXPECT_FALSE(FIO_FILE_SYSTEM::mkdir(m_dir + "/x/y"));  // no parent
+    EXPECT_FALSE(fs::exists(m_folder / "x"));
+    EXPECT_TRUE(FIO_FILE_SYSTEM::mkdir(m_dir + "/x"));
+    EXPECT_TRUE(FIO_FILE_SYSTEM::mkdir(m_dir + "/x/y z"));
+    EXPECT_TRUE(fs::is_directory(m_folder / "x" / "y z"));
+    EXPECT_TRUE(FIO_FILE_SYSTEM::mkdir(m_dir + "/x"));  // already there
+    make_file("plain");
+    EXPECT_FALSE(FIO_FILE_SYSTEM::mkdir(m_dir + "/plain"));
+    EXPECT_FALSE(FIO_FILE_SYSTEM::mkdir(""));
+}
+
 TEST_F(FioFileSystem, CreatesRemovesAndRenames)
 {
     std::string deep = m_dir + "/a/b/c";
