@@ -970,7 +970,9 @@ bool PGME_SOLN_TALLOW_ALGORITHM::unlock_program_block(unsigned index)
         if (!is_soln_tallow(p) || !saved[p] || (index != PGME_ALL_DEVICES && index != p))
             continue;
         m_op_mask[p].set(0, true);
-        ok = enable_isp(MODE_PROGRAM);
+        // A device that failed its entry fails the unlock; the next one's
+        // good entry must not hide it.
+        ok = ok && enable_isp(MODE_PROGRAM);
         const PGMIO_TALLOW_CONSTANTS* constants = constants_of(element);
         const unsigned n = constants != nullptr ? unsigned(std::max<int>(constants->block_count, 0)) : 0;
         for (unsigned block = 0; ok && block < n; ++block)

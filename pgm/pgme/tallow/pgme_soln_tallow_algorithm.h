@@ -57,7 +57,13 @@ public:
     unsigned n_active(unsigned mask, bool qpfl, bool npfl, unsigned index = PGME_ALL_DEVICES) override;
     bool unlock(bool all) override { return PGME_ALGORITHM::unlock(all); }
     bool init(unsigned index) override;
-    void set_second_pass(bool second) override { m_soln_pass = second; }
+    // A pass's `end` finishes what that pass programmed: the other kind's
+    // programming does not start a configuration from these devices.
+    void set_second_pass(bool second) override
+    {
+        m_soln_pass = second;
+        m_programmed = false;
+    }
     using PGME_JTAG_ALGORITHM::set_active_device;  // the base slot stays (an internal error)
     bool set_active_device(unsigned index, unsigned mask, bool both_kinds) override;
     unsigned active_count() override { return m_n_active; }

@@ -238,6 +238,14 @@ TEST_F(PgmeSolnTallowCli, ConfigurationStartsOnlyAfterProgramming)
     EXPECT_EQ(core(1, "configuration starts"), "1") << "no start without programming";
     EXPECT_EQ(core(1, "words programmed"), programmed_words) << "no control word without programming";
     EXPECT_EQ(core(1, "ISP mode"), "no");
+
+    // Programming in the first pass starts nothing from the Marrele device
+    // that the second pass only blank-checks.
+    tool("simboard", {"reset", "tallow"});
+    const RUN mixed = pgm({"--initcfg", "-o", "p;t4.pof@1", "-o", "b;m16.pof@3"});
+    ASSERT_EQ(mixed.status, 0) << mixed.out << mixed.err;
+    EXPECT_EQ(core(1, "configuration starts"), "1");
+    EXPECT_EQ(core(3, "configuration starts"), "0") << "the second pass programmed nothing";
 }
 
 // Blank-check, erase and a second run: an erased device is blank, a

@@ -409,6 +409,11 @@ TEST_F(PgmeSolnTallowScans, EachHostedDeviceIsUnlockedAlone)
     EXPECT_EQ(data[3], "0" + bits_of(0, 23)) << "the first device's block 0";
     EXPECT_EQ(data[7], bits_of(32768, 23) + "0") << "the second device's block 2";
     EXPECT_TRUE(m_algorithm->set_active_device(PGME_ALL_DEVICES, PGM_OP_PROGRAM, false)) << "both active again";
+
+    // The first device shows no ready bit: a good entry of the second does
+    // not hide that failure.
+    g_probe->answers = {"", "000", "", "010", "", ""};
+    EXPECT_FALSE(m_algorithm->unlock_program_block(PGME_ALL_DEVICES));
 }
 
 // A block write ends at the first word whose status poll fails, with
