@@ -166,6 +166,28 @@ public:
     // Posts the message of a JTAG client error code (none for 0 and 80).
     void decode_error(VJI_ERROR code);
 
+    // (fidq_engine_mailbox.cpp) The mailbox of an open sector-family device:
+    // 34-bit command words (word, then a 2-bit tag: 1 more, 2 last, 3 the
+    // synchronisation's opener) and response words (valid, last, word).
+    static uint32_t buid_sdm_command_header(uint32_t a, uint32_t b, uint32_t length, uint32_t command);
+    static void buid_sdm_command_packet(uint32_t tag, uint32_t word, uint8_t* buffer, uint32_t offset);
+    static bool extract_sdm_response_data(const uint8_t* captured, uint32_t& word, bool& last, bool& valid);
+    bool send_sdm_command_packet(uint32_t device, uint32_t tag, const std::vector<uint32_t>& data, uint32_t a,
+                                 uint32_t b, uint32_t length, uint32_t command);
+    // One response, the last word included; false on a scan error or an
+    // answer that does not end.
+    bool receive_sdm_response_packet(uint32_t device, std::vector<uint32_t>& words);
+    bool flush_sdm_response_fifo(uint32_t device);
+    bool check_sdm_sync(uint32_t device);
+    bool sdm_read_config_status(uint32_t device);
+    static bool check_confdone(const std::vector<uint32_t>& words);
+    // Command 60 until the device's queue is empty, each error appended.
+    bool read_sdm_seu_error(uint32_t device);
+    static bool extract_seu_error(const std::vector<uint32_t>& words, uint32_t& sector, uint32_t& frame,
+                                  uint32_t& bit, bool& corrected, uint32_t& queued, uint8_t& type);
+    // Command 61; false too when the device refuses it.
+    bool send_sdm_seu_error_injection(uint32_t device, uint32_t sector, uint32_t frame, uint32_t bit);
+
     // ------------------------------------------------------------ error choice
     // (fidq_engine_choice.cpp) The 100 slots of error kinds, by the weights
     // (m_error_weights when valid, else per-user settings 91 to 93, else
@@ -214,6 +236,8 @@ public:
     static uint32_t* reorder_sequence(uint32_t size, uint32_t key);
 
     // ------------------------------------------------------------ fields
+    bool mailbox_open(uint32_t device);
+
     FIDQ_MANAGER* m_manager = nullptr;
     FIDQ_SECURITY* m_security = nullptr;
     JAPI_ENGINE* m_japi_engine = nullptr;

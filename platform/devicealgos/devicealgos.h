@@ -5,12 +5,18 @@
 // position, that take named commands with parameter lists.
 //
 // The engines speak to the device's secure device manager through its
-// mailbox over the JTAG client: instruction SDM_MAILBOX (0x00B), a 33-bit
-// data register. A scan whose bit 32 is set hands bits 0 to 31 to the
-// manager as a command word; a capture with bit 32 set gives the next
-// response word. A command is a header (bits 0-10 command code, bits 12-22
-// argument count) and its arguments; a response is a header (bits 0-10
-// error code, 0 for success, bits 12-22 data count) and its data.
+// mailbox over the JTAG client: two 34-bit data registers, the command
+// register (instruction 0x00B, the device database's entry 57) and the
+// response register (0x00A, entry 58). Each command scan carries one word
+// in bits 0-31 and its tag in bits 32-33 (1: more words follow, 2: the
+// last word); each response capture gives bit 0 valid, bit 1 the last word,
+// bits 2-33 the word. A command is a header (bits 0-11 command code, bits
+// 12-23 argument count, field a in bits 28-31 left 0) and its arguments;
+// these engines' responses are a header (bits 0-10 error code, 0 for
+// success, bits 12-22 data count) and the data. Their commands: 0x001
+// GET_STATUS, 0x010-0x013 QSPI_OPEN, QSPI_STATUS, QSPI_READ_ID, QSPI_CLOSE,
+// 0x020-0x022 SDMMC_OPEN, SDMMC_GET_SIZE, SDMMC_CLOSE. A response that
+// does not end within 64 empty captures, or runs past 1024 words, fails.
 //
 // Engine types, their start and their commands (a command's parameters are
 // PGMALGO_PARAM objects the engine made; results come back in them):
@@ -118,7 +124,8 @@ public:
     bool command(uint32_t code, std::vector<uint32_t>& data, std::string& error);
 
 private:
-    bool scan(bool write, uint32_t word, bool& valid, uint32_t& read, std::string& error);
+    bool select(unsigned instruction, std::string& error);
+    bool scan(uint32_t word, unsigned tag, uint64_t& captured, std::string& error);
 
     VJI_CHAIN* m_chain;
     unsigned m_position;

@@ -2,8 +2,12 @@
 
 namespace {
 
-constexpr unsigned MAILBOX_INSTRUCTION = 0x00B;
-constexpr unsigned MAILBOX_BITS = 33;
+constexpr unsigned COMMAND_INSTRUCTION = 0x00B;
+constexpr unsigned RESPONSE_INSTRUCTION = 0x00A;
+constexpr unsigned MAILBOX_BITS = 34;
+constexpr unsigned TAG_MORE = 1, TAG_LAST = 2;
+// A response longer than this is a manager that never stops answering.
+constexpr size_t MAX_RESPONSE_WORDS = 1024;
 constexpr unsigned CHAIN_WAIT_MS = 10000;
 // Scans without a response word before the manager counts as silent.
 constexpr unsigned RESPONSE_POLLS = 64;
@@ -31,21 +35,21 @@ bool PGMALGO_SDM_MAILBOX::open(std::string& error)
         return true;
     if (VJI_ERROR code = vji_lock_chain(m_chain, CHAIN_WAIT_MS))
         return error = jtag_error("Locking the chain", code), false;
-    const VJI_CLAIM claim{VJI_CLAIM_INSTRUCTION, MAILBOX_INSTRUCTION};
-    VJI_ERROR code = vji_open_device(m_chain, m_position, &m_open, &claim, 1, APPLICATION);
+    const VJI_CLAIM claims[] = {{VJI_CLAIM_INSTRUCTION, COMMAND_INSTRUCTION},
+                                {VJI_CLAIM_INSTRUCTION, RESPONSE_INSTRUCTION}};
+    VJI_ERROR code = vji_open_device(m_chain, m_position, &m_open, claims, 2, APPLICATION);
     if (code == VJI_CHAIN_NOT_SCANNED && vji_scan_device_chain(m_chain) == VJI_NO_ERROR)
-        code = vji_open_device(m_chain, m_position, &m_open, &claim, 1, APPLICATION);
+        code = vji_open_device(m_chain, m_position, &m_open, claims, 2, APPLICATION);
     vji_unlock_chain(m_chain);
     if (code != VJI_NO_ERROR)
     {
         m_open = nullptr;
         return error = jtag_error("Opening the device", code), false;
     }
-    if ((code = vji_lock(m_open, CHAIN_WAIT_MS, VJI_PACK_NONE)) != VJI_NO_ERROR ||
-        (code = vji_access_ir(m_open, MAILBOX_INSTRUCTION, nullptr, 0)) != VJI_NO_ERROR)
+    if ((code = vji_lock(m_open, CHAIN_WAIT_MS, VJI_PACK_NONE)) != VJI_NO_ERROR)
     {
         close();
-        return error = jtag_error("Selecting the mailbox", code), false;
+        return error = jtag_error("Locking the device", code), false;
     }
     return true;
 }
@@ -59,15 +63,24 @@ void PGMALGO_SDM_MAILBOX::close()
     m_open = nullptr;
 }
 
-bool PGMALGO_SDM_MAILBOX::scan(bool write, uint32_t word, bool& valid, uint32_t& read, std::string& error)
+bool PGMALGO_SDM_MAILBOX::select(unsigned instruction, std::string& error)
 {
-    unsigned char out[5] = {uint8_t(word), uint8_t(word >> 8), uint8_t(word >> 16), uint8_t(word >> 24),
-                            uint8_t(write ? 1 : 0)};
-    unsigned char in[5] = {};
-    if (VJI_ERROR code = vji_access_dr(m_open, MAILBOX_BITS, VJI_DR_WAIT, 0, MAILBOX_BITS, out, 0, MAILBOX_BITS, in))
+    if (VJI_ERROR code = vji_access_ir(m_open, instruction, nullptr, 0))
+        return error = jtag_error("Selecting the mailbox", code), false;
+    return true;
+}
+
+bool PGMALGO_SDM_MAILBOX::scan(uint32_t word, unsigned tag, uint64_t& captured, std::string& error)
+{
+    const uint64_t out = uint64_t(word) | uint64_t(tag) << 32;
+    unsigned char write[5], read[5] = {};
+    for (unsigned k = 0; k < 5; ++k)
+        write[k] = uint8_t(out >> (8 * k));
+    if (VJI_ERROR code = vji_access_dr(m_open, MAILBOX_BITS, VJI_DR_WAIT, 0, MAILBOX_BITS, write, 0, MAILBOX_BITS, read))
         return error = jtag_error("A mailbox scan", code), false;
-    read = uint32_t(in[0]) | uint32_t(in[1]) << 8 | uint32_t(in[2]) << 16 | uint32_t(in[3]) << 24;
-    valid = (in[4] & 1) != 0;
+    captured = 0;
+    for (unsigned k = 0; k < 5; ++k)
+        captured |= uint64_t(read[k]) << (8 * k);
     return true;
 }
 
@@ -77,28 +90,30 @@ bool PGMALGO_SDM_MAILBOX::exchange(const std::vector<uint32_t>& command, std::ve
     response.clear();
     if (!m_open)
         return error = "The device is not open", false;
-    bool valid = false;
-    uint32_t read = 0;
-    for (uint32_t word : command)
-        if (!scan(true, word, valid, read, error))
+    uint64_t captured = 0;
+    if (!select(COMMAND_INSTRUCTION, error))
+        return false;
+    for (size_t i = 0; i < command.size(); ++i)
+        if (!scan(command[i], i + 1 == command.size() ? TAG_LAST : TAG_MORE, captured, error))
             return false;
-    size_t expected = 1;
-    for (unsigned silent = 0; response.size() < expected && silent < RESPONSE_POLLS;)
+    if (!select(RESPONSE_INSTRUCTION, error))
+        return false;
+    for (unsigned silent = 0; silent < RESPONSE_POLLS && response.size() < MAX_RESPONSE_WORDS;)
     {
-        if (!scan(false, 0, valid, read, error))
+        if (!scan(0, 0, captured, error))
             return false;
-        if (!valid)
+        if (!(captured & 1))
         {
             ++silent;
             continue;
         }
-        if (response.empty())
-            expected = 1 + ((read >> 12) & 0x7FF);
-        response.push_back(read);
+        response.push_back(uint32_t(captured >> 2));
+        if (captured & 2)
+            return true;
     }
-    if (response.size() < expected)
-        return error = "The secure device manager did not answer", false;
-    return true;
+    return error = response.empty() ? "The secure device manager did not answer"
+                                     : "The secure device manager's response did not end",
+           false;
 }
 
 bool PGMALGO_SDM_MAILBOX::command(uint32_t code, std::vector<uint32_t>& data, std::string& error)

@@ -172,6 +172,16 @@ VJI_ERROR JAPI_ENGINE::set_dr_read_access_ptr(unsigned length, unsigned char* da
     return VJI_NO_ERROR;
 }
 
+// A scan asked of one position that is not open, or of every position when
+// work is staged and nothing is open, would reach no device: that is an
+// error, not a quiet success.
+VJI_ERROR JAPI_ENGINE::unreachable(unsigned position, bool staged_work) const
+{
+    if (position != ALL)
+        return is_possible_active(position) ? VJI_NO_ERROR : VJI_BAD_HANDLE;
+    return staged_work && !any_open() ? VJI_BAD_HANDLE : VJI_NO_ERROR;
+}
+
 VJI_ERROR JAPI_ENGINE::idle(unsigned clocks)
 {
     VJI_OPEN* open = any_open();
@@ -180,6 +190,11 @@ VJI_ERROR JAPI_ENGINE::idle(unsigned clocks)
 
 VJI_ERROR JAPI_ENGINE::send_ir(unsigned idle_clocks, unsigned position, bool wait)
 {
+    bool staged = false;
+    for (const ELEMENT& item : m_elements)
+        staged = staged || item.instruction.has_value();
+    if (VJI_ERROR error = unreachable(position, staged))
+        return error;
     std::vector<VJI_OPEN*> opens;
     std::vector<unsigned> values;
     for (unsigned p = 0; p < m_elements.size(); ++p)
@@ -201,6 +216,11 @@ VJI_ERROR JAPI_ENGINE::send_ir(unsigned idle_clocks, unsigned position, bool wai
 
 VJI_ERROR JAPI_ENGINE::send_data(unsigned idle_clocks, unsigned position)
 {
+    bool staged = false;
+    for (const ELEMENT& item : m_elements)
+        staged = staged || item.dr_staged;
+    if (VJI_ERROR error = unreachable(position, staged))
+        return error;
     std::vector<VJI_OPEN*> opens;
     std::vector<unsigned> lengths, write_lengths, read_lengths;
     std::vector<const unsigned char*> writes;

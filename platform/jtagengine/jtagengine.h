@@ -174,6 +174,7 @@ private:
     };
 
     ELEMENT* element(unsigned position);
+    VJI_ERROR unreachable(unsigned position, bool staged_work) const;
     bool selected(unsigned position, unsigned wanted) const { return wanted == ALL || position == wanted; }
     VJI_OPEN* any_open() const;
     void take_captures(ELEMENT& element);

@@ -40,8 +40,11 @@ constexpr PGM_INSTR_CODE FPGA_CODES[] = {
     {PGM_INSTR_NAME(52), 0x1DA}, {PGM_INSTR_NAME(53), 0x1DB}, {PGM_INSTR_NAME(54), 0x1DC},
 };
 
-// Secure-device-manager FPGAs: the FPGA codes and the manager's mailbox (50).
-constexpr PGM_INSTR_CODE SDM_CODES[] = {FPGA_CODE_LIST, {PGM_INSTR_NAME(50), 0x00B}};
+// Secure-device-manager FPGAs: the FPGA codes and the manager's mailbox (50),
+// whose command (57) and response (58) registers the fault-injection core
+// and the device algorithms scan.
+constexpr PGM_INSTR_CODE SDM_CODES[] = {FPGA_CODE_LIST, {PGM_INSTR_NAME(50), 0x00B}, {PGM_INSTR_NAME(57), 0x00B},
+                                        {PGM_INSTR_NAME(58), 0x00A}};
 
 // Processor-system FPGAs: the FPGA codes and those of the processor
 // system's one-time fuses: 51 prepares fuse writes, 52 boot fuses, 53 and

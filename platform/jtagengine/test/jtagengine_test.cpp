@@ -214,6 +214,29 @@ TEST_F(Jtagengine, StagingOutsideTheChainIsRefused)
     EXPECT_EQ(engine.send_instruction(8, 1u, true), VJI_INVALID_ARGUMENT);  // wider than ZC2B's 6 bits
 }
 
+TEST_F(Jtagengine, AScanOfAPositionNotOpenFailsInsteadOfSendingNothing)
+{
+    JAPI_ENGINE engine("JAPI", chain(21), 3, VJI_PACK_ALL);
+    ASSERT_EQ(engine.setup_element(0, 45), VJI_NO_ERROR);
+    ASSERT_EQ(engine.setup_element(2, 45), VJI_NO_ERROR);
+    ASSERT_EQ(engine.set_instruction(10, 0x00C, 0), VJI_NO_ERROR);
+    ASSERT_EQ(engine.set_dr_access(32, 32, 32, 0, 0), VJI_NO_ERROR);
+    // Nothing open yet: every form of the send reaches no device.
+    EXPECT_EQ(engine.send_instruction(0, true), VJI_BAD_HANDLE);
+    EXPECT_EQ(engine.send_instruction(0, 0u, true), VJI_BAD_HANDLE);
+    EXPECT_EQ(engine.send_dr(0), VJI_BAD_HANDLE);
+    EXPECT_EQ(engine.send_dr(0, 0u), VJI_BAD_HANDLE);
+    // Position 2 open, position 0 still closed.
+    ASSERT_EQ(engine.open_vji_devices(2), VJI_NO_ERROR);
+    EXPECT_EQ(engine.send_instruction(0, 0u, true), VJI_BAD_HANDLE);
+    EXPECT_EQ(engine.send_dr(0, 0u), VJI_BAD_HANDLE);
+    ASSERT_EQ(engine.open_vji_devices(0), VJI_NO_ERROR);
+    ASSERT_EQ(engine.set_instruction(10, 0x00C, 0), VJI_NO_ERROR);
+    EXPECT_EQ(engine.send_instruction(0, 0u, true), VJI_NO_ERROR);
+    ASSERT_EQ(engine.close_vji_devices(0), VJI_NO_ERROR);
+    EXPECT_EQ(engine.send_dr(0, 0u), VJI_BAD_HANDLE);  // closed again
+}
+
 TEST_F(Jtagengine, OpenVjiDeviceScansAndLocksWhenAsked)
 {
     VJI_CHAIN* three = chain(21);

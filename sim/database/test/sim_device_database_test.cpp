@@ -310,24 +310,24 @@ TEST_F(SimDeviceDatabaseChanged, TheKeyStorageTakesItsCodesFromTheRecord)
 
 TEST_F(SimDeviceDatabaseChanged, TheSecureDeviceManagerTakesItsMailboxFromTheRecord)
 {
-    move("ZE7H50", {{50, 0x0A0}});
+    move("ZE7H50", {{57, 0x0A0}});
     auto board = load(R"({"name": "ZE7H50", "model": "sdm"})");
     ASSERT_TRUE(board);
     EXPECT_EQ(board->device(0).idcode(), 0x02A06EFDu);
-    EXPECT_EQ(board->device(0).instruction_name(0x0A0), "SDM_MAILBOX");
-    EXPECT_NE(board->device(0).instruction_name(0x00B), "SDM_MAILBOX");
+    EXPECT_EQ(board->device(0).instruction_name(0x0A0), "SDM_COMMAND");
+    EXPECT_NE(board->device(0).instruction_name(0x00B), "SDM_COMMAND");
     // The board file's code still wins over the record's.
-    board = load(R"({"name": "ZE7H50", "model": "sdm", "instructions": {"SDM_MAILBOX": "0x0B0"}})");
+    board = load(R"({"name": "ZE7H50", "model": "sdm", "instructions": {"SDM_COMMAND": "0x0B0"}})");
     ASSERT_TRUE(board);
-    EXPECT_EQ(board->device(0).instruction_name(0x0B0), "SDM_MAILBOX");
+    EXPECT_EQ(board->device(0).instruction_name(0x0B0), "SDM_COMMAND");
     // A code that is no opcode of the device is refused, naming the instruction.
     for (const char* code : {R"("junk")", R"("0x400")"})
     {
         std::string error;
         EXPECT_FALSE(SIM_BOARD::load(R"({"cable": {"name": "X", "port": "P"}, "devices": [{"name": "ZE7H50", "model": "sdm",
-            "instructions": {"SDM_MAILBOX": )" + std::string(code) + "}}]}",
+            "instructions": {"SDM_COMMAND": )" + std::string(code) + "}}]}",
                                      "changed", "", error));
-        EXPECT_NE(error.find("SDM_MAILBOX"), std::string::npos) << error;
+        EXPECT_NE(error.find("SDM_COMMAND"), std::string::npos) << error;
     }
 }
 

@@ -7,12 +7,23 @@
 
 namespace {
 
-constexpr size_t MAILBOX_BITS = 33;
-constexpr unsigned VALID_BIT = 32;
-// The mailbox instruction's number of the device database, and the
-// family's code for a board built without the database.
-constexpr unsigned MAILBOX_NUMBER = 50;
-constexpr uint64_t DEFAULT_MAILBOX_CODE = 0x00B;
+constexpr size_t MAILBOX_BITS = 34;
+// The mailbox instructions' numbers in the device database, and the
+// family's codes for a board built without the database.
+constexpr unsigned COMMAND_NUMBER = 57, RESPONSE_NUMBER = 58;
+constexpr uint64_t DEFAULT_COMMAND_CODE = 0x00B, DEFAULT_RESPONSE_CODE = 0x00A;
+constexpr unsigned TAG_MORE = 1, TAG_LAST = 2, TAG_RESTART = 3;
+constexpr uint64_t DETECTION_DELAY_US = 100000;
+
+// The fault-injection commands.
+enum : uint32_t
+{
+    EMPTY = 0x000,
+    SYNC = 0x001,  // with field a = 15
+    CONFIG_STATUS = 0x004,
+    READ_SEU = 0x03C,
+    INJECT_SEU = 0x03D,
+};
 
 enum : uint32_t
 {
@@ -38,12 +49,17 @@ enum : uint32_t
 
 uint32_t code_of(uint32_t header)
 {
-    return header & 0x7FF;
+    return header & 0xFFF;
 }
 
 uint32_t length_of(uint32_t header)
 {
-    return (header >> 12) & 0x7FF;
+    return (header >> 12) & 0xFFF;
+}
+
+uint32_t field_a_of(uint32_t header)
+{
+    return header >> 28;
 }
 
 SIM_MODEL_REGISTRATION registration("sdm", "an FPGA whose secure device manager answers mailbox commands",
@@ -61,6 +77,7 @@ bool read_settings(const nlohmann::json& entry, SIM_SDM_DEVICE::SETTINGS& settin
     settings.qspi_flash_id = uint32_t(flash_id & 0xFFFFFF);
     settings.sdmmc_bytes = card;
     settings.flash_firmware = sdm.value("flash_firmware", true);
+    settings.configured = sdm.value("configured", true);
     return true;
 }
 
@@ -96,44 +113,65 @@ std::unique_ptr<SIM_TAP_DEVICE> SIM_SDM_DEVICE::create(const SIM_MODEL_CONTEXT& 
         }
         return true;
     };
-    uint64_t idcode_code = 0, mailbox_code = 0;
+    uint64_t idcode_code = 0, command_code = 0, response_code = 0;
     if (!opcode("IDCODE", context.database_code("IDCODE"), 0x006, idcode_code) ||
-        !opcode("SDM_MAILBOX", context.database_code(MAILBOX_NUMBER), DEFAULT_MAILBOX_CODE, mailbox_code))
+        !opcode("SDM_COMMAND", context.database_code(COMMAND_NUMBER), DEFAULT_COMMAND_CODE, command_code) ||
+        !opcode("SDM_RESPONSE", context.database_code(RESPONSE_NUMBER), DEFAULT_RESPONSE_CODE, response_code))
         return nullptr;
     device->define_instruction(SIM_INSTR_IDCODE, idcode_code);
-    device->define_mailbox_instruction(mailbox_code);
+    device->define_mailbox_instructions(command_code, response_code);
     return device;
 }
 
 SIM_SDM_DEVICE::SIM_SDM_DEVICE(const std::string& name, unsigned ir_length, const SETTINGS& settings)
     : SIM_TAP_DEVICE(name, ir_length), m_settings(settings)
 {
-    m_mailbox = std::make_unique<SIM_SHIFT_REGISTER>(
-        MAILBOX_BITS,
-        [this](SIM_BIT_BUFFER& bits) {
-            if (m_responses.empty())
-                return;
-            const uint32_t word = m_responses.front();
-            m_responses.pop_front();
-            for (unsigned i = 0; i < 32; ++i)
-                bits.set(i, (word >> i) & 1);
-            bits.set(VALID_BIT, true);
-        },
-        [this](const SIM_BIT_BUFFER& bits) {
-            if (!bits.get(VALID_BIT))
-                return;
-            uint32_t word = 0;
-            for (unsigned i = 0; i < 32; ++i)
-                word |= uint32_t(bits.get(i)) << i;
-            take_word(word);
-        });
+    m_command = std::make_unique<SIM_SHIFT_REGISTER>(MAILBOX_BITS, nullptr, [this](const SIM_BIT_BUFFER& bits) {
+        uint32_t word = 0;
+        for (unsigned i = 0; i < 32; ++i)
+            word |= uint32_t(bits.get(i)) << i;
+        take_word(word, unsigned(bits.get(32)) | unsigned(bits.get(33)) << 1);
+    });
+    m_response = std::make_unique<SIM_SHIFT_REGISTER>(
+        MAILBOX_BITS, [this](SIM_BIT_BUFFER& bits) { capture_response(bits); }, nullptr);
 }
 
 SIM_SDM_DEVICE::~SIM_SDM_DEVICE() = default;
 
-void SIM_SDM_DEVICE::define_mailbox_instruction(uint64_t code)
+void SIM_SDM_DEVICE::define_mailbox_instructions(uint64_t command, uint64_t response)
 {
-    define_instruction(code, "SDM_MAILBOX", m_mailbox.get());
+    define_instruction(command, "SDM_COMMAND", m_command.get());
+    define_instruction(response, "SDM_RESPONSE", m_response.get());
+}
+
+void SIM_SDM_DEVICE::on_time(uint64_t microseconds)
+{
+    m_now_us += microseconds;
+    for (auto it = m_injections.begin(); it != m_injections.end();)
+        if (it->due_us <= m_now_us)
+        {
+            m_upsets.push_back(it->upset);
+            it = m_injections.erase(it);
+        }
+        else
+            ++it;
+}
+
+void SIM_SDM_DEVICE::capture_response(SIM_BIT_BUFFER& bits)
+{
+    if (fault("endless_response"))
+    {
+        bits.set(0, true);
+        return;
+    }
+    if (m_responses.empty())
+        return;
+    const WORD word = m_responses.front();
+    m_responses.pop_front();
+    bits.set(0, true);
+    bits.set(1, word.last);
+    for (unsigned i = 0; i < 32; ++i)
+        bits.set(2 + i, (word.word >> i) & 1);
 }
 
 std::vector<SIM_FAULT_SWITCH> SIM_SDM_DEVICE::fault_switches() const
@@ -141,6 +179,11 @@ std::vector<SIM_FAULT_SWITCH> SIM_SDM_DEVICE::fault_switches() const
     std::vector<SIM_FAULT_SWITCH> switches = SIM_TAP_DEVICE::fault_switches();
     switches.push_back({"sdm_status", "the status word the secure device manager reports instead of its own"});
     switches.push_back({"no_flash_firmware", "the flash-access firmware does not answer (QSPI_OPEN fails)"});
+    switches.push_back({"silent_mailbox", "the mailbox never answers"});
+    switches.push_back({"endless_response", "every response capture is a valid word and none is the last"});
+    switches.push_back({"not_configured", "configuration status reports CONF_DONE 0"});
+    switches.push_back({"refuse_injection", "an upset injection answers word 0 = 1 and is not made"});
+    switches.push_back({"short_responses", "configuration status answers three words"});
     return switches;
 }
 
@@ -151,15 +194,25 @@ void SIM_SDM_DEVICE::describe_state(SIM_STATE_LINES& lines) const
                                                     std::to_string(m_commands.size()) + " command(s) run");
 }
 
-void SIM_SDM_DEVICE::take_word(uint32_t word)
+void SIM_SDM_DEVICE::take_word(uint32_t word, unsigned tag)
 {
-    m_pending.push_back(word);
-    const uint32_t header = m_pending.front();
-    if (m_pending.size() < 1 + length_of(header))
+    if (tag == TAG_RESTART)
+    {
+        m_pending.clear();
+        m_responses.clear();
         return;
-    const std::vector<uint32_t> arguments(m_pending.begin() + 1, m_pending.end());
+    }
+    if (tag != TAG_MORE && tag != TAG_LAST)
+        return;
+    m_pending.push_back(word);
+    if (tag == TAG_MORE)
+        return;
+    const uint32_t header = m_pending.front();
+    std::vector<uint32_t> arguments(m_pending.begin() + 1, m_pending.end());
     m_pending.clear();
-    run(code_of(header), arguments);
+    if (arguments.size() != length_of(header))
+        return respond(WRONG_LENGTH);
+    run(header, arguments);
 }
 
 uint32_t SIM_SDM_DEVICE::status_word() const
@@ -168,15 +221,66 @@ uint32_t SIM_SDM_DEVICE::status_word() const
     return forced ? uint32_t(*forced) : m_settings.status;
 }
 
-void SIM_SDM_DEVICE::respond(uint32_t error, const std::vector<uint32_t>& data)
+void SIM_SDM_DEVICE::respond_words(const std::vector<uint32_t>& words)
 {
-    m_responses.push_back(error | (uint32_t(data.size()) << 12));
-    m_responses.insert(m_responses.end(), data.begin(), data.end());
+    if (fault("silent_mailbox"))
+        return;
+    for (size_t i = 0; i < words.size(); ++i)
+        m_responses.push_back({words[i], i + 1 == words.size()});
 }
 
-void SIM_SDM_DEVICE::run(uint32_t code, const std::vector<uint32_t>& arguments)
+void SIM_SDM_DEVICE::respond(uint32_t error, const std::vector<uint32_t>& data)
 {
+    std::vector<uint32_t> words{error | (uint32_t(data.size()) << 12)};
+    words.insert(words.end(), data.begin(), data.end());
+    respond_words(words);
+}
+
+bool SIM_SDM_DEVICE::run_fault_injection_command(uint32_t header, const std::vector<uint32_t>& arguments)
+{
+    switch (code_of(header))
+    {
+    case EMPTY:
+        return respond_words({0}), true;
+    case SYNC:
+        if (field_a_of(header) != 15)
+            return false;
+        return respond_words({0, arguments.empty() ? 0 : arguments[0]}), true;
+    case CONFIG_STATUS: {
+        const bool done = m_settings.configured && !fault("not_configured");
+        if (fault("short_responses"))
+            return respond_words({0, 0, 0}), true;
+        return respond_words({0, 0, 0, 0, done ? 1u : 0u}), true;
+    }
+    case READ_SEU: {
+        if (m_upsets.empty())
+            return respond_words({0, 0}), true;
+        const UPSET upset = m_upsets.front();
+        const uint32_t count = uint32_t(m_upsets.size());
+        m_upsets.erase(m_upsets.begin());
+        return respond_words({0, count, upset.sector << 16,
+                              (upset.frame & 0xFFF) | (upset.bit & 0xFFF) << 12 | uint32_t(upset.corrected) << 28 |
+                                  (upset.type & 7) << 29}),
+               true;
+    }
+    case INJECT_SEU: {
+        if (arguments.size() != 2 || fault("refuse_injection"))
+            return respond_words({1}), true;
+        const UPSET upset{arguments[0] >> 16, arguments[1] & 0xFFF, (arguments[1] >> 12) & 0xFFF, false, 1};
+        m_injections.push_back({m_now_us + DETECTION_DELAY_US, upset});
+        return respond_words({0}), true;
+    }
+    default:
+        return false;
+    }
+}
+
+void SIM_SDM_DEVICE::run(uint32_t header, const std::vector<uint32_t>& arguments)
+{
+    const uint32_t code = code_of(header);
     m_commands.push_back(code);
+    if (run_fault_injection_command(header, arguments))
+        return;
     if (!arguments.empty() && code >= GET_STATUS && code <= SDMMC_CLOSE)
         return respond(WRONG_LENGTH);
     switch (code)
