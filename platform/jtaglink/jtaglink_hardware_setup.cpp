@@ -10,6 +10,7 @@
 #include "jtaglink_user_store.h"
 
 #include <algorithm>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -82,9 +83,16 @@ bool any_server_silent(const JTAGLINK_BENCH& bench)
     });
 }
 
-bool save(const JTAGLINK_USER_STORE& store)
+// Runs a change of the per-user store; `error` is what the change decided,
+// unless the store could not be kept.
+VJI_ERROR change_store(const std::function<VJI_ERROR(JTAGLINK_USER_STORE&)>& change)
 {
-    return store.save();
+    VJI_ERROR error = VJI_NO_ERROR;
+    const bool kept = JTAGLINK_USER_STORE::update([&](JTAGLINK_USER_STORE& store) {
+        error = change(store);
+        return error == VJI_NO_ERROR;
+    });
+    return kept ? error : VJI_SERVER_ERROR;
 }
 
 const JTAGLINK_BENCH_PORT* bench_port(const JTAGLINK_BENCH& bench, const std::string& kind, const std::string& port)
@@ -161,15 +169,16 @@ VJI_ERROR vji_add_hardware(const VJI_HARDWARE* hardware)
     jtaglink_with_list([&](JTAGLINK_HARDWARE_LIST& list) { in_use = port_in_use(list, *port); });
     if (in_use)
         return VJI_CHAIN_IN_USE;
-    JTAGLINK_USER_STORE store = JTAGLINK_USER_STORE::load();
-    // An earlier addition whose board went away is replaced, not kept twice.
-    store.added.erase(std::remove_if(store.added.begin(), store.added.end(),
-                                     [&](const JTAGLINK_ADDED_CABLE& cable) {
-                                         return cable.name == port->reports && port_part(cable.port) == port->port;
-                                     }),
-                      store.added.end());
-    store.added.push_back({port->reports, hardware->port, port->board});
-    return save(store) ? VJI_NO_ERROR : VJI_SERVER_ERROR;
+    return change_store([&](JTAGLINK_USER_STORE& store) {
+        // An earlier addition whose board went away is replaced, not kept twice.
+        store.added.erase(std::remove_if(store.added.begin(), store.added.end(),
+                                         [&](const JTAGLINK_ADDED_CABLE& cable) {
+                                             return cable.name == port->reports && port_part(cable.port) == port->port;
+                                         }),
+                          store.added.end());
+        store.added.push_back({port->reports, hardware->port, port->board});
+        return VJI_NO_ERROR;
+    });
 }
 
 VJI_ERROR vji_remove_hardware(VJI_CHAIN* chain)
@@ -187,21 +196,17 @@ VJI_ERROR vji_remove_hardware(VJI_CHAIN* chain)
     });
     if (error)
         return error;
-    JTAGLINK_USER_STORE store = JTAGLINK_USER_STORE::load();
-    switch (source.origin)
-    {
-    case JTAGLINK_HARDWARE_LIST::FROM_LIST:
-        store.removed.push_back(source.key);
-        break;
-    case JTAGLINK_HARDWARE_LIST::FROM_BENCH:
-        store.added.erase(std::remove_if(store.added.begin(), store.added.end(),
-                                         [&](const JTAGLINK_ADDED_CABLE& cable) { return cable.port == source.key; }),
-                          store.added.end());
-        break;
-    case JTAGLINK_HARDWARE_LIST::FROM_SERVER:
+    if (source.origin == JTAGLINK_HARDWARE_LIST::FROM_SERVER)
         return vji_remove_remote_server(source.key.c_str());
-    }
-    return save(store) ? VJI_NO_ERROR : VJI_SERVER_ERROR;
+    return change_store([&](JTAGLINK_USER_STORE& store) {
+        if (source.origin == JTAGLINK_HARDWARE_LIST::FROM_LIST)
+            store.removed.push_back(source.key);
+        else
+            store.added.erase(std::remove_if(store.added.begin(), store.added.end(),
+                                             [&](const JTAGLINK_ADDED_CABLE& cable) { return cable.port == source.key; }),
+                              store.added.end());
+        return VJI_NO_ERROR;
+    });
 }
 
 VJI_ERROR vji_add_remote_server(const char* server, const char* password)
@@ -211,12 +216,13 @@ VJI_ERROR vji_add_remote_server(const char* server, const char* password)
     const JTAGLINK_BENCH bench = JTAGLINK_BENCH::read();
     if (unsigned fault = bench.fault("add_remote_server"))
         return fault;
-    JTAGLINK_USER_STORE store = JTAGLINK_USER_STORE::load();
-    for (const JTAGLINK_ADDED_SERVER& added : store.servers)
-        if (gen_stricmp(added.name.c_str(), server) == 0)
-            return VJI_ALREADY_DEFINED;
-    store.servers.push_back({server, server_status(bench.server(server), password)});
-    return save(store) ? VJI_NO_ERROR : VJI_SERVER_ERROR;
+    return change_store([&](JTAGLINK_USER_STORE& store) {
+        for (const JTAGLINK_ADDED_SERVER& added : store.servers)
+            if (gen_stricmp(added.name.c_str(), server) == 0)
+                return VJI_ALREADY_DEFINED;
+        store.servers.push_back({server, server_status(bench.server(server), password)});
+        return VJI_NO_ERROR;
+    });
 }
 
 VJI_ERROR vji_remove_remote_server(const char* server)
@@ -225,13 +231,14 @@ VJI_ERROR vji_remove_remote_server(const char* server)
         return VJI_INVALID_ARGUMENT;
     if (unsigned fault = JTAGLINK_BENCH::read().fault("remove_hardware"))
         return fault;
-    JTAGLINK_USER_STORE store = JTAGLINK_USER_STORE::load();
-    const auto named = [&](const JTAGLINK_ADDED_SERVER& added) { return added.name == server; };
-    const auto gone = std::remove_if(store.servers.begin(), store.servers.end(), named);
-    if (gone == store.servers.end())
-        return VJI_UNKNOWN_HARDWARE;
-    store.servers.erase(gone, store.servers.end());
-    return save(store) ? VJI_NO_ERROR : VJI_SERVER_ERROR;
+    return change_store([&](JTAGLINK_USER_STORE& store) {
+        const auto named = [&](const JTAGLINK_ADDED_SERVER& added) { return added.name == server; };
+        const auto gone = std::remove_if(store.servers.begin(), store.servers.end(), named);
+        if (gone == store.servers.end())
+            return VJI_UNKNOWN_HARDWARE;
+        store.servers.erase(gone, store.servers.end());
+        return VJI_NO_ERROR;
+    });
 }
 
 VJI_ERROR vji_get_remote_clients_enabled(bool* enabled)
@@ -250,11 +257,14 @@ VJI_ERROR vji_enable_remote_clients(bool enable, const char* password)
         return VJI_INVALID_ARGUMENT;
     if (unsigned fault = JTAGLINK_BENCH::read().fault("remote_clients"))
         return fault;
-    JTAGLINK_USER_STORE store = JTAGLINK_USER_STORE::load();
-    store.remote_clients = enable;
-    store.client_salt = enable ? jtaglink_new_salt() : std::string();
-    store.client_hash = enable ? jtaglink_password_hash(password, store.client_salt) : std::string();
-    if (enable && (store.client_salt.empty() || store.client_hash.empty()))
+    const std::string salt = enable ? jtaglink_new_salt() : std::string();
+    const std::string hash = enable ? jtaglink_password_hash(password, salt) : std::string();
+    if (enable && (salt.empty() || hash.empty()))
         return VJI_SERVER_ERROR;
-    return save(store) ? VJI_NO_ERROR : VJI_SERVER_ERROR;
+    return change_store([&](JTAGLINK_USER_STORE& store) {
+        store.remote_clients = enable;
+        store.client_salt = salt;
+        store.client_hash = hash;
+        return VJI_NO_ERROR;
+    });
 }

@@ -5,7 +5,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -27,6 +30,50 @@ void for_each_object(const nlohmann::json& root, const char* key, EACH each)
                 each(item);
 }
 
+// False without a file.
+bool read_file(const std::string& path, std::string& text)
+{
+    std::ifstream file(path);
+    std::stringstream content;
+    content << file.rdbuf();
+    text = content.str();
+    return bool(file);
+}
+
+// A file that is there and says something, but no store (a hand edit gone
+// wrong): a save would lose what it holds.
+bool unreadable_file(const std::string& path)
+{
+    std::string text;
+    if (!read_file(path, text) || text.find_first_not_of(" \t\r\n") == std::string::npos)
+        return false;
+    return !nlohmann::json::parse(text, nullptr, false).is_object();
+}
+
+// The lock of a load, change and save of the store; the store file itself
+// is replaced on every save and so cannot carry the lock.
+class STORE_LOCK
+{
+public:
+    explicit STORE_LOCK(const std::string& store_path)
+        : m_fd(::open((store_path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600))
+    {
+        m_locked = m_fd >= 0 && ::flock(m_fd, LOCK_EX) == 0;
+    }
+    ~STORE_LOCK()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);  // lets go of the lock too
+    }
+    STORE_LOCK(const STORE_LOCK&) = delete;
+    STORE_LOCK& operator=(const STORE_LOCK&) = delete;
+    explicit operator bool() const { return m_locked; }
+
+private:
+    int m_fd;
+    bool m_locked = false;
+};
+
 }  // namespace
 
 std::string JTAGLINK_USER_STORE::path()
@@ -38,10 +85,8 @@ std::string JTAGLINK_USER_STORE::path()
 
 JTAGLINK_USER_STORE JTAGLINK_USER_STORE::load()
 {
-    std::ifstream file(path());
-    std::stringstream text;
-    text << file.rdbuf();
-    return file ? parse(text.str()) : JTAGLINK_USER_STORE();
+    std::string text;
+    return read_file(path(), text) ? parse(text) : JTAGLINK_USER_STORE();
 }
 
 JTAGLINK_USER_STORE JTAGLINK_USER_STORE::parse(const std::string& text)
@@ -102,4 +147,16 @@ bool JTAGLINK_USER_STORE::save() const
         return false;
     // A file that was there before keeps its mode through the commit.
     return file.write(render()) && file.commit() && ::chmod(target.c_str(), 0600) == 0;
+}
+
+bool JTAGLINK_USER_STORE::update(const std::function<bool(JTAGLINK_USER_STORE&)>& change)
+{
+    const std::string target = path();
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(target).parent_path(), ignored);
+    const STORE_LOCK lock(target);
+    if (!lock || unreadable_file(target))
+        return false;
+    JTAGLINK_USER_STORE store = load();
+    return !change(store) || store.save();
 }

@@ -6,6 +6,7 @@
 // replaced whole on every save. No password is kept in clear.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,12 @@ public:
     // The store as its file reads now (empty without one).
     static JTAGLINK_USER_STORE load();
     bool save() const;
+    // Loads the store, lets `change` edit it and saves it when `change`
+    // returns true, all under a lock between processes, so that two programs
+    // changing the store at once lose neither change. False when the lock
+    // or the save failed, or when the file holds text that is no store (a
+    // hand edit gone wrong), which is left as it is rather than lost.
+    static bool update(const std::function<bool(JTAGLINK_USER_STORE&)>& change);
     // The store a file's text describes (empty for one that is none), and
     // the text that describes this store.
     static JTAGLINK_USER_STORE parse(const std::string& text);

@@ -11,7 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -219,6 +222,60 @@ TEST_F(JtaglinkHardwareSetup, RemoteServersListTheirCablesOrTheirStatus)
     EXPECT_EQ(vji_add_remote_server("caf\xe9", "pw"), VJI_NO_ERROR);
     EXPECT_EQ(listed().size(), 3u);
     EXPECT_EQ(file_text(JTAGLINK_USER_STORE::path()).find("s3cret"), std::string::npos);
+
+    // A server that answered when added and cannot be reached now says so.
+    ASSERT_EQ(vji_add_remote_server("hostA", "s3cret"), VJI_NO_ERROR);
+    m_bench->bench(R"({"servers": [{"name": "hostA", "reachable": false}]})");
+    EXPECT_EQ(names().back(), "(hostA: Unable to connect)");
+}
+
+TEST_F(JtaglinkHardwareSetup, ProgramsAddingServersAtOnceLoseNone)
+{
+    // Each program loads the per-user store, adds to it and replaces it:
+    // without a lock between them, one program's save drops the other's.
+    const int programs = 4;
+    const int each = 15;
+    std::vector<pid_t> children;
+    for (int program = 0; program < programs; ++program)
+    {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0)
+        {
+            int failed = 0;
+            for (int i = 0; i < each; ++i)
+                failed += vji_add_remote_server(("host" + std::to_string(program) + "-" + std::to_string(i)).c_str(), "pw") != VJI_NO_ERROR;
+            std::_Exit(failed);
+        }
+        children.push_back(pid);
+    }
+    for (pid_t pid : children)
+    {
+        int status = -1;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    EXPECT_EQ(JTAGLINK_USER_STORE::load().servers.size(), size_t(programs * each));
+}
+
+TEST_F(JtaglinkHardwareSetup, AStoreFileThatIsNoStoreIsKeptNotOverwritten)
+{
+    standard_bench();
+    const std::string path = JTAGLINK_USER_STORE::path();
+    // A hand edit that broke the file: the servers in it are still the user's.
+    const std::string broken = R"({"servers": [{"name": "hostA", "status": "OK"},], "added": [)";
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path) << broken;
+    EXPECT_EQ(names(), (std::vector<std::string>{"ByteLancer II [USB-0]", "On-Board [JTAG]"}));
+    const VJI_ERROR codes[] = {add("ByteLancer II", "USB-1"), vji_add_remote_server("hostB", "pw"),
+                               vji_remove_remote_server("hostA"), vji_enable_remote_clients(true, "pw"),
+                               vji_remove_hardware(find("USB-0").chain_id)};
+    for (VJI_ERROR code : codes)
+        EXPECT_EQ(code, VJI_SERVER_ERROR);
+    EXPECT_EQ(file_text(path), broken);
+    // An empty file holds nothing to lose.
+    std::ofstream(path) << "\n";
+    EXPECT_EQ(vji_add_remote_server("hostB", "pw"), VJI_NO_ERROR);
 }
 
 TEST_F(JtaglinkHardwareSetup, ASilentServerCostsTheTimeOutAndTheRecordsStillCome)
