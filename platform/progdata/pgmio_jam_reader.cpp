@@ -46,6 +46,8 @@ std::vector<STATEMENT> statements_of(const std::string& text, std::string& unter
             quoted = !quoted;
         if (c == ';' && !quoted)
         {
+            if (current.text.empty())
+                current.line = line;  // an empty statement is refused at its own line
             out.push_back(current);
             current = STATEMENT{0, ""};
             continue;

@@ -37,6 +37,7 @@ TEST(JamReader, StatementsOutsideTheSubsetAreRefusedWithTheirLine)
         {HEAD + "\tSTATE IDLE;\n", "line 6: the procedure has no ENDPROC: \"STATE IDLE\""},
         {HEAD + "\tSTATE IDLE\nENDPROC;\n", "line 6: the statement is not one this programmer plays: \"STATE IDLE ENDPROC\""},
         {HEAD + "ENDPROC;\nNOTE \"A\" \"B\"", "line 7: the statement has no closing ';'"},
+        {HEAD + "\tSTATE IDLE;\n\t;\nENDPROC;\n", "line 7: the statement is not one this programmer plays"},
         {"ACTION CONFIGURE = P;\nDATA D;\n\tBOOLEAN A[4] = $1F;\nENDDATA;\n",
          "line 3: the array holds more digits than its size: \"BOOLEAN A[4] = $1F\""},
         {"ACTION CONFIGURE = P;\nDATA D;\n\tINTEGER I;\nENDDATA;\n", "line 3: a data block holds only BOOLEAN arrays"},
