@@ -41,6 +41,8 @@ TEST(JamReader, StatementsOutsideTheSubsetAreRefusedWithTheirLine)
         {"ACTION CONFIGURE = P;\nDATA D;\n\tBOOLEAN A[4] = $1F;\nENDDATA;\n",
          "line 3: the array holds more digits than its size: \"BOOLEAN A[4] = $1F\""},
         {"ACTION CONFIGURE = P;\nDATA D;\n\tINTEGER I;\nENDDATA;\n", "line 3: a data block holds only BOOLEAN arrays"},
+        {"ACTION CONFIGURE = P;\nDATA D;\n\tBOOLEAN A[2147483000] = $0;\n\tBOOLEAN B[1000] = $0;\nENDDATA;\n",
+         "line 4: the file's arrays hold more than 2147483647 bits in all: \"BOOLEAN B[1000] = $0\""},
         {"' only a comment\n", "line 1: the file holds no ACTION"},
         {"ACTION CONFIGURE = Q;\nPROCEDURE P;\nENDPROC;\n",
          "line 1: the action calls the procedure Q, which is not defined: \"ACTION CONFIGURE = Q\""},
