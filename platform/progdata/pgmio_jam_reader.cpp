@@ -46,6 +46,8 @@ std::vector<STATEMENT> statements_of(const std::string& text, std::string& unter
             quoted = !quoted;
         if (c == ';' && !quoted)
         {
+            if (current.text.empty())
+                current.line = line;  // an empty statement is refused at its own line
             out.push_back(current);
             current = STATEMENT{0, ""};
             continue;
@@ -143,6 +145,7 @@ private:
     std::vector<std::pair<STATEMENT, std::vector<std::string>>> m_actions;  // the statement, its calls
     std::vector<std::pair<uint32_t, uint64_t>> m_capture_uses;  // code offset of the operand, bits
     uint64_t m_capture_bits = 0;
+    uint64_t m_array_bits = 0;  // of the data blocks' arrays
 };
 
 bool JAM_COMPILER::refuse(const STATEMENT& s, const std::string& why)
@@ -246,6 +249,10 @@ bool JAM_COMPILER::in_data(const STATEMENT& s)
         return refuse(s, "the array holds more digits than its size");
     if (m_arrays.count(name) || m_flags.count(name))
         return refuse(s, "the name " + name + " is declared twice");
+    // A run holds no more in all; beyond it the image's offsets would wrap.
+    if (m_array_bits + *size > MAX_BITS)
+        return refuse(s, "the file's arrays hold more than " + std::to_string(MAX_BITS) + " bits in all");
+    m_array_bits += *size;
     std::vector<uint8_t> bits((*size + 7) / 8, 0);
     for (size_t digit = 0; digit < hex.size(); ++digit)
     {

@@ -55,7 +55,7 @@ uint32_t PGMIO_STAPL_FILE::device_type(const std::vector<uint8_t>& image)
     if (image.size() <= PGMIO_JBI_V0_HEADER_BYTES)
         return 0;
     if ((jbi_get_dword(image.data()) & 1) == 0)
-        return 4 | 8;
+        return 4;
     if (image.size() < PGMIO_JBI_V1_HEADER_BYTES)
         return 0;
     auto word = [&](unsigned at) { return jbi_get_dword(image.data() + at); };

@@ -8,7 +8,8 @@
 //   64 (key configuration)  an action KEY_CONFIGURE
 //   128 (key security)  a procedure DO_KEY_SECURE (the switch the player
 //                       sets for key security)
-// A version-0 image has no actions: it is programmable and configurable.
+// A version-0 image has no actions and runs whole: it is programmable only,
+// so that one request plays it once.
 #pragma once
 
 #include <cstdint>

@@ -324,13 +324,17 @@ int PGME_JBI_RUN::entry_point(const char* const* init_list)
 
 int PGME_JBI_RUN::finish(int status)
 {
+    // What the program left pending goes out at its clock; a run whose last
+    // bits don't reach the chain has failed.
+    const int flushed = m_player.jbi_flush(nullptr);
+    if (status == JBI_SUCCESS)
+        status = flushed;
     if (m_clock_controlled && m_action != nullptr && jbi_stricmp(m_action, "KEY_PROGRAM") == 0 &&
         set_clock(false, 0) != JBI_SUCCESS)
         status = JBI_JTAG_ERROR;
     m_player.jbi_free_jtag_padding_buffers();
     m_symbols.clear();
     m_marks.clear();
-    m_player.jbi_flush(nullptr);
     return status;
 }
 

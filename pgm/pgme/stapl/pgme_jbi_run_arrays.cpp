@@ -237,6 +237,9 @@ int PGME_JBI_RUN::wait(uint32_t wait_state, uint32_t end_state)
         return JBI_STACK_OVERFLOW;
     const int32_t cycles = at(1), microseconds = at(2);
     pop(entries);
+    // A negative wait would reach the cable as a delay of more than an hour.
+    if (cycles < 0 || microseconds < 0)
+        return JBI_BOUNDS_ERROR;
     int status = JBI_SUCCESS;
     if (cycles != 0)
         m_player.state(int(wait_state), cycles);

@@ -172,6 +172,8 @@ TEST_F(PgmeJbiInterpreter, FaultsEndTheRunWithTheirStatus)
         {"0x80 A B", {0, 0, 17}, 11},
         {"0x47 16", {}, 11},
         {"0x15", {40, 0}, 11},
+        {"0x84 1 1", {-1, 0}, 11},  // a negative wait: microseconds
+        {"0x84 1 1", {0, -1}, 11},  // and cycles
         {"0x5A N", {INT32_MAX}, 1},  // more than a run may allocate
         {"0x5A B", {INT32_MAX}, 1},
         {"0x5A X", {8}, 11},  // not an array

@@ -143,6 +143,21 @@ TEST_F(PgmeJbiJtag, AFailedSendOrDelayEndsWithStatus25)
     m_player.set_open(nullptr);
 }
 
+// The bits a program leaves pending go at the run's end: when they don't
+// reach the chain, the run fails.
+TEST_F(PgmeJbiJtag, AFailedSendAtTheRunsEndFailsTheRun)
+{
+    open();
+    m_player.fail_with = VJI_NOT_LOCKED;
+    MSG_CAPTURE capture;
+    EXPECT_EQ(play_text("version 1\nbool IR 24 FFFFFF\naction PROGRAM P\nprocedure P\n"
+                        "0x40 24\n0x40 23\n0x40 0\n0x52 IR\n0x11\n"),
+              25);
+    EXPECT_EQ(m_player.sends.size(), 1u) << "the scan went at the run's end";
+    EXPECT_FALSE(capture.texts(MSG_KIND_ERROR).empty());
+    m_player.fail_with = VJI_NO_ERROR;
+}
+
 }  // namespace
 
 namespace {

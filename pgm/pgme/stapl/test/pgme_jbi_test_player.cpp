@@ -25,6 +25,8 @@ VJI_ERROR RECORDING_PLAYER::any_sequence(unsigned clocks, const uint8_t* tdi, co
         vji_get_parameter(chain, "Set_TCK_Frequency_KHz", &khz);
     }
     sends.push_back({bits(tms, clocks), bits(tdi, clocks), control, khz});
+    if (fail_with != VJI_NO_ERROR)
+        return fail_with;
     if (get_open() == nullptr)
         return VJI_NO_ERROR;
     return PGME_JBI_ALGORITHM::any_sequence(clocks, tdi, tms, tdo);

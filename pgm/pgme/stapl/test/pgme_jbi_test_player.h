@@ -25,6 +25,7 @@ public:
     using PGME_JBI_ALGORITHM::PGME_JBI_ALGORITHM;
     std::vector<JBI_SEND> sends;
     VJI_CHAIN* chain = nullptr;
+    VJI_ERROR fail_with = VJI_NO_ERROR;  // what every send answers, once recorded
 
 protected:
     VJI_ERROR any_sequence(unsigned clocks, const uint8_t* tdi, const uint8_t* tms, uint8_t* tdo) override;

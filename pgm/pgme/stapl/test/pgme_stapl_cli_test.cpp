@@ -140,6 +140,20 @@ TEST_F(PgmeStaplCli, TheKeyStoragePicksTheKeyAction)
     EXPECT_EQ(run.out.find("key configure"), std::string::npos) << run.out;
 }
 
+// A version-0 program has no actions: one request plays it once.
+TEST_F(PgmeStaplCli, AVersionZeroProgramRunsOncePerRequest)
+{
+    write("v0.jbc", pgme_stapl_assemble("version 0\n0x45 \"played\"\n0x14\n0x40 0\n0x25\n"));
+    for (const char* operation : {"p;v0.jbc", "pv;v0.jbc"})
+    {
+        const ZENTREL_PROGRAM_RUN run = pgm(operation);
+        EXPECT_EQ(run.status, 0) << run.out << run.err;
+        const size_t first = run.out.find("Programming status: played");
+        EXPECT_NE(first, std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find("Programming status: played", first + 1), std::string::npos) << operation << "\n" << run.out;
+    }
+}
+
 // The command line's options reach the program as its procedure switches.
 TEST_F(PgmeStaplCli, OptionsSwitchTheirProcedures)
 {
