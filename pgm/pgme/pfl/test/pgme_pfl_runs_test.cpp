@@ -166,7 +166,9 @@ TEST_F(PflRuns, InitiateConfigurationReconfiguresTheFpgaOnRelease)
         const std::string shown = zentrel_run_in(m_dir, {zentrel_program("simboard"), "show", m_board}).out;
         EXPECT_NE(shown.find(row.reconfigured), std::string::npos) << shown;
         if (row.loaded != nullptr)
+        {
             EXPECT_NE(shown.find(row.loaded), std::string::npos) << shown;
+        }
     }
 }
 
