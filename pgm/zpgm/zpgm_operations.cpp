@@ -259,13 +259,13 @@ bool ZPGM_FRAMEWORK::process_operation(std::string* text)
     if (examine)
     {
         const size_t second = rest.find(';');
-        if (second == std::string::npos)
+        file = rest.substr(0, second);
+        device_text = second == std::string::npos ? loader_flash_name(file, position) : rest.substr(second + 1);
+        if (device_text.empty())
         {
             zpgm_post(MSG_ZPGM::E::INVALID_OPR_STRING(rest));
             return false;
         }
-        file = rest.substr(0, second);
-        device_text = rest.substr(second + 1);
         if (!resolve_device(device_text, named))
             return false;
     }
@@ -405,6 +405,19 @@ bool ZPGM_FRAMEWORK::examine_steps(const std::string& file, const std::string& d
     if ((named_serial_flash || named_flash_of_sdm) && !element->setup_child_device(device_text, child_mask, false))
         return false;
     return set_examine_output(element, file);
+}
+
+// A .pof examined without a device names the flashes the FPGA's loader
+// finds at the position ("CFI_512Mb"); empty when nothing answers there.
+std::string ZPGM_FRAMEWORK::loader_flash_name(const std::string& file, ZPGM_POSITION position)
+{
+    if (!is_file_of(file, {ZPGM_POF}) || m_mode != PGM_JTAG)
+        return "";
+    int target = 0;
+    const PGM_CHAIN_ELEMENT* scanned = scanned_element_at(position, target);
+    if (scanned == nullptr || scanned->get_device() == nullptr)
+        return "";
+    return m_programmer->get_cfi_name(m_chain, unsigned(target - 1));
 }
 
 // Parallel flashes behind the FPGA's loader: one child of the named

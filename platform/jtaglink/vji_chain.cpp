@@ -175,7 +175,7 @@ void VJI_CHAIN::account(uint64_t clocks_before)
 
 void VJI_CHAIN::advance(uint64_t clocks)
 {
-    uint64_t hz = tck_hz();
+    uint64_t hz = m_queue_hz ? m_queue_hz : tck_hz();
     uint64_t scaled = clocks * 1000000 + m_clock_remainder;
     m_clock_remainder = scaled % hz;
     gen_clock_advance_us(scaled / hz);
@@ -208,6 +208,12 @@ VJI_ERROR VJI_CHAIN::submit(JTAGLINK_SCAN&& scan, VJI_OPEN* via, unsigned flags)
         queue = style == VJI_PACK_ALL || scan.attempts || (flags & VJI_DR_DEFER) || !scan.reads();
     if (queue)
     {
+        // Idle clocks that follow idle clocks are one run of them on the wire.
+        if (scan.kind == JTAGLINK_SCAN::IDLE && !m_queue.empty() && m_queue.back().kind == JTAGLINK_SCAN::IDLE)
+        {
+            m_queue.back().amount += scan.amount;
+            return VJI_NO_ERROR;
+        }
         scan.own();
         m_queue.push_back(std::move(scan));
         return VJI_NO_ERROR;
@@ -222,12 +228,14 @@ VJI_ERROR VJI_CHAIN::run_queue()
     VJI_ERROR first = VJI_NO_ERROR;
     std::vector<JTAGLINK_SCAN> work;
     work.swap(m_queue);
+    m_queue_hz = work.empty() ? 0 : tck_hz();
     for (JTAGLINK_SCAN& scan : work)
     {
         VJI_ERROR error = execute(scan);
         if (!first)
             first = error;
     }
+    m_queue_hz = 0;
     return first;
 }
 

@@ -33,9 +33,7 @@ void PGME_PFL_ALGORITHM::unpack_word(uint64_t captured, uint8_t* bytes) const
 bool PGME_PFL_ALGORITHM::read_block(SLD_NODE_HANDLE node, uint8_t* buffer, uint32_t byte_address, uint32_t length,
                                     unsigned read_command, uint32_t command_word_address)
 {
-    const unsigned width = current().data_width;
-    const unsigned step = width / 8;
-    const uint32_t words = length / step;
+    const uint32_t words = length / (current().data_width / 8);
     const SLD_ERROR lock = sld_node_lock_manual(node, 0);
     if (lock != SLD_NO_ERROR && lock != SLD_ALREADY_LOCKED)
     {
@@ -46,16 +44,27 @@ bool PGME_PFL_ALGORITHM::read_block(SLD_NODE_HANDLE node, uint8_t* buffer, uint3
                            ? set_address_instruction(node, command_word_address, read_command) &&
                                  set_address(node, byte_address / 2, ADDRESS_INSTRUCTION)
                            : set_address_instruction(node, byte_address / 2, read_mode_command());
-    if (!ready || !shift_ip_instruction(node, READ_INSTRUCTION))
-        return false;
+    return ready && shift_ip_instruction(node, READ_INSTRUCTION) && read_words(node, words, buffer);
+}
+
+// A stream of read scans, each word's 2 idle clocks and the next one's extra
+// clocks queued as one run of idle clocks: the same clocks reach the IP as
+// with a call per word, at a fraction of the calls.
+bool PGME_PFL_ALGORITHM::read_words(SLD_NODE_HANDLE node, uint32_t words, uint8_t* buffer)
+{
+    const unsigned width = current().data_width;
+    const unsigned extra = m_fast_cable ? m_extra_clk : 0;
     std::vector<uint8_t> captures(size_t(words) * 8, 0);
+    if (words != 0 && extra != 0 && sld_node_rti(node, extra) != SLD_NO_ERROR)
+        return false;
     for (uint32_t w = 0; w < words; ++w)
-        if (pfl_node_access_dr(node, width + 1, nullptr, captures.data() + size_t(w) * 8) != SLD_NO_ERROR)
+        if (sld_node_access_dr(node, width + 1, nullptr, captures.data() + size_t(w) * 8, 0) != SLD_NO_ERROR ||
+            sld_node_rti(node, 2 + (w + 1 < words ? extra : 0)) != SLD_NO_ERROR)
             return false;
     if (sld_node_flush(node) != SLD_NO_ERROR)
         return false;
     for (uint32_t w = 0; w < words; ++w)
-        unpack_word(from_bytes(captures.data() + size_t(w) * 8), buffer + size_t(w) * step);
+        unpack_word(from_bytes(captures.data() + size_t(w) * 8), buffer + size_t(w) * (width / 8));
     return true;
 }
 
@@ -67,19 +76,8 @@ bool PGME_PFL_ALGORITHM::read_chunk(uint8_t* chunk, uint32_t address)
         sld_node_flush(m_node);
         return false;
     }
-    if (!shift_ip_instruction(m_node, READ_INSTRUCTION))
-        return false;
-    const unsigned width = current().data_width;
-    const unsigned words = CHUNK_BYTES * 8 / width;
-    std::vector<uint8_t> captures(size_t(words) * 8, 0);
-    for (unsigned w = 0; w < words; ++w)
-        if (pfl_node_access_dr(m_node, width + 1, nullptr, captures.data() + size_t(w) * 8) != SLD_NO_ERROR)
-            return false;
-    if (sld_node_flush(m_node) != SLD_NO_ERROR)
-        return false;
-    for (unsigned w = 0; w < words; ++w)
-        unpack_word(from_bytes(captures.data() + size_t(w) * 8), chunk + size_t(w) * (width / 8));
-    return true;
+    return shift_ip_instruction(m_node, READ_INSTRUCTION) &&
+           read_words(m_node, CHUNK_BYTES * 8 / current().data_width, chunk);
 }
 
 // Reads the flash of one CFI child into the element's data: a flash

@@ -165,7 +165,9 @@ TEST(PflAlgorithm, InitReadsTheCableTheIpAndTheFlash)
         ASSERT_TRUE(a.pfl->init(0));
         EXPECT_EQ(a.pfl->fast_cable(), row.fast);
         if (row.fast)
+        {
             EXPECT_EQ(a.pfl->cable_clock_mhz(), row.mhz);
+        }
         EXPECT_EQ(a.pfl->extra_clk(), row.extra);
         EXPECT_EQ(a.pfl->n_info_bits(), 32u);
         EXPECT_EQ(a.pfl->pfl_ip_size(), 27u);

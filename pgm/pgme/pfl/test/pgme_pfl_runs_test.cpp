@@ -104,11 +104,12 @@ protected:
 TEST_F(PflRuns, ExamineWritesEveryFlashToFlashExaminePofTwice)
 {
     board(R"("version": 6, "address_bits": 25)", {flash(7), flash(11)});
-    for (int run = 0; run < 2; ++run)
+    // The second run names no device: the density is the one the flashes report.
+    for (const char* operation : {"e;out.pof;CFI_2Mb@1", "e;pfl.pof@1"})
     {
-        SCOPED_TRACE(run);
+        SCOPED_TRACE(operation);
         fs::remove(m_dir / "flash_examine.pof");
-        const ZENTREL_PROGRAM_RUN r = pgm("e;out.pof;CFI_2Mb@1");
+        const ZENTREL_PROGRAM_RUN r = pgm(operation);
         ASSERT_EQ(r.status, 0) << r.out << r.err;
         EXPECT_NE(r.out.find("Device 1 CFI Flash 1 is ZCF2P (16 bits data bus)"), std::string::npos) << r.out;
         EXPECT_NE(r.out.find("Device 1 CFI Flash 2 is ZCF2P (16 bits data bus)"), std::string::npos) << r.out;
@@ -165,7 +166,9 @@ TEST_F(PflRuns, InitiateConfigurationReconfiguresTheFpgaOnRelease)
         const std::string shown = zentrel_run_in(m_dir, {zentrel_program("simboard"), "show", m_board}).out;
         EXPECT_NE(shown.find(row.reconfigured), std::string::npos) << shown;
         if (row.loaded != nullptr)
+        {
             EXPECT_NE(shown.find(row.loaded), std::string::npos) << shown;
+        }
     }
 }
 
@@ -231,7 +234,11 @@ TEST_F(PflRuns, FailuresEndTheRunWithTheirReason)
         std::string keys;
         std::string kind;
         const char* text;  // in standard error or output
+        const char* operation = "e;out.pof;CFI_2Mb@1";
+        int status = 3;
     } rows[] = {
+        {"no loader node, no device named", R"("id": 1, "version": 2)", "test",
+         "Error (213008): Programming option string \"pfl.pof\"", "e;pfl.pof@1", 2},
         {"no loader node", R"("id": 1, "version": 2)", "test", "Error (209062): Flash Loader IP not loaded on device 1"},
         {"never granted", R"("version": 6, "never_granted": true)", "pfl",
          "Error (209064): Failed to get access to the flash interface"},
@@ -245,8 +252,8 @@ TEST_F(PflRuns, FailuresEndTheRunWithTheirReason)
         SCOPED_TRACE(row.what);
         const bool silent = std::string(row.what) == "a flash that answers no query";
         board(row.keys, {silent ? flash(3, R"("command_set": 1, "has_query": false)") : flash(3)}, row.kind);
-        const ZENTREL_PROGRAM_RUN r = pgm("e;out.pof;CFI_2Mb@1");
-        EXPECT_EQ(r.status, 3) << r.out << r.err;
+        const ZENTREL_PROGRAM_RUN r = pgm(row.operation);
+        EXPECT_EQ(r.status, row.status) << r.out << r.err;
         EXPECT_NE((r.out + r.err).find(row.text), std::string::npos) << r.out << r.err;
         EXPECT_FALSE(fs::exists(m_dir / "flash_examine.pof"));
     }
