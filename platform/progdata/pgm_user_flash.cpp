@@ -39,7 +39,7 @@ bool parse_record(std::istringstream& words, PGM_USER_FLASH_RECORD& record)
             return false;
     }
     std::string extra;
-    if (words >> extra || (set != 1 && set != 2))
+    if (words >> extra || (set != 1 && set != 2) || record.manufacturer > 0xFFFF || record.device > 0xFFFF)
         return false;
     record.algorithm_1_3 = set == 1;
     return true;
@@ -74,6 +74,8 @@ std::vector<PGM_USER_FLASH_RECORD> PGM_USER_FLASH::parse(const std::string& text
     for (unsigned number = 1; std::getline(lines, line); ++number)
     {
         line = line.substr(0, line.find('#'));
+        if (!line.empty() && line.back() == '\r')  // a list edited on Windows
+            line.pop_back();
         std::istringstream words(line);
         std::string first;
         if (!(std::istringstream(line) >> first))

@@ -243,13 +243,16 @@ TEST_F(PflRuns, UserDefinedFlashesAreLookedUpFirst)
     } rows[] = {
         {"an id no list knows", unknown, "# mine\nMYFLASH 0x89 0x1234 0 1 150 800 0 0\n", 0,
          "Device 1 CFI Flash 1 is MYFLASH (16 bits data bus)"},
-        {"a known id renamed", flash(3), "MINE 137 35090 0 1 150 800 240 2400  # buffered\n", 0,
+        {"a known id renamed, the list's lines ended by CR LF", flash(3), "MINE 137 35090 0 1 150 800 240 2400\r\n", 0,
          "Device 1 CFI Flash 1 is MINE (16 bits data bus)"},
         {"a record of the AMD set", unknown, "MYFLASH 0x89 0x1234 0 2 150 800 0 0\n", 3,
          "Using default flash programming values"},
         {"a broken line before a sound one", unknown,
          "MYFLASH 0x89 0x1234 0 1 150\nMYFLASH 0x89 0x1234 0 1 150 800 0 0\n", 0,
          "Ignoring line 1 of the user-defined flash list"},
+        {"a manufacturer past 16 bits", unknown,
+         "WRAPPED 0x10089 0x1234 0 1 150 800 0 0\nMYFLASH 0x89 0x1234 0 1 150 800 0 0\n", 0,
+         "Device 1 CFI Flash 1 is MYFLASH (16 bits data bus)"},
     };
     fs::create_directories(m_dir / "config" / "zentrel");
     for (const ROW& row : rows)
