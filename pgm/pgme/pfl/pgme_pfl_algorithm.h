@@ -157,7 +157,9 @@ private:
     void compute_sizes();
     bool read_autoselect(uint32_t& id, uint32_t& extended);
     bool boot_rules(uint32_t autoselect_device);
+    bool lookup_user(uint32_t id, uint32_t extended);
     bool lookup_known(uint32_t id, uint32_t extended);
+    void choose_mode();
     void apply_known(const struct PGM_CFI_FLASH_RECORD& record);
     void apply_defaults();
     void report_flash(unsigned position, bool matched) const;
@@ -176,6 +178,7 @@ private:
     std::vector<unsigned> m_active_pfl;
     std::vector<SLD_HUB_HANDLE> m_hub;
     PGME_PFL_SETTINGS m_settings;
+    char m_flash_names[256] = {};  // name of the last user-defined flash matched
     char* m_hardware = nullptr;
     SLD_NODE_HANDLE m_node = 0;
     bool m_node_locked = false;

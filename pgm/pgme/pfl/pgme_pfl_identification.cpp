@@ -1,11 +1,12 @@
 // CFI identification of the flash behind the loader IP: bus width, query,
-// command set, sizes and erase regions, device id, the known-flash lookup
-// and the programming values; the erase-block geometry.
+// command set, sizes and erase regions, device id, the lookup in the user's
+// flashes and the known flashes, and the programming values; the erase-block geometry.
 #include "pgme_pfl_algorithm.h"
 
 #include "pgme_msgs.h"
 
 #include "pgm_cfi_flash_list.h"
+#include "pgm_user_flash.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -194,7 +195,7 @@ void PGME_PFL_ALGORITHM::apply_known(const PGM_CFI_FLASH_RECORD& record)
                    record.top_boot ? "Top Boot" : "Bottom Boot");
     flash.name = record.name;
     flash.check_status = record.check_status;
-    flash.mode = m_settings.use_word_pgm_mode ? MOD_WORD : flash.buffer_size != 0 ? MOD_BUFF : MOD_WORD;
+    choose_mode();
     const bool enhanced = m_ip_version >= 5 && !m_settings.default_mode;
     if (flash.mode == MOD_BUFF)
     {
@@ -213,6 +214,48 @@ void PGME_PFL_ALGORITHM::apply_known(const PGM_CFI_FLASH_RECORD& record)
             flash.typ_pgm_time_us = pulse != 0 ? pulse : record.typ_word_us;
         flash.limit_pgm_time_us = record.max_word_us;
     }
+}
+
+void PGME_PFL_ALGORITHM::choose_mode()
+{
+    PGME_PFL_FLASH_CONFIG& flash = current();
+    flash.mode = m_settings.use_word_pgm_mode ? MOD_WORD : flash.buffer_size != 0 ? MOD_BUFF : MOD_WORD;
+}
+
+// The user's own flashes come first: an algorithm 1/3 flash matches on its
+// id, an AMD-set flash on its id and extended id, both under 0xFF00FF.
+bool PGME_PFL_ALGORITHM::lookup_user(uint32_t id, uint32_t extended)
+{
+    PGME_PFL_FLASH_CONFIG& flash = current();
+    const bool orbisk = flash.command_set == CMD_ORBISK;
+    unsigned bad_line = 0;
+    const std::vector<PGM_USER_FLASH_RECORD> records = PGM_USER_FLASH::get_user_defined_flash(&bad_line);
+    if (bad_line != 0 && !m_quiet)
+    {
+        char text[512];
+        std::snprintf(text, sizeof(text), "Ignoring line %u of the user-defined flash list %s", bad_line,
+                      PGM_USER_FLASH::path().c_str());
+        pgme_post(MSG_PGME::I::JBI_DUMMY_MESSAGE(text));
+    }
+    for (const PGM_USER_FLASH_RECORD& record : records)
+    {
+        const uint32_t record_id = record.manufacturer << 16 | record.device;
+        const bool match = orbisk ? record.algorithm_1_3 && record_id == id
+                                  : !record.algorithm_1_3 && (record_id & 0xFF00FF) == (id & 0xFF00FF) &&
+                                        (record.extended_id & 0xFF00FF) == (extended & 0xFF00FF);
+        if (!match)
+            continue;
+        const bool buffered = record.typ_buffer_us != 0 || record.max_buffer_us != 0;
+        if (!buffered)
+            flash.buffer_size = 0;
+        std::snprintf(m_flash_names, sizeof(m_flash_names), "%s", record.name.c_str());
+        flash.name = m_flash_names;
+        choose_mode();
+        flash.typ_pgm_time_us = flash.mode == MOD_BUFF ? record.typ_buffer_us : record.typ_word_us;
+        flash.limit_pgm_time_us = flash.mode == MOD_BUFF ? record.max_buffer_us : record.max_word_us;
+        return true;
+    }
+    return false;
 }
 
 bool PGME_PFL_ALGORITHM::lookup_known(uint32_t id, uint32_t extended)
@@ -332,7 +375,7 @@ bool PGME_PFL_ALGORITHM::identify_flash(unsigned position)
     pgme_msg_debug("Device %d CFI Flash device ID = 0x%08X", int(position + 1), unsigned(id));
     if (!boot_rules(id & 0xFFFF))
         return false;
-    const bool matched = lookup_known(id, extended);
+    const bool matched = lookup_user(id, extended) || lookup_known(id, extended);
     if (!matched)
         m_flash_default_mode = true;
     if (m_flash_default_mode)

@@ -226,6 +226,55 @@ TEST_F(PflRuns, AnUnknownFlashIsRefusedUnlessTheMismatchIsIgnored)
     EXPECT_EQ(file_crcs("flash_examine.pof"), flash_crcs());
 }
 
+// The user's own flashes, in user_flashes.txt beside the per-user
+// settings, are looked up before the known ones: they name a flash no list
+// knows and rename a known one; a record of the other command set does not
+// match, and a broken line is reported while the rest still counts.
+TEST_F(PflRuns, UserDefinedFlashesAreLookedUpFirst)
+{
+    const std::string unknown = flash(3, R"("command_set": 1, "manufacturer": 137, "device": 4660)");
+    struct ROW
+    {
+        const char* what;
+        std::string flash;
+        const char* list;
+        int status;
+        const char* line;
+    } rows[] = {
+        {"an id no list knows", unknown, "# mine\nMYFLASH 0x89 0x1234 0 1 150 800 0 0\n", 0,
+         "Device 1 CFI Flash 1 is MYFLASH (16 bits data bus)"},
+        {"a known id renamed, the list's lines ended by CR LF", flash(3), "MINE 137 35090 0 1 150 800 240 2400\r\n", 0,
+         "Device 1 CFI Flash 1 is MINE (16 bits data bus)"},
+        {"a record of the AMD set", unknown, "MYFLASH 0x89 0x1234 0 2 150 800 0 0\n", 3,
+         "Using default flash programming values"},
+        {"a broken line before a sound one", unknown,
+         "MYFLASH 0x89 0x1234 0 1 150\nMYFLASH 0x89 0x1234 0 1 150 800 0 0\n", 0,
+         "Ignoring line 1 of the user-defined flash list"},
+        {"a manufacturer past 16 bits", unknown,
+         "WRAPPED 0x10089 0x1234 0 1 150 800 0 0\nMYFLASH 0x89 0x1234 0 1 150 800 0 0\n", 0,
+         "Device 1 CFI Flash 1 is MYFLASH (16 bits data bus)"},
+    };
+    fs::create_directories(m_dir / "config" / "zentrel");
+    for (const ROW& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        fs::remove(m_dir / "flash_examine.pof");
+        std::ofstream(m_dir / "config" / "zentrel" / "user_flashes.txt") << row.list;
+        board(R"("version": 6, "address_bits": 25)", {row.flash});
+        const ZENTREL_PROGRAM_RUN r = pgm("e;out.pof;CFI_2Mb@1");
+        EXPECT_EQ(r.status, row.status) << r.out << r.err;
+        EXPECT_NE(r.out.find(row.line), std::string::npos) << r.out;
+        if (row.status == 0)
+        {
+            EXPECT_EQ(file_crcs("flash_examine.pof"), flash_crcs());
+        }
+        else
+        {
+            EXPECT_FALSE(fs::exists(m_dir / "flash_examine.pof"));
+        }
+    }
+}
+
 TEST_F(PflRuns, FailuresEndTheRunWithTheirReason)
 {
     struct ROW
