@@ -245,43 +245,37 @@ std::vector<SIM_FIIP_ERROR> SIM_FIIP_NODE::errors() const
     return found;
 }
 
+// Where an error's fields sit in a register or an array entry.
+struct SIM_FIIP_FIELDS
+{
+    unsigned h_type, h_type_bits, bit, frame;
+};
+
+static void put_error(SIM_BIT_BUFFER& bits, size_t length, const SIM_FIIP_FIELDS& at, const SIM_FIIP_ERROR& error)
+{
+    put(bits, length, at.h_type, error.h_type, at.h_type_bits);
+    put(bits, length, at.bit, error.bit, 15);
+    put(bits, length, at.frame, error.frame, 16);
+}
+
+// The older layout is one for the register and an entry.
+static const SIM_FIIP_FIELDS OLDER_LAYOUT = {0, 4, 4, 19};
+static const SIM_FIIP_FIELDS NEWER_REGISTER = {2, 3, 5, 62};
+static const SIM_FIIP_FIELDS NEWER_ENTRY = {2, 3, 5, 30};
+
 void SIM_FIIP_NODE::capture_emr(SIM_BIT_BUFFER& bits) const
 {
     const std::vector<SIM_FIIP_ERROR> found = errors();
-    if (found.empty())
-        return;
-    const SIM_FIIP_ERROR& first = found.front();
-    const size_t length = m_setup.emr_length;
-    if (m_setup.emr_type == 2)
-    {
-        put(bits, length, 2, first.h_type, 3);
-        put(bits, length, 5, first.bit, 15);
-        put(bits, length, 62, first.frame, 16);
-        return;
-    }
-    put(bits, length, 0, first.h_type, 4);
-    put(bits, length, 4, first.bit, 15);
-    put(bits, length, 19, first.frame, 16);
+    if (!found.empty())
+        put_error(bits, m_setup.emr_length, m_setup.emr_type == 2 ? NEWER_REGISTER : OLDER_LAYOUT, found.front());
 }
 
 void SIM_FIIP_NODE::capture_array_entry(SIM_BIT_BUFFER& bits)
 {
     const std::vector<SIM_FIIP_ERROR> found = errors();
     const uint32_t slot = m_kept[ARRAY_SLOT]++;
-    if (slot >= found.size())
-        return;
-    const SIM_FIIP_ERROR& error = found[slot];
-    const size_t length = entry_length(m_setup);
-    if (m_setup.emr_type == 2)
-    {
-        put(bits, length, 2, error.h_type, 3);
-        put(bits, length, 5, error.bit, 15);
-        put(bits, length, 30, error.frame, 16);
-        return;
-    }
-    put(bits, length, 0, error.h_type, 4);
-    put(bits, length, 4, error.bit, 15);
-    put(bits, length, 19, error.frame, 16);
+    if (slot < found.size())
+        put_error(bits, entry_length(m_setup), m_setup.emr_type == 2 ? NEWER_ENTRY : OLDER_LAYOUT, found[slot]);
 }
 
 uint32_t SIM_FIIP_NODE::info1() const
