@@ -27,6 +27,44 @@ SIM_SHIFT_REGISTER written(size_t length, std::function<void(uint32_t)> store)
     });
 }
 
+// Sets a field of a captured register, cut at the register's end.
+void put(SIM_BIT_BUFFER& bits, size_t length, size_t first, uint64_t value, unsigned count)
+{
+    if (first >= length)
+        return;
+    count = unsigned(std::min<size_t>(count, length - first));
+    sim_bits::from_value(bits.data(), first, value, count);
+}
+
+unsigned entry_length(const SIM_FIIP_SETUP& setup)
+{
+    return setup.emr_type == 2 ? setup.emr_length - 73 : setup.emr_length - 32;
+}
+
+bool read_upsets(const nlohmann::json& entry, std::vector<uint32_t>& upsets, std::string& error)
+{
+    if (!entry.contains("upsets"))
+        return true;
+    const nlohmann::json& list = entry["upsets"];
+    if (!list.is_array() || list.size() > SIM_FIIP_NODE::MAX_UPSETS)
+    {
+        error = "\"upsets\" must be a list of at most " + std::to_string(SIM_FIIP_NODE::MAX_UPSETS) +
+                " \"frame:bit\" texts";
+        return false;
+    }
+    for (const nlohmann::json& item : list)
+    {
+        uint32_t upset = 0;
+        if (!item.is_string() || !SIM_FIIP_NODE::parse_upset(item.get<std::string>(), upset))
+        {
+            error = "\"upsets\" holds " + item.dump() + ", not a \"frame:bit\" text";
+            return false;
+        }
+        upsets.push_back(upset);
+    }
+    return true;
+}
+
 bool read_field(const nlohmann::json& entry, const char* key, unsigned fallback, unsigned limit, unsigned& value,
                 std::string& error)
 {
@@ -60,7 +98,8 @@ std::unique_ptr<SIM_HUB_NODE> SIM_FIIP_NODE::create(const SIM_HUB_NODE_CONTEXT& 
         !read_field(entry, "emr_length", 67, 1023, setup.emr_length, error) ||
         !read_field(entry, "n", 1, 15, setup.n, error) || !read_field(entry, "state_size", 4, 7, setup.state_size, error) ||
         !read_field(entry, "info2", 0, 0xFFFFFFFF, info2, error) ||
-        !read_field(entry, "system_error_after", 0, 1000000, setup.system_error_after, error))
+        !read_field(entry, "system_error_after", 0, 1000000, setup.system_error_after, error) ||
+        !read_field(entry, "emr_type", 0, 2, setup.emr_type, error) || !read_upsets(entry, setup.upsets, error))
     {
         error = "node " + std::to_string(context.index + 1) + ": " + error;
         return nullptr;
@@ -72,6 +111,13 @@ std::unique_ptr<SIM_HUB_NODE> SIM_FIIP_NODE::create(const SIM_HUB_NODE_CONTEXT& 
     {
         error = "node " + std::to_string(context.index + 1) +
                 ": a fault-injection IP needs an \"ir_width\" of at least 8 and a \"pr_data_size\" of whole bytes";
+        return nullptr;
+    }
+    if (setup.emr_length < (setup.emr_type == 2 ? 74u : 33u))
+    {
+        error = "node " + std::to_string(context.index + 1) + ": an \"emr_length\" of at least " +
+                (setup.emr_type == 2 ? "74" : "33") + " is needed for the error array of \"emr_type\" " +
+                std::to_string(setup.emr_type);
         return nullptr;
     }
     return std::make_unique<SIM_FIIP_NODE>(identity, ir_width, setup);
@@ -98,8 +144,138 @@ SIM_FIIP_NODE::SIM_FIIP_NODE(const SIM_HUB_NODE_IDENTITY& identity, unsigned ir_
                         })),
       m_signature_in(written(32, [this](uint32_t value) { m_kept[SIGNATURE] = value; })),
       m_signature_out(captured(32, [this] { return m_kept[SIGNATURE]; })),
-      m_divisor(written(10, [this](uint32_t value) { m_kept[DIVISOR] = value; }))
+      m_divisor(written(10, [this](uint32_t value) { m_kept[DIVISOR] = value; })),
+      m_emr(setup.emr_length, [this](SIM_BIT_BUFFER& bits) { capture_emr(bits); }),
+      m_array(entry_length(setup), [this](SIM_BIT_BUFFER& bits) { capture_array_entry(bits); })
 {
+    set_golden_differences(m_local);
+}
+
+void SIM_FIIP_NODE::set_golden_differences(uint32_t* kept) const
+{
+    kept[UPSET_COUNT] = 0;
+    for (uint32_t upset : m_setup.upsets)
+        toggle_kept(kept, upset);
+}
+
+bool SIM_FIIP_NODE::toggle_kept(uint32_t* kept, uint32_t upset)
+{
+    uint32_t* end = kept + UPSETS + kept[UPSET_COUNT];
+    uint32_t* found = std::find(kept + UPSETS, end, upset);
+    if (found != end)
+    {
+        *found = end[-1];
+        --kept[UPSET_COUNT];
+        return true;
+    }
+    if (kept[UPSET_COUNT] >= MAX_UPSETS)
+        return false;
+    *end = upset;
+    ++kept[UPSET_COUNT];
+    return true;
+}
+
+bool SIM_FIIP_NODE::parse_upset(const std::string& text, uint32_t& upset)
+{
+    const size_t colon = text.find(':');
+    if (colon == std::string::npos)
+        return false;
+    uint64_t frame = 0, bit = 0;
+    if (!sim_json_to_number(text.substr(0, colon), frame) || !sim_json_to_number(text.substr(colon + 1), bit) ||
+        frame > MAX_FRAME || bit > MAX_BIT)
+        return false;
+    upset = uint32_t(frame << 16 | bit);
+    return true;
+}
+
+bool SIM_FIIP_NODE::flip_bit(unsigned frame, unsigned bit)
+{
+    return frame <= MAX_FRAME && bit <= MAX_BIT && toggle_kept(m_kept, uint32_t(frame) << 16 | bit);
+}
+
+std::vector<SIM_FAULT_SWITCH> SIM_FIIP_NODE::fault_switches() const
+{
+    return {{"flip_bit", "flips bits of the live configuration memory: frame:bit, several joined by \",\""}};
+}
+
+// A bit in the list once is flipped, twice is golden again.
+static void toggle(std::vector<uint32_t>& upsets, uint32_t upset)
+{
+    const auto found = std::find(upsets.begin(), upsets.end(), upset);
+    if (found != upsets.end())
+        upsets.erase(found);
+    else
+        upsets.push_back(upset);
+}
+
+std::vector<SIM_FIIP_ERROR> SIM_FIIP_NODE::errors() const
+{
+    std::vector<uint32_t> upsets(m_kept + UPSETS, m_kept + UPSETS + std::min<uint32_t>(m_kept[UPSET_COUNT], MAX_UPSETS));
+    if (const std::string* flips = fault("flip_bit"))
+    {
+        std::string rest = *flips;
+        while (!rest.empty())
+        {
+            const size_t comma = rest.find(',');
+            uint32_t upset = 0;
+            if (parse_upset(rest.substr(0, comma), upset))
+                toggle(upsets, upset);
+            rest = comma == std::string::npos ? "" : rest.substr(comma + 1);
+        }
+    }
+    std::sort(upsets.begin(), upsets.end());
+    std::vector<SIM_FIIP_ERROR> found;
+    for (size_t i = 0; i < upsets.size();)
+    {
+        size_t next = i;
+        while (next < upsets.size() && upsets[next] >> 16 == upsets[i] >> 16)
+            ++next;
+        SIM_FIIP_ERROR error;
+        error.frame = upsets[i] >> 16;
+        const unsigned bit = upsets[i] & 0xFFFF;
+        if (next - i == 1)
+            error = {error.frame, bit, 1};
+        else if (next - i == 2 && (upsets[i + 1] & 0xFFFF) == bit + 1)
+            error = {error.frame, bit, 2};
+        else
+            error = {error.frame, 0, 3};
+        found.push_back(error);
+        i = next;
+    }
+    return found;
+}
+
+// Where an error's fields sit in a register or an array entry.
+struct SIM_FIIP_FIELDS
+{
+    unsigned h_type, h_type_bits, bit, frame;
+};
+
+static void put_error(SIM_BIT_BUFFER& bits, size_t length, const SIM_FIIP_FIELDS& at, const SIM_FIIP_ERROR& error)
+{
+    put(bits, length, at.h_type, error.h_type, at.h_type_bits);
+    put(bits, length, at.bit, error.bit, 15);
+    put(bits, length, at.frame, error.frame, 16);
+}
+
+// The older layout is one for the register and an entry.
+static const SIM_FIIP_FIELDS OLDER_LAYOUT = {0, 4, 4, 19};
+static const SIM_FIIP_FIELDS NEWER_REGISTER = {2, 3, 5, 62};
+static const SIM_FIIP_FIELDS NEWER_ENTRY = {2, 3, 5, 30};
+
+void SIM_FIIP_NODE::capture_emr(SIM_BIT_BUFFER& bits) const
+{
+    const std::vector<SIM_FIIP_ERROR> found = errors();
+    if (!found.empty())
+        put_error(bits, m_setup.emr_length, m_setup.emr_type == 2 ? NEWER_REGISTER : OLDER_LAYOUT, found.front());
+}
+
+void SIM_FIIP_NODE::capture_array_entry(SIM_BIT_BUFFER& bits)
+{
+    const std::vector<SIM_FIIP_ERROR> found = errors();
+    const uint32_t slot = m_kept[ARRAY_SLOT]++;
+    if (slot < found.size())
+        put_error(bits, entry_length(m_setup), m_setup.emr_type == 2 ? NEWER_ENTRY : OLDER_LAYOUT, found[slot]);
 }
 
 uint32_t SIM_FIIP_NODE::info1() const
@@ -133,6 +309,9 @@ void SIM_FIIP_NODE::on_instruction(uint64_t instruction)
     case CLEAR_EMR_DONE:
         ++m_kept[CLEAR_DONE_COUNT];
         break;
+    case READ_EMR_ARRAY:
+        m_kept[ARRAY_SLOT] = 0;
+        break;
     default:
         break;
     }
@@ -158,6 +337,10 @@ SIM_DATA_REGISTER* SIM_FIIP_NODE::data_register(uint64_t instruction)
         return &m_signature_out;
     case WRITE_EDCRC_DIVISOR:
         return &m_divisor;
+    case READ_EMR:
+        return &m_emr;
+    case READ_EMR_ARRAY:
+        return &m_array;
     default:
         return nullptr;
     }
@@ -165,8 +348,10 @@ SIM_DATA_REGISTER* SIM_FIIP_NODE::data_register(uint64_t instruction)
 
 bool SIM_FIIP_NODE::attach(SIM_STATE_STORE& store, const std::string& prefix)
 {
-    uint8_t* region = store.region(prefix, sizeof(m_local),
-                                   [](uint8_t* data, size_t bytes) { std::fill(data, data + bytes, 0); });
+    uint8_t* region = store.region(prefix, sizeof(m_local), [this](uint8_t* data, size_t bytes) {
+        std::fill(data, data + bytes, 0);
+        set_golden_differences(reinterpret_cast<uint32_t*>(data));
+    });
     if (!region)
         return false;
     m_kept = reinterpret_cast<uint32_t*>(region);
@@ -184,4 +369,12 @@ void SIM_FIIP_NODE::describe_state(SIM_STATE_LINES& lines) const
     lines.emplace_back("clears (32 247 239)", std::to_string(m_kept[CLEAR_EMR_COUNT]) + " " +
                                                   std::to_string(m_kept[CLEAR_ARRAY_COUNT]) + " " +
                                                   std::to_string(m_kept[CLEAR_DONE_COUNT]));
+    std::string upsets;
+    for (const SIM_FIIP_ERROR& error : errors())
+    {
+        char item[48];
+        std::snprintf(item, sizeof(item), "%s%u:%u/%u", upsets.empty() ? "" : " ", error.frame, error.bit, error.h_type);
+        upsets += item;
+    }
+    lines.emplace_back("errors (frame:bit/type)", upsets.empty() ? "none" : upsets);
 }

@@ -23,8 +23,27 @@
 //   249 signature, 32 bits written; 250 reads it back
 //   248 EDCRC divisor, 10 bits written
 //   14  asserts the system reset, 0 releases it
+//   7   error-message register (EMR), emr_length bits captured: the first
+//       upset (lowest frame), older layout (emr_type 0, 1: h type bits 0-3,
+//       bit 4-18, frame 19-34) or newer layout (emr_type 2: flag0 bit 0,
+//       flag1 bit 1, h type 2-4, bit 5-19, v type 52-54, column bit 55-61,
+//       frame 62-77); all zero when the live CRAM equals the golden one
+//   33  error array: each capture gives the next slot, emr_length - 32 bits
+//       (older: h type 0-3, bit 4-18, frame 19-34) or emr_length - 73 bits
+//       (newer: flag0 0, flag1 1, h type 2-4, bit 5-19, v type 20-22, column
+//       bit 23-29, frame 30-45); empty slots are all zero; instruction 33
+//       starts again at slot 0
 //   32 and 247 clear the error array (types 0 and 1, types 2 and 3), 239
 //   ends a clear; each counted on its own
+// The live configuration memory is kept as its differences from the golden
+// one (the configured image): up to MAX_UPSETS flipped bits, "upsets" of the
+// board file (["frame:bit", ...]) at first and flip_bit() after. Each frame
+// with differences is one error: one bit is a single error (h type 1, at
+// that bit), two adjacent bits a double-adjacent error (h type 2, at the
+// lower bit), anything else uncorrectable (h type 3, bit 0).
+// The fault switch "flip_bit" ("frame:bit", several joined by ",") flips
+// more bits of the live memory while it is on:
+//   simboard fault <board> <device> flip_bit 0x12:0x345
 // Other instructions select one bypass bit. The written registers and the
 // counters live in the board's state store.
 // Defaults: manufacturer 110, id 14, version 1, instance 0, ir_width 8.
@@ -32,6 +51,8 @@
 
 #include "sim_hub_node.h"
 #include "sim_shift_register.h"
+
+#include <vector>
 
 struct SIM_FIIP_SETUP
 {
@@ -43,6 +64,16 @@ struct SIM_FIIP_SETUP
     uint32_t info2 = 0;
     bool system_error = false;
     unsigned system_error_after = 0;
+    unsigned emr_type = 0;
+    std::vector<uint32_t> upsets;  // frame << 16 | bit
+};
+
+// One error as the error detection reports it.
+struct SIM_FIIP_ERROR
+{
+    unsigned frame = 0;
+    unsigned bit = 0;
+    unsigned h_type = 0;
 };
 
 class SIM_FIIP_NODE : public SIM_HUB_NODE
@@ -52,9 +83,11 @@ public:
     {
         IDLE = 0,
         READ_STATUS = 5,
+        READ_EMR = 7,
         READ_SECONDARY_STATUS = 13,
         SYSTEM_RESET = 14,
         CLEAR_EMR = 32,
+        READ_EMR_ARRAY = 33,
         CLEAR_EMR_DONE = 239,
         CLEAR_EMR_ARRAY = 247,
         WRITE_EDCRC_DIVISOR = 248,
@@ -76,6 +109,21 @@ public:
     uint32_t info1() const;
     bool system_error() const;
 
+    enum : unsigned
+    {
+        MAX_UPSETS = 64,
+        MAX_BIT = 0x7FFF,
+        MAX_FRAME = 0xFFFF
+    };
+    // Flips a bit of the live configuration memory (a second flip restores
+    // it); false when the bit is out of range or MAX_UPSETS bits differ.
+    bool flip_bit(unsigned frame, unsigned bit);
+    // The errors the detection finds, by frame.
+    std::vector<SIM_FIIP_ERROR> errors() const;
+    // "frame:bit" (decimal or 0x hexadecimal) as frame << 16 | bit.
+    static bool parse_upset(const std::string& text, uint32_t& upset);
+    std::vector<SIM_FAULT_SWITCH> fault_switches() const override;
+
 private:
     // What the node keeps in the board's store, in this order.
     enum KEPT
@@ -89,8 +137,18 @@ private:
         CLEAR_ARRAY_COUNT,
         CLEAR_DONE_COUNT,
         SECONDARY_READS,
-        KEPT_COUNT
+        ARRAY_SLOT,
+        UPSET_COUNT,
+        UPSETS,
+        KEPT_COUNT = UPSETS + MAX_UPSETS
     };
+
+    // Writes the board file's upsets as the differences from the golden memory.
+    void set_golden_differences(uint32_t* kept) const;
+    // Flips one kept bit (a second flip restores it); false when full.
+    static bool toggle_kept(uint32_t* kept, uint32_t upset);
+    void capture_emr(SIM_BIT_BUFFER& bits) const;
+    void capture_array_entry(SIM_BIT_BUFFER& bits);
 
     SIM_FIIP_SETUP m_setup;
     uint32_t m_local[KEPT_COUNT] = {};
@@ -103,4 +161,6 @@ private:
     SIM_SHIFT_REGISTER m_signature_in;
     SIM_SHIFT_REGISTER m_signature_out;
     SIM_SHIFT_REGISTER m_divisor;
+    SIM_SHIFT_REGISTER m_emr;
+    SIM_SHIFT_REGISTER m_array;
 };

@@ -239,3 +239,20 @@ void SIM_DEBUG_HUB::describe_state(SIM_STATE_LINES& lines) const
             lines.emplace_back(key + " " + what, value);
     }
 }
+
+std::vector<SIM_FAULT_SWITCH> SIM_DEBUG_HUB::fault_switches() const
+{
+    std::vector<SIM_FAULT_SWITCH> switches;
+    for (const std::unique_ptr<SIM_HUB_NODE>& node : m_nodes)
+        for (const SIM_FAULT_SWITCH& fault : node->fault_switches())
+            if (std::none_of(switches.begin(), switches.end(),
+                             [&fault](const SIM_FAULT_SWITCH& known) { return known.name == fault.name; }))
+                switches.push_back(fault);
+    return switches;
+}
+
+void SIM_DEBUG_HUB::set_fault_source(const SIM_HUB_NODE::FAULT_SOURCE& source)
+{
+    for (std::unique_ptr<SIM_HUB_NODE>& node : m_nodes)
+        node->set_fault_source(source);
+}

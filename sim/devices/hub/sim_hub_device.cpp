@@ -23,6 +23,7 @@ SIM_HUB_DEVICE::SIM_HUB_DEVICE(const std::string& name, unsigned ir_length, std:
     : SIM_TAP_DEVICE(name, ir_length), m_hub(std::move(hub))
 {
     m_hub->set_gate([this]() { return fault("no_hub") == nullptr; });
+    m_hub->set_fault_source([this](const std::string& name) { return fault(name); });
 }
 
 std::unique_ptr<SIM_TAP_DEVICE> SIM_HUB_DEVICE::create(const SIM_MODEL_CONTEXT& context, std::string& error)
@@ -122,6 +123,8 @@ std::vector<SIM_FAULT_SWITCH> SIM_HUB_DEVICE::fault_switches() const
 {
     std::vector<SIM_FAULT_SWITCH> switches = SIM_TAP_DEVICE::fault_switches();
     switches.push_back({"no_hub", "the debug hub does not answer (the FPGA holds no design with a hub)"});
+    for (const SIM_FAULT_SWITCH& node_switch : m_hub->fault_switches())
+        switches.push_back(node_switch);
     return switches;
 }
 

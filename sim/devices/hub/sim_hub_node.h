@@ -82,13 +82,25 @@ public:
     // The FPGA starts a new configuration: the design's IP starts over.
     virtual void on_reset() {}
 
+    // Fault switches of the node kind, listed by the device that hosts the
+    // hub; the node reads their values through fault() when it needs them.
+    virtual std::vector<SIM_FAULT_SWITCH> fault_switches() const { return {}; }
+    using FAULT_SOURCE = std::function<const std::string*(const std::string& name)>;
+    void set_fault_source(FAULT_SOURCE source) { m_fault_source = std::move(source); }
+
 protected:
+    // The value of one of the node's fault switches that is on; null when off.
+    const std::string* fault(const std::string& name) const
+    {
+        return m_fault_source ? m_fault_source(name) : nullptr;
+    }
     // A node whose image changes its version (a factory and an application image).
     void set_version(unsigned version) { m_identity.version = version; }
 
 private:
     SIM_HUB_NODE_IDENTITY m_identity;
     unsigned m_ir_width;
+    FAULT_SOURCE m_fault_source;
 };
 
 struct SIM_HUB_NODE_CONTEXT

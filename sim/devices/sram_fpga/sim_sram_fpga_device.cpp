@@ -257,6 +257,7 @@ bool SIM_SRAM_FPGA_DEVICE::read_hub(const SIM_MODEL_CONTEXT& context, std::strin
         return false;
     }
     m_hub->set_gate([this]() { return hub_nodes_in_design() != 0; });
+    m_hub->set_fault_source([this](const std::string& name) { return fault(name); });
     m_hub->set_node_filter([this](size_t index) { return index < 16 && (hub_nodes_in_design() >> index & 1); });
     const nlohmann::json instructions = context.entry.value("instructions", nlohmann::json::object());
     for (const char* name : {"USER0", "USER1"})
@@ -476,6 +477,9 @@ std::vector<SIM_FAULT_SWITCH> SIM_SRAM_FPGA_DEVICE::fault_switches() const
     if (m_key)
         for (const SIM_FAULT_SWITCH& key_switch : SIM_FPGA_KEY_STORAGE::fault_switches())
             switches.push_back(key_switch);
+    if (m_hub)
+        for (const SIM_FAULT_SWITCH& node_switch : m_hub->fault_switches())
+            switches.push_back(node_switch);
     return switches;
 }
 

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -23,7 +24,10 @@ const char* const BOARD = R"({
      "hub": {"nodes": [
        {"kind": "test", "id": 1, "version": 2},
        {"kind": "fiip", "ip_version": 2, "pr_data_size": 16, "emr_length": 46, "n": 2, "state_size": 3,
-        "info2": 305419896, "system_error": true}
+        "info2": 305419896, "system_error": true},
+       {"kind": "fiip", "instance": 1, "emr_length": 67,
+        "upsets": ["0x12:0x345", "0x20:7", "0x20:8", "5:1", "5:9", "0x30:1", "0x30:1"]},
+       {"kind": "fiip", "instance": 2, "emr_length": 119, "emr_type": 2, "upsets": ["0x0123:0x45"]}
      ]}}
   ]
 })";
@@ -43,6 +47,10 @@ protected:
         setenv("ZENTREL_SIM_STATE", (m_root + "/state").c_str(), 1);
         setenv("ZENTREL_SIM_BOARDS", (m_root + "/board.json").c_str(), 1);
         gen_clock_use_virtual(true);
+        open_hub();
+    }
+    void open_hub()
+    {
         sld_test_reset();
         vji_test_reset();
         char* name = nullptr;
@@ -76,6 +84,32 @@ protected:
         for (unsigned k = 0; k < bits; ++k)
             value |= uint64_t((data[k / 8] >> (k % 8)) & 1) << k;
         return value;
+    }
+    // A capture of any length on another node, as bytes, least significant bit first.
+    std::vector<unsigned char> capture(SLD_NODE_HANDLE node, unsigned instruction, unsigned bits, bool select = true)
+    {
+        std::vector<unsigned char> data((bits + 7) / 8);
+        if (select)
+            EXPECT_EQ(sld_node_access_ir(node, instruction), SLD_NO_ERROR);
+        EXPECT_EQ(sld_node_access_dr(node, bits, nullptr, data.data()), SLD_NO_ERROR);
+        EXPECT_EQ(sld_node_flush(node), SLD_NO_ERROR);
+        return data;
+    }
+    static uint64_t field(const std::vector<unsigned char>& data, unsigned first, unsigned count)
+    {
+        uint64_t value = 0;
+        for (unsigned k = 0; k < count; ++k)
+            value |= uint64_t((data[(first + k) / 8] >> ((first + k) % 8)) & 1) << k;
+        return value;
+    }
+    SLD_NODE_HANDLE open_node(unsigned index)
+    {
+        SLD_NODE_HANDLE node{};
+        EXPECT_EQ(sld_node_unlock(m_node), SLD_NO_ERROR);
+        EXPECT_EQ(sld_node_open(m_hub, index, &node), SLD_NO_ERROR);
+        EXPECT_EQ(sld_node_lock_manual(node, 10000), SLD_NO_ERROR);
+        m_node = node;  // the node that holds the lock now
+        return node;
     }
     void write(unsigned instruction, unsigned bits, uint64_t value)
     {
@@ -152,6 +186,75 @@ TEST_F(SimFiipNode, WrittenRegistersReachTheIpAndStayInTheBoardState)
     EXPECT_NE(shown.find("0xCAFEF00D"), std::string::npos) << shown;
     EXPECT_NE(shown.find("677"), std::string::npos) << shown;
     EXPECT_NE(shown.find("clears (32 247 239) 0 1 1"), std::string::npos) << shown;
+}
+
+// Upsets of the board file differ from the golden memory; a bit flipped twice
+// is golden again. One error a frame, lowest frame first in the register.
+TEST_F(SimFiipNode, OlderLayoutRegisterAndArrayShowTheUpsetsByFrame)
+{
+    const SLD_NODE_HANDLE node = open_node(2);
+    const std::vector<unsigned char> emr = capture(node, 7, 67);
+    EXPECT_EQ(field(emr, 0, 4), 3u) << "frame 5 has two bits apart: uncorrectable";
+    EXPECT_EQ(field(emr, 4, 15), 0u);
+    EXPECT_EQ(field(emr, 19, 16), 5u);
+    struct
+    {
+        unsigned frame, bit, h_type;
+    } const expected[] = {{5, 0, 3}, {0x12, 0x345, 1}, {0x20, 7, 2}, {0, 0, 0}, {0, 0, 0}};
+    for (size_t slot = 0; slot < std::size(expected); ++slot)
+    {
+        const std::vector<unsigned char> entry = capture(node, 33, 35, slot == 0);
+        EXPECT_EQ(field(entry, 0, 4), expected[slot].h_type) << "slot " << slot;
+        EXPECT_EQ(field(entry, 4, 15), expected[slot].bit) << "slot " << slot;
+        EXPECT_EQ(field(entry, 19, 16), expected[slot].frame) << "slot " << slot;
+    }
+    const std::vector<unsigned char> again = capture(node, 33, 35);
+    EXPECT_EQ(field(again, 19, 16), 5u) << "instruction 33 starts at slot 0 again";
+    const std::string shown = board_tool_show();
+    EXPECT_NE(shown.find("errors (frame:bit/type) 5:0/3 18:837/1 32:7/2"), std::string::npos) << shown;
+}
+
+TEST_F(SimFiipNode, NewerLayoutRegisterAndArrayEntry)
+{
+    const SLD_NODE_HANDLE node = open_node(3);
+    const std::vector<unsigned char> emr = capture(node, 7, 119);
+    EXPECT_EQ(field(emr, 2, 3), 1u);
+    EXPECT_EQ(field(emr, 5, 15), 0x45u);
+    EXPECT_EQ(field(emr, 62, 16), 0x0123u);
+    EXPECT_EQ(field(emr, 20, 32), 0u);
+    const std::vector<unsigned char> entry = capture(node, 33, 46);
+    EXPECT_EQ(field(entry, 2, 3), 1u);
+    EXPECT_EQ(field(entry, 5, 15), 0x45u);
+    EXPECT_EQ(field(entry, 30, 16), 0x0123u);
+    EXPECT_EQ(field(capture(node, 33, 46, false), 0, 46), 0u) << "an empty slot is all zero";
+}
+
+TEST_F(SimFiipNode, GoldenMemoryShowsNoError)
+{
+    const SLD_NODE_HANDLE node = open_node(1);
+    EXPECT_EQ(field(capture(node, 7, 46), 0, 46), 0u);
+    EXPECT_EQ(field(capture(node, 33, 14), 0, 14), 0u);
+}
+
+// The board tool's fault switch flips live bits on top of the board file's
+// upsets: a new error, and a listed upset flipped back to golden.
+TEST_F(SimFiipNode, BoardToolFlipsLiveBits)
+{
+    sld_test_reset();
+    vji_test_reset();
+    const std::string command =
+        ZENTREL_BINARY_DIR "/bin/simboard fault fiip_board ZN1F40 flip_bit 0x3:0x11,0x0123:0x45 > /dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    open_hub();
+    const std::vector<unsigned char> older = capture(open_node(2), 7, 67);
+    EXPECT_EQ(field(older, 0, 4), 1u);
+    EXPECT_EQ(field(older, 4, 15), 0x11u);
+    EXPECT_EQ(field(older, 19, 16), 3u);
+    // The switch reaches every fault-injection IP of the device.
+    const SLD_NODE_HANDLE newer = open_node(3);
+    EXPECT_EQ(field(capture(newer, 7, 119), 62, 16), 3u);
+    EXPECT_EQ(field(capture(newer, 33, 46), 30, 16), 3u);
+    EXPECT_EQ(field(capture(newer, 33, 46, false), 0, 46), 0u) << "0x0123:0x45 flipped back to golden";
 }
 
 }  // namespace
