@@ -90,7 +90,9 @@ protected:
     {
         std::vector<unsigned char> data((bits + 7) / 8);
         if (select)
+        {
             EXPECT_EQ(sld_node_access_ir(node, instruction), SLD_NO_ERROR);
+        }
         EXPECT_EQ(sld_node_access_dr(node, bits, nullptr, data.data()), SLD_NO_ERROR);
         EXPECT_EQ(sld_node_flush(node), SLD_NO_ERROR);
         return data;
