@@ -122,7 +122,11 @@ void GDBSERVER::thread_refresh_list()
     m_debug->get_tlist(address, indirect, entries);
     for (const TOVA2_TLIST_ENTRY& entry : entries)
         m_threads.push_back({masked(entry.id, id), entry.sp, entry.fp, entry.pc});
-    if (m_current_thread != 0 && thread_find(m_current_thread) == nullptr)
+    // The list may come back empty: search it here, not through thread_find,
+    // which would build the list again.
+    const bool listed = std::any_of(m_threads.begin(), m_threads.end(),
+                                    [&](const THREAD_STATE& state) { return state.id == m_current_thread; });
+    if (m_current_thread != 0 && !listed)
         m_threads.push_back({m_current_thread, 0, 0, 0});
 }
 

@@ -159,6 +159,21 @@ TEST_F(GdbThreads, ThreeHundredThreadsPageThroughTheList)
     EXPECT_EQ(gdb.exchange("p20"), target_hex(0x2468));
 }
 
+TEST_F(GdbThreads, AnEmptyListStillNamesTheRunningThread)
+{
+    // The kernel's list is empty while a control block runs (a kernel still
+    // starting): the running thread is the list's only entry.
+    blocks(2, 1, id_of_index);
+    load(LIST_POINTER, {0});
+    RSP_CLIENT gdb(m_port);
+    const SYMBOL symbols[] = {{"cur", CURRENT_POINTER}, {"list", LIST_POINTER}};
+    serve(60, "x:current=*cur,first=*list,next=$t->4,id=$t->8,sp=$t->0");
+    exchange_symbols(gdb, symbols, std::size(symbols));
+    EXPECT_EQ(gdb.exchange("qfThreadInfo"), "m2");
+    EXPECT_EQ(gdb.exchange("T2"), "OK");
+    EXPECT_EQ(gdb.exchange("T1"), "E00");
+}
+
 TEST_F(GdbThreads, DescriptionsThatLeaveSupportOff)
 {
     struct CASE
