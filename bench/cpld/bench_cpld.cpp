@@ -4,18 +4,10 @@
 // host time a run); and one that does the same for the two flash CPLDs of
 // the board brelkii, a small ZB2C240 and a larger ZBV570, configuration and
 // user flash.
-#include "genutil.h"
-#include "messaging.h"
-#include "pgme_programmer.h"
+#include "bench_sim_board.h"
 
-#include <benchmark/benchmark.h>
-
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
-#include <random>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -26,7 +18,7 @@ constexpr unsigned DEVICES = 3;
 
 struct BENCH_RUN
 {
-    std::string folder;
+    BENCH_SIM_BOARD board{"cpld", "marrel2"};
     PGME_PROGRAMMER engine;
     std::vector<std::unique_ptr<PGM_CHAIN_ELEMENT>> owned;
     std::vector<PGM_CHAIN_ELEMENT*> chain;
@@ -34,12 +26,7 @@ struct BENCH_RUN
 
     BENCH_RUN()
     {
-        folder = (std::filesystem::temp_directory_path() / ("bench-cpld-" + std::to_string(getpid()))).string();
-        std::filesystem::create_directories(folder);
-        setenv("ZENTREL_SIM_BOARDS", "marrel2", 1);
-        setenv("ZENTREL_SIM_STATE", (folder + "/state").c_str(), 1);
-        gen_clock_use_virtual(true);
-        const std::string file = folder + "/m2.pof";
+        const std::string file = board.path("m2.pof");
         ready = write_image(file) && engine.set_hardware(CABLE_ID);
         for (unsigned n = 0; n <= DEVICES; ++n)
         {
@@ -56,52 +43,23 @@ struct BENCH_RUN
             chain.push_back(element);
         }
     }
-    ~BENCH_RUN()
-    {
-        vji_test_reset();
-        std::filesystem::remove_all(folder);
-    }
-
     static bool write_image(const std::string& path)
     {
         const uint64_t bytes = PGM_DEVICE_INDEX::lookup_device(DEVICE)->get_memory_size_bytes();
-        std::vector<uint8_t> image(static_cast<size_t>(bytes));
-        std::mt19937 random(7);
-        for (uint8_t& byte : image)
-            byte = uint8_t(random());
+        std::vector<uint8_t> image = bench_random_bytes(size_t(bytes), 7);
         image[3] |= 0x40;  // not finalised until the end
-        PGMIO_BITFIELD data;
-        data.set_file_kind(PGMIO_FILE_POF);
-        data.set_device_name(DEVICE);
-        data.set_text("bench_cpld");
+        PGMIO_BITFIELD data = bench_programming_data(PGMIO_FILE_POF, DEVICE, "bench_cpld");
         data.add_section(PGM_POF_BLOCK_CONFIG, 0, PGM_BIT_ARRAY(image.data(), unsigned(bytes * 8)));
         return PGMIO_CONTAINER::write_file(path, data);
     }
 };
 
-// One engage a round over the run's chain; bytes: the images' bytes.
-template <class RUN>
-void engage_rounds(benchmark::State& state, RUN& run, int64_t bytes)
-{
-    if (!run.ready)
-    {
-        state.SkipWithError("the board or the images could not be prepared");
-        return;
-    }
-    MSG_CAPTURE quiet;
-    for (auto _ : state)
-        if (!run.engine.engage(PGM_JTAG, &run.chain, false, nullptr))
-        {
-            state.SkipWithError("programming failed");
-            break;
-        }
-    state.SetBytesProcessed(int64_t(state.iterations()) * bytes);
-}
-
 void BM_ProgramThreeMarrel2Devices(benchmark::State& state)
 {
     BENCH_RUN run;
-    engage_rounds(state, run, DEVICES * int64_t(PGM_DEVICE_INDEX::lookup_device(DEVICE)->get_memory_size_bytes()));
+    bench_engage_rounds(state, run.engine, run.chain, run.ready,
+                        DEVICES * int64_t(PGM_DEVICE_INDEX::lookup_device(DEVICE)->get_memory_size_bytes()),
+                        "programming failed");
 }
 BENCHMARK(BM_ProgramThreeMarrel2Devices)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -109,7 +67,7 @@ BENCHMARK(BM_ProgramThreeMarrel2Devices)->Unit(benchmark::kMillisecond)->UseReal
 struct BRELK_RUN
 {
     static constexpr unsigned CABLE = 61;
-    std::string folder;
+    BENCH_SIM_BOARD board{"brelk", "brelkii"};
     PGME_PROGRAMMER engine;
     std::vector<std::unique_ptr<PGM_CHAIN_ELEMENT>> owned;
     std::vector<PGM_CHAIN_ELEMENT*> chain;
@@ -118,16 +76,11 @@ struct BRELK_RUN
 
     BRELK_RUN()
     {
-        folder = (std::filesystem::temp_directory_path() / ("bench-brelk-" + std::to_string(getpid()))).string();
-        std::filesystem::create_directories(folder);
-        setenv("ZENTREL_SIM_BOARDS", "brelkii", 1);
-        setenv("ZENTREL_SIM_STATE", (folder + "/state").c_str(), 1);
-        gen_clock_use_virtual(true);
         ready = engine.set_hardware(CABLE);
         unsigned position = 0;
         for (const char* name : {"ZB2C240", "ZBV570"})
         {
-            const std::string file = folder + "/" + name + ".pof";
+            const std::string file = board.path(std::string(name) + ".pof");
             owned.push_back(std::make_unique<PGM_CHAIN_ELEMENT>(PGM_DEVICE_INDEX::lookup_device(name)));
             PGM_CHAIN_ELEMENT* element = owned.back().get();
             ready = ready && write_image(name, file) &&
@@ -137,12 +90,6 @@ struct BRELK_RUN
             chain.push_back(element);
         }
     }
-    ~BRELK_RUN()
-    {
-        vji_test_reset();
-        std::filesystem::remove_all(folder);
-    }
-
     // Random configuration and user flash, the done and security bits
     // unprogrammed (bits 5, 20 and 54 of the configuration flash).
     bool write_image(const char* name, const std::string& path)
@@ -151,18 +98,12 @@ struct BRELK_RUN
         const auto* pcf = PGM_PCF_CONTAINER::get_pcf_file_info(device->get_pcf());
         if (pcf == nullptr || pcf->front().get_flash_constants() == nullptr)
             return false;
-        std::mt19937 random(11);
-        PGMIO_BITFIELD data;
-        data.set_file_kind(PGMIO_FILE_POF);
-        data.set_device_name(name);
-        data.set_text("bench_cpld");
+        PGMIO_BITFIELD data = bench_programming_data(PGMIO_FILE_POF, name, "bench_cpld");
         const uint64_t sizes[] = {pcf->front().get_device_bit_count(), pcf->front().get_flash_constants()->ufm_bits};
         const uint32_t kinds[] = {PGM_POF_BLOCK_CONFIG, PGM_POF_BLOCK_UFM0};
         for (unsigned k = 0; k < 2; ++k)
         {
-            std::vector<uint8_t> image(size_t(sizes[k] / 8));
-            for (uint8_t& byte : image)
-                byte = uint8_t(random());
+            std::vector<uint8_t> image = bench_random_bytes(size_t(sizes[k] / 8), 11 + k);
             if (k == 0)
                 for (unsigned bit : {5u, 20u, 54u})
                     image[bit / 8] |= uint8_t(1u << (bit % 8));
@@ -176,7 +117,7 @@ struct BRELK_RUN
 void BM_ProgramTwoBrelkDevices(benchmark::State& state)
 {
     BRELK_RUN run;
-    engage_rounds(state, run, int64_t(run.bytes));
+    bench_engage_rounds(state, run.engine, run.chain, run.ready, int64_t(run.bytes), "programming failed");
 }
 BENCHMARK(BM_ProgramTwoBrelkDevices)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -2,17 +2,13 @@
 // vji_access_dr into a device that stores it (the shape of an FPGA
 // configuration), short scans as polling loops make them, and raw clocking
 // through vji_any_sequence, in a typical mix and in the worst case.
-#include "genutil.h"
+#include "bench_sim_board.h"
 #include "jtaglink.h"
 #include "sim_bits.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -36,7 +32,7 @@ const char* const board_text = R"({
 // One board in a state folder of its own, opened and locked once.
 struct BENCH_BOARD
 {
-    std::string folder;
+    BENCH_SIM_BOARD board{"jtag", board_text};
     VJI_CHAIN* chain = nullptr;
     VJI_OPEN* config = nullptr;  // ZF2C, CONFIG loaded
     VJI_OPEN* user = nullptr;    // ZT1A, USER0 loaded
@@ -44,12 +40,6 @@ struct BENCH_BOARD
 
     BENCH_BOARD()
     {
-        folder = (std::filesystem::temp_directory_path() / ("bench-jtag-" + std::to_string(getpid()))).string();
-        std::filesystem::create_directories(folder);
-        std::ofstream(folder + "/bench.json") << board_text;
-        setenv("ZENTREL_SIM_BOARDS", (folder + "/bench.json").c_str(), 1);
-        setenv("ZENTREL_SIM_STATE", (folder + "/state").c_str(), 1);
-        gen_clock_use_virtual(true);
         VJI_HARDWARE hardware{};
         vji_find_hardware("1", &hardware, 0);
         chain = hardware.chain_id;
@@ -59,11 +49,6 @@ struct BENCH_BOARD
         vji_open_device(chain, 0, &user, nullptr, 0, "Bench");
         vji_open_entire_device_chain(chain, &whole, VJI_CHAIN_JTAG, "Bench");
         vji_lock(config, 0, VJI_PACK_NONE);
-    }
-    ~BENCH_BOARD()
-    {
-        vji_test_reset();
-        std::filesystem::remove_all(folder);
     }
 };
 

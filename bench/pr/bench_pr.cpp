@@ -3,19 +3,14 @@
 // into the simulated PR controller of a board with the FPGA alone, on the
 // virtual clock; init and end around it. Goal: under 1 s of host time a
 // run.
-#include "genutil.h"
+#include "bench_sim_board.h"
 #include "messaging.h"
 #include "pgme_pr_algorithm.h"
 
-#include <benchmark/benchmark.h>
-
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <random>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -31,7 +26,7 @@ const char* const board_text = R"({"name": "bench_pr",
 
 struct BENCH_RUN
 {
-    std::string folder;
+    BENCH_SIM_BOARD board{"pr", board_text};
     PGME_PROGRAMMER engine;
     std::unique_ptr<PGM_CHAIN_ELEMENT> element;
     std::vector<PGM_CHAIN_ELEMENT*> chain;
@@ -39,13 +34,7 @@ struct BENCH_RUN
 
     BENCH_RUN()
     {
-        folder = (std::filesystem::temp_directory_path() / ("bench-pr-" + std::to_string(getpid()))).string();
-        std::filesystem::create_directories(folder);
-        std::ofstream(folder + "/bench_pr.json") << board_text;
-        setenv("ZENTREL_SIM_BOARDS", (folder + "/bench_pr.json").c_str(), 1);
-        setenv("ZENTREL_SIM_STATE", (folder + "/state").c_str(), 1);
-        gen_clock_use_virtual(true);
-        const std::string file = folder + "/region.rbf";
+        const std::string file = board.path("region.rbf");
         ready = write_image(file) && engine.set_hardware(CABLE_ID);
         element = std::make_unique<PGM_CHAIN_ELEMENT>(PGM_DEVICE_INDEX::lookup_device("ZN1F40"));
         element->set_position(0);
@@ -53,12 +42,6 @@ struct BENCH_RUN
         element->set_pr_operation_mask(PGM_OP_PROGRAM);
         chain.push_back(element.get());
     }
-    ~BENCH_RUN()
-    {
-        vji_test_reset();
-        std::filesystem::remove_all(folder);
-    }
-
     // Random words that hold no PR_DONE instruction, then the plain one
     // near the end.
     static bool write_image(const std::string& path)

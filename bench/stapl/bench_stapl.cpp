@@ -6,12 +6,7 @@
 #include "pgme_programmer.h"
 #include "pgmio_jbi_image.h"
 
-#include "genutil.h"
-
-#include <benchmark/benchmark.h>
-
-#include <cstdlib>
-#include <filesystem>
+#include "bench_sim_board.h"
 
 namespace {
 
@@ -45,10 +40,7 @@ std::vector<uint8_t> loop_image(uint32_t turns)
 
 void interpreter(benchmark::State& state)
 {
-    gen_clock_use_virtual(true);
-    const std::string folder = (std::filesystem::temp_directory_path() / "bench_stapl_state").string();
-    setenv("ZENTREL_SIM_BOARDS", "sample", 1);
-    setenv("ZENTREL_SIM_STATE", folder.c_str(), 1);
+    BENCH_SIM_BOARD board("stapl", "sample");
     PGME_PROGRAMMER engine;
     if (!engine.set_hardware(1))
     {
@@ -70,7 +62,6 @@ void interpreter(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * int64_t(turns) * OPCODES_PER_TURN);
     driver.end();
-    std::filesystem::remove_all(folder);
 }
 BENCHMARK(interpreter)->Unit(benchmark::kMillisecond);
 
