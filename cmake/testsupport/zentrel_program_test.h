@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct ZENTREL_PROGRAM_RUN
@@ -55,3 +56,43 @@ inline ZENTREL_PROGRAM_RUN zentrel_run_in(const std::filesystem::path& folder, c
     std::filesystem::current_path(here);
     return {result.status, result.output, result.error_output};
 }
+
+// A test that runs the tree's programs on simulated boards, in a folder of
+// its own: the boards named (a built-in board, a board file's path, or a
+// list of them; a test may point ZENTREL_SIM_BOARDS at a file of its own
+// later), the board state in the folder, the virtual clock, no settings
+// file. A failed test leaves its folder for a look.
+class ZENTREL_BOARD_TEST : public testing::Test
+{
+protected:
+    ZENTREL_BOARD_TEST(std::string prefix, std::string boards)
+        : m_prefix(std::move(prefix)), m_boards(std::move(boards))
+    {
+    }
+    void SetUp() override
+    {
+        m_dir = zentrel_test_folder(m_prefix);
+        ::setenv("ZENTREL_VIRTUAL_CLOCK", "1", 1);
+        ::setenv("ZENTREL_SIM_BOARDS", m_boards.c_str(), 1);
+        ::setenv("ZENTREL_SIM_STATE", (m_dir / "state").c_str(), 1);
+        ::setenv("ZENTREL_INI", "", 1);
+    }
+    void TearDown() override
+    {
+        if (!HasFailure())
+            std::filesystem::remove_all(m_dir);
+    }
+    // Runs one of the tree's programs in the test's folder.
+    ZENTREL_PROGRAM_RUN tool(const std::string& name, const std::vector<std::string>& arguments) const
+    {
+        std::vector<std::string> command = {zentrel_program(name)};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        return zentrel_run_in(m_dir, command);
+    }
+
+    std::filesystem::path m_dir;
+
+private:
+    std::string m_prefix;
+    std::string m_boards;
+};

@@ -33,23 +33,16 @@ bool has(const std::string& text, const std::string& piece)
     return text.find(piece) != std::string::npos;
 }
 
-class PgmeBrelkiiCli : public testing::Test
+class PgmeBrelkiiCli : public ZENTREL_BOARD_TEST
 {
 protected:
+    PgmeBrelkiiCli() : ZENTREL_BOARD_TEST("pgme_brelkii_", "") {}
     void SetUp() override
     {
-        m_dir = zentrel_test_folder("pgme_brelkii_");
-        ::setenv("ZENTREL_VIRTUAL_CLOCK", "1", 1);
-        ::setenv("ZENTREL_SIM_STATE", (m_dir / "state").c_str(), 1);
-        ::setenv("ZENTREL_INI", "", 1);
+        ZENTREL_BOARD_TEST::SetUp();
         board({std::string(SMALL) + "}", std::string(LARGE) + "}"});
         tool("pgmfile", {"make", "--device", "ZB2C240", "--seed", "3", "-o", "small.pof"});
         tool("pgmfile", {"make", "--device", "ZBV570", "--seed", "4", "-o", "large.pof"});
-    }
-    void TearDown() override
-    {
-        if (!HasFailure())
-            fs::remove_all(m_dir);
     }
 
     // A board of these device entries, the one the runs see.
@@ -63,11 +56,6 @@ protected:
         out << "]}";
         out.close();
         ::setenv("ZENTREL_SIM_BOARDS", m_board.c_str(), 1);
-    }
-    ZENTREL_PROGRAM_RUN tool(const std::string& name, std::vector<std::string> arguments) const
-    {
-        arguments.insert(arguments.begin(), zentrel_program(name));
-        return zentrel_run_in(m_dir, arguments);
     }
     ZENTREL_PROGRAM_RUN pgm(const std::vector<std::string>& operations) const
     {
@@ -104,7 +92,6 @@ protected:
         tool("simboard", {"fault", m_board.string(), std::to_string(n), name, value});
     }
 
-    fs::path m_dir;
     fs::path m_board;
 };
 

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -20,33 +19,17 @@ namespace {
 
 using RUN = PGME_CPLD_RUN;
 
-class PgmeCpldCli : public testing::Test
+class PgmeCpldCli : public ZENTREL_BOARD_TEST
 {
 protected:
+    PgmeCpldCli() : ZENTREL_BOARD_TEST("pgme_cpld_", "marrel2") {}
     void SetUp() override
     {
-        const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-        m_dir = fs::path(std::getenv("TMPDIR") != nullptr ? std::getenv("TMPDIR") : "/tmp") /
-                (std::string("pgme_cpld_") + test->name() + "_" + std::to_string(::getpid()));
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
-        ::setenv("ZENTREL_VIRTUAL_CLOCK", "1", 1);
-        ::setenv("ZENTREL_SIM_BOARDS", "marrel2", 1);
-        ::setenv("ZENTREL_SIM_STATE", (m_dir / "state").c_str(), 1);
-        ::setenv("ZENTREL_INI", "", 1);
+        ZENTREL_BOARD_TEST::SetUp();
         tool("pgmfile", {"make", "--device", "ZM2P32", "--seed", "3", "-o", "m2.pof"});
         tool("pgmfile", {"make", "--device", "ZM2P32", "--seed", "4", "-o", "other.pof"});
     }
-    void TearDown() override
-    {
-        if (!HasFailure())
-            fs::remove_all(m_dir);
-    }
 
-    RUN tool(const std::string& name, const std::vector<std::string>& arguments) const
-    {
-        return pgme_cpld_tool(m_dir, name, arguments);
-    }
     RUN pgm(const std::vector<std::string>& operations) const
     {
         std::vector<std::string> arguments = {"-c", "1", "-m", "JTAG"};
@@ -78,8 +61,6 @@ protected:
     {
         tool("simboard", {"fault", "marrel2", std::to_string(n), name, value});
     }
-
-    fs::path m_dir;
 };
 
 bool has(const std::string& text, const std::string& piece)

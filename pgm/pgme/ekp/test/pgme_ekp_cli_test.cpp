@@ -18,30 +18,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class PgmeEkpCli : public testing::Test
+class PgmeEkpCli : public ZENTREL_BOARD_TEST
 {
 protected:
-    void SetUp() override
-    {
-        m_dir = zentrel_test_folder("pgme_ekp_");
-        ::setenv("ZENTREL_VIRTUAL_CLOCK", "1", 1);
-        ::setenv("ZENTREL_SIM_BOARDS", "ekp:ekp_notck", 1);
-        ::setenv("ZENTREL_SIM_STATE", (m_dir / "state").c_str(), 1);
-        ::setenv("ZENTREL_INI", "", 1);
-    }
+    PgmeEkpCli() : ZENTREL_BOARD_TEST("pgme_ekp_", "ekp:ekp_notck") {}
     void TearDown() override
     {
         ::unsetenv("ZENTREL_DEBUG");
-        if (!HasFailure())
-            fs::remove_all(m_dir);
+        ZENTREL_BOARD_TEST::TearDown();
     }
 
-    ZENTREL_PROGRAM_RUN tool(const std::string& name, const std::vector<std::string>& arguments) const
-    {
-        std::vector<std::string> command = {zentrel_program(name)};
-        command.insert(command.end(), arguments.begin(), arguments.end());
-        return zentrel_run_in(m_dir, command);
-    }
     void key_file(const std::string& file, const std::string& device, unsigned seed,
                   const std::vector<std::string>& options = {}) const
     {
@@ -99,8 +85,6 @@ protected:
         std::snprintf(text, sizeof(text), "CRC-32 0x%08X", unsigned(crc32(0, key.data(), unsigned(key.size()))));
         return text;
     }
-
-    fs::path m_dir;
 };
 
 bool has(const std::string& text, const std::string& part)

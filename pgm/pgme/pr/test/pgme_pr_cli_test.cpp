@@ -20,22 +20,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class PgmePrCli : public testing::Test
+class PgmePrCli : public ZENTREL_BOARD_TEST
 {
 protected:
-    void SetUp() override
-    {
-        m_dir = zentrel_test_folder("pgme_pr_");
-        ::setenv("ZENTREL_VIRTUAL_CLOCK", "1", 1);
-        ::setenv("ZENTREL_SIM_BOARDS", "pr", 1);
-        ::setenv("ZENTREL_SIM_STATE", (m_dir / "state").c_str(), 1);
-        ::setenv("ZENTREL_INI", "", 1);
-    }
-    void TearDown() override
-    {
-        if (!HasFailure())
-            fs::remove_all(m_dir);
-    }
+    PgmePrCli() : ZENTREL_BOARD_TEST("pgme_pr_", "pr") {}
 
     // A board of the test's own, holding this hub node.
     void use_board(const std::string& node)
@@ -48,12 +36,6 @@ protected:
     {
         std::ofstream(m_dir / "pr.ini") << line << "\n";
         ::setenv("ZENTREL_INI", (m_dir / "pr.ini").c_str(), 1);
-    }
-    ZENTREL_PROGRAM_RUN tool(const std::string& name, const std::vector<std::string>& arguments) const
-    {
-        std::vector<std::string> command = {zentrel_program(name)};
-        command.insert(command.end(), arguments.begin(), arguments.end());
-        return zentrel_run_in(m_dir, command);
     }
     ZENTREL_PROGRAM_RUN reconfigure(const PR_WORDS& words) const
     {
@@ -83,7 +65,6 @@ protected:
         return crc32(crc32(0L, Z_NULL, 0), data, uInt(size));
     }
 
-    fs::path m_dir;
     std::string m_board = "pr";
 };
 

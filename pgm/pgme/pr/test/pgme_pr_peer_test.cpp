@@ -59,23 +59,16 @@ std::string svf_reconfiguring(const PR_WORDS& words)
     return svf;
 }
 
-class PgmePrPeer : public testing::Test
+class PgmePrPeer : public ZENTREL_BOARD_TEST
 {
 protected:
+    PgmePrPeer() : ZENTREL_BOARD_TEST("pgme_pr_peer_", "") {}
     void SetUp() override
     {
-        m_dir = zentrel_test_folder("pgme_pr_peer_");
-        ::setenv("ZENTREL_VIRTUAL_CLOCK", "1", 1);
-        ::setenv("ZENTREL_SIM_STATE", (m_dir / "state").c_str(), 1);
-        ::setenv("ZENTREL_INI", "", 1);
+        ZENTREL_BOARD_TEST::SetUp();
         m_board = (m_dir / "prtest.json").string();
         std::ofstream(m_board) << pr_board(R"({"kind": "pr"})", false);
         ::setenv("ZENTREL_SIM_BOARDS", m_board.c_str(), 1);
-    }
-    void TearDown() override
-    {
-        if (!HasFailure())
-            fs::remove_all(m_dir);
     }
     // Plays the SVF text through OpenOCD; whether every TDO check held.
     bool play(const std::string& name, const std::string& svf, std::string& output) const
@@ -89,14 +82,7 @@ protected:
         output = peer.run({"svf " + path.string() + " quiet"});
         return output.find("svf file programmed successfully") != std::string::npos;
     }
-    ZENTREL_PROGRAM_RUN tool(const std::string& name, const std::vector<std::string>& arguments) const
-    {
-        std::vector<std::string> command = {zentrel_program(name)};
-        command.insert(command.end(), arguments.begin(), arguments.end());
-        return zentrel_run_in(m_dir, command);
-    }
 
-    fs::path m_dir;
     std::string m_board;
 };
 

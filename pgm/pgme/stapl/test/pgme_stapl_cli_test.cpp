@@ -21,28 +21,10 @@ namespace fs = std::filesystem;
 namespace {
 
 
-class PgmeStaplCli : public testing::Test
+class PgmeStaplCli : public ZENTREL_BOARD_TEST
 {
 protected:
-    void SetUp() override
-    {
-        m_dir = zentrel_test_folder("pgme_stapl_");
-        ::setenv("ZENTREL_VIRTUAL_CLOCK", "1", 1);
-        ::setenv("ZENTREL_SIM_BOARDS", "sample:sram_chain", 1);
-        ::setenv("ZENTREL_SIM_STATE", (m_dir / "state").c_str(), 1);
-        ::setenv("ZENTREL_INI", "", 1);
-    }
-    void TearDown() override
-    {
-        if (!HasFailure())
-            fs::remove_all(m_dir);
-    }
-    ZENTREL_PROGRAM_RUN tool(const std::string& name, const std::vector<std::string>& arguments) const
-    {
-        std::vector<std::string> command = {zentrel_program(name)};
-        command.insert(command.end(), arguments.begin(), arguments.end());
-        return zentrel_run_in(m_dir, command);
-    }
+    PgmeStaplCli() : ZENTREL_BOARD_TEST("pgme_stapl_", "sample:sram_chain") {}
     ZENTREL_PROGRAM_RUN pgm(const std::string& operation, const std::string& cable = "1") const
     {
         return tool("zentrel_pgm", {"-c", cable, "-m", "JTAG", "-o", operation});
@@ -62,7 +44,6 @@ protected:
         at = text.find("0x", at);
         return text.substr(at, text.find(' ', at) - at);
     }
-    fs::path m_dir;
 };
 
 TEST_F(PgmeStaplCli, AByteCodeProgramLoadsAndVerifiesABoundaryPattern)
