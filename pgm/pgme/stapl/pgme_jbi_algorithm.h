@@ -68,7 +68,10 @@ public:
     PGME_PROGRAMMER* engine() const { return m_engine; }
 
     // ------------------------------------------------------------ JTAG layer
-    void state(int target, long cycles);
+    // Appends the moves to target and, in a stable state, cycles clocks
+    // there; a long wait is sent in pieces as it goes. The status: out of
+    // memory, or a piece the cable refused.
+    int state(int target, long cycles);
     int jbi_goto_jtag_state(int target, long ignored);
     int jbi_do_wait_cycles(long cycles, int wait_state);
     int jbi_do_wait_microseconds(long microseconds, int wait_state);

@@ -5,7 +5,9 @@
 
 #include "pgme_msgs.h"
 
+#include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -19,6 +21,9 @@ constexpr int STATE_EXIT1_IR = 12;
 constexpr int STATE_PAUSE_IR = 13;
 constexpr int MAX_MOVE_STEPS = 32;
 constexpr long BUFFER_MARGIN_BITS = 100;
+// A longer wait goes to the cable in pieces of this many clocks, so even the
+// longest WAIT a program can ask for needs no buffer of its own length.
+constexpr long WAIT_PIECE_CLOCKS = 1L << 20;
 
 // IEEE 1149.1: the next state for TMS 0 and TMS 1.
 constexpr int NEXT_STATE[16][2] = {
@@ -66,17 +71,24 @@ int PGME_JBI_ALGORITHM::check_memory(long bits)
     {
         const size_t bytes = size_t(2 * ((m_pending + bits + 107) / 8));
         const size_t used = size_t((m_pending + 7) / 8);
-        std::vector<uint8_t> tms(bytes, 0), tdi(bytes, 0);
-        std::memcpy(tms.data(), m_tms.data(), used);
-        std::memcpy(tdi.data(), m_tdi.data(), used);
-        m_tms.swap(tms);
-        m_tdi.swap(tdi);
+        try
+        {
+            std::vector<uint8_t> tms(bytes, 0), tdi(bytes, 0);
+            std::memcpy(tms.data(), m_tms.data(), used);
+            std::memcpy(tdi.data(), m_tdi.data(), used);
+            m_tms.swap(tms);
+            m_tdi.swap(tdi);
+        }
+        catch (const std::bad_alloc&)
+        {
+            return JBI_OUT_OF_MEMORY;  // the pending bits stay as they were
+        }
         m_capacity = long(8 * bytes);
     }
     return m_tms.empty() || m_tdi.empty() ? JBI_OUT_OF_MEMORY : JBI_SUCCESS;
 }
 
-void PGME_JBI_ALGORITHM::state(int target, long cycles)
+int PGME_JBI_ALGORITHM::state(int target, long cycles)
 {
     if (!stable(target) || target > STATE_PAUSE_IR || cycles < 0)
         cycles = 0;
@@ -87,32 +99,44 @@ void PGME_JBI_ALGORITHM::state(int target, long cycles)
         steps[n] = tms_toward(at, target);
         at = next_state(at, steps[n]);
     }
-    if (check_memory(n + cycles) != JBI_SUCCESS)
-        return;
+    if (check_memory(n + std::min(cycles, WAIT_PIECE_CLOCKS)) != JBI_SUCCESS)
+        return JBI_OUT_OF_MEMORY;
     for (int i = 0; i < n; ++i)
         append(steps[i], true);
-    for (long i = 0; i < cycles; ++i)
-        append(target == STATE_RESET, true);
     m_current_state = target;
+    while (cycles > 0)
+    {
+        const long piece = std::min(cycles, WAIT_PIECE_CLOCKS);
+        if (check_memory(piece) != JBI_SUCCESS)
+            return JBI_OUT_OF_MEMORY;
+        for (long i = 0; i < piece; ++i)
+            append(target == STATE_RESET, true);
+        cycles -= piece;
+        if (cycles > 0)
+        {
+            const int status = jbi_flush(nullptr);
+            if (status != JBI_SUCCESS)
+                return status;
+        }
+    }
+    return JBI_SUCCESS;
 }
 
 int PGME_JBI_ALGORITHM::jbi_goto_jtag_state(int target, long)
 {
-    state(target, 0);
-    return JBI_SUCCESS;
+    return state(target, 0);
 }
 
 int PGME_JBI_ALGORITHM::jbi_do_wait_cycles(long cycles, int wait_state)
 {
-    state(wait_state, cycles);
-    return JBI_SUCCESS;
+    return state(wait_state, cycles);
 }
 
 int PGME_JBI_ALGORITHM::jbi_do_wait_microseconds(long microseconds, int wait_state)
 {
-    if (m_current_state != wait_state)
-        state(wait_state, 0);
-    const int status = jbi_flush(nullptr);
+    int status = m_current_state != wait_state ? state(wait_state, 0) : JBI_SUCCESS;
+    if (status == JBI_SUCCESS)
+        status = jbi_flush(nullptr);
     if (status != JBI_SUCCESS)
         return status;
     if (const VJI_ERROR error = vji_delay(m_open, unsigned(microseconds)))
@@ -231,7 +255,8 @@ int PGME_JBI_ALGORITHM::jtag_xrscan(int shift_state, long count, const uint8_t* 
     if (count <= 0)
         return JBI_SUCCESS;  // nothing to shift; the byte code never asks for it
     const int stop = shift_state == STATE_SHIFT_IR ? m_irstop_state : m_drstop_state;
-    state(shift_state, 0);
+    if (const int moved = state(shift_state, 0))
+        return moved;
     if (capture != nullptr && m_pending > 0)
     {
         // The capture then holds exactly this scan's bits.
@@ -249,7 +274,8 @@ int PGME_JBI_ALGORITHM::jtag_xrscan(int shift_state, long count, const uint8_t* 
     if (stop != shift_state)
     {
         m_current_state = shift_state == STATE_SHIFT_IR ? STATE_EXIT1_IR : STATE_EXIT1_DR;
-        state(stop, 0);
+        const int moved = state(stop, 0);
+        status = status != JBI_SUCCESS ? status : moved;
     }
     return status;
 }

@@ -240,13 +240,11 @@ int PGME_JBI_RUN::wait(uint32_t wait_state, uint32_t end_state)
     // A negative wait would reach the cable as a delay of more than an hour.
     if (cycles < 0 || microseconds < 0)
         return JBI_BOUNDS_ERROR;
-    int status = JBI_SUCCESS;
-    if (cycles != 0)
-        m_player.state(int(wait_state), cycles);
-    if (microseconds != 0)
+    int status = cycles != 0 ? m_player.state(int(wait_state), cycles) : JBI_SUCCESS;
+    if (status == JBI_SUCCESS && microseconds != 0)
         status = m_player.jbi_do_wait_microseconds(microseconds, int(wait_state));
     if (status == JBI_SUCCESS && end_state != wait_state)
-        m_player.state(int(end_state), 0);
+        status = m_player.state(int(end_state), 0);
     return status;
 }
 

@@ -329,7 +329,7 @@ int PGME_JBI_RUN::with_one(uint8_t opcode, uint32_t operand)
         if (operand > MAX_STATE)
             return JBI_BOUNDS_ERROR;
         if (opcode <= 0x48)
-            return m_player.jbi_goto_jtag_state(int(operand), 0), JBI_SUCCESS;
+            return m_player.jbi_goto_jtag_state(int(operand), 0);
         return opcode == 0x49 ? m_player.jbi_set_irstop_state(int(operand)) : m_player.jbi_set_drstop_state(int(operand));
     case 0x4B:
     case 0x4C:

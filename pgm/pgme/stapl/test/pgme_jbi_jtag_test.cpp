@@ -5,6 +5,9 @@
 
 #include "messaging.h"
 
+#include <algorithm>
+#include <string>
+
 namespace {
 
 using PgmeJbiJtag = PGME_JBI_FIXTURE;
@@ -72,6 +75,37 @@ TEST(PgmeJbiAppend, MovesAndWaitsAppendTheirBits)
         EXPECT_EQ(tms, row.tms) << row.what;
         EXPECT_EQ(tdi, row.tdi) << row.what;
     }
+}
+
+// A wait goes to the cable in pieces of 2^20 clocks: the buffer never holds
+// much more than a piece, every clock is sent, and a piece the cable refuses
+// ends the wait with its status.
+TEST(PgmeJbiAppend, ALongWaitGoesOutInPieces)
+{
+    constexpr long PIECE = 1L << 20;
+    PGME_PROGRAMMER engine;
+    RECORDING_PLAYER player(&engine);
+    player.state(1, 0);
+    player.jbi_flush(nullptr);
+    const long clocks = 3 * PIECE + 5;
+    EXPECT_EQ(player.jbi_do_wait_cycles(clocks, 1), 0);
+    EXPECT_LE(player.get_pending_bits(), PIECE);
+    player.jbi_flush(nullptr);
+    size_t sent = 0, largest = 0;
+    for (size_t k = 1; k < player.sends.size(); ++k)
+    {
+        sent += player.sends[k].tms.size();
+        largest = std::max(largest, player.sends[k].tms.size());
+        EXPECT_EQ(player.sends[k].tms.find('1'), std::string::npos) << "Run-Test/Idle clocks with TMS 0";
+    }
+    EXPECT_EQ(sent, size_t(clocks));
+    EXPECT_LE(largest, size_t(PIECE));
+
+    player.fail_with = VJI_NOT_LOCKED;
+    MSG_CAPTURE capture;
+    const size_t before = player.sends.size();
+    EXPECT_EQ(player.jbi_do_wait_cycles(clocks, 1), 25);
+    EXPECT_EQ(player.sends.size(), before + 1) << "the wait stops at the refused piece";
 }
 
 TEST(PgmeJbiAppend, ScansEndWithTmsOneAndTakeTheirPadding)
