@@ -1176,17 +1176,7 @@ void PGME_SOLN_TALLOW_ALGORITHM::store_examined(std::vector<std::vector<uint8_t>
             PGME_INTERNAL_ERROR("data_ptr != NULL");
             continue;
         }
-        // The device holds the done bit programmed; the file keeps it as
-        // the programmer writes it, unprogrammed.
-        if (image.size() > size_t(CONTROL_WORD) * 2 + 1)
-            image[size_t(CONTROL_WORD) * 2 + 1] |= uint8_t(1u << (DONE_BIT - 8));
-        auto* data = new PGMIO_BITFIELD();
-        data->set_file_kind(PGMIO_FILE_POF);
-        data->set_device_name(element->get_device()->get_name());
-        data->set_text("Programmer");
-        data->add_section(PGM_POF_BLOCK_CONFIG, 0, PGM_BIT_ARRAY(image.data(), unsigned(image.size() * 8)));
-        element->set_bitfield(data);
-        image.clear();
+        pgme_tallow::store_image(element, image);
     }
 }
 

@@ -94,18 +94,11 @@ bool PGME_TALLOW_ALGORITHM::client_ok(VJI_ERROR code) const
 
 void PGME_TALLOW_ALGORITHM::set_active_device(unsigned index, unsigned mask)
 {
-    const bool every = index == PGME_ALL_DEVICES;
-    if (every)
-        m_n_active = 0;
-    for (const PGM_CHAIN_ELEMENT* element : *device_chain())
-    {
-        const unsigned own = PGME_FAMILY_REGISTRY::served(PGME_STEP_TALLOW, PGM_JTAG, element).own;
-        if (own == 0 || !m_family_mask->is_set(element->get_device()->get_user_family_type()))
-            continue;
-        pgme_write_cpld_flags(m_op_mask[element->get_position()], own & mask,
-                              every || element->get_position() == index);
-        m_n_active += every ? 1 : 0;
-    }
+    // A call for one position leaves the count of all devices as it was.
+    const unsigned written =
+        pgme_select_cpld_devices(PGME_STEP_TALLOW, *device_chain(), *m_family_mask, m_op_mask, index, mask);
+    if (index == PGME_ALL_DEVICES)
+        m_n_active = written;
     m_jtag_chain->set_padding(index);
     m_jtag_chain->set_mask(m_op_mask);
     m_active_device = index;
@@ -808,17 +801,7 @@ void PGME_TALLOW_ALGORITHM::store_examined(std::vector<std::vector<uint8_t>>& im
             PGME_INTERNAL_ERROR("data_ptr != NULL");
             continue;
         }
-        // The device holds the done bit programmed; the file keeps it as
-        // the programmer writes it, unprogrammed.
-        if (image.size() > size_t(CONTROL_WORD) * 2 + 1)
-            image[size_t(CONTROL_WORD) * 2 + 1] |= uint8_t(1u << (DONE_BIT - 8));
-        auto* data = new PGMIO_BITFIELD();
-        data->set_file_kind(PGMIO_FILE_POF);
-        data->set_device_name(element->get_device()->get_name());
-        data->set_text("Programmer");
-        data->add_section(PGM_POF_BLOCK_CONFIG, 0, PGM_BIT_ARRAY(image.data(), unsigned(image.size() * 8)));
-        element->set_bitfield(data);
-        image.clear();
+        pgme_tallow::store_image(element, image);
     }
 }
 

@@ -54,6 +54,19 @@ bool holds_control_word(const PGM_CHAIN_ELEMENT* element)
            section->data.n_bytes() > size_t(CONTROL_WORD) * 2 + 1;
 }
 
+void store_image(PGM_CHAIN_ELEMENT* element, std::vector<uint8_t>& image)
+{
+    if (image.size() > size_t(CONTROL_WORD) * 2 + 1)
+        image[size_t(CONTROL_WORD) * 2 + 1] |= uint8_t(1u << (DONE_BIT - 8));
+    auto* data = new PGMIO_BITFIELD();
+    data->set_file_kind(PGMIO_FILE_POF);
+    data->set_device_name(element->get_device()->get_name());
+    data->set_text("Programmer");
+    data->add_section(PGM_POF_BLOCK_CONFIG, 0, PGM_BIT_ARRAY(image.data(), unsigned(image.size() * 8)));
+    element->set_bitfield(data);
+    image.clear();
+}
+
 bool all_ones_block(const uint8_t* bytes, unsigned count)
 {
     return std::all_of(bytes, bytes + count, [](uint8_t b) { return b == 0xFF; });

@@ -25,6 +25,11 @@ uint16_t image_word(const PGM_CHAIN_ELEMENT* element, uint32_t address);
 // The device has a control word and the element's image holds it.
 bool holds_control_word(const PGM_CHAIN_ELEMENT* element);
 
+// Hands an examined memory image to the element as a file named
+// "Programmer", the done bit set as the programmer writes it (the device
+// holds it programmed once ended).
+void store_image(PGM_CHAIN_ELEMENT* element, std::vector<uint8_t>& image);
+
 bool all_ones_block(const uint8_t* bytes, unsigned count);
 // Buffers by chain position; each active device whose bytes differ posts
 // "Verify" or "Blank-Check failure on device number n".

@@ -264,11 +264,7 @@ TEST_F(PgmeSolnTallowCli, ASeededImageHoldsItsDoneBitUnprogrammed)
 // neither written nor expected, and the run verifies.
 TEST_F(PgmeSolnTallowCli, AnImageWithoutTheControlWordLeavesItAlone)
 {
-    const std::vector<uint8_t> start(m_images["t4"].begin(), m_images["t4"].begin() + 8192);
-    std::ofstream(m_dir / "short.bin", std::ios::binary).write(reinterpret_cast<const char*>(start.data()), 8192);
-    const RUN made = tool("pgmfile", {"make", "--device", "ZT4", "--input", "short.bin", "--size", "8192", "-o",
-                                      "short.pof"});
-    ASSERT_EQ(made.status, 0) << made.out << made.err;
+    make_short("short", "ZT4", m_images["t4"], 8192);
     const RUN run = pgm({"-o", "pv;short.pof@1"});
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_EQ(core(1, "control word"), "FFFF");

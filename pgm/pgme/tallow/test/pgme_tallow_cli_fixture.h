@@ -102,6 +102,16 @@ protected:
         const RUN made = tool("pgmfile", {"make", "--device", device, "--input", raw.string(), "-o", name + ".pof"});
         ASSERT_EQ(made.status, 0) << made.out << made.err;
     }
+    // name.pof for the device from the first bytes of an image: a file
+    // that ends there.
+    void make_short(const std::string& name, const std::string& device, const std::vector<uint8_t>& from, size_t bytes)
+    {
+        std::ofstream(m_dir / (name + ".bin"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(from.data()), std::streamsize(bytes));
+        const RUN made = tool("pgmfile", {"make", "--device", device, "--input", name + ".bin", "--size",
+                                          std::to_string(bytes), "-o", name + ".pof"});
+        ASSERT_EQ(made.status, 0) << made.out << made.err;
+    }
     RUN pgm(const std::vector<std::string>& arguments, const std::string& board_cable = "1") const
     {
         std::vector<std::string> all = {"-c", board_cable, "-m", "JTAG"};

@@ -234,3 +234,41 @@ TEST_F(PgmeTallowCli, TheSiliconIdIsReadAsTwoBytes)
 }
 
 }  // namespace
+
+namespace {
+
+// An image that ends before the control word: the control word is neither
+// written by end nor expected by verify, and the runs pass.
+TEST_F(PgmeTallowCli, AnImageWithoutTheControlWordLeavesItAlone)
+{
+    make_short("short", "ZT4", m_images["t4"], 8192);
+    const RUN run = pgm({"-o", "pv;short.pof@1"});
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(shown(1, "control word"), "FFFF");
+    const RUN again = pgm({"-o", "v;short.pof@1"});
+    EXPECT_EQ(again.status, 0) << again.out << again.err;
+}
+
+// An erase of a block below the boot boundary, with a blank boot area in
+// the file, enters ISP mode again after its poll; a poll that ran out of
+// tries still fails the run.
+TEST_F(PgmeTallowCli, AnEraseThatNeverEndsFailsAlsoWhenItReentersIsp)
+{
+    const fs::path board = m_dir / "slow.json";
+    std::ofstream(board) << R"({"name": "slow", "cable": {"name": "ByteLancer II", "port": "USB-9"}, "devices": [)"
+                         << R"({"name": "ZT4", "model": "tallow", "mbit": 4, "erase_us": 7000000}]})";
+    ::setenv("ZENTREL_SIM_BOARDS", board.c_str(), 1);
+    m_images["high"] = image(4 * MBIT_WORDS, {131072}, 4);
+    for (size_t b = 0; b < 2 * 32768; ++b)
+        m_images["high"][b] = 0xFF;
+    make("high", "ZT4");
+    const RUN run = pgm({"-o", "p;high.pof@1"});
+    EXPECT_EQ(run.status, 3) << run.out << run.err;
+    EXPECT_FALSE(has(run.out, "Successfully performed operation(s)"));
+    EXPECT_FALSE(has(run.out, "Programming device(s)")) << "the erase failed";
+    // Identification, the erase and the re-entry after the timed-out poll.
+    EXPECT_EQ(count(1, "ISP entries", board.string()), 3u);
+    EXPECT_EQ(shown(1, "ISP mode", board.string()), "no");
+}
+
+}  // namespace
