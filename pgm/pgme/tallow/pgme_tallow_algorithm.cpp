@@ -438,15 +438,16 @@ unsigned PGME_TALLOW_ALGORITHM::read_silicon_id(unsigned index)
 bool PGME_TALLOW_ALGORITHM::init(unsigned index)
 {
     set_active_device(index, PGME_ALL_OPERATIONS);
-    // Every instruction the device has: the client refuses an instruction
-    // that the open did not claim.
+    // Every instruction the devices have: the client refuses an instruction
+    // that the open did not claim (a device of other codes, such as a
+    // hosted one this algorithm does not know, then fails its
+    // identification by name rather than by a refused scan).
     std::vector<unsigned> codes;
-    const std::vector<PGM_CHAIN_ELEMENT*> active = active_elements();
-    if (!active.empty())
+    for (const PGM_CHAIN_ELEMENT* element : active_elements())
         for (unsigned name = 0; name < PGM_INSTR_COUNT; ++name)
         {
-            const unsigned code = active.front()->instr(PGM_INSTR_NAME(name)).get_data_in_dword(0, 10);
-            if (code != PGM_INSTR_ABSENT)
+            const unsigned code = element->instr(PGM_INSTR_NAME(name)).get_data_in_dword(0, 10);
+            if (code != PGM_INSTR_ABSENT && std::find(codes.begin(), codes.end(), code) == codes.end())
                 codes.push_back(code);
         }
     if (!lock(codes.data(), unsigned(codes.size()), VJI_PACK_STREAM))

@@ -157,15 +157,14 @@ TEST_F(PgmeTallowCli, TheCableDecidesBetweenWaitsAndStatusPolls)
     struct CABLE
     {
         const char* name;
-        const char* features;
         bool polls;
     };
-    for (const CABLE& cable : {CABLE{"USB-Lancer", "0x0", false}, CABLE{"ByteLancer II", "0x0", true}})
+    for (const CABLE& cable : {CABLE{"USB-Lancer", false}, CABLE{"ByteLancer II", true}})
     {
         const fs::path board = m_dir / "one.json";
         std::ofstream(board) << R"({"name": "one", "cable": {"name": ")" << cable.name
-                             << R"(", "port": "USB-9", "jtag_clock": 6000000, "clocks": [6000000], "features": ")"
-                             << cable.features << R"("}, "devices": [{"name": "ZT4", "model": "tallow", "mbit": 4}]})";
+                             << R"(", "port": "USB-9", "jtag_clock": 6000000, "clocks": [6000000]}, )"
+                             << R"("devices": [{"name": "ZT4", "model": "tallow", "mbit": 4}]})";
         ::setenv("ZENTREL_SIM_BOARDS", board.c_str(), 1);
         tool("simboard", {"reset", board.string()});
         const RUN run = pgm({"-o", "p;t4.pof@1"});
@@ -176,9 +175,13 @@ TEST_F(PgmeTallowCli, TheCableDecidesBetweenWaitsAndStatusPolls)
         // Every word's scan captures the status; a poll repeats the scan
         // while the last word is still being programmed.
         if (cable.polls)
+        {
             EXPECT_GT(reads, words + 2048) << "repeated scans while busy";
+        }
         else
-            EXPECT_LT(reads, words + 200) << cable.name << " " << cable.features << ": a wait, no repeats";
+        {
+            EXPECT_LT(reads, words + 200) << cable.name << ": a wait, no repeats";
+        }
         EXPECT_EQ(crc_in(shown(1, "memory", board.string())), crc_of(programmed(m_images["t4"])));
     }
 }
