@@ -7,6 +7,7 @@
 
 #include "genutil.h"
 #include "settings.h"
+#include "zentrel_program_test.h"
 
 #include <gtest/gtest.h>
 
@@ -153,6 +154,19 @@ TEST_F(PgmeTallowAlgorithm, AnInitThatFindsADeviceFewerClosesEverything)
     // No device selected: end succeeds without a scan.
     build(ZT4, {"ZT4"}, {0});
     EXPECT_TRUE(m_algorithm->end(PGME_ALL_DEVICES));
+}
+
+// The devices refuse ISP mode when end comes: end fails (it does not end a
+// failed run as a success) and closes every device.
+TEST_F(PgmeTallowAlgorithm, EndFailsWhenTheDevicesRefuseIsp)
+{
+    build(ZT4, {"ZT4"}, {PGM_OP_VERIFY});
+    ASSERT_TRUE(m_algorithm->init(PGME_ALL_DEVICES));
+    const ZENTREL_PROGRAM_RUN set = zentrel_run_in(
+        m_root, {zentrel_program("simboard"), "fault", m_root + "/board.json", "1", "no_isp_ready", "1"});
+    ASSERT_EQ(set.status, 0) << set.out << set.err;
+    EXPECT_FALSE(m_algorithm->end(PGME_ALL_DEVICES));
+    EXPECT_EQ(m_algorithm->get_open_id(0), nullptr);
 }
 
 }  // namespace
