@@ -264,12 +264,7 @@ TEST_F(PgmeSolnTallowCli, ASeededImageHoldsItsDoneBitUnprogrammed)
 // neither written nor expected, and the run verifies.
 TEST_F(PgmeSolnTallowCli, AnImageWithoutTheControlWordLeavesItAlone)
 {
-    make_short("short", "ZT4", m_images["t4"], 8192);
-    const RUN run = pgm({"-o", "pv;short.pof@1"});
-    ASSERT_EQ(run.status, 0) << run.out << run.err;
-    EXPECT_EQ(core(1, "control word"), "FFFF");
-    const RUN again = pgm({"-o", "v;short.pof@1"});
-    EXPECT_EQ(again.status, 0) << again.out << again.err;
+    expect_short_image_leaves_the_control_word();
 }
 
 // A file for the other kind of device: a plain file on a Marrele device is

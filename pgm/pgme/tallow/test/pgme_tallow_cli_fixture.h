@@ -154,6 +154,18 @@ protected:
         ::setenv("ZENTREL_INI", (m_dir / "zentrel.ini").c_str(), 1);
     }
 
+    // An image of the ZT4 at device 1 that ends before the control word:
+    // the control word is neither written nor expected, and the runs pass.
+    void expect_short_image_leaves_the_control_word()
+    {
+        make_short("short", "ZT4", m_images["t4"], 8192);
+        const RUN run = pgm({"-o", "pv;short.pof@1"});
+        ASSERT_EQ(run.status, 0) << run.out << run.err;
+        EXPECT_EQ(shown(1, "control word"), "FFFF");
+        const RUN again = pgm({"-o", "v;short.pof@1"});
+        EXPECT_EQ(again.status, 0) << again.out << again.err;
+    }
+
     std::string m_board;
     fs::path m_dir;
     std::map<std::string, std::vector<uint8_t>> m_images;

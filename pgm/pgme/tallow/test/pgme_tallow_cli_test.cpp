@@ -236,20 +236,11 @@ TEST_F(PgmeTallowCli, TheSiliconIdIsReadAsTwoBytes)
     EXPECT_TRUE(has(run.out, "Info (209018): Device 1 silicon ID is 0x411")) << run.out << run.err;
 }
 
-}  // namespace
-
-namespace {
-
 // An image that ends before the control word: the control word is neither
 // written by end nor expected by verify, and the runs pass.
 TEST_F(PgmeTallowCli, AnImageWithoutTheControlWordLeavesItAlone)
 {
-    make_short("short", "ZT4", m_images["t4"], 8192);
-    const RUN run = pgm({"-o", "pv;short.pof@1"});
-    ASSERT_EQ(run.status, 0) << run.out << run.err;
-    EXPECT_EQ(shown(1, "control word"), "FFFF");
-    const RUN again = pgm({"-o", "v;short.pof@1"});
-    EXPECT_EQ(again.status, 0) << again.out << again.err;
+    expect_short_image_leaves_the_control_word();
 }
 
 // An erase of a block below the boot boundary, with a blank boot area in
