@@ -497,9 +497,8 @@ bool PGME_TALLOW_ALGORITHM::fast_cable() const
            (name != nullptr && std::strncmp(name, "USB-Lancer", 10) == 0);
 }
 
-void PGME_TALLOW_ALGORITHM::drop_smaller(unsigned word, unsigned index, unsigned mask)
+void PGME_TALLOW_ALGORITHM::drop_smaller(unsigned word, unsigned mask)
 {
-    (void)index;
     for (PGM_CHAIN_ELEMENT* element : active_elements())
         if (pgme_tallow::words(element) <= word)
             set_bypass_device(element->get_position(), mask);
@@ -540,12 +539,16 @@ bool PGME_TALLOW_ALGORITHM::erase(unsigned index)
         bottom_blank = bottom_blank && element->get_bitfield() != nullptr &&
                        all_ones_block(bottom.data(), unsigned(BOOT_BYTES));
     }
+    unsigned blocks = 0;
+    for (PGM_CHAIN_ELEMENT* element : active_elements())
+        if (const PGMIO_TALLOW_CONSTANTS* constants = constants_of(element))
+            blocks = std::max<unsigned>(blocks, unsigned(std::max<int>(constants->block_count, 0)));
     const bool by_data = cfg_is_on("erase_blocks", false);
     bool reenter = true, last = false, ok = true;
     for (unsigned block = 0; ok && !last; ++block)
     {
         ok = erase_block(index, block, by_data, reenter, bottom_blank, last) && !stop_asked();
-        progress(block + 1, block + 2);
+        progress(block + 1, blocks);
     }
     if (!ok || !close_pass(index, ERASE_OPERATIONS))
         return fail() != 0;
@@ -623,7 +626,7 @@ unsigned PGME_TALLOW_ALGORITHM::program(unsigned index)
     for (unsigned word = start; ok && word < words; word += PAGE_WORDS)
     {
         const unsigned bytes = std::min(2 * (words - word), PAGE_BYTES);
-        drop_smaller(word, index, PGM_OP_PROGRAM);
+        drop_smaller(word, PGM_OP_PROGRAM);
         if (active_elements().empty() || page_is_blank(word, bytes))
             continue;
         ok = follow_lock(handles) && program_page(index, word, handles.data()) && !stop_asked();
@@ -686,7 +689,7 @@ unsigned PGME_TALLOW_ALGORITHM::verify(unsigned index)
     bool ok = true;
     for (unsigned word = 0; ok && word < words; word += PAGE_WORDS)
     {
-        drop_smaller(word, index, PGM_OP_VERIFY);
+        drop_smaller(word, PGM_OP_VERIFY);
         if (active_elements().empty() || page_is_blank(word, std::min(2 * (words - word), PAGE_BYTES)))
             continue;
         ok = follow_lock(handles) && verify_page(word, handles) && !stop_asked();

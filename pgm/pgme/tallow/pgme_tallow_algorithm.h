@@ -17,9 +17,13 @@
 // happen pass: a status poll that ran out of tries fails even when it
 // re-enters ISP mode afterwards; `end` fails when ISP entry fails; the
 // control word is written, expected and marked only when the image holds
-// it; the open claims every instruction the device has (the client refuses
-// the others); an erase drops a device by the erase's own operations, so a
-// device asked only to erase keeps its remaining blocks.
+// it; the open claims every instruction the devices have (the client
+// refuses the others); an erase drops a device by the erase's own
+// operations, so a device asked only to erase keeps its remaining blocks;
+// the client checks each word's completion before the next word, and the
+// last word of a page is polled, so the next page's address finds the
+// devices ready; a failed operation leaves ISP mode before it closes the
+// devices.
 #pragma once
 
 #include "pgme_isp_family.h"
@@ -114,7 +118,8 @@ private:
     // leaves ISP mode.
     bool close_pass(unsigned index, unsigned mask);
     const PGMIO_TALLOW_CONSTANTS* constants_of(const PGM_CHAIN_ELEMENT* element) const;
-    void drop_smaller(unsigned word, unsigned index, unsigned mask);
+    // Drops the devices whose memory ends at or before the word.
+    void drop_smaller(unsigned word, unsigned mask);
     bool page_is_blank(unsigned word, unsigned bytes) const;
     bool fast_cable() const;
     bool stop_asked() const;
