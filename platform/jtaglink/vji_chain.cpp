@@ -278,7 +278,10 @@ VJI_ERROR VJI_CHAIN::execute(JTAGLINK_SCAN& scan)
     case JTAGLINK_SCAN::DR:
         if (scan.attempts)
         {
+            // Each attempt's time reaches the devices before the next one,
+            // as a device busy with the last word sees it.
             error = execute_repeat(scan);
+            before = chain.clocks();
             break;
         }
         // A new scan finishes one left in Pause-DR (Update-DR) first; a
@@ -327,11 +330,13 @@ VJI_ERROR VJI_CHAIN::execute_repeat(JTAGLINK_SCAN& scan)
     bool matched = false;
     for (unsigned attempt = 0; attempt < scan.attempts && !matched; ++attempt)
     {
+        uint64_t before = chain.clocks();
         if (chain.state() == SIM_TAP_DRPAUSE)
             chain.go_to(SIM_TAP_IDLE);
         chain.go_to(SIM_TAP_DRSHIFT);
         shift(scan, &all);
         chain.go_to(SIM_TAP_IDLE);
+        account(before);
         matched = matches(scan.mask1, scan.value1) && matches(scan.mask2, scan.value2);
     }
     SIM_BIT_SINK sink;

@@ -141,6 +141,20 @@ bool PGM_BIT_ARRAY::operator!=(const PGM_BIT_ARRAY& other) const
     return !(*this == other);
 }
 
+bool PGM_BIT_ARRAY::compare(const PGM_BIT_ARRAY& expected, const PGM_BIT_ARRAY& mask) const
+{
+    for (unsigned i = 0; i < mask.n_bits(); ++i)
+    {
+        if (!mask[i])
+            continue;
+        const bool have = i < m_n_bits && (*this)[i];
+        const bool want = i < expected.n_bits() && expected[i];
+        if (have != want)
+            return false;
+    }
+    return true;
+}
+
 void PGM_BIT_ARRAY::clear_tail()
 {
     if (m_n_bits % 8 != 0)

@@ -61,6 +61,9 @@ public:
 
     bool operator==(const PGM_BIT_ARRAY& other) const;
     bool operator!=(const PGM_BIT_ARRAY& other) const;
+    // Whether the bits that the mask sets equal those of expected; bits past
+    // the end of expected or of the mask read as 0.
+    bool compare(const PGM_BIT_ARRAY& expected, const PGM_BIT_ARRAY& mask) const;
 
 private:
     void clear_tail();

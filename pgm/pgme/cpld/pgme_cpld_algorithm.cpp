@@ -78,18 +78,10 @@ unsigned PGME_CPLD_ALGORITHM::n_active(unsigned mask, bool, bool, unsigned index
 
 void PGME_CPLD_ALGORITHM::set_active_device(unsigned position, unsigned operations)
 {
-    const bool every = position == PGME_ALL_DEVICES;
-    if (every)
-        m_n_active = 0;
-    for (const PGM_CHAIN_ELEMENT* element : *device_chain())
-    {
-        const unsigned mask = PGME_FAMILY_REGISTRY::served(PGME_STEP_CPLD, PGM_JTAG, element).own;
-        if (mask == 0 || !m_family_mask->is_set(element->get_device()->get_user_family_type()))
-            continue;
-        pgme_write_cpld_flags(m_op_mask[element->get_position()], mask & operations,
-                    every || element->get_position() == position);
-        m_n_active += every ? 1 : 0;
-    }
+    const unsigned written =
+        pgme_select_cpld_devices(PGME_STEP_CPLD, *device_chain(), *m_family_mask, m_op_mask, position, operations);
+    if (position == PGME_ALL_DEVICES)
+        m_n_active = written;
     m_jtag_chain->set_padding(position);
     m_jtag_chain->set_mask(m_op_mask);
     m_active_device = position;

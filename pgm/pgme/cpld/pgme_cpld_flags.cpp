@@ -1,5 +1,7 @@
 #include "pgme_cpld_flags.h"
 
+#include "pgme_family_mask.h"
+
 #include "progdata.h"
 
 void pgme_write_cpld_flags(PGME_ALG_OP_MASK& flags, unsigned request, bool selected)
@@ -24,4 +26,21 @@ void pgme_write_cpld_flags(PGME_ALG_OP_MASK& flags, unsigned request, bool selec
         flags.set(PGME_CPLD_FLAG_EXAMINE, selected);
     if (request & PGM_OP_SECURITY)
         flags.set(PGME_CPLD_FLAG_SECURITY, selected);
+}
+
+unsigned pgme_select_cpld_devices(PGME_RUN_STEP step, const std::vector<PGM_CHAIN_ELEMENT*>& chain,
+                                  const PGME_FAMILY_MASK& family, PGME_ALG_OP_MASK* flags, unsigned index,
+                                  unsigned request)
+{
+    unsigned written = 0;
+    for (const PGM_CHAIN_ELEMENT* element : chain)
+    {
+        const unsigned own = PGME_FAMILY_REGISTRY::served(step, PGM_JTAG, element).own;
+        if (own == 0 || !family.is_set(element->get_device()->get_user_family_type()))
+            continue;
+        const unsigned position = element->get_position();
+        pgme_write_cpld_flags(flags[position], own & request, index == 0xFFFFFFFF || position == index);
+        ++written;
+    }
+    return written;
 }

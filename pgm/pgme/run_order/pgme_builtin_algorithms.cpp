@@ -16,6 +16,8 @@ PGME_ALGORITHM_FACTORY pgme_builtin_algorithm(PGME_RUN_STEP step)
     case PGME_STEP_PR: return pgme_make_pr_algorithm;
     // Tallow and Marrele enhanced configuration devices (tallow/).
     case PGME_STEP_SOLN_TALLOW: return pgme_make_soln_tallow_algorithm;
+    // The older Tallow algorithm, while "PGME_REVERT_TALLOW_ALGO" is on (tallow/).
+    case PGME_STEP_TALLOW: return pgme_make_tallow_algorithm;
     // CFI parallel flash behind the parallel flash loader (pfl/).
     case PGME_STEP_PFL: return pgme_make_pfl_algorithm;
     default: return nullptr;

@@ -19,5 +19,7 @@ PGME_FAMILY_ALGORITHM* pgme_make_brelkii_algorithm(PGME_RUN_CONTEXT& run);
 PGME_FAMILY_ALGORITHM* pgme_make_pr_algorithm(PGME_RUN_CONTEXT& run);
 // Tallow and Marrele enhanced configuration devices.
 PGME_FAMILY_ALGORITHM* pgme_make_soln_tallow_algorithm(PGME_RUN_CONTEXT& run);
+// The older algorithm of the plain Tallow devices.
+PGME_FAMILY_ALGORITHM* pgme_make_tallow_algorithm(PGME_RUN_CONTEXT& run);
 // CFI parallel flash behind the parallel flash loader (pfl/).
 PGME_FAMILY_ALGORITHM* pgme_make_pfl_algorithm(PGME_RUN_CONTEXT& run);

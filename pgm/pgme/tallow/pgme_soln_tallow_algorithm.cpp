@@ -3,6 +3,7 @@
 #include "pgme_algorithm_step.h"
 #include "pgme_cpld_flags.h"
 #include "pgme_msgs.h"
+#include "pgme_tallow_data.h"
 
 #include "settings.h"
 
@@ -56,21 +57,6 @@ PGM_BIT_ARRAY value_bits(uint32_t value, unsigned bits)
     PGM_BIT_ARRAY array(bits);
     array.set_data_in_dword(0, std::min(bits, 32u), value);
     return array;
-}
-
-const PGMIO_PCF_FILE_INFO* file_info_of(const PGM_CHAIN_ELEMENT* element)
-{
-    const PGM_DEVICE* device = element->get_device();
-    const auto* list = device != nullptr ? PGM_PCF_CONTAINER::get_pcf_file_info(device->get_pcf()) : nullptr;
-    return list != nullptr && !list->empty() ? &list->front() : nullptr;
-}
-
-const PGMIO_PCF_FILE_INFO& tree_of(const PGM_CHAIN_ELEMENT* element)
-{
-    const PGMIO_PCF_FILE_INFO* tree = file_info_of(element);
-    if (tree == nullptr)
-        PGME_INTERNAL_ERROR("tree != NULL");
-    return *tree;
 }
 
 // Bits [from, from + count) of one buffer to [to, to + count) of another,
@@ -515,7 +501,7 @@ unsigned PGME_SOLN_TALLOW_ALGORITHM::read_silicon_id(unsigned index)
     for (PGM_CHAIN_ELEMENT* element : active)
     {
         const unsigned p = element->get_position();
-        const PGMIO_PCF_FILE_INFO* tree = file_info_of(element);
+        const PGMIO_PCF_FILE_INFO* tree = pgme_tallow::file_info(element);
         if (tree == nullptr || tree->get_tallow_constants(ids[p]) == nullptr)
         {
             pgme_msg_debug("Soln Tallow Silicon ID : 0x%.4X", unsigned(ids[p]));
@@ -683,21 +669,13 @@ bool PGME_SOLN_TALLOW_ALGORITHM::stop_asked()
 
 uint16_t PGME_SOLN_TALLOW_ALGORITHM::image_word(const PGM_CHAIN_ELEMENT* element, uint32_t address)
 {
-    uint8_t bytes[2];
-    image_bytes(element, uint64_t(address) * 2, bytes, 2);
-    return uint16_t(bytes[0] | bytes[1] << 8);
+    return pgme_tallow::image_word(element, address);
 }
 
 void PGME_SOLN_TALLOW_ALGORITHM::image_bytes(const PGM_CHAIN_ELEMENT* element, uint64_t offset, uint8_t* out,
                                              unsigned count)
 {
-    std::memset(out, 0xFF, count);
-    const PGMIO_BITFIELD* image = element->get_bitfield();
-    const PGMIO_SECTION* section = image != nullptr ? image->get_section(0) : nullptr;
-    if (section == nullptr || offset >= section->data.n_bytes())
-        return;
-    const uint64_t have = std::min<uint64_t>(count, section->data.n_bytes() - offset);
-    std::memcpy(out, section->data.get_data() + offset, size_t(have));
+    pgme_tallow::image_bytes(element, offset, out, count);
 }
 
 bool PGME_SOLN_TALLOW_ALGORITHM::program_with_delay(unsigned index, unsigned first_word)
@@ -769,34 +747,24 @@ bool PGME_SOLN_TALLOW_ALGORITHM::compare(const std::vector<std::vector<uint8_t>>
                                          const std::vector<std::vector<uint8_t>>& expected, unsigned bytes,
                                          bool blank_check)
 {
-    bool same = true;
-    for (PGM_CHAIN_ELEMENT* element : active_elements())
-    {
-        const unsigned p = element->get_position();
-        if (std::memcmp(read[p].data(), expected[p].data(), bytes) != 0)
-        {
-            pgme_post(MSG_PGME::E::OPERATION_FAILED_FOR_DEVICE(blank_check ? "Blank-Check" : "Verify", int(p + 1)));
-            same = false;
-        }
-    }
-    return same;
+    return pgme_tallow::compare(active_elements(), read, expected, bytes, blank_check);
 }
 
 bool PGME_SOLN_TALLOW_ALGORITHM::all_ones_block(const uint8_t* bytes, unsigned count)
 {
-    return std::all_of(bytes, bytes + count, [](uint8_t b) { return b == 0xFF; });
+    return pgme_tallow::all_ones_block(bytes, count);
 }
 
 unsigned PGME_SOLN_TALLOW_ALGORITHM::words_of(const PGM_CHAIN_ELEMENT* element)
 {
-    return unsigned(tree_of(element).get_device_bit_count() / WORD_BITS);
+    return pgme_tallow::words(element);
 }
 
 unsigned PGME_SOLN_TALLOW_ALGORITHM::get_count()
 {
     uint64_t bits = 0;
     for (PGM_CHAIN_ELEMENT* element : active_elements())
-        bits = std::max<uint64_t>(bits, tree_of(element).get_device_bit_count());
+        bits = std::max<uint64_t>(bits, pgme_tallow::tree(element).get_device_bit_count());
     if (bits == 0 || bits % 8 != 0)
         PGME_INTERNAL_ERROR("(marrel_bit_count > 0) && ((marrel_bit_count % 8) == 0)");
     return unsigned(bits);
@@ -804,7 +772,7 @@ unsigned PGME_SOLN_TALLOW_ALGORITHM::get_count()
 
 const PGMIO_TALLOW_CONSTANTS* PGME_SOLN_TALLOW_ALGORITHM::constants_of(const PGM_CHAIN_ELEMENT* element) const
 {
-    return tree_of(element).get_tallow_constants(silicon_id(element->get_position()));
+    return pgme_tallow::tree(element).get_tallow_constants(silicon_id(element->get_position()));
 }
 
 unsigned PGME_SOLN_TALLOW_ALGORITHM::get_block_count()
@@ -820,10 +788,7 @@ unsigned PGME_SOLN_TALLOW_ALGORITHM::get_block_count()
 
 bool PGME_SOLN_TALLOW_ALGORITHM::holds_control_word(const PGM_CHAIN_ELEMENT* element)
 {
-    const PGMIO_BITFIELD* image = element->get_bitfield();
-    const PGMIO_SECTION* section = image != nullptr ? image->get_section(0) : nullptr;
-    return words_of(element) > CONTROL_WORD && section != nullptr &&
-           section->data.n_bytes() > size_t(CONTROL_WORD) * 2 + 1;
+    return pgme_tallow::holds_control_word(element);
 }
 
 bool PGME_SOLN_TALLOW_ALGORITHM::block_is_blank(const PGM_CHAIN_ELEMENT* element, uint64_t first_word,
@@ -1106,7 +1071,7 @@ unsigned PGME_SOLN_TALLOW_ALGORITHM::read_blocks(unsigned index, READ_KIND kind)
     if (kind == READ_EXAMINE)
         for (PGM_CHAIN_ELEMENT* element : active_elements())
         {
-            const uint64_t count = tree_of(element).get_device_bit_count();
+            const uint64_t count = pgme_tallow::tree(element).get_device_bit_count();
             if (count % 8 != 0)
                 PGME_INTERNAL_ERROR("(count % 8) == 0");
             examined[element->get_position()].assign(size_t(count / 8), 0);
@@ -1211,17 +1176,7 @@ void PGME_SOLN_TALLOW_ALGORITHM::store_examined(std::vector<std::vector<uint8_t>
             PGME_INTERNAL_ERROR("data_ptr != NULL");
             continue;
         }
-        // The device holds the done bit programmed; the file keeps it as
-        // the programmer writes it, unprogrammed.
-        if (image.size() > size_t(CONTROL_WORD) * 2 + 1)
-            image[size_t(CONTROL_WORD) * 2 + 1] |= uint8_t(1u << (DONE_BIT - 8));
-        auto* data = new PGMIO_BITFIELD();
-        data->set_file_kind(PGMIO_FILE_POF);
-        data->set_device_name(element->get_device()->get_name());
-        data->set_text("Programmer");
-        data->add_section(PGM_POF_BLOCK_CONFIG, 0, PGM_BIT_ARRAY(image.data(), unsigned(image.size() * 8)));
-        element->set_bitfield(data);
-        image.clear();
+        pgme_tallow::store_image(element, image);
     }
 }
 

@@ -92,3 +92,25 @@ TEST(BitArray, SetDataInDwordGrowsTheArray)
 }
 
 }  // namespace
+
+// A status register compared as the configuration devices check it: only
+// the masked bits count, and a bit the captured array lacks reads as 0.
+TEST(BitArray, CompareLooksOnlyAtTheMaskedBits)
+{
+    struct ROW
+    {
+        uint32_t captured;
+        unsigned captured_bits;
+        bool same;
+    };
+    PGM_BIT_ARRAY expected(2), mask(3);
+    expected.set_data_in_dword(0, 2, 0x2);
+    mask.set_data_in_dword(0, 3, 0x3);
+    for (const ROW& row : {ROW{0x2, 2, true}, ROW{0x6, 3, true}, ROW{0x3, 2, false}, ROW{0x0, 2, false},
+                           ROW{0x1, 1, false}})
+    {
+        PGM_BIT_ARRAY captured(row.captured_bits);
+        captured.set_data_in_dword(0, row.captured_bits, row.captured);
+        EXPECT_EQ(captured.compare(expected, mask), row.same) << row.captured << "/" << row.captured_bits;
+    }
+}

@@ -39,7 +39,7 @@ std::vector<uint32_t> block_starts(uint32_t words)
 }
 
 const char* const count_names[] = {"ISP entries", "address loads", "block erases", "words programmed",
-                                   "words lost", "erase set-ups", "configuration starts", "status reads"};
+                                   "words lost", "erase set-ups", "configuration starts", "status reads", "data scans"};
 
 }  // namespace
 
@@ -260,17 +260,20 @@ unsigned SIM_TALLOW_CORE::status() const
 void SIM_TALLOW_CORE::capture_status(SIM_BIT_BUFFER& bits)
 {
     ++m_counts[STATUS_READS];
+    ++m_counts[DATA_SCANS];
     load(bits, 0, 2, status());
 }
 
 void SIM_TALLOW_CORE::capture_ready(SIM_BIT_BUFFER& bits, const char* fault_name) const
 {
+    ++m_counts[DATA_SCANS];
     const bool ready = in_isp() && fault(fault_name) == nullptr;
     load(bits, 0, 2, (busy() ? STATUS_BUSY : 0) | (ready ? STATUS_READY : 0));
 }
 
 void SIM_TALLOW_CORE::capture_word(SIM_BIT_BUFFER& bits, uint16_t value) const
 {
+    ++m_counts[DATA_SCANS];
     if (!in_isp())
     {
         load(bits, 0, READ_BITS, 0x3FFFD);  // no ready bit, the data floating high

@@ -43,7 +43,9 @@
 // (with the ISP mode, which outlasts a run as it outlasts a program on a
 // bench). `simboard show` gives the memory's CRC-32C, the control word,
 // whether the boot area (the first 32,768 words) is blank, the ISP mode and
-// the counts (status reads: captures of the erase and program registers).
+// the counts (status reads: captures of the erase and program registers;
+// data scans: captures of any register of the core, the scans the device
+// took part in rather than sat in BYPASS).
 // Fault switches: "no_isp_ready", "no_address_ready", "status_11",
 // "busy_forever", "stuck_word" (this word address will not program),
 // "silicon_id" (read instead of the device's own).
@@ -86,6 +88,7 @@ public:
         ERASE_SETUPS,
         CONFIG_STARTS,
         STATUS_READS,
+        DATA_SCANS,
         COUNTS
     };
     static constexpr uint32_t CONTROL_WORD = 0x8000;

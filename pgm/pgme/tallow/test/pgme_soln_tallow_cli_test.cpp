@@ -6,118 +6,31 @@
 //
 // The images hold data in a few blocks only, so that programming stays
 // quick; every run still reads each device whole.
-#include "cfg_stream.h"
+#include "pgme_tallow_cli_fixture.h"
 #include "progdata.h"
-#include "zentrel_program_test.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <map>
-#include <random>
 #include <string>
 #include <vector>
 
-namespace fs = std::filesystem;
-
 namespace {
 
-using RUN = ZENTREL_PROGRAM_RUN;
+using namespace tallow_cli;
 
-constexpr uint32_t CONTROL_WORD = 0x8000;
-constexpr uint32_t MBIT_WORDS = 65536;
-
-// A memory image of `words` 16-bit words: blank but for seeded data in the
-// given blocks of 2048 words and the control word, whose done bit (13) is
-// unprogrammed as the programmer expects it.
-std::vector<uint8_t> image(uint32_t words, const std::vector<uint32_t>& data_blocks, unsigned seed)
-{
-    std::vector<uint8_t> bytes(size_t(words) * 2, 0xFF);
-    std::mt19937 random(seed);
-    for (uint32_t first : data_blocks)
-        for (uint32_t w = first; w < first + 2048 && w < words; ++w)
-        {
-            bytes[2 * w] = uint8_t(random());
-            bytes[2 * w + 1] = uint8_t(random());
-        }
-    if (words > CONTROL_WORD)
-    {
-        bytes[2 * CONTROL_WORD] = 0x5A;
-        bytes[2 * CONTROL_WORD + 1] = 0x20 | 0x0C;
-    }
-    return bytes;
-}
-
-// What a device holds after programming: the image, its done bit cleared.
-std::vector<uint8_t> programmed(std::vector<uint8_t> bytes)
-{
-    if (bytes.size() > 2 * CONTROL_WORD + 1)
-        bytes[2 * CONTROL_WORD + 1] &= uint8_t(~0x20);
-    return bytes;
-}
-
-std::string crc_of(const std::vector<uint8_t>& bytes)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "%08X", cfg_stream_crc32c(bytes.data(), bytes.size()));
-    return text;
-}
-
-bool has(const std::string& text, const std::string& piece)
-{
-    return text.find(piece) != std::string::npos;
-}
-
-class PgmeSolnTallowCli : public testing::Test
+class PgmeSolnTallowCli : public FIXTURE
 {
 protected:
+    PgmeSolnTallowCli() : FIXTURE("tallow") {}
     void SetUp() override
     {
-        const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-        m_dir = fs::path(std::getenv("TMPDIR") != nullptr ? std::getenv("TMPDIR") : "/tmp") /
-                (std::string("pgme_tallow_") + test->name() + "_" + std::to_string(::getpid()));
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
-        ::setenv("ZENTREL_VIRTUAL_CLOCK", "1", 1);
-        ::setenv("ZENTREL_SIM_BOARDS", "tallow", 1);
-        ::setenv("ZENTREL_SIM_STATE", (m_dir / "state").c_str(), 1);
-        ::setenv("ZENTREL_INI", "", 1);
+        FIXTURE::SetUp();
         m_images["t4"] = image(4 * MBIT_WORDS, {0, 2048, 131072}, 1);
         m_images["t8"] = image(8 * MBIT_WORDS, {16384, 300000}, 2);
         m_images["m16"] = image(16 * MBIT_WORDS, {65536, 1040384}, 3);
         make("t4", "ZT4");
         make("t8", "ZT8");
         make("m16", "ZTS16");
-    }
-    void TearDown() override
-    {
-        if (!HasFailure())
-            fs::remove_all(m_dir);
-    }
-
-    RUN tool(const std::string& name, const std::vector<std::string>& arguments) const
-    {
-        std::vector<std::string> command = {std::string(ZENTREL_BINARY_DIR) + "/bin/" + name};
-        command.insert(command.end(), arguments.begin(), arguments.end());
-        return zentrel_run_in(m_dir, command);
-    }
-    void make(const std::string& name, const std::string& device)
-    {
-        const fs::path raw = m_dir / (name + ".bin");
-        const std::vector<uint8_t>& bytes = m_images[name];
-        std::ofstream(raw, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        const RUN made = tool("pgmfile", {"make", "--device", device, "--input", raw.string(), "-o", name + ".pof"});
-        ASSERT_EQ(made.status, 0) << made.out << made.err;
-    }
-    RUN pgm(const std::vector<std::string>& arguments, const std::string& board_cable = "1") const
-    {
-        std::vector<std::string> all = {"-c", board_cable, "-m", "JTAG"};
-        all.insert(all.end(), arguments.begin(), arguments.end());
-        return tool("zentrel_pgm", all);
     }
     RUN all_three(const std::string& letters, const std::vector<std::string>& more = {}) const
     {
@@ -126,46 +39,13 @@ protected:
         arguments.insert(arguments.end(), more.begin(), more.end());
         return pgm(arguments);
     }
-    // A line of `simboard show` for device n ("memory", "tallow memory").
-    std::string shown(unsigned n, const std::string& what, const std::string& board = "tallow") const
-    {
-        const std::string text = tool("simboard", {"show", board, std::to_string(n)}).out;
-        const size_t at = text.find("  " + what + " ");
-        if (at == std::string::npos)
-            return "";
-        const size_t from = text.find_first_not_of(' ', at + what.size() + 2);
-        return text.substr(from, text.find('\n', from) - from);
-    }
     // The device's line of its Tallow memory: plain devices show the core's
     // lines as they are, the Marrele device with "tallow " before them.
     std::string core(unsigned n, const std::string& what) const
     {
         return shown(n, n == 3 ? "tallow " + what : what);
     }
-    std::string memory_crc(unsigned n) const
-    {
-        const std::string line = core(n, "memory");
-        const size_t at = line.find("crc32c ");
-        return at == std::string::npos ? line : line.substr(at + 7, 8);
-    }
-    std::string checksum(const std::string& file) const
-    {
-        const std::string text = tool("pgmfile", {"print", file}).out;
-        const size_t at = text.find("Checksum: ");
-        return at == std::string::npos ? "" : text.substr(at + 10, 8);
-    }
-    void fault(unsigned n, const std::string& name, const std::string& value) const
-    {
-        tool("simboard", {"fault", "tallow", std::to_string(n), name, value});
-    }
-    void settings(const std::string& text) const
-    {
-        std::ofstream(m_dir / "zentrel.ini") << text;
-        ::setenv("ZENTREL_INI", (m_dir / "zentrel.ini").c_str(), 1);
-    }
-
-    fs::path m_dir;
-    std::map<std::string, std::vector<uint8_t>> m_images;
+    std::string memory_crc(unsigned n) const { return crc_in(core(n, "memory")); }
 };
 
 // The first pass serves the plain devices, the second the Marrele one; the
@@ -384,16 +264,7 @@ TEST_F(PgmeSolnTallowCli, ASeededImageHoldsItsDoneBitUnprogrammed)
 // neither written nor expected, and the run verifies.
 TEST_F(PgmeSolnTallowCli, AnImageWithoutTheControlWordLeavesItAlone)
 {
-    const std::vector<uint8_t> start(m_images["t4"].begin(), m_images["t4"].begin() + 8192);
-    std::ofstream(m_dir / "short.bin", std::ios::binary).write(reinterpret_cast<const char*>(start.data()), 8192);
-    const RUN made = tool("pgmfile", {"make", "--device", "ZT4", "--input", "short.bin", "--size", "8192", "-o",
-                                      "short.pof"});
-    ASSERT_EQ(made.status, 0) << made.out << made.err;
-    const RUN run = pgm({"-o", "pv;short.pof@1"});
-    ASSERT_EQ(run.status, 0) << run.out << run.err;
-    EXPECT_EQ(core(1, "control word"), "FFFF");
-    const RUN again = pgm({"-o", "v;short.pof@1"});
-    EXPECT_EQ(again.status, 0) << again.out << again.err;
+    expect_short_image_leaves_the_control_word();
 }
 
 // A file for the other kind of device: a plain file on a Marrele device is

@@ -1,5 +1,6 @@
-// OpenOCD, which nobody here wrote, looks at the board "tallow" after
-// zentrel_pgm programmed it: its chain scan finds the Tallow and Sollen ID
+// OpenOCD, which nobody here wrote, looks at the boards "tallow" and
+// "tallowold" after zentrel_pgm programmed them with the block-based and
+// the older algorithm: its chain scan finds the Tallow (and Sollen) ID
 // codes with 10-bit instruction registers, and a hand-written SVF file
 // reads word 0 of the first Tallow device back (ISP entry, address shift,
 // read), which must be the word of the programming file.
@@ -46,15 +47,20 @@ std::string svf_reading(unsigned word0)
            expected + ") MASK (3FFFF);\nSIR 10 TDI (201);\nRUNTEST 16 TCK;\n";
 }
 
-TEST(PgmeSolnTallowPeer, OpenocdFindsBothKindsAndReadsTheProgrammedWord)
+// zentrel_pgm programs word 0 of the first device of the board with the
+// algorithm the settings choose (each names the erase its own way); OpenOCD finds the ID codes and reads the
+// word back (and not another one).
+void program_and_read_back(const std::string& board, const std::string& settings, const std::string& erasing,
+                           const std::vector<std::string>& idcodes)
 {
-    const fs::path dir = fs::temp_directory_path() / ("pgme_tallow_peer_" + std::to_string(::getpid()));
+    const fs::path dir = fs::temp_directory_path() / ("pgme_tallow_peer_" + board + "_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     ::setenv("ZENTREL_VIRTUAL_CLOCK", "1", 1);
     ::setenv("ZENTREL_SIM_STATE", (dir / "state").c_str(), 1);
-    ::setenv("ZENTREL_SIM_BOARDS", "tallow", 1);
-    ::setenv("ZENTREL_INI", "", 1);
+    ::setenv("ZENTREL_SIM_BOARDS", board.c_str(), 1);
+    std::ofstream(dir / "zentrel.ini") << settings;
+    ::setenv("ZENTREL_INI", (dir / "zentrel.ini").c_str(), 1);
     // Word 0 is 0xC35A, the rest of the first block its index.
     std::vector<uint8_t> image(524288, 0xFF);
     for (unsigned w = 0; w < 2048; ++w)
@@ -67,30 +73,43 @@ TEST(PgmeSolnTallowPeer, OpenocdFindsBothKindsAndReadsTheProgrammedWord)
     ASSERT_EQ(run_tool(dir, "pgmfile", {"make", "--device", "ZT4", "--input", "t4.bin", "-o", "t4.pof"}).status, 0);
     const ZENTREL_PROGRAM_RUN run = run_tool(dir, "zentrel_pgm", {"-c", "1", "-m", "JTAG", "-o", "p;t4.pof@1"});
     ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("Erasing " + erasing + " configuration device(s)"), std::string::npos) << run.out;
 
     std::ofstream(dir / "good.svf") << svf_reading(0xC35A);
     std::ofstream(dir / "wrong.svf") << svf_reading(0xC35B);
     {
         SIMBITBANG_OPENOCD peer;
-        peer.start("tallow", true);
+        peer.start(board, true);
         ASSERT_TRUE(peer.started());
         const std::string output = peer.run({"scan_chain", "svf " + (dir / "good.svf").string() + " quiet"});
-        for (const char* idcode : {"0x0100a0dd", "0x020a40dd"})
+        for (const std::string& idcode : idcodes)
         {
-            const std::regex row(std::string(R"(auto\d\.tap\s+Y\s+)") + idcode + R"( 0x[0-9a-f]{8}\s+10 )");
+            const std::regex row(R"(auto\d\.tap\s+Y\s+)" + idcode + R"( 0x[0-9a-f]{8}\s+10 )");
             EXPECT_TRUE(std::regex_search(output, row)) << idcode << "\n" << output;
         }
         EXPECT_NE(output.find("svf file programmed successfully"), std::string::npos) << output;
     }
     {
         SIMBITBANG_OPENOCD peer;
-        peer.start("tallow", true);
+        peer.start(board, true);
         ASSERT_TRUE(peer.started());
         const std::string output = peer.run({"svf " + (dir / "wrong.svf").string() + " quiet"});
         EXPECT_EQ(output.find("svf file programmed successfully"), std::string::npos) << output;
     }
     if (!testing::Test::HasFailure())
         fs::remove_all(dir);
+}
+
+TEST(PgmeSolnTallowPeer, OpenocdFindsBothKindsAndReadsTheProgrammedWord)
+{
+    program_and_read_back("tallow", "", "Marrel(4|8|16)/Marrele(4|8|16)", {"0x0100a0dd", "0x020a40dd"});
+}
+
+// The older algorithm on three plain devices: the same chain layout before
+// the first device (three 10-bit instruction registers, three bypass bits).
+TEST(PgmeTallowPeer, OpenocdReadsTheWordTheOlderAlgorithmProgrammed)
+{
+    program_and_read_back("tallowold", "PGME_REVERT_TALLOW_ALGO = on\n", "Marrel4/8/16", {"0x0100a0dd"});
 }
 
 }  // namespace

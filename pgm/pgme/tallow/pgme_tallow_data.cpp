@@ -1,0 +1,91 @@
+#include "pgme_tallow_data.h"
+
+#include "pgme_algorithm.h"
+#include "pgme_msgs.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace pgme_tallow {
+
+const PGMIO_PCF_FILE_INFO* file_info(const PGM_CHAIN_ELEMENT* element)
+{
+    const PGM_DEVICE* device = element->get_device();
+    const auto* list = device != nullptr ? PGM_PCF_CONTAINER::get_pcf_file_info(device->get_pcf()) : nullptr;
+    return list != nullptr && !list->empty() ? &list->front() : nullptr;
+}
+
+const PGMIO_PCF_FILE_INFO& tree(const PGM_CHAIN_ELEMENT* element)
+{
+    const PGMIO_PCF_FILE_INFO* info = file_info(element);
+    if (info == nullptr)
+        PGME_INTERNAL_ERROR("tree != NULL");
+    return *info;
+}
+
+unsigned words(const PGM_CHAIN_ELEMENT* element)
+{
+    return unsigned(tree(element).get_device_bit_count() / WORD_BITS);
+}
+
+void image_bytes(const PGM_CHAIN_ELEMENT* element, uint64_t offset, uint8_t* out, unsigned count)
+{
+    std::memset(out, 0xFF, count);
+    const PGMIO_BITFIELD* image = element->get_bitfield();
+    const PGMIO_SECTION* section = image != nullptr ? image->get_section(0) : nullptr;
+    if (section == nullptr || offset >= section->data.n_bytes())
+        return;
+    const uint64_t have = std::min<uint64_t>(count, section->data.n_bytes() - offset);
+    std::memcpy(out, section->data.get_data() + offset, size_t(have));
+}
+
+uint16_t image_word(const PGM_CHAIN_ELEMENT* element, uint32_t address)
+{
+    uint8_t bytes[2];
+    image_bytes(element, uint64_t(address) * 2, bytes, 2);
+    return uint16_t(bytes[0] | bytes[1] << 8);
+}
+
+bool holds_control_word(const PGM_CHAIN_ELEMENT* element)
+{
+    const PGMIO_BITFIELD* image = element->get_bitfield();
+    const PGMIO_SECTION* section = image != nullptr ? image->get_section(0) : nullptr;
+    return words(element) > CONTROL_WORD && section != nullptr &&
+           section->data.n_bytes() > size_t(CONTROL_WORD) * 2 + 1;
+}
+
+void store_image(PGM_CHAIN_ELEMENT* element, std::vector<uint8_t>& image)
+{
+    if (image.size() > size_t(CONTROL_WORD) * 2 + 1)
+        image[size_t(CONTROL_WORD) * 2 + 1] |= uint8_t(1u << (DONE_BIT - 8));
+    auto* data = new PGMIO_BITFIELD();
+    data->set_file_kind(PGMIO_FILE_POF);
+    data->set_device_name(element->get_device()->get_name());
+    data->set_text("Programmer");
+    data->add_section(PGM_POF_BLOCK_CONFIG, 0, PGM_BIT_ARRAY(image.data(), unsigned(image.size() * 8)));
+    element->set_bitfield(data);
+    image.clear();
+}
+
+bool all_ones_block(const uint8_t* bytes, unsigned count)
+{
+    return std::all_of(bytes, bytes + count, [](uint8_t b) { return b == 0xFF; });
+}
+
+bool compare(const std::vector<PGM_CHAIN_ELEMENT*>& active, const std::vector<std::vector<uint8_t>>& read,
+             const std::vector<std::vector<uint8_t>>& expected, unsigned bytes, bool blank_check)
+{
+    bool same = true;
+    for (PGM_CHAIN_ELEMENT* element : active)
+    {
+        const unsigned p = element->get_position();
+        if (std::memcmp(read[p].data(), expected[p].data(), bytes) != 0)
+        {
+            pgme_post(MSG_PGME::E::OPERATION_FAILED_FOR_DEVICE(blank_check ? "Blank-Check" : "Verify", int(p + 1)));
+            same = false;
+        }
+    }
+    return same;
+}
+
+}  // namespace pgme_tallow

@@ -1,0 +1,39 @@
+// What both Tallow algorithms read of a device and its file: the first
+// candidate's description, the memory in 16-bit words, the image's bytes
+// (0xFF past its end, as an erased device reads), whether the image holds
+// the control word, and the read-back checks of a page.
+#pragma once
+
+#include "progdata.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace pgme_tallow {
+
+constexpr uint32_t CONTROL_WORD = 0x8000;
+constexpr unsigned DONE_BIT = 13;
+constexpr unsigned WORD_BITS = 16;
+
+// Null when the device has no description.
+const PGMIO_PCF_FILE_INFO* file_info(const PGM_CHAIN_ELEMENT* element);
+// The description; its absence is an internal error ("tree != NULL").
+const PGMIO_PCF_FILE_INFO& tree(const PGM_CHAIN_ELEMENT* element);
+unsigned words(const PGM_CHAIN_ELEMENT* element);
+void image_bytes(const PGM_CHAIN_ELEMENT* element, uint64_t offset, uint8_t* out, unsigned count);
+uint16_t image_word(const PGM_CHAIN_ELEMENT* element, uint32_t address);
+// The device has a control word and the element's image holds it.
+bool holds_control_word(const PGM_CHAIN_ELEMENT* element);
+
+// Hands an examined memory image to the element as a file named
+// "Programmer", the done bit set as the programmer writes it (the device
+// holds it programmed once ended).
+void store_image(PGM_CHAIN_ELEMENT* element, std::vector<uint8_t>& image);
+
+bool all_ones_block(const uint8_t* bytes, unsigned count);
+// Buffers by chain position; each active device whose bytes differ posts
+// "Verify" or "Blank-Check failure on device number n".
+bool compare(const std::vector<PGM_CHAIN_ELEMENT*>& active, const std::vector<std::vector<uint8_t>>& read,
+             const std::vector<std::vector<uint8_t>>& expected, unsigned bytes, bool blank_check);
+
+}  // namespace pgme_tallow

@@ -1,0 +1,174 @@
+// What the tests of both Tallow algorithms share when they run zentrel_pgm
+// as a child process on a simulated board: images of seeded pages, the
+// memory a device holds after programming, the tools run in a folder of
+// the test's own, `simboard show` lines, fault switches and settings.
+#pragma once
+
+#include "cfg_stream.h"
+#include "zentrel_program_test.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace tallow_cli {
+
+namespace fs = std::filesystem;
+using RUN = ZENTREL_PROGRAM_RUN;
+
+constexpr uint32_t CONTROL_WORD = 0x8000;
+constexpr uint32_t MBIT_WORDS = 65536;
+
+// A memory image of `words` 16-bit words: blank but for seeded data in the
+// given runs of 2048 words and the control word, whose done bit (13) is
+// unprogrammed as the programmer expects it.
+inline std::vector<uint8_t> image(uint32_t words, const std::vector<uint32_t>& data_blocks, unsigned seed)
+{
+    std::vector<uint8_t> bytes(size_t(words) * 2, 0xFF);
+    std::mt19937 random(seed);
+    for (uint32_t first : data_blocks)
+        for (uint32_t w = first; w < first + 2048 && w < words; ++w)
+        {
+            bytes[2 * w] = uint8_t(random());
+            bytes[2 * w + 1] = uint8_t(random());
+        }
+    if (words > CONTROL_WORD)
+    {
+        bytes[2 * CONTROL_WORD] = 0x5A;
+        bytes[2 * CONTROL_WORD + 1] = 0x20 | 0x0C;
+    }
+    return bytes;
+}
+
+// What a device holds after programming: the image, its done bit cleared.
+inline std::vector<uint8_t> programmed(std::vector<uint8_t> bytes)
+{
+    if (bytes.size() > 2 * CONTROL_WORD + 1)
+        bytes[2 * CONTROL_WORD + 1] &= uint8_t(~0x20);
+    return bytes;
+}
+
+inline std::string crc_of(const std::vector<uint8_t>& bytes)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%08X", cfg_stream_crc32c(bytes.data(), bytes.size()));
+    return text;
+}
+
+inline bool has(const std::string& text, const std::string& piece)
+{
+    return text.find(piece) != std::string::npos;
+}
+
+class FIXTURE : public testing::Test
+{
+protected:
+    explicit FIXTURE(std::string board) : m_board(std::move(board)) {}
+
+    void SetUp() override
+    {
+        m_dir = zentrel_test_folder("pgme_tallow_");
+        ::setenv("ZENTREL_VIRTUAL_CLOCK", "1", 1);
+        ::setenv("ZENTREL_SIM_BOARDS", m_board.c_str(), 1);
+        ::setenv("ZENTREL_SIM_STATE", (m_dir / "state").c_str(), 1);
+        ::setenv("ZENTREL_INI", "", 1);
+    }
+    void TearDown() override
+    {
+        if (!HasFailure())
+            fs::remove_all(m_dir);
+    }
+
+    RUN tool(const std::string& name, const std::vector<std::string>& arguments) const
+    {
+        std::vector<std::string> command = {zentrel_program(name)};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        return zentrel_run_in(m_dir, command);
+    }
+    // name.pof for the device from m_images[name].
+    void make(const std::string& name, const std::string& device)
+    {
+        const fs::path raw = m_dir / (name + ".bin");
+        const std::vector<uint8_t>& bytes = m_images[name];
+        std::ofstream(raw, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        const RUN made = tool("pgmfile", {"make", "--device", device, "--input", raw.string(), "-o", name + ".pof"});
+        ASSERT_EQ(made.status, 0) << made.out << made.err;
+    }
+    // name.pof for the device from the first bytes of an image: a file
+    // that ends there.
+    void make_short(const std::string& name, const std::string& device, const std::vector<uint8_t>& from, size_t bytes)
+    {
+        std::ofstream(m_dir / (name + ".bin"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(from.data()), std::streamsize(bytes));
+        const RUN made = tool("pgmfile", {"make", "--device", device, "--input", name + ".bin", "--size",
+                                          std::to_string(bytes), "-o", name + ".pof"});
+        ASSERT_EQ(made.status, 0) << made.out << made.err;
+    }
+    RUN pgm(const std::vector<std::string>& arguments, const std::string& board_cable = "1") const
+    {
+        std::vector<std::string> all = {"-c", board_cable, "-m", "JTAG"};
+        all.insert(all.end(), arguments.begin(), arguments.end());
+        return tool("zentrel_pgm", all);
+    }
+    // A line of `simboard show` for device n ("memory", "tallow memory").
+    std::string shown(unsigned n, const std::string& what, const std::string& board = "") const
+    {
+        const std::string text = tool("simboard", {"show", board.empty() ? m_board : board, std::to_string(n)}).out;
+        const size_t at = text.find("  " + what + " ");
+        if (at == std::string::npos)
+            return "";
+        const size_t from = text.find_first_not_of(' ', at + what.size() + 2);
+        return text.substr(from, text.find('\n', from) - from);
+    }
+    unsigned long count(unsigned n, const std::string& what, const std::string& board = "") const
+    {
+        const std::string line = shown(n, what, board);
+        return line.empty() ? ~0ul : std::stoul(line);
+    }
+    static std::string crc_in(const std::string& memory_line)
+    {
+        const size_t at = memory_line.find("crc32c ");
+        return at == std::string::npos ? memory_line : memory_line.substr(at + 7, 8);
+    }
+    std::string checksum(const std::string& file) const
+    {
+        const std::string text = tool("pgmfile", {"print", file}).out;
+        const size_t at = text.find("Checksum: ");
+        return at == std::string::npos ? "" : text.substr(at + 10, 8);
+    }
+    void fault(unsigned n, const std::string& name, const std::string& value) const
+    {
+        tool("simboard", {"fault", m_board, std::to_string(n), name, value});
+    }
+    void settings(const std::string& text) const
+    {
+        std::ofstream(m_dir / "zentrel.ini") << text;
+        ::setenv("ZENTREL_INI", (m_dir / "zentrel.ini").c_str(), 1);
+    }
+
+    // An image of the ZT4 at device 1 that ends before the control word:
+    // the control word is neither written nor expected, and the runs pass.
+    void expect_short_image_leaves_the_control_word()
+    {
+        make_short("short", "ZT4", m_images["t4"], 8192);
+        const RUN run = pgm({"-o", "pv;short.pof@1"});
+        ASSERT_EQ(run.status, 0) << run.out << run.err;
+        EXPECT_EQ(shown(1, "control word"), "FFFF");
+        const RUN again = pgm({"-o", "v;short.pof@1"});
+        EXPECT_EQ(again.status, 0) << again.out << again.err;
+    }
+
+    std::string m_board;
+    fs::path m_dir;
+    std::map<std::string, std::vector<uint8_t>> m_images;
+};
+
+}  // namespace tallow_cli
