@@ -85,11 +85,11 @@ const std::map<unsigned, std::vector<PGM_RENDAL_CANDIDATE>>& table()
         {738, {candidate("ZB3032A", 16, {1, 2, 2, 4}, 10, PGM_RENDAL_MSR_TIMING,
                          siid_words("ZB3032A ", 0x00032A01), 1)}},
         // ZB7128AE: two variants; the first takes two codes and may differ
-        // in its last id word.
+        // in its last id word, the second keeps the ISP times.
         {740, {candidate("ZB7128AE", 32, {1, 1, 2, 2, 4, 4, 8, 8}, 16,
                          PGM_RENDAL_FORCE_IGNORED | PGM_RENDAL_LAST_ID_WORD_OPTIONAL | PGM_RENDAL_MSR_TIMING,
                          joined(siid_words("ZB7128AE", 0x07128AE1), siid_words("ZB7128AE", 0x07128AE2)), 2),
-               candidate("ZB7128AX", 32, {1, 1, 2, 2, 4, 4, 8, 8}, 16, PGM_RENDAL_MSR_TIMING,
+               candidate("ZB7128AX", 32, {1, 1, 2, 2, 4, 4, 8, 8}, 16, 0,
                          siid_words("ZB7128AX", 0x07128AF1), 1)}},
         // ZB7256B: no address auto-increment while programming.
         {741, {candidate("ZB7256B", 32, {}, 20, PGM_RENDAL_MSR_TIMING | PGM_RENDAL_NO_AUTO_INCREMENT,

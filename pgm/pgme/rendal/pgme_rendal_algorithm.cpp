@@ -206,6 +206,9 @@ bool PGME_RENDAL_ALGORITHM::wait(unsigned microseconds)
 
 VJI_OPEN* PGME_RENDAL_ALGORITHM::handle_of(unsigned position)
 {
+    // Nothing is open after a failure closed every device.
+    if (get_n_open() == 0)
+        return nullptr;
     const int slot = get_id_index(position);
     return slot < 0 ? nullptr : get_open_id(unsigned(slot));
 }
