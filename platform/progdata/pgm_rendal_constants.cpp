@@ -78,6 +78,15 @@ PGM_RENDAL_CANDIDATE candidate(const char* variant, unsigned n_col, std::vector<
     return c;
 }
 
+// The interleaved MSR bytes have places of their own below 16 only: the
+// characters sit at 0 to 7, the code at 10 to 13.
+PGM_RENDAL_CANDIDATE interleaved(PGM_RENDAL_CANDIDATE c)
+{
+    const unsigned line = c.msr_word_line();
+    c.siid_reads = {{line, 0, std::vector<uint32_t>(8, 0xFF)}, {line, 10, std::vector<uint32_t>(4, 0xFF)}};
+    return c;
+}
+
 const std::map<unsigned, std::vector<PGM_RENDAL_CANDIDATE>>& table()
 {
     static const std::map<unsigned, std::vector<PGM_RENDAL_CANDIDATE>> rows = {
@@ -91,6 +100,10 @@ const std::map<unsigned, std::vector<PGM_RENDAL_CANDIDATE>>& table()
                          joined(siid_words("ZB7128AE", 0x07128AE1), siid_words("ZB7128AE", 0x07128AE2)), 2),
                candidate("ZB7128AX", 32, {1, 1, 2, 2, 4, 4, 8, 8}, 16, 0,
                          siid_words("ZB7128AX", 0x07128AF1), 1)}},
+        // ZB7032AE and ZB7160B: the folded and the interleaved column blocks.
+        {402, {candidate("ZB7032AE", 32, {1, 2}, 8, PGM_RENDAL_MSR_TIMING, siid_words("ZB7032AE", 0x07032AE1), 1)}},
+        {401, {interleaved(candidate("ZB7160B", 16, {}, 8, PGM_RENDAL_MSR_TIMING, siid_words("ZB7160B ", 0x07160B01),
+                                     1))}},
         // ZB7256B: no address auto-increment while programming.
         {741, {candidate("ZB7256B", 32, {}, 20, PGM_RENDAL_MSR_TIMING | PGM_RENDAL_NO_AUTO_INCREMENT,
                          siid_words("ZB7256B ", 0x07256B01), 1)}},

@@ -5,6 +5,7 @@
 #include "sim_json.h"
 #include "sim_state_store.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -61,14 +62,17 @@ SIM_RENDAL_DEVICE::~SIM_RENDAL_DEVICE() = default;
 bool SIM_RENDAL_DEVICE::read_rendal_entry(const SIM_MODEL_CONTEXT& context, std::string& error)
 {
     const nlohmann::json& entry = context.entry;
-    uint64_t n_col = 32, n_gia = 0, n_addr = 16, code = 0, msr8 = 0x1F, msr9 = 0xE0;
+    uint64_t n_col = 32, n_gia = 0, n_addr = 16, code = 0, msr8 = 0x1F, msr9 = 0xE0, siid_at = SIID_FIRST_BYTE,
+             code_at = SIID_FIRST_BYTE + 8;
     std::string order, siid;
     if (!sim_json_number(entry, "n_col", 32, n_col, error) || !sim_json_number(entry, "n_gia", 0, n_gia, error) ||
         !sim_json_number(entry, "n_addr", 16, n_addr, error) ||
         !sim_json_number(entry, "silicon_code", 0, code, error) || !sim_json_number(entry, "msr8", 0x1F, msr8, error) ||
         !sim_json_number(entry, "msr9", 0xE0, msr9, error) ||
         !sim_json_number(entry, "program_us", 2000, m_program_us, error) ||
-        !sim_json_number(entry, "erase_us", 10000, m_erase_us, error))
+        !sim_json_number(entry, "erase_us", 10000, m_erase_us, error) ||
+        !sim_json_number(entry, "silicon_id_at", SIID_FIRST_BYTE, siid_at, error) ||
+        !sim_json_number(entry, "silicon_code_at", SIID_FIRST_BYTE + 8, code_at, error))
         return false;
     if (n_col == 0 || n_col > 32 || n_col % 2 != 0 || n_addr < 3 || n_addr > 320 || n_col * WORDS + n_gia > 4096)
         return error = "a rendal device has an even \"n_col\" of 2 to 32, an \"n_addr\" of 3 to 320 and at most "
@@ -78,7 +82,7 @@ bool SIM_RENDAL_DEVICE::read_rendal_entry(const SIM_MODEL_CONTEXT& context, std:
                                                                order != "interleaved"))
         return error = "a rendal device's \"column_order\" is \"plain\", \"folded\" or \"interleaved\"", false;
     if (!read_text(entry, "silicon_id", "", siid) || siid.size() > 8 || msr8 > 0xFF || msr9 > 0xFF ||
-        code > 0xFFFFFFFF)
+        code > 0xFFFFFFFF || siid_at > 300 || code_at > 300)
         return error = "a rendal device's \"silicon_id\" has at most 8 characters, its MSR bytes 8 bits and its "
                        "\"silicon_code\" 32",
                false;
@@ -87,14 +91,15 @@ bool SIM_RENDAL_DEVICE::read_rendal_entry(const SIM_MODEL_CONTEXT& context, std:
     m_n_addr = unsigned(n_addr);
     m_interleaved = order == "interleaved";
     m_folded = order == "folded";
-    m_msr.assign(SIID_FIRST_BYTE + 12, 0xFF);
+    m_code_at = unsigned(code_at);
+    m_msr.assign(std::max(siid_at + 8, code_at + 4), 0xFF);
     m_msr[8] = uint8_t(msr8);
     m_msr[9] = uint8_t(msr9);
     siid.resize(8, ' ');
     for (unsigned k = 0; k < 8; ++k)
-        m_msr[SIID_FIRST_BYTE + k] = uint8_t(siid[k]);
+        m_msr[siid_at + k] = uint8_t(siid[k]);
     for (unsigned k = 0; k < 4; ++k)
-        m_msr[SIID_FIRST_BYTE + 8 + k] = uint8_t(code >> (8 * k));
+        m_msr[code_at + k] = uint8_t(code >> (8 * k));
     build_register_map();
     m_local_cells.assign(size_t(m_n_addr) * line_bytes(), 0xFF);
     m_cells = m_local_cells.data();
@@ -218,7 +223,7 @@ bool SIM_RENDAL_DEVICE::msr_cell(unsigned index) const
     std::vector<uint8_t> msr = m_msr;
     if (std::optional<uint64_t> code = fault_number("silicon_code"))
         for (unsigned k = 0; k < 4; ++k)
-            msr[SIID_FIRST_BYTE + 8 + k] = uint8_t(*code >> (8 * k));
+            msr[m_code_at + k] = uint8_t(*code >> (8 * k));
     for (unsigned k = 0; k < msr.size(); ++k)
     {
         const unsigned s = ((k & 1) ? 40 : 0) + k / (2 * m_n_col);

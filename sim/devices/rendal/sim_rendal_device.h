@@ -9,7 +9,8 @@
 //   {"name": "ZB7128AE", "model": "rendal",
 //    "n_col": 32, "n_gia": 8, "n_addr": 16,   // columns, interconnect bits, address bits
 //    "column_order": "plain",                 // "plain", "folded" or "interleaved": the column blocks
-//    "silicon_id": "ZB7128AE", "silicon_code": "0x07128AE1",  // MSR bytes 10 to 21
+//    "silicon_id": "ZB7128AE", "silicon_code": "0x07128AE1",  // MSR bytes 10 to 21, or from
+//    "silicon_id_at": 10, "silicon_code_at": 18,              // these MSR bytes on
 //    "msr8": "0x1F", "msr9": "0xE0",          // program and erase time codes, voltage code
 //    "program_us": 2000, "erase_us": 10000}   // the shortest pulse and erase that take
 //
@@ -85,6 +86,7 @@ private:
     bool m_folded = false;
     std::vector<unsigned> m_cell_of_bit;  // register bit -> cell index
     std::vector<uint8_t> m_msr;           // MSR byte by index
+    unsigned m_code_at = 18;
     uint64_t m_program_us = 2000, m_erase_us = 10000;
     std::vector<std::pair<unsigned, uint64_t>> m_codes;
     bool m_isp = false;

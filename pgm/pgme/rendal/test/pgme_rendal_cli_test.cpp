@@ -101,18 +101,19 @@ protected:
     }
     // The CRC-32 that simboard shows for the data word lines holding the
     // column words of the file's rows.
-    std::string file_word_lines(const std::string& file) const
+    std::string file_word_lines(const std::string& file, unsigned device_number = 740) const
     {
         PGMIO_BITFIELD data;
         if (!PGMIO_CONTAINER::read_file((m_dir / file).string(), data, nullptr, true))
             return "unreadable";
-        const PGM_RENDAL_CANDIDATE& c = pgm_rendal_candidates(740)->front();
+        const PGM_RENDAL_CANDIDATE& c = pgm_rendal_candidates(device_number)->front();
         const uint8_t* bytes = data.get_cff_base_address();
         std::vector<uint8_t> words;
         for (unsigned w = 2; w < c.n_rows(); ++w)
             for (unsigned k = 0; k < PGM_RENDAL_COLUMN_WORDS; ++k)
                 for (unsigned b = 0; b < 4; ++b)
-                    words.push_back(bytes[(size_t(w) * c.row_words() + k) * 4 + b]);
+                    words.push_back(bytes[(size_t(w) * c.row_words() + k) * 4 + b] &
+                                    uint8_t(c.word_mask(k) >> (8 * b)));
         char text[32];
         std::snprintf(text, sizeof text, "crc32 %08X", crc32_of(words));
         return text;
@@ -173,6 +174,32 @@ TEST_F(PgmeRendalCli, DevicesAtOneAndThreeAreProgrammedInTurn)
     const RUN other = pgm({"-o", "v;other.pof@3"});
     EXPECT_EQ(other.status, 3) << other.out;
     EXPECT_TRUE(has(other.err, "Error (209027): Verification failed for device number 3")) << other.err;
+}
+
+// The folded (402) and interleaved (401) column blocks: the device's cells
+// hold the file where its own wiring puts them, and come back unchanged.
+TEST_F(PgmeRendalCli, EveryColumnOrderReachesTheCells)
+{
+    struct ROW
+    {
+        const char* device;
+        unsigned number;
+        unsigned position;
+    };
+    for (const ROW& row : {ROW{"ZB7032AE", 402, 6}, ROW{"ZB7160B", 401, 7}, ROW{"ZB7256B", 741, 4},
+                           ROW{"ZB3032A", 738, 5}})
+    {
+        SCOPED_TRACE(row.device);
+        const std::string file = std::string(row.device) + ".pof", at = "@" + std::to_string(row.position);
+        tool("pgmfile", {"make", "--device", row.device, "--seed", "9", "-o", file});
+        const RUN run = pgm({"-o", "pv;" + file + at});
+        ASSERT_EQ(run.status, 0) << run.out << run.err;
+        EXPECT_EQ(shown(row.position, "word lines"), file_word_lines(file, row.number));
+        EXPECT_EQ(shown(row.position, "done column"), "80 of 80 programmed");
+        const RUN examine = pgm({"-o", "e;back.pof;" + std::string(row.device) + at});
+        ASSERT_EQ(examine.status, 0) << examine.err;
+        EXPECT_EQ(checksum("back.pof"), checksum(file));
+    }
 }
 
 // A verify alone also reads the program-done column: a done cell that would
