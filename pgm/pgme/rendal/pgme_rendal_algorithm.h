@@ -40,7 +40,8 @@ public:
     bool program_verify(unsigned position) override;
     bool release_device_lock(unsigned position) override;
 
-    VJI_ERROR delay(unsigned microseconds);
+    // Waits on the first opened device; the server's code (0: done).
+    virtual VJI_ERROR delay(unsigned microseconds);
 
     // Word-line primitives.
     void pgme_rendal_isp_select_wl(unsigned word_line);
@@ -69,6 +70,10 @@ public:
     unsigned program_time() const { return m_program_time; }
     unsigned erase_time() const { return m_erase_time; }
     int last_word_line() const { return m_last_word_line; }
+
+protected:
+    // The selected hardware's feature word (0 without an engine).
+    virtual unsigned cable_features() const;
 
 private:
     // How the words of a word line map to register bits.

@@ -324,14 +324,18 @@ unsigned PGME_RENDAL_ALGORITHM::secure(unsigned position)
     return ok && locked ? 1 : unsigned(fail_all());
 }
 
+unsigned PGME_RENDAL_ALGORITHM::cable_features() const
+{
+    return m_programmer != nullptr ? m_programmer->get_vji_feautures() : 0;
+}
+
 bool PGME_RENDAL_ALGORITHM::end(unsigned position)
 {
     set_active_device(position, ALL_OPERATIONS);
     const std::vector<PGM_CHAIN_ELEMENT*> active = active_elements();
     const std::vector<unsigned> codes = instruction_codes(active.empty() ? nullptr : active.front());
-    const unsigned features = m_programmer != nullptr ? m_programmer->get_vji_feautures() : 0;
     // A cable that keeps the devices open leaves them to this call.
-    if ((features & FEATURE_KEEP_DEVICES_OPEN) == 0 && !lock(codes.data(), unsigned(codes.size()), VJI_PACK_STREAM))
+    if ((cable_features() & FEATURE_KEEP_DEVICES_OPEN) == 0 && !lock(codes.data(), unsigned(codes.size()), VJI_PACK_STREAM))
     {
         set_active_device(position, ALL_OPERATIONS);
         delay(ISP_WAIT);
