@@ -1,7 +1,7 @@
 #include "pgme_rendal_algorithm.h"
 
 #include "pgme_algorithm_step.h"
-#include "pgme_msgs.h"
+#include "pgme_rendal_steps.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -9,33 +9,16 @@
 
 namespace {
 
-constexpr unsigned LOCK_WAIT_MS = 10000;
-constexpr unsigned ISP_WAIT = 1000;
-constexpr unsigned ADDRESS_WAIT = 1000;
-constexpr unsigned ALL_OPERATIONS = 0xFFFFFFFF;
-constexpr unsigned FEATURE_KEEP_DEVICES_OPEN = 0x400;
-constexpr unsigned ROW_WORDS = 80;
+using namespace pgme_rendal;
 
-constexpr PGM_INSTR_NAME SAMPLE = PGM_INSTR_SAMPLE_PRELOAD;
-constexpr PGM_INSTR_NAME ENABLE_ISP = PGM_INSTR_ISC_ENABLE;
-constexpr PGM_INSTR_NAME LEAVE_ISP = PGM_INSTR_ISC_DISABLE;
-constexpr PGM_INSTR_NAME ADDRESS = PGM_INSTR_ISC_ADDRESS_SHIFT;
-constexpr PGM_INSTR_NAME BULK_ERASE = PGM_INSTR_ERASE;
-constexpr PGM_INSTR_NAME PULSE = PGM_INSTR_NAME(12);
+constexpr unsigned ADDRESS_WAIT = 1000;
+constexpr unsigned ROW_WORDS = PGM_RENDAL_COLUMN_WORDS;
 
 // Tenths of a millisecond, by the program-time code of MSR byte 8.
 constexpr unsigned TPROGRAM_TENTHS[32] = {20,  40,  60,  80,  100, 120, 140, 160, 180,  200,  220,
                                           240, 260, 280, 300, 340, 360, 380, 400, 440,  480,  520,
                                           560, 600, 660, 720, 800, 900, 1000, 1300, 1600, 2000};
 constexpr unsigned TERASE_MS[8] = {10, 20, 30, 40, 60, 100, 200, 500};
-
-bool client_ok(VJI_ERROR code)
-{
-    if (code == VJI_NO_ERROR)
-        return true;
-    decode_error(code);
-    return false;
-}
 
 bool in_list(unsigned d, std::initializer_list<unsigned> list)
 {

@@ -4,30 +4,18 @@
 #include "pgme_rendal_algorithm.h"
 
 #include "pgm_programming_data.h"
-#include "pgme_msgs.h"
+#include "pgme_rendal_steps.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace {
 
-constexpr unsigned ALL_OPERATIONS = 0xFFFFFFFF;
+using namespace pgme_rendal;
+
 constexpr unsigned FEATURE_KEEP_DEVICES_OPEN = 0x400;
-constexpr unsigned ISP_WAIT = 1000;
-constexpr unsigned LOCK_WAIT_MS = 10000;
-constexpr PGM_INSTR_NAME BULK_ERASE = PGM_INSTR_ERASE;
-constexpr PGM_INSTR_NAME LEAVE_ISP = PGM_INSTR_ISC_DISABLE;
-constexpr PGM_INSTR_NAME PULSE = PGM_INSTR_NAME(12);
 constexpr const char* WRONG_DONE = "wrong program done column";
 constexpr const char* WRONG_SECURITY = "wrong security word line";
-
-bool client_ok(VJI_ERROR code)
-{
-    if (code == VJI_NO_ERROR)
-        return true;
-    decode_error(code);
-    return false;
-}
 
 void internal_error(const char* text)
 {
