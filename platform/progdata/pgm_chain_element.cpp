@@ -498,9 +498,17 @@ bool data_fits(const PGMIO_BITFIELD& data, const PGM_DEVICE& device, const std::
         const PGMIO_FLASH_CONSTANTS* flash = pcf != nullptr ? pcf->front().get_flash_constants() : nullptr;
         const auto* rendal = pgm_rendal_candidates(unsigned(device.get_die_type()));
         if (rendal != nullptr)
-            // A Rendal CPLD: the word lines of one of its candidates.
-            for (const PGM_RENDAL_CANDIDATE& candidate : *rendal)
-                room = section.kind == PGM_POF_BLOCK_CONFIG ? std::max(room, candidate.image_bits()) : 0;
+        {
+            // A Rendal CPLD: all the word lines of its candidates' size; a
+            // shorter block would program its missing words as zeros.
+            const uint64_t want = rendal->front().image_bits();
+            if (section.kind == PGM_POF_BLOCK_CONFIG && section.address == 0 && section.data.n_bits() != want)
+                return status.fail(PROGDATA_MSG_FILE_SIZE_MISMATCH,
+                                   "Programming file " + path + " holds " + bits_text(section.data.n_bits()) +
+                                       " bits of word lines, but device " + device.get_name() + " takes " +
+                                       bits_text(want));
+            room = section.kind == PGM_POF_BLOCK_CONFIG ? want : 0;
+        }
         else if (flash != nullptr)
             // A flash CPLD: its configuration flash and its user flash.
             room = section.kind == PGM_POF_BLOCK_CONFIG ? pcf->front().get_device_bit_count()

@@ -321,4 +321,40 @@ TEST_F(PgmeRendalCli, APulseShorterThanTheDeviceNeedsProgramsNothing)
     EXPECT_EQ(shown(3, "done column", board), "0 of 80 programmed") << "end left ISP without the done column";
 }
 
+// A file whose word lines are not the device's size is refused before the
+// run: the missing words would be programmed as zeros.
+TEST_F(PgmeRendalCli, AFileOfAnotherSizeIsRefused)
+{
+    PGMIO_BITFIELD data;
+    ASSERT_TRUE(PGMIO_CONTAINER::read_file((m_dir / "r.pof").string(), data, nullptr, true));
+    PGMIO_BITFIELD half;
+    half.set_file_kind(PGMIO_FILE_POF);
+    half.set_device_name("ZB7128AE");
+    const PGMIO_SECTION* block = data.find_section(PGM_POF_BLOCK_CONFIG);
+    half.add_section(PGM_POF_BLOCK_CONFIG, 0, PGM_BIT_ARRAY(block->data.get_data(), block->data.n_bits() / 2));
+    ASSERT_TRUE(PGMIO_CONTAINER::write_file((m_dir / "half.pof").string(), half, nullptr, true));
+    const RUN run = pgm({"-o", "pv;half.pof@1"});
+    EXPECT_EQ(run.status, 2) << run.out;
+    EXPECT_TRUE(has(run.err, "holds 19680 bits of word lines, but device ZB7128AE takes 39360")) << run.err;
+    EXPECT_EQ(shown(1, "erases"), "0");
+}
+
+// A board entry the model cannot take is refused with a message, not a crash.
+TEST_F(PgmeRendalCli, BoardEntriesThatDoNotFitAreRefused)
+{
+    for (const char* keys : {R"("n_col": 7)", R"("n_col": 34)", R"("n_addr": 2)", R"("n_gia": 2000)",
+                             R"("column_order": "twisted")", R"("silicon_id": "ZB7128AEXX")", R"("msr8": 300)",
+                             R"("silicon_code_at": 1000)"})
+    {
+        SCOPED_TRACE(keys);
+        const fs::path board = m_dir / "bad.json";
+        std::ofstream(board) << R"({"name": "bad", "cable": {"name": "ByteLancer II", "port": "USB-9", "id": 9},
+            "devices": [{"name": "ZB7128AE", "model": "rendal", )"
+                             << keys << "}]}";
+        const RUN shown_board = tool("simboard", {"show", board.string()});
+        EXPECT_EQ(shown_board.status, 3);
+        EXPECT_TRUE(has(shown_board.err, "simboard: device 1 (ZB7128AE): ")) << shown_board.err;
+    }
+}
+
 }  // namespace
