@@ -110,7 +110,6 @@ private:
     unsigned m_program_time = 0;
     unsigned m_erase_time = 0;
     unsigned m_pulse_time = 0;
-    unsigned m_margin = 0;
     std::vector<PGME_RENDAL_DESCRIPTION> m_descriptions;
     std::vector<PGM_BIT_ARRAY> m_data;
     std::vector<PGM_BIT_ARRAY> m_capture;
