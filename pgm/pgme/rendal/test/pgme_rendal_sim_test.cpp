@@ -147,6 +147,20 @@ TEST_F(PgmeRendalSim, ASegmentOnTheWrongWordLineIsAnInternalError)
     }
 }
 
+// A stop of the user ends program after its first word line with a
+// failure; the devices are closed and nothing counts as programmed.
+TEST_F(PgmeRendalSim, AStopEndsProgramAndClosesTheDevices)
+{
+    one_device(PGM_OP_PROGRAM);
+    ASSERT_TRUE(identified() && m_algorithm->erase(0));
+    m_engine.set_user_stop(true);
+    EXPECT_EQ(m_algorithm->program(0), 0u);
+    m_engine.set_user_stop(false);
+    EXPECT_FALSE(m_algorithm->programmed());
+    EXPECT_EQ(m_algorithm->get_open_id(0), nullptr);
+    EXPECT_EQ(m_algorithm->last_word_line(), 2) << "word line 2 was programmed, the loop ended there";
+}
+
 // A cable that keeps the devices open (feature 0x400): end locks the
 // device still open from the last operation and programs its done column.
 TEST_F(PgmeRendalSim, EndUsesTheDevicesACableKeptOpen)
