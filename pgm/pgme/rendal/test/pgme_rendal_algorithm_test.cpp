@@ -201,6 +201,17 @@ TEST(PgmeRendal, FailingWordsAreCountedUnderTheMasks)
     algorithm.process_ignore_data_locations(true, chain.elements[0]);
     EXPECT_EQ(image.rows[3].file[5] & 1u, 1u);
     EXPECT_EQ(algorithm.count_fails(true, chain.elements[0]), 2u);
+    // Once the first word showed data, the rest of the first row compares
+    // under the blank mask; later rows under their verify masks.
+    fill(0x12345679, 0x12345679);
+    image.rows[2].verify_mask[3] = 0;
+    image.rows[2].read_back[3] ^= 0x10;
+    image.rows[5].verify_mask[3] = 0;
+    image.rows[5].read_back[3] ^= 0x10;
+    EXPECT_EQ(algorithm.count_fails(true, chain.elements[0]), 1u);
+    image.rows[2].verify_mask[0] = 0;
+    image.rows[2].read_back[0] ^= 0x10;
+    EXPECT_EQ(algorithm.count_fails(true, chain.elements[0]), 1u) << "word 0 under its verify mask";
     // Erased file and erased device: differences outside the blank mask
     // that the verify mask shows do not count.
     fill(0xFFFFFFFF, 0xFFFFFFFF);
