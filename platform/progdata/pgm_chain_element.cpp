@@ -1,4 +1,5 @@
 #include "pgm_chain_element.h"
+#include "pgm_rendal_constants.h"
 #include "pgmio_stapl_file.h"
 
 #include "pgmio_ips.h"
@@ -495,7 +496,20 @@ bool data_fits(const PGMIO_BITFIELD& data, const PGM_DEVICE& device, const std::
         const PGMIO_SECTION& section = *data.get_section(i);
         uint64_t room = 0;
         const PGMIO_FLASH_CONSTANTS* flash = pcf != nullptr ? pcf->front().get_flash_constants() : nullptr;
-        if (flash != nullptr)
+        const auto* rendal = pgm_rendal_candidates(unsigned(device.get_die_type()));
+        if (rendal != nullptr)
+        {
+            // A Rendal CPLD: all the word lines of its candidates' size; a
+            // shorter block would program its missing words as zeros.
+            const uint64_t want = rendal->front().image_bits();
+            if (section.kind == PGM_POF_BLOCK_CONFIG && section.address == 0 && section.data.n_bits() != want)
+                return status.fail(PROGDATA_MSG_FILE_SIZE_MISMATCH,
+                                   "Programming file " + path + " holds " + bits_text(section.data.n_bits()) +
+                                       " bits of word lines, but device " + device.get_name() + " takes " +
+                                       bits_text(want));
+            room = section.kind == PGM_POF_BLOCK_CONFIG ? want : 0;
+        }
+        else if (flash != nullptr)
             // A flash CPLD: its configuration flash and its user flash.
             room = section.kind == PGM_POF_BLOCK_CONFIG ? pcf->front().get_device_bit_count()
                    : section.kind == PGM_POF_BLOCK_UFM0 ? flash->ufm_bits

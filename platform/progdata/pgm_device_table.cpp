@@ -368,6 +368,10 @@ const PGM_DEVICE_TABLE_ROW TABLE[] = {
     CPLD_ROW("ZB7256B", 741, DEV_FAMILY_BRELK7000B, 0x02B05EFD),
     CPLD_ROW("ZB7512S", 742, DEV_FAMILY_BRELK7000S, 0x02B06EFD),
     CPLD_ROW("ZB9320", 743, DEV_FAMILY_BRELK9000, 0x02B07EFD),
+    // Rendal word-line CPLDs whose register takes its column blocks in
+    // another order: folded (402) and interleaved (401).
+    CPLD_ROW("ZB7032AE", 402, DEV_FAMILY_BRELK7000AE, 0x02B40EFD),
+    CPLD_ROW("ZB7160B", 401, DEV_FAMILY_BRELK7000B, 0x02B41EFD),
     CPLD_ROW("ZBV240", 744, DEV_FAMILY_BRELKV, 0x02B08EFD),
     // Flash CPLDs of the Brelk II and Brelk V families, which keep their
     // silicon id in the identification sector after the user flash. The

@@ -2,6 +2,7 @@
 // seeded random data, and prints what a programming file holds.
 #include "pgmfile_fault_injection.h"
 #include "pgmfile_fid.h"
+#include "pgm_rendal_constants.h"
 #include "progdata.h"
 
 #include <algorithm>
@@ -44,6 +45,7 @@ void usage()
                  "device type (bit 0x80: exclusive-secure) and the TCK frequency of the key programming.\n"
                  "A flash CPLD's .pof holds its configuration and user flash; --cpld-options sets its\n"
                  "option word (1 real-time ISP, 2 automotive grade, 4 revision-0 silicon).\n"
+                 "A Rendal CPLD's .pof holds its word lines.\n"
                  "The .sof of a frame-based device that supports fault injection also holds the\n"
                  "design's CRAM frames and fault-injection settings: --edcrc-divisor N,\n"
                  "--internal-scrubbing 0|1, --emr-interval US, --pr-read N, --pr-write N,\n"
@@ -233,6 +235,14 @@ bool plan_blocks(const OPTIONS& o, PGMIO_FILE_KIND kind, const PGM_DEVICE& devic
             blocks.push_back({PGM_POF_BLOCK_CONFIG, device.get_configuration_bit_count()});
         return true;
     }
+    // A Rendal CPLD: its word lines' words, as its first candidate holds them.
+    if (const auto* rendal = pgm_rendal_candidates(unsigned(device.get_die_type())))
+    {
+        if (o.size != 0)
+            return error = "--size gives the bytes of a .jic or memory .pof image only", false;
+        blocks.push_back({PGM_POF_BLOCK_CONFIG, rendal->front().image_bits()});
+        return true;
+    }
     const auto* pcf = PGM_PCF_CONTAINER::get_pcf_file_info(device.get_pcf());
     const PGMIO_PCF_BLOCK_INFO* map = pcf != nullptr ? pcf->front().get_block(1) : nullptr;
     const PGMIO_FLASH_CONSTANTS* flash = pcf != nullptr ? pcf->front().get_flash_constants() : nullptr;
@@ -296,6 +306,33 @@ void mark_unfinalised(const PGM_DEVICE& device, uint32_t block_kind, PGM_BIT_ARR
     for (unsigned position : {flash->done_bit, flash->security_bits[0], flash->security_bits[1]})
         if (position < block.n_bits())
             block[position] = true;
+}
+
+// Seeded Rendal rows hold cells only where the word lines have them; the
+// program-done and security word lines are the programmer's (0), and the
+// ignored-data locations read 1.
+void shape_rendal_rows(const PGM_DEVICE& device, PGM_BIT_ARRAY& block)
+{
+    const auto* rendal = pgm_rendal_candidates(unsigned(device.get_die_type()));
+    if (rendal == nullptr || block.n_bits() != rendal->front().image_bits())
+        return;
+    const PGM_RENDAL_CANDIDATE& c = rendal->front();
+    for (unsigned w = 0; w < c.n_rows(); ++w)
+        for (unsigned k = 0; k < c.row_words(); ++k)
+        {
+            const unsigned first = (w * c.row_words() + k) * 32;
+            const uint32_t mask = w < 2 ? 0 : c.word_mask(k);
+            for (unsigned b = 0; b < 32; ++b)
+                if (((mask >> b) & 1) == 0)
+                    block[first + b] = false;
+        }
+    for (const PGM_RENDAL_REGION& region : c.regions)
+        if (region.kind == PGM_RENDAL_REGION_IGNORED)
+            for (unsigned w = region.first_row; w < unsigned(region.first_row) + region.row_count; ++w)
+                for (unsigned k = region.first_column; k < unsigned(region.first_column) + region.column_count; ++k)
+                    for (unsigned b = 0; b < 32; ++b)
+                        if ((region.mask >> b) & 1)
+                            block[(w * c.row_words() + k) * 32 + b] = true;
 }
 
 // ---- key-programming files (.ekp)
@@ -406,7 +443,10 @@ int make(int argc, char** argv)
             !PGMIO_CONFIG_STREAM::frame(*device, block, hub_nodes | o.design_tag << PGM_DESIGN_TAG_SHIFT, error))
             return std::fprintf(stderr, "pgmfile: %s\n", error.c_str()), EXIT_FAILED;
         if (o.seeded)
+        {
             mark_unfinalised(*device, block_kind, block);
+            shape_rendal_rows(*device, block);
+        }
         data.add_section(block_kind, 0, block);
         if (kind == PGMIO_FILE_SOF && !pgmfile_add_fault_injection(*device, block, o.fault_injection, data, error))
             return std::fprintf(stderr, "pgmfile: %s\n", error.c_str()), EXIT_FAILED;
