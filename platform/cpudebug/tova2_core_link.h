@@ -159,7 +159,8 @@ struct TOVA2_LINK_FOUND
 };
 
 // Opens a link: 0 with the link and what was found, or the open result of
-// TOVA2DEBUG::open_internal (-10, -6, other) with the JTAG error set.
+// TOVA2DEBUG::open_internal (-10, -6, other) with the JTAG error set (for
+// "other", the JTAG client's error of the chain scan, or 0).
 using TOVA2_LINK_FACTORY = int (*)(const TOVA2_LINK_REQUEST& request,
                                    std::unique_ptr<TOVA2_CORE_LINK>& link,
                                    TOVA2_LINK_FOUND& found, int& jtag_error);

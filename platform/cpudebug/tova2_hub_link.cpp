@@ -26,6 +26,7 @@ constexpr int ERROR_SEVERAL_CABLES = 1;
 constexpr int ERROR_NO_CABLE = 37;
 constexpr int ERROR_NO_PROCESSOR = 256;
 constexpr int ERROR_SEVERAL_PROCESSORS = 257;
+constexpr int ERROR_BAD_CHAIN = int(VJI_BAD_JTAG_CHAIN);
 
 class HUB_LINK : public TOVA2_CORE_LINK
 {
@@ -189,23 +190,43 @@ int tova2_open_hub_link(const TOVA2_LINK_REQUEST& request, std::unique_ptr<TOVA2
         jtag_error = cable_error == VJI_MULTIPLE_HARDWARE ? ERROR_SEVERAL_CABLES : ERROR_NO_CABLE;
         return -10;
     }
+    // A cable that is not plugged in (86) or a chain that does not read (87)
+    // is told apart here, before the hub lists hide it.
+    const VJI_ERROR chain_error = vji_scan_device_chain(hardware.chain_id);
+    if (chain_error == VJI_CHAIN_IN_USE)
+    {
+        jtag_error = 0;
+        return -6;
+    }
+    if (chain_error != VJI_NO_ERROR)
+    {
+        jtag_error = int(chain_error);
+        return -1;
+    }
     char* hardware_name = nullptr;
     unsigned device_count = 0;
     char** devices = nullptr;
-    if (sld_get_hardware_name(hardware.persistent_id, &hardware_name) != SLD_NO_ERROR ||
-        sld_get_device(hardware_name, &device_count, &devices) != SLD_NO_ERROR)
+    if (sld_get_hardware_name(hardware.persistent_id, &hardware_name) != SLD_NO_ERROR)
     {
         jtag_error = 0;
         return -1;
     }
+    if (const SLD_ERROR list_error = sld_get_device(hardware_name, &device_count, &devices))
+    {
+        jtag_error = list_error == SLD_JTAG_ERROR ? ERROR_BAD_CHAIN : 0;
+        return list_error == SLD_CHAIN_IN_USE ? -6 : -1;
+    }
     std::vector<CANDIDATE> candidates;
+    bool broken = false;  // a hub whose scans failed: the chain does not read
     for (unsigned d = 0; d < device_count; ++d)
     {
         if (request.device != -1 && request.device != int(d) + 1)
             continue;
         SLD_HUB_HANDLE hub = 0;
         unsigned char nodes = 0;
-        if (sld_hub_open(hardware_name, devices[d], &hub) != SLD_NO_ERROR)
+        const SLD_ERROR hub_error = sld_hub_open(hardware_name, devices[d], &hub);
+        broken = broken || hub_error == SLD_JTAG_ERROR;
+        if (hub_error != SLD_NO_ERROR)
             continue;
         if (sld_hub_get_number_of_nodes(hub, &nodes) == SLD_NO_ERROR)
             for (unsigned n = 0; n < nodes; ++n)
@@ -219,6 +240,11 @@ int tova2_open_hub_link(const TOVA2_LINK_REQUEST& request, std::unique_ptr<TOVA2
                     candidates.push_back({devices[d], int(d) + 1, n, instance});
             }
         sld_hub_close(hub);
+    }
+    if (candidates.empty() && broken)
+    {
+        jtag_error = ERROR_BAD_CHAIN;
+        return -1;
     }
     if (candidates.size() != 1)
     {

@@ -172,7 +172,10 @@ SOFTCPU_NODE::SOFTCPU_NODE(const SIM_HUB_NODE_IDENTITY& identity, std::unique_pt
           [this](const SIM_BIT_BUFFER& bits) {
               switch (low_word(bits))
               {
-              case 0: m_system->pause(); break;
+              case 0:
+                  if (fault("not_responding") == nullptr)
+                      m_system->pause();
+                  break;
               case 1: m_system->go(); break;
               case 2: m_system->reset_and_pause(); break;
               case 3: m_system->run_dm_program(); break;

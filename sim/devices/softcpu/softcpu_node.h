@@ -58,6 +58,11 @@ public:
     // The system's memories live in the board's state.
     bool attach(SIM_STATE_STORE& store, const std::string& prefix) override { return m_system->attach(store, prefix); }
     void describe_state(SIM_STATE_LINES& lines) const override { m_system->describe_memories(lines); }
+    // "not_responding": the processor does not answer a pause, only a reset.
+    std::vector<SIM_FAULT_SWITCH> fault_switches() const override
+    {
+        return {{"not_responding", "the processor does not answer a pause, only a reset into debug mode"}};
+    }
     SOFTCPU_SYSTEM& system() { return *m_system; }
 
 private:
