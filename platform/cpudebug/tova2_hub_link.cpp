@@ -12,6 +12,7 @@
 #include "debughub.h"
 #include "genutil.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -20,7 +21,7 @@ namespace {
 
 constexpr unsigned NODE_ID = 4;
 constexpr unsigned LOCK_WAIT_MS = 10000;
-enum : unsigned { IR_ADDRESS = 1, IR_DM = 2, IR_BUS = 3, IR_REG = 4, IR_CONTROL = 5, IR_INFO = 6, IR_DCR = 7 };
+enum : unsigned { IR_ADDRESS = 1, IR_DM = 2, IR_BUS = 3, IR_REG = 4, IR_CONTROL = 5, IR_INFO = 6, IR_DCR = 7, IR_BLOCK = 8 };
 // JTAG errors that the engine turns into its messages.
 constexpr int ERROR_SEVERAL_CABLES = 1;
 constexpr int ERROR_NO_CABLE = 37;
@@ -62,19 +63,24 @@ public:
     bool reg_write(int n, uint32_t value) override { return transfer(IR_REG, uint32_t(n), 1, 32, nullptr, &value); }
     bool control(TOVA2_CONTROL action) override { return scan_word(IR_CONTROL, uint32_t(action), nullptr, 32); }
     bool state(uint32_t& state) override { return scan_word(IR_CONTROL, 0xFFFFFFFF, &state, 32); }
+    // Whole blocks go as BLOCK scans, the rest byte by byte; when the map
+    // does not hold a block whole (two memories side by side), all of it
+    // goes byte by byte.
     bool bus_read(uint32_t address, unsigned char* bytes, uint32_t length) override
     {
-        std::vector<uint32_t> values(length);
-        if (!transfer(IR_BUS, address, length, 8, values.data(), nullptr))
-            return false;
-        for (uint32_t i = 0; i < length; ++i)
-            bytes[i] = static_cast<unsigned char>(values[i]);
-        return true;
+        const uint32_t blocks = length / TOVA2_BLOCK_BYTES;
+        const uint32_t in_blocks = blocks * TOVA2_BLOCK_BYTES;
+        if (blocks > 0 && !blocks_read(address, bytes, blocks))
+            return bytes_read(address, bytes, length);
+        return bytes_read(address + in_blocks, bytes + in_blocks, length - in_blocks);
     }
     bool bus_write(uint32_t address, const unsigned char* bytes, uint32_t length) override
     {
-        std::vector<uint32_t> values(bytes, bytes + length);
-        return transfer(IR_BUS, address, length, 8, nullptr, values.data());
+        const uint32_t blocks = length / TOVA2_BLOCK_BYTES;
+        const uint32_t in_blocks = blocks * TOVA2_BLOCK_BYTES;
+        if (blocks > 0 && !blocks_write(address, bytes, blocks))
+            return bytes_write(address, bytes, length);
+        return bytes_write(address + in_blocks, bytes + in_blocks, length - in_blocks);
     }
     bool lock() override
     {
@@ -93,6 +99,68 @@ public:
     bool dcr_write(uint32_t n, uint32_t value) override { return transfer(IR_DCR, n, 1, 32, nullptr, &value); }
 
 private:
+    bool bytes_read(uint32_t address, unsigned char* bytes, uint32_t length)
+    {
+        std::vector<uint32_t> values(length);
+        if (!transfer(IR_BUS, address, length, 8, values.data(), nullptr))
+            return false;
+        for (uint32_t i = 0; i < length; ++i)
+            bytes[i] = static_cast<unsigned char>(values[i]);
+        return true;
+    }
+    bool bytes_write(uint32_t address, const unsigned char* bytes, uint32_t length)
+    {
+        std::vector<uint32_t> values(bytes, bytes + length);
+        return length == 0 || transfer(IR_BUS, address, length, 8, nullptr, values.data());
+    }
+    // count BLOCK scans from the address; each carries the block's bytes and
+    // the valid/write bit after them.
+    bool block_scans(uint32_t address, uint32_t count, unsigned char* out, const unsigned char* in)
+    {
+        constexpr unsigned BITS = TOVA2_BLOCK_BYTES * 8 + 1;
+        constexpr unsigned SCAN_BYTES = TOVA2_BLOCK_BYTES + 1;
+        std::vector<unsigned char> data_in(size_t(count) * SCAN_BYTES, 0);
+        std::vector<unsigned char> data_out(size_t(count) * SCAN_BYTES, 0);
+        for (uint32_t i = 0; in != nullptr && i < count; ++i)
+        {
+            std::copy_n(in + size_t(i) * TOVA2_BLOCK_BYTES, TOVA2_BLOCK_BYTES, data_in.data() + size_t(i) * SCAN_BYTES);
+            data_in[size_t(i) * SCAN_BYTES + TOVA2_BLOCK_BYTES] = 1;
+        }
+        unsigned char address_bytes[4];
+        for (int b = 0; b < 4; ++b)
+            address_bytes[b] = static_cast<unsigned char>(address >> (8 * b));
+        const bool ok = locked([&] {
+            if (sld_node_access_ir(m_node, IR_ADDRESS) != SLD_NO_ERROR ||
+                sld_node_access_dr(m_node, 32, address_bytes, nullptr) != SLD_NO_ERROR ||
+                sld_node_access_ir(m_node, IR_BLOCK) != SLD_NO_ERROR)
+                return false;
+            for (uint32_t i = 0; i < count; ++i)
+                if (sld_node_access_dr(m_node, BITS, data_in.data() + size_t(i) * SCAN_BYTES,
+                                       data_out.data() + size_t(i) * SCAN_BYTES) != SLD_NO_ERROR)
+                    return false;
+            return true;
+        });
+        if (!ok)
+            return false;
+        // A write's capture tells too whether the map holds the block.
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            if ((data_out[size_t(i) * SCAN_BYTES + TOVA2_BLOCK_BYTES] & 1) == 0)
+                return false;
+            if (out != nullptr)
+                std::copy_n(data_out.data() + size_t(i) * SCAN_BYTES, TOVA2_BLOCK_BYTES, out + size_t(i) * TOVA2_BLOCK_BYTES);
+        }
+        return true;
+    }
+    bool blocks_read(uint32_t address, unsigned char* bytes, uint32_t count)
+    {
+        return block_scans(address, count, bytes, nullptr);
+    }
+    bool blocks_write(uint32_t address, const unsigned char* bytes, uint32_t count)
+    {
+        return block_scans(address, count, nullptr, bytes);
+    }
+
     // Runs the scans under a lock of their own when the caller holds none.
     template <class BODY>
     bool locked(BODY&& body)

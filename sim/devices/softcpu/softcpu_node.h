@@ -48,7 +48,8 @@ public:
         REG = 4,
         CONTROL = 5,
         INFO = 6,
-        DCR_SCAN = 7
+        DCR_SCAN = 7,
+        BLOCK = 8
     };
 
     static std::unique_ptr<SIM_HUB_NODE> create(const SIM_HUB_NODE_CONTEXT& context, std::string& error);
@@ -75,4 +76,5 @@ private:
     SIM_SHIFT_REGISTER m_control;
     SIM_SHIFT_REGISTER m_info;
     SIM_SHIFT_REGISTER m_dcr;
+    SIM_SHIFT_REGISTER m_block;
 };
