@@ -2,13 +2,14 @@
 // the board "softcpu" (virtual clock, its state kept between the runs of a
 // test): processor states left for the next command, the system-id check,
 // option conflicts, open failures, runs until exit with counters.
-#include "zentrel_program_test.h"
+#include "program_child.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <string>
 #include <vector>
@@ -347,6 +348,63 @@ TEST_F(GdbServerCli, RunUntilExitWithCounters)
     const ZENTREL_PROGRAM_RUN odd = server({"--pm=18, ,," + long_item + ",ALL", "--go"});
     EXPECT_TRUE(shows(odd.err, "Warning: Ignored unknown option --pm=18\n")) << odd.err;
     EXPECT_TRUE(shows(odd.err, "longer than 31 characters: " + long_item + "\n")) << odd.err;
+}
+
+TEST_F(GdbServerCli, ProfileIsWrittenAtTheExit)
+{
+    const std::string profiled = assemble("profiled.s");
+    const ZENTREL_PROGRAM_RUN run = server({"--write-gmon=gmon.out", profiled});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_TRUE(shows(run.out, "Running target program until exit\n")) << run.out;
+    std::ifstream in(m_dir / "gmon.out", std::ios::binary);
+    const std::string file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // Header, then the histogram record: tag 0, low and high PC, 16 bins.
+    ASSERT_GE(file.size(), 20u + 1 + 16 + 15 + 1 + 32) << file.size();
+    EXPECT_EQ(file.substr(0, 8), std::string("gmon\x01\0\0\0", 8));
+    EXPECT_EQ(file[20], '\0');
+    EXPECT_EQ(file.substr(21, 8), std::string("\0\x20\0\0\x40\x20\0\0", 8));
+    EXPECT_EQ(file.substr(file.size() - 32, 4), std::string("\x02\0\x01\0", 4));
+}
+
+// The speed test reads and writes 1 MiB at 0x900000 (board softcpu_big).
+TEST_F(GdbServerCli, InternalTestMeasuresReadAndWriteSpeed)
+{
+    ::setenv("ZENTREL_SIM_BOARDS", "softcpu_big", 1);
+    const ZENTREL_PROGRAM_RUN run = server({"--internal-test"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(std::regex_search(run.out, std::regex("Measuring read speed\r\.{64}Read speed: 1048576 bytes took "
+                                                      "[0-9]+\\.[0-9]{3}ms \n")))
+        << run.out;
+    EXPECT_TRUE(std::regex_search(run.out, std::regex("Measuring write speed\r\.{64}Write speed: 1048576 bytes "
+                                                      "took [0-9]+\\.[0-9]{3}ms \n")))
+        << run.out;
+    // Without memory there: a failure, not a speed.
+    ::setenv("ZENTREL_SIM_BOARDS", "softcpu", 1);
+    EXPECT_EQ(server({"--internal-test"}).status, 4);
+}
+
+// Ctrl-C during the download cancels it; during a run until exit it pauses
+// the processor. Either way the status is 127.
+TEST_F(GdbServerCli, CtrlCCancelsTheDownloadAndTheRun)
+{
+    ::setenv("ZENTREL_SIM_BOARDS", "softcpu_big", 1);
+    const std::string big = assemble_text("four_mib.s", "_start: exit\n        .space 0x400000\n");
+    PROGRAM_CHILD download(m_dir, {SERVER, big});
+    ASSERT_FALSE(download.read_until("Downloading ").empty()) << download.seen();
+    download.signal(SIGINT);
+    EXPECT_EQ(download.finish(), 127) << download.seen();
+    EXPECT_TRUE(shows(download.seen(), "\rDownload cancelled                    \n")) << download.seen();
+    EXPECT_FALSE(shows(download.seen(), "Verif")) << download.seen();
+
+    const std::string spins = assemble("spins.s");
+    PROGRAM_CHILD run(m_dir, {SERVER, "--wait-target-exit", spins});
+    ASSERT_FALSE(run.read_until("Running target program until exit\n").empty()) << run.seen();
+    run.signal(SIGINT);
+    EXPECT_EQ(run.finish(), 127) << run.seen();
+    EXPECT_TRUE(shows(run.seen(), "Cancelled by Ctrl-C\nWarning: processor stopped before program exit\n"))
+        << run.seen();
+    // Paused where it was: the next run finds it so.
+    EXPECT_TRUE(shows(server({}).out, "Processor is already paused\n"));
 }
 
 }  // namespace
