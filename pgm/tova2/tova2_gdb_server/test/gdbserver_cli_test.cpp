@@ -7,6 +7,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -405,6 +409,61 @@ TEST_F(GdbServerCli, CtrlCCancelsTheDownloadAndTheRun)
         << run.seen();
     // Paused where it was: the next run finds it so.
     EXPECT_TRUE(shows(server({}).out, "Processor is already paused\n"));
+}
+
+// Whether a connection to the address is taken (real sockets on loopback).
+bool connects(const char* host, const std::string& port)
+{
+    const int peer = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(uint16_t(std::stoi(port)));
+    ::inet_pton(AF_INET, host, &address.sin_addr);
+    const bool taken = ::connect(peer, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+    ::close(peer);
+    return taken;
+}
+
+// GDB's link reads and writes target memory: the server listens on
+// 127.0.0.1 only, unless the setting names another address (it once took
+// connections on every address of the host).
+TEST_F(GdbServerCli, ListensOnLoopbackUnlessTheSettingSaysOtherwise)
+{
+    // The count-down waits for our connection: real time.
+    ::unsetenv("ZENTREL_VIRTUAL_CLOCK");
+    struct CASE
+    {
+        const char* setting;  // null: none
+        const char* refused;
+        const char* taken;
+    };
+    const CASE cases[] = {
+        {nullptr, "127.0.0.2", "127.0.0.1"},
+        {"127.0.0.2", "127.0.0.1", "127.0.0.2"},
+        {"0.0.0.0", nullptr, "127.0.0.3"},
+    };
+    for (const CASE& c : cases)
+    {
+        const std::string ini = (m_dir / "listen.ini").string();
+        std::ofstream(ini) << (c.setting != nullptr ? std::string("tova2_gdb_server_listen_address=") + c.setting : "")
+                           << "\n";
+        ::setenv("ZENTREL_INI", ini.c_str(), 1);
+        PROGRAM_CHILD child(m_dir, {SERVER, "--tcpport=auto"});
+        const std::string port = child.read_until("Listening on port ([0-9]+) for connection from GDB: ");
+        ASSERT_FALSE(port.empty()) << child.seen();
+        if (c.refused != nullptr)
+        {
+            EXPECT_FALSE(connects(c.refused, port)) << c.refused;
+        }
+        EXPECT_TRUE(connects(c.taken, port)) << c.taken;
+        EXPECT_EQ(child.finish(), 0) << child.seen();
+        EXPECT_TRUE(shows(child.seen(), "accepted\nConnection from GDB closed\n")) << child.seen();
+    }
+    std::ofstream(m_dir / "listen.ini") << "tova2_gdb_server_listen_address=every\n";
+    const ZENTREL_PROGRAM_RUN bad = server({"--tcpport=auto"});
+    EXPECT_EQ(bad.status, 8);
+    EXPECT_TRUE(shows(bad.err, "\"every\", which is not an IPv4 address\nUnable to bind (22)\n")) << bad.err;
+    EXPECT_FALSE(shows(bad.out, "Using cable")) << bad.out;
 }
 
 }  // namespace
