@@ -108,10 +108,13 @@ private:
             bytes[i] = static_cast<unsigned char>(values[i]);
         return true;
     }
+    // The capture of each write scan tells whether the byte is in the map,
+    // so a write to no memory fails instead of vanishing.
     bool bytes_write(uint32_t address, const unsigned char* bytes, uint32_t length)
     {
         std::vector<uint32_t> values(bytes, bytes + length);
-        return length == 0 || transfer(IR_BUS, address, length, 8, nullptr, values.data());
+        std::vector<uint32_t> captured(length);
+        return length == 0 || transfer(IR_BUS, address, length, 8, captured.data(), values.data());
     }
     // count BLOCK scans from the address; each carries the block's bytes and
     // the valid/write bit after them.

@@ -53,6 +53,12 @@ int kilobytes(uint64_t bytes)
     return int((bytes + 1023) / 1024);
 }
 
+// Of the whole; files that hold no data have nothing to show.
+long percent(uint64_t part, uint64_t whole)
+{
+    return whole == 0 ? 100 : long(part * 100 / whole);
+}
+
 }  // namespace
 
 GDBSERVER_RUN::GDBSERVER_RUN(GDBSERVER_SETTINGS& settings) : m_settings(settings) {}
@@ -341,7 +347,7 @@ bool GDBSERVER_RUN::write_chunks()
             say("\rDownload cancelled                    \n");
             return false;
         }
-        std::printf("\rDownloading %08lX (%2ld%%)", (unsigned long)address, long(written * 100 / total));
+        std::printf("\rDownloading %08lX (%2ld%%)", (unsigned long)address, percent(written, total));
         std::fflush(stdout);
         if (m_debug->write_memory(address, bytes, length, 0) != 0)
         {
@@ -368,7 +374,7 @@ bool GDBSERVER_RUN::verify_chunks()
             say("\rVerify cancelled                    \n");
             return false;
         }
-        std::printf("\rVerifying %08lX (%2ld%%)", (unsigned long)address, long(checked * 100 / total));
+        std::printf("\rVerifying %08lX (%2ld%%)", (unsigned long)address, percent(checked, total));
         std::fflush(stdout);
         bool matches = false;
         if (m_debug->verify_memory(address, bytes, length, matches) != 0 || !matches)

@@ -213,6 +213,8 @@ TEST_F(GdbServerCli, CommandLineRowsAndConflicts)
 {
     const std::string counts = assemble("counts.s");
     const std::string big = assemble_text("big.s", ".big_endian\n_start: nop\n        exit\n");
+    const std::string unmapped = assemble_text("unmapped.s", ".org 0x5000000\n_start: exit\n");
+    std::ofstream(m_dir / "no_data.srec") << "S9030000FC\n";
     struct CASE
     {
         std::vector<std::string> args;
@@ -248,6 +250,9 @@ TEST_F(GdbServerCli, CommandLineRowsAndConflicts)
         {{big}, 0, "Verified OK", "Warning: trying to use big-endian srec with little-endian hardware\n"},
         {{counts, big}, 0, "Verified OK", "Warning: File big.s.srec has different endianness from file counts.s.srec\n"},
         {{"missing.srec"}, 32, "", "missing.srec"},
+        // Memory the processor does not have takes no download, verified or not.
+        {{"--no-verify", unmapped}, 4, "\nDownload failed between address 0x5000000 and 0x5000003\n", ""},
+        {{"no_data.srec", "--go"}, 0, "Downloaded 0KB in 0.0s", ""},
         {{"--pm=all"}, 0, "Unable to set 15 performance monitoring counters, only 4 available\n", ""},
     };
     for (const CASE& c : cases)
