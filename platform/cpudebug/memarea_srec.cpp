@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -92,7 +93,9 @@ std::string format_record(char type, uint32_t address, unsigned width,
 unsigned MEMAREA::read_file(const char* path)
 {
     std::ifstream in(path, std::ios::binary);
-    if (!in)
+    // A folder opens, but reads as no records at all.
+    std::error_code error;
+    if (!in || std::filesystem::is_directory(path, error))
     {
         post_error(std::string("Unable to open input file \"") + path + "\"");
         return MEMAREA_FILE_OPEN_FAILED;

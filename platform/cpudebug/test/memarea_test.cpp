@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -114,5 +115,6 @@ TEST(MemArea, BadFilesAreRefusedWithAMessage)
     MSG_CAPTURE capture;
     MEMAREA area;
     EXPECT_EQ(area.read_file("/nonexistent/x.srec"), MEMAREA_FILE_OPEN_FAILED);
-    EXPECT_EQ(capture.texts(MSG_KIND_ERROR).size(), 1u);
+    EXPECT_EQ(area.read_file(std::filesystem::temp_directory_path().c_str()), MEMAREA_FILE_OPEN_FAILED);
+    EXPECT_EQ(capture.texts(MSG_KIND_ERROR).size(), 2u);
 }
