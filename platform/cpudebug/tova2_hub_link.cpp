@@ -129,13 +129,8 @@ private:
             std::copy_n(in + size_t(i) * TOVA2_BLOCK_BYTES, TOVA2_BLOCK_BYTES, data_in.data() + size_t(i) * SCAN_BYTES);
             data_in[size_t(i) * SCAN_BYTES + TOVA2_BLOCK_BYTES] = 1;
         }
-        unsigned char address_bytes[4];
-        for (int b = 0; b < 4; ++b)
-            address_bytes[b] = static_cast<unsigned char>(address >> (8 * b));
         const bool ok = locked([&] {
-            if (sld_node_access_ir(m_node, IR_ADDRESS) != SLD_NO_ERROR ||
-                sld_node_access_dr(m_node, 32, address_bytes, nullptr) != SLD_NO_ERROR ||
-                sld_node_access_ir(m_node, IR_BLOCK) != SLD_NO_ERROR)
+            if (!select(address, IR_BLOCK))
                 return false;
             for (uint32_t i = 0; i < count; ++i)
                 if (sld_node_access_dr(m_node, BITS, data_in.data() + size_t(i) * SCAN_BYTES,
@@ -162,6 +157,17 @@ private:
     bool blocks_write(uint32_t address, const unsigned char* bytes, uint32_t count)
     {
         return block_scans(address, count, nullptr, bytes);
+    }
+
+    // The ADDRESS scan, then the instruction of the scans that follow.
+    bool select(uint32_t address, unsigned instruction)
+    {
+        unsigned char address_bytes[4];
+        for (int b = 0; b < 4; ++b)
+            address_bytes[b] = static_cast<unsigned char>(address >> (8 * b));
+        return sld_node_access_ir(m_node, IR_ADDRESS) == SLD_NO_ERROR &&
+               sld_node_access_dr(m_node, 32, address_bytes, nullptr) == SLD_NO_ERROR &&
+               sld_node_access_ir(m_node, instruction) == SLD_NO_ERROR;
     }
 
     // Runs the scans under a lock of their own when the caller holds none.
@@ -208,13 +214,8 @@ private:
             for (unsigned b = 0; b < bytes; ++b)
                 data_in[i * bytes + b] = static_cast<unsigned char>(value >> (8 * b));
         }
-        unsigned char address_bytes[4];
-        for (int b = 0; b < 4; ++b)
-            address_bytes[b] = static_cast<unsigned char>(address >> (8 * b));
         const bool ok = locked([&] {
-            if (sld_node_access_ir(m_node, IR_ADDRESS) != SLD_NO_ERROR ||
-                sld_node_access_dr(m_node, 32, address_bytes, nullptr) != SLD_NO_ERROR ||
-                sld_node_access_ir(m_node, instruction) != SLD_NO_ERROR)
+            if (!select(address, instruction))
                 return false;
             for (uint32_t i = 0; i < count; ++i)
                 if (sld_node_access_dr(m_node, bits, data_in.data() + i * bytes, data_out.data() + i * bytes) !=

@@ -334,57 +334,56 @@ bool GDBSERVER_RUN::init_cache()
     return ok_or_failed(m_debug->init_cpu_cache() == 0);
 }
 
-bool GDBSERVER_RUN::write_chunks()
+// Walks the image's chunks in address order with the progress line
+// ("\rDownloading", "\rVerifying"); Ctrl-C cancels, a chunk the step fails
+// names its range. False when the walk did not reach the end.
+template <class STEP>
+bool GDBSERVER_RUN::each_chunk(const char* doing, const char* cancelled, const char* failed, STEP&& step)
 {
     const uint64_t total = m_image.total();
-    uint64_t written = 0;
+    uint64_t done = 0;
     uint32_t address = 0, length = 0;
     const unsigned char* bytes = nullptr;
     for (uint64_t from = 0; m_image.next_range(from, address, length, bytes); from = uint64_t(address) + length)
     {
         if (tova2::control_c_received)
         {
-            say("\rDownload cancelled                    \n");
+            say(cancelled);
             return false;
         }
-        std::printf("\rDownloading %08lX (%2ld%%)", (unsigned long)address, percent(written, total));
+        std::printf("\r%s %08lX (%2ld%%)", doing, (unsigned long)address, percent(done, total));
         std::fflush(stdout);
-        if (m_debug->write_memory(address, bytes, length, 0) != 0)
+        if (!step(address, bytes, length))
         {
-            std::printf("\nDownload failed between address 0x%lX and 0x%lX\n", (unsigned long)address,
+            std::printf("\n%s failed between address 0x%lX and 0x%lX\n", failed, (unsigned long)address,
                         (unsigned long)(address + length - 1));
             return false;
         }
-        written += length;
+        done += length;
     }
     return true;
+}
+
+bool GDBSERVER_RUN::write_chunks()
+{
+    return each_chunk("Downloading", "\rDownload cancelled                    \n", "Download",
+                      [this](uint32_t address, const unsigned char* bytes, uint32_t length) {
+                          return m_debug->write_memory(address, bytes, length, 0) == 0;
+                      });
 }
 
 bool GDBSERVER_RUN::verify_chunks()
 {
     const uint64_t start = gen_get_tick_count();
     const uint64_t total = m_image.total();
-    uint64_t checked = 0;
-    uint32_t address = 0, length = 0;
-    const unsigned char* bytes = nullptr;
-    for (uint64_t from = 0; m_image.next_range(from, address, length, bytes); from = uint64_t(address) + length)
-    {
-        if (tova2::control_c_received)
-        {
-            say("\rVerify cancelled                    \n");
-            return false;
-        }
-        std::printf("\rVerifying %08lX (%2ld%%)", (unsigned long)address, percent(checked, total));
-        std::fflush(stdout);
-        bool matches = false;
-        if (m_debug->verify_memory(address, bytes, length, matches) != 0 || !matches)
-        {
-            std::printf("\nVerify failed between address 0x%lX and 0x%lX\n", (unsigned long)address,
-                        (unsigned long)(address + length - 1));
-            return false;
-        }
-        checked += length;
-    }
+    const bool verified = each_chunk("Verifying", "\rVerify cancelled                    \n", "Verify",
+                                     [this](uint32_t address, const unsigned char* bytes, uint32_t length) {
+                                         bool matches = false;
+                                         return m_debug->verify_memory(address, bytes, length, matches) == 0 &&
+                                                matches;
+                                     });
+    if (!verified)
+        return false;
     const long ms = long(gen_get_tick_count() - start);
     if (ms < 1000)
         say("\rVerified OK                         \n");

@@ -41,6 +41,8 @@ private:
     void check_system_id(CYCLE& cycle);
     bool init_cache();
     void download(CYCLE& cycle);
+    template <class STEP>
+    bool each_chunk(const char* doing, const char* cancelled, const char* failed, STEP&& step);
     bool write_chunks();
     bool verify_chunks();
     void set_start_registers();
