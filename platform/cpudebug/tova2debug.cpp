@@ -99,8 +99,18 @@ int TOVA2DEBUG::leave_debug_mode()
 
 bool TOVA2DEBUG::debug_mode()
 {
+    bool paused = false;
+    return read_debug_mode(paused) && paused;
+}
+
+bool TOVA2DEBUG::read_debug_mode(bool& paused)
+{
     uint32_t state = 0;
-    return is_open() && link()->state(state) && (state & 1u) != 0;
+    paused = false;
+    if (!is_open() || !link()->state(state))
+        return false;
+    paused = (state & 1u) != 0;
+    return true;
 }
 
 int TOVA2DEBUG::get_stop_reason()

@@ -68,6 +68,9 @@ public:
     virtual int leave_debug_mode();
     virtual int reset_and_enter_debug_mode();
     virtual bool debug_mode();
+    // Whether paused, as debug_mode; false when the state cannot be read
+    // (the target does not answer).
+    bool read_debug_mode(bool& paused);
     // TOVA2_STOP, or -1 when it cannot be read.
     virtual int get_stop_reason();
     // One instruction; 0 done. The flag asks to run with interrupts off

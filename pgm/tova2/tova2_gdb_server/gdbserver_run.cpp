@@ -472,7 +472,15 @@ int GDBSERVER_RUN::cycle()
         const char* vars = m_settings.thread_vars;
         gdbserver_protocol(m_debug.get(), m_listen, m_settings.tcpdebug, m_settings.tcptimeout, vars,
                            vars != nullptr ? int(strnlen(vars, THREAD_VARS_MAX)) : 0);
-        std::printf("Leaving target processor %s\n", m_debug->debug_mode() ? "paused" : "running");
+        // A target that stopped answering is neither: the run failed.
+        bool paused = false;
+        if (m_debug->read_debug_mode(paused))
+            std::printf("Leaving target processor %s\n", paused ? "paused" : "running");
+        else
+        {
+            std::fprintf(stderr, "The target processor no longer answers: its state is unknown\n");
+            cycle.result = STATUS_TARGET_FAILED;
+        }
         std::fflush(stdout);
     }
     else

@@ -120,4 +120,25 @@ TEST_F(GdbProgramPeer, ServerEndsTheWaitOfATerminal)
     EXPECT_FALSE(shows(terminal.seen(), "\b\b\b 1s")) << terminal.seen();
 }
 
+// The cable unplugged in the middle of a session: GDB's reads fail, and the
+// server does not claim to leave the processor running (it once did, with
+// status 0).
+TEST_F(GdbProgramPeer, TargetVanishingInASessionFailsTheRun)
+{
+    PROGRAM_CHILD server(m_dir, {SERVER, "--tcpport=auto", "counts.srec"});
+    const std::string port = server.read_until("Listening on port ([0-9]+) for connection from GDB: ");
+    ASSERT_FALSE(port.empty()) << server.seen();
+    const ZENTREL_PROGRAM_RUN run =
+        gdb(port, {"x/1xw " + m_symbols.at("total"),
+                   "shell " + zentrel_program("simboard") + " fault softcpu cable disconnected",
+                   "x/1xw " + m_symbols.at("total"), "detach"});
+    EXPECT_TRUE(shows(run.out + run.err, "Cannot access memory at address " + m_symbols.at("total").substr(0, 2) +
+                                             m_symbols.at("total").substr(6)))
+        << run.out << run.err;
+    EXPECT_EQ(server.finish(), 4) << server.seen();
+    EXPECT_TRUE(shows(server.seen(), "The target processor no longer answers: its state is unknown\n"))
+        << server.seen();
+    EXPECT_FALSE(shows(server.seen(), "Leaving target processor running")) << server.seen();
+}
+
 }  // namespace
