@@ -464,6 +464,9 @@ int GDBSERVER_RUN::cycle()
         m_debug->unlock();
         cycle.locked = false;
         tova2::startup_wait(m_settings.wait_seconds, "Waiting to allow other programs to start:    ");
+        // Ctrl-C in the wait ends the run at once: nothing is started or served.
+        if (tova2::control_c_received)
+            return cycle.result;
     }
     if (cycle.result == 0 && m_listen >= 0)
     {

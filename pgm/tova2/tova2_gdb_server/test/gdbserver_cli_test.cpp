@@ -265,6 +265,12 @@ TEST_F(GdbServerCli, CommandLineRowsAndConflicts)
     // A broken S-record ends with that read's own status.
     std::ofstream(m_dir / "bad.srec") << "S1060000010203F2\n";
     EXPECT_EQ(server({"bad.srec"}).status, 64);
+    // A folder is no S-record file (it once read as an empty image).
+    EXPECT_EQ(server({"."}).status, 32);
+    ::setenv("ZENTREL_SIM_BOARDS", "softcpu_be", 1);
+    const ZENTREL_PROGRAM_RUN little = server({counts});
+    EXPECT_EQ(little.status, 0) << little.err;
+    EXPECT_TRUE(shows(little.err, "Warning: trying to use little-endian srec with big-endian hardware\n")) << little.err;
 }
 
 TEST_F(GdbServerCli, OpenFailureRows)
@@ -414,6 +420,16 @@ TEST_F(GdbServerCli, CtrlCCancelsTheDownloadAndTheRun)
         << run.seen();
     // Paused where it was: the next run finds it so.
     EXPECT_TRUE(shows(server({}).out, "Processor is already paused\n"));
+
+    // Ctrl-C in the start-up wait ends the run there (the wait counts real
+    // seconds here, so the signal comes within it).
+    ::unsetenv("ZENTREL_VIRTUAL_CLOCK");
+    PROGRAM_CHILD waiting(m_dir, {SERVER, "--wait=30", "--go", spins});
+    ASSERT_FALSE(waiting.read_until("Waiting to allow other programs to start:    ").empty()) << waiting.seen();
+    waiting.signal(SIGINT);
+    EXPECT_EQ(waiting.finish(), 127) << waiting.seen();
+    EXPECT_TRUE(shows(waiting.seen(), "\b\b\bdone\n")) << waiting.seen();
+    EXPECT_FALSE(shows(waiting.seen(), "Starting processor")) << waiting.seen();
 }
 
 // Whether a connection to the address is taken (real sockets on loopback).
