@@ -387,10 +387,10 @@ TEST_F(GdbServerCli, InternalTestMeasuresReadAndWriteSpeed)
     ::setenv("ZENTREL_SIM_BOARDS", "softcpu_big", 1);
     const ZENTREL_PROGRAM_RUN run = server({"--internal-test"});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_TRUE(std::regex_search(run.out, std::regex("Measuring read speed\r\.{64}Read speed: 1048576 bytes took "
+    EXPECT_TRUE(std::regex_search(run.out, std::regex("Measuring read speed\r\\.{64}Read speed: 1048576 bytes took "
                                                       "[0-9]+\\.[0-9]{3}ms \n")))
         << run.out;
-    EXPECT_TRUE(std::regex_search(run.out, std::regex("Measuring write speed\r\.{64}Write speed: 1048576 bytes "
+    EXPECT_TRUE(std::regex_search(run.out, std::regex("Measuring write speed\r\\.{64}Write speed: 1048576 bytes "
                                                       "took [0-9]+\\.[0-9]{3}ms \n")))
         << run.out;
     // Without memory there: a failure, not a speed.
