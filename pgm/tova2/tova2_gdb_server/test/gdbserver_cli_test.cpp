@@ -379,6 +379,16 @@ TEST_F(GdbServerCli, ProfileIsWrittenAtTheExit)
     EXPECT_EQ(file[20], '\0');
     EXPECT_EQ(file.substr(21, 8), std::string("\0\x20\0\0\x40\x20\0\0", 8));
     EXPECT_EQ(file.substr(file.size() - 32, 4), std::string("\x02\0\x01\0", 4));
+
+    // gprof reads it against a program whose function covers the histogram
+    // (a 32-bit ELF of binutils with its text at 0x2000): three samples.
+    std::ofstream(m_dir / "covers.s") << ".text\n.globl _start, sampled\n.type sampled,@function\n"
+                                         "_start:\nsampled:\n.fill 0x40,1,0x90\n.size sampled,0x40\n";
+    ASSERT_EQ(zentrel_run_in(m_dir, {"as", "--32", "-o", "covers.o", "covers.s"}).status, 0);
+    ASSERT_EQ(zentrel_run_in(m_dir, {"ld", "-m", "elf_i386", "-Ttext=0x2000", "-o", "covers", "covers.o"}).status, 0);
+    const ZENTREL_PROGRAM_RUN report = zentrel_run_in(m_dir, {"gprof", "-b", "covers", "gmon.out"});
+    EXPECT_EQ(report.status, 0) << report.err;
+    EXPECT_TRUE(std::regex_search(report.out, std::regex("100\\.00 +0\\.00 +0\\.00 .*sampled\n"))) << report.out;
 }
 
 // The speed test reads and writes 1 MiB at 0x900000 (board softcpu_big).
