@@ -264,8 +264,9 @@ int tova2_open_hub_link(const TOVA2_LINK_REQUEST& request, std::unique_ptr<TOVA2
     }
     // A cable that is not plugged in (86) or a chain that does not read (87)
     // is told apart here, before the hub lists hide it.
+    // Another program holding the chain or the cable's port is the in-use case.
     const VJI_ERROR chain_error = vji_scan_device_chain(hardware.chain_id);
-    if (chain_error == VJI_CHAIN_IN_USE)
+    if (chain_error == VJI_CHAIN_IN_USE || chain_error == VJI_PORT_IN_USE)
     {
         jtag_error = 0;
         return -6;

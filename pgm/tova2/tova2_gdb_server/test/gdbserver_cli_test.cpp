@@ -297,6 +297,8 @@ TEST_F(GdbServerCli, OpenFailureRows)
         {"softcpu", {"--instance=3"}, {}, 2, "There are no Tova II CPUs with debug modules available"},
         {two_cpus.c_str(), {}, {}, 8, "There are two or more Tova II CPUs with debug modules available which match\n"},
         {"softcpu", {}, {"cable", "disconnected"}, 8, "The selected JTAG cable is not plugged into your PC.\n"},
+        {"softcpu", {}, {"cable", "port_in_use"}, 8,
+         "Another application is using the target processor (or is using the JTAG cable\n"},
         {"softcpu", {}, {"cable", "bad_chain"}, 8,
          "The selected JTAG cable is either not connected to a board, or\nthe board is not switched on.\n"},
     };
