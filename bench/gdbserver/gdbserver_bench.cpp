@@ -4,6 +4,8 @@
 // of 512 bytes from the simulated board (what "x/4096x" or a download check
 // costs).
 #include "debughub.h"
+#include "memarea.h"
+#include "threads.h"
 #include "gdbserver.h"
 #include "genutil.h"
 #include "softcpu_system.h"
@@ -105,5 +107,44 @@ void BM_MemoryReadsThroughTheServer(benchmark::State& state)
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_MemoryReadsThroughTheServer)->Unit(benchmark::kMillisecond);
+
+// tova2-gdb-server, as a user runs it, downloading and verifying a 4 MiB
+// S-record image into the RAM of the board softcpu_big (one process a run,
+// its start-up included).
+void BM_DownloadAndVerify4MiB(benchmark::State& state)
+{
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("gdbserver-download-bench-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    ::setenv("ZENTREL_SIM_STATE", (dir / "state").c_str(), 1);
+    ::setenv("ZENTREL_SIM_BOARDS", "softcpu_big", 1);
+    ::setenv("ZENTREL_VIRTUAL_CLOCK", "1", 1);
+    constexpr uint32_t SIZE = 4u << 20;
+    std::vector<unsigned char> bytes(SIZE);
+    uint32_t seed = 1;
+    for (unsigned char& byte : bytes)
+        byte = static_cast<unsigned char>((seed = seed * 1103515245u + 12345u) >> 24);
+    MEMAREA image;
+    image.insert_data(0x100000, bytes.data(), SIZE);
+    image.set_entry(0x100000);
+    const std::string file = (dir / "image.srec").string();
+    image.write_file(file.c_str());
+    const std::vector<std::string> command = {std::string(ZENTREL_BINARY_DIR) + "/bin/tova2-gdb-server", file};
+    THR_PROCESS_OPTIONS options;
+    options.capture_output = true;
+    for (auto _ : state)
+    {
+        THR_PROCESS_RESULT result;
+        thr_run_process(command, options, result);
+        if (result.status != 0 || result.output.find("Verified OK") == std::string::npos)
+        {
+            state.SkipWithError("the download failed");
+            break;
+        }
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * SIZE * 2);
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_DownloadAndVerify4MiB)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -104,4 +104,6 @@ bool MEMAREA::empty() const
 void MEMAREA::clear()
 {
     m_pages.clear();
+    m_endianness = ENDIAN_UNSTATED;
+    m_entry = NO_ENTRY;
 }

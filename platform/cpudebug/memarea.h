@@ -4,9 +4,12 @@
 // address order. Inserting over filled bytes replaces them.
 //
 // Files are Motorola S-records. Reading accepts S0 (ignored), S1/S2/S3 data,
-// S5/S6 counts (ignored) and S7/S8/S9 ends; every record's checksum is
-// checked. Writing picks S1, S2 or S3 by the highest address, writes an S0
-// header, 32 data bytes a record, and the matching end record.
+// S5/S6 counts (ignored) and S7/S8/S9 ends, whose address is the entry
+// address; every record's checksum is checked. An S0 header whose text holds
+// "big-endian" or "little-endian" states the image's byte order. Writing
+// picks S1, S2 or S3 by the highest address, writes an S0 header ("tova2"
+// and the byte order when one is stated), 32 data bytes a record, and the
+// matching end record with the entry address (0 when there is none).
 #pragma once
 
 #include <cstdint>
@@ -51,7 +54,19 @@ public:
     bool empty() const;
     void clear();
 
+    // The byte order the files stated: the last stated one counts.
+    enum ENDIAN { ENDIAN_UNSTATED = 0, ENDIAN_LITTLE = 1, ENDIAN_BIG = 2 };
+    ENDIAN endianness() const { return m_endianness; }
+    void set_endianness(ENDIAN endianness) { m_endianness = endianness; }
+    // The entry address of the last end record read, NO_ENTRY without one.
+    static constexpr uint32_t NO_ENTRY = 0xFFFFFFFF;
+    uint32_t entry() const { return m_entry; }
+    void set_entry(uint32_t address) { m_entry = address; }
+
 private:
     struct PAGE;
+    void take_header(const std::string& text);
     std::map<uint32_t, std::unique_ptr<PAGE>> m_pages;  // keyed by address >> 16
+    ENDIAN m_endianness = ENDIAN_UNSTATED;
+    uint32_t m_entry = NO_ENTRY;
 };

@@ -3,8 +3,10 @@
 
 #include "messaging.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -91,7 +93,9 @@ std::string format_record(char type, uint32_t address, unsigned width,
 unsigned MEMAREA::read_file(const char* path)
 {
     std::ifstream in(path, std::ios::binary);
-    if (!in)
+    // A folder opens, but reads as no records at all.
+    std::error_code error;
+    if (!in || std::filesystem::is_directory(path, error))
     {
         post_error(std::string("Unable to open input file \"") + path + "\"");
         return MEMAREA_FILE_OPEN_FAILED;
@@ -113,15 +117,27 @@ unsigned MEMAREA::read_file(const char* path)
                        std::to_string(number) + ")");
             return MEMAREA_FILE_FORMAT_ERROR;
         }
-        if (line[1] < '1' || line[1] > '3')
-            continue;
         uint32_t address = 0;
         for (unsigned i = 0; i < width; ++i)
             address = (address << 8) | bytes[1 + i];
         const unsigned length = static_cast<unsigned>(bytes.size()) - width - 2;
-        insert_data(address, bytes.data() + 1 + width, length);
+        const unsigned char* data = bytes.data() + 1 + width;
+        if (line[1] == '0')
+            take_header(std::string(data, data + length));
+        else if (line[1] >= '7')
+            m_entry = address;
+        else if (line[1] <= '3')
+            insert_data(address, data, length);
     }
     return MEMAREA_OK;
+}
+
+void MEMAREA::take_header(const std::string& text)
+{
+    if (text.find("big-endian") != std::string::npos)
+        m_endianness = ENDIAN_BIG;
+    else if (text.find("little-endian") != std::string::npos)
+        m_endianness = ENDIAN_LITTLE;
 }
 
 unsigned MEMAREA::write_file(const char* path) const
@@ -140,16 +156,20 @@ unsigned MEMAREA::write_file(const char* path) const
         highest = start + length - 1;
     const unsigned width = highest > 0xFFFFFF ? 4 : highest > 0xFFFF ? 3 : 2;
     const char data_type = static_cast<char>('1' + (width - 2));
-    const char end_type = static_cast<char>('9' - (width - 2));
-    const unsigned char header[] = {'t', 'o', 'v', 'a', '2'};
-    out << format_record('0', 0, 2, header, sizeof(header));
+    const std::string header = m_endianness == ENDIAN_BIG      ? "tova2 big-endian"
+                               : m_endianness == ENDIAN_LITTLE ? "tova2 little-endian"
+                                                               : "tova2";
+    out << format_record('0', 0, 2, reinterpret_cast<const unsigned char*>(header.data()),
+                         unsigned(header.size()));
     for (uint64_t from = 0; next_range(from, start, length, data); from = uint64_t(start) + length)
         for (uint32_t done = 0; done < length; done += 32)
         {
             const unsigned count = length - done < 32 ? length - done : 32;
             out << format_record(data_type, start + done, width, data + done, count);
         }
-    out << format_record(end_type, 0, width, nullptr, 0);
+    const uint32_t entry = m_entry != NO_ENTRY ? m_entry : 0;
+    const unsigned end_width = entry > 0xFFFFFF ? 4 : entry > 0xFFFF ? std::max(width, 3u) : width;
+    out << format_record(char('9' - (end_width - 2)), entry, end_width, nullptr, 0);
     out.close();
     if (!out)
     {

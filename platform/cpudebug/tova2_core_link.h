@@ -34,6 +34,10 @@
 //                     writes preset the count)
 //                0x60 trace status, 0x61 frames held (a write clears),
 //                     0x62 frame index, 0x63 / 0x64 frame bits 0-31 / 32-35
+//   8 BLOCK    TOVA2_BLOCK_BYTES * 8 + 1 bits: the BUS scheme for a block
+//              of that many bytes of the memory map at once (bit 0 of the
+//              first byte first; the valid/write bit last), then moves on by
+//              the block; a block the map does not hold whole is not valid
 // REG reaches registers 0 to 48; the control registers 39, 40 and 43 to 48
 // do not exist and fail.
 // A read whose valid bit comes back clear fails the link call.
@@ -54,6 +58,10 @@ constexpr uint32_t TOVA2_DM_RESULT_WORD = 124;
 constexpr uint32_t TOVA2_DM_COMMAND_END = 256;  // word after the command words
 constexpr uint32_t TOVA2_DM_READY_WORD = 256;
 constexpr uint32_t TOVA2_DM_MIN_WORDS = 257;
+
+// Bytes of one BLOCK scan: downloads and verifies move a block a scan
+// instead of a byte.
+constexpr uint32_t TOVA2_BLOCK_BYTES = 1024;
 
 // Register number of the program counter, and the last register.
 constexpr int TOVA2_REG_PC = 32;
@@ -159,7 +167,8 @@ struct TOVA2_LINK_FOUND
 };
 
 // Opens a link: 0 with the link and what was found, or the open result of
-// TOVA2DEBUG::open_internal (-10, -6, other) with the JTAG error set.
+// TOVA2DEBUG::open_internal (-10, -6, other) with the JTAG error set (for
+// "other", the JTAG client's error of the chain scan, or 0).
 using TOVA2_LINK_FACTORY = int (*)(const TOVA2_LINK_REQUEST& request,
                                    std::unique_ptr<TOVA2_CORE_LINK>& link,
                                    TOVA2_LINK_FOUND& found, int& jtag_error);

@@ -12,6 +12,7 @@
 #include "debughub.h"
 #include "genutil.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -20,12 +21,13 @@ namespace {
 
 constexpr unsigned NODE_ID = 4;
 constexpr unsigned LOCK_WAIT_MS = 10000;
-enum : unsigned { IR_ADDRESS = 1, IR_DM = 2, IR_BUS = 3, IR_REG = 4, IR_CONTROL = 5, IR_INFO = 6, IR_DCR = 7 };
+enum : unsigned { IR_ADDRESS = 1, IR_DM = 2, IR_BUS = 3, IR_REG = 4, IR_CONTROL = 5, IR_INFO = 6, IR_DCR = 7, IR_BLOCK = 8 };
 // JTAG errors that the engine turns into its messages.
 constexpr int ERROR_SEVERAL_CABLES = 1;
 constexpr int ERROR_NO_CABLE = 37;
 constexpr int ERROR_NO_PROCESSOR = 256;
 constexpr int ERROR_SEVERAL_PROCESSORS = 257;
+constexpr int ERROR_BAD_CHAIN = int(VJI_BAD_JTAG_CHAIN);
 
 class HUB_LINK : public TOVA2_CORE_LINK
 {
@@ -61,19 +63,24 @@ public:
     bool reg_write(int n, uint32_t value) override { return transfer(IR_REG, uint32_t(n), 1, 32, nullptr, &value); }
     bool control(TOVA2_CONTROL action) override { return scan_word(IR_CONTROL, uint32_t(action), nullptr, 32); }
     bool state(uint32_t& state) override { return scan_word(IR_CONTROL, 0xFFFFFFFF, &state, 32); }
+    // Whole blocks go as BLOCK scans, the rest byte by byte; when the map
+    // does not hold a block whole (two memories side by side), all of it
+    // goes byte by byte.
     bool bus_read(uint32_t address, unsigned char* bytes, uint32_t length) override
     {
-        std::vector<uint32_t> values(length);
-        if (!transfer(IR_BUS, address, length, 8, values.data(), nullptr))
-            return false;
-        for (uint32_t i = 0; i < length; ++i)
-            bytes[i] = static_cast<unsigned char>(values[i]);
-        return true;
+        const uint32_t blocks = length / TOVA2_BLOCK_BYTES;
+        const uint32_t in_blocks = blocks * TOVA2_BLOCK_BYTES;
+        if (blocks > 0 && !blocks_read(address, bytes, blocks))
+            return bytes_read(address, bytes, length);
+        return bytes_read(address + in_blocks, bytes + in_blocks, length - in_blocks);
     }
     bool bus_write(uint32_t address, const unsigned char* bytes, uint32_t length) override
     {
-        std::vector<uint32_t> values(bytes, bytes + length);
-        return transfer(IR_BUS, address, length, 8, nullptr, values.data());
+        const uint32_t blocks = length / TOVA2_BLOCK_BYTES;
+        const uint32_t in_blocks = blocks * TOVA2_BLOCK_BYTES;
+        if (blocks > 0 && !blocks_write(address, bytes, blocks))
+            return bytes_write(address, bytes, length);
+        return bytes_write(address + in_blocks, bytes + in_blocks, length - in_blocks);
     }
     bool lock() override
     {
@@ -92,6 +99,77 @@ public:
     bool dcr_write(uint32_t n, uint32_t value) override { return transfer(IR_DCR, n, 1, 32, nullptr, &value); }
 
 private:
+    bool bytes_read(uint32_t address, unsigned char* bytes, uint32_t length)
+    {
+        std::vector<uint32_t> values(length);
+        if (!transfer(IR_BUS, address, length, 8, values.data(), nullptr))
+            return false;
+        for (uint32_t i = 0; i < length; ++i)
+            bytes[i] = static_cast<unsigned char>(values[i]);
+        return true;
+    }
+    // The capture of each write scan tells whether the byte is in the map,
+    // so a write to no memory fails instead of vanishing.
+    bool bytes_write(uint32_t address, const unsigned char* bytes, uint32_t length)
+    {
+        std::vector<uint32_t> values(bytes, bytes + length);
+        std::vector<uint32_t> captured(length);
+        return length == 0 || transfer(IR_BUS, address, length, 8, captured.data(), values.data());
+    }
+    // count BLOCK scans from the address; each carries the block's bytes and
+    // the valid/write bit after them.
+    bool block_scans(uint32_t address, uint32_t count, unsigned char* out, const unsigned char* in)
+    {
+        constexpr unsigned BITS = TOVA2_BLOCK_BYTES * 8 + 1;
+        constexpr unsigned SCAN_BYTES = TOVA2_BLOCK_BYTES + 1;
+        std::vector<unsigned char> data_in(size_t(count) * SCAN_BYTES, 0);
+        std::vector<unsigned char> data_out(size_t(count) * SCAN_BYTES, 0);
+        for (uint32_t i = 0; in != nullptr && i < count; ++i)
+        {
+            std::copy_n(in + size_t(i) * TOVA2_BLOCK_BYTES, TOVA2_BLOCK_BYTES, data_in.data() + size_t(i) * SCAN_BYTES);
+            data_in[size_t(i) * SCAN_BYTES + TOVA2_BLOCK_BYTES] = 1;
+        }
+        const bool ok = locked([&] {
+            if (!select(address, IR_BLOCK))
+                return false;
+            for (uint32_t i = 0; i < count; ++i)
+                if (sld_node_access_dr(m_node, BITS, data_in.data() + size_t(i) * SCAN_BYTES,
+                                       data_out.data() + size_t(i) * SCAN_BYTES) != SLD_NO_ERROR)
+                    return false;
+            return true;
+        });
+        if (!ok)
+            return false;
+        // A write's capture tells too whether the map holds the block.
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            if ((data_out[size_t(i) * SCAN_BYTES + TOVA2_BLOCK_BYTES] & 1) == 0)
+                return false;
+            if (out != nullptr)
+                std::copy_n(data_out.data() + size_t(i) * SCAN_BYTES, TOVA2_BLOCK_BYTES, out + size_t(i) * TOVA2_BLOCK_BYTES);
+        }
+        return true;
+    }
+    bool blocks_read(uint32_t address, unsigned char* bytes, uint32_t count)
+    {
+        return block_scans(address, count, bytes, nullptr);
+    }
+    bool blocks_write(uint32_t address, const unsigned char* bytes, uint32_t count)
+    {
+        return block_scans(address, count, nullptr, bytes);
+    }
+
+    // The ADDRESS scan, then the instruction of the scans that follow.
+    bool select(uint32_t address, unsigned instruction)
+    {
+        unsigned char address_bytes[4];
+        for (int b = 0; b < 4; ++b)
+            address_bytes[b] = static_cast<unsigned char>(address >> (8 * b));
+        return sld_node_access_ir(m_node, IR_ADDRESS) == SLD_NO_ERROR &&
+               sld_node_access_dr(m_node, 32, address_bytes, nullptr) == SLD_NO_ERROR &&
+               sld_node_access_ir(m_node, instruction) == SLD_NO_ERROR;
+    }
+
     // Runs the scans under a lock of their own when the caller holds none.
     template <class BODY>
     bool locked(BODY&& body)
@@ -136,13 +214,8 @@ private:
             for (unsigned b = 0; b < bytes; ++b)
                 data_in[i * bytes + b] = static_cast<unsigned char>(value >> (8 * b));
         }
-        unsigned char address_bytes[4];
-        for (int b = 0; b < 4; ++b)
-            address_bytes[b] = static_cast<unsigned char>(address >> (8 * b));
         const bool ok = locked([&] {
-            if (sld_node_access_ir(m_node, IR_ADDRESS) != SLD_NO_ERROR ||
-                sld_node_access_dr(m_node, 32, address_bytes, nullptr) != SLD_NO_ERROR ||
-                sld_node_access_ir(m_node, instruction) != SLD_NO_ERROR)
+            if (!select(address, instruction))
                 return false;
             for (uint32_t i = 0; i < count; ++i)
                 if (sld_node_access_dr(m_node, bits, data_in.data() + i * bytes, data_out.data() + i * bytes) !=
@@ -189,23 +262,44 @@ int tova2_open_hub_link(const TOVA2_LINK_REQUEST& request, std::unique_ptr<TOVA2
         jtag_error = cable_error == VJI_MULTIPLE_HARDWARE ? ERROR_SEVERAL_CABLES : ERROR_NO_CABLE;
         return -10;
     }
+    // A cable that is not plugged in (86) or a chain that does not read (87)
+    // is told apart here, before the hub lists hide it.
+    // Another program holding the chain or the cable's port is the in-use case.
+    const VJI_ERROR chain_error = vji_scan_device_chain(hardware.chain_id);
+    if (chain_error == VJI_CHAIN_IN_USE || chain_error == VJI_PORT_IN_USE)
+    {
+        jtag_error = 0;
+        return -6;
+    }
+    if (chain_error != VJI_NO_ERROR)
+    {
+        jtag_error = int(chain_error);
+        return -1;
+    }
     char* hardware_name = nullptr;
     unsigned device_count = 0;
     char** devices = nullptr;
-    if (sld_get_hardware_name(hardware.persistent_id, &hardware_name) != SLD_NO_ERROR ||
-        sld_get_device(hardware_name, &device_count, &devices) != SLD_NO_ERROR)
+    if (sld_get_hardware_name(hardware.persistent_id, &hardware_name) != SLD_NO_ERROR)
     {
         jtag_error = 0;
         return -1;
     }
+    if (const SLD_ERROR list_error = sld_get_device(hardware_name, &device_count, &devices))
+    {
+        jtag_error = list_error == SLD_JTAG_ERROR ? ERROR_BAD_CHAIN : 0;
+        return list_error == SLD_CHAIN_IN_USE ? -6 : -1;
+    }
     std::vector<CANDIDATE> candidates;
+    bool broken = false;  // a hub whose scans failed: the chain does not read
     for (unsigned d = 0; d < device_count; ++d)
     {
         if (request.device != -1 && request.device != int(d) + 1)
             continue;
         SLD_HUB_HANDLE hub = 0;
         unsigned char nodes = 0;
-        if (sld_hub_open(hardware_name, devices[d], &hub) != SLD_NO_ERROR)
+        const SLD_ERROR hub_error = sld_hub_open(hardware_name, devices[d], &hub);
+        broken = broken || hub_error == SLD_JTAG_ERROR;
+        if (hub_error != SLD_NO_ERROR)
             continue;
         if (sld_hub_get_number_of_nodes(hub, &nodes) == SLD_NO_ERROR)
             for (unsigned n = 0; n < nodes; ++n)
@@ -219,6 +313,11 @@ int tova2_open_hub_link(const TOVA2_LINK_REQUEST& request, std::unique_ptr<TOVA2
                     candidates.push_back({devices[d], int(d) + 1, n, instance});
             }
         sld_hub_close(hub);
+    }
+    if (candidates.empty() && broken)
+    {
+        jtag_error = ERROR_BAD_CHAIN;
+        return -1;
     }
     if (candidates.size() != 1)
     {

@@ -43,6 +43,17 @@ int TOVA2DEBUG::open_internal(const char* claim, int* jtag_error, bool quiet)
     return 0;
 }
 
+int TOVA2DEBUG::open(const char* cable, int device, int instance, std::unique_ptr<TOVA2DEBUG>& connection,
+                     int* jtag_error, bool internal)
+{
+    (void)internal;
+    auto opened = std::make_unique<TOVA2DEBUG>(cable, device, instance);
+    const int result = opened->open_internal("Tova II GDB server", jtag_error, false);
+    if (result == 0)
+        connection = std::move(opened);
+    return result;
+}
+
 int TOVA2DEBUG::setup()
 {
     return is_open() && get_dm_words() >= TOVA2_DM_MIN_WORDS ? 0 : -1;
@@ -60,7 +71,9 @@ int TOVA2DEBUG::request_debug_mode(bool reset)
 
 int TOVA2DEBUG::enter_debug_mode()
 {
-    return request_debug_mode(false);
+    if (!is_open() || !link()->control(TOVA2_CONTROL_PAUSE))
+        return -1;
+    return debug_mode() ? 0 : -4;
 }
 
 int TOVA2DEBUG::reset_and_enter_debug_mode()
@@ -86,8 +99,18 @@ int TOVA2DEBUG::leave_debug_mode()
 
 bool TOVA2DEBUG::debug_mode()
 {
+    bool paused = false;
+    return read_debug_mode(paused) && paused;
+}
+
+bool TOVA2DEBUG::read_debug_mode(bool& paused)
+{
     uint32_t state = 0;
-    return is_open() && link()->state(state) && (state & 1u) != 0;
+    paused = false;
+    if (!is_open() || !link()->state(state))
+        return false;
+    paused = (state & 1u) != 0;
+    return true;
 }
 
 int TOVA2DEBUG::get_stop_reason()
@@ -205,12 +228,14 @@ int TOVA2DEBUG::write_memory(uint32_t address, const unsigned char* data, uint32
     return written ? 0 : -1;
 }
 
-int TOVA2DEBUG::verify_memory(uint32_t address, const unsigned char* data, uint32_t length)
+int TOVA2DEBUG::verify_memory(uint32_t address, const unsigned char* data, uint32_t length, bool& matches)
 {
+    matches = false;
     std::vector<unsigned char> read(length);
     uint32_t count = 0;
     if (read_memory(address, read.data(), length, count, 0) != 0 || count != length)
         return -1;
-    return std::equal(read.begin(), read.end(), data) ? 0 : 1;
+    matches = std::equal(read.begin(), read.end(), data);
+    return 0;
 }
 

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,12 +53,24 @@ public:
     // 256 no such processor, 257 several processors), -6 another
     // application holds the target, other values for other JTAG trouble.
     int open_internal(const char* claim, int* jtag_error, bool quiet);
+    // The GDB server's open: a new connection to the debug core on the
+    // cable, device and instance (-1 any), with open_internal's results;
+    // "other" results carry the JTAG client's error (86 cable not plugged
+    // in, 87 a chain that does not read). The connection is set only on 0.
+    // The internal flag is the --internal-tova2 of the server (no effect on
+    // this debug core).
+    static int open(const char* cable, int device, int instance, std::unique_ptr<TOVA2DEBUG>& connection,
+                    int* jtag_error, bool internal);
 
     virtual int setup();
+    // 0 paused; -4 when the processor does not respond; -1 link trouble.
     virtual int enter_debug_mode();
     virtual int leave_debug_mode();
     virtual int reset_and_enter_debug_mode();
     virtual bool debug_mode();
+    // Whether paused, as debug_mode; false when the state cannot be read
+    // (the target does not answer).
+    bool read_debug_mode(bool& paused);
     // TOVA2_STOP, or -1 when it cannot be read.
     virtual int get_stop_reason();
     // One instruction; 0 done. The flag asks to run with interrupts off
@@ -80,8 +93,9 @@ public:
     // init_cpu_cache drop it. A line that cannot be read whole (the end of
     // a memory) is read as asked, uncached. 0 done, -1 failed.
     int read_memory_cached(uint32_t address, unsigned char* buffer, uint32_t length);
-    // 0 when the memory holds the data.
-    virtual int verify_memory(uint32_t address, const unsigned char* data, uint32_t length);
+    // 0 when the memory could be read, with matches set when it holds the
+    // data; -1 when it could not be read.
+    virtual int verify_memory(uint32_t address, const unsigned char* data, uint32_t length, bool& matches);
     // Breakpoints and watchpoints. enable gives the new one's id (above 0),
     // or 0 when it cannot be set: a software breakpoint (hardware false, kind
     // KIND_BREAK) writes the break instruction over the word at its address

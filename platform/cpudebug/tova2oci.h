@@ -84,6 +84,10 @@ public:
     bool is_open() const;
 
     bool select_custom_monitor(const MONITOR_INFO* monitor);
+    // The makers' aid of --internal-monitor-debug: kept, shown by nothing
+    // here (the simulated monitors run natively).
+    void set_monitor_debug(bool on) { m_monitor_debug = on; }
+    bool monitor_debug() const { return m_monitor_debug; }
     // Writes the command's words into the mailbox and waits up to the
     // time-out (0: no wait) for the monitor to take and finish it; false on
     // a time-out (indication TIMEOUT_COMMAND) or a failed transaction.
@@ -122,6 +126,7 @@ private:
     int m_lock_depth = 0;
     const MONITOR_INFO* m_monitor = nullptr;
     int m_monitor_state = MONITOR_NONE;
+    bool m_monitor_debug = false;
     int m_timeout = TIMEOUT_NONE;
     uint32_t m_sequence = 0;
     std::list<std::unique_ptr<PENDING_OCIMEM>> m_pending;

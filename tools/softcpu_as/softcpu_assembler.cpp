@@ -128,7 +128,14 @@ bool SOFTCPU_ASSEMBLER::assemble(const std::string& source)
     m_image.clear();
     m_error.clear();
     m_big_endian = false;
-    return pass(lines, false) && pass(lines, true);
+    if (!pass(lines, false) || !pass(lines, true))
+        return false;
+    // The file states its byte order and starts the program at _start.
+    m_image.set_endianness(m_big_endian ? MEMAREA::ENDIAN_BIG : MEMAREA::ENDIAN_LITTLE);
+    const auto start = m_symbols.find("_start");
+    if (start != m_symbols.end())
+        m_image.set_entry(start->second);
+    return true;
 }
 
 bool SOFTCPU_ASSEMBLER::pass(const std::vector<std::string>& lines, bool encode)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -70,11 +71,15 @@ TEST(MemArea, WrittenFileReadsBackTheSameBytes)
             data[i] = static_cast<unsigned char>(i * 7);
         area.insert_data(base, data.data(), 100);
         area.insert_data(base + 300, data.data(), 3);
+        area.set_entry(base + 0x1000000);  // wider than the data's addresses
+        area.set_endianness(base == 0 ? MEMAREA::ENDIAN_BIG : MEMAREA::ENDIAN_LITTLE);
         const std::string path = temp_path("memarea_roundtrip.srec");
         ASSERT_EQ(area.write_file(path.c_str()), MEMAREA_OK);
         MEMAREA back;
         ASSERT_EQ(back.read_file(path.c_str()), MEMAREA_OK);
         EXPECT_EQ(ranges_of(back), ranges_of(area)) << base;
+        EXPECT_EQ(back.entry(), base + 0x1000000);
+        EXPECT_EQ(back.endianness(), area.endianness());
         uint32_t found = 0, length = 0;
         const unsigned char* bytes = nullptr;
         ASSERT_TRUE(back.extract_data(base, 100, found, length, bytes));
@@ -100,8 +105,16 @@ TEST(MemArea, BadFilesAreRefusedWithAMessage)
         EXPECT_EQ(area.read_file(path.c_str()), c.result) << c.text;
         EXPECT_EQ(capture.of_kind(MSG_KIND_ERROR).size(), c.result == MEMAREA_OK ? 0u : 1u);
     }
+    // A file without an end record has no entry; nor does one without a byte order.
+    const std::string bare = temp_path("memarea_bare.srec");
+    std::ofstream(bare) << "S1060000010203F3\n";
+    MEMAREA unstated;
+    ASSERT_EQ(unstated.read_file(bare.c_str()), MEMAREA_OK);
+    EXPECT_EQ(unstated.entry(), MEMAREA::NO_ENTRY);
+    EXPECT_EQ(unstated.endianness(), MEMAREA::ENDIAN_UNSTATED);
     MSG_CAPTURE capture;
     MEMAREA area;
     EXPECT_EQ(area.read_file("/nonexistent/x.srec"), MEMAREA_FILE_OPEN_FAILED);
-    EXPECT_EQ(capture.texts(MSG_KIND_ERROR).size(), 1u);
+    EXPECT_EQ(area.read_file(std::filesystem::temp_directory_path().c_str()), MEMAREA_FILE_OPEN_FAILED);
+    EXPECT_EQ(capture.texts(MSG_KIND_ERROR).size(), 2u);
 }

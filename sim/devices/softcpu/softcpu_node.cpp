@@ -3,6 +3,7 @@
 
 #include "sim_json.h"
 #include "softcpu_memory_types.h"
+#include "tova2_core_link.h"
 
 #include <algorithm>
 #include <map>
@@ -172,7 +173,10 @@ SOFTCPU_NODE::SOFTCPU_NODE(const SIM_HUB_NODE_IDENTITY& identity, std::unique_pt
           [this](const SIM_BIT_BUFFER& bits) {
               switch (low_word(bits))
               {
-              case 0: m_system->pause(); break;
+              case 0:
+                  if (fault("not_responding") == nullptr)
+                      m_system->pause();
+                  break;
               case 1: m_system->go(); break;
               case 2: m_system->reset_and_pause(); break;
               case 3: m_system->run_dm_program(); break;
@@ -195,6 +199,19 @@ SOFTCPU_NODE::SOFTCPU_NODE(const SIM_HUB_NODE_IDENTITY& identity, std::unique_pt
           [this](const SIM_BIT_BUFFER& bits) {
               if (bits.get(32))
                   m_system->dcr_write(m_address, low_word(bits));
+          }),
+      m_block(
+          TOVA2_BLOCK_BYTES * 8 + 1,
+          [this](SIM_BIT_BUFFER& bits) {
+              unsigned char bytes[TOVA2_BLOCK_BYTES] = {};
+              const bool ok = m_system->bus_read(m_address, bytes, TOVA2_BLOCK_BYTES);
+              std::copy_n(bytes, TOVA2_BLOCK_BYTES, bits.data());
+              bits.set(TOVA2_BLOCK_BYTES * 8, ok);
+          },
+          [this](const SIM_BIT_BUFFER& bits) {
+              if (bits.get(TOVA2_BLOCK_BYTES * 8))
+                  m_system->bus_write(m_address, bits.data(), TOVA2_BLOCK_BYTES);
+              m_address += TOVA2_BLOCK_BYTES;
           })
 {
 }
@@ -211,6 +228,7 @@ SIM_DATA_REGISTER* SOFTCPU_NODE::data_register(uint64_t instruction)
     case CONTROL: return &m_control;
     case INFO: return &m_info;
     case DCR_SCAN: return &m_dcr;
+    case BLOCK: return &m_block;
     default: return nullptr;
     }
 }

@@ -48,7 +48,8 @@ public:
         REG = 4,
         CONTROL = 5,
         INFO = 6,
-        DCR_SCAN = 7
+        DCR_SCAN = 7,
+        BLOCK = 8
     };
 
     static std::unique_ptr<SIM_HUB_NODE> create(const SIM_HUB_NODE_CONTEXT& context, std::string& error);
@@ -58,6 +59,11 @@ public:
     // The system's memories live in the board's state.
     bool attach(SIM_STATE_STORE& store, const std::string& prefix) override { return m_system->attach(store, prefix); }
     void describe_state(SIM_STATE_LINES& lines) const override { m_system->describe_memories(lines); }
+    // "not_responding": the processor does not answer a pause, only a reset.
+    std::vector<SIM_FAULT_SWITCH> fault_switches() const override
+    {
+        return {{"not_responding", "the processor does not answer a pause, only a reset into debug mode"}};
+    }
     SOFTCPU_SYSTEM& system() { return *m_system; }
 
 private:
@@ -70,4 +76,5 @@ private:
     SIM_SHIFT_REGISTER m_control;
     SIM_SHIFT_REGISTER m_info;
     SIM_SHIFT_REGISTER m_dcr;
+    SIM_SHIFT_REGISTER m_block;
 };

@@ -141,7 +141,7 @@ bool SOFTCPU_SYSTEM::dm_write(uint32_t first, uint32_t count, const uint32_t* wo
 
 bool SOFTCPU_SYSTEM::reg_read(int n, uint32_t& value) const
 {
-    if (!SOFTCPU_CORE::has_register(n) || !m_paused)
+    if (!SOFTCPU_CORE::has_register(n) || !paused())
         return false;
     value = reg(n);
     return true;
@@ -149,7 +149,7 @@ bool SOFTCPU_SYSTEM::reg_read(int n, uint32_t& value) const
 
 bool SOFTCPU_SYSTEM::reg_write(int n, uint32_t value)
 {
-    if (!SOFTCPU_CORE::has_register(n) || !m_paused)
+    if (!SOFTCPU_CORE::has_register(n) || !paused())
         return false;
     reg(n) = n == 0 ? 0 : value;
     return true;
@@ -158,10 +158,10 @@ bool SOFTCPU_SYSTEM::reg_write(int n, uint32_t value)
 bool SOFTCPU_SYSTEM::pause()
 {
     catch_up();
-    if (!m_paused && m_monitor == SOFTCPU_MONITOR_NONE)
+    if (!paused() && m_monitor == SOFTCPU_MONITOR_NONE)
         reg(STOP_WORD) = softcpu_isa::STOP_PAUSED;
-    m_paused = true;
-    m_wedged = false;
+    set_run_bit(RUN_GOING, false);
+    set_run_bit(RUN_WEDGED, false);
     m_monitor = SOFTCPU_MONITOR_NONE;
     return true;
 }
@@ -169,8 +169,8 @@ bool SOFTCPU_SYSTEM::pause()
 bool SOFTCPU_SYSTEM::go()
 {
     m_monitor = SOFTCPU_MONITOR_NONE;
-    m_paused = false;
-    m_wedged = false;
+    set_run_bit(RUN_GOING, true);
+    set_run_bit(RUN_WEDGED, false);
     m_first = true;
     m_last_us = gen_get_tick_count_us();
     return true;
@@ -187,16 +187,16 @@ void SOFTCPU_SYSTEM::stop(int reason)
     // handler it stays running without getting anywhere, until paused.
     if (reason == softcpu_isa::STOP_BAD)
     {
-        m_wedged = true;
+        set_run_bit(RUN_WEDGED, true);
         return;
     }
     reg(STOP_WORD) = uint32_t(reason);
-    m_paused = true;
+    set_run_bit(RUN_GOING, false);
 }
 
 void SOFTCPU_SYSTEM::catch_up()
 {
-    if (m_paused || m_wedged || m_monitor != SOFTCPU_MONITOR_NONE)
+    if (paused() || wedged() || m_monitor != SOFTCPU_MONITOR_NONE)
         return;
     // A clock that jumps far ahead runs the core slower, not for ever.
     constexpr uint64_t MOST_AT_ONCE = 1000000;
@@ -205,7 +205,7 @@ void SOFTCPU_SYSTEM::catch_up()
     if (due == 0)
         return;
     m_last_us = now;
-    for (uint64_t i = 0; i < due && !m_paused && !m_wedged; ++i)
+    for (uint64_t i = 0; i < due && !paused() && !wedged(); ++i)
     {
         const int reason = m_core.execute(m_first);
         m_first = false;
@@ -216,7 +216,7 @@ void SOFTCPU_SYSTEM::catch_up()
 
 bool SOFTCPU_SYSTEM::step()
 {
-    if (!m_paused || m_monitor != SOFTCPU_MONITOR_NONE)
+    if (!paused() || m_monitor != SOFTCPU_MONITOR_NONE)
         return false;
     const int reason = m_core.execute(true);
     // A step that faults stays paused where it was.
@@ -244,17 +244,17 @@ bool SOFTCPU_SYSTEM::reset_and_pause()
     m_regs.assign(m_regs.size(), 0);
     reg(32) = m_reset_vector;
     reg(STOP_WORD) = softcpu_isa::STOP_PAUSED;
-    m_wedged = false;
+    set_run_bit(RUN_WEDGED, false);
     m_monitor = SOFTCPU_MONITOR_NONE;
     m_monitor_dead = false;
     m_hung = false;
-    m_paused = true;
+    set_run_bit(RUN_GOING, false);
     return true;
 }
 
 bool SOFTCPU_SYSTEM::run_dm_program()
 {
-    if (!m_paused)
+    if (!paused())
         return false;
     const uint32_t magic = m_dm[PROGRAM_WORD];
     const uint32_t kind = magic & ~SOFTCPU_MONITOR_MAGIC_MASK;
@@ -272,12 +272,12 @@ bool SOFTCPU_SYSTEM::run_dm_program()
 
 uint32_t SOFTCPU_SYSTEM::state() const
 {
-    return (m_paused ? 1u : 0u) | (m_monitor != SOFTCPU_MONITOR_NONE ? 2u : 0u);
+    return (paused() ? 1u : 0u) | (m_monitor != SOFTCPU_MONITOR_NONE ? 2u : 0u);
 }
 
 bool SOFTCPU_SYSTEM::running() const
 {
-    return !m_paused;
+    return !paused();
 }
 
 void SOFTCPU_SYSTEM::set_reset_vector(uint32_t address)

@@ -131,13 +131,18 @@ private:
     uint32_t reg(int n) const { return reinterpret_cast<const uint32_t*>(m_regs.data())[n]; }
     void stop(int reason);
 
-    // The word after the registers holds the stop reason.
+    // The words after the registers hold the stop reason and the run state
+    // (RUN_GOING, RUN_WEDGED), so a later process finds the processor
+    // running or paused as an earlier one left it.
     static constexpr int STOP_WORD = SOFTCPU_CORE::REGISTERS;
+    static constexpr int RUN_WORD = STOP_WORD + 1;
+    enum : uint32_t { RUN_GOING = 1, RUN_WEDGED = 2 };
+    bool paused() const { return (reg(RUN_WORD) & RUN_GOING) == 0; }
+    bool wedged() const { return (reg(RUN_WORD) & RUN_WEDGED) != 0; }
+    void set_run_bit(uint32_t bit, bool on) { reg(RUN_WORD) = on ? reg(RUN_WORD) | bit : reg(RUN_WORD) & ~bit; }
     std::vector<uint32_t> m_dm;
-    SIM_PERSISTENT_BYTES m_regs{(SOFTCPU_CORE::REGISTERS + 1) * sizeof(uint32_t), 0};
+    SIM_PERSISTENT_BYTES m_regs{(SOFTCPU_CORE::REGISTERS + 2) * sizeof(uint32_t), 0};
     SOFTCPU_CORE m_core;
-    bool m_paused = true;
-    bool m_wedged = false;  // running after a fault, executing nothing
     bool m_first = false;  // the next instruction starts a resume
     uint32_t m_rate = 1000;
     uint64_t m_last_us = 0;
