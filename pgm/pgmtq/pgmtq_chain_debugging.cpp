@@ -237,12 +237,13 @@ void PGMTQ_CHAIN_DEBUGGING::after_chain_failure()
     reset_chain_debugging();
 }
 
-// A usable count converts, is at least 1 and within the documented bound.
-bool PGMTQ_CHAIN_DEBUGGING::read_count(const QString& text, int* count, bool* converted)
+// A usable count converts and is at least 1; a scan's also stays within
+// the bound of its buffers (run tests clock in chunks, of any length).
+bool PGMTQ_CHAIN_DEBUGGING::read_count(const QString& text, bool scan, int* count, bool* converted)
 {
     *converted = false;
     *count = text.toInt(converted);
-    return *converted && *count >= 1 && *count <= PGMTQ_MAX_PATTERN_BITS;
+    return *converted && *count >= 1 && (!scan || *count <= PGMTQ_MAX_PATTERN_BITS);
 }
 
 void PGMTQ_CHAIN_DEBUGGING::on_run()
@@ -257,15 +258,15 @@ void PGMTQ_CHAIN_DEBUGGING::on_run()
         after_chain_failure();
         return;
     }
+    const bool scan = command == PGMTQ_COMMAND_SIR || command == PGMTQ_COMMAND_SDR;
     bool converted = false;
     int count = 0;
-    const bool count_valid = read_count(clocks, &count, &converted);
+    const bool count_valid = read_count(clocks, scan, &count, &converted);
     if (!clocks.isEmpty() && !converted)
         PGMTQ_INTERNAL_ERROR("Invalid string to integer conversion", k_source);
     const int state = state_of(command, index);
     if (command == PGMTQ_COMMAND_RUNTEST && !count_valid)
         return post_error(MSG_PGMTQ::E::JTAG_DEBUGGER_INVALID_TCK());
-    const bool scan = command == PGMTQ_COMMAND_SIR || command == PGMTQ_COMMAND_SDR;
     if (scan)
     {
         const bool tdi_present = !tdi.isEmpty();

@@ -4,8 +4,9 @@
 // and applied by the manager; every applied operation is logged as one SVF
 // line. It also opens a saved session log for playback and stops one.
 //
-// A count above PGMTQ_MAX_PATTERN_BITS is refused like a count below 1:
-// every clock costs buffer space on the GUI thread.
+// A scan longer than PGMTQ_MAX_PATTERN_BITS is refused like a count below
+// 1: every bit costs buffer space on the GUI thread. Run tests of any
+// length clock in chunks.
 #pragma once
 
 #include "filepaths.h"
@@ -77,7 +78,7 @@ private:
     void build_layout();
     void fill_tap_states(int command);
     int state_of(int command, int index) const;
-    bool read_count(const QString& text, int* count, bool* converted);
+    bool read_count(const QString& text, bool scan, int* count, bool* converted);
     void post_error(MSG_POST* msg);
     void after_chain_failure();
 

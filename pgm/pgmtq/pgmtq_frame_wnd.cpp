@@ -147,14 +147,7 @@ void PGMTQ_FRAME_WND::connect_parts()
         return [this, slot](int value) { zui_run_guarded([this, slot, value] { (this->*slot)(value); }); };
     };
     connect(m_tab_widget, &QTabWidget::currentChanged, this, guarded_int(&PGMTQ_FRAME_WND::on_tab_changed));
-    auto* log = m_session_log;
-    auto* debugging = m_chain_debugging;
-    connect(debugging, qOverload<MSG_POST*, PGMTQ_LOG_TYPE>(&PGMTQ_CHAIN_DEBUGGING::emit_update_session_log), log,
-            qOverload<MSG_POST*, PGMTQ_LOG_TYPE>(&PGMTQ_SESSION_LOG::update_session_log));
-    connect(debugging, qOverload<QString, PGMTQ_LOG_TYPE>(&PGMTQ_CHAIN_DEBUGGING::emit_update_session_log), log,
-            qOverload<QString, PGMTQ_LOG_TYPE>(&PGMTQ_SESSION_LOG::update_session_log));
-    connect(m_manager, qOverload<QString, PGMTQ_LOG_TYPE>(&PGMTQ_MANAGER::emit_update_session_log), log,
-            qOverload<QString, PGMTQ_LOG_TYPE>(&PGMTQ_SESSION_LOG::update_session_log));
+    connect_log_and_debugging(m_manager, m_session_log, m_chain_debugging);
     connect(m_manager, &PGMTQ_MANAGER::emit_update_close_chain_action, this,
             &PGMTQ_FRAME_WND::update_close_chain_action);
     connect(m_manager, &PGMTQ_MANAGER::emit_update_jtag_setup_action, this,
@@ -163,9 +156,20 @@ void PGMTQ_FRAME_WND::connect_parts()
             [this](uchar tab) { zui_run_guarded([this, tab] { on_disable_all_widget_except_stop(tab); }); });
     connect(m_manager, &PGMTQ_MANAGER::emit_restore_all_widget, this,
             [this] { zui_run_guarded([this] { on_restore_all_widget(); }); });
-    connect(m_manager, &PGMTQ_MANAGER::emit_reset_chain_debugging, debugging,
+}
+
+void PGMTQ_FRAME_WND::connect_log_and_debugging(PGMTQ_MANAGER* manager, PGMTQ_SESSION_LOG* log,
+                                                PGMTQ_CHAIN_DEBUGGING* debugging)
+{
+    connect(debugging, qOverload<MSG_POST*, PGMTQ_LOG_TYPE>(&PGMTQ_CHAIN_DEBUGGING::emit_update_session_log), log,
+            qOverload<MSG_POST*, PGMTQ_LOG_TYPE>(&PGMTQ_SESSION_LOG::update_session_log));
+    connect(debugging, qOverload<QString, PGMTQ_LOG_TYPE>(&PGMTQ_CHAIN_DEBUGGING::emit_update_session_log), log,
+            qOverload<QString, PGMTQ_LOG_TYPE>(&PGMTQ_SESSION_LOG::update_session_log));
+    connect(manager, qOverload<QString, PGMTQ_LOG_TYPE>(&PGMTQ_MANAGER::emit_update_session_log), log,
+            qOverload<QString, PGMTQ_LOG_TYPE>(&PGMTQ_SESSION_LOG::update_session_log));
+    connect(manager, &PGMTQ_MANAGER::emit_reset_chain_debugging, debugging,
             &PGMTQ_CHAIN_DEBUGGING::reset_chain_debugging);
-    connect(log, &PGMTQ_SESSION_LOG::emit_blank_session_log, m_manager, &PGMTQ_MANAGER::blank_session_log);
+    connect(log, &PGMTQ_SESSION_LOG::emit_blank_session_log, manager, &PGMTQ_MANAGER::blank_session_log);
     connect(log, &PGMTQ_SESSION_LOG::emit_update_chain_debugging, debugging,
             [debugging](int command, int state, QString clk, QString tdi, bool execute) {
                 zui_run_guarded([&] { debugging->update_chain_debugging(command, state, clk, tdi, execute); });

@@ -49,6 +49,10 @@ public:
     QMenu* get_options_menu() const { return m_options_menu; }
     quint8 get_active_tab_in_progress() const { return m_active_tab_in_progress; }
 
+    // What the manager, the session log and the debugging tab say to each other.
+    static void connect_log_and_debugging(PGMTQ_MANAGER* manager, PGMTQ_SESSION_LOG* log,
+                                          PGMTQ_CHAIN_DEBUGGING* debugging);
+
 public slots:
     void on_tab_changed(int index);
     void update_close_chain_action(bool e);

@@ -43,8 +43,8 @@ enum : int
     PGMTQ_PATTERN_SEQUENCE_FAILED = 3
 };
 
-// The longest pattern the tab takes (bits of a scan or clocks of a run
-// test): every bit costs a byte-eighth of three buffers on the GUI thread.
+// The longest scan the debugging tab takes: each bit costs a bit of three
+// buffers on the GUI thread.
 constexpr int PGMTQ_MAX_PATTERN_BITS = 1 << 24;
 // Long run tests are clocked in pieces of this many cycles.
 constexpr unsigned PGMTQ_RUNTEST_CHUNK = 8388608;
@@ -68,7 +68,7 @@ public:
     void set_valid_mode() {}
     static int manager_round_number(int value, int multiple);
 
-    // The TAP transition of Part table lookups.
+    // The move between two states from tap_transition_tables.h.
     static void calculate_transition_param(unsigned char* tms, unsigned int* tck, int from, int to);
     int apply_jtag_pattern(int command, int state, int count, unsigned char* tdi, unsigned char** tdo);
     QString generate_global_padding_message(const QString& name, int count);

@@ -13,12 +13,21 @@
 
 #include <gtest/gtest.h>
 
+#include <QString>
 #include <QVariant>
+
+#include <ostream>
 
 #include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
+
+// Readable failures of QString comparisons.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 // A network cable whose JTAG clock the user sets in kHz.
 inline const char* const pgmtq_lancer_board = R"({
