@@ -239,11 +239,11 @@ void PGMTQ_CHAIN_DEBUGGING::after_chain_failure()
 
 // A usable count converts and is at least 1; a scan's also stays within
 // the bound of its buffers (run tests clock in chunks, of any length).
-bool PGMTQ_CHAIN_DEBUGGING::read_count(const QString& text, bool scan, int* count, bool* converted)
+bool PGMTQ_CHAIN_DEBUGGING::read_count(const QString& text, bool scan, int* count)
 {
-    *converted = false;
-    *count = text.toInt(converted);
-    return *converted && *count >= 1 && (!scan || *count <= PGMTQ_MAX_PATTERN_BITS);
+    bool converted = false;
+    *count = text.toInt(&converted);
+    return converted && *count >= 1 && (!scan || *count <= PGMTQ_MAX_PATTERN_BITS);
 }
 
 void PGMTQ_CHAIN_DEBUGGING::on_run()
@@ -259,11 +259,10 @@ void PGMTQ_CHAIN_DEBUGGING::on_run()
         return;
     }
     const bool scan = command == PGMTQ_COMMAND_SIR || command == PGMTQ_COMMAND_SDR;
-    bool converted = false;
     int count = 0;
-    const bool count_valid = read_count(clocks, scan, &count, &converted);
-    if (!clocks.isEmpty() && !converted)
-        PGMTQ_INTERNAL_ERROR("Invalid string to integer conversion", k_source);
+    // A clocks text that is no number (the validator lets "-" stand while
+    // typing) is refused like a missing count, not as a broken invariant.
+    const bool count_valid = read_count(clocks, scan, &count);
     const int state = state_of(command, index);
     if (command == PGMTQ_COMMAND_RUNTEST && !count_valid)
         return post_error(MSG_PGMTQ::E::JTAG_DEBUGGER_INVALID_TCK());

@@ -78,7 +78,7 @@ private:
     void build_layout();
     void fill_tap_states(int command);
     int state_of(int command, int index) const;
-    bool read_count(const QString& text, bool scan, int* count, bool* converted);
+    bool read_count(const QString& text, bool scan, int* count);
     void post_error(MSG_POST* msg);
     void after_chain_failure();
 

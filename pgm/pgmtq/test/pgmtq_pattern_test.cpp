@@ -190,6 +190,8 @@ TEST_F(PgmtqPattern, RefusedRunsPostTheirMessageAndTouchNothing)
         {PGMTQ_COMMAND_RUNTEST, "0", "", "Incorrect clock value"},
         {PGMTQ_COMMAND_RUNTEST, "-5", "", "Incorrect clock value"},
         {PGMTQ_COMMAND_RUNTEST, "", "", "Incorrect clock value"},
+        {PGMTQ_COMMAND_RUNTEST, "-", "", "Incorrect clock value"},
+        {PGMTQ_COMMAND_SDR, "-", "0x1", "Incorrect clock value"},
         {PGMTQ_COMMAND_SIR, "", "0x1", "Incorrect clock value"},
         {PGMTQ_COMMAND_SDR, "0", "0x1", "Incorrect clock value"},
         {PGMTQ_COMMAND_SDR, "16777217", "0x1", "Incorrect clock value"},
@@ -249,6 +251,30 @@ TEST_F(PgmtqPattern, AClearedLogGetsThePaddingAndEndStateLinesAgain)
     EXPECT_EQ(log_lines(), QStringList({"Command: TIR 0;", "Command: TDR 0;", "Command: HIR 14 TDI (3FFF);",
                                         "Command: HDR 0;", "Command: ENDIR IDLE;", "Command: ENDDR IDLE;",
                                         "Command: SIR 10 TDI (3FF);    !TDO (001)"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PgmtqPattern, LoggedCommandsAppliedAgainReachTheChainAndAreLoggedAgain)
+{
+    m_log->set_execute_allowed(true);
+    m_log->update_session_log(QString("RUNTEST IDLE 100 TCK;"), PGMTQ_LOG_COMMAND);
+    m_log->update_session_log(QString("SIR 24 TDI (FFC013);    !TDO (3FF)"), PGMTQ_LOG_COMMAND);
+    m_log->update_session_log(QString("STATE DRPAUSE;"), PGMTQ_LOG_COMMAND);
+    for (int row : {0, 1, 2})
+    {
+        m_log->setCurrentRow(row);
+        m_log->on_double_clicked(m_log->currentItem());
+    }
+    EXPECT_EQ(lines_since(3), QStringList({"Command: RUNTEST IDLE 100 TCK;", "Command: ENDIR IDLE;",
+                                           "Command: ENDDR IDLE;", "Command: SIR 24 TDI (FFC013);    !TDO (004101)",
+                                           "Command: STATE DRPAUSE;"}));
+    const std::string show = simboard_show("sample");
+    EXPECT_EQ(device_line(show, 2, "instruction"), "0x00 EXTEST");
+    EXPECT_EQ(device_line(show, 3, "instruction"), "0x13 EXTEST");
+    EXPECT_NE(show.find("controller in Pause-DR"), std::string::npos);
 }
 
 }  // namespace
