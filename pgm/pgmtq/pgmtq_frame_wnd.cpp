@@ -357,7 +357,8 @@ void PGMTQ_FRAME_WND::on_disable_all_widget_except_stop(quint8 active_tab)
         m_chain_debugging->setEnabled(true);
         for (QWidget* part : std::initializer_list<QWidget*>{
                  m_chain_debugging->get_command_box(), m_chain_debugging->get_tap_state_box(),
-                 m_chain_debugging->get_clocks_edit(), m_chain_debugging->get_run_button(),
+                 m_chain_debugging->get_clocks_edit(), m_chain_debugging->get_tdi_edit(),
+                 m_chain_debugging->get_tdo_edit(), m_chain_debugging->get_run_button(),
                  m_chain_debugging->get_open_button()})
             part->setEnabled(false);
         m_chain_debugging->get_stop_button()->setEnabled(true);

@@ -263,6 +263,7 @@ TEST_F(PgmtqFrameWnd, ClosingIsRefusedWhileATabWorks)
         {
             EXPECT_TRUE(frame->get_chain_debugging()->get_stop_button()->isEnabled());
             EXPECT_FALSE(frame->get_chain_debugging()->get_run_button()->isEnabled());
+            EXPECT_FALSE(frame->get_chain_debugging()->get_tdi_edit()->isEnabled());
             EXPECT_FALSE(vfcq_test_screenshot(frame, "debugging-busy").isEmpty());
         }
         QString text;
