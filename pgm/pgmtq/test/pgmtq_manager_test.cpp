@@ -169,7 +169,7 @@ TEST_F(PgmtqManager, LancerClockOnlyInItsRangesAndEightMegahertzOnlyUndoesAUserC
     PGMTQ_MANAGER* usb = make_manager();
     EXPECT_EQ(usb->set_lancer_freq_khz(100), PGMTQ_FREQ_NOT_SUPPORTED);
 
-    use_boards(write_board("lancer", pgmtq_lancer_board));
+    use_boards("network_tck");
     PGMTQ_MANAGER* manager = make_manager();
     ASSERT_TRUE(manager->is_hardware_set());
     auto clock = [&] {

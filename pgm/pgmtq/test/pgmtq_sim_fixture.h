@@ -29,15 +29,6 @@ inline void PrintTo(const QString& text, std::ostream* out)
     *out << '"' << text.toStdString() << '"';
 }
 
-// A network cable whose JTAG clock the user sets in kHz.
-inline const char* const pgmtq_lancer_board = R"({
-  "name": "lancer",
-  "cable": {"name": "EthernetLancer", "port": "192.0.2.20", "id": 1, "jtag_clock": 6000000,
-            "clocks": [6000000], "tck_control": true},
-  "devices": [{"name": "ZS3C", "model": "generic", "idcode": "0x0C0D4EFD", "ir_length": 8,
-               "instructions": {"BYPASS": "0xFF", "IDCODE": "0x10"}}]
-})";
-
 class PGMTQ_SIM_FIXTURE : public testing::Test
 {
 protected:
