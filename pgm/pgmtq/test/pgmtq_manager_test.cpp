@@ -196,6 +196,9 @@ TEST_F(PgmtqManager, LancerClockOnlyInItsRangesAndEightMegahertzOnlyUndoesAUserC
     }
     EXPECT_TRUE(manager->is_chain_open());
     EXPECT_TRUE(manager->is_frequency_set());
+    EXPECT_EQ(manager->set_lancer_freq_khz(1000), PGMTQ_FREQ_DONE);
+    EXPECT_NE(simboard_show("network_tck").find("Set_TCK_Frequency_KHz 1000, Set_TCK_Frequency_Control 1\n"),
+              std::string::npos);
 }
 
 }  // namespace
