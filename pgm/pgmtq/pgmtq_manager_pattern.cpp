@@ -43,12 +43,15 @@ void PGMTQ_MANAGER::calculate_transition_param(unsigned char* tms, unsigned int*
 
 QString PGMTQ_MANAGER::convert_byte_to_string(const unsigned char* bits, int count)
 {
-    QString text;
+    // Most significant byte first; built forwards, as a long scan's text
+    // built by prepending would cost the square of its length.
+    static const char hex[] = "0123456789ABCDEF";
     const int bytes = manager_round_number(count, 8) / 8;
-    for (int i = 0; i < bytes; ++i)
-        text.prepend(QString("%1").arg(bits[i], 2, 16, QLatin1Char('0')));
-    const int digits = (count + 3) / 4;
-    return text.right(digits).toUpper();
+    QString text;
+    text.reserve(2 * bytes);
+    for (int i = bytes - 1; i >= 0; --i)
+        text.append(QLatin1Char(hex[bits[i] >> 4])).append(QLatin1Char(hex[bits[i] & 0xF]));
+    return text.right((count + 3) / 4);
 }
 
 void PGMTQ_MANAGER::preset_byte_data(unsigned char** bits, int count)
