@@ -9,6 +9,7 @@
 #include "guisettings.h"
 #include "helpviewer.h"
 #include "jtaglink.h"
+#include "jtaglink_peer.h"
 #include "pgmtq_chain_debugging.h"
 #include "pgmtq_manager.h"
 #include "pgmtq_session_log.h"
@@ -281,6 +282,27 @@ TEST_F(PgmtqFrameWnd, ClosingIsRefusedWhileATabWorks)
     EXPECT_EQ(zui_get_internal_error_boxes().size(), boxes + 1);
     zui_clear_modal_answers();
     EXPECT_TRUE(frame->close());
+}
+
+TEST_F(PgmtqFrameWnd, ClosingWithTheChainOpenReleasesItForTheNextWindow)
+{
+    PGMTQ_FRAME_WND* frame = open_window(false);
+    ASSERT_NE(frame, nullptr);
+    frame->get_chain_debugging()->update_chain_debugging(PGMTQ_COMMAND_STATE, PGMTQ_STATE_DRPAUSE, "", "", true);
+    ASSERT_TRUE(frame->get_manager()->is_chain_open());
+    EXPECT_TRUE(frame->close());
+    zui_test_reset();
+    {
+        JTAGLINK_PEER peer({"hold-chain"});
+        EXPECT_EQ(peer.line(), "ready");
+    }
+    PGMTQ_FRAME_WND* second = open_window(false);
+    ASSERT_NE(second, nullptr);
+    // The new window opens the chain afresh: in Test-Logic-Reset, one STATE line.
+    second->get_chain_debugging()->update_chain_debugging(PGMTQ_COMMAND_STATE, PGMTQ_STATE_IDLE, "", "", true);
+    EXPECT_TRUE(second->get_manager()->is_chain_open());
+    ASSERT_EQ(second->get_session_log()->count(), 1);
+    EXPECT_EQ(second->get_session_log()->item(0)->text(), "Command: STATE IDLE;");
 }
 
 TEST_F(PgmtqFrameWnd, HardwareSetupTakesTheProgrammerWindowsDialogChoice)
