@@ -7,6 +7,7 @@
 #include "pgmtq_chain_debugging.h"
 #include "pgmtq_frame_wnd.h"
 #include "pgmtq_session_log.h"
+#include "vfcq_gui_test.h"
 #include "widgets.h"
 
 #include <gtest/gtest.h>
@@ -275,6 +276,38 @@ TEST_F(PgmtqPattern, LoggedCommandsAppliedAgainReachTheChainAndAreLoggedAgain)
     EXPECT_EQ(device_line(show, 2, "instruction"), "0x00 EXTEST");
     EXPECT_EQ(device_line(show, 3, "instruction"), "0x13 EXTEST");
     EXPECT_NE(show.find("controller in Pause-DR"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PgmtqPattern, OpeningALogTakesItsSvfNameAndReportsOneThatIsMissing)
+{
+    const std::string chosen = (m_folder / "session.txt").string();
+    std::ofstream(chosen) << "STATE IDLE;\n";
+    std::vector<std::string> runs;
+    QObject::connect(m_tab.get(), &PGMTQ_CHAIN_DEBUGGING::emit_execute_session_log,
+                     [&](FIO_PATH path) { runs.push_back(path.fullpath()); });
+    MSG_CAPTURE capture;
+    auto choose = [&] {
+        vfcq_test_on_next_modal([&](QWidget* widget) {
+            auto* dialog = qobject_cast<VFCQ_FILE_DLG*>(widget);
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->windowTitle(), "Open JTAG Chain Log File");
+            dialog->selectFile(QString::fromStdString(chosen));
+            dialog->accept();
+        });
+        m_tab->on_open_log();
+    };
+    choose();
+    const std::string svf = (m_folder / "session.svf").string();
+    EXPECT_EQ(capture.texts(MSG_KIND_OUTPUT),
+              std::vector<std::string>({"Cannot find Zentrel User-Defined Device or BSDL File " + svf}));
+    EXPECT_TRUE(runs.empty());
+    std::ofstream(svf) << "STATE IDLE;\n";
+    choose();
+    EXPECT_EQ(runs, std::vector<std::string>({svf}));
 }
 
 }  // namespace
