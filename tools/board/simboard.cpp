@@ -18,6 +18,7 @@
 //
 // Exit status: 0 done, 2 the command line was refused, 3 the work failed.
 #include "filepaths.h"
+#include "jtaglink_server_state.h"
 #include "settings.h"
 #include "sim_board.h"
 #include "sim_board_list.h"
@@ -164,6 +165,13 @@ int show(SIM_BOARD& board, const std::vector<std::string>& words)
     if (!take(board))
         return exit_failed;
     std::printf("%s: controller in %s\n", board.name().c_str(), sim_tap_state_name(board.chain().state()));
+    // The cable's clock as the JTAG server keeps it (a user clock in kHz
+    // runs instead of JtagClock while its control is 1).
+    JTAGLINK_SERVER_STATE server;
+    server.load(board.store(), board.cable());
+    std::printf("cable clock: JtagClock %u, Set_TCK_Frequency_KHz %u, Set_TCK_Frequency_Control %u\n",
+                server.params["JtagClock"], server.params["Set_TCK_Frequency_KHz"],
+                server.params["Set_TCK_Frequency_Control"]);
     std::printf("cable fault switches:\n");
     print_switches(board, -1);
     for (size_t i = 0; i < board.device_count(); ++i)

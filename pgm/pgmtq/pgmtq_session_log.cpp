@@ -1,0 +1,221 @@
+#include "pgmtq_session_log.h"
+
+#include "appframe.h"
+#include "filepaths.h"
+#include "messaging.h"
+#include "pgmtq_internal_error.h"
+#include "widgets.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QRegularExpression>
+
+#include <memory>
+
+namespace {
+
+constexpr const char* k_source = "pgmtq_session_log";
+constexpr int k_command_prefix_size = 9;  // "Command: "
+
+// The run states of the debugging tab's Run test, by SVF name.
+const QString k_run_states[4] = {"RESET", "IDLE", "DRPAUSE", "IRPAUSE"};
+
+int index_of(const QString* table, int size, const QString& text)
+{
+    for (int i = 0; i < size; ++i)
+        if (table[i] == text)
+            return i;
+    return -1;
+}
+
+}  // namespace
+
+PGMTQ_SESSION_LOG::PGMTQ_SESSION_LOG(QWidget* parent) : QListWidget(parent)
+{
+    m_save_action = new QAction(QStringLiteral("Save Session Log..."), this);
+    m_clear_action = new QAction(QStringLiteral("Clear Session Log"), this);
+    m_execute_action = new QAction(QStringLiteral("Execute this command"), this);
+    m_context_menu = new QMenu;
+    m_context_menu->addAction(m_save_action);
+    m_context_menu->addAction(m_clear_action);
+    m_context_menu->addSeparator();
+    m_context_menu->addAction(m_execute_action);
+    connect(m_save_action, &QAction::triggered, this, [this] { zui_run_guarded([this] { on_save_log(); }); });
+    connect(m_clear_action, &QAction::triggered, this, [this] { zui_run_guarded([this] { on_clear_log(); }); });
+    connect(m_execute_action, &QAction::triggered, this,
+            [this] { zui_run_guarded([this] { on_execute_command(); }); });
+    connect(this, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem* item) { zui_run_guarded([this, item] { on_double_clicked(item); }); });
+}
+
+PGMTQ_SESSION_LOG::~PGMTQ_SESSION_LOG()
+{
+    delete m_context_menu;
+}
+
+int PGMTQ_SESSION_LOG::get_session_log_type_int(PGMTQ_LOG_TYPE type)
+{
+    return get_session_log_type_from_int(int(type));
+}
+
+PGMTQ_LOG_TYPE PGMTQ_SESSION_LOG::get_session_log_type_from_int(int type)
+{
+    return type >= 0 && type < PGMTQ_LOG_TYPE_COUNT ? PGMTQ_LOG_TYPE(type) : PGMTQ_LOG_INFO;
+}
+
+void PGMTQ_SESSION_LOG::add_item(const QString& text, PGMTQ_LOG_TYPE type)
+{
+    auto* item = new QListWidgetItem(pgmtq_log_type_icon(type), PGMTQ_LOG_TYPE_STRING[type] + text);
+    item->setData(Qt::UserRole, type == PGMTQ_LOG_COMMAND);
+    addItem(item);
+    scrollToBottom();
+}
+
+void PGMTQ_SESSION_LOG::update_session_log(QString text, PGMTQ_LOG_TYPE type)
+{
+    add_item(text, get_session_log_type_from_int(type));
+}
+
+void PGMTQ_SESSION_LOG::update_session_log(MSG_POST* msg, PGMTQ_LOG_TYPE type)
+{
+    add_msg(msg, type);
+}
+
+void PGMTQ_SESSION_LOG::add_msg(MSG_POST* msg, PGMTQ_LOG_TYPE type)
+{
+    std::unique_ptr<MSG_POST> owned(msg);
+    add_item(owned ? QString::fromStdString(owned->get_text()) : QString(), get_session_log_type_from_int(type));
+}
+
+void PGMTQ_SESSION_LOG::create_progress_blank_item(const QString& text, int* row)
+{
+    add_item(text, PGMTQ_LOG_INFO);
+    *row = count() - 1;
+}
+
+void PGMTQ_SESSION_LOG::update_progress_item(const QString& text, int row)
+{
+    if (QListWidgetItem* entry = item(row))
+        entry->setText(PGMTQ_LOG_TYPE_STRING[PGMTQ_LOG_INFO] + text);
+}
+
+void PGMTQ_SESSION_LOG::on_clear_log()
+{
+    clear();
+    emit emit_blank_session_log();
+}
+
+void PGMTQ_SESSION_LOG::on_save_log()
+{
+    VFCQ_FILE_DLG dialog(this);
+    dialog.setWindowTitle(PGMTQ_SAVE_SESSION_LOG_DLG_TITLE);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(QStringLiteral("SVF Files (*.svf)"));
+    dialog.add_checkbox(QStringLiteral("Save command only"));
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QStringList selected_files = dialog.selectedFiles();
+    if (selected_files.isEmpty())
+        PGMTQ_INTERNAL_ERROR("!selected_files.isEmpty()", k_source);
+    save_log(selected_files.first(), dialog.is_checkbox_checked());
+}
+
+bool PGMTQ_SESSION_LOG::save_log(const QString& path, bool commands_only)
+{
+    FIO_PATH file_path(path.toStdString());
+    file_path.extension(".svf");
+    const std::string target = file_path.fullpath();
+    QByteArray text;
+    for (int row = 0; row < count(); ++row)
+    {
+        const QListWidgetItem* entry = item(row);
+        if (entry->data(Qt::UserRole).toBool())
+            text += entry->text().mid(k_command_prefix_size).toUtf8();
+        else if (commands_only)
+            continue;
+        else
+            text += "!" + entry->text().toUtf8();
+        text += '\n';
+    }
+    FIO_REPLACING_FILE file(target);
+    if (file.out() && file.write(text.constData(), size_t(text.size())) && file.commit())
+        return true;
+    add_item(QString("Cannot save session log file %1").arg(QString::fromStdString(target)), PGMTQ_LOG_ERROR);
+    return false;
+}
+
+bool PGMTQ_SESSION_LOG::check_valid_svf_command() const
+{
+    const QListWidgetItem* entry = currentItem();
+    if (!entry || !entry->data(Qt::UserRole).toBool())
+        return false;
+    const QString head = entry->text().left(12);
+    for (const char* refused : {"Command: END", "Command: TIR", "Command: TDR", "Command: HIR", "Command: HDR"})
+        if (head == QLatin1String(refused))
+            return false;
+    return true;
+}
+
+void PGMTQ_SESSION_LOG::on_execute_command()
+{
+    const QListWidgetItem* entry = currentItem();
+    if (!entry)
+        return;
+    static const QRegularExpression delimiters(QStringLiteral("[ ;:()/t]"));
+    const QStringList tokens =
+        entry->text().mid(k_command_prefix_size).split(delimiters, Qt::SkipEmptyParts);
+    auto at = [&](int i) { return i < tokens.size() ? tokens[i] : QString(); };
+    const QString token = at(0);
+    int command = -1;
+    for (int i = 0; i < PGMTQ_COMMAND_OFFERED; ++i)
+        if (token.toStdString() == PGMTQ_SVF_COMMAND_STRING[i])
+            command = i;
+    int tap_state = 16;
+    QString clk;
+    QString tdi;
+    switch (command)
+    {
+    case PGMTQ_COMMAND_RUNTEST:
+        tap_state = index_of(k_run_states, 4, at(1));
+        if (tap_state < 0)
+            PGMTQ_INTERNAL_ERROR("Invalid tap state", k_source);
+        clk = at(2);
+        break;
+    case PGMTQ_COMMAND_SIR:
+    case PGMTQ_COMMAND_SDR:
+        clk = at(1);
+        tdi = at(3);
+        break;
+    case PGMTQ_COMMAND_STATE:
+        tap_state = index_of(PGMTQ_SVF_STATE_QSTRING, PGMTQ_STATE_COUNT, at(1));
+        break;
+    default:
+        PGMTQ_INTERNAL_ERROR("Invalid command", k_source);
+    }
+    emit emit_update_chain_debugging(command, tap_state, clk, tdi, true);
+}
+
+void PGMTQ_SESSION_LOG::on_double_clicked(QListWidgetItem* item)
+{
+    if (item != currentItem())
+        PGMTQ_INTERNAL_ERROR("item == currentItem()", k_source);
+    if (m_execute_allowed && check_valid_svf_command())
+        on_execute_command();
+}
+
+void PGMTQ_SESSION_LOG::update_actions()
+{
+    m_save_action->setEnabled(count() > 0);
+    m_clear_action->setEnabled(count() > 0);
+    m_execute_action->setEnabled(m_execute_allowed && check_valid_svf_command());
+}
+
+void PGMTQ_SESSION_LOG::contextMenuEvent(QContextMenuEvent* event)
+{
+    zui_run_guarded([&] {
+        update_actions();
+        m_context_menu->exec(event->globalPos());
+    });
+}

@@ -1,0 +1,73 @@
+// PGMTQ_SESSION_LOG, the list at the bottom of the chain test window in which
+// every tab reports what it did. Command entries are plain SVF lines, so the
+// list saves as an SVF file (other entries become "!" comments) and a logged
+// RUNTEST, SIR, SDR or STATE can be applied again through the debugging tab.
+//
+// An entry's user data holds its command flag, the only record of its type.
+// Texts are kept as given (no round trip through the local 8-bit encoding).
+// A save goes to a new file beside the target that is renamed into place;
+// a save that fails adds an error entry naming the file and leaves any old
+// file as it was.
+#pragma once
+
+#include "pgmtq.h"
+
+#include <QListWidget>
+
+class MSG_POST;
+class QAction;
+class QMenu;
+
+class PGMTQ_SESSION_LOG : public QListWidget
+{
+    Q_OBJECT
+public:
+    explicit PGMTQ_SESSION_LOG(QWidget* parent);
+    ~PGMTQ_SESSION_LOG() override;
+
+    static int get_session_log_type_int(PGMTQ_LOG_TYPE type);
+    static PGMTQ_LOG_TYPE get_session_log_type_from_int(int type);
+
+    void add_item(const QString& text, PGMTQ_LOG_TYPE type);
+    void add_msg(MSG_POST* msg, PGMTQ_LOG_TYPE type);
+    void create_progress_blank_item(const QString& text, int* row);
+    void update_progress_item(const QString& text, int row);
+    bool check_valid_svf_command() const;
+    // Writes the entries to the path, which gets the extension ".svf";
+    // false (and an error entry) when the file could not be written.
+    bool save_log(const QString& path, bool commands_only);
+
+    void set_execute_allowed(bool allowed) { m_execute_allowed = allowed; }
+    bool is_execute_allowed() const { return m_execute_allowed; }
+    QAction* get_save_action() const { return m_save_action; }
+    QAction* get_clear_action() const { return m_clear_action; }
+    QAction* get_execute_action() const { return m_execute_action; }
+    // Enables the actions as the context menu shows them.
+    void update_actions();
+
+    void set_window_modified() {}
+    void update() {}
+    void common_init() {}
+
+signals:
+    void emit_blank_session_log();
+    void emit_update_chain_debugging(int command, int tap_state, QString clk, QString tdi, bool execute);
+
+public slots:
+    void update_session_log(QString text, PGMTQ_LOG_TYPE type);
+    void update_session_log(MSG_POST* msg, PGMTQ_LOG_TYPE type);
+    void on_clear_log();
+    void on_save_log();
+    void on_execute_command();
+    void on_double_clicked(QListWidgetItem* item);
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    QAction* m_save_action;
+    QAction* m_clear_action;
+    QAction* m_execute_action;
+    QMenu* m_context_menu;
+    bool m_execute_allowed = false;
+};

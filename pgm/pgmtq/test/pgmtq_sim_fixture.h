@@ -1,0 +1,96 @@
+// What the chain test tests over simulated boards share: a folder of the
+// test's own for board files and board state, the virtual clock, the
+// hardware list, the programmer window's stored cable, a manager that
+// selects it, and the board as the board tool shows it.
+#pragma once
+
+#include "pgmtq_manager.h"
+
+#include "genutil.h"
+#include "guisettings.h"
+#include "jtaglink.h"
+#include "zentrel_program_test.h"
+
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <QVariant>
+
+#include <ostream>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+
+// Readable failures of QString comparisons.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+class PGMTQ_SIM_FIXTURE : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        gen_clock_use_virtual(true);
+        m_folder = zentrel_test_folder("pgmtq_");
+        setenv("ZENTREL_SIM_STATE", (m_folder / "state").c_str(), 1);
+        use_boards("sample");
+        store_programmer_choice(1);
+    }
+    void TearDown() override
+    {
+        m_manager.reset();
+        vji_test_reset();
+        unsetenv("ZENTREL_SIM_BOARDS");
+        gen_clock_use_virtual(false);
+    }
+
+    void use_boards(const std::string& list)
+    {
+        vji_test_reset();
+        setenv("ZENTREL_SIM_BOARDS", list.c_str(), 1);
+    }
+    // A board file in the test's folder; its path.
+    std::string write_board(const std::string& name, const std::string& text)
+    {
+        const std::string path = (m_folder / (name + ".json")).string();
+        std::ofstream(path) << text;
+        return path;
+    }
+    static void store_programmer_choice(unsigned id)
+    {
+        CFGQ_REGISTRY_KEY(CFGQ_REGISTRY_KEY::SUB_KEY).set_value(CFGQ_PGMWQ_VJI_PID, QVariant(id));
+    }
+    PGMTQ_MANAGER* make_manager()
+    {
+        m_manager = std::make_unique<PGMTQ_MANAGER>(nullptr, nullptr);
+        return m_manager.get();
+    }
+    // "simboard show" of the board, run as the board tool after our chain is released.
+    std::string simboard_show(const std::string& board)
+    {
+        if (m_manager)
+            m_manager->close_chain();
+        const ZENTREL_PROGRAM_RUN run = zentrel_run_in(m_folder, {zentrel_program("simboard"), "show", board});
+        EXPECT_EQ(run.status, 0) << run.err;
+        return run.out;
+    }
+    // The value shown after "  <what>" in the block of device n (from 1).
+    std::string device_line(const std::string& show, int device, const std::string& what)
+    {
+        const size_t block = show.find("device " + std::to_string(device) + ":");
+        if (block == std::string::npos)
+            return "";
+        const size_t line = show.find("  " + what + " ", block);
+        if (line == std::string::npos)
+            return "";
+        const size_t start = show.find_first_not_of(' ', line + 2 + what.size());
+        return show.substr(start, show.find('\n', start) - start);
+    }
+
+    std::filesystem::path m_folder;
+    std::unique_ptr<PGMTQ_MANAGER> m_manager;
+};
