@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <memory>
+
 // A GUI test program may hold a derived application object (the window
 // framework's, in its test mode): its support library names a header that
 // defines VFCQ_GUI_TEST_APP and vfcq_gui_test_init.
@@ -81,19 +83,29 @@ void set_test_environment()
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
+// A new folder inside the one the variable names (the temporary folder when
+// it names none), which the variable then names until the process ends.
+std::unique_ptr<QTemporaryDir> own_folder(const char* variable)
+{
+    const QString base = qEnvironmentVariable(variable, QDir::tempPath());
+    QDir().mkpath(base);
+    auto folder = std::make_unique<QTemporaryDir>(base + QStringLiteral("/run-XXXXXX"));
+    if (folder->isValid())
+        qputenv(variable, folder->path().toUtf8());
+    return folder;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     set_test_environment();
     // Each test runs as a process of its own, side by side with the others
-    // of its program: each keeps its settings in a folder of its own, so
-    // what one test stores never reaches another running at the time.
-    const QString settings_base = qEnvironmentVariable("XDG_CONFIG_HOME", QDir::tempPath());
-    QDir().mkpath(settings_base);
-    QTemporaryDir settings(settings_base + QStringLiteral("/run-XXXXXX"));
-    if (settings.isValid())
-        qputenv("XDG_CONFIG_HOME", settings.path().toUtf8());
+    // of its program: each keeps its settings and its simulated boards'
+    // state in folders of its own, so what one test stores or holds (a
+    // chain's lock) never reaches another running at the time.
+    const std::unique_ptr<QTemporaryDir> settings = own_folder("XDG_CONFIG_HOME");
+    const std::unique_ptr<QTemporaryDir> board_state = own_folder("ZENTREL_SIM_STATE");
     testing::InitGoogleTest(&argc, argv);
     char** qt_argv = VFCQ_APP::copy_argv_for_qt(argc, argv);
     VFCQ_GUI_TEST_APP app(argc, qt_argv);
