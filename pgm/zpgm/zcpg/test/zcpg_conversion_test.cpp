@@ -1,0 +1,262 @@
+// The conversions of zentrel_cpf as a user runs them: the built program as
+// a child process, the files it writes read back by the programming-data
+// readers and by peers (srec_cat, objcopy, openssl), and configured through
+// zentrel_pgm into the simulated sample board.
+#include "zcpg_test_files.h"
+#include "zentrel_program_test.h"
+
+#include "pgm_programming_data.h"
+#include "templates.h"
+
+#include <zlib.h>
+
+namespace {
+
+using namespace zcpg_test;
+
+using RUN = ZENTREL_PROGRAM_RUN;
+
+// Two 256-bit keys and one of 128 bits, as hexadecimal digits.
+const std::string KEY_A = "00112233445566778899AABBCCDDEEFF0123456789ABCDEF0F1E2D3C4B5A6978";
+const std::string KEY_B = "FFEEDDCCBBAA99887766554433221100FEDCBA9876543210F0E1D2C3B4A59687";
+
+std::string hex_byte(uint8_t byte)
+{
+    char digits[3];
+    std::snprintf(digits, sizeof digits, "%02X", unsigned(byte));
+    return digits;
+}
+
+class ZcpgConversion : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_dir = zentrel_test_folder("zcpg_conv_");
+        ::setenv("ZENTREL_VIRTUAL_CLOCK", "1", 1);
+        ::setenv("ZENTREL_SIM_BOARDS", "", 1);
+        ::setenv("ZENTREL_SIM_STATE", (m_dir / "state").c_str(), 1);
+        ::setenv("ZENTREL_INI", "", 1);
+        ::unsetenv("ZENTREL_DEBUG");
+    }
+
+    RUN run_in(const std::vector<std::string>& command) const { return zentrel_run_in(m_dir, command); }
+
+    RUN run(const char* name, std::vector<std::string> arguments) const
+    {
+        arguments.insert(arguments.begin(), zentrel_program(name));
+        return run_in(arguments);
+    }
+
+    RUN cpf(const std::vector<std::string>& arguments) const { return run("zentrel_cpf", arguments); }
+
+    void make_sof(const char* device, const char* seed, const char* name) const
+    {
+        const RUN made = run("pgmfile", {"make", "--device", device, "--seed", seed, "-o", name});
+        ASSERT_EQ(made.status, 0) << made.err;
+    }
+
+    // The configuration data of an SRAM object file, as the reader gives it.
+    std::string image_of(const char* name) const
+    {
+        PGMIO_BITFIELD data;
+        EXPECT_TRUE(PGMIO_CONTAINER::read_file((m_dir / name).string(), data));
+        const uint8_t* base = data.get_cff_base_address();
+        return base == nullptr ? std::string() : std::string(base, base + (data.get_cff_bit_count() + 7) / 8);
+    }
+
+    std::string file(const char* name) const { return read_text(m_dir / name); }
+
+    // A key-programming file as the reader gives it: the device and its key.
+    void expect_ekp_key(const char* name, const std::string& key) const
+    {
+        PGMIO_BITFIELD ekp;
+        ASSERT_TRUE(PGMIO_CONTAINER::read_file((m_dir / name).string(), ekp));
+        EXPECT_EQ(ekp.get_device_name(), "ZT1A");
+        ASSERT_EQ(ekp.get_n_key_bits(), key.size() * 4);
+        std::string digits;
+        for (unsigned i = 0; i < key.size() / 2; ++i)
+            digits += hex_byte(ekp.get_key_data_base_address()[i]);
+        EXPECT_EQ(digits, key);
+    }
+
+    fs::path m_dir;
+};
+
+std::string crc_text(const std::string& bytes)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08lX",
+                  crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), uInt(bytes.size())));
+    return text;
+}
+
+std::string joined(const std::vector<std::string>& words)
+{
+    std::string line;
+    for (const std::string& word : words)
+        line += word + " ";
+    return line;
+}
+
+// The .rbf holds the SRAM object's configuration stream, which the sample
+// board's ZT1A takes; a compressed input converts as the plain one does.
+TEST_F(ZcpgConversion, ARawBinaryFileConfiguresTheSampleBoard)
+{
+    make_sof("ZT1A", "7", "in.sof");
+    const std::string image = image_of("in.sof");
+    ASSERT_FALSE(image.empty());
+    const RUN converted = cpf({"-c", "in.sof", "out.rbf"});
+    ASSERT_EQ(converted.status, 0) << converted.err;
+    EXPECT_TRUE(file("out.rbf") == image);
+    {
+        const std::string plain = file("in.sof");
+        ZTL_ZOFSTREAM packed((m_dir / "packed.sof").c_str(), std::ios::out | std::ios::binary, true);
+        packed.write(plain.data(), std::streamsize(plain.size()));
+    }
+    const RUN packed = cpf({"-c", "packed.sof", "packed.rbf"});
+    EXPECT_EQ(packed.status, 0) << packed.err;
+    EXPECT_TRUE(file("packed.rbf") == image);
+
+    // A raw binary file names no device, so the programmer asks for --force.
+    const RUN configured = run("zentrel_pgm", {"-c", "ByteLancer II [USB-0]", "-m", "JTAG", "--force", "-o",
+                                               "p;out.rbf@1"});
+    EXPECT_EQ(configured.status, 0) << configured.out << configured.err;
+    const RUN board = run("simboard", {"show", "sample"});
+    EXPECT_NE(board.out.find("configured image 1048576 of 1048576 bits, CRC-32 " + crc_text(image)),
+              std::string::npos)
+        << board.out;
+}
+
+// Hexadecimal records read back by two peers give the image at the start
+// address; counting down places it in reverse below the start address.
+// Tabular text holds the same bytes as decimal numbers.
+TEST_F(ZcpgConversion, HexadecimalAndTextOutputsHoldTheImage)
+{
+    make_sof("ZT1A", "8", "in.sof");
+    const std::string image = image_of("in.sof");
+    const std::string reversed(image.rbegin(), image.rend());
+    const struct
+    {
+        std::vector<std::string> options;
+        uint32_t lowest;
+        const std::string& expected;
+    } cases[] = {
+        {{}, 0, image},
+        // Records break at the 64 KiB boundary and get a new upper address.
+        {{"--start_address=1FFF8"}, 0x1FFF8, image},
+        {{"-u", "down", "--start_address=0x3FFFF"}, 0x3FFFF + 1 - uint32_t(image.size()), reversed},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(joined(c.options));
+        std::vector<std::string> arguments = {"-c"};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        arguments.insert(arguments.end(), {"in.sof", "out.hexout"});
+        const RUN converted = cpf(arguments);
+        ASSERT_EQ(converted.status, 0) << converted.err;
+        char offset[32];
+        std::snprintf(offset, sizeof offset, "-0x%X", unsigned(c.lowest));
+        const RUN srec = run_in({"/usr/bin/srec_cat", "out.hexout", "-intel", "-offset", offset, "-o", "srec.bin",
+                                 "-binary"});
+        ASSERT_EQ(srec.status, 0) << srec.err;
+        EXPECT_TRUE(file("srec.bin") == c.expected);
+        const RUN info = run_in({"/usr/bin/srec_info", "out.hexout", "-intel"});
+        char range[64];
+        std::snprintf(range, sizeof range, "%06X - %06X", unsigned(c.lowest),
+                      unsigned(c.lowest + image.size() - 1));
+        EXPECT_NE(info.out.find(range), std::string::npos) << info.out;
+        // objcopy writes from the lowest address on.
+        const RUN objcopy = run_in({"/usr/bin/objcopy", "-I", "ihex", "-O", "binary", "out.hexout", "obj.bin"});
+        ASSERT_EQ(objcopy.status, 0) << objcopy.err;
+        EXPECT_TRUE(file("obj.bin") == c.expected);
+    }
+
+    ASSERT_EQ(cpf({"-c", "in.sof", "out.ttf"}).status, 0);
+    std::string from_text;
+    std::istringstream numbers(file("out.ttf"));
+    std::string number;
+    while (std::getline(numbers, number, ','))
+        from_text += char(std::stoi(number));
+    EXPECT_TRUE(from_text == image);
+}
+
+// The keys of the key files on the cases of their reading; a run with its
+// keys writes a stream that openssl decrypts to the plain image, and the
+// key-programming file beside it holds the first key.
+TEST_F(ZcpgConversion, KeyFilesGiveTheKeysOrTheirMessage)
+{
+    make_sof("ZT1A", "9", "two.sof");     // takes two keys
+    make_sof("ZD5A20", "9", "one.sof");   // takes one key
+    write_text(m_dir / "k.txt", "# design keys\n\n   KEY1 " + KEY_A + "  \n\tKey2\t" + KEY_B + "\n");
+    write_text(m_dir / "k2.txt", "# second\nother " + KEY_A + "\nb " + KEY_B + "\n");
+    write_text(m_dir / "bad.txt", "short 0123\nnameonly\n");
+    write_text(m_dir / "ekp.opt", "create_ekp_file=ON\n");
+    const std::string k = (m_dir / "k.txt").string();
+    const struct
+    {
+        std::vector<std::string> arguments;
+        int status;
+        const char* message;
+    } cases[] = {
+        {{"-k", "k.txt:Key1:KEY2", "two.sof", "out.rbf"}, 0, nullptr},
+        {{"-k", "k.txt:key1", "-k", "k2.txt:B", "two.sof", "out.rbf"}, 0, nullptr},
+        {{"-k", "k.txt:key1", "one.sof", "out.rbf"}, 0, nullptr},
+        {{"-k", "k.txt:key1:key2", "one.sof", "out.rbf"}, 0, "Info (14911): Key2 will be ignored"},
+        {{"-k", "k.txt:key1:gone", "one.sof", "out.rbf"}, 3, "Info (14911)"},
+        {{"-k", "k.txt:key1:gone", "two.sof", "out.rbf"}, 3,
+         "Error (213051): File /KEYFILE does not contain key gone."},
+        {{"-k", "k.txt:nokey", "two.sof", "out.rbf"}, 3, "Error (213051): File /KEYFILE does not contain key nokey."},
+        {{"-k", "k.txt:key1", "two.sof", "out.rbf"}, 3, "Error (14910): Key2 not found."},
+        {{"-k", "k.txt:key1", "-k", "missing.txt:b", "two.sof", "out.rbf"}, 3,
+         "Error (213009): File name \"/MISSING\" does not exist"},
+        {{"-k", "missing.txt:key1", "one.sof", "out.rbf"}, 3, "Error (213009)"},
+        {{"-k", "bad.txt:short", "one.sof", "out.rbf"}, 3, nullptr},
+        {{"-k", "bad.txt:nameonly", "one.sof", "out.rbf"}, 3, nullptr},
+        {{"-o", "ekp.opt", "-k", "k.txt:key1:key2", "two.sof", "out.rbf"}, 0, nullptr},
+        {{"-e", "-k", "k.txt:key1:key2", "two.sof", "out.ekp"}, 0, nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(joined(c.arguments));
+        fs::remove(m_dir / "out.rbf");
+        fs::remove(m_dir / "out.ekp");
+        std::vector<std::string> arguments = {"-c"};
+        if (c.arguments[0] == "-e")
+            arguments.clear();
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const RUN r = cpf(arguments);
+        EXPECT_EQ(r.status, c.status) << r.out << r.err;
+        std::string expected = c.message != nullptr ? c.message : "";
+        if (const size_t at = expected.find("/KEYFILE"); at != std::string::npos)
+            expected.replace(at, 8, k);
+        if (const size_t at = expected.find("/MISSING"); at != std::string::npos)
+            expected.replace(at, 8, (m_dir / "missing.txt").string());
+        if (!expected.empty())
+            EXPECT_NE((r.out + r.err).find(expected), std::string::npos) << r.out << r.err;
+        if (c.status != 0)
+            EXPECT_FALSE(fs::exists(m_dir / "out.rbf")) << "a failed run leaves no output";
+        if (c.status != 0)
+            continue;
+        const bool wants_ekp = c.arguments[0] == "-e" || c.arguments[0] == "-o";
+        EXPECT_EQ(fs::exists(m_dir / "out.ekp"), wants_ekp);
+        if (wants_ekp)
+            expect_ekp_key("out.ekp", KEY_A);
+        if (c.arguments[0] == "-e")
+            continue;
+        // The stream decrypts with the first key and the vector of its header.
+        const std::string rbf = file("out.rbf");
+        ASSERT_GT(rbf.size(), 28u);
+        EXPECT_EQ(rbf.substr(0, 4), "ZENC");
+        std::string iv;
+        for (size_t i = 12; i < 28; ++i)
+            iv += hex_byte(uint8_t(rbf[i]));
+        write_text(m_dir / "cipher.bin", rbf.substr(28));
+        const RUN openssl = run_in({"/usr/bin/openssl", "enc", "-d", "-aes-256-cbc", "-K", KEY_A, "-iv", iv, "-in",
+                                    "cipher.bin", "-out", "plain.bin"});
+        ASSERT_EQ(openssl.status, 0) << openssl.err;
+        EXPECT_TRUE(file("plain.bin") == image_of(c.arguments[c.arguments.size() - 2].c_str()));
+    }
+}
+
+}  // namespace
