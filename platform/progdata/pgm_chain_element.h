@@ -338,7 +338,8 @@ public:
     bool get_cvp_pcie_enabled_flag() const { return m_cvp_enabled; }
     // The image's HPS I/O configuration: true when the check ran; *hps
     // tells whether the image carries HPS I/O data (none read here does).
-    bool support_hps_iocsr(bool check, bool* hps, bool quiet) const;
+    // report posts why an image without that data cannot give it.
+    bool support_hps_iocsr(bool check, bool* hps, bool report) const;
     // A fresh random initialisation vector (16 bytes) for encrypting the
     // element's data; get_iv is empty before.
     void initialize_iv();

@@ -46,10 +46,13 @@ bool PGM_CHAIN_ELEMENT::set_cvp_pcie_enabled_flag(bool on)
     return true;
 }
 
-bool PGM_CHAIN_ELEMENT::support_hps_iocsr(bool, bool* hps, bool) const
+bool PGM_CHAIN_ELEMENT::support_hps_iocsr(bool, bool* hps, bool report) const
 {
     if (hps != nullptr)
         *hps = false;
+    if (report)
+        PROGDATA_STATUS(nullptr, false)
+            .fail(PROGDATA_MSG_UNSUPPORTED, "The image of device " + get_device_name() + " carries no HPS I/O data");
     return m_bitfield != nullptr;
 }
 

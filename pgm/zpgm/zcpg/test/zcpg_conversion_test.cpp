@@ -259,4 +259,96 @@ TEST_F(ZcpgConversion, KeyFilesGiveTheKeysOrTheirMessage)
     }
 }
 
+// The security stages and the failure rows of the conversions: each run
+// ends with exit status 3, its messages, and no output file.
+TEST_F(ZcpgConversion, RefusedConversionsGiveTheirMessageAndWriteNothing)
+{
+    make_sof("ZT1A", "3", "in.sof");
+    make_sof("ZT6S010", "3", "plain.sof");  // a device without design security
+    write_text(m_dir / "k.txt", "key1 " + KEY_A + "\nkey2 " + KEY_B + "\n");
+    const struct
+    {
+        const char* options;  // the option file's lines; null: none
+        std::vector<std::string> arguments;
+        std::vector<std::string> messages;
+        size_t option_missing;  // how many E OPTION_MISSING
+    } cases[] = {
+        // The key file and the lock file without keys: the message of each.
+        {"create_ekp_file=ON\ngenerate_zlk_file=x.zlk\n", {"in.sof", "out.rbf"}, {}, 2},
+        {"create_ekp_file=ON\n", {"in.sof", "out.rbf"}, {}, 1},
+        // The fault-injection file: refused at once for text and compression.
+        {"create_fif_file=ON\n", {"in.sof", "out.ttf"}, {"Error (17947)"}, 0},
+        {"create_fif_file=ON\nbitstream_compression=ON\n", {"in.sof", "out.rbf"}, {"Error (17947)"}, 0},
+        // What the library cannot write is refused before anything is.
+        {"create_fif_file=ON\n", {"in.sof", "out.rbf"},
+         {"Error (210014): Fault-injection files are not written", "Error (213050)"}, 0},
+        {"bitstream_compression=ON\n", {"in.sof", "out.hexout"},
+         {"Error (210014): Bitstream compression is not written", "Error (213050)"}, 0},
+        {"generate_zlk_file=x.zlk\n", {"-k", "k.txt:key1:key2", "in.sof", "out.rbf"}, {"Error (17868)"}, 0},
+        {nullptr, {"-k", "k.txt:key1:key2", "plain.sof", "out.rbf"}, {"Error (213053)"}, 0},
+        {nullptr, {"-e", "-k", "k.txt:key1:key2", "plain.sof", "out.ekp"}, {"Error (213053)"}, 0},
+        {nullptr, {"--cvp", "in.sof", "out.rbf"}, {"Error (213058)"}, 0},
+        {nullptr, {"--hps", "in.sof", "out.rbf"}, {"carries no HPS I/O data"}, 0},
+        // A refused option file stops hexadecimal and key-file runs too.
+        {"nonsense=1\n", {"in.sof", "out.hexout"}, {"Error (213025)"}, 0},
+        {"nonsense=1\n", {"-e", "-k", "k.txt:key1:key2", "in.sof", "out.ekp"}, {"Error (213025)"}, 0},
+        // Counting down from an address below the data's end.
+        {nullptr, {"-u", "down", "--start_address=100", "in.sof", "out.hexout"},
+         {"would pass address 0", "Error (213026): Can't generate programming file /OUT"}, 0},
+        {nullptr, {"in.sof", "missing/out.rbf"}, {"Error (210008)", "Error (213026)"}, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(joined(c.arguments) + (c.options != nullptr ? c.options : ""));
+        // -e before the option file, which it would otherwise take for -w's.
+        const bool ekp = c.arguments[0] == "-e";
+        std::vector<std::string> arguments = {ekp ? "-e" : "-c"};
+        if (c.options != nullptr)
+        {
+            write_text(m_dir / "opt.txt", c.options);
+            arguments.insert(arguments.end(), {"-o", "opt.txt"});
+        }
+        arguments.insert(arguments.end(), c.arguments.begin() + (ekp ? 1 : 0), c.arguments.end());
+        const RUN r = cpf(arguments);
+        EXPECT_EQ(r.status, 3) << r.out << r.err;
+        for (std::string message : c.messages)
+        {
+            if (const size_t at = message.find("/OUT"); at != std::string::npos)
+                message.replace(at, 4, (m_dir / c.arguments.back()).string());
+            EXPECT_NE(r.err.find(message), std::string::npos) << message << "\n" << r.err;
+        }
+        size_t missing = 0;
+        for (size_t at = r.err.find("Error (213027)"); at != std::string::npos; at = r.err.find("Error (213027)", at + 1))
+            ++missing;
+        EXPECT_EQ(missing, c.option_missing) << r.err;
+        for (const char* name : {"out.rbf", "out.ttf", "out.hexout", "out.ekp", "x.zlk"})
+            EXPECT_FALSE(fs::exists(m_dir / name)) << name;
+    }
+}
+
+// With the debug channel on, no part of a key reaches any line the
+// program writes.
+TEST_F(ZcpgConversion, NoKeyDigitReachesTheDebugChannel)
+{
+    make_sof("ZT1A", "4", "in.sof");
+    write_text(m_dir / "k.txt", "key1 " + KEY_A + "\nkey2 " + KEY_B + "\n");
+    write_text(m_dir / "opt.txt", "create_ekp_file=ON\n");
+    ::setenv("ZENTREL_DEBUG", "1", 1);
+    const RUN r = cpf({"-c", "-o", "opt.txt", "-k", "k.txt:key1:key2", "in.sof", "out.rbf"});
+    ::unsetenv("ZENTREL_DEBUG");
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_NE(r.err.find("Debug ("), std::string::npos) << "the debug channel is on";
+    std::string lower = r.out + r.err;
+    for (char& c : lower)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    for (const std::string& key : {KEY_A, KEY_B})
+        for (size_t at = 0; at + 8 <= key.size(); at += 8)
+        {
+            std::string part = key.substr(at, 8);
+            for (char& c : part)
+                c = char(std::tolower(static_cast<unsigned char>(c)));
+            EXPECT_EQ(lower.find(part), std::string::npos) << "key digits " << part << " in the output";
+        }
+}
+
 }  // namespace
