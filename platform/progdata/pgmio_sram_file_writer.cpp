@@ -8,6 +8,7 @@
 #include <openssl/evp.h>
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -57,14 +58,14 @@ uint8_t reversed(uint8_t byte)
     return uint8_t((byte & 0xAA) >> 1 | (byte & 0x55) << 1);
 }
 
-std::string ttf_text(const std::vector<uint8_t>& bytes)
+std::string ttf_text(const uint8_t* bytes, size_t size)
 {
     std::string text;
-    text.reserve(bytes.size() * 4);
-    for (size_t i = 0; i < bytes.size(); ++i)
+    text.reserve(size * 4);
+    for (size_t i = 0; i < size; ++i)
     {
         text += std::to_string(bytes[i]);
-        if (i + 1 == bytes.size())
+        if (i + 1 == size)
             text += '\n';
         else
             text += (i % 16 == 15) ? ",\n" : ",";
@@ -72,14 +73,16 @@ std::string ttf_text(const std::vector<uint8_t>& bytes)
     return text;
 }
 
-void put_record(std::string& text, uint32_t address, uint8_t type, const uint8_t* data, size_t count)
+// Writes one record at out and returns the end; a record of count data
+// bytes takes 11 + 2 * count characters and its line end.
+char* put_record(char* out, uint32_t address, uint8_t type, const uint8_t* data, size_t count)
 {
     uint8_t sum = uint8_t(count + (address >> 8 & 0xFF) + (address & 0xFF) + type);
-    const auto put_byte = [&text](uint8_t byte) {
-        text += HEX_DIGITS[byte >> 4];
-        text += HEX_DIGITS[byte & 0xF];
+    const auto put_byte = [&out](uint8_t byte) {
+        *out++ = HEX_DIGITS[byte >> 4];
+        *out++ = HEX_DIGITS[byte & 0xF];
     };
-    text += ':';
+    *out++ = ':';
     put_byte(uint8_t(count));
     put_byte(uint8_t(address >> 8));
     put_byte(uint8_t(address));
@@ -90,45 +93,92 @@ void put_record(std::string& text, uint32_t address, uint8_t type, const uint8_t
         sum = uint8_t(sum + data[i]);
     }
     put_byte(uint8_t(-sum));
-    text += '\n';
+    *out++ = '\n';
+    return out;
 }
 
-// Records of bytes placed from address on upwards; the caller has reversed
-// the bytes of a count-down image, so both directions share this.
-std::string hex_records(const std::vector<uint8_t>& bytes, uint32_t address)
+// Records of bytes placed from address on upwards, written to path in
+// blocks (the caller has reversed the bytes of a count-down image, so both
+// directions share this).
+bool write_hex_records(const std::string& path, const uint8_t* bytes, size_t size, uint32_t address,
+                       const PROGDATA_STATUS& status)
 {
-    std::string text;
-    text.reserve(bytes.size() * 2 + bytes.size() / 16 * 12 + 64);
+    FIO_REPLACING_FILE file(path);
+    // A block of records and room for the longest one and an address record.
+    constexpr size_t BLOCK = 1 << 20;
+    std::string block(BLOCK + 128, '\0');
+    char* const begin = block.data();
+    char* out = begin;
+    bool good = file.out() != nullptr;
     uint32_t upper = 0xFFFFFFFF;
-    for (size_t i = 0; i < bytes.size();)
+    for (size_t i = 0; good && i < size;)
     {
         const uint64_t at = uint64_t(address) + i;
         if (uint32_t(at >> 16) != upper)
         {
             upper = uint32_t(at >> 16);
             const uint8_t word[2] = {uint8_t(upper >> 8), uint8_t(upper)};
-            put_record(text, 0, 4, word, 2);
+            out = put_record(out, 0, 4, word, 2);
         }
         // A record ends at the 64 KiB boundary so its addresses stay in one segment.
         const size_t room = 0x10000 - size_t(at & 0xFFFF);
-        const size_t count = std::min({size_t(16), bytes.size() - i, room});
-        put_record(text, uint32_t(at & 0xFFFF), 0, bytes.data() + i, count);
+        const size_t count = std::min({size_t(16), size - i, room});
+        out = put_record(out, uint32_t(at & 0xFFFF), 0, bytes + i, count);
         i += count;
+        if (size_t(out - begin) >= BLOCK)
+        {
+            good = file.write(begin, size_t(out - begin));
+            out = begin;
+        }
     }
-    put_record(text, 0, 1, nullptr, 0);
-    return text;
-}
-
-bool write_output(const std::string& path, const std::string& bytes, const PROGDATA_STATUS& status)
-{
-    if (progdata_write_file_atomically(path, bytes.data(), bytes.size()))
+    out = put_record(out, 0, 1, nullptr, 0);
+    if (good && file.write(begin, size_t(out - begin)) && file.commit())
         return true;
     return status.fail(PROGDATA_MSG_FILE_WRITE_ERROR, "Can't write file " + path);
 }
 
-std::string as_text(const std::vector<uint8_t>& bytes)
+bool write_output(const std::string& path, const void* bytes, size_t size, const PROGDATA_STATUS& status)
 {
-    return std::string(bytes.begin(), bytes.end());
+    if (progdata_write_file_atomically(path, static_cast<const char*>(bytes), size))
+        return true;
+    return status.fail(PROGDATA_MSG_FILE_WRITE_ERROR, "Can't write file " + path);
+}
+
+bool write_output(const std::string& path, const std::string& text, const PROGDATA_STATUS& status)
+{
+    return write_output(path, text.data(), text.size(), status);
+}
+
+// The data the outputs are made of: the element's configuration bytes as
+// they stand, or the encrypted stream.
+struct OUTPUT_BYTES
+{
+    std::vector<uint8_t> own;
+    const uint8_t* data = nullptr;
+    size_t size = 0;
+
+    std::vector<uint8_t> copy() const { return std::vector<uint8_t>(data, data + size); }
+};
+
+bool hexout(const PGMIO_FILE_OPTIONS& options, const std::string& path, const OUTPUT_BYTES& bytes,
+            const PROGDATA_STATUS& status)
+{
+    const uint32_t start = options.m_hexout_start_address;
+    if (options.m_hexout_count_up)
+    {
+        if (uint64_t(start) + bytes.size > (uint64_t(1) << 32))
+            return status.fail(PROGDATA_MSG_FILE_SIZE_MISMATCH,
+                               "From start address " + std::to_string(start) + ", the " + std::to_string(bytes.size) +
+                                   " bytes of the data would pass the 4 GiB address space");
+        return write_hex_records(path, bytes.data, bytes.size, start, status);
+    }
+    if (uint64_t(start) + 1 < bytes.size)
+        return status.fail(PROGDATA_MSG_FILE_SIZE_MISMATCH,
+                           "Counting down from start address " + std::to_string(start) + ", the " +
+                               std::to_string(bytes.size) + " bytes of the data would pass address 0");
+    const std::vector<uint8_t> reversed(std::make_reverse_iterator(bytes.data + bytes.size),
+                                        std::make_reverse_iterator(bytes.data));
+    return write_hex_records(path, reversed.data(), reversed.size(), uint32_t(start + 1 - bytes.size), status);
 }
 
 }  // namespace
@@ -142,36 +192,43 @@ bool PGMIO_F2P::convert_sram_files(PGMIO_CCF& setup)
         return status.fail(PROGDATA_MSG_FILE_NO_DEVICE, "The conversion holds no configuration data to write");
     const PGM_CHAIN_ELEMENT& element = *chain[0];
     const PGMIO_BITFIELD& data = *element.get_bitfield();
-    const uint8_t* base = data.get_cff_base_address();
-    std::vector<uint8_t> bytes(base, base + (data.get_cff_bit_count() + 7) / 8);
+    OUTPUT_BYTES bytes;
+    bytes.data = data.get_cff_base_address();
+    bytes.size = size_t((data.get_cff_bit_count() + 7) / 8);
     const std::vector<uint8_t> key = element.get_key_bytes(PGM_AES_KEY_1);
-    if (!key.empty() && !encrypt(element, key, bytes, status))
-        return false;
+    if (!key.empty())
+    {
+        bytes.own = bytes.copy();
+        if (!encrypt(element, key, bytes.own, status))
+            return false;
+        bytes.data = bytes.own.data();
+        bytes.size = bytes.own.size();
+    }
 
     const PGMIO_FILE_OPTIONS& options = *setup.get_file_options();
     const std::string path = setup.get_output_path().fullpath();
     bool written = false;
     if (options.m_rbf_output)
     {
-        if (!write_output(path, as_text(bytes), status))
+        if (!write_output(path, bytes.data, bytes.size, status))
             return false;
         written = true;
     }
     if (options.m_rbf_variant_output)
     {
-        std::vector<uint8_t> words = bytes;
+        std::vector<uint8_t> words = bytes.copy();
         words.resize((words.size() + 3) / 4 * 4, 0xFF);
-        if (!write_output(path, as_text(words), status))
+        if (!write_output(path, words.data(), words.size(), status))
             return false;
         written = true;
     }
     if (options.m_rpd_output)
     {
-        std::vector<uint8_t> flash = bytes;
+        std::vector<uint8_t> flash = bytes.copy();
         if (!setup.m_rpd_little_endian)
             for (uint8_t& byte : flash)
                 byte = reversed(byte);
-        if (!write_output(path, as_text(flash), status))
+        if (!write_output(path, flash.data(), flash.size(), status))
             return false;
         written = true;
     }
@@ -181,28 +238,13 @@ bool PGMIO_F2P::convert_sram_files(PGMIO_CCF& setup)
         FIO_PATH ttf_path(path);
         if (written)
             ttf_path.extension("ttf");
-        const std::string ttf = ttf_path.fullpath();
-        if (!write_output(ttf, ttf_text(bytes), status))
+        if (!write_output(ttf_path.fullpath(), ttf_text(bytes.data, bytes.size), status))
             return false;
         written = true;
     }
     if (options.m_hexout_output || options.m_hexout_from_pof)
     {
-        uint32_t start = options.m_hexout_start_address;
-        if (!options.m_hexout_count_up)
-        {
-            if (uint64_t(start) + 1 < bytes.size())
-                return status.fail(PROGDATA_MSG_FILE_SIZE_MISMATCH,
-                                   "Counting down from start address " + std::to_string(start) + ", the " +
-                                       std::to_string(bytes.size()) + " bytes of the data would pass address 0");
-            std::reverse(bytes.begin(), bytes.end());
-            start = uint32_t(start + 1 - bytes.size());
-        }
-        else if (uint64_t(start) + bytes.size() > (uint64_t(1) << 32))
-            return status.fail(PROGDATA_MSG_FILE_SIZE_MISMATCH,
-                               "From start address " + std::to_string(start) + ", the " +
-                                   std::to_string(bytes.size()) + " bytes of the data would pass the 4 GiB address space");
-        if (!write_output(path, hex_records(bytes, start), status))
+        if (!hexout(options, path, bytes, status))
             return false;
         written = true;
     }
