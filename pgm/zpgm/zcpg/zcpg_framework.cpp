@@ -1,6 +1,7 @@
 // The framework object's slots and the run of zentrel_cpf: execute picks
 // the run and dispatches on the output type. The runs and outputs this
-// version does not write (partial reconfiguration, programmer object,
+// version does not write (PPB and partial-reconfiguration raw binary
+// files, programmer object,
 // setup-file, SVF and STAPL outputs, embedding into an SRAM object file)
 // end with an error naming what is not part of this version.
 #include "zcpg_framework.h"
@@ -8,6 +9,7 @@
 #include "zpgm_msgs.h"
 
 #include "genutil.h"
+#include "pgmio_pr_interface.h"
 #include "usagereport.h"
 
 namespace {
@@ -24,8 +26,9 @@ const char* const USAGES[] = {
 bool not_in_this_version(const std::string& run)
 {
     zpgm_post(MSG_ZPGM::E::FEATURE_NOT_ENABLED(
-        run + " (this version writes raw binary, raw programming data, tabular text, hexadecimal and "
-              "key-programming files, option files and memory-content updates, and shows file information)"));
+        run + " (this version writes raw binary, raw programming data, tabular text, hexadecimal, key-programming, "
+              "mask settings and partial-masked SRAM object files, option files and memory-content updates, and "
+              "shows file information)"));
     return false;
 }
 
@@ -84,12 +87,16 @@ bool ZCPG_FRAMEWORK::execute()
     {
         zpgm_msg_debug("About to Generate *%s* From *%s* and *%s*", m_output_file.fullpath().c_str(),
                        m_input_file.fullpath().c_str(), m_msf_file.fullpath().c_str());
-        return not_in_this_version("Generating a partial-masked SRAM object file");
+        return create_pmsf_file();
     }
     if (m_merge_msf || m_merge_pmsf)
-        return not_in_this_version("Merging mask settings files");
+        return merge_pr_files();
     if (m_verify_invariance)
-        return not_in_this_version("Invariance verification");
+    {
+        zpgm_msg_debug("About to verify invariance of *%s* from *%s* and *%s*", m_pr_sof_file.fullpath().c_str(),
+                       m_input_file.fullpath().c_str(), m_msf_file.fullpath().c_str());
+        return verify_invariance();
+    }
     if (m_gen_ppb)
         return not_in_this_version("Generating a PPB file");
     if (m_update_file || m_update_emb)
@@ -135,6 +142,34 @@ bool ZCPG_FRAMEWORK::dispatch_output()
         zpgm_post(MSG_ZPGM::E::GENERIC_ERROR(m_output_file.fullpath(), "no conversion writes this kind of output"));
         return false;
     }
+}
+
+bool ZCPG_FRAMEWORK::create_pmsf_file()
+{
+    return PGMIO_PR_INTERFACE::pgmio_pr_generate_pmsf(m_msf_file, m_input_file, m_output_file);
+}
+
+bool ZCPG_FRAMEWORK::merge_pr_files()
+{
+    ZCPG_ASSERT(m_merge_msf || m_merge_pmsf);
+    ZCPG_ASSERT(m_n_merge_in_file >= 2);
+    if (m_output_file.filename().empty())
+    {
+        zpgm_post(MSG_ZPGM::E::ARG_NUMBER_FILE_MISMATCH(m_n_merge_in_file));
+        return false;
+    }
+    return PGMIO_PR_INTERFACE::merge_pr_files(m_merge_in_file.data(), m_output_file,
+                                              m_merge_msf ? zcpg_ext::MSF : zcpg_ext::PMSF, m_n_merge_in_file);
+}
+
+bool ZCPG_FRAMEWORK::verify_invariance()
+{
+    const bool kept = PGMIO_PR_INTERFACE::pgmio_pr_verify_invariance(m_msf_file, m_input_file, m_pr_sof_file);
+    if (kept)
+        zpgm_post(MSG_ZPGM::I::INVARIANCE_CHECK_PASSED());
+    else
+        zpgm_post(MSG_ZPGM::E::INVARIANCE_CHECK_FAILED());
+    return kept;
 }
 
 bool ZCPG_FRAMEWORK::create_rbf_sof_file()

@@ -191,6 +191,10 @@ public:
     // (zcpg_conversion.cpp) Creation routines of the SRAM-object outputs.
     bool create_ttf_rbf_file();
     bool create_hexout_file();
+    // Partial reconfiguration: the mask files and the invariance check.
+    bool create_pmsf_file();
+    bool merge_pr_files();
+    bool verify_invariance();
     // Embedding into an SRAM object file (output types 6 and 22).
     bool create_rbf_sof_file();
     // (zcpg_keys.cpp) Design-security keys.

@@ -6,6 +6,7 @@
 #include "zentrel_program_test.h"
 
 #include "pgm_programming_data.h"
+#include "pgmio_pr_interface.h"
 #include "templates.h"
 
 #include <zlib.h>
@@ -349,6 +350,118 @@ TEST_F(ZcpgConversion, NoKeyDigitReachesTheDebugChannel)
                 c = char(std::tolower(static_cast<unsigned char>(c)));
             EXPECT_EQ(lower.find(part), std::string::npos) << "key digits " << part << " in the output";
         }
+}
+
+// Mask settings files: a partial-masked SRAM object file generated under
+// one, three of them merged (masks unite), partial-masked ones merged while
+// their regions stay apart, and the invariance check of a PR image.
+class ZcpgPartialReconfiguration : public ZcpgConversion
+{
+protected:
+    void SetUp() override
+    {
+        ZcpgConversion::SetUp();
+        make_sof("ZT1A", "5", "in.sof");
+        ASSERT_TRUE(PGMIO_CONTAINER::read_file((m_dir / "in.sof").string(), m_sof));
+        m_bits = unsigned(m_sof.get_cff_bit_count());
+    }
+
+    // A mask of ZT1A over the bits [first, last).
+    PGM_BIT_ARRAY mask(unsigned first, unsigned last) const
+    {
+        PGM_BIT_ARRAY bits;
+        bits.init_array(false, m_bits);
+        for (unsigned i = first; i < last; ++i)
+            bits.set_data_in_dword(i, 1, 1);
+        return bits;
+    }
+
+    void write_msf(const char* name, const PGM_BIT_ARRAY& bits, const char* device = "ZT1A") const
+    {
+        ASSERT_TRUE(PGMIO_PR_INTERFACE::write_mask_file((m_dir / name).string(), false, {device, bits, {}}));
+    }
+
+    // The input with the bits given flipped, as a PR image.
+    void write_pr_sof(const char* name, std::initializer_list<unsigned> flipped) const
+    {
+        PGMIO_BITFIELD pr = m_sof;
+        uint8_t* data = pr.get_section(0)->data.get_data();
+        for (unsigned bit : flipped)
+            data[bit / 8] ^= uint8_t(1u << (bit % 8));
+        ASSERT_TRUE(PGMIO_CONTAINER::write_file((m_dir / name).string(), pr));
+    }
+
+    PGMIO_PR_MASK_FILE read(const char* name, bool pmsf) const
+    {
+        PGMIO_PR_MASK_FILE file;
+        EXPECT_TRUE(PGMIO_PR_INTERFACE::read_mask_file((m_dir / name).string(), pmsf, file));
+        return file;
+    }
+
+    PGMIO_BITFIELD m_sof;
+    unsigned m_bits = 0;
+};
+
+TEST_F(ZcpgPartialReconfiguration, MasksMergeAndPartialImagesKeepTheirRegions)
+{
+    write_msf("a.msf", mask(1000, 2000));
+    write_msf("b.msf", mask(5000, 6000));
+    write_msf("c.msf", mask(1500, 2600));
+    const RUN merged = cpf({"--merge_msf=3", "a.msf", "b.msf", "c.msf", "out.msf"});
+    ASSERT_EQ(merged.status, 0) << merged.err;
+    PGM_BIT_ARRAY expected = mask(1000, 2600);
+    for (unsigned i = 5000; i < 6000; ++i)
+        expected.set_data_in_dword(i, 1, 1);
+    EXPECT_TRUE(read("out.msf", false).mask == expected);
+
+    for (const char* name : {"a", "b", "c"})
+    {
+        const RUN generated = cpf({"-p", std::string(name) + ".msf", "in.sof", std::string(name) + ".pmsf"});
+        ASSERT_EQ(generated.status, 0) << generated.err;
+    }
+    const PGMIO_PR_MASK_FILE a = read("a.pmsf", true);
+    EXPECT_EQ(a.device_name, "ZT1A");
+    const PGM_BIT_ARRAY whole(m_sof.get_cff_base_address(), m_bits);
+    for (unsigned i = 990; i < 2010; ++i)
+        ASSERT_EQ(a.data[i], i >= 1000 && i < 2000 && whole[i]) << "bit " << i;
+
+    const RUN apart = cpf({"--merge_pmsf=2", "a.pmsf", "b.pmsf", "ab.pmsf"});
+    ASSERT_EQ(apart.status, 0) << apart.err;
+    const PGMIO_PR_MASK_FILE ab = read("ab.pmsf", true);
+    for (unsigned i : {999u, 1000u, 1999u, 5000u, 5999u, 6000u})
+        EXPECT_EQ(ab.data[i], ab.mask[i] && whole[i]) << "bit " << i;
+    const RUN overlapping = cpf({"--merge_pmsf=2", "a.pmsf", "c.pmsf", "ac.pmsf"});
+    EXPECT_EQ(overlapping.status, 3);
+    EXPECT_NE(overlapping.err.find("overlap those merged before"), std::string::npos) << overlapping.err;
+    EXPECT_FALSE(fs::exists(m_dir / "ac.pmsf"));
+}
+
+TEST_F(ZcpgPartialReconfiguration, TheInvarianceCheckLooksOutsideTheRegions)
+{
+    write_msf("region.msf", mask(1000, 2000));
+    write_msf("other.msf", mask(1000, 2000), "ZD5A20");
+    write_pr_sof("inside.sof", {1000, 1500, 1999});
+    write_pr_sof("outside.sof", {1500, 2000});
+    write_text(m_dir / "broken.msf", read_text(m_dir / "region.msf").substr(0, 40));
+    const struct
+    {
+        const char* msf;
+        const char* pr;
+        int status;
+        const char* message;
+    } cases[] = {
+        {"region.msf", "inside.sof", 0, "Info (213061): Invariance verification was successful."},
+        {"region.msf", "outside.sof", 3, "Error (213062)"},
+        {"other.msf", "inside.sof", 3, "Error (210005)"},
+        {"broken.msf", "inside.sof", 3, "Error (210003)"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.msf) + " " + c.pr);
+        const RUN r = cpf({std::string("--verify_invariance=") + c.msf, "in.sof", c.pr});
+        EXPECT_EQ(r.status, c.status) << r.out << r.err;
+        EXPECT_NE((r.out + r.err).find(c.message), std::string::npos) << r.out << r.err;
+    }
 }
 
 }  // namespace
