@@ -19,6 +19,7 @@
 
 // Options of an added input; no input read here takes any (pass null).
 struct PGMIO_CCF_ADD_FILE_OPTIONS;
+struct PGMIO_PR_MASK_FILE;
 
 // Output choices and their parameters of one conversion.
 struct PGMIO_FILE_OPTIONS
@@ -123,6 +124,10 @@ public:
     const FIO_PATH& get_kpf_path() const { return m_kpf_path; }
     bool generate_key_prog_file(FIO_PATH path);
 
+    // The partial-masked image of a PR conversion (PGMIO_PR_INTERFACE).
+    void set_pr_image(std::shared_ptr<const PGMIO_PR_MASK_FILE> image) { m_pr_image = std::move(image); }
+    const PGMIO_PR_MASK_FILE* get_pr_image() const { return m_pr_image.get(); }
+
     // Consistency of the setup before a conversion: the faults, each posted
     // as an error of the layer (0 when the outputs asked for can be made).
     unsigned precheck_list(bool quiet);
@@ -150,6 +155,7 @@ private:
         std::unique_ptr<PGM_CHAIN_ELEMENT> element;
     };
     std::vector<SLOT> m_chain;
+    std::shared_ptr<const PGMIO_PR_MASK_FILE> m_pr_image;
     PGMIO_CONFIG_SCHEME m_prog_mode = PGMIO_PS_X1;
     bool m_prog_mode_set = false;
     bool m_decryption_pr = false;

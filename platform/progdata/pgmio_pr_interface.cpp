@@ -3,6 +3,7 @@
 #include "pgmio_pr_interface.h"
 
 #include "pgm_common_export.h"
+#include "pgmio_ccf.h"
 #include "pgm_programming_data.h"
 #include "progdata_msgs.h"
 #include "progdata_util.h"
@@ -241,4 +242,98 @@ bool PGMIO_PR_INTERFACE::pgmio_pr_verify_invariance(const FIO_PATH& msf, const F
         if (((a[i] ^ b[i]) & ~m[i]) != 0)
             return false;
     return true;
+}
+
+bool PGMIO_PR_INTERFACE::read_pmsf_file(PGMIO_CCF* ccf, FIO_PATH& input, bool compressed, bool enhanced, bool,
+                                        FIO_PATH* smsf)
+{
+    if (ccf == nullptr)
+        PROGDATA_INTERNAL_ERROR("ccf != NULL");
+    const PROGDATA_STATUS status(nullptr, false);
+    if (compressed || enhanced)
+        return status.fail(PROGDATA_MSG_UNSUPPORTED, "Compressed partial-reconfiguration streams are not written by "
+                                                     "this version");
+    auto image = std::make_shared<PGMIO_PR_MASK_FILE>();
+    if (!read_mask_file(input.fullpath(), true, *image))
+        return false;
+    if (smsf != nullptr)
+    {
+        PGMIO_PR_MASK_FILE allowed;
+        if (!read_mask_file(smsf->fullpath(), false, allowed))
+            return false;
+        bool within = allowed.device_name == image->device_name && allowed.mask.n_bits() == image->mask.n_bits();
+        for (unsigned i = 0; within && i < image->mask.n_bytes(); ++i)
+            within = (image->mask.get_data()[i] & ~allowed.mask.get_data()[i]) == 0;
+        if (!within)
+            return status.fail(PROGDATA_MSG_FILE_FORMAT_ERROR, "The regions of " + input.fullpath() +
+                                                                   " do not lie within those of " + smsf->fullpath());
+    }
+    ccf->set_pr_image(std::move(image));
+    return true;
+}
+
+namespace {
+
+void put_word(std::vector<uint8_t>& out, uint16_t word)
+{
+    put16(out, word);
+}
+
+std::vector<uint8_t> pr_stream(const PGMIO_PR_MASK_FILE& image)
+{
+    std::vector<uint8_t> out;
+    put_word(out, 0xA55A);
+    put_word(out, 0x3CC3);
+    const uint8_t* mask = image.mask.get_data();
+    const uint8_t* data = image.data.get_data();
+    const unsigned n = image.mask.n_bytes();
+    for (unsigned start = 0; start < n;)
+    {
+        if (mask[start] == 0)
+        {
+            ++start;
+            continue;
+        }
+        unsigned end = start;
+        while (end < n && mask[end] != 0)
+            ++end;
+        put32(out, start);
+        put32(out, end - start);
+        out.insert(out.end(), data + start, data + end);
+        if ((end - start) % 2 != 0)
+            out.push_back(0xFF);
+        start = end;
+    }
+    for (uint16_t word : {0xFBAE, 0, 0, 0, 0, 0x4460, 0, 0, 0, 0, 0, 0, 0, 0})
+        put_word(out, uint16_t(word));
+    return out;
+}
+
+}  // namespace
+
+bool PGMIO_PR_INTERFACE::process_pr_commands(PGMIO_CCF* ccf)
+{
+    if (ccf == nullptr)
+        PROGDATA_INTERNAL_ERROR("ccf != NULL");
+    const PROGDATA_STATUS status(nullptr, false);
+    const PGMIO_PR_MASK_FILE* image = ccf->get_pr_image();
+    if (image == nullptr)
+        return status.fail(PROGDATA_MSG_FILE_NO_DEVICE, "No partial-masked SRAM object file was read for " +
+                                                            ccf->get_output_path().fullpath());
+    const PGMIO_FILE_OPTIONS& options = *ccf->get_file_options();
+    if (!options.m_rbf_output && !options.m_rbf_variant_output)
+        return status.fail(PROGDATA_MSG_UNSUPPORTED, "The conversion into " + ccf->get_output_path().fullpath() +
+                                                         " asks for no partial-reconfiguration output");
+    const std::vector<uint8_t> stream = pr_stream(*image);
+    const std::string path = ccf->get_output_path().fullpath();
+    if (!progdata_write_file_atomically(path, reinterpret_cast<const char*>(stream.data()), stream.size()))
+        return status.fail(PROGDATA_MSG_FILE_WRITE_ERROR, "Can't write file " + path);
+    if (!options.m_ttf_output)
+        return true;
+    const std::string text = progdata_ttf_text(stream.data(), stream.size());
+    FIO_PATH ttf(path);
+    ttf.extension("ttf");
+    if (progdata_write_file_atomically(ttf.fullpath(), text.data(), text.size()))
+        return true;
+    return status.fail(PROGDATA_MSG_FILE_WRITE_ERROR, "Can't write file " + ttf.fullpath());
 }

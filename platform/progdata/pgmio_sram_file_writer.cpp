@@ -58,21 +58,6 @@ uint8_t reversed(uint8_t byte)
     return uint8_t((byte & 0xAA) >> 1 | (byte & 0x55) << 1);
 }
 
-std::string ttf_text(const uint8_t* bytes, size_t size)
-{
-    std::string text;
-    text.reserve(size * 4);
-    for (size_t i = 0; i < size; ++i)
-    {
-        text += std::to_string(bytes[i]);
-        if (i + 1 == size)
-            text += '\n';
-        else
-            text += (i % 16 == 15) ? ",\n" : ",";
-    }
-    return text;
-}
-
 // Writes one record at out and returns the end; a record of count data
 // bytes takes 11 + 2 * count characters and its line end.
 char* put_record(char* out, uint32_t address, uint8_t type, const uint8_t* data, size_t count)
@@ -183,6 +168,21 @@ bool hexout(const PGMIO_FILE_OPTIONS& options, const std::string& path, const OU
 
 }  // namespace
 
+std::string progdata_ttf_text(const uint8_t* bytes, size_t size)
+{
+    std::string text;
+    text.reserve(size * 4);
+    for (size_t i = 0; i < size; ++i)
+    {
+        text += std::to_string(bytes[i]);
+        if (i + 1 == size)
+            text += '\n';
+        else
+            text += (i % 16 == 15) ? ",\n" : ",";
+    }
+    return text;
+}
+
 bool PGMIO_F2P::convert_sram_files(PGMIO_CCF& setup)
 {
     const PROGDATA_STATUS status(nullptr, false);
@@ -238,7 +238,7 @@ bool PGMIO_F2P::convert_sram_files(PGMIO_CCF& setup)
         FIO_PATH ttf_path(path);
         if (written)
             ttf_path.extension("ttf");
-        if (!write_output(ttf_path.fullpath(), ttf_text(bytes.data, bytes.size), status))
+        if (!write_output(ttf_path.fullpath(), progdata_ttf_text(bytes.data, bytes.size), status))
             return false;
         written = true;
     }

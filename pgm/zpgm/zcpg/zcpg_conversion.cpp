@@ -8,6 +8,10 @@
 #include "zpgm_msgs.h"
 
 #include "pgmio_files.h"
+#include "pgmio_pr_interface.h"
+
+#include "genutil.h"
+#include "settings.h"
 
 #include <cstdio>
 
@@ -239,4 +243,31 @@ bool ZCPG_FRAMEWORK::create_hexout_file()
     if (!ccf.add_sof_file(&m_input_file, 0, 0, 0, nullptr))
         return false;
     return run_security_stages(ccf, STAGES_HEXOUT) && finish_conversion(ccf, true, false);
+}
+
+bool ZCPG_FRAMEWORK::create_pr_ttf_rbf_file()
+{
+    ZCPG_SETUP setup(m_output_file);
+    PGMIO_CCF& ccf = setup.ccf();
+    PGMIO_FILE_OPTIONS& options = setup.options();
+    if (m_output_type == ZCPG_OUT_RBF_VARIANT)
+        options.m_rbf_variant_output = true;
+    else
+        options.m_rbf_output = true;
+    std::string text_file = cfg_get_value("pgmio_write_pr_text_file");
+    gen_ascii_tolower(text_file);
+    if (text_file == "ttf")
+        options.m_ttf_output = true;
+    if (!parse_option_file(&ccf))
+        return false;
+    zpgm_msg_debug("Reading pmsf file %s for PR", m_input_file.fullpath().c_str());
+    if (!PGMIO_PR_INTERFACE::read_pmsf_file(&ccf, m_input_file, m_bitstream_compression, m_enhanced_compression,
+                                            false, m_smsf_given ? &m_msf_file : nullptr))
+        return false;
+    // Keys imported from a key-programming file would encrypt the stream,
+    // which this version does not write.
+    if (m_use_ekp)
+        return not_in_this_version("Encrypting a partial-reconfiguration stream with " + m_ekp_input.fullpath());
+    zpgm_msg_debug("Generating PR commands and writing output files");
+    return PGMIO_PR_INTERFACE::process_pr_commands(&ccf);
 }

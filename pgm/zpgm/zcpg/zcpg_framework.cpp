@@ -1,7 +1,6 @@
 // The framework object's slots and the run of zentrel_cpf: execute picks
 // the run and dispatches on the output type. The runs and outputs this
-// version does not write (PPB and partial-reconfiguration raw binary
-// files, programmer object,
+// version does not write (PPB files, programmer object,
 // setup-file, SVF and STAPL outputs, embedding into an SRAM object file)
 // end with an error naming what is not part of this version.
 #include "zcpg_framework.h"
@@ -23,7 +22,9 @@ const char* const USAGES[] = {
     nullptr,
 };
 
-bool not_in_this_version(const std::string& run)
+}  // namespace
+
+bool ZCPG_FRAMEWORK::not_in_this_version(const std::string& run)
 {
     zpgm_post(MSG_ZPGM::E::FEATURE_NOT_ENABLED(
         run + " (this version writes raw binary, raw programming data, tabular text, hexadecimal, key-programming, "
@@ -31,8 +32,6 @@ bool not_in_this_version(const std::string& run)
               "shows file information)"));
     return false;
 }
-
-}  // namespace
 
 std::string zcpg_lower_extension(const FIO_PATH& path)
 {
@@ -116,9 +115,7 @@ bool ZCPG_FRAMEWORK::dispatch_output()
     case ZCPG_OUT_RBF:
     case ZCPG_OUT_RBF_VARIANT:
     case ZCPG_OUT_RPD:
-        if (m_input_type == ZCPG_IN_PMSF)
-            return not_in_this_version("The partial-reconfiguration conversion of " + m_input_file.fullpath());
-        return create_ttf_rbf_file();
+        return m_input_type == ZCPG_IN_PMSF ? create_pr_ttf_rbf_file() : create_ttf_rbf_file();
     case ZCPG_OUT_HEXOUT: return create_hexout_file();
     case ZCPG_OUT_EKP: return create_ekp_file();
     case ZCPG_OUT_INFO: return show_file_info();

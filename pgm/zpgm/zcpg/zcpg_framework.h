@@ -191,6 +191,8 @@ public:
     // (zcpg_conversion.cpp) Creation routines of the SRAM-object outputs.
     bool create_ttf_rbf_file();
     bool create_hexout_file();
+    // The partial-reconfiguration raw binary file of a partial-masked input.
+    bool create_pr_ttf_rbf_file();
     // Partial reconfiguration: the mask files and the invariance check.
     bool create_pmsf_file();
     bool merge_pr_files();
@@ -205,6 +207,8 @@ private:
     ZCPG_FRAMEWORK() = default;
     bool output_word(const char* word);
     bool dispatch_output();
+    // E FEATURE_NOT_ENABLED for a run this version does not do; false.
+    static bool not_in_this_version(const std::string& run);
     // The security stages of a conversion (run: which conversion) and the
     // common end that has the library write the outputs.
     bool run_security_stages(PGMIO_CCF& ccf, int run);

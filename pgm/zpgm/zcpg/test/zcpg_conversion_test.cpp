@@ -464,4 +464,52 @@ TEST_F(ZcpgPartialReconfiguration, TheInvarianceCheckLooksOutsideTheRegions)
     }
 }
 
+// A partial-masked SRAM object file becomes the PR raw binary stream that
+// zentrel_pgm streams into the PR controller of the board "pr"; with the
+// setting the same words go to a tabular text file beside it.
+TEST_F(ZcpgPartialReconfiguration, APartialImageReconfiguresTheRegion)
+{
+    make_sof("ZN1F40", "6", "zn.sof");
+    PGMIO_BITFIELD zn;
+    ASSERT_TRUE(PGMIO_CONTAINER::read_file((m_dir / "zn.sof").string(), zn));
+    m_bits = unsigned(zn.get_cff_bit_count());
+    write_msf("zn.msf", mask(4000, 8000), "ZN1F40");
+    ASSERT_EQ(cpf({"-p", "zn.msf", "zn.sof", "zn.pmsf"}).status, 0);
+    write_text(m_dir / "pr.ini", "pgmio_write_pr_text_file=Ttf\n");
+    ::setenv("ZENTREL_INI", (m_dir / "pr.ini").c_str(), 1);
+    const RUN converted = cpf({"-c", "zn.pmsf", "pr.rbf"});
+    ::setenv("ZENTREL_INI", "", 1);
+    ASSERT_EQ(converted.status, 0) << converted.err;
+
+    // The header, the one run of bytes 500 to 999, then PR_DONE.
+    const std::string stream = file("pr.rbf");
+    const std::string head("\x5A\xA5\xC3\x3C\xF4\x01\0\0\xF4\x01\0\0", 12);
+    ASSERT_EQ(stream.size(), 12u + 500 + 28);
+    EXPECT_TRUE(stream.substr(0, 12) == head);
+    EXPECT_TRUE(stream.substr(12, 500) == std::string(zn.get_cff_base_address() + 500, zn.get_cff_base_address() + 1000));
+    EXPECT_TRUE(stream.substr(512, 2) == "\xAE\xFB");
+    std::string from_text;
+    std::istringstream numbers(file("pr.ttf"));
+    for (std::string number; std::getline(numbers, number, ',');)
+        from_text += char(std::stoi(number));
+    EXPECT_TRUE(from_text == stream);
+
+    ::setenv("ZENTREL_SIM_BOARDS", "pr", 1);
+    const RUN reconfigured = run("zentrel_pgm", {"-c", "1", "-m", "JTAG", "--pr=pr.rbf@1"});
+    const RUN board = run("simboard", {"show", "pr", "1"});
+    ::setenv("ZENTREL_SIM_BOARDS", "", 1);
+    EXPECT_EQ(reconfigured.status, 0) << reconfigured.out << reconfigured.err;
+    EXPECT_NE(board.out.find("node 1 region  " + std::to_string(stream.size() / 2) + " words, CRC-32 " +
+                             crc_text(stream)),
+              std::string::npos)
+        << board.out;
+
+    // A region outside the verification mask is refused.
+    write_msf("small.smsf", mask(4000, 5000), "ZN1F40");
+    const RUN outside = cpf({"-c", "--smsf=small.smsf", "zn.pmsf", "bad.rbf"});
+    EXPECT_EQ(outside.status, 3);
+    EXPECT_NE(outside.err.find("do not lie within those of"), std::string::npos) << outside.err;
+    EXPECT_FALSE(fs::exists(m_dir / "bad.rbf"));
+}
+
 }  // namespace
