@@ -4,22 +4,13 @@
 
 #include <openssl/rand.h>
 
+#include <charconv>
+
 #include "progdata_msgs.h"
 
 namespace {
 
 constexpr unsigned IV_BYTES = 16;
-
-int hex_value(char digit)
-{
-    if (digit >= '0' && digit <= '9')
-        return digit - '0';
-    if (digit >= 'a' && digit <= 'f')
-        return digit - 'a' + 10;
-    if (digit >= 'A' && digit <= 'F')
-        return digit - 'A' + 10;
-    return -1;
-}
 
 }  // namespace
 
@@ -101,11 +92,12 @@ std::vector<uint8_t> PGM_CHAIN_ELEMENT::get_key_bytes(PGM_AES_KEY_TYPE type) con
     std::vector<uint8_t> bytes;
     for (size_t i = 0; i < digits.size(); i += 2)
     {
-        const int high = hex_value(digits[i]);
-        const int low = hex_value(digits[i + 1]);
-        if (high < 0 || low < 0)
+        unsigned value = 0;
+        const char* end = digits.data() + i + 2;
+        const std::from_chars_result read = std::from_chars(digits.data() + i, end, value, 16);
+        if (read.ec != std::errc() || read.ptr != end)
             return {};
-        bytes.push_back(uint8_t(high << 4 | low));
+        bytes.push_back(uint8_t(value));
     }
     return bytes;
 }

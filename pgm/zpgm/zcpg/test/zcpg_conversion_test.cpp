@@ -173,6 +173,12 @@ TEST_F(ZcpgConversion, HexadecimalAndTextOutputsHoldTheImage)
         EXPECT_TRUE(file("obj.bin") == c.expected);
     }
 
+    // The word variant pads the bytes to whole 32-bit words.
+    ASSERT_EQ(cpf({"-c", "in.sof", "out.rbfv"}).status, 0);
+    std::string words = image;
+    words.resize((words.size() + 3) / 4 * 4, '\xFF');
+    EXPECT_TRUE(file("out.rbfv") == words);
+
     ASSERT_EQ(cpf({"-c", "in.sof", "out.ttf"}).status, 0);
     std::string from_text;
     std::istringstream numbers(file("out.ttf"));
