@@ -8,6 +8,7 @@
 #include <openssl/evp.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <iterator>
 #include <memory>
 
@@ -145,6 +146,13 @@ struct OUTPUT_BYTES
     std::vector<uint8_t> copy() const { return std::vector<uint8_t>(data, data + size); }
 };
 
+std::string hex_text(uint32_t value)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%X", unsigned(value));
+    return text;
+}
+
 bool hexout(const PGMIO_FILE_OPTIONS& options, const std::string& path, const OUTPUT_BYTES& bytes,
             const PROGDATA_STATUS& status)
 {
@@ -153,13 +161,13 @@ bool hexout(const PGMIO_FILE_OPTIONS& options, const std::string& path, const OU
     {
         if (uint64_t(start) + bytes.size > (uint64_t(1) << 32))
             return status.fail(PROGDATA_MSG_FILE_SIZE_MISMATCH,
-                               "From start address " + std::to_string(start) + ", the " + std::to_string(bytes.size) +
+                               "From start address " + hex_text(start) + ", the " + std::to_string(bytes.size) +
                                    " bytes of the data would pass the 4 GiB address space");
         return write_hex_records(path, bytes.data, bytes.size, start, status);
     }
     if (uint64_t(start) + 1 < bytes.size)
         return status.fail(PROGDATA_MSG_FILE_SIZE_MISMATCH,
-                           "Counting down from start address " + std::to_string(start) + ", the " +
+                           "Counting down from start address " + hex_text(start) + ", the " +
                                std::to_string(bytes.size) + " bytes of the data would pass address 0");
     const std::vector<uint8_t> reversed(std::make_reverse_iterator(bytes.data + bytes.size),
                                         std::make_reverse_iterator(bytes.data));

@@ -10,6 +10,7 @@
 
 #include "genutil.h"
 
+#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -37,6 +38,13 @@ bool key_line(std::string& line, std::string& name)
     name = line.substr(0, line.find_first_of(" \t"));
     gen_ascii_tolower(name);
     return true;
+}
+
+// A folder opens as a stream on some systems but is no key file.
+bool readable(const std::ifstream& keys, const std::string& path)
+{
+    std::error_code error;
+    return keys && !std::filesystem::is_directory(path, error);
 }
 
 }  // namespace
@@ -92,7 +100,7 @@ bool ZCPG_FRAMEWORK::read_keys(PGM_CHAIN_ELEMENT* element, unsigned expected)
         return false;
     }
     std::ifstream keys(file_1);
-    if (!keys)
+    if (!readable(keys, file_1))
     {
         zpgm_post(MSG_ZPGM::E::FILE_IO_ERROR(file_1));
         return false;
@@ -144,7 +152,7 @@ bool ZCPG_FRAMEWORK::read_second_key(PGM_CHAIN_ELEMENT* element, unsigned expect
         return false;
     }
     std::ifstream keys(file_2);
-    if (!keys)
+    if (!readable(keys, file_2))
     {
         zpgm_post(MSG_ZPGM::E::FILE_IO_ERROR(file_2));
         return false;

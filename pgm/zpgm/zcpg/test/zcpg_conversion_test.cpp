@@ -199,6 +199,7 @@ TEST_F(ZcpgConversion, KeyFilesGiveTheKeysOrTheirMessage)
     write_text(m_dir / "k2.txt", "# second\nother " + KEY_A + "\nb " + KEY_B + "\n");
     write_text(m_dir / "bad.txt", "short 0123\nnameonly\n");
     write_text(m_dir / "ekp.opt", "create_ekp_file=ON\n");
+    fs::create_directory(m_dir / "folder");
     const std::string k = (m_dir / "k.txt").string();
     const struct
     {
@@ -218,6 +219,7 @@ TEST_F(ZcpgConversion, KeyFilesGiveTheKeysOrTheirMessage)
         {{"-k", "k.txt:key1", "-k", "missing.txt:b", "two.sof", "out.rbf"}, 3,
          "Error (213009): File name \"/MISSING\" does not exist"},
         {{"-k", "missing.txt:key1", "one.sof", "out.rbf"}, 3, "Error (213009)"},
+        {{"-k", "folder:key1", "one.sof", "out.rbf"}, 3, "Error (213009)"},
         {{"-k", "bad.txt:short", "one.sof", "out.rbf"}, 3, nullptr},
         {{"-k", "bad.txt:nameonly", "one.sof", "out.rbf"}, 3, nullptr},
         {{"-o", "ekp.opt", "-k", "k.txt:key1:key2", "two.sof", "out.rbf"}, 0, nullptr},
@@ -301,7 +303,7 @@ TEST_F(ZcpgConversion, RefusedConversionsGiveTheirMessageAndWriteNothing)
         {"nonsense=1\n", {"-e", "-k", "k.txt:key1:key2", "in.sof", "out.ekp"}, {"Error (213025)"}, 0},
         // Counting down from an address below the data's end.
         {nullptr, {"-u", "down", "--start_address=100", "in.sof", "out.hexout"},
-         {"would pass address 0", "Error (213026): Can't generate programming file /OUT"}, 0},
+         {"Counting down from start address 0x100, the 131072 bytes of the data would pass address 0", "Error (213026): Can't generate programming file /OUT"}, 0},
         {nullptr, {"in.sof", "missing/out.rbf"}, {"Error (210008)", "Error (213026)"}, 0},
     };
     for (const auto& c : cases)
