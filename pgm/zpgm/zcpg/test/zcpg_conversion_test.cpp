@@ -360,6 +360,25 @@ TEST_F(ZcpgConversion, NoKeyDigitReachesTheDebugChannel)
         }
 }
 
+// The key-programming file leaves its key in the simulated FPGA when
+// zentrel_pgm programs it over JTAG (board "ekp", ZN1F40 first).
+TEST_F(ZcpgConversion, AKeyProgrammingFileProgramsTheKeyIntoTheFpga)
+{
+    make_sof("ZN1F40", "2", "zn.sof");
+    write_text(m_dir / "k.txt", "key1 " + KEY_A + "\nkey2 " + KEY_B + "\n");
+    const RUN written = cpf({"-e", "-k", "k.txt:key1:key2", "zn.sof", "zn.ekp"});
+    ASSERT_EQ(written.status, 0) << written.err;
+    ::setenv("ZENTREL_SIM_BOARDS", "ekp", 1);
+    const RUN programmed = run("zentrel_pgm", {"-c", "1", "-m", "JTAG", "-o", "p;zn.ekp@1"});
+    const RUN board = run("simboard", {"show", "ekp", "1"});
+    ::setenv("ZENTREL_SIM_BOARDS", "", 1);
+    EXPECT_EQ(programmed.status, 0) << programmed.out << programmed.err;
+    std::string key;
+    for (size_t i = 0; i < KEY_A.size(); i += 2)
+        key += char(std::stoi(KEY_A.substr(i, 2), nullptr, 16));
+    EXPECT_NE(board.out.find("key CRC-32 " + crc_text(key)), std::string::npos) << board.out;
+}
+
 // Mask settings files: a partial-masked SRAM object file generated under
 // one, three of them merged (masks unite), partial-masked ones merged while
 // their regions stay apart, and the invariance check of a PR image.
