@@ -188,6 +188,33 @@ TEST_F(ZcpgConversion, HexadecimalAndTextOutputsHoldTheImage)
     EXPECT_TRUE(from_text == image);
 }
 
+// A programmer object file's configuration block as hexadecimal records
+// (srec_cat reads them back) and as raw programming data: each byte's bits
+// reversed for the active-serial flash, or kept with "rpd_little_endian".
+TEST_F(ZcpgConversion, AProgrammerObjectFileGivesRecordsAndRawProgrammingData)
+{
+    ASSERT_EQ(run("pgmfile", {"make", "--device", "ZT4", "--seed", "1", "-o", "in.pof"}).status, 0);
+    const std::string image = image_of("in.pof");
+    ASSERT_FALSE(image.empty());
+    ASSERT_EQ(cpf({"-c", "in.pof", "out.hexout"}).status, 0);
+    ASSERT_EQ(run_in({"/usr/bin/srec_cat", "out.hexout", "-intel", "-o", "srec.bin", "-binary"}).status, 0);
+    EXPECT_TRUE(file("srec.bin") == image);
+
+    ASSERT_EQ(cpf({"-c", "in.pof", "out.rpd"}).status, 0);
+    std::string reversed = image;
+    for (char& byte : reversed)
+    {
+        uint8_t bits = 0;
+        for (int i = 0; i < 8; ++i)
+            bits = uint8_t(bits | ((uint8_t(byte) >> i & 1) << (7 - i)));
+        byte = char(bits);
+    }
+    EXPECT_TRUE(file("out.rpd") == reversed);
+    write_text(m_dir / "opt.txt", "rpd_little_endian=ON\n");
+    ASSERT_EQ(cpf({"-c", "-o", "opt.txt", "in.pof", "little.rpd"}).status, 0);
+    EXPECT_TRUE(file("little.rpd") == image);
+}
+
 // The keys of the key files on the cases of their reading; a run with its
 // keys writes a stream that openssl decrypts to the plain image, and the
 // key-programming file beside it holds the first key.
