@@ -269,9 +269,13 @@ TEST_F(ZcpgConversion, KeyFilesGiveTheKeysOrTheirMessage)
         if (const size_t at = expected.find("/MISSING"); at != std::string::npos)
             expected.replace(at, 8, (m_dir / "missing.txt").string());
         if (!expected.empty())
+        {
             EXPECT_NE((r.out + r.err).find(expected), std::string::npos) << r.out << r.err;
+        }
         if (c.status != 0)
+        {
             EXPECT_FALSE(fs::exists(m_dir / "out.rbf")) << "a failed run leaves no output";
+        }
         if (c.status != 0)
             continue;
         const bool wants_ekp = c.arguments[0] == "-e" || c.arguments[0] == "-o";
