@@ -45,12 +45,17 @@ enum ZCPG_STAGE_RUN
     STAGES_HEXOUT,
 };
 
+const CHAIN_TEXTS& texts_of(int run)
+{
+    return run == STAGES_HEXOUT ? HEXOUT_TEXTS : TTF_RBF_TEXTS;
+}
+
 }  // namespace
 
 bool ZCPG_FRAMEWORK::run_security_stages(PGMIO_CCF& ccf, int run)
 {
     const bool keys = m_key_programming;
-    const CHAIN_TEXTS& texts = run == STAGES_HEXOUT ? HEXOUT_TEXTS : TTF_RBF_TEXTS;
+    const CHAIN_TEXTS& texts = texts_of(run);
     bool result = true;
     if (m_bitstream_compression)
         ccf.set_compress_bitstream(0, 0, 0);
@@ -75,36 +80,17 @@ bool ZCPG_FRAMEWORK::run_security_stages(PGMIO_CCF& ccf, int run)
         zpgm_post(MSG_ZPGM::E::OPTION_MISSING("--key or -k"));
         result = false;
     }
-    if (m_generate_zlk)
-    {
-        if (!keys)
-        {
-            zpgm_post(MSG_ZPGM::E::OPTION_MISSING("--key or -k"));
-            result = false;
-        }
-        else if (PGM_CHAIN_ELEMENT* element = take_element(ccf, texts); !element->supports_zlk())
-        {
-            zpgm_post(MSG_ZPGM::E::ZLK_NOT_SUPPORTED());
-            result = false;
-        }
-        else
-        {
-            element->generate_zlk = true;
-            element->zlk_output_path = m_zlk_output.fullpath();
-        }
-    }
+    if (m_generate_zlk && !run_lock_stage(ccf, keys, run))
+        result = false;
     if (m_cvp)
     {
-        if (run == STAGES_TTF_RBF)
+        // A raw binary file needs a CvP image; the others ask only while the run still holds.
+        const bool enabled = (run == STAGES_TTF_RBF || result) && take_element(ccf, texts)->set_cvp_pcie_enabled_flag(true);
+        if (run == STAGES_TTF_RBF && !enabled)
         {
-            if (!take_element(ccf, texts)->set_cvp_pcie_enabled_flag(true))
-            {
-                zpgm_post(MSG_ZPGM::E::CVP_NOT_ENABLED());
-                result = false;
-            }
+            zpgm_post(MSG_ZPGM::E::CVP_NOT_ENABLED());
+            result = false;
         }
-        else if (result)
-            take_element(ccf, texts)->set_cvp_pcie_enabled_flag(true);
     }
     if (m_hps)
     {
@@ -116,6 +102,24 @@ bool ZCPG_FRAMEWORK::run_security_stages(PGMIO_CCF& ccf, int run)
             result = false;
     }
     return result;
+}
+
+bool ZCPG_FRAMEWORK::run_lock_stage(PGMIO_CCF& ccf, bool keys, int run)
+{
+    if (!keys)
+    {
+        zpgm_post(MSG_ZPGM::E::OPTION_MISSING("--key or -k"));
+        return false;
+    }
+    PGM_CHAIN_ELEMENT* element = take_element(ccf, texts_of(run));
+    if (!element->supports_zlk())
+    {
+        zpgm_post(MSG_ZPGM::E::ZLK_NOT_SUPPORTED());
+        return false;
+    }
+    element->generate_zlk = true;
+    element->zlk_output_path = m_zlk_output.fullpath();
+    return true;
 }
 
 bool ZCPG_FRAMEWORK::run_key_stage(PGMIO_CCF& ccf, PGM_CHAIN_ELEMENT* element)

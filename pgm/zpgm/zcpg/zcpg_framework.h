@@ -213,6 +213,8 @@ private:
     // common end that has the library write the outputs.
     bool run_security_stages(PGMIO_CCF& ccf, int run);
     bool run_key_stage(PGMIO_CCF& ccf, PGM_CHAIN_ELEMENT* element);
+    // The encryption lock file of the conversion (run as for the stages).
+    bool run_lock_stage(PGMIO_CCF& ccf, bool keys, int run);
     void set_security_options(PGM_CHAIN_ELEMENT* element) const;
     bool finish_conversion(PGMIO_CCF& ccf, bool key_file_step, bool count_step);
     bool key_precheck();

@@ -173,6 +173,10 @@ TEST_F(ZcpgConversion, HexadecimalAndTextOutputsHoldTheImage)
         EXPECT_TRUE(file("obj.bin") == c.expected);
     }
 
+    // Hexadecimal records do not need a CvP image for --cvp.
+    const RUN cvp = cpf({"-c", "--cvp", "in.sof", "cvp.hexout"});
+    EXPECT_EQ(cvp.status, 0) << cvp.err;
+
     // The word variant pads the bytes to whole 32-bit words.
     ASSERT_EQ(cpf({"-c", "in.sof", "out.rbfv"}).status, 0);
     std::string words = image;
