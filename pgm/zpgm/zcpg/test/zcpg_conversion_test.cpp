@@ -317,8 +317,14 @@ TEST_F(ZcpgConversion, RefusedConversionsGiveTheirMessageAndWriteNothing)
         std::vector<std::string> messages;
         size_t option_missing;  // how many E OPTION_MISSING
     } cases[] = {
-        // The key file and the lock file without keys: the message of each.
+        // PR decryption, the key file and the lock file without keys: the
+        // message of each, the key file's only when PR decryption posted none.
+        {"decryption_during_pr=ON\ngenerate_zlk_file=x.zlk\n", {"in.sof", "out.rbf"}, {}, 2},
+        {"decryption_during_pr=ON\ncreate_ekp_file=ON\n", {"in.sof", "out.rbf"}, {}, 1},
         {"create_ekp_file=ON\ngenerate_zlk_file=x.zlk\n", {"in.sof", "out.rbf"}, {}, 2},
+        // With keys, PR decryption is nothing a full conversion writes.
+        {"decryption_during_pr=ON\n", {"-k", "k.txt:key1:key2", "in.sof", "out.rbf"},
+         {"Error (210014): Partial-reconfiguration bitstreams are not written", "Error (213050)"}, 0},
         {"create_ekp_file=ON\n", {"in.sof", "out.rbf"}, {}, 1},
         // The fault-injection file: refused at once for text and compression.
         {"create_fif_file=ON\n", {"in.sof", "out.ttf"}, {"Error (17947)"}, 0},
