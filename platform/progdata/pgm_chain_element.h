@@ -324,6 +324,47 @@ public:
     bool pr = false;
     bool pr_ip_found = false;
 
+    // ------------------------------------------------ conversion security
+    // (pgm_chain_element_security.cpp) What the converter asks of an SRAM
+    // object file's element before it writes encrypted or key files.
+    // The device takes key-programming files (design security) / encryption
+    // lock files (no device of the database does).
+    bool supports_ekp() const;
+    bool supports_zlk() const;
+    // The image was compiled for configuration via PCIe; the files read here
+    // carry no such image, so the answer is false and enabling CvP fails.
+    bool is_cvp_pcie_image(bool strict) const;
+    bool set_cvp_pcie_enabled_flag(bool on);
+    bool get_cvp_pcie_enabled_flag() const { return m_cvp_enabled; }
+    // The image's HPS I/O configuration: true when the check ran; *hps
+    // tells whether the image carries HPS I/O data (none read here does).
+    // report posts why an image without that data cannot give it.
+    bool support_hps_iocsr(bool check, bool* hps, bool report) const;
+    // A fresh random initialisation vector (16 bytes) for encrypting the
+    // element's data; get_iv is empty before.
+    void initialize_iv();
+    const std::vector<uint8_t>& get_iv() const { return m_iv; }
+    // Key and vectors imported from a key-programming file (partial
+    // reconfiguration): the key bytes of a type, the vectors' bytes.
+    void set_key_for_pr(const unsigned char* key, PGM_AES_KEY_TYPE type);
+    const std::vector<uint8_t>* get_key_for_pr(PGM_AES_KEY_TYPE type) const;
+    void set_imported_iv_data(unsigned char* initial, unsigned char* swizzled, unsigned n_bits);
+    // Security options (index 0 no PR, 1 no JTAG key, 2 no JTAG extension,
+    // 5 no JTAG) as the option file gives them.
+    void set_zcrypt_security_opt(unsigned option, unsigned value);
+    unsigned get_zcrypt_security_opt(unsigned option) const;
+    // The key of a type as bytes (two digits a byte, the first digit the
+    // high nibble); empty unless every digit of the key is set.
+    std::vector<uint8_t> get_key_bytes(PGM_AES_KEY_TYPE type) const;
+    bool key_programming_requested = false;
+    std::string key_programming_path;
+    bool generate_zlk = false;
+    std::string zlk_output_path;
+    bool ebin = false;
+    bool bin_input = false;
+    bool use_zlk = false;
+    std::string zlk_input_path;
+
 private:
     void check_child(unsigned i) const;
     void build_children(const PGMIO_BITFIELD& data, const PGM_DEVICE* flash, const std::string& file);
@@ -358,6 +399,12 @@ private:
     std::unique_ptr<PGMIO_BITFIELD> m_bitfield;
     int m_sfl = -1;  // set_sfl's word (0 or 1); -1: the data says
     PGMIO_CONFIG_SCHEME m_scheme = PGMIO_PS_X1;
+    // Conversion security (pgm_chain_element_security.cpp).
+    bool m_cvp_enabled = false;
+    std::vector<uint8_t> m_iv;
+    std::vector<uint8_t> m_imported_iv;
+    std::map<uint32_t, std::vector<uint8_t>> m_pr_keys;
+    std::map<unsigned, unsigned> m_security_options;
     PGM_BIT_ARRAY m_idcode_bits;
     PGM_BIT_ARRAY m_pdata;
     PGM_BIT_ARRAY m_vdata;

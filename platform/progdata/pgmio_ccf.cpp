@@ -1,5 +1,8 @@
 #include "pgmio_ccf.h"
 
+#include "pgmio_files.h"
+#include "progdata_msgs.h"
+
 #include <utility>
 
 PGMIO_CCF::PGMIO_CCF(FIO_PATH output, std::string description, PGMIO_FILE_OPTIONS* options, unsigned n_pages,
@@ -26,4 +29,105 @@ void PGMIO_CCF::set_compress_bitstream(unsigned, unsigned, unsigned)
 void PGMIO_CCF::set_decompression_pr_bitstream(unsigned, unsigned, unsigned)
 {
     m_decompression_pr = true;
+}
+
+PGMIO_CCF::~PGMIO_CCF() = default;
+
+bool PGMIO_CCF::add_sof_file(FIO_PATH* path, unsigned page, unsigned position, unsigned, PGMIO_CCF_ADD_FILE_OPTIONS*)
+{
+    if (path == nullptr)
+        PROGDATA_INTERNAL_ERROR("path != NULL");
+    auto element = std::make_unique<PGM_CHAIN_ELEMENT>();
+    const std::string file = path->fullpath();
+    if (!PGM_CHAIN_ELEMENT::create_chain_element(element.get(), true, &file, false, m_prog_mode, false, false))
+        return false;
+    m_chain.push_back({page, position, std::move(element)});
+    return true;
+}
+
+std::vector<PGM_CHAIN_ELEMENT*> PGMIO_CCF::get_device_chain(unsigned page, unsigned position) const
+{
+    std::vector<PGM_CHAIN_ELEMENT*> chain;
+    for (const SLOT& slot : m_chain)
+        if (slot.page == page && slot.position == position)
+            chain.push_back(slot.element.get());
+    return chain;
+}
+
+void PGMIO_CCF::set_passive_prog_mode(PGMIO_CONFIG_SCHEME scheme)
+{
+    m_prog_mode = scheme;
+    m_prog_mode_set = true;
+}
+
+void PGMIO_CCF::set_default_prog_mode()
+{
+    if (!m_prog_mode_set)
+        m_prog_mode = PGMIO_PS_X1;
+}
+
+unsigned PGMIO_CCF::precheck_list(bool quiet)
+{
+    const PROGDATA_STATUS status(nullptr, quiet);
+    unsigned faults = 0;
+    const auto fault = [&](PROGDATA_MSG_ID id, const std::string& text) {
+        status.fail(id, text);
+        ++faults;
+    };
+    if (m_chain.size() != 1)
+        fault(PROGDATA_MSG_FILE_NO_DEVICE, "The conversion into " + m_output.fullpath() + " takes one input file, not " +
+                                               std::to_string(m_chain.size()));
+    // What this layer does not write is refused here rather than left out
+    // of an output that would then look complete.
+    if (m_compress_bitstream || m_enhanced_compression)
+        fault(PROGDATA_MSG_UNSUPPORTED, "Bitstream compression is not written by this version");
+    if (m_decompression_pr || m_decryption_pr)
+        fault(PROGDATA_MSG_UNSUPPORTED, "Partial-reconfiguration bitstreams are not written by this conversion");
+    if (m_file_options != nullptr && m_file_options->m_fif_output)
+        fault(PROGDATA_MSG_UNSUPPORTED, "Fault-injection files are not written by this version");
+    for (const SLOT& slot : m_chain)
+    {
+        const PGM_CHAIN_ELEMENT& element = *slot.element;
+        const std::string name = element.get_device_name();
+        const std::string key = element.get_key(PGM_AES_KEY_1);
+        if (!key.empty() && element.get_key_bytes(PGM_AES_KEY_1).empty())
+            fault(PROGDATA_MSG_FILE_FORMAT_ERROR, "The key of device " + name + " is incomplete");
+        else if (!key.empty() && element.get_iv().size() != 16)
+            fault(PROGDATA_MSG_FILE_FORMAT_ERROR, "The key of device " + name + " has no initialisation vector");
+        if (m_gen_kpf && key.empty())
+            fault(PROGDATA_MSG_FILE_FORMAT_ERROR, "A key-programming file for device " + name + " needs its key");
+        if (element.generate_zlk && !element.supports_zlk())
+            fault(PROGDATA_MSG_UNSUPPORTED, "Device " + name + " takes no encryption lock file");
+    }
+    return faults;
+}
+
+bool PGMIO_CCF::generate_key_prog_file(FIO_PATH path)
+{
+    if (!m_gen_kpf)
+        return true;
+    const PROGDATA_STATUS status(nullptr, false);
+    const std::vector<PGM_CHAIN_ELEMENT*> chain = get_device_chain(0, 0);
+    if (chain.size() != 1)
+        return status.fail(PROGDATA_MSG_FILE_NO_DEVICE, "A key-programming file is written for one device");
+    const PGM_CHAIN_ELEMENT& element = *chain[0];
+    const std::vector<uint8_t> key = element.get_key_bytes(PGM_AES_KEY_1);
+    if (!element.supports_ekp() || key.empty())
+        return status.fail(PROGDATA_MSG_FILE_FORMAT_ERROR,
+                           "Device " + element.get_device_name() + " has no key for a key-programming file");
+    PGMIO_BITFIELD file;
+    file.set_file_kind(PGMIO_FILE_EKP);
+    file.set_device_name(element.get_device_name());
+    file.set_text(m_description);
+    file.set_key_data(PGM_BIT_ARRAY(key.data(), unsigned(key.size() * 8)));
+    // Fuses of the security options the option file chose (bit n: option n).
+    PGM_BIT_ARRAY fuses(8);
+    for (unsigned option : {0u, 1u, 2u, 5u})
+        if (element.get_zcrypt_security_opt(option) != 0)
+            fuses.set_data_in_dword(option, 1, 1);
+    file.set_fuse_data(fuses);
+    // The path named with set_kpf_path wins; the one given is the
+    // conversion's output, the file's name when none was named.
+    const std::string target = m_kpf_path.fullpath().empty() ? path.fullpath() : m_kpf_path.fullpath();
+    return PGMIO_CONTAINER::write_file(target, file);
 }

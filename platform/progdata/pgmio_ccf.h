@@ -3,16 +3,23 @@
 // it writes and with which options. The converter builds one setup per
 // conversion, applies its option file to it and hands it to the writers.
 //
-// This version holds the settings and flags; the conversions that read them
-// (PGMIO_F2P::convert_sram_files and the other writers) come with the
-// converter's conversion runs. Flags are plain members, set and cleared by
-// the callers one by one; settings with a setter keep the last value given.
+// The setup owns the chain elements its inputs become (add_sof_file); the
+// writers (PGMIO_F2P::convert_sram_files, generate_key_prog_file) read them
+// with the file options. Flags are plain members, set and cleared by the
+// callers one by one; settings with a setter keep the last value given.
 #pragma once
 
 #include "filepaths.h"
+#include "pgm_chain_element.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
+
+// Options of an added input; no input read here takes any (pass null).
+struct PGMIO_CCF_ADD_FILE_OPTIONS;
+struct PGMIO_PR_MASK_FILE;
 
 // Output choices and their parameters of one conversion.
 struct PGMIO_FILE_OPTIONS
@@ -42,6 +49,10 @@ public:
     PGMIO_CCF(FIO_PATH output, std::string description, PGMIO_FILE_OPTIONS* options, unsigned n_pages,
               unsigned start_page, bool little_endian, double clock_mhz, double clock_divisor,
               bool use_checksum_as_usercode, bool program_resistors);
+
+    ~PGMIO_CCF();
+    PGMIO_CCF(const PGMIO_CCF&) = delete;
+    PGMIO_CCF& operator=(const PGMIO_CCF&) = delete;
 
     PGMIO_FILE_OPTIONS* get_file_options() const { return m_file_options; }
     const FIO_PATH& get_output_path() const { return m_output; }
@@ -79,7 +90,51 @@ public:
     bool get_low_voltage_eprom() const { return m_low_voltage_eprom; }
     bool get_volatile_encryption() const { return m_volatile_encryption; }
 
+    // ------------------------------------------------------------ inputs
+    // Reads an SRAM object file (or programmer object file) into a new chain
+    // element at page and width position; the file's device becomes the
+    // element's. False, with the reader's message posted, when the file is
+    // refused; nothing is added then.
+    bool add_sof_file(FIO_PATH* path, unsigned page, unsigned position, unsigned, PGMIO_CCF_ADD_FILE_OPTIONS*);
+    // The elements at a page and width position, in the order added; the
+    // setup keeps owning them.
+    std::vector<PGM_CHAIN_ELEMENT*> get_device_chain(unsigned page, unsigned position) const;
+    // Cascaded serial flash devices the outputs need (one device here).
+    unsigned get_n_cascaded_devices() const { return 1; }
+
+    // The configuration scheme the outputs are for; set_default_prog_mode
+    // keeps a scheme set before and otherwise chooses passive serial.
+    void set_passive_prog_mode(PGMIO_CONFIG_SCHEME scheme);
+    void set_default_prog_mode();
+    PGMIO_CONFIG_SCHEME get_passive_prog_mode() const { return m_prog_mode; }
+
+    // Partial-reconfiguration decryption (the numbers as for compression).
+    void set_decryption_pr_bitstream(unsigned, unsigned, unsigned) { m_decryption_pr = true; }
+    bool get_decryption_pr_bitstream() const { return m_decryption_pr; }
+
+    // The key-programming file of a conversion: asked for with set_gen_kpf
+    // and named with set_kpf_path (the numbers select a device of a larger
+    // setup; this setup has one). generate_key_prog_file writes it (the
+    // path given) when it was asked for, from the first element's device
+    // and first key, at the path named (path when none was): true when
+    // written, or when none was asked for.
+    void set_gen_kpf(bool on, unsigned, unsigned, unsigned) { m_gen_kpf = on; }
+    void set_kpf_path(FIO_PATH& path, unsigned, unsigned, unsigned) { m_kpf_path = path; }
+    bool get_gen_kpf() const { return m_gen_kpf; }
+    const FIO_PATH& get_kpf_path() const { return m_kpf_path; }
+    bool generate_key_prog_file(FIO_PATH path);
+
+    // The partial-masked image of a PR conversion (PGMIO_PR_INTERFACE).
+    void set_pr_image(std::shared_ptr<const PGMIO_PR_MASK_FILE> image) { m_pr_image = std::move(image); }
+    const PGMIO_PR_MASK_FILE* get_pr_image() const { return m_pr_image.get(); }
+
+    // Consistency of the setup before a conversion: the faults, each posted
+    // as an error of the layer (0 when the outputs asked for can be made).
+    unsigned precheck_list(bool quiet);
+
     // Plain flags of the setup.
+    bool m_hps_iocsr = false;
+    bool m_pof_input = false;
     bool m_memory_map_file = false;
     bool m_enhanced_compression = false;
     bool m_create_fif = false;
@@ -93,6 +148,19 @@ public:
     bool m_ignore_conf_done = false;
 
 private:
+    struct SLOT
+    {
+        unsigned page;
+        unsigned position;
+        std::unique_ptr<PGM_CHAIN_ELEMENT> element;
+    };
+    std::vector<SLOT> m_chain;
+    std::shared_ptr<const PGMIO_PR_MASK_FILE> m_pr_image;
+    PGMIO_CONFIG_SCHEME m_prog_mode = PGMIO_PS_X1;
+    bool m_prog_mode_set = false;
+    bool m_decryption_pr = false;
+    bool m_gen_kpf = false;
+    FIO_PATH m_kpf_path;
     FIO_PATH m_output;
     std::string m_description;
     PGMIO_FILE_OPTIONS* m_file_options;

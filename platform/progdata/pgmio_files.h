@@ -5,6 +5,8 @@
 
 #include "pgm_chain_element.h"
 
+class PGMIO_CCF;
+
 #include <string>
 #include <vector>
 
@@ -35,6 +37,37 @@ public:
     static PGMIO_BIT_VECTOR* create_concatenated_bitstream(const std::vector<PGM_CHAIN_ELEMENT*>* chain, bool* ok,
                                                            bool jtag, bool check_size, PGMIO_CONFIG_SCHEME scheme,
                                                            bool partial, std::vector<PGMIO_BIT_VECTOR*>* list);
+
+    // ------------------------------------------------ SRAM object conversions
+    // (pgmio_sram_file_writer.cpp) Writes every output the setup's file
+    // options ask for from the configuration data of its one element, each
+    // beside the setup's output path and renamed into place (nothing is left
+    // under the name when a write fails). The formats:
+    //   .rbf      the configuration stream's bytes, bit 0 of byte 0 first:
+    //             the stream the SRAM FPGA takes over JTAG or passive serial
+    //   variant   (raw-binary-variant output) the same bytes padded with 0xFF
+    //             to whole 32-bit words, for hosts that write words
+    //   .rpd      the bytes for an active-serial flash: each byte's bit order
+    //             reversed (bit 7 reaches the device first), unless the
+    //             setup's little-endian flag keeps them as in the .rbf
+    //   .ttf      the .rbf bytes as decimal numbers, comma-separated, 16 a
+    //             line; every line but the last ends with ","
+    //   .hexout   Intel hexadecimal records of 16 data bytes, an extended
+    //             linear address record (type 04) before the first data
+    //             record and wherever the upper 16 address bits change, an
+    //             end record (01) last. Counting up, byte i is at the start
+    //             address plus i; counting down, at the start address less
+    //             i (the start address must then be at least the byte count
+    //             less one)
+    // When the element holds a complete first key (PGM_AES_KEY_1), the bytes
+    // above are those of the encrypted stream instead: "ZENC", a 32-bit key
+    // length in bits (128 or 256), a 32-bit count of plain bytes, the
+    // element's 16-byte initialisation vector, then the plain bytes in
+    // AES-CBC (the key's length) with PKCS#7 padding, so `openssl enc -d
+    // -aes-256-cbc -K <key> -iv <iv>` turns the bytes after byte 28 back
+    // into the stream. All integers little-endian. False, with the fault
+    // posted, when nothing or not everything asked for could be written.
+    static bool convert_sram_files(PGMIO_CCF& setup);
 
 private:
     const PGM_DEVICE* m_device;

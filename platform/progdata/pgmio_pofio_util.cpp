@@ -1,6 +1,7 @@
 #include "pgmio_pofio_util.h"
 
 #include "pgm_programming_data.h"
+#include "pgmio_pr_interface.h"
 #include "progdata_msgs.h"
 #include "progdata_util.h"
 
@@ -30,9 +31,15 @@ bool PGMIO_POFIO_UTIL_EXPORT::precheck_pof(const FIO_PATH& file, const PGM_DEVIC
         return false;
     PGMIO_BITFIELD bitfield;
     std::string error;
-    if (!PGMIO_CONTAINER::parse(image.data(), image.size(), kind_of(file), bitfield, error))
+    // Partial-masked SRAM object files (pgmio_pr_interface.h) have a layout of their own.
+    PGMIO_PR_MASK_FILE masked;
+    const bool pmsf = progdata_lower(file.extension()) == "pmsf";
+    if (pmsf ? !PGMIO_PR_INTERFACE::parse_mask_file(image.data(), image.size(), true, masked, error)
+             : !PGMIO_CONTAINER::parse(image.data(), image.size(), kind_of(file), bitfield, error))
         return status.fail(error == "CRC check failed" ? PROGDATA_MSG_FILE_CRC_ERROR : PROGDATA_MSG_FILE_FORMAT_ERROR,
                            "Programming file " + path + " can't be read: " + error);
+    if (pmsf)
+        bitfield.set_device_name(masked.device_name);
     device = PGM_DEVICE_INDEX::lookup_device(bitfield.get_device_name());
     if (device == nullptr)
         return status.fail(PROGDATA_MSG_FILE_UNKNOWN_DEVICE,

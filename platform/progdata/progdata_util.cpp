@@ -1,5 +1,7 @@
 #include "progdata_util.h"
 
+#include <filesystem>
+
 #include "filepaths.h"
 #include "progdata_msgs.h"
 #include "templates.h"
@@ -38,6 +40,12 @@ bool progdata_read_programming_file(const std::string& path, std::vector<uint8_t
             return status.fail(PROGDATA_MSG_FILE_OPEN_ERROR, "Can't open programming file " + path);
         return status.fail(PROGDATA_MSG_FILE_OPEN_ERROR, "Can't read programming file " + path);
     }
+    // The file's size is the plain image's (a compressed one's is a start):
+    // growing a large image block by block would copy it again and again.
+    std::error_code size_error;
+    const uintmax_t file_size = std::filesystem::file_size(path, size_error);
+    if (!size_error && file_size <= PROGDATA_MAX_FILE_BYTES)
+        image.reserve(size_t(file_size));
     char block[65536];
     while (in.read(block, sizeof block) || in.gcount() > 0)
     {

@@ -13,6 +13,10 @@ uint32_t progdata_read32(const uint8_t* bytes);
 // write leaves no half file under the name; false when it failed.
 bool progdata_write_file_atomically(const std::string& path, const char* bytes, size_t size);
 
+// Bytes as tabular text (.ttf): decimal numbers, comma-separated, 16 a
+// line; every line but the last ends with "," (pgmio_sram_file_writer.cpp).
+std::string progdata_ttf_text(const uint8_t* bytes, size_t size);
+
 // The largest programming file the layer reads, unpacked.
 constexpr uint64_t PROGDATA_MAX_FILE_BYTES = uint64_t(1) << 30;
 

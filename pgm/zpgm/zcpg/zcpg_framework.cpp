@@ -1,12 +1,14 @@
-// The framework object's slots and the run of zentrel_cpf. This version
-// runs the option-file writer, the information run and the memory-content
-// updater; the other conversions check their input, then end with an error
-// naming what is not part of this version.
+// The framework object's slots and the run of zentrel_cpf: execute picks
+// the run and dispatches on the output type. The runs and outputs this
+// version does not write (PPB files, programmer object,
+// setup-file, SVF and STAPL outputs, embedding into an SRAM object file)
+// end with an error naming what is not part of this version.
 #include "zcpg_framework.h"
 
 #include "zpgm_msgs.h"
 
 #include "genutil.h"
+#include "pgmio_pr_interface.h"
 #include "usagereport.h"
 
 namespace {
@@ -20,14 +22,16 @@ const char* const USAGES[] = {
     nullptr,
 };
 
-bool not_in_this_version(const std::string& run)
+}  // namespace
+
+bool ZCPG_FRAMEWORK::not_in_this_version(const std::string& run)
 {
     zpgm_post(MSG_ZPGM::E::FEATURE_NOT_ENABLED(
-        run + " (this version writes option files, shows file information and updates memory contents only)"));
+        run + " (this version writes raw binary, raw programming data, tabular text, hexadecimal, key-programming, "
+              "mask settings and partial-masked SRAM object files, option files and memory-content updates, and "
+              "shows file information)"));
     return false;
 }
-
-}  // namespace
 
 std::string zcpg_lower_extension(const FIO_PATH& path)
 {
@@ -79,19 +83,98 @@ bool ZCPG_FRAMEWORK::execute()
         return create_option_file();
     }
     if (m_gen_pmsf)
-        return not_in_this_version("Generating a partial-masked SRAM object file");
+    {
+        zpgm_msg_debug("About to Generate *%s* From *%s* and *%s*", m_output_file.fullpath().c_str(),
+                       m_input_file.fullpath().c_str(), m_msf_file.fullpath().c_str());
+        return create_pmsf_file();
+    }
     if (m_merge_msf || m_merge_pmsf)
-        return not_in_this_version("Merging mask settings files");
+        return merge_pr_files();
     if (m_verify_invariance)
-        return not_in_this_version("Invariance verification");
+    {
+        zpgm_msg_debug("About to verify invariance of *%s* from *%s* and *%s*", m_pr_sof_file.fullpath().c_str(),
+                       m_input_file.fullpath().c_str(), m_msf_file.fullpath().c_str());
+        return verify_invariance();
+    }
     if (m_gen_ppb)
         return not_in_this_version("Generating a PPB file");
     if (m_update_file || m_update_emb)
         return m_updater.update_file();
     if (!check_input_file())
         return false;
-    if (m_output_type == ZCPG_OUT_INFO)
-        return show_file_info();
-    return not_in_this_version("The conversion of " + m_input_file.fullpath() + " into " +
-                               (m_output_file.filename().empty() ? std::string("no output") : m_output_file.fullpath()));
+    if (m_key_programming && !key_precheck())
+        return false;
+    return dispatch_output();
+}
+
+bool ZCPG_FRAMEWORK::dispatch_output()
+{
+    switch (m_output_type)
+    {
+    case ZCPG_OUT_TTF:
+    case ZCPG_OUT_RBF:
+    case ZCPG_OUT_RBF_VARIANT:
+    case ZCPG_OUT_RPD:
+        return m_input_type == ZCPG_IN_PMSF ? create_pr_ttf_rbf_file() : create_ttf_rbf_file();
+    case ZCPG_OUT_HEXOUT: return create_hexout_file();
+    case ZCPG_OUT_EKP: return create_ekp_file();
+    case ZCPG_OUT_INFO: return show_file_info();
+    case ZCPG_OUT_PMSF:
+    case ZCPG_OUT_SOF: return create_rbf_sof_file();
+    case ZCPG_OUT_COF:
+    case ZCPG_OUT_JAM:
+    case ZCPG_OUT_JBC:
+    case ZCPG_OUT_ISC:
+    case ZCPG_OUT_SVF:
+    case ZCPG_OUT_POF:
+    case ZCPG_OUT_JIC:
+    case ZCPG_OUT_SMH:
+    case ZCPG_OUT_HIOF:
+    case ZCPG_OUT_EBIN:
+        return not_in_this_version("The conversion of " + m_input_file.fullpath() + " into " +
+                                   m_output_file.fullpath());
+    default:
+        // No creation routine writes this output: a run that wrote nothing
+        // is no success.
+        zpgm_post(MSG_ZPGM::E::GENERIC_ERROR(m_output_file.fullpath(), "no conversion writes this kind of output"));
+        return false;
+    }
+}
+
+bool ZCPG_FRAMEWORK::create_pmsf_file()
+{
+    return PGMIO_PR_INTERFACE::pgmio_pr_generate_pmsf(m_msf_file, m_input_file, m_output_file);
+}
+
+bool ZCPG_FRAMEWORK::merge_pr_files()
+{
+    ZCPG_ASSERT(m_merge_msf || m_merge_pmsf);
+    ZCPG_ASSERT(m_n_merge_in_file >= 2);
+    if (m_output_file.filename().empty())
+    {
+        zpgm_post(MSG_ZPGM::E::ARG_NUMBER_FILE_MISMATCH(m_n_merge_in_file));
+        return false;
+    }
+    return PGMIO_PR_INTERFACE::merge_pr_files(m_merge_in_file.data(), m_output_file,
+                                              m_merge_msf ? zcpg_ext::MSF : zcpg_ext::PMSF, m_n_merge_in_file);
+}
+
+bool ZCPG_FRAMEWORK::verify_invariance()
+{
+    const bool kept = PGMIO_PR_INTERFACE::pgmio_pr_verify_invariance(m_msf_file, m_input_file, m_pr_sof_file);
+    if (kept)
+        zpgm_post(MSG_ZPGM::I::INVARIANCE_CHECK_PASSED());
+    else
+        zpgm_post(MSG_ZPGM::E::INVARIANCE_CHECK_FAILED());
+    return kept;
+}
+
+bool ZCPG_FRAMEWORK::create_rbf_sof_file()
+{
+    if (!m_bootloader_file.empty() || m_convert)
+        return not_in_this_version("Embedding a boot loader or firmware into " + m_output_file.fullpath());
+    // Nothing to embed would leave nothing written: say so instead of
+    // passing for done.
+    zpgm_post(MSG_ZPGM::E::GENERIC_ERROR(m_output_file.fullpath(), "neither a boot loader nor firmware to embed was given"));
+    return false;
 }

@@ -187,9 +187,40 @@ public:
     // The interactive option-file writer on standard input and output.
     bool create_option_file();
 
+    // ------------------------------------------------------------ conversions
+    // (zcpg_conversion.cpp) Creation routines of the SRAM-object outputs.
+    bool create_ttf_rbf_file();
+    bool create_hexout_file();
+    // The partial-reconfiguration raw binary file of a partial-masked input.
+    bool create_pr_ttf_rbf_file();
+    // Partial reconfiguration: the mask files and the invariance check.
+    bool create_pmsf_file();
+    bool merge_pr_files();
+    bool verify_invariance();
+    // Embedding into an SRAM object file (output types 6 and 22).
+    bool create_rbf_sof_file();
+    // (zcpg_keys.cpp) Design-security keys.
+    bool setup_ekp_keys(PGM_CHAIN_ELEMENT* element, PGMIO_CCF* setup);
+    bool create_ekp_file();
+
 private:
     ZCPG_FRAMEWORK() = default;
     bool output_word(const char* word);
+    bool dispatch_output();
+    // E FEATURE_NOT_ENABLED for a run this version does not do; false.
+    static bool not_in_this_version(const std::string& run);
+    // The security stages of a conversion (run: which conversion) and the
+    // common end that has the library write the outputs.
+    bool run_security_stages(PGMIO_CCF& ccf, int run);
+    bool run_key_stage(PGMIO_CCF& ccf, PGM_CHAIN_ELEMENT* element);
+    // The encryption lock file of the conversion (run as for the stages).
+    bool run_lock_stage(PGMIO_CCF& ccf, bool keys, int run);
+    void set_security_options(PGM_CHAIN_ELEMENT* element) const;
+    bool finish_conversion(PGMIO_CCF& ccf, bool key_file_step, bool count_step);
+    bool key_precheck();
+    bool read_keys(PGM_CHAIN_ELEMENT* element, unsigned expected);
+    bool read_second_key(PGM_CHAIN_ELEMENT* element, unsigned expected);
+    void post_key_not_found(const std::string& file, const std::string& id, const char* slot);
 };
 
 bool get_input_file(const char* text, FIO_EXTENSION_TYPE kind, FIO_PATH& target);

@@ -1,0 +1,583 @@
+// The conversions of zentrel_cpf as a user runs them: the built program as
+// a child process, the files it writes read back by the programming-data
+// readers and by peers (srec_cat, objcopy, openssl), and configured through
+// zentrel_pgm into the simulated sample board.
+#include "zcpg_test_files.h"
+#include "zentrel_program_test.h"
+
+#include "pgm_programming_data.h"
+#include "pgmio_pr_interface.h"
+#include "templates.h"
+
+#include <zlib.h>
+
+namespace {
+
+using namespace zcpg_test;
+
+using RUN = ZENTREL_PROGRAM_RUN;
+
+// Two 256-bit keys and one of 128 bits, as hexadecimal digits.
+const std::string KEY_A = "00112233445566778899AABBCCDDEEFF0123456789ABCDEF0F1E2D3C4B5A6978";
+const std::string KEY_B = "FFEEDDCCBBAA99887766554433221100FEDCBA9876543210F0E1D2C3B4A59687";
+
+std::string hex_byte(uint8_t byte)
+{
+    char digits[3];
+    std::snprintf(digits, sizeof digits, "%02X", unsigned(byte));
+    return digits;
+}
+
+class ZcpgConversion : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_dir = zentrel_test_folder("zcpg_conv_");
+        ::setenv("ZENTREL_VIRTUAL_CLOCK", "1", 1);
+        ::setenv("ZENTREL_SIM_BOARDS", "", 1);
+        ::setenv("ZENTREL_SIM_STATE", (m_dir / "state").c_str(), 1);
+        ::setenv("ZENTREL_INI", "", 1);
+        ::unsetenv("ZENTREL_DEBUG");
+    }
+
+    RUN run_in(const std::vector<std::string>& command) const { return zentrel_run_in(m_dir, command); }
+
+    RUN run(const char* name, std::vector<std::string> arguments) const
+    {
+        arguments.insert(arguments.begin(), zentrel_program(name));
+        return run_in(arguments);
+    }
+
+    RUN cpf(const std::vector<std::string>& arguments) const { return run("zentrel_cpf", arguments); }
+
+    void make_sof(const char* device, const char* seed, const char* name) const
+    {
+        const RUN made = run("pgmfile", {"make", "--device", device, "--seed", seed, "-o", name});
+        ASSERT_EQ(made.status, 0) << made.err;
+    }
+
+    // The configuration data of an SRAM object file, as the reader gives it.
+    std::string image_of(const char* name) const
+    {
+        PGMIO_BITFIELD data;
+        EXPECT_TRUE(PGMIO_CONTAINER::read_file((m_dir / name).string(), data));
+        const uint8_t* base = data.get_cff_base_address();
+        return base == nullptr ? std::string() : std::string(base, base + (data.get_cff_bit_count() + 7) / 8);
+    }
+
+    std::string file(const char* name) const { return read_text(m_dir / name); }
+
+    // A key-programming file as the reader gives it: the device and its key.
+    void expect_ekp_key(const char* name, const std::string& key) const
+    {
+        PGMIO_BITFIELD ekp;
+        ASSERT_TRUE(PGMIO_CONTAINER::read_file((m_dir / name).string(), ekp));
+        EXPECT_EQ(ekp.get_device_name(), "ZT1A");
+        ASSERT_EQ(ekp.get_n_key_bits(), key.size() * 4);
+        std::string digits;
+        for (unsigned i = 0; i < key.size() / 2; ++i)
+            digits += hex_byte(ekp.get_key_data_base_address()[i]);
+        EXPECT_EQ(digits, key);
+    }
+
+    fs::path m_dir;
+};
+
+std::string crc_text(const std::string& bytes)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08lX",
+                  crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), uInt(bytes.size())));
+    return text;
+}
+
+std::string joined(const std::vector<std::string>& words)
+{
+    std::string line;
+    for (const std::string& word : words)
+        line += word + " ";
+    return line;
+}
+
+// The .rbf holds the SRAM object's configuration stream, which the sample
+// board's ZT1A takes; a compressed input converts as the plain one does.
+TEST_F(ZcpgConversion, ARawBinaryFileConfiguresTheSampleBoard)
+{
+    make_sof("ZT1A", "7", "in.sof");
+    const std::string image = image_of("in.sof");
+    ASSERT_FALSE(image.empty());
+    const RUN converted = cpf({"-c", "in.sof", "out.rbf"});
+    ASSERT_EQ(converted.status, 0) << converted.err;
+    EXPECT_TRUE(file("out.rbf") == image);
+    {
+        const std::string plain = file("in.sof");
+        ZTL_ZOFSTREAM packed((m_dir / "packed.sof").c_str(), std::ios::out | std::ios::binary, true);
+        packed.write(plain.data(), std::streamsize(plain.size()));
+    }
+    const RUN packed = cpf({"-c", "packed.sof", "packed.rbf"});
+    EXPECT_EQ(packed.status, 0) << packed.err;
+    EXPECT_TRUE(file("packed.rbf") == image);
+
+    // A raw binary file names no device, so the programmer asks for --force.
+    const RUN configured = run("zentrel_pgm", {"-c", "ByteLancer II [USB-0]", "-m", "JTAG", "--force", "-o",
+                                               "p;out.rbf@1"});
+    EXPECT_EQ(configured.status, 0) << configured.out << configured.err;
+    const RUN board = run("simboard", {"show", "sample"});
+    EXPECT_NE(board.out.find("configured image 1048576 of 1048576 bits, CRC-32 " + crc_text(image)),
+              std::string::npos)
+        << board.out;
+}
+
+// Hexadecimal records read back by two peers give the image at the start
+// address; counting down places it in reverse below the start address.
+// Tabular text holds the same bytes as decimal numbers.
+TEST_F(ZcpgConversion, HexadecimalAndTextOutputsHoldTheImage)
+{
+    make_sof("ZT1A", "8", "in.sof");
+    const std::string image = image_of("in.sof");
+    const std::string reversed(image.rbegin(), image.rend());
+    const struct
+    {
+        std::vector<std::string> options;
+        uint32_t lowest;
+        const std::string& expected;
+    } cases[] = {
+        {{}, 0, image},
+        // Records break at the 64 KiB boundary and get a new upper address.
+        {{"--start_address=1FFF8"}, 0x1FFF8, image},
+        {{"-u", "down", "--start_address=0x3FFFF"}, 0x3FFFF + 1 - uint32_t(image.size()), reversed},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(joined(c.options));
+        std::vector<std::string> arguments = {"-c"};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        arguments.insert(arguments.end(), {"in.sof", "out.hexout"});
+        const RUN converted = cpf(arguments);
+        ASSERT_EQ(converted.status, 0) << converted.err;
+        char offset[32];
+        std::snprintf(offset, sizeof offset, "-0x%X", unsigned(c.lowest));
+        const RUN srec = run_in({"/usr/bin/srec_cat", "out.hexout", "-intel", "-offset", offset, "-o", "srec.bin",
+                                 "-binary"});
+        ASSERT_EQ(srec.status, 0) << srec.err;
+        EXPECT_TRUE(file("srec.bin") == c.expected);
+        const RUN info = run_in({"/usr/bin/srec_info", "out.hexout", "-intel"});
+        char range[64];
+        std::snprintf(range, sizeof range, "%06X - %06X", unsigned(c.lowest),
+                      unsigned(c.lowest + image.size() - 1));
+        EXPECT_NE(info.out.find(range), std::string::npos) << info.out;
+        // objcopy writes from the lowest address on.
+        const RUN objcopy = run_in({"/usr/bin/objcopy", "-I", "ihex", "-O", "binary", "out.hexout", "obj.bin"});
+        ASSERT_EQ(objcopy.status, 0) << objcopy.err;
+        EXPECT_TRUE(file("obj.bin") == c.expected);
+    }
+
+    // Hexadecimal records do not need a CvP image for --cvp.
+    const RUN cvp = cpf({"-c", "--cvp", "in.sof", "cvp.hexout"});
+    EXPECT_EQ(cvp.status, 0) << cvp.err;
+
+    // The word variant pads the bytes to whole 32-bit words.
+    ASSERT_EQ(cpf({"-c", "in.sof", "out.rbfv"}).status, 0);
+    std::string words = image;
+    words.resize((words.size() + 3) / 4 * 4, '\xFF');
+    EXPECT_TRUE(file("out.rbfv") == words);
+
+    ASSERT_EQ(cpf({"-c", "in.sof", "out.ttf"}).status, 0);
+    std::string from_text;
+    std::istringstream numbers(file("out.ttf"));
+    std::string number;
+    while (std::getline(numbers, number, ','))
+        from_text += char(std::stoi(number));
+    EXPECT_TRUE(from_text == image);
+}
+
+// A programmer object file's configuration block as hexadecimal records
+// (srec_cat reads them back) and as raw programming data: each byte's bits
+// reversed for the active-serial flash, or kept with "rpd_little_endian".
+TEST_F(ZcpgConversion, AProgrammerObjectFileGivesRecordsAndRawProgrammingData)
+{
+    ASSERT_EQ(run("pgmfile", {"make", "--device", "ZT4", "--seed", "1", "-o", "in.pof"}).status, 0);
+    const std::string image = image_of("in.pof");
+    ASSERT_FALSE(image.empty());
+    ASSERT_EQ(cpf({"-c", "in.pof", "out.hexout"}).status, 0);
+    ASSERT_EQ(run_in({"/usr/bin/srec_cat", "out.hexout", "-intel", "-o", "srec.bin", "-binary"}).status, 0);
+    EXPECT_TRUE(file("srec.bin") == image);
+
+    ASSERT_EQ(cpf({"-c", "in.pof", "out.rpd"}).status, 0);
+    std::string reversed = image;
+    for (char& byte : reversed)
+    {
+        uint8_t bits = 0;
+        for (int i = 0; i < 8; ++i)
+            bits = uint8_t(bits | ((uint8_t(byte) >> i & 1) << (7 - i)));
+        byte = char(bits);
+    }
+    EXPECT_TRUE(file("out.rpd") == reversed);
+    write_text(m_dir / "opt.txt", "rpd_little_endian=ON\n");
+    ASSERT_EQ(cpf({"-c", "-o", "opt.txt", "in.pof", "little.rpd"}).status, 0);
+    EXPECT_TRUE(file("little.rpd") == image);
+}
+
+// The keys of the key files on the cases of their reading; a run with its
+// keys writes a stream that openssl decrypts to the plain image, and the
+// key-programming file beside it holds the first key.
+TEST_F(ZcpgConversion, KeyFilesGiveTheKeysOrTheirMessage)
+{
+    make_sof("ZT1A", "9", "two.sof");     // takes two keys
+    make_sof("ZD5A20", "9", "one.sof");   // takes one key
+    write_text(m_dir / "k.txt", "# design keys\n\n   KEY1 " + KEY_A + "  \n\tKey2\t" + KEY_B + "\n");
+    write_text(m_dir / "k2.txt", "# second\nother " + KEY_A + "\nb " + KEY_B + "\n");
+    write_text(m_dir / "bad.txt", "short 0123\nnameonly\n");
+    write_text(m_dir / "ekp.opt", "create_ekp_file=ON\n");
+    fs::create_directory(m_dir / "folder");
+    const std::string k = (m_dir / "k.txt").string();
+    const struct
+    {
+        std::vector<std::string> arguments;
+        int status;
+        const char* message;
+    } cases[] = {
+        {{"-k", "k.txt:Key1:KEY2", "two.sof", "out.rbf"}, 0, nullptr},
+        {{"-k", "k.txt:key1", "-k", "k2.txt:B", "two.sof", "out.rbf"}, 0, nullptr},
+        {{"-k", "k.txt:key1", "one.sof", "out.rbf"}, 0, nullptr},
+        {{"-k", "k.txt:key1:key2", "one.sof", "out.rbf"}, 0, "Info (14911): Key2 will be ignored"},
+        {{"-k", "k.txt:key1:gone", "one.sof", "out.rbf"}, 3, "Info (14911)"},
+        {{"-k", "k.txt:key1:gone", "two.sof", "out.rbf"}, 3,
+         "Error (213051): File /KEYFILE does not contain key gone."},
+        {{"-k", "k.txt:nokey", "two.sof", "out.rbf"}, 3, "Error (213051): File /KEYFILE does not contain key nokey."},
+        {{"-k", "k.txt:key1", "two.sof", "out.rbf"}, 3, "Error (14910): Key2 not found."},
+        {{"-k", "k.txt:key1", "-k", "missing.txt:b", "two.sof", "out.rbf"}, 3,
+         "Error (213009): File name \"/MISSING\" does not exist"},
+        {{"-k", "missing.txt:key1", "one.sof", "out.rbf"}, 3, "Error (213009)"},
+        {{"-k", "folder:key1", "one.sof", "out.rbf"}, 3, "Error (213009)"},
+        {{"-k", "bad.txt:short", "one.sof", "out.rbf"}, 3, nullptr},
+        {{"-k", "bad.txt:nameonly", "one.sof", "out.rbf"}, 3, nullptr},
+        {{"-o", "ekp.opt", "-k", "k.txt:key1:key2", "two.sof", "out.rbf"}, 0, nullptr},
+        {{"-e", "-k", "k.txt:key1:key2", "two.sof", "out.ekp"}, 0, nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(joined(c.arguments));
+        fs::remove(m_dir / "out.rbf");
+        fs::remove(m_dir / "out.ekp");
+        std::vector<std::string> arguments = {"-c"};
+        if (c.arguments[0] == "-e")
+            arguments.clear();
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const RUN r = cpf(arguments);
+        EXPECT_EQ(r.status, c.status) << r.out << r.err;
+        std::string expected = c.message != nullptr ? c.message : "";
+        if (const size_t at = expected.find("/KEYFILE"); at != std::string::npos)
+            expected.replace(at, 8, k);
+        if (const size_t at = expected.find("/MISSING"); at != std::string::npos)
+            expected.replace(at, 8, (m_dir / "missing.txt").string());
+        if (!expected.empty())
+        {
+            EXPECT_NE((r.out + r.err).find(expected), std::string::npos) << r.out << r.err;
+        }
+        if (c.status != 0)
+        {
+            EXPECT_FALSE(fs::exists(m_dir / "out.rbf")) << "a failed run leaves no output";
+        }
+        if (c.status != 0)
+            continue;
+        const bool wants_ekp = c.arguments[0] == "-e" || c.arguments[0] == "-o";
+        EXPECT_EQ(fs::exists(m_dir / "out.ekp"), wants_ekp);
+        if (wants_ekp)
+            expect_ekp_key("out.ekp", KEY_A);
+        if (c.arguments[0] == "-e")
+            continue;
+        // The stream decrypts with the first key and the vector of its header.
+        const std::string rbf = file("out.rbf");
+        ASSERT_GT(rbf.size(), 28u);
+        EXPECT_EQ(rbf.substr(0, 4), "ZENC");
+        std::string iv;
+        for (size_t i = 12; i < 28; ++i)
+            iv += hex_byte(uint8_t(rbf[i]));
+        write_text(m_dir / "cipher.bin", rbf.substr(28));
+        const RUN openssl = run_in({"/usr/bin/openssl", "enc", "-d", "-aes-256-cbc", "-K", KEY_A, "-iv", iv, "-in",
+                                    "cipher.bin", "-out", "plain.bin"});
+        ASSERT_EQ(openssl.status, 0) << openssl.err;
+        EXPECT_TRUE(file("plain.bin") == image_of(c.arguments[c.arguments.size() - 2].c_str()));
+    }
+}
+
+// The security stages and the failure rows of the conversions: each run
+// ends with exit status 3, its messages, and no output file.
+TEST_F(ZcpgConversion, RefusedConversionsGiveTheirMessageAndWriteNothing)
+{
+    make_sof("ZT1A", "3", "in.sof");
+    make_sof("ZT6S010", "3", "plain.sof");  // a device without design security
+    write_text(m_dir / "k.txt", "key1 " + KEY_A + "\nkey2 " + KEY_B + "\n");
+    const struct
+    {
+        const char* options;  // the option file's lines; null: none
+        std::vector<std::string> arguments;
+        std::vector<std::string> messages;
+        size_t option_missing;  // how many E OPTION_MISSING
+    } cases[] = {
+        // PR decryption, the key file and the lock file without keys: the
+        // message of each, the key file's only when PR decryption posted none.
+        {"decryption_during_pr=ON\ngenerate_zlk_file=x.zlk\n", {"in.sof", "out.rbf"}, {}, 2},
+        {"decryption_during_pr=ON\ncreate_ekp_file=ON\n", {"in.sof", "out.rbf"}, {}, 1},
+        {"create_ekp_file=ON\ngenerate_zlk_file=x.zlk\n", {"in.sof", "out.rbf"}, {}, 2},
+        // With keys, PR decryption is nothing a full conversion writes.
+        {"decryption_during_pr=ON\n", {"-k", "k.txt:key1:key2", "in.sof", "out.rbf"},
+         {"Error (210014): Partial-reconfiguration bitstreams are not written", "Error (213050)"}, 0},
+        {"create_ekp_file=ON\n", {"in.sof", "out.rbf"}, {}, 1},
+        // The fault-injection file: refused at once for text and compression.
+        {"create_fif_file=ON\n", {"in.sof", "out.ttf"}, {"Error (17947)"}, 0},
+        {"create_fif_file=ON\nbitstream_compression=ON\n", {"in.sof", "out.rbf"}, {"Error (17947)"}, 0},
+        // What the library cannot write is refused before anything is.
+        {"create_fif_file=ON\n", {"in.sof", "out.rbf"},
+         {"Error (210014): Fault-injection files are not written", "Error (213050)"}, 0},
+        {"bitstream_compression=ON\n", {"in.sof", "out.hexout"},
+         {"Error (210014): Bitstream compression is not written", "Error (213050)"}, 0},
+        {"generate_zlk_file=x.zlk\n", {"-k", "k.txt:key1:key2", "in.sof", "out.rbf"}, {"Error (17868)"}, 0},
+        {nullptr, {"-k", "k.txt:key1:key2", "plain.sof", "out.rbf"}, {"Error (213053)"}, 0},
+        {nullptr, {"-e", "-k", "k.txt:key1:key2", "plain.sof", "out.ekp"}, {"Error (213053)"}, 0},
+        {nullptr, {"--cvp", "in.sof", "out.rbf"}, {"Error (213058)"}, 0},
+        {nullptr, {"--hps", "in.sof", "out.rbf"}, {"carries no HPS I/O data"}, 0},
+        // A refused option file stops hexadecimal and key-file runs too.
+        {"nonsense=1\n", {"in.sof", "out.hexout"}, {"Error (213025)"}, 0},
+        {"nonsense=1\n", {"-e", "-k", "k.txt:key1:key2", "in.sof", "out.ekp"}, {"Error (213025)"}, 0},
+        // Counting down from an address below the data's end.
+        {nullptr, {"-u", "down", "--start_address=100", "in.sof", "out.hexout"},
+         {"Counting down from start address 0x100, the 131072 bytes of the data would pass address 0", "Error (213026): Can't generate programming file /OUT"}, 0},
+        {nullptr, {"in.sof", "missing/out.rbf"}, {"Error (210008)", "Error (213026)"}, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(joined(c.arguments) + (c.options != nullptr ? c.options : ""));
+        // -e before the option file, which it would otherwise take for -w's.
+        const bool ekp = c.arguments[0] == "-e";
+        std::vector<std::string> arguments = {ekp ? "-e" : "-c"};
+        if (c.options != nullptr)
+        {
+            write_text(m_dir / "opt.txt", c.options);
+            arguments.insert(arguments.end(), {"-o", "opt.txt"});
+        }
+        arguments.insert(arguments.end(), c.arguments.begin() + (ekp ? 1 : 0), c.arguments.end());
+        const RUN r = cpf(arguments);
+        EXPECT_EQ(r.status, 3) << r.out << r.err;
+        for (std::string message : c.messages)
+        {
+            if (const size_t at = message.find("/OUT"); at != std::string::npos)
+                message.replace(at, 4, (m_dir / c.arguments.back()).string());
+            EXPECT_NE(r.err.find(message), std::string::npos) << message << "\n" << r.err;
+        }
+        size_t missing = 0;
+        for (size_t at = r.err.find("Error (213027)"); at != std::string::npos; at = r.err.find("Error (213027)", at + 1))
+            ++missing;
+        EXPECT_EQ(missing, c.option_missing) << r.err;
+        for (const char* name : {"out.rbf", "out.ttf", "out.hexout", "out.ekp", "x.zlk"})
+            EXPECT_FALSE(fs::exists(m_dir / name)) << name;
+    }
+}
+
+// With the debug channel on, no part of a key reaches any line the
+// program writes.
+TEST_F(ZcpgConversion, NoKeyDigitReachesTheDebugChannel)
+{
+    make_sof("ZT1A", "4", "in.sof");
+    write_text(m_dir / "k.txt", "key1 " + KEY_A + "\nkey2 " + KEY_B + "\n");
+    write_text(m_dir / "opt.txt", "create_ekp_file=ON\n");
+    ::setenv("ZENTREL_DEBUG", "1", 1);
+    const RUN r = cpf({"-c", "-o", "opt.txt", "-k", "k.txt:key1:key2", "in.sof", "out.rbf"});
+    ::unsetenv("ZENTREL_DEBUG");
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_NE(r.err.find("Debug ("), std::string::npos) << "the debug channel is on";
+    std::string lower = r.out + r.err;
+    for (char& c : lower)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    for (const std::string& key : {KEY_A, KEY_B})
+        for (size_t at = 0; at + 8 <= key.size(); at += 8)
+        {
+            std::string part = key.substr(at, 8);
+            for (char& c : part)
+                c = char(std::tolower(static_cast<unsigned char>(c)));
+            EXPECT_EQ(lower.find(part), std::string::npos) << "key digits " << part << " in the output";
+        }
+}
+
+// The key-programming file leaves its key in the simulated FPGA when
+// zentrel_pgm programs it over JTAG (board "ekp", ZN1F40 first).
+TEST_F(ZcpgConversion, AKeyProgrammingFileProgramsTheKeyIntoTheFpga)
+{
+    make_sof("ZN1F40", "2", "zn.sof");
+    write_text(m_dir / "k.txt", "key1 " + KEY_A + "\nkey2 " + KEY_B + "\n");
+    const RUN written = cpf({"-e", "-k", "k.txt:key1:key2", "zn.sof", "zn.ekp"});
+    ASSERT_EQ(written.status, 0) << written.err;
+    ::setenv("ZENTREL_SIM_BOARDS", "ekp", 1);
+    const RUN programmed = run("zentrel_pgm", {"-c", "1", "-m", "JTAG", "-o", "p;zn.ekp@1"});
+    const RUN board = run("simboard", {"show", "ekp", "1"});
+    ::setenv("ZENTREL_SIM_BOARDS", "", 1);
+    EXPECT_EQ(programmed.status, 0) << programmed.out << programmed.err;
+    std::string key;
+    for (size_t i = 0; i < KEY_A.size(); i += 2)
+        key += char(std::stoi(KEY_A.substr(i, 2), nullptr, 16));
+    EXPECT_NE(board.out.find("key CRC-32 " + crc_text(key)), std::string::npos) << board.out;
+}
+
+// Mask settings files: a partial-masked SRAM object file generated under
+// one, three of them merged (masks unite), partial-masked ones merged while
+// their regions stay apart, and the invariance check of a PR image.
+class ZcpgPartialReconfiguration : public ZcpgConversion
+{
+protected:
+    void SetUp() override
+    {
+        ZcpgConversion::SetUp();
+        make_sof("ZT1A", "5", "in.sof");
+        ASSERT_TRUE(PGMIO_CONTAINER::read_file((m_dir / "in.sof").string(), m_sof));
+        m_bits = unsigned(m_sof.get_cff_bit_count());
+    }
+
+    // A mask of ZT1A over the bits [first, last).
+    PGM_BIT_ARRAY mask(unsigned first, unsigned last) const
+    {
+        PGM_BIT_ARRAY bits;
+        bits.init_array(false, m_bits);
+        for (unsigned i = first; i < last; ++i)
+            bits.set_data_in_dword(i, 1, 1);
+        return bits;
+    }
+
+    void write_msf(const char* name, const PGM_BIT_ARRAY& bits, const char* device = "ZT1A") const
+    {
+        ASSERT_TRUE(PGMIO_PR_INTERFACE::write_mask_file((m_dir / name).string(), false, {device, bits, {}}));
+    }
+
+    // The input with the bits given flipped, as a PR image.
+    void write_pr_sof(const char* name, std::initializer_list<unsigned> flipped) const
+    {
+        PGMIO_BITFIELD pr = m_sof;
+        uint8_t* data = pr.get_section(0)->data.get_data();
+        for (unsigned bit : flipped)
+            data[bit / 8] ^= uint8_t(1u << (bit % 8));
+        ASSERT_TRUE(PGMIO_CONTAINER::write_file((m_dir / name).string(), pr));
+    }
+
+    PGMIO_PR_MASK_FILE read(const char* name, bool pmsf) const
+    {
+        PGMIO_PR_MASK_FILE file;
+        EXPECT_TRUE(PGMIO_PR_INTERFACE::read_mask_file((m_dir / name).string(), pmsf, file));
+        return file;
+    }
+
+    PGMIO_BITFIELD m_sof;
+    unsigned m_bits = 0;
+};
+
+TEST_F(ZcpgPartialReconfiguration, MasksMergeAndPartialImagesKeepTheirRegions)
+{
+    write_msf("a.msf", mask(1000, 2000));
+    write_msf("b.msf", mask(5000, 6000));
+    write_msf("c.msf", mask(1500, 2600));
+    const RUN merged = cpf({"--merge_msf=3", "a.msf", "b.msf", "c.msf", "out.msf"});
+    ASSERT_EQ(merged.status, 0) << merged.err;
+    PGM_BIT_ARRAY expected = mask(1000, 2600);
+    for (unsigned i = 5000; i < 6000; ++i)
+        expected.set_data_in_dword(i, 1, 1);
+    EXPECT_TRUE(read("out.msf", false).mask == expected);
+
+    for (const char* name : {"a", "b", "c"})
+    {
+        const RUN generated = cpf({"-p", std::string(name) + ".msf", "in.sof", std::string(name) + ".pmsf"});
+        ASSERT_EQ(generated.status, 0) << generated.err;
+    }
+    const PGMIO_PR_MASK_FILE a = read("a.pmsf", true);
+    EXPECT_EQ(a.device_name, "ZT1A");
+    const PGM_BIT_ARRAY whole(m_sof.get_cff_base_address(), m_bits);
+    for (unsigned i = 990; i < 2010; ++i)
+        ASSERT_EQ(a.data[i], i >= 1000 && i < 2000 && whole[i]) << "bit " << i;
+
+    const RUN apart = cpf({"--merge_pmsf=2", "a.pmsf", "b.pmsf", "ab.pmsf"});
+    ASSERT_EQ(apart.status, 0) << apart.err;
+    const PGMIO_PR_MASK_FILE ab = read("ab.pmsf", true);
+    for (unsigned i : {999u, 1000u, 1999u, 5000u, 5999u, 6000u})
+        EXPECT_EQ(ab.data[i], ab.mask[i] && whole[i]) << "bit " << i;
+    const RUN overlapping = cpf({"--merge_pmsf=2", "a.pmsf", "c.pmsf", "ac.pmsf"});
+    EXPECT_EQ(overlapping.status, 3);
+    EXPECT_NE(overlapping.err.find("overlap those merged before"), std::string::npos) << overlapping.err;
+    EXPECT_FALSE(fs::exists(m_dir / "ac.pmsf"));
+}
+
+TEST_F(ZcpgPartialReconfiguration, TheInvarianceCheckLooksOutsideTheRegions)
+{
+    write_msf("region.msf", mask(1000, 2000));
+    write_msf("other.msf", mask(1000, 2000), "ZD5A20");
+    write_pr_sof("inside.sof", {1000, 1500, 1999});
+    write_pr_sof("outside.sof", {1500, 2000});
+    write_text(m_dir / "broken.msf", read_text(m_dir / "region.msf").substr(0, 40));
+    const struct
+    {
+        const char* msf;
+        const char* pr;
+        int status;
+        const char* message;
+    } cases[] = {
+        {"region.msf", "inside.sof", 0, "Info (213061): Invariance verification was successful."},
+        {"region.msf", "outside.sof", 3, "Error (213062)"},
+        {"other.msf", "inside.sof", 3, "Error (210005)"},
+        {"broken.msf", "inside.sof", 3, "Error (210003)"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.msf) + " " + c.pr);
+        const RUN r = cpf({std::string("--verify_invariance=") + c.msf, "in.sof", c.pr});
+        EXPECT_EQ(r.status, c.status) << r.out << r.err;
+        EXPECT_NE((r.out + r.err).find(c.message), std::string::npos) << r.out << r.err;
+    }
+}
+
+// A partial-masked SRAM object file becomes the PR raw binary stream that
+// zentrel_pgm streams into the PR controller of the board "pr"; with the
+// setting the same words go to a tabular text file beside it.
+TEST_F(ZcpgPartialReconfiguration, APartialImageReconfiguresTheRegion)
+{
+    make_sof("ZN1F40", "6", "zn.sof");
+    PGMIO_BITFIELD zn;
+    ASSERT_TRUE(PGMIO_CONTAINER::read_file((m_dir / "zn.sof").string(), zn));
+    m_bits = unsigned(zn.get_cff_bit_count());
+    write_msf("zn.msf", mask(4000, 8000), "ZN1F40");
+    ASSERT_EQ(cpf({"-p", "zn.msf", "zn.sof", "zn.pmsf"}).status, 0);
+    write_text(m_dir / "pr.ini", "pgmio_write_pr_text_file=Ttf\n");
+    ::setenv("ZENTREL_INI", (m_dir / "pr.ini").c_str(), 1);
+    const RUN converted = cpf({"-c", "zn.pmsf", "pr.rbf"});
+    ::setenv("ZENTREL_INI", "", 1);
+    ASSERT_EQ(converted.status, 0) << converted.err;
+
+    // The header, the one run of bytes 500 to 999, then PR_DONE.
+    const std::string stream = file("pr.rbf");
+    const std::string head("\x5A\xA5\xC3\x3C\xF4\x01\0\0\xF4\x01\0\0", 12);
+    ASSERT_EQ(stream.size(), 12u + 500 + 28);
+    EXPECT_TRUE(stream.substr(0, 12) == head);
+    EXPECT_TRUE(stream.substr(12, 500) == std::string(zn.get_cff_base_address() + 500, zn.get_cff_base_address() + 1000));
+    EXPECT_TRUE(stream.substr(512, 2) == "\xAE\xFB");
+    std::string from_text;
+    std::istringstream numbers(file("pr.ttf"));
+    for (std::string number; std::getline(numbers, number, ',');)
+        from_text += char(std::stoi(number));
+    EXPECT_TRUE(from_text == stream);
+
+    ::setenv("ZENTREL_SIM_BOARDS", "pr", 1);
+    const RUN reconfigured = run("zentrel_pgm", {"-c", "1", "-m", "JTAG", "--pr=pr.rbf@1"});
+    const RUN board = run("simboard", {"show", "pr", "1"});
+    ::setenv("ZENTREL_SIM_BOARDS", "", 1);
+    EXPECT_EQ(reconfigured.status, 0) << reconfigured.out << reconfigured.err;
+    EXPECT_NE(board.out.find("node 1 region  " + std::to_string(stream.size() / 2) + " words, CRC-32 " +
+                             crc_text(stream)),
+              std::string::npos)
+        << board.out;
+
+    // A region outside the verification mask is refused.
+    write_msf("small.smsf", mask(4000, 5000), "ZN1F40");
+    const RUN outside = cpf({"-c", "--smsf=small.smsf", "zn.pmsf", "bad.rbf"});
+    EXPECT_EQ(outside.status, 3);
+    EXPECT_NE(outside.err.find("do not lie within those of"), std::string::npos) << outside.err;
+    EXPECT_FALSE(fs::exists(m_dir / "bad.rbf"));
+}
+
+}  // namespace

@@ -1,0 +1,223 @@
+// Design-security keys of zentrel_cpf: the key precheck of a run, the keys
+// of the key files stored in a chain element, the key-programming file
+// (.ekp) and the import of one for a partial-reconfiguration conversion.
+// Key digits go from the key file's line straight into the element
+// (set_key_value); nothing here prints, logs or keeps them.
+#include "zcpg_framework.h"
+#include "zcpg_setup.h"
+
+#include "zpgm_msgs.h"
+
+#include "genutil.h"
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+// User families whose devices take one key.
+bool takes_one_key(const PGM_CHAIN_ELEMENT& element)
+{
+    const PGM_DEVICE* device = element.get_device();
+    if (device == nullptr)
+        return false;
+    switch (unsigned(device->get_user_family_type()))
+    {
+    case 8: case 9: case 15: case 19: case 47: case 57: case 67: return true;
+    default: return false;
+    }
+}
+
+// One line's name: the text before its first blank, lowercased; the line
+// itself trimmed. False for a line to skip.
+bool key_line(std::string& line, std::string& name)
+{
+    gen_remove_leading_and_trailing_white_spaces(line);
+    if (line.empty() || line[0] == '#')
+        return false;
+    name = line.substr(0, line.find_first_of(" \t"));
+    gen_ascii_tolower(name);
+    return true;
+}
+
+// A folder opens as a stream on some systems but is no key file.
+bool readable(const std::ifstream& keys, const std::string& path)
+{
+    std::error_code error;
+    return keys && !std::filesystem::is_directory(path, error);
+}
+
+}  // namespace
+
+bool ZCPG_FRAMEWORK::key_precheck()
+{
+    {
+        ZCPG_SETUP scratch(m_output_file);
+        parse_option_file(&scratch.ccf());
+    }
+    gen_ascii_tolower(m_key_id_1);
+    gen_ascii_tolower(m_key_id_2);
+    if (m_key_id_1.empty() && m_key_file_1.fullpath().empty())
+    {
+        zpgm_post(MSG_ZPGM::E::OPTION_MISSING("--key or -k"));
+        return false;
+    }
+    return true;
+}
+
+bool ZCPG_FRAMEWORK::setup_ekp_keys(PGM_CHAIN_ELEMENT* element, PGMIO_CCF*)
+{
+    if (element == nullptr)
+        ZCPG_INTERNAL_ERROR("element != NULL");
+    const bool setup_file = m_input_type == ZCPG_IN_COF;
+    unsigned expected = 2;
+    if (m_use_zlk || takes_one_key(*element))
+    {
+        expected = 1;
+        if (setup_file)
+            m_both_keys_from_first_file = false;
+    }
+    else if (setup_file)
+        m_both_keys_from_first_file = m_key_file_2.fullpath().empty();
+    if (expected == 1 && !m_key_id_2.empty())
+        zpgm_post(MSG_ZPGM::I::EXTRA_KEY());
+
+    const bool result = read_keys(element, expected);
+    if (!element->ebin)
+        element->initialize_iv();
+    return result;
+}
+
+bool ZCPG_FRAMEWORK::read_keys(PGM_CHAIN_ELEMENT* element, unsigned expected)
+{
+    const std::string file_1 = m_key_file_1.fullpath();
+    if (!FIO_FILE_SYSTEM::exists(m_key_file_1))
+    {
+        if (!file_1.empty())
+            zpgm_post(MSG_ZPGM::E::FILE_IO_ERROR(file_1));
+        else
+            zpgm_post(MSG_ZPGM::E::OPTION_MISSING("--key or -k"));
+        return false;
+    }
+    std::ifstream keys(file_1);
+    if (!readable(keys, file_1))
+    {
+        zpgm_post(MSG_ZPGM::E::FILE_IO_ERROR(file_1));
+        return false;
+    }
+    bool ok = true;
+    bool found_1 = false;
+    bool found_2 = false;
+    std::string line;
+    std::string name;
+    while ((!found_1 || (m_both_keys_from_first_file && !found_2)) && std::getline(keys, line))
+    {
+        if (!key_line(line, name))
+            continue;
+        if (name == m_key_id_1)
+        {
+            set_key_value(line, PGM_AES_KEY_1, element);
+            ok = set_key_value(line, PGM_AES_KEY_1_IV, element);
+            found_1 = true;
+        }
+        if (m_both_keys_from_first_file && name == m_key_id_2)
+        {
+            set_key_value(line, PGM_AES_KEY_2, element);
+            ok = set_key_value(line, PGM_AES_KEY_2_IV, element);
+            found_2 = true;
+        }
+    }
+    if (!found_1)
+        post_key_not_found(file_1, m_key_id_1, "Key1");
+    if (!found_2 && expected == 2 && m_both_keys_from_first_file)
+        post_key_not_found(file_1, m_key_id_2, "Key2");
+    if (!ok)
+        return false;
+    if (m_both_keys_from_first_file)
+        return found_1 && found_2;
+    return found_1 && read_second_key(element, expected);
+}
+
+bool ZCPG_FRAMEWORK::read_second_key(PGM_CHAIN_ELEMENT* element, unsigned expected)
+{
+    const std::string file_2 = m_key_file_2.fullpath();
+    if (!FIO_FILE_SYSTEM::exists(m_key_file_2))
+    {
+        if (expected == 1)
+            return true;
+        if (file_2.empty())
+            zpgm_post(MSG_ZPGM::E::MISSING_KEY("Key2"));
+        else
+            zpgm_post(MSG_ZPGM::E::FILE_IO_ERROR(file_2));
+        return false;
+    }
+    std::ifstream keys(file_2);
+    if (!readable(keys, file_2))
+    {
+        zpgm_post(MSG_ZPGM::E::FILE_IO_ERROR(file_2));
+        return false;
+    }
+    std::string line;
+    std::string name;
+    while (std::getline(keys, line))
+        if (key_line(line, name) && name == m_key_id_2)
+        {
+            set_key_value(line, PGM_AES_KEY_2, element);
+            return set_key_value(line, PGM_AES_KEY_2_IV, element);
+        }
+    post_key_not_found(file_2, m_key_id_2, "Key2");
+    return false;
+}
+
+void ZCPG_FRAMEWORK::post_key_not_found(const std::string& file, const std::string& id, const char* slot)
+{
+    if (id.empty())
+        zpgm_post(MSG_ZPGM::E::MISSING_KEY(slot));
+    else
+        zpgm_post(MSG_ZPGM::E::KEY_NOT_FOUND(file, id));
+}
+
+bool ZCPG_FRAMEWORK::create_ekp_file()
+{
+    ZCPG_SETUP setup(m_output_file);
+    PGMIO_CCF& ccf = setup.ccf();
+    // A refused option file stops this run as it stops the conversions.
+    if (!parse_option_file(&ccf))
+        return false;
+    if (!ccf.add_sof_file(&m_input_file, 0, 0, 0, nullptr))
+        return false;
+    ccf.set_gen_kpf(true, 0xFFFFFFFF, 0, 0xFFFFFFFF);
+    ccf.set_kpf_path(m_output_file, 0xFFFFFFFF, 0, 0xFFFFFFFF);
+    const std::vector<PGM_CHAIN_ELEMENT*> chain = ccf.get_device_chain(0, 0);
+    if (chain.size() != 1)
+        ZCPG_INTERNAL_ERROR("chain.size() == 1");
+    PGM_CHAIN_ELEMENT* element = chain[0];
+    if (!element->supports_ekp())
+    {
+        zpgm_post(MSG_ZPGM::E::EKP_NOT_SUPPORTED());
+        return false;
+    }
+    const bool pof_family = element->get_device() != nullptr && element->get_device()->get_user_family_type() == 67;
+    if (m_input_type != (pof_family ? ZCPG_IN_POF : ZCPG_IN_SOF))
+    {
+        zpgm_post(MSG_ZPGM::E::INVALID_INPUT(m_input_file.fullpath()));
+        return false;
+    }
+    element->key_programming_requested = true;
+    element->key_programming_path = m_output_file.fullpath();
+    const bool keys = setup_ekp_keys(element, &ccf);
+    element->set_volatile_key(m_volatile_key);
+    if (!keys)
+        return false;
+    if (ccf.precheck_list(false) != 0)
+    {
+        zpgm_post(MSG_ZPGM::E::PRECHECK_FAILED());
+        return false;
+    }
+    if (!ccf.generate_key_prog_file(FIO_PATH(m_output_file)))
+    {
+        zpgm_post(MSG_ZPGM::E::CAN_NOT_GENERATE(m_output_file.fullpath()));
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,103 @@
+// The design-security settings of a chain element that the converter sets
+// before it writes encrypted outputs and key-programming files.
+#include "pgm_chain_element.h"
+
+#include <openssl/rand.h>
+
+#include <charconv>
+
+#include "progdata_msgs.h"
+
+namespace {
+
+constexpr unsigned IV_BYTES = 16;
+
+}  // namespace
+
+bool PGM_CHAIN_ELEMENT::supports_ekp() const
+{
+    return m_device != nullptr && m_device->get_device_info().support_ekp;
+}
+
+bool PGM_CHAIN_ELEMENT::supports_zlk() const
+{
+    return false;
+}
+
+bool PGM_CHAIN_ELEMENT::is_cvp_pcie_image(bool) const
+{
+    return false;
+}
+
+bool PGM_CHAIN_ELEMENT::set_cvp_pcie_enabled_flag(bool on)
+{
+    if (on && !is_cvp_pcie_image(true))
+        return false;
+    m_cvp_enabled = on;
+    return true;
+}
+
+bool PGM_CHAIN_ELEMENT::support_hps_iocsr(bool, bool* hps, bool report) const
+{
+    if (hps != nullptr)
+        *hps = false;
+    if (report)
+        PROGDATA_STATUS(nullptr, false)
+            .fail(PROGDATA_MSG_UNSUPPORTED, "The image of device " + get_device_name() + " carries no HPS I/O data");
+    return m_bitfield != nullptr;
+}
+
+void PGM_CHAIN_ELEMENT::initialize_iv()
+{
+    m_iv.assign(IV_BYTES, 0);
+    if (RAND_bytes(m_iv.data(), int(m_iv.size())) != 1)
+        PROGDATA_INTERNAL_ERROR("RAND_bytes(iv) == 1");
+}
+
+void PGM_CHAIN_ELEMENT::set_key_for_pr(const unsigned char* key, PGM_AES_KEY_TYPE type)
+{
+    const unsigned n_bytes = get_key_length() / 8;
+    m_pr_keys[type].assign(key, key + n_bytes);
+}
+
+const std::vector<uint8_t>* PGM_CHAIN_ELEMENT::get_key_for_pr(PGM_AES_KEY_TYPE type) const
+{
+    const auto found = m_pr_keys.find(type);
+    return found == m_pr_keys.end() ? nullptr : &found->second;
+}
+
+void PGM_CHAIN_ELEMENT::set_imported_iv_data(unsigned char* initial, unsigned char* swizzled, unsigned n_bits)
+{
+    const unsigned n_bytes = (n_bits + 7) / 8;
+    m_iv.assign(initial, initial + n_bytes);
+    m_imported_iv.assign(swizzled, swizzled + n_bytes);
+}
+
+void PGM_CHAIN_ELEMENT::set_zcrypt_security_opt(unsigned option, unsigned value)
+{
+    m_security_options[option] = value;
+}
+
+unsigned PGM_CHAIN_ELEMENT::get_zcrypt_security_opt(unsigned option) const
+{
+    const auto found = m_security_options.find(option);
+    return found == m_security_options.end() ? 0 : found->second;
+}
+
+std::vector<uint8_t> PGM_CHAIN_ELEMENT::get_key_bytes(PGM_AES_KEY_TYPE type) const
+{
+    const std::string digits = get_key(type);
+    if (digits.empty() || digits.size() != get_key_length() / 4 || digits.size() % 2 != 0)
+        return {};
+    std::vector<uint8_t> bytes;
+    for (size_t i = 0; i < digits.size(); i += 2)
+    {
+        unsigned value = 0;
+        const char* end = digits.data() + i + 2;
+        const std::from_chars_result read = std::from_chars(digits.data() + i, end, value, 16);
+        if (read.ec != std::errc() || read.ptr != end)
+            return {};
+        bytes.push_back(uint8_t(value));
+    }
+    return bytes;
+}
