@@ -28,6 +28,9 @@ struct CLIENT
     std::recursive_mutex mutex;
     std::unique_ptr<JTAGLINK_HARDWARE_LIST> list;
     std::set<VJI_OPEN*> opens;
+    // The handle found valid last, while no handle closed and the list did
+    // not change: a stream of scans checks the same handle again and again.
+    VJI_OPEN* checked = nullptr;
     std::vector<JTAGLINK_RECORD> defined;  // what vji_get_local_zentrel_devices handed out
 };
 
@@ -47,6 +50,7 @@ public:
     LIST_ACCESS() : m_guard(client().mutex)
     {
         CLIENT& state = client();
+        state.checked = nullptr;
         if (!state.list)
             state.list = std::make_unique<JTAGLINK_HARDWARE_LIST>();
         else
@@ -54,6 +58,7 @@ public:
     }
     ~LIST_ACCESS()
     {
+        client().checked = nullptr;
         const std::vector<VJI_CHAIN*> gone = client().list->take_retired();
         m_guard.unlock();
         for (VJI_CHAIN* chain : gone)
@@ -85,10 +90,22 @@ bool valid(const VJI_CHAIN* chain)
     return chain && client().list && client().list->contains(chain);
 }
 
+// The client's lock is held.
+bool valid_held(CLIENT& state, VJI_OPEN* open)
+{
+    if (open && open == state.checked)
+        return true;
+    const bool ok = open && state.opens.count(open) && state.list->contains(open->chain);
+    if (ok)
+        state.checked = open;
+    return ok;
+}
+
 bool valid(VJI_OPEN* open)
 {
-    std::lock_guard<std::recursive_mutex> guard(client().mutex);
-    return open && client().opens.count(open) && client().list->contains(open->chain);
+    CLIENT& state = client();
+    std::lock_guard<std::recursive_mutex> guard(state.mutex);
+    return valid_held(state, open);
 }
 
 // Holds one cable's lock for a call on its chain or one of its handles; not
@@ -113,8 +130,9 @@ public:
     {
         VJI_CHAIN* chain = nullptr;
         {
-            std::lock_guard<std::recursive_mutex> guard(client().mutex);
-            if (valid(open))
+            CLIENT& state = client();
+            std::lock_guard<std::recursive_mutex> guard(state.mutex);
+            if (valid_held(state, open))
                 chain = open->chain;
         }
         if (!chain)
@@ -646,6 +664,7 @@ VJI_ERROR vji_close_device(VJI_OPEN* open)
     opens.erase(std::remove(opens.begin(), opens.end(), open), opens.end());
     std::lock_guard<std::recursive_mutex> guard(client().mutex);
     client().opens.erase(open);
+    client().checked = nullptr;
     delete open;
     return error;
 }
@@ -1064,6 +1083,7 @@ void vji_test_reset()
     for (VJI_OPEN* open : client().opens)
         delete open;
     client().opens.clear();
+    client().checked = nullptr;
     client().list.reset();
     set_error_info("");
 }

@@ -236,6 +236,12 @@ VJI_ERROR VJI_CHAIN::run_queue()
             first = error;
     }
     m_queue_hz = 0;
+    // The next queue grows into the room this one had, unless a progress
+    // callback queued work meanwhile: long read-backs queue thousands of
+    // scans between flushes.
+    work.clear();
+    if (m_queue.empty())
+        m_queue.swap(work);
     return first;
 }
 
