@@ -261,7 +261,7 @@ VJI_ERROR whole_chain_ir(VJI_OPEN* open, unsigned length, const unsigned char* b
     return open->chain->submit(std::move(scan), open, flags);
 }
 
-VJI_ERROR device_dr(const std::vector<VJI_CHAIN::DR_PART>& parts, unsigned flags, VJI_OPEN* via)
+VJI_ERROR device_dr(std::span<const VJI_CHAIN::DR_PART> parts, unsigned flags, VJI_OPEN* via)
 {
     VJI_CHAIN* chain = via->chain;
     if (!(flags & VJI_DR_CONTINUE))
@@ -795,8 +795,11 @@ VJI_ERROR vji_access_dr(VJI_OPEN* open, unsigned length, unsigned flags, unsigne
         (write_length && !write_bits) || (read_length && !read_bits))
         return VJI_INVALID_ARGUMENT;
     if (!open->whole_chain())
-        return device_dr({{open, length, write_offset, write_length, write_bits, read_offset, read_length, read_bits}},
-                         flags, open);
+    {
+        const VJI_CHAIN::DR_PART part{open,       length,      write_offset, write_length,
+                                      write_bits, read_offset, read_length,  read_bits};
+        return device_dr({&part, 1}, flags, open);
+    }
     JTAGLINK_SCAN scan;
     scan.kind = JTAGLINK_SCAN::DR;
     scan.more = flags & VJI_DR_MORE;
