@@ -887,7 +887,7 @@ VJI_ERROR vji_access_dr_repeat_multiple(unsigned count, unsigned flags, VJI_OPEN
     if (VJI_ERROR error = chain->restore_instructions(parts, opens[0]))
         return error;
     JTAGLINK_SCAN scan;
-    if (VJI_ERROR error = chain->plan_device_dr(parts, plain, scan))
+    if (VJI_ERROR error = chain->plan_device_dr(parts, plain, scan, true))
         return error;
     if (too_long(chain, scan.length))
         return VJI_SCAN_TOO_LONG;

@@ -454,7 +454,8 @@ VJI_ERROR VJI_CHAIN::restore_instructions(std::span<const DR_PART> parts, VJI_OP
     return error ? error : submit(std::move(scan), via, 0);
 }
 
-VJI_ERROR VJI_CHAIN::plan_device_dr(std::span<const DR_PART> parts, unsigned flags, JTAGLINK_SCAN& scan)
+VJI_ERROR VJI_CHAIN::plan_device_dr(std::span<const DR_PART> parts, unsigned flags, JTAGLINK_SCAN& scan,
+                                    bool compared)
 {
     if (!known_lengths())
         return VJI_BAD_JTAG_CHAIN;
@@ -502,7 +503,8 @@ VJI_ERROR VJI_CHAIN::plan_device_dr(std::span<const DR_PART> parts, unsigned fla
         scan.add_fill(false, part->length - part->write_offset - part->write_length);
         if (part->read_length)
             scan.out.push_back({start + part->read_offset, part->read_bits, 0, part->read_length});
-        scan.compare.push_back({start + part->read_offset, nullptr, 0, part->read_length});
+        if (compared)
+            scan.compare.push_back({start + part->read_offset, nullptr, 0, part->read_length});
         scan.progress_bits += part->length;
     }
     scan.progress = parts.empty() ? nullptr : parts.front().open;

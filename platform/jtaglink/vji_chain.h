@@ -95,7 +95,9 @@ struct VJI_CHAIN
         size_t read_length;
         uint8_t* read_bits;
     };
-    VJI_ERROR plan_device_dr(std::span<const DR_PART> parts, unsigned flags, JTAGLINK_SCAN& scan);
+    // `compared`: a repeated scan, which compares every device's read range.
+    VJI_ERROR plan_device_dr(std::span<const DR_PART> parts, unsigned flags, JTAGLINK_SCAN& scan,
+                             bool compared = false);
     // Reloads the last instructions when a device handle's scan needs them.
     VJI_ERROR restore_instructions(std::span<const DR_PART> parts, VJI_OPEN* via);
     void note_whole_chain_ir(size_t length, const uint8_t* bits);
