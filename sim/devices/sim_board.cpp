@@ -353,6 +353,8 @@ bool SIM_BOARD::follow_leader()
         m_chain.add_device(m_slots[slot].device.get());
     }
     m_file_faults.push_back(port);
+    // The targets are other devices now.
+    m_held_faults.clear();
     ++m_chain_generation;
     return new_make_up;
 }
