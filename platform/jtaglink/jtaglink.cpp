@@ -28,6 +28,9 @@ struct CLIENT
     std::recursive_mutex mutex;
     std::unique_ptr<JTAGLINK_HARDWARE_LIST> list;
     std::set<VJI_OPEN*> opens;
+    // The handle found valid last, while no handle closed and the list did
+    // not change: a stream of scans checks the same handle again and again.
+    VJI_OPEN* checked = nullptr;
     std::vector<JTAGLINK_RECORD> defined;  // what vji_get_local_zentrel_devices handed out
 };
 
@@ -47,6 +50,7 @@ public:
     LIST_ACCESS() : m_guard(client().mutex)
     {
         CLIENT& state = client();
+        state.checked = nullptr;
         if (!state.list)
             state.list = std::make_unique<JTAGLINK_HARDWARE_LIST>();
         else
@@ -54,6 +58,7 @@ public:
     }
     ~LIST_ACCESS()
     {
+        client().checked = nullptr;
         const std::vector<VJI_CHAIN*> gone = client().list->take_retired();
         m_guard.unlock();
         for (VJI_CHAIN* chain : gone)
@@ -85,10 +90,22 @@ bool valid(const VJI_CHAIN* chain)
     return chain && client().list && client().list->contains(chain);
 }
 
+// The client's lock is held.
+bool valid_held(CLIENT& state, VJI_OPEN* open)
+{
+    if (open && open == state.checked)
+        return true;
+    const bool ok = open && state.opens.count(open) && state.list->contains(open->chain);
+    if (ok)
+        state.checked = open;
+    return ok;
+}
+
 bool valid(VJI_OPEN* open)
 {
-    std::lock_guard<std::recursive_mutex> guard(client().mutex);
-    return open && client().opens.count(open) && client().list->contains(open->chain);
+    CLIENT& state = client();
+    std::lock_guard<std::recursive_mutex> guard(state.mutex);
+    return valid_held(state, open);
 }
 
 // Holds one cable's lock for a call on its chain or one of its handles; not
@@ -113,8 +130,9 @@ public:
     {
         VJI_CHAIN* chain = nullptr;
         {
-            std::lock_guard<std::recursive_mutex> guard(client().mutex);
-            if (valid(open))
+            CLIENT& state = client();
+            std::lock_guard<std::recursive_mutex> guard(state.mutex);
+            if (valid_held(state, open))
                 chain = open->chain;
         }
         if (!chain)
@@ -243,7 +261,7 @@ VJI_ERROR whole_chain_ir(VJI_OPEN* open, unsigned length, const unsigned char* b
     return open->chain->submit(std::move(scan), open, flags);
 }
 
-VJI_ERROR device_dr(const std::vector<VJI_CHAIN::DR_PART>& parts, unsigned flags, VJI_OPEN* via)
+VJI_ERROR device_dr(std::span<const VJI_CHAIN::DR_PART> parts, unsigned flags, VJI_OPEN* via)
 {
     VJI_CHAIN* chain = via->chain;
     if (!(flags & VJI_DR_CONTINUE))
@@ -646,6 +664,7 @@ VJI_ERROR vji_close_device(VJI_OPEN* open)
     opens.erase(std::remove(opens.begin(), opens.end(), open), opens.end());
     std::lock_guard<std::recursive_mutex> guard(client().mutex);
     client().opens.erase(open);
+    client().checked = nullptr;
     delete open;
     return error;
 }
@@ -776,8 +795,11 @@ VJI_ERROR vji_access_dr(VJI_OPEN* open, unsigned length, unsigned flags, unsigne
         (write_length && !write_bits) || (read_length && !read_bits))
         return VJI_INVALID_ARGUMENT;
     if (!open->whole_chain())
-        return device_dr({{open, length, write_offset, write_length, write_bits, read_offset, read_length, read_bits}},
-                         flags, open);
+    {
+        const VJI_CHAIN::DR_PART part{open,       length,      write_offset, write_length,
+                                      write_bits, read_offset, read_length,  read_bits};
+        return device_dr({&part, 1}, flags, open);
+    }
     JTAGLINK_SCAN scan;
     scan.kind = JTAGLINK_SCAN::DR;
     scan.more = flags & VJI_DR_MORE;
@@ -865,7 +887,7 @@ VJI_ERROR vji_access_dr_repeat_multiple(unsigned count, unsigned flags, VJI_OPEN
     if (VJI_ERROR error = chain->restore_instructions(parts, opens[0]))
         return error;
     JTAGLINK_SCAN scan;
-    if (VJI_ERROR error = chain->plan_device_dr(parts, plain, scan))
+    if (VJI_ERROR error = chain->plan_device_dr(parts, plain, scan, true))
         return error;
     if (too_long(chain, scan.length))
         return VJI_SCAN_TOO_LONG;
@@ -1064,6 +1086,7 @@ void vji_test_reset()
     for (VJI_OPEN* open : client().opens)
         delete open;
     client().opens.clear();
+    client().checked = nullptr;
     client().list.reset();
     set_error_info("");
 }

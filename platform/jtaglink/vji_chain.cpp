@@ -84,7 +84,9 @@ VJI_ERROR VJI_CHAIN::cable_fault() const
                  {"disabled", VJI_HARDWARE_DISABLED},
                  {"port_in_use", VJI_PORT_IN_USE},
                  {"server_down", VJI_NET_DOWN}};
-    SIM_FAULTS faults = m_board->faults(-1);
+    const SIM_FAULTS faults = m_board->faults(-1);
+    if (faults.empty())
+        return VJI_NO_ERROR;
     for (const auto& entry : codes)
         if (faults.count(entry.fault))
             return entry.code;
@@ -93,7 +95,8 @@ VJI_ERROR VJI_CHAIN::cable_fault() const
 
 VJI_ERROR VJI_CHAIN::scan_fault() const
 {
-    return m_board->faults(-1).count("bad_chain") ? VJI_BAD_JTAG_CHAIN : VJI_NO_ERROR;
+    const SIM_FAULTS faults = m_board->faults(-1);
+    return !faults.empty() && faults.count("bad_chain") ? VJI_BAD_JTAG_CHAIN : VJI_NO_ERROR;
 }
 
 bool VJI_CHAIN::take(unsigned timeout_ms, const std::string& owner, std::string& holder)
@@ -236,6 +239,12 @@ VJI_ERROR VJI_CHAIN::run_queue()
             first = error;
     }
     m_queue_hz = 0;
+    // The next queue grows into the room this one had, unless a progress
+    // callback queued work meanwhile: long read-backs queue thousands of
+    // scans between flushes.
+    work.clear();
+    if (m_queue.empty())
+        m_queue.swap(work);
     return first;
 }
 
@@ -418,10 +427,11 @@ bool VJI_CHAIN::holds_instruction(size_t position, uint64_t value) const
     return true;
 }
 
-VJI_ERROR VJI_CHAIN::restore_instructions(const std::vector<DR_PART>& parts, VJI_OPEN* via)
+VJI_ERROR VJI_CHAIN::restore_instructions(std::span<const DR_PART> parts, VJI_OPEN* via)
 {
     size_t devices = m_server.records.size();
-    std::vector<bool> is_target(devices, false);
+    std::vector<char>& is_target = m_is_target;
+    is_target.assign(devices, false);
     for (const DR_PART& part : parts)
         is_target[size_t(part.open->position)] = true;
     bool in_place = true, restorable = true;
@@ -449,12 +459,14 @@ VJI_ERROR VJI_CHAIN::restore_instructions(const std::vector<DR_PART>& parts, VJI
     return error ? error : submit(std::move(scan), via, 0);
 }
 
-VJI_ERROR VJI_CHAIN::plan_device_dr(const std::vector<DR_PART>& parts, unsigned flags, JTAGLINK_SCAN& scan)
+VJI_ERROR VJI_CHAIN::plan_device_dr(std::span<const DR_PART> parts, unsigned flags, JTAGLINK_SCAN& scan,
+                                    bool compared)
 {
     if (!known_lengths())
         return VJI_BAD_JTAG_CHAIN;
     size_t devices = m_server.records.size();
-    std::vector<const DR_PART*> target(devices, nullptr);
+    std::vector<const DR_PART*>& target = m_targets;
+    target.assign(devices, nullptr);
     for (const DR_PART& part : parts)
     {
         if (target[size_t(part.open->position)] || part.write_offset + part.write_length > part.length ||
@@ -496,7 +508,8 @@ VJI_ERROR VJI_CHAIN::plan_device_dr(const std::vector<DR_PART>& parts, unsigned 
         scan.add_fill(false, part->length - part->write_offset - part->write_length);
         if (part->read_length)
             scan.out.push_back({start + part->read_offset, part->read_bits, 0, part->read_length});
-        scan.compare.push_back({start + part->read_offset, nullptr, 0, part->read_length});
+        if (compared)
+            scan.compare.push_back({start + part->read_offset, nullptr, 0, part->read_length});
         scan.progress_bits += part->length;
     }
     scan.progress = parts.empty() ? nullptr : parts.front().open;

@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <span>
 #include <vector>
 
 struct VJI_CHAIN
@@ -94,9 +95,11 @@ struct VJI_CHAIN
         size_t read_length;
         uint8_t* read_bits;
     };
-    VJI_ERROR plan_device_dr(const std::vector<DR_PART>& parts, unsigned flags, JTAGLINK_SCAN& scan);
+    // `compared`: a repeated scan, which compares every device's read range.
+    VJI_ERROR plan_device_dr(std::span<const DR_PART> parts, unsigned flags, JTAGLINK_SCAN& scan,
+                             bool compared = false);
     // Reloads the last instructions when a device handle's scan needs them.
-    VJI_ERROR restore_instructions(const std::vector<DR_PART>& parts, VJI_OPEN* via);
+    VJI_ERROR restore_instructions(std::span<const DR_PART> parts, VJI_OPEN* via);
     void note_whole_chain_ir(size_t length, const uint8_t* bits);
     // True when a data scan of the device at `position` would run under
     // `value` with no instruction scan first: the device holds it, its
@@ -124,6 +127,9 @@ private:
     unsigned m_chain_locks = 0;
     unsigned m_device_locks = 0;
     std::vector<JTAGLINK_SCAN> m_queue;
+    // Working room of the planning, kept so a stream of scans allocates none.
+    std::vector<const DR_PART*> m_targets;
+    std::vector<char> m_is_target;
     std::vector<std::optional<uint64_t>> m_instructions;  // last loaded, per device
     std::vector<std::optional<uint64_t>> m_wanted;        // what each device's handle last loaded
     unsigned m_pins = VJI_PIN_DRIVEN & ~VJI_PIN_DCLK;

@@ -39,3 +39,8 @@ const std::vector<PGM_CFI_FLASH_RECORD>& pgm_cfi_known_flashes(const PGM_DEVICE*
     const auto found = table().find(density->get_name());
     return found == table().end() ? none : found->second;
 }
+
+const char* pgm_cfi_density_alias(const std::string& name)
+{
+    return name == "CFI_1GB" ? "CFI_1Gb" : nullptr;
+}

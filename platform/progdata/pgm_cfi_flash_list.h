@@ -7,6 +7,7 @@
 #include "pgm_device.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 struct PGM_CFI_FLASH_RECORD
@@ -26,3 +27,8 @@ struct PGM_CFI_FLASH_RECORD
 // The known flashes of a CFI density record (CFI_1Mb to CFI_2Gb); empty for
 // any other device.
 const std::vector<PGM_CFI_FLASH_RECORD>& pgm_cfi_known_flashes(const PGM_DEVICE* density);
+
+// The density record another spelling of a CFI density names: "CFI_1GB", as
+// the loader's name list asks for its query children, is CFI_1Gb. Null for
+// any other name.
+const char* pgm_cfi_density_alias(const std::string& name);

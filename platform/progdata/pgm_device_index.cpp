@@ -1,3 +1,4 @@
+#include "pgm_cfi_flash_list.h"
 #include "pgm_device.h"
 #include "pgm_device_table.h"
 
@@ -69,6 +70,8 @@ const PGM_DEVICE* PGM_DEVICE_INDEX::lookup_device(const std::string& name, bool*
     INDEX& ix = index();
     std::lock_guard<std::mutex> lock(ix.mutex);
     const PGM_DEVICE* device = ix.find([&](const PGM_DEVICE& d) { return d.get_name() == name; });
+    if (const char* alias = device == nullptr ? pgm_cfi_density_alias(name) : nullptr)
+        device = ix.find([&](const PGM_DEVICE& d) { return d.get_name() == alias; });
     if (found != nullptr)
         *found = device != nullptr;
     return device;

@@ -353,6 +353,8 @@ bool SIM_BOARD::follow_leader()
         m_chain.add_device(m_slots[slot].device.get());
     }
     m_file_faults.push_back(port);
+    // The targets are other devices now.
+    m_held_faults.clear();
     ++m_chain_generation;
     return new_make_up;
 }
@@ -424,7 +426,7 @@ void SIM_BOARD::release()
     m_tap_region[0] = saved.size();
     std::copy(saved.begin(), saved.end(), m_tap_region + 1);
     m_lock.release();
-    m_held_overrides.reset();
+    forget_held_faults();
 }
 
 nlohmann::json SIM_BOARD::fault_overrides() const
@@ -442,10 +444,28 @@ nlohmann::json SIM_BOARD::fault_overrides() const
     return overrides;
 }
 
+void SIM_BOARD::forget_held_faults()
+{
+    m_held_overrides.reset();
+    m_held_faults.clear();
+}
+
+// Asked before every scan: while the board is held, each target's switches
+// are merged once.
 SIM_FAULTS SIM_BOARD::faults(int target) const
 {
     if (target < -1 || size_t(target + 1) >= m_file_faults.size())
         return {};
+    if (!m_lock.held())
+        return merged_faults(target);
+    auto kept = m_held_faults.find(target);
+    if (kept == m_held_faults.end())
+        kept = m_held_faults.emplace(target, merged_faults(target)).first;
+    return kept->second;
+}
+
+SIM_FAULTS SIM_BOARD::merged_faults(int target) const
+{
     SIM_FAULTS merged = m_file_faults[size_t(target + 1)];
     nlohmann::json overrides = fault_overrides();
     std::string key = fault_key(target);
@@ -483,7 +503,7 @@ bool SIM_BOARD::set_fault(int target, const std::string& name, const std::string
     }
     nlohmann::json overrides = fault_overrides();
     overrides[fault_key(target)][name] = value;
-    m_held_overrides.reset();
+    forget_held_faults();
     if (!m_store.write_text("faults.json", overrides.dump(2)))
     {
         error = "cannot write the state folder " + m_store.folder();
@@ -511,7 +531,7 @@ bool SIM_BOARD::clear_faults(int target, const std::string& name, std::string& e
         overrides[key][name] = nullptr;
     else if (overrides.contains(key))
         overrides[key].erase(name);
-    m_held_overrides.reset();
+    forget_held_faults();
     if (!m_store.write_text("faults.json", overrides.dump(2)))
     {
         error = "cannot write the state folder " + m_store.folder();
@@ -556,7 +576,7 @@ void SIM_BOARD::reset_state()
     m_store.reinit_regions();
     for (const char* file : {"faults.json", "server.json"})
         m_store.remove_text(file);
-    m_held_overrides.reset();
+    forget_held_faults();
     apply_faults();
     m_chain.restore_state({});
 }

@@ -68,6 +68,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -180,6 +181,8 @@ private:
     // the make-up is another than the kept chain state's.
     bool follow_leader();
     nlohmann::json fault_overrides() const;
+    SIM_FAULTS merged_faults(int target) const;
+    void forget_held_faults();
     std::string fault_key(int target) const;
     bool valid_target(int target, std::string& error) const;
     void apply_faults();
@@ -201,6 +204,7 @@ private:
     // The fault switches set by the board tool, read once while the board
     // is held: whoever changes them holds the board too.
     mutable std::optional<nlohmann::json> m_held_overrides;
+    mutable std::map<int, SIM_FAULTS> m_held_faults;
     std::string m_state_error;
     // A following board: the leader, its text, every slot's device (null
     // for an empty slot) and the slots on the chain now.

@@ -504,7 +504,7 @@ void PGME_PFL_ALGORITHM::get_cfi_string_list(std::vector<std::string>* names, un
     PGM_CHAIN_ELEMENT& e = *element(position);
     const unsigned before = e.get_n_children(7);
     for (unsigned i = 0; i < n_flash; ++i)
-        e.setup_child_device("CFI_1Gb", 1, false);
+        e.setup_child_device("CFI_1GB", 1, false);
     e.has_pfl_child = true;
     m_quiet = true;
     const bool ok = init(position);

@@ -1,6 +1,7 @@
 #include "sim_pfl_node.h"
 
 #include "deflatewrap.h"
+#include "sim_bits.h"
 #include "sim_json.h"
 #include "sim_state_store.h"
 
@@ -82,19 +83,17 @@ void SIM_PFL_PORT::capture()
     m_shifted = 0;
 }
 
+// Up to 64 bits a step: a read-back shifts a register per flash word.
 void SIM_PFL_PORT::shift(const uint8_t* in, uint8_t* out, size_t n)
 {
-    for (size_t i = 0; i < n; ++i)
+    for (size_t done = 0; done < n;)
     {
-        const bool bit = (in[i / 8] >> (i % 8)) & 1;
-        const bool leaving = m_shifted < 64 && ((m_out >> m_shifted) & 1) != 0;
-        if (leaving)
-            out[i / 8] = uint8_t(out[i / 8] | (1u << (i % 8)));
-        else
-            out[i / 8] = uint8_t(out[i / 8] & ~(1u << (i % 8)));
-        if (bit && m_shifted < 64)
-            m_in |= uint64_t(1) << m_shifted;
-        ++m_shifted;
+        const unsigned count = unsigned(std::min<size_t>(64, n - done));
+        sim_bits::write64(out, done, m_shifted < 64 ? m_out >> m_shifted : 0, count);
+        if (m_shifted < 64)
+            m_in |= (sim_bits::read64(in, done, n) & sim_bits::all_ones(count)) << m_shifted;
+        m_shifted += count;
+        done += count;
     }
 }
 

@@ -309,3 +309,34 @@ TEST_F(PflRuns, FailuresEndTheRunWithTheirReason)
 }
 
 }  // namespace
+
+// "CFI_1GB" is another spelling of the 1 Gbit density: the run takes the
+// CFI_1Gb record (and reads no further than the flash reaches); a spelling
+// the device list lacks is refused before the run.
+TEST_F(PflRuns, TheDensityCfi1GbTakesEitherSpelling)
+{
+    board(R"("version": 6, "address_bits": 25)", {flash(5)});
+    struct ROW
+    {
+        const char* operation;
+        int status;
+        const char* text;
+    } rows[] = {
+        {"e;out.pof;CFI_1GB@1", 0, "Writing examined data from device CFI_1GB at position 1"},
+        {"e;out.pof;CFI_1Gb@1", 0, "Writing examined data from device CFI_1Gb at position 1"},
+        {"e;out.pof;cfi_1gb@1", 2, "Error (213001): Device name cfi_1gb is illegal"},
+    };
+    for (const ROW& row : rows)
+    {
+        SCOPED_TRACE(row.operation);
+        fs::remove(m_dir / "flash_examine.pof");
+        const ZENTREL_PROGRAM_RUN r = pgm(row.operation);
+        EXPECT_EQ(r.status, row.status) << r.out << r.err;
+        EXPECT_NE((r.out + r.err).find(row.text), std::string::npos) << r.out << r.err;
+        EXPECT_EQ(fs::exists(m_dir / "flash_examine.pof"), row.status == 0);
+        if (row.status == 0)
+        {
+            EXPECT_EQ(file_crcs("flash_examine.pof"), flash_crcs());
+        }
+    }
+}
