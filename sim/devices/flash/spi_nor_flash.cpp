@@ -335,6 +335,8 @@ void SPI_NOR_FLASH::command(const uint8_t* bytes, size_t count, uint8_t* read, s
     case 0xDC: erase(address, m_config.sector_size); return;
     case 0x02:
     case 0x12:
+        if (m_config.aai_only)
+            return;
         program(address, bytes + 1 + (four ? 4 : 3), count - 1 - (four ? 4 : 3));
         return;
     default: return;

@@ -29,6 +29,7 @@ struct SPI_NOR_CONFIG
     uint8_t status = 0;              // the status register at power-up (protection bits)
     bool busy_forever = false;       // a write never ends (fault)
     bool io_modes = false;           // dual and quad I/O modes ignore single-lane commands
+    bool aai_only = false;           // no page program (02): words by auto-address increment (AD) only
     uint16_t nv_config = 0xFFFF;     // the non-volatile configuration register at power-up
     uint64_t flipped_bit = ~uint64_t(0);  // reads show this bit of the array flipped (byte * 8 + bit; fault)
 };

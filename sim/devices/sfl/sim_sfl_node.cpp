@@ -256,6 +256,10 @@ void SIM_SFL_NODE::capture()
     m_answer.clear();
     m_next_out = false;
     m_clock = 0;
+    // An auto-address-increment word armed under 11 turns the execute code
+    // into a word stream: each scan sends the armed word and arms its own.
+    m_aai_words = !plain() && m_code == execute_code_of(AAI_WORD_ARM) && executing() && m_armed[0] == AAI_OPCODE &&
+                  m_armed_bits == arm_bits(AAI_WORD_ARM);
     if (!plain() && executing())
     {
         m_read_header = read_header_bits(m_armed[0], m_flashes[m_kept->selected]->four_byte_mode());
@@ -280,8 +284,8 @@ bool SIM_SFL_NODE::armed_bit_leaving(size_t length) const
 
 void SIM_SFL_NODE::shift(const uint8_t* in, uint8_t* out, size_t n)
 {
-    const bool arming = !plain() && execute_code_of(m_code) != 0;
-    const size_t length = arming ? arm_bits(m_code) : 0;
+    const bool arming = !plain() && (execute_code_of(m_code) != 0 || m_aai_words);
+    const size_t length = arming ? arm_bits(m_aai_words ? AAI_WORD_ARM : m_code) : 0;
     for (size_t i = 0; i < n; ++i)
     {
         // An arm scan, or an execute scan without answer, a byte at a time.
@@ -399,10 +403,10 @@ size_t SIM_SFL_NODE::arm_bits(uint64_t code) const
     }
 }
 
-void SIM_SFL_NODE::arm()
+void SIM_SFL_NODE::arm(uint64_t code)
 {
-    m_kept->armed_code = uint32_t(m_code);
-    const size_t bits = std::min(arm_bits(m_code), m_frame_bits);
+    m_kept->armed_code = uint32_t(code);
+    const size_t bits = std::min(arm_bits(code), m_frame_bits);
     const size_t first = m_frame_bits - bits;
     m_armed.assign((bits + 7) / 8, 0);
     m_armed_bits = bits;
@@ -419,7 +423,7 @@ void SIM_SFL_NODE::arm()
 void SIM_SFL_NODE::update()
 {
     if (!plain() && execute_code_of(m_code) != 0)
-        return arm();
+        return arm(m_code);
     if (plain())
     {
         if (executing() && m_read_header == 0)
@@ -429,6 +433,8 @@ void SIM_SFL_NODE::update()
     if (executing() && m_read_header == 0 && addressed_as_flash_is())
         m_flashes[m_kept->selected]->transaction(m_armed.data(), m_armed_bits / 8 * 8, nullptr, 0);
     m_kept->armed_code = 0;
+    if (m_aai_words)
+        arm(AAI_WORD_ARM);
 }
 
 // One clock of pin-level mode on the selected flash's lanes.

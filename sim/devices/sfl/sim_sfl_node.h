@@ -37,6 +37,10 @@
 //   low for the scan, its answer shifted out one bit late from the first
 //   clock; the execute scan's own bits are not looked at. An execute of
 //   another code than the armed one's, or without a grant, reaches nothing.
+//   Auto-address-increment words: once a 24-bit word frame (0xAD and two
+//   bytes) is armed under 11, every scan under 27 sends the armed word and
+//   arms its own last 24 bits, so the words go out one scan behind (one
+//   more scan sends the last).
 // - 2560 selects the chip select: an 8-bit register, one bit per flash
 //   (0xA5 and 0x00, the enable and disable codes, select the first); a
 //   chip select with no flash selects none.
@@ -83,6 +87,8 @@ public:
     static constexpr uint64_t PLAIN_GRANTED = 0x8;
     static constexpr size_t SPEED_REGISTER_V2 = 2100;
     static constexpr size_t SPEED_REGISTER_V3 = 2108;
+    static constexpr uint64_t AAI_WORD_ARM = 11;
+    static constexpr uint8_t AAI_OPCODE = 0xAD;
 
     static std::unique_ptr<SIM_HUB_NODE> create(const SIM_HUB_NODE_CONTEXT& context, std::string& error);
     SIM_SFL_NODE(const SIM_HUB_NODE_IDENTITY& identity, unsigned ir_width,
@@ -127,7 +133,7 @@ private:
     void answer_bit();
     bool armed_bit_leaving(size_t length) const;
     size_t arm_bits(uint64_t code) const;
-    void arm();
+    void arm(uint64_t code);
     bool executing() const;
     bool addressed_as_flash_is() const;
     void pin_clock(uint8_t symbol);
@@ -155,4 +161,5 @@ private:
     std::vector<uint8_t> m_armed;       // the armed frame, most significant first per byte
     size_t m_armed_bits = 0;
     bool m_next_out = false;
+    bool m_aai_words = false;           // an execute scan of the word stream (see capture)
 };

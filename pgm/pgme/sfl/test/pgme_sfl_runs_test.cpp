@@ -878,3 +878,80 @@ TEST_F(SflRuns, AHalfSizeFlashTakesTheFirstHalf)
 }
 
 }  // namespace
+
+// Flashes that take auto-address-increment words only (page programs reach
+// nothing in them) behind speed-mode loaders: their runs of programmed
+// pages go out two bytes a frame, before the page paths serve the other
+// flashes; a flash slower than the fixed wait between words loses words.
+TEST_F(SflRuns, WordFlashesAreProgrammedByAutoAddressIncrement)
+{
+    std::vector<uint8_t> middle(8 * 256, 0xFF);
+    std::copy_n(seeded(3 * 256, 21).begin(), 3 * 256, middle.begin() + 3 * 256);
+    const std::string one_run = raw_jic("one_run.jic", middle);
+    std::vector<uint8_t> scattered(8 * 256, 0xFF);
+    std::copy_n(seeded(2 * 256, 22).begin(), 2 * 256, scattered.begin());
+    std::copy_n(seeded(256, 23).begin(), 256, scattered.begin() + 4 * 256);
+    const std::string two_runs = raw_jic("two_runs.jic", scattered);
+    const std::string other = jic("other.jic", SECTOR_BYTES + 300, 24);
+    const auto words = [](int version, const char* extra) {
+        return std::string(R"({"kind": "sfl", "version": )") + std::to_string(version) +
+               R"(, "flash": {"id": "0xBF2541", "signature": "0", "aai_only": true, "busy_us": 10)" + extra + "}}";
+    };
+    const std::string pages = R"({"kind": "sfl", "version": 3})";
+    struct ROW
+    {
+        const char* name;
+        std::vector<std::string> nodes;
+        std::vector<std::string> operations;
+        std::vector<std::vector<uint8_t>> flashes;
+        std::vector<const char*> debug;  // in this order
+        int status;
+    } rows[] = {
+        {"one_run", {words(3, "")}, {"pv;" + one_run + "@1"}, {flash_data(one_run)},
+         {"Program in SST Genius Algorithm",
+          "Performing SST programming operation at device 1 at address 0x00000300 of size of 0x00000300"},
+         0},
+        {"two_runs_v2", {words(2, "")}, {"pv;" + two_runs + "@1"}, {flash_data(two_runs)},
+         {"Performing SST programming operation at device 1 at address 0x00000000 of size of 0x00000800"}, 0},
+        {"words_only_chain", {words(3, ""), words(2, "")}, {"pv;" + two_runs + "@1", "pv;" + one_run + "@2"},
+         {flash_data(two_runs), flash_data(one_run)},
+         {"Performing SST programming operation at device 1", "Performing SST programming operation at device 2",
+          "Performing BYTE verifying at device 2"},
+         0},
+        {"words_then_pages", {words(3, ""), pages}, {"pv;" + one_run + "@1", "pv;" + other + "@2"},
+         {flash_data(one_run), flash_data(other)},
+         {"Performing SST programming operation at device 1", "Sector Program in Speed Mode",
+          "Performing enhanced program operation at device 2"},
+         0},
+        {"slow_flash", {words(3, R"(, "busy_us": 50)")}, {"pv;" + one_run + "@1"}, {}, {"Program in SST Genius Algorithm"},
+         3},
+    };
+    ::setenv("ZENTREL_DEBUG", "1", 1);
+    for (const ROW& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const std::string chain = board(row.name, row.nodes);
+        const ZENTREL_PROGRAM_RUN result = run(chain, row.operations);
+        EXPECT_EQ(result.status, row.status) << result.out << result.err;
+        size_t at = 0;
+        for (const char* line : row.debug)
+        {
+            at = (result.out + result.err).find(line, at);
+            EXPECT_NE(at, std::string::npos) << line << "\n" << result.out << result.err;
+        }
+        if (row.status != 0)
+        {
+            EXPECT_NE(result.err.find("Verification failed for device number 1"), std::string::npos) << result.err;
+            continue;
+        }
+        std::string crcs;
+        for (const std::vector<uint8_t>& flash : row.flashes)
+            crcs += crc_text(flash);
+        EXPECT_EQ(flash_crcs(chain), crcs);
+        if (row.nodes.size() == 1 || row.name == std::string("words_only_chain"))
+        {
+            EXPECT_EQ((result.out + result.err).find("Sector Program in Speed Mode"), std::string::npos);
+        }
+    }
+    ::unsetenv("ZENTREL_DEBUG");
+}
