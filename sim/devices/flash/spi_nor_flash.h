@@ -30,6 +30,8 @@ struct SPI_NOR_CONFIG
     bool busy_forever = false;       // a write never ends (fault)
     bool io_modes = false;           // dual and quad I/O modes ignore single-lane commands
     bool aai_only = false;           // no page program (02): words by auto-address increment (AD) only
+    bool needs_flag_read = false;    // stacked dies: no program or erase until the flag status (70) was read
+                                     // after the last one
     uint16_t nv_config = 0xFFFF;     // the non-volatile configuration register at power-up
     uint64_t flipped_bit = ~uint64_t(0);  // reads show this bit of the array flipped (byte * 8 + bit; fault)
 };
@@ -70,6 +72,7 @@ private:
     void erase(uint32_t address, uint32_t length);
     void program(uint32_t address, const uint8_t* data, size_t count);
     void aai_program(const uint8_t* bytes, size_t count);
+    static bool writes_array(uint8_t opcode);
     void read_array(uint32_t address, uint8_t* out, size_t count) const;
 
     // The non-volatile registers, kept in the board's state beside the array.
@@ -92,6 +95,7 @@ private:
     uint8_t m_ev_config = 0xDF;
     uint8_t m_config2 = 0x00;  // read by 3F, written by 3E (holds the quad-enable bit)
     uint8_t m_config_register = 0x00;
+    bool m_flag_unread = false;  // a program or erase whose flag status was not read yet
     bool m_aai = false;        // an auto-address-increment sequence runs
     uint32_t m_aai_address = 0;
     uint32_t m_busy_left = 0;

@@ -955,3 +955,20 @@ TEST_F(SflRuns, WordFlashesAreProgrammedByAutoAddressIncrement)
     }
     ::unsetenv("ZENTREL_DEBUG");
 }
+
+// A flash of stacked dies takes no program or erase until its flag status
+// register was read after the last one: the speed mode reads it after
+// every page shift and every sector erase, so every page and sector lands.
+TEST_F(SflRuns, SpeedModeReadsTheFlagStatusAfterEveryWrite)
+{
+    const std::string file = jic("x.jic", 2 * SECTOR_BYTES + 700, 25);
+    const std::string fpga = board("stacked", R"({"kind": "sfl", "version": 3, "flash": {"id": "0x20BA18",
+                                   "signature": "0", "size": "0x1000000", "needs_flag_read": true}})");
+    ASSERT_EQ(run(fpga, "p;" + jic("old.jic", 3 * SECTOR_BYTES, 26) + "@1").status, 0);
+    const ZENTREL_PROGRAM_RUN result = run(fpga, "pv;" + file + "@1");
+    EXPECT_EQ(result.status, 0) << result.out << result.err;
+    std::vector<uint8_t> expected = flash_data(jic("old.jic", 3 * SECTOR_BYTES, 26), 0x1000000);
+    const std::vector<uint8_t> image = flash_data(file, 0x1000000);
+    std::copy_n(image.begin(), 3 * SECTOR_BYTES, expected.begin());
+    EXPECT_EQ(flash_crcs(fpga), crc_text(expected));
+}

@@ -177,12 +177,15 @@ TEST(SimSflNodeEntry, RefusesWhatNoLoaderHas)
         const char* node;
         const char* error;
     };
+    const char* const switches =
+        "\"busy_forever\", \"io_modes\", \"aai_only\" and \"needs_flag_read\" are true or false";
     const ROW rows[] = {
         {R"({"kind": "sfl", "version": 4})", "\"version\" 0 to 3"},
         {R"({"kind": "sfl", "chip_selects": 16})", "\"chip_selects\" is 0 to 15"},
-        {R"({"kind": "sfl", "flash": {"busy_forever": 1}})", "\"busy_forever\", \"io_modes\" and \"aai_only\" are true or false"},
-        {R"({"kind": "sfl", "flash": {"io_modes": "on"}})", "\"busy_forever\", \"io_modes\" and \"aai_only\" are true or false"},
-        {R"({"kind": "sfl", "flash": {"aai_only": 1}})", "\"busy_forever\", \"io_modes\" and \"aai_only\" are true or false"},
+        {R"({"kind": "sfl", "flash": {"busy_forever": 1}})", switches},
+        {R"({"kind": "sfl", "flash": {"io_modes": "on"}})", switches},
+        {R"({"kind": "sfl", "flash": {"aai_only": 1}})", switches},
+        {R"({"kind": "sfl", "flash": {"needs_flag_read": "no"}})", switches},
         {R"({"kind": "sfl", "flash": {"status": "0x100"}})", "\"status\" one byte"},
         {R"({"kind": "sfl", "flash": {"nv_config": "0x10000"}})", "\"nv_config\" two"},
         {R"({"kind": "sfl", "lane_recovery": 1})", "\"lane_recovery\" is true or false"},
