@@ -8,9 +8,17 @@
 #include <cstring>
 
 SPI_NOR_FLASH::SPI_NOR_FLASH(const SPI_NOR_CONFIG& config)
-    : m_config(config), m_bytes(config.size, 0xFF), m_status(uint8_t(config.status & 0xFC)),
+    : m_config(config), m_board(config), m_bytes(config.size, 0xFF), m_status(uint8_t(config.status & 0xFC)),
       m_nv_config(config.nv_config)
 {
+}
+
+void SPI_NOR_FLASH::set_faults(const SPI_NOR_FAULTS& faults)
+{
+    m_config.busy_forever = m_board.busy_forever || faults.busy_forever;
+    m_config.busy_us = faults.busy_us.value_or(m_board.busy_us);
+    const bool in_array = faults.flipped_bit && *faults.flipped_bit < uint64_t(m_config.size) * 8;
+    m_config.flipped_bit = in_array ? *faults.flipped_bit : m_board.flipped_bit;
 }
 
 // Quad I/O on when the non-volatile bit 3 or the enhanced volatile bit 7 is

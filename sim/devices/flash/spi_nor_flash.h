@@ -15,6 +15,7 @@
 #include "sim_spi_target.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 struct SPI_NOR_CONFIG
@@ -36,10 +37,21 @@ struct SPI_NOR_CONFIG
     uint64_t flipped_bit = ~uint64_t(0);  // reads show this bit of the array flipped (byte * 8 + bit; fault)
 };
 
+// Fault switches a host turns on while the board runs, over the board
+// file's values (unset: the board file's).
+struct SPI_NOR_FAULTS
+{
+    bool busy_forever = false;
+    std::optional<uint32_t> busy_us;
+    std::optional<uint64_t> flipped_bit;  // ignored past the array
+};
+
 class SPI_NOR_FLASH : public SIM_SPI_TARGET
 {
 public:
     explicit SPI_NOR_FLASH(const SPI_NOR_CONFIG& config);
+
+    void set_faults(const SPI_NOR_FAULTS& faults);
 
     void transaction(const uint8_t* write, size_t write_bits, uint8_t* read, size_t read_bits) override;
     // The same transaction in whole bytes.
@@ -86,6 +98,7 @@ private:
     void save_registers();
 
     SPI_NOR_CONFIG m_config;
+    SPI_NOR_CONFIG m_board;  // as the board file gave it, before fault switches
     SIM_PERSISTENT_BYTES m_bytes;
     NONVOLATILE* m_saved = nullptr;
     uint8_t m_status = 0;  // bit 0 WIP, 1 WEL, 2-4 and 6 block protect, 5 top/bottom

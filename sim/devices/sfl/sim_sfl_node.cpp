@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -148,6 +149,7 @@ std::unique_ptr<SIM_HUB_NODE> SIM_SFL_NODE::create(const SIM_HUB_NODE_CONTEXT& c
         }
         wrong_crc = uint32_t(page);
     }
+    loader->m_crc_wrong_page = wrong_crc;
     if (identity.version >= 2)
         loader->add_speed_mode(wrong_crc);
     return loader;
@@ -160,6 +162,8 @@ SIM_SFL_NODE::SIM_SFL_NODE(const SIM_HUB_NODE_IDENTITY& identity, unsigned ir_wi
       m_flashes(std::move(flashes)),
       m_never_granted(never_granted),
       m_chip_selects(chip_selects != FLASH_COUNT ? chip_selects : unsigned(m_flashes.size())),
+      m_refusing(never_granted),
+      m_shown_chip_selects(m_chip_selects),
       m_lane_recovery(lane_recovery),
       m_chip_select(8, {}, [this](const SIM_BIT_BUFFER& bits) { select(uint8_t(sim_bits::to_value(bits.data(), 0, 8))); }),
       m_counter(COUNTER_BITS, {}, [this](const SIM_BIT_BUFFER& bits) {
@@ -183,11 +187,59 @@ void SIM_SFL_NODE::add_speed_mode(std::optional<uint32_t> crc_wrong_page)
         [this] { return m_kept->four_byte != 0; }, crc_wrong_page);
 }
 
+std::vector<SIM_FAULT_SWITCH> SIM_SFL_NODE::fault_switches() const
+{
+    return {{"sfl_never_granted", "the serial flash loader never grants the flash interface"},
+            {"sfl_chip_selects", "the chip-select count the loader's grant shows (0 to 15)"},
+            {"sfl_crc_wrong_page", "the speed mode's CRC of this page read is wrong"},
+            {"sfl_flash_busy", "a write never ends in this flash behind the loader (1: the first)"},
+            {"sfl_flash_slow", "microseconds a write keeps the loader's flashes busy (one wait that long)"},
+            {"sfl_flipped_bit", "reads of the loader's first flash show this bit flipped (byte * 8 + bit)"}};
+}
+
+std::optional<uint64_t> SIM_SFL_NODE::fault_number(const std::string& name) const
+{
+    const std::string* text = fault(name);
+    if (text == nullptr)
+        return std::nullopt;
+    char* end = nullptr;
+    const unsigned long long value = std::strtoull(text->c_str(), &end, 0);
+    return end != text->c_str() && *end == '\0' ? std::optional<uint64_t>(value) : std::nullopt;
+}
+
+// The switches over the board file's values, read afresh at every
+// instruction so that a switch set between runs takes effect.
+void SIM_SFL_NODE::apply_faults()
+{
+    m_refusing = m_never_granted || fault("sfl_never_granted") != nullptr;
+    const std::optional<uint64_t> chip_selects = fault_number("sfl_chip_selects");
+    m_shown_chip_selects = chip_selects && *chip_selects <= 15 ? unsigned(*chip_selects) : m_chip_selects;
+    if (m_speed)
+    {
+        const std::optional<uint64_t> page = fault_number("sfl_crc_wrong_page");
+        m_speed->set_crc_wrong_page(page && *page <= 0xFFFFFFFF ? std::optional<uint32_t>(uint32_t(*page))
+                                                                : m_crc_wrong_page);
+    }
+    const std::optional<uint64_t> busy = fault_number("sfl_flash_busy");
+    const std::optional<uint64_t> slow = fault_number("sfl_flash_slow");
+    for (size_t k = 0; k < m_flashes.size(); ++k)
+    {
+        SPI_NOR_FAULTS faults;
+        faults.busy_forever = busy && *busy == k + 1;
+        if (slow && *slow <= 0xFFFFFFFF)
+            faults.busy_us = uint32_t(*slow);
+        if (k == 0)
+            faults.flipped_bit = fault_number("sfl_flipped_bit");
+        m_flashes[k]->set_faults(faults);
+    }
+}
+
 void SIM_SFL_NODE::on_instruction(uint64_t instruction)
 {
+    apply_faults();
     const uint64_t request = plain() ? PLAIN_REQUEST : REQUEST;
     const uint64_t release = plain() ? PLAIN_RELEASE : RELEASE;
-    if (instruction == request && !m_never_granted)
+    if (instruction == request && !m_refusing)
         m_kept->granted = 1;
     else if (instruction == release)
         *m_kept = KEPT{};
@@ -199,7 +251,7 @@ uint64_t SIM_SFL_NODE::ir_capture(uint64_t instruction) const
         return instruction == PLAIN_REQUEST && granted() ? PLAIN_GRANTED : 0;
     if (instruction != REQUEST || !granted())
         return 0;
-    return GRANTED | (m_lane_recovery ? LANE_RECOVERY : 0) | (uint64_t(m_chip_selects) << 6);
+    return GRANTED | (m_lane_recovery ? LANE_RECOVERY : 0) | (uint64_t(m_shown_chip_selects) << 6);
 }
 
 SIM_DATA_REGISTER* SIM_SFL_NODE::data_register(uint64_t instruction)

@@ -10,6 +10,14 @@
 //    "lane_recovery": false,          // the grant allows the dual/quad recovery
 //    "crc_wrong_page": 5}             // fault: the speed mode's CRC of that page is wrong
 //
+// The same faults, and the flashes' own, are fault switches of the device
+// that hosts the hub too (simboard fault BOARD DEVICE NAME VALUE, read at
+// every instruction): sfl_never_granted, sfl_chip_selects, sfl_crc_wrong_page,
+// sfl_flash_busy (a write never ends in flash VALUE, 1 the first),
+// sfl_flash_slow (microseconds every write of the flashes takes in one
+// wait) and sfl_flipped_bit (reads of the first flash show bit VALUE
+// flipped, byte * 8 + bit).
+//
 // SERIAL is the serial-flash object of flash/spi_nor_board_config.h.
 // Identity: manufacturer 110, node id 4, versions 0 to 3.
 //
@@ -96,6 +104,7 @@ public:
                  unsigned chip_selects = FLASH_COUNT, bool lane_recovery = false);
 
     void add_speed_mode(std::optional<uint32_t> crc_wrong_page);
+    std::vector<SIM_FAULT_SWITCH> fault_switches() const override;
     void on_instruction(uint64_t instruction) override;
     uint64_t ir_capture(uint64_t instruction) const override;
     SIM_DATA_REGISTER* data_register(uint64_t instruction) override;
@@ -127,6 +136,8 @@ private:
     size_t length() const override { return 0; }
 
     bool plain() const { return identity().version == 0; }
+    std::optional<uint64_t> fault_number(const std::string& name) const;
+    void apply_faults();
     void take_bit(bool bit);
     void pass_bit(bool bit);
     void append_bit(bool bit);
@@ -143,6 +154,10 @@ private:
     std::unique_ptr<SIM_SFL_SPEED_PORT> m_speed;  // versions 2 and 3
     bool m_never_granted;
     unsigned m_chip_selects;
+    std::optional<uint32_t> m_crc_wrong_page;
+    // As the fault switches have them, over the board file's values.
+    bool m_refusing = false;
+    unsigned m_shown_chip_selects = 0;
     bool m_lane_recovery;
     KEPT m_local{};
     KEPT* m_kept = &m_local;

@@ -972,3 +972,46 @@ TEST_F(SflRuns, SpeedModeReadsTheFlagStatusAfterEveryWrite)
     std::copy_n(image.begin(), 3 * SECTOR_BYTES, expected.begin());
     EXPECT_EQ(flash_crcs(fpga), crc_text(expected));
 }
+
+// The loader's and its flashes' faults as simboard switches on the FPGA
+// that hosts the loader: each fails the run naming what went wrong, and
+// the same board programs and verifies again once the switch is cleared.
+TEST_F(SflRuns, FaultSwitchesFailTheRunUntilCleared)
+{
+    const std::string file = jic("x.jic", 70000, 27);
+    const std::string flipped = std::to_string((5 * 256 + 2 * 4) * 8 + 3);
+    struct ROW
+    {
+        const char* name;
+        std::string value;
+        const char* user;
+        const char* error;
+    } rows[] = {
+        {"sfl_never_granted", "1", "",
+         "Serial Flash Loader Active Serial Memory Interface on device 1 is not granted ."},
+        {"sfl_flash_busy", "1", "", "Error (209012): Operation failed"},
+        // More chip selects than the file's one flash: the file must then be a large one per flash.
+        {"sfl_chip_selects", "3", "", "Device at index 1 only supports 256 Mb and larger serial flash devices"},
+        {"sfl_flipped_bit", flipped, "", "Error (209027): Verification failed for device number 1"},
+        {"sfl_crc_wrong_page", "7", "81=1\n", "Error (209027): Verification failed for device number 1"},
+        // Pages sent while the flash is still busy with the one before are lost.
+        {"sfl_flash_slow", "5000", "", "Error (209027): Verification failed for device number 1"},
+    };
+    for (const ROW& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        user_settings(row.user);
+        const std::string fpga = board(std::string("switch_") + row.name, R"({"kind": "sfl", "version": 3})");
+        const ZENTREL_PROGRAM_RUN set =
+            zentrel_run_in(m_dir, {zentrel_program("simboard"), "fault", fpga, "1", row.name, row.value});
+        ASSERT_EQ(set.status, 0) << set.out << set.err;
+        const ZENTREL_PROGRAM_RUN failed = run(fpga, "pv;" + file + "@1");
+        EXPECT_EQ(failed.status, 3) << failed.out;
+        EXPECT_NE(failed.err.find(row.error), std::string::npos) << failed.err;
+        EXPECT_EQ(failed.out.find("Successfully performed operation(s)"), std::string::npos) << failed.out;
+        ASSERT_EQ(zentrel_run_in(m_dir, {zentrel_program("simboard"), "clear", fpga, "1", row.name}).status, 0);
+        const ZENTREL_PROGRAM_RUN passed = run(fpga, "pv;" + file + "@1");
+        EXPECT_EQ(passed.status, 0) << passed.out << passed.err;
+        EXPECT_EQ(flash_crcs(fpga), programmed(file));
+    }
+}
