@@ -238,8 +238,8 @@ private:
     std::vector<unsigned> m_node_address;
     std::vector<unsigned> m_hub_ir_length;
     std::vector<unsigned> m_sfl_ip_version;
-    // The active-serial mode word of each device (0 until the .jic carries
-    // one: the Micron set-up then keeps the register's dummy clocks).
+    // The active-serial mode word of each device's .jic (0 when it gives
+    // none: the Micron set-up then keeps the register's dummy clocks).
     std::vector<uint32_t> m_asc_mode_info;
     std::vector<bool> m_lane_recovery_allowed;  // grant status bit 10
     std::vector<unsigned> m_expected_flash_count;

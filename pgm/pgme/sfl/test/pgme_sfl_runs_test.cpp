@@ -46,15 +46,18 @@ protected:
         fs::create_directories(m_dir / "config" / "zentrel");
         std::ofstream(m_dir / "config" / "zentrel" / "user.ini") << lines;
     }
-    // A .jic of the flash image as given (no loader design in it).
-    std::string raw_jic(const std::string& name, const std::vector<uint8_t>& image) const
+    // A .jic of the flash image as given (no loader design in it); extra:
+    // more of pgmfile's options (a later --flash wins).
+    std::string raw_jic(const std::string& name, const std::vector<uint8_t>& image,
+                        const std::vector<std::string>& extra = {}) const
     {
         const fs::path raw = m_dir / (name + ".bin");
         std::ofstream(raw, std::ios::binary).write(reinterpret_cast<const char*>(image.data()), long(image.size()));
         const std::string path = (m_dir / name).string();
-        const ZENTREL_PROGRAM_RUN made = zentrel_run_in(
-            m_dir, {zentrel_program("pgmfile"), "make", "--device", "ZT1A", "--flash", "ZS16", "--size",
-                    std::to_string(image.size()), "--input", raw.string(), "-o", path});
+        std::vector<std::string> command = {zentrel_program("pgmfile"), "make", "--device", "ZT1A", "--flash", "ZS16",
+                                            "--size", std::to_string(image.size()), "--input", raw.string(), "-o", path};
+        command.insert(command.end(), extra.begin(), extra.end());
+        const ZENTREL_PROGRAM_RUN made = zentrel_run_in(m_dir, command);
         EXPECT_EQ(made.status, 0) << made.err;
         return path;
     }
@@ -1013,5 +1016,52 @@ TEST_F(SflRuns, FaultSwitchesFailTheRunUntilCleared)
         const ZENTREL_PROGRAM_RUN passed = run(fpga, "pv;" + file + "@1");
         EXPECT_EQ(passed.status, 0) << passed.out << passed.err;
         EXPECT_EQ(flash_crcs(fpga), programmed(file));
+    }
+}
+
+// What the .jic says of the flashes it was made for: an image split among
+// two cascaded flashes goes half to each behind a loader with two chip
+// selects and is refused behind one; the design's active-serial mode word
+// decides the Micron-type flash's non-volatile configuration.
+TEST_F(SflRuns, TheJicsFlashCountAndModeWordReachTheFlashes)
+{
+    constexpr uint32_t FLASH = 0x1000000;  // 128 Mbit each
+    std::vector<uint8_t> image(2 * size_t(FLASH), 0xFF);
+    const std::vector<uint8_t> data = seeded(SECTOR_BYTES + 300, 29);
+    std::copy(data.begin(), data.end(), image.begin() + 5 * 256);
+    std::copy(data.begin(), data.end(), image.begin() + FLASH - 256);  // across the two flashes
+    const std::string cascaded = raw_jic("cascaded.jic", image, {"--flash", "ZS128", "--cascaded", "2"});
+    const std::string kelsq = R"({"id": "0xEF4018", "signature": "0", "size": "0x1000000"})";
+    const std::string two = board("two", R"({"kind": "sfl", "version": 3, "flashes": [)" + kelsq + "," + kelsq + "]}");
+    const ZENTREL_PROGRAM_RUN result = run(two, "pv;" + cascaded + "@1");
+    EXPECT_EQ(result.status, 0) << result.out << result.err;
+    const std::vector<uint8_t> both = flash_data(cascaded, 2 * FLASH);
+    EXPECT_EQ(flash_crcs(two), crc_text({both.begin(), both.begin() + FLASH}) + crc_text({both.begin() + FLASH, both.end()}));
+
+    const std::string one = board("one", R"({"kind": "sfl", "version": 3, "flash": )" + kelsq + "}");
+    const ZENTREL_PROGRAM_RUN refused = run(one, "p;" + cascaded + "@1");
+    EXPECT_EQ(refused.status, 3) << refused.out;
+    EXPECT_NE(refused.err.find("Device at index 1 does not support multiple flash devices."), std::string::npos)
+        << refused.err;
+
+    struct ROW
+    {
+        const char* mode;
+        const char* registers;
+    } rows[] = {
+        {"0", "non-volatile 0xFFEF"},   // no mode: the register's dummy clocks are kept
+        {"13", "non-volatile 0xCFEF"},  // mode 13 without dummy clocks: 0xEFCF, high byte first on the wire
+    };
+    for (const ROW& row : rows)
+    {
+        SCOPED_TRACE(row.mode);
+        const std::string file = raw_jic(std::string("mode") + row.mode + ".jic", seeded(4096, 30),
+                                         {"--flash", "ZS128", "--asc-mode", row.mode});
+        const std::string micron = board(std::string("micron") + row.mode,
+                                         R"({"kind": "sfl", "version": 1, "flash": {"id": "0x20BA18", "signature": "0",
+                                             "size": "0x1000000"}})");
+        const ZENTREL_PROGRAM_RUN set_up = run(micron, "p;" + file + "@1");
+        EXPECT_EQ(set_up.status, 0) << set_up.out << set_up.err;
+        EXPECT_NE(registers(micron).find(row.registers), std::string::npos) << registers(micron);
     }
 }
