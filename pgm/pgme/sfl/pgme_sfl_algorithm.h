@@ -197,6 +197,7 @@ private:
         uint64_t pages;
     };
     bool aai_flash(unsigned device) const;
+    bool page_mode_serves_every_flash() const;
     std::vector<AAI_RUN> aai_runs(uint64_t& image_bytes) const;
     ARRAYS aai_frames(uint64_t offset, bool first) const;
     bool scan_arrays(const ARRAYS& arrays);

@@ -928,6 +928,8 @@ TEST_F(SflRuns, WordFlashesAreProgrammedByAutoAddressIncrement)
          0},
         {"slow_flash", {words(3, R"(, "busy_us": 50)")}, {"pv;" + one_run + "@1"}, {}, {"Program in SST Genius Algorithm"},
          3},
+        // A loader without speed mode has no word programming: refused, not left blank.
+        {"page_mode", {words(1, "")}, {"p;" + one_run + "@1"}, {}, {}, 3},
     };
     ::setenv("ZENTREL_DEBUG", "1", 1);
     for (const ROW& row : rows)
@@ -944,7 +946,12 @@ TEST_F(SflRuns, WordFlashesAreProgrammedByAutoAddressIncrement)
         }
         if (row.status != 0)
         {
-            EXPECT_NE(result.err.find("Verification failed for device number 1"), std::string::npos) << result.err;
+            EXPECT_NE(result.err.find(row.debug.empty()
+                                          ? "Can't perform operation on Kelso16 with current SFL IP version for device 1"
+                                          : "Verification failed for device number 1"),
+                      std::string::npos)
+                << result.err;
+            EXPECT_EQ(result.out.find("Successfully performed operation(s)"), std::string::npos) << result.out;
             continue;
         }
         std::string crcs;
