@@ -538,8 +538,33 @@ bool SIM_SFL_NODE::attach(SIM_STATE_STORE& store, const std::string& prefix)
     return true;
 }
 
+// A switch whose value the node can't take stays off: say so, rather than
+// let a user think the fault is on.
+void SIM_SFL_NODE::describe_ignored_faults(SIM_STATE_LINES& lines) const
+{
+    const struct
+    {
+        const char* name;
+        uint64_t first, last;
+    } ranges[] = {
+        {"sfl_chip_selects", 0, 15},
+        {"sfl_crc_wrong_page", 0, 0xFFFFFFFF},
+        {"sfl_flash_busy", 1, m_flashes.size()},
+        {"sfl_flash_slow", 0, 0xFFFFFFFF},
+        {"sfl_flipped_bit", 0, uint64_t(m_flashes[0]->contents().size()) * 8 - 1},
+    };
+    for (const auto& range : ranges)
+    {
+        const std::string* text = fault(range.name);
+        const std::optional<uint64_t> value = fault_number(range.name);
+        if (text != nullptr && (!value || *value < range.first || *value > range.last))
+            lines.emplace_back(std::string("fault ") + range.name, "\"" + *text + "\" is out of range: off");
+    }
+}
+
 void SIM_SFL_NODE::describe_state(SIM_STATE_LINES& lines) const
 {
+    describe_ignored_faults(lines);
     lines.emplace_back("flash interface", granted() ? "granted" : "released");
     for (size_t k = 0; k < m_flashes.size(); ++k)
     {

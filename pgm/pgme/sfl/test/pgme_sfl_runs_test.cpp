@@ -1024,6 +1024,10 @@ TEST_F(SflRuns, FaultSwitchesFailTheRunUntilCleared)
         EXPECT_EQ(passed.status, 0) << passed.out << passed.err;
         EXPECT_EQ(flash_crcs(fpga), programmed(file));
     }
+    // A value the loader can't take leaves the fault off, and simboard says so.
+    const std::string fpga = board("switch_bad_value", R"({"kind": "sfl", "version": 3})");
+    ASSERT_EQ(zentrel_run_in(m_dir, {zentrel_program("simboard"), "fault", fpga, "1", "sfl_flash_busy", "2"}).status, 0);
+    EXPECT_NE(shown(fpga).find("fault sfl_flash_busy \"2\" is out of range: off"), std::string::npos) << shown(fpga);
 }
 
 // What the .jic says of the flashes it was made for: an image split among
