@@ -97,6 +97,8 @@ struct PGMDEV_SFL_FLASH_INFO
     bool micron_flow = false;        // non-volatile configuration register set-up
     bool spansion_flow = false;      // configuration register set-up
     bool startup_protected = false;  // comes up protected: the loader clears it
+    bool aai_mode = false;           // programmed by auto-address-increment words, not pages
+    bool flag_status = false;        // has a flag status register (read after speed-mode pages)
     uint8_t unprotect_value = 0;     // the status written to clear it
 };
 

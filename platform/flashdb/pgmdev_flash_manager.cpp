@@ -55,6 +55,7 @@ PGMDEV_FLASH_MANAGER::PGMDEV_FLASH_MANAGER(int serial, int positions, int, int)
     micron.manufacturer_name = "ZMICRA";
     micron.device_bit_size = 128u << 20;
     micron.micron_flow = true;
+    micron.flag_status = true;
     PGMDEV_SFL_FLASH_INFO spansion = record("ZSP128", 0x012018, "NONE");
     spansion.manufacturer_name = "ZSPANA";
     spansion.device_bit_size = 128u << 20;
@@ -68,6 +69,13 @@ PGMDEV_FLASH_MANAGER::PGMDEV_FLASH_MANAGER(int serial, int positions, int, int)
     half.device_bit_size = 8u << 20;
     half.half_size = true;
     m_flashes.push_back(half);
+    // Serial flash loader: a 16 Mbit flash that takes auto-address-increment
+    // words only.
+    PGMDEV_SFL_FLASH_INFO words = record("ZSS16A", 0xBF2541, "NONE");
+    words.manufacturer_name = "ZSSTA";
+    words.device_bit_size = 16u << 20;
+    words.aai_mode = true;
+    m_flashes.push_back(words);
     // Serial flash loader: the quad flashes' sizes; from 256 Mbit on they
     // take 4-byte addresses.
     for (PGMDEV_SFL_FLASH_INFO& flash : m_flashes)

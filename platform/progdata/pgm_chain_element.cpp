@@ -543,7 +543,8 @@ bool flash_child_fits(const PGMIO_BITFIELD& data, const PGM_DEVICE* flash, const
         return status.fail(PROGDATA_MSG_FILE_SIZE_MISMATCH,
                            "Programming file " + path + " holds a flash image of " +
                                std::to_string(image->data.n_bits()) + " bits, which is no whole number of bytes");
-    const uint64_t room = flash->get_memory_size_bytes() * 8;
+    // A .jic made for cascaded serial flashes splits its image among them.
+    const uint64_t room = flash->get_memory_size_bytes() * 8 * data.get_asc_settings().cascaded_count;
     if (image == nullptr || static_cast<uint64_t>(image->address) * 8 + image->data.n_bits() > room)
         return status.fail(PROGDATA_MSG_FILE_SIZE_MISMATCH,
                            "Programming file " + path + " holds more data than flash device " +

@@ -224,6 +224,14 @@ public:
     // serial flash loader serves the element, in place of what its data says.
     void init_sec_bitfield(const uint8_t* bytes, uint64_t n_bytes, unsigned flash);
     void set_sfl(bool sfl);
+    // The serial flash behind a loader, from the .jic (pgmio_asc_info.h):
+    // the active-serial mode word (0 without data), the number of cascaded
+    // flashes the image was made for (1 without data), and the flash child's
+    // file information: the element's flash data size in bits (section 0)
+    // with the flash's page and sector sizes.
+    uint32_t get_asc_mode_info() const;
+    uint32_t get_asc_dev_info() const;
+    PGMIO_PCF_FILE_INFO get_sec_file_info() const;
     bool is_pfl() const;   // flash pages behind a parallel flash loader
     // A key-programming file (.ekp); strict also asks the device to take key files.
     bool is_ekp(bool strict) const;

@@ -22,6 +22,7 @@
 // The index is safe to use from several threads.
 #pragma once
 
+#include "pgmio_asc_info.h"
 #include "pgm_bit_array.h"
 #include "pgm_boundary_scan_info.h"
 #include "pgm_jtag_bsr.h"
@@ -316,6 +317,10 @@ public:
 
     // A flash CPLD's flash constants; null for other devices.
     const PGMIO_FLASH_CONSTANTS* get_flash_constants() const;
+    // A serial flash behind a loader: its page and sector sizes (the flash
+    // child's information of a chain element); null for other devices.
+    const PGMIO_ASC_INFO* get_asc_info() const { return m_asc_info ? &*m_asc_info : nullptr; }
+    void set_asc_info(const PGMIO_ASC_INFO& info) { m_asc_info = info; }
 
     // Filled in by the layer when it builds the constants.
     void set_f2p_constants(const PGMIO_F2P_CONSTANTS& constants);
@@ -330,6 +335,7 @@ private:
     std::optional<std::vector<uint8_t>> m_preservation;
     std::optional<std::vector<PGMIO_PCF_OPTIONS>> m_options;
     std::optional<PGMIO_FLASH_CONSTANTS> m_flash_constants;
+    std::optional<PGMIO_ASC_INFO> m_asc_info;
 };
 
 // The programming constants of every device. Constants are found under the

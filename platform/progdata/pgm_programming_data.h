@@ -29,6 +29,8 @@
 //       bits from byte 12
 //   21  flash device (.jic): name of the flash memory behind the FPGA,
 //       closed by a zero byte
+//   23  active-serial information (.jic, optional): the mode word, the
+//       cascaded-flash count, the page and sector sizes (pgmio_asc_info.h)
 //   22  CPLD options (.pof of a flash CPLD, only when not 0): a 32-bit word
 //       of PGMIO_CPLD_OPTION bits
 //   70  fault-injection settings (.sof of a device that supports fault
@@ -55,7 +57,7 @@
 // and 71s, then 8. A .pof
 // holds 1, 2, optionally 3 and 4, one or more memory blocks of distinct kinds,
 // then 8; only flash blocks (kind 7) repeat, one per flash behind a parallel
-// flash loader, each at a start address of its own. A .jic holds 1, 2, 21, one memory block of kind 7, optionally the
+// flash loader, each at a start address of its own. A .jic holds 1, 2, 21, optionally 23, one memory block of kind 7, optionally the
 // FPGA's loader image as one configuration-data packet, then 8; once read,
 // the flash block is section 0 and the loader image, when there is one,
 // section 1 (the configuration data the SRAM configuration downloads).
@@ -110,6 +112,7 @@
 
 #include "pgm_bit_array.h"
 #include "pgm_device.h"
+#include "pgmio_asc_info.h"
 
 #include <cstdint>
 #include <string>
@@ -308,6 +311,13 @@ public:
     const std::vector<PGMIO_BIT_VECTOR>& get_cram_blocks() const { return m_cram_blocks; }
     void add_cram_block(const PGMIO_BIT_VECTOR& block) { m_cram_blocks.push_back(block); }
 
+    // Serial flash behind a loader (.jic, packet 23, pgmio_asc_info.h): the
+    // mode word, the cascaded-flash count and the flash's page and sector
+    // sizes; section i's bit count (0 past the count).
+    const PGMIO_ASC_SETTINGS& get_asc_settings() const;
+    void set_asc_settings(const PGMIO_ASC_SETTINGS& settings);
+    uint64_t get_sec_bit_size(unsigned i) const;
+
 private:
     PGMIO_FILE_KIND m_kind = PGMIO_FILE_UNKNOWN;
     std::string m_device_name;
@@ -325,6 +335,7 @@ private:
     bool m_has_fi_settings = false;
     PGMIO_FI_SETTINGS m_fi_settings;
     std::vector<PGMIO_BIT_VECTOR> m_cram_blocks;
+    PGMIO_ASC_SETTINGS m_asc_settings;
 };
 
 

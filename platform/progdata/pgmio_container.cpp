@@ -1,5 +1,6 @@
 #include "pgm_programming_data.h"
 
+#include "pgmio_asc_packet.h"
 #include "pgmio_fault_injection.h"
 
 #include "progdata_msgs.h"
@@ -317,6 +318,7 @@ bool parse_packets(const std::vector<PACKET>& packets, PGMIO_FILE_KIND kind, PGM
         return parse_ekp_packets(packets, out, error);
     bool have_device = false;
     bool have_flash = false;
+    bool have_asc = false;
     // A .jic's loader image follows its flash block, which stays section 0.
     bool have_config = false;
     uint32_t config_address = 0;
@@ -388,6 +390,11 @@ bool parse_packets(const std::vector<PACKET>& packets, PGMIO_FILE_KIND kind, PGM
         case PGMIO_TAG_FI_BLOCK:
             if (!pgmio_read_fi_packet(packet, kind, out, error))
                 return false;
+            break;
+        case PGMIO_TAG_ASC_INFO:  // serial flash behind a loader
+            if (!pgmio_read_asc_packet(packet, kind, have_asc, out, error))
+                return false;
+            have_asc = true;
             break;
         default:
             break;  // packets of other tags are kept by their writers, not read here
@@ -492,6 +499,8 @@ std::vector<uint8_t> PGMIO_CONTAINER::build(const PGMIO_BITFIELD& bitfield)
     }
     if (bitfield.get_file_kind() == PGMIO_FILE_JIC)
         writer.text(TAG_FLASH_DEVICE, bitfield.get_flash_device_name());
+    for (const auto& [tag, data] : pgmio_asc_packets(bitfield))
+        writer.raw(tag, data);
     writer.bits(TAG_OPTION_BITS, bitfield.get_option_bits());
     writer.words(TAG_DESIGN_INFO, {bitfield.get_usercode(), bitfield.get_tck_freq()});
     if (bitfield.get_file_kind() == PGMIO_FILE_POF && bitfield.get_cpld_options() != 0)

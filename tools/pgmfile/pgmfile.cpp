@@ -26,6 +26,7 @@ void usage()
                  "Usage: pgmfile make --device NAME (--seed N | --input RAW) -o FILE\n"
                  "                    [--kind sof|pof|jic|rbf] [--flash NAME] [--size BYTES] [--text TEXT]\n"
                  "                    [--usercode N] [--hub NODES] [--design NAME] [--cpld-options BITS]\n"
+                 "                    [--cascaded 1-3] [--asc-mode WORD]\n"
                  "       pgmfile make --kind ekp --device NAME (--seed N | --input KEY) -o FILE\n"
                  "                    [--device-type N] [--tck HZ] [--fuse-bits N]\n"
                  "       pgmfile make --kind fid --device NAME -o FILE.fid\n"
@@ -35,7 +36,9 @@ void usage()
                  "       pgmfile devices\n"
                  "The kind defaults to the output file's extension. A .jic needs --flash, the flash\n"
                  "memory behind the FPGA; --size gives the bytes of a .jic or memory .pof image. A\n"
-                 "seeded .jic also holds the FPGA's loader design (hub node 0 unless --hub says).\n"
+                 "seeded .jic also holds the FPGA's loader design (hub node 0 unless --hub says);\n"
+                 "--cascaded gives the flashes its image is split among (--size up to their sum),\n"
+                 "--asc-mode the active-serial mode word of its design (13 bits).\n"
                  "Seeded configuration data is a framed stream the device checks (sync word, IDCODE,\n"
                  "frame CRCs); --hub gives the debug-hub nodes its design includes (bit i: node i),\n"
                  "--design the design it is: rig_factory, rig_application, loader, dut_test_page0\n"
@@ -68,6 +71,8 @@ struct OPTIONS
     uint64_t size = 0;
     uint32_t usercode = 0;
     uint32_t hub_nodes = 0;
+    uint32_t cascaded = 0;  // 0: not given (one flash)
+    uint32_t asc_mode = 0;
     uint32_t device_type = 0;
     uint32_t tck_hz = 0;
     uint32_t fuse_bits = 32;
@@ -137,6 +142,11 @@ bool parse_make(int argc, char** argv, OPTIONS& o)
             o.size = number;
         else if (arg == "--hub" && parse_number(value, number) && number <= 0xFFFF)
             o.hub_nodes = static_cast<uint32_t>(number);
+        else if (arg == "--cascaded" && parse_number(value, number) && number >= 1 &&
+                 number <= PGM_MAX_AS_SUPPORTED_CASCADED_FLASH_COUNT)
+            o.cascaded = static_cast<uint32_t>(number);
+        else if (arg == "--asc-mode" && parse_number(value, number) && number <= 0x1FFF)
+            o.asc_mode = static_cast<uint32_t>(number);
         else if (arg == "--device-type" && parse_number(value, number) && number <= UINT32_MAX)
             o.device_type = static_cast<uint32_t>(number);
         else if (arg == "--tck" && parse_number(value, number) && number <= UINT32_MAX)
@@ -226,8 +236,10 @@ bool plan_blocks(const OPTIONS& o, PGMIO_FILE_KIND kind, const PGM_DEVICE& devic
         const PGM_DEVICE* flash = PGM_DEVICE_INDEX::lookup_device(o.flash);
         if (flash == nullptr || flash->get_memory_size_bytes() == 0)
             return error = "a .jic needs --flash naming a flash memory of the device database", false;
-        if (o.size > flash->get_memory_size_bytes())
-            return error = "--size is larger than the flash memory " + flash->get_name(), false;
+        const uint64_t flashes = std::max<uint32_t>(o.cascaded, 1);
+        if (o.size > flash->get_memory_size_bytes() * flashes)
+            return error = "--size is larger than the flash memory " + flash->get_name() +
+                           (flashes > 1 ? " times the cascaded flashes" : ""), false;
         uint64_t bytes = o.size != 0 ? o.size : std::min<uint64_t>(flash->get_memory_size_bytes(), 1u << 20);
         blocks.push_back({PGM_POF_BLOCK_FLASH, bytes * 8});
         // Seeded: the FPGA's loader design too, which a run configures first.
@@ -404,6 +416,8 @@ int make(int argc, char** argv)
                             !device->get_flash_blocks().empty();
     if (o.cpld_options != 0 && !flash_cpld)
         return std::fprintf(stderr, "pgmfile: --cpld-options belongs to a flash CPLD's .pof\n"), EXIT_REFUSED;
+    if ((o.cascaded != 0 || o.asc_mode != 0) && kind != PGMIO_FILE_JIC)
+        return std::fprintf(stderr, "pgmfile: --cascaded and --asc-mode belong to a .jic\n"), EXIT_REFUSED;
     if (o.hub_nodes != 0 && !framed)
         return std::fprintf(stderr, "pgmfile: --hub belongs to seeded configuration data of an FPGA\n"), EXIT_REFUSED;
     if (o.design_tag != PGM_DESIGN_USER && !framed)
@@ -431,6 +445,10 @@ int make(int argc, char** argv)
     data.set_file_kind(kind);
     data.set_device_name(kind == PGMIO_FILE_RBF ? std::string() : o.device);
     data.set_flash_device_name(kind == PGMIO_FILE_JIC ? o.flash : std::string());
+    PGMIO_ASC_SETTINGS asc;
+    asc.mode_word = o.asc_mode;
+    asc.cascaded_count = std::max<uint32_t>(o.cascaded, 1);
+    data.set_asc_settings(asc);
     data.set_usercode(o.usercode);
     data.set_cpld_options(o.cpld_options);
     data.set_text(o.text.empty() ? "pgmfile " + std::string(o.seeded ? "seed " + std::to_string(o.seed)
@@ -483,7 +501,13 @@ int print(const std::string& path)
     if (!data.get_device_name().empty())
         std::printf("Device: %s\n", data.get_device_name().c_str());
     if (!data.get_flash_device_name().empty())
+    {
+        const PGMIO_ASC_SETTINGS& asc = data.get_asc_settings();
         std::printf("Flash device: %s\n", data.get_flash_device_name().c_str());
+        std::printf("Cascaded flashes: %u, active-serial mode word 0x%X, pages of %u bytes, sectors of %u KiB\n",
+                    unsigned(asc.cascaded_count), unsigned(asc.mode_word), unsigned(asc.info.page_bytes),
+                    unsigned(asc.info.sector_kib));
+    }
     if (!data.get_text().empty())
         std::printf("Text: %s\n", data.get_text().c_str());
     std::printf("User code: 0x%08X\n", data.get_usercode());

@@ -169,7 +169,7 @@ private:
     // Speed mode (pgme_sfl_speed_mode.cpp).
     unsigned speed_register_bits(unsigned device) const;
     uint64_t flash_bytes(unsigned device) const;
-    uint64_t flash_data_bytes(unsigned device, bool warn) const;
+    uint64_t flash_data_bytes(unsigned device, bool warn, const char* maker = "ATMEL") const;
     bool factory_rule() const;
     bool load_data_register(unsigned code, unsigned target);
     void wait_us(unsigned microseconds);
@@ -178,6 +178,8 @@ private:
     PGM_BIT_ARRAY speed_read_stream(unsigned device, uint64_t address, bool read) const;
     unsigned speed_page_wait(bool whole_device) const;
     bool shift_speed_pages(const ARRAYS& arrays, unsigned wait);
+    bool read_flag_status();
+    void select_page_flashes(unsigned position);
     bool wait_or_poll(bool poll, unsigned wait, uint64_t address);
     bool program_enhanced_speed_mode(unsigned position);
     bool sector_program_enhanced_speed_mode(unsigned position);
@@ -187,6 +189,21 @@ private:
     bool image_range_blank(unsigned device, uint64_t address, uint64_t count) const;
     bool blockprotect_found_with_data();
     bool verify_enhanced_read_data(unsigned device, unsigned mode, uint64_t total);
+
+    // Auto-address-increment programming (pgme_sfl_aai.cpp).
+    struct AAI_RUN
+    {
+        uint64_t start;  // image offset of the run's first page
+        uint64_t pages;
+    };
+    bool aai_flash(unsigned device) const;
+    bool page_mode_serves_every_flash() const;
+    std::vector<AAI_RUN> aai_runs(uint64_t& image_bytes) const;
+    ARRAYS aai_frames(uint64_t offset, bool first) const;
+    bool scan_arrays(const ARRAYS& arrays);
+    bool program_aai_run(const AAI_RUN& run, uint64_t image_bytes);
+    bool program_sst_device();
+    bool program_aai_flashes(bool& all_aai);
 
     // CRC verification in the loader (pgme_sfl_crc.cpp).
     struct CRC_BATCH_STATE
@@ -222,8 +239,8 @@ private:
     std::vector<unsigned> m_node_address;
     std::vector<unsigned> m_hub_ir_length;
     std::vector<unsigned> m_sfl_ip_version;
-    // The active-serial mode word of each device (0 until the .jic carries
-    // one: the Micron set-up then keeps the register's dummy clocks).
+    // The active-serial mode word of each device's .jic (0 when it gives
+    // none: the Micron set-up then keeps the register's dummy clocks).
     std::vector<uint32_t> m_asc_mode_info;
     std::vector<bool> m_lane_recovery_allowed;  // grant status bit 10
     std::vector<unsigned> m_expected_flash_count;

@@ -39,6 +39,8 @@ unsigned PGME_SFL_ALGORITHM::read_silicon_id(unsigned)
     m_asc_mode_info.assign(n_devices(), 0);
     m_lane_recovery_allowed.assign(n_devices(), false);
     for (unsigned i = 0; i < n_devices(); ++i)
+        m_asc_mode_info[i] = element(i)->get_asc_mode_info();
+    for (unsigned i = 0; i < n_devices(); ++i)
         if (element(i)->get_device_name() == "PGM_DUMMY_PART")
             pgme_post(MSG_PGME::I::DUMMY_PART(int(i + 1)));
     if (!determine_sld_node_info() || !determine_sfl_granted())
@@ -325,8 +327,16 @@ bool PGME_SFL_ALGORITHM::check_file_fits(unsigned device)
 {
     const PGMDEV_SFL_FLASH_INFO* flash = m_flash_manager->mapped_flash(device);
     const uint64_t file_bits = data_bytes(device) * 8;
-    constexpr unsigned FILE_FLASHES = 1;
+    const unsigned file_flashes = element(device)->get_asc_dev_info();
+    if (file_flashes == 0 || file_flashes > PGM_MAX_AS_SUPPORTED_CASCADED_FLASH_COUNT)
+        PGME_INTERNAL_ERROR("dev != NULL && cascaded_count > 0 && cascaded_count <= "
+                            "PGM_MAX_AS_SUPPORTED_CASCADED_FLASH_COUNT");
     bool fits = false;
+    if (file_flashes > 1 && m_expected_flash_count[device] <= 1)
+    {
+        pgme_post(MSG_PGME::E::DOES_NOT_SUPPORT_MULTI_FLASH(int(device + 1)));
+        return false;
+    }
     if (m_expected_flash_count[device] <= 1)
     {
         if (file_bits <= flash->device_bit_size)
@@ -338,13 +348,13 @@ bool PGME_SFL_ALGORITHM::check_file_fits(unsigned device)
             pgme_post(MSG_PGME::E::DEVICE_SIID_ERROR(int(device + 1)));
         return fits;
     }
-    fits = file_bits > MAX_FLASH_BITS_ANY_FILE && file_bits / FILE_FLASHES == flash->device_bit_size &&
-           m_detected_flash_count[device] >= FILE_FLASHES;
+    fits = file_bits > MAX_FLASH_BITS_ANY_FILE && file_bits / file_flashes == flash->device_bit_size &&
+           m_detected_flash_count[device] >= file_flashes;
     if (!fits)
     {
         pgme_post(MSG_PGME::E::DEVICE_SIID_ERROR(int(device + 1)));
-        pgme_post(MSG_PGME::E::MISMATCH_SFL_FLASH_SETUP(int(device + 1), int(FILE_FLASHES),
-                                                        int((file_bits / FILE_FLASHES) >> 20),
+        pgme_post(MSG_PGME::E::MISMATCH_SFL_FLASH_SETUP(int(device + 1), int(file_flashes),
+                                                        int((file_bits / file_flashes) >> 20),
                                                         int(m_detected_flash_count[device]),
                                                         int(flash->device_bit_size >> 20)));
     }

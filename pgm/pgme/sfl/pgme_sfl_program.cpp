@@ -234,6 +234,21 @@ unsigned PGME_SFL_ALGORITHM::command_bits(unsigned bits) const
     return m_enhanced_sfl ? bits : bits + 1;
 }
 
+// A flash that takes auto-address-increment words only ignores page
+// programs: page mode would leave it blank and call the run a success.
+bool PGME_SFL_ALGORITHM::page_mode_serves_every_flash() const
+{
+    bool ok = true;
+    for (unsigned i = 0; i < n_devices(); ++i)
+        if (active(i) && aai_flash(i))
+        {
+            pgme_post(MSG_PGME::E::INCOMPATIBLE_SFL_IP(int(m_flash_manager->mapped_flash(i)->device_bit_size >> 20),
+                                                       int(i + 1)));
+            ok = false;
+        }
+    return ok;
+}
+
 unsigned PGME_SFL_ALGORITHM::program(unsigned position)
 {
     const time_t start = gen_get_seconds();
@@ -245,6 +260,8 @@ unsigned PGME_SFL_ALGORITHM::program(unsigned position)
     }
     set_progress(0, 1);
     set_sfl_active_device(0, position, 0, PROGRAM_FILTER);
+    if (!page_mode_serves_every_flash())
+        return 0;
     uint64_t total = 0;
     std::vector<uint64_t> size(n_devices(), 0);
     for (unsigned i = 0; i < n_devices(); ++i)

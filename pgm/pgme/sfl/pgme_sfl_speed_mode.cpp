@@ -28,6 +28,9 @@ constexpr unsigned NO_FLASH = ~0u;
 constexpr int RIG_SETTING = 94;
 constexpr int RIG_FACTORY = 0x80;
 constexpr uint64_t HALF_SIZE_BITS = 0x1000000;
+constexpr unsigned STATUS_ARM = 256, STATUS_EXECUTE = 512;
+constexpr unsigned FLAG_STATUS_BITS = 16;
+constexpr uint8_t FLAG_STATUS_READ = 0x70;
 
 }  // namespace
 
@@ -48,7 +51,7 @@ uint64_t PGME_SFL_ALGORITHM::flash_bytes(unsigned device) const
 
 // The device's data size, the first half only for a half-size flash with
 // a 16 Mbit image (in every form: the rest would wrap onto the first half).
-uint64_t PGME_SFL_ALGORITHM::flash_data_bytes(unsigned device, bool warn) const
+uint64_t PGME_SFL_ALGORITHM::flash_data_bytes(unsigned device, bool warn, const char* maker) const
 {
     const PGMDEV_SFL_FLASH_INFO* flash = m_flash_manager->mapped_flash(device);
     const uint64_t bytes = data_bytes(device);
@@ -57,8 +60,8 @@ uint64_t PGME_SFL_ALGORITHM::flash_data_bytes(unsigned device, bool warn) const
     if (warn)
     {
         pgme_post(MSG_PGME::W::PGME_SPI_SPECIAL_SUPPORT(16, 8, int(device + 1)));
-        pgme_msg_debug("This is special case at device %d (ATMEL 8M device), the total page size is reduced to half",
-                       int(device + 1));
+        pgme_msg_debug("This is special case at device %d (%s 8M device), the total page size is reduced to half",
+                       int(device + 1), maker);
     }
     return bytes / 2;
 }
@@ -148,17 +151,52 @@ bool PGME_SFL_ALGORITHM::shift_speed_pages(const ARRAYS& arrays, unsigned wait)
     if (!load_data_register(SPEED_PAGE_DATA, PGME_ALL_DEVICES) || !scan_dr(stream, n_bits, nullptr) ||
         !load_data_register(SPEED_STEP, PGME_ALL_DEVICES))
         return false;
-    if (cfg_is_on("PGM_ENHANCED_SFL_POLL_STATUS", false))
-        return poll_status_enhanced(1);
-    wait_us(wait);
+    if (!cfg_is_on("PGM_ENHANCED_SFL_POLL_STATUS", false))
+        wait_us(wait);
+    else if (!poll_status_enhanced(1))
+        return false;
+    return read_flag_status();
+}
+
+// The flag status register of the active flashes that have one, read after
+// each page and sector erase (stacked dies take no further write until it
+// was read); only sent, the answer is not looked at.
+bool PGME_SFL_ALGORITHM::read_flag_status()
+{
+    for (unsigned i = 0; i < n_devices(); ++i)
+    {
+        const PGMDEV_SFL_FLASH_INFO* flash = m_flash_manager->mapped_flash(i);
+        if (!active(i) || flash == nullptr || !flash->flag_status)
+            continue;
+        ARRAYS arrays = bypass_arrays();
+        arrays[i] = PGM_BIT_ARRAY(FLAG_STATUS_BITS);
+        make_frame(arrays[i], FLAG_STATUS_READ, 0, 0, nullptr, 0);
+        if (!arm_and_execute(STATUS_ARM, STATUS_EXECUTE, arrays, i))
+            return false;
+    }
     return true;
 }
 
 bool PGME_SFL_ALGORITHM::program_enhanced_speed_mode(unsigned position)
 {
+    set_sfl_active_device(0, position, 0, PROGRAM_FILTER);
+    bool all_aai = true;
+    if (!program_aai_flashes(all_aai))
+        return false;
+    if (all_aai)
+        return true;
     if (!cfg_is_on("perform_enhanced_asc_bulk_erase", false))
         return sector_program_enhanced_speed_mode(position);
     return whole_device_program_enhanced_speed_mode(position);
+}
+
+// The devices to program by pages: the flashes that take words had theirs.
+void PGME_SFL_ALGORITHM::select_page_flashes(unsigned position)
+{
+    set_sfl_active_device(0, position, 0, PROGRAM_FILTER);
+    for (unsigned i = 0; i < n_devices(); ++i)
+        if (aai_flash(i))
+            m_op_mask[i].active = 0;
 }
 
 bool PGME_SFL_ALGORITHM::sector_program_enhanced_speed_mode(unsigned position)
@@ -166,7 +204,7 @@ bool PGME_SFL_ALGORITHM::sector_program_enhanced_speed_mode(unsigned position)
     pgme_msg_debug("Sector Program in Speed Mode");
     const unsigned wait = speed_page_wait(false);
     set_progress(0, 1);
-    set_sfl_active_device(0, position, 0, PROGRAM_FILTER);
+    select_page_flashes(position);
     write_enable(PGME_ALL_DEVICES);
     std::vector<bool> taking(n_devices());
     std::vector<uint64_t> size(n_devices(), 0);
@@ -254,7 +292,7 @@ bool PGME_SFL_ALGORITHM::whole_device_program_enhanced_speed_mode(unsigned posit
     const unsigned wait = speed_page_wait(true);
     const bool poll = cfg_is_on("PGM_ENHANCED_SFL_POLL_STATUS", false);
     set_progress(0, 1);
-    set_sfl_active_device(0, position, 0, PROGRAM_FILTER);
+    select_page_flashes(position);
     std::vector<uint64_t> size(n_devices(), 0);
     uint64_t total = 0;
     for (unsigned i = 0; i < n_devices(); ++i)
@@ -411,9 +449,11 @@ bool PGME_SFL_ALGORITHM::single_sector_erase_enhanced_speed_mode(uint32_t addres
     {
         pgme_msg_debug("Static Wait after sector erase");
         wait_us(m_sector_erase_time * 1000000u);
-        return true;
     }
-    return poll_status_enhanced(m_sector_erase_time);
+    else if (!poll_status_enhanced(m_sector_erase_time))
+        return false;
+    read_flag_status();
+    return true;
 }
 
 bool PGME_SFL_ALGORITHM::image_range_blank(unsigned device, uint64_t address, uint64_t count) const

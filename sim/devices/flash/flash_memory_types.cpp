@@ -176,13 +176,18 @@ bool spi_nor_config_from_json(const nlohmann::json& flash, SPI_NOR_CONFIG& confi
         return false;
     const nlohmann::json busy = flash.value("busy_forever", nlohmann::json(false));
     const nlohmann::json io_modes = flash.value("io_modes", nlohmann::json(false));
-    if (!busy.is_boolean() || !io_modes.is_boolean() || status > 0xFF || nv_config > 0xFFFF)
+    const nlohmann::json aai_only = flash.value("aai_only", nlohmann::json(false));
+    const nlohmann::json flag_read = flash.value("needs_flag_read", nlohmann::json(false));
+    if (!busy.is_boolean() || !io_modes.is_boolean() || !aai_only.is_boolean() || !flag_read.is_boolean() ||
+        status > 0xFF || nv_config > 0xFFFF)
     {
-        error = "a serial flash's \"busy_forever\" and \"io_modes\" are true or false, its \"status\" one byte "
-                "and its \"nv_config\" two";
+        error = "a serial flash's \"busy_forever\", \"io_modes\", \"aai_only\" and \"needs_flag_read\" are true or "
+                "false, its \"status\" one byte and its \"nv_config\" two";
         return false;
     }
     config.io_modes = io_modes.get<bool>();
+    config.aai_only = aai_only.get<bool>();
+    config.needs_flag_read = flag_read.get<bool>();
     config.nv_config = uint16_t(nv_config);
     if (size == 0 || sector == 0 || size % sector != 0 || size > 0x10000000)
     {

@@ -3,6 +3,8 @@
 //   {"size": "0x200000", "sector_size": "0x10000", "id": "0x202015", "signature": "0x14",
 //    "status": "0x1C",          // status register at power-up: its protection bits
 //    "busy_forever": false,     // a write never ends
+//    "aai_only": false,         // programs by auto-address-increment words only (no page program)
+//    "needs_flag_read": false,  // stacked dies: no program or erase until the flag status was read after the last
 //    "io_modes": false,         // dual/quad I/O modes (Micron-type registers) ignore single-lane commands
 //    "nv_config": "0xFFFF",     // the non-volatile configuration register at power-up
 //    "busy_us": 1000, "busy_polls": 2,  // a write's busy time: one wait this long, or so many status reads

@@ -8,9 +8,17 @@
 #include <cstring>
 
 SPI_NOR_FLASH::SPI_NOR_FLASH(const SPI_NOR_CONFIG& config)
-    : m_config(config), m_bytes(config.size, 0xFF), m_status(uint8_t(config.status & 0xFC)),
+    : m_config(config), m_board(config), m_bytes(config.size, 0xFF), m_status(uint8_t(config.status & 0xFC)),
       m_nv_config(config.nv_config)
 {
+}
+
+void SPI_NOR_FLASH::set_faults(const SPI_NOR_FAULTS& faults)
+{
+    m_config.busy_forever = m_board.busy_forever || faults.busy_forever;
+    m_config.busy_us = faults.busy_us.value_or(m_board.busy_us);
+    const bool in_array = faults.flipped_bit && *faults.flipped_bit < uint64_t(m_config.size) * 8;
+    m_config.flipped_bit = in_array ? *faults.flipped_bit : m_board.flipped_bit;
 }
 
 // Quad I/O on when the non-volatile bit 3 or the enhanced volatile bit 7 is
@@ -153,6 +161,7 @@ void SPI_NOR_FLASH::erase(uint32_t address, uint32_t length)
     }
     std::fill_n(m_bytes.data() + first, length, 0xFF);
     start_write();
+    m_flag_unread = m_config.needs_flag_read;
 }
 
 void SPI_NOR_FLASH::program(uint32_t address, const uint8_t* data, size_t count)
@@ -168,6 +177,7 @@ void SPI_NOR_FLASH::program(uint32_t address, const uint8_t* data, size_t count)
     for (size_t i = 0; i < count; ++i)
         m_bytes[page + (address - page + i) % m_config.page_size] &= data[i];
     start_write();
+    m_flag_unread = m_config.needs_flag_read;
 }
 
 // The first frame carries the address and two bytes, each further frame
@@ -197,6 +207,15 @@ void SPI_NOR_FLASH::aai_program(const uint8_t* bytes, size_t count)
     m_aai_address = (m_aai_address + 2) % m_config.size;
     start_write();
     m_status |= 0x02;
+}
+
+bool SPI_NOR_FLASH::writes_array(uint8_t opcode)
+{
+    switch (opcode)
+    {
+    case 0x02: case 0x12: case 0xAD: case 0x20: case 0xD8: case 0xDC: case 0x60: case 0xC7: return true;
+    default: return false;
+    }
 }
 
 void SPI_NOR_FLASH::read_array(uint32_t address, uint8_t* out, size_t count) const
@@ -236,7 +255,10 @@ void SPI_NOR_FLASH::command(const uint8_t* bytes, size_t count, uint8_t* read, s
             m_flag_status |= 0x80;
         }
         return;
-    case 0x70: answer(&m_flag_status, 1); return;
+    case 0x70:
+        answer(&m_flag_status, 1);
+        m_flag_unread = false;
+        return;
     case 0x9F: answer(m_config.id, 3); return;
     case 0xAB: answer(&m_config.signature, 1); return;
     case 0xB5:
@@ -263,6 +285,8 @@ void SPI_NOR_FLASH::command(const uint8_t* bytes, size_t count, uint8_t* read, s
     default: break;
     }
     if (busy)
+        return;
+    if (m_flag_unread && writes_array(opcode))
         return;
     switch (opcode)
     {
@@ -335,6 +359,8 @@ void SPI_NOR_FLASH::command(const uint8_t* bytes, size_t count, uint8_t* read, s
     case 0xDC: erase(address, m_config.sector_size); return;
     case 0x02:
     case 0x12:
+        if (m_config.aai_only)
+            return;
         program(address, bytes + 1 + (four ? 4 : 3), count - 1 - (four ? 4 : 3));
         return;
     default: return;

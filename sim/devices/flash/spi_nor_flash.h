@@ -15,6 +15,7 @@
 #include "sim_spi_target.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 struct SPI_NOR_CONFIG
@@ -29,14 +30,28 @@ struct SPI_NOR_CONFIG
     uint8_t status = 0;              // the status register at power-up (protection bits)
     bool busy_forever = false;       // a write never ends (fault)
     bool io_modes = false;           // dual and quad I/O modes ignore single-lane commands
+    bool aai_only = false;           // no page program (02): words by auto-address increment (AD) only
+    bool needs_flag_read = false;    // stacked dies: no program or erase until the flag status (70) was read
+                                     // after the last one
     uint16_t nv_config = 0xFFFF;     // the non-volatile configuration register at power-up
     uint64_t flipped_bit = ~uint64_t(0);  // reads show this bit of the array flipped (byte * 8 + bit; fault)
+};
+
+// Fault switches a host turns on while the board runs, over the board
+// file's values (unset: the board file's).
+struct SPI_NOR_FAULTS
+{
+    bool busy_forever = false;
+    std::optional<uint32_t> busy_us;
+    std::optional<uint64_t> flipped_bit;  // ignored past the array
 };
 
 class SPI_NOR_FLASH : public SIM_SPI_TARGET
 {
 public:
     explicit SPI_NOR_FLASH(const SPI_NOR_CONFIG& config);
+
+    void set_faults(const SPI_NOR_FAULTS& faults);
 
     void transaction(const uint8_t* write, size_t write_bits, uint8_t* read, size_t read_bits) override;
     // The same transaction in whole bytes.
@@ -69,6 +84,7 @@ private:
     void erase(uint32_t address, uint32_t length);
     void program(uint32_t address, const uint8_t* data, size_t count);
     void aai_program(const uint8_t* bytes, size_t count);
+    static bool writes_array(uint8_t opcode);
     void read_array(uint32_t address, uint8_t* out, size_t count) const;
 
     // The non-volatile registers, kept in the board's state beside the array.
@@ -82,6 +98,7 @@ private:
     void save_registers();
 
     SPI_NOR_CONFIG m_config;
+    SPI_NOR_CONFIG m_board;  // as the board file gave it, before fault switches
     SIM_PERSISTENT_BYTES m_bytes;
     NONVOLATILE* m_saved = nullptr;
     uint8_t m_status = 0;  // bit 0 WIP, 1 WEL, 2-4 and 6 block protect, 5 top/bottom
@@ -91,6 +108,7 @@ private:
     uint8_t m_ev_config = 0xDF;
     uint8_t m_config2 = 0x00;  // read by 3F, written by 3E (holds the quad-enable bit)
     uint8_t m_config_register = 0x00;
+    bool m_flag_unread = false;  // a program or erase whose flag status was not read yet
     bool m_aai = false;        // an auto-address-increment sequence runs
     uint32_t m_aai_address = 0;
     uint32_t m_busy_left = 0;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -148,6 +149,7 @@ std::unique_ptr<SIM_HUB_NODE> SIM_SFL_NODE::create(const SIM_HUB_NODE_CONTEXT& c
         }
         wrong_crc = uint32_t(page);
     }
+    loader->m_crc_wrong_page = wrong_crc;
     if (identity.version >= 2)
         loader->add_speed_mode(wrong_crc);
     return loader;
@@ -160,6 +162,8 @@ SIM_SFL_NODE::SIM_SFL_NODE(const SIM_HUB_NODE_IDENTITY& identity, unsigned ir_wi
       m_flashes(std::move(flashes)),
       m_never_granted(never_granted),
       m_chip_selects(chip_selects != FLASH_COUNT ? chip_selects : unsigned(m_flashes.size())),
+      m_refusing(never_granted),
+      m_shown_chip_selects(m_chip_selects),
       m_lane_recovery(lane_recovery),
       m_chip_select(8, {}, [this](const SIM_BIT_BUFFER& bits) { select(uint8_t(sim_bits::to_value(bits.data(), 0, 8))); }),
       m_counter(COUNTER_BITS, {}, [this](const SIM_BIT_BUFFER& bits) {
@@ -183,11 +187,59 @@ void SIM_SFL_NODE::add_speed_mode(std::optional<uint32_t> crc_wrong_page)
         [this] { return m_kept->four_byte != 0; }, crc_wrong_page);
 }
 
+std::vector<SIM_FAULT_SWITCH> SIM_SFL_NODE::fault_switches() const
+{
+    return {{"sfl_never_granted", "the serial flash loader never grants the flash interface"},
+            {"sfl_chip_selects", "the chip-select count the loader's grant shows (0 to 15)"},
+            {"sfl_crc_wrong_page", "the speed mode's CRC of this page read is wrong"},
+            {"sfl_flash_busy", "a write never ends in this flash behind the loader (1: the first)"},
+            {"sfl_flash_slow", "microseconds a write keeps the loader's flashes busy (one wait that long)"},
+            {"sfl_flipped_bit", "reads of the loader's first flash show this bit flipped (byte * 8 + bit)"}};
+}
+
+std::optional<uint64_t> SIM_SFL_NODE::fault_number(const std::string& name) const
+{
+    const std::string* text = fault(name);
+    if (text == nullptr)
+        return std::nullopt;
+    char* end = nullptr;
+    const unsigned long long value = std::strtoull(text->c_str(), &end, 0);
+    return end != text->c_str() && *end == '\0' ? std::optional<uint64_t>(value) : std::nullopt;
+}
+
+// The switches over the board file's values, read afresh at every
+// instruction so that a switch set between runs takes effect.
+void SIM_SFL_NODE::apply_faults()
+{
+    m_refusing = m_never_granted || fault("sfl_never_granted") != nullptr;
+    const std::optional<uint64_t> chip_selects = fault_number("sfl_chip_selects");
+    m_shown_chip_selects = chip_selects && *chip_selects <= 15 ? unsigned(*chip_selects) : m_chip_selects;
+    if (m_speed)
+    {
+        const std::optional<uint64_t> page = fault_number("sfl_crc_wrong_page");
+        m_speed->set_crc_wrong_page(page && *page <= 0xFFFFFFFF ? std::optional<uint32_t>(uint32_t(*page))
+                                                                : m_crc_wrong_page);
+    }
+    const std::optional<uint64_t> busy = fault_number("sfl_flash_busy");
+    const std::optional<uint64_t> slow = fault_number("sfl_flash_slow");
+    for (size_t k = 0; k < m_flashes.size(); ++k)
+    {
+        SPI_NOR_FAULTS faults;
+        faults.busy_forever = busy && *busy == k + 1;
+        if (slow && *slow <= 0xFFFFFFFF)
+            faults.busy_us = uint32_t(*slow);
+        if (k == 0)
+            faults.flipped_bit = fault_number("sfl_flipped_bit");
+        m_flashes[k]->set_faults(faults);
+    }
+}
+
 void SIM_SFL_NODE::on_instruction(uint64_t instruction)
 {
+    apply_faults();
     const uint64_t request = plain() ? PLAIN_REQUEST : REQUEST;
     const uint64_t release = plain() ? PLAIN_RELEASE : RELEASE;
-    if (instruction == request && !m_never_granted)
+    if (instruction == request && !m_refusing)
         m_kept->granted = 1;
     else if (instruction == release)
         *m_kept = KEPT{};
@@ -199,7 +251,7 @@ uint64_t SIM_SFL_NODE::ir_capture(uint64_t instruction) const
         return instruction == PLAIN_REQUEST && granted() ? PLAIN_GRANTED : 0;
     if (instruction != REQUEST || !granted())
         return 0;
-    return GRANTED | (m_lane_recovery ? LANE_RECOVERY : 0) | (uint64_t(m_chip_selects) << 6);
+    return GRANTED | (m_lane_recovery ? LANE_RECOVERY : 0) | (uint64_t(m_shown_chip_selects) << 6);
 }
 
 SIM_DATA_REGISTER* SIM_SFL_NODE::data_register(uint64_t instruction)
@@ -256,6 +308,10 @@ void SIM_SFL_NODE::capture()
     m_answer.clear();
     m_next_out = false;
     m_clock = 0;
+    // An auto-address-increment word armed under 11 turns the execute code
+    // into a word stream: each scan sends the armed word and arms its own.
+    m_aai_words = !plain() && m_code == execute_code_of(AAI_WORD_ARM) && executing() && m_armed[0] == AAI_OPCODE &&
+                  m_armed_bits == arm_bits(AAI_WORD_ARM);
     if (!plain() && executing())
     {
         m_read_header = read_header_bits(m_armed[0], m_flashes[m_kept->selected]->four_byte_mode());
@@ -280,8 +336,8 @@ bool SIM_SFL_NODE::armed_bit_leaving(size_t length) const
 
 void SIM_SFL_NODE::shift(const uint8_t* in, uint8_t* out, size_t n)
 {
-    const bool arming = !plain() && execute_code_of(m_code) != 0;
-    const size_t length = arming ? arm_bits(m_code) : 0;
+    const bool arming = !plain() && (execute_code_of(m_code) != 0 || m_aai_words);
+    const size_t length = arming ? arm_bits(m_aai_words ? AAI_WORD_ARM : m_code) : 0;
     for (size_t i = 0; i < n; ++i)
     {
         // An arm scan, or an execute scan without answer, a byte at a time.
@@ -399,10 +455,10 @@ size_t SIM_SFL_NODE::arm_bits(uint64_t code) const
     }
 }
 
-void SIM_SFL_NODE::arm()
+void SIM_SFL_NODE::arm(uint64_t code)
 {
-    m_kept->armed_code = uint32_t(m_code);
-    const size_t bits = std::min(arm_bits(m_code), m_frame_bits);
+    m_kept->armed_code = uint32_t(code);
+    const size_t bits = std::min(arm_bits(code), m_frame_bits);
     const size_t first = m_frame_bits - bits;
     m_armed.assign((bits + 7) / 8, 0);
     m_armed_bits = bits;
@@ -419,7 +475,7 @@ void SIM_SFL_NODE::arm()
 void SIM_SFL_NODE::update()
 {
     if (!plain() && execute_code_of(m_code) != 0)
-        return arm();
+        return arm(m_code);
     if (plain())
     {
         if (executing() && m_read_header == 0)
@@ -429,6 +485,8 @@ void SIM_SFL_NODE::update()
     if (executing() && m_read_header == 0 && addressed_as_flash_is())
         m_flashes[m_kept->selected]->transaction(m_armed.data(), m_armed_bits / 8 * 8, nullptr, 0);
     m_kept->armed_code = 0;
+    if (m_aai_words)
+        arm(AAI_WORD_ARM);
 }
 
 // One clock of pin-level mode on the selected flash's lanes.
@@ -480,8 +538,33 @@ bool SIM_SFL_NODE::attach(SIM_STATE_STORE& store, const std::string& prefix)
     return true;
 }
 
+// A switch whose value the node can't take stays off: say so, rather than
+// let a user think the fault is on.
+void SIM_SFL_NODE::describe_ignored_faults(SIM_STATE_LINES& lines) const
+{
+    const struct
+    {
+        const char* name;
+        uint64_t first, last;
+    } ranges[] = {
+        {"sfl_chip_selects", 0, 15},
+        {"sfl_crc_wrong_page", 0, 0xFFFFFFFF},
+        {"sfl_flash_busy", 1, m_flashes.size()},
+        {"sfl_flash_slow", 0, 0xFFFFFFFF},
+        {"sfl_flipped_bit", 0, uint64_t(m_flashes[0]->contents().size()) * 8 - 1},
+    };
+    for (const auto& range : ranges)
+    {
+        const std::string* text = fault(range.name);
+        const std::optional<uint64_t> value = fault_number(range.name);
+        if (text != nullptr && (!value || *value < range.first || *value > range.last))
+            lines.emplace_back(std::string("fault ") + range.name, "\"" + *text + "\" is out of range: off");
+    }
+}
+
 void SIM_SFL_NODE::describe_state(SIM_STATE_LINES& lines) const
 {
+    describe_ignored_faults(lines);
     lines.emplace_back("flash interface", granted() ? "granted" : "released");
     for (size_t k = 0; k < m_flashes.size(); ++k)
     {

@@ -10,6 +10,14 @@
 //    "lane_recovery": false,          // the grant allows the dual/quad recovery
 //    "crc_wrong_page": 5}             // fault: the speed mode's CRC of that page is wrong
 //
+// The same faults, and the flashes' own, are fault switches of the device
+// that hosts the hub too (simboard fault BOARD DEVICE NAME VALUE, read at
+// every instruction): sfl_never_granted, sfl_chip_selects, sfl_crc_wrong_page,
+// sfl_flash_busy (a write never ends in flash VALUE, 1 the first),
+// sfl_flash_slow (microseconds every write of the flashes takes in one
+// wait) and sfl_flipped_bit (reads of the first flash show bit VALUE
+// flipped, byte * 8 + bit).
+//
 // SERIAL is the serial-flash object of flash/spi_nor_board_config.h.
 // Identity: manufacturer 110, node id 4, versions 0 to 3.
 //
@@ -37,6 +45,10 @@
 //   low for the scan, its answer shifted out one bit late from the first
 //   clock; the execute scan's own bits are not looked at. An execute of
 //   another code than the armed one's, or without a grant, reaches nothing.
+//   Auto-address-increment words: once a 24-bit word frame (0xAD and two
+//   bytes) is armed under 11, every scan under 27 sends the armed word and
+//   arms its own last 24 bits, so the words go out one scan behind (one
+//   more scan sends the last).
 // - 2560 selects the chip select: an 8-bit register, one bit per flash
 //   (0xA5 and 0x00, the enable and disable codes, select the first); a
 //   chip select with no flash selects none.
@@ -83,6 +95,8 @@ public:
     static constexpr uint64_t PLAIN_GRANTED = 0x8;
     static constexpr size_t SPEED_REGISTER_V2 = 2100;
     static constexpr size_t SPEED_REGISTER_V3 = 2108;
+    static constexpr uint64_t AAI_WORD_ARM = 11;
+    static constexpr uint8_t AAI_OPCODE = 0xAD;
 
     static std::unique_ptr<SIM_HUB_NODE> create(const SIM_HUB_NODE_CONTEXT& context, std::string& error);
     SIM_SFL_NODE(const SIM_HUB_NODE_IDENTITY& identity, unsigned ir_width,
@@ -90,6 +104,7 @@ public:
                  unsigned chip_selects = FLASH_COUNT, bool lane_recovery = false);
 
     void add_speed_mode(std::optional<uint32_t> crc_wrong_page);
+    std::vector<SIM_FAULT_SWITCH> fault_switches() const override;
     void on_instruction(uint64_t instruction) override;
     uint64_t ir_capture(uint64_t instruction) const override;
     SIM_DATA_REGISTER* data_register(uint64_t instruction) override;
@@ -121,13 +136,16 @@ private:
     size_t length() const override { return 0; }
 
     bool plain() const { return identity().version == 0; }
+    std::optional<uint64_t> fault_number(const std::string& name) const;
+    void apply_faults();
+    void describe_ignored_faults(SIM_STATE_LINES& lines) const;
     void take_bit(bool bit);
     void pass_bit(bool bit);
     void append_bit(bool bit);
     void answer_bit();
     bool armed_bit_leaving(size_t length) const;
     size_t arm_bits(uint64_t code) const;
-    void arm();
+    void arm(uint64_t code);
     bool executing() const;
     bool addressed_as_flash_is() const;
     void pin_clock(uint8_t symbol);
@@ -137,6 +155,10 @@ private:
     std::unique_ptr<SIM_SFL_SPEED_PORT> m_speed;  // versions 2 and 3
     bool m_never_granted;
     unsigned m_chip_selects;
+    std::optional<uint32_t> m_crc_wrong_page;
+    // As the fault switches have them, over the board file's values.
+    bool m_refusing = false;
+    unsigned m_shown_chip_selects = 0;
     bool m_lane_recovery;
     KEPT m_local{};
     KEPT* m_kept = &m_local;
@@ -155,4 +177,5 @@ private:
     std::vector<uint8_t> m_armed;       // the armed frame, most significant first per byte
     size_t m_armed_bits = 0;
     bool m_next_out = false;
+    bool m_aai_words = false;           // an execute scan of the word stream (see capture)
 };

@@ -41,6 +41,7 @@ public:
     // grant); four_byte: the loader's 4-byte flag.
     SIM_SFL_SPEED_PORT(size_t length, std::function<SPI_NOR_FLASH*()> selected, std::function<bool()> four_byte,
                        std::optional<uint32_t> crc_wrong_page);
+    void set_crc_wrong_page(std::optional<uint32_t> page) { m_crc_wrong_page = page; }
 
     static bool serves(uint64_t code);
     static uint16_t page_crc(const uint8_t* bytes, size_t count);

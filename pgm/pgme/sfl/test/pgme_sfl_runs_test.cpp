@@ -46,15 +46,18 @@ protected:
         fs::create_directories(m_dir / "config" / "zentrel");
         std::ofstream(m_dir / "config" / "zentrel" / "user.ini") << lines;
     }
-    // A .jic of the flash image as given (no loader design in it).
-    std::string raw_jic(const std::string& name, const std::vector<uint8_t>& image) const
+    // A .jic of the flash image as given (no loader design in it); extra:
+    // more of pgmfile's options (a later --flash wins).
+    std::string raw_jic(const std::string& name, const std::vector<uint8_t>& image,
+                        const std::vector<std::string>& extra = {}) const
     {
         const fs::path raw = m_dir / (name + ".bin");
         std::ofstream(raw, std::ios::binary).write(reinterpret_cast<const char*>(image.data()), long(image.size()));
         const std::string path = (m_dir / name).string();
-        const ZENTREL_PROGRAM_RUN made = zentrel_run_in(
-            m_dir, {zentrel_program("pgmfile"), "make", "--device", "ZT1A", "--flash", "ZS16", "--size",
-                    std::to_string(image.size()), "--input", raw.string(), "-o", path});
+        std::vector<std::string> command = {zentrel_program("pgmfile"), "make", "--device", "ZT1A", "--flash", "ZS16",
+                                            "--size", std::to_string(image.size()), "--input", raw.string(), "-o", path};
+        command.insert(command.end(), extra.begin(), extra.end());
+        const ZENTREL_PROGRAM_RUN made = zentrel_run_in(m_dir, command);
         EXPECT_EQ(made.status, 0) << made.err;
         return path;
     }
@@ -878,3 +881,198 @@ TEST_F(SflRuns, AHalfSizeFlashTakesTheFirstHalf)
 }
 
 }  // namespace
+
+// Flashes that take auto-address-increment words only (page programs reach
+// nothing in them) behind speed-mode loaders: their runs of programmed
+// pages go out two bytes a frame, before the page paths serve the other
+// flashes; a flash slower than the fixed wait between words loses words.
+TEST_F(SflRuns, WordFlashesAreProgrammedByAutoAddressIncrement)
+{
+    std::vector<uint8_t> middle(8 * 256, 0xFF);
+    std::copy_n(seeded(3 * 256, 21).begin(), 3 * 256, middle.begin() + 3 * 256);
+    const std::string one_run = raw_jic("one_run.jic", middle);
+    std::vector<uint8_t> scattered(8 * 256, 0xFF);
+    std::copy_n(seeded(2 * 256, 22).begin(), 2 * 256, scattered.begin());
+    std::copy_n(seeded(256, 23).begin(), 256, scattered.begin() + 4 * 256);
+    const std::string two_runs = raw_jic("two_runs.jic", scattered);
+    const std::string other = jic("other.jic", SECTOR_BYTES + 300, 24);
+    const auto words = [](int version, const char* extra) {
+        return std::string(R"({"kind": "sfl", "version": )") + std::to_string(version) +
+               R"(, "flash": {"id": "0xBF2541", "signature": "0", "aai_only": true, "busy_us": 10)" + extra + "}}";
+    };
+    const std::string pages = R"({"kind": "sfl", "version": 3})";
+    struct ROW
+    {
+        const char* name;
+        std::vector<std::string> nodes;
+        std::vector<std::string> operations;
+        std::vector<std::vector<uint8_t>> flashes;
+        std::vector<const char*> debug;  // in this order
+        int status;
+    } rows[] = {
+        {"one_run", {words(3, "")}, {"pv;" + one_run + "@1"}, {flash_data(one_run)},
+         {"Program in SST Genius Algorithm",
+          "Performing SST programming operation at device 1 at address 0x00000300 of size of 0x00000300"},
+         0},
+        {"two_runs_v2", {words(2, "")}, {"pv;" + two_runs + "@1"}, {flash_data(two_runs)},
+         {"Performing SST programming operation at device 1 at address 0x00000000 of size of 0x00000800"}, 0},
+        {"words_only_chain", {words(3, ""), words(2, "")}, {"pv;" + two_runs + "@1", "pv;" + one_run + "@2"},
+         {flash_data(two_runs), flash_data(one_run)},
+         {"Performing SST programming operation at device 1", "Performing SST programming operation at device 2",
+          "Performing BYTE verifying at device 2"},
+         0},
+        {"words_then_pages", {words(3, ""), pages}, {"pv;" + one_run + "@1", "pv;" + other + "@2"},
+         {flash_data(one_run), flash_data(other)},
+         {"Performing SST programming operation at device 1", "Sector Program in Speed Mode",
+          "Performing enhanced program operation at device 2"},
+         0},
+        {"slow_flash", {words(3, R"(, "busy_us": 50)")}, {"pv;" + one_run + "@1"}, {}, {"Program in SST Genius Algorithm"},
+         3},
+        // A loader without speed mode has no word programming: refused, not left blank.
+        {"page_mode", {words(1, "")}, {"p;" + one_run + "@1"}, {}, {}, 3},
+    };
+    ::setenv("ZENTREL_DEBUG", "1", 1);
+    for (const ROW& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const std::string chain = board(row.name, row.nodes);
+        const ZENTREL_PROGRAM_RUN result = run(chain, row.operations);
+        EXPECT_EQ(result.status, row.status) << result.out << result.err;
+        size_t at = 0;
+        for (const char* line : row.debug)
+        {
+            at = (result.out + result.err).find(line, at);
+            EXPECT_NE(at, std::string::npos) << line << "\n" << result.out << result.err;
+        }
+        if (row.status != 0)
+        {
+            EXPECT_NE(result.err.find(row.debug.empty()
+                                          ? "Can't perform operation on Kelso16 with current SFL IP version for device 1"
+                                          : "Verification failed for device number 1"),
+                      std::string::npos)
+                << result.err;
+            EXPECT_EQ(result.out.find("Successfully performed operation(s)"), std::string::npos) << result.out;
+            continue;
+        }
+        std::string crcs;
+        for (const std::vector<uint8_t>& flash : row.flashes)
+            crcs += crc_text(flash);
+        EXPECT_EQ(flash_crcs(chain), crcs);
+        if (row.nodes.size() == 1 || row.name == std::string("words_only_chain"))
+        {
+            EXPECT_EQ((result.out + result.err).find("Sector Program in Speed Mode"), std::string::npos);
+        }
+    }
+    ::unsetenv("ZENTREL_DEBUG");
+}
+
+// A flash of stacked dies takes no program or erase until its flag status
+// register was read after the last one: the speed mode reads it after
+// every page shift and every sector erase, so every page and sector lands.
+TEST_F(SflRuns, SpeedModeReadsTheFlagStatusAfterEveryWrite)
+{
+    const std::string file = jic("x.jic", 2 * SECTOR_BYTES + 700, 25);
+    const std::string fpga = board("stacked", R"({"kind": "sfl", "version": 3, "flash": {"id": "0x20BA18",
+                                   "signature": "0", "size": "0x1000000", "needs_flag_read": true}})");
+    ASSERT_EQ(run(fpga, "p;" + jic("old.jic", 3 * SECTOR_BYTES, 26) + "@1").status, 0);
+    const ZENTREL_PROGRAM_RUN result = run(fpga, "pv;" + file + "@1");
+    EXPECT_EQ(result.status, 0) << result.out << result.err;
+    std::vector<uint8_t> expected = flash_data(jic("old.jic", 3 * SECTOR_BYTES, 26), 0x1000000);
+    const std::vector<uint8_t> image = flash_data(file, 0x1000000);
+    std::copy_n(image.begin(), 3 * SECTOR_BYTES, expected.begin());
+    EXPECT_EQ(flash_crcs(fpga), crc_text(expected));
+}
+
+// The loader's and its flashes' faults as simboard switches on the FPGA
+// that hosts the loader: each fails the run naming what went wrong, and
+// the same board programs and verifies again once the switch is cleared.
+TEST_F(SflRuns, FaultSwitchesFailTheRunUntilCleared)
+{
+    const std::string file = jic("x.jic", 70000, 27);
+    const std::string flipped = std::to_string((5 * 256 + 2 * 4) * 8 + 3);
+    struct ROW
+    {
+        const char* name;
+        std::string value;
+        const char* user;
+        const char* error;
+    } rows[] = {
+        {"sfl_never_granted", "1", "",
+         "Serial Flash Loader Active Serial Memory Interface on device 1 is not granted ."},
+        {"sfl_flash_busy", "1", "", "Error (209012): Operation failed"},
+        // More chip selects than the file's one flash: the file must then be a large one per flash.
+        {"sfl_chip_selects", "3", "", "Device at index 1 only supports 256 Mb and larger serial flash devices"},
+        {"sfl_flipped_bit", flipped, "", "Error (209027): Verification failed for device number 1"},
+        {"sfl_crc_wrong_page", "7", "81=1\n", "Error (209027): Verification failed for device number 1"},
+        // Pages sent while the flash is still busy with the one before are lost.
+        {"sfl_flash_slow", "5000", "", "Error (209027): Verification failed for device number 1"},
+    };
+    for (const ROW& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        user_settings(row.user);
+        const std::string fpga = board(std::string("switch_") + row.name, R"({"kind": "sfl", "version": 3})");
+        const ZENTREL_PROGRAM_RUN set =
+            zentrel_run_in(m_dir, {zentrel_program("simboard"), "fault", fpga, "1", row.name, row.value});
+        ASSERT_EQ(set.status, 0) << set.out << set.err;
+        const ZENTREL_PROGRAM_RUN failed = run(fpga, "pv;" + file + "@1");
+        EXPECT_EQ(failed.status, 3) << failed.out;
+        EXPECT_NE(failed.err.find(row.error), std::string::npos) << failed.err;
+        EXPECT_EQ(failed.out.find("Successfully performed operation(s)"), std::string::npos) << failed.out;
+        ASSERT_EQ(zentrel_run_in(m_dir, {zentrel_program("simboard"), "clear", fpga, "1", row.name}).status, 0);
+        const ZENTREL_PROGRAM_RUN passed = run(fpga, "pv;" + file + "@1");
+        EXPECT_EQ(passed.status, 0) << passed.out << passed.err;
+        EXPECT_EQ(flash_crcs(fpga), programmed(file));
+    }
+    // A value the loader can't take leaves the fault off, and simboard says so.
+    const std::string fpga = board("switch_bad_value", R"({"kind": "sfl", "version": 3})");
+    ASSERT_EQ(zentrel_run_in(m_dir, {zentrel_program("simboard"), "fault", fpga, "1", "sfl_flash_busy", "2"}).status, 0);
+    EXPECT_NE(shown(fpga).find("fault sfl_flash_busy \"2\" is out of range: off"), std::string::npos) << shown(fpga);
+}
+
+// What the .jic says of the flashes it was made for: an image split among
+// two cascaded flashes goes half to each behind a loader with two chip
+// selects and is refused behind one; the design's active-serial mode word
+// decides the Micron-type flash's non-volatile configuration.
+TEST_F(SflRuns, TheJicsFlashCountAndModeWordReachTheFlashes)
+{
+    constexpr uint32_t FLASH = 0x1000000;  // 128 Mbit each
+    std::vector<uint8_t> image(2 * size_t(FLASH), 0xFF);
+    const std::vector<uint8_t> data = seeded(SECTOR_BYTES + 300, 29);
+    std::copy(data.begin(), data.end(), image.begin() + 5 * 256);
+    std::copy(data.begin(), data.end(), image.begin() + FLASH - 256);  // across the two flashes
+    const std::string cascaded = raw_jic("cascaded.jic", image, {"--flash", "ZS128", "--cascaded", "2"});
+    const std::string kelsq = R"({"id": "0xEF4018", "signature": "0", "size": "0x1000000"})";
+    const std::string two = board("two", R"({"kind": "sfl", "version": 3, "flashes": [)" + kelsq + "," + kelsq + "]}");
+    const ZENTREL_PROGRAM_RUN result = run(two, "pv;" + cascaded + "@1");
+    EXPECT_EQ(result.status, 0) << result.out << result.err;
+    const std::vector<uint8_t> both = flash_data(cascaded, 2 * FLASH);
+    EXPECT_EQ(flash_crcs(two), crc_text({both.begin(), both.begin() + FLASH}) + crc_text({both.begin() + FLASH, both.end()}));
+
+    const std::string one = board("one", R"({"kind": "sfl", "version": 3, "flash": )" + kelsq + "}");
+    const ZENTREL_PROGRAM_RUN refused = run(one, "p;" + cascaded + "@1");
+    EXPECT_EQ(refused.status, 3) << refused.out;
+    EXPECT_NE(refused.err.find("Device at index 1 does not support multiple flash devices."), std::string::npos)
+        << refused.err;
+
+    struct ROW
+    {
+        const char* mode;
+        const char* registers;
+    } rows[] = {
+        {"0", "non-volatile 0xFFEF"},   // no mode: the register's dummy clocks are kept
+        {"13", "non-volatile 0xCFEF"},  // mode 13 without dummy clocks: 0xEFCF, high byte first on the wire
+    };
+    for (const ROW& row : rows)
+    {
+        SCOPED_TRACE(row.mode);
+        const std::string file = raw_jic(std::string("mode") + row.mode + ".jic", seeded(4096, 30),
+                                         {"--flash", "ZS128", "--asc-mode", row.mode});
+        const std::string micron = board(std::string("micron") + row.mode,
+                                         R"({"kind": "sfl", "version": 1, "flash": {"id": "0x20BA18", "signature": "0",
+                                             "size": "0x1000000"}})");
+        const ZENTREL_PROGRAM_RUN set_up = run(micron, "p;" + file + "@1");
+        EXPECT_EQ(set_up.status, 0) << set_up.out << set_up.err;
+        EXPECT_NE(registers(micron).find(row.registers), std::string::npos) << registers(micron);
+    }
+}

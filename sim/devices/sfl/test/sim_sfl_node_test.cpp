@@ -165,6 +165,43 @@ TEST_F(SimSflNode, CommandsReachOnlyTheSelectedFlashWhenArmedAndGranted)
     EXPECT_EQ(node().flash(1).contents()[0x100], 0x12);
 }
 
+// Auto-address-increment words: the first frame (address and two bytes)
+// under 10/26, the second armed under 11, then each scan under 27 sends the
+// armed word and arms its own; one more scan sends the last. A word that
+// arrives while the flash is still busy is lost.
+TEST_F(SimSflNode, AutoAddressIncrementWordsGoOutOneScanBehind)
+{
+    loader_code(SIM_SFL_NODE::REQUEST);
+    const auto settle = [this] { node().on_time(1000); };
+    command(1, 16, {0x06});
+    command(10, 26, {0xAD, 0x00, 0x01, 0x23, 0xAA, 0x55});
+    settle();
+    scan(11, {0xAD, 0x11, 0x22});
+    loader_code(27);
+    for (const std::vector<uint8_t>& word : {std::vector<uint8_t>{0xAD, 0x33, 0x44}, {0xAD, 0x66, 0x77}})
+    {
+        scan(27, word);
+        settle();
+    }
+    EXPECT_EQ(node().flash(0).contents()[0x127], 0x44);
+    EXPECT_EQ(node().flash(0).contents()[0x128], 0xFF);  // the last word waits for one more scan
+    scan(27, {0xAD, 0x66, 0x77});
+    settle();
+    command(1, 16, {0x04});
+    const std::vector<uint8_t> expected = {0xAA, 0x55, 0x11, 0x22, 0x33, 0x44, 0x66, 0x77, 0xFF};
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(node().flash(0).contents()[0x122 + i], expected[i]) << i;
+
+    // Without the wait, the next word finds the flash busy and is dropped.
+    command(1, 16, {0x06});
+    command(10, 26, {0xAD, 0x00, 0x02, 0x00, 0x01, 0x02});
+    scan(11, {0xAD, 0x03, 0x04});
+    loader_code(27);
+    scan(27, {0xAD, 0x03, 0x04});
+    EXPECT_EQ(node().flash(0).contents()[0x200], 0x01);
+    EXPECT_EQ(node().flash(0).contents()[0x202], 0xFF);
+}
+
 }  // namespace
 
 namespace {
@@ -177,11 +214,15 @@ TEST(SimSflNodeEntry, RefusesWhatNoLoaderHas)
         const char* node;
         const char* error;
     };
+    const char* const switches =
+        "\"busy_forever\", \"io_modes\", \"aai_only\" and \"needs_flag_read\" are true or false";
     const ROW rows[] = {
         {R"({"kind": "sfl", "version": 4})", "\"version\" 0 to 3"},
         {R"({"kind": "sfl", "chip_selects": 16})", "\"chip_selects\" is 0 to 15"},
-        {R"({"kind": "sfl", "flash": {"busy_forever": 1}})", "\"busy_forever\" and \"io_modes\" are true or false"},
-        {R"({"kind": "sfl", "flash": {"io_modes": "on"}})", "\"busy_forever\" and \"io_modes\" are true or false"},
+        {R"({"kind": "sfl", "flash": {"busy_forever": 1}})", switches},
+        {R"({"kind": "sfl", "flash": {"io_modes": "on"}})", switches},
+        {R"({"kind": "sfl", "flash": {"aai_only": 1}})", switches},
+        {R"({"kind": "sfl", "flash": {"needs_flag_read": "no"}})", switches},
         {R"({"kind": "sfl", "flash": {"status": "0x100"}})", "\"status\" one byte"},
         {R"({"kind": "sfl", "flash": {"nv_config": "0x10000"}})", "\"nv_config\" two"},
         {R"({"kind": "sfl", "lane_recovery": 1})", "\"lane_recovery\" is true or false"},
