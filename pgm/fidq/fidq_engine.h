@@ -188,6 +188,26 @@ public:
     // Command 61; false too when the device refuses it.
     bool send_sdm_seu_error_injection(uint32_t device, uint32_t sector, uint32_t frame, uint32_t bit);
 
+    // ------------------------------------------------------------ read-back
+    // (fidq_engine_emr.cpp) Waits until cycle x (factor + 1) has passed
+    // since each device's process_time (no wait when it is 0).
+    bool main_wait_emr_time(uint32_t device, float factor, bool debug);
+    // Reads and decodes the error-message register count times.
+    bool main_query_emr_status(uint32_t device, bool debug, uint32_t count, bool load_idle, bool skip_wait);
+    // One read of the error array into the device's error list; valid
+    // false when an entry follows an empty slot, has no type or repeats a
+    // frame (the list is then empty).
+    bool single_read_emr_array(uint32_t device, bool& valid);
+    // Types 0 and 1: up to five reads with a clear and a longer wait
+    // between; type 2: the register as the only entry.
+    bool single_read_emr_array_with_retry(uint32_t device, bool& valid, bool debug);
+    // An array that stays invalid sets status 512 with its message.
+    bool main_single_read_emr_array(uint32_t device, bool quiet, bool debug);
+    // The read after a clear of a device that scrubs itself, with the
+    // report of what it corrected.
+    bool single_second_read_emr_array(uint32_t device);
+    bool main_read_emr_array();
+
     // ------------------------------------------------------------ error choice
     // (fidq_engine_choice.cpp) The 100 slots of error kinds, by the weights
     // (m_error_weights when valid, else per-user settings 91 to 93, else
@@ -280,6 +300,8 @@ private:
     std::string region_detail(uint32_t active, uint32_t frame, uint32_t bit, bool is_double, uint32_t second_frame,
                               uint32_t second_bit) const;
     bool close_hub(uint32_t device);
+    // Instruction 7 and one capture decoded into m_emr_info.
+    bool read_emr_register(uint32_t device, bool debug);
     bool decode_info1(uint32_t device, uint32_t word);
     bool node_wait(uint32_t device, uint32_t amount, bool clocks);
     // Instruction, then a read of bits bits into value (or a write of them).
