@@ -119,7 +119,7 @@ bool FIDQ_ENGINE::corv_open_device()
             error = m_japi_engine->open_vji_devices(device);
         info.japi_device_opened = error == VJI_NO_ERROR;
         decode_error(error);
-        result = error == VJI_NO_ERROR;
+        result = result && error == VJI_NO_ERROR;  // any device that fails fails the step
     }
     return result;
 }
