@@ -7,6 +7,8 @@
 #include "jtagengine.h"
 #include "settings.h"
 
+#include <thread>
+
 namespace {
 
 const uint32_t OP_INJECT = 0x200;
@@ -63,6 +65,20 @@ protected:
         return at == std::string::npos ? "" : state.substr(at, state.find('\n', at) - at);
     }
 
+    // The sector family's sensitive bits.
+    void map_sector_family()
+    {
+        const std::string smh = m_root + "/zc10a.smh";
+        FIDQ_SMH map;
+        map.name = m_manager.get_fid(ZC10A)->name;
+        map.revision = 1;
+        map.region_count = 2;
+        map.entries = {{2, 7, 100, 1}, {5, 0, 3, 2}, {5, 9, 1, 1}};
+        const std::vector<uint8_t> bytes = FIDQ_FILES::build_smh(map, "test");
+        std::ofstream(smh, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        ASSERT_EQ(m_manager.set_smh(ZC10A, smh), FIDQ_SMH_OK);
+    }
     // Time passes on the board: a wait of the cable at the device.
     void pass_board_time(unsigned device, unsigned microseconds)
     {
@@ -178,16 +194,7 @@ TEST_F(FidqEngineRun, ARunWithNothingToInjectIsRefused)
 TEST_F(FidqEngineRun, CountedInjectionIntoTheSectorFamilyIsReadBack)
 {
     program_and_sign();
-    // The sector family's sensitive bits.
-    const std::string smh = m_root + "/zc10a.smh";
-    FIDQ_SMH map;
-    map.name = m_manager.get_fid(ZC10A)->name;
-    map.revision = 1;
-    map.region_count = 2;
-    map.entries = {{2, 7, 100, 1}, {5, 0, 3, 2}, {5, 9, 1, 1}};
-    const std::vector<uint8_t> bytes = FIDQ_FILES::build_smh(map, "test");
-    std::ofstream(smh, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    ASSERT_EQ(m_manager.set_smh(ZC10A, smh), FIDQ_SMH_OK);
+    map_sector_family();
     cfg_set_user_ini_int_value(89, 700);
     MSG_CAPTURE capture;
     const uint64_t before = gen_get_tick_count_us();
@@ -220,6 +227,61 @@ TEST_F(FidqEngineRun, AFailedInjectionFailsTheRun)
     EXPECT_EQ(status, FIDQ_ENGINE_OPERATION_FAILED);
     EXPECT_EQ(capture.texts(MSG_KIND_ERROR),
               std::vector<std::string>{"PR operation failed - PR_READY is 1, PR_DONE is 0, PR_ERROR is 0 and CRC_ERROR is 0"});
+}
+
+}  // namespace
+
+namespace {
+
+// The window's engine thread answers the state callback with the next
+// request: an injection, a read of the arrays, then stop.
+FIDQ_ENGINE* g_prompted = nullptr;
+std::vector<uint32_t> g_requests;
+void answer_prompt(int state)
+{
+    EXPECT_EQ(state, 1) << "the engine waits";
+    ASSERT_FALSE(g_requests.empty());
+    g_prompted->set_engine_operation(true, g_requests.front());
+    g_requests.erase(g_requests.begin());
+}
+
+TEST_F(FidqEngineRun, PromptModeRunsWhatTheFrontEndAsksFor)
+{
+    program_and_sign();
+    map_sector_family();
+    g_prompted = &m_engine;
+    g_requests = {FIDQ_ENGINE_INJECT_FAULT, FIDQ_ENGINE_READ_EMR_ARRAY, FIDQ_ENGINE_STOP};
+    m_engine.m_state_func = &answer_prompt;
+    MSG_CAPTURE capture;
+    EXPECT_EQ(run(FIDQ_ENGINE_PROMPT, {ZC10A}), 0u);
+    EXPECT_TRUE(g_requests.empty());
+    const std::vector<std::string> lines = capture.texts(MSG_KIND_INFO);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "Injects 1 error(s) into device(s)");
+    EXPECT_EQ(lines[1], "Reading EMR array");
+    m_engine.m_state_func = nullptr;
+}
+
+// Unlimited injection until another thread sets the stop bit: the run
+// ends after the injection under way; the pauses pass on the virtual clock.
+TEST_F(FidqEngineRun, UnlimitedInjectionEndsAfterTheStopBit)
+{
+    program_and_sign();
+    map_sector_family();
+    cfg_set_user_ini_int_value(89, 100);
+    const uint64_t start = gen_get_tick_count_us();
+    std::thread front_end([&] {
+        while (gen_get_tick_count_us() < start + 250000)
+            std::this_thread::yield();
+        m_engine.set_engine_operation(true, FIDQ_ENGINE_STOP);
+    });
+    MSG_CAPTURE capture;
+    EXPECT_EQ(run(FIDQ_ENGINE_INJECT_FAULT, {ZC10A}, 0xFFFFFFFF), 0u);
+    front_end.join();
+    EXPECT_EQ(capture.texts(MSG_KIND_INFO).front(),
+              "Starting the multiple fault injections process. Enter q to stop injecting fault.");
+    EXPECT_GE(gen_get_tick_count_us() - start, 200000u) << "at least three injections, two pauses";
+    EXPECT_TRUE(m_engine.get_engine_operation(FIDQ_ENGINE_STOP)) << "the front end clears it";
 }
 
 }  // namespace
