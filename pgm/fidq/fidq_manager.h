@@ -72,6 +72,27 @@ enum : uint8_t
 };
 // At most this many bits make one error.
 constexpr uint32_t FIDQ_MAX_ERROR = 3;
+// A user-fault value left to the engine.
+constexpr uint32_t FIDQ_NEG_DWORD = 0xFFFFFFFF;
+// At most this many user faults a device ("#N" or the caller's count): one
+// placeholder is kept per missing fault.
+constexpr uint32_t FIDQ_MAX_USER_FAULTS = 4096;
+
+// One user fault; 0xFFFFFFFF values and kind 0 are left to the engine.
+struct FIDQ_FAULT
+{
+    uint32_t frame;
+    uint32_t bit;
+    uint32_t sector;
+    uint8_t type;
+};
+
+// The user faults of one device (counted from 1).
+struct FIDQ_USER_FAULT_INFO
+{
+    uint32_t device = 0;
+    std::vector<FIDQ_FAULT> faults;
+};
 // Shuffle keys: random order, the order kept; any other key has 16
 // characters and gives a repeatable order.
 inline const char* const FID_SMH_NO_KEY = "NO KEY";
@@ -258,6 +279,17 @@ public:
     uint32_t get_smh_region(uint32_t sector, uint32_t frame, uint32_t bit, bool& cram_bit, bool& sensitive) const;
     bool get_sector_info(uint32_t sector, uint32_t& frames, uint32_t& bits_per_frame) const;
     static bool check_corv5_sector(uint32_t sector);
+
+    // (fidq_manager_faults.cpp) User faults: "@device=faults" groups with
+    // status 0 (parsed), 1 (a device twice) or 2 (syntax, a device past the
+    // chain, a count past FIDQ_MAX_USER_FAULTS); count 0xFFFFFFFF: none.
+    std::vector<FIDQ_USER_FAULT_INFO> parse_user_specific_fault_string(const std::string& text, uint8_t& status,
+                                                                       uint32_t count);
+    // One device's faults (device counted from 1); the number of faults,
+    // placeholders included.
+    uint32_t parse_user_specific_fault_string(uint32_t device, const std::string& text, std::vector<uint32_t>& frames,
+                                              std::vector<uint32_t>& bits, std::vector<uint32_t>& sectors,
+                                              std::vector<uint8_t>& types);
 
     // (fidq_manager_prdata.cpp) Partial-reconfiguration frame data: word
     // streams that rewrite one frame (injection, error bits inverted) or the
