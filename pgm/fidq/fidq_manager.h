@@ -280,6 +280,17 @@ public:
     bool get_sector_info(uint32_t sector, uint32_t& frames, uint32_t& bits_per_frame) const;
     static bool check_corv5_sector(uint32_t sector);
 
+    // (fidq_manager_debug_sof.cpp) The command line's hidden debug option:
+    // the injection data of one 20nm frame and bit (frame-count text: the
+    // frames of the window), or the scrub data of that frame (0xFFFFFFFE) or
+    // of the whole device (0xFFFFFFFD), written to <sof>.fid.rbf,
+    // .scrub.rbf or .fullchip.scrub.rbf; false for a file without a device
+    // name or of a family without the debug data.
+    bool set_debug_sof(const std::string& sof, const std::string& frame_count_text, uint32_t edcrc_frame,
+                       uint32_t edcrc_bit);
+    // The words last first, each least significant byte first.
+    static bool write_debug_rbf(const std::string& path, const std::vector<uint32_t>& data);
+
     // (fidq_manager_faults.cpp) User faults: "@device=faults" groups with
     // status 0 (parsed), 1 (a device twice) or 2 (syntax, a device past the
     // chain, a count past FIDQ_MAX_USER_FAULTS); count 0xFFFFFFFF: none.
@@ -365,6 +376,7 @@ public:
     FILE* m_regtest_output_file = nullptr;
 
 private:
+    bool write_debug_data(const std::string& sof, uint32_t number, uint32_t edcrc_frame, uint32_t edcrc_bit);
     // The name a device of the scan is entered under, added to the index as
     // a user device when it knows neither the scanned name nor "UNKNOWN_...".
     const PGM_DEVICE* find_scanned_device(VJI_DEVICE& device, std::string& jtag_name);
