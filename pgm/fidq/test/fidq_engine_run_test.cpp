@@ -285,3 +285,46 @@ TEST_F(FidqEngineRun, UnlimitedInjectionEndsAfterTheStopBit)
 }
 
 }  // namespace
+
+namespace {
+
+// Each simple operation posts its message, reaches the IP and clears the
+// operation bits (all but stop).
+TEST_F(FidqEngineRun, SimpleOperationsOnTheFrameBasedDevice)
+{
+    program_and_sign();
+    struct CASE
+    {
+        uint32_t operation;
+        const char* message;
+        const char* board;  // a line of the board tool's view of the IP after it, or ""
+    } const cases[] = {
+        {FIDQ_ENGINE_CHECK_LOGIC, "Fault Injection IP logic checking", "logic pattern 3"},
+        {FIDQ_ENGINE_CHECK_EMR, "Error Message Register (EMR) checking", ""},
+        {FIDQ_ENGINE_SCRUB, "External scrubbing", ""},
+        {FIDQ_ENGINE_CLEAR_EMR_ARRAY, "Clearing EMR array", ""},
+        {FIDQ_ENGINE_READ_EMR_ARRAY, "Reading EMR array", ""},
+        {FIDQ_ENGINE_READ_SYSTEM_ERROR, "Read System Error", ""},
+        {FIDQ_ENGINE_SYSTEM_RESET, "Reset System", "system reset released"},
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(c.message);
+        MSG_CAPTURE capture;
+        EXPECT_EQ(run(c.operation | FIDQ_ENGINE_STOP, {ZT1A}), 0u) << ::testing::PrintToString(capture.texts(MSG_KIND_ERROR));
+        ASSERT_FALSE(capture.texts(MSG_KIND_INFO).empty());
+        EXPECT_EQ(capture.texts(MSG_KIND_INFO).front(), c.message);
+        EXPECT_EQ(m_engine.get_engine_operation(), uint32_t(FIDQ_ENGINE_STOP));
+        if (*c.board)
+        {
+            EXPECT_EQ(shown("ZT1A", c.board), c.board);
+        }
+    }
+    // A scrub of a device that reports nothing says so and rewrites nothing.
+    MSG_CAPTURE scrub;
+    EXPECT_EQ(run(FIDQ_ENGINE_SCRUB, {ZT1A}), 0u);
+    EXPECT_EQ(scrub.texts(MSG_KIND_INFO),
+              (std::vector<std::string>{"External scrubbing", "No frame error detected in device 1."}));
+}
+
+}  // namespace
