@@ -65,20 +65,6 @@ protected:
         return at == std::string::npos ? "" : state.substr(at, state.find('\n', at) - at);
     }
 
-    // The sector family's sensitive bits.
-    void map_sector_family()
-    {
-        const std::string smh = m_root + "/zc10a.smh";
-        FIDQ_SMH map;
-        map.name = m_manager.get_fid(ZC10A)->name;
-        map.revision = 1;
-        map.region_count = 2;
-        map.entries = {{2, 7, 100, 1}, {5, 0, 3, 2}, {5, 9, 1, 1}};
-        const std::vector<uint8_t> bytes = FIDQ_FILES::build_smh(map, "test");
-        std::ofstream(smh, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        ASSERT_EQ(m_manager.set_smh(ZC10A, smh), FIDQ_SMH_OK);
-    }
     // Time passes on the board: a wait of the cable at the device.
     void pass_board_time(unsigned device, unsigned microseconds)
     {
@@ -194,7 +180,7 @@ TEST_F(FidqEngineRun, ARunWithNothingToInjectIsRefused)
 TEST_F(FidqEngineRun, CountedInjectionIntoTheSectorFamilyIsReadBack)
 {
     program_and_sign();
-    map_sector_family();
+    map_sector_family(ZC10A);
     cfg_set_user_ini_int_value(89, 700);
     MSG_CAPTURE capture;
     const uint64_t before = gen_get_tick_count_us();
@@ -248,7 +234,7 @@ void answer_prompt(int state)
 TEST_F(FidqEngineRun, PromptModeRunsWhatTheFrontEndAsksFor)
 {
     program_and_sign();
-    map_sector_family();
+    map_sector_family(ZC10A);
     g_prompted = &m_engine;
     g_requests = {FIDQ_ENGINE_INJECT_FAULT, FIDQ_ENGINE_READ_EMR_ARRAY, FIDQ_ENGINE_STOP};
     m_engine.m_state_func = &answer_prompt;
@@ -267,7 +253,7 @@ TEST_F(FidqEngineRun, PromptModeRunsWhatTheFrontEndAsksFor)
 TEST_F(FidqEngineRun, UnlimitedInjectionEndsAfterTheStopBit)
 {
     program_and_sign();
-    map_sector_family();
+    map_sector_family(ZC10A);
     cfg_set_user_ini_int_value(89, 100);
     const uint64_t start = gen_get_tick_count_us();
     std::thread front_end([&] {

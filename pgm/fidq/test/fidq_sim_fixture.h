@@ -234,6 +234,21 @@ protected:
         std::ofstream(smh, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         ASSERT_EQ(m_manager.set_smh(device, smh), FIDQ_SMH_OK);
     }
+    // A sector-family map of three sensitive bits: sector 2 frame 7 bit 100
+    // (region 1), sector 5 frame 0 bit 3 (region 2) and frame 9 bit 1.
+    void map_sector_family(unsigned device)
+    {
+        const std::string smh = m_root + "/sector_family.smh";
+        FIDQ_SMH map;
+        map.name = m_manager.get_fid(device)->name;
+        map.revision = 1;
+        map.region_count = 2;
+        map.entries = {{2, 7, 100, 1}, {5, 0, 3, 2}, {5, 9, 1, 1}};
+        const std::vector<uint8_t> bytes = FIDQ_FILES::build_smh(map, "test");
+        std::ofstream(smh, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        ASSERT_EQ(m_manager.set_smh(device, smh), FIDQ_SMH_OK);
+    }
     // Attaches the file, marks the device for Program.
     void attach_for_programming(const std::string& file, uint32_t active)
     {
