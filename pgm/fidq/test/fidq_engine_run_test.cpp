@@ -122,6 +122,8 @@ TEST_F(FidqEngineRun, TheSetUpRefusesWhatTheModelsShow)
         {"ZT1A", "array_gap 1", {ZT1A}, FIDQ_ENGINE_EMR_ARRAY_FAILED, "Failed to read EMR cache of device 1."},
         {"ZC10A", "not_configured 1", {ZT1A, ZC10A}, FIDQ_ENGINE_NOT_IN_USER_MODE, "Device 4 is not in usermode. "},
         {"ZC10A", "silent_mailbox 1", {ZC10A}, FIDQ_ENGINE_NOT_IN_USER_MODE, "Device 4 is not in usermode. "},
+        {"cable", "bad_chain 1", {ZT1A}, FIDQ_ENGINE_SETUP_FAILED,
+         "Unexpected error in JTAG server -- error code 7"},  // the hub's error
     };
     for (const CASE& c : cases)
     {
@@ -131,7 +133,10 @@ TEST_F(FidqEngineRun, TheSetUpRefusesWhatTheModelsShow)
         MSG_CAPTURE capture;
         EXPECT_EQ(run(FIDQ_ENGINE_READ_EMR_ARRAY, c.marked), c.status);
         const std::vector<std::string> errors = capture.texts(MSG_KIND_ERROR);
-        EXPECT_NE(std::find(errors.begin(), errors.end(), c.error), errors.end()) << ::testing::PrintToString(errors);
+        if (*c.error)
+        {
+            EXPECT_NE(std::find(errors.begin(), errors.end(), c.error), errors.end()) << ::testing::PrintToString(errors);
+        }
         EXPECT_TRUE(capture.texts(MSG_KIND_INFO).empty() || capture.texts(MSG_KIND_INFO)[0] != "Reading EMR array");
         fault(c.device, std::string(c.fault).substr(0, std::string(c.fault).find(' ')) + " 0");
     }
@@ -166,6 +171,11 @@ TEST_F(FidqEngineRun, ARunWithNothingToInjectIsRefused)
     EXPECT_EQ(run(FIDQ_ENGINE_INJECT_FAULT, {}, 1), FIDQ_ENGINE_NOTHING_TO_RUN);
     EXPECT_EQ(capture.texts(MSG_KIND_ERROR),
               std::vector<std::string>{"No device of the chain is selected for fault injection."});
+    // Signing with nothing marked for programming opens nothing and says so.
+    MSG_CAPTURE unsigned_run;
+    EXPECT_TRUE(m_engine.set_signature());
+    EXPECT_EQ(unsigned_run.texts(MSG_KIND_WARNING), std::vector<std::string>{"No device is programmed with signature."});
+
     m_manager.clear_device_chain();
     MSG_CAPTURE empty;
     EXPECT_EQ(m_engine.run(), FIDQ_ENGINE_NOTHING_TO_RUN);

@@ -53,6 +53,7 @@ TEST_F(FidqManagerFiip, UserFaultsOfBothForms)
         {"@0=5 6", N, 2, ""},
         {"@=5 6", N, 2, ""},
         {"@5=5 6", N, 2, ""},           // past the four devices of the chain
+        {"@-1=5 6", N, 2, ""},
         {"@1=#5000 5 6", N, 2, ""},     // past the cap of placeholders
         {"@1=5 6", 4000000000u, 2, ""},
     };
