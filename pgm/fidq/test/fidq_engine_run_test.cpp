@@ -324,3 +324,31 @@ TEST_F(FidqEngineRun, SimpleOperationsOnTheFrameBasedDevice)
 }
 
 }  // namespace
+
+namespace {
+
+// The pause between injections is setting 89, at most 30 s, and a single
+// injection does not pause at all.
+TEST_F(FidqEngineRun, InjectionIntervalsOnTheVirtualClock)
+{
+    program_and_sign();
+    map_sector_family(ZC10A);
+    struct CASE
+    {
+        int setting_ms;
+        uint32_t iteration;
+        uint64_t pause_us;  // all the pauses of the run
+    } const cases[] = {{700, 1, 0}, {700, 3, 1400000}, {100000, 2, 30000000}, {0, 3, 0}};
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(c.setting_ms);
+        cfg_set_user_ini_int_value(89, c.setting_ms);
+        const uint64_t before = gen_get_tick_count_us();
+        EXPECT_EQ(run(FIDQ_ENGINE_INJECT_FAULT, {ZC10A}, c.iteration), 0u);
+        const uint64_t spent = gen_get_tick_count_us() - before;
+        EXPECT_GE(spent, c.pause_us);
+        EXPECT_LT(spent, c.pause_us + 500000) << "scans take little time";
+    }
+}
+
+}  // namespace
