@@ -352,3 +352,43 @@ TEST_F(FidqEngineRun, InjectionIntervalsOnTheVirtualClock)
 }
 
 }  // namespace
+
+namespace {
+
+// Two sector-family FPGAs, the first not configured.
+const char* const TWO_MAILBOXES = R"({
+  "name": "fidq_mailboxes",
+  "cable": {"name": "ByteLancer II", "port": "USB-6", "id": 62},
+  "devices": [
+    {"name": "ZC10A", "model": "sdm", "sdm": {"status": 0, "configured": false}},
+    {"name": "ZC10A", "model": "sdm", "sdm": {"status": 0}}
+  ]
+})";
+
+// A mailbox device that is not configured fails the set-up even when a
+// later one is.
+TEST_F(FidqManagerChain, EveryMailboxDeviceMustBeInUserMode)
+{
+    use_board(TWO_MAILBOXES);
+    FIDQ_MANAGER manager;
+    ASSERT_TRUE(manager.set_vji_hardware(62));
+    ASSERT_EQ(manager.auto_detect(nullptr, nullptr), VJI_NO_ERROR);
+    ASSERT_EQ(manager.m_device_chain.size(), 2u);
+    const std::string sof = m_root + "/zc10a.sof";
+    const std::string command =
+        std::string(ZENTREL_BINARY_DIR) + "/bin/pgmfile make --device ZC10A --seed 7 -o " + sof + " > /dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    for (int device : {0, 1})
+    {
+        ASSERT_TRUE(manager.set_programming_file(device, FIO_PATH(sof)));
+        manager.m_device_chain[size_t(device)]->set_operation_mask(0x200);
+    }
+    FIDQ_ENGINE engine;
+    engine.m_manager = &manager;
+    engine.set_engine_operation(true, FIDQ_ENGINE_READ_EMR_ARRAY);
+    MSG_CAPTURE capture;
+    EXPECT_EQ(engine.run(), FIDQ_ENGINE_NOT_IN_USER_MODE);
+    EXPECT_EQ(capture.texts(MSG_KIND_ERROR), std::vector<std::string>{"Device 1 is not in usermode. "});
+}
+
+}  // namespace
