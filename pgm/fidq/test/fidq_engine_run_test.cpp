@@ -223,6 +223,21 @@ TEST_F(FidqEngineRun, AFailedInjectionFailsTheRun)
     EXPECT_EQ(status, FIDQ_ENGINE_OPERATION_FAILED);
     EXPECT_EQ(capture.texts(MSG_KIND_ERROR),
               std::vector<std::string>{"PR operation failed - PR_READY is 1, PR_DONE is 0, PR_ERROR is 0 and CRC_ERROR is 0"});
+
+    // Ready never rises: three attempts without data, the flags of the last.
+    fault("ZT1A", "ready_never 1");
+    m_manager.m_debug_mode = true;
+    MSG_CAPTURE never(MSG_CAPTURE::WITH_DEBUG);
+    EXPECT_EQ(run(FIDQ_ENGINE_INJECT_FAULT, {ZT1A}, 1), FIDQ_ENGINE_OPERATION_FAILED);
+    EXPECT_EQ(never.texts(MSG_KIND_ERROR),
+              std::vector<std::string>{"PR operation failed - PR_READY is 0, PR_DONE is 0, PR_ERROR is 0 and CRC_ERROR is 0"});
+    std::vector<std::string> attempts;
+    for (const MSG_CAPTURED& line : never.of_kind(MSG_KIND_DEBUG))
+        if (line.text.rfind("Device 1 send PR data", 0) == 0)
+            attempts.push_back(line.text.substr(0, line.text.find(':')));
+    EXPECT_EQ(attempts, (std::vector<std::string>{"Device 1 send PR data failed at attempt 1",
+                                                  "Device 1 send PR data failed at attempt 2",
+                                                  "Device 1 send PR data failed at attempt 3"}));
 }
 
 }  // namespace

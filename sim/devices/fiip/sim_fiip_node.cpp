@@ -133,7 +133,7 @@ SIM_FIIP_NODE::SIM_FIIP_NODE(const SIM_HUB_NODE_IDENTITY& identity, unsigned ir_
       m_info1(captured(32, [this] { return info1(); })),
       m_info2(captured(32, [this] { return m_setup.info2; })),
       m_status(captured(setup.state_size + 10,
-                        [this] { return uint64_t(m_kept[RESET_ASSERTED] ? 0 : 0x2) | 0x4; })),
+                        [this] { return uint64_t(m_kept[RESET_ASSERTED] || fault("ready_never") ? 0 : 0x2) | 0x4; })),
       m_secondary(captured(16,
                            [this] {
                                ++m_kept[SECONDARY_READS];
@@ -202,7 +202,8 @@ std::vector<SIM_FAULT_SWITCH> SIM_FIIP_NODE::fault_switches() const
             {"array_gap", "the error array holds an empty slot before its first entry"},
             {"array_untyped", "the error array's entries carry no error type"},
             {"array_repeat", "the error array gives each entry twice"},
-            {"emr_stuck", "the error-message register never updates (reads all zeros)"}};
+            {"emr_stuck", "the error-message register never updates (reads all zeros)"},
+            {"ready_never", "Ready (status bit 1) never rises"}};
 }
 
 // A bit in the list once is flipped, twice is golden again.
