@@ -119,5 +119,6 @@ inline void fidq_show(MSG_O* message)
             MSG_INTERNAL_ERROR::report(text, "FIDQ_COMMON", source, __LINE__); \
     } while (0)
 #define FIDQ_MANAGER_ASSERT(condition) FIDQ_ASSERT_TEXT_IN("fidq_manager", condition, #condition)
+#define FIDQ_MANAGER_ASSERT_TEXT(condition, text) FIDQ_ASSERT_TEXT_IN("fidq_manager", condition, text)
 #define FIDQ_ENGINE_ASSERT(condition) FIDQ_ASSERT_TEXT_IN("fidq_engine", condition, #condition)
 #define FIDQ_ENGINE_ASSERT_TEXT(condition, text) FIDQ_ASSERT_TEXT_IN("fidq_engine", condition, text)

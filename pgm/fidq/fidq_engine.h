@@ -62,7 +62,12 @@ enum : uint32_t
     FIDQ_ENGINE_SIGNATURE_MISMATCH = 256,
     FIDQ_ENGINE_EMR_ARRAY_FAILED = 512,
     FIDQ_ENGINE_CHAIN_SCAN_FAILED = 1024,
-    FIDQ_ENGINE_NOT_IN_USER_MODE = 2048
+    FIDQ_ENGINE_NOT_IN_USER_MODE = 2048,
+    // Bits of our own, so front ends see what the others leave silent: the
+    // requested operation (an injection, scrub or test) failed; the chain
+    // was empty or had no device marked for injection (nothing opened).
+    FIDQ_ENGINE_OPERATION_FAILED = 0x10000,
+    FIDQ_ENGINE_NOTHING_TO_RUN = 0x20000
 };
 
 // Selects every active device.
@@ -161,7 +166,7 @@ public:
     bool access_japi_dr(uint32_t device, uint32_t length, uint32_t write_bits, const uint8_t* write_bytes,
                         uint32_t read_bits, uint8_t* read_bytes);
     // Opens every active mailbox device (type 3 without an IP node) in the
-    // scan engine; the outcome of the last one opened.
+    // scan engine; false when any of them failed.
     bool corv_open_device();
     // Posts the message of a JTAG client error code (none for 0 and 80).
     void decode_error(VJI_ERROR code);
@@ -187,6 +192,65 @@ public:
                                   uint32_t& bit, bool& corrected, uint32_t& queued, uint8_t& type);
     // Command 61; false too when the device refuses it.
     bool send_sdm_seu_error_injection(uint32_t device, uint32_t sector, uint32_t frame, uint32_t bit);
+
+    // ------------------------------------------------------------ run
+    // (fidq_engine_run.cpp) Set-up, the requested operation, set-down; the
+    // engine status (0: success).
+    uint32_t run();
+    // Mode 0: injection and the other operations; mode 1: signature
+    // programming (the devices marked for programming).
+    bool setup_engine(uint8_t mode, bool skip_emr_read);
+    void setdown_engine();
+    bool startup_engine(bool probe);
+    uint32_t search_active_device_count();
+    uint32_t search_active_program_count();
+    bool determine_device_silicon_id();
+    // Every mailbox device synchronised and configured; any failure fails it.
+    bool corv_check_usermode();
+    bool execute_simple_operation();
+    bool execute_operation();
+    bool execute_unlimited_injection();
+    bool prompt_operation();
+    bool unlock_hardware();
+    // After programming: the design signature and EDCRC divisor of each
+    // device marked for programming written into its IP.
+    bool set_signature();
+    uint32_t create_signature(uint32_t device);
+    bool verify_device_signature(uint32_t device);
+
+    // ------------------------------------------------------------ injection
+    // (fidq_engine_inject.cpp) One frame of data, up to three attempts.
+    bool send_prdata(uint32_t device, const std::vector<uint32_t>& data, uint32_t start, bool debug);
+    // Clears, sends, then idles words x factor x 32 clocks; empties data.
+    bool pr_device(uint32_t device, std::vector<uint32_t>& data, uint32_t start, uint32_t factor, bool debug);
+    bool single_external_scrub_single_edcrc_frame(uint32_t device, uint32_t frame, bool debug, bool full_chip);
+    bool single_external_scrub(uint32_t device, bool clear_first, bool report, bool debug, bool extra_debug);
+    bool main_external_scrubbing();
+    // One injection into every active device; a given frame or bit (not
+    // 0xFFFFFFFF) is replaced by the one used.
+    bool fault_injection(uint32_t& frame, uint32_t& bit);
+    bool single_fault_injection(uint32_t device, uint32_t sector, uint32_t frame, uint32_t count, uint32_t* bits,
+                                bool debug, uint32_t factor, bool skip_scrub);
+
+    // ------------------------------------------------------------ read-back
+    // (fidq_engine_emr.cpp) Waits until cycle x (factor + 1) has passed
+    // since each device's process_time (no wait when it is 0).
+    bool main_wait_emr_time(uint32_t device, float factor, bool debug);
+    // Reads and decodes the error-message register count times.
+    bool main_query_emr_status(uint32_t device, bool debug, uint32_t count, bool load_idle, bool skip_wait);
+    // One read of the error array into the device's error list; valid
+    // false when an entry follows an empty slot, has no type or repeats a
+    // frame (the list is then empty).
+    bool single_read_emr_array(uint32_t device, bool& valid);
+    // Types 0 and 1: up to five reads with a clear and a longer wait
+    // between; type 2: the register as the only entry.
+    bool single_read_emr_array_with_retry(uint32_t device, bool& valid, bool debug);
+    // An array that stays invalid sets status 512 with its message.
+    bool main_single_read_emr_array(uint32_t device, bool quiet, bool debug);
+    // The read after a clear of a device that scrubs itself, with the
+    // report of what it corrected.
+    bool single_second_read_emr_array(uint32_t device);
+    bool main_read_emr_array();
 
     // ------------------------------------------------------------ error choice
     // (fidq_engine_choice.cpp) The 100 slots of error kinds, by the weights
@@ -280,6 +344,16 @@ private:
     std::string region_detail(uint32_t active, uint32_t frame, uint32_t bit, bool is_double, uint32_t second_frame,
                               uint32_t second_bit) const;
     bool close_hub(uint32_t device);
+    bool refuse_empty_run();
+    bool dispatch_operation();
+    bool open_hubs(uint32_t size);
+    bool startup_failed(SLD_ERROR error, uint32_t device);
+    void identify_devices(bool probe);
+    void pause_between_injections();
+    bool send_prdata_attempt(uint32_t device, const std::vector<uint8_t>& bytes, uint32_t start, uint32_t attempt,
+                             bool debug);
+    // Instruction 7 and one capture decoded into m_emr_info.
+    bool read_emr_register(uint32_t device, bool debug);
     bool decode_info1(uint32_t device, uint32_t word);
     bool node_wait(uint32_t device, uint32_t amount, bool clocks);
     // Instruction, then a read of bits bits into value (or a write of them).
@@ -295,4 +369,7 @@ private:
     uint32_t m_user_fault_sector = FIDQ_NO_USER_FAULT;
     uint8_t m_user_fault_type = 0;
     std::vector<time_t> m_start_progress_times;
+    // The next location of a counted run's sweep (m_security's overwrite).
+    uint32_t m_sweep_frame = 0;
+    uint32_t m_sweep_bit = 0;
 };

@@ -37,9 +37,10 @@ void FIDQ_ENGINE::decode_error(VJI_ERROR code)
     case VJI_DEVICE_IN_USE:
     case VJI_DEVICE_LOCKED:
     {
+        // A server that names no application must not end the run in an
+        // internal error.
         const char* txt = vji_get_error_info();
-        FIDQ_ENGINE_ASSERT(txt != NULL);
-        return fidq_post(MSG_FIDQ_COMMON::E::DEVICE_IN_USE(txt));
+        return fidq_post(MSG_FIDQ_COMMON::E::DEVICE_IN_USE(txt != nullptr ? txt : "<unknown>"));
     }
     case VJI_NET_DOWN:
         return fidq_post(MSG_FIDQ_COMMON::E::NET_DOWN());
@@ -119,7 +120,7 @@ bool FIDQ_ENGINE::corv_open_device()
             error = m_japi_engine->open_vji_devices(device);
         info.japi_device_opened = error == VJI_NO_ERROR;
         decode_error(error);
-        result = error == VJI_NO_ERROR;
+        result = result && error == VJI_NO_ERROR;  // any device that fails fails the step
     }
     return result;
 }

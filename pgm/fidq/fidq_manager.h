@@ -72,6 +72,27 @@ enum : uint8_t
 };
 // At most this many bits make one error.
 constexpr uint32_t FIDQ_MAX_ERROR = 3;
+// A user-fault value left to the engine.
+constexpr uint32_t FIDQ_NEG_DWORD = 0xFFFFFFFF;
+// At most this many user faults a device ("#N" or the caller's count): one
+// placeholder is kept per missing fault.
+constexpr uint32_t FIDQ_MAX_USER_FAULTS = 4096;
+
+// One user fault; 0xFFFFFFFF values and kind 0 are left to the engine.
+struct FIDQ_FAULT
+{
+    uint32_t frame;
+    uint32_t bit;
+    uint32_t sector;
+    uint8_t type;
+};
+
+// The user faults of one device (counted from 1).
+struct FIDQ_USER_FAULT_INFO
+{
+    uint32_t device = 0;
+    std::vector<FIDQ_FAULT> faults;
+};
 // Shuffle keys: random order, the order kept; any other key has 16
 // characters and gives a repeatable order.
 inline const char* const FID_SMH_NO_KEY = "NO KEY";
@@ -259,6 +280,28 @@ public:
     bool get_sector_info(uint32_t sector, uint32_t& frames, uint32_t& bits_per_frame) const;
     static bool check_corv5_sector(uint32_t sector);
 
+    // (fidq_manager_debug_sof.cpp) The command line's hidden debug option:
+    // the injection data of one 20nm frame and bit (frame-count text: the
+    // frames of the window), or the scrub data of that frame (0xFFFFFFFE) or
+    // of the whole device (0xFFFFFFFD), written to <sof>.fid.rbf,
+    // .scrub.rbf or .fullchip.scrub.rbf; false for a file without a device
+    // name or of a family without the debug data.
+    bool set_debug_sof(const std::string& sof, const std::string& frame_count_text, uint32_t edcrc_frame,
+                       uint32_t edcrc_bit);
+    // The words last first, each least significant byte first.
+    static bool write_debug_rbf(const std::string& path, const std::vector<uint32_t>& data);
+
+    // (fidq_manager_faults.cpp) User faults: "@device=faults" groups with
+    // status 0 (parsed), 1 (a device twice) or 2 (syntax, a device past the
+    // chain, a count past FIDQ_MAX_USER_FAULTS); count 0xFFFFFFFF: none.
+    std::vector<FIDQ_USER_FAULT_INFO> parse_user_specific_fault_string(const std::string& text, uint8_t& status,
+                                                                       uint32_t count);
+    // One device's faults (device counted from 1); the number of faults,
+    // placeholders included.
+    uint32_t parse_user_specific_fault_string(uint32_t device, const std::string& text, std::vector<uint32_t>& frames,
+                                              std::vector<uint32_t>& bits, std::vector<uint32_t>& sectors,
+                                              std::vector<uint8_t>& types);
+
     // (fidq_manager_prdata.cpp) Partial-reconfiguration frame data: word
     // streams that rewrite one frame (injection, error bits inverted) or the
     // configuration memory (scrubbing) from the element's bitstream blocks.
@@ -333,6 +376,7 @@ public:
     FILE* m_regtest_output_file = nullptr;
 
 private:
+    bool write_debug_data(const std::string& sof, uint32_t number, uint32_t edcrc_frame, uint32_t edcrc_bit);
     // The name a device of the scan is entered under, added to the index as
     // a user device when it knows neither the scanned name nor "UNKNOWN_...".
     const PGM_DEVICE* find_scanned_device(VJI_DEVICE& device, std::string& jtag_name);

@@ -104,6 +104,9 @@ TEST_F(FidqEngineJapi, EachClientCodeHasItsMessage)
          "Can't access JTAG chain. Make sure the board is powered on and programming hardware is connected "
          "properly, and check the integrity of the board."},
         {84, MSG_KIND_ERROR, "Unexpected error in JTAG server -- error code 84"},
+        // The server named no application: a placeholder, not an internal error.
+        {43, MSG_KIND_ERROR, "Application <unknown> is using the target device"},
+        {50, MSG_KIND_ERROR, "Application <unknown> is using the target device"},
     };
     for (const auto& c : cases)
     {

@@ -9,54 +9,6 @@ namespace {
 
 const unsigned ZT1A = 0, ZD10SX = 2, ZC10A = 3;
 
-class FidqEngineChain : public FidqManagerFiip
-{
-protected:
-    void TearDown() override
-    {
-        m_engine.mem_delete_member();
-        FidqManagerFiip::TearDown();
-    }
-    // Programs the two frame-based FPGAs with designs of these hub nodes,
-    // attaches a design to the sector-family FPGA, and opens the hubs of
-    // the two as the set-up does.
-    void program(unsigned zt1a_nodes, unsigned zd10sx_nodes)
-    {
-        attach_for_programming(make_file("ZT1A", "zt1a.sof", "--hub " + std::to_string(zt1a_nodes)), ZT1A);
-        attach_for_programming(make_file("ZD10SX", "zd10sx.sof", "--hub " + std::to_string(zd10sx_nodes)), ZD10SX);
-        ASSERT_TRUE(m_manager.set_programming_file(ZC10A, FIO_PATH(make_file("ZC10A", "zc10a.sof"))));
-        ASSERT_TRUE(m_manager.start_programming(true));
-        m_engine.m_manager = &m_manager;
-        m_engine.m_device_chain = &m_manager.m_device_chain;
-        m_engine.mem_new_member();
-        for (unsigned device : {ZT1A, ZD10SX})
-        {
-            SLD_HUB_HANDLE hub{};
-            ASSERT_EQ(open_hub(hub, device), SLD_NO_ERROR);
-            m_engine.m_sld_info[device].hub_handle = uint32_t(hub);
-            m_engine.m_sld_info[device].hapi_hub_opened = true;
-        }
-        for (unsigned device : {ZT1A, ZD10SX, ZC10A})
-            m_engine.m_sld_info[device].active = true;
-    }
-    void discover()
-    {
-        bool ok = false, found = false;
-        ASSERT_TRUE(m_engine.determine_sld_node_info(false, ok, found));
-    }
-    // A line of the board tool's view of a device's hub node.
-    std::string node_line(const std::string& device, unsigned node, const std::string& what)
-    {
-        m_engine.mem_delete_member();
-        sld_test_reset();
-        vji_test_reset();
-        const std::string shown = board_state(device);
-        const size_t at = shown.find("node " + std::to_string(node) + " " + what);
-        return at == std::string::npos ? shown : shown.substr(at, shown.find('\n', at) - at);
-    }
-
-    FIDQ_ENGINE m_engine;
-};
 
 // ZD10SX's hub holds a test node, then two IPs: the first IP (node 1,
 // version 2, 16-bit data, n = 2) is the one opened.
@@ -135,7 +87,7 @@ TEST_F(FidqEngineChain, StatusWordReadyPollAndASeriesOfScans)
     uint8_t slots[4 * 8];
     std::fill(std::begin(slots), std::end(slots), 0xEE);
     ASSERT_TRUE(m_engine.fidq_dr_multiple_access(ZD10SX, 32, 4, nullptr, slots, 0, 8));
-    const uint32_t info1 = 2u | 2u << 4 | 67u << 8 | 2u << 18 | 4u << 22;
+    const uint32_t info1 = 2u | 2u << 4 | 120u << 8 | 2u << 18 | 4u << 22;
     for (unsigned k = 0; k < 4; ++k)
     {
         SCOPED_TRACE(k);

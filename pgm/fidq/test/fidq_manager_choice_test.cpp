@@ -205,15 +205,7 @@ TEST_F(FidqChoice, EffectiveFramesAndSectorsInOrderWithoutAKey)
     EXPECT_EQ(std::vector<uint32_t>(errors, errors + 2), (std::vector<uint32_t>{0, 1}));
 
     ASSERT_TRUE(m_manager.set_programming_file(ZC10A, FIO_PATH(make_file("ZC10A", "zc10a.sof"))));
-    const std::string smh = m_root + "/zc10a.smh";
-    FIDQ_SMH map;
-    map.name = m_manager.get_fid(ZC10A)->name;
-    map.revision = 1;
-    map.region_count = 2;
-    map.entries = {{2, 7, 100, 1}, {5, 0, 3, 2}, {5, 9, 1, 1}};
-    const std::vector<uint8_t> bytes = FIDQ_FILES::build_smh(map, "test");
-    std::ofstream(smh, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    ASSERT_EQ(m_manager.set_smh(ZC10A, smh), FIDQ_SMH_OK);
+    map_sector_family(ZC10A);
     uint32_t* sectors = m_manager.get_effective_sector_index(ZC10A, count, 1, FID_SMH_NO_RANDOM, 0, nullptr);
     EXPECT_EQ(std::vector<uint32_t>(sectors, sectors + count), (std::vector<uint32_t>{2, 5}));
     delete[] sectors;

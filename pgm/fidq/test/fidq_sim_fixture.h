@@ -181,6 +181,26 @@ class FidqManagerFiip : public FidqManagerFiles
 {
 protected:
     void SetUp() override { select("fiip", FIIP_BOARD_ID); }
+    // The fiip board with the ZT1A's IP node given more keys (text that
+    // follows its last key), selected in place of the built-in one.
+    void select_fiip_with(const std::string& zt1a_node_keys)
+    {
+        std::ifstream in(ZENTREL_SOURCE_DIR "/sim/boards/fiip.json");
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string node = R"("n": 2, "state_size": 4})";
+        const size_t at = text.find(node);
+        ASSERT_NE(at, std::string::npos);
+        text.insert(at + node.size() - 1, ", " + zt1a_node_keys);
+        const std::string path = m_root + "/fiip.json";
+        std::ofstream(path) << text;
+        sld_test_reset();
+        vji_test_reset();
+        std::filesystem::remove_all(m_root + "/state");  // the built-in board's state is not this one's
+        setenv("ZENTREL_SIM_BOARDS", path.c_str(), 1);
+        m_board = path;
+        ASSERT_TRUE(m_manager.set_vji_hardware(FIIP_BOARD_ID));
+        ASSERT_EQ(m_manager.auto_detect(nullptr, nullptr), VJI_NO_ERROR);
+    }
     void TearDown() override
     {
         sld_test_reset();
@@ -212,6 +232,21 @@ protected:
         map.entries = entries;
         bytes = FIDQ_FILES::build_smh(map, "test");
         std::ofstream(smh, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        ASSERT_EQ(m_manager.set_smh(device, smh), FIDQ_SMH_OK);
+    }
+    // A sector-family map of three sensitive bits: sector 2 frame 7 bit 100
+    // (region 1), sector 5 frame 0 bit 3 (region 2) and frame 9 bit 1.
+    void map_sector_family(unsigned device)
+    {
+        const std::string smh = m_root + "/sector_family.smh";
+        FIDQ_SMH map;
+        map.name = m_manager.get_fid(device)->name;
+        map.revision = 1;
+        map.region_count = 2;
+        map.entries = {{2, 7, 100, 1}, {5, 0, 3, 2}, {5, 9, 1, 1}};
+        const std::vector<uint8_t> bytes = FIDQ_FILES::build_smh(map, "test");
+        std::ofstream(smh, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         ASSERT_EQ(m_manager.set_smh(device, smh), FIDQ_SMH_OK);
     }
     // Attaches the file, marks the device for Program.
@@ -268,3 +303,56 @@ protected:
     FIDQ_ENGINE m_engine;
 };
 
+// The engine on the whole fiip board: both frame-based FPGAs programmed,
+// their hubs open as the set-up leaves them, every device active.
+class FidqEngineChain : public FidqManagerFiip
+{
+protected:
+    static constexpr unsigned ZT1A = 0, ZD10SX = 2, ZC10A = 3;
+
+    void TearDown() override
+    {
+        m_engine.mem_delete_member();
+        FidqManagerFiip::TearDown();
+    }
+    // Programs the two frame-based FPGAs with designs of these hub nodes,
+    // attaches a design to the sector-family FPGA, and opens the hubs of
+    // the two as the set-up does.
+    void program(unsigned zt1a_nodes, unsigned zd10sx_nodes, const std::string& zt1a_options = "")
+    {
+        attach_for_programming(
+            make_file("ZT1A", "zt1a.sof", "--hub " + std::to_string(zt1a_nodes) + " " + zt1a_options), ZT1A);
+        attach_for_programming(make_file("ZD10SX", "zd10sx.sof", "--hub " + std::to_string(zd10sx_nodes)), ZD10SX);
+        ASSERT_TRUE(m_manager.set_programming_file(ZC10A, FIO_PATH(make_file("ZC10A", "zc10a.sof"))));
+        ASSERT_TRUE(m_manager.start_programming(true));
+        m_engine.m_manager = &m_manager;
+        m_engine.m_device_chain = &m_manager.m_device_chain;
+        m_engine.mem_new_member();
+        for (unsigned device : {ZT1A, ZD10SX})
+        {
+            SLD_HUB_HANDLE hub{};
+            ASSERT_EQ(open_hub(hub, device), SLD_NO_ERROR);
+            m_engine.m_sld_info[device].hub_handle = uint32_t(hub);
+            m_engine.m_sld_info[device].hapi_hub_opened = true;
+        }
+        for (unsigned device : {ZT1A, ZD10SX, ZC10A})
+            m_engine.m_sld_info[device].active = true;
+    }
+    void discover()
+    {
+        bool ok = false, found = false;
+        ASSERT_TRUE(m_engine.determine_sld_node_info(false, ok, found));
+    }
+    // A line of the board tool's view of a device's hub node.
+    std::string node_line(const std::string& device, unsigned node, const std::string& what)
+    {
+        m_engine.mem_delete_member();
+        sld_test_reset();
+        vji_test_reset();
+        const std::string shown = board_state(device);
+        const size_t at = shown.find("node " + std::to_string(node) + " " + what);
+        return at == std::string::npos ? shown : shown.substr(at, shown.find('\n', at) - at);
+    }
+
+    FIDQ_ENGINE m_engine;
+};

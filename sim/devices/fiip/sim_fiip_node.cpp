@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -107,6 +108,8 @@ std::unique_ptr<SIM_HUB_NODE> SIM_FIIP_NODE::create(const SIM_HUB_NODE_CONTEXT& 
     setup.info2 = info2;
     setup.system_error = entry.contains("system_error") && entry["system_error"].is_boolean() &&
                          entry["system_error"].get<bool>();
+    setup.internal_scrubbing = entry.contains("internal_scrubbing") && entry["internal_scrubbing"].is_boolean() &&
+                               entry["internal_scrubbing"].get<bool>();
     if (ir_width < 8 || setup.pr_data_size % 8 != 0)
     {
         error = "node " + std::to_string(context.index + 1) +
@@ -130,7 +133,7 @@ SIM_FIIP_NODE::SIM_FIIP_NODE(const SIM_HUB_NODE_IDENTITY& identity, unsigned ir_
       m_info1(captured(32, [this] { return info1(); })),
       m_info2(captured(32, [this] { return m_setup.info2; })),
       m_status(captured(setup.state_size + 10,
-                        [this] { return uint64_t(m_kept[RESET_ASSERTED] ? 0 : 0x2) | 0x4; })),
+                        [this] { return uint64_t(m_kept[RESET_ASSERTED] || fault("ready_never") ? 0 : 0x2) | 0x4; })),
       m_secondary(captured(16,
                            [this] {
                                ++m_kept[SECONDARY_READS];
@@ -195,7 +198,12 @@ bool SIM_FIIP_NODE::flip_bit(unsigned frame, unsigned bit)
 
 std::vector<SIM_FAULT_SWITCH> SIM_FIIP_NODE::fault_switches() const
 {
-    return {{"flip_bit", "flips bits of the live configuration memory: frame:bit, several joined by \",\""}};
+    return {{"flip_bit", "flips bits of the live configuration memory: frame:bit, several joined by \",\""},
+            {"array_gap", "the error array holds an empty slot before its first entry"},
+            {"array_untyped", "the error array's entries carry no error type"},
+            {"array_repeat", "the error array gives each entry twice"},
+            {"emr_stuck", "the error-message register never updates (reads all zeros)"},
+            {"ready_never", "Ready (status bit 1) never rises"}};
 }
 
 // A bit in the list once is flipped, twice is golden again.
@@ -206,6 +214,39 @@ static void toggle(std::vector<uint32_t>& upsets, uint32_t upset)
         upsets.erase(found);
     else
         upsets.push_back(upset);
+}
+
+SIM_FIIP_ERROR SIM_FIIP_NODE::classify(unsigned frame, unsigned bit, unsigned second, unsigned count) const
+{
+    const unsigned distance = count == 2 ? second - bit : 0;
+    if (m_setup.emr_type != 2)
+    {
+        if (count == 1)
+            return {frame, bit, 1, 0};
+        return distance == 1 ? SIM_FIIP_ERROR{frame, bit, 2, 0} : SIM_FIIP_ERROR{frame, 0, 3, 0};
+    }
+    // The newer layout tells the pairs apart by their distance: horizontal
+    // (h type 2 next to each other, 3 at 97 bits) or vertical (v type 3 to
+    // 6 at 31, 32, 96 and 128 bits); anything else is uncorrectable (v 7).
+    if (count == 1)
+        return {frame, bit, 1, 1};
+    switch (count == 2 ? distance : 0)
+    {
+    case 1:
+        return {frame, bit, 2, 2};
+    case 97:
+        return {frame, bit, 3, 0};
+    case 31:
+        return {frame, bit, 1, 3};
+    case 32:
+        return {frame, bit, 1, 4};
+    case 96:
+        return {frame, bit, 1, 5};
+    case 128:
+        return {frame, bit, 1, 6};
+    default:
+        return {frame, 0, 0, 7};
+    }
 }
 
 std::vector<SIM_FIIP_ERROR> SIM_FIIP_NODE::errors() const
@@ -230,16 +271,8 @@ std::vector<SIM_FIIP_ERROR> SIM_FIIP_NODE::errors() const
         size_t next = i;
         while (next < upsets.size() && upsets[next] >> 16 == upsets[i] >> 16)
             ++next;
-        SIM_FIIP_ERROR error;
-        error.frame = upsets[i] >> 16;
-        const unsigned bit = upsets[i] & 0xFFFF;
-        if (next - i == 1)
-            error = {error.frame, bit, 1};
-        else if (next - i == 2 && (upsets[i + 1] & 0xFFFF) == bit + 1)
-            error = {error.frame, bit, 2};
-        else
-            error = {error.frame, 0, 3};
-        found.push_back(error);
+        found.push_back(classify(upsets[i] >> 16, upsets[i] & 0xFFFF, next - i == 2 ? (upsets[i + 1] & 0xFFFF) : 0,
+                                 unsigned(next - i)));
         i = next;
     }
     return found;
@@ -248,7 +281,7 @@ std::vector<SIM_FIIP_ERROR> SIM_FIIP_NODE::errors() const
 // Where an error's fields sit in a register or an array entry.
 struct SIM_FIIP_FIELDS
 {
-    unsigned h_type, h_type_bits, bit, frame;
+    unsigned h_type, h_type_bits, bit, frame, v_type;  // v_type 0: none
 };
 
 static void put_error(SIM_BIT_BUFFER& bits, size_t length, const SIM_FIIP_FIELDS& at, const SIM_FIIP_ERROR& error)
@@ -256,26 +289,49 @@ static void put_error(SIM_BIT_BUFFER& bits, size_t length, const SIM_FIIP_FIELDS
     put(bits, length, at.h_type, error.h_type, at.h_type_bits);
     put(bits, length, at.bit, error.bit, 15);
     put(bits, length, at.frame, error.frame, 16);
+    if (at.v_type != 0)
+        put(bits, length, at.v_type, error.v_type, 3);
 }
 
 // The older layout is one for the register and an entry.
-static const SIM_FIIP_FIELDS OLDER_LAYOUT = {0, 4, 4, 19};
-static const SIM_FIIP_FIELDS NEWER_REGISTER = {2, 3, 5, 62};
-static const SIM_FIIP_FIELDS NEWER_ENTRY = {2, 3, 5, 30};
+static const SIM_FIIP_FIELDS OLDER_LAYOUT = {0, 4, 4, 19, 0};
+static const SIM_FIIP_FIELDS NEWER_REGISTER = {2, 3, 5, 62, 52};
+static const SIM_FIIP_FIELDS NEWER_ENTRY = {2, 3, 5, 30, 20};
 
 void SIM_FIIP_NODE::capture_emr(SIM_BIT_BUFFER& bits) const
 {
     const std::vector<SIM_FIIP_ERROR> found = errors();
-    if (!found.empty())
+    if (!found.empty() && !fault("emr_stuck"))
         put_error(bits, m_setup.emr_length, m_setup.emr_type == 2 ? NEWER_REGISTER : OLDER_LAYOUT, found.front());
 }
 
 void SIM_FIIP_NODE::capture_array_entry(SIM_BIT_BUFFER& bits)
 {
-    const std::vector<SIM_FIIP_ERROR> found = errors();
+    std::vector<SIM_FIIP_ERROR> found = errors();
+    if (!found.empty() && fault("array_gap"))
+        found.insert(found.begin(), SIM_FIIP_ERROR());
+    if (fault("array_untyped"))
+        for (SIM_FIIP_ERROR& error : found)
+            error.h_type = 0;
+    if (fault("array_repeat"))
+        for (size_t i = found.size(); i-- > 0;)
+            found.insert(found.begin() + long(i), found[i]);
     const uint32_t slot = m_kept[ARRAY_SLOT]++;
     if (slot < found.size())
         put_error(bits, entry_length(m_setup), m_setup.emr_type == 2 ? NEWER_ENTRY : OLDER_LAYOUT, found[slot]);
+}
+
+void SIM_FIIP_NODE::scrub_correctable()
+{
+    for (const SIM_FIIP_ERROR& error : errors())
+    {
+        if (error.h_type == 0 || error.h_type == 3 || error.v_type == 7)
+            continue;
+        const uint32_t frame = uint32_t(error.frame) << 16;
+        uint32_t* end = m_kept + UPSETS + m_kept[UPSET_COUNT];
+        end = std::remove_if(m_kept + UPSETS, end, [frame](uint32_t upset) { return (upset & 0xFFFF0000u) == frame; });
+        m_kept[UPSET_COUNT] = uint32_t(end - (m_kept + UPSETS));
+    }
 }
 
 uint32_t SIM_FIIP_NODE::info1() const
@@ -302,9 +358,13 @@ void SIM_FIIP_NODE::on_instruction(uint64_t instruction)
         break;
     case CLEAR_EMR:
         ++m_kept[CLEAR_EMR_COUNT];
+        if (m_setup.internal_scrubbing)
+            scrub_correctable();
         break;
     case CLEAR_EMR_ARRAY:
         ++m_kept[CLEAR_ARRAY_COUNT];
+        if (m_setup.internal_scrubbing)
+            scrub_correctable();
         break;
     case CLEAR_EMR_DONE:
         ++m_kept[CLEAR_DONE_COUNT];
@@ -374,6 +434,8 @@ void SIM_FIIP_NODE::describe_state(SIM_STATE_LINES& lines) const
     {
         char item[48];
         std::snprintf(item, sizeof(item), "%s%u:%u/%u", upsets.empty() ? "" : " ", error.frame, error.bit, error.h_type);
+        if (m_setup.emr_type == 2)
+            std::snprintf(item + std::strlen(item), sizeof(item) - std::strlen(item), ",%u", error.v_type);
         upsets += item;
     }
     lines.emplace_back("errors (frame:bit/type)", upsets.empty() ? "none" : upsets);

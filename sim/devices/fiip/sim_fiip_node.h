@@ -15,7 +15,8 @@
 //       (4-7), emr_length (8-17), n (18-21), state_size (22-24)
 //   251 INFO2, 32 bits captured: "info2"
 //   5   status, state_size + 10 bits: bit 1 Ready (not while the system
-//       reset is asserted), bit 2 Done, state 0
+//       reset is asserted), bit 2 Done, state 0; there is no
+//       partial-reconfiguration controller yet, so PR_DONE stays 0
 //   13  secondary status, 16 bits: bit 0 system error (the key, or stuck),
 //       bit 1 logic result (set by a pattern write), bits 8-15 the last
 //       logic pattern written, so a test sees the bits that reached the IP
@@ -40,10 +41,19 @@
 // board file (["frame:bit", ...]) at first and flip_bit() after. Each frame
 // with differences is one error: one bit is a single error (h type 1, at
 // that bit), two adjacent bits a double-adjacent error (h type 2, at the
-// lower bit), anything else uncorrectable (h type 3, bit 0).
+// lower bit), anything else uncorrectable (h type 3, bit 0). The newer
+// layout gives h and v types: single 1/1, adjacent 2/2, 97 bits apart 3/0,
+// 31, 32, 96 and 128 bits apart 1/3 to 1/6, uncorrectable 0/7 (bit 0).
 // The fault switch "flip_bit" ("frame:bit", several joined by ",") flips
 // more bits of the live memory while it is on:
 //   simboard fault <board> <device> flip_bit 0x12:0x345
+// A design with "internal_scrubbing" true corrects its single and
+// double-adjacent errors of the kept memory (not the switch's flips); a
+// clear of the error array (32 or 247) shows the correction. Switches of
+// the read-back: "array_gap" (an empty slot before the first entry),
+// "array_untyped" (entries without a type), "array_repeat" (each entry
+// twice), "emr_stuck" (the register reads all zeros); "ready_never"
+// holds Ready low.
 // Other instructions select one bypass bit. The written registers and the
 // counters live in the board's state store.
 // Defaults: manufacturer 110, id 14, version 1, instance 0, ir_width 8.
@@ -63,6 +73,7 @@ struct SIM_FIIP_SETUP
     unsigned state_size = 4;
     uint32_t info2 = 0;
     bool system_error = false;
+    bool internal_scrubbing = false;
     unsigned system_error_after = 0;
     unsigned emr_type = 0;
     std::vector<uint32_t> upsets;  // frame << 16 | bit
@@ -74,6 +85,7 @@ struct SIM_FIIP_ERROR
     unsigned frame = 0;
     unsigned bit = 0;
     unsigned h_type = 0;
+    unsigned v_type = 0;  // newer layout only
 };
 
 class SIM_FIIP_NODE : public SIM_HUB_NODE
@@ -145,10 +157,15 @@ private:
 
     // Writes the board file's upsets as the differences from the golden memory.
     void set_golden_differences(uint32_t* kept) const;
+    // One frame's error of count differing bits (bit and second the lowest two).
+    SIM_FIIP_ERROR classify(unsigned frame, unsigned bit, unsigned second, unsigned count) const;
     // Flips one kept bit (a second flip restores it); false when full.
     static bool toggle_kept(uint32_t* kept, uint32_t upset);
     void capture_emr(SIM_BIT_BUFFER& bits) const;
     void capture_array_entry(SIM_BIT_BUFFER& bits);
+    // The design corrects its single and double-adjacent errors by itself;
+    // a clear of the error array shows it.
+    void scrub_correctable();
 
     SIM_FIIP_SETUP m_setup;
     uint32_t m_local[KEPT_COUNT] = {};

@@ -2,6 +2,9 @@
 
 #include "sim_bits.h"
 #include "sim_json.h"
+#include "sim_state_store.h"
+
+#include <algorithm>
 
 #include <optional>
 
@@ -144,17 +147,34 @@ void SIM_SDM_DEVICE::define_mailbox_instructions(uint64_t command, uint64_t resp
     define_instruction(response, "SDM_RESPONSE", m_response.get());
 }
 
+bool SIM_SDM_DEVICE::attach(SIM_STATE_STORE& store, const std::string& prefix)
+{
+    if (!SIM_TAP_DEVICE::attach(store, prefix))
+        return false;
+    uint8_t* region = store.region(prefix + ".seu", sizeof(SEU_STATE),
+                                   [](uint8_t* data, size_t bytes) { std::fill(data, data + bytes, 0); });
+    if (!region)
+        return false;
+    m_seu = reinterpret_cast<SEU_STATE*>(region);
+    return true;
+}
+
+bool SIM_SDM_DEVICE::queue_upset(const UPSET& upset)
+{
+    if (m_seu->found_count >= MAX_UPSETS)
+        return false;
+    m_seu->found[m_seu->found_count++] = upset;
+    return true;
+}
+
 void SIM_SDM_DEVICE::on_time(uint64_t microseconds)
 {
-    m_now_us += microseconds;
-    for (auto it = m_injections.begin(); it != m_injections.end();)
-        if (it->due_us <= m_now_us)
-        {
-            m_upsets.push_back(it->upset);
-            it = m_injections.erase(it);
-        }
-        else
-            ++it;
+    m_seu->now_us += microseconds;
+    uint32_t kept = 0;
+    for (uint32_t i = 0; i < m_seu->pending_count; ++i)
+        if (m_seu->pending[i].due_us > m_seu->now_us || !queue_upset(m_seu->pending[i].upset))
+            m_seu->pending[kept++] = m_seu->pending[i];
+    m_seu->pending_count = kept;
 }
 
 void SIM_SDM_DEVICE::capture_response(SIM_BIT_BUFFER& bits)
@@ -192,6 +212,8 @@ void SIM_SDM_DEVICE::describe_state(SIM_STATE_LINES& lines) const
     SIM_TAP_DEVICE::describe_state(lines);
     lines.emplace_back("secure device manager", "status " + std::to_string(status_word()) + ", " +
                                                     std::to_string(m_commands.size()) + " command(s) run");
+    lines.emplace_back("upset queue", std::to_string(m_seu->found_count) + " found, " +
+                                          std::to_string(m_seu->pending_count) + " waiting for detection");
 }
 
 void SIM_SDM_DEVICE::take_word(uint32_t word, unsigned tag)
@@ -253,21 +275,21 @@ bool SIM_SDM_DEVICE::run_fault_injection_command(uint32_t header, const std::vec
         return respond_words({0, 0, 0, 0, done ? 1u : 0u}), true;
     }
     case READ_SEU: {
-        if (m_upsets.empty())
+        if (m_seu->found_count == 0)
             return respond_words({0, 0}), true;
-        const UPSET upset = m_upsets.front();
-        const uint32_t count = uint32_t(m_upsets.size());
-        m_upsets.erase(m_upsets.begin());
+        const UPSET upset = m_seu->found[0];
+        const uint32_t count = m_seu->found_count--;
+        std::copy(m_seu->found + 1, m_seu->found + count, m_seu->found);
         return respond_words({0, count, upset.sector << 16,
                               (upset.frame & 0xFFF) | (upset.bit & 0xFFF) << 12 | uint32_t(upset.corrected) << 28 |
                                   (upset.type & 7) << 29}),
                true;
     }
     case INJECT_SEU: {
-        if (arguments.size() != 2 || fault("refuse_injection"))
+        if (arguments.size() != 2 || fault("refuse_injection") || m_seu->pending_count >= MAX_UPSETS)
             return respond_words({1}), true;
         const UPSET upset{arguments[0] >> 16, arguments[1] & 0xFFF, (arguments[1] >> 12) & 0xFFF, false, 1};
-        m_injections.push_back({m_now_us + DETECTION_DELAY_US, upset});
+        m_seu->pending[m_seu->pending_count++] = {m_seu->now_us + DETECTION_DELAY_US, upset};
         return respond_words({0}), true;
     }
     default:

@@ -29,7 +29,9 @@
 //                  or [0, 0] with the queue empty
 //   0x03D          inject one upset (data: sector << 16, frame | bit << 12):
 //                  [0]; the upset is queued one detection delay (100 ms
-//                  of board time) later
+//                  of board time: the cable's waits and clocks) later; [1]
+//                  when MAX_UPSETS upsets wait already
+// The queue and the board time it has seen are kept in the board's state.
 //   0x010 QSPI_OPEN, 0x011 QSPI_STATUS, 0x012 QSPI_READ_ID, 0x013 QSPI_CLOSE,
 //   0x020 SDMMC_OPEN, 0x021 SDMMC_GET_SIZE, 0x022 SDMMC_CLOSE: a header
 //                  (bits 0-10 an error code, 12-22 the number of data
@@ -88,8 +90,14 @@ public:
         bool corrected = false;
         uint32_t type = 1;
     };
-    // An upset the manager found (the model's call for tests).
-    void queue_upset(const UPSET& upset) { m_upsets.push_back(upset); }
+    // An upset the manager found (the model's call for tests); false when
+    // the queue is full.
+    bool queue_upset(const UPSET& upset);
+    bool attach(SIM_STATE_STORE& store, const std::string& prefix) override;
+    enum : uint32_t
+    {
+        MAX_UPSETS = 64
+    };
 
 private:
     void take_word(uint32_t word, unsigned tag);
@@ -109,14 +117,23 @@ private:
         bool last;
     };
     std::deque<WORD> m_responses;
-    std::vector<UPSET> m_upsets;  // found, oldest first
+    // The upset queue lives in the board's state, so a second program
+    // reads what the first injected.
     struct INJECTION
     {
         uint64_t due_us;
         UPSET upset;
     };
-    std::vector<INJECTION> m_injections;  // asked for, not found yet
-    uint64_t m_now_us = 0;
+    struct SEU_STATE
+    {
+        uint64_t now_us;  // board time the device has seen
+        uint32_t found_count;
+        uint32_t pending_count;
+        UPSET found[MAX_UPSETS];          // oldest first
+        INJECTION pending[MAX_UPSETS];    // asked for, not found yet
+    };
+    SEU_STATE m_local_seu{};
+    SEU_STATE* m_seu = &m_local_seu;
     std::vector<uint32_t> m_commands;
     bool m_qspi_open = false;
     bool m_sdmmc_open = false;

@@ -1,0 +1,409 @@
+// The engine's run as a front end drives it on the fiip board: program the
+// FPGAs, sign them, mark devices with 0x200, set the operation, run. What
+// reached the models is read back from the board tool and the reports; the
+// set-up's refusals come from the models' switches.
+#include "fidq_sim_fixture.h"
+
+#include "jtagengine.h"
+#include "settings.h"
+
+#include <thread>
+
+namespace {
+
+const uint32_t OP_INJECT = 0x200;
+
+class FidqEngineRun : public FidqManagerFiip
+{
+protected:
+    static constexpr unsigned ZT1A = 0, ZD10SX = 2, ZC10A = 3;
+
+    void TearDown() override
+    {
+        cfg_set_user_ini_int_value(89, 0);
+        FidqManagerFiip::TearDown();
+    }
+    // Programs both frame-based FPGAs (ZT1A with these options), attaches
+    // the sector-family design and signs what was programmed.
+    void program_and_sign(const std::string& zt1a_options = "--hub 1")
+    {
+        attach_for_programming(make_file("ZT1A", "zt1a.sof", zt1a_options), ZT1A);
+        attach_for_programming(make_file("ZD10SX", "zd10sx.sof", "--hub 7"), ZD10SX);
+        ASSERT_TRUE(m_manager.set_programming_file(ZC10A, FIO_PATH(make_file("ZC10A", "zc10a.sof"))));
+        ASSERT_TRUE(m_manager.start_programming(true));
+        m_engine.m_manager = &m_manager;
+        MSG_CAPTURE capture;
+        ASSERT_TRUE(m_engine.set_signature());
+        m_signing = capture.texts(MSG_KIND_INFO);
+    }
+    // Sets board faults as a user would between two runs.
+    void fault(const std::string& device, const std::string& what)
+    {
+        sld_test_reset();
+        vji_test_reset();
+        board_tool_on("fault fiip " + device + " " + what);
+        ASSERT_TRUE(m_manager.set_vji_hardware(FIIP_BOARD_ID));
+    }
+    uint32_t run(uint32_t operation, std::initializer_list<unsigned> devices, uint32_t iteration = 0)
+    {
+        for (PGM_CHAIN_ELEMENT* element : m_manager.m_device_chain)
+            element->set_operation_mask(0);
+        for (unsigned device : devices)
+            m_manager.m_device_chain[device]->set_operation_mask(OP_INJECT);
+        m_engine.set_engine_operation(false, 0xFFFFFFFF);
+        m_engine.set_engine_operation(true, operation);
+        m_engine.m_iteration = iteration;
+        return m_engine.run();
+    }
+    std::string shown(const std::string& device, const std::string& what)
+    {
+        sld_test_reset();
+        vji_test_reset();
+        const std::string state = board_state(device);
+        const size_t at = state.find(what);
+        EXPECT_TRUE(m_manager.set_vji_hardware(FIIP_BOARD_ID));
+        return at == std::string::npos ? "" : state.substr(at, state.find('\n', at) - at);
+    }
+
+    // Time passes on the board: a wait of the cable at the device.
+    void pass_board_time(unsigned device, unsigned microseconds)
+    {
+        JAPI_ENGINE japi("fidq test", m_manager.get_vji_hardware()->chain_id, unsigned(m_manager.m_device_chain.size()),
+                         VJI_PACK_ALL);
+        ASSERT_EQ(japi.setup_element(device, unsigned(m_manager.m_device_chain[device]->get_device()->get_family_type())),
+                  VJI_NO_ERROR);
+        ASSERT_EQ(japi.open_vji_devices(device), VJI_NO_ERROR);
+        ASSERT_EQ(japi.delay(microseconds), VJI_NO_ERROR);
+        ASSERT_EQ(japi.flush(), VJI_NO_ERROR);
+        ASSERT_EQ(japi.close_vji_devices(device), VJI_NO_ERROR);
+    }
+
+    FIDQ_ENGINE m_engine;
+    std::vector<std::string> m_signing;
+};
+
+// Signing writes each design's signature and divisor into its IP; a run
+// then reads the arrays of all three generations through the set-up that
+// checks those signatures.
+TEST_F(FidqEngineRun, SignedDesignsAreReadBackEndToEnd)
+{
+    program_and_sign();
+    EXPECT_EQ(m_signing, (std::vector<std::string>{"Program signature into device 1.", "Program signature into device 3."}));
+    m_engine.m_device_chain = &m_manager.m_device_chain;
+    char expected[32];
+    std::snprintf(expected, sizeof(expected), "signature 0x%08X", m_engine.create_signature(ZT1A));
+    EXPECT_EQ(shown("ZT1A", "signature"), expected);
+
+    fault("ZT1A", "flip_bit 0x12:0x345");
+    MSG_CAPTURE capture;
+    EXPECT_EQ(run(FIDQ_ENGINE_READ_EMR_ARRAY, {ZT1A, ZD10SX, ZC10A}), 0u);
+    EXPECT_TRUE(capture.of_kind(MSG_KIND_ERROR).empty()) << ::testing::PrintToString(capture.texts(MSG_KIND_ERROR));
+    const std::vector<std::string> lines = capture.texts(MSG_KIND_INFO);
+    ASSERT_GE(lines.size(), 4u) << ::testing::PrintToString(lines);
+    EXPECT_EQ(lines[0], "Reading EMR array");
+    EXPECT_EQ(lines[1], "1 frame error(s) detected in device 1.");
+    EXPECT_EQ(lines[3], "No frame error detected in device 3.");
+    EXPECT_EQ(lines.back(), "No frame error detected in device 4.") << "read over its mailbox";
+    EXPECT_EQ(m_engine.get_engine_operation(), 0u) << "a simple operation clears its bits";
+}
+
+// Each refusal of the set-up with its status and message; nothing runs.
+TEST_F(FidqEngineRun, TheSetUpRefusesWhatTheModelsShow)
+{
+    program_and_sign();
+    struct CASE
+    {
+        const char* device;
+        const char* fault;  // set before the run, cleared after
+        std::initializer_list<unsigned> marked;
+        uint32_t status;
+        const char* error;
+    } const cases[] = {
+        {"ZT1A", "array_gap 1", {ZT1A}, FIDQ_ENGINE_EMR_ARRAY_FAILED, "Failed to read EMR cache of device 1."},
+        {"ZC10A", "not_configured 1", {ZT1A, ZC10A}, FIDQ_ENGINE_NOT_IN_USER_MODE, "Device 4 is not in usermode. "},
+        {"ZC10A", "silent_mailbox 1", {ZC10A}, FIDQ_ENGINE_NOT_IN_USER_MODE, "Device 4 is not in usermode. "},
+        {"cable", "bad_chain 1", {ZT1A}, FIDQ_ENGINE_SETUP_FAILED,
+         "Unexpected error in JTAG server -- error code 7"},  // the hub's error
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(c.fault);
+        fault("ZT1A", "flip_bit 0x12:0x345");
+        fault(c.device, c.fault);
+        MSG_CAPTURE capture;
+        EXPECT_EQ(run(FIDQ_ENGINE_READ_EMR_ARRAY, c.marked), c.status);
+        const std::vector<std::string> errors = capture.texts(MSG_KIND_ERROR);
+        if (*c.error)
+        {
+            EXPECT_NE(std::find(errors.begin(), errors.end(), c.error), errors.end()) << ::testing::PrintToString(errors);
+        }
+        EXPECT_TRUE(capture.texts(MSG_KIND_INFO).empty() || capture.texts(MSG_KIND_INFO)[0] != "Reading EMR array");
+        fault(c.device, std::string(c.fault).substr(0, std::string(c.fault).find(' ')) + " 0");
+    }
+}
+
+TEST_F(FidqEngineRun, AnotherDesignOrNoIpFailsTheSetUp)
+{
+    program_and_sign();
+    // The design in the device is not the attached one.
+    ASSERT_TRUE(m_manager.set_programming_file(ZT1A, FIO_PATH(make_file("ZT1A", "other.sof", "--hub 1 --seed 8"))));
+    MSG_CAPTURE capture;
+    EXPECT_EQ(run(FIDQ_ENGINE_INJECT_FAULT, {ZT1A}, 5), FIDQ_ENGINE_SIGNATURE_MISMATCH);
+    EXPECT_EQ(capture.texts(MSG_KIND_ERROR), std::vector<std::string>{"Signature of device 1 mismatch."});
+
+    // A hub without the IP, and a design without a hub.
+    attach_for_programming(make_file("ZD10SX", "test_node.sof", "--hub 1"), ZD10SX);
+    attach_for_programming(make_file("ZT1A", "plain.sof", "--hub 0"), ZT1A);
+    ASSERT_TRUE(m_manager.start_programming(true));
+    MSG_CAPTURE test_node;
+    EXPECT_EQ(run(FIDQ_ENGINE_CHECK_EMR, {ZD10SX}), FIDQ_ENGINE_IP_NOT_FOUND);
+    EXPECT_EQ(test_node.texts(MSG_KIND_ERROR), std::vector<std::string>{"Fault Injection IP not loaded on device 3"});
+    MSG_CAPTURE no_hub;
+    EXPECT_EQ(run(FIDQ_ENGINE_CHECK_EMR, {ZT1A}), FIDQ_ENGINE_SETUP_FAILED);
+    EXPECT_EQ(no_hub.texts(MSG_KIND_ERROR), std::vector<std::string>{"Fault Injection IP not loaded on device 1"});
+}
+
+// Nothing marked, or nothing at all: a clear refusal before anything opens.
+TEST_F(FidqEngineRun, ARunWithNothingToInjectIsRefused)
+{
+    m_engine.m_manager = &m_manager;
+    MSG_CAPTURE capture;
+    EXPECT_EQ(run(FIDQ_ENGINE_INJECT_FAULT, {}, 1), FIDQ_ENGINE_NOTHING_TO_RUN);
+    EXPECT_EQ(capture.texts(MSG_KIND_ERROR),
+              std::vector<std::string>{"No device of the chain is selected for fault injection."});
+    // Signing with nothing marked for programming opens nothing and says so.
+    MSG_CAPTURE unsigned_run;
+    EXPECT_TRUE(m_engine.set_signature());
+    EXPECT_EQ(unsigned_run.texts(MSG_KIND_WARNING), std::vector<std::string>{"No device is programmed with signature."});
+
+    m_manager.clear_device_chain();
+    MSG_CAPTURE empty;
+    EXPECT_EQ(m_engine.run(), FIDQ_ENGINE_NOTHING_TO_RUN);
+    EXPECT_EQ(empty.texts(MSG_KIND_ERROR), std::vector<std::string>{
+                                               "The device chain is empty: there is no device to run fault injection on."});
+}
+
+// The sector family takes its upsets through command 61; a read-back run
+// (after the detection delay) drains them through command 60, a fifth
+// past the four-entry list with its warning. The interval between injections
+// passes on the virtual clock.
+TEST_F(FidqEngineRun, CountedInjectionIntoTheSectorFamilyIsReadBack)
+{
+    program_and_sign();
+    map_sector_family(ZC10A);
+    cfg_set_user_ini_int_value(89, 700);
+    MSG_CAPTURE capture;
+    const uint64_t before = gen_get_tick_count_us();
+    EXPECT_EQ(run(FIDQ_ENGINE_INJECT_FAULT, {ZC10A}, 5), 0u) << ::testing::PrintToString(capture.texts(MSG_KIND_ERROR));
+    EXPECT_GE(gen_get_tick_count_us() - before, 4 * 700000u) << "four pauses between five injections";
+    EXPECT_EQ(capture.texts(MSG_KIND_INFO).front(), "Injects 5 error(s) into device(s)");
+    EXPECT_EQ(shown("ZC10A", "upset queue"), "upset queue    0 found, 5 waiting for detection")
+        << "the board tool sees what this program injected";
+    pass_board_time(ZC10A, 100000);
+    MSG_CAPTURE read;
+    EXPECT_EQ(run(FIDQ_ENGINE_READ_EMR_ARRAY, {ZC10A}), 0u);
+    const std::vector<std::string> lines = read.texts(MSG_KIND_INFO);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[1], "4 frame error(s) detected in device 4.") << "its list holds four";
+    EXPECT_EQ(read.texts(MSG_KIND_WARNING),
+              std::vector<std::string>{
+                  "Fault injection IP on device 4 does not have enough memory to store frame error."});
+    EXPECT_EQ(shown("ZC10A", "upset queue"), "upset queue    0 found, 0 waiting for detection") << "all were read";
+}
+
+// A frame-based IP that shows Done before any data (the model has no
+// reconfiguration controller yet): every attempt fails without data, the
+// third posts the flags, and the run fails.
+TEST_F(FidqEngineRun, AFailedInjectionFailsTheRun)
+{
+    program_and_sign();
+    attach_with_map(ZT1A, "ZT1A", {{0, 0x12, 0x345, 0x1}}, "--hub 1");  // the programmed design, with its map
+    MSG_CAPTURE capture;
+    const uint32_t status = run(FIDQ_ENGINE_INJECT_FAULT, {ZT1A}, 1);
+    EXPECT_EQ(status, FIDQ_ENGINE_OPERATION_FAILED);
+    EXPECT_EQ(capture.texts(MSG_KIND_ERROR),
+              std::vector<std::string>{"PR operation failed - PR_READY is 1, PR_DONE is 0, PR_ERROR is 0 and CRC_ERROR is 0"});
+
+    // Ready never rises: three attempts without data, the flags of the last.
+    fault("ZT1A", "ready_never 1");
+    m_manager.m_debug_mode = true;
+    MSG_CAPTURE never(MSG_CAPTURE::WITH_DEBUG);
+    EXPECT_EQ(run(FIDQ_ENGINE_INJECT_FAULT, {ZT1A}, 1), FIDQ_ENGINE_OPERATION_FAILED);
+    EXPECT_EQ(never.texts(MSG_KIND_ERROR),
+              std::vector<std::string>{"PR operation failed - PR_READY is 0, PR_DONE is 0, PR_ERROR is 0 and CRC_ERROR is 0"});
+    std::vector<std::string> attempts;
+    for (const MSG_CAPTURED& line : never.of_kind(MSG_KIND_DEBUG))
+        if (line.text.rfind("Device 1 send PR data", 0) == 0)
+            attempts.push_back(line.text.substr(0, line.text.find(':')));
+    EXPECT_EQ(attempts, (std::vector<std::string>{"Device 1 send PR data failed at attempt 1",
+                                                  "Device 1 send PR data failed at attempt 2",
+                                                  "Device 1 send PR data failed at attempt 3"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The window's engine thread answers the state callback with the next
+// request: an injection, a read of the arrays, then stop.
+FIDQ_ENGINE* g_prompted = nullptr;
+std::vector<uint32_t> g_requests;
+void answer_prompt(int state)
+{
+    EXPECT_EQ(state, 1) << "the engine waits";
+    ASSERT_FALSE(g_requests.empty());
+    g_prompted->set_engine_operation(true, g_requests.front());
+    g_requests.erase(g_requests.begin());
+}
+
+TEST_F(FidqEngineRun, PromptModeRunsWhatTheFrontEndAsksFor)
+{
+    program_and_sign();
+    map_sector_family(ZC10A);
+    g_prompted = &m_engine;
+    g_requests = {FIDQ_ENGINE_INJECT_FAULT, FIDQ_ENGINE_READ_EMR_ARRAY, FIDQ_ENGINE_STOP};
+    m_engine.m_state_func = &answer_prompt;
+    MSG_CAPTURE capture;
+    EXPECT_EQ(run(FIDQ_ENGINE_PROMPT, {ZC10A}), 0u);
+    EXPECT_TRUE(g_requests.empty());
+    const std::vector<std::string> lines = capture.texts(MSG_KIND_INFO);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "Injects 1 error(s) into device(s)");
+    EXPECT_EQ(lines[1], "Reading EMR array");
+    m_engine.m_state_func = nullptr;
+}
+
+// Unlimited injection until another thread sets the stop bit: the run
+// ends after the injection under way; the pauses pass on the virtual clock.
+TEST_F(FidqEngineRun, UnlimitedInjectionEndsAfterTheStopBit)
+{
+    program_and_sign();
+    map_sector_family(ZC10A);
+    cfg_set_user_ini_int_value(89, 100);
+    const uint64_t start = gen_get_tick_count_us();
+    std::thread front_end([&] {
+        while (gen_get_tick_count_us() < start + 250000)
+            std::this_thread::yield();
+        m_engine.set_engine_operation(true, FIDQ_ENGINE_STOP);
+    });
+    MSG_CAPTURE capture;
+    EXPECT_EQ(run(FIDQ_ENGINE_INJECT_FAULT, {ZC10A}, 0xFFFFFFFF), 0u);
+    front_end.join();
+    EXPECT_EQ(capture.texts(MSG_KIND_INFO).front(),
+              "Starting the multiple fault injections process. Enter q to stop injecting fault.");
+    EXPECT_GE(gen_get_tick_count_us() - start, 200000u) << "at least three injections, two pauses";
+    EXPECT_TRUE(m_engine.get_engine_operation(FIDQ_ENGINE_STOP)) << "the front end clears it";
+}
+
+}  // namespace
+
+namespace {
+
+// Each simple operation posts its message, reaches the IP and clears the
+// operation bits (all but stop).
+TEST_F(FidqEngineRun, SimpleOperationsOnTheFrameBasedDevice)
+{
+    program_and_sign();
+    struct CASE
+    {
+        uint32_t operation;
+        const char* message;
+        const char* board;  // a line of the board tool's view of the IP after it, or ""
+    } const cases[] = {
+        {FIDQ_ENGINE_CHECK_LOGIC, "Fault Injection IP logic checking", "logic pattern 3"},
+        {FIDQ_ENGINE_CHECK_EMR, "Error Message Register (EMR) checking", ""},
+        {FIDQ_ENGINE_SCRUB, "External scrubbing", ""},
+        {FIDQ_ENGINE_CLEAR_EMR_ARRAY, "Clearing EMR array", ""},
+        {FIDQ_ENGINE_READ_EMR_ARRAY, "Reading EMR array", ""},
+        {FIDQ_ENGINE_READ_SYSTEM_ERROR, "Read System Error", ""},
+        {FIDQ_ENGINE_SYSTEM_RESET, "Reset System", "system reset released"},
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(c.message);
+        MSG_CAPTURE capture;
+        EXPECT_EQ(run(c.operation | FIDQ_ENGINE_STOP, {ZT1A}), 0u) << ::testing::PrintToString(capture.texts(MSG_KIND_ERROR));
+        ASSERT_FALSE(capture.texts(MSG_KIND_INFO).empty());
+        EXPECT_EQ(capture.texts(MSG_KIND_INFO).front(), c.message);
+        EXPECT_EQ(m_engine.get_engine_operation(), uint32_t(FIDQ_ENGINE_STOP));
+        if (*c.board)
+        {
+            EXPECT_EQ(shown("ZT1A", c.board), c.board);
+        }
+    }
+    // A scrub of a device that reports nothing says so and rewrites nothing.
+    MSG_CAPTURE scrub;
+    EXPECT_EQ(run(FIDQ_ENGINE_SCRUB, {ZT1A}), 0u);
+    EXPECT_EQ(scrub.texts(MSG_KIND_INFO),
+              (std::vector<std::string>{"External scrubbing", "No frame error detected in device 1."}));
+}
+
+}  // namespace
+
+namespace {
+
+// The pause between injections is setting 89, at most 30 s, and a single
+// injection does not pause at all.
+TEST_F(FidqEngineRun, InjectionIntervalsOnTheVirtualClock)
+{
+    program_and_sign();
+    map_sector_family(ZC10A);
+    struct CASE
+    {
+        int setting_ms;
+        uint32_t iteration;
+        uint64_t pause_us;  // all the pauses of the run
+    } const cases[] = {{700, 1, 0}, {700, 3, 1400000}, {100000, 2, 30000000}, {0, 3, 0}};
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(c.setting_ms);
+        cfg_set_user_ini_int_value(89, c.setting_ms);
+        const uint64_t before = gen_get_tick_count_us();
+        EXPECT_EQ(run(FIDQ_ENGINE_INJECT_FAULT, {ZC10A}, c.iteration), 0u);
+        const uint64_t spent = gen_get_tick_count_us() - before;
+        EXPECT_GE(spent, c.pause_us);
+        EXPECT_LT(spent, c.pause_us + 500000) << "scans take little time";
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Two sector-family FPGAs, the first not configured.
+const char* const TWO_MAILBOXES = R"({
+  "name": "fidq_mailboxes",
+  "cable": {"name": "ByteLancer II", "port": "USB-6", "id": 62},
+  "devices": [
+    {"name": "ZC10A", "model": "sdm", "sdm": {"status": 0, "configured": false}},
+    {"name": "ZC10A", "model": "sdm", "sdm": {"status": 0}}
+  ]
+})";
+
+// A mailbox device that is not configured fails the set-up even when a
+// later one is.
+TEST_F(FidqManagerChain, EveryMailboxDeviceMustBeInUserMode)
+{
+    use_board(TWO_MAILBOXES);
+    FIDQ_MANAGER manager;
+    ASSERT_TRUE(manager.set_vji_hardware(62));
+    ASSERT_EQ(manager.auto_detect(nullptr, nullptr), VJI_NO_ERROR);
+    ASSERT_EQ(manager.m_device_chain.size(), 2u);
+    const std::string sof = m_root + "/zc10a.sof";
+    const std::string command =
+        std::string(ZENTREL_BINARY_DIR) + "/bin/pgmfile make --device ZC10A --seed 7 -o " + sof + " > /dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    for (int device : {0, 1})
+    {
+        ASSERT_TRUE(manager.set_programming_file(device, FIO_PATH(sof)));
+        manager.m_device_chain[size_t(device)]->set_operation_mask(0x200);
+    }
+    FIDQ_ENGINE engine;
+    engine.m_manager = &manager;
+    engine.set_engine_operation(true, FIDQ_ENGINE_READ_EMR_ARRAY);
+    MSG_CAPTURE capture;
+    EXPECT_EQ(engine.run(), FIDQ_ENGINE_NOT_IN_USER_MODE);
+    EXPECT_EQ(capture.texts(MSG_KIND_ERROR), std::vector<std::string>{"Device 1 is not in usermode. "});
+}
+
+}  // namespace
