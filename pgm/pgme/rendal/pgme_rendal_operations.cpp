@@ -340,11 +340,12 @@ bool PGME_RENDAL_ALGORITHM::end(unsigned position)
     bool ok = true;
     if (m_programmed)
     {
+        // Only the devices the run programmed take the done column: one that
+        // was only erased, read or verified keeps its word line 0.
+        set_active_device(position, PGM_OP_PROGRAM);
         ok = load(m_read_instruction) && program_special(0, true, WRONG_DONE);
-        set_active_device(position, ALL_OPERATIONS);
     }
-    else
-        set_active_device(position, ALL_OPERATIONS);
+    set_active_device(position, ALL_OPERATIONS);
     ok = ok && load(LEAVE_ISP);
     ok = wait(ISP_WAIT) && ok;
     ok = client_ok(vji_unlock(first)) && ok;

@@ -176,6 +176,22 @@ TEST_F(PgmeRendalCli, DevicesAtOneAndThreeAreProgrammedInTurn)
     EXPECT_TRUE(has(other.err, "Error (209027): Verification failed for device number 3")) << other.err;
 }
 
+// end programs the done column only into the devices the run programmed:
+// a device that was only erased, blank-checked or examined keeps its word
+// line 0 erased.
+TEST_F(PgmeRendalCli, TheDoneColumnGoesOnlyToProgrammedDevices)
+{
+    for (const char* operation : {"r;r.pof@3", "b;r.pof@3", "e;back.pof;ZB7128AE@3"})
+    {
+        SCOPED_TRACE(operation);
+        tool("simboard", {"reset", "rendal"});
+        const RUN run = pgm({"-o", "p;r.pof@1", "-o", operation});
+        ASSERT_EQ(run.status, 0) << run.out << run.err;
+        EXPECT_EQ(shown(1, "done column"), "80 of 80 programmed");
+        EXPECT_EQ(shown(3, "done column"), "0 of 80 programmed");
+    }
+}
+
 // The folded (402) and interleaved (401) column blocks: the device's cells
 // hold the file where its own wiring puts them, and come back unchanged.
 TEST_F(PgmeRendalCli, EveryColumnOrderReachesTheCells)
