@@ -507,7 +507,9 @@ bool data_fits(const PGMIO_BITFIELD& data, const PGM_DEVICE& device, const std::
                                    "Programming file " + path + " holds " + bits_text(section.data.n_bits()) +
                                        " bits of word lines, but device " + device.get_name() + " takes " +
                                        bits_text(want));
-            room = section.kind == PGM_POF_BLOCK_CONFIG ? want : 0;
+            // Its words start at the block's first word: the rows are read
+            // from address 0.
+            room = section.kind == PGM_POF_BLOCK_CONFIG && section.address == 0 ? want : 0;
         }
         else if (flash != nullptr)
             // A flash CPLD: its configuration flash and its user flash.

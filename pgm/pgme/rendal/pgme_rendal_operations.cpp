@@ -303,13 +303,14 @@ unsigned PGME_RENDAL_ALGORITHM::secure(unsigned position)
     set_active_device(position, PGM_OP_SECURITY);
     pgme_msg_debug("secure for device %d", int(position + 1));
     VJI_OPEN* handle = handle_of(position);
-    const bool locked = lock_handle(handle);
+    // As in program: without the device lock no pulse is given.
+    if (!lock_handle(handle))
+        return unsigned(fail_all());
     m_pulse_time = m_program_time;
     load(m_read_instruction);
     bool ok = program_special(1, false, WRONG_SECURITY);
-    if (locked)
-        ok = unlock_handle(handle) && ok;
-    return ok && locked ? 1 : unsigned(fail_all());
+    ok = unlock_handle(handle) && ok;
+    return ok ? 1 : unsigned(fail_all());
 }
 
 unsigned PGME_RENDAL_ALGORITHM::cable_features() const
@@ -340,11 +341,12 @@ bool PGME_RENDAL_ALGORITHM::end(unsigned position)
     bool ok = true;
     if (m_programmed)
     {
+        // Only the devices the run programmed take the done column: one that
+        // was only erased, read or verified keeps its word line 0.
+        set_active_device(position, PGM_OP_PROGRAM);
         ok = load(m_read_instruction) && program_special(0, true, WRONG_DONE);
-        set_active_device(position, ALL_OPERATIONS);
     }
-    else
-        set_active_device(position, ALL_OPERATIONS);
+    set_active_device(position, ALL_OPERATIONS);
     ok = ok && load(LEAVE_ISP);
     ok = wait(ISP_WAIT) && ok;
     ok = client_ok(vji_unlock(first)) && ok;

@@ -222,15 +222,18 @@ TEST(PgmeRendal, FailingWordsAreCountedUnderTheMasks)
     EXPECT_EQ(algorithm.count_fails(true, chain.elements[0]), 0u);
 }
 
-// Without the device lock program shifts nothing and fails.
-TEST(PgmeRendal, ProgramWithoutTheDeviceLockShiftsNothing)
+// Without the device lock the operations that pulse cells (program,
+// secure) shift nothing and fail: another program may hold the cable.
+TEST(PgmeRendal, PulsesWithoutTheDeviceLockShiftNothing)
 {
-    CHAIN chain({{"ZB7128AE", PGM_OP_PROGRAM}});
+    CHAIN chain({{"ZB7128AE", PGM_OP_PROGRAM | PGM_OP_SECURITY}});
     RECORDING_CHAIN scans(chain.elements);
     TESTED algorithm(nullptr, &scans, nullptr);
     EXPECT_EQ(algorithm.program(0), 0u);
     EXPECT_EQ(scans.data_scans, 0u);
     EXPECT_FALSE(algorithm.programmed());
+    EXPECT_EQ(algorithm.secure(0), 0u);
+    EXPECT_EQ(scans.data_scans, 0u) << "secure";
 }
 
 }  // namespace

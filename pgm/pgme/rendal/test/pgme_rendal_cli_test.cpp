@@ -176,6 +176,22 @@ TEST_F(PgmeRendalCli, DevicesAtOneAndThreeAreProgrammedInTurn)
     EXPECT_TRUE(has(other.err, "Error (209027): Verification failed for device number 3")) << other.err;
 }
 
+// end programs the done column only into the devices the run programmed:
+// a device that was only erased, blank-checked or examined keeps its word
+// line 0 erased.
+TEST_F(PgmeRendalCli, TheDoneColumnGoesOnlyToProgrammedDevices)
+{
+    for (const char* operation : {"r;r.pof@3", "b;r.pof@3", "e;back.pof;ZB7128AE@3"})
+    {
+        SCOPED_TRACE(operation);
+        tool("simboard", {"reset", "rendal"});
+        const RUN run = pgm({"-o", "p;r.pof@1", "-o", operation});
+        ASSERT_EQ(run.status, 0) << run.out << run.err;
+        EXPECT_EQ(shown(1, "done column"), "80 of 80 programmed");
+        EXPECT_EQ(shown(3, "done column"), "0 of 80 programmed");
+    }
+}
+
 // The folded (402) and interleaved (401) column blocks: the device's cells
 // hold the file where its own wiring puts them, and come back unchanged.
 TEST_F(PgmeRendalCli, EveryColumnOrderReachesTheCells)
@@ -321,22 +337,40 @@ TEST_F(PgmeRendalCli, APulseShorterThanTheDeviceNeedsProgramsNothing)
     EXPECT_EQ(shown(3, "done column", board), "0 of 80 programmed") << "end left ISP without the done column";
 }
 
-// A file whose word lines are not the device's size is refused before the
-// run: the missing words would be programmed as zeros.
+// A file whose word lines are not the device's size, or do not start at the
+// block's first word, is refused before the run: the missing words would be
+// programmed as zeros.
 TEST_F(PgmeRendalCli, AFileOfAnotherSizeIsRefused)
 {
     PGMIO_BITFIELD data;
     ASSERT_TRUE(PGMIO_CONTAINER::read_file((m_dir / "r.pof").string(), data, nullptr, true));
-    PGMIO_BITFIELD half;
-    half.set_file_kind(PGMIO_FILE_POF);
-    half.set_device_name("ZB7128AE");
-    const PGMIO_SECTION* block = data.find_section(PGM_POF_BLOCK_CONFIG);
-    half.add_section(PGM_POF_BLOCK_CONFIG, 0, PGM_BIT_ARRAY(block->data.get_data(), block->data.n_bits() / 2));
-    ASSERT_TRUE(PGMIO_CONTAINER::write_file((m_dir / "half.pof").string(), half, nullptr, true));
-    const RUN run = pgm({"-o", "pv;half.pof@1"});
-    EXPECT_EQ(run.status, 2) << run.out;
-    EXPECT_TRUE(has(run.err, "holds 19680 bits of word lines, but device ZB7128AE takes 39360")) << run.err;
-    EXPECT_EQ(shown(1, "erases"), "0");
+    const PGM_BIT_ARRAY& words = data.find_section(PGM_POF_BLOCK_CONFIG)->data;
+    struct ROW
+    {
+        const char* what;
+        uint32_t address;
+        unsigned bits;
+        const char* message;
+    };
+    const ROW rows[] = {
+        {"half the word lines", 0, words.n_bits() / 2,
+         "holds 19680 bits of word lines, but device ZB7128AE takes 39360"},
+        {"the word lines after the first word", 4, words.n_bits() - 32,
+         "holds a block of 39328 bits at byte 4 that device ZB7128AE has no room for"},
+    };
+    for (const ROW& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        PGMIO_BITFIELD part;
+        part.set_file_kind(PGMIO_FILE_POF);
+        part.set_device_name("ZB7128AE");
+        part.add_section(PGM_POF_BLOCK_CONFIG, row.address, PGM_BIT_ARRAY(words.get_data(), row.bits));
+        ASSERT_TRUE(PGMIO_CONTAINER::write_file((m_dir / "part.pof").string(), part, nullptr, true));
+        const RUN run = pgm({"-o", "pv;part.pof@1"});
+        EXPECT_EQ(run.status, 2) << run.out;
+        EXPECT_TRUE(has(run.err, row.message)) << run.err;
+        EXPECT_EQ(shown(1, "erases"), "0");
+    }
 }
 
 // A board entry the model cannot take is refused with a message, not a crash.
