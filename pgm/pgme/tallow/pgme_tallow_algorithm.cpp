@@ -354,7 +354,9 @@ bool PGME_TALLOW_ALGORITHM::program_with_delay(unsigned, unsigned first_word, VJ
                                    : PGM_BIT_ARRAY(1);
         ok = m_jtag_chain->load_dr(shift_in(), 0, opens, 3) && client_ok(delay(WORD_WAIT, opens[0]));
     }
-    return ok;
+    // The waits check nothing: a word that came while the last one still
+    // ran was lost, and the device's error status tells it.
+    return ok && poll_status(WORD_POLL, handles, false, PGME_ALL_DEVICES);
 }
 
 bool PGME_TALLOW_ALGORITHM::program_with_polling(unsigned, unsigned first_word, VJI_OPEN** handles)

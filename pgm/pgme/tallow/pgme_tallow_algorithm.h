@@ -22,8 +22,9 @@
 // operations, so a device asked only to erase keeps its remaining blocks;
 // the client checks each word's completion before the next word, and the
 // last word of a page is polled, so the next page's address finds the
-// devices ready; a failed operation leaves ISP mode before it closes the
-// devices.
+// devices ready; a page written with waits ends with a status poll too, so
+// that a word lost to a slow device fails the program; a failed operation
+// leaves ISP mode before it closes the devices.
 #pragma once
 
 #include "pgme_isp_family.h"

@@ -39,6 +39,18 @@ protected:
         return pgm(arguments);
     }
     std::string memory_crc(unsigned n) const { return crc_in(shown(n, "memory")); }
+    // A board of one ZT4 (its entry's further keys in `more`) on a cable of
+    // that name, made the hardware list and reset; its file's path.
+    std::string one_device_board(const std::string& cable, const std::string& more = "") const
+    {
+        const fs::path board = m_dir / "one.json";
+        std::ofstream(board) << R"({"name": "one", "cable": {"name": ")" << cable
+                             << R"(", "port": "USB-9", "jtag_clock": 6000000, "clocks": [6000000]}, )"
+                             << R"("devices": [{"name": "ZT4", "model": "tallow", "mbit": 4)" << more << "}]}";
+        ::setenv("ZENTREL_SIM_BOARDS", board.c_str(), 1);
+        tool("simboard", {"reset", board.string()});
+        return board.string();
+    }
 };
 
 // Two devices of different sizes: erased block by block, programmed page by
@@ -161,16 +173,11 @@ TEST_F(PgmeTallowCli, TheCableDecidesBetweenWaitsAndStatusPolls)
     };
     for (const CABLE& cable : {CABLE{"USB-Lancer", false}, CABLE{"ByteLancer II", true}})
     {
-        const fs::path board = m_dir / "one.json";
-        std::ofstream(board) << R"({"name": "one", "cable": {"name": ")" << cable.name
-                             << R"(", "port": "USB-9", "jtag_clock": 6000000, "clocks": [6000000]}, )"
-                             << R"("devices": [{"name": "ZT4", "model": "tallow", "mbit": 4}]})";
-        ::setenv("ZENTREL_SIM_BOARDS", board.c_str(), 1);
-        tool("simboard", {"reset", board.string()});
+        const std::string board = one_device_board(cable.name);
         const RUN run = pgm({"-o", "p;t4.pof@1"});
         ASSERT_EQ(run.status, 0) << cable.name << run.out << run.err;
-        const unsigned long words = count(1, "words programmed", board.string());
-        const unsigned long reads = count(1, "status reads", board.string());
+        const unsigned long words = count(1, "words programmed", board);
+        const unsigned long reads = count(1, "status reads", board);
         EXPECT_EQ(words, 4u * 2048 + 1) << "four pages, and the control word";
         // Every word's scan captures the status; a poll repeats the scan
         // while the last word is still being programmed.
@@ -182,7 +189,25 @@ TEST_F(PgmeTallowCli, TheCableDecidesBetweenWaitsAndStatusPolls)
         {
             EXPECT_LT(reads, words + 200) << cable.name << ": a wait, no repeats";
         }
-        EXPECT_EQ(crc_in(shown(1, "memory", board.string())), crc_of(programmed(m_images["t4"])));
+        EXPECT_EQ(crc_in(shown(1, "memory", board)), crc_of(programmed(m_images["t4"])));
+    }
+}
+
+// A device slower than the 200 µs wait loses words on a "USB-Lancer" cable
+// (and outruns the client's repeated scans on the others): a program-only
+// run of an image without the control word, which end would poll, fails
+// rather than report the lost words as programmed.
+TEST_F(PgmeTallowCli, WordsLostToASlowDeviceFailTheProgram)
+{
+    make_short("short", "ZT4", m_images["t4"], 8192);
+    for (const char* cable : {"USB-Lancer", "ByteLancer II"})
+    {
+        const std::string board = one_device_board(cable, R"(, "program_us": 300)");
+        const RUN run = pgm({"-o", "p;short.pof@1"});
+        EXPECT_GT(count(1, "words lost", board), 0u) << cable;
+        EXPECT_EQ(run.status, 3) << cable << "\n" << run.out << run.err;
+        EXPECT_FALSE(has(run.out, "Successfully performed operation(s)")) << cable;
+        EXPECT_EQ(shown(1, "ISP mode", board), "no") << cable;
     }
 }
 
