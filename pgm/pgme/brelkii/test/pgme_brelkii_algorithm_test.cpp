@@ -2,6 +2,7 @@
 // four words, over chains of database devices whose scans a recording scan
 // layer keeps; and a stop during program on the simulated brelkii board.
 #include "pgme_brelkii_algorithm.h"
+#include "zentrel_test_chain.h"
 
 #include "genutil.h"
 #include "messaging.h"
@@ -41,22 +42,7 @@ public:
     std::vector<std::string> last;
 };
 
-struct CHAIN
-{
-    std::vector<std::unique_ptr<PGM_CHAIN_ELEMENT>> owned;
-    std::vector<PGM_CHAIN_ELEMENT*> elements;
-
-    explicit CHAIN(std::initializer_list<std::pair<const char*, unsigned>> devices)
-    {
-        for (const auto& [name, mask] : devices)
-        {
-            owned.push_back(std::make_unique<PGM_CHAIN_ELEMENT>(PGM_DEVICE_INDEX::lookup_device(name)));
-            owned.back()->set_operation_mask(mask);
-            owned.back()->set_position(unsigned(elements.size()));
-            elements.push_back(owned.back().get());
-        }
-    }
-};
+using CHAIN = ZENTREL_TEST_CHAIN;
 
 // The algorithm without opened devices: instructions load at once.
 class TESTED : public ALGORITHM

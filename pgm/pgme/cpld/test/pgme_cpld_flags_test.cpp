@@ -2,6 +2,7 @@
 // devices take part, and the marks that later steps read (Program asked,
 // blank check and verify after a program).
 #include "pgme_cpld_algorithm.h"
+#include "zentrel_test_chain.h"
 
 #include <gtest/gtest.h>
 
@@ -17,22 +18,7 @@ public:
     const PGME_ALG_OP_MASK& flags(unsigned position) const { return m_op_mask[position]; }
 };
 
-struct CHAIN
-{
-    std::vector<std::unique_ptr<PGM_CHAIN_ELEMENT>> owned;
-    std::vector<PGM_CHAIN_ELEMENT*> elements;
-
-    CHAIN(std::initializer_list<std::pair<const char*, unsigned>> devices)
-    {
-        for (const auto& [name, mask] : devices)
-        {
-            owned.push_back(std::make_unique<PGM_CHAIN_ELEMENT>(PGM_DEVICE_INDEX::lookup_device(name)));
-            owned.back()->set_operation_mask(mask);
-            owned.back()->set_position(unsigned(elements.size()));
-            elements.push_back(owned.back().get());
-        }
-    }
-};
+using CHAIN = ZENTREL_TEST_CHAIN;
 
 // The flags set, as a mask of flag numbers (bit n: flag n).
 unsigned set_flags(const PGME_ALG_OP_MASK& flags)

@@ -3,6 +3,7 @@
 // the interconnect run index, MSR byte positions, silicon-id comparison,
 // ignored-data locations, failing-word counts and the selection flags.
 #include "pgme_rendal_algorithm.h"
+#include "zentrel_test_chain.h"
 
 #include <gtest/gtest.h>
 
@@ -30,22 +31,7 @@ public:
     unsigned data_scans = 0;
 };
 
-struct CHAIN
-{
-    std::vector<std::unique_ptr<PGM_CHAIN_ELEMENT>> owned;
-    std::vector<PGM_CHAIN_ELEMENT*> elements;
-
-    explicit CHAIN(std::initializer_list<std::pair<const char*, unsigned>> devices)
-    {
-        for (const auto& [name, mask] : devices)
-        {
-            owned.push_back(std::make_unique<PGM_CHAIN_ELEMENT>(PGM_DEVICE_INDEX::lookup_device(name)));
-            owned.back()->set_operation_mask(mask);
-            owned.back()->set_position(unsigned(elements.size()));
-            elements.push_back(owned.back().get());
-        }
-    }
-};
+using CHAIN = ZENTREL_TEST_CHAIN;
 
 class TESTED : public ALGORITHM
 {
