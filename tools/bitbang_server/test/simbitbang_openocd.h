@@ -95,3 +95,19 @@ private:
     std::string m_port;
     bool m_one_session = false;
 };
+
+// Plays the SVF file through OpenOCD on a server of its own for the board
+// (one session, so the board's state is on disk afterwards); whether every
+// check of the file held. What OpenOCD printed goes to output.
+inline bool simbitbang_svf_plays(const std::string& board, const std::string& svf, std::string* output = nullptr)
+{
+    SIMBITBANG_OPENOCD peer;
+    peer.start(board, true);
+    EXPECT_TRUE(peer.started()) << board;
+    if (!peer.started())
+        return false;
+    const std::string printed = peer.run({"svf " + svf + " quiet"});
+    if (output != nullptr)
+        *output = printed;
+    return printed.find("svf file programmed successfully") != std::string::npos;
+}

@@ -90,12 +90,8 @@ TEST(PgmeBrelkiiPeer, OpenocdReadsTheSiliconIdAndTheProgrammedWord)
     for (const auto& [file, plays] : {std::pair{good, true}, std::pair{wrong, false}})
     {
         SCOPED_TRACE(file.string());
-        SIMBITBANG_OPENOCD peer;
-        peer.start(board.string(), true);
-        ASSERT_TRUE(peer.started());
-        int played = -1;
-        const std::string output = peer.run({"svf " + file.string() + " quiet"}, &played);
-        EXPECT_EQ(output.find("svf file programmed successfully") != std::string::npos, plays) << output;
+        std::string output;
+        EXPECT_EQ(simbitbang_svf_plays(board.string(), file.string(), &output), plays) << output;
     }
     if (!testing::Test::HasFailure())
         fs::remove_all(dir);

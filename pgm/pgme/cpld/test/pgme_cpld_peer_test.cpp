@@ -65,22 +65,9 @@ TEST(PgmeCpldPeer, OpenocdReadsTheSiliconIdAndTheProgrammedWord)
     std::string other = word0;
     other[15] = other[15] == '0' ? '1' : '0';
     std::ofstream(wrong) << svf_reading(other);
-    {
-        SIMBITBANG_OPENOCD peer;
-        peer.start(board.string(), true);
-        ASSERT_TRUE(peer.started());
-        int played = -1;
-        const std::string output = peer.run({"svf " + good.string() + " quiet"}, &played);
-        EXPECT_NE(output.find("svf file programmed successfully"), std::string::npos) << output;
-    }
-    {
-        SIMBITBANG_OPENOCD peer;
-        peer.start(board.string(), true);
-        ASSERT_TRUE(peer.started());
-        int played = -1;
-        const std::string output = peer.run({"svf " + wrong.string() + " quiet"}, &played);
-        EXPECT_EQ(output.find("svf file programmed successfully"), std::string::npos) << output;
-    }
+    std::string output;
+    EXPECT_TRUE(simbitbang_svf_plays(board.string(), good.string(), &output)) << output;
+    EXPECT_FALSE(simbitbang_svf_plays(board.string(), wrong.string(), &output)) << output;
     if (!testing::Test::HasFailure())
         fs::remove_all(dir);
 }

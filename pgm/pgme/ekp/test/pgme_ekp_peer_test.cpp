@@ -41,16 +41,6 @@ fs::path one_fpga_board(const fs::path& dir)
     return board;
 }
 
-bool svf_passes(const fs::path& board, const fs::path& svf)
-{
-    SIMBITBANG_OPENOCD peer;
-    peer.start(board.string(), true);
-    EXPECT_TRUE(peer.started());
-    int played = -1;
-    const std::string output = peer.run({"svf " + svf.string() + " quiet"}, &played);
-    return output.find("svf file programmed successfully") != std::string::npos;
-}
-
 TEST(PgmeEkpPeer, OpenocdReadsTheKeyStateZentrelPgmLeft)
 {
     const fs::path dir = zentrel_test_folder("pgme_ekp_peer_");
@@ -60,7 +50,7 @@ TEST(PgmeEkpPeer, OpenocdReadsTheKeyStateZentrelPgmLeft)
     const fs::path board = one_fpga_board(dir);
     ::setenv("ZENTREL_SIM_BOARDS", board.c_str(), 1);
     std::ofstream(dir / "none.svf") << svf_state("00");
-    EXPECT_TRUE(svf_passes(board, dir / "none.svf"));
+    EXPECT_TRUE(simbitbang_svf_plays(board.string(), (dir / "none.svf").string()));
 
     ASSERT_EQ(zentrel_run_in(dir, {zentrel_program("pgmfile"), "make", "--kind", "ekp", "--device", "ZG7P12", "--seed",
                                    "5", "--device-type", "0x80", "-o", "g.ekp"})
@@ -72,8 +62,8 @@ TEST(PgmeEkpPeer, OpenocdReadsTheKeyStateZentrelPgmLeft)
 
     // A volatile key in exclusive-secure mode: 0x11.
     std::ofstream(dir / "secured.svf") << svf_state("11");
-    EXPECT_TRUE(svf_passes(board, dir / "secured.svf"));
-    EXPECT_FALSE(svf_passes(board, dir / "none.svf"));
+    EXPECT_TRUE(simbitbang_svf_plays(board.string(), (dir / "secured.svf").string()));
+    EXPECT_FALSE(simbitbang_svf_plays(board.string(), (dir / "none.svf").string()));
     if (!testing::Test::HasFailure())
         fs::remove_all(dir);
 }
