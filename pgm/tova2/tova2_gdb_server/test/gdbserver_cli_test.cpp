@@ -367,6 +367,34 @@ TEST_F(GdbServerCli, RunUntilExitWithCounters)
     EXPECT_TRUE(shows(odd.err, "longer than 31 characters: " + long_item + "\n")) << odd.err;
 }
 
+// A run until exit that cannot go on ends: a target that stops answering
+// while it runs fails the run (it was polled for ever), and counters for
+// an image without an entry address, which is never started, download once
+// (the cycle used to repeat for the events left, for ever).
+TEST_F(GdbServerCli, RunUntilExitEndsWhenItCannotGoOn)
+{
+    const std::string spins = assemble("spins.s");
+    PROGRAM_CHILD run(m_dir, {SERVER, "--wait-target-exit", spins});
+    ASSERT_FALSE(run.read_until("Running target program until exit\n").empty()) << run.seen();
+    // The running server takes the board between its polls: simboard waits
+    // for it on the real clock.
+    ::unsetenv("ZENTREL_VIRTUAL_CLOCK");
+    board({"fault", "softcpu", "cable", "disconnected"});
+    ::setenv("ZENTREL_VIRTUAL_CLOCK", "1", 1);
+    ASSERT_FALSE(run.read_until("The target processor no longer answers: its state is unknown\n").empty())
+        << run.seen();
+    EXPECT_EQ(run.finish(), 4) << run.seen();
+    EXPECT_FALSE(shows(run.seen(), "Leaving target processor")) << run.seen();
+    board({"clear", "softcpu", "cable"});
+
+    std::ofstream(m_dir / "no_entry.srec") << "S107200000000000D8\n";
+    PROGRAM_CHILD counted(m_dir, {SERVER, "--pm=total", "no_entry.srec"});
+    ASSERT_FALSE(counted.read_until("Leaving target processor paused\n").empty()) << counted.seen();
+    ASSERT_EQ(counted.read_until("Downloading"), "") << counted.seen();
+    EXPECT_EQ(counted.finish(), 0) << counted.seen();
+    EXPECT_FALSE(shows(counted.seen(), "Running performance monitors")) << counted.seen();
+}
+
 TEST_F(GdbServerCli, ProfileIsWrittenAtTheExit)
 {
     const std::string profiled = assemble("profiled.s");
