@@ -362,8 +362,9 @@ TEST_F(GdbServerCli, RunUntilExitWithCounters)
 
     // Items that are no event, or longer than any name, are warned about.
     const std::string long_item(40, 'a');
-    const ZENTREL_PROGRAM_RUN odd = server({"--pm=18, ,," + long_item + ",ALL", "--go"});
+    const ZENTREL_PROGRAM_RUN odd = server({"--pm=18, ,," + long_item + ",ALL,4294967299", "--go"});
     EXPECT_TRUE(shows(odd.err, "Warning: Ignored unknown option --pm=18\n")) << odd.err;
+    EXPECT_TRUE(shows(odd.err, "Warning: Ignored unknown option --pm=4294967299\n")) << odd.err;
     EXPECT_TRUE(shows(odd.err, "longer than 31 characters: " + long_item + "\n")) << odd.err;
 }
 
