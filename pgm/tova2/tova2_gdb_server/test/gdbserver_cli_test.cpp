@@ -410,6 +410,10 @@ TEST_F(GdbServerCli, ProfileIsWrittenAtTheExit)
     EXPECT_EQ(file[20], '\0');
     EXPECT_EQ(file.substr(21, 8), std::string("\0\x20\0\0\x40\x20\0\0", 8));
     EXPECT_EQ(file.substr(file.size() - 32, 4), std::string("\x02\0\x01\0", 4));
+    // A file that cannot be created is said so (the run once ended as if
+    // it had been written).
+    const ZENTREL_PROGRAM_RUN nowhere = server({"--write-gmon=no_folder/gmon.out", profiled});
+    EXPECT_TRUE(shows(nowhere.err, "Error: unable to open no_folder/gmon.out file for writing\n")) << nowhere.err;
 
     // gprof reads it against a program whose function covers the histogram
     // (a 32-bit ELF of binutils with its text at 0x2000): three samples.
