@@ -79,8 +79,9 @@ void add_pm_item(PM_SET& set, const std::string& item)
     }
     if (item.find_first_not_of("0123456789") == std::string::npos)
     {
-        const unsigned long event = std::strtoul(item.c_str(), nullptr, 10);
-        if (*pm_event_name(uint32_t(event)) == '\0')
+        // Read whole: 4294967299 is no event, not 3 cut to 32 bits.
+        const unsigned long long event = std::strtoull(item.c_str(), nullptr, 10);
+        if (event > 31 || *pm_event_name(uint32_t(event)) == '\0')
             return warn_pm(item);
         set |= 1u << event;
         return;

@@ -24,6 +24,7 @@ constexpr int STATUS_CTRL_C = 127;
 constexpr int REG_RESULT = 2;
 constexpr uint32_t START_REGISTER_FILL = 0xDEADBEEF;
 constexpr int THREAD_VARS_MAX = 4095;
+const char* const NO_ANSWER = "The target processor no longer answers: its state is unknown\n";
 
 void say(const char* text)
 {
@@ -221,9 +222,13 @@ int GDBSERVER_RUN::run()
     int result = 0;
     for (;;)
     {
+        const PM_SET uncounted = m_settings.pm_set;
         result = cycle();
-        const bool again = result == 0 && !tova2::control_c_received &&
-                           (m_settings.tcptimeout < 0 || m_settings.pm_set != 0);
+        // Monitors run again for the events still left; a cycle that counted
+        // none (an image without an entry address is never started) would
+        // download for ever.
+        const bool counted = m_settings.pm_set != 0 && m_settings.pm_set != uncounted;
+        const bool again = result == 0 && !tova2::control_c_received && (m_settings.tcptimeout < 0 || counted);
         if (!again)
             break;
     }
@@ -481,7 +486,7 @@ int GDBSERVER_RUN::cycle()
             std::printf("Leaving target processor %s\n", paused ? "paused" : "running");
         else
         {
-            std::fprintf(stderr, "The target processor no longer answers: its state is unknown\n");
+            std::fputs(NO_ANSWER, stderr);
             cycle.result = STATUS_TARGET_FAILED;
         }
         std::fflush(stdout);
@@ -516,15 +521,22 @@ void GDBSERVER_RUN::finish_without_serving(CYCLE& cycle)
     {
         say(s.pm_set != 0 ? "Running performance monitors\n" : "Running target program until exit\n");
         const bool exit_code = s.wait_target_exit && s.pm_set == 0;
-        run_until_exit(m_debug.get(), m_settings.pm_set);
         uint32_t code = 0;
-        if (exit_code && m_debug->read_register(m_debug->get_regid(REG_RESULT, 0), code, 32) == 0)
+        if (!run_until_exit(m_debug.get(), m_settings.pm_set))
         {
-            std::printf("Target program exited with return code %d\n", int(code));
-            if (cycle.result == 0)
-                cycle.result = int(code);
+            std::fputs(NO_ANSWER, stderr);
+            cycle.result = STATUS_TARGET_FAILED;
         }
-        say("Leaving target processor paused\n");
+        else
+        {
+            if (exit_code && m_debug->read_register(m_debug->get_regid(REG_RESULT, 0), code, 32) == 0)
+            {
+                std::printf("Target program exited with return code %d\n", int(code));
+                if (cycle.result == 0)
+                    cycle.result = int(code);
+            }
+            say("Leaving target processor paused\n");
+        }
     }
     else
         say("Leaving target processor paused\n");

@@ -13,7 +13,7 @@ namespace {
 constexpr uint32_t POLL_MS = 100;
 }
 
-void run_until_exit(TOVA2DEBUG* debug, PM_SET& set)
+bool run_until_exit(TOVA2DEBUG* debug, PM_SET& set)
 {
     std::vector<uint32_t> counted;
     const uint32_t counters = debug->get_pm_count();
@@ -22,8 +22,18 @@ void run_until_exit(TOVA2DEBUG* debug, PM_SET& set)
             counted.push_back(event);
     debug->leave_debug_mode();
     debug->unlock();
-    while (!tova2::control_c_received && !debug->debug_mode())
-        gen_sleep_ms(POLL_MS);
+    bool paused = false;
+    while (!tova2::control_c_received && !paused)
+    {
+        // A target that no longer answers would be polled for ever.
+        if (!debug->read_debug_mode(paused))
+        {
+            debug->lock();
+            return false;
+        }
+        if (!paused)
+            gen_sleep_ms(POLL_MS);
+    }
     debug->lock();
     if (tova2::control_c_received)
     {
@@ -43,6 +53,7 @@ void run_until_exit(TOVA2DEBUG* debug, PM_SET& set)
         set &= ~(1u << counted[counter]);
     }
     std::fflush(stdout);
+    return true;
 }
 
 namespace {

@@ -8,8 +8,9 @@ class TOVA2DEBUG;
 
 // Assigns the set's events to the counters, starts the processor and polls
 // every 100 ms until it stops (or Ctrl-C pauses it), handles the stop and
-// prints each counter; the events counted are taken out of the set.
-void run_until_exit(TOVA2DEBUG* debug, PM_SET& set);
+// prints each counter; the events counted are taken out of the set. False
+// when the processor stopped answering while it ran (nothing is counted).
+bool run_until_exit(TOVA2DEBUG* debug, PM_SET& set);
 
 // 20 when the processor runs and cannot be paused; else the read and write
 // speed lines and 0 (4 when the memory cannot be reached).

@@ -189,6 +189,9 @@ size_t GDBSERVER::symbol_lookup(char* buffer, size_t room, const char* text)
             length = get_hex(at, reinterpret_cast<unsigned char*>(name), THREAD_VARS::MAX_SYMBOL);
             ok = length != 0 && *at == '\0';
         }
+        // The table marks a symbol still needed with all ones: such an answer
+        // could not be stored and the same symbol would be asked for again.
+        ok = ok && value != THREAD_VARS::NEEDED;
         if (!ok)
         {
             std::printf("Unable to get symbol \"%s\" from GDB - thread support disabled\n", m_symbol_asked.c_str());

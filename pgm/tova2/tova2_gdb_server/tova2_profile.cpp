@@ -212,7 +212,11 @@ int profile_write(TOVA2DEBUG* debug, uint32_t descriptor_address)
         return -1;
     std::FILE* file = std::fopen(prepared_file.c_str(), "wb");
     if (file == nullptr)
+    {
+        // Else the run ends as if the profile had been written.
+        std::fprintf(stderr, "Error: unable to open %s file for writing\n", prepared_file.c_str());
         return -1;
+    }
     std::printf("Uploading GMON data:    ");
     std::fflush(stdout);
     const unsigned long start = gen_get_tick_count();

@@ -362,9 +362,38 @@ TEST_F(GdbServerCli, RunUntilExitWithCounters)
 
     // Items that are no event, or longer than any name, are warned about.
     const std::string long_item(40, 'a');
-    const ZENTREL_PROGRAM_RUN odd = server({"--pm=18, ,," + long_item + ",ALL", "--go"});
+    const ZENTREL_PROGRAM_RUN odd = server({"--pm=18, ,," + long_item + ",ALL,4294967299", "--go"});
     EXPECT_TRUE(shows(odd.err, "Warning: Ignored unknown option --pm=18\n")) << odd.err;
+    EXPECT_TRUE(shows(odd.err, "Warning: Ignored unknown option --pm=4294967299\n")) << odd.err;
     EXPECT_TRUE(shows(odd.err, "longer than 31 characters: " + long_item + "\n")) << odd.err;
+}
+
+// A run until exit that cannot go on ends: a target that stops answering
+// while it runs fails the run (it was polled for ever), and counters for
+// an image without an entry address, which is never started, download once
+// (the cycle used to repeat for the events left, for ever).
+TEST_F(GdbServerCli, RunUntilExitEndsWhenItCannotGoOn)
+{
+    const std::string spins = assemble("spins.s");
+    PROGRAM_CHILD run(m_dir, {SERVER, "--wait-target-exit", spins});
+    ASSERT_FALSE(run.read_until("Running target program until exit\n").empty()) << run.seen();
+    // The running server takes the board between its polls: simboard waits
+    // for it on the real clock.
+    ::unsetenv("ZENTREL_VIRTUAL_CLOCK");
+    board({"fault", "softcpu", "cable", "disconnected"});
+    ::setenv("ZENTREL_VIRTUAL_CLOCK", "1", 1);
+    ASSERT_FALSE(run.read_until("The target processor no longer answers: its state is unknown\n").empty())
+        << run.seen();
+    EXPECT_EQ(run.finish(), 4) << run.seen();
+    EXPECT_FALSE(shows(run.seen(), "Leaving target processor")) << run.seen();
+    board({"clear", "softcpu", "cable"});
+
+    std::ofstream(m_dir / "no_entry.srec") << "S107200000000000D8\n";
+    PROGRAM_CHILD counted(m_dir, {SERVER, "--pm=total", "no_entry.srec"});
+    ASSERT_FALSE(counted.read_until("Leaving target processor paused\n").empty()) << counted.seen();
+    ASSERT_EQ(counted.read_until("Downloading"), "") << counted.seen();
+    EXPECT_EQ(counted.finish(), 0) << counted.seen();
+    EXPECT_FALSE(shows(counted.seen(), "Running performance monitors")) << counted.seen();
 }
 
 TEST_F(GdbServerCli, ProfileIsWrittenAtTheExit)
@@ -381,6 +410,10 @@ TEST_F(GdbServerCli, ProfileIsWrittenAtTheExit)
     EXPECT_EQ(file[20], '\0');
     EXPECT_EQ(file.substr(21, 8), std::string("\0\x20\0\0\x40\x20\0\0", 8));
     EXPECT_EQ(file.substr(file.size() - 32, 4), std::string("\x02\0\x01\0", 4));
+    // A file that cannot be created is said so (the run once ended as if
+    // it had been written).
+    const ZENTREL_PROGRAM_RUN nowhere = server({"--write-gmon=no_folder/gmon.out", profiled});
+    EXPECT_TRUE(shows(nowhere.err, "Error: unable to open no_folder/gmon.out file for writing\n")) << nowhere.err;
 
     // gprof reads it against a program whose function covers the histogram
     // (a 32-bit ELF of binutils with its text at 0x2000): three samples.

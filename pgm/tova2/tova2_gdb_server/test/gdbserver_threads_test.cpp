@@ -180,6 +180,7 @@ TEST_F(GdbThreads, DescriptionsThatLeaveSupportOff)
     {
         const char* description;
         const char* list;
+        const char* refused = nullptr;  // a symbol whose answer turns support off
     };
     const CASE cases[] = {
         {"current=*cur,first=*list,next=$t->4,id=$t->8,sp=$t->0", "l"},  // no ':'
@@ -191,10 +192,12 @@ TEST_F(GdbThreads, DescriptionsThatLeaveSupportOff)
         {"x:current=*cur,first=*list,next=$t->4,id=$t->8,sp=$t->0,memlimit=$t", "l"},
         {"x:current=*cur,first=*list,next=$t->4,id=$t->8,sp=$t->0,memlimit=4294967295", "l"},
         {"x:current=*cur,first=*list,next=$t->4,id=($t->8:8)+1,sp=$t->0,pc=cur+2", "m2,3"},
-        {"x:current=*cur,first=*list,next=$t->4,id=$t->8,sp=$t->0,missing_symbol=unknown", "l"},
+        {"x:current=*cur,first=*list,next=$t->4,id=$t->8,sp=$t->0,missing_symbol=unknown", "l", "unknown"},
+        // All ones is the table's mark of a value still needed.
+        {"x:current=*cur,first=*list,next=$t->4,id=$t->8,sp=$t->0,fp=ones", "l", "ones"},
     };
     blocks(2, 0, id_of_index);
-    const SYMBOL symbols[] = {{"cur", CURRENT_POINTER}, {"list", LIST_POINTER}};
+    const SYMBOL symbols[] = {{"cur", CURRENT_POINTER}, {"list", LIST_POINTER}, {"ones", 0xFFFFFFFF}};
     for (const CASE& c : cases)
     {
         SCOPED_TRACE(c.description);
@@ -207,9 +210,10 @@ TEST_F(GdbThreads, DescriptionsThatLeaveSupportOff)
         join();
         const std::string out = testing::internal::GetCapturedStdout();
         EXPECT_EQ(list, c.list);
-        if (std::string(c.description).find("unknown") != std::string::npos)
+        if (c.refused != nullptr)
         {
-            EXPECT_NE(out.find("Unable to get symbol \"unknown\" from GDB - thread support disabled\n"),
+            EXPECT_NE(out.find("Unable to get symbol \"" + std::string(c.refused) +
+                               "\" from GDB - thread support disabled\n"),
                       std::string::npos)
                 << out;
         }
