@@ -13,7 +13,9 @@
 #include <QVariant>
 
 #include <cstring>
+#include <map>
 #include <memory>
+#include <mutex>
 
 namespace {
 
@@ -55,6 +57,42 @@ const char* bad_chain_reason(VJI_ERROR error)
     default:
         return nullptr;
     }
+}
+
+// The chains that a chain test window of this process holds open, with
+// their window's manager. The JTAG server's locks are the process's, shared
+// by its windows: without this a second window would reset the TAPs under
+// the first one's feet. It is refused as a second program would be.
+std::mutex& open_chains_mutex()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+std::map<VJI_CHAIN*, const PGMTQ_MANAGER*>& open_chains()
+{
+    static std::map<VJI_CHAIN*, const PGMTQ_MANAGER*> chains;
+    return chains;
+}
+
+bool chain_open_in_other_window(VJI_CHAIN* chain, const PGMTQ_MANAGER* manager)
+{
+    std::lock_guard<std::mutex> hold(open_chains_mutex());
+    auto found = open_chains().find(chain);
+    return found != open_chains().end() && found->second != manager;
+}
+
+void note_chain_open(VJI_CHAIN* chain, const PGMTQ_MANAGER* manager)
+{
+    std::lock_guard<std::mutex> hold(open_chains_mutex());
+    open_chains()[chain] = manager;
+}
+
+void note_chain_closed(const PGMTQ_MANAGER* manager)
+{
+    std::lock_guard<std::mutex> hold(open_chains_mutex());
+    for (auto entry = open_chains().begin(); entry != open_chains().end();)
+        entry = entry->second == manager ? open_chains().erase(entry) : std::next(entry);
 }
 
 }  // namespace
@@ -155,7 +193,8 @@ VJI_DEVICE* PGMTQ_MANAGER::request_hardware(VJI_HARDWARE* hardware, unsigned* co
     pgmtq_msg_debug("request_hardware(%d): Requesting hardware", __LINE__);
     VJI_CHAIN* chain = hardware->chain_id;
     *count = 0;
-    if ((*error = vji_lock_chain(chain, k_chain_lock_timeout_ms)) != VJI_NO_ERROR)
+    *error = chain_open_in_other_window(chain, this) ? VJI_CHAIN_IN_USE : VJI_NO_ERROR;
+    if (*error || (*error = vji_lock_chain(chain, k_chain_lock_timeout_ms)) != VJI_NO_ERROR)
     {
         pgmtq_msg_debug("Error locking chain");
         return nullptr;
@@ -284,10 +323,11 @@ VJI_ERROR PGMTQ_MANAGER::initialize_chain(int freq_khz)
         return VJI_UNKNOWN_HARDWARE;
     }
     VJI_CHAIN* chain = hardware->chain_id;
-    if (VJI_ERROR error = vji_lock_chain(chain, k_chain_lock_timeout_ms))
+    VJI_ERROR locked = chain_open_in_other_window(chain, this) ? VJI_CHAIN_IN_USE : VJI_NO_ERROR;
+    if (locked || (locked = vji_lock_chain(chain, k_chain_lock_timeout_ms)) != VJI_NO_ERROR)
     {
         pgmtq_msg_debug("Error locking chain");
-        return error;
+        return locked;
     }
     if (unsigned(freq_khz) > 7 && vji_set_parameter(chain, "Set_TCK_Frequency_KHz", unsigned(freq_khz)) == 0)
         m_frequency_set = vji_set_parameter(chain, "Set_TCK_Frequency_Control", 1) == VJI_NO_ERROR;
@@ -311,6 +351,7 @@ VJI_ERROR PGMTQ_MANAGER::initialize_chain(int freq_khz)
     unsigned char capture = 0;
     if (VJI_ERROR error = vji_any_sequence(opened, 5, nullptr, &reset_tms, &capture))
         return fail(error);
+    note_chain_open(chain, this);
     m_opened = opened;
     m_chain_open = true;
     m_current_tap_state = PGMTQ_STATE_RESET;
@@ -326,6 +367,7 @@ VJI_ERROR PGMTQ_MANAGER::close_chain()
         result = vji_close_device(m_opened);
         m_opened = nullptr;
         m_chain_open = false;
+        note_chain_closed(this);
         emit emit_update_close_chain_action(false);
     }
     emit emit_update_jtag_setup_action(true);

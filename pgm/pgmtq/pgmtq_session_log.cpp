@@ -29,6 +29,14 @@ int index_of(const QString* table, int size, const QString& text)
     return -1;
 }
 
+// A text of several lines saved as SVF comments: every line after the first
+// gets its own "!", so that none of them is read as a command.
+QString comment_lines(const QString& text)
+{
+    static const QRegularExpression line_break(QStringLiteral("\r\n|\r|\n"));
+    return text.split(line_break).join(QStringLiteral("\n!"));
+}
+
 }  // namespace
 
 PGMTQ_SESSION_LOG::PGMTQ_SESSION_LOG(QWidget* parent) : QListWidget(parent)
@@ -136,7 +144,7 @@ bool PGMTQ_SESSION_LOG::save_log(const QString& path, bool commands_only)
         else if (commands_only)
             continue;
         else
-            text += "!" + entry->text().toUtf8();
+            text += "!" + comment_lines(entry->text()).toUtf8();
         text += '\n';
     }
     FIO_REPLACING_FILE file(target);

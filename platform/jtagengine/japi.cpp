@@ -1,5 +1,7 @@
 #include "jtagengine.h"
 
+#include <memory>
+
 #include <cstring>
 
 namespace {
@@ -13,21 +15,31 @@ bool is_ours(uint64_t info, unsigned node_id)
 
 }  // namespace
 
-VJI_ERROR JAPI::read_chain(VJI_CHAIN* chain, std::vector<VJI_DEVICE>& devices)
+VJI_ERROR JAPI::read_chain(VJI_CHAIN* chain, std::vector<VJI_DEVICE>& devices, std::vector<bool>* unlisted)
 {
     devices.clear();
+    if (unlisted)
+        unlisted->clear();
     if (VJI_ERROR error = vji_lock_chain(chain, lock_wait_ms))
         return error;
     unsigned count = 0;
-    VJI_ERROR error = vji_read_device_chain(chain, &count, nullptr, true);
+    std::unique_ptr<bool[]> flags;
+    auto read = [&](VJI_DEVICE* into) {
+        return unlisted ? vji_read_chain_taps(chain, &count, into, flags.get(), true)
+                        : vji_read_device_chain(chain, &count, into, true);
+    };
+    VJI_ERROR error = read(nullptr);
     if (error == VJI_BUFFER_TOO_SMALL)
     {
         devices.resize(count);
-        error = vji_read_device_chain(chain, &count, devices.data(), true);
+        flags.reset(new bool[count]());
+        error = read(devices.data());
     }
     VJI_ERROR unlocked = vji_unlock_chain(chain);
     if (error)
         devices.clear();
+    else if (unlisted)
+        unlisted->assign(flags.get(), flags.get() + devices.size());
     return error ? error : unlocked;
 }
 

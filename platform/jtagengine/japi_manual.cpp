@@ -12,12 +12,16 @@ bool JAPI_MANUAL::open_chain(const char* text)
     (void)text;
     m_taps.reset();
     std::vector<VJI_DEVICE> devices;
-    if (JAPI::read_chain(m_chain, devices))
+    std::vector<bool> unlisted;
+    if (JAPI::read_chain(m_chain, devices, &unlisted))
         return false;
     std::vector<JAPI_TAP_INFO> taps;
-    for (const VJI_DEVICE& device : devices)
+    for (size_t k = 0; k < devices.size(); ++k)
+    {
+        const VJI_DEVICE& device = devices[k];
         taps.push_back({device.device_name ? device.device_name : "", device.device_id, device.instruction_length,
-                        sld_is_dummy_device(device)});
+                        unlisted[k] || sld_is_dummy_device(device)});
+    }
     m_taps = std::move(taps);
     return true;
 }

@@ -58,7 +58,9 @@ public:
 
     // The JTAG server's device list, the chain scanned first when the server
     // has none, with the chain held for the call (10 s wait).
-    static VJI_ERROR read_chain(VJI_CHAIN* chain, std::vector<VJI_DEVICE>& devices);
+    // With `unlisted`, the TAPs the server does not list too, flagged there.
+    static VJI_ERROR read_chain(VJI_CHAIN* chain, std::vector<VJI_DEVICE>& devices,
+                                std::vector<bool>* unlisted = nullptr);
 
     // The cable's name from its hardware record, "ByteLancer II [USB-0]".
     // with_server adds the server of a network cable ("ByteLancer II on

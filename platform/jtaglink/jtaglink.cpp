@@ -325,6 +325,62 @@ bool parameter_is(const VJI_CHAIN* chain, const std::string& name, const char* a
     if (!cable_guard.ok())                                                                                             \
     return VJI_BAD_HANDLE
 
+// The record of a position of the server's list: TAPs it leaves out have
+// none. records.size() when there is no such position.
+size_t listed_record(const std::vector<JTAGLINK_RECORD>& records, unsigned position)
+{
+    for (size_t k = 0; k < records.size(); ++k)
+        if (records[k].listed && position-- == 0)
+            return k;
+    return records.size();
+}
+
+// vji_read_device_chain's records; with `unlisted` (one flag per record)
+// the TAPs the server leaves out of its list too, flagged there.
+VJI_ERROR read_records(VJI_CHAIN* chain, unsigned* count, VJI_DEVICE* devices, bool* unlisted, bool auto_scan)
+{
+    if (!count)
+        return VJI_INVALID_ARGUMENT;
+    if (!chain->server().scanned)
+    {
+        if (!auto_scan || !chain->held())
+            return VJI_CHAIN_NOT_SCANNED;
+        if (VJI_ERROR error = chain->cable_fault())
+            return error;
+        if (VJI_ERROR queued = chain->run_queue())
+            return queued;
+        if (VJI_ERROR error = chain->scan_chain())
+            return error;
+    }
+    std::vector<const JTAGLINK_RECORD*> records;
+    for (const JTAGLINK_RECORD& record : chain->server().records)
+        if (record.listed || unlisted)
+            records.push_back(&record);
+    unsigned n = unsigned(records.size());
+    if (n == 0)
+    {
+        *count = 0;
+        return VJI_NO_ERROR;
+    }
+    if (!devices || *count < n)
+    {
+        *count = n;
+        return VJI_BUFFER_TOO_SMALL;
+    }
+    for (unsigned i = 0; i < n; ++i)
+    {
+        devices[i].device_id = records[i]->id;
+        devices[i].mask = records[i]->mask;
+        devices[i].instruction_length = static_cast<unsigned char>(std::min(records[i]->ir_length, 255u));
+        devices[i].features = 0;
+        devices[i].device_name = records[i]->name.c_str();
+        if (unlisted)
+            unlisted[i] = !records[i]->listed;
+    }
+    *count = n;
+    return VJI_NO_ERROR;
+}
+
 }  // namespace
 
 void jtaglink_with_list(const std::function<void(JTAGLINK_HARDWARE_LIST&)>& body)
@@ -425,41 +481,16 @@ VJI_ERROR vji_scan_device_chain(VJI_CHAIN* chain)
 VJI_ERROR vji_read_device_chain(VJI_CHAIN* chain, unsigned* count, VJI_DEVICE* devices, bool auto_scan)
 {
     JTAGLINK_CABLE_GUARD(chain);
-    if (!count)
+    return read_records(chain, count, devices, nullptr, auto_scan);
+}
+
+VJI_ERROR vji_read_chain_taps(VJI_CHAIN* chain, unsigned* count, VJI_DEVICE* devices, bool* unlisted, bool auto_scan)
+{
+    JTAGLINK_CABLE_GUARD(chain);
+    if (devices && !unlisted)
         return VJI_INVALID_ARGUMENT;
-    if (!chain->server().scanned)
-    {
-        if (!auto_scan || !chain->held())
-            return VJI_CHAIN_NOT_SCANNED;
-        if (VJI_ERROR error = chain->cable_fault())
-            return error;
-        if (VJI_ERROR queued = chain->run_queue())
-            return queued;
-        if (VJI_ERROR error = chain->scan_chain())
-            return error;
-    }
-    const std::vector<JTAGLINK_RECORD>& records = chain->server().records;
-    unsigned n = unsigned(records.size());
-    if (n == 0)
-    {
-        *count = 0;
-        return VJI_NO_ERROR;
-    }
-    if (!devices || *count < n)
-    {
-        *count = n;
-        return VJI_BUFFER_TOO_SMALL;
-    }
-    for (unsigned i = 0; i < n; ++i)
-    {
-        devices[i].device_id = records[i].id;
-        devices[i].mask = records[i].mask;
-        devices[i].instruction_length = static_cast<unsigned char>(std::min(records[i].ir_length, 255u));
-        devices[i].features = 0;
-        devices[i].device_name = records[i].name.c_str();
-    }
-    *count = n;
-    return VJI_NO_ERROR;
+    bool none = false;
+    return read_records(chain, count, devices, unlisted ? unlisted : &none, auto_scan);
 }
 
 VJI_ERROR vji_define_device(VJI_CHAIN* chain, unsigned index, const VJI_DEVICE* device)
@@ -473,9 +504,10 @@ VJI_ERROR vji_define_device(VJI_CHAIN* chain, unsigned index, const VJI_DEVICE* 
     JTAGLINK_SERVER_STATE& server = chain->server();
     if (!server.scanned)
         return VJI_CHAIN_NOT_SCANNED;
-    if (index >= server.records.size() || device->instruction_length < 2)
+    size_t k = listed_record(server.records, index);
+    if (k >= server.records.size() || device->instruction_length < 2)
         return VJI_INVALID_ARGUMENT;
-    JTAGLINK_RECORD& record = server.records[index];
+    JTAGLINK_RECORD& record = server.records[k];
     if (record.ir_length)
         return VJI_ALREADY_DEFINED;
     record.ir_length = device->instruction_length;
@@ -618,6 +650,8 @@ VJI_ERROR vji_open_device(VJI_CHAIN* chain, unsigned position, VJI_OPEN** open, 
     JTAGLINK_SERVER_STATE& server = chain->server();
     if (!server.scanned)
         return VJI_CHAIN_NOT_SCANNED;
+    // Handles keep the TAP's place on the wire.
+    position = unsigned(listed_record(server.records, position));
     if (position >= server.records.size())
         return VJI_INVALID_ARGUMENT;
     std::vector<unsigned> values;

@@ -244,8 +244,14 @@ VJI_ERROR vji_scan_device_chain(VJI_CHAIN* chain);
 // chain: then it is scanned first. With no array, or one of fewer than the
 // devices, *count is set and the answer is VJI_BUFFER_TOO_SMALL; a chain of
 // no devices answers 0 with a count of 0. Names stay valid until the next
-// scan.
+// scan. A one-bit TAP the server knows but does not list (board key
+// "server_lists": false) is left out here, and device positions (of
+// vji_open_device and vji_define_device) skip it; scans pass through it.
 VJI_ERROR vji_read_device_chain(VJI_CHAIN* chain, unsigned* count, VJI_DEVICE* devices, bool auto_scan);
+// For the JTAG scan queue: as vji_read_device_chain, with the TAPs the
+// server does not list at their places, each flagged in `unlisted` (one
+// flag per record; needed with an array).
+VJI_ERROR vji_read_chain_taps(VJI_CHAIN* chain, unsigned* count, VJI_DEVICE* devices, bool* unlisted, bool auto_scan);
 // Tells the server the IR length (and name) of a scanned device it does not
 // know (one without IDCODE); VJI_ALREADY_DEFINED when it knows the length.
 VJI_ERROR vji_define_device(VJI_CHAIN* chain, unsigned index, const VJI_DEVICE* device);

@@ -38,6 +38,7 @@ void JTAGLINK_SERVER_STATE::load(const SIM_STATE_STORE& store, const SIM_CABLE& 
         record.ir_length = item.value("ir_length", 0u);
         record.name = item.value("name", std::string());
         record.defined = item.value("defined", false);
+        record.listed = item.value("listed", true);
         records.push_back(record);
     }
     scanned = true;
@@ -54,6 +55,7 @@ bool JTAGLINK_SERVER_STATE::save(SIM_STATE_STORE& store) const
                                    {"mask", record.mask},
                                    {"ir_length", record.ir_length},
                                    {"name", record.name},
-                                   {"defined", record.defined}});
+                                   {"defined", record.defined},
+                                   {"listed", record.listed}});
     return store.write_text(file_name, root.dump(2));
 }

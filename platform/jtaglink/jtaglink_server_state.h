@@ -17,6 +17,7 @@ struct JTAGLINK_RECORD
     unsigned ir_length = 0;  // 0: not known
     std::string name;
     bool defined = false;  // the IR length was given by vji_define_device
+    bool listed = true;    // false: a one-bit TAP left out of the server's list and positions
 };
 
 class JTAGLINK_SERVER_STATE

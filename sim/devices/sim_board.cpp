@@ -258,6 +258,14 @@ bool SIM_BOARD::make_device(const nlohmann::json& entry, size_t index, MADE_DEVI
     made.info.ir_length = made.device->ir_length();
     made.info.server_knows = !entry.contains("server_knows") || !entry["server_knows"].is_boolean() ||
                              entry["server_knows"].get<bool>();
+    made.info.server_lists = !entry.contains("server_lists") || !entry["server_lists"].is_boolean() ||
+                             entry["server_lists"].get<bool>();
+    if (!made.info.server_lists && (made.info.ir_length != 1 || made.device->idcode()))
+    {
+        error = where + ": only a one-bit TAP without IDCODE can be left out of the server's list "
+                        "(\"server_lists\": false)";
+        return false;
+    }
     uint32_t mask = 0;
     if (!number_u32(entry, "idcode_mask", context.described ? context.described->idcode_mask : 0xFFFFFFFF, mask,
                     error) ||

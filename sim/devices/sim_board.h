@@ -19,13 +19,17 @@
 //     "chain": {"max_clock": 16000000},       // fastest clock the board's chain takes
 //     "devices": [
 //       {"name": "ZT1A", "model": "generic", "idcode": "0x020B1EFD", "ir_length": 10, ...,
-//        "server_knows": true, "idcode_mask": "0xFFFFFFFF", "faults": {...}}
+//        "server_knows": true, "server_lists": true, "idcode_mask": "0xFFFFFFFF", "faults": {...}}
 //     ],
 //     "active_serial": {"model": "...", ...}
 //   }
 //
 // "server_knows" (default true) says whether the JTAG server knows the device
 // by its IDCODE (its name and IR length) without being told.
+// "server_lists": false (default true; only for a one-bit TAP without
+// IDCODE) leaves the TAP out of the server's device list and its positions,
+// while scans still pass through it and the scan queue's chain information
+// shows it at its place as a dummy bit.
 //
 // A device the device database holds takes its IR length, IDCODE and
 // instruction codes from its record (the registry's hook, plugged in by
@@ -97,6 +101,7 @@ struct SIM_DEVICE_INFO
     std::string name;
     unsigned ir_length = 0;
     bool server_knows = true;
+    bool server_lists = true;  // false: a one-bit TAP the server leaves out of its list
     uint32_t idcode_mask = 0xFFFFFFFF;
 };
 

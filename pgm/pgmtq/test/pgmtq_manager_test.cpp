@@ -117,6 +117,66 @@ TEST_F(PgmtqManager, AutoDetectAnswersEachWayTheChainCanBeUnreadable)
     }
 }
 
+// A one-bit TAP the JTAG server knows but does not list: the manager puts
+// the dummy record at its place, and scans of the whole chain pass through
+// its bit.
+TEST_F(PgmtqManager, HiddenOneBitTapIsTheDummyBitAtItsPlace)
+{
+    use_boards(write_board("hidden", R"({"name": "hidden",
+      "cable": {"name": "ByteLancer II", "port": "USB-1", "id": 1, "jtag_clock": 6000000},
+      "devices": [{"name": "ZC2B", "model": "generic", "idcode": "0x1A2B3EFD", "ir_length": 6,
+                   "instructions": {"BYPASS": "0x3F", "IDCODE": "0x01", "SAMPLE": "0x03"}},
+                  {"name": "CABLE_TAP", "model": "generic", "ir_length": 1, "server_lists": false,
+                   "instructions": {"BYPASS": "0x1"}},
+                  {"name": "ZS3C", "model": "generic", "idcode": "0x0C0D4EFD", "ir_length": 8,
+                   "instructions": {"BYPASS": "0xFF", "IDCODE": "0x10", "SAMPLE": "0x12"}}]})"));
+    PGMTQ_MANAGER* manager = make_manager();
+    ASSERT_TRUE(manager->is_hardware_set());
+    unsigned listed = 0;
+    EXPECT_EQ(vji_read_device_chain(manager->get_vji_hardware()->chain_id, &listed, nullptr, true),
+              VJI_CHAIN_NOT_SCANNED);
+    unsigned count = 0;
+    VJI_DEVICE* devices = nullptr;
+    ASSERT_EQ(manager->auto_detect(&count, &devices), VJI_NO_ERROR);
+    ASSERT_EQ(count, 3u);
+    EXPECT_STREQ(devices[0].device_name, "ZC2B");
+    EXPECT_EQ(devices[1].device_id, 1u);
+    EXPECT_EQ(devices[1].mask, 1u);
+    EXPECT_EQ(devices[1].instruction_length, 1);
+    EXPECT_EQ(devices[1].features, 0u);
+    EXPECT_STREQ(devices[1].device_name, "PROGRAMMER DUMMY BIT");
+    EXPECT_STREQ(devices[2].device_name, "ZS3C");
+    delete[] devices;
+    // The server itself lists two devices, and its position 1 is ZS3C.
+    VJI_CHAIN* chain = manager->get_vji_hardware()->chain_id;
+    ASSERT_EQ(vji_lock_chain(chain, 1000), VJI_NO_ERROR);
+    EXPECT_EQ(vji_read_device_chain(chain, &listed, nullptr, true), VJI_BUFFER_TOO_SMALL);
+    EXPECT_EQ(listed, 2u);
+    VJI_OPEN* second = nullptr;
+    ASSERT_EQ(vji_open_device(chain, 1, &second, nullptr, 0, "test"), VJI_NO_ERROR);
+    ASSERT_EQ(vji_lock(second, 1000, VJI_PACK_NONE), VJI_NO_ERROR);
+    unsigned captured = 0;
+    EXPECT_EQ(vji_access_ir(second, 0x10, &captured, 0), VJI_NO_ERROR);
+    EXPECT_EQ(vji_open_device(chain, 2, &second, nullptr, 0, "test"), VJI_INVALID_ARGUMENT);
+    vji_unlock(second);
+    vji_close_device(second);
+    vji_unlock_chain(chain);
+    EXPECT_EQ(device_line(simboard_show("hidden"), 3, "instruction"), "0x10 IDCODE");
+
+    // 15 instruction bits from the TDO end: ZS3C's SAMPLE, the hidden bit, ZC2B's SAMPLE.
+    std::vector<unsigned char> tdi = {0x12, 0x01 | (0x03 << 1)};
+    std::vector<unsigned char> tdo(2);
+    unsigned char* captured_bits = tdo.data();
+    EXPECT_EQ(manager->apply_jtag_pattern(PGMTQ_COMMAND_SIR, PGMTQ_STATE_IDLE, 15, tdi.data(), &captured_bits),
+              PGMTQ_PATTERN_APPLIED);
+    // Each register captured ...01, the one-bit register its 1.
+    EXPECT_EQ(tdo[0] | (tdo[1] << 8), 0x01 | (1 << 8) | (0x01 << 9));
+    const std::string show = simboard_show("hidden");
+    EXPECT_EQ(device_line(show, 1, "instruction"), "0x03 SAMPLE/PRELOAD");
+    EXPECT_EQ(device_line(show, 3, "instruction"), "0x12 SAMPLE/PRELOAD");
+    expect_chain_free();
+}
+
 TEST_F(PgmtqManager, ChainHeldByAnotherProcessIsInUse)
 {
     PGMTQ_MANAGER* manager = make_manager();

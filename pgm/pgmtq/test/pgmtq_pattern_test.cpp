@@ -230,6 +230,38 @@ TEST_F(PgmtqPattern, ChainFailuresCloseTheChainAndResetTheTab)
     EXPECT_EQ(peer.line(), "ready");
 }
 
+// A second window of the same program is refused the chain that the first
+// holds open, as a second program is: it must not reset the TAPs under the
+// first one, whose next scan would then land elsewhere.
+TEST_F(PgmtqPattern, ASecondWindowCannotTakeTheChainTheFirstHoldsOpen)
+{
+    run(PGMTQ_COMMAND_STATE, PGMTQ_STATE_DRPAUSE, "");
+    ASSERT_TRUE(m_manager->is_chain_open());
+    PGMTQ_SESSION_LOG second_log(nullptr);
+    PGMTQ_MANAGER second(&second_log, nullptr);
+    PGMTQ_CHAIN_DEBUGGING second_tab(&second, nullptr);
+    PGMTQ_FRAME_WND::connect_log_and_debugging(&second, &second_log, &second_tab);
+    MSG_CAPTURE capture;
+    second_tab.update_chain_debugging(PGMTQ_COMMAND_STATE, PGMTQ_STATE_IDLE, "", "", true);
+    ASSERT_EQ(second_log.count(), 1);
+    EXPECT_EQ(second_log.item(0)->text().toStdString(),
+              "Error: Can't initialize chain - Error locking chain or hardware is not set");
+    unsigned count = 0;
+    VJI_DEVICE* devices = nullptr;
+    EXPECT_EQ(second.auto_detect(&count, &devices), VJI_CHAIN_IN_USE);
+    delete[] devices;
+    EXPECT_EQ(capture.texts(MSG_KIND_OUTPUT), std::vector<std::string>({"Unable to scan device chain. Chain is in use."}));
+    // The first window's chain stayed where it left it: Pause-DR, holding
+    // the IDCODEs captured on the way there (ZS3C's low byte comes first).
+    run(PGMTQ_COMMAND_SDR, k_rti, "8", "0xA5");
+    EXPECT_EQ(log_lines().last().toStdString(), "Command: SDR 8 TDI (A5);    !TDO (FD)");
+    // Released, it is the second window's.
+    m_manager->close_chain();
+    second_tab.update_chain_debugging(PGMTQ_COMMAND_STATE, PGMTQ_STATE_IDLE, "", "", true);
+    EXPECT_TRUE(second.is_chain_open());
+    second.close_chain();
+}
+
 TEST_F(PgmtqPattern, NoHardwareRefusesEveryRun)
 {
     m_tab.reset();

@@ -181,6 +181,21 @@ TEST_F(PgmtqSessionLog, SavedFilesAreTheEntriesByteForByteWithTheSvfExtension)
     EXPECT_EQ(file_text(m_folder / "commands.svf"), "STATE RESET;\n");
 }
 
+// A message or a file name of several lines stays comment on every line: a
+// player of the saved file must not take any of it for a command.
+TEST_F(PgmtqSessionLog, EntriesOfSeveralLinesAreSavedAsCommentOnEachLine)
+{
+    m_log.update_session_log(QString("first\nRUNTEST IDLE 5 TCK;\r\nthird\rfourth"), PGMTQ_LOG_WARNING);
+    const std::string odd = (m_folder / "odd\nSIR 8 TDI (FF);" / "log.svf").string();
+    EXPECT_FALSE(m_log.save_log(QString::fromStdString(odd), false));
+    m_log.update_session_log(QString("STATE IDLE;"), PGMTQ_LOG_COMMAND);
+    ASSERT_TRUE(m_log.save_log(QString::fromStdString((m_folder / "lines").string()), false));
+    EXPECT_EQ(file_text(m_folder / "lines.svf"),
+              "!Warning: first\n!RUNTEST IDLE 5 TCK;\n!third\n!fourth\n"
+              "!Error: Cannot save session log file " + (m_folder / "odd").string() + "\n!SIR 8 TDI (FF);/log.svf\n"
+              "STATE IDLE;\n");
+}
+
 TEST_F(PgmtqSessionLog, AFailedSaveIsReportedAndLeavesWhatWasThere)
 {
     fill();

@@ -179,6 +179,51 @@ TEST_F(JtaglinkChain, DevicesWithoutIdcodeAreDefinedOnceByTheirPosition)
     EXPECT_STREQ(devices[1].device_name, "B");
 }
 
+// A one-bit TAP the server knows but does not list: left out of the list
+// and of device positions, given with its flag to the scan queue, and
+// padded with its bypass bit in device scans.
+TEST_F(JtaglinkChain, AnUnlistedTapIsSkippedByPositionsButNotByScans)
+{
+    use_boards(write_board("unlisted.json", R"({
+      "cable": {"name": "ByteLancer II", "port": "USB-0"},
+      "devices": [{"name": "A", "ir_length": 6}, {"name": "HID", "ir_length": 1, "server_lists": false},
+                  {"name": "B", "ir_length": 5}, {"name": "C", "idcode": "0x0C0D4EFD", "ir_length": 8,
+                                                   "instructions": {"BYPASS": "0xFF", "IDCODE": "0x10"}}]})"));
+    VJI_CHAIN* chain = find();
+    scan(chain);
+    const VJI_DEVICE b = {0, 0, 5, 0, "B"};
+    EXPECT_EQ(vji_define_device(chain, 1, &b), VJI_NO_ERROR);
+    EXPECT_EQ(vji_define_device(chain, 3, &b), VJI_INVALID_ARGUMENT);
+    const VJI_DEVICE a = {0, 0, 6, 0, "A"};
+    EXPECT_EQ(vji_define_device(chain, 0, &a), VJI_NO_ERROR);
+    VJI_DEVICE devices[4] = {};
+    unsigned count = 4;
+    ASSERT_EQ(vji_read_device_chain(chain, &count, devices, false), VJI_NO_ERROR);
+    ASSERT_EQ(count, 3u);
+    EXPECT_STREQ(devices[1].device_name, "B");
+    EXPECT_EQ(devices[1].instruction_length, 5);
+
+    bool unlisted[4] = {};
+    count = 0;
+    EXPECT_EQ(vji_read_chain_taps(chain, &count, nullptr, nullptr, false), VJI_BUFFER_TOO_SMALL);
+    ASSERT_EQ(count, 4u);
+    EXPECT_EQ(vji_read_chain_taps(chain, &count, devices, nullptr, false), VJI_INVALID_ARGUMENT);
+    ASSERT_EQ(vji_read_chain_taps(chain, &count, devices, unlisted, false), VJI_NO_ERROR);
+    EXPECT_STREQ(devices[1].device_name, "HID");
+    EXPECT_EQ(devices[1].instruction_length, 1);
+    EXPECT_EQ(std::vector<bool>(unlisted, unlisted + 4), std::vector<bool>({false, true, false, false}));
+
+    // Position 2 is C: its IDCODE comes back through the bypass bits of HID and B.
+    VJI_OPEN* c = open_device(chain, 2);
+    ASSERT_EQ(vji_lock(c, 1000, VJI_PACK_NONE), VJI_NO_ERROR);
+    unsigned capture = 0;
+    EXPECT_EQ(vji_access_ir(c, 0x10, &capture, 0), VJI_NO_ERROR);
+    unsigned char id[4] = {};
+    EXPECT_EQ(vji_access_dr(c, 32, 0, 0, 0, nullptr, 0, 32, id), VJI_NO_ERROR);
+    EXPECT_EQ(id[0] | id[1] << 8 | id[2] << 16 | unsigned(id[3]) << 24, 0x0C0D4EFDu);
+    vji_close_device(c);
+}
+
 TEST_F(JtaglinkChain, HardwareParametersAreKeptWithTheCable)
 {
     use_boards(m_three + ":" + write_board("net.json", jtaglink_network_board));

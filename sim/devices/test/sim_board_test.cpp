@@ -161,6 +161,10 @@ TEST(SimBoard, BoardFilesThatDoNotFitAreRefusedWithTheReason)
         {R"({"cable": {"name": "X", "port": "P"}, "devices": [{"name": "D", "model": "hub", "ir_length": 10,
             "idcode": "0x020B1EFD", "hub": {"nodes": [{"kind": "sfl", "version": 1, "flash": true}]}}]})",
          "object of its keys"},
+        {R"({"cable": {"name": "X", "port": "P"}, "devices": [{"name": "D", "ir_length": 2,
+            "server_lists": false}]})", "only a one-bit TAP without IDCODE"},
+        {R"({"cable": {"name": "X", "port": "P"}, "devices": [{"name": "D", "ir_length": 1, "idcode": "0x1234567F",
+            "server_lists": false}]})", "only a one-bit TAP without IDCODE"},
     };
     for (const auto& c : cases)
     {
