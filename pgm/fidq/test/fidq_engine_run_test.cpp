@@ -407,30 +407,3 @@ TEST_F(FidqManagerChain, EveryMailboxDeviceMustBeInUserMode)
 }
 
 }  // namespace
-
-namespace {
-TEST_F(FidqEngineRun, ScratchHostile)
-{
-    program_and_sign();
-    map_sector_family(ZC10A);
-    for (const char* f : {"refuse_injection 1", "endless_response 1", "short_responses 1", "silent_mailbox 1", "not_configured 1"})
-    {
-        fault("ZC10A", f);
-        MSG_CAPTURE capture;
-        uint32_t st = run(FIDQ_ENGINE_INJECT_FAULT, {ZC10A}, 2);
-        std::printf("SCRATCH %s -> status 0x%x errors %s info %s\n", f, st, ::testing::PrintToString(capture.texts(MSG_KIND_ERROR)).c_str(), ::testing::PrintToString(capture.texts(MSG_KIND_INFO)).c_str());
-        std::printf("SCRATCH   %s\n", shown("ZC10A", "upset queue").c_str());
-        fault("ZC10A", std::string(f).substr(0, std::string(f).find(' ')) + " 0");
-    }
-    // a second run after a reset of the board
-    sld_test_reset(); vji_test_reset();
-    board_tool_on("reset fiip");
-    ASSERT_TRUE(m_manager.set_vji_hardware(FIIP_BOARD_ID));
-    MSG_CAPTURE capture;
-    uint32_t st = run(FIDQ_ENGINE_INJECT_FAULT, {ZC10A}, 1);
-    std::printf("SCRATCH after reset -> status 0x%x errors %s\n", st, ::testing::PrintToString(capture.texts(MSG_KIND_ERROR)).c_str());
-    MSG_CAPTURE c2;
-    st = run(FIDQ_ENGINE_INJECT_FAULT, {ZT1A, ZD10SX}, 1);
-    std::printf("SCRATCH after reset frame -> status 0x%x errors %s\n", st, ::testing::PrintToString(c2.texts(MSG_KIND_ERROR)).c_str());
-}
-}  // namespace
