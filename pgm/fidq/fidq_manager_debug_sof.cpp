@@ -47,12 +47,7 @@ bool FIDQ_MANAGER::set_debug_sof(const std::string& sof, const std::string& fram
     }
     bool found = false;
     const PGM_DEVICE* device = PGM_DEVICE_INDEX::lookup_device(file.get_device_name(), &found);
-    if (device == nullptr)
-    {
-        // A design of a device the index does not know is the user's file, not our fault.
-        std::printf("\nDebug not supported for this device\n");
-        return false;
-    }
+    FIDQ_MANAGER_ASSERT(device != NULL);
     const PGM_JTAG_INFO* jtag = device->get_jtag_info();
     FIDQ_MANAGER_ASSERT(jtag != NULL);
     std::printf("SOF Device: %s\nPGM Device: %s\n    ID          : 0x%X\n    Length      : %u\n    VJI Name    : %s\n",

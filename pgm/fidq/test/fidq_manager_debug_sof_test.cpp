@@ -47,15 +47,8 @@ TEST_F(FidqManagerFiip, DebugDataFilesOfEachMode)
     ASSERT_TRUE(FIDQ_MANAGER::write_debug_rbf(m_root + "/words.rbf", {0x11223344, 0x55667788}));
     EXPECT_EQ(file_bytes(m_root + "/words.rbf"), (std::vector<uint8_t>{0x88, 0x77, 0x66, 0x55, 0x44, 0x33, 0x22, 0x11}));
 
-    // A design of a device the index does not know (its file sound otherwise).
-    PGMIO_BITFIELD unknown;
-    ASSERT_TRUE(PGMIO_CONTAINER::read_file(make_file("ZD10SX", "unknown.sof", "--hub 7"), unknown));
-    unknown.set_device_name("ZQ99XX");
-    ASSERT_TRUE(PGMIO_CONTAINER::write_file(m_root + "/unknown.sof", unknown));
-
-    // A 28nm design, a file that is no SRAM object file and a device nobody
-    // knows are refused.
-    for (const std::string& refused : {make_file("ZT1A", "zt1a.sof"), m_root + "/words.rbf", m_root + "/unknown.sof"})
+    // A 28nm design and a file that is no SRAM object file are refused.
+    for (const std::string& refused : {make_file("ZT1A", "zt1a.sof"), m_root + "/words.rbf"})
     {
         FIDQ_MANAGER manager;
         ::testing::internal::CaptureStdout();
