@@ -123,7 +123,12 @@ bool FIDQ_ENGINE::decode_info1(uint32_t device, uint32_t word)
     ip.emr_register_size = extract_dword_bit(word, 17, 8);
     const uint32_t n = extract_dword_bit(word, 21, 18);
     ip.state_size = extract_dword_bit(word, 24, 22);
-    if (ip.pr_data_size != 16 && ip.pr_data_size != 32)
+    // Each error-array entry is read into a 64-bit slot: a register length
+    // that leaves no entry, or one wider than its slot, is no IP we can read.
+    const uint32_t algo = m_manager->get_device_fid_algo(device);
+    const uint32_t entry_bits = ip.emr_register_size - (algo == 2 ? 73u : 32u);
+    if ((ip.pr_data_size != 16 && ip.pr_data_size != 32) ||
+        (algo < 3 && (ip.emr_register_size <= (algo == 2 ? 73u : 32u) || entry_bits > 64)))
     {
         fidq_post(MSG_FIDQ_COMMON::E::INVALID_IP(int(device + 1)));
         return false;
@@ -133,7 +138,7 @@ bool FIDQ_ENGINE::decode_info1(uint32_t device, uint32_t word)
         fidq_post(MSG_FIDQ_COMMON::E::OUTDATED_IP(int(device + 1)));
         return false;
     }
-    ip.emr_array_size = (m_manager->get_device_fid_algo(device) == 2 ? 4u : 64u) << (n - 1);
+    ip.emr_array_size = (algo == 2 ? 4u : 64u) << (n - 1);
     return true;
 }
 

@@ -49,8 +49,9 @@ uint32_t FIDQ_ENGINE::run()
     {
         if (get_engine_operation(FIDQ_ENGINE_INJECT_FAULT | FIDQ_ENGINE_PROMPT))
             calculate_error_weights();
-        m_injection_interval =
-            std::min<uint32_t>(uint32_t(cfg_get_user_ini_int_value(INJECTION_INTERVAL_SETTING, 0)), MAX_INJECTION_INTERVAL_MS);
+        // A negative setting is no pause (taken unsigned it was the 30 s cap).
+        const int interval = cfg_get_user_ini_int_value(INJECTION_INTERVAL_SETTING, 0);
+        m_injection_interval = std::min<uint32_t>(uint32_t(std::max(interval, 0)), MAX_INJECTION_INTERVAL_MS);
         FIDQ_ENGINE_ASSERT(m_engine_status == FIDQ_ENGINE_NO_ERROR);
         if (!dispatch_operation())
             m_engine_status |= FIDQ_ENGINE_OPERATION_FAILED;

@@ -59,7 +59,10 @@ uint32_t FIDQ_MANAGER::get_device_edcrc_full_cycle_us(uint32_t active, uint32_t 
     if (get_fid(active)->algo_type > 1)
         return EDCRC_CYCLE_20NM_US;
     FIDQ_MANAGER_ASSERT(get_fid(active)->type1 != NULL);
-    return ratio * get_chain_element(active)->get_minimum_emr_interval() * get_fid(active)->type1->img_frame_size;
+    // In 64 bits, held at the longest 32-bit wait: a wrapped cycle would read back before detection ends.
+    const uint64_t cycle =
+        uint64_t(ratio) * get_chain_element(active)->get_minimum_emr_interval() * get_fid(active)->type1->img_frame_size;
+    return uint32_t(std::min<uint64_t>(cycle, UINT32_MAX));
 }
 
 // ---------------------------------------------------------------- partners

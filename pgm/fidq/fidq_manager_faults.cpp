@@ -29,11 +29,14 @@ std::string next_token(std::string& text)
     return token;
 }
 
+// A number past 32 bits is no number here: cut to 32 bits it would name
+// another device or frame.
 bool read_number(const std::string& text, uint32_t& value)
 {
     bool ok = false;
-    value = PGM_COMMON::convert_string_to_dword(text, true, &ok);
-    return ok;
+    const uint64_t wide = PGM_COMMON::convert_string_to_qword(text, true, &ok);
+    value = uint32_t(wide);
+    return ok && wide <= UINT32_MAX;
 }
 
 // The lists of one device while its text is read.

@@ -164,18 +164,27 @@ TEST_F(FidqEngineEmr, A20nmRegisterWithoutErrorHoldsNothing)
 
 // A design that scrubs itself: the first read finds the errors, the clear
 // lets the device correct them, the second read reports them corrected.
+// The same when the board tool's switch flipped the bits.
 TEST_F(FidqEngineEmr, InternalScrubbingReportsWhatTheDeviceCorrected)
 {
-    select_fiip_with(R"("internal_scrubbing": true, "upsets": ["0x12:0x345", "0x30:1", "0x30:9"])");
-    prepare("--internal-scrubbing 1");
-    MSG_CAPTURE capture;
-    ASSERT_TRUE(m_engine.main_read_emr_array());
-    const std::vector<std::string> lines = capture.texts(MSG_KIND_INFO);
-    ASSERT_GE(lines.size(), 4u) << ::testing::PrintToString(lines);
-    EXPECT_EQ(lines[0], "1 frame error(s) detected in device 1.") << "the uncorrectable error stays";
-    EXPECT_NE(lines[1].find("Uncorrectable multi-bit error in frame 0x0030."), std::string::npos) << lines[1];
-    EXPECT_EQ(lines[2], "1 frame error(s) corrected in device 1.");
-    EXPECT_EQ(lines[3], "  Corrected error #1 : Single error in frame 0x0012 at bit 0x0345.");
+    for (const bool by_switch : {false, true})
+    {
+        SCOPED_TRACE(by_switch ? "flip_bit switch" : "board upsets");
+        m_engine.mem_delete_member();
+        select_fiip_with(by_switch ? R"("internal_scrubbing": true)"
+                                   : R"("internal_scrubbing": true, "upsets": ["0x12:0x345", "0x30:1", "0x30:9"])");
+        if (by_switch)
+            board_tool_on("fault " + m_board + " ZT1A flip_bit 0x12:0x345,0x30:1,0x30:9");
+        prepare("--internal-scrubbing 1");
+        MSG_CAPTURE capture;
+        ASSERT_TRUE(m_engine.main_read_emr_array());
+        const std::vector<std::string> lines = capture.texts(MSG_KIND_INFO);
+        ASSERT_GE(lines.size(), 4u) << ::testing::PrintToString(lines);
+        EXPECT_EQ(lines[0], "1 frame error(s) detected in device 1.") << "the uncorrectable error stays";
+        EXPECT_NE(lines[1].find("Uncorrectable multi-bit error in frame 0x0030."), std::string::npos) << lines[1];
+        EXPECT_EQ(lines[2], "1 frame error(s) corrected in device 1.");
+        EXPECT_EQ(lines[3], "  Corrected error #1 : Single error in frame 0x0012 at bit 0x0345.");
+    }
 }
 
 }  // namespace

@@ -353,7 +353,8 @@ TEST_F(FidqEngineRun, InjectionIntervalsOnTheVirtualClock)
         int setting_ms;
         uint32_t iteration;
         uint64_t pause_us;  // all the pauses of the run
-    } const cases[] = {{700, 1, 0}, {700, 3, 1400000}, {100000, 2, 30000000}, {0, 3, 0}};
+    } const cases[] = {{700, 1, 0}, {700, 3, 1400000}, {100000, 2, 30000000}, {0, 3, 0},
+                        {-1, 3, 0}};  // a negative interval is no pause, not 30 s
     for (const CASE& c : cases)
     {
         SCOPED_TRACE(c.setting_ms);

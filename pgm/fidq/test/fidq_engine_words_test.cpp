@@ -138,6 +138,8 @@ TEST_F(FidqManagerChain, InformationWordFaultsAndTheSystemErrorPoll)
         {R"("pr_data_size": 24)", "Fault injection IP on device 1 is invalid", 0},
         {R"("ip_version": 1)", "Fault injection IP on device 1 is outdated.", 0},
         {R"("n": 0)", "Fault injection IP on device 1 is outdated.", 0},
+        // Error-array entries wider than their 64-bit slots.
+        {R"("emr_length": 120)", "Fault injection IP on device 1 is invalid", 0},
         {R"("system_error_after": 3)", "", 3},
     };
     const std::string design = m_root + "/design.sof";

@@ -67,6 +67,9 @@ TEST_F(FidqChoice, TheEdcrcCycleFollowsTheGeneration)
     EXPECT_EQ(m_manager.get_device_edcrc_full_cycle_us(ZT1A, 2), 2u * 250 * 1024);
     EXPECT_EQ(m_manager.get_device_edcrc_full_cycle_us(ZD10SX, 7), 3000000u);
     EXPECT_EQ(internal_error([&] { m_manager.get_device_edcrc_full_cycle_us(ZD10SX, 0); }), "ratio != 0");
+    // A cycle past 32-bit microseconds is held at the longest wait, not wrapped to a short one.
+    design(ZT1A, "ZT1A", {{0, 1, 1, 1}}, "--emr-interval 2100000");
+    EXPECT_EQ(m_manager.get_device_edcrc_full_cycle_us(ZT1A, 2), UINT32_MAX);
 }
 
 // ZD10SX: 1032 EDCRC bits a frame, phantom bits at 3 + 129 k.

@@ -54,6 +54,9 @@ TEST_F(FidqManagerFiip, UserFaultsOfBothForms)
         {"@=5 6", N, 2, ""},
         {"@5=5 6", N, 2, ""},           // past the four devices of the chain
         {"@-1=5 6", N, 2, ""},
+        {"@4294967297=5 6", N, 2, ""},  // past 32 bits: not device 1
+        {"@1=0x100000010 5", N, 0, "@1: (FFFFFFFF FFFFFFFF FFFFFFFF 0)"},  // not frame 0x10
+        {"@1=4294967312 5", N, 0, "@1: (FFFFFFFF FFFFFFFF FFFFFFFF 0)"},
         {"@1=#5000 5 6", N, 2, ""},     // past the cap of placeholders
         {"@1=5 6", 4000000000u, 2, ""},
     };

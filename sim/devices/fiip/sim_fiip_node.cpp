@@ -249,7 +249,7 @@ SIM_FIIP_ERROR SIM_FIIP_NODE::classify(unsigned frame, unsigned bit, unsigned se
     }
 }
 
-std::vector<SIM_FIIP_ERROR> SIM_FIIP_NODE::errors() const
+std::vector<uint32_t> SIM_FIIP_NODE::live_differences() const
 {
     std::vector<uint32_t> upsets(m_kept + UPSETS, m_kept + UPSETS + std::min<uint32_t>(m_kept[UPSET_COUNT], MAX_UPSETS));
     if (const std::string* flips = fault("flip_bit"))
@@ -265,6 +265,12 @@ std::vector<SIM_FIIP_ERROR> SIM_FIIP_NODE::errors() const
         }
     }
     std::sort(upsets.begin(), upsets.end());
+    return upsets;
+}
+
+std::vector<SIM_FIIP_ERROR> SIM_FIIP_NODE::errors() const
+{
+    const std::vector<uint32_t> upsets = live_differences();
     std::vector<SIM_FIIP_ERROR> found;
     for (size_t i = 0; i < upsets.size();)
     {
@@ -323,14 +329,16 @@ void SIM_FIIP_NODE::capture_array_entry(SIM_BIT_BUFFER& bits)
 
 void SIM_FIIP_NODE::scrub_correctable()
 {
+    // Flipping each differing bit of the frame again in the kept list makes
+    // the frame golden, whether the board or the flip_bit switch flipped it.
+    const std::vector<uint32_t> differences = live_differences();
     for (const SIM_FIIP_ERROR& error : errors())
     {
         if (error.h_type == 0 || error.h_type == 3 || error.v_type == 7)
             continue;
-        const uint32_t frame = uint32_t(error.frame) << 16;
-        uint32_t* end = m_kept + UPSETS + m_kept[UPSET_COUNT];
-        end = std::remove_if(m_kept + UPSETS, end, [frame](uint32_t upset) { return (upset & 0xFFFF0000u) == frame; });
-        m_kept[UPSET_COUNT] = uint32_t(end - (m_kept + UPSETS));
+        for (uint32_t upset : differences)
+            if (upset >> 16 == error.frame)
+                toggle_kept(m_kept, upset);
     }
 }
 

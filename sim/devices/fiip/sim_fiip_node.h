@@ -157,6 +157,9 @@ private:
 
     // Writes the board file's upsets as the differences from the golden memory.
     void set_golden_differences(uint32_t* kept) const;
+    // The bits that differ from the golden memory (the kept ones and the
+    // flip_bit switch's), sorted.
+    std::vector<uint32_t> live_differences() const;
     // One frame's error of count differing bits (bit and second the lowest two).
     SIM_FIIP_ERROR classify(unsigned frame, unsigned bit, unsigned second, unsigned count) const;
     // Flips one kept bit (a second flip restores it); false when full.
