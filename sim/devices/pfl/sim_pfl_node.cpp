@@ -35,6 +35,8 @@ bool read_flash(const nlohmann::json& entry, size_t k, CFI_FLASH_CONFIG& config,
         return error = where + "\"width\" is 8, 16 or 32 and \"chips\" 1 or 2 on a bus of at most 32 bits", false;
     if (block == 0 || size == 0 || size % block != 0 || size > 0x80000000ull || block % 256 != 0)
         return error = where + "\"size\" must be a multiple of \"block_size\" (256 bytes and up) up to 2 GB", false;
+    if (maker > 0xFFFF || device > 0xFFFF || upper > 0xFFFF)
+        return error = where + "\"manufacturer\", \"device\" and \"upper_device\" are codes of 16 bits", false;
     if (set != 1 && set != 2 && set != 3 && set != 0x0200)
         return error = where + "\"command_set\" is 1, 2, 3 or 0x0200", false;
     config.chip_bytes = uint32_t(width / 8);

@@ -395,3 +395,25 @@ TEST_F(PflRuns, APairWithAChipMissingOrOfAnotherPartIsRefused)
         EXPECT_FALSE(fs::exists(m_dir / "flash_examine.pof"));
     }
 }
+
+// A board file that describes the second chip of no pair, or a code wider
+// than a flash shows, is refused with the reason.
+TEST_F(PflRuns, ABoardsPairKeysAreChecked)
+{
+    struct ROW
+    {
+        std::string flash;
+        const char* reason;
+    } rows[] = {
+        {flash(3, R"("command_set": 1, "upper_fitted": false)"), "describe the second chip of \"chips\": 2"},
+        {flash(3, R"("command_set": 1, "chips": 2, "upper_device": "0x18912")"), "are codes of 16 bits"},
+    };
+    for (const ROW& row : rows)
+    {
+        SCOPED_TRACE(row.reason);
+        board(R"("version": 6)", {row.flash});
+        const ZENTREL_PROGRAM_RUN shown = zentrel_run_in(m_dir, {zentrel_program("simboard"), "show", m_board});
+        EXPECT_NE(shown.status, 0);
+        EXPECT_NE(shown.err.find(row.reason), std::string::npos) << shown.err;
+    }
+}
