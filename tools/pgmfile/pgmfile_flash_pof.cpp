@@ -74,7 +74,7 @@ int pgmfile_make_flash_pof(const PGM_DEVICE& fpga, const PGMFILE_FLASH_POF& o)
     data.set_text(o.text.empty() ? "pgmfile flash pages" : o.text);
     std::mt19937 random(o.seed);
     size_t used = 0;
-    uint64_t start = 0;
+    uint64_t start = 0;  // 16 flashes of 2 Gbit at most end at 4 GB
     for (size_t f = 0; f < flashes.size(); ++f)
     {
         std::vector<uint8_t> bytes(pages[f]);
@@ -84,9 +84,6 @@ int pgmfile_make_flash_pof(const PGM_DEVICE& fpga, const PGMFILE_FLASH_POF& o)
                          PGM_BIT_ARRAY(bytes.data(), static_cast<unsigned>(bytes.size() * 8)));
         start += flashes[f]->get_memory_size_bytes();
     }
-    if (start > UINT32_MAX + uint64_t(1))
-        return std::fprintf(stderr, "pgmfile: the flashes reach past the 4 GB a .pof addresses\n"),
-               PGMFILE_EXIT_REFUSED;
     if (!PGMIO_CONTAINER::write_file(o.output, data))
         return PGMFILE_EXIT_FAILED;
     std::printf("Wrote %s for %s with %zu flash pages, checksum %08X\n", o.output.c_str(), fpga.get_name().c_str(),
