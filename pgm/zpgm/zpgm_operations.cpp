@@ -427,10 +427,8 @@ bool ZPGM_FRAMEWORK::parallel_flash_examine(PGM_CHAIN_ELEMENT* element, const st
                                             const std::string& file)
 {
     const unsigned flashes = std::max(1u, m_programmer->get_n_cfi_flash(m_chain, element->get_position()));
-    for (unsigned i = 0; i < flashes; ++i)
-        if (!element->setup_child_device(device_text, PGM_OP_EXAMINE, false))
-            return false;
-    element->has_pfl_child = true;
+    if (!element->setup_cfi_child_devices(std::vector<std::string>(flashes, device_text), PGM_OP_EXAMINE, flashes))
+        return false;
     element->set_operation_mask(0);
     return set_examine_output(element, file);
 }

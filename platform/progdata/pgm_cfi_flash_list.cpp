@@ -1,5 +1,6 @@
 #include "pgm_cfi_flash_list.h"
 
+#include <iterator>
 #include <map>
 #include <string>
 
@@ -42,5 +43,18 @@ const std::vector<PGM_CFI_FLASH_RECORD>& pgm_cfi_known_flashes(const PGM_DEVICE*
 
 const char* pgm_cfi_density_alias(const std::string& name)
 {
-    return name == "CFI_1GB" ? "CFI_1Gb" : nullptr;
+    if (name == "CFI_1GB")
+        return "CFI_1Gb";
+    // "2*CFI_256Mb", a pair of x16 flashes side by side, holds CFI_512Mb.
+    static const char* const densities[] = {"CFI_1Mb",   "CFI_2Mb",   "CFI_4Mb",   "CFI_8Mb",
+                                            "CFI_16Mb",  "CFI_32Mb",  "CFI_64Mb",  "CFI_128Mb",
+                                            "CFI_256Mb", "CFI_512Mb", "CFI_1Gb",   "CFI_2Gb"};
+    const std::string pair = "2*";
+    if (name.compare(0, pair.size(), pair) != 0)
+        return nullptr;
+    const std::string each = name.substr(pair.size());
+    for (size_t k = 0; k + 1 < std::size(densities); ++k)
+        if (each == densities[k] || (each == "CFI_1GB" && k == 10))
+            return densities[k + 1];
+    return nullptr;
 }

@@ -29,6 +29,7 @@ struct PGM_CFI_FLASH_RECORD
 const std::vector<PGM_CFI_FLASH_RECORD>& pgm_cfi_known_flashes(const PGM_DEVICE* density);
 
 // The density record another spelling of a CFI density names: "CFI_1GB", as
-// the loader's name list asks for its query children, is CFI_1Gb. Null for
-// any other name.
+// the loader's name list asks for its query children, is CFI_1Gb; a pair of
+// x16 flashes ("2*CFI_1Gb") is the record of both together (CFI_2Gb). Null
+// for any other name.
 const char* pgm_cfi_density_alias(const std::string& name);

@@ -215,6 +215,12 @@ public:
     const PGM_CHAIN_CHILD& get_child(unsigned i) const;
     // Index of the first child that is a flash page behind a loader; -1.
     int find_cfi_device_page() const;
+    // CFI flash pages behind a parallel flash loader (pgm_chain_element_cfi.cpp):
+    // a child of a density record, or count of them in place of the children
+    // (1 to 16; none when a name is unknown); several flashes behind the loader.
+    bool setup_cfi_child_device(const std::string& device_name, uint32_t mask, bool replace);
+    bool setup_cfi_child_devices(const std::vector<std::string>& device_names, uint32_t mask, unsigned count);
+    bool is_multiple_flash() const;
 
     // Kinds of element.
     bool is_sfl() const;   // a .jic for a serial configuration flash

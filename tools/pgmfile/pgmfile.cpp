@@ -2,6 +2,7 @@
 // seeded random data, and prints what a programming file holds.
 #include "pgmfile_fault_injection.h"
 #include "pgmfile_fid.h"
+#include "pgmfile_flash_pof.h"
 #include "pgm_rendal_constants.h"
 #include "progdata.h"
 
@@ -39,6 +40,9 @@ void usage()
                  "seeded .jic also holds the FPGA's loader design (hub node 0 unless --hub says);\n"
                  "--cascaded gives the flashes its image is split among (--size up to their sum),\n"
                  "--asc-mode the active-serial mode word of its design (13 bits).\n"
+                 "An FPGA's .pof with --flash CFI_512Mb (or CFI_2Mb,CFI_4Mb, up to 16) holds a page\n"
+                 "per CFI flash behind its parallel flash loader, each where the flashes before it\n"
+                 "end (--size: the bytes of each page; default the flash up to 1 MB).\n"
                  "Seeded configuration data is a framed stream the device checks (sync word, IDCODE,\n"
                  "frame CRCs); --hub gives the debug-hub nodes its design includes (bit i: node i),\n"
                  "--design the design it is: rig_factory, rig_application, loader, dut_test_page0\n"
@@ -386,6 +390,15 @@ int make_ekp(const OPTIONS& o, const PGM_DEVICE& device)
 
 // ---- end of key-programming files
 
+// An FPGA's .pof with CFI flash pages (pgmfile_flash_pof.cpp).
+int make_flash_pof(const OPTIONS& o, const PGM_DEVICE& device)
+{
+    if (o.hub_nodes != 0 || o.usercode != 0 || o.design_tag != PGM_DESIGN_USER)
+        return std::fprintf(stderr, "pgmfile: a .pof of flash pages takes none of --hub, --usercode, --design\n"),
+               EXIT_REFUSED;
+    return pgmfile_make_flash_pof(device, {o.flash, o.input, o.seed, o.size, o.text, o.output});
+}
+
 int make(int argc, char** argv)
 {
     OPTIONS o;
@@ -404,6 +417,8 @@ int make(int argc, char** argv)
                EXIT_REFUSED;
     if (kind == PGMIO_FILE_EKP)
         return make_ekp(o, *device);
+    if (kind == PGMIO_FILE_POF && !o.flash.empty())
+        return make_flash_pof(o, *device);
     std::vector<std::pair<uint32_t, uint64_t>> blocks;
     std::string error;
     if (!plan_blocks(o, kind, *device, blocks, error))

@@ -121,9 +121,12 @@ public:
     void set_flash_for_test(unsigned width, bool paired, uint32_t command_set, uint32_t ip_size);
 
     // Block read-back: length bytes from a byte address of the current
-    // flash; read_command 0 puts the flash in read mode first.
+    // flash; read_command 0 puts the flash in read mode first. With a second
+    // buffer, a 32-bit bus of two x16 flashes is read as a pair: the lower
+    // flash's two bytes of each word into buffer, the upper's into second,
+    // length bytes each.
     bool read_block(SLD_NODE_HANDLE node, uint8_t* buffer, uint32_t byte_address, uint32_t length,
-                    unsigned read_command, uint32_t command_address);
+                    unsigned read_command, uint32_t command_address, uint8_t* second = nullptr);
     // One captured word (bit 0 the loader's bit) into its data bytes.
     void unpack_word(uint64_t captured, uint8_t* bytes) const;
 
@@ -152,7 +155,13 @@ private:
 
     // Identification (pgme_pfl_identification.cpp).
     bool identify_flash(unsigned position);
+    bool identify_found(unsigned position);
     bool probe_query(unsigned position, bool& found);
+    bool pair_answers_alike() const;
+    void revert_pairing(unsigned position);
+    bool reset_wide_bus();
+    bool may_pair() const { return current().data_width == 32 && !m_pairing_tried && m_n_flash == 1; }
+    void check_pair_device_code();
     bool apply_command_set(unsigned position);
     void compute_sizes();
     bool read_autoselect(uint32_t& id, uint32_t& extended);
@@ -167,7 +176,7 @@ private:
     // Examine (pgme_pfl_exam.cpp).
     bool exam_flash(PGM_CHAIN_ELEMENT& element, unsigned child, uint64_t image_bytes);
     bool read_chunk(uint8_t* chunk, uint32_t address);
-    bool read_words(SLD_NODE_HANDLE node, uint32_t words, uint8_t* buffer);
+    bool read_words(SLD_NODE_HANDLE node, uint32_t words, uint8_t* buffer, uint8_t* second = nullptr);
 
     unsigned m_vji_pid;
     std::vector<uint32_t> m_flash_address;
@@ -188,6 +197,9 @@ private:
     bool m_flash_access_granted = false;
     bool m_ip_no_crc = false;
     bool m_paired_x16 = false;
+    bool m_pairing_tried = false;  // this flash's paired probe has run
+    bool m_pair_accepted = true;   // the paired probe's flashes pass as one pair
+    std::vector<uint8_t> m_pair_bytes;  // the upper flash's query of a pair
     bool m_instant_block_lock = false;
     bool m_numonyx = false;
     bool m_stmicro_amd = false;

@@ -31,9 +31,9 @@ void PGME_PFL_ALGORITHM::unpack_word(uint64_t captured, uint8_t* bytes) const
 }
 
 bool PGME_PFL_ALGORITHM::read_block(SLD_NODE_HANDLE node, uint8_t* buffer, uint32_t byte_address, uint32_t length,
-                                    unsigned read_command, uint32_t command_word_address)
+                                    unsigned read_command, uint32_t command_word_address, uint8_t* second)
 {
-    const uint32_t words = length / (current().data_width / 8);
+    const uint32_t words = length / (current().data_width / 8) * (second != nullptr ? 2 : 1);
     const SLD_ERROR lock = sld_node_lock_manual(node, 0);
     if (lock != SLD_NO_ERROR && lock != SLD_ALREADY_LOCKED)
     {
@@ -44,13 +44,13 @@ bool PGME_PFL_ALGORITHM::read_block(SLD_NODE_HANDLE node, uint8_t* buffer, uint3
                            ? set_address_instruction(node, command_word_address, read_command) &&
                                  set_address(node, byte_address / 2, ADDRESS_INSTRUCTION)
                            : set_address_instruction(node, byte_address / 2, read_mode_command());
-    return ready && shift_ip_instruction(node, READ_INSTRUCTION) && read_words(node, words, buffer);
+    return ready && shift_ip_instruction(node, READ_INSTRUCTION) && read_words(node, words, buffer, second);
 }
 
 // A stream of read scans, each word's 2 idle clocks and the next one's extra
 // clocks queued as one run of idle clocks: the same clocks reach the IP as
 // with a call per word, at a fraction of the calls.
-bool PGME_PFL_ALGORITHM::read_words(SLD_NODE_HANDLE node, uint32_t words, uint8_t* buffer)
+bool PGME_PFL_ALGORITHM::read_words(SLD_NODE_HANDLE node, uint32_t words, uint8_t* buffer, uint8_t* second)
 {
     const unsigned width = current().data_width;
     const unsigned extra = m_fast_cable ? m_extra_clk : 0;
@@ -64,7 +64,18 @@ bool PGME_PFL_ALGORITHM::read_words(SLD_NODE_HANDLE node, uint32_t words, uint8_
     if (sld_node_flush(node) != SLD_NO_ERROR)
         return false;
     for (uint32_t w = 0; w < words; ++w)
-        unpack_word(from_bytes(captures.data() + size_t(w) * 8), buffer + size_t(w) * (width / 8));
+    {
+        const uint64_t captured = from_bytes(captures.data() + size_t(w) * 8);
+        if (second == nullptr)
+        {
+            unpack_word(captured, buffer + size_t(w) * (width / 8));
+            continue;
+        }
+        uint8_t both[4] = {};
+        unpack_word(captured, both);
+        std::memcpy(buffer + size_t(w) * 2, both, 2);
+        std::memcpy(second + size_t(w) * 2, both + 2, 2);
+    }
     return true;
 }
 

@@ -49,16 +49,23 @@ void convert_CFI_bytes_to_struct(CFI_struct& cfi, const uint8_t* bytes, unsigned
 
 // One query probe at the current width; found tells whether "Q" and "R"
 // stand at bytes 32 and 34 (after spreading byte-per-address answers of an
-// 8-bit flash).
+// 8-bit flash). A pair is read as two x16 flashes, each into a buffer of
+// its own.
 bool PGME_PFL_ALGORITHM::probe_query(unsigned position, bool& found)
 {
     std::vector<uint8_t>& bytes = m_cfi_bytes[m_flash_index];
     std::fill(bytes.begin(), bytes.end(), 0);
-    if (!read_block(m_node, bytes.data(), 0, QUERY_BYTES, QUERY_COMMAND, QUERY_ADDRESS))
+    m_pair_bytes.assign(QUERY_BYTES, 0);
+    if (!read_block(m_node, bytes.data(), 0, QUERY_BYTES, QUERY_COMMAND, QUERY_ADDRESS,
+                    m_paired_x16 ? m_pair_bytes.data() : nullptr))
         return false;
     if (m_settings.extensive_debug)
         for (unsigned k = 0; k < 96; ++k)
+        {
             pgme_msg_debug("Device %d CFI byte 0x%04X: 0x%02X", int(position + 1), k, bytes[k]);
+            if (m_paired_x16)
+                pgme_msg_debug("Device (Virtual) %d CFI byte 0x%04X: 0x%02X", int(position + 1), k, m_pair_bytes[k]);
+        }
     auto signature = [&] { return bytes[32] == 'Q' && bytes[34] == 'R'; };
     found = signature();
     if (current().data_width == 8)
@@ -73,6 +80,57 @@ bool PGME_PFL_ALGORITHM::probe_query(unsigned position, bool& found)
     return true;
 }
 
+// Both flashes of a pair give the same query header and primary table.
+bool PGME_PFL_ALGORITHM::pair_answers_alike() const
+{
+    const std::vector<uint8_t>& lower = m_cfi_bytes[m_flash_index];
+    const unsigned table = 2 * m_cfi[m_flash_index].extended_address();
+    const bool header = std::equal(lower.begin(), lower.begin() + 96, m_pair_bytes.begin());
+    const bool primary = table + 20 > QUERY_BYTES ||
+                         std::equal(lower.begin() + table, lower.begin() + table + 20, m_pair_bytes.begin() + table);
+    return header && primary;
+}
+
+// Read mode in either command set, on every lane of a 32-bit bus: a chip
+// the probe left answering its query would answer a narrower probe too,
+// which no command of that width reaches.
+bool PGME_PFL_ALGORITHM::reset_wide_bus()
+{
+    const bool paired = m_paired_x16;
+    m_paired_x16 = true;
+    const bool ok = set_address_instruction(m_node, 0, 0xF0) && set_address_instruction(m_node, 0, 0xFF);
+    m_paired_x16 = paired;
+    return ok;
+}
+
+// A rejected pair leaves nothing of its probe: the flash is probed again
+// as one 32-bit flash from a fresh record.
+void PGME_PFL_ALGORITHM::revert_pairing(unsigned position)
+{
+    reset_wide_bus();
+    m_paired_x16 = false;
+    pgme_msg_debug("Device %d: Revert back to 32 bits flow as Virtual 32 bits doesn't match the database -- so this "
+                   "device might be UNKNOWN 32 bits",
+                   int(position + 1));
+    current() = PGME_PFL_FLASH_CONFIG();
+    current().data_width = 32;
+    m_cfi[m_flash_index] = CFI_struct();
+    m_flash_size_bits[m_flash_index] = 0;
+    m_g18 = m_m29ew = m_numonyx = m_stmicro_amd = false;
+}
+
+// The device code a pair of x16 algorithm 1/3 flashes must show: some codes
+// pass as they are, the others by their family bits.
+void PGME_PFL_ALGORITHM::check_pair_device_code()
+{
+    const unsigned d = m_cfi[m_flash_index].word(1);
+    if (!m_pair_accepted || d == 0x8900 || d == 0x8901 || d == 0x887E || d == 0x88B0 || d == 0x8961)
+        return;
+    if ((d & 0xF0) == 0x60 || (d & 0xF0) == 0x90)
+        return;
+    m_pair_accepted = (d & 0xFEC0) == 0x8800;
+}
+
 bool PGME_PFL_ALGORITHM::apply_command_set(unsigned position)
 {
     const CFI_struct& q = m_cfi[m_flash_index];
@@ -81,7 +139,24 @@ bool PGME_PFL_ALGORITHM::apply_command_set(unsigned position)
     const unsigned manufacturer = q.word(0);
     const uint32_t id_pair = uint32_t(q.word(1)) << 16 | q.word(0);
     flash.command_set = CMD_NONE;
-    if (flash.data_width == 32)
+    if (flash.data_width == 32 && m_paired_x16)
+    {
+        if (low == 0 && high == 2)
+        {
+            flash.command_set = CMD_ORBISK;
+            m_g18 = true;
+        }
+        else if (low == 1 && manufacturer == 0x89)
+            flash.command_set = CMD_ORBISK;
+        else if (low == 2 && id_pair == 0x227E0089)
+        {
+            flash.command_set = CMD_AMD;
+            m_m29ew = true;
+        }
+        if (flash.command_set != CMD_ORBISK && !m_m29ew)
+            m_pair_accepted = false;
+    }
+    else if (flash.data_width == 32)
     {
         if (low == 3 && q.word(0x28) == 3)
         {
@@ -111,7 +186,9 @@ bool PGME_PFL_ALGORITHM::apply_command_set(unsigned position)
         flash.command_set = CMD_AMD;
     if (flash.command_set == CMD_NONE)
     {
-        if (!m_quiet && flash.data_width != 32)
+        // The 32-bit try before pairing stays silent: the pair may still answer.
+        const bool before_pairing = flash.data_width == 32 && (m_paired_x16 || may_pair());
+        if (!m_quiet && !before_pairing)
             pgme_post(MSG_PGME::E::DEVICE_SIID_ERROR(int(position + 1)));
         return false;
     }
@@ -126,12 +203,14 @@ void PGME_PFL_ALGORITHM::compute_sizes()
     PGME_PFL_FLASH_CONFIG& flash = current();
     uint64_t bits = uint64_t(8) << (q.word(0x27) & 31);
     flash.dual_die = flash.command_set == CMD_ORBISK && ((q.extended[8] >> 6) & 1) != 0;
+    const uint64_t pair = m_paired_x16 ? 2 : 1;
+    bits *= pair;
     if (flash.dual_die)
         bits *= 2;
     m_flash_size_bits[m_flash_index] = bits;
     flash.density_mbit = uint32_t(bits >> 20);
     const uint32_t buffer = 1u << (((q.word(0x2B) << 8) | q.word(0x2A)) & 31);
-    flash.buffer_size = buffer == 1 ? 0 : buffer;
+    flash.buffer_size = buffer == 1 ? 0 : buffer * uint32_t(pair);
     q.n_regions = q.word(0x2C);
     for (unsigned r = 0; r < q.n_regions && r < 4; ++r)
     {
@@ -141,7 +220,7 @@ void PGME_PFL_ALGORITHM::compute_sizes()
         auto word = [&](unsigned a) { return uint32_t(b[2 * a]); };
         q.regions[r][0] = ((word(w + 1) << 8) | word(w)) + 1;
         const uint32_t size = ((word(w + 3) << 8) | word(w + 2)) * 256;
-        q.regions[r][1] = size == 0 ? 128 : size;
+        q.regions[r][1] = (size == 0 ? 128 : size) * uint32_t(pair);
     }
     if (flash.dual_die)
         for (unsigned r = 0; r < q.n_regions && r < 4; ++r)
@@ -153,9 +232,10 @@ void PGME_PFL_ALGORITHM::compute_sizes()
 
 bool PGME_PFL_ALGORITHM::read_autoselect(uint32_t& id, uint32_t& extended)
 {
-    uint8_t bytes[32] = {};
+    uint8_t bytes[32] = {}, upper[32] = {};
     const bool ok = set_address_instruction(m_node, 0, 0xF0) && set_address_instruction(m_node, 0x555, 0xAA) &&
-                    set_address_instruction(m_node, 0x2AA, 0x55) && read_block(m_node, bytes, 0, 32, 0x90, 0x555);
+                    set_address_instruction(m_node, 0x2AA, 0x55) &&
+                    read_block(m_node, bytes, 0, 32, 0x90, 0x555, m_paired_x16 ? upper : nullptr);
     if (current().data_width == 8)
         for (unsigned k = 1; k < 32; k += 2)
             bytes[k] = 0;
@@ -327,31 +407,72 @@ void PGME_PFL_ALGORITHM::report_flash(unsigned position, bool matched) const
                        int(q.regions[r][0]), int(q.regions[r][1] / 1024));
 }
 
-// Widths 32, 16 and 8 in turn until the query answers; then the command
-// set, sizes, id and programming values. True when the flash was identified
-// and recognised (or the id mismatch is to be ignored).
+// Widths 32, 16 and 8 in turn until the query answers. With one flash
+// behind the IP, a 32-bit probe that finds no flash the lists can use is
+// tried once more as two x16 flashes side by side (each answers in its own
+// half of the bus words, so the 32-bit layout shows no signature); a pair
+// that answers unlike or is not accepted is probed again as one 32-bit
+// flash. True when the flash was identified and recognised (or the id
+// mismatch is to be ignored).
 bool PGME_PFL_ALGORITHM::identify_flash(unsigned position)
 {
     PGME_PFL_FLASH_CONFIG& flash = current();
     flash.data_width = 32;
     m_paired_x16 = false;
-    bool found = false;
-    while (!found && flash.data_width >= 8)
+    m_pairing_tried = false;
+    m_pair_accepted = true;
+    for (;;)
     {
+        bool found = false;
         if (!probe_query(position, found))
             return false;
-        if (!found)
-            flash.data_width /= 2;
+        if (found)
+        {
+            if (identify_found(position) && (!m_paired_x16 || m_pair_accepted))
+                return true;
+            if (!m_paired_x16 && !may_pair())
+                return false;
+        }
+        if (m_paired_x16)
+        {
+            revert_pairing(position);
+            if (found)
+                continue;
+        }
+        else if (may_pair())
+        {
+            m_pairing_tried = true;
+            m_paired_x16 = true;
+            pgme_msg_debug("Device %d: Trying with (Virtual 32 bits) 2x16Bits flow as we can Query but device info "
+                           "can't match the database",
+                           int(position + 1));
+            continue;
+        }
+        if (flash.data_width == 32 && !reset_wide_bus())
+            return false;
+        flash.data_width /= 2;
+        if (flash.data_width < 8)
+        {
+            pgme_msg_debug("Device %d PFL CFI query not successful", int(position + 1));
+            if (!m_quiet)
+                pgme_post(MSG_PGME::E::DEVICE_SIID_ERROR(int(position + 1)));
+            return false;
+        }
     }
-    if (!found)
-    {
-        pgme_msg_debug("Device %d PFL CFI query not successful", int(position + 1));
-        if (!m_quiet)
-            pgme_post(MSG_PGME::E::DEVICE_SIID_ERROR(int(position + 1)));
-        return false;
-    }
+}
+
+// What follows a found query: command set, sizes, id, the lists and the
+// programming values.
+bool PGME_PFL_ALGORITHM::identify_found(unsigned position)
+{
+    PGME_PFL_FLASH_CONFIG& flash = current();
     CFI_struct& q = m_cfi[m_flash_index];
     convert_CFI_bytes_to_struct(q, m_cfi_bytes[m_flash_index].data(), QUERY_BYTES);
+    if (m_paired_x16 && !pair_answers_alike())
+    {
+        pgme_msg_debug("Device %d: the two flashes of the pair answer the query differently", int(position + 1));
+        return false;
+    }
     if (!apply_command_set(position))
         return false;
     compute_sizes();
@@ -368,6 +489,8 @@ bool PGME_PFL_ALGORITHM::identify_flash(unsigned position)
     }
     else
     {
+        if (m_paired_x16)
+            check_pair_device_code();
         if (!shift_flash_instruction(m_node, 0x50) || !q.has_pri())
             return false;
         m_instant_block_lock = ((q.extended[5] >> 5) & 1) != 0;
@@ -377,9 +500,14 @@ bool PGME_PFL_ALGORITHM::identify_flash(unsigned position)
         return false;
     const bool matched = lookup_user(id, extended) || lookup_known(id, extended);
     if (!matched)
+    {
         m_flash_default_mode = true;
+        m_pair_accepted = false;
+    }
     if (m_flash_default_mode)
         apply_defaults();
+    if (m_paired_x16 && !m_pair_accepted)
+        return false;
     report_flash(position, matched);
     pgme_msg_debug("Flash device id match = %d", matched ? 1 : 0);
     if (!matched && !m_settings.ignore_id_mismatch)

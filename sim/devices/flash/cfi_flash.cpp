@@ -149,8 +149,15 @@ uint32_t CFI_FLASH::array_word(uint32_t c, uint32_t address) const
     return value;
 }
 
+uint16_t CFI_FLASH::device_of(uint32_t c) const
+{
+    return c != 0 && m_config.upper_device != 0 ? m_config.upper_device : m_config.device;
+}
+
 uint32_t CFI_FLASH::chip_read(uint32_t c, uint32_t address) const
 {
+    if (!fitted(c))
+        return 0xFFFFFFFFu;
     const CHIP& chip = m_chips[c];
     // An 8-bit chip numbers bytes: its query table sits at every byte, its
     // id words at even bytes.
@@ -166,7 +173,7 @@ uint32_t CFI_FLASH::chip_read(uint32_t c, uint32_t address) const
         if (index == 0)
             return m_config.manufacturer;
         if (index == 1)
-            return m_config.chip_bytes == 1 ? (m_config.device & 0xFF) : m_config.device;
+            return m_config.chip_bytes == 1 ? (device_of(c) & 0xFF) : device_of(c);
         return index < 0x80 ? m_query[index] : 0;
     case MODE_ID:
     {
@@ -175,7 +182,7 @@ uint32_t CFI_FLASH::chip_read(uint32_t c, uint32_t address) const
         if (word == 0)
             return m_config.manufacturer;
         if (word == 1)
-            return m_config.chip_bytes == 1 ? (m_config.device & 0xFF) : m_config.device;
+            return m_config.chip_bytes == 1 ? (device_of(c) & 0xFF) : device_of(c);
         if (word == 2)
             return chip.locked[std::min<uint32_t>(block_of(address), m_config.block_count - 1)] ? 1 : 0;
         return 0;
@@ -224,6 +231,8 @@ bool CFI_FLASH::erase_chip_block(uint32_t c, uint32_t address)
 
 void CFI_FLASH::chip_write(uint32_t c, uint32_t address, uint32_t value)
 {
+    if (!fitted(c))
+        return;
     CHIP& chip = m_chips[c];
     const uint32_t command = value & 0xFF;
     // The query command is understood in either dialect from read mode.

@@ -26,6 +26,10 @@ struct CFI_FLASH_CONFIG
     uint8_t boot_flag = 2;         // primary table byte 15 (3: top boot)
     bool has_query = true;         // false: the chip answers no query
     bool dual_die = false;         // two dies: the query describes one (primary table bit 6 of byte 8)
+    // The second chip of a pair: not fitted (its lanes float high and
+    // nothing reaches it), or a part of another device code (0: the same).
+    bool upper_fitted = true;
+    uint16_t upper_device = 0;
 };
 
 class CFI_FLASH : public SOFTCPU_FLASH
@@ -86,6 +90,8 @@ private:
     bool erase_chip_block(uint32_t c, uint32_t address);
     bool is_unlock(uint32_t address, bool first) const;
     uint32_t block_of(uint32_t address) const;
+    uint16_t device_of(uint32_t c) const;
+    bool fitted(uint32_t c) const { return c == 0 || m_config.upper_fitted; }
 
     CFI_FLASH_CONFIG m_config;
     uint32_t m_bus;

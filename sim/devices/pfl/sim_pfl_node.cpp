@@ -20,7 +20,7 @@ bool read_flash(const nlohmann::json& entry, size_t k, CFI_FLASH_CONFIG& config,
     const std::string where = "flash " + std::to_string(k + 1) + ": ";
     if (!entry.is_object())
         return error = where + "a flash must be an object", false;
-    uint64_t width = 0, chips = 0, size = 0, block = 0, set = 0, maker = 0, device = 0, buffer = 0, boot = 0;
+    uint64_t width = 0, chips = 0, size = 0, block = 0, set = 0, maker = 0, device = 0, buffer = 0, boot = 0, upper = 0;
     if (!sim_json_number(entry, "width", 16, width, error) || !sim_json_number(entry, "chips", 1, chips, error) ||
         !sim_json_number(entry, "size", 0x4000000, size, error) ||
         !sim_json_number(entry, "block_size", 0x20000, block, error) ||
@@ -28,12 +28,15 @@ bool read_flash(const nlohmann::json& entry, size_t k, CFI_FLASH_CONFIG& config,
         !sim_json_number(entry, "manufacturer", 0x89, maker, error) ||
         !sim_json_number(entry, "device", 0x227E, device, error) ||
         !sim_json_number(entry, "log2_buffer", 5, buffer, error) ||
-        !sim_json_number(entry, "boot_flag", 2, boot, error))
+        !sim_json_number(entry, "boot_flag", 2, boot, error) ||
+        !sim_json_number(entry, "upper_device", 0, upper, error))
         return error = where + error, false;
     if ((width != 8 && width != 16 && width != 32) || (chips != 1 && chips != 2) || width * chips > 32)
         return error = where + "\"width\" is 8, 16 or 32 and \"chips\" 1 or 2 on a bus of at most 32 bits", false;
     if (block == 0 || size == 0 || size % block != 0 || size > 0x80000000ull || block % 256 != 0)
         return error = where + "\"size\" must be a multiple of \"block_size\" (256 bytes and up) up to 2 GB", false;
+    if (maker > 0xFFFF || device > 0xFFFF || upper > 0xFFFF)
+        return error = where + "\"manufacturer\", \"device\" and \"upper_device\" are codes of 16 bits", false;
     if (set != 1 && set != 2 && set != 3 && set != 0x0200)
         return error = where + "\"command_set\" is 1, 2, 3 or 0x0200", false;
     config.chip_bytes = uint32_t(width / 8);
@@ -48,6 +51,10 @@ bool read_flash(const nlohmann::json& entry, size_t k, CFI_FLASH_CONFIG& config,
     config.boot_flag = uint8_t(boot);
     config.has_query = entry.value("has_query", true);
     config.dual_die = entry.value("dual_die", false);
+    config.upper_fitted = entry.value("upper_fitted", true);
+    config.upper_device = uint16_t(upper);
+    if (chips == 1 && (!config.upper_fitted || upper != 0))
+        return error = where + "\"upper_fitted\" and \"upper_device\" describe the second chip of \"chips\": 2", false;
     return true;
 }
 

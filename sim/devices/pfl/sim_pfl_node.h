@@ -12,7 +12,10 @@
 //    "flashes": [CFI, ...]}                // 1 to 16
 //   CFI: {"width": 16, "chips": 1, "size": "0x4000000", "block_size": "0x20000",
 //         "command_set": 1, "manufacturer": "0x89", "device": "0x227E",
-//         "log2_buffer": 5, "boot_flag": 2, "has_query": true, "dual_die": false, "seed": 0}
+//         "log2_buffer": 5, "boot_flag": 2, "has_query": true, "dual_die": false, "seed": 0,
+//         "upper_fitted": true, "upper_device": 0}
+//   (with "chips": 2 two chips side by side share the bus, each its half of
+//   every bus word; the upper one may be left out or be another part)
 //   (size and block_size are of the whole bus, all chips together; a seed
 //   other than 0 fills a fresh flash with bytes of its own instead of the
 //   erased state, so a read-back shows real data)

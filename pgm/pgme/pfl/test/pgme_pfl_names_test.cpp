@@ -25,6 +25,10 @@ TEST(PflFlashNames, EachFlashNamesItsDensity)
         {"1 Gbit", pfl_node({pfl_flash(16, 0x8000000, 0x8962)}), "CFI_1Gb"},
         {"2 Gbit", pfl_node({pfl_flash(16, 0x10000000, 0x8964)}), "CFI_2Gb"},
         {"two dies of 512 Mbit", pfl_node({pfl_flash(16, 0x8000000, 0x8963, R"(, "dual_die": true)")}), "CFI_1Gb"},
+        {"two x16 256 Mbit side by side", pfl_node({pfl_flash(16, 0x4000000, 0x8960, R"(, "chips": 2)")}), "2*CFI_256Mb"},
+        {"two x16 1 Gbit side by side", pfl_node({pfl_flash(16, 0x10000000, 0x8962, R"(, "chips": 2)")}), "2*CFI_1Gb"},
+        {"a pair without its upper chip",
+         pfl_node({pfl_flash(16, 0x4000000, 0x8960, R"(, "chips": 2, "upper_fitted": false)")}), ""},
         {"no loader node", R"({"kind": "test", "id": 1, "version": 2})", ""},
         {"a loader of version 2", pfl_node({pfl_flash(16, 0x4000000)}, R"("version": 2)"), ""},
     };

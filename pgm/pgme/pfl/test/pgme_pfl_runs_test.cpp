@@ -340,3 +340,80 @@ TEST_F(PflRuns, TheDensityCfi1GbTakesEitherSpelling)
         }
     }
 }
+
+// Two x16 flashes side by side on the loader's 32-bit bus (the pfl_pair
+// board) answer the 32-bit query with a command set no 32-bit flash has,
+// so they are probed as a pair and examined as one flash of both: each
+// chip's words in its half of every bus word. Named by the user or by the
+// density the pair reports.
+TEST_F(PflRuns, TwoX16FlashesSideBySideAreExaminedAsOnePair)
+{
+    m_board = std::string(ZENTREL_SOURCE_DIR) + "/sim/boards/pfl_pair.json";
+    ::setenv("ZENTREL_SIM_BOARDS", m_board.c_str(), 1);
+    for (const char* operation : {"e;pfl.pof@1", "e;out.pof;CFI_4Mb@1"})
+    {
+        SCOPED_TRACE(operation);
+        fs::remove(m_dir / "flash_examine.pof");
+        const ZENTREL_PROGRAM_RUN r = zentrel_run_in(
+            m_dir, {zentrel_program("zentrel_pgm"), "-c", "ByteLancer II [USB-15]", "-m", "JTAG", "-o", operation});
+        ASSERT_EQ(r.status, 0) << r.out << r.err;
+        EXPECT_NE(r.out.find("Device 1 CFI Flash 1 is ZCF2P (32 bits data bus)"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("Writing examined data from device"), std::string::npos) << r.out;
+        const std::vector<std::string> flashes = flash_crcs();
+        ASSERT_EQ(flashes.size(), 1u);
+        EXPECT_EQ(file_crcs("flash_examine.pof"), flashes);
+    }
+    const std::string printed =
+        zentrel_run_in(m_dir, {zentrel_program("pgmfile"), "print", (m_dir / "flash_examine.pof").string()}).out;
+    EXPECT_NE(printed.find("Block 0: kind 7, address 0x00000000, 4194304 bits"), std::string::npos) << printed;
+}
+
+// A pair whose chips do not answer alike is no pair, and no single 32-bit
+// flash either: the run names the position it could not identify.
+TEST_F(PflRuns, APairWithAChipMissingOrOfAnotherPartIsRefused)
+{
+    const std::string pair = R"("width": 16, "chips": 2, "size": 524288, "block_size": 131072, "command_set": 1,
+        "manufacturer": 137, "device": 35090)";
+    struct ROW
+    {
+        const char* what;
+        std::string flash;
+    } rows[] = {
+        {"the upper chip not fitted", "{" + pair + R"(, "upper_fitted": false})"},
+        {"the upper chip another part", "{" + pair + R"(, "upper_device": 35094})"},
+        {"neither chip answers the query", "{" + pair + R"(, "has_query": false})"},
+    };
+    for (const ROW& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        board(R"("version": 6, "address_bits": 25)", {row.flash});
+        fs::remove(m_dir / "flash_examine.pof");
+        const ZENTREL_PROGRAM_RUN r = pgm("e;out.pof;CFI_4Mb@1");
+        EXPECT_NE(r.status, 0) << r.out;
+        EXPECT_EQ(r.out.find("CFI Flash 1 is"), std::string::npos) << r.out;
+        EXPECT_NE(r.err.find("Can't recognize silicon ID for device 1."), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(m_dir / "flash_examine.pof"));
+    }
+}
+
+// A board file that describes the second chip of no pair, or a code wider
+// than a flash shows, is refused with the reason.
+TEST_F(PflRuns, ABoardsPairKeysAreChecked)
+{
+    struct ROW
+    {
+        std::string flash;
+        const char* reason;
+    } rows[] = {
+        {flash(3, R"("command_set": 1, "upper_fitted": false)"), "describe the second chip of \"chips\": 2"},
+        {flash(3, R"("command_set": 1, "chips": 2, "upper_device": "0x18912")"), "are codes of 16 bits"},
+    };
+    for (const ROW& row : rows)
+    {
+        SCOPED_TRACE(row.reason);
+        board(R"("version": 6)", {row.flash});
+        const ZENTREL_PROGRAM_RUN shown = zentrel_run_in(m_dir, {zentrel_program("simboard"), "show", m_board});
+        EXPECT_NE(shown.status, 0);
+        EXPECT_NE(shown.err.find(row.reason), std::string::npos) << shown.err;
+    }
+}
