@@ -13,7 +13,7 @@ SPI_NOR_FLASH::SPI_NOR_FLASH(const SPI_NOR_CONFIG& config)
 {
 }
 
-void SPI_NOR_FLASH::set_faults(const SPI_NOR_FAULTS& faults)
+void SPI_NOR_FLASH::set_flash_faults(const SPI_NOR_FAULTS& faults)
 {
     m_config.busy_forever = m_board.busy_forever || faults.busy_forever;
     m_config.busy_us = faults.busy_us.value_or(m_board.busy_us);

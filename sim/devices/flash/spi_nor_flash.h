@@ -51,7 +51,8 @@ class SPI_NOR_FLASH : public SIM_SPI_TARGET
 public:
     explicit SPI_NOR_FLASH(const SPI_NOR_CONFIG& config);
 
-    void set_faults(const SPI_NOR_FAULTS& faults);
+    // The faults the loader node decides for this flash (not board switches).
+    void set_flash_faults(const SPI_NOR_FAULTS& faults);
 
     void transaction(const uint8_t* write, size_t write_bits, uint8_t* read, size_t read_bits) override;
     // The same transaction in whole bytes.

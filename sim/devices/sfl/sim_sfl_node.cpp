@@ -230,7 +230,7 @@ void SIM_SFL_NODE::apply_faults()
             faults.busy_us = uint32_t(*slow);
         if (k == 0)
             faults.flipped_bit = fault_number("sfl_flipped_bit");
-        m_flashes[k]->set_faults(faults);
+        m_flashes[k]->set_flash_faults(faults);
     }
 }
 
