@@ -132,6 +132,7 @@ private:
     bool write_4byte_addressing(bool enter);
     bool four_byte(unsigned device) const;
     bool check_file_fits(unsigned device);
+    bool follows_chip_selects() const;
 
     // Program and erase.
     uint64_t data_bytes(unsigned device) const;

@@ -1055,6 +1055,35 @@ TEST_F(SflRuns, TheJicsFlashCountAndModeWordReachTheFlashes)
     EXPECT_NE(refused.err.find("Device at index 1 does not support multiple flash devices."), std::string::npos)
         << refused.err;
 
+    // Page mode and the whole-device path keep the first chip select: the
+    // second flash's half would land on the first, so the set is refused
+    // there and neither flash is touched.
+    const std::string written = flash_crcs(two);
+    const std::string one_chip_select = board("v1two", R"({"kind": "sfl", "version": 1, "flashes": [)" + kelsq + "," +
+                                                            kelsq + "]}");
+    const std::string v1_blank = flash_crcs(one_chip_select);
+    struct PATH
+    {
+        const char* settings;
+        std::string board;
+        std::string crcs;
+    } paths[] = {
+        {"PGM_ENHANCED_SFL_SWITCH_VERSION=1\n", two, written},
+        {"perform_enhanced_asc_bulk_erase=1\n", two, written},
+        {"", one_chip_select, v1_blank},
+    };
+    for (const PATH& path : paths)
+    {
+        SCOPED_TRACE(path.settings + path.board);
+        settings(path.settings);
+        const ZENTREL_PROGRAM_RUN page_mode = run(path.board, "p;" + cascaded + "@1");
+        EXPECT_EQ(page_mode.status, 3) << page_mode.out;
+        EXPECT_NE(page_mode.err.find("Device at index 1 does not support multiple flash devices."), std::string::npos)
+            << page_mode.err;
+        EXPECT_EQ(flash_crcs(path.board), path.crcs);
+    }
+    settings("");
+
     struct ROW
     {
         const char* mode;
