@@ -199,6 +199,7 @@ private:
     };
     bool aai_flash(unsigned device) const;
     bool page_mode_serves_every_flash() const;
+    bool page_program_refused(unsigned position);
     std::vector<AAI_RUN> aai_runs(uint64_t& image_bytes) const;
     ARRAYS aai_frames(uint64_t offset, bool first) const;
     bool scan_arrays(const ARRAYS& arrays);

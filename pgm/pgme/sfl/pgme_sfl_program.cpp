@@ -133,6 +133,8 @@ bool PGME_SFL_ALGORITHM::blockprotect_found()
 // not built yet). Protected flashes are not touched.
 bool PGME_SFL_ALGORITHM::erase(unsigned position)
 {
+    if (page_program_refused(position))
+        return false;
     if (m_speed_mode_sfl && !cfg_is_on("perform_enhanced_asc_bulk_erase", false))
         return sector_erase_enhanced_speed_mode(position);
     const bool bulk = m_speed_mode_sfl || !cfg_is_on("perform_asc_sector_erase", false);
@@ -247,6 +249,16 @@ bool PGME_SFL_ALGORITHM::page_mode_serves_every_flash() const
             ok = false;
         }
     return ok;
+}
+
+// A run whose page-mode programming will refuse a flash fails before its
+// erase, so the flash keeps what it held.
+bool PGME_SFL_ALGORITHM::page_program_refused(unsigned position)
+{
+    if (m_speed_mode_sfl && !cfg_is_on("PGM_ENHANCED_SFL_SWITCH_VERSION", false))
+        return false;
+    set_sfl_active_device(0, position, 0, PROGRAM_FILTER);
+    return !page_mode_serves_every_flash();
 }
 
 unsigned PGME_SFL_ALGORITHM::program(unsigned position)

@@ -952,6 +952,10 @@ TEST_F(SflRuns, WordFlashesAreProgrammedByAutoAddressIncrement)
                       std::string::npos)
                 << result.err;
             EXPECT_EQ(result.out.find("Successfully performed operation(s)"), std::string::npos) << result.out;
+            if (row.debug.empty())  // refused before the erase: the flash keeps what it held
+            {
+                EXPECT_EQ(result.out.find("Erasing ASP configuration device(s)"), std::string::npos) << result.out;
+            }
             continue;
         }
         std::string crcs;
