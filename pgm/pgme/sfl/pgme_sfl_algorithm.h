@@ -180,6 +180,7 @@ private:
     unsigned speed_page_wait(bool whole_device) const;
     bool shift_speed_pages(const ARRAYS& arrays, unsigned wait);
     bool read_flag_status();
+    bool flag_status_flash_active() const;
     void select_page_flashes(unsigned position);
     bool wait_or_poll(bool poll, unsigned wait, uint64_t address);
     bool program_enhanced_speed_mode(unsigned position);
