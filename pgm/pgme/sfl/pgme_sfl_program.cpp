@@ -189,8 +189,8 @@ bool PGME_SFL_ALGORITHM::bulk_erase()
         return false;
     vji_delay(first_open_id(), 500);
     vji_flush(first_open_id());
-    return m_enhanced_sfl ? poll_status_enhanced(BULK_ERASE_TIMEOUT_S) && read_flag_status()
-                          : poll_status(PLAIN_BULK_ERASE_TIMEOUT_S);
+    return (m_enhanced_sfl ? poll_status_enhanced(BULK_ERASE_TIMEOUT_S) : poll_status(PLAIN_BULK_ERASE_TIMEOUT_S)) &&
+           read_flag_status();
 }
 
 // Every sector the data of some active device reaches, the last partial
@@ -211,8 +211,8 @@ bool PGME_SFL_ALGORITHM::sector_erase()
     {
         if (!write_enable(PGME_ALL_DEVICES) ||
             !send_to_flashes(sector_erase_arrays(uint32_t(address)), SECTOR_ERASE_ARM, SECTOR_ERASE_EXECUTE) ||
-            !(m_enhanced_sfl ? poll_status_enhanced(SECTOR_ERASE_TIMEOUT_S) && read_flag_status()
-                             : poll_status(SECTOR_ERASE_TIMEOUT_S)))
+            !(m_enhanced_sfl ? poll_status_enhanced(SECTOR_ERASE_TIMEOUT_S) : poll_status(SECTOR_ERASE_TIMEOUT_S)) ||
+            !read_flag_status())
             return false;
     }
     return true;
@@ -333,7 +333,7 @@ unsigned PGME_SFL_ALGORITHM::program(unsigned position)
                     vji_delay(first_open_id(), page_wait);
                 // A flash of stacked dies takes its next write only once its
                 // flag status was read, in page mode as in speed mode.
-                ok = ok && (!m_enhanced_sfl || read_flag_status());
+                ok = ok && read_flag_status();
             }
         }
         if (m_programmer != nullptr)

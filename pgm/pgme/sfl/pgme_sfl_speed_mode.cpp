@@ -169,9 +169,9 @@ bool PGME_SFL_ALGORITHM::read_flag_status()
         if (!active(i) || flash == nullptr || !flash->flag_status)
             continue;
         ARRAYS arrays = bypass_arrays();
-        arrays[i] = PGM_BIT_ARRAY(FLAG_STATUS_BITS);
+        arrays[i] = PGM_BIT_ARRAY(command_bits(FLAG_STATUS_BITS));
         make_frame(arrays[i], FLAG_STATUS_READ, 0, 0, nullptr, 0);
-        if (!arm_and_execute(STATUS_ARM, STATUS_EXECUTE, arrays, i))
+        if (!(m_enhanced_sfl ? arm_and_execute(STATUS_ARM, STATUS_EXECUTE, arrays, i) : plain_command(arrays, nullptr)))
             return false;
     }
     return true;

@@ -997,6 +997,7 @@ TEST_F(SflRuns, StackedDiesHaveTheirFlagStatusReadAfterEveryWrite)
         int version;
         const char* settings;
     } paths[] = {
+        {"plain_loader", 0, ""},
         {"page_bulk", 1, ""},
         {"page_sectors", 1, "perform_asc_sector_erase=1\n"},
         {"page_mode_asked", 3, "PGM_ENHANCED_SFL_SWITCH_VERSION=1\n"},
