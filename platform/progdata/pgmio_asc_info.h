@@ -7,7 +7,7 @@
 //          the image is split evenly among them)
 //   16-bit page size in bytes of the flash (1 to 4096)
 //   16-bit sector size in KiB (1 to 4096)
-//   16 bits 0
+//   32 bits 0
 // A .jic without the packet reads as mode 0, one flash, 256-byte pages and
 // 64 KiB sectors.
 #pragma once

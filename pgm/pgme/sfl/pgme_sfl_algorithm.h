@@ -132,6 +132,7 @@ private:
     bool write_4byte_addressing(bool enter);
     bool four_byte(unsigned device) const;
     bool check_file_fits(unsigned device);
+    bool follows_chip_selects() const;
 
     // Program and erase.
     uint64_t data_bytes(unsigned device) const;
@@ -179,6 +180,7 @@ private:
     unsigned speed_page_wait(bool whole_device) const;
     bool shift_speed_pages(const ARRAYS& arrays, unsigned wait);
     bool read_flag_status();
+    bool flag_status_flash_active() const;
     void select_page_flashes(unsigned position);
     bool wait_or_poll(bool poll, unsigned wait, uint64_t address);
     bool program_enhanced_speed_mode(unsigned position);
@@ -198,6 +200,7 @@ private:
     };
     bool aai_flash(unsigned device) const;
     bool page_mode_serves_every_flash() const;
+    bool page_program_refused(unsigned position);
     std::vector<AAI_RUN> aai_runs(uint64_t& image_bytes) const;
     ARRAYS aai_frames(uint64_t offset, bool first) const;
     bool scan_arrays(const ARRAYS& arrays);

@@ -350,6 +350,15 @@ bool PGME_SFL_ALGORITHM::check_file_fits(unsigned device)
     }
     fits = file_bits > MAX_FLASH_BITS_ANY_FILE && file_bits / file_flashes == flash->device_bit_size &&
            m_detected_flash_count[device] >= file_flashes;
+    if (fits && file_flashes > 1 && !follows_chip_selects())
+    {
+        // Page mode and the whole-device path address one flash only: the
+        // second flash's share would wrap onto the first while the run
+        // reported success.
+        pgme_msg_debug("Cascaded flashes at device %d take the speed mode's sector path only", int(device + 1));
+        pgme_post(MSG_PGME::E::DOES_NOT_SUPPORT_MULTI_FLASH(int(device + 1)));
+        return false;
+    }
     if (!fits)
     {
         pgme_post(MSG_PGME::E::DEVICE_SIID_ERROR(int(device + 1)));
@@ -359,6 +368,13 @@ bool PGME_SFL_ALGORITHM::check_file_fits(unsigned device)
                                                         int(flash->device_bit_size >> 20)));
     }
     return fits;
+}
+
+// Only the speed mode's sector paths move the chip select through an image.
+bool PGME_SFL_ALGORITHM::follows_chip_selects() const
+{
+    return m_speed_mode_sfl && !cfg_is_on("PGM_ENHANCED_SFL_SWITCH_VERSION", false) &&
+           !cfg_is_on("perform_enhanced_asc_bulk_erase", false);
 }
 
 std::string PGME_SFL_ALGORITHM::read_jic_silicon_id(unsigned position, unsigned& silicon_id, unsigned& flash_id)

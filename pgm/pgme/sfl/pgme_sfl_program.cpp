@@ -133,6 +133,8 @@ bool PGME_SFL_ALGORITHM::blockprotect_found()
 // not built yet). Protected flashes are not touched.
 bool PGME_SFL_ALGORITHM::erase(unsigned position)
 {
+    if (page_program_refused(position))
+        return false;
     if (m_speed_mode_sfl && !cfg_is_on("perform_enhanced_asc_bulk_erase", false))
         return sector_erase_enhanced_speed_mode(position);
     const bool bulk = m_speed_mode_sfl || !cfg_is_on("perform_asc_sector_erase", false);
@@ -187,7 +189,8 @@ bool PGME_SFL_ALGORITHM::bulk_erase()
         return false;
     vji_delay(first_open_id(), 500);
     vji_flush(first_open_id());
-    return m_enhanced_sfl ? poll_status_enhanced(BULK_ERASE_TIMEOUT_S) : poll_status(PLAIN_BULK_ERASE_TIMEOUT_S);
+    return (m_enhanced_sfl ? poll_status_enhanced(BULK_ERASE_TIMEOUT_S) : poll_status(PLAIN_BULK_ERASE_TIMEOUT_S)) &&
+           read_flag_status();
 }
 
 // Every sector the data of some active device reaches, the last partial
@@ -208,7 +211,8 @@ bool PGME_SFL_ALGORITHM::sector_erase()
     {
         if (!write_enable(PGME_ALL_DEVICES) ||
             !send_to_flashes(sector_erase_arrays(uint32_t(address)), SECTOR_ERASE_ARM, SECTOR_ERASE_EXECUTE) ||
-            !(m_enhanced_sfl ? poll_status_enhanced(SECTOR_ERASE_TIMEOUT_S) : poll_status(SECTOR_ERASE_TIMEOUT_S)))
+            !(m_enhanced_sfl ? poll_status_enhanced(SECTOR_ERASE_TIMEOUT_S) : poll_status(SECTOR_ERASE_TIMEOUT_S)) ||
+            !read_flag_status())
             return false;
     }
     return true;
@@ -247,6 +251,16 @@ bool PGME_SFL_ALGORITHM::page_mode_serves_every_flash() const
             ok = false;
         }
     return ok;
+}
+
+// A run whose page-mode programming will refuse a flash fails before its
+// erase, so the flash keeps what it held.
+bool PGME_SFL_ALGORITHM::page_program_refused(unsigned position)
+{
+    if (m_speed_mode_sfl && !cfg_is_on("PGM_ENHANCED_SFL_SWITCH_VERSION", false))
+        return false;
+    set_sfl_active_device(0, position, 0, PROGRAM_FILTER);
+    return !page_mode_serves_every_flash();
 }
 
 unsigned PGME_SFL_ALGORITHM::program(unsigned position)
@@ -317,6 +331,9 @@ unsigned PGME_SFL_ALGORITHM::program(unsigned position)
                     ok = m_enhanced_sfl ? poll_status_enhanced(PAGE_POLL_TIMEOUT_S) : poll_status(PAGE_POLL_TIMEOUT_S);
                 else
                     vji_delay(first_open_id(), page_wait);
+                // A flash of stacked dies takes its next write only once its
+                // flag status was read, in page mode as in speed mode.
+                ok = ok && read_flag_status();
             }
         }
         if (m_programmer != nullptr)

@@ -169,9 +169,9 @@ bool PGME_SFL_ALGORITHM::read_flag_status()
         if (!active(i) || flash == nullptr || !flash->flag_status)
             continue;
         ARRAYS arrays = bypass_arrays();
-        arrays[i] = PGM_BIT_ARRAY(FLAG_STATUS_BITS);
+        arrays[i] = PGM_BIT_ARRAY(command_bits(FLAG_STATUS_BITS));
         make_frame(arrays[i], FLAG_STATUS_READ, 0, 0, nullptr, 0);
-        if (!arm_and_execute(STATUS_ARM, STATUS_EXECUTE, arrays, i))
+        if (!(m_enhanced_sfl ? arm_and_execute(STATUS_ARM, STATUS_EXECUTE, arrays, i) : plain_command(arrays, nullptr)))
             return false;
     }
     return true;
@@ -370,19 +370,33 @@ bool PGME_SFL_ALGORITHM::whole_device_program_enhanced_speed_mode(unsigned posit
     return true;
 }
 
+// The page's wait or poll; a flash of stacked dies has its flag status
+// read as on the sector path, then instruction 65 is loaded again.
 bool PGME_SFL_ALGORITHM::wait_or_poll(bool poll, unsigned wait, uint64_t address)
 {
     if (!poll)
     {
         wait_us(wait);
-        return true;
+        if (!flag_status_flash_active())
+            return true;
     }
-    if (!load_data_register(SPEED_STEP, PGME_ALL_DEVICES) || !poll_status_enhanced(1))
+    else if (!load_data_register(SPEED_STEP, PGME_ALL_DEVICES) || !poll_status_enhanced(1))
     {
         pgme_msg_debug("Fail polling status at page %d", int(address / PAGE_BYTES));
         return false;
     }
-    return load_data_register(SPEED_PAGE_DATA, PGME_ALL_DEVICES);
+    return read_flag_status() && load_data_register(SPEED_PAGE_DATA, PGME_ALL_DEVICES);
+}
+
+bool PGME_SFL_ALGORITHM::flag_status_flash_active() const
+{
+    for (unsigned i = 0; i < n_devices(); ++i)
+    {
+        const PGMDEV_SFL_FLASH_INFO* flash = m_flash_manager->mapped_flash(i);
+        if (active(i) && flash != nullptr && flash->flag_status)
+            return true;
+    }
+    return false;
 }
 
 // Device by device, the sectors its image holds data in (the last partial

@@ -952,6 +952,10 @@ TEST_F(SflRuns, WordFlashesAreProgrammedByAutoAddressIncrement)
                       std::string::npos)
                 << result.err;
             EXPECT_EQ(result.out.find("Successfully performed operation(s)"), std::string::npos) << result.out;
+            if (row.debug.empty())  // refused before the erase: the flash keeps what it held
+            {
+                EXPECT_EQ(result.out.find("Erasing ASP configuration device(s)"), std::string::npos) << result.out;
+            }
             continue;
         }
         std::string crcs;
@@ -967,13 +971,18 @@ TEST_F(SflRuns, WordFlashesAreProgrammedByAutoAddressIncrement)
 }
 
 // A flash of stacked dies takes no program or erase until its flag status
-// register was read after the last one: the speed mode reads it after
-// every page shift and every sector erase, so every page and sector lands.
-TEST_F(SflRuns, SpeedModeReadsTheFlagStatusAfterEveryWrite)
+// register was read after the last one: every path reads it after every
+// page and every erase, so every page and sector lands (the speed mode's
+// sector path over old data; page mode and the whole-device path on a
+// fresh flash, "p" alone, so only the flash tells).
+TEST_F(SflRuns, StackedDiesHaveTheirFlagStatusReadAfterEveryWrite)
 {
     const std::string file = jic("x.jic", 2 * SECTOR_BYTES + 700, 25);
-    const std::string fpga = board("stacked", R"({"kind": "sfl", "version": 3, "flash": {"id": "0x20BA18",
+    const auto stacked = [this](const std::string& name, int version) {
+        return board(name, R"({"kind": "sfl", "version": )" + std::to_string(version) + R"(, "flash": {"id": "0x20BA18",
                                    "signature": "0", "size": "0x1000000", "needs_flag_read": true}})");
+    };
+    const std::string fpga = stacked("stacked", 3);
     ASSERT_EQ(run(fpga, "p;" + jic("old.jic", 3 * SECTOR_BYTES, 26) + "@1").status, 0);
     const ZENTREL_PROGRAM_RUN result = run(fpga, "pv;" + file + "@1");
     EXPECT_EQ(result.status, 0) << result.out << result.err;
@@ -981,6 +990,30 @@ TEST_F(SflRuns, SpeedModeReadsTheFlagStatusAfterEveryWrite)
     const std::vector<uint8_t> image = flash_data(file, 0x1000000);
     std::copy_n(image.begin(), 3 * SECTOR_BYTES, expected.begin());
     EXPECT_EQ(flash_crcs(fpga), crc_text(expected));
+
+    struct PATH
+    {
+        const char* name;
+        int version;
+        const char* settings;
+    } paths[] = {
+        {"plain_loader", 0, ""},
+        {"page_bulk", 1, ""},
+        {"page_sectors", 1, "perform_asc_sector_erase=1\n"},
+        {"page_mode_asked", 3, "PGM_ENHANCED_SFL_SWITCH_VERSION=1\n"},
+        {"whole_device", 3, "perform_enhanced_asc_bulk_erase=1\n"},
+        {"whole_device_polled", 3, "perform_enhanced_asc_bulk_erase=1\nPGM_ENHANCED_SFL_POLL_STATUS=1\n"},
+    };
+    for (const PATH& path : paths)
+    {
+        SCOPED_TRACE(path.name);
+        settings(std::string("PGME_ALLOW_ALL_SMALLER_FILE=1\n") + path.settings);
+        const std::string fresh = stacked(path.name, path.version);
+        const ZENTREL_PROGRAM_RUN programmed = run(fresh, "p;" + file + "@1");
+        EXPECT_EQ(programmed.status, 0) << programmed.out << programmed.err;
+        EXPECT_EQ(flash_crcs(fresh), crc_text(image));
+    }
+    settings("");
 }
 
 // The loader's and its flashes' faults as simboard switches on the FPGA
@@ -1054,6 +1087,35 @@ TEST_F(SflRuns, TheJicsFlashCountAndModeWordReachTheFlashes)
     EXPECT_EQ(refused.status, 3) << refused.out;
     EXPECT_NE(refused.err.find("Device at index 1 does not support multiple flash devices."), std::string::npos)
         << refused.err;
+
+    // Page mode and the whole-device path keep the first chip select: the
+    // second flash's half would land on the first, so the set is refused
+    // there and neither flash is touched.
+    const std::string written = flash_crcs(two);
+    const std::string one_chip_select = board("v1two", R"({"kind": "sfl", "version": 1, "flashes": [)" + kelsq + "," +
+                                                            kelsq + "]}");
+    const std::string v1_blank = flash_crcs(one_chip_select);
+    struct PATH
+    {
+        const char* settings;
+        std::string board;
+        std::string crcs;
+    } paths[] = {
+        {"PGM_ENHANCED_SFL_SWITCH_VERSION=1\n", two, written},
+        {"perform_enhanced_asc_bulk_erase=1\n", two, written},
+        {"", one_chip_select, v1_blank},
+    };
+    for (const PATH& path : paths)
+    {
+        SCOPED_TRACE(path.settings + path.board);
+        settings(path.settings);
+        const ZENTREL_PROGRAM_RUN page_mode = run(path.board, "p;" + cascaded + "@1");
+        EXPECT_EQ(page_mode.status, 3) << page_mode.out;
+        EXPECT_NE(page_mode.err.find("Device at index 1 does not support multiple flash devices."), std::string::npos)
+            << page_mode.err;
+        EXPECT_EQ(flash_crcs(path.board), path.crcs);
+    }
+    settings("");
 
     struct ROW
     {
