@@ -56,6 +56,8 @@ uint64_t read64(const uint8_t* buffer, size_t first, size_t end)
 
 void write64(uint8_t* buffer, size_t first, uint64_t value, unsigned count)
 {
+    if (count == 0)
+        return;
     size_t byte = first >> 3;
     unsigned shift = unsigned(first & 7);
     if (shift == 0 && count == 64)
@@ -75,7 +77,8 @@ void write64(uint8_t* buffer, size_t first, uint64_t value, unsigned count)
     }
     size_t touched = (shift + count + 7) / 8;
     u128 mask = ((count == 64 ? ~u128(0) >> 64 : (u128(1) << count) - 1)) << shift;
-    u128 current = load_bytes(buffer, byte, touched);
+    // Only the first and the last byte keep bits of their own.
+    u128 current = u128(buffer[byte]) | u128(buffer[byte + touched - 1]) << (8 * (touched - 1));
     current = (current & ~mask) | ((u128(value) << shift) & mask);
     store_bytes(buffer, byte, current, touched);
 }
