@@ -57,8 +57,9 @@ bool PGME_PFL_ALGORITHM::read_words(SLD_NODE_HANDLE node, uint32_t words, uint8_
     std::vector<uint8_t> captures(size_t(words) * 8, 0);
     if (words != 0 && extra != 0 && sld_node_rti(node, extra) != SLD_NO_ERROR)
         return false;
-    if (words != 0 && (sld_node_access_dr_stream(node, words, width + 1, 2 + extra, captures.data(), 8) != SLD_NO_ERROR ||
-                       sld_node_rti(node, 2) != SLD_NO_ERROR))
+    if (words != 0 &&
+        (sld_node_access_dr_stream(node, words, width + 1, 2 + extra, captures.data(), 8) != SLD_NO_ERROR ||
+         sld_node_rti(node, 2) != SLD_NO_ERROR))
         return false;
     if (sld_node_flush(node) != SLD_NO_ERROR)
         return false;
