@@ -246,6 +246,15 @@ bool too_long(VJI_CHAIN* chain, size_t length)
     return limit && length > *limit;
 }
 
+// A scan of `length` bits on a live handle of a held chain, within the
+// cable's shift limit.
+VJI_ERROR check_scan(VJI_OPEN* open, size_t length)
+{
+    if (VJI_ERROR error = check_scan(open))
+        return error;
+    return too_long(open->chain, length) ? VJI_SCAN_TOO_LONG : VJI_NO_ERROR;
+}
+
 VJI_ERROR whole_chain_ir(VJI_OPEN* open, unsigned length, const unsigned char* bits, unsigned char* capture,
                          unsigned flags)
 {
@@ -778,11 +787,9 @@ VJI_ERROR vji_access_ir(VJI_OPEN* open, unsigned length, const unsigned char* bi
                         unsigned flags)
 {
     JTAGLINK_CABLE_GUARD(open);
-    if (VJI_ERROR error = check_scan(open))
+    if (VJI_ERROR error = check_scan(open, length))
         return error;
     VJI_CHAIN* chain = open->chain;
-    if (too_long(chain, length))
-        return VJI_SCAN_TOO_LONG;
     if (open->whole_chain())
         return whole_chain_ir(open, length, bits, capture, flags);
     const std::vector<JTAGLINK_RECORD>& records = chain->server().records;
@@ -810,11 +817,9 @@ VJI_ERROR vji_access_dr(VJI_OPEN* open, unsigned length, unsigned flags, unsigne
                         unsigned char* read_bits)
 {
     JTAGLINK_CABLE_GUARD(open);
-    if (VJI_ERROR error = check_scan(open))
+    if (VJI_ERROR error = check_scan(open, length))
         return error;
     VJI_CHAIN* chain = open->chain;
-    if (too_long(chain, length))
-        return VJI_SCAN_TOO_LONG;
     if (uint64_t(write_offset) + write_length > length || uint64_t(read_offset) + read_length > length ||
         (write_length && !write_bits) || (read_length && !read_bits))
         return VJI_INVALID_ARGUMENT;
@@ -830,11 +835,9 @@ VJI_ERROR vji_access_dr_stream(VJI_OPEN* open, unsigned count, unsigned length, 
                                unsigned char* read_bits, unsigned read_stride)
 {
     JTAGLINK_CABLE_GUARD(open);
-    if (VJI_ERROR error = check_scan(open))
+    if (VJI_ERROR error = check_scan(open, length))
         return error;
     VJI_CHAIN* chain = open->chain;
-    if (too_long(chain, length))
-        return VJI_SCAN_TOO_LONG;
     if (length == 0 || (flags & (VJI_DR_MORE | VJI_DR_CONTINUE)) ||
         (read_bits && count > 1 && read_stride < sim_bits::bytes_for(length)))
         return VJI_INVALID_ARGUMENT;
