@@ -161,6 +161,7 @@ TEST_F(Debughub, AStreamOfReadsIsOnTheWireWhatAScanAndIdleClocksPerReadAre)
     EXPECT_EQ(sld_node_access_dr_stream(node, 2, 32, 0, out, 3), SLD_INVALID_ARGUMENT);  // scans would overlap
     EXPECT_EQ(sld_node_access_dr_stream(node, 1, 0, 0, out, 8), SLD_INVALID_ARGUMENT);
     EXPECT_EQ(sld_node_access_dr_stream(node + 100, 1, 8, 0, out, 8), SLD_BAD_HANDLE);
+    EXPECT_EQ(sld_node_access_dr_stream(open_node(hub, 1), 1, 8, 0, out, 8), SLD_NO_INSTRUCTION);
     ASSERT_EQ(sld_node_unlock(node), SLD_NO_ERROR);
     EXPECT_EQ(sld_node_access_dr_stream(node, 1, 8, 0, out, 8), SLD_NOT_LOCKED);
     EXPECT_EQ(sld_hub_close(hub), SLD_NO_ERROR);
