@@ -101,6 +101,13 @@ SLD_ERROR sld_node_access_ir(SLD_NODE_HANDLE node, unsigned value, unsigned* cap
 // Bit k of a buffer is bit k mod 8 of byte k / 8.
 SLD_ERROR sld_node_access_dr(SLD_NODE_HANDLE node, unsigned bits, const unsigned char* data_in,
                              unsigned char* data_out, unsigned flags = 0);
+// `count` data scans of `bits` bits with zeros shifted in, each but the
+// last followed by `idle_clocks` Run-Test/Idle clocks: what as many
+// sld_node_access_dr calls with an sld_node_rti between each two queue, in
+// one call. Scan k's capture goes to data_out + k * out_stride bytes
+// (data_out may be null), filled at the flush.
+SLD_ERROR sld_node_access_dr_stream(SLD_NODE_HANDLE node, unsigned count, unsigned bits, unsigned idle_clocks,
+                                    unsigned char* data_out, unsigned out_stride);
 SLD_ERROR sld_node_rti(SLD_NODE_HANDLE node, unsigned clocks);
 SLD_ERROR sld_node_delay(SLD_NODE_HANDLE node, unsigned microseconds);
 SLD_ERROR sld_node_flush(SLD_NODE_HANDLE node);

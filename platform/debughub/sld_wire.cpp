@@ -81,16 +81,28 @@ VJI_ERROR SLD_WIRE::write_instruction(VJI_OPEN* open, const SLD_HUB_LAYOUT& layo
     return vji_access_dr(open, length, 0, 0, length, bits, 0, read, reinterpret_cast<unsigned char*>(capture));
 }
 
-VJI_ERROR SLD_WIRE::scan_data(VJI_OPEN* open, const SLD_HUB_LAYOUT& layout, unsigned bits, const unsigned char* in,
-                              unsigned char* out)
+// A stream of node data scans pays for the device instruction only once:
+// the client knows when nothing has changed it since.
+VJI_ERROR SLD_WIRE::load_data_register(VJI_OPEN* open, const SLD_HUB_LAYOUT& layout)
 {
-    // A stream of node data scans pays for the device instruction only once:
-    // the client knows when nothing has changed it since.
     bool loaded = false;
     if (VJI_ERROR error = vji_instruction_loaded(open, layout.user0, &loaded))
         return error;
-    if (!loaded)
-        if (VJI_ERROR error = vji_access_ir(open, layout.user0, nullptr, 0))
-            return error;
+    return loaded ? VJI_NO_ERROR : vji_access_ir(open, layout.user0, nullptr, 0);
+}
+
+VJI_ERROR SLD_WIRE::scan_data(VJI_OPEN* open, const SLD_HUB_LAYOUT& layout, unsigned bits, const unsigned char* in,
+                              unsigned char* out)
+{
+    if (VJI_ERROR error = load_data_register(open, layout))
+        return error;
     return vji_access_dr(open, bits, 0, 0, in ? bits : 0, in, 0, out ? bits : 0, out);
+}
+
+VJI_ERROR SLD_WIRE::scan_data_stream(VJI_OPEN* open, const SLD_HUB_LAYOUT& layout, unsigned count, unsigned bits,
+                                     unsigned idle_clocks, unsigned char* out, unsigned out_stride)
+{
+    if (VJI_ERROR error = load_data_register(open, layout))
+        return error;
+    return vji_access_dr_stream(open, count, bits, 0, idle_clocks, out, out_stride);
 }

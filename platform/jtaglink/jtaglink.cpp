@@ -246,6 +246,15 @@ bool too_long(VJI_CHAIN* chain, size_t length)
     return limit && length > *limit;
 }
 
+// A scan of `length` bits on a live handle of a held chain, within the
+// cable's shift limit.
+VJI_ERROR check_scan(VJI_OPEN* open, size_t length)
+{
+    if (VJI_ERROR error = check_scan(open))
+        return error;
+    return too_long(open->chain, length) ? VJI_SCAN_TOO_LONG : VJI_NO_ERROR;
+}
+
 VJI_ERROR whole_chain_ir(VJI_OPEN* open, unsigned length, const unsigned char* bits, unsigned char* capture,
                          unsigned flags)
 {
@@ -261,19 +270,43 @@ VJI_ERROR whole_chain_ir(VJI_OPEN* open, unsigned length, const unsigned char* b
     return open->chain->submit(std::move(scan), open, flags);
 }
 
-VJI_ERROR device_dr(std::span<const VJI_CHAIN::DR_PART> parts, unsigned flags, VJI_OPEN* via)
+VJI_ERROR plan_device_dr(std::span<const VJI_CHAIN::DR_PART> parts, unsigned flags, VJI_OPEN* via,
+                         JTAGLINK_SCAN& scan)
 {
     VJI_CHAIN* chain = via->chain;
     if (!(flags & VJI_DR_CONTINUE))
         if (VJI_ERROR error = chain->restore_instructions(parts, via))
             return error;
-    JTAGLINK_SCAN scan;
     if (VJI_ERROR error = chain->plan_device_dr(parts, flags, scan))
         return error;
     // The cable shifts the whole scan, the other devices' bypass bits too.
-    if (too_long(chain, scan.length))
-        return VJI_SCAN_TOO_LONG;
-    return chain->submit(std::move(scan), via, flags);
+    return too_long(chain, scan.length) ? VJI_SCAN_TOO_LONG : VJI_NO_ERROR;
+}
+
+VJI_ERROR device_dr(std::span<const VJI_CHAIN::DR_PART> parts, unsigned flags, VJI_OPEN* via)
+{
+    JTAGLINK_SCAN scan;
+    if (VJI_ERROR error = plan_device_dr(parts, flags, via, scan))
+        return error;
+    return via->chain->submit(std::move(scan), via, flags);
+}
+
+// A data scan of one handle's device, or of the whole chain as it is.
+VJI_ERROR plan_single_dr(const VJI_CHAIN::DR_PART& part, unsigned flags, JTAGLINK_SCAN& scan)
+{
+    if (!part.open->whole_chain())
+        return plan_device_dr({&part, 1}, flags, part.open, scan);
+    scan.kind = JTAGLINK_SCAN::DR;
+    scan.more = flags & VJI_DR_MORE;
+    scan.resume = flags & VJI_DR_CONTINUE;
+    scan.add_fill(false, part.write_offset);
+    scan.add_bits(part.write_bits, 0, part.write_length);
+    scan.add_fill(false, part.length - part.write_offset - part.write_length);
+    if (part.read_length)
+        scan.out.push_back({part.read_offset, part.read_bits, 0, part.read_length});
+    scan.progress = part.open;
+    scan.progress_bits = part.length;
+    return VJI_NO_ERROR;
 }
 
 VJI_ERROR submit_simple(VJI_OPEN* open, JTAGLINK_SCAN::KIND kind, uint64_t amount)
@@ -788,11 +821,9 @@ VJI_ERROR vji_access_ir(VJI_OPEN* open, unsigned length, const unsigned char* bi
                         unsigned flags)
 {
     JTAGLINK_CABLE_GUARD(open);
-    if (VJI_ERROR error = check_scan(open))
+    if (VJI_ERROR error = check_scan(open, length))
         return error;
     VJI_CHAIN* chain = open->chain;
-    if (too_long(chain, length))
-        return VJI_SCAN_TOO_LONG;
     if (open->whole_chain())
         return whole_chain_ir(open, length, bits, capture, flags);
     const std::vector<JTAGLINK_RECORD>& records = chain->server().records;
@@ -820,31 +851,39 @@ VJI_ERROR vji_access_dr(VJI_OPEN* open, unsigned length, unsigned flags, unsigne
                         unsigned char* read_bits)
 {
     JTAGLINK_CABLE_GUARD(open);
-    if (VJI_ERROR error = check_scan(open))
+    if (VJI_ERROR error = check_scan(open, length))
         return error;
     VJI_CHAIN* chain = open->chain;
-    if (too_long(chain, length))
-        return VJI_SCAN_TOO_LONG;
     if (uint64_t(write_offset) + write_length > length || uint64_t(read_offset) + read_length > length ||
         (write_length && !write_bits) || (read_length && !read_bits))
         return VJI_INVALID_ARGUMENT;
-    if (!open->whole_chain())
-    {
-        const VJI_CHAIN::DR_PART part{open,       length,      write_offset, write_length,
-                                      write_bits, read_offset, read_length,  read_bits};
-        return device_dr({&part, 1}, flags, open);
-    }
+    const VJI_CHAIN::DR_PART part{open, length, write_offset, write_length, write_bits, read_offset, read_length,
+                                  read_bits};
     JTAGLINK_SCAN scan;
-    scan.kind = JTAGLINK_SCAN::DR;
-    scan.more = flags & VJI_DR_MORE;
-    scan.resume = flags & VJI_DR_CONTINUE;
-    scan.add_fill(false, write_offset);
-    scan.add_bits(write_bits, 0, write_length);
-    scan.add_fill(false, length - write_offset - write_length);
-    if (read_length)
-        scan.out.push_back({read_offset, read_bits, 0, read_length});
-    scan.progress = open;
-    scan.progress_bits = length;
+    if (VJI_ERROR error = plan_single_dr(part, flags, scan))
+        return error;
+    return chain->submit(std::move(scan), open, flags);
+}
+
+VJI_ERROR vji_access_dr_stream(VJI_OPEN* open, unsigned count, unsigned length, unsigned flags, unsigned idle_clocks,
+                               unsigned char* read_bits, unsigned read_stride)
+{
+    JTAGLINK_CABLE_GUARD(open);
+    if (VJI_ERROR error = check_scan(open, length))
+        return error;
+    VJI_CHAIN* chain = open->chain;
+    if (length == 0 || (flags & (VJI_DR_MORE | VJI_DR_CONTINUE)) ||
+        (read_bits && count > 1 && read_stride < sim_bits::bytes_for(length)))
+        return VJI_INVALID_ARGUMENT;
+    if (count == 0)
+        return VJI_NO_ERROR;
+    const VJI_CHAIN::DR_PART part{open, length, 0, 0, nullptr, 0, read_bits ? length : 0u, read_bits};
+    JTAGLINK_SCAN scan;
+    if (VJI_ERROR error = plan_single_dr(part, flags, scan))
+        return error;
+    scan.repeat = count;
+    scan.repeat_idle = idle_clocks;
+    scan.repeat_stride = read_stride;
     return chain->submit(std::move(scan), open, flags);
 }
 

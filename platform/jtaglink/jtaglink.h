@@ -313,6 +313,15 @@ VJI_ERROR vji_instruction_loaded(VJI_OPEN* open, unsigned value, bool* loaded);
 VJI_ERROR vji_access_dr(VJI_OPEN* open, unsigned length, unsigned flags, unsigned write_offset, unsigned write_length,
                         const unsigned char* write_bits, unsigned read_offset, unsigned read_length,
                         unsigned char* read_bits);
+// `count` data scans of `length` bits with 0s shifted in, each but the last
+// followed by `idle_clocks` Run-Test/Idle clocks (none when 0): on the wire
+// and in the queue what `count` vji_access_dr calls with a vji_run_test_idle
+// between each two give, at the cost of one call. Scan k's whole capture goes
+// to read_bits + k * read_stride bytes (read_bits may be null). VJI_DR_*
+// flags as vji_access_dr's, but a stream is never cut in pieces (VJI_DR_MORE
+// and VJI_DR_CONTINUE are refused).
+VJI_ERROR vji_access_dr_stream(VJI_OPEN* open, unsigned count, unsigned length, unsigned flags, unsigned idle_clocks,
+                               unsigned char* read_bits, unsigned read_stride);
 // One instruction scan of several devices of one chain (handles in any
 // order); captures[k] gets what handle k's device captured (may be null).
 VJI_ERROR vji_access_ir_multiple(unsigned count, VJI_OPEN* const* opens, const unsigned* values, unsigned* captures);

@@ -45,6 +45,12 @@ struct JTAGLINK_SCAN
     uint64_t amount = 0;    // idle clocks, or the wait in microseconds
     VJI_OPEN* progress = nullptr;
     size_t progress_bits = 0;  // the caller's bits, for the progress callback
+    // A stream: the data scan `repeat` times, each but the last followed by
+    // `repeat_idle` idle clocks, repetition k's captures `repeat_stride`
+    // bytes on from the last one's.
+    uint64_t repeat = 1;
+    uint64_t repeat_idle = 0;
+    size_t repeat_stride = 0;
 
     // A repeated data scan: compared ranges of the stream and the patterns.
     unsigned attempts = 0;

@@ -181,6 +181,9 @@ void VJI_CHAIN::advance(uint64_t clocks)
     uint64_t hz = m_queue_hz ? m_queue_hz : tck_hz();
     uint64_t scaled = clocks * 1000000 + m_clock_remainder;
     m_clock_remainder = scaled % hz;
+    // A short scan on a fast cable is mostly less than a microsecond.
+    if (scaled < hz)
+        return;
     gen_clock_advance_us(scaled / hz);
     m_board->chain().pass_time(scaled / hz);
 }
@@ -248,12 +251,9 @@ VJI_ERROR VJI_CHAIN::run_queue()
     return first;
 }
 
-void VJI_CHAIN::shift(JTAGLINK_SCAN& scan, const SIM_BIT_SINK* sink)
+void VJI_CHAIN::shift(JTAGLINK_SCAN& scan, const SIM_BIT_SOURCE& source, const SIM_BIT_SINK* sink)
 {
     SIM_CHAIN& chain = m_board->chain();
-    SIM_BIT_SOURCE source;
-    for (const JTAGLINK_SCAN::PIECE& piece : scan.in)
-        source.add(piece.bits, piece.first, piece.count, piece.fill);
     SIM_CHAIN::PROGRESS progress;
     VJI_OPEN* open = scan.progress;
     if (open && open->callback && scan.progress_bits)
@@ -269,41 +269,93 @@ void VJI_CHAIN::shift(JTAGLINK_SCAN& scan, const SIM_BIT_SINK* sink)
         open->bits_done += scan.progress_bits;
 }
 
-VJI_ERROR VJI_CHAIN::execute(JTAGLINK_SCAN& scan)
+void VJI_CHAIN::fill_source(const JTAGLINK_SCAN& scan, SIM_BIT_SOURCE& source)
+{
+    for (const JTAGLINK_SCAN::PIECE& piece : scan.in)
+        source.add(piece.bits, piece.first, piece.count, piece.fill);
+}
+
+void VJI_CHAIN::fill_sink(const JTAGLINK_SCAN& scan, size_t offset, SIM_BIT_SINK& sink)
+{
+    sink.clear();
+    for (const JTAGLINK_SCAN::RANGE& range : scan.out)
+        sink.add(range.start, range.bits + offset, range.first, range.count);
+}
+
+// One data scan from Run-Test/Idle (or a Pause-DR left by the last one) back
+// to Run-Test/Idle or on to Pause-DR, its clocks on the virtual clock.
+void VJI_CHAIN::shift_dr(JTAGLINK_SCAN& scan, const SIM_BIT_SOURCE& source, const SIM_BIT_SINK& sink)
 {
     SIM_CHAIN& chain = m_board->chain();
     uint64_t before = chain.clocks();
+    // A new scan finishes one left in Pause-DR (Update-DR) first; a
+    // continued one goes on through Exit2-DR without a capture.
+    if (!scan.resume && chain.state() == SIM_TAP_DRPAUSE)
+        chain.go_to(SIM_TAP_IDLE);
+    chain.go_to(SIM_TAP_DRSHIFT);
+    shift(scan, source, &sink);
+    chain.go_to(scan.more ? SIM_TAP_DRPAUSE : SIM_TAP_IDLE);
+    account(before);
+}
+
+void VJI_CHAIN::run_idle(uint64_t clocks)
+{
+    SIM_CHAIN& chain = m_board->chain();
+    uint64_t before = chain.clocks();
+    chain.go_to(SIM_TAP_IDLE);
+    chain.idle(clocks);
+    account(before);
+}
+
+// Each repetition and each run of idle clocks is accounted as a scan and an
+// idle step of their own would be, so the devices see time pass alike.
+void VJI_CHAIN::execute_stream(JTAGLINK_SCAN& scan)
+{
+    SIM_BIT_SOURCE source;
+    fill_source(scan, source);
     SIM_BIT_SINK sink;
-    for (const JTAGLINK_SCAN::RANGE& range : scan.out)
-        sink.add(range.start, range.bits, range.first, range.count);
+    for (uint64_t k = 0; k < scan.repeat; ++k)
+    {
+        if (k != 0 && scan.repeat_idle != 0)
+            run_idle(scan.repeat_idle);
+        fill_sink(scan, size_t(k) * scan.repeat_stride, sink);
+        shift_dr(scan, source, sink);
+    }
+}
+
+VJI_ERROR VJI_CHAIN::execute(JTAGLINK_SCAN& scan)
+{
+    SIM_CHAIN& chain = m_board->chain();
+    if (scan.kind == JTAGLINK_SCAN::DR && !scan.attempts)
+    {
+        execute_stream(scan);
+        return VJI_NO_ERROR;
+    }
+    if (scan.kind == JTAGLINK_SCAN::IDLE)
+    {
+        run_idle(scan.amount);
+        return VJI_NO_ERROR;
+    }
+    uint64_t before = chain.clocks();
     VJI_ERROR error = VJI_NO_ERROR;
     switch (scan.kind)
     {
     case JTAGLINK_SCAN::IR:
+    {
+        SIM_BIT_SOURCE source;
+        fill_source(scan, source);
+        SIM_BIT_SINK sink;
+        fill_sink(scan, 0, sink);
         chain.go_to(SIM_TAP_IRSHIFT);
-        shift(scan, &sink);
+        shift(scan, source, &sink);
         chain.go_to(SIM_TAP_IDLE);
         break;
+    }
     case JTAGLINK_SCAN::DR:
-        if (scan.attempts)
-        {
-            // Each attempt's time reaches the devices before the next one,
-            // as a device busy with the last word sees it.
-            error = execute_repeat(scan);
-            before = chain.clocks();
-            break;
-        }
-        // A new scan finishes one left in Pause-DR (Update-DR) first; a
-        // continued one goes on through Exit2-DR without a capture.
-        if (!scan.resume && chain.state() == SIM_TAP_DRPAUSE)
-            chain.go_to(SIM_TAP_IDLE);
-        chain.go_to(SIM_TAP_DRSHIFT);
-        shift(scan, &sink);
-        chain.go_to(scan.more ? SIM_TAP_DRPAUSE : SIM_TAP_IDLE);
-        break;
-    case JTAGLINK_SCAN::IDLE:
-        chain.go_to(SIM_TAP_IDLE);
-        chain.idle(scan.amount);
+        // Each attempt's time reaches the devices before the next one,
+        // as a device busy with the last word sees it.
+        error = execute_repeat(scan);
+        before = chain.clocks();
         break;
     case JTAGLINK_SCAN::DELAY:
         gen_sleep_us(scan.amount);
@@ -311,6 +363,8 @@ VJI_ERROR VJI_CHAIN::execute(JTAGLINK_SCAN& scan)
         break;
     case JTAGLINK_SCAN::RESET:
         chain.go_to(SIM_TAP_RESET);
+        break;
+    default:
         break;
     }
     account(before);
@@ -336,6 +390,8 @@ VJI_ERROR VJI_CHAIN::execute_repeat(JTAGLINK_SCAN& scan)
             }
         return true;
     };
+    SIM_BIT_SOURCE source;
+    fill_source(scan, source);
     bool matched = false;
     for (unsigned attempt = 0; attempt < scan.attempts && !matched; ++attempt)
     {
@@ -343,14 +399,13 @@ VJI_ERROR VJI_CHAIN::execute_repeat(JTAGLINK_SCAN& scan)
         if (chain.state() == SIM_TAP_DRPAUSE)
             chain.go_to(SIM_TAP_IDLE);
         chain.go_to(SIM_TAP_DRSHIFT);
-        shift(scan, &all);
+        shift(scan, source, &all);
         chain.go_to(SIM_TAP_IDLE);
         account(before);
         matched = matches(scan.mask1, scan.value1) && matches(scan.mask2, scan.value2);
     }
     SIM_BIT_SINK sink;
-    for (const JTAGLINK_SCAN::RANGE& range : scan.out)
-        sink.add(range.start, range.bits, range.first, range.count);
+    fill_sink(scan, 0, sink);
     sink.write(0, captured.data(), scan.length);
     return matched ? VJI_NO_ERROR : VJI_NOT_RESPONDING;
 }

@@ -118,7 +118,12 @@ struct VJI_CHAIN
 private:
     VJI_ERROR execute(JTAGLINK_SCAN& scan);
     VJI_ERROR execute_repeat(JTAGLINK_SCAN& scan);
-    void shift(JTAGLINK_SCAN& scan, const SIM_BIT_SINK* sink);
+    void execute_stream(JTAGLINK_SCAN& scan);
+    void shift_dr(JTAGLINK_SCAN& scan, const SIM_BIT_SOURCE& source, const SIM_BIT_SINK& sink);
+    void run_idle(uint64_t clocks);
+    void shift(JTAGLINK_SCAN& scan, const SIM_BIT_SOURCE& source, const SIM_BIT_SINK* sink);
+    static void fill_source(const JTAGLINK_SCAN& scan, SIM_BIT_SOURCE& source);
+    static void fill_sink(const JTAGLINK_SCAN& scan, size_t offset, SIM_BIT_SINK& sink);
     bool known_lengths() const;
 
     std::unique_ptr<SIM_BOARD> m_board;

@@ -12,6 +12,8 @@ public:
     // Stream bits [start, start + n) go to bit `first` onward of `bits`.
     void add(size_t start, uint8_t* bits, size_t first, size_t n);
     bool empty() const { return m_ranges.empty(); }
+    // Forgets the ranges and keeps their room, for a sink used scan after scan.
+    void clear() { m_ranges.clear(); }
     // Delivers stream bits [pos, pos + n), given from bit 0 of src.
     void write(size_t pos, const uint8_t* src, size_t n) const;
 

@@ -11,12 +11,21 @@ namespace {
 
 using u128 = unsigned __int128;
 
-// The bytes [byte, byte + count) as a little-endian number.
+// The bytes [byte, byte + count) as a little-endian number. Byte by byte:
+// a memcpy of a length known only at run time is a library call, dearer
+// than the few bytes of a short scan.
 inline u128 load_bytes(const uint8_t* buffer, size_t byte, size_t count)
 {
     u128 value = 0;
-    std::memcpy(&value, buffer + byte, count);
+    for (size_t k = 0; k < count; ++k)
+        value |= u128(buffer[byte + k]) << (8 * k);
     return value;
+}
+
+inline void store_bytes(uint8_t* buffer, size_t byte, u128 value, size_t count)
+{
+    for (size_t k = 0; k < count; ++k)
+        buffer[byte + k] = uint8_t(value >> (8 * k));
 }
 
 }  // namespace
@@ -47,6 +56,8 @@ uint64_t read64(const uint8_t* buffer, size_t first, size_t end)
 
 void write64(uint8_t* buffer, size_t first, uint64_t value, unsigned count)
 {
+    if (count == 0)
+        return;
     size_t byte = first >> 3;
     unsigned shift = unsigned(first & 7);
     if (shift == 0 && count == 64)
@@ -66,9 +77,10 @@ void write64(uint8_t* buffer, size_t first, uint64_t value, unsigned count)
     }
     size_t touched = (shift + count + 7) / 8;
     u128 mask = ((count == 64 ? ~u128(0) >> 64 : (u128(1) << count) - 1)) << shift;
-    u128 current = load_bytes(buffer, byte, touched);
+    // Only the first and the last byte keep bits of their own.
+    u128 current = u128(buffer[byte]) | u128(buffer[byte + touched - 1]) << (8 * (touched - 1));
     current = (current & ~mask) | ((u128(value) << shift) & mask);
-    std::memcpy(buffer + byte, &current, touched);
+    store_bytes(buffer, byte, current, touched);
 }
 
 void copy(uint8_t* dst, size_t dst_first, const uint8_t* src, size_t src_first, size_t n)

@@ -85,6 +85,12 @@ void SIM_CHAIN::shift_chunk(bool ir, uint8_t* in, uint8_t* out, size_t n)
 bool SIM_CHAIN::clock(bool tms, bool tdi)
 {
     bool out = tdo();
+    step(tms, tdi);
+    return out;
+}
+
+void SIM_CHAIN::step(bool tms, bool tdi)
+{
     if (m_state == SIM_TAP_DRSHIFT)
     {
         bool bit = tdi;
@@ -105,7 +111,6 @@ bool SIM_CHAIN::clock(bool tms, bool tdi)
     m_state = sim_tap_next(m_state, tms);
     ++m_clocks;
     enter(from, m_state);
-    return out;
 }
 
 void SIM_CHAIN::notify_idle(uint64_t clocks)
@@ -148,8 +153,9 @@ void SIM_CHAIN::go_to(SIM_TAP_STATE target)
         return;
     uint32_t tms = 0;
     unsigned steps = sim_tap_path(m_state, target, &tms);
-    for (unsigned step = 0; step < steps; ++step)
-        clock((tms >> step) & 1, true);
+    // Nobody reads TDO on the way.
+    for (unsigned k = 0; k < steps; ++k)
+        step((tms >> k) & 1, true);
 }
 
 void SIM_CHAIN::shift(const SIM_BIT_SOURCE& in, const SIM_BIT_SINK* out, size_t n, bool exit,

@@ -59,6 +59,8 @@ public:
     void restore_state(const std::vector<uint64_t>& saved);
 
 private:
+    // clock() without sampling TDO.
+    void step(bool tms, bool tdi);
     void enter(SIM_TAP_STATE from, SIM_TAP_STATE to);
     void shift_chunk(bool ir, uint8_t* in, uint8_t* out, size_t n);
     void stay(uint64_t clocks);

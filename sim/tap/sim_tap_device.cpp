@@ -248,6 +248,7 @@ void SIM_TAP_DEVICE::set_faults(const SIM_FAULTS& faults)
     m_no_idcode = fault("no_idcode") != nullptr;
     // The selected register may depend on a switch (no_idcode).
     select(m_instruction);
+    on_faults();
 }
 
 const std::string* SIM_TAP_DEVICE::fault(const std::string& name) const

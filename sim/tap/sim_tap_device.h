@@ -113,6 +113,9 @@ public:
     virtual std::vector<SIM_FAULT_SWITCH> fault_switches() const;
     void set_faults(const SIM_FAULTS& faults);
     const SIM_FAULTS& faults() const { return m_faults; }
+    // The switches changed (set_faults): a model that reads one on every
+    // scan reads it here once instead.
+    virtual void on_faults() {}
     // Maps the device's persistent regions under the name prefix; false
     // when the store cannot give them.
     virtual bool attach(SIM_STATE_STORE& store, const std::string& prefix);

@@ -8,19 +8,19 @@ const char* const state_names[SIM_TAP_STATE_COUNT] = {
     "Pause-IR", "Exit2-IR", "Update-IR",
 };
 
-// Shortest TMS paths between every pair of states, found once by a
-// breadth-first search over the diagram.
+// Shortest TMS paths between every pair of states, found by a breadth-first
+// search over the diagram at compile time (the chain asks on every scan).
 struct PATHS
 {
-    uint8_t length[SIM_TAP_STATE_COUNT][SIM_TAP_STATE_COUNT];
-    uint32_t bits[SIM_TAP_STATE_COUNT][SIM_TAP_STATE_COUNT];
+    uint8_t length[SIM_TAP_STATE_COUNT][SIM_TAP_STATE_COUNT] = {};
+    uint32_t bits[SIM_TAP_STATE_COUNT][SIM_TAP_STATE_COUNT] = {};
 
-    PATHS()
+    constexpr PATHS()
     {
         for (unsigned from = 0; from < SIM_TAP_STATE_COUNT; ++from)
         {
             bool seen[SIM_TAP_STATE_COUNT] = {};
-            unsigned queue[SIM_TAP_STATE_COUNT];
+            unsigned queue[SIM_TAP_STATE_COUNT] = {};
             unsigned head = 0, tail = 0;
             queue[tail++] = from;
             seen[from] = true;
@@ -44,9 +44,10 @@ struct PATHS
     }
 };
 
+constexpr PATHS table;
+
 const PATHS& paths()
 {
-    static const PATHS table;
     return table;
 }
 

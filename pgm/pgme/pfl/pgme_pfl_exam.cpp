@@ -48,8 +48,9 @@ bool PGME_PFL_ALGORITHM::read_block(SLD_NODE_HANDLE node, uint8_t* buffer, uint3
 }
 
 // A stream of read scans, each word's 2 idle clocks and the next one's extra
-// clocks queued as one run of idle clocks: the same clocks reach the IP as
-// with a call per word, at a fraction of the calls.
+// clocks as one run of idle clocks between two scans: the same clocks reach
+// the IP as with a call per word, in one call. With a second buffer the
+// words are two x16 chips' halves, the low one to buffer.
 bool PGME_PFL_ALGORITHM::read_words(SLD_NODE_HANDLE node, uint32_t words, uint8_t* buffer, uint8_t* second)
 {
     const unsigned width = current().data_width;
@@ -57,10 +58,10 @@ bool PGME_PFL_ALGORITHM::read_words(SLD_NODE_HANDLE node, uint32_t words, uint8_
     std::vector<uint8_t> captures(size_t(words) * 8, 0);
     if (words != 0 && extra != 0 && sld_node_rti(node, extra) != SLD_NO_ERROR)
         return false;
-    for (uint32_t w = 0; w < words; ++w)
-        if (sld_node_access_dr(node, width + 1, nullptr, captures.data() + size_t(w) * 8, 0) != SLD_NO_ERROR ||
-            sld_node_rti(node, 2 + (w + 1 < words ? extra : 0)) != SLD_NO_ERROR)
-            return false;
+    if (words != 0 &&
+        (sld_node_access_dr_stream(node, words, width + 1, 2 + extra, captures.data(), 8) != SLD_NO_ERROR ||
+         sld_node_rti(node, 2) != SLD_NO_ERROR))
+        return false;
     if (sld_node_flush(node) != SLD_NO_ERROR)
         return false;
     for (uint32_t w = 0; w < words; ++w)

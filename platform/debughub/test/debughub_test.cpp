@@ -102,6 +102,75 @@ TEST_F(Debughub, QueuedScansGiveTheirCapturesOnlyAtTheFlush)
     EXPECT_GE(gen_get_tick_count_us() - before, 5000u);
 }
 
+// Three reads of the echo node after a write of x, idle clocks between
+// them, either as a scan and an idle call each or as one stream; the
+// captures and the time the TCK clocks took come back.
+struct READS
+{
+    unsigned char captured[3][8];
+    uint64_t took_us;
+};
+
+READS echo_reads(SLD_NODE_HANDLE node, bool stream, unsigned idle_clocks)
+{
+    unsigned char x[4] = {0x78, 0x56, 0x34, 0x12};
+    READS reads;
+    std::memset(reads.captured, 0xEE, sizeof(reads.captured));
+    EXPECT_EQ(sld_node_access_dr(node, 32, x, nullptr), SLD_NO_ERROR);
+    EXPECT_EQ(sld_node_flush(node), SLD_NO_ERROR);
+    uint64_t before = gen_get_tick_count_us();
+    if (stream)
+    {
+        EXPECT_EQ(sld_node_access_dr_stream(node, 3, 32, idle_clocks, &reads.captured[0][0], 8), SLD_NO_ERROR);
+    }
+    else
+        for (unsigned k = 0; k < 3; ++k)
+        {
+            EXPECT_EQ(sld_node_access_dr(node, 32, nullptr, reads.captured[k]), SLD_NO_ERROR);
+            if (k < 2)
+            {
+                EXPECT_EQ(sld_node_rti(node, idle_clocks), SLD_NO_ERROR);
+            }
+        }
+    EXPECT_EQ(reads.captured[0][0], 0xEE);  // queued until the flush
+    EXPECT_EQ(sld_node_flush(node), SLD_NO_ERROR);
+    reads.took_us = gen_get_tick_count_us() - before;
+    return reads;
+}
+
+TEST_F(Debughub, AStreamOfReadsIsOnTheWireWhatAScanAndIdleClocksPerReadAre)
+{
+    SLD_HUB_HANDLE hub = open_hub();
+    SLD_NODE_HANDLE node = open_node(hub, 0);
+    ASSERT_EQ(sld_node_access_ir(node, NODE_ECHO), SLD_NO_ERROR);
+    // 24000 clocks are a millisecond at the board's 24 MHz: a run of idle
+    // clocks lost or added shows.
+    const READS calls = echo_reads(node, false, 24000);
+    const READS stream = echo_reads(node, true, 24000);
+    EXPECT_EQ(0, std::memcmp(calls.captured, stream.captured, sizeof(calls.captured)));
+    const unsigned char x[4] = {0x78, 0x56, 0x34, 0x12}, zeros[4] = {};
+    EXPECT_EQ(0, std::memcmp(stream.captured[0], x, 4));
+    EXPECT_EQ(0, std::memcmp(stream.captured[1], zeros, 4));  // each read shifted zeros in
+    EXPECT_EQ(0, std::memcmp(stream.captured[2], zeros, 4));
+    EXPECT_EQ(stream.captured[0][4], 0xEE);  // the stride's room past the word is left alone
+    EXPECT_GE(calls.took_us, 2000u);
+    EXPECT_NEAR(double(stream.took_us), double(calls.took_us), 1.0);
+
+    EXPECT_EQ(sld_node_access_dr_stream(node, 2, 32, 0, nullptr, 0), SLD_NO_ERROR);  // nothing read back
+    unsigned char out[8];
+    EXPECT_EQ(sld_node_access_dr_stream(node, 2, 32, 0, out, 3), SLD_INVALID_ARGUMENT);  // scans would overlap
+    EXPECT_EQ(sld_node_access_dr_stream(node, 1, 0, 0, out, 8), SLD_INVALID_ARGUMENT);
+    EXPECT_EQ(sld_node_access_dr_stream(node + 100, 1, 8, 0, out, 8), SLD_BAD_HANDLE);
+    EXPECT_EQ(sld_node_access_dr_stream(open_node(hub, 1), 1, 8, 0, out, 8), SLD_NO_INSTRUCTION);
+    ASSERT_EQ(sld_node_unlock(node), SLD_NO_ERROR);
+    EXPECT_EQ(sld_node_access_dr_stream(node, 1, 8, 0, out, 8), SLD_NOT_LOCKED);
+    EXPECT_EQ(sld_hub_close(hub), SLD_NO_ERROR);
+
+    std::unique_ptr<SIM_BOARD> board = inspect();
+    ASSERT_TRUE(board);
+    EXPECT_EQ(state_line(*board, "node 1 echo updates"), "10");  // two writes, six reads, two more
+}
+
 TEST_F(Debughub, TheCapturedInstructionIsTheNodesStatusBeforeTheScan)
 {
     SLD_HUB_HANDLE hub = open_hub();

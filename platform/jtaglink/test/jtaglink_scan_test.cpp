@@ -319,6 +319,31 @@ TEST_F(JtaglinkScans, TestLogicResetBringsTheIdcodesBack)
     EXPECT_EQ(sim_bits::to_value(out, 33, 32), 0x020B1EFDu);
 }
 
+// After a reset the chain holds IDCODE, BYPASS and IDCODE: each capture of
+// a 65-bit scan gives ZS3C's and ZT1A's codes around the bypass bit.
+TEST_F(JtaglinkScans, AStreamOnTheWholeChainCapturesAsItsScansOneByOneWould)
+{
+    VJI_OPEN* chain = open_chain(m_chain);
+    ASSERT_EQ(vji_lock(chain, 10000, VJI_PACK_ALL), VJI_NO_ERROR);
+    unsigned char calls[2][16] = {}, stream[2][16] = {};
+    ASSERT_EQ(vji_test_logic_reset(chain), VJI_NO_ERROR);
+    for (unsigned k = 0; k < 2; ++k)
+    {
+        ASSERT_EQ(vji_access_dr(chain, 65, 0, 0, 0, nullptr, 0, 65, calls[k]), VJI_NO_ERROR);
+        ASSERT_EQ(vji_run_test_idle(chain, 3, 0), VJI_NO_ERROR);
+    }
+    ASSERT_EQ(vji_test_logic_reset(chain), VJI_NO_ERROR);
+    ASSERT_EQ(vji_access_dr_stream(chain, 2, 65, 0, 3, &stream[0][0], 16), VJI_NO_ERROR);
+    EXPECT_EQ(jtaglink_value(stream[1], 32), 0u);  // queued until the flush
+    ASSERT_EQ(vji_flush(chain), VJI_NO_ERROR);
+    EXPECT_EQ(0, std::memcmp(calls, stream, sizeof(stream)));
+    EXPECT_EQ(jtaglink_value(stream[1], 32), 0x0C0D4EFDu);
+    EXPECT_EQ(sim_bits::to_value(stream[1], 33, 32), 0x020B1EFDu);
+    EXPECT_EQ(vji_access_dr_stream(chain, 2, 65, VJI_DR_MORE, 0, nullptr, 0), VJI_INVALID_ARGUMENT);
+    EXPECT_EQ(vji_access_dr_stream(chain, 2, 65, 0, 0, &stream[0][0], 8), VJI_INVALID_ARGUMENT);  // overlapping
+    EXPECT_EQ(vji_close_device(chain), VJI_NO_ERROR);
+}
+
 TEST_F(JtaglinkScans, ScansIdleClocksAndWaitsMoveTheVirtualClock)
 {
     ASSERT_EQ(vji_lock_chain(m_chain, 0), VJI_NO_ERROR);

@@ -34,9 +34,11 @@ public:
     void describe_state(SIM_STATE_LINES& lines) const override;
     void on_idle(uint64_t clocks) override { m_hub->on_idle(clocks); }
     void on_time(uint64_t microseconds) override { m_hub->on_time(microseconds); }
+    void on_faults() override;
 
 private:
     bool read_instructions(const SIM_MODEL_CONTEXT& context, std::string& error);
 
     std::unique_ptr<SIM_DEBUG_HUB> m_hub;
+    bool m_no_hub = false;  // the "no_hub" switch, read when the switches change
 };
