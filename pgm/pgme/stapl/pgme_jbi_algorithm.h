@@ -57,7 +57,9 @@ public:
     int jbi_export(const char* key, long value);
     void jbi_export_array(const char* key, const uint8_t* data, long first, long second, PGM_CHAIN_ELEMENT* element);
     void jbi_message(const char* text);
-    bool jbi_yield();
+    // Called every ten opcodes: the progress, and false to abort the run
+    // (the user's stop). Virtual so a bounded player can end endless loops.
+    virtual bool jbi_yield();
 
     void set_export_callback(EXPORT_CALLBACK callback) { m_export = std::move(callback); }
     void set_plain_messages(bool plain) { m_plain_messages = plain; }

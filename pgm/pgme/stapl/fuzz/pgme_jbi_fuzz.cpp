@@ -1,5 +1,7 @@
 // The STAPL player over any byte code, on the simulated sample board on the
-// virtual clock: every input ends with a status.
+// virtual clock: every input ends with a status. Byte code may loop for
+// ever, as a user's program may; the player here stops a run after a
+// million opcodes as the user's stop would.
 #include "pgme_jbi.h"
 #include "pgme_jbi_algorithm.h"
 #include "pgme_programmer.h"
@@ -12,6 +14,14 @@
 
 namespace {
 
+class BOUNDED_PLAYER : public PGME_JBI_ALGORITHM
+{
+public:
+    using PGME_JBI_ALGORITHM::PGME_JBI_ALGORITHM;
+    bool jbi_yield() override { return ++yields < 100000 && PGME_JBI_ALGORITHM::jbi_yield(); }
+    long yields = 0;
+};
+
 struct PLAYER
 {
     PLAYER()
@@ -23,7 +33,7 @@ struct PLAYER
         driver.init(engine.get_chain_id());
     }
     PGME_PROGRAMMER engine;
-    PGME_JBI_ALGORITHM player{&engine};
+    BOUNDED_PLAYER player{&engine};
     PGME_JBI driver{&player, &engine};
 };
 
@@ -37,6 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const char* list[] = {"DO_PROGRAM=1", "DO_VERIFY=0", nullptr};
         int exit_code = 0;
         long address = 0;
+        player->player.yields = 0;
         player->player.jbi_execute(data, long(size), nullptr, 0, "PROGRAM", list, &address, &exit_code, nullptr);
     });
     return 0;
