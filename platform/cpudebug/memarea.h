@@ -3,7 +3,7 @@
 // never overlap and never cross a 64 KiB boundary; walks go in ascending
 // address order. Inserting over filled bytes replaces them.
 //
-// Files are Motorola S-records. Reading accepts S0 (ignored), S1/S2/S3 data,
+// Files are S-records. Reading accepts S0 (ignored), S1/S2/S3 data,
 // S5/S6 counts (ignored) and S7/S8/S9 ends, whose address is the entry
 // address; every record's checksum is checked. An S0 header whose text holds
 // "big-endian" or "little-endian" states the image's byte order. Writing

@@ -1,4 +1,4 @@
-// Motorola S-record reading and writing for MEMAREA.
+// S-record reading and writing for MEMAREA.
 #include "memarea.h"
 
 #include "messaging.h"

@@ -52,7 +52,7 @@ public:
     //             setup's little-endian flag keeps them as in the .rbf
     //   .ttf      the .rbf bytes as decimal numbers, comma-separated, 16 a
     //             line; every line but the last ends with ","
-    //   .hexout   Intel hexadecimal records of 16 data bytes, an extended
+    //   .hexout   hexadecimal records of 16 data bytes, an extended
     //             linear address record (type 04) before the first data
     //             record and wherever the upper 16 address bits change, an
     //             end record (01) last. Counting up, byte i is at the start

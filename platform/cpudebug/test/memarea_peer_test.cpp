@@ -91,7 +91,7 @@ TEST(MemAreaPeer, ReadsSrecCatOutputWithGaps)
     for (const char* form : {"", "-address-length=4", "-address-length=3"})
     {
         ASSERT_EQ(run("srec_cat " + a_bin + " -binary -offset 0x10 " + b_bin +
-                      " -binary -offset 0x2FFFF -o " + srec + " -Motorola " + form), 0);
+                      " -binary -offset 0x2FFFF -o " + srec + " " + form), 0);
         MEMAREA area;
         ASSERT_EQ(area.read_file(srec.c_str()), MEMAREA_OK);
         EXPECT_EQ(area.total(), 377u) << form;
@@ -108,6 +108,6 @@ TEST(MemAreaPeer, SrecCatReadsOurFiles)
     const std::string srec = temp_path("ours.srec");
     const std::string bin = temp_path("ours.bin");
     ASSERT_EQ(area.write_file(srec.c_str()), MEMAREA_OK);
-    ASSERT_EQ(run("srec_cat " + srec + " -Motorola -offset -0x100 -o " + bin + " -binary"), 0);
+    ASSERT_EQ(run("srec_cat " + srec + " -offset -0x100 -o " + bin + " -binary"), 0);
     EXPECT_EQ(read_binary(bin), data);
 }

@@ -158,11 +158,11 @@ TEST_F(ZcpgConversion, HexadecimalAndTextOutputsHoldTheImage)
         ASSERT_EQ(converted.status, 0) << converted.err;
         char offset[32];
         std::snprintf(offset, sizeof offset, "-0x%X", unsigned(c.lowest));
-        const RUN srec = run_in({"/usr/bin/srec_cat", "out.hexout", "-intel", "-offset", offset, "-o", "srec.bin",
+        const RUN srec = run_in({"/usr/bin/srec_cat", "out.hexout", "-i", "-offset", offset, "-o", "srec.bin",
                                  "-binary"});
         ASSERT_EQ(srec.status, 0) << srec.err;
         EXPECT_TRUE(file("srec.bin") == c.expected);
-        const RUN info = run_in({"/usr/bin/srec_info", "out.hexout", "-intel"});
+        const RUN info = run_in({"/usr/bin/srec_info", "out.hexout", "-i"});
         char range[64];
         std::snprintf(range, sizeof range, "%06X - %06X", unsigned(c.lowest),
                       unsigned(c.lowest + image.size() - 1));
@@ -201,7 +201,7 @@ TEST_F(ZcpgConversion, AProgrammerObjectFileGivesRecordsAndRawProgrammingData)
     const std::string image = image_of("in.pof");
     ASSERT_FALSE(image.empty());
     ASSERT_EQ(cpf({"-c", "in.pof", "out.hexout"}).status, 0);
-    ASSERT_EQ(run_in({"/usr/bin/srec_cat", "out.hexout", "-intel", "-o", "srec.bin", "-binary"}).status, 0);
+    ASSERT_EQ(run_in({"/usr/bin/srec_cat", "out.hexout", "-i", "-o", "srec.bin", "-binary"}).status, 0);
     EXPECT_TRUE(file("srec.bin") == image);
 
     ASSERT_EQ(cpf({"-c", "in.pof", "out.rpd"}).status, 0);
