@@ -8,6 +8,7 @@
 #include "jtaglink_peer.h"
 #include "pgmtq_chain_debugging.h"
 #include "pgmtq_session_log.h"
+#include "simbitbang_openocd.h"
 #include "widgets.h"
 
 #include <vfcq_gui_test.h>
@@ -223,6 +224,25 @@ TEST_F(PgmtqPlaybackWnd, FrequencyOnTheNetworkCableReopensTheChainAtItsClock)
     const std::string show = simboard_show("network_tck");
     EXPECT_NE(show.find("Set_TCK_Frequency_KHz 1000, Set_TCK_Frequency_Control 1\n"), std::string::npos) << show;
     EXPECT_NE(show.find("controller in Pause-DR"), std::string::npos) << show;
+}
+
+// Deliberate difference: a FREQUENCY on the network cable reopens the chain,
+// which resets the TAPs; OpenOCD changes the clock and stays where it was.
+TEST_F(PgmtqPlaybackWnd, FrequencyOnTheNetworkCableResetsTheTapsUnlikeOpenOcd)
+{
+    use_boards("network_tck");
+    zui_test_reset();
+    m_frame = qobject_cast<PGMTQ_FRAME_WND*>(zui_test_open(true, &VFC_CLSID_PGMTQ_DEFAULT_DOC));
+    ASSERT_NE(m_frame, nullptr);
+    const std::string path = write("STATE DRPAUSE;\nFREQUENCY 1E6 HZ;\n");
+    m_frame->execute_session_log(FIO_PATH(path));
+    finish();
+    EXPECT_NE(simboard_show("network_tck").find("controller in Test-Logic-Reset"), std::string::npos);
+    vji_test_reset();
+    setenv("ZENTREL_SIM_STATE", (m_folder / "peer-state").c_str(), 1);
+    std::string printed;
+    EXPECT_TRUE(simbitbang_svf_plays("network_tck", path, &printed)) << printed;
+    EXPECT_NE(simboard_show("network_tck").find("controller in Pause-DR"), std::string::npos);
 }
 
 }  // namespace

@@ -200,35 +200,10 @@ TEST_F(PgmtqSvfEngine, AMismatchIsFoundWhenItsQueueIsSentOrAtOnceWithFlushOnRead
 
 TEST_F(PgmtqSvfEngine, ScanLongerThanABatchIsSentAloneAndChecked)
 {
-    // 20,000 bits through ZT1A and ZC2B in BYPASS and ZS3C's 16 boundary
-    // cells: what comes out of TDO is the TDI pattern 18 clocks later.
-    const int bits = 20000;
-    std::vector<bool> tdi(bits);
-    for (int i = 0; i < bits; ++i)
-        tdi[i] = (i * 7 + i / 5) % 3 == 0;
-    auto hex_of = [bits](auto bit) {
-        std::string text;
-        for (int nibble = (bits + 3) / 4 - 1; nibble >= 0; --nibble)
-        {
-            int value = 0;
-            for (int b = 3; b >= 0; --b)
-                value = value * 2 + (nibble * 4 + b < bits && bit(nibble * 4 + b));
-            text += "0123456789ABCDEF"[value];
-            if (nibble % 64 == 0)
-                text += '\n';  // values may span lines; lines stay short
-        }
-        return text;
-    };
-    const std::string in = hex_of([&](int i) { return tdi[i]; });
-    const std::string out = hex_of([&](int i) { return i >= 18 && tdi[i - 18]; });
-    const std::string mask = hex_of([&](int i) { return i >= 18; });
-    const std::string wrong = hex_of([&](int i) { return i >= 18 && !tdi[i - 18]; });
-    const std::string setup = "SIR 24 TDI (FFFF13);\n";  // ZS3C EXTEST (0x13 at the TDO end), the others BYPASS
-    EXPECT_TRUE(play(setup + "SDR 20000 TDI (" + in + ") TDO (" + out + ") MASK (" + mask + ");\n").done);
+    EXPECT_TRUE(play(pgmtq_svf_long_scan()).done);
+    EXPECT_TRUE(play(pgmtq_svf_long_scan(true)).execution_error);
     // A bit above the length in the TDO value is no part of the comparison, sent alone as queued.
-    EXPECT_TRUE(play(setup + "SDR 20000 TDI (" + in + ") TDO (1" + out + ") MASK (" + mask + ");\n").done);
-    EXPECT_TRUE(play(setup + "SDR 20000 TDI (" + in + ") TDO (" + wrong + ") MASK (" + mask + ");\n")
-                    .execution_error);
+    EXPECT_TRUE(play(pgmtq_svf_long_scan(false, "1")).done);
 }
 
 TEST_F(PgmtqSvfEngine, FrequencyRequestsAndTheirAnswers)

@@ -15,6 +15,36 @@
 #include <string>
 #include <vector>
 
+// An SVF value of n bits, bit(i) giving bit i; a line break after every
+// 64 digits keeps long values within the lines a session log has.
+template <typename BIT>
+std::string pgmtq_svf_hex(int n, BIT bit)
+{
+    std::string text;
+    for (int nibble = (n + 3) / 4 - 1; nibble >= 0; --nibble)
+    {
+        int value = 0;
+        for (int b = 3; b >= 0; --b)
+            value = value * 2 + (nibble * 4 + b < n && bit(nibble * 4 + b));
+        text += "0123456789ABCDEF"[value];
+        if (nibble % 64 == 0)
+            text += '\n';
+    }
+    return text;
+}
+
+// Twenty thousand bits through ZT1A's and ZC2B's bypass bits and ZS3C's 16
+// boundary cells on "sample": what comes out of TDO is the TDI pattern 18
+// clocks later. The expected TDO is wrong when `wrong`.
+inline std::string pgmtq_svf_long_scan(bool wrong = false, const std::string& tdo_prefix = "")
+{
+    const int bits = 20000;
+    auto tdi = [](int i) { return (i * 7 + i / 5) % 3 == 0; };
+    return "SIR 24 TDI (FFFF13);\nSDR 20000 TDI (" + pgmtq_svf_hex(bits, tdi) + ") TDO (" + tdo_prefix +
+           pgmtq_svf_hex(bits, [&](int i) { return i >= 18 && tdi(i - 18) != wrong; }) + ") MASK (" +
+           pgmtq_svf_hex(bits, [](int i) { return i >= 18; }) + ");\n";
+}
+
 struct PGMTQ_SVF_RUN
 {
     bool parsed = false;
