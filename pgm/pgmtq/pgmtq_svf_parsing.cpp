@@ -73,10 +73,15 @@ bool is_padding(uint32_t command)
 
 int state_of(const std::string& token)
 {
-    for (int state = 0; state < PGMTQ_STATE_COUNT; ++state)
-        if (PGMTQ_SVF_STATE_QSTRING[state].toStdString() == token)
-            return state;
-    return -1;
+    // Converted once: a scan of a file asks for every token.
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> list;
+        for (const QString& name : PGMTQ_SVF_STATE_QSTRING)
+            list.push_back(name.toStdString());
+        return list;
+    }();
+    const auto found = std::find(names.begin(), names.end(), token);
+    return found == names.end() ? -1 : int(found - names.begin());
 }
 
 bool is_stable(int state)
@@ -227,6 +232,7 @@ bool PGMTQ_SVF_PARSING::parse_session_log()
     append_integer(m_total_command);
     append_integer(length);
     release_semaphore(PGMTQ_SVF_END_RECORD_SIZE);
+    hand_over();
     emit emit_update_progress(QStringLiteral("Parsing Progress: 100 %"));
     return true;
 }
@@ -647,6 +653,7 @@ bool PGMTQ_SVF_PARSING::write_command()
         break;
     default: writing_shift_register_assembly(); break;
     }
+    hand_over();
     ++m_commands_written;
     return true;
 }
@@ -739,5 +746,13 @@ void PGMTQ_SVF_PARSING::release_semaphore(uint32_t size)
     if (size > m_assembly_size || uint64_t(m_current_assembly_index) + size > m_assembly_size)
         PGMTQ_INTERNAL_ERROR("m_current_assembly_index + size <= m_assembly_size", k_source);
     m_current_assembly_index += size;
-    m_semaphore->release(int(size));
+    m_unreleased += size;
+}
+
+// The command's pieces go to the engine together: one wake-up a command.
+void PGMTQ_SVF_PARSING::hand_over()
+{
+    if (m_semaphore && m_unreleased)
+        m_semaphore->release(int(m_unreleased));
+    m_unreleased = 0;
 }

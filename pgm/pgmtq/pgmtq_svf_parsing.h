@@ -87,6 +87,7 @@ private:
     void append_integer(uint32_t value);
     void append_bits(const std::vector<unsigned char>& bits, uint32_t length);
     void release_semaphore(uint32_t size);
+    void hand_over();
 
     QReadWriteLock m_user_stop_lock;
     QReadWriteLock m_executor_stop_lock;
@@ -100,6 +101,7 @@ private:
     uint32_t m_assembly_size = 0;
     uint32_t m_current_assembly_index = 0;
     uint32_t m_written_index = 0;
+    uint32_t m_unreleased = 0;
     uint32_t m_total_command = 0;
     uint32_t m_commands_written = 0;
     uint32_t m_frequency = 0;
