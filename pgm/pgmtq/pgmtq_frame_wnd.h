@@ -19,7 +19,7 @@
 #include "filepaths.h"
 #include "pgmtq.h"
 
-#include <ctime>
+#include <cstdint>
 #include <memory>
 
 class PGMTQ_CHAIN_DEBUGGING;
@@ -140,7 +140,8 @@ private:
     std::unique_ptr<QSemaphore> m_produced;
     std::unique_ptr<QSemaphore> m_frequency;
     FIO_PATH m_running_file;
-    time_t m_start_time = 0;
+    // The start on the suite's clock (virtual in tests).
+    uint64_t m_start_us = 0;
     int m_parser_progress_row = -1;
     int m_executor_progress_row = -1;
     // Tells a late signal of an ended playback from one of the current one.

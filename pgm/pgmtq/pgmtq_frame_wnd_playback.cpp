@@ -3,6 +3,7 @@
 // changes the engine asks for, and every ending.
 #include "pgmtq_frame_wnd.h"
 
+#include "genutil.h"
 #include "pgmtq_chain_debugging.h"
 #include "pgmtq_internal_error.h"
 #include "pgmtq_manager.h"
@@ -103,7 +104,7 @@ bool PGMTQ_FRAME_WND::start_playback(const FIO_PATH& path, unsigned int lines, u
     ++m_playback;
     connect_playback();
     m_running_file = path;
-    m_start_time = time(nullptr);
+    m_start_us = gen_get_tick_count_us();
     on_disable_all_widget_except_stop(k_debugging_tab);
     m_parser->start(QThread::InheritPriority);
     m_executor->start(QThread::HighestPriority);
@@ -231,7 +232,7 @@ void PGMTQ_FRAME_WND::end_of_svf_execution()
     m_produced.reset();
     m_frequency.reset();
     m_session_log->update_session_log(
-        QString("Total time is: %0 seconds;").replace("%0", QString::number(long(time(nullptr) - m_start_time))),
+        QString("Total time is: %0 seconds;").replace("%0", QString::number((gen_get_tick_count_us() - m_start_us) / 1000000)),
         PGMTQ_LOG_INFO);
     m_manager->close_chain();
     m_manager->clear_frequency_set();
