@@ -287,11 +287,9 @@ bool PGMTQ_SVF_ENGINE::execute_runtest()
         tms.assign((std::min(count, PGMTQ_RUNTEST_CHUNK) + 7) / 8, 0xFF);
     for (uint32_t left = count; left > 0;)
     {
-        if (m_user_force_stop)
-        {
-            m_stopped = true;
+        // A stop, or a failed parse the window waits on, ends a long run test between chunks.
+        if (!take(0))
             return false;
-        }
         const uint32_t chunk = std::min(left, PGMTQ_RUNTEST_CHUNK);
         if (!create_sys_vji(chunk, nullptr, tms.empty() ? nullptr : tms.data(), nullptr, nullptr, false))
             return false;

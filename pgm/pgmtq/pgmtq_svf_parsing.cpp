@@ -105,7 +105,7 @@ std::string command_text(const std::string& raw)
     const size_t first = raw.find_first_not_of(" \t\r\n\f\v");
     if (first == std::string::npos || raw[first] == '!' || raw[first] == '/')
         return std::string();
-    std::string text = raw.substr(first);
+    std::string text = raw.substr(first, raw.find_last_not_of(" \t\r\n\f\v") + 1 - first);
     size_t comment = text.find('!');
     if (comment == std::string::npos)
         comment = text.find('/');
@@ -320,14 +320,10 @@ void PGMTQ_SVF_PARSING::reset_checkers()
 bool PGMTQ_SVF_PARSING::check_token(const std::string& token)
 {
     bool* complete = &m_complete;
+    if (register_of(m_svf_command) >= 0)
+        return checking_shift_register_syntax(complete, token);
     switch (m_svf_command)
     {
-    case PGMTQ_SVF_CMD_SIR:
-    case PGMTQ_SVF_CMD_SDR:
-    case PGMTQ_SVF_CMD_HIR:
-    case PGMTQ_SVF_CMD_HDR:
-    case PGMTQ_SVF_CMD_TIR:
-    case PGMTQ_SVF_CMD_TDR: return checking_shift_register_syntax(complete, token);
     case PGMTQ_SVF_CMD_ENDIR:
     case PGMTQ_SVF_CMD_ENDDR: return checking_end_shift_register_syntax(complete, token);
     case PGMTQ_SVF_CMD_STATE: return checking_state_syntax(complete, token);
@@ -603,19 +599,13 @@ bool PGMTQ_SVF_PARSING::checking_pio_syntax(bool* complete, const std::string& t
 
 uint32_t PGMTQ_SVF_PARSING::command_size() const
 {
-    const uint32_t array = uint32_t((uint64_t(m_active_clk) + 7) / 8);
-    switch (m_svf_command)
-    {
-    case PGMTQ_SVF_CMD_SIR:
-    case PGMTQ_SVF_CMD_SDR:
-    case PGMTQ_SVF_CMD_HIR:
-    case PGMTQ_SVF_CMD_HDR:
-    case PGMTQ_SVF_CMD_TIR:
-    case PGMTQ_SVF_CMD_TDR:
+    if (register_of(m_svf_command) >= 0)
     {
         const uint64_t arrays = m_active_clk ? __builtin_popcount(m_command_code & 0x07) : 0;
-        return uint32_t(std::min<uint64_t>(5 + arrays * array, UINT32_MAX));
+        return uint32_t(std::min<uint64_t>(5 + arrays * ((uint64_t(m_active_clk) + 7) / 8), UINT32_MAX));
     }
+    switch (m_svf_command)
+    {
     case PGMTQ_SVF_CMD_ENDIR:
     case PGMTQ_SVF_CMD_ENDDR: return 2;
     case PGMTQ_SVF_CMD_STATE: return uint32_t(m_states.size()) + 2;

@@ -40,6 +40,14 @@ protected:
         zui_test_reset();
         PGMTQ_SIM_FIXTURE::TearDown();
     }
+    // The window again, on another board list.
+    void reopen_on(const std::string& boards)
+    {
+        use_boards(boards);
+        zui_test_reset();
+        m_frame = qobject_cast<PGMTQ_FRAME_WND*>(zui_test_open(true, &VFC_CLSID_PGMTQ_DEFAULT_DOC));
+        ASSERT_NE(m_frame, nullptr);
+    }
     std::string write(const std::string& text, const std::string& name = "played.svf")
     {
         const std::string path = (m_folder / name).string();
@@ -194,11 +202,8 @@ TEST_F(PgmtqPlaybackWnd, StopEndsThePlaybackWhereverTheEngineWaits)
 
 TEST_F(PgmtqPlaybackWnd, WithoutHardwareTheOutputMessageAlone)
 {
-    use_boards("socket_unit");
     store_programmer_choice(99);
-    zui_test_reset();
-    m_frame = qobject_cast<PGMTQ_FRAME_WND*>(zui_test_open(true, &VFC_CLSID_PGMTQ_DEFAULT_DOC));
-    ASSERT_NE(m_frame, nullptr);
+    reopen_on("socket_unit");
     ASSERT_FALSE(m_frame->get_manager()->is_hardware_set());
     MSG_CAPTURE capture;
     const int before = m_frame->get_session_log()->count();
@@ -210,10 +215,7 @@ TEST_F(PgmtqPlaybackWnd, WithoutHardwareTheOutputMessageAlone)
 
 TEST_F(PgmtqPlaybackWnd, FrequencyOnTheNetworkCableReopensTheChainAtItsClock)
 {
-    use_boards("network_tck");
-    zui_test_reset();
-    m_frame = qobject_cast<PGMTQ_FRAME_WND*>(zui_test_open(true, &VFC_CLSID_PGMTQ_DEFAULT_DOC));
-    ASSERT_NE(m_frame, nullptr);
+    reopen_on("network_tck");
     // The reopened chain starts in Test-Logic-Reset; the engine moves on from there.
     const std::string path = write("STATE IDLE;\nFREQUENCY 1E6 HZ;\nRUNTEST DRPAUSE 4 TCK ENDSTATE DRPAUSE;\n");
     const int mark = m_frame->get_session_log()->count();
@@ -230,10 +232,7 @@ TEST_F(PgmtqPlaybackWnd, FrequencyOnTheNetworkCableReopensTheChainAtItsClock)
 // which resets the TAPs; OpenOCD changes the clock and stays where it was.
 TEST_F(PgmtqPlaybackWnd, FrequencyOnTheNetworkCableResetsTheTapsUnlikeOpenOcd)
 {
-    use_boards("network_tck");
-    zui_test_reset();
-    m_frame = qobject_cast<PGMTQ_FRAME_WND*>(zui_test_open(true, &VFC_CLSID_PGMTQ_DEFAULT_DOC));
-    ASSERT_NE(m_frame, nullptr);
+    reopen_on("network_tck");
     const std::string path = write("STATE DRPAUSE;\nFREQUENCY 1E6 HZ;\n");
     m_frame->execute_session_log(FIO_PATH(path));
     finish();

@@ -84,6 +84,7 @@ TEST_F(PgmtqSvfParsing, EachCommandAssemblesAsTheStreamLayoutSays)
         {"sir 8 tdi (ff);", "21 00 00 00 08 FF"},
         {"SIR 8 TDI (FF); ! note", "21 00 00 00 08 FF"},
         {"SIR 8 TDI (FF); // note", "21 00 00 00 08 FF"},
+        {"STATE IDLE;\r\nSTATE\tRESET ;  \r\n", "40 01 01 40 01 00"},
         {"HDR 3 TDI (7) SMASK (7);", "91 00 00 00 03 07"},
         {"RUNTEST IDLE 100 TCK ENDSTATE IDLE;", "10 23 00 00 00 64 01 01"},
         {"RUNTEST 100 SCK MAXIMUM 1 SEC 100 TCK;", "10 16 00 00 00 64"},
