@@ -232,8 +232,8 @@ bool PGMTQ_SVF_ENGINE::execute_record(unsigned char code, bool* end)
     case PGMTQ_SVF_END:
     {
         uint32_t marker = 0;
-        *end = get_integer(&marker);
-        return *end && marker == PGMTQ_SVF_END_MARKER;
+        *end = get_integer(&marker) && marker == PGMTQ_SVF_END_MARKER;
+        return *end;
     }
     default: PGMTQ_INTERNAL_ERROR("Unsupported command", k_source);
     }

@@ -258,4 +258,42 @@ TEST_F(PgmtqSvfEngine, AParseErrorStopsTheEngineAfterTheCommandsBeforeIt)
     EXPECT_LE(idle, 11u);
 }
 
+// Streams no parser writes: the engine's end checks and its refusals.
+TEST_F(PgmtqSvfEngine, BrokenStreamsEndInTheirInternalError)
+{
+    const struct
+    {
+        std::vector<unsigned char> stream;  // all of it released
+        const char* internal_error;  // "" when the run just fails
+    } rows[] = {
+        {{0xF0, 0xDE, 0xAD, 0xBE, 0xEF, 0, 0, 0, 2, 0, 0, 0, 13}, "Invalid total command"},
+        {{0xF0, 0xDE, 0xAD, 0xBE, 0xEF, 0, 0, 0, 1, 0, 0, 0, 14}, "Invalid total byte"},
+        {{0xF0, 0xDE, 0xAD, 0xBE, 0xEF, 0, 0, 0, 1, 0, 0, 0, 13, 0}, "Invalid available semaphore count"},
+        {{0xE0}, "Unsupported command"},
+        {{0x30, 0, 0, 0, 0}, "SIR and SDR must have shift length"},
+        {{0xF0, 0xDE, 0xAD, 0xBE, 0xEE, 0, 0, 0, 1, 0, 0, 0, 13}, ""},
+    };
+    for (const auto& row : rows)
+    {
+        QSemaphore produced(int(row.stream.size()));
+        QSemaphore frequency(1);
+        PGMTQ_SVF_ENGINE engine;
+        engine.set_stream(row.stream.data(), &produced, &frequency);
+        MSG_CAPTURE capture;
+        bool result = true;
+        const bool returned = msg_run_guarded([&] { result = engine.execute_session_log(); });
+        const std::vector<std::string> reports = capture.texts(MSG_KIND_INTERNAL_ERROR);
+        if (*row.internal_error)
+        {
+            EXPECT_FALSE(returned) << row.internal_error;
+            EXPECT_EQ(reports, std::vector<std::string>{row.internal_error});
+        }
+        else
+        {
+            EXPECT_TRUE(returned);
+            EXPECT_FALSE(result);
+        }
+    }
+}
+
 }  // namespace
