@@ -32,9 +32,12 @@ uint32_t power_of_ten(uint64_t exponent)
 
 bool svf_decimal(const std::string& text, uint32_t* value)
 {
-    if (!all_digits(text) || text.size() > 10)
+    if (!all_digits(text))
         return false;
-    const uint64_t number = std::stoull(text);
+    const size_t significant = std::min(text.find_first_not_of('0'), text.size() - 1);
+    if (text.size() - significant > 10)
+        return false;
+    const uint64_t number = std::stoull(text.substr(significant));
     if (number > UINT32_MAX)
         return false;
     *value = uint32_t(number);

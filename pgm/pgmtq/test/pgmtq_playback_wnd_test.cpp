@@ -158,7 +158,7 @@ TEST_F(PgmtqPlaybackWnd, RefusedFilesStartNothing)
 {
     const std::string long_line = "!" + std::string(299, 'x') + "\n";
     const std::string files[] = {write("", "empty.svf"), (m_folder / "missing.svf").string(),
-                                 write("STATE IDLE;\n" + long_line, "long.svf")};
+                                 write("STATE IDLE;\n" + long_line, "long.svf"), m_folder.string()};
     for (const std::string& path : files)
     {
         const int mark = m_frame->get_session_log()->count();
