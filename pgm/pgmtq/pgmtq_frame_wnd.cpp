@@ -24,6 +24,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProcess>
+#include <QSemaphore>
 #include <QPushButton>
 #include <QComboBox>
 #include <QLineEdit>
@@ -90,6 +91,8 @@ PGMTQ_FRAME_WND::PGMTQ_FRAME_WND(ZUI_FRAME_INFO* info, ZUI_FW_STATE_ENUM state, 
 
 PGMTQ_FRAME_WND::~PGMTQ_FRAME_WND()
 {
+    // A playback still running when the program ends is stopped and joined.
+    stop_execute_session_log();
     for (QObject* part : std::initializer_list<QObject*>{m_tab_widget, m_chain_integrity, m_chain_debugging,
                                                          m_signal_debugging, m_manager, m_session_log,
                                                          m_device_chain_scene, m_tap_state_scene})
@@ -156,6 +159,10 @@ void PGMTQ_FRAME_WND::connect_parts()
             [this](uchar tab) { zui_run_guarded([this, tab] { on_disable_all_widget_except_stop(tab); }); });
     connect(m_manager, &PGMTQ_MANAGER::emit_restore_all_widget, this,
             [this] { zui_run_guarded([this] { on_restore_all_widget(); }); });
+    connect(m_chain_debugging, &PGMTQ_CHAIN_DEBUGGING::emit_execute_session_log, this,
+            [this](FIO_PATH path) { zui_run_guarded([&] { execute_session_log(path); }); });
+    connect(m_chain_debugging, &PGMTQ_CHAIN_DEBUGGING::emit_stop_execute_session_log, this,
+            [this] { zui_run_guarded([this] { stop_execute_session_log(); }); });
 }
 
 void PGMTQ_FRAME_WND::connect_log_and_debugging(PGMTQ_MANAGER* manager, PGMTQ_SESSION_LOG* log,

@@ -5,18 +5,29 @@
 // a long operation the rest of the window is disabled and the window
 // refuses to close with a text naming the operation.
 //
+// A session-log playback (pgmtq_frame_wnd_playback.cpp) runs a parser and an
+// engine thread over one stream buffer; the frame starts them, turns their
+// queued signals into log entries, changes the TCK frequency for the engine
+// on the GUI thread, and on every ending waits for both, closes the chain and
+// restores the window. Signals of a playback that has ended are ignored.
+//
 // The integrity and signal debugger tabs, the TAP state scene and the device
-// chain scene are still frames without content here; the session-log
-// playback slots come with the playback threads.
+// chain scene are still frames without content here.
 #pragma once
 
 #include "appframe.h"
 #include "filepaths.h"
 #include "pgmtq.h"
 
+#include <cstdint>
+#include <memory>
+
 class PGMTQ_CHAIN_DEBUGGING;
 class PGMTQ_MANAGER;
 class PGMTQ_SESSION_LOG;
+class PGMTQ_SVF_ENGINE;
+class PGMTQ_SVF_PARSING;
+class QSemaphore;
 class QGraphicsScene;
 class QGraphicsView;
 class QGroupBox;
@@ -48,6 +59,12 @@ public:
     QAction* get_flush_cache_action() const { return m_flush_cache_action; }
     QMenu* get_options_menu() const { return m_options_menu; }
     quint8 get_active_tab_in_progress() const { return m_active_tab_in_progress; }
+    bool is_playing() const { return m_parser != nullptr; }
+
+    // The file's lines as the player counts them (line feeds + 1), 0 for a
+    // missing or empty file or one with a line of 300 characters or more;
+    // size is the file's size in bytes.
+    static unsigned int file_total_line(const FIO_PATH& path, unsigned int& size);
 
     // What the manager, the session log and the debugging tab say to each other.
     static void connect_log_and_debugging(PGMTQ_MANAGER* manager, PGMTQ_SESSION_LOG* log,
@@ -64,6 +81,18 @@ public slots:
     void on_signal_debugging_start();
     void on_signal_debugging_stop();
 
+    // Session-log playback.
+    void execute_session_log(FIO_PATH filepath);
+    void stop_execute_session_log();
+    void on_parser_error();
+    void on_executor_error();
+    void on_executor_done();
+    void on_set_total_command(uint total_command);
+    void on_update_session_log(QString text, int type);
+    void on_update_parser_progress(QString text);
+    void on_update_executor_progress(QString text);
+    bool executor_on_manager_set_freq_khz(int freq);
+
 protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -78,6 +107,10 @@ private:
     void registration();
     void set_hardware_string();
     void read_options();
+    bool start_playback(const FIO_PATH& path, unsigned int lines, unsigned int size);
+    void connect_playback();
+    void end_playback(const QString& entry, PGMTQ_LOG_TYPE type);
+    void end_of_svf_execution();
 
     quint8 m_active_tab_in_progress = 0xFF;
     FIO_PATH m_file_path;
@@ -99,6 +132,20 @@ private:
     QAction* m_auto_signed_action = nullptr;
     QAction* m_hardware_setup_action = nullptr;
     QAction* m_flush_cache_action = nullptr;
+
+    PGMTQ_SVF_PARSING* m_parser = nullptr;
+    PGMTQ_SVF_ENGINE* m_executor = nullptr;
+    std::unique_ptr<unsigned char[]> m_stream;
+    unsigned char* m_stream_pointer = nullptr;
+    std::unique_ptr<QSemaphore> m_produced;
+    std::unique_ptr<QSemaphore> m_frequency;
+    FIO_PATH m_running_file;
+    // The start on the suite's clock (virtual in tests).
+    uint64_t m_start_us = 0;
+    int m_parser_progress_row = -1;
+    int m_executor_progress_row = -1;
+    // Tells a late signal of an ended playback from one of the current one.
+    unsigned m_playback = 0;
 };
 
 // The frame manager's factory; it first requires the Tcl package "pgmtq".

@@ -79,6 +79,15 @@ public:
     bool is_hardware_set() const { return m_hardware_set; }
     bool is_chain_open() const { return m_chain_open; }
     bool is_frequency_set() const { return m_frequency_set; }
+    void clear_frequency_set() { m_frequency_set = false; }
+    // The whole chain as initialize_chain opened it; null while closed.
+    VJI_OPEN* get_opened_chain() const { return m_opened; }
+    // The next pattern logs its ENDIR and ENDDR lines again.
+    void rewrite_end_states()
+    {
+        m_endir_changed = true;
+        m_enddr_changed = true;
+    }
     int get_current_tap_state() const { return m_current_tap_state; }
     unsigned get_selected_id() const { return m_selected_id; }
     void set_idcode_user_stop(bool stop) { m_idcode_user_stop = stop; }

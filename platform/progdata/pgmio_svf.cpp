@@ -16,6 +16,31 @@ std::string seconds_text(uint64_t microseconds)
     return text;
 }
 
+// SVF statements may span lines: long values are broken between their
+// digits, so that no line is longer than 255 characters (players that
+// refuse long lines play every file written here).
+std::string wrapped(const std::string& statement)
+{
+    constexpr size_t k_width = 255;
+    // Room for what may follow a value on its line: ") MASK (" or ");".
+    constexpr size_t k_break_at = k_width - 16;
+    std::string out;
+    size_t column = 0;
+    bool in_value = false;
+    for (const char c : statement)
+    {
+        if (in_value && c != ')' && column >= k_break_at)
+        {
+            out += '\n';
+            column = 0;
+        }
+        in_value = c == '(' ? true : c == ')' ? false : in_value;
+        out += c;
+        ++column;
+    }
+    return out;
+}
+
 class SVF_TEXT
 {
 public:
@@ -30,7 +55,7 @@ public:
             m_out << "! " << line << "\n";
         }
     }
-    void line(const std::string& text) { m_out << text << ";\n"; }
+    void line(const std::string& text) { m_out << wrapped(text) << ";\n"; }
     void step(const PGMIO_SCAN_STEP& step)
     {
         switch (step.kind)

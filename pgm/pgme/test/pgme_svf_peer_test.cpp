@@ -69,6 +69,15 @@ TEST_F(PgmeSvfPeer, OpenocdConfiguresTheDeviceAtThePosition)
         const std::string device = target == 0 ? "ZT4A016" : "ZT4B016";
         give_file(m_chain[target], device);
         ASSERT_TRUE(PGME_PROGRAMMER::generate_svf_files(&m_chain, m_svf, PGM_OP_PROGRAM, true, "chain test\nsecond", 128));
+        // The configuration's long values span lines of at most 255 characters.
+        std::ifstream written(m_svf);
+        size_t continued = 0;
+        for (std::string line; std::getline(written, line);)
+        {
+            EXPECT_LE(line.size(), 255u);
+            continued += line[0] != '!' && line.back() != ';';
+        }
+        EXPECT_GT(continued, 0u);
         int status = -1;
         const std::string output = play(status);
         EXPECT_EQ(status, 0) << output;

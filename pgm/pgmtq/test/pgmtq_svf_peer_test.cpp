@@ -1,12 +1,13 @@
 // Peer check: a session log saved after a debugging session on "sample",
-// played by OpenOCD's svf on a second state folder of the same board,
-// leaves the devices with the same instructions and boundary latches as
-// our session did.
+// played by OpenOCD's svf and by our player, each on a state folder of its
+// own, leaves the devices with the same instructions and boundary latches
+// as our session did.
 #include "pgmtq_sim_fixture.h"
 
 #include "pgmtq_chain_debugging.h"
 #include "pgmtq_frame_wnd.h"
 #include "pgmtq_session_log.h"
+#include "pgmtq_svf_player.h"
 #include "simbitbang_openocd.h"
 
 #include <gtest/gtest.h>
@@ -74,6 +75,14 @@ TEST_F(PgmtqSvfPeer, OpenOcdPlayingTheSavedLogLeavesTheSameDeviceState)
     EXPECT_NE(theirs.find("0xC0FFEE11 (32 cells)"), std::string::npos) << theirs;
     EXPECT_NE(theirs.find("0xFFFF (16 cells)"), std::string::npos) << theirs;
     EXPECT_NE(theirs.find("0x13 EXTEST"), std::string::npos) << theirs;
+
+    // Our own player, on a third copy of the board, plays the saved log alike.
+    vji_test_reset();
+    setenv("ZENTREL_SIM_STATE", (m_folder / "player-state").c_str(), 1);
+    PGMTQ_MANAGER* player = make_manager();
+    ASSERT_EQ(player->initialize_chain(0), VJI_NO_ERROR);
+    EXPECT_TRUE(PGMTQ_SVF_PLAYER(svf).play(player->get_opened_chain()).done);
+    EXPECT_EQ(devices_state(simboard_show("sample")), ours);
 }
 
 }  // namespace

@@ -1,0 +1,139 @@
+// Session-log playback of a 15 MB file: 200,000 "SDR 32 TDI TDO MASK" lines,
+// a RUNTEST after every tenth. Goals: the parser reads at least 20 MB/s
+// (bytes_per_second of BM_ParseSessionLog); the whole playback into the
+// simulated "sample" board, parser and engine on their threads, gives the
+// time per 16,383-bit batch (batch_us: the engine's software time and the
+// simulated board's together; goal for the engine alone under 0.2 ms, a
+// batch lasts about 2 ms at 8 MHz). BM_ParseSessionLog includes the
+// counting pass that sizes the stream, as the window does it.
+#include "bench_sim_board.h"
+#include "guisettings.h"
+#include "pgmtq_frame_wnd.h"
+#include "pgmtq_manager.h"
+#include "pgmtq_svf_engine.h"
+#include "pgmtq_svf_parsing.h"
+
+#include <QCoreApplication>
+#include <QSemaphore>
+#include <QVariant>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+
+namespace {
+
+constexpr int k_scans = 200000;
+// Clocks a scan line costs: the move to Shift-DR, 32 bits, the move back.
+constexpr double k_scan_clocks = 4 + 32 + 2;
+
+struct PLAYBACK_FILE
+{
+    BENCH_SIM_BOARD board{"pgmtq", "sample"};
+    std::string path = board.path("bench.svf");
+    uint64_t bytes = 0;
+    PLAYBACK_FILE()
+    {
+        std::ofstream out(path, std::ios::binary);
+        char line[160];
+        for (int i = 0; i < k_scans; ++i)
+        {
+            // ZS3C's IDCODE is the first out of TDO whatever goes in.
+            std::snprintf(line, sizeof line,
+                          "SDR 32 TDI (%08X) TDO (0C0D4EFD) MASK (FFFFFFFF);    ! pattern %06d of the bench\n",
+                          unsigned(i * 2654435761u), i);
+            out << line;
+            if (i % 10 == 9)
+                out << "RUNTEST 100 TCK;\n";
+        }
+        out.flush();
+        bytes = uint64_t(out.tellp());
+    }
+};
+
+struct STREAM
+{
+    explicit STREAM(const std::string& path)
+    {
+        unsigned int size = 0;
+        lines = PGMTQ_FRAME_WND::file_total_line(FIO_PATH(path), size);
+        capacity = uint32_t(PGMTQ_SVF_PARSING::stream_capacity(FIO_PATH(path), lines, size));
+        buffer.reset(new unsigned char[capacity]());
+        pointer = buffer.get();
+        parser.set_file(FIO_PATH(path));
+        parser.set_stream(&pointer, &produced, capacity);
+        parser.set_total_lines(lines);
+    }
+    unsigned int lines = 0;
+    uint32_t capacity = 0;
+    std::unique_ptr<unsigned char[]> buffer;
+    unsigned char* pointer = nullptr;
+    QSemaphore produced{0};
+    QSemaphore frequency{1};
+    PGMTQ_SVF_PARSING parser;
+};
+
+void BM_ParseSessionLog(benchmark::State& state)
+{
+    // A board and file of the benchmark's own, gone before the cable layer's statics.
+    PLAYBACK_FILE bench;
+    for (auto _ : state)
+    {
+        STREAM stream(bench.path);
+        if (!stream.parser.parse_session_log())
+            state.SkipWithError("the file did not parse");
+    }
+    state.SetBytesProcessed(int64_t(bench.bytes) * int64_t(state.iterations()));
+}
+BENCHMARK(BM_ParseSessionLog)->Unit(benchmark::kMillisecond);
+
+void BM_PlaySessionLog(benchmark::State& state)
+{
+    // A board and file of the benchmark's own, gone before the cable layer's statics.
+    PLAYBACK_FILE bench;
+    static int argc = 1;
+    static char name[] = "pgmtq_playback_bench";
+    static char* argv[] = {name, nullptr};
+    // Never destroyed: it would go after the board's cables at exit.
+    static QCoreApplication* application = new QCoreApplication(argc, argv);
+    (void)application;
+    CFGQ_REGISTRY_KEY(CFGQ_REGISTRY_KEY::SUB_KEY).set_value(CFGQ_PGMWQ_VJI_PID, QVariant(1u));
+    double engine_seconds = 0;
+    for (auto _ : state)
+    {
+        PGMTQ_MANAGER manager(nullptr, nullptr);
+        if (manager.initialize_chain(0) != VJI_NO_ERROR)
+        {
+            state.SkipWithError("no chain");
+            break;
+        }
+        STREAM stream(bench.path);
+        PGMTQ_SVF_ENGINE engine;
+        engine.set_chain(manager.get_opened_chain());
+        engine.set_stream(stream.pointer, &stream.produced, &stream.frequency);
+        bool done = false;
+        QObject::connect(&engine, &PGMTQ_SVF_ENGINE::emit_executor_done, [&done] { done = true; });
+        const auto start = std::chrono::steady_clock::now();
+        stream.parser.start();
+        engine.start(QThread::HighestPriority);
+        stream.parser.wait();
+        engine.set_total_command(stream.parser.get_total_command());
+        engine.wait();
+        engine_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (!done)
+            state.SkipWithError("the playback failed");
+        manager.close_chain();
+    }
+    const double clocks = k_scans * k_scan_clocks + (k_scans / 10) * 100.0;
+    const double batches = clocks / PGMTQ_SVF_QUEUE_BITS * double(state.iterations());
+    state.counters["batch_us"] = engine_seconds / batches * 1e6;
+    state.SetBytesProcessed(int64_t(bench.bytes) * int64_t(state.iterations()));
+}
+BENCHMARK(BM_PlaySessionLog)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+}  // namespace
+
+BENCHMARK_MAIN();
