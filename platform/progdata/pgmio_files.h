@@ -69,6 +69,12 @@ public:
     // posted, when nothing or not everything asked for could be written.
     static bool convert_sram_files(PGMIO_CCF& setup);
 
+    // (pgmio_hps_io.cpp) The HPS I/O file (.hiof, layout in pgmio_hps_io.h)
+    // of the HPS I/O configuration that the SRAM object file input carries,
+    // written at output beside the name and renamed into place. False, with
+    // the fault posted, when the input is refused or carries none.
+    static bool create_hps_hiof(bool, FIO_PATH input, std::string output);
+
 private:
     const PGM_DEVICE* m_device;
     std::string m_die_name;

@@ -1,6 +1,6 @@
 // The framework object's slots and the run of zentrel_cpf: execute picks
 // the run and dispatches on the output type. The runs and outputs this
-// version does not write (PPB files, programmer object,
+// version does not write (PPB and EBIN files, programmer object,
 // setup-file, SVF and STAPL outputs, embedding into an SRAM object file)
 // end with an error naming what is not part of this version.
 #include "zcpg_framework.h"
@@ -28,8 +28,8 @@ bool ZCPG_FRAMEWORK::not_in_this_version(const std::string& run)
 {
     zpgm_post(MSG_ZPGM::E::FEATURE_NOT_ENABLED(
         run + " (this version writes raw binary, raw programming data, tabular text, hexadecimal, key-programming, "
-              "mask settings and partial-masked SRAM object files, option files and memory-content updates, and "
-              "shows file information)"));
+              "mask settings and partial-masked SRAM object files, sensitivity map headers and HPS I/O files, "
+              "option files and memory-content updates, and shows file information)"));
     return false;
 }
 
@@ -119,6 +119,8 @@ bool ZCPG_FRAMEWORK::dispatch_output()
     case ZCPG_OUT_HEXOUT: return create_hexout_file();
     case ZCPG_OUT_EKP: return create_ekp_file();
     case ZCPG_OUT_INFO: return show_file_info();
+    case ZCPG_OUT_SMH: return create_smh_file();
+    case ZCPG_OUT_HIOF: return create_hiof_file();
     case ZCPG_OUT_PMSF:
     case ZCPG_OUT_SOF: return create_rbf_sof_file();
     case ZCPG_OUT_COF:
@@ -128,8 +130,6 @@ bool ZCPG_FRAMEWORK::dispatch_output()
     case ZCPG_OUT_SVF:
     case ZCPG_OUT_POF:
     case ZCPG_OUT_JIC:
-    case ZCPG_OUT_SMH:
-    case ZCPG_OUT_HIOF:
     case ZCPG_OUT_EBIN:
         return not_in_this_version("The conversion of " + m_input_file.fullpath() + " into " +
                                    m_output_file.fullpath());

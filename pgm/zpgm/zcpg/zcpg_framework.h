@@ -199,6 +199,10 @@ public:
     bool verify_invariance();
     // Embedding into an SRAM object file (output types 6 and 22).
     bool create_rbf_sof_file();
+    // (zcpg_special_outputs.cpp) The sensitivity map header (type 17) and
+    // the HPS I/O file (type 18).
+    bool create_smh_file();
+    bool create_hiof_file();
     // (zcpg_keys.cpp) Design-security keys.
     bool setup_ekp_keys(PGM_CHAIN_ELEMENT* element, PGMIO_CCF* setup);
     bool create_ekp_file();

@@ -5,7 +5,9 @@
 #include "zcpg_test_files.h"
 #include "zentrel_program_test.h"
 
+#include "fidassist.h"
 #include "pgm_programming_data.h"
+#include "pgmio_hps_io.h"
 #include "pgmio_pr_interface.h"
 #include "templates.h"
 
@@ -127,6 +129,103 @@ TEST_F(ZcpgConversion, ARawBinaryFileConfiguresTheSampleBoard)
     EXPECT_NE(board.out.find("configured image 1048576 of 1048576 bits, CRC-32 " + crc_text(image)),
               std::string::npos)
         << board.out;
+}
+
+// A run killed by SIGKILL leaves its new file beside the output; the next
+// run removes it and writes the output whole.
+TEST_F(ZcpgConversion, AKilledRunsLeftoverIsRemovedByTheNextRun)
+{
+    make_sof("ZT1A", "7", "in.sof");
+    // No process holds a number above pid_max.
+    const fs::path leftover = m_dir / "out.rbf.999999999.0.tmp";
+    write_text(leftover, "half a stream");
+    const RUN converted = cpf({"-c", "in.sof", "out.rbf"});
+    ASSERT_EQ(converted.status, 0) << converted.err;
+    EXPECT_FALSE(fs::exists(leftover));
+    EXPECT_TRUE(file("out.rbf") == image_of("in.sof"));
+}
+
+// The sensitivity map header is the map the design's SRAM object file
+// carries, as the fault-injection core reads it; a file without one is
+// refused and nothing is written.
+TEST_F(ZcpgConversion, ASensitivityMapHeaderIsTheMapTheFileCarries)
+{
+    make_sof("ZT1A", "7", "in.sof");
+    make_sof("ZT1A", "7", "bare.sof");
+    const RUN map = run("pgmfile", {"make", "--kind", "smh", "--sof", "in.sof", "--seed", "3", "--regions", "4",
+                                    "-o", "design.smh"});
+    ASSERT_EQ(map.status, 0) << map.err;
+    const RUN embedded = run("pgmfile", {"embed-smh", "in.sof", "design.smh"});
+    ASSERT_EQ(embedded.status, 0) << embedded.err;
+    // The SRAM object file still converts as before.
+    ASSERT_EQ(cpf({"-c", "in.sof", "out.rbf"}).status, 0);
+    EXPECT_TRUE(file("out.rbf") == image_of("bare.sof"));
+
+    const RUN written = cpf({"-c", "in.sof", "out.smh"});
+    ASSERT_EQ(written.status, 0) << written.err;
+    const std::string bytes = file("out.smh");
+    FIDQ_SMH smh;
+    std::string error;
+    ASSERT_TRUE(FIDQ_FILES::parse_smh(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), smh, error))
+        << error;
+    EXPECT_EQ(smh.region_count, 4u);
+    EXPECT_FALSE(smh.entries.empty());
+    EXPECT_TRUE(bytes == file("design.smh"));
+
+    const RUN refused = cpf({"-c", "bare.sof", "bare.smh"});
+    EXPECT_EQ(refused.status, 3);
+    EXPECT_NE(refused.err.find("Error (210014): The SRAM object file of device ZT1A carries no sensitivity map"),
+              std::string::npos)
+        << refused.err;
+    EXPECT_FALSE(fs::exists(m_dir / "bare.smh"));
+}
+
+// The HPS I/O file holds the HPS I/O configuration of a processor-system
+// FPGA's SRAM object file; the information run checks it. An input without
+// one, a broken file and a raw binary file that would leave the HPS I/O to
+// the processor are refused with nothing written.
+TEST_F(ZcpgConversion, AnHpsIoFileHoldsTheConfigurationTheFileCarries)
+{
+    make_sof("ZR5SX", "7", "hps.sof");
+    make_sof("ZT1A", "7", "plain.sof");
+    const RUN embedded = run("pgmfile", {"embed-hps", "hps.sof", "5"});
+    ASSERT_EQ(embedded.status, 0) << embedded.err;
+    PGMIO_BITFIELD sof;
+    ASSERT_TRUE(PGMIO_CONTAINER::read_file((m_dir / "hps.sof").string(), sof));
+    ASSERT_EQ(sof.get_hps_io().n_bits(), 4096u);
+
+    const RUN written = cpf({"-c", "hps.sof", "out.hiof"});
+    ASSERT_EQ(written.status, 0) << written.err;
+    PGMIO_HPS_IO_FILE hiof;
+    ASSERT_TRUE(PGMIO_HIOF::read_file((m_dir / "out.hiof").string(), hiof));
+    EXPECT_EQ(hiof.device_name, "ZR5SX");
+    EXPECT_TRUE(hiof.iocsr == sof.get_hps_io());
+    EXPECT_EQ(cpf({"-i", "out.hiof"}).status, 0);
+
+    std::string broken = file("out.hiof");
+    broken[broken.size() / 2] ^= 0x10;
+    write_text(m_dir / "broken.hiof", broken);
+    const struct
+    {
+        std::vector<std::string> arguments;
+        const char* message;
+        const char* output;
+    } refused[] = {
+        {{"-c", "plain.sof", "plain.hiof"}, "plain.sof carries no HPS I/O configuration", "plain.hiof"},
+        {{"-i", "broken.hiof"}, "broken.hiof is broken: CRC", nullptr},
+        {{"--hps", "-c", "hps.sof", "out.rbf"}, "leaves the HPS I/O configuration to the processor", "out.rbf"},
+    };
+    for (const auto& c : refused)
+    {
+        SCOPED_TRACE(joined(c.arguments));
+        const RUN r = cpf(c.arguments);
+        EXPECT_EQ(r.status, 3);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        if (c.output != nullptr)
+        {
+            EXPECT_FALSE(fs::exists(m_dir / c.output));
+        }
+    }
 }
 
 // Hexadecimal records read back by two peers give the image at the start
