@@ -74,7 +74,8 @@ unsigned PGMIO_CCF::precheck_list(bool quiet)
         status.fail(id, text);
         ++faults;
     };
-    if (m_chain.size() != 1)
+    // A partial image (a PPB conversion) stands in for the one input.
+    if (m_chain.size() != (m_chain.empty() && m_pr_image ? 0u : 1u))
         fault(PROGDATA_MSG_FILE_NO_DEVICE, "The conversion into " + m_output.fullpath() + " takes one input file, not " +
                                                std::to_string(m_chain.size()));
     // What this layer does not write is refused here rather than left out

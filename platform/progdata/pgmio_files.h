@@ -59,6 +59,9 @@ public:
     //             address plus i; counting down, at the start address less
     //             i (the start address must then be at least the byte count
     //             less one)
+    // A setup that holds a partial image instead of an element (a PPB
+    // conversion, pgmio_strict_preservation_bits.h) writes the image's PR
+    // raw binary stream in these formats.
     // When the element holds a complete first key (PGM_AES_KEY_1), the bytes
     // above are those of the encrypted stream instead: "ZENC", a 32-bit key
     // length in bits (128 or 256), a 32-bit count of plain bytes, the

@@ -176,19 +176,25 @@ bool PGMIO_PR_INTERFACE::write_mask_file(const std::string& path, bool pmsf, con
     return PROGDATA_STATUS(nullptr, false).fail(PROGDATA_MSG_FILE_WRITE_ERROR, "Can't write file " + path);
 }
 
-bool PGMIO_PR_INTERFACE::pgmio_pr_generate_pmsf(const FIO_PATH& msf, const FIO_PATH& input, const FIO_PATH& output)
+bool PGMIO_PR_INTERFACE::masked_image(const FIO_PATH& msf, const FIO_PATH& input, PGMIO_PR_MASK_FILE& out)
 {
     const PROGDATA_STATUS status(nullptr, false);
     PGMIO_PR_MASK_FILE mask;
     PGMIO_BITFIELD sof;
     if (!read_mask_file(msf.fullpath(), false, mask) || !read_sof(input, sof) || !fits(sof, mask, input, status))
         return false;
-    PGMIO_PR_MASK_FILE pmsf = mask;
-    pmsf.data = sof_bits(sof);
-    uint8_t* data = pmsf.data.get_data();
-    for (unsigned i = 0; i < pmsf.data.n_bytes(); ++i)
+    out = mask;
+    out.data = sof_bits(sof);
+    uint8_t* data = out.data.get_data();
+    for (unsigned i = 0; i < out.data.n_bytes(); ++i)
         data[i] &= mask.mask.get_data()[i];
-    return write_mask_file(output.fullpath(), true, pmsf);
+    return true;
+}
+
+bool PGMIO_PR_INTERFACE::pgmio_pr_generate_pmsf(const FIO_PATH& msf, const FIO_PATH& input, const FIO_PATH& output)
+{
+    PGMIO_PR_MASK_FILE pmsf;
+    return masked_image(msf, input, pmsf) && write_mask_file(output.fullpath(), true, pmsf);
 }
 
 bool PGMIO_PR_INTERFACE::merge_pr_files(const FIO_PATH* inputs, const FIO_PATH& output, FIO_EXTENSION_TYPE kind,
@@ -279,7 +285,9 @@ void put_word(std::vector<uint8_t>& out, uint16_t word)
     put16(out, word);
 }
 
-std::vector<uint8_t> pr_stream(const PGMIO_PR_MASK_FILE& image)
+}  // namespace
+
+std::vector<uint8_t> PGMIO_PR_INTERFACE::pr_stream(const PGMIO_PR_MASK_FILE& image)
 {
     std::vector<uint8_t> out;
     put_word(out, 0xA55A);
@@ -308,8 +316,6 @@ std::vector<uint8_t> pr_stream(const PGMIO_PR_MASK_FILE& image)
         put_word(out, uint16_t(word));
     return out;
 }
-
-}  // namespace
 
 bool PGMIO_PR_INTERFACE::process_pr_commands(PGMIO_CCF* ccf)
 {

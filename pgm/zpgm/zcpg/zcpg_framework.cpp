@@ -1,6 +1,6 @@
 // The framework object's slots and the run of zentrel_cpf: execute picks
 // the run and dispatches on the output type. The runs and outputs this
-// version does not write (PPB and EBIN files, programmer object,
+// version does not write (EBIN files, programmer object,
 // setup-file, SVF and STAPL outputs, embedding into an SRAM object file)
 // end with an error naming what is not part of this version.
 #include "zcpg_framework.h"
@@ -28,7 +28,8 @@ bool ZCPG_FRAMEWORK::not_in_this_version(const std::string& run)
 {
     zpgm_post(MSG_ZPGM::E::FEATURE_NOT_ENABLED(
         run + " (this version writes raw binary, raw programming data, tabular text, hexadecimal, key-programming, "
-              "mask settings and partial-masked SRAM object files, sensitivity map headers and HPS I/O files, "
+              "mask settings and partial-masked SRAM object files, partial programming bitstreams, sensitivity map "
+              "headers and HPS I/O files, "
               "option files and memory-content updates, and shows file information)"));
     return false;
 }
@@ -97,7 +98,11 @@ bool ZCPG_FRAMEWORK::execute()
         return verify_invariance();
     }
     if (m_gen_ppb)
-        return not_in_this_version("Generating a PPB file");
+    {
+        zpgm_msg_debug("About to Generate *%s* From *%s* and *%s*", m_output_file.fullpath().c_str(),
+                       m_input_file.fullpath().c_str(), m_psm_file.fullpath().c_str());
+        return create_ppb_file();
+    }
     if (m_update_file || m_update_emb)
         return m_updater.update_file();
     if (!check_input_file())

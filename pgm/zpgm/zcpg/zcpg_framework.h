@@ -203,6 +203,8 @@ public:
     // the HPS I/O file (type 18).
     bool create_smh_file();
     bool create_hiof_file();
+    // The partial programming bitstream of a PPB run.
+    bool create_ppb_file();
     // (zcpg_keys.cpp) Design-security keys.
     bool setup_ekp_keys(PGM_CHAIN_ELEMENT* element, PGMIO_CCF* setup);
     bool create_ekp_file();

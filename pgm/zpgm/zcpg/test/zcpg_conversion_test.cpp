@@ -631,6 +631,49 @@ TEST_F(ZcpgPartialReconfiguration, TheInvarianceCheckLooksOutsideTheRegions)
     }
 }
 
+// A PPB run writes the PR raw binary stream of the SRAM object's bits under
+// the preservation settings in the format its inner extension names: the
+// same stream as the partial-masked file of the same mask converts into,
+// and as hexadecimal records that srec_cat reads back. Settings of another
+// device and a refused option file leave nothing written.
+TEST_F(ZcpgPartialReconfiguration, APartialProgrammingBitstreamIsThePrStreamInItsInnerFormat)
+{
+    write_msf("region.psm", mask(1000, 2000));
+    write_msf("other.psm", mask(1000, 2000), "ZD5A20");
+    write_msf("region.msf", mask(1000, 2000));
+    ASSERT_EQ(cpf({"-p", "region.msf", "in.sof", "in.pmsf"}).status, 0);
+    ASSERT_EQ(cpf({"-c", "in.pmsf", "pr.rbf"}).status, 0);
+    const std::string stream = file("pr.rbf");
+
+    const RUN rbf = cpf({"--genppb=region.psm", "in.sof", "out.rbf.ppb"});
+    ASSERT_EQ(rbf.status, 0) << rbf.err;
+    EXPECT_TRUE(file("out.rbf.ppb") == stream);
+    const RUN hex = cpf({"--genppb=region.psm", "--start_address=0x2000", "in.sof", "out.hexout.ppb"});
+    ASSERT_EQ(hex.status, 0) << hex.err;
+    const RUN srec = run_in({"/usr/bin/srec_cat", "out.hexout.ppb", "-i", "-offset", "-0x2000", "-o", "back.bin",
+                             "-binary"});
+    ASSERT_EQ(srec.status, 0) << srec.err;
+    EXPECT_TRUE(file("back.bin") == stream);
+
+    write_text(m_dir / "opt.txt", "nonsense=1\n");
+    const struct
+    {
+        std::vector<std::string> arguments;
+        const char* message;
+    } refused[] = {
+        {{"--genppb=other.psm", "in.sof", "bad.rbf.ppb"}, "Error (210005)"},
+        {{"--genppb=region.psm", "-o", "opt.txt", "in.sof", "bad.rbf.ppb"}, "Error (213025)"},
+    };
+    for (const auto& c : refused)
+    {
+        SCOPED_TRACE(joined(c.arguments));
+        const RUN r = cpf(c.arguments);
+        EXPECT_EQ(r.status, 3);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(m_dir / "bad.rbf.ppb"));
+    }
+}
+
 // A partial-masked SRAM object file becomes the PR raw binary stream that
 // zentrel_pgm streams into the PR controller of the board "pr"; with the
 // setting the same words go to a tabular text file beside it.
