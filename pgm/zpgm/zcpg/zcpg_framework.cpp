@@ -1,15 +1,19 @@
 // The framework object's slots and the run of zentrel_cpf: execute picks
 // the run and dispatches on the output type. The runs and outputs this
 // version does not write (EBIN files, programmer object,
-// setup-file, SVF and STAPL outputs, embedding into an SRAM object file)
-// end with an error naming what is not part of this version.
+// setup-file, SVF and STAPL outputs) end with an error naming what is not
+// part of this version.
 #include "zcpg_framework.h"
 
 #include "zpgm_msgs.h"
 
+#include "bitasm.h"
 #include "genutil.h"
 #include "pgmio_pr_interface.h"
+#include "settings.h"
 #include "usagereport.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -29,7 +33,7 @@ bool ZCPG_FRAMEWORK::not_in_this_version(const std::string& run)
     zpgm_post(MSG_ZPGM::E::FEATURE_NOT_ENABLED(
         run + " (this version writes raw binary, raw programming data, tabular text, hexadecimal, key-programming, "
               "mask settings and partial-masked SRAM object files, partial programming bitstreams, sensitivity map "
-              "headers and HPS I/O files, "
+              "headers, HPS I/O files and SRAM object files with a boot loader or firmware, "
               "option files and memory-content updates, and shows file information)"));
     return false;
 }
@@ -176,10 +180,61 @@ bool ZCPG_FRAMEWORK::verify_invariance()
 
 bool ZCPG_FRAMEWORK::create_rbf_sof_file()
 {
-    if (!m_bootloader_file.empty() || m_convert)
-        return not_in_this_version("Embedding a boot loader or firmware into " + m_output_file.fullpath());
-    // Nothing to embed would leave nothing written: say so instead of
-    // passing for done.
-    zpgm_post(MSG_ZPGM::E::GENERIC_ERROR(m_output_file.fullpath(), "neither a boot loader nor firmware to embed was given"));
-    return false;
+    if (m_bootloader_file.empty() && !m_convert)
+    {
+        // Nothing to embed would leave nothing written: say so instead of
+        // passing for done.
+        zpgm_post(MSG_ZPGM::E::GENERIC_ERROR(m_output_file.fullpath(),
+                                             "neither a boot loader nor firmware to embed was given"));
+        return false;
+    }
+    bool result = true;
+    if (!m_bootloader_file.empty())
+    {
+        const std::string error = BITASM_MGR::embedded_bootloader_into_sof(m_input_file.fullpath(),
+                                                                           m_output_file.fullpath(), m_bootloader_file);
+        if (!error.empty())
+        {
+            zpgm_post(MSG_ZPGM::E::GENERIC_ERROR(m_output_file.fullpath(), error));
+            result = false;
+        }
+    }
+    if (m_convert && result && !embed_firmware())
+    {
+        // What the boot loader's step wrote is no output of a failed run.
+        if (!m_bootloader_file.empty())
+            FIO_FILE_SYSTEM::remove(m_output_file.fullpath());
+        result = false;
+    }
+    return result;
+}
+
+bool ZCPG_FRAMEWORK::embed_firmware()
+{
+    if (m_fw_sources.size() > 1)
+        ZCPG_INTERNAL_ERROR("To embed RBF into SOF, only one firmware source can be specified");
+    std::string firmware;
+    if (!m_fw_sources.empty())
+    {
+        const auto& [index, file] = *m_fw_sources.begin();
+        if (index != 0 && index != 0xFFFFFFFF)
+            ZCPG_INTERNAL_ERROR("To embed RBF into SOF, firmware source can only specified for device index 0 or -1");
+        firmware = file;
+    }
+    const int threads = cfg_get_int_value("BITASM_THREAD_COUNT", 0);
+    const bool unswizzle = cfg_is_on("BITASM_UNSWIZZLE_DATA", false);
+    const bool swizzle = cfg_is_on("BITASM_SWIZZLE_DATA", true);
+    // The boot loader's step has just written the output.
+    const std::string source = m_bootloader_file.empty() ? m_input_file.fullpath() : m_output_file.fullpath();
+    std::vector<BITASM_MSG> messages;
+    const bool result = BITASM_MGR::embedded_rbf_into_sof(source, m_output_file.fullpath(), firmware, swizzle,
+                                                          unswizzle, unsigned(std::max(threads, 0)), messages);
+    for (const BITASM_MSG& message : messages)
+    {
+        if (message.kind == BITASM_MSG_INFO)
+            zpgm_post(MSG_ZPGM::I::BITASM_INFO_MSG(message.text));
+        else
+            zpgm_post(MSG_ZPGM::W::BITASM_WARNING_MSG(message.text));
+    }
+    return result;
 }

@@ -5,6 +5,7 @@
 #include "zcpg_test_files.h"
 #include "zentrel_program_test.h"
 
+#include "bitasm.h"
 #include "fidassist.h"
 #include "pgm_programming_data.h"
 #include "pgmio_hps_io.h"
@@ -225,6 +226,101 @@ TEST_F(ZcpgConversion, AnHpsIoFileHoldsTheConfigurationTheFileCarries)
         {
             EXPECT_FALSE(fs::exists(m_dir / c.output));
         }
+    }
+}
+
+// A .sof output with a boot loader and firmware: the boot loader's records
+// (written by srec_cat) and the raw binary of a stored zip archive (written
+// by zip) land in the output, whose configuration image still configures
+// the sample board; the assembler's messages come in its order, and the
+// settings choose its threads and bit order.
+TEST_F(ZcpgConversion, ABootLoaderAndFirmwareAreEmbeddedIntoTheSramObjectFile)
+{
+    make_sof("ZT1A", "7", "in.sof");
+    std::string boot(300, '\0');
+    std::string firmware(3 << 20, '\0');
+    for (size_t i = 0; i < boot.size(); ++i)
+        boot[i] = char(i * 7 + 1);
+    for (size_t i = 0; i < firmware.size(); ++i)
+        firmware[i] = char(i * 13 + i / 4096);
+    write_text(m_dir / "boot.bin", boot);
+    write_text(m_dir / "fw.rbf", firmware);
+    ASSERT_EQ(run_in({"/usr/bin/srec_cat", "boot.bin", "-binary", "-offset", "0x1000", "-o", "boot.hex", "-intel"})
+                  .status, 0);
+    ASSERT_EQ(run_in({"/usr/bin/zip", "-q", "-0", "fw.zip", "fw.rbf"}).status, 0);
+    write_text(m_dir / "asm.ini", "BITASM_THREAD_COUNT=3\nBITASM_UNSWIZZLE_DATA=on\n");
+    ::setenv("ZENTREL_INI", (m_dir / "asm.ini").c_str(), 1);
+    const RUN r = cpf({"--bootloader=boot.hex", "-c", "--fw_source=fw.zip@-1", "in.sof", "out.sof"});
+    ::setenv("ZENTREL_INI", "", 1);
+    ASSERT_EQ(r.status, 0) << r.err;
+    // Information on standard output in the assembler's order, its warning
+    // on standard error.
+    size_t at = 0;
+    for (const std::string& line :
+         {std::string("Info (19849): Reading firmware archive fw.zip"),
+          std::string("Info (19849): Unswizzled 3145728 bytes of firmware in 3 thread(s)"),
+          std::string("Info (19849): Swizzled 3145728 bytes of firmware in 3 thread(s)"),
+          "Info (19849): Embedded firmware fw.rbf (3145728 bytes) into " + (m_dir / "out.sof").string()})
+    {
+        at = r.out.find(line, at);
+        EXPECT_NE(at, std::string::npos) << line << "\n" << r.out;
+    }
+    EXPECT_NE(r.err.find("Warning (19730): The firmware fw.rbf is unswizzled and then swizzled again"),
+              std::string::npos)
+        << r.err;
+    BITASM_EMBEDDED embedded;
+    ASSERT_EQ(BITASM_MGR::check_bitstream_integrity((m_dir / "out.sof").string(), &embedded), "");
+    ASSERT_EQ(embedded.boot_loader.size(), 1u);
+    EXPECT_EQ(embedded.boot_loader[0].address, 0x1000u);
+    EXPECT_TRUE(std::string(embedded.boot_loader[0].bytes.begin(), embedded.boot_loader[0].bytes.end()) == boot);
+    // Unswizzled and swizzled again: the archive's bytes as they were.
+    EXPECT_TRUE(embedded.swizzled);
+    EXPECT_TRUE(std::string(embedded.firmware.begin(), embedded.firmware.end()) == firmware);
+    EXPECT_EQ(image_of("out.sof"), image_of("in.sof"));
+
+    const RUN configured = run("zentrel_pgm", {"-c", "ByteLancer II [USB-0]", "-m", "JTAG", "-o", "p;out.sof@1"});
+    EXPECT_EQ(configured.status, 0) << configured.out << configured.err;
+    const RUN board = run("simboard", {"show", "sample"});
+    EXPECT_NE(board.out.find("CRC-32 " + crc_text(image_of("in.sof"))), std::string::npos) << board.out;
+}
+
+// The failure rows of the embedding: the assembler's or the archive
+// reader's text, or the internal error of two sources or a wrong index;
+// nothing is written.
+TEST_F(ZcpgConversion, AFailedEmbeddingWritesNothing)
+{
+    make_sof("ZT1A", "7", "in.sof");
+    write_text(m_dir / "zeros.rbf", std::string(5000, '\0'));
+    write_text(m_dir / "boot.hex", ":0400000001020304F2\n:00000001FF\n");
+    write_text(m_dir / "broken.hex", ":0400000001020304F3\n:00000001FF\n");
+    ASSERT_EQ(run_in({"/usr/bin/zip", "-q", "deflated.zip", "zeros.rbf"}).status, 0);
+    ASSERT_EQ(run_in({"/usr/bin/zip", "-q", "-0", "stored.zip", "zeros.rbf"}).status, 0);
+    const struct
+    {
+        std::vector<std::string> arguments;
+        std::string message;
+    } cases[] = {
+        {{"--bootloader=boot.hex", "-c", "--fw_source=deflated.zip", "in.sof", "out.sof"},
+         "Warning (19730): Compression is not supported"},
+        {{"--bootloader=broken.hex", "-c", "--fw_source=stored.zip", "in.sof", "out.sof"},
+         "Error (19444): Can't generate programming file /OUT - The boot loader broken.hex is not a valid"},
+        {{"-c", "in.sof", "out.sof"}, "Warning (19730): No firmware source was given for /OUT"},
+        {{"-c", "--fw_source=stored.zip@0", "--fw_source=stored.zip@1", "in.sof", "out.sof"},
+         "Internal Error: To embed RBF into SOF, only one firmware source can be specified"},
+        {{"-c", "--fw_source=stored.zip@3", "in.sof", "out.sof"},
+         "Internal Error: To embed RBF into SOF, firmware source can only specified for device index 0 or -1"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(joined(c.arguments));
+        const RUN r = cpf(c.arguments);
+        EXPECT_NE(r.status, 0);
+        std::string message = c.message;
+        if (const size_t at = message.find("/OUT"); at != std::string::npos)
+            message.replace(at, 4, (m_dir / "out.sof").string());
+        EXPECT_NE((r.out + r.err).find(message), std::string::npos) << message << "\n" << r.out << r.err;
+        EXPECT_EQ((r.out + r.err).find("Reading firmware archive stored.zip"), std::string::npos);
+        EXPECT_FALSE(fs::exists(m_dir / "out.sof"));
     }
 }
 
