@@ -27,12 +27,10 @@ std::vector<uint8_t> bits_packet(const PGM_BIT_ARRAY& bits)
 
 bool read_bits(const PGMIO_PACKET& packet, PGM_BIT_ARRAY& bits, std::string& error)
 {
-    if (packet.length < 4)
-        return error = "the HPS I/O configuration packet is too short", false;
-    const uint32_t n = progdata_read32(packet.data);
-    if (n == 0 || n > PGMIO_HPS_IO_MAX_BITS || packet.length - 4 != (uint64_t(n) + 7) / 8)
-        return error = "the HPS I/O configuration does not match its bit count", false;
-    bits = PGM_BIT_ARRAY(packet.data + 4, n);
+    if (!progdata_packet_bits(packet, bits, error))
+        return false;
+    if (bits.n_bits() > PGMIO_HPS_IO_MAX_BITS)
+        return error = "the HPS I/O configuration is too long", false;
     return true;
 }
 
@@ -41,15 +39,6 @@ std::vector<uint8_t> text_packet(const std::string& text)
     std::vector<uint8_t> data(text.begin(), text.end());
     data.push_back(0);
     return data;
-}
-
-bool read_text(const PGMIO_PACKET& packet, std::string& text, std::string& error)
-{
-    if (packet.length == 0 || packet.data[packet.length - 1] != 0 ||
-        std::memchr(packet.data, 0, packet.length) != packet.data + packet.length - 1)
-        return error = "a text packet is not closed by its one zero byte", false;
-    text.assign(reinterpret_cast<const char*>(packet.data), packet.length - 1);
-    return true;
 }
 
 }  // namespace
@@ -71,8 +60,8 @@ bool PGMIO_HIOF::parse(const uint8_t* data, size_t size, PGMIO_HPS_IO_FILE& out,
         bool ok = true;
         switch (packet.tag)
         {
-        case TAG_TEXT: ok = ++seen[0] == 1 && read_text(packet, file.text, error); break;
-        case TAG_DEVICE: ok = ++seen[1] == 1 && read_text(packet, file.device_name, error); break;
+        case TAG_TEXT: ok = ++seen[0] == 1 && progdata_packet_text(packet, file.text, error); break;
+        case TAG_DEVICE: ok = ++seen[1] == 1 && progdata_packet_text(packet, file.device_name, error); break;
         case PGMIO_TAG_HPS_IO: ok = ++seen[2] == 1 && read_bits(packet, file.iocsr, error); break;
         case TAG_CRC: break;
         default: return error = "the file holds a packet of another kind", false;

@@ -59,26 +59,6 @@ void put_bits(std::vector<uint8_t>& out, uint16_t tag, const PGM_BIT_ARRAY& bits
     put_packet(out, tag, data.data(), data.size());
 }
 
-bool get_bits(const PGMIO_PACKET& packet, PGM_BIT_ARRAY& bits, std::string& error)
-{
-    if (packet.length < 4)
-        return error = "a bit packet is too short", false;
-    const uint32_t n_bits = progdata_read32(packet.data);
-    if (n_bits == 0 || uint64_t(n_bits + 7ull) / 8 != packet.length - 4)
-        return error = "a bit packet's count does not match its bytes", false;
-    bits.init_array(packet.data + 4, n_bits);
-    return true;
-}
-
-bool get_text(const PGMIO_PACKET& packet, std::string& text, std::string& error)
-{
-    if (packet.length == 0 || packet.data[packet.length - 1] != 0 ||
-        std::memchr(packet.data, 0, packet.length) != packet.data + packet.length - 1)
-        return error = "a text packet is not one zero-terminated text", false;
-    text.assign(reinterpret_cast<const char*>(packet.data), packet.length - 1);
-    return true;
-}
-
 // Reads the SRAM object file's configuration bits and device.
 bool read_sof(const FIO_PATH& path, PGMIO_BITFIELD& data)
 {
@@ -128,10 +108,10 @@ bool PGMIO_PR_INTERFACE::parse_mask_file(const uint8_t* bytes, size_t size, bool
         if ((seen & bit) != 0)
             return error = "packet " + std::to_string(packet.tag) + " is there twice", false;
         seen |= bit;
-        const bool good = packet.tag == TAG_TEXT     ? get_text(packet, creator, error)
-                          : packet.tag == TAG_DEVICE ? get_text(packet, file.device_name, error)
-                          : packet.tag == TAG_MASK   ? get_bits(packet, file.mask, error)
-                          : packet.tag == TAG_REGION_DATA ? get_bits(packet, file.data, error)
+        const bool good = packet.tag == TAG_TEXT     ? progdata_packet_text(packet, creator, error)
+                          : packet.tag == TAG_DEVICE ? progdata_packet_text(packet, file.device_name, error)
+                          : packet.tag == TAG_MASK   ? progdata_packet_bits(packet, file.mask, error)
+                          : packet.tag == TAG_REGION_DATA ? progdata_packet_bits(packet, file.data, error)
                                                           : true;
         if (!good)
             return false;
