@@ -14,6 +14,7 @@
 #include "usagereport.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -188,28 +189,30 @@ bool ZCPG_FRAMEWORK::create_rbf_sof_file()
                                              "neither a boot loader nor firmware to embed was given"));
         return false;
     }
-    bool result = true;
+    // With firmware to follow, the boot loader's step writes a file of its
+    // own beside the output, which the firmware step reads: a failed
+    // firmware step leaves the output (or an input of its name) as it was.
+    std::optional<FIO_REPLACING_FILE> staged;
+    if (m_convert)
+        staged.emplace(m_output_file.fullpath());
+    const std::string boot_output = staged ? staged->hand_over() : m_output_file.fullpath();
+    std::string source = m_input_file.fullpath();
     if (!m_bootloader_file.empty())
     {
-        const std::string error = BITASM_MGR::embedded_bootloader_into_sof(m_input_file.fullpath(),
-                                                                           m_output_file.fullpath(), m_bootloader_file);
+        const std::string error =
+            boot_output.empty() ? "Can't write file " + m_output_file.fullpath()
+                                : BITASM_MGR::embedded_bootloader_into_sof(source, boot_output, m_bootloader_file);
         if (!error.empty())
         {
             zpgm_post(MSG_ZPGM::E::GENERIC_ERROR(m_output_file.fullpath(), error));
-            result = false;
+            return false;
         }
+        source = boot_output;
     }
-    if (m_convert && result && !embed_firmware())
-    {
-        // What the boot loader's step wrote is no output of a failed run.
-        if (!m_bootloader_file.empty())
-            FIO_FILE_SYSTEM::remove(m_output_file.fullpath());
-        result = false;
-    }
-    return result;
+    return !m_convert || embed_firmware(source);
 }
 
-bool ZCPG_FRAMEWORK::embed_firmware()
+bool ZCPG_FRAMEWORK::embed_firmware(const std::string& source)
 {
     if (m_fw_sources.size() > 1)
         ZCPG_INTERNAL_ERROR("To embed RBF into SOF, only one firmware source can be specified");
@@ -224,8 +227,6 @@ bool ZCPG_FRAMEWORK::embed_firmware()
     const int threads = cfg_get_int_value("BITASM_THREAD_COUNT", 0);
     const bool unswizzle = cfg_is_on("BITASM_UNSWIZZLE_DATA", false);
     const bool swizzle = cfg_is_on("BITASM_SWIZZLE_DATA", true);
-    // The boot loader's step has just written the output.
-    const std::string source = m_bootloader_file.empty() ? m_input_file.fullpath() : m_output_file.fullpath();
     std::vector<BITASM_MSG> messages;
     const bool result = BITASM_MGR::embedded_rbf_into_sof(source, m_output_file.fullpath(), firmware, swizzle,
                                                           unswizzle, unsigned(std::max(threads, 0)), messages);

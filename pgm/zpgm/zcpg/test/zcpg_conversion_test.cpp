@@ -322,6 +322,16 @@ TEST_F(ZcpgConversion, AFailedEmbeddingWritesNothing)
         EXPECT_EQ((r.out + r.err).find("Reading firmware archive stored.zip"), std::string::npos);
         EXPECT_FALSE(fs::exists(m_dir / "out.sof"));
     }
+    // An input named as the output stays as it was when the firmware fails,
+    // and no file of the boot loader's step is left beside it.
+    const std::string before = file("in.sof");
+    const RUN in_place = cpf({"--bootloader=boot.hex", "-c", "--fw_source=deflated.zip", "in.sof", "in.sof"});
+    EXPECT_EQ(in_place.status, 3);
+    EXPECT_TRUE(file("in.sof") == before);
+    for (const auto& entry : fs::directory_iterator(m_dir))
+    {
+        EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+    }
 }
 
 // Hexadecimal records read back by two peers give the image at the start
