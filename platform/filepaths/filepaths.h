@@ -142,7 +142,8 @@ public:
 // leaves the old file, or an input that bears the name, as it was. A target
 // that is a link is followed (the linked file is replaced, the link stays);
 // a device or a pipe, or a writable file in a folder that takes no new
-// file, is written in place.
+// file, is written in place. The new file is "<target>.<pid>.<n>.tmp"; one
+// that a killed writer left is removed by the next writer of the target.
 class FIO_REPLACING_FILE
 {
 public:

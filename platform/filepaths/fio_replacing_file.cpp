@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
+#include <csignal>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,6 +24,42 @@ std::string final_target(const std::string& path)
     return path;
 }
 
+// The writer's process of a new file's name "<target>.<pid>.<n>.tmp" when
+// the name is one (0 otherwise).
+pid_t writer_of(const std::string& name, const std::string& target_name)
+{
+    if (name.size() <= target_name.size() + 1 || name.compare(0, target_name.size(), target_name) != 0 ||
+        name[target_name.size()] != '.' || !name.ends_with(".tmp"))
+        return 0;
+    const char* const begin = name.data() + target_name.size() + 1;
+    const char* const end = name.data() + name.size() - 4;
+    long pid = 0;
+    unsigned long counter = 0;
+    const auto [after_pid, pid_fault] = std::from_chars(begin, end, pid);
+    if (pid_fault != std::errc() || pid <= 0 || after_pid == end || *after_pid != '.')
+        return 0;
+    const auto [after_counter, counter_fault] = std::from_chars(after_pid + 1, end, counter);
+    return counter_fault == std::errc() && after_counter == end ? pid_t(pid) : 0;
+}
+
+// A run that was killed (SIGKILL, a power cut) leaves its new file beside
+// the target. The next writer of the target removes those whose process is
+// gone, so they neither pile up nor pass for output; a live writer's file,
+// or one of a process that this user may not signal, stays.
+void remove_stale_files(const std::string& target)
+{
+    const std::filesystem::path path(target);
+    const std::string target_name = path.filename().string();
+    std::error_code error;
+    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+    {
+        const pid_t writer = writer_of(it->path().filename().string(), target_name);
+        if (writer != 0 && ::kill(writer, 0) != 0 && errno == ESRCH && it->is_regular_file(error))
+            FIO_FILE_SYSTEM::remove(it->path().string());
+    }
+}
+
 }  // namespace
 
 FIO_REPLACING_FILE::FIO_REPLACING_FILE(const std::string& target) : m_target(final_target(target))
@@ -37,6 +75,7 @@ FIO_REPLACING_FILE::FIO_REPLACING_FILE(const std::string& target) : m_target(fin
         m_out = FIO_FILE_SYSTEM::fopen(m_target, "wb");
         return;
     }
+    remove_stale_files(m_target);
     static std::atomic<unsigned> counter{0};
     for (int attempt = 0; attempt < 100 && !m_out; ++attempt)
     {

@@ -351,9 +351,14 @@ public:
     bool set_cvp_pcie_enabled_flag(bool on);
     bool get_cvp_pcie_enabled_flag() const { return m_cvp_enabled; }
     // The image's HPS I/O configuration: true when the check ran; *hps
-    // tells whether the image carries HPS I/O data (none read here does).
+    // tells whether the image carries HPS I/O data (packet 73 of its .sof).
     // report posts why an image without that data cannot give it.
     bool support_hps_iocsr(bool check, bool* hps, bool report) const;
+    // Reads an HPS I/O file (pgmio_hps_io.h); what it holds goes to the
+    // outputs that are not null. False, with the fault posted, when it is
+    // refused.
+    bool read_hps_iocsr_file(const std::string& file, PGM_BIT_ARRAY* iocsr, std::string* device,
+                             std::string* text) const;
     // A fresh random initialisation vector (16 bytes) for encrypting the
     // element's data; get_iv is empty before.
     void initialize_iv();

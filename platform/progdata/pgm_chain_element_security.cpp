@@ -1,6 +1,7 @@
 // The design-security settings of a chain element that the converter sets
 // before it writes encrypted outputs and key-programming files.
 #include "pgm_chain_element.h"
+#include "pgm_programming_data.h"
 
 #include <openssl/rand.h>
 
@@ -39,9 +40,10 @@ bool PGM_CHAIN_ELEMENT::set_cvp_pcie_enabled_flag(bool on)
 
 bool PGM_CHAIN_ELEMENT::support_hps_iocsr(bool, bool* hps, bool report) const
 {
+    const bool carried = m_bitfield != nullptr && m_bitfield->get_hps_io().n_bits() != 0;
     if (hps != nullptr)
-        *hps = false;
-    if (report)
+        *hps = carried;
+    if (report && !carried)
         PROGDATA_STATUS(nullptr, false)
             .fail(PROGDATA_MSG_UNSUPPORTED, "The image of device " + get_device_name() + " carries no HPS I/O data");
     return m_bitfield != nullptr;

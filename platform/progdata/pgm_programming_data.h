@@ -47,6 +47,12 @@
 //       bit count (a non-zero multiple of 32), then the block's words; the
 //       configuration frames (CRAM) of the design as the fault-injection IP
 //       rewrites them
+//   72  sensitivity map (.sof, at most once): the design's .smh file image
+//       as the fault-injection core reads it (platform/fidassist), which
+//       the converter writes out as the sensitivity map header
+//   73  HPS I/O configuration (.sof of a processor-system FPGA, at most
+//       once): 32-bit bit count (1 to 2^20), then the bits of the hard
+//       processor system's I/O configuration registers (pgmio_hps_io.h)
 //    8  CRC, always the last packet: two bytes, CRC-16/X-25 (polynomial
 //       0x1021 reflected, start 0xFFFF, final complement) over every byte of
 //       the file before them, this packet's six header bytes included; low
@@ -54,7 +60,7 @@
 //
 // Packets of other tags are kept as they are and ignored. A .sof holds 1, 2,
 // optionally 3 and 4, exactly one configuration-data packet, optionally 70
-// and 71s, then 8. A .pof
+// and 71s, optionally 72 and 73, then 8. A .pof
 // holds 1, 2, optionally 3 and 4, one or more memory blocks of distinct kinds,
 // then 8; only flash blocks (kind 7) repeat, one per flash behind a parallel
 // flash loader, each at a start address of its own. A .jic holds 1, 2, 21, optionally 23, one memory block of kind 7, optionally the
@@ -116,6 +122,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Design tags of the design word (bits 16..23), as `pgmfile make --design
@@ -311,6 +318,16 @@ public:
     const std::vector<PGMIO_BIT_VECTOR>& get_cram_blocks() const { return m_cram_blocks; }
     void add_cram_block(const PGMIO_BIT_VECTOR& block) { m_cram_blocks.push_back(block); }
 
+    // The design's sensitivity map (.sof, packet 72, pgmio_sensitivity_map.cpp):
+    // a .smh file image; empty when the file carries none.
+    const std::vector<uint8_t>& get_sensitivity_map() const { return m_sensitivity_map; }
+    void set_sensitivity_map(std::vector<uint8_t> map) { m_sensitivity_map = std::move(map); }
+
+    // The HPS I/O configuration (.sof, packet 73, pgmio_hps_io.cpp); no bits
+    // when the file carries none.
+    const PGM_BIT_ARRAY& get_hps_io() const { return m_hps_io; }
+    void set_hps_io(const PGM_BIT_ARRAY& bits) { m_hps_io = bits; }
+
     // Serial flash behind a loader (.jic, packet 23, pgmio_asc_info.h): the
     // mode word, the cascaded-flash count and the flash's page and sector
     // sizes; section i's bit count (0 past the count).
@@ -336,6 +353,8 @@ private:
     PGMIO_FI_SETTINGS m_fi_settings;
     std::vector<PGMIO_BIT_VECTOR> m_cram_blocks;
     PGMIO_ASC_SETTINGS m_asc_settings;
+    std::vector<uint8_t> m_sensitivity_map;
+    PGM_BIT_ARRAY m_hps_io;
 };
 
 
@@ -384,6 +403,11 @@ public:
     // unless quiet; *error_text receives it.
     static bool read_file(const std::string& path, PGMIO_BITFIELD& out, std::string* error_text = nullptr,
                           bool quiet = false);
+    // A file of another kind of the suite in this framing: the magic (three
+    // characters; a zero byte follows), header word 1, the packets given in
+    // their order, then the CRC packet.
+    static std::vector<uint8_t> frame(const char* magic,
+                                      const std::vector<std::pair<uint16_t, std::vector<uint8_t>>>& packets);
     // Writes programming data to path (the kind the bit field says).
     static bool write_file(const std::string& path, const PGMIO_BITFIELD& bitfield,
                            std::string* error_text = nullptr, bool quiet = false);

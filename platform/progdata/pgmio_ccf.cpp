@@ -74,7 +74,8 @@ unsigned PGMIO_CCF::precheck_list(bool quiet)
         status.fail(id, text);
         ++faults;
     };
-    if (m_chain.size() != 1)
+    // A partial image (a PPB conversion) stands in for the one input.
+    if (m_chain.size() != (m_chain.empty() && m_pr_image ? 0u : 1u))
         fault(PROGDATA_MSG_FILE_NO_DEVICE, "The conversion into " + m_output.fullpath() + " takes one input file, not " +
                                                std::to_string(m_chain.size()));
     // What this layer does not write is refused here rather than left out
@@ -83,6 +84,9 @@ unsigned PGMIO_CCF::precheck_list(bool quiet)
         fault(PROGDATA_MSG_UNSUPPORTED, "Bitstream compression is not written by this version");
     if (m_decompression_pr || m_decryption_pr)
         fault(PROGDATA_MSG_UNSUPPORTED, "Partial-reconfiguration bitstreams are not written by this conversion");
+    if (m_hps_iocsr)
+        fault(PROGDATA_MSG_UNSUPPORTED, "A conversion that leaves the HPS I/O configuration to the processor is not "
+                                        "written by this version (its .hiof is)");
     if (m_file_options != nullptr && m_file_options->m_fif_output)
         fault(PROGDATA_MSG_UNSUPPORTED, "Fault-injection files are not written by this version");
     for (const SLOT& slot : m_chain)

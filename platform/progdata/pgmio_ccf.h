@@ -128,6 +128,12 @@ public:
     void set_pr_image(std::shared_ptr<const PGMIO_PR_MASK_FILE> image) { m_pr_image = std::move(image); }
     const PGMIO_PR_MASK_FILE* get_pr_image() const { return m_pr_image.get(); }
 
+    // Writes the sensitivity map that the one element's SRAM object file
+    // carries (packet 72) to the output path, as it stands: the fault-
+    // injection core's .smh. False, with the fault posted, when the file
+    // carries none or the file cannot be written.
+    bool write_smh();
+
     // Consistency of the setup before a conversion: the faults, each posted
     // as an error of the layer (0 when the outputs asked for can be made).
     unsigned precheck_list(bool quiet);

@@ -2,6 +2,8 @@
 
 #include "pgmio_asc_packet.h"
 #include "pgmio_fault_injection.h"
+#include "pgmio_hps_io.h"
+#include "pgmio_sensitivity_map.h"
 
 #include "progdata_msgs.h"
 #include "progdata_util.h"
@@ -117,9 +119,9 @@ uint16_t config_tag_of(const std::string& device_name)
 class PACKET_WRITER
 {
 public:
-    explicit PACKET_WRITER(PGMIO_FILE_KIND kind)
+    explicit PACKET_WRITER(PGMIO_FILE_KIND kind) : PACKET_WRITER(magic_of(kind)) {}
+    explicit PACKET_WRITER(const char* magic)
     {
-        const char* magic = magic_of(kind);
         m_out.assign(magic, magic + 3);
         m_out.push_back(0);
         put32(m_out, CONTAINER_VERSION);
@@ -391,6 +393,14 @@ bool parse_packets(const std::vector<PACKET>& packets, PGMIO_FILE_KIND kind, PGM
             if (!pgmio_read_fi_packet(packet, kind, out, error))
                 return false;
             break;
+        case PGMIO_TAG_SENSITIVITY_MAP:  // the design's sensitivity map
+            if (!pgmio_read_smh_packet(packet, kind, out, error))
+                return false;
+            break;
+        case PGMIO_TAG_HPS_IO:  // the HPS I/O configuration
+            if (!pgmio_read_hps_io_packet(packet, kind, out, error))
+                return false;
+            break;
         case PGMIO_TAG_ASC_INFO:  // serial flash behind a loader
             if (!pgmio_read_asc_packet(packet, kind, have_asc, out, error))
                 return false;
@@ -516,6 +526,19 @@ std::vector<uint8_t> PGMIO_CONTAINER::build(const PGMIO_BITFIELD& bitfield)
             writer.data(TAG_MEMORY_BLOCK, section.kind, section.address, section.data.n_bits(), section.data);
     }
     for (const auto& [tag, data] : pgmio_fi_packets(bitfield))
+        writer.raw(tag, data);
+    for (const auto& [tag, data] : pgmio_smh_packets(bitfield))
+        writer.raw(tag, data);
+    for (const auto& [tag, data] : pgmio_hps_io_packets(bitfield))
+        writer.raw(tag, data);
+    return writer.finish();
+}
+
+std::vector<uint8_t> PGMIO_CONTAINER::frame(const char* magic,
+                                            const std::vector<std::pair<uint16_t, std::vector<uint8_t>>>& packets)
+{
+    PACKET_WRITER writer(magic);
+    for (const auto& [tag, data] : packets)
         writer.raw(tag, data);
     return writer.finish();
 }

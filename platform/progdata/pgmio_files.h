@@ -59,6 +59,9 @@ public:
     //             address plus i; counting down, at the start address less
     //             i (the start address must then be at least the byte count
     //             less one)
+    // A setup that holds a partial image instead of an element (a PPB
+    // conversion, pgmio_strict_preservation_bits.h) writes the image's PR
+    // raw binary stream in these formats.
     // When the element holds a complete first key (PGM_AES_KEY_1), the bytes
     // above are those of the encrypted stream instead: "ZENC", a 32-bit key
     // length in bits (128 or 256), a 32-bit count of plain bytes, the
@@ -68,6 +71,12 @@ public:
     // into the stream. All integers little-endian. False, with the fault
     // posted, when nothing or not everything asked for could be written.
     static bool convert_sram_files(PGMIO_CCF& setup);
+
+    // (pgmio_hps_io.cpp) The HPS I/O file (.hiof, layout in pgmio_hps_io.h)
+    // of the HPS I/O configuration that the SRAM object file input carries,
+    // written at output beside the name and renamed into place. False, with
+    // the fault posted, when the input is refused or carries none.
+    static bool create_hps_hiof(bool, FIO_PATH input, std::string output);
 
 private:
     const PGM_DEVICE* m_device;

@@ -59,26 +59,6 @@ void put_bits(std::vector<uint8_t>& out, uint16_t tag, const PGM_BIT_ARRAY& bits
     put_packet(out, tag, data.data(), data.size());
 }
 
-bool get_bits(const PGMIO_PACKET& packet, PGM_BIT_ARRAY& bits, std::string& error)
-{
-    if (packet.length < 4)
-        return error = "a bit packet is too short", false;
-    const uint32_t n_bits = progdata_read32(packet.data);
-    if (n_bits == 0 || uint64_t(n_bits + 7ull) / 8 != packet.length - 4)
-        return error = "a bit packet's count does not match its bytes", false;
-    bits.init_array(packet.data + 4, n_bits);
-    return true;
-}
-
-bool get_text(const PGMIO_PACKET& packet, std::string& text, std::string& error)
-{
-    if (packet.length == 0 || packet.data[packet.length - 1] != 0 ||
-        std::memchr(packet.data, 0, packet.length) != packet.data + packet.length - 1)
-        return error = "a text packet is not one zero-terminated text", false;
-    text.assign(reinterpret_cast<const char*>(packet.data), packet.length - 1);
-    return true;
-}
-
 // Reads the SRAM object file's configuration bits and device.
 bool read_sof(const FIO_PATH& path, PGMIO_BITFIELD& data)
 {
@@ -128,10 +108,10 @@ bool PGMIO_PR_INTERFACE::parse_mask_file(const uint8_t* bytes, size_t size, bool
         if ((seen & bit) != 0)
             return error = "packet " + std::to_string(packet.tag) + " is there twice", false;
         seen |= bit;
-        const bool good = packet.tag == TAG_TEXT     ? get_text(packet, creator, error)
-                          : packet.tag == TAG_DEVICE ? get_text(packet, file.device_name, error)
-                          : packet.tag == TAG_MASK   ? get_bits(packet, file.mask, error)
-                          : packet.tag == TAG_REGION_DATA ? get_bits(packet, file.data, error)
+        const bool good = packet.tag == TAG_TEXT     ? progdata_packet_text(packet, creator, error)
+                          : packet.tag == TAG_DEVICE ? progdata_packet_text(packet, file.device_name, error)
+                          : packet.tag == TAG_MASK   ? progdata_packet_bits(packet, file.mask, error)
+                          : packet.tag == TAG_REGION_DATA ? progdata_packet_bits(packet, file.data, error)
                                                           : true;
         if (!good)
             return false;
@@ -176,19 +156,25 @@ bool PGMIO_PR_INTERFACE::write_mask_file(const std::string& path, bool pmsf, con
     return PROGDATA_STATUS(nullptr, false).fail(PROGDATA_MSG_FILE_WRITE_ERROR, "Can't write file " + path);
 }
 
-bool PGMIO_PR_INTERFACE::pgmio_pr_generate_pmsf(const FIO_PATH& msf, const FIO_PATH& input, const FIO_PATH& output)
+bool PGMIO_PR_INTERFACE::masked_image(const FIO_PATH& msf, const FIO_PATH& input, PGMIO_PR_MASK_FILE& out)
 {
     const PROGDATA_STATUS status(nullptr, false);
     PGMIO_PR_MASK_FILE mask;
     PGMIO_BITFIELD sof;
     if (!read_mask_file(msf.fullpath(), false, mask) || !read_sof(input, sof) || !fits(sof, mask, input, status))
         return false;
-    PGMIO_PR_MASK_FILE pmsf = mask;
-    pmsf.data = sof_bits(sof);
-    uint8_t* data = pmsf.data.get_data();
-    for (unsigned i = 0; i < pmsf.data.n_bytes(); ++i)
+    out = mask;
+    out.data = sof_bits(sof);
+    uint8_t* data = out.data.get_data();
+    for (unsigned i = 0; i < out.data.n_bytes(); ++i)
         data[i] &= mask.mask.get_data()[i];
-    return write_mask_file(output.fullpath(), true, pmsf);
+    return true;
+}
+
+bool PGMIO_PR_INTERFACE::pgmio_pr_generate_pmsf(const FIO_PATH& msf, const FIO_PATH& input, const FIO_PATH& output)
+{
+    PGMIO_PR_MASK_FILE pmsf;
+    return masked_image(msf, input, pmsf) && write_mask_file(output.fullpath(), true, pmsf);
 }
 
 bool PGMIO_PR_INTERFACE::merge_pr_files(const FIO_PATH* inputs, const FIO_PATH& output, FIO_EXTENSION_TYPE kind,
@@ -279,7 +265,9 @@ void put_word(std::vector<uint8_t>& out, uint16_t word)
     put16(out, word);
 }
 
-std::vector<uint8_t> pr_stream(const PGMIO_PR_MASK_FILE& image)
+}  // namespace
+
+std::vector<uint8_t> PGMIO_PR_INTERFACE::pr_stream(const PGMIO_PR_MASK_FILE& image)
 {
     std::vector<uint8_t> out;
     put_word(out, 0xA55A);
@@ -308,8 +296,6 @@ std::vector<uint8_t> pr_stream(const PGMIO_PR_MASK_FILE& image)
         put_word(out, uint16_t(word));
     return out;
 }
-
-}  // namespace
 
 bool PGMIO_PR_INTERFACE::process_pr_commands(PGMIO_CCF* ccf)
 {

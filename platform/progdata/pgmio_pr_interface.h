@@ -30,7 +30,9 @@
 #include "filepaths.h"
 #include "pgm_bit_array.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 class PGMIO_CCF;
 
@@ -67,6 +69,13 @@ public:
     // or raw-binary-variant output), its words as tabular text beside it
     // (TTF output, the .ttf name).
     static bool process_pr_commands(PGMIO_CCF* ccf);
+
+    // The SRAM object file's bits under a mask settings file of its device
+    // (the partial-masked image pgmio_pr_generate_pmsf writes); false with
+    // the fault posted.
+    static bool masked_image(const FIO_PATH& msf, const FIO_PATH& input, PGMIO_PR_MASK_FILE& out);
+    // The PR raw binary stream of a partial-masked image (layout above).
+    static std::vector<uint8_t> pr_stream(const PGMIO_PR_MASK_FILE& image);
 
     // The readers and writer of both kinds (pmsf: with region data).
     static bool read_mask_file(const std::string& path, bool pmsf, PGMIO_PR_MASK_FILE& out);

@@ -2,6 +2,7 @@
 #include "pgmio_files.h"
 
 #include "pgmio_ccf.h"
+#include "pgmio_pr_interface.h"
 #include "progdata_msgs.h"
 #include "progdata_util.h"
 
@@ -174,6 +175,38 @@ bool hexout(const PGMIO_FILE_OPTIONS& options, const std::string& path, const OU
     return write_hex_records(path, reversed.data(), reversed.size(), uint32_t(start + 1 - bytes.size), status);
 }
 
+// The bytes of the outputs: a partial image's PR stream (a PPB conversion,
+// pgmio_strict_preservation_bits.h), or the one element's configuration
+// data, encrypted when it holds a key.
+bool output_bytes(const PGMIO_CCF& setup, OUTPUT_BYTES& bytes, const PROGDATA_STATUS& status)
+{
+    const std::vector<PGM_CHAIN_ELEMENT*> chain = setup.get_device_chain(0, 0);
+    if (chain.empty() && setup.get_pr_image() != nullptr)
+    {
+        bytes.own = PGMIO_PR_INTERFACE::pr_stream(*setup.get_pr_image());
+        bytes.data = bytes.own.data();
+        bytes.size = bytes.own.size();
+        return true;
+    }
+    if (chain.size() != 1 || chain[0]->get_bitfield() == nullptr ||
+        chain[0]->get_bitfield()->get_cff_base_address() == nullptr)
+        return status.fail(PROGDATA_MSG_FILE_NO_DEVICE, "The conversion holds no configuration data to write");
+    const PGM_CHAIN_ELEMENT& element = *chain[0];
+    const PGMIO_BITFIELD& data = *element.get_bitfield();
+    bytes.data = data.get_cff_base_address();
+    bytes.size = size_t((data.get_cff_bit_count() + 7) / 8);
+    const std::vector<uint8_t> key = element.get_key_bytes(PGM_AES_KEY_1);
+    if (!key.empty())
+    {
+        bytes.own = bytes.copy();
+        if (!encrypt(element, key, bytes.own, status))
+            return false;
+        bytes.data = bytes.own.data();
+        bytes.size = bytes.own.size();
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string progdata_ttf_text(const uint8_t* bytes, size_t size)
@@ -194,24 +227,9 @@ std::string progdata_ttf_text(const uint8_t* bytes, size_t size)
 bool PGMIO_F2P::convert_sram_files(PGMIO_CCF& setup)
 {
     const PROGDATA_STATUS status(nullptr, false);
-    const std::vector<PGM_CHAIN_ELEMENT*> chain = setup.get_device_chain(0, 0);
-    if (chain.size() != 1 || chain[0]->get_bitfield() == nullptr ||
-        chain[0]->get_bitfield()->get_cff_base_address() == nullptr)
-        return status.fail(PROGDATA_MSG_FILE_NO_DEVICE, "The conversion holds no configuration data to write");
-    const PGM_CHAIN_ELEMENT& element = *chain[0];
-    const PGMIO_BITFIELD& data = *element.get_bitfield();
     OUTPUT_BYTES bytes;
-    bytes.data = data.get_cff_base_address();
-    bytes.size = size_t((data.get_cff_bit_count() + 7) / 8);
-    const std::vector<uint8_t> key = element.get_key_bytes(PGM_AES_KEY_1);
-    if (!key.empty())
-    {
-        bytes.own = bytes.copy();
-        if (!encrypt(element, key, bytes.own, status))
-            return false;
-        bytes.data = bytes.own.data();
-        bytes.size = bytes.own.size();
-    }
+    if (!output_bytes(setup, bytes, status))
+        return false;
 
     const PGMIO_FILE_OPTIONS& options = *setup.get_file_options();
     const std::string path = setup.get_output_path().fullpath();

@@ -1,5 +1,8 @@
 #include "progdata_util.h"
 
+#include "pgm_programming_data.h"
+
+#include <cstring>
 #include <filesystem>
 
 #include "filepaths.h"
@@ -55,5 +58,25 @@ bool progdata_read_programming_file(const std::string& path, std::vector<uint8_t
     }
     if (in.last_error() != ZTL_ZSTREAM_OK || in.bad())
         return status.fail(PROGDATA_MSG_FILE_OPEN_ERROR, "Can't read programming file " + path);
+    return true;
+}
+
+bool progdata_packet_text(const PGMIO_PACKET& packet, std::string& text, std::string& error)
+{
+    if (packet.length == 0 || packet.data[packet.length - 1] != 0 ||
+        std::memchr(packet.data, 0, packet.length) != packet.data + packet.length - 1)
+        return error = "a text packet is not one zero-terminated text", false;
+    text.assign(reinterpret_cast<const char*>(packet.data), packet.length - 1);
+    return true;
+}
+
+bool progdata_packet_bits(const PGMIO_PACKET& packet, PGM_BIT_ARRAY& bits, std::string& error)
+{
+    if (packet.length < 4)
+        return error = "a bit packet is too short", false;
+    const uint32_t n_bits = progdata_read32(packet.data);
+    if (n_bits == 0 || uint64_t(n_bits + 7ull) / 8 != packet.length - 4)
+        return error = "a bit packet's count does not match its bytes", false;
+    bits.init_array(packet.data + 4, n_bits);
     return true;
 }

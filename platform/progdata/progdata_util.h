@@ -13,6 +13,14 @@ uint32_t progdata_read32(const uint8_t* bytes);
 // write leaves no half file under the name; false when it failed.
 bool progdata_write_file_atomically(const std::string& path, const char* bytes, size_t size);
 
+struct PGMIO_PACKET;
+class PGM_BIT_ARRAY;
+// Packets of the container framing shared by the layer's file kinds: a text
+// closed by its one zero byte; a 32-bit bit count (not 0) and the bytes of
+// that many bits. False with the fault in error.
+bool progdata_packet_text(const PGMIO_PACKET& packet, std::string& text, std::string& error);
+bool progdata_packet_bits(const PGMIO_PACKET& packet, PGM_BIT_ARRAY& bits, std::string& error);
+
 // Bytes as tabular text (.ttf): decimal numbers, comma-separated, 16 a
 // line; every line but the last ends with "," (pgmio_sram_file_writer.cpp).
 std::string progdata_ttf_text(const uint8_t* bytes, size_t size);

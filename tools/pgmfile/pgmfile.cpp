@@ -1,5 +1,6 @@
 // pgmfile: makes programming files for a device from a raw bitstream or
 // seeded random data, and prints what a programming file holds.
+#include "pgmfile_embed.h"
 #include "pgmfile_fault_injection.h"
 #include "pgmfile_fid.h"
 #include "pgmfile_flash_pof.h"
@@ -32,6 +33,8 @@ void usage()
                  "                    [--device-type N] [--tck HZ] [--fuse-bits N]\n"
                  "       pgmfile make --kind fid --device NAME -o FILE.fid\n"
                  "       pgmfile make --kind smh --sof DESIGN.sof --seed N [--regions 1-16] [--key TEXT] -o FILE.smh\n"
+                 "       pgmfile embed-smh DESIGN.sof FILE.smh\n"
+                 "       pgmfile embed-hps DESIGN.sof SEED\n"
                  "       pgmfile fid-files FOLDER\n"
                  "       pgmfile print FILE\n"
                  "       pgmfile devices\n"
@@ -572,6 +575,10 @@ int main(int argc, char** argv)
         return devices();
     if (command == "fid-files" && argc == 3)
         return pgmfile_fid_files(argv[2]);
+    if (command == "embed-smh" && argc == 4)
+        return pgmfile_embed_smh(argv[2], argv[3]);
+    if (command == "embed-hps" && argc == 4)
+        return pgmfile_embed_hps(argv[2], argv[3]);
     usage();
     return command == "--help" || command == "-h" ? 0 : EXIT_REFUSED;
 }

@@ -10,12 +10,10 @@
 
 bool ZCPG_FRAMEWORK::show_file_info()
 {
-    if (m_input_type == ZCPG_IN_HIOF)
-    {
-        zpgm_post(MSG_ZPGM::E::FEATURE_NOT_ENABLED("Reading an HPS I/O file"));
-        return false;
-    }
     const auto element = std::make_unique<PGM_CHAIN_ELEMENT>(nullptr);
+    // An HPS I/O file is checked, not summarised.
+    if (m_input_type == ZCPG_IN_HIOF)
+        return element->read_hps_iocsr_file(m_input_file.fullpath(), nullptr, nullptr, nullptr);
     element->set_filename(m_input_file.fullpath());
     if (!PGM_CHAIN_ELEMENT::create_chain_element(element.get(), true, nullptr, true, PGMIO_CONFIG_SCHEME(0), false,
                                                  false))

@@ -1,15 +1,20 @@
 // The framework object's slots and the run of zentrel_cpf: execute picks
 // the run and dispatches on the output type. The runs and outputs this
-// version does not write (PPB files, programmer object,
-// setup-file, SVF and STAPL outputs, embedding into an SRAM object file)
-// end with an error naming what is not part of this version.
+// version does not write (EBIN files, programmer object,
+// setup-file, SVF and STAPL outputs) end with an error naming what is not
+// part of this version.
 #include "zcpg_framework.h"
 
 #include "zpgm_msgs.h"
 
+#include "bitasm.h"
 #include "genutil.h"
 #include "pgmio_pr_interface.h"
+#include "settings.h"
 #include "usagereport.h"
+
+#include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -28,8 +33,9 @@ bool ZCPG_FRAMEWORK::not_in_this_version(const std::string& run)
 {
     zpgm_post(MSG_ZPGM::E::FEATURE_NOT_ENABLED(
         run + " (this version writes raw binary, raw programming data, tabular text, hexadecimal, key-programming, "
-              "mask settings and partial-masked SRAM object files, option files and memory-content updates, and "
-              "shows file information)"));
+              "mask settings and partial-masked SRAM object files, partial programming bitstreams, sensitivity map "
+              "headers, HPS I/O files and SRAM object files with a boot loader or firmware, "
+              "option files and memory-content updates, and shows file information)"));
     return false;
 }
 
@@ -97,7 +103,11 @@ bool ZCPG_FRAMEWORK::execute()
         return verify_invariance();
     }
     if (m_gen_ppb)
-        return not_in_this_version("Generating a PPB file");
+    {
+        zpgm_msg_debug("About to Generate *%s* From *%s* and *%s*", m_output_file.fullpath().c_str(),
+                       m_input_file.fullpath().c_str(), m_psm_file.fullpath().c_str());
+        return create_ppb_file();
+    }
     if (m_update_file || m_update_emb)
         return m_updater.update_file();
     if (!check_input_file())
@@ -119,6 +129,8 @@ bool ZCPG_FRAMEWORK::dispatch_output()
     case ZCPG_OUT_HEXOUT: return create_hexout_file();
     case ZCPG_OUT_EKP: return create_ekp_file();
     case ZCPG_OUT_INFO: return show_file_info();
+    case ZCPG_OUT_SMH: return create_smh_file();
+    case ZCPG_OUT_HIOF: return create_hiof_file();
     case ZCPG_OUT_PMSF:
     case ZCPG_OUT_SOF: return create_rbf_sof_file();
     case ZCPG_OUT_COF:
@@ -128,8 +140,6 @@ bool ZCPG_FRAMEWORK::dispatch_output()
     case ZCPG_OUT_SVF:
     case ZCPG_OUT_POF:
     case ZCPG_OUT_JIC:
-    case ZCPG_OUT_SMH:
-    case ZCPG_OUT_HIOF:
     case ZCPG_OUT_EBIN:
         return not_in_this_version("The conversion of " + m_input_file.fullpath() + " into " +
                                    m_output_file.fullpath());
@@ -171,10 +181,61 @@ bool ZCPG_FRAMEWORK::verify_invariance()
 
 bool ZCPG_FRAMEWORK::create_rbf_sof_file()
 {
-    if (!m_bootloader_file.empty() || m_convert)
-        return not_in_this_version("Embedding a boot loader or firmware into " + m_output_file.fullpath());
-    // Nothing to embed would leave nothing written: say so instead of
-    // passing for done.
-    zpgm_post(MSG_ZPGM::E::GENERIC_ERROR(m_output_file.fullpath(), "neither a boot loader nor firmware to embed was given"));
-    return false;
+    if (m_bootloader_file.empty() && !m_convert)
+    {
+        // Nothing to embed would leave nothing written: say so instead of
+        // passing for done.
+        zpgm_post(MSG_ZPGM::E::GENERIC_ERROR(m_output_file.fullpath(),
+                                             "neither a boot loader nor firmware to embed was given"));
+        return false;
+    }
+    // With firmware to follow, the boot loader's step writes a file of its
+    // own beside the output, which the firmware step reads: a failed
+    // firmware step leaves the output (or an input of its name) as it was.
+    std::optional<FIO_REPLACING_FILE> staged;
+    if (m_convert)
+        staged.emplace(m_output_file.fullpath());
+    const std::string boot_output = staged ? staged->hand_over() : m_output_file.fullpath();
+    std::string source = m_input_file.fullpath();
+    if (!m_bootloader_file.empty())
+    {
+        const std::string error =
+            boot_output.empty() ? "Can't write file " + m_output_file.fullpath()
+                                : BITASM_MGR::embedded_bootloader_into_sof(source, boot_output, m_bootloader_file);
+        if (!error.empty())
+        {
+            zpgm_post(MSG_ZPGM::E::GENERIC_ERROR(m_output_file.fullpath(), error));
+            return false;
+        }
+        source = boot_output;
+    }
+    return !m_convert || embed_firmware(source);
+}
+
+bool ZCPG_FRAMEWORK::embed_firmware(const std::string& source)
+{
+    if (m_fw_sources.size() > 1)
+        ZCPG_INTERNAL_ERROR("To embed RBF into SOF, only one firmware source can be specified");
+    std::string firmware;
+    if (!m_fw_sources.empty())
+    {
+        const auto& [index, file] = *m_fw_sources.begin();
+        if (index != 0 && index != 0xFFFFFFFF)
+            ZCPG_INTERNAL_ERROR("To embed RBF into SOF, firmware source can only specified for device index 0 or -1");
+        firmware = file;
+    }
+    const int threads = cfg_get_int_value("BITASM_THREAD_COUNT", 0);
+    const bool unswizzle = cfg_is_on("BITASM_UNSWIZZLE_DATA", false);
+    const bool swizzle = cfg_is_on("BITASM_SWIZZLE_DATA", true);
+    std::vector<BITASM_MSG> messages;
+    const bool result = BITASM_MGR::embedded_rbf_into_sof(source, m_output_file.fullpath(), firmware, swizzle,
+                                                          unswizzle, unsigned(std::max(threads, 0)), messages);
+    for (const BITASM_MSG& message : messages)
+    {
+        if (message.kind == BITASM_MSG_INFO)
+            zpgm_post(MSG_ZPGM::I::BITASM_INFO_MSG(message.text));
+        else
+            zpgm_post(MSG_ZPGM::W::BITASM_WARNING_MSG(message.text));
+    }
+    return result;
 }

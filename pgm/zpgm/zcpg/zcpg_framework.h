@@ -199,6 +199,15 @@ public:
     bool verify_invariance();
     // Embedding into an SRAM object file (output types 6 and 22).
     bool create_rbf_sof_file();
+    // The firmware into a copy of source (the input, or the boot loader's
+    // step's file) written at the output.
+    bool embed_firmware(const std::string& source);
+    // (zcpg_special_outputs.cpp) The sensitivity map header (type 17) and
+    // the HPS I/O file (type 18).
+    bool create_smh_file();
+    bool create_hiof_file();
+    // The partial programming bitstream of a PPB run.
+    bool create_ppb_file();
     // (zcpg_keys.cpp) Design-security keys.
     bool setup_ekp_keys(PGM_CHAIN_ELEMENT* element, PGMIO_CCF* setup);
     bool create_ekp_file();

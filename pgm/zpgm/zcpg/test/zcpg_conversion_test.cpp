@@ -5,7 +5,10 @@
 #include "zcpg_test_files.h"
 #include "zentrel_program_test.h"
 
+#include "bitasm.h"
+#include "fidassist.h"
 #include "pgm_programming_data.h"
+#include "pgmio_hps_io.h"
 #include "pgmio_pr_interface.h"
 #include "templates.h"
 
@@ -127,6 +130,208 @@ TEST_F(ZcpgConversion, ARawBinaryFileConfiguresTheSampleBoard)
     EXPECT_NE(board.out.find("configured image 1048576 of 1048576 bits, CRC-32 " + crc_text(image)),
               std::string::npos)
         << board.out;
+}
+
+// A run killed by SIGKILL leaves its new file beside the output; the next
+// run removes it and writes the output whole.
+TEST_F(ZcpgConversion, AKilledRunsLeftoverIsRemovedByTheNextRun)
+{
+    make_sof("ZT1A", "7", "in.sof");
+    // No process holds a number above pid_max.
+    const fs::path leftover = m_dir / "out.rbf.999999999.0.tmp";
+    write_text(leftover, "half a stream");
+    const RUN converted = cpf({"-c", "in.sof", "out.rbf"});
+    ASSERT_EQ(converted.status, 0) << converted.err;
+    EXPECT_FALSE(fs::exists(leftover));
+    EXPECT_TRUE(file("out.rbf") == image_of("in.sof"));
+}
+
+// The sensitivity map header is the map the design's SRAM object file
+// carries, as the fault-injection core reads it; a file without one is
+// refused and nothing is written.
+TEST_F(ZcpgConversion, ASensitivityMapHeaderIsTheMapTheFileCarries)
+{
+    make_sof("ZT1A", "7", "in.sof");
+    make_sof("ZT1A", "7", "bare.sof");
+    const RUN map = run("pgmfile", {"make", "--kind", "smh", "--sof", "in.sof", "--seed", "3", "--regions", "4",
+                                    "-o", "design.smh"});
+    ASSERT_EQ(map.status, 0) << map.err;
+    const RUN embedded = run("pgmfile", {"embed-smh", "in.sof", "design.smh"});
+    ASSERT_EQ(embedded.status, 0) << embedded.err;
+    // The SRAM object file still converts as before.
+    ASSERT_EQ(cpf({"-c", "in.sof", "out.rbf"}).status, 0);
+    EXPECT_TRUE(file("out.rbf") == image_of("bare.sof"));
+
+    const RUN written = cpf({"-c", "in.sof", "out.smh"});
+    ASSERT_EQ(written.status, 0) << written.err;
+    const std::string bytes = file("out.smh");
+    FIDQ_SMH smh;
+    std::string error;
+    ASSERT_TRUE(FIDQ_FILES::parse_smh(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), smh, error))
+        << error;
+    EXPECT_EQ(smh.region_count, 4u);
+    EXPECT_FALSE(smh.entries.empty());
+    EXPECT_TRUE(bytes == file("design.smh"));
+
+    const RUN refused = cpf({"-c", "bare.sof", "bare.smh"});
+    EXPECT_EQ(refused.status, 3);
+    EXPECT_NE(refused.err.find("Error (210014): The SRAM object file of device ZT1A carries no sensitivity map"),
+              std::string::npos)
+        << refused.err;
+    EXPECT_FALSE(fs::exists(m_dir / "bare.smh"));
+}
+
+// The HPS I/O file holds the HPS I/O configuration of a processor-system
+// FPGA's SRAM object file; the information run checks it. An input without
+// one, a broken file and a raw binary file that would leave the HPS I/O to
+// the processor are refused with nothing written.
+TEST_F(ZcpgConversion, AnHpsIoFileHoldsTheConfigurationTheFileCarries)
+{
+    make_sof("ZR5SX", "7", "hps.sof");
+    make_sof("ZT1A", "7", "plain.sof");
+    const RUN embedded = run("pgmfile", {"embed-hps", "hps.sof", "5"});
+    ASSERT_EQ(embedded.status, 0) << embedded.err;
+    PGMIO_BITFIELD sof;
+    ASSERT_TRUE(PGMIO_CONTAINER::read_file((m_dir / "hps.sof").string(), sof));
+    ASSERT_EQ(sof.get_hps_io().n_bits(), 4096u);
+
+    const RUN written = cpf({"-c", "hps.sof", "out.hiof"});
+    ASSERT_EQ(written.status, 0) << written.err;
+    PGMIO_HPS_IO_FILE hiof;
+    ASSERT_TRUE(PGMIO_HIOF::read_file((m_dir / "out.hiof").string(), hiof));
+    EXPECT_EQ(hiof.device_name, "ZR5SX");
+    EXPECT_TRUE(hiof.iocsr == sof.get_hps_io());
+    EXPECT_EQ(cpf({"-i", "out.hiof"}).status, 0);
+
+    std::string broken = file("out.hiof");
+    broken[broken.size() / 2] ^= 0x10;
+    write_text(m_dir / "broken.hiof", broken);
+    const struct
+    {
+        std::vector<std::string> arguments;
+        const char* message;
+        const char* output;
+    } refused[] = {
+        {{"-c", "plain.sof", "plain.hiof"}, "plain.sof carries no HPS I/O configuration", "plain.hiof"},
+        {{"-i", "broken.hiof"}, "broken.hiof is broken: CRC", nullptr},
+        {{"--hps", "-c", "hps.sof", "out.rbf"}, "leaves the HPS I/O configuration to the processor", "out.rbf"},
+    };
+    for (const auto& c : refused)
+    {
+        SCOPED_TRACE(joined(c.arguments));
+        const RUN r = cpf(c.arguments);
+        EXPECT_EQ(r.status, 3);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        if (c.output != nullptr)
+        {
+            EXPECT_FALSE(fs::exists(m_dir / c.output));
+        }
+    }
+}
+
+// A .sof output with a boot loader and firmware: the boot loader's records
+// (written by srec_cat) and the raw binary of a stored zip archive (written
+// by zip) land in the output, whose configuration image still configures
+// the sample board; the assembler's messages come in its order, and the
+// settings choose its threads and bit order.
+TEST_F(ZcpgConversion, ABootLoaderAndFirmwareAreEmbeddedIntoTheSramObjectFile)
+{
+    make_sof("ZT1A", "7", "in.sof");
+    std::string boot(300, '\0');
+    std::string firmware(3 << 20, '\0');
+    for (size_t i = 0; i < boot.size(); ++i)
+        boot[i] = char(i * 7 + 1);
+    for (size_t i = 0; i < firmware.size(); ++i)
+        firmware[i] = char(i * 13 + i / 4096);
+    write_text(m_dir / "boot.bin", boot);
+    write_text(m_dir / "fw.rbf", firmware);
+    ASSERT_EQ(run_in({"/usr/bin/srec_cat", "boot.bin", "-binary", "-offset", "0x1000", "-o", "boot.hex", "-intel"})
+                  .status, 0);
+    ASSERT_EQ(run_in({"/usr/bin/zip", "-q", "-0", "fw.zip", "fw.rbf"}).status, 0);
+    write_text(m_dir / "asm.ini", "BITASM_THREAD_COUNT=3\nBITASM_UNSWIZZLE_DATA=on\n");
+    ::setenv("ZENTREL_INI", (m_dir / "asm.ini").c_str(), 1);
+    const RUN r = cpf({"--bootloader=boot.hex", "-c", "--fw_source=fw.zip@-1", "in.sof", "out.sof"});
+    ::setenv("ZENTREL_INI", "", 1);
+    ASSERT_EQ(r.status, 0) << r.err;
+    // Information on standard output in the assembler's order, its warning
+    // on standard error.
+    size_t at = 0;
+    for (const std::string& line :
+         {std::string("Info (19849): Reading firmware archive fw.zip"),
+          std::string("Info (19849): Unswizzled 3145728 bytes of firmware in 3 thread(s)"),
+          std::string("Info (19849): Swizzled 3145728 bytes of firmware in 3 thread(s)"),
+          "Info (19849): Embedded firmware fw.rbf (3145728 bytes) into " + (m_dir / "out.sof").string()})
+    {
+        at = r.out.find(line, at);
+        EXPECT_NE(at, std::string::npos) << line << "\n" << r.out;
+    }
+    EXPECT_NE(r.err.find("Warning (19730): The firmware fw.rbf is unswizzled and then swizzled again"),
+              std::string::npos)
+        << r.err;
+    BITASM_EMBEDDED embedded;
+    ASSERT_EQ(BITASM_MGR::check_bitstream_integrity((m_dir / "out.sof").string(), &embedded), "");
+    ASSERT_EQ(embedded.boot_loader.size(), 1u);
+    EXPECT_EQ(embedded.boot_loader[0].address, 0x1000u);
+    EXPECT_TRUE(std::string(embedded.boot_loader[0].bytes.begin(), embedded.boot_loader[0].bytes.end()) == boot);
+    // Unswizzled and swizzled again: the archive's bytes as they were.
+    EXPECT_TRUE(embedded.swizzled);
+    EXPECT_TRUE(std::string(embedded.firmware.begin(), embedded.firmware.end()) == firmware);
+    EXPECT_EQ(image_of("out.sof"), image_of("in.sof"));
+
+    const RUN configured = run("zentrel_pgm", {"-c", "ByteLancer II [USB-0]", "-m", "JTAG", "-o", "p;out.sof@1"});
+    EXPECT_EQ(configured.status, 0) << configured.out << configured.err;
+    const RUN board = run("simboard", {"show", "sample"});
+    EXPECT_NE(board.out.find("CRC-32 " + crc_text(image_of("in.sof"))), std::string::npos) << board.out;
+}
+
+// The failure rows of the embedding: the assembler's or the archive
+// reader's text, or the internal error of two sources or a wrong index;
+// nothing is written.
+TEST_F(ZcpgConversion, AFailedEmbeddingWritesNothing)
+{
+    make_sof("ZT1A", "7", "in.sof");
+    write_text(m_dir / "zeros.rbf", std::string(5000, '\0'));
+    write_text(m_dir / "boot.hex", ":0400000001020304F2\n:00000001FF\n");
+    write_text(m_dir / "broken.hex", ":0400000001020304F3\n:00000001FF\n");
+    ASSERT_EQ(run_in({"/usr/bin/zip", "-q", "deflated.zip", "zeros.rbf"}).status, 0);
+    ASSERT_EQ(run_in({"/usr/bin/zip", "-q", "-0", "stored.zip", "zeros.rbf"}).status, 0);
+    const struct
+    {
+        std::vector<std::string> arguments;
+        std::string message;
+    } cases[] = {
+        {{"--bootloader=boot.hex", "-c", "--fw_source=deflated.zip", "in.sof", "out.sof"},
+         "Warning (19730): Compression is not supported"},
+        {{"--bootloader=broken.hex", "-c", "--fw_source=stored.zip", "in.sof", "out.sof"},
+         "Error (19444): Can't generate programming file /OUT - The boot loader broken.hex is not a valid"},
+        {{"-c", "in.sof", "out.sof"}, "Warning (19730): No firmware source was given for /OUT"},
+        {{"-c", "--fw_source=stored.zip@0", "--fw_source=stored.zip@1", "in.sof", "out.sof"},
+         "Internal Error: To embed RBF into SOF, only one firmware source can be specified"},
+        {{"-c", "--fw_source=stored.zip@3", "in.sof", "out.sof"},
+         "Internal Error: To embed RBF into SOF, firmware source can only specified for device index 0 or -1"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(joined(c.arguments));
+        const RUN r = cpf(c.arguments);
+        EXPECT_NE(r.status, 0);
+        std::string message = c.message;
+        if (const size_t at = message.find("/OUT"); at != std::string::npos)
+            message.replace(at, 4, (m_dir / "out.sof").string());
+        EXPECT_NE((r.out + r.err).find(message), std::string::npos) << message << "\n" << r.out << r.err;
+        EXPECT_EQ((r.out + r.err).find("Reading firmware archive stored.zip"), std::string::npos);
+        EXPECT_FALSE(fs::exists(m_dir / "out.sof"));
+    }
+    // An input named as the output stays as it was when the firmware fails,
+    // and no file of the boot loader's step is left beside it.
+    const std::string before = file("in.sof");
+    const RUN in_place = cpf({"--bootloader=boot.hex", "-c", "--fw_source=deflated.zip", "in.sof", "in.sof"});
+    EXPECT_EQ(in_place.status, 3);
+    EXPECT_TRUE(file("in.sof") == before);
+    for (const auto& entry : fs::directory_iterator(m_dir))
+    {
+        EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+    }
 }
 
 // Hexadecimal records read back by two peers give the image at the start
@@ -529,6 +734,49 @@ TEST_F(ZcpgPartialReconfiguration, TheInvarianceCheckLooksOutsideTheRegions)
         const RUN r = cpf({std::string("--verify_invariance=") + c.msf, "in.sof", c.pr});
         EXPECT_EQ(r.status, c.status) << r.out << r.err;
         EXPECT_NE((r.out + r.err).find(c.message), std::string::npos) << r.out << r.err;
+    }
+}
+
+// A PPB run writes the PR raw binary stream of the SRAM object's bits under
+// the preservation settings in the format its inner extension names: the
+// same stream as the partial-masked file of the same mask converts into,
+// and as hexadecimal records that srec_cat reads back. Settings of another
+// device and a refused option file leave nothing written.
+TEST_F(ZcpgPartialReconfiguration, APartialProgrammingBitstreamIsThePrStreamInItsInnerFormat)
+{
+    write_msf("region.psm", mask(1000, 2000));
+    write_msf("other.psm", mask(1000, 2000), "ZD5A20");
+    write_msf("region.msf", mask(1000, 2000));
+    ASSERT_EQ(cpf({"-p", "region.msf", "in.sof", "in.pmsf"}).status, 0);
+    ASSERT_EQ(cpf({"-c", "in.pmsf", "pr.rbf"}).status, 0);
+    const std::string stream = file("pr.rbf");
+
+    const RUN rbf = cpf({"--genppb=region.psm", "in.sof", "out.rbf.ppb"});
+    ASSERT_EQ(rbf.status, 0) << rbf.err;
+    EXPECT_TRUE(file("out.rbf.ppb") == stream);
+    const RUN hex = cpf({"--genppb=region.psm", "--start_address=0x2000", "in.sof", "out.hexout.ppb"});
+    ASSERT_EQ(hex.status, 0) << hex.err;
+    const RUN srec = run_in({"/usr/bin/srec_cat", "out.hexout.ppb", "-i", "-offset", "-0x2000", "-o", "back.bin",
+                             "-binary"});
+    ASSERT_EQ(srec.status, 0) << srec.err;
+    EXPECT_TRUE(file("back.bin") == stream);
+
+    write_text(m_dir / "opt.txt", "nonsense=1\n");
+    const struct
+    {
+        std::vector<std::string> arguments;
+        const char* message;
+    } refused[] = {
+        {{"--genppb=other.psm", "in.sof", "bad.rbf.ppb"}, "Error (210005)"},
+        {{"--genppb=region.psm", "-o", "opt.txt", "in.sof", "bad.rbf.ppb"}, "Error (213025)"},
+    };
+    for (const auto& c : refused)
+    {
+        SCOPED_TRACE(joined(c.arguments));
+        const RUN r = cpf(c.arguments);
+        EXPECT_EQ(r.status, 3);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(m_dir / "bad.rbf.ppb"));
     }
 }
 

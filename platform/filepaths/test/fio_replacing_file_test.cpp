@@ -1,0 +1,60 @@
+#include "filepaths.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Above any pid_max, so no process holds it.
+constexpr const char* GONE_WRITER = "999999999";
+
+class FioReplacingFile : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_folder = fs::temp_directory_path() / ("fio_replacing_" + std::to_string(getpid()));
+        fs::remove_all(m_folder);
+        fs::create_directories(m_folder);
+    }
+    void TearDown() override { fs::remove_all(m_folder); }
+
+    std::string path(const std::string& name) const { return (m_folder / name).string(); }
+    void touch(const std::string& name) const { std::ofstream(path(name)) << "left"; }
+
+    fs::path m_folder;
+};
+
+TEST_F(FioReplacingFile, AKilledWritersFileIsRemovedByTheNextWriterAndOthersStay)
+{
+    const std::string live = "out.rbf." + std::to_string(getpid()) + ".77.tmp";
+    const std::string gone = std::string("out.rbf.") + GONE_WRITER + ".0.tmp";
+    // Not the target's new files: another target's, and names that only look alike.
+    const std::vector<std::string> kept = {live, std::string("other.rbf.") + GONE_WRITER + ".0.tmp",
+                                           std::string("out.rbf.") + GONE_WRITER + ".tmp",
+                                           std::string("out.rbf.") + GONE_WRITER + ".x.tmp", "out.rbf.tmp"};
+    touch(gone);
+    for (const std::string& name : kept)
+        touch(name);
+
+    FIO_REPLACING_FILE file(path("out.rbf"));
+    ASSERT_TRUE(file.write("new"));
+    ASSERT_TRUE(file.commit());
+
+    EXPECT_FALSE(fs::exists(path(gone)));
+    for (const std::string& name : kept)
+    {
+        EXPECT_TRUE(fs::exists(path(name))) << name;
+    }
+    std::ifstream in(path("out.rbf"));
+    std::string text;
+    in >> text;
+    EXPECT_EQ(text, "new");
+}
+
+}  // namespace
