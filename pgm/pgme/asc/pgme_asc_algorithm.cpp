@@ -249,7 +249,9 @@ bool PGME_ASC_ALGORITHM::read_silicon_id()
     const PGMDEV_SFL_FLASH_INFO& info = *flash();
     const uint64_t f = file_bits();
     const uint64_t s = info.device_bit_size;
-    if (s < f || (f <= 0x0FFFFFFF && s > 0x0FFFFFFF))
+    // A half-size flash takes a 16 Mbit file at half size, though smaller.
+    const bool half_size_file = info.half_size && f == 0x1000000;
+    if ((s < f && !half_size_file) || (f <= 0x0FFFFFFF && s > 0x0FFFFFFF))
     {
         pgme_post(MSG_PGME::E::DEVICE_SIID_ERROR(1));
         return false;
@@ -393,7 +395,11 @@ PGM_CHAIN_ELEMENT* PGME_ASC_ALGORITHM::element() const
 uint64_t PGME_ASC_ALGORITHM::file_bits() const
 {
     const PGM_CHAIN_ELEMENT* e = element();
-    return e != nullptr ? e->get_sec_file_info().get_device_bit_count() : 0;
+    if (e == nullptr)
+        return 0;
+    // An element without data (an examine into a new file) takes its device's size.
+    const uint64_t bits = e->get_sec_file_info().get_device_bit_count();
+    return bits != 0 || e->get_device() == nullptr ? bits : e->get_device()->get_memory_size_bytes() * 8;
 }
 
 const uint8_t* PGME_ASC_ALGORITHM::file_data() const
