@@ -51,7 +51,7 @@ PGMIO_BITFIELD bench_programming_data(PGMIO_FILE_KIND kind, const char* device, 
 }
 
 void bench_engage_rounds(benchmark::State& state, PGME_PROGRAMMER& engine, std::vector<PGM_CHAIN_ELEMENT*>& chain,
-                         bool ready, int64_t bytes, const char* failure)
+                         bool ready, int64_t bytes, const char* failure, PGM_PROGRAMMING_MODE mode)
 {
     if (!ready)
     {
@@ -60,7 +60,7 @@ void bench_engage_rounds(benchmark::State& state, PGME_PROGRAMMER& engine, std::
     }
     MSG_CAPTURE quiet;
     for (auto _ : state)
-        if (!engine.engage(PGM_JTAG, &chain, false, nullptr))
+        if (!engine.engage(mode, &chain, false, nullptr))
         {
             state.SkipWithError(failure);
             break;

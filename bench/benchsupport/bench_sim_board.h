@@ -38,7 +38,7 @@ std::vector<uint8_t> bench_random_bytes(size_t count, uint32_t seed);
 PGMIO_BITFIELD bench_programming_data(PGMIO_FILE_KIND kind, const char* device, const char* text);
 
 // One engage a round over the chain, quiet; bytes: the bytes one round
-// moves. A board that was not ready or a failed engage ends the benchmark
+// moves (mode: the programming mode, JTAG unless given). A board that was not ready or a failed engage ends the benchmark
 // with the reason.
 void bench_engage_rounds(benchmark::State& state, PGME_PROGRAMMER& engine, std::vector<PGM_CHAIN_ELEMENT*>& chain,
-                         bool ready, int64_t bytes, const char* failure);
+                         bool ready, int64_t bytes, const char* failure, PGM_PROGRAMMING_MODE mode = PGM_JTAG);

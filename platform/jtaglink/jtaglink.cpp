@@ -1040,6 +1040,8 @@ VJI_ERROR vji_direct_pin_control(VJI_OPEN* open, unsigned mask, unsigned value, 
     VJI_CHAIN* chain = open->chain;
     if (!chain->held())
         return VJI_NOT_LOCKED;
+    if (chain->board().faults(-1).count("pin_control_fails"))
+        return VJI_NOT_SUPPORTED;
     VJI_ERROR queued = chain->run_queue();
     unsigned driven = mask & VJI_PIN_DRIVEN;
     unsigned pins = (chain->pins() & ~driven) | (value & driven);
@@ -1052,6 +1054,8 @@ VJI_ERROR vji_direct_pin_control(VJI_OPEN* open, unsigned mask, unsigned value, 
         conf_done = conf_done && board.device(d).conf_done();
         nstatus = nstatus && board.device(d).nstatus();
     }
+    if (SIM_SPI_TARGET* port = board.spi_target())
+        port->on_cable_pins(pins);
     if (read_back)
         *read_back = pins | (conf_done ? unsigned(VJI_PIN_CONF_DONE) : 0u) | (nstatus ? unsigned(VJI_PIN_NSTATUS) : 0u) | VJI_PIN_DATAOUT;
     return queued;

@@ -79,6 +79,9 @@ struct PGM_CHAIN_CHILD
     uint32_t operation_mask = 0;
     std::string user_display_name;
     uint32_t flash_map_type = PGM_FLASH_MAP_NONE;
+    // A flash page's place in the flash: its first byte and its size in bits.
+    uint32_t start_address = 0;
+    uint64_t bit_size = 0;
 };
 
 class PROGDATA_STATUS;
@@ -211,6 +214,10 @@ public:
     std::string get_child_user_display_name(unsigned i) const;
     void set_child_user_display_name(unsigned i, const std::string& name);
     uint32_t get_child_flash_map_type(unsigned i, uint32_t block_kind) const;
+    // A flash page's first byte address and size in bits (0 for other block kinds).
+    uint32_t get_child_start_addr(unsigned i, uint32_t block_kind) const;
+    uint64_t get_child_bitstream_size(unsigned i, uint32_t block_kind) const;
+    void set_child_range(unsigned i, uint32_t start_address, uint64_t bit_size);
     const PGM_DEVICE* get_sec_device(unsigned i) const;
     const PGM_CHAIN_CHILD& get_child(unsigned i) const;
     // Index of the first child that is a flash page behind a loader; -1.

@@ -263,6 +263,9 @@ public:
     // The first section of a kind; null when there is none.
     const PGMIO_SECTION* find_section(uint32_t kind) const;
     void add_section(uint32_t kind, uint32_t address, const PGM_BIT_ARRAY& data);
+    // A serial flash's data read back from the device: a .pof for the
+    // device of bits bits (from the bytes), in place of every section.
+    void init_sec_bitfield(uint64_t bits, const std::string& device_name, const uint8_t* bytes);
     // Bytes of section i (null past the count or for an empty section).
     const uint8_t* get_sec_base_address(unsigned i) const;
 

@@ -19,7 +19,8 @@ bool in_range(uint32_t value, uint32_t high)
 bool pgmio_read_asc_packet(const PGMIO_PACKET& packet, PGMIO_FILE_KIND kind, bool seen, PGMIO_BITFIELD& out,
                            std::string& error)
 {
-    if (kind != PGMIO_FILE_JIC || seen)
+    // A .jic of a flash behind a loader, or a serial flash's own .pof.
+    if ((kind != PGMIO_FILE_JIC && kind != PGMIO_FILE_POF) || seen)
         return error = "unexpected active-serial information packet", false;
     if (packet.length != PACKET_BYTES)
         return error = "the active-serial information packet has the wrong length", false;
@@ -41,7 +42,7 @@ std::vector<std::pair<uint16_t, std::vector<uint8_t>>> pgmio_asc_packets(const P
 {
     const PGMIO_ASC_SETTINGS& s = bitfield.get_asc_settings();
     const PGMIO_ASC_SETTINGS defaults;
-    if (bitfield.get_file_kind() != PGMIO_FILE_JIC ||
+    if ((bitfield.get_file_kind() != PGMIO_FILE_JIC && bitfield.get_file_kind() != PGMIO_FILE_POF) ||
         (s.mode_word == defaults.mode_word && s.cascaded_count == defaults.cascaded_count &&
          s.info.page_bytes == defaults.info.page_bytes && s.info.sector_kib == defaults.info.sector_kib))
         return {};

@@ -1,4 +1,5 @@
 #include "pgm_programming_data.h"
+#include "progdata_msgs.h"
 
 #include <zlib.h>
 
@@ -68,6 +69,18 @@ const PGMIO_SECTION* PGMIO_BITFIELD::find_section(uint32_t kind) const
 void PGMIO_BITFIELD::add_section(uint32_t kind, uint32_t address, const PGM_BIT_ARRAY& data)
 {
     m_sections.push_back({kind, address, data});
+}
+
+void PGMIO_BITFIELD::init_sec_bitfield(uint64_t bits, const std::string& device_name, const uint8_t* bytes)
+{
+    if (bits > 0xFFFFFFFFu)
+        PROGDATA_INTERNAL_ERROR("bits <= 0xFFFFFFFF");
+    set_file_kind(PGMIO_FILE_POF);
+    set_device_name(device_name);
+    if (get_text().empty())
+        set_text("Programmer");
+    m_sections.clear();
+    m_sections.push_back({PGM_POF_BLOCK_CONFIG, 0, PGM_BIT_ARRAY(bytes, unsigned(bits))});
 }
 
 const uint8_t* PGMIO_BITFIELD::get_sec_base_address(unsigned i) const

@@ -18,6 +18,8 @@ const SIM_CABLE_FAULT sim_cable_faults[] = {
     {"port_in_use", "another program holds the cable's port"},
     {"server_down", "the network cable's JTAG server cannot be reached"},
     {"bad_chain", "the JTAG server answers every scan with a bad-chain error (87) and shifts nothing"},
+    // Active serial: the cable's configuration-control pin cannot be driven.
+    {"pin_control_fails", "the cable's direct pin control answers that it is not supported (93)"},
 };
 const size_t sim_cable_fault_count = sizeof(sim_cable_faults) / sizeof(sim_cable_faults[0]);
 

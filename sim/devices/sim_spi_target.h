@@ -22,6 +22,8 @@ public:
         return true;
     }
     virtual void describe_state(SIM_STATE_LINES& lines) const { (void)lines; }
+    // The cable drives its control pins (the VJI_PIN_* bits).
+    virtual void on_cable_pins(uint32_t pins) { (void)pins; }
     virtual std::vector<SIM_FAULT_SWITCH> fault_switches() const { return {}; }
     virtual void set_faults(const SIM_FAULTS& faults) { m_faults = faults; }
 

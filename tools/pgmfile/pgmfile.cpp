@@ -42,7 +42,7 @@ void usage()
                  "memory behind the FPGA; --size gives the bytes of a .jic or memory .pof image. A\n"
                  "seeded .jic also holds the FPGA's loader design (hub node 0 unless --hub says);\n"
                  "--cascaded gives the flashes its image is split among (--size up to their sum),\n"
-                 "--asc-mode the active-serial mode word of its design (13 bits).\n"
+                 "--asc-mode the active-serial mode word of its design (13 bits; also in a serial flash's .pof).\n"
                  "An FPGA's .pof with --flash CFI_512Mb (or CFI_2Mb,CFI_4Mb, up to 16) holds a page\n"
                  "per CFI flash behind its parallel flash loader, each where the flashes before it\n"
                  "end (--size: the bytes of each page; default the flash up to 1 MB).\n"
@@ -434,8 +434,10 @@ int make(int argc, char** argv)
                             !device->get_flash_blocks().empty();
     if (o.cpld_options != 0 && !flash_cpld)
         return std::fprintf(stderr, "pgmfile: --cpld-options belongs to a flash CPLD's .pof\n"), EXIT_REFUSED;
-    if ((o.cascaded != 0 || o.asc_mode != 0) && kind != PGMIO_FILE_JIC)
-        return std::fprintf(stderr, "pgmfile: --cascaded and --asc-mode belong to a .jic\n"), EXIT_REFUSED;
+    // A serial configuration flash's own .pof carries its design's mode word too.
+    const bool asc_pof = kind == PGMIO_FILE_POF && device->get_family_type() == DEV_FAMILY_ASC;
+    if ((o.cascaded != 0 && kind != PGMIO_FILE_JIC) || (o.asc_mode != 0 && kind != PGMIO_FILE_JIC && !asc_pof))
+        return std::fprintf(stderr, "pgmfile: --cascaded and --asc-mode belong to a .jic (--asc-mode also to a serial flash's .pof)\n"), EXIT_REFUSED;
     if (o.hub_nodes != 0 && !framed)
         return std::fprintf(stderr, "pgmfile: --hub belongs to seeded configuration data of an FPGA\n"), EXIT_REFUSED;
     if (o.design_tag != PGM_DESIGN_USER && !framed)

@@ -25,3 +25,5 @@ PGME_FAMILY_ALGORITHM* pgme_make_tallow_algorithm(PGME_RUN_CONTEXT& run);
 PGME_FAMILY_ALGORITHM* pgme_make_pfl_algorithm(PGME_RUN_CONTEXT& run);
 // Rendal word-line CPLDs (rendal/).
 PGME_FAMILY_ALGORITHM* pgme_make_rendal_algorithm(PGME_RUN_CONTEXT& run);
+// Serial configuration flash on the cable's active-serial port (asc/).
+PGME_FAMILY_ALGORITHM* pgme_make_asc_algorithm(PGME_RUN_CONTEXT& run);

@@ -340,9 +340,8 @@ TEST_F(ZpgmCli, ActiveSerialStringsAppendTheirDevices)
 {
     const std::string pof = make_file("ZS16", "config.pof");
     const RUN one = run({"-c", "1", "-m", "AS", "-o", "pv;" + pof});
-    EXPECT_EQ(one.status, 3);
+    EXPECT_EQ(one.status, 0) << one.err;
     EXPECT_NE(one.out.find(" for device ZS16@1\n"), std::string::npos) << one.out;
-    EXPECT_NE(one.err.find("PGME_ASC_ALGORITHM can't be programmed"), std::string::npos) << one.err;
 
     const RUN two = run({"-c", "1", "-m", "AS", "-o", "pv;" + pof, "-o", "b;ZS16"});
     EXPECT_EQ(two.status, 3);

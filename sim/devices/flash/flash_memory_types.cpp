@@ -12,8 +12,8 @@
 // SERIAL is {"size": "0x200000", "sector_size": "0x10000", "id": "0x202015",
 // "signature": "0x14"}; "base" of "spi" is its register block.
 //
-// The cable's active-serial port takes the same serial flash on its own:
-//   "active_serial": {"model": "spi_nor", "size": "0x200000", ...SERIAL's keys}
+// The cable's active-serial port takes the same serial flash on its own
+// (sim/devices/asc).
 #include "cfi_flash.h"
 #include "spi_nor_board_config.h"
 #include "onchip_flash_controller.h"
@@ -42,14 +42,6 @@ std::shared_ptr<SPI_NOR_FLASH> serial_flash(const nlohmann::json& item, std::str
     if (!spi_nor_config_from_json(item.value("flash", nlohmann::json::object()), config, error))
         return nullptr;
     return std::make_shared<SPI_NOR_FLASH>(config);
-}
-
-std::unique_ptr<SIM_SPI_TARGET> active_serial_flash(const nlohmann::json& entry, std::string& error)
-{
-    SPI_NOR_CONFIG config;
-    if (!spi_nor_config_from_json(entry, config, error))
-        return nullptr;
-    return std::make_unique<SPI_NOR_FLASH>(config);
 }
 
 bool add_cfi(SOFTCPU_SYSTEM& system, const nlohmann::json& item, uint32_t base, std::string& error)
@@ -152,8 +144,6 @@ const SOFTCPU_MEMORY_REGISTRATION s_cfi("cfi", &add_cfi);
 const SOFTCPU_MEMORY_REGISTRATION s_spi("spi", &add_spi);
 const SOFTCPU_MEMORY_REGISTRATION s_quad_spi("quad_spi", &add_quad_spi);
 const SOFTCPU_MEMORY_REGISTRATION s_onchip("onchip", &add_onchip);
-const SIM_MODEL_REGISTRATION s_active_serial("spi_nor", "a serial NOR flash on the cable's active-serial port",
-                                             SIM_SPI_FACTORY(&active_serial_flash));
 
 }  // namespace
 

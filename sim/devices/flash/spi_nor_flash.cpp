@@ -19,6 +19,9 @@ void SPI_NOR_FLASH::set_flash_faults(const SPI_NOR_FAULTS& faults)
     m_config.busy_us = faults.busy_us.value_or(m_board.busy_us);
     const bool in_array = faults.flipped_bit && *faults.flipped_bit < uint64_t(m_config.size) * 8;
     m_config.flipped_bit = in_array ? *faults.flipped_bit : m_board.flipped_bit;
+    m_config.signature = faults.signature.value_or(m_board.signature);
+    if (faults.protected_blocks)
+        m_status |= 0x1C;
 }
 
 // Quad I/O on when the non-volatile bit 3 or the enhanced volatile bit 7 is
@@ -105,7 +108,7 @@ void SPI_NOR_FLASH::transaction(const uint8_t* write, size_t write_bits, uint8_t
 void SPI_NOR_FLASH::transfer(const std::vector<uint8_t>& send, std::vector<uint8_t>& receive, size_t receive_count)
 {
     receive.assign(receive_count, 0xFF);
-    transaction(send.data(), send.size() * 8, receive.data(), receive_count * 8);
+    SPI_NOR_FLASH::transaction(send.data(), send.size() * 8, receive.data(), receive_count * 8);
 }
 
 bool SPI_NOR_FLASH::address_of(const uint8_t* bytes, size_t count, bool four, uint32_t& address) const

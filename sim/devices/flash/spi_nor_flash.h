@@ -44,6 +44,10 @@ struct SPI_NOR_FAULTS
     bool busy_forever = false;
     std::optional<uint32_t> busy_us;
     std::optional<uint64_t> flipped_bit;  // ignored past the array
+    // The active-serial port's switches: the block-protection bits set at
+    // power-up, and another electronic signature.
+    bool protected_blocks = false;
+    std::optional<uint8_t> signature;
 };
 
 class SPI_NOR_FLASH : public SIM_SPI_TARGET
@@ -55,7 +59,8 @@ public:
     void set_flash_faults(const SPI_NOR_FAULTS& faults);
 
     void transaction(const uint8_t* write, size_t write_bits, uint8_t* read, size_t read_bits) override;
-    // The same transaction in whole bytes.
+    // The same transaction in whole bytes, on the flash's own pins (not
+    // through a port that may hold it off).
     void transfer(const std::vector<uint8_t>& send, std::vector<uint8_t>& receive, size_t receive_count);
 
     SIM_PERSISTENT_BYTES& contents();

@@ -1,0 +1,352 @@
+// The serial configuration flash on the cable's active-serial port as a
+// user programs it: zentrel_pgm as a child process against the asc boards
+// (sim/boards/asc*.json) on the virtual clock, what reached the flash read
+// back with simboard dump (the flash holds every file byte bit-reversed),
+// the port's state and fault switches through simboard, and flashrom, a
+// program nobody here wrote, reading the flash through simserprog.
+#include "progdata.h"
+
+#include "simserprog_process.h"
+#include "zentrel_program_test.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+uint8_t reversed(uint8_t byte)
+{
+    uint8_t out = 0;
+    for (int k = 0; k < 8; ++k)
+        out = uint8_t(out | (((byte >> k) & 1) << (7 - k)));
+    return out;
+}
+
+std::vector<uint8_t> file_bytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The data of a programming file, in the file's bit order.
+std::vector<uint8_t> pof_data(const fs::path& path)
+{
+    PGMIO_BITFIELD data;
+    EXPECT_TRUE(PGMIO_CONTAINER::read_file(path.string(), data)) << path;
+    const uint8_t* bytes = data.get_sec_base_address(0);
+    const size_t n = data.get_n_sections() != 0 ? data.get_section(0)->data.n_bits() / 8 : 0;
+    return bytes != nullptr ? std::vector<uint8_t>(bytes, bytes + n) : std::vector<uint8_t>();
+}
+
+// What a flash of the size holds once the data is programmed.
+std::vector<uint8_t> flash_of(const std::vector<uint8_t>& data, size_t flash_bytes)
+{
+    std::vector<uint8_t> flash(flash_bytes, 0xFF);
+    for (size_t i = 0; i < data.size() && i < flash_bytes; ++i)
+        flash[i] = reversed(data[i]);
+    return flash;
+}
+
+class AscRuns : public ZENTREL_BOARD_TEST
+{
+protected:
+    AscRuns() : ZENTREL_BOARD_TEST("asc_runs_", "asc") {}
+    void SetUp() override
+    {
+        ZENTREL_BOARD_TEST::SetUp();
+        ::setenv("ZENTREL_INI", (m_dir / "zentrel.ini").c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (m_dir / "config").c_str(), 1);
+        settings("");
+    }
+    void settings(const std::string& lines) const { std::ofstream(m_dir / "zentrel.ini") << lines; }
+    void user_settings(const std::string& lines) const
+    {
+        fs::create_directories(m_dir / "config" / "zentrel");
+        std::ofstream(m_dir / "config" / "zentrel" / "user.ini") << lines;
+    }
+    static void use_board(const std::string& board) { ::setenv("ZENTREL_SIM_BOARDS", board.c_str(), 1); }
+
+    // A seeded .pof of a serial configuration device; extra: more of pgmfile's options.
+    fs::path pof(const std::string& name, const std::string& device, size_t bytes, unsigned seed,
+                 const std::vector<std::string>& extra = {}) const
+    {
+        std::vector<std::string> arguments = {"make", "--device", device, "--size", std::to_string(bytes),
+                                              "--seed", std::to_string(seed), "-o", (m_dir / name).string()};
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
+        const ZENTREL_PROGRAM_RUN made = tool("pgmfile", arguments);
+        EXPECT_EQ(made.status, 0) << made.err;
+        return m_dir / name;
+    }
+    // A .pof of the bytes as given.
+    fs::path raw_pof(const std::string& name, const std::string& device, const std::vector<uint8_t>& bytes) const
+    {
+        const fs::path raw = m_dir / (name + ".bin");
+        std::ofstream(raw, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
+        const ZENTREL_PROGRAM_RUN made = tool("pgmfile", {"make", "--device", device, "--size",
+                                                          std::to_string(bytes.size()), "--input", raw.string(), "-o",
+                                                          (m_dir / name).string()});
+        EXPECT_EQ(made.status, 0) << made.err;
+        return m_dir / name;
+    }
+    ZENTREL_PROGRAM_RUN pgm(const std::string& operation) const
+    {
+        return tool("zentrel_pgm", {"-c", "1", "-m", "AS", "-o", operation});
+    }
+    std::vector<uint8_t> dump(const std::string& board) const
+    {
+        const ZENTREL_PROGRAM_RUN dumped = tool("simboard", {"dump", board, (m_dir / "dump.bin").string()});
+        EXPECT_EQ(dumped.status, 0) << dumped.err;
+        return file_bytes(m_dir / "dump.bin");
+    }
+    std::string show(const std::string& board) const { return tool("simboard", {"show", board, "active_serial"}).out; }
+    void fault(const std::string& board, const std::string& target, const std::string& name,
+               const std::string& value = "1") const
+    {
+        ASSERT_EQ(tool("simboard", {"fault", board, target, name, value}).status, 0);
+    }
+};
+
+// The messages of a run in the order given, each after the one before.
+void expect_in_order(const std::string& out, const std::vector<std::string>& lines)
+{
+    size_t at = 0;
+    for (const std::string& line : lines)
+    {
+        const size_t found = out.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << " after offset " << at << " in\n" << out;
+        at = found + line.size();
+    }
+}
+
+TEST_F(AscRuns, ProgramAndVerifyPutTheFileBitReversedIntoTheFlashWhileTheCableHoldsNconfigLow)
+{
+    // A flash of zeros first: the second file's tail sector must be erased
+    // too, or programming lands on cells that were never erased.
+    const fs::path zeros = raw_pof("zeros.pof", "ZS128", std::vector<uint8_t>(0x50000, 0x00));
+    ASSERT_EQ(pgm("p;" + zeros.string()).status, 0);
+    const fs::path file = pof("f.pof", "ZS128", 300000, 7);
+    const ZENTREL_PROGRAM_RUN run = pgm("pv;" + file.string());
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    expect_in_order(run.out, {"Device 1 silicon ID is 0x18", "Erasing ASP configuration device(s)",
+                              "Programming device 1", "Performing verification on device 1",
+                              "Device 1 silicon ID is 0x18", "Successfully performed operation(s)"});
+    EXPECT_TRUE(dump("asc") == flash_of(pof_data(file), 0x1000000));
+    const std::string state = show("asc");
+    EXPECT_NE(state.find("nCONFIG        high"), std::string::npos) << state;
+    EXPECT_NE(state.find("pulled low     2 times"), std::string::npos) << state;
+}
+
+TEST_F(AscRuns, ExamineWritesTheFlashBackInTheFilesBitOrder)
+{
+    const fs::path file = pof("f.pof", "ZS128", 100000, 3);
+    ASSERT_EQ(pgm("p;" + file.string()).status, 0);
+    const ZENTREL_PROGRAM_RUN examined = pgm("e;" + (m_dir / "out.pof").string() + ";ZS128");
+    ASSERT_EQ(examined.status, 0) << examined.out << examined.err;
+    EXPECT_NE(examined.out.find("Examining device 1"), std::string::npos);
+    std::vector<uint8_t> expected = pof_data(file);
+    expected.resize(0x1000000, 0xFF);
+    EXPECT_TRUE(pof_data(m_dir / "out.pof") == expected);
+}
+
+// A 16 Mbit file on the half-size flash: 1 MiB is programmed, blank-checked
+// and verified, the warning posted once; the examined image's second half
+// is blank.
+TEST_F(AscRuns, HalfSizeFlashTakesTheFirstHalfOfASixteenMegabitFile)
+{
+    use_board("asc_half");
+    const fs::path file = pof("f.pof", "ZS16", 0x200000, 9);
+    const ZENTREL_PROGRAM_RUN run = pgm("bpv;" + file.string());
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    const std::string warning = "is larger than the Serial Flash device, 8Mb at device 1";
+    ASSERT_NE(run.err.find(warning), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find(warning, run.err.find(warning) + 1), std::string::npos) << "warned twice";
+    std::vector<uint8_t> data = pof_data(file);
+    EXPECT_TRUE(dump("asc_half") == flash_of(std::vector<uint8_t>(data.begin(), data.begin() + 0x100000), 0x100000));
+
+    ASSERT_EQ(pgm("e;" + (m_dir / "out.pof").string() + ";ZS16").status, 0);
+    std::fill(data.begin() + 0x100000, data.end(), 0xFF);
+    EXPECT_TRUE(pof_data(m_dir / "out.pof") == data);
+}
+
+// 4-byte addresses: data past 16 MiB lands at its own place only when the
+// flash entered 4-byte mode and every address went out in 32 bits.
+TEST_F(AscRuns, FourByteFlashTakesDataBeyondSixteenMegabytes)
+{
+    use_board("asc_4byte");
+    std::vector<uint8_t> data(0x2000000, 0xFF);
+    for (size_t i = 0; i < 4096; ++i)
+        data[i] = uint8_t(i * 7), data[0x1800000 + i] = uint8_t(i * 13 + 1);
+    const fs::path file = raw_pof("big.pof", "ZS512", data);
+    const ZENTREL_PROGRAM_RUN run = pgm("pv;" + file.string());
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("Device 1 silicon ID is 0xEF4019"), std::string::npos) << run.out;
+    EXPECT_TRUE(dump("asc_4byte") == flash_of(data, 0x2000000));
+}
+
+// Auto-address-increment words: a blank word ends a sequence and the next
+// word starts a new one at its address; an all-blank file sends nothing
+// and succeeds.
+TEST_F(AscRuns, AutoAddressIncrementFlashSkipsBlankWords)
+{
+    use_board("asc_aai");
+    const std::vector<uint8_t> six = {0x12, 0x34, 0xFF, 0xFF, 0x56, 0x78};
+    const ZENTREL_PROGRAM_RUN run = pgm("pv;" + raw_pof("six.pof", "ZS16", six).string());
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_TRUE(dump("asc_aai") == flash_of(six, 0x200000));
+
+    const ZENTREL_PROGRAM_RUN blank = pgm("pv;" + raw_pof("blank.pof", "ZS16", std::vector<uint8_t>(4096, 0xFF)).string());
+    EXPECT_EQ(blank.status, 0) << blank.out << blank.err;
+}
+
+// The Micron-type flash's non-volatile configuration register after a run,
+// by the file's active-serial mode word and the overwrite settings (the
+// register shows the first byte sent low).
+TEST_F(AscRuns, QuadFlashConfigurationRegisterFollowsTheModeWord)
+{
+    use_board("asc_micron");
+    struct CASE
+    {
+        const char* what;
+        unsigned mode_word;
+        const char* settings;
+        const char* nv_config;
+    } cases[] = {
+        {"mode 5 rewrites 0xFFFF as 0xEF 0xFF (bit 0 and the dummy clocks kept)", 5, "", "0xFFEF"},
+        {"mode 13, d = 0, 3-byte flash", 13, "", "0xCFEF"},
+        {"mode 13, d = 3", 13 | 3 << 9, "", "0x3FEF"},
+        {"mode 7, d = 15", 7 | 15 << 9, "", "0xFFEF"},
+        {"PGM_KELSQ_REG_VALUE with the overwrite setting", 13,
+         "PGM_KELSQ_OVERWRITE_AUTO_SETTING=1\nPGM_KELSQ_REG_VALUE=0x1234\n", "0x3412"},
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        settings(c.settings);
+        ASSERT_EQ(tool("simboard", {"reset", "asc_micron"}).status, 0);
+        const fs::path file = pof("m.pof", "ZS128", 4096, 1, {"--asc-mode", std::to_string(c.mode_word)});
+        const ZENTREL_PROGRAM_RUN run = pgm("pv;" + file.string());
+        ASSERT_EQ(run.status, 0) << run.out << run.err;
+        EXPECT_NE(show("asc_micron").find(std::string("nv config      ") + c.nv_config), std::string::npos)
+            << show("asc_micron");
+    }
+    // A register that already holds what is wanted in the compared bits is left alone.
+    ASSERT_EQ(tool("simboard", {"reset", "asc_micron"}).status, 0);
+    settings("");
+    ASSERT_EQ(pgm("p;" + pof("m.pof", "ZS128", 4096, 1, {"--asc-mode", "5"}).string()).status, 0);
+    ASSERT_EQ(pgm("p;" + pof("m.pof", "ZS128", 4096, 1, {"--asc-mode", "5"}).string()).status, 0);
+    EXPECT_NE(show("asc_micron").find("nv config      0xFFEF"), std::string::npos);
+}
+
+TEST_F(AscRuns, SpansionFlashConfigurationRegisterIsSetTo0x82)
+{
+    use_board("asc_spansion");
+    const ZENTREL_PROGRAM_RUN run = pgm("pv;" + pof("s.pof", "ZS128", 4096, 2).string());
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(show("asc_spansion").find("config         0x82"), std::string::npos) << show("asc_spansion");
+}
+
+// Per-user setting 82 unprotects a protected flash instead of refusing it,
+// never the Spansion-type one.
+TEST_F(AscRuns, UnprotectSettingClearsTheProtectionOfAllButSpansionFlashes)
+{
+    user_settings("82=1\n");
+    fault("asc", "active_serial", "as_protected");
+    const ZENTREL_PROGRAM_RUN run = pgm("pv;" + pof("f.pof", "ZS128", 4096, 4).string());
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+
+    // Its register set-up writes the status too: once the register holds
+    // 0x82 that write is left out, and the protection stays.
+    use_board("asc_spansion");
+    ASSERT_EQ(pgm("p;" + pof("f.pof", "ZS128", 4096, 4).string()).status, 0);
+    fault("asc_spansion", "active_serial", "as_protected");
+    const ZENTREL_PROGRAM_RUN refused = pgm("pv;" + pof("f.pof", "ZS128", 4096, 4).string());
+    EXPECT_EQ(refused.status, 3);
+    EXPECT_NE(refused.err.find("Can't erase or program protected sectors in the Kelso/Kelsq device"),
+              std::string::npos)
+        << refused.err;
+}
+
+// What a user sees when the flash, the file or the cable is not right.
+TEST_F(AscRuns, FailuresEndWithTheirMessageAndOperationFailed)
+{
+    const std::string siid = "Can't recognize silicon ID for device 1";
+    struct CASE
+    {
+        const char* what;
+        const char* board;
+        const char* target;  // a fault switch's target, or null
+        const char* fault;
+        const char* device;  // the file's
+        size_t bytes;
+        const char* operation;
+        std::string error;
+    } cases[] = {
+        {"unknown signature, no identification", "asc", "active_serial", "as_unknown_signature", "ZS128", 4096, "p",
+         siid},
+        {"file larger than the flash", "asc_half", nullptr, nullptr, "ZS128", 0x1000000, "p", siid},
+        {"128 Mbit file on a 256 Mbit flash", "asc_4byte", nullptr, nullptr, "ZS128", 4096, "p", siid},
+        {"protection bits set", "asc", "active_serial", "as_protected", "ZS128", 4096, "p",
+         "Can't erase or program protected sectors in the Kelso/Kelsq device"},
+        {"a write never ends", "asc", "active_serial", "as_busy_forever", "ZS128", 4096, "p",
+         "Error (209012): Operation failed"},
+        {"a bit reads flipped", "asc", "active_serial", "as_flipped_bit", "ZS128", 4096, "pv",
+         "Verification failed for device number 1"},
+        {"the pin control fails", "asc", "cable", "pin_control_fails", "ZS128", 4096, "p",
+         "Unexpected error in JTAG server -- error code 93"},
+        {"blank check of a programmed flash", "asc", nullptr, nullptr, "ZS128", 4096, "pb",
+         "Blank-Check failed on device 1"},
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        use_board(c.board);
+        ASSERT_EQ(tool("simboard", {"reset", c.board}).status, 0);
+        if (c.target != nullptr)
+            fault(c.board, c.target, c.fault, std::string(c.fault) == "as_flipped_bit" ? "100" : "1");
+        const fs::path file = pof("f.pof", c.device, c.bytes, 5);
+        if (std::string(c.operation) == "pb")
+        {
+            ASSERT_EQ(pgm("p;" + file.string()).status, 0);
+        }
+        const ZENTREL_PROGRAM_RUN run = pgm(std::string(c.operation == std::string("pb") ? "b" : c.operation) + ";" +
+                                            file.string());
+        EXPECT_EQ(run.status, 3) << run.out;
+        EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("Operation failed"), std::string::npos) << run.err;
+        EXPECT_EQ(run.out.find("Successfully performed"), std::string::npos) << run.out;
+        if (c.target != nullptr)
+        {
+            ASSERT_EQ(tool("simboard", {"clear", c.board, c.target}).status, 0);
+        }
+    }
+}
+
+// flashrom reads, through simserprog, what zentrel_pgm programmed on the
+// port: the file bit-reversed byte by byte.
+TEST_F(AscRuns, FlashromReadsWhatZentrelPgmProgrammed)
+{
+    const std::string board = (m_dir / "peer.json").string();
+    std::ofstream(board) << R"({"name": "asc_peer", "cable": {"name": "ByteLancer II", "port": "USB-46", "id": 461,
+        "features": "0x2000"}, "devices": [],
+        "active_serial": {"model": "spi_nor", "size": "0x200000", "sector_size": "0x10000", "signature": "0x14",
+                          "id": "0xEF4015"}})";
+    use_board(board);
+    const fs::path file = pof("f.pof", "ZS16", 0x200000, 11);
+    const ZENTREL_PROGRAM_RUN run = pgm("pv;" + file.string());
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+
+    SERPROG_SERVER server({"--board", board, "--once", "--idle-timeout", "60"});
+    ASSERT_FALSE(server.port().empty());
+    const ZENTREL_PROGRAM_RUN read =
+        zentrel_run_in(m_dir, {"timeout", "-k", "5", "300", "flashrom", "-p", "serprog:ip=127.0.0.1:" + server.port(),
+                               "-c", "W25Q16.V", "-r", (m_dir / "flashrom.bin").string()});
+    ASSERT_EQ(read.status, 0) << read.out << read.err;
+    EXPECT_EQ(server.wait(), 0);
+    EXPECT_TRUE(file_bytes(m_dir / "flashrom.bin") == flash_of(pof_data(file), 0x200000));
+}
+
+}  // namespace
