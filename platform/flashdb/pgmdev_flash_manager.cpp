@@ -62,6 +62,21 @@ PGMDEV_FLASH_MANAGER::PGMDEV_FLASH_MANAGER(int serial, int positions, int, int)
     spansion.spansion_flow = true;
     m_flashes.push_back(micron);
     m_flashes.push_back(spansion);
+    // Active serial: the same two flows on 256 Mbit flashes, with 4-byte
+    // addresses (the Spansion-type one by its bank register).
+    PGMDEV_SFL_FLASH_INFO micron256 = micron;
+    micron256.device_name = micron256.name = "ZMQ256";
+    micron256.memory_capacity = 0x19;
+    micron256.device_bit_size = 256u << 20;
+    micron256.byte4_addressing = true;
+    PGMDEV_SFL_FLASH_INFO spansion256 = spansion;
+    spansion256.device_name = spansion256.name = "ZSP256";
+    spansion256.memory_type = 0x02;
+    spansion256.memory_capacity = 0x19;
+    spansion256.device_bit_size = 256u << 20;
+    spansion256.byte4_addressing = true;
+    m_flashes.push_back(micron256);
+    m_flashes.push_back(spansion256);
     // Serial flash loader: an 8 Mbit flash that takes the first half of a
     // 16 Mbit image (the half-size rule).
     PGMDEV_SFL_FLASH_INFO half = record("ZAT8H", 0x1F4501, "NONE");

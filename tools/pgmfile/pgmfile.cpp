@@ -528,6 +528,8 @@ int print(const std::string& path)
                     unsigned(asc.cascaded_count), unsigned(asc.mode_word), unsigned(asc.info.page_bytes),
                     unsigned(asc.info.sector_kib));
     }
+    else if (data.get_asc_settings().mode_word != 0)  // a serial flash's .pof
+        std::printf("Active-serial mode word: 0x%X\n", unsigned(data.get_asc_settings().mode_word));
     if (!data.get_text().empty())
         std::printf("Text: %s\n", data.get_text().c_str());
     std::printf("User code: 0x%08X\n", data.get_usercode());

@@ -287,29 +287,26 @@ bool PGME_ASC_ALGORITHM::read_silicon_id()
 
 bool PGME_ASC_ALGORITHM::enable_4byte_addressing()
 {
-    if (!m_byte4_addressing)
-        return true;
-    if (!write_enable())
-        return false;
-    if (!m_spansion_flow)
-        return simple_command(ENTER_4BYTE);
-    uint8_t buffer[2];
-    load_instruction(WRITE_BANK, buffer, 8, 0x80);
-    if (const VJI_ERROR code = command(buffer, 16))
-        return decode_error(code), false;
-    return true;
+    return switch_4byte_addressing(true);
 }
 
 bool PGME_ASC_ALGORITHM::disable_4byte_addressing()
+{
+    return switch_4byte_addressing(false);
+}
+
+// Enters or leaves 4-byte addressing: 0xB7/0xE9, or the Spansion-type
+// flash's bank register; a 3-byte flash is sent nothing.
+bool PGME_ASC_ALGORITHM::switch_4byte_addressing(bool enter)
 {
     if (!m_byte4_addressing)
         return true;
     if (!write_enable())
         return false;
     if (!m_spansion_flow)
-        return simple_command(EXIT_4BYTE);
+        return simple_command(enter ? ENTER_4BYTE : EXIT_4BYTE);
     uint8_t buffer[2];
-    load_instruction(WRITE_BANK, buffer, 8, 0x00);
+    load_instruction(WRITE_BANK, buffer, 8, enter ? 0x80 : 0x00);
     if (const VJI_ERROR code = command(buffer, 16))
         return decode_error(code), false;
     return true;

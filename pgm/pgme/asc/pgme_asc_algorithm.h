@@ -109,6 +109,7 @@ private:
     // One command: write_bits out of the buffer, read_bits captured.
     VJI_ERROR command(const uint8_t* buffer, unsigned write_bits, uint8_t* read = nullptr, unsigned read_bits = 0);
     bool simple_command(uint8_t opcode);
+    bool switch_4byte_addressing(bool enter);
     // Read status repeated until (status AND mask) equals m_unprotect_value.
     VJI_ERROR poll(const uint8_t* mask, unsigned repeat_count);
     // The busy poll of erase and program, then the flag status when the flash has one.

@@ -77,7 +77,7 @@ bool PGME_ASC_ALGORITHM::sector_erase(uint64_t n)
             if (code == VJI_NO_ERROR)
                 code = busy_poll(SECTOR_POLL_REPEATS);
         }
-        set_progress(i + 1, count);
+        set_progress(i, count);
     }
     if (i == count && code == VJI_NO_ERROR && enabled && !user_stopped())
         return true;

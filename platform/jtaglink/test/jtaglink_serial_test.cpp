@@ -125,6 +125,8 @@ TEST_F(JtaglinkSerial, TheSampleBoardsSerialFlashKeepsWhatARunProgrammed)
         use_boards("sample");  // a new hardware list, as in the next program run
         VJI_OPEN* as = open_chain(find(), VJI_CHAIN_ACTIVE_SERIAL);
         ASSERT_EQ(vji_lock(as, 1000, VJI_PACK_NONE), VJI_NO_ERROR);
+        // The flash answers while nCONFIG holds the FPGA off its lines.
+        ASSERT_EQ(vji_direct_pin_control(as, VJI_PIN_NCONFIG, 0, nullptr), VJI_NO_ERROR);
         unsigned char id[3] = {};
         ASSERT_EQ(vji_active_serial_command(as, 8, &read_id, 24, id), VJI_NO_ERROR);
         EXPECT_EQ(id[0], 0x20);

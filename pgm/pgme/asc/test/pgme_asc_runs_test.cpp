@@ -173,18 +173,55 @@ TEST_F(AscRuns, HalfSizeFlashTakesTheFirstHalfOfASixteenMegabitFile)
 }
 
 // 4-byte addresses: data past 16 MiB lands at its own place only when the
-// flash entered 4-byte mode and every address went out in 32 bits.
-TEST_F(AscRuns, FourByteFlashTakesDataBeyondSixteenMegabytes)
+// flash entered 4-byte mode (0xB7, or the Spansion-type bank register) and
+// every address went out in 32 bits. The Micron-type flash's register
+// takes the 4-byte form of mode 13 (low 0xEE, high 0xAF).
+TEST_F(AscRuns, FourByteFlashesTakeDataBeyondSixteenMegabytes)
 {
-    use_board("asc_4byte");
+    struct CASE
+    {
+        const char* board;
+        const char* flash;  // a board of the test's own: the flash's keys
+        const char* silicon_id;
+        const char* nv_config;
+    } cases[] = {
+        {"asc_4byte", nullptr, "0xEF4019", nullptr},
+        {"micron256", R"("id": "0x20BA19", "signature": "0x00", "needs_flag_read": true)", "0x20BA19", "0xAFEE"},
+        {"spansion256", R"("id": "0x010219", "signature": "0x00")", "0x10219", nullptr},
+    };
     std::vector<uint8_t> data(0x2000000, 0xFF);
     for (size_t i = 0; i < 4096; ++i)
         data[i] = uint8_t(i * 7), data[0x1800000 + i] = uint8_t(i * 13 + 1);
-    const fs::path file = raw_pof("big.pof", "ZS512", data);
-    const ZENTREL_PROGRAM_RUN run = pgm("pv;" + file.string());
-    ASSERT_EQ(run.status, 0) << run.out << run.err;
-    EXPECT_NE(run.out.find("Device 1 silicon ID is 0xEF4019"), std::string::npos) << run.out;
-    EXPECT_TRUE(dump("asc_4byte") == flash_of(data, 0x2000000));
+    const fs::path raw = m_dir / "big.bin";
+    std::ofstream(raw, std::ios::binary).write(reinterpret_cast<const char*>(data.data()), long(data.size()));
+    const fs::path file = m_dir / "big.pof";
+    ASSERT_EQ(tool("pgmfile", {"make", "--device", "ZS512", "--size", std::to_string(data.size()), "--input",
+                               raw.string(), "--asc-mode", "13", "-o", file.string()})
+                  .status,
+              0);
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(c.board);
+        std::string board = c.board;
+        if (c.flash != nullptr)
+        {
+            board = (m_dir / (std::string(c.board) + ".json")).string();
+            std::ofstream(board) << R"({"name": ")" << c.board << R"(", "cable": {"name": "ByteLancer II",
+                "port": "USB-48", "id": 481, "features": "0x2000"}, "devices": [],
+                "active_serial": {"model": "spi_nor", "size": "0x2000000", )"
+                                 << c.flash << "}}";
+        }
+        use_board(board);
+        const ZENTREL_PROGRAM_RUN run = pgm("pv;" + file.string());
+        ASSERT_EQ(run.status, 0) << run.out << run.err;
+        EXPECT_NE(run.out.find(std::string("Device 1 silicon ID is ") + c.silicon_id), std::string::npos) << run.out;
+        EXPECT_TRUE(dump(board) == flash_of(data, 0x2000000));
+        if (c.nv_config != nullptr)
+        {
+            EXPECT_NE(show(board).find(std::string("nv config      ") + c.nv_config), std::string::npos)
+                << show(board);
+        }
+    }
 }
 
 // Auto-address-increment words: a blank word ends a sequence and the next

@@ -1,0 +1,163 @@
+// The active-serial algorithm inside the engine, where a user-facing run
+// cannot reach: the progress the engine's callback sees, a user stop on the
+// last chunk, and the device selection's page walk over page layouts.
+#include "genutil.h"
+#include "messaging.h"
+#include "pgme_asc_algorithm.h"
+#include "pgme_programmer.h"
+#include "settings.h"
+
+#include "zentrel_program_test.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr unsigned CABLE_ID = 471;
+
+std::vector<unsigned> g_percents;
+PGME_PROGRAMMER* g_engine = nullptr;
+bool g_stop_at_100 = false;
+
+void record(unsigned percent)
+{
+    g_percents.push_back(percent);
+    if (g_stop_at_100 && percent == 100 && g_engine != nullptr)
+        g_engine->set_user_stop(true);
+}
+
+class AscEngine : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_dir = zentrel_test_folder("asc_engine_");
+        ::setenv("ZENTREL_SIM_STATE", (m_dir / "state").c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (m_dir / "config").c_str(), 1);
+        gen_clock_use_virtual(true);
+        // A write is busy for six status reads.
+        const std::string board = (m_dir / "asc.json").string();
+        std::ofstream(board) << R"({"name": "asc_engine", "cable": {"name": "ByteLancer II", "port": "USB-47",
+            "id": 471, "features": "0x2000"}, "devices": [],
+            "active_serial": {"model": "spi_nor", "size": "0x200000", "signature": "0x14", "busy_polls": 6}})";
+        ::setenv("ZENTREL_SIM_BOARDS", board.c_str(), 1);
+        std::vector<uint8_t> bytes(5000);
+        for (size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = uint8_t(i * 31 + 7);
+        PGMIO_BITFIELD data;
+        data.set_file_kind(PGMIO_FILE_POF);
+        data.set_device_name("ZS16");
+        data.add_section(PGM_POF_BLOCK_CONFIG, 0, PGM_BIT_ARRAY(bytes.data(), unsigned(bytes.size() * 8)));
+        m_file = (m_dir / "f.pof").string();
+        ASSERT_TRUE(PGMIO_CONTAINER::write_file(m_file, data));
+        ASSERT_TRUE(m_engine.set_hardware(CABLE_ID));
+        ASSERT_TRUE(
+            PGM_CHAIN_ELEMENT::create_chain_element(&m_element, true, &m_file, true, PGMIO_PS_X1, false, false));
+        m_engine.set_progress_func(&record);
+        g_engine = &m_engine;
+        g_percents.clear();
+        g_stop_at_100 = false;
+    }
+    void TearDown() override
+    {
+        g_engine = nullptr;
+        cfg_set_value("pgme_asc_sector_mode", "");
+        vji_test_reset();
+        if (!HasFailure())
+            fs::remove_all(m_dir);
+    }
+    bool run(uint32_t operations)
+    {
+        m_element.set_operation_mask(operations);
+        return m_engine.engage(PGM_ACTIVE_SERIAL, &m_chain, false, nullptr);
+    }
+
+    fs::path m_dir;
+    std::string m_file;
+    PGME_PROGRAMMER m_engine;
+    PGM_CHAIN_ELEMENT m_element{PGM_DEVICE_INDEX::lookup_device("ZS16")};
+    std::vector<PGM_CHAIN_ELEMENT*> m_chain{&m_element};
+};
+
+// Bulk erase (the sector setting off): one percent per busy poll attempt,
+// the erase over at the first attempt that sees the flash ready.
+TEST_F(AscEngine, BulkEraseClimbsOnePercentPerAttempt)
+{
+    cfg_set_value("pgme_asc_sector_mode", "0");
+    MSG_CAPTURE messages;
+    ASSERT_TRUE(run(PGM_OP_ERASE));
+    // Six busy reads, the seventh ready; then the engine's 100 at the run's end.
+    EXPECT_EQ(g_percents, (std::vector<unsigned>{1, 2, 3, 4, 5, 6, 100}));
+}
+
+// A stop that comes with the last chunk still fails the operation, and the
+// run ends canceled, not failed.
+TEST_F(AscEngine, UserStopAfterTheLastChunkCancelsTheRun)
+{
+    for (uint32_t operation : {PGM_OP_BLANK_CHECK, PGM_OP_PROGRAM, PGM_OP_VERIFY})
+    {
+        SCOPED_TRACE(operation);
+        if (operation == PGM_OP_VERIFY)
+        {
+            MSG_CAPTURE quiet;
+            ASSERT_TRUE(run(PGM_OP_PROGRAM));
+        }
+        g_stop_at_100 = true;
+        MSG_CAPTURE messages;
+        EXPECT_FALSE(run(operation));
+        g_stop_at_100 = false;
+        const std::vector<std::string> infos = messages.texts(MSG_KIND_INFO);
+        EXPECT_NE(std::find(infos.begin(), infos.end(), "Operation canceled"), infos.end());
+        EXPECT_FALSE(messages.contains(MSG_KIND_ERROR, 209012)) << "Operation failed after a stop";
+    }
+}
+
+// The page walk for Program (a 256-byte window): pages that hold the
+// address or start inside the window select the flash; m_n_active counts
+// the pages up to the one that selected it.
+TEST(AscPageWalk, SelectsByPageRangesAndCountsThePagesWalked)
+{
+    PGM_CHAIN_ELEMENT element(PGM_DEVICE_INDEX::lookup_device("ZS16"));
+    element.set_operation_mask(0);
+    ASSERT_TRUE(element.setup_child_device("ZS16", PGM_OP_VERIFY, true));
+    ASSERT_TRUE(element.setup_child_device("ZS16", PGM_OP_PROGRAM, false));
+    ASSERT_TRUE(element.setup_child_device("ZS16", PGM_OP_PROGRAM, false));
+    element.set_child_range(0, 0x0000, 0x1000 * 8);   // [0, 0x1000), verify only
+    element.set_child_range(1, 0x2000, 0x100 * 8);    // [0x2000, 0x2100)
+    element.set_child_range(2, 0x4080, 0x80 * 8);     // [0x4080, 0x4100)
+    std::vector<PGM_CHAIN_ELEMENT*> chain{&element};
+    PGME_ASC_ALGORITHM asc(nullptr, &chain, nullptr);
+    struct CASE
+    {
+        unsigned address;
+        unsigned filter;
+        bool selected;
+        unsigned walked;
+    } cases[] = {
+        {0x0000, PGM_OP_PROGRAM, false, 3},  // the verify page has no Program; none holds 0
+        {0x0000, PGM_OP_VERIFY, true, 1},
+        {0x2080, PGM_OP_PROGRAM, true, 2},   // inside page 1
+        {0x1F80, PGM_OP_PROGRAM, true, 2},   // page 1 starts inside the window
+        {0x1F00, PGM_OP_PROGRAM, false, 3},  // page 1 starts at the window's end
+        {0x4000, PGM_OP_PROGRAM, true, 3},   // page 2 starts inside the window
+        {0x4100, PGM_OP_PROGRAM, false, 3},  // past every page
+        {0xFFFFFFFF, PGM_OP_PROGRAM, true, 2},
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << std::hex << c.address << " filter " << c.filter);
+        EXPECT_EQ(asc.set_active_device(c.address, c.filter, 0xFFFFFFFF), c.selected);
+        EXPECT_EQ(asc.get_n_active(), c.walked);
+        EXPECT_EQ(asc.get_op_mask()[0].active != 0, c.selected);
+    }
+    // One position given: another one selects nothing and the count stays.
+    EXPECT_FALSE(asc.set_active_device(0x2080, PGM_OP_PROGRAM, 1));
+    EXPECT_EQ(asc.get_n_active(), 2u);
+}
+
+}  // namespace
