@@ -19,9 +19,10 @@ constexpr const char* k_source = "pgmtq_svf_engine";
 constexpr size_t k_queue_bytes = 2049;
 constexpr int k_warning = 1;
 constexpr int k_error = 2;
-// A stop frees a wait for any number of stream bytes at once; the engine
-// looks at its flags before it reads what it took.
-constexpr int k_wake_units = 1 << 24;
+// A stop frees a wait for any number of stream bytes at once (more than
+// the longest stream holds); the engine looks at its flags before it reads
+// what it took.
+constexpr int k_wake_units = int(PGMTQ_SVF_MAX_STREAM);
 
 enum : int
 {

@@ -111,7 +111,8 @@ std::string command_text(const std::string& raw)
         comment = text.find('/');
     if (comment != std::string::npos)
         text.resize(comment);
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+    // ASCII only, as the format is, whatever the locale says.
+    std::transform(text.begin(), text.end(), text.begin(), [](char c) { return c >= 'a' && c <= 'z' ? char(c - 32) : c; });
     return text;
 }
 

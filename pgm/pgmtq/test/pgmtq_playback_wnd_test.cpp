@@ -176,11 +176,13 @@ TEST_F(PgmtqPlaybackWnd, RefusedFilesStartNothing)
 TEST_F(PgmtqPlaybackWnd, StopEndsThePlaybackWhereverTheEngineWaits)
 {
     // The engine waits for the window's frequency answer, or for the stream
-    // of a parser still reading comment lines; Stop frees it either way.
+    // of a parser still reading comment lines, or clocks a run test of
+    // minutes; Stop frees it each time.
     std::string comments;
     for (int i = 0; i < 50000; ++i)
         comments += "! waiting\n";
-    for (const std::string& svf : {std::string("FREQUENCY 1E6 HZ;\nSTATE IDLE;\n"), comments + "STATE IDLE;\n"})
+    for (const std::string& svf : {std::string("FREQUENCY 1E6 HZ;\nSTATE IDLE;\n"), comments + "STATE IDLE;\n",
+                                   std::string("RUNTEST IDLE 4000000000 TCK;\n")})
     {
         const std::string path = write(svf);
         const int mark = m_frame->get_session_log()->count();
