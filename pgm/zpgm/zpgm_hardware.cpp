@@ -148,16 +148,17 @@ bool ZPGM_FRAMEWORK::post_check_arguments()
         zpgm_post(MSG_ZPGM::E::INCOMPATIBLE_OPTIONS("auto"));
         return false;
     }
-    if (m_bsdl || m_export_zud || m_import_zud)
+    // The plug-in tester stands in for the device: no cable is searched.
+    if (m_bsdl || m_export_zud || m_import_zud || m_bkp_test)
         return true;
-    if (m_bkp_test || m_bkp_options)
-        return refuse_key_provisioning();
     if (!m_cdf_file && !mode_given && !m_ufp && !m_bkp_options)
     {
         zpgm_post(MSG_ZPGM::E::INCOMPATIBLE_OPTIONS("mode"));
         return false;
     }
     if (!set_hardware())
+        return false;
+    if (m_bkp_options && !setup_chain_for_custom_engine())
         return false;
     if (!m_cdf_file)
     {
