@@ -20,7 +20,9 @@
 #include "pgmplugin_bkp_tester.h"
 #include "threads.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <exception>
 
 namespace {
 
@@ -73,6 +75,25 @@ bool tester_refuses(const std::string& line)
     return false;
 }
 
+// The plug-in's result; one that throws has failed (its exception must
+// not end the program without the engine object's clean-up).
+bool plugin_succeeded(BKP_PROVISION_FUNC entry, ZentrelContext* context)
+{
+    try
+    {
+        return entry(context) == 0;
+    }
+    catch (const std::exception& error)
+    {
+        context->log(LOG_ERROR, std::string("the plug-in failed: ") + error.what());
+    }
+    catch (...)
+    {
+        context->log(LOG_ERROR, "the plug-in failed");
+    }
+    return false;
+}
+
 }  // namespace
 
 bool ZPGM_FRAMEWORK::process_bkp_options_file()
@@ -101,6 +122,16 @@ bool ZPGM_FRAMEWORK::process_bkp()
 {
     if (!feature_enabled())
         return false;
+    // The plug-in run takes the device run's place: operations asked for
+    // beside it would never be done.
+    const bool operations = std::any_of(m_chain.begin(), m_chain.end(), [](const PGM_CHAIN_ELEMENT* element) {
+        return element->get_operation_mask() != 0;
+    });
+    if (operations || !m_operations.empty() || !m_pr_operations.empty() || !m_trace_operations.empty())
+    {
+        zpgm_post(MSG_ZPGM::E::INCOMPATIBLE_OPTIONS("bkp_options"));
+        return false;
+    }
     PGME_PLUGIN_BKP_OPTIONS options{m_bkp_option_values[0], m_bkp_option_values[1], m_bkp_option_values[2],
                                     m_bkp_option_values[3], m_bkp_option_values[4], m_bkp_option_values[5],
                                     m_bkp_option_values[6], m_bkp_option_values[7], m_bkp_option_values[8],
@@ -110,7 +141,8 @@ bool ZPGM_FRAMEWORK::process_bkp()
         return false;
     if (m_programmer->m_plugin_bkp_programmer == nullptr)
         ZPGM_INTERNAL_ERROR("plugin_bkp_programmer");
-    const bool provisioned = m_programmer->m_plugin_bkp_provision(m_programmer->m_plugin_bkp_programmer) == 0;
+    const bool provisioned =
+        plugin_succeeded(m_programmer->m_plugin_bkp_provision, m_programmer->m_plugin_bkp_programmer);
     m_programmer->plugin_bkp_programmer_terminate();
     return provisioned;
 }
@@ -137,5 +169,5 @@ bool ZPGM_FRAMEWORK::process_bkp_tester()
     PGMPLUGIN_BKP_OPTIONS options;
     std::copy(std::begin(m_bkp_option_values), std::end(m_bkp_option_values), options.values.begin());
     PGMPLUGIN_BKP_TESTER tester(options);
-    return entry(&tester) == 0;
+    return plugin_succeeded(entry, &tester);
 }

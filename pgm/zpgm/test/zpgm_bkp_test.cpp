@@ -127,6 +127,7 @@ TEST_F(ZpgmBkp, DeviceRunHandsTheCheckedDeviceToThePlugin)
         {"cfg-42", {}, 0, 1},  // without option device: the position the set-up checked
         {"cfg-42", {"--device=3"}, 0, 3},
         {"fail", {}, 3, 1},  // the plug-in's 1 fails the run
+        {"throw", {}, 3, 1},
     };
     int round = 0;
     for (const CASE& c : cases)
@@ -155,6 +156,8 @@ TEST_F(ZpgmBkp, RefusedRunsNameTheirFault)
     OPTIONS relative = good_options();
     relative["bkp_plugin"] = "bkp_test_plugin.so";
     const std::string missing = (m_dir / "missing.txt").string();
+    const std::string sof = (m_dir / "design.sof").string();
+    ASSERT_EQ(tool("pgmfile", {"make", "--device", "ZE7H50", "--seed", "5", "-o", sof}).status, 0);
     struct CASE
     {
         bool enabled;
@@ -172,6 +175,9 @@ TEST_F(ZpgmBkp, RefusedRunsNameTheirFault)
          "Failed to parse BKP OPTIONS file " + missing + ". Fail to read " + missing},
         {true, {"-c", "1", "-m", "JTAG", "--bkp_options=" + options_file(relative, "relative.txt")}, 3,
          "Cannot load bkp_test_plugin.so plugin object. Specify the plugin object by its absolute path."},
+        // Operations beside the plug-in run would never be done.
+        {true, {"-c", "1", "-m", "JTAG", "--bkp_options=" + good, "-o", "p;" + sof + "@1"}, 3,
+         "Can't run Programmer (zentrel_pgm) -- option \"bkp_options\" is illegal or missing"},
         {true, {"-c", "1", "-m", "JTAG", "--bkp_options=" + good, "--device=2"}, 2,
          "Target device at device index 2 does not support trace log."},
         {true, {"-c", "1", "-m", "JTAG", "--bkp_options=" + good, "--device=4"}, 2, "Device index 4 must be less"},
@@ -209,6 +215,7 @@ TEST_F(ZpgmBkp, TesterRunsThePluginWithoutHardware)
     const CASE cases[] = {
         {"", "", 0, "Info: BKP PLUGIN: packets answered 0 0 0"},
         {"bkp_cfg_id", "fail", 3, "Info: BKP PLUGIN: packets answered 0 0 0"},
+        {"bkp_cfg_id", "throw", 3, "Error: BKP PLUGIN: the plug-in failed: thrown by the test plug-in"},
         {"bkp_tls_prog_key", "", 3,
          "Missing one or more required BKP option(s). Please use --help=bkp_options to check the required BKP "
          "options."},

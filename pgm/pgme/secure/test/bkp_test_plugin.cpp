@@ -2,10 +2,11 @@
 // key, logs at each level, sends the secure device manager three packets
 // (GET_STATUS, QSPI_OPEN, QSPI_CLOSE) and returns 0 when each was answered
 // with success. A configuration id "fail" asks it to return 1 after all
-// that. bkp_test_config gives back what a key answered.
+// that, "throw" to throw. bkp_test_config gives back what a key answered.
 #include "zentrel_context.h"
 
 #include <map>
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -53,5 +54,7 @@ extern "C" int bkp_provision(ZentrelContext* context)
                                std::to_string(close));
     if (status != 0 || open != 0 || close != 0)
         return 2;
+    if (g_answers["bkp_cfg_id"] == "throw")
+        throw std::runtime_error("thrown by the test plug-in");
     return g_answers["bkp_cfg_id"] == "fail" ? 1 : 0;
 }
