@@ -158,8 +158,17 @@ bool ZPGM_FRAMEWORK::post_check_arguments()
     }
     if (!set_hardware())
         return false;
-    if (m_bkp_options && !setup_chain_for_custom_engine())
-        return false;
+    if (m_bkp_options)
+    {
+        // The plug-in reaches its device over the JTAG chain only.
+        if (m_mode != PGM_JTAG)
+        {
+            zpgm_post(MSG_ZPGM::E::INCOMPATIBLE_OPTIONS("mode"));
+            return false;
+        }
+        if (!setup_chain_for_custom_engine())
+            return false;
+    }
     if (!m_cdf_file)
     {
         for (std::string& text : m_operations)

@@ -181,6 +181,8 @@ TEST_F(ZpgmBkp, RefusedRunsNameTheirFault)
         {true, {"-c", "1", "-m", "JTAG", "--bkp_options=" + good, "--device=2"}, 2,
          "Target device at device index 2 does not support trace log."},
         {true, {"-c", "1", "-m", "JTAG", "--bkp_options=" + good, "--device=4"}, 2, "Device index 4 must be less"},
+        {true, {"-c", "1", "-m", "PS", "--bkp_options=" + good}, 2, "option \"mode\" is illegal or missing"},
+        {true, {"-c", "1", "--bkp_options=" + good}, 2, "option \"mode\" is illegal or missing"},
     };
     for (const CASE& c : cases)
     {
