@@ -1,5 +1,7 @@
 #include "pgmplugin_bkp_tester.h"
 
+#include "bkp_secret_mask.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -49,21 +51,10 @@ void PGMPLUGIN_BKP_TESTER::log(LogLevel_t level, const std::string& text)
     const char* name = level_name(level);
     if (name == nullptr)
         return;
-    std::fprintf(m_output, "%s: BKP PLUGIN: %s\n", name, without_secrets(text).c_str());
+    std::fprintf(m_output, "%s: BKP PLUGIN: %s\n", name, bkp_without_secrets(text, {&m_options[PGMPLUGIN_BKP_OPTIONS::TLS_PROG_KEY_PASS],
+                                                   &m_options[PGMPLUGIN_BKP_OPTIONS::PROXY_PASSWORD]})
+                                   .c_str());
     std::fflush(m_output);
-}
-
-std::string PGMPLUGIN_BKP_TESTER::without_secrets(std::string text) const
-{
-    for (const std::string& secret :
-         {m_options[PGMPLUGIN_BKP_OPTIONS::TLS_PROG_KEY_PASS], m_options[PGMPLUGIN_BKP_OPTIONS::PROXY_PASSWORD]})
-    {
-        if (secret.empty())
-            continue;
-        for (size_t at = text.find(secret); at != std::string::npos; at = text.find(secret, at + 4))
-            text.replace(at, secret.size(), "****");
-    }
-    return text;
 }
 
 int PGMPLUGIN_BKP_TESTER::send_packet(const unsigned* packet, unsigned long words, unsigned** response,

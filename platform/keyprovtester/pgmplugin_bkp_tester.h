@@ -31,8 +31,6 @@ public:
     const SIM_SDM_COMMANDS& manager() const { return m_manager; }
 
 private:
-    std::string without_secrets(std::string text) const;
-
     PGMPLUGIN_BKP_OPTIONS m_options;
     FILE* m_output;
     SIM_SDM_COMMANDS m_manager;

@@ -1,5 +1,6 @@
 #include "pgme_plugin_bkp_engine.h"
 
+#include "bkp_secret_mask.h"
 #include "pgme_msgs.h"
 #include "pgm_ddb_bkp_keys.h"
 #include "pgme_unified_custom_algorithm.h"
@@ -63,8 +64,9 @@ bool PGME_PLUGIN_BKP_ENGINE::end(unsigned)
     return true;
 }
 
-void PGME_PLUGIN_BKP_ENGINE::log(LogLevel_t level, const std::string& text)
+void PGME_PLUGIN_BKP_ENGINE::log(LogLevel_t level, const std::string& plugin_text)
 {
+    const std::string text = bkp_without_secrets(plugin_text, {&m_options.tls_prog_key_pass, &m_options.proxy_password});
     switch (level)
     {
     case LOG_DEBUG:

@@ -279,6 +279,8 @@ TEST_F(ZpgmBkp, SecretsReachNoOutput)
     const std::string debug_text((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
     EXPECT_NE(debug_text.find("Unknown BKP option in options file: bkp_proxy_pasword\n"), std::string::npos)
         << debug_text;
+    // The plug-in echoed both secrets; the device run and the tester masked them.
+    EXPECT_NE(debug_text.find("BKP PLUGIN: pass phrase ****\n"), std::string::npos) << debug_text;
 }
 
 // The options file's keys, read in process: each fills its field; an

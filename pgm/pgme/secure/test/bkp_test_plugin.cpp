@@ -1,7 +1,8 @@
 // A key-provisioning plug-in for the tests: it reads every configuration
 // key, logs at each level, sends the secure device manager three packets
 // (GET_STATUS, QSPI_OPEN, QSPI_CLOSE) and returns 0 when each was answered
-// with success. A configuration id "fail" asks it to return 1 after all
+// with success. It also logs its two secrets, as a careless plug-in would.
+// A configuration id "fail" asks it to return 1 after all
 // that, "throw" to throw. bkp_test_config gives back what a key answered.
 #include "zentrel_context.h"
 
@@ -47,6 +48,9 @@ extern "C" int bkp_provision(ZentrelContext* context)
     context->log(LOG_INFO, "service " + g_answers["bkp_ip"] + ":" + g_answers["bkp_port"]);
     context->log(LOG_WARNING, "no proxy check");
     context->log(LOG_ERROR, "test error line");
+    // A careless plug-in echoes its secrets; the programmer must not show them.
+    context->log(LOG_DEBUG, "pass phrase " + g_answers["bkp_tls_prog_key_pass"]);
+    context->log(LOG_ERROR, "proxy password " + g_answers["bkp_proxy_password"]);
     const int status = exchange(context, 0x001, 2);
     const int open = exchange(context, 0x010, 1);
     const int close = exchange(context, 0x013, 1);

@@ -102,9 +102,12 @@ TEST_F(PgmeSecurePlugin, PluginRunsThroughTheCallbackObject)
     EXPECT_EQ(capture.texts(MSG_KIND_INFO), (std::vector<std::string>{"BKP PLUGIN: service 192.0.2.10:8443",
                                                                   "BKP PLUGIN: packets answered 0 0 0"}));
     EXPECT_EQ(capture.texts(MSG_KIND_WARNING), std::vector<std::string>{"BKP PLUGIN: no proxy check"});
-    EXPECT_EQ(capture.texts(MSG_KIND_ERROR), std::vector<std::string>{"BKP PLUGIN: test error line"});
+    // The secrets the plug-in echoed are masked.
+    EXPECT_EQ(capture.texts(MSG_KIND_ERROR),
+              (std::vector<std::string>{"BKP PLUGIN: test error line", "BKP PLUGIN: proxy password ****"}));
     const std::vector<std::string> debug = capture.texts(MSG_KIND_DEBUG);
     EXPECT_NE(std::find(debug.begin(), debug.end(), "BKP PLUGIN: provisioning cfg-42"), debug.end());
+    EXPECT_NE(std::find(debug.begin(), debug.end(), "BKP PLUGIN: pass phrase ****"), debug.end());
     // No secret reached a message or a debug line.
     for (const MSG_CAPTURED& message : capture.messages())
         for (const char* secret : {SECRET_PASS, SECRET_PROXY})
