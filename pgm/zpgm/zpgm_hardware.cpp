@@ -148,9 +148,19 @@ bool ZPGM_FRAMEWORK::post_check_arguments()
         zpgm_post(MSG_ZPGM::E::INCOMPATIBLE_OPTIONS("auto"));
         return false;
     }
-    // The plug-in tester stands in for the device: no cable is searched.
-    if (m_bsdl || m_export_zud || m_import_zud || m_bkp_test)
+    if (m_bsdl || m_export_zud || m_import_zud)
         return true;
+    // The plug-in tester stands in for the device: no cable is searched, and
+    // operations that would need one are refused rather than left undone.
+    if (m_bkp_test)
+    {
+        if (m_cdf_file || !m_operations.empty() || !m_pr_operations.empty() || !m_trace_operations.empty())
+        {
+            zpgm_post(MSG_ZPGM::E::INCOMPATIBLE_OPTIONS("bkp_test"));
+            return false;
+        }
+        return true;
+    }
     if (!m_cdf_file && !mode_given && !m_ufp && !m_bkp_options)
     {
         zpgm_post(MSG_ZPGM::E::INCOMPATIBLE_OPTIONS("mode"));

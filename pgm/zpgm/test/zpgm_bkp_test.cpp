@@ -147,6 +147,11 @@ TEST_F(ZpgmBkp, DeviceRunHandsTheCheckedDeviceToThePlugin)
         const unsigned other = c.device == 1 ? 3 : 1;
         EXPECT_EQ(device_state(other).find("last commands"), std::string::npos) << device_state(other);
     }
+    // After a plug-in that threw, the device is free for the next run.
+    const ZENTREL_PROGRAM_RUN again =
+        pgm({"-c", "1", "-m", "JTAG", "--bkp_options=" + options_file(good_options())});
+    EXPECT_EQ(again.status, 0) << again.out << again.err;
+    EXPECT_NE(device_state(1).find(PLUGIN_PACKETS + " 0x001 0x010 0x013"), std::string::npos) << device_state(1);
 }
 
 TEST_F(ZpgmBkp, RefusedRunsNameTheirFault)
@@ -183,6 +188,8 @@ TEST_F(ZpgmBkp, RefusedRunsNameTheirFault)
         {true, {"-c", "1", "-m", "JTAG", "--bkp_options=" + good, "--device=4"}, 2, "Device index 4 must be less"},
         {true, {"-c", "1", "-m", "PS", "--bkp_options=" + good}, 2, "option \"mode\" is illegal or missing"},
         {true, {"-c", "1", "--bkp_options=" + good}, 2, "option \"mode\" is illegal or missing"},
+        {true, {"--bkp_options=" + good, "--bkp_test", "-c", "1", "-m", "JTAG", "-o", "p;" + sof + "@1"}, 2,
+         "option \"bkp_test\" is illegal or missing"},
     };
     for (const CASE& c : cases)
     {
