@@ -182,5 +182,6 @@ bool ZPGM_FRAMEWORK::setup_chain_for_custom_engine()
         zpgm_post(MSG_ZPGM::E::DEVICE_DOES_NOT_SUPPORT_TRACE(position));
         return false;
     }
+    m_bkp_position = position;
     return true;
 }

@@ -114,8 +114,6 @@ public:
     // ------------------------------------------------------------ parts built apart
     // Processor boot fuses (pgm/zpgm/fuse), BSDL import and user-defined
     // device files (pgm/zpgm/userdev), in zpgm_fuse_and_user_devices.cpp.
-    // Key provisioning is not part of this version: it posts an error that
-    // says so and fails (zpgm_unavailable.cpp).
     bool fuse_option_file(const std::string& file, std::string& device_name, HPS_FUSE_INFO_TYPE& info);
     bool fuse_programing(const std::string& cable, unsigned position, HPS_FUSE_INFO_TYPE info,
                          const PGM_DEVICE* device);
@@ -123,7 +121,14 @@ public:
     bool program_fuse_elements();
     bool import_bsdl();
     bool import_export_zud();
-    bool refuse_key_provisioning();
+
+    // ------------------------------------------------------------ key provisioning
+    // The options file into m_bkp_option_values (true also without one), the
+    // plug-in run on the chain through the engine, and the plug-in run
+    // against the tester without hardware (zpgm_key_provisioning.cpp).
+    bool process_bkp_options_file();
+    bool process_bkp();
+    bool process_bkp_tester();
 
     // ------------------------------------------------------------ state of the run
     std::list<std::string> m_operations;
@@ -181,6 +186,8 @@ public:
     bool m_bkp_test = false;
     std::string m_bkp_options_file;
     std::string m_bkp_option_values[11];
+    // The position, counted from 1, that setup_chain_for_custom_engine checked.
+    int m_bkp_position = 0;
     int m_next_operation_position = 0;
     int m_next_default_position = 0;
     unsigned m_hardware_id = 0;

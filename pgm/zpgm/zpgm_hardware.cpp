@@ -150,8 +150,17 @@ bool ZPGM_FRAMEWORK::post_check_arguments()
     }
     if (m_bsdl || m_export_zud || m_import_zud)
         return true;
-    if (m_bkp_test || m_bkp_options)
-        return refuse_key_provisioning();
+    // The plug-in tester stands in for the device: no cable is searched, and
+    // operations that would need one are refused rather than left undone.
+    if (m_bkp_test)
+    {
+        if (m_cdf_file || !m_operations.empty() || !m_pr_operations.empty() || !m_trace_operations.empty())
+        {
+            zpgm_post(MSG_ZPGM::E::INCOMPATIBLE_OPTIONS("bkp_test"));
+            return false;
+        }
+        return true;
+    }
     if (!m_cdf_file && !mode_given && !m_ufp && !m_bkp_options)
     {
         zpgm_post(MSG_ZPGM::E::INCOMPATIBLE_OPTIONS("mode"));
@@ -159,6 +168,17 @@ bool ZPGM_FRAMEWORK::post_check_arguments()
     }
     if (!set_hardware())
         return false;
+    if (m_bkp_options)
+    {
+        // The plug-in reaches its device over the JTAG chain only.
+        if (m_mode != PGM_JTAG)
+        {
+            zpgm_post(MSG_ZPGM::E::INCOMPATIBLE_OPTIONS("mode"));
+            return false;
+        }
+        if (!setup_chain_for_custom_engine())
+            return false;
+    }
     if (!m_cdf_file)
     {
         for (std::string& text : m_operations)

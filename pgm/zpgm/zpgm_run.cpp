@@ -1,7 +1,7 @@
 // The run: the one kind of work the options chose (a soft-CPU flash run,
 // the cable list, saving a chain description file, the device run over the
-// JTAG chain, or BSDL and user-defined device files), then the closing
-// steps.
+// JTAG chain or the key-provisioning run in its place, or BSDL and
+// user-defined device files), then the closing steps.
 //
 // The hardware utility chainprobe, which lists cables and the devices on a
 // cable, is found beside this program and started with an argument
@@ -147,6 +147,13 @@ bool ZPGM_FRAMEWORK::run_devices()
         zpgm_post(MSG_ZPGM::I::HW_CABLE_REMOTE(name, hardware.server, port));
     if (m_auto_detect)
         return run_chainprobe({"--cable", cable_text(hardware)});
+    // An options file that names a plug-in makes this a key-provisioning
+    // run; one that cannot be read fails the run, as nothing it asks for
+    // could be done.
+    if (!process_bkp_options_file())
+        return false;
+    if (!m_bkp_option_values[1].empty())
+        return process_bkp();
     if (!pre_check_chain() || !engine_serves_requests() || !m_programmer->engage(m_mode, &m_chain, false, nullptr))
         return false;
     return write_examined_data();
@@ -226,9 +233,12 @@ bool ZPGM_FRAMEWORK::write_parallel_flash_data(PGM_CHAIN_ELEMENT* element)
     return false;
 }
 
-// The listed processor fuses; key provisioning is refused before the run
-// in this version, so no key-provisioning step is left to run.
+// The listed processor fuses, then the plug-in tester when asked. An
+// options file that cannot be read fails the run: the tester (or the
+// provisioning) the user asked for did not happen.
 bool ZPGM_FRAMEWORK::closing_steps()
 {
-    return program_fuse_elements();
+    if (!program_fuse_elements() || !process_bkp_options_file())
+        return false;
+    return !m_bkp_test || process_bkp_tester();
 }

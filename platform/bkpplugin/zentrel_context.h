@@ -14,7 +14,7 @@
 
 #include <string>
 
-enum LogLevel_t
+enum LogLevel_t : int
 {
     LOG_DEBUG = 0,
     LOG_INFO = 1,

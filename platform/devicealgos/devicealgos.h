@@ -16,7 +16,9 @@
 // success, bits 12-22 data count) and the data. Their commands: 0x001
 // GET_STATUS, 0x010-0x013 QSPI_OPEN, QSPI_STATUS, QSPI_READ_ID, QSPI_CLOSE,
 // 0x020-0x022 SDMMC_OPEN, SDMMC_GET_SIZE, SDMMC_CLOSE. A response that
-// does not end within 64 empty captures, or runs past 1024 words, fails.
+// does not end within 64 empty captures, or runs past 1024 words, fails; a
+// capture with bit 1 set and bit 0 clear before any word is a response of
+// no words (send_packet then gives a buffer of no words).
 //
 // Engine types, their start and their commands (a command's parameters are
 // PGMALGO_PARAM objects the engine made; results come back in them):

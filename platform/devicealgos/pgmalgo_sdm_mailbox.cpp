@@ -104,6 +104,9 @@ bool PGMALGO_SDM_MAILBOX::exchange(const std::vector<uint32_t>& command, std::ve
             return false;
         if (!(captured & 1))
         {
+            // The last mark without a word: the manager answered with no words.
+            if ((captured & 2) && response.empty())
+                return true;
             ++silent;
             continue;
         }
@@ -121,6 +124,9 @@ bool PGMALGO_SDM_MAILBOX::command(uint32_t code, std::vector<uint32_t>& data, st
     std::vector<uint32_t> response;
     if (!exchange({code & 0x7FF}, response, error))
         return false;
+    if (response.empty())
+        return error = "The secure device manager answered command " + std::to_string(code) + " with no words",
+               false;
     if (const uint32_t status = response[0] & 0x7FF)
         return error = "The secure device manager refused command " + std::to_string(code) + " with error " +
                        std::to_string(status),

@@ -1,5 +1,6 @@
 #include "pgme_plugin_bkp_engine.h"
 
+#include "bkp_secret_mask.h"
 #include "pgme_msgs.h"
 #include "pgm_ddb_bkp_keys.h"
 #include "pgme_unified_custom_algorithm.h"
@@ -26,23 +27,23 @@ PGME_PLUGIN_BKP_ENGINE::~PGME_PLUGIN_BKP_ENGINE()
 
 bool PGME_PLUGIN_BKP_ENGINE::init(PGME_PLUGIN_BKP_OPTIONS options, unsigned position)
 {
-    end(position);
+    end(0xFFFFFFFF);
     m_options = std::move(options);
     m_device_index = position;
     m_unified_custom_programmer = new PGME_UNIFIED_CUSTOM_ALGORITHM(m_device_chain, m_chain);
-    if (!m_unified_custom_programmer->init(position))
-        return false;
-    m_unified_custom_engine = m_unified_custom_programmer->get_custom_pgmalgo_object(PGMALGO_ENGINE_SDM_UTIL, position);
+    if (m_unified_custom_programmer->init(position))
+        m_unified_custom_engine =
+            m_unified_custom_programmer->get_custom_pgmalgo_object(PGMALGO_ENGINE_SDM_UTIL, position);
     if (m_unified_custom_engine == nullptr)
     {
-        // No engine for this device: the run goes on and every packet fails.
         pgme_post(MSG_PGME::E::SDM_ENGINE_NOT_AVAILABLE(int(position + 1), int(PGMALGO_ENGINE_SDM_UTIL)));
+        end(0xFFFFFFFF);
         return false;
     }
     if (m_unified_custom_engine->start())
         return true;
     pgme_msg_debug("Key provisioning engine did not start: %s", m_unified_custom_engine->get_error().c_str());
-    end(position);
+    end(0xFFFFFFFF);
     return false;
 }
 
@@ -63,8 +64,9 @@ bool PGME_PLUGIN_BKP_ENGINE::end(unsigned)
     return true;
 }
 
-void PGME_PLUGIN_BKP_ENGINE::log(LogLevel_t level, const std::string& text)
+void PGME_PLUGIN_BKP_ENGINE::log(LogLevel_t level, const std::string& plugin_text)
 {
+    const std::string text = bkp_without_secrets(plugin_text, {&m_options.tls_prog_key_pass, &m_options.proxy_password});
     switch (level)
     {
     case LOG_DEBUG:
@@ -91,7 +93,13 @@ int PGME_PLUGIN_BKP_ENGINE::send_packet(const unsigned* packet, unsigned long wo
     *response = nullptr;
     response_words = 0;
     util->send_packet(packet, uint32_t(words), response, &response_words, nullptr);
-    return *response == nullptr || response_words == 0 ? 1 : 0;
+    if (*response != nullptr && response_words != 0)
+        return 0;
+    // A buffer of no words is of no use to the plug-in: it is not handed on.
+    delete[] *response;
+    *response = nullptr;
+    response_words = 0;
+    return 1;
 }
 
 std::string PGME_PLUGIN_BKP_ENGINE::get_config(const std::string& key)

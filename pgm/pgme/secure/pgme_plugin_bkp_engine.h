@@ -32,6 +32,7 @@ public:
     bool init(PGME_PLUGIN_BKP_OPTIONS options, unsigned position);
     bool end(unsigned position);
     bool has_engine() const { return m_unified_custom_engine != nullptr; }
+    bool has_host() const { return m_unified_custom_programmer != nullptr; }
 
 private:
     VJI_CHAIN* m_chain;

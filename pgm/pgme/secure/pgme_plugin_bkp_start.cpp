@@ -2,17 +2,14 @@
 // names is loaded and its entry "bkp_provision" found; the callback object
 // it will be handed is opened for the chain position.
 //
-// The plug-in's code runs with the user's rights, so the engine loads it
-// only by an absolute path (never searched for) and only from a file that
-// no other user may change (no group or world write permission). The
-// options' secrets never reach a message or a debug line.
+// The plug-in file is judged by pgme_check_plugin_file (pgme_plugin_file.h).
+// The options' secrets never reach a message or a debug line.
 #include "pgme_msgs.h"
 #include "pgme_plugin_bkp_engine.h"
 #include "pgme_plugin_bkp_options.h"
+#include "pgme_plugin_file.h"
 #include "pgme_programmer.h"
 #include "pgme_unified_custom_algorithm.h"
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -21,28 +18,24 @@ const char* const ENTRY_NAME = "bkp_provision";
 // Posts why the file cannot be taken; true when it can.
 bool plugin_file_acceptable(const std::string& path)
 {
-    if (path.empty() || path[0] != '/')
+    switch (pgme_check_plugin_file(path))
     {
+    case PGME_PLUGIN_FILE::ACCEPTABLE:
+        return true;
+    case PGME_PLUGIN_FILE::NOT_ABSOLUTE:
         pgme_post(MSG_PGME::E::PLUGIN_PATH_NOT_ABSOLUTE(path));
-        return false;
-    }
-    if (!FIO_FILE_SYSTEM::exists(path))
-    {
+        break;
+    case PGME_PLUGIN_FILE::MISSING:
         pgme_post(MSG_PGME::E::FAIL_TO_LOCATE_FILE(path));
-        return false;
-    }
-    struct stat status = {};
-    if (stat(path.c_str(), &status) != 0 || (status.st_mode & (S_IWGRP | S_IWOTH)) != 0)
-    {
+        break;
+    case PGME_PLUGIN_FILE::WRITABLE_BY_OTHERS:
         pgme_post(MSG_PGME::E::PLUGIN_WRITABLE_BY_OTHERS(path));
-        return false;
-    }
-    if (thr_drl_is_loadable(path.c_str()) != 1)
-    {
+        break;
+    case PGME_PLUGIN_FILE::NOT_LOADABLE:
         pgme_post(MSG_PGME::E::PLUGIN_NOT_LOADABLE(path));
-        return false;
+        break;
     }
-    return true;
+    return false;
 }
 
 }  // namespace
@@ -67,8 +60,12 @@ bool PGME_PROGRAMMER::plugin_bkp_programmer_init(std::vector<PGM_CHAIN_ELEMENT*>
     }
     pgme_msg_debug("Key provisioning plugin %s loaded for device %u", path.c_str(), position + 1);
     m_plugin_bkp_programmer = new PGME_PLUGIN_BKP_ENGINE(&chain, vji_chain);
-    m_plugin_bkp_programmer->init(std::move(options), position);
-    return true;
+    if (m_plugin_bkp_programmer->init(std::move(options), position))
+        return true;
+    // The engine object could not reach the device: no plug-in runs.
+    delete m_plugin_bkp_programmer;
+    m_plugin_bkp_programmer = nullptr;
+    return false;
 }
 
 void PGME_PROGRAMMER::plugin_bkp_programmer_terminate()

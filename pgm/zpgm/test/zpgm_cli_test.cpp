@@ -324,7 +324,6 @@ TEST_F(ZpgmCli, RefusedRunsNameTheirFault)
          "Error (18492): Illegal programming mode specified for Partial Reconfiguration."},
         {{"-c", "1", "-m", "JTAG", "--trace=log.txt@2"},
          "Error (19946): Target device at device index 2 does not support trace log."},
-        {{"-c", "1", "-m", "JTAG", "--bkp_test"}, "Error (20612): Key provisioning"},
     };
     for (const CASE& c : cases)
     {

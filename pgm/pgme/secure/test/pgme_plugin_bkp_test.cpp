@@ -99,11 +99,15 @@ TEST_F(PgmeSecurePlugin, PluginRunsThroughTheCallbackObject)
         EXPECT_EQ(answer, k.value) << k.key;
     }
 
-    EXPECT_EQ(capture.texts(MSG_KIND_INFO), std::vector<std::string>{"BKP PLUGIN: service 192.0.2.10:8443"});
+    EXPECT_EQ(capture.texts(MSG_KIND_INFO), (std::vector<std::string>{"BKP PLUGIN: service 192.0.2.10:8443",
+                                                                  "BKP PLUGIN: packets answered 0 0 0"}));
     EXPECT_EQ(capture.texts(MSG_KIND_WARNING), std::vector<std::string>{"BKP PLUGIN: no proxy check"});
-    EXPECT_EQ(capture.texts(MSG_KIND_ERROR), std::vector<std::string>{"BKP PLUGIN: test error line"});
+    // The secrets the plug-in echoed are masked.
+    EXPECT_EQ(capture.texts(MSG_KIND_ERROR),
+              (std::vector<std::string>{"BKP PLUGIN: test error line", "BKP PLUGIN: proxy password ****"}));
     const std::vector<std::string> debug = capture.texts(MSG_KIND_DEBUG);
     EXPECT_NE(std::find(debug.begin(), debug.end(), "BKP PLUGIN: provisioning cfg-42"), debug.end());
+    EXPECT_NE(std::find(debug.begin(), debug.end(), "BKP PLUGIN: pass phrase ****"), debug.end());
     // No secret reached a message or a debug line.
     for (const MSG_CAPTURED& message : capture.messages())
         for (const char* secret : {SECRET_PASS, SECRET_PROXY})
@@ -160,17 +164,62 @@ TEST_F(PgmeSecurePlugin, OneRunAtATimeAndTerminateOnce)
     EXPECT_EQ(capture.texts(MSG_KIND_INTERNAL_ERROR), std::vector<std::string>{"m_plugin_bkp_programmer"});
 }
 
-TEST_F(PgmeSecurePlugin, DeviceWithoutManagerFailsEveryPacket)
+// A device the library has no engine for: neither the run nor the
+// callback object keeps anything.
+TEST_F(PgmeSecurePlugin, DeviceWithoutManagerStartsNoPlugin)
 {
     MSG_CAPTURE capture;
-    ASSERT_TRUE(m_engine.plugin_bkp_programmer_init(m_chain, 1, options_for(BKP_TEST_PLUGIN)));
-    EXPECT_FALSE(m_engine.m_plugin_bkp_programmer->has_engine());
-    EXPECT_EQ(m_engine.m_plugin_bkp_provision(m_engine.m_plugin_bkp_programmer), 1);
-    m_engine.plugin_bkp_programmer_terminate();
-    const std::vector<std::string> errors = capture.texts(MSG_KIND_ERROR);
-    ASSERT_FALSE(errors.empty());
-    EXPECT_EQ(errors[0], "Cannot access the Secure Device Manager of device 2 -- the device algorithm library has "
-                         "no engine of type 14 for it.");
+    EXPECT_FALSE(m_engine.plugin_bkp_programmer_init(m_chain, 1, options_for(BKP_TEST_PLUGIN)));
+    EXPECT_EQ(m_engine.m_plugin_bkp_programmer, nullptr);
+    const std::string error = "Cannot access the Secure Device Manager of device 2 -- the device algorithm library "
+                              "has no engine of type 14 for it.";
+    EXPECT_EQ(capture.texts(MSG_KIND_ERROR), std::vector<std::string>{error});
+
+    PGME_PLUGIN_BKP_ENGINE engine(&m_chain, m_engine.get_chain_id());
+    ASSERT_TRUE(engine.init(options_for("/unused"), 0));
+    EXPECT_FALSE(engine.init(options_for("/unused"), 1));  // the first engine and host are let go
+    EXPECT_FALSE(engine.has_engine());
+    EXPECT_FALSE(engine.has_host());
+    EXPECT_TRUE(engine.init(options_for("/unused"), 0));  // and the device is free for the next
+    EXPECT_TRUE(engine.has_host());
+}
+
+TEST_F(PgmeSecurePlugin, LogLevelsPostTheirKindOfMessage)
+{
+    PGME_PLUGIN_BKP_ENGINE engine(&m_chain, m_engine.get_chain_id());
+    struct CASE
+    {
+        int level;
+        MSG_KIND kind;
+    };
+    const CASE cases[] = {{0, MSG_KIND_DEBUG}, {1, MSG_KIND_INFO}, {2, MSG_KIND_WARNING}, {3, MSG_KIND_ERROR}};
+    for (const CASE& c : cases)
+    {
+        MSG_CAPTURE capture(MSG_CAPTURE::WITH_DEBUG);
+        engine.log(LogLevel_t(c.level), "abc");
+        ASSERT_EQ(capture.messages().size(), 1u) << c.level;
+        EXPECT_EQ(capture.messages()[0].kind, c.kind) << c.level;
+        EXPECT_EQ(capture.messages()[0].text, "BKP PLUGIN: abc") << c.level;
+    }
+    MSG_CAPTURE capture(MSG_CAPTURE::WITH_DEBUG);
+    engine.log(LogLevel_t(7), "abc");
+    engine.log(LogLevel_t(-1), "abc");
+    EXPECT_TRUE(capture.messages().empty());
+}
+
+// The manager answers with no words: the library gives a buffer of none,
+// which is not a response.
+TEST_F(PgmeSecurePlugin, ResponseOfNoWordsFailsThePacket)
+{
+    use_sdm_board(R"("status": 0)", R"(, "faults": {"empty_response": 1})");
+    PGME_PLUGIN_BKP_ENGINE engine(&m_chain, m_engine.get_chain_id());
+    ASSERT_TRUE(engine.init(options_for("/unused"), 0));
+    const unsigned get_status = 0x001;
+    unsigned* response = reinterpret_cast<unsigned*>(&engine);
+    unsigned long words = 5;
+    EXPECT_EQ(engine.send_packet(&get_status, 1, &response, words), 1);
+    EXPECT_EQ(response, nullptr);
+    EXPECT_EQ(words, 0u);
 }
 
 TEST_F(PgmeSecurePlugin, CallbackObjectWithoutAnOpenEngine)

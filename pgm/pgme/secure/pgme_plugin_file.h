@@ -1,0 +1,20 @@
+// Whether a key-provisioning plug-in library may be loaded. Its code runs
+// with the user's rights, so it is taken only by an absolute path (never
+// searched for) and only from an existing file that no other user may
+// change (no group or world write permission) and that the loader can
+// load. The engine's plug-in start and the command line's plug-in tester
+// both judge a file so.
+#pragma once
+
+#include <string>
+
+enum class PGME_PLUGIN_FILE
+{
+    ACCEPTABLE,
+    NOT_ABSOLUTE,
+    MISSING,
+    WRITABLE_BY_OTHERS,
+    NOT_LOADABLE,
+};
+
+PGME_PLUGIN_FILE pgme_check_plugin_file(const std::string& path);

@@ -1,0 +1,222 @@
+#include "sim_sdm_commands.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+constexpr uint64_t DETECTION_DELAY_US = 100000;
+
+// The fault-injection commands.
+enum : uint32_t
+{
+    EMPTY = 0x000,
+    SYNC = 0x001,  // with field a = 15
+    CONFIG_STATUS = 0x004,
+    READ_SEU = 0x03C,
+    INJECT_SEU = 0x03D,
+};
+
+enum : uint32_t
+{
+    GET_STATUS = 0x001,
+    QSPI_OPEN = 0x010,
+    QSPI_STATUS = 0x011,
+    QSPI_READ_ID = 0x012,
+    QSPI_CLOSE = 0x013,
+    SDMMC_OPEN = 0x020,
+    SDMMC_GET_SIZE = 0x021,
+    SDMMC_CLOSE = 0x022,
+};
+
+enum : uint32_t
+{
+    OK = 0,
+    UNKNOWN_COMMAND = 0x001,
+    WRONG_LENGTH = 0x002,
+    NOT_OPEN = 0x003,
+    NO_FLASH = 0x004,
+    NO_FIRMWARE = 0x005,
+};
+
+uint32_t code_of(uint32_t header)
+{
+    return header & 0xFFF;
+}
+
+uint32_t length_of(uint32_t header)
+{
+    return (header >> 12) & 0xFFF;
+}
+
+uint32_t field_a_of(uint32_t header)
+{
+    return header >> 28;
+}
+
+// A response of the flash and status commands: a header and the data.
+std::vector<uint32_t> reply(uint32_t error, const std::vector<uint32_t>& data = {})
+{
+    std::vector<uint32_t> words{error | (uint32_t(data.size()) << 12)};
+    words.insert(words.end(), data.begin(), data.end());
+    return words;
+}
+
+}  // namespace
+
+SIM_SDM_COMMANDS::SIM_SDM_COMMANDS(const SETTINGS& settings, FAULT_LOOKUP fault)
+    : m_settings(settings), m_fault(std::move(fault))
+{
+}
+
+std::vector<SIM_FAULT_SWITCH> SIM_SDM_COMMANDS::fault_switches()
+{
+    return {
+        {"sdm_status", "the status word the secure device manager reports instead of its own"},
+        {"no_flash_firmware", "the flash-access firmware does not answer (QSPI_OPEN fails)"},
+        {"not_configured", "configuration status reports CONF_DONE 0"},
+        {"refuse_injection", "an upset injection answers word 0 = 1 and is not made"},
+        {"short_responses", "configuration status answers three words"},
+        {"empty_response", "every packet is answered with a response of no words"},
+    };
+}
+
+std::vector<uint32_t> SIM_SDM_COMMANDS::answer(const std::vector<uint32_t>& packet)
+{
+    if (packet.empty() || packet.size() - 1 != length_of(packet.front()))
+        return reply(WRONG_LENGTH);
+    log(code_of(packet.front()));
+    if (faulted("empty_response"))
+        return {};
+    return run(packet.front(), std::vector<uint32_t>(packet.begin() + 1, packet.end()));
+}
+
+void SIM_SDM_COMMANDS::log(uint32_t code)
+{
+    m_state->logged[m_state->command_count % LOGGED_COMMANDS] = code;
+    ++m_state->command_count;
+}
+
+std::vector<uint32_t> SIM_SDM_COMMANDS::commands() const
+{
+    const uint32_t count = m_state->command_count;
+    const uint32_t kept = std::min<uint32_t>(count, LOGGED_COMMANDS);
+    std::vector<uint32_t> codes;
+    for (uint32_t i = count - kept; i < count; ++i)
+        codes.push_back(m_state->logged[i % LOGGED_COMMANDS]);
+    return codes;
+}
+
+uint32_t SIM_SDM_COMMANDS::status_word() const
+{
+    const std::string* forced = m_fault("sdm_status");
+    if (forced == nullptr)
+        return m_settings.status;
+    char* end = nullptr;
+    const unsigned long long value = std::strtoull(forced->c_str(), &end, 0);
+    return end == forced->c_str() ? m_settings.status : uint32_t(value);
+}
+
+bool SIM_SDM_COMMANDS::queue_upset(const UPSET& upset)
+{
+    if (m_state->found_count >= MAX_UPSETS)
+        return false;
+    m_state->found[m_state->found_count++] = upset;
+    return true;
+}
+
+void SIM_SDM_COMMANDS::on_time(uint64_t microseconds)
+{
+    m_state->now_us += microseconds;
+    uint32_t kept = 0;
+    for (uint32_t i = 0; i < m_state->pending_count; ++i)
+        if (m_state->pending[i].due_us > m_state->now_us || !queue_upset(m_state->pending[i].upset))
+            m_state->pending[kept++] = m_state->pending[i];
+    m_state->pending_count = kept;
+}
+
+std::optional<std::vector<uint32_t>> SIM_SDM_COMMANDS::run_fault_injection_command(
+    uint32_t header, const std::vector<uint32_t>& arguments)
+{
+    switch (code_of(header))
+    {
+    case EMPTY:
+        return std::vector<uint32_t>{0};
+    case SYNC:
+        if (field_a_of(header) != 15)
+            return std::nullopt;
+        return std::vector<uint32_t>{0, arguments.empty() ? 0 : arguments[0]};
+    case CONFIG_STATUS: {
+        const bool done = m_settings.configured && !faulted("not_configured");
+        if (faulted("short_responses"))
+            return std::vector<uint32_t>{0, 0, 0};
+        return std::vector<uint32_t>{0, 0, 0, 0, done ? 1u : 0u};
+    }
+    case READ_SEU: {
+        if (m_state->found_count == 0)
+            return std::vector<uint32_t>{0, 0};
+        const UPSET upset = m_state->found[0];
+        const uint32_t count = m_state->found_count--;
+        std::copy(m_state->found + 1, m_state->found + count, m_state->found);
+        return std::vector<uint32_t>{0, count, upset.sector << 16,
+                                     (upset.frame & 0xFFF) | (upset.bit & 0xFFF) << 12 |
+                                         uint32_t(upset.corrected) << 28 | (upset.type & 7) << 29};
+    }
+    case INJECT_SEU: {
+        if (arguments.size() != 2 || faulted("refuse_injection") || m_state->pending_count >= MAX_UPSETS)
+            return std::vector<uint32_t>{1};
+        const UPSET upset{arguments[0] >> 16, arguments[1] & 0xFFF, (arguments[1] >> 12) & 0xFFF, false, 1};
+        m_state->pending[m_state->pending_count++] = {m_state->now_us + DETECTION_DELAY_US, upset};
+        return std::vector<uint32_t>{0};
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+std::vector<uint32_t> SIM_SDM_COMMANDS::run(uint32_t header, const std::vector<uint32_t>& arguments)
+{
+    const uint32_t code = code_of(header);
+    if (std::optional<std::vector<uint32_t>> words = run_fault_injection_command(header, arguments))
+        return *words;
+    if (!arguments.empty() && code >= GET_STATUS && code <= SDMMC_CLOSE)
+        return reply(WRONG_LENGTH);
+    return run_flash_command(code);
+}
+
+std::vector<uint32_t> SIM_SDM_COMMANDS::run_flash_command(uint32_t code)
+{
+    switch (code)
+    {
+    case GET_STATUS:
+        return reply(OK, {status_word()});
+    case QSPI_OPEN:
+        if (!m_settings.flash_firmware || faulted("no_flash_firmware"))
+            return reply(NO_FIRMWARE);
+        m_qspi_open = true;
+        return reply(OK);
+    case QSPI_STATUS:
+        return m_qspi_open ? reply(OK, {0}) : reply(NOT_OPEN);
+    case QSPI_READ_ID:
+        if (!m_qspi_open)
+            return reply(NOT_OPEN);
+        return m_settings.qspi_flash_id ? reply(OK, {m_settings.qspi_flash_id}) : reply(NO_FLASH);
+    case QSPI_CLOSE:
+        m_qspi_open = false;
+        return reply(OK);
+    case SDMMC_OPEN:
+        if (m_settings.sdmmc_bytes == 0)
+            return reply(NO_FLASH);
+        m_sdmmc_open = true;
+        return reply(OK);
+    case SDMMC_GET_SIZE:
+        if (!m_sdmmc_open)
+            return reply(NOT_OPEN);
+        return reply(OK, {uint32_t(m_settings.sdmmc_bytes), uint32_t(m_settings.sdmmc_bytes >> 32)});
+    case SDMMC_CLOSE:
+        m_sdmmc_open = false;
+        return reply(OK);
+    default:
+        return reply(UNKNOWN_COMMAND);
+    }
+}

@@ -1,0 +1,120 @@
+// The command handling of a simulated secure device manager: one whole
+// packet (a header and its arguments) in, the response words out. The
+// JTAG model SIM_SDM_DEVICE frames packets through its mailbox registers
+// and hands them here; the key-provisioning tester answers a plug-in's
+// packets in memory with the same handling.
+//
+// A packet's header: bits 28-31 field a, 12-23 the number of words that
+// follow, 0-11 the command code. Commands:
+//   0x000 (a 0)    response [0]
+//   0x001 (a 15)   synchronisation: response [0, the data word echoed]
+//   0x001 (a 0)    GET_STATUS: [0, the status word]
+//   0x004          configuration status: [0, 0, 0, 0, CONF_DONE in bit 0]
+//   0x03C          single-event upsets: [0, queued count, sector << 16,
+//                  frame | bit << 12 | corrected << 28 | type << 29],
+//                  or [0, 0] with the queue empty
+//   0x03D          inject one upset (data: sector << 16, frame | bit << 12):
+//                  [0]; the upset is queued one detection delay (100 ms
+//                  of board time, on_time) later; [1] when MAX_UPSETS
+//                  upsets wait already
+//   0x010 QSPI_OPEN, 0x011 QSPI_STATUS, 0x012 QSPI_READ_ID, 0x013 QSPI_CLOSE,
+//   0x020 SDMMC_OPEN, 0x021 SDMMC_GET_SIZE, 0x022 SDMMC_CLOSE: a header
+//                  (bits 0-10 an error code, 12-22 the number of data
+//                  words) and the data
+// Errors: 0x001 unknown command, 0x002 wrong argument count, 0x003 not
+// open, 0x004 no such flash, 0x005 the flash firmware does not answer.
+//
+// Fault switches read through the lookup given: "sdm_status" (the status
+// word reported instead), "no_flash_firmware" (QSPI_OPEN fails),
+// "not_configured" (CONF_DONE 0), "refuse_injection" (command 61 answers
+// word 0 = 1 and queues nothing), "short_responses" (three words to
+// command 4), "empty_response" (every packet is answered with no words).
+//
+// The upset queue and the log of the commands run live in memory the
+// owner may place in a board's state (keep_state_in), so a second program
+// sees them.
+#pragma once
+
+#include "sim_tap_device.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+class SIM_SDM_COMMANDS
+{
+public:
+    struct SETTINGS
+    {
+        uint32_t status = 0;
+        uint32_t qspi_flash_id = 0;
+        uint64_t sdmmc_bytes = 0;
+        bool flash_firmware = true;
+        bool configured = true;
+    };
+    struct UPSET
+    {
+        uint32_t sector = 0, frame = 0, bit = 0;
+        bool corrected = false;
+        uint32_t type = 1;
+    };
+    enum : uint32_t
+    {
+        MAX_UPSETS = 64,
+        LOGGED_COMMANDS = 64,
+    };
+    struct INJECTION
+    {
+        uint64_t due_us;
+        UPSET upset;
+    };
+    // Plain data, so it can live in a mapped region of the board's state.
+    struct STATE
+    {
+        uint64_t now_us;  // board time the manager has seen
+        uint32_t found_count;
+        uint32_t pending_count;
+        UPSET found[MAX_UPSETS];        // oldest first
+        INJECTION pending[MAX_UPSETS];  // asked for, not found yet
+        uint32_t command_count;         // every command run
+        uint32_t logged[LOGGED_COMMANDS];  // the last ones' codes, a ring
+    };
+    // The value of a fault switch that is on; null when it is off.
+    using FAULT_LOOKUP = std::function<const std::string*(const std::string&)>;
+
+    SIM_SDM_COMMANDS(const SETTINGS& settings, FAULT_LOOKUP fault);
+
+    // The response to one packet; the owner frames it (an empty vector is
+    // a response of no words).
+    std::vector<uint32_t> answer(const std::vector<uint32_t>& packet);
+    void keep_state_in(STATE* state) { m_state = state; }
+    void on_time(uint64_t microseconds);
+    // An upset the manager found; false when the queue is full.
+    bool queue_upset(const UPSET& upset);
+    // The codes of the last commands run (at most LOGGED_COMMANDS), oldest
+    // first, and how many ran in all.
+    std::vector<uint32_t> commands() const;
+    uint32_t command_count() const { return m_state->command_count; }
+    uint32_t status_word() const;
+    uint32_t found_count() const { return m_state->found_count; }
+    uint32_t pending_count() const { return m_state->pending_count; }
+    // The command-level switches, for the owner's list.
+    static std::vector<SIM_FAULT_SWITCH> fault_switches();
+
+private:
+    std::vector<uint32_t> run(uint32_t header, const std::vector<uint32_t>& arguments);
+    std::optional<std::vector<uint32_t>> run_fault_injection_command(uint32_t header,
+                                                                     const std::vector<uint32_t>& arguments);
+    std::vector<uint32_t> run_flash_command(uint32_t code);
+    bool faulted(const std::string& name) const { return m_fault(name) != nullptr; }
+    void log(uint32_t code);
+
+    SETTINGS m_settings;
+    FAULT_LOOKUP m_fault;
+    STATE m_local_state{};
+    STATE* m_state = &m_local_state;
+    bool m_qspi_open = false;
+    bool m_sdmmc_open = false;
+};
