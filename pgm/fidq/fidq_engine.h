@@ -232,6 +232,12 @@ public:
     bool single_fault_injection(uint32_t device, uint32_t sector, uint32_t frame, uint32_t count, uint32_t* bits,
                                 bool debug, uint32_t factor, bool skip_scrub);
 
+    // ------------------------------------------------------------ tests
+    // (fidq_engine_frame_test.cpp) Every configuration bit of every frame of
+    // each active self-scrubbing device (m_security's overwrite: a window
+    // of indexes), injected and found in the error-message register.
+    bool frame_test();
+
     // ------------------------------------------------------------ read-back
     // (fidq_engine_emr.cpp) Waits until cycle x (factor + 1) has passed
     // since each device's process_time (no wait when it is 0).
@@ -332,6 +338,9 @@ private:
     // The device given (which must be active), or every active one.
     std::vector<uint32_t> active_devices(uint32_t device) const;
     bool find_ip_node(uint32_t device);
+    bool frame_test_device(uint32_t device);
+    // Reads the register until it names the bit; ok false when a read failed.
+    bool frame_test_detects(uint32_t device, uint32_t frame, uint32_t bit, bool& ok);
     bool choose_weighted_error(uint32_t active, bool first_pass, std::vector<uint32_t>& tried, uint32_t& sector_index,
                                uint32_t& edcrc_frame, uint32_t& n_error, uint32_t* edcrc_errors);
     bool choose_user_error(uint32_t active, uint32_t frame, uint32_t bit, uint32_t sector, uint8_t type,
