@@ -266,52 +266,74 @@ TEST_F(FidqEngineRun, FailedTransfersFailTheRun)
 }
 
 // A stream the controller refuses is not written: a changed data word
-// without its CRC, two blocks in the wrong order, a frame cut short.
+// without its CRC, two blocks in the wrong order, an end block cut short, in
+// the streams of both frame generations.
 TEST_F(FidqEngineRun, TheControllerChecksContentCrcAndOrder)
 {
     program_and_sign();
-    attach_with_map(ZT1A, "ZT1A", {{0, 0x12, 0x345, 0x1}}, "--hub 1");
-    ASSERT_EQ(run(FIDQ_ENGINE_CHECK_EMR, {ZT1A}), 0u) << "marks the FPGA";
-    bool hlc4 = false;
-    uint32_t bits[3] = {0x345, 0, 0};
-    const std::vector<uint32_t> good = m_manager.get_element_frame_prdata(ZT1A, 0x12, hlc4, 1, bits, false, false);
-    ASSERT_GT(good.size(), 20u);
+    struct DEVICE
+    {
+        unsigned index;
+        const char* name;
+        const char* options;
+    } const devices[] = {{ZT1A, "ZT1A", "--hub 1"}, {ZD10SX, "ZD10SX", "--hub 7"}};
+    const auto at = [](std::vector<uint32_t>& w, uint32_t word) {
+        const auto found = std::find(w.begin(), w.end(), word);
+        EXPECT_NE(found, w.end());
+        return found;
+    };
     struct CASE
     {
         const char* what;
         std::function<void(std::vector<uint32_t>&)> change;
         const char* error;
     } const cases[] = {
-        {"a data bit without its CRC",
-         [](std::vector<uint32_t>& w) { *(std::find(w.begin(), w.end(), 0x1A1C6u) + 7) ^= 0x10; },
+        {"a data bit without its CRC", [&](std::vector<uint32_t>& w) { *(at(w, 0x1A1C6u) + 7) ^= 0x10; },
          "PR operation failed - PR_READY is 1, PR_DONE is 1, PR_ERROR is 0 and CRC_ERROR is 1"},
-        {"the opening blocks swapped", [](std::vector<uint32_t>& w) { std::swap_ranges(w.begin(), w.begin() + 3, w.begin() + 3); },
+        {"the opening blocks swapped",
+         [&](std::vector<uint32_t>& w) {
+             const auto open = at(w, 0x193B0u);
+             std::swap_ranges(open, open + 3, open + 3);
+         },
          "PR operation failed - PR_READY is 1, PR_DONE is 0, PR_ERROR is 1 and CRC_ERROR is 0"},
-        {"the end block cut", [](std::vector<uint32_t>& w) { w.resize(w.size() - 2); },
+        {"the end block cut",
+         [&](std::vector<uint32_t>& w) {
+             const auto end = at(w, 0xFBAEu);
+             w.erase(end + 1, end + 3);
+         },
          "PR operation failed - PR_READY is 1, PR_DONE is 0, PR_ERROR is 1 and CRC_ERROR is 0"},
     };
-    ASSERT_TRUE(m_engine.setup_engine(0, true));
-    for (const CASE& c : cases)
+    for (const DEVICE& d : devices)
     {
-        SCOPED_TRACE(c.what);
-        std::vector<uint32_t> words = good;
-        c.change(words);
+        SCOPED_TRACE(d.name);
+        attach_with_map(d.index, d.name, {{0, 0x12, 0x345, 0x1}}, d.options);
+        ASSERT_EQ(run(FIDQ_ENGINE_CHECK_EMR, {d.index}), 0u) << "marks the FPGA";
+        bool hlc4 = false;
+        uint32_t bits[3] = {0x345, 0, 0};
+        const std::vector<uint32_t> good = m_manager.get_element_frame_prdata(d.index, 0x12, hlc4, 1, bits, false, false);
+        ASSERT_TRUE(m_engine.setup_engine(0, true));
+        for (const CASE& c : cases)
+        {
+            SCOPED_TRACE(c.what);
+            std::vector<uint32_t> words = good;
+            c.change(words);
+            MSG_CAPTURE capture;
+            EXPECT_FALSE(m_engine.send_prdata(d.index, words, 1, false));
+            EXPECT_EQ(capture.texts(MSG_KIND_ERROR), std::vector<std::string>{c.error});
+        }
         MSG_CAPTURE capture;
-        EXPECT_FALSE(m_engine.send_prdata(ZT1A, words, 1, false));
-        EXPECT_EQ(capture.texts(MSG_KIND_ERROR), std::vector<std::string>{c.error});
+        EXPECT_TRUE(m_engine.send_prdata(d.index, good, 1, false)) << ::testing::PrintToString(capture.texts(MSG_KIND_ERROR));
+        m_engine.setdown_engine();
+        EXPECT_EQ(shown(d.name, "differences"), "differences (frame:bit) 1") << "only the intact stream was written";
     }
-    MSG_CAPTURE capture;
-    EXPECT_TRUE(m_engine.send_prdata(ZT1A, good, 1, false)) << ::testing::PrintToString(capture.texts(MSG_KIND_ERROR));
-    m_engine.setdown_engine();
-    EXPECT_EQ(shown("ZT1A", "differences"), "differences (frame:bit) 1") << "only the intact stream was written";
 }
 
 // The frame test: a design without internal scrubbing is refused before any
 // injection; on a self-scrubbing design the window of indexes 10 to 14
 // injects exactly those bits (the walk goes bit by bit, so the map's bit
 // 100 + f of frame 8f gives index f; frames 8f are of the plain layout) and
-// finds each in the register; a
-// register that never updates fails at the window's first bit.
+// finds each in the register; a register that never updates fails at the
+// window's first bit.
 TEST_F(FidqEngineRun, FrameTestInjectsItsWindowAndFindsEachBit)
 {
     std::vector<FIDQ_SMH_ENTRY> entries;

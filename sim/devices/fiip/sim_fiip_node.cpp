@@ -12,6 +12,7 @@ namespace {
 
 // Status bits of the partial-reconfiguration controller.
 const uint32_t PR_DONE_BIT = 0x40, PR_ERROR_BIT = 0x80, CRC_ERROR_BIT = 0x100;
+const size_t MAX_TRANSFER_WORDS = size_t(1) << 24;
 
 SIM_HUB_NODE_REGISTRATION registration("fiip", "the fault-injection IP: information, status, signature, logic test",
                                        &SIM_FIIP_NODE::create);
@@ -576,8 +577,16 @@ void SIM_FIIP_NODE::take_pr_unit(uint32_t unit)
         m_kept[PR_FLAGS] |= PR_ERROR_BIT;  // data outside a request
         return;
     }
-    // Words arrive least significant part first, in units of pr_data_size bits.
+    // Words arrive least significant part first, in units of pr_data_size
+    // bits; the controller's buffer holds a whole device's scrub, no more.
     const unsigned per_word = 32 / m_setup.pr_data_size;
+    if (m_transfer.size() >= MAX_TRANSFER_WORDS)
+    {
+        m_kept[PR_FLAGS] |= PR_ERROR_BIT;
+        m_kept[PR_STATE] = PR_IDLE;
+        m_transfer.clear();
+        return;
+    }
     if (m_units % per_word == 0)
         m_transfer.push_back(0);
     m_transfer.back() |= unit << (m_units % per_word * m_setup.pr_data_size);

@@ -15,8 +15,7 @@
 //       (4-7), emr_length (8-17), n (18-21), state_size (22-24)
 //   251 INFO2, 32 bits captured: "info2"
 //   5   status, state_size + 10 bits: bit 1 Ready (not while the system
-//       reset is asserted), bit 2 Done, state 0; there is no
-//       partial-reconfiguration controller yet, so PR_DONE stays 0
+//       reset is asserted), bit 2 Done, bits 5-8 of the controller, state 0
 //   13  secondary status, 16 bits: bit 0 system error (the key, or stuck),
 //       bit 1 logic result (set by a pattern write), bits 8-15 the last
 //       logic pattern written, so a test sees the bits that reached the IP
@@ -54,6 +53,10 @@
 // "array_untyped" (entries without a type), "array_repeat" (each entry
 // twice), "emr_stuck" (the register reads all zeros); "ready_never"
 // holds Ready low.
+// 1, 12, 15 start a partial reconfiguration, 2 takes its data (pr_data_size
+// bits a scan), 3 ends and 8 finishes it (sim_fiip_pr_controller.h decodes
+// the words); 254 takes the encryption information. Status bit 5 PR_READY,
+// 6 PR_DONE, 7 PR_ERROR, 8 CRC_ERROR; Done (bit 2) only with "done_already".
 // Other instructions select one bypass bit. The written registers and the
 // counters live in the board's state store.
 // Defaults: manufacturer 110, id 14, version 1, instance 0, ir_width 8.

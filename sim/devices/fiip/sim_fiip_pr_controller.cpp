@@ -271,7 +271,7 @@ void SIM_FIIP_PR_CONTROLLER::decode_newer(READER& in, SIM_FIIP_PR_RESULT& result
 bool SIM_FIIP_PR_CONTROLLER::newer_frame(READER& in, unsigned index, unsigned position, bool injection,
                                          SIM_FIIP_PR_RESULT& result) const
 {
-    const uint32_t marker = position == 0 ? FIRST_MARKER : position == 2 ? LAST_MARKER : 0;
+    const uint32_t marker = position == 0 ? uint32_t(FIRST_MARKER) : position == 2 ? uint32_t(LAST_MARKER) : 0u;
     if (in.peek() != marker || in.left() < 4)
         return in.fail(SIM_FIIP_PR_RESULT::PR_ERROR, "frame block " + std::to_string(position) + " expected");
     const uint32_t size_word = in.peek(1), header = in.peek(2);
@@ -301,6 +301,12 @@ void SIM_FIIP_PR_CONTROLLER::add_write(unsigned bitstream_frame, bool flip, std:
 {
     if (bitstream_frame < m_geometry.bs_frame_offset)
         return;  // the header frame holds no configuration bits
+    if (bitstream_frame - m_geometry.bs_frame_offset > MAX_FRAME)
+    {
+        result.outcome = SIM_FIIP_PR_RESULT::PR_ERROR;
+        result.reason = "frame " + std::to_string(bitstream_frame) + " lies past the configuration memory";
+        return;
+    }
     SIM_FIIP_FRAME_WRITE write;
     write.frame = bitstream_frame - m_geometry.bs_frame_offset;
     write.flip = flip;

@@ -75,6 +75,7 @@ struct SIM_FIIP_PR_RESULT
 class SIM_FIIP_PR_CONTROLLER
 {
 public:
+    static constexpr unsigned MAX_FRAME = 0xFFFF;  // frames the error registers can name
     explicit SIM_FIIP_PR_CONTROLLER(const SIM_FIIP_GEOMETRY& geometry) : m_geometry(geometry) {}
 
     SIM_FIIP_PR_RESULT decode(const std::vector<uint32_t>& words) const;
