@@ -99,6 +99,8 @@ bool FIDQ_ENGINE::dispatch_operation()
         return prompt_operation();
     if (get_engine_operation(FIDQ_ENGINE_FRAME_TEST))
         return frame_test();
+    if (get_engine_operation(FIDQ_ENGINE_RANDOM_SEQUENCE_TEST))
+        return random_sequence_test();
     FIDQ_ENGINE_ASSERT_TEXT(false, "Invalid operation");
     return false;
 }

@@ -376,6 +376,78 @@ TEST_F(FidqEngineRun, FrameTestInjectsItsWindowAndFindsEachBit)
     m_engine.m_security = nullptr;
 }
 
+std::vector<int> g_progress;
+void record_progress(int value)
+{
+    g_progress.push_back(value);
+}
+
+// The random-sequence test with the map's key of five characters (padded to
+// sixteen) and a test size of 3: the three bits read from the end of the
+// list the key gives are injected in that order and found, the progress
+// runs 0, key, list, percentages and 100. A register that never updates:
+// the test still runs to its end with a "Regtest fail" line for each bit,
+// and the run fails.
+TEST_F(FidqEngineRun, RandomSequenceTestInjectsTheKeysOrder)
+{
+    std::vector<FIDQ_SMH_ENTRY> entries;
+    for (uint32_t f = 0; f < 6; ++f)
+        entries.push_back({0, 8 * f, 200 + 3 * f, 0x1});
+    program_and_sign();
+    attach_with_map(ZT1A, "ZT1A", entries, "--hub 1", [](FIDQ_SMH& map) {
+        map.sequence_key = "ABCDE";
+        map.sequence_start = 0;
+        map.sequence_size = 3;
+    });
+    std::vector<uint32_t> golden = m_manager.get_random_edcrc_error_bits_list(
+        ZT1A, 1, 1, FIDQ_MANAGER::unique_the_key("ABCDE           "));
+    ASSERT_EQ(golden.size(), entries.size());
+    std::vector<std::string> expected;
+    const uint32_t bits = m_manager.get_fid(ZT1A)->type1->edcrc_bit_size;
+    for (int k = 0; k < 3; ++k)
+    {
+        char line[80];
+        const uint32_t index = golden[golden.size() - 1 - size_t(k)];
+        std::snprintf(line, sizeof(line), "%d) Device 1 - RST at Frame 0x%04X Bit 0x%04X", k, index / bits, index % bits);
+        expected.push_back(line);
+    }
+    m_engine.m_progress_func = &record_progress;
+    m_manager.m_debug_mode = true;
+    struct CASE
+    {
+        const char* fault;
+        uint32_t status;
+        size_t regtest_fails;
+    } const cases[] = {{"emr_stuck 0", 0, 0}, {"emr_stuck 1", FIDQ_ENGINE_OPERATION_FAILED, 3}};
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(c.fault);
+        fault("ZT1A", c.fault);
+        g_progress.clear();
+        MSG_CAPTURE capture(MSG_CAPTURE::WITH_DEBUG);
+        EXPECT_EQ(run(FIDQ_ENGINE_RANDOM_SEQUENCE_TEST, {ZT1A}), c.status)
+            << ::testing::PrintToString(capture.texts(MSG_KIND_ERROR));
+        std::vector<std::string> injected;
+        size_t fails = 0;
+        for (const MSG_CAPTURED& line : capture.of_kind(MSG_KIND_DEBUG))
+        {
+            if (line.text.find(" - RST at ") != std::string::npos)
+                injected.push_back(line.text);
+            fails += line.text.rfind("Regtest fail", 0) == 0;
+        }
+        EXPECT_EQ(injected, expected);
+        EXPECT_EQ(fails, c.regtest_fails);
+        const std::vector<std::string> infos = capture.texts(MSG_KIND_INFO);
+        EXPECT_NE(std::find(infos.begin(), infos.end(), "Device 1 - Random Sequence Test is using ABCDE as sequence key"),
+                  infos.end())
+            << ::testing::PrintToString(infos);
+        EXPECT_EQ(g_progress, (std::vector<int>{0, -1, -2, 16, 33, 50, 100}));
+        EXPECT_EQ(shown("ZT1A", "differences"), "differences (frame:bit) 0") << "each bit was scrubbed";
+    }
+    fault("ZT1A", "emr_stuck 0");
+    m_engine.m_progress_func = nullptr;
+}
+
 // Injection into each frame-based generation reaches the model's live
 // memory at the bits the engine's debug lines name; the read-back reports
 // them one detection cycle later; a scrub run makes the memory golden again.

@@ -89,24 +89,24 @@ bool read_field(const nlohmann::json& entry, const char* key, unsigned fallback,
 // The frame layout of the designs pgmfile makes for the device: 1024 image
 // bits and 8 phantom bits a frame, EDCRC frame f in bitstream frame f + 1,
 // EDCRC bit 0 at bitstream bit 192 (older) or 32 (newer); one detection
-// cycle of 3 s (newer), else twice 100 us for each of 1024 frames.
+// cycle of 3 s (newer), else 100 us for each of 1024 frames.
 bool read_geometry(const nlohmann::json& entry, SIM_FIIP_SETUP& setup, std::string& error)
 {
     SIM_FIIP_GEOMETRY& g = setup.geometry;
     g.newer = setup.emr_type == 2;
-    unsigned detection_ms = 0;
+    unsigned detection_us = 0;
     if (!read_field(entry, "frame_bits", 1024, SIM_FIIP_NODE::MAX_BIT / 2, g.img_bit_size, error) ||
         !read_field(entry, "phantoms", 8, 64, g.phantoms, error) ||
         !read_field(entry, "bs_bit_offset", g.newer ? 32 : 192, 4096, g.bs_bit_offset, error) ||
         !read_field(entry, "bs_frame_offset", 1, 16, g.bs_frame_offset, error) ||
-        !read_field(entry, "detection_ms", g.newer ? 3000 : 205, 3600000, detection_ms, error))
+        !read_field(entry, "detection_us", g.newer ? 3000000 : 102400, 0xFFFFFFFF, detection_us, error))
         return false;
     const unsigned older_words = ((32 + g.bs_bit_offset + g.edcrc_bit_size() + 31) / 32 * 32 + 96) / 32;
     if (!read_field(entry, "frame_words", older_words, 4096, g.frame_words, error))
         return false;
     if (g.img_bit_size == 0 || g.frame_words < 10 || g.phantoms > g.img_bit_size)
         return error = "\"frame_bits\", \"phantoms\" and \"frame_words\" give no frame", false;
-    setup.detection_us = uint64_t(detection_ms) * 1000;
+    setup.detection_us = detection_us;
     return true;
 }
 
