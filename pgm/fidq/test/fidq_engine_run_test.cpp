@@ -463,6 +463,7 @@ TEST_F(FidqEngineRun, InjectionReachesTheLiveMemoryAndAScrubRestoresIt)
         bool scrubs_first; // the 20nm injection scrubs what the device reported first
     } const cases[] = {{ZT1A, "ZT1A", "--hub 1", "/1", false}, {ZD10SX, "ZD10SX", "--hub 7", "/1,1", true}};
     m_manager.m_debug_mode = true;
+    cfg_set_user_ini_int_value(89, 3000);  // each error is found before the next injection scrubs
     for (const CASE& c : cases)
     {
         SCOPED_TRACE(c.name);
