@@ -8,7 +8,6 @@
 #include "settings.h"
 
 #include <cstdio>
-#include <ctime>
 #include <fcntl.h>
 #include <memory>
 #include <unistd.h>
@@ -33,7 +32,7 @@ std::string hex4(uint32_t value)
 FILE* create_debug_file(uint32_t device, std::string& path)
 {
     const std::string folder = gen_get_temp_path();
-    path = folder + "/frame_test_device" + std::to_string(device + 1) + "_" + std::to_string(long(std::time(nullptr))) +
+    path = folder + "/frame_test_device" + std::to_string(device + 1) + "_" + std::to_string(long(gen_get_seconds())) +
            ".txt";
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)

@@ -367,6 +367,35 @@ TEST_F(FidqEngineRun, FrameTestInjectsItsWindowAndFindsEachBit)
                                                 "14) Device 1 - FrameTest at Frame 0x0070 Bit 0x0072"}));
     EXPECT_EQ(shown("ZT1A", "differences"), "differences (frame:bit) 0") << "the test scrubbed what it injected";
 
+    // The debug file is made exclusively: links of the names the clock may
+    // give lead to a file of the user's, which stays as it was.
+    const std::string temp = m_root + "/tmp", victim = m_root + "/victim.txt";
+    std::filesystem::create_directories(temp);
+    std::ofstream(victim) << "mine\n";
+    const long now = long(gen_get_seconds());
+    for (long second = now; second < now + 120; ++second)
+        std::filesystem::create_symlink(victim, temp + "/frame_test_device1_" + std::to_string(second) + ".txt");
+    setenv("TMPDIR", temp.c_str(), 1);
+    cfg_set_value("FID_SHOW_FRAME_TEST_MSG", "on");
+    MSG_CAPTURE to_file(MSG_CAPTURE::WITH_DEBUG);
+    EXPECT_EQ(run(FIDQ_ENGINE_FRAME_TEST, {ZT1A}), 0u);
+    cfg_set_value("FID_SHOW_FRAME_TEST_MSG", "off");
+    unsetenv("TMPDIR");
+    std::string named;
+    for (const MSG_CAPTURED& line : to_file.of_kind(MSG_KIND_DEBUG))
+        if (line.text.rfind("FrameTest debug file: ", 0) == 0)
+            named = line.text.substr(std::strlen("FrameTest debug file: "));
+    ASSERT_FALSE(named.empty());
+    EXPECT_FALSE(std::filesystem::is_symlink(named)) << named;
+    std::ifstream written(named);
+    const std::string text((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+    for (const char* line : {"10) 0x0050 0x006E\n", "14) 0x0070 0x0072\n"})
+    {
+        EXPECT_NE(text.find(line), std::string::npos) << text;
+    }
+    std::ifstream mine(victim);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(mine)), std::istreambuf_iterator<char>()), "mine\n");
+
     fault("ZT1A", "emr_stuck 1");
     MSG_CAPTURE missed;
     EXPECT_EQ(run(FIDQ_ENGINE_FRAME_TEST, {ZT1A}), FIDQ_ENGINE_OPERATION_FAILED);
