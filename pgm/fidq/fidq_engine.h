@@ -232,6 +232,17 @@ public:
     bool single_fault_injection(uint32_t device, uint32_t sector, uint32_t frame, uint32_t count, uint32_t* bits,
                                 bool debug, uint32_t factor, bool skip_scrub);
 
+    // ------------------------------------------------------------ tests
+    // (fidq_engine_frame_test.cpp) Every configuration bit of every frame of
+    // each active self-scrubbing device (m_security's overwrite: a window
+    // of indexes), injected and found in the error-message register.
+    bool frame_test();
+    // (fidq_engine_random_sequence_test.cpp) The effective bits of each
+    // active device in the order of its map's sequence key, each injected,
+    // found, checked for a system error and scrubbed; false also when an
+    // injected error was never found.
+    bool random_sequence_test();
+
     // ------------------------------------------------------------ read-back
     // (fidq_engine_emr.cpp) Waits until cycle x (factor + 1) has passed
     // since each device's process_time (no wait when it is 0).
@@ -332,6 +343,24 @@ private:
     // The device given (which must be active), or every active one.
     std::vector<uint32_t> active_devices(uint32_t device) const;
     bool find_ip_node(uint32_t device);
+    bool frame_test_device(uint32_t device);
+    // One error of the random-sequence test: frame, bits (bits[2] the
+    // second bit's frame of a 20nm pair, as the frame data takes it), count.
+    struct RST_ERROR
+    {
+        uint32_t frame = 0;
+        uint32_t bits[3] = {0, 0, 0};
+        uint32_t count = 1;
+        uint32_t second_frame = 0;
+    };
+    std::string random_sequence_key(uint32_t device);
+    bool random_sequence_test_device(uint32_t device, bool& all_found);
+    void random_sequence_partner(uint32_t device, uint8_t kind, RST_ERROR& error);
+    bool random_sequence_found(uint32_t device, const RST_ERROR& error) const;
+    bool random_sequence_inject(uint32_t device, uint32_t k, RST_ERROR& error, uint64_t wait, bool& all_found);
+    bool random_sequence_system_error(uint32_t device, uint32_t k, const RST_ERROR& error, bool skip);
+    // Reads the register until it names the bit; ok false when a read failed.
+    bool frame_test_detects(uint32_t device, uint32_t frame, uint32_t bit, bool& ok);
     bool choose_weighted_error(uint32_t active, bool first_pass, std::vector<uint32_t>& tried, uint32_t& sector_index,
                                uint32_t& edcrc_frame, uint32_t& n_error, uint32_t* edcrc_errors);
     bool choose_user_error(uint32_t active, uint32_t frame, uint32_t bit, uint32_t sector, uint8_t type,

@@ -4,6 +4,8 @@
 // information and the readiness poll.
 #include "fidq_engine.h"
 
+#include <algorithm>
+
 #include <cstring>
 
 namespace {
@@ -199,6 +201,16 @@ bool FIDQ_ENGINE::query_ip_status(uint32_t device, bool debug)
     return true;
 }
 
+// The number of all-zero units of src from unit first on (none given: all are).
+static uint32_t zero_units(const uint8_t* src, uint32_t first, uint32_t count, uint32_t unit)
+{
+    uint32_t k = first;
+    for (; k < count && src != nullptr; ++k)
+        if (std::any_of(src + size_t(k) * unit, src + size_t(k + 1) * unit, [](uint8_t b) { return b != 0; }))
+            break;
+    return src != nullptr ? k - first : count - first;
+}
+
 bool FIDQ_ENGINE::fidq_dr_multiple_access(uint32_t device, uint32_t nbit, uint32_t count, const uint8_t* src,
                                           uint8_t* des, uint32_t src_unit, uint32_t des_unit)
 {
@@ -232,6 +244,15 @@ bool FIDQ_ENGINE::fidq_dr_multiple_access(uint32_t device, uint32_t nbit, uint32
                 error = sld_node_access_ir(node, IP_READ_EMR_ARRAY, nullptr, 0);
             if (!error && k < queue)
                 error = sld_node_access_dr(node, nbit, nullptr, out, 0);
+            continue;
+        }
+        // A run of zero words (the skip block of a late frame) goes out as
+        // one stream of the same scans.
+        const uint32_t zeros = des == nullptr ? zero_units(src, k, count, src_unit) : 0;
+        if (zeros > 1)
+        {
+            error = sld_node_access_dr_stream(node, zeros, nbit, 0, nullptr, 0);
+            k += zeros - 1;
             continue;
         }
         error = sld_node_access_dr(node, nbit, src != nullptr ? src + size_t(k) * src_unit : nullptr, out, 0);

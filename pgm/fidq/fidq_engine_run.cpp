@@ -97,6 +97,10 @@ bool FIDQ_ENGINE::dispatch_operation()
         return m_iteration != UNLIMITED ? execute_operation() : execute_unlimited_injection();
     if (get_engine_operation(FIDQ_ENGINE_PROMPT))
         return prompt_operation();
+    if (get_engine_operation(FIDQ_ENGINE_FRAME_TEST))
+        return frame_test();
+    if (get_engine_operation(FIDQ_ENGINE_RANDOM_SEQUENCE_TEST))
+        return random_sequence_test();
     FIDQ_ENGINE_ASSERT_TEXT(false, "Invalid operation");
     return false;
 }
@@ -127,8 +131,16 @@ bool FIDQ_ENGINE::setup_engine(uint8_t mode, bool skip_emr_read)
         return false;
     }
     if (!cfg_is_on("FID_BYPASS_SIGNATURE_CHECKING", false) && !verify_device_signature(ALL_DEVICE_ACTIVE))
+    {
+        // A mismatch has set its bit; a read that failed has none of its own.
+        if (m_engine_status == FIDQ_ENGINE_NO_ERROR)
+            m_engine_status |= FIDQ_ENGINE_SETUP_FAILED;
         return false;
-    return set_encryption_info(ALL_DEVICE_ACTIVE, nullptr);
+    }
+    if (set_encryption_info(ALL_DEVICE_ACTIVE, nullptr))
+        return true;
+    m_engine_status |= FIDQ_ENGINE_SETUP_FAILED;
+    return false;
 }
 
 void FIDQ_ENGINE::setdown_engine()

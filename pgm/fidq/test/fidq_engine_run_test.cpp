@@ -7,6 +7,11 @@
 #include "jtagengine.h"
 #include "settings.h"
 
+#include <cstdio>
+#include <functional>
+#include <cstring>
+#include <map>
+#include <set>
 #include <thread>
 
 namespace {
@@ -211,35 +216,328 @@ TEST_F(FidqEngineRun, CountedInjectionIntoTheSectorFamilyIsReadBack)
     EXPECT_EQ(shown("ZC10A", "upset queue"), "upset queue    0 found, 0 waiting for detection") << "all were read";
 }
 
-// A frame-based IP that shows Done before any data (the model has no
-// reconfiguration controller yet): every attempt fails without data, the
-// third posts the flags, and the run fails.
-TEST_F(FidqEngineRun, AFailedInjectionFailsTheRun)
+// The transfer on the controller's switches: each failing row makes three
+// attempts, posts the flags of the last once and fails the run with nothing
+// written; a CRC error on the first attempt only is retried into success.
+TEST_F(FidqEngineRun, FailedTransfersFailTheRun)
 {
     program_and_sign();
     attach_with_map(ZT1A, "ZT1A", {{0, 0x12, 0x345, 0x1}}, "--hub 1");  // the programmed design, with its map
-    MSG_CAPTURE capture;
-    const uint32_t status = run(FIDQ_ENGINE_INJECT_FAULT, {ZT1A}, 1);
-    EXPECT_EQ(status, FIDQ_ENGINE_OPERATION_FAILED);
-    EXPECT_EQ(capture.texts(MSG_KIND_ERROR),
-              std::vector<std::string>{"PR operation failed - PR_READY is 1, PR_DONE is 0, PR_ERROR is 0 and CRC_ERROR is 0"});
-
-    // Ready never rises: three attempts without data, the flags of the last.
-    fault("ZT1A", "ready_never 1");
+    struct CASE
+    {
+        const char* fault;
+        uint32_t status;
+        const char* error;  // "" for none
+        const char* attempts;
+    } const cases[] = {
+        {"crc_error_first 3", FIDQ_ENGINE_OPERATION_FAILED,
+         "PR operation failed - PR_READY is 1, PR_DONE is 1, PR_ERROR is 0 and CRC_ERROR is 1", "fff"},
+        {"crc_error_first 1", 0, "", "fs"},
+        {"pr_error 1", FIDQ_ENGINE_OPERATION_FAILED,
+         "PR operation failed - PR_READY is 1, PR_DONE is 0, PR_ERROR is 1 and CRC_ERROR is 0", "fff"},
+        // Done already set: no data goes out, so the controller ends a transfer without any.
+        {"done_already 1", FIDQ_ENGINE_OPERATION_FAILED,
+         "PR operation failed - PR_READY is 1, PR_DONE is 0, PR_ERROR is 1 and CRC_ERROR is 0", "fff"},
+        {"ready_never 1", FIDQ_ENGINE_OPERATION_FAILED,
+         "PR operation failed - PR_READY is 0, PR_DONE is 0, PR_ERROR is 0 and CRC_ERROR is 0", "fff"},
+    };
     m_manager.m_debug_mode = true;
-    MSG_CAPTURE never(MSG_CAPTURE::WITH_DEBUG);
-    EXPECT_EQ(run(FIDQ_ENGINE_INJECT_FAULT, {ZT1A}, 1), FIDQ_ENGINE_OPERATION_FAILED);
-    EXPECT_EQ(never.texts(MSG_KIND_ERROR),
-              std::vector<std::string>{"PR operation failed - PR_READY is 0, PR_DONE is 0, PR_ERROR is 0 and CRC_ERROR is 0"});
-    std::vector<std::string> attempts;
-    for (const MSG_CAPTURED& line : never.of_kind(MSG_KIND_DEBUG))
-        if (line.text.rfind("Device 1 send PR data", 0) == 0)
-            attempts.push_back(line.text.substr(0, line.text.find(':')));
-    EXPECT_EQ(attempts, (std::vector<std::string>{"Device 1 send PR data failed at attempt 1",
-                                                  "Device 1 send PR data failed at attempt 2",
-                                                  "Device 1 send PR data failed at attempt 3"}));
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(c.fault);
+        const std::string name = std::string(c.fault).substr(0, std::string(c.fault).find(' '));
+        fault("ZT1A", c.fault);
+        const std::string before = shown("ZT1A", "differences");
+        MSG_CAPTURE capture(MSG_CAPTURE::WITH_DEBUG);
+        EXPECT_EQ(run(FIDQ_ENGINE_INJECT_FAULT, {ZT1A}, 1), c.status);
+        const std::vector<std::string> errors = capture.texts(MSG_KIND_ERROR);
+        EXPECT_EQ(errors, *c.error ? std::vector<std::string>{c.error} : std::vector<std::string>{});
+        std::string attempts;
+        for (const MSG_CAPTURED& line : capture.of_kind(MSG_KIND_DEBUG))
+            if (line.text.rfind("Device 1 send PR data", 0) == 0)
+                attempts += line.text.find("successfully") != std::string::npos ? "s" : "f";
+        EXPECT_EQ(attempts, c.attempts);
+        if (c.status != 0)
+        {
+            EXPECT_EQ(shown("ZT1A", "differences"), before) << "nothing was written";
+        }
+        fault("ZT1A", name + " 0");
+    }
 }
 
+// A stream the controller refuses is not written: a changed data word
+// without its CRC, two blocks in the wrong order, an end block cut short, in
+// the streams of both frame generations.
+TEST_F(FidqEngineRun, TheControllerChecksContentCrcAndOrder)
+{
+    program_and_sign();
+    struct DEVICE
+    {
+        unsigned index;
+        const char* name;
+        const char* options;
+    } const devices[] = {{ZT1A, "ZT1A", "--hub 1"}, {ZD10SX, "ZD10SX", "--hub 7"}};
+    const auto at = [](std::vector<uint32_t>& w, uint32_t word) {
+        const auto found = std::find(w.begin(), w.end(), word);
+        EXPECT_NE(found, w.end());
+        return found;
+    };
+    struct CASE
+    {
+        const char* what;
+        std::function<void(std::vector<uint32_t>&)> change;
+        const char* error;
+    } const cases[] = {
+        {"a data bit without its CRC", [&](std::vector<uint32_t>& w) { *(at(w, 0x1A1C6u) + 7) ^= 0x10; },
+         "PR operation failed - PR_READY is 1, PR_DONE is 1, PR_ERROR is 0 and CRC_ERROR is 1"},
+        {"the opening blocks swapped",
+         [&](std::vector<uint32_t>& w) {
+             const auto open = at(w, 0x193B0u);
+             std::swap_ranges(open, open + 3, open + 3);
+         },
+         "PR operation failed - PR_READY is 1, PR_DONE is 0, PR_ERROR is 1 and CRC_ERROR is 0"},
+        {"the end block cut",
+         [&](std::vector<uint32_t>& w) {
+             const auto end = at(w, 0xFBAEu);
+             w.erase(end + 1, end + 3);
+         },
+         "PR operation failed - PR_READY is 1, PR_DONE is 0, PR_ERROR is 1 and CRC_ERROR is 0"},
+    };
+    for (const DEVICE& d : devices)
+    {
+        SCOPED_TRACE(d.name);
+        attach_with_map(d.index, d.name, {{0, 0x12, 0x345, 0x1}}, d.options);
+        ASSERT_EQ(run(FIDQ_ENGINE_CHECK_EMR, {d.index}), 0u) << "marks the FPGA";
+        bool hlc4 = false;
+        uint32_t bits[3] = {0x345, 0, 0};
+        const std::vector<uint32_t> good = m_manager.get_element_frame_prdata(d.index, 0x12, hlc4, 1, bits, false, false);
+        ASSERT_TRUE(m_engine.setup_engine(0, true));
+        for (const CASE& c : cases)
+        {
+            SCOPED_TRACE(c.what);
+            std::vector<uint32_t> words = good;
+            c.change(words);
+            MSG_CAPTURE capture;
+            EXPECT_FALSE(m_engine.send_prdata(d.index, words, 1, false));
+            EXPECT_EQ(capture.texts(MSG_KIND_ERROR), std::vector<std::string>{c.error});
+        }
+        MSG_CAPTURE capture;
+        EXPECT_TRUE(m_engine.send_prdata(d.index, good, 1, false)) << ::testing::PrintToString(capture.texts(MSG_KIND_ERROR));
+        m_engine.setdown_engine();
+        EXPECT_EQ(shown(d.name, "differences"), "differences (frame:bit) 1") << "only the intact stream was written";
+    }
+}
+
+// The frame test: a design without internal scrubbing is refused before any
+// injection; on a self-scrubbing design the window of indexes 10 to 14
+// injects exactly those bits (the walk goes bit by bit, so the map's bit
+// 100 + f of frame 8f gives index f; frames 8f are of the plain layout) and
+// finds each in the register; a register that never updates fails at the
+// window's first bit.
+TEST_F(FidqEngineRun, FrameTestInjectsItsWindowAndFindsEachBit)
+{
+    std::vector<FIDQ_SMH_ENTRY> entries;
+    for (uint32_t f = 0; f < 20; ++f)
+        entries.push_back({0, 8 * f, 100 + f, 0x1});
+    program_and_sign();
+    attach_with_map(ZT1A, "ZT1A", entries, "--hub 1");
+    MSG_CAPTURE refused;
+    EXPECT_EQ(run(FIDQ_ENGINE_FRAME_TEST, {ZT1A}), FIDQ_ENGINE_OPERATION_FAILED);
+    EXPECT_EQ(refused.texts(MSG_KIND_ERROR),
+              std::vector<std::string>{"Device 1 does not turn on internal scrubbing. FrameTest failed"});
+
+    program_and_sign("--hub 1 --internal-scrubbing 1");
+    attach_with_map(ZT1A, "ZT1A", entries, "--hub 1 --internal-scrubbing 1");
+    FIDQ_SECURITY window;
+    window.overwrite = true;
+    window.frame_start = 10;
+    window.bit_start = 5;
+    m_engine.m_security = &window;
+    m_manager.m_debug_mode = true;
+    MSG_CAPTURE capture(MSG_CAPTURE::WITH_DEBUG);
+    EXPECT_EQ(run(FIDQ_ENGINE_FRAME_TEST, {ZT1A}), 0u) << ::testing::PrintToString(capture.texts(MSG_KIND_ERROR));
+    std::vector<std::string> tested;
+    for (const MSG_CAPTURED& line : capture.of_kind(MSG_KIND_DEBUG))
+        if (line.text.find(" - FrameTest at ") != std::string::npos)
+            tested.push_back(line.text.substr(0, line.text.find(" (")));
+    EXPECT_EQ(tested, (std::vector<std::string>{"10) Device 1 - FrameTest at Frame 0x0050 Bit 0x006E",
+                                                "11) Device 1 - FrameTest at Frame 0x0058 Bit 0x006F",
+                                                "12) Device 1 - FrameTest at Frame 0x0060 Bit 0x0070",
+                                                "13) Device 1 - FrameTest at Frame 0x0068 Bit 0x0071",
+                                                "14) Device 1 - FrameTest at Frame 0x0070 Bit 0x0072"}));
+    EXPECT_EQ(shown("ZT1A", "differences"), "differences (frame:bit) 0") << "the test scrubbed what it injected";
+
+    // The debug file is made exclusively: links of the names the clock may
+    // give lead to a file of the user's, which stays as it was.
+    const std::string temp = m_root + "/tmp", victim = m_root + "/victim.txt";
+    std::filesystem::create_directories(temp);
+    std::ofstream(victim) << "mine\n";
+    const long now = long(gen_get_seconds());
+    for (long second = now; second < now + 120; ++second)
+        std::filesystem::create_symlink(victim, temp + "/frame_test_device1_" + std::to_string(second) + ".txt");
+    setenv("TMPDIR", temp.c_str(), 1);
+    cfg_set_value("FID_SHOW_FRAME_TEST_MSG", "on");
+    MSG_CAPTURE to_file(MSG_CAPTURE::WITH_DEBUG);
+    EXPECT_EQ(run(FIDQ_ENGINE_FRAME_TEST, {ZT1A}), 0u);
+    cfg_set_value("FID_SHOW_FRAME_TEST_MSG", "off");
+    unsetenv("TMPDIR");
+    std::string named;
+    for (const MSG_CAPTURED& line : to_file.of_kind(MSG_KIND_DEBUG))
+        if (line.text.rfind("FrameTest debug file: ", 0) == 0)
+            named = line.text.substr(std::strlen("FrameTest debug file: "));
+    ASSERT_FALSE(named.empty());
+    EXPECT_FALSE(std::filesystem::is_symlink(named)) << named;
+    std::ifstream written(named);
+    const std::string text((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+    for (const char* line : {"10) 0x0050 0x006E\n", "14) 0x0070 0x0072\n"})
+    {
+        EXPECT_NE(text.find(line), std::string::npos) << text;
+    }
+    std::ifstream mine(victim);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(mine)), std::istreambuf_iterator<char>()), "mine\n");
+
+    fault("ZT1A", "emr_stuck 1");
+    MSG_CAPTURE missed;
+    EXPECT_EQ(run(FIDQ_ENGINE_FRAME_TEST, {ZT1A}), FIDQ_ENGINE_OPERATION_FAILED);
+    EXPECT_EQ(missed.texts(MSG_KIND_ERROR),
+              std::vector<std::string>{"Device 1 - Failed to FrameTest at Frame 0x0050 Bit 0x006E"});
+    fault("ZT1A", "emr_stuck 0");
+    m_engine.m_security = nullptr;
+}
+
+std::vector<int> g_progress;
+void record_progress(int value)
+{
+    g_progress.push_back(value);
+}
+
+// The random-sequence test with the map's key of five characters (padded to
+// sixteen) and a test size of 3: the three bits read from the end of the
+// list the key gives are injected in that order and found, the progress
+// runs 0, key, list, percentages and 100. A register that never updates:
+// the test still runs to its end with a "Regtest fail" line for each bit,
+// and the run fails.
+TEST_F(FidqEngineRun, RandomSequenceTestInjectsTheKeysOrder)
+{
+    std::vector<FIDQ_SMH_ENTRY> entries;
+    for (uint32_t f = 0; f < 6; ++f)
+        entries.push_back({0, 8 * f, 200 + 3 * f, 0x1});
+    program_and_sign();
+    attach_with_map(ZT1A, "ZT1A", entries, "--hub 1", [](FIDQ_SMH& map) {
+        map.sequence_key = "ABCDE";
+        map.sequence_start = 0;
+        map.sequence_size = 3;
+    });
+    std::vector<uint32_t> golden = m_manager.get_random_edcrc_error_bits_list(
+        ZT1A, 1, 1, FIDQ_MANAGER::unique_the_key("ABCDE           "));
+    ASSERT_EQ(golden.size(), entries.size());
+    std::vector<std::string> expected;
+    const uint32_t bits = m_manager.get_fid(ZT1A)->type1->edcrc_bit_size;
+    for (int k = 0; k < 3; ++k)
+    {
+        char line[80];
+        const uint32_t index = golden[golden.size() - 1 - size_t(k)];
+        std::snprintf(line, sizeof(line), "%d) Device 1 - RST at Frame 0x%04X Bit 0x%04X", k, index / bits, index % bits);
+        expected.push_back(line);
+    }
+    m_engine.m_progress_func = &record_progress;
+    m_manager.m_debug_mode = true;
+    struct CASE
+    {
+        const char* fault;
+        uint32_t status;
+        size_t regtest_fails;
+    } const cases[] = {{"emr_stuck 0", 0, 0}, {"emr_stuck 1", FIDQ_ENGINE_OPERATION_FAILED, 3}};
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(c.fault);
+        fault("ZT1A", c.fault);
+        g_progress.clear();
+        MSG_CAPTURE capture(MSG_CAPTURE::WITH_DEBUG);
+        EXPECT_EQ(run(FIDQ_ENGINE_RANDOM_SEQUENCE_TEST, {ZT1A}), c.status)
+            << ::testing::PrintToString(capture.texts(MSG_KIND_ERROR));
+        std::vector<std::string> injected;
+        size_t fails = 0;
+        for (const MSG_CAPTURED& line : capture.of_kind(MSG_KIND_DEBUG))
+        {
+            if (line.text.find(" - RST at ") != std::string::npos)
+                injected.push_back(line.text);
+            fails += line.text.rfind("Regtest fail", 0) == 0;
+        }
+        EXPECT_EQ(injected, expected);
+        EXPECT_EQ(fails, c.regtest_fails);
+        const std::vector<std::string> infos = capture.texts(MSG_KIND_INFO);
+        EXPECT_NE(std::find(infos.begin(), infos.end(), "Device 1 - Random Sequence Test is using ABCDE as sequence key"),
+                  infos.end())
+            << ::testing::PrintToString(infos);
+        EXPECT_EQ(g_progress, (std::vector<int>{0, -1, -2, 16, 33, 50, 100}));
+        EXPECT_EQ(shown("ZT1A", "differences"), "differences (frame:bit) 0") << "each bit was scrubbed";
+    }
+    fault("ZT1A", "emr_stuck 0");
+    m_engine.m_progress_func = nullptr;
+}
+
+// Injection into each frame-based generation reaches the model's live
+// memory at the bits the engine's debug lines name; the read-back reports
+// them one detection cycle later; a scrub run makes the memory golden again.
+TEST_F(FidqEngineRun, InjectionReachesTheLiveMemoryAndAScrubRestoresIt)
+{
+    program_and_sign();
+    struct CASE
+    {
+        unsigned device;
+        const char* name;
+        const char* options;
+        const char* type;  // as the board tool shows an error of one bit
+        bool scrubs_first; // the 20nm injection scrubs what the device reported first
+    } const cases[] = {{ZT1A, "ZT1A", "--hub 1", "/1", false}, {ZD10SX, "ZD10SX", "--hub 7", "/1,1", true}};
+    m_manager.m_debug_mode = true;
+    cfg_set_user_ini_int_value(89, 3000);  // each error is found before the next injection scrubs
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        attach_with_map(c.device, c.name,
+                        {{0, 0x12, 0x345, 0x1}, {0, 0x30, 0x345, 0x1}, {0, 0x31, 0x300, 0x1}, {0, 0x12, 0x200, 0x1}},
+                        c.options);
+        MSG_CAPTURE capture(MSG_CAPTURE::WITH_DEBUG);
+        ASSERT_EQ(run(FIDQ_ENGINE_INJECT_FAULT, {c.device}, 5), 0u) << ::testing::PrintToString(capture.texts(MSG_KIND_ERROR));
+        // Each frame holds the last error injected into it (an older frame is
+        // rewritten whole); the 20nm device had its earlier errors scrubbed.
+        std::map<unsigned, std::string> expected;  // frame: the board tool's entry of a single bit, or ""
+        for (const MSG_CAPTURED& line : capture.of_kind(MSG_KIND_DEBUG))
+        {
+            unsigned device = 0, frame = 0, bit = 0;
+            const char* text = line.text.c_str();
+            if (std::sscanf(text, "Device %u - Inject fault at Frame 0x%x", &device, &frame) != 2)
+                continue;
+            if (c.scrubs_first)
+                expected.clear();
+            const bool single = std::sscanf(text, "Device %u - Inject fault at Frame 0x%x %*s - single bit 0x%x",
+                                            &device, &frame, &bit) == 3;
+            expected[frame] = single ? std::to_string(frame) + ":" + std::to_string(bit) + c.type : "";
+        }
+        ASSERT_FALSE(expected.empty()) << ::testing::PrintToString(capture.texts(MSG_KIND_DEBUG));
+        pass_board_time(c.device, 3000000);
+        const std::string errors = shown(c.name, "errors (frame:bit/type)");
+        std::set<unsigned> frames;
+        for (const char* at = errors.c_str() + std::strlen("errors (frame:bit/type)"); *at == ' '; at = std::strchr(at + 1, ' ') ?: "")
+            frames.insert(unsigned(std::strtoul(at + 1, nullptr, 10)));
+        std::set<unsigned> injected;
+        for (const auto& [frame, entry] : expected)
+        {
+            injected.insert(frame);
+            if (!entry.empty())
+            {
+                EXPECT_NE(errors.find(" " + entry), std::string::npos) << errors;
+            }
+        }
+        EXPECT_EQ(frames, injected) << errors;
+
+        MSG_CAPTURE scrub;
+        EXPECT_EQ(run(FIDQ_ENGINE_SCRUB, {c.device}), 0u) << ::testing::PrintToString(scrub.texts(MSG_KIND_ERROR));
+        EXPECT_EQ(shown(c.name, "differences"), "differences (frame:bit) 0") << "the live memory is golden again";
+    }
+}
 }  // namespace
 
 namespace {

@@ -65,8 +65,8 @@ TEST_F(FidqEngineChain, StatusWordReadyPollAndASeriesOfScans)
     ASSERT_TRUE(m_engine.query_info1(ALL_DEVICE_ACTIVE));
     ASSERT_TRUE(m_engine.query_ip_status(ZT1A, false));
     EXPECT_TRUE(m_engine.m_ip_status[ZT1A].ready);
-    EXPECT_TRUE(m_engine.m_ip_status[ZT1A].done);
-    EXPECT_EQ(m_engine.m_ip_info[ZT1A].last_status, 0x6u);
+    EXPECT_FALSE(m_engine.m_ip_status[ZT1A].done) << "no transfer yet";
+    EXPECT_EQ(m_engine.m_ip_info[ZT1A].last_status, 0x2u);
 
     m_manager.m_debug_mode = true;
     MSG_CAPTURE capture(MSG_CAPTURE::WITH_DEBUG);

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <tuple>
@@ -213,7 +214,7 @@ protected:
     // Attaches the device's design and a map made by pgmfile whose entries
     // are replaced by the given ones (the check value stays the design's).
     void attach_with_map(unsigned device, const std::string& name, std::vector<FIDQ_SMH_ENTRY> entries,
-                         const std::string& options = "")
+                         const std::string& options = "", const std::function<void(FIDQ_SMH&)>& edit = {})
     {
         const std::string sof = make_file(name, name + ".sof", options);
         ASSERT_TRUE(m_manager.set_programming_file(int(device), FIO_PATH(sof)));
@@ -230,6 +231,8 @@ protected:
             return std::tie(a.sector, a.frame, a.bit) < std::tie(b.sector, b.frame, b.bit);
         });
         map.entries = entries;
+        if (edit)
+            edit(map);
         bytes = FIDQ_FILES::build_smh(map, "test");
         std::ofstream(smh, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         ASSERT_EQ(m_manager.set_smh(device, smh), FIDQ_SMH_OK);

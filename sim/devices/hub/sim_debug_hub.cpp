@@ -256,3 +256,9 @@ void SIM_DEBUG_HUB::set_fault_source(const SIM_HUB_NODE::FAULT_SOURCE& source)
     for (std::unique_ptr<SIM_HUB_NODE>& node : m_nodes)
         node->set_fault_source(source);
 }
+
+void SIM_DEBUG_HUB::set_image_source(const SIM_HUB_NODE::IMAGE_SOURCE& source)
+{
+    for (std::unique_ptr<SIM_HUB_NODE>& node : m_nodes)
+        node->set_image_source(source);
+}

@@ -75,6 +75,7 @@ public:
     // The nodes' fault switches (each name once) and where they read them.
     std::vector<SIM_FAULT_SWITCH> fault_switches() const;
     void set_fault_source(const SIM_HUB_NODE::FAULT_SOURCE& source);
+    void set_image_source(const SIM_HUB_NODE::IMAGE_SOURCE& source);
     void set_node_filter(std::function<bool(size_t)> filter) { m_node_filter = std::move(filter); }
     // Enabled and not vetoed by the gate.
     bool present() const;

@@ -87,12 +87,21 @@ public:
     virtual std::vector<SIM_FAULT_SWITCH> fault_switches() const { return {}; }
     using FAULT_SOURCE = std::function<const std::string*(const std::string& name)>;
     void set_fault_source(FAULT_SOURCE source) { m_fault_source = std::move(source); }
+    // The host FPGA's configured image (bits set to its length); null when
+    // the host has none, for nodes that compare the design's memory with it.
+    using IMAGE_SOURCE = std::function<const uint8_t*(uint64_t& bits)>;
+    void set_image_source(IMAGE_SOURCE source) { m_image_source = std::move(source); }
 
 protected:
     // The value of one of the node's fault switches that is on; null when off.
     const std::string* fault(const std::string& name) const
     {
         return m_fault_source ? m_fault_source(name) : nullptr;
+    }
+    const uint8_t* configured_image(uint64_t& bits) const
+    {
+        bits = 0;
+        return m_image_source ? m_image_source(bits) : nullptr;
     }
     // A node whose image changes its version (a factory and an application image).
     void set_version(unsigned version) { m_identity.version = version; }
@@ -101,6 +110,7 @@ private:
     SIM_HUB_NODE_IDENTITY m_identity;
     unsigned m_ir_width;
     FAULT_SOURCE m_fault_source;
+    IMAGE_SOURCE m_image_source;
 };
 
 struct SIM_HUB_NODE_CONTEXT

@@ -165,11 +165,11 @@ TEST_F(SimFiipNode, InformationWordsCarryTheBoardKeys)
 
 TEST_F(SimFiipNode, StatusShowsReadyOnlyWhileTheSystemResetIsReleased)
 {
-    EXPECT_EQ(read(5, 13) & 0x6, 0x6u);
+    EXPECT_EQ(read(5, 13) & 0x6, 0x2u) << "Ready, and Done only after a transfer";
     instruction(14);
-    EXPECT_EQ(read(5, 13) & 0x6, 0x4u);
+    EXPECT_EQ(read(5, 13) & 0x6, 0x0u);
     instruction(0);
-    EXPECT_EQ(read(5, 13) & 0x6, 0x6u);
+    EXPECT_EQ(read(5, 13) & 0x6, 0x2u);
 }
 
 TEST_F(SimFiipNode, WrittenRegistersReachTheIpAndStayInTheBoardState)
