@@ -112,7 +112,7 @@ int target_of(SIM_BOARD& board, const std::string& text)
 {
     if (text == "cable")
         return -1;
-    if (text == "active_serial")
+    if (text == "active_serial" || text == "socket_unit")
         return board.spi_target() ? board.spi_target_index() : -2;
     char* end = nullptr;
     unsigned long place = std::strtoul(text.c_str(), &end, 10);
@@ -157,6 +157,18 @@ void show_device(SIM_BOARD& board, size_t index)
     print_switches(board, int(index));
 }
 
+// What sits on the cable's port (a serial flash, the socket unit).
+void show_port(SIM_BOARD& board)
+{
+    std::printf("port:\n");
+    SIM_STATE_LINES lines;
+    board.spi_target()->describe_state(lines);
+    for (const auto& [what, value] : lines)
+        std::printf("  %-14s %s\n", what.c_str(), value.c_str());
+    std::printf("  fault switches:\n");
+    print_switches(board, board.spi_target_index());
+}
+
 int show(SIM_BOARD& board, const std::vector<std::string>& words)
 {
     int only = words.size() > 3 ? target_of(board, words[3]) : -1;
@@ -177,6 +189,8 @@ int show(SIM_BOARD& board, const std::vector<std::string>& words)
     for (size_t i = 0; i < board.device_count(); ++i)
         if (only < 0 || size_t(only) == i)
             show_device(board, i);
+    if (board.spi_target() && (only < 0 || only == board.spi_target_index()))
+        show_port(board);
     return 0;
 }
 
