@@ -9,7 +9,8 @@ constexpr DEV_DEVICE_ENUM ZM2P32 = DEV_DEVICE_ENUM(723);
 
 // The adapters. 7 holds the serial configuration devices of the Marrel
 // families (JTAG pins for a Marrel2, data pins for a Marrel1); its "NTPW" pin
-// is not wired. 122 powers its device from a split supply.
+// is not wired. 40 holds the Rendal CPLDs (and no Marrel device). 122
+// powers its device from a split supply.
 const std::vector<PGMIO_ADAPTER_MAPPING>& adapters()
 {
     static const std::vector<PGMIO_ADAPTER_MAPPING> table = {
@@ -17,6 +18,8 @@ const std::vector<PGMIO_ADAPTER_MAPPING>& adapters()
                               {{"tck", 1}, {"tdi", 2}, {"tdo", 3}, {"tms", 4}, {"DATA", 5}, {"DCLK", 6},
                                {"NCS", 7}, {"OE", 8}, {"NTPW", -1}},
                               {{ZM1C4, 0}, {ZM2P32, 0}}, {ZM1C4, ZM2P32}, {{ZM1C4, {{"VCC", 18}}}, {ZM2P32, {{"VCC", 18}}}}),
+        PGMIO_ADAPTER_MAPPING(40, "PLMJ7000-44", {{"tck", 1}, {"tdi", 2}, {"tdo", 3}, {"tms", 4}, {"NTPW", 9}}, {},
+                              {}, {}),
         PGMIO_ADAPTER_MAPPING(122, "PLMSPLIT",
                               {{"tck", 1}, {"tdi", 2}, {"tdo", 3}, {"tms", 4}, {"NTPW", 9}},
                               {{ZM1C4, 0}}, {ZM1C4}, {}),

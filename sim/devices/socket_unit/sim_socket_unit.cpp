@@ -508,13 +508,12 @@ void SIM_SOCKET_UNIT::describe_state(SIM_STATE_LINES& lines) const
         }
         lines.push_back({"block " + std::to_string(b), words});
     }
-    // The log, a run of one parameter folded into one line.
+    // The log, a run of one entry folded into one line.
     const std::vector<std::string> entries = log();
     for (size_t i = 0; i < entries.size();)
     {
-        const std::string number = std::to_string(log_entries()[i].number);
         size_t j = i + 1;
-        while (j < entries.size() && log_entries()[j].number == log_entries()[i].number)
+        while (j < entries.size() && entries[j] == entries[i])
             ++j;
         lines.push_back({"param", j - i == 1 ? entries[i] : entries[i] + " x" + std::to_string(j - i)});
         i = j;

@@ -29,7 +29,7 @@
 // State (kept in the board's state, so a second run sees the first's blocks):
 // the unit's settings, the blocks (region "m1blocks", 64 16-bit words a
 // block) and a log of every parameter in order, which `simboard show` prints
-// (repeats of one parameter folded into one line).
+// (repeats of one entry folded into one line).
 //
 // Fault switches: "adapter_id" (the id 98 answers instead), "failing_param"
 // (a parameter number the unit refuses), "socket_empty", "open_pin" (a
