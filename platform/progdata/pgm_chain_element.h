@@ -277,6 +277,7 @@ public:
     // element without device. get_pcf_tree builds it when there is none.
     bool create_pcf_tree(bool socket);
     PGMIO_PCF_INFO* get_pcf_tree();
+    bool has_pcf_tree() const { return m_pcf_tree != nullptr; }
 
     // Checksum of the programming data (PGMIO_BITFIELD::get_checksum); 0
     // without data. The flag is not used: the value is always computed.

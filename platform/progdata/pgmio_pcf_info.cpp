@@ -54,9 +54,12 @@ std::unique_ptr<PGMIO_PCF_INFO> PGMIO_PCF_INFO::create(const PGM_DEVICE& device,
         // supplies of every set-up kind.
         info->m_tables.assign(PARAMETER_ENTRIES, 0);
         fill_table(info->m_tables.data(), 0);
-        info->m_packages.resize(1);
-        info->m_packages[0].parameter_table = info->m_tables.data();
-        info->m_images.resize(1);
+        // Two package records (the probe of a Marrel2 in the socket works
+        // at index 1), both with that table.
+        info->m_packages.resize(2);
+        for (PGMIO_M1_PACKAGE& package : info->m_packages)
+            package.parameter_table = info->m_tables.data();
+        info->m_images.resize(2);
     }
     return info;
 }

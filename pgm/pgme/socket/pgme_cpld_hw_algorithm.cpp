@@ -1,8 +1,8 @@
 #include "pgme_cpld_hw_algorithm.h"
 
+#include "pgme_adapter_catalogue_scope.h"
 #include "pgme_hw_sequence.h"
 #include "pgme_msgs.h"
-#include "pgmio_adapter_manager.h"
 #include "progdata.h"
 
 namespace {
@@ -12,7 +12,7 @@ using S = PGME_HW_STEP;
 }  // namespace
 
 PGME_CPLD_HW_ALGORITHM::PGME_CPLD_HW_ALGORITHM(PGM_CHAIN_ELEMENT* element, VJI_OPEN* open, VJI_CHAIN* chain)
-    : PGME_HW_ALGORITHM(open, chain, (element ? element : (PGME_INTERNAL_ERROR("m_chain_element != NULL"), nullptr))),
+    : PGME_HW_ALGORITHM(open, chain, pgme_hw_element(element)),
       m_chain_element(element)
 {
 }
@@ -52,13 +52,10 @@ bool PGME_CPLD_HW_ALGORITHM::marrel1_program_setup(HW_PGM_SETUP setup)
 
 bool PGME_CPLD_HW_ALGORITHM::prepare_hardware_for_programming()
 {
-    PGMIO_ADAPTER_MANAGER* catalogue = PGMIO_ADAPTER_MANAGER::get_instance();
-    catalogue->begin();
+    PGME_ADAPTER_CATALOGUE_SCOPE catalogue;
     const bool marrel1 = m_chain_element->get_device()->get_user_family_type() == DEV_FAMILY_MARREL1;
-    const bool result = initialize_hardware_adapter() && set_nominal_voltage() == VJI_NO_ERROR &&
-                        pin_continuity_check() && adjust_voltages({0, 0, 0}) && setup_in_normop_mode() &&
+    const bool result = prepare_common_start() && adjust_voltages({0, 0, 0}) && setup_in_normop_mode() &&
                         adjust_voltages({1, 1, 0}) &&
                         (marrel1 ? setup_marrel1_in_prog_verf_mode() : setup_marrel2_in_prog_verf_mode());
-    catalogue->end();
     return result;
 }

@@ -1,5 +1,7 @@
 #include "pgme_hw_algorithm.h"
 
+#include "pgme_adapter_catalogue_scope.h"
+#include "pgme_hw_sequence.h"
 #include "pgme_msgs.h"
 #include "pgme_set_parameter_buffer.h"
 #include "pgmio_adapter_manager.h"
@@ -198,11 +200,8 @@ bool PGME_HW_ALGORITHM::initialize_hardware_adapter()
     if (get_parameter(m_chain, PGME_HW_ADAPTER_ID, id) != VJI_NO_ERROR)
         return false;
     pgme_msg_debug("Adapter Id %d", int(id));
-    PGMIO_ADAPTER_MANAGER* catalogue = PGMIO_ADAPTER_MANAGER::get_instance();
-    catalogue->begin();
-    const bool result = find_adapter(id) && set_jtag_pin_map() == VJI_NO_ERROR;
-    catalogue->end();
-    return result;
+    PGME_ADAPTER_CATALOGUE_SCOPE catalogue;
+    return find_adapter(id) && set_jtag_pin_map() == VJI_NO_ERROR;
 }
 
 bool PGME_HW_ALGORITHM::pin_continuity_check()
@@ -298,4 +297,17 @@ void PGME_HW_ALGORITHM::report_first_failing_pin(const uint16_t* bitmap, unsigne
             pgme_post(MSG_PGME::E::FAILED_PIN_CONTINUITY(m_mapping->get_channel_to_pin(pair.channel)));
             return;
         }
+}
+
+bool PGME_HW_ALGORITHM::prepare_common_start()
+{
+    return initialize_hardware_adapter() && set_nominal_voltage() == VJI_NO_ERROR && pin_continuity_check();
+}
+
+bool PGME_HW_ALGORITHM::setup_ntpw_prog_verf_mode()
+{
+    using S = PGME_HW_STEP;
+    return pgme_run_hw_sequence(*this, {{S::SPLIT_VCC}, {S::SWITCH, 1}, {S::DELAY, 10000, 0, nullptr, false},
+                                        {S::PIN_DATA, 1, 0, "NTPW"}, {S::DELAY, 10000}, {S::HEADER, 1, 3},
+                                        {S::DELAY, 1000}});
 }

@@ -101,6 +101,12 @@ public:
     const uint16_t* parameter_table() const { return m_table; }
 
 protected:
+    // The start every family's preparation shares: the adapter, the nominal
+    // supply, the continuity test; each only after the one before.
+    bool prepare_common_start();
+    // The program/verify mode of the families with a "NTPW" pin (Rendal,
+    // Sorvik).
+    bool setup_ntpw_prog_verf_mode();
     // Looks the id up in the open catalogue and checks the device (the
     // start-up's steps 4 to 6); false with the message posted.
     bool find_adapter(unsigned id);

@@ -1,5 +1,7 @@
 #include "pgme_hw_sequence.h"
 
+#include "pgme_msgs.h"
+
 namespace {
 
 VJI_ERROR run_step(PGME_HW_ALGORITHM& hw, const PGME_HW_STEP& step)
@@ -24,10 +26,27 @@ VJI_ERROR run_step(PGME_HW_ALGORITHM& hw, const PGME_HW_STEP& step)
 
 }  // namespace
 
-bool pgme_run_hw_sequence(PGME_HW_ALGORITHM& hw, std::initializer_list<PGME_HW_STEP> steps)
+bool pgme_run_hw_sequence(PGME_HW_ALGORITHM& hw, const std::vector<PGME_HW_STEP>& steps)
 {
     for (const PGME_HW_STEP& step : steps)
         if (run_step(hw, step) != VJI_NO_ERROR && step.checked)
             return false;
     return true;
+}
+
+std::vector<PGME_HW_STEP> pgme_tallow_pins()
+{
+    using S = PGME_HW_STEP;
+    return {{S::HEADER, 255, 4},           {S::SWITCH, 1},
+            {S::DELAY, 100000},            {S::PIN_DATA, 1, 0, "NWPBBB"},
+            {S::PIN_DIR, 1, 0, "NWPBBB"},  {S::PIN_DATA, 1, 0, "NBYTESELECT"},
+            {S::PIN_DIR, 1, 0, "NBYTESELECT"}, {S::DELAY, 10000},
+            {S::JTAG_PINS},                {S::DELAY, 10000}};
+}
+
+PGM_CHAIN_ELEMENT* pgme_hw_element(PGM_CHAIN_ELEMENT* element)
+{
+    if (element == nullptr)
+        PGME_INTERNAL_ERROR("m_chain_element != NULL");
+    return element;
 }

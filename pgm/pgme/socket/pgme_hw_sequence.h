@@ -3,7 +3,7 @@
 
 #include "pgme_hw_algorithm.h"
 
-#include <initializer_list>
+#include <vector>
 
 struct PGME_HW_STEP
 {
@@ -29,4 +29,12 @@ struct PGME_HW_STEP
 
 // True when every checked step succeeded (the sequence stops at the first
 // checked failure).
-bool pgme_run_hw_sequence(PGME_HW_ALGORITHM& hw, std::initializer_list<PGME_HW_STEP> steps);
+bool pgme_run_hw_sequence(PGME_HW_ALGORITHM& hw, const std::vector<PGME_HW_STEP>& steps);
+
+// The pins of a Tallow device after its supply (the Tallow preparation and
+// STAPL set-up share them).
+std::vector<PGME_HW_STEP> pgme_tallow_pins();
+
+// The element of a family whose hardware object needs one: a null element is
+// the internal error "m_chain_element != NULL" (it does not return).
+PGM_CHAIN_ELEMENT* pgme_hw_element(PGM_CHAIN_ELEMENT* element);
