@@ -10,7 +10,8 @@ constexpr DEV_DEVICE_ENUM ZM2P32 = DEV_DEVICE_ENUM(723);
 // The adapters. 7 holds the serial configuration devices of the Marrel
 // families (JTAG pins for a Marrel2, data pins for a Marrel1); its "NTPW" pin
 // is not wired. 40 holds the Rendal CPLDs (and no Marrel device). 122
-// powers its device from a split supply.
+// powers its device from a split supply; its "VPP" pin sits on channel 0,
+// which takes no direction.
 const std::vector<PGMIO_ADAPTER_MAPPING>& adapters()
 {
     static const std::vector<PGMIO_ADAPTER_MAPPING> table = {
@@ -21,7 +22,7 @@ const std::vector<PGMIO_ADAPTER_MAPPING>& adapters()
         PGMIO_ADAPTER_MAPPING(40, "PLMJ7000-44", {{"tck", 1}, {"tdi", 2}, {"tdo", 3}, {"tms", 4}, {"NTPW", 9}}, {},
                               {}, {}),
         PGMIO_ADAPTER_MAPPING(122, "PLMSPLIT",
-                              {{"tck", 1}, {"tdi", 2}, {"tdo", 3}, {"tms", 4}, {"NTPW", 9}},
+                              {{"tck", 1}, {"tdi", 2}, {"tdo", 3}, {"tms", 4}, {"NTPW", 9}, {"VPP", 0}},
                               {{ZM1C4, 0}}, {ZM1C4}, {}),
     };
     return table;
