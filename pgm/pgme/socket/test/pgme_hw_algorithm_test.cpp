@@ -4,6 +4,7 @@
 // parameter table holds ten times each entry's index.
 #include "../../test/pgme_sim_fixture.h"
 #include "pgme_cpld_hw_algorithm.h"
+#include "pgme_jbi_single_device.h"
 #include "pgme_set_parameter_buffer.h"
 #include "pgmio_pcf_info.h"
 #include "progdata.h"
@@ -155,6 +156,22 @@ TEST_F(PgmeHwAlgorithm, AFailingParameterEndsTheSequenceWithFalse)
     EXPECT_FALSE(m_hw->setup_marrel1_in_prog_verf_mode());
     // The switch, the wait, the refused group step; nothing after it.
     EXPECT_EQ(log(), (std::vector<std::string>{"120=0x1", "121=0x2710", "119=0x305FA"}));
+}
+
+// A STAPL set-up for a family without one (38) takes the chain, starts the
+// adapter and lets the chain go again, and fails.
+TEST_F(PgmeHwAlgorithm, TheStaplSetUpOfAFamilyWithoutOneFails)
+{
+    fault("adapter_id", "40");
+    log();
+    make_chain({"ZB3032A"});
+    vji_unlock_chain(m_vji);
+    PGME_JBI_SINGLE_DEVICE socket(nullptr, m_vji, m_chain[0]);
+    EXPECT_FALSE(socket.jam_program_setup());
+    EXPECT_EQ(socket.get_adapter_id(), 40u);
+    // The chain is free: another client takes it at once.
+    EXPECT_EQ(vji_lock_chain(m_vji, 0), VJI_NO_ERROR);
+    EXPECT_EQ(log(), (std::vector<std::string>{"98?", "67=0x1020304"}));
 }
 
 TEST(SetParameterBuffer, ValuesAreAppendedLeastSignificantByteFirst)
