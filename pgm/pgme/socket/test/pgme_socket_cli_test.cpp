@@ -126,6 +126,7 @@ TEST_F(PgmeSocketCli, ProgramAndVerifyWriteTheBlocksThatExamineReadsBack)
     debug << std::ifstream((m_dir / "debug.txt").string()).rdbuf();
     // Word 0 of block 0 holds programmed bits: the first failure.
     EXPECT_TRUE(has(debug.str(), "Blank-check failed at address 0000:0000")) << debug.str();
+    EXPECT_TRUE(has(debug.str(), "Adapter Id 7")) << debug.str();
 
     const ZENTREL_PROGRAM_RUN examine = pgm("e;back.pof;ZM1C4");
     ASSERT_EQ(examine.status, 0) << examine.out << examine.err;
