@@ -212,12 +212,14 @@ TEST_F(PgmeSocketCli, FaultsOfTheUnitAndTheSocketFailTheRun)
         {"an unknown silicon ID", "unknown_siid", "1", "p;m1.pof", "Error (209025): Can't recognize silicon ID for device 1", true},
         {"a block that will not program", "stuck_block", "5", "p;m1.pof", "Error (209012): Operation failed", false},
         {"a refused start", "failing_param", "70", "v;m1.pof", "Error (209012): Operation failed", true},
+        {"an erase, which the device does not take", "", "", "r;m1.pof", "Error (209012): Operation failed", true},
         {"a refused programming pulse", "failing_param", "72", "p;m1.pof", "Error (209012): Operation failed", true},
     };
     for (const CASE& c : cases)
     {
         SCOPED_TRACE(c.what);
-        fault(c.fault, c.value);
+        if (*c.fault)
+            fault(c.fault, c.value);
         const ZENTREL_PROGRAM_RUN run = pgm(c.operation);
         EXPECT_EQ(run.status, 3) << run.out << run.err;
         EXPECT_TRUE(has(run.out + run.err, c.message)) << run.out << run.err;
