@@ -2,6 +2,8 @@
 
 #include "debughub.h"
 #include "pgme_msgs.h"
+#include "pgme_socket_hardware.h"
+#include "pgmio_pcf_info.h"
 #include "settings.h"
 #include "templates.h"
 
@@ -447,18 +449,50 @@ bool PGME_ALGORITHM::release_hardware()
     return true;
 }
 
-// The in-socket chain that may fail to read needs a socket-adapter
-// description on its element; the programming data carries none here.
+// A Marrel2 device on adapter 1 of the socket may answer no chain.
 bool PGME_ALGORITHM::allow_read_chain_failure()
 {
-    return false;
+    const std::vector<PGM_CHAIN_ELEMENT*>* chain = device_chain();
+    if (chain == nullptr || chain->size() != 1 || !chain->front()->has_pcf_tree())
+        return false;
+    const PGM_DEVICE* device = chain->front()->get_device();
+    return device != nullptr && device->get_user_family_type() == DEV_FAMILY_MARREL2 &&
+           chain->front()->get_pcf_tree()->get_selected_adapter() == 1;
 }
 
-// Preparing the in-socket programming unit goes through the element's
-// socket-adapter list: with no adapter entries there is nothing to try.
+// The in-socket programming unit is prepared for the first element's
+// family on each of its socket adapters in turn (the last first), until a
+// preparation, and for most families the chain read after it, succeeds.
 bool PGME_ALGORITHM::set_hardware_param_and_read_chain()
 {
-    return false;
+    const std::vector<PGM_CHAIN_ELEMENT*>* chain = device_chain();
+    PGM_CHAIN_ELEMENT* element = chain && !chain->empty() ? chain->front() : nullptr;
+    PGMIO_PCF_INFO* info = element ? element->get_pcf_tree() : nullptr;
+    const unsigned n = info ? info->get_n_adapter_entries() : 0;
+    if (n == 0)
+        return false;
+    const unsigned family = element->get_device() ? unsigned(element->get_device()->get_user_family_type()) : 0;
+    unsigned selected = info->get_selected_adapter();
+    bool result = false;
+    for (unsigned attempt = 0; attempt < n; ++attempt)
+    {
+        const unsigned adapter = family == 39 ? 1 : family == 42 ? 0 : n - 1 - attempt;
+        if (family == 42)
+            selected = 0;
+        info->set_selected_adapter(adapter);
+        result = pgme_prepare_socket_hardware(element, get_open_id(0), m_chain);
+        if (result)
+        {
+            if (selected != 0)
+                info->set_selected_adapter(selected);
+            if (family == 39 || family == 42 || family == 10)
+                return true;
+            result = read_device_chain(adapter == 0) || allow_read_chain_failure();
+        }
+        if (result)
+            return true;
+    }
+    return result;
 }
 
 bool PGME_ALGORITHM::element_accepted(const PGM_CHAIN_ELEMENT* element, const VJI_DEVICE& found,
@@ -628,7 +662,7 @@ bool PGME_ALGORITHM::unlock(bool all)
         return true;
     bool result = true;
     unsigned slot = 0;
-    for (const PGM_CHAIN_ELEMENT* element : *device_chain())
+    for (PGM_CHAIN_ELEMENT* element : *device_chain())
     {
         if (!(all || is_active(element)) || slot >= m_n_open_slots || m_open_ids[slot] == nullptr)
             continue;
@@ -638,6 +672,9 @@ bool PGME_ALGORITHM::unlock(bool all)
             decode_error(code);
             result = false;
         }
+        // The socket's adapter choice starts again with the next run.
+        if (element->has_pcf_tree())
+            element->get_pcf_tree()->set_selected_adapter(0);
     }
     delete[] m_open_ids;
     m_open_ids = nullptr;

@@ -350,7 +350,9 @@ bool ZPGM_FRAMEWORK::examine_steps(const std::string& file, const std::string& d
 {
     if (is_file_of(file, {ZPGM_ZKY, ZPGM_ZEK}))
         return false;
-    if (m_mode == PGM_ACTIVE_SERIAL)
+    // A serial flash on the active-serial port and a device in the socket
+    // are not on a scanned chain: the named device is examined.
+    if (m_mode == PGM_ACTIVE_SERIAL || m_mode == PGM_IN_SOCKET)
     {
         PGM_CHAIN_ELEMENT* element = create_element(device_text, file, own_mask, position);
         return element != nullptr && set_examine_output(element, file);

@@ -6,6 +6,7 @@
 #include "jtaglink_client.h"
 #include "jtaglink_hardware_list.h"
 #include "sim_bits.h"
+#include "sim_socket_unit.h"
 #include "vji_chain.h"
 
 #include <algorithm>
@@ -588,11 +589,50 @@ VJI_ERROR vji_get_local_zentrel_devices(unsigned* count, VJI_DEVICE* devices)
     return VJI_NO_ERROR;
 }
 
+// A parameter of the in-socket programming unit has a one-character name
+// whose code is the parameter number; a cable without a unit has none.
+namespace {
+
+constexpr unsigned SOCKET_UNIT_DELAY = 121;  // microseconds the unit waits
+
+bool socket_unit_name(const char* name)
+{
+    return name[0] != '\0' && name[1] == '\0';
+}
+
+SIM_SOCKET_UNIT* socket_unit_for(VJI_CHAIN* chain)
+{
+    if (!(chain->board().cable().features & VJI_FEATURE_SOCKET_UNIT))
+        return nullptr;
+    return dynamic_cast<SIM_SOCKET_UNIT*>(chain->board().spi_target());
+}
+
+VJI_ERROR socket_unit_answer(SIM_SOCKET_ANSWER answer)
+{
+    switch (answer)
+    {
+    case SIM_SOCKET_DONE: return VJI_NO_ERROR;
+    case SIM_SOCKET_REFUSED: return VJI_SERVER_ERROR;
+    default: return VJI_NOT_SUPPORTED;
+    }
+}
+
+}  // namespace
+
 VJI_ERROR vji_get_parameter(VJI_CHAIN* chain, const char* name, unsigned* value)
 {
     JTAGLINK_CABLE_GUARD(chain);
     if (!name || !value)
         return VJI_INVALID_ARGUMENT;
+    if (socket_unit_name(name))
+    {
+        SIM_SOCKET_UNIT* unit = socket_unit_for(chain);
+        uint32_t read = 0;
+        const VJI_ERROR code = unit ? socket_unit_answer(unit->get_parameter(uint8_t(name[0]), read)) : VJI_NOT_SUPPORTED;
+        if (code == VJI_NO_ERROR)
+            *value = read;
+        return code;
+    }
     const SIM_CABLE& cable = chain->board().cable();
     std::map<std::string, uint32_t>& params = chain->server().params;
     std::string key = name;
@@ -618,6 +658,16 @@ VJI_ERROR vji_set_parameter(VJI_CHAIN* chain, const char* name, unsigned value)
         return VJI_INVALID_ARGUMENT;
     if (!chain->held())
         return VJI_NOT_LOCKED;
+    if (socket_unit_name(name))
+    {
+        SIM_SOCKET_UNIT* unit = socket_unit_for(chain);
+        if (!unit)
+            return VJI_NOT_SUPPORTED;
+        const VJI_ERROR code = socket_unit_answer(unit->set_parameter(uint8_t(name[0]), value));
+        if (code == VJI_NO_ERROR && uint8_t(name[0]) == SOCKET_UNIT_DELAY)
+            gen_sleep_us(value);
+        return code;
+    }
     const SIM_CABLE& cable = chain->board().cable();
     std::map<std::string, uint32_t>& params = chain->server().params;
     std::string key = name;
@@ -664,11 +714,13 @@ VJI_ERROR vji_get_parameter(VJI_CHAIN* chain, const char* name, unsigned char* d
 
 VJI_ERROR vji_set_parameter(VJI_CHAIN* chain, const char* name, const unsigned char* bytes, unsigned length)
 {
-    (void)name;
-    (void)bytes;
-    (void)length;
-    JTAGLINK_GUARD;
-    return valid(chain) ? VJI_NOT_SUPPORTED : VJI_BAD_HANDLE;
+    JTAGLINK_CABLE_GUARD(chain);
+    if (!name || (length && !bytes))
+        return VJI_INVALID_ARGUMENT;
+    if (!chain->held())
+        return VJI_NOT_LOCKED;
+    SIM_SOCKET_UNIT* unit = socket_unit_name(name) ? socket_unit_for(chain) : nullptr;
+    return unit ? socket_unit_answer(unit->set_parameter(uint8_t(name[0]), bytes, length)) : VJI_NOT_SUPPORTED;
 }
 
 // ---------------------------------------------------------------- devices

@@ -268,8 +268,11 @@ VJI_ERROR vji_get_local_zentrel_devices(unsigned* count, VJI_DEVICE* devices);
 // "MaxShiftLen" (read only; cables with a scan-length limit),
 // "Set_TCK_Frequency_KHz" and "Set_TCK_Frequency_Control" (1: TCK runs at
 // that many kHz instead of JtagClock; cables that can). Setting needs the
-// chain held. Names of one digit are parameters of the in-socket
-// programming unit, which is not simulated: VJI_NOT_SUPPORTED.
+// chain held. A name of one character is a parameter of the in-socket
+// programming unit of a cable with VJI_FEATURE_SOCKET_UNIT: the character's
+// code is the parameter's number; a set of the delay parameter (121) waits
+// that many microseconds. A refusal of the unit is VJI_SERVER_ERROR; any
+// other cable, and a number the unit does not have, VJI_NOT_SUPPORTED.
 VJI_ERROR vji_get_parameter(VJI_CHAIN* chain, const char* name, unsigned* value);
 VJI_ERROR vji_set_parameter(VJI_CHAIN* chain, const char* name, unsigned value);
 // Command batches and byte parameters of the in-socket programming unit.

@@ -85,6 +85,7 @@ struct PGM_CHAIN_CHILD
 };
 
 class PROGDATA_STATUS;
+class PGMIO_PCF_INFO;
 
 class PGM_CHAIN_ELEMENT
 {
@@ -277,6 +278,13 @@ public:
     // Takes ownership (null drops the data).
     void set_bitfield(PGMIO_BITFIELD* bitfield);
     PGMIO_CONFIG_SCHEME get_scheme() const;
+    // The programming information of the element in the socket
+    // (pgmio_pcf_info.h), built from its device and data; create_pcf_tree
+    // builds it again from the data as it is now. False (and none) for an
+    // element without device. get_pcf_tree builds it when there is none.
+    bool create_pcf_tree(bool socket);
+    PGMIO_PCF_INFO* get_pcf_tree();
+    bool has_pcf_tree() const { return m_pcf_tree != nullptr; }
 
     // Checksum of the programming data (PGMIO_BITFIELD::get_checksum); 0
     // without data. The flag is not used: the value is always computed.
@@ -423,6 +431,7 @@ private:
     uint32_t m_ufp_csr_base = 0xFFFFFFFF;
     std::vector<PGM_CHAIN_CHILD> m_children;
     std::unique_ptr<PGMIO_BITFIELD> m_bitfield;
+    std::shared_ptr<PGMIO_PCF_INFO> m_pcf_tree;
     int m_sfl = -1;  // set_sfl's word (0 or 1); -1: the data says
     PGMIO_CONFIG_SCHEME m_scheme = PGMIO_PS_X1;
     // Conversion security (pgm_chain_element_security.cpp).

@@ -406,8 +406,10 @@ const PGM_DEVICE_TABLE_ROW TABLE[] = {
     // size its programming constants carry.
     {"ZTM16", DEV_DEVICE_TALLOW_ALTERNATE, DEV_FAMILY_TALLOW, DEV_FAMILY_TALLOW, 0, 0x020A40DD, FULL, 10, 0,
      0, CPLD, 0, 2097152, plain_info(), NO_FLASH, true, true, nullptr, false, false, {}, {BRELK_CFM_BITS[3]}},
+    // Marrel1 (socket only, no TAP): 8193 bits in 1026 blocks
+    // (pgmio_pcf_info.cpp).
     {"ZM1C4", DEV_DEVICE_ENUM(722), DEV_FAMILY_MARREL1, DEV_FAMILY_MARREL1, 0, 0, 0, 0, 0, 0, NONE, 0,
-     524288, plain_info(), NO_FLASH, false, false},
+     1025, plain_info(), NO_FLASH, false, false},
 
     // Flash memories behind an FPGA (no TAP of their own).
     FLASH_ROW("ZS16", 710, DEV_FAMILY_ASC, 2097152),

@@ -151,14 +151,17 @@ bool SIM_BOARD::read(const nlohmann::json& root, std::string& error)
     else if (!read_devices(root["devices"], error))
         return false;
     SIM_FAULTS spi_faults;
-    if (root.contains("active_serial") && !root["active_serial"].is_null())
+    // The cable's port holds a serial flash or, on a socket cable, the
+    // in-socket programming unit.
+    const char* port = root.contains("socket_unit") && !root["socket_unit"].is_null() ? "socket_unit" : "active_serial";
+    if (root.contains(port) && !root[port].is_null())
     {
-        const nlohmann::json& entry = root["active_serial"];
+        const nlohmann::json& entry = root[port];
         std::string kind = entry.is_object() ? text_of(entry, "model") : std::string();
         m_spi = SIM_MODEL_REGISTRY::instance().create_spi(kind, entry, error);
         if (!m_spi || !read_faults(entry, spi_faults, error))
         {
-            error = "active_serial: " + error;
+            error = std::string(port) + ": " + error;
             return false;
         }
     }

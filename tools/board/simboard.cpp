@@ -112,7 +112,7 @@ int target_of(SIM_BOARD& board, const std::string& text)
 {
     if (text == "cable")
         return -1;
-    if (text == "active_serial")
+    if (text == "active_serial" || text == "socket_unit")
         return board.spi_target() ? board.spi_target_index() : -2;
     char* end = nullptr;
     unsigned long place = std::strtoul(text.c_str(), &end, 10);
@@ -157,9 +157,10 @@ void show_device(SIM_BOARD& board, size_t index)
     print_switches(board, int(index));
 }
 
+// What sits on the cable's port (a serial flash, the socket unit).
 void show_port(SIM_BOARD& board)
 {
-    std::printf("active serial port:\n");
+    std::printf("port:\n");
     SIM_STATE_LINES lines;
     board.spi_target()->describe_state(lines);
     for (const auto& [what, value] : lines)

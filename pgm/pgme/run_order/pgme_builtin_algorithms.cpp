@@ -4,6 +4,8 @@ PGME_ALGORITHM_FACTORY pgme_builtin_algorithm(PGME_RUN_STEP step)
 {
     switch (step)
     {
+    // The Marrel1 configuration device in the socket (socket/).
+    case PGME_STEP_MARREL1: return pgme_make_marrel1_algorithm;
     // Marrel2 configuration devices (cpld/).
     case PGME_STEP_CPLD: return pgme_make_cpld_algorithm;
     // Brelk II and Brelk V flash CPLDs (brelkii/).

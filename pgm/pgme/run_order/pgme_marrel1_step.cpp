@@ -43,6 +43,9 @@ public:
         }
         PGME_MARREL1_FAMILY& marrel = *m_algorithm;
         run.result = marrel.init(PGME_ALL_DEVICES);
+        // The device takes no erase: a run that asks for one fails rather
+        // than report an erase that never happened.
+        when_asked(run, PGM_OP_ERASE, [&] { return marrel.erase(PGME_ALL_DEVICES); });
         must_equal(run, PGM_OP_EXAMINE, [&] { return marrel.exam(PGME_ALL_DEVICES); });
         must_equal(run, PGM_OP_BLANK_CHECK, [&] { return marrel.blank_check(PGME_ALL_DEVICES); });
         must_equal(run, PGM_OP_PROGRAM, [&] { return marrel.program(PGME_ALL_DEVICES); });

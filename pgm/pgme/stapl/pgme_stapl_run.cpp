@@ -2,6 +2,7 @@
 
 #include "pgme_jbi.h"
 #include "pgme_jbi_algorithm.h"
+#include "pgme_jbi_single_device.h"
 #include "pgme_msgs.h"
 #include "pgme_programmer.h"
 
@@ -87,16 +88,17 @@ bool pgme_play_stapl(PGME_PROGRAMMER* engine, PGM_PROGRAMMING_MODE mode, PGM_CHA
     const unsigned type = data->get_jam_device_type();
     if (refuse_request(element, type))
         return false;
+    // In the socket, the programming unit is set up for the device first
+    // (it takes and lets go of the chain itself).
+    if (mode == PGM_IN_SOCKET && element->create_pcf_tree(true))
+    {
+        PGME_JBI_SINGLE_DEVICE socket(nullptr, engine->get_chain_id(), element);
+        if (!socket.jam_program_setup())
+            return false;
+    }
     PGME_JBI_ALGORITHM player(engine);
     PGME_JBI driver(&player, engine);
     bool ok = driver.vji_init(engine->get_chain_id());
-    if (ok && mode == PGM_IN_SOCKET)
-    {
-        pgme_post(MSG_PGME::E::PROCESSING_ERROR(
-            "STAPL programming in the socket needs the socket set-up "
-            "(PGME_JBI_SINGLE_DEVICE::jam_program_setup), which is not part of this version of the Programmer"));
-        ok = false;
-    }
     ok = ok && driver.operation_init() && run_actions(driver, element, type);
     driver.end();
     return ok;

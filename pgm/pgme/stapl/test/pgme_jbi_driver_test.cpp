@@ -166,16 +166,15 @@ TEST_F(PgmeJbiDriver, APreviousRunOfTheSameActionGuidesTheProgress)
 
 namespace {
 
-// The socket set-up is not built: an in-socket run says so and fails.
-TEST_F(PgmeJbiDriver, AnInSocketRunNamesTheMissingSetUp)
+// An in-socket run sets the programming unit up for the element's device
+// first; an element whose file names no device has no socket information,
+// and its program is played as it is.
+TEST_F(PgmeJbiDriver, AnInSocketRunOfNoDeviceIsPlayedWithoutTheSocketSetUp)
 {
     stapl_element("version 1\naction PROGRAM P\nprocedure P\n0x11\n", PGM_OP_PROGRAM);
     MSG_CAPTURE capture;
-    EXPECT_FALSE(m_engine.engage(PGM_IN_SOCKET, &m_chain, false, nullptr));
-    EXPECT_EQ(capture.texts(MSG_KIND_ERROR),
-              std::vector<std::string>{"Programming error: STAPL programming in the socket needs the socket set-up "
-                                       "(PGME_JBI_SINGLE_DEVICE::jam_program_setup), which is not part of this "
-                                       "version of the Programmer"});
+    EXPECT_TRUE(m_engine.engage(PGM_IN_SOCKET, &m_chain, false, nullptr));
+    EXPECT_TRUE(capture.texts(MSG_KIND_ERROR).empty());
 }
 
 }  // namespace

@@ -1,0 +1,238 @@
+// The Marrel1 device in the socket of the simulated programming unit
+// (board "socket_unit"), driven through zentrel_pgm -m SD as a child
+// process: what the run says, what reached the device's blocks and the
+// unit's parameter log (simboard show), and how the unit's faults fail it.
+#include "zentrel_program_test.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr unsigned IMAGE_BITS = 8193;
+constexpr unsigned IMAGE_BYTES = (IMAGE_BITS + 7) / 8;
+constexpr unsigned IGNORE_BIT = 1024 + 6;           // block 1, word 0, bit 0x40
+constexpr unsigned PARTNER_BIT = 1024 + 7 * 1023;   // block 1024, word 0, bit 0x1
+constexpr unsigned NO_ERROR_BIT = 16 + 11;          // block 0, word 1, bit 0x800
+
+bool has(const std::string& text, const std::string& piece)
+{
+    return text.find(piece) != std::string::npos;
+}
+
+class PgmeSocketCli : public ZENTREL_BOARD_TEST
+{
+protected:
+    PgmeSocketCli() : ZENTREL_BOARD_TEST("pgme_socket_", "socket_unit") {}
+
+    // A raw image: a pattern with the ignore-data bit erased; the no-error
+    // bit and its partner as asked.
+    std::vector<uint8_t> image(bool no_error_pair) const
+    {
+        std::vector<uint8_t> bytes(IMAGE_BYTES);
+        for (unsigned i = 0; i < IMAGE_BYTES; ++i)
+            bytes[i] = uint8_t(i * 37 + 11);
+        bytes.back() &= 0x01;  // the bits past 8193 are no data
+        auto set = [&](unsigned bit, bool on) {
+            if (on)
+                bytes[bit / 8] |= uint8_t(1u << (bit % 8));
+            else
+                bytes[bit / 8] &= uint8_t(~(1u << (bit % 8)));
+        };
+        set(IGNORE_BIT, true);
+        set(NO_ERROR_BIT, no_error_pair);
+        set(PARTNER_BIT, no_error_pair);
+        return bytes;
+    }
+    void make_pof(const std::string& name, const std::vector<uint8_t>& bytes) const
+    {
+        std::ofstream((m_dir / (name + ".raw")).string(), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        const ZENTREL_PROGRAM_RUN made =
+            tool("pgmfile", {"make", "--device", "ZM1C4", "--input", name + ".raw", "-o", name + ".pof"});
+        ASSERT_EQ(made.status, 0) << made.out << made.err;
+    }
+    ZENTREL_PROGRAM_RUN pgm(const std::string& operation) const
+    {
+        return tool("zentrel_pgm", {"-c", "MasterLancer [COM1]", "-m", "SD", "-o", operation});
+    }
+    std::string show() const { return tool("simboard", {"show", "socket_unit", "socket_unit"}).out; }
+    // The value of a line of the unit's state ("block 0").
+    std::string shown(const std::string& what) const
+    {
+        const std::string text = show();
+        const size_t at = text.find("  " + what + " ");
+        if (at == std::string::npos)
+            return "";
+        const size_t from = text.find_first_not_of(' ', at + what.size() + 2);
+        return text.substr(from, text.find('\n', from) - from);
+    }
+    void fault(const std::string& name, const std::string& value) const
+    {
+        const ZENTREL_PROGRAM_RUN set = tool("simboard", {"fault", "socket_unit", "socket_unit", name, value});
+        ASSERT_EQ(set.status, 0) << set.out << set.err;
+    }
+    std::string checksum(const std::string& file) const
+    {
+        const std::string text = tool("pgmfile", {"print", file}).out;
+        const size_t at = text.find("Checksum: ");
+        return at == std::string::npos ? "" : text.substr(at + 10, 8);
+    }
+};
+
+// Block 0's words as simboard shows them: 64 words of the first 128 bytes.
+std::string block0_words(const std::vector<uint8_t>& bytes)
+{
+    std::string words;
+    for (unsigned w = 0; w < 64; ++w)
+    {
+        char text[8];
+        std::snprintf(text, sizeof text, "%s%04X", w ? " " : "", unsigned(bytes[2 * w] | bytes[2 * w + 1] << 8));
+        words += text;
+    }
+    return words;
+}
+
+// Program and verify reach the device's blocks; a blank check then stops at
+// the first block; an examine gives the file back bit for bit.
+TEST_F(PgmeSocketCli, ProgramAndVerifyWriteTheBlocksThatExamineReadsBack)
+{
+    const std::vector<uint8_t> bytes = image(false);
+    make_pof("m1", bytes);
+    const ZENTREL_PROGRAM_RUN run = pgm("pv;m1.pof");
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    for (const char* line : {"Info (209018): Device 1 silicon ID is ZM1C4 (15)", "Info (209024): Programming device 1",
+                             "Info (209022): Performing verification on device 1",
+                             "Info (209011): Successfully performed operation(s)"})
+        EXPECT_TRUE(has(run.out, line)) << line << "\n" << run.out;
+    EXPECT_EQ(shown("block 0"), block0_words(bytes));
+    // Block 1's one 7-bit word: byte 128's low bits, the rest of the cell erased.
+    char block1[8];
+    std::snprintf(block1, sizeof block1, "%04X", 0xFF80u | (bytes[128] & 0x7F));
+    EXPECT_EQ(shown("block 1"), block1);
+
+    ::setenv("ZENTREL_DEBUG", (m_dir / "debug.txt").c_str(), 1);
+    const ZENTREL_PROGRAM_RUN blank = pgm("b;m1.pof");
+    ::unsetenv("ZENTREL_DEBUG");
+    EXPECT_EQ(blank.status, 3) << blank.out;
+    EXPECT_TRUE(has(blank.out + blank.err, "Error (209026): Blank-Check failed on device 1")) << blank.out << blank.err;
+    std::stringstream debug;
+    debug << std::ifstream((m_dir / "debug.txt").string()).rdbuf();
+    // Word 0 of block 0 holds programmed bits: the first failure.
+    EXPECT_TRUE(has(debug.str(), "Blank-check failed at address 0000:0000")) << debug.str();
+    EXPECT_TRUE(has(debug.str(), "Adapter Id 7")) << debug.str();
+
+    const ZENTREL_PROGRAM_RUN examine = pgm("e;back.pof;ZM1C4");
+    ASSERT_EQ(examine.status, 0) << examine.out << examine.err;
+    EXPECT_TRUE(has(examine.out, "Info (209039): Examining device 1")) << examine.out;
+    EXPECT_EQ(checksum("back.pof"), checksum("m1.pof"));
+    EXPECT_TRUE(has(tool("pgmfile", {"print", "back.pof"}).out, "8193 bits"));
+    // 8193 bits fill 1025 bytes of data.
+    std::stringstream raw;
+    raw << std::ifstream((m_dir / "m1.raw").string(), std::ios::binary).rdbuf();
+    EXPECT_EQ(raw.str().size(), size_t(1025));
+}
+
+// The unit's log holds the start-up, the continuity test and the Marrel1
+// set-ups in the order the engine sent them.
+TEST_F(PgmeSocketCli, TheUnitLogsTheStartUpAndTheSetUpsInOrder)
+{
+    make_pof("m1", image(false));
+    ASSERT_EQ(pgm("p;m1.pof").status, 0);
+    const std::string text = show();
+    std::vector<std::string> log;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("  param ", 0) == 0)
+            log.push_back(line.substr(line.find_first_not_of(' ', 8)));
+    ASSERT_GE(log.size(), size_t(12)) << text;
+    // Reset, adapter id, JTAG pin map (tck 1, tdi 2, tdo 3, tms 4), nominal
+    // supply, the continuity mask of channels 1 to 8 and 18, status, two
+    // result words, then the nominal supply on channel 3 (3300 << 8 | 3).
+    const std::vector<std::string> start = {"69=0xFF", "98?", "67=0x1020304", "122=0xCE4", "103#8", "99?",
+                                            "100? x2", "117=0xCE403", "121=0x3E8", "117=0x0", "117=0x1",
+                                            "117=0x2", "121=0x3E8", "116=0x4FF"};
+    for (size_t i = 0; i < start.size(); ++i)
+        EXPECT_EQ(log[i], start[i]) << "entry " << i << "\n" << text;
+    // The programming set-up: the pulse (entry 69), then 5000 mV on
+    // channels 3 and 2 (flag 16).
+    EXPECT_TRUE(has(text, "param          72=0x64\n  param          117=0x138803")) << text;
+    EXPECT_TRUE(has(text, "117=0xCE400\n  param          117=0xCE401\n  param          117=0x138802")) << text;
+    // The Marrel1 program/verify mode's packed group steps.
+    EXPECT_TRUE(has(text, "119=0x305FA\n  param          119=0x400FF\n  param          119=0x504FB\n"
+                          "  param          118=0x30DF2\n  param          118=0x400FF\n  param          118=0x507F8\n"
+                          "  param          116=0x301"))
+        << text;
+    EXPECT_TRUE(has(text, "73=0x402")) << text;          // 1026 blocks announced
+    EXPECT_TRUE(has(text, "111#264\n  param          111#12 x1025")) << text;  // 64 words, then one a block
+}
+
+// The no-error bit: programming clears it in what it sends when its partner
+// bit is set, and a verify alone compares with it cleared and restores it.
+TEST_F(PgmeSocketCli, TheNoErrorBitIsForcedWhileProgrammingAndVerifyingAlone)
+{
+    const std::vector<uint8_t> bytes = image(true);
+    make_pof("m1", bytes);
+    ASSERT_EQ(pgm("p;m1.pof").status, 0);
+    const std::string block0 = shown("block 0");
+    const unsigned word1 = unsigned(std::stoul(block0.substr(5, 4), nullptr, 16));
+    EXPECT_EQ(word1, unsigned((bytes[2] | bytes[3] << 8) & ~0x800)) << block0;
+    const ZENTREL_PROGRAM_RUN verify = pgm("v;m1.pof");
+    EXPECT_EQ(verify.status, 0) << verify.out << verify.err;
+    // A second verify still forces: the first restored the bit.
+    EXPECT_EQ(pgm("v;m1.pof").status, 0);
+}
+
+// The unit's faults fail the run (exit 3) with the message of what failed.
+TEST_F(PgmeSocketCli, FaultsOfTheUnitAndTheSocketFailTheRun)
+{
+    make_pof("m1", image(false));
+    struct CASE
+    {
+        const char* what;
+        const char* fault;
+        const char* value;
+        const char* operation;
+        const char* message;
+        bool blocks_erased;  // nothing reached the blocks
+    };
+    const CASE cases[] = {
+        {"an unknown adapter", "adapter_id", "200", "p;m1.pof", "Error (209047): Adapter not recognized", true},
+        {"an adapter for other devices", "adapter_id", "40", "p;m1.pof",
+         "Error (209046): Current adapter cannot be used with device ZM1C4", true},
+        {"an empty socket", "socket_empty", "1", "p;m1.pof", "Error (209050): Socket must contain device", true},
+        {"an open pin", "open_pin", "5", "p;m1.pof", "Error (209058): Device has pin continuity failure", true},
+        {"a device in backwards", "backwards", "1", "p;m1.pof", "Error (209058): Device has pin continuity failure", true},
+        {"an unknown silicon ID", "unknown_siid", "1", "p;m1.pof", "Error (209025): Can't recognize silicon ID for device 1", true},
+        {"a block that will not program", "stuck_block", "5", "p;m1.pof", "Error (209012): Operation failed", false},
+        {"a refused start", "failing_param", "70", "v;m1.pof", "Error (209012): Operation failed", true},
+        {"an erase, which the device does not take", "", "", "r;m1.pof", "Error (209012): Operation failed", true},
+        {"a refused programming pulse", "failing_param", "72", "p;m1.pof", "Error (209012): Operation failed", true},
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        if (*c.fault)
+            fault(c.fault, c.value);
+        const ZENTREL_PROGRAM_RUN run = pgm(c.operation);
+        EXPECT_EQ(run.status, 3) << run.out << run.err;
+        EXPECT_TRUE(has(run.out + run.err, c.message)) << run.out << run.err;
+        EXPECT_FALSE(has(run.out, "Successfully performed")) << run.out;
+        if (c.blocks_erased)
+        {
+            EXPECT_EQ(shown("block 0"), "");
+        }
+        tool("simboard", {"clear", "socket_unit", "socket_unit"});
+        tool("simboard", {"reset", "socket_unit"});
+    }
+    // The faults gone, the same file programs.
+    EXPECT_EQ(pgm("pv;m1.pof").status, 0);
+}
+
+}  // namespace
