@@ -3,6 +3,7 @@
 // own, with the virtual clock; what the flashes held is compared through
 // simboard's CRC of each flash array with pgmfile's CRC of each block of
 // flash_examine.pof.
+#include "progdata.h"
 #include "zentrel_program_test.h"
 
 #include <gtest/gtest.h>
@@ -87,6 +88,24 @@ protected:
         const ZENTREL_PROGRAM_RUN printed = zentrel_run_in(m_dir, {zentrel_program("pgmfile"), "print", file});
         EXPECT_EQ(printed.status, 0) << printed.err;
         return crcs(printed.out, R"(Block \d+: kind 7, address 0x[0-9A-F]{8}, (?:\d+) bits, CRC-32 ([0-9A-F]{8}))");
+    }
+    // A .pof of flash pages for ZT1A as this tree's writer makes it: the
+    // flashes it names and blocks of counted bytes at their starts.
+    static void write_pages(const std::string& path, const std::string& names,
+                            const std::vector<std::pair<uint32_t, uint32_t>>& blocks)
+    {
+        PGMIO_BITFIELD data;
+        data.set_file_kind(PGMIO_FILE_POF);
+        data.set_device_name("ZT1A");
+        data.set_flash_device_name(names);
+        for (const auto& [start, bytes] : blocks)
+        {
+            std::vector<uint8_t> counted(bytes);
+            for (uint32_t b = 0; b < bytes; ++b)
+                counted[b] = uint8_t(b * 7 + start);
+            data.add_section(PGM_POF_BLOCK_FLASH, start, PGM_BIT_ARRAY(counted.data(), bytes * 8));
+        }
+        ASSERT_TRUE(PGMIO_CONTAINER::write_file(path, data));
     }
     static std::vector<std::string> crcs(const std::string& text, const char* pattern)
     {
@@ -415,5 +434,79 @@ TEST_F(PflRuns, ABoardsPairKeysAreChecked)
         const ZENTREL_PROGRAM_RUN shown = zentrel_run_in(m_dir, {zentrel_program("simboard"), "show", m_board});
         EXPECT_NE(shown.status, 0);
         EXPECT_NE(shown.err.find(row.reason), std::string::npos) << shown.err;
+    }
+}
+
+// An FPGA's .pof of flash pages (pgmfile's --flash, or the examine's own
+// flash_examine.pof) is read into a flash child per flash it names: the
+// operation reaches the loader for every flash (each is identified) and
+// ends naming itself, as programming and verification are not built yet.
+// Files whose blocks fit no flash they name are refused before the run.
+TEST_F(PflRuns, APofOfFlashPagesGivesTheFpgaAFlashChildPerFlash)
+{
+    board(R"("version": 6, "address_bits": 25)", {flash(7), flash(11)});
+    const std::string made = (m_dir / "pages.pof").string();
+    ASSERT_EQ(zentrel_run_in(m_dir, {zentrel_program("pgmfile"), "make", "--device", "ZT1A", "--flash",
+                                     "CFI_2Mb,CFI_2Mb", "--seed", "5", "--size", "4096", "-o", made})
+                  .status,
+              0);
+    ASSERT_EQ(pgm("e;pfl.pof@1").status, 0);
+    // Written before the file named its flashes: the blocks' starts tell them.
+    const std::string unnamed = (m_dir / "unnamed.pof").string();
+    write_pages(unnamed, "", {{0, 1024}, {0x40000, 1024}});
+    const std::vector<std::string> before = flash_crcs();
+    struct ROW
+    {
+        std::string operation;
+        const char* text;
+    } rows[] = {
+        {"p;" + made + "@1", "Erase of a parallel flash behind a Parallel Flash Loader"},
+        {"v;" + made + "@1", "Verify of a parallel flash behind a Parallel Flash Loader"},
+        {"b;" + (m_dir / "flash_examine.pof").string() + "@1", "Blank-check of a parallel flash"},
+        {"v;" + unnamed + "@1", "Verify of a parallel flash"},
+    };
+    for (const ROW& row : rows)
+    {
+        SCOPED_TRACE(row.operation);
+        const ZENTREL_PROGRAM_RUN r = pgm(row.operation);
+        EXPECT_EQ(r.status, 3) << r.out << r.err;
+        EXPECT_EQ((r.out + r.err).find("has no room for"), std::string::npos) << r.err;
+        EXPECT_NE(r.out.find("Device 1 CFI Flash 1 is ZCF2P (16 bits data bus)"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("Device 1 CFI Flash 2 is ZCF2P (16 bits data bus)"), std::string::npos) << r.out;
+        EXPECT_NE(r.err.find(row.text), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(flash_crcs(), before);
+}
+
+TEST_F(PflRuns, APofWhoseBlocksFitNoFlashItNamesIsRefused)
+{
+    board(R"("version": 6)", {flash(3)});
+    struct ROW
+    {
+        const char* what;
+        std::string names;
+        std::vector<std::pair<uint32_t, uint32_t>> blocks;  // start, bytes
+        const char* text;
+    } rows[] = {
+        {"a block larger than its flash", "CFI_1Mb", {{0, 0x20001}},
+         "holds a block of 1048584 bits at byte 0 that no flash behind the parallel flash loader of device ZT1A "
+         "has room for"},
+        {"a block past the last flash", "CFI_1Mb,CFI_1Mb", {{0x40000, 16}}, "at byte 262144 that no flash"},
+        {"two blocks in one flash", "CFI_2Mb,CFI_2Mb", {{0, 16}, {0x100, 16}}, "at byte 256 that no flash"},
+        {"a name that is no density", "CFI_3Mb", {{0, 16}},
+         "names the flash \"CFI_3Mb\", which is no CFI flash density"},
+        {"seventeen flashes", "CFI_1Mb,CFI_1Mb,CFI_1Mb,CFI_1Mb,CFI_1Mb,CFI_1Mb,CFI_1Mb,CFI_1Mb,CFI_1Mb,CFI_1Mb,CFI_1Mb,"
+                              "CFI_1Mb,CFI_1Mb,CFI_1Mb,CFI_1Mb,CFI_1Mb,CFI_1Mb",
+         {{0, 16}}, "names 17 flashes behind the parallel flash loader; 1 to 16 fit"},
+    };
+    for (const ROW& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        const std::string file = (m_dir / "bad.pof").string();
+        write_pages(file, row.names, row.blocks);
+        const ZENTREL_PROGRAM_RUN r = pgm("v;" + file + "@1");
+        EXPECT_NE(r.status, 0) << r.out << r.err;
+        EXPECT_NE(r.err.find(row.text), std::string::npos) << r.err;
+        EXPECT_EQ(r.out.find("CFI Flash 1 is"), std::string::npos) << "refused before the run";
     }
 }
