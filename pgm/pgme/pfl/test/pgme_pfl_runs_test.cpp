@@ -361,30 +361,44 @@ TEST_F(PflRuns, TheDensityCfi1GbTakesEitherSpelling)
 }
 
 // Two x16 flashes side by side on the loader's 32-bit bus (the pfl_pair
-// board) answer the 32-bit query with a command set no 32-bit flash has,
-// so they are probed as a pair and examined as one flash of both: each
-// chip's words in its half of every bus word. Named by the user or by the
-// density the pair reports.
+// boards, of algorithm 1/3 and of the AMD set) answer the 32-bit query with
+// a command set no 32-bit flash has, so they are probed as a pair and
+// examined as one flash of both: each chip's words in its half of every bus
+// word. Named by the user or by the density the pair reports.
 TEST_F(PflRuns, TwoX16FlashesSideBySideAreExaminedAsOnePair)
 {
-    m_board = std::string(ZENTREL_SOURCE_DIR) + "/sim/boards/pfl_pair.json";
-    ::setenv("ZENTREL_SIM_BOARDS", m_board.c_str(), 1);
-    for (const char* operation : {"e;pfl.pof@1", "e;out.pof;CFI_4Mb@1"})
+    struct ROW
     {
-        SCOPED_TRACE(operation);
-        fs::remove(m_dir / "flash_examine.pof");
-        const ZENTREL_PROGRAM_RUN r = zentrel_run_in(
-            m_dir, {zentrel_program("zentrel_pgm"), "-c", "ByteLancer II [USB-15]", "-m", "JTAG", "-o", operation});
-        ASSERT_EQ(r.status, 0) << r.out << r.err;
-        EXPECT_NE(r.out.find("Device 1 CFI Flash 1 is ZCF2P (32 bits data bus)"), std::string::npos) << r.out;
-        EXPECT_NE(r.out.find("Writing examined data from device"), std::string::npos) << r.out;
-        const std::vector<std::string> flashes = flash_crcs();
-        ASSERT_EQ(flashes.size(), 1u);
-        EXPECT_EQ(file_crcs("flash_examine.pof"), flashes);
-    }
-    const std::string printed =
-        zentrel_run_in(m_dir, {zentrel_program("pgmfile"), "print", (m_dir / "flash_examine.pof").string()}).out;
-    EXPECT_NE(printed.find("Block 0: kind 7, address 0x00000000, 4194304 bits"), std::string::npos) << printed;
+        const char* board;
+        const char* cable;
+        const char* part;
+    } rows[] = {
+        {"pfl_pair.json", "ByteLancer II [USB-15]", "ZCF2P"},
+        {"pfl_pair_amd.json", "ByteLancer II [USB-16]", "ZCF2E"},
+    };
+    for (const ROW& row : rows)
+        for (const char* operation : {"e;pfl.pof@1", "e;out.pof;CFI_4Mb@1"})
+        {
+            SCOPED_TRACE(std::string(row.board) + " " + operation);
+            m_board = std::string(ZENTREL_SOURCE_DIR) + "/sim/boards/" + row.board;
+            ::setenv("ZENTREL_SIM_BOARDS", m_board.c_str(), 1);
+            fs::remove(m_dir / "flash_examine.pof");
+            const ZENTREL_PROGRAM_RUN r = zentrel_run_in(
+                m_dir, {zentrel_program("zentrel_pgm"), "-c", row.cable, "-m", "JTAG", "-o", operation});
+            ASSERT_EQ(r.status, 0) << r.out << r.err;
+            EXPECT_NE(r.out.find("Device 1 CFI Flash 1 is " + std::string(row.part) + " (32 bits data bus)"),
+                      std::string::npos)
+                << r.out;
+            EXPECT_NE(r.out.find("Writing examined data from device"), std::string::npos) << r.out;
+            const std::vector<std::string> flashes = flash_crcs();
+            ASSERT_EQ(flashes.size(), 1u);
+            EXPECT_EQ(file_crcs("flash_examine.pof"), flashes);
+            const std::string printed =
+                zentrel_run_in(m_dir, {zentrel_program("pgmfile"), "print", (m_dir / "flash_examine.pof").string()})
+                    .out;
+            EXPECT_NE(printed.find("Block 0: kind 7, address 0x00000000, 4194304 bits"), std::string::npos)
+                << printed;
+        }
 }
 
 // A pair whose chips do not answer alike is no pair, and no single 32-bit
@@ -393,6 +407,8 @@ TEST_F(PflRuns, APairWithAChipMissingOrOfAnotherPartIsRefused)
 {
     const std::string pair = R"("width": 16, "chips": 2, "size": 524288, "block_size": 131072, "command_set": 1,
         "manufacturer": 137, "device": 35090)";
+    const std::string amd_pair = R"("width": 16, "chips": 2, "size": 524288, "block_size": 131072,
+        "command_set": 2, "manufacturer": 137, "device": 8830)";
     struct ROW
     {
         const char* what;
@@ -401,6 +417,9 @@ TEST_F(PflRuns, APairWithAChipMissingOrOfAnotherPartIsRefused)
         {"the upper chip not fitted", "{" + pair + R"(, "upper_fitted": false})"},
         {"the upper chip another part", "{" + pair + R"(, "upper_device": 35094})"},
         {"neither chip answers the query", "{" + pair + R"(, "has_query": false})"},
+        {"an AMD pair's upper chip not fitted", "{" + amd_pair + R"(, "upper_fitted": false})"},
+        {"an AMD pair's upper chip another part", "{" + amd_pair + R"(, "upper_device": 8831})"},
+        {"an AMD pair of a part no list knows", "{" + amd_pair + R"(, "device": 8831})"},
     };
     for (const ROW& row : rows)
     {
