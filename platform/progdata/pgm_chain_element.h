@@ -232,6 +232,12 @@ public:
     // over the element's data where it holds no block of that flash (an
     // examine keeps what it read, the file gives the rest).
     bool merge_flash_mapping(const PGMIO_BITFIELD* image, unsigned first);
+    // An FPGA's .pof of flash pages behind a parallel flash loader: is_pages
+    // says whether the data is one, flashes the densities it names (or its
+    // blocks' starts tell); false, with the reason, when its blocks do not
+    // fit those flashes.
+    static bool read_cfi_pages(const PGMIO_BITFIELD& data, const PGM_DEVICE& device, const std::string& path,
+                               const PROGDATA_STATUS& status, bool& is_pages, std::vector<std::string>& flashes);
 
     // Kinds of element.
     bool is_sfl() const;   // a .jic for a serial configuration flash
@@ -394,11 +400,6 @@ private:
     void check_child(unsigned i) const;
     void build_children(const PGMIO_BITFIELD& data, const PGM_DEVICE* flash, const std::string& file);
     bool read_stapl_file(const std::string& file, bool build_data, bool keep_name, const PROGDATA_STATUS& status);
-    // An FPGA's .pof of flash pages behind a parallel flash loader
-    // (pgm_chain_element_cfi.cpp): is_pages says whether the file is one;
-    // false when its blocks do not fit the flashes it names.
-    static bool read_cfi_pages(const PGMIO_BITFIELD& data, const PGM_DEVICE& device, const std::string& path,
-                               const PROGDATA_STATUS& status, bool& is_pages, std::vector<std::string>& flashes);
     void build_cfi_children(const std::vector<std::string>& flashes, const std::string& file);
     void build_instructions() const;
 
