@@ -122,6 +122,15 @@ bool PGME_PFL_ALGORITHM::exam_flash(PGM_CHAIN_ELEMENT& e, unsigned child, uint64
     return true;
 }
 
+unsigned PGME_PFL_ALGORITHM::missing_flash(const PGM_CHAIN_ELEMENT& e, unsigned flash) const
+{
+    char text[160];
+    std::snprintf(text, sizeof(text), "device %u has no flash %u behind its Parallel Flash Loader (it reports %zu)",
+                  e.get_position() + 1, flash + 1, m_flash.size());
+    pgme_post(MSG_PGME::E::PROCESSING_ERROR(text));
+    return 0;
+}
+
 unsigned PGME_PFL_ALGORITHM::exam(unsigned position)
 {
     const SLD_ERROR lock = sld_node_lock_manual(m_node, 0);
@@ -137,10 +146,14 @@ unsigned PGME_PFL_ALGORITHM::exam(unsigned position)
             continue;
         PGM_CHAIN_ELEMENT& e = *element(i);
         const std::vector<unsigned> children = cfi_children(e);
-        for (unsigned f = 0; ok && f < children.size() && f < m_flash.size(); ++f)
+        for (unsigned f = 0; ok && f < children.size(); ++f)
         {
             if ((e.get_child_operation_mask(children[f]) & PGM_OP_EXAMINE) == 0)
                 continue;
+            // A flash the loader does not have is never read: the run fails
+            // rather than leave it out.
+            if (f >= m_flash.size())
+                return missing_flash(e, f);
             m_flash_index = f;
             ok = set_active_flash_index(m_node, f);
             // The flash's own size bounds the image the child's device asks for.
