@@ -19,6 +19,15 @@ namespace {
 constexpr unsigned CABLE_ID = 58;
 constexpr uint64_t FLASH_BYTES = 0x4000000;
 
+// ZENTREL_BENCH_PFL_SMALL=1 takes a 2 Mbit flash in its place, for a
+// profiler's run (callgrind): the examine reads what the flash holds.
+bool small_flash()
+{
+    const char* small = std::getenv("ZENTREL_BENCH_PFL_SMALL");
+    return small != nullptr && std::string(small) == "1";
+}
+uint64_t flash_bytes() { return small_flash() ? 0x40000 : FLASH_BYTES; }
+
 struct BENCH_RUN
 {
     std::string folder;
@@ -36,13 +45,12 @@ struct BENCH_RUN
             "id": 58, "jtag_clock": 24000000},
             "devices": [{"name": "ZT1A", "model": "hub", "instructions": {"USER0": "0x00C", "USER1": "0x00E"},
                          "hub": {"nodes": [{"kind": "pfl", "version": 6, "address_bits": 25,
-                                            "flashes": [{"width": 16, "size": "0x4000000", "block_size": "0x20000",
-                                                         "device": "0x8961", "seed": 7}]}]}}]})";
+                                            "flashes": [{"width": 16, "size": )" + std::to_string(flash_bytes()) + R"(, "block_size": )" + (small_flash() ? "65536" : "131072") + R"(,
+                                                         "device": ")" + (small_flash() ? "0x8912" : "0x8961") + R"(", "seed": 7}]}]}}]})";
         setenv("ZENTREL_SIM_BOARDS", board.c_str(), 1);
         setenv("ZENTREL_SIM_STATE", (folder + "/state").c_str(), 1);
         gen_clock_use_virtual(true);
-        ready = engine.set_hardware(CABLE_ID) && element.setup_child_device("CFI_512Mb", PGM_OP_EXAMINE, false);
-        element.has_pfl_child = true;
+        ready = engine.set_hardware(CABLE_ID) && element.setup_cfi_child_device(small_flash() ? "CFI_2Mb" : "CFI_512Mb", PGM_OP_EXAMINE, false);
     }
     ~BENCH_RUN()
     {
@@ -66,7 +74,7 @@ void BM_ExamineA512MbitFlashBehindTheLoader(benchmark::State& state)
             state.SkipWithError("examine failed");
             break;
         }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(FLASH_BYTES));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(flash_bytes()));
 }
 BENCHMARK(BM_ExamineA512MbitFlashBehindTheLoader)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 

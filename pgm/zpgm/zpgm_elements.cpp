@@ -125,6 +125,14 @@ PGM_CHAIN_ELEMENT* ZPGM_FRAMEWORK::create_element(const std::string& device_name
         element->set_flags(element->get_flags() | PGM_ELEMENT_FLAG_INIT_CONFIGURATION);
     if (child_mask != 0 && element->get_n_children(PGM_POF_BLOCK_FLASH) != 0)
         element->set_child_operation_mask(child_mask, 0);
+    // A .pof of parallel flash pages asks its operations of the flashes
+    // behind the FPGA's loader, not of the FPGA.
+    if (element->is_pfl() && element->get_operation_mask() != 0)
+    {
+        for (unsigned c = 0; c < element->get_n_children(PGM_POF_BLOCK_FLASH); ++c)
+            element->set_child_operation_mask(element->get_operation_mask(), c);
+        element->set_operation_mask(0);
+    }
     PGM_CHAIN_ELEMENT* placed = place_element(element.get(), file, position, true);
     if (placed == element.get())
         element.release();

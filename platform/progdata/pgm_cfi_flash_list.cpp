@@ -14,7 +14,9 @@ const std::map<std::string, std::vector<PGM_CFI_FLASH_RECORD>>& table()
         {"CFI_2Mb", {{0x00898912, 0, "ZCF2P", 90, 200, 300, 900, 32, false, false},
                      {0x00892212, 0, "ZCF2G", 90, 200, 300, 900, 32, false, false},
                      {0x000122F2, 0, "ZCF2S", 60, 200, 240, 750, 32, true, false},
-                     {0x00890012, 0, "ZCF2B", 90, 200, 0, 0, 0, false, false}}},
+                     {0x00890012, 0, "ZCF2B", 90, 200, 0, 0, 0, false, false},
+                     // An AMD-set part of manufacturer 0x89 (device 0x227E), which pairs on a 32-bit bus.
+                     {0x0089227E, 0, "ZCF2E", 60, 200, 240, 750, 32, true, false}}},
         {"CFI_64Mb", {{0x00898917, 0, "ZCF64P", 90, 200, 0, 0, 0, false, false},
                       {0x000122FE, 0, "ZCF64S", 60, 200, 0, 0, 0, true, true}}},
         {"CFI_128Mb", {{0x00898918, 0, "ZCF128P", 90, 200, 300, 900, 32, false, false}}},

@@ -324,6 +324,13 @@ void PGM_CHAIN_ELEMENT::init_sec_bitfield(const uint8_t* bytes, uint64_t n_bytes
 {
     if (n_bytes * 8 > 0xFFFFFFFFu)
         PROGDATA_INTERNAL_ERROR("n_bytes * 8 <= 0xFFFFFFFF");
+    // Parallel flash pages: kept aside until merge_cfi_bitfield lays them out.
+    const int page = find_cfi_device_page();
+    if (page >= 0 && is_family(m_children[unsigned(page)].device, DEV_FAMILY_ORBISK_CFI))
+    {
+        m_cfi_examined[flash] = PGM_BIT_ARRAY(bytes, unsigned(n_bytes * 8));
+        return;
+    }
     if (m_bitfield == nullptr)
     {
         m_bitfield = std::make_unique<PGMIO_BITFIELD>();
@@ -614,7 +621,10 @@ bool PGM_CHAIN_ELEMENT::create_chain_element(PGM_CHAIN_ELEMENT* element, bool bu
         return status.fail(PROGDATA_MSG_FILE_DEVICE_MISMATCH, "Programming file " + file + " is for device " +
                                                                   device->get_name() + ", not for device " +
                                                                   element->m_device->get_name());
-    if (!data_fits(*data, *device, file, status))
+    bool cfi_pages = false;
+    std::vector<std::string> cfi_flashes;
+    if (!read_cfi_pages(*data, *device, file, status, cfi_pages, cfi_flashes) ||
+        (!cfi_pages && !data_fits(*data, *device, file, status)))
         return false;
     const PGM_DEVICE* flash = nullptr;
     if (data->get_file_kind() == PGMIO_FILE_JIC)
@@ -631,7 +641,10 @@ bool PGM_CHAIN_ELEMENT::create_chain_element(PGM_CHAIN_ELEMENT* element, bool bu
     if (element->m_device != device)
         element->set_device(device);
     element->m_scheme = scheme;
-    element->build_children(*data, flash, file);
+    if (cfi_pages)
+        element->build_cfi_children(cfi_flashes, file);
+    else
+        element->build_children(*data, flash, file);
     element->m_bitfield = std::move(data);
     return true;
 }

@@ -229,6 +229,23 @@ public:
     bool setup_cfi_child_device(const std::string& device_name, uint32_t mask, bool replace);
     bool setup_cfi_child_devices(const std::vector<std::string>& device_names, uint32_t mask, unsigned count);
     bool is_multiple_flash() const;
+    // Flash n of the CFI children starts where the flashes before it end.
+    uint64_t get_cfi_flash_start(unsigned flash) const;
+    // The examined images (init_sec_bitfield of an element with CFI children
+    // keeps them aside) become the element's data: a .pof of the element's
+    // device with a flash block per examined flash at its start, naming the
+    // children's densities. False, and nothing changed, without one.
+    bool merge_cfi_bitfield();
+    // Lays the flash blocks of image that lie in flash `first` or a later one
+    // over the element's data where it holds no block of that flash (an
+    // examine keeps what it read, the file gives the rest).
+    bool merge_flash_mapping(const PGMIO_BITFIELD* image, unsigned first);
+    // An FPGA's .pof of flash pages behind a parallel flash loader: is_pages
+    // says whether the data is one, flashes the densities it names (or its
+    // blocks' starts tell); false, with the reason, when its blocks do not
+    // fit those flashes.
+    static bool read_cfi_pages(const PGMIO_BITFIELD& data, const PGM_DEVICE& device, const std::string& path,
+                               const PROGDATA_STATUS& status, bool& is_pages, std::vector<std::string>& flashes);
 
     // Kinds of element.
     bool is_sfl() const;   // a .jic for a serial configuration flash
@@ -403,6 +420,7 @@ private:
     void check_child(unsigned i) const;
     void build_children(const PGMIO_BITFIELD& data, const PGM_DEVICE* flash, const std::string& file);
     bool read_stapl_file(const std::string& file, bool build_data, bool keep_name, const PROGDATA_STATUS& status);
+    void build_cfi_children(const std::vector<std::string>& flashes, const std::string& file);
     void build_instructions() const;
 
     const PGM_DEVICE* m_device = nullptr;
@@ -433,6 +451,7 @@ private:
     std::unique_ptr<PGMIO_BITFIELD> m_bitfield;
     std::shared_ptr<PGMIO_PCF_INFO> m_pcf_tree;
     int m_sfl = -1;  // set_sfl's word (0 or 1); -1: the data says
+    std::map<unsigned, PGM_BIT_ARRAY> m_cfi_examined;  // by flash, until merge_cfi_bitfield
     PGMIO_CONFIG_SCHEME m_scheme = PGMIO_PS_X1;
     // Conversion security (pgm_chain_element_security.cpp).
     bool m_cvp_enabled = false;

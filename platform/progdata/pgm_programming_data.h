@@ -28,7 +28,9 @@
 //       start byte address in the memory, 32-bit bit count, then the data
 //       bits from byte 12
 //   21  flash device (.jic): name of the flash memory behind the FPGA,
-//       closed by a zero byte
+//       closed by a zero byte; in an FPGA's .pof of flash pages (optional)
+//       the CFI densities of the flashes behind its parallel flash loader,
+//       comma-separated, in flash order
 //   23  active-serial information (.jic, optional): the mode word, the
 //       cascaded-flash count, the page and sector sizes (pgmio_asc_info.h)
 //   22  CPLD options (.pof of a flash CPLD, only when not 0): a 32-bit word

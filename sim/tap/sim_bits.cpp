@@ -47,6 +47,14 @@ uint64_t read64(const uint8_t* buffer, size_t first, size_t end)
         return (low >> shift) | (uint64_t(buffer[byte + 8]) << (64 - shift));
     }
     size_t last_byte = (first + count - 1) >> 3;
+    if (last_byte - byte < 8)
+    {
+        // At most eight bytes: host-word arithmetic.
+        uint64_t raw = 0;
+        for (size_t k = 0; k <= last_byte - byte; ++k)
+            raw |= uint64_t(buffer[byte + k]) << (8 * k);
+        return (raw >> shift) & ((uint64_t(1) << count) - 1);
+    }
     u128 raw = load_bytes(buffer, byte, last_byte - byte + 1);
     uint64_t value = uint64_t(raw >> shift);
     if (count < 64)
@@ -76,6 +84,21 @@ void write64(uint8_t* buffer, size_t first, uint64_t value, unsigned count)
         return;
     }
     size_t touched = (shift + count + 7) / 8;
+    if (touched <= 8)
+    {
+        // At most eight bytes: host-word arithmetic, a single byte alone.
+        const uint64_t mask = ((uint64_t(1) << count) - 1) << shift;
+        if (touched == 1)
+        {
+            buffer[byte] = uint8_t((buffer[byte] & ~mask) | ((value << shift) & mask));
+            return;
+        }
+        uint64_t current = uint64_t(buffer[byte]) | uint64_t(buffer[byte + touched - 1]) << (8 * (touched - 1));
+        current = (current & ~mask) | ((value << shift) & mask);
+        for (size_t k = 0; k < touched; ++k)
+            buffer[byte + k] = uint8_t(current >> (8 * k));
+        return;
+    }
     u128 mask = ((count == 64 ? ~u128(0) >> 64 : (u128(1) << count) - 1)) << shift;
     // Only the first and the last byte keep bits of their own.
     u128 current = u128(buffer[byte]) | u128(buffer[byte + touched - 1]) << (8 * (touched - 1));

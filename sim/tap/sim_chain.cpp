@@ -151,6 +151,25 @@ void SIM_CHAIN::go_to(SIM_TAP_STATE target)
 {
     if (target == m_state && target != SIM_TAP_RESET)
         return;
+    // The two walks of every data scan, step by step as below: an idle
+    // clock on leaving Run-Test/Idle, the capture, and the update.
+    if (m_state == SIM_TAP_IDLE && target == SIM_TAP_DRSHIFT)
+    {
+        notify_idle(1);
+        for (SIM_TAP_DEVICE* device : m_devices)
+            device->capture_dr();
+        m_clocks += 3;
+        m_state = SIM_TAP_DRSHIFT;
+        return;
+    }
+    if (m_state == SIM_TAP_DREXIT1 && target == SIM_TAP_IDLE)
+    {
+        for (SIM_TAP_DEVICE* device : m_devices)
+            device->update_dr();
+        m_clocks += 2;
+        m_state = SIM_TAP_IDLE;
+        return;
+    }
     uint32_t tms = 0;
     unsigned steps = sim_tap_path(m_state, target, &tms);
     // Nobody reads TDO on the way.

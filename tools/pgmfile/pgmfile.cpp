@@ -534,7 +534,9 @@ int print(const std::string& path)
     {
         const PGMIO_ASC_SETTINGS& asc = data.get_asc_settings();
         std::printf("Flash device: %s\n", data.get_flash_device_name().c_str());
-        std::printf("Cascaded flashes: %u, active-serial mode word 0x%X, pages of %u bytes, sectors of %u KiB\n",
+        // A .pof's flash pages behind a parallel loader carry no serial settings.
+        if (data.get_file_kind() == PGMIO_FILE_JIC)
+            std::printf("Cascaded flashes: %u, active-serial mode word 0x%X, pages of %u bytes, sectors of %u KiB\n",
                     unsigned(asc.cascaded_count), unsigned(asc.mode_word), unsigned(asc.info.page_bytes),
                     unsigned(asc.info.sector_kib));
     }

@@ -72,6 +72,7 @@ int pgmfile_make_flash_pof(const PGM_DEVICE& fpga, const PGMFILE_FLASH_POF& o)
     data.set_file_kind(PGMIO_FILE_POF);
     data.set_device_name(fpga.get_name());
     data.set_text(o.text.empty() ? "pgmfile flash pages" : o.text);
+    data.set_flash_device_name(o.flashes);
     std::mt19937 random(o.seed);
     size_t used = 0;
     uint64_t start = 0;  // 16 flashes of 2 Gbit at most end at 4 GB

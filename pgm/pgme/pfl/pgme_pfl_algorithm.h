@@ -175,6 +175,7 @@ private:
 
     // Examine (pgme_pfl_exam.cpp).
     bool exam_flash(PGM_CHAIN_ELEMENT& element, unsigned child, uint64_t image_bytes);
+    unsigned missing_flash(const PGM_CHAIN_ELEMENT& element, unsigned flash) const;
     bool read_chunk(uint8_t* chunk, uint32_t address);
     bool read_words(SLD_NODE_HANDLE node, uint32_t words, uint8_t* buffer, uint8_t* second = nullptr);
 

@@ -92,10 +92,9 @@ bool PGME_PFL_ALGORITHM::read_chunk(uint8_t* chunk, uint32_t address)
            read_words(m_node, CHUNK_BYTES * 8 / current().data_width, chunk);
 }
 
-// Reads the flash of one CFI child into the element's data: a flash
-// section (kind 7) per flash index, replaced when the element had one.
-// Only what was read reaches the element: a failed or stopped read leaves
-// its data as it was.
+// Reads the flash of one CFI child and hands the image to the element as
+// the examined data of the flash index. Only what was read reaches the
+// element: a failed or stopped read leaves it as it was.
 bool PGME_PFL_ALGORITHM::exam_flash(PGM_CHAIN_ELEMENT& e, unsigned child, uint64_t image_bytes)
 {
     std::vector<uint8_t> image(image_bytes, 0);
@@ -114,35 +113,22 @@ bool PGME_PFL_ALGORITHM::exam_flash(PGM_CHAIN_ELEMENT& e, unsigned child, uint64
         std::memcpy(image.data() + address, chunk.data(), size_t(std::min<uint64_t>(CHUNK_BYTES, image_bytes - address)));
         progress_indicator(unsigned(std::min<uint64_t>(CHUNK_BYTES, image_bytes - address)));
     }
-    PGMIO_BITFIELD* data = e.get_bitfield();
-    if (data == nullptr)
-    {
-        e.set_bitfield(new PGMIO_BITFIELD());
-        data = e.get_bitfield();
-        data->set_file_kind(PGMIO_FILE_POF);
-        data->set_device_name(e.get_device_name());
-    }
-    const PGM_BIT_ARRAY bits(image.data(), unsigned(image_bytes * 8));
-    unsigned seen = 0;
-    for (unsigned s = 0; s < data->get_n_sections(); ++s)
-        if (data->get_section(s)->kind == PGM_POF_BLOCK_FLASH && seen++ == m_flash_index)
-        {
-            data->get_section(s)->data = bits;
-            break;
-        }
-    // Flash n's block starts where the flashes before it end, as the pages
-    // of a file over several flashes do.
-    while (seen <= m_flash_index)
-    {
-        uint64_t start = 0;
-        for (unsigned f = 0; f < seen && f < m_flash_size_bits.size(); ++f)
-            start += m_flash_size_bits[f] / 8;
-        data->add_section(PGM_POF_BLOCK_FLASH, uint32_t(start), seen == m_flash_index ? bits : PGM_BIT_ARRAY());
-        ++seen;
-    }
+    // The element lays the flashes' images out when its caller merges them
+    // (merge_cfi_bitfield), each where the flashes before it end.
+    e.set_sfl(false);
+    e.init_sec_bitfield(image.data(), image_bytes, m_flash_index);
     e.set_child_operation_mask(PGM_OP_EXAMINE, child);
     m_examined = true;
     return true;
+}
+
+unsigned PGME_PFL_ALGORITHM::missing_flash(const PGM_CHAIN_ELEMENT& e, unsigned flash) const
+{
+    char text[160];
+    std::snprintf(text, sizeof(text), "device %u has no flash %u behind its Parallel Flash Loader (it reports %zu)",
+                  e.get_position() + 1, flash + 1, m_flash.size());
+    pgme_post(MSG_PGME::E::PROCESSING_ERROR(text));
+    return 0;
 }
 
 unsigned PGME_PFL_ALGORITHM::exam(unsigned position)
@@ -160,10 +146,14 @@ unsigned PGME_PFL_ALGORITHM::exam(unsigned position)
             continue;
         PGM_CHAIN_ELEMENT& e = *element(i);
         const std::vector<unsigned> children = cfi_children(e);
-        for (unsigned f = 0; ok && f < children.size() && f < m_flash.size(); ++f)
+        for (unsigned f = 0; ok && f < children.size(); ++f)
         {
             if ((e.get_child_operation_mask(children[f]) & PGM_OP_EXAMINE) == 0)
                 continue;
+            // A flash the loader does not have is never read: the run fails
+            // rather than leave it out.
+            if (f >= m_flash.size())
+                return missing_flash(e, f);
             m_flash_index = f;
             ok = set_active_flash_index(m_node, f);
             // The flash's own size bounds the image the child's device asks for.

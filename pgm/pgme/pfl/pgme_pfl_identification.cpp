@@ -239,6 +239,9 @@ bool PGME_PFL_ALGORITHM::read_autoselect(uint32_t& id, uint32_t& extended)
     if (current().data_width == 8)
         for (unsigned k = 1; k < 32; k += 2)
             bytes[k] = 0;
+    // Both chips of a pair must be the same part.
+    if (m_paired_x16 && !std::equal(bytes, bytes + 32, upper))
+        m_pair_accepted = false;
     const bool reset = set_address_instruction(m_node, 0, 0xF0);
     auto word = [&](unsigned w) { return uint32_t(bytes[2 * w] | bytes[2 * w + 1] << 8); };
     id = word(0) << 16 | word(1);

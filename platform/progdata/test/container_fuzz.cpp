@@ -3,6 +3,7 @@
 #include "container_fuzz.h"
 
 #include "progdata.h"
+#include "progdata_msgs.h"
 
 #include <string>
 
@@ -20,6 +21,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (!PGMIO_CONTAINER::parse(again.data(), again.size(), kind, back, error) ||
                 back.get_checksum() != out.get_checksum())
                 __builtin_trap();
+            // An FPGA's .pof of parallel flash pages: its blocks against the flashes it names.
+            bool pages = false;
+            std::vector<std::string> flashes;
+            if (kind == PGMIO_FILE_POF)
+                PGM_CHAIN_ELEMENT::read_cfi_pages(out, *PGM_DEVICE_INDEX::lookup_device("ZT1A"), "fuzz",
+                                                  PROGDATA_STATUS(nullptr, true), pages, flashes);
         }
     }
     return 0;

@@ -96,6 +96,18 @@ bool CFI_FLASH::read(uint32_t offset, unsigned char* bytes, uint32_t length)
     if (uint64_t(offset) + length > size())
         return false;
     const uint32_t cb = m_config.chip_bytes;
+    // Whole bus words, the loader's reads: one read cycle per chip and word.
+    if (offset % m_bus == 0 && length % m_bus == 0)
+    {
+        for (uint32_t word = 0; word < length / m_bus; ++word)
+            for (uint32_t c = 0; c * cb < m_bus; ++c)
+            {
+                const uint32_t value = chip_read(c, offset / m_bus + word);
+                for (uint32_t b = 0; b < cb; ++b)
+                    bytes[word * m_bus + c * cb + b] = static_cast<unsigned char>(value >> (8 * b));
+            }
+        return true;
+    }
     for (uint32_t i = 0; i < length; ++i)
     {
         const uint32_t at = offset + i;

@@ -112,17 +112,29 @@ private:
     {
     public:
         PORT(SIM_DEBUG_HUB& hub, bool instruction) : m_hub(hub), m_instruction(instruction) {}
-        void capture() override { target()->capture(); }
-        void shift(const uint8_t* in, uint8_t* out, size_t n) override { target()->shift(in, out, n); }
-        bool shift_bit(bool in) override { return target()->shift_bit(in); }
-        bool next_out() const override { return target()->next_out(); }
-        void update() override { target()->update(); }
+        // A scan's register is the one its capture found: nothing between
+        // capture and update changes the hub's address or instruction.
+        void capture() override
+        {
+            m_scanned = target();
+            m_scanned->capture();
+        }
+        void shift(const uint8_t* in, uint8_t* out, size_t n) override { scanned()->shift(in, out, n); }
+        bool shift_bit(bool in) override { return scanned()->shift_bit(in); }
+        bool next_out() const override { return scanned()->next_out(); }
+        void update() override
+        {
+            scanned()->update();
+            m_scanned = nullptr;
+        }
         size_t length() const override { return target()->length(); }
 
     private:
         SIM_DATA_REGISTER* target() const;
+        SIM_DATA_REGISTER* scanned() const { return m_scanned != nullptr ? m_scanned : target(); }
         SIM_DEBUG_HUB& m_hub;
         bool m_instruction;
+        SIM_DATA_REGISTER* m_scanned = nullptr;
     };
 
     SIM_HUB_NODE* addressed() const;

@@ -326,3 +326,30 @@ TEST(PflAlgorithm, AFileHoldsAFlashBlockPerFlash)
 }
 
 }  // namespace
+
+namespace {
+
+// An element that asks to examine more flashes than the loader reports
+// (a chain description or file of three pages on a loader of two) fails
+// naming the flash that is not there, after reading the ones that are.
+TEST(PflAlgorithm, ExamineOfAFlashTheLoaderDoesNotHaveFails)
+{
+    PFL_TEST_BOARD board("pfl_alg_");
+    board.write(pfl_node({pfl_flash(16, 0x40000, 0x8912), pfl_flash(16, 0x40000, 0x8912)}, R"("version": 6)"));
+    PGM_CHAIN_ELEMENT fpga(PGM_DEVICE_INDEX::lookup_device("ZT1A"));
+    ASSERT_TRUE(fpga.setup_cfi_child_devices({"CFI_2Mb", "CFI_2Mb", "CFI_2Mb"}, PGM_OP_EXAMINE, 3));
+    PGME_PROGRAMMER engine;
+    ASSERT_TRUE(engine.set_hardware(PFL_TEST_BOARD::CABLE_ID));
+    std::vector<PGM_CHAIN_ELEMENT*> chain{&fpga};
+    MSG_CAPTURE capture;
+    EXPECT_FALSE(engine.engage(PGM_JTAG, &chain, false, nullptr));
+    bool named = false;
+    for (const std::string& text : capture.texts(MSG_KIND_ERROR))
+        named = named || text.find("device 1 has no flash 3 behind its Parallel Flash Loader (it reports 2)") !=
+                             std::string::npos;
+    EXPECT_TRUE(named);
+    EXPECT_TRUE(fpga.merge_cfi_bitfield()) << "the flashes that are there were read";
+    EXPECT_EQ(fpga.get_bitfield()->get_n_sections(), 2u);
+}
+
+}  // namespace

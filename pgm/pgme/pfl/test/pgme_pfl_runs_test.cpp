@@ -3,6 +3,7 @@
 // own, with the virtual clock; what the flashes held is compared through
 // simboard's CRC of each flash array with pgmfile's CRC of each block of
 // flash_examine.pof.
+#include "progdata.h"
 #include "zentrel_program_test.h"
 
 #include <gtest/gtest.h>
@@ -87,6 +88,24 @@ protected:
         const ZENTREL_PROGRAM_RUN printed = zentrel_run_in(m_dir, {zentrel_program("pgmfile"), "print", file});
         EXPECT_EQ(printed.status, 0) << printed.err;
         return crcs(printed.out, R"(Block \d+: kind 7, address 0x[0-9A-F]{8}, (?:\d+) bits, CRC-32 ([0-9A-F]{8}))");
+    }
+    // A .pof of flash pages for ZT1A as this tree's writer makes it: the
+    // flashes it names and blocks of counted bytes at their starts.
+    static void write_pages(const std::string& path, const std::string& names,
+                            const std::vector<std::pair<uint32_t, uint32_t>>& blocks)
+    {
+        PGMIO_BITFIELD data;
+        data.set_file_kind(PGMIO_FILE_POF);
+        data.set_device_name("ZT1A");
+        data.set_flash_device_name(names);
+        for (const auto& [start, bytes] : blocks)
+        {
+            std::vector<uint8_t> counted(bytes);
+            for (uint32_t b = 0; b < bytes; ++b)
+                counted[b] = uint8_t(b * 7 + start);
+            data.add_section(PGM_POF_BLOCK_FLASH, start, PGM_BIT_ARRAY(counted.data(), bytes * 8));
+        }
+        ASSERT_TRUE(PGMIO_CONTAINER::write_file(path, data));
     }
     static std::vector<std::string> crcs(const std::string& text, const char* pattern)
     {
@@ -342,30 +361,44 @@ TEST_F(PflRuns, TheDensityCfi1GbTakesEitherSpelling)
 }
 
 // Two x16 flashes side by side on the loader's 32-bit bus (the pfl_pair
-// board) answer the 32-bit query with a command set no 32-bit flash has,
-// so they are probed as a pair and examined as one flash of both: each
-// chip's words in its half of every bus word. Named by the user or by the
-// density the pair reports.
+// boards, of algorithm 1/3 and of the AMD set) answer the 32-bit query with
+// a command set no 32-bit flash has, so they are probed as a pair and
+// examined as one flash of both: each chip's words in its half of every bus
+// word. Named by the user or by the density the pair reports.
 TEST_F(PflRuns, TwoX16FlashesSideBySideAreExaminedAsOnePair)
 {
-    m_board = std::string(ZENTREL_SOURCE_DIR) + "/sim/boards/pfl_pair.json";
-    ::setenv("ZENTREL_SIM_BOARDS", m_board.c_str(), 1);
-    for (const char* operation : {"e;pfl.pof@1", "e;out.pof;CFI_4Mb@1"})
+    struct ROW
     {
-        SCOPED_TRACE(operation);
-        fs::remove(m_dir / "flash_examine.pof");
-        const ZENTREL_PROGRAM_RUN r = zentrel_run_in(
-            m_dir, {zentrel_program("zentrel_pgm"), "-c", "ByteLancer II [USB-15]", "-m", "JTAG", "-o", operation});
-        ASSERT_EQ(r.status, 0) << r.out << r.err;
-        EXPECT_NE(r.out.find("Device 1 CFI Flash 1 is ZCF2P (32 bits data bus)"), std::string::npos) << r.out;
-        EXPECT_NE(r.out.find("Writing examined data from device"), std::string::npos) << r.out;
-        const std::vector<std::string> flashes = flash_crcs();
-        ASSERT_EQ(flashes.size(), 1u);
-        EXPECT_EQ(file_crcs("flash_examine.pof"), flashes);
-    }
-    const std::string printed =
-        zentrel_run_in(m_dir, {zentrel_program("pgmfile"), "print", (m_dir / "flash_examine.pof").string()}).out;
-    EXPECT_NE(printed.find("Block 0: kind 7, address 0x00000000, 4194304 bits"), std::string::npos) << printed;
+        const char* board;
+        const char* cable;
+        const char* part;
+    } rows[] = {
+        {"pfl_pair.json", "ByteLancer II [USB-15]", "ZCF2P"},
+        {"pfl_pair_amd.json", "ByteLancer II [USB-16]", "ZCF2E"},
+    };
+    for (const ROW& row : rows)
+        for (const char* operation : {"e;pfl.pof@1", "e;out.pof;CFI_4Mb@1"})
+        {
+            SCOPED_TRACE(std::string(row.board) + " " + operation);
+            m_board = std::string(ZENTREL_SOURCE_DIR) + "/sim/boards/" + row.board;
+            ::setenv("ZENTREL_SIM_BOARDS", m_board.c_str(), 1);
+            fs::remove(m_dir / "flash_examine.pof");
+            const ZENTREL_PROGRAM_RUN r = zentrel_run_in(
+                m_dir, {zentrel_program("zentrel_pgm"), "-c", row.cable, "-m", "JTAG", "-o", operation});
+            ASSERT_EQ(r.status, 0) << r.out << r.err;
+            EXPECT_NE(r.out.find("Device 1 CFI Flash 1 is " + std::string(row.part) + " (32 bits data bus)"),
+                      std::string::npos)
+                << r.out;
+            EXPECT_NE(r.out.find("Writing examined data from device"), std::string::npos) << r.out;
+            const std::vector<std::string> flashes = flash_crcs();
+            ASSERT_EQ(flashes.size(), 1u);
+            EXPECT_EQ(file_crcs("flash_examine.pof"), flashes);
+            const std::string printed =
+                zentrel_run_in(m_dir, {zentrel_program("pgmfile"), "print", (m_dir / "flash_examine.pof").string()})
+                    .out;
+            EXPECT_NE(printed.find("Block 0: kind 7, address 0x00000000, 4194304 bits"), std::string::npos)
+                << printed;
+        }
 }
 
 // A pair whose chips do not answer alike is no pair, and no single 32-bit
@@ -374,6 +407,8 @@ TEST_F(PflRuns, APairWithAChipMissingOrOfAnotherPartIsRefused)
 {
     const std::string pair = R"("width": 16, "chips": 2, "size": 524288, "block_size": 131072, "command_set": 1,
         "manufacturer": 137, "device": 35090)";
+    const std::string amd_pair = R"("width": 16, "chips": 2, "size": 524288, "block_size": 131072,
+        "command_set": 2, "manufacturer": 137, "device": 8830)";
     struct ROW
     {
         const char* what;
@@ -382,6 +417,9 @@ TEST_F(PflRuns, APairWithAChipMissingOrOfAnotherPartIsRefused)
         {"the upper chip not fitted", "{" + pair + R"(, "upper_fitted": false})"},
         {"the upper chip another part", "{" + pair + R"(, "upper_device": 35094})"},
         {"neither chip answers the query", "{" + pair + R"(, "has_query": false})"},
+        {"an AMD pair's upper chip not fitted", "{" + amd_pair + R"(, "upper_fitted": false})"},
+        {"an AMD pair's upper chip another part", "{" + amd_pair + R"(, "upper_device": 8831})"},
+        {"an AMD pair of a part no list knows", "{" + amd_pair + R"(, "device": 8831})"},
     };
     for (const ROW& row : rows)
     {
@@ -415,5 +453,79 @@ TEST_F(PflRuns, ABoardsPairKeysAreChecked)
         const ZENTREL_PROGRAM_RUN shown = zentrel_run_in(m_dir, {zentrel_program("simboard"), "show", m_board});
         EXPECT_NE(shown.status, 0);
         EXPECT_NE(shown.err.find(row.reason), std::string::npos) << shown.err;
+    }
+}
+
+// An FPGA's .pof of flash pages (pgmfile's --flash, or the examine's own
+// flash_examine.pof) is read into a flash child per flash it names: the
+// operation reaches the loader for every flash (each is identified) and
+// ends naming itself, as programming and verification are not built yet.
+// Files whose blocks fit no flash they name are refused before the run.
+TEST_F(PflRuns, APofOfFlashPagesGivesTheFpgaAFlashChildPerFlash)
+{
+    board(R"("version": 6, "address_bits": 25)", {flash(7), flash(11)});
+    const std::string made = (m_dir / "pages.pof").string();
+    ASSERT_EQ(zentrel_run_in(m_dir, {zentrel_program("pgmfile"), "make", "--device", "ZT1A", "--flash",
+                                     "CFI_2Mb,CFI_2Mb", "--seed", "5", "--size", "4096", "-o", made})
+                  .status,
+              0);
+    ASSERT_EQ(pgm("e;pfl.pof@1").status, 0);
+    // Written before the file named its flashes: the blocks' starts tell them.
+    const std::string unnamed = (m_dir / "unnamed.pof").string();
+    write_pages(unnamed, "", {{0, 1024}, {0x40000, 1024}});
+    const std::vector<std::string> before = flash_crcs();
+    struct ROW
+    {
+        std::string operation;
+        const char* text;
+    } rows[] = {
+        {"p;" + made + "@1", "Erase of a parallel flash behind a Parallel Flash Loader"},
+        {"v;" + made + "@1", "Verify of a parallel flash behind a Parallel Flash Loader"},
+        {"b;" + (m_dir / "flash_examine.pof").string() + "@1", "Blank-check of a parallel flash"},
+        {"v;" + unnamed + "@1", "Verify of a parallel flash"},
+    };
+    for (const ROW& row : rows)
+    {
+        SCOPED_TRACE(row.operation);
+        const ZENTREL_PROGRAM_RUN r = pgm(row.operation);
+        EXPECT_EQ(r.status, 3) << r.out << r.err;
+        EXPECT_EQ((r.out + r.err).find("has no room for"), std::string::npos) << r.err;
+        EXPECT_NE(r.out.find("Device 1 CFI Flash 1 is ZCF2P (16 bits data bus)"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("Device 1 CFI Flash 2 is ZCF2P (16 bits data bus)"), std::string::npos) << r.out;
+        EXPECT_NE(r.err.find(row.text), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(flash_crcs(), before);
+}
+
+TEST_F(PflRuns, APofWhoseBlocksFitNoFlashItNamesIsRefused)
+{
+    board(R"("version": 6)", {flash(3)});
+    struct ROW
+    {
+        const char* what;
+        std::string names;
+        std::vector<std::pair<uint32_t, uint32_t>> blocks;  // start, bytes
+        const char* text;
+    } rows[] = {
+        {"a block larger than its flash", "CFI_1Mb", {{0, 0x20001}},
+         "holds a block of 1048584 bits at byte 0 that no flash behind the parallel flash loader of device ZT1A "
+         "has room for"},
+        {"a block past the last flash", "CFI_1Mb,CFI_1Mb", {{0x40000, 16}}, "at byte 262144 that no flash"},
+        {"two blocks in one flash", "CFI_2Mb,CFI_2Mb", {{0, 16}, {0x100, 16}}, "at byte 256 that no flash"},
+        {"a name that is no density", "CFI_3Mb", {{0, 16}},
+         "names the flash \"CFI_3Mb\", which is no CFI flash density"},
+        {"seventeen flashes", "CFI_1Mb,CFI_1Mb,CFI_1Mb,CFI_1Mb,CFI_1Mb,CFI_1Mb,CFI_1Mb,CFI_1Mb,CFI_1Mb,CFI_1Mb,CFI_1Mb,"
+                              "CFI_1Mb,CFI_1Mb,CFI_1Mb,CFI_1Mb,CFI_1Mb,CFI_1Mb",
+         {{0, 16}}, "names 17 flashes behind the parallel flash loader; 1 to 16 fit"},
+    };
+    for (const ROW& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        const std::string file = (m_dir / "bad.pof").string();
+        write_pages(file, row.names, row.blocks);
+        const ZENTREL_PROGRAM_RUN r = pgm("v;" + file + "@1");
+        EXPECT_NE(r.status, 0) << r.out << r.err;
+        EXPECT_NE(r.err.find(row.text), std::string::npos) << r.err;
+        EXPECT_EQ(r.out.find("CFI Flash 1 is"), std::string::npos) << "refused before the run";
     }
 }
