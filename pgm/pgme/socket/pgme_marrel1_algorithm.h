@@ -77,7 +77,6 @@ private:
 
     PGM_CHAIN_ELEMENT* m_element;
     std::vector<unsigned char> m_copy_buffer;
-    uint32_t m_counters[2] = {0, 0};
     const uint16_t* m_saved_table = nullptr;
     bool m_hardware_held = false;
 };
