@@ -79,6 +79,10 @@ struct PGM_CHAIN_CHILD
     uint32_t operation_mask = 0;
     std::string user_display_name;
     uint32_t flash_map_type = PGM_FLASH_MAP_NONE;
+    // Where a flash page lies in the flash data behind a loader (bytes) and
+    // its size (bits).
+    uint64_t start_address = 0;
+    uint64_t bit_size = 0;
 };
 
 class PROGDATA_STATUS;
@@ -221,6 +225,16 @@ public:
     bool setup_cfi_child_device(const std::string& device_name, uint32_t mask, bool replace);
     bool setup_cfi_child_devices(const std::vector<std::string>& device_names, uint32_t mask, unsigned count);
     bool is_multiple_flash() const;
+    // Quad-SPI flash group behind the quad-SPI flash loader
+    // (pgm_chain_element_qspi.cpp): an FPGA's .pof naming a QSPI_ flash
+    // device gives the child of the group (its whole data) and one child per
+    // flash block of the file (its pages); the pages become one flash image
+    // (section 0, erased bytes between them). Pages are placed by
+    // set_child_range too.
+    static bool is_qspi_flash_group(const PGM_DEVICE* device);
+    uint64_t get_child_start_addr(unsigned i, uint32_t block_kind) const;
+    uint64_t get_child_bitstream_size(unsigned i, uint32_t block_kind) const;
+    void set_child_range(unsigned i, uint64_t start_address, uint64_t bit_size);
 
     // Kinds of element.
     bool is_sfl() const;   // a .jic for a serial configuration flash
@@ -382,6 +396,7 @@ public:
 private:
     void check_child(unsigned i) const;
     void build_children(const PGMIO_BITFIELD& data, const PGM_DEVICE* flash, const std::string& file);
+    void build_qspi_children(PGMIO_BITFIELD& data, const PGM_DEVICE* group, const std::string& file);
     bool read_stapl_file(const std::string& file, bool build_data, bool keep_name, const PROGDATA_STATUS& status);
     void build_instructions() const;
 

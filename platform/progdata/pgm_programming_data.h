@@ -256,6 +256,7 @@ public:
     // The first section of a kind; null when there is none.
     const PGMIO_SECTION* find_section(uint32_t kind) const;
     void add_section(uint32_t kind, uint32_t address, const PGM_BIT_ARRAY& data);
+    void remove_sections(uint32_t kind);
     // Bytes of section i (null past the count or for an empty section).
     const uint8_t* get_sec_base_address(unsigned i) const;
 

@@ -2,6 +2,8 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+
 PGMIO_FILE_KIND PGMIO_BITFIELD::get_file_kind() const
 {
     return m_kind;
@@ -68,6 +70,13 @@ const PGMIO_SECTION* PGMIO_BITFIELD::find_section(uint32_t kind) const
 void PGMIO_BITFIELD::add_section(uint32_t kind, uint32_t address, const PGM_BIT_ARRAY& data)
 {
     m_sections.push_back({kind, address, data});
+}
+
+void PGMIO_BITFIELD::remove_sections(uint32_t kind)
+{
+    m_sections.erase(std::remove_if(m_sections.begin(), m_sections.end(),
+                                    [kind](const PGMIO_SECTION& section) { return section.kind == kind; }),
+                     m_sections.end());
 }
 
 const uint8_t* PGMIO_BITFIELD::get_sec_base_address(unsigned i) const
