@@ -235,6 +235,9 @@ public:
     uint64_t get_child_start_addr(unsigned i, uint32_t block_kind) const;
     uint64_t get_child_bitstream_size(unsigned i, uint32_t block_kind) const;
     void set_child_range(unsigned i, uint64_t start_address, uint64_t bit_size);
+    // The group named as the element's child, for a run without a file
+    // (an Examine): the whole group's data.
+    bool setup_qspi_child_device(const std::string& device_name, uint32_t mask);
 
     // Kinds of element.
     bool is_sfl() const;   // a .jic for a serial configuration flash

@@ -31,6 +31,17 @@ void PGM_CHAIN_ELEMENT::set_child_range(unsigned i, uint64_t start_address, uint
     m_children[i].bit_size = bit_size;
 }
 
+bool PGM_CHAIN_ELEMENT::setup_qspi_child_device(const std::string& device_name, uint32_t mask)
+{
+    const PGM_DEVICE* group = PGM_DEVICE_INDEX::lookup_device(device_name);
+    if (!is_qspi_flash_group(group) || !setup_child_device(device_name, mask, true))
+        return false;
+    m_children.back().flash_map_type = PGM_FLASH_MAP_PAGE;
+    m_children.back().bit_size = group->get_memory_size_bytes() * 8;
+    has_qpfl_child = true;
+    return true;
+}
+
 void PGM_CHAIN_ELEMENT::build_qspi_children(PGMIO_BITFIELD& data, const PGM_DEVICE* group, const std::string& file)
 {
     std::vector<PGM_CHAIN_CHILD> old;

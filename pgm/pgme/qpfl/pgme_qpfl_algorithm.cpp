@@ -150,6 +150,11 @@ bool PGME_QPFL_ALGORITHM::check_element_data(unsigned position) const
         PGME_INTERNAL_ERROR("element != NULL");
     const PGMIO_SECTION* section = e->get_bitfield() != nullptr ? e->get_bitfield()->find_section(PGM_POF_BLOCK_FLASH)
                                                                 : nullptr;
+    // An Examine of the whole group needs no data of its own.
+    const bool reads_only = (e->get_n_children(PGM_POF_BLOCK_FLASH) != 0 &&
+                             (e->get_child_operation_mask(0) & (PGM_OP_PROGRAM | PGM_OP_VERIFY)) == 0);
+    if (reads_only && section == nullptr)
+        return true;
     if (section == nullptr || section->data.n_bits() == 0)
         PGME_INTERNAL_ERROR("element->get_bitfield()->get_sec_base_address() != NULL");
     if (e->get_n_children(PGM_POF_BLOCK_FLASH) == 0 || e->get_sec_device(0) == nullptr)
