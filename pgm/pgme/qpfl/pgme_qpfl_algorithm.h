@@ -155,6 +155,7 @@ private:
     bool enhanced_verify_status();
     void make_opcode_data(uint8_t* buffer, uint8_t opcode, uint32_t value, unsigned addr_size) const;
     uint32_t single_flash_address(uint32_t wl) const;
+    std::vector<uint8_t> page_window(unsigned position, uint32_t wl) const;
     uint32_t data_bytes(unsigned position) const;
     const uint8_t* data(unsigned position) const;
     void set_progress(uint64_t done, uint64_t total) const;

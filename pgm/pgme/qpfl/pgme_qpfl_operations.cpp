@@ -10,6 +10,7 @@
 #include "genutil.h"
 #include "settings.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -58,6 +59,18 @@ const uint8_t* PGME_QPFL_ALGORITHM::data(unsigned position) const
     const PGMIO_BITFIELD* bitfield = element(position)->get_bitfield();
     const PGMIO_SECTION* section = bitfield != nullptr ? bitfield->find_section(PGM_POF_BLOCK_FLASH) : nullptr;
     return section != nullptr ? section->data.get_data() : nullptr;
+}
+
+// The page window at wl, erased bytes past the data (its last window may
+// reach past the end).
+std::vector<uint8_t> PGME_QPFL_ALGORITHM::page_window(unsigned position, uint32_t wl) const
+{
+    const uint32_t page = QPFL_PROGRAM_PAGE_SIZE * m_device_info.device_count;
+    std::vector<uint8_t> window(page, 0xFF);
+    const uint32_t n = data_bytes(position);
+    if (const uint8_t* bytes = data(position); bytes != nullptr && wl < n)
+        std::memcpy(window.data(), bytes + wl, std::min(page, n - wl));
+    return window;
 }
 
 uint32_t PGME_QPFL_ALGORITHM::single_flash_address(uint32_t wl) const
@@ -181,7 +194,8 @@ bool PGME_QPFL_ALGORITHM::page_program(unsigned position, uint32_t wl)
 {
     const unsigned a = M_FLASH->addessing_bit / 8;
     const uint32_t page = QPFL_PROGRAM_PAGE_SIZE * m_device_info.device_count;
-    const uint8_t* bytes = data(position) + wl;
+    const std::vector<uint8_t> window = page_window(position, wl);
+    const uint8_t* bytes = window.data();
     uint8_t chunk[CHUNK_BYTES + 1] = {};
     make_opcode_data(chunk, M_FLASH->program_opcode, single_flash_address(wl), M_FLASH->addessing_bit);
     uint32_t sent = CHUNK_BYTES - (a + 1);
@@ -190,8 +204,11 @@ bool PGME_QPFL_ALGORITHM::page_program(unsigned position, uint32_t wl)
         !load_qpfl_instruction(CODE_PAGE_CONTINUE))
         return false;
     for (uint32_t k = 0; k + 2 < m_device_info.shift_count; ++k, sent += CHUNK_BYTES)
-        if (!scan(CHUNK_BITS, bytes + sent))
+    {
+        std::memcpy(chunk, bytes + sent, CHUNK_BYTES);
+        if (!scan(CHUNK_BITS, chunk))
             return false;
+    }
     std::memset(chunk, 0, sizeof(chunk));
     std::memcpy(chunk, bytes + sent, m_device_info.last_byte_count);
     sent += m_device_info.last_byte_count;
@@ -250,10 +267,9 @@ bool PGME_QPFL_ALGORITHM::read_back_page_data(unsigned position, uint32_t wl, un
     const bool on_chip = operation != PGM_OP_EXAMINE && m_on_chip_compare;
     const unsigned a = M_FLASH->addessing_bit / 8;
     const uint32_t page = QPFL_PROGRAM_PAGE_SIZE * m_device_info.device_count;
-    const uint8_t* expected = operation == PGM_OP_VERIFY ? data(position) + wl : nullptr;
-    std::vector<uint8_t> stream(page, 0xFF);  // the expected bytes of the page
-    if (expected != nullptr)
-        std::memcpy(stream.data(), expected, page);
+    // The expected bytes of the page.
+    std::vector<uint8_t> stream =
+        operation == PGM_OP_VERIFY ? page_window(position, wl) : std::vector<uint8_t>(page, 0xFF);
     uint8_t chunk[CHUNK_BYTES + 1] = {};
     make_opcode_data(chunk, M_FLASH->read_opcode, single_flash_address(wl), M_FLASH->addessing_bit);
     const uint32_t first = CHUNK_BYTES - (a + 1);
@@ -266,8 +282,11 @@ bool PGME_QPFL_ALGORITHM::read_back_page_data(unsigned position, uint32_t wl, un
     {
         uint32_t sent = first;
         for (uint32_t k = 0; k + 2 < m_device_info.shift_count; ++k, sent += CHUNK_BYTES)
-            if (!scan(CHUNK_BITS, stream.data() + sent))
+        {
+            std::memcpy(chunk, stream.data() + sent, CHUNK_BYTES);
+            if (!scan(CHUNK_BITS, chunk))
                 return false;
+        }
         std::memset(chunk, 0, sizeof(chunk));
         std::memcpy(chunk, stream.data() + sent, m_device_info.last_byte_count);
         return scan(CHUNK_BITS, chunk) && scan(CHUNK_BITS, chunk) && flush();
@@ -316,7 +335,8 @@ bool PGME_QPFL_ALGORITHM::read_back_data(unsigned position, unsigned operation)
     const uint32_t page = QPFL_PROGRAM_PAGE_SIZE * m_device_info.device_count;
     const uint32_t sector_window = m_device_info.device_count * M_FLASH->sector_bytes();
     const bool on_chip = operation != PGM_OP_EXAMINE && m_on_chip_compare;
-    std::vector<uint8_t> image(operation == PGM_OP_EXAMINE ? n : 0, 0);
+    // Whole page windows, cut to the data's size when handed over.
+    std::vector<uint8_t> image(operation == PGM_OP_EXAMINE ? (n + page - 1) / page * page : 0, 0);
     bool result = set_io1_operation(2);
     unsigned batch = 0;  // pages of the open compare batch
     set_progress(0, n);
@@ -355,7 +375,7 @@ bool PGME_QPFL_ALGORITHM::read_back_data(unsigned position, unsigned operation)
         e->set_sfl(false);
         e->pfl_loaded = true;
         e->has_pfl_child = true;
-        e->init_sec_bitfield(image.data(), image.size(), 0);
+        e->init_sec_bitfield(image.data(), n, 0);
         set_child_operation_mask(e);
         pgme_msg_debug("New Examine");
         return true;

@@ -36,22 +36,16 @@ std::vector<uint8_t> random_bytes(size_t count, unsigned seed)
     return bytes;
 }
 
-class QpflRuns : public testing::Test
+class QpflRuns : public ZENTREL_BOARD_TEST
 {
 protected:
+    QpflRuns() : ZENTREL_BOARD_TEST("qpfl_runs_", "") {}
     void SetUp() override
     {
-        m_dir = zentrel_test_folder("qpfl_runs_");
-        ::setenv("ZENTREL_VIRTUAL_CLOCK", "1", 1);
-        ::setenv("ZENTREL_SIM_STATE", (m_dir / "state").c_str(), 1);
+        ZENTREL_BOARD_TEST::SetUp();
         ::setenv("ZENTREL_INI", (m_dir / "zentrel.ini").c_str(), 1);
         ::setenv("XDG_CONFIG_HOME", (m_dir / "config").c_str(), 1);
         settings("");
-    }
-    void TearDown() override
-    {
-        if (!HasFailure())
-            fs::remove_all(m_dir);
     }
 
     void settings(const std::string& lines) const { std::ofstream(m_dir / "zentrel.ini") << lines; }
@@ -119,7 +113,6 @@ protected:
         }
     }
 
-    fs::path m_dir;
     std::string m_board;
 };
 
@@ -141,6 +134,7 @@ TEST_F(QpflRuns, ProgramAndVerifyReachEveryFlashOfTheGroup)
          R"("size": "0x1000000", "sector_size": "0x10000", "id": "0x20BA18", "busy_polls": 0)", 1, "QSPI_128Mb",
          0x1000000},
         {"two 32-bit flashes", MICRON_256, 2, "QSPI_512Mb", 0x100000},
+        {"three flashes, a file that ends inside a page", MICRON_128, 3, "QSPI_512Mb", 1000},
     };
     for (const ROW& row : rows)
     {
