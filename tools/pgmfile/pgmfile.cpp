@@ -28,7 +28,7 @@ void usage()
                  "Usage: pgmfile make --device NAME (--seed N | --input RAW) -o FILE\n"
                  "                    [--kind sof|pof|jic|rbf] [--flash NAME] [--size BYTES] [--text TEXT]\n"
                  "                    [--usercode N] [--hub NODES] [--design NAME] [--cpld-options BITS]\n"
-                 "                    [--cascaded 1-3] [--asc-mode WORD]\n"
+                 "                    [--cascaded 1-3] [--asc-mode WORD] [--pages START:BYTES,...]\n"
                  "       pgmfile make --kind ekp --device NAME (--seed N | --input KEY) -o FILE\n"
                  "                    [--device-type N] [--tck HZ] [--fuse-bits N]\n"
                  "       pgmfile make --kind fid --device NAME -o FILE.fid\n"
