@@ -256,4 +256,49 @@ TEST(QpflWindows, AGroupToProgramNeedsTheAlgorithm)
     EXPECT_TRUE(engine.engage(PGM_JTAG, &chain, false, nullptr));
 }
 
+// The name query outside a run: the group the loader reports (its count
+// from the grant status: 0x8B five flashes, 0xC2 one with the multi-lane
+// reset), the Micron-type flash of gate 0xFFFFFFFF unless "PGM_PFL_QSPI_MFC"
+// admits the VELMONT rows; no loader, or no grant, gives no name.
+TEST(QpflFlashNames, TheQueryNamesTheGroupBehindTheLoader)
+{
+    PFL_TEST_BOARD board("qpfl_names_");
+    const std::string flash = R"("flash": {"size": "0x1000000", "id": "0x20BA18"})";
+    struct ROW
+    {
+        const char* what;
+        std::string node;
+        const char* settings;
+        const char* name;
+        const char* maker_line;
+    } rows[] = {
+        {"one flash, multi-lane", R"({"kind": "qpfl", "multi_io": true, )" + flash + "}", "", "QSPI_128Mb", "Numonyx"},
+        {"five flashes", R"({"kind": "qpfl", "device_count": 5, "status_bit0": true, )" + flash + "}", "",
+         "QSPI_128Mb*5", "Numonyx"},
+        {"VELMONT admitted", R"({"kind": "qpfl", )" + flash + "}", "PGM_PFL_QSPI_MFC=1\n", "QSPI_128Mb", "VELMONT"},
+        {"never granted", R"({"kind": "qpfl", "never_granted": true, )" + flash + "}", "", "", nullptr},
+        {"no loader node", R"({"kind": "test", "id": 1, "version": 2})", "", "", nullptr},
+    };
+    for (const ROW& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        board.settings(row.settings);
+        board.write(row.node);
+        PGME_PROGRAMMER engine;
+        ASSERT_TRUE(engine.set_hardware(PFL_TEST_BOARD::CABLE_ID));
+        PGM_CHAIN_ELEMENT element(PGM_DEVICE_INDEX::lookup_device("ZT1A"));
+        MSG_CAPTURE capture(MSG_CAPTURE::WITH_DEBUG);
+        EXPECT_EQ(engine.get_qpfl_device_name({&element}, 0), row.name);
+        if (row.maker_line != nullptr)
+        {
+            bool found = false;
+            for (const std::string& line : capture.texts(MSG_KIND_DEBUG))
+                found = found || (line.find("Quad SPI Flash device detected") != std::string::npos &&
+                                  line.find(row.maker_line) != std::string::npos);
+            EXPECT_TRUE(found) << row.maker_line;
+        }
+        board.reset_clients();
+    }
+}
+
 }  // namespace
