@@ -164,7 +164,16 @@ TEST_F(QpflRuns, SetUpFlowsAndSettingsStillProgramTheGroup)
         const char* settings;
         const char* user_settings;
         const char* line;
+        const char* group = "QSPI_128Mb";
     } rows[] = {
+        {"Spansion-type: quad enable by the status write", "",
+         R"("size": "0x1000000", "sector_size": "0x10000", "id": "0x012018", "id_tail": "0x4D01")", "", "", nullptr},
+        {"Spansion-type with 4-byte opcodes (12, 13, DC), pages done within the 750 us page wait", "",
+         R"("size": "0x2000000", "sector_size": "0x10000", "id": "0x010219", "id_tail": "0x4D01", "busy_us": 500)", "", "", nullptr,
+         "QSPI_256Mb"},
+        {"Atmel-type: quad enable by 3E, admitted by the maker setting", "",
+         R"("size": "0x200000", "sector_size": "0x1000", "id": "0x1F8600")", "PGM_PFL_QSPI_MFC=2\n", "", nullptr,
+         "QSPI_16Mb"},
         {"protection bits at power-up", "", std::string(MICRON_128) + R"(, "status": "0x1C")", "", "", nullptr},
         {"left in quad mode", R"("multi_io": true)", std::string(MICRON_128) + R"(, "io_modes": true, "nv_config": "0xFFF7")",
          "", "", nullptr},
@@ -181,7 +190,7 @@ TEST_F(QpflRuns, SetUpFlowsAndSettingsStillProgramTheGroup)
         board(row.node, row.flash);
         settings(row.settings);
         user_settings(row.user_settings);
-        group_file("QSPI_128Mb", data);
+        group_file(row.group, data);
         const ZENTREL_PROGRAM_RUN r = pgm("pv;group.pof@1");
         ASSERT_EQ(r.status, 0) << r.out << r.err;
         if (row.line != nullptr)
