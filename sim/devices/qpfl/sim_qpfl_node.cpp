@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -109,12 +110,46 @@ SIM_QPFL_NODE::SIM_QPFL_NODE(const SIM_HUB_NODE_IDENTITY& identity, const SETUP&
 {
 }
 
+std::vector<SIM_FAULT_SWITCH> SIM_QPFL_NODE::fault_switches() const
+{
+    return {{"qpfl_never_granted", "the quad-SPI flash loader never grants the flash interface"},
+            {"qpfl_flash_busy", "a write never ends in this flash behind the quad-SPI loader (1: the first)"},
+            {"qpfl_flipped_bit", "reads of the quad-SPI loader's first flash show this bit flipped (byte * 8 + bit)"}};
+}
+
+std::optional<uint64_t> SIM_QPFL_NODE::fault_number(const std::string& name) const
+{
+    const std::string* text = fault(name);
+    if (text == nullptr)
+        return std::nullopt;
+    char* end = nullptr;
+    const unsigned long long value = std::strtoull(text->c_str(), &end, 0);
+    return end != text->c_str() && *end == '\0' ? std::optional<uint64_t>(value) : std::nullopt;
+}
+
+// The switches over the board file's values, read afresh at every
+// instruction so that a switch set between runs takes effect.
+void SIM_QPFL_NODE::apply_faults()
+{
+    m_refusing = m_setup.never_granted || fault("qpfl_never_granted") != nullptr;
+    const std::optional<uint64_t> busy = fault_number("qpfl_flash_busy");
+    for (size_t k = 0; k < m_flashes.size(); ++k)
+    {
+        SPI_NOR_FAULTS faults;
+        faults.busy_forever = busy && *busy == k + 1;
+        if (k == 0)
+            faults.flipped_bit = fault_number("qpfl_flipped_bit");
+        m_flashes[k]->set_flash_faults(faults);
+    }
+}
+
 void SIM_QPFL_NODE::on_instruction(uint64_t instruction)
 {
+    apply_faults();
     m_instruction = instruction;
     switch (instruction)
     {
-    case REQUEST: m_kept->granted = m_setup.never_granted ? 0 : 1; break;
+    case REQUEST: m_kept->granted = m_refusing ? 0 : 1; break;
     case RELEASE: m_kept->granted = 0; break;
     case INITIATE_CONFIGURATION: ++m_kept->configurations; break;
     case COMPARE_START: m_kept->compare_ok = 1; break;

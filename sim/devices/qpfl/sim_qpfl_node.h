@@ -10,6 +10,12 @@
 //    "multi_io": false,          // the grant shows the multi-lane recovery (bit 6)
 //    "status_bit0": false}       // the grant status shows bit 0 as well
 //
+// Fault switches of the device that hosts the hub (simboard fault BOARD
+// DEVICE NAME VALUE, read at every instruction): qpfl_never_granted,
+// qpfl_flash_busy (a write never ends in flash VALUE, 1 the first) and
+// qpfl_flipped_bit (reads of the first flash show bit VALUE flipped,
+// byte * 8 + bit).
+//
 // Identity: manufacturer 110, node id 11 (6 with "old_node_id"); an 8-bit
 // node instruction register. Codes (the data registers shift from bit 0):
 // - 16 requests the flash interface; while the node is addressed its
@@ -55,6 +61,7 @@
 #include "spi_nor_flash.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class SIM_QPFL_NODE : public SIM_HUB_NODE
@@ -79,6 +86,7 @@ public:
     SIM_QPFL_NODE(const SIM_HUB_NODE_IDENTITY& identity, const SETUP& setup,
                   std::vector<std::unique_ptr<SPI_NOR_FLASH>> flashes);
 
+    std::vector<SIM_FAULT_SWITCH> fault_switches() const override;
     void on_instruction(uint64_t instruction) override;
     uint64_t ir_capture(uint64_t instruction) const override;
     SIM_DATA_REGISTER* data_register(uint64_t instruction) override;
@@ -103,6 +111,8 @@ private:
         uint32_t configurations;
     };
 
+    std::optional<uint64_t> fault_number(const std::string& name) const;
+    void apply_faults();
     SPI_NOR_FLASH& answering() const;
     void execute(uint64_t code, SIM_BIT_BUFFER& capture);
     void start_transfer();
@@ -114,6 +124,7 @@ private:
     void pin_clock(uint8_t symbol);
 
     SETUP m_setup;
+    bool m_refusing = false;  // never granted, by the board or a fault switch
     std::vector<std::unique_ptr<SPI_NOR_FLASH>> m_flashes;
     KEPT* m_kept = nullptr;
     uint64_t m_instruction = 0;

@@ -214,9 +214,17 @@ TEST_F(QpflRuns, FaultsFailTheRun)
         const char* user_settings;
         const char* operation;
         const char* line;
+        std::vector<std::string> fault_switch = {};  // simboard fault's name and value
     } rows[] = {
         {"never granted", R"("never_granted": true)", MICRON_128, 1, "", "pv",
          "Error (209075): Serial Flash Loader Active Serial Memory Interface on device 1 is not granted ."},
+        {"never granted by the fault switch", "", MICRON_128, 1, "", "pv",
+         "Error (209075): Serial Flash Loader Active Serial Memory Interface on device 1 is not granted .",
+         {"qpfl_never_granted", "1"}},
+        {"a flipped bit by the fault switch", "", MICRON_128, 1, "", "pv", "Error (209012): Operation failed",
+         {"qpfl_flipped_bit", "4099"}},
+        {"a flash busy for ever by the fault switch", "", MICRON_128, 1, "", "pv", "Error (209012): Operation failed",
+         {"qpfl_flash_busy", "1"}},
         {"only the old node id", R"("old_node_id": true)", MICRON_128, 1, "", "pv",
          "Error (209062): Flash Loader IP not loaded on device 1"},
         {"a flipped bit, standard verify", "", std::string(MICRON_128) + R"(, "flipped_bit": 4099)", 1, "", "pv",
@@ -239,6 +247,13 @@ TEST_F(QpflRuns, FaultsFailTheRun)
         board(row.node, row.flash, row.count);
         user_settings(row.user_settings);
         group_file(row.count == 2 ? "QSPI_256Mb" : "QSPI_128Mb", data);
+        if (!row.fault_switch.empty())
+        {
+            ASSERT_EQ(zentrel_run_in(m_dir, {zentrel_program("simboard"), "fault", m_board, "1", row.fault_switch[0],
+                                             row.fault_switch[1]})
+                          .status,
+                      0);
+        }
         const ZENTREL_PROGRAM_RUN r = pgm(std::string(row.operation) + ";group.pof@1");
         EXPECT_NE(r.status, 0) << r.out;
         EXPECT_NE((r.out + r.err).find(row.line), std::string::npos) << r.out << r.err;
