@@ -111,7 +111,6 @@ private:
         uint32_t configurations;
     };
 
-    std::optional<uint64_t> fault_number(const std::string& name) const;
     void apply_faults();
     SPI_NOR_FLASH& answering() const;
     void execute(uint64_t code, SIM_BIT_BUFFER& capture);
