@@ -283,7 +283,7 @@ TEST(QpflFlashNames, TheQueryNamesTheGroupBehindTheLoader)
     {
         SCOPED_TRACE(row.what);
         board.settings(row.settings);
-        board.write(row.node);
+        board.write(row.node, "ZT1A", R"(, "jtag_clock": 100000)");  // a slow cable: fewer grant requests in 5 s
         PGME_PROGRAMMER engine;
         ASSERT_TRUE(engine.set_hardware(PFL_TEST_BOARD::CABLE_ID));
         PGM_CHAIN_ELEMENT element(PGM_DEVICE_INDEX::lookup_device("ZT1A"));

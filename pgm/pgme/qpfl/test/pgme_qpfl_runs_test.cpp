@@ -36,6 +36,16 @@ std::vector<uint8_t> random_bytes(size_t count, unsigned seed)
     return bytes;
 }
 
+// A group on a board of its own: its part, count, density record and file size.
+struct GROUP_ROW
+{
+    const char* what;
+    std::string flash;
+    unsigned count;
+    const char* group;
+    size_t bytes;
+};
+
 class QpflRuns : public ZENTREL_BOARD_TEST
 {
 protected:
@@ -57,11 +67,14 @@ protected:
     }
 
     // A board whose FPGA runs the loader: the node's keys and its flashes'.
+    // A slow cable lets the 5 s of a grant that never comes pass in fewer
+    // requests.
     void board(const std::string& node_keys, const std::string& flash_keys, unsigned count = 1)
     {
         fs::remove_all(m_dir / "state");
         m_board = (m_dir / "qpfl.json").string();
-        std::ofstream(m_board) << R"({"name": "qpflruns", "cable": {"name": "ByteLancer II", "port": "USB-63", "id": 63},
+        std::ofstream(m_board) << R"({"name": "qpflruns", "cable": {"name": "ByteLancer II", "port": "USB-63", "id": 63,
+            "jtag_clock": 100000},
             "devices": [{"name": "ZT1A", "model": "hub", "instructions": {"USER0": "0x00C", "USER1": "0x00E"},
               "hub": {"nodes": [{"kind": "qpfl", "device_count": )"
                                << count << (node_keys.empty() ? "" : ", ") << node_keys << R"(, "flash": {)"
@@ -113,43 +126,50 @@ protected:
         }
     }
 
+    void program_twice(const GROUP_ROW& row);
+
     std::string m_board;
 };
 
 // Two files in turn on one board: the second run erases what the first
-// wrote. A full 128-Mbit file is bulk-erased; a bulk erase that reads
-// ready at once reverts to sector erase; a 32-bit pair is sector-erased.
+// wrote, and each flash holds its share of the second file.
+void QpflRuns::program_twice(const GROUP_ROW& row)
+{
+    SCOPED_TRACE(row.what);
+    board("", row.flash, row.count);
+    for (unsigned seed : {1u, 2u})
+    {
+        const std::vector<uint8_t> data = random_bytes(row.bytes, seed);
+        group_file(row.group, data);
+        const ZENTREL_PROGRAM_RUN r = pgm("pv;group.pof@1");
+        ASSERT_EQ(r.status, 0) << r.out << r.err;
+        EXPECT_NE(r.out.find("Info (209011): Successfully performed operation(s)"), std::string::npos) << r.out;
+        expect_flashes_hold(data, row.count);
+    }
+}
+
 TEST_F(QpflRuns, ProgramAndVerifyReachEveryFlashOfTheGroup)
 {
-    struct ROW
-    {
-        const char* what;
-        const char* flash;
-        unsigned count;
-        const char* group;
-        size_t bytes;
-    } rows[] = {
-        {"one 24-bit flash, full file", MICRON_128, 1, "QSPI_128Mb", 0x1000000},
-        {"bulk erase ready at the first poll",
-         R"("size": "0x1000000", "sector_size": "0x10000", "id": "0x20BA18", "busy_polls": 0)", 1, "QSPI_128Mb",
-         0x1000000},
+    const GROUP_ROW rows[] = {
         {"two 32-bit flashes", MICRON_256, 2, "QSPI_512Mb", 0x100000},
         {"three flashes, a file that ends inside a page", MICRON_128, 3, "QSPI_512Mb", 1000},
     };
-    for (const ROW& row : rows)
-    {
-        SCOPED_TRACE(row.what);
-        board("", row.flash, row.count);
-        for (unsigned seed : {1u, 2u})
-        {
-            const std::vector<uint8_t> data = random_bytes(row.bytes, seed);
-            group_file(row.group, data);
-            const ZENTREL_PROGRAM_RUN r = pgm("pv;group.pof@1");
-            ASSERT_EQ(r.status, 0) << r.out << r.err;
-            EXPECT_NE(r.out.find("Info (209011): Successfully performed operation(s)"), std::string::npos) << r.out;
-            expect_flashes_hold(data, row.count);
-        }
-    }
+    for (const GROUP_ROW& row : rows)
+        program_twice(row);
+}
+
+// A full 128-Mbit file of a one-die flash is bulk-erased; a bulk erase that
+// reads ready at the first poll reverts to sector erase (6 MiB: bulk erase
+// is still chosen, 250 s against 96 sectors of 3 s).
+TEST_F(QpflRuns, EraseByBulkOrBySectorLeavesOnlyTheNewFile)
+{
+    const GROUP_ROW rows[] = {
+        {"one 24-bit flash, full file", MICRON_128, 1, "QSPI_128Mb", 0x1000000},
+        {"bulk erase ready at the first poll", std::string(MICRON_128) + R"(, "busy_polls": 0)", 1, "QSPI_128Mb",
+         0x600000},
+    };
+    for (const GROUP_ROW& row : rows)
+        program_twice(row);
 }
 
 // Flashes that identification has to bring into shape first, and settings
