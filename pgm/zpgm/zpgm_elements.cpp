@@ -133,6 +133,13 @@ PGM_CHAIN_ELEMENT* ZPGM_FRAMEWORK::create_element(const std::string& device_name
             element->set_child_operation_mask(element->get_operation_mask(), c);
         element->set_operation_mask(0);
     }
+    // A quad-SPI flash group's .pof: the operations are the group's, which
+    // the FPGA's loader performs.
+    else if (element->has_qpfl_child && child_mask == 0)
+    {
+        element->set_child_operation_mask(element->get_operation_mask(), 0);
+        element->set_operation_mask(0);
+    }
     PGM_CHAIN_ELEMENT* placed = place_element(element.get(), file, position, true);
     if (placed == element.get())
         element.release();

@@ -388,6 +388,14 @@ bool ZPGM_FRAMEWORK::examine_steps(const std::string& file, const std::string& d
     PGM_CHAIN_ELEMENT* element = create_element(name, "", own_mask, target - 1);
     if (element == nullptr)
         return false;
+    // A quad-SPI flash group behind the FPGA's quad-SPI flash loader.
+    if (PGM_CHAIN_ELEMENT::is_qspi_flash_group(named) && !fuse_or_cert)
+    {
+        if (!element->setup_qspi_child_device(named->get_name(), PGM_OP_EXAMINE))
+            return false;
+        element->set_operation_mask(0);
+        return set_examine_output(element, file);
+    }
     if (is_parallel_flash(named) && !fuse_or_cert)
         return parallel_flash_examine(element, device_text, file);
     if (child_mask == 0)

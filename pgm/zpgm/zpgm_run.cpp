@@ -221,17 +221,21 @@ bool ZPGM_FRAMEWORK::write_examined_element(PGM_CHAIN_ELEMENT* element)
 bool ZPGM_FRAMEWORK::write_parallel_flash_data(PGM_CHAIN_ELEMENT* element)
 {
     const std::string path = FIO_PATH(FIO_FILE_SYSTEM::get_current_directory(), "flash_examine.pof").fullpath();
-    // The flashes the examine read, over what the element's file gives the others.
-    std::unique_ptr<PGMIO_BITFIELD> image;
-    if (element->get_bitfield() != nullptr)
-        image = std::make_unique<PGMIO_BITFIELD>(*element->get_bitfield());
-    if (!element->merge_cfi_bitfield())
+    // Parallel flashes: those the examine read, over what the element's file
+    // gives the others. A quad-SPI group's examine replaced the data whole.
+    if (!element->has_qpfl_child)
     {
-        zpgm_post(MSG_ZPGM::E::FILE_WRITE_FAILURE(path));
-        return false;
+        std::unique_ptr<PGMIO_BITFIELD> image;
+        if (element->get_bitfield() != nullptr)
+            image = std::make_unique<PGMIO_BITFIELD>(*element->get_bitfield());
+        if (!element->merge_cfi_bitfield())
+        {
+            zpgm_post(MSG_ZPGM::E::FILE_WRITE_FAILURE(path));
+            return false;
+        }
+        element->merge_flash_mapping(image.get(), 0);
     }
-    element->merge_flash_mapping(image.get(), 0);
-    if (element->get_bitfield()->find_section(PGM_POF_BLOCK_FLASH) == nullptr)
+    if (element->get_bitfield() == nullptr || element->get_bitfield()->find_section(PGM_POF_BLOCK_FLASH) == nullptr)
     {
         zpgm_post(MSG_ZPGM::E::FILE_WRITE_FAILURE(path));
         return false;

@@ -326,7 +326,8 @@ void PGM_CHAIN_ELEMENT::init_sec_bitfield(const uint8_t* bytes, uint64_t n_bytes
         PROGDATA_INTERNAL_ERROR("n_bytes * 8 <= 0xFFFFFFFF");
     // Parallel flash pages: kept aside until merge_cfi_bitfield lays them out.
     const int page = find_cfi_device_page();
-    if (page >= 0 && is_family(m_children[unsigned(page)].device, DEV_FAMILY_ORBISK_CFI))
+    if (page >= 0 && is_family(m_children[unsigned(page)].device, DEV_FAMILY_ORBISK_CFI) &&
+        !is_qspi_flash_group(m_children[unsigned(page)].device))
     {
         m_cfi_examined[flash] = PGM_BIT_ARRAY(bytes, unsigned(n_bytes * 8));
         return;
@@ -475,6 +476,22 @@ bool data_fits(const PGMIO_BITFIELD& data, const PGM_DEVICE& device, const std::
     // child is checked by its own device.
     if (kind == PGMIO_FILE_JIC && data.find_section(PGM_POF_BLOCK_CONFIG) == nullptr)
         return true;
+    // A .pof of a quad-SPI flash group: its pages lie in the group.
+    const PGM_DEVICE* group =
+        kind == PGMIO_FILE_POF ? PGM_DEVICE_INDEX::lookup_device(data.get_flash_device_name()) : nullptr;
+    if (PGM_CHAIN_ELEMENT::is_qspi_flash_group(group))
+    {
+        for (unsigned i = 0; i < data.get_n_sections(); ++i)
+        {
+            const PGMIO_SECTION& section = *data.get_section(i);
+            if (section.kind != PGM_POF_BLOCK_FLASH || section.data.n_bits() % 8 != 0 ||
+                uint64_t(section.address) + section.data.n_bits() / 8 > group->get_memory_size_bytes())
+                return status.fail(PROGDATA_MSG_FILE_SIZE_MISMATCH,
+                                   "Programming file " + path + " holds a block that the flash group " +
+                                       group->get_name() + " has no room for");
+        }
+        return true;
+    }
     if (kind == PGMIO_FILE_SOF || kind == PGMIO_FILE_RBF || kind == PGMIO_FILE_JIC)
     {
         const uint64_t want = device.get_configuration_bit_count();
@@ -641,8 +658,13 @@ bool PGM_CHAIN_ELEMENT::create_chain_element(PGM_CHAIN_ELEMENT* element, bool bu
     if (element->m_device != device)
         element->set_device(device);
     element->m_scheme = scheme;
+    const PGM_DEVICE* group = data->get_file_kind() == PGMIO_FILE_POF
+                                  ? PGM_DEVICE_INDEX::lookup_device(data->get_flash_device_name())
+                                  : nullptr;
     if (cfi_pages)
         element->build_cfi_children(cfi_flashes, file);
+    else if (is_qspi_flash_group(group))
+        element->build_qspi_children(*data, group, file);
     else
         element->build_children(*data, flash, file);
     element->m_bitfield = std::move(data);

@@ -79,8 +79,9 @@ struct PGM_CHAIN_CHILD
     uint32_t operation_mask = 0;
     std::string user_display_name;
     uint32_t flash_map_type = PGM_FLASH_MAP_NONE;
-    // A flash page's place in the flash: its first byte and its size in bits.
-    uint32_t start_address = 0;
+    // Where a flash page lies in the flash data behind a loader (bytes) and
+    // its size (bits).
+    uint64_t start_address = 0;
     uint64_t bit_size = 0;
 };
 
@@ -216,9 +217,9 @@ public:
     void set_child_user_display_name(unsigned i, const std::string& name);
     uint32_t get_child_flash_map_type(unsigned i, uint32_t block_kind) const;
     // A flash page's first byte address and size in bits (0 for other block kinds).
-    uint32_t get_child_start_addr(unsigned i, uint32_t block_kind) const;
+    uint64_t get_child_start_addr(unsigned i, uint32_t block_kind) const;
     uint64_t get_child_bitstream_size(unsigned i, uint32_t block_kind) const;
-    void set_child_range(unsigned i, uint32_t start_address, uint64_t bit_size);
+    void set_child_range(unsigned i, uint64_t start_address, uint64_t bit_size);
     const PGM_DEVICE* get_sec_device(unsigned i) const;
     const PGM_CHAIN_CHILD& get_child(unsigned i) const;
     // Index of the first child that is a flash page behind a loader; -1.
@@ -246,6 +247,16 @@ public:
     // fit those flashes.
     static bool read_cfi_pages(const PGMIO_BITFIELD& data, const PGM_DEVICE& device, const std::string& path,
                                const PROGDATA_STATUS& status, bool& is_pages, std::vector<std::string>& flashes);
+    // Quad-SPI flash group behind the quad-SPI flash loader
+    // (pgm_chain_element_qspi.cpp): an FPGA's .pof naming a QSPI_ flash
+    // device gives the child of the group (its whole data) and one child per
+    // flash block of the file (its pages); the pages become one flash image
+    // (section 0, erased bytes between them). Pages are placed by
+    // set_child_range too.
+    static bool is_qspi_flash_group(const PGM_DEVICE* device);
+    // The group named as the element's child, for a run without a file
+    // (an Examine): the whole group's data.
+    bool setup_qspi_child_device(const std::string& device_name, uint32_t mask);
 
     // Kinds of element.
     bool is_sfl() const;   // a .jic for a serial configuration flash
@@ -419,6 +430,7 @@ public:
 private:
     void check_child(unsigned i) const;
     void build_children(const PGMIO_BITFIELD& data, const PGM_DEVICE* flash, const std::string& file);
+    void build_qspi_children(PGMIO_BITFIELD& data, const PGM_DEVICE* group, const std::string& file);
     bool read_stapl_file(const std::string& file, bool build_data, bool keep_name, const PROGDATA_STATUS& status);
     void build_cfi_children(const std::vector<std::string>& flashes, const std::string& file);
     void build_instructions() const;

@@ -29,20 +29,3 @@ PGMIO_PCF_FILE_INFO PGM_CHAIN_ELEMENT::get_sec_file_info() const
     info.set_asc_info(settings_of(get_bitfield()).info);
     return info;
 }
-
-uint32_t PGM_CHAIN_ELEMENT::get_child_start_addr(unsigned i, uint32_t block_kind) const
-{
-    return block_kind == PGM_POF_BLOCK_FLASH ? get_child(i).start_address : 0;
-}
-
-uint64_t PGM_CHAIN_ELEMENT::get_child_bitstream_size(unsigned i, uint32_t block_kind) const
-{
-    return block_kind == PGM_POF_BLOCK_FLASH ? get_child(i).bit_size : 0;
-}
-
-void PGM_CHAIN_ELEMENT::set_child_range(unsigned i, uint32_t start_address, uint64_t bit_size)
-{
-    check_child(i);
-    m_children[i].start_address = start_address;
-    m_children[i].bit_size = bit_size;
-}

@@ -12,10 +12,11 @@ namespace {
 constexpr unsigned MAX_CFI_FLASHES = 16;
 constexpr unsigned DENSITY_RECORD_BASE = 385;  // CFI_1Mb; 385 + log2(Mbit)
 
+// A parallel flash density; the quad-SPI flash groups share the family.
 bool is_cfi(const PGM_DEVICE* device)
 {
     return device != nullptr && device->get_family_type() == DEV_FAMILY_ORBISK_CFI &&
-           device->get_memory_size_bytes() != 0;
+           device->get_memory_size_bytes() != 0 && !PGM_CHAIN_ELEMENT::is_qspi_flash_group(device);
 }
 
 // The density record of exactly `bytes`, else the smallest that holds them.

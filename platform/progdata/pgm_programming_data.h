@@ -268,6 +268,7 @@ public:
     // A serial flash's data read back from the device: a .pof for the
     // device of bits bits (from the bytes), in place of every section.
     void init_sec_bitfield(uint64_t bits, const std::string& device_name, const uint8_t* bytes);
+    void remove_sections(uint32_t kind);
     // Bytes of section i (null past the count or for an empty section).
     const uint8_t* get_sec_base_address(unsigned i) const;
 

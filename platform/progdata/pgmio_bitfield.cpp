@@ -3,6 +3,8 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+
 PGMIO_FILE_KIND PGMIO_BITFIELD::get_file_kind() const
 {
     return m_kind;
@@ -81,6 +83,13 @@ void PGMIO_BITFIELD::init_sec_bitfield(uint64_t bits, const std::string& device_
         set_text("Programmer");
     m_sections.clear();
     m_sections.push_back({PGM_POF_BLOCK_CONFIG, 0, PGM_BIT_ARRAY(bytes, unsigned(bits))});
+}
+
+void PGMIO_BITFIELD::remove_sections(uint32_t kind)
+{
+    m_sections.erase(std::remove_if(m_sections.begin(), m_sections.end(),
+                                    [kind](const PGMIO_SECTION& section) { return section.kind == kind; }),
+                     m_sections.end());
 }
 
 const uint8_t* PGMIO_BITFIELD::get_sec_base_address(unsigned i) const

@@ -344,8 +344,7 @@ bool parse_packets(const std::vector<PACKET>& packets, PGMIO_FILE_KIND kind, PGM
             have_device = true;
             break;
         case TAG_FLASH_DEVICE:
-            // A .pof over parallel flashes names them, comma-separated.
-            if (kind == PGMIO_FILE_SOF || have_flash || !read_text(packet, text, error))
+            if ((kind != PGMIO_FILE_JIC && kind != PGMIO_FILE_POF) || have_flash || !read_text(packet, text, error))
                 return error.empty() ? (error = "unexpected flash device packet", false) : false;
             out.set_flash_device_name(text);
             have_flash = true;
@@ -508,6 +507,8 @@ std::vector<uint8_t> PGMIO_CONTAINER::build(const PGMIO_BITFIELD& bitfield)
         writer.words(TAG_TCK_FREQUENCY, {bitfield.get_tck_freq()});
         return writer.finish();
     }
+    // A .pof names the flashes behind its FPGA's loader: parallel flash
+    // densities, comma-separated, or a quad-SPI flash group.
     if (bitfield.get_file_kind() == PGMIO_FILE_JIC ||
         (bitfield.get_file_kind() == PGMIO_FILE_POF && !bitfield.get_flash_device_name().empty()))
         writer.text(TAG_FLASH_DEVICE, bitfield.get_flash_device_name());

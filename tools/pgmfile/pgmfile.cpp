@@ -5,6 +5,7 @@
 #include "pgmfile_fid.h"
 #include "pgmfile_flash_pof.h"
 #include "pgmfile_marrel1_pof.h"
+#include "pgmfile_qspi_pof.h"
 #include "pgm_rendal_constants.h"
 #include "progdata.h"
 
@@ -29,7 +30,7 @@ void usage()
                  "Usage: pgmfile make --device NAME (--seed N | --input RAW) -o FILE\n"
                  "                    [--kind sof|pof|jic|rbf] [--flash NAME] [--size BYTES] [--text TEXT]\n"
                  "                    [--usercode N] [--hub NODES] [--design NAME] [--cpld-options BITS]\n"
-                 "                    [--cascaded 1-3] [--asc-mode WORD]\n"
+                 "                    [--cascaded 1-3] [--asc-mode WORD] [--pages START:BYTES,...]\n"
                  "       pgmfile make --kind ekp --device NAME (--seed N | --input KEY) -o FILE\n"
                  "                    [--device-type N] [--tck HZ] [--fuse-bits N]\n"
                  "       pgmfile make --kind fid --device NAME -o FILE.fid\n"
@@ -47,6 +48,9 @@ void usage()
                  "An FPGA's .pof with --flash CFI_512Mb (or CFI_2Mb,CFI_4Mb, up to 16) holds a page\n"
                  "per CFI flash behind its parallel flash loader, each where the flashes before it\n"
                  "end (--size: the bytes of each page; default the flash up to 1 MB).\n"
+                 "With --flash QSPI_128Mb (a quad-SPI flash group behind its quad-SPI flash loader)\n"
+                 "it holds the group's pages: --pages START:BYTES,... or one page at 0 (--size\n"
+                 "bytes; default the whole group).\n"
                  "Seeded configuration data is a framed stream the device checks (sync word, IDCODE,\n"
                  "frame CRCs); --hub gives the debug-hub nodes its design includes (bit i: node i),\n"
                  "--design the design it is: rig_factory, rig_application, loader, dut_test_page0\n"
@@ -67,6 +71,7 @@ struct OPTIONS
 {
     std::string device;
     std::string flash;
+    std::string pages;  // quad-SPI flash pages: START:BYTES,...
     std::string output;
     std::string input;
     std::string text;
@@ -125,6 +130,8 @@ bool parse_make(int argc, char** argv, OPTIONS& o)
             o.device = value;
         else if (arg == "--flash")
             o.flash = value;
+        else if (arg == "--pages")
+            o.pages = value;
         else if (arg == "-o" || arg == "--output")
             o.output = value;
         else if (arg == "--input")
@@ -411,6 +418,15 @@ int make_flash_pof(const OPTIONS& o, const PGM_DEVICE& device)
     return pgmfile_make_flash_pof(device, {o.flash, o.input, o.seed, o.size, o.text, o.output});
 }
 
+// An FPGA's .pof with a quad-SPI flash group (pgmfile_qspi_pof.cpp).
+int make_qspi_pof(const OPTIONS& o, const PGM_DEVICE& device)
+{
+    if (o.hub_nodes != 0 || o.usercode != 0 || o.design_tag != PGM_DESIGN_USER)
+        return std::fprintf(stderr, "pgmfile: a .pof of flash pages takes none of --hub, --usercode, --design\n"),
+               EXIT_REFUSED;
+    return pgmfile_make_qspi_pof(device, {o.flash, o.pages, o.input, o.seed, o.size, o.text, o.output});
+}
+
 int make(int argc, char** argv)
 {
     OPTIONS o;
@@ -429,6 +445,10 @@ int make(int argc, char** argv)
                EXIT_REFUSED;
     if (kind == PGMIO_FILE_EKP)
         return make_ekp(o, *device);
+    if (kind == PGMIO_FILE_POF && pgmfile_is_qspi_group(o.flash))
+        return make_qspi_pof(o, *device);
+    if (!o.pages.empty())
+        return std::fprintf(stderr, "pgmfile: --pages is for a .pof of a quad-SPI flash group\n"), EXIT_REFUSED;
     if (kind == PGMIO_FILE_POF && !o.flash.empty())
         return make_flash_pof(o, *device);
     std::vector<std::pair<uint32_t, uint64_t>> blocks;

@@ -22,6 +22,8 @@ PGME_ALGORITHM_FACTORY pgme_builtin_algorithm(PGME_RUN_STEP step)
     case PGME_STEP_TALLOW: return pgme_make_tallow_algorithm;
     // CFI parallel flash behind the parallel flash loader (pfl/).
     case PGME_STEP_PFL: return pgme_make_pfl_algorithm;
+    // Quad-SPI flash behind the quad-SPI flash loader (qpfl/).
+    case PGME_STEP_QPFL: return pgme_make_qpfl_algorithm;
     // Rendal word-line CPLDs (rendal/).
     case PGME_STEP_RENDAL: return pgme_make_rendal_algorithm;
     // Serial configuration flash on the cable's active-serial port (asc/).

@@ -200,5 +200,19 @@ bool spi_nor_config_from_json(const nlohmann::json& flash, SPI_NOR_CONFIG& confi
     config.busy_us = uint32_t(busy_us);
     config.busy_polls = uint32_t(busy_polls);
     config.flipped_bit = flipped;
+    // The quad-SPI flash loader's flashes: "id_tail" (the 9F answer's fourth
+    // and fifth bytes, 16 bits) and "protection_stuck".
+    uint64_t tail = 0;
+    if (!numbers(flash, {{"id_tail", &tail}}, {0}, error))
+        return false;
+    const nlohmann::json stuck = flash.value("protection_stuck", nlohmann::json(false));
+    if (tail > 0xFFFF || !stuck.is_boolean())
+    {
+        error = "a serial flash's \"id_tail\" is 16 bits and its \"protection_stuck\" true or false";
+        return false;
+    }
+    config.id_tail_given = flash.contains("id_tail");
+    config.id_tail = uint16_t(tail);
+    config.protection_stuck = stuck.get<bool>();
     return true;
 }

@@ -262,7 +262,13 @@ void SPI_NOR_FLASH::command(const uint8_t* bytes, size_t count, uint8_t* read, s
         answer(&m_flag_status, 1);
         m_flag_unread = false;
         return;
-    case 0x9F: answer(m_config.id, 3); return;
+    case 0x9F:
+    {
+        const uint8_t id[5] = {m_config.id[0], m_config.id[1], m_config.id[2], uint8_t(m_config.id_tail >> 8),
+                               uint8_t(m_config.id_tail)};
+        answer(m_config.id_tail_given ? id : m_config.id, m_config.id_tail_given ? 5 : 3);
+        return;
+    }
     case 0xAB: answer(&m_config.signature, 1); return;
     case 0xB5:
     {
@@ -338,7 +344,8 @@ void SPI_NOR_FLASH::command(const uint8_t* bytes, size_t count, uint8_t* read, s
     case 0x01:
         if (enabled && count >= 2)
         {
-            m_status = static_cast<uint8_t>((bytes[1] & 0xFC) | 0x02);
+            const uint8_t kept = m_config.protection_stuck ? uint8_t(m_status & 0x5C) : 0;
+            m_status = static_cast<uint8_t>((bytes[1] & 0xFC) | kept | 0x02);
             if (count >= 3)
                 m_config_register = bytes[2];
             start_write();

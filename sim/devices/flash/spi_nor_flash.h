@@ -35,6 +35,12 @@ struct SPI_NOR_CONFIG
                                      // after the last one
     uint16_t nv_config = 0xFFFF;     // the non-volatile configuration register at power-up
     uint64_t flipped_bit = ~uint64_t(0);  // reads show this bit of the array flipped (byte * 8 + bit; fault)
+    // Quad-SPI flash loader flashes: the fourth and fifth bytes of the 9F
+    // answer (id_tail_given: the answer is five bytes long, not the three
+    // repeated), and protection bits that a status write never clears (fault).
+    bool id_tail_given = false;
+    uint16_t id_tail = 0;
+    bool protection_stuck = false;
 };
 
 // Fault switches a host turns on while the board runs, over the board

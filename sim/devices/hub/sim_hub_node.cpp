@@ -2,6 +2,8 @@
 
 #include "sim_json.h"
 
+#include <cstdlib>
+
 SIM_HUB_NODE::SIM_HUB_NODE(const SIM_HUB_NODE_IDENTITY& identity, unsigned ir_width)
     : m_identity(identity), m_ir_width(ir_width)
 {
@@ -68,4 +70,14 @@ std::vector<std::string> SIM_HUB_NODE_REGISTRY::kinds() const
     for (const auto& [kind, entry] : m_kinds)
         lines.push_back(kind + ": " + entry.help);
     return lines;
+}
+
+std::optional<uint64_t> SIM_HUB_NODE::fault_number(const std::string& name) const
+{
+    const std::string* text = fault(name);
+    if (text == nullptr)
+        return std::nullopt;
+    char* end = nullptr;
+    const unsigned long long value = std::strtoull(text->c_str(), &end, 0);
+    return end != text->c_str() && *end == '\0' ? std::optional<uint64_t>(value) : std::nullopt;
 }

@@ -33,6 +33,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,8 @@ protected:
         bits = 0;
         return m_image_source ? m_image_source(bits) : nullptr;
     }
+    // The same as a number (decimal or 0x hexadecimal); none when off or no number.
+    std::optional<uint64_t> fault_number(const std::string& name) const;
     // A node whose image changes its version (a factory and an application image).
     void set_version(unsigned version) { m_identity.version = version; }
 

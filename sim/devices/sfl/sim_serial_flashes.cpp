@@ -1,6 +1,7 @@
 #include "sim_serial_flashes.h"
 
 #include "sim_hub_device.h"
+#include "sim_qpfl_node.h"
 #include "sim_sfl_node.h"
 #include "sim_sram_fpga_device.h"
 
@@ -30,6 +31,12 @@ std::vector<SIM_SERIAL_FLASH> sim_serial_flashes(SIM_BOARD& board)
                 flashes.push_back({"device " + std::to_string(i + 1) + " (" + board.device_info(i).name +
                                        "), flash " + std::to_string(k + 1),
                                    &loader->flash(k)});
+            // The flashes side by side behind a quad-SPI flash loader.
+            auto* quad = dynamic_cast<SIM_QPFL_NODE*>(&hub->node(n));
+            for (size_t k = 0; quad != nullptr && k < quad->flash_count(); ++k)
+                flashes.push_back({"device " + std::to_string(i + 1) + " (" + board.device_info(i).name +
+                                       "), quad-SPI flash " + std::to_string(k + 1),
+                                   &quad->flash(k)});
         }
     }
     if (auto* port = dynamic_cast<SPI_NOR_FLASH*>(board.spi_target()))

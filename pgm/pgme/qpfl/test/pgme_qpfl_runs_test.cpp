@@ -1,0 +1,319 @@
+// The quad-SPI flash group behind the loader as a user programs it:
+// zentrel_pgm run as a child process against loader boards of the tests'
+// own, with the virtual clock; what reached the flashes is read back with
+// simboard dump (each flash holds its share of the file, byte i of the
+// group's data in flash i mod count, every byte bit-reversed).
+#include "zentrel_program_test.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* MICRON_128 = R"("size": "0x1000000", "sector_size": "0x10000", "id": "0x20BA18")";
+constexpr const char* MICRON_256 = R"("size": "0x2000000", "sector_size": "0x10000", "id": "0x20BA19")";
+
+uint8_t reversed(uint8_t byte)
+{
+    uint8_t out = 0;
+    for (int k = 0; k < 8; ++k)
+        out = uint8_t(out | (((byte >> k) & 1) << (7 - k)));
+    return out;
+}
+
+std::vector<uint8_t> random_bytes(size_t count, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::vector<uint8_t> bytes(count);
+    for (uint8_t& b : bytes)
+        b = uint8_t(random());
+    return bytes;
+}
+
+// A group on a board of its own: its part, count, density record and file size.
+struct GROUP_ROW
+{
+    const char* what;
+    std::string flash;
+    unsigned count;
+    const char* group;
+    size_t bytes;
+};
+
+class QpflRuns : public ZENTREL_BOARD_TEST
+{
+protected:
+    QpflRuns() : ZENTREL_BOARD_TEST("qpfl_runs_", "") {}
+    void SetUp() override
+    {
+        ZENTREL_BOARD_TEST::SetUp();
+        ::setenv("ZENTREL_INI", (m_dir / "zentrel.ini").c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (m_dir / "config").c_str(), 1);
+        settings("");
+    }
+
+    void settings(const std::string& lines) const { std::ofstream(m_dir / "zentrel.ini") << lines; }
+    // The numbered per-user settings ("81=1\n").
+    void user_settings(const std::string& lines) const
+    {
+        fs::create_directories(m_dir / "config" / "zentrel");
+        std::ofstream(m_dir / "config" / "zentrel" / "user.ini") << lines;
+    }
+
+    // A board whose FPGA runs the loader: the node's keys and its flashes'.
+    // A slow cable lets the 5 s of a grant that never comes pass in fewer
+    // requests.
+    void board(const std::string& node_keys, const std::string& flash_keys, unsigned count = 1)
+    {
+        fs::remove_all(m_dir / "state");
+        m_board = (m_dir / "qpfl.json").string();
+        std::ofstream(m_board) << R"({"name": "qpflruns", "cable": {"name": "ByteLancer II", "port": "USB-63", "id": 63,
+            "jtag_clock": 100000},
+            "devices": [{"name": "ZT1A", "model": "hub", "instructions": {"USER0": "0x00C", "USER1": "0x00E"},
+              "hub": {"nodes": [{"kind": "qpfl", "device_count": )"
+                               << count << (node_keys.empty() ? "" : ", ") << node_keys << R"(, "flash": {)"
+                               << flash_keys << "}}]}}]}";
+        ::setenv("ZENTREL_SIM_BOARDS", m_board.c_str(), 1);
+    }
+
+    // group.pof of the named group holding the bytes from address 0.
+    void group_file(const std::string& group, const std::vector<uint8_t>& bytes) const
+    {
+        const fs::path raw = m_dir / "group.bin";
+        std::ofstream(raw, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
+        const ZENTREL_PROGRAM_RUN made =
+            zentrel_run_in(m_dir, {zentrel_program("pgmfile"), "make", "--device", "ZT1A", "--flash", group, "--size",
+                                   std::to_string(bytes.size()), "--input", raw.string(), "-o", "group.pof"});
+        ASSERT_EQ(made.status, 0) << made.err;
+    }
+
+    ZENTREL_PROGRAM_RUN pgm(const std::string& operation, const std::vector<std::string>& extra = {}) const
+    {
+        std::vector<std::string> command = {zentrel_program("zentrel_pgm"), "-c", "1", "-m", "JTAG", "-o", operation};
+        command.insert(command.end(), extra.begin(), extra.end());
+        return zentrel_run_in(m_dir, command);
+    }
+
+    std::vector<uint8_t> flash(unsigned k) const
+    {
+        const fs::path out = m_dir / "flash.bin";
+        const ZENTREL_PROGRAM_RUN dumped = zentrel_run_in(
+            m_dir, {zentrel_program("simboard"), "dump", m_board, out.string(), std::to_string(k)});
+        EXPECT_EQ(dumped.status, 0) << dumped.err;
+        std::ifstream in(out, std::ios::binary);
+        return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+
+    // Each flash holds its share of the data, bit-reversed, erased after it.
+    void expect_flashes_hold(const std::vector<uint8_t>& data, unsigned count) const
+    {
+        for (unsigned k = 0; k < count; ++k)
+        {
+            const std::vector<uint8_t> got = flash(k + 1);
+            size_t wrong = 0;
+            for (size_t i = 0; i < got.size(); ++i)
+            {
+                const size_t at = i * count + k;
+                wrong += got[i] != (at < data.size() ? reversed(data[at]) : 0xFF) ? 1 : 0;
+            }
+            EXPECT_EQ(wrong, 0u) << "flash " << k + 1;
+        }
+    }
+
+    void program_twice(const GROUP_ROW& row);
+
+    std::string m_board;
+};
+
+// Two files in turn on one board: the second run erases what the first
+// wrote, and each flash holds its share of the second file.
+void QpflRuns::program_twice(const GROUP_ROW& row)
+{
+    SCOPED_TRACE(row.what);
+    board("", row.flash, row.count);
+    for (unsigned seed : {1u, 2u})
+    {
+        const std::vector<uint8_t> data = random_bytes(row.bytes, seed);
+        group_file(row.group, data);
+        const ZENTREL_PROGRAM_RUN r = pgm("pv;group.pof@1");
+        ASSERT_EQ(r.status, 0) << r.out << r.err;
+        EXPECT_NE(r.out.find("Info (209011): Successfully performed operation(s)"), std::string::npos) << r.out;
+        expect_flashes_hold(data, row.count);
+    }
+}
+
+TEST_F(QpflRuns, ProgramAndVerifyReachEveryFlashOfTheGroup)
+{
+    const GROUP_ROW rows[] = {
+        {"two 32-bit flashes", MICRON_256, 2, "QSPI_512Mb", 0x100000},
+        {"three flashes, a file that ends inside a page", MICRON_128, 3, "QSPI_512Mb", 1000},
+    };
+    for (const GROUP_ROW& row : rows)
+        program_twice(row);
+}
+
+// A full 128-Mbit file of a one-die flash is bulk-erased; a bulk erase that
+// reads ready at the first poll reverts to sector erase (6 MiB: bulk erase
+// is still chosen, 250 s against 96 sectors of 3 s).
+TEST_F(QpflRuns, EraseByBulkOrBySectorLeavesOnlyTheNewFile)
+{
+    const GROUP_ROW rows[] = {
+        {"one 24-bit flash, full file", MICRON_128, 1, "QSPI_128Mb", 0x1000000},
+        {"bulk erase ready at the first poll", std::string(MICRON_128) + R"(, "busy_polls": 0)", 1, "QSPI_128Mb",
+         0x600000},
+    };
+    for (const GROUP_ROW& row : rows)
+        program_twice(row);
+}
+
+// Flashes that identification has to bring into shape first, and settings
+// that change the run's form.
+TEST_F(QpflRuns, SetUpFlowsAndSettingsStillProgramTheGroup)
+{
+    struct ROW
+    {
+        const char* what;
+        std::string node;
+        std::string flash;
+        const char* settings;
+        const char* user_settings;
+        const char* line;
+        const char* group = "QSPI_128Mb";
+    } rows[] = {
+        {"Spansion-type: quad enable by the status write", "",
+         R"("size": "0x1000000", "sector_size": "0x10000", "id": "0x012018", "id_tail": "0x4D01")", "", "", nullptr},
+        {"Spansion-type with 4-byte opcodes (12, 13, DC), pages done within the 750 us page wait", "",
+         R"("size": "0x2000000", "sector_size": "0x10000", "id": "0x010219", "id_tail": "0x4D01", "busy_us": 500)", "", "", nullptr,
+         "QSPI_256Mb"},
+        {"Atmel-type: quad enable by 3E, admitted by the maker setting", "",
+         R"("size": "0x200000", "sector_size": "0x1000", "id": "0x1F8600")", "PGM_PFL_QSPI_MFC=2\n", "", nullptr,
+         "QSPI_16Mb"},
+        {"protection bits at power-up", "", std::string(MICRON_128) + R"(, "status": "0x1C")", "", "", nullptr},
+        {"left in quad mode", R"("multi_io": true)", std::string(MICRON_128) + R"(, "io_modes": true, "nv_config": "0xFFF7")",
+         "", "", nullptr},
+        {"left in dual mode", R"("multi_io": true)", std::string(MICRON_128) + R"(, "io_modes": true, "nv_config": "0xFFFB")",
+         "", "", nullptr},
+        {"the old node id, allowed", R"("old_node_id": true)", MICRON_128, "pgm_enable_old_pfl_node_id=1\n", "", nullptr},
+        {"on-chip verify", "", MICRON_128, "", "81=1\n", "Info (209022): Performing on-chip verification on device 1"},
+        {"status polled after each page", "", MICRON_128, "PGM_QPFL_POLL_STATUS=1\n", "", nullptr},
+    };
+    const std::vector<uint8_t> data = random_bytes(0x30000, 5);
+    for (const ROW& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        board(row.node, row.flash);
+        settings(row.settings);
+        user_settings(row.user_settings);
+        group_file(row.group, data);
+        const ZENTREL_PROGRAM_RUN r = pgm("pv;group.pof@1");
+        ASSERT_EQ(r.status, 0) << r.out << r.err;
+        if (row.line != nullptr)
+        {
+            EXPECT_NE(r.out.find(row.line), std::string::npos) << r.out;
+        }
+        expect_flashes_hold(data, 1);
+    }
+}
+
+// Runs that must fail, and say why, with the flash as it was where nothing
+// was to be written.
+TEST_F(QpflRuns, FaultsFailTheRun)
+{
+    struct ROW
+    {
+        const char* what;
+        std::string node;
+        std::string flash;
+        unsigned count;
+        const char* user_settings;
+        const char* operation;
+        const char* line;
+        std::vector<std::string> fault_switch = {};  // simboard fault's name and value
+    } rows[] = {
+        {"never granted", R"("never_granted": true)", MICRON_128, 1, "", "pv",
+         "Error (209075): Serial Flash Loader Active Serial Memory Interface on device 1 is not granted ."},
+        {"never granted by the fault switch", "", MICRON_128, 1, "", "pv",
+         "Error (209075): Serial Flash Loader Active Serial Memory Interface on device 1 is not granted .",
+         {"qpfl_never_granted", "1"}},
+        {"a flipped bit by the fault switch", "", MICRON_128, 1, "", "pv", "Error (209012): Operation failed",
+         {"qpfl_flipped_bit", "4099"}},
+        {"a flash busy for ever by the fault switch", "", MICRON_128, 1, "", "pv", "Error (209012): Operation failed",
+         {"qpfl_flash_busy", "1"}},
+        {"only the old node id", R"("old_node_id": true)", MICRON_128, 1, "", "pv",
+         "Error (209062): Flash Loader IP not loaded on device 1"},
+        {"a flipped bit, standard verify", "", std::string(MICRON_128) + R"(, "flipped_bit": 4099)", 1, "", "pv",
+         "Error (209012): Operation failed"},
+        {"a flipped bit, on-chip verify", "", std::string(MICRON_128) + R"(, "flipped_bit": 4099)", 1, "81=1\n", "pv",
+         "Error (209012): Operation failed"},
+        {"a flipped bit, blank-check", "", std::string(MICRON_128) + R"(, "flipped_bit": 4099)", 1, "", "b",
+         "Error (209012): Operation failed"},
+        {"busy forever", "", std::string(MICRON_128) + R"(, "busy_forever": true)", 1, "", "pv",
+         "Error (209012): Operation failed"},
+        {"protection that does not clear", "", std::string(MICRON_128) + R"(, "status": "0x1C", "protection_stuck": true)",
+         1, "", "pv", "Error (209012): Operation failed"},
+        {"a second flash of other ids", R"("second_flash": {"size": "0x1000000", "id": "0xEF4018"})", MICRON_128, 2, "",
+         "pv", "Error (209012): Operation failed"},
+    };
+    const std::vector<uint8_t> data = random_bytes(0x20000, 9);
+    for (const ROW& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        board(row.node, row.flash, row.count);
+        user_settings(row.user_settings);
+        group_file(row.count == 2 ? "QSPI_256Mb" : "QSPI_128Mb", data);
+        if (!row.fault_switch.empty())
+        {
+            ASSERT_EQ(zentrel_run_in(m_dir, {zentrel_program("simboard"), "fault", m_board, "1", row.fault_switch[0],
+                                             row.fault_switch[1]})
+                          .status,
+                      0);
+        }
+        const ZENTREL_PROGRAM_RUN r = pgm(std::string(row.operation) + ";group.pof@1");
+        EXPECT_NE(r.status, 0) << r.out;
+        EXPECT_NE((r.out + r.err).find(row.line), std::string::npos) << r.out << r.err;
+        EXPECT_EQ(r.out.find("Successfully performed"), std::string::npos) << r.out;
+    }
+}
+
+TEST_F(QpflRuns, AFileLargerThanTheGroupIsRefused)
+{
+    board("", MICRON_128);
+    const ZENTREL_PROGRAM_RUN made = zentrel_run_in(m_dir, {zentrel_program("pgmfile"), "make", "--device", "ZT1A",
+                                                            "--flash", "QSPI_256Mb", "--seed", "3", "-o", "big.pof"});
+    ASSERT_EQ(made.status, 0) << made.err;
+    const ZENTREL_PROGRAM_RUN r = pgm("pv;big.pof@1");
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.err.find("Error (209079): Programmer Object File (256Mb) is larger than the Quad SPI Flash device "
+                         "QSPI_128Mb"),
+              std::string::npos)
+        << r.out << r.err;
+    EXPECT_EQ(flash(1), std::vector<uint8_t>(0x1000000, 0xFF)) << "nothing was erased or written";
+}
+
+// Examine reads the whole group into flash_examine.pof, which programs a
+// fresh board to the same contents; --initcfg reconfigures the FPGA once.
+TEST_F(QpflRuns, ExamineWritesTheGroupToFlashExaminePof)
+{
+    board("", MICRON_128);
+    const std::vector<uint8_t> data = random_bytes(0x40000, 4);
+    group_file("QSPI_128Mb", data);
+    ASSERT_EQ(pgm("pv;group.pof@1").status, 0);
+    const ZENTREL_PROGRAM_RUN examined = pgm("e;out.pof;QSPI_128Mb@1", {"--initcfg"});
+    ASSERT_EQ(examined.status, 0) << examined.out << examined.err;
+    ASSERT_TRUE(fs::exists(m_dir / "flash_examine.pof")) << examined.out;
+    const std::string shown = zentrel_run_in(m_dir, {zentrel_program("simboard"), "show", m_board}).out;
+    EXPECT_NE(shown.find("configurations 1"), std::string::npos) << shown;
+
+    board("", MICRON_128);
+    const ZENTREL_PROGRAM_RUN again = pgm("pv;flash_examine.pof@1");
+    ASSERT_EQ(again.status, 0) << again.out << again.err;
+    expect_flashes_hold(data, 1);
+}
+
+}  // namespace

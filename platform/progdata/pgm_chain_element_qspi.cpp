@@ -1,0 +1,81 @@
+// The quad-SPI flash group behind an FPGA's quad-SPI flash loader: the
+// group's child stands for all of its data, each flash block of the .pof
+// for a page; the loader writes one image, so the pages are laid into one.
+#include "pgm_chain_element.h"
+
+#include <algorithm>
+#include <vector>
+
+bool PGM_CHAIN_ELEMENT::is_qspi_flash_group(const PGM_DEVICE* device)
+{
+    return device != nullptr && device->get_family_type() == DEV_FAMILY_ORBISK_CFI &&
+           device->get_name().rfind("QSPI_", 0) == 0;
+}
+
+uint64_t PGM_CHAIN_ELEMENT::get_child_start_addr(unsigned i, uint32_t block_kind) const
+{
+    check_child(i);
+    return block_kind == PGM_POF_BLOCK_FLASH ? m_children[i].start_address : 0;
+}
+
+uint64_t PGM_CHAIN_ELEMENT::get_child_bitstream_size(unsigned i, uint32_t block_kind) const
+{
+    check_child(i);
+    return block_kind == PGM_POF_BLOCK_FLASH ? m_children[i].bit_size : 0;
+}
+
+void PGM_CHAIN_ELEMENT::set_child_range(unsigned i, uint64_t start_address, uint64_t bit_size)
+{
+    check_child(i);
+    m_children[i].start_address = start_address;
+    m_children[i].bit_size = bit_size;
+}
+
+bool PGM_CHAIN_ELEMENT::setup_qspi_child_device(const std::string& device_name, uint32_t mask)
+{
+    const PGM_DEVICE* group = PGM_DEVICE_INDEX::lookup_device(device_name);
+    if (!is_qspi_flash_group(group) || !setup_child_device(device_name, mask, true))
+        return false;
+    m_children.back().flash_map_type = PGM_FLASH_MAP_PAGE;
+    m_children.back().bit_size = group->get_memory_size_bytes() * 8;
+    has_qpfl_child = true;
+    return true;
+}
+
+void PGM_CHAIN_ELEMENT::build_qspi_children(PGMIO_BITFIELD& data, const PGM_DEVICE* group, const std::string& file)
+{
+    std::vector<PGM_CHAIN_CHILD> old;
+    old.swap(m_children);
+    auto add = [&](const PGM_DEVICE* device, const std::string& name, uint64_t start, uint64_t bits) {
+        PGM_CHAIN_CHILD child;
+        child.device = device;
+        child.device_name = device->get_name();
+        child.filename = file;
+        child.user_display_name = name;
+        child.flash_map_type = PGM_FLASH_MAP_PAGE;
+        child.start_address = start;
+        child.bit_size = bits;
+        for (const PGM_CHAIN_CHILD& before : old)
+            if (before.user_display_name == name)
+                child.operation_mask = before.operation_mask;
+        m_children.push_back(child);
+    };
+    uint64_t end = 0;
+    for (unsigned i = 0; i < data.get_n_sections(); ++i)
+        if (data.get_section(i)->kind == PGM_POF_BLOCK_FLASH)
+            end = std::max<uint64_t>(end, data.get_section(i)->address + (data.get_section(i)->data.n_bits() + 7ull) / 8);
+    add(group, group->get_name(), 0, end * 8);
+    std::vector<uint8_t> image(end, 0xFF);
+    unsigned page = 0;
+    for (unsigned i = 0; i < data.get_n_sections(); ++i)
+    {
+        const PGMIO_SECTION& section = *data.get_section(i);
+        if (section.kind != PGM_POF_BLOCK_FLASH)
+            continue;
+        std::copy_n(section.data.get_data(), (section.data.n_bits() + 7) / 8, image.begin() + section.address);
+        add(group, "Page_" + std::to_string(page++), section.address, section.data.n_bits());
+    }
+    data.remove_sections(PGM_POF_BLOCK_FLASH);
+    data.add_section(PGM_POF_BLOCK_FLASH, 0, PGM_BIT_ARRAY(image.data(), unsigned(end * 8)));
+    has_qpfl_child = true;
+}
