@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr unsigned CODE_LOAD_COMMAND = 2;
 constexpr unsigned CODE_EXECUTE = 3;
 constexpr unsigned CODE_EXECUTE_ADDRESS_32 = 5;
 constexpr unsigned CODE_PAGE_START = 8;
@@ -25,7 +24,6 @@ constexpr unsigned CODE_EXECUTE_8 = 19;
 constexpr unsigned CODE_EXECUTE_ADDRESS_24 = 20;
 constexpr unsigned CODE_PAGE_CONTINUE = 24;
 constexpr unsigned CODE_COMPARE_STATUS = 25;
-constexpr unsigned COMMAND_BITS = 49;
 constexpr unsigned CHUNK_BITS = 268;
 constexpr unsigned CHUNK_BYTES = 33;
 constexpr unsigned COMPARE_BATCH = 64;
