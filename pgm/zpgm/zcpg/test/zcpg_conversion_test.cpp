@@ -132,6 +132,72 @@ TEST_F(ZcpgConversion, ARawBinaryFileConfiguresTheSampleBoard)
         << board.out;
 }
 
+// A design of mostly unused frames, as real ones are: a framed stream that
+// compresses well, in an SRAM object file of the sample board's ZT1A.
+void make_sparse_sof(const fs::path& dir)
+{
+    const PGM_DEVICE* device = PGM_DEVICE_INDEX::lookup_device("ZT1A");
+    ASSERT_NE(device, nullptr);
+    PGM_BIT_ARRAY stream(unsigned(device->get_configuration_bit_count()));
+    uint8_t* bytes = stream.get_data();
+    for (unsigned i = 0; i < stream.n_bytes(); i += 997)
+        bytes[i] = uint8_t(i * 31 + 7);
+    std::string error;
+    ASSERT_TRUE(PGMIO_CONFIG_STREAM::frame(*device, stream, 0, error)) << error;
+    write_text(dir / "sparse.raw", std::string(bytes, bytes + stream.n_bytes()));
+}
+
+std::string simboard_image(const std::string& image)
+{
+    return "configured image 1048576 of 1048576 bits, CRC-32 " + crc_text(image);
+}
+
+// With bitstream compression the .rbf holds the compressed stream, which
+// python's zlib inflates to the plain one (peer); the board's ZT1A inflates
+// it as it configures, and refuses a stream damaged on the way.
+TEST_F(ZcpgConversion, ACompressedRawBinaryFileConfiguresTheBoard)
+{
+    make_sparse_sof(m_dir);
+    const RUN made = run("pgmfile", {"make", "--device", "ZT1A", "--input", "sparse.raw", "-o", "in.sof"});
+    ASSERT_EQ(made.status, 0) << made.err;
+    const std::string image = image_of("in.sof");
+    write_text(m_dir / "opt.txt", "bitstream_compression=ON\n");
+    const RUN converted = cpf({"-c", "-o", "opt.txt", "in.sof", "out.rbf"});
+    ASSERT_EQ(converted.status, 0) << converted.err;
+    const std::string rbf = file("out.rbf");
+    ASSERT_GT(rbf.size(), 12u);
+    EXPECT_EQ(rbf.substr(0, 4), "ZCMP");
+    EXPECT_LT(rbf.size(), image.size() / 4) << "the stream is compressed";
+    write_text(m_dir / "packed.bin", rbf.substr(12));
+    const RUN inflated = run_in({"/usr/bin/python3", "-c",
+                                 "import sys, zlib; sys.stdout.buffer.write(zlib.decompress(open('packed.bin', "
+                                 "'rb').read()))"});
+    ASSERT_EQ(inflated.status, 0) << inflated.err;
+    EXPECT_TRUE(inflated.out == image);
+
+    // Hexadecimal records carry the same compressed bytes.
+    ASSERT_EQ(cpf({"-c", "-o", "opt.txt", "in.sof", "out.hexout"}).status, 0);
+    const RUN binary = run_in({"/usr/bin/objcopy", "-I", "ihex", "-O", "binary", "out.hexout", "hex.bin"});
+    ASSERT_EQ(binary.status, 0) << binary.err;
+    EXPECT_TRUE(file("hex.bin") == rbf);
+
+    const std::vector<std::string> program = {"-c", "ByteLancer II [USB-0]", "-m", "JTAG", "--force", "-o",
+                                              "p;out.rbf@1"};
+    const RUN configured = run("zentrel_pgm", program);
+    EXPECT_EQ(configured.status, 0) << configured.out << configured.err;
+    RUN board = run("simboard", {"show", "sample"});
+    EXPECT_NE(board.out.find(simboard_image(image)), std::string::npos) << board.out;
+
+    // One flipped bit in the packed data: the Adler-32 no longer holds.
+    std::string damaged = rbf;
+    damaged[rbf.size() / 2] = char(damaged[rbf.size() / 2] ^ 0x10);
+    write_text(m_dir / "out.rbf", damaged);
+    const RUN refused = run("zentrel_pgm", program);
+    EXPECT_NE(refused.status, 0) << refused.out << refused.err;
+    board = run("simboard", {"show", "sample"});
+    EXPECT_NE(board.out.find("stream refused (compressed data)"), std::string::npos) << board.out;
+}
+
 // A run killed by SIGKILL leaves its new file beside the output; the next
 // run removes it and writes the output whole.
 TEST_F(ZcpgConversion, AKilledRunsLeftoverIsRemovedByTheNextRun)
@@ -537,8 +603,8 @@ TEST_F(ZcpgConversion, RefusedConversionsGiveTheirMessageAndWriteNothing)
         // What the library cannot write is refused before anything is.
         {"create_fif_file=ON\n", {"in.sof", "out.rbf"},
          {"Error (210014): Fault-injection files are not written", "Error (213050)"}, 0},
-        {"bitstream_compression=ON\n", {"in.sof", "out.hexout"},
-         {"Error (210014): Bitstream compression is not written", "Error (213050)"}, 0},
+        {"enhanced_bitstream_compression=ON\n", {"in.sof", "out.hexout"},
+         {"Error (210014): Enhanced bitstream compression is not written", "Error (213050)"}, 0},
         {"generate_zlk_file=x.zlk\n", {"-k", "k.txt:key1:key2", "in.sof", "out.rbf"}, {"Error (17868)"}, 0},
         {nullptr, {"-k", "k.txt:key1:key2", "plain.sof", "out.rbf"}, {"Error (213053)"}, 0},
         {nullptr, {"-e", "-k", "k.txt:key1:key2", "plain.sof", "out.ekp"}, {"Error (213053)"}, 0},
