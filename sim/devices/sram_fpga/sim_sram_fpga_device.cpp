@@ -21,10 +21,11 @@ constexpr uint64_t FLAG_USER_MODE = 0x2;
 constexpr uint64_t FLAG_REFUSED = 0x4;  // a pad bit of the wrong value
 constexpr uint64_t FLAG_IOCSR = 0x8;    // the I/O configuration register was loaded
 constexpr uint64_t FLAG_NO_INIT_WAIT = 0x10;  // data came before the initialisation wait was over
-constexpr uint64_t FLAG_PACKED = 0x20;        // the stream arrives compressed (sim_packed_stream.h)
+constexpr uint64_t FLAG_PACKED = 0x20;        // the stream arrives compressed or encrypted (sim_packed_stream.h)
 constexpr uint64_t FLAG_UNPACKED = 0x40;      // ... and was inflated into the image
 constexpr uint64_t FLAG_UNPACK_FAILED = 0x80;  // ... and was refused
 constexpr unsigned STREAM_FAULT_SHIFT = 8;    // bits 8..15: the CFG_STREAM_FAULT found
+constexpr uint64_t FLAG_NOT_DECRYPTED = 0x10000;  // an encrypted stream the key held does not open
 constexpr size_t HEADER_BYTES = 32;
 
 // Instruction numbers of the device database that the model answers.
@@ -436,7 +437,7 @@ void SIM_SRAM_FPGA_DEVICE::store_data(const uint8_t* in, size_t from, size_t n, 
         m_packed.take(in, from, n, at);
         if (m_packed.header_refused())
             s.flags |= FLAG_UNPACK_FAILED;
-        else if (at + n == m_packed.total_bits() && at + n > SIM_PACKED_STREAM::HEADER_BYTES * 8)
+        else if (m_packed.header_read() && at + n == m_packed.total_bits())
             unpack_stream();
         return;
     }
@@ -449,14 +450,14 @@ void SIM_SRAM_FPGA_DEVICE::store_data(const uint8_t* in, size_t from, size_t n, 
     }
 }
 
-// The whole packed stream is in: inflated, it stands as if sent plain.
+// The whole wrapped stream is in: unwrapped, it stands as if sent plain.
 void SIM_SRAM_FPGA_DEVICE::unpack_stream()
 {
     STATE& s = state();
     std::string error;
-    if (!m_packed.unpack(m_region + HEADER_BYTES, error))
+    if (!m_packed.unpack(m_region + HEADER_BYTES, m_key ? m_key->design_key() : std::vector<uint8_t>(), error))
     {
-        s.flags |= FLAG_UNPACK_FAILED;
+        s.flags |= FLAG_UNPACK_FAILED | (error == "compressed data" ? 0 : FLAG_NOT_DECRYPTED);
         return;
     }
     s.flags |= FLAG_UNPACKED;
@@ -554,7 +555,8 @@ void SIM_SRAM_FPGA_DEVICE::describe_state(SIM_STATE_LINES& lines) const
     if (flags & FLAG_NO_INIT_WAIT)
         mode += ", stream refused (no initialisation wait)";
     if (flags & FLAG_UNPACK_FAILED)
-        mode += ", stream refused (compressed data)";
+        mode += flags & FLAG_NOT_DECRYPTED ? ", stream refused (not decrypted with the key held)"
+                                           : ", stream refused (compressed data)";
     if (stream_fault(flags) != CFG_STREAM_INTACT)
         mode += std::string(", stream refused (") + cfg_stream_fault_text(stream_fault(flags)) + ")";
     if (flags & FLAG_IOCSR)

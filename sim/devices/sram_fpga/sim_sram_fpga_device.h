@@ -31,8 +31,9 @@
 // wrong value means the scan was not laid out for this device: the
 // configuration is refused. The data is a configuration stream
 // (pgm_programming_data.h): its sync word, IDCODE (the device's) and frame
-// CRCs are checked as the frames arrive (a compressed stream, whose first
-// word is "ZCMP", is inflated once whole and then checked the same way;
+// CRCs are checked as the frames arrive (a compressed or encrypted stream,
+// whose first word is "ZCMP" or "ZENC", is unwrapped once whole, decrypted
+// with the key the key storage holds, and then checked the same way;
 // sim_packed_stream.h), and data that comes before
 // init_wait_us of time passed since instruction 12 is refused. CONF_DONE
 // rises at the Update-DR that completes an intact stream; start-up
@@ -143,7 +144,7 @@ private:
     std::unique_ptr<SIM_QUENBY_FLASH_ACCESS> m_flash;  // flash FPGAs only
     std::unique_ptr<SIM_DEBUG_HUB> m_hub;
     std::unique_ptr<SIM_FPGA_KEY_STORAGE> m_key;  // entries with "key" only
-    SIM_PACKED_STREAM m_packed;  // a compressed stream while it arrives
+    SIM_PACKED_STREAM m_packed;  // a compressed or encrypted stream while it arrives
     std::vector<uint8_t> m_local;  // the state until attach
     uint8_t* m_region = nullptr;
 };

@@ -198,6 +198,53 @@ TEST_F(ZcpgConversion, ACompressedRawBinaryFileConfiguresTheBoard)
     EXPECT_NE(board.out.find("stream refused (compressed data)"), std::string::npos) << board.out;
 }
 
+// An encrypted .rbf (compressed first, or not) configures the ekp board's
+// ZG7P12 once the .ekp written beside it has put the key into the device
+// over JTAG: not before, and not under another key.
+TEST_F(ZcpgConversion, AnEncryptedRawBinaryFileConfiguresTheDeviceHoldingItsKey)
+{
+    ::setenv("ZENTREL_SIM_BOARDS", ZENTREL_SOURCE_DIR "/sim/boards/ekp.json", 1);
+    make_sof("ZG7P12", "3", "in.sof");
+    const std::string image = image_of("in.sof");
+    write_text(m_dir / "k.txt", "key1 " + KEY_A + "\nkey2 " + KEY_B + "\n");
+    write_text(m_dir / "other.txt", "key1 " + KEY_B + "\nkey2 " + KEY_A + "\n");
+    const auto pgm = [&](const std::string& operation) {
+        return run("zentrel_pgm", {"-c", "1", "-m", "JTAG", "--force", "-o", operation});
+    };
+    const auto configuration = [&]() {
+        const std::string shown = run("simboard", {"show", "ekp"}).out;
+        const size_t device = shown.find("device 2: ZG7P12");
+        const size_t line = shown.find("configuration  ", device);
+        return device == std::string::npos || line == std::string::npos
+                   ? shown
+                   : shown.substr(line, shown.find('\n', line) - line);
+    };
+    for (const char* options : {"create_ekp_file=ON\n", "create_ekp_file=ON\nbitstream_compression=ON\n"})
+    {
+        SCOPED_TRACE(options);
+        fs::remove_all(m_dir / "state");
+        write_text(m_dir / "opt.txt", options);
+        ASSERT_EQ(cpf({"-c", "-o", "opt.txt", "-k", "other.txt:key1:key2", "in.sof", "other.rbf"}).status, 0);
+        const RUN converted = cpf({"-c", "-o", "opt.txt", "-k", "k.txt:key1:key2", "in.sof", "out.rbf"});
+        ASSERT_EQ(converted.status, 0) << converted.err;
+        EXPECT_EQ(file("out.rbf").substr(0, 4), "ZENC");
+
+        EXPECT_NE(pgm("p;out.rbf@2").status, 0) << "no key held yet";
+        EXPECT_NE(configuration().find("not decrypted with the key held"), std::string::npos) << configuration();
+        const RUN keyed = pgm("p;out.ekp@2");
+        ASSERT_EQ(keyed.status, 0) << keyed.out << keyed.err;
+        EXPECT_NE(pgm("p;other.rbf@2").status, 0) << "another key";
+        EXPECT_NE(configuration().find("not decrypted with the key held"), std::string::npos) << configuration();
+        const RUN configured = pgm("p;out.rbf@2");
+        EXPECT_EQ(configured.status, 0) << configured.out << configured.err;
+        EXPECT_NE(configuration().find("user mode"), std::string::npos) << configuration();
+        const std::string shown = run("simboard", {"show", "ekp"}).out;
+        EXPECT_NE(shown.find("configured image 4194304 of 4194304 bits, CRC-32 " + crc_text(image)),
+                  std::string::npos)
+            << shown;
+    }
+}
+
 // A run killed by SIGKILL leaves its new file beside the output; the next
 // run removes it and writes the output whole.
 TEST_F(ZcpgConversion, AKilledRunsLeftoverIsRemovedByTheNextRun)
