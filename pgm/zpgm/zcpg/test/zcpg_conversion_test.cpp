@@ -875,6 +875,7 @@ TEST_F(ZcpgPartialReconfiguration, APartialProgrammingBitstreamIsThePrStreamInIt
     EXPECT_TRUE(file("back.bin") == stream);
 
     write_text(m_dir / "opt.txt", "nonsense=1\n");
+    write_text(m_dir / "packed.txt", "bitstream_compression=ON\n");
     const struct
     {
         std::vector<std::string> arguments;
@@ -882,6 +883,9 @@ TEST_F(ZcpgPartialReconfiguration, APartialProgrammingBitstreamIsThePrStreamInIt
     } refused[] = {
         {{"--genppb=other.psm", "in.sof", "bad.rbf.ppb"}, "Error (210005)"},
         {{"--genppb=region.psm", "-o", "opt.txt", "in.sof", "bad.rbf.ppb"}, "Error (213025)"},
+        // Not written uncompressed when compression was asked for.
+        {{"--genppb=region.psm", "-o", "packed.txt", "in.sof", "bad.rbf.ppb"},
+         "Error (210014): A compressed partial programming bitstream is not written"},
     };
     for (const auto& c : refused)
     {
