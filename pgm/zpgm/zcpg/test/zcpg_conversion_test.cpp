@@ -188,6 +188,16 @@ TEST_F(ZcpgConversion, ACompressedRawBinaryFileConfiguresTheBoard)
     RUN board = run("simboard", {"show", "sample"});
     EXPECT_NE(board.out.find(simboard_image(image)), std::string::npos) << board.out;
 
+    // A design that does not compress packs a little longer than the plain
+    // stream; the download takes it by its header and the device still does.
+    make_sof("ZT1A", "7", "dense.sof");
+    ASSERT_EQ(cpf({"-c", "-o", "opt.txt", "dense.sof", "dense.rbf"}).status, 0);
+    EXPECT_GT(file("dense.rbf").size(), image.size());
+    const RUN dense = run("zentrel_pgm", {"-c", "ByteLancer II [USB-0]", "-m", "JTAG", "--force", "-o",
+                                          "p;dense.rbf@1"});
+    EXPECT_EQ(dense.status, 0) << dense.out << dense.err;
+    EXPECT_NE(run("simboard", {"show", "sample"}).out.find(simboard_image(image_of("dense.sof"))), std::string::npos);
+
     // One flipped bit in the packed data: the Adler-32 no longer holds.
     std::string damaged = rbf;
     damaged[rbf.size() / 2] = char(damaged[rbf.size() / 2] ^ 0x10);
