@@ -80,8 +80,11 @@ unsigned PGMIO_CCF::precheck_list(bool quiet)
                                                std::to_string(m_chain.size()));
     // What this layer does not write is refused here rather than left out
     // of an output that would then look complete.
-    if (m_compress_bitstream || m_enhanced_compression)
-        fault(PROGDATA_MSG_UNSUPPORTED, "Bitstream compression is not written by this version");
+    if (m_compress_bitstream && m_pr_image)
+        fault(PROGDATA_MSG_UNSUPPORTED, "A compressed partial programming bitstream is not written by this version");
+    // Enhanced compression is a partial-reconfiguration stream's.
+    if (m_enhanced_compression)
+        fault(PROGDATA_MSG_UNSUPPORTED, "Enhanced bitstream compression is not written by this version");
     if (m_decompression_pr || m_decryption_pr)
         fault(PROGDATA_MSG_UNSUPPORTED, "Partial-reconfiguration bitstreams are not written by this conversion");
     if (m_hps_iocsr)

@@ -2,7 +2,20 @@
 
 #include "progdata_msgs.h"
 
+#include <cstring>
+
 namespace {
+
+// A compressed or encrypted stream (pgmio_files.h) carries its header and
+// padding, and deflate may grow incompressible data a little; the device
+// takes it by its header, so it may be that much longer than the plain one.
+uint64_t wrapping_slack_bits(const PGM_DEVICE& device, const PGMIO_BITFIELD& data)
+{
+    const uint8_t* bytes = data.get_cff_base_address();
+    if (data.get_cff_bit_count() < 32 || (std::memcmp(bytes, "ZCMP", 4) != 0 && std::memcmp(bytes, "ZENC", 4) != 0))
+        return 0;
+    return (device.get_configuration_bit_count() / 8 / 1000 + 64 + 12 + 28 + 16) * 8;
+}
 
 bool append_element(PGMIO_BIT_VECTOR& stream, const PGM_CHAIN_ELEMENT& element, bool check_size,
                     unsigned pre_pad_bits, const PROGDATA_STATUS& status)
@@ -14,7 +27,8 @@ bool append_element(PGMIO_BIT_VECTOR& stream, const PGM_CHAIN_ELEMENT& element, 
                            "Device " + name + " has no configuration data to download");
     const PGM_DEVICE* device = element.get_device();
     if (check_size && device != nullptr && device->get_configuration_bit_count() != 0 &&
-        (device->get_configuration_bit_count() + 7) / 8 * 8 < data->get_cff_bit_count())
+        (device->get_configuration_bit_count() + 7) / 8 * 8 + wrapping_slack_bits(*device, *data) <
+            data->get_cff_bit_count())
         return status.fail(PROGDATA_MSG_FILE_SIZE_MISMATCH,
                            "The configuration data of device " + name + " is larger than the device takes");
     stream.append_ones(pre_pad_bits);

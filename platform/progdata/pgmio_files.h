@@ -62,8 +62,13 @@ public:
     // A setup that holds a partial image instead of an element (a PPB
     // conversion, pgmio_strict_preservation_bits.h) writes the image's PR
     // raw binary stream in these formats.
+    // With bitstream compression (set_compress_bitstream) the bytes above
+    // are those of the compressed stream instead: "ZCMP", a 32-bit count of
+    // plain bytes, a 32-bit count of packed bytes, then that many bytes of a
+    // zlib stream (RFC 1950, with its Adler-32) of the plain bytes, which the
+    // SRAM FPGA inflates as it configures.
     // When the element holds a complete first key (PGM_AES_KEY_1), the bytes
-    // above are those of the encrypted stream instead: "ZENC", a 32-bit key
+    // above (compressed first, when asked) are those of the encrypted stream instead: "ZENC", a 32-bit key
     // length in bits (128 or 256), a 32-bit count of plain bytes, the
     // element's 16-byte initialisation vector, then the plain bytes in
     // AES-CBC (the key's length) with PKCS#7 padding, so `openssl enc -d

@@ -7,6 +7,7 @@
 #include "progdata_util.h"
 
 #include <openssl/evp.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -17,6 +18,7 @@ namespace {
 
 constexpr char HEX_DIGITS[] = "0123456789ABCDEF";
 constexpr size_t ENCRYPTED_HEADER_BYTES = 28;
+constexpr size_t COMPRESSED_HEADER_BYTES = 12;
 
 void put32(std::vector<uint8_t>& out, uint32_t value)
 {
@@ -49,6 +51,24 @@ bool encrypt(const PGM_CHAIN_ELEMENT& element, const std::vector<uint8_t>& key, 
         return status.fail(PROGDATA_MSG_UNSUPPORTED, "The data of device " + element.get_device_name() +
                                                          " could not be encrypted");
     out.resize(ENCRYPTED_HEADER_BYTES + size_t(written) + size_t(last));
+    bytes.swap(out);
+    return true;
+}
+
+// The compressed stream (layout in pgmio_files.h) of the bytes.
+bool compress(const PGM_CHAIN_ELEMENT& element, std::vector<uint8_t>& bytes, const PROGDATA_STATUS& status)
+{
+    uLongf packed = compressBound(uLong(bytes.size()));
+    std::vector<uint8_t> out(COMPRESSED_HEADER_BYTES + packed);
+    if (bytes.size() > 0xFFFFFFFFu ||
+        compress2(out.data() + COMPRESSED_HEADER_BYTES, &packed, bytes.data(), uLong(bytes.size()), 9) != Z_OK)
+        return status.fail(PROGDATA_MSG_UNSUPPORTED, "The data of device " + element.get_device_name() +
+                                                         " could not be compressed");
+    out.resize(COMPRESSED_HEADER_BYTES + packed);
+    std::vector<uint8_t> header = {'Z', 'C', 'M', 'P'};
+    put32(header, uint32_t(bytes.size()));
+    put32(header, uint32_t(packed));
+    std::copy(header.begin(), header.end(), out.begin());
     bytes.swap(out);
     return true;
 }
@@ -177,7 +197,7 @@ bool hexout(const PGMIO_FILE_OPTIONS& options, const std::string& path, const OU
 
 // The bytes of the outputs: a partial image's PR stream (a PPB conversion,
 // pgmio_strict_preservation_bits.h), or the one element's configuration
-// data, encrypted when it holds a key.
+// data, compressed when the setup asks, encrypted when it holds a key.
 bool output_bytes(const PGMIO_CCF& setup, OUTPUT_BYTES& bytes, const PROGDATA_STATUS& status)
 {
     const std::vector<PGM_CHAIN_ELEMENT*> chain = setup.get_device_chain(0, 0);
@@ -196,11 +216,15 @@ bool output_bytes(const PGMIO_CCF& setup, OUTPUT_BYTES& bytes, const PROGDATA_ST
     bytes.data = data.get_cff_base_address();
     bytes.size = size_t((data.get_cff_bit_count() + 7) / 8);
     const std::vector<uint8_t> key = element.get_key_bytes(PGM_AES_KEY_1);
-    if (!key.empty())
-    {
+    if (!key.empty() || setup.get_compress_bitstream())
         bytes.own = bytes.copy();
-        if (!encrypt(element, key, bytes.own, status))
-            return false;
+    // A device inflates what it decrypted, so compression comes first.
+    if (setup.get_compress_bitstream() && !compress(element, bytes.own, status))
+        return false;
+    if (!key.empty() && !encrypt(element, key, bytes.own, status))
+        return false;
+    if (!bytes.own.empty())
+    {
         bytes.data = bytes.own.data();
         bytes.size = bytes.own.size();
     }

@@ -354,6 +354,15 @@ int SIM_FPGA_KEY_STORAGE::number_of(uint64_t code) const
 
 // ---------------------------------------------------------------- the register
 
+std::vector<uint8_t> SIM_FPGA_KEY_STORAGE::design_key() const
+{
+    const STATE& held = state();
+    const uint8_t* key = (held.held & HELD_VOLATILE_KEY) ? held.volatile_key
+                         : (held.held & HELD_FUSE_KEY)   ? held.fuse_key
+                                                         : nullptr;
+    return key == nullptr ? std::vector<uint8_t>() : std::vector<uint8_t>(key, key + m_key_bits / 8);
+}
+
 uint32_t SIM_FPGA_KEY_STORAGE::state_value() const
 {
     const unsigned bits = STATE_BITS[m_kind];

@@ -97,6 +97,10 @@ public:
     // The IDCODE reads 0 (fault "idcode_until_factory").
     bool idcode_hidden() const;
 
+    // The key the device decrypts a configuration stream with: the volatile
+    // key when it holds one, else the fuse key; empty without either.
+    std::vector<uint8_t> design_key() const;
+
     // The key-state register's value as the device reads it now.
     uint32_t state_value() const;
 

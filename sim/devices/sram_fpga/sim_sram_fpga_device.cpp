@@ -21,7 +21,11 @@ constexpr uint64_t FLAG_USER_MODE = 0x2;
 constexpr uint64_t FLAG_REFUSED = 0x4;  // a pad bit of the wrong value
 constexpr uint64_t FLAG_IOCSR = 0x8;    // the I/O configuration register was loaded
 constexpr uint64_t FLAG_NO_INIT_WAIT = 0x10;  // data came before the initialisation wait was over
+constexpr uint64_t FLAG_PACKED = 0x20;        // the stream arrives compressed or encrypted (sim_packed_stream.h)
+constexpr uint64_t FLAG_UNPACKED = 0x40;      // ... and was inflated into the image
+constexpr uint64_t FLAG_UNPACK_FAILED = 0x80;  // ... and was refused
 constexpr unsigned STREAM_FAULT_SHIFT = 8;    // bits 8..15: the CFG_STREAM_FAULT found
+constexpr uint64_t FLAG_NOT_DECRYPTED = 0x10000;  // an encrypted stream the key held does not open
 constexpr size_t HEADER_BYTES = 32;
 
 // Instruction numbers of the device database that the model answers.
@@ -124,21 +128,19 @@ private:
         if (i < n && state.taken == 0 && m_device.m_waited_us < m_device.m_init_wait_us)
             state.flags |= FLAG_NO_INIT_WAIT;
         const uint64_t prepad = m_device.m_prepad_bits;
-        uint64_t wanted = prepad + m_device.m_config_bits;
-        if (const std::optional<uint64_t> cut = m_device.fault_number("stream_cut"))
-            wanted = std::min(wanted, *cut);
-        while (i < n && state.taken < wanted)
+        for (uint64_t wanted = m_device.bits_wanted(); i < n && state.taken < wanted; wanted = m_device.bits_wanted())
         {
             const size_t k = size_t(std::min<uint64_t>(
                 n - i, state.taken < prepad ? prepad - state.taken : wanted - state.taken));
-            if (state.taken < prepad)
+            const uint64_t at = state.taken;
+            state.taken += k;  // before the data is stored: an inflated stream sets its own count
+            if (at < prepad)
             {
                 if (sim_bits::find(in, i, i + k, false) != i + k)
                     state.flags |= FLAG_REFUSED;
             }
             else
-                sim_bits::copy(m_device.m_region + HEADER_BYTES, size_t(state.taken - prepad), in, i, k);
-            state.taken += k;
+                m_device.store_data(in, i, k, at - prepad);
             i += k;
         }
         m_device.check_stream();
@@ -411,11 +413,71 @@ void SIM_SRAM_FPGA_DEVICE::on_cable_pins(uint32_t pins)
         m_key->on_cable_pins(pins);
 }
 
+// The stream bits the device takes now: up to the first word, which tells
+// a compressed stream, then the plain stream or the whole packed one.
+uint64_t SIM_SRAM_FPGA_DEVICE::bits_wanted() const
+{
+    const STATE& s = state();
+    const uint64_t plain = m_prepad_bits + m_config_bits;
+    const uint64_t first_word = std::min(plain, m_prepad_bits + SIM_PACKED_STREAM::MAGIC_BYTES * 8);
+    uint64_t wanted = plain;
+    if (s.flags & (FLAG_UNPACKED | FLAG_UNPACK_FAILED))
+        wanted = s.taken;
+    else if (s.flags & FLAG_PACKED)
+        wanted = m_packed.header_refused() ? s.taken : m_prepad_bits + m_packed.total_bits();
+    else if (s.taken < first_word)
+        wanted = first_word;
+    if (const std::optional<uint64_t> cut = fault_number("stream_cut"))
+        wanted = std::min(wanted, *cut);
+    return wanted;
+}
+
+// Bits [from, from + n) of in, at bit at of the data (bits_wanted keeps
+// them inside the image, or inside the packed stream).
+void SIM_SRAM_FPGA_DEVICE::store_data(const uint8_t* in, size_t from, size_t n, uint64_t at)
+{
+    STATE& s = state();
+    if (s.flags & FLAG_PACKED)
+    {
+        m_packed.take(in, from, n, at);
+        if (m_packed.header_refused())
+            s.flags |= FLAG_UNPACK_FAILED;
+        else if (m_packed.header_read() && at + n == m_packed.total_bits())
+            unpack_stream();
+        return;
+    }
+    sim_bits::copy(m_region + HEADER_BYTES, size_t(at), in, from, n);
+    const uint64_t first_word = SIM_PACKED_STREAM::MAGIC_BYTES * 8;
+    if (at + n == first_word && m_config_bits > first_word && SIM_PACKED_STREAM::opens(image()))
+    {
+        s.flags |= FLAG_PACKED;
+        m_packed.start(image(), sim_bits::bytes_for(size_t(m_config_bits)));
+    }
+}
+
+// The whole wrapped stream is in: unwrapped, it stands as if sent plain.
+void SIM_SRAM_FPGA_DEVICE::unpack_stream()
+{
+    STATE& s = state();
+    std::string error;
+    if (!m_packed.unpack(m_region + HEADER_BYTES, m_key ? m_key->design_key() : std::vector<uint8_t>(), error))
+    {
+        s.flags |= FLAG_UNPACK_FAILED | (error == "compressed data" ? 0 : FLAG_NOT_DECRYPTED);
+        return;
+    }
+    s.flags |= FLAG_UNPACKED;
+    s.taken = m_prepad_bits + m_config_bits;
+    s.checked = 0;
+}
+
 // The frames that arrived whole since the last look; the first fault stays.
 void SIM_SRAM_FPGA_DEVICE::check_stream()
 {
     STATE& s = state();
     if (stream_fault(s.flags) != CFG_STREAM_INTACT || s.taken <= m_prepad_bits)
+        return;
+    // A packed stream is checked once inflated.
+    if ((s.flags & FLAG_PACKED) && !(s.flags & FLAG_UNPACKED))
         return;
     const CFG_STREAM_FAULT fault =
         CFG_STREAM::check(image(), m_config_bits, bits_taken(), idcode().value_or(0), s.checked);
@@ -426,7 +488,7 @@ void SIM_SRAM_FPGA_DEVICE::configuration_ended()
 {
     STATE& s = state();
     const bool intact = s.taken == m_prepad_bits + m_config_bits &&
-                        !(s.flags & (FLAG_REFUSED | FLAG_NO_INIT_WAIT)) && stream_fault(s.flags) == CFG_STREAM_INTACT;
+                        !(s.flags & (FLAG_REFUSED | FLAG_NO_INIT_WAIT | FLAG_UNPACK_FAILED)) && stream_fault(s.flags) == CFG_STREAM_INTACT;
     if (intact && !fault("conf_done_low") && (!m_flash || m_flash->done()))
         s.flags |= FLAG_CONF_DONE;
 }
@@ -497,6 +559,9 @@ void SIM_SRAM_FPGA_DEVICE::describe_state(SIM_STATE_LINES& lines) const
         mode += ", stream refused (pad bits)";
     if (flags & FLAG_NO_INIT_WAIT)
         mode += ", stream refused (no initialisation wait)";
+    if (flags & FLAG_UNPACK_FAILED)
+        mode += flags & FLAG_NOT_DECRYPTED ? ", stream refused (not decrypted with the key held)"
+                                           : ", stream refused (compressed data)";
     if (stream_fault(flags) != CFG_STREAM_INTACT)
         mode += std::string(", stream refused (") + cfg_stream_fault_text(stream_fault(flags)) + ")";
     if (flags & FLAG_IOCSR)

@@ -31,7 +31,10 @@
 // wrong value means the scan was not laid out for this device: the
 // configuration is refused. The data is a configuration stream
 // (pgm_programming_data.h): its sync word, IDCODE (the device's) and frame
-// CRCs are checked as the frames arrive, and data that comes before
+// CRCs are checked as the frames arrive (a compressed or encrypted stream,
+// whose first word is "ZCMP" or "ZENC", is unwrapped once whole, decrypted
+// with the key the key storage holds, and then checked the same way;
+// sim_packed_stream.h), and data that comes before
 // init_wait_us of time passed since instruction 12 is refused. CONF_DONE
 // rises at the Update-DR that completes an intact stream; start-up
 // (instruction 19 and startup_clocks idle clocks) then puts the device into
@@ -67,6 +70,7 @@
 #include "sim_debug_hub.h"
 #include "sim_fpga_key_storage.h"
 #include "sim_generic_device.h"
+#include "sim_packed_stream.h"
 #include "sim_quenby_flash_access.h"
 
 #include <memory>
@@ -113,6 +117,9 @@ private:
     void capture_status(SIM_BIT_BUFFER& bits) const;
     void capture_idcode(SIM_BIT_BUFFER& bits) const;
     void configuration_ended();
+    uint64_t bits_wanted() const;
+    void store_data(const uint8_t* in, size_t from, size_t n, uint64_t at);
+    void unpack_stream();
     void check_stream();
     STATE& state() const;
 
@@ -137,6 +144,7 @@ private:
     std::unique_ptr<SIM_QUENBY_FLASH_ACCESS> m_flash;  // flash FPGAs only
     std::unique_ptr<SIM_DEBUG_HUB> m_hub;
     std::unique_ptr<SIM_FPGA_KEY_STORAGE> m_key;  // entries with "key" only
+    SIM_PACKED_STREAM m_packed;  // a compressed or encrypted stream while it arrives
     std::vector<uint8_t> m_local;  // the state until attach
     uint8_t* m_region = nullptr;
 };

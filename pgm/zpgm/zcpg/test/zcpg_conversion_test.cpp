@@ -132,6 +132,129 @@ TEST_F(ZcpgConversion, ARawBinaryFileConfiguresTheSampleBoard)
         << board.out;
 }
 
+// A design of mostly unused frames, as real ones are: a framed stream that
+// compresses well, in an SRAM object file of the sample board's ZT1A.
+void make_sparse_sof(const fs::path& dir)
+{
+    const PGM_DEVICE* device = PGM_DEVICE_INDEX::lookup_device("ZT1A");
+    ASSERT_NE(device, nullptr);
+    PGM_BIT_ARRAY stream(unsigned(device->get_configuration_bit_count()));
+    uint8_t* bytes = stream.get_data();
+    for (unsigned i = 0; i < stream.n_bytes(); i += 997)
+        bytes[i] = uint8_t(i * 31 + 7);
+    std::string error;
+    ASSERT_TRUE(PGMIO_CONFIG_STREAM::frame(*device, stream, 0, error)) << error;
+    write_text(dir / "sparse.raw", std::string(bytes, bytes + stream.n_bytes()));
+}
+
+std::string simboard_image(const std::string& image)
+{
+    return "configured image 1048576 of 1048576 bits, CRC-32 " + crc_text(image);
+}
+
+// With bitstream compression the .rbf holds the compressed stream, which
+// python's zlib inflates to the plain one (peer); the board's ZT1A inflates
+// it as it configures, and refuses a stream damaged on the way.
+TEST_F(ZcpgConversion, ACompressedRawBinaryFileConfiguresTheBoard)
+{
+    make_sparse_sof(m_dir);
+    const RUN made = run("pgmfile", {"make", "--device", "ZT1A", "--input", "sparse.raw", "-o", "in.sof"});
+    ASSERT_EQ(made.status, 0) << made.err;
+    const std::string image = image_of("in.sof");
+    write_text(m_dir / "opt.txt", "bitstream_compression=ON\n");
+    const RUN converted = cpf({"-c", "-o", "opt.txt", "in.sof", "out.rbf"});
+    ASSERT_EQ(converted.status, 0) << converted.err;
+    const std::string rbf = file("out.rbf");
+    ASSERT_GT(rbf.size(), 12u);
+    EXPECT_EQ(rbf.substr(0, 4), "ZCMP");
+    EXPECT_LT(rbf.size(), image.size() / 4) << "the stream is compressed";
+    write_text(m_dir / "packed.bin", rbf.substr(12));
+    const RUN inflated = run_in({"/usr/bin/python3", "-c",
+                                 "import sys, zlib; sys.stdout.buffer.write(zlib.decompress(open('packed.bin', "
+                                 "'rb').read()))"});
+    ASSERT_EQ(inflated.status, 0) << inflated.err;
+    EXPECT_TRUE(inflated.out == image);
+
+    // Hexadecimal records carry the same compressed bytes.
+    ASSERT_EQ(cpf({"-c", "-o", "opt.txt", "in.sof", "out.hexout"}).status, 0);
+    const RUN binary = run_in({"/usr/bin/objcopy", "-I", "ihex", "-O", "binary", "out.hexout", "hex.bin"});
+    ASSERT_EQ(binary.status, 0) << binary.err;
+    EXPECT_TRUE(file("hex.bin") == rbf);
+
+    const std::vector<std::string> program = {"-c", "ByteLancer II [USB-0]", "-m", "JTAG", "--force", "-o",
+                                              "p;out.rbf@1"};
+    const RUN configured = run("zentrel_pgm", program);
+    EXPECT_EQ(configured.status, 0) << configured.out << configured.err;
+    RUN board = run("simboard", {"show", "sample"});
+    EXPECT_NE(board.out.find(simboard_image(image)), std::string::npos) << board.out;
+
+    // A design that does not compress packs a little longer than the plain
+    // stream; the download takes it by its header and the device still does.
+    make_sof("ZT1A", "7", "dense.sof");
+    ASSERT_EQ(cpf({"-c", "-o", "opt.txt", "dense.sof", "dense.rbf"}).status, 0);
+    EXPECT_GT(file("dense.rbf").size(), image.size());
+    const RUN dense = run("zentrel_pgm", {"-c", "ByteLancer II [USB-0]", "-m", "JTAG", "--force", "-o",
+                                          "p;dense.rbf@1"});
+    EXPECT_EQ(dense.status, 0) << dense.out << dense.err;
+    EXPECT_NE(run("simboard", {"show", "sample"}).out.find(simboard_image(image_of("dense.sof"))), std::string::npos);
+
+    // One flipped bit in the packed data: the Adler-32 no longer holds.
+    std::string damaged = rbf;
+    damaged[rbf.size() / 2] = char(damaged[rbf.size() / 2] ^ 0x10);
+    write_text(m_dir / "out.rbf", damaged);
+    const RUN refused = run("zentrel_pgm", program);
+    EXPECT_NE(refused.status, 0) << refused.out << refused.err;
+    board = run("simboard", {"show", "sample"});
+    EXPECT_NE(board.out.find("stream refused (compressed data)"), std::string::npos) << board.out;
+}
+
+// An encrypted .rbf (compressed first, or not) configures the ekp board's
+// ZG7P12 once the .ekp written beside it has put the key into the device
+// over JTAG: not before, and not under another key.
+TEST_F(ZcpgConversion, AnEncryptedRawBinaryFileConfiguresTheDeviceHoldingItsKey)
+{
+    ::setenv("ZENTREL_SIM_BOARDS", ZENTREL_SOURCE_DIR "/sim/boards/ekp.json", 1);
+    make_sof("ZG7P12", "3", "in.sof");
+    const std::string image = image_of("in.sof");
+    write_text(m_dir / "k.txt", "key1 " + KEY_A + "\nkey2 " + KEY_B + "\n");
+    write_text(m_dir / "other.txt", "key1 " + KEY_B + "\nkey2 " + KEY_A + "\n");
+    const auto pgm = [&](const std::string& operation) {
+        return run("zentrel_pgm", {"-c", "1", "-m", "JTAG", "--force", "-o", operation});
+    };
+    const auto configuration = [&]() {
+        const std::string shown = run("simboard", {"show", "ekp"}).out;
+        const size_t device = shown.find("device 2: ZG7P12");
+        const size_t line = shown.find("configuration  ", device);
+        return device == std::string::npos || line == std::string::npos
+                   ? shown
+                   : shown.substr(line, shown.find('\n', line) - line);
+    };
+    for (const char* options : {"create_ekp_file=ON\n", "create_ekp_file=ON\nbitstream_compression=ON\n"})
+    {
+        SCOPED_TRACE(options);
+        fs::remove_all(m_dir / "state");
+        write_text(m_dir / "opt.txt", options);
+        ASSERT_EQ(cpf({"-c", "-o", "opt.txt", "-k", "other.txt:key1:key2", "in.sof", "other.rbf"}).status, 0);
+        const RUN converted = cpf({"-c", "-o", "opt.txt", "-k", "k.txt:key1:key2", "in.sof", "out.rbf"});
+        ASSERT_EQ(converted.status, 0) << converted.err;
+        EXPECT_EQ(file("out.rbf").substr(0, 4), "ZENC");
+
+        EXPECT_NE(pgm("p;out.rbf@2").status, 0) << "no key held yet";
+        EXPECT_NE(configuration().find("not decrypted with the key held"), std::string::npos) << configuration();
+        const RUN keyed = pgm("p;out.ekp@2");
+        ASSERT_EQ(keyed.status, 0) << keyed.out << keyed.err;
+        EXPECT_NE(pgm("p;other.rbf@2").status, 0) << "another key";
+        EXPECT_NE(configuration().find("not decrypted with the key held"), std::string::npos) << configuration();
+        const RUN configured = pgm("p;out.rbf@2");
+        EXPECT_EQ(configured.status, 0) << configured.out << configured.err;
+        EXPECT_NE(configuration().find("user mode"), std::string::npos) << configuration();
+        const std::string shown = run("simboard", {"show", "ekp"}).out;
+        EXPECT_NE(shown.find("configured image 4194304 of 4194304 bits, CRC-32 " + crc_text(image)),
+                  std::string::npos)
+            << shown;
+    }
+}
+
 // A run killed by SIGKILL leaves its new file beside the output; the next
 // run removes it and writes the output whole.
 TEST_F(ZcpgConversion, AKilledRunsLeftoverIsRemovedByTheNextRun)
@@ -537,8 +660,8 @@ TEST_F(ZcpgConversion, RefusedConversionsGiveTheirMessageAndWriteNothing)
         // What the library cannot write is refused before anything is.
         {"create_fif_file=ON\n", {"in.sof", "out.rbf"},
          {"Error (210014): Fault-injection files are not written", "Error (213050)"}, 0},
-        {"bitstream_compression=ON\n", {"in.sof", "out.hexout"},
-         {"Error (210014): Bitstream compression is not written", "Error (213050)"}, 0},
+        {"enhanced_bitstream_compression=ON\n", {"in.sof", "out.hexout"},
+         {"Error (210014): Enhanced bitstream compression is not written", "Error (213050)"}, 0},
         {"generate_zlk_file=x.zlk\n", {"-k", "k.txt:key1:key2", "in.sof", "out.rbf"}, {"Error (17868)"}, 0},
         {nullptr, {"-k", "k.txt:key1:key2", "plain.sof", "out.rbf"}, {"Error (213053)"}, 0},
         {nullptr, {"-e", "-k", "k.txt:key1:key2", "plain.sof", "out.ekp"}, {"Error (213053)"}, 0},
@@ -762,6 +885,7 @@ TEST_F(ZcpgPartialReconfiguration, APartialProgrammingBitstreamIsThePrStreamInIt
     EXPECT_TRUE(file("back.bin") == stream);
 
     write_text(m_dir / "opt.txt", "nonsense=1\n");
+    write_text(m_dir / "packed.txt", "bitstream_compression=ON\n");
     const struct
     {
         std::vector<std::string> arguments;
@@ -769,6 +893,9 @@ TEST_F(ZcpgPartialReconfiguration, APartialProgrammingBitstreamIsThePrStreamInIt
     } refused[] = {
         {{"--genppb=other.psm", "in.sof", "bad.rbf.ppb"}, "Error (210005)"},
         {{"--genppb=region.psm", "-o", "opt.txt", "in.sof", "bad.rbf.ppb"}, "Error (213025)"},
+        // Not written uncompressed when compression was asked for.
+        {{"--genppb=region.psm", "-o", "packed.txt", "in.sof", "bad.rbf.ppb"},
+         "Error (210014): A compressed partial programming bitstream is not written"},
     };
     for (const auto& c : refused)
     {
