@@ -307,6 +307,42 @@ TEST_F(AscRuns, UnprotectSettingClearsTheProtectionOfAllButSpansionFlashes)
         << refused.err;
 }
 
+// A status write that clears the protection lasts a while, and the flash
+// ignores the write enable of the first sector erase until it is over: the
+// run must wait for it, or the first sector keeps its old cells and a
+// program without verify reports success over them.
+TEST_F(AscRuns, UnprotectWaitsForTheStatusWriteBeforeErasing)
+{
+    struct CASE
+    {
+        const char* what;
+        const char* flash;  // the active-serial entry's keys
+        bool setting_82;
+    } cases[] = {
+        {"per-user setting 82 on a protected flash", R"("size": "0x1000000", "signature": "0x18")", true},
+        {"a flash that comes up protected (KELSO32P)", R"("size": "0x400000", "signature": "0x15")", false},
+    };
+    const fs::path zeros = raw_pof("zeros.pof", "ZS128", std::vector<uint8_t>(0x20000, 0x00));
+    const fs::path file = pof("f.pof", "ZS128", 0x20000, 12);
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string board = (m_dir / (std::string("protected") + (c.setting_82 ? "82" : "") + ".json")).string();
+        std::ofstream(board) << R"({"name": "asc_protected", "cable": {"name": "ByteLancer II", "port": "USB-4A",
+            "id": 4100, "features": "0x2000"}, "devices": [], "active_serial": {"model": "spi_nor", )"
+                             << c.flash << "}}";
+        use_board(board);
+        ASSERT_EQ(tool("simboard", {"reset", board}).status, 0);
+        user_settings(c.setting_82 ? "82=1\n" : "");
+        ASSERT_EQ(pgm("p;" + zeros.string()).status, 0);
+        if (c.setting_82)
+            fault(board, "active_serial", "as_protected");
+        const ZENTREL_PROGRAM_RUN run = pgm("p;" + file.string());
+        ASSERT_EQ(run.status, 0) << run.out << run.err;
+        EXPECT_TRUE(dump(board) == flash_of(pof_data(file), c.setting_82 ? 0x1000000 : 0x400000));
+    }
+}
+
 // What a user sees when the flash, the file or the cable is not right.
 TEST_F(AscRuns, FailuresEndWithTheirMessageAndOperationFailed)
 {
