@@ -138,6 +138,9 @@ TEST_F(AscRuns, ProgramAndVerifyPutTheFileBitReversedIntoTheFlashWhileTheCableHo
     const std::string state = show("asc");
     EXPECT_NE(state.find("nCONFIG        high"), std::string::npos) << state;
     EXPECT_NE(state.find("pulled low     2 times"), std::string::npos) << state;
+    // A 3-byte flash is sent neither 0xB7 nor 0xE9.
+    EXPECT_NE(state.find("addresses      3 bytes, 4-byte mode entered 0 times, left 0 times"), std::string::npos)
+        << state;
 }
 
 TEST_F(AscRuns, ExamineWritesTheFlashBackInTheFilesBitOrder)
@@ -174,7 +177,7 @@ TEST_F(AscRuns, HalfSizeFlashTakesTheFirstHalfOfASixteenMegabitFile)
 
 // 4-byte addresses: data past 16 MiB lands at its own place only when the
 // flash entered 4-byte mode (0xB7, or the Spansion-type bank register) and
-// every address went out in 32 bits. The Micron-type flash's register
+// every address went out in 32 bits; the flash leaves it at the run's end. The Micron-type flash's register
 // takes the 4-byte form of mode 13 (low 0xEE, high 0xAF).
 TEST_F(AscRuns, FourByteFlashesTakeDataBeyondSixteenMegabytes)
 {
@@ -216,6 +219,11 @@ TEST_F(AscRuns, FourByteFlashesTakeDataBeyondSixteenMegabytes)
         ASSERT_EQ(run.status, 0) << run.out << run.err;
         EXPECT_NE(run.out.find(std::string("Device 1 silicon ID is ") + c.silicon_id), std::string::npos) << run.out;
         EXPECT_TRUE(dump(board) == flash_of(data, 0x2000000));
+        // Entered once, and left at the run's end: the FPGA reads the flash
+        // with 3-byte addresses again.
+        EXPECT_NE(show(board).find("addresses      3 bytes, 4-byte mode entered 1 times, left 1 times"),
+                  std::string::npos)
+            << show(board);
         if (c.nv_config != nullptr)
         {
             EXPECT_NE(show(board).find(std::string("nv config      ") + c.nv_config), std::string::npos)
