@@ -365,6 +365,7 @@ TEST_F(AscRuns, FailuresEndWithTheirMessageAndOperationFailed)
         size_t bytes;
         const char* operation;
         std::string error;
+        const char* value = "1";  // the fault switch's
     } cases[] = {
         {"unknown signature, no identification", "asc", "active_serial", "as_unknown_signature", "ZS128", 4096, "p",
          siid},
@@ -375,11 +376,14 @@ TEST_F(AscRuns, FailuresEndWithTheirMessageAndOperationFailed)
         {"a write never ends", "asc", "active_serial", "as_busy_forever", "ZS128", 4096, "p",
          "Error (209012): Operation failed"},
         {"a bit reads flipped", "asc", "active_serial", "as_flipped_bit", "ZS128", 4096, "pv",
-         "Verification failed for device number 1"},
+         "Verification failed for device number 1", "100"},
         {"the pin control fails", "asc", "cable", "pin_control_fails", "ZS128", 4096, "p",
          "Unexpected error in JTAG server -- error code 93"},
         {"blank check of a programmed flash", "asc", nullptr, nullptr, "ZS128", 4096, "pb",
          "Blank-Check failed on device 1"},
+        // A register that could not be read is not taken for prepared.
+        {"the Spansion-type configuration register cannot be read", "asc_spansion", "cable", "as_command_fails",
+         "ZS128", 4096, "p", "JTAG Server can't access selected programming hardware", "0x35"},
     };
     for (const CASE& c : cases)
     {
@@ -387,7 +391,7 @@ TEST_F(AscRuns, FailuresEndWithTheirMessageAndOperationFailed)
         use_board(c.board);
         ASSERT_EQ(tool("simboard", {"reset", c.board}).status, 0);
         if (c.target != nullptr)
-            fault(c.board, c.target, c.fault, std::string(c.fault) == "as_flipped_bit" ? "100" : "1");
+            fault(c.board, c.target, c.fault, c.value);
         const fs::path file = pof("f.pof", c.device, c.bytes, 5);
         if (std::string(c.operation) == "pb")
         {
