@@ -7,6 +7,9 @@
 #include "pgme_programmer.h"
 #include "settings.h"
 
+#include "sim_asc_port_flash.h"
+#include "sim_model_registry.h"
+#include "spi_nor_board_config.h"
 #include "zentrel_program_test.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +34,31 @@ void record(unsigned percent)
         g_engine->set_user_stop(true);
 }
 
+// The port's flash that also keeps every command it was sent, in wire order
+// (board-file model "asc_wire").
+std::vector<std::vector<uint8_t>> g_wire;
+
+class WIRE_RECORDING_FLASH : public SIM_ASC_PORT_FLASH
+{
+public:
+    using SIM_ASC_PORT_FLASH::SIM_ASC_PORT_FLASH;
+    void transaction(const uint8_t* write, size_t write_bits, uint8_t* read, size_t read_bits) override
+    {
+        if (!nconfig_high() && write != nullptr)
+            g_wire.emplace_back(write, write + write_bits / 8);
+        SIM_ASC_PORT_FLASH::transaction(write, write_bits, read, read_bits);
+    }
+};
+
+const SIM_MODEL_REGISTRATION s_wire_flash(
+    "asc_wire", "the port's flash keeping the commands it was sent",
+    SIM_SPI_FACTORY([](const nlohmann::json& entry, std::string& error) -> std::unique_ptr<SIM_SPI_TARGET> {
+        SPI_NOR_CONFIG config;
+        if (!spi_nor_config_from_json(entry, config, error))
+            return nullptr;
+        return std::make_unique<WIRE_RECORDING_FLASH>(config);
+    }));
+
 class AscEngine : public testing::Test
 {
 protected:
@@ -40,15 +68,19 @@ protected:
         ::setenv("ZENTREL_SIM_STATE", (m_dir / "state").c_str(), 1);
         ::setenv("XDG_CONFIG_HOME", (m_dir / "config").c_str(), 1);
         gen_clock_use_virtual(true);
-        // A write is busy for six status reads.
         const std::string board = (m_dir / "asc.json").string();
         std::ofstream(board) << R"({"name": "asc_engine", "cable": {"name": "ByteLancer II", "port": "USB-47",
-            "id": 471, "features": "0x2000"}, "devices": [],
-            "active_serial": {"model": "spi_nor", "size": "0x200000", "signature": "0x14", "busy_polls": 6}})";
+            "id": 471, "features": "0x2000"}, "devices": [], "active_serial": {)"
+                             << m_flash << "}}";
         ::setenv("ZENTREL_SIM_BOARDS", board.c_str(), 1);
-        std::vector<uint8_t> bytes(5000);
-        for (size_t i = 0; i < bytes.size(); ++i)
-            bytes[i] = uint8_t(i * 31 + 7);
+        std::vector<uint8_t> bytes = m_bytes;
+        if (bytes.empty())
+        {
+            bytes.resize(5000);
+            for (size_t i = 0; i < bytes.size(); ++i)
+                bytes[i] = uint8_t(i * 31 + 7);
+        }
+        g_wire.clear();
         PGMIO_BITFIELD data;
         data.set_file_kind(PGMIO_FILE_POF);
         data.set_device_name("ZS16");
@@ -77,6 +109,10 @@ protected:
         return m_engine.engage(PGM_ACTIVE_SERIAL, &m_chain, false, nullptr);
     }
 
+    // The board's flash (a write busy for six status reads) and the file's
+    // data (empty: 5000 seeded bytes), for a fixture to change.
+    std::string m_flash = R"("model": "spi_nor", "size": "0x200000", "signature": "0x14", "busy_polls": 6)";
+    std::vector<uint8_t> m_bytes;
     fs::path m_dir;
     std::string m_file;
     PGME_PROGRAMMER m_engine;
@@ -115,6 +151,39 @@ TEST_F(AscEngine, UserStopAfterTheLastChunkCancelsTheRun)
         EXPECT_NE(std::find(infos.begin(), infos.end(), "Operation canceled"), infos.end());
         EXPECT_FALSE(messages.contains(MSG_KIND_ERROR, 209012)) << "Operation failed after a stop";
     }
+}
+
+// The auto-address-increment flash, six bytes whose middle word is blank.
+class AscEngineWords : public AscEngine
+{
+protected:
+    AscEngineWords()
+    {
+        m_flash = R"("model": "asc_wire", "size": "0x200000", "id": "0xBF2541", "signature": "0x00", "aai_only": true)";
+        m_bytes = {0x12, 0x34, 0xFF, 0xFF, 0x56, 0x78};
+    }
+};
+
+// Two sequences: each opened by a write enable and a word with its address,
+// the blank word sent as nothing but the write disable that ends the first,
+// a write disable at the end; between them only status polls.
+TEST_F(AscEngineWords, SixBytesGoOutInTheirWireOrder)
+{
+    MSG_CAPTURE messages;
+    ASSERT_TRUE(run(PGM_OP_PROGRAM));
+    const auto first = std::find_if(g_wire.begin(), g_wire.end(),
+                                    [](const std::vector<uint8_t>& c) { return !c.empty() && c[0] == 0xAD; });
+    ASSERT_NE(first, g_wire.end());
+    std::vector<std::vector<uint8_t>> sent;
+    for (auto it = std::prev(first); it != g_wire.end() && sent.size() < 8; ++it)
+        if ((*it)[0] != 0x05)
+            sent.push_back(*it);
+    // 0x12 0x34 and 0x56 0x78 bit-reversed; then the identification of the
+    // run's end: its own write disable and the signature read.
+    const std::vector<std::vector<uint8_t>> expected = {
+        {0x06}, {0xAD, 0x00, 0x00, 0x00, 0x48, 0x2C}, {0x04}, {0x06}, {0xAD, 0x00, 0x00, 0x04, 0x6A, 0x1E}, {0x04},
+        {0x04}, {0xAB, 0x00, 0x00, 0x00}};
+    EXPECT_EQ(sent, expected);
 }
 
 // The page walk for Program (a 256-byte window): pages that hold the
