@@ -85,6 +85,12 @@ protected:
         data.set_file_kind(PGMIO_FILE_POF);
         data.set_device_name("ZS16");
         data.add_section(PGM_POF_BLOCK_CONFIG, 0, PGM_BIT_ARRAY(bytes.data(), unsigned(bytes.size() * 8)));
+        if (m_page_bytes != 0)
+        {
+            PGMIO_ASC_SETTINGS settings;
+            settings.info.page_bytes = m_page_bytes;
+            data.set_asc_settings(settings);
+        }
         m_file = (m_dir / "f.pof").string();
         ASSERT_TRUE(PGMIO_CONTAINER::write_file(m_file, data));
         ASSERT_TRUE(m_engine.set_hardware(CABLE_ID));
@@ -113,6 +119,7 @@ protected:
     // data (empty: 5000 seeded bytes), for a fixture to change.
     std::string m_flash = R"("model": "spi_nor", "size": "0x200000", "signature": "0x14", "busy_polls": 6)";
     std::vector<uint8_t> m_bytes;
+    uint16_t m_page_bytes = 0;  // the page size the file gives (0: none)
     fs::path m_dir;
     std::string m_file;
     PGME_PROGRAMMER m_engine;
@@ -185,6 +192,23 @@ TEST_F(AscEngineWords, SixBytesGoOutInTheirWireOrder)
         {0x04}, {0xAB, 0x00, 0x00, 0x00}};
     EXPECT_EQ(sent, expected);
 }
+
+// A file whose page size is not the flash's: a page program that ran past
+// the flash's 256-byte page would wrap inside it and overwrite its start.
+class AscEngineFilePage : public AscEngine, public testing::WithParamInterface<uint16_t>
+{
+protected:
+    AscEngineFilePage() { m_page_bytes = GetParam(); }
+};
+
+TEST_P(AscEngineFilePage, ProgramsNoPageAcrossTheFlashsPageEnd)
+{
+    MSG_CAPTURE messages;
+    EXPECT_TRUE(run(PGM_OP_PROGRAM | PGM_OP_VERIFY));
+    EXPECT_FALSE(messages.contains(MSG_KIND_ERROR, 209027)) << "verify failed";
+}
+
+INSTANTIATE_TEST_SUITE_P(LargerOrUneven, AscEngineFilePage, testing::Values(uint16_t(512), uint16_t(100)));
 
 // The page walk for Program (a 256-byte window): pages that hold the
 // address or start inside the window select the flash; m_n_active counts
