@@ -117,7 +117,7 @@ protected:
 
     // The board's flash (a write busy for six status reads) and the file's
     // data (empty: 5000 seeded bytes), for a fixture to change.
-    std::string m_flash = R"("model": "spi_nor", "size": "0x200000", "signature": "0x14", "busy_polls": 6)";
+    std::string m_flash = R"("model": "asc_wire", "size": "0x200000", "signature": "0x14", "busy_polls": 6)";
     std::vector<uint8_t> m_bytes;
     uint16_t m_page_bytes = 0;  // the page size the file gives (0: none)
     fs::path m_dir;
@@ -160,6 +160,22 @@ TEST_F(AscEngine, UserStopAfterTheLastChunkCancelsTheRun)
     }
 }
 
+size_t commands_sent(uint8_t opcode)
+{
+    return size_t(std::count_if(g_wire.begin(), g_wire.end(),
+                                [opcode](const std::vector<uint8_t>& c) { return !c.empty() && c[0] == opcode; }));
+}
+
+// A signature the flash database knows identifies the flash at the run's
+// start and end without the identification read.
+TEST_F(AscEngine, KnownSignatureNeedsNoIdentificationRead)
+{
+    MSG_CAPTURE messages;
+    ASSERT_TRUE(run(PGM_OP_BLANK_CHECK));
+    EXPECT_EQ(commands_sent(0xAB), 2u);
+    EXPECT_EQ(commands_sent(0x9F), 0u);
+}
+
 // The auto-address-increment flash, six bytes whose middle word is blank.
 class AscEngineWords : public AscEngine
 {
@@ -178,6 +194,8 @@ TEST_F(AscEngineWords, SixBytesGoOutInTheirWireOrder)
 {
     MSG_CAPTURE messages;
     ASSERT_TRUE(run(PGM_OP_PROGRAM));
+    // Its signature is unknown: the identification read names it.
+    EXPECT_EQ(commands_sent(0x9F), 2u);
     const auto first = std::find_if(g_wire.begin(), g_wire.end(),
                                     [](const std::vector<uint8_t>& c) { return !c.empty() && c[0] == 0xAD; });
     ASSERT_NE(first, g_wire.end());
