@@ -176,6 +176,45 @@ TEST_F(AscEngine, KnownSignatureNeedsNoIdentificationRead)
     EXPECT_EQ(commands_sent(0x9F), 0u);
 }
 
+// Pages that hold only 0xFF are never sent: an erased flash holds them.
+struct BLANK_PAGES_CASE
+{
+    const char* what;
+    std::vector<uint8_t> bytes;
+    std::vector<uint32_t> programmed;  // the page programs' addresses
+};
+
+class AscEngineBlankPages : public AscEngine, public testing::WithParamInterface<BLANK_PAGES_CASE>
+{
+protected:
+    AscEngineBlankPages() { m_bytes = GetParam().bytes; }
+};
+
+TEST_P(AscEngineBlankPages, AreNotSent)
+{
+    MSG_CAPTURE messages;
+    EXPECT_TRUE(run(PGM_OP_PROGRAM | PGM_OP_VERIFY));
+    std::vector<uint32_t> programmed;
+    for (const std::vector<uint8_t>& c : g_wire)
+        if (c.size() >= 4 && c[0] == 0x02)
+            programmed.push_back(uint32_t(c[1]) << 16 | uint32_t(c[2]) << 8 | c[3]);
+    EXPECT_EQ(programmed, GetParam().programmed);
+}
+
+std::vector<uint8_t> pages(std::initializer_list<uint8_t> fills)
+{
+    std::vector<uint8_t> bytes;
+    for (uint8_t fill : fills)
+        bytes.insert(bytes.end(), 256, fill);
+    return bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, AscEngineBlankPages,
+    testing::Values(BLANK_PAGES_CASE{"all_blank", pages({0xFF, 0xFF, 0xFF}), {}},
+                    BLANK_PAGES_CASE{"blank_page_between", pages({0x00, 0xFF, 0x5A}), {0x000, 0x200}}),
+    [](const testing::TestParamInfo<BLANK_PAGES_CASE>& info) { return std::string(info.param.what); });
+
 // The auto-address-increment flash, six bytes whose middle word is blank.
 class AscEngineWords : public AscEngine
 {
