@@ -331,7 +331,10 @@ bool PGME_ASC_ALGORITHM::check_block_protection()
     {
         if (!write_enable())
             return unlock_handle(), false;
-        code = write_unprotect_status();
+        // The unprotect's own failure (a write that never ends too) is the
+        // client's answer, not a protection.
+        if (const VJI_ERROR written = write_unprotect_status())
+            return fail_unlocked(written, false);
     }
     if (code == VJI_NOT_RESPONDING)
     {

@@ -349,6 +349,14 @@ TEST_F(AscRuns, UnprotectWaitsForTheStatusWriteBeforeErasing)
         ASSERT_EQ(run.status, 0) << run.out << run.err;
         EXPECT_TRUE(dump(board) == flash_of(pof_data(file), c.setting_82 ? 0x1000000 : 0x400000));
     }
+    // A status write that never ends is the flash not responding, not a protection.
+    use_board("asc");
+    user_settings("82=1\n");
+    fault("asc", "active_serial", "as_busy_forever");
+    const ZENTREL_PROGRAM_RUN busy = pgm("p;" + file.string());
+    EXPECT_EQ(busy.status, 3);
+    EXPECT_NE(busy.err.find("Device not responding"), std::string::npos) << busy.err;
+    EXPECT_EQ(busy.err.find("protected sectors"), std::string::npos) << busy.err;
 }
 
 // What a user sees when the flash, the file or the cable is not right.
