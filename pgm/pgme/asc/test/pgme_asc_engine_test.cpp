@@ -85,10 +85,12 @@ protected:
         data.set_file_kind(PGMIO_FILE_POF);
         data.set_device_name("ZS16");
         data.add_section(PGM_POF_BLOCK_CONFIG, 0, PGM_BIT_ARRAY(bytes.data(), unsigned(bytes.size() * 8)));
-        if (m_page_bytes != 0)
+        if (m_page_bytes != 0 || m_mode_word != 0)
         {
             PGMIO_ASC_SETTINGS settings;
-            settings.info.page_bytes = m_page_bytes;
+            settings.mode_word = m_mode_word;
+            if (m_page_bytes != 0)
+                settings.info.page_bytes = m_page_bytes;
             data.set_asc_settings(settings);
         }
         m_file = (m_dir / "f.pof").string();
@@ -120,6 +122,7 @@ protected:
     std::string m_flash = R"("model": "asc_wire", "size": "0x200000", "signature": "0x14", "busy_polls": 6)";
     std::vector<uint8_t> m_bytes;
     uint16_t m_page_bytes = 0;  // the page size the file gives (0: none)
+    uint32_t m_mode_word = 0;   // the file's active-serial mode word
     fs::path m_dir;
     std::string m_file;
     PGME_PROGRAMMER m_engine;
@@ -214,6 +217,55 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(BLANK_PAGES_CASE{"all_blank", pages({0xFF, 0xFF, 0xFF}), {}},
                     BLANK_PAGES_CASE{"blank_page_between", pages({0x00, 0xFF, 0x5A}), {0x000, 0x200}}),
     [](const testing::TestParamInfo<BLANK_PAGES_CASE>& info) { return std::string(info.param.what); });
+
+// The quad flashes' configuration registers: one that already holds what
+// the compared bits want is not written (its rewrite would store the same
+// value, so only the wire shows it); one that does not is.
+struct REGISTER_CASE
+{
+    const char* what;
+    const char* flash;
+    uint32_t mode_word;
+    unsigned runs;                 // the wire kept of the last
+    std::vector<uint8_t> written;  // the register write sent (empty: none)
+};
+
+class AscEngineRegister : public AscEngine, public testing::WithParamInterface<REGISTER_CASE>
+{
+protected:
+    AscEngineRegister()
+    {
+        m_flash = std::string(R"("model": "asc_wire", "size": "0x1000000", )") + GetParam().flash;
+        m_mode_word = GetParam().mode_word;
+    }
+};
+
+TEST_P(AscEngineRegister, IsWrittenOnlyWhenItDiffers)
+{
+    MSG_CAPTURE messages;
+    for (unsigned run_number = 0; run_number < GetParam().runs; ++run_number)
+    {
+        g_wire.clear();
+        ASSERT_TRUE(run(PGM_OP_PROGRAM));
+    }
+    std::vector<uint8_t> written;
+    for (const std::vector<uint8_t>& c : g_wire)
+        if (c.size() == 3 && (c[0] == 0xB1 || c[0] == 0x01))
+            written = c;
+    EXPECT_EQ(written, GetParam().written);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Flows, AscEngineRegister,
+    testing::Values(
+        REGISTER_CASE{"micron_mode5_0xEF_0x3F_left_alone",
+                      R"("id": "0x20BA18", "signature": "0x00", "needs_flag_read": true, "nv_config": "0x3FEF")", 5, 1,
+                      {}},
+        REGISTER_CASE{"micron_mode5_0xFF_0xFF_rewritten", R"("id": "0x20BA18", "signature": "0x00",
+                      "needs_flag_read": true)", 5, 1, {0xB1, 0xEF, 0xFF}},
+        REGISTER_CASE{"spansion_set_to_0x82", R"("id": "0x012018", "signature": "0x00")", 0, 1, {0x01, 0x00, 0x82}},
+        REGISTER_CASE{"spansion_0x82_left_alone", R"("id": "0x012018", "signature": "0x00")", 0, 2, {}}),
+    [](const testing::TestParamInfo<REGISTER_CASE>& info) { return std::string(info.param.what); });
 
 // The auto-address-increment flash, six bytes whose middle word is blank.
 class AscEngineWords : public AscEngine
