@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -413,6 +414,18 @@ VJI_ERROR read_records(VJI_CHAIN* chain, unsigned* count, VJI_DEVICE* devices, b
     }
     *count = n;
     return VJI_NO_ERROR;
+}
+
+// Active serial: the cable fault "as_command_fails" (value: an opcode)
+// fails every command that starts with that opcode, as if the cable had
+// been unplugged.
+bool active_serial_command_fails(const SIM_BOARD& board, const unsigned char* write_bytes, unsigned write_bits)
+{
+    if (write_bits < 8)
+        return false;
+    const SIM_FAULTS faults = board.faults(-1);
+    const auto found = faults.find("as_command_fails");
+    return found != faults.end() && std::strtoul(found->second.c_str(), nullptr, 0) == write_bytes[0];
 }
 
 }  // namespace
@@ -1122,6 +1135,8 @@ VJI_ERROR vji_active_serial_command(VJI_OPEN* open, unsigned write_bits, const u
     VJI_CHAIN* chain = open->chain;
     if (!chain->held())
         return VJI_NOT_LOCKED;
+    if (active_serial_command_fails(chain->board(), write_bytes, write_bits))
+        return VJI_HARDWARE_NOT_CONNECTED;
     VJI_ERROR queued = chain->run_queue();
     if (read_bits)
         std::memset(read_bytes, 0, (read_bits + 7) / 8);

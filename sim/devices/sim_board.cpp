@@ -20,6 +20,7 @@ const SIM_CABLE_FAULT sim_cable_faults[] = {
     {"bad_chain", "the JTAG server answers every scan with a bad-chain error (87) and shifts nothing"},
     // Active serial: the cable's configuration-control pin cannot be driven.
     {"pin_control_fails", "the cable's direct pin control answers that it is not supported (93)"},
+    {"as_command_fails", "active-serial commands of this opcode (value) fail as if the cable were unplugged (86)"},
 };
 const size_t sim_cable_fault_count = sizeof(sim_cable_faults) / sizeof(sim_cable_faults[0]);
 

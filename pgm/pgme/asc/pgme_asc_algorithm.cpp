@@ -139,6 +139,16 @@ VJI_ERROR PGME_ASC_ALGORITHM::busy_poll(unsigned repeat_count)
     return code;
 }
 
+VJI_ERROR PGME_ASC_ALGORITHM::write_unprotect_status()
+{
+    uint8_t buffer[2];
+    load_instruction(WRITE_STATUS, buffer, 8, m_unprotect_value);
+    VJI_ERROR code = command(buffer, 16);
+    if (code == VJI_NO_ERROR)
+        code = poll(&m_busy_mask, REGISTER_POLL_REPEATS);
+    return code;
+}
+
 // The common end of a failed operation: quiet_on_timeout keeps a repeated
 // command that ran out of repeats (and a user stop, code 0) silent.
 bool PGME_ASC_ALGORITHM::fail_unlocked(VJI_ERROR code, bool quiet_on_timeout)
@@ -182,9 +192,7 @@ bool PGME_ASC_ALGORITHM::init()
     {
         if (!write_enable())
             return false;
-        uint8_t buffer[2];
-        load_instruction(WRITE_STATUS, buffer, 8, m_unprotect_value);
-        if (const VJI_ERROR code = command(buffer, 16))
+        if (const VJI_ERROR code = write_unprotect_status())
         {
             decode_error(code);
             return false;
@@ -323,9 +331,10 @@ bool PGME_ASC_ALGORITHM::check_block_protection()
     {
         if (!write_enable())
             return unlock_handle(), false;
-        uint8_t buffer[2];
-        load_instruction(WRITE_STATUS, buffer, 8, m_unprotect_value);
-        code = command(buffer, 16);
+        // The unprotect's own failure (a write that never ends too) is the
+        // client's answer, not a protection.
+        if (const VJI_ERROR written = write_unprotect_status())
+            return fail_unlocked(written, false);
     }
     if (code == VJI_NOT_RESPONDING)
     {

@@ -105,6 +105,8 @@ public:
 
 private:
     static constexpr unsigned READ_CHUNK = 2048;
+    // The busy poll after a register write (status or configuration).
+    static constexpr unsigned REGISTER_POLL_REPEATS = 1000000;
 
     // One command: write_bits out of the buffer, read_bits captured.
     VJI_ERROR command(const uint8_t* buffer, unsigned write_bits, uint8_t* read = nullptr, unsigned read_bits = 0);
@@ -114,6 +116,9 @@ private:
     VJI_ERROR poll(const uint8_t* mask, unsigned repeat_count);
     // The busy poll of erase and program, then the flag status when the flash has one.
     VJI_ERROR busy_poll(unsigned repeat_count);
+    // The status write that clears the protection bits, waited for: the
+    // flash ignores commands while the write lasts.
+    VJI_ERROR write_unprotect_status();
     unsigned address_bits() const { return m_byte4_addressing ? 32 : 24; }
     bool fail_unlocked(VJI_ERROR code, bool quiet_on_timeout);
     void unlock_handle();

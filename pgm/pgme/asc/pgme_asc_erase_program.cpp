@@ -123,10 +123,14 @@ bool PGME_ASC_ALGORITHM::program()
 VJI_ERROR PGME_ASC_ALGORITHM::program_pages(uint64_t n, unsigned page, bool& walk_ok)
 {
     std::vector<uint8_t> buffer(page + 5);
+    // A file's page size that is not the flash's must not make a page
+    // program cross the flash's page end, where the flash would wrap.
+    const uint32_t flash_page = flash() != nullptr && flash()->page_bytes != 0 ? flash()->page_bytes : 256;
     VJI_ERROR code = VJI_NO_ERROR;
     for (uint64_t offset = 0; code == VJI_NO_ERROR && walk_ok && offset < n && !user_stopped();)
     {
-        const unsigned length = unsigned(std::min<uint64_t>(page, n - offset));
+        const uint64_t to_page_end = flash_page - offset % flash_page;
+        const unsigned length = unsigned(std::min<uint64_t>({page, n - offset, to_page_end}));
         const uint8_t* bytes = m_rev_data.data() + offset;
         const bool blank = std::all_of(bytes, bytes + length, [](uint8_t b) { return b == 0xFF; });
         if (!blank && set_active_device(uint32_t(offset), PGM_OP_PROGRAM, ANY_DEVICE))

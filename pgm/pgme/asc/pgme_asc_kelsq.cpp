@@ -7,12 +7,6 @@
 #include "pgme_msgs.h"
 #include "settings.h"
 
-namespace {
-
-constexpr unsigned REGISTER_POLL_REPEATS = 1000000;
-
-}  // namespace
-
 bool PGME_ASC_ALGORITHM::kelsq_initialize()
 {
     if (m_micron_flow)

@@ -44,7 +44,20 @@ void SIM_ASC_PORT_FLASH::transaction(const uint8_t* write, size_t write_bits, ui
             std::memset(read, 0xFF, (read_bits + 7) / 8);
         return;
     }
+    count_address_mode_command(write, write_bits);
     SPI_NOR_FLASH::transaction(write, write_bits, read, read_bits);
+    m_port->four_byte = four_byte_mode() ? 1 : 0;
+}
+
+void SIM_ASC_PORT_FLASH::count_address_mode_command(const uint8_t* write, size_t write_bits)
+{
+    if (write == nullptr || write_bits < 8)
+        return;
+    const bool bank_write = write[0] == 0x17 && write_bits >= 16;
+    if (write[0] == 0xB7 || (bank_write && (write[1] & 0x80) != 0))
+        ++m_port->entered_four_byte;
+    else if (write[0] == 0xE9 || bank_write)
+        ++m_port->left_four_byte;
 }
 
 void SIM_ASC_PORT_FLASH::on_cable_pins(uint32_t pins)
@@ -66,6 +79,7 @@ bool SIM_ASC_PORT_FLASH::attach(SIM_STATE_STORE& store, const std::string& prefi
     if (region == nullptr)
         return false;
     m_port = reinterpret_cast<PORT_STATE*>(region);
+    set_four_byte_mode(m_port->four_byte != 0);
     return true;
 }
 
@@ -73,6 +87,9 @@ void SIM_ASC_PORT_FLASH::describe_state(SIM_STATE_LINES& lines) const
 {
     lines.push_back({"nCONFIG", nconfig_high() ? "high (the FPGA holds the lines)" : "low (the cable holds the lines)"});
     lines.push_back({"pulled low", std::to_string(times_pulled_low()) + " times"});
+    lines.push_back({"addresses", std::string(m_port->four_byte ? "4 bytes" : "3 bytes") + ", 4-byte mode entered " +
+                                      std::to_string(m_port->entered_four_byte) + " times, left " +
+                                      std::to_string(m_port->left_four_byte) + " times"});
     lines.push_back({"status", hex(status())});
     lines.push_back({"nv config", hex(nv_config())});
     lines.push_back({"config", hex(config_register())});

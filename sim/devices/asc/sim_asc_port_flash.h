@@ -3,7 +3,11 @@
 // only while the cable holds the configuration-control pin (nCONFIG) low,
 // which keeps the FPGA off the lines; otherwise a command goes nowhere and
 // reads show the released data line (0xFF). The pin's last level and how
-// often the cable pulled it low are kept in the board's state. Direct
+// often the cable pulled it low are kept in the board's state, and so is
+// the flash's address mode (the board stays powered between programs) with
+// the commands that entered (0xB7, a bank write with bit 7) and left it
+// (0xE9, a bank write without): a run that leaves the flash in 4-byte mode,
+// or sends a 3-byte flash into it, shows there. Direct
 // access to the flash (SPI_NOR_FLASH::transfer, as simserprog's) does not
 // go through the port.
 #pragma once
@@ -26,11 +30,16 @@ public:
     uint32_t times_pulled_low() const { return m_port->pulled_low; }
 
 private:
+    void count_address_mode_command(const uint8_t* write, size_t write_bits);
+
     struct PORT_STATE
     {
         uint32_t nconfig_high;
         uint32_t pulled_low;
+        uint32_t four_byte;
+        uint32_t entered_four_byte;
+        uint32_t left_four_byte;
     };
-    PORT_STATE m_unattached{1, 0};
+    PORT_STATE m_unattached{1, 0, 0, 0, 0};
     PORT_STATE* m_port = &m_unattached;
 };

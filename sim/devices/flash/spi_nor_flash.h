@@ -88,6 +88,10 @@ public:
     // A wait of the programmer: a write in progress ends after busy_us.
     void elapse(uint64_t microseconds);
 
+protected:
+    // The address mode as a port that keeps it across programs left it.
+    void set_four_byte_mode(bool on) { m_four_byte = on; }
+
 private:
     void command(const uint8_t* bytes, size_t count, uint8_t* read, size_t read_count);
     bool address_of(const uint8_t* bytes, size_t count, bool four, uint32_t& address) const;

@@ -138,6 +138,9 @@ TEST_F(AscRuns, ProgramAndVerifyPutTheFileBitReversedIntoTheFlashWhileTheCableHo
     const std::string state = show("asc");
     EXPECT_NE(state.find("nCONFIG        high"), std::string::npos) << state;
     EXPECT_NE(state.find("pulled low     2 times"), std::string::npos) << state;
+    // A 3-byte flash is sent neither 0xB7 nor 0xE9.
+    EXPECT_NE(state.find("addresses      3 bytes, 4-byte mode entered 0 times, left 0 times"), std::string::npos)
+        << state;
 }
 
 TEST_F(AscRuns, ExamineWritesTheFlashBackInTheFilesBitOrder)
@@ -174,7 +177,7 @@ TEST_F(AscRuns, HalfSizeFlashTakesTheFirstHalfOfASixteenMegabitFile)
 
 // 4-byte addresses: data past 16 MiB lands at its own place only when the
 // flash entered 4-byte mode (0xB7, or the Spansion-type bank register) and
-// every address went out in 32 bits. The Micron-type flash's register
+// every address went out in 32 bits; the flash leaves it at the run's end. The Micron-type flash's register
 // takes the 4-byte form of mode 13 (low 0xEE, high 0xAF).
 TEST_F(AscRuns, FourByteFlashesTakeDataBeyondSixteenMegabytes)
 {
@@ -216,6 +219,11 @@ TEST_F(AscRuns, FourByteFlashesTakeDataBeyondSixteenMegabytes)
         ASSERT_EQ(run.status, 0) << run.out << run.err;
         EXPECT_NE(run.out.find(std::string("Device 1 silicon ID is ") + c.silicon_id), std::string::npos) << run.out;
         EXPECT_TRUE(dump(board) == flash_of(data, 0x2000000));
+        // Entered once, and left at the run's end: the FPGA reads the flash
+        // with 3-byte addresses again.
+        EXPECT_NE(show(board).find("addresses      3 bytes, 4-byte mode entered 1 times, left 1 times"),
+                  std::string::npos)
+            << show(board);
         if (c.nv_config != nullptr)
         {
             EXPECT_NE(show(board).find(std::string("nv config      ") + c.nv_config), std::string::npos)
@@ -307,6 +315,50 @@ TEST_F(AscRuns, UnprotectSettingClearsTheProtectionOfAllButSpansionFlashes)
         << refused.err;
 }
 
+// A status write that clears the protection lasts a while, and the flash
+// ignores the write enable of the first sector erase until it is over: the
+// run must wait for it, or the first sector keeps its old cells and a
+// program without verify reports success over them.
+TEST_F(AscRuns, UnprotectWaitsForTheStatusWriteBeforeErasing)
+{
+    struct CASE
+    {
+        const char* what;
+        const char* flash;  // the active-serial entry's keys
+        bool setting_82;
+    } cases[] = {
+        {"per-user setting 82 on a protected flash", R"("size": "0x1000000", "signature": "0x18")", true},
+        {"a flash that comes up protected (KELSO32P)", R"("size": "0x400000", "signature": "0x15")", false},
+    };
+    const fs::path zeros = raw_pof("zeros.pof", "ZS128", std::vector<uint8_t>(0x20000, 0x00));
+    const fs::path file = pof("f.pof", "ZS128", 0x20000, 12);
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string board = (m_dir / (std::string("protected") + (c.setting_82 ? "82" : "") + ".json")).string();
+        std::ofstream(board) << R"({"name": "asc_protected", "cable": {"name": "ByteLancer II", "port": "USB-4A",
+            "id": 4100, "features": "0x2000"}, "devices": [], "active_serial": {"model": "spi_nor", )"
+                             << c.flash << "}}";
+        use_board(board);
+        ASSERT_EQ(tool("simboard", {"reset", board}).status, 0);
+        user_settings(c.setting_82 ? "82=1\n" : "");
+        ASSERT_EQ(pgm("p;" + zeros.string()).status, 0);
+        if (c.setting_82)
+            fault(board, "active_serial", "as_protected");
+        const ZENTREL_PROGRAM_RUN run = pgm("p;" + file.string());
+        ASSERT_EQ(run.status, 0) << run.out << run.err;
+        EXPECT_TRUE(dump(board) == flash_of(pof_data(file), c.setting_82 ? 0x1000000 : 0x400000));
+    }
+    // A status write that never ends is the flash not responding, not a protection.
+    use_board("asc");
+    user_settings("82=1\n");
+    fault("asc", "active_serial", "as_busy_forever");
+    const ZENTREL_PROGRAM_RUN busy = pgm("p;" + file.string());
+    EXPECT_EQ(busy.status, 3);
+    EXPECT_NE(busy.err.find("Device not responding"), std::string::npos) << busy.err;
+    EXPECT_EQ(busy.err.find("protected sectors"), std::string::npos) << busy.err;
+}
+
 // What a user sees when the flash, the file or the cable is not right.
 TEST_F(AscRuns, FailuresEndWithTheirMessageAndOperationFailed)
 {
@@ -321,6 +373,7 @@ TEST_F(AscRuns, FailuresEndWithTheirMessageAndOperationFailed)
         size_t bytes;
         const char* operation;
         std::string error;
+        const char* value = "1";  // the fault switch's
     } cases[] = {
         {"unknown signature, no identification", "asc", "active_serial", "as_unknown_signature", "ZS128", 4096, "p",
          siid},
@@ -331,11 +384,14 @@ TEST_F(AscRuns, FailuresEndWithTheirMessageAndOperationFailed)
         {"a write never ends", "asc", "active_serial", "as_busy_forever", "ZS128", 4096, "p",
          "Error (209012): Operation failed"},
         {"a bit reads flipped", "asc", "active_serial", "as_flipped_bit", "ZS128", 4096, "pv",
-         "Verification failed for device number 1"},
+         "Verification failed for device number 1", "100"},
         {"the pin control fails", "asc", "cable", "pin_control_fails", "ZS128", 4096, "p",
          "Unexpected error in JTAG server -- error code 93"},
         {"blank check of a programmed flash", "asc", nullptr, nullptr, "ZS128", 4096, "pb",
          "Blank-Check failed on device 1"},
+        // A register that could not be read is not taken for prepared.
+        {"the Spansion-type configuration register cannot be read", "asc_spansion", "cable", "as_command_fails",
+         "ZS128", 4096, "p", "JTAG Server can't access selected programming hardware", "0x35"},
     };
     for (const CASE& c : cases)
     {
@@ -343,7 +399,7 @@ TEST_F(AscRuns, FailuresEndWithTheirMessageAndOperationFailed)
         use_board(c.board);
         ASSERT_EQ(tool("simboard", {"reset", c.board}).status, 0);
         if (c.target != nullptr)
-            fault(c.board, c.target, c.fault, std::string(c.fault) == "as_flipped_bit" ? "100" : "1");
+            fault(c.board, c.target, c.fault, c.value);
         const fs::path file = pof("f.pof", c.device, c.bytes, 5);
         if (std::string(c.operation) == "pb")
         {
