@@ -190,6 +190,10 @@ TEST_F(ZpgmBkp, RefusedRunsNameTheirFault)
         {true, {"-c", "1", "--bkp_options=" + good}, 2, "option \"mode\" is illegal or missing"},
         {true, {"--bkp_options=" + good, "--bkp_test", "-c", "1", "-m", "JTAG", "-o", "p;" + sof + "@1"}, 2,
          "option \"bkp_test\" is illegal or missing"},
+        // The tester is all a run with it does: a cable list or chain listing asked beside it would not be made.
+        {true, {"--bkp_options=" + good, "--bkp_test", "-l"}, 2, "option \"bkp_test\" is illegal or missing"},
+        {true, {"--bkp_options=" + good, "--bkp_test", "-c", "1", "-a"}, 2,
+         "option \"bkp_test\" is illegal or missing"},
     };
     for (const CASE& c : cases)
     {
