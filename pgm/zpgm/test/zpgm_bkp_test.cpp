@@ -152,6 +152,14 @@ TEST_F(ZpgmBkp, DeviceRunHandsTheCheckedDeviceToThePlugin)
         pgm({"-c", "1", "-m", "JTAG", "--bkp_options=" + options_file(good_options())});
     EXPECT_EQ(again.status, 0) << again.out << again.err;
     EXPECT_NE(device_state(1).find(PLUGIN_PACKETS + " 0x001 0x010 0x013"), std::string::npos) << device_state(1);
+    // A plug-in that wipes its one-time options file has still provisioned.
+    const std::string one_time = options_file(good_options(), "one_time.txt");
+    ::setenv("BKP_TEST_PLUGIN_REMOVE", one_time.c_str(), 1);
+    const ZENTREL_PROGRAM_RUN wiped = pgm({"-c", "1", "-m", "JTAG", "--bkp_options=" + one_time});
+    ::unsetenv("BKP_TEST_PLUGIN_REMOVE");
+    EXPECT_FALSE(fs::exists(one_time));
+    EXPECT_EQ(wiped.status, 0) << wiped.out << wiped.err;
+    EXPECT_EQ(wiped.err.find("Failed to parse"), std::string::npos) << wiped.err;
 }
 
 TEST_F(ZpgmBkp, RefusedRunsNameTheirFault)
