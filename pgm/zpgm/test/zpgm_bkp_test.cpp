@@ -277,11 +277,18 @@ TEST_F(ZpgmBkp, SecretsReachNoOutput)
     const std::string file = options_file(options);
     std::ofstream(m_dir / "refused.txt") << "bkp_cfg_id = \"a\"\nbkp_tls_prog_key_pass = " << refused_secret
                                          << "=x\n";
+    // The "=" after the key forgotten, with one in the secret: the part
+    // before it reads as a key of two words, or the line is refused.
+    const char* const typo_secret = "typo-Sec";
+    std::ofstream(file, std::ios::app) << "bkp_proxy_password \"" << typo_secret << "=ret-77\"\n";
+    std::ofstream(m_dir / "typo_refused.txt") << "bkp_cfg_id = \"a\"\nbkp_tls_prog_key_pass \"" << typo_secret
+                                              << "=re=t-88\"\n";
     const std::vector<std::vector<std::string>> runs = {
         {"-c", "1", "-m", "JTAG", "--bkp_options=" + file},
         {"--bkp_options=" + file, "--bkp_test"},
         {"-c", "1", "-m", "JTAG", "--bkp_options=" + (m_dir / "refused.txt").string()},
         {"--bkp_options=" + (m_dir / "refused.txt").string(), "--bkp_test"},
+        {"--bkp_options=" + (m_dir / "typo_refused.txt").string(), "--bkp_test"},
     };
     for (const std::vector<std::string>& arguments : runs)
     {
@@ -291,7 +298,7 @@ TEST_F(ZpgmBkp, SecretsReachNoOutput)
         const std::string debug_text((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
         EXPECT_NE(run.out.find("BKP PLUGIN") + run.err.find("BKP OPTIONS"), 2 * std::string::npos);
         for (const std::string& output : {run.out, run.err, debug_text})
-            for (const char* secret : {SECRET_PASS, SECRET_PROXY, misspelt_secret, refused_secret})
+            for (const char* secret : {SECRET_PASS, SECRET_PROXY, misspelt_secret, refused_secret, typo_secret})
                 EXPECT_EQ(output.find(secret), std::string::npos) << secret << " in:\n" << output;
     }
     std::ifstream written(debug);
