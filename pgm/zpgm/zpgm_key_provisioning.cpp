@@ -54,7 +54,7 @@ std::string key_only(const std::string& text)
     if (start == std::string::npos)
         return text;
     const size_t end = text.find_first_of(" \t\"", start);
-    if (end == std::string::npos || text.find_first_not_of(' ', end) == std::string::npos)
+    if (end == std::string::npos || text.find_first_not_of(" \t", end) == std::string::npos)
         return text;
     return text.substr(0, end) + " ...";
 }
