@@ -128,6 +128,19 @@ bool ZPGM_FRAMEWORK::read_cdf_programming_files()
 bool ZPGM_FRAMEWORK::post_check_arguments()
 {
     const bool mode_given = m_mode != PGM_MODE_NOT_GIVEN;
+    // The plug-in tester stands in for the device and is all such a run
+    // does: no cable is searched, and any other work asked for beside it
+    // would be left undone, so it is refused.
+    if (m_bkp_test)
+    {
+        if (m_list_hardware || m_auto_detect || m_save_cdf || m_ufp || m_bsdl || m_export_zud || m_import_zud ||
+            m_cdf_file || !m_operations.empty() || !m_pr_operations.empty() || !m_trace_operations.empty())
+        {
+            zpgm_post(MSG_ZPGM::E::INCOMPATIBLE_OPTIONS("bkp_test"));
+            return false;
+        }
+        return true;
+    }
     if (m_list_hardware)
     {
         if (m_cable_name.empty() && !m_save_cdf && !m_auto_detect && !m_cdf_file && !mode_given)
@@ -150,17 +163,6 @@ bool ZPGM_FRAMEWORK::post_check_arguments()
     }
     if (m_bsdl || m_export_zud || m_import_zud)
         return true;
-    // The plug-in tester stands in for the device: no cable is searched, and
-    // operations that would need one are refused rather than left undone.
-    if (m_bkp_test)
-    {
-        if (m_cdf_file || !m_operations.empty() || !m_pr_operations.empty() || !m_trace_operations.empty())
-        {
-            zpgm_post(MSG_ZPGM::E::INCOMPATIBLE_OPTIONS("bkp_test"));
-            return false;
-        }
-        return true;
-    }
     if (!m_cdf_file && !mode_given && !m_ufp && !m_bkp_options)
     {
         zpgm_post(MSG_ZPGM::E::INCOMPATIBLE_OPTIONS("mode"));

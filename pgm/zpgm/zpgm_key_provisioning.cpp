@@ -46,6 +46,19 @@ int option_field(const std::string& key)
     return -1;
 }
 
+// A key as a line may show it: a key is one word, so what follows a blank
+// or a quote is a value whose "=" was forgotten (and may be a secret).
+std::string key_only(const std::string& text)
+{
+    const size_t start = text.find_first_not_of(' ');
+    if (start == std::string::npos)
+        return text;
+    const size_t end = text.find_first_of(" \t\"", start);
+    if (end == std::string::npos || text.find_first_not_of(" \t", end) == std::string::npos)
+        return text;
+    return text.substr(0, end) + " ...";
+}
+
 // The reader quotes a line it refused; the value part may be a secret.
 std::string without_values(const std::string& error)
 {
@@ -55,6 +68,9 @@ std::string without_values(const std::string& error)
     const size_t equals = error.find('=', quoted.size());
     if (equals == std::string::npos)
         return "Found invalid format on a line without \"=\"";
+    const std::string key = error.substr(quoted.size(), equals - quoted.size());
+    if (key_only(key) != key)
+        return quoted + key_only(key) + "\"";
     return error.substr(0, equals) + "= ...\"";
 }
 
@@ -113,7 +129,7 @@ bool ZPGM_FRAMEWORK::process_bkp_options_file()
         if (field >= 0)
             m_bkp_option_values[field] = entry.value;
         else
-            zpgm_msg_debug("Unknown BKP option in options file: %s", key.c_str());
+            zpgm_msg_debug("Unknown BKP option in options file: %s", key_only(key).c_str());
     }
     return true;
 }

@@ -248,12 +248,13 @@ bool ZPGM_FRAMEWORK::write_parallel_flash_data(PGM_CHAIN_ELEMENT* element)
     return false;
 }
 
-// The listed processor fuses, then the plug-in tester when asked. An
-// options file that cannot be read fails the run: the tester (or the
-// provisioning) the user asked for did not happen.
+// The listed processor fuses, then the plug-in tester when asked. For the
+// tester an options file that cannot be read fails the run: the test the
+// user asked for did not happen. Without it the file is not read again: a
+// plug-in run has used it already (and its plug-in may have wiped it).
 bool ZPGM_FRAMEWORK::closing_steps()
 {
-    if (!program_fuse_elements() || !process_bkp_options_file())
+    if (!program_fuse_elements())
         return false;
-    return !m_bkp_test || process_bkp_tester();
+    return !m_bkp_test || (process_bkp_options_file() && process_bkp_tester());
 }

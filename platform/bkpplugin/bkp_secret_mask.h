@@ -4,13 +4,20 @@
 // log file.
 #pragma once
 
+#include <algorithm>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 inline std::string bkp_without_secrets(std::string text, std::initializer_list<const std::string*> secrets)
 {
     static const std::string MASK = "****";
-    for (const std::string* secret : secrets)
+    // The longer first: a secret inside another would otherwise be masked
+    // alone and leave the rest of the longer one in view.
+    std::vector<const std::string*> longest_first(secrets);
+    std::stable_sort(longest_first.begin(), longest_first.end(),
+                     [](const std::string* a, const std::string* b) { return a->size() > b->size(); });
+    for (const std::string* secret : longest_first)
     {
         if (secret->empty())
             continue;

@@ -152,6 +152,14 @@ TEST_F(ZpgmBkp, DeviceRunHandsTheCheckedDeviceToThePlugin)
         pgm({"-c", "1", "-m", "JTAG", "--bkp_options=" + options_file(good_options())});
     EXPECT_EQ(again.status, 0) << again.out << again.err;
     EXPECT_NE(device_state(1).find(PLUGIN_PACKETS + " 0x001 0x010 0x013"), std::string::npos) << device_state(1);
+    // A plug-in that wipes its one-time options file has still provisioned.
+    const std::string one_time = options_file(good_options(), "one_time.txt");
+    ::setenv("BKP_TEST_PLUGIN_REMOVE", one_time.c_str(), 1);
+    const ZENTREL_PROGRAM_RUN wiped = pgm({"-c", "1", "-m", "JTAG", "--bkp_options=" + one_time});
+    ::unsetenv("BKP_TEST_PLUGIN_REMOVE");
+    EXPECT_FALSE(fs::exists(one_time));
+    EXPECT_EQ(wiped.status, 0) << wiped.out << wiped.err;
+    EXPECT_EQ(wiped.err.find("Failed to parse"), std::string::npos) << wiped.err;
 }
 
 TEST_F(ZpgmBkp, RefusedRunsNameTheirFault)
@@ -189,6 +197,10 @@ TEST_F(ZpgmBkp, RefusedRunsNameTheirFault)
         {true, {"-c", "1", "-m", "PS", "--bkp_options=" + good}, 2, "option \"mode\" is illegal or missing"},
         {true, {"-c", "1", "--bkp_options=" + good}, 2, "option \"mode\" is illegal or missing"},
         {true, {"--bkp_options=" + good, "--bkp_test", "-c", "1", "-m", "JTAG", "-o", "p;" + sof + "@1"}, 2,
+         "option \"bkp_test\" is illegal or missing"},
+        // The tester is all a run with it does: a cable list or chain listing asked beside it would not be made.
+        {true, {"--bkp_options=" + good, "--bkp_test", "-l"}, 2, "option \"bkp_test\" is illegal or missing"},
+        {true, {"--bkp_options=" + good, "--bkp_test", "-c", "1", "-a"}, 2,
          "option \"bkp_test\" is illegal or missing"},
     };
     for (const CASE& c : cases)
@@ -265,11 +277,18 @@ TEST_F(ZpgmBkp, SecretsReachNoOutput)
     const std::string file = options_file(options);
     std::ofstream(m_dir / "refused.txt") << "bkp_cfg_id = \"a\"\nbkp_tls_prog_key_pass = " << refused_secret
                                          << "=x\n";
+    // The "=" after the key forgotten, with one in the secret: the part
+    // before it reads as a key of two words, or the line is refused.
+    const char* const typo_secret = "typo-Sec";
+    std::ofstream(file, std::ios::app) << "bkp_proxy_password \"" << typo_secret << "=ret-77\"\n";
+    std::ofstream(m_dir / "typo_refused.txt") << "bkp_cfg_id = \"a\"\nbkp_tls_prog_key_pass \"" << typo_secret
+                                              << "=re=t-88\"\n";
     const std::vector<std::vector<std::string>> runs = {
         {"-c", "1", "-m", "JTAG", "--bkp_options=" + file},
         {"--bkp_options=" + file, "--bkp_test"},
         {"-c", "1", "-m", "JTAG", "--bkp_options=" + (m_dir / "refused.txt").string()},
         {"--bkp_options=" + (m_dir / "refused.txt").string(), "--bkp_test"},
+        {"--bkp_options=" + (m_dir / "typo_refused.txt").string(), "--bkp_test"},
     };
     for (const std::vector<std::string>& arguments : runs)
     {
@@ -279,7 +298,7 @@ TEST_F(ZpgmBkp, SecretsReachNoOutput)
         const std::string debug_text((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
         EXPECT_NE(run.out.find("BKP PLUGIN") + run.err.find("BKP OPTIONS"), 2 * std::string::npos);
         for (const std::string& output : {run.out, run.err, debug_text})
-            for (const char* secret : {SECRET_PASS, SECRET_PROXY, misspelt_secret, refused_secret})
+            for (const char* secret : {SECRET_PASS, SECRET_PROXY, misspelt_secret, refused_secret, typo_secret})
                 EXPECT_EQ(output.find(secret), std::string::npos) << secret << " in:\n" << output;
     }
     std::ifstream written(debug);

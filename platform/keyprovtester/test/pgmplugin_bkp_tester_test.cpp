@@ -57,6 +57,15 @@ TEST(KeyprovTester, LogLinesGoToTheStreamWithoutSecrets)
     tester.log(LOG_INFO, "key Pass-Phrase-1, proxy Proxy-Word-2Proxy-Word-2");
     EXPECT_EQ(written(stream.get()), "Debug: BKP PLUGIN: d\nInfo: BKP PLUGIN: i\nWarning: BKP PLUGIN: abc\n"
                                      "Error: BKP PLUGIN: e\nInfo: BKP PLUGIN: key ****, proxy ********\n");
+
+    // A secret inside the other: the longer is masked whole, not around the shorter.
+    std::unique_ptr<FILE, int (*)(FILE*)> nested_stream(std::tmpfile(), &std::fclose);
+    ASSERT_NE(nested_stream, nullptr);
+    PGMPLUGIN_BKP_OPTIONS nested = test_options();
+    nested.values[PGMPLUGIN_BKP_OPTIONS::TLS_PROG_KEY_PASS] = "Word";
+    PGMPLUGIN_BKP_TESTER nested_tester(nested, nested_stream.get());
+    nested_tester.log(LOG_INFO, "proxy Proxy-Word-2, key Word");
+    EXPECT_EQ(written(nested_stream.get()), "Info: BKP PLUGIN: proxy ****, key ****\n");
 }
 
 TEST(KeyprovTester, PacketsAreAnsweredAsTheSimulatedManagerDoes)

@@ -3,9 +3,13 @@
 // (GET_STATUS, QSPI_OPEN, QSPI_CLOSE) and returns 0 when each was answered
 // with success. It also logs its two secrets, as a careless plug-in would.
 // A configuration id "fail" asks it to return 1 after all
-// that, "throw" to throw. bkp_test_config gives back what a key answered.
+// that, "throw" to throw. With BKP_TEST_PLUGIN_REMOVE set it removes that
+// file when it is done, as a plug-in that wipes its one-time credentials
+// would. bkp_test_config gives back what a key answered.
 #include "zentrel_context.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -56,6 +60,8 @@ extern "C" int bkp_provision(ZentrelContext* context)
     const int close = exchange(context, 0x013, 1);
     context->log(LOG_INFO, "packets answered " + std::to_string(status) + " " + std::to_string(open) + " " +
                                std::to_string(close));
+    if (const char* wiped = std::getenv("BKP_TEST_PLUGIN_REMOVE"))
+        std::remove(wiped);
     if (status != 0 || open != 0 || close != 0)
         return 2;
     if (g_answers["bkp_cfg_id"] == "throw")

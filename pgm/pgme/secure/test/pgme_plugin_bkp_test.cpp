@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -53,6 +54,14 @@ protected:
     {
         const std::string path = m_root + "/" + name;
         std::filesystem::copy_file(BKP_TEST_PLUGIN, path, std::filesystem::copy_options::overwrite_existing);
+        chmod(path.c_str(), mode);
+        return path;
+    }
+    // A folder of the test's with this mode.
+    std::string folder(const std::string& name, mode_t mode)
+    {
+        const std::string path = m_root + "/" + name;
+        std::filesystem::create_directories(path);
         chmod(path.c_str(), mode);
         return path;
     }
@@ -139,16 +148,37 @@ TEST_F(PgmeSecurePlugin, RefusedPluginFilesAreErrors)
         {BKP_NO_ENTRY_LIBRARY, std::string("Cannot find bkp_provision function in ") + BKP_NO_ENTRY_LIBRARY +
                                    " plugin object."},
     };
-    for (const CASE& c : cases)
+    // Whoever may write a folder on the way may put another file, or a
+    // link, in the plug-in's place; so may the owner of another user's file.
+    folder("open", 0777);
+    const std::string in_open_folder = plugin_copy("open/plugin.so", 0755);
+    const std::string link = m_root + "/open/link.so";
+    std::filesystem::create_symlink(plugin_copy("linked.so", 0755), link);
+    const std::string link_to_open = m_root + "/to_open.so";
+    std::filesystem::create_symlink(in_open_folder, link_to_open);
+    std::vector<std::string> changeable = {in_open_folder, link, link_to_open};
+    const std::string others = plugin_copy("others.so", 0755);
+    if (chown(others.c_str(), 54321, 54321) == 0)  // only root can give a file away
+        changeable.push_back(others);
+    std::vector<CASE> all(std::begin(cases), std::end(cases));
+    for (const std::string& path : changeable)
+        all.push_back({path, "Cannot load " + path + " plugin object. Other users can modify the file; remove "
+                                                     "their write permission before you use it."});
+    for (const CASE& c : all)
     {
         MSG_CAPTURE capture;
         EXPECT_FALSE(m_engine.plugin_bkp_programmer_init(m_chain, 0, options_for(c.path))) << c.path;
         EXPECT_EQ(capture.texts(MSG_KIND_ERROR), std::vector<std::string>{c.error}) << c.path;
         EXPECT_EQ(m_engine.m_plugin_bkp_programmer, nullptr);
     }
-    // A private copy of the same library is taken.
-    EXPECT_TRUE(m_engine.plugin_bkp_programmer_init(m_chain, 0, options_for(plugin_copy("private.so", 0700))));
-    m_engine.plugin_bkp_programmer_terminate();
+    // A private copy of the same library is taken, also from a folder
+    // whose sticky bit keeps others from replacing it (as /tmp's does).
+    folder("sticky", 01777);
+    for (const std::string& path : {plugin_copy("private.so", 0700), plugin_copy("sticky/plugin.so", 0755)})
+    {
+        EXPECT_TRUE(m_engine.plugin_bkp_programmer_init(m_chain, 0, options_for(path))) << path;
+        m_engine.plugin_bkp_programmer_terminate();
+    }
 }
 
 TEST_F(PgmeSecurePlugin, OneRunAtATimeAndTerminateOnce)
