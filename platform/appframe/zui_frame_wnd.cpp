@@ -60,9 +60,10 @@ bool ZUI_FRAME_WND::on_ntfq_notify(unsigned int id, unsigned long data, bool sen
         {g_notify_flow_finish, &ZUI_FRAME_WND::ntfq_msg_post_notify_flow_finish},
         {g_notify_prdq_updated, &ZUI_FRAME_WND::prdq_updated},
     };
-    for (const auto& [known, handler] : handlers)
-        if (id == known)
+    for (const auto& entry : handlers)
+        if (id == entry.first)
         {
+            const HANDLER handler = entry.second;
             bool done = false;
             zui_run_guarded([&] { done = (this->*handler)(data, sent); });
             return done;

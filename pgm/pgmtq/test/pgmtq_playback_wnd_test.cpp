@@ -173,6 +173,25 @@ TEST_F(PgmtqPlaybackWnd, RefusedFilesStartNothing)
     finish();
 }
 
+TEST_F(PgmtqPlaybackWnd, AChainAnotherProcessHoldsIsReportedAndNothingStarts)
+{
+    const std::string path = write("STATE IDLE;\n");
+    {
+        JTAGLINK_PEER peer({"hold-chain"});
+        ASSERT_EQ(peer.line(), "ready");
+        const int mark = m_frame->get_session_log()->count();
+        m_frame->execute_session_log(FIO_PATH(path));
+        EXPECT_FALSE(m_frame->is_playing());
+        EXPECT_EQ(entries(mark),
+                  QStringList{"Error: Can't initialize chain - Error locking chain or hardware is not set"});
+        peer.release();
+    }
+    expect_restored();
+    m_frame->execute_session_log(FIO_PATH(path));
+    finish();
+    EXPECT_TRUE(entries().contains("Info: Success to execute file: " + QString::fromStdString(path)));
+}
+
 TEST_F(PgmtqPlaybackWnd, StopEndsThePlaybackWhereverTheEngineWaits)
 {
     // The engine waits for the window's frequency answer, or for the stream
@@ -228,6 +247,21 @@ TEST_F(PgmtqPlaybackWnd, FrequencyOnTheNetworkCableReopensTheChainAtItsClock)
     const std::string show = simboard_show("network_tck");
     EXPECT_NE(show.find("Set_TCK_Frequency_KHz 1000, Set_TCK_Frequency_Control 1\n"), std::string::npos) << show;
     EXPECT_NE(show.find("controller in Pause-DR"), std::string::npos) << show;
+}
+
+// The cable's own 8 MHz needs no reopening when no other clock was set: the
+// engine goes on as from Test-Logic-Reset, so it must put the TAPs there.
+TEST_F(PgmtqPlaybackWnd, EightMegahertzOnTheNetworkCableLeavesTheTapsWhereTheEngineTakesThem)
+{
+    reopen_on("network_tck");
+    const std::string path = write("STATE DRPAUSE;\nFREQUENCY 8E6 HZ;\nSTATE IDLE;\n");
+    const int mark = m_frame->get_session_log()->count();
+    m_frame->execute_session_log(FIO_PATH(path));
+    finish();
+    EXPECT_EQ(entries(mark).mid(2), (QStringList{"Info: Success to execute file: " + QString::fromStdString(path),
+                                                 "Info: Total time is: 0 seconds;"}));
+    const std::string show = simboard_show("network_tck");
+    EXPECT_NE(show.find("controller in Run-Test/Idle"), std::string::npos) << show;
 }
 
 // Deliberate difference: a FREQUENCY on the network cable reopens the chain,

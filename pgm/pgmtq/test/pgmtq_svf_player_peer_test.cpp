@@ -109,6 +109,12 @@ TEST_F(PgmtqSvfPlayerPeer, HandWrittenFilesLeaveTheBoardAsOpenOcdLeavesIt)
          false,
          {{"3", "wrong_idcode", "0x0C0D4EFF"}}},
         {"IDCODE check on a sound board", "SDR 96 TDI (0) TDO (020B1EFD1A2B3EFD0C0D4EFD);\n", true, {}},
+        // The two low bits of each instruction register capture 01.
+        {"instruction capture check on a sound board", "SIR 24 TDI (FFFFFF) TDO (004101) MASK (00C303);\n", true, {}},
+        {"instruction capture check on a device capturing 10",
+         "SIR 24 TDI (FFFFFF) TDO (004101) MASK (00C303);\n",
+         false,
+         {{"3", "ir_capture", "0x02"}}},
     };
     for (const auto& row : rows)
     {
