@@ -264,6 +264,21 @@ TEST_F(PgmtqPlaybackWnd, EightMegahertzOnTheNetworkCableLeavesTheTapsWhereTheEng
     EXPECT_NE(show.find("controller in Run-Test/Idle"), std::string::npos) << show;
 }
 
+// The network cable keeps its clock after a playback: a later file's
+// FREQUENCY 8E6 still brings it back to the cable's own 8 MHz.
+TEST_F(PgmtqPlaybackWnd, EightMegahertzUndoesAClockAnEarlierPlaybackSet)
+{
+    reopen_on("network_tck");
+    for (const char* svf : {"FREQUENCY 1E6 HZ;\n", "FREQUENCY 8E6 HZ;\nSTATE IDLE;\n"})
+    {
+        m_frame->execute_session_log(FIO_PATH(write(svf)));
+        finish();
+    }
+    const std::string show = simboard_show("network_tck");
+    EXPECT_NE(show.find("Set_TCK_Frequency_KHz 8000, Set_TCK_Frequency_Control 1\n"), std::string::npos) << show;
+    EXPECT_EQ(entries().filter("Success to execute file").size(), 2) << entries().join("|").toStdString();
+}
+
 // Deliberate difference: a FREQUENCY on the network cable reopens the chain,
 // which resets the TAPs; OpenOCD changes the clock and stays where it was.
 TEST_F(PgmtqPlaybackWnd, FrequencyOnTheNetworkCableResetsTheTapsUnlikeOpenOcd)
