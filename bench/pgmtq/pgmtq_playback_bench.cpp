@@ -82,6 +82,25 @@ struct STREAM
     PGMTQ_SVF_PARSING parser;
 };
 
+// The whole chain opened as the window opens it, the file's stream, and an
+// engine on both.
+struct PLAYBACK
+{
+    explicit PLAYBACK(const std::string& path) : stream(path)
+    {
+        opened = manager.initialize_chain(0) == VJI_NO_ERROR;
+        engine.set_chain(manager.get_opened_chain());
+        engine.set_stream(stream.pointer, &stream.produced, &stream.frequency);
+        QObject::connect(&engine, &PGMTQ_SVF_ENGINE::emit_executor_done, [this] { done = true; });
+    }
+    ~PLAYBACK() { manager.close_chain(); }
+    PGMTQ_MANAGER manager{nullptr, nullptr};
+    STREAM stream;
+    PGMTQ_SVF_ENGINE engine;
+    bool opened = false;
+    bool done = false;
+};
+
 void BM_ParseSessionLog(benchmark::State& state)
 {
     // A board and file of the benchmark's own, gone before the cable layer's statics.
@@ -123,28 +142,21 @@ void BM_PlaySessionLog(benchmark::State& state)
     double engine_seconds = 0;
     for (auto _ : state)
     {
-        PGMTQ_MANAGER manager(nullptr, nullptr);
-        if (manager.initialize_chain(0) != VJI_NO_ERROR)
+        PLAYBACK play(bench.path);
+        if (!play.opened)
         {
             state.SkipWithError("no chain");
             break;
         }
-        STREAM stream(bench.path);
-        PGMTQ_SVF_ENGINE engine;
-        engine.set_chain(manager.get_opened_chain());
-        engine.set_stream(stream.pointer, &stream.produced, &stream.frequency);
-        bool done = false;
-        QObject::connect(&engine, &PGMTQ_SVF_ENGINE::emit_executor_done, [&done] { done = true; });
         const auto start = std::chrono::steady_clock::now();
-        stream.parser.start();
-        engine.start(QThread::HighestPriority);
-        stream.parser.wait();
-        engine.set_total_command(stream.parser.get_total_command());
-        engine.wait();
+        play.stream.parser.start();
+        play.engine.start(QThread::HighestPriority);
+        play.stream.parser.wait();
+        play.engine.set_total_command(play.stream.parser.get_total_command());
+        play.engine.wait();
         engine_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (!done)
+        if (!play.done)
             state.SkipWithError("the playback failed");
-        manager.close_chain();
     }
     const double batches = batches_per_play() * double(state.iterations());
     state.counters["batch_us"] = engine_seconds / batches * 1e6;
@@ -181,33 +193,21 @@ void BM_EngineSoftwareTime(benchmark::State& state)
     double raw_seconds = 0;
     for (auto _ : state)
     {
-        PGMTQ_MANAGER manager(nullptr, nullptr);
-        if (manager.initialize_chain(0) != VJI_NO_ERROR)
+        PLAYBACK play(bench.path);
+        if (!play.opened || !play.stream.parser.parse_session_log())
         {
-            state.SkipWithError("no chain");
+            state.SkipWithError("no chain, or the file did not parse");
             break;
         }
-        STREAM stream(bench.path);
-        if (!stream.parser.parse_session_log())
-        {
-            state.SkipWithError("the file did not parse");
-            break;
-        }
-        PGMTQ_SVF_ENGINE engine;
-        engine.set_chain(manager.get_opened_chain());
-        engine.set_stream(stream.pointer, &stream.produced, &stream.frequency);
-        engine.set_total_command(stream.parser.get_total_command());
-        bool done = false;
-        QObject::connect(&engine, &PGMTQ_SVF_ENGINE::emit_executor_done, [&done] { done = true; });
+        play.engine.set_total_command(play.stream.parser.get_total_command());
         const auto start = std::chrono::steady_clock::now();
-        engine.start(QThread::HighestPriority);
-        engine.wait();
+        play.engine.start(QThread::HighestPriority);
+        play.engine.wait();
         engine_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        const double raw = raw_batch_seconds(manager.get_opened_chain(), batches);
-        if (!done || raw < 0)
+        const double raw = raw_batch_seconds(play.manager.get_opened_chain(), batches);
+        if (!play.done || raw < 0)
             state.SkipWithError("the playback failed");
         raw_seconds += raw;
-        manager.close_chain();
     }
     const double played = double(batches) * double(state.iterations());
     state.counters["engine_us"] = (engine_seconds - raw_seconds) / played * 1e6;

@@ -234,34 +234,35 @@ TEST_F(PgmtqPlaybackWnd, WithoutHardwareTheOutputMessageAlone)
     EXPECT_FALSE(m_frame->is_playing());
 }
 
-TEST_F(PgmtqPlaybackWnd, FrequencyOnTheNetworkCableReopensTheChainAtItsClock)
+TEST_F(PgmtqPlaybackWnd, FrequencyOnTheNetworkCableLeavesTheTapsWhereTheEngineGoesOnFrom)
 {
     reopen_on("network_tck");
-    // The reopened chain starts in Test-Logic-Reset; the engine moves on from there.
-    const std::string path = write("STATE IDLE;\nFREQUENCY 1E6 HZ;\nRUNTEST DRPAUSE 4 TCK ENDSTATE DRPAUSE;\n");
-    const int mark = m_frame->get_session_log()->count();
-    m_frame->execute_session_log(FIO_PATH(path));
-    finish();
-    EXPECT_EQ(entries(mark).mid(2), (QStringList{"Info: Success to execute file: " + QString::fromStdString(path),
-                                                 "Info: Total time is: 0 seconds;"}));
-    const std::string show = simboard_show("network_tck");
-    EXPECT_NE(show.find("Set_TCK_Frequency_KHz 1000, Set_TCK_Frequency_Control 1\n"), std::string::npos) << show;
-    EXPECT_NE(show.find("controller in Pause-DR"), std::string::npos) << show;
-}
-
-// The cable's own 8 MHz needs no reopening when no other clock was set: the
-// engine goes on as from Test-Logic-Reset, so it must put the TAPs there.
-TEST_F(PgmtqPlaybackWnd, EightMegahertzOnTheNetworkCableLeavesTheTapsWhereTheEngineTakesThem)
-{
-    reopen_on("network_tck");
-    const std::string path = write("STATE DRPAUSE;\nFREQUENCY 8E6 HZ;\nSTATE IDLE;\n");
-    const int mark = m_frame->get_session_log()->count();
-    m_frame->execute_session_log(FIO_PATH(path));
-    finish();
-    EXPECT_EQ(entries(mark).mid(2), (QStringList{"Info: Success to execute file: " + QString::fromStdString(path),
-                                                 "Info: Total time is: 0 seconds;"}));
-    const std::string show = simboard_show("network_tck");
-    EXPECT_NE(show.find("controller in Run-Test/Idle"), std::string::npos) << show;
+    const struct
+    {
+        const char* svf;
+        std::vector<std::string> shown;  // in simboard show
+    } rows[] = {
+        // The cable's own 8 MHz needs no reopening while no other clock is set:
+        // the engine goes on as from Test-Logic-Reset, so it must put the TAPs there.
+        {"STATE DRPAUSE;\nFREQUENCY 8E6 HZ;\nSTATE IDLE;\n", {"controller in Run-Test/Idle"}},
+        // The reopened chain starts in Test-Logic-Reset; the engine moves on from there.
+        {"STATE IDLE;\nFREQUENCY 1E6 HZ;\nRUNTEST DRPAUSE 4 TCK ENDSTATE DRPAUSE;\n",
+         {"Set_TCK_Frequency_KHz 1000, Set_TCK_Frequency_Control 1\n", "controller in Pause-DR"}},
+    };
+    for (const auto& row : rows)
+    {
+        const std::string path = write(row.svf);
+        const int mark = m_frame->get_session_log()->count();
+        m_frame->execute_session_log(FIO_PATH(path));
+        finish();
+        EXPECT_EQ(entries(mark).mid(2), (QStringList{"Info: Success to execute file: " + QString::fromStdString(path),
+                                                     "Info: Total time is: 0 seconds;"}));
+        const std::string show = simboard_show("network_tck");
+        for (const std::string& line : row.shown)
+        {
+            EXPECT_NE(show.find(line), std::string::npos) << row.svf << show;
+        }
+    }
 }
 
 // The network cable keeps its clock after a playback: a later file's
