@@ -103,6 +103,11 @@ TEST_F(PgmtqSvfPlayerPeer, HandWrittenFilesLeaveTheBoardAsOpenOcdLeavesIt)
          true,
          {}},
         {"a scan longer than one batch", pgmtq_svf_long_scan(), true, {}},
+        // (OpenOCD 0.12 aborts on a scan that ends in RESET.)
+        {"scans ending in IDLE",
+         "ENDIR IDLE;\nENDDR IDLE;\nSIR 24 TDI (FFC013);\nSDR 49 TDI (1A5A5DEADBEEF);\nSIR 24 TDI (FFC013);\n",
+         true,
+         {}},
         {"FREQUENCY first", "FREQUENCY 1E6 HZ;\nSIR 24 TDI (FFC013);\nSDR 49 TDI (123456789ABC);\n", true, {}},
         {"IDCODE check on a device with the wrong IDCODE",
          "SDR 96 TDI (0) TDO (020B1EFD1A2B3EFD0C0D4EFD);\n",
