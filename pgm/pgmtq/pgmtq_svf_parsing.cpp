@@ -684,9 +684,10 @@ void PGMTQ_SVF_PARSING::writing_runtest_assembly()
     uint32_t count = m_clock_count;
     if (cfg_is_on("pgmtq_auto_adjust_runtest_tck", false) && m_frequency >= 1 && m_frequency <= 7999999)
     {
+        // At most the longest count the record holds: a wrapped product would run fewer clocks than asked.
         const uint32_t factor = 8000000 / m_frequency;
         if (factor > 1)
-            count *= factor;
+            count = uint32_t(std::min<uint64_t>(uint64_t(count) * factor, UINT32_MAX));
     }
     append_byte(m_command_code);
     append_byte(m_runtest_flags);

@@ -209,6 +209,9 @@ TEST_F(PgmtqSvfParsing, SettingsDropFrequenciesAndScaleRunTests)
     run = parse("FREQUENCY 1E6 HZ;\nRUNTEST 10 TCK;\n");
     // 10 clocks at 1 MHz last as long as 80 at 8 MHz.
     EXPECT_EQ(commands(run), "70 00 0F 42 40 10 02 00 00 00 50");
+    // 8,000 times a million clocks is more than a count holds: the longest count, never a wrapped one.
+    run = parse("FREQUENCY 1E3 HZ;\nRUNTEST 1000000 TCK;\n");
+    EXPECT_EQ(commands(run), "70 00 00 03 E8 10 02 FF FF FF FF");
 }
 
 TEST_F(PgmtqSvfParsing, ProgressCountsEveryLineReadIncludingTheLastEmptyOne)
