@@ -6,8 +6,13 @@
 // simulated board's together; goal for the engine alone under 0.2 ms, a
 // batch lasts about 2 ms at 8 MHz). BM_ParseSessionLog includes the
 // counting pass that sizes the stream, as the window does it.
+// BM_EngineSoftwareTime isolates the engine: it plays a stream released
+// whole beforehand, then sends as many raw batches of 16,383 bits with TDO
+// through the same chain; engine_us is the difference per batch (goal under
+// 200), raw_batch_us the board's and cable layer's share.
 #include "bench_sim_board.h"
 #include "guisettings.h"
+#include "jtaglink.h"
 #include "pgmtq_frame_wnd.h"
 #include "pgmtq_manager.h"
 #include "pgmtq_svf_engine.h"
@@ -23,6 +28,7 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -76,6 +82,25 @@ struct STREAM
     PGMTQ_SVF_PARSING parser;
 };
 
+// The whole chain opened as the window opens it, the file's stream, and an
+// engine on both.
+struct PLAYBACK
+{
+    explicit PLAYBACK(const std::string& path) : stream(path)
+    {
+        opened = manager.initialize_chain(0) == VJI_NO_ERROR;
+        engine.set_chain(manager.get_opened_chain());
+        engine.set_stream(stream.pointer, &stream.produced, &stream.frequency);
+        QObject::connect(&engine, &PGMTQ_SVF_ENGINE::emit_executor_done, [this] { done = true; });
+    }
+    ~PLAYBACK() { manager.close_chain(); }
+    PGMTQ_MANAGER manager{nullptr, nullptr};
+    STREAM stream;
+    PGMTQ_SVF_ENGINE engine;
+    bool opened = false;
+    bool done = false;
+};
+
 void BM_ParseSessionLog(benchmark::State& state)
 {
     // A board and file of the benchmark's own, gone before the cable layer's statics.
@@ -90,10 +115,9 @@ void BM_ParseSessionLog(benchmark::State& state)
 }
 BENCHMARK(BM_ParseSessionLog)->Unit(benchmark::kMillisecond);
 
-void BM_PlaySessionLog(benchmark::State& state)
+// The application and the cable choice the manager needs.
+void prepare_manager()
 {
-    // A board and file of the benchmark's own, gone before the cable layer's statics.
-    PLAYBACK_FILE bench;
     static int argc = 1;
     static char name[] = "pgmtq_playback_bench";
     static char* argv[] = {name, nullptr};
@@ -101,38 +125,95 @@ void BM_PlaySessionLog(benchmark::State& state)
     static QCoreApplication* application = new QCoreApplication(argc, argv);
     (void)application;
     CFGQ_REGISTRY_KEY(CFGQ_REGISTRY_KEY::SUB_KEY).set_value(CFGQ_PGMWQ_VJI_PID, QVariant(1u));
+}
+
+// The 16,383-bit batches the file's clocks fill.
+double batches_per_play()
+{
+    const double clocks = k_scans * k_scan_clocks + (k_scans / 10) * 100.0;
+    return clocks / PGMTQ_SVF_QUEUE_BITS;
+}
+
+void BM_PlaySessionLog(benchmark::State& state)
+{
+    // A board and file of the benchmark's own, gone before the cable layer's statics.
+    PLAYBACK_FILE bench;
+    prepare_manager();
     double engine_seconds = 0;
     for (auto _ : state)
     {
-        PGMTQ_MANAGER manager(nullptr, nullptr);
-        if (manager.initialize_chain(0) != VJI_NO_ERROR)
+        PLAYBACK play(bench.path);
+        if (!play.opened)
         {
             state.SkipWithError("no chain");
             break;
         }
-        STREAM stream(bench.path);
-        PGMTQ_SVF_ENGINE engine;
-        engine.set_chain(manager.get_opened_chain());
-        engine.set_stream(stream.pointer, &stream.produced, &stream.frequency);
-        bool done = false;
-        QObject::connect(&engine, &PGMTQ_SVF_ENGINE::emit_executor_done, [&done] { done = true; });
         const auto start = std::chrono::steady_clock::now();
-        stream.parser.start();
-        engine.start(QThread::HighestPriority);
-        stream.parser.wait();
-        engine.set_total_command(stream.parser.get_total_command());
-        engine.wait();
+        play.stream.parser.start();
+        play.engine.start(QThread::HighestPriority);
+        play.stream.parser.wait();
+        play.engine.set_total_command(play.stream.parser.get_total_command());
+        play.engine.wait();
         engine_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (!done)
+        if (!play.done)
             state.SkipWithError("the playback failed");
-        manager.close_chain();
     }
-    const double clocks = k_scans * k_scan_clocks + (k_scans / 10) * 100.0;
-    const double batches = clocks / PGMTQ_SVF_QUEUE_BITS * double(state.iterations());
+    const double batches = batches_per_play() * double(state.iterations());
     state.counters["batch_us"] = engine_seconds / batches * 1e6;
     state.SetBytesProcessed(int64_t(bench.bytes) * int64_t(state.iterations()));
 }
 BENCHMARK(BM_PlaySessionLog)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// Raw batches shaped as the file's scans are (a move to Shift-DR, 32 bits,
+// the way back to Run-Test/Idle), with TDO captured.
+double raw_batch_seconds(VJI_OPEN* chain, int batches)
+{
+    std::vector<unsigned char> tdi((PGMTQ_SVF_QUEUE_BITS + 7) / 8, 0x5A);
+    std::vector<unsigned char> tms(tdi.size(), 0);
+    std::vector<unsigned char> tdo(tdi.size() + 1, 0);
+    for (uint32_t bit = 0; bit < PGMTQ_SVF_QUEUE_BITS; ++bit)
+    {
+        const uint32_t at = bit % uint32_t(k_scan_clocks);
+        if (at == 0 || at == 34 || at == 35)
+            tms[bit / 8] |= static_cast<unsigned char>(1u << (bit % 8));
+    }
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < batches; ++i)
+        if (vji_any_sequence(chain, PGMTQ_SVF_QUEUE_BITS, tdi.data(), tms.data(), tdo.data()) != VJI_NO_ERROR)
+            return -1;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_EngineSoftwareTime(benchmark::State& state)
+{
+    PLAYBACK_FILE bench;
+    prepare_manager();
+    const int batches = int(batches_per_play() + 1);
+    double engine_seconds = 0;
+    double raw_seconds = 0;
+    for (auto _ : state)
+    {
+        PLAYBACK play(bench.path);
+        if (!play.opened || !play.stream.parser.parse_session_log())
+        {
+            state.SkipWithError("no chain, or the file did not parse");
+            break;
+        }
+        play.engine.set_total_command(play.stream.parser.get_total_command());
+        const auto start = std::chrono::steady_clock::now();
+        play.engine.start(QThread::HighestPriority);
+        play.engine.wait();
+        engine_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double raw = raw_batch_seconds(play.manager.get_opened_chain(), batches);
+        if (!play.done || raw < 0)
+            state.SkipWithError("the playback failed");
+        raw_seconds += raw;
+    }
+    const double played = double(batches) * double(state.iterations());
+    state.counters["engine_us"] = (engine_seconds - raw_seconds) / played * 1e6;
+    state.counters["raw_batch_us"] = raw_seconds / played * 1e6;
+}
+BENCHMARK(BM_EngineSoftwareTime)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 

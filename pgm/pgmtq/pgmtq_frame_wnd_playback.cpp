@@ -69,8 +69,13 @@ void PGMTQ_FRAME_WND::execute_session_log(FIO_PATH filepath)
     }
     m_manager->close_chain();
     m_manager->clear_frequency_set();
+    // The hardware is known to be set: what fails here (another process
+    // holds the chain, the cable is gone) the manager does not report.
     if (m_manager->initialize_chain(0) != VJI_NO_ERROR)
+    {
+        m_session_log->update_session_log(MSG_PGMTQ::E::JTAG_DEBUGGER_FAIL_INITIAL_CHAIN(), PGMTQ_LOG_ERROR);
         return;
+    }
     m_release_chain_action->setEnabled(false);
     if (!start_playback(filepath, lines, size))
         m_manager->close_chain();

@@ -382,11 +382,21 @@ int PGMTQ_MANAGER::set_lancer_freq_khz(unsigned freq_khz)
         return PGMTQ_FREQ_OUT_OF_RANGE;
     if (freq_khz > 1000 && freq_khz != 8000)
         return PGMTQ_FREQ_OUT_OF_RANGE;
-    // 8 MHz is the cable's own clock: only a user clock set before needs undoing.
-    if (freq_khz == 8000 && !m_frequency_set)
+    // 8 MHz is the cable's own clock: only a user clock set before needs
+    // undoing. The cable keeps a clock over closing the chain, so one that an
+    // earlier playback set is still in effect though this flag was cleared.
+    if (freq_khz == 8000 && !m_frequency_set && !cable_clock_set())
         return PGMTQ_FREQ_DONE;
     close_chain();
     return initialize_chain(int(freq_khz)) == VJI_NO_ERROR ? PGMTQ_FREQ_DONE : PGMTQ_FREQ_FAILED;
+}
+
+bool PGMTQ_MANAGER::cable_clock_set()
+{
+    VJI_HARDWARE* hardware = get_vji_hardware();
+    unsigned control = 0;
+    return hardware && vji_get_parameter(hardware->chain_id, "Set_TCK_Frequency_Control", &control) == VJI_NO_ERROR &&
+           control != 0;
 }
 
 bool PGMTQ_MANAGER::is_valid_mode(PGM_PROGRAMMING_MODE mode) const

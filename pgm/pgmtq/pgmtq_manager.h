@@ -115,6 +115,8 @@ public slots:
     void on_jtag_setup();
 
 private:
+    // The cable runs a clock of its user's (its frequency control is on).
+    bool cable_clock_set();
     VJI_DEVICE* add_dummy_positions(VJI_DEVICE* list, unsigned* count);
     void write_setting_lines(int command);
     int move_to(int state, unsigned char* tdo);

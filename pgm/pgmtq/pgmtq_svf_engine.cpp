@@ -422,9 +422,16 @@ bool PGMTQ_SVF_ENGINE::react_to_frequency(uint32_t hz)
     {
     case PGMTQ_SET_FREQ_SUCCESS:
     case PGMTQ_SET_FREQ_NO_CONTROL:
-        // The chain was opened again, which resets the TAPs.
+    {
+        // A reopened chain starts in Test-Logic-Reset, but the cable's own
+        // 8 MHz leaves the chain as it was: five TMS-high clocks make the
+        // TAPs be where the engine takes them to be either way.
+        const unsigned char reset_tms = 0x1F;
+        if (!create_sys_vji(5, nullptr, &reset_tms, nullptr, nullptr, false))
+            return false;
         m_current = PGMTQ_STATE_RESET;
         return true;
+    }
     case PGMTQ_SET_FREQ_NOT_SUPPORTED:
         warn(text_of(MSG_PGMTQ::I::JTAG_DEBUGGER_HW_NOT_SUPPORT_FREQ_SETTING()), k_warning);
         return true;

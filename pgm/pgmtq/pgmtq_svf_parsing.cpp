@@ -106,9 +106,8 @@ std::string command_text(const std::string& raw)
     if (first == std::string::npos || raw[first] == '!' || raw[first] == '/')
         return std::string();
     std::string text = raw.substr(first, raw.find_last_not_of(" \t\r\n\f\v") + 1 - first);
-    size_t comment = text.find('!');
-    if (comment == std::string::npos)
-        comment = text.find('/');
+    // Whichever comment mark comes first: a "//" comment may well hold a "!".
+    const size_t comment = std::min(text.find('!'), text.find('/'));
     if (comment != std::string::npos)
         text.resize(comment);
     // ASCII only, as the format is, whatever the locale says.
@@ -221,6 +220,13 @@ bool PGMTQ_SVF_PARSING::parse_session_log()
     }
     if (!ok || m_stopped)
         return false;
+    // A file cut off inside a command did not say what it meant; playing
+    // the rest as a success would hide a check that never ran.
+    if (m_svf_command != PGMTQ_SVF_MAX)
+    {
+        report(QString("Invalid command termination at line %1").arg(line_number), k_error);
+        return false;
+    }
     m_total_command = m_commands_written + 1;
     const uint32_t length = m_current_assembly_index + PGMTQ_SVF_END_RECORD_SIZE;
     if (length > m_assembly_size)
@@ -678,9 +684,10 @@ void PGMTQ_SVF_PARSING::writing_runtest_assembly()
     uint32_t count = m_clock_count;
     if (cfg_is_on("pgmtq_auto_adjust_runtest_tck", false) && m_frequency >= 1 && m_frequency <= 7999999)
     {
+        // At most the longest count the record holds: a wrapped product would run fewer clocks than asked.
         const uint32_t factor = 8000000 / m_frequency;
         if (factor > 1)
-            count *= factor;
+            count = uint32_t(std::min<uint64_t>(uint64_t(count) * factor, UINT32_MAX));
     }
     append_byte(m_command_code);
     append_byte(m_runtest_flags);

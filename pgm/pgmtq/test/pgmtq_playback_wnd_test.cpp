@@ -173,6 +173,25 @@ TEST_F(PgmtqPlaybackWnd, RefusedFilesStartNothing)
     finish();
 }
 
+TEST_F(PgmtqPlaybackWnd, AChainAnotherProcessHoldsIsReportedAndNothingStarts)
+{
+    const std::string path = write("STATE IDLE;\n");
+    {
+        JTAGLINK_PEER peer({"hold-chain"});
+        ASSERT_EQ(peer.line(), "ready");
+        const int mark = m_frame->get_session_log()->count();
+        m_frame->execute_session_log(FIO_PATH(path));
+        EXPECT_FALSE(m_frame->is_playing());
+        EXPECT_EQ(entries(mark),
+                  QStringList{"Error: Can't initialize chain - Error locking chain or hardware is not set"});
+        peer.release();
+    }
+    expect_restored();
+    m_frame->execute_session_log(FIO_PATH(path));
+    finish();
+    EXPECT_TRUE(entries().contains("Info: Success to execute file: " + QString::fromStdString(path)));
+}
+
 TEST_F(PgmtqPlaybackWnd, StopEndsThePlaybackWhereverTheEngineWaits)
 {
     // The engine waits for the window's frequency answer, or for the stream
@@ -215,19 +234,50 @@ TEST_F(PgmtqPlaybackWnd, WithoutHardwareTheOutputMessageAlone)
     EXPECT_FALSE(m_frame->is_playing());
 }
 
-TEST_F(PgmtqPlaybackWnd, FrequencyOnTheNetworkCableReopensTheChainAtItsClock)
+TEST_F(PgmtqPlaybackWnd, FrequencyOnTheNetworkCableLeavesTheTapsWhereTheEngineGoesOnFrom)
 {
     reopen_on("network_tck");
-    // The reopened chain starts in Test-Logic-Reset; the engine moves on from there.
-    const std::string path = write("STATE IDLE;\nFREQUENCY 1E6 HZ;\nRUNTEST DRPAUSE 4 TCK ENDSTATE DRPAUSE;\n");
-    const int mark = m_frame->get_session_log()->count();
-    m_frame->execute_session_log(FIO_PATH(path));
-    finish();
-    EXPECT_EQ(entries(mark).mid(2), (QStringList{"Info: Success to execute file: " + QString::fromStdString(path),
-                                                 "Info: Total time is: 0 seconds;"}));
+    const struct
+    {
+        const char* svf;
+        std::vector<std::string> shown;  // in simboard show
+    } rows[] = {
+        // The cable's own 8 MHz needs no reopening while no other clock is set:
+        // the engine goes on as from Test-Logic-Reset, so it must put the TAPs there.
+        {"STATE DRPAUSE;\nFREQUENCY 8E6 HZ;\nSTATE IDLE;\n", {"controller in Run-Test/Idle"}},
+        // The reopened chain starts in Test-Logic-Reset; the engine moves on from there.
+        {"STATE IDLE;\nFREQUENCY 1E6 HZ;\nRUNTEST DRPAUSE 4 TCK ENDSTATE DRPAUSE;\n",
+         {"Set_TCK_Frequency_KHz 1000, Set_TCK_Frequency_Control 1\n", "controller in Pause-DR"}},
+    };
+    for (const auto& row : rows)
+    {
+        const std::string path = write(row.svf);
+        const int mark = m_frame->get_session_log()->count();
+        m_frame->execute_session_log(FIO_PATH(path));
+        finish();
+        EXPECT_EQ(entries(mark).mid(2), (QStringList{"Info: Success to execute file: " + QString::fromStdString(path),
+                                                     "Info: Total time is: 0 seconds;"}));
+        const std::string show = simboard_show("network_tck");
+        for (const std::string& line : row.shown)
+        {
+            EXPECT_NE(show.find(line), std::string::npos) << row.svf << show;
+        }
+    }
+}
+
+// The network cable keeps its clock after a playback: a later file's
+// FREQUENCY 8E6 still brings it back to the cable's own 8 MHz.
+TEST_F(PgmtqPlaybackWnd, EightMegahertzUndoesAClockAnEarlierPlaybackSet)
+{
+    reopen_on("network_tck");
+    for (const char* svf : {"FREQUENCY 1E6 HZ;\n", "FREQUENCY 8E6 HZ;\nSTATE IDLE;\n"})
+    {
+        m_frame->execute_session_log(FIO_PATH(write(svf)));
+        finish();
+    }
     const std::string show = simboard_show("network_tck");
-    EXPECT_NE(show.find("Set_TCK_Frequency_KHz 1000, Set_TCK_Frequency_Control 1\n"), std::string::npos) << show;
-    EXPECT_NE(show.find("controller in Pause-DR"), std::string::npos) << show;
+    EXPECT_NE(show.find("Set_TCK_Frequency_KHz 8000, Set_TCK_Frequency_Control 1\n"), std::string::npos) << show;
+    EXPECT_EQ(entries().filter("Success to execute file").size(), 2) << entries().join("|").toStdString();
 }
 
 // Deliberate difference: a FREQUENCY on the network cable reopens the chain,

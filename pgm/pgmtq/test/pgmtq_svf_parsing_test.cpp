@@ -84,6 +84,7 @@ TEST_F(PgmtqSvfParsing, EachCommandAssemblesAsTheStreamLayoutSays)
         {"sir 8 tdi (ff);", "21 00 00 00 08 FF"},
         {"SIR 8 TDI (FF); ! note", "21 00 00 00 08 FF"},
         {"SIR 8 TDI (FF); // note", "21 00 00 00 08 FF"},
+        {"SIR 8 TDI (FF); // note! more", "21 00 00 00 08 FF"},
         {"STATE IDLE;\r\nSTATE\tRESET ;  \r\n", "40 01 01 40 01 00"},
         {"HDR 3 TDI (7) SMASK (7);", "91 00 00 00 03 07"},
         {"RUNTEST IDLE 100 TCK ENDSTATE IDLE;", "10 23 00 00 00 64 01 01"},
@@ -96,7 +97,6 @@ TEST_F(PgmtqSvfParsing, EachCommandAssemblesAsTheStreamLayoutSays)
         // Checked only: nothing in the stream.
         {"TRST OFF;", ""},
         {"PIOMAP (IN A OUT B); PIO (HL);", ""},
-        {"SDR 8 TDI (FF)", ""},  // no ";" before the end of the file
     };
     for (const auto& row : rows)
     {
@@ -145,6 +145,10 @@ TEST_F(PgmtqSvfParsing, RefusedCommandsStopWithTheirMessage)
         {"PIOMAP (IN A OUT A);", ""},
         {"PIOMAP ();", ""},
         {"!1\n!2\n\n!4\n// 5\nSTATE IDLE;\nXYZ;\n", "2: Invalid command at line 7"},
+        // A file cut off inside a command: its check never ran, so the file cannot pass.
+        {"SDR 8 TDI (FF)", "2: Invalid command termination at line 1"},
+        {"STATE IDLE;\nSDR 32 TDI (0) TDO (1000\n", "2: Invalid command termination at line 3"},
+        {"STATE IDLE;\nSDR 32 TDI (0)\n! cut\n", "2: Invalid command termination at line 4"},
     };
     for (const auto& row : rows)
     {
@@ -205,6 +209,9 @@ TEST_F(PgmtqSvfParsing, SettingsDropFrequenciesAndScaleRunTests)
     run = parse("FREQUENCY 1E6 HZ;\nRUNTEST 10 TCK;\n");
     // 10 clocks at 1 MHz last as long as 80 at 8 MHz.
     EXPECT_EQ(commands(run), "70 00 0F 42 40 10 02 00 00 00 50");
+    // 8,000 times a million clocks is more than a count holds: the longest count, never a wrapped one.
+    run = parse("FREQUENCY 1E3 HZ;\nRUNTEST 1000000 TCK;\n");
+    EXPECT_EQ(commands(run), "70 00 00 03 E8 10 02 FF FF FF FF");
 }
 
 TEST_F(PgmtqSvfParsing, ProgressCountsEveryLineReadIncludingTheLastEmptyOne)

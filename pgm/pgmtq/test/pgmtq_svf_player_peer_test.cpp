@@ -103,12 +103,23 @@ TEST_F(PgmtqSvfPlayerPeer, HandWrittenFilesLeaveTheBoardAsOpenOcdLeavesIt)
          true,
          {}},
         {"a scan longer than one batch", pgmtq_svf_long_scan(), true, {}},
+        // (OpenOCD 0.12 aborts on a scan that ends in RESET.)
+        {"scans ending in IDLE",
+         "ENDIR IDLE;\nENDDR IDLE;\nSIR 24 TDI (FFC013);\nSDR 49 TDI (1A5A5DEADBEEF);\nSIR 24 TDI (FFC013);\n",
+         true,
+         {}},
         {"FREQUENCY first", "FREQUENCY 1E6 HZ;\nSIR 24 TDI (FFC013);\nSDR 49 TDI (123456789ABC);\n", true, {}},
         {"IDCODE check on a device with the wrong IDCODE",
          "SDR 96 TDI (0) TDO (020B1EFD1A2B3EFD0C0D4EFD);\n",
          false,
          {{"3", "wrong_idcode", "0x0C0D4EFF"}}},
         {"IDCODE check on a sound board", "SDR 96 TDI (0) TDO (020B1EFD1A2B3EFD0C0D4EFD);\n", true, {}},
+        // The two low bits of each instruction register capture 01.
+        {"instruction capture check on a sound board", "SIR 24 TDI (FFFFFF) TDO (004101) MASK (00C303);\n", true, {}},
+        {"instruction capture check on a device capturing 10",
+         "SIR 24 TDI (FFFFFF) TDO (004101) MASK (00C303);\n",
+         false,
+         {{"3", "ir_capture", "0x02"}}},
     };
     for (const auto& row : rows)
     {
