@@ -107,6 +107,21 @@ TEST_F(PgmeMarrel1Unit, TheSiliconIdChoosesTheCandidateWhoseTableThenHolds)
     }
 }
 
+// A socket preparation that fails lets the chain go: another client takes
+// it at once, and a later start finds the device.
+TEST_F(PgmeMarrel1Unit, AFailingPreparationLeavesTheChainFree)
+{
+    ASSERT_NO_FATAL_FAILURE(socket(0x15, [](PGMIO_PCF_INFO&) {}));
+    fault("socket_empty", "1");
+    MSG_CAPTURE capture;
+    EXPECT_FALSE(m_algorithm->init(PGME_ALL_DEVICES));
+    EXPECT_EQ(capture.texts(MSG_KIND_ERROR), std::vector<std::string>{"Socket must contain device"});
+    ASSERT_EQ(vji_lock_chain(m_vji, 0), VJI_NO_ERROR);
+    vji_unlock_chain(m_vji);
+    clear_faults();
+    EXPECT_TRUE(m_algorithm->init(PGME_ALL_DEVICES));
+}
+
 // An image without blocks announces none and succeeds.
 TEST_F(PgmeMarrel1Unit, ProgrammingAnImageOfNoBlocksSucceeds)
 {

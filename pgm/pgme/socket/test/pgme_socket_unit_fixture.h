@@ -86,6 +86,7 @@ protected:
     {
         simboard({"fault", "socket_unit", "socket_unit", name, value});
     }
+    void clear_faults() { simboard({"clear", "socket_unit", "socket_unit"}); }
 
     VJI_CHAIN* m_vji = nullptr;
     bool m_held = false;
