@@ -8,6 +8,7 @@ constexpr DEV_DEVICE_ENUM ZM1C4 = DEV_DEVICE_ENUM(722);
 constexpr DEV_DEVICE_ENUM ZM2P32 = DEV_DEVICE_ENUM(723);
 constexpr DEV_DEVICE_ENUM MARREL2 = DEV_DEVICE_ENUM(724);
 constexpr DEV_DEVICE_ENUM ZB3032A = DEV_DEVICE_ENUM(738);
+constexpr DEV_DEVICE_ENUM ZT16 = DEV_DEVICE_ENUM(764);
 constexpr DEV_DEVICE_ENUM ZBP296 = DEV_DEVICE_ENUM(296);
 constexpr DEV_DEVICE_ENUM ZBP808 = DEV_DEVICE_ENUM(808);
 
@@ -30,6 +31,8 @@ const std::vector<PGMIO_ADAPTER_MAPPING>& adapters()
                                {MARREL2, {{"VCC", 18}}}}),
         PGMIO_ADAPTER_MAPPING(40, "PLMJ7000-44", {{"tck", 1}, {"tdi", 2}, {"tdo", 3}, {"tms", 4}, {"NTPW", 9}},
                               {{ZB3032A, 0}}, {ZB3032A}, {}),
+        PGMIO_ADAPTER_MAPPING(41, "PLMT-CFG", {{"tck", 1}, {"tdi", 2}, {"tdo", 3}, {"tms", 4}, {"NWPBBB", 5}},
+                              {{ZT16, 0}}, {ZT16}, {}),
         PGMIO_ADAPTER_MAPPING(60, "PLMPAIR-44", {{"tck", 2}, {"tdi", 3}, {"tdo", 4}, {"tms", 5}, {"NTPW", -1}},
                               {{ZBP296, 0}, {ZBP808, 0}}, {ZBP296, ZBP808},
                               {{ZBP296, {{"VCC", 18}, {"VCCIO", 20}}}, {ZBP808, {{"VCC", 18}, {"VCCIO", 20}}}}),

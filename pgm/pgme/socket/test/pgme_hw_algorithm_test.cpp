@@ -135,6 +135,42 @@ TEST_F(PgmeHwAlgorithm, TheStaplSetUpOfAFamilyWithoutOneFails)
     EXPECT_EQ(log(), (std::vector<std::string>{"98?", "67=0x1020304"}));
 }
 
+// A device turned round in the socket fails the STAPL set-up's continuity
+// test; only the CPLD set-up adds the orientation message.
+TEST_F(PgmeHwAlgorithm, OnlyTheCpldStaplSetUpNamesABackwardsDevice)
+{
+    struct CASE
+    {
+        const char* device;
+        const char* adapter;
+        const char* last;  // the continuity test's result reads: a word per 16 channels
+        std::vector<std::string> errors;
+    };
+    const CASE cases[] = {
+        {"ZM1C4", "7", "100? x2", {"Device has pin continuity failure", "Orientation of device in socket is backwards"}},
+        {"ZT16", "41", "100?", {"Device has pin continuity failure"}},
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(c.device);
+        ASSERT_NO_FATAL_FAILURE(use_unit([](nlohmann::json&) {}));
+        fault("adapter_id", c.adapter);
+        fault("backwards", "1");
+        make_chain({c.device});
+        release_chain();
+        PGME_JBI_SINGLE_DEVICE socket(nullptr, m_vji, m_chain[0]);
+        MSG_CAPTURE capture;
+        EXPECT_FALSE(socket.jam_program_setup());
+        EXPECT_EQ(capture.texts(MSG_KIND_ERROR), c.errors);
+        // Nothing after the continuity test, and the chain is free.
+        const std::vector<std::string> entries = log();
+        ASSERT_FALSE(entries.empty());
+        EXPECT_EQ(entries.back(), c.last);
+        ASSERT_EQ(vji_lock_chain(m_vji, 0), VJI_NO_ERROR);
+        vji_unlock_chain(m_vji);
+    }
+}
+
 // The pair adapter (60) and its CPLDs: 296 reads channels 16 and 17 (and
 // channel 1), 808 channels 24 and 25 for a second device; with one of them
 // answering, the test compares under the mask reduced to channel 18 in the
