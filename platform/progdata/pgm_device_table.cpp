@@ -410,6 +410,14 @@ const PGM_DEVICE_TABLE_ROW TABLE[] = {
     // (pgmio_pcf_info.cpp).
     {"ZM1C4", DEV_DEVICE_ENUM(722), DEV_FAMILY_MARREL1, DEV_FAMILY_MARREL1, 0, 0, 0, 0, 0, 0, NONE, 0,
      1025, plain_info(), NO_FLASH, false, false},
+    // In-socket programming unit: the Marrel2 the Marrel1 step probes the
+    // socket for (a JTAG id of its own, so no chain of ZM2P32s finds it),
+    // and two CPLDs of the pair adapters, whose continuity test reads the
+    // second device's channels (16/17 for 295..297, 24/25 for 807..809).
+    {"Marrel2", DEV_DEVICE_ENUM(724), DEV_FAMILY_MARREL2, DEV_FAMILY_MARREL2, 0, 0x02B0FEFD, NO_VERSION, 10, 0,
+     0, MARREL2, 0, 211968, plain_info(), NO_FLASH, false, false},
+    CPLD_ROW("ZBP296", 296, DEV_FAMILY_BRELK3000A, 0x02B42EFD),
+    CPLD_ROW("ZBP808", 808, DEV_FAMILY_BRELK3000A, 0x02B43EFD),
 
     // Flash memories behind an FPGA (no TAP of their own).
     FLASH_ROW("ZS16", 710, DEV_FAMILY_ASC, 2097152),

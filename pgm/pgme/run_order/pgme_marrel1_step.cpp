@@ -1,6 +1,7 @@
 // The socket serial-configuration-device step (family 22). A Marrel1 file
 // meant for a Marrel2 device is refused: the step first probes the socket
 // with the CPLD family's algorithm over a one-element Marrel2 chain.
+#include "messaging.h"
 #include "pgme_algorithm_step.h"
 #include "pgme_family_steps.h"
 #include "pgme_jtag_chain.h"
@@ -63,6 +64,10 @@ private:
     // Marrel2 device.
     bool socket_holds_marrel2(PGME_RUN_CONTEXT& run)
     {
+        // The probe's own messages (the JTAG id a Marrel1 in the socket
+        // does not answer, a Marrel2's ids) belong to no operation the user
+        // asked for: they are held back.
+        MSG_CAPTURE probe_messages;
         PROBE_CHAIN probe(m_algorithm->create_cpld_device_chain());
         if (!probe.elements)
             return false;

@@ -450,15 +450,11 @@ unsigned PGME_MARREL1_ALGORITHM::verify(unsigned index)
     percent(0, 1);
     set_active_device(index, PGM_OP_VERIFY);
     pgme_post(MSG_PGME::I::PERFORMING_VERIFY_ON_DEVICE("", int(DEVICE_NUMBER)));
-    bool forced = false;
-    bool read;
-    if (m_verify_through_program)
-        read = program_verify();
-    else
-    {
-        forced = flag(FLAG_NO_ERROR_BIT) && force_marrel1_no_error_bit();
-        read = program_exam({15, 2, 0});
-    }
+    // Programming cleared the no-error bit on the device, so both reads
+    // compare with the data as programmed: the bit is forced around the
+    // comparison in either case (the reads themselves use no data words).
+    const bool forced = flag(FLAG_NO_ERROR_BIT) && force_marrel1_no_error_bit();
+    const bool read = m_verify_through_program ? program_verify() : program_exam({15, 2, 0});
     const bool equal = read && count_fails() == 0;
     if (forced)
         restore_marrel1_no_error_bit();

@@ -284,7 +284,8 @@ SIM_SOCKET_ANSWER SIM_SOCKET_UNIT::set_value(unsigned number, uint32_t value)
     case 118:
     case 119:
     {
-        uint8_t(&group)[2] = (number == 118 ? s.group_dir : s.group_data)[(value >> 16) & 0xFF];
+        const unsigned index = (value >> 16) & 0xFF;
+        uint8_t* group = number == 118 ? s.group_dir[index] : s.group_data[index];
         group[0] = uint8_t(value >> 8);
         group[1] = uint8_t(value);
         break;

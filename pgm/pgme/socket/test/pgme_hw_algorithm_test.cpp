@@ -2,24 +2,20 @@
 // (board "socket_unit"): the values and names of the parameters it sends,
 // as the unit's log (simboard show) records them, for a device whose
 // parameter table holds ten times each entry's index.
-#include "../../test/pgme_sim_fixture.h"
 #include "pgme_cpld_hw_algorithm.h"
 #include "pgme_jbi_single_device.h"
 #include "pgme_set_parameter_buffer.h"
+#include "messaging.h"
 #include "pgmio_pcf_info.h"
+#include "pgme_socket_unit_fixture.h"
 #include "progdata.h"
-#include "sim_board_list.h"
-#include "zentrel_program_test.h"
 
-#include <nlohmann/json.hpp>
-
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
-
-constexpr unsigned BOARD_ID = 77;
 
 std::string hex(uint32_t value)
 {
@@ -28,21 +24,12 @@ std::string hex(uint32_t value)
     return text.str();
 }
 
-class PgmeHwAlgorithm : public PGME_SIM_FIXTURE
+class PgmeHwAlgorithm : public PGME_SOCKET_UNIT_FIXTURE
 {
 protected:
     void SetUp() override
     {
-        PGME_SIM_FIXTURE::SetUp();
-        SIM_BOARD_SOURCE source;
-        std::string error;
-        ASSERT_TRUE(SIM_BOARD_LIST::source("socket_unit", source, error)) << error;
-        nlohmann::json board = nlohmann::json::parse(source.text);
-        board["cable"]["id"] = BOARD_ID;
-        use_board(board.dump());
-        ASSERT_TRUE(m_engine.set_hardware(BOARD_ID));
-        m_vji = m_engine.get_chain_id();
-        ASSERT_EQ(vji_lock_chain(m_vji, 1000), VJI_NO_ERROR);
+        PGME_SOCKET_UNIT_FIXTURE::SetUp();
         make_chain({"ZM1C4"});
         for (unsigned i = 0; i < PGMIO_PCF_INFO::PARAMETER_ENTRIES; ++i)
             m_table[i] = uint16_t(10 * i);
@@ -52,37 +39,11 @@ protected:
     void TearDown() override
     {
         m_hw.reset();
-        vji_unlock_chain(m_vji);
-        PGME_SIM_FIXTURE::TearDown();
-    }
-    // The unit's log since the last call, one entry a line ("117=0xCE403").
-    std::vector<std::string> log()
-    {
-        vji_unlock_chain(m_vji);
-        const ZENTREL_PROGRAM_RUN show =
-            zentrel_run_in(m_root, {zentrel_program("simboard"), "show", "socket_unit", "socket_unit"});
-        EXPECT_EQ(show.status, 0) << show.err;
-        EXPECT_EQ(vji_lock_chain(m_vji, 1000), VJI_NO_ERROR);
-        std::vector<std::string> entries;
-        std::istringstream lines(show.out);
-        for (std::string line; std::getline(lines, line);)
-            if (line.rfind("  param ", 0) == 0)
-                entries.push_back(line.substr(line.find_first_not_of(' ', 8)));
-        std::vector<std::string> fresh(entries.begin() + std::min(m_seen, entries.size()), entries.end());
-        m_seen = entries.size();
-        return fresh;
-    }
-    void fault(const std::string& name, const std::string& value)
-    {
-        vji_unlock_chain(m_vji);
-        zentrel_run_in(m_root, {zentrel_program("simboard"), "fault", "socket_unit", "socket_unit", name, value});
-        ASSERT_EQ(vji_lock_chain(m_vji, 1000), VJI_NO_ERROR);
+        PGME_SOCKET_UNIT_FIXTURE::TearDown();
     }
 
-    VJI_CHAIN* m_vji = nullptr;
     uint16_t m_table[PGMIO_PCF_INFO::PARAMETER_ENTRIES];
     std::unique_ptr<PGME_CPLD_HW_ALGORITHM> m_hw;
-    size_t m_seen = 0;
 };
 
 // Each kind's four entries reach channels 3, 0, 1 and 2 in that order, a
@@ -172,6 +133,96 @@ TEST_F(PgmeHwAlgorithm, TheStaplSetUpOfAFamilyWithoutOneFails)
     // The chain is free: another client takes it at once.
     EXPECT_EQ(vji_lock_chain(m_vji, 0), VJI_NO_ERROR);
     EXPECT_EQ(log(), (std::vector<std::string>{"98?", "67=0x1020304"}));
+}
+
+// A device turned round in the socket fails the STAPL set-up's continuity
+// test; only the CPLD set-up adds the orientation message.
+TEST_F(PgmeHwAlgorithm, OnlyTheCpldStaplSetUpNamesABackwardsDevice)
+{
+    struct CASE
+    {
+        const char* device;
+        const char* adapter;
+        const char* last;  // the continuity test's result reads: a word per 16 channels
+        std::vector<std::string> errors;
+    };
+    const CASE cases[] = {
+        {"ZM1C4", "7", "100? x2", {"Device has pin continuity failure", "Orientation of device in socket is backwards"}},
+        {"ZT16", "41", "100?", {"Device has pin continuity failure"}},
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(c.device);
+        ASSERT_NO_FATAL_FAILURE(use_unit([](nlohmann::json&) {}));
+        fault("adapter_id", c.adapter);
+        fault("backwards", "1");
+        make_chain({c.device});
+        release_chain();
+        PGME_JBI_SINGLE_DEVICE socket(nullptr, m_vji, m_chain[0]);
+        MSG_CAPTURE capture;
+        EXPECT_FALSE(socket.jam_program_setup());
+        EXPECT_EQ(capture.texts(MSG_KIND_ERROR), c.errors);
+        // Nothing after the continuity test, and the chain is free.
+        const std::vector<std::string> entries = log();
+        ASSERT_FALSE(entries.empty());
+        EXPECT_EQ(entries.back(), c.last);
+        ASSERT_EQ(vji_lock_chain(m_vji, 0), VJI_NO_ERROR);
+        vji_unlock_chain(m_vji);
+    }
+}
+
+// The pair adapter (60) and its CPLDs: 296 reads channels 16 and 17 (and
+// channel 1), 808 channels 24 and 25 for a second device; with one of them
+// answering, the test compares under the mask reduced to channel 18 in the
+// second word, so the missing channel 20 (VCCIO) and the status do not count.
+TEST_F(PgmeHwAlgorithm, PairAdapterDevicesJudgeContinuityByTheSecondDevicesChannels)
+{
+    struct CASE
+    {
+        const char* what;
+        const char* device;
+        std::vector<unsigned> reached;  // besides the adapter's 2 to 5 and VCC's 18
+        const char* error;              // "": the test passes
+    };
+    const CASE cases[] = {
+        {"296, a second device on 16 and 17", "ZBP296", {20, 16, 17}, "Multiple devices in adapter"},
+        {"296, 16 with channel 1", "ZBP296", {20, 1, 16}, "Multiple devices in adapter"},
+        {"296, 16 alone, VCCIO open", "ZBP296", {16}, ""},
+        {"296, 17 alone and tms open", "ZBP296", {17, 99}, "Device has pin continuity failure"},
+        {"296, neither: the status decides", "ZBP296", {}, "Device has pin continuity failure"},
+        {"296, neither, every pin", "ZBP296", {20}, ""},
+        {"808, 24 alone, VCCIO open", "ZBP808", {24}, ""},
+        {"808, 24 and 25: the status decides", "ZBP808", {24, 25}, "Device has pin continuity failure"},
+        {"808, 24 and 25, every pin", "ZBP808", {20, 24, 25}, ""},
+        {"808, nothing in the socket", "ZBP808", {98}, "Socket must contain device"},
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        // 99 opens tms (channel 5); 98 empties the socket.
+        const bool empty = std::find(c.reached.begin(), c.reached.end(), 98u) != c.reached.end();
+        const bool tms_open = std::find(c.reached.begin(), c.reached.end(), 99u) != c.reached.end();
+        ASSERT_NO_FATAL_FAILURE(use_unit([&](nlohmann::json& board) {
+            board["socket_unit"]["adapter"] = 60;
+            nlohmann::json channels = {2, 3, 4, 18};
+            if (!tms_open)
+                channels.push_back(5);
+            for (unsigned channel : c.reached)
+                if (channel < 98)
+                    channels.push_back(channel);
+            board["socket_unit"]["channels"] = empty ? nlohmann::json::array() : channels;
+        }));
+        make_chain({c.device});
+        PGME_CPLD_HW_ALGORITHM hardware(m_chain[0], nullptr, m_vji);
+        ASSERT_TRUE(hardware.initialize_hardware_adapter());
+        log();
+        MSG_CAPTURE capture;
+        EXPECT_EQ(hardware.pin_continuity_check(), !*c.error);
+        EXPECT_EQ(capture.texts(MSG_KIND_ERROR), *c.error ? std::vector<std::string>{c.error} : std::vector<std::string>{});
+        // The mask of channels 2 to 5, 18 and 20 (two words), the status and
+        // both result words.
+        EXPECT_EQ(log(), (std::vector<std::string>{"103#8", "99?", "100? x2"}));
+    }
 }
 
 TEST(SetParameterBuffer, ValuesAreAppendedLeastSignificantByteFirst)

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -29,7 +30,10 @@ bool has(const std::string& text, const std::string& piece)
 class PgmeSocketCli : public ZENTREL_BOARD_TEST
 {
 protected:
-    PgmeSocketCli() : ZENTREL_BOARD_TEST("pgme_socket_", "socket_unit") {}
+    explicit PgmeSocketCli(const std::string& board = "socket_unit")
+        : ZENTREL_BOARD_TEST("pgme_socket_", board), m_board(board)
+    {
+    }
 
     // A raw image: a pattern with the ignore-data bit erased; the no-error
     // bit and its partner as asked.
@@ -62,7 +66,7 @@ protected:
     {
         return tool("zentrel_pgm", {"-c", "MasterLancer [COM1]", "-m", "SD", "-o", operation});
     }
-    std::string show() const { return tool("simboard", {"show", "socket_unit", "socket_unit"}).out; }
+    std::string show() const { return tool("simboard", {"show", m_board, "socket_unit"}).out; }
     // The value of a line of the unit's state ("block 0").
     std::string shown(const std::string& what) const
     {
@@ -75,7 +79,7 @@ protected:
     }
     void fault(const std::string& name, const std::string& value) const
     {
-        const ZENTREL_PROGRAM_RUN set = tool("simboard", {"fault", "socket_unit", "socket_unit", name, value});
+        const ZENTREL_PROGRAM_RUN set = tool("simboard", {"fault", m_board, "socket_unit", name, value});
         ASSERT_EQ(set.status, 0) << set.out << set.err;
     }
     std::string checksum(const std::string& file) const
@@ -84,6 +88,25 @@ protected:
         const size_t at = text.find("Checksum: ");
         return at == std::string::npos ? "" : text.substr(at + 10, 8);
     }
+    // The unit's log entries ("117=0xCE403"), in order.
+    std::vector<std::string> unit_log() const
+    {
+        std::vector<std::string> log;
+        std::istringstream lines(show());
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("  param ", 0) == 0)
+                log.push_back(line.substr(line.find_first_not_of(' ', 8)));
+        return log;
+    }
+
+    std::string m_board;
+};
+
+// The same unit with a Marrel2 in its socket.
+class PgmeSocketCliMarrel2 : public PgmeSocketCli
+{
+protected:
+    PgmeSocketCliMarrel2() : PgmeSocketCli("socket_unit_marrel2") {}
 };
 
 // Block 0's words as simboard shows them: 64 words of the first 128 bytes.
@@ -111,6 +134,9 @@ TEST_F(PgmeSocketCli, ProgramAndVerifyWriteTheBlocksThatExamineReadsBack)
                              "Info (209022): Performing verification on device 1",
                              "Info (209011): Successfully performed operation(s)"})
         EXPECT_TRUE(has(run.out, line)) << line << "\n" << run.out;
+    // The probe for a Marrel2, which the device does not answer, posts nothing.
+    EXPECT_FALSE(has(run.out + run.err, "Error")) << run.out << run.err;
+    EXPECT_FALSE(has(run.out, "JTAG ID code")) << run.out;
     EXPECT_EQ(shown("block 0"), block0_words(bytes));
     // Block 1's one 7-bit word: byte 128's low bits, the rest of the cell erased.
     char block1[8];
@@ -146,11 +172,7 @@ TEST_F(PgmeSocketCli, TheUnitLogsTheStartUpAndTheSetUpsInOrder)
     make_pof("m1", image(false));
     ASSERT_EQ(pgm("p;m1.pof").status, 0);
     const std::string text = show();
-    std::vector<std::string> log;
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);)
-        if (line.rfind("  param ", 0) == 0)
-            log.push_back(line.substr(line.find_first_not_of(' ', 8)));
+    const std::vector<std::string> log = unit_log();
     ASSERT_GE(log.size(), size_t(12)) << text;
     // Reset, adapter id, JTAG pin map (tck 1, tdi 2, tdo 3, tms 4), nominal
     // supply, the continuity mask of channels 1 to 8 and 18, status, two
@@ -174,12 +196,15 @@ TEST_F(PgmeSocketCli, TheUnitLogsTheStartUpAndTheSetUpsInOrder)
 }
 
 // The no-error bit: programming clears it in what it sends when its partner
-// bit is set, and a verify alone compares with it cleared and restores it.
-TEST_F(PgmeSocketCli, TheNoErrorBitIsForcedWhileProgrammingAndVerifyingAlone)
+// bit is set, and a verify, with the programming or alone, compares with it
+// cleared and restores it.
+TEST_F(PgmeSocketCli, TheNoErrorBitIsForcedWhileProgrammingAndVerifying)
 {
     const std::vector<uint8_t> bytes = image(true);
     make_pof("m1", bytes);
-    ASSERT_EQ(pgm("p;m1.pof").status, 0);
+    const ZENTREL_PROGRAM_RUN program = pgm("pv;m1.pof");
+    ASSERT_EQ(program.status, 0) << program.out << program.err;
+    EXPECT_TRUE(has(program.out, "Info (209011): Successfully performed operation(s)")) << program.out;
     const std::string block0 = shown("block 0");
     const unsigned word1 = unsigned(std::stoul(block0.substr(5, 4), nullptr, 16));
     EXPECT_EQ(word1, unsigned((bytes[2] | bytes[3] << 8) & ~0x800)) << block0;
@@ -187,6 +212,9 @@ TEST_F(PgmeSocketCli, TheNoErrorBitIsForcedWhileProgrammingAndVerifyingAlone)
     EXPECT_EQ(verify.status, 0) << verify.out << verify.err;
     // A second verify still forces: the first restored the bit.
     EXPECT_EQ(pgm("v;m1.pof").status, 0);
+    // An examine gives the device's word as it stands.
+    ASSERT_EQ(pgm("e;back.pof;ZM1C4").status, 0);
+    EXPECT_NE(checksum("back.pof"), checksum("m1.pof"));
 }
 
 // The unit's faults fail the run (exit 3) with the message of what failed.
@@ -233,6 +261,50 @@ TEST_F(PgmeSocketCli, FaultsOfTheUnitAndTheSocketFailTheRun)
     }
     // The faults gone, the same file programs.
     EXPECT_EQ(pgm("pv;m1.pof").status, 0);
+}
+
+// A Marrel2 in the socket: the Marrel1 file is refused before anything
+// reaches the unit's blocks.
+TEST_F(PgmeSocketCliMarrel2, AMarrel1FileIsRefusedForAMarrel2)
+{
+    make_pof("m1", image(false));
+    const ZENTREL_PROGRAM_RUN run = pgm("pv;m1.pof");
+    EXPECT_EQ(run.status, 3) << run.out << run.err;
+    EXPECT_TRUE(has(run.err, "Error (209054): Can't program MARREL2 device with MARREL1 Programmer Object File in "
+                             "current version of the Zentrel software"))
+        << run.err;
+    EXPECT_FALSE(has(run.out, "Programming device 1")) << run.out;
+    EXPECT_FALSE(has(run.out, "Successfully performed")) << run.out;
+    const std::vector<std::string> log = unit_log();
+    EXPECT_EQ(std::find(log.begin(), log.end(), "70=0x0"), log.end());
+    EXPECT_EQ(std::find(log.begin(), log.end(), "73=0x402"), log.end());
+}
+
+// A STAPL file for the Marrel1 played in the socket: the CPLD set-up runs
+// first; a device in backwards fails it with the orientation message and
+// nothing is played.
+TEST_F(PgmeSocketCli, AStaplFileInTheSocketIsPlayedAfterTheCpldSetUp)
+{
+    std::ofstream((m_dir / "m1.jam").string()) << "ACTION PROGRAM = DO_PROGRAM;\nPROCEDURE DO_PROGRAM;\nENDPROC;\n";
+    const ZENTREL_PROGRAM_RUN run = pgm("p;m1.jam;ZM1C4");
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    std::vector<std::string> log = unit_log();
+    // The set-up's last steps: header levels 1 (control 2) and 2 (control 3).
+    ASSERT_GE(log.size(), size_t(3));
+    EXPECT_EQ(std::vector<std::string>(log.end() - 3, log.end()),
+              (std::vector<std::string>{"116=0x201", "116=0x302", "121=0x3E8"}));
+
+    tool("simboard", {"reset", m_board});
+    fault("backwards", "1");
+    const ZENTREL_PROGRAM_RUN turned = pgm("p;m1.jam;ZM1C4");
+    EXPECT_EQ(turned.status, 3) << turned.out << turned.err;
+    EXPECT_TRUE(has(turned.err, "Error (209058): Device has pin continuity failure")) << turned.err;
+    EXPECT_TRUE(has(turned.err, "Error (209045): Orientation of device in socket is backwards")) << turned.err;
+    EXPECT_FALSE(has(turned.out, "Successfully performed")) << turned.out;
+    // Nothing after the continuity test: no supply of the set-up.
+    log = unit_log();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back(), "100? x2");
 }
 
 }  // namespace

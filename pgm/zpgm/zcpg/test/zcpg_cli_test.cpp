@@ -179,7 +179,7 @@ TEST_F(ZcpgCli, TheOptionFileDialogueOfEachFamily)
         const char* file;
     } cases[] = {
         {"writer_family22.txt", "4\nmaybe\ny\n", "USE_LOW_VOLTAGE=ON\n"},
-        {"writer_family10.txt", "7\nn\nY\n", "BITSTREAM_COMPRESSION=OFF\nAUTO_CREATE_RPD=ON\n"},
+        {"writer_family10.txt", "8\nn\nY\n", "BITSTREAM_COMPRESSION=OFF\nAUTO_CREATE_RPD=ON\n"},
         {"writer_family23.txt", "1\nN\nn\nq1234567\n1234567\n0012ABCD\ny\n",
          "DISABLE_PULLUPS=OFF\nAUTO_USERCODE=OFF\nJTAG_USERCODE=0012ABCD\nAUTO_INC_JTAG_USERCODE=ON\n"},
         // A user code is collected as typed.
@@ -223,7 +223,7 @@ TEST_F(ZcpgCli, TheDialogueEndsWithoutAFileOnQuitOrEndOfInput)
         {"2\n", "Please enter the clock source:"},
         {"1\ny\nq\n", "Enable Auto Usercode:"},
         {"0\n", "Invalid selection: 0\n\n"},
-        {"14\n", "Invalid selection: 14\n\n"},
+        {"15\n", "Invalid selection: 15\n\n"},
         {"two\n", "Invalid selection: two\n\n"},
     };
     for (const auto& c : cases)
