@@ -287,6 +287,7 @@ TEST_F(FidqEngineRun, TheControllerChecksContentCrcAndOrder)
         const char* what;
         std::function<void(std::vector<uint32_t>&)> change;
         const char* error;
+        const char* only = nullptr;  // the one device whose stream has this
     } const cases[] = {
         {"a data bit without its CRC", [&](std::vector<uint32_t>& w) { *(at(w, 0x1A1C6u) + 7) ^= 0x10; },
          "PR operation failed - PR_READY is 1, PR_DONE is 1, PR_ERROR is 0 and CRC_ERROR is 1"},
@@ -302,6 +303,18 @@ TEST_F(FidqEngineRun, TheControllerChecksContentCrcAndOrder)
              w.erase(end + 1, end + 3);
          },
          "PR operation failed - PR_READY is 1, PR_DONE is 0, PR_ERROR is 1 and CRC_ERROR is 0"},
+        // The 20nm frame's last check word changed, its block CRC made good again.
+        {"a check word that does not match the flipped bit",
+         [&](std::vector<uint32_t>& w) {
+             const size_t marker = size_t(at(w, 0x1A1C6u) - w.begin());
+             const uint32_t header = w[marker + 2];
+             const size_t data = 2 * (3 * (header >> 4 & 0x3FFF) + (header >> 18));
+             w[marker + 3 + data - 1] ^= 0x8;
+             uint32_t& crc = w[marker + 3 + data];
+             crc &= 0xFFFF;
+             crc |= uint32_t(FIDQ_MANAGER::calculate_crc16(w, uint32_t(marker), uint32_t(data + 3) * 32 + 16, 0xFFFF)) << 16;
+         },
+         "PR operation failed - PR_READY is 1, PR_DONE is 0, PR_ERROR is 1 and CRC_ERROR is 0", "ZD10SX"},
     };
     for (const DEVICE& d : devices)
     {
@@ -314,6 +327,8 @@ TEST_F(FidqEngineRun, TheControllerChecksContentCrcAndOrder)
         ASSERT_TRUE(m_engine.setup_engine(0, true));
         for (const CASE& c : cases)
         {
+            if (c.only != nullptr && c.only != std::string(d.name))
+                continue;
             SCOPED_TRACE(c.what);
             std::vector<uint32_t> words = good;
             c.change(words);
@@ -331,7 +346,7 @@ TEST_F(FidqEngineRun, TheControllerChecksContentCrcAndOrder)
 // The frame test: a design without internal scrubbing is refused before any
 // injection; on a self-scrubbing design the window of indexes 10 to 14
 // injects exactly those bits (the walk goes bit by bit, so the map's bit
-// 100 + f of frame 8f gives index f; frames 8f are of the plain layout) and
+// 100 + f of frame 8f gives index f) and
 // finds each in the register; a register that never updates fails at the
 // window's first bit.
 TEST_F(FidqEngineRun, FrameTestInjectsItsWindowAndFindsEachBit)
@@ -537,6 +552,22 @@ TEST_F(FidqEngineRun, InjectionReachesTheLiveMemoryAndAScrubRestoresIt)
         EXPECT_EQ(run(FIDQ_ENGINE_SCRUB, {c.device}), 0u) << ::testing::PrintToString(scrub.texts(MSG_KIND_ERROR));
         EXPECT_EQ(shown(c.name, "differences"), "differences (frame:bit) 0") << "the live memory is golden again";
     }
+}
+
+// Every frame of an older design takes an injection: the map holds only
+// frames whose bitstream frame is a multiple of eight (6, 14, 22: the frame
+// after the header), which no run may stop on.
+TEST_F(FidqEngineRun, EveryFrameOfAnOlderDesignTakesAnInjection)
+{
+    program_and_sign();
+    attach_with_map(ZT1A, "ZT1A", {{0, 6, 0x345, 0x1}, {0, 14, 0x345, 0x1}, {0, 22, 0x300, 0x1}}, "--hub 1");
+    cfg_set_user_ini_int_value(89, 3000);
+    MSG_CAPTURE capture;
+    EXPECT_EQ(run(FIDQ_ENGINE_INJECT_FAULT, {ZT1A}, 3), 0u) << ::testing::PrintToString(capture.texts(MSG_KIND_ERROR));
+    EXPECT_NE(shown("ZT1A", "differences"), "differences (frame:bit) 0") << "the upsets reached the live memory";
+    pass_board_time(ZT1A, 3000000);
+    EXPECT_EQ(run(FIDQ_ENGINE_SCRUB, {ZT1A}), 0u);
+    EXPECT_EQ(shown("ZT1A", "differences"), "differences (frame:bit) 0");
 }
 }  // namespace
 

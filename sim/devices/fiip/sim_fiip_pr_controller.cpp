@@ -17,7 +17,8 @@ enum : uint32_t
     FIRST_MARKER = 0x1A1C6,
     HLC4_MARKER = 0x2C907,
     LAST_MARKER = 0x9F42,
-    PADDING_SIZE = 0xFFFFFFFC
+    PADDING_SIZE = 0xFFFFFFFC,
+    CHECK_POLYNOMIAL = 0x88010000
 };
 
 const std::array<uint16_t, 256>& crc_table()
@@ -291,9 +292,38 @@ bool SIM_FIIP_PR_CONTROLLER::newer_frame(READER& in, unsigned index, unsigned po
                 if (in.peek(3 + word) >> (4 * nibble + 3 - odd) & 1)
                     bits.push_back(word / (2 * dra123) * 32 * dra0 + word % (2 * dra123) * 16 + nibble * 2 + odd);
     std::sort(bits.begin(), bits.end());
+    if (injection && !padding)
+    {
+        const uint64_t check = check_words(bits, 128 * dra0);
+        if (in.peek(3 + data - 2) != uint32_t(check) || in.peek(3 + data - 1) != uint32_t(check >> 32))
+            return in.fail(SIM_FIIP_PR_RESULT::PR_ERROR, "the check words of frame block " + std::to_string(position));
+    }
     if (!padding)
         add_write(index, injection, bits, result);
     return in.crc_block(data + 4, "frame block " + std::to_string(position));
+}
+
+uint64_t SIM_FIIP_PR_CONTROLLER::check_words(const std::vector<unsigned>& bitstream_bits, unsigned frame_bits) const
+{
+    // The frame's check value is a CRC-32 (reflected 0x88010000, from 0) over
+    // its first frame_bits - 32 EDCRC bits; flipping bit p changes it by the
+    // CRC of that one bit.
+    const uint64_t covered = frame_bits > 32 ? frame_bits - 32 : 0;
+    uint32_t check = 0;
+    for (unsigned e : bitstream_bits)
+    {
+        if (e < m_geometry.bs_bit_offset || e - m_geometry.bs_bit_offset >= covered)
+            continue;
+        uint32_t value = CHECK_POLYNOMIAL;
+        for (uint64_t bit = e - m_geometry.bs_bit_offset + 1; bit < covered; ++bit)
+            value = (value & 1) ? (value >> 1) ^ CHECK_POLYNOMIAL : value >> 1;
+        check ^= value;
+    }
+    // Bits 2i and 2i + 1 of the value stand in bits 4i + 3 and 4i + 2.
+    uint64_t spread = 0;
+    for (unsigned i = 0; i < 16; ++i)
+        spread |= uint64_t(check >> (2 * i) & 1) << (4 * i + 3) | uint64_t(check >> (2 * i + 1) & 1) << (4 * i + 2);
+    return spread;
 }
 
 void SIM_FIIP_PR_CONTROLLER::add_write(unsigned bitstream_frame, bool flip, std::vector<unsigned> bitstream_bits,
