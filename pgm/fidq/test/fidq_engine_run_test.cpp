@@ -569,6 +569,17 @@ TEST_F(FidqEngineRun, EveryFrameOfAnOlderDesignTakesAnInjection)
     EXPECT_EQ(run(FIDQ_ENGINE_SCRUB, {ZT1A}), 0u);
     EXPECT_EQ(shown("ZT1A", "differences"), "differences (frame:bit) 0");
 }
+
+// The largest write count (65535 zero words before the block's CRC) is
+// taken by the controller in one pass and the frame written.
+TEST_F(FidqEngineRun, TheLargestWriteCountReachesTheMemory)
+{
+    program_and_sign("--hub 1 --pr-write 65535");
+    attach_with_map(ZT1A, "ZT1A", {{0, 0x12, 0x345, 0x1}}, "--hub 1 --pr-write 65535");
+    MSG_CAPTURE capture;
+    EXPECT_EQ(run(FIDQ_ENGINE_INJECT_FAULT, {ZT1A}, 1), 0u) << ::testing::PrintToString(capture.texts(MSG_KIND_ERROR));
+    EXPECT_EQ(shown("ZT1A", "differences"), "differences (frame:bit) 1");
+}
 }  // namespace
 
 namespace {

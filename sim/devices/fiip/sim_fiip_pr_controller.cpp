@@ -184,17 +184,22 @@ void SIM_FIIP_PR_CONTROLLER::decode_older(READER& in, SIM_FIIP_PR_RESULT& result
                 bits.push_back((word - 1) * 32 + bit);
     if (!in.crc_block(n, "the frame block") || !in.command(WRITE_COUNT, "the write-count block"))
         return;
-    // The write count's zeros run up to the block's CRC word.
+    // The write count's zeros run up to the block's CRC word (the CRC runs
+    // along, so a long count costs one pass).
     size_t count = 2;
-    while (count <= in.left() && !in.crc_valid(count))
+    uint16_t crc = crc16(in.here(), 32);
+    for (; count <= in.left(); ++count)
     {
-        if (in.peek(count - 1) != 0)
+        const uint32_t last = in.peek(count - 1);
+        if ((last & 0xFFFF) == 0 && (last >> 16) == crc16(&last, 16, crc))
+            break;
+        if (last != 0)
         {
             in.seek(in.at() + count - 1);
             in.fail(SIM_FIIP_PR_RESULT::CRC_ERROR, "CRC of the write-count block");
             return;
         }
-        ++count;
+        crc = crc16(&last, 32, crc);
     }
     if (!in.crc_block(count, "the write-count block") || !in.command(END, "the end block"))
         return;
@@ -306,18 +311,16 @@ bool SIM_FIIP_PR_CONTROLLER::newer_frame(READER& in, unsigned index, unsigned po
 uint64_t SIM_FIIP_PR_CONTROLLER::check_words(const std::vector<unsigned>& bitstream_bits, unsigned frame_bits) const
 {
     // The frame's check value is a CRC-32 (reflected 0x88010000, from 0) over
-    // its first frame_bits - 32 EDCRC bits; flipping bit p changes it by the
-    // CRC of that one bit.
+    // its first frame_bits - 32 EDCRC bits, so flipping bits changes it by the
+    // CRC of the flipped bits alone (one pass over the frame, bits ascending).
     const uint64_t covered = frame_bits > 32 ? frame_bits - 32 : 0;
     uint32_t check = 0;
-    for (unsigned e : bitstream_bits)
+    auto next = std::lower_bound(bitstream_bits.begin(), bitstream_bits.end(), m_geometry.bs_bit_offset);
+    for (uint64_t bit = 0; bit < covered; ++bit)
     {
-        if (e < m_geometry.bs_bit_offset || e - m_geometry.bs_bit_offset >= covered)
-            continue;
-        uint32_t value = CHECK_POLYNOMIAL;
-        for (uint64_t bit = e - m_geometry.bs_bit_offset + 1; bit < covered; ++bit)
-            value = (value & 1) ? (value >> 1) ^ CHECK_POLYNOMIAL : value >> 1;
-        check ^= value;
+        const bool flipped = next != bitstream_bits.end() && *next - m_geometry.bs_bit_offset == bit;
+        next += flipped;
+        check = ((check ^ uint32_t(flipped)) & 1) ? (check >> 1) ^ CHECK_POLYNOMIAL : check >> 1;
     }
     // Bits 2i and 2i + 1 of the value stand in bits 4i + 3 and 4i + 2.
     uint64_t spread = 0;
