@@ -490,6 +490,15 @@ TEST_F(FidqEngineRun, RandomSequenceTestInjectsTheKeysOrder)
     }
     fault("ZT1A", "emr_stuck 0");
     m_engine.m_progress_func = nullptr;
+
+    // The map's bits stand alone: in double-adjacent mode there is nothing
+    // to test, and the run must not say the test passed.
+    cfg_set_value("FID_ENABLE_DA_RANDOM_SEQUENCE_TEST", "on");
+    MSG_CAPTURE no_pairs;
+    EXPECT_EQ(run(FIDQ_ENGINE_RANDOM_SEQUENCE_TEST, {ZT1A}), FIDQ_ENGINE_OPERATION_FAILED);
+    cfg_set_value("FID_ENABLE_DA_RANDOM_SEQUENCE_TEST", "off");
+    EXPECT_EQ(no_pairs.texts(MSG_KIND_ERROR),
+              std::vector<std::string>{"Cannot find any effective error for the specified region for device 1"});
 }
 
 // Injection into each frame-based generation reaches the model's live
