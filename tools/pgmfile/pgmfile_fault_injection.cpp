@@ -5,9 +5,7 @@
 // 28nm (algo_type 0 and 1): bitstream frame 0 is a header frame; frame t
 // (t >= 1) holds EDCRC frame t - 1: its word 0 the frame number, then the
 // bitstream bits from word 1 on, EDCRC bit b at bitstream bit b +
-// bs_bit_offset (192), zeros around them; all frames are of the plain type (3): the HLC4 type
-// belongs to designs of algo_type 2, and the engine refuses it in an
-// injection of types 0 and 1. An ERAM block follows.
+// bs_bit_offset (192), zeros around them; every eighth frame is of the HLC4 type (4). An ERAM block follows.
 //
 // 20nm (algo_type 2): a leading block, the header block (CB_HEADER2), an
 // EMODE2 block of four words, then the CRAM frames: [frame number, size
@@ -30,6 +28,7 @@
 
 namespace {
 
+const uint32_t HLC4_EVERY = 8;
 // Bitstream bit 0 of a 28nm frame is bit 0 of its word 1.
 const uint32_t BS_BIT_0_28NM = 32;
 const uint32_t FOOTER_START = 0x64EC;
@@ -85,7 +84,8 @@ void add_28nm_blocks(const FIDQ_FID_TYPE1& t, const IMAGE_BITS& image, PGMIO_BIT
                     const uint32_t at = BS_BIT_0_28NM + bit + t.bs_bit_offset;
                     w[at / 32] |= 1u << (at % 32);
                 }
-        data.add_cram_block(block_of(w, NPCF_BLOCK_CRAM, PGMIO_CORE_FRAME));
+        const bool hlc4 = frame % HLC4_EVERY == HLC4_EVERY - 1;
+        data.add_cram_block(block_of(w, NPCF_BLOCK_CRAM, hlc4 ? PGMIO_CORE_HLC4_FRAME : PGMIO_CORE_FRAME));
     }
     data.add_cram_block(block_of({0xE5A0, 0, 0, 0}, NPCF_BLOCK_ERAM, 0));
 }

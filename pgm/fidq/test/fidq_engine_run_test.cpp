@@ -346,7 +346,7 @@ TEST_F(FidqEngineRun, TheControllerChecksContentCrcAndOrder)
 // The frame test: a design without internal scrubbing is refused before any
 // injection; on a self-scrubbing design the window of indexes 10 to 14
 // injects exactly those bits (the walk goes bit by bit, so the map's bit
-// 100 + f of frame 8f gives index f) and
+// 100 + f of frame 8f gives index f; frames 8f are of the plain layout) and
 // finds each in the register; a register that never updates fails at the
 // window's first bit.
 TEST_F(FidqEngineRun, FrameTestInjectsItsWindowAndFindsEachBit)
@@ -564,15 +564,20 @@ TEST_F(FidqEngineRun, InjectionReachesTheLiveMemoryAndAScrubRestoresIt)
 }
 
 // Every frame of an older design takes an injection: the map holds only
-// frames whose bitstream frame is a multiple of eight (6, 14, 22: the frame
-// after the header), which no run may stop on.
+// frames that pgmfile lays out as HLC4 frames (bitstream frames 7, 15, 23),
+// which no run may stop on.
 TEST_F(FidqEngineRun, EveryFrameOfAnOlderDesignTakesAnInjection)
 {
     program_and_sign();
     attach_with_map(ZT1A, "ZT1A", {{0, 6, 0x345, 0x1}, {0, 14, 0x345, 0x1}, {0, 22, 0x300, 0x1}}, "--hub 1");
     cfg_set_user_ini_int_value(89, 3000);
-    MSG_CAPTURE capture;
+    m_manager.m_debug_mode = true;
+    MSG_CAPTURE capture(MSG_CAPTURE::WITH_DEBUG);
     EXPECT_EQ(run(FIDQ_ENGINE_INJECT_FAULT, {ZT1A}, 3), 0u) << ::testing::PrintToString(capture.texts(MSG_KIND_ERROR));
+    size_t hlc4 = 0;
+    for (const MSG_CAPTURED& line : capture.of_kind(MSG_KIND_DEBUG))
+        hlc4 += line.text.find("Inject fault at Frame") != std::string::npos && line.text.find("(HLC4)") != std::string::npos;
+    EXPECT_EQ(hlc4, 3u);
     EXPECT_NE(shown("ZT1A", "differences"), "differences (frame:bit) 0") << "the upsets reached the live memory";
     pass_board_time(ZT1A, 3000000);
     EXPECT_EQ(run(FIDQ_ENGINE_SCRUB, {ZT1A}), 0u);
