@@ -411,6 +411,14 @@ TEST_F(FidqEngineRun, FrameTestInjectsItsWindowAndFindsEachBit)
     std::ifstream mine(victim);
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(mine)), std::istreambuf_iterator<char>()), "mine\n");
 
+    // A window past the map's twenty bits tests nothing, which is no pass.
+    window.frame_start = 20;
+    MSG_CAPTURE past;
+    EXPECT_EQ(run(FIDQ_ENGINE_FRAME_TEST, {ZT1A}), FIDQ_ENGINE_OPERATION_FAILED);
+    EXPECT_EQ(past.texts(MSG_KIND_ERROR),
+              std::vector<std::string>{"Cannot find any effective error for the specified region for device 1"});
+    window.frame_start = 10;
+
     fault("ZT1A", "emr_stuck 1");
     MSG_CAPTURE missed;
     EXPECT_EQ(run(FIDQ_ENGINE_FRAME_TEST, {ZT1A}), FIDQ_ENGINE_OPERATION_FAILED);
