@@ -169,5 +169,11 @@ bool FIDQ_ENGINE::frame_test_device(uint32_t device)
         }
     if (ok && pending > 0)
         ok = single_external_scrub(device, true, false, false, true);
+    // A window past the sensitive bits (or a map without any) tested nothing.
+    if (ok && !get_engine_operation(FIDQ_ENGINE_STOP) && index <= first)
+    {
+        fidq_post(MSG_FIDQ_COMMON::E::NO_EFFECTIVE_ERROR(int(device + 1)));
+        ok = false;
+    }
     return ok;
 }

@@ -176,9 +176,10 @@ bool FIDQ_ENGINE::single_fault_injection(uint32_t device, uint32_t sector, uint3
         ok = algo != 2 || skip_scrub || single_external_scrub(device, false, false, false, true);
         if (ok)
         {
+            // A 28nm design may hold HLC4 frames; their stream differs only in
+            // its marker and lowest bit, so they take an injection as well.
             std::vector<uint32_t> data =
                 m_manager->get_element_frame_prdata(device, frame, hlc4, count, bits, false, false);
-            FIDQ_ENGINE_ASSERT(algo == 2 || !hlc4);
             ok = pr_device(device, data, IP_START_PR_REQ, factor, debug);
         }
     }

@@ -82,7 +82,9 @@ bool FIDQ_ENGINE::random_sequence_test_device(uint32_t device, bool& all_found)
         m_progress_func(int(PROGRESS_SEQUENCE_BUILT));
     if (list.empty())
     {
+        // The device is passed over, but a test that tested nothing did not pass.
         fidq_post(MSG_FIDQ_COMMON::E::NO_EFFECTIVE_ERROR(int(device + 1)));
+        all_found = false;
         return true;
     }
     single_external_scrub(device, false, false, true, false);

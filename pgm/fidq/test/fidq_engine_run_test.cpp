@@ -287,6 +287,7 @@ TEST_F(FidqEngineRun, TheControllerChecksContentCrcAndOrder)
         const char* what;
         std::function<void(std::vector<uint32_t>&)> change;
         const char* error;
+        const char* only = nullptr;  // the one device whose stream has this
     } const cases[] = {
         {"a data bit without its CRC", [&](std::vector<uint32_t>& w) { *(at(w, 0x1A1C6u) + 7) ^= 0x10; },
          "PR operation failed - PR_READY is 1, PR_DONE is 1, PR_ERROR is 0 and CRC_ERROR is 1"},
@@ -302,6 +303,18 @@ TEST_F(FidqEngineRun, TheControllerChecksContentCrcAndOrder)
              w.erase(end + 1, end + 3);
          },
          "PR operation failed - PR_READY is 1, PR_DONE is 0, PR_ERROR is 1 and CRC_ERROR is 0"},
+        // The 20nm frame's last check word changed, its block CRC made good again.
+        {"a check word that does not match the flipped bit",
+         [&](std::vector<uint32_t>& w) {
+             const size_t marker = size_t(at(w, 0x1A1C6u) - w.begin());
+             const uint32_t header = w[marker + 2];
+             const size_t data = 2 * (3 * (header >> 4 & 0x3FFF) + (header >> 18));
+             w[marker + 3 + data - 1] ^= 0x8;
+             uint32_t& crc = w[marker + 3 + data];
+             crc &= 0xFFFF;
+             crc |= uint32_t(FIDQ_MANAGER::calculate_crc16(w, uint32_t(marker), uint32_t(data + 3) * 32 + 16, 0xFFFF)) << 16;
+         },
+         "PR operation failed - PR_READY is 1, PR_DONE is 0, PR_ERROR is 1 and CRC_ERROR is 0", "ZD10SX"},
     };
     for (const DEVICE& d : devices)
     {
@@ -314,6 +327,8 @@ TEST_F(FidqEngineRun, TheControllerChecksContentCrcAndOrder)
         ASSERT_TRUE(m_engine.setup_engine(0, true));
         for (const CASE& c : cases)
         {
+            if (c.only != nullptr && c.only != std::string(d.name))
+                continue;
             SCOPED_TRACE(c.what);
             std::vector<uint32_t> words = good;
             c.change(words);
@@ -396,6 +411,14 @@ TEST_F(FidqEngineRun, FrameTestInjectsItsWindowAndFindsEachBit)
     std::ifstream mine(victim);
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(mine)), std::istreambuf_iterator<char>()), "mine\n");
 
+    // A window past the map's twenty bits tests nothing, which is no pass.
+    window.frame_start = 20;
+    MSG_CAPTURE past;
+    EXPECT_EQ(run(FIDQ_ENGINE_FRAME_TEST, {ZT1A}), FIDQ_ENGINE_OPERATION_FAILED);
+    EXPECT_EQ(past.texts(MSG_KIND_ERROR),
+              std::vector<std::string>{"Cannot find any effective error for the specified region for device 1"});
+    window.frame_start = 10;
+
     fault("ZT1A", "emr_stuck 1");
     MSG_CAPTURE missed;
     EXPECT_EQ(run(FIDQ_ENGINE_FRAME_TEST, {ZT1A}), FIDQ_ENGINE_OPERATION_FAILED);
@@ -475,6 +498,15 @@ TEST_F(FidqEngineRun, RandomSequenceTestInjectsTheKeysOrder)
     }
     fault("ZT1A", "emr_stuck 0");
     m_engine.m_progress_func = nullptr;
+
+    // The map's bits stand alone: in double-adjacent mode there is nothing
+    // to test, and the run must not say the test passed.
+    cfg_set_value("FID_ENABLE_DA_RANDOM_SEQUENCE_TEST", "on");
+    MSG_CAPTURE no_pairs;
+    EXPECT_EQ(run(FIDQ_ENGINE_RANDOM_SEQUENCE_TEST, {ZT1A}), FIDQ_ENGINE_OPERATION_FAILED);
+    cfg_set_value("FID_ENABLE_DA_RANDOM_SEQUENCE_TEST", "off");
+    EXPECT_EQ(no_pairs.texts(MSG_KIND_ERROR),
+              std::vector<std::string>{"Cannot find any effective error for the specified region for device 1"});
 }
 
 // Injection into each frame-based generation reaches the model's live
@@ -537,6 +569,38 @@ TEST_F(FidqEngineRun, InjectionReachesTheLiveMemoryAndAScrubRestoresIt)
         EXPECT_EQ(run(FIDQ_ENGINE_SCRUB, {c.device}), 0u) << ::testing::PrintToString(scrub.texts(MSG_KIND_ERROR));
         EXPECT_EQ(shown(c.name, "differences"), "differences (frame:bit) 0") << "the live memory is golden again";
     }
+}
+
+// Every frame of an older design takes an injection: the map holds only
+// frames that pgmfile lays out as HLC4 frames (bitstream frames 7, 15, 23),
+// which no run may stop on.
+TEST_F(FidqEngineRun, EveryFrameOfAnOlderDesignTakesAnInjection)
+{
+    program_and_sign();
+    attach_with_map(ZT1A, "ZT1A", {{0, 6, 0x345, 0x1}, {0, 14, 0x345, 0x1}, {0, 22, 0x300, 0x1}}, "--hub 1");
+    cfg_set_user_ini_int_value(89, 3000);
+    m_manager.m_debug_mode = true;
+    MSG_CAPTURE capture(MSG_CAPTURE::WITH_DEBUG);
+    EXPECT_EQ(run(FIDQ_ENGINE_INJECT_FAULT, {ZT1A}, 3), 0u) << ::testing::PrintToString(capture.texts(MSG_KIND_ERROR));
+    size_t hlc4 = 0;
+    for (const MSG_CAPTURED& line : capture.of_kind(MSG_KIND_DEBUG))
+        hlc4 += line.text.find("Inject fault at Frame") != std::string::npos && line.text.find("(HLC4)") != std::string::npos;
+    EXPECT_EQ(hlc4, 3u);
+    EXPECT_NE(shown("ZT1A", "differences"), "differences (frame:bit) 0") << "the upsets reached the live memory";
+    pass_board_time(ZT1A, 3000000);
+    EXPECT_EQ(run(FIDQ_ENGINE_SCRUB, {ZT1A}), 0u);
+    EXPECT_EQ(shown("ZT1A", "differences"), "differences (frame:bit) 0");
+}
+
+// The largest write count (65535 zero words before the block's CRC) is
+// taken by the controller in one pass and the frame written.
+TEST_F(FidqEngineRun, TheLargestWriteCountReachesTheMemory)
+{
+    program_and_sign("--hub 1 --pr-write 65535");
+    attach_with_map(ZT1A, "ZT1A", {{0, 0x12, 0x345, 0x1}}, "--hub 1 --pr-write 65535");
+    MSG_CAPTURE capture;
+    EXPECT_EQ(run(FIDQ_ENGINE_INJECT_FAULT, {ZT1A}, 1), 0u) << ::testing::PrintToString(capture.texts(MSG_KIND_ERROR));
+    EXPECT_EQ(shown("ZT1A", "differences"), "differences (frame:bit) 1");
 }
 }  // namespace
 

@@ -29,7 +29,7 @@ SIM_SHIFT_REGISTER captured(size_t length, std::function<uint64_t()> value)
 SIM_SHIFT_REGISTER written(size_t length, std::function<void(uint32_t)> store)
 {
     return SIM_SHIFT_REGISTER(length, {}, [length, store](const SIM_BIT_BUFFER& bits) {
-        store(uint32_t(sim_bits::to_value(bits.data(), 0, unsigned(length))));
+        store(uint32_t(sim_bits::to_value(bits.data(), 0, unsigned(std::min<size_t>(length, 32)))));
     });
 }
 
@@ -578,8 +578,9 @@ void SIM_FIIP_NODE::take_pr_unit(uint32_t unit)
         return;
     }
     // Words arrive least significant part first, in units of pr_data_size
-    // bits; the controller's buffer holds a whole device's scrub, no more.
-    const unsigned per_word = 32 / m_setup.pr_data_size;
+    // bits (a unit wider than a word gives one word, its low 32 bits); the
+    // controller's buffer holds a whole device's scrub, no more.
+    const unsigned per_word = std::max(1u, 32 / m_setup.pr_data_size);
     if (m_transfer.size() >= MAX_TRANSFER_WORDS)
     {
         m_kept[PR_FLAGS] |= PR_ERROR_BIT;

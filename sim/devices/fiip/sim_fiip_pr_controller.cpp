@@ -17,7 +17,8 @@ enum : uint32_t
     FIRST_MARKER = 0x1A1C6,
     HLC4_MARKER = 0x2C907,
     LAST_MARKER = 0x9F42,
-    PADDING_SIZE = 0xFFFFFFFC
+    PADDING_SIZE = 0xFFFFFFFC,
+    CHECK_POLYNOMIAL = 0x88010000
 };
 
 const std::array<uint16_t, 256>& crc_table()
@@ -183,17 +184,22 @@ void SIM_FIIP_PR_CONTROLLER::decode_older(READER& in, SIM_FIIP_PR_RESULT& result
                 bits.push_back((word - 1) * 32 + bit);
     if (!in.crc_block(n, "the frame block") || !in.command(WRITE_COUNT, "the write-count block"))
         return;
-    // The write count's zeros run up to the block's CRC word.
+    // The write count's zeros run up to the block's CRC word (the CRC runs
+    // along, so a long count costs one pass).
     size_t count = 2;
-    while (count <= in.left() && !in.crc_valid(count))
+    uint16_t crc = crc16(in.here(), 32);
+    for (; count <= in.left(); ++count)
     {
-        if (in.peek(count - 1) != 0)
+        const uint32_t last = in.peek(count - 1);
+        if ((last & 0xFFFF) == 0 && (last >> 16) == crc16(&last, 16, crc))
+            break;
+        if (last != 0)
         {
             in.seek(in.at() + count - 1);
             in.fail(SIM_FIIP_PR_RESULT::CRC_ERROR, "CRC of the write-count block");
             return;
         }
-        ++count;
+        crc = crc16(&last, 32, crc);
     }
     if (!in.crc_block(count, "the write-count block") || !in.command(END, "the end block"))
         return;
@@ -291,9 +297,36 @@ bool SIM_FIIP_PR_CONTROLLER::newer_frame(READER& in, unsigned index, unsigned po
                 if (in.peek(3 + word) >> (4 * nibble + 3 - odd) & 1)
                     bits.push_back(word / (2 * dra123) * 32 * dra0 + word % (2 * dra123) * 16 + nibble * 2 + odd);
     std::sort(bits.begin(), bits.end());
+    if (injection && !padding)
+    {
+        const uint64_t check = check_words(bits, 128 * dra0);
+        if (in.peek(3 + data - 2) != uint32_t(check) || in.peek(3 + data - 1) != uint32_t(check >> 32))
+            return in.fail(SIM_FIIP_PR_RESULT::PR_ERROR, "the check words of frame block " + std::to_string(position));
+    }
     if (!padding)
         add_write(index, injection, bits, result);
     return in.crc_block(data + 4, "frame block " + std::to_string(position));
+}
+
+uint64_t SIM_FIIP_PR_CONTROLLER::check_words(const std::vector<unsigned>& bitstream_bits, unsigned frame_bits) const
+{
+    // The frame's check value is a CRC-32 (reflected 0x88010000, from 0) over
+    // its first frame_bits - 32 EDCRC bits, so flipping bits changes it by the
+    // CRC of the flipped bits alone (one pass over the frame, bits ascending).
+    const uint64_t covered = frame_bits > 32 ? frame_bits - 32 : 0;
+    uint32_t check = 0;
+    auto next = std::lower_bound(bitstream_bits.begin(), bitstream_bits.end(), m_geometry.bs_bit_offset);
+    for (uint64_t bit = 0; bit < covered; ++bit)
+    {
+        const bool flipped = next != bitstream_bits.end() && *next - m_geometry.bs_bit_offset == bit;
+        next += flipped;
+        check = ((check ^ uint32_t(flipped)) & 1) ? (check >> 1) ^ CHECK_POLYNOMIAL : check >> 1;
+    }
+    // Bits 2i and 2i + 1 of the value stand in bits 4i + 3 and 4i + 2.
+    uint64_t spread = 0;
+    for (unsigned i = 0; i < 16; ++i)
+        spread |= uint64_t(check >> (2 * i) & 1) << (4 * i + 3) | uint64_t(check >> (2 * i + 1) & 1) << (4 * i + 2);
+    return spread;
 }
 
 void SIM_FIIP_PR_CONTROLLER::add_write(unsigned bitstream_frame, bool flip, std::vector<unsigned> bitstream_bits,

@@ -19,8 +19,11 @@
 // zeros] (or the image's footer words [0x64EC, n, x, n words] in a scrub),
 // [0xFBAE, 4, CRC, 4 zeros], [0x193B0, 0, CRC], in a scrub also
 // [0x2B4D, CRC, 4 zeros]; copied footer words follow. An injection's frames
-// carry only the bits to flip (the last two data words its check words); a
-// scrub's frames are their content. A stream whose first command block is
+// carry only the bits to flip (the last two data words its check words: the
+// change of the frame's CRC-32 check value, reflected 0x88010000 over its
+// first 128 DRA0 - 32 EDCRC bits, spread as bits 2i, 2i + 1 to 4i + 3,
+// 4i + 2; other check words are a PR error); a scrub's frames are their
+// content. A stream whose first command block is
 // [0x193B0, 0, CRC] [0x2B4D, CRC, 4 zeros] after the copied image rewrites
 // the whole device as programmed. Bitstream bit e of a frame: array
 // q = e / (32 DRA0), r = e mod (32 DRA0), data word q * 2 DRA123 + r / 16,
@@ -87,6 +90,8 @@ private:
     void decode_older(READER& in, SIM_FIIP_PR_RESULT& result) const;
     void decode_newer(READER& in, SIM_FIIP_PR_RESULT& result) const;
     bool newer_frame(READER& in, unsigned index, unsigned position, bool injection, SIM_FIIP_PR_RESULT& result) const;
+    // The two check words an injection's frame carries for the bits it flips.
+    uint64_t check_words(const std::vector<unsigned>& bitstream_bits, unsigned frame_bits) const;
     void add_write(unsigned bitstream_frame, bool flip, std::vector<unsigned> bitstream_bits,
                    SIM_FIIP_PR_RESULT& result) const;
 

@@ -27,7 +27,8 @@ const char* const BOARD = R"({
         "info2": 305419896, "system_error": true},
        {"kind": "fiip", "instance": 1, "emr_length": 67,
         "upsets": ["0x12:0x345", "0x20:7", "0x20:8", "5:1", "5:9", "0x30:1", "0x30:1"]},
-       {"kind": "fiip", "instance": 2, "emr_length": 119, "emr_type": 2, "upsets": ["0x0123:0x45"]}
+       {"kind": "fiip", "instance": 2, "emr_length": 119, "emr_type": 2, "upsets": ["0x0123:0x45"]},
+       {"kind": "fiip", "instance": 3, "pr_data_size": 64}
      ]}}
   ]
 })";
@@ -188,6 +189,19 @@ TEST_F(SimFiipNode, WrittenRegistersReachTheIpAndStayInTheBoardState)
     EXPECT_NE(shown.find("0xCAFEF00D"), std::string::npos) << shown;
     EXPECT_NE(shown.find("677"), std::string::npos) << shown;
     EXPECT_NE(shown.find("clears (32 247 239) 0 1 1"), std::string::npos) << shown;
+}
+
+// An IP whose data unit is wider than a word (one the engine refuses) still
+// takes a transfer: each unit gives a word, and the stream is refused.
+TEST_F(SimFiipNode, AWideDataUnitIsTakenAsOneWord)
+{
+    open_node(4);
+    instruction(1);
+    EXPECT_EQ(read(5, 14) >> 5 & 1, 1u) << "PR_READY";
+    write(2, 64, 0x193B0);
+    instruction(3);
+    instruction(8);
+    EXPECT_EQ(read(5, 14) >> 6 & 0x7, 0x2u) << "PR_ERROR: the stream is cut short";
 }
 
 // Upsets of the board file differ from the golden memory; a bit flipped twice
