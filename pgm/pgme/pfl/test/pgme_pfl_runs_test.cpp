@@ -143,6 +143,22 @@ TEST_F(PflRuns, ExamineWritesEveryFlashToFlashExaminePofTwice)
     }
 }
 
+// Without a device each flash is read by its own density: a larger second
+// flash is not cut to the first one's size.
+TEST_F(PflRuns, FlashesOfTwoDensitiesAreEachExaminedWhole)
+{
+    const std::string larger = R"({"width": 16, "size": 8388608, "block_size": 65536, "seed": 5, "command_set": 1,
+                                    "manufacturer": 137, "device": 35095})";
+    board(R"("version": 6, "address_bits": 25)", {flash(7), larger});
+    const ZENTREL_PROGRAM_RUN r = pgm("e;pfl.pof@1");
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("Device 1 CFI Flash 2 is ZCF64P (16 bits data bus)"), std::string::npos) << r.out;
+    EXPECT_EQ(file_crcs("flash_examine.pof"), flash_crcs());
+    const ZENTREL_PROGRAM_RUN printed =
+        zentrel_run_in(m_dir, {zentrel_program("pgmfile"), "print", "flash_examine.pof"});
+    EXPECT_NE(printed.out.find("Flash device: CFI_2Mb,CFI_64Mb"), std::string::npos) << printed.out;
+}
+
 // With --initcfg the release reconfigures the FPGA once: by the IP's request,
 // or, for families 14, 16 and 18, by their JTAG instruction 28 (0x1D0, which
 // the SRAM FPGA counts; it takes the loader's design first); without it
