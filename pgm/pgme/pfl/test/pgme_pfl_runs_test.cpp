@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <regex>
 
 namespace {
@@ -157,6 +158,23 @@ TEST_F(PflRuns, FlashesOfTwoDensitiesAreEachExaminedWhole)
     const ZENTREL_PROGRAM_RUN printed =
         zentrel_run_in(m_dir, {zentrel_program("pgmfile"), "print", "flash_examine.pof"});
     EXPECT_NE(printed.out.find("Flash device: CFI_2Mb,CFI_64Mb"), std::string::npos) << printed.out;
+}
+
+// The loader's FPGA between two other devices: its scans pass their bypass
+// bits through its hub.
+TEST_F(PflRuns, TheLoadersFpgaAnywhereInTheChainIsExamined)
+{
+    const std::string other = R"("name": "ZS3C", "model": "generic", "idcode": "0x0C0D4EFD", "ir_length": 8,
+        "instructions": {"BYPASS": "0xFF", "IDCODE": "0x10"})";
+    board(R"("version": 6, "address_bits": 25)", {flash(7)}, "pfl",
+          other + "}, {" + RUNNING_FPGA);
+    std::string text = std::string(std::istreambuf_iterator<char>(std::ifstream(m_board).rdbuf()), {});
+    text.replace(text.rfind("]}"), 2, ", {" + other + "}]}");
+    std::ofstream(m_board) << text;
+    const ZENTREL_PROGRAM_RUN r = pgm("e;pfl.pof@2");
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("Device 2 CFI Flash 1 is ZCF2P (16 bits data bus)"), std::string::npos) << r.out;
+    EXPECT_EQ(file_crcs("flash_examine.pof"), flash_crcs());
 }
 
 // With --initcfg the release reconfigures the FPGA once: by the IP's request,
