@@ -223,6 +223,9 @@ private:
     // Operation strings (zpgm_operations.cpp).
     bool resolve_device(const std::string& text, const PGM_DEVICE*& device);
     std::string loader_flash_name(const std::string& file, ZPGM_POSITION position);
+    // Each flash's own density, when the loader reports several and the
+    // operation string names none (filled by loader_flash_name).
+    std::vector<std::string> m_loader_flashes;
     bool parallel_flash_examine(PGM_CHAIN_ELEMENT* element, const std::string& device_text, const std::string& file);
     bool examine_steps(const std::string& file, const std::string& device_text, const PGM_DEVICE* named,
                        unsigned own_mask, unsigned child_mask, ZPGM_POSITION position);

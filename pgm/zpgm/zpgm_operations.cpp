@@ -260,6 +260,7 @@ bool ZPGM_FRAMEWORK::process_operation(std::string* text)
     {
         const size_t second = rest.find(';');
         file = rest.substr(0, second);
+        m_loader_flashes.clear();
         device_text = second == std::string::npos ? loader_flash_name(file, position) : rest.substr(second + 1);
         if (device_text.empty())
         {
@@ -427,7 +428,13 @@ std::string ZPGM_FRAMEWORK::loader_flash_name(const std::string& file, ZPGM_POSI
     const PGM_CHAIN_ELEMENT* scanned = scanned_element_at(position, target);
     if (scanned == nullptr || scanned->get_device() == nullptr)
         return "";
-    return m_programmer->get_cfi_name(m_chain, unsigned(target - 1));
+    const std::string first = m_programmer->get_cfi_name(m_chain, unsigned(target - 1));
+    // Flashes of other densities behind the same loader are read whole, each
+    // by its own size, not by the first one's.
+    const unsigned flashes = first.empty() ? 0 : m_programmer->get_n_cfi_flash(m_chain, unsigned(target - 1));
+    if (flashes > 1)
+        m_programmer->get_cfi_name_list(&m_loader_flashes, m_chain, unsigned(target - 1), flashes);
+    return first;
 }
 
 // Parallel flashes behind the FPGA's loader: one child of the named
@@ -437,7 +444,9 @@ bool ZPGM_FRAMEWORK::parallel_flash_examine(PGM_CHAIN_ELEMENT* element, const st
                                             const std::string& file)
 {
     const unsigned flashes = std::max(1u, m_programmer->get_n_cfi_flash(m_chain, element->get_position()));
-    if (!element->setup_cfi_child_devices(std::vector<std::string>(flashes, device_text), PGM_OP_EXAMINE, flashes))
+    const std::vector<std::string> names =
+        m_loader_flashes.size() == flashes ? m_loader_flashes : std::vector<std::string>(flashes, device_text);
+    if (!element->setup_cfi_child_devices(names, PGM_OP_EXAMINE, flashes))
         return false;
     element->set_operation_mask(0);
     return set_examine_output(element, file);

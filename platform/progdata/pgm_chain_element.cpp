@@ -147,6 +147,12 @@ void PGM_CHAIN_ELEMENT::clear_children()
     m_children.clear();
 }
 
+void PGM_CHAIN_ELEMENT::remove_children_from(unsigned first)
+{
+    if (first < m_children.size())
+        m_children.resize(first);
+}
+
 void PGM_CHAIN_ELEMENT::check_child(unsigned i) const
 {
     if (i >= m_children.size())

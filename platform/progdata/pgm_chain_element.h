@@ -207,6 +207,8 @@ public:
     // there); with replace, the children are cleared first.
     bool setup_child_device(const std::string& device_name, uint32_t mask, bool replace);
     void clear_children();
+    // Drops the children from index `first` on (those a query appended).
+    void remove_children_from(unsigned first);
     // Index i past the children is an internal error for every accessor.
     void get_child_filename(unsigned i, std::string& path) const;
     void get_child_filename(unsigned i, FIO_PATH& path) const;

@@ -523,12 +523,12 @@ void PGME_PFL_ALGORITHM::get_cfi_string_list(std::vector<std::string>* names, un
     release_query_children(e, before);
 }
 
-// The children a name query gave the element take no operation any more;
-// the element's own children keep theirs.
+// The children a name query gave the element go again, so that a later
+// query or run counts the element's flashes from its own children; those
+// keep their operations.
 void PGME_PFL_ALGORITHM::release_query_children(PGM_CHAIN_ELEMENT& e, unsigned before)
 {
-    for (unsigned c = before; c < e.get_n_children(7); ++c)
-        e.set_child_operation_mask(0, c);
+    e.remove_children_from(before);
 }
 
 unsigned PGME_PFL_ALGORITHM::not_built(const char* operation)

@@ -115,7 +115,7 @@ void SIM_PFL_PORT::update()
     }
     const uint64_t mask = m_fixed == 64 ? ~uint64_t(0) : (uint64_t(1) << m_fixed) - 1;
     const uint64_t held = m_shifted >= m_fixed ? m_in >> (m_shifted - m_fixed) : m_in << (m_fixed - m_shifted);
-    m_update(held & mask, m_fixed);
+    m_update(held & mask, std::min(m_shifted, m_fixed));
 }
 
 std::unique_ptr<SIM_HUB_NODE> SIM_PFL_NODE::create(const SIM_HUB_NODE_CONTEXT& context, std::string& error)
@@ -166,7 +166,10 @@ std::unique_ptr<SIM_HUB_NODE> SIM_PFL_NODE::create(const SIM_HUB_NODE_CONTEXT& c
 SIM_PFL_NODE::SIM_PFL_NODE(const SIM_HUB_NODE_IDENTITY& identity, const SETUP& setup,
                            std::vector<std::unique_ptr<CFI_FLASH>> flashes)
     : SIM_HUB_NODE(identity, 5), m_setup(setup), m_flashes(std::move(flashes)),
-      m_info([this] { return info_word(); }, [this](uint64_t value, size_t bits) { take_info(value, bits); }),
+      // The word's own length: on a chain of several devices the scan also
+      // passes the bypass bits of the others through it.
+      m_info([this] { return info_word(); }, [this](uint64_t value, size_t bits) { take_info(value, bits); },
+             identity.version >= 6 ? 32 : 23),
       m_address({}, [this](uint64_t value, size_t) { m_kept->address = uint32_t(value); },
                 address_bits_of(setup.address_bits, bus_bits_of(m_flashes))),
       m_data({}, [this](uint64_t value, size_t bits) { write_cycle(value, bits); }, bus_bits_of(m_flashes) + 1),

@@ -33,8 +33,8 @@
 // - 18 read: each capture reads the bus word at the address (bits 1 up,
 //   bit 0 the loader's bit, 0) and moves the address on by one;
 // - 28 the 16-bit signature: 0xA5A5 after 17, 0xC3C3 after 15.
-// The information word and the read and signature registers take any scan
-// length (the bits past them read 0); the address and flash-data registers
+// The read and signature registers take any scan length (the bits past
+// them read 0); the information word (23 or 32 bits), the address and flash-data registers
 // are shift registers of the bus's lengths (address bits + 1 for an 8-bit
 // bus, - 1 for a 32-bit bus; bus width + 1), so a cycle of another width
 // leaves them holding other bits than those meant.
@@ -59,7 +59,8 @@ public:
     using UPDATE = std::function<void(uint64_t value, size_t bits)>;
     // A length other than 0 is the register's own: an update sees the last
     // that many bits shifted in, as a shift register of that length holds
-    // them (a shorter scan leaves zeros at the bottom).
+    // them (a shorter scan leaves zeros at the bottom, and its update is
+    // told the bits it shifted).
     SIM_PFL_PORT(CAPTURE capture, UPDATE update, size_t fixed_length = 0)
         : m_capture(std::move(capture)), m_update(std::move(update)), m_fixed(fixed_length)
     {

@@ -101,4 +101,21 @@ TEST(PflFlashNames, TheElementsOwnChildrenKeepTheirOperations)
     EXPECT_EQ(engine.get_cfi_name({&element}, 5), "") << "a position past the chain";
 }
 
+// A query leaves the element as it found it: a second query on the same
+// element sees each flash, not the first query's child in flash 1's place.
+TEST(PflFlashNames, ASecondQueryOnTheElementNamesEveryFlash)
+{
+    PFL_TEST_BOARD board("pfl_names_");
+    board.write(pfl_node({pfl_flash(16, 0x4000000), pfl_flash(16, 0x8000000, 0x8962)}));
+    PGME_PROGRAMMER engine;
+    ASSERT_TRUE(engine.set_hardware(PFL_TEST_BOARD::CABLE_ID));
+    PGM_CHAIN_ELEMENT element(PGM_DEVICE_INDEX::lookup_device("ZT1A"));
+    EXPECT_EQ(engine.get_cfi_name({&element}, 0), "CFI_512Mb");
+    EXPECT_EQ(element.get_n_children(7), 0u);
+    std::vector<std::string> names;
+    engine.get_cfi_name_list(&names, {&element}, 0, 2);
+    EXPECT_EQ(names, (std::vector<std::string>{"CFI_512Mb", "CFI_1Gb"}));
+    EXPECT_EQ(element.get_n_children(7), 0u);
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <regex>
 
 namespace {
@@ -141,6 +142,39 @@ TEST_F(PflRuns, ExamineWritesEveryFlashToFlashExaminePofTwice)
         EXPECT_NE(flashes[0], flashes[1]) << "the seeds give the flashes contents of their own";
         EXPECT_EQ(file_crcs("flash_examine.pof"), flashes);
     }
+}
+
+// Without a device each flash is read by its own density: a larger second
+// flash is not cut to the first one's size.
+TEST_F(PflRuns, FlashesOfTwoDensitiesAreEachExaminedWhole)
+{
+    const std::string larger = R"({"width": 16, "size": 8388608, "block_size": 65536, "seed": 5, "command_set": 1,
+                                    "manufacturer": 137, "device": 35095})";
+    board(R"("version": 6, "address_bits": 25)", {flash(7), larger});
+    const ZENTREL_PROGRAM_RUN r = pgm("e;pfl.pof@1");
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("Device 1 CFI Flash 2 is ZCF64P (16 bits data bus)"), std::string::npos) << r.out;
+    EXPECT_EQ(file_crcs("flash_examine.pof"), flash_crcs());
+    const ZENTREL_PROGRAM_RUN printed =
+        zentrel_run_in(m_dir, {zentrel_program("pgmfile"), "print", "flash_examine.pof"});
+    EXPECT_NE(printed.out.find("Flash device: CFI_2Mb,CFI_64Mb"), std::string::npos) << printed.out;
+}
+
+// The loader's FPGA between two other devices: its scans pass their bypass
+// bits through its hub.
+TEST_F(PflRuns, TheLoadersFpgaAnywhereInTheChainIsExamined)
+{
+    const std::string other = R"("name": "ZS3C", "model": "generic", "idcode": "0x0C0D4EFD", "ir_length": 8,
+        "instructions": {"BYPASS": "0xFF", "IDCODE": "0x10"})";
+    board(R"("version": 6, "address_bits": 25)", {flash(7)}, "pfl",
+          other + "}, {" + RUNNING_FPGA);
+    std::string text = std::string(std::istreambuf_iterator<char>(std::ifstream(m_board).rdbuf()), {});
+    text.replace(text.rfind("]}"), 2, ", {" + other + "}]}");
+    std::ofstream(m_board) << text;
+    const ZENTREL_PROGRAM_RUN r = pgm("e;pfl.pof@2");
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("Device 2 CFI Flash 1 is ZCF2P (16 bits data bus)"), std::string::npos) << r.out;
+    EXPECT_EQ(file_crcs("flash_examine.pof"), flash_crcs());
 }
 
 // With --initcfg the release reconfigures the FPGA once: by the IP's request,
