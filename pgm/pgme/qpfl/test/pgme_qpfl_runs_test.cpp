@@ -296,6 +296,25 @@ TEST_F(QpflRuns, AFileLargerThanTheGroupIsRefused)
     EXPECT_EQ(flash(1), std::vector<uint8_t>(0x1000000, 0xFF)) << "nothing was erased or written";
 }
 
+// The loader answers whatever design runs: the FPGA scanned must be the
+// file's before anything reaches the flashes.
+TEST_F(QpflRuns, AFileForAnotherFpgaIsRefused)
+{
+    board("", MICRON_128);
+    const ZENTREL_PROGRAM_RUN made =
+        zentrel_run_in(m_dir, {zentrel_program("pgmfile"), "make", "--device", "ZN1F40", "--flash", "QSPI_128Mb",
+                               "--seed", "3", "--size", "4096", "-o", "other.pof"});
+    ASSERT_EQ(made.status, 0) << made.err;
+    const ZENTREL_PROGRAM_RUN r = pgm("pv;other.pof@1");
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.err.find("Error (209015): Can't configure device. Expected JTAG ID code 0x02A01EFD for device 1, but "
+                         "found JTAG ID code 0x020B1EFD."),
+              std::string::npos)
+        << r.out << r.err;
+    EXPECT_EQ(r.out.find("Successfully performed"), std::string::npos) << r.out;
+    EXPECT_EQ(flash(1), std::vector<uint8_t>(0x1000000, 0xFF)) << "nothing was erased or written";
+}
+
 // Examine reads the whole group into flash_examine.pof, which programs a
 // fresh board to the same contents; --initcfg reconfigures the FPGA once.
 TEST_F(QpflRuns, ExamineWritesTheGroupToFlashExaminePof)
