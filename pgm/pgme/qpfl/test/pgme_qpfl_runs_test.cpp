@@ -132,7 +132,8 @@ protected:
 };
 
 // Two files in turn on one board: the second run erases what the first
-// wrote, and each flash holds its share of the second file.
+// wrote (and blank-checks the erased group), and each flash holds its share
+// of the second file.
 void QpflRuns::program_twice(const GROUP_ROW& row)
 {
     SCOPED_TRACE(row.what);
@@ -141,9 +142,13 @@ void QpflRuns::program_twice(const GROUP_ROW& row)
     {
         const std::vector<uint8_t> data = random_bytes(row.bytes, seed);
         group_file(row.group, data);
-        const ZENTREL_PROGRAM_RUN r = pgm("pv;group.pof@1");
+        const ZENTREL_PROGRAM_RUN r = pgm(seed == 1 ? "pv;group.pof@1" : "bpv;group.pof@1");
         ASSERT_EQ(r.status, 0) << r.out << r.err;
         EXPECT_NE(r.out.find("Info (209011): Successfully performed operation(s)"), std::string::npos) << r.out;
+        if (seed == 2)
+        {
+            EXPECT_NE(r.out.find("Info (209020): Blank-checking device 1"), std::string::npos) << r.out;
+        }
         expect_flashes_hold(data, row.count);
     }
 }
