@@ -396,7 +396,7 @@ unsigned PGME_QPFL_ALGORITHM::verify(unsigned position)
 unsigned PGME_QPFL_ALGORITHM::blank_check(unsigned position)
 {
     m_on_chip_compare = cfg_user_ini_is_on(ON_CHIP_COMPARE_SETTING);
-    pgme_post(MSG_PGME::I::PERFORMING_BLANK_CHECK());
+    pgme_post(MSG_PGME::I::PERFORMING_BLANK_CHECK_ON_DEVICE(int(position + 1)));
     const time_t start = gen_get_seconds();
     const bool result = read_back_data(position, PGM_OP_BLANK_CHECK);
     pgme_msg_debug("Complete QPFL blank-check in %d seconds at device %d", int(gen_get_seconds() - start),

@@ -132,7 +132,8 @@ protected:
 };
 
 // Two files in turn on one board: the second run erases what the first
-// wrote, and each flash holds its share of the second file.
+// wrote (and blank-checks the erased group), and each flash holds its share
+// of the second file.
 void QpflRuns::program_twice(const GROUP_ROW& row)
 {
     SCOPED_TRACE(row.what);
@@ -141,9 +142,13 @@ void QpflRuns::program_twice(const GROUP_ROW& row)
     {
         const std::vector<uint8_t> data = random_bytes(row.bytes, seed);
         group_file(row.group, data);
-        const ZENTREL_PROGRAM_RUN r = pgm("pv;group.pof@1");
+        const ZENTREL_PROGRAM_RUN r = pgm(seed == 1 ? "pv;group.pof@1" : "bpv;group.pof@1");
         ASSERT_EQ(r.status, 0) << r.out << r.err;
         EXPECT_NE(r.out.find("Info (209011): Successfully performed operation(s)"), std::string::npos) << r.out;
+        if (seed == 2)
+        {
+            EXPECT_NE(r.out.find("Info (209020): Blank-checking device 1"), std::string::npos) << r.out;
+        }
         expect_flashes_hold(data, row.count);
     }
 }
@@ -293,6 +298,25 @@ TEST_F(QpflRuns, AFileLargerThanTheGroupIsRefused)
                          "QSPI_128Mb"),
               std::string::npos)
         << r.out << r.err;
+    EXPECT_EQ(flash(1), std::vector<uint8_t>(0x1000000, 0xFF)) << "nothing was erased or written";
+}
+
+// The loader answers whatever design runs: the FPGA scanned must be the
+// file's before anything reaches the flashes.
+TEST_F(QpflRuns, AFileForAnotherFpgaIsRefused)
+{
+    board("", MICRON_128);
+    const ZENTREL_PROGRAM_RUN made =
+        zentrel_run_in(m_dir, {zentrel_program("pgmfile"), "make", "--device", "ZN1F40", "--flash", "QSPI_128Mb",
+                               "--seed", "3", "--size", "4096", "-o", "other.pof"});
+    ASSERT_EQ(made.status, 0) << made.err;
+    const ZENTREL_PROGRAM_RUN r = pgm("pv;other.pof@1");
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.err.find("Error (209015): Can't configure device. Expected JTAG ID code 0x02A01EFD for device 1, but "
+                         "found JTAG ID code 0x020B1EFD."),
+              std::string::npos)
+        << r.out << r.err;
+    EXPECT_EQ(r.out.find("Successfully performed"), std::string::npos) << r.out;
     EXPECT_EQ(flash(1), std::vector<uint8_t>(0x1000000, 0xFF)) << "nothing was erased or written";
 }
 
