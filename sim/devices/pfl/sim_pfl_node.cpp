@@ -3,6 +3,7 @@
 #include "deflatewrap.h"
 #include "sim_bits.h"
 #include "sim_json.h"
+#include "sim_loader_flashes.h"
 #include "sim_state_store.h"
 
 #include <algorithm>
@@ -288,27 +289,13 @@ void SIM_PFL_NODE::on_reset()
 
 bool SIM_PFL_NODE::attach(SIM_STATE_STORE& store, const std::string& prefix)
 {
-    uint8_t* region = store.region(prefix + ".loader", sizeof(KEPT),
-                                   [](uint8_t* data, size_t bytes) { std::fill(data, data + bytes, 0); });
-    if (!region)
-        return false;
-    m_kept = reinterpret_cast<KEPT*>(region);
-    for (size_t k = 0; k < m_flashes.size(); ++k)
-        if (!m_flashes[k]->attach(store, prefix + ".flash" + std::to_string(k)))
-            return false;
-    return true;
+    m_kept = sim_attach_loader_state<KEPT>(store, prefix, m_flashes);
+    return m_kept != nullptr;
 }
 
 void SIM_PFL_NODE::describe_state(SIM_STATE_LINES& lines) const
 {
     lines.emplace_back("flash interface", granted() ? "granted" : "released");
     lines.emplace_back("reconfigurations", std::to_string(m_kept->reconfigurations));
-    for (size_t k = 0; k < m_flashes.size(); ++k)
-    {
-        SIM_PERSISTENT_BYTES& bytes = m_flashes[k]->contents();
-        char text[64];
-        std::snprintf(text, sizeof(text), "%zu bytes, CRC-32 0x%08lX", bytes.size(),
-                      zlib_crc32(0, bytes.data(), bytes.size()));
-        lines.emplace_back("flash " + std::to_string(k + 1), text);
-    }
+    sim_describe_loader_flashes(m_flashes, lines);
 }
