@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -81,6 +82,21 @@ protected:
     {
         if (!HasFailure())
             std::filesystem::remove_all(m_dir);
+    }
+    // The test's own settings file (ZENTREL_INI) and per-user settings
+    // (XDG_CONFIG_HOME), empty until a test writes them.
+    void use_own_settings() const
+    {
+        ::setenv("ZENTREL_INI", (m_dir / "zentrel.ini").c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (m_dir / "config").c_str(), 1);
+        settings("");
+    }
+    void settings(const std::string& lines) const { std::ofstream(m_dir / "zentrel.ini") << lines; }
+    // The numbered per-user settings ("81=1\n").
+    void user_settings(const std::string& lines) const
+    {
+        std::filesystem::create_directories(m_dir / "config" / "zentrel");
+        std::ofstream(m_dir / "config" / "zentrel" / "user.ini") << lines;
     }
     // Runs one of the tree's programs in the test's folder.
     ZENTREL_PROGRAM_RUN tool(const std::string& name, const std::vector<std::string>& arguments) const

@@ -58,15 +58,7 @@ protected:
     void SetUp() override
     {
         ZENTREL_BOARD_TEST::SetUp();
-        ::setenv("ZENTREL_INI", (m_dir / "zentrel.ini").c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (m_dir / "config").c_str(), 1);
-        settings("");
-    }
-    void settings(const std::string& lines) const { std::ofstream(m_dir / "zentrel.ini") << lines; }
-    void user_settings(const std::string& lines) const
-    {
-        fs::create_directories(m_dir / "config" / "zentrel");
-        std::ofstream(m_dir / "config" / "zentrel" / "user.ini") << lines;
+        use_own_settings();
     }
     static void use_board(const std::string& board) { ::setenv("ZENTREL_SIM_BOARDS", board.c_str(), 1); }
 

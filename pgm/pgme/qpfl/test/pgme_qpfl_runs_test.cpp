@@ -53,17 +53,7 @@ protected:
     void SetUp() override
     {
         ZENTREL_BOARD_TEST::SetUp();
-        ::setenv("ZENTREL_INI", (m_dir / "zentrel.ini").c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (m_dir / "config").c_str(), 1);
-        settings("");
-    }
-
-    void settings(const std::string& lines) const { std::ofstream(m_dir / "zentrel.ini") << lines; }
-    // The numbered per-user settings ("81=1\n").
-    void user_settings(const std::string& lines) const
-    {
-        fs::create_directories(m_dir / "config" / "zentrel");
-        std::ofstream(m_dir / "config" / "zentrel" / "user.ini") << lines;
+        use_own_settings();
     }
 
     // A board whose FPGA runs the loader: the node's keys and its flashes'.
