@@ -5,7 +5,8 @@
 // time per 16,383-bit batch (batch_us: the engine's software time and the
 // simulated board's together; goal for the engine alone under 0.2 ms, a
 // batch lasts about 2 ms at 8 MHz). BM_ParseSessionLog includes the
-// counting pass that sizes the stream, as the window does it.
+// counting pass that sizes the stream, as the window does it (on a thread
+// of its own; BM_WindowThreadAtStart times what stays on the window's).
 // BM_EngineSoftwareTime isolates the engine: it plays a stream released
 // whole beforehand, then sends as many raw batches of 16,383 bits with TDO
 // through the same chain; engine_us is the difference per batch (goal under
@@ -163,6 +164,32 @@ void BM_PlaySessionLog(benchmark::State& state)
     state.SetBytesProcessed(int64_t(bench.bytes) * int64_t(state.iterations()));
 }
 BENCHMARK(BM_PlaySessionLog)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// What the window's thread still does before the playback's threads start,
+// now that both counting passes run on a thread of their own: the stream
+// buffer's allocation (gui_start_ms, goal under 50); count_ms is the
+// counting that used to block it.
+void BM_WindowThreadAtStart(benchmark::State& state)
+{
+    PLAYBACK_FILE bench;
+    double count_seconds = 0;
+    double gui_seconds = 0;
+    for (auto _ : state)
+    {
+        auto start = std::chrono::steady_clock::now();
+        unsigned int size = 0;
+        const unsigned int lines = PGMTQ_FRAME_WND::file_total_line(FIO_PATH(bench.path), size);
+        const uint64_t capacity = PGMTQ_SVF_PARSING::stream_capacity(FIO_PATH(bench.path), lines, size);
+        count_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        start = std::chrono::steady_clock::now();
+        std::unique_ptr<unsigned char[]> buffer(new unsigned char[capacity]());
+        benchmark::DoNotOptimize(buffer.get());
+        gui_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    state.counters["count_ms"] = count_seconds / double(state.iterations()) * 1e3;
+    state.counters["gui_start_ms"] = gui_seconds / double(state.iterations()) * 1e3;
+}
+BENCHMARK(BM_WindowThreadAtStart)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Raw batches shaped as the file's scans are (a move to Shift-DR, 32 bits,
 // the way back to Run-Test/Idle), with TDO captured.

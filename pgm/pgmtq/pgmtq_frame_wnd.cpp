@@ -8,6 +8,7 @@
 #include "pgmtq_internal_error.h"
 #include "pgmtq_manager.h"
 #include "pgmtq_session_log.h"
+#include "pgmtq_svf_parsing.h"
 #include "tclbind.h"
 #include "testhooks.h"
 #include "widgets.h"

@@ -32,6 +32,7 @@ class QGraphicsScene;
 class QGraphicsView;
 class QGroupBox;
 class QTabWidget;
+class QThread;
 
 class PGMTQ_FRAME_WND : public ZUI_FRAME_WND
 {
@@ -59,7 +60,8 @@ public:
     QAction* get_flush_cache_action() const { return m_flush_cache_action; }
     QMenu* get_options_menu() const { return m_options_menu; }
     quint8 get_active_tab_in_progress() const { return m_active_tab_in_progress; }
-    bool is_playing() const { return m_parser != nullptr; }
+    bool is_playing() const { return m_parser != nullptr || m_counting != nullptr; }
+    bool is_counting() const { return m_counting != nullptr; }
 
     // The file's lines as the player counts them (line feeds + 1), 0 for a
     // missing or empty file or one with a line of 300 characters or more;
@@ -107,10 +109,15 @@ private:
     void registration();
     void set_hardware_string();
     void read_options();
-    bool start_playback(const FIO_PATH& path, unsigned int lines, unsigned int size);
+    void start_counting(const FIO_PATH& path);
+    void on_counting_done();
+    void stop_counting();
+    bool continue_session_log(const FIO_PATH& path, unsigned int lines, uint64_t capacity);
+    void start_playback(const FIO_PATH& path, unsigned int lines, uint64_t capacity);
     void connect_playback();
     void end_playback(const QString& entry, PGMTQ_LOG_TYPE type);
     void end_of_svf_execution();
+    void give_back_window();
 
     quint8 m_active_tab_in_progress = 0xFF;
     FIO_PATH m_file_path;
@@ -133,6 +140,13 @@ private:
     QAction* m_hardware_setup_action = nullptr;
     QAction* m_flush_cache_action = nullptr;
 
+    // The pass that counts the file's lines and sizes the stream, on its
+    // own thread so that a large file does not freeze the window.
+    QThread* m_counting = nullptr;
+    std::unique_ptr<PGMTQ_SVF_PARSING> m_counter;
+    unsigned int m_counted_lines = 0;
+    unsigned int m_counted_size = 0;
+    uint64_t m_counted_capacity = 0;
     PGMTQ_SVF_PARSING* m_parser = nullptr;
     PGMTQ_SVF_ENGINE* m_executor = nullptr;
     std::unique_ptr<unsigned char[]> m_stream;

@@ -53,19 +53,61 @@ unsigned int PGMTQ_FRAME_WND::file_total_line(const FIO_PATH& path, unsigned int
 
 void PGMTQ_FRAME_WND::execute_session_log(FIO_PATH filepath)
 {
-    if (m_parser)
+    if (is_playing())
         return;
-    unsigned int size = 0;
-    const unsigned int lines = file_total_line(filepath, size);
     if (!m_manager->is_hardware_set())
     {
         std::unique_ptr<MSG_O>(MSG_PGMTQ::O::HARDWARE_NOT_SET())->show(nullptr);
         return;
     }
-    if (lines == 0)
+    start_counting(filepath);
+}
+
+// Both counting passes read the whole file; the window keeps answering
+// meanwhile, with only Stop enabled.
+void PGMTQ_FRAME_WND::start_counting(const FIO_PATH& path)
+{
+    m_running_file = path;
+    m_start_us = gen_get_tick_count_us();
+    m_counter = std::make_unique<PGMTQ_SVF_PARSING>();
+    m_counter->set_file(path);
+    m_counting = QThread::create([this, path] {
+        m_counted_lines = file_total_line(path, m_counted_size);
+        m_counted_capacity = m_counted_lines ? m_counter->count_stream_capacity(m_counted_lines, m_counted_size) : 0;
+    });
+    const unsigned playback = ++m_playback;
+    connect(m_counting, &QThread::finished, this, [this, playback] {
+        if (playback == m_playback && m_counting)
+            zui_run_guarded([this] { on_counting_done(); });
+    });
+    on_disable_all_widget_except_stop(k_debugging_tab);
+    m_counting->start();
+}
+
+void PGMTQ_FRAME_WND::stop_counting()
+{
+    m_counter->set_user_force_stop();
+    m_counting->wait();
+    delete m_counting;
+    m_counting = nullptr;
+    m_counter.reset();
+}
+
+void PGMTQ_FRAME_WND::on_counting_done()
+{
+    stop_counting();
+    if (continue_session_log(m_running_file, m_counted_lines, m_counted_capacity))
+        return;
+    on_restore_all_widget();
+    m_chain_debugging->reset_chain_debugging();
+}
+
+bool PGMTQ_FRAME_WND::continue_session_log(const FIO_PATH& path, unsigned int lines, uint64_t capacity)
+{
+    if (lines == 0 || capacity > uint64_t(INT32_MAX))
     {
         m_session_log->update_session_log(QStringLiteral("Bad File or Blank File"), PGMTQ_LOG_WARNING);
-        return;
+        return false;
     }
     m_manager->close_chain();
     m_manager->clear_frequency_set();
@@ -74,21 +116,15 @@ void PGMTQ_FRAME_WND::execute_session_log(FIO_PATH filepath)
     if (m_manager->initialize_chain(0) != VJI_NO_ERROR)
     {
         m_session_log->update_session_log(MSG_PGMTQ::E::JTAG_DEBUGGER_FAIL_INITIAL_CHAIN(), PGMTQ_LOG_ERROR);
-        return;
-    }
-    m_release_chain_action->setEnabled(false);
-    if (!start_playback(filepath, lines, size))
-        m_manager->close_chain();
-}
-
-bool PGMTQ_FRAME_WND::start_playback(const FIO_PATH& path, unsigned int lines, unsigned int size)
-{
-    const uint64_t capacity = PGMTQ_SVF_PARSING::stream_capacity(path, lines, size);
-    if (capacity > uint64_t(INT32_MAX))
-    {
-        m_session_log->update_session_log(QStringLiteral("Bad File or Blank File"), PGMTQ_LOG_WARNING);
         return false;
     }
+    m_release_chain_action->setEnabled(false);
+    start_playback(path, lines, capacity);
+    return true;
+}
+
+void PGMTQ_FRAME_WND::start_playback(const FIO_PATH& path, unsigned int lines, uint64_t capacity)
+{
     m_stream.reset(new (std::nothrow) unsigned char[capacity]());
     if (!m_stream)
         PGMTQ_INTERNAL_ERROR("Not enough memory", k_source);
@@ -108,12 +144,8 @@ bool PGMTQ_FRAME_WND::start_playback(const FIO_PATH& path, unsigned int lines, u
     m_executor->set_stream(m_stream_pointer, m_produced.get(), m_frequency.get());
     ++m_playback;
     connect_playback();
-    m_running_file = path;
-    m_start_us = gen_get_tick_count_us();
-    on_disable_all_widget_except_stop(k_debugging_tab);
     m_parser->start(QThread::InheritPriority);
     m_executor->start(QThread::HighestPriority);
-    return true;
 }
 
 void PGMTQ_FRAME_WND::connect_playback()
@@ -204,6 +236,14 @@ void PGMTQ_FRAME_WND::on_executor_done()
 
 void PGMTQ_FRAME_WND::stop_execute_session_log()
 {
+    if (m_counting)
+    {
+        stop_counting();
+        m_session_log->update_session_log(
+            "Execution of " + QString::fromStdString(m_running_file.fullpath()) + " stopped by user", PGMTQ_LOG_INFO);
+        give_back_window();
+        return;
+    }
     if (!m_parser)
         return;
     m_parser->set_user_force_stop();
@@ -236,6 +276,11 @@ void PGMTQ_FRAME_WND::end_of_svf_execution()
     m_stream_pointer = nullptr;
     m_produced.reset();
     m_frequency.reset();
+    give_back_window();
+}
+
+void PGMTQ_FRAME_WND::give_back_window()
+{
     m_session_log->update_session_log(
         QString("Total time is: %0 seconds;").replace("%0", QString::number((gen_get_tick_count_us() - m_start_us) / 1000000)),
         PGMTQ_LOG_INFO);

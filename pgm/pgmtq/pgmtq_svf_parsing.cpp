@@ -172,7 +172,17 @@ uint32_t PGMTQ_SVF_PARSING::assembled_size(const FIO_PATH& file)
 
 uint64_t PGMTQ_SVF_PARSING::stream_capacity(const FIO_PATH& file, uint32_t lines, uint32_t size)
 {
-    return std::max<uint64_t>(uint64_t(lines) + size, assembled_size(file));
+    PGMTQ_SVF_PARSING counter;
+    counter.set_file(file);
+    return counter.count_stream_capacity(lines, size);
+}
+
+uint64_t PGMTQ_SVF_PARSING::count_stream_capacity(uint32_t lines, uint32_t size)
+{
+    m_stream = nullptr;
+    m_assembly_size = PGMTQ_SVF_MAX_STREAM;
+    parse_session_log();
+    return std::max<uint64_t>(uint64_t(lines) + size, m_current_assembly_index);
 }
 
 void PGMTQ_SVF_PARSING::run()

@@ -45,6 +45,9 @@ public:
     // The stream buffer a playback of the file needs: its lines and bytes,
     // or what it assembles to when that is more.
     static uint64_t stream_capacity(const FIO_PATH& file, uint32_t lines, uint32_t size);
+    // The same count by a parser without a stream, so that the counting may
+    // run off the window's thread and a user stop may end it.
+    uint64_t count_stream_capacity(uint32_t lines, uint32_t size);
 
 signals:
     void emit_parser_error();

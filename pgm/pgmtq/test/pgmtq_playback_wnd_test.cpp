@@ -72,6 +72,12 @@ protected:
         while (m_frame->is_playing())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
+    // The events until the counting pass has handed over to the two threads.
+    void counted()
+    {
+        while (m_frame->is_counting())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
     QStringList entries(int from = 0) const
     {
         QStringList lines;
@@ -163,7 +169,7 @@ TEST_F(PgmtqPlaybackWnd, RefusedFilesStartNothing)
     {
         const int mark = m_frame->get_session_log()->count();
         m_frame->execute_session_log(FIO_PATH(path));
-        EXPECT_FALSE(m_frame->is_playing()) << path;
+        finish();
         EXPECT_EQ(entries(mark), QStringList{"Warning: Bad File or Blank File"}) << path;
         expect_restored();
     }
@@ -181,7 +187,7 @@ TEST_F(PgmtqPlaybackWnd, AChainAnotherProcessHoldsIsReportedAndNothingStarts)
         ASSERT_EQ(peer.line(), "ready");
         const int mark = m_frame->get_session_log()->count();
         m_frame->execute_session_log(FIO_PATH(path));
-        EXPECT_FALSE(m_frame->is_playing());
+        finish();
         EXPECT_EQ(entries(mark),
                   QStringList{"Error: Can't initialize chain - Error locking chain or hardware is not set"});
         peer.release();
@@ -206,6 +212,7 @@ TEST_F(PgmtqPlaybackWnd, StopEndsThePlaybackWhereverTheEngineWaits)
         const std::string path = write(svf);
         const int mark = m_frame->get_session_log()->count();
         m_frame->execute_session_log(FIO_PATH(path));
+        counted();
         ASSERT_TRUE(m_frame->is_playing());
         m_frame->get_chain_debugging()->get_stop_button()->click();
         EXPECT_FALSE(m_frame->is_playing());
@@ -219,6 +226,28 @@ TEST_F(PgmtqPlaybackWnd, StopEndsThePlaybackWhereverTheEngineWaits)
         EXPECT_EQ(entries(mark), seen);
         expect_restored();
     }
+}
+
+// The window answers while the file is counted; Stop then ends the playback
+// before any thread parses, and the counting's late end changes nothing.
+TEST_F(PgmtqPlaybackWnd, StopWhileTheFileIsCountedEndsThePlayback)
+{
+    const std::string path = write("STATE IDLE;\nSDR 18 TDI (2A5A5);\n");
+    const int mark = m_frame->get_session_log()->count();
+    m_frame->execute_session_log(FIO_PATH(path));
+    ASSERT_TRUE(m_frame->is_counting());
+    EXPECT_FALSE(m_frame->get_chain_debugging()->get_open_button()->isEnabled());
+    m_frame->get_chain_debugging()->get_stop_button()->click();
+    const QStringList expected{"Info: Execution of " + QString::fromStdString(path) + " stopped by user",
+                               "Info: Total time is: 0 seconds;"};
+    EXPECT_EQ(entries(mark), expected);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(entries(mark), expected);
+    expect_restored();
+    // The next playback of the file runs whole.
+    m_frame->execute_session_log(FIO_PATH(path));
+    finish();
+    EXPECT_TRUE(entries(mark).contains("Info: Success to execute file: " + QString::fromStdString(path)));
 }
 
 TEST_F(PgmtqPlaybackWnd, WithoutHardwareTheOutputMessageAlone)
