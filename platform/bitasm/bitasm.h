@@ -3,7 +3,7 @@
 // a new SRAM object file beside the name and renaming it into place, and
 // checks the integrity of what it wrote.
 //
-// It reads the boot loader (Intel hexadecimal records) through the common
+// It reads the boot loader (hexadecimal record files) through the common
 // library's PGMIO_HEX_READER and the firmware archive (a zip of stored
 // entries; a deflated one is refused with the archive reader's text) through
 // PGM_COMMON_ZIP: this layer's one reach into the system (libtoolcommon), so

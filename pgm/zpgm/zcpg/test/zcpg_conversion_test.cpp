@@ -368,7 +368,7 @@ TEST_F(ZcpgConversion, ABootLoaderAndFirmwareAreEmbeddedIntoTheSramObjectFile)
         firmware[i] = char(i * 13 + i / 4096);
     write_text(m_dir / "boot.bin", boot);
     write_text(m_dir / "fw.rbf", firmware);
-    ASSERT_EQ(run_in({"/usr/bin/srec_cat", "boot.bin", "-binary", "-offset", "0x1000", "-o", "boot.hex", "-intel"})
+    ASSERT_EQ(run_in({"/usr/bin/srec_cat", "boot.bin", "-binary", "-offset", "0x1000", "-o", "boot.hex", "-i"})
                   .status, 0);
     ASSERT_EQ(run_in({"/usr/bin/zip", "-q", "-0", "fw.zip", "fw.rbf"}).status, 0);
     write_text(m_dir / "asm.ini", "BITASM_THREAD_COUNT=3\nBITASM_UNSWIZZLE_DATA=on\n");
