@@ -33,7 +33,9 @@ class FidqDeviceChain : public ::testing::Test
 {
 protected:
     FidqDeviceChain()
-        : m_records({{"ZERO_IR", 0x0AB0000D, 0xFFFFFFFF, 0}, {"ODDFAM", 0x0AB1000D, 0xFFFFFFFF, 8, 68}})
+        : m_records({{"ZERO_IR", 0x0AB0000D, 0xFFFFFFFF, 0},
+                     {"ODDFAM", 0x0AB1000D, 0xFFFFFFFF, 8, 68},
+                     {"lowName", 0x0AB2000D}})
     {
     }
     QGraphicsPixmapItem* device(int i) { return m_scene.device_items().at(i); }
@@ -147,6 +149,23 @@ TEST_F(FidqDeviceChain, MarksSitSideBySideAndStrictConflictsAreInternalErrors)
                   m_scene.create_connection(0, 0, 1, 1, FIDQ_DEVICE_CHAIN_ARROW_TYPE(3), device(0));
               }),
               "Invalid connection type @FIDQ");
+}
+
+// The rebuild shows names in upper case; the frame's update of a device
+// shows the name as its element keeps it.
+TEST_F(FidqDeviceChain, TheUpdateShowsTheNameAsTheElementKeepsIt)
+{
+    fidq_build_chain(m_manager, {"lowName"});
+    m_scene.update_device_chain();
+    EXPECT_EQ(text_of(m_scene.get_devicename_item(device(0))), "LOWNAME");
+    m_scene.set_device_status(device(0), true, FIDQ_CHAIN_STATUS_SELECTED);
+    m_scene.on_update_device_info(0);
+    QGraphicsItem* name = m_scene.get_devicename_item(device(0));
+    EXPECT_EQ(text_of(name), "lowName");
+    EXPECT_EQ(name->pos(), QPointF(75 + (80 - name->boundingRect().width()) / 2, 25));
+    EXPECT_EQ(status(0), FIDQ_CHAIN_STATUS_SELECTED) << "no files: no file bits";
+    EXPECT_EQ(internal_error_of([&] { m_scene.on_update_device_info(-1); }),
+              "position == get_selected_device_position() @FIDQ");
 }
 
 // Clicks in a real view: the left button toggles, the right one selects,
