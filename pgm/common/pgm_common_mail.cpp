@@ -235,6 +235,30 @@ std::string first_line(const std::string& text)
     return text.substr(0, text.find('\n'));
 }
 
+// One mail: the data on standard input, one item a line (relay, sender,
+// recipient, subject), the body after them to the end.
+const char* const ONE_MAIL_SCRIPT = R"PERL(use strict;
+use Net::SMTP;
+my @head;
+for (1 .. 4) { my $line = <STDIN>; defined $line or die "incomplete mail\n"; chomp $line; push @head, $line; }
+my ($relay, $from, $to, $subject) = @head;
+my $body = do { local $/; <STDIN> };
+$body = '' unless defined $body;
+my $smtp = Net::SMTP->new($relay, Timeout => 60) or die "cannot reach the mail host $relay\n";
+$smtp->mail($from) or die "the mail host refused the sender\n";
+$smtp->to($to) or die "the mail host refused the recipient\n";
+$smtp->bcc($from) or die "the mail host refused the blind copy\n";
+$smtp->data() or die "the mail host refused the mail\n";
+$smtp->datasend("From: $from\n");
+$smtp->datasend("To: $to\n");
+$smtp->datasend("Subject: $subject\n");
+$smtp->datasend("Content-Type: text; charset=us-ascii\n");
+$smtp->datasend("\n");
+$smtp->datasend($body);
+$smtp->dataend() or die "the mail host refused the mail\n";
+$smtp->quit;
+)PERL";
+
 }  // namespace
 
 std::string PGM_COMMON::convert_email_enum_to_string(DWORD address)
@@ -319,4 +343,35 @@ void PGM_COMMON::send_auto_email_file(std::vector<DWORD> recipients, std::string
                                            (result.error_output.empty() ? "" : ": " + first_line(result.error_output)));
     if (!removed)
         mail_failed("the mail script " + script_file + " could not be deleted");
+}
+
+bool PGM_COMMON::send_one_mail(const std::string& sender, const std::string& recipient, const std::string& domain,
+                               const std::string& subject, const std::string& body)
+{
+    const std::string perl = cfg_get_value(PERL_SETTING, "/usr/bin/perl");
+    const std::string relay = cfg_get_value(RELAY_SETTING, "localhost");
+    if (!is_mail_name(sender) || !is_mail_name(recipient))
+        return refuse("a sender or recipient name is not a plain mail name");
+    if (!is_mail_domain(domain))
+        return refuse("the mail domain is not a domain name");
+    if (has_control_character(subject))
+        return refuse("the subject holds a line break or another control character");
+    if (perl.empty() || perl[0] != '/' || !FIO_FILE_SYSTEM::exists(perl))
+        return refuse("the Perl interpreter \"" + perl + "\" of the setting " + PERL_SETTING +
+                      " is not an absolute path of a program");
+    if (!is_relay(relay))
+        return refuse("the mail relay \"" + relay + "\" of the setting " + RELAY_SETTING +
+                      " is not a host name with an optional port");
+    THR_PROCESS_OPTIONS options;
+    options.capture_output = true;
+    options.timeout_ms = PERL_TIME_OUT_MS;
+    options.send_input = true;
+    options.input = relay + "\n" + sender + "@" + domain + "\n" + recipient + "@" + domain + "\n" + subject + "\n" + body;
+    THR_PROCESS_RESULT result;
+    if (thr_run_process({perl, "-e", ONE_MAIL_SCRIPT}, options, result))
+        return true;
+    mail_failed(result.timed_out ? "the mail script did not end in time"
+                                 : stl_sprintf("the mail script ended with status %d", result.status) +
+                                       (result.error_output.empty() ? "" : ": " + first_line(result.error_output)));
+    return false;
 }

@@ -738,6 +738,14 @@ public:
     // script_file is empty) is deleted after the run.
     static void send_auto_email_file(std::vector<DWORD> recipients, std::string subject, std::string body, bool no_ie,
                                      std::string script_file, PGM_STRING_LIST users);
+    // One mail from sender to recipient (local parts at the domain), with a
+    // blind copy to the sender, through the relay and interpreter settings
+    // above. The script is fixed text; the addresses, subject and body reach
+    // it on its standard input only. A name that is not a plain local part,
+    // a bad domain, a subject with a control character, bad settings and a
+    // failed run are refused with a warning (18095) and give false.
+    static bool send_one_mail(const std::string& sender, const std::string& recipient, const std::string& domain,
+                              const std::string& subject, const std::string& body);
 };
 
 struct THR_THREAD_STRUCT;

@@ -519,6 +519,13 @@ public:
     // Removes every user-defined device (tests and file imports start clean).
     static void clear_user_devices();
 
+    // Test hook: records built from table rows (the row's texts are copied),
+    // listed after the built-in ones and before the user-defined ones until
+    // clear_test_records; lets one test hold names, ids and flags that the
+    // built-in table lacks.
+    static void add_test_records(const std::vector<PGM_DEVICE_TABLE_ROW>& rows);
+    static void clear_test_records();
+
     // A record for a flash device of the flash database that the built-in
     // table does not know (a custom serial configuration device): family
     // 10, no TAP of its own, its memory size the database's density (0 when

@@ -17,6 +17,7 @@ struct USER_ENTRY
 struct INDEX
 {
     std::vector<std::unique_ptr<PGM_DEVICE>> builtin;
+    std::vector<std::unique_ptr<PGM_DEVICE>> test_records;  // add_test_records
     std::vector<USER_ENTRY> users;
     std::mutex mutex;
 
@@ -32,6 +33,9 @@ struct INDEX
     const PGM_DEVICE* find(MATCH match)
     {
         for (const auto& device : builtin)
+            if (match(*device))
+                return device.get();
+        for (const auto& device : test_records)
             if (match(*device))
                 return device.get();
         for (const auto& entry : users)
@@ -171,6 +175,8 @@ std::vector<const PGM_DEVICE*> PGM_DEVICE_INDEX::get_device_list()
     std::vector<const PGM_DEVICE*> list;
     for (const auto& device : ix.builtin)
         list.push_back(device.get());
+    for (const auto& device : ix.test_records)
+        list.push_back(device.get());
     for (const USER_ENTRY& entry : ix.users)
         list.push_back(entry.device.get());
     return list;
@@ -187,4 +193,19 @@ void PGM_DEVICE_INDEX::clear_user_devices()
     INDEX& ix = index();
     std::lock_guard<std::mutex> lock(ix.mutex);
     ix.users.clear();
+}
+
+void PGM_DEVICE_INDEX::add_test_records(const std::vector<PGM_DEVICE_TABLE_ROW>& rows)
+{
+    INDEX& ix = index();
+    std::lock_guard<std::mutex> lock(ix.mutex);
+    for (const PGM_DEVICE_TABLE_ROW& row : rows)
+        ix.test_records.push_back(std::make_unique<PGM_DEVICE>(row));
+}
+
+void PGM_DEVICE_INDEX::clear_test_records()
+{
+    INDEX& ix = index();
+    std::lock_guard<std::mutex> lock(ix.mutex);
+    ix.test_records.clear();
 }

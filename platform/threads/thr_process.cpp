@@ -38,6 +38,7 @@ struct CHILD_PIPES
 {
     int out[2] = {-1, -1};
     int err[2] = {-1, -1};
+    int in[2] = {-1, -1};  // the program's standard input, when it is sent one
 };
 
 void close_fd(int& fd)
@@ -49,7 +50,7 @@ void close_fd(int& fd)
 
 void close_pipes(CHILD_PIPES& pipes)
 {
-    for (int* fd : {&pipes.out[0], &pipes.out[1], &pipes.err[0], &pipes.err[1]})
+    for (int* fd : {&pipes.out[0], &pipes.out[1], &pipes.err[0], &pipes.err[1], &pipes.in[0], &pipes.in[1]})
         close_fd(*fd);
 }
 
@@ -62,7 +63,50 @@ bool open_pipes(CHILD_PIPES& pipes)
     return true;
 }
 
-int spawn(const std::vector<std::string>& arguments, CHILD_PIPES* pipes, pid_t& pid)
+bool open_input_pipe(CHILD_PIPES& pipes)
+{
+    if (pipe2(pipes.in, O_CLOEXEC) != 0)
+        return false;
+    fcntl(pipes.in[1], F_SETFL, O_NONBLOCK);
+    return true;
+}
+
+// Writes what the pipe takes now of the rest of the input; closes it at the
+// end of the input or when the program no longer reads (no SIGPIPE reaches
+// the process: it is held back for this thread and taken away).
+void write_available(int& fd, const std::string& input, size_t& written)
+{
+    if (fd < 0)
+        return;
+    sigset_t pipe_signal, old_mask;
+    sigemptyset(&pipe_signal);
+    sigaddset(&pipe_signal, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe_signal, &old_mask);
+    bool broken = false;
+    while (written < input.size())
+    {
+        const ssize_t count = write(fd, input.data() + written, input.size() - written);
+        if (count > 0)
+            written += size_t(count);
+        else if (count < 0 && errno == EINTR)
+            continue;
+        else
+        {
+            broken = !(count < 0 && errno == EAGAIN);
+            break;
+        }
+    }
+    if (broken)
+    {
+        const timespec no_wait{0, 0};
+        sigtimedwait(&pipe_signal, nullptr, &no_wait);
+    }
+    pthread_sigmask(SIG_SETMASK, &old_mask, nullptr);
+    if (broken || written == input.size())
+        close_fd(fd);
+}
+
+int spawn(const std::vector<std::string>& arguments, CHILD_PIPES* pipes, const int* input, pid_t& pid)
 {
     std::vector<char*> argv;
     for (const std::string& argument : arguments)
@@ -76,6 +120,8 @@ int spawn(const std::vector<std::string>& arguments, CHILD_PIPES* pipes, pid_t& 
         posix_spawn_file_actions_adddup2(&actions, pipes->out[1], STDOUT_FILENO);
         posix_spawn_file_actions_adddup2(&actions, pipes->err[1], STDERR_FILENO);
     }
+    if (input)
+        posix_spawn_file_actions_adddup2(&actions, *input, STDIN_FILENO);
     int error = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     return error;
@@ -111,8 +157,10 @@ int decode_status(int raw)
 class CHILD_WAIT
 {
 public:
-    CHILD_WAIT(pid_t pid, CHILD_PIPES* pipes, THR_PROCESS_RESULT& result)
-        : m_pid(pid), m_pidfd(open_pidfd(pid)), m_pipes(pipes), m_result(result)
+    CHILD_WAIT(pid_t pid, CHILD_PIPES* pipes, THR_PROCESS_RESULT& result, int* input_fd = nullptr,
+               const std::string* input = nullptr)
+        : m_pid(pid), m_pidfd(open_pidfd(pid)), m_pipes(pipes), m_result(result), m_input_fd(input_fd),
+          m_input(input)
     {
     }
     ~CHILD_WAIT() { close_fd(m_pidfd); }
@@ -165,11 +213,13 @@ private:
     // too; on the real clock the time has passed by itself.
     void wait_slice(int slice_ms)
     {
-        pollfd fds[3];
+        pollfd fds[4];
         nfds_t count = 0;
         for (int fd : {m_pidfd, m_pipes ? m_pipes->out[0] : -1, m_pipes ? m_pipes->err[0] : -1})
             if (fd >= 0)
                 fds[count++] = pollfd{fd, POLLIN, 0};
+        if (m_input_fd != nullptr && *m_input_fd >= 0)
+            fds[count++] = pollfd{*m_input_fd, POLLOUT, 0};
         if (count == 0 && slice_ms < 0)
             slice_ms = WAIT_SLICE_MS;
         if (poll(fds, count, slice_ms) == 0 && slice_ms > 0)
@@ -178,6 +228,8 @@ private:
 
     void collect()
     {
+        if (m_input_fd != nullptr)
+            write_available(*m_input_fd, *m_input, m_written);
         if (!m_pipes)
             return;
         read_available(m_pipes->out[0], m_result.output);
@@ -188,6 +240,9 @@ private:
     int m_pidfd;
     CHILD_PIPES* m_pipes;
     THR_PROCESS_RESULT& m_result;
+    int* m_input_fd;
+    const std::string* m_input;
+    size_t m_written = 0;
     bool m_reaped = false;
     int m_status = -1;
 };
@@ -212,10 +267,18 @@ bool thr_run_process(const std::vector<std::string>& arguments,
         close_pipes(pipes);
         return false;
     }
+    if (options.send_input && !open_input_pipe(pipes))
+    {
+        result.error_text = std::string("Cannot make the input pipe: ") + std::strerror(errno);
+        close_pipes(pipes);
+        return false;
+    }
     pid_t pid = 0;
-    int error = spawn(arguments, options.capture_output ? &pipes : nullptr, pid);
+    int error = spawn(arguments, options.capture_output ? &pipes : nullptr, options.send_input ? &pipes.in[0] : nullptr,
+                      pid);
     close_fd(pipes.out[1]);
     close_fd(pipes.err[1]);
+    close_fd(pipes.in[0]);
     if (error != 0)
     {
         result.error_text = "Cannot run " + arguments.front() + ": " + std::strerror(error);
@@ -223,7 +286,9 @@ bool thr_run_process(const std::vector<std::string>& arguments,
         return false;
     }
     result.started = true;
-    CHILD_WAIT(pid, options.capture_output ? &pipes : nullptr, result).run(options.timeout_ms);
+    CHILD_WAIT(pid, options.capture_output ? &pipes : nullptr, result, options.send_input ? &pipes.in[1] : nullptr,
+               &options.input)
+        .run(options.timeout_ms);
     close_pipes(pipes);
     return result.status == 0;
 }

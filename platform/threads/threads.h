@@ -95,6 +95,11 @@ struct THR_PROCESS_OPTIONS
     // Collects standard output and standard error; otherwise the program
     // writes to the caller's.
     bool capture_output = false;
+    // With send_input, the program reads this text on its standard input,
+    // which is closed after it; otherwise it reads the caller's. Data given
+    // this way never shows in the program's arguments or environment.
+    bool send_input = false;
+    std::string input;
 };
 
 struct THR_PROCESS_RESULT

@@ -82,6 +82,35 @@ TEST(ThrProcess, KeepsStandardOutputAndErrorApartAndTakesLargeOutput)
     EXPECT_EQ(result.output.size(), 1000000u);
 }
 
+// The input reaches the program's standard input whole (more than a pipe
+// holds at once) and then ends; a program that reads none of it neither
+// hangs the caller nor ends it by SIGPIPE.
+TEST(ThrProcess, SendsTheInputTextToTheProgram)
+{
+    const std::string large(1 << 20, 'x');
+    const struct
+    {
+        std::vector<std::string> arguments;
+        std::string input;
+        std::string output;
+    } cases[] = {
+        {{"cat"}, "line one\nline two\n", "line one\nline two\n"},
+        {{"wc", "-c"}, large, std::to_string(large.size()) + "\n"},
+        {{"sh", "-c", "echo $#"}, "$(id)", "0\n"},
+        {{"true"}, large, ""},
+    };
+    for (const auto& c : cases)
+    {
+        THR_PROCESS_OPTIONS options;
+        options.capture_output = true;
+        options.send_input = true;
+        options.input = c.input;
+        THR_PROCESS_RESULT result;
+        EXPECT_TRUE(thr_run_process(c.arguments, options, result)) << c.arguments[0] << result.error_output;
+        EXPECT_EQ(result.output, c.output) << c.arguments[0];
+    }
+}
+
 TEST_F(ThrProcessFolder, ACommandLineRunsWithoutAShell)
 {
     fs::path marker = m_folder / "marker";

@@ -1,0 +1,266 @@
+// The privileged-mode login: the CRC against python3-crcmod, the access
+// setting's forms, one-time passwords on the virtual clock, failed
+// attempts, the superuser typing watch, and no secret in any line.
+#include "fidq_login_fixture.h"
+#include "fidq_sim_fixture.h"
+#include "vfcq_gui_test.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTimer>
+#include <QTest>
+
+namespace {
+
+TEST(FidqLoginCrc, MatchesCrcmodsCrc16AndKermit)
+{
+    const unsigned char check[] = "123456789";
+    const THR_PROCESS_RESULT peer = fidq_run_python(
+        "import crcmod.predefined as p\n"
+        "print('%04X %04X' % (p.mkCrcFun('crc-16')(b'123456789'), p.mkCrcFun('kermit')(b'123456789')))");
+    ASSERT_EQ(peer.status, 0) << peer.error_output;
+    char ours[16];
+    std::snprintf(ours, sizeof ours, "%04X %04X\n", FIDQ_PASSWORD_DLG::calculate_crc16(check, 72, 0xA001),
+                  FIDQ_PASSWORD_DLG::calculate_crc16(check, 72, 0x8408));
+    EXPECT_EQ(peer.output, ours);
+    EXPECT_EQ(std::string(ours), "BB3D 2189\n");
+    EXPECT_EQ(FIDQ_PASSWORD_DLG::calculate_crc16(check, 0, 0xA001), 0);
+}
+
+TEST_F(FidqLogin, TheAccessSettingsForms)
+{
+    const std::string value = TEST_ACCESS_VALUE;
+    const struct
+    {
+        std::string setting;
+        FIDQ_ACCESS access;
+    } rows[] = {
+        {value, FIDQ_ACCESS::SUPERUSER},
+        {value + "and more", FIDQ_ACCESS::SUPERUSER},
+        {value.substr(0, 23), FIDQ_ACCESS::EXTENDED},
+        {value.substr(0, 17), FIDQ_ACCESS::PRIVILEGED},
+        {value.substr(0, 22), FIDQ_ACCESS::NONE},
+        {value.substr(0, 17) + "x", FIDQ_ACCESS::NONE},
+        {"", FIDQ_ACCESS::NONE},
+    };
+    for (const auto& row : rows)
+    {
+        cfg_set_value(TEST_SETTING_NAME, row.setting);
+        FIDQ_LOGIN_LOCK lock;
+        ASSERT_TRUE(lock.read_from_settings());
+        EXPECT_EQ(lock.access(), row.access) << row.setting;
+    }
+}
+
+TEST_F(FidqLogin, AMissingOrMalformedLockMeansNoLogin)
+{
+    cfg_set_value(TEST_SETTING_NAME, TEST_ACCESS_VALUE);
+    const struct
+    {
+        const char* setting;
+        std::string value;
+    } rows[] = {
+        {"FID_LOGIN_ACCESS_VALUE_WORDS", ""},
+        {"FID_LOGIN_ACCESS_VALUE_WORDS", fidq_words_of(std::string(TEST_ACCESS_VALUE).substr(0, 29))},
+        {"FID_LOGIN_SETTING_NAME_WORDS", "12, x7, 3"},
+        {"FID_LOGIN_SUPERUSER_WORDS", fidq_words_of("Root Of Lab13")},  // a blank
+        {"FID_LOGIN_CRC16_LIST", "0xA001, 0x8408, 0xC867, 0x1021"},
+        {"FID_LOGIN_CRC16_LIST", "0xA001, 0x8408, 0xC867, 0x1021, 0x18005"},
+        {"FID_LOGIN_INTEGRATION", "short"},
+    };
+    for (const auto& row : rows)
+    {
+        const std::string kept = cfg_get_value(row.setting);
+        cfg_set_value(row.setting, row.value);
+        FIDQ_LOGIN_LOCK lock;
+        EXPECT_FALSE(lock.read_from_settings()) << row.setting << "=" << row.value;
+        bool privileged = true, extended = true;
+        bool opened = false;
+        // A dialog that opened anyway is closed from the event loop.
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [&] {
+            if (QWidget* modal = QApplication::activeModalWidget())
+            {
+                opened = true;
+                modal->close();
+            }
+        });
+        guard.start(0);
+        fidq_check_security(privileged, extended);
+        EXPECT_FALSE(opened);
+        EXPECT_FALSE(privileged);
+        EXPECT_FALSE(extended);
+        cfg_set_value(row.setting, kept);
+    }
+}
+
+// Passwords typed into the dialog at Ok, for several user names.
+TEST_F(FidqLogin, APasswordLastsNinetySecondsOnTheRingOfTwoToTheTwenty)
+{
+    for (const std::string& user : std::vector<std::string>{"a", "jdoe", "fault.inject-3", "A_very_long_user_name_of_the_lab"})
+    {
+        SCOPED_TRACE(user);
+        const struct
+        {
+            uint32_t made_at;  // seconds modulo 2^20
+            unsigned typed_after;
+            bool accepted;
+        } rows[] = {
+            {5000, 90, true},
+            {5000, 91, false},
+            {0xFFFFF - 30, 60, true},  // across the wrap
+            {0xFFFFF - 30, 122, false},
+        };
+        for (const auto& row : rows)
+        {
+            advance_to_stamp(row.made_at);
+            FIDQ_PASSWORD_DLG dialog(false, TEST_SUPERUSER);
+            const std::string password = dialog.get_password(user);
+            ASSERT_EQ(password.size(), 8u);
+            unsigned stamp = 0;
+            ASSERT_TRUE(dialog.check_password(user, password, stamp));
+            EXPECT_EQ(stamp, row.made_at);
+            advance_seconds(row.typed_after);
+            field(dialog, "username")->setText(QString::fromStdString(user));
+            field(dialog, "password")->setText(QString::fromStdString(password));
+            MSG_CAPTURE capture(MSG_CAPTURE::WITH_DEBUG);
+            dialog.on_ok();
+            EXPECT_EQ(dialog.is_accepted(), row.accepted) << row.made_at << " +" << row.typed_after;
+            EXPECT_EQ(capture.contains(MSG_KIND_OUTPUT, 208532), !row.accepted);
+        }
+    }
+}
+
+TEST_F(FidqLogin, APasswordOfAnotherNameOrFormIsRefused)
+{
+    FIDQ_PASSWORD_DLG dialog(false, TEST_SUPERUSER);
+    const std::string password = dialog.get_password("jdoe");
+    unsigned stamp = 1;
+    for (const std::string& other : std::vector<std::string>{"jdo", "jdoe2", "JDOE", "mallory"})
+    {
+        EXPECT_FALSE(dialog.check_password(other, password, stamp)) << other;
+        EXPECT_EQ(stamp, 0u);
+    }
+    for (const std::string& typed : {password.substr(0, 7), password + "0", std::string("GGGGGGGG")})
+    {
+        field(dialog, "username")->setText("jdoe");
+        field(dialog, "password")->setText(QString::fromStdString(typed));
+        MSG_CAPTURE capture;
+        dialog.on_ok();
+        EXPECT_FALSE(dialog.is_accepted()) << typed;
+    }
+}
+
+TEST_F(FidqLogin, FiveFailuresCountDownThenReject)
+{
+    FIDQ_PASSWORD_DLG dialog(false, TEST_SUPERUSER);
+    field(dialog, "username")->setText("jdoe");
+    field(dialog, "password")->setText("00000000");
+    dialog.show();
+    MSG_CAPTURE capture;
+    for (int i = 0; i < 5; ++i)
+        dialog.on_ok();
+    EXPECT_EQ(capture.texts(MSG_KIND_OUTPUT),
+              (std::vector<std::string>{"Invalid password. Remaining trial: 4 time(s)",
+                                        "Invalid password. Remaining trial: 3 time(s)",
+                                        "Invalid password. Remaining trial: 2 time(s)",
+                                        "Invalid password. Remaining trial: 1 time(s)"}));
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_FALSE(dialog.is_accepted());
+}
+
+TEST_F(FidqLogin, TheButtonsFollowTheFields)
+{
+    FIDQ_PASSWORD_DLG dialog(false, TEST_SUPERUSER);
+    QList<QPushButton*> buttons = dialog.findChildren<QPushButton*>();
+    ASSERT_EQ(buttons.size(), 3);
+    EXPECT_EQ(buttons[0]->text(), "Request Password");
+    EXPECT_FALSE(buttons[0]->isEnabled());
+    EXPECT_FALSE(buttons[1]->isEnabled());
+    EXPECT_FALSE(field(dialog, "password")->isEnabled());
+    EXPECT_EQ(field(dialog, "password")->echoMode(), QLineEdit::Password);
+    QTest::keyClicks(field(dialog, "username"), "j");
+    EXPECT_TRUE(buttons[0]->isEnabled());
+    field(dialog, "username")->clear();
+    EXPECT_FALSE(buttons[0]->isEnabled());
+    EXPECT_EQ(dialog.windowTitle(), "Password");
+    dialog.show();
+    EXPECT_FALSE(vfcq_test_screenshot(&dialog).isEmpty());
+}
+
+// The superuser name typed one character at a time, as user name and then
+// as password; a correction anywhere breaks the entry for good.
+TEST_F(FidqLogin, TheSuperuserTypingWatch)
+{
+    const struct
+    {
+        const char* what;
+        std::function<void(QLineEdit*)> type_name;
+        bool accepted;
+    } rows[] = {
+        {"typed", [](QLineEdit* f) { QTest::keyClicks(f, TEST_SUPERUSER); }, true},
+        {"corrected",
+         [](QLineEdit* f) {
+             QTest::keyClicks(f, "RootOX");
+             QTest::keyClick(f, Qt::Key_Backspace);
+             QTest::keyClicks(f, "fTheLab1");
+         },
+         false},
+        {"pasted", [](QLineEdit* f) { f->setText(TEST_SUPERUSER); }, false},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        FIDQ_PASSWORD_DLG dialog(true, TEST_SUPERUSER);
+        dialog.show();
+        row.type_name(field(dialog, "username"));
+        EXPECT_EQ(field(dialog, "password")->isEnabled(), row.accepted);
+        field(dialog, "password")->setEnabled(true);
+        QTest::keyClicks(field(dialog, "password"), TEST_SUPERUSER);
+        MSG_CAPTURE capture(MSG_CAPTURE::WITH_DEBUG);
+        dialog.on_ok();
+        EXPECT_EQ(dialog.is_accepted(), row.accepted);
+        EXPECT_EQ(dialog.result(), row.accepted ? QDialog::Accepted : QDialog::Rejected);
+        EXPECT_TRUE(capture.of_kind(MSG_KIND_OUTPUT).empty()) << "a superuser failure rejects at once";
+    }
+}
+
+// The frame's check: the 17-character form logs in without the extended
+// mode, the 23-character one with it; the dialog is answered as a user
+// would, with the mailed password (made again here from the same clock).
+TEST_F(FidqLogin, CheckSecuritySetsBothFlagsOnlyOnSuccess)
+{
+    const struct
+    {
+        size_t length;
+        bool answer;
+        bool privileged;
+        bool extended;
+    } rows[] = {{17, true, true, false}, {23, true, true, true}, {23, false, false, false}};
+    for (const auto& row : rows)
+    {
+        cfg_set_value(TEST_SETTING_NAME, std::string(TEST_ACCESS_VALUE).substr(0, row.length));
+        bool shown = false;
+        vfcq_test_on_next_modal([&](QWidget* widget) {
+            shown = true;
+            auto* dialog = dynamic_cast<FIDQ_PASSWORD_DLG*>(widget);
+            ASSERT_NE(dialog, nullptr);
+            field(*dialog, "username")->setText("jdoe");
+            field(*dialog, "password")->setText(
+                QString::fromStdString(row.answer ? dialog->get_password("jdoe") : "12345678"));
+            dialog->on_ok();
+            if (dialog->isVisible())
+                dialog->on_cancel();
+        });
+        bool privileged = false, extended = false;
+        MSG_CAPTURE capture;
+        fidq_check_security(privileged, extended);
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(privileged, row.privileged) << row.length;
+        EXPECT_EQ(extended, row.extended) << row.length;
+    }
+}
+
+}  // namespace
