@@ -344,7 +344,9 @@ void SPI_NOR_FLASH::command(const uint8_t* bytes, size_t count, uint8_t* read, s
     case 0x01:
         if (enabled && count >= 2)
         {
-            const uint8_t kept = m_config.protection_stuck ? uint8_t(m_status & 0x5C) : 0;
+            const bool stuck = m_status_writes < m_config.protection_stuck;
+            m_status_writes += stuck ? 1 : 0;
+            const uint8_t kept = stuck ? uint8_t(m_status & 0x5C) : 0;
             m_status = static_cast<uint8_t>((bytes[1] & 0xFC) | kept | 0x02);
             if (count >= 3)
                 m_config_register = bytes[2];

@@ -37,10 +37,12 @@ struct SPI_NOR_CONFIG
     uint64_t flipped_bit = ~uint64_t(0);  // reads show this bit of the array flipped (byte * 8 + bit; fault)
     // Quad-SPI flash loader flashes: the fourth and fifth bytes of the 9F
     // answer (id_tail_given: the answer is five bytes long, not the three
-    // repeated), and protection bits that a status write never clears (fault).
+    // repeated), and protection bits that so many status writes leave set
+    // before one clears them (PROTECTION_NEVER_CLEARS: none does; fault).
+    static constexpr uint32_t PROTECTION_NEVER_CLEARS = 0xFFFFFFFF;
     bool id_tail_given = false;
     uint16_t id_tail = 0;
-    bool protection_stuck = false;
+    uint32_t protection_stuck = 0;
 };
 
 // Fault switches a host turns on while the board runs, over the board
@@ -130,4 +132,5 @@ private:
     uint32_t m_busy_left = 0;
     bool m_four_byte = false;
     bool m_deep_power_down = false;
+    uint32_t m_status_writes = 0;  // since power-up, for protection_stuck
 };

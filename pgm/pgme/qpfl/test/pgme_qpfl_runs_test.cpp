@@ -190,6 +190,8 @@ TEST_F(QpflRuns, SetUpFlowsAndSettingsStillProgramTheGroup)
          R"("size": "0x200000", "sector_size": "0x1000", "id": "0x1F8600")", "PGM_PFL_QSPI_MFC=2\n", "", nullptr,
          "QSPI_16Mb"},
         {"protection bits at power-up", "", std::string(MICRON_128) + R"(, "status": "0x1C")", "", "", nullptr},
+        {"protection cleared on the second rewrite", "",
+         std::string(MICRON_128) + R"(, "status": "0x1C", "protection_stuck": 1)", "", "", nullptr},
         {"left in quad mode", R"("multi_io": true)", std::string(MICRON_128) + R"(, "io_modes": true, "nv_config": "0xFFF7")",
          "", "", nullptr},
         {"left in dual mode", R"("multi_io": true)", std::string(MICRON_128) + R"(, "io_modes": true, "nv_config": "0xFFFB")",
@@ -236,22 +238,27 @@ TEST_F(QpflRuns, FaultsFailTheRun)
         {"never granted by the fault switch", "", MICRON_128, 1, "", "pv",
          "Error (209075): Serial Flash Loader Active Serial Memory Interface on device 1 is not granted .",
          {"qpfl_never_granted", "1"}},
-        {"a flipped bit by the fault switch", "", MICRON_128, 1, "", "pv", "Error (209012): Operation failed",
-         {"qpfl_flipped_bit", "4099"}},
+        {"a flipped bit by the fault switch", "", MICRON_128, 1, "", "pv",
+         "Error (209027): Verification failed for device number 1", {"qpfl_flipped_bit", "4099"}},
         {"a flash busy for ever by the fault switch", "", MICRON_128, 1, "", "pv", "Error (209012): Operation failed",
          {"qpfl_flash_busy", "1"}},
         {"only the old node id", R"("old_node_id": true)", MICRON_128, 1, "", "pv",
          "Error (209062): Flash Loader IP not loaded on device 1"},
         {"a flipped bit, standard verify", "", std::string(MICRON_128) + R"(, "flipped_bit": 4099)", 1, "", "pv",
-         "Error (209012): Operation failed"},
+         "Error (209027): Verification failed for device number 1"},
         {"a flipped bit, on-chip verify", "", std::string(MICRON_128) + R"(, "flipped_bit": 4099)", 1, "81=1\n", "pv",
-         "Error (209012): Operation failed"},
+         "Error (209027): Verification failed for device number 1"},
         {"a flipped bit, blank-check", "", std::string(MICRON_128) + R"(, "flipped_bit": 4099)", 1, "", "b",
-         "Error (209012): Operation failed"},
+         "Error (209026): Blank-Check failed on device 1"},
+        {"a flipped bit, on-chip blank-check", "", std::string(MICRON_128) + R"(, "flipped_bit": 4099)", 1, "81=1\n",
+         "b", "Error (209026): Blank-Check failed on device 1"},
         {"busy forever", "", std::string(MICRON_128) + R"(, "busy_forever": true)", 1, "", "pv",
          "Error (209012): Operation failed"},
         {"protection that does not clear", "", std::string(MICRON_128) + R"(, "status": "0x1C", "protection_stuck": true)",
          1, "", "pv", "Error (209012): Operation failed"},
+        {"protection that would clear only on a third rewrite", "",
+         std::string(MICRON_128) + R"(, "status": "0x1C", "protection_stuck": 2)", 1, "", "pv",
+         "Error (209012): Operation failed"},
         {"a second flash of other ids", R"("second_flash": {"size": "0x1000000", "id": "0xEF4018"})", MICRON_128, 2, "",
          "pv", "Error (209012): Operation failed"},
     };
@@ -311,23 +318,72 @@ TEST_F(QpflRuns, AFileForAnotherFpgaIsRefused)
 }
 
 // Examine reads the whole group into flash_examine.pof, which programs a
-// fresh board to the same contents; --initcfg reconfigures the FPGA once.
+// fresh board to the same contents; without a device the group is the one
+// the loader finds. --initcfg reconfigures the FPGA once.
 TEST_F(QpflRuns, ExamineWritesTheGroupToFlashExaminePof)
 {
-    board("", MICRON_128);
+    const struct
+    {
+        const char* what;
+        std::string flash;
+        unsigned count;
+        const char* group;
+        const char* operation;
+    } rows[] = {
+        {"the group named", MICRON_128, 1, "QSPI_128Mb", "e;out.pof;QSPI_128Mb@1"},
+        {"one flash, no device named", MICRON_128, 1, "QSPI_128Mb", "e;out.pof@1"},
+        {"two 32-bit flashes, no device named", MICRON_256, 2, "QSPI_512Mb", "e;out.pof@1"},
+    };
     const std::vector<uint8_t> data = random_bytes(0x40000, 4);
-    group_file("QSPI_128Mb", data);
-    ASSERT_EQ(pgm("pv;group.pof@1").status, 0);
-    const ZENTREL_PROGRAM_RUN examined = pgm("e;out.pof;QSPI_128Mb@1", {"--initcfg"});
-    ASSERT_EQ(examined.status, 0) << examined.out << examined.err;
-    ASSERT_TRUE(fs::exists(m_dir / "flash_examine.pof")) << examined.out;
-    const std::string shown = zentrel_run_in(m_dir, {zentrel_program("simboard"), "show", m_board}).out;
-    EXPECT_NE(shown.find("configurations 1"), std::string::npos) << shown;
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        board("", row.flash, row.count);
+        group_file(row.group, data);
+        ASSERT_EQ(pgm("pv;group.pof@1").status, 0);
+        fs::remove(m_dir / "flash_examine.pof");
+        const ZENTREL_PROGRAM_RUN examined = pgm(row.operation, {"--initcfg"});
+        ASSERT_EQ(examined.status, 0) << examined.out << examined.err;
+        EXPECT_NE(examined.out.find(std::string("Writing examined data from device ") + row.group), std::string::npos)
+            << examined.out;
+        ASSERT_TRUE(fs::exists(m_dir / "flash_examine.pof")) << examined.out;
+        const std::string shown = zentrel_run_in(m_dir, {zentrel_program("simboard"), "show", m_board}).out;
+        EXPECT_NE(shown.find("configurations 1"), std::string::npos) << shown;
 
-    board("", MICRON_128);
-    const ZENTREL_PROGRAM_RUN again = pgm("pv;flash_examine.pof@1");
-    ASSERT_EQ(again.status, 0) << again.out << again.err;
-    expect_flashes_hold(data, 1);
+        board("", row.flash, row.count);
+        const ZENTREL_PROGRAM_RUN again = pgm("pv;flash_examine.pof@1");
+        ASSERT_EQ(again.status, 0) << again.out << again.err;
+        expect_flashes_hold(data, row.count);
+    }
+}
+
+// An examine that names no device when no loader gives a group: the loader
+// says why, and the operation string is refused; nothing is written.
+TEST_F(QpflRuns, ExamineWithoutADeviceNeedsALoaderThatAnswers)
+{
+    const struct
+    {
+        const char* what;
+        const char* node;
+        std::vector<std::string> lines;
+    } rows[] = {
+        {"never granted", R"("never_granted": true)",
+         {"Error (209075): Serial Flash Loader Active Serial Memory Interface on device 1 is not granted .",
+          "is illegal. Refer to --help"}},
+        {"only the old node id", R"("old_node_id": true)", {"is illegal. Refer to --help"}},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        board(row.node, MICRON_128);
+        const ZENTREL_PROGRAM_RUN r = pgm("e;out.pof@1");
+        EXPECT_EQ(r.status, 2) << r.out << r.err;
+        for (const std::string& line : row.lines)
+        {
+            EXPECT_NE(r.err.find(line), std::string::npos) << r.out << r.err;
+        }
+        EXPECT_FALSE(fs::exists(m_dir / "flash_examine.pof"));
+    }
 }
 
 }  // namespace
