@@ -167,6 +167,42 @@ TEST_F(QpflRuns, EraseByBulkOrBySectorLeavesOnlyTheNewFile)
         program_twice(row);
 }
 
+// What the loader saw of the run's last page transfer and of its compares:
+// a page of two 32-bit flashes is 16 chunks and a scan of zeros, of one
+// 24-bit flash 8 and the zeros; an on-chip verify reads one compare status
+// per 64 pages and one more for the pages left at the end.
+TEST_F(QpflRuns, TheLoaderSeesWholePageTransfersAndOneCompareStatusPerBatch)
+{
+    const struct
+    {
+        const char* what;
+        GROUP_ROW group;
+        const char* operation;
+        const char* user_settings;
+        const char* scans;
+        const char* compares;
+    } rows[] = {
+        {"two 32-bit flashes, program", {"", MICRON_256, 2, "QSPI_512Mb", 0x10000}, "p", "", "17", "0"},
+        {"one 24-bit flash, program", {"", MICRON_128, 1, "QSPI_128Mb", 0x10000}, "p", "", "9", "0"},
+        {"768 pages verified on chip", {"", MICRON_128, 1, "QSPI_128Mb", 768 * 256}, "pv", "81=1\n", "9", "12"},
+        {"769 pages verified on chip", {"", MICRON_128, 1, "QSPI_128Mb", 769 * 256}, "pv", "81=1\n", "9", "13"},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        board("", row.group.flash, row.group.count);
+        user_settings(row.user_settings);
+        const std::vector<uint8_t> data = random_bytes(row.group.bytes, 6);
+        group_file(row.group.group, data);
+        const ZENTREL_PROGRAM_RUN r = pgm(std::string(row.operation) + ";group.pof@1");
+        ASSERT_EQ(r.status, 0) << r.out << r.err;
+        const std::string shown = zentrel_run_in(m_dir, {zentrel_program("simboard"), "show", m_board}).out;
+        EXPECT_NE(shown.find(std::string("last transfer scans ") + row.scans + "\n"), std::string::npos) << shown;
+        EXPECT_NE(shown.find(std::string("compare statuses ") + row.compares + "\n"), std::string::npos) << shown;
+        expect_flashes_hold(data, row.group.count);
+    }
+}
+
 // Flashes that identification has to bring into shape first, and settings
 // that change the run's form.
 TEST_F(QpflRuns, SetUpFlowsAndSettingsStillProgramTheGroup)
