@@ -5,6 +5,7 @@
 #include "sim_state_store.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 SPI_NOR_FLASH::SPI_NOR_FLASH(const SPI_NOR_CONFIG& config)
@@ -133,6 +134,14 @@ bool SPI_NOR_FLASH::writable(uint32_t address) const
     const uint64_t guarded = std::min<uint64_t>(uint64_t(m_config.sector_size) << (level - 1), m_config.size);
     const bool bottom = (m_status & 0x20) != 0;
     return bottom ? address >= guarded : address < m_config.size - guarded;
+}
+
+std::string SPI_NOR_FLASH::registers_text() const
+{
+    char text[64];
+    std::snprintf(text, sizeof(text), "status 0x%02X, configuration 0x%02X, non-volatile 0x%04X",
+                  unsigned(status() & 0xFC), unsigned(m_config_register), unsigned(m_nv_config));
+    return text;
 }
 
 void SPI_NOR_FLASH::elapse(uint64_t microseconds)

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 struct SPI_NOR_CONFIG
@@ -87,6 +88,8 @@ public:
     // The non-volatile configuration register as it was last written (first
     // byte sent in the low byte).
     uint16_t nv_config() const { return m_nv_config; }
+    // The non-volatile registers as simboard show prints them.
+    std::string registers_text() const;
     // A wait of the programmer: a write in progress ends after busy_us.
     void elapse(uint64_t microseconds);
 

@@ -341,4 +341,6 @@ void SIM_QPFL_NODE::describe_state(SIM_STATE_LINES& lines) const
     lines.emplace_back("last transfer scans", std::to_string(m_kept->transfer_scans));
     lines.emplace_back("compare statuses", std::to_string(m_kept->compare_statuses));
     sim_describe_loader_flashes(m_flashes, lines);
+    for (size_t k = 0; k < m_flashes.size(); ++k)
+        lines.emplace_back("flash " + std::to_string(k + 1) + " registers", m_flashes[k]->registers_text());
 }

@@ -204,7 +204,11 @@ TEST_F(QpflRuns, TheLoaderSeesWholePageTransfersAndOneCompareStatusPerBatch)
 }
 
 // Flashes that identification has to bring into shape first, and settings
-// that change the run's form.
+// that change the run's form; the registers the flash keeps afterwards
+// (the non-volatile configuration register as its bytes came in, the
+// first in the low byte: a Micron-type 24-bit flash reading 0xEEAF matches
+// 0xEFAF under 0x1CF0 and is left alone, a 32-bit one reading 0xEFAF is
+// rewritten to 0xEEAF).
 TEST_F(QpflRuns, SetUpFlowsAndSettingsStillProgramTheGroup)
 {
     struct ROW
@@ -216,18 +220,26 @@ TEST_F(QpflRuns, SetUpFlowsAndSettingsStillProgramTheGroup)
         const char* user_settings;
         const char* line;
         const char* group = "QSPI_128Mb";
+        const char* registers = nullptr;
     } rows[] = {
         {"Spansion-type: quad enable by the status write", "",
-         R"("size": "0x1000000", "sector_size": "0x10000", "id": "0x012018", "id_tail": "0x4D01")", "", "", nullptr},
+         R"("size": "0x1000000", "sector_size": "0x10000", "id": "0x012018", "id_tail": "0x4D01")", "", "", nullptr,
+         "QSPI_128Mb", "status 0x00, configuration 0x02, non-volatile 0xFFFF"},
         {"Spansion-type with 4-byte opcodes (12, 13, DC), pages done within the 750 us page wait", "",
          R"("size": "0x2000000", "sector_size": "0x10000", "id": "0x010219", "id_tail": "0x4D01", "busy_us": 500)", "", "", nullptr,
          "QSPI_256Mb"},
         {"Atmel-type: quad enable by 3E, admitted by the maker setting", "",
          R"("size": "0x200000", "sector_size": "0x1000", "id": "0x1F8600")", "PGM_PFL_QSPI_MFC=2\n", "", nullptr,
          "QSPI_16Mb"},
-        {"protection bits at power-up", "", std::string(MICRON_128) + R"(, "status": "0x1C")", "", "", nullptr},
+        {"protection bits at power-up", "", std::string(MICRON_128) + R"(, "status": "0x1C")", "", "", nullptr,
+         "QSPI_128Mb", "status 0x00, configuration 0x00, non-volatile 0xAFEF"},
         {"protection cleared on the second rewrite", "",
-         std::string(MICRON_128) + R"(, "status": "0x1C", "protection_stuck": 1)", "", "", nullptr},
+         std::string(MICRON_128) + R"(, "status": "0x1C", "protection_stuck": 1)", "", "", nullptr, "QSPI_128Mb",
+         "status 0x00, configuration 0x00, non-volatile 0xAFEF"},
+        {"24-bit Micron-type reading 0xEEAF: left alone", "", std::string(MICRON_128) + R"(, "nv_config": "0xAFEE")",
+         "", "", nullptr, "QSPI_128Mb", "status 0x00, configuration 0x00, non-volatile 0xAFEE"},
+        {"32-bit Micron-type reading 0xEFAF: rewritten", "", std::string(MICRON_256) + R"(, "nv_config": "0xAFEF")",
+         "", "", nullptr, "QSPI_256Mb", "status 0x00, configuration 0x00, non-volatile 0xAFEE"},
         {"left in quad mode", R"("multi_io": true)", std::string(MICRON_128) + R"(, "io_modes": true, "nv_config": "0xFFF7")",
          "", "", nullptr},
         {"left in dual mode", R"("multi_io": true)", std::string(MICRON_128) + R"(, "io_modes": true, "nv_config": "0xFFFB")",
@@ -249,6 +261,11 @@ TEST_F(QpflRuns, SetUpFlowsAndSettingsStillProgramTheGroup)
         if (row.line != nullptr)
         {
             EXPECT_NE(r.out.find(row.line), std::string::npos) << r.out;
+        }
+        if (row.registers != nullptr)
+        {
+            const std::string shown = zentrel_run_in(m_dir, {zentrel_program("simboard"), "show", m_board}).out;
+            EXPECT_NE(shown.find(std::string("flash 1 registers ") + row.registers), std::string::npos) << shown;
         }
         expect_flashes_hold(data, 1);
     }
