@@ -17,6 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* MICRON_128 = R"("size": "0x1000000", "sector_size": "0x10000", "id": "0x20BA18")";
+constexpr const char* MICRON_16 = R"("size": "0x200000", "sector_size": "0x10000", "id": "0x20BA15")";
 constexpr const char* MICRON_256 = R"("size": "0x2000000", "sector_size": "0x10000", "id": "0x20BA19")";
 
 uint8_t reversed(uint8_t byte)
@@ -384,8 +385,8 @@ TEST_F(QpflRuns, ExamineWritesTheGroupToFlashExaminePof)
         const char* operation;
     } rows[] = {
         {"the group named", MICRON_128, 1, "QSPI_128Mb", "e;out.pof;QSPI_128Mb@1"},
-        {"one flash, no device named", MICRON_128, 1, "QSPI_128Mb", "e;out.pof@1"},
-        {"two 32-bit flashes, no device named", MICRON_256, 2, "QSPI_512Mb", "e;out.pof@1"},
+        {"one flash, no device named", MICRON_16, 1, "QSPI_16Mb", "e;out.pof@1"},
+        {"two flashes, no device named: QSPI_16Mb*2", MICRON_16, 2, "QSPI_32Mb", "e;out.pof@1"},
     };
     const std::vector<uint8_t> data = random_bytes(0x40000, 4);
     for (const auto& row : rows)
