@@ -210,10 +210,14 @@ bool spi_nor_config_from_json(const nlohmann::json& flash, SPI_NOR_CONFIG& confi
     uint64_t stuck_writes = 0;
     const bool stuck_count = !stuck.is_boolean() && sim_json_to_number(stuck, stuck_writes) &&
                              stuck_writes < SPI_NOR_CONFIG::PROTECTION_NEVER_CLEARS;
-    if (tail > 0xFFFF || (!stuck.is_boolean() && !stuck_count))
+    if (tail > 0xFFFF)
     {
-        error = "a serial flash's \"id_tail\" is 16 bits and its \"protection_stuck\" true, false or a count of "
-                "status writes";
+        error = "a serial flash's \"id_tail\" is 16 bits";
+        return false;
+    }
+    if (!stuck.is_boolean() && !stuck_count)
+    {
+        error = "a serial flash's \"protection_stuck\" is true, false or a count of status writes";
         return false;
     }
     config.id_tail_given = flash.contains("id_tail");
