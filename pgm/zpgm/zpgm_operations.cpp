@@ -21,15 +21,21 @@
 namespace {
 
 // The flash group a quad-SPI loader names as "QSPI_256Mb*2" is the group
-// device of all its flashes ("QSPI_512Mb").
+// device of all its flashes ("QSPI_512Mb"; from 2048 Mbit on in Gbit,
+// "QSPI_1024Mb*2" is "QSPI_2Gb").
 std::string qspi_group_name(const std::string& name)
 {
     const size_t star = name.find('*');
     if (star == std::string::npos || name.rfind("QSPI_", 0) != 0)
         return name;
-    const unsigned long each = std::strtoul(name.c_str() + 5, nullptr, 10);
-    const unsigned long count = std::strtoul(name.c_str() + star + 1, nullptr, 10);
-    return "QSPI_" + std::to_string(each * count) + "Mb";
+    char* unit = nullptr;
+    unsigned long long megabits = std::strtoull(name.c_str() + 5, &unit, 10);
+    if (*unit == 'G')
+        megabits *= 1024;
+    megabits *= std::strtoull(name.c_str() + star + 1, nullptr, 10);
+    if (megabits >= 2048 && megabits % 1024 == 0)
+        return "QSPI_" + std::to_string(megabits / 1024) + "Gb";
+    return "QSPI_" + std::to_string(megabits) + "Mb";
 }
 
 struct ZPGM_VALID_OPERATION
