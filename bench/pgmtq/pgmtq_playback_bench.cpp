@@ -14,6 +14,7 @@
 #include "bench_sim_board.h"
 #include "guisettings.h"
 #include "jtaglink.h"
+#include "pgmtq_bench_session_log.h"
 #include "pgmtq_frame_wnd.h"
 #include "pgmtq_manager.h"
 #include "pgmtq_svf_engine.h"
@@ -26,14 +27,12 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdio>
-#include <fstream>
 #include <memory>
 #include <vector>
 
 namespace {
 
-constexpr int k_scans = 200000;
+constexpr int k_scans = k_pgmtq_bench_scans;
 // Clocks a scan line costs: the move to Shift-DR, 32 bits, the move back.
 constexpr double k_scan_clocks = 4 + 32 + 2;
 
@@ -41,24 +40,7 @@ struct PLAYBACK_FILE
 {
     BENCH_SIM_BOARD board{"pgmtq", "sample"};
     std::string path = board.path("bench.svf");
-    uint64_t bytes = 0;
-    PLAYBACK_FILE()
-    {
-        std::ofstream out(path, std::ios::binary);
-        char line[160];
-        for (int i = 0; i < k_scans; ++i)
-        {
-            // ZS3C's IDCODE is the first out of TDO whatever goes in.
-            std::snprintf(line, sizeof line,
-                          "SDR 32 TDI (%08X) TDO (0C0D4EFD) MASK (FFFFFFFF);    ! pattern %06d of the bench\n",
-                          unsigned(i * 2654435761u), i);
-            out << line;
-            if (i % 10 == 9)
-                out << "RUNTEST 100 TCK;\n";
-        }
-        out.flush();
-        bytes = uint64_t(out.tellp());
-    }
+    uint64_t bytes = pgmtq_bench_write_session_log(path);
 };
 
 struct STREAM

@@ -16,8 +16,27 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 
 namespace {
+
+// The flash group a quad-SPI loader names as "QSPI_256Mb*2" is the group
+// device of all its flashes ("QSPI_512Mb"; from 2048 Mbit on in Gbit,
+// "QSPI_1024Mb*2" is "QSPI_2Gb").
+std::string qspi_group_name(const std::string& name)
+{
+    const size_t star = name.find('*');
+    if (star == std::string::npos || name.rfind("QSPI_", 0) != 0)
+        return name;
+    char* unit = nullptr;
+    unsigned long long megabits = std::strtoull(name.c_str() + 5, &unit, 10);
+    if (*unit == 'G')
+        megabits *= 1024;
+    megabits *= std::strtoull(name.c_str() + star + 1, nullptr, 10);
+    if (megabits >= 2048 && megabits % 1024 == 0)
+        return "QSPI_" + std::to_string(megabits / 1024) + "Gb";
+    return "QSPI_" + std::to_string(megabits) + "Mb";
+}
 
 struct ZPGM_VALID_OPERATION
 {
@@ -419,7 +438,8 @@ bool ZPGM_FRAMEWORK::examine_steps(const std::string& file, const std::string& d
 }
 
 // A .pof examined without a device names the flashes the FPGA's loader
-// finds at the position ("CFI_512Mb"); empty when nothing answers there.
+// finds at the position ("CFI_512Mb"; a quad-SPI loader's group,
+// "QSPI_512Mb"); empty when nothing answers there.
 std::string ZPGM_FRAMEWORK::loader_flash_name(const std::string& file, ZPGM_POSITION position)
 {
     if (!is_file_of(file, {ZPGM_POF}) || m_mode != PGM_JTAG)
@@ -429,6 +449,8 @@ std::string ZPGM_FRAMEWORK::loader_flash_name(const std::string& file, ZPGM_POSI
     if (scanned == nullptr || scanned->get_device() == nullptr)
         return "";
     const std::string first = m_programmer->get_cfi_name(m_chain, unsigned(target - 1));
+    if (first.empty())
+        return qspi_group_name(m_programmer->get_qpfl_device_name(m_chain, unsigned(target - 1)));
     // Flashes of other densities behind the same loader are read whole, each
     // by its own size, not by the first one's.
     const unsigned flashes = first.empty() ? 0 : m_programmer->get_n_cfi_flash(m_chain, unsigned(target - 1));

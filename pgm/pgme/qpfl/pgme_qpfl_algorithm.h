@@ -172,4 +172,7 @@ private:
     SLD_HUB_HANDLE m_hub = 0;
     SLD_NODE_HANDLE m_node = 0;
     const PGME_QSPI_FLASH* M_FLASH = nullptr;
+    // A read-back found other data than expected (not a failed scan), so
+    // the run names the verify or blank-check failure.
+    bool m_read_difference = false;
 };

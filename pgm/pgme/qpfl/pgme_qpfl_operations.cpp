@@ -310,17 +310,25 @@ bool PGME_QPFL_ALGORITHM::read_back_page_data(unsigned position, uint32_t wl, un
                 value |= uint8_t(((bits[(from + 8 * b + j) / 8] >> ((from + 8 * b + j) % 8)) & 1) << j);
             if (image != nullptr)
                 image[wl + at] = value;
-            else
-                same = same && value == stream[at];
+            else if (value != stream[at] && same)
+            {
+                pgme_msg_debug("Data at 0x%08X of device %d is 0x%02X, expected 0x%02X", wl + at, int(position + 1),
+                               value, stream[at]);
+                same = false;
+            }
         }
     }
+    m_read_difference = m_read_difference || !same;
     return same;
 }
 
 bool PGME_QPFL_ALGORITHM::enhanced_verify_status()
 {
     uint8_t status = 0;
-    return load_qpfl_instruction(CODE_COMPARE_STATUS) && scan(1, nullptr, &status) && flush() && (status & 1) != 0;
+    if (!load_qpfl_instruction(CODE_COMPARE_STATUS) || !scan(1, nullptr, &status) || !flush())
+        return false;
+    m_read_difference = m_read_difference || (status & 1) == 0;
+    return (status & 1) != 0;
 }
 
 bool PGME_QPFL_ALGORITHM::read_back_data(unsigned position, unsigned operation)
@@ -336,6 +344,7 @@ bool PGME_QPFL_ALGORITHM::read_back_data(unsigned position, unsigned operation)
     // Whole page windows, cut to the data's size when handed over.
     std::vector<uint8_t> image(operation == PGM_OP_EXAMINE ? (n + page - 1) / page * page : 0, 0);
     bool result = set_io1_operation(2);
+    m_read_difference = false;
     unsigned batch = 0;  // pages of the open compare batch
     set_progress(0, n);
     for (uint32_t offset = 0; result && offset < n; offset += page)
@@ -379,6 +388,9 @@ bool PGME_QPFL_ALGORITHM::read_back_data(unsigned position, unsigned operation)
         return true;
     }
     pgme_msg_debug("%s status is 0x%x", on_chip ? "On-Chip" : "Standard", result ? 1u : 0u);
+    if (!result && m_read_difference)
+        pgme_post(operation == PGM_OP_VERIFY ? MSG_PGME::E::DEVICE_VERIFY_ERROR(int(position + 1))
+                                             : MSG_PGME::E::DEVICE_BLANK_CHECK_ERROR(int(position + 1)));
     return result;
 }
 

@@ -201,13 +201,16 @@ TEST_F(PgmtqPlaybackWnd, AChainAnotherProcessHoldsIsReportedAndNothingStarts)
 TEST_F(PgmtqPlaybackWnd, StopEndsThePlaybackWhereverTheEngineWaits)
 {
     // The engine waits for the window's frequency answer, or for the stream
-    // of a parser still reading comment lines, or clocks a run test of
-    // minutes; Stop frees it each time.
-    std::string comments;
+    // of a parser still reading comment lines, or clocks run tests of hours
+    // (however loaded the machine, they cannot end before Stop); Stop frees
+    // it each time. The time taken is that of the clocks sent before Stop.
+    std::string comments, run_tests;
     for (int i = 0; i < 50000; ++i)
         comments += "! waiting\n";
+    for (int i = 0; i < 1000; ++i)
+        run_tests += "RUNTEST IDLE 4000000000 TCK;\n";
     for (const std::string& svf : {std::string("FREQUENCY 1E6 HZ;\nSTATE IDLE;\n"), comments + "STATE IDLE;\n",
-                                   std::string("RUNTEST IDLE 4000000000 TCK;\n")})
+                                   run_tests})
     {
         const std::string path = write(svf);
         const int mark = m_frame->get_session_log()->count();
@@ -218,9 +221,10 @@ TEST_F(PgmtqPlaybackWnd, StopEndsThePlaybackWhereverTheEngineWaits)
         EXPECT_FALSE(m_frame->is_playing());
         const QStringList seen = entries(mark);
         ASSERT_GE(seen.size(), 2);
-        EXPECT_EQ(seen.mid(seen.size() - 2),
-                  (QStringList{"Info: Execution of " + QString::fromStdString(path) + " stopped by user",
-                               "Info: Total time is: 0 seconds;"}));
+        EXPECT_EQ(seen[seen.size() - 2], "Info: Execution of " + QString::fromStdString(path) + " stopped by user");
+        EXPECT_TRUE(svf == run_tests ? seen.last().startsWith("Info: Total time is: ")
+                                     : seen.last() == "Info: Total time is: 0 seconds;")
+            << seen.last().toStdString();
         // Signals still queued from the stopped threads change nothing.
         QCoreApplication::processEvents();
         EXPECT_EQ(entries(mark), seen);

@@ -201,18 +201,28 @@ bool spi_nor_config_from_json(const nlohmann::json& flash, SPI_NOR_CONFIG& confi
     config.busy_polls = uint32_t(busy_polls);
     config.flipped_bit = flipped;
     // The quad-SPI flash loader's flashes: "id_tail" (the 9F answer's fourth
-    // and fifth bytes, 16 bits) and "protection_stuck".
+    // and fifth bytes, 16 bits) and "protection_stuck" (true: the protection
+    // bits never clear; a count: so many status writes leave them set).
     uint64_t tail = 0;
     if (!numbers(flash, {{"id_tail", &tail}}, {0}, error))
         return false;
     const nlohmann::json stuck = flash.value("protection_stuck", nlohmann::json(false));
-    if (tail > 0xFFFF || !stuck.is_boolean())
+    uint64_t stuck_writes = 0;
+    const bool stuck_count = !stuck.is_boolean() && sim_json_to_number(stuck, stuck_writes) &&
+                             stuck_writes < SPI_NOR_CONFIG::PROTECTION_NEVER_CLEARS;
+    if (tail > 0xFFFF)
     {
-        error = "a serial flash's \"id_tail\" is 16 bits and its \"protection_stuck\" true or false";
+        error = "a serial flash's \"id_tail\" is 16 bits";
+        return false;
+    }
+    if (!stuck.is_boolean() && !stuck_count)
+    {
+        error = "a serial flash's \"protection_stuck\" is true, false or a count of status writes";
         return false;
     }
     config.id_tail_given = flash.contains("id_tail");
     config.id_tail = uint16_t(tail);
-    config.protection_stuck = stuck.get<bool>();
+    config.protection_stuck = stuck.is_boolean() ? (stuck.get<bool>() ? SPI_NOR_CONFIG::PROTECTION_NEVER_CLEARS : 0)
+                                                 : uint32_t(stuck_writes);
     return true;
 }

@@ -8,7 +8,10 @@
 //    "io_modes": false,         // dual/quad I/O modes (Micron-type registers) ignore single-lane commands
 //    "nv_config": "0xFFFF",     // the non-volatile configuration register at power-up
 //    "busy_us": 1000, "busy_polls": 2,  // a write's busy time: one wait this long, or so many status reads
-//    "flipped_bit": 1234}       // reads show this bit of the array flipped (byte * 8 + bit)
+//    "flipped_bit": 1234,       // reads show this bit of the array flipped (byte * 8 + bit)
+//    "id_tail": "0x4D01",       // the fourth and fifth bytes of a five-byte 9F answer
+//    "protection_stuck": 1}     // true: status writes never clear the protection bits; a count:
+//                               // so many status writes after power-up leave them, the next clears them
 #pragma once
 
 #include "spi_nor_flash.h"

@@ -5,6 +5,7 @@
 #include "sim_state_store.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 SPI_NOR_FLASH::SPI_NOR_FLASH(const SPI_NOR_CONFIG& config)
@@ -133,6 +134,14 @@ bool SPI_NOR_FLASH::writable(uint32_t address) const
     const uint64_t guarded = std::min<uint64_t>(uint64_t(m_config.sector_size) << (level - 1), m_config.size);
     const bool bottom = (m_status & 0x20) != 0;
     return bottom ? address >= guarded : address < m_config.size - guarded;
+}
+
+std::string SPI_NOR_FLASH::registers_text() const
+{
+    char text[64];
+    std::snprintf(text, sizeof(text), "status 0x%02X, configuration 0x%02X, non-volatile 0x%04X",
+                  unsigned(status() & 0xFC), unsigned(m_config_register), unsigned(m_nv_config));
+    return text;
 }
 
 void SPI_NOR_FLASH::elapse(uint64_t microseconds)
@@ -344,7 +353,9 @@ void SPI_NOR_FLASH::command(const uint8_t* bytes, size_t count, uint8_t* read, s
     case 0x01:
         if (enabled && count >= 2)
         {
-            const uint8_t kept = m_config.protection_stuck ? uint8_t(m_status & 0x5C) : 0;
+            const bool stuck = m_status_writes < m_config.protection_stuck;
+            m_status_writes += stuck ? 1 : 0;
+            const uint8_t kept = stuck ? uint8_t(m_status & 0x5C) : 0;
             m_status = static_cast<uint8_t>((bytes[1] & 0xFC) | kept | 0x02);
             if (count >= 3)
                 m_config_register = bytes[2];

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 struct SPI_NOR_CONFIG
@@ -37,10 +38,12 @@ struct SPI_NOR_CONFIG
     uint64_t flipped_bit = ~uint64_t(0);  // reads show this bit of the array flipped (byte * 8 + bit; fault)
     // Quad-SPI flash loader flashes: the fourth and fifth bytes of the 9F
     // answer (id_tail_given: the answer is five bytes long, not the three
-    // repeated), and protection bits that a status write never clears (fault).
+    // repeated), and protection bits that so many status writes leave set
+    // before one clears them (PROTECTION_NEVER_CLEARS: none does; fault).
+    static constexpr uint32_t PROTECTION_NEVER_CLEARS = 0xFFFFFFFF;
     bool id_tail_given = false;
     uint16_t id_tail = 0;
-    bool protection_stuck = false;
+    uint32_t protection_stuck = 0;
 };
 
 // Fault switches a host turns on while the board runs, over the board
@@ -85,6 +88,8 @@ public:
     // The non-volatile configuration register as it was last written (first
     // byte sent in the low byte).
     uint16_t nv_config() const { return m_nv_config; }
+    // The non-volatile registers as simboard show prints them.
+    std::string registers_text() const;
     // A wait of the programmer: a write in progress ends after busy_us.
     void elapse(uint64_t microseconds);
 
@@ -130,4 +135,5 @@ private:
     uint32_t m_busy_left = 0;
     bool m_four_byte = false;
     bool m_deep_power_down = false;
+    uint32_t m_status_writes = 0;  // since power-up, for protection_stuck
 };

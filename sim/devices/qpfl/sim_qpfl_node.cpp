@@ -106,7 +106,11 @@ SIM_QPFL_NODE::SIM_QPFL_NODE(const SIM_HUB_NODE_IDENTITY& identity, const SETUP&
       m_execute(COMMAND_BITS, [this](SIM_BIT_BUFFER& bits) { execute(m_instruction, bits); }),
       m_chunk(CHUNK_BITS, [this](SIM_BIT_BUFFER& bits) { give_chunk(bits); },
               [this](const SIM_BIT_BUFFER& bits) { take_chunk(bits); }),
-      m_compare(1, [this](SIM_BIT_BUFFER& bits) { bits.set(0, m_kept->compare_ok != 0); }),
+      m_compare(1,
+                [this](SIM_BIT_BUFFER& bits) {
+                    ++m_kept->compare_statuses;
+                    bits.set(0, m_kept->compare_ok != 0);
+                }),
       m_pin(5, {}, [this](const SIM_BIT_BUFFER& bits) { pin_clock(uint8_t(sim_bits::to_value(bits.data(), 0, 5))); })
 {
 }
@@ -140,7 +144,11 @@ void SIM_QPFL_NODE::on_instruction(uint64_t instruction)
     m_instruction = instruction;
     switch (instruction)
     {
-    case REQUEST: m_kept->granted = m_refusing ? 0 : 1; break;
+    case REQUEST:
+        if (!granted())
+            m_kept->compare_statuses = 0;  // counted from each new grant
+        m_kept->granted = m_refusing ? 0 : 1;
+        break;
     case RELEASE: m_kept->granted = 0; break;
     case INITIATE_CONFIGURATION: ++m_kept->configurations; break;
     case COMPARE_START: m_kept->compare_ok = 1; break;
@@ -208,6 +216,7 @@ void SIM_QPFL_NODE::start_transfer()
     m_read_back.clear();
     m_captures = 0;
     m_programmed = false;
+    m_kept->transfer_scans = 0;
 }
 
 size_t SIM_QPFL_NODE::address_bytes(uint8_t opcode) const
@@ -217,6 +226,7 @@ size_t SIM_QPFL_NODE::address_bytes(uint8_t opcode) const
 
 void SIM_QPFL_NODE::take_chunk(const SIM_BIT_BUFFER& bits)
 {
+    ++m_kept->transfer_scans;
     const size_t first = m_transfer.size();
     for (size_t b = 0; b < CHUNK_BYTES; ++b)
         m_transfer.push_back(uint8_t(sim_bits::to_value(bits.data(), 8 * b, 8)));
@@ -328,5 +338,9 @@ void SIM_QPFL_NODE::describe_state(SIM_STATE_LINES& lines) const
 {
     lines.emplace_back("flash interface", granted() ? "granted" : "released");
     lines.emplace_back("configurations", std::to_string(m_kept->configurations));
+    lines.emplace_back("last transfer scans", std::to_string(m_kept->transfer_scans));
+    lines.emplace_back("compare statuses", std::to_string(m_kept->compare_statuses));
     sim_describe_loader_flashes(m_flashes, lines);
+    for (size_t k = 0; k < m_flashes.size(); ++k)
+        lines.emplace_back("flash " + std::to_string(k + 1) + " registers", m_flashes[k]->registers_text());
 }

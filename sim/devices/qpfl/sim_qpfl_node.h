@@ -53,7 +53,10 @@
 //
 // State: the grant, read path, command word, compare status and
 // configuration count in a region of the board's state; each flash's array
-// in its own region.
+// in its own region. simboard show also prints what a run's last page
+// transfer and its compares looked like on the wire: the 268-bit scans of
+// the last transfer (codes 8 and 24 since the last 8) and the compare
+// statuses captured (code 25) since the flash interface was last granted.
 #pragma once
 
 #include "sim_hub_node.h"
@@ -109,6 +112,8 @@ private:
         uint32_t word_high;
         uint32_t compare_ok;
         uint32_t configurations;
+        uint32_t transfer_scans;
+        uint32_t compare_statuses;
     };
 
     void apply_faults();

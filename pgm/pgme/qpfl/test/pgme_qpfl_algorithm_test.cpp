@@ -99,7 +99,7 @@ TEST(QpflWireFormat, TransferGeometryAndCommandWord)
 constexpr uint32_t GROUP_BYTES = 0x1000000;
 constexpr uint32_t SECTOR = 0x10000;
 
-// An FPGA element with the group child (whole data) and pages of its own.
+// An FPGA element with the group child (16 MiB of data) and pages of its own.
 struct GROUP_ELEMENT
 {
     struct PAGE
@@ -107,9 +107,11 @@ struct GROUP_ELEMENT
         const char* name;
         uint32_t start, bytes, mask;
     };
-    GROUP_ELEMENT(uint32_t group_mask, std::initializer_list<PAGE> pages) : e(PGM_DEVICE_INDEX::lookup_device("ZT1A"))
+    GROUP_ELEMENT(uint32_t group_mask, std::initializer_list<PAGE> pages, const char* group = "QSPI_128Mb")
+        : e(PGM_DEVICE_INDEX::lookup_device("ZT1A"))
     {
-        EXPECT_TRUE(e.setup_qspi_child_device("QSPI_128Mb", group_mask));
+        EXPECT_TRUE(e.setup_qspi_child_device(group, group_mask));
+        e.set_child_range(0, 0, uint64_t(GROUP_BYTES) * 8);
         for (const PAGE& p : pages)
         {
             EXPECT_TRUE(e.setup_child_device("QSPI_128Mb", p.mask, false));
@@ -181,6 +183,40 @@ TEST(QpflWindows, SelectionOfTheWholeDeviceAndOfProgramWindows)
     }
     EXPECT_TRUE(a.qpfl->set_active_device(PGME_QPFL_ALGORITHM::DEFAULT_STATE, 0, PGME_QPFL_ALGORITHM::EVERY_OPERATION, 0));
     EXPECT_TRUE(a.qpfl->end(0));
+}
+
+// Bulk erase is chosen when it is no slower than the sectors the data
+// reaches, on a flash of one die only: the same 16 MiB of data choose it on
+// row 22 (250 s against 256 sectors of 3 s) and not on the two-die row 26
+// (480 s against 768 s).
+TEST(QpflWindows, BulkEraseIsChosenOnlyForAFlashOfOneDie)
+{
+    PFL_TEST_BOARD board("qpfl_alg_");
+    const struct
+    {
+        const char* node;
+        const char* group;
+        bool bulk;
+    } rows[] = {
+        {ONE_FLASH, "QSPI_128Mb", true},
+        {R"({"kind": "qpfl", "flash": {"size": "0x4000000", "sector_size": "0x10000", "id": "0x20BA20"}})",
+         "QSPI_512Mb", false},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.group);
+        board.write(row.node);
+        GROUP_ELEMENT group(PGM_OP_PROGRAM | PGM_OP_VERIFY, {}, row.group);
+        ALGORITHM a(&group.e);
+        ASSERT_TRUE(a.init());
+        EXPECT_EQ(a.qpfl->flash()->dies, row.bulk ? 1u : 2u);
+        EXPECT_TRUE(a.qpfl->set_active_device(0, 0, PGM_OP_ERASE, 0));
+        EXPECT_EQ(a.qpfl->bulk_erase_chosen(), row.bulk);
+        EXPECT_TRUE(a.qpfl->set_active_device(PGME_QPFL_ALGORITHM::DEFAULT_STATE, 0,
+                                              PGME_QPFL_ALGORITHM::EVERY_OPERATION, 0));
+        EXPECT_TRUE(a.qpfl->end(0));
+        board.reset_clients();
+    }
 }
 
 // Erase windows that a page asking for Program selects also erase parts of

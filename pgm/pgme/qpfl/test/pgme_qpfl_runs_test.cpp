@@ -17,6 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* MICRON_128 = R"("size": "0x1000000", "sector_size": "0x10000", "id": "0x20BA18")";
+constexpr const char* MICRON_16 = R"("size": "0x200000", "sector_size": "0x10000", "id": "0x20BA15")";
 constexpr const char* MICRON_256 = R"("size": "0x2000000", "sector_size": "0x10000", "id": "0x20BA19")";
 
 uint8_t reversed(uint8_t byte)
@@ -167,8 +168,48 @@ TEST_F(QpflRuns, EraseByBulkOrBySectorLeavesOnlyTheNewFile)
         program_twice(row);
 }
 
+// What the loader saw of the run's last page transfer and of its compares:
+// a page of two 32-bit flashes is 16 chunks and a scan of zeros, of one
+// 24-bit flash 8 and the zeros; an on-chip verify reads one compare status
+// per 64 pages and one more for the pages left at the end.
+TEST_F(QpflRuns, TheLoaderSeesWholePageTransfersAndOneCompareStatusPerBatch)
+{
+    const struct
+    {
+        const char* what;
+        GROUP_ROW group;
+        const char* operation;
+        const char* user_settings;
+        const char* scans;
+        const char* compares;
+    } rows[] = {
+        {"two 32-bit flashes, program", {"", MICRON_256, 2, "QSPI_512Mb", 0x10000}, "p", "", "17", "0"},
+        {"one 24-bit flash, program", {"", MICRON_128, 1, "QSPI_128Mb", 0x10000}, "p", "", "9", "0"},
+        {"768 pages verified on chip", {"", MICRON_128, 1, "QSPI_128Mb", 768 * 256}, "pv", "81=1\n", "9", "12"},
+        {"769 pages verified on chip", {"", MICRON_128, 1, "QSPI_128Mb", 769 * 256}, "pv", "81=1\n", "9", "13"},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        board("", row.group.flash, row.group.count);
+        user_settings(row.user_settings);
+        const std::vector<uint8_t> data = random_bytes(row.group.bytes, 6);
+        group_file(row.group.group, data);
+        const ZENTREL_PROGRAM_RUN r = pgm(std::string(row.operation) + ";group.pof@1");
+        ASSERT_EQ(r.status, 0) << r.out << r.err;
+        const std::string shown = zentrel_run_in(m_dir, {zentrel_program("simboard"), "show", m_board}).out;
+        EXPECT_NE(shown.find(std::string("last transfer scans ") + row.scans + "\n"), std::string::npos) << shown;
+        EXPECT_NE(shown.find(std::string("compare statuses ") + row.compares + "\n"), std::string::npos) << shown;
+        expect_flashes_hold(data, row.group.count);
+    }
+}
+
 // Flashes that identification has to bring into shape first, and settings
-// that change the run's form.
+// that change the run's form; the registers the flash keeps afterwards
+// (the non-volatile configuration register as its bytes came in, the
+// first in the low byte: a Micron-type 24-bit flash reading 0xEEAF matches
+// 0xEFAF under 0x1CF0 and is left alone, a 32-bit one reading 0xEFAF is
+// rewritten to 0xEEAF).
 TEST_F(QpflRuns, SetUpFlowsAndSettingsStillProgramTheGroup)
 {
     struct ROW
@@ -180,16 +221,26 @@ TEST_F(QpflRuns, SetUpFlowsAndSettingsStillProgramTheGroup)
         const char* user_settings;
         const char* line;
         const char* group = "QSPI_128Mb";
+        const char* registers = nullptr;
     } rows[] = {
         {"Spansion-type: quad enable by the status write", "",
-         R"("size": "0x1000000", "sector_size": "0x10000", "id": "0x012018", "id_tail": "0x4D01")", "", "", nullptr},
+         R"("size": "0x1000000", "sector_size": "0x10000", "id": "0x012018", "id_tail": "0x4D01")", "", "", nullptr,
+         "QSPI_128Mb", "status 0x00, configuration 0x02, non-volatile 0xFFFF"},
         {"Spansion-type with 4-byte opcodes (12, 13, DC), pages done within the 750 us page wait", "",
          R"("size": "0x2000000", "sector_size": "0x10000", "id": "0x010219", "id_tail": "0x4D01", "busy_us": 500)", "", "", nullptr,
          "QSPI_256Mb"},
         {"Atmel-type: quad enable by 3E, admitted by the maker setting", "",
          R"("size": "0x200000", "sector_size": "0x1000", "id": "0x1F8600")", "PGM_PFL_QSPI_MFC=2\n", "", nullptr,
          "QSPI_16Mb"},
-        {"protection bits at power-up", "", std::string(MICRON_128) + R"(, "status": "0x1C")", "", "", nullptr},
+        {"protection bits at power-up", "", std::string(MICRON_128) + R"(, "status": "0x1C")", "", "", nullptr,
+         "QSPI_128Mb", "status 0x00, configuration 0x00, non-volatile 0xAFEF"},
+        {"protection cleared on the second rewrite", "",
+         std::string(MICRON_128) + R"(, "status": "0x1C", "protection_stuck": 1)", "", "", nullptr, "QSPI_128Mb",
+         "status 0x00, configuration 0x00, non-volatile 0xAFEF"},
+        {"24-bit Micron-type reading 0xEEAF: left alone", "", std::string(MICRON_128) + R"(, "nv_config": "0xAFEE")",
+         "", "", nullptr, "QSPI_128Mb", "status 0x00, configuration 0x00, non-volatile 0xAFEE"},
+        {"32-bit Micron-type reading 0xEFAF: rewritten", "", std::string(MICRON_256) + R"(, "nv_config": "0xAFEF")",
+         "", "", nullptr, "QSPI_256Mb", "status 0x00, configuration 0x00, non-volatile 0xAFEE"},
         {"left in quad mode", R"("multi_io": true)", std::string(MICRON_128) + R"(, "io_modes": true, "nv_config": "0xFFF7")",
          "", "", nullptr},
         {"left in dual mode", R"("multi_io": true)", std::string(MICRON_128) + R"(, "io_modes": true, "nv_config": "0xFFFB")",
@@ -211,6 +262,11 @@ TEST_F(QpflRuns, SetUpFlowsAndSettingsStillProgramTheGroup)
         if (row.line != nullptr)
         {
             EXPECT_NE(r.out.find(row.line), std::string::npos) << r.out;
+        }
+        if (row.registers != nullptr)
+        {
+            const std::string shown = zentrel_run_in(m_dir, {zentrel_program("simboard"), "show", m_board}).out;
+            EXPECT_NE(shown.find(std::string("flash 1 registers ") + row.registers), std::string::npos) << shown;
         }
         expect_flashes_hold(data, 1);
     }
@@ -236,22 +292,27 @@ TEST_F(QpflRuns, FaultsFailTheRun)
         {"never granted by the fault switch", "", MICRON_128, 1, "", "pv",
          "Error (209075): Serial Flash Loader Active Serial Memory Interface on device 1 is not granted .",
          {"qpfl_never_granted", "1"}},
-        {"a flipped bit by the fault switch", "", MICRON_128, 1, "", "pv", "Error (209012): Operation failed",
-         {"qpfl_flipped_bit", "4099"}},
+        {"a flipped bit by the fault switch", "", MICRON_128, 1, "", "pv",
+         "Error (209027): Verification failed for device number 1", {"qpfl_flipped_bit", "4099"}},
         {"a flash busy for ever by the fault switch", "", MICRON_128, 1, "", "pv", "Error (209012): Operation failed",
          {"qpfl_flash_busy", "1"}},
         {"only the old node id", R"("old_node_id": true)", MICRON_128, 1, "", "pv",
          "Error (209062): Flash Loader IP not loaded on device 1"},
         {"a flipped bit, standard verify", "", std::string(MICRON_128) + R"(, "flipped_bit": 4099)", 1, "", "pv",
-         "Error (209012): Operation failed"},
+         "Error (209027): Verification failed for device number 1"},
         {"a flipped bit, on-chip verify", "", std::string(MICRON_128) + R"(, "flipped_bit": 4099)", 1, "81=1\n", "pv",
-         "Error (209012): Operation failed"},
+         "Error (209027): Verification failed for device number 1"},
         {"a flipped bit, blank-check", "", std::string(MICRON_128) + R"(, "flipped_bit": 4099)", 1, "", "b",
-         "Error (209012): Operation failed"},
+         "Error (209026): Blank-Check failed on device 1"},
+        {"a flipped bit, on-chip blank-check", "", std::string(MICRON_128) + R"(, "flipped_bit": 4099)", 1, "81=1\n",
+         "b", "Error (209026): Blank-Check failed on device 1"},
         {"busy forever", "", std::string(MICRON_128) + R"(, "busy_forever": true)", 1, "", "pv",
          "Error (209012): Operation failed"},
         {"protection that does not clear", "", std::string(MICRON_128) + R"(, "status": "0x1C", "protection_stuck": true)",
          1, "", "pv", "Error (209012): Operation failed"},
+        {"protection that would clear only on a third rewrite", "",
+         std::string(MICRON_128) + R"(, "status": "0x1C", "protection_stuck": 2)", 1, "", "pv",
+         "Error (209012): Operation failed"},
         {"a second flash of other ids", R"("second_flash": {"size": "0x1000000", "id": "0xEF4018"})", MICRON_128, 2, "",
          "pv", "Error (209012): Operation failed"},
     };
@@ -311,23 +372,72 @@ TEST_F(QpflRuns, AFileForAnotherFpgaIsRefused)
 }
 
 // Examine reads the whole group into flash_examine.pof, which programs a
-// fresh board to the same contents; --initcfg reconfigures the FPGA once.
+// fresh board to the same contents; without a device the group is the one
+// the loader finds. --initcfg reconfigures the FPGA once.
 TEST_F(QpflRuns, ExamineWritesTheGroupToFlashExaminePof)
 {
-    board("", MICRON_128);
+    const struct
+    {
+        const char* what;
+        std::string flash;
+        unsigned count;
+        const char* group;
+        const char* operation;
+    } rows[] = {
+        {"the group named", MICRON_128, 1, "QSPI_128Mb", "e;out.pof;QSPI_128Mb@1"},
+        {"one flash, no device named", MICRON_16, 1, "QSPI_16Mb", "e;out.pof@1"},
+        {"two flashes, no device named: QSPI_16Mb*2", MICRON_16, 2, "QSPI_32Mb", "e;out.pof@1"},
+    };
     const std::vector<uint8_t> data = random_bytes(0x40000, 4);
-    group_file("QSPI_128Mb", data);
-    ASSERT_EQ(pgm("pv;group.pof@1").status, 0);
-    const ZENTREL_PROGRAM_RUN examined = pgm("e;out.pof;QSPI_128Mb@1", {"--initcfg"});
-    ASSERT_EQ(examined.status, 0) << examined.out << examined.err;
-    ASSERT_TRUE(fs::exists(m_dir / "flash_examine.pof")) << examined.out;
-    const std::string shown = zentrel_run_in(m_dir, {zentrel_program("simboard"), "show", m_board}).out;
-    EXPECT_NE(shown.find("configurations 1"), std::string::npos) << shown;
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        board("", row.flash, row.count);
+        group_file(row.group, data);
+        ASSERT_EQ(pgm("pv;group.pof@1").status, 0);
+        fs::remove(m_dir / "flash_examine.pof");
+        const ZENTREL_PROGRAM_RUN examined = pgm(row.operation, {"--initcfg"});
+        ASSERT_EQ(examined.status, 0) << examined.out << examined.err;
+        EXPECT_NE(examined.out.find(std::string("Writing examined data from device ") + row.group), std::string::npos)
+            << examined.out;
+        ASSERT_TRUE(fs::exists(m_dir / "flash_examine.pof")) << examined.out;
+        const std::string shown = zentrel_run_in(m_dir, {zentrel_program("simboard"), "show", m_board}).out;
+        EXPECT_NE(shown.find("configurations 1"), std::string::npos) << shown;
 
-    board("", MICRON_128);
-    const ZENTREL_PROGRAM_RUN again = pgm("pv;flash_examine.pof@1");
-    ASSERT_EQ(again.status, 0) << again.out << again.err;
-    expect_flashes_hold(data, 1);
+        board("", row.flash, row.count);
+        const ZENTREL_PROGRAM_RUN again = pgm("pv;flash_examine.pof@1");
+        ASSERT_EQ(again.status, 0) << again.out << again.err;
+        expect_flashes_hold(data, row.count);
+    }
+}
+
+// An examine that names no device when no loader gives a group: the loader
+// says why, and the operation string is refused; nothing is written.
+TEST_F(QpflRuns, ExamineWithoutADeviceNeedsALoaderThatAnswers)
+{
+    const struct
+    {
+        const char* what;
+        const char* node;
+        std::vector<std::string> lines;
+    } rows[] = {
+        {"never granted", R"("never_granted": true)",
+         {"Error (209075): Serial Flash Loader Active Serial Memory Interface on device 1 is not granted .",
+          "is illegal. Refer to --help"}},
+        {"only the old node id", R"("old_node_id": true)", {"is illegal. Refer to --help"}},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        board(row.node, MICRON_128);
+        const ZENTREL_PROGRAM_RUN r = pgm("e;out.pof@1");
+        EXPECT_EQ(r.status, 2) << r.out << r.err;
+        for (const std::string& line : row.lines)
+        {
+            EXPECT_NE(r.err.find(line), std::string::npos) << r.out << r.err;
+        }
+        EXPECT_FALSE(fs::exists(m_dir / "flash_examine.pof"));
+    }
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // The serial NOR flash model driven by whole transactions.
+#include "spi_nor_board_config.h"
 #include "spi_nor_flash.h"
 
 #include <gtest/gtest.h>
@@ -67,6 +68,48 @@ TEST(SpiNorFlash, ProtectedSectorsRefuseEraseAndFlagTheError)
     EXPECT_EQ(host.send({0x70}, 1)[0] & 0x22, 0x22);
     host.send({0x50});
     EXPECT_EQ(host.send({0x70}, 1)[0], 0x80);
+}
+
+// Protection bits that so many status writes leave set (a flash whose
+// protection clears on the programmer's second rewrite, or never); other
+// values of the key are refused.
+TEST(SpiNorFlash, ProtectionThatClearsOnlyAfterSoManyStatusWrites)
+{
+    const struct
+    {
+        const char* value;
+        int clearing_write;  // 0: none of five
+    } rows[] = {{"false", 1}, {"1", 2}, {"\"0x3\"", 4}, {"true", 0}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.value);
+        SPI_NOR_CONFIG config;
+        std::string error;
+        ASSERT_TRUE(spi_nor_config_from_json(
+            nlohmann::json::parse(std::string(R"({"status": "0x1C", "protection_stuck": )") + row.value + "}"), config,
+            error))
+            << error;
+        SPI_NOR_FLASH flash(config);
+        HOST host{flash};
+        int cleared = 0;
+        for (int write = 1; write <= 5 && cleared == 0; ++write)
+        {
+            host.send({0x06});
+            host.send({0x01, 0x00});
+            host.wait();
+            cleared = (host.send({0x05}, 1)[0] & 0x1C) == 0 ? write : 0;
+        }
+        EXPECT_EQ(cleared, row.clearing_write);
+    }
+    for (const char* refused : {"\"often\"", "-1", "4294967295", "[1]"})
+    {
+        SPI_NOR_CONFIG config;
+        std::string error;
+        EXPECT_FALSE(spi_nor_config_from_json(
+            nlohmann::json::parse(std::string(R"({"protection_stuck": )") + refused + "}"), config, error))
+            << refused;
+        EXPECT_NE(error.find("protection_stuck"), std::string::npos) << error;
+    }
 }
 
 TEST(SpiNorFlash, FourByteAddressingAndDeepPowerDown)
