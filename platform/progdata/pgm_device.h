@@ -376,6 +376,9 @@ class PGM_DEVICE
 public:
     // A built-in record from its table row.
     explicit PGM_DEVICE(const PGM_DEVICE_TABLE_ROW& row);
+    // A record of a row whose JTAG id pairs are given apart (a sample
+    // record with several pairs, pgm_sample_database.h).
+    PGM_DEVICE(const PGM_DEVICE_TABLE_ROW& row, const PGM_JTAG_INFO& jtag_info);
     // A user-defined device: family 68, device number 867, and of its
     // instructions only BYPASS (all ones over the IR length).
     PGM_DEVICE(const std::string& name, const PGM_JTAG_INFO& jtag_info);

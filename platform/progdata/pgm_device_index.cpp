@@ -17,6 +17,7 @@ struct USER_ENTRY
 struct INDEX
 {
     std::vector<std::unique_ptr<PGM_DEVICE>> builtin;
+    std::vector<std::unique_ptr<PGM_DEVICE>> samples;  // pgm_sample_database.h
     std::vector<USER_ENTRY> users;
     std::mutex mutex;
 
@@ -31,9 +32,10 @@ struct INDEX
     template <typename MATCH>
     const PGM_DEVICE* find(MATCH match)
     {
-        for (const auto& device : builtin)
-            if (match(*device))
-                return device.get();
+        for (const auto* list : {&builtin, &samples})
+            for (const auto& device : *list)
+                if (match(*device))
+                    return device.get();
         for (const auto& entry : users)
             if (match(*entry.device))
                 return entry.device.get();
@@ -169,8 +171,10 @@ std::vector<const PGM_DEVICE*> PGM_DEVICE_INDEX::get_device_list()
     INDEX& ix = index();
     std::lock_guard<std::mutex> lock(ix.mutex);
     std::vector<const PGM_DEVICE*> list;
-    for (const auto& device : ix.builtin)
-        list.push_back(device.get());
+    list.reserve(ix.builtin.size() + ix.samples.size() + ix.users.size());
+    for (const auto* records : {&ix.builtin, &ix.samples})
+        for (const auto& device : *records)
+            list.push_back(device.get());
     for (const USER_ENTRY& entry : ix.users)
         list.push_back(entry.device.get());
     return list;
@@ -187,4 +191,11 @@ void PGM_DEVICE_INDEX::clear_user_devices()
     INDEX& ix = index();
     std::lock_guard<std::mutex> lock(ix.mutex);
     ix.users.clear();
+}
+
+void pgm_device_index_set_samples(std::vector<std::unique_ptr<PGM_DEVICE>> samples)
+{
+    INDEX& ix = index();
+    std::lock_guard<std::mutex> lock(ix.mutex);
+    ix.samples = std::move(samples);
 }
