@@ -215,7 +215,7 @@ TEST_F(PgmwqCreateFile, OkStoresTheTckTextForTheNextProcess)
         "p.read(sys.argv[1])\n"
         "print(p['30']['PGMWQ_TCK_FREQ'])\n";
     QProcess python;
-    python.start(QStandardPaths::findExecutable("python3"),
+    python.start(QString("/usr/bin/python3"),
                  {"-c", script, QString::fromStdString(cfgq_get_gui_ini_file_path())});
     ASSERT_TRUE(python.waitForFinished(60000));
     EXPECT_EQ(python.exitCode(), 0);
