@@ -238,14 +238,16 @@ bool PGMWQ_CREATE_FILE_DLG::on_accept()
 bool PGMWQ_CREATE_FILE_DLG::check_selected_file()
 {
     const std::string full_path = m_file_path.fullpath();
-    // A name of nothing but the extension names no file.
-    if (m_file_path.base().empty())
+    // A name of nothing but the extension, or a folder, names no file the
+    // engine could write.
+    struct stat record = {};
+    const bool exists = FIO_FILE_SYSTEM::status(full_path, &record);
+    if (m_file_path.base().empty() || (exists && S_ISDIR(record.st_mode)))
     {
         pgmwq_show_and_delete(MSG_PGMWQ::O::INVALID_PATH(full_path));
         return false;
     }
-    struct stat record = {};
-    if (FIO_FILE_SYSTEM::status(full_path, &record))
+    if (exists)
     {
         if ((record.st_mode & S_IWUSR) == 0)
         {

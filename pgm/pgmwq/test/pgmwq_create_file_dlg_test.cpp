@@ -7,6 +7,8 @@
 #include "guisettings.h"
 #include "helpviewer.h"
 #include "pgmio_ccf.h"
+#include "pgmio_jam.h"
+#include "progdata.h"
 
 #include <appframe.h>
 #include <vfcq_gui_test.h>
@@ -25,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -110,6 +113,7 @@ TEST_F(PgmwqCreateFile, OpensWithTheChainNameAsJamAndTheTypeSetsExtensionAndCont
 TEST_F(PgmwqCreateFile, ChosenNamesAreCheckedBeforeOk)
 {
     std::filesystem::create_directory(m_dir + "/sub");
+    std::filesystem::create_directory(m_dir + "/folder.jam");
     touch(m_dir + "/old.jam");
     touch(m_dir + "/locked.jam");
     std::filesystem::permissions(m_dir + "/locked.jam", std::filesystem::perms::owner_read);
@@ -130,6 +134,7 @@ TEST_F(PgmwqCreateFile, ChosenNamesAreCheckedBeforeOk)
         {"old", 7, false, {stapl + m_dir + "/old.jam already exists. Do you want to overwrite file?"}},
         {"old", 6, true, {stapl + m_dir + "/old.jam already exists. Do you want to overwrite file?"}},
         {".jam", 0, false, {stapl + m_dir + "/.jam does not contain valid path name"}},
+        {"folder.isc", 0, false, {stapl + m_dir + "/folder.jam does not contain valid path name"}},
     };
     for (const CASE& c : cases)
     {
@@ -195,6 +200,34 @@ TEST_F(PgmwqCreateFile, BrowseTakesTheChosenFileWithTheTypesExtension)
     vfcq_test_on_next_modal([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
     dialog.m_browse_button->click();
     EXPECT_EQ(dialog.m_file_name_edit->text().toStdString(), m_dir + "/chosen.jam");
+}
+
+// What the window does after OK: the chain's file of the chosen type at the
+// chosen path, which the STAPL reader takes back as the chain's program.
+TEST_F(PgmwqCreateFile, TheChosenFileIsOneTheReaderTakes)
+{
+    const std::string sof = m_dir + "/design.sof";
+    ASSERT_EQ(std::system((std::string(ZENTREL_BINARY_DIR) + "/bin/pgmfile make --device ZT1A --seed 4 -o " + sof +
+                           " >/dev/null")
+                              .c_str()),
+              0);
+    PGM_CHAIN_ELEMENT element;
+    ASSERT_TRUE(PGM_CHAIN_ELEMENT::create_chain_element(&element, true, &sof, false, PGMIO_PS_X1, false, false));
+    element.set_operation_mask(PGM_OP_PROGRAM);
+
+    PGMWQ_CREATE_FILE_DLG dialog(FIO_PATH(m_chain), &m_options, nullptr);
+    ASSERT_TRUE(ok_with(dialog, "chain.txt"));
+    ASSERT_EQ(dialog.m_file_type, PGMWQ_CREATE_FILE_DLG::CONVERT_JAM);
+    const std::vector<PGM_CHAIN_ELEMENT*> chain = {&element};
+    ASSERT_TRUE(PGMIO_JAM().create_output_file(&chain, dialog.m_file_path, false));
+
+    PGM_CHAIN_ELEMENT program;
+    const std::string written = dialog.m_file_path;
+    EXPECT_EQ(written, m_dir + "/chain.jam");
+    ASSERT_TRUE(PGM_CHAIN_ELEMENT::create_chain_element(&program, true, &written, false, PGMIO_PS_X1, false, true));
+    ASSERT_NE(program.get_bitfield(), nullptr);
+    EXPECT_EQ(program.get_bitfield()->get_file_kind(), PGMIO_FILE_STAPL);
+    EXPECT_GT(program.get_bitfield()->get_byte_size(), 0u);
 }
 
 // The TCK text typed goes to the programmer window's sub-key, where another
