@@ -11,9 +11,11 @@ PGMWQ_OPEN_FILE_DLG::PGMWQ_OPEN_FILE_DLG(const QString& file_name, QWidget* pare
     : VFCQ_DIALOG(parent), m_file_name(file_name)
 {
     setWindowTitle(tr("Open File"));
+    // The text breaks its line with markup: the name is shown as it is
+    // spelt, never as markup of its own.
     auto* label = new QLabel(tr("Do you want to add this file to the chain pf files and devices in %1 <br>"
                                 "or create a new chain of files and devices?")
-                                 .arg(m_file_name),
+                                 .arg(m_file_name.toHtmlEscaped()),
                              this);
     m_add_to_existing_button = new QRadioButton(tr("Add this file to %1").arg(m_file_name), this);
     m_open_new_button = new QRadioButton(tr("Open a new Programmer window listing this file"), this);

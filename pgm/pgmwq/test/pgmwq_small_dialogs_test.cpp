@@ -47,6 +47,11 @@ TEST(PgmwqOpenFile, BothTextsNameTheChainFileAndOkKeepsTheNewWindow)
     add.m_open_new_button->click();
     EXPECT_TRUE(add.m_open_new);
 
+    // A name that looks like markup is shown as it is spelt.
+    PGMWQ_OPEN_FILE_DLG odd("a<b>&c.cdf", nullptr);
+    EXPECT_TRUE(odd.findChild<QLabel*>()->text().contains("in a&lt;b&gt;&amp;c.cdf <br>"));
+    EXPECT_EQ(odd.m_add_to_existing_button->text(), "Add this file to a<b>&c.cdf");
+
     PGMWQ_OPEN_FILE_DLG cancelled("board.cdf", nullptr);
     cancelled.m_cancel_button->click();
     EXPECT_EQ(cancelled.result(), QDialog::Rejected);
