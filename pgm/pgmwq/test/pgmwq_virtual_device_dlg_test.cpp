@@ -150,8 +150,9 @@ TEST_F(PgmwqVirtualDevice, BrokenNamesReportTheirConditionAndOverflowNothing)
         {"ZWA/ZWK()|", "length > 0 && length < 32"},
         {"ZWU1/..", "Expect string ZWU1/.. (ZWU1) can be splitted into at least two device names, but only found 1 name"},
     };
-    for (const auto& [name, condition] : cases)
+    for (const auto& [given, condition] : cases)
     {
+        const std::string name = given;
         MSG_CAPTURE capture;
         EXPECT_FALSE(msg_run_guarded([&] {
             PGMWQ_VIRTUAL_DEVICE_DLG dialog(name, 0x0AC010DD, 1, false, false, true, nullptr);
