@@ -133,6 +133,7 @@ TEST_F(PgmwqVirtualDevice, TheClickedNameIsKeptHoweverTheDialogCloses)
 
     // Closed without OK: the first candidate stays chosen.
     PGMWQ_VIRTUAL_DEVICE_DLG other("ZWA/ZWB", 0, 1, false, false, false, nullptr);
+    zui_clear_modal_answers();
     zui_prepare_for_modal_dlg_if_in_test("expr 0", 600000);
     EXPECT_EQ(other.exec(), QDialog::Rejected);
     EXPECT_EQ(other.m_device_name, "ZWA");
