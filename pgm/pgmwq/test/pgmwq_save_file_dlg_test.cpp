@@ -147,6 +147,7 @@ TEST_F(PgmwqSaveFile, AGoodAddressIsInTheElementAfterOk)
     PGMWQ_SAVE_FILE_DLG dialog(nullptr);
     prepare(dialog, nullptr, "0x00020000", false);
     const size_t boxes = zui_get_internal_error_boxes().size();
+    zui_prepare_for_modal_dlg_if_in_test("expr 1", 600000);  // the report's box
     press_save(dialog);
     ASSERT_EQ(zui_get_internal_error_boxes().size(), boxes + 1);
     EXPECT_EQ(zui_get_internal_error_boxes().back(), "m_element != NULL");

@@ -169,6 +169,7 @@ TEST_F(PgmwqVirtualDevice, BrokenNamesReportTheirConditionAndOverflowNothing)
     // The slot needs a radio button as its sender.
     PGMWQ_VIRTUAL_DEVICE_DLG dialog("ZWA/ZWB", 0, 1, false, false, false, nullptr);
     const size_t boxes = zui_get_internal_error_boxes().size();
+    zui_prepare_for_modal_dlg_if_in_test("expr 1", 600000);  // the report's box
     dialog.on_device_name_clicked();
     ASSERT_EQ(zui_get_internal_error_boxes().size(), boxes + 1);
     EXPECT_EQ(zui_get_internal_error_boxes().back(), "device_radio != NULL");
