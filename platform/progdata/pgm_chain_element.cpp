@@ -353,10 +353,6 @@ void PGM_CHAIN_ELEMENT::init_sec_bitfield(const uint8_t* bytes, uint64_t n_bytes
 }
 PGMIO_CONFIG_SCHEME PGM_CHAIN_ELEMENT::get_scheme() const { return m_scheme; }
 
-uint32_t PGM_CHAIN_ELEMENT::get_checksum(bool) const
-{
-    return m_bitfield != nullptr ? m_bitfield->get_checksum() : 0;
-}
 
 uint64_t PGM_CHAIN_ELEMENT::get_bitstream_size(bool with_padding, int pad_bits) const
 {

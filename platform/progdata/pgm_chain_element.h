@@ -83,7 +83,18 @@ struct PGM_CHAIN_CHILD
     // its size (bits).
     uint64_t start_address = 0;
     uint64_t bit_size = 0;
+    // Where the option bits of a parallel flash loader lie in this flash
+    // (set_child_option_address) and whether the programmer verifies them.
+    bool has_option_address = false;
+    uint32_t option_address = 0;
+    bool verify_option_address = false;
 };
+
+// The reserved blocks of a NAND flash behind a loader: its first four
+// blocks of 128 KiB, where the loader keeps its bad-block table.
+constexpr uint32_t PGM_NAND_RESERVED_BYTES = 4 * 128 * 1024;
+// Option bits lie on 8 KiB boundaries.
+constexpr uint32_t PGM_OPTION_ADDRESS_UNIT = 8 * 1024;
 
 class PROGDATA_STATUS;
 class PGMIO_PCF_INFO;
@@ -316,9 +327,12 @@ public:
     PGMIO_PCF_INFO* get_pcf_tree();
     bool has_pcf_tree() const { return m_pcf_tree != nullptr; }
 
-    // Checksum of the programming data (PGMIO_BITFIELD::get_checksum); 0
-    // without data. The flag is not used: the value is always computed.
-    uint32_t get_checksum(bool recompute) const;
+    // Checksum of the programming data; 0 without data. With the user code
+    // it is the data's checksum (PGMIO_BITFIELD::get_checksum), the value
+    // the command line shows; without it, the user code is taken out of
+    // that value (subtracted, modulo 2^32), as a device's checksum counts
+    // its user-code word in (pgm_chain_element_file_info.cpp).
+    uint32_t get_checksum(bool with_usercode) const;
     // Fault injection (pgm_chain_element_fault_injection.cpp): what the
     // element's SRAM object file gives (packets 70 and 71 of
     // pgm_programming_data.h); 0, false or null without them.
@@ -335,6 +349,19 @@ public:
     // that made it (the text packet up to its first blank) and what from
     // (the rest of the text), and its user code (0 without data).
     uint16_t get_file_crc() const;
+    // The element's file on disk (pgm_chain_element_file_info.cpp): its
+    // modification time in seconds since 1970 and its size in bytes, 0 when
+    // it cannot be read.
+    int64_t get_file_time() const;
+    uint64_t get_file_size() const;
+    // The option bits of a parallel flash loader in flash child `child`
+    // (the save-file dialog): their byte address and whether they are
+    // verified. Answers 0 when stored; 2 when the address lies in the
+    // reserved blocks of a NAND flash (a child named "NAND_..."); 1 for any
+    // other refusal: no such child, a child without a flash size, an address
+    // off the 8 KiB boundaries or past the flash's end, or a reserved
+    // argument other than 0. A refusal leaves the child as it was.
+    int set_child_option_address(unsigned child, uint32_t address, bool verify, int reserved);
     std::string get_file_creator() const;
     std::string get_file_comment() const;
     uint32_t get_usercode() const;

@@ -74,6 +74,11 @@ PGM_DEVICE::PGM_DEVICE(const PGM_DEVICE_TABLE_ROW& row)
         m_jtag_bsr = std::make_unique<PGM_JTAG_BSR>(row.flash_cpld.bsr_cells, row.flash_cpld.isp_clamp);
 }
 
+PGM_DEVICE::PGM_DEVICE(const PGM_DEVICE_TABLE_ROW& row, const PGM_JTAG_INFO& jtag_info) : PGM_DEVICE(row)
+{
+    m_jtag_info = std::make_unique<PGM_JTAG_INFO>(jtag_info);
+}
+
 PGM_DEVICE::PGM_DEVICE(const std::string& name, const PGM_JTAG_INFO& jtag_info)
     : m_name(name),
       m_die_type(DEV_DEVICE_GENERIC),

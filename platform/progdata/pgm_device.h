@@ -376,6 +376,9 @@ class PGM_DEVICE
 public:
     // A built-in record from its table row.
     explicit PGM_DEVICE(const PGM_DEVICE_TABLE_ROW& row);
+    // A record of a row whose JTAG id pairs are given apart (a sample
+    // record with several pairs, pgm_sample_database.h).
+    PGM_DEVICE(const PGM_DEVICE_TABLE_ROW& row, const PGM_JTAG_INFO& jtag_info);
     // A user-defined device: family 68, device number 867, and of its
     // instructions only BYPASS (all ones over the IR length).
     PGM_DEVICE(const std::string& name, const PGM_JTAG_INFO& jtag_info);
@@ -522,7 +525,8 @@ public:
     // Test hook: records built from table rows (the row's texts are copied),
     // listed after the built-in ones and before the user-defined ones until
     // clear_test_records; lets one test hold names, ids and flags that the
-    // built-in table lacks.
+    // built-in table lacks. They share their list with the sample database
+    // (pgm_sample_database.h): one test uses one of the two at a time.
     static void add_test_records(const std::vector<PGM_DEVICE_TABLE_ROW>& rows);
     static void clear_test_records();
 

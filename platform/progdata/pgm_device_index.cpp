@@ -17,7 +17,9 @@ struct USER_ENTRY
 struct INDEX
 {
     std::vector<std::unique_ptr<PGM_DEVICE>> builtin;
-    std::vector<std::unique_ptr<PGM_DEVICE>> test_records;  // add_test_records
+    // Records beside the built-in table: the sample database
+    // (pgm_sample_database.h) and a test's own records (add_test_records).
+    std::vector<std::unique_ptr<PGM_DEVICE>> samples;
     std::vector<USER_ENTRY> users;
     std::mutex mutex;
 
@@ -32,12 +34,10 @@ struct INDEX
     template <typename MATCH>
     const PGM_DEVICE* find(MATCH match)
     {
-        for (const auto& device : builtin)
-            if (match(*device))
-                return device.get();
-        for (const auto& device : test_records)
-            if (match(*device))
-                return device.get();
+        for (const auto* list : {&builtin, &samples})
+            for (const auto& device : *list)
+                if (match(*device))
+                    return device.get();
         for (const auto& entry : users)
             if (match(*entry.device))
                 return entry.device.get();
@@ -173,10 +173,10 @@ std::vector<const PGM_DEVICE*> PGM_DEVICE_INDEX::get_device_list()
     INDEX& ix = index();
     std::lock_guard<std::mutex> lock(ix.mutex);
     std::vector<const PGM_DEVICE*> list;
-    for (const auto& device : ix.builtin)
-        list.push_back(device.get());
-    for (const auto& device : ix.test_records)
-        list.push_back(device.get());
+    list.reserve(ix.builtin.size() + ix.samples.size() + ix.users.size());
+    for (const auto* records : {&ix.builtin, &ix.samples})
+        for (const auto& device : *records)
+            list.push_back(device.get());
     for (const USER_ENTRY& entry : ix.users)
         list.push_back(entry.device.get());
     return list;
@@ -200,12 +200,17 @@ void PGM_DEVICE_INDEX::add_test_records(const std::vector<PGM_DEVICE_TABLE_ROW>&
     INDEX& ix = index();
     std::lock_guard<std::mutex> lock(ix.mutex);
     for (const PGM_DEVICE_TABLE_ROW& row : rows)
-        ix.test_records.push_back(std::make_unique<PGM_DEVICE>(row));
+        ix.samples.push_back(std::make_unique<PGM_DEVICE>(row));
 }
 
 void PGM_DEVICE_INDEX::clear_test_records()
 {
+    pgm_device_index_set_samples({});
+}
+
+void pgm_device_index_set_samples(std::vector<std::unique_ptr<PGM_DEVICE>> samples)
+{
     INDEX& ix = index();
     std::lock_guard<std::mutex> lock(ix.mutex);
-    ix.test_records.clear();
+    ix.samples = std::move(samples);
 }

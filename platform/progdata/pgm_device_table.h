@@ -4,6 +4,8 @@
 #include "pgm_device.h"
 
 #include <cstddef>
+#include <memory>
+#include <vector>
 
 // One instruction of a row's instruction set.
 struct PGM_INSTR_CODE
@@ -81,6 +83,9 @@ struct PGM_DEVICE_TABLE_ROW
 };
 
 const PGM_DEVICE_TABLE_ROW* pgm_device_table(size_t* count);
+
+// The sample records of pgm_sample_database.h, in place of those before.
+void pgm_device_index_set_samples(std::vector<std::unique_ptr<PGM_DEVICE>> samples);
 
 // Name of a row's programming constants: its PCF name, else its name in
 // lower case; empty when the row has no constants.

@@ -35,6 +35,8 @@
 //       cascaded-flash count, the page and sector sizes (pgmio_asc_info.h)
 //   22  CPLD options (.pof of a flash CPLD, only when not 0): a 32-bit word
 //       of PGMIO_CPLD_OPTION bits
+//   24  security (.pof and .jic, only when not 0): a 32-bit word, not 0
+//       when the device's security bit is to be set
 //   70  fault-injection settings (.sof of a device that supports fault
 //       injection, at most once): six 32-bit words: the partial-
 //       reconfiguration read count and write count (zero words the
@@ -285,6 +287,9 @@ public:
     // PGMIO_CPLD_OPTION bits.
     uint32_t get_cpld_options() const;
     void set_cpld_options(uint32_t options);
+    // The security word (packet 24); 0 for none.
+    uint32_t get_security() const { return m_security; }
+    void set_security(uint32_t security) { m_security = security; }
 
     // Option bits (128 unless the file gives another count).
     PGM_BIT_ARRAY& get_option_bits();
@@ -354,6 +359,7 @@ private:
     PGM_BIT_ARRAY m_key;
     PGM_BIT_ARRAY m_fuses;
     uint32_t m_cpld_options = 0;
+    uint32_t m_security = 0;
     std::vector<uint8_t> m_jam;  // a STAPL program's byte code
     bool m_has_fi_settings = false;
     PGMIO_FI_SETTINGS m_fi_settings;

@@ -37,6 +37,8 @@ struct PGMIO_FILE_OPTIONS
     bool m_second_signature = false;
     bool m_hexout_count_up = true;
     uint32_t m_hexout_start_address = 0;
+    // The TCK frequency text of a STAPL or SVF output, as typed.
+    std::string m_frequency = "10 MHz";
 };
 
 class PGMIO_CCF

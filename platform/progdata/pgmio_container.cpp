@@ -40,6 +40,7 @@ enum TAG : uint16_t
     TAG_MEMORY_BLOCK = 20,
     TAG_FLASH_DEVICE = 21,
     TAG_CPLD_OPTIONS = 22,
+    TAG_SECURITY = 24,
     TAG_CONFIG_PROCESSOR_FAMILIES = 41,
     TAG_KEY = 50,
     TAG_FUSES = 51,
@@ -365,6 +366,11 @@ bool parse_packets(const std::vector<PACKET>& packets, PGMIO_FILE_KIND kind, PGM
                 return error = "unexpected CPLD-options packet", false;
             out.set_cpld_options(read32(packet.data));
             break;
+        case TAG_SECURITY:
+            if ((kind != PGMIO_FILE_POF && kind != PGMIO_FILE_JIC) || packet.length != 4)
+                return error = "unexpected security packet", false;
+            out.set_security(read32(packet.data));
+            break;
         case TAG_CONFIG:
         case TAG_CONFIG_PROCESSOR_FAMILIES:
             if (kind == PGMIO_FILE_POF || have_config || (kind == PGMIO_FILE_SOF && out.get_n_sections() != 0))
@@ -518,6 +524,9 @@ std::vector<uint8_t> PGMIO_CONTAINER::build(const PGMIO_BITFIELD& bitfield)
     writer.words(TAG_DESIGN_INFO, {bitfield.get_usercode(), bitfield.get_tck_freq()});
     if (bitfield.get_file_kind() == PGMIO_FILE_POF && bitfield.get_cpld_options() != 0)
         writer.words(TAG_CPLD_OPTIONS, {bitfield.get_cpld_options()});
+    if ((bitfield.get_file_kind() == PGMIO_FILE_POF || bitfield.get_file_kind() == PGMIO_FILE_JIC) &&
+        bitfield.get_security() != 0)
+        writer.words(TAG_SECURITY, {bitfield.get_security()});
     for (unsigned i = 0; i < bitfield.get_n_sections(); ++i)
     {
         const PGMIO_SECTION& section = *bitfield.get_section(i);

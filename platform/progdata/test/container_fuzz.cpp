@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             const std::vector<uint8_t> again = PGMIO_CONTAINER::build(out);
             PGMIO_BITFIELD back;
             if (!PGMIO_CONTAINER::parse(again.data(), again.size(), kind, back, error) ||
-                back.get_checksum() != out.get_checksum())
+                back.get_checksum() != out.get_checksum() || back.get_security() != out.get_security())
                 __builtin_trap();
             // An FPGA's .pof of parallel flash pages: its blocks against the flashes it names.
             bool pages = false;

@@ -1,0 +1,280 @@
+#include "pgmwq_virtual_device_dlg.h"
+
+#include "pgmwq.h"
+#include "pgmwq_device_match.h"
+#include "pgmwq_dialog_support.h"
+#include "pgmwq_internal_error.h"
+
+#include "flashdb.h"
+#include "pgm_device.h"
+#include "ztl_tokenizer.h"
+
+#include <appframe.h>
+
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <cstdio>
+#include <string>
+#include <unordered_set>
+
+namespace {
+
+// The reports of this dialog name the unit it was first written in.
+constexpr const char* SOURCE = "pgmwq_open_file_dlg";
+
+// Records of type code 68 stand for no real device.
+constexpr int NO_DEVICE_TYPE_CODE = DEV_FAMILY_GENERIC;
+constexpr size_t PATTERN_LIMIT = 32;
+
+// Reports the condition text when the condition does not hold.
+void check(bool holds, const char* condition)
+{
+    if (!holds)
+        PGMWQ_INTERNAL_ERROR(condition, SOURCE);
+}
+
+// The record's JTAG-id flag: it has ids of its own (a placeholder's mask 0
+// would match every id).
+bool has_jtag_id(const PGM_DEVICE& device)
+{
+    const PGM_JTAG_INFO* info = device.get_jtag_info();
+    return info != nullptr && info->get_n_idcodes() > 0 && info->idcode_mask(0) != 0;
+}
+
+bool holds_pattern_characters(const std::string& text)
+{
+    return text.find('(') != std::string::npos || text.find('|') != std::string::npos ||
+           text.find(')') != std::string::npos;
+}
+
+bool is_pattern(const std::string& text)
+{
+    return text.find('(') != std::string::npos && text.find('|') != std::string::npos &&
+           text.find(')') != std::string::npos;
+}
+
+bool ends_open_list(const std::string& name)
+{
+    const size_t slash = name.rfind('/');
+    return slash != std::string::npos && name.compare(slash, std::string::npos, "/..") == 0;
+}
+
+// Whether a record of the device list is a candidate for the scanned id in
+// the given pass of the scan (the second relaxes the name test).
+bool is_scan_candidate(const PGM_DEVICE* device, unsigned int jtag_id, bool include_unlisted, bool second_pass)
+{
+    if (device == nullptr || device->get_family_type() == NO_DEVICE_TYPE_CODE)
+        return false;
+    if (device->is_dev_not_listed())
+    {
+        if (!include_unlisted)
+            return false;
+    }
+    else if (device->is_dev_no_pof() && !include_unlisted)
+        return false;
+    const std::string& name = device->get_name();
+    const bool named = second_pass || device->get_record_type() == PGM_DEVICE_RECORD_TYPE_DEVICE ||
+                       PGMDEV_DEVICE_GRAMMAR_MGR::use_package_name(name) ||
+                       PGMDEV_DEVICE_GRAMMAR_MGR::use_full_name(name);
+    return named && has_jtag_id(*device) && device->get_jtag_info()->compare_idcode(jtag_id);
+}
+
+}  // namespace
+
+PGMWQ_VIRTUAL_DEVICE_DLG::PGMWQ_VIRTUAL_DEVICE_DLG(const std::string& device_name, unsigned int jtag_id, int position,
+                                                   bool check_marrele, bool compute_only, bool include_unlisted,
+                                                   QWidget* parent)
+    : VFCQ_DIALOG(parent), m_device_name(device_name), m_given_name(device_name), m_check_marrele(check_marrele)
+{
+    setWindowTitle(tr("Select Device"));
+    setWindowIcon(vfcq_get_icon(479));
+    check(is_device_name_multiple(device_name) || is_jtag_id_multiple(jtag_id),
+          "is_device_name_multiple(device_name) || is_jtag_id_multiple(jtag_id)");
+    m_label = new QLabel(
+        tr("Found devices with shared JTAG ID for device %1. Please select your device.").arg(position), this);
+    m_scroll_area = new QScrollArea(this);
+    m_content = new QWidget(m_scroll_area);
+    m_content_layout = new QVBoxLayout(m_content);
+    const bool scan = ends_open_list(device_name) || expand_name(device_name) == EXPANSION::SCAN;
+    if (scan)
+        scan_by_id(jtag_id, include_unlisted);
+    decide(compute_only);
+}
+
+PGMWQ_VIRTUAL_DEVICE_DLG::~PGMWQ_VIRTUAL_DEVICE_DLG() = default;
+
+PGMWQ_VIRTUAL_DEVICE_DLG::EXPANSION PGMWQ_VIRTUAL_DEVICE_DLG::expand_name(const std::string& name)
+{
+    ZTL_TOKENIZER parts(name, "/", "");
+    std::string part;
+    while (parts.next(&part))
+    {
+        if (const PGM_DEVICE* device = PGM_DEVICE_INDEX::lookup_device(part))
+        {
+            check(!holds_pattern_characters(part),
+                  "base_name.find('(') == STL_STRING::npos && base_name.find('|') == STL_STRING::npos && "
+                  "base_name.find(')') == STL_STRING::npos");
+            take_candidate(part, device->get_family_type());
+            if (has_jtag_id(*device))
+                return EXPANSION::SCAN;
+            continue;
+        }
+        if (!is_pattern(part))
+            return EXPANSION::SCAN;
+        const EXPANSION next = expand_pattern(part);
+        if (next != EXPANSION::CONTINUE)
+            return next;
+    }
+    return EXPANSION::DECIDE;
+}
+
+PGMWQ_VIRTUAL_DEVICE_DLG::EXPANSION PGMWQ_VIRTUAL_DEVICE_DLG::expand_pattern(const std::string& base_name)
+{
+    check(base_name.size() <= PATTERN_LIMIT, "base_name.size() <= 32");
+    const size_t n_char_to_copy = base_name.find('(');
+    check(n_char_to_copy < PATTERN_LIMIT, "n_char_to_copy < 32");
+    size_t close = base_name.find(')', n_char_to_copy + 1);
+    if (close == std::string::npos)
+        close = base_name.size();
+    for (size_t length : {n_char_to_copy, close - n_char_to_copy - 1})
+        check(length > 0 && length < PATTERN_LIMIT, "length > 0 && length < 32");
+    const std::string base = base_name.substr(0, n_char_to_copy);
+    const std::string alternatives = base_name.substr(n_char_to_copy + 1, close - n_char_to_copy - 1);
+    ZTL_TOKENIZER tokens(alternatives, "|", "");
+    std::string alternative;
+    while (tokens.next(&alternative))
+    {
+        const std::string name = base + (alternative == "." ? std::string() : alternative);
+        const PGM_DEVICE* device = PGM_DEVICE_INDEX::lookup_device(name);
+        if (device == nullptr)
+        {
+            m_candidates_ok = false;
+            return EXPANSION::DECIDE;
+        }
+        take_candidate(name, device->get_family_type());
+        if (has_jtag_id(*device))
+            return EXPANSION::SCAN;
+    }
+    return EXPANSION::CONTINUE;
+}
+
+void PGMWQ_VIRTUAL_DEVICE_DLG::take_candidate(const std::string& name, int family)
+{
+    m_candidates << QString::fromStdString(name);
+    set_family_flags(family);
+}
+
+void PGMWQ_VIRTUAL_DEVICE_DLG::set_family_flags(int family)
+{
+    m_marrele_family = m_check_marrele && (family == DEV_FAMILY_BRELKV || family == DEV_FAMILY_SOLLEN);
+    m_marrel_family = family == DEV_FAMILY_TALLOW;
+}
+
+void PGMWQ_VIRTUAL_DEVICE_DLG::scan_by_id(unsigned int jtag_id, bool include_unlisted)
+{
+    m_candidates.clear();
+    const std::vector<const PGM_DEVICE*> devices = PGM_DEVICE_INDEX::get_device_list();
+    std::unordered_set<std::string> taken;
+    for (bool second_pass : {false, true})
+    {
+        if (second_pass && (!include_unlisted || !m_candidates.isEmpty()))
+            break;
+        for (const PGM_DEVICE* device : devices)
+        {
+            if (!is_scan_candidate(device, jtag_id, include_unlisted, second_pass))
+                continue;
+            set_family_flags(device->get_family_type());
+            if (taken.insert(device->get_name()).second)
+                m_candidates << QString::fromStdString(device->get_name());
+        }
+    }
+}
+
+void PGMWQ_VIRTUAL_DEVICE_DLG::decide(bool compute_only)
+{
+    if (m_candidates.isEmpty() || !m_candidates_ok)
+    {
+        m_candidates_ok = false;
+        m_marrele_set = m_marrele_family;
+        return;
+    }
+    if (m_marrele_family)
+    {
+        m_found_devices = m_candidates;
+        m_marrele_set = true;
+        if (compute_only)
+            return;
+        m_candidates = QStringList{"Marrele16", "Marrele4", "Marrele8"};
+        add_radio_buttons({"Marrele16", "Marrele8", "Marrele4"});
+        lay_out();
+        return;
+    }
+    if (!compute_only)
+    {
+        if (m_marrel_family)
+            m_candidates = QStringList{"Marrel16", "Marrel4", "Marrel8"};
+        add_radio_buttons(m_candidates);
+    }
+    if (m_candidates.size() < 2)
+    {
+        char condition[512];
+        std::snprintf(condition, sizeof condition,
+                      "Expect string %.200s (%.200s) can be splitted into at least two device names, but only found %d name",
+                      m_given_name.c_str(), m_device_name.c_str(), int(m_candidates.size()));
+        PGMWQ_INTERNAL_ERROR(condition, SOURCE);
+    }
+    if (!compute_only)
+        lay_out();
+}
+
+void PGMWQ_VIRTUAL_DEVICE_DLG::add_radio_buttons(const QStringList& names)
+{
+    QRadioButton* first = nullptr;
+    for (const QString& name : names)
+    {
+        auto* button = new QRadioButton(tr(qPrintable(name)), m_content);
+        m_content_layout->addWidget(button);
+        PGMWQ_CONNECT(button, SIGNAL(clicked()), this, SLOT(on_device_name_clicked()));
+        if (first == nullptr)
+            first = button;
+    }
+    if (first != nullptr)
+        first->click();
+}
+
+void PGMWQ_VIRTUAL_DEVICE_DLG::lay_out()
+{
+    m_button_box = new QDialogButtonBox(QDialogButtonBox::Ok, this);
+    m_content_layout->addStretch();
+    m_scroll_area->setWidgetResizable(true);
+    m_scroll_area->setWidget(m_content);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_button_box);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_label);
+    layout->addWidget(m_scroll_area);
+    layout->addLayout(buttons);
+    setMinimumHeight(330);
+    setSizeGripEnabled(true);
+    PGMWQ_CONNECT(m_button_box, SIGNAL(accepted()), this, SLOT(accept()));
+}
+
+void PGMWQ_VIRTUAL_DEVICE_DLG::on_device_name_clicked()
+{
+    zui_run_guarded([this] {
+        auto* device_radio = qobject_cast<QRadioButton*>(sender());
+        check(device_radio != nullptr, "device_radio != NULL");
+        m_device_name = vfcq_qstring_to_stl_string(device_radio->text());
+    });
+}
+
+void PGMWQ_VIRTUAL_DEVICE_DLG::accept()
+{
+    VFCQ_DIALOG::accept();
+}
