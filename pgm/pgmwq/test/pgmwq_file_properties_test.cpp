@@ -153,7 +153,9 @@ TEST_F(PgmwqFileProperties, EachKindShowsItsRowsInOrder)
         EXPECT_EQ(rows[2].second, size_of(c.name));
         // A raw binary file has no CRC packet: its last two bytes stand in.
         if (c.device == nullptr)
+        {
             EXPECT_EQ(rows[3].second, peer_crc(c.name));
+        }
         EXPECT_EQ(rows.back().second, checksum);
         if (c.name == "design.sof")
         {
