@@ -2,6 +2,7 @@
 // before it writes encrypted outputs and key-programming files.
 #include "pgm_chain_element.h"
 #include "pgm_programming_data.h"
+#include "pgmio_ekp_key_wrap.h"
 
 #include <openssl/rand.h>
 
@@ -58,8 +59,12 @@ void PGM_CHAIN_ELEMENT::initialize_iv()
 
 void PGM_CHAIN_ELEMENT::set_key_for_pr(const unsigned char* key, PGM_AES_KEY_TYPE type)
 {
-    const unsigned n_bytes = get_key_length() / 8;
-    m_pr_keys[type].assign(key, key + n_bytes);
+    const unsigned key_bits = get_key_length();
+    std::vector<uint8_t> plain = pgmio_unwrap_ekp_key(key, key_bits + 64, key_bits);
+    if (plain.empty())
+        m_pr_keys.erase(type);
+    else
+        m_pr_keys[type] = std::move(plain);
 }
 
 const std::vector<uint8_t>* PGM_CHAIN_ELEMENT::get_key_for_pr(PGM_AES_KEY_TYPE type) const

@@ -96,6 +96,11 @@ public:
     // element's. False, with the reader's message posted, when the file is
     // refused; nothing is added then.
     bool add_sof_file(FIO_PATH* path, unsigned page, unsigned position, unsigned, PGMIO_CCF_ADD_FILE_OPTIONS*);
+    // A chain element of a device alone, without programming data (the
+    // device a partial-masked file names, which a key-programming file's
+    // key and vectors go to). False, with the fault posted, for a device
+    // the database does not hold.
+    bool add_device(const std::string& device_name, unsigned page, unsigned position);
     // The elements at a page and width position, in the order added; the
     // setup keeps owning them.
     std::vector<PGM_CHAIN_ELEMENT*> get_device_chain(unsigned page, unsigned position) const;

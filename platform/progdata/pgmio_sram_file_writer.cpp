@@ -26,35 +26,6 @@ void put32(std::vector<uint8_t>& out, uint32_t value)
         out.push_back(uint8_t(value >> (8 * i)));
 }
 
-bool encrypt(const PGM_CHAIN_ELEMENT& element, const std::vector<uint8_t>& key, std::vector<uint8_t>& bytes,
-             const PROGDATA_STATUS& status)
-{
-    const std::vector<uint8_t>& iv = element.get_iv();
-    const EVP_CIPHER* cipher = key.size() == 32 ? EVP_aes_256_cbc() : key.size() == 16 ? EVP_aes_128_cbc() : nullptr;
-    if (cipher == nullptr || iv.size() != 16)
-        return status.fail(PROGDATA_MSG_UNSUPPORTED, "The key or initialisation vector of device " +
-                                                         element.get_device_name() + " cannot encrypt its data");
-    std::vector<uint8_t> out;
-    out.reserve(ENCRYPTED_HEADER_BYTES + bytes.size() + 16);
-    out.insert(out.end(), {'Z', 'E', 'N', 'C'});
-    put32(out, uint32_t(key.size() * 8));
-    put32(out, uint32_t(bytes.size()));
-    out.insert(out.end(), iv.begin(), iv.end());
-    out.resize(ENCRYPTED_HEADER_BYTES + bytes.size() + 16);
-    const std::unique_ptr<EVP_CIPHER_CTX, void (*)(EVP_CIPHER_CTX*)> context(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
-    int written = 0;
-    int last = 0;
-    if (!context || EVP_EncryptInit_ex(context.get(), cipher, nullptr, key.data(), iv.data()) != 1 ||
-        EVP_EncryptUpdate(context.get(), out.data() + ENCRYPTED_HEADER_BYTES, &written, bytes.data(),
-                          int(bytes.size())) != 1 ||
-        EVP_EncryptFinal_ex(context.get(), out.data() + ENCRYPTED_HEADER_BYTES + written, &last) != 1)
-        return status.fail(PROGDATA_MSG_UNSUPPORTED, "The data of device " + element.get_device_name() +
-                                                         " could not be encrypted");
-    out.resize(ENCRYPTED_HEADER_BYTES + size_t(written) + size_t(last));
-    bytes.swap(out);
-    return true;
-}
-
 // The compressed stream (layout in pgmio_files.h) of the bytes.
 bool compress(const PGM_CHAIN_ELEMENT& element, std::vector<uint8_t>& bytes, const PROGDATA_STATUS& status)
 {
@@ -71,13 +42,6 @@ bool compress(const PGM_CHAIN_ELEMENT& element, std::vector<uint8_t>& bytes, con
     std::copy(header.begin(), header.end(), out.begin());
     bytes.swap(out);
     return true;
-}
-
-uint8_t reversed(uint8_t byte)
-{
-    byte = uint8_t((byte & 0xF0) >> 4 | (byte & 0x0F) << 4);
-    byte = uint8_t((byte & 0xCC) >> 2 | (byte & 0x33) << 2);
-    return uint8_t((byte & 0xAA) >> 1 | (byte & 0x55) << 1);
 }
 
 // Writes one record at out and returns the end; a record of count data
@@ -221,7 +185,7 @@ bool output_bytes(const PGMIO_CCF& setup, OUTPUT_BYTES& bytes, const PROGDATA_ST
     // A device inflates what it decrypted, so compression comes first.
     if (setup.get_compress_bitstream() && !compress(element, bytes.own, status))
         return false;
-    if (!key.empty() && !encrypt(element, key, bytes.own, status))
+    if (!key.empty() && !progdata_encrypt_stream(element, key, bytes.own, status))
         return false;
     if (!bytes.own.empty())
     {
@@ -232,6 +196,35 @@ bool output_bytes(const PGMIO_CCF& setup, OUTPUT_BYTES& bytes, const PROGDATA_ST
 }
 
 }  // namespace
+
+bool progdata_encrypt_stream(const PGM_CHAIN_ELEMENT& element, const std::vector<uint8_t>& key,
+                             std::vector<uint8_t>& bytes, const PROGDATA_STATUS& status)
+{
+    const std::vector<uint8_t>& iv = element.get_iv();
+    const EVP_CIPHER* cipher = key.size() == 32 ? EVP_aes_256_cbc() : key.size() == 16 ? EVP_aes_128_cbc() : nullptr;
+    if (cipher == nullptr || iv.size() != 16)
+        return status.fail(PROGDATA_MSG_UNSUPPORTED, "The key or initialisation vector of device " +
+                                                         element.get_device_name() + " cannot encrypt its data");
+    std::vector<uint8_t> out;
+    out.reserve(ENCRYPTED_HEADER_BYTES + bytes.size() + 16);
+    out.insert(out.end(), {'Z', 'E', 'N', 'C'});
+    put32(out, uint32_t(key.size() * 8));
+    put32(out, uint32_t(bytes.size()));
+    out.insert(out.end(), iv.begin(), iv.end());
+    out.resize(ENCRYPTED_HEADER_BYTES + bytes.size() + 16);
+    const std::unique_ptr<EVP_CIPHER_CTX, void (*)(EVP_CIPHER_CTX*)> context(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
+    int written = 0;
+    int last = 0;
+    if (!context || EVP_EncryptInit_ex(context.get(), cipher, nullptr, key.data(), iv.data()) != 1 ||
+        EVP_EncryptUpdate(context.get(), out.data() + ENCRYPTED_HEADER_BYTES, &written, bytes.data(),
+                          int(bytes.size())) != 1 ||
+        EVP_EncryptFinal_ex(context.get(), out.data() + ENCRYPTED_HEADER_BYTES + written, &last) != 1)
+        return status.fail(PROGDATA_MSG_UNSUPPORTED, "The data of device " + element.get_device_name() +
+                                                         " could not be encrypted");
+    out.resize(ENCRYPTED_HEADER_BYTES + size_t(written) + size_t(last));
+    bytes.swap(out);
+    return true;
+}
 
 std::string progdata_ttf_text(const uint8_t* bytes, size_t size)
 {
@@ -277,7 +270,7 @@ bool PGMIO_F2P::convert_sram_files(PGMIO_CCF& setup)
         std::vector<uint8_t> flash = bytes.copy();
         if (!setup.m_rpd_little_endian)
             for (uint8_t& byte : flash)
-                byte = reversed(byte);
+                byte = progdata_reverse_bits(byte);
         if (!write_output(path, flash.data(), flash.size(), status))
             return false;
         written = true;

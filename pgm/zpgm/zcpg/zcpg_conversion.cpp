@@ -268,10 +268,8 @@ bool ZCPG_FRAMEWORK::create_pr_ttf_rbf_file()
     if (!PGMIO_PR_INTERFACE::read_pmsf_file(&ccf, m_input_file, m_bitstream_compression, m_enhanced_compression,
                                             false, m_smsf_given ? &m_msf_file : nullptr))
         return false;
-    // Keys imported from a key-programming file would encrypt the stream,
-    // which this version does not write.
-    if (m_use_ekp)
-        return not_in_this_version("Encrypting a partial-reconfiguration stream with " + m_ekp_input.fullpath());
+    if (m_use_ekp && !process_input_ekp_file(&ccf))
+        return false;
     zpgm_msg_debug("Generating PR commands and writing output files");
     return PGMIO_PR_INTERFACE::process_pr_commands(&ccf);
 }

@@ -211,6 +211,9 @@ public:
     // (zcpg_keys.cpp) Design-security keys.
     bool setup_ekp_keys(PGM_CHAIN_ELEMENT* element, PGMIO_CCF* setup);
     bool create_ekp_file();
+    // The key and vectors of the key-programming file to use, into the
+    // setup's one element (a partial-reconfiguration conversion).
+    bool process_input_ekp_file(PGMIO_CCF* setup);
 
 private:
     ZCPG_FRAMEWORK() = default;

@@ -9,9 +9,12 @@
 #include "zpgm_msgs.h"
 
 #include "genutil.h"
+#include "pgmio_ccf.h"
+#include "pgmio_files.h"
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 namespace {
 
@@ -219,5 +222,60 @@ bool ZCPG_FRAMEWORK::create_ekp_file()
         zpgm_post(MSG_ZPGM::E::CAN_NOT_GENERATE(m_output_file.fullpath()));
         return false;
     }
+    return true;
+}
+
+bool ZCPG_FRAMEWORK::process_input_ekp_file(PGMIO_CCF* ccf)
+{
+    if (ccf == nullptr)
+        ZCPG_INTERNAL_ERROR("ccf != NULL");
+    if (!FIO_FILE_SYSTEM::exists(m_ekp_input))
+    {
+        zpgm_post(MSG_ZPGM::E::FILE_MISSING(m_ekp_input.fullpath()));
+        return false;
+    }
+    const std::vector<PGM_CHAIN_ELEMENT*> chain = ccf->get_device_chain(0, 0);
+    if (chain.size() != 1)
+        ZCPG_INTERNAL_ERROR("chain.size() == 1");
+    PGM_CHAIN_ELEMENT* element = chain[0];
+    uint64_t file_info = 0;
+    PGMIO_BITFIELD* read = nullptr;
+    const PGM_DEVICE* device = nullptr;
+    std::string error;
+    const bool ok = PGMIO_DEVICE_FILE_READER::read_file(m_ekp_input.fullpath(), &file_info, &read, &device, "",
+                                                        &error, false, nullptr, false, nullptr, false, nullptr,
+                                                        nullptr, false, "");
+    const std::unique_ptr<PGMIO_BITFIELD> data(read);
+    if (!ok || data == nullptr)
+    {
+        zpgm_post(MSG_ZPGM::E::FILE_PROCESSING_ERROR(m_ekp_input.fullpath(), error.empty() ? "" : ": " + error));
+        return false;
+    }
+    // The key data must be the wrapped key of the element's device; a file
+    // of plain key bits (or of another key length) gives no key here.
+    const PGM_DEVICE* target = element->get_device();
+    const bool key_data = data->get_key_data_base_address() != nullptr && target != nullptr &&
+                          data->get_n_key_bits() == target->get_key_length() + 64;
+    const bool complete = key_data && data->get_init_iv_data_base_address() != nullptr &&
+                          data->get_swizzled_iv_data_base_address() != nullptr;
+    if (device == nullptr || target == nullptr || device->get_die_type() != target->get_die_type())
+    {
+        zpgm_post(MSG_ZPGM::E::EKP_DEVICE_DIE_TYPE_MISMATCH());
+        if (!complete)
+            zpgm_post(MSG_ZPGM::E::EKP_MISSING_KEY_IV_DATA());
+        return false;
+    }
+    if (!complete)
+    {
+        zpgm_post(MSG_ZPGM::E::EKP_MISSING_KEY_IV_DATA());
+        return false;
+    }
+    element->set_key_for_pr(data->get_key_data_base_address(), PGM_AES_KEY_1);
+    element->set_key_for_pr(data->get_key_data_base_address(), PGM_AES_KEY_1_IV);
+    std::vector<uint8_t> initial(data->get_init_iv_data_base_address(),
+                                 data->get_init_iv_data_base_address() + (data->get_n_iv_bits() + 7) / 8);
+    std::vector<uint8_t> swizzled(data->get_swizzled_iv_data_base_address(),
+                                  data->get_swizzled_iv_data_base_address() + initial.size());
+    element->set_imported_iv_data(initial.data(), swizzled.data(), data->get_n_iv_bits());
     return true;
 }

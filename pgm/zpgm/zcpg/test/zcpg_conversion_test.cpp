@@ -8,6 +8,7 @@
 #include "bitasm.h"
 #include "fidassist.h"
 #include "pgm_programming_data.h"
+#include "pgmio_non_vol_encryption.h"
 #include "pgmio_hps_io.h"
 #include "pgmio_pr_interface.h"
 #include "templates.h"
@@ -29,6 +30,14 @@ std::string hex_byte(uint8_t byte)
     char digits[3];
     std::snprintf(digits, sizeof digits, "%02X", unsigned(byte));
     return digits;
+}
+
+std::string bytes_of(const std::string& digits)
+{
+    std::string bytes;
+    for (size_t i = 0; i + 1 < digits.size(); i += 2)
+        bytes += char(std::stoi(digits.substr(i, 2), nullptr, 16));
+    return bytes;
 }
 
 class ZcpgConversion : public testing::Test
@@ -71,17 +80,47 @@ protected:
 
     std::string file(const char* name) const { return read_text(m_dir / name); }
 
-    // A key-programming file as the reader gives it: the device and its key.
-    void expect_ekp_key(const char* name, const std::string& key) const
+    // A key-programming file as the reader gives it: the device, its key
+    // wrapped by the key cipher under the default transport key (never in
+    // the clear), and its initialisation vector in both forms.
+    void expect_ekp_key(const char* name, const std::string& key, const char* device = "ZT1A") const
     {
         PGMIO_BITFIELD ekp;
         ASSERT_TRUE(PGMIO_CONTAINER::read_file((m_dir / name).string(), ekp));
-        EXPECT_EQ(ekp.get_device_name(), "ZT1A");
-        ASSERT_EQ(ekp.get_n_key_bits(), key.size() * 4);
+        EXPECT_EQ(ekp.get_device_name(), device);
+        const std::string plain = bytes_of(key);
+        ASSERT_EQ(ekp.get_n_key_bits(), plain.size() * 8 + 64);
+        const uint8_t* payload = ekp.get_key_data_base_address();
+        std::vector<uint8_t> wrapped(plain.size());
+        AES_DWORD bits = 0;
+        PGM_AES aes;
+        const std::string transport = bytes_of("5A454E5452454C2D454B502D57524150");
+        ASSERT_EQ(aes.do_something(reinterpret_cast<const AES_BYTE*>(plain.data()), wrapped.data(),
+                                   AES_DWORD(plain.size() * 8), &bits,
+                                   reinterpret_cast<const AES_BYTE*>(transport.data()), 128, payload, 64, 0x14),
+                  PGM_AES_SUCCESS);
+        EXPECT_TRUE(std::equal(wrapped.begin(), wrapped.end(), payload + 8));
+        EXPECT_EQ(file(name).find(plain), std::string::npos) << "the key in the clear";
+        ASSERT_EQ(ekp.get_n_iv_bits(), 128u);
+        for (unsigned i = 0; i < 16; ++i)
+        {
+            const uint8_t byte = ekp.get_init_iv_data_base_address()[i];
+            uint8_t reversed = 0;
+            for (int b = 0; b < 8; ++b)
+                reversed = uint8_t(reversed | (((byte >> b) & 1) << (7 - b)));
+            EXPECT_EQ(ekp.get_swizzled_iv_data_base_address()[i], reversed) << i;
+        }
+    }
+
+    // The .ekp's initialisation vector as hexadecimal digits.
+    std::string ekp_iv(const char* name) const
+    {
+        PGMIO_BITFIELD ekp;
+        EXPECT_TRUE(PGMIO_CONTAINER::read_file((m_dir / name).string(), ekp));
         std::string digits;
-        for (unsigned i = 0; i < key.size() / 2; ++i)
-            digits += hex_byte(ekp.get_key_data_base_address()[i]);
-        EXPECT_EQ(digits, key);
+        for (unsigned i = 0; ekp.get_init_iv_data_base_address() != nullptr && i < ekp.get_n_iv_bits() / 8; ++i)
+            digits += hex_byte(ekp.get_init_iv_data_base_address()[i]);
+        return digits;
     }
 
     fs::path m_dir;
@@ -253,6 +292,18 @@ TEST_F(ZcpgConversion, AnEncryptedRawBinaryFileConfiguresTheDeviceHoldingItsKey)
                   std::string::npos)
             << shown;
     }
+
+    // A .ekp wrapped under a transport key the device does not hold gives
+    // it another key: the stream of the right key is not decrypted.
+    fs::remove_all(m_dir / "state");
+    write_text(m_dir / "other.ini", "pgmio_ekp_transport_key=00112233445566778899AABBCCDDEEFF\n");
+    ::setenv("ZENTREL_INI", (m_dir / "other.ini").c_str(), 1);
+    const RUN wrapped = cpf({"-c", "-o", "opt.txt", "-k", "k.txt:key1:key2", "in.sof", "out.rbf"});
+    ::setenv("ZENTREL_INI", "", 1);
+    ASSERT_EQ(wrapped.status, 0) << wrapped.err;
+    ASSERT_EQ(pgm("p;out.ekp@2").status, 0);
+    EXPECT_NE(pgm("p;out.rbf@2").status, 0) << "a key unwrapped under another transport key";
+    EXPECT_NE(configuration().find("not decrypted with the key held"), std::string::npos) << configuration();
 }
 
 // A run killed by SIGKILL leaves its new file beside the output; the next
@@ -623,6 +674,10 @@ TEST_F(ZcpgConversion, KeyFilesGiveTheKeysOrTheirMessage)
         std::string iv;
         for (size_t i = 12; i < 28; ++i)
             iv += hex_byte(uint8_t(rbf[i]));
+        if (wants_ekp)
+        {
+            EXPECT_EQ(ekp_iv("out.ekp"), iv) << "the .ekp carries the stream's vector";
+        }
         write_text(m_dir / "cipher.bin", rbf.substr(28));
         const RUN openssl = run_in({"/usr/bin/openssl", "enc", "-d", "-aes-256-cbc", "-K", KEY_A, "-iv", iv, "-in",
                                     "cipher.bin", "-out", "plain.bin"});
@@ -742,10 +797,7 @@ TEST_F(ZcpgConversion, AKeyProgrammingFileProgramsTheKeyIntoTheFpga)
     const RUN board = run("simboard", {"show", "ekp", "1"});
     ::setenv("ZENTREL_SIM_BOARDS", "", 1);
     EXPECT_EQ(programmed.status, 0) << programmed.out << programmed.err;
-    std::string key;
-    for (size_t i = 0; i < KEY_A.size(); i += 2)
-        key += char(std::stoi(KEY_A.substr(i, 2), nullptr, 16));
-    EXPECT_NE(board.out.find("key CRC-32 " + crc_text(key)), std::string::npos) << board.out;
+    EXPECT_NE(board.out.find("key CRC-32 " + crc_text(bytes_of(KEY_A))), std::string::npos) << board.out;
 }
 
 // Mask settings files: a partial-masked SRAM object file generated under
@@ -953,6 +1005,74 @@ TEST_F(ZcpgPartialReconfiguration, APartialImageReconfiguresTheRegion)
     EXPECT_EQ(outside.status, 3);
     EXPECT_NE(outside.err.find("do not lie within those of"), std::string::npos) << outside.err;
     EXPECT_FALSE(fs::exists(m_dir / "bad.rbf"));
+}
+
+// Under "use_ekp_file" the PR stream is encrypted with the key the .ekp
+// wraps and from the .ekp's vector: openssl turns it back into the plain
+// stream (which reconfigures the region, above). A .ekp that is
+// missing, unreadable, for another die or without its vector fails the run
+// before any stream is written.
+TEST_F(ZcpgPartialReconfiguration, AKeyProgrammingFileEncryptsThePrStream)
+{
+    make_sof("ZN1F40", "6", "zn.sof");
+    make_sof("ZT1A", "6", "zt.sof");
+    PGMIO_BITFIELD zn;
+    ASSERT_TRUE(PGMIO_CONTAINER::read_file((m_dir / "zn.sof").string(), zn));
+    m_bits = unsigned(zn.get_cff_bit_count());
+    write_msf("zn.msf", mask(4000, 8000), "ZN1F40");
+    ASSERT_EQ(cpf({"-p", "zn.msf", "zn.sof", "zn.pmsf"}).status, 0);
+    ASSERT_EQ(cpf({"-c", "zn.pmsf", "plain.rbf"}).status, 0);
+    write_text(m_dir / "k.txt", "key1 " + KEY_A + "\nkey2 " + KEY_B + "\n");
+    ASSERT_EQ(cpf({"-e", "-k", "k.txt:key1:key2", "zn.sof", "zn.ekp"}).status, 0);
+    ASSERT_EQ(cpf({"-e", "-k", "k.txt:key1:key2", "zt.sof", "zt.ekp"}).status, 0);
+    write_text(m_dir / "use.opt", "use_ekp_file=zn.ekp\n");
+    const RUN converted = cpf({"-c", "-o", "use.opt", "zn.pmsf", "pr.rbf"});
+    ASSERT_EQ(converted.status, 0) << converted.err;
+
+    const std::string pr = file("pr.rbf");
+    ASSERT_GT(pr.size(), 28u);
+    EXPECT_EQ(pr.substr(0, 4), "ZENC");
+    std::string iv;
+    for (size_t i = 12; i < 28; ++i)
+        iv += hex_byte(uint8_t(pr[i]));
+    EXPECT_EQ(iv, ekp_iv("zn.ekp"));
+    write_text(m_dir / "cipher.bin", pr.substr(28));
+    const RUN openssl = run_in({"/usr/bin/openssl", "enc", "-d", "-aes-256-cbc", "-K", KEY_A, "-iv", iv, "-in",
+                                "cipher.bin", "-out", "deciphered.bin"});
+    ASSERT_EQ(openssl.status, 0) << openssl.err;
+    EXPECT_TRUE(file("deciphered.bin") == file("plain.rbf"));
+
+    // A key-programming file of plain key bits and no vector, as older
+    // tools write them.
+    PGMIO_BITFIELD plain;
+    plain.set_file_kind(PGMIO_FILE_EKP);
+    plain.set_device_name("ZN1F40");
+    const std::string key = bytes_of(KEY_A);
+    plain.set_key_data(PGM_BIT_ARRAY(reinterpret_cast<const uint8_t*>(key.data()), 256));
+    ASSERT_TRUE(PGMIO_CONTAINER::write_file((m_dir / "plain.ekp").string(), plain));
+    write_text(m_dir / "broken.ekp", "EKP\nnot a key-programming file\n");
+    const struct
+    {
+        const char* file;
+        std::vector<const char*> messages;
+    } rows[] = {
+        {"gone.ekp", {"Error (213028)", "gone.ekp"}},
+        {"broken.ekp", {"Error (16111)", "broken.ekp"}},
+        {"zt.ekp", {"Error (18803)"}},
+        {"plain.ekp", {"Error (18804)"}},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.file);
+        write_text(m_dir / "use.opt", std::string("use_ekp_file=") + row.file + "\n");
+        const RUN refused = cpf({"-c", "-o", "use.opt", "zn.pmsf", "bad.rbf"});
+        EXPECT_EQ(refused.status, 3);
+        for (const char* message : row.messages)
+        {
+            EXPECT_NE(refused.err.find(message), std::string::npos) << refused.out << refused.err;
+        }
+        EXPECT_FALSE(fs::exists(m_dir / "bad.rbf"));
+    }
 }
 
 }  // namespace
