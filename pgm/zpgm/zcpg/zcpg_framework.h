@@ -193,6 +193,8 @@ public:
     bool create_hexout_file();
     // The partial-reconfiguration raw binary file of a partial-masked input.
     bool create_pr_ttf_rbf_file();
+    // The EBIN file of a binary data file (HPS data, encrypted).
+    bool create_ebin_file();
     // Partial reconfiguration: the mask files and the invariance check.
     bool create_pmsf_file();
     bool merge_pr_files();
@@ -228,6 +230,9 @@ private:
     // The encryption lock file of the conversion (run as for the stages).
     bool run_lock_stage(PGMIO_CCF& ccf, bool keys, int run);
     void set_security_options(PGM_CHAIN_ELEMENT* element) const;
+    // The device of a binary data file's element: --device's; false with
+    // its message when none is given or it takes no key.
+    bool set_binary_data_device(PGM_CHAIN_ELEMENT* element) const;
     bool finish_conversion(PGMIO_CCF& ccf, bool key_file_step, bool count_step);
     bool key_precheck();
     bool read_keys(PGM_CHAIN_ELEMENT* element, unsigned expected);

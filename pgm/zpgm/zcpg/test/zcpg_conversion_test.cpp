@@ -686,6 +686,68 @@ TEST_F(ZcpgConversion, KeyFilesGiveTheKeysOrTheirMessage)
     }
 }
 
+// An EBIN file is the HPS binary encrypted with the first key of the device
+// --device names (a binary names none): openssl turns it back into the
+// binary, from a .bin and a .fbin alike. Without a device, for a device
+// without design security, without keys or with a key set-up that fails
+// (its first key found, its second not), the run fails and leaves no file.
+TEST_F(ZcpgConversion, AnEbinFileIsTheBinaryEncryptedWithTheDevicesKey)
+{
+    std::string binary(5000, '\0');
+    for (size_t i = 0; i < binary.size(); ++i)
+        binary[i] = char(i * 7 + i / 256);
+    write_text(m_dir / "hps.bin", binary);
+    write_text(m_dir / "hps.fbin", binary);
+    write_text(m_dir / "empty.bin", "");
+    write_text(m_dir / "k.txt", "key1 " + KEY_A + "\nkey2 " + KEY_B + "\n");
+    for (const char* input : {"hps.bin", "hps.fbin"})
+    {
+        SCOPED_TRACE(input);
+        const RUN converted = cpf({"-c", "-d", "ZG7P12", "-k", "k.txt:key1:key2", input, "out.ebin"});
+        ASSERT_EQ(converted.status, 0) << converted.out << converted.err;
+        const std::string ebin = file("out.ebin");
+        ASSERT_GT(ebin.size(), 28u);
+        EXPECT_EQ(ebin.substr(0, 4), "ZENC");
+        std::string iv;
+        for (size_t i = 12; i < 28; ++i)
+            iv += hex_byte(uint8_t(ebin[i]));
+        write_text(m_dir / "cipher.bin", ebin.substr(28));
+        const RUN openssl = run_in({"/usr/bin/openssl", "enc", "-d", "-aes-256-cbc", "-K", KEY_A, "-iv", iv, "-in",
+                                    "cipher.bin", "-out", "deciphered"});
+        ASSERT_EQ(openssl.status, 0) << openssl.err;
+        EXPECT_TRUE(file("deciphered") == binary);
+        fs::remove(m_dir / "out.ebin");
+    }
+
+    const struct
+    {
+        std::vector<std::string> arguments;
+        std::vector<const char*> messages;
+    } rows[] = {
+        {{"-k", "k.txt:key1:key2", "hps.bin"}, {"Error (213027): Command-line arguments missing --device or -d option"}},
+        {{"-d", "ZNOSUCH", "-k", "k.txt:key1:key2", "hps.bin"}, {"Error (213001): Device name ZNOSUCH is illegal"}},
+        {{"-d", "ZT6S010", "-k", "k.txt:key1:key2", "hps.bin"}, {"Error (213053)"}},
+        {{"-d", "ZG7P12", "hps.bin"}, {"Error (213027): Command-line arguments missing --key or -k option",
+                                        "has no complete key"}},
+        {{"-d", "ZG7P12", "-k", "k.txt:key1:gone", "hps.bin"}, {"Error (213051)"}},
+        {{"-d", "ZG7P12", "-k", "k.txt:key1:key2", "empty.bin"}, {"holds no data"}},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(joined(row.arguments));
+        std::vector<std::string> arguments = {"-c"};
+        arguments.insert(arguments.end(), row.arguments.begin(), row.arguments.end());
+        arguments.push_back("out.ebin");
+        const RUN refused = cpf(arguments);
+        EXPECT_EQ(refused.status, 3);
+        for (const char* message : row.messages)
+        {
+            EXPECT_NE(refused.err.find(message), std::string::npos) << refused.out << refused.err;
+        }
+        EXPECT_FALSE(fs::exists(m_dir / "out.ebin")) << "a failed run leaves no output";
+    }
+}
+
 // The security stages and the failure rows of the conversions: each run
 // ends with exit status 3, its messages, and no output file.
 TEST_F(ZcpgConversion, RefusedConversionsGiveTheirMessageAndWriteNothing)
