@@ -325,6 +325,14 @@ bool parse_ekp_packets(const std::vector<PACKET>& packets, PGMIO_BITFIELD& out, 
     return true;
 }
 
+// A section whose bits are moved in rather than copied: an SRAM object's
+// data is as large as the file.
+void take_section(PGMIO_BITFIELD& out, uint32_t kind, uint32_t address, PGM_BIT_ARRAY& bits)
+{
+    out.add_section(kind, address, PGM_BIT_ARRAY());
+    std::swap(out.get_section(out.get_n_sections() - 1)->data, bits);
+}
+
 bool parse_packets(const std::vector<PACKET>& packets, PGMIO_FILE_KIND kind, PGMIO_BITFIELD& out,
                    std::string& error)
 {
@@ -385,9 +393,10 @@ bool parse_packets(const std::vector<PACKET>& packets, PGMIO_FILE_KIND kind, PGM
                 return false;
             have_config = true;
             config_address = header[1];
-            config = bits;
             if (kind == PGMIO_FILE_SOF)
-                out.add_section(PGM_POF_BLOCK_CONFIG, config_address, config);
+                take_section(out, PGM_POF_BLOCK_CONFIG, config_address, bits);
+            else
+                config = std::move(bits);
             break;
         case TAG_MEMORY_BLOCK:
             if (kind == PGMIO_FILE_SOF)
@@ -398,7 +407,7 @@ bool parse_packets(const std::vector<PACKET>& packets, PGMIO_FILE_KIND kind, PGM
                 return error = "the file holds a memory block twice", false;
             if (kind == PGMIO_FILE_JIC && header[0] != PGM_POF_BLOCK_FLASH)
                 return error = "a JTAG indirect configuration file holds a block that is no flash image", false;
-            out.add_section(header[0], header[1], bits);
+            take_section(out, header[0], header[1], bits);
             break;
         case PGMIO_TAG_FI_SETTINGS:
         case PGMIO_TAG_FI_BLOCK:

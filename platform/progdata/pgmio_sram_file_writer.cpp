@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 #include <memory>
 
@@ -46,12 +47,27 @@ bool compress(const PGM_CHAIN_ELEMENT& element, std::vector<uint8_t>& bytes, con
 
 // Writes one record at out and returns the end; a record of count data
 // bytes takes 11 + 2 * count characters and its line end.
+// The two digits of every byte, so a record takes one copy a byte.
+struct HEX_PAIRS
+{
+    char digits[256][2];
+    constexpr HEX_PAIRS() : digits()
+    {
+        for (unsigned byte = 0; byte < 256; ++byte)
+        {
+            digits[byte][0] = HEX_DIGITS[byte >> 4];
+            digits[byte][1] = HEX_DIGITS[byte & 0xF];
+        }
+    }
+};
+constexpr HEX_PAIRS HEX_PAIR_TABLE;
+
 char* put_record(char* out, uint32_t address, uint8_t type, const uint8_t* data, size_t count)
 {
     uint8_t sum = uint8_t(count + (address >> 8 & 0xFF) + (address & 0xFF) + type);
     const auto put_byte = [&out](uint8_t byte) {
-        *out++ = HEX_DIGITS[byte >> 4];
-        *out++ = HEX_DIGITS[byte & 0xF];
+        std::memcpy(out, HEX_PAIR_TABLE.digits[byte], 2);
+        out += 2;
     };
     *out++ = ':';
     put_byte(uint8_t(count));
