@@ -1113,21 +1113,25 @@ TEST_F(ZcpgPartialReconfiguration, AKeyProgrammingFileEncryptsThePrStream)
     plain.set_key_data(PGM_BIT_ARRAY(reinterpret_cast<const uint8_t*>(key.data()), 256));
     ASSERT_TRUE(PGMIO_CONTAINER::write_file((m_dir / "plain.ekp").string(), plain));
     write_text(m_dir / "broken.ekp", "EKP\nnot a key-programming file\n");
+    const std::vector<std::string> with_option_file = {"-c", "-o", "use.opt", "zn.pmsf", "bad.rbf"};
     const struct
     {
-        const char* file;
+        const char* ekp;  // the file use_ekp_file names
+        std::vector<std::string> arguments;
         std::vector<const char*> messages;
     } rows[] = {
-        {"gone.ekp", {"Error (213028)", "gone.ekp"}},
-        {"broken.ekp", {"Error (16111)", "broken.ekp"}},
-        {"zt.ekp", {"Error (18803)"}},
-        {"plain.ekp", {"Error (18804)"}},
+        {"gone.ekp", with_option_file, {"Error (213028)", "gone.ekp"}},
+        {"broken.ekp", with_option_file, {"Error (16111)", "broken.ekp"}},
+        {"zt.ekp", with_option_file, {"Error (18803)"}},
+        {"plain.ekp", with_option_file, {"Error (18804)"}},
+        // Keys of --key would leave the stream in the clear.
+        {"zn.ekp", {"-c", "-k", "k.txt:key1:key2", "zn.pmsf", "bad.rbf"}, {"Error (19444)", "not with --key"}},
     };
     for (const auto& row : rows)
     {
-        SCOPED_TRACE(row.file);
-        write_text(m_dir / "use.opt", std::string("use_ekp_file=") + row.file + "\n");
-        const RUN refused = cpf({"-c", "-o", "use.opt", "zn.pmsf", "bad.rbf"});
+        SCOPED_TRACE(joined(row.arguments) + row.ekp);
+        write_text(m_dir / "use.opt", std::string("use_ekp_file=") + row.ekp + "\n");
+        const RUN refused = cpf(row.arguments);
         EXPECT_EQ(refused.status, 3);
         for (const char* message : row.messages)
         {
