@@ -828,12 +828,15 @@ TEST_F(ZcpgConversion, NoKeyDigitReachesTheDebugChannel)
     make_sof("ZT1A", "4", "in.sof");
     write_text(m_dir / "k.txt", "key1 " + KEY_A + "\nkey2 " + KEY_B + "\n");
     write_text(m_dir / "opt.txt", "create_ekp_file=ON\n");
+    write_text(m_dir / "hps.bin", std::string(4000, 'h'));
     ::setenv("ZENTREL_DEBUG", "1", 1);
     const RUN r = cpf({"-c", "-o", "opt.txt", "-k", "k.txt:key1:key2", "in.sof", "out.rbf"});
+    const RUN ebin = cpf({"-c", "-d", "ZG7P12", "-k", "k.txt:key1:key2", "hps.bin", "out.ebin"});
     ::unsetenv("ZENTREL_DEBUG");
     ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(ebin.status, 0) << ebin.err;
     ASSERT_NE(r.err.find("Debug ("), std::string::npos) << "the debug channel is on";
-    std::string lower = r.out + r.err;
+    std::string lower = r.out + r.err + ebin.out + ebin.err;
     for (char& c : lower)
         c = char(std::tolower(static_cast<unsigned char>(c)));
     for (const std::string& key : {KEY_A, KEY_B})
