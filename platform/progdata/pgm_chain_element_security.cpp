@@ -6,9 +6,8 @@
 
 #include <openssl/rand.h>
 
-#include <charconv>
-
 #include "progdata_msgs.h"
+#include "progdata_util.h"
 
 namespace {
 
@@ -94,17 +93,7 @@ unsigned PGM_CHAIN_ELEMENT::get_zcrypt_security_opt(unsigned option) const
 std::vector<uint8_t> PGM_CHAIN_ELEMENT::get_key_bytes(PGM_AES_KEY_TYPE type) const
 {
     const std::string digits = get_key(type);
-    if (digits.empty() || digits.size() != get_key_length() / 4 || digits.size() % 2 != 0)
+    if (digits.empty() || digits.size() != get_key_length() / 4)
         return {};
-    std::vector<uint8_t> bytes;
-    for (size_t i = 0; i < digits.size(); i += 2)
-    {
-        unsigned value = 0;
-        const char* end = digits.data() + i + 2;
-        const std::from_chars_result read = std::from_chars(digits.data() + i, end, value, 16);
-        if (read.ec != std::errc() || read.ptr != end)
-            return {};
-        bytes.push_back(uint8_t(value));
-    }
-    return bytes;
+    return progdata_hex_bytes(digits);
 }

@@ -1,12 +1,12 @@
 #include "pgmio_ekp_key_wrap.h"
 
 #include "pgmio_non_vol_encryption.h"
+#include "progdata_util.h"
 #include "settings.h"
 
 #include <openssl/crypto.h>
 #include <openssl/rand.h>
 
-#include <charconv>
 #include <string>
 
 namespace {
@@ -21,18 +21,9 @@ std::vector<uint8_t> transport_key()
     std::string digits = cfg_get_value("pgmio_ekp_transport_key");
     if (digits.empty())
         digits = PGMIO_EKP_TRANSPORT_KEY_DEFAULT;
-    std::vector<uint8_t> key;
-    if (digits.size() != 2 * TRANSPORT_KEY_BYTES)
-        return key;
-    for (size_t i = 0; i < digits.size(); i += 2)
-    {
-        unsigned value = 0;
-        const char* end = digits.data() + i + 2;
-        const std::from_chars_result read = std::from_chars(digits.data() + i, end, value, 16);
-        if (read.ec != std::errc() || read.ptr != end)
-            return {};
-        key.push_back(uint8_t(value));
-    }
+    std::vector<uint8_t> key = progdata_hex_bytes(digits);
+    if (key.size() != TRANSPORT_KEY_BYTES)
+        key.clear();
     return key;
 }
 

@@ -14,6 +14,9 @@ constexpr uint8_t progdata_reverse_bits(uint8_t byte)
     byte = uint8_t((byte & 0xCC) >> 2 | (byte & 0x33) << 2);
     return uint8_t((byte & 0xAA) >> 1 | (byte & 0x55) << 1);
 }
+// Hexadecimal digits, two a byte (the first digit the high nibble); empty
+// for an odd count or a character that is no digit.
+std::vector<uint8_t> progdata_hex_bytes(const std::string& digits);
 // A 32-bit little-endian number.
 uint32_t progdata_read32(const uint8_t* bytes);
 // Writes the bytes beside path and renames them into place, so a failed

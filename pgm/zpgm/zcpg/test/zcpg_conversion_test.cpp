@@ -112,6 +112,24 @@ protected:
         }
     }
 
+    // An encrypted stream ("ZENC" header) as openssl decrypts it with the
+    // key and the vector of its header; iv receives the vector's digits.
+    std::string deciphered(const char* name, const std::string& key, std::string& iv) const
+    {
+        const std::string stream = file(name);
+        EXPECT_GT(stream.size(), 28u);
+        EXPECT_EQ(stream.substr(0, 4), "ZENC");
+        iv.clear();
+        for (size_t i = 12; i < 28 && i < stream.size(); ++i)
+            iv += hex_byte(uint8_t(stream[i]));
+        write_text(m_dir / "cipher.bin", stream.size() > 28 ? stream.substr(28) : std::string());
+        fs::remove(m_dir / "deciphered");
+        const RUN openssl = run_in({"/usr/bin/openssl", "enc", "-d", "-aes-256-cbc", "-K", key, "-iv", iv, "-in",
+                                    "cipher.bin", "-out", "deciphered"});
+        EXPECT_EQ(openssl.status, 0) << openssl.err;
+        return file("deciphered");
+    }
+
     // The .ekp's initialisation vector as hexadecimal digits.
     std::string ekp_iv(const char* name) const
     {
@@ -668,21 +686,12 @@ TEST_F(ZcpgConversion, KeyFilesGiveTheKeysOrTheirMessage)
         if (c.arguments[0] == "-e")
             continue;
         // The stream decrypts with the first key and the vector of its header.
-        const std::string rbf = file("out.rbf");
-        ASSERT_GT(rbf.size(), 28u);
-        EXPECT_EQ(rbf.substr(0, 4), "ZENC");
         std::string iv;
-        for (size_t i = 12; i < 28; ++i)
-            iv += hex_byte(uint8_t(rbf[i]));
+        EXPECT_TRUE(deciphered("out.rbf", KEY_A, iv) == image_of(c.arguments[c.arguments.size() - 2].c_str()));
         if (wants_ekp)
         {
             EXPECT_EQ(ekp_iv("out.ekp"), iv) << "the .ekp carries the stream's vector";
         }
-        write_text(m_dir / "cipher.bin", rbf.substr(28));
-        const RUN openssl = run_in({"/usr/bin/openssl", "enc", "-d", "-aes-256-cbc", "-K", KEY_A, "-iv", iv, "-in",
-                                    "cipher.bin", "-out", "plain.bin"});
-        ASSERT_EQ(openssl.status, 0) << openssl.err;
-        EXPECT_TRUE(file("plain.bin") == image_of(c.arguments[c.arguments.size() - 2].c_str()));
     }
 }
 
@@ -705,17 +714,8 @@ TEST_F(ZcpgConversion, AnEbinFileIsTheBinaryEncryptedWithTheDevicesKey)
         SCOPED_TRACE(input);
         const RUN converted = cpf({"-c", "-d", "ZG7P12", "-k", "k.txt:key1:key2", input, "out.ebin"});
         ASSERT_EQ(converted.status, 0) << converted.out << converted.err;
-        const std::string ebin = file("out.ebin");
-        ASSERT_GT(ebin.size(), 28u);
-        EXPECT_EQ(ebin.substr(0, 4), "ZENC");
         std::string iv;
-        for (size_t i = 12; i < 28; ++i)
-            iv += hex_byte(uint8_t(ebin[i]));
-        write_text(m_dir / "cipher.bin", ebin.substr(28));
-        const RUN openssl = run_in({"/usr/bin/openssl", "enc", "-d", "-aes-256-cbc", "-K", KEY_A, "-iv", iv, "-in",
-                                    "cipher.bin", "-out", "deciphered"});
-        ASSERT_EQ(openssl.status, 0) << openssl.err;
-        EXPECT_TRUE(file("deciphered") == binary);
+        EXPECT_TRUE(deciphered("out.ebin", KEY_A, iv) == binary);
         fs::remove(m_dir / "out.ebin");
     }
 
@@ -1094,18 +1094,9 @@ TEST_F(ZcpgPartialReconfiguration, AKeyProgrammingFileEncryptsThePrStream)
     const RUN converted = cpf({"-c", "-o", "use.opt", "zn.pmsf", "pr.rbf"});
     ASSERT_EQ(converted.status, 0) << converted.err;
 
-    const std::string pr = file("pr.rbf");
-    ASSERT_GT(pr.size(), 28u);
-    EXPECT_EQ(pr.substr(0, 4), "ZENC");
     std::string iv;
-    for (size_t i = 12; i < 28; ++i)
-        iv += hex_byte(uint8_t(pr[i]));
+    EXPECT_TRUE(deciphered("pr.rbf", KEY_A, iv) == file("plain.rbf"));
     EXPECT_EQ(iv, ekp_iv("zn.ekp"));
-    write_text(m_dir / "cipher.bin", pr.substr(28));
-    const RUN openssl = run_in({"/usr/bin/openssl", "enc", "-d", "-aes-256-cbc", "-K", KEY_A, "-iv", iv, "-in",
-                                "cipher.bin", "-out", "deciphered.bin"});
-    ASSERT_EQ(openssl.status, 0) << openssl.err;
-    EXPECT_TRUE(file("deciphered.bin") == file("plain.rbf"));
 
     // A key-programming file of plain key bits and no vector, as older
     // tools write them.
