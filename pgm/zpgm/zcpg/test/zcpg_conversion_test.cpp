@@ -322,6 +322,17 @@ TEST_F(ZcpgConversion, AnEncryptedRawBinaryFileConfiguresTheDeviceHoldingItsKey)
     ASSERT_EQ(pgm("p;out.ekp@2").status, 0);
     EXPECT_NE(pgm("p;out.rbf@2").status, 0) << "a key unwrapped under another transport key";
     EXPECT_NE(configuration().find("not decrypted with the key held"), std::string::npos) << configuration();
+
+    // A transport key that is no key wraps nothing: the run fails and
+    // leaves neither file.
+    write_text(m_dir / "other.ini", "pgmio_ekp_transport_key=0011223344\n");
+    ::setenv("ZENTREL_INI", (m_dir / "other.ini").c_str(), 1);
+    const RUN unwrapped = cpf({"-c", "-o", "opt.txt", "-k", "k.txt:key1:key2", "in.sof", "bad.rbf"});
+    ::setenv("ZENTREL_INI", "", 1);
+    EXPECT_EQ(unwrapped.status, 3);
+    EXPECT_NE(unwrapped.err.find("(setting pgmio_ekp_transport_key)"), std::string::npos) << unwrapped.err;
+    EXPECT_FALSE(fs::exists(m_dir / "bad.rbf"));
+    EXPECT_FALSE(fs::exists(m_dir / "bad.ekp"));
 }
 
 // A run killed by SIGKILL leaves its new file beside the output; the next
