@@ -238,6 +238,7 @@ private:
     bool read_keys(PGM_CHAIN_ELEMENT* element, unsigned expected);
     bool read_second_key(PGM_CHAIN_ELEMENT* element, unsigned expected);
     void post_key_not_found(const std::string& file, const std::string& id, const char* slot);
+    void post_refused_key(const std::string& file, const std::string& id, const PGM_CHAIN_ELEMENT& element) const;
 };
 
 bool get_input_file(const char* text, FIO_EXTENSION_TYPE kind, FIO_PATH& target);

@@ -108,7 +108,11 @@ bool ZCPG_FRAMEWORK::read_keys(PGM_CHAIN_ELEMENT* element, unsigned expected)
         zpgm_post(MSG_ZPGM::E::FILE_IO_ERROR(file_1));
         return false;
     }
-    bool ok = true;
+    // Each key's last line decides whether it was stored: a refused first
+    // key must not pass because the second key's line was good (the run
+    // would write its output in the clear).
+    bool ok_1 = true;
+    bool ok_2 = true;
     bool found_1 = false;
     bool found_2 = false;
     std::string line;
@@ -120,13 +124,13 @@ bool ZCPG_FRAMEWORK::read_keys(PGM_CHAIN_ELEMENT* element, unsigned expected)
         if (name == m_key_id_1)
         {
             set_key_value(line, PGM_AES_KEY_1, element);
-            ok = set_key_value(line, PGM_AES_KEY_1_IV, element);
+            ok_1 = set_key_value(line, PGM_AES_KEY_1_IV, element);
             found_1 = true;
         }
         if (m_both_keys_from_first_file && name == m_key_id_2)
         {
             set_key_value(line, PGM_AES_KEY_2, element);
-            ok = set_key_value(line, PGM_AES_KEY_2_IV, element);
+            ok_2 = set_key_value(line, PGM_AES_KEY_2_IV, element);
             found_2 = true;
         }
     }
@@ -134,7 +138,11 @@ bool ZCPG_FRAMEWORK::read_keys(PGM_CHAIN_ELEMENT* element, unsigned expected)
         post_key_not_found(file_1, m_key_id_1, "Key1");
     if (!found_2 && expected == 2 && m_both_keys_from_first_file)
         post_key_not_found(file_1, m_key_id_2, "Key2");
-    if (!ok)
+    if (!ok_1)
+        post_refused_key(file_1, m_key_id_1, *element);
+    if (!ok_2)
+        post_refused_key(file_1, m_key_id_2, *element);
+    if (!ok_1 || !ok_2)
         return false;
     if (m_both_keys_from_first_file)
         return found_1 && found_2;
@@ -166,10 +174,23 @@ bool ZCPG_FRAMEWORK::read_second_key(PGM_CHAIN_ELEMENT* element, unsigned expect
         if (key_line(line, name) && name == m_key_id_2)
         {
             set_key_value(line, PGM_AES_KEY_2, element);
-            return set_key_value(line, PGM_AES_KEY_2_IV, element);
+            if (set_key_value(line, PGM_AES_KEY_2_IV, element))
+                return true;
+            post_refused_key(file_2, m_key_id_2, *element);
+            return false;
         }
     post_key_not_found(file_2, m_key_id_2, "Key2");
     return false;
+}
+
+// The line is refused by set_key_value, which says nothing: name the key
+// and its file, never the line's digits.
+void ZCPG_FRAMEWORK::post_refused_key(const std::string& file, const std::string& id,
+                                      const PGM_CHAIN_ELEMENT& element) const
+{
+    zpgm_post(MSG_ZPGM::E::GENERIC_ERROR(m_output_file.fullpath(),
+                                         "key " + id + " of key file " + file + " is not " +
+                                             std::to_string(element.get_key_length() / 4) + " hexadecimal digits"));
 }
 
 void ZCPG_FRAMEWORK::post_key_not_found(const std::string& file, const std::string& id, const char* slot)

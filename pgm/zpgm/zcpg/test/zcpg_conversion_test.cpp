@@ -637,6 +637,9 @@ TEST_F(ZcpgConversion, KeyFilesGiveTheKeysOrTheirMessage)
     write_text(m_dir / "k.txt", "# design keys\n\n   KEY1 " + KEY_A + "  \n\tKey2\t" + KEY_B + "\n");
     write_text(m_dir / "k2.txt", "# second\nother " + KEY_A + "\nb " + KEY_B + "\n");
     write_text(m_dir / "bad.txt", "short 0123\nnameonly\n");
+    // A first key too short before a good second one: not stored, so the
+    // output would be written in the clear.
+    write_text(m_dir / "mixed.txt", "key1 " + KEY_A.substr(0, 32) + "\nkey2 " + KEY_B + "\n");
     write_text(m_dir / "ekp.opt", "create_ekp_file=ON\n");
     fs::create_directory(m_dir / "folder");
     const std::string k = (m_dir / "k.txt").string();
@@ -661,6 +664,7 @@ TEST_F(ZcpgConversion, KeyFilesGiveTheKeysOrTheirMessage)
         {{"-k", "folder:key1", "one.sof", "out.rbf"}, 3, "Error (213009)"},
         {{"-k", "bad.txt:short", "one.sof", "out.rbf"}, 3, nullptr},
         {{"-k", "bad.txt:nameonly", "one.sof", "out.rbf"}, 3, nullptr},
+        {{"-k", "mixed.txt:key1:key2", "two.sof", "out.rbf"}, 3, "key key1 of key file /MIXED is not 64 hexadecimal digits"},
         {{"-o", "ekp.opt", "-k", "k.txt:key1:key2", "two.sof", "out.rbf"}, 0, nullptr},
         {{"-e", "-k", "k.txt:key1:key2", "two.sof", "out.ekp"}, 0, nullptr},
     };
@@ -680,6 +684,8 @@ TEST_F(ZcpgConversion, KeyFilesGiveTheKeysOrTheirMessage)
             expected.replace(at, 8, k);
         if (const size_t at = expected.find("/MISSING"); at != std::string::npos)
             expected.replace(at, 8, (m_dir / "missing.txt").string());
+        if (const size_t at = expected.find("/MIXED"); at != std::string::npos)
+            expected.replace(at, 6, (m_dir / "mixed.txt").string());
         if (!expected.empty())
         {
             EXPECT_NE((r.out + r.err).find(expected), std::string::npos) << r.out << r.err;
