@@ -269,15 +269,8 @@ bool ZCPG_FRAMEWORK::create_pr_ttf_rbf_file()
     if (!PGMIO_PR_INTERFACE::read_pmsf_file(&ccf, m_input_file, m_bitstream_compression, m_enhanced_compression,
                                             false, m_smsf_given ? &m_msf_file : nullptr))
         return false;
-    // The stream runs no security stage: keys given with --key would be
-    // dropped without a word and the stream written in the clear.
-    if (m_key_programming)
-    {
-        zpgm_post(MSG_ZPGM::E::GENERIC_ERROR(m_output_file.fullpath(),
-                                             "a partial-reconfiguration stream is encrypted with the key of a "
-                                             "key-programming file (option use_ekp_file), not with --key"));
+    if (!refuse_keys_of_pr_stream())
         return false;
-    }
     if (m_use_ekp && !process_input_ekp_file(&ccf))
         return false;
     zpgm_msg_debug("Generating PR commands and writing output files");
@@ -338,4 +331,16 @@ bool ZCPG_FRAMEWORK::set_binary_data_device(PGM_CHAIN_ELEMENT* element) const
     }
     element->set_device(device);
     return true;
+}
+
+bool ZCPG_FRAMEWORK::refuse_keys_of_pr_stream() const
+{
+    // A PR stream runs no security stage: keys given with --key would be
+    // dropped without a word and the stream written in the clear.
+    if (!m_key_programming)
+        return true;
+    zpgm_post(MSG_ZPGM::E::GENERIC_ERROR(m_output_file.fullpath(),
+                                         "a partial-reconfiguration stream is encrypted with the key of a "
+                                         "key-programming file (option use_ekp_file), not with --key"));
+    return false;
 }

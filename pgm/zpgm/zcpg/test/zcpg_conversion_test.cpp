@@ -1020,6 +1020,7 @@ TEST_F(ZcpgPartialReconfiguration, APartialProgrammingBitstreamIsThePrStreamInIt
 
     write_text(m_dir / "opt.txt", "nonsense=1\n");
     write_text(m_dir / "packed.txt", "bitstream_compression=ON\n");
+    write_text(m_dir / "k.txt", "key1 " + KEY_A + "\nkey2 " + KEY_B + "\n");
     const struct
     {
         std::vector<std::string> arguments;
@@ -1030,6 +1031,8 @@ TEST_F(ZcpgPartialReconfiguration, APartialProgrammingBitstreamIsThePrStreamInIt
         // Not written uncompressed when compression was asked for.
         {{"--genppb=region.psm", "-o", "packed.txt", "in.sof", "bad.rbf.ppb"},
          "Error (210014): A compressed partial programming bitstream is not written"},
+        // Not written in the clear when keys were given.
+        {{"--genppb=region.psm", "-k", "k.txt:key1:key2", "in.sof", "bad.rbf.ppb"}, "not with --key"},
     };
     for (const auto& c : refused)
     {
