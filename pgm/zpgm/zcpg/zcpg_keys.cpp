@@ -263,9 +263,8 @@ bool ZCPG_FRAMEWORK::process_input_ekp_file(PGMIO_CCF* ccf)
     PGMIO_BITFIELD* read = nullptr;
     const PGM_DEVICE* device = nullptr;
     std::string error;
-    const bool ok = PGMIO_DEVICE_FILE_READER::read_file(m_ekp_input.fullpath(), &file_info, &read, &device, "",
-                                                        &error, false, nullptr, false, nullptr, false, nullptr,
-                                                        nullptr, false, "");
+    const bool ok =
+        PGMIO_DEVICE_FILE_READER::read_file(m_ekp_input.fullpath(), &file_info, &read, &device, "", &error);
     const std::unique_ptr<PGMIO_BITFIELD> data(read);
     if (!ok || data == nullptr)
     {
