@@ -436,7 +436,10 @@ public:
     void initialize_iv();
     const std::vector<uint8_t>& get_iv() const { return m_iv; }
     // Key and vectors imported from a key-programming file (partial
-    // reconfiguration): the key bytes of a type, the vectors' bytes.
+    // reconfiguration): the key of a type from the file's key data, which
+    // holds the device's key wrapped (get_key_length() + 64 bits,
+    // pgmio_ekp_key_wrap.h); the vectors' bytes, the initial one becoming
+    // get_iv(). A payload that does not unwrap leaves no key of the type.
     void set_key_for_pr(const unsigned char* key, PGM_AES_KEY_TYPE type);
     const std::vector<uint8_t>* get_key_for_pr(PGM_AES_KEY_TYPE type) const;
     void set_imported_iv_data(unsigned char* initial, unsigned char* swizzled, unsigned n_bits);

@@ -2,12 +2,12 @@
 // before it writes encrypted outputs and key-programming files.
 #include "pgm_chain_element.h"
 #include "pgm_programming_data.h"
+#include "pgmio_ekp_key_wrap.h"
 
 #include <openssl/rand.h>
 
-#include <charconv>
-
 #include "progdata_msgs.h"
+#include "progdata_util.h"
 
 namespace {
 
@@ -58,8 +58,12 @@ void PGM_CHAIN_ELEMENT::initialize_iv()
 
 void PGM_CHAIN_ELEMENT::set_key_for_pr(const unsigned char* key, PGM_AES_KEY_TYPE type)
 {
-    const unsigned n_bytes = get_key_length() / 8;
-    m_pr_keys[type].assign(key, key + n_bytes);
+    const unsigned key_bits = get_key_length();
+    std::vector<uint8_t> plain = pgmio_unwrap_ekp_key(key, key_bits + 64, key_bits);
+    if (plain.empty())
+        m_pr_keys.erase(type);
+    else
+        m_pr_keys[type] = std::move(plain);
 }
 
 const std::vector<uint8_t>* PGM_CHAIN_ELEMENT::get_key_for_pr(PGM_AES_KEY_TYPE type) const
@@ -89,17 +93,7 @@ unsigned PGM_CHAIN_ELEMENT::get_zcrypt_security_opt(unsigned option) const
 std::vector<uint8_t> PGM_CHAIN_ELEMENT::get_key_bytes(PGM_AES_KEY_TYPE type) const
 {
     const std::string digits = get_key(type);
-    if (digits.empty() || digits.size() != get_key_length() / 4 || digits.size() % 2 != 0)
+    if (digits.empty() || digits.size() != get_key_length() / 4)
         return {};
-    std::vector<uint8_t> bytes;
-    for (size_t i = 0; i < digits.size(); i += 2)
-    {
-        unsigned value = 0;
-        const char* end = digits.data() + i + 2;
-        const std::from_chars_result read = std::from_chars(digits.data() + i, end, value, 16);
-        if (read.ec != std::errc() || read.ptr != end)
-            return {};
-        bytes.push_back(uint8_t(value));
-    }
-    return bytes;
+    return progdata_hex_bytes(digits);
 }

@@ -85,6 +85,12 @@
 //       also program the exclusive-secure fuse)
 //   53  TCK frequency: 32-bit, in Hz, at which the key is programmed (0:
 //       the cable's clock)
+//   54  (optional) initialisation vector: 32-bit bit count (1 to 4096),
+//       then the bits; the vector the design's encrypted streams start from
+//   55  (optional, with 54) the same vector swizzled: each byte's bit order
+//       reversed, as the device's configuration port takes it
+// (packet 50 of a file the converter writes holds the key wrapped for the
+// device, pgmio_ekp_key_wrap.h)
 // then 8. They hold no memory blocks (get_n_sections() is 0); the key and
 // fuse bits are secrets: nothing prints or logs them.
 //
@@ -317,6 +323,12 @@ public:
     unsigned get_n_fuse_bits() const;
     void set_key_data(const PGM_BIT_ARRAY& key);
     void set_fuse_data(const PGM_BIT_ARRAY& fuses);
+    // The initialisation vector of a key-programming file and its swizzled
+    // form (packets 54 and 55; null and 0 without).
+    unsigned get_n_iv_bits() const { return m_iv.n_bits(); }
+    const uint8_t* get_init_iv_data_base_address() const;
+    const uint8_t* get_swizzled_iv_data_base_address() const;
+    void set_iv_data(const PGM_BIT_ARRAY& initial, const PGM_BIT_ARRAY& swizzled);
 
     // CRC-32 (the zlib form) over the data of every section in order; the
     // checksum the command line shows for a file. 0 when there is no data.
@@ -358,6 +370,8 @@ private:
     uint32_t m_device_type = 0;
     PGM_BIT_ARRAY m_key;
     PGM_BIT_ARRAY m_fuses;
+    PGM_BIT_ARRAY m_iv;
+    PGM_BIT_ARRAY m_swizzled_iv;
     uint32_t m_cpld_options = 0;
     uint32_t m_security = 0;
     std::vector<uint8_t> m_jam;  // a STAPL program's byte code

@@ -207,6 +207,22 @@ void PGMIO_BITFIELD::set_fuse_data(const PGM_BIT_ARRAY& fuses)
     m_fuses = fuses;
 }
 
+const uint8_t* PGMIO_BITFIELD::get_init_iv_data_base_address() const
+{
+    return m_iv.n_bits() != 0 ? m_iv.get_data() : nullptr;
+}
+
+const uint8_t* PGMIO_BITFIELD::get_swizzled_iv_data_base_address() const
+{
+    return m_swizzled_iv.n_bits() != 0 ? m_swizzled_iv.get_data() : nullptr;
+}
+
+void PGMIO_BITFIELD::set_iv_data(const PGM_BIT_ARRAY& initial, const PGM_BIT_ARRAY& swizzled)
+{
+    m_iv = initial;
+    m_swizzled_iv = swizzled;
+}
+
 uint32_t PGMIO_BITFIELD::get_checksum() const
 {
     uLong crc = crc32(0L, Z_NULL, 0);

@@ -1,8 +1,12 @@
 #include "pgmio_ccf.h"
 
+#include "pgmio_ekp_key_wrap.h"
+#include "pgm_programming_data.h"
 #include "pgmio_files.h"
 #include "progdata_msgs.h"
+#include "progdata_util.h"
 
+#include <memory>
 #include <utility>
 
 PGMIO_CCF::PGMIO_CCF(FIO_PATH output, std::string description, PGMIO_FILE_OPTIONS* options, unsigned n_pages,
@@ -33,14 +37,62 @@ void PGMIO_CCF::set_decompression_pr_bitstream(unsigned, unsigned, unsigned)
 
 PGMIO_CCF::~PGMIO_CCF() = default;
 
+namespace {
+
+// A binary data file (.bin, .fbin) as an element of the placeholder device
+// "bitstream": the file's bytes are its data; the caller names the device.
+bool read_binary_data(const std::string& file, PGM_CHAIN_ELEMENT& element)
+{
+    const PROGDATA_STATUS status(nullptr, false);
+    std::vector<uint8_t> bytes;
+    if (!progdata_read_programming_file(file, bytes, status))
+        return false;
+    auto data = std::make_unique<PGMIO_BITFIELD>();
+    std::string error;
+    if (bytes.empty() || !PGMIO_CONTAINER::parse(bytes.data(), bytes.size(), PGMIO_FILE_RBF, *data, error))
+        return status.fail(PROGDATA_MSG_FILE_FORMAT_ERROR,
+                           "File " + file + " holds no data" + (error.empty() ? "" : ": " + error));
+    element.set_device(PGM_DEVICE_INDEX::lookup_device(PGM_BITSTREAM_DEVICE_NAME));
+    element.set_bitfield(data.release());
+    return true;
+}
+
+}  // namespace
+
+bool pgmio_is_binary_data_file(const std::string& path)
+{
+    const FIO_PATH file(path);
+    const std::string extension = progdata_lower(file.extension() == "gz" ? FIO_PATH(file.base()).extension()
+                                                                          : file.extension());
+    return extension == "bin" || extension == "fbin";
+}
+
 bool PGMIO_CCF::add_sof_file(FIO_PATH* path, unsigned page, unsigned position, unsigned, PGMIO_CCF_ADD_FILE_OPTIONS*)
 {
     if (path == nullptr)
         PROGDATA_INTERNAL_ERROR("path != NULL");
     auto element = std::make_unique<PGM_CHAIN_ELEMENT>();
     const std::string file = path->fullpath();
-    if (!PGM_CHAIN_ELEMENT::create_chain_element(element.get(), true, &file, false, m_prog_mode, false, false))
+    if (pgmio_is_binary_data_file(file))
+    {
+        if (!read_binary_data(file, *element))
+            return false;
+    }
+    else if (!PGM_CHAIN_ELEMENT::create_chain_element(element.get(), true, &file, false, m_prog_mode, false, false))
         return false;
+    m_chain.push_back({page, position, std::move(element)});
+    return true;
+}
+
+bool PGMIO_CCF::add_device(const std::string& device_name, unsigned page, unsigned position)
+{
+    bool found = false;
+    const PGM_DEVICE* device = PGM_DEVICE_INDEX::lookup_device(device_name, &found);
+    if (device == nullptr || !found)
+        return PROGDATA_STATUS(nullptr, false)
+            .fail(PROGDATA_MSG_FILE_NO_DEVICE, "Device " + device_name + " is not in the device database");
+    auto element = std::make_unique<PGM_CHAIN_ELEMENT>();
+    element->set_device(device);
     m_chain.push_back({page, position, std::move(element)});
     return true;
 }
@@ -126,7 +178,24 @@ bool PGMIO_CCF::generate_key_prog_file(FIO_PATH path)
     file.set_file_kind(PGMIO_FILE_EKP);
     file.set_device_name(element.get_device_name());
     file.set_text(m_description);
-    file.set_key_data(PGM_BIT_ARRAY(key.data(), unsigned(key.size() * 8)));
+    // The file carries the key wrapped for the device, never in the clear.
+    const std::vector<uint8_t> payload = pgmio_wrap_ekp_key(key);
+    if (payload.empty())
+        return status.fail(PROGDATA_MSG_FILE_FORMAT_ERROR, "The key of device " + element.get_device_name() +
+                                                               " could not be wrapped for its key-programming file "
+                                                               "(setting pgmio_ekp_transport_key)");
+    file.set_key_data(PGM_BIT_ARRAY(payload.data(), unsigned(payload.size() * 8)));
+    // The vector the design's encrypted streams start from, for a later
+    // partial-reconfiguration conversion under this key.
+    const std::vector<uint8_t>& iv = element.get_iv();
+    if (!iv.empty())
+    {
+        std::vector<uint8_t> swizzled(iv);
+        for (uint8_t& byte : swizzled)
+            byte = progdata_reverse_bits(byte);
+        file.set_iv_data(PGM_BIT_ARRAY(iv.data(), unsigned(iv.size() * 8)),
+                         PGM_BIT_ARRAY(swizzled.data(), unsigned(swizzled.size() * 8)));
+    }
     // Fuses of the security options the option file chose (bit n: option n).
     PGM_BIT_ARRAY fuses(8);
     for (unsigned option : {0u, 1u, 2u, 5u})

@@ -21,6 +21,10 @@
 struct PGMIO_CCF_ADD_FILE_OPTIONS;
 struct PGMIO_PR_MASK_FILE;
 
+// Whether a path names a binary data file (.bin or .fbin, also compressed
+// as .gz), which add_sof_file reads as raw bytes.
+bool pgmio_is_binary_data_file(const std::string& path);
+
 // Output choices and their parameters of one conversion.
 struct PGMIO_FILE_OPTIONS
 {
@@ -95,9 +99,16 @@ public:
     // ------------------------------------------------------------ inputs
     // Reads an SRAM object file (or programmer object file) into a new chain
     // element at page and width position; the file's device becomes the
-    // element's. False, with the reader's message posted, when the file is
-    // refused; nothing is added then.
+    // element's. A binary data file (.bin, .fbin: an HPS binary) becomes an
+    // element of the placeholder device "bitstream" holding its bytes, which
+    // names no device: the caller sets it. False, with the reader's message
+    // posted, when the file is refused; nothing is added then.
     bool add_sof_file(FIO_PATH* path, unsigned page, unsigned position, unsigned, PGMIO_CCF_ADD_FILE_OPTIONS*);
+    // A chain element of a device alone, without programming data (the
+    // device a partial-masked file names, which a key-programming file's
+    // key and vectors go to). False, with the fault posted, for a device
+    // the database does not hold.
+    bool add_device(const std::string& device_name, unsigned page, unsigned position);
     // The elements at a page and width position, in the order added; the
     // setup keeps owning them.
     std::vector<PGM_CHAIN_ELEMENT*> get_device_chain(unsigned page, unsigned position) const;

@@ -46,6 +46,8 @@ enum TAG : uint16_t
     TAG_FUSES = 51,
     TAG_DEVICE_TYPE = 52,
     TAG_TCK_FREQUENCY = 53,
+    TAG_IV = 54,
+    TAG_SWIZZLED_IV = 55,
 };
 
 constexpr size_t HEADER_BYTES = 12;
@@ -269,10 +271,12 @@ bool read_word(const PACKET& packet, uint32_t& value, std::string& error)
 }
 
 // The packets of a key-programming file: the device, the key, the fuses,
-// the device type and the TCK frequency, each once.
+// the device type and the TCK frequency, each once, and the initialisation
+// vector in both forms or in neither.
 bool parse_ekp_packets(const std::vector<PACKET>& packets, PGMIO_BITFIELD& out, std::string& error)
 {
-    unsigned seen[54] = {};
+    unsigned seen[56] = {};
+    PGM_BIT_ARRAY ivs[2];
     for (const PACKET& packet : packets)
     {
         std::string text;
@@ -294,6 +298,11 @@ bool parse_ekp_packets(const std::vector<PACKET>& packets, PGMIO_BITFIELD& out, 
                 return false;
             packet.tag == TAG_KEY ? out.set_key_data(bits) : out.set_fuse_data(bits);
             break;
+        case TAG_IV:
+        case TAG_SWIZZLED_IV:
+            if (!read_key_bits(packet, 1, ivs[packet.tag - TAG_IV], error))
+                return false;
+            break;
         case TAG_DEVICE_TYPE:
         case TAG_TCK_FREQUENCY:
             if (!read_word(packet, word, error))
@@ -311,7 +320,18 @@ bool parse_ekp_packets(const std::vector<PACKET>& packets, PGMIO_BITFIELD& out, 
     for (uint16_t tag : {TAG_KEY, TAG_FUSES, TAG_DEVICE_TYPE, TAG_TCK_FREQUENCY})
         if (seen[tag] == 0)
             return error = "the file lacks its key, fuse, device-type or TCK-frequency packet", false;
+    if (ivs[0].n_bits() != ivs[1].n_bits())
+        return error = "the file's initialisation vector and its swizzled form differ in length", false;
+    out.set_iv_data(ivs[0], ivs[1]);
     return true;
+}
+
+// A section whose bits are moved in rather than copied: an SRAM object's
+// data is as large as the file.
+void take_section(PGMIO_BITFIELD& out, uint32_t kind, uint32_t address, PGM_BIT_ARRAY& bits)
+{
+    out.add_section(kind, address, PGM_BIT_ARRAY());
+    std::swap(out.get_section(out.get_n_sections() - 1)->data, bits);
 }
 
 bool parse_packets(const std::vector<PACKET>& packets, PGMIO_FILE_KIND kind, PGMIO_BITFIELD& out,
@@ -379,9 +399,10 @@ bool parse_packets(const std::vector<PACKET>& packets, PGMIO_FILE_KIND kind, PGM
                 return false;
             have_config = true;
             config_address = header[1];
-            config = bits;
             if (kind == PGMIO_FILE_SOF)
-                out.add_section(PGM_POF_BLOCK_CONFIG, config_address, config);
+                take_section(out, PGM_POF_BLOCK_CONFIG, config_address, bits);
+            else
+                config = std::move(bits);
             break;
         case TAG_MEMORY_BLOCK:
             if (kind == PGMIO_FILE_SOF)
@@ -392,7 +413,7 @@ bool parse_packets(const std::vector<PACKET>& packets, PGMIO_FILE_KIND kind, PGM
                 return error = "the file holds a memory block twice", false;
             if (kind == PGMIO_FILE_JIC && header[0] != PGM_POF_BLOCK_FLASH)
                 return error = "a JTAG indirect configuration file holds a block that is no flash image", false;
-            out.add_section(header[0], header[1], bits);
+            take_section(out, header[0], header[1], bits);
             break;
         case PGMIO_TAG_FI_SETTINGS:
         case PGMIO_TAG_FI_BLOCK:
@@ -511,6 +532,12 @@ std::vector<uint8_t> PGMIO_CONTAINER::build(const PGMIO_BITFIELD& bitfield)
         writer.bits(TAG_FUSES, PGM_BIT_ARRAY(bitfield.get_fuse_data_base_address(), bitfield.get_n_fuse_bits()));
         writer.words(TAG_DEVICE_TYPE, {bitfield.get_jam_device_type()});
         writer.words(TAG_TCK_FREQUENCY, {bitfield.get_tck_freq()});
+        if (bitfield.get_n_iv_bits() != 0)
+        {
+            writer.bits(TAG_IV, PGM_BIT_ARRAY(bitfield.get_init_iv_data_base_address(), bitfield.get_n_iv_bits()));
+            writer.bits(TAG_SWIZZLED_IV,
+                        PGM_BIT_ARRAY(bitfield.get_swizzled_iv_data_base_address(), bitfield.get_n_iv_bits()));
+        }
         return writer.finish();
     }
     // A .pof names the flashes behind its FPGA's loader: parallel flash

@@ -254,6 +254,9 @@ bool PGMIO_PR_INTERFACE::read_pmsf_file(PGMIO_CCF* ccf, FIO_PATH& input, bool co
             return status.fail(PROGDATA_MSG_FILE_FORMAT_ERROR, "The regions of " + input.fullpath() +
                                                                    " do not lie within those of " + smsf->fullpath());
     }
+    // The device's element takes what a key-programming file imports.
+    if (!ccf->add_device(image->device_name, 0, 0))
+        return false;
     ccf->set_pr_image(std::move(image));
     return true;
 }
@@ -310,7 +313,13 @@ bool PGMIO_PR_INTERFACE::process_pr_commands(PGMIO_CCF* ccf)
     if (!options.m_rbf_output && !options.m_rbf_variant_output)
         return status.fail(PROGDATA_MSG_UNSUPPORTED, "The conversion into " + ccf->get_output_path().fullpath() +
                                                          " asks for no partial-reconfiguration output");
-    const std::vector<uint8_t> stream = pr_stream(*image);
+    std::vector<uint8_t> stream = pr_stream(*image);
+    // Under a key imported from a key-programming file the stream is
+    // encrypted as an encrypted .rbf is, from the file's vector.
+    const std::vector<PGM_CHAIN_ELEMENT*> chain = ccf->get_device_chain(0, 0);
+    const std::vector<uint8_t>* key = chain.size() == 1 ? chain[0]->get_key_for_pr(PGM_AES_KEY_1) : nullptr;
+    if (key != nullptr && !progdata_encrypt_stream(*chain[0], *key, stream, status))
+        return false;
     const std::string path = ccf->get_output_path().fullpath();
     if (!progdata_write_file_atomically(path, reinterpret_cast<const char*>(stream.data()), stream.size()))
         return status.fail(PROGDATA_MSG_FILE_WRITE_ERROR, "Can't write file " + path);

@@ -70,6 +70,16 @@ public:
     // (TTF output, the .ttf name).
     static bool process_pr_commands(PGMIO_CCF* ccf);
 
+    // (pgmio_hps_data_encryption.cpp) Writes the EBIN file at the setup's
+    // output path: the bytes of the binary data file its one element holds
+    // (add_sof_file of a .bin or .fbin, the element's device set by the
+    // caller) as the encrypted stream of pgmio_files.h ("ZENC" header, AES-CBC)
+    // under the element's first key, from its initialisation vector (a fresh
+    // one when it has none). Refused, with the fault posted and nothing
+    // written: no such element, no complete key, an encryption lock file to
+    // use (not read by this version). input names the file in messages.
+    static bool process_hps_data_encryption(PGMIO_CCF* ccf, FIO_PATH input);
+
     // The SRAM object file's bits under a mask settings file of its device
     // (the partial-masked image pgmio_pr_generate_pmsf writes); false with
     // the fault posted.

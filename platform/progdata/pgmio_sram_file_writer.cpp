@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 #include <memory>
 
@@ -24,35 +25,6 @@ void put32(std::vector<uint8_t>& out, uint32_t value)
 {
     for (int i = 0; i < 4; ++i)
         out.push_back(uint8_t(value >> (8 * i)));
-}
-
-bool encrypt(const PGM_CHAIN_ELEMENT& element, const std::vector<uint8_t>& key, std::vector<uint8_t>& bytes,
-             const PROGDATA_STATUS& status)
-{
-    const std::vector<uint8_t>& iv = element.get_iv();
-    const EVP_CIPHER* cipher = key.size() == 32 ? EVP_aes_256_cbc() : key.size() == 16 ? EVP_aes_128_cbc() : nullptr;
-    if (cipher == nullptr || iv.size() != 16)
-        return status.fail(PROGDATA_MSG_UNSUPPORTED, "The key or initialisation vector of device " +
-                                                         element.get_device_name() + " cannot encrypt its data");
-    std::vector<uint8_t> out;
-    out.reserve(ENCRYPTED_HEADER_BYTES + bytes.size() + 16);
-    out.insert(out.end(), {'Z', 'E', 'N', 'C'});
-    put32(out, uint32_t(key.size() * 8));
-    put32(out, uint32_t(bytes.size()));
-    out.insert(out.end(), iv.begin(), iv.end());
-    out.resize(ENCRYPTED_HEADER_BYTES + bytes.size() + 16);
-    const std::unique_ptr<EVP_CIPHER_CTX, void (*)(EVP_CIPHER_CTX*)> context(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
-    int written = 0;
-    int last = 0;
-    if (!context || EVP_EncryptInit_ex(context.get(), cipher, nullptr, key.data(), iv.data()) != 1 ||
-        EVP_EncryptUpdate(context.get(), out.data() + ENCRYPTED_HEADER_BYTES, &written, bytes.data(),
-                          int(bytes.size())) != 1 ||
-        EVP_EncryptFinal_ex(context.get(), out.data() + ENCRYPTED_HEADER_BYTES + written, &last) != 1)
-        return status.fail(PROGDATA_MSG_UNSUPPORTED, "The data of device " + element.get_device_name() +
-                                                         " could not be encrypted");
-    out.resize(ENCRYPTED_HEADER_BYTES + size_t(written) + size_t(last));
-    bytes.swap(out);
-    return true;
 }
 
 // The compressed stream (layout in pgmio_files.h) of the bytes.
@@ -73,21 +45,29 @@ bool compress(const PGM_CHAIN_ELEMENT& element, std::vector<uint8_t>& bytes, con
     return true;
 }
 
-uint8_t reversed(uint8_t byte)
-{
-    byte = uint8_t((byte & 0xF0) >> 4 | (byte & 0x0F) << 4);
-    byte = uint8_t((byte & 0xCC) >> 2 | (byte & 0x33) << 2);
-    return uint8_t((byte & 0xAA) >> 1 | (byte & 0x55) << 1);
-}
-
 // Writes one record at out and returns the end; a record of count data
 // bytes takes 11 + 2 * count characters and its line end.
+// The two digits of every byte, so a record takes one copy a byte.
+struct HEX_PAIRS
+{
+    char digits[256][2];
+    constexpr HEX_PAIRS() : digits()
+    {
+        for (unsigned byte = 0; byte < 256; ++byte)
+        {
+            digits[byte][0] = HEX_DIGITS[byte >> 4];
+            digits[byte][1] = HEX_DIGITS[byte & 0xF];
+        }
+    }
+};
+constexpr HEX_PAIRS HEX_PAIR_TABLE;
+
 char* put_record(char* out, uint32_t address, uint8_t type, const uint8_t* data, size_t count)
 {
     uint8_t sum = uint8_t(count + (address >> 8 & 0xFF) + (address & 0xFF) + type);
     const auto put_byte = [&out](uint8_t byte) {
-        *out++ = HEX_DIGITS[byte >> 4];
-        *out++ = HEX_DIGITS[byte & 0xF];
+        std::memcpy(out, HEX_PAIR_TABLE.digits[byte], 2);
+        out += 2;
     };
     *out++ = ':';
     put_byte(uint8_t(count));
@@ -221,7 +201,7 @@ bool output_bytes(const PGMIO_CCF& setup, OUTPUT_BYTES& bytes, const PROGDATA_ST
     // A device inflates what it decrypted, so compression comes first.
     if (setup.get_compress_bitstream() && !compress(element, bytes.own, status))
         return false;
-    if (!key.empty() && !encrypt(element, key, bytes.own, status))
+    if (!key.empty() && !progdata_encrypt_stream(element, key, bytes.own, status))
         return false;
     if (!bytes.own.empty())
     {
@@ -232,6 +212,35 @@ bool output_bytes(const PGMIO_CCF& setup, OUTPUT_BYTES& bytes, const PROGDATA_ST
 }
 
 }  // namespace
+
+bool progdata_encrypt_stream(const PGM_CHAIN_ELEMENT& element, const std::vector<uint8_t>& key,
+                             std::vector<uint8_t>& bytes, const PROGDATA_STATUS& status)
+{
+    const std::vector<uint8_t>& iv = element.get_iv();
+    const EVP_CIPHER* cipher = key.size() == 32 ? EVP_aes_256_cbc() : key.size() == 16 ? EVP_aes_128_cbc() : nullptr;
+    if (cipher == nullptr || iv.size() != 16)
+        return status.fail(PROGDATA_MSG_UNSUPPORTED, "The key or initialisation vector of device " +
+                                                         element.get_device_name() + " cannot encrypt its data");
+    std::vector<uint8_t> out;
+    out.reserve(ENCRYPTED_HEADER_BYTES + bytes.size() + 16);
+    out.insert(out.end(), {'Z', 'E', 'N', 'C'});
+    put32(out, uint32_t(key.size() * 8));
+    put32(out, uint32_t(bytes.size()));
+    out.insert(out.end(), iv.begin(), iv.end());
+    out.resize(ENCRYPTED_HEADER_BYTES + bytes.size() + 16);
+    const std::unique_ptr<EVP_CIPHER_CTX, void (*)(EVP_CIPHER_CTX*)> context(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
+    int written = 0;
+    int last = 0;
+    if (!context || EVP_EncryptInit_ex(context.get(), cipher, nullptr, key.data(), iv.data()) != 1 ||
+        EVP_EncryptUpdate(context.get(), out.data() + ENCRYPTED_HEADER_BYTES, &written, bytes.data(),
+                          int(bytes.size())) != 1 ||
+        EVP_EncryptFinal_ex(context.get(), out.data() + ENCRYPTED_HEADER_BYTES + written, &last) != 1)
+        return status.fail(PROGDATA_MSG_UNSUPPORTED, "The data of device " + element.get_device_name() +
+                                                         " could not be encrypted");
+    out.resize(ENCRYPTED_HEADER_BYTES + size_t(written) + size_t(last));
+    bytes.swap(out);
+    return true;
+}
 
 std::string progdata_ttf_text(const uint8_t* bytes, size_t size)
 {
@@ -277,7 +286,7 @@ bool PGMIO_F2P::convert_sram_files(PGMIO_CCF& setup)
         std::vector<uint8_t> flash = bytes.copy();
         if (!setup.m_rpd_little_endian)
             for (uint8_t& byte : flash)
-                byte = reversed(byte);
+                byte = progdata_reverse_bits(byte);
         if (!write_output(path, flash.data(), flash.size(), status))
             return false;
         written = true;

@@ -1,5 +1,7 @@
 #include "progdata_util.h"
 
+#include <charconv>
+
 #include "pgm_programming_data.h"
 
 #include <cstring>
@@ -8,6 +10,23 @@
 #include "filepaths.h"
 #include "progdata_msgs.h"
 #include "templates.h"
+
+std::vector<uint8_t> progdata_hex_bytes(const std::string& digits)
+{
+    std::vector<uint8_t> bytes;
+    if (digits.size() % 2 != 0)
+        return bytes;
+    for (size_t i = 0; i < digits.size(); i += 2)
+    {
+        unsigned value = 0;
+        const char* end = digits.data() + i + 2;
+        const std::from_chars_result read = std::from_chars(digits.data() + i, end, value, 16);
+        if (read.ec != std::errc() || read.ptr != end)
+            return {};
+        bytes.push_back(uint8_t(value));
+    }
+    return bytes;
+}
 
 std::string progdata_lower(const std::string& text)
 {

@@ -7,6 +7,16 @@
 
 // ASCII lower case.
 std::string progdata_lower(const std::string& text);
+// The byte with its bit order reversed (bit 7 becomes bit 0).
+constexpr uint8_t progdata_reverse_bits(uint8_t byte)
+{
+    byte = uint8_t((byte & 0xF0) >> 4 | (byte & 0x0F) << 4);
+    byte = uint8_t((byte & 0xCC) >> 2 | (byte & 0x33) << 2);
+    return uint8_t((byte & 0xAA) >> 1 | (byte & 0x55) << 1);
+}
+// Hexadecimal digits, two a byte (the first digit the high nibble); empty
+// for an odd count or a character that is no digit.
+std::vector<uint8_t> progdata_hex_bytes(const std::string& digits);
 // A 32-bit little-endian number.
 uint32_t progdata_read32(const uint8_t* bytes);
 // Writes the bytes beside path and renames them into place, so a failed
@@ -20,6 +30,14 @@ class PGM_BIT_ARRAY;
 // that many bits. False with the fault in error.
 bool progdata_packet_text(const PGMIO_PACKET& packet, std::string& text, std::string& error);
 bool progdata_packet_bits(const PGMIO_PACKET& packet, PGM_BIT_ARRAY& bits, std::string& error);
+
+class PGM_CHAIN_ELEMENT;
+class PROGDATA_STATUS;
+// The encrypted stream of the bytes ("ZENC", layout in pgmio_files.h) under
+// the key and the element's initialisation vector; false with the fault
+// posted (pgmio_sram_file_writer.cpp).
+bool progdata_encrypt_stream(const PGM_CHAIN_ELEMENT& element, const std::vector<uint8_t>& key,
+                             std::vector<uint8_t>& bytes, const PROGDATA_STATUS& status);
 
 // Bytes as tabular text (.ttf): decimal numbers, comma-separated, 16 a
 // line; every line but the last ends with "," (pgmio_sram_file_writer.cpp).

@@ -1,7 +1,8 @@
 // The SRAM-object conversions of zentrel_cpf: raw binary, its variant, raw
 // programming data, tabular text and hexadecimal outputs, the security
 // stages they share, and the common end of a conversion, which has the
-// programming-data library write the outputs.
+// programming-data library write the outputs; and the EBIN file of an HPS
+// binary (a .bin or .fbin, whose device --device names).
 #include "zcpg_framework.h"
 #include "zcpg_setup.h"
 
@@ -268,10 +269,78 @@ bool ZCPG_FRAMEWORK::create_pr_ttf_rbf_file()
     if (!PGMIO_PR_INTERFACE::read_pmsf_file(&ccf, m_input_file, m_bitstream_compression, m_enhanced_compression,
                                             false, m_smsf_given ? &m_msf_file : nullptr))
         return false;
-    // Keys imported from a key-programming file would encrypt the stream,
-    // which this version does not write.
-    if (m_use_ekp)
-        return not_in_this_version("Encrypting a partial-reconfiguration stream with " + m_ekp_input.fullpath());
+    if (!refuse_keys_of_pr_stream())
+        return false;
+    if (m_use_ekp && !process_input_ekp_file(&ccf))
+        return false;
     zpgm_msg_debug("Generating PR commands and writing output files");
     return PGMIO_PR_INTERFACE::process_pr_commands(&ccf);
+}
+
+bool ZCPG_FRAMEWORK::create_ebin_file()
+{
+    if (m_input_type != ZCPG_CMD_BIN_IN_FILE_TYPE && m_input_type != ZCPG_CMD_FBIN_IN_FILE_TYPE)
+        ZCPG_INTERNAL_ERROR("m_input_type == ZCPG_CMD_BIN_IN_FILE_TYPE || m_input_type == ZCPG_CMD_FBIN_IN_FILE_TYPE");
+    ZCPG_SETUP setup(m_output_file);
+    PGMIO_CCF& ccf = setup.ccf();
+    setup.options().m_rbf_output = true;
+    if (!parse_option_file(&ccf))
+        return false;
+    if (!ccf.add_sof_file(&m_input_file, 0, 0, 0, nullptr))
+        return false;
+    const std::vector<PGM_CHAIN_ELEMENT*> chain = ccf.get_device_chain(0, 0);
+    if (chain.size() != 1)
+        ZCPG_INTERNAL_ERROR("chain.size() == 1");
+    PGM_CHAIN_ELEMENT* element = chain[0];
+    if (!set_binary_data_device(element))
+        return false;
+    element->ebin = true;
+    element->bin_input = m_input_type == ZCPG_CMD_BIN_IN_FILE_TYPE;
+    element->use_zlk = m_use_zlk;
+    element->zlk_input_path = m_zlk_input.fullpath();
+    const bool keys = setup_ekp_keys(element, &ccf);
+    element->set_volatile_key(m_volatile_key);
+    set_security_options(element);
+    const bool written = PGMIO_PR_INTERFACE::process_hps_data_encryption(&ccf, m_input_file);
+    // The key set-up failed, yet a first key sufficed to write the file: a
+    // failed run leaves no output.
+    if (written && !keys)
+        std::remove(m_output_file.fullpath().c_str());
+    return keys && written;
+}
+
+bool ZCPG_FRAMEWORK::set_binary_data_device(PGM_CHAIN_ELEMENT* element) const
+{
+    // A binary data file names no device; its keys and their length are
+    // the device's, so the run takes it from --device.
+    if (m_device_name.empty())
+    {
+        zpgm_post(MSG_ZPGM::E::OPTION_MISSING("--device or -d"));
+        return false;
+    }
+    const PGM_DEVICE* device = PGM_DEVICE_INDEX::lookup_device(m_device_name);
+    if (device == nullptr || device->get_name() == PGM_BITSTREAM_DEVICE_NAME)
+    {
+        zpgm_post(MSG_ZPGM::E::INVALID_DEVICE(m_device_name));
+        return false;
+    }
+    if (!device->get_device_info().support_ekp)
+    {
+        zpgm_post(MSG_ZPGM::E::EKP_NOT_SUPPORTED());
+        return false;
+    }
+    element->set_device(device);
+    return true;
+}
+
+bool ZCPG_FRAMEWORK::refuse_keys_of_pr_stream() const
+{
+    // A PR stream runs no security stage: keys given with --key would be
+    // dropped without a word and the stream written in the clear.
+    if (!m_key_programming)
+        return true;
+    zpgm_post(MSG_ZPGM::E::GENERIC_ERROR(m_output_file.fullpath(),
+                                         "a partial-reconfiguration stream is encrypted with the key of a "
+                                         "key-programming file (option use_ekp_file), not with --key"));
+    return false;
 }

@@ -1,8 +1,7 @@
 // The framework object's slots and the run of zentrel_cpf: execute picks
 // the run and dispatches on the output type. The runs and outputs this
-// version does not write (EBIN files, programmer object,
-// setup-file, SVF and STAPL outputs) end with an error naming what is not
-// part of this version.
+// version does not write (programmer object, setup-file, SVF and STAPL
+// outputs) end with an error naming what is not part of this version.
 #include "zcpg_framework.h"
 
 #include "zpgm_msgs.h"
@@ -34,7 +33,7 @@ bool ZCPG_FRAMEWORK::not_in_this_version(const std::string& run)
     zpgm_post(MSG_ZPGM::E::FEATURE_NOT_ENABLED(
         run + " (this version writes raw binary, raw programming data, tabular text, hexadecimal, key-programming, "
               "mask settings and partial-masked SRAM object files, partial programming bitstreams, sensitivity map "
-              "headers, HPS I/O files and SRAM object files with a boot loader or firmware, "
+              "headers, HPS I/O and EBIN files and SRAM object files with a boot loader or firmware, "
               "option files and memory-content updates, and shows file information)"));
     return false;
 }
@@ -131,6 +130,7 @@ bool ZCPG_FRAMEWORK::dispatch_output()
     case ZCPG_OUT_INFO: return show_file_info();
     case ZCPG_OUT_SMH: return create_smh_file();
     case ZCPG_OUT_HIOF: return create_hiof_file();
+    case ZCPG_OUT_EBIN: return create_ebin_file();
     case ZCPG_OUT_PMSF:
     case ZCPG_OUT_SOF: return create_rbf_sof_file();
     case ZCPG_OUT_COF:
@@ -140,7 +140,6 @@ bool ZCPG_FRAMEWORK::dispatch_output()
     case ZCPG_OUT_SVF:
     case ZCPG_OUT_POF:
     case ZCPG_OUT_JIC:
-    case ZCPG_OUT_EBIN:
         return not_in_this_version("The conversion of " + m_input_file.fullpath() + " into " +
                                    m_output_file.fullpath());
     default:

@@ -193,6 +193,8 @@ public:
     bool create_hexout_file();
     // The partial-reconfiguration raw binary file of a partial-masked input.
     bool create_pr_ttf_rbf_file();
+    // The EBIN file of a binary data file (HPS data, encrypted).
+    bool create_ebin_file();
     // Partial reconfiguration: the mask files and the invariance check.
     bool create_pmsf_file();
     bool merge_pr_files();
@@ -211,6 +213,9 @@ public:
     // (zcpg_keys.cpp) Design-security keys.
     bool setup_ekp_keys(PGM_CHAIN_ELEMENT* element, PGMIO_CCF* setup);
     bool create_ekp_file();
+    // The key and vectors of the key-programming file to use, into the
+    // setup's one element (a partial-reconfiguration conversion).
+    bool process_input_ekp_file(PGMIO_CCF* setup);
 
 private:
     ZCPG_FRAMEWORK() = default;
@@ -225,11 +230,18 @@ private:
     // The encryption lock file of the conversion (run as for the stages).
     bool run_lock_stage(PGMIO_CCF& ccf, bool keys, int run);
     void set_security_options(PGM_CHAIN_ELEMENT* element) const;
+    // The device of a binary data file's element: --device's; false with
+    // its message when none is given or it takes no key.
+    bool set_binary_data_device(PGM_CHAIN_ELEMENT* element) const;
     bool finish_conversion(PGMIO_CCF& ccf, bool key_file_step, bool count_step);
     bool key_precheck();
+    // E GENERIC_ERROR and false when keys were given with --key for a
+    // partial-reconfiguration stream, which takes none.
+    bool refuse_keys_of_pr_stream() const;
     bool read_keys(PGM_CHAIN_ELEMENT* element, unsigned expected);
     bool read_second_key(PGM_CHAIN_ELEMENT* element, unsigned expected);
     void post_key_not_found(const std::string& file, const std::string& id, const char* slot);
+    void post_refused_key(const std::string& file, const std::string& id, const PGM_CHAIN_ELEMENT& element) const;
 };
 
 bool get_input_file(const char* text, FIO_EXTENSION_TYPE kind, FIO_PATH& target);

@@ -9,9 +9,12 @@
 #include "zpgm_msgs.h"
 
 #include "genutil.h"
+#include "pgmio_ccf.h"
+#include "pgmio_files.h"
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 namespace {
 
@@ -105,7 +108,11 @@ bool ZCPG_FRAMEWORK::read_keys(PGM_CHAIN_ELEMENT* element, unsigned expected)
         zpgm_post(MSG_ZPGM::E::FILE_IO_ERROR(file_1));
         return false;
     }
-    bool ok = true;
+    // Each key's last line decides whether it was stored: a refused first
+    // key must not pass because the second key's line was good (the run
+    // would write its output in the clear).
+    bool ok_1 = true;
+    bool ok_2 = true;
     bool found_1 = false;
     bool found_2 = false;
     std::string line;
@@ -117,13 +124,13 @@ bool ZCPG_FRAMEWORK::read_keys(PGM_CHAIN_ELEMENT* element, unsigned expected)
         if (name == m_key_id_1)
         {
             set_key_value(line, PGM_AES_KEY_1, element);
-            ok = set_key_value(line, PGM_AES_KEY_1_IV, element);
+            ok_1 = set_key_value(line, PGM_AES_KEY_1_IV, element);
             found_1 = true;
         }
         if (m_both_keys_from_first_file && name == m_key_id_2)
         {
             set_key_value(line, PGM_AES_KEY_2, element);
-            ok = set_key_value(line, PGM_AES_KEY_2_IV, element);
+            ok_2 = set_key_value(line, PGM_AES_KEY_2_IV, element);
             found_2 = true;
         }
     }
@@ -131,7 +138,11 @@ bool ZCPG_FRAMEWORK::read_keys(PGM_CHAIN_ELEMENT* element, unsigned expected)
         post_key_not_found(file_1, m_key_id_1, "Key1");
     if (!found_2 && expected == 2 && m_both_keys_from_first_file)
         post_key_not_found(file_1, m_key_id_2, "Key2");
-    if (!ok)
+    if (!ok_1)
+        post_refused_key(file_1, m_key_id_1, *element);
+    if (!ok_2)
+        post_refused_key(file_1, m_key_id_2, *element);
+    if (!ok_1 || !ok_2)
         return false;
     if (m_both_keys_from_first_file)
         return found_1 && found_2;
@@ -163,10 +174,23 @@ bool ZCPG_FRAMEWORK::read_second_key(PGM_CHAIN_ELEMENT* element, unsigned expect
         if (key_line(line, name) && name == m_key_id_2)
         {
             set_key_value(line, PGM_AES_KEY_2, element);
-            return set_key_value(line, PGM_AES_KEY_2_IV, element);
+            if (set_key_value(line, PGM_AES_KEY_2_IV, element))
+                return true;
+            post_refused_key(file_2, m_key_id_2, *element);
+            return false;
         }
     post_key_not_found(file_2, m_key_id_2, "Key2");
     return false;
+}
+
+// The line is refused by set_key_value, which says nothing: name the key
+// and its file, never the line's digits.
+void ZCPG_FRAMEWORK::post_refused_key(const std::string& file, const std::string& id,
+                                      const PGM_CHAIN_ELEMENT& element) const
+{
+    zpgm_post(MSG_ZPGM::E::GENERIC_ERROR(m_output_file.fullpath(),
+                                         "key " + id + " of key file " + file + " is not " +
+                                             std::to_string(element.get_key_length() / 4) + " hexadecimal digits"));
 }
 
 void ZCPG_FRAMEWORK::post_key_not_found(const std::string& file, const std::string& id, const char* slot)
@@ -219,5 +243,59 @@ bool ZCPG_FRAMEWORK::create_ekp_file()
         zpgm_post(MSG_ZPGM::E::CAN_NOT_GENERATE(m_output_file.fullpath()));
         return false;
     }
+    return true;
+}
+
+bool ZCPG_FRAMEWORK::process_input_ekp_file(PGMIO_CCF* ccf)
+{
+    if (ccf == nullptr)
+        ZCPG_INTERNAL_ERROR("ccf != NULL");
+    if (!FIO_FILE_SYSTEM::exists(m_ekp_input))
+    {
+        zpgm_post(MSG_ZPGM::E::FILE_MISSING(m_ekp_input.fullpath()));
+        return false;
+    }
+    const std::vector<PGM_CHAIN_ELEMENT*> chain = ccf->get_device_chain(0, 0);
+    if (chain.size() != 1)
+        ZCPG_INTERNAL_ERROR("chain.size() == 1");
+    PGM_CHAIN_ELEMENT* element = chain[0];
+    uint64_t file_info = 0;
+    PGMIO_BITFIELD* read = nullptr;
+    const PGM_DEVICE* device = nullptr;
+    std::string error;
+    const bool ok =
+        PGMIO_DEVICE_FILE_READER::read_file(m_ekp_input.fullpath(), &file_info, &read, &device, "", &error);
+    const std::unique_ptr<PGMIO_BITFIELD> data(read);
+    if (!ok || data == nullptr)
+    {
+        zpgm_post(MSG_ZPGM::E::FILE_PROCESSING_ERROR(m_ekp_input.fullpath(), error.empty() ? "" : ": " + error));
+        return false;
+    }
+    // The key data must be the wrapped key of the element's device; a file
+    // of plain key bits (or of another key length) gives no key here.
+    const PGM_DEVICE* target = element->get_device();
+    const bool key_data = data->get_key_data_base_address() != nullptr && target != nullptr &&
+                          data->get_n_key_bits() == target->get_key_length() + 64;
+    const bool complete = key_data && data->get_init_iv_data_base_address() != nullptr &&
+                          data->get_swizzled_iv_data_base_address() != nullptr;
+    if (device == nullptr || target == nullptr || device->get_die_type() != target->get_die_type())
+    {
+        zpgm_post(MSG_ZPGM::E::EKP_DEVICE_DIE_TYPE_MISMATCH());
+        if (!complete)
+            zpgm_post(MSG_ZPGM::E::EKP_MISSING_KEY_IV_DATA());
+        return false;
+    }
+    if (!complete)
+    {
+        zpgm_post(MSG_ZPGM::E::EKP_MISSING_KEY_IV_DATA());
+        return false;
+    }
+    element->set_key_for_pr(data->get_key_data_base_address(), PGM_AES_KEY_1);
+    element->set_key_for_pr(data->get_key_data_base_address(), PGM_AES_KEY_1_IV);
+    std::vector<uint8_t> initial(data->get_init_iv_data_base_address(),
+                                 data->get_init_iv_data_base_address() + (data->get_n_iv_bits() + 7) / 8);
+    std::vector<uint8_t> swizzled(data->get_swizzled_iv_data_base_address(),
+                                  data->get_swizzled_iv_data_base_address() + initial.size());
+    element->set_imported_iv_data(initial.data(), swizzled.data(), data->get_n_iv_bits());
     return true;
 }

@@ -27,7 +27,7 @@ bool ZCPG_FRAMEWORK::create_ppb_file()
     PGMIO_FILE_OPTIONS& options = setup.options();
     // A refused option file stops this run as it stops the others: going on
     // would convert without the options after the refused line.
-    if (!parse_option_file(&ccf))
+    if (!parse_option_file(&ccf) || !refuse_keys_of_pr_stream())
         return false;
     options.m_signature = options.m_second_signature = true;
     switch (m_output_type)

@@ -137,6 +137,10 @@ TEST(EkpFile, ReaderRefusesBrokenFiles)
     block.push_back(bits(20, 0, 8));
     std::vector<PACKET> wrong_word = good_packets();
     wrong_word[4] = bits(52, 8, 1);
+    std::vector<PACKET> lone_iv = good_packets();
+    lone_iv.push_back(bits(54, 128, 16));
+    std::vector<PACKET> uneven_iv = lone_iv;
+    uneven_iv.push_back(bits(55, 64, 8));
     const ROW rows[] = {
         {"a .sof as a key file", image("SOF", good_packets()), "is a SRAM Object File, not a Key Programming File"},
         {"a key shorter than its count", image("EKP", short_key), "bit count does not match its length"},
@@ -146,6 +150,8 @@ TEST(EkpFile, ReaderRefusesBrokenFiles)
         {"a device type twice", image("EKP", twice), "holds a key-programming packet twice"},
         {"a memory block", image("EKP", block), "a packet of another kind"},
         {"a device type of 5 bytes", image("EKP", wrong_word), "word packet has the wrong length"},
+        {"a vector without its swizzled form", image("EKP", lone_iv), "differ in length"},
+        {"vectors of two lengths", image("EKP", uneven_iv), "differ in length"},
     };
     for (const ROW& row : rows)
     {

@@ -4,7 +4,10 @@
 #include "sim_json.h"
 #include "sim_state_store.h"
 
+#include <openssl/evp.h>
+
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 
@@ -50,6 +53,62 @@ constexpr unsigned FAMILY_5_SCANS = 264;
 constexpr unsigned FAMILY_5_KEY_SCAN = 1;
 constexpr uint64_t FUSE_CLOCKS = 100;
 constexpr uint64_t FACTORY_WAIT = 100000;
+
+// The transport key of key-programming files, as the programming-data
+// layer's setting "pgmio_ekp_transport_key" has it by default
+// (platform/progdata/pgmio_ekp_key_wrap.h); a board's "transport_key" moves it.
+constexpr const char* DEFAULT_TRANSPORT_KEY = "5A454E5452454C2D454B502D57524150";
+constexpr unsigned WRAP_COUNTER_BITS = 64;
+
+bool hex_bytes(const std::string& digits, std::vector<uint8_t>& bytes)
+{
+    bytes.clear();
+    for (size_t i = 0; i + 1 < digits.size(); i += 2)
+    {
+        unsigned value = 0;
+        const char* end = digits.data() + i + 2;
+        const std::from_chars_result read = std::from_chars(digits.data() + i, end, value, 16);
+        if (read.ec != std::errc() || read.ptr != end)
+            return false;
+        bytes.push_back(uint8_t(value));
+    }
+    return digits.size() == 32 && bytes.size() == 16;
+}
+
+// A wrapped key: the counter (8 bytes), then the key XORed with AES-128 of
+// the counter blocks low, high, low, high (little-endian words, counting up
+// by block). False when the cipher fails.
+bool unwrap_key(const std::vector<uint8_t>& transport, const uint8_t* payload, size_t key_bytes, uint8_t* key)
+{
+    const std::unique_ptr<EVP_CIPHER_CTX, void (*)(EVP_CIPHER_CTX*)> context(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
+    if (!context || EVP_EncryptInit_ex(context.get(), EVP_aes_128_ecb(), nullptr, transport.data(), nullptr) != 1)
+        return false;
+    EVP_CIPHER_CTX_set_padding(context.get(), 0);
+    uint32_t low = 0, high = 0;
+    for (int i = 0; i < 4; ++i)
+    {
+        low |= uint32_t(payload[i]) << (8 * i);
+        high |= uint32_t(payload[4 + i]) << (8 * i);
+    }
+    for (size_t block = 0; block * 16 < key_bytes; ++block)
+    {
+        uint8_t counter[16];
+        for (int i = 0; i < 4; ++i)
+        {
+            counter[i] = counter[8 + i] = uint8_t(low >> (8 * i));
+            counter[4 + i] = counter[12 + i] = uint8_t(high >> (8 * i));
+        }
+        uint8_t stream[32];
+        int written = 0;
+        if (EVP_EncryptUpdate(context.get(), stream, &written, counter, 16) != 1 || written != 16)
+            return false;
+        for (size_t i = 0; i < 16 && block * 16 + i < key_bytes; ++i)
+            key[block * 16 + i] = payload[8 + block * 16 + i] ^ stream[i];
+        if (++low == 0)
+            ++high;
+    }
+    return true;
+}
 
 // What the state region holds (STATE::held).
 constexpr uint32_t HELD_VOLATILE_KEY = 0x1;
@@ -139,7 +198,10 @@ class SIM_FPGA_KEY_STORAGE::DATA_PORT : public SIM_DATA_REGISTER
 {
 public:
     using DONE = std::function<void(const uint8_t* bits, uint64_t count)>;
-    DATA_PORT(unsigned bits, DONE done) : m_bits(bits), m_buffer(sim_bits::bytes_for(bits + 64) + 8), m_done(std::move(done)) {}
+    // Beyond the register: a wrapped key's counter and the bypass bits of
+    // the devices behind.
+    static constexpr uint64_t ROOM = 2 * WRAP_COUNTER_BITS;
+    DATA_PORT(unsigned bits, DONE done) : m_bits(bits), m_buffer(sim_bits::bytes_for(bits + ROOM) + 8), m_done(std::move(done)) {}
 
     void capture() override
     {
@@ -150,7 +212,7 @@ public:
     {
         if (n == 0)
             return;
-        const uint64_t room = m_bits + 64;
+        const uint64_t room = m_bits + ROOM;
         if (m_count < room)
             sim_bits::copy(m_buffer.data(), size_t(m_count), in, 0, size_t(std::min<uint64_t>(n, room - m_count)));
         m_count += n;
@@ -161,7 +223,7 @@ public:
     bool next_out() const override { return m_last; }
     void update() override
     {
-        if (m_count <= m_bits + 64)
+        if (m_count <= m_bits + ROOM)
             m_done(m_buffer.data(), m_count);
         else
             m_done(nullptr, m_count);
@@ -225,6 +287,11 @@ std::unique_ptr<SIM_FPGA_KEY_STORAGE> SIM_FPGA_KEY_STORAGE::create(const SIM_MOD
     }
     std::unique_ptr<SIM_FPGA_KEY_STORAGE> storage(new SIM_FPGA_KEY_STORAGE(
         unsigned(kind), unsigned(key_bits), unsigned(fuse_bits), kind == 4 && lead.get<bool>(), std::move(fault)));
+    if (!hex_bytes(key.value("transport_key", std::string(DEFAULT_TRANSPORT_KEY)), storage->m_transport_key))
+    {
+        error = "a \"key\" needs a \"transport_key\" of 32 hexadecimal digits";
+        return nullptr;
+    }
     storage->m_bypass_code = sim_bits::all_ones(ir_length);
     if (!storage->define_instructions(context, ir_length, define, error))
         return nullptr;
@@ -517,7 +584,17 @@ void SIM_FPGA_KEY_STORAGE::key_scan_done(const uint8_t* bits, uint64_t count)
     SESSION::SCAN scan;
     scan.key = bits != nullptr && count >= m_key_bits;
     scan.pins_ok = m_kind != 0 || (s.pins & AUX_PINS) == AUX_SHIFT;
-    if (scan.key)
+    // A key-programming file's key arrives wrapped, 64 bits longer (the
+    // last bits of the scan, as a plain key's are).
+    if (scan.key && count >= m_key_bits + WRAP_COUNTER_BITS && m_key_bits % 8 == 0)
+    {
+        std::vector<uint8_t> payload(sim_bits::bytes_for(m_key_bits + WRAP_COUNTER_BITS), 0);
+        sim_bits::copy(payload.data(), 0, bits, size_t(count - m_key_bits - WRAP_COUNTER_BITS),
+                       m_key_bits + WRAP_COUNTER_BITS);
+        s.key.assign(KEY_BYTES, 0);
+        scan.key = unwrap_key(m_transport_key, payload.data(), m_key_bits / 8, s.key.data());
+    }
+    else if (scan.key)
     {
         s.key.assign(KEY_BYTES, 0);
         sim_bits::copy(s.key.data(), 0, bits, size_t(count - m_key_bits), m_key_bits);

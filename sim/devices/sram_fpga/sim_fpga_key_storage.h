@@ -5,7 +5,14 @@
 //           "key_bits": 256,     // bits of a key
 //           "fuse_bits": 32,     // bits of the fuse row (family 0)
 //           "lead_bit": true,    // family 4: the status bit ahead of the state
-//           "instructions": {"33": "0x1D5"}}  // optional: codes by number
+//           "instructions": {"33": "0x1D5"},  // optional: codes by number
+//           "transport_key": "5A45..."}  // optional: 32 hexadecimal digits
+//
+// A key scan 64 bits longer than the key carries the key wrapped as a
+// key-programming file holds it (platform/progdata/pgmio_ekp_key_wrap.h);
+// the storage unwraps it with its transport key (by default the
+// programming-data layer's) and keeps the key. A scan of the key's length
+// is a plain key.
 //
 // Instruction numbers (codes from the device database's record of the
 // device; "instructions" only for a device it does not hold or a code the
@@ -138,6 +145,7 @@ private:
     std::unique_ptr<DATA_PORT> m_key_port;
     std::unique_ptr<DATA_PORT> m_fuse_port;
     std::unique_ptr<STATE_PORT> m_state_port;
+    std::vector<uint8_t> m_transport_key;
     std::vector<uint8_t> m_local;
     uint8_t* m_region = nullptr;
 };

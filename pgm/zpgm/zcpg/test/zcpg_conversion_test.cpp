@@ -8,6 +8,7 @@
 #include "bitasm.h"
 #include "fidassist.h"
 #include "pgm_programming_data.h"
+#include "pgmio_non_vol_encryption.h"
 #include "pgmio_hps_io.h"
 #include "pgmio_pr_interface.h"
 #include "templates.h"
@@ -29,6 +30,14 @@ std::string hex_byte(uint8_t byte)
     char digits[3];
     std::snprintf(digits, sizeof digits, "%02X", unsigned(byte));
     return digits;
+}
+
+std::string bytes_of(const std::string& digits)
+{
+    std::string bytes;
+    for (size_t i = 0; i + 1 < digits.size(); i += 2)
+        bytes += char(std::stoi(digits.substr(i, 2), nullptr, 16));
+    return bytes;
 }
 
 class ZcpgConversion : public testing::Test
@@ -71,17 +80,65 @@ protected:
 
     std::string file(const char* name) const { return read_text(m_dir / name); }
 
-    // A key-programming file as the reader gives it: the device and its key.
-    void expect_ekp_key(const char* name, const std::string& key) const
+    // A key-programming file as the reader gives it: the device, its key
+    // wrapped by the key cipher under the default transport key (never in
+    // the clear), and its initialisation vector in both forms.
+    void expect_ekp_key(const char* name, const std::string& key, const char* device = "ZT1A") const
     {
         PGMIO_BITFIELD ekp;
         ASSERT_TRUE(PGMIO_CONTAINER::read_file((m_dir / name).string(), ekp));
-        EXPECT_EQ(ekp.get_device_name(), "ZT1A");
-        ASSERT_EQ(ekp.get_n_key_bits(), key.size() * 4);
+        EXPECT_EQ(ekp.get_device_name(), device);
+        const std::string plain = bytes_of(key);
+        ASSERT_EQ(ekp.get_n_key_bits(), plain.size() * 8 + 64);
+        const uint8_t* payload = ekp.get_key_data_base_address();
+        std::vector<uint8_t> wrapped(plain.size());
+        AES_DWORD bits = 0;
+        PGM_AES aes;
+        const std::string transport = bytes_of("5A454E5452454C2D454B502D57524150");
+        ASSERT_EQ(aes.do_something(reinterpret_cast<const AES_BYTE*>(plain.data()), wrapped.data(),
+                                   AES_DWORD(plain.size() * 8), &bits,
+                                   reinterpret_cast<const AES_BYTE*>(transport.data()), 128, payload, 64, 0x14),
+                  PGM_AES_SUCCESS);
+        EXPECT_TRUE(std::equal(wrapped.begin(), wrapped.end(), payload + 8));
+        EXPECT_EQ(file(name).find(plain), std::string::npos) << "the key in the clear";
+        ASSERT_EQ(ekp.get_n_iv_bits(), 128u);
+        for (unsigned i = 0; i < 16; ++i)
+        {
+            const uint8_t byte = ekp.get_init_iv_data_base_address()[i];
+            uint8_t reversed = 0;
+            for (int b = 0; b < 8; ++b)
+                reversed = uint8_t(reversed | (((byte >> b) & 1) << (7 - b)));
+            EXPECT_EQ(ekp.get_swizzled_iv_data_base_address()[i], reversed) << i;
+        }
+    }
+
+    // An encrypted stream ("ZENC" header) as openssl decrypts it with the
+    // key and the vector of its header; iv receives the vector's digits.
+    std::string deciphered(const char* name, const std::string& key, std::string& iv) const
+    {
+        const std::string stream = file(name);
+        EXPECT_GT(stream.size(), 28u);
+        EXPECT_EQ(stream.substr(0, 4), "ZENC");
+        iv.clear();
+        for (size_t i = 12; i < 28 && i < stream.size(); ++i)
+            iv += hex_byte(uint8_t(stream[i]));
+        write_text(m_dir / "cipher.bin", stream.size() > 28 ? stream.substr(28) : std::string());
+        fs::remove(m_dir / "deciphered");
+        const RUN openssl = run_in({"/usr/bin/openssl", "enc", "-d", "-aes-256-cbc", "-K", key, "-iv", iv, "-in",
+                                    "cipher.bin", "-out", "deciphered"});
+        EXPECT_EQ(openssl.status, 0) << openssl.err;
+        return file("deciphered");
+    }
+
+    // The .ekp's initialisation vector as hexadecimal digits.
+    std::string ekp_iv(const char* name) const
+    {
+        PGMIO_BITFIELD ekp;
+        EXPECT_TRUE(PGMIO_CONTAINER::read_file((m_dir / name).string(), ekp));
         std::string digits;
-        for (unsigned i = 0; i < key.size() / 2; ++i)
-            digits += hex_byte(ekp.get_key_data_base_address()[i]);
-        EXPECT_EQ(digits, key);
+        for (unsigned i = 0; ekp.get_init_iv_data_base_address() != nullptr && i < ekp.get_n_iv_bits() / 8; ++i)
+            digits += hex_byte(ekp.get_init_iv_data_base_address()[i]);
+        return digits;
     }
 
     fs::path m_dir;
@@ -253,6 +310,29 @@ TEST_F(ZcpgConversion, AnEncryptedRawBinaryFileConfiguresTheDeviceHoldingItsKey)
                   std::string::npos)
             << shown;
     }
+
+    // A .ekp wrapped under a transport key the device does not hold gives
+    // it another key: the stream of the right key is not decrypted.
+    fs::remove_all(m_dir / "state");
+    write_text(m_dir / "other.ini", "pgmio_ekp_transport_key=00112233445566778899AABBCCDDEEFF\n");
+    ::setenv("ZENTREL_INI", (m_dir / "other.ini").c_str(), 1);
+    const RUN wrapped = cpf({"-c", "-o", "opt.txt", "-k", "k.txt:key1:key2", "in.sof", "out.rbf"});
+    ::setenv("ZENTREL_INI", "", 1);
+    ASSERT_EQ(wrapped.status, 0) << wrapped.err;
+    ASSERT_EQ(pgm("p;out.ekp@2").status, 0);
+    EXPECT_NE(pgm("p;out.rbf@2").status, 0) << "a key unwrapped under another transport key";
+    EXPECT_NE(configuration().find("not decrypted with the key held"), std::string::npos) << configuration();
+
+    // A transport key that is no key wraps nothing: the run fails and
+    // leaves neither file.
+    write_text(m_dir / "other.ini", "pgmio_ekp_transport_key=0011223344\n");
+    ::setenv("ZENTREL_INI", (m_dir / "other.ini").c_str(), 1);
+    const RUN unwrapped = cpf({"-c", "-o", "opt.txt", "-k", "k.txt:key1:key2", "in.sof", "bad.rbf"});
+    ::setenv("ZENTREL_INI", "", 1);
+    EXPECT_EQ(unwrapped.status, 3);
+    EXPECT_NE(unwrapped.err.find("(setting pgmio_ekp_transport_key)"), std::string::npos) << unwrapped.err;
+    EXPECT_FALSE(fs::exists(m_dir / "bad.rbf"));
+    EXPECT_FALSE(fs::exists(m_dir / "bad.ekp"));
 }
 
 // A run killed by SIGKILL leaves its new file beside the output; the next
@@ -557,6 +637,9 @@ TEST_F(ZcpgConversion, KeyFilesGiveTheKeysOrTheirMessage)
     write_text(m_dir / "k.txt", "# design keys\n\n   KEY1 " + KEY_A + "  \n\tKey2\t" + KEY_B + "\n");
     write_text(m_dir / "k2.txt", "# second\nother " + KEY_A + "\nb " + KEY_B + "\n");
     write_text(m_dir / "bad.txt", "short 0123\nnameonly\n");
+    // A first key too short before a good second one: not stored, so the
+    // output would be written in the clear.
+    write_text(m_dir / "mixed.txt", "key1 " + KEY_A.substr(0, 32) + "\nkey2 " + KEY_B + "\n");
     write_text(m_dir / "ekp.opt", "create_ekp_file=ON\n");
     fs::create_directory(m_dir / "folder");
     const std::string k = (m_dir / "k.txt").string();
@@ -581,6 +664,7 @@ TEST_F(ZcpgConversion, KeyFilesGiveTheKeysOrTheirMessage)
         {{"-k", "folder:key1", "one.sof", "out.rbf"}, 3, "Error (213009)"},
         {{"-k", "bad.txt:short", "one.sof", "out.rbf"}, 3, nullptr},
         {{"-k", "bad.txt:nameonly", "one.sof", "out.rbf"}, 3, nullptr},
+        {{"-k", "mixed.txt:key1:key2", "two.sof", "out.rbf"}, 3, "key key1 of key file /MIXED is not 64 hexadecimal digits"},
         {{"-o", "ekp.opt", "-k", "k.txt:key1:key2", "two.sof", "out.rbf"}, 0, nullptr},
         {{"-e", "-k", "k.txt:key1:key2", "two.sof", "out.ekp"}, 0, nullptr},
     };
@@ -600,6 +684,8 @@ TEST_F(ZcpgConversion, KeyFilesGiveTheKeysOrTheirMessage)
             expected.replace(at, 8, k);
         if (const size_t at = expected.find("/MISSING"); at != std::string::npos)
             expected.replace(at, 8, (m_dir / "missing.txt").string());
+        if (const size_t at = expected.find("/MIXED"); at != std::string::npos)
+            expected.replace(at, 6, (m_dir / "mixed.txt").string());
         if (!expected.empty())
         {
             EXPECT_NE((r.out + r.err).find(expected), std::string::npos) << r.out << r.err;
@@ -617,17 +703,65 @@ TEST_F(ZcpgConversion, KeyFilesGiveTheKeysOrTheirMessage)
         if (c.arguments[0] == "-e")
             continue;
         // The stream decrypts with the first key and the vector of its header.
-        const std::string rbf = file("out.rbf");
-        ASSERT_GT(rbf.size(), 28u);
-        EXPECT_EQ(rbf.substr(0, 4), "ZENC");
         std::string iv;
-        for (size_t i = 12; i < 28; ++i)
-            iv += hex_byte(uint8_t(rbf[i]));
-        write_text(m_dir / "cipher.bin", rbf.substr(28));
-        const RUN openssl = run_in({"/usr/bin/openssl", "enc", "-d", "-aes-256-cbc", "-K", KEY_A, "-iv", iv, "-in",
-                                    "cipher.bin", "-out", "plain.bin"});
-        ASSERT_EQ(openssl.status, 0) << openssl.err;
-        EXPECT_TRUE(file("plain.bin") == image_of(c.arguments[c.arguments.size() - 2].c_str()));
+        EXPECT_TRUE(deciphered("out.rbf", KEY_A, iv) == image_of(c.arguments[c.arguments.size() - 2].c_str()));
+        if (wants_ekp)
+        {
+            EXPECT_EQ(ekp_iv("out.ekp"), iv) << "the .ekp carries the stream's vector";
+        }
+    }
+}
+
+// An EBIN file is the HPS binary encrypted with the first key of the device
+// --device names (a binary names none): openssl turns it back into the
+// binary, from a .bin and a .fbin alike. Without a device, for a device
+// without design security, without keys or with a key set-up that fails
+// (its first key found, its second not), the run fails and leaves no file.
+TEST_F(ZcpgConversion, AnEbinFileIsTheBinaryEncryptedWithTheDevicesKey)
+{
+    std::string binary(5000, '\0');
+    for (size_t i = 0; i < binary.size(); ++i)
+        binary[i] = char(i * 7 + i / 256);
+    write_text(m_dir / "hps.bin", binary);
+    write_text(m_dir / "hps.fbin", binary);
+    write_text(m_dir / "empty.bin", "");
+    write_text(m_dir / "k.txt", "key1 " + KEY_A + "\nkey2 " + KEY_B + "\n");
+    for (const char* input : {"hps.bin", "hps.fbin"})
+    {
+        SCOPED_TRACE(input);
+        const RUN converted = cpf({"-c", "-d", "ZG7P12", "-k", "k.txt:key1:key2", input, "out.ebin"});
+        ASSERT_EQ(converted.status, 0) << converted.out << converted.err;
+        std::string iv;
+        EXPECT_TRUE(deciphered("out.ebin", KEY_A, iv) == binary);
+        fs::remove(m_dir / "out.ebin");
+    }
+
+    const struct
+    {
+        std::vector<std::string> arguments;
+        std::vector<const char*> messages;
+    } rows[] = {
+        {{"-k", "k.txt:key1:key2", "hps.bin"}, {"Error (213027): Command-line arguments missing --device or -d option"}},
+        {{"-d", "ZNOSUCH", "-k", "k.txt:key1:key2", "hps.bin"}, {"Error (213001): Device name ZNOSUCH is illegal"}},
+        {{"-d", "ZT6S010", "-k", "k.txt:key1:key2", "hps.bin"}, {"Error (213053)"}},
+        {{"-d", "ZG7P12", "hps.bin"}, {"Error (213027): Command-line arguments missing --key or -k option",
+                                        "has no complete key"}},
+        {{"-d", "ZG7P12", "-k", "k.txt:key1:gone", "hps.bin"}, {"Error (213051)"}},
+        {{"-d", "ZG7P12", "-k", "k.txt:key1:key2", "empty.bin"}, {"holds no data"}},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(joined(row.arguments));
+        std::vector<std::string> arguments = {"-c"};
+        arguments.insert(arguments.end(), row.arguments.begin(), row.arguments.end());
+        arguments.push_back("out.ebin");
+        const RUN refused = cpf(arguments);
+        EXPECT_EQ(refused.status, 3);
+        for (const char* message : row.messages)
+        {
+            EXPECT_NE(refused.err.find(message), std::string::npos) << refused.out << refused.err;
+        }
+        EXPECT_FALSE(fs::exists(m_dir / "out.ebin")) << "a failed run leaves no output";
     }
 }
 
@@ -711,12 +845,15 @@ TEST_F(ZcpgConversion, NoKeyDigitReachesTheDebugChannel)
     make_sof("ZT1A", "4", "in.sof");
     write_text(m_dir / "k.txt", "key1 " + KEY_A + "\nkey2 " + KEY_B + "\n");
     write_text(m_dir / "opt.txt", "create_ekp_file=ON\n");
+    write_text(m_dir / "hps.bin", std::string(4000, 'h'));
     ::setenv("ZENTREL_DEBUG", "1", 1);
     const RUN r = cpf({"-c", "-o", "opt.txt", "-k", "k.txt:key1:key2", "in.sof", "out.rbf"});
+    const RUN ebin = cpf({"-c", "-d", "ZG7P12", "-k", "k.txt:key1:key2", "hps.bin", "out.ebin"});
     ::unsetenv("ZENTREL_DEBUG");
     ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(ebin.status, 0) << ebin.err;
     ASSERT_NE(r.err.find("Debug ("), std::string::npos) << "the debug channel is on";
-    std::string lower = r.out + r.err;
+    std::string lower = r.out + r.err + ebin.out + ebin.err;
     for (char& c : lower)
         c = char(std::tolower(static_cast<unsigned char>(c)));
     for (const std::string& key : {KEY_A, KEY_B})
@@ -742,10 +879,7 @@ TEST_F(ZcpgConversion, AKeyProgrammingFileProgramsTheKeyIntoTheFpga)
     const RUN board = run("simboard", {"show", "ekp", "1"});
     ::setenv("ZENTREL_SIM_BOARDS", "", 1);
     EXPECT_EQ(programmed.status, 0) << programmed.out << programmed.err;
-    std::string key;
-    for (size_t i = 0; i < KEY_A.size(); i += 2)
-        key += char(std::stoi(KEY_A.substr(i, 2), nullptr, 16));
-    EXPECT_NE(board.out.find("key CRC-32 " + crc_text(key)), std::string::npos) << board.out;
+    EXPECT_NE(board.out.find("key CRC-32 " + crc_text(bytes_of(KEY_A))), std::string::npos) << board.out;
 }
 
 // Mask settings files: a partial-masked SRAM object file generated under
@@ -886,6 +1020,7 @@ TEST_F(ZcpgPartialReconfiguration, APartialProgrammingBitstreamIsThePrStreamInIt
 
     write_text(m_dir / "opt.txt", "nonsense=1\n");
     write_text(m_dir / "packed.txt", "bitstream_compression=ON\n");
+    write_text(m_dir / "k.txt", "key1 " + KEY_A + "\nkey2 " + KEY_B + "\n");
     const struct
     {
         std::vector<std::string> arguments;
@@ -896,6 +1031,8 @@ TEST_F(ZcpgPartialReconfiguration, APartialProgrammingBitstreamIsThePrStreamInIt
         // Not written uncompressed when compression was asked for.
         {{"--genppb=region.psm", "-o", "packed.txt", "in.sof", "bad.rbf.ppb"},
          "Error (210014): A compressed partial programming bitstream is not written"},
+        // Not written in the clear when keys were given.
+        {{"--genppb=region.psm", "-k", "k.txt:key1:key2", "in.sof", "bad.rbf.ppb"}, "not with --key"},
     };
     for (const auto& c : refused)
     {
@@ -953,6 +1090,69 @@ TEST_F(ZcpgPartialReconfiguration, APartialImageReconfiguresTheRegion)
     EXPECT_EQ(outside.status, 3);
     EXPECT_NE(outside.err.find("do not lie within those of"), std::string::npos) << outside.err;
     EXPECT_FALSE(fs::exists(m_dir / "bad.rbf"));
+}
+
+// Under "use_ekp_file" the PR stream is encrypted with the key the .ekp
+// wraps and from the .ekp's vector: openssl turns it back into the plain
+// stream (which reconfigures the region, above). A .ekp that is
+// missing, unreadable, for another die or without its vector fails the run
+// before any stream is written.
+TEST_F(ZcpgPartialReconfiguration, AKeyProgrammingFileEncryptsThePrStream)
+{
+    make_sof("ZN1F40", "6", "zn.sof");
+    make_sof("ZT1A", "6", "zt.sof");
+    PGMIO_BITFIELD zn;
+    ASSERT_TRUE(PGMIO_CONTAINER::read_file((m_dir / "zn.sof").string(), zn));
+    m_bits = unsigned(zn.get_cff_bit_count());
+    write_msf("zn.msf", mask(4000, 8000), "ZN1F40");
+    ASSERT_EQ(cpf({"-p", "zn.msf", "zn.sof", "zn.pmsf"}).status, 0);
+    ASSERT_EQ(cpf({"-c", "zn.pmsf", "plain.rbf"}).status, 0);
+    write_text(m_dir / "k.txt", "key1 " + KEY_A + "\nkey2 " + KEY_B + "\n");
+    ASSERT_EQ(cpf({"-e", "-k", "k.txt:key1:key2", "zn.sof", "zn.ekp"}).status, 0);
+    ASSERT_EQ(cpf({"-e", "-k", "k.txt:key1:key2", "zt.sof", "zt.ekp"}).status, 0);
+    write_text(m_dir / "use.opt", "use_ekp_file=zn.ekp\n");
+    const RUN converted = cpf({"-c", "-o", "use.opt", "zn.pmsf", "pr.rbf"});
+    ASSERT_EQ(converted.status, 0) << converted.err;
+
+    std::string iv;
+    EXPECT_TRUE(deciphered("pr.rbf", KEY_A, iv) == file("plain.rbf"));
+    EXPECT_EQ(iv, ekp_iv("zn.ekp"));
+
+    // A key-programming file of plain key bits and no vector, as older
+    // tools write them.
+    PGMIO_BITFIELD plain;
+    plain.set_file_kind(PGMIO_FILE_EKP);
+    plain.set_device_name("ZN1F40");
+    const std::string key = bytes_of(KEY_A);
+    plain.set_key_data(PGM_BIT_ARRAY(reinterpret_cast<const uint8_t*>(key.data()), 256));
+    ASSERT_TRUE(PGMIO_CONTAINER::write_file((m_dir / "plain.ekp").string(), plain));
+    write_text(m_dir / "broken.ekp", "EKP\nnot a key-programming file\n");
+    const std::vector<std::string> with_option_file = {"-c", "-o", "use.opt", "zn.pmsf", "bad.rbf"};
+    const struct
+    {
+        const char* ekp;  // the file use_ekp_file names
+        std::vector<std::string> arguments;
+        std::vector<const char*> messages;
+    } rows[] = {
+        {"gone.ekp", with_option_file, {"Error (213028)", "gone.ekp"}},
+        {"broken.ekp", with_option_file, {"Error (16111)", "broken.ekp"}},
+        {"zt.ekp", with_option_file, {"Error (18803)"}},
+        {"plain.ekp", with_option_file, {"Error (18804)"}},
+        // Keys of --key would leave the stream in the clear.
+        {"zn.ekp", {"-c", "-k", "k.txt:key1:key2", "zn.pmsf", "bad.rbf"}, {"Error (19444)", "not with --key"}},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(joined(row.arguments) + row.ekp);
+        write_text(m_dir / "use.opt", std::string("use_ekp_file=") + row.ekp + "\n");
+        const RUN refused = cpf(row.arguments);
+        EXPECT_EQ(refused.status, 3);
+        for (const char* message : row.messages)
+        {
+            EXPECT_NE(refused.err.find(message), std::string::npos) << refused.out << refused.err;
+        }
+        EXPECT_FALSE(fs::exists(m_dir / "bad.rbf"));
+    }
 }
 
 }  // namespace
