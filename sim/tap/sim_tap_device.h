@@ -24,6 +24,7 @@
 #include "sim_shift_register.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -38,6 +39,9 @@ struct SIM_FAULT_SWITCH
 {
     std::string name;
     std::string help;
+    // The values the switch takes (none: any), so the board tool refuses a
+    // value the model could not read instead of leaving the fault off.
+    std::function<bool(const std::string& value)> accepts = {};
 };
 using SIM_FAULTS = std::map<std::string, std::string>;
 // "what: value" lines that describe a device's state for people.
