@@ -309,17 +309,36 @@ void VJI_CHAIN::run_idle(uint64_t clocks)
 
 // Each repetition and each run of idle clocks is accounted as a scan and an
 // idle step of their own would be, so the devices see time pass alike.
+bool VJI_CHAIN::short_scan(const JTAGLINK_SCAN& scan)
+{
+    const VJI_OPEN* open = scan.progress;
+    return scan.length <= 64 && !scan.more && !scan.resume && !(open && open->callback && scan.progress_bits);
+}
+
 void VJI_CHAIN::execute_stream(JTAGLINK_SCAN& scan)
 {
     SIM_BIT_SOURCE source;
     fill_source(scan, source);
+    const uint64_t word = scan.length <= 64 ? source.read_word(scan.length) : 0;
     SIM_BIT_SINK sink;
+    SIM_CHAIN& chain = m_board->chain();
+    const bool short_one = short_scan(scan);
     for (uint64_t k = 0; k < scan.repeat; ++k)
     {
         if (k != 0 && scan.repeat_idle != 0)
             run_idle(scan.repeat_idle);
         fill_sink(scan, size_t(k) * scan.repeat_stride, sink);
-        shift_dr(scan, source, sink);
+        // From Run-Test/Idle (not a Pause-DR that a longer scan left).
+        if (!short_one || chain.state() != SIM_TAP_IDLE)
+        {
+            shift_dr(scan, source, sink);
+            continue;
+        }
+        const uint64_t before = chain.clocks();
+        sink.write_word(chain.dr_scan_word(word, scan.length), scan.length);
+        if (scan.progress)
+            scan.progress->bits_done += scan.progress_bits;
+        account(before);
     }
 }
 

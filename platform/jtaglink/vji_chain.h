@@ -120,6 +120,9 @@ private:
     VJI_ERROR execute_repeat(JTAGLINK_SCAN& scan);
     void execute_stream(JTAGLINK_SCAN& scan);
     void shift_dr(JTAGLINK_SCAN& scan, const SIM_BIT_SOURCE& source, const SIM_BIT_SINK& sink);
+    // A scan of at most 64 bits that ends in Run-Test/Idle and reports no
+    // progress: from Run-Test/Idle the chain's word path takes it.
+    static bool short_scan(const JTAGLINK_SCAN& scan);
     void run_idle(uint64_t clocks);
     void shift(JTAGLINK_SCAN& scan, const SIM_BIT_SOURCE& source, const SIM_BIT_SINK* sink);
     static void fill_source(const JTAGLINK_SCAN& scan, SIM_BIT_SOURCE& source);

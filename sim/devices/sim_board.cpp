@@ -507,12 +507,17 @@ bool SIM_BOARD::set_fault(int target, const std::string& name, const std::string
 {
     if (!valid_target(target, error))
         return false;
-    bool known = false;
-    for (const SIM_FAULT_SWITCH& fault : fault_switches(target))
-        known = known || name == fault.name;
-    if (!known)
+    const std::vector<SIM_FAULT_SWITCH> switches = fault_switches(target);
+    const auto fault = std::find_if(switches.begin(), switches.end(),
+                                    [&name](const SIM_FAULT_SWITCH& known) { return known.name == name; });
+    if (fault == switches.end())
     {
         error = "there is no fault switch \"" + name + "\" there";
+        return false;
+    }
+    if (fault->accepts && !fault->accepts(value))
+    {
+        error = "the fault switch \"" + name + "\" does not take \"" + value + "\" (" + fault->help + ")";
         return false;
     }
     nlohmann::json overrides = fault_overrides();

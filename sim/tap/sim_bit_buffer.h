@@ -5,6 +5,7 @@
 #include "sim_bits.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 class SIM_BIT_BUFFER
@@ -21,7 +22,17 @@ public:
     }
     size_t size() const { return m_bits; }
     // Clears every bit, keeping the size.
-    void clear() { std::fill(m_bytes.begin(), m_bytes.end(), 0); }
+    void clear()
+    {
+        // A short register (every capture clears one) in two word stores.
+        if (m_bytes.size() >= 8 && m_bytes.size() <= 16)
+        {
+            std::memset(m_bytes.data(), 0, 8);
+            std::memset(m_bytes.data() + m_bytes.size() - 8, 0, 8);
+            return;
+        }
+        std::fill(m_bytes.begin(), m_bytes.end(), 0);
+    }
     uint8_t* data() { return m_bytes.data(); }
     const uint8_t* data() const { return m_bytes.data(); }
     bool get(size_t bit) const { return sim_bits::get(m_bytes.data(), bit); }

@@ -16,6 +16,8 @@ public:
     void clear() { m_ranges.clear(); }
     // Delivers stream bits [pos, pos + n), given from bit 0 of src.
     void write(size_t pos, const uint8_t* src, size_t n) const;
+    // Delivers stream bits [0, n), n at most 64, given as a number.
+    void write_word(uint64_t word, size_t n) const;
 
 private:
     struct RANGE

@@ -15,6 +15,8 @@ public:
     size_t size() const { return m_size; }
     // Stream bits [pos, pos + n) into dst from bit 0; bits past the end are 0.
     void read(size_t pos, uint8_t* dst, size_t n) const;
+    // Stream bits [0, n), n at most 64, as a number (bit 0 first).
+    uint64_t read_word(size_t n) const;
 
 private:
     struct PIECE

@@ -82,6 +82,30 @@ void SIM_CHAIN::shift_chunk(bool ir, uint8_t* in, uint8_t* out, size_t n)
         sim_bits::copy(result, 0, in, 0, n);
 }
 
+uint64_t SIM_CHAIN::shift_word(bool ir, uint64_t bits, size_t n)
+{
+    if (m_devices.empty())
+        return sim_bits::all_ones(unsigned(n));
+    for (SIM_TAP_DEVICE* device : m_devices)
+        bits = ir ? device->shift_ir_word(bits, n) : device->shift_dr_word(bits, n);
+    return bits;
+}
+
+uint64_t SIM_CHAIN::dr_scan_word(uint64_t in, size_t n)
+{
+    if (m_state != SIM_TAP_IDLE || n == 0 || n > 64)
+        return 0;
+    uint64_t bits = in & sim_bits::all_ones(unsigned(n));
+    if (m_devices.empty())
+        bits = sim_bits::all_ones(unsigned(n));
+    for (SIM_TAP_DEVICE* device : m_devices)
+        bits = device->dr_scan_word(bits, n);
+    // Three clocks to Shift-DR, n shifting (the last one into Exit1-DR),
+    // two back to Run-Test/Idle.
+    m_clocks += 3 + n + 2;
+    return bits;
+}
+
 bool SIM_CHAIN::clock(bool tms, bool tdi)
 {
     bool out = tdo();
@@ -183,17 +207,29 @@ void SIM_CHAIN::shift(const SIM_BIT_SOURCE& in, const SIM_BIT_SINK* out, size_t 
     if (!sim_tap_is_shift(m_state) || n == 0)
         return;
     bool ir = m_state == SIM_TAP_IRSHIFT;
-    for (size_t pos = 0; pos < n; pos += chunk_bits)
+    if (n <= 64)
     {
-        size_t count = std::min(chunk_bits, n - pos);
-        in.read(pos, m_ping.data(), count);
-        shift_chunk(ir, m_ping.data(), m_pong.data(), count);
+        // A short scan (a node's word, an instruction): one number through
+        // every device, no bit buffers.
+        const uint64_t bits = shift_word(ir, in.read_word(n), n);
         if (out)
-            out->write(pos, m_pong.data(), count);
-        m_clocks += count;
+            out->write_word(bits, n);
+        m_clocks += n;
         if (progress)
-            progress(pos + count);
+            progress(n);
     }
+    else
+        for (size_t pos = 0; pos < n; pos += chunk_bits)
+        {
+            size_t count = std::min(chunk_bits, n - pos);
+            in.read(pos, m_ping.data(), count);
+            shift_chunk(ir, m_ping.data(), m_pong.data(), count);
+            if (out)
+                out->write(pos, m_pong.data(), count);
+            m_clocks += count;
+            if (progress)
+                progress(pos + count);
+        }
     if (exit)
         m_state = ir ? SIM_TAP_IREXIT1 : SIM_TAP_DREXIT1;
 }

@@ -49,6 +49,12 @@ public:
     // is shifted.
     void shift(const SIM_BIT_SOURCE& in, const SIM_BIT_SINK* out, size_t n, bool exit,
                const PROGRESS& progress = PROGRESS());
+    // A data scan of n <= 64 bits from Run-Test/Idle back to it, as go_to
+    // and shift walk it (the same clocks, the same calls to each device,
+    // device by device: devices meet only through the bits), for the short
+    // scans of long streams. Its TDO bits as a number; only from
+    // Run-Test/Idle (elsewhere nothing is shifted and 0 comes back).
+    uint64_t dr_scan_word(uint64_t in, size_t n);
     bool tdo() const;
     // Tells every device that time passed (see SIM_TAP_DEVICE::on_time).
     void pass_time(uint64_t microseconds);
@@ -63,6 +69,8 @@ private:
     void step(bool tms, bool tdi);
     void enter(SIM_TAP_STATE from, SIM_TAP_STATE to);
     void shift_chunk(bool ir, uint8_t* in, uint8_t* out, size_t n);
+    // A shift of n <= 64 bits through every device, as a number.
+    uint64_t shift_word(bool ir, uint64_t bits, size_t n);
     void stay(uint64_t clocks);
     void notify_idle(uint64_t clocks);
     void reset_devices();

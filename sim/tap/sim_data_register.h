@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 class SIM_DATA_REGISTER
 {
@@ -26,6 +27,19 @@ public:
         uint8_t in_bits[16] = {uint8_t(in ? 1 : 0)}, out_bits[16] = {};
         shift(in_bits, out_bits, 1);
         return out_bits[0] & 1;
+    }
+    // shift() of n bits (at most 64) given and returned as a number, bit 0
+    // the first in and the first out: a short scan goes through the chain's
+    // devices this way, without bit buffers. Registers that can, shift the
+    // number itself.
+    virtual uint64_t shift_word(uint64_t in, size_t n)
+    {
+        uint8_t in_bits[16] = {}, out_bits[16] = {};
+        std::memcpy(in_bits, &in, 8);
+        shift(in_bits, out_bits, n);
+        uint64_t out = 0;
+        std::memcpy(&out, out_bits, 8);
+        return n >= 64 ? out : out & ((uint64_t(1) << n) - 1);
     }
     // The bit that the next clock in Shift-DR moves out (what TDO shows).
     virtual bool next_out() const = 0;

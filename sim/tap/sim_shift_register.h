@@ -20,6 +20,7 @@ public:
 
     void capture() override;
     void shift(const uint8_t* in, uint8_t* out, size_t n) override;
+    uint64_t shift_word(uint64_t in, size_t n) override;
     bool shift_bit(bool in) override;
     bool next_out() const override { return m_length ? m_bits.get(0) : false; }
     void update() override;
@@ -29,7 +30,12 @@ public:
     SIM_BIT_BUFFER& bits() { return m_bits; }
 
 private:
+    // A register of at most 64 bits: its bits and n <= 64 input bits in one
+    // 128-bit number.
+    uint64_t shift_short(uint64_t in, size_t n);
+
     size_t m_length;
+    uint64_t m_mask;  // the register's bits, when it has at most 64
     SIM_BIT_BUFFER m_bits;
     CAPTURE m_capture;
     UPDATE m_update;

@@ -183,6 +183,11 @@ void SIM_TAP_DEVICE::shift_ir(const uint8_t* in, uint8_t* out, size_t n)
         sim_bits::fill(out, 0, n, *m_tdo_stuck);
 }
 
+uint64_t SIM_TAP_DEVICE::shift_ir_word(uint64_t in, size_t n)
+{
+    return stuck_word(m_ir.shift_word(in, n), n);
+}
+
 bool SIM_TAP_DEVICE::shift_ir_bit(bool in)
 {
     bool out = m_ir.shift_bit(in);
@@ -209,6 +214,20 @@ void SIM_TAP_DEVICE::shift_dr(const uint8_t* in, uint8_t* out, size_t n)
     m_selected->shift(in, out, n);
     if (m_tdo_stuck)
         sim_bits::fill(out, 0, n, *m_tdo_stuck);
+}
+
+uint64_t SIM_TAP_DEVICE::shift_dr_word(uint64_t in, size_t n)
+{
+    return stuck_word(m_selected->shift_word(in, n), n);
+}
+
+uint64_t SIM_TAP_DEVICE::dr_scan_word(uint64_t in, size_t n)
+{
+    on_idle(1);
+    capture_dr();
+    const uint64_t out = shift_dr_word(in, n);
+    update_dr();
+    return out;
 }
 
 bool SIM_TAP_DEVICE::shift_dr_bit(bool in)

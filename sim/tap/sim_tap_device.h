@@ -24,6 +24,7 @@
 #include "sim_shift_register.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -38,6 +39,9 @@ struct SIM_FAULT_SWITCH
 {
     std::string name;
     std::string help;
+    // The values the switch takes (none: any), so the board tool refuses a
+    // value the model could not read instead of leaving the fault off.
+    std::function<bool(const std::string& value)> accepts = {};
 };
 using SIM_FAULTS = std::map<std::string, std::string>;
 // "what: value" lines that describe a device's state for people.
@@ -96,6 +100,13 @@ public:
     void tap_reset();
     void capture_ir();
     void shift_ir(const uint8_t* in, uint8_t* out, size_t n);
+    // shift_ir() and shift_dr() of n <= 64 bits as numbers.
+    uint64_t shift_ir_word(uint64_t in, size_t n);
+    uint64_t shift_dr_word(uint64_t in, size_t n);
+    // A whole data scan of n <= 64 bits from Run-Test/Idle back to it, as
+    // this device sees the chain walk it: an idle clock on leaving,
+    // Capture-DR, the shift, Update-DR. Its output bits as a number.
+    uint64_t dr_scan_word(uint64_t in, size_t n);
     bool shift_ir_bit(bool in);
     bool ir_next_out() const;
     void update_ir();
@@ -179,6 +190,10 @@ private:
     };
 
     void select(uint64_t code);
+    uint64_t stuck_word(uint64_t out, size_t n) const
+    {
+        return !m_tdo_stuck ? out : *m_tdo_stuck ? sim_bits::all_ones(unsigned(n)) : 0;
+    }
     const INSTRUCTION* lookup(uint64_t code) const;
     uint8_t* boundary_latch() const;
 

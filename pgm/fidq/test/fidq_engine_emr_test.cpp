@@ -78,8 +78,8 @@ TEST_F(FidqEngineEmr, PlantedUpsetsComeBackAsReports)
     // Golden again: nothing to report.
     m_engine.mem_delete_member();
     sld_test_reset();
-    board_tool_on("fault fiip ZT1A flip_bit 0");
-    board_tool_on("fault fiip ZD10SX flip_bit 0");
+    board_tool_on("clear fiip ZT1A flip_bit");
+    board_tool_on("clear fiip ZD10SX flip_bit");
     prepare();
     MSG_CAPTURE clean;
     ASSERT_TRUE(m_engine.main_read_emr_array());

@@ -234,6 +234,21 @@ bool SIM_FIIP_NODE::parse_upset(const std::string& text, uint32_t& upset)
     return true;
 }
 
+bool SIM_FIIP_NODE::parse_upsets(const std::string& text, std::vector<uint32_t>& upsets)
+{
+    upsets.clear();
+    for (size_t start = 0; start <= text.size();)
+    {
+        const size_t comma = std::min(text.find(',', start), text.size());
+        uint32_t upset = 0;
+        if (!parse_upset(text.substr(start, comma - start), upset))
+            return false;
+        upsets.push_back(upset);
+        start = comma + 1;
+    }
+    return true;
+}
+
 bool SIM_FIIP_NODE::flip_bit(unsigned frame, unsigned bit)
 {
     return frame <= MAX_FRAME && bit <= MAX_BIT && toggle_kept(m_kept, uint32_t(frame) << 16 | bit, changed_now());
@@ -241,14 +256,23 @@ bool SIM_FIIP_NODE::flip_bit(unsigned frame, unsigned bit)
 
 std::vector<SIM_FAULT_SWITCH> SIM_FIIP_NODE::fault_switches() const
 {
-    return {{"flip_bit", "flips bits of the live configuration memory: frame:bit, several joined by \",\""},
+    const auto upset_list = [](const std::string& value) {
+        std::vector<uint32_t> upsets;
+        return parse_upsets(value, upsets);
+    };
+    const auto count = [](const std::string& value) {
+        uint64_t number = 0;
+        return sim_json_to_number(value, number);
+    };
+    return {{"flip_bit", "flips bits of the live configuration memory: frame:bit, several joined by \",\"",
+             upset_list},
             {"array_gap", "the error array holds an empty slot before its first entry"},
             {"array_untyped", "the error array's entries carry no error type"},
             {"array_repeat", "the error array gives each entry twice"},
             {"emr_stuck", "the error-message register never updates (reads all zeros)"},
             {"ready_never", "Ready (status bit 1) never rises"},
             {"done_already", "Done (status bit 2) is set before any transfer"},
-            {"crc_error_first", "the first N transfers end in a CRC error"},
+            {"crc_error_first", "the first N transfers end in a CRC error", count},
             {"pr_error", "every transfer ends in PR_ERROR"}};
 }
 
@@ -307,18 +331,12 @@ std::vector<uint32_t> SIM_FIIP_NODE::live_differences(bool found) const
         if (!found || changed == 0 || now < changed || now - changed >= m_setup.detection_us)
             upsets.push_back(m_kept[UPSETS + i]);
     }
-    if (const std::string* flips = fault("flip_bit"))
-    {
-        std::string rest = *flips;
-        while (!rest.empty())
-        {
-            const size_t comma = rest.find(',');
-            uint32_t upset = 0;
-            if (parse_upset(rest.substr(0, comma), upset))
-                toggle(upsets, upset);
-            rest = comma == std::string::npos ? "" : rest.substr(comma + 1);
-        }
-    }
+    // The board tool takes only a list it can read; one from a board file
+    // that is none flips nothing.
+    std::vector<uint32_t> flips;
+    if (const std::string* text = fault("flip_bit"); text != nullptr && parse_upsets(*text, flips))
+        for (uint32_t upset : flips)
+            toggle(upsets, upset);
     std::sort(upsets.begin(), upsets.end());
     return upsets;
 }

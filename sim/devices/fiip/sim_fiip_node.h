@@ -152,6 +152,8 @@ public:
     std::vector<uint32_t> differences() const { return live_differences(false); }
     // "frame:bit" (decimal or 0x hexadecimal) as frame << 16 | bit.
     static bool parse_upset(const std::string& text, uint32_t& upset);
+    // "frame:bit" texts joined by ","; false when one is not one.
+    static bool parse_upsets(const std::string& text, std::vector<uint32_t>& upsets);
     std::vector<SIM_FAULT_SWITCH> fault_switches() const override;
 
 private:

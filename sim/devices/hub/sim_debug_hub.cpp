@@ -100,9 +100,19 @@ SIM_DEBUG_HUB::SIM_DEBUG_HUB(std::vector<std::unique_ptr<SIM_HUB_NODE>> nodes, u
 {
 }
 
+bool SIM_DEBUG_HUB::answering(uint64_t& nodes) const
+{
+    nodes = 0;
+    if (!m_enabled || (m_gate && !m_gate()))
+        return false;
+    nodes = nodes_in_design();
+    return !m_node_filter || nodes != 0;
+}
+
 bool SIM_DEBUG_HUB::present() const
 {
-    return m_enabled && (!m_gate || m_gate());
+    uint64_t nodes = 0;
+    return answering(nodes);
 }
 
 void SIM_DEBUG_HUB::reset_nodes()
@@ -116,25 +126,26 @@ uint32_t SIM_DEBUG_HUB::info_word() const
     return (m_ir_length & 0xFF) | m_manufacturer << 8 | uint32_t(m_nodes.size() & 0xFF) << 19 | VERSION << 27;
 }
 
-SIM_HUB_NODE* SIM_DEBUG_HUB::addressed() const
+SIM_HUB_NODE* SIM_DEBUG_HUB::addressed_in(uint64_t nodes) const
 {
     uint64_t address = m_state[ADDRESS];
-    return address >= 1 && address <= m_nodes.size() && node_present(address - 1) ? m_nodes[address - 1].get()
-                                                                                    : nullptr;
+    return address >= 1 && address <= m_nodes.size() && node_in(nodes, address - 1) ? m_nodes[address - 1].get()
+                                                                                      : nullptr;
 }
 
 SIM_DATA_REGISTER* SIM_DEBUG_HUB::PORT::target() const
 {
-    if (!m_hub.present())
+    uint64_t nodes = 0;
+    if (!m_hub.answering(nodes))
         return &m_hub.m_bypass;
-    return m_instruction ? &m_hub.m_vir : m_hub.vdr_target();
+    return m_instruction ? &m_hub.m_vir : m_hub.vdr_target(nodes);
 }
 
-SIM_DATA_REGISTER* SIM_DEBUG_HUB::vdr_target()
+SIM_DATA_REGISTER* SIM_DEBUG_HUB::vdr_target(uint64_t nodes)
 {
     if (m_state[ADDRESS] == 0)
         return m_state[HUB_INSTRUCTION] == 0 ? &m_info : &m_bypass;
-    SIM_HUB_NODE* node = addressed();
+    SIM_HUB_NODE* node = addressed_in(nodes);
     SIM_DATA_REGISTER* reg = node ? node->data_register(m_state[FIRST_NODE + m_state[ADDRESS] - 1]) : nullptr;
     return reg ? reg : &m_bypass;
 }
@@ -199,19 +210,27 @@ bool SIM_DEBUG_HUB::attach(SIM_STATE_STORE& store, const std::string& prefix)
 
 void SIM_DEBUG_HUB::on_idle(uint64_t clocks)
 {
-    if (!present())
+    // Nodes that keep no count are passed over: most nodes, every scan.
+    // Once none does, none will.
+    m_idle_ignored = m_idle_ignored || std::none_of(m_nodes.begin(), m_nodes.end(),
+                                                    [](const auto& node) { return node->takes_idle(); });
+    uint64_t nodes = 0;
+    if (m_idle_ignored || !answering(nodes))
         return;
     for (size_t k = 0; k < m_nodes.size(); ++k)
-        if (node_present(k))
+        if (node_in(nodes, k) && m_nodes[k]->takes_idle())
             m_nodes[k]->on_idle(clocks);
 }
 
 void SIM_DEBUG_HUB::on_time(uint64_t microseconds)
 {
-    if (!present())
+    m_time_ignored = m_time_ignored || std::none_of(m_nodes.begin(), m_nodes.end(),
+                                                    [](const auto& node) { return node->takes_time(); });
+    if (m_time_ignored || !present())
         return;
     for (auto& node : m_nodes)
-        node->on_time(microseconds);
+        if (node->takes_time())
+            node->on_time(microseconds);
 }
 
 void SIM_DEBUG_HUB::describe_state(SIM_STATE_LINES& lines) const

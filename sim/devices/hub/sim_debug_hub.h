@@ -27,7 +27,8 @@
 // design that holds it), and a gate (set_gate) can veto it, such as a fault
 // switch. A hub that does not answer leaves both user instructions one
 // bypass bit wide, as an FPGA without a design. A node filter
-// (set_node_filter) says which nodes the design includes; the others keep
+// (set_node_filter) says which nodes the design includes (a design that
+// includes none holds no hub: it does not answer); the others keep
 // their addresses and the node count (so the address width and numbering
 // stay those of the whole list) but read as a missing node: an information
 // word of 0 (manufacturer 0, which no walk takes for a node of its own),
@@ -76,11 +77,13 @@ public:
     std::vector<SIM_FAULT_SWITCH> fault_switches() const;
     void set_fault_source(const SIM_HUB_NODE::FAULT_SOURCE& source);
     void set_image_source(const SIM_HUB_NODE::IMAGE_SOURCE& source);
-    void set_node_filter(std::function<bool(size_t)> filter) { m_node_filter = std::move(filter); }
-    // Enabled and not vetoed by the gate.
+    // The nodes the design includes, bit i for node i (read on every scan:
+    // one call gives them all).
+    void set_node_filter(std::function<uint64_t()> filter) { m_node_filter = std::move(filter); }
+    // Enabled, not vetoed by the gate, and some node in the design.
     bool present() const;
     // The node is in the design (no filter: every node is).
-    bool node_present(size_t index) const { return !m_node_filter || m_node_filter(index); }
+    bool node_present(size_t index) const { return node_in(nodes_in_design(), index); }
 
     unsigned ir_length() const { return m_ir_length; }
     unsigned address_bits() const { return m_address_bits; }
@@ -120,6 +123,7 @@ private:
             m_scanned->capture();
         }
         void shift(const uint8_t* in, uint8_t* out, size_t n) override { scanned()->shift(in, out, n); }
+        uint64_t shift_word(uint64_t in, size_t n) override { return scanned()->shift_word(in, n); }
         bool shift_bit(bool in) override { return scanned()->shift_bit(in); }
         bool next_out() const override { return scanned()->next_out(); }
         void update() override
@@ -137,8 +141,17 @@ private:
         SIM_DATA_REGISTER* m_scanned = nullptr;
     };
 
-    SIM_HUB_NODE* addressed() const;
-    SIM_DATA_REGISTER* vdr_target();
+    uint64_t nodes_in_design() const { return m_node_filter ? m_node_filter() : 0; }
+    // Without a filter every node is in the design, whatever its index.
+    bool node_in(uint64_t nodes, size_t index) const
+    {
+        return !m_node_filter || (index < 64 && (nodes >> index & 1));
+    }
+    // present(), with the nodes in the design (each scan asks once).
+    bool answering(uint64_t& nodes) const;
+    SIM_HUB_NODE* addressed() const { return addressed_in(nodes_in_design()); }
+    SIM_HUB_NODE* addressed_in(uint64_t nodes) const;
+    SIM_DATA_REGISTER* vdr_target(uint64_t nodes);
     void capture_vir(SIM_BIT_BUFFER& bits) const;
     void update_vir(const SIM_BIT_BUFFER& bits);
     void capture_info(SIM_BIT_BUFFER& bits);
@@ -149,7 +162,10 @@ private:
     unsigned m_address_bits;
     bool m_enabled = true;
     std::function<bool()> m_gate;
-    std::function<bool(size_t)> m_node_filter;
+    std::function<uint64_t()> m_node_filter;
+    // No node takes idle clocks, or time (SIM_HUB_NODE::takes_idle).
+    bool m_idle_ignored = false;
+    bool m_time_ignored = false;
     std::vector<uint64_t> m_local_state;
     uint64_t* m_state;
     SIM_SHIFT_REGISTER m_vir;

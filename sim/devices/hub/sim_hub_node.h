@@ -70,9 +70,25 @@ public:
         return 0;
     }
     virtual SIM_DATA_REGISTER* data_register(uint64_t instruction) = 0;
-    virtual void on_idle(uint64_t clocks) { (void)clocks; }
-    // Time that passed on the board (waits of the programmer).
-    virtual void on_time(uint64_t microseconds) { (void)microseconds; }
+    // Run-Test/Idle clocks. A node that keeps no count leaves this one,
+    // which tells the hub so: it is not called again (an override must not
+    // call it).
+    virtual void on_idle(uint64_t clocks)
+    {
+        (void)clocks;
+        m_takes_idle = false;
+    }
+    // Time that passed on the board (waits of the programmer); as on_idle,
+    // the default tells the hub the node keeps no time.
+    virtual void on_time(uint64_t microseconds)
+    {
+        (void)microseconds;
+        m_takes_time = false;
+    }
+    // Whether on_idle and on_time may do something: every scan of a chain
+    // gives each hub idle clocks and time, which most nodes ignore.
+    bool takes_idle() const { return m_takes_idle; }
+    bool takes_time() const { return m_takes_time; }
     virtual bool attach(SIM_STATE_STORE& store, const std::string& prefix)
     {
         (void)store;
@@ -114,6 +130,8 @@ private:
     unsigned m_ir_width;
     FAULT_SOURCE m_fault_source;
     IMAGE_SOURCE m_image_source;
+    bool m_takes_idle = true;
+    bool m_takes_time = true;
 };
 
 struct SIM_HUB_NODE_CONTEXT

@@ -258,14 +258,14 @@ bool SIM_SRAM_FPGA_DEVICE::read_hub(const SIM_MODEL_CONTEXT& context, std::strin
         error = "an sram_fpga hub holds at most 16 nodes (the design word's bits)";
         return false;
     }
-    m_hub->set_gate([this]() { return hub_nodes_in_design() != 0; });
     m_hub->set_fault_source([this](const std::string& name) { return fault(name); });
     // The fault-injection IP's golden memory is the image the device started with.
     m_hub->set_image_source([this](uint64_t& bits) -> const uint8_t* {
         bits = in_user_mode() ? bits_taken() : 0;
         return bits != 0 ? image() : nullptr;
     });
-    m_hub->set_node_filter([this](size_t index) { return index < 16 && (hub_nodes_in_design() >> index & 1); });
+    // A design word without any of the hub's nodes holds no hub.
+    m_hub->set_node_filter([this]() { return uint64_t(hub_nodes_in_design()); });
     const nlohmann::json instructions = context.entry.value("instructions", nlohmann::json::object());
     for (const char* name : {"USER0", "USER1"})
     {

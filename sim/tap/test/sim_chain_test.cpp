@@ -183,6 +183,43 @@ TEST(SimChain, SequenceMatchesClockByClock)
     EXPECT_GT(streamed, 0u);  // the stream register took part
 }
 
+// The word path of a short data scan gives what the state walk and the
+// buffered shift give: the bits out, every register left behind, the clocks
+// and the state, scan after scan.
+TEST(SimChain, AShortScanAsOneWordMatchesTheWalkAndShift)
+{
+    const struct
+    {
+        uint64_t instruction;  // of device A; B and C in BYPASS
+        unsigned bits;
+    } cases[] = {{0x3FF, 3}, {0x006, 35}, {0x005, 26}, {0x005, 64}, {0x002, 40}, {0x00C, 50}, {0x007, 1}};
+    std::mt19937_64 generator(11);
+    for (const auto& c : cases)
+    {
+        BOARD word, walked;
+        for (BOARD* board : {&word, &walked})
+            board->devices[0]->restore_instruction(c.instruction);
+        for (int k = 0; k < 3; ++k)
+        {
+            const uint64_t in = generator() & sim_bits::all_ones(c.bits);
+            EXPECT_EQ(word.chain.dr_scan_word(in, c.bits), walked.scan(false, in, c.bits))
+                << std::hex << c.instruction << " scan " << k;
+        }
+        EXPECT_EQ(word.chain.state(), SIM_TAP_IDLE);
+        EXPECT_EQ(word.chain.clocks(), walked.chain.clocks()) << std::hex << c.instruction;
+        EXPECT_EQ(word.devices[0]->boundary_text(), walked.devices[0]->boundary_text());
+        EXPECT_EQ(word.memory, walked.memory);
+        EXPECT_EQ(word.received, walked.received);
+        EXPECT_TRUE(sim_bits::equal(word.long_register.bits().data(), 0, walked.long_register.bits().data(), 0, 100));
+    }
+    // Outside Run-Test/Idle nothing is shifted.
+    BOARD board;
+    board.chain.go_to(SIM_TAP_DRPAUSE);
+    const uint64_t clocks = board.chain.clocks();
+    EXPECT_EQ(board.chain.dr_scan_word(1, 8), 0u);
+    EXPECT_EQ(board.chain.clocks(), clocks);
+}
+
 TEST(SimChain, FaultSwitchesBreakTheChainAndTheIdentity)
 {
     BOARD board;

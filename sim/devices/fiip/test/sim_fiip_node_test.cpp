@@ -254,6 +254,29 @@ TEST_F(SimFiipNode, GoldenMemoryShowsNoError)
 
 // The board tool's fault switch flips live bits on top of the board file's
 // upsets: a new error, and a listed upset flipped back to golden.
+// A value the model cannot read is refused, not taken as a switch that
+// does nothing.
+TEST_F(SimFiipNode, BoardToolRefusesSwitchValuesTheModelCannotRead)
+{
+    sld_test_reset();
+    vji_test_reset();
+    const struct
+    {
+        const char* name;
+        const char* value;
+        bool taken;
+    } cases[] = {{"flip_bit", "0x3:0x11", true},   {"flip_bit", "3:17,4:5", true},  {"flip_bit", "abc", false},
+                 {"flip_bit", "5:", false},         {"flip_bit", "1:2,,3:4", false}, {"flip_bit", "-1:2", false},
+                 {"flip_bit", "99999999:1", false}, {"crc_error_first", "2", true},  {"crc_error_first", "two", false}};
+    for (const auto& c : cases)
+    {
+        const std::string command = std::string(ZENTREL_BINARY_DIR "/bin/simboard fault fiip_board ZN1F40 ") + c.name +
+                                    " '" + c.value + "' > /dev/null 2>&1";
+        EXPECT_EQ(std::system(command.c_str()) == 0, c.taken) << c.name << " " << c.value;
+    }
+    EXPECT_NE(board_tool_show().find("flip_bit       3:17,4:5"), std::string::npos) << "a refused value left the last one";
+}
+
 TEST_F(SimFiipNode, BoardToolFlipsLiveBits)
 {
     sld_test_reset();
