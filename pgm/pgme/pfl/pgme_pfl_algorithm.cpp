@@ -201,6 +201,9 @@ uint32_t PGME_PFL_ALGORITHM::extract_bit_info(uint64_t bit_offset, const uint8_t
 
 void PGME_PFL_ALGORITHM::read_settings()
 {
+    m_settings.crc_verify = cfg_user_ini_is_on(81, false);
+    m_settings.verify_options = cfg_get_user_ini_int_value(94, 0);
+    m_settings.skip_empty_data = cfg_is_on("PGME_PFL_FLASH_SKIP_EMPTY_DATA", false);
     m_settings.word_pgm_pulse_us = cfg_get_int_value("PGM_FLASH_WORD_PGM_PULSE_US", 0);
     m_settings.buff_pgm_pulse_us = cfg_get_int_value("PGM_FLASH_BUFF_PGM_PULSE_US", 0);
     m_settings.pgm_n_retry = cfg_get_int_value("PGM_PFL_PGM_N_RETRY", 2);
@@ -529,22 +532,4 @@ void PGME_PFL_ALGORITHM::get_cfi_string_list(std::vector<std::string>* names, un
 void PGME_PFL_ALGORITHM::release_query_children(PGM_CHAIN_ELEMENT& e, unsigned before)
 {
     e.remove_children_from(before);
-}
-
-unsigned PGME_PFL_ALGORITHM::not_built(const char* operation)
-{
-    pgme_post(MSG_PGME::E::PROCESSING_ERROR(std::string(operation) +
-                                            " of a parallel flash behind a Parallel Flash Loader can't be performed "
-                                            "by this version of the Programmer"));
-    return 0;
-}
-
-unsigned PGME_PFL_ALGORITHM::program(unsigned, bool pass)
-{
-    return not_built(pass ? "Programming" : "Erase");
-}
-
-unsigned PGME_PFL_ALGORITHM::verify(unsigned, bool pass)
-{
-    return not_built(pass ? "Verify" : "Blank-check");
 }

@@ -54,6 +54,7 @@ bool read_flash(const nlohmann::json& entry, size_t k, CFI_FLASH_CONFIG& config,
     config.dual_die = entry.value("dual_die", false);
     config.upper_fitted = entry.value("upper_fitted", true);
     config.upper_device = uint16_t(upper);
+    config.timed = true;
     if (chips == 1 && (!config.upper_fitted || upper != 0))
         return error = where + "\"upper_fitted\" and \"upper_device\" describe the second chip of \"chips\": 2", false;
     return true;
@@ -177,15 +178,89 @@ SIM_PFL_NODE::SIM_PFL_NODE(const SIM_HUB_NODE_IDENTITY& identity, const SETUP& s
       m_read([this] { return read_word(); }, {}),
       m_signature(
           [this] { return m_kept->previous_instruction == SECOND_SIGNATURE ? uint64_t(0xC3C3) : uint64_t(0xA5A5); },
-          {})
+          {}),
+      m_crc([this] { return uint64_t(m_crc_value); }, {})
 {
 }
 
 void SIM_PFL_NODE::on_instruction(uint64_t instruction)
 {
+    apply_faults();
+    // After a read (18), 28 or 30 starts the block's CRC; 29 shows it.
+    if ((instruction == SIGNATURE || instruction == SLOW_CRC) && m_kept->previous_instruction == READ)
+    {
+        m_crc_value = block_crc();
+        m_crc_started = true;
+        m_crc_idle = 0;
+    }
+    // The IP reads the block in 4096 clocks at least: asked sooner, the
+    // register holds no CRC.
+    if (instruction == CRC_RESULT && (!m_crc_started || m_crc_idle < CRC_CLOCKS))
+        m_crc_value = 0;
+    if (instruction != SIGNATURE && instruction != SLOW_CRC && instruction != CRC_RESULT)
+        m_crc_started = false;
     if (instruction != SIGNATURE)
         m_kept->previous_instruction = uint32_t(instruction);
     m_instruction = instruction;
+}
+
+uint16_t SIM_PFL_NODE::crc16_xmodem(const uint8_t* bytes, size_t n)
+{
+    uint16_t crc = 0;
+    for (size_t i = 0; i < n; ++i)
+    {
+        crc = uint16_t(crc ^ (uint16_t(bytes[i]) << 8));
+        for (int bit = 0; bit < 8; ++bit)
+            crc = uint16_t((crc & 0x8000) != 0 ? (crc << 1) ^ 0x1021 : crc << 1);
+    }
+    return crc;
+}
+
+// The 2048 bytes the flash reads from the address register's word on.
+uint16_t SIM_PFL_NODE::block_crc() const
+{
+    CFI_FLASH* flash = selected();
+    if (flash == nullptr)
+        return 0;
+    const uint64_t at = uint64_t(m_kept->address) * flash->bus_bytes();
+    uint8_t block[CRC_BLOCK_BYTES];
+    std::fill(std::begin(block), std::end(block), uint8_t(0));
+    if (at + CRC_BLOCK_BYTES <= flash->size())
+        flash->read(uint32_t(at), block, CRC_BLOCK_BYTES);
+    return crc16_xmodem(block, CRC_BLOCK_BYTES);
+}
+
+void SIM_PFL_NODE::on_idle(uint64_t clocks)
+{
+    if (m_crc_started)
+        m_crc_idle += clocks;
+}
+
+void SIM_PFL_NODE::on_time(uint64_t microseconds)
+{
+    for (const std::unique_ptr<CFI_FLASH>& flash : m_flashes)
+        flash->advance_time(microseconds);
+}
+
+std::vector<SIM_FAULT_SWITCH> SIM_PFL_NODE::fault_switches() const
+{
+    return {{"pfl_erase_twice", "block VALUE of the flash behind the parallel loader erases only at the second attempt"},
+            {"pfl_never_erases", "block VALUE of the flash behind the parallel loader never erases"},
+            {"pfl_program_error", "programming bus word VALUE of the flash behind the parallel loader fails"},
+            {"pfl_never_ready", "a program or erase of the flash behind the parallel loader never ends"}};
+}
+
+// The switches, read afresh at every instruction so that a switch set
+// between runs takes effect.
+void SIM_PFL_NODE::apply_faults()
+{
+    CFI_FLASH_FAULTS faults;
+    faults.erase_twice_block = fault_number("pfl_erase_twice");
+    faults.never_erases_block = fault_number("pfl_never_erases");
+    faults.program_error_word = fault_number("pfl_program_error");
+    faults.never_ready = fault("pfl_never_ready") != nullptr;
+    for (const std::unique_ptr<CFI_FLASH>& flash : m_flashes)
+        flash->set_faults(faults);
 }
 
 SIM_DATA_REGISTER* SIM_PFL_NODE::data_register(uint64_t instruction)
@@ -197,6 +272,8 @@ SIM_DATA_REGISTER* SIM_PFL_NODE::data_register(uint64_t instruction)
     case FLASH_DATA: return &m_data;
     case READ: return &m_read;
     case SIGNATURE: return &m_signature;
+    case SLOW_CRC: return &m_crc;
+    case CRC_RESULT: return &m_crc;
     default: return nullptr;
     }
 }
@@ -267,12 +344,15 @@ uint64_t SIM_PFL_NODE::read_word()
 void SIM_PFL_NODE::write_cycle(uint64_t value, size_t bits)
 {
     CFI_FLASH* flash = selected();
-    if (flash == nullptr || (value & 1) == 0)
+    if (flash == nullptr)
         return;
     const uint32_t bus = flash->bus_bytes();
     if (bits < 1 + 8 * size_t(bus))
         return;  // a cycle narrower than the bus drives no data lines
     const uint64_t at = uint64_t(m_kept->address) * bus;
+    // A word of a stream (bit 0 clear) moves the address on for the next.
+    if ((value & 1) == 0)
+        ++m_kept->address;
     if (at + bus > flash->size())
         return;
     unsigned char bytes[4] = {};

@@ -265,32 +265,32 @@ TEST(PflAlgorithm, InitFailsWithItsReason)
     }
 }
 
-// Programming and verification are not built yet: the run fails naming
-// the operation, after the loader was opened and released.
-TEST(PflAlgorithm, ProgramAndVerifyEndTheRunNamingThemselves)
+// An element whose data holds nothing for its flash: programming and
+// verification fail naming the flash (nothing would reach it); a blank
+// check reads the whole flash, erased on a fresh board.
+TEST(PflAlgorithm, AnOperationWithoutTheFilesDataFailsButABlankCheckReadsTheFlash)
 {
     PFL_TEST_BOARD board("pfl_alg_");
     board.write(pfl_node({pfl_flash(16, 0x40000, 0x8912)}, R"("version": 6)"));
     struct ROW
     {
         uint32_t mask;
-        const char* operation;
-    } rows[] = {{PGM_OP_PROGRAM, "Erase of a parallel flash"}, {PGM_OP_VERIFY, "Verify of a parallel flash"},
-                {PGM_OP_BLANK_CHECK, "Blank-check of a parallel flash"}};
+        bool passes;
+    } rows[] = {{PGM_OP_PROGRAM, false}, {PGM_OP_VERIFY, false}, {PGM_OP_BLANK_CHECK, true}};
     for (const ROW& row : rows)
     {
-        SCOPED_TRACE(row.operation);
+        SCOPED_TRACE(row.mask);
         PGM_CHAIN_ELEMENT fpga(PGM_DEVICE_INDEX::lookup_device("ZT1A"));
         fpga_with_flashes(fpga, {{"CFI_2Mb", row.mask}});
         PGME_PROGRAMMER engine;
         ASSERT_TRUE(engine.set_hardware(PFL_TEST_BOARD::CABLE_ID));
         std::vector<PGM_CHAIN_ELEMENT*> chain{&fpga};
         MSG_CAPTURE capture;
-        EXPECT_FALSE(engine.engage(PGM_JTAG, &chain, false, nullptr));
+        EXPECT_EQ(engine.engage(PGM_JTAG, &chain, false, nullptr), row.passes);
         bool named = false;
         for (const std::string& text : capture.texts(MSG_KIND_ERROR))
-            named = named || text.find(row.operation) != std::string::npos;
-        EXPECT_TRUE(named) << capture.texts(MSG_KIND_ERROR).size();
+            named = named || text.find("holds no data for flash 1 behind device 1") != std::string::npos;
+        EXPECT_EQ(named, !row.passes);
         board.reset_clients();
     }
 }

@@ -491,10 +491,9 @@ TEST_F(PflRuns, ABoardsPairKeysAreChecked)
 }
 
 // An FPGA's .pof of flash pages (pgmfile's --flash, or the examine's own
-// flash_examine.pof) is read into a flash child per flash it names: the
-// operation reaches the loader for every flash (each is identified) and
-// ends naming itself, as programming and verification are not built yet.
-// Files whose blocks fit no flash they name are refused before the run.
+// flash_examine.pof) is read into a flash child per flash it names: each
+// operation reaches every flash (each is identified). Files whose blocks
+// fit no flash they name are refused before the run.
 TEST_F(PflRuns, APofOfFlashPagesGivesTheFpgaAFlashChildPerFlash)
 {
     board(R"("version": 6, "address_bits": 25)", {flash(7), flash(11)});
@@ -507,28 +506,28 @@ TEST_F(PflRuns, APofOfFlashPagesGivesTheFpgaAFlashChildPerFlash)
     // Written before the file named its flashes: the blocks' starts tell them.
     const std::string unnamed = (m_dir / "unnamed.pof").string();
     write_pages(unnamed, "", {{0, 1024}, {0x40000, 1024}});
-    const std::vector<std::string> before = flash_crcs();
     struct ROW
     {
         std::string operation;
+        int status;
         const char* text;
     } rows[] = {
-        {"p;" + made + "@1", "Erase of a parallel flash behind a Parallel Flash Loader"},
-        {"v;" + made + "@1", "Verify of a parallel flash behind a Parallel Flash Loader"},
-        {"b;" + (m_dir / "flash_examine.pof").string() + "@1", "Blank-check of a parallel flash"},
-        {"v;" + unnamed + "@1", "Verify of a parallel flash"},
+        {"p;" + made + "@1", 0, "Successfully performed operation(s)"},
+        {"v;" + made + "@1", 0, "verify on flash device 2 (ZCF2P) at device chain position 1 is successful"},
+        {"b;" + (m_dir / "flash_examine.pof").string() + "@1", 3,
+         "Blank-Check (address 0x00000000)  failure on device number 1"},
+        {"v;" + unnamed + "@1", 3, "Verify (address 0x00000000)  failure on device number 1"},
     };
     for (const ROW& row : rows)
     {
         SCOPED_TRACE(row.operation);
         const ZENTREL_PROGRAM_RUN r = pgm(row.operation);
-        EXPECT_EQ(r.status, 3) << r.out << r.err;
+        EXPECT_EQ(r.status, row.status) << r.out << r.err;
         EXPECT_EQ((r.out + r.err).find("has no room for"), std::string::npos) << r.err;
         EXPECT_NE(r.out.find("Device 1 CFI Flash 1 is ZCF2P (16 bits data bus)"), std::string::npos) << r.out;
         EXPECT_NE(r.out.find("Device 1 CFI Flash 2 is ZCF2P (16 bits data bus)"), std::string::npos) << r.out;
-        EXPECT_NE(r.err.find(row.text), std::string::npos) << r.err;
+        EXPECT_NE((r.out + r.err).find(row.text), std::string::npos) << r.out << r.err;
     }
-    EXPECT_EQ(flash_crcs(), before);
 }
 
 TEST_F(PflRuns, APofWhoseBlocksFitNoFlashItNamesIsRefused)

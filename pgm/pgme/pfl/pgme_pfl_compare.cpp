@@ -1,0 +1,57 @@
+#include "pgme_pfl_compare.h"
+
+#include <array>
+#include <cstring>
+
+namespace {
+
+constexpr std::array<uint16_t, 256> make_table()
+{
+    std::array<uint16_t, 256> table{};
+    for (unsigned i = 0; i < 256; ++i)
+    {
+        uint16_t crc = uint16_t(i << 8);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = uint16_t((crc & 0x8000) != 0 ? (crc << 1) ^ 0x1021 : crc << 1);
+        table[i] = crc;
+    }
+    return table;
+}
+
+constexpr std::array<uint16_t, 256> CRC_TABLE = make_table();
+
+}  // namespace
+
+uint32_t BytesNotOnes(const uint8_t* data, uint32_t n)
+{
+    while (n > 0 && data[n - 1] == 0xFF)
+        --n;
+    return n;
+}
+
+uint32_t memcmpC(const uint8_t* a, const uint8_t* b, uint32_t n)
+{
+    // memcmp finds whether they differ at full speed; the index only then.
+    if (std::memcmp(a, b, n) == 0)
+        return n;
+    uint32_t i = 0;
+    while (i < n && a[i] == b[i])
+        ++i;
+    return i;
+}
+
+uint32_t memcmpC(const uint8_t* a, uint8_t value, uint32_t n)
+{
+    uint32_t i = 0;
+    while (i < n && a[i] == value)
+        ++i;
+    return i;
+}
+
+uint16_t pgme_pfl_crc16_xmodem(const uint8_t* data, size_t n)
+{
+    uint16_t crc = 0;
+    for (size_t i = 0; i < n; ++i)
+        crc = uint16_t(crc << 8 ^ CRC_TABLE[(crc >> 8 ^ data[i]) & 0xFF]);
+    return crc;
+}
