@@ -244,9 +244,9 @@ void SIM_PFL_NODE::on_time(uint64_t microseconds)
 
 std::vector<SIM_FAULT_SWITCH> SIM_PFL_NODE::fault_switches() const
 {
-    return {{"pfl_erase_twice", "block VALUE of the flash behind the parallel loader erases only at the second attempt"},
-            {"pfl_never_erases", "block VALUE of the flash behind the parallel loader never erases"},
-            {"pfl_program_error", "programming bus word VALUE of the flash behind the parallel loader fails"},
+    return {{"pfl_erase_twice", "block VALUE (1: the first) behind the parallel loader erases at the second attempt"},
+            {"pfl_never_erases", "block VALUE (1: the first) behind the parallel loader never erases"},
+            {"pfl_program_error", "programming bus word VALUE (1: the first) behind the parallel loader fails"},
             {"pfl_never_ready", "a program or erase of the flash behind the parallel loader never ends"}};
 }
 
@@ -254,10 +254,15 @@ std::vector<SIM_FAULT_SWITCH> SIM_PFL_NODE::fault_switches() const
 // between runs takes effect.
 void SIM_PFL_NODE::apply_faults()
 {
+    // Blocks and words count from 1, as a switch of value 0 is off.
+    auto counted = [this](const char* name) -> std::optional<uint32_t> {
+        const std::optional<uint64_t> value = fault_number(name);
+        return value && *value != 0 ? std::optional<uint32_t>(uint32_t(*value - 1)) : std::nullopt;
+    };
     CFI_FLASH_FAULTS faults;
-    faults.erase_twice_block = fault_number("pfl_erase_twice");
-    faults.never_erases_block = fault_number("pfl_never_erases");
-    faults.program_error_word = fault_number("pfl_program_error");
+    faults.erase_twice_block = counted("pfl_erase_twice");
+    faults.never_erases_block = counted("pfl_never_erases");
+    faults.program_error_word = counted("pfl_program_error");
     faults.never_ready = fault("pfl_never_ready") != nullptr;
     for (const std::unique_ptr<CFI_FLASH>& flash : m_flashes)
         flash->set_faults(faults);

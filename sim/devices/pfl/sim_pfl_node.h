@@ -41,10 +41,11 @@
 // Flashes are timed: a program or erase keeps the flash busy for its
 // query's typical time, counted down by the board's waits (on_time).
 // Fault switches of the device that hosts the hub (simboard fault BOARD
-// DEVICE NAME VALUE): pfl_erase_twice (block VALUE of the selected flash
-// erases only at its second attempt), pfl_never_erases (block VALUE never
-// erases), pfl_program_error (programming bus word VALUE fails with the
-// program-error bit), pfl_never_ready (a program or erase never ends).
+// DEVICE NAME VALUE; blocks and bus words count from 1): pfl_erase_twice
+// (block VALUE of each flash erases only at its second attempt),
+// pfl_never_erases (block VALUE never erases), pfl_program_error
+// (programming bus word VALUE fails with the program-error bit),
+// pfl_never_ready (a program or erase never ends).
 // The read and signature registers take any scan length (the bits past
 // them read 0); the information word (23 or 32 bits), the address and flash-data registers
 // are shift registers of the bus's lengths (address bits + 1 for an 8-bit

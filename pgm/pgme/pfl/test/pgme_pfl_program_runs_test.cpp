@@ -1,0 +1,215 @@
+// Erase, programming, verification and blank check of the flashes behind
+// the loader as a user runs them: zentrel_pgm as a child process against
+// loader boards of the tests' own, with the virtual clock; what reached a
+// flash is checked through simboard's CRC of its array or an examine of it.
+#include "pfl_runs_fixture.h"
+
+#include <cstdlib>
+
+namespace {
+
+using namespace pfl_runs;
+
+constexpr uint32_t BLOCK = 0x10000;  // the test flashes' erase blocks
+
+// A flash whose known record has its status checked after every write.
+const char* const CHECKED_FLASH = R"({"width": 16, "size": 262144, "block_size": 65536, "command_set": 1,
+                                      "manufacturer": 137, "device": 8830})";
+
+class PflProgramRuns : public PflRuns
+{
+protected:
+    // A .pof of one flash page at start: the bytes given, the rest of its
+    // bytes counted.
+    std::string pages(const std::string& name, uint32_t start, uint32_t bytes,
+                      const std::vector<std::pair<uint32_t, uint8_t>>& set = {}) const
+    {
+        PGMIO_BITFIELD data;
+        data.set_file_kind(PGMIO_FILE_POF);
+        data.set_device_name("ZT1A");
+        data.set_flash_device_name("CFI_2Mb");
+        std::vector<uint8_t> counted(bytes);
+        for (uint32_t b = 0; b < bytes; ++b)
+            counted[b] = uint8_t(b * 7 + 3);
+        for (const auto& [at, value] : set)
+            counted[at - start] = value;
+        data.add_section(PGM_POF_BLOCK_FLASH, start, PGM_BIT_ARRAY(counted.data(), bytes * 8));
+        const std::string path = (m_dir / name).string();
+        EXPECT_TRUE(PGMIO_CONTAINER::write_file(path, data));
+        return path;
+    }
+    // The first flash's bytes, as an examine reads them.
+    std::vector<uint8_t> examined()
+    {
+        fs::remove(m_dir / "flash_examine.pof");
+        const ZENTREL_PROGRAM_RUN r = pgm("e;pfl.pof@1");
+        EXPECT_EQ(r.status, 0) << r.out << r.err;
+        PGMIO_BITFIELD data;
+        if (!PGMIO_CONTAINER::read_file((m_dir / "flash_examine.pof").string(), data) || data.get_n_sections() == 0)
+            return {};
+        const PGMIO_SECTION& block = *data.get_section(0);
+        return std::vector<uint8_t>(block.data.get_data(), block.data.get_data() + block.data.n_bytes());
+    }
+    void fault(const std::string& name, const std::string& value) const
+    {
+        const ZENTREL_PROGRAM_RUN r =
+            zentrel_run_in(m_dir, {zentrel_program("simboard"), "fault", m_board, "1", name, value});
+        ASSERT_EQ(r.status, 0) << r.err;
+    }
+};
+
+// A whole-flash file programmed and verified by read-back: the flash holds
+// the file (its CRC-32 is the file's), and a second run verifies alone.
+TEST_F(PflProgramRuns, AFileIsProgrammedAndVerifiedAndStaysInTheFlash)
+{
+    board(R"("version": 6, "address_bits": 25)", {flash(9)});
+    const std::string file = (m_dir / "full.pof").string();
+    ASSERT_EQ(zentrel_run_in(m_dir, {zentrel_program("pgmfile"), "make", "--device", "ZT1A", "--flash", "CFI_2Mb",
+                                     "--seed", "5", "-o", file})
+                  .status,
+              0);
+    for (const char* operation : {"pv", "v"})
+    {
+        SCOPED_TRACE(operation);
+        const ZENTREL_PROGRAM_RUN r = pgm(std::string(operation) + ";" + file + "@1");
+        EXPECT_EQ(r.status, 0) << r.out << r.err;
+        EXPECT_NE(r.out.find("verify on flash device 1 (ZCF2P) at device chain position 1 is successful"),
+                  std::string::npos)
+            << r.out;
+        EXPECT_NE(r.out.find("Successfully performed operation(s)"), std::string::npos) << r.out;
+    }
+    EXPECT_EQ(flash_crcs(), file_crcs(file));
+}
+
+// Only the erase blocks the file's data reaches are erased: the bytes of the
+// flash before and after them keep what they held, an erase alone leaves
+// those blocks blank, and a blank check of the file's range then passes.
+TEST_F(PflProgramRuns, OnlyTheBlocksTheFileCoversAreErased)
+{
+    board(R"("version": 6, "address_bits": 25)", {flash(9)});
+    const std::vector<uint8_t> before = examined();
+    ASSERT_EQ(before.size(), 0x40000u);
+    const std::string file = pages("part.pof", BLOCK + 0x100, 0x8000);
+    const ZENTREL_PROGRAM_RUN programmed = pgm("pv;" + file + "@1");
+    ASSERT_EQ(programmed.status, 0) << programmed.out << programmed.err;
+    std::vector<uint8_t> after = examined();
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_TRUE(std::equal(before.begin(), before.begin() + BLOCK, after.begin())) << "the block before";
+    EXPECT_TRUE(std::equal(before.begin() + 2 * BLOCK, before.end(), after.begin() + 2 * BLOCK)) << "the blocks after";
+    EXPECT_EQ(after[BLOCK + 0xFF], 0xFF) << "erased before the file's first byte";
+    EXPECT_EQ(after[BLOCK + 0x100], 3);
+    EXPECT_EQ(after[BLOCK + 0x8100], 0xFF) << "erased after its last";
+
+    const ZENTREL_PROGRAM_RUN erased = pgm("r;" + file + "@1");
+    ASSERT_EQ(erased.status, 0) << erased.out << erased.err;
+    after = examined();
+    EXPECT_EQ(std::count(after.begin() + BLOCK, after.begin() + 2 * BLOCK, 0xFF), BLOCK);
+    EXPECT_TRUE(std::equal(before.begin(), before.begin() + BLOCK, after.begin()));
+    EXPECT_TRUE(std::equal(before.begin() + 2 * BLOCK, before.end(), after.begin() + 2 * BLOCK));
+    EXPECT_EQ(pgm("b;" + file + "@1").status, 0);
+}
+
+// What fails, and how the run says so: a mismatch names its address, or
+// its 2 KiB block when verified by the IP's CRC; the flash's own status
+// errors and a flash that never finishes fail the run.
+TEST_F(PflProgramRuns, FailuresOfTheFlashOrOfTheDataFailTheRun)
+{
+    struct ROW
+    {
+        const char* what;
+        std::string user;      // per-user settings
+        std::string fault;     // a fault switch and its value
+        std::string operation; // after programming good.pof
+        int status;
+        const char* error;
+        const char* debug;
+    } rows[] = {
+        {"a byte that differs", "", "", "v;bad", 3, "Verify (address 0x00002000)  failure on device number 1", ""},
+        {"a byte that differs, by CRC", "81=1\n", "", "v;bad", 3,
+         "Verify (Block 0x00002000-0x00002800) failure on device number 1", ""},
+        {"by CRC through setting 94", "94=256\n", "", "v;good", 0,
+         "verify on flash device 1  (ZCF2E) at device chain position 1 is successful", ""},
+        {"a byte that is not blank", "", "", "b;good", 3, "Blank-Check (address 0x00002000)  failure on device number 1",
+         ""},
+        {"not blank, by CRC", "81=1\n", "", "b;good", 3,
+         "Blank-Check (Block 0x00002000-0x00002800) failure on device number 1", ""},
+        {"a block that never erases", "", "pfl_never_erases:1", "r;good", 3, "Erase failure on device number 1",
+         "erased twice"},
+        {"a block that erases at the second attempt", "", "pfl_erase_twice:1", "r;good", 0,
+         "Successfully performed operation(s)", "erased twice"},
+        {"a word with the program error", "", "pfl_program_error:4097", "p;good", 3,
+         "Program failure on device number 1", "programming block again with 750us pulse"},
+        {"a flash that never becomes ready", "", "pfl_never_ready:1", "p;good", 3, "Error (209012): Operation failed",
+         "erased twice"},
+    };
+    ::setenv("ZENTREL_DEBUG", "1", 1);
+    for (const ROW& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        board(R"("version": 6, "address_bits": 25)", {CHECKED_FLASH});
+        // The byte at 0x2000 is what good.pof and bad.pof differ in.
+        const std::string good = pages("good.pof", 0x2000, 0x1000, {{0x2000, 0xFE}});
+        pages("bad.pof", 0x2000, 0x1000, {{0x2000, 0xFD}});
+        ASSERT_EQ(pgm("p;" + good + "@1").status, 0);
+        user_settings(row.user);
+        if (!row.fault.empty())
+            fault(row.fault.substr(0, row.fault.find(':')), row.fault.substr(row.fault.find(':') + 1));
+        const std::string operation = row.operation.substr(0, 2) + (m_dir / row.operation.substr(2)).string() +
+                                      ".pof@1";
+        const ZENTREL_PROGRAM_RUN r = pgm(operation);
+        EXPECT_EQ(r.status, row.status) << r.out << r.err;
+        EXPECT_NE((r.out + r.err).find(row.error), std::string::npos) << r.out << r.err;
+        EXPECT_NE((r.out + r.err).find(row.debug), std::string::npos) << r.out << r.err;
+        EXPECT_EQ(r.out.find("Successfully performed operation(s)") != std::string::npos, row.status == 0) << r.out;
+        user_settings("");
+    }
+    ::unsetenv("ZENTREL_DEBUG");
+}
+
+// The file against the flash and the IP's range, before anything is
+// written: warnings for a smaller file and a flash larger than the IP's
+// range, errors for a file larger than either.
+TEST_F(PflProgramRuns, TheFileIsCheckedAgainstTheFlashAndTheIpsRange)
+{
+    struct ROW
+    {
+        const char* what;
+        unsigned address_bits;  // 19: the IP addresses 8 Mbit of a 16-bit bus
+        uint32_t flash_bytes;
+        const char* density;
+        int status;
+        const char* text;
+    } rows[] = {
+        {"a file for a smaller flash", 19, 0x100000, "CFI_4Mb", 0,
+         "Warning (209078): The Programmer Object File assigned to device 1 (CFI_8Mb) is for a smaller capacity "
+         "device (CFI_4Mb)."},
+        {"a flash larger than the IP's range", 19, 0x400000, "CFI_8Mb", 0,
+         "Warning (209070): The attached CFI Flash device, CFI_32Mb, is larger than the size selected in the PFL "
+         "Ipmodule, CFI_8Mb -- 2 higher-order address lines"},
+        {"a file larger than the flash", 20, 0x100000, "CFI_16Mb", 3,
+         "Error (209068): The attached Programmer Object File, CFI_16Mb, is larger than the CFI Flash device, "
+         "CFI_8Mb"},
+        {"a file larger than the IP's range", 19, 0x100000, "CFI_16Mb", 3,
+         "Error (209069): The attached Programmer Object File, CFI_16Mb, is larger than the size selected in the "
+         "PFL Ipmodule, CFI_8Mb"},
+    };
+    for (const ROW& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        board(R"("version": 6, "address_bits": )" + std::to_string(row.address_bits),
+              {R"({"width": 16, "size": )" + std::to_string(row.flash_bytes) +
+               R"(, "block_size": 65536, "command_set": 1, "manufacturer": 137, "device": 35090})"});
+        settings("PGM_PFL_IGNORE_FLASH_DEVICE_ID_MISMATCH=ON\n");
+        const std::string file = (m_dir / "sized.pof").string();
+        ASSERT_EQ(zentrel_run_in(m_dir, {zentrel_program("pgmfile"), "make", "--device", "ZT1A", "--flash",
+                                         row.density, "--seed", "3", "--size", "4096", "-o", file})
+                      .status,
+                  0);
+        const ZENTREL_PROGRAM_RUN r = pgm("pv;" + file + "@1");
+        EXPECT_EQ(r.status, row.status) << r.out << r.err;
+        EXPECT_NE((r.out + r.err).find(row.text), std::string::npos) << r.out << r.err;
+        EXPECT_EQ(r.out.find("programming flash device") != std::string::npos, row.status == 0) << r.out;
+    }
+}
+
+}  // namespace
