@@ -302,12 +302,9 @@ unsigned PGME_PFL_ALGORITHM::part_status(unsigned pulse_us, bool report)
         return 0;
     if (flash.command_set == CMD_ORBISK && !(m_numonyx && !m_instant_block_lock))
         return check_status_Orbisk(m_node, pulse_us, true, report);
-    if (flash.mode == MOD_BUFF)
-    {
-        uint64_t ignored = 0;
-        shift_ip_instruction(m_node, READ_INSTRUCTION);
-        status_poll(m_node, flash.data_width + 1, ignored);
-    }
+    // One status read whose value is not judged: it need not be flushed.
+    if (flash.mode == MOD_BUFF && shift_ip_instruction(m_node, READ_INSTRUCTION))
+        pfl_node_access_dr(m_node, flash.data_width + 1, nullptr, nullptr);
     return 0;
 }
 
