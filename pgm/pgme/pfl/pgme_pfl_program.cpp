@@ -211,8 +211,9 @@ bool PGME_PFL_ALGORITHM::program_blocks(unsigned position, const IMAGE& image, b
             if (!buffered || a % PROGRESS_LOG_BYTES == 0)
                 pgme_msg_debug("programming flash memory at byte address 0x%08X", unsigned(a));
             m_flash_address[position] = uint32_t(a / 2);
-            if ((g18 ? program_g18_part(block.data(), n) : program_with_retries(block.data(), n)) != 0)
-                return false;
+            if (const unsigned status = g18 ? program_g18_part(block.data(), n) : program_with_retries(block.data(), n))
+                return pgme_msg_debug("programming failed at byte address 0x%08X, status %u", unsigned(a), status),
+                       false;
         }
         a += length;
         set_percent_complete_size(unsigned((a - image.first) >> 8), unsigned((image.end - image.first) >> 8));

@@ -336,9 +336,11 @@ uint64_t SIM_PFL_NODE::read_word()
         return 0;
     const uint32_t bus = flash->bus_bytes();
     unsigned char bytes[4] = {};
-    const uint64_t at = uint64_t(m_kept->address) * bus;
+    // The flash's address lines wrap: past its end a read (of the status,
+    // say, that ignores the address) reaches its first words again.
+    const uint64_t at = uint64_t(m_kept->address) * bus % flash->size();
     ++m_kept->address;
-    if (at + bus > flash->size() || !flash->read(uint32_t(at), bytes, bus))
+    if (!flash->read(uint32_t(at), bytes, bus))
         return 0;
     uint64_t word = 0;
     for (uint32_t b = 0; b < bus; ++b)

@@ -212,4 +212,48 @@ TEST_F(PflProgramRuns, TheFileIsCheckedAgainstTheFlashAndTheIpsRange)
     }
 }
 
+// Every kind of flash the default paths drive, programmed from a whole-flash
+// file and verified by read-back: the flash then holds the file.
+TEST_F(PflProgramRuns, EveryKindOfFlashIsProgrammedAndVerified)
+{
+    struct ROW
+    {
+        const char* what;
+        std::string flash;
+        const char* density;
+        const char* settings;
+    } rows[] = {
+        {"x16, algorithm 1/3, buffers", flash(3), "CFI_2Mb", ""},
+        {"x16, algorithm 1/3, words", flash(3), "CFI_2Mb", "PGM_FLASH_USE_WORD_PGM_MODE=ON\n"},
+        {"x8", R"({"width": 8, "size": 262144, "block_size": 65536, "seed": 5, "command_set": 1, "manufacturer": 137,
+                   "device": 18})",
+         "CFI_2Mb", ""},
+        {"primary command set 0x0200", flash(3, R"("command_set": 512, "manufacturer": 137, "device": 8722)"),
+         "CFI_2Mb", ""},
+        {"AMD command set, buffers", flash(3, R"("command_set": 2, "manufacturer": 1, "device": 8946)"), "CFI_2Mb", ""},
+        {"AMD command set, words by unlock bypass", flash(3, R"("command_set": 2, "manufacturer": 1, "device": 8946)"),
+         "CFI_2Mb", "PGM_FLASH_USE_WORD_PGM_MODE=ON\n"},
+        {"two x16 side by side", R"({"width": 16, "chips": 2, "size": 524288, "block_size": 131072, "command_set": 1,
+                                     "manufacturer": 137, "device": 35090, "seed": 7})",
+         "CFI_4Mb", ""},
+        {"two AMD x16 side by side", R"({"width": 16, "chips": 2, "size": 524288, "block_size": 131072,
+                                         "command_set": 2, "manufacturer": 137, "device": 8830, "seed": 7})",
+         "CFI_4Mb", ""},
+    };
+    for (const ROW& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        board(R"("version": 6, "address_bits": 25)", {row.flash});
+        settings(row.settings);
+        const std::string file = (m_dir / "whole.pof").string();
+        ASSERT_EQ(zentrel_run_in(m_dir, {zentrel_program("pgmfile"), "make", "--device", "ZT1A", "--flash",
+                                         row.density, "--seed", "11", "-o", file})
+                      .status,
+                  0);
+        const ZENTREL_PROGRAM_RUN r = pgm("pv;" + file + "@1");
+        EXPECT_EQ(r.status, 0) << r.out << r.err;
+        EXPECT_EQ(flash_crcs(), file_crcs(file));
+    }
+}
+
 }  // namespace
