@@ -207,6 +207,12 @@ void PGME_PFL_ALGORITHM::read_settings()
     m_settings.word_pgm_pulse_us = cfg_get_int_value("PGM_FLASH_WORD_PGM_PULSE_US", 0);
     m_settings.buff_pgm_pulse_us = cfg_get_int_value("PGM_FLASH_BUFF_PGM_PULSE_US", 0);
     m_settings.pgm_n_retry = cfg_get_int_value("PGM_PFL_PGM_N_RETRY", 2);
+    m_settings.fifosm_n_retry = cfg_get_int_value("PGM_PFL_FIFOSM_N_RETRY", 2);
+    m_settings.fifosm_overwrite_read_status = cfg_is_on("PGM_PFL_OVERWRITE_FIFOSM_N_READ_STATUS", false);
+    m_settings.fifosm_read_status = cfg_get_int_value("PGM_PFL_FIFOSM_N_READ_STATUS", 2000);
+    m_settings.fifosm_second_attempts = cfg_get_int_value("PGM_PFL_FIFOSM_N_SECOND_ATTEMPTS", 2);
+    m_settings.fifosm_third_attempts = cfg_get_int_value("PGM_PFL_FIFOSM_N_THIRD_ATTEMPTS", 2);
+    m_settings.g18_area_programming = cfg_is_on("PGME_PFL_G18_AREA_PROGRAMMING", true);
     m_settings.use_word_pgm_mode = cfg_is_on("PGM_FLASH_USE_WORD_PGM_MODE", false);
     m_settings.default_mode = cfg_is_on("PGM_PFL_DEFAULT_MODE", false);
     m_settings.ignore_id_mismatch = cfg_is_on("PGM_PFL_IGNORE_FLASH_DEVICE_ID_MISMATCH", false);

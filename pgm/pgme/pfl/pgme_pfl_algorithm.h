@@ -30,6 +30,12 @@ struct PGME_PFL_SETTINGS
     bool crc_verify = false;       // per-user setting 81
     int verify_options = 0;        // per-user setting 94 (0x100: verify by CRC)
     bool skip_empty_data = false;  // PGME_PFL_FLASH_SKIP_EMPTY_DATA: 32-bit flashes skip blank data too
+    int fifosm_n_retry = 2;
+    bool fifosm_overwrite_read_status = false;
+    int fifosm_read_status = 2000;
+    int fifosm_second_attempts = 2;
+    int fifosm_third_attempts = 2;
+    bool g18_area_programming = true;
     int word_pgm_pulse_us = 0;
     int buff_pgm_pulse_us = 0;
     int pgm_n_retry = 2;
@@ -92,6 +98,8 @@ public:
     // count of the mask's active devices.
     unsigned default_program(unsigned position, bool program);
     unsigned default_g18_program(unsigned position);
+    unsigned enhanced_program(unsigned position, bool program);
+    unsigned enhanced_g18_program(unsigned position);
     void set_percent_complete_size(unsigned done, unsigned total);
 
     // Verification and blank check (pgme_pfl_verify.cpp).
@@ -202,6 +210,41 @@ private:
     unsigned program_with_retries(const uint8_t* bytes, uint32_t n);
     unsigned program_g18_part(const uint8_t* bytes, uint32_t n);
 
+    // The IP's programming state machine (pgme_pfl_enhanced.cpp).
+    struct FIFOSM_PARAMETERS
+    {
+        bool word_mode = false;
+        bool amd = false;
+        bool g18 = false;
+        uint32_t write_count = 0;
+        uint32_t extra_write_count = 0;
+        uint32_t buffer_command = 0;  // command bits 0-7, words per buffer - 1 bits 8-15
+        uint32_t config = 0;
+    };
+    struct FIFOSM_ATTEMPTS
+    {
+        unsigned typical_uses = 0;
+        unsigned maximum_uses = 0;
+        bool typical_default = false;
+        bool maximum_default = false;
+    };
+    FIFOSM_PARAMETERS fifosm_parameters(bool g18) const;
+    unsigned run_state_machine(unsigned position, bool g18);
+    bool enter_state_machine(const FIFOSM_PARAMETERS& p);
+    void leave_state_machine();
+    unsigned fifosm_delay(FIFOSM_ATTEMPTS& attempts, unsigned k) const;
+    bool program_block_by_fifo(const FIFOSM_PARAMETERS& p, FIFOSM_ATTEMPTS& attempts, const uint8_t* bytes,
+                               uint32_t block, uint32_t from, uint32_t to);
+    bool stream_block(const FIFOSM_PARAMETERS& p, const uint8_t* bytes, uint32_t from, uint32_t to, unsigned delay,
+                      unsigned& units);
+    bool stream_words(const FIFOSM_PARAMETERS& p, const uint8_t* bytes, uint32_t n, unsigned delay, bool misaligned);
+    bool send_fifo_words(const FIFOSM_PARAMETERS& p, const uint8_t* bytes, uint32_t n, bool with_commands,
+                         unsigned idle);
+    bool fifosm_status(unsigned units);
+    // Which programming path program takes for the current flash.
+    bool enhanced_path_allowed() const;
+    unsigned program_flash(unsigned position, bool program);
+
     // Verification (pgme_pfl_verify.cpp).
     unsigned verify_flashes(unsigned position, bool verify, bool by_crc);
     bool verify_chunks(unsigned position, const IMAGE& image, bool verify, bool by_crc);
@@ -283,5 +326,6 @@ private:
     unsigned m_n_flash = 0;
     unsigned m_flash_index = 0;
     unsigned m_position = 0;  // the chain position an operation works on
+    uint32_t m_saved_buffer_size = 0;  // a g18 flash's buffer before program rescaled it
     int m_last_ip_instruction = -1;
 };

@@ -119,10 +119,40 @@ unsigned PGME_PFL_ALGORITHM::program(unsigned position, bool pass)
         m_flash_index = f;
         if (!set_active_flash_index(m_node, f))
             return 0;
-        const bool g18_path = pass && m_g18 && current().command_set == CMD_ORBISK && current().mode == MOD_BUFF;
-        ok = (g18_path ? default_g18_program(position) : default_program(position, pass)) != 0 && ok;
+        ok = program_flash(position, pass) != 0 && ok;
     }
     return ok ? n_active(mask, false, false, position) : 0;
+}
+
+// The state machine needs IP version 5 or 7 on; on a fast cable only from
+// version 8 (the older IPs lose words at its speed).
+bool PGME_PFL_ALGORITHM::enhanced_path_allowed() const
+{
+    const bool version = m_ip_version == 5 || m_ip_version >= 7;
+    return version && !m_settings.default_mode && (!m_fast_cable || m_ip_version >= 8);
+}
+
+unsigned PGME_PFL_ALGORITHM::program_flash(unsigned position, bool program)
+{
+    PGME_PFL_FLASH_CONFIG& flash = current();
+    if (!program)
+        return default_program(position, false);
+    if (!m_g18 || flash.command_set != CMD_ORBISK || flash.mode != MOD_BUFF)
+        return enhanced_path_allowed() && flash.buffer_size < 128 ? enhanced_program(position, true)
+                                                                   : default_program(position, true);
+    if (!enhanced_path_allowed() || m_settings.g18_area_programming)
+        return default_g18_program(position);
+    // The state machine's write count takes buffers below 128 bytes: a larger
+    // one is written as 64-byte buffers, each in its share of the times.
+    m_saved_buffer_size = flash.buffer_size;
+    if (flash.buffer_size >= 128)
+    {
+        const uint32_t parts = m_saved_buffer_size / 64;
+        flash.buffer_size = 64;
+        flash.limit_pgm_time_us /= parts;
+        flash.typ_pgm_time_us /= parts;
+    }
+    return enhanced_g18_program(position);
 }
 
 unsigned PGME_PFL_ALGORITHM::default_program(unsigned position, bool program)

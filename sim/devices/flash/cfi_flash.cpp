@@ -498,6 +498,18 @@ void CFI_FLASH::start_busy(CHIP& chip, uint64_t microseconds, uint32_t address, 
     chip.erasing = erase;
 }
 
+bool CFI_FLASH::busy() const
+{
+    return std::any_of(m_chips.begin(), m_chips.end(),
+                       [](const CHIP& chip) { return chip.busy_us != 0 || chip.busy_forever; });
+}
+
+bool CFI_FLASH::failed() const
+{
+    return std::any_of(m_chips.begin(), m_chips.end(),
+                       [](const CHIP& chip) { return chip.mode == MODE_FAILED || (chip.status & 0x30) != 0; });
+}
+
 void CFI_FLASH::advance_time(uint64_t microseconds)
 {
     for (CHIP& chip : m_chips)

@@ -64,6 +64,13 @@ public:
     const std::vector<unsigned char>& query_table() const;
     uint32_t bus_bytes() const;
 
+    uint32_t chip_bytes() const { return m_config.chip_bytes; }
+    uint32_t chips() const { return m_config.chips; }
+    // A chip is still programming or erasing.
+    bool busy() const;
+    // A chip's last program or erase failed (status error bits, or command
+    // set 2's failed state) and was not cleared yet.
+    bool failed() const;
     // Time passed on the board: busy chips count it down.
     void advance_time(uint64_t microseconds);
     void set_faults(const CFI_FLASH_FAULTS& faults) { m_faults = faults; }

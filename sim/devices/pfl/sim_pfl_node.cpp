@@ -179,13 +179,58 @@ SIM_PFL_NODE::SIM_PFL_NODE(const SIM_HUB_NODE_IDENTITY& identity, const SETUP& s
       m_signature(
           [this] { return m_kept->previous_instruction == SECOND_SIGNATURE ? uint64_t(0xC3C3) : uint64_t(0xA5A5); },
           {}),
-      m_crc([this] { return uint64_t(m_crc_value); }, {})
+      m_crc([this] { return uint64_t(m_crc_value); }, {}),
+      m_machine_config({}, [this](uint64_t value, size_t) { m_machine.configure(value); },
+                       identity.version >= 8 ? 15 : identity.version >= 6 ? 13 : 12),
+      m_machine_buffer({}, [this](uint64_t value, size_t) { m_machine.set_buffer_command(value); },
+                       identity.version >= 6 ? 32 : 16),
+      m_machine_address({}, [this](uint64_t value, size_t) { m_machine.set_address(uint32_t(value)); },
+                        address_bits_of(setup.address_bits, bus_bits_of(m_flashes))),
+      m_machine_fifo({},
+                     [this](uint64_t value, size_t) {
+                         if (CFI_FLASH* flash = selected())
+                             m_machine.take_word(*flash, value);
+                     },
+                     bus_bits_of(m_flashes) + 1),
+      m_machine_commit({},
+                       [this](uint64_t value, size_t) {
+                           if (CFI_FLASH* flash = selected(); flash != nullptr && (value & 1) != 0)
+                               m_machine.commit_buffer(*flash);
+                       },
+                       1),
+      m_machine_status(
+          [this] {
+              CFI_FLASH* flash = selected();
+              return flash != nullptr ? m_machine.status(*flash) : uint64_t(0);
+          },
+          {})
 {
+}
+
+// The programming state machine's instructions.
+void SIM_PFL_NODE::machine_instruction(uint64_t instruction)
+{
+    CFI_FLASH* flash = selected();
+    switch (instruction)
+    {
+    case 31:
+    case 15: m_machine.reset(); break;
+    case 1: m_machine.start(); break;
+    case 3:
+    case 4:
+    case 14:
+        if (flash != nullptr)
+            m_machine.unlock_cycle(*flash, unsigned(instruction));
+        break;
+    case 6: m_machine.open_buffer(); break;
+    default: break;
+    }
 }
 
 void SIM_PFL_NODE::on_instruction(uint64_t instruction)
 {
     apply_faults();
+    machine_instruction(instruction);
     // After a read (18), 28 or 30 starts the block's CRC; 29 shows it.
     if ((instruction == SIGNATURE || instruction == SLOW_CRC) && m_kept->previous_instruction == READ)
     {
@@ -279,6 +324,13 @@ SIM_DATA_REGISTER* SIM_PFL_NODE::data_register(uint64_t instruction)
     case SIGNATURE: return &m_signature;
     case SLOW_CRC: return &m_crc;
     case CRC_RESULT: return &m_crc;
+    case 13: return &m_machine_config;
+    case 12: return &m_machine_buffer;
+    case 11: return &m_machine_address;
+    case 5: return &m_machine_fifo;
+    case 8:
+    case 9: return &m_machine_commit;
+    case 10: return &m_machine_status;
     default: return nullptr;
     }
 }

@@ -38,6 +38,11 @@
 //   address register's word, which the next 29 makes the 16-bit capture of
 //   the CRC register (28 and 30 only differ in the idle clocks the host
 //   gives them).
+// - 1, 3 to 15 and 31 the programming state machine (sim_pfl_state_machine.h):
+//   13 its configuration word (15 bits from version 8, 13 from 6, else 12),
+//   12 its buffer command word (32 bits from version 6, else 16), 11 its
+//   address, 5 its FIFO (bus width + 1 bits), 8 and 9 a 1-bit commit, 10 its
+//   3-bit status.
 // Flashes are timed: a program or erase keeps the flash busy for its
 // query's typical time, counted down by the board's waits (on_time).
 // Fault switches of the device that hosts the hub (simboard fault BOARD
@@ -58,6 +63,7 @@
 #pragma once
 
 #include "cfi_flash.h"
+#include "sim_pfl_state_machine.h"
 #include "sim_hub_node.h"
 
 #include <functional>
@@ -159,6 +165,7 @@ private:
     void write_cycle(uint64_t value, size_t bits);
     void apply_faults();
     uint16_t block_crc() const;
+    void machine_instruction(uint64_t instruction);
 
     SETUP m_setup;
     std::vector<std::unique_ptr<CFI_FLASH>> m_flashes;
@@ -171,6 +178,13 @@ private:
     SIM_PFL_PORT m_read;
     SIM_PFL_PORT m_signature;
     SIM_PFL_PORT m_crc;
+    SIM_PFL_STATE_MACHINE m_machine;
+    SIM_PFL_PORT m_machine_config;
+    SIM_PFL_PORT m_machine_buffer;
+    SIM_PFL_PORT m_machine_address;
+    SIM_PFL_PORT m_machine_fifo;
+    SIM_PFL_PORT m_machine_commit;
+    SIM_PFL_PORT m_machine_status;
     uint16_t m_crc_value = 0;
     bool m_crc_started = false;
     uint64_t m_crc_idle = 0;
