@@ -317,7 +317,7 @@ private:
     bool m_m29ew = false;
     bool m_flash_default_mode = false;
     bool m_fast_cable = false;
-    unsigned m_cable_clock_mhz = 0;
+    unsigned m_cable_clock_mhz = 8;  // a cable that is not fast
     unsigned m_extra_clk = 0;
     unsigned m_ip_version = 0;
     unsigned m_n_info_bits = 23;

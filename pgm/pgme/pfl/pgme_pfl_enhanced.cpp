@@ -237,6 +237,9 @@ bool PGME_PFL_ALGORITHM::fifosm_status(unsigned units)
             break;
     }
     watch.stop();
+    for (const auto& [bit, name] : {std::pair{FULL_BIT, "FULL_BIT"}, {DONE_BIT, "DONE_BIT"}, {ERROR_BIT, "ERROR_BIT"}})
+        if ((status & bit) != 0)
+            pgme_msg_debug("%s == 1", name);
     if ((status & FULL_BIT) != 0)
         pgme_msg_debug("error: PGME_PFL_FIFOSM_FULL, scfifo is overloaded, operation aborted");
     else if ((status & (DONE_BIT | ERROR_BIT)) == (DONE_BIT | ERROR_BIT))

@@ -213,8 +213,8 @@ void SIM_PFL_NODE::machine_instruction(uint64_t instruction)
     CFI_FLASH* flash = selected();
     switch (instruction)
     {
-    case 31:
-    case 15: m_machine.reset(); break;
+    case 31: m_machine.reset(); break;
+    case 15: m_machine.leave(); break;
     case 1: m_machine.start(); break;
     case 3:
     case 4:

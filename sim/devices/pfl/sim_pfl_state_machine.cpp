@@ -5,6 +5,14 @@ void SIM_PFL_STATE_MACHINE::reset()
     *this = SIM_PFL_STATE_MACHINE();
 }
 
+void SIM_PFL_STATE_MACHINE::leave()
+{
+    const uint64_t config = m_config, buffer_command = m_buffer_command;
+    reset();
+    m_config = config;
+    m_buffer_command = buffer_command;
+}
+
 void SIM_PFL_STATE_MACHINE::start()
 {
     m_active = true;

@@ -13,7 +13,7 @@
 // address (as the address register), 1 starts it, 3 and 4 send the AMD
 // set's unlock cycles, 14 its unlock bypass, 6 opens a buffer, 5 is the
 // FIFO, 8 and 9 (a 1-bit scan of 1) commit the buffer, 10 the status and 15
-// leaves the machine.
+// leaves the machine (keeping its configuration words).
 #pragma once
 
 #include "cfi_flash.h"
@@ -29,6 +29,8 @@ public:
     static constexpr uint64_t ERROR = 1;
 
     void reset();
+    // 15: out of the machine; its configuration stays for the next start.
+    void leave();
     void configure(uint64_t word) { m_config = word; }
     void set_buffer_command(uint64_t word) { m_buffer_command = word; }
     void set_address(uint32_t word_address) { m_address = word_address; }

@@ -63,7 +63,7 @@ protected:
 
     // A board whose FPGA runs the loader node with the given keys and flashes.
     void board(const std::string& keys, const std::vector<std::string>& flashes, const std::string& node_kind = "pfl",
-               const std::string& fpga = RUNNING_FPGA)
+               const std::string& fpga = RUNNING_FPGA, unsigned jtag_clock = 24000000)
     {
         fs::remove_all(m_dir / "state");
         std::string list;
@@ -71,7 +71,7 @@ protected:
             list += (list.empty() ? "" : ", ") + f;
         m_board = (m_dir / "pfl.json").string();
         std::ofstream(m_board) << R"({"name": "pflruns", "cable": {"name": "ByteLancer II", "port": "USB-63", "id": 63,
-            "jtag_clock": 24000000},
+            "jtag_clock": )" << jtag_clock << R"(},
             "devices": [{)" << fpga << R"(,
                          "hub": {"nodes": [{"kind": ")" << node_kind << R"(", )" << keys
                                << (keys.empty() ? "" : ", ") << R"("flashes": [)" << list << "]}]}}]}";

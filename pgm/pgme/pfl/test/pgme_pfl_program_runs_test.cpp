@@ -256,4 +256,91 @@ TEST_F(PflProgramRuns, EveryKindOfFlashIsProgrammedAndVerified)
     }
 }
 
+// Which path programs a flash, by IP version, cable speed, flash and
+// settings, seen by the state machine's debug lines; each leaves the file
+// in the flash.
+TEST_F(PflProgramRuns, ThePathFollowsTheIpTheCableTheFlashAndTheSettings)
+{
+    const std::string amd = flash(3, R"("command_set": 2, "manufacturer": 1, "device": 8946)");
+    const std::string g18 = flash(3, R"("command_set": 512, "manufacturer": 137, "device": 8722)");
+    const std::string pair = R"({"width": 16, "chips": 2, "size": 524288, "block_size": 131072, "command_set": 1,
+                                 "manufacturer": 137, "device": 35090})";
+    const std::string x8 = R"({"width": 8, "size": 262144, "block_size": 65536, "command_set": 1,
+                               "manufacturer": 137, "device": 18})";
+    struct ROW
+    {
+        const char* what;
+        unsigned version;
+        unsigned mhz;
+        std::string flash;
+        const char* settings;
+        bool state_machine;
+        const char* line;  // a debug line the path writes ("" for none)
+    } rows[] = {
+        {"version 6 on a fast cable", 6, 24, flash(3), "", false, ""},
+        {"version 6 on a slow cable", 6, 6, flash(3), "", false, ""},
+        {"version 7 on a fast cable", 7, 24, flash(3), "", false, ""},
+        {"version 7 on a slow cable: no delay, then the typical one", 7, 6, flash(3), "", true,
+         "typical delay is used as default value"},
+        {"version 5, its short configuration words", 5, 6, flash(3), "", true, "programming operation is successful"},
+        {"version 8 on a fast cable", 8, 24, flash(3), "", true, "programming operation is successful"},
+        {"version 8, the default mode", 8, 24, flash(3), "PGM_PFL_DEFAULT_MODE=ON\n", false, ""},
+        {"version 8, words", 8, 24, flash(3), "PGM_FLASH_USE_WORD_PGM_MODE=ON\n", true,
+         "programming operation is successful"},
+        {"version 8, AMD buffers", 8, 24, amd, "", true, "issuing unlock bypass reset command"},
+        {"version 8, AMD words", 8, 24, amd, "PGM_FLASH_USE_WORD_PGM_MODE=ON\n", true,
+         "issuing unlock bypass reset command"},
+        {"version 8, the 0x0200 set by area", 8, 24, g18, "", false, ""},
+        {"version 8, the 0x0200 set by the state machine", 8, 24, g18, "PGME_PFL_G18_AREA_PROGRAMMING=OFF\n", true,
+         "programming operation is successful"},
+        {"version 8, a pair of x16", 8, 24, pair, "", true, "programming operation is successful"},
+        {"version 8, x8", 8, 24, x8, "", true, "programming operation is successful"},
+    };
+    ::setenv("ZENTREL_DEBUG", "1", 1);
+    for (const ROW& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        board(R"("version": )" + std::to_string(row.version) + R"(, "address_bits": 25)", {row.flash}, "pfl",
+              RUNNING_FPGA, row.mhz * 1000000);
+        settings(row.settings);
+        const std::string file = (m_dir / "whole.pof").string();
+        ASSERT_EQ(zentrel_run_in(m_dir, {zentrel_program("pgmfile"), "make", "--device", "ZT1A", "--flash",
+                                         row.flash == pair ? "CFI_4Mb" : "CFI_2Mb", "--seed", "13", "-o", file})
+                      .status,
+                  0);
+        const ZENTREL_PROGRAM_RUN r = pgm("pv;" + file + "@1");
+        EXPECT_EQ(r.status, 0) << r.out << r.err;
+        EXPECT_EQ((r.out + r.err).find("entering state-machine-mode") != std::string::npos, row.state_machine);
+        EXPECT_NE((r.out + r.err).find(row.line), std::string::npos) << r.out << r.err;
+        EXPECT_EQ(flash_crcs(), file_crcs(file));
+    }
+    ::unsetenv("ZENTREL_DEBUG");
+}
+
+// The state machine's attempts: a start inside a write buffer is written
+// word by word up to the buffer's end; a block whose FIFO overflows is
+// written again, up to PGM_PFL_FIFOSM_N_RETRY more times.
+TEST_F(PflProgramRuns, TheStateMachinesAttemptsAndAMisalignedStart)
+{
+    ::setenv("ZENTREL_DEBUG", "1", 1);
+    board(R"("version": 8, "address_bits": 25)", {flash(9)});
+    const std::string misaligned = pages("misaligned.pof", BLOCK + 0x12, 0x100);
+    ZENTREL_PROGRAM_RUN r = pgm("pv;" + misaligned + "@1");
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_NE(r.err.find("programming block 0x00010000: block size 0x10E,"), std::string::npos) << r.err;
+
+    board(R"("version": 7, "address_bits": 25)", {flash(9)}, "pfl", RUNNING_FPGA, 6000000);
+    const std::string file = pages("part.pof", 0, 0x400);
+    for (const auto& [retries, status] : {std::pair{"0", 3}, {"1", 0}})
+    {
+        SCOPED_TRACE(retries);
+        settings(std::string("PGM_PFL_FIFOSM_N_RETRY=") + retries + "\n");
+        r = pgm("p;" + file + "@1");
+        EXPECT_EQ(r.status, status) << r.out << r.err;
+        EXPECT_NE(r.err.find("error: PGME_PFL_FIFOSM_FULL, scfifo is overloaded"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("reprogramming attempt(s) failed") != std::string::npos, status != 0) << r.err;
+    }
+    ::unsetenv("ZENTREL_DEBUG");
+}
+
 }  // namespace
