@@ -40,7 +40,8 @@ struct BENCH_RUN
     std::vector<PGM_CHAIN_ELEMENT*> chain{&element};
     bool ready = false;
 
-    explicit BENCH_RUN(uint32_t mask = PGM_OP_EXAMINE)
+    // Version 8 programs through the IP's state machine on this fast cable.
+    explicit BENCH_RUN(uint32_t mask = PGM_OP_EXAMINE, unsigned version = 6)
     {
         folder = (std::filesystem::temp_directory_path() / ("bench-pfl-" + std::to_string(getpid()))).string();
         std::filesystem::create_directories(folder);
@@ -48,7 +49,7 @@ struct BENCH_RUN
         std::ofstream(board) << R"({"name": "bench_pfl", "cable": {"name": "ByteLancer II", "port": "USB-58",
             "id": 58, "jtag_clock": 24000000},
             "devices": [{"name": "ZT1A", "model": "hub", "instructions": {"USER0": "0x00C", "USER1": "0x00E"},
-                         "hub": {"nodes": [{"kind": "pfl", "version": 6, "address_bits": 25,
+                         "hub": {"nodes": [{"kind": "pfl", "version": )" + std::to_string(version) + R"(, "address_bits": 25,
                                             "flashes": [{"width": 16, "size": )" + std::to_string(flash_bytes()) + R"(, "block_size": )" + (small_flash() ? "65536" : "131072") + R"(,
                                                          "device": ")" + (small_flash() ? "0x8912" : "0x8961") + R"(", "seed": 7}]}]}}]})";
         setenv("ZENTREL_SIM_BOARDS", board.c_str(), 1);
@@ -105,11 +106,12 @@ void BM_ExamineA512MbitFlashBehindTheLoader(benchmark::State& state)
 }
 BENCHMARK(BM_ExamineA512MbitFlashBehindTheLoader)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
-// Erase, program and read-back verify of the whole flash, then a second
-// engage that verifies it by CRC.
+// Erase, program (through the state machine) and read-back verify of the
+// whole flash; or, after an untimed engage that programs it, a verify by
+// the IP's CRC.
 void run_operations(benchmark::State& state, uint32_t mask, bool by_crc)
 {
-    BENCH_RUN run(mask);
+    BENCH_RUN run(mask, 8);
     run.give_data();
     if (!run.ready)
     {

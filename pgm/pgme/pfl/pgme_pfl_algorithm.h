@@ -105,6 +105,9 @@ public:
     // Verification and blank check (pgme_pfl_verify.cpp).
     unsigned verify_sld(unsigned position, bool verify);
     unsigned verify_sld_with_crc(unsigned position, bool verify);
+    unsigned on_chip_verify(unsigned position, bool verify);
+    bool on_chip_block_verify(SLD_NODE_HANDLE node, unsigned& byte_address, unsigned blocks, unsigned block_size,
+                              const unsigned char* data);
     bool get_pfl_block_crc_value(SLD_NODE_HANDLE node, unsigned word_address, unsigned* crc);
     // A chunk read back against what it should hold (verify) or the erased
     // state; the first mismatch is posted with its address.
@@ -246,8 +249,15 @@ private:
     unsigned program_flash(unsigned position, bool program);
 
     // Verification (pgme_pfl_verify.cpp).
-    unsigned verify_flashes(unsigned position, bool verify, bool by_crc);
-    bool verify_chunks(unsigned position, const IMAGE& image, bool verify, bool by_crc);
+    enum VERIFY_METHOD
+    {
+        VERIFY_READ_BACK,
+        VERIFY_CRC,
+        VERIFY_ON_CHIP,
+    };
+    unsigned verify_flashes(unsigned position, bool verify, VERIFY_METHOD method);
+    bool verify_chunks(unsigned position, const IMAGE& image, bool verify, VERIFY_METHOD method);
+    bool verify_on_chip_group(const IMAGE& image, uint64_t a, bool verify, uint64_t& done);
     bool verify_crc_block(uint32_t address, const uint8_t* expected);
 
     // init's steps (pgme_pfl_algorithm.cpp).

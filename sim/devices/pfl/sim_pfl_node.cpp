@@ -175,9 +175,13 @@ SIM_PFL_NODE::SIM_PFL_NODE(const SIM_HUB_NODE_IDENTITY& identity, const SETUP& s
       m_address({}, [this](uint64_t value, size_t) { m_kept->address = uint32_t(value); },
                 address_bits_of(setup.address_bits, bus_bits_of(m_flashes))),
       m_data({}, [this](uint64_t value, size_t bits) { write_cycle(value, bits); }, bus_bits_of(m_flashes) + 1),
-      m_read([this] { return read_word(); }, {}),
+      m_read([this] { return read_word(); }, [this](uint64_t value, size_t) { compare_word(value); }),
       m_signature(
-          [this] { return m_kept->previous_instruction == SECOND_SIGNATURE ? uint64_t(0xC3C3) : uint64_t(0xA5A5); },
+          [this] {
+              if (m_compare.active)
+                  return uint64_t(m_compare.passed);
+              return m_kept->previous_instruction == SECOND_SIGNATURE ? uint64_t(0xC3C3) : uint64_t(0xA5A5);
+          },
           {}),
       m_crc([this] { return uint64_t(m_crc_value); }, {}),
       m_machine_config({}, [this](uint64_t value, size_t) { m_machine.configure(value); },
@@ -227,10 +231,40 @@ void SIM_PFL_NODE::machine_instruction(uint64_t instruction)
     }
 }
 
+// On-chip compare: 28 twice starts it; under 18 each word shifted in is
+// compared with the one the read captured; 29 ends a block (its bit of
+// the pass mask set when every word matched); 28 then shows the mask.
+void SIM_PFL_NODE::compare_instruction(uint64_t instruction)
+{
+    if (instruction == SIGNATURE && m_last_instruction == SIGNATURE)
+        m_compare = COMPARE{true, 0, 0, true};
+    else if (instruction == CRC_RESULT && m_compare.active)
+    {
+        if (m_compare.block_ok && m_compare.block < 16)
+            m_compare.passed = uint16_t(m_compare.passed | 1u << m_compare.block);
+        ++m_compare.block;
+        m_compare.block_ok = true;
+    }
+    else if (instruction == INFO || instruction == SECOND_SIGNATURE || instruction == 31 || instruction == 1)
+        m_compare.active = false;
+    m_last_instruction = instruction;
+}
+
+void SIM_PFL_NODE::compare_word(uint64_t shifted_in)
+{
+    CFI_FLASH* flash = selected();
+    if (!m_compare.active || flash == nullptr)
+        return;
+    const uint64_t mask = (uint64_t(1) << (8 * flash->bus_bytes())) - 1;
+    if (((shifted_in >> 1) & mask) != m_last_read)
+        m_compare.block_ok = false;
+}
+
 void SIM_PFL_NODE::on_instruction(uint64_t instruction)
 {
     apply_faults();
     machine_instruction(instruction);
+    compare_instruction(instruction);
     // After a read (18), 28 or 30 starts the block's CRC; 29 shows it.
     if ((instruction == SIGNATURE || instruction == SLOW_CRC) && m_kept->previous_instruction == READ)
     {
@@ -397,6 +431,7 @@ uint64_t SIM_PFL_NODE::read_word()
     uint64_t word = 0;
     for (uint32_t b = 0; b < bus; ++b)
         word |= uint64_t(bytes[b]) << (8 * b);
+    m_last_read = word;
     return word << 1;
 }
 

@@ -166,6 +166,8 @@ private:
     void apply_faults();
     uint16_t block_crc() const;
     void machine_instruction(uint64_t instruction);
+    void compare_instruction(uint64_t instruction);
+    void compare_word(uint64_t shifted_in);
 
     SETUP m_setup;
     std::vector<std::unique_ptr<CFI_FLASH>> m_flashes;
@@ -178,6 +180,16 @@ private:
     SIM_PFL_PORT m_read;
     SIM_PFL_PORT m_signature;
     SIM_PFL_PORT m_crc;
+    struct COMPARE
+    {
+        bool active = false;
+        uint16_t passed = 0;  // bit i: block i matched
+        unsigned block = 0;
+        bool block_ok = true;
+    };
+    COMPARE m_compare;
+    uint64_t m_last_instruction = 0;
+    uint64_t m_last_read = 0;
     SIM_PFL_STATE_MACHINE m_machine;
     SIM_PFL_PORT m_machine_config;
     SIM_PFL_PORT m_machine_buffer;

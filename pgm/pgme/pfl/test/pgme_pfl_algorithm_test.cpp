@@ -353,3 +353,57 @@ TEST(PflAlgorithm, ExamineOfAFlashTheLoaderDoesNotHaveFails)
 }
 
 }  // namespace
+
+namespace {
+
+// An FPGA whose data is one flash page of `bytes` counted bytes at 0.
+std::unique_ptr<PGM_CHAIN_ELEMENT> fpga_with_page(uint32_t bytes, uint32_t mask)
+{
+    auto fpga = std::make_unique<PGM_CHAIN_ELEMENT>(PGM_DEVICE_INDEX::lookup_device("ZT1A"));
+    fpga_with_flashes(*fpga, {{"CFI_2Mb", mask}});
+    std::vector<uint8_t> counted(bytes);
+    for (uint32_t b = 0; b < bytes; ++b)
+        counted[b] = uint8_t(b * 13 + b / 251);
+    auto data = new PGMIO_BITFIELD;
+    data->set_file_kind(PGMIO_FILE_POF);
+    data->set_device_name("ZT1A");
+    data->add_section(PGM_POF_BLOCK_FLASH, 0, PGM_BIT_ARRAY(counted.data(), bytes * 8));
+    fpga->set_bitfield(data);
+    return fpga;
+}
+
+}  // namespace
+
+// The IP's on-chip compare, called directly (verify never chooses it):
+// groups of up to 16 8 KiB blocks; a failing group names its first failing
+// block; a blank check of the erased flash passes.
+TEST(PflAlgorithm, OnChipVerifyComparesGroupsOfBlocksInTheIp)
+{
+    PFL_TEST_BOARD board("pfl_alg_");
+    board.write(pfl_node({pfl_flash(16, 0x40000, 0x8912)}, R"("version": 6)"));
+    const uint32_t mask = PGM_OP_ERASE | PGM_OP_PROGRAM | PGM_OP_VERIFY | PGM_OP_BLANK_CHECK;
+    std::unique_ptr<PGM_CHAIN_ELEMENT> fpga = fpga_with_page(20 * 8192, mask);
+    ALGORITHM a({fpga.get()});
+    MSG_CAPTURE capture;
+    ASSERT_TRUE(a.pfl->init(0));
+    EXPECT_NE(a.pfl->on_chip_verify(0, false), 0u) << "erased";
+    ASSERT_NE(a.pfl->program(0, false), 0u);
+    ASSERT_NE(a.pfl->program(0, true), 0u);
+    EXPECT_NE(a.pfl->on_chip_verify(0, true), 0u);
+    EXPECT_EQ(a.pfl->on_chip_verify(0, false), 0u);
+    for (const auto& [at, block] : {std::pair{0x6001u, "Verify (Block 0x00006000-0x00008000)"},
+                                    {0x24000u, "Verify (Block 0x00024000-0x00026000)"}})
+    {
+        SCOPED_TRACE(block);
+        uint8_t* bytes = const_cast<uint8_t*>(fpga->get_bitfield()->get_section(0)->data.get_data());
+        bytes[at] = uint8_t(~bytes[at]);
+        MSG_CAPTURE failure;
+        EXPECT_EQ(a.pfl->on_chip_verify(0, true), 0u);
+        bool named = false;
+        for (const std::string& text : failure.texts(MSG_KIND_ERROR))
+            named = named || text == std::string(block) + " failure on device number 1";
+        EXPECT_TRUE(named) << failure.texts(MSG_KIND_ERROR).size();
+        bytes[at] = uint8_t(~bytes[at]);
+    }
+    a.pfl->end(0);
+}
