@@ -22,12 +22,13 @@ protected:
     // A .pof of one flash page at start: the bytes given, the rest of its
     // bytes counted.
     std::string pages(const std::string& name, uint32_t start, uint32_t bytes,
-                      const std::vector<std::pair<uint32_t, uint8_t>>& set = {}) const
+                      const std::vector<std::pair<uint32_t, uint8_t>>& set = {},
+                      const std::string& density = "CFI_2Mb") const
     {
         PGMIO_BITFIELD data;
         data.set_file_kind(PGMIO_FILE_POF);
         data.set_device_name("ZT1A");
-        data.set_flash_device_name("CFI_2Mb");
+        data.set_flash_device_name(density);
         std::vector<uint8_t> counted(bytes);
         for (uint32_t b = 0; b < bytes; ++b)
             counted[b] = uint8_t(b * 7 + 3);
@@ -118,28 +119,31 @@ TEST_F(PflProgramRuns, FailuresOfTheFlashOrOfTheDataFailTheRun)
     {
         const char* what;
         std::string user;      // per-user settings
+        std::string settings;
         std::string fault;     // a fault switch and its value
         std::string operation; // after programming good.pof
         int status;
         const char* error;
         const char* debug;
     } rows[] = {
-        {"a byte that differs", "", "", "v;bad", 3, "Verify (address 0x00002000)  failure on device number 1", ""},
-        {"a byte that differs, by CRC", "81=1\n", "", "v;bad", 3,
+        {"a byte that differs", "", "", "", "v;bad", 3, "Verify (address 0x00002000)  failure on device number 1", ""},
+        {"a byte that differs, by CRC", "81=1\n", "", "", "v;bad", 3,
          "Verify (Block 0x00002000-0x00002800) failure on device number 1", ""},
-        {"by CRC through setting 94", "94=256\n", "", "v;good", 0,
+        {"by CRC through setting 94", "94=256\n", "", "", "v;good", 0,
          "verify on flash device 1  (ZCF2E) at device chain position 1 is successful", ""},
-        {"a byte that is not blank", "", "", "b;good", 3, "Blank-Check (address 0x00002000)  failure on device number 1",
+        {"a byte that is not blank", "", "", "", "b;good", 3, "Blank-Check (address 0x00002000)  failure on device number 1",
          ""},
-        {"not blank, by CRC", "81=1\n", "", "b;good", 3,
+        {"not blank, by CRC", "81=1\n", "", "", "b;good", 3,
          "Blank-Check (Block 0x00002000-0x00002800) failure on device number 1", ""},
-        {"a block that never erases", "", "pfl_never_erases:1", "r;good", 3, "Erase failure on device number 1",
+        {"a block that never erases", "", "", "pfl_never_erases:1", "r;good", 3, "Erase failure on device number 1",
          "erased twice"},
-        {"a block that erases at the second attempt", "", "pfl_erase_twice:1", "r;good", 0,
+        {"a block that erases at the second attempt", "", "", "pfl_erase_twice:1", "r;good", 0,
          "Successfully performed operation(s)", "erased twice"},
-        {"a word with the program error", "", "pfl_program_error:4097", "p;good", 3,
+        {"a word with the program error", "", "", "pfl_program_error:4097", "p;good", 3,
          "Program failure on device number 1", "programming block again with 750us pulse"},
-        {"a flash that never becomes ready", "", "pfl_never_ready:1", "p;good", 3, "Error (209012): Operation failed",
+        {"a word with the program error, checked once", "", "PGM_PFL_PGM_N_RETRY=1\n", "pfl_program_error:4097",
+         "p;good", 3, "Program failure on device number 1", ""},
+        {"a flash that never becomes ready", "", "", "pfl_never_ready:1", "p;good", 3, "Error (209012): Operation failed",
          "erased twice"},
     };
     ::setenv("ZENTREL_DEBUG", "1", 1);
@@ -152,6 +156,7 @@ TEST_F(PflProgramRuns, FailuresOfTheFlashOrOfTheDataFailTheRun)
         pages("bad.pof", 0x2000, 0x1000, {{0x2000, 0xFD}});
         ASSERT_EQ(pgm("p;" + good + "@1").status, 0);
         user_settings(row.user);
+        settings(row.settings);
         if (!row.fault.empty())
             fault(row.fault.substr(0, row.fault.find(':')), row.fault.substr(row.fault.find(':') + 1));
         const std::string operation = row.operation.substr(0, 2) + (m_dir / row.operation.substr(2)).string() +
@@ -161,7 +166,12 @@ TEST_F(PflProgramRuns, FailuresOfTheFlashOrOfTheDataFailTheRun)
         EXPECT_NE((r.out + r.err).find(row.error), std::string::npos) << r.out << r.err;
         EXPECT_NE((r.out + r.err).find(row.debug), std::string::npos) << r.out << r.err;
         EXPECT_EQ(r.out.find("Successfully performed operation(s)") != std::string::npos, row.status == 0) << r.out;
+        if (!row.settings.empty())
+        {
+            EXPECT_EQ(r.err.find("programming block again"), std::string::npos) << "no retry after one check";
+        }
         user_settings("");
+        settings("");
     }
     ::unsetenv("ZENTREL_DEBUG");
 }
@@ -339,6 +349,52 @@ TEST_F(PflProgramRuns, TheStateMachinesAttemptsAndAMisalignedStart)
         EXPECT_EQ(r.status, status) << r.out << r.err;
         EXPECT_NE(r.err.find("error: PGME_PFL_FIFOSM_FULL, scfifo is overloaded"), std::string::npos) << r.err;
         EXPECT_EQ(r.err.find("reprogramming attempt(s) failed") != std::string::npos, status != 0) << r.err;
+    }
+    ::unsetenv("ZENTREL_DEBUG");
+}
+
+// Blank data is not written: a blank block of the file has no program line
+// on x16 and x8 flashes, and on a 32-bit bus (a pair of x16) only with
+// PGME_PFL_FLASH_SKIP_EMPTY_DATA; a file of an odd length is written to its
+// last byte as a whole word.
+TEST_F(PflProgramRuns, BlankDataIsNotWrittenAndAnOddTailIsAWord)
+{
+    const std::string pair = R"({"width": 16, "chips": 2, "size": 524288, "block_size": 131072, "command_set": 1,
+                                 "manufacturer": 137, "device": 35090})";
+    const std::string x8 = R"({"width": 8, "size": 262144, "block_size": 65536, "command_set": 1,
+                               "manufacturer": 137, "device": 18})";
+    struct ROW
+    {
+        const char* what;
+        std::string flash;
+        uint32_t block;
+        const char* settings;
+        bool blank_written;
+    } rows[] = {
+        {"x16", flash(3), 0x10000, "", false},
+        {"x8", x8, 0x10000, "", false},
+        {"a pair of x16", pair, 0x20000, "", true},
+        {"a pair of x16 skipping empty data", pair, 0x20000, "PGME_PFL_FLASH_SKIP_EMPTY_DATA=ON\n", false},
+    };
+    ::setenv("ZENTREL_DEBUG", "1", 1);
+    for (const ROW& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        board(R"("version": 6, "address_bits": 25)", {row.flash});
+        settings(std::string("PGM_FLASH_USE_WORD_PGM_MODE=ON\n") + row.settings);
+        // Three blocks, the second blank, and one byte more.
+        std::vector<std::pair<uint32_t, uint8_t>> blank;
+        for (uint32_t at = row.block; at < 2 * row.block; ++at)
+            blank.emplace_back(at, 0xFF);
+        const std::string file =
+            pages("blank_block.pof", 0, 3 * row.block - 0xFF, blank, row.flash == pair ? "CFI_4Mb" : "CFI_2Mb");
+        const ZENTREL_PROGRAM_RUN r = pgm("pv;" + file + "@1");
+        EXPECT_EQ(r.status, 0) << r.out << r.err;
+        char line[64];
+        std::snprintf(line, sizeof(line), "programming flash memory at byte address 0x%08X", row.block);
+        EXPECT_EQ(r.err.find(line) != std::string::npos, row.blank_written) << r.err;
+        std::snprintf(line, sizeof(line), "programming flash memory at byte address 0x%08X", 2 * row.block);
+        EXPECT_NE(r.err.find(line), std::string::npos) << r.err;
     }
     ::unsetenv("ZENTREL_DEBUG");
 }
