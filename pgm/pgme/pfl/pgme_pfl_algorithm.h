@@ -194,6 +194,9 @@ private:
     bool stop_requested() const { return m_programmer != nullptr && m_programmer->get_user_stop(); }
     void log_device_line(const char* what, unsigned position) const;
     bool has_data(const IMAGE& image, unsigned position) const;
+    bool files_fit(unsigned position, const std::vector<unsigned>& flashes);
+    bool next_block(uint64_t a, uint32_t& next) const;
+    void progress_to(uint64_t a, const IMAGE& image);
 
     // Status (pgme_pfl_status.cpp).
     bool status_poll(SLD_NODE_HANDLE node, unsigned width, uint64_t& status);

@@ -22,6 +22,14 @@ constexpr std::array<uint16_t, 256> CRC_TABLE = make_table();
 
 }  // namespace
 
+uint64_t pgme_pfl_word_of(const uint8_t* bytes)
+{
+    uint64_t value = 0;
+    for (unsigned b = 0; b < 8; ++b)
+        value |= uint64_t(bytes[b]) << (8 * b);
+    return value;
+}
+
 uint32_t BytesNotOnes(const uint8_t* data, uint32_t n)
 {
     while (n > 0 && data[n - 1] == 0xFF)

@@ -320,9 +320,9 @@ unsigned PGME_PFL_ALGORITHM::run_state_machine(unsigned position, bool g18)
     bool ok = true;
     for (uint64_t a = block_start_at(image.first); ok && a < image.end;)
     {
-        const uint32_t next = get_flash_next_block_address(m_cfi[m_flash_index], uint32_t(a));
-        if (next <= a)
-            return PGME_INTERNAL_ERROR("next block address > address"), leave_state_machine(), 0;
+        uint32_t next = 0;
+        if (!next_block(a, next))
+            return leave_state_machine(), 0;
         // From the block's first byte of the file, aligned to a word, to
         // its last that is not blank, in whole buffers from the first whole one.
         const uint32_t from = uint32_t(std::max<uint64_t>(a, image.first) / word_bytes * word_bytes);
@@ -336,7 +336,7 @@ unsigned PGME_PFL_ALGORITHM::run_state_machine(unsigned position, bool g18)
         if (data != 0 && set_active_device(uint32_t(a), PGM_OP_PROGRAM, position, false, false))
             ok = program_block_by_fifo(p, attempts, block.data(), uint32_t(a), from, to);
         a = next;
-        set_percent_complete_size(unsigned((a - image.first) >> 8), unsigned((image.end - image.first) >> 8));
+        progress_to(a, image);
     }
     leave_state_machine();
     return ok ? n_active(PGM_OP_PROGRAM, false, false, position) : 0;

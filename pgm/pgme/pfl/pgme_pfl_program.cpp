@@ -82,6 +82,33 @@ bool PGME_PFL_ALGORITHM::has_data(const IMAGE& image, unsigned position) const
     return false;
 }
 
+// The file checks of each flash, before anything reaches one.
+bool PGME_PFL_ALGORITHM::files_fit(unsigned position, const std::vector<unsigned>& flashes)
+{
+    for (unsigned f : flashes)
+    {
+        m_flash_index = f;
+        reset_flags();
+        if (!check_pof_against_ip(position))
+            return false;
+    }
+    return true;
+}
+
+// The erase block after the one at a; false, an internal error, when the
+// geometry gives none.
+bool PGME_PFL_ALGORITHM::next_block(uint64_t a, uint32_t& next) const
+{
+    next = get_flash_next_block_address(m_cfi[m_flash_index], uint32_t(a));
+    return next > a || (PGME_INTERNAL_ERROR("next block address > address"), false);
+}
+
+void PGME_PFL_ALGORITHM::progress_to(uint64_t a, const IMAGE& image)
+{
+    set_percent_complete_size(unsigned((std::min(a, image.end) - image.first) >> 8),
+                              unsigned((image.end - image.first) >> 8));
+}
+
 void PGME_PFL_ALGORITHM::log_device_line(const char* what, unsigned position) const
 {
     char text[256];
@@ -103,13 +130,8 @@ unsigned PGME_PFL_ALGORITHM::program(unsigned position, bool pass)
     m_position = position;
     const unsigned mask = pass ? PGM_OP_PROGRAM : ERASE_MASK;
     const std::vector<unsigned> flashes = flashes_for(position, mask);
-    for (unsigned f : flashes)
-    {
-        m_flash_index = f;
-        reset_flags();
-        if (!check_pof_against_ip(position))
-            return 0;
-    }
+    if (!files_fit(position, flashes))
+        return 0;
     pgme_post(pass ? MSG_PGME::I::PERFORMING_PROGRAM() : MSG_PGME::I::PERFORMING_ERASE("CFI Flash"));
     // Every flash must succeed: one that fails fails the position, however
     // the flashes after it end.
@@ -195,9 +217,9 @@ bool PGME_PFL_ALGORITHM::erase_blocks(unsigned position, const IMAGE& image)
     {
         if (stop_requested())
             return false;
-        const uint32_t next = get_flash_next_block_address(m_cfi[m_flash_index], uint32_t(a));
-        if (next <= a)
-            return PGME_INTERNAL_ERROR("next block address > address"), false;
+        uint32_t next = 0;
+        if (!next_block(a, next))
+            return false;
         if (set_active_device(uint32_t(a), ERASE_MASK, position, false, false))
         {
             m_flash_address[position] = uint32_t(a / 2);
@@ -206,7 +228,7 @@ bool PGME_PFL_ALGORITHM::erase_blocks(unsigned position, const IMAGE& image)
                 return false;
         }
         a = next;
-        set_percent_complete_size(unsigned((a - image.first) >> 8), unsigned((image.end - image.first) >> 8));
+        progress_to(a, image);
     }
     return true;
 }
@@ -226,9 +248,9 @@ bool PGME_PFL_ALGORITHM::program_blocks(unsigned position, const IMAGE& image, b
     {
         if (stop_requested())
             return false;
-        const uint32_t next = get_flash_next_block_address(m_cfi[m_flash_index], uint32_t(a));
-        if (next <= a)
-            return PGME_INTERNAL_ERROR("next block address > address"), false;
+        uint32_t next = 0;
+        if (!next_block(a, next))
+            return false;
         uint32_t length = uint32_t(next - a);
         if (buffered)
             length = std::min<uint32_t>(length, flash.buffer_size - uint32_t(a % flash.buffer_size));
@@ -246,7 +268,7 @@ bool PGME_PFL_ALGORITHM::program_blocks(unsigned position, const IMAGE& image, b
                        false;
         }
         a += length;
-        set_percent_complete_size(unsigned((a - image.first) >> 8), unsigned((image.end - image.first) >> 8));
+        progress_to(a, image);
     }
     return true;
 }

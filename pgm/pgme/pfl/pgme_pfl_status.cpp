@@ -4,6 +4,7 @@
 #include "pgme_pfl_algorithm.h"
 
 #include "pgme_msgs.h"
+#include "pgme_pfl_compare.h"
 
 #include <algorithm>
 
@@ -27,14 +28,6 @@ constexpr unsigned G18_ERASE_BUDGET_US = 2000000;
 uint64_t mbit(uint64_t bits)
 {
     return bits >> 20;
-}
-
-uint64_t from_bytes(const uint8_t* bytes)
-{
-    uint64_t value = 0;
-    for (unsigned b = 0; b < 8; ++b)
-        value |= uint64_t(bytes[b]) << (8 * b);
-    return value;
 }
 
 }  // namespace
@@ -87,7 +80,7 @@ bool PGME_PFL_ALGORITHM::status_poll(SLD_NODE_HANDLE node, unsigned width, uint6
     status = 0;
     if (pfl_node_access_dr(node, width, nullptr, out) != SLD_NO_ERROR || sld_node_flush(node) != SLD_NO_ERROR)
         return false;
-    status = from_bytes(out);
+    status = pgme_pfl_word_of(out);
     return true;
 }
 

@@ -69,13 +69,8 @@ unsigned PGME_PFL_ALGORITHM::verify_flashes(unsigned position, bool verify, VERI
     m_position = position;
     const unsigned mask = verify ? PGM_OP_VERIFY : PGM_OP_BLANK_CHECK;
     const std::vector<unsigned> flashes = flashes_for(position, mask);
-    for (unsigned f : flashes)
-    {
-        m_flash_index = f;
-        reset_flags();
-        if (!check_pof_against_ip(position))
-            return 0;
-    }
+    if (!files_fit(position, flashes))
+        return 0;
     const SLD_ERROR lock = sld_node_lock_manual(m_node, 0);
     if (lock != SLD_NO_ERROR && lock != SLD_ALREADY_LOCKED)
         return decode_sld_error(lock), 0;
@@ -170,8 +165,7 @@ bool PGME_PFL_ALGORITHM::verify_chunks(unsigned position, const IMAGE& image, bo
                 return false;
         }
         a += done;
-        set_percent_complete_size(unsigned((std::min(a, image.end) - image.first) >> 8),
-                                  unsigned((image.end - image.first) >> 8));
+        progress_to(a, image);
     }
     return true;
 }
