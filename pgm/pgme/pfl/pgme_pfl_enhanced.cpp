@@ -222,7 +222,7 @@ bool PGME_PFL_ALGORITHM::fifosm_status(unsigned units)
         return false;
     const uint64_t maximum = std::max(1u, current().limit_pgm_time_us);
     const uint64_t limit = m_settings.fifosm_overwrite_read_status
-                               ? uint64_t(m_settings.fifosm_read_status)
+                               ? uint64_t(std::max(0, m_settings.fifosm_read_status))
                                : maximum * m_cable_clock_mhz * std::max(1u, units) / 8;
     GEN_STOPWATCH watch;
     watch.reset();

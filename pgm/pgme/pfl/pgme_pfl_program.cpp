@@ -63,7 +63,7 @@ std::vector<unsigned> PGME_PFL_ALGORITHM::flashes_for(unsigned position, unsigne
 {
     std::vector<unsigned> flashes;
     const std::vector<unsigned> children = cfi_children(*element(position));
-    for (unsigned f = 0; f < children.size() && f < m_flash.size(); ++f)
+    for (unsigned f = 0; f < children.size(); ++f)
         if ((element(position)->get_child_operation_mask(children[f]) & mask) != 0)
             flashes.push_back(f);
     return flashes;
@@ -82,9 +82,13 @@ bool PGME_PFL_ALGORITHM::has_data(const IMAGE& image, unsigned position) const
     return false;
 }
 
-// The file checks of each flash, before anything reaches one.
+// The file checks of each flash, before anything reaches one; a flash the
+// loader does not have fails the operation rather than be left out.
 bool PGME_PFL_ALGORITHM::files_fit(unsigned position, const std::vector<unsigned>& flashes)
 {
+    for (unsigned f : flashes)
+        if (f >= m_flash.size())
+            return missing_flash(*element(position), f), false;
     for (unsigned f : flashes)
     {
         m_flash_index = f;
@@ -160,8 +164,11 @@ unsigned PGME_PFL_ALGORITHM::program_flash(unsigned position, bool program)
     if (!program)
         return default_program(position, false);
     if (!m_g18 || flash.command_set != CMD_ORBISK || flash.mode != MOD_BUFF)
-        return enhanced_path_allowed() && flash.buffer_size < 128 ? enhanced_program(position, true)
-                                                                   : default_program(position, true);
+    {
+        const bool buffers_fit = flash.mode == MOD_WORD || (flash.buffer_size != 0 && flash.buffer_size < 128);
+        return enhanced_path_allowed() && buffers_fit ? enhanced_program(position, true)
+                                                      : default_program(position, true);
+    }
     if (!enhanced_path_allowed() || m_settings.g18_area_programming)
         return default_g18_program(position);
     // The state machine's write count takes buffers below 128 bytes: a larger

@@ -399,4 +399,27 @@ TEST_F(PflProgramRuns, BlankDataIsNotWrittenAndAnOddTailIsAWord)
     ::unsetenv("ZENTREL_DEBUG");
 }
 
+// A file that names more flashes than the loader has: every operation fails
+// naming the flash that is not there, and nothing is written.
+TEST_F(PflProgramRuns, AFlashTheLoaderDoesNotHaveFailsTheOperation)
+{
+    board(R"("version": 6, "address_bits": 25)", {flash(9)});
+    const std::string file = (m_dir / "two.pof").string();
+    ASSERT_EQ(zentrel_run_in(m_dir, {zentrel_program("pgmfile"), "make", "--device", "ZT1A", "--flash",
+                                     "CFI_2Mb,CFI_2Mb", "--seed", "5", "--size", "4096", "-o", file})
+                  .status,
+              0);
+    const std::vector<std::string> before = flash_crcs();
+    for (const char* operation : {"p", "r", "v", "b"})
+    {
+        SCOPED_TRACE(operation);
+        const ZENTREL_PROGRAM_RUN r = pgm(std::string(operation) + ";" + file + "@1");
+        EXPECT_EQ(r.status, 3) << r.out << r.err;
+        EXPECT_NE(r.err.find("device 1 has no flash 2 behind its Parallel Flash Loader (it reports 1)"),
+                  std::string::npos)
+            << r.err;
+    }
+    EXPECT_EQ(flash_crcs(), before);
+}
+
 }  // namespace
