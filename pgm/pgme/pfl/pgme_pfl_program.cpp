@@ -165,7 +165,7 @@ unsigned PGME_PFL_ALGORITHM::program_flash(unsigned position, bool program)
         return default_program(position, false);
     if (!m_g18 || flash.command_set != CMD_ORBISK || flash.mode != MOD_BUFF)
     {
-        const bool buffers_fit = flash.mode == MOD_WORD || (flash.buffer_size != 0 && flash.buffer_size < 128);
+        const bool buffers_fit = flash.buffer_size < 128 && (flash.mode == MOD_WORD || flash.buffer_size != 0);
         return enhanced_path_allowed() && buffers_fit ? enhanced_program(position, true)
                                                       : default_program(position, true);
     }
