@@ -134,6 +134,7 @@ public:
     unsigned extra_clk() const { return m_extra_clk; }
     unsigned cable_clock_mhz() const { return m_cable_clock_mhz; }
     bool examined() const { return m_examined; }
+    SLD_NODE_HANDLE loader_node() const { return m_node; }
 
     // The loader-IP access layer (node form).
     SLD_ERROR pfl_node_access_ir(SLD_NODE_HANDLE node, unsigned value);

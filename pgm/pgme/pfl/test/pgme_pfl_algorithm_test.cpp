@@ -407,3 +407,39 @@ TEST(PflAlgorithm, OnChipVerifyComparesGroupsOfBlocksInTheIp)
     }
     a.pfl->end(0);
 }
+
+// The status polls' budgets on the virtual clock, against a flash busy
+// erasing (512 ms, its query's typical time): below 999 991 us the 99 polls
+// follow each other and give up (2) at once; from it each poll waits 10 ms
+// and the erase is seen to end.
+TEST(PflAlgorithm, StatusPollBudgetsOnTheVirtualClock)
+{
+    PFL_TEST_BOARD board("pfl_alg_");
+    board.write(pfl_node({pfl_flash(16, 0x40000, 0x8912)}, R"("version": 6)"));
+    struct ROW
+    {
+        unsigned budget_us;
+        unsigned result;
+        uint64_t least_us, most_us;  // the virtual time the check took
+    } rows[] = {{999990, 2, 0, 5000}, {999991, 0, 512000, 530000}};
+    for (const ROW& row : rows)
+    {
+        SCOPED_TRACE(row.budget_us);
+        std::unique_ptr<PGM_CHAIN_ELEMENT> fpga = fpga_with_page(0x10000, PGM_OP_ERASE | PGM_OP_PROGRAM);
+        ALGORITHM a({fpga.get()});
+        MSG_CAPTURE capture;
+        ASSERT_TRUE(a.pfl->init(0));
+        const SLD_NODE_HANDLE node = a.pfl->loader_node();
+        ASSERT_TRUE(a.pfl->set_active_device(0, PGM_OP_PROGRAM, 0, false, false));
+        ASSERT_TRUE(a.pfl->set_address(node, 0, 20) && a.pfl->shift_flash_instruction(node, 0x20) &&
+                    a.pfl->shift_flash_instruction(node, 0xD0));
+        const uint64_t start = gen_get_tick_count_us();
+        EXPECT_EQ(a.pfl->check_status_Orbisk(node, row.budget_us, false, true), row.result);
+        const uint64_t took = gen_get_tick_count_us() - start;
+        EXPECT_GE(took, row.least_us);
+        EXPECT_LE(took, row.most_us);
+        EXPECT_TRUE(capture.texts(MSG_KIND_ERROR).empty()) << "a time-out carries no message";
+        a.pfl->end(0);
+        board.reset_clients();
+    }
+}
