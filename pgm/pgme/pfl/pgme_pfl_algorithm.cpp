@@ -16,6 +16,8 @@ namespace {
 constexpr unsigned LOADER_NODE_ID = 5;
 constexpr unsigned LOCK_WAIT_MS = 10000;
 constexpr unsigned FAST_CABLE_HZ = 10000000;
+constexpr int CRC_VERIFY_SETTING = 81;      // per-user: verify by the IP's block CRC
+constexpr int VERIFY_OPTIONS_SETTING = 94;  // per-user: bit 0x100 the same
 
 std::string size_name(uint64_t mbit, bool paired)
 {
@@ -201,8 +203,8 @@ uint32_t PGME_PFL_ALGORITHM::extract_bit_info(uint64_t bit_offset, const uint8_t
 
 void PGME_PFL_ALGORITHM::read_settings()
 {
-    m_settings.crc_verify = cfg_user_ini_is_on(81, false);
-    m_settings.verify_options = cfg_get_user_ini_int_value(94, 0);
+    m_settings.crc_verify = cfg_user_ini_is_on(CRC_VERIFY_SETTING, false);
+    m_settings.verify_options = cfg_get_user_ini_int_value(VERIFY_OPTIONS_SETTING, 0);
     m_settings.skip_empty_data = cfg_is_on("PGME_PFL_FLASH_SKIP_EMPTY_DATA", false);
     m_settings.word_pgm_pulse_us = cfg_get_int_value("PGM_FLASH_WORD_PGM_PULSE_US", 0);
     m_settings.buff_pgm_pulse_us = cfg_get_int_value("PGM_FLASH_BUFF_PGM_PULSE_US", 0);

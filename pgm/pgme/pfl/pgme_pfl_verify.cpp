@@ -23,8 +23,6 @@ constexpr unsigned CRC_RESULT = 29;
 constexpr unsigned CRC_CLOCKS = 4106;
 constexpr unsigned SLOW_CRC_CLOCKS = 6154;
 constexpr uint32_t CRC_BLOCK = 2048;
-constexpr int CRC_VERIFY_SETTING = 81;
-constexpr int VERIFY_OPTIONS_SETTING = 94;
 constexpr int CRC_VERIFY_OPTION = 0x100;
 
 const char* operation_word(bool verify)
