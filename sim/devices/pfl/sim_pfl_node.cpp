@@ -227,6 +227,15 @@ void SIM_PFL_NODE::machine_instruction(uint64_t instruction)
             m_machine.unlock_cycle(*flash, unsigned(instruction));
         break;
     case 6: m_machine.open_buffer(); break;
+    case 10:
+    {
+        // pfl_fifo_full k: the first k status phases of the run show FULL.
+        const std::optional<uint64_t> full = fault_number("pfl_fifo_full");
+        const bool forced = full && m_forced_full_phases < *full;
+        m_forced_full_phases += forced ? 1 : 0;
+        m_machine.begin_status(forced);
+        break;
+    }
     default: break;
     }
 }
@@ -326,7 +335,8 @@ std::vector<SIM_FAULT_SWITCH> SIM_PFL_NODE::fault_switches() const
     return {{"pfl_erase_twice", "block VALUE (1: the first) behind the parallel loader erases at the second attempt"},
             {"pfl_never_erases", "block VALUE (1: the first) behind the parallel loader never erases"},
             {"pfl_program_error", "programming bus word VALUE (1: the first) behind the parallel loader fails"},
-            {"pfl_never_ready", "a program or erase of the flash behind the parallel loader never ends"}};
+            {"pfl_never_ready", "a program or erase of the flash behind the parallel loader never ends"},
+            {"pfl_fifo_full", "the first VALUE status phases of the parallel loader's state machine show FULL"}};
 }
 
 // The switches, read afresh at every instruction so that a switch set

@@ -50,7 +50,8 @@
 // (block VALUE of each flash erases only at its second attempt),
 // pfl_never_erases (block VALUE never erases), pfl_program_error
 // (programming bus word VALUE fails with the program-error bit),
-// pfl_never_ready (a program or erase never ends).
+// pfl_never_ready (a program or erase never ends), pfl_fifo_full (the first
+// VALUE status phases of the state machine show FULL).
 // The read and signature registers take any scan length (the bits past
 // them read 0); the information word (23 or 32 bits), the address and flash-data registers
 // are shift registers of the bus's lengths (address bits + 1 for an 8-bit
@@ -190,6 +191,7 @@ private:
     COMPARE m_compare;
     uint64_t m_last_instruction = 0;
     uint64_t m_last_read = 0;
+    uint64_t m_forced_full_phases = 0;  // status phases shown FULL by pfl_fifo_full
     SIM_PFL_STATE_MACHINE m_machine;
     SIM_PFL_PORT m_machine_config;
     SIM_PFL_PORT m_machine_buffer;

@@ -127,5 +127,5 @@ uint64_t SIM_PFL_STATE_MACHINE::status(const CFI_FLASH& flash) const
 {
     const bool error = m_error || (m_started_work && !flash.busy() && flash.failed());
     const bool done = m_started_work && !flash.busy();
-    return (m_full ? FULL : 0) | (done || error ? DONE : 0) | (error ? ERROR : 0);
+    return (m_full || m_forced_full ? FULL : 0) | (done || error ? DONE : 0) | (error ? ERROR : 0);
 }

@@ -48,6 +48,9 @@ public:
     void take_word(CFI_FLASH& flash, uint64_t value);
     void commit_buffer(CFI_FLASH& flash);
     uint64_t status(const CFI_FLASH& flash) const;
+    // 10 starts a status phase: with forced_full, its status is FULL (a
+    // host's fault).
+    void begin_status(bool forced_full) { m_forced_full = forced_full; }
 
 private:
     bool cfi_set() const { return ((m_config >> 10) & 1) != 0; }
@@ -58,6 +61,7 @@ private:
 
     bool m_active = false;
     bool m_full = false;
+    bool m_forced_full = false;
     bool m_error = false;
     bool m_started_work = false;
     uint64_t m_config = 0;

@@ -422,4 +422,50 @@ TEST_F(PflProgramRuns, AFlashTheLoaderDoesNotHaveFailsTheOperation)
     EXPECT_EQ(flash_crcs(), before);
 }
 
+// The state machine against a FIFO status that shows FULL k times: the
+// attempts' delays are none, the typical and then k - 1 times the maximum
+// time; PGM_PFL_FIFOSM_N_RETRY + 1 attempts end the run; and the delays that
+// failed often enough become the next blocks' defaults.
+TEST_F(PflProgramRuns, TheStateMachinesDelaysGrowAndBecomeDefaults)
+{
+    struct ROW
+    {
+        const char* what;
+        const char* full;  // status phases shown FULL
+        const char* settings;
+        int status;
+        std::vector<const char*> lines;
+    } rows[] = {
+        {"twice FULL", "2", "", 0,
+         {"reprogramming attempt 1, using delay of 300us (typical delay attempts=1, maximum delay attempts=0)",
+          "reprogramming attempt 2, using delay of 900us (typical delay attempts=1, maximum delay attempts=1)",
+          "programming block 0x00010000: block size 0x10000, using delay of 0us"}},
+        {"three times FULL", "3", "", 3, {"reprogramming attempt(s) failed"}},
+        {"the typical delay becomes the default", "1", "PGM_PFL_FIFOSM_N_SECOND_ATTEMPTS=1\n", 0,
+         {"1 or more previous blocks programming attempts using no delay failed, typical delay is used as default "
+          "value",
+          "programming block 0x00010000: block size 0x10000, using delay of 300us"}},
+        {"the maximum delay becomes the default", "2", "PGM_PFL_FIFOSM_N_THIRD_ATTEMPTS=1\n", 0,
+         {"1 or more previous blocks programming attempts using typical delay failed, maximum delay is used as "
+          "default value",
+          "programming block 0x00010000: block size 0x10000, using delay of 900us"}},
+    };
+    ::setenv("ZENTREL_DEBUG", "1", 1);
+    for (const ROW& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        board(R"("version": 8, "address_bits": 25)", {flash(9)});
+        settings(row.settings);
+        fault("pfl_fifo_full", row.full);
+        const std::string file = pages("three.pof", 0, 3 * BLOCK);
+        const ZENTREL_PROGRAM_RUN r = pgm("pv;" + file + "@1");
+        EXPECT_EQ(r.status, row.status) << r.out << r.err;
+        for (const char* line : row.lines)
+        {
+            EXPECT_NE(r.err.find(line), std::string::npos) << line << "\n" << r.err;
+        }
+    }
+    ::unsetenv("ZENTREL_DEBUG");
+}
+
 }  // namespace
