@@ -265,8 +265,9 @@ bool PGME_PFL_ALGORITHM::verify_crc_block(uint32_t address, const uint8_t* expec
 
 bool PGME_PFL_ALGORITHM::get_pfl_block_crc_value(SLD_NODE_HANDLE node, unsigned word_address, unsigned* crc)
 {
-    const bool ready = set_active_flash_index(node, m_flash_index) &&
-                       set_address(node, word_address, ADDRESS_INSTRUCTION) &&
+    // verify_flashes selected the flash in the IP before its first block:
+    // selecting it again per block would cost a flush each.
+    const bool ready = set_address(node, word_address, ADDRESS_INSTRUCTION) &&
                        shift_flash_instruction(node, read_mode_command()) && shift_ip_instruction(node, READ_INSTRUCTION);
     const unsigned width = current().data_width;
     const bool slow = (m_fast_cable && width == 8) || (m_extra_clk >= 2 && (width == 16 || width == 32));
