@@ -443,3 +443,31 @@ TEST(PflAlgorithm, StatusPollBudgetsOnTheVirtualClock)
         board.reset_clients();
     }
 }
+
+namespace {
+
+std::vector<unsigned> g_percents;
+void record_percent(unsigned percent)
+{
+    g_percents.push_back(percent);
+}
+
+}  // namespace
+
+// Progress by bytes done of a total: totals below 100 would divide by 0
+// and report nothing; from 100 on the percent of whole hundredths.
+TEST(PflAlgorithm, ProgressReportsNothingForTotalsBelowAHundred)
+{
+    PFL_TEST_BOARD board("pfl_alg_");
+    board.write(pfl_node({pfl_flash(16, 0x40000, 0x8912)}));
+    PGM_CHAIN_ELEMENT fpga(PGM_DEVICE_INDEX::lookup_device("ZT1A"));
+    ALGORITHM a({&fpga});
+    a.engine.set_progress_func(&record_percent);
+    g_percents.clear();
+    for (unsigned total : {0u, 1u, 50u, 99u})
+        a.pfl->set_percent_complete_size(total / 2, total);
+    EXPECT_TRUE(g_percents.empty());
+    a.pfl->set_percent_complete_size(150, 300);
+    a.pfl->set_percent_complete_size(199, 199);
+    EXPECT_EQ(g_percents, (std::vector<unsigned>{50, 100}));
+}
