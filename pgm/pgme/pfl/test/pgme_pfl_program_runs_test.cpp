@@ -433,29 +433,40 @@ TEST_F(PflProgramRuns, TheStateMachinesDelaysGrowAndBecomeDefaults)
         const char* what;
         const char* full;  // status phases shown FULL
         const char* settings;
+        std::string flash;
+        const char* user_flashes;
         int status;
         std::vector<const char*> lines;
     } rows[] = {
-        {"twice FULL", "2", "", 0,
+        {"twice FULL", "2", "", flash(9), "", 0,
          {"reprogramming attempt 1, using delay of 300us (typical delay attempts=1, maximum delay attempts=0)",
           "reprogramming attempt 2, using delay of 900us (typical delay attempts=1, maximum delay attempts=1)",
           "programming block 0x00010000: block size 0x10000, using delay of 0us"}},
-        {"three times FULL", "3", "", 3, {"reprogramming attempt(s) failed"}},
-        {"the typical delay becomes the default", "1", "PGM_PFL_FIFOSM_N_SECOND_ATTEMPTS=1\n", 0,
+        {"three times FULL", "3", "", flash(9), "", 3, {"reprogramming attempt(s) failed"}},
+        {"the typical delay becomes the default", "1", "PGM_PFL_FIFOSM_N_SECOND_ATTEMPTS=1\n", flash(9), "", 0,
          {"1 or more previous blocks programming attempts using no delay failed, typical delay is used as default "
           "value",
           "programming block 0x00010000: block size 0x10000, using delay of 300us"}},
-        {"the maximum delay becomes the default", "2", "PGM_PFL_FIFOSM_N_THIRD_ATTEMPTS=1\n", 0,
+        {"the maximum delay becomes the default", "2", "PGM_PFL_FIFOSM_N_THIRD_ATTEMPTS=1\n", flash(9), "", 0,
          {"1 or more previous blocks programming attempts using typical delay failed, maximum delay is used as "
           "default value",
           "programming block 0x00010000: block size 0x10000, using delay of 900us"}},
+        // The 0x0200 set's 512-byte buffers go as 64-byte ones, each in an
+        // eighth of the times (300 us typical).
+        {"a 0x0200 flash of 512-byte buffers", "1", "PGME_PFL_G18_AREA_PROGRAMMING=OFF\n",
+         flash(9, R"("command_set": 512, "manufacturer": 137, "device": 8722, "log2_buffer": 9)"),
+         "BIGG18 0x89 0x2212 0 1 90 200 300 900\n", 0,
+         {"Device 1 CFI Flash buffer size = 512 bytes", "entering state-machine-mode",
+          "reprogramming attempt 1, using delay of 37us"}},
     };
     ::setenv("ZENTREL_DEBUG", "1", 1);
     for (const ROW& row : rows)
     {
         SCOPED_TRACE(row.what);
-        board(R"("version": 8, "address_bits": 25)", {flash(9)});
+        board(R"("version": 8, "address_bits": 25)", {row.flash});
         settings(row.settings);
+        fs::create_directories(m_dir / "config" / "zentrel");
+        std::ofstream(m_dir / "config" / "zentrel" / "user_flashes.txt") << row.user_flashes;
         fault("pfl_fifo_full", row.full);
         const std::string file = pages("three.pof", 0, 3 * BLOCK);
         const ZENTREL_PROGRAM_RUN r = pgm("pv;" + file + "@1");
