@@ -48,6 +48,7 @@ struct CFI_FLASH_FAULTS
     std::optional<uint32_t> never_erases_block;  // every erase of it fails
     std::optional<uint32_t> program_error_word;  // programming this word sets the program error
     bool never_ready = false;                    // a program or erase never ends
+    bool small_buffer = false;                   // the write buffer holds half what the query says
 };
 
 class CFI_FLASH : public SOFTCPU_FLASH
@@ -146,7 +147,11 @@ private:
     void command_set1_buffer(CHIP& chip, uint32_t c, uint32_t address, uint32_t value);
     void command_set2_bypass(CHIP& chip, uint32_t c, uint32_t address, uint32_t value);
     uint32_t busy_read(const CHIP& chip, uint32_t c) const;
-    uint32_t buffer_words() const { return m_config.log2_buffer == 0 ? 0 : (1u << m_config.log2_buffer) / m_config.chip_bytes; }
+    uint32_t buffer_words() const
+    {
+        const uint32_t bytes = m_config.log2_buffer == 0 ? 0 : 1u << m_config.log2_buffer;
+        return (m_faults.small_buffer ? bytes / 2 : bytes) / m_config.chip_bytes;
+    }
 
     CFI_FLASH_CONFIG m_config;
     uint32_t m_bus;

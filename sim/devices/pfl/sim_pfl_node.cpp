@@ -336,7 +336,8 @@ std::vector<SIM_FAULT_SWITCH> SIM_PFL_NODE::fault_switches() const
             {"pfl_never_erases", "block VALUE (1: the first) behind the parallel loader never erases"},
             {"pfl_program_error", "programming bus word VALUE (1: the first) behind the parallel loader fails"},
             {"pfl_never_ready", "a program or erase of the flash behind the parallel loader never ends"},
-            {"pfl_fifo_full", "the first VALUE status phases of the parallel loader's state machine show FULL"}};
+            {"pfl_fifo_full", "the first VALUE status phases of the parallel loader's state machine show FULL"},
+            {"pfl_buffer_overflow", "the write buffer of the flash behind the parallel loader holds half its query's"}};
 }
 
 // The switches, read afresh at every instruction so that a switch set
@@ -353,6 +354,7 @@ void SIM_PFL_NODE::apply_faults()
     faults.never_erases_block = counted("pfl_never_erases");
     faults.program_error_word = counted("pfl_program_error");
     faults.never_ready = fault("pfl_never_ready") != nullptr;
+    faults.small_buffer = fault("pfl_buffer_overflow") != nullptr;
     for (const std::unique_ptr<CFI_FLASH>& flash : m_flashes)
         flash->set_faults(faults);
 }

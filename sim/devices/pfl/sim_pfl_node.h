@@ -51,7 +51,8 @@
 // pfl_never_erases (block VALUE never erases), pfl_program_error
 // (programming bus word VALUE fails with the program-error bit),
 // pfl_never_ready (a program or erase never ends), pfl_fifo_full (the first
-// VALUE status phases of the state machine show FULL).
+// VALUE status phases of the state machine show FULL), pfl_buffer_overflow
+// (the write buffer holds half what the query says: full buffers overflow).
 // The read and signature registers take any scan length (the bits past
 // them read 0); the information word (23 or 32 bits), the address and flash-data registers
 // are shift registers of the bus's lengths (address bits + 1 for an 8-bit

@@ -145,6 +145,8 @@ TEST_F(PflProgramRuns, FailuresOfTheFlashOrOfTheDataFailTheRun)
          "p;good", 3, "Program failure on device number 1", ""},
         {"a flash that never becomes ready", "", "", "pfl_never_ready:1", "p;good", 3, "Error (209012): Operation failed",
          "erased twice"},
+        {"a write buffer that overflows", "", "", "pfl_buffer_overflow:1", "p;good", 3,
+         "Program failure on device number 1", "programming block again with 750us pulse"},
     };
     ::setenv("ZENTREL_DEBUG", "1", 1);
     for (const ROW& row : rows)
