@@ -39,6 +39,20 @@ protected:
         EXPECT_TRUE(PGMIO_CONTAINER::write_file(path, data));
         return path;
     }
+    // pgmfile's .pof of seeded flash pages for the densities (bytes of each
+    // page: size, "" for the whole flash).
+    std::string made(const std::string& name, const std::string& densities, const std::string& seed,
+                     const std::string& size = "") const
+    {
+        const std::string path = (m_dir / name).string();
+        std::vector<std::string> command = {zentrel_program("pgmfile"), "make", "--device", "ZT1A", "--flash",
+                                            densities, "--seed", seed, "-o", path};
+        if (!size.empty())
+            command.insert(command.end(), {"--size", size});
+        const ZENTREL_PROGRAM_RUN r = zentrel_run_in(m_dir, command);
+        EXPECT_EQ(r.status, 0) << r.err;
+        return path;
+    }
     // The first flash's bytes, as an examine reads them.
     std::vector<uint8_t> examined()
     {
@@ -64,11 +78,7 @@ protected:
 TEST_F(PflProgramRuns, AFileIsProgrammedAndVerifiedAndStaysInTheFlash)
 {
     board(R"("version": 6, "address_bits": 25)", {flash(9)});
-    const std::string file = (m_dir / "full.pof").string();
-    ASSERT_EQ(zentrel_run_in(m_dir, {zentrel_program("pgmfile"), "make", "--device", "ZT1A", "--flash", "CFI_2Mb",
-                                     "--seed", "5", "-o", file})
-                  .status,
-              0);
+    const std::string file = made("full.pof", "CFI_2Mb", "5");
     for (const char* operation : {"pv", "v"})
     {
         SCOPED_TRACE(operation);
@@ -212,11 +222,7 @@ TEST_F(PflProgramRuns, TheFileIsCheckedAgainstTheFlashAndTheIpsRange)
               {R"({"width": 16, "size": )" + std::to_string(row.flash_bytes) +
                R"(, "block_size": 65536, "command_set": 1, "manufacturer": 137, "device": 35090})"});
         settings("PGM_PFL_IGNORE_FLASH_DEVICE_ID_MISMATCH=ON\n");
-        const std::string file = (m_dir / "sized.pof").string();
-        ASSERT_EQ(zentrel_run_in(m_dir, {zentrel_program("pgmfile"), "make", "--device", "ZT1A", "--flash",
-                                         row.density, "--seed", "3", "--size", "4096", "-o", file})
-                      .status,
-                  0);
+        const std::string file = made("sized.pof", row.density, "3", "4096");
         const ZENTREL_PROGRAM_RUN r = pgm("pv;" + file + "@1");
         EXPECT_EQ(r.status, row.status) << r.out << r.err;
         EXPECT_NE((r.out + r.err).find(row.text), std::string::npos) << r.out << r.err;
@@ -257,11 +263,7 @@ TEST_F(PflProgramRuns, EveryKindOfFlashIsProgrammedAndVerified)
         SCOPED_TRACE(row.what);
         board(R"("version": 6, "address_bits": 25)", {row.flash});
         settings(row.settings);
-        const std::string file = (m_dir / "whole.pof").string();
-        ASSERT_EQ(zentrel_run_in(m_dir, {zentrel_program("pgmfile"), "make", "--device", "ZT1A", "--flash",
-                                         row.density, "--seed", "11", "-o", file})
-                      .status,
-                  0);
+        const std::string file = made("whole.pof", row.density, "11");
         const ZENTREL_PROGRAM_RUN r = pgm("pv;" + file + "@1");
         EXPECT_EQ(r.status, 0) << r.out << r.err;
         EXPECT_EQ(flash_crcs(), file_crcs(file));
@@ -315,11 +317,7 @@ TEST_F(PflProgramRuns, ThePathFollowsTheIpTheCableTheFlashAndTheSettings)
         board(R"("version": )" + std::to_string(row.version) + R"(, "address_bits": 25)", {row.flash}, "pfl",
               RUNNING_FPGA, row.mhz * 1000000);
         settings(row.settings);
-        const std::string file = (m_dir / "whole.pof").string();
-        ASSERT_EQ(zentrel_run_in(m_dir, {zentrel_program("pgmfile"), "make", "--device", "ZT1A", "--flash",
-                                         row.flash == pair ? "CFI_4Mb" : "CFI_2Mb", "--seed", "13", "-o", file})
-                      .status,
-                  0);
+        const std::string file = made("whole.pof", row.flash == pair ? "CFI_4Mb" : "CFI_2Mb", "13");
         const ZENTREL_PROGRAM_RUN r = pgm("pv;" + file + "@1");
         EXPECT_EQ(r.status, 0) << r.out << r.err;
         EXPECT_EQ((r.out + r.err).find("entering state-machine-mode") != std::string::npos, row.state_machine);
@@ -406,11 +404,7 @@ TEST_F(PflProgramRuns, BlankDataIsNotWrittenAndAnOddTailIsAWord)
 TEST_F(PflProgramRuns, AFlashTheLoaderDoesNotHaveFailsTheOperation)
 {
     board(R"("version": 6, "address_bits": 25)", {flash(9)});
-    const std::string file = (m_dir / "two.pof").string();
-    ASSERT_EQ(zentrel_run_in(m_dir, {zentrel_program("pgmfile"), "make", "--device", "ZT1A", "--flash",
-                                     "CFI_2Mb,CFI_2Mb", "--seed", "5", "--size", "4096", "-o", file})
-                  .status,
-              0);
+    const std::string file = made("two.pof", "CFI_2Mb,CFI_2Mb", "5", "4096");
     const std::vector<std::string> before = flash_crcs();
     for (const char* operation : {"p", "r", "v", "b"})
     {
