@@ -16,6 +16,12 @@ constexpr uint32_t BLOCK = 0x10000;  // the test flashes' erase blocks
 const char* const CHECKED_FLASH = R"({"width": 16, "size": 262144, "block_size": 65536, "command_set": 1,
                                       "manufacturer": 137, "device": 8830})";
 
+// Two x16 flashes side by side on a 32-bit bus, and an x8 flash.
+const std::string PAIR = R"({"width": 16, "chips": 2, "size": 524288, "block_size": 131072, "command_set": 1,
+                             "manufacturer": 137, "device": 35090})";
+const std::string X8 = R"({"width": 8, "size": 262144, "block_size": 65536, "command_set": 1, "manufacturer": 137,
+                           "device": 18})";
+
 class PflProgramRuns : public PflRuns
 {
 protected:
@@ -277,10 +283,6 @@ TEST_F(PflProgramRuns, ThePathFollowsTheIpTheCableTheFlashAndTheSettings)
 {
     const std::string amd = flash(3, R"("command_set": 2, "manufacturer": 1, "device": 8946)");
     const std::string g18 = flash(3, R"("command_set": 512, "manufacturer": 137, "device": 8722)");
-    const std::string pair = R"({"width": 16, "chips": 2, "size": 524288, "block_size": 131072, "command_set": 1,
-                                 "manufacturer": 137, "device": 35090})";
-    const std::string x8 = R"({"width": 8, "size": 262144, "block_size": 65536, "command_set": 1,
-                               "manufacturer": 137, "device": 18})";
     struct ROW
     {
         const char* what;
@@ -307,8 +309,8 @@ TEST_F(PflProgramRuns, ThePathFollowsTheIpTheCableTheFlashAndTheSettings)
         {"version 8, the 0x0200 set by area", 8, 24, g18, "", false, ""},
         {"version 8, the 0x0200 set by the state machine", 8, 24, g18, "PGME_PFL_G18_AREA_PROGRAMMING=OFF\n", true,
          "programming operation is successful"},
-        {"version 8, a pair of x16", 8, 24, pair, "", true, "programming operation is successful"},
-        {"version 8, x8", 8, 24, x8, "", true, "programming operation is successful"},
+        {"version 8, a pair of x16", 8, 24, PAIR, "", true, "programming operation is successful"},
+        {"version 8, x8", 8, 24, X8, "", true, "programming operation is successful"},
     };
     ::setenv("ZENTREL_DEBUG", "1", 1);
     for (const ROW& row : rows)
@@ -317,7 +319,7 @@ TEST_F(PflProgramRuns, ThePathFollowsTheIpTheCableTheFlashAndTheSettings)
         board(R"("version": )" + std::to_string(row.version) + R"(, "address_bits": 25)", {row.flash}, "pfl",
               RUNNING_FPGA, row.mhz * 1000000);
         settings(row.settings);
-        const std::string file = made("whole.pof", row.flash == pair ? "CFI_4Mb" : "CFI_2Mb", "13");
+        const std::string file = made("whole.pof", row.flash == PAIR ? "CFI_4Mb" : "CFI_2Mb", "13");
         const ZENTREL_PROGRAM_RUN r = pgm("pv;" + file + "@1");
         EXPECT_EQ(r.status, 0) << r.out << r.err;
         EXPECT_EQ((r.out + r.err).find("entering state-machine-mode") != std::string::npos, row.state_machine);
@@ -359,10 +361,6 @@ TEST_F(PflProgramRuns, TheStateMachinesAttemptsAndAMisalignedStart)
 // last byte as a whole word.
 TEST_F(PflProgramRuns, BlankDataIsNotWrittenAndAnOddTailIsAWord)
 {
-    const std::string pair = R"({"width": 16, "chips": 2, "size": 524288, "block_size": 131072, "command_set": 1,
-                                 "manufacturer": 137, "device": 35090})";
-    const std::string x8 = R"({"width": 8, "size": 262144, "block_size": 65536, "command_set": 1,
-                               "manufacturer": 137, "device": 18})";
     struct ROW
     {
         const char* what;
@@ -372,9 +370,9 @@ TEST_F(PflProgramRuns, BlankDataIsNotWrittenAndAnOddTailIsAWord)
         bool blank_written;
     } rows[] = {
         {"x16", flash(3), 0x10000, "", false},
-        {"x8", x8, 0x10000, "", false},
-        {"a pair of x16", pair, 0x20000, "", true},
-        {"a pair of x16 skipping empty data", pair, 0x20000, "PGME_PFL_FLASH_SKIP_EMPTY_DATA=ON\n", false},
+        {"x8", X8, 0x10000, "", false},
+        {"a pair of x16", PAIR, 0x20000, "", true},
+        {"a pair of x16 skipping empty data", PAIR, 0x20000, "PGME_PFL_FLASH_SKIP_EMPTY_DATA=ON\n", false},
     };
     ::setenv("ZENTREL_DEBUG", "1", 1);
     for (const ROW& row : rows)
@@ -387,7 +385,7 @@ TEST_F(PflProgramRuns, BlankDataIsNotWrittenAndAnOddTailIsAWord)
         for (uint32_t at = row.block; at < 2 * row.block; ++at)
             blank.emplace_back(at, 0xFF);
         const std::string file =
-            pages("blank_block.pof", 0, 3 * row.block - 0xFF, blank, row.flash == pair ? "CFI_4Mb" : "CFI_2Mb");
+            pages("blank_block.pof", 0, 3 * row.block - 0xFF, blank, row.flash == PAIR ? "CFI_4Mb" : "CFI_2Mb");
         const ZENTREL_PROGRAM_RUN r = pgm("pv;" + file + "@1");
         EXPECT_EQ(r.status, 0) << r.out << r.err;
         char line[64];
