@@ -16,6 +16,8 @@ namespace {
 constexpr unsigned LOADER_NODE_ID = 5;
 constexpr unsigned LOCK_WAIT_MS = 10000;
 constexpr unsigned FAST_CABLE_HZ = 10000000;
+constexpr int CRC_VERIFY_SETTING = 81;      // per-user: verify by the IP's block CRC
+constexpr int VERIFY_OPTIONS_SETTING = 94;  // per-user: bit 0x100 the same
 
 std::string size_name(uint64_t mbit, bool paired)
 {
@@ -201,9 +203,18 @@ uint32_t PGME_PFL_ALGORITHM::extract_bit_info(uint64_t bit_offset, const uint8_t
 
 void PGME_PFL_ALGORITHM::read_settings()
 {
+    m_settings.crc_verify = cfg_user_ini_is_on(CRC_VERIFY_SETTING, false);
+    m_settings.verify_options = cfg_get_user_ini_int_value(VERIFY_OPTIONS_SETTING, 0);
+    m_settings.skip_empty_data = cfg_is_on("PGME_PFL_FLASH_SKIP_EMPTY_DATA", false);
     m_settings.word_pgm_pulse_us = cfg_get_int_value("PGM_FLASH_WORD_PGM_PULSE_US", 0);
     m_settings.buff_pgm_pulse_us = cfg_get_int_value("PGM_FLASH_BUFF_PGM_PULSE_US", 0);
     m_settings.pgm_n_retry = cfg_get_int_value("PGM_PFL_PGM_N_RETRY", 2);
+    m_settings.fifosm_n_retry = cfg_get_int_value("PGM_PFL_FIFOSM_N_RETRY", 2);
+    m_settings.fifosm_overwrite_read_status = cfg_is_on("PGM_PFL_OVERWRITE_FIFOSM_N_READ_STATUS", false);
+    m_settings.fifosm_read_status = cfg_get_int_value("PGM_PFL_FIFOSM_N_READ_STATUS", 2000);
+    m_settings.fifosm_second_attempts = cfg_get_int_value("PGM_PFL_FIFOSM_N_SECOND_ATTEMPTS", 2);
+    m_settings.fifosm_third_attempts = cfg_get_int_value("PGM_PFL_FIFOSM_N_THIRD_ATTEMPTS", 2);
+    m_settings.g18_area_programming = cfg_is_on("PGME_PFL_G18_AREA_PROGRAMMING", true);
     m_settings.use_word_pgm_mode = cfg_is_on("PGM_FLASH_USE_WORD_PGM_MODE", false);
     m_settings.default_mode = cfg_is_on("PGM_PFL_DEFAULT_MODE", false);
     m_settings.ignore_id_mismatch = cfg_is_on("PGM_PFL_IGNORE_FLASH_DEVICE_ID_MISMATCH", false);
@@ -529,22 +540,4 @@ void PGME_PFL_ALGORITHM::get_cfi_string_list(std::vector<std::string>* names, un
 void PGME_PFL_ALGORITHM::release_query_children(PGM_CHAIN_ELEMENT& e, unsigned before)
 {
     e.remove_children_from(before);
-}
-
-unsigned PGME_PFL_ALGORITHM::not_built(const char* operation)
-{
-    pgme_post(MSG_PGME::E::PROCESSING_ERROR(std::string(operation) +
-                                            " of a parallel flash behind a Parallel Flash Loader can't be performed "
-                                            "by this version of the Programmer"));
-    return 0;
-}
-
-unsigned PGME_PFL_ALGORITHM::program(unsigned, bool pass)
-{
-    return not_built(pass ? "Programming" : "Erase");
-}
-
-unsigned PGME_PFL_ALGORITHM::verify(unsigned, bool pass)
-{
-    return not_built(pass ? "Verify" : "Blank-check");
 }

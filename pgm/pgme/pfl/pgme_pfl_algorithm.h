@@ -5,8 +5,8 @@
 // The engine drives one object per loader position (run_order/pgme_pfl_step.cpp):
 // init (settings, cable speed, IP discovery, information word, flash count,
 // access grant and CFI identification of every flash), the operations, end.
-// This version examines and names flashes; program and verify are not built
-// yet and fail the run naming the operation.
+// Program erases and programs the blocks the file covers, verify checks
+// them by read-back or by the IP's block CRC, or blank-checks them.
 //
 // Everything a run learns (IP version, information-word length, the
 // settings, the default-values mode of an unknown flash) belongs to the
@@ -27,6 +27,15 @@
 // The settings init reads (each run afresh).
 struct PGME_PFL_SETTINGS
 {
+    bool crc_verify = false;       // per-user setting 81
+    int verify_options = 0;        // per-user setting 94 (0x100: verify by CRC)
+    bool skip_empty_data = false;  // PGME_PFL_FLASH_SKIP_EMPTY_DATA: 32-bit flashes skip blank data too
+    int fifosm_n_retry = 2;
+    bool fifosm_overwrite_read_status = false;
+    int fifosm_read_status = 2000;
+    int fifosm_second_attempts = 2;
+    int fifosm_third_attempts = 2;
+    bool g18_area_programming = true;
     int word_pgm_pulse_us = 0;
     int buff_pgm_pulse_us = 0;
     int pgm_n_retry = 2;
@@ -78,6 +87,34 @@ public:
     // bytes; bits past its end read 0.
     uint32_t extract_bit_info(uint64_t bit_offset, const uint8_t* data, size_t n_bytes) const;
 
+    // File checks, status polling and block erase (pgme_pfl_status.cpp).
+    bool check_pof_against_ip(unsigned position);
+    unsigned check_status_Orbisk(SLD_NODE_HANDLE node, unsigned budget_us, bool program, bool report);
+    unsigned check_status_Orbisk_g18(SLD_NODE_HANDLE node, unsigned budget_us, bool program, bool report);
+    unsigned check_status_Spansion(SLD_NODE_HANDLE node, unsigned budget_us, bool program, bool report);
+    unsigned single_block_erase(SLD_NODE_HANDLE node);
+
+    // Programming and erase (pgme_pfl_program.cpp); 0 on failure, else the
+    // count of the mask's active devices.
+    unsigned default_program(unsigned position, bool program);
+    unsigned default_g18_program(unsigned position);
+    unsigned enhanced_program(unsigned position, bool program);
+    unsigned enhanced_g18_program(unsigned position);
+    void set_percent_complete_size(unsigned done, unsigned total);
+
+    // Verification and blank check (pgme_pfl_verify.cpp).
+    unsigned verify_sld(unsigned position, bool verify);
+    unsigned verify_sld_with_crc(unsigned position, bool verify);
+    unsigned on_chip_verify(unsigned position, bool verify);
+    bool on_chip_block_verify(SLD_NODE_HANDLE node, unsigned& byte_address, unsigned blocks, unsigned block_size,
+                              const unsigned char* data);
+    bool get_pfl_block_crc_value(SLD_NODE_HANDLE node, unsigned word_address, unsigned* crc);
+    // A chunk read back against what it should hold (verify) or the erased
+    // state; the first mismatch is posted with its address.
+    bool compare(const uint8_t* read, const uint8_t* expected, unsigned length, unsigned base_address, bool verify);
+    // Which verify method a verify of this object uses.
+    bool crc_verify_selected() const;
+
     // Geometry of the current flash's erase blocks.
     uint32_t get_flash_block_size(const CFI_struct& cfi, uint32_t address) const;
     uint32_t get_flash_next_block_address(const CFI_struct& cfi, uint32_t address) const;
@@ -97,6 +134,7 @@ public:
     unsigned extra_clk() const { return m_extra_clk; }
     unsigned cable_clock_mhz() const { return m_cable_clock_mhz; }
     bool examined() const { return m_examined; }
+    SLD_NODE_HANDLE loader_node() const { return m_node; }
 
     // The loader-IP access layer (node form).
     SLD_ERROR pfl_node_access_ir(SLD_NODE_HANDLE node, unsigned value);
@@ -139,7 +177,92 @@ private:
     PGME_PFL_FLASH_CONFIG& current() { return m_flash[m_flash_index]; }
     const PGME_PFL_FLASH_CONFIG& current() const { return m_flash[m_flash_index]; }
     unsigned read_mode_command() const { return current().command_set == CMD_ORBISK ? 0xFF : 0xF0; }
-    unsigned not_built(const char* operation);
+    // The file's data for the current flash of the position (one block of
+    // flash pages at most per flash; the bytes outside it are not the file's).
+    struct IMAGE
+    {
+        const uint8_t* data = nullptr;
+        uint64_t first = 0;  // byte offset in the flash where the block starts
+        uint64_t end = 0;    // and ends
+        uint8_t byte(uint64_t at) const { return at >= first && at < end ? data[at - first] : 0xFF; }
+        // n bytes from at, 0xFF where the file has none.
+        void copy(uint64_t at, uint32_t n, uint8_t* out) const;
+        bool overlaps(uint64_t at, uint64_t n) const { return at < end && at + n > first; }
+    };
+    IMAGE image_of(unsigned position) const;
+    // The flashes of the position whose children have a bit of mask.
+    std::vector<unsigned> flashes_for(unsigned position, unsigned mask) const;
+    bool stop_requested() const { return m_programmer != nullptr && m_programmer->get_user_stop(); }
+    void log_device_line(const char* what, unsigned position) const;
+    bool has_data(const IMAGE& image, unsigned position) const;
+    bool files_fit(unsigned position, const std::vector<unsigned>& flashes);
+    bool next_block(uint64_t a, uint32_t& next) const;
+    void progress_to(uint64_t a, const IMAGE& image);
+
+    // Status (pgme_pfl_status.cpp).
+    bool status_poll(SLD_NODE_HANDLE node, unsigned width, uint64_t& status);
+    bool ready(uint64_t status) const;
+    unsigned judge_status(SLD_NODE_HANDLE node, uint64_t status, bool program, bool report);
+    unsigned fail_status(SLD_NODE_HANDLE node, unsigned code);
+
+    // Programming (pgme_pfl_program.cpp).
+    uint32_t block_start_at(uint64_t from) const;
+    bool erase_blocks(unsigned position, const IMAGE& image);
+    bool program_blocks(unsigned position, const IMAGE& image, bool g18);
+    unsigned program_command() const;
+    bool prepare_part();
+    bool send_words(const uint8_t* bytes, uint32_t n, bool word_mode, unsigned pulse_us);
+    bool write_part(const uint8_t* bytes, uint32_t n, unsigned pulse_us);
+    unsigned part_status(unsigned pulse_us, bool report);
+    unsigned program_with_retries(const uint8_t* bytes, uint32_t n);
+    unsigned program_g18_part(const uint8_t* bytes, uint32_t n);
+
+    // The IP's programming state machine (pgme_pfl_enhanced.cpp).
+    struct FIFOSM_PARAMETERS
+    {
+        bool word_mode = false;
+        bool amd = false;
+        bool g18 = false;
+        uint32_t write_count = 0;
+        uint32_t extra_write_count = 0;
+        uint32_t buffer_command = 0;  // command bits 0-7, words per buffer - 1 bits 8-15
+        uint32_t config = 0;
+    };
+    struct FIFOSM_ATTEMPTS
+    {
+        unsigned typical_uses = 0;
+        unsigned maximum_uses = 0;
+        bool typical_default = false;
+        bool maximum_default = false;
+    };
+    FIFOSM_PARAMETERS fifosm_parameters(bool g18) const;
+    unsigned run_state_machine(unsigned position, bool g18);
+    bool enter_state_machine(const FIFOSM_PARAMETERS& p);
+    void leave_state_machine();
+    unsigned fifosm_delay(FIFOSM_ATTEMPTS& attempts, unsigned k) const;
+    bool program_block_by_fifo(const FIFOSM_PARAMETERS& p, FIFOSM_ATTEMPTS& attempts, const uint8_t* bytes,
+                               uint32_t block, uint32_t from, uint32_t to);
+    bool stream_block(const FIFOSM_PARAMETERS& p, const uint8_t* bytes, uint32_t from, uint32_t to, unsigned delay,
+                      unsigned& units);
+    bool stream_words(const FIFOSM_PARAMETERS& p, const uint8_t* bytes, uint32_t n, unsigned delay, bool misaligned);
+    bool send_fifo_words(const FIFOSM_PARAMETERS& p, const uint8_t* bytes, uint32_t n, bool with_commands,
+                         unsigned idle);
+    bool fifosm_status(unsigned units);
+    // Which programming path program takes for the current flash.
+    bool enhanced_path_allowed() const;
+    unsigned program_flash(unsigned position, bool program);
+
+    // Verification (pgme_pfl_verify.cpp).
+    enum VERIFY_METHOD
+    {
+        VERIFY_READ_BACK,
+        VERIFY_CRC,
+        VERIFY_ON_CHIP,
+    };
+    unsigned verify_flashes(unsigned position, bool verify, VERIFY_METHOD method);
+    bool verify_chunks(unsigned position, const IMAGE& image, bool verify, VERIFY_METHOD method);
+    bool verify_on_chip_group(const IMAGE& image, uint64_t a, bool verify, uint64_t& done);
+    bool verify_crc_block(uint32_t address, const uint8_t* expected);
 
     // init's steps (pgme_pfl_algorithm.cpp).
     void read_settings();
@@ -208,7 +331,7 @@ private:
     bool m_m29ew = false;
     bool m_flash_default_mode = false;
     bool m_fast_cable = false;
-    unsigned m_cable_clock_mhz = 0;
+    unsigned m_cable_clock_mhz = 8;  // a cable that is not fast
     unsigned m_extra_clk = 0;
     unsigned m_ip_version = 0;
     unsigned m_n_info_bits = 23;
@@ -216,5 +339,7 @@ private:
     uint32_t m_opt_base_addr = 0;
     unsigned m_n_flash = 0;
     unsigned m_flash_index = 0;
+    unsigned m_position = 0;  // the chain position an operation works on
+    uint32_t m_saved_buffer_size = 0;  // a g18 flash's buffer before program rescaled it
     int m_last_ip_instruction = -1;
 };

@@ -3,6 +3,7 @@
 #include "pgme_pfl_algorithm.h"
 
 #include "pgme_msgs.h"
+#include "pgme_pfl_compare.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -12,14 +13,6 @@ namespace {
 
 constexpr unsigned READ_INSTRUCTION = 18;
 constexpr unsigned ADDRESS_INSTRUCTION = 20;
-
-uint64_t from_bytes(const uint8_t* bytes)
-{
-    uint64_t value = 0;
-    for (unsigned b = 0; b < 8; ++b)
-        value |= uint64_t(bytes[b]) << (8 * b);
-    return value;
-}
 
 }  // namespace
 
@@ -66,7 +59,7 @@ bool PGME_PFL_ALGORITHM::read_words(SLD_NODE_HANDLE node, uint32_t words, uint8_
         return false;
     for (uint32_t w = 0; w < words; ++w)
     {
-        const uint64_t captured = from_bytes(captures.data() + size_t(w) * 8);
+        const uint64_t captured = pgme_pfl_word_of(captures.data() + size_t(w) * 8);
         if (second == nullptr)
         {
             unpack_word(captured, buffer + size_t(w) * (width / 8));

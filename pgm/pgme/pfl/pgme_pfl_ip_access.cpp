@@ -102,9 +102,11 @@ bool PGME_PFL_ALGORITHM::set_address_instruction(SLD_NODE_HANDLE node, uint32_t 
 
 uint64_t PGME_PFL_ALGORITHM::flash_data_word(unsigned command) const
 {
-    uint64_t word = 1 | uint64_t(command & 0xFF) << 1;
+    // Commands are bytes; a buffer's word count may take the whole lane.
+    const uint64_t lane = command & (current().data_width == 8 ? 0xFFu : 0xFFFFu);
+    uint64_t word = 1 | lane << 1;
     if (m_paired_x16)
-        word |= uint64_t(command & 0xFF) << 17;
+        word |= lane << 17;
     return word;
 }
 

@@ -171,6 +171,8 @@ uint32_t CFI_FLASH::chip_read(uint32_t c, uint32_t address) const
     if (!fitted(c))
         return 0xFFFFFFFFu;
     const CHIP& chip = m_chips[c];
+    if (chip.busy_us != 0 || chip.busy_forever)
+        return busy_read(chip, c);
     // An 8-bit chip numbers bytes: its query table sits at every byte, its
     // id words at even bytes.
     const uint32_t index = address;
@@ -217,7 +219,7 @@ bool CFI_FLASH::is_unlock(uint32_t address, bool first) const
 
 bool CFI_FLASH::program_word(uint32_t c, uint32_t address, uint32_t value)
 {
-    if (address * m_bus >= size() || m_chips[c].locked[block_of(address)])
+    if (address * m_bus >= size() || m_chips[c].locked[block_of(address)] || m_faults.program_error_word == address)
         return false;
     const uint32_t first = address * m_bus + c * m_config.chip_bytes;
     bool ok = true;
@@ -233,7 +235,9 @@ bool CFI_FLASH::program_word(uint32_t c, uint32_t address, uint32_t value)
 bool CFI_FLASH::erase_chip_block(uint32_t c, uint32_t address)
 {
     const uint32_t block = block_of(address);
-    if (block >= m_config.block_count || m_chips[c].locked[block])
+    if (block >= m_config.block_count || m_chips[c].locked[block] || m_faults.never_erases_block == block)
+        return false;
+    if (m_faults.erase_twice_block == block && m_erase_attempts[block]++ == 0)
         return false;
     for (uint32_t at = block * m_config.block_size; at < (block + 1) * m_config.block_size; at += m_bus)
         for (uint32_t b = 0; b < m_config.chip_bytes; ++b)
@@ -246,6 +250,8 @@ void CFI_FLASH::chip_write(uint32_t c, uint32_t address, uint32_t value)
     if (!fitted(c))
         return;
     CHIP& chip = m_chips[c];
+    if (chip.busy_us != 0 || chip.busy_forever)
+        return;  // a busy chip takes no cycles: what a host sends too early is lost
     const uint32_t command = value & 0xFF;
     // The query command is understood in either dialect from read mode.
     if (command == 0x98 && chip.step == STEP_IDLE && (m_config.command_set != 2 || (address & 0xFF) == 0x55 ||
@@ -274,6 +280,7 @@ void CFI_FLASH::command_set2(CHIP& chip, uint32_t c, uint32_t address, uint32_t 
         chip.step = STEP_IDLE;
         if (!program_word(c, address, value))
             fail(address);
+        start_busy(chip, word_program_us(), address, false);
         return;
     case STEP_BUFFER_COUNT:
         chip.buffer_left = command + 1;
@@ -289,12 +296,18 @@ void CFI_FLASH::command_set2(CHIP& chip, uint32_t c, uint32_t address, uint32_t 
         chip.step = STEP_IDLE;
         if (command != 0x29 || (chip.fail_address & 0x80000000u) != 0)
             fail(chip.fail_address & 0x7FFFFFFFu);
+        start_busy(chip, buffer_program_us(), address, false);
         return;
+    case STEP_BYPASS:
+    case STEP_BYPASS_PROGRAM:
+    case STEP_BYPASS_EXIT: command_set2_bypass(chip, c, address, value); return;
     default: break;
     }
     if (command == 0xF0)
     {
-        chip = CHIP{MODE_ARRAY, STEP_IDLE, 0x80, 0, 0, chip.locked};
+        std::vector<bool> locked = std::move(chip.locked);
+        chip = CHIP();
+        chip.locked = std::move(locked);
         return;
     }
     switch (chip.step)
@@ -320,6 +333,8 @@ void CFI_FLASH::command_set2(CHIP& chip, uint32_t c, uint32_t address, uint32_t 
             for (uint32_t block = 0; block < m_config.block_count; ++block)
                 if (!erase_chip_block(c, block * m_config.block_size / m_bus))
                     fail(block * m_config.block_size / m_bus);
+        if (command == 0x30 || command == 0x10)
+            start_busy(chip, block_erase_us() * (command == 0x10 ? m_config.block_count : 1), address, true);
         return;
     case STEP_UNLOCKED:
         chip.step = STEP_IDLE;
@@ -329,6 +344,8 @@ void CFI_FLASH::command_set2(CHIP& chip, uint32_t c, uint32_t address, uint32_t 
             chip.step = STEP_ERASE;
         else if (command == 0xA0 && is_unlock(address, true))
             chip.step = STEP_PROGRAM;
+        else if (command == 0x20 && is_unlock(address, true))
+            chip.step = STEP_BYPASS;
         else if (command == 0x25 && m_config.log2_buffer != 0)
         {
             chip.fail_address = 0;
@@ -350,28 +367,160 @@ void CFI_FLASH::command_set1(CHIP& chip, uint32_t c, uint32_t address, uint32_t 
             chip.status |= static_cast<uint8_t>(error_bit | (chip.locked[std::min<uint32_t>(block_of(address),
                                                              m_config.block_count - 1)] ? 0x02 : 0));
     };
-    if (chip.step == STEP_CS1_PROGRAM)
+    switch (chip.step)
     {
+    case STEP_CS1_PROGRAM:
         finish(program_word(c, address, value), 0x10);
+        start_busy(chip, word_program_us(), address, false);
         return;
-    }
-    if (chip.step == STEP_CS1_ERASE)
-    {
+    case STEP_CS1_ERASE:
         if (command == 0xD0)
+        {
             finish(erase_chip_block(c, address), 0x20);
+            start_busy(chip, block_erase_us(), address, true);
+        }
         else
             finish(false, 0x30);  // a wrong confirm is a command sequence error
         return;
+    case STEP_CS1_LOCK:
+        if (command == 0xD0 || command == 0x01)
+        {
+            chip.locked[std::min<uint32_t>(block_of(address), m_config.block_count - 1)] = command == 0x01;
+            chip.step = STEP_IDLE;
+        }
+        else
+            finish(false, 0x30);
+        return;
+    case STEP_CS1_BUFFER_COUNT:
+    case STEP_CS1_BUFFER_DATA:
+    case STEP_CS1_BUFFER_CONFIRM: command_set1_buffer(chip, c, address, value); return;
+    default: break;
     }
+    const uint32_t buffer_command = m_config.command_set == 0x0200 ? 0xE9 : 0xE8;
     switch (command)
     {
     case 0xFF: chip.mode = MODE_ARRAY; break;
     case 0x90: chip.mode = MODE_ID; break;
     case 0x70: chip.mode = MODE_STATUS; break;
-    case 0x50: chip.status = 0x80; break;
+    case 0x50:
+        chip.status = 0x80;
+        ++m_status_clears;
+        break;
     case 0x20: chip.step = STEP_CS1_ERASE; chip.mode = MODE_STATUS; break;
     case 0x40:
     case 0x10: chip.step = STEP_CS1_PROGRAM; chip.mode = MODE_STATUS; break;
-    default: break;
+    case 0x60: chip.step = STEP_CS1_LOCK; break;
+    default:
+        if (command == buffer_command && buffer_words() != 0)
+        {
+            // Status mode with SR.7 set: the buffer is free.
+            chip.step = STEP_CS1_BUFFER_COUNT;
+            chip.mode = MODE_STATUS;
+            chip.buffer.clear();
+        }
+        break;
     }
+}
+
+// Write to buffer: the word count, the words (all in one write-buffer
+// window), the confirm. A count above the buffer, a word outside the window
+// or a wrong confirm is a command sequence error (SR.4 and SR.5) and
+// programs nothing.
+void CFI_FLASH::command_set1_buffer(CHIP& chip, uint32_t c, uint32_t address, uint32_t value)
+{
+    auto sequence_error = [&] {
+        chip.status |= 0x30;
+        chip.step = STEP_IDLE;
+        chip.buffer.clear();
+    };
+    if (chip.step == STEP_CS1_BUFFER_COUNT)
+    {
+        chip.buffer_left = (value & 0xFFFF) + 1;
+        chip.buffer_error = chip.buffer_left > buffer_words();  // overflow: judged at the confirm
+        chip.step = STEP_CS1_BUFFER_DATA;
+        return;
+    }
+    if (chip.step == STEP_CS1_BUFFER_DATA)
+    {
+        if (!chip.buffer.empty() && chip.buffer.front().first / buffer_words() != address / buffer_words())
+            chip.buffer_error = true;
+        chip.buffer.emplace_back(address, value);
+        if (--chip.buffer_left == 0)
+            chip.step = STEP_CS1_BUFFER_CONFIRM;
+        return;
+    }
+    if ((value & 0xFF) != 0xD0 || chip.buffer_error)
+        return sequence_error();
+    bool ok = true;
+    for (const auto& [at, word] : chip.buffer)
+        ok = program_word(c, at, word) && ok;
+    chip.buffer.clear();
+    chip.step = STEP_IDLE;
+    if (!ok)
+        chip.status |= 0x10;
+    start_busy(chip, buffer_program_us(), address, false);
+}
+
+// Unlock bypass: A0 and the data programs a word, 90 and 00 leave it.
+void CFI_FLASH::command_set2_bypass(CHIP& chip, uint32_t c, uint32_t address, uint32_t value)
+{
+    const uint32_t command = value & 0xFF;
+    switch (chip.step)
+    {
+    case STEP_BYPASS_PROGRAM:
+        chip.step = STEP_BYPASS;
+        if (!program_word(c, address, value))
+        {
+            chip.mode = MODE_FAILED;
+            chip.fail_address = address;
+        }
+        start_busy(chip, word_program_us(), address, false);
+        return;
+    case STEP_BYPASS_EXIT:
+        chip.step = command == 0x00 ? STEP_IDLE : STEP_BYPASS;
+        return;
+    default:
+        if (command == 0xA0)
+            chip.step = STEP_BYPASS_PROGRAM;
+        else if (command == 0x90)
+            chip.step = STEP_BYPASS_EXIT;
+        return;
+    }
+}
+
+void CFI_FLASH::start_busy(CHIP& chip, uint64_t microseconds, uint32_t address, bool erase)
+{
+    if (!m_config.timed)
+        return;
+    chip.busy_us = microseconds;
+    chip.busy_forever = m_faults.never_ready;
+    chip.busy_address = address;
+    chip.erasing = erase;
+}
+
+bool CFI_FLASH::busy() const
+{
+    return std::any_of(m_chips.begin(), m_chips.end(),
+                       [](const CHIP& chip) { return chip.busy_us != 0 || chip.busy_forever; });
+}
+
+bool CFI_FLASH::failed() const
+{
+    return std::any_of(m_chips.begin(), m_chips.end(),
+                       [](const CHIP& chip) { return chip.mode == MODE_FAILED || (chip.status & 0x30) != 0; });
+}
+
+void CFI_FLASH::advance_time(uint64_t microseconds)
+{
+    for (CHIP& chip : m_chips)
+        chip.busy_us = microseconds >= chip.busy_us ? 0 : chip.busy_us - microseconds;
+}
+
+// While busy, command set 1/3 shows its status with SR.7 clear; command set
+// 2's data polling shows DQ7 inverted (0 while erasing).
+uint32_t CFI_FLASH::busy_read(const CHIP& chip, uint32_t c) const
+{
+    if (m_config.command_set != 2)
+        return chip.status & 0x7Fu;
+    return chip.erasing ? 0u : (~array_word(c, chip.busy_address)) & 0x80u;
 }

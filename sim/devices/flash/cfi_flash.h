@@ -2,14 +2,21 @@
 // query, modelled at the level of bus cycles. One or two chips sit on the
 // bus; with two, each owns its half of every bus word and keeps its own
 // command state, status and lock bits. Addresses the chips decode are bus
-// word numbers (byte numbers for an 8-bit chip). Operations complete at
-// once: data polling reads the final data unless the operation failed, in
-// which case bit 7 reads inverted and bit 5 is set until a reset.
+// word numbers (byte numbers for an 8-bit chip). Untimed, operations
+// complete at once: data polling reads the final data unless the operation
+// failed, in which case bit 7 reads inverted and bit 5 is set until a reset.
+// Timed (a loader's flashes), a program or erase keeps the chip busy for its
+// typical time from the query (advance_time counts it down): status reads
+// show SR.7 clear (command set 1/3) or data polling shows DQ7 inverted
+// (command set 2), and cycles that arrive while busy are lost, as on a
+// real part.
 #pragma once
 
 #include "softcpu_slave.h"
 
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <vector>
 
 struct CFI_FLASH_CONFIG
@@ -30,6 +37,18 @@ struct CFI_FLASH_CONFIG
     // nothing reaches it), or a part of another device code (0: the same).
     bool upper_fitted = true;
     uint16_t upper_device = 0;
+    bool timed = false;
+};
+
+// Faults a host may lay over the model (block numbers and bus words of the
+// whole bus).
+struct CFI_FLASH_FAULTS
+{
+    std::optional<uint32_t> erase_twice_block;   // its first erase fails, the second succeeds
+    std::optional<uint32_t> never_erases_block;  // every erase of it fails
+    std::optional<uint32_t> program_error_word;  // programming this word sets the program error
+    bool never_ready = false;                    // a program or erase never ends
+    bool small_buffer = false;                   // the write buffer holds half what the query says
 };
 
 class CFI_FLASH : public SOFTCPU_FLASH
@@ -45,6 +64,23 @@ public:
     void set_locked(uint32_t chip, uint32_t block, bool locked);
     const std::vector<unsigned char>& query_table() const;
     uint32_t bus_bytes() const;
+
+    uint32_t chip_bytes() const { return m_config.chip_bytes; }
+    uint32_t chips() const { return m_config.chips; }
+    // A chip is still programming or erasing.
+    bool busy() const;
+    // A chip's last program or erase failed (status error bits, or command
+    // set 2's failed state) and was not cleared yet.
+    bool failed() const;
+    // Time passed on the board: busy chips count it down.
+    void advance_time(uint64_t microseconds);
+    void set_faults(const CFI_FLASH_FAULTS& faults) { m_faults = faults; }
+    // Clear-status commands (0x50) the chips took, for a host's checks.
+    uint32_t status_clears() const { return m_status_clears; }
+    // Busy times from the query (word, buffer and block erase), in µs.
+    uint64_t word_program_us() const { return uint64_t(1) << m_query[0x1F]; }
+    uint64_t buffer_program_us() const { return uint64_t(1) << m_query[0x20]; }
+    uint64_t block_erase_us() const { return uint64_t(1000) << m_query[0x21]; }
 
 private:
     enum MODE
@@ -69,6 +105,13 @@ private:
         STEP_BUFFER_CONFIRM,
         STEP_CS1_ERASE,
         STEP_CS1_PROGRAM,
+        STEP_CS1_LOCK,          // after 0x60: 0xD0 unlocks the block, 0x01 locks it
+        STEP_CS1_BUFFER_COUNT,  // after 0xE8 (0xE9 for command set 0x0200)
+        STEP_CS1_BUFFER_DATA,
+        STEP_CS1_BUFFER_CONFIRM,
+        STEP_BYPASS,            // command set 2 unlock bypass: A0 programs, 90 leaves
+        STEP_BYPASS_PROGRAM,
+        STEP_BYPASS_EXIT,
     };
     struct CHIP
     {
@@ -78,6 +121,12 @@ private:
         uint32_t buffer_left = 0;
         uint32_t fail_address = 0;
         std::vector<bool> locked;
+        uint64_t busy_us = 0;
+        bool busy_forever = false;
+        bool erasing = false;
+        bool buffer_error = false;
+        uint32_t busy_address = 0;
+        std::vector<std::pair<uint32_t, uint32_t>> buffer;  // (address, value) until confirmed
     };
 
     void build_query();
@@ -92,9 +141,23 @@ private:
     uint32_t block_of(uint32_t address) const;
     uint16_t device_of(uint32_t c) const;
     bool fitted(uint32_t c) const { return c == 0 || m_config.upper_fitted; }
+    void start_busy(CHIP& chip, uint64_t microseconds, uint32_t address, bool erase);
+    bool erase_block_now(uint32_t c, uint32_t address);
+    bool program_now(uint32_t c, uint32_t address, uint32_t value);
+    void command_set1_buffer(CHIP& chip, uint32_t c, uint32_t address, uint32_t value);
+    void command_set2_bypass(CHIP& chip, uint32_t c, uint32_t address, uint32_t value);
+    uint32_t busy_read(const CHIP& chip, uint32_t c) const;
+    uint32_t buffer_words() const
+    {
+        const uint32_t bytes = m_config.log2_buffer == 0 ? 0 : 1u << m_config.log2_buffer;
+        return (m_faults.small_buffer ? bytes / 2 : bytes) / m_config.chip_bytes;
+    }
 
     CFI_FLASH_CONFIG m_config;
     uint32_t m_bus;
     std::vector<CHIP> m_chips;
     std::vector<unsigned char> m_query;
+    CFI_FLASH_FAULTS m_faults;
+    std::map<uint32_t, unsigned> m_erase_attempts;  // per block, for erase_twice_block
+    uint32_t m_status_clears = 0;
 };

@@ -54,6 +54,7 @@ bool read_flash(const nlohmann::json& entry, size_t k, CFI_FLASH_CONFIG& config,
     config.dual_die = entry.value("dual_die", false);
     config.upper_fitted = entry.value("upper_fitted", true);
     config.upper_device = uint16_t(upper);
+    config.timed = true;
     if (chips == 1 && (!config.upper_fitted || upper != 0))
         return error = where + "\"upper_fitted\" and \"upper_device\" describe the second chip of \"chips\": 2", false;
     return true;
@@ -174,18 +175,188 @@ SIM_PFL_NODE::SIM_PFL_NODE(const SIM_HUB_NODE_IDENTITY& identity, const SETUP& s
       m_address({}, [this](uint64_t value, size_t) { m_kept->address = uint32_t(value); },
                 address_bits_of(setup.address_bits, bus_bits_of(m_flashes))),
       m_data({}, [this](uint64_t value, size_t bits) { write_cycle(value, bits); }, bus_bits_of(m_flashes) + 1),
-      m_read([this] { return read_word(); }, {}),
+      m_read([this] { return read_word(); }, [this](uint64_t value, size_t) { compare_word(value); }),
       m_signature(
-          [this] { return m_kept->previous_instruction == SECOND_SIGNATURE ? uint64_t(0xC3C3) : uint64_t(0xA5A5); },
+          [this] {
+              if (m_compare.active)
+                  return uint64_t(m_compare.passed);
+              return m_kept->previous_instruction == SECOND_SIGNATURE ? uint64_t(0xC3C3) : uint64_t(0xA5A5);
+          },
+          {}),
+      m_crc([this] { return uint64_t(m_crc_value); }, {}),
+      m_machine_config({}, [this](uint64_t value, size_t) { m_machine.configure(value); },
+                       identity.version >= 8 ? 15 : identity.version >= 6 ? 13 : 12),
+      m_machine_buffer({}, [this](uint64_t value, size_t) { m_machine.set_buffer_command(value); },
+                       identity.version >= 6 ? 32 : 16),
+      m_machine_address({}, [this](uint64_t value, size_t) { m_machine.set_address(uint32_t(value)); },
+                        address_bits_of(setup.address_bits, bus_bits_of(m_flashes))),
+      m_machine_fifo({},
+                     [this](uint64_t value, size_t) {
+                         if (CFI_FLASH* flash = selected())
+                             m_machine.take_word(*flash, value);
+                     },
+                     bus_bits_of(m_flashes) + 1),
+      m_machine_commit({},
+                       [this](uint64_t value, size_t) {
+                           if (CFI_FLASH* flash = selected(); flash != nullptr && (value & 1) != 0)
+                               m_machine.commit_buffer(*flash);
+                       },
+                       1),
+      m_machine_status(
+          [this] {
+              CFI_FLASH* flash = selected();
+              return flash != nullptr ? m_machine.status(*flash) : uint64_t(0);
+          },
           {})
 {
 }
 
+// The programming state machine's instructions.
+void SIM_PFL_NODE::machine_instruction(uint64_t instruction)
+{
+    CFI_FLASH* flash = selected();
+    switch (instruction)
+    {
+    case 31: m_machine.reset(); break;
+    case 15: m_machine.leave(); break;
+    case 1: m_machine.start(); break;
+    case 3:
+    case 4:
+    case 14:
+        if (flash != nullptr)
+            m_machine.unlock_cycle(*flash, unsigned(instruction));
+        break;
+    case 6: m_machine.open_buffer(); break;
+    case 10:
+    {
+        // pfl_fifo_full k: the first k status phases of the run show FULL.
+        const std::optional<uint64_t> full = fault_number("pfl_fifo_full");
+        const bool forced = full && m_forced_full_phases < *full;
+        m_forced_full_phases += forced ? 1 : 0;
+        m_machine.begin_status(forced);
+        break;
+    }
+    default: break;
+    }
+}
+
+// On-chip compare: 28 twice starts it; under 18 each word shifted in is
+// compared with the one the read captured; 29 ends a block (its bit of
+// the pass mask set when every word matched); 28 then shows the mask.
+void SIM_PFL_NODE::compare_instruction(uint64_t instruction)
+{
+    if (instruction == SIGNATURE && m_last_instruction == SIGNATURE)
+        m_compare = COMPARE{true, 0, 0, true};
+    else if (instruction == CRC_RESULT && m_compare.active)
+    {
+        if (m_compare.block_ok && m_compare.block < 16)
+            m_compare.passed = uint16_t(m_compare.passed | 1u << m_compare.block);
+        ++m_compare.block;
+        m_compare.block_ok = true;
+    }
+    else if (instruction == INFO || instruction == SECOND_SIGNATURE || instruction == 31 || instruction == 1)
+        m_compare.active = false;
+    m_last_instruction = instruction;
+}
+
+void SIM_PFL_NODE::compare_word(uint64_t shifted_in)
+{
+    CFI_FLASH* flash = selected();
+    if (!m_compare.active || flash == nullptr)
+        return;
+    const uint64_t mask = (uint64_t(1) << (8 * flash->bus_bytes())) - 1;
+    if (((shifted_in >> 1) & mask) != m_last_read)
+        m_compare.block_ok = false;
+}
+
 void SIM_PFL_NODE::on_instruction(uint64_t instruction)
 {
+    apply_faults();
+    machine_instruction(instruction);
+    compare_instruction(instruction);
+    // After a read (18), 28 or 30 starts the block's CRC; 29 shows it.
+    if ((instruction == SIGNATURE || instruction == SLOW_CRC) && m_kept->previous_instruction == READ)
+    {
+        m_crc_value = block_crc();
+        m_crc_started = true;
+        m_crc_idle = 0;
+    }
+    // The IP reads the block in 4096 clocks at least: asked sooner, the
+    // register holds no CRC.
+    if (instruction == CRC_RESULT && (!m_crc_started || m_crc_idle < CRC_CLOCKS))
+        m_crc_value = 0;
+    if (instruction != SIGNATURE && instruction != SLOW_CRC && instruction != CRC_RESULT)
+        m_crc_started = false;
     if (instruction != SIGNATURE)
         m_kept->previous_instruction = uint32_t(instruction);
     m_instruction = instruction;
+}
+
+uint16_t SIM_PFL_NODE::crc16_xmodem(const uint8_t* bytes, size_t n)
+{
+    uint16_t crc = 0;
+    for (size_t i = 0; i < n; ++i)
+    {
+        crc = uint16_t(crc ^ (uint16_t(bytes[i]) << 8));
+        for (int bit = 0; bit < 8; ++bit)
+            crc = uint16_t((crc & 0x8000) != 0 ? (crc << 1) ^ 0x1021 : crc << 1);
+    }
+    return crc;
+}
+
+// The 2048 bytes the flash reads from the address register's word on.
+uint16_t SIM_PFL_NODE::block_crc() const
+{
+    CFI_FLASH* flash = selected();
+    if (flash == nullptr)
+        return 0;
+    const uint64_t at = uint64_t(m_kept->address) * flash->bus_bytes();
+    uint8_t block[CRC_BLOCK_BYTES];
+    std::fill(std::begin(block), std::end(block), uint8_t(0));
+    if (at + CRC_BLOCK_BYTES <= flash->size())
+        flash->read(uint32_t(at), block, CRC_BLOCK_BYTES);
+    return crc16_xmodem(block, CRC_BLOCK_BYTES);
+}
+
+void SIM_PFL_NODE::on_idle(uint64_t clocks)
+{
+    if (m_crc_started)
+        m_crc_idle += clocks;
+}
+
+void SIM_PFL_NODE::on_time(uint64_t microseconds)
+{
+    for (const std::unique_ptr<CFI_FLASH>& flash : m_flashes)
+        flash->advance_time(microseconds);
+}
+
+std::vector<SIM_FAULT_SWITCH> SIM_PFL_NODE::fault_switches() const
+{
+    return {{"pfl_erase_twice", "block VALUE (1: the first) behind the parallel loader erases at the second attempt"},
+            {"pfl_never_erases", "block VALUE (1: the first) behind the parallel loader never erases"},
+            {"pfl_program_error", "programming bus word VALUE (1: the first) behind the parallel loader fails"},
+            {"pfl_never_ready", "a program or erase of the flash behind the parallel loader never ends"},
+            {"pfl_fifo_full", "the first VALUE status phases of the parallel loader's state machine show FULL"},
+            {"pfl_buffer_overflow", "the write buffer of the flash behind the parallel loader holds half its query's"}};
+}
+
+// The switches, read afresh at every instruction so that a switch set
+// between runs takes effect.
+void SIM_PFL_NODE::apply_faults()
+{
+    // Blocks and words count from 1, as a switch of value 0 is off.
+    auto counted = [this](const char* name) -> std::optional<uint32_t> {
+        const std::optional<uint64_t> value = fault_number(name);
+        return value && *value != 0 ? std::optional<uint32_t>(uint32_t(*value - 1)) : std::nullopt;
+    };
+    CFI_FLASH_FAULTS faults;
+    faults.erase_twice_block = counted("pfl_erase_twice");
+    faults.never_erases_block = counted("pfl_never_erases");
+    faults.program_error_word = counted("pfl_program_error");
+    faults.never_ready = fault("pfl_never_ready") != nullptr;
+    faults.small_buffer = fault("pfl_buffer_overflow") != nullptr;
+    for (const std::unique_ptr<CFI_FLASH>& flash : m_flashes)
+        flash->set_faults(faults);
 }
 
 SIM_DATA_REGISTER* SIM_PFL_NODE::data_register(uint64_t instruction)
@@ -197,6 +368,15 @@ SIM_DATA_REGISTER* SIM_PFL_NODE::data_register(uint64_t instruction)
     case FLASH_DATA: return &m_data;
     case READ: return &m_read;
     case SIGNATURE: return &m_signature;
+    case SLOW_CRC: return &m_crc;
+    case CRC_RESULT: return &m_crc;
+    case 13: return &m_machine_config;
+    case 12: return &m_machine_buffer;
+    case 11: return &m_machine_address;
+    case 5: return &m_machine_fifo;
+    case 8:
+    case 9: return &m_machine_commit;
+    case 10: return &m_machine_status;
     default: return nullptr;
     }
 }
@@ -254,25 +434,31 @@ uint64_t SIM_PFL_NODE::read_word()
         return 0;
     const uint32_t bus = flash->bus_bytes();
     unsigned char bytes[4] = {};
-    const uint64_t at = uint64_t(m_kept->address) * bus;
+    // The flash's address lines wrap: past its end a read (of the status,
+    // say, that ignores the address) reaches its first words again.
+    const uint64_t at = uint64_t(m_kept->address) * bus % flash->size();
     ++m_kept->address;
-    if (at + bus > flash->size() || !flash->read(uint32_t(at), bytes, bus))
+    if (!flash->read(uint32_t(at), bytes, bus))
         return 0;
     uint64_t word = 0;
     for (uint32_t b = 0; b < bus; ++b)
         word |= uint64_t(bytes[b]) << (8 * b);
+    m_last_read = word;
     return word << 1;
 }
 
 void SIM_PFL_NODE::write_cycle(uint64_t value, size_t bits)
 {
     CFI_FLASH* flash = selected();
-    if (flash == nullptr || (value & 1) == 0)
+    if (flash == nullptr)
         return;
     const uint32_t bus = flash->bus_bytes();
     if (bits < 1 + 8 * size_t(bus))
         return;  // a cycle narrower than the bus drives no data lines
     const uint64_t at = uint64_t(m_kept->address) * bus;
+    // A word of a stream (bit 0 clear) moves the address on for the next.
+    if ((value & 1) == 0)
+        ++m_kept->address;
     if (at + bus > flash->size())
         return;
     unsigned char bytes[4] = {};

@@ -28,11 +28,31 @@
 //   the FPGA (counted; the grant ends), bits 27-31 select the flash (32-bit
 //   word only); the grant, once given, holds until the design restarts;
 // - 20 the address register (bus words of the selected flash);
-// - 24 the flash data register: bit 0 must be 1, bits 1 up the data; its
-//   update is one write cycle at the address register's address;
+// - 24 the flash data register: bits 1 up the data; its update is one
+//   write cycle at the address register's address, after which a word
+//   with bit 0 clear (a word of a stream) moves the address on by one;
 // - 18 read: each capture reads the bus word at the address (bits 1 up,
 //   bit 0 the loader's bit, 0) and moves the address on by one;
-// - 28 the 16-bit signature: 0xA5A5 after 17, 0xC3C3 after 15.
+// - 28 the 16-bit signature: 0xA5A5 after 17, 0xC3C3 after 15;
+// - 28 or 30 after 18 start the CRC-16/XMODEM of the 2048 bytes from the
+//   address register's word, which the next 29 makes the 16-bit capture of
+//   the CRC register (28 and 30 only differ in the idle clocks the host
+//   gives them).
+// - 1, 3 to 15 and 31 the programming state machine (sim_pfl_state_machine.h):
+//   13 its configuration word (15 bits from version 8, 13 from 6, else 12),
+//   12 its buffer command word (32 bits from version 6, else 16), 11 its
+//   address, 5 its FIFO (bus width + 1 bits), 8 and 9 a 1-bit commit, 10 its
+//   3-bit status.
+// Flashes are timed: a program or erase keeps the flash busy for its
+// query's typical time, counted down by the board's waits (on_time).
+// Fault switches of the device that hosts the hub (simboard fault BOARD
+// DEVICE NAME VALUE; blocks and bus words count from 1): pfl_erase_twice
+// (block VALUE of each flash erases only at its second attempt),
+// pfl_never_erases (block VALUE never erases), pfl_program_error
+// (programming bus word VALUE fails with the program-error bit),
+// pfl_never_ready (a program or erase never ends), pfl_fifo_full (the first
+// VALUE status phases of the state machine show FULL), pfl_buffer_overflow
+// (the write buffer holds half what the query says: full buffers overflow).
 // The read and signature registers take any scan length (the bits past
 // them read 0); the information word (23 or 32 bits), the address and flash-data registers
 // are shift registers of the bus's lengths (address bits + 1 for an 8-bit
@@ -45,6 +65,7 @@
 #pragma once
 
 #include "cfi_flash.h"
+#include "sim_pfl_state_machine.h"
 #include "sim_hub_node.h"
 
 #include <functional>
@@ -91,6 +112,10 @@ public:
     static constexpr uint64_t FLASH_DATA = 24;
     static constexpr uint64_t SIGNATURE = 28;
     static constexpr uint64_t SECOND_SIGNATURE = 15;
+    static constexpr uint64_t CRC_RESULT = 29;
+    static constexpr uint64_t SLOW_CRC = 30;
+    static constexpr uint32_t CRC_BLOCK_BYTES = 2048;
+    static constexpr uint64_t CRC_CLOCKS = 4096;
 
     struct SETUP
     {
@@ -112,6 +137,11 @@ public:
     bool attach(SIM_STATE_STORE& store, const std::string& prefix) override;
     void describe_state(SIM_STATE_LINES& lines) const override;
     void on_reset() override;
+    void on_time(uint64_t microseconds) override;
+    void on_idle(uint64_t clocks) override;
+    std::vector<SIM_FAULT_SWITCH> fault_switches() const override;
+    // CRC-16/XMODEM (polynomial 0x1021, initial 0, not reflected).
+    static uint16_t crc16_xmodem(const uint8_t* bytes, size_t n);
 
     bool granted() const { return m_kept->granted != 0; }
     unsigned reconfigurations() const { return m_kept->reconfigurations; }
@@ -135,6 +165,11 @@ private:
     CFI_FLASH* selected() const;
     uint64_t read_word();
     void write_cycle(uint64_t value, size_t bits);
+    void apply_faults();
+    uint16_t block_crc() const;
+    void machine_instruction(uint64_t instruction);
+    void compare_instruction(uint64_t instruction);
+    void compare_word(uint64_t shifted_in);
 
     SETUP m_setup;
     std::vector<std::unique_ptr<CFI_FLASH>> m_flashes;
@@ -146,4 +181,26 @@ private:
     SIM_PFL_PORT m_data;
     SIM_PFL_PORT m_read;
     SIM_PFL_PORT m_signature;
+    SIM_PFL_PORT m_crc;
+    struct COMPARE
+    {
+        bool active = false;
+        uint16_t passed = 0;  // bit i: block i matched
+        unsigned block = 0;
+        bool block_ok = true;
+    };
+    COMPARE m_compare;
+    uint64_t m_last_instruction = 0;
+    uint64_t m_last_read = 0;
+    uint64_t m_forced_full_phases = 0;  // status phases shown FULL by pfl_fifo_full
+    SIM_PFL_STATE_MACHINE m_machine;
+    SIM_PFL_PORT m_machine_config;
+    SIM_PFL_PORT m_machine_buffer;
+    SIM_PFL_PORT m_machine_address;
+    SIM_PFL_PORT m_machine_fifo;
+    SIM_PFL_PORT m_machine_commit;
+    SIM_PFL_PORT m_machine_status;
+    uint16_t m_crc_value = 0;
+    bool m_crc_started = false;
+    uint64_t m_crc_idle = 0;
 };

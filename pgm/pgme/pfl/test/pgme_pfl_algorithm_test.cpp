@@ -265,32 +265,32 @@ TEST(PflAlgorithm, InitFailsWithItsReason)
     }
 }
 
-// Programming and verification are not built yet: the run fails naming
-// the operation, after the loader was opened and released.
-TEST(PflAlgorithm, ProgramAndVerifyEndTheRunNamingThemselves)
+// An element whose data holds nothing for its flash: programming and
+// verification fail naming the flash (nothing would reach it); a blank
+// check reads the whole flash, erased on a fresh board.
+TEST(PflAlgorithm, AnOperationWithoutTheFilesDataFailsButABlankCheckReadsTheFlash)
 {
     PFL_TEST_BOARD board("pfl_alg_");
     board.write(pfl_node({pfl_flash(16, 0x40000, 0x8912)}, R"("version": 6)"));
     struct ROW
     {
         uint32_t mask;
-        const char* operation;
-    } rows[] = {{PGM_OP_PROGRAM, "Erase of a parallel flash"}, {PGM_OP_VERIFY, "Verify of a parallel flash"},
-                {PGM_OP_BLANK_CHECK, "Blank-check of a parallel flash"}};
+        bool passes;
+    } rows[] = {{PGM_OP_PROGRAM, false}, {PGM_OP_VERIFY, false}, {PGM_OP_BLANK_CHECK, true}};
     for (const ROW& row : rows)
     {
-        SCOPED_TRACE(row.operation);
+        SCOPED_TRACE(row.mask);
         PGM_CHAIN_ELEMENT fpga(PGM_DEVICE_INDEX::lookup_device("ZT1A"));
         fpga_with_flashes(fpga, {{"CFI_2Mb", row.mask}});
         PGME_PROGRAMMER engine;
         ASSERT_TRUE(engine.set_hardware(PFL_TEST_BOARD::CABLE_ID));
         std::vector<PGM_CHAIN_ELEMENT*> chain{&fpga};
         MSG_CAPTURE capture;
-        EXPECT_FALSE(engine.engage(PGM_JTAG, &chain, false, nullptr));
+        EXPECT_EQ(engine.engage(PGM_JTAG, &chain, false, nullptr), row.passes);
         bool named = false;
         for (const std::string& text : capture.texts(MSG_KIND_ERROR))
-            named = named || text.find(row.operation) != std::string::npos;
-        EXPECT_TRUE(named) << capture.texts(MSG_KIND_ERROR).size();
+            named = named || text.find("holds no data for flash 1 behind device 1") != std::string::npos;
+        EXPECT_EQ(named, !row.passes);
         board.reset_clients();
     }
 }
@@ -353,3 +353,121 @@ TEST(PflAlgorithm, ExamineOfAFlashTheLoaderDoesNotHaveFails)
 }
 
 }  // namespace
+
+namespace {
+
+// An FPGA whose data is one flash page of `bytes` counted bytes at 0.
+std::unique_ptr<PGM_CHAIN_ELEMENT> fpga_with_page(uint32_t bytes, uint32_t mask)
+{
+    auto fpga = std::make_unique<PGM_CHAIN_ELEMENT>(PGM_DEVICE_INDEX::lookup_device("ZT1A"));
+    fpga_with_flashes(*fpga, {{"CFI_2Mb", mask}});
+    std::vector<uint8_t> counted(bytes);
+    for (uint32_t b = 0; b < bytes; ++b)
+        counted[b] = uint8_t(b * 13 + b / 251);
+    auto data = new PGMIO_BITFIELD;
+    data->set_file_kind(PGMIO_FILE_POF);
+    data->set_device_name("ZT1A");
+    data->add_section(PGM_POF_BLOCK_FLASH, 0, PGM_BIT_ARRAY(counted.data(), bytes * 8));
+    fpga->set_bitfield(data);
+    return fpga;
+}
+
+}  // namespace
+
+// The IP's on-chip compare, called directly (verify never chooses it):
+// groups of up to 16 8 KiB blocks; a failing group names its first failing
+// block; a blank check of the erased flash passes.
+TEST(PflAlgorithm, OnChipVerifyComparesGroupsOfBlocksInTheIp)
+{
+    PFL_TEST_BOARD board("pfl_alg_");
+    board.write(pfl_node({pfl_flash(16, 0x40000, 0x8912)}, R"("version": 6)"));
+    const uint32_t mask = PGM_OP_ERASE | PGM_OP_PROGRAM | PGM_OP_VERIFY | PGM_OP_BLANK_CHECK;
+    std::unique_ptr<PGM_CHAIN_ELEMENT> fpga = fpga_with_page(20 * 8192, mask);
+    ALGORITHM a({fpga.get()});
+    MSG_CAPTURE capture;
+    ASSERT_TRUE(a.pfl->init(0));
+    EXPECT_NE(a.pfl->on_chip_verify(0, false), 0u) << "erased";
+    ASSERT_NE(a.pfl->program(0, false), 0u);
+    ASSERT_NE(a.pfl->program(0, true), 0u);
+    EXPECT_NE(a.pfl->on_chip_verify(0, true), 0u);
+    EXPECT_EQ(a.pfl->on_chip_verify(0, false), 0u);
+    for (const auto& [at, block] : {std::pair{0x6001u, "Verify (Block 0x00006000-0x00008000)"},
+                                    {0x24000u, "Verify (Block 0x00024000-0x00026000)"}})
+    {
+        SCOPED_TRACE(block);
+        uint8_t* bytes = const_cast<uint8_t*>(fpga->get_bitfield()->get_section(0)->data.get_data());
+        bytes[at] = uint8_t(~bytes[at]);
+        MSG_CAPTURE failure;
+        EXPECT_EQ(a.pfl->on_chip_verify(0, true), 0u);
+        bool named = false;
+        for (const std::string& text : failure.texts(MSG_KIND_ERROR))
+            named = named || text == std::string(block) + " failure on device number 1";
+        EXPECT_TRUE(named) << failure.texts(MSG_KIND_ERROR).size();
+        bytes[at] = uint8_t(~bytes[at]);
+    }
+    a.pfl->end(0);
+}
+
+// The status polls' budgets on the virtual clock, against a flash busy
+// erasing (512 ms, its query's typical time): below 999 991 us the 99 polls
+// follow each other and give up (2) at once; from it each poll waits 10 ms
+// and the erase is seen to end.
+TEST(PflAlgorithm, StatusPollBudgetsOnTheVirtualClock)
+{
+    PFL_TEST_BOARD board("pfl_alg_");
+    board.write(pfl_node({pfl_flash(16, 0x40000, 0x8912)}, R"("version": 6)"));
+    struct ROW
+    {
+        unsigned budget_us;
+        unsigned result;
+        uint64_t least_us, most_us;  // the virtual time the check took
+    } rows[] = {{999990, 2, 0, 5000}, {999991, 0, 512000, 530000}};
+    for (const ROW& row : rows)
+    {
+        SCOPED_TRACE(row.budget_us);
+        std::unique_ptr<PGM_CHAIN_ELEMENT> fpga = fpga_with_page(0x10000, PGM_OP_ERASE | PGM_OP_PROGRAM);
+        ALGORITHM a({fpga.get()});
+        MSG_CAPTURE capture;
+        ASSERT_TRUE(a.pfl->init(0));
+        const SLD_NODE_HANDLE node = a.pfl->loader_node();
+        ASSERT_TRUE(a.pfl->set_active_device(0, PGM_OP_PROGRAM, 0, false, false));
+        ASSERT_TRUE(a.pfl->set_address(node, 0, 20) && a.pfl->shift_flash_instruction(node, 0x20) &&
+                    a.pfl->shift_flash_instruction(node, 0xD0));
+        const uint64_t start = gen_get_tick_count_us();
+        EXPECT_EQ(a.pfl->check_status_Orbisk(node, row.budget_us, false, true), row.result);
+        const uint64_t took = gen_get_tick_count_us() - start;
+        EXPECT_GE(took, row.least_us);
+        EXPECT_LE(took, row.most_us);
+        EXPECT_TRUE(capture.texts(MSG_KIND_ERROR).empty()) << "a time-out carries no message";
+        a.pfl->end(0);
+        board.reset_clients();
+    }
+}
+
+namespace {
+
+std::vector<unsigned> g_percents;
+void record_percent(unsigned percent)
+{
+    g_percents.push_back(percent);
+}
+
+}  // namespace
+
+// Progress by bytes done of a total: totals below 100 would divide by 0
+// and report nothing; from 100 on the percent of whole hundredths.
+TEST(PflAlgorithm, ProgressReportsNothingForTotalsBelowAHundred)
+{
+    PFL_TEST_BOARD board("pfl_alg_");
+    board.write(pfl_node({pfl_flash(16, 0x40000, 0x8912)}));
+    PGM_CHAIN_ELEMENT fpga(PGM_DEVICE_INDEX::lookup_device("ZT1A"));
+    ALGORITHM a({&fpga});
+    a.engine.set_progress_func(&record_percent);
+    g_percents.clear();
+    for (unsigned total : {0u, 1u, 50u, 99u})
+        a.pfl->set_percent_complete_size(total / 2, total);
+    EXPECT_TRUE(g_percents.empty());
+    a.pfl->set_percent_complete_size(150, 300);
+    a.pfl->set_percent_complete_size(199, 199);
+    EXPECT_EQ(g_percents, (std::vector<unsigned>{50, 100}));
+}

@@ -3,123 +3,11 @@
 // own, with the virtual clock; what the flashes held is compared through
 // simboard's CRC of each flash array with pgmfile's CRC of each block of
 // flash_examine.pof.
-#include "progdata.h"
-#include "zentrel_program_test.h"
-
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <regex>
+#include "pfl_runs_fixture.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-constexpr uint64_t FLASH_BYTES = 0x40000;  // 2 Mbit
-
-std::string flash(unsigned seed, const std::string& extra = R"("command_set": 1, "manufacturer": 137, "device": 35090)")
-{
-    return R"({"width": 16, "size": 262144, "block_size": 65536, "seed": )" + std::to_string(seed) + ", " + extra + "}";
-}
-
-// An FPGA that runs the loader's design already, and one of family 14
-// that takes it over JTAG first (its configuration constants as the
-// device database gives them), which counts its loads of instruction 28.
-const char* const RUNNING_FPGA =
-    R"("name": "ZT1A", "model": "hub", "instructions": {"USER0": "0x00C", "USER1": "0x00E"})";
-const char* const FAMILY_14_FPGA = R"("name": "ZT4A016", "model": "sram_fpga", "config_bits": 1920,
-    "boundary_length": 864, "conf_done_cell": 123, "prepad_bits": 0, "chain_pad_bits": 0, "startup_clocks": 200,
-    "init_wait_us": 1000, "instructions": {"USER0": {"code": "0x00C", "length": 32}, "USER1": {"code": "0x00E", "length": 32}},
-    "sram_instructions": {"12": "0x002", "16": "0x004", "19": "0x003", "22": "0x00D", "28": "0x1D0", "38": "0x0A8",
-                          "39": "0x0A9", "40": "0x281"})";
-
-class PflRuns : public testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        m_dir = zentrel_test_folder("pfl_runs_");
-        ::setenv("ZENTREL_VIRTUAL_CLOCK", "1", 1);
-        ::setenv("ZENTREL_SIM_STATE", (m_dir / "state").c_str(), 1);
-        ::setenv("ZENTREL_INI", (m_dir / "zentrel.ini").c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (m_dir / "config").c_str(), 1);
-        settings("");
-    }
-    void TearDown() override
-    {
-        if (!HasFailure())
-            fs::remove_all(m_dir);
-    }
-
-    void settings(const std::string& lines) const { std::ofstream(m_dir / "zentrel.ini") << lines; }
-
-    // A board whose FPGA runs the loader node with the given keys and flashes.
-    void board(const std::string& keys, const std::vector<std::string>& flashes, const std::string& node_kind = "pfl",
-               const std::string& fpga = RUNNING_FPGA)
-    {
-        fs::remove_all(m_dir / "state");
-        std::string list;
-        for (const std::string& f : flashes)
-            list += (list.empty() ? "" : ", ") + f;
-        m_board = (m_dir / "pfl.json").string();
-        std::ofstream(m_board) << R"({"name": "pflruns", "cable": {"name": "ByteLancer II", "port": "USB-63", "id": 63,
-            "jtag_clock": 24000000},
-            "devices": [{)" << fpga << R"(,
-                         "hub": {"nodes": [{"kind": ")" << node_kind << R"(", )" << keys
-                               << (keys.empty() ? "" : ", ") << R"("flashes": [)" << list << "]}]}}]}";
-        ::setenv("ZENTREL_SIM_BOARDS", m_board.c_str(), 1);
-    }
-
-    ZENTREL_PROGRAM_RUN pgm(const std::string& operation) const
-    {
-        return zentrel_run_in(m_dir, {zentrel_program("zentrel_pgm"), "-c", "ByteLancer II [USB-63]", "-m", "JTAG",
-                                      "-o", operation});
-    }
-
-    // "CRC-32 ..." of each flash of the board, as simboard shows them.
-    std::vector<std::string> flash_crcs() const
-    {
-        const ZENTREL_PROGRAM_RUN shown = zentrel_run_in(m_dir, {zentrel_program("simboard"), "show", m_board});
-        return crcs(shown.out, R"(flash \d+ \d+ bytes, CRC-32 0x([0-9A-F]{8}))");
-    }
-    std::vector<std::string> file_crcs(const std::string& file) const
-    {
-        const ZENTREL_PROGRAM_RUN printed = zentrel_run_in(m_dir, {zentrel_program("pgmfile"), "print", file});
-        EXPECT_EQ(printed.status, 0) << printed.err;
-        return crcs(printed.out, R"(Block \d+: kind 7, address 0x[0-9A-F]{8}, (?:\d+) bits, CRC-32 ([0-9A-F]{8}))");
-    }
-    // A .pof of flash pages for ZT1A as this tree's writer makes it: the
-    // flashes it names and blocks of counted bytes at their starts.
-    static void write_pages(const std::string& path, const std::string& names,
-                            const std::vector<std::pair<uint32_t, uint32_t>>& blocks)
-    {
-        PGMIO_BITFIELD data;
-        data.set_file_kind(PGMIO_FILE_POF);
-        data.set_device_name("ZT1A");
-        data.set_flash_device_name(names);
-        for (const auto& [start, bytes] : blocks)
-        {
-            std::vector<uint8_t> counted(bytes);
-            for (uint32_t b = 0; b < bytes; ++b)
-                counted[b] = uint8_t(b * 7 + start);
-            data.add_section(PGM_POF_BLOCK_FLASH, start, PGM_BIT_ARRAY(counted.data(), bytes * 8));
-        }
-        ASSERT_TRUE(PGMIO_CONTAINER::write_file(path, data));
-    }
-    static std::vector<std::string> crcs(const std::string& text, const char* pattern)
-    {
-        std::vector<std::string> found;
-        const std::regex re(pattern);
-        for (auto it = std::sregex_iterator(text.begin(), text.end(), re); it != std::sregex_iterator(); ++it)
-            found.push_back((*it)[1]);
-        return found;
-    }
-
-    fs::path m_dir;
-    std::string m_board;
-};
+using namespace pfl_runs;
 
 TEST_F(PflRuns, ExamineWritesEveryFlashToFlashExaminePofTwice)
 {
@@ -491,10 +379,9 @@ TEST_F(PflRuns, ABoardsPairKeysAreChecked)
 }
 
 // An FPGA's .pof of flash pages (pgmfile's --flash, or the examine's own
-// flash_examine.pof) is read into a flash child per flash it names: the
-// operation reaches the loader for every flash (each is identified) and
-// ends naming itself, as programming and verification are not built yet.
-// Files whose blocks fit no flash they name are refused before the run.
+// flash_examine.pof) is read into a flash child per flash it names: each
+// operation reaches every flash (each is identified). Files whose blocks
+// fit no flash they name are refused before the run.
 TEST_F(PflRuns, APofOfFlashPagesGivesTheFpgaAFlashChildPerFlash)
 {
     board(R"("version": 6, "address_bits": 25)", {flash(7), flash(11)});
@@ -507,28 +394,28 @@ TEST_F(PflRuns, APofOfFlashPagesGivesTheFpgaAFlashChildPerFlash)
     // Written before the file named its flashes: the blocks' starts tell them.
     const std::string unnamed = (m_dir / "unnamed.pof").string();
     write_pages(unnamed, "", {{0, 1024}, {0x40000, 1024}});
-    const std::vector<std::string> before = flash_crcs();
     struct ROW
     {
         std::string operation;
+        int status;
         const char* text;
     } rows[] = {
-        {"p;" + made + "@1", "Erase of a parallel flash behind a Parallel Flash Loader"},
-        {"v;" + made + "@1", "Verify of a parallel flash behind a Parallel Flash Loader"},
-        {"b;" + (m_dir / "flash_examine.pof").string() + "@1", "Blank-check of a parallel flash"},
-        {"v;" + unnamed + "@1", "Verify of a parallel flash"},
+        {"p;" + made + "@1", 0, "Successfully performed operation(s)"},
+        {"v;" + made + "@1", 0, "verify on flash device 2 (ZCF2P) at device chain position 1 is successful"},
+        {"b;" + (m_dir / "flash_examine.pof").string() + "@1", 3,
+         "Blank-Check (address 0x00000000)  failure on device number 1"},
+        {"v;" + unnamed + "@1", 3, "Verify (address 0x00000000)  failure on device number 1"},
     };
     for (const ROW& row : rows)
     {
         SCOPED_TRACE(row.operation);
         const ZENTREL_PROGRAM_RUN r = pgm(row.operation);
-        EXPECT_EQ(r.status, 3) << r.out << r.err;
+        EXPECT_EQ(r.status, row.status) << r.out << r.err;
         EXPECT_EQ((r.out + r.err).find("has no room for"), std::string::npos) << r.err;
         EXPECT_NE(r.out.find("Device 1 CFI Flash 1 is ZCF2P (16 bits data bus)"), std::string::npos) << r.out;
         EXPECT_NE(r.out.find("Device 1 CFI Flash 2 is ZCF2P (16 bits data bus)"), std::string::npos) << r.out;
-        EXPECT_NE(r.err.find(row.text), std::string::npos) << r.err;
+        EXPECT_NE((r.out + r.err).find(row.text), std::string::npos) << r.out << r.err;
     }
-    EXPECT_EQ(flash_crcs(), before);
 }
 
 TEST_F(PflRuns, APofWhoseBlocksFitNoFlashItNamesIsRefused)

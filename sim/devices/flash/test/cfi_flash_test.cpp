@@ -116,3 +116,96 @@ TEST(CfiFlash, CommandSet1StatusReportsLockInEitherPairedChip)
     bus.put(0, 0x00FF00FF);
     EXPECT_EQ(bus.get(5), 0xFFFF5678u);
 }
+
+// A timed flash is busy for its query's typical times: status shows SR.7
+// clear (command set 1/3) or DQ7 inverted (command set 2) until the time
+// passed, and a cycle sent while busy is lost.
+TEST(CfiFlash, TimedOperationsAreBusyUntilTheirTimePassed)
+{
+    CFI_FLASH_CONFIG c = config(2, 1, 1);
+    c.timed = true;
+    CFI_FLASH flash(c);
+    BUS bus{flash};
+    bus.put(0, 0x20);
+    bus.put(0, 0xD0);
+    EXPECT_EQ(bus.get(0) & 0x80, 0u) << "erasing";
+    flash.advance_time(flash.block_erase_us() - 1);
+    EXPECT_EQ(bus.get(0) & 0x80, 0u);
+    flash.advance_time(1);
+    EXPECT_EQ(bus.get(0), 0x80u) << "ready, no error";
+    bus.put(0, 0x40);
+    bus.put(3, 0x1234);
+    bus.put(0, 0x40);  // too early: lost with its data
+    bus.put(4, 0x5678);
+    flash.advance_time(flash.word_program_us());
+    bus.put(0, 0xFF);
+    EXPECT_EQ(bus.get(3), 0x1234u);
+    EXPECT_EQ(bus.get(4), 0xFFFFu);
+
+    CFI_FLASH_CONFIG amd = config(2, 1, 2);
+    amd.timed = true;
+    CFI_FLASH polled(amd);
+    BUS amd_bus{polled};
+    for (const auto& [word, value] : std::vector<std::pair<uint32_t, uint32_t>>{{0x555, 0xAA}, {0x2AA, 0x55}, {0x555, 0xA0}})
+        amd_bus.put(word, value);
+    amd_bus.put(0x10, 0x0012);
+    EXPECT_EQ(amd_bus.get(0x10) & 0x80, 0x80u) << "DQ7 the complement of the data's bit 7";
+    polled.advance_time(polled.word_program_us());
+    EXPECT_EQ(amd_bus.get(0x10), 0x0012u);
+}
+
+// Command set 1/3 write buffer: the count, the words of one buffer window
+// and the confirm; a count above the buffer or a word outside the window is
+// a sequence error that programs nothing. Command set 2's unlock bypass
+// programs with A0 alone until 90 00.
+TEST(CfiFlash, WriteBufferAndUnlockBypass)
+{
+    struct ROW
+    {
+        const char* what;
+        uint32_t count;       // words - 1
+        uint32_t second_word; // where the second word goes
+        uint32_t status;
+        uint32_t programmed;  // word 1 afterwards
+    } rows[] = {
+        {"one buffer", 1, 1, 0x80, 0xBEEF},
+        {"more words than the buffer holds", 16, 1, 0xB0, 0xFFFF},
+        {"a word outside the window", 1, 16, 0xB0, 0xFFFF},
+    };
+    for (const ROW& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        CFI_FLASH flash(config(2, 1, 1));  // 32-byte buffers: 16 words
+        BUS bus{flash};
+        bus.put(0, 0xE8);
+        EXPECT_EQ(bus.get(0) & 0x80, 0x80u) << "the buffer is free";
+        bus.put(0, row.count);
+        bus.put(0, 0x1234);
+        bus.put(row.second_word, 0xBEEF);
+        for (uint32_t w = 1; w < row.count; ++w)
+            bus.put(w + 1, 0x0000);
+        bus.put(0, 0xD0);
+        EXPECT_EQ(bus.get(0), row.status);
+        bus.put(0, 0x50);
+        bus.put(0, 0xFF);
+        EXPECT_EQ(bus.get(1), row.programmed);
+        EXPECT_EQ(flash.status_clears(), 1u);
+    }
+
+    CFI_FLASH flash(config(2, 1, 2));
+    BUS bus{flash};
+    for (const auto& [word, value] : std::vector<std::pair<uint32_t, uint32_t>>{{0x555, 0xAA}, {0x2AA, 0x55}, {0x555, 0x20}})
+        bus.put(word, value);
+    for (uint32_t w = 0; w < 3; ++w)
+    {
+        bus.put(0, 0xA0);
+        bus.put(w, 0x1100 + w);
+    }
+    bus.put(0, 0x90);
+    bus.put(0, 0x00);
+    bus.put(0, 0xA0);  // bypass left: a plain A0 programs nothing
+    bus.put(3, 0x0000);
+    EXPECT_EQ(bus.get(0), 0x1100u);
+    EXPECT_EQ(bus.get(2), 0x1102u);
+    EXPECT_EQ(bus.get(3), 0xFFFFu);
+}
