@@ -94,10 +94,13 @@ unsigned PGME_QPFL_ALGORITHM::read_silicon_id(unsigned position)
         PGME_INTERNAL_ERROR("element != NULL");
     if (e->get_n_children(PGM_POF_BLOCK_FLASH) == 0 || e->get_sec_device(0) == nullptr)
         PGME_INTERNAL_ERROR("dev != NULL");
-    const uint64_t file_mbit = flash_data_bits(*e) >> 20;
+    // Compared in bits: data that ends part of a Mbit past the group must
+    // be refused here, not reach addresses the flashes do not have.
+    const uint64_t file_bits = flash_data_bits(*e);
     const uint64_t group_mbit = uint64_t(M_FLASH->density_mbit) * m_device_info.device_count;
-    if (file_mbit > group_mbit)
+    if (file_bits > group_mbit << 20)
     {
+        const uint64_t file_mbit = (file_bits + (uint64_t(1) << 20) - 1) >> 20;
         pgme_post(MSG_PGME::E::QPFL_POF_SIZE_MISMATCH(int(file_mbit), int(group_mbit)));
         return 0;
     }

@@ -337,19 +337,37 @@ TEST_F(QpflRuns, FaultsFailTheRun)
     }
 }
 
+// The file's data against the group, in bits: a page that ends a little
+// past the last address is refused as a whole 256-Mbit file is.
 TEST_F(QpflRuns, AFileLargerThanTheGroupIsRefused)
 {
-    board("", MICRON_128);
-    const ZENTREL_PROGRAM_RUN made = zentrel_run_in(m_dir, {zentrel_program("pgmfile"), "make", "--device", "ZT1A",
-                                                            "--flash", "QSPI_256Mb", "--seed", "3", "-o", "big.pof"});
-    ASSERT_EQ(made.status, 0) << made.err;
-    const ZENTREL_PROGRAM_RUN r = pgm("pv;big.pof@1");
-    EXPECT_NE(r.status, 0);
-    EXPECT_NE(r.err.find("Error (209079): Programmer Object File (256Mb) is larger than the Quad SPI Flash device "
-                         "QSPI_128Mb"),
-              std::string::npos)
-        << r.out << r.err;
-    EXPECT_EQ(flash(1), std::vector<uint8_t>(0x1000000, 0xFF)) << "nothing was erased or written";
+    struct ROW
+    {
+        const char* name;
+        std::vector<std::string> pages;  // pgmfile's page options
+        const char* size;                // the Mbit the message names
+    };
+    const ROW rows[] = {
+        {"a whole 256-Mbit file", {}, "256"},
+        {"a page 256 bytes past the group's end", {"--pages", "0xFFFF00:0x200"}, "129"},
+    };
+    for (const ROW& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        board("", MICRON_128);
+        std::vector<std::string> make = {zentrel_program("pgmfile"), "make", "--device", "ZT1A", "--flash",
+                                         "QSPI_256Mb", "--seed", "3", "-o", "big.pof"};
+        make.insert(make.end(), row.pages.begin(), row.pages.end());
+        const ZENTREL_PROGRAM_RUN made = zentrel_run_in(m_dir, make);
+        ASSERT_EQ(made.status, 0) << made.err;
+        const ZENTREL_PROGRAM_RUN r = pgm("pv;big.pof@1");
+        EXPECT_NE(r.status, 0);
+        EXPECT_NE(r.err.find(std::string("Error (209079): Programmer Object File (") + row.size +
+                             "Mb) is larger than the Quad SPI Flash device QSPI_128Mb"),
+                  std::string::npos)
+            << r.out << r.err;
+        EXPECT_EQ(flash(1), std::vector<uint8_t>(0x1000000, 0xFF)) << "nothing was erased or written";
+    }
 }
 
 // The loader answers whatever design runs: the FPGA scanned must be the
