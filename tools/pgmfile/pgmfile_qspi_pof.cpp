@@ -1,5 +1,7 @@
 // The .pof of an FPGA whose quad-SPI flash loader has a group of flashes
-// behind it: the group by name and its pages, seeded or from raw bytes.
+// behind it, or whose NAND flash loader has a NAND flash behind it: the
+// group (or the NAND density) by name and its pages, seeded or from raw
+// bytes.
 #include "pgmfile_qspi_pof.h"
 
 #include "pgmfile_fid.h"
@@ -57,7 +59,8 @@ bool page_list(const PGMFILE_QSPI_POF& o, uint64_t room, std::vector<PAGE>& page
 
 bool pgmfile_is_qspi_group(const std::string& name)
 {
-    return PGM_CHAIN_ELEMENT::is_qspi_flash_group(PGM_DEVICE_INDEX::lookup_device(name));
+    const PGM_DEVICE* device = PGM_DEVICE_INDEX::lookup_device(name);
+    return PGM_CHAIN_ELEMENT::is_qspi_flash_group(device) || PGM_CHAIN_ELEMENT::is_nand_flash_group(device);
 }
 
 int pgmfile_make_qspi_pof(const PGM_DEVICE& fpga, const PGMFILE_QSPI_POF& o)
@@ -93,7 +96,8 @@ int pgmfile_make_qspi_pof(const PGM_DEVICE& fpga, const PGMFILE_QSPI_POF& o)
     data.set_file_kind(PGMIO_FILE_POF);
     data.set_device_name(fpga.get_name());
     data.set_flash_device_name(group->get_name());
-    data.set_text(o.text.empty() ? "pgmfile quad-SPI flash pages" : o.text);
+    const bool nand = PGM_CHAIN_ELEMENT::is_nand_flash_group(group);
+    data.set_text(!o.text.empty() ? o.text : nand ? "pgmfile NAND flash pages" : "pgmfile quad-SPI flash pages");
     std::mt19937 random(o.seed);
     size_t used = 0;
     for (const PAGE& page : pages)

@@ -18,6 +18,7 @@ struct PGMFILE_QSPI_POF
     std::string output;
 };
 
+// A quad-SPI flash group (QSPI_...) or a NAND flash (NAND_8Mb to NAND_1Gb).
 bool pgmfile_is_qspi_group(const std::string& name);
 // The group named by the file, one flash block (kind 7) per page.
 int pgmfile_make_qspi_pof(const PGM_DEVICE& fpga, const PGMFILE_QSPI_POF& o);
