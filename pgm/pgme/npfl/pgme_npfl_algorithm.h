@@ -170,6 +170,7 @@ private:
     bool open_node(SLD_HUB_HANDLE hub, unsigned node_index, unsigned position, unsigned version, bool& result);
     bool read_silicon_id();
     bool set_on_die_ecc();
+    bool children_fit() const;
     bool shift_end_instruction();
     void release_hub();
 
@@ -250,5 +251,6 @@ private:
     char* m_hardware = nullptr;
     unsigned m_last_ip_instruction = 15;
     unsigned m_nand_position = 0;  // the position whose IP is open
+    bool m_quiet = false;          // a name query: no error for a flash nobody knows
     bool m_header_only = false;    // the last header read found every chunk uniform (for tests)
 };

@@ -44,7 +44,12 @@ PGME_NPFL_ECC::RESULT PGME_NPFL_ECC::correct(const uint8_t computed[3], const ui
         return NO_ERROR;
     if (flipped == 1)
         return CODE_ERROR;
-    if (flipped != 10)
+    // One flipped data bit flips exactly one parity of every pair (LPk_0 or
+    // LPk_1, CP0 or CP1 ...): ten bits. Two flipped bits can flip ten too,
+    // but then some pair has both or neither flipped.
+    const bool one_of_each_pair = ((x[0] ^ (x[0] >> 1)) & 0x55) == 0x55 && ((x[1] ^ (x[1] >> 1)) & 0x15) == 0x15 &&
+                                  ((x[2] ^ (x[2] >> 1)) & 0x54) == 0x54;
+    if (flipped != 10 || !one_of_each_pair)
         return UNCORRECTABLE;
     offset = ((x[0] >> 1) & 1) | ((x[0] >> 2) & 2) | ((x[0] >> 3) & 4) | ((x[0] >> 4) & 8) | ((x[1] << 3) & 0x10) |
              ((x[1] << 2) & 0x20) | ((x[1] << 1) & 0x40);

@@ -148,10 +148,38 @@ bool PGME_NPFL_ALGORITHM::init(unsigned position)
     selected = set_active_device(PGME_ALL_DEVICES, PGME_ALL_DEVICES, position, false, false);
     if (!selected)
         return false;
-    const bool identified = reset_nflash() && read_silicon_id();
+    const bool identified = reset_nflash() && read_silicon_id() && children_fit();
     if (m_nand_small_page || !identified)
         return identified;
     return set_on_die_ecc();
+}
+
+// Every child of the selected elements within the flash that answered.
+bool PGME_NPFL_ALGORITHM::children_fit() const
+{
+    const uint64_t flash = uint64_t(m_nand_density_bits) / 8;
+    for (unsigned p = 0; p < n_devices(); ++p)
+    {
+        const PGM_CHAIN_ELEMENT& e = *element(p);
+        if (!m_op_mask[p].active)
+            continue;
+        for (unsigned c = 0; c < e.get_n_children(PGM_POF_BLOCK_FLASH); ++c)
+        {
+            const uint64_t end =
+                e.get_child_start_addr(c, PGM_POF_BLOCK_FLASH) + (e.get_child_bitstream_size(c, PGM_POF_BLOCK_FLASH) + 7) / 8;
+            if (e.get_child_operation_mask(c) == 0 || end <= flash)
+                continue;
+            char text[200];
+            std::snprintf(text, sizeof(text),
+                          "%s of the programming file reaches byte 0x%08llX; the NAND flash of device %d holds %llu "
+                          "bytes",
+                          e.get_child_user_display_name(c).c_str(), static_cast<unsigned long long>(end - 1),
+                          int(p + 1), static_cast<unsigned long long>(flash));
+            pgme_post(MSG_PGME::E::PROCESSING_ERROR(text));
+            return false;
+        }
+    }
+    return true;
 }
 
 // Set features 0x90 (array operation mode): parameter 1 bit 3 the on-die ECC.
@@ -219,6 +247,15 @@ bool PGME_NPFL_ALGORITHM::read_silicon_id()
                 return true;
             }
     }
+    if (!m_quiet)
+    {
+        char text[200];
+        std::snprintf(text, sizeof(text),
+                      "The NAND flash behind the NAND Flash Loader answers the silicon id 0x%04X, which is no NAND flash "
+                      "this Programmer knows",
+                      id & 0xFFFF);
+        pgme_post(MSG_PGME::E::PROCESSING_ERROR(text));
+    }
     return false;
 }
 
@@ -245,7 +282,10 @@ std::string PGME_NPFL_ALGORITHM::get_nand_string(unsigned position)
     {
         e.set_child_user_display_name(before, "NAND_1Gb");
         e.has_npfl_child = true;
-        if (init(position) && (m_nand_density_bits >> 20) != 0)
+        m_quiet = true;
+        const bool found = init(position);
+        m_quiet = false;
+        if (found && (m_nand_density_bits >> 20) != 0)
         {
             const uint32_t mbit = m_nand_density_bits >> 20;
             name = mbit <= 1023 ? "NAND_" + std::to_string(mbit) + "Mb"

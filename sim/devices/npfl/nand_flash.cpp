@@ -102,6 +102,7 @@ void NAND_FLASH::command(uint8_t value)
     {
     case CMD_RESET:
         m_busy_us = 5;
+        m_stuck = false;
         m_state = STATE::IDLE;
         m_pointer = CMD_READ;
         m_failed = false;
@@ -290,6 +291,7 @@ void NAND_FLASH::load_page()
 void NAND_FLASH::program_page()
 {
     m_busy_us = m_config.program_us;
+    m_stuck = m_faults.never_ready;
     m_failed = false;
     if (m_faults.write_protected)
         return;
@@ -306,6 +308,7 @@ void NAND_FLASH::program_page()
 void NAND_FLASH::erase_block()
 {
     m_busy_us = m_config.erase_us;
+    m_stuck = m_faults.never_ready;
     m_failed = false;
     if (m_faults.write_protected)
         return;

@@ -46,7 +46,7 @@ struct NAND_FLASH_CONFIG
 struct NAND_FLASH_FAULTS
 {
     bool write_protected = false;
-    bool never_ready = false;
+    bool never_ready = false;  // an erase or a program never ends
     int64_t bad_erase_block = -1;    // a block whose erase fails
     int64_t bad_program_page = -1;   // a page (block * pages + page) whose program fails
     int64_t flip_page = -1;          // a page that reads with flip_bits flipped bits
@@ -98,7 +98,7 @@ private:
         STATUS_OUT,
     };
 
-    bool busy() const { return m_busy_us > 0 || m_faults.never_ready; }
+    bool busy() const { return m_busy_us > 0 || m_stuck; }
     uint8_t status() const;
     unsigned column_cycles() const { return m_config.small_page ? 1 : 2; }
     unsigned row_cycles() const { return m_config.small_page ? 3 : 2; }
@@ -124,6 +124,7 @@ private:
     uint32_t m_id_index = 0;
     uint64_t m_busy_us = 0;
     bool m_failed = false;
+    bool m_stuck = false;  // never_ready: busy since the last erase or program
     bool m_rewrite = false;
     bool m_on_die_ecc = false;
     unsigned m_feature_index = 0;

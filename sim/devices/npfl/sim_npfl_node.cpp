@@ -93,8 +93,10 @@ SIM_NPFL_NODE::SIM_NPFL_NODE(const SIM_HUB_NODE_IDENTITY& identity, const SETUP&
     : SIM_HUB_NODE(identity, 5), m_setup(setup),
       m_info([this] { return poll_info(); }, {}, 17),
       m_write({}, [this](uint64_t value, size_t) {
-          if (granted())
-              this->flash().write_data(uint32_t(value));
+          if (!granted())
+              return;
+          this->flash().write_data(uint32_t(value));
+          m_kept->on_die_ecc = this->flash().on_die_ecc() ? 1 : 0;
       }),
       m_read([this] {
           if (!granted())
@@ -136,7 +138,7 @@ uint64_t SIM_NPFL_NODE::poll_info()
 std::vector<SIM_FAULT_SWITCH> SIM_NPFL_NODE::fault_switches() const
 {
     return {{"nand_write_protected", "the NAND flash is write-protected (status bit 7 clear)"},
-            {"nand_never_ready", "the NAND flash stays busy (status bit 6 never set)"},
+            {"nand_never_ready", "an erase or a program of the NAND flash never ends (status bit 6 stays clear)"},
             {"nand_bad_erase_block", "this block of the NAND flash does not erase"},
             {"nand_bad_program_page", "this page (block * pages per block + page) does not program"},
             {"nand_flip_one_bit", "this page reads with one bit of its first 128 bytes flipped"},
@@ -215,6 +217,7 @@ void SIM_NPFL_NODE::describe_state(SIM_STATE_LINES& lines) const
 {
     lines.emplace_back("flash interface", granted() ? "granted" : "released");
     lines.emplace_back("data words read", std::to_string(m_kept->words_read));
+    lines.emplace_back("on-die ECC", m_kept->on_die_ecc ? "on" : "off");
     sim_describe_loader_flashes(m_flash, lines);
     // The bad-block table: the highest block of the reserved area whose
     // page 0 or 16 starts with a table header.

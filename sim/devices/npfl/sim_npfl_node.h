@@ -29,8 +29,11 @@
 // nand_bad_erase_block BLOCK, nand_bad_program_page PAGE,
 // nand_flip_one_bit PAGE, nand_flip_two_bits PAGE, nand_never_granted.
 //
-// State: the grant, polls and the data words read in a region of the
-// board's state; the flash's array in its own region.
+// State: the grant, polls, the data words read and whether the last set
+// features switched the on-die ECC on, in a region of the board's state;
+// the flash's array in its own region. simboard show prints them, the
+// flash's CRC-32 and the first bytes of the bad-block table (pages 0 and 16
+// of the highest reserved-area block whose page holds a table header).
 #pragma once
 
 #include "nand_flash.h"
@@ -78,6 +81,7 @@ private:
         uint32_t granted;
         uint32_t polls;
         uint64_t words_read;
+        uint32_t on_die_ecc;  // as the last set features left it
     };
 
     uint64_t poll_info();

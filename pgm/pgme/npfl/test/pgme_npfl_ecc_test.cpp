@@ -91,11 +91,19 @@ TEST(NpflEcc, FlippedCodeBitsAndDoubleFlips)
                       PGME_NPFL_ECC::CODE_ERROR);
             EXPECT_EQ(data, good);
         }
+    // Two flipped data bits, among them pairs whose code differs in ten bits
+    // as a single flip's does: none is taken for one.
+    for (unsigned first = 0; first < 1024; first += 37)
+        for (unsigned second = first + 1; second < 1024; second += 53)
+        {
+            UNIT twice = good;
+            twice[first / 8] = uint8_t(twice[first / 8] ^ (1u << (first % 8)));
+            twice[second / 8] = uint8_t(twice[second / 8] ^ (1u << (second % 8)));
+            EXPECT_EQ(PGME_NPFL_ECC::correct(code_of(twice).data(), computed.data(), twice.data(), offset, bit),
+                      PGME_NPFL_ECC::UNCORRECTABLE)
+                << "bits " << first << " and " << second;
+        }
     UNIT twice = good;
-    twice[3] ^= 0x10;
-    twice[90] ^= 0x01;
-    EXPECT_EQ(PGME_NPFL_ECC::correct(code_of(twice).data(), computed.data(), twice.data(), offset, bit),
-              PGME_NPFL_ECC::UNCORRECTABLE);
     EXPECT_EQ(PGME_NPFL_ECC::correct(computed.data(), computed.data(), twice.data(), offset, bit),
               PGME_NPFL_ECC::NO_ERROR);
 }
