@@ -104,6 +104,13 @@ protected:
 
     std::string show() const { return tool("simboard", {"show", m_board}).out; }
 
+    uint64_t words_read() const
+    {
+        const std::string shown = show();
+        const size_t at = shown.find("data words read ");
+        return at == std::string::npos ? 0 : std::stoull(shown.substr(at + 16));
+    }
+
     // The flash's array from the board's state (the region's data ends the file).
     std::vector<uint8_t> flash(size_t bytes) const
     {
@@ -268,6 +275,39 @@ TEST_F(NpflRuns, OneFlippedBitIsCorrectedOnVerifyTwoFailIt)
         const ZENTREL_PROGRAM_RUN run = pgm("v");
         EXPECT_EQ(run.status, row.status) << row.fault << run.out;
         EXPECT_NE((run.out + run.err).find(row.line), std::string::npos) << row.fault << "\n" << run.out << run.err;
+    }
+}
+
+// The page header spares the words of chunks the loader reports uniform:
+// an erased page reads none of its words, a page of data every one.
+TEST_F(NpflRuns, BlankChecksThroughThePageHeaderReadOnlyTheChunksThatAreNotUniform)
+{
+    struct ROW
+    {
+        const char* what;
+        const char* header_setting;
+        bool programmed;
+        int status;
+        uint64_t least, most;  // data words the blank-check reads
+    };
+    const ROW rows[] = {
+        {"erased, header", "off", false, 0, 0, 200},
+        {"erased, no header", "on", false, 0, 32 * 528, 32 * 528 + 200},
+        {"data, header", "off", true, 3, 512, 2 * 528 + 200},  // with the table p wrote
+    };
+    for (const ROW& row : rows)
+    {
+        board(SMALL_X8, SMALL_RBA);
+        settings(std::string("PGME_NPFL_DISABLE_VERIFY_WITH_HEADER = ") + row.header_setting + "\n");
+        nand_file("NAND_64Mb", "0:16384", random_bytes(16384, 23));
+        if (row.programmed)
+            expect_ok(pgm("p"));
+        const uint64_t before = words_read();
+        const ZENTREL_PROGRAM_RUN run = pgm("b");
+        EXPECT_EQ(run.status, row.status) << row.what << "\n" << run.out;
+        const uint64_t words = words_read() - before;
+        EXPECT_GE(words, row.least) << row.what;
+        EXPECT_LE(words, row.most) << row.what;
     }
 }
 
