@@ -114,6 +114,8 @@ bool PGME_NPFL_ALGORITHM::discover_ip(unsigned position, bool& result)
         if (opened != SLD_NO_ERROR || sld_hub_get_number_of_nodes(m_hub[p], &nodes) != SLD_NO_ERROR)
         {
             pgme_msg_debug("The debug hub of device %d does not answer (%d)", int(p + 1), int(opened));
+            if (!m_quiet)
+                pgme_post(MSG_PGME::E::SFL_NOT_FOUND(int(p + 1)));
             return m_ip_found = false;
         }
         pgme_msg_debug("Detected hardware: %s node count->%d", m_hardware, int(nodes));
@@ -129,7 +131,11 @@ bool PGME_NPFL_ALGORITHM::discover_ip(unsigned position, bool& result)
                 return false;
         }
         if (!m_ip_found)
+        {
+            if (!m_quiet)
+                pgme_post(MSG_PGME::E::SFL_NOT_FOUND(int(p + 1)));
             return false;
+        }
     }
     return m_ip_found;
 }

@@ -66,18 +66,22 @@ protected:
         ZENTREL_BOARD_TEST::TearDown();
     }
 
-    // A board whose FPGA runs the loader, with a slow cable so that a
-    // flash that stays busy uses up its 2 s in few polls.
+    // A board whose FPGA runs the loader (no flash keys: a design without
+    // it), with a slow cable so that a flash that stays busy uses up its 2 s
+    // in few polls.
     void board(const std::string& flash_keys, unsigned rba, const std::string& node_keys = "")
     {
+        const std::string node = flash_keys.empty()
+                                     ? std::string(R"({"kind": "test", "id": 1, "version": 2})")
+                                     : R"({"kind": "nand_loader", "rba_start": )" + std::to_string(rba) +
+                                           (node_keys.empty() ? "" : ", ") + node_keys + R"(, "flash": {)" + flash_keys +
+                                           "}}";
         fs::remove_all(m_dir / "state");
         m_board = (m_dir / "npfl.json").string();
         std::ofstream(m_board) << R"({"name": "npflruns", "cable": {"name": "ByteLancer II", "port": "USB-63", "id": 63,
             "jtag_clock": 100000},
             "devices": [{"name": "ZT1A", "model": "hub", "instructions": {"USER0": "0x00C", "USER1": "0x00E"},
-              "hub": {"nodes": [{"kind": "nand_loader", "rba_start": )"
-                               << rba << (node_keys.empty() ? "" : ", ") << node_keys << R"(, "flash": {)"
-                               << flash_keys << "}}]}}]}";
+              "hub": {"nodes": [)" << node << "]}}]}";
         ::setenv("ZENTREL_SIM_BOARDS", m_board.c_str(), 1);
     }
 
@@ -197,6 +201,13 @@ TEST_F(NpflRuns, MarkedAndFailingBlocksAreReplacedFromTheReservedAreaAndTheTable
     // Verify reads the replacements again, and the mark leaves block 2 alone.
     expect_ok(pgm("v"));
     EXPECT_EQ(small_page(array, 2, 0)[512 + 5], 0x00);
+    // A second run erases and programs the replacements the table gives.
+    const ZENTREL_PROGRAM_RUN again = pgm("pv");
+    expect_ok(again);
+    EXPECT_NE(again.out.find("Erasing the replaced block address 497 to replace the bad block address 1"),
+              std::string::npos)
+        << again.out;
+    EXPECT_EQ(flash(512 * SMALL_BLOCK_PAGES * SMALL_PAGE), array);
 }
 
 TEST_F(NpflRuns, ErasingTheFlashChildWritesACompleteTableOrWithFullChipEraseClearsTheReservedAreaToo)
@@ -334,6 +345,8 @@ TEST_F(NpflRuns, FailedRunsSayWhyAndEndWithStatusThree)
          "Device is write-protected"},
         {"never ready", SMALL_X8, "", "nand_never_ready", "0:16384", "NAND_64Mb", false, "pv",
          "The ERASE operation FAILED at block address 0"},
+        {"no loader in the design", "", "", "", "0:16384", "NAND_64Mb", false, "pv",
+         "Error (209062): Flash Loader IP not loaded on device 1"},
         {"never granted", SMALL_X8, R"("never_granted": true)", "", "0:16384", "NAND_64Mb", false, "pv",
          "Error (209064): Failed to get access to the flash interface"},
         {"file too large", SMALL_X8, "", "", "0x900000:4096", "NAND_128Mb", false, "pv",
