@@ -45,14 +45,7 @@ bool node_ok(SLD_ERROR code)
 
 void PGME_NPFL_ALGORITHM::decode_sld_error(SLD_ERROR code) const
 {
-    if (code == SLD_NO_ERROR)
-        return;
-    if (code == SLD_UNKNOWN_HARDWARE)
-        pgme_post(MSG_PGME::E::UNKNOWN_HARDWARE());
-    else if (code == SLD_CHAIN_IN_USE)
-        pgme_post(MSG_PGME::E::CHAIN_IN_USE());
-    else
-        pgme_post(MSG_PGME::E::UNEXPECTED_ERROR(int(code)));
+    pgme_decode_sld_error(code);
 }
 
 bool PGME_NPFL_ALGORITHM::sld_delay(SLD_NODE_HANDLE node, unsigned microseconds)
