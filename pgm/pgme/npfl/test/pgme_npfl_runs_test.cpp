@@ -289,6 +289,31 @@ TEST_F(NpflRuns, OneFlippedBitIsCorrectedOnVerifyTwoFailIt)
     }
 }
 
+// A table block that will not erase: a fresh one is passed over and the
+// table goes a block down; one that holds a table whose header cannot be
+// cleared fails the write, as that stale table would be found first.
+TEST_F(NpflRuns, ATableBlockThatWillNotEraseMovesTheTableDownOrFailsIfItKeepsAHeader)
+{
+    board(SMALL_X8, SMALL_RBA);
+    nand_file("NAND_64Mb", "0:16384", random_bytes(16384, 29));
+    fault("nand_bad_erase_block", "511");
+    expect_ok(pgm("p"));
+    EXPECT_NE(show().find("bad-block table block 510"), std::string::npos);
+
+    board(SMALL_X8, SMALL_RBA);
+    expect_ok(pgm("p"));
+    EXPECT_NE(show().find("bad-block table block 511"), std::string::npos);
+    fault("nand_bad_erase_block", "511");
+    fault("nand_bad_program_page", "3");  // block 0 goes bad: the table must be written again
+    const ZENTREL_PROGRAM_RUN run = pgm("p");
+    EXPECT_EQ(run.status, 3) << run.out;
+    EXPECT_NE(run.err.find("Failed to clear the header of the bad block table stored in the bad block address 511 "
+                           "after 100 attempts."),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(show().find("bad-block table block 511"), std::string::npos);
+}
+
 // The page header spares the words of chunks the loader reports uniform:
 // an erased page reads none of its words, a page of data every one.
 TEST_F(NpflRuns, BlankChecksThroughThePageHeaderReadOnlyTheChunksThatAreNotUniform)
