@@ -75,6 +75,7 @@ public:
     bool init(unsigned position) override;
     unsigned erase(unsigned position, bool for_programming) override;
     using PGME_ALGORITHM::erase;
+    using PGME_ALGORITHM::read_silicon_id;  // the flash's own is read_silicon_id ()
     unsigned exam(unsigned position) override;
     unsigned blank_check(unsigned position) override;
     unsigned program(unsigned position) override;
