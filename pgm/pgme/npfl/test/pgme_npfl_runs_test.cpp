@@ -28,6 +28,9 @@ constexpr size_t SMALL_BLOCK_PAGES = 32;
 constexpr const char* LARGE_X16 = R"("maker": "0x7E", "device": "0x64", "blocks": 128, "pages_per_block": 64,
     "page_words": 1024, "spare_words": 32, "bus16": true, "small_page": false, "marker_column": 1)";
 constexpr unsigned LARGE_RBA = 125;
+// 64 Mbit small-page 16-bit part: 512 blocks of 32 pages of 256 + 8 words.
+constexpr const char* SMALL_X16 = R"("maker": "0x7E", "device": "0x43", "blocks": 512, "pages_per_block": 32,
+    "page_words": 256, "spare_words": 8, "bus16": true, "small_page": true, "marker_column": 1)";
 
 std::vector<uint8_t> random_bytes(size_t count, unsigned seed)
 {
@@ -232,35 +235,53 @@ TEST_F(NpflRuns, ErasingTheFlashChildWritesACompleteTableOrWithFullChipEraseClea
     EXPECT_NE(show().find("bad-block table none"), std::string::npos);
 }
 
-TEST_F(NpflRuns, LargeSixteenBitPagesRoundTripWithTheOnDieEccAsTheSettingSays)
+// 16-bit parts: the image's bytes in order, two a word low byte first, on
+// large pages with the on-die ECC the setting asks for, and on small pages
+// with the software code in the spare (the 8-bit layout's bytes, two a word).
+TEST_F(NpflRuns, SixteenBitPagesRoundTripWithTheEccTheSettingAsksFor)
 {
     struct ROW
     {
+        const char* what;
+        std::string flash;
+        unsigned rba;
+        const char* density;
         const char* user;
-        const char* ecc;
-        const char* wait;
+        size_t page, stored_page, block_pages, blocks;  // bytes; pages a block; blocks
+        const char* shown;
     };
-    const ROW rows[] = {{"83=1\n", "on-die ECC on", "node 1 on-die ECC on"}, {"83=0\n", "off", "node 1 on-die ECC off"}};
+    const ROW rows[] = {
+        {"large, ECC on", LARGE_X16, LARGE_RBA, "NAND_128Mb", "83=1\n", 2048, 2112, 64, 128, "on-die ECC on"},
+        {"large, ECC off", LARGE_X16, LARGE_RBA, "NAND_128Mb", "83=0\n", 2048, 2112, 64, 128, "on-die ECC off"},
+        {"small, ECC on", SMALL_X16, SMALL_RBA, "NAND_64Mb", "83=1\n", 512, 528, 32, 512, "on-die ECC off"},
+    };
     for (const ROW& row : rows)
     {
-        board(LARGE_X16, LARGE_RBA);
+        board(row.flash, row.rba);
         user_settings(row.user);
         // A child from page 3 of block 1 over the next block's start.
-        const std::vector<uint8_t> image = random_bytes(2 * 131072, 13);
-        const uint64_t start = 131072 + 3 * 2048;
-        nand_file("NAND_128Mb", std::to_string(start) + ":" + std::to_string(image.size()), image);
-        const ZENTREL_PROGRAM_RUN run = pgm("pv");
-        expect_ok(run);
-        const std::vector<uint8_t> array = flash(128 * 64 * 2112);
+        const size_t block = row.page * row.block_pages;
+        const std::vector<uint8_t> image = random_bytes(2 * block, 13);
+        const uint64_t start = block + 3 * row.page;
+        nand_file(row.density, std::to_string(start) + ":" + std::to_string(image.size()), image);
+        expect_ok(pgm("pv"));
+        const std::vector<uint8_t> array = flash(row.blocks * row.block_pages * row.stored_page);
         size_t wrong = 0;
         for (size_t i = 0; i < image.size(); ++i)
         {
             const uint64_t at = start + i;
-            const uint64_t page = at / 2048, column = at % 2048;
-            wrong += array[page * 2112 + column] != image[i] ? 1 : 0;
+            wrong += array[at / row.page * row.stored_page + at % row.page] != image[i] ? 1 : 0;
         }
-        EXPECT_EQ(wrong, 0u) << row.ecc;
-        EXPECT_NE(show().find(row.wait), std::string::npos) << row.ecc;
+        EXPECT_EQ(wrong, 0u) << row.what;
+        EXPECT_NE(show().find(row.shown), std::string::npos) << row.what;
+        if (row.page != 512)
+            continue;
+        // The spare words of the child's first page carry its codes.
+        const uint8_t* stored = array.data() + start / row.page * row.stored_page;
+        uint8_t spare[16];
+        std::fill_n(spare, 16, uint8_t(0xFF));
+        PGME_NPFL_ECC::spare_layout(stored, 512, spare);
+        EXPECT_EQ(hex(stored + 512, 16), hex(spare, 16)) << row.what;
     }
 }
 
