@@ -490,6 +490,9 @@ bool data_fits(const PGMIO_BITFIELD& data, const PGM_DEVICE& device, const std::
         for (unsigned i = 0; i < data.get_n_sections(); ++i)
         {
             const PGMIO_SECTION& section = *data.get_section(i);
+            if (section.kind == PGM_POF_BLOCK_NAND_RBA && section.data.n_bits() == 64 &&
+                PGM_CHAIN_ELEMENT::is_nand_flash_group(group))
+                continue;
             if (section.kind != PGM_POF_BLOCK_FLASH || section.data.n_bits() % 8 != 0 ||
                 uint64_t(section.address) + section.data.n_bits() / 8 > group->get_memory_size_bytes())
                 return status.fail(PROGDATA_MSG_FILE_SIZE_MISMATCH,

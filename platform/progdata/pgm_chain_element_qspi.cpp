@@ -49,6 +49,18 @@ bool PGM_CHAIN_ELEMENT::setup_qspi_child_device(const std::string& device_name, 
     return true;
 }
 
+bool PGM_CHAIN_ELEMENT::get_nrb_info(uint32_t& start, uint32_t& size, unsigned flash) const
+{
+    const PGMIO_SECTION* area =
+        flash == 0 && m_bitfield != nullptr ? m_bitfield->find_section(PGM_POF_BLOCK_NAND_RBA) : nullptr;
+    if (area == nullptr || area->data.n_bits() != 64)
+        return false;
+    const uint8_t* b = area->data.get_data();
+    start = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+    size = uint32_t(b[4]) | uint32_t(b[5]) << 8 | uint32_t(b[6]) << 16 | uint32_t(b[7]) << 24;
+    return true;
+}
+
 void PGM_CHAIN_ELEMENT::build_qspi_children(PGMIO_BITFIELD& data, const PGM_DEVICE* group, const std::string& file)
 {
     std::vector<PGM_CHAIN_CHILD> old;

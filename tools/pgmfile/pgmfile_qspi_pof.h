@@ -16,6 +16,7 @@ struct PGMFILE_QSPI_POF
     uint64_t size = 0;
     std::string text;
     std::string output;
+    int64_t rba = -1;  // a NAND flash's reserved-area start (bytes); -1: none recorded
 };
 
 // A quad-SPI flash group (QSPI_...) or a NAND flash (NAND_8Mb to NAND_1Gb).

@@ -88,6 +88,19 @@ bool PGME_NPFL_ALGORITHM::open_node(SLD_HUB_HANDLE hub, unsigned node_index, uns
     std::snprintf(text, sizeof(text),
                   "Reserved block start address (in byte addressing) specified in the PFL IP is 0x%08X", m_rba_start);
     pgme_post(MSG_PGME::I::JBI_MESSAGE(text));
+    uint32_t file_start = 0, file_size = 0;
+    if (element(position)->get_nrb_info(file_start, file_size, 0))
+    {
+        std::snprintf(text, sizeof(text),
+                      "Reserved block start address (in byte addressing) specified in the POF file is 0x%08X",
+                      file_start);
+        pgme_post(MSG_PGME::I::JBI_MESSAGE(text));
+        if (file_start != m_rba_start)
+        {
+            pgme_post(MSG_PGME::I::JBI_MESSAGE("Reserved block start address mismatch - operation aborted"));
+            result = false;
+        }
+    }
     return true;
 }
 

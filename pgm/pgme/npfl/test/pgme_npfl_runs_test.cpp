@@ -89,12 +89,17 @@ protected:
     }
 
     // nand.pof of the density with pages START:BYTES,... holding bytes in order.
-    void nand_file(const std::string& density, const std::string& pages, const std::vector<uint8_t>& bytes) const
+    // With rba, the file records the reserved area's start.
+    void nand_file(const std::string& density, const std::string& pages, const std::vector<uint8_t>& bytes,
+                   const std::string& rba = "") const
     {
         const fs::path raw = m_dir / "nand.bin";
         std::ofstream(raw, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
-        const ZENTREL_PROGRAM_RUN made = tool("pgmfile", {"make", "--device", "ZT1A", "--flash", density, "--pages",
-                                                          pages, "--input", raw.string(), "-o", "nand.pof"});
+        std::vector<std::string> make = {"make", "--device", "ZT1A", "--flash", density, "--pages", pages,
+                                         "--input", raw.string(), "-o", "nand.pof"};
+        if (!rba.empty())
+            make.insert(make.end(), {"--rba", rba});
+        const ZENTREL_PROGRAM_RUN made = tool("pgmfile", make);
         ASSERT_EQ(made.status, 0) << made.err;
     }
 
@@ -162,10 +167,13 @@ TEST_F(NpflRuns, SmallPagesAreWrittenWithTheirEccSpareVerifiedAndTheFirstTableLa
     board(SMALL_X8, SMALL_RBA);
     user_settings("83=1\n");
     const std::vector<uint8_t> image = random_bytes(4 * 16384, 3);
-    nand_file("NAND_64Mb", "0:65536", image);
+    nand_file("NAND_64Mb", "0:65536", image, "0x7C0000");
     const ZENTREL_PROGRAM_RUN run = pgm("pv");
     expect_ok(run);
     EXPECT_NE(run.out.find("Programming status: Programming NAND flash device at device chain position 1"),
+              std::string::npos);
+    EXPECT_NE(run.out.find("Reserved block start address (in byte addressing) specified in the POF file is "
+                           "0x007C0000"),
               std::string::npos);
     const std::vector<uint8_t> array = flash(512 * SMALL_BLOCK_PAGES * SMALL_PAGE);
     for (size_t block = 0; block < 4; ++block)
@@ -378,6 +386,7 @@ TEST_F(NpflRuns, FailedRunsSayWhyAndEndWithStatusThree)
         const char* fault;   // a fault switch set before the run ("" none)
         std::string pages;   // the file's pages (NAND_64Mb unless density says)
         const char* density;
+        const char* rba;  // the file's reserved-area start ("" none)
         bool program_first;
         const char* operation;
         const char* expected;
@@ -387,19 +396,21 @@ TEST_F(NpflRuns, FailedRunsSayWhyAndEndWithStatusThree)
         many_bad += ", " + std::to_string(b);
     many_bad += "]";
     const ROW rows[] = {
-        {"write-protected", SMALL_X8, "", "nand_write_protected", "0:16384", "NAND_64Mb", false, "pv",
+        {"write-protected", SMALL_X8, "", "nand_write_protected", "0:16384", "NAND_64Mb", "", false, "pv",
          "Device is write-protected"},
-        {"never ready", SMALL_X8, "", "nand_never_ready", "0:16384", "NAND_64Mb", false, "pv",
+        {"never ready", SMALL_X8, "", "nand_never_ready", "0:16384", "NAND_64Mb", "", false, "pv",
          "The ERASE operation FAILED at block address 0"},
-        {"no loader in the design", "", "", "", "0:16384", "NAND_64Mb", false, "pv",
+        {"no loader in the design", "", "", "", "0:16384", "NAND_64Mb", "", false, "pv",
          "Error (209062): Flash Loader IP not loaded on device 1"},
-        {"never granted", SMALL_X8, R"("never_granted": true)", "", "0:16384", "NAND_64Mb", false, "pv",
+        {"never granted", SMALL_X8, R"("never_granted": true)", "", "0:16384", "NAND_64Mb", "", false, "pv",
          "Error (209064): Failed to get access to the flash interface"},
-        {"file too large", SMALL_X8, "", "", "0x900000:4096", "NAND_128Mb", false, "pv",
+        {"file too large", SMALL_X8, "", "", "0x900000:4096", "NAND_128Mb", "", false, "pv",
          "of the programming file reaches byte 0x00900FFF; the NAND flash of device 1 holds 8388608 bytes"},
-        {"too many bad blocks", many_bad, "", "", "0:262144", "NAND_64Mb", false, "p",
+        {"too many bad blocks", many_bad, "", "", "0:262144", "NAND_64Mb", "", false, "p",
          "Total bad block (16 blocks) exceed the size of reserved block area (15 blocks)"},
-        {"not blank", SMALL_X8, "", "", "0x20000:8192", "NAND_64Mb", true, "b",
+        {"reserved area of another start", SMALL_X8, "", "", "0:16384", "NAND_64Mb", "0x700000", false, "pv",
+         "Programming status: Reserved block start address mismatch - operation aborted"},
+        {"not blank", SMALL_X8, "", "", "0x20000:8192", "NAND_64Mb", "", true, "b",
          "Error (209048): Blank-Check (address 0x00021234) failure on device number 1"},
     };
     for (const ROW& row : rows)
@@ -410,7 +421,7 @@ TEST_F(NpflRuns, FailedRunsSayWhyAndEndWithStatusThree)
         std::vector<uint8_t> data(bytes, 0xFF);
         if (row.program_first)
             data[0x1234] = 0x7F;
-        nand_file(row.density, pages, data);
+        nand_file(row.density, pages, data, row.rba);
         if (row.program_first)
             expect_ok(pgm("p"));
         if (*row.fault != '\0')
