@@ -257,11 +257,12 @@ TEST_F(NpflRuns, SixteenBitPagesRoundTripWithTheEccTheSettingAsksFor)
         const char* user;
         size_t page, stored_page, block_pages, blocks;  // bytes; pages a block; blocks
         const char* shown;
+        int flipped;  // verify's status once a bit of the child's first page reads flipped
     };
     const ROW rows[] = {
-        {"large, ECC on", LARGE_X16, LARGE_RBA, "NAND_128Mb", "83=1\n", 2048, 2112, 64, 128, "on-die ECC on"},
-        {"large, ECC off", LARGE_X16, LARGE_RBA, "NAND_128Mb", "83=0\n", 2048, 2112, 64, 128, "on-die ECC off"},
-        {"small, ECC on", SMALL_X16, SMALL_RBA, "NAND_64Mb", "83=1\n", 512, 528, 32, 512, "on-die ECC off"},
+        {"large, ECC on", LARGE_X16, LARGE_RBA, "NAND_128Mb", "83=1\n", 2048, 2112, 64, 128, "on-die ECC on", 0},
+        {"large, ECC off", LARGE_X16, LARGE_RBA, "NAND_128Mb", "83=0\n", 2048, 2112, 64, 128, "on-die ECC off", 3},
+        {"small, ECC on", SMALL_X16, SMALL_RBA, "NAND_64Mb", "83=1\n", 512, 528, 32, 512, "on-die ECC off", 0},
     };
     for (const ROW& row : rows)
     {
@@ -282,6 +283,10 @@ TEST_F(NpflRuns, SixteenBitPagesRoundTripWithTheEccTheSettingAsksFor)
         }
         EXPECT_EQ(wrong, 0u) << row.what;
         EXPECT_NE(show().find(row.shown), std::string::npos) << row.what;
+        // The pages are read and compared: a flipped bit fails the verify
+        // unless an ECC corrects it.
+        fault("nand_flip_one_bit", std::to_string(start / row.page));
+        EXPECT_EQ(pgm("v").status, row.flipped) << row.what;
         if (row.page != 512)
             continue;
         // The spare words of the child's first page carry its codes.
@@ -316,6 +321,23 @@ TEST_F(NpflRuns, OneFlippedBitIsCorrectedOnVerifyTwoFailIt)
         EXPECT_EQ(run.status, row.status) << row.fault << run.out;
         EXPECT_NE((run.out + run.err).find(row.line), std::string::npos) << row.fault << "\n" << run.out << run.err;
     }
+}
+
+// A page whose blocks reach into the reserved area: programming and
+// verify pass over the image bytes that fall there, and the area keeps
+// only the table.
+TEST_F(NpflRuns, APageReachingIntoTheReservedAreaPassesOverIt)
+{
+    board(SMALL_X8, SMALL_RBA);
+    const std::vector<uint8_t> image = random_bytes(8 * 16384, 31);
+    nand_file("NAND_64Mb", "0x7B0000:131072", image);
+    expect_ok(pgm("pv"));
+    const std::vector<uint8_t> array = flash(512 * SMALL_BLOCK_PAGES * SMALL_PAGE);
+    for (size_t block = 492; block < 496; ++block)
+        expect_small_block_holds(array, block, image.data() + (block - 492) * 16384, false);
+    for (size_t block = 496; block < 511; ++block)
+        EXPECT_EQ(hex(small_page(array, block, 0), 4), "FF FF FF FF") << block;
+    EXPECT_EQ(hex(small_page(array, 511, 0), 4), "A1 00 00 00");
 }
 
 // A table block that will not erase: a fresh one is passed over and the
