@@ -232,3 +232,9 @@ bool PGME_NPFL_ALGORITHM::user_stopped() const
     return m_programmer != nullptr && m_programmer->get_user_stop();
 }
 
+void PGME_NPFL_ALGORITHM::child_debug_lines(unsigned child, uint64_t start, uint64_t bytes)
+{
+    pgme_msg_debug("The start address (byte addressing) of the child %d is 0x%08X or %d", int(child), unsigned(start),
+                   int(start));
+    pgme_msg_debug("The size (in byte) of the child %d is 0x%08X or %d", int(child), unsigned(bytes), int(bytes));
+}

@@ -161,6 +161,7 @@ private:
     // The element's flash image (section 0) and its bytes.
     const uint8_t* image(const PGM_CHAIN_ELEMENT& e, uint64_t& bytes) const;
     int table_index(uint32_t block) const;
+    static void child_debug_lines(unsigned child, uint64_t start, uint64_t bytes);
     void drop_table();
     void set_progress(uint64_t done, uint64_t total) const;
     bool user_stopped() const;

@@ -2,6 +2,8 @@
 // algorithm.
 #include "pgme_npfl_algorithm.h"
 
+#include "pgme_loader_node.h"
+
 #include "pgme_msgs.h"
 #include "pgme_programmer.h"
 
@@ -41,20 +43,7 @@ void PGME_NPFL_ALGORITHM::read_settings()
 
 void PGME_NPFL_ALGORITHM::release_hub()
 {
-    if (m_node != 0)
-    {
-        if (m_node_locked)
-            decode_sld_error(sld_node_unlock(m_node));
-        sld_node_close(m_node);
-        m_node = 0;
-        m_node_locked = false;
-    }
-    for (SLD_HUB_HANDLE& hub : m_hub)
-        if (hub != 0)
-        {
-            sld_hub_close(hub);
-            hub = 0;
-        }
+    pgme_release_loader_node(m_node, m_node_locked, m_hub);
     m_last_ip_instruction = 15;
 }
 

@@ -23,13 +23,6 @@ void post_info(const std::string& text)
     pgme_post(MSG_PGME::I::JBI_MESSAGE(text));
 }
 
-void child_debug_lines(unsigned child, uint64_t start, uint64_t bytes)
-{
-    pgme_msg_debug("The start address (byte addressing) of the child %d is 0x%08X or %d", int(child), unsigned(start),
-                   int(start));
-    pgme_msg_debug("The size (in byte) of the child %d is 0x%08X or %d", int(child), unsigned(bytes), int(bytes));
-}
-
 }  // namespace
 
 // A new bad block takes the next unmarked block of the reserved area from
@@ -169,7 +162,7 @@ unsigned PGME_NPFL_ALGORITHM::erase(unsigned position, bool for_programming)
         {
             const uint64_t start = e.get_child_start_addr(c, PGM_POF_BLOCK_FLASH);
             const uint64_t size = (e.get_child_bitstream_size(c, PGM_POF_BLOCK_FLASH) + 7) / 8;
-            child_debug_lines(c, start, size);
+            PGME_NPFL_ALGORITHM::child_debug_lines(c, start, size);
             uint32_t first = 0, last = 0;
             erase_block_address_translation(start, size, first, last);
             const bool nand = c == nand_child(e);
@@ -356,7 +349,7 @@ unsigned PGME_NPFL_ALGORITHM::program(unsigned position)
             const unsigned c = children[k];
             const uint64_t start = e.get_child_start_addr(c, PGM_POF_BLOCK_FLASH);
             const uint64_t size = (e.get_child_bitstream_size(c, PGM_POF_BLOCK_FLASH) + 7) / 8;
-            child_debug_lines(c, start, size);
+            PGME_NPFL_ALGORITHM::child_debug_lines(c, start, size);
             const uint64_t bytes = written_bytes(e, c, start, size);
             PGME_NPFL_PLACE place = nand_pof_address_translation(start, size);
             uint64_t at = 0;

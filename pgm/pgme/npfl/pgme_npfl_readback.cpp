@@ -55,9 +55,7 @@ bool PGME_NPFL_ALGORITHM::read_child(PGM_CHAIN_ELEMENT& e, unsigned child, bool 
 {
     const uint64_t start = e.get_child_start_addr(child, PGM_POF_BLOCK_FLASH);
     const uint64_t size = (e.get_child_bitstream_size(child, PGM_POF_BLOCK_FLASH) + 7) / 8;
-    pgme_msg_debug("The start address (byte addressing) of the child %d is 0x%08X or %d", int(child),
-                   unsigned(start), int(start));
-    pgme_msg_debug("The size (in byte) of the child %d is 0x%08X or %d", int(child), unsigned(size), int(size));
+    child_debug_lines(child, start, size);
     const uint64_t bytes = verify ? written_bytes(e, child, start, size) : size;
     uint64_t held = 0;
     const uint8_t* data = image(e, held);
