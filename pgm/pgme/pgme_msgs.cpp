@@ -2,6 +2,8 @@
 // error decoding and the debug outlets.
 #include "pgme_msgs.h"
 
+#include "debughub.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -166,4 +168,15 @@ std::string pgme_idcode_text(uint32_t idcode)
     char text[16];
     std::snprintf(text, sizeof(text), "%08X", idcode);
     return text;
+}
+
+void pgme_decode_sld_error(unsigned code)
+{
+    switch (code)
+    {
+    case SLD_NO_ERROR: return;
+    case SLD_UNKNOWN_HARDWARE: pgme_post(MSG_PGME::E::UNKNOWN_HARDWARE()); return;
+    case SLD_CHAIN_IN_USE: pgme_post(MSG_PGME::E::CHAIN_IN_USE()); return;
+    default: pgme_post(MSG_PGME::E::UNEXPECTED_ERROR(int(code))); return;
+    }
 }

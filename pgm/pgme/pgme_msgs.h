@@ -104,6 +104,9 @@ constexpr unsigned PGME_MSG_ID_COUNT = 110;
 // Posts the message that matches a JTAG client error code (nothing for 0
 // and 80).
 void decode_error(VJI_ERROR code);
+// The same for a debug-hub error (SLD_ERROR of debughub.h): 0 posts nothing,
+// 1 the unknown hardware, 11 the chain in use, any other the unexpected error.
+void pgme_decode_sld_error(unsigned code);
 
 // The engine's routine debug trace: module "PGME", level 2.
 void pgme_msg_debug(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -478,14 +478,17 @@ bool data_fits(const PGMIO_BITFIELD& data, const PGM_DEVICE& device, const std::
     // child is checked by its own device.
     if (kind == PGMIO_FILE_JIC && data.find_section(PGM_POF_BLOCK_CONFIG) == nullptr)
         return true;
-    // A .pof of a quad-SPI flash group: its pages lie in the group.
+    // A .pof of a quad-SPI flash group or a NAND flash: its pages lie in the flash.
     const PGM_DEVICE* group =
         kind == PGMIO_FILE_POF ? PGM_DEVICE_INDEX::lookup_device(data.get_flash_device_name()) : nullptr;
-    if (PGM_CHAIN_ELEMENT::is_qspi_flash_group(group))
+    if (PGM_CHAIN_ELEMENT::is_qspi_flash_group(group) || PGM_CHAIN_ELEMENT::is_nand_flash_group(group))
     {
         for (unsigned i = 0; i < data.get_n_sections(); ++i)
         {
             const PGMIO_SECTION& section = *data.get_section(i);
+            if (section.kind == PGM_POF_BLOCK_NAND_RBA && section.data.n_bits() == 64 &&
+                PGM_CHAIN_ELEMENT::is_nand_flash_group(group))
+                continue;
             if (section.kind != PGM_POF_BLOCK_FLASH || section.data.n_bits() % 8 != 0 ||
                 uint64_t(section.address) + section.data.n_bits() / 8 > group->get_memory_size_bytes())
                 return status.fail(PROGDATA_MSG_FILE_SIZE_MISMATCH,
@@ -665,7 +668,7 @@ bool PGM_CHAIN_ELEMENT::create_chain_element(PGM_CHAIN_ELEMENT* element, bool bu
                                   : nullptr;
     if (cfi_pages)
         element->build_cfi_children(cfi_flashes, file);
-    else if (is_qspi_flash_group(group))
+    else if (is_qspi_flash_group(group) || is_nand_flash_group(group))
         element->build_qspi_children(*data, group, file);
     else
         element->build_children(*data, flash, file);

@@ -267,6 +267,13 @@ public:
     // (section 0, erased bytes between them). Pages are placed by
     // set_child_range too.
     static bool is_qspi_flash_group(const PGM_DEVICE* device);
+    // The NAND flash behind the NAND flash loader (NAND_8Mb to NAND_1Gb)
+    // takes the same children: the flash (its whole data, named after its
+    // density) and one per page of the file, has_npfl_child set.
+    static bool is_nand_flash_group(const PGM_DEVICE* device);
+    // The reserved block area a NAND flash's .pof records (start and size
+    // in bytes); false when it records none.
+    bool get_nrb_info(uint32_t& start, uint32_t& size, unsigned flash) const;
     // The group named as the element's child, for a run without a file
     // (an Examine): the whole group's data.
     bool setup_qspi_child_device(const std::string& device_name, uint32_t mask);

@@ -16,7 +16,8 @@ constexpr unsigned DENSITY_RECORD_BASE = 385;  // CFI_1Mb; 385 + log2(Mbit)
 bool is_cfi(const PGM_DEVICE* device)
 {
     return device != nullptr && device->get_family_type() == DEV_FAMILY_ORBISK_CFI &&
-           device->get_memory_size_bytes() != 0 && !PGM_CHAIN_ELEMENT::is_qspi_flash_group(device);
+           device->get_memory_size_bytes() != 0 && !PGM_CHAIN_ELEMENT::is_qspi_flash_group(device) &&
+           !PGM_CHAIN_ELEMENT::is_nand_flash_group(device);
 }
 
 // The density record of exactly `bytes`, else the smallest that holds them.

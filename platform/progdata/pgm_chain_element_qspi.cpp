@@ -1,4 +1,5 @@
-// The quad-SPI flash group behind an FPGA's quad-SPI flash loader: the
+// The quad-SPI flash group behind an FPGA's quad-SPI flash loader (and the
+// NAND flash behind the NAND flash loader, laid out alike): the
 // group's child stands for all of its data, each flash block of the .pof
 // for a page; the loader writes one image, so the pages are laid into one.
 #include "pgm_chain_element.h"
@@ -10,6 +11,12 @@ bool PGM_CHAIN_ELEMENT::is_qspi_flash_group(const PGM_DEVICE* device)
 {
     return device != nullptr && device->get_family_type() == DEV_FAMILY_ORBISK_CFI &&
            device->get_name().rfind("QSPI_", 0) == 0;
+}
+
+bool PGM_CHAIN_ELEMENT::is_nand_flash_group(const PGM_DEVICE* device)
+{
+    return device != nullptr && device->get_family_type() == DEV_FAMILY_ORBISK_CFI &&
+           device->get_name().rfind("NAND_", 0) == 0;
 }
 
 uint64_t PGM_CHAIN_ELEMENT::get_child_start_addr(unsigned i, uint32_t block_kind) const
@@ -42,6 +49,18 @@ bool PGM_CHAIN_ELEMENT::setup_qspi_child_device(const std::string& device_name, 
     return true;
 }
 
+bool PGM_CHAIN_ELEMENT::get_nrb_info(uint32_t& start, uint32_t& size, unsigned flash) const
+{
+    const PGMIO_SECTION* area =
+        flash == 0 && m_bitfield != nullptr ? m_bitfield->find_section(PGM_POF_BLOCK_NAND_RBA) : nullptr;
+    if (area == nullptr || area->data.n_bits() != 64)
+        return false;
+    const uint8_t* b = area->data.get_data();
+    start = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+    size = uint32_t(b[4]) | uint32_t(b[5]) << 8 | uint32_t(b[6]) << 16 | uint32_t(b[7]) << 24;
+    return true;
+}
+
 void PGM_CHAIN_ELEMENT::build_qspi_children(PGMIO_BITFIELD& data, const PGM_DEVICE* group, const std::string& file)
 {
     std::vector<PGM_CHAIN_CHILD> old;
@@ -64,7 +83,9 @@ void PGM_CHAIN_ELEMENT::build_qspi_children(PGMIO_BITFIELD& data, const PGM_DEVI
     for (unsigned i = 0; i < data.get_n_sections(); ++i)
         if (data.get_section(i)->kind == PGM_POF_BLOCK_FLASH)
             end = std::max<uint64_t>(end, data.get_section(i)->address + (data.get_section(i)->data.n_bits() + 7ull) / 8);
-    add(group, group->get_name(), 0, end * 8);
+    // The NAND flash's child covers the whole flash (its erase is the
+    // device's); a quad-SPI group's the file's data.
+    add(group, group->get_name(), 0, (is_nand_flash_group(group) ? group->get_memory_size_bytes() : end) * 8);
     std::vector<uint8_t> image(end, 0xFF);
     unsigned page = 0;
     for (unsigned i = 0; i < data.get_n_sections(); ++i)
@@ -77,5 +98,8 @@ void PGM_CHAIN_ELEMENT::build_qspi_children(PGMIO_BITFIELD& data, const PGM_DEVI
     }
     data.remove_sections(PGM_POF_BLOCK_FLASH);
     data.add_section(PGM_POF_BLOCK_FLASH, 0, PGM_BIT_ARRAY(image.data(), unsigned(end * 8)));
-    has_qpfl_child = true;
+    if (is_nand_flash_group(group))
+        has_npfl_child = true;
+    else
+        has_qpfl_child = true;
 }

@@ -152,7 +152,8 @@ constexpr uint32_t PGM_DESIGN_TAG_MASK = 0xFF;
 // Block kinds of programming data: 0 the configuration data or the whole
 // memory image, 1 to 5 the flash sectors of a flash FPGA (UFM1, UFM0, CFM2,
 // CFM1, CFM0), 7 the flash memories behind an FPGA (the children of a chain
-// element).
+// element), 9 the reserved block area of a NAND flash's .pof (two 32-bit
+// words, low byte first: its start and its size in bytes).
 enum PGM_POF_BLOCK : uint32_t
 {
     PGM_POF_BLOCK_CONFIG = 0,
@@ -162,6 +163,7 @@ enum PGM_POF_BLOCK : uint32_t
     PGM_POF_BLOCK_CFM1 = 4,
     PGM_POF_BLOCK_CFM0 = 5,
     PGM_POF_BLOCK_FLASH = 7,
+    PGM_POF_BLOCK_NAND_RBA = 9,
 };
 
 enum PGMIO_FILE_KIND : uint32_t

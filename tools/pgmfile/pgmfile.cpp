@@ -31,6 +31,7 @@ void usage()
                  "                    [--kind sof|pof|jic|rbf] [--flash NAME] [--size BYTES] [--text TEXT]\n"
                  "                    [--usercode N] [--hub NODES] [--design NAME] [--cpld-options BITS]\n"
                  "                    [--cascaded 1-3] [--asc-mode WORD] [--pages START:BYTES,...]\n"
+                 "                    [--rba START]\n"
                  "       pgmfile make --kind ekp --device NAME (--seed N | --input KEY) -o FILE\n"
                  "                    [--device-type N] [--tck HZ] [--fuse-bits N]\n"
                  "       pgmfile make --kind fid --device NAME -o FILE.fid\n"
@@ -50,7 +51,9 @@ void usage()
                  "end (--size: the bytes of each page; default the flash up to 1 MB).\n"
                  "With --flash QSPI_128Mb (a quad-SPI flash group behind its quad-SPI flash loader)\n"
                  "it holds the group's pages: --pages START:BYTES,... or one page at 0 (--size\n"
-                 "bytes; default the whole group).\n"
+                 "bytes; default the whole group); so does one with --flash NAND_512Mb (a NAND\n"
+                 "flash behind its NAND flash loader, NAND_8Mb to NAND_1Gb; --rba the start of the\n"
+                 "reserved block area the file is made for, which the loader's must match).\n"
                  "Seeded configuration data is a framed stream the device checks (sync word, IDCODE,\n"
                  "frame CRCs); --hub gives the debug-hub nodes its design includes (bit i: node i),\n"
                  "--design the design it is: rig_factory, rig_application, loader, dut_test_page0\n"
@@ -72,6 +75,7 @@ struct OPTIONS
     std::string device;
     std::string flash;
     std::string pages;  // quad-SPI flash pages: START:BYTES,...
+    int64_t rba = -1;   // a NAND flash's reserved-area start
     std::string output;
     std::string input;
     std::string text;
@@ -153,6 +157,8 @@ bool parse_make(int argc, char** argv, OPTIONS& o)
             else
                 o.usercode = static_cast<uint32_t>(number);
         }
+        else if (arg == "--rba" && parse_number(value, number) && number <= UINT32_MAX)
+            o.rba = int64_t(number);
         else if (arg == "--size" && parse_number(value, number) && number != 0)
             o.size = number;
         else if (arg == "--hub" && parse_number(value, number) && number <= 0xFFFF)
@@ -424,7 +430,7 @@ int make_qspi_pof(const OPTIONS& o, const PGM_DEVICE& device)
     if (o.hub_nodes != 0 || o.usercode != 0 || o.design_tag != PGM_DESIGN_USER)
         return std::fprintf(stderr, "pgmfile: a .pof of flash pages takes none of --hub, --usercode, --design\n"),
                EXIT_REFUSED;
-    return pgmfile_make_qspi_pof(device, {o.flash, o.pages, o.input, o.seed, o.size, o.text, o.output});
+    return pgmfile_make_qspi_pof(device, {o.flash, o.pages, o.input, o.seed, o.size, o.text, o.output, o.rba});
 }
 
 int make(int argc, char** argv)
@@ -447,6 +453,8 @@ int make(int argc, char** argv)
         return make_ekp(o, *device);
     if (kind == PGMIO_FILE_POF && pgmfile_is_qspi_group(o.flash))
         return make_qspi_pof(o, *device);
+    if (o.rba >= 0)
+        return std::fprintf(stderr, "pgmfile: --rba is for a .pof of a NAND flash\n"), EXIT_REFUSED;
     if (!o.pages.empty())
         return std::fprintf(stderr, "pgmfile: --pages is for a .pof of a quad-SPI flash group\n"), EXIT_REFUSED;
     if (kind == PGMIO_FILE_POF && !o.flash.empty())

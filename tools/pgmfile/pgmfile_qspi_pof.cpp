@@ -1,5 +1,7 @@
 // The .pof of an FPGA whose quad-SPI flash loader has a group of flashes
-// behind it: the group by name and its pages, seeded or from raw bytes.
+// behind it, or whose NAND flash loader has a NAND flash behind it: the
+// group (or the NAND density) by name and its pages, seeded or from raw
+// bytes.
 #include "pgmfile_qspi_pof.h"
 
 #include "pgmfile_fid.h"
@@ -57,7 +59,8 @@ bool page_list(const PGMFILE_QSPI_POF& o, uint64_t room, std::vector<PAGE>& page
 
 bool pgmfile_is_qspi_group(const std::string& name)
 {
-    return PGM_CHAIN_ELEMENT::is_qspi_flash_group(PGM_DEVICE_INDEX::lookup_device(name));
+    const PGM_DEVICE* device = PGM_DEVICE_INDEX::lookup_device(name);
+    return PGM_CHAIN_ELEMENT::is_qspi_flash_group(device) || PGM_CHAIN_ELEMENT::is_nand_flash_group(device);
 }
 
 int pgmfile_make_qspi_pof(const PGM_DEVICE& fpga, const PGMFILE_QSPI_POF& o)
@@ -69,6 +72,9 @@ int pgmfile_make_qspi_pof(const PGM_DEVICE& fpga, const PGMFILE_QSPI_POF& o)
         error = "device " + fpga.get_name() + " is no FPGA a quad-SPI flash loader runs in";
     else if (o.size != 0 && !o.pages.empty())
         error = "--size and --pages exclude each other";
+    else if (o.rba >= 0 && (!PGM_CHAIN_ELEMENT::is_nand_flash_group(group) || o.rba % 0x20000 != 0 ||
+                            uint64_t(o.rba) >= group->get_memory_size_bytes()))
+        error = "--rba is a NAND flash's reserved-area start: a multiple of 128 KiB inside the flash";
     else
         page_list(o, group->get_memory_size_bytes(), pages, error);
     if (!error.empty())
@@ -93,7 +99,8 @@ int pgmfile_make_qspi_pof(const PGM_DEVICE& fpga, const PGMFILE_QSPI_POF& o)
     data.set_file_kind(PGMIO_FILE_POF);
     data.set_device_name(fpga.get_name());
     data.set_flash_device_name(group->get_name());
-    data.set_text(o.text.empty() ? "pgmfile quad-SPI flash pages" : o.text);
+    const bool nand = PGM_CHAIN_ELEMENT::is_nand_flash_group(group);
+    data.set_text(!o.text.empty() ? o.text : nand ? "pgmfile NAND flash pages" : "pgmfile quad-SPI flash pages");
     std::mt19937 random(o.seed);
     size_t used = 0;
     for (const PAGE& page : pages)
@@ -103,6 +110,14 @@ int pgmfile_make_qspi_pof(const PGM_DEVICE& fpga, const PGMFILE_QSPI_POF& o)
             b = o.input.empty() ? static_cast<uint8_t>(random()) : static_cast<uint8_t>(raw[used++]);
         data.add_section(PGM_POF_BLOCK_FLASH, static_cast<uint32_t>(page.start),
                          PGM_BIT_ARRAY(bytes.data(), static_cast<unsigned>(bytes.size() * 8)));
+    }
+    if (o.rba >= 0)
+    {
+        // The reserved area the file is made for: from its start to the flash's end.
+        const uint32_t start = uint32_t(o.rba), size = uint32_t(group->get_memory_size_bytes() - uint64_t(o.rba));
+        const uint8_t area[8] = {uint8_t(start),      uint8_t(start >> 8), uint8_t(start >> 16), uint8_t(start >> 24),
+                                 uint8_t(size),       uint8_t(size >> 8),  uint8_t(size >> 16),  uint8_t(size >> 24)};
+        data.add_section(PGM_POF_BLOCK_NAND_RBA, 0, PGM_BIT_ARRAY(area, 64));
     }
     if (!PGMIO_CONTAINER::write_file(o.output, data))
         return PGMFILE_EXIT_FAILED;

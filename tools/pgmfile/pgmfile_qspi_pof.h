@@ -16,8 +16,10 @@ struct PGMFILE_QSPI_POF
     uint64_t size = 0;
     std::string text;
     std::string output;
+    int64_t rba = -1;  // a NAND flash's reserved-area start (bytes); -1: none recorded
 };
 
+// A quad-SPI flash group (QSPI_...) or a NAND flash (NAND_8Mb to NAND_1Gb).
 bool pgmfile_is_qspi_group(const std::string& name);
 // The group named by the file, one flash block (kind 7) per page.
 int pgmfile_make_qspi_pof(const PGM_DEVICE& fpga, const PGMFILE_QSPI_POF& o);

@@ -3,6 +3,7 @@
 #include "pgme_pfl_algorithm.h"
 
 #include "pgme_family_step.h"
+#include "pgme_loader_node.h"
 #include "pgme_msgs.h"
 
 #include "genutil.h"
@@ -326,20 +327,7 @@ bool PGME_PFL_ALGORITHM::discover_ip(unsigned position)
 
 void PGME_PFL_ALGORITHM::release_hub()
 {
-    if (m_node != 0)
-    {
-        if (m_node_locked)
-            decode_sld_error(sld_node_unlock(m_node));
-        sld_node_close(m_node);
-        m_node = 0;
-        m_node_locked = false;
-    }
-    for (SLD_HUB_HANDLE& hub : m_hub)
-        if (hub != 0)
-        {
-            sld_hub_close(hub);
-            hub = 0;
-        }
+    pgme_release_loader_node(m_node, m_node_locked, m_hub);
 }
 
 // Selects flash i, pulses the IP's information word and waits for the grant.

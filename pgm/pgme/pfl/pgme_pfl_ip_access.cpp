@@ -203,13 +203,7 @@ bool PGME_PFL_ALGORITHM::get_flash_access(SLD_NODE_HANDLE node)
 
 void PGME_PFL_ALGORITHM::decode_sld_error(SLD_ERROR code) const
 {
-    switch (code)
-    {
-    case SLD_NO_ERROR: return;
-    case SLD_UNKNOWN_HARDWARE: pgme_post(MSG_PGME::E::UNKNOWN_HARDWARE()); return;
-    case SLD_CHAIN_IN_USE: pgme_post(MSG_PGME::E::CHAIN_IN_USE()); return;
-    default: pgme_post(MSG_PGME::E::UNEXPECTED_ERROR(int(code))); return;
-    }
+    pgme_decode_sld_error(code);
 }
 
 void PGME_PFL_ALGORITHM::set_flash_for_test(unsigned width, bool paired, uint32_t command_set, uint32_t ip_size)

@@ -196,13 +196,7 @@ bool PGME_PR_ALGORITHM::wait_until_pr_is_done()
 
 void PGME_PR_ALGORITHM::decode_sld_error(SLD_ERROR code)
 {
-    switch (code)
-    {
-    case SLD_NO_ERROR: return;
-    case SLD_UNKNOWN_HARDWARE: pgme_post(MSG_PGME::E::UNKNOWN_HARDWARE()); return;
-    case SLD_CHAIN_IN_USE: pgme_post(MSG_PGME::E::CHAIN_IN_USE()); return;
-    default: pgme_post(MSG_PGME::E::UNEXPECTED_ERROR(int(code))); return;
-    }
+    pgme_decode_sld_error(code);
 }
 
 bool PGME_PR_ALGORITHM::sld_delay(SLD_NODE_HANDLE node, unsigned microseconds)

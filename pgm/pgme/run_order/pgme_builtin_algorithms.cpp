@@ -24,6 +24,8 @@ PGME_ALGORITHM_FACTORY pgme_builtin_algorithm(PGME_RUN_STEP step)
     case PGME_STEP_PFL: return pgme_make_pfl_algorithm;
     // Quad-SPI flash behind the quad-SPI flash loader (qpfl/).
     case PGME_STEP_QPFL: return pgme_make_qpfl_algorithm;
+    // NAND flash behind the NAND flash loader (npfl/).
+    case PGME_STEP_NPFL: return pgme_make_npfl_algorithm;
     // Rendal word-line CPLDs (rendal/).
     case PGME_STEP_RENDAL: return pgme_make_rendal_algorithm;
     // Serial configuration flash on the cable's active-serial port (asc/).

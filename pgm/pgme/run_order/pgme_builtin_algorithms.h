@@ -26,6 +26,8 @@ PGME_FAMILY_ALGORITHM* pgme_make_tallow_algorithm(PGME_RUN_CONTEXT& run);
 PGME_FAMILY_ALGORITHM* pgme_make_pfl_algorithm(PGME_RUN_CONTEXT& run);
 // Quad-SPI flash behind the quad-SPI flash loader (qpfl/).
 PGME_FAMILY_ALGORITHM* pgme_make_qpfl_algorithm(PGME_RUN_CONTEXT& run);
+// NAND flash behind the NAND flash loader (npfl/).
+PGME_FAMILY_ALGORITHM* pgme_make_npfl_algorithm(PGME_RUN_CONTEXT& run);
 // Rendal word-line CPLDs (rendal/).
 PGME_FAMILY_ALGORITHM* pgme_make_rendal_algorithm(PGME_RUN_CONTEXT& run);
 // Serial configuration flash on the cable's active-serial port (asc/).

@@ -67,40 +67,11 @@
 #include "cfi_flash.h"
 #include "sim_pfl_state_machine.h"
 #include "sim_hub_node.h"
+#include "sim_pfl_port.h"
 
 #include <functional>
 #include <memory>
 #include <vector>
-
-// A register of any length over a 64-bit value (see above).
-class SIM_PFL_PORT : public SIM_DATA_REGISTER
-{
-public:
-    using CAPTURE = std::function<uint64_t()>;
-    using UPDATE = std::function<void(uint64_t value, size_t bits)>;
-    // A length other than 0 is the register's own: an update sees the last
-    // that many bits shifted in, as a shift register of that length holds
-    // them (a shorter scan leaves zeros at the bottom, and its update is
-    // told the bits it shifted).
-    SIM_PFL_PORT(CAPTURE capture, UPDATE update, size_t fixed_length = 0)
-        : m_capture(std::move(capture)), m_update(std::move(update)), m_fixed(fixed_length)
-    {
-    }
-
-    void capture() override;
-    void shift(const uint8_t* in, uint8_t* out, size_t n) override;
-    bool next_out() const override { return m_shifted < 64 && ((m_out >> m_shifted) & 1) != 0; }
-    void update() override;
-    size_t length() const override { return 0; }
-
-private:
-    CAPTURE m_capture;
-    UPDATE m_update;
-    uint64_t m_out = 0;
-    uint64_t m_in = 0;
-    size_t m_shifted = 0;
-    size_t m_fixed;
-};
 
 class SIM_PFL_NODE : public SIM_HUB_NODE
 {

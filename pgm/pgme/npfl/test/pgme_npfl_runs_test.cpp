@@ -1,0 +1,457 @@
+// The NAND flash behind the NAND flash loader as a user programs it:
+// zentrel_pgm run as a child process against loader boards of the tests'
+// own, with the virtual clock; what reached the flash is read from the
+// board's state file (every page's data and spare as the flash keeps them).
+#include "pgme_npfl_ecc.h"
+#include "zentrel_program_test.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// 64 Mbit small-page 8-bit part: 512 blocks of 32 pages of 512 + 16 bytes;
+// the reserved area is its top 16 blocks (496 to 511).
+constexpr const char* SMALL_X8 = R"("maker": "0x7E", "device": "0x33", "blocks": 512, "pages_per_block": 32,
+    "page_words": 512, "spare_words": 16, "small_page": true, "marker_column": 6)";
+constexpr unsigned SMALL_RBA = 62;
+constexpr size_t SMALL_PAGE = 528;
+constexpr size_t SMALL_BLOCK_PAGES = 32;
+// 128 Mbit large-page 16-bit part: 128 blocks of 64 pages of 1024 + 32
+// words; the reserved area is blocks 125 to 127.
+constexpr const char* LARGE_X16 = R"("maker": "0x7E", "device": "0x64", "blocks": 128, "pages_per_block": 64,
+    "page_words": 1024, "spare_words": 32, "bus16": true, "small_page": false, "marker_column": 1)";
+constexpr unsigned LARGE_RBA = 125;
+// 64 Mbit small-page 16-bit part: 512 blocks of 32 pages of 256 + 8 words.
+constexpr const char* SMALL_X16 = R"("maker": "0x7E", "device": "0x43", "blocks": 512, "pages_per_block": 32,
+    "page_words": 256, "spare_words": 8, "bus16": true, "small_page": true, "marker_column": 1)";
+
+std::vector<uint8_t> random_bytes(size_t count, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::vector<uint8_t> bytes(count);
+    for (uint8_t& b : bytes)
+        b = uint8_t(random());
+    return bytes;
+}
+
+std::string hex(const uint8_t* bytes, size_t n)
+{
+    std::string text;
+    char one[4];
+    for (size_t i = 0; i < n; ++i)
+    {
+        std::snprintf(one, sizeof(one), i == 0 ? "%02X" : " %02X", bytes[i]);
+        text += one;
+    }
+    return text;
+}
+
+class NpflRuns : public ZENTREL_BOARD_TEST
+{
+protected:
+    NpflRuns() : ZENTREL_BOARD_TEST("npfl_runs_", "") {}
+    void SetUp() override
+    {
+        ZENTREL_BOARD_TEST::SetUp();
+        use_own_settings();
+        ::setenv("ZENTREL_DEBUG", "1", 1);
+    }
+    void TearDown() override
+    {
+        ::unsetenv("ZENTREL_DEBUG");
+        ZENTREL_BOARD_TEST::TearDown();
+    }
+
+    // A board whose FPGA runs the loader (no flash keys: a design without
+    // it), with a slow cable so that a flash that stays busy uses up its 2 s
+    // in few polls.
+    void board(const std::string& flash_keys, unsigned rba, const std::string& node_keys = "")
+    {
+        const std::string node = flash_keys.empty()
+                                     ? std::string(R"({"kind": "test", "id": 1, "version": 2})")
+                                     : R"({"kind": "nand_loader", "rba_start": )" + std::to_string(rba) +
+                                           (node_keys.empty() ? "" : ", ") + node_keys + R"(, "flash": {)" + flash_keys +
+                                           "}}";
+        fs::remove_all(m_dir / "state");
+        m_board = (m_dir / "npfl.json").string();
+        std::ofstream(m_board) << R"({"name": "npflruns", "cable": {"name": "ByteLancer II", "port": "USB-63", "id": 63,
+            "jtag_clock": 100000},
+            "devices": [{"name": "ZT1A", "model": "hub", "instructions": {"USER0": "0x00C", "USER1": "0x00E"},
+              "hub": {"nodes": [)" << node << "]}}]}";
+        ::setenv("ZENTREL_SIM_BOARDS", m_board.c_str(), 1);
+    }
+
+    // nand.pof of the density with pages START:BYTES,... holding bytes in order.
+    // With rba, the file records the reserved area's start.
+    void nand_file(const std::string& density, const std::string& pages, const std::vector<uint8_t>& bytes,
+                   const std::string& rba = "") const
+    {
+        const fs::path raw = m_dir / "nand.bin";
+        std::ofstream(raw, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
+        std::vector<std::string> make = {"make", "--device", "ZT1A", "--flash", density, "--pages", pages,
+                                         "--input", raw.string(), "-o", "nand.pof"};
+        if (!rba.empty())
+            make.insert(make.end(), {"--rba", rba});
+        const ZENTREL_PROGRAM_RUN made = tool("pgmfile", make);
+        ASSERT_EQ(made.status, 0) << made.err;
+    }
+
+    ZENTREL_PROGRAM_RUN pgm(const std::string& operation) const
+    {
+        return tool("zentrel_pgm", {"-c", "1", "-m", "JTAG", "-o", operation + ";nand.pof@1"});
+    }
+
+    void fault(const std::string& name, const std::string& value) const
+    {
+        const ZENTREL_PROGRAM_RUN set = tool("simboard", {"fault", m_board, "1", name, value});
+        ASSERT_EQ(set.status, 0) << set.err;
+    }
+
+    std::string show() const { return tool("simboard", {"show", m_board}).out; }
+
+    uint64_t words_read() const
+    {
+        const std::string shown = show();
+        const size_t at = shown.find("data words read ");
+        return at == std::string::npos ? 0 : std::stoull(shown.substr(at + 16));
+    }
+
+    // The flash's array from the board's state (the region's data ends the file).
+    std::vector<uint8_t> flash(size_t bytes) const
+    {
+        std::ifstream in(m_dir / "state" / "npflruns" / "d0-ZT1A.hub.node1.flash0.bin", std::ios::binary);
+        std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_GE(file.size(), bytes);
+        return file.size() >= bytes ? std::vector<uint8_t>(file.end() - long(bytes), file.end()) : file;
+    }
+
+    // The small-page flash's page p: 512 data bytes and 16 spare bytes.
+    static const uint8_t* small_page(const std::vector<uint8_t>& array, size_t block, size_t page)
+    {
+        return array.data() + (block * SMALL_BLOCK_PAGES + page) * SMALL_PAGE;
+    }
+
+    static void expect_small_block_holds(const std::vector<uint8_t>& array, size_t block, const uint8_t* data,
+                                         bool ecc)
+    {
+        for (size_t p = 0; p < SMALL_BLOCK_PAGES; ++p)
+        {
+            const uint8_t* page = small_page(array, block, p);
+            ASSERT_TRUE(std::equal(page, page + 512, data + 512 * p)) << "block " << block << " page " << p;
+            uint8_t spare[16];
+            std::fill_n(spare, 16, uint8_t(0xFF));
+            if (ecc)
+                PGME_NPFL_ECC::spare_layout(data + 512 * p, 512, spare);
+            EXPECT_EQ(hex(page + 512, 16), hex(spare, 16)) << "block " << block << " page " << p;
+        }
+    }
+
+    static void expect_ok(const ZENTREL_PROGRAM_RUN& run)
+    {
+        EXPECT_EQ(run.status, 0) << run.out << run.err;
+        EXPECT_NE(run.out.find("Info (209011): Successfully performed operation(s)"), std::string::npos) << run.out;
+    }
+
+    std::string m_board;
+};
+
+TEST_F(NpflRuns, SmallPagesAreWrittenWithTheirEccSpareVerifiedAndTheFirstTableLandsAtTheTop)
+{
+    board(SMALL_X8, SMALL_RBA);
+    user_settings("83=1\n");
+    const std::vector<uint8_t> image = random_bytes(4 * 16384, 3);
+    nand_file("NAND_64Mb", "0:65536", image, "0x7C0000");
+    const ZENTREL_PROGRAM_RUN run = pgm("pv");
+    expect_ok(run);
+    EXPECT_NE(run.out.find("Programming status: Programming NAND flash device at device chain position 1"),
+              std::string::npos);
+    EXPECT_NE(run.out.find("Reserved block start address (in byte addressing) specified in the POF file is "
+                           "0x007C0000"),
+              std::string::npos);
+    const std::vector<uint8_t> array = flash(512 * SMALL_BLOCK_PAGES * SMALL_PAGE);
+    for (size_t block = 0; block < 4; ++block)
+        expect_small_block_holds(array, block, image.data() + block * 16384, true);
+    // The next block was never touched; the table is in the top block, pages 0 and 16.
+    EXPECT_EQ(hex(small_page(array, 4, 0), 4), "FF FF FF FF");
+    for (size_t page : {0, 16})
+        EXPECT_EQ(hex(small_page(array, 511, page), 8), "A1 00 00 00 FF FF FF FF") << page;
+    const std::string shown = show();
+    EXPECT_NE(shown.find("bad-block table block 511"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("table page 16 A1 00 00 00"), std::string::npos) << shown;
+    // A second program finds it all as the first left it.
+    expect_ok(pgm("v"));
+}
+
+TEST_F(NpflRuns, MarkedAndFailingBlocksAreReplacedFromTheReservedAreaAndTheTableIsSorted)
+{
+    board(std::string(SMALL_X8) + R"(, "bad_blocks": [2])", SMALL_RBA);
+    const std::vector<uint8_t> image = random_bytes(4 * 16384, 5);
+    nand_file("NAND_64Mb", "0:65536", image);
+    fault("nand_bad_program_page", std::to_string(1 * 32 + 5));
+    const ZENTREL_PROGRAM_RUN run = pgm("pv");
+    expect_ok(run);
+    for (const char* line : {"Erasing the replaced block address 496 to replace the bad block address 2",
+                             "Programming NAND flash replaced block address 496 to replace bad block address 2",
+                             "Erasing NAND flash replaced block address 497 to replace bad block address 1",
+                             "Programming NAND flash replaced block address 497 to replace bad block address 1"})
+        EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
+    const std::vector<uint8_t> array = flash(512 * SMALL_BLOCK_PAGES * SMALL_PAGE);
+    expect_small_block_holds(array, 0, image.data(), false);
+    expect_small_block_holds(array, 497, image.data() + 16384, false);
+    expect_small_block_holds(array, 496, image.data() + 2 * 16384, false);
+    expect_small_block_holds(array, 3, image.data() + 3 * 16384, false);
+    // Entries (1, 497) and (2, 496), sorted by bad block.
+    EXPECT_EQ(hex(small_page(array, 511, 0), 12), "A1 00 00 02 00 01 01 F1 00 02 01 F0");
+    // Verify reads the replacements again, and the mark leaves block 2 alone.
+    expect_ok(pgm("v"));
+    EXPECT_EQ(small_page(array, 2, 0)[512 + 5], 0x00);
+    // A second run erases and programs the replacements the table gives.
+    const ZENTREL_PROGRAM_RUN again = pgm("pv");
+    expect_ok(again);
+    EXPECT_NE(again.out.find("Erasing the replaced block address 497 to replace the bad block address 1"),
+              std::string::npos)
+        << again.out;
+    EXPECT_EQ(flash(512 * SMALL_BLOCK_PAGES * SMALL_PAGE), array);
+}
+
+TEST_F(NpflRuns, ErasingTheFlashChildWritesACompleteTableOrWithFullChipEraseClearsTheReservedAreaToo)
+{
+    board(SMALL_X8, SMALL_RBA);
+    const std::vector<uint8_t> image = random_bytes(16384, 9);
+    nand_file("NAND_64Mb", "0:16384", image);
+    expect_ok(pgm("p"));
+    ZENTREL_PROGRAM_RUN erased = pgm("r");
+    expect_ok(erased);
+    std::vector<uint8_t> array = flash(512 * SMALL_BLOCK_PAGES * SMALL_PAGE);
+    EXPECT_EQ(hex(small_page(array, 0, 0), 4), "FF FF FF FF");
+    EXPECT_EQ(hex(small_page(array, 511, 0), 8), "A1 01 00 00 FF FF FF FF");
+    EXPECT_EQ(hex(small_page(array, 511, 16), 4), "A1 01 00 00");
+
+    settings("PGME_NPFL_FULL_CHIP_ERASE = on\n");
+    erased = pgm("r");
+    expect_ok(erased);
+    EXPECT_NE((erased.out + erased.err).find("Enabled the option for the full-chip erase including RBA"), std::string::npos);
+    array = flash(512 * SMALL_BLOCK_PAGES * SMALL_PAGE);
+    EXPECT_EQ(std::count(array.begin(), array.end(), uint8_t(0xFF)), long(array.size()));
+    EXPECT_NE(show().find("bad-block table none"), std::string::npos);
+}
+
+// 16-bit parts: the image's bytes in order, two a word low byte first, on
+// large pages with the on-die ECC the setting asks for, and on small pages
+// with the software code in the spare (the 8-bit layout's bytes, two a word).
+TEST_F(NpflRuns, SixteenBitPagesRoundTripWithTheEccTheSettingAsksFor)
+{
+    struct ROW
+    {
+        const char* what;
+        std::string flash;
+        unsigned rba;
+        const char* density;
+        const char* user;
+        size_t page, stored_page, block_pages, blocks;  // bytes; pages a block; blocks
+        const char* shown;
+        int flipped;  // verify's status once a bit of the child's first page reads flipped
+    };
+    const ROW rows[] = {
+        {"large, ECC on", LARGE_X16, LARGE_RBA, "NAND_128Mb", "83=1\n", 2048, 2112, 64, 128, "on-die ECC on", 0},
+        {"large, ECC off", LARGE_X16, LARGE_RBA, "NAND_128Mb", "83=0\n", 2048, 2112, 64, 128, "on-die ECC off", 3},
+        {"small, ECC on", SMALL_X16, SMALL_RBA, "NAND_64Mb", "83=1\n", 512, 528, 32, 512, "on-die ECC off", 0},
+    };
+    for (const ROW& row : rows)
+    {
+        board(row.flash, row.rba);
+        user_settings(row.user);
+        // A child from page 3 of block 1 over the next block's start.
+        const size_t block = row.page * row.block_pages;
+        const std::vector<uint8_t> image = random_bytes(2 * block, 13);
+        const uint64_t start = block + 3 * row.page;
+        nand_file(row.density, std::to_string(start) + ":" + std::to_string(image.size()), image);
+        expect_ok(pgm("pv"));
+        const std::vector<uint8_t> array = flash(row.blocks * row.block_pages * row.stored_page);
+        size_t wrong = 0;
+        for (size_t i = 0; i < image.size(); ++i)
+        {
+            const uint64_t at = start + i;
+            wrong += array[at / row.page * row.stored_page + at % row.page] != image[i] ? 1 : 0;
+        }
+        EXPECT_EQ(wrong, 0u) << row.what;
+        EXPECT_NE(show().find(row.shown), std::string::npos) << row.what;
+        // The pages are read and compared: a flipped bit fails the verify
+        // unless an ECC corrects it.
+        fault("nand_flip_one_bit", std::to_string(start / row.page));
+        EXPECT_EQ(pgm("v").status, row.flipped) << row.what;
+        if (row.page != 512)
+            continue;
+        // The spare words of the child's first page carry its codes.
+        const uint8_t* stored = array.data() + start / row.page * row.stored_page;
+        uint8_t spare[16];
+        std::fill_n(spare, 16, uint8_t(0xFF));
+        PGME_NPFL_ECC::spare_layout(stored, 512, spare);
+        EXPECT_EQ(hex(stored + 512, 16), hex(spare, 16)) << row.what;
+    }
+}
+
+TEST_F(NpflRuns, OneFlippedBitIsCorrectedOnVerifyTwoFailIt)
+{
+    struct ROW
+    {
+        const char* fault;
+        int status;
+        const char* line;
+    };
+    const ROW rows[] = {
+        {"nand_flip_one_bit", 0, "ECC checking status : Correctable single bit error (offset: 0x05, bit: 0x02)"},
+        {"nand_flip_two_bits", 3, "ECC checking status : Uncorrectable error"},
+    };
+    for (const ROW& row : rows)
+    {
+        board(SMALL_X8, SMALL_RBA);
+        user_settings("83=1\n");
+        nand_file("NAND_64Mb", "0:16384", random_bytes(16384, 17));
+        expect_ok(pgm("p"));
+        fault(row.fault, "3");
+        const ZENTREL_PROGRAM_RUN run = pgm("v");
+        EXPECT_EQ(run.status, row.status) << row.fault << run.out;
+        EXPECT_NE((run.out + run.err).find(row.line), std::string::npos) << row.fault << "\n" << run.out << run.err;
+    }
+}
+
+// A page whose blocks reach into the reserved area: programming and
+// verify pass over the image bytes that fall there, and the area keeps
+// only the table.
+TEST_F(NpflRuns, APageReachingIntoTheReservedAreaPassesOverIt)
+{
+    board(SMALL_X8, SMALL_RBA);
+    const std::vector<uint8_t> image = random_bytes(8 * 16384, 31);
+    nand_file("NAND_64Mb", "0x7B0000:131072", image);
+    expect_ok(pgm("pv"));
+    const std::vector<uint8_t> array = flash(512 * SMALL_BLOCK_PAGES * SMALL_PAGE);
+    for (size_t block = 492; block < 496; ++block)
+        expect_small_block_holds(array, block, image.data() + (block - 492) * 16384, false);
+    for (size_t block = 496; block < 511; ++block)
+        EXPECT_EQ(hex(small_page(array, block, 0), 4), "FF FF FF FF") << block;
+    EXPECT_EQ(hex(small_page(array, 511, 0), 4), "A1 00 00 00");
+}
+
+// A table block that will not erase: a fresh one is passed over and the
+// table goes a block down; one that holds a table whose header cannot be
+// cleared fails the write, as that stale table would be found first.
+TEST_F(NpflRuns, ATableBlockThatWillNotEraseMovesTheTableDownOrFailsIfItKeepsAHeader)
+{
+    board(SMALL_X8, SMALL_RBA);
+    nand_file("NAND_64Mb", "0:16384", random_bytes(16384, 29));
+    fault("nand_bad_erase_block", "511");
+    expect_ok(pgm("p"));
+    EXPECT_NE(show().find("bad-block table block 510"), std::string::npos);
+
+    board(SMALL_X8, SMALL_RBA);
+    expect_ok(pgm("p"));
+    EXPECT_NE(show().find("bad-block table block 511"), std::string::npos);
+    fault("nand_bad_erase_block", "511");
+    fault("nand_bad_program_page", "3");  // block 0 goes bad: the table must be written again
+    const ZENTREL_PROGRAM_RUN run = pgm("p");
+    EXPECT_EQ(run.status, 3) << run.out;
+    EXPECT_NE(run.err.find("Failed to clear the header of the bad block table stored in the bad block address 511 "
+                           "after 100 attempts."),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(show().find("bad-block table block 511"), std::string::npos);
+}
+
+// The page header spares the words of chunks the loader reports uniform:
+// an erased page reads none of its words, a page of data every one.
+TEST_F(NpflRuns, BlankChecksThroughThePageHeaderReadOnlyTheChunksThatAreNotUniform)
+{
+    struct ROW
+    {
+        const char* what;
+        const char* header_setting;
+        bool programmed;
+        int status;
+        uint64_t least, most;  // data words the blank-check reads
+    };
+    const ROW rows[] = {
+        {"erased, header", "off", false, 0, 0, 200},
+        {"erased, no header", "on", false, 0, 32 * 528, 32 * 528 + 200},
+        {"data, header", "off", true, 3, 512, 2 * 528 + 200},  // with the table p wrote
+    };
+    for (const ROW& row : rows)
+    {
+        board(SMALL_X8, SMALL_RBA);
+        settings(std::string("PGME_NPFL_DISABLE_VERIFY_WITH_HEADER = ") + row.header_setting + "\n");
+        nand_file("NAND_64Mb", "0:16384", random_bytes(16384, 23));
+        if (row.programmed)
+            expect_ok(pgm("p"));
+        const uint64_t before = words_read();
+        const ZENTREL_PROGRAM_RUN run = pgm("b");
+        EXPECT_EQ(run.status, row.status) << row.what << "\n" << run.out;
+        const uint64_t words = words_read() - before;
+        EXPECT_GE(words, row.least) << row.what;
+        EXPECT_LE(words, row.most) << row.what;
+    }
+}
+
+TEST_F(NpflRuns, FailedRunsSayWhyAndEndWithStatusThree)
+{
+    struct ROW
+    {
+        const char* what;
+        std::string flash;
+        std::string node;
+        const char* fault;   // a fault switch set before the run ("" none)
+        std::string pages;   // the file's pages (NAND_64Mb unless density says)
+        const char* density;
+        const char* rba;  // the file's reserved-area start ("" none)
+        bool program_first;
+        const char* operation;
+        const char* expected;
+    };
+    std::string many_bad = std::string(SMALL_X8) + R"(, "bad_blocks": [0)";
+    for (int b = 1; b < 16; ++b)
+        many_bad += ", " + std::to_string(b);
+    many_bad += "]";
+    const ROW rows[] = {
+        {"write-protected", SMALL_X8, "", "nand_write_protected", "0:16384", "NAND_64Mb", "", false, "pv",
+         "Device is write-protected"},
+        {"never ready", SMALL_X8, "", "nand_never_ready", "0:16384", "NAND_64Mb", "", false, "pv",
+         "The ERASE operation FAILED at block address 0"},
+        {"no loader in the design", "", "", "", "0:16384", "NAND_64Mb", "", false, "pv",
+         "Error (209062): Flash Loader IP not loaded on device 1"},
+        {"never granted", SMALL_X8, R"("never_granted": true)", "", "0:16384", "NAND_64Mb", "", false, "pv",
+         "Error (209064): Failed to get access to the flash interface"},
+        {"file too large", SMALL_X8, "", "", "0x900000:4096", "NAND_128Mb", "", false, "pv",
+         "of the programming file reaches byte 0x00900FFF; the NAND flash of device 1 holds 8388608 bytes"},
+        {"too many bad blocks", many_bad, "", "", "0:262144", "NAND_64Mb", "", false, "p",
+         "Total bad block (16 blocks) exceed the size of reserved block area (15 blocks)"},
+        {"reserved area of another start", SMALL_X8, "", "", "0:16384", "NAND_64Mb", "0x700000", false, "pv",
+         "Programming status: Reserved block start address mismatch - operation aborted"},
+        {"not blank", SMALL_X8, "", "", "0x20000:8192", "NAND_64Mb", "", true, "b",
+         "Error (209048): Blank-Check (address 0x00021234) failure on device number 1"},
+    };
+    for (const ROW& row : rows)
+    {
+        board(row.flash, SMALL_RBA, row.node);
+        const std::string pages = row.pages;
+        const size_t bytes = std::stoul(pages.substr(pages.find(':') + 1), nullptr, 0);
+        std::vector<uint8_t> data(bytes, 0xFF);
+        if (row.program_first)
+            data[0x1234] = 0x7F;
+        nand_file(row.density, pages, data, row.rba);
+        if (row.program_first)
+            expect_ok(pgm("p"));
+        if (*row.fault != '\0')
+            fault(row.fault, "1");
+        const ZENTREL_PROGRAM_RUN run = pgm(row.operation);
+        EXPECT_EQ(run.status, 3) << row.what << "\n" << run.out;
+        EXPECT_NE((run.out + run.err).find(row.expected), std::string::npos) << row.what << "\n" << run.out << run.err;
+    }
+}
+
+}  // namespace
