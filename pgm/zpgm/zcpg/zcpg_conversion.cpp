@@ -15,6 +15,7 @@
 #include "settings.h"
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -301,11 +302,19 @@ bool ZCPG_FRAMEWORK::create_ebin_file()
     const bool keys = setup_ekp_keys(element, &ccf);
     element->set_volatile_key(m_volatile_key);
     set_security_options(element);
+    // A failed key set-up may still leave a first key the writer takes: it
+    // then writes beside the output, which is dropped, so the failed run
+    // leaves an earlier file of the output's name as it was.
+    std::optional<FIO_REPLACING_FILE> aside;
+    if (!keys)
+    {
+        aside.emplace(m_output_file.fullpath());
+        const std::string path = aside->hand_over();
+        if (path.empty())
+            return false;
+        ccf.set_output_path(FIO_PATH(path));
+    }
     const bool written = PGMIO_PR_INTERFACE::process_hps_data_encryption(&ccf, m_input_file);
-    // The key set-up failed, yet a first key sufficed to write the file: a
-    // failed run leaves no output.
-    if (written && !keys)
-        std::remove(m_output_file.fullpath().c_str());
     return keys && written;
 }
 

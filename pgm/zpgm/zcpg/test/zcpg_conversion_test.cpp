@@ -748,7 +748,10 @@ TEST_F(ZcpgConversion, AnEbinFileIsTheBinaryEncryptedWithTheDevicesKey)
                                         "has no complete key"}},
         {{"-d", "ZG7P12", "-k", "k.txt:key1:gone", "hps.bin"}, {"Error (213051)"}},
         {{"-d", "ZG7P12", "-k", "k.txt:key1:key2", "empty.bin"}, {"holds no data"}},
+        {{"-d", "ZG7P12", "-k", "short.txt:key1:key2", "hps.bin"}, {"key key2 of key file"}},
     };
+    // A refused second key leaves the first, which the writer takes.
+    write_text(m_dir / "short.txt", "key1 " + KEY_A + "\nkey2 " + KEY_B.substr(0, 10) + "\n");
     for (const auto& row : rows)
     {
         SCOPED_TRACE(joined(row.arguments));
@@ -762,6 +765,10 @@ TEST_F(ZcpgConversion, AnEbinFileIsTheBinaryEncryptedWithTheDevicesKey)
             EXPECT_NE(refused.err.find(message), std::string::npos) << refused.out << refused.err;
         }
         EXPECT_FALSE(fs::exists(m_dir / "out.ebin")) << "a failed run leaves no output";
+        write_text(m_dir / "out.ebin", "earlier");
+        EXPECT_EQ(cpf(arguments).status, 3);
+        EXPECT_EQ(file("out.ebin"), "earlier") << "a failed run leaves the file it would replace";
+        fs::remove(m_dir / "out.ebin");
     }
 }
 
