@@ -62,6 +62,7 @@ public:
 
     PGMIO_FILE_OPTIONS* get_file_options() const { return m_file_options; }
     const FIO_PATH& get_output_path() const { return m_output; }
+    void set_output_path(FIO_PATH output) { m_output = std::move(output); }
 
     void set_n_pages(unsigned n) { m_n_pages = n; }
     void set_width(unsigned width) { m_width = width; }

@@ -15,6 +15,7 @@
 #include "settings.h"
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -164,6 +165,19 @@ bool ZCPG_FRAMEWORK::finish_conversion(PGMIO_CCF& ccf, bool key_file_step, bool 
         zpgm_post(MSG_ZPGM::E::PRECHECK_FAILED());
         return false;
     }
+    // With a key file to follow, the output is written beside its name and
+    // put in place once the key file is written too: a failed run leaves no
+    // output, and an earlier file of the output's name as it was.
+    std::optional<FIO_REPLACING_FILE> staged;
+    if (key_file_step && ccf.get_gen_kpf())
+    {
+        staged.emplace(m_output_file.fullpath());
+        const std::string path = staged->hand_over();
+        if (path.empty())
+            staged.reset();
+        else
+            ccf.set_output_path(FIO_PATH(path));
+    }
     if (!PGMIO_F2P::convert_sram_files(ccf))
     {
         zpgm_post(MSG_ZPGM::E::CAN_NOT_GENERATE(m_output_file.fullpath()));
@@ -173,9 +187,12 @@ bool ZCPG_FRAMEWORK::finish_conversion(PGMIO_CCF& ccf, bool key_file_step, bool 
     // callers, a run whose key file was not written does not pass.
     if (key_file_step && !ccf.generate_key_prog_file(FIO_PATH(m_output_file)))
     {
-        // A failed run leaves no output behind.
-        std::remove(m_output_file.fullpath().c_str());
         zpgm_post(MSG_ZPGM::E::CAN_NOT_GENERATE(ccf.get_kpf_path().fullpath()));
+        return false;
+    }
+    if (staged && !staged->commit())
+    {
+        zpgm_post(MSG_ZPGM::E::CAN_NOT_GENERATE(m_output_file.fullpath()));
         return false;
     }
     if (count_step && ccf.get_n_cascaded_devices() > 1)
@@ -301,11 +318,19 @@ bool ZCPG_FRAMEWORK::create_ebin_file()
     const bool keys = setup_ekp_keys(element, &ccf);
     element->set_volatile_key(m_volatile_key);
     set_security_options(element);
+    // A failed key set-up may still leave a first key the writer takes: it
+    // then writes beside the output, which is dropped, so the failed run
+    // leaves an earlier file of the output's name as it was.
+    std::optional<FIO_REPLACING_FILE> aside;
+    if (!keys)
+    {
+        aside.emplace(m_output_file.fullpath());
+        const std::string path = aside->hand_over();
+        if (path.empty())
+            return false;
+        ccf.set_output_path(FIO_PATH(path));
+    }
     const bool written = PGMIO_PR_INTERFACE::process_hps_data_encryption(&ccf, m_input_file);
-    // The key set-up failed, yet a first key sufficed to write the file: a
-    // failed run leaves no output.
-    if (written && !keys)
-        std::remove(m_output_file.fullpath().c_str());
     return keys && written;
 }
 

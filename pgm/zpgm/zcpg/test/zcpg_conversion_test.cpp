@@ -328,11 +328,20 @@ TEST_F(ZcpgConversion, AnEncryptedRawBinaryFileConfiguresTheDeviceHoldingItsKey)
     write_text(m_dir / "other.ini", "pgmio_ekp_transport_key=0011223344\n");
     ::setenv("ZENTREL_INI", (m_dir / "other.ini").c_str(), 1);
     const RUN unwrapped = cpf({"-c", "-o", "opt.txt", "-k", "k.txt:key1:key2", "in.sof", "bad.rbf"});
+    // Nor does it take the place of an earlier output of its name.
+    const std::string earlier = file("out.rbf");
+    const RUN again = cpf({"-c", "-o", "opt.txt", "-k", "k.txt:key1:key2", "in.sof", "out.rbf"});
     ::setenv("ZENTREL_INI", "", 1);
     EXPECT_EQ(unwrapped.status, 3);
     EXPECT_NE(unwrapped.err.find("(setting pgmio_ekp_transport_key)"), std::string::npos) << unwrapped.err;
     EXPECT_FALSE(fs::exists(m_dir / "bad.rbf"));
     EXPECT_FALSE(fs::exists(m_dir / "bad.ekp"));
+    EXPECT_EQ(again.status, 3);
+    EXPECT_TRUE(file("out.rbf") == earlier) << "the earlier output is kept";
+    for (const auto& entry : fs::directory_iterator(m_dir))
+    {
+        EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+    }
 }
 
 // A run killed by SIGKILL leaves its new file beside the output; the next
@@ -748,7 +757,10 @@ TEST_F(ZcpgConversion, AnEbinFileIsTheBinaryEncryptedWithTheDevicesKey)
                                         "has no complete key"}},
         {{"-d", "ZG7P12", "-k", "k.txt:key1:gone", "hps.bin"}, {"Error (213051)"}},
         {{"-d", "ZG7P12", "-k", "k.txt:key1:key2", "empty.bin"}, {"holds no data"}},
+        {{"-d", "ZG7P12", "-k", "short.txt:key1:key2", "hps.bin"}, {"key key2 of key file"}},
     };
+    // A refused second key leaves the first, which the writer takes.
+    write_text(m_dir / "short.txt", "key1 " + KEY_A + "\nkey2 " + KEY_B.substr(0, 10) + "\n");
     for (const auto& row : rows)
     {
         SCOPED_TRACE(joined(row.arguments));
@@ -762,6 +774,10 @@ TEST_F(ZcpgConversion, AnEbinFileIsTheBinaryEncryptedWithTheDevicesKey)
             EXPECT_NE(refused.err.find(message), std::string::npos) << refused.out << refused.err;
         }
         EXPECT_FALSE(fs::exists(m_dir / "out.ebin")) << "a failed run leaves no output";
+        write_text(m_dir / "out.ebin", "earlier");
+        EXPECT_EQ(cpf(arguments).status, 3);
+        EXPECT_EQ(file("out.ebin"), "earlier") << "a failed run leaves the file it would replace";
+        fs::remove(m_dir / "out.ebin");
     }
 }
 
