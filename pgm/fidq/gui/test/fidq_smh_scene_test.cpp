@@ -1,0 +1,369 @@
+// The sensitivity map's overview scene over a reader that read a real .smh
+// of a device of its own: the cells and their colours, the zoom, the tile a
+// press selects (with the bytes the zoom scene is handed), the search's
+// range check and focus, and maps the reader refused.
+#include "fidassist.h"
+#include "fidq_manager.h"
+#include "fidq_smh_scene.h"
+#include "messaging.h"
+
+#include <QGraphicsLineItem>
+#include <QCoreApplication>
+#include <QGraphicsRectItem>
+#include <QGraphicsSceneMouseEvent>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// 44 frames of 56 EDCRC bits, bits 3 and 30 phantom: tiles of 8 frames by
+// 16 bits, 6 by 4 of them, the last column 4 frames wide, the last row 8
+// bits high.
+const uint32_t FRAMES = 44;
+const uint32_t BITS = 56;
+
+std::string internal_error_of(const std::function<void()>& body)
+{
+    MSG_CAPTURE capture;
+    EXPECT_FALSE(msg_run_guarded(body));
+    const std::vector<MSG_CAPTURED> errors = capture.of_kind(MSG_KIND_INTERNAL_ERROR);
+    return errors.empty() ? std::string() : errors[0].text + " @" + errors[0].module;
+}
+
+class FidqSmhScene : public ::testing::Test
+{
+protected:
+    FidqSmhScene()
+    {
+        m_root = fs::temp_directory_path() / ("fidq-smh-" + std::to_string(getpid()));
+        fs::create_directories(m_root / "programmer/fid");
+        setenv("ZENTREL_DEVICE_DB", m_root.c_str(), 1);
+        FIDQ_FID fid;
+        FIDQ_FID_TYPE1 type1{FRAMES, BITS - 2, FRAMES + 1, 256, FRAMES, BITS, 1, 192, {3, 30}};
+        fid.name = "ZVIEW";
+        fid.algo_type = 1;
+        fid.config_bits = FRAMES * (BITS - 2);
+        fid.type1 = &type1;
+        write("programmer/fid/ZVIEW.fid", FIDQ_FILES::build_fid(fid, ""));
+        m_reader = std::make_unique<FIDQ_ASSISTANT>("ZVIEW", nullptr, fid.config_bits, true, 0);
+        FIDQ_SMH smh;
+        smh.name = "ZVIEW";
+        smh.region_count = 3;
+        smh.check_value = 7;
+        // Region 1 in tile (0, 0); regions 1 and 2 side by side in tile
+        // (1, 0); a bit of both in tile (2, 1); region 2 in the partial
+        // corner tile (5, 3).
+        smh.entries = {{0, 0, 0, 1}, {0, 8, 0, 1}, {0, 9, 1, 2}, {0, 16, 17, 3}, {0, 43, 55, 2}};
+        m_smh_path = write("map.smh", FIDQ_FILES::build_smh(smh, ""));
+        EXPECT_EQ(m_reader->set_smh(m_smh_path, 7), FIDQ_SMH_OK) << m_reader->get_error();
+    }
+    ~FidqSmhScene() override
+    {
+        unsetenv("ZENTREL_DEVICE_DB");
+        fs::remove_all(m_root);
+    }
+    std::string write(const std::string& name, const std::vector<uint8_t>& bytes) const
+    {
+        const std::string path = (m_root / name).string();
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        return path;
+    }
+    // The cell rectangles of the grid (the frame around it is 2 wider).
+    std::vector<QGraphicsRectItem*> cells(const FIDQ_SMH_SCENE& scene) const
+    {
+        std::vector<QGraphicsRectItem*> found;
+        for (QGraphicsItem* item : scene.items(Qt::AscendingOrder))
+            if (auto* rect = dynamic_cast<QGraphicsRectItem*>(item); rect != nullptr && rect->brush().style() == Qt::SolidPattern)
+                found.push_back(rect);
+        return found;
+    }
+    QGraphicsRectItem* cell_at(const FIDQ_SMH_SCENE& scene, QPointF point) const
+    {
+        for (QGraphicsRectItem* rect : cells(scene))
+            if (rect->rect().contains(point))
+                return rect;
+        return nullptr;
+    }
+
+    fs::path m_root;
+    std::unique_ptr<FIDQ_ASSISTANT> m_reader;
+    std::string m_smh_path;
+    FIDQ_MANAGER m_manager;
+};
+
+TEST_F(FidqSmhScene, TheReaderSumsTheMapUpInTilesWithPartialEdges)
+{
+    const FIDQ_ASSISTANT& r = *m_reader;
+    EXPECT_TRUE(r.is_valid_smh());
+    EXPECT_EQ(r.get_smh_file(), m_smh_path);
+    EXPECT_EQ(r.m_smh_mini_map_col_size, 6u);
+    EXPECT_EQ(r.m_smh_mini_map_row_size, 4u);
+    EXPECT_EQ(r.m_smh_mini_map_frames_per_col, 8u);
+    EXPECT_EQ(r.m_smh_mini_map_bits_per_row, 16u);
+    EXPECT_EQ(r.m_smh_mini_map[0][0], 1u);
+    EXPECT_EQ(r.m_smh_mini_map[1][0], 3u);
+    EXPECT_EQ(r.m_smh_mini_map[2][1], 3u);
+    EXPECT_EQ(r.m_smh_mini_map[5][3], 2u);
+    EXPECT_EQ(r.m_smh_mini_map[4][2], 0u);
+    EXPECT_EQ(r.m_smh_region_list, (std::vector<uint32_t>{1, 2, 3, 0, FIDQ_REGION_PHANTOM}));
+    EXPECT_EQ(r.get_cram_bit_count(), FRAMES * (BITS - 2));
+}
+
+TEST_F(FidqSmhScene, TheTargetedSelectionCountsItsBits)
+{
+    FIDQ_ASSISTANT& r = *m_reader;
+    const uint32_t all = FRAMES * (BITS - 2);
+    struct CASE
+    {
+        std::vector<uint32_t> regions;
+        bool overlap;
+        uint32_t bits;
+    } cases[] = {
+        {{1}, false, 2},      {{1}, true, 3},           {{2}, false, 2},
+        {{0}, false, all - 5}, {{0, 1, 2}, false, all - 1}, {{0, 1, 2}, true, all},
+    };
+    EXPECT_EQ(r.get_cram_bit_count(true), all - 1);
+    for (const CASE& c : cases)
+    {
+        r.set_smh_targeted_region(c.regions, c.overlap);
+        EXPECT_EQ(r.get_cram_bit_count(true), c.bits) << c.regions.size() << " overlap " << c.overlap;
+    }
+}
+
+TEST_F(FidqSmhScene, CellsTakeTheColoursOfTheirTilesAndOnlyZoomSixGetsTooltips)
+{
+    FIDQ_SMH_SCENE scene(&m_manager, m_reader.get(), nullptr);
+    EXPECT_EQ(scene.get_zoom(), 1.0);
+    EXPECT_EQ(scene.sceneRect(), QRectF(0, 0, 6 + 100, 4 * 2.5 + 100));
+    EXPECT_EQ(cells(scene).size(), 24u);
+    scene.update_scene(6);
+    const double w = 6, h = 15;
+    struct CASE
+    {
+        uint32_t column, row;
+        QColor colour;
+        const char* tooltip;
+    } cases[] = {
+        {0, 0, QColor(128, 0, 0), "ASD region(s) - 1"},
+        {1, 0, QColor(128, 128, 0), "ASD region(s) - 1 and 2"},
+        {5, 3, QColor(0, 128, 0), "ASD region(s) - 2"},
+        {4, 2, QColor(255, 255, 255), "Not critical"},
+    };
+    for (const CASE& c : cases)
+    {
+        QGraphicsRectItem* cell = cell_at(scene, QPointF(50 + c.column * w + 1, 50 + c.row * h + 1));
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->rect(), QRectF(50 + c.column * w, 50 + c.row * h, w, h));
+        EXPECT_EQ(cell->brush().color(), c.colour);
+        EXPECT_EQ(cell->toolTip(), c.tooltip);
+        EXPECT_EQ(cell->pen(), QPen());
+    }
+    struct COLOUR
+    {
+        uint32_t mask;
+        QColor colour;
+    } colours[] = {{0xFFFF, QColor(252, 248, 248)},  {FIDQ_REGION_PHANTOM, QColor(204, 209, 209)},
+                   {FIDQ_REGION_NONE, QColor(0, 0, 0)}, {FIDQ_REGION_INVALID, QColor(0, 0, 0)},
+                   {0x10000, QColor(0, 0, 0)},        {0, QColor(255, 255, 255)}};
+    for (const COLOUR& c : colours)
+        EXPECT_EQ(FIDQ_SMH_SCENE::convert_region_color(c.mask), c.colour) << std::hex << c.mask;
+    EXPECT_EQ(scene.get_color_from_database(FIDQ_REGION_PHANTOM), QColor(204, 209, 209));
+    EXPECT_EQ(scene.get_region_list(), (std::vector<uint32_t>{1, 0, 3, 2, FIDQ_REGION_PHANTOM}));
+    EXPECT_EQ(internal_error_of([&] { scene.get_color_from_database(0x40); }), "found @FIDQ");
+}
+
+TEST_F(FidqSmhScene, TheSameZoomDrawsNothingAndBelowSixNoTooltipsNorOutlines)
+{
+    FIDQ_SMH_SCENE scene(&m_manager, m_reader.get(), nullptr);
+    scene.update_scene(5);
+    QGraphicsRectItem* first = cells(scene).front();
+    EXPECT_TRUE(first->toolTip().isEmpty());
+    EXPECT_EQ(first->pen().color(), first->brush().color());
+    scene.update_scene(5);
+    EXPECT_EQ(cells(scene).front(), first);
+    EXPECT_EQ(scene.get_cross_line(0), nullptr);
+}
+
+TEST_F(FidqSmhScene, APressSelectsATileFromZoomSixAndHandsItsBytesOver)
+{
+    FIDQ_SMH_SCENE scene(&m_manager, m_reader.get(), nullptr);
+    std::vector<std::vector<char>> handed;
+    QObject::connect(&scene, &FIDQ_SMH_SCENE::emit_update_zoom_scene, [&](char** bits) {
+        handed.assign(8, std::vector<char>(16));
+        for (int i = 0; i < 8; ++i)
+            std::copy(bits[i], bits[i] + 16, handed[size_t(i)].begin());
+    });
+    QSignalSpy cleared(&scene, &FIDQ_SMH_SCENE::emit_clear_zoom_scene);
+    QGraphicsSceneMouseEvent press(QEvent::GraphicsSceneMousePress);
+    press.setScenePos(QPointF(55, 55));
+    press.setButton(Qt::LeftButton);
+
+    scene.update_scene(5);
+    QCoreApplication::sendEvent(&scene, &press);
+    EXPECT_EQ(cleared.count(), 1);
+    EXPECT_TRUE(handed.empty());
+
+    scene.update_scene(6);
+    const double w = 6, h = 15;
+    struct CASE
+    {
+        QPointF point;
+        bool selects;
+        uint32_t column, row, frames, bits;
+    } cases[] = {
+        {{50, 60}, false, 0, 0, 0, 0},
+        {{50 + 5.5 * w, 50 + 3.5 * h}, true, 5, 3, 4, 8},
+        {{50 + 1.5 * w, 50 + 0.5 * h}, true, 1, 0, 8, 16},
+        {{50 + 6 * w, 60}, false, 0, 0, 0, 0},
+    };
+    for (const CASE& c : cases)
+    {
+        handed.clear();
+        const int before = cleared.count();
+        scene.mouse_press_event(c.point);
+        EXPECT_EQ(cleared.count(), before + (c.selects ? 0 : 1));
+        if (!c.selects)
+        {
+            EXPECT_TRUE(handed.empty());
+            continue;
+        }
+        ASSERT_EQ(handed.size(), 8u);
+        for (uint32_t i = 0; i < 8; ++i)
+            for (uint32_t j = 0; j < 16; ++j)
+                if (handed[i][j] != char(i < c.frames && j < c.bits))
+                    ADD_FAILURE() << "byte " << i << "," << j;
+        uint32_t column = 0, row = 0, f0 = 0, b0 = 0;
+        scene.get_current_zoom_info(column, row, f0, b0);
+        EXPECT_EQ(column, c.column);
+        EXPECT_EQ(row, c.row);
+        EXPECT_EQ(f0, c.column * 8);
+        EXPECT_EQ(b0, c.row * 16);
+        EXPECT_TRUE(scene.get_cross_line(0)->isVisible());
+        EXPECT_EQ(scene.get_cross_line(1)->pos(), QPointF(50 + c.column * w, 50 + c.row * h));
+        EXPECT_EQ(scene.get_cross_line(1)->line(), QLineF(w, 0, 0, h));
+    }
+    // The tile's bit masks, phantom bit 3 and the corner's region 2 bit.
+    EXPECT_EQ(m_reader->m_smh_zoom_in_map[0][3], FIDQ_REGION_PHANTOM);
+    scene.mouse_press_event({50 + 5.5 * w, 50 + 3.5 * h});
+    EXPECT_EQ(m_reader->m_smh_zoom_in_map[3][7], 2u);
+    EXPECT_EQ(m_reader->m_smh_zoom_in_map[4][0], FIDQ_REGION_INVALID);
+}
+
+TEST_F(FidqSmhScene, TheSearchChecksRangesAndFocusesTheLastTile)
+{
+    FIDQ_SMH_SCENE scene(&m_manager, m_reader.get(), nullptr);
+    uint32_t sector = 0, frame = FRAMES - 1, bit = BITS - 1;
+    EXPECT_TRUE(scene.match_frame_bit(sector, frame, bit));
+    frame = FRAMES;
+    EXPECT_FALSE(scene.match_frame_bit(sector, frame, bit));
+    EXPECT_EQ(sector, 0xFFFFFFFFu);
+    EXPECT_EQ(frame, FRAMES);
+    EXPECT_EQ(bit, BITS);
+
+    scene.update_scene(10);
+    QSignalSpy focused(&scene, &FIDQ_SMH_SCENE::emit_focus);
+    scene.focus(0, FRAMES - 1, BITS - 1);
+    uint32_t column = 0, row = 0, f0 = 0, b0 = 0;
+    scene.get_current_zoom_info(column, row, f0, b0);
+    EXPECT_EQ(column, 5u);
+    EXPECT_EQ(row, 3u);
+    ASSERT_EQ(focused.count(), 1);
+    EXPECT_EQ(focused.at(0).at(0).toInt(), 3);
+    EXPECT_EQ(focused.at(0).at(1).toInt(), 7);
+    EXPECT_EQ(internal_error_of([&] { scene.focus(0, FRAMES, 0); }),
+              "frame < m_assistant->get_fid()->type1->edcrc_frame_size && bit < "
+              "m_assistant->get_fid()->type1->edcrc_bit_size @FIDQ");
+}
+
+TEST_F(FidqSmhScene, RefusedMapsLeaveTheLoadedOneOrAnEmptyGrid)
+{
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(FIDQ_FILES::read_bytes(m_smh_path, bytes));
+    bytes.resize(bytes.size() / 2);
+    const std::string truncated = write("truncated.smh", bytes);
+    EXPECT_EQ(m_reader->set_smh(truncated, 7), FIDQ_SMH_DAMAGED);
+    EXPECT_EQ(m_reader->get_smh_file(), m_smh_path);
+    EXPECT_EQ(m_reader->m_smh_mini_map_col_size, 6u);
+
+    FIDQ_ASSISTANT fresh("ZVIEW", nullptr, FRAMES * (BITS - 2), true, 0);
+    EXPECT_EQ(fresh.set_smh(truncated, 7), FIDQ_SMH_DAMAGED);
+    EXPECT_FALSE(fresh.is_valid_smh());
+    FIDQ_SMH_SCENE scene(&m_manager, &fresh, nullptr);
+    EXPECT_TRUE(cells(scene).empty());
+    scene.update_scene(6);
+    scene.mouse_press_event({60, 60});
+    EXPECT_EQ(internal_error_of([&] { FIDQ_SMH_SCENE(&m_manager, nullptr, nullptr); }),
+              "m_manager != NULL && m_assistant != NULL @FIDQ");
+}
+
+TEST(FidqSmhSectors, TypeThreeAddressesGoThroughTheSectorRecords)
+{
+    // Checked on the reader's conversions; the scene's range check uses
+    // the sector records as they are.
+    FIDQ_FID fid;
+    fid.name = "ZSECT";
+    fid.algo_type = 3;
+    FIDQ_FID_TYPE2 type2;
+    type2.sectors = {{{{4, 2, 16}}}, {{{9, 3, 8}}}};
+    fid.type2 = &type2;
+    const fs::path root = fs::temp_directory_path() / ("fidq-smh3-" + std::to_string(getpid()));
+    fs::create_directories(root / "programmer/fid");
+    setenv("ZENTREL_DEVICE_DB", root.c_str(), 1);
+    const std::vector<uint8_t> bytes = FIDQ_FILES::build_fid(fid, "");
+    std::ofstream((root / "programmer/fid/ZSECT.fid").string(), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    FIDQ_ASSISTANT reader("ZSECT", nullptr, 0, true, 0);
+    FIDQ_SMH smh;
+    smh.name = "ZSECT";
+    smh.region_count = 2;
+    smh.entries = {{9, 2, 7, 2}};
+    const std::vector<uint8_t> map = FIDQ_FILES::build_smh(smh, "");
+    std::ofstream((root / "s.smh").string(), std::ios::binary)
+        .write(reinterpret_cast<const char*>(map.data()), map.size());
+    EXPECT_EQ(reader.set_smh((root / "s.smh").string(), 0), FIDQ_SMH_OK) << reader.get_error();
+    unsetenv("ZENTREL_DEVICE_DB");
+    fs::remove_all(root);
+
+    uint32_t gf = 0, gb = 0, sector = 0, frame = 0, bit = 0, frames = 0, bits = 0;
+    EXPECT_TRUE(reader.convert_sector_frame_bit_to_gui_frame_bit(9, 2, 7, gf, gb));
+    EXPECT_EQ(gf, 4u);
+    EXPECT_EQ(gb, 7u);
+    EXPECT_TRUE(reader.convert_gui_frame_bit_to_sector_frame_bit(4, 7, sector, frame, bit, frames, bits, true));
+    EXPECT_EQ(sector, 9u);
+    EXPECT_EQ(frame, 2u);
+    EXPECT_EQ(frames, 3u);
+    EXPECT_FALSE(reader.convert_gui_frame_bit_to_sector_frame_bit(4, 8, sector, frame, bit, frames, bits, true));
+    uint32_t f = 0, b = 0;
+    reader.update_mini_zoom_in_map(0, 0, f, b);
+    EXPECT_EQ(f, 5u);
+    EXPECT_EQ(b, 16u);
+    EXPECT_EQ(reader.m_smh_zoom_in_map[4][7], 2u);
+    EXPECT_EQ(reader.m_smh_zoom_in_map[4][8], FIDQ_REGION_INVALID);
+    EXPECT_EQ(reader.m_smh_zoom_in_map[1][8], 0u);
+    EXPECT_EQ(reader.m_smh_mini_map[0][0], 2u);
+
+    FIDQ_MANAGER manager;
+    FIDQ_SMH_SCENE scene(&manager, &reader, nullptr);
+    uint32_t s = 5, fr = 0, bt = 0;
+    EXPECT_FALSE(scene.match_frame_bit(s, fr, bt));
+    EXPECT_EQ(s, 5u);
+    s = 9, fr = 2, bt = 7;
+    EXPECT_TRUE(scene.match_frame_bit(s, fr, bt));
+    bt = 8;
+    EXPECT_FALSE(scene.match_frame_bit(s, fr, bt));
+    scene.update_scene(6);
+    QSignalSpy focused(&scene, &FIDQ_SMH_SCENE::emit_focus);
+    scene.focus(9, 2, 7);
+    ASSERT_EQ(focused.count(), 1);
+    EXPECT_EQ(focused.at(0).at(0).toInt(), 4);
+}
+
+}  // namespace
