@@ -197,7 +197,8 @@ public:
     // bits (at least 8 by 16, at most 256 tiles each way; the right and
     // bottom tiles may be partial): a tile's mask is the union of the
     // regions of its bits, else 0 when it holds a configuration bit, else
-    // the phantom or invalid mask of its bits. Built on each loaded map.
+    // the phantom or invalid mask of its bits. Built on each loaded map
+    // (none for a geometry whose tiles would exceed 2^20 bits).
     bool is_valid_smh() const { return m_smh_loaded; }
     bool convert_sector_frame_bit_to_gui_frame_bit(uint32_t sector, uint32_t frame, uint32_t bit, uint32_t& gui_frame,
                                                    uint32_t& gui_bit) const;
@@ -246,6 +247,7 @@ private:
     bool frame_is_listed(uint32_t sector, uint32_t frame) const;
     bool has_device() const { return !m_fid.name.empty(); }
     void build_mini_map();
+    std::vector<uint8_t> row_kinds(uint32_t width) const;
     uint32_t grid_frames() const;
     uint32_t grid_bits() const;
     // The mask of a grid bit, without and with the map's entries.

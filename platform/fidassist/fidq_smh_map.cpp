@@ -9,6 +9,7 @@ namespace {
 const uint32_t MIN_TILE_FRAMES = 8;
 const uint32_t MIN_TILE_BITS = 16;
 const uint32_t MAX_TILES = 256;
+const uint64_t MAX_TILE_BITS = 1u << 20;
 const uint32_t REGION_BITS = 0xFFFF;
 
 uint32_t ceil_div(uint32_t value, uint32_t unit)
@@ -129,11 +130,32 @@ uint32_t FIDQ_ASSISTANT::grid_mask(uint32_t gui_frame, uint32_t gui_bit) const
     return get_smh_region(sector, frame, bit);
 }
 
-// One pass over the grid's base masks per tile row of bits would cost the
-// whole grid; the base masks repeat along the frames (phantoms are the same
-// in every frame, sectors differ only in width), so a tile's base is read
-// from its bits of each distinct frame width, and the entries are laid on
-// top.
+// What kinds of bit each row of tiles holds in a run of frames of one width
+// (bit 0: a configuration bit, 1: a phantom bit, 2: a position past the
+// width), counted per row rather than per bit so that a grid of any size
+// costs its tiles only.
+std::vector<uint8_t> FIDQ_ASSISTANT::row_kinds(uint32_t width) const
+{
+    const uint32_t B = m_smh_mini_map_bits_per_row, bits = grid_bits();
+    std::vector<uint8_t> kinds(m_smh_mini_map_row_size);
+    for (uint32_t r = 0; r < m_smh_mini_map_row_size; ++r)
+    {
+        const uint32_t first = r * B, end = std::min(first + B, bits);
+        const uint32_t inside_end = std::min(end, width);
+        uint32_t phantoms = 0;
+        if (m_fid.type1 != nullptr && inside_end > first)
+            phantoms = uint32_t(std::lower_bound(m_type1.phantom_bits.begin(), m_type1.phantom_bits.end(), inside_end) -
+                                std::lower_bound(m_type1.phantom_bits.begin(), m_type1.phantom_bits.end(), first));
+        if (inside_end > first + phantoms)
+            kinds[r] |= 1;
+        if (phantoms > 0)
+            kinds[r] |= 2;
+        if (end > inside_end)
+            kinds[r] |= 4;
+    }
+    return kinds;
+}
+
 void FIDQ_ASSISTANT::build_mini_map()
 {
     m_smh_mini_map.clear();
@@ -146,32 +168,34 @@ void FIDQ_ASSISTANT::build_mini_map()
         return;
     const uint32_t F = std::max(MIN_TILE_FRAMES, ceil_div(frames, MAX_TILES));
     const uint32_t B = std::max(MIN_TILE_BITS, ceil_div(bits, MAX_TILES));
+    // A tile that no zoom scene could draw bit by bit: the geometry is no
+    // device's.
+    if (uint64_t(F) * B > MAX_TILE_BITS)
+        return;
     m_smh_mini_map_frames_per_col = F;
     m_smh_mini_map_bits_per_row = B;
     m_smh_mini_map_col_size = ceil_div(frames, F);
     m_smh_mini_map_row_size = ceil_div(bits, B);
-    // Per tile: whether it holds a configuration bit, a phantom bit.
     std::vector<std::vector<uint8_t>> kinds(m_smh_mini_map_col_size, std::vector<uint8_t>(m_smh_mini_map_row_size));
-    bool any_plain = false, any_phantom = false, any_invalid = false;
-    uint32_t last_width = 0xFFFFFFFF;
-    std::vector<uint8_t> column_kinds(m_smh_mini_map_row_size);
-    for (uint32_t f = 0; f < frames; ++f)
+    auto add_run = [&](uint32_t offset, uint32_t run_frames, uint32_t width) {
+        if (run_frames == 0)
+            return;
+        const std::vector<uint8_t> rows = row_kinds(width);
+        for (uint32_t c = offset / F; c <= (offset + run_frames - 1) / F; ++c)
+            for (uint32_t r = 0; r < m_smh_mini_map_row_size; ++r)
+                kinds[c][r] |= rows[r];
+    };
+    if (m_fid.type1 != nullptr)
+        add_run(0, frames, bits);
+    else
     {
-        uint32_t s = 0, sf = 0, sb = 0, sector_frames = 0, width = bits;
-        if (m_fid.type2 != nullptr)
-            convert_gui_frame_bit_to_sector_frame_bit(f, 0, s, sf, sb, sector_frames, width, true);
-        if (width != last_width)
-        {
-            std::fill(column_kinds.begin(), column_kinds.end(), 0);
-            for (uint32_t b = 0; b < bits; ++b)
+        uint32_t offset = 0;
+        for (const FIDQ_SECTOR& sector : m_type2.sectors)
+            for (const FIDQ_SECTOR_INFO& info : sector.infos)
             {
-                const uint32_t base = grid_base_mask(f, b);
-                column_kinds[b / B] |= base == FIDQ_REGION_NOT_CRITICAL ? 1 : base == FIDQ_REGION_PHANTOM ? 2 : 4;
+                add_run(offset, info.frames, info.bits_per_frame);
+                offset += info.frames;
             }
-            last_width = width;
-        }
-        for (uint32_t r = 0; r < m_smh_mini_map_row_size; ++r)
-            kinds[f / F][r] |= column_kinds[r];
     }
     std::vector<std::vector<uint32_t>> regions(m_smh_mini_map_col_size,
                                                std::vector<uint32_t>(m_smh_mini_map_row_size));
@@ -183,24 +207,23 @@ void FIDQ_ASSISTANT::build_mini_map()
         regions[gf / F][gb / B] |= e.mask & REGION_BITS;
         add_unique(m_smh_region_list, e.mask);
     }
+    uint8_t all_kinds = 0;
     m_smh_mini_map.assign(m_smh_mini_map_col_size, std::vector<uint32_t>(m_smh_mini_map_row_size));
     for (uint32_t c = 0; c < m_smh_mini_map_col_size; ++c)
         for (uint32_t r = 0; r < m_smh_mini_map_row_size; ++r)
         {
             const uint8_t kind = kinds[c][r];
-            any_plain |= (kind & 1) != 0;
-            any_phantom |= (kind & 2) != 0;
-            any_invalid |= (kind & 4) != 0;
+            all_kinds |= kind;
             m_smh_mini_map[c][r] = regions[c][r] != 0 ? regions[c][r]
                                    : (kind & 1) != 0  ? FIDQ_REGION_NOT_CRITICAL
                                    : (kind & 2) != 0  ? FIDQ_REGION_PHANTOM
                                                       : FIDQ_REGION_INVALID;
         }
-    if (any_plain)
+    if ((all_kinds & 1) != 0)
         add_unique(m_smh_region_list, FIDQ_REGION_NOT_CRITICAL);
-    if (any_phantom)
+    if ((all_kinds & 2) != 0)
         add_unique(m_smh_region_list, FIDQ_REGION_PHANTOM);
-    if (any_invalid)
+    if ((all_kinds & 4) != 0)
         add_unique(m_smh_region_list, FIDQ_REGION_INVALID);
 }
 
