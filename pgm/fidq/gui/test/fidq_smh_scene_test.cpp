@@ -5,12 +5,14 @@
 #include "fidassist.h"
 #include "fidq_manager.h"
 #include "fidq_smh_scene.h"
+#include "fidq_zoom_scene.h"
 #include "messaging.h"
 
 #include <QGraphicsLineItem>
 #include <QCoreApplication>
 #include <QGraphicsRectItem>
 #include <QGraphicsSceneMouseEvent>
+#include <QGraphicsSimpleTextItem>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -302,6 +304,120 @@ TEST_F(FidqSmhScene, RefusedMapsLeaveTheLoadedOneOrAnEmptyGrid)
     scene.mouse_press_event({60, 60});
     EXPECT_EQ(internal_error_of([&] { FIDQ_SMH_SCENE(&m_manager, nullptr, nullptr); }),
               "m_manager != NULL && m_assistant != NULL @FIDQ");
+}
+
+// The overview and the zoom scene wired as the dialog wires them.
+class FidqZoomScene : public FidqSmhScene
+{
+protected:
+    FidqZoomScene()
+    {
+        QObject::connect(&m_smh, &FIDQ_SMH_SCENE::emit_update_zoom_scene, &m_zoom, &FIDQ_ZOOM_SCENE::update_zoom_scene);
+        QObject::connect(&m_smh, &FIDQ_SMH_SCENE::emit_clear_zoom_scene, &m_zoom, &FIDQ_ZOOM_SCENE::clear_zoom_scene);
+        QObject::connect(&m_smh, &FIDQ_SMH_SCENE::emit_focus, &m_zoom, &FIDQ_ZOOM_SCENE::focus);
+    }
+    QString text_at(QPointF at) const
+    {
+        for (QGraphicsItem* item : m_zoom.items())
+            if (auto* text = dynamic_cast<QGraphicsSimpleTextItem*>(item); text != nullptr && text->pos() == at)
+                return text->text();
+        return QString();
+    }
+    void click(QPointF at)
+    {
+        QGraphicsSceneMouseEvent press(QEvent::GraphicsSceneMousePress);
+        press.setScenePos(at);
+        press.setButton(Qt::LeftButton);
+        QCoreApplication::sendEvent(&m_zoom, &press);
+    }
+    QString coverage() const { return m_zoom.get_coverage_text()->text(); }
+
+    FIDQ_SMH_SCENE m_smh{&m_manager, m_reader.get(), nullptr};
+    FIDQ_ZOOM_SCENE m_zoom{&m_manager, m_reader.get(), &m_smh, nullptr};
+};
+
+TEST_F(FidqZoomScene, TheLegendFollowsTheRegionOrderWithBoxesOnlyForSingleOrNullRegions)
+{
+    const uint32_t all = FRAMES * (BITS - 2);
+    EXPECT_EQ(coverage(), QString("Coverage percentage: 100.00% (%1 Bits)").arg(all));
+    const std::vector<uint32_t> order = FIDQ_MANAGER::reorder_region(m_smh.get_region_list());
+    ASSERT_EQ(order.size(), 5u);
+    std::vector<uint32_t> boxed;
+    for (size_t i = 0; i < order.size(); ++i)
+    {
+        EXPECT_EQ(text_at({84, 113.5 + 24.0 * double(i)}).toStdString(), FIDQ_MANAGER::get_regions_string(order[i]));
+        if (FIDQ_SMH_SCENE::is_single_or_null_region(order[i]))
+            boxed.push_back(order[i]);
+    }
+    ASSERT_EQ(m_zoom.get_region_checks().size(), 3u);
+    for (size_t i = 0; i < boxed.size(); ++i)
+    {
+        const QGraphicsPixmapItem* check = m_zoom.get_region_checks()[i];
+        EXPECT_EQ(check->data(FIDQ_ZOOM_ROLE_MASK).toUInt(), boxed[i]);
+        EXPECT_TRUE(check->data(FIDQ_ZOOM_ROLE_CHECKED).toBool());
+    }
+    EXPECT_EQ(m_zoom.get_targeted_smh_region(), boxed);
+    EXPECT_FALSE(m_zoom.is_overlap_allowed());
+    EXPECT_EQ(m_zoom.get_indication_height(), (5 + 2.7) * 24 + 50);
+    EXPECT_EQ(m_zoom.sceneRect().height(), 16 * 10 + 96 + m_zoom.get_indication_height() + 50);
+    EXPECT_EQ(text_at({50, 50}), "Allow overlapping regions injection");
+}
+
+TEST_F(FidqZoomScene, ClicksOnTheBoxesHandTheChoiceToTheReader)
+{
+    const uint32_t all = FRAMES * (BITS - 2);
+    const QGraphicsPixmapItem* first = m_zoom.get_region_checks()[0];
+    const QPointF on_first = first->mapRectToScene(first->boundingRect()).center();
+    const uint32_t first_mask = first->data(FIDQ_ZOOM_ROLE_MASK).toUInt();
+
+    click({30, 100});  // between the boxes
+    EXPECT_EQ(coverage(), QString("Coverage percentage: 100.00% (%1 Bits)").arg(all));
+    EXPECT_FALSE(m_reader->get_smh_targeted_region().size() > 0);
+
+    click(on_first);
+    EXPECT_FALSE(first->data(FIDQ_ZOOM_ROLE_CHECKED).toBool());
+    EXPECT_EQ(m_reader->get_smh_targeted_region().size(), 2u);
+    EXPECT_EQ(coverage(), m_zoom.get_percentage(m_reader->get_cram_bit_count(true)));
+
+    click({25, 58});  // the overlap box
+    EXPECT_TRUE(m_reader->is_overlap_allowed());
+    EXPECT_TRUE(m_zoom.is_overlap_allowed());
+    EXPECT_EQ(coverage(), m_zoom.get_percentage(m_reader->get_cram_bit_count(true)));
+
+    // Unchecking the last box checks them all again, and the reader gets all.
+    for (const QGraphicsPixmapItem* check : m_zoom.get_region_checks())
+        if (check->data(FIDQ_ZOOM_ROLE_CHECKED).toBool())
+            click(check->mapRectToScene(check->boundingRect()).center());
+    EXPECT_EQ(m_reader->get_smh_targeted_region().size(), 3u);
+    EXPECT_TRUE(first->data(FIDQ_ZOOM_ROLE_CHECKED).toBool());
+    EXPECT_EQ(coverage(), QString("Coverage percentage: 100.00% (%1 Bits)").arg(all));
+    EXPECT_NE(first_mask, 0xFFFFFFFFu);
+    EXPECT_EQ(m_zoom.get_percentage(512), "Coverage percentage: 21.55% (512 Bits)");
+}
+
+TEST_F(FidqZoomScene, ASelectedTileIsDrawnBitByBitAndTheNextReplacesIt)
+{
+    m_smh.update_scene(6);
+    m_smh.mouse_press_event({50 + 1.5 * 6, 50 + 0.5 * 15});
+    EXPECT_EQ(m_zoom.get_zoom_cells().size(), 8u * 16u);
+    m_smh.focus(0, FRAMES - 1, BITS - 1);
+    ASSERT_EQ(m_zoom.get_zoom_cells().size(), 4u * 8u);
+    const double top = m_zoom.get_indication_height() + 96;
+    EXPECT_EQ(m_zoom.get_range_text()->text(), "\nFrame: 0x0028 - 0x002F\nBit: 0x0030 - 0x003F");
+    EXPECT_EQ(m_zoom.get_range_text()->pos(), QPointF(50, m_zoom.get_indication_height()));
+    const QGraphicsRectItem* last = m_zoom.get_zoom_cells().back();
+    EXPECT_EQ(last->rect(), QRectF(50 + 30, top + 70, 10, 10));
+    EXPECT_EQ(last->toolTip(), "{0x002B, 0x0037}\nASD region(s) - 2");
+    EXPECT_EQ(last->brush().color(), QColor(0, 128, 0));
+    ASSERT_NE(m_zoom.get_focus_line(0), nullptr);
+    EXPECT_EQ(m_zoom.get_focus_line(0)->line(), QLineF(80, top + 70, 90, top + 80));
+    EXPECT_EQ(m_zoom.get_focus_line(1)->line(), QLineF(90, top + 70, 80, top + 80));
+
+    m_smh.mouse_press_event({10, 10});
+    EXPECT_TRUE(m_zoom.get_zoom_cells().empty());
+    EXPECT_EQ(m_zoom.get_range_text(), nullptr);
+    EXPECT_EQ(m_zoom.get_focus_line(0), nullptr);
+    EXPECT_NE(m_zoom.get_coverage_text(), nullptr);
 }
 
 TEST(FidqSmhSectors, TypeThreeAddressesGoThroughTheSectorRecords)
