@@ -73,13 +73,18 @@ bool FIDQ_SMH_SCENE::is_single_or_null_region(uint32_t mask)
     return mask == 0 || (mask <= REGION_BITS && (mask & (mask - 1)) == 0);
 }
 
-QColor FIDQ_SMH_SCENE::get_color_from_database(uint32_t mask) const
+size_t FIDQ_SMH_SCENE::registered_index(uint32_t mask) const
 {
     FIDQ_SMH_ASSERT(m_region_list.size() == m_color_list.size());
     const auto at = std::find(m_region_list.begin(), m_region_list.end(), mask);
     const bool found = at != m_region_list.end();
     FIDQ_SMH_ASSERT(found);
-    return m_color_list[size_t(at - m_region_list.begin())];
+    return size_t(at - m_region_list.begin());
+}
+
+QColor FIDQ_SMH_SCENE::get_color_from_database(uint32_t mask) const
+{
+    return m_color_list[registered_index(mask)];
 }
 
 void FIDQ_SMH_SCENE::delete_cross_lines()
@@ -102,15 +107,25 @@ void FIDQ_SMH_SCENE::update_scene(double zoom)
     const uint32_t columns = m_assistant->m_smh_mini_map_col_size, rows = m_assistant->m_smh_mini_map_row_size;
     addRect(GRID_ORIGIN - 1, GRID_ORIGIN - 1, columns * w + 2, rows * h + 2);
     const bool detailed = m_zoom >= TILE_DETAIL_ZOOM;
+    // The cells share the brush, pen and tooltip of their mask: made once
+    // per registered mask, not per cell.
+    std::vector<QBrush> brushes;
+    std::vector<QPen> pens;
+    std::vector<QString> tooltips;
+    for (uint32_t mask : m_region_list)
+    {
+        const QColor color = get_color_from_database(mask);
+        brushes.emplace_back(color);
+        pens.push_back(detailed ? QPen() : QPen(color));
+        tooltips.push_back(detailed ? tr(FIDQ_MANAGER::get_regions_string(mask).c_str()) : QString());
+    }
     for (uint32_t c = 0; c < columns; ++c)
         for (uint32_t r = 0; r < rows; ++r)
         {
-            const uint32_t mask = m_assistant->m_smh_mini_map[c][r];
-            const QColor color = get_color_from_database(mask);
-            QGraphicsRectItem* cell = addRect(GRID_ORIGIN + c * w, GRID_ORIGIN + r * h, w, h,
-                                              detailed ? QPen() : QPen(color), QBrush(color));
+            const size_t k = registered_index(m_assistant->m_smh_mini_map[c][r]);
+            QGraphicsRectItem* cell = addRect(GRID_ORIGIN + c * w, GRID_ORIGIN + r * h, w, h, pens[k], brushes[k]);
             if (detailed)
-                cell->setToolTip(tr(FIDQ_MANAGER::get_regions_string(mask).c_str()));
+                cell->setToolTip(tooltips[k]);
         }
     if (detailed)
     {

@@ -50,6 +50,7 @@ protected:
 
 private:
     void check_header() const;
+    size_t registered_index(uint32_t mask) const;
     void delete_cross_lines();
 
     FIDQ_MANAGER* m_manager = nullptr;
