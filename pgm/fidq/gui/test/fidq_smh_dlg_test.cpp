@@ -9,6 +9,7 @@
 #include "settings.h"
 #include "vfcq_gui_test.h"
 
+#include <QGraphicsSimpleTextItem>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
@@ -91,6 +92,40 @@ TEST_F(FidqSmhDlg, ASearchFocusesTheBitAtZoomTenAndOutOfRangeInputIsReported)
         EXPECT_EQ(dialog.get_search_edit(1)->text(), QString("0x") + c.frame) << "the typed address stays";
         EXPECT_EQ(dialog.get_zoom_scene()->get_zoom_cells().size(), 4u * 8u) << "the last tile stays";
     }
+}
+
+TEST(FidqSmhDlgSectors, TheSectorRowSearchesAndAnUnknownSectorGetsTheSectorMessage)
+{
+    const std::filesystem::path root = zentrel_test_folder("fidq_smh_dlg3_");
+    std::unique_ptr<FIDQ_ASSISTANT> reader = fidq_viewer_reader(root, "3", 2048);
+    unsetenv("ZENTREL_DEVICE_DB");
+    FIDQ_MANAGER manager;
+    FIDQ_SMH_DLG dialog(&manager, reader.get(), 0, nullptr);
+    EXPECT_FALSE(dialog.get_search_edit(0)->isHidden());
+    struct CASE
+    {
+        const char *sector, *frame, *bit;
+        bool message;
+    } cases[] = {{"1", "3", "b", false}, {"2", "0", "0", true}, {"1", "4", "0", true}};
+    for (const CASE& c : cases)
+    {
+        MSG_CAPTURE capture;
+        dialog.get_search_edit(0)->setText(c.sector);
+        dialog.get_search_edit(1)->setText(c.frame);
+        dialog.get_search_edit(2)->setText(c.bit);
+        dialog.get_search_button()->click();
+        const std::vector<MSG_CAPTURED> shown = capture.of_kind(MSG_KIND_OUTPUT);
+        ASSERT_EQ(shown.size(), c.message ? 1u : 0u) << c.sector;
+        if (c.message)
+        {
+            EXPECT_EQ(shown[0].text, "Specified sector, frame, bit, or both are out of range.\n");
+        }
+    }
+    ASSERT_NE(dialog.get_zoom_scene()->get_range_text(), nullptr);
+    EXPECT_TRUE(dialog.get_zoom_scene()->get_range_text()->text().startsWith("\nSector: 0x0001"));
+    dialog.show();
+    EXPECT_FALSE(vfcq_test_screenshot(&dialog, "sectors").isEmpty());
+    std::filesystem::remove_all(root);
 }
 
 TEST_F(FidqSmhDlg, TheSliderRedrawsOnceWhenReleased)

@@ -6,6 +6,7 @@
 #include "fidq_manager.h"
 #include "fidq_smh_scene.h"
 #include "messaging.h"
+#include "zentrel_program_test.h"
 
 #include <QBrush>
 #include <QGraphicsRectItem>
@@ -19,9 +20,9 @@
 #include <memory>
 #include <unistd.h>
 
-// 44 frames of 56 EDCRC bits, bits 3 and 30 phantom: tiles of 8 frames by
-// 16 bits, 6 by 4 of them, the last column 4 frames wide, the last row 8
-// bits high.
+// pgmfile's type-0 viewer map (pgmfile viewer-map): tiles of 8 frames by 16
+// bits, 6 by 4 of them, the last column 4 frames wide, the last row 8 bits
+// high.
 constexpr uint32_t FRAMES = 44;
 constexpr uint32_t BITS = 56;
 
@@ -33,37 +34,34 @@ inline std::string fidq_smh_internal_error_of(const std::function<void()>& body)
     return errors.empty() ? std::string() : errors[0].text + " @" + errors[0].module;
 }
 
+// pgmfile's viewer device and map of an algorithm type, in a device
+// database of the test's own (the reader looks its data file up there).
+inline std::unique_ptr<FIDQ_ASSISTANT> fidq_viewer_reader(const std::filesystem::path& root, const std::string& type,
+                                                          uint32_t config_bits)
+{
+    const ZENTREL_PROGRAM_RUN run = zentrel_run_in(root, {zentrel_program("pgmfile"), "viewer-map", type, root.string()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    setenv("ZENTREL_DEVICE_DB", root.c_str(), 1);
+    auto reader = std::make_unique<FIDQ_ASSISTANT>("ZVIEW" + type, nullptr, config_bits, true, 0);
+    EXPECT_TRUE(reader->is_fid_valid()) << reader->get_error();
+    EXPECT_EQ(reader->set_smh((root / ("zview" + type + ".smh")).string(), 0), FIDQ_SMH_OK) << reader->get_error();
+    return reader;
+}
+
+// The reader of the type-0 map.
 class FidqSmhScene : public ::testing::Test
 {
 protected:
     FidqSmhScene()
+        : m_root(zentrel_test_folder("fidq_smh_")), m_reader(fidq_viewer_reader(m_root, "0", FRAMES * (BITS - 2))),
+          m_smh_path((m_root / "zview0.smh").string())
     {
-        m_root = std::filesystem::temp_directory_path() / ("fidq-smh-" + std::to_string(getpid()));
-        std::filesystem::create_directories(m_root / "programmer/fid");
-        setenv("ZENTREL_DEVICE_DB", m_root.c_str(), 1);
-        FIDQ_FID fid;
-        FIDQ_FID_TYPE1 type1{FRAMES, BITS - 2, FRAMES + 1, 256, FRAMES, BITS, 1, 192, {3, 30}};
-        fid.name = "ZVIEW";
-        fid.algo_type = 1;
-        fid.config_bits = FRAMES * (BITS - 2);
-        fid.type1 = &type1;
-        write("programmer/fid/ZVIEW.fid", FIDQ_FILES::build_fid(fid, ""));
-        m_reader = std::make_unique<FIDQ_ASSISTANT>("ZVIEW", nullptr, fid.config_bits, true, 0);
-        FIDQ_SMH smh;
-        smh.name = "ZVIEW";
-        smh.region_count = 3;
-        smh.check_value = 7;
-        // Region 1 in tile (0, 0); regions 1 and 2 side by side in tile
-        // (1, 0); a bit of both in tile (2, 1); region 2 in the partial
-        // corner tile (5, 3).
-        smh.entries = {{0, 0, 0, 1}, {0, 8, 0, 1}, {0, 9, 1, 2}, {0, 16, 17, 3}, {0, 43, 55, 2}};
-        m_smh_path = write("map.smh", FIDQ_FILES::build_smh(smh, ""));
-        EXPECT_EQ(m_reader->set_smh(m_smh_path, 7), FIDQ_SMH_OK) << m_reader->get_error();
     }
     ~FidqSmhScene() override
     {
         unsetenv("ZENTREL_DEVICE_DB");
-        std::filesystem::remove_all(m_root);
+        if (!HasFailure())
+            std::filesystem::remove_all(m_root);
     }
     std::string write(const std::string& name, const std::vector<uint8_t>& bytes) const
     {

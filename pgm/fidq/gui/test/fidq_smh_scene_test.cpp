@@ -346,66 +346,59 @@ TEST_F(FidqZoomScene, ASelectedTileIsDrawnBitByBitAndTheNextReplacesIt)
     EXPECT_NE(m_zoom.get_coverage_text(), nullptr);
 }
 
+// pgmfile's type-3 map: sector 0 of 40 frames of 50 bits, sector 1 of 4
+// frames of 12, side by side in the grid.
 TEST(FidqSmhSectors, TypeThreeAddressesGoThroughTheSectorRecords)
 {
-    // Checked on the reader's conversions; the scene's range check uses
-    // the sector records as they are.
-    FIDQ_FID fid;
-    fid.name = "ZSECT";
-    fid.algo_type = 3;
-    FIDQ_FID_TYPE2 type2;
-    type2.sectors = {{{{4, 2, 16}}}, {{{9, 3, 8}}}};
-    fid.type2 = &type2;
-    const fs::path root = fs::temp_directory_path() / ("fidq-smh3-" + std::to_string(getpid()));
-    fs::create_directories(root / "programmer/fid");
-    setenv("ZENTREL_DEVICE_DB", root.c_str(), 1);
-    const std::vector<uint8_t> bytes = FIDQ_FILES::build_fid(fid, "");
-    std::ofstream((root / "programmer/fid/ZSECT.fid").string(), std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    FIDQ_ASSISTANT reader("ZSECT", nullptr, 0, true, 0);
-    FIDQ_SMH smh;
-    smh.name = "ZSECT";
-    smh.region_count = 2;
-    smh.entries = {{9, 2, 7, 2}};
-    const std::vector<uint8_t> map = FIDQ_FILES::build_smh(smh, "");
-    std::ofstream((root / "s.smh").string(), std::ios::binary)
-        .write(reinterpret_cast<const char*>(map.data()), map.size());
-    EXPECT_EQ(reader.set_smh((root / "s.smh").string(), 0), FIDQ_SMH_OK) << reader.get_error();
+    const std::filesystem::path root = zentrel_test_folder("fidq_smh3_");
+    std::unique_ptr<FIDQ_ASSISTANT> reader = fidq_viewer_reader(root, "3", 2048);
     unsetenv("ZENTREL_DEVICE_DB");
-    fs::remove_all(root);
+    ASSERT_TRUE(reader->is_valid_smh());
+    EXPECT_EQ(reader->m_smh_mini_map_col_size, 6u);
+    EXPECT_EQ(reader->m_smh_mini_map_row_size, 4u);
+    EXPECT_EQ(reader->m_smh_mini_map[5][0], 2u);
+    EXPECT_EQ(reader->m_smh_mini_map[5][1], FIDQ_REGION_INVALID);
+    EXPECT_EQ(reader->get_cram_bit_count(), 2048u);
 
     uint32_t gf = 0, gb = 0, sector = 0, frame = 0, bit = 0, frames = 0, bits = 0;
-    EXPECT_TRUE(reader.convert_sector_frame_bit_to_gui_frame_bit(9, 2, 7, gf, gb));
-    EXPECT_EQ(gf, 4u);
-    EXPECT_EQ(gb, 7u);
-    EXPECT_TRUE(reader.convert_gui_frame_bit_to_sector_frame_bit(4, 7, sector, frame, bit, frames, bits, true));
-    EXPECT_EQ(sector, 9u);
-    EXPECT_EQ(frame, 2u);
-    EXPECT_EQ(frames, 3u);
-    EXPECT_FALSE(reader.convert_gui_frame_bit_to_sector_frame_bit(4, 8, sector, frame, bit, frames, bits, true));
-    uint32_t f = 0, b = 0;
-    reader.update_mini_zoom_in_map(0, 0, f, b);
-    EXPECT_EQ(f, 5u);
-    EXPECT_EQ(b, 16u);
-    EXPECT_EQ(reader.m_smh_zoom_in_map[4][7], 2u);
-    EXPECT_EQ(reader.m_smh_zoom_in_map[4][8], FIDQ_REGION_INVALID);
-    EXPECT_EQ(reader.m_smh_zoom_in_map[1][8], 0u);
-    EXPECT_EQ(reader.m_smh_mini_map[0][0], 2u);
+    EXPECT_TRUE(reader->convert_sector_frame_bit_to_gui_frame_bit(1, 3, 11, gf, gb));
+    EXPECT_EQ(gf, 43u);
+    EXPECT_EQ(gb, 11u);
+    EXPECT_TRUE(reader->convert_gui_frame_bit_to_sector_frame_bit(43, 11, sector, frame, bit, frames, bits, true));
+    EXPECT_EQ(sector, 1u);
+    EXPECT_EQ(frame, 3u);
+    EXPECT_EQ(frames, 4u);
+    EXPECT_FALSE(reader->convert_gui_frame_bit_to_sector_frame_bit(43, 12, sector, frame, bit, frames, bits, true));
 
     FIDQ_MANAGER manager;
-    FIDQ_SMH_SCENE scene(&manager, &reader, nullptr);
-    uint32_t s = 5, fr = 0, bt = 0;
-    EXPECT_FALSE(scene.match_frame_bit(s, fr, bt));
-    EXPECT_EQ(s, 5u);
-    s = 9, fr = 2, bt = 7;
-    EXPECT_TRUE(scene.match_frame_bit(s, fr, bt));
-    bt = 8;
-    EXPECT_FALSE(scene.match_frame_bit(s, fr, bt));
-    scene.update_scene(6);
-    QSignalSpy focused(&scene, &FIDQ_SMH_SCENE::emit_focus);
-    scene.focus(9, 2, 7);
+    FIDQ_SMH_SCENE smh(&manager, reader.get(), nullptr);
+    FIDQ_ZOOM_SCENE zoom(&manager, reader.get(), &smh, nullptr);
+    QObject::connect(&smh, &FIDQ_SMH_SCENE::emit_update_zoom_scene, &zoom, &FIDQ_ZOOM_SCENE::update_zoom_scene);
+    QObject::connect(&smh, &FIDQ_SMH_SCENE::emit_focus, &zoom, &FIDQ_ZOOM_SCENE::focus);
+    struct CASE
+    {
+        uint32_t sector, frame, bit;
+        bool found;
+    } cases[] = {{5, 0, 0, false}, {1, 3, 11, true}, {1, 3, 12, false}, {0, 39, 49, true}, {0, 40, 0, false}};
+    for (const CASE& c : cases)
+    {
+        uint32_t s = c.sector, f = c.frame, b = c.bit;
+        EXPECT_EQ(smh.match_frame_bit(s, f, b), c.found) << c.sector << " " << c.frame << " " << c.bit;
+        EXPECT_EQ(s, c.sector) << "the arguments stay";
+    }
+    smh.update_scene(6);
+    QSignalSpy focused(&smh, &FIDQ_SMH_SCENE::emit_focus);
+    smh.focus(1, 3, 11);
     ASSERT_EQ(focused.count(), 1);
-    EXPECT_EQ(focused.at(0).at(0).toInt(), 4);
+    EXPECT_EQ(focused.at(0).at(0).toInt(), 3);
+    EXPECT_EQ(focused.at(0).at(1).toInt(), 11);
+    // The tile's 16 bits exist in the grid; those past the sector's 12 are
+    // drawn as invalid bits.
+    ASSERT_EQ(zoom.get_zoom_cells().size(), 4u * 16u);
+    EXPECT_EQ(zoom.get_range_text()->text(), "\nSector: 0x0001\nFrame: 0x0000 - 0x0007\nBit: 0x0000 - 0x000F");
+    EXPECT_EQ(zoom.get_zoom_cells()[3 * 16 + 11]->toolTip(), "{0x0001, 0x0003, 0x000B}\nASD region(s) - 2");
+    EXPECT_EQ(zoom.get_zoom_cells().back()->toolTip(), "{0x0001, 0x0003, 0x000F}\nInvalid Bits");
+    std::filesystem::remove_all(root);
 }
 
 }  // namespace
