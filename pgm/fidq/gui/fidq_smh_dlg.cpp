@@ -33,8 +33,6 @@ const int FIELD_WIDTH = 80;
 const int KEY_WIDTH = 180;
 const int SEARCH_ZOOM = 10;
 const char* const RST_SETTING = "FID_ENABLE_RANDOM_SEQUENCE_TEST";
-const char* const BUSY_TEXT = "Please wait while Zazozodizu Vadir Eridezavi Zuzazire is processing...";
-const char* const BUSY_TITLE = "Zazozodizu Vadir Eridezavi Zuzazire";
 
 QLineEdit* integer_field(QWidget* parent)
 {
@@ -186,7 +184,7 @@ void FIDQ_SMH_DLG::on_update_smh(int zoom)
 {
     zui_run_guarded([this, zoom] {
         FIDQ_DLG_ASSERT(m_smh_scene != NULL);
-        VFCQ_BUSY_DLG busy(tr(BUSY_TEXT), tr(BUSY_TITLE), this);
+        VFCQ_BUSY_DLG busy(tr(FIDQ_SMH_BUSY_TEXT), tr(FIDQ_SMH_BUSY_TITLE), this);
         m_smh_scene->update_scene(zoom);
     });
 }

@@ -11,6 +11,10 @@
 #include <cstdint>
 #include <vector>
 
+// The busy dialog's texts while the viewer redraws or recounts.
+constexpr const char* FIDQ_SMH_BUSY_TEXT = "Please wait while Zazozodizu Vadir Eridezavi Zuzazire is processing...";
+constexpr const char* FIDQ_SMH_BUSY_TITLE = "Zazozodizu Vadir Eridezavi Zuzazire";
+
 class FIDQ_ASSISTANT;
 class FIDQ_MANAGER;
 class QGraphicsLineItem;

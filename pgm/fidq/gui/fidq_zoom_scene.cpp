@@ -28,8 +28,6 @@ const double LEFT = 50;
 const double ROW_HEIGHT = 24;
 const double TILE_TOP = 96;
 const char* const OVERLAP_TEXT = "Allow overlapping regions injection";
-const char* const BUSY_TEXT = "Please wait while Zazozodizu Vadir Eridezavi Zuzazire is processing...";
-const char* const BUSY_TITLE = "Zazozodizu Vadir Eridezavi Zuzazire";
 
 QString format(const char* pattern, uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t e = 0)
 {
@@ -243,7 +241,7 @@ void FIDQ_ZOOM_SCENE::press(QPointF point)
     }
     else
         set_checked(m_overlap_check, !is_checked(m_overlap_check));
-    VFCQ_BUSY_DLG busy(tr(BUSY_TEXT), tr(BUSY_TITLE));
+    VFCQ_BUSY_DLG busy(tr(FIDQ_SMH_BUSY_TEXT), tr(FIDQ_SMH_BUSY_TITLE));
     delete m_coverage_text;
     m_assistant->set_smh_targeted_region(get_targeted_smh_region(), is_checked(m_overlap_check));
     m_coverage_text =

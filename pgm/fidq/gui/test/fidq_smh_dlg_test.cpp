@@ -160,6 +160,12 @@ TEST_F(FidqSmhDlg, TheKeyFieldTakesSixteenWordCharactersAndTheNumbersReadAsDecim
     EXPECT_EQ(dialog.get_rst_start_index(), 42);
     dialog.set_rst_start_index(0);
     EXPECT_EQ(dialog.get_rst_start_index(), 0);
+    // A lone sign, which the validator lets stand on the way to a number.
+    QLineEdit* size = dialog.findChildren<QLineEdit*>().at(1);
+    size->clear();
+    QTest::keyClicks(size, "-");
+    EXPECT_EQ(size->text(), "-");
+    EXPECT_EQ(dialog.get_rst_size(), 0);
     dialog.show();
     EXPECT_FALSE(vfcq_test_screenshot(&dialog, "rst").isEmpty());
     EXPECT_EQ(dialog.maximumSize(), dialog.minimumSizeHint());
