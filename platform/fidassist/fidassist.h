@@ -188,6 +188,50 @@ public:
     bool is_cram_sector(uint32_t index, bool sensitive) const;
     const FIDQ_SECTOR_INFO* convert_sector_index_to_sector(uint32_t index) const;
 
+    // ------------------------------------------------ the viewer's grid
+    // The viewer sees the map as one grid of frames (to the right) by bits
+    // (downward): the frame-based generations as they are, the sector
+    // family with its sectors' frames side by side (in file order), as high
+    // as its widest frame. The mini map sums the grid up in tiles of
+    // m_smh_mini_map_frames_per_col frames by m_smh_mini_map_bits_per_row
+    // bits (at least 8 by 16, at most 256 tiles each way; the right and
+    // bottom tiles may be partial): a tile's mask is the union of the
+    // regions of its bits, else 0 when it holds a configuration bit, else
+    // the phantom or invalid mask of its bits. Built on each loaded map
+    // (none for a geometry whose tiles would exceed 2^20 bits).
+    bool is_valid_smh() const { return m_smh_loaded; }
+    bool convert_sector_frame_bit_to_gui_frame_bit(uint32_t sector, uint32_t frame, uint32_t bit, uint32_t& gui_frame,
+                                                   uint32_t& gui_bit) const;
+    // The sector address of a grid address; the two further results are
+    // the sector's frame count and bits per frame. False outside the grid.
+    bool convert_gui_frame_bit_to_sector_frame_bit(uint32_t gui_frame, uint32_t gui_bit, uint32_t& sector,
+                                                   uint32_t& frame, uint32_t& bit, uint32_t& sector_frames,
+                                                   uint32_t& sector_bits, bool flag) const;
+    // Fills m_smh_zoom_in_map ([frame in tile][bit in tile], the invalid
+    // mask past the grid) and says how many frames and bits of the tile
+    // exist (0 and 0 for a tile outside the mini map).
+    void update_mini_zoom_in_map(uint32_t column, uint32_t row, uint32_t& frames, uint32_t& bits);
+    // The device's configuration bits; with targeted, those the regions
+    // last set with set_smh_targeted_region cover: a bit whose mask is one
+    // of them, or with overlap allowed, a bit of several regions one of
+    // which is targeted. Until then every single or null region is.
+    uint32_t get_cram_bit_count(bool targeted = false) const;
+    void set_smh_targeted_region(const std::vector<uint32_t>& regions, bool allow_overlap);
+    const std::vector<uint32_t>& get_smh_targeted_region() const { return m_targeted_regions; }
+    bool is_overlap_allowed() const { return m_allow_overlap; }
+
+    uint32_t m_smh_mini_map_col_size = 0;
+    uint32_t m_smh_mini_map_frames_per_col = 0;
+    uint32_t m_smh_mini_map_row_size = 0;
+    uint32_t m_smh_mini_map_bits_per_row = 0;
+    std::vector<std::vector<uint32_t>> m_smh_mini_map;     // [column][row]
+    std::vector<std::vector<uint32_t>> m_smh_zoom_in_map;  // [frame in tile][bit in tile]
+    std::vector<uint32_t> m_smh_region_list;               // in order of first appearance
+    // Random-sequence test settings: the map's, then the window's.
+    uint32_t m_rst_start_index = 0;
+    uint32_t m_rst_size = 0;
+    std::string m_rst_key;
+
     // Conversions of the frame-based generations; 0xFFFFFFFF for a phantom
     // or outside bit.
     uint32_t convert_edcrc_to_img_bit(uint32_t bit, bool flag) const;
@@ -202,6 +246,14 @@ private:
     const FIDQ_SMH_ENTRY* find_entry(uint32_t sector, uint32_t frame, uint32_t bit) const;
     bool frame_is_listed(uint32_t sector, uint32_t frame) const;
     bool has_device() const { return !m_fid.name.empty(); }
+    void build_mini_map();
+    std::vector<uint8_t> row_kinds(uint32_t width) const;
+    uint32_t grid_frames() const;
+    uint32_t grid_bits() const;
+    // The mask of a grid bit, without and with the map's entries.
+    uint32_t grid_base_mask(uint32_t gui_frame, uint32_t gui_bit) const;
+    uint32_t grid_mask(uint32_t gui_frame, uint32_t gui_bit) const;
+    bool covers(uint32_t mask) const;
 
     FIDQ_FID m_fid;
     FIDQ_FID_TYPE1 m_type1;
@@ -213,4 +265,7 @@ private:
     std::string m_error;
     std::string m_smh_file;
     FIDQ_SMH m_smh;
+    std::vector<uint32_t> m_targeted_regions;
+    bool m_allow_overlap = false;
+    bool m_targeted_set = false;
 };

@@ -65,6 +65,11 @@ uint8_t FIDQ_ASSISTANT::set_smh(const std::string& file, uint32_t check_value)
     m_smh = std::move(smh);
     m_smh_file = file;
     m_smh_loaded = true;
+    m_rst_start_index = m_smh.sequence_start;
+    m_rst_size = m_smh.sequence_size;
+    m_rst_key = m_smh.sequence_key;
+    m_targeted_set = false;
+    build_mini_map();
     m_error.clear();
     return FIDQ_SMH_OK;
 }

@@ -3,6 +3,7 @@
 #include "pgmfile_embed.h"
 #include "pgmfile_fault_injection.h"
 #include "pgmfile_fid.h"
+#include "pgmfile_viewer_map.h"
 #include "pgmfile_flash_pof.h"
 #include "pgmfile_marrel1_pof.h"
 #include "pgmfile_qspi_pof.h"
@@ -39,6 +40,7 @@ void usage()
                  "       pgmfile embed-smh DESIGN.sof FILE.smh\n"
                  "       pgmfile embed-hps DESIGN.sof SEED\n"
                  "       pgmfile fid-files FOLDER\n"
+                 "       pgmfile viewer-map 0|3 FOLDER\n"
                  "       pgmfile print FILE\n"
                  "       pgmfile devices\n"
                  "The kind defaults to the output file's extension. A .jic needs --flash, the flash\n"
@@ -617,6 +619,8 @@ int main(int argc, char** argv)
         return print(argv[2]);
     if (command == "devices" && argc == 2)
         return devices();
+    if (command == "viewer-map" && argc == 4)
+        return pgmfile_viewer_map(argv[2], argv[3]);
     if (command == "fid-files" && argc == 3)
         return pgmfile_fid_files(argv[2]);
     if (command == "embed-smh" && argc == 4)

@@ -136,20 +136,30 @@ TEST_F(FidqLogin, APasswordOfAnotherNameOrFormIsRefused)
 {
     FIDQ_PASSWORD_DLG dialog(false, TEST_SUPERUSER);
     const std::string password = dialog.get_password("jdoe");
-    unsigned stamp = 1;
-    for (const std::string& other : std::vector<std::string>{"jdo", "jdoe2", "JDOE", "mallory"})
+    // The password carries one check byte, so its decoding alone takes
+    // another name's password once in 256; the stamp it then decodes to
+    // must also lie within the 90 s, and that is what refuses it.
+    struct CASE
     {
-        EXPECT_FALSE(dialog.check_password(other, password, stamp)) << other;
-        EXPECT_EQ(stamp, 0u);
-    }
-    for (const std::string& typed : {password.substr(0, 7), password + "0", std::string("GGGGGGGG")})
+        std::string user, typed;
+    } cases[] = {{"jdo", password},       {"jdoe2", password},           {"JDOE", password},
+                 {"mallory", password},   {"jdoe", password.substr(0, 7)}, {"jdoe", password + "0"},
+                 {"jdoe", "GGGGGGGG"}};
+    for (const CASE& c : cases)
     {
-        field(dialog, "username")->setText("jdoe");
-        field(dialog, "password")->setText(QString::fromStdString(typed));
+        // A dialog each, so that no case meets the five-failure limit.
+        FIDQ_PASSWORD_DLG fresh(false, TEST_SUPERUSER);
+        field(fresh, "username")->setText(QString::fromStdString(c.user));
+        field(fresh, "password")->setText(QString::fromStdString(c.typed));
         MSG_CAPTURE capture;
-        dialog.on_ok();
-        EXPECT_FALSE(dialog.is_accepted()) << typed;
+        fresh.on_ok();
+        EXPECT_FALSE(fresh.is_accepted()) << c.user << " " << c.typed;
+        EXPECT_EQ(capture.texts(MSG_KIND_OUTPUT).size(), 1u) << "refused as a wrong password";
     }
+    field(dialog, "username")->setText("jdoe");
+    field(dialog, "password")->setText(QString::fromStdString(password));
+    dialog.on_ok();
+    EXPECT_TRUE(dialog.is_accepted()) << "the name's own password";
 }
 
 TEST_F(FidqLogin, FiveFailuresCountDownThenReject)
