@@ -430,6 +430,10 @@ public:
     // PGM_DEVICE_RECORD_TYPE_DEVICE for every record but those the table
     // marks otherwise; user-defined devices are device records.
     uint16_t get_record_type() const;
+    // The record's device class and naming grammar (see the table row);
+    // both 0 for user-defined devices.
+    uint16_t get_class_field() const { return m_class_field; }
+    uint16_t get_grammar_field() const { return m_grammar_field; }
     bool is_user_device() const;
     // The boundary-scan description of a user-defined device that has one;
     // null otherwise.
@@ -467,6 +471,8 @@ private:
     bool m_hidden;
     bool m_no_pof;
     uint16_t m_record_type;
+    uint16_t m_class_field = 0;
+    uint16_t m_grammar_field = 0;
     bool m_user;
     bool m_soln_tallow;
     std::unique_ptr<PGM_BOUNDARY_SCAN_INFO> m_scan_info;
