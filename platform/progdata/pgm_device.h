@@ -133,6 +133,10 @@ public:
     // (0 stands for the standard ...01 pattern).
     PGM_JTAG_INFO(unsigned ir_length, uint32_t idcode, uint32_t idcode_mask,
                   unsigned status_length, unsigned conf_done_bit, uint32_t ir_capture);
+    // A user-defined device's record, without ID codes yet (add_idcode adds
+    // them in order): its IR length and whether a chain position may answer
+    // with no ID code at all (allow_none). The trailing numbers are 0.
+    PGM_JTAG_INFO(unsigned ir_length, bool allow_none, int status_length, int conf_done_bit, int ir_capture);
 
     unsigned get_ir_length() const;
     unsigned get_n_idcodes() const;
@@ -147,9 +151,11 @@ public:
     unsigned get_status_length() const;
     unsigned get_conf_done_bit() const;
     uint32_t get_ir_capture() const;
+    bool get_allow_none() const { return m_allow_none; }
 
 private:
     unsigned m_ir_length;
+    bool m_allow_none = false;
     std::vector<std::pair<uint32_t, uint32_t>> m_idcodes;
     unsigned m_status_length;
     unsigned m_conf_done_bit;
