@@ -1,15 +1,18 @@
 #include "pgmwq_device_dlg.h"
 
 #include "pgmwq.h"
+#include "pgmwq_add_device_dlg.h"
 #include "pgmwq_dialog_support.h"
 #include "pgmwq_internal_error.h"
 #include "pgmwq_list_item.h"
 #include "pgmwq_list_widget.h"
+#include "pgmwq_msgs.h"
 
 #include "devicedb.h"
 #include "devicenames.h"
 #include "flashdb.h"
 #include "helpviewer.h"
+#include "jtaglink.h"
 #include "pgme_programmer.h"
 #include "settings.h"
 
@@ -69,6 +72,25 @@ bool listed(const PGM_DEVICE* device)
     return device && !device->is_hidden() && !device->get_name().empty();
 }
 
+// A device the user defined (the built-in generic records of family 68 are
+// no such).
+bool is_user_defined(const PGM_DEVICE* device)
+{
+    return device && device->get_user_family_type() == DEV_FAMILY_GENERIC && device->is_user_device();
+}
+
+// What the JTAG client is told of pair i of a user-defined device: its mask
+// word holds the bits that do not count.
+VJI_DEVICE client_record(const std::string& name, const PGM_JTAG_INFO& info, unsigned i)
+{
+    VJI_DEVICE record{};
+    record.device_id = info.idcode(i);
+    record.mask = ~info.idcode_mask(i);
+    record.instruction_length = static_cast<unsigned char>(info.get_ir_length());
+    record.device_name = name.c_str();
+    return record;
+}
+
 bool grammar_names_it(const PGM_DEVICE* device)
 {
     return PGMDEV_DEVICE_GRAMMAR_MGR::use_package_name(device->get_name()) ||
@@ -94,6 +116,9 @@ PGMWQ_DEVICE_DLG::PGMWQ_DEVICE_DLG(QWidget* parent, std::string title, unsigned 
     m_device_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_ok_button = button("OK", this);
     m_cancel_button = button("Cancel", this);
+    m_new_button = button("New...", this);
+    m_edit_button = button("Edit...", this);
+    m_remove_button = button("Remove", this);
     m_uncheck_all_button = button("Uncheck All", this);
     // Check, Check All and Uncheck are in no layout: they keep the states
     // and connections the keys and the automation rely on.
@@ -109,7 +134,8 @@ PGMWQ_DEVICE_DLG::PGMWQ_DEVICE_DLG(QWidget* parent, std::string title, unsigned 
     auto* device_row = new QHBoxLayout(device_group);
     device_row->addWidget(m_device_list);
     auto* buttons = new QVBoxLayout;
-    buttons->addWidget(m_uncheck_all_button);
+    for (QPushButton* maintenance : {m_new_button, m_edit_button, m_remove_button, m_uncheck_all_button})
+        buttons->addWidget(maintenance);
     buttons->addStretch();
     device_row->addLayout(buttons);
     auto* groups = new QHBoxLayout;
@@ -130,6 +156,9 @@ PGMWQ_DEVICE_DLG::PGMWQ_DEVICE_DLG(QWidget* parent, std::string title, unsigned 
     PGMWQ_CONNECT(m_check_all_button, SIGNAL(clicked()), this, SLOT(on_check_all()));
     PGMWQ_CONNECT(m_uncheck_button, SIGNAL(clicked()), this, SLOT(on_uncheck()));
     PGMWQ_CONNECT(m_uncheck_all_button, SIGNAL(clicked()), this, SLOT(on_uncheck_all()));
+    PGMWQ_CONNECT(m_new_button, SIGNAL(clicked()), this, SLOT(on_new()));
+    PGMWQ_CONNECT(m_edit_button, SIGNAL(clicked()), this, SLOT(on_edit()));
+    PGMWQ_CONNECT(m_remove_button, SIGNAL(clicked()), this, SLOT(on_remove()));
 
     for (const char* name : {"pgmwq_check_icon", "pgmwq_uncheck_icon", "pgmwq_disabled_icon", "pgmwq_disabled_check_icon"})
         m_icons << QIcon(QString(":icons/%1.png").arg(name));
@@ -159,6 +188,7 @@ void PGMWQ_DEVICE_DLG::common_init()
     m_uncheck_all_button->setEnabled(false);
     if (m_single_selection || m_mode == PGM_IN_SOCKET || m_mode == PGM_ACTIVE_SERIAL)
     {
+        m_new_button->setEnabled(false);
         m_device_list->setSelectionMode(QAbstractItemView::SingleSelection);
         m_check_all_button->setEnabled(false);
         m_uncheck_all_button->setEnabled(false);
@@ -500,8 +530,8 @@ void PGMWQ_DEVICE_DLG::on_select_family(int row)
         if (!item)
             return;
         create_device_list(get_family(item), item_flash_type(item));
-        m_check_button->setEnabled(false);
-        m_uncheck_button->setEnabled(false);
+        for (QPushButton* off : {m_check_button, m_uncheck_button, m_edit_button, m_remove_button})
+            off->setEnabled(false);
         set_all_buttons(get_check_role(item));
     });
 }
@@ -512,10 +542,15 @@ void PGMWQ_DEVICE_DLG::on_select_device()
         const QList<QListWidgetItem*> selected = m_device_list->selectedItems();
         if (selected.isEmpty())
         {
-            m_check_button->setEnabled(false);
-            m_uncheck_button->setEnabled(false);
+            for (QPushButton* off : {m_edit_button, m_remove_button, m_check_button, m_uncheck_button})
+                off->setEnabled(false);
             return;
         }
+        const auto user = [this](QListWidgetItem* item) { return is_user_defined(get_device(item)); };
+        const bool one_user = selected.size() == 1 && user(selected.front()) &&
+                              get_device(selected.front())->get_name().rfind("UNKNOWN_NO_JTAG_ID", 0) != 0;
+        m_remove_button->setEnabled(!m_single_selection && std::any_of(selected.begin(), selected.end(), user));
+        m_edit_button->setEnabled(!m_single_selection && one_user);
         if (!single_choice())
         {
             const auto checked = [this](QListWidgetItem* item) { return get_check_role(item); };
@@ -700,6 +735,12 @@ void PGMWQ_DEVICE_DLG::handle_key(int key)
         uncheck_device_rows(false);
         set_all_buttons(false);
     }
+    else if ((key == Qt::Key_Delete || key == Qt::Key_Back) &&
+             has_focus_of(m_device_list, m_simulate_device_focus, m_simulate_family_focus))
+    {
+        if (m_remove_button->isEnabled())
+            on_remove();
+    }
     else if (key == Qt::Key_Space && has_focus_of(m_device_list, m_simulate_device_focus, m_simulate_family_focus))
     {
         if (single_choice() || m_device_list->selectedItems().isEmpty())
@@ -790,4 +831,173 @@ void PGMWQ_DEVICE_DLG::tcl_double_click_device(const QString& device)
         return;
     on_double_click_device(m_device_list->currentItem());
     on_select_device();
+}
+
+// ------------------------------------------------------------------ user-defined devices
+
+bool PGMWQ_DEVICE_DLG::register_ids(const std::string& name, const PGM_JTAG_INFO& info, bool define, bool report)
+{
+    const auto change = [define](const VJI_DEVICE& record, bool forward) {
+        return forward == define ? vji_define_device(&record) : vji_undefine_device(&record);
+    };
+    for (unsigned i = 0; i < info.get_n_idcodes(); ++i)
+    {
+        const VJI_ERROR refused = change(client_record(name, info, i), true);
+        if (refused == VJI_NO_ERROR)
+            continue;
+        // The client must not keep a half-registered device, nor lose part of one.
+        for (unsigned done = i; done-- > 0;)
+            change(client_record(name, info, done), false);
+        if (report)
+            pgmwq_show_and_delete(MSG_PGMWQ::O::JTAG_DEFINE_DEVICE_ERROR(int(refused)));
+        return false;
+    }
+    return true;
+}
+
+void PGMWQ_DEVICE_DLG::note_replaced(const PGM_DEVICE* old_device, const PGM_DEVICE* new_device)
+{
+    const auto earlier = std::find(m_new_user_devices.begin(), m_new_user_devices.end(), old_device);
+    if (earlier != m_new_user_devices.end())
+    {
+        *earlier = new_device;
+        return;
+    }
+    m_old_user_devices.push_back(old_device);
+    m_new_user_devices.push_back(new_device);
+}
+
+void PGMWQ_DEVICE_DLG::select_user_defined_family(bool create)
+{
+    const auto find_row = [this] {
+        for (int row = 0; row < m_family_list->count(); ++row)
+            if (get_family(m_family_list->item(row)) == DEV_FAMILY_GENERIC)
+                return row;
+        return -1;
+    };
+    int row = find_row();
+    if (row < 0)
+    {
+        if (!create)
+            return;
+        m_family_list->addItem(create_family_item(QString::fromStdString(PGMWQ_DEVICE_USER_DEFINED_STR),
+                                                  DEV_FAMILY_GENERIC, PGMWQ_FLASH_TYPE_NONE));
+        m_family_list->sortItems(Qt::AscendingOrder);
+        row = find_row();
+        if (row < 0)
+            PGMWQ_INTERNAL_ERROR("Must be able to find User-Defined Device", source);
+    }
+    m_family_list->clearSelection();
+    m_family_list->setCurrentRow(row);
+    on_select_family(row);
+}
+
+void PGMWQ_DEVICE_DLG::on_new()
+{
+    zui_run_guarded([this] {
+        PGMWQ_ADD_DEVICE_DLG dialog(this);
+        dialog.common_init();
+        if (dialog.exec() != QDialog::Accepted || !dialog.m_jtag_info)
+            return;
+        const std::unique_ptr<PGM_JTAG_INFO> info(dialog.m_jtag_info);
+        dialog.m_jtag_info = nullptr;
+        const std::string name = dialog.m_device_name.toLocal8Bit().toStdString();
+        if (!register_ids(name, *info, true))
+            return;
+        if (!PGM_DEVICE_INDEX::add_user_device(name, *info))
+        {
+            // A name another user-defined device has: the client forgets
+            // the ids again rather than know a device the index lacks.
+            register_ids(name, *info, false, false);
+            pgmwq_show_and_delete(MSG_PGMWQ::O::DUPLICATE_DEVICE(name));
+            return;
+        }
+        select_user_defined_family(true);
+    });
+}
+
+void PGMWQ_DEVICE_DLG::on_edit()
+{
+    zui_run_guarded([this] {
+        const QList<QListWidgetItem*> selected = m_device_list->selectedItems();
+        if (selected.size() != 1 || !get_device(selected.front()))
+            PGMWQ_INTERNAL_ERROR("Invalid Edit User-Defined Device", source);
+        QListWidgetItem* item = selected.front();
+        const PGM_DEVICE* old_device = get_device(item);
+        const bool was_checked = get_check_role(item);
+        PGMWQ_ADD_DEVICE_DLG dialog(this);
+        dialog.m_edit_device = old_device;
+        dialog.common_init();
+        if (dialog.exec() != QDialog::Accepted || !dialog.m_jtag_info)
+            return;
+        const std::unique_ptr<PGM_JTAG_INFO> info(dialog.m_jtag_info);
+        dialog.m_jtag_info = nullptr;
+        const std::string name = dialog.m_device_name.toLocal8Bit().toStdString();
+        const QString text = QString::fromStdString(name);
+        if (m_device_list->findItems(text, Qt::MatchExactly | Qt::MatchCaseSensitive).size() == 1 && item->text() != text)
+        {
+            pgmwq_show_and_delete(MSG_PGMWQ::O::DUPLICATE_DEVICE(name));
+            return;
+        }
+        // Copies: the old record goes when the index takes the new one.
+        const std::string old_name = old_device->get_name();
+        const PGM_JTAG_INFO old_info = *old_device->get_jtag_info();
+        if (!register_ids(old_name, old_info, false))
+            return;
+        if (!register_ids(name, *info, true))
+        {
+            register_ids(old_name, old_info, true, false);
+            return;
+        }
+        const PGM_DEVICE* new_device = PGM_DEVICE_INDEX::edit_user_device(old_device, name, *info);
+        if (!new_device)
+        {
+            register_ids(name, *info, false, false);
+            register_ids(old_name, old_info, true, false);
+            pgmwq_show_and_delete(MSG_PGMWQ::O::DUPLICATE_DEVICE(name));
+            return;
+        }
+        std::replace(m_selected_devices.begin(), m_selected_devices.end(), old_device, new_device);
+        note_replaced(old_device, new_device);
+        create_device_list(DEV_FAMILY_GENERIC, PGMWQ_FLASH_TYPE_NONE);
+        const QList<QListWidgetItem*> edited = m_device_list->findItems(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (edited.size() != 1)
+            PGMWQ_INTERNAL_ERROR("Cannot find edited device", source);
+        set_check_role(edited.front(), was_checked);
+        m_device_list->setFocus();
+        m_device_list->setCurrentItem(edited.front());
+    });
+}
+
+void PGMWQ_DEVICE_DLG::on_remove()
+{
+    zui_run_guarded([this] {
+        if (m_device_list->selectedItems().isEmpty())
+            return;
+        on_uncheck();
+        for (int row = m_device_list->count() - 1; row >= 0; --row)
+        {
+            QListWidgetItem* item = m_device_list->item(row);
+            const PGM_DEVICE* device = get_device(item);
+            if (!item->isSelected() || !is_user_defined(device))
+                continue;
+            if (!register_ids(device->get_name(), *device->get_jtag_info(), false))
+                continue;
+            PGM_DEVICE_INDEX::remove_user_device(device);
+            delete m_device_list->takeItem(row);
+            note_replaced(device, nullptr);
+        }
+        if (m_device_list->count() == 0)
+            remove_empty_user_family();
+    });
+}
+
+void PGMWQ_DEVICE_DLG::remove_empty_user_family()
+{
+    const int row = m_family_list->currentRow();
+    QListWidgetItem* family = m_family_list->item(row);
+    if (!family || get_family(family) != DEV_FAMILY_GENERIC)
+        PGMWQ_INTERNAL_ERROR("It should be User-Defined Device family", source);
+    delete m_family_list->takeItem(row);
+    m_family_list->setCurrentRow(std::min(row, m_family_list->count() - 1));
 }

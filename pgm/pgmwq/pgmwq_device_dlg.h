@@ -69,8 +69,15 @@ public:
     bool tcl_item_selection(const QString& family, const QString& device);
     void tcl_double_click_device(const QString& device);
 
+    // Makes "User Defined" the current family (creating its row when it is
+    // missing and create is set) and rebuilds its device list.
+    void select_user_defined_family(bool create);
+
     QPushButton* m_ok_button;
     QPushButton* m_cancel_button;
+    QPushButton* m_new_button;
+    QPushButton* m_edit_button;
+    QPushButton* m_remove_button;
     QPushButton* m_check_button;
     QPushButton* m_uncheck_button;
     QPushButton* m_check_all_button;
@@ -81,6 +88,11 @@ public:
     std::string m_title;
     std::string m_start_device_name;
     std::deque<const PGM_DEVICE*> m_selected_devices;
+    // Parallel lists: the user-defined device at k of the old list was
+    // replaced by the one at k of the new list, or removed (null there).
+    // Read by the caller also after Cancel, to bring its chain in line.
+    std::deque<const PGM_DEVICE*> m_old_user_devices;
+    std::deque<const PGM_DEVICE*> m_new_user_devices;
     // Configuration devices made for the family 10 list; owned.
     std::deque<const PGM_DEVICE*> m_created_devices;
     PGM_PROGRAMMING_MODE m_mode = PGM_MODE_NOT_GIVEN;
@@ -108,6 +120,9 @@ public slots:
     void on_check_all();
     void on_uncheck();
     void on_uncheck_all();
+    void on_new();
+    void on_edit();
+    void on_remove();
     void on_ok();
     void on_cancel();
 
@@ -129,4 +144,10 @@ private:
     void uncheck_device(QListWidgetItem* item);
     bool has_focus_of(const PGMWQ_LIST_WIDGET* list, bool simulated, bool other_simulated) const;
     void handle_key(int key);
+    // Registers the record's ids under the name with the JTAG client, or
+    // forgets them. On a refusal the ids this call handled are put back as
+    // they were, and (with report) the client's code is shown; false then.
+    bool register_ids(const std::string& name, const PGM_JTAG_INFO& info, bool define, bool report = true);
+    void note_replaced(const PGM_DEVICE* old_device, const PGM_DEVICE* new_device);
+    void remove_empty_user_family();
 };

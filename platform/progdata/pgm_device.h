@@ -520,6 +520,12 @@ public:
     // The same for a device with a boundary-scan description.
     static bool add_user_device(const std::string& name, const PGM_JTAG_INFO& jtag_info,
                                 const PGM_BOUNDARY_SCAN_INFO& scan_info);
+    // Replaces a user-defined device by one of that name and JTAG record, in
+    // its place in the index; the old record is freed. Null (nothing
+    // changed) for a record that is no user-defined device, an empty name or
+    // a name another record has.
+    static const PGM_DEVICE* edit_user_device(const PGM_DEVICE* device, const std::string& name,
+                                              const PGM_JTAG_INFO& jtag_info);
     // Removes a user-defined device (one reference of an unknown-device
     // record); false for a built-in or unknown record. The record is freed.
     static bool remove_user_device(const PGM_DEVICE* device);
