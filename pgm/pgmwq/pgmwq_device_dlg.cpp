@@ -49,10 +49,10 @@ constexpr DEV_DEVICE_ENUM cfi_4g_die = DEV_DEVICE_ENUM(397);
 // Configuration scheme of the devices a serial configuration list offers.
 constexpr unsigned active_serial_scheme = 7;
 
-// The icon zone at the left of a row.
-bool in_icon_zone(QPoint pos)
+// The row whose check icon (x 7 to 15) lies at pos; null elsewhere.
+QListWidgetItem* icon_item(const QListWidget* list, QPoint pos)
 {
-    return pos.x() >= 7 && pos.x() <= 15;
+    return pos.x() >= 7 && pos.x() <= 15 ? list->itemAt(pos) : nullptr;
 }
 
 void remove_first(std::deque<const PGM_DEVICE*>& devices, const PGM_DEVICE* device)
@@ -511,6 +511,14 @@ void PGMWQ_DEVICE_DLG::uncheck_device_rows(bool selected_only)
     }
 }
 
+bool PGMWQ_DEVICE_DLG::any_device_checked() const
+{
+    for (int row = 0; row < m_device_list->count(); ++row)
+        if (get_check_role(m_device_list->item(row)))
+            return true;
+    return false;
+}
+
 void PGMWQ_DEVICE_DLG::drop_single_choice()
 {
     for (PGMWQ_LIST_WIDGET* list : {m_family_list, m_device_list})
@@ -583,9 +591,7 @@ void PGMWQ_DEVICE_DLG::on_double_click_device(QListWidgetItem* item)
             if (single_choice())
                 return;
             uncheck_device(item);
-            bool any_checked = false;
-            for (int row = 0; row < m_device_list->count(); ++row)
-                any_checked = any_checked || get_check_role(m_device_list->item(row));
+            const bool any_checked = any_device_checked();
             if (!any_checked)
             {
                 if (!family)
@@ -610,8 +616,8 @@ void PGMWQ_DEVICE_DLG::on_double_click_device(QListWidgetItem* item)
 void PGMWQ_DEVICE_DLG::on_click_device(QPoint pos)
 {
     zui_run_guarded([this, pos] {
-        QListWidgetItem* item = m_device_list->itemAt(pos);
-        if (!in_icon_zone(pos) || !item)
+        QListWidgetItem* item = icon_item(m_device_list, pos);
+        if (!item)
             return;
         on_double_click_device(item);
         on_select_device();
@@ -640,9 +646,7 @@ void PGMWQ_DEVICE_DLG::on_uncheck()
         if (m_device_list->selectedItems().isEmpty())
             PGMWQ_INTERNAL_ERROR("Check Blank Selected Device List", source);
         uncheck_device_rows(true);
-        bool any_checked = false;
-        for (int row = 0; row < m_device_list->count(); ++row)
-            any_checked = any_checked || get_check_role(m_device_list->item(row));
+        const bool any_checked = any_device_checked();
         if (!any_checked)
             if (QListWidgetItem* family = current_family_item())
                 set_check_role(family, false);
@@ -697,8 +701,8 @@ void PGMWQ_DEVICE_DLG::on_double_click_family(QListWidgetItem* item)
 void PGMWQ_DEVICE_DLG::on_click_family(QPoint pos)
 {
     zui_run_guarded([this, pos] {
-        QListWidgetItem* item = m_family_list->itemAt(pos);
-        if (!in_icon_zone(pos) || !item)
+        QListWidgetItem* item = icon_item(m_family_list, pos);
+        if (!item)
             return;
         m_family_list->setCurrentItem(item);
         on_double_click_family(item);

@@ -140,6 +140,7 @@ private:
     // choice: what single choice does before it checks another device.
     void drop_single_choice();
     void uncheck_device_rows(bool selected_only);
+    bool any_device_checked() const;
     void check_device(QListWidgetItem* item);
     void uncheck_device(QListWidgetItem* item);
     bool has_focus_of(const PGMWQ_LIST_WIDGET* list, bool simulated, bool other_simulated) const;

@@ -10,6 +10,7 @@
 
 #include "genutil.h"
 #include "jtaglink.h"
+#include "jtaglink_user_store.h"
 #include "messaging.h"
 #include "pgm_device.h"
 
@@ -196,6 +197,13 @@ TEST_F(PgmwqDeviceMaintenance, EditsAndRemovalsLeaveOnePairPerDeviceAndKeepTheCl
     m_dialog.m_new_button->click();
     answer_device("OTHER", "4", {{"5", "FFFFFFFF"}});
     m_dialog.m_new_button->click();
+    // A second device of a name the index has is refused; the client forgets its id again.
+    answer_device("OTHER", "4", {{"7", "FFFFFFFF"}});
+    m_dialog.m_new_button->click();
+    EXPECT_TRUE(m_capture.contains(MSG_KIND_OUTPUT, 212041));
+    EXPECT_EQ(PGM_DEVICE_INDEX::get_user_device_list().size(), 2u);
+    EXPECT_EQ(JTAGLINK_USER_STORE::load().user_devices.size(), 2u);
+    m_capture.clear();
     select_user_device("BRIDGE");
     m_dialog.on_double_click_device(m_dialog.m_device_list->currentItem());
     const PGM_DEVICE* original = PGM_DEVICE_INDEX::lookup_device("BRIDGE");
