@@ -906,6 +906,9 @@ void PGMWQ_DEVICE_DLG::on_new()
         const std::unique_ptr<PGM_JTAG_INFO> info(dialog.m_jtag_info);
         dialog.m_jtag_info = nullptr;
         const std::string name = dialog.m_device_name.toLocal8Bit().toStdString();
+        // A name the index has already: refused before the client hears of it.
+        if (PGM_DEVICE_INDEX::lookup_device(name))
+            return pgmwq_show_and_delete(MSG_PGMWQ::O::DUPLICATE_DEVICE(name));
         if (!register_ids(name, *info, true))
             return;
         if (!PGM_DEVICE_INDEX::add_user_device(name, *info))

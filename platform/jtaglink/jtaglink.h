@@ -265,8 +265,9 @@ VJI_ERROR vji_define_device(VJI_CHAIN* chain, unsigned index, const VJI_DEVICE* 
 // VJI_ALREADY_DEFINED for a device defined so already; VJI_SERVER_ERROR
 // when the user's store cannot be written.
 VJI_ERROR vji_define_device(const VJI_DEVICE* device);
-// Forgets a device defined so (id, mask, IR length and name equal);
-// VJI_INVALID_ARGUMENT for one that is not.
+// Forgets a device defined so (id, mask, IR length and name equal). One
+// that is not defined (a store the user replaced, say) is forgotten
+// already: VJI_NO_ERROR, so that its user can still remove or edit it.
 VJI_ERROR vji_undefine_device(const VJI_DEVICE* device);
 // Fault switch: the k-th of the next calls of the two (1 the next one)
 // answers code and changes nothing; 0 turns the switch off.

@@ -54,12 +54,12 @@ VJI_ERROR change_devices(const VJI_DEVICE* device, bool define)
         const auto found = std::find(devices.begin(), devices.end(), described);
         if (define && found != devices.end())
             answer = VJI_ALREADY_DEFINED;
-        else if (!define && found == devices.end())
-            answer = VJI_INVALID_ARGUMENT;
         else if (define)
             devices.push_back(described);
-        else
+        else if (found != devices.end())
             devices.erase(found);
+        else
+            return false;  // nothing to forget: the store stays as it is
         return answer == VJI_NO_ERROR;
     });
     return answer != VJI_NO_ERROR ? answer : saved ? VJI_NO_ERROR : VJI_SERVER_ERROR;

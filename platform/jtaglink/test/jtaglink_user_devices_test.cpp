@@ -84,7 +84,7 @@ TEST_F(JtaglinkUserDevices, AScanNamesADeviceOfAMatchingIdcodeUntilItIsUndefined
     const VJI_DEVICE other = user_device("OTHER", bridge_id + 0x100, 0, 8);
     ASSERT_EQ(vji_define_device(&other), VJI_NO_ERROR);
     ASSERT_EQ(vji_undefine_device(&bridge), VJI_NO_ERROR);
-    EXPECT_EQ(vji_undefine_device(&bridge), VJI_INVALID_ARGUMENT);
+    EXPECT_EQ(vji_undefine_device(&bridge), VJI_NO_ERROR);  // forgotten already
     EXPECT_STREQ(scanned_bridge().device_name, "");
 }
 
