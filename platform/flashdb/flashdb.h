@@ -60,6 +60,13 @@ public:
     // the custom folder (its density read from "<n>Kb", "<n>Mb" or "<n>Gb",
     // 0 when it reads otherwise). Null when there is none.
     const GFPDB_QSPI_FLASH* get_flash_by_name(const std::string& name, bool include_custom) const;
+    // The names of the flashes the database offers as configuration devices
+    // of an FPGA family in a configuration scheme, built-in ones first, then
+    // those of the custom folder. Every flash here serves every family (the
+    // flag that asks for all families changes nothing) in the active serial
+    // scheme (7); other schemes are offered none.
+    std::vector<std::string> get_new_config_device_list(unsigned fpga_family, unsigned scheme,
+                                                        bool all_families) const;
     // Names the custom database folder for managers built afterwards; an
     // empty text names none.
     static void set_db_custom_dir(const std::string& directory);

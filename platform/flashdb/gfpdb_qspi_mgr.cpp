@@ -149,3 +149,15 @@ const GFPDB_QSPI_FLASH* GFPDB_QSPI_MGR::get_flash_with_id(uint32_t id, uint32_t 
                 return &flash;
     return nullptr;
 }
+
+std::vector<std::string> GFPDB_QSPI_MGR::get_new_config_device_list(unsigned, unsigned scheme, bool) const
+{
+    constexpr unsigned active_serial_scheme = 7;
+    std::vector<std::string> names;
+    if (scheme != active_serial_scheme)
+        return names;
+    for (const std::vector<GFPDB_QSPI_FLASH>* list : {&m_flashes, &m_custom_devices})
+        for (const GFPDB_QSPI_FLASH& flash : *list)
+            names.push_back(flash.get_name());
+    return names;
+}

@@ -256,6 +256,23 @@ VJI_ERROR vji_read_chain_taps(VJI_CHAIN* chain, unsigned* count, VJI_DEVICE* dev
 // know (one without IDCODE); VJI_ALREADY_DEFINED when it knows the length.
 VJI_ERROR vji_define_device(VJI_CHAIN* chain, unsigned index, const VJI_DEVICE* device);
 
+// A user-defined device, known from now on to every scan of every cable and
+// kept for the user (jtaglink_user_store.h): a scanned IDCODE that matches
+// it, and that the server does not know itself, gets its IR length, name
+// and mask. For these two calls the mask word holds the complement that the
+// programmer window writes: the bits of the IDCODE that do not count.
+// VJI_INVALID_ARGUMENT without a name or with an IR length under 2;
+// VJI_ALREADY_DEFINED for a device defined so already; VJI_SERVER_ERROR
+// when the user's store cannot be written.
+VJI_ERROR vji_define_device(const VJI_DEVICE* device);
+// Forgets a device defined so (id, mask, IR length and name equal). One
+// that is not defined (a store the user replaced, say) is forgotten
+// already: VJI_NO_ERROR, so that its user can still remove or edit it.
+VJI_ERROR vji_undefine_device(const VJI_DEVICE* device);
+// Fault switch: the k-th of the next calls of the two (1 the next one)
+// answers code and changes nothing; 0 turns the switch off.
+void vji_test_refuse_device_definition(unsigned k, VJI_ERROR code);
+
 // The devices the server was told of with vji_define_device, on every cable
 // of the list: VJI_BUFFER_TOO_SMALL with the count when the array is missing
 // or too small, 0 with a count of 0 when there are none. Names stay valid

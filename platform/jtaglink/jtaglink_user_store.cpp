@@ -105,6 +105,14 @@ JTAGLINK_USER_STORE JTAGLINK_USER_STORE::parse(const std::string& text)
     for_each_object(root, "servers", [&](const nlohmann::json& item) {
         store.servers.push_back({text_of(item, "name"), text_of(item, "status")});
     });
+    for_each_object(root, "user_devices", [&](const nlohmann::json& item) {
+        const auto number = [&](const char* key) {
+            return item.contains(key) && item[key].is_number_unsigned() ? item[key].get<uint64_t>() : 0;
+        };
+        if (number("id") <= 0xFFFFFFFFu && number("ignored_bits") <= 0xFFFFFFFFu && number("ir_length") <= 255)
+            store.user_devices.push_back({uint32_t(number("id")), uint32_t(number("ignored_bits")),
+                                          unsigned(number("ir_length")), text_of(item, "name")});
+    });
     if (root.contains("remote_clients") && root["remote_clients"].is_object())
     {
         const nlohmann::json& clients = root["remote_clients"];
@@ -126,6 +134,12 @@ std::string JTAGLINK_USER_STORE::render() const
     for (const JTAGLINK_ADDED_SERVER& server : servers)
         root["servers"].push_back({{"name", server.name}, {"status", server.status}});
     root["remote_clients"] = {{"enabled", remote_clients}, {"salt", client_salt}, {"hash", client_hash}};
+    root["user_devices"] = nlohmann::json::array();
+    for (const JTAGLINK_USER_DEVICE& device : user_devices)
+        root["user_devices"].push_back({{"id", device.id},
+                                        {"ignored_bits", device.ignored_bits},
+                                        {"ir_length", device.ir_length},
+                                        {"name", device.name}});
     // Texts that are no valid UTF-8 are written with replacement characters
     // rather than failing the save.
     return root.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
@@ -134,7 +148,8 @@ std::string JTAGLINK_USER_STORE::render() const
 bool JTAGLINK_USER_STORE::operator==(const JTAGLINK_USER_STORE& other) const
 {
     return added == other.added && removed == other.removed && servers == other.servers &&
-           remote_clients == other.remote_clients && client_salt == other.client_salt && client_hash == other.client_hash;
+           remote_clients == other.remote_clients && client_salt == other.client_salt && client_hash == other.client_hash &&
+           user_devices == other.user_devices;
 }
 
 bool JTAGLINK_USER_STORE::save() const

@@ -1,11 +1,13 @@
 // What the JTAG server keeps for the user between runs: the cables the user
 // added from the bench, the listed cables the user removed, the remote
 // servers the user added with their connection status, and whether remote
-// clients may use the local server, with the salted hash of their password.
+// clients may use the local server, with the salted hash of their password,
+// and the user-defined devices every scan knows.
 // One file beside the per-user settings ("jtag_server.json"), mode 0600,
 // replaced whole on every save. No password is kept in clear.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -18,6 +20,21 @@ struct JTAGLINK_ADDED_CABLE
     bool operator==(const JTAGLINK_ADDED_CABLE& other) const
     {
         return name == other.name && port == other.port && board == other.board;
+    }
+};
+
+// A user-defined device (vji_define_device): the bits of the IDCODE that do
+// not count are kept as the programmer window gives them.
+struct JTAGLINK_USER_DEVICE
+{
+    uint32_t id = 0;
+    uint32_t ignored_bits = 0;
+    unsigned ir_length = 0;
+    std::string name;
+    bool operator==(const JTAGLINK_USER_DEVICE& other) const
+    {
+        return id == other.id && ignored_bits == other.ignored_bits && ir_length == other.ir_length &&
+               name == other.name;
     }
 };
 
@@ -53,4 +70,5 @@ public:
     bool remote_clients = false;
     std::string client_salt;
     std::string client_hash;
+    std::vector<JTAGLINK_USER_DEVICE> user_devices;
 };

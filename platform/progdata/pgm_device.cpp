@@ -56,6 +56,8 @@ PGM_DEVICE::PGM_DEVICE(const PGM_DEVICE_TABLE_ROW& row)
       m_hidden(row.hidden),
       m_no_pof(row.no_pof),
       m_record_type(row.record_type),
+      m_class_field(row.device_class),
+      m_grammar_field(row.name_grammar),
       m_user(false),
       m_soln_tallow(row.soln_tallow)
 {

@@ -133,6 +133,10 @@ public:
     // (0 stands for the standard ...01 pattern).
     PGM_JTAG_INFO(unsigned ir_length, uint32_t idcode, uint32_t idcode_mask,
                   unsigned status_length, unsigned conf_done_bit, uint32_t ir_capture);
+    // A user-defined device's record, without ID codes yet (add_idcode adds
+    // them in order): its IR length and whether a chain position may answer
+    // with no ID code at all (allow_none). The trailing numbers are 0.
+    PGM_JTAG_INFO(unsigned ir_length, bool allow_none, int status_length, int conf_done_bit, int ir_capture);
 
     unsigned get_ir_length() const;
     unsigned get_n_idcodes() const;
@@ -147,9 +151,11 @@ public:
     unsigned get_status_length() const;
     unsigned get_conf_done_bit() const;
     uint32_t get_ir_capture() const;
+    bool get_allow_none() const { return m_allow_none; }
 
 private:
     unsigned m_ir_length;
+    bool m_allow_none = false;
     std::vector<std::pair<uint32_t, uint32_t>> m_idcodes;
     unsigned m_status_length;
     unsigned m_conf_done_bit;
@@ -433,6 +439,10 @@ public:
     // PGM_DEVICE_RECORD_TYPE_DEVICE for every record but those the table
     // marks otherwise; user-defined devices are device records.
     uint16_t get_record_type() const;
+    // The record's device class and naming grammar (see the table row);
+    // both 0 for user-defined devices.
+    uint16_t get_class_field() const { return m_class_field; }
+    uint16_t get_grammar_field() const { return m_grammar_field; }
     bool is_user_device() const;
     // The boundary-scan description of a user-defined device that has one;
     // null otherwise.
@@ -470,6 +480,8 @@ private:
     bool m_hidden;
     bool m_no_pof;
     uint16_t m_record_type;
+    uint16_t m_class_field = 0;
+    uint16_t m_grammar_field = 0;
     bool m_user;
     bool m_soln_tallow;
     std::unique_ptr<PGM_BOUNDARY_SCAN_INFO> m_scan_info;
@@ -511,6 +523,12 @@ public:
     // The same for a device with a boundary-scan description.
     static bool add_user_device(const std::string& name, const PGM_JTAG_INFO& jtag_info,
                                 const PGM_BOUNDARY_SCAN_INFO& scan_info);
+    // Replaces a user-defined device by one of that name and JTAG record, in
+    // its place in the index; the old record is freed. Null (nothing
+    // changed) for a record that is no user-defined device, an empty name or
+    // a name another record has.
+    static const PGM_DEVICE* edit_user_device(const PGM_DEVICE* device, const std::string& name,
+                                              const PGM_JTAG_INFO& jtag_info);
     // Removes a user-defined device (one reference of an unknown-device
     // record); false for a built-in or unknown record. The record is freed.
     static bool remove_user_device(const PGM_DEVICE* device);

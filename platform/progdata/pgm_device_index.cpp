@@ -144,6 +144,23 @@ bool PGM_DEVICE_INDEX::add_user_device(const std::string& name, const PGM_JTAG_I
     return true;
 }
 
+const PGM_DEVICE* PGM_DEVICE_INDEX::edit_user_device(const PGM_DEVICE* device, const std::string& name,
+                                                     const PGM_JTAG_INFO& jtag_info)
+{
+    INDEX& ix = index();
+    std::lock_guard<std::mutex> lock(ix.mutex);
+    const PGM_DEVICE* named = ix.find([&](const PGM_DEVICE& d) { return d.get_name() == name; });
+    if (name.empty() || (named && named != device))
+        return nullptr;
+    for (auto& user : ix.users)
+        if (user.device.get() == device)
+        {
+            user.device = std::make_unique<PGM_DEVICE>(name, jtag_info);
+            return user.device.get();
+        }
+    return nullptr;
+}
+
 bool PGM_DEVICE_INDEX::remove_user_device(const PGM_DEVICE* device)
 {
     INDEX& ix = index();

@@ -534,6 +534,10 @@ const PGM_DEVICE_TABLE_ROW TABLE[] = {
     FLASH_ROW("QSPI_256Mb", 1906, DEV_FAMILY_ORBISK_CFI, 33554432),
     FLASH_ROW("QSPI_1024Mb", 1907, DEV_FAMILY_ORBISK_CFI, 134217728),
     FLASH_ROW("QSPI_2Gb", 1908, DEV_FAMILY_ORBISK_CFI, 268435456),
+
+    // Device selection dialog: the 4-Gbit CFI flash, offered only with the
+    // setting "pgm_allow_cfi4g".
+    FLASH_ROW("CFI_4Gb", 397, DEV_FAMILY_ORBISK_CFI, 536870912),
 };
 
 }  // namespace

@@ -80,6 +80,12 @@ struct PGM_DEVICE_TABLE_ROW
     PGM_FLASH_CPLD_LAYOUT flash_cpld = {};  // cfm_bits 0: not a flash CPLD
     uint16_t record_type = PGM_DEVICE_RECORD_TYPE_DEVICE;
     bool no_pof = false;  // takes no programmer object file
+    // What the device lists read of a record besides its family: its
+    // device class (1 to 18 for the classes the pin-state editor offers) and
+    // its naming grammar (0: its name is not read by the device-name
+    // grammar). 0 for every record that does not say.
+    uint16_t device_class = 0;
+    uint16_t name_grammar = 0;
 };
 
 const PGM_DEVICE_TABLE_ROW* pgm_device_table(size_t* count);

@@ -12,6 +12,15 @@ PGM_JTAG_INFO::PGM_JTAG_INFO(unsigned ir_length, uint32_t idcode, uint32_t idcod
 {
 }
 
+PGM_JTAG_INFO::PGM_JTAG_INFO(unsigned ir_length, bool allow_none, int status_length, int conf_done_bit, int ir_capture)
+    : m_ir_length(ir_length),
+      m_allow_none(allow_none),
+      m_status_length(unsigned(status_length)),
+      m_conf_done_bit(unsigned(conf_done_bit)),
+      m_ir_capture(uint32_t(ir_capture))
+{
+}
+
 unsigned PGM_JTAG_INFO::get_ir_length() const
 {
     return m_ir_length;

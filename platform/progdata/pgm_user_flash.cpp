@@ -1,5 +1,6 @@
 #include "pgm_user_flash.h"
 
+#include "filepaths.h"
 #include "settings.h"
 
 #include <cerrno>
@@ -45,7 +46,63 @@ bool parse_record(std::istringstream& words, PGM_USER_FLASH_RECORD& record)
     return true;
 }
 
+std::string file_text(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+bool replace_file(const std::string& path, const std::string& text)
+{
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
+    FIO_REPLACING_FILE file(path);
+    return file.out() && file.write(text) && file.commit();
+}
+
+std::string line_of(const PGM_USER_FLASH_RECORD& flash)
+{
+    std::ostringstream line;
+    line << flash.name << std::hex << std::showbase << ' ' << flash.manufacturer << ' ' << flash.device << ' '
+         << flash.extended_id << std::dec << ' ' << (flash.algorithm_1_3 ? 1 : 2) << ' ' << flash.typ_word_us << ' '
+         << flash.max_word_us << ' ' << flash.typ_buffer_us << ' ' << flash.max_buffer_us << '\n';
+    return line.str();
+}
+
 }  // namespace
+
+bool PGM_USER_FLASH::add_user_defined_flash(const PGM_USER_FLASH_RECORD& flash)
+{
+    if (flash.name.empty() || flash.name.size() >= 256 ||
+        flash.name.find_first_of(" \t\r\n\v\f#") != std::string::npos || flash.manufacturer > 0xFFFF ||
+        flash.device > 0xFFFF)
+        return false;
+    std::string text = file_text(path());
+    if (!text.empty() && text.back() != '\n')
+        text += '\n';
+    return replace_file(path(), text + line_of(flash));
+}
+
+bool PGM_USER_FLASH::remove_user_defined_flash(uint32_t manufacturer, uint32_t device, uint32_t extended_id)
+{
+    std::istringstream lines(file_text(path()));
+    std::string kept, line;
+    bool removed = false;
+    while (std::getline(lines, line))
+    {
+        const std::vector<PGM_USER_FLASH_RECORD> flash = parse(line);
+        if (!removed && flash.size() == 1 && flash[0].manufacturer == manufacturer && flash[0].device == device &&
+            flash[0].extended_id == extended_id)
+        {
+            removed = true;
+            continue;
+        }
+        kept += line + '\n';
+    }
+    return removed && replace_file(path(), kept);
+}
 
 std::string PGM_USER_FLASH::path()
 {

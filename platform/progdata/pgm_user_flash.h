@@ -25,6 +25,9 @@ struct PGM_USER_FLASH_RECORD
     uint32_t max_buffer_us = 0;
 };
 
+// The definition the programmer window's CFI flash dialog edits.
+using FLASH_DEVICE = PGM_USER_FLASH_RECORD;
+
 class PGM_USER_FLASH
 {
 public:
@@ -34,4 +37,12 @@ public:
     // first such line; 0 when all are sound).
     static std::vector<PGM_USER_FLASH_RECORD> get_user_defined_flash(unsigned* bad_line = nullptr);
     static std::vector<PGM_USER_FLASH_RECORD> parse(const std::string& text, unsigned* bad_line = nullptr);
+    // Appends a flash to the user's file, which is replaced atomically (its
+    // other lines, comments included, stay as they are). False, with the
+    // file unchanged, for a name that is empty, holds white space or '#',
+    // ids past 16 bits, or a file that cannot be written.
+    static bool add_user_defined_flash(const PGM_USER_FLASH_RECORD& flash);
+    // Removes the first flash of these ids (its line only); false when the
+    // file has none or cannot be written.
+    static bool remove_user_defined_flash(uint32_t manufacturer, uint32_t device, uint32_t extended_id);
 };
