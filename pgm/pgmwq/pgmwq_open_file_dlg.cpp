@@ -17,7 +17,9 @@ PGMWQ_OPEN_FILE_DLG::PGMWQ_OPEN_FILE_DLG(const QString& file_name, QWidget* pare
                                 "or create a new chain of files and devices?")
                                  .arg(m_file_name.toHtmlEscaped()),
                              this);
-    m_add_to_existing_button = new QRadioButton(tr("Add this file to %1").arg(m_file_name), this);
+    // A button reads "&" as the mark of its shortcut key; the name's own is doubled.
+    m_add_to_existing_button =
+        new QRadioButton(tr("Add this file to %1").arg(QString(m_file_name).replace('&', "&&")), this);
     m_open_new_button = new QRadioButton(tr("Open a new Programmer window listing this file"), this);
     m_open_new_button->setChecked(true);
     m_ok_button = new QPushButton(tr("&OK"), this);

@@ -51,11 +51,18 @@ void PGMWQ_SAVE_FILE_DLG::on_accept()
         PGMWQ_INTERNAL_ERROR("m_element != NULL", SOURCE);
     if (!m_address_edit->get_hex_string().isEmpty())
     {
-        const int answer = m_element->set_child_option_address(unsigned(m_child_index), m_address_edit->get_hex_uint(),
-                                                               m_verify_box->isChecked(), 0);
+        const unsigned child = unsigned(m_child_index);
+        const bool has_child = child < m_element->get_n_children(PGM_POF_BLOCK_FLASH);
+        const PGM_CHAIN_CHILD before = has_child ? m_element->get_child(child) : PGM_CHAIN_CHILD();
+        const int answer =
+            m_element->set_child_option_address(child, m_address_edit->get_hex_uint(), m_verify_box->isChecked(), 0);
         if (answer == ADDRESS_STORED)
         {
             VFCQ_FILE_DLG::accept();
+            // The chooser may stay open on a name of its own refusing (a
+            // folder it opens instead): the element changes only on a close.
+            if (result() != QDialog::Accepted && has_child)
+                m_element->restore_child_option_address(child, before);
             return;
         }
         if (answer == ADDRESS_IN_NAND_RESERVED_BLOCKS)

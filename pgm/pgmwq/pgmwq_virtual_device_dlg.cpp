@@ -19,8 +19,10 @@
 #include <QVBoxLayout>
 
 #include <cstdio>
+#include <bit>
+#include <functional>
 #include <string>
-#include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -83,6 +85,38 @@ bool is_scan_candidate(const PGM_DEVICE* device, unsigned int jtag_id, bool incl
                        PGMDEV_DEVICE_GRAMMAR_MGR::use_full_name(name);
     return named && has_jtag_id(*device) && device->get_jtag_info()->compare_idcode(jtag_id);
 }
+
+// The names a scan has taken, as views into the index's own records. An id
+// that every record answers to takes thousands of names, so the table is one
+// flat block, made at the first name and sized for all records, rather than a
+// node per name.
+class NAME_SET
+{
+public:
+    explicit NAME_SET(size_t n_records) : m_n_records(n_records) {}
+
+    // Whether the name was new.
+    bool insert(const std::string& name)
+    {
+        if (m_slots.empty())
+            m_slots.assign(std::bit_ceil(2 * m_n_records + 2), nullptr);
+        const size_t mask = m_slots.size() - 1;
+        for (size_t i = std::hash<std::string>()(name) & mask;; i = (i + 1) & mask)
+        {
+            if (m_slots[i] == nullptr)
+            {
+                m_slots[i] = &name;
+                return true;
+            }
+            if (*m_slots[i] == name)
+                return false;
+        }
+    }
+
+private:
+    size_t m_n_records;
+    std::vector<const std::string*> m_slots;
+};
 
 }  // namespace
 
@@ -179,7 +213,7 @@ void PGMWQ_VIRTUAL_DEVICE_DLG::scan_by_id(unsigned int jtag_id, bool include_unl
 {
     m_candidates.clear();
     const std::vector<const PGM_DEVICE*> devices = PGM_DEVICE_INDEX::get_device_list();
-    std::unordered_set<std::string> taken;
+    NAME_SET taken(devices.size());
     for (bool second_pass : {false, true})
     {
         if (second_pass && (!include_unlisted || !m_candidates.isEmpty()))
@@ -189,7 +223,7 @@ void PGMWQ_VIRTUAL_DEVICE_DLG::scan_by_id(unsigned int jtag_id, bool include_unl
             if (!is_scan_candidate(device, jtag_id, include_unlisted, second_pass))
                 continue;
             set_family_flags(device->get_family_type());
-            if (taken.insert(device->get_name()).second)
+            if (taken.insert(device->get_name()))
                 m_candidates << QString::fromStdString(device->get_name());
         }
     }

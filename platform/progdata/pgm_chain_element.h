@@ -369,6 +369,10 @@ public:
     // off the 8 KiB boundaries or past the flash's end, or a reserved
     // argument other than 0. A refusal leaves the child as it was.
     int set_child_option_address(unsigned child, uint32_t address, bool verify, int reserved);
+    // Puts back the option bits' address, its presence and its verify flag
+    // as `saved` holds them (a dialog that stored one and was then not
+    // closed); nothing for no such child.
+    void restore_child_option_address(unsigned child, const PGM_CHAIN_CHILD& saved);
     std::string get_file_creator() const;
     std::string get_file_comment() const;
     uint32_t get_usercode() const;

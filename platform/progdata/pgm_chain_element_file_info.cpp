@@ -43,3 +43,13 @@ int PGM_CHAIN_ELEMENT::set_child_option_address(unsigned child, uint32_t address
     flash.verify_option_address = verify;
     return STORED;
 }
+
+void PGM_CHAIN_ELEMENT::restore_child_option_address(unsigned child, const PGM_CHAIN_CHILD& saved)
+{
+    if (child >= m_children.size())
+        return;
+    PGM_CHAIN_CHILD& flash = m_children[child];
+    flash.has_option_address = saved.has_option_address;
+    flash.option_address = saved.option_address;
+    flash.verify_option_address = saved.verify_option_address;
+}

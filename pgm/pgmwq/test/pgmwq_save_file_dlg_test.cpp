@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,30 @@ TEST_F(PgmwqSaveFile, AGoodAddressIsInTheElementAfterOk)
         EXPECT_EQ(child.option_address, address);
         EXPECT_TRUE(child.verify_option_address);
     }
+
+    // A folder's name makes the chooser open the folder instead of closing:
+    // the child stays as it was, so a later Cancel changes nothing, and an
+    // address stored before is kept.
+    std::filesystem::create_directory(m_dir.toStdString() + "/sub");
+    PGM_CHAIN_ELEMENT fresh{PGM_DEVICE_INDEX::lookup_device("ZT1A")};
+    ASSERT_TRUE(fresh.setup_cfi_child_device("CFI_512Mb", 0, true));
+    const std::pair<PGM_CHAIN_ELEMENT*, PGM_CHAIN_CHILD> kept[] = {{&fresh, fresh.get_child(0)},
+                                                                   {&m_pfl, m_pfl.get_child(0)}};
+    for (const auto& [element, before] : kept)
+    {
+        PGMWQ_SAVE_FILE_DLG dialog(nullptr);
+        prepare(dialog, element, "0x00040000", false);
+        dialog.findChild<QLineEdit*>("fileNameEdit")->setText("sub");
+        dialog.show();
+        press_save(dialog);
+        EXPECT_NE(dialog.result(), QDialog::Accepted);
+        dialog.reject();
+        const PGM_CHAIN_CHILD& child = element->get_child(0);
+        EXPECT_EQ(child.has_option_address, before.has_option_address);
+        EXPECT_EQ(child.option_address, before.option_address);
+        EXPECT_EQ(child.verify_option_address, before.verify_option_address);
+    }
+    EXPECT_TRUE(m_pfl.get_child(0).has_option_address);
 
     // Without an element the caller is at fault.
     PGMWQ_SAVE_FILE_DLG dialog(nullptr);

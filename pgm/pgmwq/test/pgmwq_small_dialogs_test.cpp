@@ -50,7 +50,9 @@ TEST(PgmwqOpenFile, BothTextsNameTheChainFileAndOkKeepsTheNewWindow)
     // A name that looks like markup is shown as it is spelt.
     PGMWQ_OPEN_FILE_DLG odd("a<b>&c.cdf", nullptr);
     EXPECT_TRUE(odd.findChild<QLabel*>()->text().contains("in a&lt;b&gt;&amp;c.cdf <br>"));
-    EXPECT_EQ(odd.m_add_to_existing_button->text(), "Add this file to a<b>&c.cdf");
+    // Its "&" is a character of the name, not a key that picks the button.
+    EXPECT_EQ(odd.m_add_to_existing_button->text(), "Add this file to a<b>&&c.cdf");
+    EXPECT_TRUE(odd.m_add_to_existing_button->shortcut().isEmpty());
 
     PGMWQ_OPEN_FILE_DLG cancelled("board.cdf", nullptr);
     cancelled.m_cancel_button->click();
