@@ -364,7 +364,8 @@ public:
     // The option bits of a parallel flash loader in flash child `child`
     // (the save-file dialog): their byte address and whether they are
     // verified. Answers 0 when stored; 2 when the address lies in the
-    // reserved blocks of a NAND flash (a child named "NAND_..."); 1 for any
+    // reserved blocks of a NAND flash (a child named "NAND_...": the area
+    // the file records, else the first four 128 KiB blocks); 1 for any
     // other refusal: no such child, a child without a flash size, an address
     // off the 8 KiB boundaries or past the flash's end, or a reserved
     // argument other than 0. A refusal leaves the child as it was.
@@ -373,6 +374,8 @@ public:
     // as `saved` holds them (a dialog that stored one and was then not
     // closed); nothing for no such child.
     void restore_child_option_address(unsigned child, const PGM_CHAIN_CHILD& saved);
+    // Whether a byte address lies in the NAND flash's reserved blocks.
+    bool in_nand_reserved_blocks(uint32_t address) const;
     std::string get_file_creator() const;
     std::string get_file_comment() const;
     uint32_t get_usercode() const;

@@ -27,6 +27,14 @@ uint64_t PGM_CHAIN_ELEMENT::get_file_size() const
     return FIO_FILE_SYSTEM::status(m_filename, &record) && S_ISREG(record.st_mode) ? uint64_t(record.st_size) : 0;
 }
 
+bool PGM_CHAIN_ELEMENT::in_nand_reserved_blocks(uint32_t address) const
+{
+    // The area the file was made for, else the loader's own first blocks.
+    uint32_t start = 0, size = PGM_NAND_RESERVED_BYTES;
+    get_nrb_info(start, size, 0);
+    return address >= start && address - start < size;
+}
+
 int PGM_CHAIN_ELEMENT::set_child_option_address(unsigned child, uint32_t address, bool verify, int reserved)
 {
     constexpr int STORED = 0, REFUSED = 1, IN_NAND_RESERVED_BLOCKS = 2;
@@ -36,7 +44,7 @@ int PGM_CHAIN_ELEMENT::set_child_option_address(unsigned child, uint32_t address
     const uint64_t size = flash.device->get_memory_size_bytes();
     if (size == 0 || address % PGM_OPTION_ADDRESS_UNIT != 0 || address >= size)
         return REFUSED;
-    if (flash.device->get_name().rfind("NAND_", 0) == 0 && address < PGM_NAND_RESERVED_BYTES)
+    if (flash.device->get_name().rfind("NAND_", 0) == 0 && in_nand_reserved_blocks(address))
         return IN_NAND_RESERVED_BLOCKS;
     flash.has_option_address = true;
     flash.option_address = address;

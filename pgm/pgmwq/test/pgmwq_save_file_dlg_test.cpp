@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -176,6 +177,32 @@ TEST_F(PgmwqSaveFile, AGoodAddressIsInTheElementAfterOk)
     press_save(dialog);
     ASSERT_EQ(zui_get_internal_error_boxes().size(), boxes + 1);
     EXPECT_EQ(zui_get_internal_error_boxes().back(), "m_element != NULL");
+}
+
+// A NAND flash's .pof that records its reserved block area (pgmfile --rba)
+// moves the refused addresses there; without it the loader's first four
+// 128 KiB blocks are reserved.
+TEST_F(PgmwqSaveFile, TheReservedBlocksAreTheOnesTheNandFileRecords)
+{
+    const std::string path = m_dir.toStdString() + "/nand.pof";
+    ASSERT_EQ(std::system((std::string(ZENTREL_BINARY_DIR) + "/bin/pgmfile make --device ZT1A --flash NAND_512Mb "
+                           "--pages 0:65536 --rba 0x2000000 --seed 1 -o " + path + " >/dev/null")
+                              .c_str()),
+              0);
+    PGM_CHAIN_ELEMENT element{PGM_DEVICE_INDEX::lookup_device("ZT1A")};
+    ASSERT_TRUE(PGM_CHAIN_ELEMENT::create_chain_element(&element, true, &path, true, PGMIO_PS_X1, false, false));
+    ASSERT_GT(element.get_n_children(7), 0u);
+    const struct
+    {
+        uint32_t address;
+        int answer;
+    } cases[] = {{0x0007E000, 0}, {0x01FFE000, 0}, {0x02000000, 2}, {0x03FFE000, 2}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.address);
+        EXPECT_EQ(element.set_child_option_address(0, c.address, false, 0), c.answer);
+        EXPECT_EQ(m_nand.set_child_option_address(0, c.address, false, 0), c.address < 0x80000 ? 2 : 0);
+    }
 }
 
 }  // namespace
