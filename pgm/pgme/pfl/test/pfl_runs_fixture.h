@@ -35,30 +35,14 @@ const char* const FAMILY_14_FPGA = R"("name": "ZT4A016", "model": "sram_fpga", "
     "sram_instructions": {"12": "0x002", "16": "0x004", "19": "0x003", "22": "0x00D", "28": "0x1D0", "38": "0x0A8",
                           "39": "0x0A9", "40": "0x281"})";
 
-class PflRuns : public testing::Test
+class PflRuns : public ZENTREL_BOARD_TEST
 {
 protected:
+    PflRuns() : ZENTREL_BOARD_TEST("pfl_runs_", "") {}
     void SetUp() override
     {
-        m_dir = zentrel_test_folder("pfl_runs_");
-        ::setenv("ZENTREL_VIRTUAL_CLOCK", "1", 1);
-        ::setenv("ZENTREL_SIM_STATE", (m_dir / "state").c_str(), 1);
-        ::setenv("ZENTREL_INI", (m_dir / "zentrel.ini").c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (m_dir / "config").c_str(), 1);
-        settings("");
-    }
-    void TearDown() override
-    {
-        if (!HasFailure())
-            fs::remove_all(m_dir);
-    }
-
-    void settings(const std::string& lines) const { std::ofstream(m_dir / "zentrel.ini") << lines; }
-    // The numbered per-user settings ("81=1\n").
-    void user_settings(const std::string& lines) const
-    {
-        fs::create_directories(m_dir / "config" / "zentrel");
-        std::ofstream(m_dir / "config" / "zentrel" / "user.ini") << lines;
+        ZENTREL_BOARD_TEST::SetUp();
+        use_own_settings();
     }
 
     // A board whose FPGA runs the loader node with the given keys and flashes.
@@ -123,7 +107,6 @@ protected:
         return found;
     }
 
-    fs::path m_dir;
     std::string m_board;
 };
 
