@@ -277,22 +277,42 @@ SLD_ERROR sld_node_access_dr(SLD_NODE_HANDLE node, unsigned bits, const unsigned
     return sld_error_of(SLD_WIRE::scan_data(record->open, hub->layout, bits, data_in, data_out));
 }
 
-SLD_ERROR sld_node_access_dr_stream(SLD_NODE_HANDLE node, unsigned count, unsigned bits, unsigned idle_clocks,
-                                    unsigned char* data_out, unsigned out_stride)
+namespace {
+
+SLD_ERROR node_stream(SLD_NODE_HANDLE node, unsigned count, unsigned bits, unsigned idle_clocks,
+                      const unsigned char* data_in, unsigned in_stride, unsigned char* data_out, unsigned out_stride)
 {
-    SLD_GUARD;
     SLD_NODE_RECORD* record = nullptr;
     SLD_HUB_RECORD* hub = nullptr;
     if (SLD_ERROR error = scan_target(node, record, hub))
         return error;
-    if (bits == 0 || (data_out && count > 1 && out_stride < (bits + 7) / 8))
+    const unsigned bytes = (bits + 7) / 8;
+    if (bits == 0 || (count > 1 && ((data_out && out_stride < bytes) || (data_in && in_stride < bytes))))
         return SLD_INVALID_ARGUMENT;
     if (count == 0)
         return SLD_NO_ERROR;
     if (SLD_ERROR error = address_node(*record, *hub))
         return error;
-    return sld_error_of(SLD_WIRE::scan_data_stream(record->open, hub->layout, count, bits, idle_clocks, data_out,
-                                                   out_stride));
+    return sld_error_of(SLD_WIRE::scan_data_stream(record->open, hub->layout, count, bits, idle_clocks, data_in,
+                                                   in_stride, data_out, out_stride));
+}
+
+}  // namespace
+
+SLD_ERROR sld_node_access_dr_stream(SLD_NODE_HANDLE node, unsigned count, unsigned bits, unsigned idle_clocks,
+                                    unsigned char* data_out, unsigned out_stride)
+{
+    SLD_GUARD;
+    return node_stream(node, count, bits, idle_clocks, nullptr, 0, data_out, out_stride);
+}
+
+SLD_ERROR sld_node_access_dr_write_stream(SLD_NODE_HANDLE node, unsigned count, unsigned bits, unsigned idle_clocks,
+                                          const unsigned char* data_in, unsigned in_stride)
+{
+    SLD_GUARD;
+    if (!data_in)
+        return SLD_INVALID_ARGUMENT;
+    return node_stream(node, count, bits, idle_clocks, data_in, in_stride, nullptr, 0);
 }
 
 SLD_ERROR sld_node_rti(SLD_NODE_HANDLE node, unsigned clocks)

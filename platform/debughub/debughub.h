@@ -108,6 +108,10 @@ SLD_ERROR sld_node_access_dr(SLD_NODE_HANDLE node, unsigned bits, const unsigned
 // (data_out may be null), filled at the flush.
 SLD_ERROR sld_node_access_dr_stream(SLD_NODE_HANDLE node, unsigned count, unsigned bits, unsigned idle_clocks,
                                     unsigned char* data_out, unsigned out_stride);
+// The same stream writing: scan k shifts in `bits` bits from data_in + k *
+// in_stride bytes (bit 0 first) and nothing is read back.
+SLD_ERROR sld_node_access_dr_write_stream(SLD_NODE_HANDLE node, unsigned count, unsigned bits, unsigned idle_clocks,
+                                          const unsigned char* data_in, unsigned in_stride);
 SLD_ERROR sld_node_rti(SLD_NODE_HANDLE node, unsigned clocks);
 SLD_ERROR sld_node_delay(SLD_NODE_HANDLE node, unsigned microseconds);
 SLD_ERROR sld_node_flush(SLD_NODE_HANDLE node);

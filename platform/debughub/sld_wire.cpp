@@ -100,9 +100,10 @@ VJI_ERROR SLD_WIRE::scan_data(VJI_OPEN* open, const SLD_HUB_LAYOUT& layout, unsi
 }
 
 VJI_ERROR SLD_WIRE::scan_data_stream(VJI_OPEN* open, const SLD_HUB_LAYOUT& layout, unsigned count, unsigned bits,
-                                     unsigned idle_clocks, unsigned char* out, unsigned out_stride)
+                                     unsigned idle_clocks, const unsigned char* in, unsigned in_stride,
+                                     unsigned char* out, unsigned out_stride)
 {
     if (VJI_ERROR error = load_data_register(open, layout))
         return error;
-    return vji_access_dr_stream(open, count, bits, 0, idle_clocks, out, out_stride);
+    return vji_access_dr_write_stream(open, count, bits, 0, idle_clocks, in, in_stride, out, out_stride);
 }

@@ -35,10 +35,12 @@ public:
     // A scan of the hub's data register.
     static VJI_ERROR scan_data(VJI_OPEN* open, const SLD_HUB_LAYOUT& layout, unsigned bits, const unsigned char* in,
                                unsigned char* out);
-    // `count` reading scans of the data register with idle clocks between
-    // (vji_access_dr_stream).
+    // `count` scans of the data register with idle clocks between, scan k
+    // shifting in + k * in_stride (in null: 0s) and capturing into out + k *
+    // out_stride (vji_access_dr_write_stream).
     static VJI_ERROR scan_data_stream(VJI_OPEN* open, const SLD_HUB_LAYOUT& layout, unsigned count, unsigned bits,
-                                      unsigned idle_clocks, unsigned char* out, unsigned out_stride);
+                                      unsigned idle_clocks, const unsigned char* in, unsigned in_stride,
+                                      unsigned char* out, unsigned out_stride);
 
 private:
     static VJI_ERROR read_word(VJI_OPEN* open, uint32_t& word);

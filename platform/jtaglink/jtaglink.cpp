@@ -933,22 +933,32 @@ VJI_ERROR vji_access_dr(VJI_OPEN* open, unsigned length, unsigned flags, unsigne
 VJI_ERROR vji_access_dr_stream(VJI_OPEN* open, unsigned count, unsigned length, unsigned flags, unsigned idle_clocks,
                                unsigned char* read_bits, unsigned read_stride)
 {
+    return vji_access_dr_write_stream(open, count, length, flags, idle_clocks, nullptr, 0, read_bits, read_stride);
+}
+
+VJI_ERROR vji_access_dr_write_stream(VJI_OPEN* open, unsigned count, unsigned length, unsigned flags,
+                                     unsigned idle_clocks, const unsigned char* write_bits, unsigned write_stride,
+                                     unsigned char* read_bits, unsigned read_stride)
+{
     JTAGLINK_CABLE_GUARD(open);
     if (VJI_ERROR error = check_scan(open, length))
         return error;
     VJI_CHAIN* chain = open->chain;
+    const size_t bytes = sim_bits::bytes_for(length);
     if (length == 0 || (flags & (VJI_DR_MORE | VJI_DR_CONTINUE)) ||
-        (read_bits && count > 1 && read_stride < sim_bits::bytes_for(length)))
+        (read_bits && count > 1 && read_stride < bytes) || (write_bits && count > 1 && write_stride < bytes))
         return VJI_INVALID_ARGUMENT;
     if (count == 0)
         return VJI_NO_ERROR;
-    const VJI_CHAIN::DR_PART part{open, length, 0, 0, nullptr, 0, read_bits ? length : 0u, read_bits};
+    const unsigned write_length = write_bits ? length : 0u, read_length = read_bits ? length : 0u;
+    const VJI_CHAIN::DR_PART part{open, length, 0, write_length, write_bits, 0, read_length, read_bits};
     JTAGLINK_SCAN scan;
     if (VJI_ERROR error = plan_single_dr(part, flags, scan))
         return error;
     scan.repeat = count;
     scan.repeat_idle = idle_clocks;
     scan.repeat_stride = read_stride;
+    scan.repeat_in_stride = write_bits ? write_stride : 0;
     return chain->submit(std::move(scan), open, flags);
 }
 

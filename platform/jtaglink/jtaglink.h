@@ -342,6 +342,11 @@ VJI_ERROR vji_access_dr(VJI_OPEN* open, unsigned length, unsigned flags, unsigne
 // and VJI_DR_CONTINUE are refused).
 VJI_ERROR vji_access_dr_stream(VJI_OPEN* open, unsigned count, unsigned length, unsigned flags, unsigned idle_clocks,
                                unsigned char* read_bits, unsigned read_stride);
+// The same stream with data shifted in: scan k's `length` bits from
+// write_bits + k * write_stride bytes, bit 0 first (write_bits null: 0s).
+VJI_ERROR vji_access_dr_write_stream(VJI_OPEN* open, unsigned count, unsigned length, unsigned flags,
+                                     unsigned idle_clocks, const unsigned char* write_bits, unsigned write_stride,
+                                     unsigned char* read_bits, unsigned read_stride);
 // One instruction scan of several devices of one chain (handles in any
 // order); captures[k] gets what handle k's device captured (may be null).
 VJI_ERROR vji_access_ir_multiple(unsigned count, VJI_OPEN* const* opens, const unsigned* values, unsigned* captures);

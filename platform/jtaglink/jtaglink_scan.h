@@ -47,10 +47,12 @@ struct JTAGLINK_SCAN
     size_t progress_bits = 0;  // the caller's bits, for the progress callback
     // A stream: the data scan `repeat` times, each but the last followed by
     // `repeat_idle` idle clocks, repetition k's captures `repeat_stride`
-    // bytes on from the last one's.
+    // bytes on from the last one's, its data `repeat_in_stride` bytes on
+    // (0: every repetition shifts the same data).
     uint64_t repeat = 1;
     uint64_t repeat_idle = 0;
     size_t repeat_stride = 0;
+    size_t repeat_in_stride = 0;
 
     // A repeated data scan: compared ranges of the stream and the patterns.
     unsigned attempts = 0;

@@ -269,10 +269,11 @@ void VJI_CHAIN::shift(JTAGLINK_SCAN& scan, const SIM_BIT_SOURCE& source, const S
         open->bits_done += scan.progress_bits;
 }
 
-void VJI_CHAIN::fill_source(const JTAGLINK_SCAN& scan, SIM_BIT_SOURCE& source)
+void VJI_CHAIN::fill_source(const JTAGLINK_SCAN& scan, SIM_BIT_SOURCE& source, size_t offset)
 {
+    source.clear();
     for (const JTAGLINK_SCAN::PIECE& piece : scan.in)
-        source.add(piece.bits, piece.first, piece.count, piece.fill);
+        source.add(piece.bits ? piece.bits + offset : nullptr, piece.first, piece.count, piece.fill);
 }
 
 void VJI_CHAIN::fill_sink(const JTAGLINK_SCAN& scan, size_t offset, SIM_BIT_SINK& sink)
@@ -319,7 +320,7 @@ void VJI_CHAIN::execute_stream(JTAGLINK_SCAN& scan)
 {
     SIM_BIT_SOURCE source;
     fill_source(scan, source);
-    const uint64_t word = scan.length <= 64 ? source.read_word(scan.length) : 0;
+    uint64_t word = scan.length <= 64 ? source.read_word(scan.length) : 0;
     SIM_BIT_SINK sink;
     SIM_CHAIN& chain = m_board->chain();
     const bool short_one = short_scan(scan);
@@ -327,6 +328,11 @@ void VJI_CHAIN::execute_stream(JTAGLINK_SCAN& scan)
     {
         if (k != 0 && scan.repeat_idle != 0)
             run_idle(scan.repeat_idle);
+        if (k != 0 && scan.repeat_in_stride != 0)
+        {
+            fill_source(scan, source, size_t(k) * scan.repeat_in_stride);
+            word = scan.length <= 64 ? source.read_word(scan.length) : 0;
+        }
         fill_sink(scan, size_t(k) * scan.repeat_stride, sink);
         // From Run-Test/Idle (not a Pause-DR that a longer scan left).
         if (!short_one || chain.state() != SIM_TAP_IDLE)

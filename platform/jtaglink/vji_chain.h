@@ -125,7 +125,8 @@ private:
     static bool short_scan(const JTAGLINK_SCAN& scan);
     void run_idle(uint64_t clocks);
     void shift(JTAGLINK_SCAN& scan, const SIM_BIT_SOURCE& source, const SIM_BIT_SINK* sink);
-    static void fill_source(const JTAGLINK_SCAN& scan, SIM_BIT_SOURCE& source);
+    // The scan's data; `offset` bytes on for a stream's later repetitions.
+    static void fill_source(const JTAGLINK_SCAN& scan, SIM_BIT_SOURCE& source, size_t offset = 0);
     static void fill_sink(const JTAGLINK_SCAN& scan, size_t offset, SIM_BIT_SINK& sink);
     bool known_lengths() const;
 

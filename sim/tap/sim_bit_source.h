@@ -12,6 +12,11 @@ public:
     // n bits from bit `first` of `bits`; null bits give n copies of `fill`.
     void add(const uint8_t* bits, size_t first, size_t n, bool fill = false);
     void add_fill(bool value, size_t n) { add(nullptr, 0, n, value); }
+    void clear()
+    {
+        m_pieces.clear();
+        m_size = 0;
+    }
     size_t size() const { return m_size; }
     // Stream bits [pos, pos + n) into dst from bit 0; bits past the end are 0.
     void read(size_t pos, uint8_t* dst, size_t n) const;

@@ -247,6 +247,7 @@ private:
     bool stream_words(const FIFOSM_PARAMETERS& p, const uint8_t* bytes, uint32_t n, unsigned delay, bool misaligned);
     bool send_fifo_words(const FIFOSM_PARAMETERS& p, const uint8_t* bytes, uint32_t n, bool with_commands,
                          unsigned idle);
+    bool send_buffer_words(const uint8_t* bytes, uint32_t n);
     bool fifosm_status(unsigned units);
     // Which programming path program takes for the current flash.
     bool enhanced_path_allowed() const;
@@ -306,6 +307,7 @@ private:
     std::vector<uint32_t> m_flash_address;
     std::vector<CFI_struct> m_cfi;
     std::vector<std::vector<uint8_t>> m_cfi_bytes;
+    std::vector<uint8_t> m_fifo_words;  // a buffer's FIFO words, 8 bytes each, kept between buffers
     std::vector<PGME_PFL_FLASH_CONFIG> m_flash;
     std::vector<uint64_t> m_flash_size_bits;
     std::vector<unsigned> m_active_pfl;

@@ -29,6 +29,14 @@ unsigned delay_clocks(unsigned delay_us, unsigned clock_mhz)
     return clocks % 8 == 0 ? clocks + 10 : clocks;
 }
 
+uint64_t little_endian_word(const uint8_t* bytes, uint32_t n_bytes)
+{
+    uint64_t word = 0;
+    for (uint32_t b = 0; b < n_bytes; ++b)
+        word |= uint64_t(bytes[b]) << (8 * b);
+    return word;
+}
+
 }  // namespace
 
 // The configuration word and buffer command word of the flash (g18: the
@@ -194,23 +202,38 @@ bool PGME_PFL_ALGORITHM::send_fifo_words(const FIFOSM_PARAMETERS& p, const uint8
             out[b] = uint8_t(value >> (8 * b));
         return pfl_node_access_dr(m_node, width + 1, out, nullptr) == SLD_NO_ERROR;
     };
+    if (!with_commands)
+        return send_buffer_words(bytes, n);
     // The g18 set's words always take 0x40.
     const uint64_t command = uint64_t(p.g18 ? 0x40 : program_command()) * 2 + 1;
     for (uint32_t at = 0; at < n; at += word_bytes)
-    {
-        uint64_t word = 0;
-        for (uint32_t b = 0; b < word_bytes; ++b)
-            word |= uint64_t(bytes[at + b]) << (8 * b);
-        if (with_commands)
-        {
-            if (!scan(command) || !scan(word << 1) || sld_node_rti(m_node, idle) != SLD_NO_ERROR)
-                return false;
-            continue;
-        }
-        if (!scan(word << 1 | (at + word_bytes >= n ? 1 : 0)))
+        if (!scan(command) || !scan(little_endian_word(bytes + at, word_bytes) << 1) || sld_node_rti(m_node, idle) != SLD_NO_ERROR)
             return false;
-    }
     return true;
+}
+
+// A buffer's FIFO words as one stream of node data scans: each word's 2 idle
+// clocks and the next one's extra clocks are one run between two scans, the
+// clocks a call per word gives.
+bool PGME_PFL_ALGORITHM::send_buffer_words(const uint8_t* bytes, uint32_t n)
+{
+    const unsigned width = current().data_width;
+    const uint32_t word_bytes = width / 8;
+    const uint32_t words = (n + word_bytes - 1) / word_bytes;
+    if (words == 0)
+        return true;
+    m_fifo_words.assign(size_t(words) * 8, 0);
+    for (uint32_t w = 0; w < words; ++w)
+    {
+        const uint64_t word = little_endian_word(bytes + size_t(w) * word_bytes, word_bytes) << 1 | (w + 1 == words ? 1 : 0);
+        for (unsigned b = 0; b < 8; ++b)
+            m_fifo_words[size_t(w) * 8 + b] = uint8_t(word >> (8 * b));
+    }
+    const unsigned extra = m_fast_cable ? m_extra_clk : 0;
+    return (!m_fast_cable || sld_node_rti(m_node, extra) == SLD_NO_ERROR) &&
+           sld_node_access_dr_write_stream(m_node, words, width + 1, 2 + extra, m_fifo_words.data(), 8) ==
+               SLD_NO_ERROR &&
+           sld_node_rti(m_node, 2) == SLD_NO_ERROR;
 }
 
 // The IP's 3-bit status until DONE, FULL or ERROR, within the poll limit

@@ -171,6 +171,35 @@ TEST_F(Debughub, AStreamOfReadsIsOnTheWireWhatAScanAndIdleClocksPerReadAre)
     EXPECT_EQ(state_line(*board, "node 1 echo updates"), "10");  // two writes, six reads, two more
 }
 
+// A write stream shifts each scan's own word, with the idle clocks between
+// them on the virtual clock: the echo node captures the last word written.
+TEST_F(Debughub, AStreamOfWritesShiftsEachWordWithItsIdleClocks)
+{
+    SLD_HUB_HANDLE hub = open_hub();
+    SLD_NODE_HANDLE node = open_node(hub, 0);
+    ASSERT_EQ(sld_node_access_ir(node, NODE_ECHO), SLD_NO_ERROR);
+    // Three words 5 bytes apart, the stride's gap byte never shifted.
+    const unsigned char words[15] = {0x11, 0x22, 0x33, 0x44, 0xAA, 0x55, 0x66, 0x77, 0x08,
+                                     0xAA, 0x99, 0xBA, 0xDC, 0x0E, 0xAA};
+    ASSERT_EQ(sld_node_flush(node), SLD_NO_ERROR);
+    const uint64_t before = gen_get_tick_count_us();
+    ASSERT_EQ(sld_node_access_dr_write_stream(node, 3, 32, 24000, words, 5), SLD_NO_ERROR);
+    unsigned char out[4] = {};
+    ASSERT_EQ(sld_node_access_dr(node, 32, nullptr, out), SLD_NO_ERROR);
+    ASSERT_EQ(sld_node_flush(node), SLD_NO_ERROR);
+    EXPECT_EQ(0, std::memcmp(out, words + 10, 4));
+    EXPECT_GE(gen_get_tick_count_us() - before, 2000u);  // two runs of 24000 clocks at 24 MHz
+
+    EXPECT_EQ(sld_node_access_dr_write_stream(node, 2, 32, 0, words, 3), SLD_INVALID_ARGUMENT);  // words would overlap
+    EXPECT_EQ(sld_node_access_dr_write_stream(node, 2, 32, 0, nullptr, 4), SLD_INVALID_ARGUMENT);
+    EXPECT_EQ(sld_node_access_dr_write_stream(node + 100, 1, 8, 0, words, 8), SLD_BAD_HANDLE);
+    EXPECT_EQ(sld_hub_close(hub), SLD_NO_ERROR);
+
+    std::unique_ptr<SIM_BOARD> board = inspect();
+    ASSERT_TRUE(board);
+    EXPECT_EQ(state_line(*board, "node 1 echo updates"), "4");  // three words and the read
+}
+
 TEST_F(Debughub, TheCapturedInstructionIsTheNodesStatusBeforeTheScan)
 {
     SLD_HUB_HANDLE hub = open_hub();
