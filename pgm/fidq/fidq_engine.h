@@ -398,7 +398,4 @@ private:
     uint32_t m_user_fault_sector = FIDQ_NO_USER_FAULT;
     uint8_t m_user_fault_type = 0;
     std::vector<time_t> m_start_progress_times;
-    // The next location of a counted run's sweep (m_security's overwrite).
-    uint32_t m_sweep_frame = 0;
-    uint32_t m_sweep_bit = 0;
 };

@@ -85,7 +85,8 @@ struct FIDQ_ERROR_INFO
     std::vector<std::string> emr_text_array;
 };
 
-// What the window's privileged mode sets for the tests; read only.
+// What the window's privileged mode sets for the tests; a counted sweep
+// moves frame_start and bit_start on after each successful injection.
 struct FIDQ_SECURITY
 {
     bool overwrite = false;

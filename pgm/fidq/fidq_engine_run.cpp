@@ -378,11 +378,6 @@ bool FIDQ_ENGINE::execute_operation()
     FIDQ_ENGINE_ASSERT(get_engine_operation(FIDQ_ENGINE_INJECT_FAULT));
     FIDQ_ENGINE_ASSERT(m_iteration > 0);
     fidq_post(MSG_FIDQ_COMMON::I::SIGNLE_FAULT_INJECTION(int(m_iteration)));
-    if (m_security != nullptr)
-    {
-        m_sweep_frame = m_security->frame_start;
-        m_sweep_bit = m_security->bit_start;
-    }
     bool result = true;
     for (uint32_t k = 0; k < m_iteration && result; ++k)
     {
@@ -392,14 +387,16 @@ bool FIDQ_ENGINE::execute_operation()
         const bool sweep = m_security != nullptr && m_security->overwrite;
         if (sweep)
         {
-            frame = m_sweep_frame;
-            bit = m_sweep_bit;
+            frame = m_security->frame_start;
+            bit = m_security->bit_start;
         }
         result = fault_injection(frame, bit);
+        // The sweep moves on in the window's record itself, so the next run
+        // and the INI tool go on from where this injection left it.
         if (sweep && result)
         {
-            m_sweep_frame = frame + m_security->frame_step;
-            m_sweep_bit = bit + m_security->bit_step;
+            m_security->frame_start = frame + m_security->frame_step;
+            m_security->bit_start = bit + m_security->bit_step;
         }
     }
     return result;

@@ -6,7 +6,9 @@
 //           (2048 bits; the bits past a sector's width are no bits).
 // The regions: region 1 in tile (0, 0); regions 1 and 2 side by side in
 // tile (1, 0); a bit of both (mask 3) in tile (2, 1); region 2 in the last
-// frame's last bit.
+// frame's last bit. The type-3 map's region 1 also covers frames 24 to 39 of
+// bits 16 to 47 but for the last two, so that it holds 512 bits, a quarter
+// of the device.
 #include "pgmfile_viewer_map.h"
 
 #include "fidassist.h"
@@ -59,7 +61,11 @@ int pgmfile_viewer_map(const std::string& type, const std::string& folder)
         fid.algo_type = 3;
         fid.config_bits = 40 * 50 + 4 * 12;
         fid.type2 = &type2;
-        smh.entries = {{0, 0, 0, 1}, {0, 8, 0, 1}, {0, 9, 1, 2}, {0, 16, 17, 3}, {1, 3, 11, 2}};
+        smh.entries = {{0, 0, 0, 1}, {0, 8, 0, 1}, {0, 9, 1, 2}, {0, 16, 17, 3}};
+        for (uint32_t frame = 24; frame < 40; ++frame)
+            for (uint32_t bit = 16; bit < (frame == 39 ? 46u : 48u); ++bit)
+                smh.entries.push_back({0, frame, bit, 1});
+        smh.entries.push_back({1, 3, 11, 2});
     }
     const std::filesystem::path root(folder);
     std::error_code code;

@@ -233,6 +233,14 @@ TEST_F(FidqSmhScene, RefusedMapsLeaveTheLoadedOneOrAnEmptyGrid)
 }
 
 // The overview and the zoom scene wired as the dialog wires them.
+void press_left(FIDQ_ZOOM_SCENE& zoom, QPointF at)
+{
+    QGraphicsSceneMouseEvent press(QEvent::GraphicsSceneMousePress);
+    press.setScenePos(at);
+    press.setButton(Qt::LeftButton);
+    QCoreApplication::sendEvent(&zoom, &press);
+}
+
 class FidqZoomScene : public FidqSmhScene
 {
 protected:
@@ -249,13 +257,7 @@ protected:
                 return text->text();
         return QString();
     }
-    void click(QPointF at)
-    {
-        QGraphicsSceneMouseEvent press(QEvent::GraphicsSceneMousePress);
-        press.setScenePos(at);
-        press.setButton(Qt::LeftButton);
-        QCoreApplication::sendEvent(&m_zoom, &press);
-    }
+    void click(QPointF at) { press_left(m_zoom, at); }
     QString coverage() const { return m_zoom.get_coverage_text()->text(); }
 
     FIDQ_SMH_SCENE m_smh{&m_manager, m_reader.get(), nullptr};
@@ -398,6 +400,13 @@ TEST(FidqSmhSectors, TypeThreeAddressesGoThroughTheSectorRecords)
     EXPECT_EQ(zoom.get_range_text()->text(), "\nSector: 0x0001\nFrame: 0x0000 - 0x0007\nBit: 0x0000 - 0x000F");
     EXPECT_EQ(zoom.get_zoom_cells()[3 * 16 + 11]->toolTip(), "{0x0001, 0x0003, 0x000B}\nASD region(s) - 2");
     EXPECT_EQ(zoom.get_zoom_cells().back()->toolTip(), "{0x0001, 0x0003, 0x000F}\nInvalid Bits");
+
+    // Region 1 alone covers a quarter of the device's bits.
+    for (const QGraphicsPixmapItem* check : zoom.get_region_checks())
+        if (check->data(FIDQ_ZOOM_ROLE_MASK).toUInt() != 1)
+            press_left(zoom, check->mapRectToScene(check->boundingRect()).center());
+    EXPECT_EQ(reader->get_smh_targeted_region(), std::vector<uint32_t>{1});
+    EXPECT_EQ(zoom.get_coverage_text()->text(), "Coverage percentage: 25.00% (512 Bits)");
     std::filesystem::remove_all(root);
 }
 
