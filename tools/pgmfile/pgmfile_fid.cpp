@@ -35,16 +35,6 @@ uint32_t round_up(uint32_t value, uint32_t unit)
     return (value + unit - 1) / unit * unit;
 }
 
-bool write_bytes(const std::string& path, const std::vector<uint8_t>& bytes)
-{
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    if (out)
-        return true;
-    std::fprintf(stderr, "pgmfile: can't write %s\n", path.c_str());
-    return false;
-}
-
 // Seeded entries: a few sensitive bits of each frame (each frame of each
 // sector), each in one of the map's regions.
 void pick_entries(const PGMFILE_FID_GEOMETRY& g, uint32_t seed, FIDQ_SMH& smh)
@@ -138,7 +128,7 @@ int pgmfile_make_fid(const std::string& device_name, const std::string& output)
         error = "device " + device_name + " is not in the device database";
     if (device == nullptr || !pgmfile_fid_geometry(*device, g, error))
         return std::fprintf(stderr, "pgmfile: %s\n", error.c_str()), PGMFILE_EXIT_REFUSED;
-    if (!write_bytes(output, FIDQ_FILES::build_fid(g.fid, "pgmfile " + device->get_name())))
+    if (!pgmfile_write_bytes(output, FIDQ_FILES::build_fid(g.fid, "pgmfile " + device->get_name())))
         return PGMFILE_EXIT_FAILED;
     std::printf("Wrote %s for %s, algo_type %u\n", output.c_str(), device->get_name().c_str(), g.fid.algo_type);
     return 0;
@@ -172,7 +162,8 @@ int pgmfile_make_smh(const std::string& sof, uint32_t seed, uint32_t regions, co
     smh.sequence_start = 0;
     smh.sequence_size = 100;
     pick_entries(g, seed, smh);
-    if (!write_bytes(output, FIDQ_FILES::build_smh(smh, "pgmfile seed " + std::to_string(seed) + " from " + sof)))
+    if (!pgmfile_write_bytes(output,
+                             FIDQ_FILES::build_smh(smh, "pgmfile seed " + std::to_string(seed) + " from " + sof)))
         return PGMFILE_EXIT_FAILED;
     std::printf("Wrote %s for %s, check value %08X, %zu entries\n", output.c_str(), device->get_name().c_str(),
                 smh.check_value, smh.entries.size());
@@ -189,8 +180,19 @@ int pgmfile_fid_files(const std::string& folder)
         std::string error;
         if (!pgmfile_fid_geometry(*device, g, error))
             continue;
-        if (!write_bytes(folder + "/" + g.fid.name + ".fid", FIDQ_FILES::build_fid(g.fid, "pgmfile " + g.fid.name)))
+        if (!pgmfile_write_bytes(folder + "/" + g.fid.name + ".fid",
+                                 FIDQ_FILES::build_fid(g.fid, "pgmfile " + g.fid.name)))
             return PGMFILE_EXIT_FAILED;
     }
     return 0;
+}
+
+bool pgmfile_write_bytes(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    if (out)
+        return true;
+    std::fprintf(stderr, "pgmfile: can't write %s\n", path.c_str());
+    return false;
 }

@@ -5,11 +5,16 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class PGM_DEVICE;
 
 constexpr int PGMFILE_EXIT_REFUSED = 2;
 constexpr int PGMFILE_EXIT_FAILED = 3;
+
+// Writes the bytes to the file; false, with the reason on standard error,
+// when it can't.
+bool pgmfile_write_bytes(const std::string& path, const std::vector<uint8_t>& bytes);
 
 // The fault-injection data file of a device that supports fault injection.
 int pgmfile_make_fid(const std::string& device, const std::string& output);

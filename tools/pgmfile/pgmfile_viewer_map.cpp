@@ -16,21 +16,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-
-namespace {
-
-bool write_bytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes)
-{
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    if (out)
-        return true;
-    std::fprintf(stderr, "pgmfile: can't write %s\n", path.c_str());
-    return false;
-}
-
-}  // namespace
 
 int pgmfile_viewer_map(const std::string& type, const std::string& folder)
 {
@@ -71,8 +56,9 @@ int pgmfile_viewer_map(const std::string& type, const std::string& folder)
     std::error_code code;
     std::filesystem::create_directories(root / "programmer/fid", code);
     const std::filesystem::path map = root / ("zview" + type + ".smh");
-    if (!write_bytes(root / "programmer/fid" / (fid.name + ".fid"), FIDQ_FILES::build_fid(fid, "pgmfile viewer")) ||
-        !write_bytes(map, FIDQ_FILES::build_smh(smh, "pgmfile viewer map")))
+    if (!pgmfile_write_bytes(root / "programmer/fid" / (fid.name + ".fid"),
+                             FIDQ_FILES::build_fid(fid, "pgmfile viewer")) ||
+        !pgmfile_write_bytes(map, FIDQ_FILES::build_smh(smh, "pgmfile viewer map")))
         return PGMFILE_EXIT_FAILED;
     std::printf("Wrote %s for %s, %u configuration bits\n", map.c_str(), fid.name.c_str(), fid.config_bits);
     return 0;
