@@ -138,7 +138,9 @@ public:
 
     // The loader-IP access layer (node form).
     SLD_ERROR pfl_node_access_ir(SLD_NODE_HANDLE node, unsigned value);
-    SLD_ERROR pfl_node_access_dr(SLD_NODE_HANDLE node, unsigned length, const uint8_t* in, uint8_t* out);
+    // idle_after: clocks that follow the scan's own 2, run as one idle call.
+    SLD_ERROR pfl_node_access_dr(SLD_NODE_HANDLE node, unsigned length, const uint8_t* in, uint8_t* out,
+                                 unsigned idle_after = 0);
     bool shift_ip_instruction(SLD_NODE_HANDLE node, unsigned code, bool force = false);
     bool set_address(SLD_NODE_HANDLE node, uint32_t address, unsigned code);
     bool set_address_instruction(SLD_NODE_HANDLE node, uint32_t address, unsigned command);

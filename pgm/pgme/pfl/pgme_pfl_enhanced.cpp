@@ -159,14 +159,13 @@ bool PGME_PFL_ALGORITHM::stream_block(const FIFOSM_PARAMETERS& p, const uint8_t*
                             shift_ip_instruction(m_node, 5);
         if (!opened || !send_fifo_words(p, bytes + (at - from), flash.buffer_size, false, 0))
             return false;
-        const uint8_t commit = 1;
-        if (!shift_ip_instruction(m_node, amd ? 9 : 8) || pfl_node_access_dr(m_node, 1, &commit, nullptr) != SLD_NO_ERROR)
-            return false;
         unsigned idle = 0;
         if (m_fast_cable)
             idle += flash.buffer_size * 192 * (m_extra_clk == 2 ? 3 : m_extra_clk == 3 ? 4 : 2) / 2;
         idle += delay_clocks(delay, m_cable_clock_mhz);
-        if (sld_node_rti(m_node, idle) != SLD_NO_ERROR)
+        const uint8_t commit = 1;
+        if (!shift_ip_instruction(m_node, amd ? 9 : 8) ||
+            pfl_node_access_dr(m_node, 1, &commit, nullptr, idle) != SLD_NO_ERROR)
             return false;
     }
     return true;

@@ -39,13 +39,13 @@ SLD_ERROR PGME_PFL_ALGORITHM::pfl_node_access_ir(SLD_NODE_HANDLE node, unsigned 
 }
 
 SLD_ERROR PGME_PFL_ALGORITHM::pfl_node_access_dr(SLD_NODE_HANDLE node, unsigned length, const uint8_t* in,
-                                                 uint8_t* out)
+                                                 uint8_t* out, unsigned idle_after)
 {
     if (m_fast_cable)
         if (SLD_ERROR error = sld_node_rti(node, m_extra_clk))
             return error;
     const SLD_ERROR error = sld_node_access_dr(node, length, in, out, 0);
-    return error != SLD_NO_ERROR ? error : sld_node_rti(node, 2);
+    return error != SLD_NO_ERROR ? error : sld_node_rti(node, 2 + idle_after);
 }
 
 bool PGME_PFL_ALGORITHM::shift_ip_instruction(SLD_NODE_HANDLE node, unsigned code, bool force)
