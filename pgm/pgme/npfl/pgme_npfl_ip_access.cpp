@@ -225,11 +225,13 @@ bool PGME_NPFL_ALGORITHM::read_back_flash_data_with_header(SLD_NODE_HANDLE node,
     {
         if (!nand_flash_read(m_node, second_half, false, false) || !shift_ip_instruction(node, IP_READ))
             return false;
-        for (uint32_t w = 0; ok && w < m_nand_page_size; ++w)
+        // A chunk's scans are one stream: no idle clocks between them.
+        for (uint32_t w = 0; ok && w < m_nand_page_size; w += CHUNK_WORDS)
         {
             const uint32_t chunk = (w % SECTOR_WORDS) / CHUNK_WORDS;
             const bool skip = ((header >> (8 * (chunk / 4) + 7 - chunk % 4)) & 1) != 0;
-            ok = node_ok(sld_node_access_dr(node, skip ? 1 : m_nand_bus_width, nullptr, captured.data() + 4 * w));
+            ok = node_ok(sld_node_access_dr_stream(node, std::min(CHUNK_WORDS, m_nand_page_size - w),
+                                                   skip ? 1 : m_nand_bus_width, 0, captured.data() + 4 * w, 4));
         }
         if (!ok || !node_ok(sld_node_flush(node)))
             return false;
