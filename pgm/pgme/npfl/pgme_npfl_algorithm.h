@@ -100,6 +100,7 @@ public:
     bool shift_flash_address_byte_value(SLD_NODE_HANDLE node, unsigned value);
     bool shift_flash_address_value(SLD_NODE_HANDLE node, unsigned cycles);
     bool shift_data_word(SLD_NODE_HANDLE node, uint32_t word, unsigned bits);
+    bool shift_data_words(SLD_NODE_HANDLE node, const uint8_t* words, uint32_t count);
     bool read_back_flash_byte_data(SLD_NODE_HANDLE node, uint32_t& word);
     bool read_back_flash_data(SLD_NODE_HANDLE node, unsigned count, uint32_t& value);
     bool read_back_flash_byte_data_only(SLD_NODE_HANDLE node, unsigned count, uint32_t& value);

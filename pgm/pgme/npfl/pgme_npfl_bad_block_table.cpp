@@ -150,10 +150,7 @@ bool PGME_NPFL_ALGORITHM::write_table_copy(uint32_t block, uint32_t first_page, 
             buffer[2 * i + 1] = uint8_t(m_nand_bus_width == 8 ? v : v >> 8);
         }
         bool ok = page < m_nand_pages_per_block && start_page_program(block, page, 0, false, true);
-        for (uint32_t w = 0; ok && w < m_nand_page_size; ++w)
-            ok = shift_data_word(m_node,
-                                 word_bytes == 1 ? buffer[w] : uint32_t(buffer[2 * w]) | uint32_t(buffer[2 * w + 1]) << 8,
-                                 m_nand_bus_width);
+        ok = ok && shift_data_words(m_node, buffer.data(), m_nand_page_size);
         if (ok && ecc_on() && m_nand_small_page)
             ok = ecc_128_program(buffer.data(), uint32_t(page_bytes()), 1);
         uint32_t status = 0;

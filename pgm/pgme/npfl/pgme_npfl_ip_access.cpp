@@ -69,6 +69,15 @@ bool PGME_NPFL_ALGORITHM::shift_data_word(SLD_NODE_HANDLE node, uint32_t word, u
     return node_ok(sld_node_access_dr(node, bits, in, nullptr)) && node_ok(sld_node_rti(node, 1));
 }
 
+// count bus words laid out little-endian from words, as one stream: the
+// scans and idle clocks as many shift_data_word calls give.
+bool PGME_NPFL_ALGORITHM::shift_data_words(SLD_NODE_HANDLE node, const uint8_t* words, uint32_t count)
+{
+    return count == 0 ||
+           (node_ok(sld_node_access_dr_write_stream(node, count, m_nand_bus_width, 1, words, m_nand_bus_width / 8)) &&
+            node_ok(sld_node_rti(node, 1)));
+}
+
 bool PGME_NPFL_ALGORITHM::shift_flash_command_instruction(SLD_NODE_HANDLE node, unsigned command)
 {
     return shift_ip_instruction(node, IP_COMMAND) && shift_data_word(node, command, m_nand_bus_width);
@@ -216,11 +225,13 @@ bool PGME_NPFL_ALGORITHM::read_back_flash_data_with_header(SLD_NODE_HANDLE node,
     {
         if (!nand_flash_read(m_node, second_half, false, false) || !shift_ip_instruction(node, IP_READ))
             return false;
-        for (uint32_t w = 0; ok && w < m_nand_page_size; ++w)
+        // A chunk's scans are one stream: no idle clocks between them.
+        for (uint32_t w = 0; ok && w < m_nand_page_size; w += CHUNK_WORDS)
         {
             const uint32_t chunk = (w % SECTOR_WORDS) / CHUNK_WORDS;
             const bool skip = ((header >> (8 * (chunk / 4) + 7 - chunk % 4)) & 1) != 0;
-            ok = node_ok(sld_node_access_dr(node, skip ? 1 : m_nand_bus_width, nullptr, captured.data() + 4 * w));
+            ok = node_ok(sld_node_access_dr_stream(node, std::min(CHUNK_WORDS, m_nand_page_size - w),
+                                                   skip ? 1 : m_nand_bus_width, 0, captured.data() + 4 * w, 4));
         }
         if (!ok || !node_ok(sld_node_flush(node)))
             return false;
@@ -370,17 +381,8 @@ bool PGME_NPFL_ALGORITHM::ecc_128_program(uint8_t* page_buffer, uint32_t bytes, 
             const uint8_t* code = spare.data() + PGME_NPFL_ECC::code_offset(u);
             pgme_msg_debug("ECC[0]: 0x%02X; ECC[1]: 0x%02X; ECC[2]: 0x%02X", code[0], code[1], code[2]);
         }
-    if (m_nand_bus_width == 8)
-    {
-        for (uint32_t i = 0; i < n; ++i)
-            if (!shift_data_word(m_node, spare[i], 8))
-                return false;
-        return true;
-    }
-    for (uint32_t i = 0; i < n; i += 2)
-        if (!shift_data_word(m_node, uint32_t(spare[i]) | uint32_t(spare[i + 1]) << 8, 16))
-            return false;
-    return true;
+    // Two spare bytes a word on a 16-bit bus, the last one padded with 0xFF.
+    return shift_data_words(m_node, spare.data(), m_nand_bus_width == 8 ? n : (n + 1) / 2);
 }
 
 bool PGME_NPFL_ALGORITHM::ecc_check_page(uint8_t* page) const

@@ -231,12 +231,7 @@ bool PGME_NPFL_ALGORITHM::nand_active_block_program(uint32_t block, uint32_t pag
         {
             const uint32_t n = blank ? 0 : count;
             bool ok = start_page_program(block, page, blank ? 0 : column, half && !blank, n > 0);
-            for (uint32_t k = 0; ok && k < n; ++k)
-            {
-                const uint8_t* word = buffer.data() + offset + size_t(k) * word_bytes;
-                ok = shift_data_word(m_node, word_bytes == 1 ? word[0] : uint32_t(word[0]) | uint32_t(word[1]) << 8,
-                                     m_nand_bus_width);
-            }
+            ok = ok && shift_data_words(m_node, buffer.data() + offset, n);
             if (ok && ecc_on() && m_nand_small_page && !ecc_128_program(buffer.data(), uint32_t(page_bytes()), n))
                 return false;
             if (ok && !finish_page_program(status))
