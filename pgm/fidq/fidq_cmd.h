@@ -118,7 +118,7 @@ private:
     bool parse_device_arguments();
     bool parse_device_segment(size_t start, size_t next, FIDQ_ACTIVE_DEVICE_INFO& info, bool& missing,
                               std::string& missing_file);
-    void read_injection_options();
+    bool read_injection_options();
     bool parse_smh_arguments();
     bool parse_smh_segment(const std::string& segment, std::vector<uint32_t>& used);
     bool parse_user_faults();
@@ -149,6 +149,9 @@ void fidq_engine_state(int state);
 // The keyboard watcher of unlimited runs: stops the engine at q, Q or
 // Ctrl-C typed, or at the end of standard input.
 int engine_thr_thread(void* framework);
+
+// The text without blanks, tabs and line ends at either end.
+std::string fidq_cmd_trim(const std::string& text);
 
 // The program body: the framework's standard run of the command line.
 int zentrel_fid_main(int argc, char** argv);

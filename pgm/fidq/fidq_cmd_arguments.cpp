@@ -5,12 +5,14 @@
 // and leaves no record.
 #include "fidq_cmd.h"
 #include "fidq_cmd_msgs.h"
+#include "fidq_common_msgs.h"
 
 #include "pgm_common_export.h"
 #include "settings.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 
 namespace {
 
@@ -18,14 +20,6 @@ const char* const INDEX_LABEL = "Index";
 const char* const SMH_LABEL = "SMH";
 const char* const USER_LABEL = "User Specific Fault";
 const char* const RANDOM_SEQUENCE_LABEL = "Random Sequence Test";
-
-std::string trim(const std::string& text)
-{
-    const size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos)
-        return "";
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
 
 std::string upper(std::string text)
 {
@@ -41,7 +35,7 @@ std::vector<std::string> at_segments(const std::string& text)
     for (size_t at = text.find('@'); at != std::string::npos;)
     {
         const size_t next = text.find('@', at + 1);
-        segments.push_back(trim(text.substr(at, next == std::string::npos ? std::string::npos : next - at)));
+        segments.push_back(fidq_cmd_trim(text.substr(at, next == std::string::npos ? std::string::npos : next - at)));
         at = next;
     }
     return segments;
@@ -57,6 +51,14 @@ bool used_before(std::vector<uint32_t>& used, uint32_t index)
 }
 
 }  // namespace
+
+std::string fidq_cmd_trim(const std::string& text)
+{
+    const size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos)
+        return "";
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
 
 bool FIDQ_FRAMEWORK::check_all_digit(const std::string& text, uint32_t& out)
 {
@@ -130,7 +132,7 @@ bool FIDQ_FRAMEWORK::parse_random_sequence_test(const std::string& keyword, std:
     }
     if (!text.empty())
     {
-        text = trim(text);
+        text = fidq_cmd_trim(text);
         replace_string(text, "  ", " ", std::string::npos);
     }
     return result;
@@ -173,7 +175,7 @@ bool FIDQ_FRAMEWORK::parse_device_arguments()
         const size_t next = m_index.find('@', at + 1);
         ok = parse_device_segment(at + 1, next, m_active_device_info[i], missing, missing_file);
         if (ok)
-            read_injection_options();
+            ok = read_injection_options();
         at = next;
     }
     if (ok)
@@ -191,7 +193,7 @@ bool FIDQ_FRAMEWORK::parse_device_segment(size_t start, size_t next, FIDQ_ACTIVE
     const size_t equal = m_index.find('=', start);
     if (equal == std::string::npos || equal > next)
         return false;
-    const std::string index_text = trim(m_index.substr(start, equal - start));
+    const std::string index_text = fidq_cmd_trim(m_index.substr(start, equal - start));
     uint32_t index = 0;
     if (!check_all_digit(index_text, index) || index == 0 || find_device_info(index) != nullptr)
         return false;
@@ -201,7 +203,7 @@ bool FIDQ_FRAMEWORK::parse_device_segment(size_t start, size_t next, FIDQ_ACTIVE
     const bool has_letters = hash != std::string::npos && hash < next;
     const size_t file_end = has_letters ? hash : next;
     const std::string file =
-        trim(m_index.substr(equal + 1, file_end == std::string::npos ? std::string::npos : file_end - equal - 1));
+        fidq_cmd_trim(m_index.substr(equal + 1, file_end == std::string::npos ? std::string::npos : file_end - equal - 1));
     if (file.empty() || !FIO_FILE_SYSTEM::exists(file))
     {
         missing = true;
@@ -214,7 +216,7 @@ bool FIDQ_FRAMEWORK::parse_device_segment(size_t start, size_t next, FIDQ_ACTIVE
         return true;
     bool known = false;
     const std::string letters =
-        upper(trim(m_index.substr(hash + 1, next == std::string::npos ? std::string::npos : next - hash - 1)));
+        upper(fidq_cmd_trim(m_index.substr(hash + 1, next == std::string::npos ? std::string::npos : next - hash - 1)));
     info.operation = read_operation_letters(letters, known);
     return known;
 }
@@ -244,26 +246,38 @@ uint8_t FIDQ_FRAMEWORK::read_operation_letters(const std::string& letters, bool&
     return 0;
 }
 
-void FIDQ_FRAMEWORK::read_injection_options()
+bool FIDQ_FRAMEWORK::read_injection_options()
 {
     if (!m_number_string.empty())
     {
-        m_number_string = trim(m_number_string);
+        m_number_string = fidq_cmd_trim(m_number_string);
         uint32_t value = 0;
         if (m_number_string == "-1")
             m_number = -1;
         else if (m_number_string == "-2")
             m_number = -2;
+        else if (!check_all_digit(m_number_string, value))
+            m_number = 0;
+        else if (m_number_string.find_first_not_of('0') != std::string::npos &&
+                 (m_number_string.size() - m_number_string.find_first_not_of('0') > 10 || value > INT32_MAX))
+        {
+            // Cut to 32 bits, a count this large would come back as -1
+            // (without end) or as a negative count.
+            fidq_post(MSG_FIDQ_COMMON::E::FID_COMMON_GENERIC_ERROR("Injection number " + m_number_string +
+                                                                   " is out of range"));
+            return false;
+        }
         else
-            m_number = check_all_digit(m_number_string, value) ? int32_t(value) : 0;
+            m_number = int32_t(value);
     }
     if (!m_time.empty())
     {
-        m_time = trim(m_time);
+        m_time = fidq_cmd_trim(m_time);
         uint32_t value = 0;
         if (check_all_digit(m_time, value))
             m_injection_time = value;
     }
+    return true;
 }
 
 bool FIDQ_FRAMEWORK::parse_smh_arguments()
@@ -293,9 +307,9 @@ bool FIDQ_FRAMEWORK::parse_smh_segment(const std::string& segment, std::vector<u
     const size_t hash = equal == std::string::npos ? std::string::npos : segment.find('#', equal);
     if (hash == std::string::npos || hash + 1 >= segment.size())
         return false;
-    const std::string index_text = trim(segment.substr(1, equal - 1));
-    const std::string file = trim(segment.substr(equal + 1, hash - equal - 1));
-    const std::string kind = upper(trim(segment.substr(hash + 1)));
+    const std::string index_text = fidq_cmd_trim(segment.substr(1, equal - 1));
+    const std::string file = fidq_cmd_trim(segment.substr(equal + 1, hash - equal - 1));
+    const std::string kind = upper(fidq_cmd_trim(segment.substr(hash + 1)));
     uint32_t index = 0;
     if (index_text.empty() || !check_all_digit(index_text, index))
         return false;
@@ -404,8 +418,8 @@ bool FIDQ_FRAMEWORK::parse_random_sequence_segment(const std::string& segment, s
     const size_t equal = segment.find('=');
     if (equal == std::string::npos || equal + 1 >= segment.size())
         return false;
-    const std::string index_text = trim(segment.substr(1, equal - 1));
-    std::string parameters = trim(segment.substr(equal + 1));
+    const std::string index_text = fidq_cmd_trim(segment.substr(1, equal - 1));
+    std::string parameters = fidq_cmd_trim(segment.substr(equal + 1));
     uint32_t index = 0;
     if (index_text.empty() || !check_all_digit(index_text, index))
         return false;

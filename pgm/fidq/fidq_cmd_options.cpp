@@ -78,18 +78,10 @@ bool set_number(ACF_VARIABLE_TYPE_ENUM, const char* value)
     return true;
 }
 
-std::string trimmed(const std::string& text)
-{
-    const size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos)
-        return "";
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
 bool set_smh_region(ACF_VARIABLE_TYPE_ENUM, const char* value)
 {
     uint32_t region = 0;
-    if (!FIDQ_FRAMEWORK::check_all_digit(trimmed(value != nullptr ? value : ""), region))
+    if (!FIDQ_FRAMEWORK::check_all_digit(fidq_cmd_trim(value != nullptr ? value : ""), region))
         return false;
     framework().m_smh_region = region;
     return true;

@@ -33,14 +33,6 @@ void print_menu(bool prompt_loop)
     std::cout << "      'Q' to quit\n" << std::flush;
 }
 
-std::string trim(const std::string& text)
-{
-    const size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos)
-        return "";
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
 // The engine's operation bit of a simple command letter (upper case); 0
 // for any other letter.
 uint32_t simple_operation(char letter)
@@ -67,10 +59,9 @@ uint32_t simple_operation(char letter)
 FIDQ_PROMPT_RESULT FIDQ_FRAMEWORK::prompt_mode()
 {
     print_menu(true);
+    // The end of the input is Q typed.
     std::string line;
-    if (!std::getline(std::cin, line))
-        line = "Q";
-    line = trim(line);
+    line = std::getline(std::cin, line) ? fidq_cmd_trim(line) : std::string(1, 'Q');
     if (line.empty())
         return FIDQ_PROMPT_DONE;
     const char letter = char(std::toupper(static_cast<unsigned char>(line[0])));

@@ -12,14 +12,6 @@
 
 namespace {
 
-std::string trim(const std::string& text)
-{
-    const size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos)
-        return "";
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
 const uint32_t SECTOR_MAP_REVISION = 4;
 const uint16_t SECTOR_BASED_DATA = 3;
 
@@ -152,7 +144,7 @@ bool FIDQ_FRAMEWORK::run_expected_regions_test()
     std::string line;
     while (std::getline(stream, line))
     {
-        line = trim(line);
+        line = fidq_cmd_trim(line);
         if (line.empty())
             continue;
         FIDQ_CMD_ASSERT(line.size() <= 2048);

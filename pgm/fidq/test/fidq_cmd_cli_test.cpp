@@ -65,6 +65,18 @@ protected:
         const size_t at = run.out.find(what);
         return at == std::string::npos ? "" : run.out.substr(at, run.out.find('\n', at) - at);
     }
+    // Whether each text stands in the output, each after the one before.
+    static bool in_order(const std::string& text, const std::vector<std::string>& parts)
+    {
+        size_t at = 0;
+        for (const std::string& part : parts)
+        {
+            at = text.find(part, at);
+            if (at == std::string::npos)
+                return false;
+        }
+        return true;
+    }
     static size_t count_of(const std::string& text, const std::string& what)
     {
         size_t count = 0;
@@ -169,10 +181,8 @@ TEST_F(FidqCli, PromptsRunTheTypedCommandsAndEndAtTheEndOfInput)
     ASSERT_EQ(fid(main_road("#p", "1")).status, 0);
     const RUN prompt = fid(main_road("", "0"), "E\n\nS\nf\nQ\n");
     EXPECT_EQ(prompt.status, 0) << prompt.out << prompt.err;
-    const size_t read = prompt.out.find("Reading EMR array");
-    const size_t scrub = prompt.out.find("External scrubbing");
-    const size_t inject = prompt.out.find("Injects 1 error(s) into device(s)");
-    EXPECT_TRUE(read < scrub && scrub < inject && inject != std::string::npos) << prompt.out;
+    EXPECT_TRUE(in_order(prompt.out, {"Reading EMR array", "External scrubbing", "Injects 1 error(s) into device(s)"}))
+        << prompt.out;
     EXPECT_EQ(count_of(prompt.out, "Enter :\n"), 5u) << "asked again after the empty line";
     EXPECT_EQ(count_of(prompt.out, "'C' to clear EMR cache"), 0u);
     EXPECT_EQ(shown("ZT1A", "node 1 pr transfers"), "node 1 pr transfers (ended, written) 1 1") << "the one F";
@@ -206,10 +216,7 @@ TEST_F(FidqCli, ExtraCommandsWorkWithAndWithoutTheirMenuLines)
         settings(extra ? "PGM_ENABLE_FAULT_INJECTION_EXTRA_FEATURE = on\n" : "");
         const RUN run = fid(main_road("", "0"), "c\nR\nt\nq\n");
         EXPECT_EQ(run.status, 0) << run.out << run.err;
-        const size_t clear = run.out.find("Clearing EMR array");
-        const size_t read = run.out.find("Read System Error");
-        const size_t reset = run.out.find("Reset System");
-        EXPECT_TRUE(clear < read && read < reset && reset != std::string::npos) << run.out;
+        EXPECT_TRUE(in_order(run.out, {"Clearing EMR array", "Read System Error", "Reset System"})) << run.out;
         EXPECT_EQ(count_of(run.out, "      'T' to reset IP and system\n"), extra ? 4u : 0u);
     }
 }

@@ -278,6 +278,25 @@ TEST_F(FidqCmdArguments, CountAndIntervalAsTyped)
         EXPECT_EQ(m_framework->m_number, c.count);
         EXPECT_EQ(m_framework->m_injection_time, c.interval);
     }
+    // Cut to 32 bits these would be -1 (no end) and a negative count.
+    for (const char* number : {"4294967295", "3000000000", "000000000000000000007"})
+    {
+        m_framework = std::make_unique<FIDQ_FRAMEWORK>();
+        m_framework->m_cable = "ByteLancer II";
+        m_framework->m_number_string = number;
+        std::vector<std::string> errors;
+        const bool accepted = check("@1=" + file("a.sof"), &errors);
+        if (number[0] == '0')
+        {
+            EXPECT_TRUE(accepted);
+            EXPECT_EQ(m_framework->m_number, 7);
+            continue;
+        }
+        EXPECT_FALSE(accepted) << number;
+        EXPECT_EQ(errors, (std::vector<std::string>{"Injection number " + std::string(number) + " is out of range",
+                                                    "Argument option Index is illegal. Refer to --help for legal "
+                                                    "argument option combinations."}));
+    }
 }
 
 TEST_F(FidqCmdArguments, WeightsReachTheEngine)
