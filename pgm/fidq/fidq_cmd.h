@@ -111,6 +111,7 @@ public:
     std::string m_sof_debug;
     bool m_allow_user_fault = false;
     bool m_has_user_fault = false;
+    bool m_stop_at_end_of_input = false;
 
 private:
     void clear_device_info();
@@ -138,7 +139,9 @@ private:
     bool inject();
     bool inject_user_faults();
     bool run_random_sequence_test();
-    void start_keyboard_watcher();
+    // The end of standard input stops the run when stop_at_end is set (a
+    // run without end), else it only ends the watcher.
+    void start_keyboard_watcher(bool stop_at_end);
     bool engine_run_succeeded();
     uint8_t read_operation_letters(const std::string& letters, bool& known);
     void mark_chain_elements();
@@ -146,8 +149,8 @@ private:
 
 // The engine's state callback during its own prompt (count -2).
 void fidq_engine_state(int state);
-// The keyboard watcher of unlimited runs: stops the engine at q, Q or
-// Ctrl-C typed, or at the end of standard input.
+// The keyboard watcher of unlimited runs and the random-sequence test:
+// stops the engine at q, Q or Ctrl-C typed (code 3, read in raw mode).
 int engine_thr_thread(void* framework);
 
 // The text without blanks, tabs and line ends at either end.

@@ -1,6 +1,7 @@
 // The two prompts of zentrel_fid and the keyboard watcher. The end of
-// standard input counts as 'Q' typed at a prompt and as q for the watcher,
-// so a run whose input is closed ends instead of waiting or spinning.
+// standard input counts as 'Q' typed at a prompt and as q for the watcher
+// of an unlimited run, so a run whose input is closed ends instead of
+// waiting or spinning; a random-sequence test runs on to its end.
 #include "fidq_cmd.h"
 
 #include "settings.h"
@@ -147,13 +148,14 @@ void fidq_engine_state(int state)
 int engine_thr_thread(void* framework)
 {
     FIDQ_CMD_ASSERT_TEXT(framework != NULL, "vptr != NULL");
-    for (;;)
-    {
-        const int c = std::getchar();
-        if (c == 'q' || c == 'Q' || c == 3 || c == EOF)
-            break;
-    }
+    FIDQ_FRAMEWORK* owner = static_cast<FIDQ_FRAMEWORK*>(framework);
+    int c = 0;
+    while (c != 'q' && c != 'Q' && c != 3 && c != EOF)
+        c = std::getchar();
+    // A run that ends by itself goes on to its end when the input ends.
+    if (c == EOF && !owner->m_stop_at_end_of_input)
+        return 0;
     std::cout << "\nExiting...\n" << std::flush;
-    static_cast<FIDQ_FRAMEWORK*>(framework)->engine_stop_operation();
+    owner->engine_stop_operation();
     return 0;
 }

@@ -149,7 +149,7 @@ bool FIDQ_FRAMEWORK::inject()
     m_engine.m_injection_interval = m_injection_time;
     m_engine.m_iteration = uint32_t(m_number);
     if (m_number == -1)
-        start_keyboard_watcher();
+        start_keyboard_watcher(true);
     return engine_run_succeeded();
 }
 
@@ -221,13 +221,14 @@ bool FIDQ_FRAMEWORK::run_random_sequence_test()
     }
     m_engine.m_injection_interval = m_injection_time;
     m_engine.set_engine_operation(true, FIDQ_ENGINE_RANDOM_SEQUENCE_TEST);
-    start_keyboard_watcher();
+    start_keyboard_watcher(false);
     std::cout << "Enter q to stop Random Sequence Test.\n" << std::flush;
     return engine_run_succeeded();
 }
 
-void FIDQ_FRAMEWORK::start_keyboard_watcher()
+void FIDQ_FRAMEWORK::start_keyboard_watcher(bool stop_at_end)
 {
+    m_stop_at_end_of_input = stop_at_end;
     m_keyboard_thread = thr_thread_create(engine_thr_thread, this, 0);
 }
 

@@ -205,6 +205,28 @@ TEST_F(FidqCli, PromptsRunTheTypedCommandsAndEndAtTheEndOfInput)
     }
 }
 
+// The random-sequence test with the command line's key and size runs to its
+// end when the input ends; q stops it.
+TEST_F(FidqCli, RandomSequenceTestRunsTheGivenSequence)
+{
+    make_design();
+    settings("FID_ENABLE_RANDOM_SEQUENCE_TEST = on\n");
+    const std::vector<std::string> arguments = {"-c", CABLE, "-i", "@1=" + m_sof + "#PR", "-s", "@1=" + m_smh + "#1",
+                                                "--random_sequence_test=@1=start_index - 2 size-3 key- AbC9"};
+    const RUN run = fid(arguments);
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_TRUE(in_order(run.out, {"Configuration succeeded", "Enter q to stop Random Sequence Test.\n",
+                                   "Random Sequence Test is using AbC9 as sequence key"}))
+        << run.out;
+    EXPECT_EQ(run.out.find("Exiting..."), std::string::npos);
+    EXPECT_EQ(shown("ZT1A", "node 1 pr transfers"), "node 1 pr transfers (ended, written) 6 6") << "3 injected, 3 scrubbed";
+    EXPECT_EQ(shown("ZT1A", "node 1 differences"), "node 1 differences (frame:bit) 0");
+
+    const RUN stopped = fid(arguments, "q");
+    EXPECT_EQ(stopped.status, 0) << stopped.out << stopped.err;
+    EXPECT_NE(stopped.out.find("\nExiting...\n"), std::string::npos) << stopped.out;
+}
+
 // C, R and T work whether or not the menu shows them.
 TEST_F(FidqCli, ExtraCommandsWorkWithAndWithoutTheirMenuLines)
 {
