@@ -162,6 +162,29 @@ TEST_F(FidqCli, FailedProgrammingOrInjectionFailsTheRun)
     EXPECT_NE(no_map.err.find("Cannot find any effective error"), std::string::npos) << no_map.err;
 }
 
+// User faults reach the device at their frames and bits, one injection
+// each; a fault the device cannot take fails the run.
+TEST_F(FidqCli, UserFaultsReachTheirFramesAndBits)
+{
+    make_design();
+    const std::vector<std::string> arguments = {"-c", CABLE, "-i", "@1=" + m_sof + "#PI", "-s", "@1=" + m_smh + "#ALL",
+                                                "-n", "2"};
+    std::vector<std::string> with_faults = arguments;
+    with_faults.insert(with_faults.end(), {"-u", "@1=301 339 835 95"});
+    const RUN run = fid(with_faults);
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(count_of(run.out, "Injects 1 error(s) into device(s)"), 2u) << run.out;
+    EXPECT_EQ(shown("ZT1A", "node 1 errors"), "node 1 errors (frame:bit/type) 301:339/1 835:95/1");
+
+    std::vector<std::string> unsupported = arguments;
+    unsupported.insert(unsupported.end(), {"-u", "@1=0x12 0x34 301 339"});
+    const RUN refused = fid(unsupported);
+    EXPECT_EQ(refused.status, 3) << refused.out;
+    EXPECT_NE(refused.err.find("does not support fault injection to the specified frame location"), std::string::npos)
+        << refused.err;
+    EXPECT_EQ(count_of(refused.out, "Injects 1 error(s)"), 1u) << "the run stops at the failed fault";
+}
+
 TEST_F(FidqCli, UnlimitedRunEndsAtQ)
 {
     make_design();
