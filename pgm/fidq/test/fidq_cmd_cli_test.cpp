@@ -2,6 +2,7 @@
 // the simulated boards (the fiip board unless a case says otherwise), its
 // standard input given by the test (closed after it), what reached the
 // devices read back with the board tool.
+#include "fidassist.h"
 #include "zentrel_program_test.h"
 
 #include <gtest/gtest.h>
@@ -396,6 +397,32 @@ TEST_F(FidqCli, SmhTestsPrintRegionsAndStopAtAMismatch)
               std::string::npos)
         << mismatch.out;
     EXPECT_NE(mismatch.err.find("Internal Error: Mismatch"), std::string::npos) << mismatch.err;
+}
+
+// The map against the device database, on the sector-family FPGA: a
+// sector-based map (revision 4) of the design's device.
+TEST_F(FidqCli, CompareDatabasePrintsItsCounts)
+{
+    const std::string sof = make({"make", "--device", "ZC10A", "--seed", "7", "-o", (m_dir / "zc.sof").string()});
+    FIDQ_SMH map;
+    map.name = "ZC10A";
+    map.revision = 4;
+    map.region_count = 1;
+    map.entries = {{2, 7, 100, 1}};
+    const std::vector<uint8_t> bytes = FIDQ_FILES::build_smh(map, "test");
+    std::ofstream(m_dir / "zc.smh", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    const std::string smh = (m_dir / "zc.smh").string();
+
+    // The map stands alone here: a plain file, not a list of '@' segments.
+    const RUN run = fid({"-c", CABLE, "-i", "@4=" + sof, "-s", smh, "--smh_test=compare_database"});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_TRUE(in_order(run.out, {"SMH compare database\n\n", "Different count:\t", "\nTotal SMH CRAM Count:\t",
+                                   "\nTotal Database CRAM Count:\t"}))
+        << run.out;
+    // Without a map the aid is not run: an injection run follows.
+    const RUN without_map = fid({"-c", CABLE, "-i", "@4=" + sof + "#P", "--smh_test=compare_database"});
+    EXPECT_EQ(without_map.out.find("SMH compare database"), std::string::npos) << without_map.out;
 }
 
 }  // namespace
