@@ -157,6 +157,14 @@ TEST_F(FidqCli, FailedProgrammingOrInjectionFailsTheRun)
     EXPECT_EQ(shown("ZT1A", "node 1 pr transfers"), "");
     ASSERT_EQ(tool("simboard", {"fault", "fiip", "ZT1A", "conf_done_low", "0"}).status, 0);
 
+    // A cable that no longer reaches the board.
+    ASSERT_EQ(tool("simboard", {"fault", "fiip", "cable", "disconnected", "1"}).status, 0);
+    const RUN disconnected = fid(main_road("#pi", "3"));
+    EXPECT_EQ(disconnected.status, 3);
+    EXPECT_NE(disconnected.out.find("Unable to scan device chain. Hardware is not connected."), std::string::npos)
+        << disconnected.out;
+    ASSERT_EQ(tool("simboard", {"fault", "fiip", "cable", "disconnected", "0"}).status, 0);
+
     // Without a map the device has no effective error to inject.
     const RUN no_map = fid({"-c", CABLE, "-i", "@1=" + m_sof + "#pi", "-n", "3"});
     EXPECT_EQ(no_map.status, 3) << no_map.out;
@@ -420,6 +428,10 @@ TEST_F(FidqCli, CompareDatabasePrintsItsCounts)
     EXPECT_TRUE(in_order(run.out, {"SMH compare database\n\n", "Different count:\t", "\nTotal SMH CRAM Count:\t",
                                    "\nTotal Database CRAM Count:\t"}))
         << run.out;
+    const RUN region = fid({"-s", smh, "--smh_test=test_smh_region", "--smh_sector=2", "--smh_frame=7", "--smh_bit=100"});
+    EXPECT_EQ(region.status, 0) << region.err;
+    EXPECT_EQ(region.out, "SMH Test\n\n    Sector : 2\n    Frame  : 7\n    Bit    : 100\n    Region : 1\n");
+
     // Without a map the aid is not run: an injection run follows.
     const RUN without_map = fid({"-c", CABLE, "-i", "@4=" + sof + "#P", "--smh_test=compare_database"});
     EXPECT_EQ(without_map.out.find("SMH compare database"), std::string::npos) << without_map.out;

@@ -365,6 +365,22 @@ TEST_F(FidqCmdArguments, RandomSequenceParametersAreNormalised)
     EXPECT_EQ(m_framework->m_active_device_count, 0u);
 }
 
+TEST_F(FidqCmdArguments, TclAndGruntModesAreRefused)
+{
+    for (const bool tcl : {true, false})
+    {
+        MSG_CAPTURE capture;
+        EXPECT_FALSE(msg_run_guarded([&] {
+            if (tcl)
+                m_framework->set_tcl_mode(true);
+            else
+                m_framework->set_grunt_mode(true);
+        }));
+        EXPECT_EQ(capture.texts(MSG_KIND_INTERNAL_ERROR),
+                  std::vector<std::string>{tcl ? "TCL not support for FIDQ" : "grunt mode not supported for FIDQ"});
+    }
+}
+
 // User faults: each record gets its own; ignored for the counts that are
 // no count, and when the common setting 0 is off.
 TEST_F(FidqCmdArguments, UserFaultsGoToTheirRecords)
