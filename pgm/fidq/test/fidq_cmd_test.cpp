@@ -163,8 +163,7 @@ protected:
         vji_test_reset();
         for (const char* name : {"a.sof", "b.sof", "a.smh"})
             std::ofstream(m_dir / name) << "x";
-        m_framework = std::make_unique<FIDQ_FRAMEWORK>();
-        m_framework->m_cable = "ByteLancer II";
+        fresh();
     }
     void TearDown() override
     {
@@ -174,6 +173,12 @@ protected:
         unsetenv("ZENTREL_SIM_BOARDS");
         unsetenv("ZENTREL_SIM_STATE");
         fs::remove_all(m_dir);
+    }
+    // A framework object of its own for the next command line.
+    void fresh()
+    {
+        m_framework = std::make_unique<FIDQ_FRAMEWORK>();
+        m_framework->m_cable = "ByteLancer II";
     }
     std::string file(const char* name) const { return (m_dir / name).string(); }
     // post_check_arguments with these device arguments; the errors posted.
@@ -240,8 +245,7 @@ TEST_F(FidqCmdArguments, RandomSequenceLettersFollowTheirSetting)
     {
         SCOPED_TRACE(std::string(c.letters) + (c.setting ? " on" : " off"));
         m_settings.set("FID_ENABLE_RANDOM_SEQUENCE_TEST", c.setting ? "on" : "off");
-        m_framework = std::make_unique<FIDQ_FRAMEWORK>();
-        m_framework->m_cable = "ByteLancer II";
+        fresh();
         std::vector<std::string> errors;
         EXPECT_EQ(check("@1=" + file("a.sof") + "#" + c.letters, &errors), c.accepted);
         if (!c.accepted)
@@ -270,8 +274,7 @@ TEST_F(FidqCmdArguments, CountAndIntervalAsTyped)
     for (const CASE& c : cases)
     {
         SCOPED_TRACE(c.number);
-        m_framework = std::make_unique<FIDQ_FRAMEWORK>();
-        m_framework->m_cable = "ByteLancer II";
+        fresh();
         m_framework->m_number_string = c.number;
         m_framework->m_time = c.time;
         ASSERT_TRUE(check("@1=" + file("a.sof")));
@@ -281,8 +284,7 @@ TEST_F(FidqCmdArguments, CountAndIntervalAsTyped)
     // Cut to 32 bits these would be -1 (no end) and a negative count.
     for (const char* number : {"4294967295", "3000000000", "000000000000000000007"})
     {
-        m_framework = std::make_unique<FIDQ_FRAMEWORK>();
-        m_framework->m_cable = "ByteLancer II";
+        fresh();
         m_framework->m_number_string = number;
         std::vector<std::string> errors;
         const bool accepted = check("@1=" + file("a.sof"), &errors);
@@ -328,8 +330,7 @@ TEST_F(FidqCmdArguments, SensitivityMapKindsGiveRegionAndFlags)
     for (const CASE& c : cases)
     {
         SCOPED_TRACE(c.kind);
-        m_framework = std::make_unique<FIDQ_FRAMEWORK>();
-        m_framework->m_cable = "ByteLancer II";
+        fresh();
         m_framework->m_smh = " @1 = " + file("a.smh") + " # " + c.kind;
         ASSERT_TRUE(check("@1=" + file("a.sof")));
         EXPECT_EQ(std::string(record(0).smh_file), file("a.smh"));
@@ -338,8 +339,7 @@ TEST_F(FidqCmdArguments, SensitivityMapKindsGiveRegionAndFlags)
         EXPECT_EQ(record(0).smh_flag_o, c.o);
     }
     // A missing map file is named, and parsing goes on.
-    m_framework = std::make_unique<FIDQ_FRAMEWORK>();
-    m_framework->m_cable = "ByteLancer II";
+    fresh();
     m_framework->m_smh = "@1=gone.smh#1";
     std::vector<std::string> errors;
     EXPECT_TRUE(check("@1=" + file("a.sof"), &errors));
@@ -405,8 +405,7 @@ TEST_F(FidqCmdArguments, UserFaultsGoToTheirRecords)
     {
         SCOPED_TRACE(c.number);
         m_settings.set(setting, c.allowed ? "on" : "off");
-        m_framework = std::make_unique<FIDQ_FRAMEWORK>();
-        m_framework->m_cable = "ByteLancer II";
+        fresh();
         m_framework->m_number_string = c.number;
         m_framework->m_user = "@1=0x20 1";
         ASSERT_TRUE(check("@1=" + file("a.sof")));
@@ -414,8 +413,7 @@ TEST_F(FidqCmdArguments, UserFaultsGoToTheirRecords)
         EXPECT_TRUE(record(0).frames.empty());
     }
     m_settings.remove(setting);
-    m_framework = std::make_unique<FIDQ_FRAMEWORK>();
-    m_framework->m_cable = "ByteLancer II";
+    fresh();
     m_framework->m_number_string = "1";
     m_framework->m_user = "@2=0x20 1";
     std::vector<std::string> errors;
