@@ -43,7 +43,8 @@ bool FIDQ_FRAMEWORK::run_sof_debug()
 
 void FIDQ_FRAMEWORK::load_regtest_smh()
 {
-    FIDQ_CMD_ASSERT(m_manager->set_regtest_smh(m_smh) == FIDQ_SMH_OK);
+    FIDQ_CMD_ASSERT_TEXT(m_manager->set_regtest_smh(m_smh) == FIDQ_SMH_OK,
+                         "m_manager->set_regtest_smh(m_smh) == FIDQ_SMH_NO_ERROR");
 }
 
 bool FIDQ_FRAMEWORK::run_smh_region_test()
