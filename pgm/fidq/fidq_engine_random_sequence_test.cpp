@@ -49,7 +49,8 @@ bool FIDQ_ENGINE::random_sequence_test()
 
 std::string FIDQ_ENGINE::random_sequence_key(uint32_t device)
 {
-    std::string key = m_manager->get_assistant(device)->get_sequence_key();
+    // The map's key, or the one the front end gave in its place.
+    std::string key = m_manager->get_assistant(device)->m_rst_key;
     if (key.empty())
         for (uint32_t k = 0; k < KEY_LENGTH; ++k)
         {
@@ -93,8 +94,8 @@ bool FIDQ_ENGINE::random_sequence_test_device(uint32_t device, bool& all_found)
 
     const FIDQ_ASSISTANT* assistant = m_manager->get_assistant(device);
     const uint32_t total = uint32_t(list.size());
-    const uint32_t start = assistant->get_sequence_start() % total;
-    const uint32_t size = assistant->get_sequence_size() > total - start ? 0 : assistant->get_sequence_size();
+    const uint32_t start = assistant->m_rst_start_index % total;
+    const uint32_t size = assistant->m_rst_size > total - start ? 0 : assistant->m_rst_size;
     const int interval = std::max(cfg_get_user_ini_int_value(INJECTION_INTERVAL_SETTING, 0), 0);
     const uint64_t wait = std::max<uint64_t>(m_manager->get_device_edcrc_full_cycle_us(device, 1),
                                              uint64_t(std::min<uint32_t>(uint32_t(interval), MAX_WAIT_MS)) * 1000);

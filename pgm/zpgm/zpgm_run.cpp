@@ -105,18 +105,13 @@ bool ZPGM_FRAMEWORK::run_soft_cpu_flash()
 
 bool ZPGM_FRAMEWORK::run_chainprobe(const std::vector<std::string>& arguments)
 {
-    std::vector<std::string> command = {gen_get_module_path() + "/chainprobe"};
-    command.insert(command.end(), arguments.begin(), arguments.end());
-    THR_PROCESS_OPTIONS options;
-    THR_PROCESS_RESULT result;
-    std::fflush(stdout);
-    std::fflush(stderr);
     // What the utility prints is its own; a utility that could not be
     // started is named, one that failed has said why.
-    if (thr_run_process(command, options, result))
+    bool started = false;
+    if (zexe_run_utility("chainprobe", arguments, &started))
         return true;
-    if (!result.started)
-        zpgm_post(MSG_ZPGM::E::FILE_IO_ERROR(command.front()));
+    if (!started)
+        zpgm_post(MSG_ZPGM::E::FILE_IO_ERROR(gen_get_module_path() + "/chainprobe"));
     return false;
 }
 

@@ -49,6 +49,7 @@
 #include "messaging.h"
 
 #include <string>
+#include <vector>
 
 // Kind of an option's value.
 enum ACF_VARIABLE_TYPE_ENUM
@@ -147,3 +148,9 @@ bool zexe_parse_arguments(const ZEXE_OPTION_DEFINITION* const* tables, int argc,
                           const char* const* argv, bool (*file_word)(const char* word),
                           std::string* refused_word = nullptr);
 
+
+// Runs the utility program of that name that lies beside the running
+// program, with the arguments as an argument vector (no shell), its output
+// going to this program's. True when it exited with status 0; started (when
+// given) tells whether it could be started at all.
+bool zexe_run_utility(const std::string& name, const std::vector<std::string>& arguments, bool* started = nullptr);

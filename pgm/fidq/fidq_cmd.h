@@ -1,0 +1,169 @@
+// FIDQ_FRAMEWORK: the framework object of zentrel_fid, the fault-injection
+// command line. The option handlers (fidq_cmd_options.cpp) record the
+// options; post_check_arguments decides the kind of run, selects the cable
+// and turns the device, map, user-fault and random-sequence arguments into
+// one FIDQ_ACTIVE_DEVICE_INFO per device argument (fidq_cmd_arguments.cpp);
+// execute runs the hidden test aids (fidq_cmd_smh_test.cpp), the listings
+// or the main road: build the chain, program, sign and inject through the
+// embedded engine (fidq_cmd_run.cpp), with the prompts and the keyboard
+// watcher (fidq_cmd_prompt.cpp).
+#pragma once
+
+#include "cliframe.h"
+#include "fidq_cmd_active_device_info.h"
+#include "fidq_engine.h"
+#include "fidq_manager.h"
+#include "threads.h"
+
+#include <cstdint>
+#include <string>
+
+// Flags of FIDQ_FRAMEWORK::m_flags.
+enum : uint8_t
+{
+    FIDQ_CMD_FLAG_LIST = 1,
+    FIDQ_CMD_FLAG_AUTO = 2,
+    FIDQ_CMD_FLAG_CABLE = 4,
+    FIDQ_CMD_FLAG_PROGRAM = 8,
+    FIDQ_CMD_FLAG_INJECT = 16,
+    FIDQ_CMD_FLAG_RANDOM_SEQUENCE_TEST = 32,
+};
+
+// Results of one command of the command-line prompt.
+enum FIDQ_PROMPT_RESULT
+{
+    FIDQ_PROMPT_DONE = 0,
+    FIDQ_PROMPT_ENGINE_ERROR = 2,
+    FIDQ_PROMPT_INVALID = 3,
+    FIDQ_PROMPT_QUIT = 4,
+};
+
+class FIDQ_FRAMEWORK : public ZEXE_FRAMEWORK
+{
+public:
+    // The program's one object, built on first use.
+    static FIDQ_FRAMEWORK& instance();
+
+    FIDQ_FRAMEWORK();
+    ~FIDQ_FRAMEWORK() override;
+
+    const char* get_exe_name() const override { return "zentrel_fid"; }
+    const char* get_app_name() const override { return "Ravud Izezeduvo Vovurudi"; }
+    const char* get_dbg_name() const override { return "FIDQ"; }
+    const char* const* get_usages() const override;
+    bool allows_tcl() const override { return false; }
+    // The program takes no file arguments.
+    bool process_file_argument(const char* word) override;
+    bool post_check_arguments() override;
+    bool is_tcl_mode() const override { return false; }
+    void set_tcl_mode(bool on) override;
+    bool execute() override;
+    bool is_grunt_mode() const override { return false; }
+    void set_grunt_mode(bool on) override;
+
+    bool set_hardware();
+
+    // ------------------------------------------------ device arguments
+    bool parse_index_argument();
+    // True when every character is a decimal digit (also for an empty
+    // text); out is then the low 32 bits of the value, else 0.
+    static bool check_all_digit(const std::string& text, uint32_t& out);
+    // Replaces the first occurrence of from by to again and again: with
+    // position npos until none is left, with 0 only while it starts the text.
+    static void replace_string(std::string& text, const std::string& from, const std::string& to, size_t position);
+    // Takes one "keyword-value" out of text into number or string (exactly
+    // one given); false for a value that is not one.
+    static bool parse_random_sequence_test(const std::string& keyword, std::string& text, uint32_t* number,
+                                           std::string* string);
+
+    // ------------------------------------------------ the run
+    bool create_chain();
+    FIDQ_PROMPT_RESULT prompt_mode();
+    void update_engine_state(unsigned state);
+    void engine_stop_operation() { m_engine.set_engine_operation(true, FIDQ_ENGINE_STOP); }
+    // The weights of m_weight into the engine.
+    void set_engine_weights();
+
+    FIDQ_MANAGER* m_manager = nullptr;
+    FIDQ_ENGINE m_engine;
+    std::string m_cable;
+    std::string m_index;
+    std::string m_smh;
+    std::string m_smh_type;
+    std::string m_weight;
+    std::string m_number_string;
+    std::string m_time;
+    std::string m_user;
+    std::string m_random_sequence_test;
+    uint8_t m_flags = 0;
+    FIDQ_ACTIVE_DEVICE_INFO* m_active_device_info = nullptr;
+    uint32_t m_active_device_count = 0;
+    uint32_t m_max_index = 0;
+    int32_t m_number = 0;
+    uint32_t m_injection_time = 0;
+    uint32_t m_hardware_id = 0;
+    THR_THREAD_STRUCT* m_keyboard_thread = nullptr;
+    std::string m_smh_test;
+    uint32_t m_smh_sector = FIDQ_NEG_DWORD;
+    uint32_t m_smh_frame = FIDQ_NEG_DWORD;
+    uint32_t m_smh_bit = FIDQ_NEG_DWORD;
+    uint32_t m_smh_region = FIDQ_NEG_DWORD;
+    std::string m_sof_debug;
+    bool m_allow_user_fault = false;
+    bool m_has_user_fault = false;
+    bool m_stop_at_end_of_input = false;
+
+private:
+    void clear_device_info();
+    // The parts of parse_index_argument, each false after posting why.
+    bool parse_device_arguments();
+    bool parse_device_segment(size_t start, size_t next, FIDQ_ACTIVE_DEVICE_INFO& info, bool& missing,
+                              std::string& missing_file);
+    bool read_injection_options();
+    bool parse_smh_arguments();
+    bool parse_smh_segment(const std::string& segment, std::vector<uint32_t>& used);
+    bool parse_user_faults();
+    bool parse_random_sequence_arguments();
+    bool parse_random_sequence_segment(const std::string& segment, std::vector<uint32_t>& used);
+    FIDQ_ACTIVE_DEVICE_INFO* find_device_info(uint32_t pos) const;
+
+    // The parts of execute.
+    bool run_hidden_test_aid(bool& result);
+    bool run_sof_debug();
+    bool run_smh_region_test();
+    bool run_compare_database();
+    bool compare_device_database(const FIDQ_ACTIVE_DEVICE_INFO& info, uint64_t totals[3]);
+    bool run_expected_regions_test();
+    void load_regtest_smh();
+    bool run_main_road();
+    bool inject();
+    bool inject_user_faults();
+    bool run_random_sequence_test();
+    // The end of standard input stops the run when stop_at_end is set (a
+    // run without end), else it only ends the watcher.
+    void start_keyboard_watcher(bool stop_at_end);
+    bool engine_run_succeeded();
+    uint8_t read_operation_letters(const std::string& letters, bool& known);
+    void mark_chain_elements();
+};
+
+// The engine's state callback during its own prompt (count -2).
+void fidq_engine_state(int state);
+// The keyboard watcher of unlimited runs and the random-sequence test:
+// stops the engine at q, Q or Ctrl-C typed (code 3, read in raw mode).
+int engine_thr_thread(void* framework);
+
+// The text without blanks, tabs and line ends at either end.
+std::string fidq_cmd_trim(const std::string& text);
+
+// The program body: the framework's standard run of the command line.
+int zentrel_fid_main(int argc, char** argv);
+
+// A broken invariant of the command line; the report does not return.
+#define FIDQ_CMD_ASSERT_TEXT(condition, text) \
+    do \
+    { \
+        if (!(condition)) \
+            MSG_INTERNAL_ERROR::report(text, "FIDQ", "pgm/fidq/fidq_cmd", __LINE__); \
+    } while (0)
+#define FIDQ_CMD_ASSERT(condition) FIDQ_CMD_ASSERT_TEXT(condition, #condition)

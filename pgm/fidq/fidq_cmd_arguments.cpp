@@ -1,0 +1,456 @@
+// The device arguments of zentrel_fid and what goes with them: one record
+// per "@index=file#letters" segment of index, the injection count and
+// interval, the sensitivity maps of smh, the user faults of user and the
+// parameters of random_sequence_test. Each refused list posts its message
+// and leaves no record.
+#include "fidq_cmd.h"
+#include "fidq_cmd_msgs.h"
+#include "fidq_common_msgs.h"
+
+#include "pgm_common_export.h"
+#include "settings.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+
+namespace {
+
+const char* const INDEX_LABEL = "Index";
+const char* const SMH_LABEL = "SMH";
+const char* const USER_LABEL = "User Specific Fault";
+const char* const RANDOM_SEQUENCE_LABEL = "Random Sequence Test";
+
+std::string upper(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+    return text;
+}
+
+// The '@' segments of a list, each trimmed; text before the first '@' is
+// not part of any.
+std::vector<std::string> at_segments(const std::string& text)
+{
+    std::vector<std::string> segments;
+    for (size_t at = text.find('@'); at != std::string::npos;)
+    {
+        const size_t next = text.find('@', at + 1);
+        segments.push_back(fidq_cmd_trim(text.substr(at, next == std::string::npos ? std::string::npos : next - at)));
+        at = next;
+    }
+    return segments;
+}
+
+// The position of an index already used, as the lists check it.
+bool used_before(std::vector<uint32_t>& used, uint32_t index)
+{
+    if (std::find(used.begin(), used.end(), index) != used.end())
+        return true;
+    used.push_back(index);
+    return false;
+}
+
+}  // namespace
+
+std::string fidq_cmd_trim(const std::string& text)
+{
+    const size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos)
+        return "";
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+bool FIDQ_FRAMEWORK::check_all_digit(const std::string& text, uint32_t& out)
+{
+    out = 0;
+    if (!std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c) != 0; }))
+        return false;
+    uint32_t value = 0;
+    for (char c : text)
+        value = value * 10 + uint32_t(c - '0');
+    out = value;
+    return true;
+}
+
+void FIDQ_FRAMEWORK::replace_string(std::string& text, const std::string& from, const std::string& to,
+                                    size_t position)
+{
+    FIDQ_CMD_ASSERT_TEXT(!from.empty(), "count > 0");
+    // Replacing everywhere by a text that holds what it replaces would
+    // never end.
+    FIDQ_CMD_ASSERT_TEXT(position != std::string::npos || to.find(from) == std::string::npos,
+                         "to.find(from) == std::string::npos");
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from))
+    {
+        if (position != std::string::npos && at != 0)
+            break;
+        text.replace(at, from.size(), to);
+        // At the start only: a text that still begins with from after the
+        // replacement is replaced again, a bounded number of times.
+        if (position != std::string::npos && to.find(from) == 0)
+            break;
+    }
+}
+
+bool FIDQ_FRAMEWORK::parse_random_sequence_test(const std::string& keyword, std::string& text, uint32_t* number,
+                                                std::string* string)
+{
+    FIDQ_CMD_ASSERT_TEXT(keyword == "start_index-" || keyword == "size-" || keyword == "key-",
+                         "keyword == \"start_index-\" || keyword == \"size-\" || keyword == \"key-\"");
+    FIDQ_CMD_ASSERT_TEXT((number != nullptr) != (string != nullptr), "(number != NULL) != (string != NULL)");
+    if (text.empty())
+        return true;
+    bool result = true;
+    std::string key = keyword;
+    size_t at = text.find(key);
+    if (at != std::string::npos && at != 0)
+    {
+        // A keyword inside a word does not count.
+        key = " " + keyword;
+        at = text.find(key);
+    }
+    if (at != std::string::npos)
+    {
+        const size_t begin = at + key.size();
+        const size_t end = std::min(text.find(' ', begin), text.size());
+        std::string value = text.substr(begin, end - begin);
+        if (!value.empty())
+        {
+            if (number != nullptr)
+                *number = PGM_COMMON::convert_string_to_dword(value, true, &result);
+            else
+            {
+                if (value.size() > 16)
+                    value = value.substr(value.size() - 16);
+                result = std::all_of(value.begin(), value.end(),
+                                     [](unsigned char c) { return std::isalnum(c) != 0; });
+                if (result)
+                    *string = value;
+            }
+            text.erase(at, end - at);
+        }
+    }
+    if (!text.empty())
+    {
+        text = fidq_cmd_trim(text);
+        replace_string(text, "  ", " ", std::string::npos);
+    }
+    return result;
+}
+
+FIDQ_ACTIVE_DEVICE_INFO* FIDQ_FRAMEWORK::find_device_info(uint32_t pos) const
+{
+    for (uint32_t i = 0; i < m_active_device_count; ++i)
+        if (m_active_device_info[i].pos == pos)
+            return &m_active_device_info[i];
+    return nullptr;
+}
+
+bool FIDQ_FRAMEWORK::parse_index_argument()
+{
+    m_has_user_fault = false;
+    m_flags &= uint8_t(~FIDQ_CMD_FLAG_RANDOM_SEQUENCE_TEST);
+    const bool ok = parse_device_arguments() && parse_smh_arguments() && parse_user_faults() &&
+                    parse_random_sequence_arguments();
+    if (!ok)
+        clear_device_info();
+    return ok;
+}
+
+bool FIDQ_FRAMEWORK::parse_device_arguments()
+{
+    clear_device_info();
+    const uint32_t count = uint32_t(std::count(m_index.begin(), m_index.end(), '@'));
+    std::string missing_file;
+    bool missing = false;
+    bool ok = count > 0;
+    if (ok)
+    {
+        m_active_device_count = count;
+        m_active_device_info = new FIDQ_ACTIVE_DEVICE_INFO[count];
+    }
+    size_t at = m_index.find('@');
+    for (uint32_t i = 0; ok && i < count; ++i)
+    {
+        const size_t next = m_index.find('@', at + 1);
+        ok = parse_device_segment(at + 1, next, m_active_device_info[i], missing, missing_file);
+        if (ok)
+            ok = read_injection_options();
+        at = next;
+    }
+    if (ok)
+        return true;
+    if (missing)
+        fidq_cmd_post(MSG_FIDQ_CMD::E::FILE_DOES_NOT_EXIST("Programming", missing_file));
+    else
+        fidq_cmd_post(MSG_FIDQ_CMD::E::INVALID_ARG_OPERATION(INDEX_LABEL));
+    return false;
+}
+
+bool FIDQ_FRAMEWORK::parse_device_segment(size_t start, size_t next, FIDQ_ACTIVE_DEVICE_INFO& info, bool& missing,
+                                          std::string& missing_file)
+{
+    const size_t equal = m_index.find('=', start);
+    if (equal == std::string::npos || equal > next)
+        return false;
+    const std::string index_text = fidq_cmd_trim(m_index.substr(start, equal - start));
+    uint32_t index = 0;
+    if (!check_all_digit(index_text, index) || index == 0 || find_device_info(index) != nullptr)
+        return false;
+    info.pos = index;
+    m_max_index = std::max(m_max_index, index);
+    const size_t hash = m_index.find('#', equal + 1);
+    const bool has_letters = hash != std::string::npos && hash < next;
+    const size_t file_end = has_letters ? hash : next;
+    const std::string file =
+        fidq_cmd_trim(m_index.substr(equal + 1, file_end == std::string::npos ? std::string::npos : file_end - equal - 1));
+    if (file.empty() || !FIO_FILE_SYSTEM::exists(file))
+    {
+        missing = true;
+        missing_file = file;
+        return false;
+    }
+    info.programming_file = file;
+    info.operation = FIDQ_CMD_OP_INJECT;
+    if (!has_letters)
+        return true;
+    bool known = false;
+    const std::string letters =
+        upper(fidq_cmd_trim(m_index.substr(hash + 1, next == std::string::npos ? std::string::npos : next - hash - 1)));
+    info.operation = read_operation_letters(letters, known);
+    return known;
+}
+
+uint8_t FIDQ_FRAMEWORK::read_operation_letters(const std::string& letters, bool& known)
+{
+    known = true;
+    if (letters == "P")
+        return FIDQ_CMD_OP_PROGRAM;
+    if (letters == "I")
+        return FIDQ_CMD_OP_INJECT;
+    if (letters == "PI" || letters == "IP")
+        return FIDQ_CMD_OP_PROGRAM | FIDQ_CMD_OP_INJECT;
+    known = cfg_is_on("FID_ENABLE_RANDOM_SEQUENCE_TEST", false);
+    if (!known)
+        return 0;
+    if (letters == "R" || letters == "PR" || letters == "RP")
+    {
+        m_flags |= FIDQ_CMD_FLAG_RANDOM_SEQUENCE_TEST;
+        return letters == "R" ? FIDQ_CMD_OP_RANDOM_SEQUENCE_TEST
+                              : FIDQ_CMD_OP_PROGRAM | FIDQ_CMD_OP_RANDOM_SEQUENCE_TEST;
+    }
+    for (const char* with_injection : {"IR", "RI", "PIR", "PRI", "RPI", "RIP", "IRP", "IPR"})
+        if (letters == with_injection)
+            return FIDQ_CMD_OP_PROGRAM | FIDQ_CMD_OP_INJECT;
+    known = false;
+    return 0;
+}
+
+bool FIDQ_FRAMEWORK::read_injection_options()
+{
+    if (!m_number_string.empty())
+    {
+        m_number_string = fidq_cmd_trim(m_number_string);
+        uint32_t value = 0;
+        if (m_number_string == "-1")
+            m_number = -1;
+        else if (m_number_string == "-2")
+            m_number = -2;
+        else if (!check_all_digit(m_number_string, value))
+            m_number = 0;
+        else if (m_number_string.find_first_not_of('0') != std::string::npos &&
+                 (m_number_string.size() - m_number_string.find_first_not_of('0') > 10 || value > INT32_MAX))
+        {
+            // Cut to 32 bits, a count this large would come back as -1
+            // (without end) or as a negative count.
+            fidq_post(MSG_FIDQ_COMMON::E::FID_COMMON_GENERIC_ERROR("Injection number " + m_number_string +
+                                                                   " is out of range"));
+            return false;
+        }
+        else
+            m_number = int32_t(value);
+    }
+    if (!m_time.empty())
+    {
+        m_time = fidq_cmd_trim(m_time);
+        uint32_t value = 0;
+        if (check_all_digit(m_time, value))
+            m_injection_time = value;
+    }
+    return true;
+}
+
+bool FIDQ_FRAMEWORK::parse_smh_arguments()
+{
+    if (m_index.empty() || m_smh.empty())
+        return true;
+    const std::vector<std::string> segments = at_segments(m_smh);
+    if (segments.size() > m_active_device_count)
+    {
+        fidq_cmd_post(MSG_FIDQ_CMD::E::SMH_MORE_THAN_SOF());
+        fidq_cmd_post(MSG_FIDQ_CMD::E::INVALID_ARG_OPERATION(SMH_LABEL));
+        return false;
+    }
+    std::vector<uint32_t> used;
+    for (const std::string& segment : segments)
+        if (!parse_smh_segment(segment, used))
+        {
+            fidq_cmd_post(MSG_FIDQ_CMD::E::INVALID_ARG_OPERATION(SMH_LABEL));
+            return false;
+        }
+    return true;
+}
+
+bool FIDQ_FRAMEWORK::parse_smh_segment(const std::string& segment, std::vector<uint32_t>& used)
+{
+    const size_t equal = segment.find('=');
+    const size_t hash = equal == std::string::npos ? std::string::npos : segment.find('#', equal);
+    if (hash == std::string::npos || hash + 1 >= segment.size())
+        return false;
+    const std::string index_text = fidq_cmd_trim(segment.substr(1, equal - 1));
+    const std::string file = fidq_cmd_trim(segment.substr(equal + 1, hash - equal - 1));
+    const std::string kind = upper(fidq_cmd_trim(segment.substr(hash + 1)));
+    uint32_t index = 0;
+    if (index_text.empty() || !check_all_digit(index_text, index))
+        return false;
+    FIDQ_ACTIVE_DEVICE_INFO* info = find_device_info(index);
+    if (info == nullptr)
+    {
+        fidq_cmd_post(MSG_FIDQ_CMD::E::MISMATCH_SMH_INDEX());
+        return false;
+    }
+    if (used_before(used, index))
+    {
+        fidq_cmd_post(MSG_FIDQ_CMD::E::DUPLICATED_OPTION_INDEX(SMH_LABEL));
+        return false;
+    }
+    info->smh_file = file;
+    if (kind == "ALL")
+    {
+        info->smh_region = 0xFFFF;
+        info->smh_flag_n = info->smh_flag_o = true;
+    }
+    else
+    {
+        const size_t letter = kind.find_first_of("ON");
+        uint32_t region = 0;
+        if (letter != 0 && !check_all_digit(kind.substr(0, letter), region))
+            return false;
+        info->smh_region = region;
+        info->smh_flag_o = kind.find('O') != std::string::npos;
+        info->smh_flag_n = kind.find('N') != std::string::npos;
+    }
+    const std::string path = info->smh_file.fullpath();
+    if (!FIO_FILE_SYSTEM::exists(path))
+        fidq_cmd_post(MSG_FIDQ_CMD::E::FILE_DOES_NOT_EXIST("SMH", path));
+    return true;
+}
+
+bool FIDQ_FRAMEWORK::parse_user_faults()
+{
+    if (!m_allow_user_fault || m_index.empty() || m_user.empty() || m_number <= 0)
+        return true;
+    m_manager->auto_detect(nullptr, nullptr);
+    uint8_t status = 0;
+    const std::vector<FIDQ_USER_FAULT_INFO> groups =
+        m_manager->parse_user_specific_fault_string(m_user, status, uint32_t(m_number));
+    bool ok = true;
+    if (status == 1)
+    {
+        fidq_cmd_post(MSG_FIDQ_CMD::E::DUPLICATED_OPTION_INDEX(USER_LABEL));
+        ok = false;
+    }
+    else if (status == 2)
+        ok = false;
+    else if (status != 0)
+        return true;
+    else if (groups.size() > m_active_device_count)
+    {
+        fidq_cmd_post(MSG_FIDQ_CMD::E::OPTION_MORE_THAN_SOF(USER_LABEL));
+        ok = false;
+    }
+    for (size_t g = 0; ok && g < groups.size(); ++g)
+    {
+        m_has_user_fault = true;
+        FIDQ_ACTIVE_DEVICE_INFO* info = find_device_info(groups[g].device);
+        if (info == nullptr)
+        {
+            fidq_cmd_post(MSG_FIDQ_CMD::E::MISMATCH_OPTION_INDEX(USER_LABEL));
+            ok = false;
+            break;
+        }
+        FIDQ_CMD_ASSERT_TEXT(uint32_t(groups[g].faults.size()) == uint32_t(m_number),
+                             "DWORD(errors.size()) == m_number");
+        for (const FIDQ_FAULT& fault : groups[g].faults)
+        {
+            info->frames.push_back(fault.frame);
+            info->bits.push_back(fault.bit);
+            info->sectors.push_back(fault.sector);
+            info->types.push_back(fault.type);
+        }
+    }
+    if (!ok)
+        fidq_cmd_post(MSG_FIDQ_CMD::E::INVALID_ARG_OPERATION(USER_LABEL));
+    return ok;
+}
+
+bool FIDQ_FRAMEWORK::parse_random_sequence_arguments()
+{
+    if ((m_flags & FIDQ_CMD_FLAG_RANDOM_SEQUENCE_TEST) == 0)
+        return true;
+    const std::vector<std::string> segments = at_segments(m_random_sequence_test);
+    bool ok = true;
+    if (segments.size() > m_active_device_count)
+    {
+        fidq_cmd_post(MSG_FIDQ_CMD::E::OPTION_MORE_THAN_SOF(RANDOM_SEQUENCE_LABEL));
+        ok = false;
+    }
+    std::vector<uint32_t> used;
+    for (size_t s = 0; ok && s < segments.size(); ++s)
+        ok = parse_random_sequence_segment(segments[s], used);
+    if (!ok)
+        fidq_cmd_post(MSG_FIDQ_CMD::E::INVALID_ARG_OPERATION(RANDOM_SEQUENCE_LABEL));
+    return ok;
+}
+
+bool FIDQ_FRAMEWORK::parse_random_sequence_segment(const std::string& segment, std::vector<uint32_t>& used)
+{
+    const size_t equal = segment.find('=');
+    if (equal == std::string::npos || equal + 1 >= segment.size())
+        return false;
+    const std::string index_text = fidq_cmd_trim(segment.substr(1, equal - 1));
+    std::string parameters = fidq_cmd_trim(segment.substr(equal + 1));
+    uint32_t index = 0;
+    if (index_text.empty() || !check_all_digit(index_text, index))
+        return false;
+    FIDQ_ACTIVE_DEVICE_INFO* info = find_device_info(index);
+    if (info == nullptr)
+    {
+        fidq_cmd_post(MSG_FIDQ_CMD::E::MISMATCH_OPTION_INDEX(RANDOM_SEQUENCE_LABEL));
+        return false;
+    }
+    if (used_before(used, index))
+    {
+        fidq_cmd_post(MSG_FIDQ_CMD::E::DUPLICATED_OPTION_INDEX(RANDOM_SEQUENCE_LABEL));
+        return false;
+    }
+    const size_t all = std::string::npos;
+    replace_string(parameters, "\t", " ", all);
+    replace_string(parameters, "  ", " ", all);
+    for (const char* keyword : {"start_index", "size", "key"})
+    {
+        const std::string word = keyword;
+        replace_string(parameters, word + " -", word + "-", 0);
+    }
+    for (const char* keyword : {"start_index", "size", "key"})
+        replace_string(parameters, std::string(" ") + keyword + " -", std::string(" ") + keyword + "-", all);
+    for (const char* keyword : {"start_index", "size", "key"})
+        replace_string(parameters, std::string(keyword) + "- ", std::string(keyword) + "-", 0);
+    for (const char* keyword : {"start_index", "size", "key"})
+        replace_string(parameters, std::string(" ") + keyword + "- ", std::string(" ") + keyword + "-", all);
+    if (parameters.empty())
+        return false;
+    return parse_random_sequence_test("start_index-", parameters, &info->start_index, nullptr) &&
+           parse_random_sequence_test("size-", parameters, &info->size, nullptr) &&
+           parse_random_sequence_test("key-", parameters, nullptr, &info->key);
+}

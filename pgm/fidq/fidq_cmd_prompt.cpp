@@ -1,0 +1,161 @@
+// The two prompts of zentrel_fid and the keyboard watcher. The end of
+// standard input counts as 'Q' typed at a prompt and as q for the watcher
+// of an unlimited run, so a run whose input is closed ends instead of
+// waiting or spinning; a random-sequence test runs on to its end.
+#include "fidq_cmd.h"
+
+#include "settings.h"
+
+#include <cctype>
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+namespace {
+
+bool extra_features()
+{
+    return cfg_is_on("PGM_ENABLE_FAULT_INJECTION_EXTRA_FEATURE", false);
+}
+
+void print_menu(bool prompt_loop)
+{
+    std::cout << "Enter :\n"
+              << "      'F' to inject fault\n"
+              << "      'E' to read EMR\n"
+              << "      'S' to scrub error(s)\n";
+    if (extra_features())
+    {
+        std::cout << "      'C' to clear EMR cache\n";
+        if (prompt_loop)
+            std::cout << "      'R' to read system error\n"
+                      << "      'T' to reset IP and system\n";
+    }
+    std::cout << "      'Q' to quit\n" << std::flush;
+}
+
+// The engine's operation bit of a simple command letter (upper case); 0
+// for any other letter.
+uint32_t simple_operation(char letter)
+{
+    switch (letter)
+    {
+    case 'C':
+        return FIDQ_ENGINE_CLEAR_EMR_ARRAY;
+    case 'E':
+        return FIDQ_ENGINE_READ_EMR_ARRAY;
+    case 'S':
+        return FIDQ_ENGINE_SCRUB;
+    case 'R':
+        return FIDQ_ENGINE_READ_SYSTEM_ERROR;
+    case 'T':
+        return FIDQ_ENGINE_SYSTEM_RESET;
+    default:
+        return 0;
+    }
+}
+
+}  // namespace
+
+FIDQ_PROMPT_RESULT FIDQ_FRAMEWORK::prompt_mode()
+{
+    print_menu(true);
+    // The end of the input is Q typed.
+    std::string line;
+    line = std::getline(std::cin, line) ? fidq_cmd_trim(line) : std::string(1, 'Q');
+    if (line.empty())
+        return FIDQ_PROMPT_DONE;
+    const char letter = char(std::toupper(static_cast<unsigned char>(line[0])));
+    if (const uint32_t operation = simple_operation(letter))
+    {
+        m_engine.set_engine_operation(true, operation);
+        return m_engine.run() != FIDQ_ENGINE_NO_ERROR ? FIDQ_PROMPT_ENGINE_ERROR : FIDQ_PROMPT_DONE;
+    }
+    if (letter == 'Q')
+    {
+        m_engine.set_engine_operation(true, FIDQ_ENGINE_STOP);
+        return FIDQ_PROMPT_QUIT;
+    }
+    if (letter != 'F')
+    {
+        std::cout << "\nInvalid option\n" << std::flush;
+        return FIDQ_PROMPT_INVALID;
+    }
+    std::vector<uint32_t> frames{FIDQ_NEG_DWORD}, bits{FIDQ_NEG_DWORD}, sectors{FIDQ_NEG_DWORD};
+    std::vector<uint8_t> types{0};
+    uint32_t count = 1;
+    if (m_allow_user_fault && line.size() > 1)
+    {
+        frames.clear(), bits.clear(), sectors.clear(), types.clear();
+        count = m_manager->parse_user_specific_fault_string(m_active_device_info[0].pos, line.substr(1), frames, bits,
+                                                            sectors, types);
+    }
+    FIDQ_CMD_ASSERT_TEXT(count > 0 && count == uint32_t(frames.size()) && count == uint32_t(bits.size()) &&
+                             count == uint32_t(types.size()),
+                         "count > 0 && count == DWORD(frames.size()) && count == DWORD(bits.size()) && count == "
+                         "DWORD(types.size())");
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        m_engine.set_user_fault(frames[i], bits[i], sectors[i], types[i]);
+        m_engine.set_engine_operation(true, FIDQ_ENGINE_INJECT_FAULT);
+        const uint32_t status = m_engine.run();
+        m_engine.set_user_fault(FIDQ_NEG_DWORD, FIDQ_NEG_DWORD, FIDQ_NEG_DWORD, 0);
+        if (status != FIDQ_ENGINE_NO_ERROR)
+            return FIDQ_PROMPT_ENGINE_ERROR;
+    }
+    return FIDQ_PROMPT_DONE;
+}
+
+void FIDQ_FRAMEWORK::update_engine_state(unsigned)
+{
+    for (;;)
+    {
+        print_menu(false);
+        int c = std::cin.get();
+        while (c != EOF && std::isspace(c))
+            c = std::cin.get();
+        const uint32_t operation = [c]() -> uint32_t {
+            switch (c == EOF ? 'Q' : std::toupper(c))
+            {
+            case 'C':
+                return FIDQ_ENGINE_CLEAR_EMR_ARRAY;
+            case 'E':
+                return FIDQ_ENGINE_READ_EMR_ARRAY;
+            case 'F':
+                return FIDQ_ENGINE_INJECT_FAULT;
+            case 'Q':
+                return FIDQ_ENGINE_STOP;
+            case 'S':
+                return FIDQ_ENGINE_SCRUB;
+            default:
+                return 0;
+            }
+        }();
+        if (operation != 0)
+        {
+            m_engine.set_engine_operation(true, operation);
+            return;
+        }
+        std::cout << "\nInvalid option\n";
+    }
+}
+
+void fidq_engine_state(int state)
+{
+    FIDQ_FRAMEWORK::instance().update_engine_state(unsigned(state));
+}
+
+int engine_thr_thread(void* framework)
+{
+    FIDQ_CMD_ASSERT_TEXT(framework != NULL, "vptr != NULL");
+    FIDQ_FRAMEWORK* owner = static_cast<FIDQ_FRAMEWORK*>(framework);
+    int c = 0;
+    while (c != 'q' && c != 'Q' && c != 3 && c != EOF)
+        c = std::getchar();
+    // A run that ends by itself goes on to its end when the input ends.
+    if (c == EOF && !owner->m_stop_at_end_of_input)
+        return 0;
+    std::cout << "\nExiting...\n" << std::flush;
+    owner->engine_stop_operation();
+    return 0;
+}

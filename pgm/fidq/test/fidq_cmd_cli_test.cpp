@@ -1,0 +1,440 @@
+// zentrel_fid as a user runs it: the built program as a child process on
+// the simulated boards (the fiip board unless a case says otherwise), its
+// standard input given by the test (closed after it), what reached the
+// devices read back with the board tool.
+#include "fidassist.h"
+#include "zentrel_program_test.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+using RUN = ZENTREL_PROGRAM_RUN;
+
+const std::string CABLE = "ByteLancer II";
+
+class FidqCli : public ZENTREL_BOARD_TEST
+{
+protected:
+    FidqCli() : ZENTREL_BOARD_TEST("fidq_cli_", "fiip") {}
+    void SetUp() override
+    {
+        ZENTREL_BOARD_TEST::SetUp();
+        use_own_settings();
+    }
+
+    // zentrel_fid with this standard input (empty: closed at once).
+    RUN fid(const std::vector<std::string>& arguments, const std::string& input = "") const
+    {
+        std::vector<std::string> command = {zentrel_program("zentrel_fid")};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        const fs::path here = fs::current_path();
+        fs::current_path(m_dir);
+        THR_PROCESS_OPTIONS options;
+        options.capture_output = true;
+        options.send_input = true;
+        options.input = input;
+        THR_PROCESS_RESULT result;
+        thr_run_process(command, options, result);
+        fs::current_path(here);
+        return {result.status, result.output, result.error_output};
+    }
+    std::string make(const std::vector<std::string>& arguments) const
+    {
+        const RUN run = tool("pgmfile", arguments);
+        EXPECT_EQ(run.status, 0) << run.err;
+        return arguments.back();
+    }
+    // A ZT1A design with the fault-injection IP and its sensitivity map.
+    void make_design()
+    {
+        m_sof = make({"make", "--device", "ZT1A", "--seed", "7", "--hub", "1", "-o", (m_dir / "d.sof").string()});
+        m_smh = make({"make", "--kind", "smh", "--sof", m_sof, "--seed", "1", "-o", (m_dir / "d.smh").string()});
+    }
+    std::vector<std::string> main_road(const std::string& letters, const std::string& number) const
+    {
+        return {"-c", CABLE, "-i", "@1=" + m_sof + letters, "-s", "@1=" + m_smh + "#1", "-n", number};
+    }
+    // The line of the board tool's view of a device that begins with what.
+    std::string shown(const std::string& device, const std::string& what, const std::string& board = "fiip") const
+    {
+        const RUN run = tool("simboard", {"show", board, device});
+        const size_t at = run.out.find(what);
+        return at == std::string::npos ? "" : run.out.substr(at, run.out.find('\n', at) - at);
+    }
+    // Whether each text stands in the output, each after the one before.
+    static bool in_order(const std::string& text, const std::vector<std::string>& parts)
+    {
+        size_t at = 0;
+        for (const std::string& part : parts)
+        {
+            at = text.find(part, at);
+            if (at == std::string::npos)
+                return false;
+        }
+        return true;
+    }
+    static size_t count_of(const std::string& text, const std::string& what)
+    {
+        size_t count = 0;
+        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+            ++count;
+        return count;
+    }
+
+    std::string m_sof, m_smh;
+};
+
+TEST_F(FidqCli, ListsTheHardwareAndTheChainNamingTheCable)
+{
+    const RUN list = fid({"-l"});
+    EXPECT_EQ(list.status, 0) << list.err;
+    EXPECT_EQ(list.out, "1) ByteLancer II [USB-3]\n");
+
+    const RUN chain = fid({"-c", CABLE, "-a"});
+    EXPECT_EQ(chain.status, 0) << chain.err;
+    EXPECT_EQ(chain.out, "Info (208808): Using programming cable \"ByteLancer II [USB-3]\"\n"
+                         "1) ByteLancer II [USB-3]\n  020B1EFD   ZT1A\n  02B01EFD   ZM2P32\n"
+                         "  02A10EFD   ZD10SX\n  02A07EFD   ZC10A\n");
+
+    ::setenv("ZENTREL_SIM_BOARDS", "network", 1);
+    const RUN remote = fid({"-c", "EthernetLancer", "-a"});
+    EXPECT_EQ(remote.status, 0) << remote.err;
+    EXPECT_EQ(remote.out.substr(0, remote.out.find('\n')),
+              "Info (208809): Using programming cable \"EthernetLancer on lab-server [192.0.2.10]\"");
+    EXPECT_NE(remote.out.find("  020B1EFD   ZT1A"), std::string::npos) << remote.out;
+}
+
+// The cable's name reaches chainprobe as one argument: no shell reads it.
+TEST_F(FidqCli, ACableNameWithShellCharactersIsOneArgument)
+{
+    const std::string name = "Odd \\\"cable\\\"; touch pwned_a $(touch pwned_b)\\nnext";
+    std::ofstream(m_dir / "odd.json") << R"({"name": "odd", "cable": {"name": ")" << name
+                                      << R"(", "port": "USB-9", "id": 77}, "devices": [{"name": "ZT1A"}]})";
+    ::setenv("ZENTREL_SIM_BOARDS", (m_dir / "odd.json").c_str(), 1);
+    const RUN chain = fid({"-c", "Odd \"cable\"; touch pwned_a $(touch pwned_b)\nnext", "-a"});
+    EXPECT_EQ(chain.status, 0) << chain.out << chain.err;
+    EXPECT_NE(chain.out.find("  020B1EFD   ZT1A"), std::string::npos) << chain.out;
+    EXPECT_FALSE(fs::exists(m_dir / "pwned_a"));
+    EXPECT_FALSE(fs::exists(m_dir / "pwned_b"));
+}
+
+// Program, sign and inject three errors; a second run carries on from the
+// state the first one left on the board.
+TEST_F(FidqCli, ProgramsSignsAndInjectsThenASecondRunCarriesOn)
+{
+    make_design();
+    const RUN first = fid(main_road("#pi", "3"));
+    ASSERT_EQ(first.status, 0) << first.out << first.err;
+    EXPECT_NE(first.out.find("Configuration succeeded -- 1 device(s) configured"), std::string::npos);
+    EXPECT_NE(first.out.find("Program signature into device 1."), std::string::npos);
+    EXPECT_NE(first.out.find("Injects 3 error(s) into device(s)"), std::string::npos) << first.out;
+    EXPECT_EQ(shown("ZT1A", "configuration"), "configuration  user mode");
+    EXPECT_EQ(shown("ZT1A", "node 1 pr transfers"), "node 1 pr transfers (ended, written) 3 3");
+    EXPECT_NE(shown("ZT1A", "node 1 differences"), "node 1 differences (frame:bit) 0");
+    EXPECT_EQ(shown("ZT1A", "node 1 encryption info writes"), "node 1 encryption info writes 1");
+
+    // Inject only (no '#'): nothing is programmed again.
+    const RUN second = fid({"-c", CABLE, "-i", "@1=" + m_sof, "-s", "@1=" + m_smh + "#1", "-n", "2"});
+    ASSERT_EQ(second.status, 0) << second.out << second.err;
+    EXPECT_EQ(second.out.find("Configuring device"), std::string::npos) << second.out;
+    EXPECT_EQ(shown("ZT1A", "node 1 pr transfers"), "node 1 pr transfers (ended, written) 5 5");
+}
+
+// A design that never configures fails the run and nothing is injected; an
+// engine run that finds nothing to inject fails the run too.
+TEST_F(FidqCli, FailedProgrammingOrInjectionFailsTheRun)
+{
+    make_design();
+    ASSERT_EQ(tool("simboard", {"fault", "fiip", "ZT1A", "conf_done_low", "1"}).status, 0);
+    const RUN unprogrammed = fid(main_road("#pi", "3"));
+    EXPECT_EQ(unprogrammed.status, 3) << unprogrammed.out;
+    EXPECT_EQ(unprogrammed.out.find("Injects"), std::string::npos) << unprogrammed.out;
+    EXPECT_EQ(shown("ZT1A", "node 1 pr transfers"), "");
+    ASSERT_EQ(tool("simboard", {"fault", "fiip", "ZT1A", "conf_done_low", "0"}).status, 0);
+
+    // A cable that no longer reaches the board.
+    ASSERT_EQ(tool("simboard", {"fault", "fiip", "cable", "disconnected", "1"}).status, 0);
+    const RUN disconnected = fid(main_road("#pi", "3"));
+    EXPECT_EQ(disconnected.status, 3);
+    EXPECT_NE(disconnected.out.find("Unable to scan device chain. Hardware is not connected."), std::string::npos)
+        << disconnected.out;
+    ASSERT_EQ(tool("simboard", {"fault", "fiip", "cable", "disconnected", "0"}).status, 0);
+
+    // Without a map the device has no effective error to inject.
+    const RUN no_map = fid({"-c", CABLE, "-i", "@1=" + m_sof + "#pi", "-n", "3"});
+    EXPECT_EQ(no_map.status, 3) << no_map.out;
+    EXPECT_NE(no_map.err.find("Cannot find any effective error"), std::string::npos) << no_map.err;
+}
+
+// User faults reach the device at their frames and bits, one injection
+// each; a fault the device cannot take fails the run.
+TEST_F(FidqCli, UserFaultsReachTheirFramesAndBits)
+{
+    make_design();
+    const std::vector<std::string> arguments = {"-c", CABLE, "-i", "@1=" + m_sof + "#PI", "-s", "@1=" + m_smh + "#ALL",
+                                                "-n", "2"};
+    std::vector<std::string> with_faults = arguments;
+    with_faults.insert(with_faults.end(), {"-u", "@1=301 339 835 95"});
+    const RUN run = fid(with_faults);
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(count_of(run.out, "Injects 1 error(s) into device(s)"), 2u) << run.out;
+    EXPECT_EQ(shown("ZT1A", "node 1 errors"), "node 1 errors (frame:bit/type) 301:339/1 835:95/1");
+
+    std::vector<std::string> unsupported = arguments;
+    unsupported.insert(unsupported.end(), {"-u", "@1=0x12 0x34 301 339"});
+    const RUN refused = fid(unsupported);
+    EXPECT_EQ(refused.status, 3) << refused.out;
+    EXPECT_NE(refused.err.find("does not support fault injection to the specified frame location"), std::string::npos)
+        << refused.err;
+    EXPECT_EQ(count_of(refused.out, "Injects 1 error(s)"), 1u) << "the run stops at the failed fault";
+}
+
+TEST_F(FidqCli, UnlimitedRunEndsAtQ)
+{
+    make_design();
+    fid(main_road("#p", "1"));
+    const RUN run = fid(main_road("", "-1"), "q\n");
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("\nExiting...\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Starting the multiple fault injections process"), std::string::npos) << run.out;
+    EXPECT_NE(shown("ZT1A", "node 1 pr transfers"), "node 1 pr transfers (ended, written) 0 0");
+}
+
+// The prompt loop runs the commands in the order typed; each mode ends with
+// its standard input closed.
+TEST_F(FidqCli, PromptsRunTheTypedCommandsAndEndAtTheEndOfInput)
+{
+    make_design();
+    ASSERT_EQ(fid(main_road("#p", "1")).status, 0);
+    const RUN prompt = fid(main_road("", "0"), "E\n\nS\nf\nQ\n");
+    EXPECT_EQ(prompt.status, 0) << prompt.out << prompt.err;
+    EXPECT_TRUE(in_order(prompt.out, {"Reading EMR array", "External scrubbing", "Injects 1 error(s) into device(s)"}))
+        << prompt.out;
+    EXPECT_EQ(count_of(prompt.out, "Enter :\n"), 5u) << "asked again after the empty line";
+    EXPECT_EQ(count_of(prompt.out, "'C' to clear EMR cache"), 0u);
+    EXPECT_EQ(shown("ZT1A", "node 1 pr transfers"), "node 1 pr transfers (ended, written) 1 1") << "the one F";
+
+    const RUN invalid = fid(main_road("", "0"), "E\nX\nF\n");
+    EXPECT_EQ(invalid.status, 3);
+    EXPECT_NE(invalid.out.find("\nInvalid option\n"), std::string::npos);
+    EXPECT_EQ(invalid.out.find("Injects"), std::string::npos) << "the run ends at the unknown letter";
+
+    const RUN engine_prompt = fid(main_road("", "-2"), "x f q");
+    EXPECT_EQ(engine_prompt.status, 0) << engine_prompt.out << engine_prompt.err;
+    EXPECT_NE(engine_prompt.out.find("\nInvalid option\nEnter :\n"), std::string::npos) << engine_prompt.out;
+    EXPECT_NE(engine_prompt.out.find("Injects 1 error(s) into device(s)"), std::string::npos);
+
+    for (const char* number : {"0", "-1", "-2", "2"})
+    {
+        SCOPED_TRACE(number);
+        const RUN closed = fid(main_road("", number));
+        EXPECT_EQ(closed.status, 0) << closed.out << closed.err;
+    }
+}
+
+// The random-sequence test with the command line's key and size runs to its
+// end when the input ends; q stops it.
+TEST_F(FidqCli, RandomSequenceTestRunsTheGivenSequence)
+{
+    make_design();
+    settings("FID_ENABLE_RANDOM_SEQUENCE_TEST = on\n");
+    const std::vector<std::string> arguments = {"-c", CABLE, "-i", "@1=" + m_sof + "#PR", "-s", "@1=" + m_smh + "#1",
+                                                "--random_sequence_test=@1=start_index - 2 size-3 key- AbC9"};
+    const RUN run = fid(arguments);
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_TRUE(in_order(run.out, {"Configuration succeeded", "Enter q to stop Random Sequence Test.\n",
+                                   "Random Sequence Test is using AbC9 as sequence key"}))
+        << run.out;
+    EXPECT_EQ(run.out.find("Exiting..."), std::string::npos);
+    EXPECT_EQ(shown("ZT1A", "node 1 pr transfers"), "node 1 pr transfers (ended, written) 6 6") << "3 injected, 3 scrubbed";
+    EXPECT_EQ(shown("ZT1A", "node 1 differences"), "node 1 differences (frame:bit) 0");
+
+    const RUN stopped = fid(arguments, "q");
+    EXPECT_EQ(stopped.status, 0) << stopped.out << stopped.err;
+    EXPECT_NE(stopped.out.find("\nExiting...\n"), std::string::npos) << stopped.out;
+}
+
+// C, R and T work whether or not the menu shows them.
+TEST_F(FidqCli, ExtraCommandsWorkWithAndWithoutTheirMenuLines)
+{
+    make_design();
+    ASSERT_EQ(fid(main_road("#p", "1")).status, 0);
+    for (const bool extra : {false, true})
+    {
+        SCOPED_TRACE(extra);
+        settings(extra ? "PGM_ENABLE_FAULT_INJECTION_EXTRA_FEATURE = on\n" : "");
+        const RUN run = fid(main_road("", "0"), "c\nR\nt\nq\n");
+        EXPECT_EQ(run.status, 0) << run.out << run.err;
+        EXPECT_TRUE(in_order(run.out, {"Clearing EMR array", "Read System Error", "Reset System"})) << run.out;
+        EXPECT_EQ(count_of(run.out, "      'T' to reset IP and system\n"), extra ? 4u : 0u);
+    }
+}
+
+// The device without fault-injection support is programmed only.
+TEST_F(FidqCli, AnUnsupportedDeviceIsProgrammedOnly)
+{
+    ::setenv("ZENTREL_SIM_BOARDS", "marrel2", 1);
+    const std::string pof =
+        make({"make", "--device", "ZM2P32", "--seed", "3", "-o", (m_dir / "c.pof").string()});
+    const RUN run = fid({"-c", CABLE, "-i", "@1=" + pof + "#PI", "-n", "1"});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.err.find("Warning (208814): Device ZM2P32 does not support fault injection."), std::string::npos)
+        << run.err;
+    EXPECT_NE(run.out.find("Successfully performed operation(s)"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("Injects"), std::string::npos);
+}
+
+// Each refused command line or run with its message and exit status.
+TEST_F(FidqCli, RefusalsPostTheirMessageAndStatus)
+{
+    make_design();
+    const std::string pof = make({"make", "--device", "ZM2P32", "--seed", "3", "-o", (m_dir / "c.pof").string()});
+    std::ofstream(m_dir / "notes.txt") << "not a design\n";
+    const std::string notes = (m_dir / "notes.txt").string();
+    const std::string sof = m_sof;
+    struct CASE
+    {
+        std::vector<std::string> arguments;
+        const char* settings;
+        const char* message;
+        int status;
+    } const cases[] = {
+        {{"-c", CABLE, "-c", "other", "-a"}, "", "Error (208801): More than one programming cable option specified", 2},
+        {{"-c", CABLE, "-i", "@1=" + sof, "--index2=@1=" + sof}, "",
+         "Error (208802): More than one device index option specified", 2},
+        {{"-l", "-c", CABLE}, "",
+         "Error (208804): Can't run Ravud Izezeduvo Vovurudi (zentrel_fid) -- option \"list\" is illegal or missing", 2},
+        {{"-c", CABLE, "-a", "-i", "@1=" + sof}, "",
+         "Error (208804): Can't run Ravud Izezeduvo Vovurudi (zentrel_fid) -- option \"auto\" is illegal or missing", 2},
+        {{"-c", CABLE}, "", "Error (208803): Can't run Ravud Izezeduvo Vovurudi (zentrel_fid) -- No valid option is specified", 2},
+        {{"-l", sof}, "", "", 2},
+        {{"-c", CABLE, "-i", "@0=" + sof}, "",
+         "Error (208812): Argument option Index is illegal. Refer to --help for legal argument option combinations.", 2},
+        {{"-c", CABLE, "-i", "@1x=" + sof}, "", "Argument option Index is illegal", 2},
+        {{"-c", CABLE, "-i", "@1=" + sof + " @1=" + sof}, "", "Argument option Index is illegal", 2},
+        {{"-c", CABLE, "-i", "@1=" + sof + "#PX"}, "", "Argument option Index is illegal", 2},
+        {{"-c", CABLE, "-i", "@1=missing.sof#P"}, "",
+         "Error (208811): Programming file missing.sof does not contain valid path name", 2},
+        {{"-c", CABLE, "-i", "@1=" + sof + "#R"}, "", "Argument option Index is illegal", 2},
+        {{"-c", CABLE, "-i", "@1=" + sof + "#PR"}, "", "Argument option Index is illegal", 2},
+        {{"-c", CABLE, "-i", "@1=" + sof + "#IR"}, "", "Argument option Index is illegal", 2},
+        {{"-c", CABLE, "-i", "@1=" + sof + "#rp", "--random_sequence_test=@2=size-1"},
+         "FID_ENABLE_RANDOM_SEQUENCE_TEST = on\n",
+         "Error (14547): Random Sequence Test index specified does not match any SOF(s) index", 2},
+        {{"-c", CABLE, "-i", "@1=" + sof, "-s", "@1=" + m_smh}, "",
+         "Error (208812): Argument option SMH is illegal.", 2},
+        {{"-c", CABLE, "-i", "@1=" + sof, "-s", "@1=" + m_smh + "# "}, "", "Argument option SMH is illegal.", 2},
+        {{"-c", CABLE, "-i", "@1=" + sof, "-s", "@1=" + m_smh + "#3X"}, "", "Argument option SMH is illegal.", 2},
+        {{"-c", CABLE, "-i", "@1=" + sof + " @2=" + pof, "-s", "@1=" + m_smh + "#1 @1=" + m_smh + "#2"}, "",
+         "Error (12324): SMH index specified is duplicated", 2},
+        {{"-c", CABLE, "-i", "@1=" + sof, "-s", "@2=" + m_smh + "#1"}, "",
+         "Error (12321): SMH index specified does not match any SOF(s) index", 2},
+        {{"-c", CABLE, "-i", "@1=" + sof, "-s", "@1=a.smh#1 @2=b.smh#1"}, "",
+         "Error (12320): SMH files specified are more than the specified SOF(s)", 2},
+        {{"-c", CABLE, "-i", "@1=" + sof, "--smh_region= 12x"}, "", "smh_region", 2},
+        {{"-c", "No Such Cable", "-a"}, "", "Error (208805): Programming hardware cable not detected", 2},
+        {{"-c", CABLE, "-i", "@1=" + notes + "#P"}, "", "", 3},
+        {{"-c", CABLE, "-i", "@1=" + sof + " @5=" + pof}, "",
+         "Error (208813): Device index 5 must be less than device index of physical JTAG chain. Check board or "
+         "choose legal device index.",
+         3},
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        settings(c.settings);
+        const RUN run = fid(c.arguments);
+        EXPECT_EQ(run.status, c.status) << run.out << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    }
+    // The position past the chain is named once, the one inside it not.
+    const RUN small = fid({"-c", CABLE, "-i", "@1=" + sof + " @5=" + pof});
+    EXPECT_EQ(count_of(small.err, "Device index"), 1u) << small.err;
+
+    ::setenv("ZENTREL_SIM_BOARDS", "sample:hub", 1);
+    const RUN two = fid({"-c", CABLE, "-a"});
+    EXPECT_EQ(two.status, 2);
+    EXPECT_NE(two.err.find("Error (208807): More than one programming cable found in available hardware list"),
+              std::string::npos)
+        << two.err;
+}
+
+// The hidden aids need no cable.
+TEST_F(FidqCli, SofDebugWritesTheFrameDataBesideTheDesign)
+{
+    const std::string sof =
+        make({"make", "--device", "ZD10SX", "--seed", "7", "--hub", "7", "-o", (m_dir / "z.sof").string()});
+    struct CASE
+    {
+        const char* number;
+        const char* suffix;
+    } const cases[] = {{"1", ".fid.rbf"}, {"-2", ".scrub.rbf"}, {"-3", ".fullchip.scrub.rbf"}};
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(c.suffix);
+        const RUN run = fid({"--sof_debug=" + sof, "--smh_frame=2", "--smh_bit=5", "-n", c.number});
+        EXPECT_EQ(run.status, 0) << run.out << run.err;
+        EXPECT_TRUE(fs::exists(m_dir / (std::string("z") + c.suffix)));
+        EXPECT_NE(run.out.find("SOF Device: ZD10SX\n"), std::string::npos) << run.out;
+    }
+    make_design();
+    const RUN unsupported = fid({"--sof_debug=" + m_sof, "--smh_frame=2", "--smh_bit=5"});
+    EXPECT_EQ(unsupported.status, 3) << unsupported.out << unsupported.err;
+    EXPECT_NE(unsupported.err.find("Internal Error"), std::string::npos) << unsupported.err;
+}
+
+TEST_F(FidqCli, SmhTestsPrintRegionsAndStopAtAMismatch)
+{
+    make_design();
+    const RUN region = fid({"-s", m_smh, "--smh_test=test_smh_region", "--smh_frame=3", "--smh_bit=4"});
+    EXPECT_EQ(region.status, 0) << region.err;
+    EXPECT_EQ(region.out.substr(0, region.out.find("Region : ")), "SMH Test\n\n    Frame  : 3\n    Bit    : 4\n    ");
+
+    // The first expected region is the map's own, the second is not.
+    const std::string own = region.out.substr(region.out.find("Region : ") + 9);
+    std::ofstream(m_dir / "expected.txt") << "(3, 4, " << std::stoul(own) << ")\n\n(3, 4, 99999)\n";
+    const RUN mismatch = fid({"-s", m_smh, "--smh_test=" + (m_dir / "expected.txt").string(), "--smh_region=2"});
+    EXPECT_EQ(mismatch.status, 3);
+    EXPECT_NE(mismatch.out.find("Parsed count: 1\nParsed count: 1\nFrame: 3, Bit: 4 => " + std::to_string(std::stoul(own)) +
+                                " (fid) vs 99999 (python)\n"),
+              std::string::npos)
+        << mismatch.out;
+    EXPECT_NE(mismatch.err.find("Internal Error: Mismatch"), std::string::npos) << mismatch.err;
+}
+
+// The map against the device database, on the sector-family FPGA: a
+// sector-based map (revision 4) of the design's device.
+TEST_F(FidqCli, CompareDatabasePrintsItsCounts)
+{
+    const std::string sof = make({"make", "--device", "ZC10A", "--seed", "7", "-o", (m_dir / "zc.sof").string()});
+    FIDQ_SMH map;
+    map.name = "ZC10A";
+    map.revision = 4;
+    map.region_count = 1;
+    map.entries = {{2, 7, 100, 1}};
+    const std::vector<uint8_t> bytes = FIDQ_FILES::build_smh(map, "test");
+    std::ofstream(m_dir / "zc.smh", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    const std::string smh = (m_dir / "zc.smh").string();
+
+    // The map stands alone here: a plain file, not a list of '@' segments.
+    const RUN run = fid({"-c", CABLE, "-i", "@4=" + sof, "-s", smh, "--smh_test=compare_database"});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_TRUE(in_order(run.out, {"SMH compare database\n\n", "Different count:\t", "\nTotal SMH CRAM Count:\t",
+                                   "\nTotal Database CRAM Count:\t"}))
+        << run.out;
+    const RUN region = fid({"-s", smh, "--smh_test=test_smh_region", "--smh_sector=2", "--smh_frame=7", "--smh_bit=100"});
+    EXPECT_EQ(region.status, 0) << region.err;
+    EXPECT_EQ(region.out, "SMH Test\n\n    Sector : 2\n    Frame  : 7\n    Bit    : 100\n    Region : 1\n");
+
+    // Without a map the aid is not run: an injection run follows.
+    const RUN without_map = fid({"-c", CABLE, "-i", "@4=" + sof + "#P", "--smh_test=compare_database"});
+    EXPECT_EQ(without_map.out.find("SMH compare database"), std::string::npos) << without_map.out;
+}
+
+}  // namespace
