@@ -267,13 +267,33 @@ bool PGME_NPFL_ALGORITHM::read_silicon_id()
     return false;
 }
 
+// The node and hub released, the chain's devices are opened with the first
+// selected element's instruction claims and closed again, so that the run
+// leaves them as the other families do.
 bool PGME_NPFL_ALGORITHM::end(unsigned)
 {
     if (m_node != 0 && shift_end_instruction())
         decode_sld_error(sld_node_flush(m_node));
     release_hub();
     set_active_device(PGME_ALL_DEVICES, PGME_ALL_DEVICES, PGME_ALL_DEVICES, false, false);
-    return true;
+    std::vector<unsigned> codes;
+    for (unsigned p = 0; p < n_devices() && codes.empty(); ++p)
+        if (m_op_mask[p].active)
+            codes = instruction_codes(*element(p));
+    lock(codes.data(), unsigned(codes.size()), VJI_PACK_STREAM);
+    return PGME_ALGORITHM::unlock(true);
+}
+
+std::vector<unsigned> PGME_NPFL_ALGORITHM::instruction_codes(const PGM_CHAIN_ELEMENT& e)
+{
+    std::vector<unsigned> codes;
+    for (unsigned name = 0; name < PGM_INSTR_COUNT; ++name)
+    {
+        const unsigned code = e.instr(PGM_INSTR_NAME(name)).get_data_in_dword(0, 10);
+        if (code != PGM_INSTR_ABSENT)
+            codes.push_back(code);
+    }
+    return codes;
 }
 
 // The name query gives the element a NAND child of the largest density for
