@@ -153,6 +153,16 @@ protected:
         return file.size() >= bytes ? std::vector<uint8_t>(file.end() - long(bytes), file.end()) : file;
     }
 
+    // Bytes of the flash's array overwritten in the board's state, as a
+    // flash that lost them would hold them.
+    void overwrite_flash(size_t bytes, size_t at, const std::vector<uint8_t>& with) const
+    {
+        const fs::path file = m_dir / "state" / "npflruns" / "d0-ZT1A.hub.node1.flash0.bin";
+        std::fstream out(file, std::ios::binary | std::ios::in | std::ios::out);
+        out.seekp(long(fs::file_size(file) - bytes + at));
+        out.write(reinterpret_cast<const char*>(with.data()), long(with.size()));
+    }
+
     // The small-page flash's page p: 512 data bytes and 16 spare bytes.
     static const uint8_t* small_page(const std::vector<uint8_t>& array, size_t block, size_t page)
     {
@@ -602,6 +612,44 @@ TEST_F(NpflRuns, TwoLoadersInTheChainEachProgramTheirOwnFlash)
     EXPECT_EQ(failed.out.find("device chain position 2"), std::string::npos) << failed.out;
     const std::vector<uint8_t> untouched = flash(stored, 1);
     EXPECT_EQ(std::count(untouched.begin(), untouched.end(), uint8_t(0xFF)), long(stored));
+}
+
+// The table is looked for in page 0, then page 16 of each reserved block
+// from the top: a copy is enough, a header that is not 0xA100 or 0xA101 is
+// no table, and a flash without its table reads the marked block itself.
+TEST_F(NpflRuns, TheTableIsFoundByEitherCopyAndOnlyByItsHeader)
+{
+    struct ROW
+    {
+        const char* what;
+        std::vector<std::pair<size_t, std::vector<uint8_t>>> lost;  // page of block 63, its new first bytes
+        int status;
+        const char* line;
+    };
+    const std::vector<uint8_t> erased(SMALL_PAGE, 0xFF), not_a_table = {0xA1, 0x02};
+    const ROW rows[] = {
+        {"both copies", {}, 0, "Successfully found the bad block table at block address 63"},
+        {"page 0 lost", {{0, erased}}, 0, "Successfully found the bad block table at block address 63"},
+        {"headers 0xA102", {{0, not_a_table}, {16, not_a_table}}, 3, "There is no bad block table in this NAND flash"},
+    };
+    for (const ROW& row : rows)
+    {
+        board(std::string(TINY_X8) + R"(, "bad_blocks": [2])", TINY_RBA);
+        nand_file("NAND_8Mb", "0:65536", random_bytes(65536, 61));
+        expect_ok(pgm("p"));
+        const size_t stored = 64 * SMALL_BLOCK_PAGES * SMALL_PAGE;
+        EXPECT_EQ(hex(small_page(flash(stored), 63, 16), 8), "A1 00 00 01 00 02 00 38") << row.what;
+        for (const auto& [page, bytes] : row.lost)
+            overwrite_flash(stored, (63 * SMALL_BLOCK_PAGES + page) * SMALL_PAGE, bytes);
+        const ZENTREL_PROGRAM_RUN run = pgm("v");
+        EXPECT_EQ(run.status, row.status) << row.what << "\n" << run.out;
+        EXPECT_NE((run.out + run.err).find(row.line), std::string::npos) << row.what << "\n" << run.err;
+        if (row.status != 0)
+        {
+            EXPECT_NE(run.err.find("Verify (address 0x00008000) failure on device number 1"), std::string::npos)
+                << row.what << "\n" << run.err;
+        }
+    }
 }
 
 }  // namespace
