@@ -174,8 +174,28 @@ unsigned PGME_NPFL_ALGORITHM::verify(unsigned position)
     return verify_sld_with_header(position, true, false);
 }
 
+// A flash named smaller than the one fitted would be read in part, and
+// the file would name a flash it does not hold: the run says so instead.
 unsigned PGME_NPFL_ALGORITHM::exam(unsigned position)
 {
+    const uint64_t fitted = uint64_t(m_nand_density_bits) / 8;
+    for (unsigned p = 0; p < n_devices(); ++p)
+    {
+        const PGM_CHAIN_ELEMENT& e = *element(p);
+        const unsigned child = nand_child(e);
+        if ((position != PGME_ALL_DEVICES && p != position) || child >= e.get_n_children(PGM_POF_BLOCK_FLASH) ||
+            (e.get_child_operation_mask(child) & PGM_OP_EXAMINE) == 0 ||
+            e.get_child_bitstream_size(child, PGM_POF_BLOCK_FLASH) / 8 == fitted)
+            continue;
+        char text[200];
+        std::snprintf(text, sizeof(text),
+                      "The NAND flash behind the NAND Flash Loader of device %d holds %llu bytes, not the %llu of %s",
+                      int(p + 1), static_cast<unsigned long long>(fitted),
+                      static_cast<unsigned long long>(e.get_child_bitstream_size(child, PGM_POF_BLOCK_FLASH) / 8),
+                      e.get_child_user_display_name(child).c_str());
+        pgme_post(MSG_PGME::E::PROCESSING_ERROR(text));
+        return 0;
+    }
     return verify_sld_with_header(position, false, true);
 }
 

@@ -543,23 +543,26 @@ TEST_F(NpflRuns, AnExamineThatCannotReadTheWholeFlashWritesNoFile)
     {
         const char* what;
         std::string flash;
+        unsigned rba;
         const char* fault;
         const char* operation;
         int status;
         const char* expected;
     };
     const ROW rows[] = {
-        {"two bits flip", TINY_X8, "nand_flip_two_bits", "e;out.pof;NAND_8Mb@1", 3,
+        {"two bits flip", TINY_X8, TINY_RBA, "nand_flip_two_bits", "e;out.pof;NAND_8Mb@1", 3,
          "ECC checking status : Uncorrectable error"},
-        {"a flash of another size", TINY_X8, "", "e;out.pof;NAND_16Mb@1", 3,
+        {"a larger flash named", TINY_X8, TINY_RBA, "", "e;out.pof;NAND_16Mb@1", 3,
          "the NAND flash of device 1 holds 1048576 bytes"},
-        {"no loader in the design", "", "", "e;out.pof@1", 2, "Error (213008)"},
-        {"no loader, flash named", "", "", "e;out.pof;NAND_8Mb@1", 3,
+        {"a smaller flash named", SMALL_X8, SMALL_RBA, "", "e;out.pof;NAND_8Mb@1", 3,
+         "The NAND flash behind the NAND Flash Loader of device 1 holds 8388608 bytes, not the 1048576 of NAND_8Mb"},
+        {"no loader in the design", "", TINY_RBA, "", "e;out.pof@1", 2, "Error (213008)"},
+        {"no loader, flash named", "", TINY_RBA, "", "e;out.pof;NAND_8Mb@1", 3,
          "Error (209062): Flash Loader IP not loaded on device 1"},
     };
     for (const ROW& row : rows)
     {
-        board(row.flash, TINY_RBA);
+        board(row.flash, row.rba);
         user_settings("83=1\n");
         if (!row.flash.empty())
         {
