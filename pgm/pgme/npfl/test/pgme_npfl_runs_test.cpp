@@ -443,6 +443,7 @@ TEST_F(NpflRuns, FailedRunsSayWhyAndEndWithStatusThree)
         bool program_first;
         const char* operation;
         const char* expected;
+        size_t polls = 0;  // of the information word before the time-out (a poll each 500 ms)
     };
     std::string many_bad = std::string(SMALL_X8) + R"(, "bad_blocks": [0)";
     for (int b = 1; b < 16; ++b)
@@ -456,7 +457,7 @@ TEST_F(NpflRuns, FailedRunsSayWhyAndEndWithStatusThree)
         {"no loader in the design", "", "", "", "0:16384", "NAND_64Mb", "", false, "pv",
          "Error (209062): Flash Loader IP not loaded on device 1"},
         {"never granted", SMALL_X8, R"("never_granted": true)", "", "0:16384", "NAND_64Mb", "", false, "pv",
-         "Error (209064): Failed to get access to the flash interface"},
+         "Error (209064): Failed to get access to the flash interface", 121},
         {"file too large", SMALL_X8, "", "", "0x900000:4096", "NAND_128Mb", "", false, "pv",
          "of the programming file reaches byte 0x00900FFF; the NAND flash of device 1 holds 8388608 bytes"},
         {"too many bad blocks", many_bad, "", "", "0:262144", "NAND_64Mb", "", false, "p",
@@ -482,6 +483,10 @@ TEST_F(NpflRuns, FailedRunsSayWhyAndEndWithStatusThree)
         const ZENTREL_PROGRAM_RUN run = pgm(row.operation);
         EXPECT_EQ(run.status, 3) << row.what << "\n" << run.out;
         EXPECT_NE((run.out + run.err).find(row.expected), std::string::npos) << row.what << "\n" << run.out << run.err;
+        size_t polls = 0;
+        for (size_t at = 0; (at = run.out.find("waiting for pfl_flash_access_granted", at)) != std::string::npos; ++at)
+            ++polls;
+        EXPECT_EQ(polls, row.polls) << row.what;
     }
 }
 
