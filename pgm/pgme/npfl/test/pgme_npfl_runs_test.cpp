@@ -110,9 +110,15 @@ protected:
         ASSERT_EQ(made.status, 0) << made.err;
     }
 
-    ZENTREL_PROGRAM_RUN pgm(const std::string& operation) const
+    ZENTREL_PROGRAM_RUN pgm(const std::string& operation) const { return run_strings({operation + ";nand.pof@1"}); }
+
+    // zentrel_pgm with these operation strings, one -o each.
+    ZENTREL_PROGRAM_RUN run_strings(const std::vector<std::string>& operations) const
     {
-        return tool("zentrel_pgm", {"-c", "1", "-m", "JTAG", "-o", operation + ";nand.pof@1"});
+        std::vector<std::string> arguments = {"-c", "1", "-m", "JTAG"};
+        for (const std::string& operation : operations)
+            arguments.insert(arguments.end(), {"-o", operation});
+        return tool("zentrel_pgm", arguments);
     }
 
     void fault(const std::string& name, const std::string& value, const std::string& device = "1") const
@@ -511,7 +517,7 @@ TEST_F(NpflRuns, ExamineWritesTheFlashAsTheFileItWasProgrammedFrom)
         {
             settings(std::string("PGME_NPFL_DISABLE_VERIFY_WITH_HEADER = ") + header + "\n");
             fs::remove(m_dir / "flash_examine.pof");
-            const ZENTREL_PROGRAM_RUN run = tool("zentrel_pgm", {"-c", "1", "-m", "JTAG", "-o", operation});
+            const ZENTREL_PROGRAM_RUN run = run_strings({operation});
             expect_ok(run);
             EXPECT_NE(run.out.find("Writing examined data from device NAND_8Mb at position 1 to file " +
                                    (m_dir / "flash_examine.pof").string()),
@@ -538,7 +544,7 @@ TEST_F(NpflRuns, ExamineWritesTheFlashAsTheFileItWasProgrammedFrom)
         }
     }
     const ZENTREL_PROGRAM_RUN again =
-        tool("zentrel_pgm", {"-c", "1", "-m", "JTAG", "-o", "pv;flash_examine.pof@1"});
+        run_strings({"pv;flash_examine.pof@1"});
     expect_ok(again);
 }
 
@@ -577,7 +583,7 @@ TEST_F(NpflRuns, AnExamineThatCannotReadTheWholeFlashWritesNoFile)
         if (*row.fault != '\0')
             fault(row.fault, "3");
         fs::remove(m_dir / "flash_examine.pof");
-        const ZENTREL_PROGRAM_RUN run = tool("zentrel_pgm", {"-c", "1", "-m", "JTAG", "-o", row.operation});
+        const ZENTREL_PROGRAM_RUN run = run_strings({row.operation});
         EXPECT_EQ(run.status, row.status) << row.what << "\n" << run.out << run.err;
         EXPECT_NE((run.out + run.err).find(row.expected), std::string::npos) << row.what << "\n" << run.out << run.err;
         EXPECT_FALSE(fs::exists(m_dir / "flash_examine.pof")) << row.what;
@@ -594,7 +600,7 @@ TEST_F(NpflRuns, TwoLoadersInTheChainEachProgramTheirOwnFlash)
     nand_file("NAND_8Mb", "0:16384", first, "", "a.pof");
     nand_file("NAND_8Mb", "0x4000:32768", second, "", "b.pof");
     const ZENTREL_PROGRAM_RUN run =
-        tool("zentrel_pgm", {"-c", "1", "-m", "JTAG", "-o", "pv;a.pof@1", "-o", "pv;b.pof@2"});
+        run_strings({"pv;a.pof@1", "pv;b.pof@2"});
     expect_ok(run);
     for (const char* line : {"Programming NAND flash device at device chain position 1",
                              "Programming NAND flash device at device chain position 2",
@@ -614,7 +620,7 @@ TEST_F(NpflRuns, TwoLoadersInTheChainEachProgramTheirOwnFlash)
     two_loader_board(TINY_X8, TINY_RBA);
     fault("nand_write_protected", "1", "1");
     const ZENTREL_PROGRAM_RUN failed =
-        tool("zentrel_pgm", {"-c", "1", "-m", "JTAG", "-o", "p;a.pof@1", "-o", "p;b.pof@2"});
+        run_strings({"p;a.pof@1", "p;b.pof@2"});
     EXPECT_EQ(failed.status, 3) << failed.out;
     EXPECT_NE(failed.out.find("Device is write-protected"), std::string::npos) << failed.out;
     EXPECT_EQ(failed.out.find("device chain position 2"), std::string::npos) << failed.out;
