@@ -112,7 +112,8 @@ public:
     bool read_back_flash_data_with_header(SLD_NODE_HANDLE node, unsigned count, uint8_t* bytes, bool second_half);
     bool reset_nflash();
     bool nand_flash_read(SLD_NODE_HANDLE node, bool second_half, bool spare_area, bool command_only);
-    bool check_status_register(SLD_NODE_HANDLE node, uint32_t& status, bool rewrite_check);
+    // reading: the status after a page read (write protection does not count).
+    bool check_status_register(SLD_NODE_HANDLE node, uint32_t& status, bool rewrite_check, bool reading = false);
     bool nand_block_erase(uint32_t block);
     bool get_pfl_info(SLD_NODE_HANDLE node, uint32_t& info, bool wait_for_access);
     bool sld_delay(SLD_NODE_HANDLE node, unsigned microseconds);

@@ -45,7 +45,7 @@ bool PGME_NPFL_ALGORITHM::read_page(uint32_t block, uint32_t page, uint32_t, boo
     out.assign(size_t(m_nand_single_page_size) * (m_nand_bus_width / 8), 0xFF);
     nand_address_cycle_definition(block, page, 0);
     uint32_t status = 0;
-    if (!nand_flash_read(m_node, false, false, false) || !check_status_register(m_node, status, !m_nand_small_page) ||
+    if (!nand_flash_read(m_node, false, false, false) || !check_status_register(m_node, status, !m_nand_small_page, true) ||
         !nand_flash_read(m_node, false, false, true))
         return false;
     const bool read = header ? read_back_flash_data_with_header(m_node, m_nand_single_page_size, out.data(), false)

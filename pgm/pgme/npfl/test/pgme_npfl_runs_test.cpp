@@ -222,8 +222,14 @@ TEST_F(NpflRuns, SmallPagesAreWrittenWithTheirEccSpareVerifiedAndTheFirstTableLa
     const std::string shown = show();
     EXPECT_NE(shown.find("bad-block table block 511"), std::string::npos) << shown;
     EXPECT_NE(shown.find("table page 16 A1 00 00 00"), std::string::npos) << shown;
-    // A second program finds it all as the first left it.
+    // A second program finds it all as the first left it; write protection
+    // stops a program, not a verify.
     expect_ok(pgm("v"));
+    fault("nand_write_protected", "1");
+    expect_ok(pgm("v"));
+    const ZENTREL_PROGRAM_RUN protected_run = pgm("p");
+    EXPECT_EQ(protected_run.status, 3);
+    EXPECT_NE(protected_run.out.find("Device is write-protected"), std::string::npos) << protected_run.out;
 }
 
 TEST_F(NpflRuns, MarkedAndFailingBlocksAreReplacedFromTheReservedAreaAndTheTableIsSorted)
