@@ -672,4 +672,33 @@ TEST_F(NpflRuns, TheTableIsFoundByEitherCopyAndOnlyByItsHeader)
     }
 }
 
+// The loader's information word: the reserved area's start in 128 KiB
+// units, bit 14 a large page, bit 15 a 16-bit bus, bit 16 the grant.
+TEST_F(NpflRuns, TheInformationWordGivesTheAreaThePageKindAndTheBus)
+{
+    struct ROW
+    {
+        const char* flash;
+        const char* density;
+        const char* line;
+    };
+    const ROW rows[] = {
+        {LARGE_X16, "NAND_128Mb", "PFL info is 0x0001C00A"},
+        {SMALL_X16, "NAND_64Mb", "PFL info is 0x0001800A"},
+        {SMALL_X8, "NAND_64Mb", "PFL info is 0x0001000A"},
+    };
+    for (const ROW& row : rows)
+    {
+        board(row.flash, 10);
+        nand_file(row.density, "0:16384", std::vector<uint8_t>(16384, 0xFF));
+        const ZENTREL_PROGRAM_RUN run = pgm("b");
+        expect_ok(run);
+        EXPECT_NE(run.err.find(row.line), std::string::npos) << row.line << "\n" << run.err;
+        EXPECT_NE(run.out.find("Reserved block start address (in byte addressing) specified in the PFL IP is "
+                               "0x00140000"),
+                  std::string::npos)
+            << row.line;
+    }
+}
+
 }  // namespace
