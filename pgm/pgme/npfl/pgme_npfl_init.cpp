@@ -177,11 +177,12 @@ bool PGME_NPFL_ALGORITHM::children_fit() const
                 e.get_child_start_addr(c, PGM_POF_BLOCK_FLASH) + (e.get_child_bitstream_size(c, PGM_POF_BLOCK_FLASH) + 7) / 8;
             if (e.get_child_operation_mask(c) == 0 || end <= flash)
                 continue;
+            // An examine names a flash, the other operations a file's page.
+            const bool named = (e.get_child_operation_mask(c) & PGM_OP_EXAMINE) != 0;
             char text[200];
-            std::snprintf(text, sizeof(text),
-                          "%s of the programming file reaches byte 0x%08llX; the NAND flash of device %d holds %llu "
-                          "bytes",
-                          e.get_child_user_display_name(c).c_str(), static_cast<unsigned long long>(end - 1),
+            std::snprintf(text, sizeof(text), "%s%s reaches byte 0x%08llX; the NAND flash of device %d holds %llu bytes",
+                          e.get_child_user_display_name(c).c_str(), named ? " as named" : " of the programming file",
+                          static_cast<unsigned long long>(end - 1),
                           int(p + 1), static_cast<unsigned long long>(flash));
             pgme_post(MSG_PGME::E::PROCESSING_ERROR(text));
             return false;

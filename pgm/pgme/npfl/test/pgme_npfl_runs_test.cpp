@@ -570,7 +570,7 @@ TEST_F(NpflRuns, AnExamineThatCannotReadTheWholeFlashWritesNoFile)
         {"two bits flip", TINY_X8, TINY_RBA, "nand_flip_two_bits", "e;out.pof;NAND_8Mb@1", 3,
          "ECC checking status : Uncorrectable error"},
         {"a larger flash named", TINY_X8, TINY_RBA, "", "e;out.pof;NAND_16Mb@1", 3,
-         "the NAND flash of device 1 holds 1048576 bytes"},
+         "NAND_16Mb as named reaches byte 0x001FFFFF; the NAND flash of device 1 holds 1048576 bytes"},
         {"a smaller flash named", SMALL_X8, SMALL_RBA, "", "e;out.pof;NAND_8Mb@1", 3,
          "The NAND flash behind the NAND Flash Loader of device 1 holds 8388608 bytes, not the 1048576 of NAND_8Mb"},
         {"no loader in the design", "", TINY_RBA, "", "e;out.pof@1", 2, "Error (213008)"},
