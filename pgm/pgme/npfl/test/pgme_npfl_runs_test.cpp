@@ -48,6 +48,14 @@ std::vector<uint8_t> random_bytes(size_t count, unsigned seed)
     return bytes;
 }
 
+size_t count_of(const std::string& text, const std::string& what)
+{
+    size_t n = 0;
+    for (size_t at = 0; (at = text.find(what, at)) != std::string::npos; ++at)
+        ++n;
+    return n;
+}
+
 std::string hex(const uint8_t* bytes, size_t n)
 {
     std::string text;
@@ -348,10 +356,11 @@ TEST_F(NpflRuns, OneFlippedBitIsCorrectedOnVerifyTwoFailIt)
         const char* fault;
         int status;
         const char* line;
+        size_t reads;  // of the flipped page: an uncorrectable one is read three times
     };
     const ROW rows[] = {
-        {"nand_flip_one_bit", 0, "ECC checking status : Correctable single bit error (offset: 0x05, bit: 0x02)"},
-        {"nand_flip_two_bits", 3, "ECC checking status : Uncorrectable error"},
+        {"nand_flip_one_bit", 0, "ECC checking status : Correctable single bit error (offset: 0x05, bit: 0x02)", 1},
+        {"nand_flip_two_bits", 3, "ECC checking status : Uncorrectable error", 3},
     };
     for (const ROW& row : rows)
     {
@@ -363,6 +372,7 @@ TEST_F(NpflRuns, OneFlippedBitIsCorrectedOnVerifyTwoFailIt)
         const ZENTREL_PROGRAM_RUN run = pgm("v");
         EXPECT_EQ(run.status, row.status) << row.fault << run.out;
         EXPECT_NE((run.out + run.err).find(row.line), std::string::npos) << row.fault << "\n" << run.out << run.err;
+        EXPECT_EQ(count_of(run.err, row.line), row.reads) << row.fault;
     }
 }
 
@@ -495,10 +505,7 @@ TEST_F(NpflRuns, FailedRunsSayWhyAndEndWithStatusThree)
         const ZENTREL_PROGRAM_RUN run = pgm(row.operation);
         EXPECT_EQ(run.status, 3) << row.what << "\n" << run.out;
         EXPECT_NE((run.out + run.err).find(row.expected), std::string::npos) << row.what << "\n" << run.out << run.err;
-        size_t polls = 0;
-        for (size_t at = 0; (at = run.out.find("waiting for pfl_flash_access_granted", at)) != std::string::npos; ++at)
-            ++polls;
-        EXPECT_EQ(polls, row.polls) << row.what;
+        EXPECT_EQ(count_of(run.out, "waiting for pfl_flash_access_granted"), row.polls) << row.what;
     }
 }
 
