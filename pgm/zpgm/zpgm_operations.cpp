@@ -408,8 +408,10 @@ bool ZPGM_FRAMEWORK::examine_steps(const std::string& file, const std::string& d
     PGM_CHAIN_ELEMENT* element = create_element(name, "", own_mask, target - 1);
     if (element == nullptr)
         return false;
-    // A quad-SPI flash group behind the FPGA's quad-SPI flash loader.
-    if (PGM_CHAIN_ELEMENT::is_qspi_flash_group(named) && !fuse_or_cert)
+    // A quad-SPI flash group behind the FPGA's quad-SPI flash loader, or the
+    // NAND flash behind its NAND flash loader.
+    if ((PGM_CHAIN_ELEMENT::is_qspi_flash_group(named) || PGM_CHAIN_ELEMENT::is_nand_flash_group(named)) &&
+        !fuse_or_cert)
     {
         if (!element->setup_qspi_child_device(named->get_name(), PGM_OP_EXAMINE))
             return false;
@@ -439,7 +441,8 @@ bool ZPGM_FRAMEWORK::examine_steps(const std::string& file, const std::string& d
 
 // A .pof examined without a device names the flashes the FPGA's loader
 // finds at the position ("CFI_512Mb"; a quad-SPI loader's group,
-// "QSPI_512Mb"); empty when nothing answers there.
+// "QSPI_512Mb"; a NAND loader's flash, "NAND_512Mb"); empty when nothing
+// answers there.
 std::string ZPGM_FRAMEWORK::loader_flash_name(const std::string& file, ZPGM_POSITION position)
 {
     if (!is_file_of(file, {ZPGM_POF}) || m_mode != PGM_JTAG)
@@ -450,7 +453,10 @@ std::string ZPGM_FRAMEWORK::loader_flash_name(const std::string& file, ZPGM_POSI
         return "";
     const std::string first = m_programmer->get_cfi_name(m_chain, unsigned(target - 1));
     if (first.empty())
-        return qspi_group_name(m_programmer->get_qpfl_device_name(m_chain, unsigned(target - 1)));
+    {
+        const std::string group = qspi_group_name(m_programmer->get_qpfl_device_name(m_chain, unsigned(target - 1)));
+        return group.empty() ? m_programmer->get_npfl_device_name(m_chain, unsigned(target - 1)) : group;
+    }
     // Flashes of other densities behind the same loader are read whole, each
     // by its own size, not by the first one's.
     const unsigned flashes = first.empty() ? 0 : m_programmer->get_n_cfi_flash(m_chain, unsigned(target - 1));

@@ -217,8 +217,9 @@ bool ZPGM_FRAMEWORK::write_parallel_flash_data(PGM_CHAIN_ELEMENT* element)
 {
     const std::string path = FIO_PATH(FIO_FILE_SYSTEM::get_current_directory(), "flash_examine.pof").fullpath();
     // Parallel flashes: those the examine read, over what the element's file
-    // gives the others. A quad-SPI group's examine replaced the data whole.
-    if (!element->has_qpfl_child)
+    // gives the others. A quad-SPI group's or a NAND flash's examine
+    // replaced the data whole.
+    if (!element->has_qpfl_child && !element->has_npfl_child)
     {
         std::unique_ptr<PGMIO_BITFIELD> image;
         if (element->get_bitfield() != nullptr)

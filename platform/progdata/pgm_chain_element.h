@@ -274,8 +274,8 @@ public:
     // The reserved block area a NAND flash's .pof records (start and size
     // in bytes); false when it records none.
     bool get_nrb_info(uint32_t& start, uint32_t& size, unsigned flash) const;
-    // The group named as the element's child, for a run without a file
-    // (an Examine): the whole group's data.
+    // The group (or NAND flash) named as the element's child, for a run
+    // without a file (an Examine): the whole group's data.
     bool setup_qspi_child_device(const std::string& device_name, uint32_t mask);
 
     // Kinds of element.

@@ -41,11 +41,12 @@ void PGM_CHAIN_ELEMENT::set_child_range(unsigned i, uint64_t start_address, uint
 bool PGM_CHAIN_ELEMENT::setup_qspi_child_device(const std::string& device_name, uint32_t mask)
 {
     const PGM_DEVICE* group = PGM_DEVICE_INDEX::lookup_device(device_name);
-    if (!is_qspi_flash_group(group) || !setup_child_device(device_name, mask, true))
+    const bool nand = is_nand_flash_group(group);
+    if ((!is_qspi_flash_group(group) && !nand) || !setup_child_device(device_name, mask, true))
         return false;
     m_children.back().flash_map_type = PGM_FLASH_MAP_PAGE;
     m_children.back().bit_size = group->get_memory_size_bytes() * 8;
-    has_qpfl_child = true;
+    (nand ? has_npfl_child : has_qpfl_child) = true;
     return true;
 }
 

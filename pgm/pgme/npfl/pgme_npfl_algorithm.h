@@ -6,7 +6,7 @@
 // The engine drives one object per loader position (run_order/pgme_npfl_step.cpp):
 // init (settings, IP discovery, information word, reserved area, reset,
 // identification, the on-die ECC of a large-page part), erase (with the
-// bad-block table), program, blank-check and verify, end. Bad blocks are
+// bad-block table), program, blank-check, verify and examine, end. Bad blocks are
 // replaced by blocks of the reserved block area ("RBA") at the top of the
 // flash, whose highest usable block holds the bad-block table.
 //
@@ -15,7 +15,7 @@
 // pgme_npfl_ip_access.cpp (node scans, NAND cycles and sequences),
 // pgme_npfl_ecc.cpp (PGME_NPFL_ECC), pgme_npfl_bad_block_table.cpp,
 // pgme_npfl_program.cpp (erase and program), pgme_npfl_readback.cpp
-// (blank-check and verify).
+// (blank-check, verify and examine).
 //
 // Byte addresses of a child map onto blocks of m_nand_block_size words of
 // the bus width (block_bytes()), so a 16-bit flash's image is as many bytes
@@ -82,6 +82,9 @@ public:
     unsigned verify(unsigned position) override;
     bool end(unsigned position) override;
     std::string get_nand_string(unsigned position) override;
+    // Endurance: erase (for programming) and program again and again until
+    // one fails, the attempts are made or the user stops; the attempts made.
+    unsigned manual_corrupt_block(unsigned attempts);
 
     // Positions and children.
     bool set_active_device(unsigned address, unsigned mask, unsigned position, bool advance, bool reset);
@@ -109,7 +112,8 @@ public:
     bool read_back_flash_data_with_header(SLD_NODE_HANDLE node, unsigned count, uint8_t* bytes, bool second_half);
     bool reset_nflash();
     bool nand_flash_read(SLD_NODE_HANDLE node, bool second_half, bool spare_area, bool command_only);
-    bool check_status_register(SLD_NODE_HANDLE node, uint32_t& status, bool rewrite_check);
+    // reading: the status after a page read (write protection does not count).
+    bool check_status_register(SLD_NODE_HANDLE node, uint32_t& status, bool rewrite_check, bool reading = false);
     bool nand_block_erase(uint32_t block);
     bool get_pfl_info(SLD_NODE_HANDLE node, uint32_t& info, bool wait_for_access);
     bool sld_delay(SLD_NODE_HANDLE node, unsigned microseconds);
@@ -175,6 +179,8 @@ private:
     bool set_on_die_ecc();
     bool children_fit() const;
     bool shift_end_instruction();
+    // The element's defined instruction codes (names 0 to 66) for end's claims.
+    static std::vector<unsigned> instruction_codes(const PGM_CHAIN_ELEMENT& e);
     void release_hub();
 
     // Page access (pgme_npfl_ip_access.cpp, pgme_npfl_program.cpp).
@@ -222,6 +228,9 @@ private:
                    std::vector<uint8_t>& out);
     bool compare(const uint8_t* read, const uint8_t* expected, uint32_t length, uint64_t address, bool verify,
                  unsigned position) const;
+    void give_examined_image(PGM_CHAIN_ELEMENT& e, unsigned child, const std::vector<uint8_t>& image);
+    // The element's NAND child of the current flash takes the examine.
+    void set_child_operation_mask(PGM_CHAIN_ELEMENT& e) const;
 
     unsigned m_vji_pid;
     PGME_NPFL_SETTINGS m_settings;

@@ -43,7 +43,7 @@ bool PGME_NPFL_ALGORITHM::read_table_header(uint32_t block, uint32_t page, bool 
     uint32_t status = 0;
     if (!nand_flash_read(m_node, false, false, false))
         return false;
-    if (with_status && !check_status_register(m_node, status, !m_nand_small_page))
+    if (with_status && !check_status_register(m_node, status, !m_nand_small_page, true))
         return false;
     if (!nand_flash_read(m_node, false, false, true))
         return false;

@@ -177,11 +177,12 @@ bool PGME_NPFL_ALGORITHM::children_fit() const
                 e.get_child_start_addr(c, PGM_POF_BLOCK_FLASH) + (e.get_child_bitstream_size(c, PGM_POF_BLOCK_FLASH) + 7) / 8;
             if (e.get_child_operation_mask(c) == 0 || end <= flash)
                 continue;
+            // An examine names a flash, the other operations a file's page.
+            const bool named = (e.get_child_operation_mask(c) & PGM_OP_EXAMINE) != 0;
             char text[200];
-            std::snprintf(text, sizeof(text),
-                          "%s of the programming file reaches byte 0x%08llX; the NAND flash of device %d holds %llu "
-                          "bytes",
-                          e.get_child_user_display_name(c).c_str(), static_cast<unsigned long long>(end - 1),
+            std::snprintf(text, sizeof(text), "%s%s reaches byte 0x%08llX; the NAND flash of device %d holds %llu bytes",
+                          e.get_child_user_display_name(c).c_str(), named ? " as named" : " of the programming file",
+                          static_cast<unsigned long long>(end - 1),
                           int(p + 1), static_cast<unsigned long long>(flash));
             pgme_post(MSG_PGME::E::PROCESSING_ERROR(text));
             return false;
@@ -267,13 +268,33 @@ bool PGME_NPFL_ALGORITHM::read_silicon_id()
     return false;
 }
 
+// The node and hub released, the chain's devices are opened with the first
+// selected element's instruction claims and closed again, so that the run
+// leaves them as the other families do.
 bool PGME_NPFL_ALGORITHM::end(unsigned)
 {
     if (m_node != 0 && shift_end_instruction())
         decode_sld_error(sld_node_flush(m_node));
     release_hub();
     set_active_device(PGME_ALL_DEVICES, PGME_ALL_DEVICES, PGME_ALL_DEVICES, false, false);
-    return true;
+    std::vector<unsigned> codes;
+    for (unsigned p = 0; p < n_devices() && codes.empty(); ++p)
+        if (m_op_mask[p].active)
+            codes = instruction_codes(*element(p));
+    lock(codes.data(), unsigned(codes.size()), VJI_PACK_STREAM);
+    return PGME_ALGORITHM::unlock(true);
+}
+
+std::vector<unsigned> PGME_NPFL_ALGORITHM::instruction_codes(const PGM_CHAIN_ELEMENT& e)
+{
+    std::vector<unsigned> codes;
+    for (unsigned name = 0; name < PGM_INSTR_COUNT; ++name)
+    {
+        const unsigned code = e.instr(PGM_INSTR_NAME(name)).get_data_in_dword(0, 10);
+        if (code != PGM_INSTR_ABSENT)
+            codes.push_back(code);
+    }
+    return codes;
 }
 
 // The name query gives the element a NAND child of the largest density for

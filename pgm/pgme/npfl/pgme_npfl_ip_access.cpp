@@ -269,14 +269,17 @@ bool PGME_NPFL_ALGORITHM::nand_flash_read(SLD_NODE_HANDLE node, bool second_half
     return shift_flash_command_instruction(node, 0x30) && sld_delay(node, m_settings.read_dr_delay_us);
 }
 
-bool PGME_NPFL_ALGORITHM::check_status_register(SLD_NODE_HANDLE node, uint32_t& status, bool rewrite_check)
+// Write protection stops an erase or a program, never a read: a
+// protected flash is still verified and examined.
+bool PGME_NPFL_ALGORITHM::check_status_register(SLD_NODE_HANDLE node, uint32_t& status, bool rewrite_check,
+                                                bool reading)
 {
     status = 0;
     if (!shift_flash_command_instruction(node, 0x70) ||
         !sld_delay(m_node, m_nand_small_page ? SMALL_PAGE_WAIT_US : m_settings.read_dr_delay_us) ||
         !read_back_flash_data(node, 1, status))
         return false;
-    if ((status & STATUS_NOT_PROTECTED) == 0)
+    if ((status & STATUS_NOT_PROTECTED) == 0 && !reading)
     {
         pgme_post(MSG_PGME::I::JBI_MESSAGE("Device is write-protected"));
         return false;

@@ -377,3 +377,23 @@ unsigned PGME_NPFL_ALGORITHM::program(unsigned position)
     drop_table();
     return ok ? 1 : 0;
 }
+
+unsigned PGME_NPFL_ALGORITHM::manual_corrupt_block(unsigned attempts)
+{
+    unsigned attempt = 0;
+    for (bool passed = true; attempt < attempts && passed && !user_stopped(); ++attempt)
+    {
+        passed = erase(PGME_ALL_DEVICES, true) != 0;
+        if (!passed)
+        {
+            pgme_msg_debug("<%d> attempt is FAILED with ERASE operation.", int(attempt));
+            continue;
+        }
+        pgme_msg_debug("<%d> attempt is PASSED with ERASE operation.", int(attempt));
+        passed = program(PGME_ALL_DEVICES) != 0;
+        pgme_msg_debug(passed ? "<%d> attempt is PASSED with PROGRAM operation."
+                              : "<%d> attempt is FAILED with PROGRAM operation.",
+                       int(attempt));
+    }
+    return attempt;
+}

@@ -1,6 +1,8 @@
-// Blank-check and verify of the NAND flash behind the loader: the selected
-// children read back page by page, a listed bad block from its
-// replacement, small pages corrected by their ECC before the comparison.
+// Blank-check, verify and examine of the NAND flash behind the loader: the
+// selected children read back page by page, a listed bad block from its
+// replacement, small pages corrected by their ECC before the comparison;
+// examine copies the whole flash (the reserved area left erased) into the
+// element as a NAND .pof of its own.
 // Every page is read whole from column 0 (a child that starts inside a
 // page takes its part of it), so the ECC always sees the page's own data;
 // 16-bit pages are read and compared as 8-bit ones are.
@@ -10,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -42,7 +45,7 @@ bool PGME_NPFL_ALGORITHM::read_page(uint32_t block, uint32_t page, uint32_t, boo
     out.assign(size_t(m_nand_single_page_size) * (m_nand_bus_width / 8), 0xFF);
     nand_address_cycle_definition(block, page, 0);
     uint32_t status = 0;
-    if (!nand_flash_read(m_node, false, false, false) || !check_status_register(m_node, status, !m_nand_small_page) ||
+    if (!nand_flash_read(m_node, false, false, false) || !check_status_register(m_node, status, !m_nand_small_page, true) ||
         !nand_flash_read(m_node, false, false, true))
         return false;
     const bool read = header ? read_back_flash_data_with_header(m_node, m_nand_single_page_size, out.data(), false)
@@ -50,13 +53,15 @@ bool PGME_NPFL_ALGORITHM::read_page(uint32_t block, uint32_t page, uint32_t, boo
     return read && (!ecc_on() || !m_nand_small_page || ecc_check_page(out.data()));
 }
 
-bool PGME_NPFL_ALGORITHM::read_child(PGM_CHAIN_ELEMENT& e, unsigned child, bool table_found, bool verify, bool,
-                                     std::vector<uint8_t>&, uint64_t& done, uint64_t total)
+bool PGME_NPFL_ALGORITHM::read_child(PGM_CHAIN_ELEMENT& e, unsigned child, bool table_found, bool verify,
+                                     bool examine, std::vector<uint8_t>& examined, uint64_t& done, uint64_t total)
 {
     const uint64_t start = e.get_child_start_addr(child, PGM_POF_BLOCK_FLASH);
     const uint64_t size = (e.get_child_bitstream_size(child, PGM_POF_BLOCK_FLASH) + 7) / 8;
     child_debug_lines(child, start, size);
     const uint64_t bytes = verify ? written_bytes(e, child, start, size) : size;
+    if (examine)
+        examined.assign(size_t(bytes), 0xFF);
     uint64_t held = 0;
     const uint8_t* data = image(e, held);
     const bool header = !m_settings.disable_verify_with_header && !(verify && child != nand_child(e));
@@ -93,8 +98,14 @@ bool PGME_NPFL_ALGORITHM::read_child(PGM_CHAIN_ELEMENT& e, unsigned child, bool 
                 read = read_page(read_block, p, 0, false, n, header && offset == 0, page);
             if (!read)
                 return false;
-            expected.assign(n, 0xFF);
             const uint64_t from = start + at;
+            if (examine)
+            {
+                std::copy_n(page.data() + offset, n, examined.begin() + long(at));
+                at += n;
+                continue;
+            }
+            expected.assign(n, 0xFF);
             if (verify && data != nullptr && from < held)
                 std::copy_n(data + from, std::min<uint64_t>(n, held - from), expected.begin());
             if (!compare(page.data() + offset, expected.data(), n, from, verify, m_nand_position))
@@ -111,7 +122,9 @@ bool PGME_NPFL_ALGORITHM::read_child(PGM_CHAIN_ELEMENT& e, unsigned child, bool 
 unsigned PGME_NPFL_ALGORITHM::verify_sld_with_header(unsigned position, bool verify, bool examine)
 {
     const unsigned bit = examine ? PGM_OP_EXAMINE : verify ? PGM_OP_VERIFY : PGM_OP_BLANK_CHECK;
-    if (verify)
+    if (examine)
+        pgme_post(MSG_PGME::I::PERFORMING_EXAMINE());
+    else if (verify)
         pgme_post(MSG_PGME::I::PERFORMING_VERIFY("standard "));
     else
         pgme_post(MSG_PGME::I::PERFORMING_BLANK_CHECK());
@@ -134,12 +147,16 @@ unsigned PGME_NPFL_ALGORITHM::verify_sld_with_header(unsigned position, bool ver
         {
             char text[96];
             std::snprintf(text, sizeof(text), "%s NAND flash device at device chain position %d",
-                          verify ? "Verifying" : "Blank-checking", int(p + 1));
+                          examine ? "Examining" : verify ? "Verifying" : "Blank-checking", int(p + 1));
             pgme_post(MSG_PGME::I::JBI_MESSAGE(text));
         }
         for (unsigned c : children)
             if (ok)
                 ok = read_child(e, c, table_found, verify, examine, examined, done, total);
+        // Only a flash read whole reaches the element: a failed or stopped
+        // examine leaves it as it was.
+        if (examine && ok && !user_stopped() && !children.empty())
+            give_examined_image(e, children.front(), examined);
     }
     drop_table();
     if (ok && !user_stopped())
@@ -157,11 +174,58 @@ unsigned PGME_NPFL_ALGORITHM::verify(unsigned position)
     return verify_sld_with_header(position, true, false);
 }
 
-// Reading the whole flash back into the element is not built: the run
-// says so instead of reporting an examine that read nothing.
-unsigned PGME_NPFL_ALGORITHM::exam(unsigned)
+// A flash named smaller than the one fitted would be read in part, and
+// the file would name a flash it does not hold: the run says so instead.
+unsigned PGME_NPFL_ALGORITHM::exam(unsigned position)
 {
-    pgme_post(MSG_PGME::E::PROCESSING_ERROR(
-        "Examine of a NAND flash behind a NAND Flash Loader can't be performed by this version of the Programmer"));
-    return 0;
+    const uint64_t fitted = uint64_t(m_nand_density_bits) / 8;
+    for (unsigned p = 0; p < n_devices(); ++p)
+    {
+        const PGM_CHAIN_ELEMENT& e = *element(p);
+        const unsigned child = nand_child(e);
+        if ((position != PGME_ALL_DEVICES && p != position) || child >= e.get_n_children(PGM_POF_BLOCK_FLASH) ||
+            (e.get_child_operation_mask(child) & PGM_OP_EXAMINE) == 0 ||
+            e.get_child_bitstream_size(child, PGM_POF_BLOCK_FLASH) / 8 == fitted)
+            continue;
+        char text[200];
+        std::snprintf(text, sizeof(text),
+                      "The NAND flash behind the NAND Flash Loader of device %d holds %llu bytes, not the %llu of %s",
+                      int(p + 1), static_cast<unsigned long long>(fitted),
+                      static_cast<unsigned long long>(e.get_child_bitstream_size(child, PGM_POF_BLOCK_FLASH) / 8),
+                      e.get_child_user_display_name(child).c_str());
+        pgme_post(MSG_PGME::E::PROCESSING_ERROR(text));
+        return 0;
+    }
+    return verify_sld_with_header(position, false, true);
+}
+
+// The element's data becomes a .pof of the NAND flash as pgmfile makes
+// them: the flash's image as one page from byte 0 and the reserved area
+// (from its start to the flash's end), so that the file programs the same
+// flash again and a loader of another area refuses it.
+void PGME_NPFL_ALGORITHM::give_examined_image(PGM_CHAIN_ELEMENT& e, unsigned child, const std::vector<uint8_t>& image)
+{
+    auto data = std::make_unique<PGMIO_BITFIELD>();
+    data->set_file_kind(PGMIO_FILE_POF);
+    data->set_device_name(e.get_device_name());
+    data->set_flash_device_name(e.get_child(child).device_name);
+    data->set_text("NAND flash examined through the NAND Flash Loader");
+    data->add_section(PGM_POF_BLOCK_FLASH, 0, PGM_BIT_ARRAY(image.data(), unsigned(image.size() * 8)));
+    const uint32_t start = m_rba_start, size = uint32_t(m_nand_density_bits / 8 - m_rba_start);
+    const uint8_t area[8] = {uint8_t(start), uint8_t(start >> 8), uint8_t(start >> 16), uint8_t(start >> 24),
+                             uint8_t(size),  uint8_t(size >> 8),  uint8_t(size >> 16),  uint8_t(size >> 24)};
+    data->add_section(PGM_POF_BLOCK_NAND_RBA, 0, PGM_BIT_ARRAY(area, 64));
+    e.set_sfl(false);
+    e.set_bitfield(data.release());
+    e.has_npfl_child = true;
+    e.npfl_loaded = true;
+    e.has_qpfl_child = false;
+    set_child_operation_mask(e);
+}
+
+void PGME_NPFL_ALGORITHM::set_child_operation_mask(PGM_CHAIN_ELEMENT& e) const
+{
+    const unsigned child = nand_child(e);
+    if (child < e.get_n_children(PGM_POF_BLOCK_FLASH))
+        e.set_child_operation_mask(PGM_OP_EXAMINE, child);
 }

@@ -13,6 +13,14 @@ SIM_HUB_NODE_REGISTRATION registration("nand_loader", "a NAND flash loader with 
 constexpr uint32_t RBA_UNIT = 0x20000;
 constexpr uint32_t TABLE_COPY_PAGE = 16;
 
+// The cycle registers hold a word of the bus: in a chain of several
+// devices a scan also carries the others' bypass bits, which a register of
+// any length would take for the word's.
+size_t bus_width(const NAND_FLASH_CONFIG& flash)
+{
+    return flash.bus16 ? 16 : 8;
+}
+
 bool read_flash(const nlohmann::json& entry, NAND_FLASH_CONFIG& config, std::string& error)
 {
     if (!entry.is_object())
@@ -92,12 +100,13 @@ SIM_NPFL_NODE::SIM_NPFL_NODE(const SIM_HUB_NODE_IDENTITY& identity, const SETUP&
                              const NAND_FLASH_CONFIG& flash)
     : SIM_HUB_NODE(identity, 5), m_setup(setup),
       m_info([this] { return poll_info(); }, {}, 17),
-      m_write({}, [this](uint64_t value, size_t) {
+      m_write({}, [this, width = bus_width(flash)](uint64_t value, size_t bits) {
           if (!granted())
               return;
-          this->flash().write_data(uint32_t(value));
+          // A byte scan (the feature parameters) on a 16-bit bus: its byte.
+          this->flash().write_data(uint32_t(bits < width ? value >> (width - 8) : value));
           m_kept->on_die_ecc = this->flash().on_die_ecc() ? 1 : 0;
-      }),
+      }, bus_width(flash)),
       m_read([this] {
           if (!granted())
               return uint64_t(0);
@@ -109,11 +118,11 @@ SIM_NPFL_NODE::SIM_NPFL_NODE(const SIM_HUB_NODE_IDENTITY& identity, const SETUP&
       m_command({}, [this](uint64_t value, size_t) {
           if (granted())
               this->flash().command(uint8_t(value));
-      }),
+      }, bus_width(flash)),
       m_address({}, [this](uint64_t value, size_t) {
           if (granted())
               this->flash().address(uint8_t(value));
-      }),
+      }, bus_width(flash)),
       m_header([this] {
           const uint32_t header = granted() ? this->flash().page_header() : 0;
           return uint64_t((header >> (8 * (m_header_byte++ % 4))) & 0xFF);

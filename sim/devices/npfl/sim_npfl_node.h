@@ -17,7 +17,9 @@
 //   bit 14 a large-page flash, bit 15 a 16-bit bus, bit 16 the grant (each
 //   capture is a poll; the grant comes after grant_after polls and holds
 //   until the design restarts);
-// - 18 a data word to the flash at each update;
+// - 18 a data word to the flash at each update (the registers of 18, 20
+//   and 21 are a bus word long: they keep the last bits shifted in; a byte
+//   scan on a 16-bit bus gives its byte);
 // - 19 a data word from the flash at each capture (of any length: a 1-bit
 //   scan moves the flash's read position on too);
 // - 20 a command cycle, 21 an address cycle (the low 8 bits);

@@ -2,6 +2,7 @@
 // zentrel_pgm run as a child process against loader boards of the tests'
 // own, with the virtual clock; what reached the flash is read from the
 // board's state file (every page's data and spare as the flash keeps them).
+#include "pgm_programming_data.h"
 #include "pgme_npfl_ecc.h"
 #include "zentrel_program_test.h"
 
@@ -23,6 +24,12 @@ constexpr const char* SMALL_X8 = R"("maker": "0x7E", "device": "0x33", "blocks":
 constexpr unsigned SMALL_RBA = 62;
 constexpr size_t SMALL_PAGE = 528;
 constexpr size_t SMALL_BLOCK_PAGES = 32;
+// 8 Mbit small-page 8-bit part: 64 blocks of 32 pages; the reserved area
+// is its top 8 blocks (56 to 63, from byte 0xE0000).
+constexpr const char* TINY_X8 = R"("maker": "0x7E", "device": "0x30", "blocks": 64, "pages_per_block": 32,
+    "page_words": 512, "spare_words": 16, "small_page": true, "marker_column": 6)";
+constexpr unsigned TINY_RBA = 7;
+constexpr size_t TINY_BYTES = 1 << 20;
 // 128 Mbit large-page 16-bit part: 128 blocks of 64 pages of 1024 + 32
 // words; the reserved area is blocks 125 to 127.
 constexpr const char* LARGE_X16 = R"("maker": "0x7E", "device": "0x64", "blocks": 128, "pages_per_block": 64,
@@ -39,6 +46,14 @@ std::vector<uint8_t> random_bytes(size_t count, unsigned seed)
     for (uint8_t& b : bytes)
         b = uint8_t(random());
     return bytes;
+}
+
+size_t count_of(const std::string& text, const std::string& what)
+{
+    size_t n = 0;
+    for (size_t at = 0; (at = text.find(what, at)) != std::string::npos; ++at)
+        ++n;
+    return n;
 }
 
 std::string hex(const uint8_t* bytes, size_t n)
@@ -91,26 +106,32 @@ protected:
     // nand.pof of the density with pages START:BYTES,... holding bytes in order.
     // With rba, the file records the reserved area's start.
     void nand_file(const std::string& density, const std::string& pages, const std::vector<uint8_t>& bytes,
-                   const std::string& rba = "") const
+                   const std::string& rba = "", const std::string& output = "nand.pof") const
     {
         const fs::path raw = m_dir / "nand.bin";
         std::ofstream(raw, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
         std::vector<std::string> make = {"make", "--device", "ZT1A", "--flash", density, "--pages", pages,
-                                         "--input", raw.string(), "-o", "nand.pof"};
+                                         "--input", raw.string(), "-o", output};
         if (!rba.empty())
             make.insert(make.end(), {"--rba", rba});
         const ZENTREL_PROGRAM_RUN made = tool("pgmfile", make);
         ASSERT_EQ(made.status, 0) << made.err;
     }
 
-    ZENTREL_PROGRAM_RUN pgm(const std::string& operation) const
+    ZENTREL_PROGRAM_RUN pgm(const std::string& operation) const { return run_strings({operation + ";nand.pof@1"}); }
+
+    // zentrel_pgm with these operation strings, one -o each.
+    ZENTREL_PROGRAM_RUN run_strings(const std::vector<std::string>& operations) const
     {
-        return tool("zentrel_pgm", {"-c", "1", "-m", "JTAG", "-o", operation + ";nand.pof@1"});
+        std::vector<std::string> arguments = {"-c", "1", "-m", "JTAG"};
+        for (const std::string& operation : operations)
+            arguments.insert(arguments.end(), {"-o", operation});
+        return tool("zentrel_pgm", arguments);
     }
 
-    void fault(const std::string& name, const std::string& value) const
+    void fault(const std::string& name, const std::string& value, const std::string& device = "1") const
     {
-        const ZENTREL_PROGRAM_RUN set = tool("simboard", {"fault", m_board, "1", name, value});
+        const ZENTREL_PROGRAM_RUN set = tool("simboard", {"fault", m_board, device, name, value});
         ASSERT_EQ(set.status, 0) << set.err;
     }
 
@@ -123,13 +144,37 @@ protected:
         return at == std::string::npos ? 0 : std::stoull(shown.substr(at + 16));
     }
 
-    // The flash's array from the board's state (the region's data ends the file).
-    std::vector<uint8_t> flash(size_t bytes) const
+    // Two FPGAs, each running the loader with a flash of its own.
+    void two_loader_board(const std::string& flash_keys, unsigned rba)
     {
-        std::ifstream in(m_dir / "state" / "npflruns" / "d0-ZT1A.hub.node1.flash0.bin", std::ios::binary);
+        const std::string device = R"({"name": "ZT1A", "model": "hub", "instructions": {"USER0": "0x00C",
+            "USER1": "0x00E"}, "hub": {"nodes": [{"kind": "nand_loader", "rba_start": )" +
+                                   std::to_string(rba) + R"(, "flash": {)" + flash_keys + "}}]}}";
+        fs::remove_all(m_dir / "state");
+        m_board = (m_dir / "npfl.json").string();
+        std::ofstream(m_board) << R"({"name": "npflruns", "cable": {"name": "ByteLancer II", "port": "USB-63",
+            "id": 63, "jtag_clock": 100000}, "devices": [)" << device << ", " << device << "]}";
+        ::setenv("ZENTREL_SIM_BOARDS", m_board.c_str(), 1);
+    }
+
+    // The flash's array from the board's state (the region's data ends the file).
+    std::vector<uint8_t> flash(size_t bytes, unsigned device = 0) const
+    {
+        std::ifstream in(m_dir / "state" / "npflruns" / ("d" + std::to_string(device) + "-ZT1A.hub.node1.flash0.bin"),
+                         std::ios::binary);
         std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         EXPECT_GE(file.size(), bytes);
         return file.size() >= bytes ? std::vector<uint8_t>(file.end() - long(bytes), file.end()) : file;
+    }
+
+    // Bytes of the flash's array overwritten in the board's state, as a
+    // flash that lost them would hold them.
+    void overwrite_flash(size_t bytes, size_t at, const std::vector<uint8_t>& with) const
+    {
+        const fs::path file = m_dir / "state" / "npflruns" / "d0-ZT1A.hub.node1.flash0.bin";
+        std::fstream out(file, std::ios::binary | std::ios::in | std::ios::out);
+        out.seekp(long(fs::file_size(file) - bytes + at));
+        out.write(reinterpret_cast<const char*>(with.data()), long(with.size()));
     }
 
     // The small-page flash's page p: 512 data bytes and 16 spare bytes.
@@ -185,8 +230,14 @@ TEST_F(NpflRuns, SmallPagesAreWrittenWithTheirEccSpareVerifiedAndTheFirstTableLa
     const std::string shown = show();
     EXPECT_NE(shown.find("bad-block table block 511"), std::string::npos) << shown;
     EXPECT_NE(shown.find("table page 16 A1 00 00 00"), std::string::npos) << shown;
-    // A second program finds it all as the first left it.
+    // A second program finds it all as the first left it; write protection
+    // stops a program, not a verify.
     expect_ok(pgm("v"));
+    fault("nand_write_protected", "1");
+    expect_ok(pgm("v"));
+    const ZENTREL_PROGRAM_RUN protected_run = pgm("p");
+    EXPECT_EQ(protected_run.status, 3);
+    EXPECT_NE(protected_run.out.find("Device is write-protected"), std::string::npos) << protected_run.out;
 }
 
 TEST_F(NpflRuns, MarkedAndFailingBlocksAreReplacedFromTheReservedAreaAndTheTableIsSorted)
@@ -305,10 +356,11 @@ TEST_F(NpflRuns, OneFlippedBitIsCorrectedOnVerifyTwoFailIt)
         const char* fault;
         int status;
         const char* line;
+        size_t reads;  // of the flipped page: an uncorrectable one is read three times
     };
     const ROW rows[] = {
-        {"nand_flip_one_bit", 0, "ECC checking status : Correctable single bit error (offset: 0x05, bit: 0x02)"},
-        {"nand_flip_two_bits", 3, "ECC checking status : Uncorrectable error"},
+        {"nand_flip_one_bit", 0, "ECC checking status : Correctable single bit error (offset: 0x05, bit: 0x02)", 1},
+        {"nand_flip_two_bits", 3, "ECC checking status : Uncorrectable error", 3},
     };
     for (const ROW& row : rows)
     {
@@ -320,6 +372,7 @@ TEST_F(NpflRuns, OneFlippedBitIsCorrectedOnVerifyTwoFailIt)
         const ZENTREL_PROGRAM_RUN run = pgm("v");
         EXPECT_EQ(run.status, row.status) << row.fault << run.out;
         EXPECT_NE((run.out + run.err).find(row.line), std::string::npos) << row.fault << "\n" << run.out << run.err;
+        EXPECT_EQ(count_of(run.err, row.line), row.reads) << row.fault;
     }
 }
 
@@ -412,6 +465,7 @@ TEST_F(NpflRuns, FailedRunsSayWhyAndEndWithStatusThree)
         bool program_first;
         const char* operation;
         const char* expected;
+        size_t polls = 0;  // of the information word before the time-out (a poll each 500 ms)
     };
     std::string many_bad = std::string(SMALL_X8) + R"(, "bad_blocks": [0)";
     for (int b = 1; b < 16; ++b)
@@ -425,7 +479,7 @@ TEST_F(NpflRuns, FailedRunsSayWhyAndEndWithStatusThree)
         {"no loader in the design", "", "", "", "0:16384", "NAND_64Mb", "", false, "pv",
          "Error (209062): Flash Loader IP not loaded on device 1"},
         {"never granted", SMALL_X8, R"("never_granted": true)", "", "0:16384", "NAND_64Mb", "", false, "pv",
-         "Error (209064): Failed to get access to the flash interface"},
+         "Error (209064): Failed to get access to the flash interface", 121},
         {"file too large", SMALL_X8, "", "", "0x900000:4096", "NAND_128Mb", "", false, "pv",
          "of the programming file reaches byte 0x00900FFF; the NAND flash of device 1 holds 8388608 bytes"},
         {"too many bad blocks", many_bad, "", "", "0:262144", "NAND_64Mb", "", false, "p",
@@ -451,6 +505,206 @@ TEST_F(NpflRuns, FailedRunsSayWhyAndEndWithStatusThree)
         const ZENTREL_PROGRAM_RUN run = pgm(row.operation);
         EXPECT_EQ(run.status, 3) << row.what << "\n" << run.out;
         EXPECT_NE((run.out + run.err).find(row.expected), std::string::npos) << row.what << "\n" << run.out << run.err;
+        EXPECT_EQ(count_of(run.out, "waiting for pfl_flash_access_granted"), row.polls) << row.what;
+    }
+}
+
+// The flash read back whole becomes flash_examine.pof, a NAND .pof like the
+// one it was programmed from: the same image (a factory-marked block's data
+// read from its replacement, the reserved area erased) and the same
+// reserved area; programming it again verifies.
+TEST_F(NpflRuns, ExamineWritesTheFlashAsTheFileItWasProgrammedFrom)
+{
+    board(std::string(TINY_X8) + R"(, "bad_blocks": [3])", TINY_RBA);
+    user_settings("83=1\n");
+    std::vector<uint8_t> image = random_bytes(TINY_BYTES, 41);
+    std::fill(image.begin() + 0xE0000, image.end(), uint8_t(0xFF));  // the reserved area
+    std::fill_n(image.begin() + 5 * 16384, 16384, uint8_t(0xFF));     // a blank block
+    nand_file("NAND_8Mb", "0:1048576", image, "0xE0000");
+    expect_ok(pgm("p"));
+    PGMIO_BITFIELD programmed;
+    ASSERT_TRUE(PGMIO_CONTAINER::read_file((m_dir / "nand.pof").string(), programmed));
+    for (const char* operation : {"e;out.pof@1", "e;out.pof;NAND_8Mb@1"})
+    {
+        for (const char* header : {"on", "off"})
+        {
+            settings(std::string("PGME_NPFL_DISABLE_VERIFY_WITH_HEADER = ") + header + "\n");
+            fs::remove(m_dir / "flash_examine.pof");
+            const ZENTREL_PROGRAM_RUN run = run_strings({operation});
+            expect_ok(run);
+            EXPECT_NE(run.out.find("Writing examined data from device NAND_8Mb at position 1 to file " +
+                                   (m_dir / "flash_examine.pof").string()),
+                      std::string::npos)
+                << operation << run.out;
+            EXPECT_NE((run.out + run.err).find("Reading the data stored in the replaced block address 56 to replace "
+                                               "the bad block address 3"),
+                      std::string::npos)
+                << operation;
+            PGMIO_BITFIELD examined;
+            ASSERT_TRUE(PGMIO_CONTAINER::read_file((m_dir / "flash_examine.pof").string(), examined)) << operation;
+            EXPECT_EQ(examined.get_flash_device_name(), "NAND_8Mb");
+            for (uint32_t kind : {unsigned(PGM_POF_BLOCK_FLASH), unsigned(PGM_POF_BLOCK_NAND_RBA)})
+            {
+                const PGMIO_SECTION* want = programmed.find_section(kind);
+                const PGMIO_SECTION* got = examined.find_section(kind);
+                ASSERT_NE(got, nullptr) << operation << " " << kind;
+                EXPECT_EQ(got->address, want->address) << operation;
+                ASSERT_EQ(got->data.n_bits(), want->data.n_bits()) << operation << " " << kind;
+                EXPECT_TRUE(std::equal(got->data.get_data(), got->data.get_data() + got->data.n_bits() / 8,
+                                       want->data.get_data()))
+                    << operation << " " << header << " " << kind;
+            }
+        }
+    }
+    const ZENTREL_PROGRAM_RUN again =
+        run_strings({"pv;flash_examine.pof@1"});
+    expect_ok(again);
+}
+
+TEST_F(NpflRuns, AnExamineThatCannotReadTheWholeFlashWritesNoFile)
+{
+    struct ROW
+    {
+        const char* what;
+        std::string flash;
+        unsigned rba;
+        const char* fault;
+        const char* operation;
+        int status;
+        const char* expected;
+    };
+    const ROW rows[] = {
+        {"two bits flip", TINY_X8, TINY_RBA, "nand_flip_two_bits", "e;out.pof;NAND_8Mb@1", 3,
+         "ECC checking status : Uncorrectable error"},
+        {"a larger flash named", TINY_X8, TINY_RBA, "", "e;out.pof;NAND_16Mb@1", 3,
+         "NAND_16Mb as named reaches byte 0x001FFFFF; the NAND flash of device 1 holds 1048576 bytes"},
+        {"a smaller flash named", SMALL_X8, SMALL_RBA, "", "e;out.pof;NAND_8Mb@1", 3,
+         "The NAND flash behind the NAND Flash Loader of device 1 holds 8388608 bytes, not the 1048576 of NAND_8Mb"},
+        {"no loader in the design", "", TINY_RBA, "", "e;out.pof@1", 2, "Error (213008)"},
+        {"no loader, flash named", "", TINY_RBA, "", "e;out.pof;NAND_8Mb@1", 3,
+         "Error (209062): Flash Loader IP not loaded on device 1"},
+    };
+    for (const ROW& row : rows)
+    {
+        board(row.flash, row.rba);
+        user_settings("83=1\n");
+        if (!row.flash.empty())
+        {
+            nand_file("NAND_8Mb", "0:16384", random_bytes(16384, 43));
+            expect_ok(pgm("p"));
+        }
+        if (*row.fault != '\0')
+            fault(row.fault, "3");
+        fs::remove(m_dir / "flash_examine.pof");
+        const ZENTREL_PROGRAM_RUN run = run_strings({row.operation});
+        EXPECT_EQ(run.status, row.status) << row.what << "\n" << run.out << run.err;
+        EXPECT_NE((run.out + run.err).find(row.expected), std::string::npos) << row.what << "\n" << run.out << run.err;
+        EXPECT_FALSE(fs::exists(m_dir / "flash_examine.pof")) << row.what;
+    }
+}
+
+// A loader at each of two chain positions: each run by an object of its
+// own, each flash given its own file; a position that fails stops the run
+// before the next one is touched.
+TEST_F(NpflRuns, TwoLoadersInTheChainEachProgramTheirOwnFlash)
+{
+    two_loader_board(TINY_X8, TINY_RBA);
+    const std::vector<uint8_t> first = random_bytes(16384, 51), second = random_bytes(2 * 16384, 52);
+    nand_file("NAND_8Mb", "0:16384", first, "", "a.pof");
+    nand_file("NAND_8Mb", "0x4000:32768", second, "", "b.pof");
+    const ZENTREL_PROGRAM_RUN run =
+        run_strings({"pv;a.pof@1", "pv;b.pof@2"});
+    expect_ok(run);
+    for (const char* line : {"Programming NAND flash device at device chain position 1",
+                             "Programming NAND flash device at device chain position 2",
+                             "Verifying NAND flash device at device chain position 2"})
+        EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
+    const size_t stored = 64 * SMALL_BLOCK_PAGES * SMALL_PAGE;
+    const std::vector<uint8_t> a = flash(stored, 0), b = flash(stored, 1);
+    expect_small_block_holds(a, 0, first.data(), false);
+    EXPECT_EQ(hex(small_page(a, 1, 0), 4), "FF FF FF FF");
+    EXPECT_EQ(hex(small_page(b, 0, 0), 4), "FF FF FF FF");
+    expect_small_block_holds(b, 1, second.data(), false);
+    expect_small_block_holds(b, 2, second.data() + 16384, false);
+    for (const std::vector<uint8_t>* array : {&a, &b})
+        EXPECT_EQ(hex(small_page(*array, 63, 0), 4), "A1 00 00 00");
+
+    // The first flash write-protected: the second is not touched.
+    two_loader_board(TINY_X8, TINY_RBA);
+    fault("nand_write_protected", "1", "1");
+    const ZENTREL_PROGRAM_RUN failed =
+        run_strings({"p;a.pof@1", "p;b.pof@2"});
+    EXPECT_EQ(failed.status, 3) << failed.out;
+    EXPECT_NE(failed.out.find("Device is write-protected"), std::string::npos) << failed.out;
+    EXPECT_EQ(failed.out.find("device chain position 2"), std::string::npos) << failed.out;
+    const std::vector<uint8_t> untouched = flash(stored, 1);
+    EXPECT_EQ(std::count(untouched.begin(), untouched.end(), uint8_t(0xFF)), long(stored));
+}
+
+// The table is looked for in page 0, then page 16 of each reserved block
+// from the top: a copy is enough, a header that is not 0xA100 or 0xA101 is
+// no table, and a flash without its table reads the marked block itself.
+TEST_F(NpflRuns, TheTableIsFoundByEitherCopyAndOnlyByItsHeader)
+{
+    struct ROW
+    {
+        const char* what;
+        std::vector<std::pair<size_t, std::vector<uint8_t>>> lost;  // page of block 63, its new first bytes
+        int status;
+        const char* line;
+    };
+    const std::vector<uint8_t> erased(SMALL_PAGE, 0xFF), not_a_table = {0xA1, 0x02};
+    const ROW rows[] = {
+        {"both copies", {}, 0, "Successfully found the bad block table at block address 63"},
+        {"page 0 lost", {{0, erased}}, 0, "Successfully found the bad block table at block address 63"},
+        {"headers 0xA102", {{0, not_a_table}, {16, not_a_table}}, 3, "There is no bad block table in this NAND flash"},
+    };
+    for (const ROW& row : rows)
+    {
+        board(std::string(TINY_X8) + R"(, "bad_blocks": [2])", TINY_RBA);
+        nand_file("NAND_8Mb", "0:65536", random_bytes(65536, 61));
+        expect_ok(pgm("p"));
+        const size_t stored = 64 * SMALL_BLOCK_PAGES * SMALL_PAGE;
+        EXPECT_EQ(hex(small_page(flash(stored), 63, 16), 8), "A1 00 00 01 00 02 00 38") << row.what;
+        for (const auto& [page, bytes] : row.lost)
+            overwrite_flash(stored, (63 * SMALL_BLOCK_PAGES + page) * SMALL_PAGE, bytes);
+        const ZENTREL_PROGRAM_RUN run = pgm("v");
+        EXPECT_EQ(run.status, row.status) << row.what << "\n" << run.out;
+        EXPECT_NE((run.out + run.err).find(row.line), std::string::npos) << row.what << "\n" << run.err;
+        if (row.status != 0)
+        {
+            EXPECT_NE(run.err.find("Verify (address 0x00008000) failure on device number 1"), std::string::npos)
+                << row.what << "\n" << run.err;
+        }
+    }
+}
+
+// The loader's information word: the reserved area's start in 128 KiB
+// units, bit 14 a large page, bit 15 a 16-bit bus, bit 16 the grant.
+TEST_F(NpflRuns, TheInformationWordGivesTheAreaThePageKindAndTheBus)
+{
+    struct ROW
+    {
+        const char* flash;
+        const char* density;
+        const char* line;
+    };
+    const ROW rows[] = {
+        {LARGE_X16, "NAND_128Mb", "PFL info is 0x0001C00A"},
+        {SMALL_X16, "NAND_64Mb", "PFL info is 0x0001800A"},
+        {SMALL_X8, "NAND_64Mb", "PFL info is 0x0001000A"},
+    };
+    for (const ROW& row : rows)
+    {
+        board(row.flash, 10);
+        nand_file(row.density, "0:16384", std::vector<uint8_t>(16384, 0xFF));
+        const ZENTREL_PROGRAM_RUN run = pgm("b");
+        expect_ok(run);
+        EXPECT_NE(run.err.find(row.line), std::string::npos) << row.line << "\n" << run.err;
+        EXPECT_NE(run.out.find("Reserved block start address (in byte addressing) specified in the PFL IP is "
+                               "0x00140000"),
+                  std::string::npos)
+            << row.line;
     }
 }
 
