@@ -36,10 +36,11 @@ bool PGMALGO::fail(const std::string& text)
     return false;
 }
 
-bool PGMALGO::command(uint32_t code, std::vector<uint32_t>& data, size_t data_words)
+bool PGMALGO::command(uint32_t code, std::vector<uint32_t>& data, size_t data_words,
+                      const std::vector<uint32_t>& arguments)
 {
     std::string error;
-    if (!m_mailbox.command(code, data, error))
+    if (!m_mailbox.command(code, data, error, arguments))
         return fail(error);
     if (data.size() < data_words)
         return fail("The response to command " + std::to_string(code) + " is short");
