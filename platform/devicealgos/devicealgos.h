@@ -45,6 +45,22 @@
 // outside the list and for an element whose device has no secure device
 // manager. Every failure of an engine returns false (or 1) and leaves a
 // text in get_error(); the library posts no message of its own.
+//
+// Keyed engines (create_algo_object) run one operation key of the
+// algorithm database, "FAMILY:TYPE_NAME:SUFFIX" (the family's debug name,
+// PGMALGO_STRING's type name): start is their initialise, execute their
+// run, finish(success) their end. The database's keys:
+//   EBBERLY and CORVANE, type 0: PROGRAM (Program; flags 0x40000000, the
+//     element's data is the stream) and CONF_DONE (Program; bit 31, runs
+//     after the others: configuration status 0x004 must give CONF_DONE 1,
+//     unless the element's flags hold 0x1000000); type 3: STATUS (mask
+//     0x800 alone; GET_STATUS must answer 0)
+//   GENERIC, type 15: PROGRAM (the test engine, GET_STATUS)
+// A configuration: CONFIG_START 0x030 (the bit count in two words), one
+// data scan of the stream through instruction 0x002 in pieces of 1 Mbit
+// (the stop flag read and progress given between pieces; a stop closes the
+// scan short), CONFIG_END 0x032, which the manager answers with an error
+// for a stream it refuses.
 #pragma once
 
 #include "jtaglink.h"

@@ -246,3 +246,55 @@ TEST_F(PgmeSecureUnified, LibraryElementsCarryTheDevicesIdentity)
     EXPECT_TRUE(none.init(PGME_ALL_DEVICES));
     EXPECT_EQ(none.program(PGMALGO_ENGINE_CONFIGURATION, nullptr, PGME_ALL_DEVICES), 1);
 }
+
+TEST_F(PgmeSecureUnified, AFailedKeyStaysAFailureAfterTheDeferredKeyPasses)
+{
+    // The device takes no stream this long, but reports CONF_DONE from an
+    // earlier configuration: the deferred check passes, the element fails.
+    use_sdm_board(R"("configured": true, "config_bits": 1024)");
+    load_design();
+    PGME_UNIFIED_ALGORITHM bridge(&m_engine, &m_chain, m_engine.get_chain_id());
+    ASSERT_TRUE(bridge.init(PGME_ALL_DEVICES));
+    MSG_CAPTURE capture(MSG_CAPTURE::WITH_DEBUG);
+    EXPECT_EQ(bridge.program(PGMALGO_ENGINE_CONFIGURATION, nullptr, PGME_ALL_DEVICES), 0);
+    const std::vector<std::string> debug = capture.texts(MSG_KIND_DEBUG);
+    const auto ran = [&](const std::string& key) {
+        return std::count_if(debug.begin(), debug.end(), [&](const std::string& line) {
+            return line.find("found unified algo ... " + key + " ") != std::string::npos;
+        });
+    };
+    EXPECT_EQ(ran("EBBERLY:CONFIGURATION:PROGRAM"), 1);
+    EXPECT_EQ(ran("EBBERLY:CONFIGURATION:CONF_DONE"), 1);
+    EXPECT_TRUE(conf_done());
+}
+
+TEST_F(PgmeSecureUnified, RemovingADeviceRenumbersTheChain)
+{
+    // Elements the bridge may delete: the chain owns them, as the
+    // programs' chains do.
+    std::vector<PGM_CHAIN_ELEMENT*> chain;
+    for (const char* name : {"ZM2P32", "ZD5A20", "ZE7H50"})
+    {
+        chain.push_back(new PGM_CHAIN_ELEMENT(PGM_DEVICE_INDEX::lookup_device(name)));
+        chain.back()->set_position(uint32_t(chain.size() - 1));
+    }
+    static std::vector<std::string> removed;
+    removed.clear();
+    m_engine.set_remove_element_callback(
+        [](PGM_CHAIN_ELEMENT* element) { removed.push_back(element->get_device_name()); });
+    {
+        PGME_UNIFIED_ALGORITHM bridge(&m_engine, &chain, m_engine.get_chain_id());
+        EXPECT_FALSE(bridge.remove_device_chain_element(3));
+        EXPECT_TRUE(bridge.remove_device_chain_element(0));
+        // Elements the library did not add cannot be inserted.
+        EXPECT_FALSE(bridge.insert_device_chain_element(0));
+    }
+    m_engine.set_remove_element_callback(nullptr);
+    EXPECT_EQ(removed, std::vector<std::string>{"ZM2P32"});
+    ASSERT_EQ(chain.size(), 2u);
+    EXPECT_EQ(chain[0]->get_device_name(), "ZD5A20");
+    EXPECT_EQ(chain[0]->get_position(), 0u);
+    EXPECT_EQ(chain[1]->get_position(), 1u);
+    for (PGM_CHAIN_ELEMENT* element : chain)
+        delete element;
+}
