@@ -46,6 +46,17 @@ protected:
         bridge.get_operation_keys(&element, &map);
         return map;
     }
+    // The debug lines of a configuration pass that fails.
+    std::vector<std::string> failed_pass(PGME_UNIFIED_ALGORITHM& bridge)
+    {
+        MSG_CAPTURE capture(MSG_CAPTURE::WITH_DEBUG);
+        EXPECT_EQ(bridge.program(PGMALGO_ENGINE_CONFIGURATION, nullptr, PGME_ALL_DEVICES), 0);
+        return capture.texts(MSG_KIND_DEBUG);
+    }
+    static bool has_line(const std::vector<std::string>& lines, const std::string& line)
+    {
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    }
     // CONF_DONE as the library's deferred key reads it.
     bool conf_done()
     {
@@ -169,14 +180,8 @@ TEST_F(PgmeSecureUnified, AStopFailsTheConfigurationAndTheDeviceStaysFree)
     ASSERT_TRUE(bridge.init(PGME_ALL_DEVICES));
     m_engine.set_progress_func(&record_progress);
     g_stopping = &m_engine;
-    {
-        MSG_CAPTURE capture(MSG_CAPTURE::WITH_DEBUG);
-        EXPECT_EQ(bridge.program(PGMALGO_ENGINE_CONFIGURATION, nullptr, PGME_ALL_DEVICES), 0);
-        const std::vector<std::string> debug = capture.texts(MSG_KIND_DEBUG);
-        EXPECT_NE(std::find(debug.begin(), debug.end(),
-                            "unified engine EBBERLY:CONFIGURATION:PROGRAM failed: Stopped by the user"),
-                  debug.end());
-    }
+    EXPECT_TRUE(
+        has_line(failed_pass(bridge), "unified engine EBBERLY:CONFIGURATION:PROGRAM failed: Stopped by the user"));
     g_stopping = nullptr;
     m_engine.set_user_stop(false);
     EXPECT_FALSE(conf_done());
@@ -194,15 +199,8 @@ TEST_F(PgmeSecureUnified, FailuresOfTheLibraryFailTheRun)
     load_design();
     PGME_UNIFIED_ALGORITHM bridge(&m_engine, &m_chain, m_engine.get_chain_id());
     ASSERT_TRUE(bridge.init(PGME_ALL_DEVICES));
-    {
-        MSG_CAPTURE capture(MSG_CAPTURE::WITH_DEBUG);
-        EXPECT_EQ(bridge.program(PGMALGO_ENGINE_CONFIGURATION, nullptr, PGME_ALL_DEVICES), 0);
-        const std::vector<std::string> debug = capture.texts(MSG_KIND_DEBUG);
-        EXPECT_NE(std::find(debug.begin(), debug.end(),
-                            "unified engine EBBERLY:CONFIGURATION:CONF_DONE failed: CONF_DONE is low after "
-                            "configuration"),
-                  debug.end());
-    }
+    EXPECT_TRUE(has_line(failed_pass(bridge),
+                         "unified engine EBBERLY:CONFIGURATION:CONF_DONE failed: CONF_DONE is low after configuration"));
     // A key the library does not offer runs nothing and fails nothing.
     EXPECT_TRUE(bridge.do_algo("EBBERLY:CONFIGURATION:VERIFY", PGMALGO_ENGINE_CONFIGURATION, 0, m_chain[0],
                                bridge.get_algo_elements()[0], 0));
@@ -255,9 +253,7 @@ TEST_F(PgmeSecureUnified, AFailedKeyStaysAFailureAfterTheDeferredKeyPasses)
     load_design();
     PGME_UNIFIED_ALGORITHM bridge(&m_engine, &m_chain, m_engine.get_chain_id());
     ASSERT_TRUE(bridge.init(PGME_ALL_DEVICES));
-    MSG_CAPTURE capture(MSG_CAPTURE::WITH_DEBUG);
-    EXPECT_EQ(bridge.program(PGMALGO_ENGINE_CONFIGURATION, nullptr, PGME_ALL_DEVICES), 0);
-    const std::vector<std::string> debug = capture.texts(MSG_KIND_DEBUG);
+    const std::vector<std::string> debug = failed_pass(bridge);
     const auto ran = [&](const std::string& key) {
         return std::count_if(debug.begin(), debug.end(), [&](const std::string& line) {
             return line.find("found unified algo ... " + key + " ") != std::string::npos;
