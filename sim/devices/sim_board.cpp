@@ -307,6 +307,13 @@ bool SIM_BOARD::read_devices(const nlohmann::json& devices, std::string& error)
 bool SIM_BOARD::read_presence(const nlohmann::json& devices, std::string& error)
 {
     for (size_t index = 0; index < devices.size(); ++index)
+    {
+        if (devices[index].contains("joins_when_configured") && devices[index].contains("leaves_when_configured"))
+        {
+            error = "device " + std::to_string(index + 1) +
+                    ": a device either joins or leaves the chain when another is configured";
+            return false;
+        }
         for (const char* key : {"joins_when_configured", "leaves_when_configured"})
         {
             if (!devices[index].contains(key))
@@ -324,6 +331,7 @@ bool SIM_BOARD::read_presence(const nlohmann::json& devices, std::string& error)
             const bool joins = key[0] == 'j';
             m_chain.set_presence(m_devices[index], [configured, joins] { return configured->conf_done() == joins; });
         }
+    }
     return true;
 }
 

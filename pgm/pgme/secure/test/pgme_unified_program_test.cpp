@@ -106,3 +106,26 @@ TEST_F(PgmeUnifiedProgram, AFailedKeyFailsTheRun)
         EXPECT_TRUE(has(state, c.state)) << state;
     }
 }
+
+TEST_F(PgmeUnifiedProgram, ABoardFileNamesTheDeviceAPresenceFollows)
+{
+    struct CASE
+    {
+        const char* presence;
+        const char* error;
+    };
+    const CASE cases[] = {
+        {R"(, "joins_when_configured": "ZX9")", "device 2: \"joins_when_configured\" names no other device of the board"},
+        {R"(, "leaves_when_configured": "ZD5A20")",
+         "device 2: \"leaves_when_configured\" names no other device of the board"},
+        {R"(, "joins_when_configured": "ZE7H50", "leaves_when_configured": "ZE7H50")",
+         "device 2: a device either joins or leaves the chain when another is configured"},
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(c.presence);
+        use_board(c.presence);
+        const ZENTREL_PROGRAM_RUN listed = tool("simboard", {"list"});
+        EXPECT_TRUE(has(listed.out + listed.err, c.error)) << listed.out << listed.err;
+    }
+}
