@@ -20,8 +20,9 @@ PGMALGO* PGMALGO::create_custom_pgmalgo_object(PGMALGO_ENGINE_TYPE type, const s
         return new PGMALGO_SDM_FLASH(type, chain, index);
     case PGMALGO_ENGINE_SDM_UTIL:
         return new PGMALGO_DO_SDM_UTIL(chain, index);
+    default:
+        return nullptr;
     }
-    return nullptr;
 }
 
 PGMALGO_PARAM* PGMALGO::adopt(PGMALGO_PARAM* param)

@@ -67,6 +67,9 @@ private:
     // After an element's keys ran: the chain follows a change of the
     // library's element count. False on an internal error.
     bool follow_library(unsigned& i, size_t& n, unsigned& position, bool* chain_changed);
+    // Where the library dropped an element, and where it added one.
+    size_t dropped_index() const;
+    size_t added_index() const;
     bool prepare(PGMALGO_ENGINE_TYPE type, uint32_t flags, PGM_CHAIN_ELEMENT* element,
                  PGMALGO_ELEMENT* algo_element);
     bool prepare_configuration(PGM_CHAIN_ELEMENT* element, PGMALGO_ELEMENT* algo_element);

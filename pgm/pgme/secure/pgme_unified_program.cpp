@@ -54,27 +54,50 @@ bool PGME_UNIFIED_ALGORITHM::run_keys(PGMALGO_ENGINE_TYPE type, PGM_CHAIN_ELEMEN
     return result;
 }
 
+size_t PGME_UNIFIED_ALGORITHM::dropped_index() const
+{
+    // The first chain element whose device no longer matches the library's
+    // element at its place; the last one when all before it match.
+    for (size_t k = 0; k < m_algo_elements.size(); ++k)
+    {
+        const PGM_JTAG_INFO* jtag = (*m_device_chain)[k]->get_device()->get_jtag_info();
+        const uint32_t idcode = jtag && jtag->get_n_idcodes() > 0 ? jtag->idcode(0) : 0;
+        if (idcode != m_algo_elements[k]->get_idcode())
+            return k;
+    }
+    return m_algo_elements.size();
+}
+
+size_t PGME_UNIFIED_ALGORITHM::added_index() const
+{
+    for (size_t k = 0; k < m_algo_elements.size(); ++k)
+        if (m_algo_elements[k]->get_partial_init())
+            return k;
+    return m_algo_elements.size();
+}
+
 bool PGME_UNIFIED_ALGORITHM::follow_library(unsigned& i, size_t& n, unsigned& position, bool* chain_changed)
 {
+    // The chain follows the device the library found or lost where the
+    // library says, before or after the element that ran (a device may
+    // show up on either side of the one configured); the walk and a
+    // selected position move with the elements after it.
     const size_t m = m_algo_elements.size();
     if (m + 1 == n)
     {
         if (chain_changed)
             *chain_changed = true;
-        if (i == 0)
+        const unsigned k = unsigned(dropped_index());
+        pgme_post(
+            MSG_PGME::I::REMOVE_DEVICE_FROM_CHAIN_AFTER_CONFIGURATION((*m_device_chain)[k]->get_device_name(), int(k + 1)));
+        if (!remove_device_chain_element(k) || !shift_element_setting_by_index(k + 1, true))
         {
             PGME_INTERNAL_ERROR("local_status");
             return false;
         }
-        pgme_post(MSG_PGME::I::REMOVE_DEVICE_FROM_CHAIN_AFTER_CONFIGURATION((*m_device_chain)[i - 1]->get_device_name(),
-                                                                           int(i)));
-        if (!remove_device_chain_element(i - 1) || !shift_element_setting_by_index(i, true))
-        {
-            PGME_INTERNAL_ERROR("local_status");
-            return false;
-        }
-        --i;
-        if (position != PGME_ALL_DEVICES)
+        if (k < i)
+            --i;
+        if (position != PGME_ALL_DEVICES && k < position)
             --position;
         n = m;
     }
@@ -82,29 +105,24 @@ bool PGME_UNIFIED_ALGORITHM::follow_library(unsigned& i, size_t& n, unsigned& po
     {
         if (chain_changed)
             *chain_changed = true;
-        if (!insert_device_chain_element(i) || !shift_element_setting_by_index(i, false))
+        const unsigned k = unsigned(added_index());
+        if (!insert_device_chain_element(k) || !shift_element_setting_by_index(k, false))
         {
             PGME_INTERNAL_ERROR("local_status");
             return false;
         }
-        ++i;
-        if (position != PGME_ALL_DEVICES)
+        if (k <= i)
+            ++i;
+        if (position != PGME_ALL_DEVICES && k <= position)
             ++position;
         n = m;
-        pgme_post(MSG_PGME::I::INSERT_DEVICE_TO_CHAIN_AFTER_CONFIGURATION((*m_device_chain)[i - 1]->get_device_name(),
-                                                                         int(i)));
+        pgme_post(
+            MSG_PGME::I::INSERT_DEVICE_TO_CHAIN_AFTER_CONFIGURATION((*m_device_chain)[k]->get_device_name(), int(k + 1)));
     }
     else if (m != n)
     {
         PGME_INTERNAL_ERROR("Unexpected device chain changed condition");
         return false;
-    }
-    else if (i > 0 && m_algo_elements[i - 1]->get_partial_init())
-    {
-        const PGM_DEVICE* device = (*m_device_chain)[i - 1]->get_device();
-        const PGM_JTAG_INFO* jtag = device->get_jtag_info();
-        m_algo_elements[i - 1]->build(unsigned(device->get_user_family_type()), unsigned(device->get_die_type()),
-                                      jtag ? PGME_UNIFIED_CUSTOM_ALGORITHM::jtag_info_of(*jtag) : PGMALGO_JTAG_INFO());
     }
     return true;
 }

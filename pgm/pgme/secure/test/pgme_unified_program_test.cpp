@@ -21,16 +21,17 @@ protected:
         ASSERT_EQ(tool("pgmfile", {"make", "--device", "ZE7H50", "--seed", "5", "-o", "new.sof"}).status, 0);
     }
     // A board of a CPLD, a TAP with this presence key and the FPGA, which
-    // starts unconfigured; the device members go on the FPGA's entry.
-    void use_board(const std::string& presence, const std::string& fpga_members = "")
+    // starts unconfigured; the device members go on the FPGA's entry. With
+    // fpga_first the FPGA comes first and the CPLD last.
+    void use_board(const std::string& presence, const std::string& fpga_members = "", bool fpga_first = false)
     {
+        const std::string cpld = R"({"name": "ZM2P32", "model": "generic"})";
+        const std::string tap = R"({"name": "ZD5A20", "model": "generic")" + presence + "}";
+        const std::string fpga = R"({"name": "ZE7H50", "model": "sdm", "sdm": {"configured": false})" + fpga_members + "}";
+        const std::string devices = fpga_first ? fpga + ", " + tap + ", " + cpld : cpld + ", " + tap + ", " + fpga;
         const std::string path = (m_dir / "board.json").string();
         std::ofstream(path) << R"({"name": "chain_change", "cable": {"name": "ByteLancer II", "port": "USB-5", "id": 51},
-            "devices": [{"name": "ZM2P32", "model": "generic"},
-                        {"name": "ZD5A20", "model": "generic")" +
-                                   presence + R"(},
-                        {"name": "ZE7H50", "model": "sdm", "sdm": {"configured": false})" +
-                                   fpga_members + "}]}";
+            "devices": [)" + devices + "]}";
         ::setenv("ZENTREL_SIM_BOARDS", path.c_str(), 1);
     }
     ZENTREL_PROGRAM_RUN program(const std::string& operation)
@@ -60,23 +61,37 @@ TEST_F(PgmeUnifiedProgram, ConfiguresThroughTheLibraryAndChecksConfDoneLast)
 
 TEST_F(PgmeUnifiedProgram, FollowsATapThatJoinsOrLeavesTheChain)
 {
-    use_board(R"(, "joins_when_configured": "ZE7H50")");
-    const ZENTREL_PROGRAM_RUN joined = program("p;new.sof@2");
-    EXPECT_EQ(joined.status, 0) << joined.out << joined.err;
-    EXPECT_TRUE(has(joined.out, "Info (20104): Added ZD5A20 at device index 2 after configuration succeeded."))
-        << joined.out;
-    // The longer chain lasts: the FPGA is now device 3.
-    const ZENTREL_PROGRAM_RUN again = program("p;new.sof@3");
-    EXPECT_EQ(again.status, 0) << again.out << again.err;
-    EXPECT_FALSE(has(again.out, "Added ZD5A20")) << again.out;
-
-    std::filesystem::remove_all(m_dir / "state");
-    use_board(R"(, "leaves_when_configured": "ZE7H50")");
-    const ZENTREL_PROGRAM_RUN left = program("p;new.sof@3");
-    EXPECT_EQ(left.status, 0) << left.out << left.err;
-    EXPECT_TRUE(has(left.out, "Info (20103): Removed ZD5A20 from device index 2 after reconfiguration.")) << left.out;
-    const ZENTREL_PROGRAM_RUN shorter = program("p;new.sof@2");
-    EXPECT_EQ(shorter.status, 0) << shorter.out << shorter.err;
+    struct CASE
+    {
+        const char* presence;
+        bool fpga_first;  // the TAP behind the FPGA, else before it
+        const char* operation;
+        const char* message;
+        const char* next;  // the FPGA's operation on the chain the run left
+    };
+    const CASE cases[] = {
+        {R"(, "joins_when_configured": "ZE7H50")", false, "p;new.sof@2",
+         "Info (20104): Added ZD5A20 at device index 2 after configuration succeeded.", "p;new.sof@3"},
+        {R"(, "joins_when_configured": "ZE7H50")", true, "p;new.sof@1",
+         "Info (20104): Added ZD5A20 at device index 2 after configuration succeeded.", "p;new.sof@1"},
+        {R"(, "leaves_when_configured": "ZE7H50")", false, "p;new.sof@3",
+         "Info (20103): Removed ZD5A20 from device index 2 after reconfiguration.", "p;new.sof@2"},
+        {R"(, "leaves_when_configured": "ZE7H50")", true, "p;new.sof@1",
+         "Info (20103): Removed ZD5A20 from device index 2 after reconfiguration.", "p;new.sof@1"},
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.presence) + (c.fpga_first ? ", FPGA first" : ""));
+        std::filesystem::remove_all(m_dir / "state");
+        use_board(c.presence, "", c.fpga_first);
+        const ZENTREL_PROGRAM_RUN changed = program(c.operation);
+        EXPECT_EQ(changed.status, 0) << changed.out << changed.err;
+        EXPECT_TRUE(has(changed.out, c.message)) << changed.out;
+        // The changed chain lasts: the next run finds it as it is.
+        const ZENTREL_PROGRAM_RUN again = program(c.next);
+        EXPECT_EQ(again.status, 0) << again.out << again.err;
+        EXPECT_FALSE(has(again.out, "ZD5A20 at device") || has(again.out, "Removed ZD5A20")) << again.out;
+    }
 }
 
 TEST_F(PgmeUnifiedProgram, AFailedKeyFailsTheRun)
