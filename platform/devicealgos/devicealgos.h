@@ -56,7 +56,9 @@
 //     unless the element's flags hold 0x1000000); type 3: STATUS (mask
 //     0x800 alone; GET_STATUS must answer 0)
 //   GENERIC, type 15: PROGRAM (the test engine, GET_STATUS)
-// A configuration: CONFIG_START 0x030 (the bit count in two words), one
+// A configuration first reads the device's JTAG ID code (0x006), which
+// must match one of the element's ID codes under its mask; then
+// CONFIG_START 0x030 (the bit count in two words), one
 // data scan of the stream through instruction 0x002 in pieces of 1 Mbit
 // (the stop flag read and progress given between pieces; a stop closes the
 // scan short), CONFIG_END 0x032, which the manager answers with an error
@@ -257,6 +259,8 @@ public:
     // success.
     bool command(uint32_t code, std::vector<uint32_t>& data, std::string& error,
                  const std::vector<uint32_t>& arguments = {});
+    // The device's 32-bit JTAG ID code (instruction 0x006).
+    bool read_idcode(uint32_t& idcode, std::string& error);
     // One data scan of bits bits through the configuration port
     // (instruction 0x002), sent in pieces of at most piece_bits; before each
     // piece between(bits sent) is asked whether to go on.

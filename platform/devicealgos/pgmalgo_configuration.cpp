@@ -1,5 +1,7 @@
 #include "devicealgos.h"
 
+#include <cstdio>
+
 namespace {
 
 constexpr uint32_t CONFIG_START = 0x030;
@@ -12,8 +14,22 @@ constexpr unsigned PIECE_BITS = 1u << 20;
 
 bool PGMALGO_CONFIGURATION::on_start()
 {
-    return (element().get_data() != nullptr && element().get_data_size() > 0) ||
-           fail("The element holds no configuration data");
+    if (element().get_data() == nullptr || element().get_data_size() == 0)
+        return fail("The element holds no configuration data");
+    const std::vector<PGMALGO_JTAG_INFO::IDCODE>& expected = element().get_jtag_info().get_idcodes();
+    if (expected.empty())
+        return true;
+    uint32_t found = 0;
+    std::string error;
+    if (!mailbox().read_idcode(found, error))
+        return fail(error);
+    for (const PGMALGO_JTAG_INFO::IDCODE& idcode : expected)
+        if (((found ^ idcode.low) & (idcode.high ? idcode.high : 0xFFFFFFFF)) == 0)
+            return true;
+    char text[96];
+    std::snprintf(text, sizeof text, "Expected JTAG ID code 0x%08X, but found 0x%08X", unsigned(expected[0].low),
+                  unsigned(found));
+    return fail(text);
 }
 
 bool PGMALGO_CONFIGURATION::execute()

@@ -7,6 +7,7 @@ namespace {
 constexpr unsigned COMMAND_INSTRUCTION = 0x00B;
 constexpr unsigned RESPONSE_INSTRUCTION = 0x00A;
 constexpr unsigned CONFIG_INSTRUCTION = 0x002;
+constexpr unsigned IDCODE_INSTRUCTION = 0x006;
 constexpr unsigned MAILBOX_BITS = 34;
 constexpr unsigned TAG_MORE = 1, TAG_LAST = 2;
 // A response longer than this is a manager that never stops answering.
@@ -40,10 +41,11 @@ bool PGMALGO_SDM_MAILBOX::open(std::string& error)
         return error = jtag_error("Locking the chain", code), false;
     const VJI_CLAIM claims[] = {{VJI_CLAIM_INSTRUCTION, COMMAND_INSTRUCTION},
                                 {VJI_CLAIM_INSTRUCTION, RESPONSE_INSTRUCTION},
-                                {VJI_CLAIM_INSTRUCTION, CONFIG_INSTRUCTION}};
-    VJI_ERROR code = vji_open_device(m_chain, m_position, &m_open, claims, 3, APPLICATION);
+                                {VJI_CLAIM_INSTRUCTION, CONFIG_INSTRUCTION},
+                                {VJI_CLAIM_INSTRUCTION, IDCODE_INSTRUCTION}};
+    VJI_ERROR code = vji_open_device(m_chain, m_position, &m_open, claims, 4, APPLICATION);
     if (code == VJI_CHAIN_NOT_SCANNED && vji_scan_device_chain(m_chain) == VJI_NO_ERROR)
-        code = vji_open_device(m_chain, m_position, &m_open, claims, 3, APPLICATION);
+        code = vji_open_device(m_chain, m_position, &m_open, claims, 4, APPLICATION);
     vji_unlock_chain(m_chain);
     if (code != VJI_NO_ERROR)
     {
@@ -169,5 +171,18 @@ bool PGMALGO_SDM_MAILBOX::shift_stream(const uint8_t* data, uint64_t bits, unsig
             return error = jtag_error("A configuration scan", code), false;
         sent += piece;
     }
+    return true;
+}
+
+bool PGMALGO_SDM_MAILBOX::read_idcode(uint32_t& idcode, std::string& error)
+{
+    if (!m_open)
+        return error = "The device is not open", false;
+    if (!select(IDCODE_INSTRUCTION, error))
+        return false;
+    unsigned char read[4] = {};
+    if (VJI_ERROR code = vji_access_dr(m_open, 32, VJI_DR_WAIT, 0, 0, nullptr, 0, 32, read))
+        return error = jtag_error("Reading the JTAG ID code", code), false;
+    idcode = uint32_t(read[0]) | uint32_t(read[1]) << 8 | uint32_t(read[2]) << 16 | uint32_t(read[3]) << 24;
     return true;
 }

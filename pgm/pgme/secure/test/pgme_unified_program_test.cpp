@@ -107,6 +107,8 @@ TEST_F(PgmeUnifiedProgram, AFailedKeyFailsTheRun)
         {R"({"not_configured": 1})", "33554432 bits taken"},
         // The manager never answers: nothing is configured.
         {R"({"silent_mailbox": 1})", "configuration  CONF_DONE 0\n"},
+        // Another device answers at the FPGA's place: no stream is sent.
+        {R"({"wrong_idcode": "0x02A05EFD"})", "configuration  CONF_DONE 0\n"},
     };
     for (const CASE& c : cases)
     {
