@@ -45,39 +45,173 @@
 // outside the list and for an element whose device has no secure device
 // manager. Every failure of an engine returns false (or 1) and leaves a
 // text in get_error(); the library posts no message of its own.
+//
+// Keyed engines (create_algo_object) run one operation key of the
+// algorithm database, "FAMILY:TYPE_NAME:SUFFIX" (the family's debug name,
+// PGMALGO_STRING's type name): start is their initialise, execute their
+// run, finish(success) their end. The database's keys:
+//   EBBERLY and CORVANE, type 0: PROGRAM (Program; flags 0x40000000, the
+//     element's data is the stream) and CONF_DONE (Program; bit 31, runs
+//     after the others: configuration status 0x004 must give CONF_DONE 1,
+//     unless the element's flags hold 0x1000000); type 3: STATUS (mask
+//     0x800 alone; GET_STATUS must answer 0)
+//   GENERIC, type 15: PROGRAM (the test engine, GET_STATUS)
+// A configuration first reads the device's JTAG ID code (0x006), which
+// must match one of the element's ID codes under its mask; then
+// CONFIG_START 0x030 (the bit count in two words), one
+// data scan of the stream through instruction 0x002 in pieces of 1 Mbit
+// (the stop flag read and progress given between pieces; a stop closes the
+// scan short), CONFIG_END 0x032, which the manager answers with an error
+// for a stream it refuses.
 #pragma once
 
 #include "jtaglink.h"
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 enum PGMALGO_ENGINE_TYPE : unsigned
 {
-    PGMALGO_ENGINE_SDM_STATUS = 0,
+    PGMALGO_ENGINE_SDM_STATUS = 0,  // the custom engine of type 0; keyed: configuration
+    PGMALGO_ENGINE_CONFIGURATION = 0,
+    PGMALGO_ENGINE_PARTIAL_RECONFIGURATION = 1,
     PGMALGO_ENGINE_QSPI = 2,
+    PGMALGO_ENGINE_SDM_ONLY = 3,
+    PGMALGO_ENGINE_VOLATILE_ROOT_KEY = 4,
+    PGMALGO_ENGINE_ROOT_KEY = 5,
+    PGMALGO_ENGINE_VOLATILE_FUSE = 6,
+    PGMALGO_ENGINE_FUSE = 7,
+    PGMALGO_ENGINE_AES_KEY_VOLATILE = 8,
+    PGMALGO_ENGINE_AES_KEY_FUSE = 9,
+    PGMALGO_ENGINE_AES_KEY_VOLATILE_STORE = 10,
+    PGMALGO_ENGINE_GENERIC_QSPI = 11,
+    PGMALGO_ENGINE_CERTIFICATE = 12,
     PGMALGO_ENGINE_SDMMC = 13,
     PGMALGO_ENGINE_SDM_UTIL = 14,
+    PGMALGO_ENGINE_TEST = 15,
+    PGMALGO_ENGINE_FLASH = 16,
+    PGMALGO_ENGINE_TYPE_COUNT = 17,
 };
 
-// One chain element as the library sees it.
+class PGMALGO_STRING
+{
+public:
+    // The name the operation keys carry for an engine type ("CONFIGURATION",
+    // ...); "UNKNOWN" past the last type.
+    static const char* get_engine_type_name(unsigned type);
+};
+
+// A device's JTAG identity as the library sees it: its first JTAG value
+// (the IR length) and its ID codes, each 64 bits in two halves.
+class PGMALGO_JTAG_INFO
+{
+public:
+    struct IDCODE
+    {
+        uint32_t low, high;
+        bool ignore;
+    };
+    explicit PGMALGO_JTAG_INFO(unsigned first_value = 0) : m_first_value(first_value) {}
+    void add_idcode(uint32_t low, uint32_t high, bool ignore) { m_idcodes.push_back({low, high, ignore}); }
+    unsigned get_first_value() const { return m_first_value; }
+    const std::vector<IDCODE>& get_idcodes() const { return m_idcodes; }
+    // The first ID code's low half; 0 without one.
+    uint32_t first_idcode() const { return m_idcodes.empty() ? 0 : m_idcodes.front().low; }
+
+private:
+    unsigned m_first_value;
+    std::vector<IDCODE> m_idcodes;
+};
+
+using PGMALGO_KEY_MAP = std::map<std::string, PGMALGO_ENGINE_TYPE>;
+
+// One chain element as the library sees it: the device (family and device
+// numbers, JTAG identity), its chain index, the operation keys the library
+// may run for it and the data a key works on. The element points to its
+// data and key; it owns neither.
 class PGMALGO_ELEMENT
 {
 public:
-    PGMALGO_ELEMENT(std::string device_name, uint32_t idcode, unsigned ir_length, bool has_sdm);
-    const std::string& get_device_name() const { return m_device_name; }
-    uint32_t get_idcode() const { return m_idcode; }
-    unsigned get_ir_length() const { return m_ir_length; }
+    PGMALGO_ELEMENT(unsigned family, unsigned device_number, const PGMALGO_JTAG_INFO& jtag_info, unsigned index,
+                    unsigned reserved, void* data);
+
+    unsigned get_family() const { return m_family; }
+    unsigned get_device_number() const { return m_device_number; }
+    const PGMALGO_JTAG_INFO& get_jtag_info() const { return m_jtag_info; }
+    unsigned get_index() const { return m_index; }
+    void set_index(unsigned index) { m_index = index; }
+    unsigned get_ir_length() const { return m_jtag_info.get_first_value(); }
+    uint32_t get_idcode() const { return m_jtag_info.first_idcode(); }
+    // Whether the device has a secure device manager (the custom engines
+    // and the keyed ones speak to it).
     bool has_sdm() const { return m_has_sdm; }
+    void set_sdm(bool sdm) { m_has_sdm = sdm; }
+
+    PGMALGO_KEY_MAP& get_operation_keys() { return m_keys; }
+    const PGMALGO_KEY_MAP& get_operation_keys() const { return m_keys; }
+    const std::string& get_file_path() const { return m_file_path; }
+    void set_file_path(std::string path) { m_file_path = std::move(path); }
+    uint32_t get_flags() const { return m_flags; }
+    void set_flags(uint32_t flags) { m_flags = flags; }
+    const std::string& get_name() const { return m_name; }
+    void set_name(std::string name) { m_name = std::move(name); }
+    const uint8_t* get_data() const { return m_data; }
+    size_t get_data_size() const { return m_data_size; }
+    void set_data_and_size(const uint8_t* data, size_t size) { m_data = data, m_data_size = size; }
+    const uint8_t* get_key() const { return m_key; }
+    size_t get_key_size() const { return m_key_size; }
+    void set_key_bv_and_size(const uint8_t* key, size_t size) { m_key = key, m_key_size = size; }
+
+    // An element the library made itself for a device it found in the
+    // chain: only its JTAG identity and the server's name for it are
+    // known until build gives it the device.
+    static PGMALGO_ELEMENT* found(const std::string& device_name, uint32_t idcode, unsigned ir_length, unsigned index);
+    bool get_partial_init() const { return m_partial_init; }
+    const std::string& get_device_name() const { return m_device_name; }
+    void build(unsigned family, unsigned device_number, const PGMALGO_JTAG_INFO& jtag_info);
 
 private:
+    unsigned m_family;
+    unsigned m_device_number;
+    PGMALGO_JTAG_INFO m_jtag_info;
+    unsigned m_index;
+    bool m_has_sdm = false;
+    PGMALGO_KEY_MAP m_keys;
+    std::string m_file_path;
+    uint32_t m_flags = 0;
+    std::string m_name;
+    const uint8_t* m_data = nullptr;
+    size_t m_data_size = 0;
+    const uint8_t* m_key = nullptr;
+    size_t m_key_size = 0;
+    bool m_partial_init = false;
     std::string m_device_name;
-    uint32_t m_idcode;
-    unsigned m_ir_length;
-    bool m_has_sdm;
 };
+
+// What the library's algorithm database holds for an operation key.
+struct PGMALGO_DB_INFO
+{
+    const char* key_suffix;  // after the prefix: "PROGRAM", ...
+    PGMALGO_ENGINE_TYPE type;
+    uint32_t operations;     // the mask bit that asks for it
+    uint32_t flags;
+};
+
+enum : uint32_t
+{
+    PGMALGO_DB_INPUT = 0x40000000,     // the key needs the element's data
+    PGMALGO_DB_READ_BACK = 0x10,       // the key reads data back into the element
+    PGMALGO_DB_DEFERRED = 0x80000000,  // the key runs after the others of its type
+    PGMALGO_FLAG_SKIP_CONF_DONE = 0x1000000,
+};
+
+// How a keyed engine reports its progress: a percentage and the context
+// given with the callback.
+using PGMALGO_PROGRESS = void (*)(void* context, unsigned percent);
 
 class PGMALGO;
 
@@ -121,9 +255,17 @@ public:
     bool is_open() const { return m_open != nullptr; }
     // Sends the words and collects the whole response (header first).
     bool exchange(const std::vector<uint32_t>& command, std::vector<uint32_t>& response, std::string& error);
-    // A command without arguments; its data words when the manager reports
+    // A command and its arguments; its data words when the manager reports
     // success.
-    bool command(uint32_t code, std::vector<uint32_t>& data, std::string& error);
+    bool command(uint32_t code, std::vector<uint32_t>& data, std::string& error,
+                 const std::vector<uint32_t>& arguments = {});
+    // The device's 32-bit JTAG ID code (instruction 0x006).
+    bool read_idcode(uint32_t& idcode, std::string& error);
+    // One data scan of bits bits through the configuration port
+    // (instruction 0x002), sent in pieces of at most piece_bits; before each
+    // piece between(bits sent) is asked whether to go on.
+    bool shift_stream(const uint8_t* data, uint64_t bits, unsigned piece_bits,
+                      const std::function<bool(uint64_t)>& between, std::string& error);
 
 private:
     bool select(unsigned instruction, std::string& error);
@@ -151,6 +293,27 @@ public:
     static PGMALGO* create_custom_pgmalgo_object(PGMALGO_ENGINE_TYPE type,
                                                  const std::vector<PGMALGO_ELEMENT*>& elements, unsigned index,
                                                  VJI_CHAIN* chain);
+    // The engine object of an operation key for the element at index: null
+    // for a key the library does not offer, an index outside the list or a
+    // device without a secure device manager. The library may add or drop
+    // elements of the list when the chain changes under it (a device that
+    // joins or leaves once another is configured). stop is read before each
+    // block of work; progress (may be null) gets percentages.
+    static PGMALGO* create_algo_object(const std::string& key, std::vector<PGMALGO_ELEMENT*>* elements, unsigned index,
+                                       VJI_CHAIN* chain, PGMALGO_ENGINE_TYPE type, unsigned api_type,
+                                       PGMALGO_PROGRESS progress, const bool* stop, unsigned reserved,
+                                       void* progress_context);
+    // Adds to map the keys the library offers for the operations of mask
+    // under prefix ("FAMILY:TYPE_NAME:"), each of engine type type.
+    static void gen_operation_keys(uint32_t mask, const std::string& prefix, PGMALGO_ENGINE_TYPE type,
+                                   PGMALGO_KEY_MAP& map);
+    // The database record of a key; null for a key the library does not offer.
+    static const PGMALGO_DB_INFO* get_algo_db_info(const std::string& key);
+    // An emulation bit stream for the element, when the library makes one
+    // (in a buffer of new[] the caller frees); false when it makes none.
+    static bool create_emu_bitstream(const PGMALGO_ELEMENT& element, uint8_t** data, size_t* size);
+    // Each byte's bit order reversed (bit 7 becomes bit 0), in place.
+    static void reverse_data_bytes(uint8_t* data, size_t size);
 
     PGMALGO_ENGINE_TYPE get_engine_type() const { return m_type; }
     const std::string& get_error() const { return m_error; }
@@ -162,7 +325,8 @@ protected:
     bool fail(const std::string& text);
     // A mailbox command without arguments; false (with the reason kept)
     // when it fails or its response has fewer data words than asked.
-    bool command(uint32_t code, std::vector<uint32_t>& data, size_t data_words = 0);
+    bool command(uint32_t code, std::vector<uint32_t>& data, size_t data_words = 0,
+                 const std::vector<uint32_t>& arguments = {});
     bool started() const { return m_started; }
     PGMALGO_SDM_MAILBOX& mailbox() { return m_mailbox; }
     // The engine's own part of start and finish, with the device open.
@@ -216,4 +380,66 @@ public:
     // False (with the reason in error, when given) on failure.
     bool send_packet(const unsigned* words, uint32_t count, unsigned** response, unsigned long* response_count,
                      std::string* error);
+};
+
+// A keyed engine object: one operation key of the algorithm database run
+// on one element, start being its initialise and execute its run. It polls
+// the caller's stop flag and reports progress.
+class PGMALGO_KEYED : public PGMALGO
+{
+public:
+    PGMALGO_KEYED(const PGMALGO_DB_INFO& info, std::vector<PGMALGO_ELEMENT*>* elements, unsigned index,
+                  VJI_CHAIN* chain, PGMALGO_PROGRESS progress, const bool* stop, void* progress_context);
+    const PGMALGO_DB_INFO& get_db_info() const { return m_info; }
+
+protected:
+    PGMALGO_ELEMENT& element() { return *(*m_elements)[m_index]; }
+    std::vector<PGMALGO_ELEMENT*>& elements() { return *m_elements; }
+    VJI_CHAIN* chain() const { return m_chain; }
+    unsigned index() const { return m_index; }
+    bool stopped() const { return m_stop != nullptr && *m_stop; }
+    void progress(unsigned percent);
+
+private:
+    PGMALGO_DB_INFO m_info;
+    std::vector<PGMALGO_ELEMENT*>* m_elements;
+    unsigned m_index;
+    VJI_CHAIN* m_chain;
+    PGMALGO_PROGRESS m_progress;
+    const bool* m_stop;
+    void* m_progress_context;
+};
+
+// Configuration through the secure device manager: the element's bit
+// stream announced (CONFIG_START 0x030: bit count, low and high half),
+// shifted through the configuration port, and closed (CONFIG_END 0x032,
+// which the manager refuses for a stream it does not accept). After a
+// configuration the chain is scanned again: a device that joined or left
+// it gets an element of its own (marked partially initialised) or loses
+// its element.
+class PGMALGO_CONFIGURATION : public PGMALGO_KEYED
+{
+public:
+    using PGMALGO_KEYED::PGMALGO_KEYED;
+    bool execute() override;
+    bool finish(bool success) override;
+
+protected:
+    bool on_start() override;
+
+private:
+    void follow_chain();
+
+    bool m_configured = false;
+};
+
+// The keys that ask the manager a question: the configuration's CONF_DONE
+// (configuration status 0x004; passed at once when the element's flags
+// skip the check) and the status of the test and SDM-only keys
+// (GET_STATUS 0x001 answering 0).
+class PGMALGO_STATUS_KEY : public PGMALGO_KEYED
+{
+public:
+    using PGMALGO_KEYED::PGMALGO_KEYED;
+    bool execute() override;
 };

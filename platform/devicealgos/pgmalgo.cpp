@@ -20,8 +20,9 @@ PGMALGO* PGMALGO::create_custom_pgmalgo_object(PGMALGO_ENGINE_TYPE type, const s
         return new PGMALGO_SDM_FLASH(type, chain, index);
     case PGMALGO_ENGINE_SDM_UTIL:
         return new PGMALGO_DO_SDM_UTIL(chain, index);
+    default:
+        return nullptr;
     }
-    return nullptr;
 }
 
 PGMALGO_PARAM* PGMALGO::adopt(PGMALGO_PARAM* param)
@@ -36,10 +37,11 @@ bool PGMALGO::fail(const std::string& text)
     return false;
 }
 
-bool PGMALGO::command(uint32_t code, std::vector<uint32_t>& data, size_t data_words)
+bool PGMALGO::command(uint32_t code, std::vector<uint32_t>& data, size_t data_words,
+                      const std::vector<uint32_t>& arguments)
 {
     std::string error;
-    if (!m_mailbox.command(code, data, error))
+    if (!m_mailbox.command(code, data, error, arguments))
         return fail(error);
     if (data.size() < data_words)
         return fail("The response to command " + std::to_string(code) + " is short");

@@ -1,9 +1,13 @@
 #include "devicealgos.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr unsigned COMMAND_INSTRUCTION = 0x00B;
 constexpr unsigned RESPONSE_INSTRUCTION = 0x00A;
+constexpr unsigned CONFIG_INSTRUCTION = 0x002;
+constexpr unsigned IDCODE_INSTRUCTION = 0x006;
 constexpr unsigned MAILBOX_BITS = 34;
 constexpr unsigned TAG_MORE = 1, TAG_LAST = 2;
 // A response longer than this is a manager that never stops answering.
@@ -36,10 +40,12 @@ bool PGMALGO_SDM_MAILBOX::open(std::string& error)
     if (VJI_ERROR code = vji_lock_chain(m_chain, CHAIN_WAIT_MS))
         return error = jtag_error("Locking the chain", code), false;
     const VJI_CLAIM claims[] = {{VJI_CLAIM_INSTRUCTION, COMMAND_INSTRUCTION},
-                                {VJI_CLAIM_INSTRUCTION, RESPONSE_INSTRUCTION}};
-    VJI_ERROR code = vji_open_device(m_chain, m_position, &m_open, claims, 2, APPLICATION);
+                                {VJI_CLAIM_INSTRUCTION, RESPONSE_INSTRUCTION},
+                                {VJI_CLAIM_INSTRUCTION, CONFIG_INSTRUCTION},
+                                {VJI_CLAIM_INSTRUCTION, IDCODE_INSTRUCTION}};
+    VJI_ERROR code = vji_open_device(m_chain, m_position, &m_open, claims, 4, APPLICATION);
     if (code == VJI_CHAIN_NOT_SCANNED && vji_scan_device_chain(m_chain) == VJI_NO_ERROR)
-        code = vji_open_device(m_chain, m_position, &m_open, claims, 2, APPLICATION);
+        code = vji_open_device(m_chain, m_position, &m_open, claims, 4, APPLICATION);
     vji_unlock_chain(m_chain);
     if (code != VJI_NO_ERROR)
     {
@@ -119,10 +125,13 @@ bool PGMALGO_SDM_MAILBOX::exchange(const std::vector<uint32_t>& command, std::ve
            false;
 }
 
-bool PGMALGO_SDM_MAILBOX::command(uint32_t code, std::vector<uint32_t>& data, std::string& error)
+bool PGMALGO_SDM_MAILBOX::command(uint32_t code, std::vector<uint32_t>& data, std::string& error,
+                                  const std::vector<uint32_t>& arguments)
 {
+    std::vector<uint32_t> packet{(code & 0x7FF) | uint32_t(arguments.size() & 0xFFF) << 12};
+    packet.insert(packet.end(), arguments.begin(), arguments.end());
     std::vector<uint32_t> response;
-    if (!exchange({code & 0x7FF}, response, error))
+    if (!exchange(packet, response, error))
         return false;
     if (response.empty())
         return error = "The secure device manager answered command " + std::to_string(code) + " with no words",
@@ -132,5 +141,48 @@ bool PGMALGO_SDM_MAILBOX::command(uint32_t code, std::vector<uint32_t>& data, st
                        std::to_string(status),
                false;
     data.assign(response.begin() + 1, response.end());
+    return true;
+}
+
+bool PGMALGO_SDM_MAILBOX::shift_stream(const uint8_t* data, uint64_t bits, unsigned piece_bits,
+                                       const std::function<bool(uint64_t)>& between, std::string& error)
+{
+    if (!m_open)
+        return error = "The device is not open", false;
+    if (bits == 0 || piece_bits == 0 || piece_bits % 8 != 0)
+        return error = "An empty configuration stream", false;
+    if (!select(CONFIG_INSTRUCTION, error))
+        return false;
+    for (uint64_t sent = 0; sent < bits;)
+    {
+        if (!between(sent))
+        {
+            // Close the scan left in Pause-DR; the device sees a short
+            // stream and stays unconfigured.
+            const unsigned char pad = 0;
+            if (sent > 0)
+                vji_access_dr(m_open, 8, VJI_DR_WAIT | VJI_DR_CONTINUE, 0, 8, &pad, 0, 0, nullptr);
+            return error = "Stopped", false;
+        }
+        const unsigned piece = unsigned(std::min<uint64_t>(piece_bits, bits - sent));
+        const bool last = sent + piece == bits;
+        const unsigned flags = VJI_DR_WAIT | (sent > 0 ? VJI_DR_CONTINUE : 0) | (last ? 0 : VJI_DR_MORE);
+        if (VJI_ERROR code = vji_access_dr(m_open, piece, flags, 0, piece, data + sent / 8, 0, 0, nullptr))
+            return error = jtag_error("A configuration scan", code), false;
+        sent += piece;
+    }
+    return true;
+}
+
+bool PGMALGO_SDM_MAILBOX::read_idcode(uint32_t& idcode, std::string& error)
+{
+    if (!m_open)
+        return error = "The device is not open", false;
+    if (!select(IDCODE_INSTRUCTION, error))
+        return false;
+    unsigned char read[4] = {};
+    if (VJI_ERROR code = vji_access_dr(m_open, 32, VJI_DR_WAIT, 0, 0, nullptr, 0, 32, read))
+        return error = jtag_error("Reading the JTAG ID code", code), false;
+    idcode = uint32_t(read[0]) | uint32_t(read[1]) << 8 | uint32_t(read[2]) << 16 | uint32_t(read[3]) << 24;
     return true;
 }

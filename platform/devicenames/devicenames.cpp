@@ -1,5 +1,7 @@
 #include "devicenames.h"
 
+#include "pgm_ddb_device_db_names.h"
+
 #include <array>
 #include <strings.h>
 
@@ -45,4 +47,12 @@ const char* dstr_get_user_string(DEV_DEVICE_ENUM device)
 {
     const PGM_DEVICE* record = device != DEV_DEVICE_INVALID ? PGM_DEVICE_INDEX::lookup_device(device) : nullptr;
     return record != nullptr ? record->get_name().c_str() : "";
+}
+
+const char* dstr_get_debug_string(DEV_FAMILY_ENUM family)
+{
+    for (const DDB_NAME_VALUE& entry : m_supported_family_list)
+        if (entry.value == int32_t(family) && family != DEV_FAMILY_INVALID)
+            return entry.name.c_str();
+    return "";
 }

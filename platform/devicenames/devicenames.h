@@ -20,3 +20,7 @@ DEV_FAMILY_ENUM dstr_get_dev_family_enum_by_string(const char* name);
 // Display names; the empty text for a value that names nothing.
 const char* dstr_get_user_string(DEV_FAMILY_ENUM family);
 const char* dstr_get_user_string(DEV_DEVICE_ENUM device);
+// The family's name in the device database's own spelling ("EBBERLY"),
+// which the algorithm library's operation keys carry; the empty text for
+// a value that names no family.
+const char* dstr_get_debug_string(DEV_FAMILY_ENUM family);

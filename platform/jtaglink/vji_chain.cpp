@@ -120,7 +120,9 @@ bool VJI_CHAIN::take(unsigned timeout_ms, const std::string& owner, std::string&
         m_server.records.clear();
     }
     // Another program may have used the chain since this one last held it.
-    std::fill(m_instructions.begin(), m_instructions.end(), std::nullopt);
+    forget_instructions();
+    if (m_wanted.size() != m_board->device_count())
+        forget_wanted();
     m_pins = VJI_PIN_DRIVEN & ~VJI_PIN_DCLK;
     return true;
 }
@@ -152,7 +154,9 @@ VJI_ERROR VJI_CHAIN::release_hold(bool device)
 
 void VJI_CHAIN::forget_instructions()
 {
-    std::fill(m_instructions.begin(), m_instructions.end(), std::nullopt);
+    // A TAP that joined or left the chain (SIM_CHAIN::set_presence) changes
+    // how many instructions there are to know.
+    m_instructions.assign(m_board->device_count(), std::nullopt);
 }
 
 uint32_t VJI_CHAIN::supported_clock(uint32_t limit) const
@@ -168,7 +172,7 @@ uint32_t VJI_CHAIN::supported_clock(uint32_t limit) const
 
 void VJI_CHAIN::forget_wanted()
 {
-    std::fill(m_wanted.begin(), m_wanted.end(), std::nullopt);
+    m_wanted.assign(m_board->device_count(), std::nullopt);
 }
 
 void VJI_CHAIN::account(uint64_t clocks_before)

@@ -301,6 +301,37 @@ bool SIM_BOARD::read_devices(const nlohmann::json& devices, std::string& error)
     }
     for (size_t i = 0; i < m_devices.size(); ++i)
         m_devices[i]->set_faults(m_file_faults[1 + i]);
+    return read_presence(devices, error);
+}
+
+bool SIM_BOARD::read_presence(const nlohmann::json& devices, std::string& error)
+{
+    for (size_t index = 0; index < devices.size(); ++index)
+    {
+        if (devices[index].contains("joins_when_configured") && devices[index].contains("leaves_when_configured"))
+        {
+            error = "device " + std::to_string(index + 1) +
+                    ": a device either joins or leaves the chain when another is configured";
+            return false;
+        }
+        for (const char* key : {"joins_when_configured", "leaves_when_configured"})
+        {
+            if (!devices[index].contains(key))
+                continue;
+            const std::string target = text_of(devices[index], key);
+            SIM_TAP_DEVICE* configured = nullptr;
+            for (size_t other = 0; other < m_devices.size(); ++other)
+                if (other != index && m_infos[other].name == target)
+                    configured = m_devices[other];
+            if (configured == nullptr)
+            {
+                error = "device " + std::to_string(index + 1) + ": \"" + key + "\" names no other device of the board";
+                return false;
+            }
+            const bool joins = key[0] == 'j';
+            m_chain.set_presence(m_devices[index], [configured, joins] { return configured->conf_done() == joins; });
+        }
+    }
     return true;
 }
 

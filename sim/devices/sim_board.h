@@ -24,6 +24,11 @@
 //     "active_serial": {"model": "...", ...}
 //   }
 //
+// "joins_when_configured": "ZE7H50" puts the device in the chain only once
+// the named device of the board is configured (its CONF_DONE is high);
+// "leaves_when_configured" takes it out then. The chain changes at its
+// next Test-Logic-Reset.
+//
 // "server_knows" (default true) says whether the JTAG server knows the device
 // by its IDCODE (its name and IR length) without being told.
 // "server_lists": false (default true; only for a one-bit TAP without
@@ -128,9 +133,11 @@ public:
     const std::string& description() const { return m_description; }
     const SIM_CABLE& cable() const { return m_cable; }
     SIM_CHAIN& chain() { return m_chain; }
-    size_t device_count() const { return m_devices.size(); }
-    SIM_TAP_DEVICE& device(size_t index) { return *m_devices[index]; }
-    const SIM_DEVICE_INFO& device_info(size_t index) const { return m_infos[index]; }
+    // The devices in the chain now (a device that joins or leaves once
+    // another is configured counts while it is in).
+    size_t device_count() const { return m_chain.present_count(); }
+    SIM_TAP_DEVICE& device(size_t index) { return *m_devices[m_chain.present_index(index)]; }
+    const SIM_DEVICE_INFO& device_info(size_t index) const { return m_infos[m_chain.present_index(index)]; }
     SIM_SPI_TARGET* spi_target() { return m_spi.get(); }
     SIM_STATE_STORE& store() { return m_store; }
     // Counts the changes of a following board's chain (0 for a fixed chain).
@@ -181,6 +188,8 @@ private:
     };
     bool make_device(const nlohmann::json& entry, size_t index, MADE_DEVICE& made, std::string& error);
     bool read_devices(const nlohmann::json& devices, std::string& error);
+    // The devices that join or leave the chain once another is configured.
+    bool read_presence(const nlohmann::json& devices, std::string& error);
     bool read_follows(const nlohmann::json& root, std::string& error);
     // A following board: the chain of the slots the leader names; true when
     // the make-up is another than the kept chain state's.

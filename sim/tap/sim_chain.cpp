@@ -16,6 +16,37 @@ SIM_CHAIN::SIM_CHAIN() : m_ping(chunk_bits), m_pong(chunk_bits) {}
 void SIM_CHAIN::add_device(SIM_TAP_DEVICE* device)
 {
     m_devices.push_back(device);
+    m_all.push_back(device);
+    m_present.emplace_back();
+}
+
+void SIM_CHAIN::set_presence(SIM_TAP_DEVICE* device, std::function<bool()> present)
+{
+    for (size_t i = 0; i < m_all.size(); ++i)
+        if (m_all[i] == device)
+            m_present[i] = std::move(present);
+    m_dynamic = true;
+    refresh();
+}
+
+size_t SIM_CHAIN::present_index(size_t place) const
+{
+    if (!m_dynamic)
+        return place;
+    for (size_t i = 0; i < m_all.size(); ++i)
+        if (m_all[i] == m_devices[place])
+            return i;
+    return place;
+}
+
+void SIM_CHAIN::refresh()
+{
+    if (!m_dynamic)
+        return;
+    m_devices.clear();
+    for (size_t i = 0; i < m_all.size(); ++i)
+        if (!m_present[i] || m_present[i]())
+            m_devices.push_back(m_all[i]);
 }
 
 bool SIM_CHAIN::tdo() const
@@ -147,13 +178,15 @@ void SIM_CHAIN::pass_time(uint64_t microseconds)
 {
     if (microseconds == 0)
         return;
-    for (SIM_TAP_DEVICE* device : m_devices)
+    for (SIM_TAP_DEVICE* device : m_all)
         device->on_time(microseconds);
 }
 
 void SIM_CHAIN::reset_devices()
 {
-    for (SIM_TAP_DEVICE* device : m_devices)
+    // A TAP joins or leaves the data path when the chain is reset.
+    refresh();
+    for (SIM_TAP_DEVICE* device : m_all)
         device->tap_reset();
 }
 
@@ -280,22 +313,23 @@ std::vector<uint64_t> SIM_CHAIN::save_state() const
 {
     std::vector<uint64_t> saved;
     saved.push_back(m_state);
-    for (SIM_TAP_DEVICE* device : m_devices)
+    for (SIM_TAP_DEVICE* device : m_all)
         saved.push_back(device->instruction());
     return saved;
 }
 
 void SIM_CHAIN::restore_state(const std::vector<uint64_t>& saved)
 {
-    if (saved.size() != m_devices.size() + 1 || saved[0] >= SIM_TAP_STATE_COUNT)
+    if (saved.size() != m_all.size() + 1 || saved[0] >= SIM_TAP_STATE_COUNT)
     {
         // Nothing usable was kept: the chain is as after power-up.
         m_state = SIM_TAP_RESET;
-        for (SIM_TAP_DEVICE* device : m_devices)
+        for (SIM_TAP_DEVICE* device : m_all)
             device->tap_reset();
         return;
     }
+    refresh();
     m_state = SIM_TAP_STATE(saved[0]);
-    for (size_t i = 0; i < m_devices.size(); ++i)
-        m_devices[i]->restore_instruction(saved[i + 1]);
+    for (size_t i = 0; i < m_all.size(); ++i)
+        m_all[i]->restore_instruction(saved[i + 1]);
 }

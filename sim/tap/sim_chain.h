@@ -30,8 +30,18 @@ public:
     SIM_CHAIN();
 
     void add_device(SIM_TAP_DEVICE* device);  // not owned
-    size_t size() const { return m_devices.size(); }
-    SIM_TAP_DEVICE* device(size_t index) const { return m_devices[index]; }
+    // A device that is in the data path only while present() says so (a
+    // TAP that joins or leaves the chain once another device is
+    // configured); the chain asks when it is reset (Test-Logic-Reset) and
+    // when its kept state comes back.
+    void set_presence(SIM_TAP_DEVICE* device, std::function<bool()> present);
+    // The index among all devices of the present device at place (from
+    // the TDI end), and how many are present.
+    size_t present_index(size_t place) const;
+    size_t present_count() const { return m_devices.size(); }
+    // Every device, present or not.
+    size_t size() const { return m_all.size(); }
+    SIM_TAP_DEVICE* device(size_t index) const { return m_all[index]; }
     SIM_TAP_STATE state() const { return m_state; }
     // TCK clocks given since the chain was made.
     uint64_t clocks() const { return m_clocks; }
@@ -75,7 +85,13 @@ private:
     void notify_idle(uint64_t clocks);
     void reset_devices();
 
+    // The devices in the data path now, of all of them.
+    void refresh();
+
     std::vector<SIM_TAP_DEVICE*> m_devices;
+    std::vector<SIM_TAP_DEVICE*> m_all;
+    std::vector<std::function<bool()>> m_present;  // per device of m_all; empty: always
+    bool m_dynamic = false;
     SIM_TAP_STATE m_state = SIM_TAP_RESET;
     uint64_t m_clocks = 0;
     SIM_BIT_BUFFER m_ping;

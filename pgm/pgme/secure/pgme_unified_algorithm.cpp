@@ -6,8 +6,13 @@ PGME_UNIFIED_ALGORITHM::PGME_UNIFIED_ALGORITHM(PGME_PROGRAMMER* programmer, std:
                                                VJI_CHAIN* vji_chain)
     : PGME_ALGORITHM(programmer, checked(chain), vji_chain, "Unified",
                      "Collaboration between PGME engine and PGMALGO engine", "1.0", false),
-      m_library(chain, vji_chain)
+      m_device_chain(chain)
 {
+}
+
+PGME_UNIFIED_ALGORITHM::~PGME_UNIFIED_ALGORITHM()
+{
+    PGME_UNIFIED_ALGORITHM::remove_pgmalgo_elements();
 }
 
 std::vector<PGM_CHAIN_ELEMENT*>* PGME_UNIFIED_ALGORITHM::checked(std::vector<PGM_CHAIN_ELEMENT*>* chain)
@@ -17,25 +22,68 @@ std::vector<PGM_CHAIN_ELEMENT*>* PGME_UNIFIED_ALGORITHM::checked(std::vector<PGM
     return chain;
 }
 
-bool PGME_UNIFIED_ALGORITHM::init(unsigned index)
+bool PGME_UNIFIED_ALGORITHM::init(unsigned)
 {
-    return m_library.init(index);
+    end(PGME_ALL_DEVICES);
+    return create_pgmalgo_elements();
 }
 
-PGMALGO* PGME_UNIFIED_ALGORITHM::get_custom_pgmalgo_object(PGMALGO_ENGINE_TYPE type, unsigned index)
+bool PGME_UNIFIED_ALGORITHM::end(unsigned)
 {
-    return m_library.get_custom_pgmalgo_object(type, index);
+    remove_pgmalgo_elements();
+    return true;
+}
+
+bool PGME_UNIFIED_ALGORITHM::create_pgmalgo_elements()
+{
+    remove_pgmalgo_elements();
+    if (m_device_chain == nullptr)
+        return false;
+    for (PGM_CHAIN_ELEMENT* element : *m_device_chain)
+    {
+        element->handled_by_unified = false;
+        PGMALGO_ELEMENT* algo_element = PGME_UNIFIED_CUSTOM_ALGORITHM::element_of(*element, unsigned(m_algo_elements.size()));
+        if (algo_element == nullptr)
+        {
+            // A device without JTAG information still has its place.
+            const PGM_DEVICE* device = element->get_device();
+            algo_element = new PGMALGO_ELEMENT(device ? unsigned(device->get_user_family_type()) : 0,
+                                               device ? unsigned(device->get_die_type()) : 0, PGMALGO_JTAG_INFO(),
+                                               unsigned(m_algo_elements.size()), 0, nullptr);
+        }
+        m_algo_elements.push_back(algo_element);
+        algo_element->set_file_path(element->get_filename());
+        get_operation_keys(element, &algo_element->get_operation_keys());
+    }
+    return true;
 }
 
 void PGME_UNIFIED_ALGORITHM::remove_pgmalgo_elements()
 {
-    m_library.remove_pgmalgo_elements();
+    for (PGMALGO_ELEMENT* element : m_algo_elements)
+        delete element;
+    m_algo_elements.clear();
+    for (PGMIO_BIT_VECTOR* bits : m_bit_vectors)
+        delete bits;
+    m_bit_vectors.clear();
+    for (uint8_t* buffer : m_data_buffers)
+        delete[] buffer;
+    m_data_buffers.clear();
 }
 
-int PGME_UNIFIED_ALGORITHM::program(unsigned engine_type, bool* chain_changed, unsigned position)
+void PGME_UNIFIED_ALGORITHM::report_progress(void* programmer, unsigned percent)
 {
-    if (chain_changed != nullptr)
-        *chain_changed = false;
-    pgme_msg_debug("unified program(%u, %u): no programming pass for this engine type", engine_type, position);
-    return 0;
+    static_cast<PGME_PROGRAMMER*>(programmer)->set_percent_complete(percent);
+}
+
+PGMALGO* PGME_UNIFIED_ALGORITHM::get_pgmalgo_object(const std::string& key, PGMALGO_ENGINE_TYPE type,
+                                                    unsigned position)
+{
+    return PGMALGO::create_algo_object(key, &m_algo_elements, position, m_chain, type, 0, &report_progress,
+                                       m_programmer ? m_programmer->get_user_stop_ptr() : nullptr, 0, m_programmer);
+}
+
+PGMALGO* PGME_UNIFIED_ALGORITHM::get_custom_pgmalgo_object(PGMALGO_ENGINE_TYPE type, unsigned index)
+{
+    return PGMALGO::create_custom_pgmalgo_object(type, m_algo_elements, index, m_chain);
 }

@@ -1,36 +1,82 @@
 // The bridge between the engine and the device-algorithm library: an
 // algorithm over the chain whose elements the library sees as its own
-// element list. Built here so far: the element list and the custom engine
-// objects the secure device manager queries ask for. The library's
-// programming passes (program) come with the families that use them; until
-// then a pass does nothing and reports failure.
+// element list (element i belongs to chain element i), each with the
+// operation keys the library may run for it. program runs, for one engine
+// type, every key of that type on the selected elements (do_algo: the
+// element's data prepared, the library's engine object initialised, run
+// and finished), and follows the library when configuring one device
+// makes another join or leave the chain: the engine's chain vector grows
+// or shrinks in place and its positions are renumbered.
 #pragma once
 
 #include "pgme_algorithm.h"
 #include "pgme_unified_custom_algorithm.h"
 
+#include <deque>
+
 class PGME_UNIFIED_ALGORITHM : public PGME_ALGORITHM
 {
 public:
-    // A null chain is an internal error.
+    // A null chain is an internal error; every operation then fails.
     PGME_UNIFIED_ALGORITHM(PGME_PROGRAMMER* programmer, std::vector<PGM_CHAIN_ELEMENT*>* chain,
                            VJI_CHAIN* vji_chain);
+    ~PGME_UNIFIED_ALGORITHM() override;
 
     // Ends a previous run and builds one library element per chain
     // element; true.
     bool init(unsigned index) override;
-    // A new engine object of the library over the elements (the caller
-    // owns it); null when the library makes none.
-    PGMALGO* get_custom_pgmalgo_object(PGMALGO_ENGINE_TYPE type, unsigned index);
-    // One pass of the library's numbered engine type over the chain; non-zero
-    // on success, *chain_changed (when given) set when the pass changed the
-    // chain vector.
+    // Removes the library elements and what was held for them; true.
+    bool end(unsigned index) override;
+    bool create_pgmalgo_elements();
+    virtual void remove_pgmalgo_elements();
+
+    // The chain follows the library: a device it found at position (its
+    // element is partially initialised) gets a chain element there; a
+    // device that left loses its element. False, with the chain untouched,
+    // for a position out of range or (insert) element counts that do not
+    // differ by one.
+    bool insert_device_chain_element(unsigned position);
+    bool remove_device_chain_element(unsigned position);
+
+    // Fills map with the keys the library offers for the element's files
+    // and operations (emptied first).
+    void get_operation_keys(const PGM_CHAIN_ELEMENT* element, PGMALGO_KEY_MAP* map);
+    // Runs one key on one element; true when it ran successfully or the
+    // library has no engine object for it.
+    bool do_algo(const std::string& key, PGMALGO_ENGINE_TYPE type, uint32_t flags, PGM_CHAIN_ELEMENT* element,
+                 PGMALGO_ELEMENT* algo_element, unsigned position);
+    // One pass of an engine type over the chain (position: one element or
+    // PGME_ALL_DEVICES); non-zero on success, *chain_changed (when given)
+    // set when the chain vector changed.
     virtual int program(unsigned engine_type, bool* chain_changed, unsigned position);
     using PGME_ALGORITHM::program;
-    virtual void remove_pgmalgo_elements();
+
+    // New engine objects of the library over the elements (the caller owns
+    // them); null when the library makes none.
+    PGMALGO* get_pgmalgo_object(const std::string& key, PGMALGO_ENGINE_TYPE type, unsigned position);
+    PGMALGO* get_custom_pgmalgo_object(PGMALGO_ENGINE_TYPE type, unsigned index);
+    const std::vector<PGMALGO_ELEMENT*>& get_algo_elements() const { return m_algo_elements; }
 
 private:
     static std::vector<PGM_CHAIN_ELEMENT*>* checked(std::vector<PGM_CHAIN_ELEMENT*>* chain);
+    // The flags every key of the element gets besides its own.
+    static uint32_t base_flags(const PGM_CHAIN_ELEMENT& element);
+    // The keys of one type on one element, deferred ones last.
+    bool run_keys(PGMALGO_ENGINE_TYPE type, PGM_CHAIN_ELEMENT* element, PGMALGO_ELEMENT* algo_element,
+                  unsigned position);
+    // After an element's keys ran: the chain follows a change of the
+    // library's element count. False on an internal error.
+    bool follow_library(unsigned& i, size_t& n, unsigned& position, bool* chain_changed);
+    // Where the library dropped an element, and where it added one.
+    size_t dropped_index() const;
+    size_t added_index() const;
+    bool prepare(PGMALGO_ENGINE_TYPE type, uint32_t flags, PGM_CHAIN_ELEMENT* element,
+                 PGMALGO_ELEMENT* algo_element);
+    bool prepare_configuration(PGM_CHAIN_ELEMENT* element, PGMALGO_ELEMENT* algo_element);
+    static void report_progress(void* programmer, unsigned percent);
 
-    PGME_UNIFIED_CUSTOM_ALGORITHM m_library;
+    std::vector<PGM_CHAIN_ELEMENT*>* m_device_chain;
+    std::vector<PGMALGO_ELEMENT*> m_algo_elements;
+    std::deque<PGMIO_BIT_VECTOR*> m_bit_vectors;
+    std::vector<uint8_t*> m_data_buffers;
 };

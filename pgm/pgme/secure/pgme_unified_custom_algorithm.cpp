@@ -2,19 +2,26 @@
 
 #include "pgme_msgs.h"
 
-namespace {
-
-PGMALGO_ELEMENT* element_of(const PGM_CHAIN_ELEMENT* element)
+PGMALGO_JTAG_INFO PGME_UNIFIED_CUSTOM_ALGORITHM::jtag_info_of(const PGM_JTAG_INFO& jtag)
 {
-    const PGM_DEVICE* device = element ? element->get_device() : nullptr;
-    const PGM_JTAG_INFO* jtag = device ? device->get_jtag_info() : nullptr;
-    const uint32_t idcode = jtag && jtag->get_n_idcodes() > 0 ? jtag->idcode(0) : 0;
-    const bool sdm = device && device->get_device_info().use_sdm;
-    return new PGMALGO_ELEMENT(element ? element->get_device_name() : std::string(), idcode,
-                               jtag ? jtag->get_ir_length() : 0, sdm);
+    PGMALGO_JTAG_INFO info(jtag.get_ir_length());
+    for (unsigned i = 0; i < jtag.get_n_idcodes(); ++i)
+        info.add_idcode(jtag.idcode(i), jtag.idcode_mask(i), false);
+    return info;
 }
 
-}  // namespace
+PGMALGO_ELEMENT* PGME_UNIFIED_CUSTOM_ALGORITHM::element_of(const PGM_CHAIN_ELEMENT& element, unsigned index)
+{
+    const PGM_DEVICE* device = element.get_device();
+    const PGM_JTAG_INFO* jtag = device ? device->get_jtag_info() : nullptr;
+    if (jtag == nullptr)
+        return nullptr;
+    PGMALGO_ELEMENT* made = new PGMALGO_ELEMENT(unsigned(device->get_user_family_type()),
+                                                unsigned(device->get_die_type()), jtag_info_of(*jtag), index, 0,
+                                                nullptr);
+    made->set_sdm(device->get_device_info().use_sdm);
+    return made;
+}
 
 PGME_UNIFIED_CUSTOM_ALGORITHM::PGME_UNIFIED_CUSTOM_ALGORITHM(std::vector<PGM_CHAIN_ELEMENT*>* device_chain,
                                                              VJI_CHAIN* chain)
@@ -31,15 +38,23 @@ PGME_UNIFIED_CUSTOM_ALGORITHM::~PGME_UNIFIED_CUSTOM_ALGORITHM()
 
 bool PGME_UNIFIED_CUSTOM_ALGORITHM::init(unsigned)
 {
-    remove_pgmalgo_elements();
-    create_pgmalgo_elements();
-    return true;
+    return create_pgmalgo_elements();
 }
 
-void PGME_UNIFIED_CUSTOM_ALGORITHM::create_pgmalgo_elements()
+bool PGME_UNIFIED_CUSTOM_ALGORITHM::create_pgmalgo_elements()
 {
+    remove_pgmalgo_elements();
     for (const PGM_CHAIN_ELEMENT* element : *m_device_chain)
-        m_elements.push_back(element_of(element));
+    {
+        const PGM_DEVICE* device = element ? element->get_device() : nullptr;
+        if (device == nullptr || device->get_jtag_info() == nullptr)
+        {
+            PGME_INTERNAL_ERROR("jtag_info");
+            return false;
+        }
+        m_elements.push_back(element_of(*element, unsigned(m_elements.size())));
+    }
+    return true;
 }
 
 void PGME_UNIFIED_CUSTOM_ALGORITHM::remove_pgmalgo_elements()

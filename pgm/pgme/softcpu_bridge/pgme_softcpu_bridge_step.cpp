@@ -8,7 +8,12 @@
 
 namespace {
 
-std::atomic<PGME_UNIFIED_ALGORITHM_FACTORY> g_unified_factory{nullptr};
+PGME_UNIFIED_ALGORITHM* make_unified_algorithm(PGME_PROGRAMMER* engine, PGME_CHAIN* chain)
+{
+    return new PGME_UNIFIED_ALGORITHM(engine, chain, engine->get_chain_id());
+}
+
+std::atomic<PGME_UNIFIED_ALGORITHM_FACTORY> g_unified_factory{&make_unified_algorithm};
 
 // Engine types of the final passes, in their order; the last one decides
 // the run.

@@ -12,9 +12,8 @@
 
 #include <memory>
 
-// How a run builds its bridge to the outside algorithm library. That library
-// is not part of this system here: a run uses the bridge only when a factory
-// is set, and otherwise holds no elements the library would serve.
+// How a run builds its bridge to the algorithm library: by default every
+// run gets a PGME_UNIFIED_ALGORITHM over its chain; null runs without one.
 using PGME_UNIFIED_ALGORITHM_FACTORY = PGME_UNIFIED_ALGORITHM* (*)(PGME_PROGRAMMER* engine,
                                                                    PGME_CHAIN* chain);
 

@@ -27,6 +27,8 @@ enum : uint32_t
     SDMMC_OPEN = 0x020,
     SDMMC_GET_SIZE = 0x021,
     SDMMC_CLOSE = 0x022,
+    CONFIG_START = 0x030,
+    CONFIG_END = 0x032,
 };
 
 enum : uint32_t
@@ -147,7 +149,7 @@ std::optional<std::vector<uint32_t>> SIM_SDM_COMMANDS::run_fault_injection_comma
             return std::nullopt;
         return std::vector<uint32_t>{0, arguments.empty() ? 0 : arguments[0]};
     case CONFIG_STATUS: {
-        const bool done = m_settings.configured && !faulted("not_configured");
+        const bool done = (m_port ? m_port->configured() : m_settings.configured) && !faulted("not_configured");
         if (faulted("short_responses"))
             return std::vector<uint32_t>{0, 0, 0};
         return std::vector<uint32_t>{0, 0, 0, 0, done ? 1u : 0u};
@@ -179,9 +181,24 @@ std::vector<uint32_t> SIM_SDM_COMMANDS::run(uint32_t header, const std::vector<u
     const uint32_t code = code_of(header);
     if (std::optional<std::vector<uint32_t>> words = run_fault_injection_command(header, arguments))
         return *words;
+    if (code == CONFIG_START || code == CONFIG_END)
+        return run_config_command(code, arguments);
     if (!arguments.empty() && code >= GET_STATUS && code <= SDMMC_CLOSE)
         return reply(WRONG_LENGTH);
     return run_flash_command(code);
+}
+
+std::vector<uint32_t> SIM_SDM_COMMANDS::run_config_command(uint32_t code, const std::vector<uint32_t>& arguments)
+{
+    if (m_port == nullptr)
+        return reply(UNKNOWN_COMMAND);
+    if (code == CONFIG_START)
+    {
+        if (arguments.size() != 2)
+            return reply(WRONG_LENGTH);
+        return reply(m_port->begin(uint64_t(arguments[0]) | uint64_t(arguments[1]) << 32));
+    }
+    return arguments.empty() ? reply(m_port->end()) : reply(WRONG_LENGTH);
 }
 
 std::vector<uint32_t> SIM_SDM_COMMANDS::run_flash_command(uint32_t code)

@@ -21,8 +21,12 @@
 //   0x020 SDMMC_OPEN, 0x021 SDMMC_GET_SIZE, 0x022 SDMMC_CLOSE: a header
 //                  (bits 0-10 an error code, 12-22 the number of data
 //                  words) and the data
+//   0x030 CONFIG_START (bit count, low and high half), 0x032 CONFIG_END:
+//                  the configuration port's (CONFIG_PORT) answers: [error]
 // Errors: 0x001 unknown command, 0x002 wrong argument count, 0x003 not
-// open, 0x004 no such flash, 0x005 the flash firmware does not answer.
+// open, 0x004 no such flash, 0x005 the flash firmware does not answer,
+// 0x006 a configuration of a length the device does not take, 0x007 a
+// configuration stream the device refuses.
 //
 // Fault switches read through the lookup given: "sdm_status" (the status
 // word reported instead), "no_flash_firmware" (QSPI_OPEN fails),
@@ -81,6 +85,18 @@ public:
         uint32_t command_count;         // every command run
         uint32_t logged[LOGGED_COMMANDS];  // the last ones' codes, a ring
     };
+    // Where a configuration goes: the owner's port that takes the stream.
+    // Without one the configuration commands are unknown and CONF_DONE is
+    // the settings'.
+    class CONFIG_PORT
+    {
+    public:
+        virtual ~CONFIG_PORT() = default;
+        // The error code of the answer (0: taken).
+        virtual uint32_t begin(uint64_t bits) = 0;
+        virtual uint32_t end() = 0;
+        virtual bool configured() const = 0;
+    };
     // The value of a fault switch that is on; null when it is off.
     using FAULT_LOOKUP = std::function<const std::string*(const std::string&)>;
 
@@ -90,6 +106,7 @@ public:
     // a response of no words).
     std::vector<uint32_t> answer(const std::vector<uint32_t>& packet);
     void keep_state_in(STATE* state) { m_state = state; }
+    void set_config_port(CONFIG_PORT* port) { m_port = port; }
     void on_time(uint64_t microseconds);
     // An upset the manager found; false when the queue is full.
     bool queue_upset(const UPSET& upset);
@@ -108,6 +125,7 @@ private:
     std::optional<std::vector<uint32_t>> run_fault_injection_command(uint32_t header,
                                                                      const std::vector<uint32_t>& arguments);
     std::vector<uint32_t> run_flash_command(uint32_t code);
+    std::vector<uint32_t> run_config_command(uint32_t code, const std::vector<uint32_t>& arguments);
     bool faulted(const std::string& name) const { return m_fault(name) != nullptr; }
     void log(uint32_t code);
 
@@ -115,6 +133,7 @@ private:
     FAULT_LOOKUP m_fault;
     STATE m_local_state{};
     STATE* m_state = &m_local_state;
+    CONFIG_PORT* m_port = nullptr;
     bool m_qspi_open = false;
     bool m_sdmmc_open = false;
 };

@@ -1,5 +1,6 @@
 #include "sim_sdm_device.h"
 
+#include "cfg_stream.h"
 #include "sim_bits.h"
 #include "sim_json.h"
 #include "sim_state_store.h"
@@ -37,6 +38,17 @@ bool read_settings(const nlohmann::json& entry, SIM_SDM_DEVICE::SETTINGS& settin
     return true;
 }
 
+enum : uint32_t
+{
+    CONFIG_OK = 0,
+    CONFIG_NOT_OPEN = 0x003,
+    CONFIG_BAD_LENGTH = 0x006,
+    CONFIG_REFUSED = 0x007,
+};
+// Bits that may come ahead of a stream: one bypass bit for each device
+// between this one and TDO.
+constexpr uint64_t MAX_LEADING_BITS = 64;
+
 std::string hex_codes(const std::vector<uint32_t>& codes)
 {
     std::string text;
@@ -65,7 +77,16 @@ std::unique_ptr<SIM_TAP_DEVICE> SIM_SDM_DEVICE::create(const SIM_MODEL_CONTEXT& 
         error = "an sdm device needs an \"ir_length\" of 4 to 32";
         return nullptr;
     }
-    auto device = std::make_unique<SIM_SDM_DEVICE>(context.name, unsigned(ir_length), settings);
+    uint64_t config_bits = 0;
+    if (!sim_json_number(entry.value("sdm", nlohmann::json::object()), "config_bits", DEFAULT_CONFIG_BITS, config_bits,
+                         error))
+        return nullptr;
+    if (config_bits < CFG_STREAM::MIN_BITS || config_bits > (uint64_t(1) << 30) || config_bits % 8 != 0)
+    {
+        error = "an sdm device's \"config_bits\" must be a whole number of bytes from 32 bytes to 128 MiB";
+        return nullptr;
+    }
+    auto device = std::make_unique<SIM_SDM_DEVICE>(context.name, unsigned(ir_length), settings, config_bits);
     if (idcode)
         device->set_idcode(uint32_t(idcode));
     // The board file's codes, else the database's, else the family's.
@@ -81,20 +102,27 @@ std::unique_ptr<SIM_TAP_DEVICE> SIM_SDM_DEVICE::create(const SIM_MODEL_CONTEXT& 
         }
         return true;
     };
-    uint64_t idcode_code = 0, command_code = 0, response_code = 0;
+    uint64_t idcode_code = 0, command_code = 0, response_code = 0, config_code = 0;
     if (!opcode("IDCODE", context.database_code("IDCODE"), 0x006, idcode_code) ||
+        !opcode("CONFIG", context.database_code("ISC_PROGRAM"), 0x002, config_code) ||
         !opcode("SDM_COMMAND", context.database_code(COMMAND_NUMBER), DEFAULT_COMMAND_CODE, command_code) ||
         !opcode("SDM_RESPONSE", context.database_code(RESPONSE_NUMBER), DEFAULT_RESPONSE_CODE, response_code))
         return nullptr;
     device->define_instruction(SIM_INSTR_IDCODE, idcode_code);
     device->define_mailbox_instructions(command_code, response_code);
+    device->define_config_instruction(config_code);
     return device;
 }
 
-SIM_SDM_DEVICE::SIM_SDM_DEVICE(const std::string& name, unsigned ir_length, const SETTINGS& settings)
+SIM_SDM_DEVICE::SIM_SDM_DEVICE(const std::string& name, unsigned ir_length, const SETTINGS& settings,
+                               uint64_t config_bits)
     : SIM_TAP_DEVICE(name, ir_length),
-      m_manager(settings, [this](const std::string& switch_name) { return fault(switch_name); })
+      m_manager(settings, [this](const std::string& switch_name) { return fault(switch_name); }),
+      m_image(size_t((config_bits + MAX_LEADING_BITS) / 8), 0xFF), m_config_bits(config_bits),
+      m_configured_setting(settings.configured)
 {
+    m_manager.set_config_port(this);
+    m_config_port.bind(m_image.data(), m_image.size() * 8, &m_config->received);
     m_command = std::make_unique<SIM_SHIFT_REGISTER>(MAILBOX_BITS, nullptr, [this](const SIM_BIT_BUFFER& bits) {
         uint32_t word = 0;
         for (unsigned i = 0; i < 32; ++i)
@@ -113,10 +141,62 @@ void SIM_SDM_DEVICE::define_mailbox_instructions(uint64_t command, uint64_t resp
     define_instruction(response, "SDM_RESPONSE", m_response.get());
 }
 
+void SIM_SDM_DEVICE::define_config_instruction(uint64_t code)
+{
+    define_instruction(code, "CONFIG", &m_config_port);
+}
+
+uint32_t SIM_SDM_DEVICE::begin(uint64_t bits)
+{
+    if (bits < CFG_STREAM::MIN_BITS || bits > m_config_bits)
+        return CONFIG_BAD_LENGTH;
+    m_config->announced = bits;
+    m_config->received = 0;
+    m_config->outcome = 2;
+    m_config->fault = 0;
+    return CONFIG_OK;
+}
+
+uint32_t SIM_SDM_DEVICE::end()
+{
+    if (m_config->announced == 0)
+        return CONFIG_NOT_OPEN;
+    const uint64_t bits = m_config->announced;
+    m_config->announced = 0;
+    // The bypass bits of the devices behind this one (towards TDO) pass
+    // through the port ahead of the stream.
+    const uint64_t leading = m_config->received - bits;
+    if (m_config->received < bits || leading > MAX_LEADING_BITS)
+        return CONFIG_BAD_LENGTH;
+    if (leading > 0)
+    {
+        std::vector<uint8_t> stream(m_image.size(), 0xFF);
+        sim_bits::copy(stream.data(), 0, m_image.data(), size_t(leading), size_t(bits));
+        std::copy(stream.begin(), stream.end(), m_image.begin());
+        m_config->received = bits;
+    }
+    uint64_t checked = 0;
+    const CFG_STREAM_FAULT found = CFG_STREAM::check(m_image.data(), bits, bits, idcode().value_or(0), checked);
+    m_config->fault = uint32_t(found);
+    m_config->outcome = found == CFG_STREAM_INTACT ? 1 : 2;
+    return found == CFG_STREAM_INTACT ? CONFIG_OK : CONFIG_REFUSED;
+}
+
+bool SIM_SDM_DEVICE::configured() const
+{
+    return m_config->outcome == 0 ? m_configured_setting : m_config->outcome == 1;
+}
+
 bool SIM_SDM_DEVICE::attach(SIM_STATE_STORE& store, const std::string& prefix)
 {
-    if (!SIM_TAP_DEVICE::attach(store, prefix))
+    if (!SIM_TAP_DEVICE::attach(store, prefix) || !m_image.attach(store, prefix + ".image"))
         return false;
+    uint8_t* config = store.region(prefix + ".config", sizeof(CONFIG_STATE),
+                                   [](uint8_t* data, size_t bytes) { std::fill(data, data + bytes, 0); });
+    if (!config)
+        return false;
+    m_config = reinterpret_cast<CONFIG_STATE*>(config);
+    m_config_port.bind(m_image.data(), m_image.size() * 8, &m_config->received);
     uint8_t* region = store.region(prefix + ".manager", sizeof(SIM_SDM_COMMANDS::STATE),
                                    [](uint8_t* data, size_t bytes) { std::fill(data, data + bytes, 0); });
     if (!region)
@@ -165,6 +245,12 @@ void SIM_SDM_DEVICE::describe_state(SIM_STATE_LINES& lines) const
     const std::vector<uint32_t> codes = m_manager.commands();
     if (!codes.empty())
         lines.emplace_back("last commands", hex_codes(codes));
+    std::string configuration = std::string("CONF_DONE ") + (configured() ? "1" : "0");
+    if (m_config->outcome == 1)
+        configuration += ", " + std::to_string(m_config->received) + " bits taken";
+    else if (m_config->fault != 0)
+        configuration += ", stream refused: " + std::string(cfg_stream_fault_text(CFG_STREAM_FAULT(m_config->fault)));
+    lines.emplace_back("configuration", configuration);
     lines.emplace_back("upset queue", std::to_string(m_manager.found_count()) + " found, " +
                                           std::to_string(m_manager.pending_count()) + " waiting for detection");
 }

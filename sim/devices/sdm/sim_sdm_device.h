@@ -8,7 +8,17 @@
 //            "configured": true,           // CONF_DONE of command 4
 //            "qspi_flash_id": "0x20BB20",  // 24-bit id of the quad-SPI flash; 0: none
 //            "sdmmc_bytes": "0x800000000", // size of the SD/MMC card; 0: none
-//            "flash_firmware": true}}      // the flash-access firmware answers
+//            "flash_firmware": true,       // the flash-access firmware answers
+//            "config_bits": 33554432}}     // the largest configuration it takes
+//
+// CONFIG (0x002, the database's ISC_PROGRAM): the configuration port. A
+// configuration is CONFIG_START with its bit count, one scan of the stream
+// through CONFIG and CONFIG_END, which checks the stream as the device
+// does (platform/cfgstream: sync word, its own IDCODE, the CRCs, the
+// padding) and raises CONF_DONE (configuration status 4) only for an
+// intact stream of the announced length. Until a configuration starts
+// CONF_DONE is the settings' "configured"; the image, its length and the
+// outcome are kept in the board's state.
 //
 // SDM_COMMAND: each Update-DR takes one command word, bits 0-31 the word,
 // bits 32-33 its tag: 1 more words follow, 2 the last word of a packet, 3
@@ -34,7 +44,9 @@
 #pragma once
 
 #include "sim_model_registry.h"
+#include "sim_persistent_bytes.h"
 #include "sim_sdm_commands.h"
+#include "sim_stream_register.h"
 
 #include <cstdint>
 #include <deque>
@@ -42,7 +54,7 @@
 #include <string>
 #include <vector>
 
-class SIM_SDM_DEVICE : public SIM_TAP_DEVICE
+class SIM_SDM_DEVICE : public SIM_TAP_DEVICE, private SIM_SDM_COMMANDS::CONFIG_PORT
 {
 public:
     using SETTINGS = SIM_SDM_COMMANDS::SETTINGS;
@@ -54,7 +66,11 @@ public:
 
     static std::unique_ptr<SIM_TAP_DEVICE> create(const SIM_MODEL_CONTEXT& context, std::string& error);
 
-    SIM_SDM_DEVICE(const std::string& name, unsigned ir_length, const SETTINGS& settings);
+    SIM_SDM_DEVICE(const std::string& name, unsigned ir_length, const SETTINGS& settings,
+                   uint64_t config_bits = DEFAULT_CONFIG_BITS);
+    static constexpr uint64_t DEFAULT_CONFIG_BITS = uint64_t(1) << 25;
+    void define_config_instruction(uint64_t code);
+    bool conf_done() const override { return configured(); }
     ~SIM_SDM_DEVICE() override;
 
     void define_mailbox_instructions(uint64_t command, uint64_t response);
@@ -69,11 +85,28 @@ public:
     bool attach(SIM_STATE_STORE& store, const std::string& prefix) override;
 
 private:
+    // The configuration kept in the board's state.
+    struct CONFIG_STATE
+    {
+        uint64_t announced;  // bits CONFIG_START announced; 0: none
+        uint64_t received;   // bits the port took
+        uint32_t outcome;    // 0 as the settings say, 1 configured, 2 not
+        uint32_t fault;      // the CFG_STREAM_FAULT of a refused stream
+    };
+    uint32_t begin(uint64_t bits) override;
+    uint32_t end() override;
+    bool configured() const override;
     void take_word(uint32_t word, unsigned tag);
     void capture_response(SIM_BIT_BUFFER& bits);
 
     SIM_SDM_COMMANDS m_manager;
     std::unique_ptr<SIM_SHIFT_REGISTER> m_command, m_response;
+    SIM_STREAM_REGISTER m_config_port;
+    SIM_PERSISTENT_BYTES m_image;
+    CONFIG_STATE m_local_config{};
+    CONFIG_STATE* m_config = &m_local_config;
+    uint64_t m_config_bits;
+    bool m_configured_setting;
     std::vector<uint32_t> m_pending;  // the command being received
     struct WORD
     {

@@ -1,0 +1,296 @@
+// The bridge to the device-algorithm library in process: the operation
+// keys it asks the library for, the passes by engine type over the
+// simulated secure device manager (position, progress, a stop), and the
+// custom host's elements.
+#include "pgme_msgs.h"
+#include "pgme_secure_fixture.h"
+#include "pgme_unified_algorithm.h"
+
+#include "settings.h"
+#include "zentrel_program_test.h"
+
+#include <algorithm>
+
+namespace {
+
+class PgmeSecureUnified : public PGME_SECURE_FIXTURE
+{
+protected:
+    void SetUp() override
+    {
+        PGME_SECURE_FIXTURE::SetUp();
+        // ZE7H50 starts unconfigured, so CONF_DONE tells what the run did.
+        use_sdm_board(R"("configured": false)");
+    }
+    void TearDown() override
+    {
+        cfg_set_value("pgm_uni_engine_test_device_pos", "-1");
+        m_engine.set_progress_func(nullptr);
+        PGME_SECURE_FIXTURE::TearDown();
+    }
+    // A configuration file of the device made by pgmfile, on element 0.
+    void load_design()
+    {
+        const std::string sof = m_root + "/new.sof";
+        ASSERT_EQ(zentrel_run_in(m_root, {zentrel_program("pgmfile"), "make", "--device", "ZE7H50", "--seed", "5",
+                                          "-o", sof})
+                      .status,
+                  0);
+        ASSERT_TRUE(PGM_CHAIN_ELEMENT::create_chain_element(m_chain[0], true, &sof, true, PGMIO_CONFIG_SCHEME(0),
+                                                            true, false));
+    }
+    PGMALGO_KEY_MAP keys_of(PGM_CHAIN_ELEMENT& element)
+    {
+        PGME_UNIFIED_ALGORITHM bridge(&m_engine, &m_chain, m_engine.get_chain_id());
+        PGMALGO_KEY_MAP map{{"stale", PGMALGO_ENGINE_QSPI}};
+        bridge.get_operation_keys(&element, &map);
+        return map;
+    }
+    // The debug lines of a configuration pass that fails.
+    std::vector<std::string> failed_pass(PGME_UNIFIED_ALGORITHM& bridge)
+    {
+        MSG_CAPTURE capture(MSG_CAPTURE::WITH_DEBUG);
+        EXPECT_EQ(bridge.program(PGMALGO_ENGINE_CONFIGURATION, nullptr, PGME_ALL_DEVICES), 0);
+        return capture.texts(MSG_KIND_DEBUG);
+    }
+    static bool has_line(const std::vector<std::string>& lines, const std::string& line)
+    {
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    }
+    // CONF_DONE as the library's deferred key reads it.
+    bool conf_done()
+    {
+        PGME_UNIFIED_ALGORITHM bridge(&m_engine, &m_chain, m_engine.get_chain_id());
+        bridge.init(PGME_ALL_DEVICES);
+        return bridge.do_algo("EBBERLY:CONFIGURATION:CONF_DONE", PGMALGO_ENGINE_CONFIGURATION, 0, m_chain[0],
+                              bridge.get_algo_elements()[0], 0);
+    }
+};
+
+std::vector<std::string> key_texts(const PGMALGO_KEY_MAP& map)
+{
+    std::vector<std::string> texts;
+    for (const auto& entry : map)
+        texts.push_back(entry.first + "=" + std::to_string(unsigned(entry.second)));
+    return texts;
+}
+
+PGME_PROGRAMMER* g_stopping = nullptr;
+std::vector<unsigned> g_percents;
+
+void record_progress(unsigned percent)
+{
+    g_percents.push_back(percent);
+    if (g_stopping && percent >= 50)
+        g_stopping->set_user_stop(true);
+}
+
+}  // namespace
+
+TEST_F(PgmeSecureUnified, OperationKeysFollowTheElementsFilesAndMasks)
+{
+    struct CASE
+    {
+        const char* device;
+        const char* file;
+        uint32_t mask;
+        const char* key_file;
+        std::vector<std::string> keys;
+        const char* internal_error;
+    };
+    const std::vector<std::string> config = {"EBBERLY:CONFIGURATION:CONF_DONE=0", "EBBERLY:CONFIGURATION:PROGRAM=0"};
+    const CASE cases[] = {
+        {"ZE7H50", "new.sof", 0x1, "", config, ""},
+        {"ZE7H50", "dir.x/NEW.RBF", 0x1, "", config, ""},
+        {"ZE7H50", "new.pof", 0x1, "", {}, ""},
+        {"ZE7H50", "new.sof", 0x2, "", {}, ""},  // the library offers no verify
+        {"ZE7H50", "", 0x800, "", {"EBBERLY:SDM_ONLY:STATUS=3"}, ""},
+        {"ZC10A", "zc.sof", 0x1, "", {"CORVANE:CONFIGURATION:CONF_DONE=0", "CORVANE:CONFIGURATION:PROGRAM=0"}, ""},
+        {"ZD5A20", "old.sof", 0x1, "", {}, ""},  // a family the library does not serve
+        {"ZE7H50", "", 0, "", {}, ""},
+        // Key and fuse files: the library offers none of their keys here.
+        {"ZE7H50", "", 0, "root.zky", {}, ""},
+        {"ZE7H50", "", 0, "rows.fuse2", {}, ""},
+        {"ZE7H50", "", 0, "key.txt", {}, "Invalid fuse file extension"},
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.device) + " " + c.file + " " + c.key_file);
+        PGM_CHAIN_ELEMENT element(PGM_DEVICE_INDEX::lookup_device(c.device));
+        element.set_filename(c.file);
+        element.set_operation_mask(c.mask);
+        element.set_key_filename(c.key_file);
+        element.set_key_operation_mask(*c.key_file ? 0x1 : 0);
+        MSG_CAPTURE capture;
+        PGMALGO_KEY_MAP keys;
+        EXPECT_EQ(msg_run_guarded([&] { keys = keys_of(element); }), !*c.internal_error);
+        EXPECT_EQ(key_texts(keys), c.keys);
+        const std::vector<std::string> errors = capture.texts(MSG_KIND_INTERNAL_ERROR);
+        EXPECT_EQ(errors, *c.internal_error ? std::vector<std::string>{c.internal_error} : std::vector<std::string>{});
+    }
+}
+
+TEST_F(PgmeSecureUnified, TheTestPositionTakesOnlyTheTestEngine)
+{
+    PGM_CHAIN_ELEMENT element(PGM_DEVICE_INDEX::lookup_device("ZE7H50"));
+    element.set_filename("new.sof");
+    element.set_operation_mask(0x1);
+    element.set_position(1);
+    cfg_set_value("pgm_uni_engine_test_device_pos", "1");
+    EXPECT_EQ(key_texts(keys_of(element)), std::vector<std::string>{"GENERIC:TEST:PROGRAM=15"});
+    // Elsewhere, or without Program, the element keeps its own keys.
+    element.set_position(0);
+    EXPECT_EQ(keys_of(element).size(), 2u);
+    element.set_position(1);
+    element.set_operation_mask(0x800);
+    EXPECT_EQ(key_texts(keys_of(element)), std::vector<std::string>{"EBBERLY:SDM_ONLY:STATUS=3"});
+}
+
+TEST_F(PgmeSecureUnified, ProgramRunsTheKeysOfOneTypeOnTheSelectedPosition)
+{
+    load_design();
+    m_chain[1]->set_operation_mask(0);
+    PGME_UNIFIED_ALGORITHM bridge(&m_engine, &m_chain, m_engine.get_chain_id());
+    ASSERT_TRUE(bridge.init(PGME_ALL_DEVICES));
+    bool changed = true;
+    // A type the element has no key of, and a position that is not its own,
+    // run nothing and keep the result.
+    EXPECT_EQ(bridge.program(PGMALGO_ENGINE_QSPI, &changed, PGME_ALL_DEVICES), 1);
+    EXPECT_FALSE(changed);
+    EXPECT_EQ(bridge.program(PGMALGO_ENGINE_CONFIGURATION, nullptr, 1), 1);
+    EXPECT_FALSE(m_chain[0]->handled_by_unified);
+    EXPECT_FALSE(conf_done());
+
+    m_engine.set_progress_func(&record_progress);
+    g_percents.clear();
+    EXPECT_EQ(bridge.program(PGMALGO_ENGINE_CONFIGURATION, &changed, 0), 1);
+    EXPECT_FALSE(changed);
+    EXPECT_TRUE(m_chain[0]->handled_by_unified);
+    EXPECT_FALSE(m_chain[1]->handled_by_unified);
+    EXPECT_TRUE(conf_done());
+    ASSERT_FALSE(g_percents.empty());
+    EXPECT_TRUE(std::is_sorted(g_percents.begin(), g_percents.end()));
+    EXPECT_EQ(g_percents.back(), 100u);
+}
+
+TEST_F(PgmeSecureUnified, AStopFailsTheConfigurationAndTheDeviceStaysFree)
+{
+    load_design();
+    PGME_UNIFIED_ALGORITHM bridge(&m_engine, &m_chain, m_engine.get_chain_id());
+    ASSERT_TRUE(bridge.init(PGME_ALL_DEVICES));
+    m_engine.set_progress_func(&record_progress);
+    g_stopping = &m_engine;
+    EXPECT_TRUE(
+        has_line(failed_pass(bridge), "unified engine EBBERLY:CONFIGURATION:PROGRAM failed: Stopped by the user"));
+    g_stopping = nullptr;
+    m_engine.set_user_stop(false);
+    EXPECT_FALSE(conf_done());
+    // The stopped key was finished: the device opens again and takes the
+    // whole stream.
+    EXPECT_EQ(bridge.program(PGMALGO_ENGINE_CONFIGURATION, nullptr, PGME_ALL_DEVICES), 1);
+    EXPECT_TRUE(conf_done());
+}
+
+TEST_F(PgmeSecureUnified, FailuresOfTheLibraryFailTheRun)
+{
+    // CONF_DONE stays low: the deferred key fails the element after the
+    // configuration went through.
+    use_sdm_board(R"("configured": false)", R"(, "faults": {"not_configured": 1})");
+    load_design();
+    PGME_UNIFIED_ALGORITHM bridge(&m_engine, &m_chain, m_engine.get_chain_id());
+    ASSERT_TRUE(bridge.init(PGME_ALL_DEVICES));
+    EXPECT_TRUE(has_line(failed_pass(bridge),
+                         "unified engine EBBERLY:CONFIGURATION:CONF_DONE failed: CONF_DONE is low after configuration"));
+    // A key the library does not offer runs nothing and fails nothing.
+    EXPECT_TRUE(bridge.do_algo("EBBERLY:CONFIGURATION:VERIFY", PGMALGO_ENGINE_CONFIGURATION, 0, m_chain[0],
+                               bridge.get_algo_elements()[0], 0));
+    // Elements missing are internal errors.
+    MSG_CAPTURE capture;
+    EXPECT_FALSE(msg_run_guarded([&] {
+        bridge.do_algo("EBBERLY:CONFIGURATION:PROGRAM", PGMALGO_ENGINE_CONFIGURATION, 0, nullptr,
+                       bridge.get_algo_elements()[0], 0);
+    }));
+    EXPECT_FALSE(msg_run_guarded([&] {
+        bridge.do_algo("EBBERLY:CONFIGURATION:PROGRAM", PGMALGO_ENGINE_CONFIGURATION, 0, m_chain[0], nullptr, 0);
+    }));
+    EXPECT_EQ(capture.texts(MSG_KIND_INTERNAL_ERROR), (std::vector<std::string>{"element", "algo_element"}));
+}
+
+TEST_F(PgmeSecureUnified, LibraryElementsCarryTheDevicesIdentity)
+{
+    PGME_UNIFIED_ALGORITHM bridge(&m_engine, &m_chain, m_engine.get_chain_id());
+    m_chain[0]->handled_by_unified = true;
+    ASSERT_TRUE(bridge.init(PGME_ALL_DEVICES));
+    ASSERT_EQ(bridge.get_algo_elements().size(), 2u);
+    const PGMALGO_ELEMENT& sdm = *bridge.get_algo_elements()[0];
+    EXPECT_FALSE(m_chain[0]->handled_by_unified);
+    EXPECT_EQ(sdm.get_family(), unsigned(DEV_FAMILY_EBBERLY));
+    EXPECT_EQ(sdm.get_ir_length(), 10u);
+    EXPECT_EQ(sdm.get_idcode(), 0x02A06EFDu);
+    EXPECT_TRUE(sdm.has_sdm());
+    EXPECT_FALSE(bridge.get_algo_elements()[1]->has_sdm());
+    EXPECT_EQ(bridge.get_algo_elements()[1]->get_index(), 1u);
+    // The custom host refuses a device without JTAG information.
+    std::vector<PGM_CHAIN_ELEMENT*> chain = m_chain;
+    PGM_CHAIN_ELEMENT flash(nullptr);
+    chain.push_back(&flash);
+    PGME_UNIFIED_CUSTOM_ALGORITHM host(&chain, m_engine.get_chain_id());
+    MSG_CAPTURE capture;
+    EXPECT_FALSE(msg_run_guarded([&] { host.init(PGME_ALL_DEVICES); }));
+    EXPECT_EQ(capture.texts(MSG_KIND_INTERNAL_ERROR), std::vector<std::string>{"jtag_info"});
+    // An empty chain builds nothing and passes every type.
+    std::vector<PGM_CHAIN_ELEMENT*> empty;
+    PGME_UNIFIED_ALGORITHM none(&m_engine, &empty, m_engine.get_chain_id());
+    EXPECT_TRUE(none.init(PGME_ALL_DEVICES));
+    EXPECT_EQ(none.program(PGMALGO_ENGINE_CONFIGURATION, nullptr, PGME_ALL_DEVICES), 1);
+}
+
+TEST_F(PgmeSecureUnified, AFailedKeyStaysAFailureAfterTheDeferredKeyPasses)
+{
+    // The device takes no stream this long, but reports CONF_DONE from an
+    // earlier configuration: the deferred check passes, the element fails.
+    use_sdm_board(R"("configured": true, "config_bits": 1024)");
+    load_design();
+    PGME_UNIFIED_ALGORITHM bridge(&m_engine, &m_chain, m_engine.get_chain_id());
+    ASSERT_TRUE(bridge.init(PGME_ALL_DEVICES));
+    const std::vector<std::string> debug = failed_pass(bridge);
+    const auto ran = [&](const std::string& key) {
+        return std::count_if(debug.begin(), debug.end(), [&](const std::string& line) {
+            return line.find("found unified algo ... " + key + " ") != std::string::npos;
+        });
+    };
+    EXPECT_EQ(ran("EBBERLY:CONFIGURATION:PROGRAM"), 1);
+    EXPECT_EQ(ran("EBBERLY:CONFIGURATION:CONF_DONE"), 1);
+    EXPECT_TRUE(conf_done());
+}
+
+TEST_F(PgmeSecureUnified, RemovingADeviceRenumbersTheChain)
+{
+    // Elements the bridge may delete: the chain owns them, as the
+    // programs' chains do.
+    std::vector<PGM_CHAIN_ELEMENT*> chain;
+    for (const char* name : {"ZM2P32", "ZD5A20", "ZE7H50"})
+    {
+        chain.push_back(new PGM_CHAIN_ELEMENT(PGM_DEVICE_INDEX::lookup_device(name)));
+        chain.back()->set_position(uint32_t(chain.size() - 1));
+    }
+    static std::vector<std::string> removed;
+    removed.clear();
+    m_engine.set_remove_element_callback(
+        [](PGM_CHAIN_ELEMENT* element) { removed.push_back(element->get_device_name()); });
+    {
+        PGME_UNIFIED_ALGORITHM bridge(&m_engine, &chain, m_engine.get_chain_id());
+        EXPECT_FALSE(bridge.remove_device_chain_element(3));
+        EXPECT_TRUE(bridge.remove_device_chain_element(0));
+        // Elements the library did not add cannot be inserted.
+        EXPECT_FALSE(bridge.insert_device_chain_element(0));
+    }
+    m_engine.set_remove_element_callback(nullptr);
+    EXPECT_EQ(removed, std::vector<std::string>{"ZM2P32"});
+    ASSERT_EQ(chain.size(), 2u);
+    EXPECT_EQ(chain[0]->get_device_name(), "ZD5A20");
+    EXPECT_EQ(chain[0]->get_position(), 0u);
+    EXPECT_EQ(chain[1]->get_position(), 1u);
+    for (PGM_CHAIN_ELEMENT* element : chain)
+        delete element;
+}
