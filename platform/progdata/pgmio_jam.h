@@ -16,6 +16,7 @@
 #include "filepaths.h"
 #include "pgm_chain_element.h"
 
+#include <string>
 #include <vector>
 
 class PGMIO_JAM
@@ -28,4 +29,6 @@ public:
     // information, an element asks for an operation other than Program or
     // has no configuration data, or the file can't be written.
     bool create_output_file(const std::vector<PGM_CHAIN_ELEMENT*>* chain, const FIO_PATH& path, bool quiet);
+    // The file's text, refused as create_output_file refuses.
+    bool create_text(const std::vector<PGM_CHAIN_ELEMENT*>* chain, std::string& text, bool quiet);
 };

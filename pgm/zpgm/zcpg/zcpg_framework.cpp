@@ -1,7 +1,6 @@
 // The framework object's slots and the run of zentrel_cpf: execute picks
 // the run and dispatches on the output type. The runs and outputs this
-// version does not write (programmer object, setup-file, SVF and STAPL
-// outputs) end with an error naming what is not part of this version.
+// version does not write (programmer object and setup-file outputs) end with an error naming what is not part of this version.
 #include "zcpg_framework.h"
 
 #include "zpgm_msgs.h"
@@ -33,8 +32,8 @@ bool ZCPG_FRAMEWORK::not_in_this_version(const std::string& run)
     zpgm_post(MSG_ZPGM::E::FEATURE_NOT_ENABLED(
         run + " (this version writes raw binary, raw programming data, tabular text, hexadecimal, key-programming, "
               "mask settings and partial-masked SRAM object files, partial programming bitstreams, sensitivity map "
-              "headers, HPS I/O and EBIN files and SRAM object files with a boot loader or firmware, "
-              "option files and memory-content updates, and shows file information)"));
+              "headers, HPS I/O and EBIN files, SRAM object files with a boot loader or firmware, SVF and "
+              "STAPL files, option files and memory-content updates, and shows file information)"));
     return false;
 }
 
@@ -133,11 +132,11 @@ bool ZCPG_FRAMEWORK::dispatch_output()
     case ZCPG_OUT_EBIN: return create_ebin_file();
     case ZCPG_OUT_PMSF:
     case ZCPG_OUT_SOF: return create_rbf_sof_file();
-    case ZCPG_OUT_COF:
+    case ZCPG_OUT_SVF: return create_svf_file();
     case ZCPG_OUT_JAM:
     case ZCPG_OUT_JBC:
-    case ZCPG_OUT_ISC:
-    case ZCPG_OUT_SVF:
+    case ZCPG_OUT_ISC: return create_jam_file();
+    case ZCPG_OUT_COF:
     case ZCPG_OUT_POF:
     case ZCPG_OUT_JIC:
         return not_in_this_version("The conversion of " + m_input_file.fullpath() + " into " +

@@ -210,6 +210,10 @@ public:
     bool create_hiof_file();
     // The partial programming bitstream of a PPB run.
     bool create_ppb_file();
+    // (zcpg_vector_files.cpp) The outputs that drive a JTAG chain: Serial
+    // Vector Format (type 3) and STAPL files (types 1, 2, 4).
+    bool create_svf_file();
+    bool create_jam_file();
     // (zcpg_keys.cpp) Design-security keys.
     bool setup_ekp_keys(PGM_CHAIN_ELEMENT* element, PGMIO_CCF* setup);
     bool create_ekp_file();
@@ -220,6 +224,8 @@ public:
 private:
     ZCPG_FRAMEWORK() = default;
     bool output_word(const char* word);
+    bool apply_option_file_of_chain_output();
+    bool read_chain_of_input(std::vector<PGM_CHAIN_ELEMENT*>& chain, PGM_CHAIN_ELEMENT*& element);
     bool dispatch_output();
     // E FEATURE_NOT_ENABLED for a run this version does not do; false.
     static bool not_in_this_version(const std::string& run);
