@@ -210,6 +210,17 @@ TEST_F(ZcpgVectorFiles, TheJamAndJbcOfTheSampleChainConfigureTheFpgaThroughZentr
     EXPECT_EQ(file_text(m_dir / "out.jbc").rfind("JAM\x01", 0), 0u);
 }
 
+// The whole .jam of a one-device chain: the statements zentrel_pgm's
+// reader plays, the ID check, the configuration with its wait and start-up
+// clocks, and the CONF_DONE compare at the device's one status cell.
+TEST_F(ZcpgVectorFiles, TheJamOfOneDeviceIsTheGoldenText)
+{
+    make_sof("ZT4A016", "small.sof", "3");
+    ASSERT_EQ(cpf({"-c", "small.sof", "small.jam"}).status, 0);
+    EXPECT_EQ(file_text(m_dir / "small.jam"),
+              file_text(fs::path(ZENTREL_SOURCE_DIR) / "pgm/zpgm/zcpg/test/data/zt4a016_seed3.jam"));
+}
+
 TEST_F(ZcpgVectorFiles, StaplRefusalsLeaveNoFile)
 {
     make_sof("ZT1A", "in.sof");
