@@ -10,7 +10,8 @@
 // (the rightmost digit holds elements 3..0; element 0 is shifted first)
 // declared in one DATA block per section that its procedure USES. Every
 // scan spans the whole chain. A wrong ID code ends the action with the
-// standard exit code 6 (unrecognized device).
+// standard exit code 6 (unrecognized device), a configuration whose
+// CONF_DONE stays low with exit code 10 (device programming failure).
 #pragma once
 
 #include "filepaths.h"

@@ -35,6 +35,7 @@ std::string wrapped(const std::string& statement)
     // Room for what may follow a value on its line: ") MASK (" or ");".
     constexpr size_t k_break_at = k_width - 16;
     std::string out;
+    out.reserve(statement.size() + statement.size() / k_break_at + 1);
     size_t column = 0;
     bool in_value = false;
     for (const char c : statement)
