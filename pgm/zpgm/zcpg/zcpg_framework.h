@@ -214,6 +214,8 @@ public:
     // Vector Format (type 3) and STAPL files (types 1, 2, 4).
     bool create_svf_file();
     bool create_jam_file();
+    // (zcpg_pof_file.cpp) Programmer object files (type 8; type 15 refused).
+    bool create_pof_file();
     // (zcpg_keys.cpp) Design-security keys.
     bool setup_ekp_keys(PGM_CHAIN_ELEMENT* element, PGMIO_CCF* setup);
     bool create_ekp_file();
@@ -226,6 +228,9 @@ private:
     bool output_word(const char* word);
     bool apply_option_file_of_chain_output();
     bool read_chain_of_input(std::vector<PGM_CHAIN_ELEMENT*>& chain, PGM_CHAIN_ELEMENT*& element);
+    bool check_configuration_device(const PGM_DEVICE*& device) const;
+    bool pof_asks_for_what_is_not_built() const;
+    bool write_serial_flash_pof(const PGM_CHAIN_ELEMENT& element, const PGM_DEVICE& flash) const;
     bool dispatch_output();
     // E FEATURE_NOT_ENABLED for a run this version does not do; false.
     static bool not_in_this_version(const std::string& run);

@@ -1,0 +1,89 @@
+// Programmer object files of a serial configuration device written by
+// zentrel_cpf (a child process): zentrel_pgm programs and verifies one
+// through the sample board's active-serial port, and the board's flash
+// then holds the SRAM object's configuration stream in the active-serial
+// bit order; the device checks refuse with their messages and leave no
+// file.
+#include "zentrel_program_test.h"
+
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string file_bytes(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+uint8_t reversed(uint8_t byte)
+{
+    uint8_t out = 0;
+    for (int i = 0; i < 8; ++i)
+        out = uint8_t(out | ((byte >> i) & 1) << (7 - i));
+    return out;
+}
+
+class ZcpgPofFile : public ZENTREL_BOARD_TEST
+{
+protected:
+    ZcpgPofFile() : ZENTREL_BOARD_TEST("zcpg_pof_", "sample") {}
+    void make_sof(const std::string& device, const std::string& name) const
+    {
+        ASSERT_EQ(tool("pgmfile", {"make", "--device", device, "--seed", "6", "-o", name}).status, 0);
+    }
+};
+
+TEST_F(ZcpgPofFile, ASerialFlashPofProgramsTheStreamIntoTheFlash)
+{
+    make_sof("ZT1A", "in.sof");
+    ZENTREL_PROGRAM_RUN run = tool("zentrel_cpf", {"-c", "-d", "ZS16", "in.sof", "out.pof"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    run = tool("zentrel_pgm", {"-c", "1", "-m", "AS", "-o", "pv;out.pof"});
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    ASSERT_EQ(tool("zentrel_cpf", {"-c", "in.sof", "in.rbf"}).status, 0);
+    ASSERT_EQ(tool("simboard", {"dump", "sample", (m_dir / "flash.bin").string()}).status, 0);
+    const std::string stream = file_bytes(m_dir / "in.rbf");
+    const std::string flash = file_bytes(m_dir / "flash.bin");
+    ASSERT_EQ(flash.size(), 2097152u);
+    ASSERT_FALSE(stream.empty());
+    std::string expected;
+    for (const char c : stream)
+        expected += char(reversed(uint8_t(c)));
+    EXPECT_TRUE(flash.compare(0, expected.size(), expected) == 0);
+    EXPECT_EQ(flash.find_first_not_of('\xFF', expected.size()), std::string::npos);
+}
+
+TEST_F(ZcpgPofFile, DeviceChecksRefuseWithTheirMessagesAndLeaveNoFile)
+{
+    make_sof("ZT1A", "in.sof");
+    make_sof("ZT9B128", "big.sof");
+    std::ofstream(m_dir / "compress.txt") << "bitstream_compression=on\n";
+    const struct
+    {
+        std::vector<std::string> arguments;
+        const char* message;
+    } cases[] = {
+        {{"in.sof", "out.pof"}, "Error (213027): Command-line arguments missing device or -d option"},
+        {{"-d", "ZT1A", "in.sof", "out.pof"}, "Error (213035): Configuration device ZT1A is illegal"},
+        {{"-d", "ZS16", "-s", "ZT1A", "in.sof", "out.pof"}, "Error (213025): Option file contains illegal option \"sfl_device or -s\""},
+        {{"-d", "ZS16", "big.sof", "out.pof"}, "is larger than ZS16 (2097152 bytes)"},
+        {{"-d", "ZS16", "-o", "compress.txt", "in.sof", "out.pof"}, "Error (20612)"},
+        {{"-d", "ZS16", "-s", "ZT1A", "in.sof", "out.jic"}, "Error (20612)"},
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<std::string> arguments = {"-c"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        SCOPED_TRACE(testing::PrintToString(arguments));
+        const ZENTREL_PROGRAM_RUN run = tool("zentrel_cpf", arguments);
+        EXPECT_EQ(run.status, 3) << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_FALSE(fs::exists(m_dir / arguments.back()));
+    }
+}
+
+}  // namespace
