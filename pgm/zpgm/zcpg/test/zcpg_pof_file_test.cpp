@@ -1,9 +1,10 @@
-// Programmer object files of a serial configuration device written by
-// zentrel_cpf (a child process): zentrel_pgm programs and verifies one
-// through the sample board's active-serial port, and the board's flash
-// then holds the SRAM object's configuration stream in the active-serial
-// bit order; the device checks refuse with their messages and leave no
-// file.
+// Programmer object files and JTAG indirect configuration files of a
+// serial configuration device written by zentrel_cpf (a child process):
+// zentrel_pgm programs and verifies the .pof through the sample board's
+// active-serial port and the .jic through the loader design it carries
+// into the sfl board's FPGA, and either flash then holds the SRAM object's
+// configuration stream in the active-serial bit order; the device checks
+// refuse with their messages and leave no file.
 #include "zentrel_program_test.h"
 
 #include <fstream>
@@ -31,9 +32,31 @@ class ZcpgPofFile : public ZENTREL_BOARD_TEST
 {
 protected:
     ZcpgPofFile() : ZENTREL_BOARD_TEST("zcpg_pof_", "sample") {}
+    // Per-user settings of other tests (a test rig's) must not reach zentrel_pgm.
+    void SetUp() override
+    {
+        ZENTREL_BOARD_TEST::SetUp();
+        use_own_settings();
+    }
     void make_sof(const std::string& device, const std::string& name) const
     {
         ASSERT_EQ(tool("pgmfile", {"make", "--device", device, "--seed", "6", "-o", name}).status, 0);
+    }
+    // The board's flash holds in.sof's stream, each byte bit-reversed, and
+    // is erased past it.
+    void expect_flash_holds_the_stream(const std::string& board) const
+    {
+        ASSERT_EQ(tool("zentrel_cpf", {"-c", "in.sof", "in.rbf"}).status, 0);
+        ASSERT_EQ(tool("simboard", {"dump", board, (m_dir / "flash.bin").string()}).status, 0);
+        const std::string stream = file_bytes(m_dir / "in.rbf");
+        const std::string flash = file_bytes(m_dir / "flash.bin");
+        ASSERT_EQ(flash.size(), 2097152u);
+        ASSERT_FALSE(stream.empty());
+        std::string expected;
+        for (const char c : stream)
+            expected += char(reversed(uint8_t(c)));
+        EXPECT_TRUE(flash.compare(0, expected.size(), expected) == 0);
+        EXPECT_EQ(flash.find_first_not_of('\xFF', expected.size()), std::string::npos);
     }
 };
 
@@ -44,17 +67,30 @@ TEST_F(ZcpgPofFile, ASerialFlashPofProgramsTheStreamIntoTheFlash)
     ASSERT_EQ(run.status, 0) << run.err;
     run = tool("zentrel_pgm", {"-c", "1", "-m", "AS", "-o", "pv;out.pof"});
     ASSERT_EQ(run.status, 0) << run.out << run.err;
-    ASSERT_EQ(tool("zentrel_cpf", {"-c", "in.sof", "in.rbf"}).status, 0);
-    ASSERT_EQ(tool("simboard", {"dump", "sample", (m_dir / "flash.bin").string()}).status, 0);
-    const std::string stream = file_bytes(m_dir / "in.rbf");
-    const std::string flash = file_bytes(m_dir / "flash.bin");
-    ASSERT_EQ(flash.size(), 2097152u);
-    ASSERT_FALSE(stream.empty());
-    std::string expected;
-    for (const char c : stream)
-        expected += char(reversed(uint8_t(c)));
-    EXPECT_TRUE(flash.compare(0, expected.size(), expected) == 0);
-    EXPECT_EQ(flash.find_first_not_of('\xFF', expected.size()), std::string::npos);
+    expect_flash_holds_the_stream("sample");
+}
+
+// The FPGA takes the .jic's loader design ("i"), then the flash behind it
+// the image, verified through the loader.
+TEST_F(ZcpgPofFile, AJicProgramsTheFlashBehindTheLoaderDesign)
+{
+    ::setenv("ZENTREL_SIM_BOARDS", "sfl", 1);
+    make_sof("ZT1A", "in.sof");
+    ZENTREL_PROGRAM_RUN run = tool("zentrel_cpf", {"-c", "-d", "ZS16", "-s", "ZT1A", "in.sof", "out.jic"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.find("cascaded"), std::string::npos) << run.out;
+    run = tool("zentrel_pgm", {"-c", "1", "-m", "JTAG", "-o", "pvi;out.jic"});
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("Configuration succeeded -- 1 device(s) configured"), std::string::npos) << run.out;
+    expect_flash_holds_the_stream("sfl");
+
+    // 3 MiB of configuration data need two 2 MiB flashes.
+    make_sof("ZC10A", "three.sof");
+    run = tool("zentrel_cpf", {"-c", "-d", "ZS16", "-s", "ZT1A", "three.sof", "two.jic"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE((run.out + run.err).find("needs at least 2 cascaded serial flash devices"), std::string::npos)
+        << run.out << run.err;
+    EXPECT_NE(tool("pgmfile", {"print", "two.jic"}).out.find("Cascaded flashes: 2"), std::string::npos);
 }
 
 TEST_F(ZcpgPofFile, DeviceChecksRefuseWithTheirMessagesAndLeaveNoFile)
@@ -72,7 +108,12 @@ TEST_F(ZcpgPofFile, DeviceChecksRefuseWithTheirMessagesAndLeaveNoFile)
         {{"-d", "ZS16", "-s", "ZT1A", "in.sof", "out.pof"}, "Error (213025): Option file contains illegal option \"sfl_device or -s\""},
         {{"-d", "ZS16", "big.sof", "out.pof"}, "is larger than ZS16 (2097152 bytes)"},
         {{"-d", "ZS16", "-o", "compress.txt", "in.sof", "out.pof"}, "Error (20612)"},
-        {{"-d", "ZS16", "-s", "ZT1A", "in.sof", "out.jic"}, "Error (20612)"},
+        {{"-d", "ZS16", "in.sof", "out.jic"}, "Error (213027): Command-line arguments missing sfl_device or -s option"},
+        {{"-s", "ZT1A", "in.sof", "out.jic"}, "Error (213027): Command-line arguments missing device or -d option"},
+        {{"-d", "ZS16", "-s", "ZS64", "in.sof", "out.jic"},
+         "Error (213048): Device ZS64 does not support Serial Flash Loader scheme"},
+        {{"-d", "ZT1A", "-s", "ZT1A", "in.sof", "out.jic"}, "Error (20644): Unrecognized configuration device ZT1A"},
+        {{"-d", "ZS16", "-s", "ZT1A", "big.sof", "out.jic"}, "is larger than three of ZS16"},
     };
     for (const auto& c : cases)
     {

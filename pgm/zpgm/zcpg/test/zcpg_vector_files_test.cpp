@@ -70,6 +70,12 @@ class ZcpgVectorFiles : public ZENTREL_BOARD_TEST
 {
 protected:
     ZcpgVectorFiles() : ZENTREL_BOARD_TEST("zcpg_vec_", "sample") {}
+    // Per-user settings of other tests must not reach zentrel_pgm.
+    void SetUp() override
+    {
+        ZENTREL_BOARD_TEST::SetUp();
+        use_own_settings();
+    }
 
     // An SRAM object file for the device; its checksum as pgmfile gives it.
     std::string make_sof(const std::string& device, const std::string& name, const char* seed = "5")
