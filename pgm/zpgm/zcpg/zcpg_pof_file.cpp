@@ -108,6 +108,10 @@ bool ZCPG_FRAMEWORK::create_pof_file()
     if (ok && m_device_name.empty())
     {
         // A flash FPGA's own .pof (internal configuration) names no device.
+        const std::vector<PGM_CHAIN_ELEMENT*> chain = ccf.get_device_chain(0, 0);
+        const PGM_DEVICE* fpga = chain.size() == 1 ? chain[0]->get_device() : nullptr;
+        if (!jic && fpga != nullptr && int(fpga->get_user_family_type()) == 67)
+            return not_in_this_version(run + " for internal configuration");
         zpgm_post(MSG_ZPGM::E::OPTION_MISSING("device or -d"));
         return false;
     }
@@ -132,7 +136,8 @@ bool ZCPG_FRAMEWORK::write_serial_flash_file(const PGM_CHAIN_ELEMENT& element, c
     const PGMIO_BITFIELD* data = element.get_bitfield();
     if (data == nullptr || data->get_cff_bit_count() == 0)
     {
-        zpgm_post(MSG_ZPGM::E::GENERIC_ERROR(m_input_file.fullpath(), "the file holds no configuration data"));
+        zpgm_post(MSG_ZPGM::E::GENERIC_ERROR(m_output_file.fullpath(),
+                                             m_input_file.filename() + " holds no configuration data"));
         return false;
     }
     const bool jic = m_output_type == ZCPG_OUT_JIC;
@@ -143,9 +148,10 @@ bool ZCPG_FRAMEWORK::write_serial_flash_file(const PGM_CHAIN_ELEMENT& element, c
     if (flashes == 0 || flashes > (jic ? MOST_CASCADED_FLASHES : 1))
     {
         zpgm_post(MSG_ZPGM::E::GENERIC_ERROR(
-            m_input_file.fullpath(), "its configuration data (" + std::to_string(bytes) + " bytes) is larger than " +
-                                         (jic ? "three of " : "") + flash.get_name() + " (" +
-                                         std::to_string(flash_bytes) + " bytes)"));
+            m_output_file.fullpath(), "the configuration data of " + m_input_file.filename() + " (" +
+                                          std::to_string(bytes) + " bytes) is larger than " +
+                                          (jic ? "three of " : "") + flash.get_name() + " (" +
+                                          std::to_string(flash_bytes) + " bytes)"));
         return false;
     }
     PGMIO_BITFIELD file;

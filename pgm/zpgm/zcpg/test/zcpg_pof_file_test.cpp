@@ -97,13 +97,15 @@ TEST_F(ZcpgPofFile, DeviceChecksRefuseWithTheirMessagesAndLeaveNoFile)
 {
     make_sof("ZT1A", "in.sof");
     make_sof("ZT9B128", "big.sof");
+    make_sof("ZQ02SA", "flash_fpga.sof");
     std::ofstream(m_dir / "compress.txt") << "bitstream_compression=on\n";
     const struct
     {
         std::vector<std::string> arguments;
-        const char* message;
+        std::string message;
     } cases[] = {
         {{"in.sof", "out.pof"}, "Error (213027): Command-line arguments missing device or -d option"},
+        {{"flash_fpga.sof", "out.pof"}, "into " + (m_dir / "out.pof").string() + " for internal configuration"},
         {{"-d", "ZT1A", "in.sof", "out.pof"}, "Error (213035): Configuration device ZT1A is illegal"},
         {{"-d", "ZS16", "-s", "ZT1A", "in.sof", "out.pof"}, "Error (213025): Option file contains illegal option \"sfl_device or -s\""},
         {{"-d", "ZS16", "big.sof", "out.pof"}, "is larger than ZS16 (2097152 bytes)"},
