@@ -130,6 +130,12 @@ bool PGMIO_SCAN_PLAN::check_chain(const std::vector<PGM_CHAIN_ELEMENT*>& chain, 
         const uint32_t expressed = sram ? PGM_OP_PROGRAM | PGM_OP_BLANK_CHECK : 0;
         const uint32_t asked = element->get_operation_mask() & m_operations;
         const PGMIO_BITFIELD* data = element->get_bitfield();
+        // An element with a flash behind it (a .jic's) holds the loader
+        // design, not the user's: configuring it would leave the flash as it was.
+        if (configures(element) && element->get_n_children(PGM_POF_BLOCK_FLASH) != 0)
+            return status.fail(PROGDATA_MSG_UNSUPPORTED, sentence(file_kind) +
+                                                             " can't program the flash behind device " +
+                                                             element->get_device_name());
         if ((asked & ~expressed) != 0 ||
             (configures(element) && (data == nullptr || data->get_cff_bit_count() == 0)))
             return status.fail(PROGDATA_MSG_UNSUPPORTED, sentence(file_kind) +

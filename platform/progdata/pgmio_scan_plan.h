@@ -12,7 +12,8 @@
 // at the device's CONF_DONE cell only, when the device has both), and
 // BYPASS everywhere again. A blank check asks nothing of an SRAM FPGA (its
 // configuration memory is cleared when a configuration begins); Verify and
-// the other operations are refused, naming the device. Scans span the
+// the other operations are refused, naming the device, and so is an
+// element with a flash behind it (its data is a loader design). Scans span the
 // whole chain; the device nearest TDI (position 0) takes the last bits
 // shifted.
 #pragma once

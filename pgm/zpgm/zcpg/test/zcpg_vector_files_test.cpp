@@ -230,6 +230,8 @@ TEST_F(ZcpgVectorFiles, TheJamOfOneDeviceIsTheGoldenText)
 TEST_F(ZcpgVectorFiles, StaplRefusalsLeaveNoFile)
 {
     make_sof("ZT1A", "in.sof");
+    ASSERT_EQ(tool("pgmfile", {"make", "--device", "ZT1A", "--flash", "ZS16", "--seed", "2", "-o", "flash.jic"}).status,
+              0);
     write("chain.cdf", SAMPLE_CDF);
     write("bad_option.txt", "no_such_option=on\n");
     const struct
@@ -239,6 +241,8 @@ TEST_F(ZcpgVectorFiles, StaplRefusalsLeaveNoFile)
         const char* message;
     } cases[] = {
         {{"-c", "chain.cdf"}, "out.isc", "the STAPL outputs are .jam and .jbc"},
+        // The .jic's configuration data is its loader design: the flash would stay as it was.
+        {{"-c", "flash.jic"}, "out.jam", "A STAPL file can't program the flash behind device ZT1A"},
         {{"-c", "--cvp", "in.sof"}, "out.jam", "Error (213"},
         {{"-c", "-o", "bad_option.txt", "in.sof"}, "out.jbc", "no_such_option"},
     };
