@@ -5,20 +5,14 @@
 // into the sfl board's FPGA, and either flash then holds the SRAM object's
 // configuration stream in the active-serial bit order; the device checks
 // refuse with their messages and leave no file.
+#include "zcpg_test_files.h"
 #include "zentrel_program_test.h"
 
 #include <fstream>
-#include <iterator>
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string file_bytes(const fs::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
 
 uint8_t reversed(uint8_t byte)
 {
@@ -48,8 +42,8 @@ protected:
     {
         ASSERT_EQ(tool("zentrel_cpf", {"-c", "in.sof", "in.rbf"}).status, 0);
         ASSERT_EQ(tool("simboard", {"dump", board, (m_dir / "flash.bin").string()}).status, 0);
-        const std::string stream = file_bytes(m_dir / "in.rbf");
-        const std::string flash = file_bytes(m_dir / "flash.bin");
+        const std::string stream = zcpg_test::read_text(m_dir / "in.rbf");
+        const std::string flash = zcpg_test::read_text(m_dir / "flash.bin");
         ASSERT_EQ(flash.size(), 2097152u);
         ASSERT_FALSE(stream.empty());
         std::string expected;

@@ -5,6 +5,7 @@
 // cases and refusals are checked on the built program with their messages,
 // and a refused run leaves no file.
 #include "simbitbang_openocd.h"
+#include "zcpg_test_files.h"
 #include "zentrel_program_test.h"
 
 #include <fstream>
@@ -39,14 +40,6 @@ const char* const LONE_FPGA_BOARD = R"({
      "conf_done_cell": 37, "chain_pad_bits": 0, "startup_clocks": 200, "init_wait_us": 1000}
   ]
 })";
-
-std::string file_text(const fs::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 // The 1-based numbers of the lines of the text holding the word.
 std::vector<size_t> lines_with(const std::string& text, const std::string& word)
@@ -100,7 +93,7 @@ TEST_F(ZcpgVectorFiles, TheSvfOfTheSampleChainConfiguresTheFpgaThroughOpenOcd)
     write("chain.cdf", SAMPLE_CDF);
     const ZENTREL_PROGRAM_RUN run = cpf({"-c", "chain.cdf", "out.svf", "-n", "p", "-g", "3.3", "-q", "10MHz"});
     ASSERT_EQ(run.status, 0) << run.err;
-    const std::string svf = file_text(m_dir / "out.svf");
+    const std::string svf = zcpg_test::read_text(m_dir / "out.svf");
     EXPECT_NE(svf.find("FREQUENCY 1.00E+07 HZ;"), std::string::npos);
     // The initialisation wait as clocks at 10 MHz, so a player that only clocks keeps it.
     EXPECT_NE(svf.find("RUNTEST 10000 TCK 1.00E-03 SEC;"), std::string::npos);
@@ -132,7 +125,7 @@ TEST_F(ZcpgVectorFiles, AnSvfOfTheFileAlonePlaysOnItsOwnBoardAndFailsTheIdCheckO
 
     make_sof("ZT9B128", "other.sof");
     ASSERT_EQ(cpf({"-c", "other.sof", "other.svf", "-n", "p", "-g", "3.3", "-q", "10MHz"}).status, 0);
-    const std::string svf = file_text(m_dir / "other.svf");
+    const std::string svf = zcpg_test::read_text(m_dir / "other.svf");
     EXPECT_FALSE(simbitbang_svf_plays(lone, (m_dir / "other.svf").string(), &played));
     ASSERT_FALSE(lines_with(svf, "MASK").empty());
     EXPECT_NE(played.find(tdo_error_at(lines_with(svf, "MASK")[0])), std::string::npos) << played;
@@ -177,7 +170,7 @@ TEST_F(ZcpgVectorFiles, SvfOptionCases)
         fs::remove(m_dir / "out.svf");
         const ZENTREL_PROGRAM_RUN run = cpf(arguments);
         EXPECT_EQ(run.status, c.status) << run.err;
-        const std::string seen = c.status == 0 ? file_text(m_dir / "out.svf") : run.err;
+        const std::string seen = c.status == 0 ? zcpg_test::read_text(m_dir / "out.svf") : run.err;
         for (const std::string& text : c.in_file_or_errors)
             EXPECT_NE(seen.find(text), std::string::npos) << text << "\n" << run.err;
         if (c.status != 0)
@@ -212,8 +205,8 @@ TEST_F(ZcpgVectorFiles, TheJamAndJbcOfTheSampleChainConfigureTheFpgaThroughZentr
         run = tool("zentrel_pgm", {"-c", "1", "-m", "JTAG", "-o", std::string("p;") + name});
         EXPECT_NE(run.status, 0) << run.out;
     }
-    EXPECT_EQ(file_text(m_dir / "out.jam").rfind("' Zentrel Programmer STAPL file: 3 device(s)\n", 0), 0u);
-    EXPECT_EQ(file_text(m_dir / "out.jbc").rfind("JAM\x01", 0), 0u);
+    EXPECT_EQ(zcpg_test::read_text(m_dir / "out.jam").rfind("' Zentrel Programmer STAPL file: 3 device(s)\n", 0), 0u);
+    EXPECT_EQ(zcpg_test::read_text(m_dir / "out.jbc").rfind("JAM\x01", 0), 0u);
 }
 
 // The whole .jam of a one-device chain: the statements zentrel_pgm's
@@ -223,8 +216,8 @@ TEST_F(ZcpgVectorFiles, TheJamOfOneDeviceIsTheGoldenText)
 {
     make_sof("ZT4A016", "small.sof", "3");
     ASSERT_EQ(cpf({"-c", "small.sof", "small.jam"}).status, 0);
-    EXPECT_EQ(file_text(m_dir / "small.jam"),
-              file_text(fs::path(ZENTREL_SOURCE_DIR) / "pgm/zpgm/zcpg/test/data/zt4a016_seed3.jam"));
+    EXPECT_EQ(zcpg_test::read_text(m_dir / "small.jam"),
+              zcpg_test::read_text(fs::path(ZENTREL_SOURCE_DIR) / "pgm/zpgm/zcpg/test/data/zt4a016_seed3.jam"));
 }
 
 TEST_F(ZcpgVectorFiles, StaplRefusalsLeaveNoFile)
