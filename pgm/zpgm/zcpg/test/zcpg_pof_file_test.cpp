@@ -8,6 +8,9 @@
 #include "zcpg_test_files.h"
 #include "zentrel_program_test.h"
 
+#include "pgm_chain_element.h"
+#include "pgm_programming_data.h"
+
 #include <fstream>
 
 namespace {
@@ -73,6 +76,19 @@ TEST_F(ZcpgPofFile, AJicProgramsTheFlashBehindTheLoaderDesign)
     ZENTREL_PROGRAM_RUN run = tool("zentrel_cpf", {"-c", "-d", "ZS16", "-s", "ZT1A", "in.sof", "out.jic"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out.find("cascaded"), std::string::npos) << run.out;
+    // Read back as a programmer reads it: the FPGA with the flash behind it holding the image.
+    PGM_CHAIN_ELEMENT element;
+    element.set_filename((m_dir / "out.jic").string());
+    ASSERT_TRUE(PGM_CHAIN_ELEMENT::create_chain_element(&element, true, nullptr, true, PGMIO_CONFIG_SCHEME(0), false,
+                                                        false));
+    EXPECT_EQ(element.get_device_name(), "ZT1A");
+    ASSERT_EQ(element.get_n_children(PGM_POF_BLOCK_FLASH), 1u);
+    ASSERT_NE(element.get_sec_device(0), nullptr);
+    EXPECT_EQ(element.get_sec_device(0)->get_name(), "ZS16");
+    ASSERT_NE(element.get_bitfield(), nullptr);
+    const PGMIO_SECTION* image = element.get_bitfield()->find_section(PGM_POF_BLOCK_FLASH);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->data.n_bits(), 1048576u);
     run = tool("zentrel_pgm", {"-c", "1", "-m", "JTAG", "-o", "pvi;out.jic"});
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_NE(run.out.find("Configuration succeeded -- 1 device(s) configured"), std::string::npos) << run.out;
