@@ -1,9 +1,12 @@
 // The SRAM object conversions of zentrel_cpf on a 128 Mbit SRAM object file
 // (ZT9B128): to a raw binary file (goal under 0.2 s a run) and to
 // hexadecimal records (goal at least as fast as objcopy turning the same
-// 16 MiB from binary into hexadecimal records, measured beside it).
+// 16 MiB from binary into hexadecimal records, measured beside it); and its
+// SVF file (about 34 MB of hexadecimal text; goal under 1 s a run), with
+// OpenOCD playing it into the sram_network_nolimit board beside it.
 #include "pgmio_ccf.h"
 #include "pgmio_files.h"
+#include "pgmio_svf.h"
 #include "progdata.h"
 
 #include "threads.h"
@@ -11,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <memory>
 #include <random>
 
 namespace {
@@ -95,8 +99,65 @@ void BM_objcopy_binary_to_ihex(benchmark::State& state)
     }
 }
 
+std::string svf_path()
+{
+    return (folder() / "out.svf").string();
+}
+
+// As zentrel_cpf -c in.sof out.svf -n p -g 3.3 -q 10MHz: the element read
+// from the file, then the file written.
+void BM_write_svf(benchmark::State& state)
+{
+    if (input().empty())
+    {
+        state.SkipWithError("the input could not be made");
+        return;
+    }
+    for (auto _ : state)
+    {
+        auto element = std::make_unique<PGM_CHAIN_ELEMENT>(nullptr);
+        element->set_filename(input());
+        if (!PGM_CHAIN_ELEMENT::create_chain_element(element.get(), true, nullptr, true, PGMIO_CONFIG_SCHEME(0),
+                                                     false, false))
+        {
+            state.SkipWithError("the input could not be read");
+            return;
+        }
+        element->set_operation_mask(PGMIO_SVF::convert_svfe_op_to_pgm_op_mask(SVFE_PROGRAM, false));
+        std::vector<PGM_CHAIN_ELEMENT*> chain = {element.get()};
+        PGMIO_SVF writer(SVFE_PROGRAM, false, 10000, 3, false);
+        if (!writer.create_output_file(&chain, "10MHz", FIO_PATH(svf_path())))
+            state.SkipWithError("the file could not be written");
+    }
+    state.counters["MB"] = double(fs::file_size(svf_path())) / 1e6;
+}
+
+// The peer: OpenOCD plays the file through simbitbang (one session; the
+// board's state in the benchmark's folder).
+void BM_openocd_plays_svf(benchmark::State& state)
+{
+    const std::string bin = std::string(ZENTREL_BINARY_DIR) + "/bin/";
+    const std::string script =
+        "cd '" + folder().string() + "' && export ZENTREL_SIM_STATE=state ZENTREL_VIRTUAL_CLOCK=1; rm -f port; " +
+        bin + "simbitbang --board sram_network_nolimit --port 0 --once --port-file port > /dev/null & " +
+        "while [ ! -s port ]; do sleep 0.05; done; "
+        "openocd -d1 -c 'adapter driver remote_bitbang' -c 'remote_bitbang host 127.0.0.1' "
+        "-c \"remote_bitbang port $(cat port)\" -c 'transport select jtag' -c init -c 'svf " +
+        svf_path() + " quiet' -c shutdown 2>&1 | grep -q 'svf file programmed successfully'; s=$?; wait; exit $s";
+    for (auto _ : state)
+    {
+        THR_PROCESS_OPTIONS options;
+        options.capture_output = true;
+        THR_PROCESS_RESULT result;
+        if (!thr_run_process({"/bin/sh", "-c", script}, options, result) || result.status != 0)
+            state.SkipWithError("OpenOCD did not play the file");
+    }
+}
+
 }  // namespace
 
 BENCHMARK(BM_sof_to_rbf)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_sof_to_hexout)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_objcopy_binary_to_ihex)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_write_svf)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_openocd_plays_svf)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);

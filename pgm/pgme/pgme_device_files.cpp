@@ -56,6 +56,14 @@ bool PGME_PROGRAMMER::write_cdf(const FIO_PATH& path, PGM_PROGRAMMING_MODE mode,
 bool PGME_PROGRAMMER::generate_svf_files(const std::vector<PGM_CHAIN_ELEMENT*>* chain, const FIO_PATH& path,
                                          int operations, bool check_idcode, const std::string& text, int idle_clocks)
 {
-    PGMIO_SVF writer(operations, check_idcode, SVF_TCK_HZ, idle_clocks, false);
-    return writer.create_output_file(chain, text, path);
+    PGMIO_SVF writer(SVFE_PROGRAM, false, SVF_TCK_HZ, -1, false);
+    writer.set_operations(unsigned(operations));
+    writer.set_check_idcode(check_idcode);
+    // The engine's files end as they always did, without the CONF_DONE
+    // check: the chains they are played on include FPGAs that configure
+    // through a programming register and have no status capture.
+    writer.set_check_conf_done(false);
+    writer.set_idle_clocks(idle_clocks);
+    writer.set_note(text);
+    return writer.create_output_file(chain, "", path);
 }

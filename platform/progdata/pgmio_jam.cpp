@@ -10,8 +10,10 @@ namespace {
 
 // Hex digits of an array initialiser per line.
 constexpr size_t HEX_DIGITS_PER_LINE = 64;
-// JESD71's exit code for a device whose ID code is not the expected one.
+// JESD71's exit codes for a device whose ID code is not the expected one
+// and for a configuration that did not take (CONF_DONE low).
 constexpr int EXIT_UNRECOGNIZED_DEVICE = 6;
+constexpr int EXIT_PROGRAMMING_FAILURE = 10;
 
 class JAM_TEXT
 {
@@ -106,7 +108,8 @@ void write_step(JAM_TEXT& jam, const PGMIO_SCAN_SECTION& section, size_t i)
         }
         jam.statement("DRSCAN " + length + ", " + array_name(section, i) + ", COMPARE " +
                       array_name(section, i, "_EXPECTED") + ", " + array_name(section, i, "_MASK") + ", MATCHED");
-        jam.statement("IF !MATCHED THEN EXIT " + std::to_string(EXIT_UNRECOGNIZED_DEVICE));
+        jam.statement("IF !MATCHED THEN EXIT " +
+                      std::to_string(step.conf_done_check ? EXIT_PROGRAMMING_FAILURE : EXIT_UNRECOGNIZED_DEVICE));
         break;
     case PGMIO_SCAN_STEP_KIND::IDLE_CLOCKS:
         if (step.clocks > 0)
@@ -124,8 +127,12 @@ void write_section(JAM_TEXT& jam, const PGMIO_SCAN_SECTION& section)
     write_data(jam, section);
     jam.line("' " + section.title);
     jam.line("PROCEDURE " + procedure_name(section) + " USES " + procedure_name(section) + "_DATA;");
-    if (section.device == 0)
-        jam.statement("BOOLEAN MATCHED");
+    for (const PGMIO_SCAN_STEP& step : section.steps)
+        if (!step.tdo.empty())
+        {
+            jam.statement("BOOLEAN MATCHED");
+            break;
+        }
     for (size_t i = 0; i < section.steps.size(); ++i)
         write_step(jam, section, i);
     jam.line("ENDPROC;");
@@ -135,7 +142,7 @@ void write_section(JAM_TEXT& jam, const PGMIO_SCAN_SECTION& section)
 
 PGMIO_JAM::PGMIO_JAM() = default;
 
-bool PGMIO_JAM::create_output_file(const std::vector<PGM_CHAIN_ELEMENT*>* chain, const FIO_PATH& path, bool quiet)
+bool PGMIO_JAM::create_text(const std::vector<PGM_CHAIN_ELEMENT*>* chain, std::string& text, bool quiet)
 {
     if (chain == nullptr)
         PROGDATA_INTERNAL_ERROR("chain != NULL");
@@ -148,7 +155,15 @@ bool PGMIO_JAM::create_output_file(const std::vector<PGM_CHAIN_ELEMENT*>* chain,
     write_header(jam, *chain, plan.sections());
     for (const PGMIO_SCAN_SECTION& section : plan.sections())
         write_section(jam, section);
-    const std::string out = jam.str();
+    text = jam.str();
+    return true;
+}
+
+bool PGMIO_JAM::create_output_file(const std::vector<PGM_CHAIN_ELEMENT*>* chain, const FIO_PATH& path, bool quiet)
+{
+    std::string out;
+    if (!create_text(chain, out, quiet))
+        return false;
     if (!progdata_write_file_atomically(std::string(path), out.data(), out.size()))
         return PROGDATA_STATUS(nullptr, quiet)
             .fail(PROGDATA_MSG_FILE_WRITE_ERROR, "Can't write STAPL file " + std::string(path));

@@ -10,12 +10,14 @@
 // (the rightmost digit holds elements 3..0; element 0 is shifted first)
 // declared in one DATA block per section that its procedure USES. Every
 // scan spans the whole chain. A wrong ID code ends the action with the
-// standard exit code 6 (unrecognized device).
+// standard exit code 6 (unrecognized device), a configuration whose
+// CONF_DONE stays low with exit code 10 (device programming failure).
 #pragma once
 
 #include "filepaths.h"
 #include "pgm_chain_element.h"
 
+#include <string>
 #include <vector>
 
 class PGMIO_JAM
@@ -28,4 +30,6 @@ public:
     // information, an element asks for an operation other than Program or
     // has no configuration data, or the file can't be written.
     bool create_output_file(const std::vector<PGM_CHAIN_ELEMENT*>* chain, const FIO_PATH& path, bool quiet);
+    // The file's text, refused as create_output_file refuses.
+    bool create_text(const std::vector<PGM_CHAIN_ELEMENT*>* chain, std::string& text, bool quiet);
 };

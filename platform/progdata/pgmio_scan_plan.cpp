@@ -84,8 +84,9 @@ std::string sentence(std::string text)
 
 }  // namespace
 
-PGMIO_SCAN_PLAN::PGMIO_SCAN_PLAN(unsigned operations, bool check_idcode, unsigned idle_clocks)
-    : m_operations(operations), m_check_idcode(check_idcode), m_idle_clocks(idle_clocks)
+PGMIO_SCAN_PLAN::PGMIO_SCAN_PLAN(unsigned operations, bool check_idcode, unsigned idle_clocks, bool check_conf_done)
+    : m_operations(operations), m_check_idcode(check_idcode), m_idle_clocks(idle_clocks),
+      m_check_conf_done(check_conf_done)
 {
 }
 
@@ -125,11 +126,18 @@ bool PGMIO_SCAN_PLAN::check_chain(const std::vector<PGM_CHAIN_ELEMENT*>& chain, 
         if (device == nullptr || device->get_jtag_info() == nullptr || device->get_jtag_info()->get_ir_length() == 0)
             return status.fail(PROGDATA_MSG_UNSUPPORTED, "Device " + element->get_device_name() +
                                                              " has no JTAG information for " + file_kind);
-        const uint32_t asked = element->get_operation_mask() & m_operations;
         const bool sram = device->get_device_info().jtag_program_initialize_microsec != 0;
+        const uint32_t expressed = sram ? PGM_OP_PROGRAM | PGM_OP_BLANK_CHECK : 0;
+        const uint32_t asked = element->get_operation_mask() & m_operations;
         const PGMIO_BITFIELD* data = element->get_bitfield();
-        if ((asked & ~PGM_OP_PROGRAM) != 0 ||
-            (configures(element) && (!sram || data == nullptr || data->get_cff_bit_count() == 0)))
+        // An element with a flash behind it (a .jic's) holds the loader
+        // design, not the user's: configuring it would leave the flash as it was.
+        if (configures(element) && element->get_n_children(PGM_POF_BLOCK_FLASH) != 0)
+            return status.fail(PROGDATA_MSG_UNSUPPORTED, sentence(file_kind) +
+                                                             " can't program the flash behind device " +
+                                                             element->get_device_name());
+        if ((asked & ~expressed) != 0 ||
+            (configures(element) && (data == nullptr || data->get_cff_bit_count() == 0)))
             return status.fail(PROGDATA_MSG_UNSUPPORTED, sentence(file_kind) +
                                                              " can't carry out the operations asked of device " +
                                                              element->get_device_name());
@@ -175,8 +183,31 @@ PGMIO_SCAN_SECTION PGMIO_SCAN_PLAN::configuration(const std::vector<PGM_CHAIN_EL
         section.steps.push_back(instruction_into(chain, element, PGM_INSTR_STARTUP));
         section.steps.push_back(idle_clocks(element->get_device()->get_device_info().jtag_program_startup_tck));
     }
+    add_conf_done_check(section, chain, target);
     section.steps.push_back(instruction_into(chain, nullptr, PGM_INSTR_BYPASS));
     return section;
+}
+
+// The status capture of the target between the bypass bits of the others;
+// only its CONF_DONE cell is compared, and it must be high.
+void PGMIO_SCAN_PLAN::add_conf_done_check(PGMIO_SCAN_SECTION& section, const std::vector<PGM_CHAIN_ELEMENT*>& chain,
+                                          size_t target) const
+{
+    const PGM_CHAIN_ELEMENT* element = chain[target];
+    const PGM_JTAG_INFO* jtag = element->get_device()->get_jtag_info();
+    if (!m_check_conf_done || !has_instruction(element, PGM_INSTR_CHECK_STATUS) || jtag->get_conf_done_bit() >= jtag->get_status_length())
+        return;
+    section.steps.push_back(instruction_into(chain, element, PGM_INSTR_CHECK_STATUS));
+    PGMIO_SCAN_STEP scan{PGMIO_SCAN_STEP_KIND::DR, {}, {}, {}, 0};
+    const size_t ahead = chain.size() - 1 - target;
+    const size_t length = ahead + jtag->get_status_length() + target;
+    scan.tdi.assign(length, false);
+    scan.tdo.assign(length, false);
+    scan.mask.assign(length, false);
+    scan.tdo[ahead + jtag->get_conf_done_bit()] = true;
+    scan.mask[ahead + jtag->get_conf_done_bit()] = true;
+    scan.conf_done_check = true;
+    section.steps.push_back(std::move(scan));
 }
 
 bool PGMIO_SCAN_PLAN::build(const std::vector<PGM_CHAIN_ELEMENT*>& chain, const std::string& file_kind, bool quiet)

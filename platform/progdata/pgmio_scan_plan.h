@@ -8,8 +8,14 @@
 // into the others), the device's initialisation wait, one data scan of its pre-pad ones and configuration
 // bits, bit 0 first, between the bypass bits of the others, the idle clocks,
 // the start-up instruction with the device's start-up clocks (when it has
-// one), and BYPASS everywhere again. Scans span the whole chain; the device
-// nearest TDI (position 0) takes the last bits shifted.
+// one), the CONF_DONE check (the status capture, instruction 16, compared
+// at the device's CONF_DONE cell only, when the device has both), and
+// BYPASS everywhere again. A blank check asks nothing of an SRAM FPGA (its
+// configuration memory is cleared when a configuration begins); Verify and
+// the other operations are refused, naming the device, and so is an
+// element with a flash behind it (its data is a loader design). Scans span the
+// whole chain; the device nearest TDI (position 0) takes the last bits
+// shifted.
 #pragma once
 
 #include "pgm_chain_element.h"
@@ -37,6 +43,7 @@ struct PGMIO_SCAN_STEP
     PGMIO_SCAN_BITS mask;
     uint64_t clocks = 0;
     uint64_t microseconds = 0;
+    bool conf_done_check = false;  // the compare is the CONF_DONE check, not the ID codes'
 };
 
 struct PGMIO_SCAN_SECTION
@@ -51,8 +58,9 @@ class PGMIO_SCAN_PLAN
 public:
     // operations: the operation bits the file may carry out (Program
     // configures); idle_clocks: Run-Test/Idle clocks after each
-    // configuration's data.
-    PGMIO_SCAN_PLAN(unsigned operations, bool check_idcode, unsigned idle_clocks);
+    // configuration's data; check_conf_done: each configuration ends with
+    // the CONF_DONE check.
+    PGMIO_SCAN_PLAN(unsigned operations, bool check_idcode, unsigned idle_clocks, bool check_conf_done = true);
 
     // Lays out the scans of the chain. False, with a message naming the file
     // kind ("an SVF file"), when the chain is empty, a device has no JTAG
@@ -69,9 +77,12 @@ private:
     bool configures(const PGM_CHAIN_ELEMENT* element) const;
     PGMIO_SCAN_SECTION idcode_check(const std::vector<PGM_CHAIN_ELEMENT*>& chain) const;
     PGMIO_SCAN_SECTION configuration(const std::vector<PGM_CHAIN_ELEMENT*>& chain, size_t target) const;
+    void add_conf_done_check(PGMIO_SCAN_SECTION& section, const std::vector<PGM_CHAIN_ELEMENT*>& chain,
+                                    size_t target) const;
 
     unsigned m_operations;
     bool m_check_idcode;
     unsigned m_idle_clocks;
+    bool m_check_conf_done;
     std::vector<PGMIO_SCAN_SECTION> m_sections;
 };

@@ -4,15 +4,25 @@
 #include "progdata_msgs.h"
 #include "progdata_util.h"
 
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 
 namespace {
 
-std::string seconds_text(uint64_t microseconds)
+// A wait as clocks of the file's TCK frequency with its time as the least:
+// a player that only clocks (or one whose clocks are all that pass for the
+// device) still keeps it. Without a frequency, the time alone.
+std::string wait_text(uint64_t microseconds, uint32_t tck_hz)
 {
-    char text[64];
-    std::snprintf(text, sizeof(text), "RUNTEST %.2E SEC", double(microseconds) / 1e6);
+    char text[96];
+    const uint64_t clocks = (microseconds * tck_hz + 999999) / 1000000;
+    if (tck_hz == 0)
+        std::snprintf(text, sizeof(text), "RUNTEST %.2E SEC", double(microseconds) / 1e6);
+    else
+        std::snprintf(text, sizeof(text), "RUNTEST %llu TCK %.2E SEC", static_cast<unsigned long long>(clocks),
+                      double(microseconds) / 1e6);
     return text;
 }
 
@@ -25,6 +35,7 @@ std::string wrapped(const std::string& statement)
     // Room for what may follow a value on its line: ") MASK (" or ");".
     constexpr size_t k_break_at = k_width - 16;
     std::string out;
+    out.reserve(statement.size() + statement.size() / k_break_at + 1);
     size_t column = 0;
     bool in_value = false;
     for (const char c : statement)
@@ -44,6 +55,7 @@ std::string wrapped(const std::string& statement)
 class SVF_TEXT
 {
 public:
+    explicit SVF_TEXT(uint32_t tck_hz) : m_tck_hz(tck_hz) {}
     void comment(const std::string& text)
     {
         std::istringstream lines(text);
@@ -75,46 +87,105 @@ public:
             line("RUNTEST " + std::to_string(step.clocks) + " TCK");
             break;
         case PGMIO_SCAN_STEP_KIND::WAIT:
-            line(seconds_text(step.microseconds));
+            line(wait_text(step.microseconds, m_tck_hz));
             break;
         }
     }
     std::string str() const { return m_out.str(); }
 
 private:
+    uint32_t m_tck_hz;
     std::ostringstream m_out;
 };
 
-std::string frequency_text(unsigned hz)
+std::string frequency_text(uint32_t hz)
 {
     char text[64];
     std::snprintf(text, sizeof(text), "FREQUENCY %.2E HZ", double(hz));
     return text;
 }
 
+const char* const VOLTAGE_TEXTS[] = {"1.5 V", "1.8 V", "2.5 V", "3.3 V", "5.0 V"};
+
+std::string operation_text(int operation, bool blank_check)
+{
+    const std::string text = operation == SVFE_VERIFY ? "Verify" : "Program";
+    return blank_check ? text + " with blank check" : text;
+}
+
 }  // namespace
 
-PGMIO_SVF::PGMIO_SVF(int operations, bool check_idcode, unsigned tck_hz, int idle_clocks, bool quiet)
-    : m_operations(unsigned(operations)), m_check_idcode(check_idcode), m_tck_hz(tck_hz),
-      m_idle_clocks(idle_clocks > 0 ? unsigned(idle_clocks) : 0), m_quiet(quiet)
+PGMIO_SVF::PGMIO_SVF(int operation, bool blank_check, long default_tck_hz, int voltage_code, bool iocsr)
+    : m_operation(operation), m_blank_check(blank_check),
+      m_operations(convert_svfe_op_to_pgm_op_mask(SVFE_OPERATION(operation), blank_check)),
+      m_default_tck_hz(default_tck_hz), m_voltage_code(voltage_code), m_iocsr(iocsr)
 {
 }
 
-bool PGMIO_SVF::create_output_file(const std::vector<PGM_CHAIN_ELEMENT*>* chain, std::string text,
+uint32_t PGMIO_SVF::convert_svfe_op_to_pgm_op_mask(SVFE_OPERATION operation, bool blank_check)
+{
+    const uint32_t mask = operation == SVFE_PROGRAM ? PGM_OP_PROGRAM : operation == SVFE_VERIFY ? PGM_OP_VERIFY : 0;
+    return blank_check ? mask | PGM_OP_BLANK_CHECK : mask;
+}
+
+uint32_t PGMIO_SVF::convert_frequency_string_to_uint(const std::string& text)
+{
+    size_t at = 0;
+    while (at < text.size() && (std::isdigit(static_cast<unsigned char>(text[at])) || text[at] == '.'))
+        ++at;
+    if (at == 0 || text.find('.') != text.rfind('.'))
+        return 0;
+    const double number = std::strtod(text.substr(0, at).c_str(), nullptr);
+    std::string unit;
+    for (size_t i = at; i < text.size(); ++i)
+        if (text[i] != ' ')
+            unit += char(std::tolower(static_cast<unsigned char>(text[i])));
+    double scale = 0;
+    if (unit.empty() || unit == "hz")
+        scale = 1;
+    else if (unit == "khz")
+        scale = 1e3;
+    else if (unit == "mhz")
+        scale = 1e6;
+    const double hz = number * scale;
+    return hz >= 1 && hz <= 4e9 ? uint32_t(hz + 0.5) : 0;
+}
+
+std::string PGMIO_SVF::convert_uint_to_frequency_string(uint32_t hz)
+{
+    if (hz != 0 && hz % 1000000 == 0)
+        return std::to_string(hz / 1000000) + "MHz";
+    if (hz != 0 && hz % 1000 == 0)
+        return std::to_string(hz / 1000) + "KHz";
+    return std::to_string(hz) + "Hz";
+}
+
+bool PGMIO_SVF::create_output_file(const std::vector<PGM_CHAIN_ELEMENT*>* chain, const std::string& frequency,
                                    const FIO_PATH& path)
 {
     if (chain == nullptr)
         PROGDATA_INTERNAL_ERROR("chain != NULL");
-    PGMIO_SCAN_PLAN plan(m_operations, m_check_idcode, m_idle_clocks);
+    const uint32_t tck_hz = frequency.empty() ? uint32_t(m_default_tck_hz > 0 ? m_default_tck_hz : 0)
+                                              : convert_frequency_string_to_uint(frequency);
+    if (!frequency.empty() && tck_hz == 0)
+        return PROGDATA_STATUS(nullptr, m_quiet)
+            .fail(PROGDATA_MSG_UNSUPPORTED, "TCK frequency " + frequency + " of an SVF file is not a frequency");
+    PGMIO_SCAN_PLAN plan(m_operations, m_check_idcode, m_idle_clocks, m_check_conf_done);
     if (!plan.build(*chain, "an SVF file", m_quiet))
         return false;
-    SVF_TEXT svf;
-    svf.comment(text);
+    SVF_TEXT svf(tck_hz);
+    svf.comment(m_note);
     svf.comment("Zentrel Programmer SVF file: " + std::to_string(chain->size()) + " device(s)");
     for (size_t i = 0; i < chain->size(); ++i)
         svf.comment("Device " + std::to_string(i + 1) + ": " + (*chain)[i]->get_device_name());
-    if (m_tck_hz != 0)
-        svf.line(frequency_text(m_tck_hz));
+    if (m_voltage_code >= 0 && m_voltage_code < 5)
+    {
+        svf.comment("Operation: " + operation_text(m_operation, m_blank_check) +
+                    (m_iocsr ? ", I/O configuration" : ""));
+        svf.comment(std::string("Voltage: ") + VOLTAGE_TEXTS[m_voltage_code]);
+    }
+    if (tck_hz != 0)
+        svf.line(frequency_text(tck_hz));
     for (const char* state : {"TRST ABSENT", "ENDIR IDLE", "ENDDR IDLE", "STATE RESET", "STATE IDLE"})
         svf.line(state);
     for (const PGMIO_SCAN_SECTION& section : plan.sections())

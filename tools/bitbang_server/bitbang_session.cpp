@@ -11,6 +11,8 @@ bool BITBANG_SESSION::feed(const char* bytes, size_t count, std::string& replies
             bool tck = value & 4;
             if (tck && !m_tck)
             {
+                if (m_chain.state() == SIM_TAP_IDLE)
+                    m_chain.pass_time(MICROSECONDS_PER_TCK);
                 m_chain.clock(value & 2, value & 1);
                 ++m_edges;
             }

@@ -1,5 +1,9 @@
 // One remote_bitbang connection: turns the protocol's characters into TCK
-// edges on a chain and TDO answers.
+// edges on a chain and TDO answers. The wire carries no clock rate; it is
+// taken as a 1 MHz cable, so every TCK edge in Run-Test/Idle, where the
+// waits of a file are clocked, lets 1 us pass for the chain's devices: a
+// configuration's initialisation wait written as clocks of a file's TCK
+// frequency (1 MHz or more) is kept, fewer clocks miss it.
 #pragma once
 
 #include "sim_chain.h"
@@ -15,6 +19,8 @@ public:
     // client asked to quit.
     bool feed(const char* bytes, size_t count, std::string& replies);
     uint64_t edges() const { return m_edges; }
+
+    static constexpr uint64_t MICROSECONDS_PER_TCK = 1;
 
 private:
     SIM_CHAIN& m_chain;

@@ -195,13 +195,18 @@ bool ZCPG_FRAMEWORK::finish_conversion(PGMIO_CCF& ccf, bool key_file_step, bool 
         zpgm_post(MSG_ZPGM::E::CAN_NOT_GENERATE(m_output_file.fullpath()));
         return false;
     }
-    if (count_step && ccf.get_n_cascaded_devices() > 1)
-    {
-        MSG_O* count = MSG_ZPGM::O::CASCADED_SERIAL_FLASH_COUNT(int(ccf.get_n_cascaded_devices()));
-        count->show(nullptr);
-        delete count;
-    }
+    if (count_step)
+        show_cascaded_flash_count(ccf.get_n_cascaded_devices());
     return true;
+}
+
+void ZCPG_FRAMEWORK::show_cascaded_flash_count(unsigned count)
+{
+    if (count <= 1)
+        return;
+    MSG_O* shown = MSG_ZPGM::O::CASCADED_SERIAL_FLASH_COUNT(int(count));
+    shown->show(nullptr);
+    delete shown;
 }
 
 bool ZCPG_FRAMEWORK::create_ttf_rbf_file()

@@ -1,7 +1,7 @@
 // The framework object's slots and the run of zentrel_cpf: execute picks
 // the run and dispatches on the output type. The runs and outputs this
-// version does not write (programmer object, setup-file, SVF and STAPL
-// outputs) end with an error naming what is not part of this version.
+// version does not write (setup-file outputs and the programmer object
+// files of other devices) end with an error naming what is not part of this version.
 #include "zcpg_framework.h"
 
 #include "zpgm_msgs.h"
@@ -33,8 +33,8 @@ bool ZCPG_FRAMEWORK::not_in_this_version(const std::string& run)
     zpgm_post(MSG_ZPGM::E::FEATURE_NOT_ENABLED(
         run + " (this version writes raw binary, raw programming data, tabular text, hexadecimal, key-programming, "
               "mask settings and partial-masked SRAM object files, partial programming bitstreams, sensitivity map "
-              "headers, HPS I/O and EBIN files and SRAM object files with a boot loader or firmware, "
-              "option files and memory-content updates, and shows file information)"));
+              "headers, HPS I/O and EBIN files, SRAM object files with a boot loader or firmware, SVF and "
+              "STAPL files, programmer object and JTAG indirect configuration files of serial configuration devices, option files and memory-content updates, and shows file information)"));
     return false;
 }
 
@@ -133,13 +133,13 @@ bool ZCPG_FRAMEWORK::dispatch_output()
     case ZCPG_OUT_EBIN: return create_ebin_file();
     case ZCPG_OUT_PMSF:
     case ZCPG_OUT_SOF: return create_rbf_sof_file();
-    case ZCPG_OUT_COF:
+    case ZCPG_OUT_SVF: return create_svf_file();
     case ZCPG_OUT_JAM:
     case ZCPG_OUT_JBC:
-    case ZCPG_OUT_ISC:
-    case ZCPG_OUT_SVF:
+    case ZCPG_OUT_ISC: return create_jam_file();
     case ZCPG_OUT_POF:
-    case ZCPG_OUT_JIC:
+    case ZCPG_OUT_JIC: return create_pof_file();
+    case ZCPG_OUT_COF:
         return not_in_this_version("The conversion of " + m_input_file.fullpath() + " into " +
                                    m_output_file.fullpath());
     default:

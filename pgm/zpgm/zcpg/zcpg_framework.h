@@ -210,6 +210,13 @@ public:
     bool create_hiof_file();
     // The partial programming bitstream of a PPB run.
     bool create_ppb_file();
+    // (zcpg_vector_files.cpp) The outputs that drive a JTAG chain: Serial
+    // Vector Format (type 3) and STAPL files (types 1, 2, 4).
+    bool create_svf_file();
+    bool create_jam_file();
+    // (zcpg_pof_file.cpp) Programmer object files (type 8) and JTAG indirect
+    // configuration files (type 15).
+    bool create_pof_file();
     // (zcpg_keys.cpp) Design-security keys.
     bool setup_ekp_keys(PGM_CHAIN_ELEMENT* element, PGMIO_CCF* setup);
     bool create_ekp_file();
@@ -220,6 +227,13 @@ public:
 private:
     ZCPG_FRAMEWORK() = default;
     bool output_word(const char* word);
+    bool apply_option_file_of_chain_output();
+    bool read_chain_of_input(std::vector<PGM_CHAIN_ELEMENT*>& chain, PGM_CHAIN_ELEMENT*& element);
+    bool check_configuration_device(const PGM_DEVICE*& device) const;
+    bool pof_asks_for_what_is_not_built() const;
+    bool write_serial_flash_file(const PGM_CHAIN_ELEMENT& element, const PGM_DEVICE& flash) const;
+    bool add_loader_design(PGMIO_BITFIELD& file, const PGM_DEVICE& flash, const PGM_BIT_ARRAY& image,
+                           unsigned flashes) const;
     bool dispatch_output();
     // E FEATURE_NOT_ENABLED for a run this version does not do; false.
     static bool not_in_this_version(const std::string& run);
@@ -234,6 +248,8 @@ private:
     // its message when none is given or it takes no key.
     bool set_binary_data_device(PGM_CHAIN_ELEMENT* element) const;
     bool finish_conversion(PGMIO_CCF& ccf, bool key_file_step, bool count_step);
+    // O CASCADED_SERIAL_FLASH_COUNT when the output needs several flashes.
+    static void show_cascaded_flash_count(unsigned count);
     bool key_precheck();
     // E GENERIC_ERROR and false when keys were given with --key for a
     // partial-reconfiguration stream, which takes none.

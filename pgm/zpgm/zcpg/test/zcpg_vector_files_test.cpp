@@ -1,0 +1,254 @@
+// SVF and STAPL files written by zentrel_cpf (a child process) and played
+// by programs nobody here wrote where one exists: OpenOCD plays the SVF
+// through simbitbang against the simulated sample board, zentrel_pgm plays
+// the .jam and .jbc; simboard shows what reached the FPGA. The option
+// cases and refusals are checked on the built program with their messages,
+// and a refused run leaves no file.
+#include "simbitbang_openocd.h"
+#include "zcpg_test_files.h"
+#include "zentrel_program_test.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The sample board's chain: ZT1A (configured from in.sof) and two generic
+// devices of user records.
+const char* const SAMPLE_CDF = R"(ChainDescriptionFile 1;
+Mode JTAG;
+UserDevice "ZC2B" IR 6 ID 0x1A2B3EFD/0xFFFFFFFF;
+UserDevice "ZS3C" IR 8 ID 0x0C0D4EFD/0xFFFFFFFF;
+Device "ZT1A" {
+    File "in.sof";
+    Operation 0x00000001;
+}
+Device "ZC2B" {
+}
+Device "ZS3C" {
+}
+)";
+
+// A board of the sample's FPGA alone.
+const char* const LONE_FPGA_BOARD = R"({
+  "name": "lone_zt1a",
+  "cable": {"name": "ByteLancer II", "port": "USB-0", "id": 1, "jtag_clock": 24000000, "clocks": [24000000]},
+  "devices": [
+    {"name": "ZT1A", "model": "sram_fpga", "boundary_length": 64, "config_bits": 1048576, "prepad_bits": 32,
+     "conf_done_cell": 37, "chain_pad_bits": 0, "startup_clocks": 200, "init_wait_us": 1000}
+  ]
+})";
+
+// The 1-based numbers of the lines of the text holding the word.
+std::vector<size_t> lines_with(const std::string& text, const std::string& word)
+{
+    std::istringstream lines(text);
+    std::string line;
+    std::vector<size_t> found;
+    for (size_t number = 1; std::getline(lines, line); ++number)
+        if (line.find(word) != std::string::npos)
+            found.push_back(number);
+    return found;
+}
+
+// OpenOCD's report of a failed TDO compare at the line.
+std::string tdo_error_at(size_t line)
+{
+    return "tdo check error at line " + std::to_string(line);
+}
+
+class ZcpgVectorFiles : public ZENTREL_BOARD_TEST
+{
+protected:
+    ZcpgVectorFiles() : ZENTREL_BOARD_TEST("zcpg_vec_", "sample") {}
+    // Per-user settings of other tests must not reach zentrel_pgm.
+    void SetUp() override
+    {
+        ZENTREL_BOARD_TEST::SetUp();
+        use_own_settings();
+    }
+
+    // An SRAM object file for the device; its checksum as pgmfile gives it.
+    std::string make_sof(const std::string& device, const std::string& name, const char* seed = "5")
+    {
+        const ZENTREL_PROGRAM_RUN made = tool("pgmfile", {"make", "--device", device, "--seed", seed, "-o", name});
+        EXPECT_EQ(made.status, 0) << made.err;
+        return made.out.substr(made.out.rfind(' ') + 1, 8);
+    }
+    ZENTREL_PROGRAM_RUN cpf(const std::vector<std::string>& arguments) const { return tool("zentrel_cpf", arguments); }
+    // The ZT1A lines of simboard show for the board.
+    std::string fpga_shown(const std::string& board = "sample") const
+    {
+        const std::string shown = tool("simboard", {"show", board}).out;
+        return shown.substr(0, shown.find("device 2:"));
+    }
+    void write(const std::string& name, const std::string& text) const { std::ofstream(m_dir / name) << text; }
+};
+
+TEST_F(ZcpgVectorFiles, TheSvfOfTheSampleChainConfiguresTheFpgaThroughOpenOcd)
+{
+    const std::string checksum = make_sof("ZT1A", "in.sof");
+    write("chain.cdf", SAMPLE_CDF);
+    const ZENTREL_PROGRAM_RUN run = cpf({"-c", "chain.cdf", "out.svf", "-n", "p", "-g", "3.3", "-q", "10MHz"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string svf = zcpg_test::read_text(m_dir / "out.svf");
+    EXPECT_NE(svf.find("FREQUENCY 1.00E+07 HZ;"), std::string::npos);
+    // The initialisation wait as clocks at 10 MHz, so a player that only clocks keeps it.
+    EXPECT_NE(svf.find("RUNTEST 10000 TCK 1.00E-03 SEC;"), std::string::npos);
+    std::string played;
+    EXPECT_TRUE(simbitbang_svf_plays("sample", (m_dir / "out.svf").string(), &played)) << played;
+    const std::string fpga = fpga_shown();
+    EXPECT_NE(fpga.find("configuration  user mode"), std::string::npos) << fpga;
+    EXPECT_NE(fpga.find("configured image 1048576 of 1048576 bits, CRC-32 0x" + checksum), std::string::npos) << fpga;
+
+    // CONF_DONE that never rises fails the file at its status compare.
+    ASSERT_EQ(tool("simboard", {"fault", "sample", "ZT1A", "conf_done_low"}).status, 0);
+    EXPECT_FALSE(simbitbang_svf_plays("sample", (m_dir / "out.svf").string(), &played));
+    const std::vector<size_t> compares = lines_with(svf, "MASK");
+    ASSERT_EQ(compares.size(), 2u);  // the ID codes, then CONF_DONE
+    EXPECT_NE(played.find(tdo_error_at(compares[1])), std::string::npos) << played;
+}
+
+TEST_F(ZcpgVectorFiles, AnSvfOfTheFileAlonePlaysOnItsOwnBoardAndFailsTheIdCheckOfAnother)
+{
+    write("lone.json", LONE_FPGA_BOARD);
+    const std::string checksum = make_sof("ZT1A", "in.sof", "9");
+    ASSERT_EQ(cpf({"-c", "in.sof", "lone.svf", "-n", "p", "-g", "1.8", "-q", "6MHz"}).status, 0);
+    const std::string lone = (m_dir / "lone.json").string();
+    std::string played;
+    EXPECT_TRUE(simbitbang_svf_plays(lone, (m_dir / "lone.svf").string(), &played)) << played;
+    const std::string fpga = fpga_shown(lone);
+    EXPECT_NE(fpga.find("configuration  user mode"), std::string::npos) << fpga;
+    EXPECT_NE(fpga.find("CRC-32 0x" + checksum), std::string::npos) << fpga;
+
+    make_sof("ZT9B128", "other.sof");
+    ASSERT_EQ(cpf({"-c", "other.sof", "other.svf", "-n", "p", "-g", "3.3", "-q", "10MHz"}).status, 0);
+    const std::string svf = zcpg_test::read_text(m_dir / "other.svf");
+    EXPECT_FALSE(simbitbang_svf_plays(lone, (m_dir / "other.svf").string(), &played));
+    ASSERT_FALSE(lines_with(svf, "MASK").empty());
+    EXPECT_NE(played.find(tdo_error_at(lines_with(svf, "MASK")[0])), std::string::npos) << played;
+}
+
+// The operation, voltage and frequency of an SVF run: what the file says,
+// or the refusal with its messages and no file.
+TEST_F(ZcpgVectorFiles, SvfOptionCases)
+{
+    make_sof("ZT1A", "in.sof");
+    write("in.pof", "not read: the voltage is refused before the file");
+    write("bad_option.txt", "no_such_option=on\n");
+    const struct
+    {
+        std::vector<std::string> arguments;
+        int status;
+        std::vector<std::string> in_file_or_errors;
+        const char* not_posted = nullptr;
+    } cases[] = {
+        {{"-n", "pb", "--iocsr", "in.sof"}, 0,
+         {"FREQUENCY 1.00E+07 HZ;", "! Voltage: 3.3 V", "! Operation: Program with blank check, I/O configuration"}},
+        {{"-n", "p", "-g", "2.5", "-q", "100KHz", "in.sof"}, 0, {"FREQUENCY 1.00E+05 HZ;", "RUNTEST 100 TCK"}},
+        {{"-n", "p", "--iocsr", "-q", "10MHz", "in.pof"}, 3, {"Error (213029)"}, "Error (213030)"},
+        {{"-n", "p", "in.sof"}, 3, {"Error (213029)", "Error (213030)"}},
+        {{"-n", "p", "-g", "1.8", "in.sof"}, 3, {"Error (213030)"}, "Error (213029)"},
+        {{"in.sof"}, 3, {"Error (213031)"}},
+        {{"-n", "p", "-g", "3.3", "-q", "fast", "in.sof"}, 3,
+         {"TCK frequency fast of an SVF file is not a frequency", "Error (213026)"}},
+        {{"-n", "v", "--iocsr", "-g", "3.3", "-q", "10MHz", "in.sof"}, 3,
+         {"An SVF file can't carry out the operations asked of device ZT1A", "Error (213026)"}},
+        {{"-n", "p", "-g", "3.3", "-q", "10MHz", "-o", "bad_option.txt", "in.sof"}, 3, {"no_such_option"}},
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<std::string> arguments = {"-c"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        arguments.push_back("out.svf");
+        std::string line;
+        for (const std::string& a : arguments)
+            line += a + " ";
+        SCOPED_TRACE(line);
+        fs::remove(m_dir / "out.svf");
+        const ZENTREL_PROGRAM_RUN run = cpf(arguments);
+        EXPECT_EQ(run.status, c.status) << run.err;
+        const std::string seen = c.status == 0 ? zcpg_test::read_text(m_dir / "out.svf") : run.err;
+        for (const std::string& text : c.in_file_or_errors)
+            EXPECT_NE(seen.find(text), std::string::npos) << text << "\n" << run.err;
+        if (c.status != 0)
+        {
+            EXPECT_FALSE(fs::exists(m_dir / "out.svf"));
+        }
+        if (c.not_posted != nullptr)
+        {
+            EXPECT_EQ(run.err.find(c.not_posted), std::string::npos) << run.err;
+        }
+    }
+}
+
+// Both STAPL forms of the sample chain configure ZT1A through zentrel_pgm,
+// and a configuration whose CONF_DONE stays low fails the run.
+TEST_F(ZcpgVectorFiles, TheJamAndJbcOfTheSampleChainConfigureTheFpgaThroughZentrelPgm)
+{
+    const std::string checksum = make_sof("ZT1A", "in.sof");
+    write("chain.cdf", SAMPLE_CDF);
+    for (const char* name : {"out.jam", "out.jbc"})
+    {
+        SCOPED_TRACE(name);
+        fs::remove_all(m_dir / "state");
+        ASSERT_EQ(cpf({"-c", "chain.cdf", name}).status, 0);
+        ZENTREL_PROGRAM_RUN run = tool("zentrel_pgm", {"-c", "1", "-m", "JTAG", "-o", std::string("p;") + name});
+        EXPECT_EQ(run.status, 0) << run.out << run.err;
+        const std::string fpga = fpga_shown();
+        EXPECT_NE(fpga.find("configuration  user mode"), std::string::npos) << fpga;
+        EXPECT_NE(fpga.find("CRC-32 0x" + checksum), std::string::npos) << fpga;
+
+        ASSERT_EQ(tool("simboard", {"fault", "sample", "ZT1A", "conf_done_low"}).status, 0);
+        run = tool("zentrel_pgm", {"-c", "1", "-m", "JTAG", "-o", std::string("p;") + name});
+        EXPECT_NE(run.status, 0) << run.out;
+    }
+    EXPECT_EQ(zcpg_test::read_text(m_dir / "out.jam").rfind("' Zentrel Programmer STAPL file: 3 device(s)\n", 0), 0u);
+    EXPECT_EQ(zcpg_test::read_text(m_dir / "out.jbc").rfind("JAM\x01", 0), 0u);
+}
+
+// The whole .jam of a one-device chain: the statements zentrel_pgm's
+// reader plays, the ID check, the configuration with its wait and start-up
+// clocks, and the CONF_DONE compare at the device's one status cell.
+TEST_F(ZcpgVectorFiles, TheJamOfOneDeviceIsTheGoldenText)
+{
+    make_sof("ZT4A016", "small.sof", "3");
+    ASSERT_EQ(cpf({"-c", "small.sof", "small.jam"}).status, 0);
+    EXPECT_EQ(zcpg_test::read_text(m_dir / "small.jam"),
+              zcpg_test::read_text(fs::path(ZENTREL_SOURCE_DIR) / "pgm/zpgm/zcpg/test/data/zt4a016_seed3.jam"));
+}
+
+TEST_F(ZcpgVectorFiles, StaplRefusalsLeaveNoFile)
+{
+    make_sof("ZT1A", "in.sof");
+    ASSERT_EQ(tool("pgmfile", {"make", "--device", "ZT1A", "--flash", "ZS16", "--seed", "2", "-o", "flash.jic"}).status,
+              0);
+    write("chain.cdf", SAMPLE_CDF);
+    write("bad_option.txt", "no_such_option=on\n");
+    const struct
+    {
+        std::vector<std::string> arguments;
+        const char* output;
+        const char* message;
+    } cases[] = {
+        {{"-c", "chain.cdf"}, "out.isc", "the STAPL outputs are .jam and .jbc"},
+        // The .jic's configuration data is its loader design: the flash would stay as it was.
+        {{"-c", "flash.jic"}, "out.jam", "A STAPL file can't program the flash behind device ZT1A"},
+        {{"-c", "--cvp", "in.sof"}, "out.jam", "Error (213"},
+        {{"-c", "-o", "bad_option.txt", "in.sof"}, "out.jbc", "no_such_option"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.output);
+        std::vector<std::string> arguments = c.arguments;
+        arguments.push_back(c.output);
+        const ZENTREL_PROGRAM_RUN run = cpf(arguments);
+        EXPECT_EQ(run.status, 3) << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_FALSE(fs::exists(m_dir / c.output));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,196 @@
+// Programmer object files and JTAG indirect configuration files of
+// zentrel_cpf. This version writes them for a serial configuration device
+// (family 10): the SRAM object's configuration stream as the flash's image
+// from address 0, which the FPGA reads in active-serial mode; a .jic also
+// names the flash and carries the loader design of the flash-loader FPGA
+// (--sfl_device), which a programmer configures first to reach the flash
+// through the loader. The device checks of every run come first, with their
+// messages; the other configuration devices, flash FPGAs (internal
+// configuration), flash CPLDs and the security settings end with error
+// 20612.
+#include "zcpg_framework.h"
+#include "zcpg_setup.h"
+
+#include "zpgm_msgs.h"
+
+#include "pgm_programming_data.h"
+
+#include <algorithm>
+
+namespace {
+
+// The hub nodes of the loader design: the flash loader is node 0.
+constexpr uint32_t LOADER_NODES = 0x1;
+// The flashes a serial configuration image may be split among.
+constexpr uint64_t MOST_CASCADED_FLASHES = 3;
+
+// User families of the FPGAs whose designs can hold a serial flash loader.
+bool loads_serial_flash(const PGM_DEVICE* device)
+{
+    static const int families[] = {6, 7, 8, 9, 14, 15, 16, 17, 18, 19, 45, 47, 50, 53, 55, 56, 57, 59, 60, 61, 62, 67};
+    return device != nullptr &&
+           std::find(std::begin(families), std::end(families), int(device->get_user_family_type())) !=
+               std::end(families);
+}
+
+bool is_configuration_device(const PGM_DEVICE* device)
+{
+    if (device == nullptr)
+        return false;
+    const int family = int(device->get_family_type());
+    const int user_family = int(device->get_user_family_type());
+    return family == 22 || family == 23 || family == 64 || family == 10 || user_family == 63 || user_family == 44;
+}
+
+}  // namespace
+
+// The configuration device named with --device: true when the run may
+// write for it; otherwise its message.
+bool ZCPG_FRAMEWORK::check_configuration_device(const PGM_DEVICE*& device) const
+{
+    const bool jic = m_output_type == ZCPG_OUT_JIC;
+    device = PGM_DEVICE_INDEX::lookup_device(m_device_name);
+    if (!is_configuration_device(device))
+    {
+        if (device != nullptr && int(device->get_family_type()) == 37)
+            zpgm_post(MSG_ZPGM::E::CFG_DEVICE_IS_NOT_SUPP(m_device_name));
+        else if (jic)
+            zpgm_post(MSG_ZPGM::E::UNRECOGNIZED_CONFIGURATION_DEVICE(m_device_name));
+        else
+            zpgm_post(MSG_ZPGM::E::INVALID_CFG_DEVICE(m_device_name));
+        return false;
+    }
+    if (!jic)
+        return true;
+    if (device->get_family_type() != DEV_FAMILY_ASC)
+    {
+        zpgm_post(MSG_ZPGM::E::INVALID_SFL_CFG_DEVICE(m_device_name));
+        return false;
+    }
+    if (loads_serial_flash(PGM_DEVICE_INDEX::lookup_device(m_hlpr_device_name)))
+        return true;
+    zpgm_post(MSG_ZPGM::E::INVALID_HLPR_DEVICE(m_hlpr_device_name));
+    return false;
+}
+
+// Settings a .pof of this version would drop: refused rather than left
+// out, so no run passes for done without them.
+bool ZCPG_FRAMEWORK::pof_asks_for_what_is_not_built() const
+{
+    return m_key_programming || m_create_ekp || m_generate_zlk || m_use_zlk || m_create_fif || m_cvp || m_hps ||
+           m_bitstream_compression || m_enhanced_compression;
+}
+
+bool ZCPG_FRAMEWORK::create_pof_file()
+{
+    const std::string run = "The conversion of " + m_input_file.fullpath() + " into " + m_output_file.fullpath();
+    const bool jic = m_output_type == ZCPG_OUT_JIC;
+    bool ok = true;
+    ZCPG_SETUP setup(m_output_file);
+    PGMIO_CCF& ccf = setup.ccf();
+    ccf.set_user_code(0xFFFFFFFF);
+    ccf.set_prog_res(true);
+    ccf.set_ext_clk(false);
+    ccf.set_int_clk_freq("10.0 MHz");
+    ccf.set_freq_div(1.0);
+    if (jic && m_hlpr_device_name.empty())
+    {
+        zpgm_post(MSG_ZPGM::E::OPTION_MISSING("sfl_device or -s"));
+        ok = false;
+    }
+    else if (!jic && !m_hlpr_device_name.empty())
+    {
+        zpgm_post(MSG_ZPGM::E::INVALID_OPTION("sfl_device or -s"));
+        ok = false;
+    }
+    ok = ok && ccf.add_sof_file(&m_input_file, 0, 0, 0, nullptr);
+    ok = ok && parse_option_file(&ccf);
+    if (ok && m_device_name.empty())
+    {
+        // A flash FPGA's own .pof (internal configuration) names no device.
+        const std::vector<PGM_CHAIN_ELEMENT*> chain = ccf.get_device_chain(0, 0);
+        const PGM_DEVICE* fpga = chain.size() == 1 ? chain[0]->get_device() : nullptr;
+        if (!jic && fpga != nullptr && int(fpga->get_user_family_type()) == 67)
+            return not_in_this_version(run + " for internal configuration");
+        zpgm_post(MSG_ZPGM::E::OPTION_MISSING("device or -d"));
+        return false;
+    }
+    const PGM_DEVICE* device = nullptr;
+    if (!check_configuration_device(device) || !ok)
+        return false;
+    if (device->get_family_type() != DEV_FAMILY_ASC || pof_asks_for_what_is_not_built())
+        return not_in_this_version(run + " for configuration device " + m_device_name +
+                                   (device->get_family_type() == DEV_FAMILY_ASC ? " with security or compression"
+                                                                                 : ""));
+    const std::vector<PGM_CHAIN_ELEMENT*> chain = ccf.get_device_chain(0, 0);
+    if (chain.size() != 1)
+        ZCPG_INTERNAL_ERROR("chain.size() == 1");
+    return write_serial_flash_file(*chain[0], *device);
+}
+
+// The flash image: the configuration stream's bytes from address 0; a
+// .jic's loader design: a framed stream of the flash-loader FPGA whose
+// design word holds the loader.
+bool ZCPG_FRAMEWORK::write_serial_flash_file(const PGM_CHAIN_ELEMENT& element, const PGM_DEVICE& flash) const
+{
+    const PGMIO_BITFIELD* data = element.get_bitfield();
+    if (data == nullptr || data->get_cff_bit_count() == 0)
+    {
+        zpgm_post(MSG_ZPGM::E::GENERIC_ERROR(m_output_file.fullpath(),
+                                             m_input_file.filename() + " holds no configuration data"));
+        return false;
+    }
+    const bool jic = m_output_type == ZCPG_OUT_JIC;
+    const uint64_t bytes = (data->get_cff_bit_count() + 7) / 8;
+    const uint64_t flash_bytes = flash.get_memory_size_bytes();
+    // A .jic's image may be split among cascaded flashes; a .pof is one device's.
+    const uint64_t flashes = flash_bytes == 0 ? 0 : (bytes + flash_bytes - 1) / flash_bytes;
+    if (flashes == 0 || flashes > (jic ? MOST_CASCADED_FLASHES : 1))
+    {
+        zpgm_post(MSG_ZPGM::E::GENERIC_ERROR(
+            m_output_file.fullpath(), "the configuration data of " + m_input_file.filename() + " (" +
+                                          std::to_string(bytes) + " bytes) is larger than " +
+                                          (jic ? "three of " : "") + flash.get_name() + " (" +
+                                          std::to_string(flash_bytes) + " bytes)"));
+        return false;
+    }
+    PGMIO_BITFIELD file;
+    file.set_file_kind(jic ? PGMIO_FILE_JIC : PGMIO_FILE_POF);
+    file.set_text("zentrel_cpf from " + m_input_file.filename());
+    const PGM_BIT_ARRAY image(data->get_cff_base_address(), unsigned(bytes * 8));
+    if (!jic)
+    {
+        file.set_device_name(flash.get_name());
+        file.add_section(PGM_POF_BLOCK_CONFIG, 0, image);
+    }
+    else if (!add_loader_design(file, flash, image, unsigned(flashes)))
+        return false;
+    if (PGMIO_CONTAINER::write_file(m_output_file.fullpath(), file))
+    {
+        show_cascaded_flash_count(unsigned(flashes));
+        return true;
+    }
+    zpgm_post(MSG_ZPGM::E::CAN_NOT_GENERATE(m_output_file.fullpath()));
+    return false;
+}
+
+bool ZCPG_FRAMEWORK::add_loader_design(PGMIO_BITFIELD& file, const PGM_DEVICE& flash, const PGM_BIT_ARRAY& image,
+                                       unsigned flashes) const
+{
+    const PGM_DEVICE* loader = PGM_DEVICE_INDEX::lookup_device(m_hlpr_device_name);
+    PGM_BIT_ARRAY design(unsigned(loader->get_configuration_bit_count()));
+    std::string error;
+    if (design.n_bits() == 0 || !PGMIO_CONFIG_STREAM::frame(*loader, design, LOADER_NODES, error))
+    {
+        zpgm_post(MSG_ZPGM::E::INVALID_HLPR_DEVICE(m_hlpr_device_name));
+        return false;
+    }
+    file.set_device_name(loader->get_name());
+    file.set_flash_device_name(flash.get_name());
+    PGMIO_ASC_SETTINGS asc;
+    asc.cascaded_count = flashes;
+    file.set_asc_settings(asc);
+    file.add_section(PGM_POF_BLOCK_FLASH, 0, image);
+    file.add_section(PGM_POF_BLOCK_CONFIG, 0, design);
+    return true;
+}

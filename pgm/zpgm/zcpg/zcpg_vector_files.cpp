@@ -1,0 +1,161 @@
+// The outputs of zentrel_cpf that drive a JTAG chain: Serial Vector Format
+// files and STAPL files (.jam text, .jbc byte code), of the chain a chain
+// description file names or of one element made from the input
+// programming file. The programming-data layer writes them (PGMIO_SVF,
+// PGMIO_CMD_LN_INTERFACE) and posts its own refusals.
+#include "zcpg_framework.h"
+#include "zcpg_setup.h"
+
+#include "zpgm_msgs.h"
+
+#include "pgmio_cdf.h"
+#include "pgmio_cmd_ln_interface.h"
+#include "pgmio_svf.h"
+
+#include <memory>
+
+namespace {
+
+// The chain of a run, whose elements go with it.
+class ZCPG_CHAIN
+{
+public:
+    ZCPG_CHAIN() = default;
+    ZCPG_CHAIN(const ZCPG_CHAIN&) = delete;
+    ZCPG_CHAIN& operator=(const ZCPG_CHAIN&) = delete;
+    ~ZCPG_CHAIN()
+    {
+        for (PGM_CHAIN_ELEMENT* element : m_elements)
+            delete element;
+    }
+    std::vector<PGM_CHAIN_ELEMENT*>& elements() { return m_elements; }
+
+private:
+    std::vector<PGM_CHAIN_ELEMENT*> m_elements;
+};
+
+// The voltage code of the SVF writer; -1 for a voltage it does not know.
+int svf_voltage_code(double volts)
+{
+    const double known[] = {1.5, 1.8, 2.5, 3.3, 5.0};
+    for (int code = 0; code < 5; ++code)
+        if (volts == known[code])
+            return code;
+    return -1;
+}
+
+}  // namespace
+
+// A refused option file fails these runs as it fails the conversions: the
+// file would be written without the settings after the refused line.
+bool ZCPG_FRAMEWORK::apply_option_file_of_chain_output()
+{
+    ZCPG_SETUP setup(m_output_file);
+    return parse_option_file(&setup.ccf());
+}
+
+// The chain of a chain description file as it stands (its programming
+// files read), or one new element of the input file, which is returned for
+// the caller's settings (null for a chain description file).
+bool ZCPG_FRAMEWORK::read_chain_of_input(std::vector<PGM_CHAIN_ELEMENT*>& chain, PGM_CHAIN_ELEMENT*& element)
+{
+    element = nullptr;
+    if (m_input_type == ZCPG_IN_CDF)
+    {
+        PGM_PROGRAMMING_MODE mode{};
+        return PGMIO_CDF::read(m_input_file.fullpath(), mode, chain, nullptr, true);
+    }
+    auto made = std::make_unique<PGM_CHAIN_ELEMENT>(nullptr);
+    made->set_filename(m_input_file.fullpath());
+    if (!PGM_CHAIN_ELEMENT::create_chain_element(made.get(), true, nullptr, true, PGMIO_CONFIG_SCHEME(0), false,
+                                                 false))
+        return false;
+    element = made.release();
+    chain.push_back(element);
+    return true;
+}
+
+bool ZCPG_FRAMEWORK::create_svf_file()
+{
+    if (!apply_option_file_of_chain_output())
+        return false;
+    int operation = SVFE_PROGRAM;
+    if (m_svf_program)
+        m_iocsr = m_iocsr && m_input_type == ZCPG_IN_SOF;
+    else if (m_svf_verify)
+    {
+        operation = SVFE_VERIFY;
+        m_iocsr = false;
+    }
+    else
+    {
+        zpgm_post(MSG_ZPGM::E::PGM_OPTION_MISSING());
+        return false;
+    }
+    int voltage_code = svf_voltage_code(m_voltage);
+    if (voltage_code < 0)
+    {
+        if (!m_iocsr)
+        {
+            zpgm_post(MSG_ZPGM::E::INVALID_VOLTAGE());
+            if (m_frequency.empty())
+                zpgm_post(MSG_ZPGM::E::MISSING_TCK());
+            return false;
+        }
+        voltage_code = 3;
+    }
+    if (m_frequency.empty())
+    {
+        if (!m_iocsr)
+        {
+            zpgm_post(MSG_ZPGM::E::MISSING_TCK());
+            return false;
+        }
+        m_frequency = "10Mhz";
+    }
+    ZCPG_CHAIN chain;
+    PGM_CHAIN_ELEMENT* element = nullptr;
+    if (!read_chain_of_input(chain.elements(), element))
+        return false;
+    if (element != nullptr)
+    {
+        if (m_input_type == ZCPG_IN_EKP)
+            element->set_volatile_key(m_volatile_key);
+        if (m_background_programming)
+            element->set_background_programming(true);
+        element->set_operation_mask(
+            PGMIO_SVF::convert_svfe_op_to_pgm_op_mask(SVFE_OPERATION(operation), m_svf_blank_check));
+    }
+    PGMIO_SVF writer(operation, m_svf_blank_check, 10000, voltage_code, m_iocsr);
+    if (writer.create_output_file(&chain.elements(), m_frequency, m_output_file))
+        return true;
+    zpgm_post(MSG_ZPGM::E::CAN_NOT_GENERATE(m_output_file.fullpath()));
+    return false;
+}
+
+bool ZCPG_FRAMEWORK::create_jam_file()
+{
+    if (!apply_option_file_of_chain_output())
+        return false;
+    ZCPG_CHAIN chain;
+    PGM_CHAIN_ELEMENT* element = nullptr;
+    if (!read_chain_of_input(chain.elements(), element))
+        return false;
+    if (element != nullptr)
+    {
+        if (m_cvp && !element->set_cvp_pcie_enabled_flag(true))
+        {
+            zpgm_post(MSG_ZPGM::E::CVP_NOT_ENABLED());
+            return false;
+        }
+        element->set_volatile_key(m_volatile_key);
+        if (m_background_programming)
+            element->set_background_programming(true);
+        // A file element asks for what the file is made for: configuring it.
+        element->set_operation_mask(PGM_OP_PROGRAM);
+    }
+    if (PGMIO_CMD_LN_INTERFACE::create_output_file(&chain.elements(), m_output_file))
+        return true;
+    zpgm_post(MSG_ZPGM::E::CAN_NOT_GENERATE(m_output_file.fullpath()));
+    return false;
+}
