@@ -166,7 +166,7 @@ bool PGMALGO_SDM_MAILBOX::shift_stream(const uint8_t* data, uint64_t bits, unsig
         }
         const unsigned piece = unsigned(std::min<uint64_t>(piece_bits, bits - sent));
         const bool last = sent + piece == bits;
-        const unsigned flags = VJI_DR_WAIT | (sent > 0 ? VJI_DR_CONTINUE : 0) | (last ? 0 : VJI_DR_MORE);
+        const unsigned flags = VJI_DR_WAIT | (sent > 0 ? unsigned(VJI_DR_CONTINUE) : 0u) | (last ? 0u : unsigned(VJI_DR_MORE));
         if (VJI_ERROR code = vji_access_dr(m_open, piece, flags, 0, piece, data + sent / 8, 0, 0, nullptr))
             return error = jtag_error("A configuration scan", code), false;
         sent += piece;
