@@ -10,8 +10,22 @@
 #include <QString>
 #include <QStringList>
 
+#include <ostream>
 #include <string>
 #include <vector>
+
+// Readable texts in failed expectations.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+inline void PrintTo(const QStringList& list, std::ostream* out)
+{
+    *out << "{\n";
+    for (const QString& text : list)
+        *out << "  \"" << text.toStdString() << "\"\n";
+    *out << "}";
+}
 
 // Device records of the tests' own, put into the index after the built-in ones.
 void cpfq_test_install_default_devices(int extra_asc_devices = 0);
