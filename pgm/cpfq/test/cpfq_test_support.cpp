@@ -7,11 +7,13 @@
 
 #include <QStandardItemModel>
 
+#include <list>
+
 namespace {
 
 PGM_DEVICE_TABLE_ROW flash_row(const std::string& name, unsigned number, DEV_FAMILY_ENUM family, bool soln_tallow)
 {
-    static std::vector<std::string> names;  // the rows point at their names until they are copied
+    static std::list<std::string> names;  // the rows point at their names until the index copies them
     names.push_back(name);
     PGM_DEVICE_TABLE_ROW row{};
     row.name = names.back().c_str();
