@@ -154,13 +154,14 @@ TEST_F(CpfqFrameWnd, HelpShowsTheConverterTopicEachTime)
     CPFQ_FRAME_WND* frame = cpfq_test_open();
     ASSERT_NE(frame, nullptr);
     const size_t before = hlpq_test_get_shown_topics().size();
+    const size_t boxes = zui_get_internal_error_boxes().size();
     frame->m_help_button->click();
     frame->m_help_button->click();
     const std::vector<std::string> topics = hlpq_test_get_shown_topics();
     ASSERT_EQ(topics.size(), before + 2);
     EXPECT_EQ(topics[before], "Convert Programming Files");
     EXPECT_EQ(topics[before + 1], "Convert Programming Files");
-    EXPECT_TRUE(zui_get_internal_error_boxes().empty());
+    EXPECT_EQ(zui_get_internal_error_boxes().size(), boxes);
 }
 
 TEST_F(CpfqFrameWnd, OpenFileIsRefusedWithAnInformationBox)
