@@ -377,5 +377,9 @@ private:
     bool appends_database_device(const PGM_DEVICE* device, int& n_cfi, int& n_asc);
 };
 
+// Test hook: the flow dialog is loaded as the named module from now on (null
+// restores "flowdlg_gui.dll").
+extern "C" void fileconvert_gui_test_set_flow_dialog_module(const char* name);
+
 // The frame manager's factory.
 extern "C" ZUI_FRAME_WND* fileconvert_gui_create_frame_wnd(ZUI_FW_STATE_ENUM state, ZUI_FRAME_INFO* info);

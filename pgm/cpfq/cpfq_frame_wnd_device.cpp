@@ -38,6 +38,9 @@ const CPFQ_FRAME_WND::DEVICE_LIST_ENTRY k_trailing_entries[] = {
     {"NONE", DEV_DEVICE_ENUM(295), DEV_FAMILY_INVALID, false, 0},
 };
 
+// The flow dialog's module; a test names another to hide it from the loader.
+std::string g_flow_dialog_module = "flowdlg_gui.dll";
+
 bool starts_with(const std::string& text, const char* prefix)
 {
     return text.rfind(prefix, 0) == 0;
@@ -59,6 +62,11 @@ bool entry_in_view(const CPFQ_FRAME_WND::DEVICE_LIST_ENTRY& entry, int type, boo
 }
 
 }  // namespace
+
+extern "C" void fileconvert_gui_test_set_flow_dialog_module(const char* name)
+{
+    g_flow_dialog_module = name ? name : "flowdlg_gui.dll";
+}
 
 // The entry a database device gets in the list; false when the device is
 // not offered. Counts the CFI and serial configuration entries and notes the
@@ -351,7 +359,7 @@ void CPFQ_FRAME_WND::on_click_device()
         cpfq_msg_debug("%s calling GFPQ: config_device.device_name = %s", when, config_device.device_name.c_str());
     };
     write_record("Before");
-    THR_DRL_HANDLE module = thr_drl_load("flowdlg_gui.dll");
+    THR_DRL_HANDLE module = thr_drl_load(g_flow_dialog_module.c_str());
     if (!module)
         CPFQ_INTERNAL_ERROR(thr_drl_get_error());
     auto dialog = reinterpret_cast<GFPQ_DYN_DLG>(thr_drl_find_function(module, "gfpq_dyn_dlg"));

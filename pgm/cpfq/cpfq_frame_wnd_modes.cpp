@@ -193,7 +193,8 @@ void CPFQ_FRAME_WND::on_selchange_data_width()
         add_sof_data_page(0, true);
         enable_data_buttons(add_sof_data_button_is_enable(), false);
     }
-    else if (is_serial_mode(old_mode) || old_mode == AP_MODE || old_mode == INT_CONF_MODE)
+    else if ((is_serial_mode(old_mode) && !is_serial_mode(new_mode)) || old_mode == AP_MODE ||
+             old_mode == INT_CONF_MODE)
     {
         m_options_button->setEnabled(true);
         switch_device_list(ALL_DEVICES_DLT, m_default_tallow_device_index);

@@ -210,9 +210,11 @@ TEST_F(CpfqDeviceMode, SerialModesSwitchTheDeviceViewAndPassiveSerialModesAddLan
     EXPECT_EQ(frame->m_device_combo->currentText(), "ZSQ128");
     EXPECT_EQ(cpfq_test_items(frame->m_device_combo).size(), 6);
     EXPECT_EQ(cpfq_test_tree(frame), QStringList({"SOF Data | Page_0 | <auto>"}));
+    frame->add_branch(1, 0, FRAME::HEX_DATA_TT, "", true);
     cpfq_test_choose(frame->m_mode_combo, "Active Serial");
     EXPECT_EQ(frame->m_device_combo->currentText(), "ZSQ128");
-    EXPECT_EQ(cpfq_test_tree(frame), QStringList({"SOF Data | Page_0 | <auto>"}));
+    EXPECT_EQ(cpfq_test_items(frame->m_device_combo).size(), 6);
+    EXPECT_EQ(cpfq_test_tree(frame), QStringList({"SOF Data | Page_0 | <auto>", "Hex Data |  | 0x00000000"}));
     cpfq_test_choose(frame->m_mode_combo, "Active Serial x4");
 
     // To 8-bit passive serial: every device, the serial device kept, lanes 0 to 7.
@@ -321,7 +323,9 @@ TEST_F(CpfqDeviceMode, FlowDialogMissingFromTheLoaderLeavesBothBoxes)
     EXPECT_EQ(devices, QStringList({"KELSQL1024"}));
     EXPECT_EQ(modes, QStringList({"Active Serial", "Active Serial x4"}));
     MSG_CAPTURE capture(MSG_CAPTURE::WITH_DEBUG);
+    fileconvert_gui_test_set_flow_dialog_module("flowdlg_gui_hidden.dll");
     frame->m_device_button->click();
+    fileconvert_gui_test_set_flow_dialog_module(nullptr);
     std::vector<std::string> lines;
     for (const MSG_CAPTURED& message : capture.messages())
         lines.push_back(message.text);
@@ -329,11 +333,40 @@ TEST_F(CpfqDeviceMode, FlowDialogMissingFromTheLoaderLeavesBothBoxes)
     EXPECT_EQ(lines[0], "Before calling GFPQ: config_device.family = 47");
     EXPECT_EQ(lines[1], "Before calling GFPQ: config_device.config_mode = 7");
     EXPECT_EQ(lines[2], "Before calling GFPQ: config_device.device_name = KELSQL1024");
-    EXPECT_NE(lines[3].find("flowdlg_gui"), std::string::npos) << lines[3];
+    EXPECT_NE(lines[3].find("flowdlg_gui_hidden"), std::string::npos) << lines[3];
     EXPECT_EQ(capture.messages()[3].kind, MSG_KIND_INTERNAL_ERROR);
     EXPECT_EQ(cpfq_test_items(frame->m_device_combo), devices);
     EXPECT_EQ(cpfq_test_items(frame->m_mode_combo), modes);
     EXPECT_EQ(frame->m_sfl_device_name, "KELSQL1024");
+}
+
+TEST_F(CpfqDeviceMode, AnsweredFlowDialogGivesTheOneDeviceEntryAndItsMode)
+{
+    CPFQ_FRAME_WND* frame = open();
+    ASSERT_NE(frame, nullptr);
+    cpfq_test_choose(frame->m_pft_combo, "JTAG Indirect Configuration File (.jic)");
+    cpfq_test_choose(frame->m_mode_combo, "Active Serial x4");
+    ASSERT_EQ(frame->m_mode_value, 1);
+    EXPECT_EQ(cpfq_test_tree(frame), QStringList({"Flash Loader |  | ", "SOF Data | Page_0 | <auto>"}));
+    MSG_CAPTURE capture(MSG_CAPTURE::WITH_DEBUG);
+    zui_set_test_mode(true);
+    zui_prepare_for_modal_dlg_if_in_test("expr 1", 600000);
+    frame->m_device_button->click();
+    zui_set_test_mode(false);
+    EXPECT_EQ(zui_get_unanswered_dialogs(), QStringList());
+    EXPECT_TRUE(capture.of_kind(MSG_KIND_INTERNAL_ERROR).empty());
+    EXPECT_EQ(cpfq_test_items(frame->m_device_combo), QStringList({"KELSQL1024"}));
+    EXPECT_EQ(frame->m_mode_combo->currentText(), "Active Serial x4");
+    EXPECT_EQ(frame->m_mode_bits, 1);
+    EXPECT_EQ(frame->m_sfl_device_family, DEV_FAMILY_SARNET);
+    std::vector<std::string> after;
+    for (const std::string& line : capture.texts(MSG_KIND_DEBUG))
+        if (line.rfind("After calling GFPQ: ", 0) == 0)
+            after.push_back(line);
+    EXPECT_EQ(after, std::vector<std::string>({"After calling GFPQ: config_device.family = 47",
+                                               "After calling GFPQ: config_device.config_mode = 13",
+                                               "After calling GFPQ: config_device.device_name = KELSQL1024"}));
+    EXPECT_EQ(cpfq_test_tree(frame), QStringList({"Flash Loader |  | ", "SOF Data | Page_0 | <auto>"}));
 }
 
 }  // namespace
