@@ -23,6 +23,8 @@
 #include "filepaths.h"
 #include "pgm_device.h"
 #include "pgmio_ccf.h"
+#include "pgmio_cpf_advanced_options.h"
+#include "dset_cdo_info.h"
 
 #include <QMap>
 #include <QString>
@@ -308,6 +310,8 @@ public:
     FIO_PATH m_setup_file;
     FIO_PATH m_output_file;
     PGMIO_FILE_OPTIONS m_file_options;
+    PGMIO_CPF_ADVANCED_OPTIONS m_cpf_advanced_options;
+    DSET_CDO_INFO m_cdo_info;
     int m_aes_support_level = 2;
     bool m_ccf_capability = false;
 
@@ -363,6 +367,10 @@ private:
     // Sets the start address of the first top-level row labelled as the kind.
     void update_fixed_row_addr(TREE_TYPE type, unsigned int address, bool sort);
     void rebuild_tree_for_device(DEV_FAMILY_ENUM family);
+    // The dummy-clock bytes of the selected serial configuration device, or
+    // none (bit 7 of both cleared).
+    void set_asc_dummy_clock_defaults();
+    void clear_asc_dummy_clocks();
     void set_memory_map_enabled(bool enable);
     void set_fif_enabled(bool enable);
     void set_ru_lu_enabled(bool enable);

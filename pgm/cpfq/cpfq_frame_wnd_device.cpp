@@ -331,12 +331,59 @@ void CPFQ_FRAME_WND::on_selchange_device()
         rebuild_tree_for_device(new_family);
 
     if (new_family == DEV_FAMILY_ASC)
+    {
         m_auto_rpd_check->setEnabled(true);
+        if (flow_device)
+            clear_asc_dummy_clocks();
+        else
+            set_asc_dummy_clock_defaults();
+    }
     else
     {
         m_auto_rpd_check->setChecked(false);
         m_auto_rpd_check->setEnabled(false);
+        clear_asc_dummy_clocks();
     }
+}
+
+void CPFQ_FRAME_WND::clear_asc_dummy_clocks()
+{
+    m_cpf_advanced_options.set_asc_asx1_dummy_clk(m_cpf_advanced_options.get_asc_asx1_dummy_clk() & ~0x80u);
+    m_cpf_advanced_options.set_asc_asx4_dummy_clk(m_cpf_advanced_options.get_asc_asx4_dummy_clk() & ~0x80u);
+}
+
+namespace {
+
+// A byte the user set keeps its value and is marked given; any other takes
+// the device's default.
+uint8_t dummy_clock_byte(uint8_t current, uint32_t device_default)
+{
+    if (current & 0x40)
+        return static_cast<uint8_t>(current | 0x80);
+    return static_cast<uint8_t>(0xC0 | (device_default & 0x0F));
+}
+
+}  // namespace
+
+void CPFQ_FRAME_WND::set_asc_dummy_clock_defaults()
+{
+    const PGM_DEVICE* device = PGM_DEVICE_INDEX::lookup_device(m_selected_device_name.toStdString());
+    if (!device || device->get_family_type() != DEV_FAMILY_ASC)
+        CPFQ_INTERNAL_ERROR("device != NULL && device->get_family_type() == DEV_FAMILY_ASC");
+    const std::vector<PGMIO_PCF_FILE_INFO>* tree_list =
+        device->get_pcf_info() ? device->get_pcf_info()->get_pcf_file_info(device->get_pcf()) : nullptr;
+    if (!tree_list)
+        CPFQ_INTERNAL_ERROR("tree_list != NULL");
+    // Without a first record there is no word: the bytes stay as they are.
+    if (tree_list->empty())
+        return;
+    const uint32_t word = tree_list->front().get_asc_dummy_clock();
+    if (!(word & 0x10000))
+        return clear_asc_dummy_clocks();
+    m_cpf_advanced_options.set_asc_asx1_dummy_clk(
+        dummy_clock_byte(m_cpf_advanced_options.get_asc_asx1_dummy_clk(), word >> 4));
+    m_cpf_advanced_options.set_asc_asx4_dummy_clk(
+        dummy_clock_byte(m_cpf_advanced_options.get_asc_asx4_dummy_clk(), word >> 8));
 }
 
 void CPFQ_FRAME_WND::on_click_device()

@@ -312,6 +312,33 @@ TEST_F(CpfqDeviceMode, NandEntriesKeepTheirReservedBlockWhileItFits)
     EXPECT_EQ(frame->m_mode_combo->currentText(), "Active Serial");
 }
 
+TEST_F(CpfqDeviceMode, DummyClockBytesFollowTheDevicesWord)
+{
+    const struct
+    {
+        const char* device;  // its dummy-clock word in the device table
+        uint8_t x1_before, x4_before, x1_after, x4_after;
+    } cases[] = {
+        {"ZS16", 0xC5, 0x8A, 0x45, 0x0A},       // 0: takes no dummy-clock setting
+        {"ZS64", 0x00, 0x00, 0xC8, 0xCA},       // 0x10A80: defaults 8 and 10
+        {"ZS128", 0x43, 0x00, 0xC3, 0xCC},      // 0x10C80: the user's single-lane value stays
+        {"ZS512", 0x80, 0x47, 0xCA, 0xC7},      // 0x10AA0
+        {"CFI_64Mb", 0xC8, 0xCA, 0x48, 0x4A},   // no serial configuration device
+    };
+    CPFQ_FRAME_WND* frame = open();
+    ASSERT_NE(frame, nullptr);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.device);
+        frame->switch_device_list(FRAME::ALL_DEVICES_DLT, frame->m_default_tallow_device_index);
+        frame->m_cpf_advanced_options.set_asc_asx1_dummy_clk(c.x1_before);
+        frame->m_cpf_advanced_options.set_asc_asx4_dummy_clk(c.x4_before);
+        cpfq_test_choose(frame->m_device_combo, c.device);
+        EXPECT_EQ(frame->m_cpf_advanced_options.get_asc_asx1_dummy_clk(), c.x1_after);
+        EXPECT_EQ(frame->m_cpf_advanced_options.get_asc_asx4_dummy_clk(), c.x4_after);
+    }
+}
+
 TEST_F(CpfqDeviceMode, FlowDialogMissingFromTheLoaderLeavesBothBoxes)
 {
     CPFQ_FRAME_WND* frame = open();
@@ -348,6 +375,8 @@ TEST_F(CpfqDeviceMode, AnsweredFlowDialogGivesTheOneDeviceEntryAndItsMode)
     cpfq_test_choose(frame->m_mode_combo, "Active Serial x4");
     ASSERT_EQ(frame->m_mode_value, 1);
     EXPECT_EQ(cpfq_test_tree(frame), QStringList({"Flash Loader |  | ", "SOF Data | Page_0 | <auto>"}));
+    frame->m_cpf_advanced_options.set_asc_asx1_dummy_clk(0xC8);
+    frame->m_cpf_advanced_options.set_asc_asx4_dummy_clk(0xCA);
     MSG_CAPTURE capture(MSG_CAPTURE::WITH_DEBUG);
     zui_set_test_mode(true);
     zui_prepare_for_modal_dlg_if_in_test("expr 1", 600000);
@@ -367,6 +396,9 @@ TEST_F(CpfqDeviceMode, AnsweredFlowDialogGivesTheOneDeviceEntryAndItsMode)
                                                "After calling GFPQ: config_device.config_mode = 13",
                                                "After calling GFPQ: config_device.device_name = KELSQL1024"}));
     EXPECT_EQ(cpfq_test_tree(frame), QStringList({"Flash Loader |  | ", "SOF Data | Page_0 | <auto>"}));
+    // The flow dialog's flash is no entry of the list: no dummy-clock defaults.
+    EXPECT_EQ(frame->m_cpf_advanced_options.get_asc_asx1_dummy_clk(), 0x48);
+    EXPECT_EQ(frame->m_cpf_advanced_options.get_asc_asx4_dummy_clk(), 0x4A);
 }
 
 }  // namespace
