@@ -1,7 +1,9 @@
 // The module's load-time registrations: loading the converter's load-time
 // unit registers the E, I and W ids with their post types and the static
-// Tcl package "Cpfq" (which provides ::zentrel::cpfq 1.0); unloading removes
-// the ids; twice, so a second load registers them anew.
+// Tcl package "Cpfq" (which provides ::zentrel::cpfq 1.0) and the memory tag
+// "CPFQ"; unloading removes the ids and the tag; twice, so a second load
+// registers them anew.
+#include "memtrack.h"
 #include "messaging.h"
 #include "tclbind.h"
 
@@ -41,6 +43,7 @@ TEST(CpfqModuleLoad, RegistersItsIdsAndPackageAndUnloadRemovesTheIds)
         ASSERT_FALSE(still_mapped());
         void* handle = dlopen(CPFQ_LOAD_PROBE_MODULE, RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE(handle, nullptr) << dlerror();
+        EXPECT_EQ(MEM_INITIALIZER::get_tag_count("CPFQ"), 1u);
         for (const auto& [id, expected] : ids)
         {
             MSG_POST_TYPE type = MSG_POST_TYPE_ERROR;
@@ -54,6 +57,7 @@ TEST(CpfqModuleLoad, RegistersItsIdsAndPackageAndUnloadRemovesTheIds)
         vtcl_delete_interpreter();
         dlclose(handle);
         EXPECT_FALSE(still_mapped());
+        EXPECT_EQ(MEM_INITIALIZER::get_tag_count("CPFQ"), 0u);
     }
     for (const auto& [id, type] : ids)
         EXPECT_FALSE(MSG_INDEX::get_default_index().is_registered(id)) << id;
