@@ -399,6 +399,16 @@ TEST_F(CpfqDeviceMode, AnsweredFlowDialogGivesTheOneDeviceEntryAndItsMode)
     // The flow dialog's flash is no entry of the list: no dummy-clock defaults.
     EXPECT_EQ(frame->m_cpf_advanced_options.get_asc_asx1_dummy_clk(), 0x48);
     EXPECT_EQ(frame->m_cpf_advanced_options.get_asc_asx4_dummy_clk(), 0x4A);
+
+    // Cancelled, the record stays as it was: the same device and mode again.
+    zui_set_test_mode(true);
+    zui_prepare_for_modal_dlg_if_in_test("expr 0", 600000);
+    frame->m_device_button->click();
+    zui_set_test_mode(false);
+    EXPECT_EQ(zui_get_unanswered_dialogs(), QStringList());
+    EXPECT_EQ(cpfq_test_items(frame->m_device_combo), QStringList({"KELSQL1024"}));
+    EXPECT_EQ(frame->m_mode_combo->currentText(), "Active Serial x4");
+    EXPECT_EQ(frame->m_sfl_device_family, DEV_FAMILY_SARNET);
 }
 
 }  // namespace
