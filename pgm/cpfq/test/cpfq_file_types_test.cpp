@@ -146,6 +146,10 @@ TEST_F(CpfqFileTypes, TheTypedNameKeepsItsFolderAndBaseAcrossTypes)
     EXPECT_EQ(frame->m_filename_edit->text(), "/data/board/image.rbf");
     cpfq_test_choose(frame->m_pft_combo, "JTAG Indirect Configuration File (.jic)");
     EXPECT_EQ(frame->m_filename_edit->text(), "/data/board/image.jic");
+    // An emptied name takes only the extension; nothing else is made up.
+    frame->m_filename_edit->setText("");
+    cpfq_test_choose(frame->m_pft_combo, "Tabular Text File (.ttf)");
+    EXPECT_TRUE(frame->m_filename_edit->text().endsWith(".ttf")) << frame->m_filename_edit->text().toStdString();
 }
 
 }  // namespace
