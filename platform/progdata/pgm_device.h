@@ -327,6 +327,9 @@ public:
     // child's information of a chain element); null for other devices.
     const PGMIO_ASC_INFO* get_asc_info() const { return m_asc_info ? &*m_asc_info : nullptr; }
     void set_asc_info(const PGMIO_ASC_INFO& info) { m_asc_info = info; }
+    // A serial configuration device's dummy-clock word (pgm_device_table.h); 0 for others.
+    uint32_t get_asc_dummy_clock() const { return m_asc_dummy_clock; }
+    void set_asc_dummy_clock(uint32_t word) { m_asc_dummy_clock = word; }
 
     // Filled in by the layer when it builds the constants.
     void set_f2p_constants(const PGMIO_F2P_CONSTANTS& constants);
@@ -342,6 +345,7 @@ private:
     std::optional<std::vector<PGMIO_PCF_OPTIONS>> m_options;
     std::optional<PGMIO_FLASH_CONSTANTS> m_flash_constants;
     std::optional<PGMIO_ASC_INFO> m_asc_info;
+    uint32_t m_asc_dummy_clock = 0;
 };
 
 // The programming constants of every device. Constants are found under the

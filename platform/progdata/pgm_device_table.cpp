@@ -266,6 +266,12 @@ constexpr PGM_SIID_ROW ZBV80_SIIDS[] = {{"ZENTRL10\0" "1", 1}};
     {name, DEV_DEVICE_ENUM(number), family, family, 0, 0, 0, 0, 0, 0, NONE, 0, bytes, plain_info(),    \
      NO_FLASH, false, false}
 
+// A serial configuration device with its dummy-clock word.
+#define ASC_FLASH_ROW(name, number, bytes, dummy_clock)                                                      \
+    {name, DEV_DEVICE_ENUM(number), DEV_FAMILY_ASC, DEV_FAMILY_ASC, 0, 0, 0, 0, 0, 0, NONE, 0, bytes,         \
+     plain_info(), NO_FLASH, false, false, nullptr, false, false, {}, {}, PGM_DEVICE_RECORD_TYPE_DEVICE, false, \
+     0, 0, dummy_clock}
+
 // A CPLD record of the shared-id search: its id and mask, whether it is
 // listed and takes programmer object files, and its record type.
 #define SHARED_ID_ROW(name, number, family, idcode, mask, hidden, no_pof, record_type)                  \
@@ -420,10 +426,12 @@ const PGM_DEVICE_TABLE_ROW TABLE[] = {
     CPLD_ROW("ZBP808", 808, DEV_FAMILY_BRELK3000A, 0x02B43EFD),
 
     // Flash memories behind an FPGA (no TAP of their own).
-    FLASH_ROW("ZS16", 710, DEV_FAMILY_ASC, 2097152),
-    FLASH_ROW("ZS64", 711, DEV_FAMILY_ASC, 8388608),
-    FLASH_ROW("ZS128", 712, DEV_FAMILY_ASC, 16777216),
-    FLASH_ROW("ZS512", 713, DEV_FAMILY_ASC, 67108864),
+    // Converter window: the serial configuration devices' dummy-clock words
+    // (ZS16 takes no dummy-clock setting; the others' defaults differ).
+    ASC_FLASH_ROW("ZS16", 710, 2097152, 0x00000),
+    ASC_FLASH_ROW("ZS64", 711, 8388608, 0x10A80),
+    ASC_FLASH_ROW("ZS128", 712, 16777216, 0x10C80),
+    ASC_FLASH_ROW("ZS512", 713, 67108864, 0x10AA0),
     // Parallel (CFI) flash densities behind a parallel flash loader: number
     // 385 + log2(Mbit), so the loader finds a density by its size.
     FLASH_ROW("CFI_1Mb", 385, DEV_FAMILY_ORBISK_CFI, 131072),

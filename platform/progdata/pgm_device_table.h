@@ -86,6 +86,10 @@ struct PGM_DEVICE_TABLE_ROW
     // grammar). 0 for every record that does not say.
     uint16_t device_class = 0;
     uint16_t name_grammar = 0;
+    // Converter window: a serial configuration device's dummy-clock word
+    // (bit 16: the device takes a dummy-clock setting; bits 4-7 the
+    // single-lane default, 8-11 the four-lane one); 0: none.
+    uint32_t asc_dummy_clock = 0;
 };
 
 const PGM_DEVICE_TABLE_ROW* pgm_device_table(size_t* count);

@@ -133,6 +133,7 @@ PGMIO_PCF_FILE_INFO file_info(const PGM_DEVICE_TABLE_ROW& row)
         tallow = tallow_constants(row.memory_bytes);
     PGMIO_PCF_FILE_INFO info(bits, std::move(blocks), std::move(tallow));
     add_configuration(info, row);
+    info.set_asc_dummy_clock(row.asc_dummy_clock);
     if (row.user_flash.size != 0 && row.flash_cpld.cfm_bits != 0)
         info.set_flash_constants(flash_constants(row));
     return info;

@@ -45,8 +45,8 @@ TEST(ThrModuleLoader, MapsTheSuitesModuleNamesToSharedObjectNames)
         // Names of modules outside the suite's build, so none is found in
         // the library folder first.
         {"devoption_dialogs.dll", "libdevoption_dialogs.so"},
-        {"FLOWDLG_GUI.DLL", "libFLOWDLG_GUI.so"},
-        {"flowdlg_gui", "libflowdlg_gui.so"},
+        {"DEVOPTION_DIALOGS.DLL", "libDEVOPTION_DIALOGS.so"},
+        {"devoption_dialogs", "libdevoption_dialogs.so"},
         {"libjtag_outside_cable.so", "libjtag_outside_cable.so"},
         {"libz.so.1", "libz.so.1"},
     };

@@ -1,0 +1,393 @@
+// CPFQ_FRAME_WND, the programming-file converter window: a frame of the
+// application framework for VFC_CLSID_PGMW_COF_DOC. The user picks the type
+// of programming file, the configuration device and the mode, names the
+// output file and fills the tree of input files.
+//
+// The class's operations are spread over units by topic: construction,
+// widgets, menus and help (cpfq_frame_wnd.cpp), programming file types
+// (cpfq_frame_wnd_file_types.cpp), the device and mode selection
+// (cpfq_frame_wnd_device.cpp, cpfq_frame_wnd_modes.cpp) and the input-file
+// tree (cpfq_frame_wnd_tree.cpp). Operations of the window that later work
+// fills (editing commands, loaders, checks, generation, properties) are
+// hooks with safe results (cpfq_frame_wnd_hooks.cpp).
+//
+// Every slot that Qt calls runs through the framework's guard: an internal
+// error ends the operation, shows its box and leaves the window open.
+// The window keeps its configuration device as text: every lookup goes from
+// the selected name back to the device list (first match).
+#pragma once
+
+#include "appframe.h"
+#include "cpfq_standard_item.h"
+#include "cpfq_tree_item.h"
+#include "filepaths.h"
+#include "pgm_device.h"
+#include "pgmio_ccf.h"
+#include "pgmio_cpf_advanced_options.h"
+#include "dset_cdo_info.h"
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <initializer_list>
+#include <map>
+#include <string>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+
+class CPFQ_FRAME_WND : public ZUI_FRAME_WND, public CPFQ_TREE_TYPES
+{
+    Q_OBJECT
+public:
+    using TREE_ITEM = CPFQ_TREE_ITEM;
+
+    enum PROG_FILE_TYPE
+    {
+        HEXOUT_PFT = 0,
+        POF_PFT = 1,
+        RBF_PFT = 2,
+        TTF_PFT = 3,
+        RUPOF_PFT = 4,
+        LUPOF_PFT = 5,
+        RPD_PFT = 6,
+        SFL_PFT = 7,
+        PMSF_PFT = 8,
+        PRRBF_PFT = 9,
+        MERGE_MSF_PFT = 10,
+        MERGE_PMSF_PFT = 11,
+        HIOF_PFT = 12,
+        HEXPOF_PFT = 13,
+    };
+    enum DEVICE_LIST_TYPE
+    {
+        ALL_DEVICES_DLT = 0,
+        ASC_DEVICES_DLT = 1,
+        FLASH_DEVICES_DLT = 2,
+        ALL_DEVICES_AND_NONE_DLT = 3,
+        SFL_DEVICE_DLT = 5,
+    };
+    // Modes: the index into m_mode_lookup.
+    enum MODE_TYPE
+    {
+        PS_X1_MODE = 0,
+        PS_X2_MODE = 1,
+        PS_X4_MODE = 2,
+        PS_X8_MODE = 3,
+        PPA_MODE = 4,
+        PPS_MODE = 5,
+        PP_X8_MODE = 6,
+        PP_X16_MODE = 7,
+        PP_X32_MODE = 8,
+        AS_MODE = 9,
+        AS_X4_MODE = 10,
+        AP_MODE = 11,
+        INT_CONF_MODE = 12,
+        AVST_X8_MODE = 13,
+        AVST_X16_MODE = 14,
+        AVST_X32_MODE = 15,
+        MODE_COUNT = 16,
+    };
+    enum MODE_LIST_TYPE
+    {
+        SINGLE_MLT = 0,
+        CFI_MLT = 1,
+        ASC_MLT = 2,
+        INT_CONF_MLT = 3,
+        ALL_MLT = 4,
+    };
+    struct DEVICE_LIST_ENTRY
+    {
+        std::string name;
+        DEV_DEVICE_ENUM device = DEV_DEVICE_INVALID;
+        DEV_FAMILY_ENUM family = DEV_FAMILY_INVALID;
+        bool is_nand = false;
+        uint32_t size = 0;
+    };
+    struct MODE_LOOKUP
+    {
+        PGMIO_CONFIG_SCHEME pgmio_mode = PGMIO_ILLEGAL_SCHEME;
+        int data_width = 1;
+        int n_bits = 1;
+        QString name = QStringLiteral("Illegal Configuration Scheme");
+    };
+    struct MODE_LIST
+    {
+        int n_modes;
+        const MODE_TYPE* modes;
+    };
+    // What the setup of a programming file type puts into the output section.
+    struct FILE_TYPE_SETUP
+    {
+        enum POSITION
+        {
+            NONE_POSITION,    // the "NONE" entry
+            TALLOW_POSITION,  // the default enhanced configuration device
+            ZERO_POSITION,
+        };
+        bool options;
+        DEVICE_LIST_TYPE view;
+        POSITION position;
+        bool device_box;
+        MODE_LIST_TYPE mode_list;
+        MODE_TYPE mode;
+        bool mode_box;
+        bool ru_lu;  // the difference box stays enabled with its entry
+        bool memory_map;
+        bool auto_rpd;
+    };
+    static constexpr int DEVICE_LIST_SIZE = 150;
+    // Database devices the list takes; the three NAND entries and "NONE"
+    // follow them.
+    static constexpr int MAX_DATABASE_DEVICES = DEVICE_LIST_SIZE - 4;
+    static constexpr int CPFQ_COF_MAX_LEVEL = 3;
+    static const MODE_LIST m_mode_list_for_type[4];
+
+    CPFQ_FRAME_WND(ZUI_FRAME_INFO* info, ZUI_FW_STATE_ENUM state, QWidget* parent, Qt::WindowFlags flags);
+    ~CPFQ_FRAME_WND() override;
+
+    // Framework overrides.
+    QString get_filters() const override;
+    bool open_file(const QString& path) override;
+    using ZUI_FRAME_WND::open_file;
+    bool ntfq_msg_post_notify_project_open(unsigned long data, bool sent) override;
+    bool ntfq_msg_post_notify_project_close(unsigned long data, bool sent) override;
+    bool ntfq_msg_notify_flow_start(unsigned long data, bool sent) override;
+    bool ntfq_msg_post_notify_flow_start(unsigned long data, bool sent) override;
+    bool ntfq_msg_post_notify_flow_finish(unsigned long data, bool sent) override;
+    QMap<QString, QStringList> get_toolbar_categories() const override;
+
+    // ------------------------------------------------ programming file types
+    void prog_file_type_hexout();
+    void prog_file_type_pof();
+    void prog_file_type_rbf();
+    void prog_file_type_ttf();
+    void prog_file_type_rupof();
+    void prog_file_type_rpd();
+    void prog_file_type_sfl();
+    void prog_file_type_pmsf();
+    void prog_file_type_pr_rbf();
+    void prog_file_type_merge_msf();
+    void prog_file_type_merge_pmsf();
+    void prog_file_type_hexpof();
+    FIO_EXTENSION_TYPE get_filename_ext() const;
+    void set_filename_ext();
+
+    // ------------------------------------------------ devices and modes
+    void init_device_list();
+    void switch_device_list(DEVICE_LIST_TYPE type, int index);
+    DEV_FAMILY_ENUM get_device_family_enum(const QString& name, bool* is_nand = nullptr, unsigned* size = nullptr) const;
+    unsigned get_nand_flash_info(const QString& name, bool& is_nand) const;
+    DEV_DEVICE_ENUM get_device_enum(const QString& name) const;
+    DEV_FAMILY_ENUM get_selected_device_family_enum();
+    unsigned get_selected_nand_flash_info(bool& is_nand);
+    DEV_DEVICE_ENUM get_selected_device_enum();
+    void init_mode_list();
+    MODE_TYPE selection_to_mode(int selection) const;
+    int mode_to_selection(MODE_TYPE mode) const;
+    bool mode_uses_option_register() const;
+    void switch_mode_list(MODE_LIST_TYPE type, MODE_TYPE mode, bool force);
+    MODE_TYPE pgmio_mode_to_mode(PGMIO_CONFIG_SCHEME scheme) const;
+    static void set_cvp_mode(int& mask, int bit, bool on);
+    void init_supported_asc_device_families();
+    void add_mode_bits();
+
+    // ------------------------------------------------ input-file tree
+    void create_file_tree();
+    void reset_file_tree();
+    TREE_ITEM* get_file_tree_item(QModelIndex index) const;
+    TREE_ITEM* get_tree_item_from_index(const QModelIndex& index) const;
+    TREE_ITEM* get_tree_item_from_standard_item(QStandardItem* item) const;
+    QModelIndex check_index(QModelIndex index) const;
+    QModelIndex get_tree_index(int position) const;
+    int get_tree_abs_position(const QModelIndex& index) const;
+    void set_data(CPFQ_STANDARD_ITEM* name_cell, CPFQ_STANDARD_ITEM* properties_cell, CPFQ_STANDARD_ITEM* address_cell,
+                  TREE_ITEM* item, const std::string& name, const std::string& properties);
+    void set_item(int row, int column, const QString& text);
+    void add_parent_row(int row, TREE_ITEM* item, const std::string& name, const std::string& properties);
+    void add_child_row(QModelIndex parent, TREE_ITEM* item, const std::string& name, const std::string& properties);
+    // False when it added nothing; it has then released the record, which
+    // the caller must not touch again.
+    bool add_file_row(int row, QModelIndex parent, TREE_ITEM* item, const std::string& name,
+                      const std::string& properties);
+    int add_branch(int row, int level, TREE_ITEM* item, const std::string& text, bool show_address);
+    int add_branch(int row, int level, TREE_TYPE type, const std::string& text, bool show_address);
+    int add_input_file_tree_item(int row, int level, TREE_TYPE type, bool with_page_text, unsigned int start_address);
+    int add_file_tree_item(TREE_TYPE type, int row, int level, int lane, unsigned int page_bits, bool with_page_text,
+                           const QString& name);
+    int add_option_reg(int row, bool with_reserved_block);
+    int add_nrb_reg(int row);
+    void update_properties_text(TREE_ITEM* item, int row);
+    void update_address_text(TREE_ITEM* item, int row);
+    void shift_up(int row, int how);
+    void sort_based_on_start_address();
+    void update_option_reg_addr(unsigned int address, bool sort);
+    void update_nrb_reg_addr(unsigned int address, bool sort);
+    bool is_auto_addressed(const TREE_ITEM* item) const;
+
+    // ------------------------------------------------ hooks of later work
+    void file_tree_changes();
+    bool add_sof_data_button_is_enable() const;
+    void enable_data_buttons(bool sof_page, bool hex_data);
+    void disable_action_buttons();
+    void file_tree_update_item_cvp_property();
+    void update_item_compression(PGM_CHAIN_ELEMENT& element, TREE_ITEM* item);
+    void reset_pr_pft_env();
+
+public slots:
+    void set_window_modified();
+    void update();
+
+    void on_click_config_open();
+    void on_click_config_save();
+    void on_click_options();
+    void on_click_advanced();
+    void on_click_browse();
+    void on_click_device();
+    void on_click_add_sof_data();
+    void on_click_add_hex_data();
+    void on_click_add_file();
+    void on_click_remove();
+    void on_click_up();
+    void on_click_down();
+    void on_click_properties();
+    void on_click_generate();
+    void on_click_close();
+    void on_click_help();
+    void on_selchange_file_type();
+    void on_selchange_device();
+    void on_selchange_data_width();
+    void on_selchange_file_tree();
+    void on_kill_focus_filename();
+    void on_click_cvp();
+    void on_text_change_filename_edit();
+    void on_state_change_cvp();
+    void on_bse_set_properties_confirm(bool confirm);
+    void on_state_change_auto_rpd();
+    void on_state_change_fif();
+
+public:
+    // Widgets (created by create_view).
+    QComboBox* m_pft_combo = nullptr;
+    QComboBox* m_device_combo = nullptr;
+    QComboBox* m_mode_combo = nullptr;
+    QComboBox* m_ru_lu_combo = nullptr;
+    QLineEdit* m_filename_edit = nullptr;
+    QToolButton* m_browse_button = nullptr;
+    QToolButton* m_device_button = nullptr;
+    QPushButton* m_options_button = nullptr;
+    QPushButton* m_advanced_button = nullptr;
+    QCheckBox* m_memory_map_check = nullptr;
+    QCheckBox* m_cvp_check = nullptr;
+    QCheckBox* m_auto_rpd_check = nullptr;
+    QCheckBox* m_fif_check = nullptr;
+    QGroupBox* m_setup_group = nullptr;
+    QGroupBox* m_output_group = nullptr;
+    QGroupBox* m_input_group = nullptr;
+    QPushButton* m_config_open_button = nullptr;
+    QPushButton* m_config_save_button = nullptr;
+    VFCQ_TREE_VIEW* m_file_tree = nullptr;
+    VFCQ_TREE_MODEL* m_file_tree_model = nullptr;
+    QPushButton* m_add_hex_data_button = nullptr;
+    QPushButton* m_add_sof_data_button = nullptr;
+    QPushButton* m_add_file_button = nullptr;
+    QPushButton* m_remove_button = nullptr;
+    QPushButton* m_up_button = nullptr;
+    QPushButton* m_down_button = nullptr;
+    QPushButton* m_properties_button = nullptr;
+    QPushButton* m_generate_button = nullptr;
+    QPushButton* m_close_button = nullptr;
+    QPushButton* m_help_button = nullptr;
+
+    // Files and options of the conversion.
+    FIO_PATH m_setup_file;
+    FIO_PATH m_output_file;
+    PGMIO_FILE_OPTIONS m_file_options;
+    PGMIO_CPF_ADVANCED_OPTIONS m_cpf_advanced_options;
+    DSET_CDO_INFO m_cdo_info;
+    int m_aes_support_level = 2;
+    bool m_ccf_capability = false;
+
+    // Programming file type.
+    int m_pft_index = -1;
+    bool m_pft_changing = false;
+    bool m_loading_cof = false;
+    bool m_is_pmsf_pft = false;
+    bool m_is_prrbf_pft = false;
+    bool m_is_merge_msf_pft = false;
+    bool m_is_merge_pmsf_pft = false;
+    bool m_memory_map_value = true;
+    bool m_cvp_value = false;
+
+    // Device list and modes.
+    std::array<DEVICE_LIST_ENTRY, DEVICE_LIST_SIZE> m_device_list;
+    int m_n_devices = 0;
+    int m_none_device_index = 0;
+    int m_default_tallow_device_index = 0;
+    int m_default_asc_device_index = 0;
+    int m_default_asc_x4_device_index = 0;
+    int m_default_flash_device_index = 0;
+    QString m_selected_device_name;
+    std::array<MODE_LOOKUP, MODE_COUNT> m_mode_lookup;
+    MODE_LIST_TYPE m_mode_list_type = ALL_MLT;
+    int m_mode_value = 0;
+    int m_mode_bits = 1;
+    bool m_is_nand = false;
+    int m_nand_size = -1;
+    bool m_cof_nand_pending = false;
+    std::string m_sfl_device_name = "KELSQL1024";
+    DEV_FAMILY_ENUM m_sfl_device_family = DEV_FAMILY_SARNET;
+    std::map<DEV_FAMILY_ENUM, std::vector<PGMIO_CONFIG_SCHEME>> m_supported_asc_families;
+
+    // Input-file tree.
+    std::array<QString, TREE_TYPE_COUNT> m_tree_page_names;
+    int m_n_sof_pages = 0;
+    int m_n_hex_data = 0;
+    bool m_two_page_image = false;
+    bool m_fixed_page_image = false;
+    unsigned int m_option_reg_address = 0;
+    unsigned int m_nrb_start_address = 0xFFFFFFFF;
+
+private:
+    void create_view();
+    void create_menus();
+    void create_actions();
+    void common_init();
+    // Connects the signal of the sender to a slot of the window, through the guard.
+    template <class SENDER, class SIGNAL>
+    void connect_guarded(SENDER* sender, SIGNAL signal, void (CPFQ_FRAME_WND::*slot)());
+    void set_default_file_names();
+    // Sets the start address of the first top-level row labelled as the kind.
+    void update_fixed_row_addr(TREE_TYPE type, unsigned int address, bool sort);
+    void rebuild_tree_for_device(DEV_FAMILY_ENUM family);
+    // The dummy-clock bytes of the selected serial configuration device, or
+    // none (bit 7 of both cleared).
+    void set_asc_dummy_clock_defaults();
+    void clear_asc_dummy_clocks();
+    void set_memory_map_enabled(bool enable);
+    void set_fif_enabled(bool enable);
+    void set_ru_lu_enabled(bool enable);
+    void set_output_extension();
+    void apply_file_type_setup(const FILE_TYPE_SETUP& setup);
+    void setup_partial_type(std::initializer_list<TREE_TYPE> seeds);
+    void seed_tree(TREE_TYPE type, const QString& label, unsigned page_bits, const std::string& properties);
+    void add_sof_data_page(int row, bool with_page_text);
+    void append_lane_items(QStandardItem* page, int from, int to);
+    void bring_page_lanes_in_line(QStandardItem* page);
+    void check_compression_after_mode_change();
+    bool appends_database_device(const PGM_DEVICE* device, int& n_cfi, int& n_asc);
+};
+
+// Test hook: the flow dialog is loaded as the named module from now on (null
+// restores "flowdlg_gui.dll").
+extern "C" void fileconvert_gui_test_set_flow_dialog_module(const char* name);
+
+// The frame manager's factory.
+extern "C" ZUI_FRAME_WND* fileconvert_gui_create_frame_wnd(ZUI_FW_STATE_ENUM state, ZUI_FRAME_INFO* info);

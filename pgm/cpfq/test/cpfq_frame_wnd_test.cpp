@@ -1,0 +1,216 @@
+// The converter window opened through the frame manager by its class id:
+// the factory and its refused package, the widgets and their texts after
+// construction, the setting gates, help, open_file, the framework menus and
+// toolbars, per-user setting 94, and internal errors that end a slot while
+// the window stays.
+#include "cpfq_frame_wnd.h"
+
+#include "cpfq_tcl.h"
+#include "cpfq_test_support.h"
+#include "helpviewer.h"
+#include "settings.h"
+
+#include <vfcq_gui_test.h>
+#include <zui_gui_test.h>
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace {
+
+class CpfqFrameWnd : public testing::Test
+{
+protected:
+    void SetUp() override { cpfq_test_install_default_devices(); }
+    void TearDown() override
+    {
+        zui_test_reset();
+        cpfq_test_clear_devices();
+    }
+};
+
+// First of the file: Tcl initialises a static package only once per
+// process, so the refusal must come before any window required it.
+TEST_F(CpfqFrameWnd, RefusedPackageOpensNoWindow)
+{
+    fileconvert_gui_test_refuse_tcl_package(true);
+    const size_t boxes = zui_get_internal_error_boxes().size();
+    MSG_CAPTURE capture;
+    EXPECT_EQ(cpfq_test_open(), nullptr);
+    fileconvert_gui_test_refuse_tcl_package(false);
+    EXPECT_EQ(zui_get_internal_error_boxes().size(), boxes + 1);
+    const std::vector<MSG_CAPTURED> reports = capture.of_kind(MSG_KIND_INTERNAL_ERROR);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].text, "::vtcl_package_require(::vtcl_get_interpreter(), \"cpfq\") == TCL_OK");
+    EXPECT_EQ(reports[0].module, "CPFQ");
+    EXPECT_TRUE(zui_get_app()->get_frame_wnd_mgr()->get_opened_frame_wnd_list().isEmpty());
+}
+
+QStringList texts_of_children(const QWidget* widget)
+{
+    QStringList texts;
+    for (const QAbstractButton* button : widget->findChildren<QAbstractButton*>())
+        texts << button->text();
+    for (const QLabel* label : widget->findChildren<QLabel*>())
+        texts << label->text();
+    for (const QGroupBox* group : widget->findChildren<QGroupBox*>())
+        texts << group->title();
+    return texts;
+}
+
+TEST_F(CpfqFrameWnd, OpensWithItsWidgetsAndResetsSetting94)
+{
+    cfg_set_user_ini_int_value(94, 7);
+    cfg_write_user_ini_file();
+    CPFQ_FRAME_WND* frame = cpfq_test_open();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->get_clsid(), VFC_CLSID_PGMW_COF_DOC);
+    EXPECT_EQ(frame->windowTitle(), "Convert Programming Files");
+    const QStringList texts = texts_of_children(frame);
+    for (const char* text :
+         {"Open Conversion Setup Data...", "Save Conversion Setup...", "&Options/Boot info...", "Advanced...",
+          " ... ", "Create Memory Map File", "Create CvP files", "Create config data RPD",
+          "Create Fault Injection File", "Add He&x Data", "Add &Sof Page", "Add &File...", "Remove", "Up", "Down",
+          "Propert&ies", "&Generate", "Close", "Help", "Programming file t&ype:", "Config&uration device:",
+          "&Mode:", "File &name:", "Remote/&Local update difference file:", "Conversion setup files",
+          "Output programming file", "Input files to convert",
+          "Specify the input files to convert and the type of programming file to generate.\nYou can also import "
+          "input file information from other files and save the conversion setup information created here for "
+          "\nfuture use."})
+        EXPECT_TRUE(texts.contains(text)) << text;
+    EXPECT_EQ(frame->m_pft_combo->currentText(), "Programmer Object File (.pof)");
+    EXPECT_EQ(frame->m_ru_lu_combo->currentText(), "NONE");
+    EXPECT_EQ(cpfq_test_items(frame->m_ru_lu_combo),
+              QStringList({"NONE", "Hexadecimal (Orbisk-Format) Output File (.hexout)", "JEDEC STAPL Format (.jam)",
+                           "Jam STAPL Byte Code 2.0 (.jbc)", "Programmer Object File (.pof)"}));
+    EXPECT_TRUE(frame->m_memory_map_check->isChecked());
+    EXPECT_FALSE(frame->m_cvp_check->isChecked());
+    EXPECT_FALSE(frame->m_auto_rpd_check->isChecked());
+    EXPECT_FALSE(frame->m_fif_check->isChecked());
+    EXPECT_FALSE(frame->m_device_button->isEnabled());
+    EXPECT_EQ(frame->m_cvp_check->toolTip(),
+              "This option is only enabled when a .sof file with CvP mode enabled is added to SOF Data");
+    EXPECT_EQ(frame->m_filename_edit->text().toStdString(), FIO_FILE_SYSTEM::get_current_directory() + "/output_file.pof");
+    EXPECT_EQ(frame->m_setup_file.fullpath(), FIO_FILE_SYSTEM::get_current_directory() + "/output_file.cof");
+    EXPECT_EQ(frame->get_toolbar("File"), nullptr);
+    EXPECT_EQ(frame->get_toolbar("Standard"), nullptr);
+    EXPECT_FALSE(frame->status_display_is_visible());
+    for (QAction* menu : frame->menuBar()->actions())
+        if (menu->text() != "&View")
+            EXPECT_FALSE(menu->isVisible()) << menu->text().toStdString();
+    // Written to the file, not only kept in the process.
+    cfg_read_user_ini_file();
+    EXPECT_EQ(cfg_get_user_ini_int_value(94, -1), 0);
+    frame->resize(760, 640);
+    EXPECT_FALSE(vfcq_test_screenshot(frame, "opened").isEmpty());
+}
+
+struct GATE_CASE
+{
+    std::vector<std::pair<std::string, std::string>> settings;
+    int n_types;
+    bool cvp_hidden;
+    bool advanced_hidden;
+    bool tcl_console_visible;
+};
+
+TEST_F(CpfqFrameWnd, SettingsGateTheTypesTheCvpBoxAdvancedAndTheConsole)
+{
+    const GATE_CASE cases[] = {
+        {{}, 14, false, false, false},
+        {{{"PGM_ALLOW_MARRELE_DEVICE", "off"}}, 13, false, false, false},
+        {{{"PGM_ALLOW_MARRELE_DEVICE", "off"}, {"PGM_ALLOW_TALLOW_DEVICE", "on"}}, 14, false, false, false},
+        {{{"PGM_CPF_CVP_IN_PROPERTIES", "on"}}, 14, true, false, false},
+        {{{"PGM_CPF_CVP_IN_PROPERTIES", "on"}, {"PGM_CPF_CVP_IN_FRONT", "on"}}, 14, false, false, false},
+        {{{"PGM_CPF_CVP_IN_FRONT", "on"}}, 14, false, false, false},
+        {{{"CPFQ_ENABLE_CPF_ADVANCED_OPTIONS", "off"}}, 14, false, true, false},
+        {{{"cpfq_enable_tcl_console", "on"}}, 14, false, false, true},
+    };
+    for (const GATE_CASE& gate : cases)
+    {
+        SCOPED_TRACE(gate.settings.empty() ? "defaults" : gate.settings[0].first);
+        CPFQ_TEST_SETTINGS settings(gate.settings);
+        CPFQ_FRAME_WND* frame = cpfq_test_open();
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->m_pft_combo->count(), gate.n_types);
+        EXPECT_EQ(frame->m_cvp_check->isHidden(), gate.cvp_hidden);
+        EXPECT_EQ(frame->m_advanced_button->isHidden(), gate.advanced_hidden);
+        EXPECT_EQ(frame->get_standard_item(ZUI_MENU_VIEW, ZUI_VIEW_ITEM_TCL_CONSOLE)->isVisible(),
+                  gate.tcl_console_visible);
+        EXPECT_EQ(frame->m_pft_combo->currentIndex(), CPFQ_FRAME_WND::POF_PFT);
+        zui_test_reset();
+    }
+}
+
+TEST_F(CpfqFrameWnd, HelpShowsTheConverterTopicEachTime)
+{
+    CPFQ_FRAME_WND* frame = cpfq_test_open();
+    ASSERT_NE(frame, nullptr);
+    const size_t before = hlpq_test_get_shown_topics().size();
+    const size_t boxes = zui_get_internal_error_boxes().size();
+    frame->m_help_button->click();
+    frame->m_help_button->click();
+    const std::vector<std::string> topics = hlpq_test_get_shown_topics();
+    ASSERT_EQ(topics.size(), before + 2);
+    EXPECT_EQ(topics[before], "Convert Programming Files");
+    EXPECT_EQ(topics[before + 1], "Convert Programming Files");
+    EXPECT_EQ(zui_get_internal_error_boxes().size(), boxes);
+}
+
+TEST_F(CpfqFrameWnd, OpenFileIsRefusedWithAnInformationBox)
+{
+    CPFQ_FRAME_WND* frame = cpfq_test_open();
+    ASSERT_NE(frame, nullptr);
+    zui_clear_modal_answers();
+    EXPECT_FALSE(frame->open_file(QStringLiteral("/tmp/any.cof")));
+    EXPECT_EQ(zui_get_unanswered_dialogs(), QStringList({"Zentrel"}));
+    zui_clear_modal_answers();
+}
+
+TEST_F(CpfqFrameWnd, ToolbarCategoriesFollowTheWindowsPlace)
+{
+    CPFQ_FRAME_WND* main = cpfq_test_open(true);
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->get_toolbar_categories(), main->ZUI_FRAME_WND::get_toolbar_categories());
+    CPFQ_FRAME_WND* child = cpfq_test_open(false);
+    ASSERT_NE(child, nullptr);
+    EXPECT_TRUE(child->get_toolbar_categories().isEmpty());
+}
+
+TEST_F(CpfqFrameWnd, CloseWithoutParentClosesOnlyTheWindow)
+{
+    CPFQ_FRAME_WND* frame = cpfq_test_open();
+    ASSERT_NE(frame, nullptr);
+    frame->show();
+    frame->m_close_button->click();
+    EXPECT_FALSE(frame->isVisible());
+}
+
+TEST_F(CpfqFrameWnd, InternalErrorEndsTheSlotAndTheWindowStays)
+{
+    CPFQ_FRAME_WND* frame = cpfq_test_open();
+    ASSERT_NE(frame, nullptr);
+    // The device button only serves the JTAG indirect configuration type; a
+    // click under another one breaks the slot's precondition.
+    frame->m_device_button->setEnabled(true);
+    const size_t boxes = zui_get_internal_error_boxes().size();
+    MSG_CAPTURE capture;
+    frame->m_device_button->click();
+    EXPECT_EQ(zui_get_internal_error_boxes().size(), boxes + 1);
+    const std::vector<MSG_CAPTURED> reports = capture.of_kind(MSG_KIND_INTERNAL_ERROR);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].text, "m_pft_combo->currentIndex() == SFL_PFT");
+    EXPECT_EQ(reports[0].file, "pgm/cpfq/cpfq_frame_wnd");
+    EXPECT_EQ(zui_get_app()->get_frame_wnd_mgr()->get_opened_frame_wnd_list().size(), 1);
+    cpfq_test_choose(frame->m_pft_combo, "Raw Binary File (.rbf)");
+    EXPECT_EQ(frame->m_filename_edit->text().right(4), ".rbf");
+}
+
+}  // namespace
