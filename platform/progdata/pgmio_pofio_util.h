@@ -18,4 +18,9 @@ public:
     // suite's strict mode) and changes nothing here.
     static bool precheck_pof(const FIO_PATH& file, const PGM_DEVICE*& device, std::string& text, bool strict,
                              bool post_errors);
+    // The same for a raw binary file, which tells its device by the IDCODE
+    // of its configuration stream's header (byte 4); the stream's framing
+    // and CRCs must hold over the device's configuration bits. Faults go to
+    // text only.
+    static bool precheck_rbf(const FIO_PATH& file, const PGM_DEVICE*& device, std::string& text);
 };
