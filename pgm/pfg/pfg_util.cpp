@@ -74,7 +74,9 @@ bool PFG_UTIL::parse(PGM_COMMON_XML_PFG_PFG** object, const std::string& pfg_fil
 {
     PFG_CHECK(object != nullptr, "object");
     PFG_CHECK(!pfg_file.empty(), "pfg_file.length() > 0");
-    if (!FIO_FILE_SYSTEM::exists(pfg_file))
+    // A folder of that name is no project file either.
+    struct stat record;
+    if (!FIO_FILE_SYSTEM::status(pfg_file, &record) || S_ISDIR(record.st_mode))
     {
         post(MSG_PFG::E::FILE_IO_ERROR(pfg_file));
         return false;
@@ -84,7 +86,11 @@ bool PFG_UTIL::parse(PGM_COMMON_XML_PFG_PFG** object, const std::string& pfg_fil
     PFG_CHECK(!xsd.empty(), "!xsd.empty()");
     std::string errors;
     std::string warnings;
-    PGM_COMMON_XML::check_xsd(pfg_file, xsd, errors, warnings);
+    // The validator builds no document at all of an empty file.
+    if (record.st_size == 0)
+        errors = "The file is empty.";
+    else
+        PGM_COMMON_XML::check_xsd(pfg_file, xsd, errors, warnings);
     const std::string& reason = errors.empty() ? warnings : errors;
     if (!reason.empty())
     {
@@ -142,7 +148,9 @@ void PFG_UTIL::get_family_pcf_info(DEV_FAMILY_ENUM family, DEV_DEVICE_ENUM devic
     else if ((device_ptr = PGM_DEVICE_INDEX::get_first_device_of_family(family)) == nullptr)
         return;
     PFG_CHECK(device_ptr->get_pcf_info() != nullptr, "device_ptr->get_pcf_info() != NULL");
-    const std::vector<PGMIO_PCF_FILE_INFO>* tree_list = PGM_PCF_CONTAINER::get_pcf_file_info(device_ptr->get_name());
+    // The constants are kept under the device's PCF name (its name in lower case).
+    const std::string& pcf = device_ptr->get_pcf();
+    const std::vector<PGMIO_PCF_FILE_INFO>* tree_list = PGM_PCF_CONTAINER::get_pcf_file_info(pcf);
     PFG_CHECK(tree_list != nullptr && !tree_list->empty(), "tree_list");
     const PGMIO_PCF_FILE_INFO& first = tree_list->front();
     prog_mode_mask = first.prog_mode_mask;
@@ -150,7 +158,7 @@ void PFG_UTIL::get_family_pcf_info(DEV_FAMILY_ENUM family, DEV_DEVICE_ENUM devic
     pfg_file_mask = first.pfg_file_mask;
     pfg_common_msg_debug(
         "Get pcf = %s, prog_mode_mask = 0x%08x, virtual_prog_mode_mask = 0x%08x, pfg_file_mask = 0x%08x",
-        device_ptr->get_name().c_str(), prog_mode_mask, virtual_prog_mode_mask, pfg_file_mask);
+        pcf.c_str(), prog_mode_mask, virtual_prog_mode_mask, pfg_file_mask);
 }
 
 bool PFG_UTIL::convert_string_to_dword(const std::string& text, DWORD& value)

@@ -192,9 +192,9 @@ PFG_UTIL_PARTITION_INFO_LIST PFG_UTIL::get_reserved_partitions(PGMIO_CONFIG_SCHE
 
 PFG_UTIL_PARTITION_INFO_LIST PFG_UTIL::get_reserved_partitions(PGM_COMMON_XML_PFG_PFG* object, DEV_FAMILY_ENUM family)
 {
-    PGMIO_CONFIG_SCHEME mode = PGMIO_ILLEGAL_SCHEME;
-    const bool status = PFG_FILE_ASSISTANT::get_config_mode(object, mode);
-    PFG_CHECK(status, "status");
+    // A project without settings is laid out in the mode it is checked in.
+    PGMIO_CONFIG_SCHEME mode = PGMIO_AVST_X8;
+    PFG_FILE_ASSISTANT::get_config_mode(object, mode);
     const PFG_BITSTREAM_LIST bitstreams = PFG_FILE_ASSISTANT::get_bitstream_elements(object);
     const bool multi_image =
         bitstreams.size() >= 2 && (family == DEV_FAMILY_CORVANE || family == DEV_FAMILY_EBBERLY);

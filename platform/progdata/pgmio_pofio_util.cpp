@@ -35,14 +35,17 @@ bool PGMIO_POFIO_UTIL_EXPORT::precheck_pof(const FIO_PATH& file, const PGM_DEVIC
         return false;
     PGMIO_BITFIELD bitfield;
     std::string error;
-    // Partial-masked SRAM object files (pgmio_pr_interface.h) have a layout of their own.
+    // Mask settings, preservation settings and partial-masked SRAM object
+    // files (pgmio_pr_interface.h) have a layout of their own.
     PGMIO_PR_MASK_FILE masked;
-    const bool pmsf = progdata_lower(file.extension()) == "pmsf";
-    if (pmsf ? !PGMIO_PR_INTERFACE::parse_mask_file(image.data(), image.size(), true, masked, error)
-             : !PGMIO_CONTAINER::parse(image.data(), image.size(), kind_of(file), bitfield, error))
+    const std::string extension = progdata_lower(file.extension());
+    const bool pmsf = extension == "pmsf";
+    const bool mask_layout = pmsf || extension == "msf" || extension == "psm";
+    if (mask_layout ? !PGMIO_PR_INTERFACE::parse_mask_file(image.data(), image.size(), pmsf, masked, error)
+                    : !PGMIO_CONTAINER::parse(image.data(), image.size(), kind_of(file), bitfield, error))
         return status.fail(error == "CRC check failed" ? PROGDATA_MSG_FILE_CRC_ERROR : PROGDATA_MSG_FILE_FORMAT_ERROR,
                            "Programming file " + path + " can't be read: " + error);
-    if (pmsf)
+    if (mask_layout)
         bitfield.set_device_name(masked.device_name);
     device = PGM_DEVICE_INDEX::lookup_device(bitfield.get_device_name());
     if (device == nullptr)

@@ -1,7 +1,9 @@
 // The pre-check of a programming file before a conversion reads it: the
 // container's framing, CRC and packets hold, and the file names a device
 // the database knows. A compressed file (the template library's container,
-// "<name>.<kind>.gz") is checked as its content.
+// "<name>.<kind>.gz") is checked as its content; mask settings (.msf),
+// preservation settings (.psm) and partial-masked SRAM object files (.pmsf)
+// in the mask-file layout of pgmio_pr_interface.h.
 #pragma once
 
 #include "filepaths.h"

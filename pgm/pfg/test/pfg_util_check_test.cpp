@@ -145,6 +145,13 @@ std::vector<FAILING> failing_projects()
              p.outputs = JAM_B1;
          }),
          "Output file type '.jam' takes exactly one input file, but 2 are given.", false},
+        {"stapl_of_no_bitstream",
+         with([&](PROJECT& p) {
+             p.bitstreams.clear();
+             p.raw_files = R"(<raw_files><raw_file type="HEX" id="r1">@HEX@</raw_file></raw_files>)";
+             p.outputs = JAM_B1;
+         }),
+         "Output file type '.jam' takes exactly one input file, but 0 are given.", false},
         {"stapl_key_without_helper",
          with([](PROJECT& p) {
              p.bitstreams = bitstreams(bitstream("b1", "@ZKY@"));
@@ -371,6 +378,12 @@ std::vector<PASSING> passing_projects()
                          R"(<flash_device_id>F1</flash_device_id></output_file>)";
          })},
         {"no_settings_is_avst_x8", with([](PROJECT& p) { p = rbf_of("@SOF@"); p.settings.clear(); })},
+        {"flash_device_without_settings", with([](PROJECT& p) {
+             p.settings.clear();
+             p.device_type = "ZS512";
+             p.outputs = R"(<output_file name="flash" directory="out" type="POF">)"
+                         R"(<flash_device_id>F1</flash_device_id></output_file>)";
+         })},
         {"signed_with_a_pem_file", rbf_of("@SOF@", R"( signing="ON" signing_pem_file="@PEM@")")},
         {"encrypted_and_finalized",
          rbf_of("@SOF@", R"( encryption="true" key_file1="k.key" key1="key1" finalize_encryption="true" zek_file="@ZEK@")")},

@@ -6,6 +6,7 @@
 #include "pfg_util_test_support.h"
 
 #include "pfg_msgs.h"
+#include "pfg_xmllint.h"
 
 #include "bitasm.h"
 
@@ -28,6 +29,9 @@ const REFUSED_CASE REFUSED[] = {
     {"bad_mode.pfg", "TURBO"},
     {"two_settings.pfg", "settings"},
     {"not_well_formed.pfg", "line 3"},
+    {"empty.pfg", "The file is empty."},
+    {"blank.pfg", "line"},
+    {"not_xml.pfg", "line"},
 };
 
 const char* const ACCEPTED[] = {
@@ -36,18 +40,6 @@ const char* const ACCEPTED[] = {
     "factory_fixed_end.pfg",
     "helper_secondary.pfg",
 };
-
-bool xmllint_accepts(const std::string& file, std::string& report)
-{
-    THR_PROCESS_OPTIONS options;
-    options.capture_output = true;
-    THR_PROCESS_RESULT result;
-    const bool accepted = thr_run_process(
-        {"xmllint", "--noout", "--nonet", "--schema", ZENTREL_SOURCE_DIR "/h/xsd/pfg.xsd", file}, options, result);
-    EXPECT_TRUE(result.started) << result.error_text;
-    report = result.error_output;
-    return accepted;
-}
 
 class PfgUtilLoad : public PFG_UTIL_TEST
 {
@@ -167,6 +159,41 @@ TEST_F(PfgUtilLoad, FamilyOfAProjectIsItsFirstInputsDevice)
         ASSERT_NE(project, nullptr);
         EXPECT_EQ(PFG_UTIL::get_family(project.get()), c.family);
     }
+}
+
+TEST_F(PfgUtilLoad, AFolderInPlaceOfAProjectFileIsRefused)
+{
+    PFG_PROJECT project;
+    const auto errors = posted(MSG_KIND_ERROR, [&] { project = load(folder()); });
+    EXPECT_EQ(project, nullptr);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].first, 19478u);
+}
+
+TEST(PfgUtilMasks, TheDeviceOrTheFamilysFirstDeviceGivesTheMasks)
+{
+    auto pcf_line = [](DEV_FAMILY_ENUM family, DEV_DEVICE_ENUM device) {
+        unsigned masks[3] = {7, 7, 7};
+        std::vector<std::string> lines;
+        EXPECT_EQ(internal_error_of([&] {
+                      lines = debug_lines_of(
+                          [&] { PFG_UTIL::get_family_pcf_info(family, device, masks[0], masks[1], masks[2]); });
+                  }).condition,
+                  "");
+        return lines.empty() ? std::string("none") : lines.back();
+    };
+    const PGM_DEVICE* zc10a = PGM_DEVICE_INDEX::lookup_device("ZC10A");
+    EXPECT_EQ(pcf_line(DEV_FAMILY_CORVANE, zc10a->get_die_type()),
+              "Get pcf = zc10a, prog_mode_mask = 0x00000000, virtual_prog_mode_mask = 0x00000000, pfg_file_mask = "
+              "0x00000000");
+    // 867 is no device: the family's first device answers, as without a device.
+    EXPECT_EQ(pcf_line(DEV_FAMILY_CORVANE, DEV_DEVICE_ENUM(867)), pcf_line(DEV_FAMILY_CORVANE, DEV_DEVICE_ENUM(0)));
+    EXPECT_NE(pcf_line(DEV_FAMILY_CORVANE, DEV_DEVICE_ENUM(0)), "none");
+    EXPECT_EQ(internal_error_of([] {
+                  unsigned a = 0, b = 0, c = 0;
+                  PFG_UTIL::get_family_pcf_info(DEV_FAMILY_GENERIC, DEV_DEVICE_ENUM(0), a, b, c);
+              }).condition,
+              "family != DEV_FAMILY_INVALID && family != DEV_FAMILY_GENERIC");
 }
 
 TEST(PfgUtilConvert, AddressTextsReadAsTheGeneratorReadsThem)

@@ -5,6 +5,7 @@
 #include "pfg_util_test_support.h"
 
 #include "pfg_msgs.h"
+#include "pfg_xmllint.h"
 #include "settings.h"
 
 #include <sys/resource.h>
@@ -17,18 +18,6 @@ std::string read_file(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-bool xmllint_accepts(const std::string& file, std::string& report)
-{
-    THR_PROCESS_OPTIONS options;
-    options.capture_output = true;
-    THR_PROCESS_RESULT result;
-    const bool accepted = thr_run_process(
-        {"xmllint", "--noout", "--nonet", "--schema", ZENTREL_SOURCE_DIR "/h/xsd/pfg.xsd", file}, options, result);
-    EXPECT_TRUE(result.started) << result.error_text;
-    report = result.error_output;
-    return accepted;
 }
 
 typedef std::vector<std::pair<unsigned, std::string>> POSTED;
