@@ -37,6 +37,7 @@ TEST_F(PfgUtilInput, ProgrammingFilesTellTheirDevice)
     const CASE cases[] = {
         {input("SOF"), false, true, "ZE7H50", ""},
         {input("RBF"), true, true, "ZE7H50", ""},
+        {input("CPFRBF"), true, true, "ZE7H50", ""},  // the converter's raw binary file of an SRAM object
         {input("RBF"), false, true, "", ""},  // not read without its test
         {input("BADRBF"), false, true, "", ""},
         {mask_file("regions.msf", false), false, true, "ZE7H50", ""},

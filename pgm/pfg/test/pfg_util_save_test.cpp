@@ -150,4 +150,52 @@ TEST_F(PfgUtilSave, SavingReplacesAnOlderFileAndItsVersion)
     EXPECT_EQ(read_file(file).find('x'), std::string::npos);
 }
 
+TEST_F(PfgUtilSave, TheCatalogsIdsAreRegisteredAndItsNoticesMayBeSuppressed)
+{
+    const std::pair<unsigned, MSG_POST_TYPE> ids[] = {
+        {19478, MSG_POST_TYPE_ERROR}, {19504, MSG_POST_TYPE_ERROR}, {19515, MSG_POST_TYPE_INFO},
+        {19516, MSG_POST_TYPE_ERROR}, {19855, MSG_POST_TYPE_WARNING}, {19856, MSG_POST_TYPE_ERROR},
+        {20715, MSG_POST_TYPE_ERROR}, {20760, MSG_POST_TYPE_ERROR}, {20809, MSG_POST_TYPE_ERROR},
+    };
+    for (const auto& [id, type] : ids)
+    {
+        MSG_POST_TYPE registered = MSG_POST_TYPE_ERROR;
+        EXPECT_TRUE(MSG_INDEX::get_default_index().get_post_type(id, registered)) << id;
+        EXPECT_EQ(registered, type) << id;
+    }
+    PFG_PROJECT project = load(project_file("suppressed", ROUND_TRIPS[1]));
+    ASSERT_NE(project, nullptr);
+    MSG_TEST_SUPPRESS suppress({19515});
+    bool result = false;
+    EXPECT_EQ(save(project.get(), folder() + "/suppressed_saved.pfg", result), POSTED{});
+    EXPECT_TRUE(result);
+    EXPECT_TRUE(FIO_FILE_SYSTEM::exists(folder() + "/suppressed_saved.pfg"));
+}
+
+TEST(PfgMessages, TheGeneratorsMessagesOfTheProjectRoads)
+{
+    struct CASE
+    {
+        MSG_POST* message;
+        unsigned id;
+        std::string text;
+    };
+    const CASE cases[] = {
+        {MSG_PFG::E::CAN_NOT_GENERATE("a.jic"), 19856, "Cannot generate programming file a.jic"},
+        {MSG_PFG::E::OUTPUT_DIRECTORY_DOES_NOT_EXISTS("out"), 20760,
+         "Output directory \"out\" doesn't exists. Please specify a valid output directory."},
+        {MSG_PFG::E::GENERIC_ERROR("a.jic", "no room"), 20809, "Can't generate programming file a.jic - no room."},
+        {MSG_PFG::E::CORRUPTED_FILE_WITH_REASON("p.pfg", "why"), 19504, "File p.pfg is corrupted. why"},
+        {MSG_PFG::E::INTEGRITY_CHECK_ERROR("bad CRC"), 20715, "The programming file integrity check failed. bad CRC"},
+    };
+    for (const CASE& c : cases)
+    {
+        MSG_CAPTURE capture;
+        std::unique_ptr<MSG_POST> message(c.message);
+        message->post();
+        EXPECT_EQ(capture.texts(MSG_KIND_ERROR), std::vector<std::string>{c.text});
+        EXPECT_TRUE(capture.contains(MSG_KIND_ERROR, c.id)) << c.id;
+    }
+}
+
 }  // namespace

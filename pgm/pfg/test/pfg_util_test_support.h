@@ -1,7 +1,7 @@
-// Helpers of the project-service tests: input files made by pgmfile once per
-// test program, project files written from a body of XML in which "@NAME@"
-// names one of those inputs, projects loaded through PFG_UTIL::parse, and
-// the messages a call posted.
+// Helpers of the project-service tests: input files made by pgmfile (one of
+// them converted by zentrel_cpf) once per test program, project files
+// written from a body of XML in which "@NAME@" names one of those inputs,
+// projects loaded through PFG_UTIL::parse, and the messages a call posted.
 #pragma once
 
 #include "pfg_project_test_support.h"
@@ -28,6 +28,7 @@ protected:
         make("SOF3", {"--device", "ZE7H50", "--seed", "3"}, "third.sof");
         make("RBF", {"--device", "ZE7H50", "--seed", "4"}, "design.rbf");
         make("D10", {"--device", "ZD10SX", "--seed", "5"}, "dravel.sof");
+        convert("SOF", "CPFRBF", "converted.rbf");
         corrupt("SOF", "BAD", "corrupted.sof");
         corrupt("RBF", "BADRBF", "corrupted.rbf");
         for (const char* name : {"sign.pem", "root.zky", "key.zek", "data.hex", "plain.txt"})
@@ -87,6 +88,14 @@ private:
         command.insert(command.end(), {"-o", file});
         const ZENTREL_PROGRAM_RUN run = zentrel_run_in(s_dir(), command);
         ASSERT_EQ(run.status, 0) << run.err;
+        s_inputs()[name] = (s_dir() / file).string();
+    }
+    // The converter's output of an input (its kind by the file's extension).
+    static void convert(const std::string& from, const std::string& name, const std::string& file)
+    {
+        const ZENTREL_PROGRAM_RUN run =
+            zentrel_run_in(s_dir(), {zentrel_program("zentrel_cpf"), "-c", s_inputs().at(from), file});
+        ASSERT_EQ(run.status, 0) << run.out << run.err;
         s_inputs()[name] = (s_dir() / file).string();
     }
     // A copy with one byte of its configuration data flipped.
