@@ -31,6 +31,20 @@ void post(MSG_POST* message)
     owned->post();
 }
 
+// Whether the XML framework finds a document text in the file: its reader
+// stops on an internal error, not a validation error, when the file (once
+// unpacked, default markers applied) holds none.
+bool holds_document_text(const std::string& file)
+{
+    DWORD size = 0;
+    std::unique_ptr<BYTE[]> bytes(PGM_COMMON::pgm_open_input_bin_file(file, size));
+    if (!bytes || size == 0)
+        return false;
+    std::string text(reinterpret_cast<const char*>(bytes.get()), size);
+    PGM_COMMON::replacement_default_value(text, "", false);
+    return !text.empty();
+}
+
 void rename_helper_secondary_files(PGM_COMMON_XML_PFG_PFG* object)
 {
     for (PGM_COMMON_XML_PFG_OUTPUT_FILE* output : PFG_FILE_ASSISTANT::get_output_file_elements(object))
@@ -86,9 +100,8 @@ bool PFG_UTIL::parse(PGM_COMMON_XML_PFG_PFG** object, const std::string& pfg_fil
     PFG_CHECK(!xsd.empty(), "!xsd.empty()");
     std::string errors;
     std::string warnings;
-    // The validator builds no document at all of an empty file.
-    if (record.st_size == 0)
-        errors = "The file is empty.";
+    if (!holds_document_text(pfg_file))
+        errors = "The file holds no text of an XML document.";
     else
         PGM_COMMON_XML::check_xsd(pfg_file, xsd, errors, warnings);
     const std::string& reason = errors.empty() ? warnings : errors;

@@ -50,21 +50,15 @@ std::string extension_text(PFG_FILE_TYPE type)
     return fio_get_extension_string(PFG_DB::get_fio_ext_enum(type));
 }
 
-bool fail(std::string& error, std::string text)
-{
-    error = std::move(text);
-    return false;
-}
-
 // The helper device of a helper image or of a key or fuse programming file.
 bool check_helper_device(const std::string& device_name, PFG_FILE_TYPE type, std::string& error)
 {
     if (device_name.empty())
-        return fail(error, "Missing 'helper_device' option or user have specified an invalid value.");
+        return pfg_fail(error, "Missing 'helper_device' option or user have specified an invalid value.");
     const PGM_DEVICE* device = PGM_DEVICE_INDEX::lookup_device(device_name);
     if (device != nullptr && !PFG_DB::get_supported_family(type).empty() &&
         !PFG_DB::supports_supported_family(type, device->get_family_type()))
-        return fail(error, stl_sprintf("Helper image is not supported on device '%s'.", device_name.c_str()));
+        return pfg_fail(error, stl_sprintf("Helper image is not supported on device '%s'.", device_name.c_str()));
     return true;
 }
 
@@ -83,17 +77,17 @@ bool check_output_file_rules(PGM_COMMON_XML_PFG_PFG* object, const PGM_COMMON_XM
                              PFG_FILE_TYPE type, PGMIO_CONFIG_SCHEME mode, std::string& error)
 {
     if (!PFG_DB::get_independent_of_mode(type) && !PFG_DB::supports_output_file_type(mode, type))
-        return fail(error, stl_sprintf("Configuration mode '%s' does not support output file type '%s'",
+        return pfg_fail(error, stl_sprintf("Configuration mode '%s' does not support output file type '%s'",
                                        pfg_config_scheme_name(mode), extension_text(type).c_str()));
     const std::string& helper = output->attribute.device;
     if (!helper.empty() && PGM_DEVICE_INDEX::lookup_device(helper) == nullptr)
-        return fail(error, stl_sprintf("Helper device '%s' is not supported.", helper.c_str()));
+        return pfg_fail(error, stl_sprintf("Helper device '%s' is not supported.", helper.c_str()));
     if (is_helper_image(type))
     {
         const DWORD subtype = output->attribute.subtype;
         if (subtype != PGM_COMMON_XML_ENUM_QSPI && subtype != PGM_COMMON_XML_ENUM_SDMMC &&
             subtype != PGM_COMMON_XML_ENUM_FUSE)
-            return fail(error, "Missing 'subtype' option or user have specified an invalid helper image type.");
+            return pfg_fail(error, "Missing 'subtype' option or user have specified an invalid helper image type.");
         return check_helper_device(helper, type, error);
     }
     if (is_stapl_or_svf(type))
@@ -101,7 +95,7 @@ bool check_output_file_rules(PGM_COMMON_XML_PFG_PFG* object, const PGM_COMMON_XM
         // One input only: the program configures one device from one file.
         const PFG_PATH_LIST paths = PFG_FILE_ASSISTANT::get_input_file_path(object);
         if (paths.size() != 1)
-            return fail(error, stl_sprintf("Output file type '%s' takes exactly one input file, but %zu are given.",
+            return pfg_fail(error, stl_sprintf("Output file type '%s' takes exactly one input file, but %zu are given.",
                                            extension_text(type).c_str(), paths.size()));
         if (pfg_is_key_or_fuse_input(pfg_extension_of(paths.front())))
             return check_helper_device(helper, type, error);
@@ -178,7 +172,7 @@ bool PFG_UTIL::check_output_files(PGM_COMMON_XML_PFG_PFG* object, PGMIO_CONFIG_S
             input_types = input_types.empty() ? types : check_and_merge_input_file_type(input_types, types);
             if (input_types.empty())
             {
-                result = fail(error, "Output file conflict due to input file type not match");
+                result = pfg_fail(error, "Output file conflict due to input file type not match");
                 break;
             }
         }
@@ -203,9 +197,9 @@ bool PFG_UTIL::check_output_file_and_target(PGM_COMMON_XML_PFG_PFG* object, PGM_
     PFG_CHECK(object != nullptr, "object");
     PFG_CHECK(output_file != nullptr, "output_file");
     if (output_file->attribute.directory.empty())
-        return fail(error, "Missing output file directory");
+        return pfg_fail(error, "Missing output file directory");
     if (output_file->attribute.name.empty())
-        return fail(error, "Missing output file name");
+        return pfg_fail(error, "Missing output file name");
     const PFG_FILE_TYPE type = PFG_DB_UTIL::get_pfg_file_type_enum(PGM_COMMON_XML_ENUM(output_file->attribute.type));
     if (PFG_DB::get_no_input_file(type))
         return true;
@@ -213,17 +207,17 @@ bool PFG_UTIL::check_output_file_and_target(PGM_COMMON_XML_PFG_PFG* object, PGM_
     if (output_file->flash_device_id.empty())
     {
         if (output_file->bitstream_id.empty())
-            return fail(error, "Missing input setting in output element");
+            return pfg_fail(error, "Missing input setting in output element");
         if (flash_output)
-            return fail(error, "Conflict input setting in output element, bitstream_id is set, however the output "
+            return pfg_fail(error, "Conflict input setting in output element, bitstream_id is set, however the output "
                                "file is flash programming file.");
         return check_bitstream(object, output_file->bitstream_id.front(), input_types, error, setting_error);
     }
     if (!output_file->bitstream_id.empty())
-        return fail(error, "Conflict input setting in output element, both flash_device_id and bitstream_id are set "
+        return pfg_fail(error, "Conflict input setting in output element, both flash_device_id and bitstream_id are set "
                            "in output element");
     if (!flash_output)
-        return fail(error, "Conflict input setting in output element, flash_device_id is set, however the output "
+        return pfg_fail(error, "Conflict input setting in output element, flash_device_id is set, however the output "
                            "file is not flash programming file.");
     PFG_CHECK(!families.empty(), "supported_config_device_family.size() > 0");
     return check_partitions(object, error, setting_error) &&

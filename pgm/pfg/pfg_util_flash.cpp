@@ -19,16 +19,10 @@ namespace {
 const char* const AUTO = "auto";
 const char* const FACTORY_IMAGE = "FACTORY_IMAGE";
 
-bool fail(std::string& error, std::string text)
-{
-    error = std::move(text);
-    return false;
-}
-
 bool fail_setting(std::string& error, bool& setting_error, std::string text)
 {
     setting_error = true;
-    return fail(error, std::move(text));
+    return pfg_fail(error, std::move(text));
 }
 
 std::string address_text(DWORD address)
@@ -234,7 +228,7 @@ bool PFG_UTIL::check_partitions(PGM_COMMON_XML_PFG_PFG* object, std::string& err
 {
     PFG_CHECK(object != nullptr, "object");
     if (object->flash_devices.empty())
-        return fail(error, "Missing flash partition");
+        return pfg_fail(error, "Missing flash partition");
     std::vector<PGM_COMMON_XML_PFG_PARTITION*> checked;
     for (const PGM_COMMON_XML_PFG_FLASH_DEVICE* device : object->flash_devices.front()->flash_device)
     {
@@ -271,12 +265,12 @@ bool PFG_UTIL::check_partition_address(DWORD start, DWORD end, std::vector<PGM_C
             const bool conflict = (ps <= start && start <= pe) || (end != 0 && ps <= end && end <= pe) ||
                                   (end != 0 && start <= ps && pe <= end);
             if (conflict)
-                return fail(error, stl_sprintf("Flash partition address range [%08x-%08x] conflicts with range "
+                return pfg_fail(error, stl_sprintf("Flash partition address range [%08x-%08x] conflicts with range "
                                                "[%08x-%08x]",
                                                start, end, ps, pe));
         }
         else if ((end == 0 && ps == start) || (end != 0 && start <= ps && ps <= end))
-            return fail(error, stl_sprintf("Flash partition address range [%08x-%08x] conflicts with range [%08x-auto]",
+            return pfg_fail(error, stl_sprintf("Flash partition address range [%08x-%08x] conflicts with range [%08x-auto]",
                                            start, end, ps));
     }
     return true;
@@ -324,7 +318,7 @@ bool PFG_UTIL::check_assignment_page_settings(PGM_COMMON_XML_PFG_PFG* object, st
     if (pages.empty())
         return true;
     if (factory_seen && pages.size() == 1)
-        return fail(error, "RSU is enabled (FACTORY_IMAGE exists), but there is only one page. Expects to have "
+        return pfg_fail(error, "RSU is enabled (FACTORY_IMAGE exists), but there is only one page. Expects to have "
                            "multiple images.");
     std::sort(pages.begin(), pages.end());
     if (pages.front() != 0)
@@ -372,7 +366,7 @@ bool PFG_UTIL::check_flash_devices(PGM_COMMON_XML_PFG_PFG* object, PGM_COMMON_XM
                             stl_sprintf("Unknown configuration device ID %s.", flash_device_id->value.c_str()));
     const std::string& name = device->attribute.type;
     if (name.empty())
-        return fail(error, "Missing configuration device setting.");
+        return pfg_fail(error, "Missing configuration device setting.");
     const PFG_FILE_TYPE first_type = pfg_first_output_type(object);
     const bool jtag_indirect = first_type == PFG_JIC_FILE_TYPE || first_type == PFG_PERIPH_JIC_FILE_TYPE;
     std::unique_ptr<PGM_DEVICE> owned;

@@ -15,12 +15,6 @@
 
 namespace {
 
-bool fail(std::string& error, std::string text)
-{
-    error = std::move(text);
-    return false;
-}
-
 // The kinds that the programming-file pre-check reads for their device.
 bool is_programming_file(FIO_EXTENSION_TYPE extension)
 {
@@ -71,13 +65,13 @@ bool check_bitstream_file(const FIO_PATH& file, const PFG_FIO_FILE_TYPE_LIST& in
         return true;
     // A kind the pre-check does not read names no device to generate for.
     if (device == nullptr)
-        return fail(error, stl_sprintf("Input file '%s' is not a programming file that names its device.",
+        return pfg_fail(error, stl_sprintf("Input file '%s' is not a programming file that names its device.",
                                        file.fullpath().c_str()));
     if (!PFG_DB_UTIL::is_supported_family(device->get_family_type()))
-        return fail(error, stl_sprintf("Device %s is not supported.", device_text.c_str()));
+        return pfg_fail(error, stl_sprintf("Device %s is not supported.", device_text.c_str()));
     const FIO_FILE_TYPE file_type = fio_get_file_type(file.extension());
     if (std::find(input_types.begin(), input_types.end(), file_type) == input_types.end())
-        return fail(error, stl_sprintf("Input file type '%s' is not supported by the specified output file type.",
+        return pfg_fail(error, stl_sprintf("Input file type '%s' is not supported by the specified output file type.",
                                        fio_get_extension_string(extension).c_str()));
     return true;
 }
@@ -99,7 +93,7 @@ bool PFG_UTIL::check_file_exist(const FIO_PATH& path, std::string& error)
     const std::string absolute = path.fullpath();
     if (FIO_FILE_SYSTEM::exists(absolute))
         return true;
-    return fail(error, stl_sprintf("Cannot find '%s'. Make sure the file is located at the expected location or "
+    return pfg_fail(error, stl_sprintf("Cannot find '%s'. Make sure the file is located at the expected location or "
                                    "update the setting.",
                                    absolute.c_str()));
 }
@@ -121,7 +115,7 @@ bool PFG_UTIL::precheck_input_file(const FIO_PATH& file, const PGM_DEVICE** devi
     const bool read = programming_file ? PGMIO_POFIO_UTIL_EXPORT::precheck_pof(file, found, device_text, true, false)
                                        : PGMIO_POFIO_UTIL_EXPORT::precheck_rbf(file, found, device_text);
     if (!read)
-        return fail(error, stl_sprintf("Failed to parse %s. The file is corrupted or the targeted device is not "
+        return pfg_fail(error, stl_sprintf("Failed to parse %s. The file is corrupted or the targeted device is not "
                                        "supported.",
                                        file.fullpath().c_str()));
     *device = found;
@@ -158,7 +152,7 @@ bool PFG_UTIL::check_raw_file(PGM_COMMON_XML_PFG_PFG* object, const PGM_COMMON_X
     PFG_CHECK(raw_file_id != nullptr, "raw_file_id");
     const PGM_COMMON_XML_PFG_RAW_FILE* raw_file = find_raw_file(object, raw_file_id->value);
     if (raw_file == nullptr)
-        return fail(error, stl_sprintf("Missing raw file setting for raw_file_id %s", raw_file_id->value.c_str()));
+        return pfg_fail(error, stl_sprintf("Missing raw file setting for raw_file_id %s", raw_file_id->value.c_str()));
     const DWORD type = raw_file->attribute.type;
     FIO_FILE_TYPE file_type = FIO_INVALID_FILE;
     if (type == PGM_COMMON_XML_ENUM_HEX)
@@ -166,9 +160,9 @@ bool PFG_UTIL::check_raw_file(PGM_COMMON_XML_PFG_PFG* object, const PGM_COMMON_X
     else if (type == PGM_COMMON_XML_ENUM_RBF)
         file_type = FIO_FILE_TYPE_RBF;
     else
-        return fail(error, stl_sprintf("Unrecogized raw file type %d", int(type)));
+        return pfg_fail(error, stl_sprintf("Unrecogized raw file type %d", int(type)));
     if (std::find(input_types.begin(), input_types.end(), file_type) == input_types.end())
-        return fail(error, stl_sprintf("Unrecognized input file type %d", int(type)));
+        return pfg_fail(error, stl_sprintf("Unrecognized input file type %d", int(type)));
     return true;
 }
 
@@ -184,7 +178,7 @@ bool PFG_UTIL::check_assignment(PGM_COMMON_XML_PFG_PFG* object, const PGM_COMMON
     if (assignment == nullptr)
         return true;
     if (assignment->bitstream_id.empty() && assignment->raw_file_id.empty())
-        return fail(error, stl_sprintf("Missing input setting for partition %s", partition->attribute.id.c_str()));
+        return pfg_fail(error, stl_sprintf("Missing input setting for partition %s", partition->attribute.id.c_str()));
     assigned = true;
     if (!assignment->bitstream_id.empty())
         return check_bitstream(object, assignment->bitstream_id.front(), input_types, error, setting_error);
@@ -218,7 +212,7 @@ bool PFG_UTIL::check_assignment_bitstream_settings(PGM_COMMON_XML_PFG_PFG* objec
     if (!info || !info->use_sdm || PFG_FILE_ASSISTANT::get_partition_element(object, "FACTORY_IMAGE") != nullptr)
         return true;
     setting_error = true;
-    return fail(error,
+    return pfg_fail(error,
                 "Multiple SOF files been assigned to the flash device. However, the flash device does not have remote "
                 "update feature enabled. Make sure there is only one SOF file been assigned to device flash "
                 "partition. If you want to create the programming file for remote update, make sure there are "
@@ -234,15 +228,15 @@ bool PFG_UTIL::check_bitstream_signing_settings(PGM_COMMON_XML_PFG_PFG* object, 
     if (path->attribute.signing == PGM_COMMON_XML_ENUM_OFF)
         return true;
     if (path->attribute.sign_later)
-        return fail(error, "The signing and sign_later options cannot both be enabled at the same time");
+        return pfg_fail(error, "The signing and sign_later options cannot both be enabled at the same time");
     if (path->attribute.signing_pem_file.empty())
-        return fail(error, "Missing pem file");
+        return pfg_fail(error, "Missing pem file");
     if (!check_file_exist(FIO_PATH(path->attribute.signing_pem_file), error))
         return false;
     if (pfg_first_output_type(object) != PFG_HELPER_RBF_FILE_TYPE)
         return true;
     if (path->attribute.zky_file.empty())
-        return fail(error, "Missing zky file");
+        return pfg_fail(error, "Missing zky file");
     return check_file_exist(FIO_PATH(path->attribute.zky_file), error);
 }
 
@@ -251,20 +245,20 @@ bool PFG_UTIL::check_bitstream_encryption_settings(const PGM_COMMON_XML_PFG_PATH
     PFG_CHECK(path != nullptr, "path");
     const auto& a = path->attribute;
     if (a.encryption && (a.key_file1.empty() || a.key1.empty()))
-        return fail(error, "Missing key_file or key is not set.");
+        return pfg_fail(error, "Missing key_file or key is not set.");
     if (a.finalize_encryption)
     {
         if (a.finalize_encryption_later)
-            return fail(error, "The finalize_encryption and finalize_encryption_later options cannot both be enabled "
+            return pfg_fail(error, "The finalize_encryption and finalize_encryption_later options cannot both be enabled "
                                "at the same time");
         if (a.zek_file.empty())
-            return fail(error, "Missing ZEK file");
+            return pfg_fail(error, "Missing ZEK file");
         if (!check_file_exist(FIO_PATH(a.zek_file), error))
             return false;
     }
     else if (!a.zek_file.empty())
-        return fail(error, "ZEK file is specified but finalize encryption option is not enabled");
+        return pfg_fail(error, "ZEK file is specified but finalize encryption option is not enabled");
     if (a.finalize_encryption_later && !a.sign_later)
-        return fail(error, "Cannot skip encryption finalization if signing is enabled");
+        return pfg_fail(error, "Cannot skip encryption finalization if signing is enabled");
     return true;
 }

@@ -17,6 +17,12 @@ FIO_EXTENSION_TYPE pfg_extension_of(const FIO_PATH& path);
 // The root key, encryption key and fuse inputs (.zky, .zek, .fuse), whose
 // programming files name a helper device rather than a device of their own.
 bool pfg_is_key_or_fuse_input(FIO_EXTENSION_TYPE extension);
+// Fills the error text of a failed check: false.
+inline bool pfg_fail(std::string& error, std::string text)
+{
+    error = std::move(text);
+    return false;
+}
 // The first output file's type; PFG_INVALID_FILE_TYPE without output files.
 PFG_FILE_TYPE pfg_first_output_type(PGM_COMMON_XML_PFG_PFG* object);
 

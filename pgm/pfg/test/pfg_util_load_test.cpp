@@ -29,7 +29,9 @@ const REFUSED_CASE REFUSED[] = {
     {"bad_mode.pfg", "TURBO"},
     {"two_settings.pfg", "settings"},
     {"not_well_formed.pfg", "line 3"},
-    {"empty.pfg", "The file is empty."},
+    {"empty.pfg", "The file holds no text of an XML document."},
+    {"broken_container.pfg", "The file holds no text of an XML document."},
+    {"default_marker_only.pfg", "The file holds no text of an XML document."},
     {"blank.pfg", "line"},
     {"not_xml.pfg", "line"},
 };
