@@ -172,7 +172,7 @@ TEST_F(PfgUtilSave, TheCatalogsIdsAreRegisteredAndItsNoticesMayBeSuppressed)
     EXPECT_TRUE(FIO_FILE_SYSTEM::exists(folder() + "/suppressed_saved.pfg"));
 }
 
-TEST(PfgMessages, TheGeneratorsMessagesOfTheProjectRoads)
+TEST(PfgUtilMessages, TheGeneratorsMessagesOfTheProjectRoads)
 {
     struct CASE
     {
