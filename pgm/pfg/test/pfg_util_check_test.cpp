@@ -3,6 +3,8 @@
 // pass; what check posts with and without quiet.
 #include "pfg_util_test_support.h"
 
+#include <functional>
+
 namespace {
 
 // A project file's parts; each row changes the parts its case is about. The
@@ -444,6 +446,45 @@ TEST_F(PfgUtilCheck, GoodProjectsMaySaveAndGenerate)
         EXPECT_EQ(o.error, "");
         EXPECT_TRUE(o.can_save);
         EXPECT_TRUE(o.can_generate);
+    }
+}
+
+TEST_F(PfgUtilCheck, TreesNoValidFileHoldsFailWithTheirTexts)
+{
+    struct CASE
+    {
+        const char* name;
+        std::function<void(PGM_COMMON_XML_PFG_PFG*)> edit;
+        std::string error;
+        bool setting_error;
+    };
+    const CASE cases[] = {
+        {"output_without_directory",
+         [](PGM_COMMON_XML_PFG_PFG* p) { p->output_files[0]->output_file[0]->attribute.directory.clear(); },
+         "Missing output file directory", false},
+        {"output_without_name",
+         [](PGM_COMMON_XML_PFG_PFG* p) { p->output_files[0]->output_file[0]->attribute.name.clear(); },
+         "Missing output file name", false},
+        {"two_flash_loaders",
+         [](PGM_COMMON_XML_PFG_PFG* p) {
+             auto* loader = new PGM_COMMON_XML_PFG_FLASH_LOADER();
+             loader->value = "ZE7H50";
+             p->flash_devices[0]->add_child(loader, p->flash_devices[0]->flash_device[0]);
+         },
+         "Found multiple flash loaders, however only allow one.", true},
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        PFG_PROJECT project = load(project_file(c.name, PROJECT().body()));
+        ASSERT_NE(project, nullptr);
+        c.edit(project.get());
+        bool can_save = true, can_generate = true, setting_error = false;
+        std::string error;
+        EXPECT_FALSE(PFG_UTIL::check(project.get(), can_save, can_generate, error, setting_error, true));
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(setting_error, c.setting_error);
+        EXPECT_FALSE(can_save || can_generate);
     }
 }
 
