@@ -36,6 +36,7 @@ const INFO_FIELD INFO_FIELDS[] = {
     {"intosc_bypass", [](const PGM_DEVICE_INFO& i) { return uint32_t(i.intosc_bypass); }},
     {"fi_program_twice", [](const PGM_DEVICE_INFO& i) { return uint32_t(i.fi_program_twice); }},
     {"use_sdm", [](const PGM_DEVICE_INFO& i) { return uint32_t(i.use_sdm); }},
+    {"cmf_flash_block_size", [](const PGM_DEVICE_INFO& i) { return i.cmf_flash_block_size; }},
     {"iocsr_bits", [](const PGM_DEVICE_INFO& i) { return i.iocsr_bits; }},
     {"support_fi", [](const PGM_DEVICE_INFO& i) { return uint32_t(i.support_fi); }},
 };

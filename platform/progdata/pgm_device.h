@@ -178,6 +178,9 @@ struct PGM_DEVICE_INFO
     bool intosc_bypass = false;
     bool fi_program_twice = false;
     bool use_sdm = false;
+    // Generator layouts: the secure device manager's configuration-flash
+    // block in 4-byte words (the boot area of an active-serial flash).
+    uint32_t cmf_flash_block_size = 0;
     uint32_t iocsr_bits = 0;  // length of the I/O configuration shift register
     // Fault injection: the column support_fi, the name of the device's
     // fault-injection data file (programmer/fid/<NAME>.fid) and the
@@ -335,6 +338,13 @@ public:
     void set_f2p_constants(const PGMIO_F2P_CONSTANTS& constants);
     void set_flash_constants(const PGMIO_FLASH_CONSTANTS& constants);
     void set_option_register(std::vector<PGMIO_PCF_OPTIONS> options, const std::vector<uint8_t>* preservation);
+
+    // The generator's masks of the device: its programming modes, its
+    // virtual programming modes and the generator file types it takes (0
+    // where the layer describes none).
+    uint32_t prog_mode_mask = 0;
+    uint32_t virtual_prog_mode_mask = 0;
+    uint32_t pfg_file_mask = 0;
 
 private:
     uint64_t m_device_bit_count;
@@ -509,6 +519,9 @@ public:
     // By JTAG ID: the first record, in index order (built-in before
     // user-defined), whose ID codes match under their masks.
     static const PGM_DEVICE* lookup_device(uint32_t idcode);
+    // The first record of the family in index order (built-in first); null
+    // when the family has none.
+    static const PGM_DEVICE* get_first_device_of_family(DEV_FAMILY_ENUM family);
 
     // A record for an ID: the known record when the index has one (flag
     // false). Otherwise, with add_user true, a user-defined device

@@ -88,6 +88,14 @@ const PGM_DEVICE* PGM_DEVICE_INDEX::lookup_device(DEV_DEVICE_ENUM number)
     return ix.find([&](const PGM_DEVICE& d) { return !d.is_user_device() && d.get_die_type() == number; });
 }
 
+const PGM_DEVICE* PGM_DEVICE_INDEX::get_first_device_of_family(DEV_FAMILY_ENUM family)
+{
+    for (const PGM_DEVICE* device : get_device_list())
+        if (device->get_family_type() == family)
+            return device;
+    return nullptr;
+}
+
 const PGM_DEVICE* PGM_DEVICE_INDEX::lookup_device(uint32_t idcode)
 {
     INDEX& ix = index();

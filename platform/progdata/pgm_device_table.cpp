@@ -164,6 +164,7 @@ constexpr PGM_DEVICE_INFO sdm_info()
     info.jtag_program_initialize_in_rti = true;
     info.jtag_program_startup_tck = 4096;
     info.use_sdm = true;
+    info.cmf_flash_block_size = 0x4000;
     return info;
 }
 

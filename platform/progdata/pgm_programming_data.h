@@ -73,7 +73,9 @@
 // section 1 (the configuration data the SRAM configuration downloads).
 //
 // Raw binary files (.rbf) are the configuration data bytes alone, bit 0 of
-// byte 0 first; they name no device.
+// byte 0 first, with no container around them: the device is the one whose
+// IDCODE the stream's header carries (byte 4, see Configuration streams
+// below), which PGMIO_POFIO_UTIL_EXPORT::precheck_rbf looks up.
 //
 // Key-programming files (.ekp) use the same framing with the magic "EKP"
 // and a zero byte; they hold 1, 2 and then, once each:

@@ -5,6 +5,10 @@
 #include "progdata_msgs.h"
 #include "progdata_util.h"
 
+#include "cfg_stream.h"
+
+#include <cstring>
+
 #include <vector>
 
 namespace {
@@ -31,19 +35,50 @@ bool PGMIO_POFIO_UTIL_EXPORT::precheck_pof(const FIO_PATH& file, const PGM_DEVIC
         return false;
     PGMIO_BITFIELD bitfield;
     std::string error;
-    // Partial-masked SRAM object files (pgmio_pr_interface.h) have a layout of their own.
+    // Mask settings, preservation settings and partial-masked SRAM object
+    // files (pgmio_pr_interface.h) have a layout of their own.
     PGMIO_PR_MASK_FILE masked;
-    const bool pmsf = progdata_lower(file.extension()) == "pmsf";
-    if (pmsf ? !PGMIO_PR_INTERFACE::parse_mask_file(image.data(), image.size(), true, masked, error)
-             : !PGMIO_CONTAINER::parse(image.data(), image.size(), kind_of(file), bitfield, error))
+    const std::string extension = progdata_lower(file.extension());
+    const bool pmsf = extension == "pmsf";
+    const bool mask_layout = pmsf || extension == "msf" || extension == "psm";
+    if (mask_layout ? !PGMIO_PR_INTERFACE::parse_mask_file(image.data(), image.size(), pmsf, masked, error)
+                    : !PGMIO_CONTAINER::parse(image.data(), image.size(), kind_of(file), bitfield, error))
         return status.fail(error == "CRC check failed" ? PROGDATA_MSG_FILE_CRC_ERROR : PROGDATA_MSG_FILE_FORMAT_ERROR,
                            "Programming file " + path + " can't be read: " + error);
-    if (pmsf)
+    if (mask_layout)
         bitfield.set_device_name(masked.device_name);
     device = PGM_DEVICE_INDEX::lookup_device(bitfield.get_device_name());
     if (device == nullptr)
         return status.fail(PROGDATA_MSG_FILE_UNKNOWN_DEVICE,
                            "Programming file " + path + " names the unknown device " + bitfield.get_device_name());
+    text.clear();
+    return true;
+}
+
+bool PGMIO_POFIO_UTIL_EXPORT::precheck_rbf(const FIO_PATH& file, const PGM_DEVICE*& device, std::string& text)
+{
+    device = nullptr;
+    const PROGDATA_STATUS status(&text, true);
+    const std::string path = file.fullpath();
+    std::vector<uint8_t> image;
+    if (!progdata_read_programming_file(path, image, status))
+        return false;
+    uint32_t idcode = 0;
+    if (image.size() >= CFG_STREAM::HEADER_BYTES)
+        std::memcpy(&idcode, image.data() + 4, sizeof idcode);
+    const PGM_DEVICE* found = image.size() >= CFG_STREAM::HEADER_BYTES ? PGM_DEVICE_INDEX::lookup_device(idcode) : nullptr;
+    if (found == nullptr)
+        return status.fail(PROGDATA_MSG_FILE_UNKNOWN_DEVICE, "Raw binary file " + path + " names no known device");
+    const uint64_t bits = found->get_configuration_bit_count();
+    if (bits == 0 || (bits + 7) / 8 != image.size())
+        return status.fail(PROGDATA_MSG_FILE_SIZE_MISMATCH, "Raw binary file " + path + " does not hold the " +
+                                                                std::to_string(bits) + " configuration bits of " +
+                                                                found->get_name());
+    uint64_t checked = 0;
+    if (const CFG_STREAM_FAULT fault = CFG_STREAM::check(image.data(), bits, bits, idcode, checked))
+        return status.fail(PROGDATA_MSG_FILE_FORMAT_ERROR, "Raw binary file " + path + " can't be read: bad " +
+                                                               cfg_stream_fault_text(fault));
+    device = found;
     text.clear();
     return true;
 }

@@ -4,7 +4,7 @@
 // every get and query the same way.
 #include "pfg_project_test_support.h"
 
-#include "threads.h"
+#include "pfg_xmllint.h"
 
 #include <cstdio>
 #include <fstream>
@@ -235,17 +235,6 @@ protected:
         const std::string file = std::string(::testing::TempDir()) + name;
         std::ofstream(file) << written(root()) << "\n";
         return file;
-    }
-    static bool xmllint_accepts(const std::string& file, std::string& report)
-    {
-        THR_PROCESS_OPTIONS options;
-        options.capture_output = true;
-        THR_PROCESS_RESULT result;
-        const bool accepted = thr_run_process(
-            {"xmllint", "--noout", "--nonet", "--schema", ZENTREL_SOURCE_DIR "/h/xsd/pfg.xsd", file}, options, result);
-        EXPECT_TRUE(result.started) << result.error_text;
-        report = result.error_output;
-        return accepted;
     }
 };
 

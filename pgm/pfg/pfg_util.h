@@ -1,0 +1,122 @@
+// The generator's project services: load a project file into its tree and
+// repair it, check a project before it is generated or saved, and save it.
+//
+// Checks return a bool and fill one error text with the first problem found
+// (texts are user-facing); setting_error says the user fixes it in the
+// generator window's settings. Only check posts the text, as the error
+// message MSG_PFG::E::SETTINGS_CHECK_ERROR, unless told to stay quiet.
+// Address texts of partitions that are no number are refused with a text
+// naming the partition and the value, never by an exception.
+//
+// No state of its own: every operation works on the tree and texts it is
+// given; one thread at a time works on one tree. A broken invariant is an
+// internal error of module "PFG_COMMON", which does not return.
+#pragma once
+
+#include "pfg_db_types.h"
+#include "pfg_file_assistant.h"
+#include "pfg_util_partition_info.h"
+
+#include <string>
+#include <vector>
+
+class __attribute__((visibility("default"))) PFG_UTIL
+{
+public:
+    PFG_UTIL() = delete;
+
+    // ------------------------------------------------------------ loading
+    // The project schema: the common programmer folder and "xsd/pfg.xsd".
+    static std::string get_xsd_file();
+    // Validates the file against the schema, builds its tree into *object
+    // (the caller's to delete) and repairs it. A missing file posts
+    // FILE_IO_ERROR, an invalid one CORRUPTED_FILE_WITH_REASON; neither
+    // builds a tree. A failed repair keeps the tree in *object.
+    static bool parse(PGM_COMMON_XML_PFG_PFG** object, const std::string& pfg_file);
+    // A secondary file of type QSPI_HELPER_RBF becomes HELPER_RBF; the first
+    // FACTORY_IMAGE partition, ending at "auto" with less than 0x40000 bytes
+    // of extra space, gets 262144.
+    static bool parse_post_process(PGM_COMMON_XML_PFG_PFG* object);
+    // The bitstream assembler's integrity test; a fault posts INTEGRITY_CHECK_ERROR.
+    static bool check_integrity(const FIO_PATH& file);
+    // The family of the project's first bitstream path; DEV_FAMILY_GENERIC
+    // without one or when its pre-check fails.
+    static DEV_FAMILY_ENUM get_family(PGM_COMMON_XML_PFG_PFG* object);
+    // The programming masks of the device (neither 0 nor 867) or else of the
+    // family's first device; outputs unchanged when the family has none.
+    static void get_family_pcf_info(DEV_FAMILY_ENUM family, DEV_DEVICE_ENUM device, unsigned& prog_mode_mask,
+                                    unsigned& virtual_prog_mode_mask, unsigned& pfg_file_mask);
+    // "0x" (lower case) and hexadecimal, else decimal; the low 32 bits. A
+    // text that reads no digit at all gives 0 here and false from the
+    // checked form ("0X10" reads its "0" and gives 0).
+    static DWORD convert_string_to_dword(const std::string& text);
+    static bool convert_string_to_dword(const std::string& text, DWORD& value);
+
+    // ------------------------------------------------------------ project check
+    static bool check(PGM_COMMON_XML_PFG_PFG* object, bool& can_save, bool& can_generate, std::string& error,
+                      bool& setting_error, bool quiet);
+    static bool check_output_files(PGM_COMMON_XML_PFG_PFG* object, PGMIO_CONFIG_SCHEME mode, bool& can_save,
+                                   bool& can_generate, std::string& error, bool& setting_error);
+    static bool check_output_file_and_target(PGM_COMMON_XML_PFG_PFG* object, PGM_COMMON_XML_PFG_OUTPUT_FILE* output_file,
+                                             PFG_FIO_FILE_TYPE_LIST input_types, PFG_DEV_FAMILY_LIST families,
+                                             std::string& error, bool& setting_error);
+    // The entries of supported that to_be_checked also holds, in the order of supported.
+    static PFG_FIO_FILE_TYPE_LIST check_and_merge_input_file_type(const PFG_FIO_FILE_TYPE_LIST& supported,
+                                                                  const PFG_FIO_FILE_TYPE_LIST& to_be_checked);
+    // As above; an empty list takes the other one.
+    static PFG_DEV_FAMILY_LIST check_and_merge_config_device_family(const PFG_DEV_FAMILY_LIST& first,
+                                                                    const PFG_DEV_FAMILY_LIST& second);
+
+    // ------------------------------------------------------------ inputs
+    static bool check_file_exist(const FIO_PATH& path, std::string& error);
+    // Reads an SRAM object, programmer object, mask settings, partial-masked
+    // or JTAG indirect configuration file (and with check_rbf a raw binary
+    // file) for its device; other files pass with the device untouched.
+    static bool precheck_input_file(const FIO_PATH& file, const PGM_DEVICE** device, std::string& device_text,
+                                    std::string& error, bool check_rbf);
+    static bool check_bitstream(PGM_COMMON_XML_PFG_PFG* object, const PGM_COMMON_XML_PFG_BITSTREAM_ID* bitstream_id,
+                                const PFG_FIO_FILE_TYPE_LIST& input_types, std::string& error, bool& setting_error);
+    static bool check_raw_file(PGM_COMMON_XML_PFG_PFG* object, const PGM_COMMON_XML_PFG_RAW_FILE_ID* raw_file_id,
+                               const PFG_FIO_FILE_TYPE_LIST& input_types, std::string& error, bool& setting_error);
+    static bool check_assignment(PGM_COMMON_XML_PFG_PFG* object, const PGM_COMMON_XML_PFG_PARTITION* partition,
+                                 const PFG_FIO_FILE_TYPE_LIST& input_types, bool& assigned, std::string& error,
+                                 bool& setting_error);
+    // Several SRAM object files on one flash device need the remote-update layout.
+    static bool check_assignment_bitstream_settings(PGM_COMMON_XML_PFG_PFG* object, std::string& error,
+                                                    bool& setting_error);
+    static bool check_bitstream_signing_settings(PGM_COMMON_XML_PFG_PFG* object, const PGM_COMMON_XML_PFG_PATH* path,
+                                                 std::string& error);
+    static bool check_bitstream_encryption_settings(const PGM_COMMON_XML_PFG_PATH* path, std::string& error);
+
+    // ------------------------------------------------------------ partitions and flash devices
+    static PFG_UTIL_PARTITION_INFO_LIST get_reserved_partitions(PGMIO_CONFIG_SCHEME scheme, DEV_FAMILY_ENUM family,
+                                                                DEV_DEVICE_ENUM device, bool multi_image,
+                                                                FIO_FILE_TYPE input_type);
+    static PFG_UTIL_PARTITION_INFO_LIST get_reserved_partitions(PGM_COMMON_XML_PFG_PFG* object, DEV_FAMILY_ENUM family);
+    // The flag of the named reserved partition; true for a name the list lacks.
+    static bool partition_is_editable(const std::string& name, PGMIO_CONFIG_SCHEME scheme, DEV_FAMILY_ENUM family,
+                                      DEV_DEVICE_ENUM device, bool multi_image, FIO_FILE_TYPE input_type);
+    static bool partition_has_page(const std::string& name, PGMIO_CONFIG_SCHEME scheme, DEV_FAMILY_ENUM family,
+                                   DEV_DEVICE_ENUM device, bool multi_image, FIO_FILE_TYPE input_type);
+    static bool partition_has_page(PGM_COMMON_XML_PFG_PFG* object, const std::string& name, DEV_FAMILY_ENUM family);
+    // No two partitions with a fixed start of all flash devices share an address.
+    static bool check_partitions(PGM_COMMON_XML_PFG_PFG* object, std::string& error, bool& setting_error);
+    // end 0 stands for "auto"; checked partitions all have a start address.
+    static bool check_partition_address(DWORD start, DWORD end, std::vector<PGM_COMMON_XML_PFG_PARTITION*> checked,
+                                        std::string& error, bool& setting_error);
+    static bool check_assignment_page_settings(PGM_COMMON_XML_PFG_PFG* object, std::string& error,
+                                               bool& setting_error);
+    static bool check_flash_loader(PGM_COMMON_XML_PFG_PFG* object, std::string& error, bool& setting_error);
+    static bool check_flash_devices(PGM_COMMON_XML_PFG_PFG* object, PGM_COMMON_XML_PFG_FLASH_DEVICE_ID* flash_device_id,
+                                    PFG_FIO_FILE_TYPE_LIST input_types, PFG_DEV_FAMILY_LIST families,
+                                    std::string& error, bool& setting_error);
+    // Checks nothing: true for any project.
+    static bool check_flash_devices(PGM_COMMON_XML_PFG_PFG* object, PFG_DEV_FAMILY_LIST families, std::string& error,
+                                    bool& setting_error);
+
+    // ------------------------------------------------------------ saving
+    // Writes the project file beside its target and renames it into place;
+    // a project whose first output type is made only from the command line
+    // is not written (warning, true) unless PFG_ALWAYS_ALLOW_SAVE_FILE is on.
+    static bool save(PGM_COMMON_XML_PFG_PFG* object, const std::string& file_name);
+};
