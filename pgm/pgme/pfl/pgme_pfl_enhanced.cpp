@@ -152,20 +152,23 @@ bool PGME_PFL_ALGORITHM::stream_block(const FIFOSM_PARAMETERS& p, const uint8_t*
         units += (end - at) / word_bytes;
         at = end;
     }
+    unsigned idle = 0;
+    if (m_fast_cable)
+        idle += flash.buffer_size * 192 * (m_extra_clk == 2 ? 3 : m_extra_clk == 3 ? 4 : 2) / 2;
+    idle += delay_clocks(delay, m_cable_clock_mhz);
+    // Each buffer (its opening instructions, its words, the commit and the
+    // wait after it) is one node sequence.
     for (; at < to; at += flash.buffer_size, ++units)
     {
+        begin_sequence();
         const bool opened = (!amd || (shift_ip_instruction(m_node, 3) && shift_ip_instruction(m_node, 4))) &&
                             shift_ip_instruction(m_node, 6) && shift_ip_instruction(m_node, 7) &&
                             shift_ip_instruction(m_node, 5);
-        if (!opened || !send_fifo_words(p, bytes + (at - from), flash.buffer_size, false, 0))
-            return false;
-        unsigned idle = 0;
-        if (m_fast_cable)
-            idle += flash.buffer_size * 192 * (m_extra_clk == 2 ? 3 : m_extra_clk == 3 ? 4 : 2) / 2;
-        idle += delay_clocks(delay, m_cable_clock_mhz);
         const uint8_t commit = 1;
-        if (!shift_ip_instruction(m_node, amd ? 9 : 8) ||
-            pfl_node_access_dr(m_node, 1, &commit, nullptr, idle) != SLD_NO_ERROR)
+        const bool planned = opened && send_fifo_words(p, bytes + (at - from), flash.buffer_size, false, 0) &&
+                             shift_ip_instruction(m_node, amd ? 9 : 8) &&
+                             pfl_node_access_dr(m_node, 1, &commit, nullptr, idle) == SLD_NO_ERROR;
+        if (!end_sequence(m_node) || !planned)
             return false;
     }
     return true;
@@ -229,6 +232,23 @@ bool PGME_PFL_ALGORITHM::send_buffer_words(const uint8_t* bytes, uint32_t n)
             m_fifo_words[size_t(w) * 8 + b] = uint8_t(word >> (8 * b));
     }
     const unsigned extra = m_fast_cable ? m_extra_clk : 0;
+    if (m_in_sequence)
+    {
+        // The stream's scans and idle runs as steps of the sequence.
+        if (m_fast_cable)
+            m_steps.push_back({SLD_NODE_STEP::RTI, 0, extra, nullptr});
+        for (uint32_t w = 0; w < words; ++w)
+        {
+            if (w != 0)
+                m_steps.push_back({SLD_NODE_STEP::RTI, 0, 2 + extra, nullptr});
+            uint64_t word = 0;
+            for (unsigned b = 0; b < 8; ++b)
+                word |= uint64_t(m_fifo_words[size_t(w) * 8 + b]) << (8 * b);
+            m_steps.push_back({SLD_NODE_STEP::DR, width + 1, word, nullptr});
+        }
+        m_steps.push_back({SLD_NODE_STEP::RTI, 0, 2, nullptr});
+        return true;
+    }
     return (!m_fast_cable || sld_node_rti(m_node, extra) == SLD_NO_ERROR) &&
            sld_node_access_dr_write_stream(m_node, words, width + 1, 2 + extra, m_fifo_words.data(), 8) ==
                SLD_NO_ERROR &&
