@@ -180,10 +180,14 @@ void VJI_CHAIN::advance(uint64_t clocks)
 {
     uint64_t hz = m_queue_hz ? m_queue_hz : tck_hz();
     uint64_t scaled = clocks * 1000000 + m_clock_remainder;
-    m_clock_remainder = scaled % hz;
-    // A short scan on a fast cable is mostly less than a microsecond.
+    // A short scan on a fast cable is mostly less than a microsecond: no
+    // division for it.
     if (scaled < hz)
+    {
+        m_clock_remainder = scaled;
         return;
+    }
+    m_clock_remainder = scaled % hz;
     gen_clock_advance_us(scaled / hz);
     m_board->chain().pass_time(scaled / hz);
 }
