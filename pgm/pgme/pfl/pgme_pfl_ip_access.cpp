@@ -55,14 +55,18 @@ SLD_ERROR PGME_PFL_ALGORITHM::pfl_node_access_dr(SLD_NODE_HANDLE node, unsigned 
     if (m_fast_cable)
         if (SLD_ERROR error = node_rti(node, m_extra_clk))
             return error;
-    SLD_ERROR error = SLD_NO_ERROR;
-    if (!m_in_sequence)
-        error = sld_node_access_dr(node, length, in, out, 0);
-    else if (length > 64)
-        error = SLD_INVALID_ARGUMENT;
-    else
-        m_steps.push_back({SLD_NODE_STEP::DR, length, in != nullptr ? bits_word(in, length) : 0, out});
+    const SLD_ERROR error = node_dr(node, length, in, out);
     return error != SLD_NO_ERROR ? error : node_rti(node, 2 + idle_after);
+}
+
+SLD_ERROR PGME_PFL_ALGORITHM::node_dr(SLD_NODE_HANDLE node, unsigned length, const uint8_t* in, uint8_t* out)
+{
+    if (!m_in_sequence)
+        return sld_node_access_dr(node, length, in, out, 0);
+    if (length > 64)
+        return SLD_INVALID_ARGUMENT;
+    m_steps.push_back({SLD_NODE_STEP::DR, length, in != nullptr ? bits_word(in, length) : 0, out});
+    return SLD_NO_ERROR;
 }
 
 SLD_ERROR PGME_PFL_ALGORITHM::node_rti(SLD_NODE_HANDLE node, unsigned clocks)
