@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -78,7 +79,8 @@ struct BENCH_RUN
     {
         std::filesystem::create_directories(folder + "/config/zentrel");
         std::ofstream(folder + "/config/zentrel/user.ini") << "81=1\n";
-        cfg_read_ini_file();
+        // The per-user store, which the engage before read already.
+        cfg_read_user_ini_file();
     }
     ~BENCH_RUN()
     {
@@ -135,6 +137,12 @@ void run_operations(benchmark::State& state, uint32_t mask, bool by_crc)
             state.SkipWithError("the operations failed");
             break;
         }
+    // A verify that fell back to the read-back would time the wrong thing.
+    const std::vector<std::string> infos = quiet.texts(MSG_KIND_INFO);
+    const bool crc_verify = std::any_of(infos.begin(), infos.end(),
+                                        [](const std::string& text) { return text.find("CRC ") != std::string::npos; });
+    if (by_crc && !crc_verify)
+        state.SkipWithError("the verify did not go by the IP's CRC");
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(flash_bytes()));
 }
 

@@ -321,6 +321,93 @@ SLD_ERROR sld_node_rti(SLD_NODE_HANDLE node, unsigned clocks)
     return on_locked_node(node, [clocks](VJI_OPEN* open) { return vji_run_test_idle(open, clocks); });
 }
 
+namespace {
+
+// The JTAG steps of a node sequence, with the hub's addressing and the user
+// instructions tracked as the single calls track them; kept in `addressed`
+// and `instruction` only once the client took them.
+struct NODE_SEQUENCE
+{
+    const SLD_HUB_LAYOUT& layout;
+    unsigned address;
+    std::optional<unsigned> addressed;
+    std::optional<uint64_t> instruction;
+    bool data_register_loaded;
+    std::vector<VJI_STEP>& wire;
+
+    void write_instruction(uint64_t value)
+    {
+        wire.push_back({VJI_STEP::IR, 0, layout.user1, nullptr});
+        wire.push_back({VJI_STEP::DR, layout.ir_length + layout.address_bits,
+                        SLD_WIRE::instruction_word(layout, address, value), nullptr});
+        data_register_loaded = false;
+        addressed = address;
+    }
+    SLD_ERROR add(const SLD_NODE_STEP& step)
+    {
+        switch (step.kind)
+        {
+        case SLD_NODE_STEP::IR:
+            if (step.value >> 32 || (layout.ir_length < 32 && step.value >> layout.ir_length))
+                return SLD_INVALID_ARGUMENT;
+            write_instruction(step.value);
+            instruction = step.value;
+            return SLD_NO_ERROR;
+        case SLD_NODE_STEP::DR:
+            if (step.bits == 0 || step.bits > 64)
+                return SLD_INVALID_ARGUMENT;
+            if (addressed != address)
+            {
+                if (!instruction)
+                    return SLD_NO_INSTRUCTION;
+                write_instruction(*instruction);
+            }
+            if (!data_register_loaded)
+                wire.push_back({VJI_STEP::IR, 0, layout.user0, nullptr});
+            data_register_loaded = true;
+            wire.push_back({VJI_STEP::DR, step.bits, step.value, step.data_out});
+            return SLD_NO_ERROR;
+        case SLD_NODE_STEP::RTI:
+            wire.push_back({VJI_STEP::IDLE, 0, step.value, nullptr});
+            return SLD_NO_ERROR;
+        }
+        return SLD_INVALID_ARGUMENT;
+    }
+};
+
+}  // namespace
+
+SLD_ERROR sld_node_sequence(SLD_NODE_HANDLE node, const SLD_NODE_STEP* steps, unsigned count)
+{
+    SLD_GUARD;
+    SLD_NODE_RECORD* record = nullptr;
+    SLD_HUB_RECORD* hub = nullptr;
+    if (SLD_ERROR error = scan_target(node, record, hub))
+        return error;
+    if (!steps && count)
+        return SLD_INVALID_ARGUMENT;
+    if (count == 0)
+        return SLD_NO_ERROR;
+    // A hub instruction register wider than a word has no place in a step.
+    if (hub->layout.ir_length + hub->layout.address_bits > 64)
+        return SLD_INVALID_ARGUMENT;
+    bool loaded = false;
+    if (VJI_ERROR error = vji_instruction_loaded(record->open, hub->layout.user0, &loaded))
+        return sld_error_of(error);
+    std::optional<unsigned>& addressed = client().addressed(hub->chain, hub->position);
+    std::vector<VJI_STEP>& wire = client().step_room();
+    wire.clear();
+    NODE_SEQUENCE sequence{hub->layout, record->index + 1, addressed, record->instruction, loaded, wire};
+    for (unsigned k = 0; k < count; ++k)
+        if (SLD_ERROR error = sequence.add(steps[k]))
+            return error;
+    if (VJI_ERROR error = vji_access_sequence(record->open, wire.data(), unsigned(wire.size())))
+        return sld_error_of(error);
+    addressed = sequence.addressed;
+    record->instruction = sequence.instruction;
+    return SLD_NO_ERROR;
+}
+
 SLD_ERROR sld_node_delay(SLD_NODE_HANDLE node, unsigned microseconds)
 {
     SLD_GUARD;

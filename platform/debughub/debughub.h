@@ -113,6 +113,28 @@ SLD_ERROR sld_node_access_dr_stream(SLD_NODE_HANDLE node, unsigned count, unsign
 SLD_ERROR sld_node_access_dr_write_stream(SLD_NODE_HANDLE node, unsigned count, unsigned bits, unsigned idle_clocks,
                                           const unsigned char* data_in, unsigned in_stride);
 SLD_ERROR sld_node_rti(SLD_NODE_HANDLE node, unsigned clocks);
+// One step of a node sequence: the node's instruction (`value`, no capture),
+// a data scan of `bits` bits, 1 to 64 (`value` shifted in from bit 0; the
+// capture to data_out, which may be null, at the flush), or `value`
+// Run-Test/Idle clocks.
+struct SLD_NODE_STEP
+{
+    enum KIND : unsigned
+    {
+        IR,
+        DR,
+        RTI
+    };
+    KIND kind;
+    unsigned bits;
+    uint64_t value;
+    unsigned char* data_out;
+};
+// The steps in order: on the wire what as many sld_node_access_ir,
+// sld_node_access_dr and sld_node_rti calls queue (the same hub addressing
+// and user-instruction loads), as one call of the JTAG client
+// (vji_access_sequence). A refused step leaves nothing queued.
+SLD_ERROR sld_node_sequence(SLD_NODE_HANDLE node, const SLD_NODE_STEP* steps, unsigned count);
 SLD_ERROR sld_node_delay(SLD_NODE_HANDLE node, unsigned microseconds);
 SLD_ERROR sld_node_flush(SLD_NODE_HANDLE node);
 SLD_ERROR sld_node_unlock(SLD_NODE_HANDLE node);

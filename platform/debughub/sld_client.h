@@ -66,9 +66,13 @@ public:
     // The address the hub of a device addresses, as far as the layer knows.
     std::optional<unsigned>& addressed(VJI_CHAIN* chain, unsigned position) { return m_addressed[{chain, position}]; }
 
+    // Room for a node sequence's JTAG steps, kept from call to call.
+    std::vector<VJI_STEP>& step_room() { return m_steps; }
+
     void reset();
 
 private:
+    std::vector<VJI_STEP> m_steps;
     std::recursive_mutex m_mutex;
     std::deque<std::string> m_names;
     std::map<VJI_CHAIN*, std::vector<SLD_DEVICE_ENTRY>> m_devices;

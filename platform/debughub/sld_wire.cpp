@@ -81,6 +81,12 @@ VJI_ERROR SLD_WIRE::write_instruction(VJI_OPEN* open, const SLD_HUB_LAYOUT& layo
     return vji_access_dr(open, length, 0, 0, length, bits, 0, read, reinterpret_cast<unsigned char*>(capture));
 }
 
+uint64_t SLD_WIRE::instruction_word(const SLD_HUB_LAYOUT& layout, unsigned address, uint64_t value)
+{
+    const uint64_t field = layout.ir_length >= 64 ? value : value & ((uint64_t(1) << layout.ir_length) - 1);
+    return layout.ir_length >= 64 ? field : field | uint64_t(address) << layout.ir_length;
+}
+
 // A stream of node data scans pays for the device instruction only once:
 // the client knows when nothing has changed it since.
 VJI_ERROR SLD_WIRE::load_data_register(VJI_OPEN* open, const SLD_HUB_LAYOUT& layout)

@@ -33,6 +33,9 @@ public:
     static VJI_ERROR write_instruction(VJI_OPEN* open, const SLD_HUB_LAYOUT& layout, unsigned address, uint64_t value,
                                        unsigned* capture);
     // A scan of the hub's data register.
+    // The hub instruction register's bits for a node's instruction (at most
+    // 64 of them: ir_length + address_bits).
+    static uint64_t instruction_word(const SLD_HUB_LAYOUT& layout, unsigned address, uint64_t value);
     static VJI_ERROR scan_data(VJI_OPEN* open, const SLD_HUB_LAYOUT& layout, unsigned bits, const unsigned char* in,
                                unsigned char* out);
     // `count` scans of the data register with idle clocks between, scan k

@@ -962,6 +962,47 @@ VJI_ERROR vji_access_dr_write_stream(VJI_OPEN* open, unsigned count, unsigned le
     return chain->submit(std::move(scan), open, flags);
 }
 
+// Steps that the chain's words do not hold go one call each.
+static VJI_ERROR sequence_by_calls(VJI_OPEN* open, const VJI_STEP* steps, unsigned count)
+{
+    for (unsigned k = 0; k < count; ++k)
+    {
+        const VJI_STEP& step = steps[k];
+        unsigned char bits[8];
+        for (unsigned b = 0; b < 8; ++b)
+            bits[b] = uint8_t(step.value >> (8 * b));
+        VJI_ERROR error = VJI_INVALID_ARGUMENT;
+        if (step.kind == VJI_STEP::IR && !(step.value >> 32))
+            error = vji_access_ir(open, unsigned(step.value), nullptr, 0);
+        else if (step.kind == VJI_STEP::DR && step.length <= 64)
+            error = vji_access_dr(open, step.length, 0, 0, step.length, bits, 0, step.read_bits ? step.length : 0,
+                                  step.read_bits);
+        else if (step.kind == VJI_STEP::IDLE && !(step.value >> 32))
+            error = vji_run_test_idle(open, unsigned(step.value));
+        if (error)
+            return error;
+    }
+    return VJI_NO_ERROR;
+}
+
+VJI_ERROR vji_access_sequence(VJI_OPEN* open, const VJI_STEP* steps, unsigned count)
+{
+    JTAGLINK_CABLE_GUARD(open);
+    if (VJI_ERROR error = check_scan(open))
+        return error;
+    if (!steps && count)
+        return VJI_INVALID_ARGUMENT;
+    if (count == 0)
+        return VJI_NO_ERROR;
+    VJI_CHAIN* chain = open->chain;
+    if (!chain->sequence_fits(open, steps, count))
+        return open->whole_chain() ? VJI_INVALID_ARGUMENT : sequence_by_calls(open, steps, count);
+    JTAGLINK_SCAN scan;
+    if (VJI_ERROR error = chain->plan_sequence(open, steps, count, scan))
+        return error;
+    return chain->submit(std::move(scan), open, 0);
+}
+
 VJI_ERROR vji_access_ir_multiple(unsigned count, VJI_OPEN* const* opens, const unsigned* values, unsigned* captures)
 {
     if (count == 0)

@@ -347,6 +347,32 @@ VJI_ERROR vji_access_dr_stream(VJI_OPEN* open, unsigned count, unsigned length, 
 VJI_ERROR vji_access_dr_write_stream(VJI_OPEN* open, unsigned count, unsigned length, unsigned flags,
                                      unsigned idle_clocks, const unsigned char* write_bits, unsigned write_stride,
                                      unsigned char* read_bits, unsigned read_stride);
+// One step of a sequence (vji_access_sequence): an instruction scan of the
+// handle's device (`value` the instruction), a data scan of `length` bits,
+// 1 to 64 (`value` the bits shifted in, bit 0 first; its capture to
+// read_bits, which may be null), or `value` Run-Test/Idle clocks.
+struct VJI_STEP
+{
+    enum KIND : unsigned
+    {
+        IR,
+        DR,
+        IDLE
+    };
+    KIND kind;
+    unsigned length;
+    uint64_t value;
+    unsigned char* read_bits;
+};
+// The steps in order, on a device handle: on the wire, on the virtual clock
+// and in the queue what as many vji_access_ir, vji_access_dr and
+// vji_run_test_idle calls give (the same instruction reloads, idle clocks
+// that follow idle clocks run as one), as one call and one queue entry.
+// Every step is checked first: a refused one leaves nothing queued. On a
+// chain where a step's scan passes 64 bits, on a cable that shifts less, or
+// on a handle with a progress callback, the steps go as those single calls
+// (a refused step leaves the ones before it queued). Not on the whole chain.
+VJI_ERROR vji_access_sequence(VJI_OPEN* open, const VJI_STEP* steps, unsigned count);
 // One instruction scan of several devices of one chain (handles in any
 // order); captures[k] gets what handle k's device captured (may be null).
 VJI_ERROR vji_access_ir_multiple(unsigned count, VJI_OPEN* const* opens, const unsigned* values, unsigned* captures);

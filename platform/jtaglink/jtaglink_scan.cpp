@@ -27,3 +27,13 @@ void JTAGLINK_SCAN::own()
         piece.first = 0;
     }
 }
+
+bool JTAGLINK_SCAN::reads() const
+{
+    if (!out.empty())
+        return true;
+    for (const STEP& step : steps)
+        if (step.read_bits)
+            return true;
+    return false;
+}

@@ -19,7 +19,8 @@ struct JTAGLINK_SCAN
         DR,
         IDLE,
         DELAY,
-        RESET
+        RESET,
+        SEQUENCE
     };
     struct PIECE
     {
@@ -61,11 +62,25 @@ struct JTAGLINK_SCAN
 
     std::vector<std::vector<uint8_t>> owned;
 
+    // A sequence: whole-chain scans of at most 64 bits and idle runs, each
+    // planned when it was queued (`word` the bits from the TDI end, or the
+    // idle clocks; the capture's bits from `read_start` go to `read_bits`).
+    struct STEP
+    {
+        KIND kind;
+        unsigned length;
+        uint64_t word;
+        uint8_t* read_bits;
+        unsigned read_start;
+        unsigned read_count;
+    };
+    std::vector<STEP> steps;
+
     void add_bits(const uint8_t* bits, size_t first, size_t count) { add(bits, first, count, false); }
     void add_fill(bool value, size_t count) { add(nullptr, 0, count, value); }
     // Copies every piece of the caller's data into the scan's own storage.
     void own();
-    bool reads() const { return !out.empty(); }
+    bool reads() const;
 
 private:
     void add(const uint8_t* bits, size_t first, size_t count, bool fill)

@@ -184,10 +184,14 @@ void VJI_CHAIN::advance(uint64_t clocks)
 {
     uint64_t hz = m_queue_hz ? m_queue_hz : tck_hz();
     uint64_t scaled = clocks * 1000000 + m_clock_remainder;
-    m_clock_remainder = scaled % hz;
-    // A short scan on a fast cable is mostly less than a microsecond.
+    // A short scan on a fast cable is mostly less than a microsecond: no
+    // division for it.
     if (scaled < hz)
+    {
+        m_clock_remainder = scaled;
         return;
+    }
+    m_clock_remainder = scaled % hz;
     gen_clock_advance_us(scaled / hz);
     m_board->chain().pass_time(scaled / hz);
 }
@@ -219,10 +223,18 @@ VJI_ERROR VJI_CHAIN::submit(JTAGLINK_SCAN&& scan, VJI_OPEN* via, unsigned flags)
     if (queue)
     {
         // Idle clocks that follow idle clocks are one run of them on the wire.
-        if (scan.kind == JTAGLINK_SCAN::IDLE && !m_queue.empty() && m_queue.back().kind == JTAGLINK_SCAN::IDLE)
+        uint64_t* before = m_queue.empty() ? nullptr : trailing_idle(m_queue.back());
+        if (before && scan.kind == JTAGLINK_SCAN::IDLE)
         {
-            m_queue.back().amount += scan.amount;
+            *before += scan.amount;
             return VJI_NO_ERROR;
+        }
+        if (before && scan.kind == JTAGLINK_SCAN::SEQUENCE && scan.steps.front().kind == JTAGLINK_SCAN::IDLE)
+        {
+            *before += scan.steps.front().word;
+            scan.steps.erase(scan.steps.begin());
+            if (scan.steps.empty())
+                return VJI_NO_ERROR;
         }
         scan.own();
         m_queue.push_back(std::move(scan));
@@ -352,12 +364,161 @@ void VJI_CHAIN::execute_stream(JTAGLINK_SCAN& scan)
     }
 }
 
+uint64_t* VJI_CHAIN::trailing_idle(JTAGLINK_SCAN& scan)
+{
+    if (scan.kind == JTAGLINK_SCAN::IDLE)
+        return &scan.amount;
+    if (scan.kind == JTAGLINK_SCAN::SEQUENCE && !scan.steps.empty() && scan.steps.back().kind == JTAGLINK_SCAN::IDLE)
+        return &scan.steps.back().word;
+    return nullptr;
+}
+
+uint64_t VJI_CHAIN::walk_step(const JTAGLINK_SCAN::STEP& step)
+{
+    SIM_CHAIN& chain = m_board->chain();
+    uint8_t in[8], captured[8] = {};
+    for (unsigned b = 0; b < 8; ++b)
+        in[b] = uint8_t(step.word >> (8 * b));
+    m_step_source.clear();
+    m_step_source.add(in, 0, step.length);
+    m_step_sink.clear();
+    m_step_sink.add(0, captured, 0, step.length);
+    if (step.kind == JTAGLINK_SCAN::IR)
+        chain.go_to(SIM_TAP_IRSHIFT);
+    else
+    {
+        // A data scan left in Pause-DR is finished (Update-DR) first.
+        if (chain.state() == SIM_TAP_DRPAUSE)
+            chain.go_to(SIM_TAP_IDLE);
+        chain.go_to(SIM_TAP_DRSHIFT);
+    }
+    chain.shift(m_step_source, &m_step_sink, step.length, true);
+    chain.go_to(SIM_TAP_IDLE);
+    return sim_bits::to_value(captured, 0, step.length);
+}
+
+// Each step reaches the board and the virtual clock as its single call's
+// scan would: a short data scan from Run-Test/Idle takes the word path.
+void VJI_CHAIN::execute_sequence(JTAGLINK_SCAN& scan)
+{
+    SIM_CHAIN& chain = m_board->chain();
+    for (const JTAGLINK_SCAN::STEP& step : scan.steps)
+    {
+        if (step.kind == JTAGLINK_SCAN::IDLE)
+        {
+            run_idle(step.word);
+            continue;
+        }
+        const uint64_t before = chain.clocks();
+        const bool word_path = step.kind == JTAGLINK_SCAN::DR && chain.state() == SIM_TAP_IDLE;
+        const uint64_t captured = word_path ? chain.dr_scan_word(step.word, step.length) : walk_step(step);
+        if (step.read_bits)
+            sim_bits::from_value(step.read_bits, 0, captured >> step.read_start, step.read_count);
+        if (step.kind == JTAGLINK_SCAN::DR && scan.progress)
+            scan.progress->bits_done += step.read_count;
+        account(before);
+    }
+}
+
+bool VJI_CHAIN::sequence_fits(const VJI_OPEN* open, const VJI_STEP* steps, unsigned count) const
+{
+    if (!known_lengths() || open->whole_chain() || open->callback)
+        return false;
+    const std::optional<uint32_t>& limit = m_board->cable().max_shift_len;
+    if (limit && *limit < 64)
+        return false;
+    size_t ir_total = 0;
+    for (const JTAGLINK_RECORD& record : m_server.records)
+        ir_total += record.ir_length;
+    const size_t others = m_server.records.size() - 1;
+    for (unsigned k = 0; k < count; ++k)
+        if ((steps[k].kind == VJI_STEP::IR && ir_total > 64) ||
+            (steps[k].kind == VJI_STEP::DR && steps[k].length + others > 64))
+            return false;
+    return true;
+}
+
+void VJI_CHAIN::plan_ir_step(size_t position, uint64_t value, JTAGLINK_SCAN& scan)
+{
+    uint64_t word = 0;
+    unsigned at = 0;
+    // From the TDO end: each device's instruction, or BYPASS.
+    for (size_t d = m_server.records.size(); d-- > 0;)
+    {
+        const unsigned length = m_server.records[d].ir_length;
+        const uint64_t bits = d == position ? value : bypass_code(length);
+        word |= at < 64 ? bits << at : 0;
+        at += length;
+        m_instructions[d] = bits;
+    }
+    m_wanted[position] = value;
+    scan.steps.push_back({JTAGLINK_SCAN::IR, at, word, nullptr, 0, 0});
+}
+
+VJI_ERROR VJI_CHAIN::plan_sequence(VJI_OPEN* open, const VJI_STEP* steps, unsigned count, JTAGLINK_SCAN& scan)
+{
+    const size_t position = size_t(open->position);
+    const unsigned ir_length = m_server.records[position].ir_length;
+    for (unsigned k = 0; k < count; ++k)
+    {
+        const VJI_STEP& step = steps[k];
+        if (step.kind == VJI_STEP::IR)
+        {
+            if (step.value >> 32 || (ir_length < 64 && step.value >> ir_length))
+                return VJI_INVALID_ARGUMENT;
+            if (!open->claims.empty() && step.value != bypass_code(ir_length) &&
+                std::find(open->claims.begin(), open->claims.end(), unsigned(step.value)) == open->claims.end())
+                return VJI_INSTRUCTION_NOT_CLAIMED;
+        }
+        else if (step.kind == VJI_STEP::DR ? step.length == 0 || step.length > 64 : step.kind != VJI_STEP::IDLE)
+            return VJI_INVALID_ARGUMENT;
+    }
+    scan.kind = JTAGLINK_SCAN::SEQUENCE;
+    scan.progress = open;
+    scan.steps.reserve(count + 2);
+    const size_t devices = m_server.records.size();
+    for (unsigned k = 0; k < count; ++k)
+    {
+        const VJI_STEP& step = steps[k];
+        if (step.kind == VJI_STEP::IDLE)
+        {
+            if (!scan.steps.empty() && scan.steps.back().kind == JTAGLINK_SCAN::IDLE)
+                scan.steps.back().word += step.value;
+            else
+                scan.steps.push_back({JTAGLINK_SCAN::IDLE, 0, step.value, nullptr, 0, 0});
+            continue;
+        }
+        if (step.kind == VJI_STEP::IR)
+        {
+            plan_ir_step(position, step.value, scan);
+            continue;
+        }
+        // The device's last instruction again when something changed it.
+        bool in_place = m_wanted[position] && m_instructions[position] == m_wanted[position];
+        for (size_t d = 0; d < devices && in_place; ++d)
+            in_place = d == position || m_instructions[d] == bypass_code(m_server.records[d].ir_length);
+        if (!in_place && m_wanted[position])
+            plan_ir_step(position, *m_wanted[position], scan);
+        // One bypass bit for each other device, from the TDO end.
+        const unsigned behind = unsigned(devices - 1 - position);
+        const uint64_t data = step.value & sim_bits::all_ones(step.length);
+        scan.steps.push_back({JTAGLINK_SCAN::DR, unsigned(step.length + devices - 1), behind < 64 ? data << behind : 0,
+                              step.read_bits, behind, step.length});
+    }
+    return VJI_NO_ERROR;
+}
+
 VJI_ERROR VJI_CHAIN::execute(JTAGLINK_SCAN& scan)
 {
     SIM_CHAIN& chain = m_board->chain();
     if (scan.kind == JTAGLINK_SCAN::DR && !scan.attempts)
     {
         execute_stream(scan);
+        return VJI_NO_ERROR;
+    }
+    if (scan.kind == JTAGLINK_SCAN::SEQUENCE)
+    {
+        execute_sequence(scan);
         return VJI_NO_ERROR;
     }
     if (scan.kind == JTAGLINK_SCAN::IDLE)

@@ -10,6 +10,8 @@
 #include "jtaglink_open_registry.h"
 #include "jtaglink_scan.h"
 #include "jtaglink_server_state.h"
+#include "sim_bit_sink.h"
+#include "sim_bit_source.h"
 #include "sim_board.h"
 #include "vji_open.h"
 
@@ -101,6 +103,12 @@ struct VJI_CHAIN
     // Reloads the last instructions when a device handle's scan needs them.
     VJI_ERROR restore_instructions(std::span<const DR_PART> parts, VJI_OPEN* via);
     void note_whole_chain_ir(size_t length, const uint8_t* bits);
+    // A sequence fits in whole-chain words when every scan of it, with the
+    // other devices' BYPASS, is at most 64 bits and nobody watches progress.
+    bool sequence_fits(const VJI_OPEN* open, const VJI_STEP* steps, unsigned count) const;
+    // Checks every step, then plans them in order as the single calls would
+    // (instruction reloads before data scans, idle runs joined).
+    VJI_ERROR plan_sequence(VJI_OPEN* open, const VJI_STEP* steps, unsigned count, JTAGLINK_SCAN& scan);
     // True when a data scan of the device at `position` would run under
     // `value` with no instruction scan first: the device holds it, its
     // handle loaded it last and every other device holds BYPASS.
@@ -119,6 +127,14 @@ private:
     VJI_ERROR execute(JTAGLINK_SCAN& scan);
     VJI_ERROR execute_repeat(JTAGLINK_SCAN& scan);
     void execute_stream(JTAGLINK_SCAN& scan);
+    void execute_sequence(JTAGLINK_SCAN& scan);
+    // One step's scan through the state walk (not from Run-Test/Idle, or
+    // an instruction), its capture as a number.
+    uint64_t walk_step(const JTAGLINK_SCAN::STEP& step);
+    void plan_ir_step(size_t position, uint64_t value, JTAGLINK_SCAN& scan);
+    // Queued idle clocks that a following run of idle clocks joins: an idle
+    // entry's, or a sequence's last step's.
+    static uint64_t* trailing_idle(JTAGLINK_SCAN& scan);
     void shift_dr(JTAGLINK_SCAN& scan, const SIM_BIT_SOURCE& source, const SIM_BIT_SINK& sink);
     // A scan of at most 64 bits that ends in Run-Test/Idle and reports no
     // progress: from Run-Test/Idle the chain's word path takes it.
@@ -139,6 +155,8 @@ private:
     // Working room of the planning, kept so a stream of scans allocates none.
     std::vector<const DR_PART*> m_targets;
     std::vector<char> m_is_target;
+    SIM_BIT_SOURCE m_step_source;
+    SIM_BIT_SINK m_step_sink;
     std::vector<std::optional<uint64_t>> m_instructions;  // last loaded, per device
     std::vector<std::optional<uint64_t>> m_wanted;        // what each device's handle last loaded
     unsigned m_pins = VJI_PIN_DRIVEN & ~VJI_PIN_DCLK;

@@ -208,21 +208,24 @@ void SIM_CHAIN::go_to(SIM_TAP_STATE target)
 {
     if (target == m_state && target != SIM_TAP_RESET)
         return;
-    // The two walks of every data scan, step by step as below: an idle
-    // clock on leaving Run-Test/Idle, the capture, and the update.
-    if (m_state == SIM_TAP_IDLE && target == SIM_TAP_DRSHIFT)
+    // The two walks of every scan, step by step as below: an idle clock on
+    // leaving Run-Test/Idle, the capture (through Select-IR for an
+    // instruction), and the update.
+    if (m_state == SIM_TAP_IDLE && (target == SIM_TAP_DRSHIFT || target == SIM_TAP_IRSHIFT))
     {
+        const bool ir = target == SIM_TAP_IRSHIFT;
         notify_idle(1);
         for (SIM_TAP_DEVICE* device : m_devices)
-            device->capture_dr();
-        m_clocks += 3;
-        m_state = SIM_TAP_DRSHIFT;
+            ir ? device->capture_ir() : device->capture_dr();
+        m_clocks += ir ? 4 : 3;
+        m_state = target;
         return;
     }
-    if (m_state == SIM_TAP_DREXIT1 && target == SIM_TAP_IDLE)
+    if ((m_state == SIM_TAP_DREXIT1 || m_state == SIM_TAP_IREXIT1) && target == SIM_TAP_IDLE)
     {
+        const bool ir = m_state == SIM_TAP_IREXIT1;
         for (SIM_TAP_DEVICE* device : m_devices)
-            device->update_dr();
+            ir ? device->update_ir() : device->update_dr();
         m_clocks += 2;
         m_state = SIM_TAP_IDLE;
         return;

@@ -142,6 +142,14 @@ public:
     SLD_ERROR pfl_node_access_dr(SLD_NODE_HANDLE node, unsigned length, const uint8_t* in, uint8_t* out,
                                  unsigned idle_after = 0);
     bool shift_ip_instruction(SLD_NODE_HANDLE node, unsigned code, bool force = false);
+    // A node data scan and idle clocks, or their steps in a sequence.
+    SLD_ERROR node_dr(SLD_NODE_HANDLE node, unsigned length, const uint8_t* in, uint8_t* out);
+    SLD_ERROR node_rti(SLD_NODE_HANDLE node, unsigned clocks);
+    // Between the two, the node scans and idle runs above are kept as the
+    // steps of one node sequence, sent as one call at the end (false when
+    // it was refused); at most 64 bits a scan.
+    void begin_sequence();
+    bool end_sequence(SLD_NODE_HANDLE node);
     bool set_address(SLD_NODE_HANDLE node, uint32_t address, unsigned code);
     bool set_address_instruction(SLD_NODE_HANDLE node, uint32_t address, unsigned command);
     bool shift_flash_instruction(SLD_NODE_HANDLE node, unsigned command);
@@ -309,7 +317,8 @@ private:
     std::vector<uint32_t> m_flash_address;
     std::vector<CFI_struct> m_cfi;
     std::vector<std::vector<uint8_t>> m_cfi_bytes;
-    std::vector<uint8_t> m_fifo_words;  // a buffer's FIFO words, 8 bytes each, kept between buffers
+    std::vector<SLD_NODE_STEP> m_steps;  // the sequence being kept, its room kept between sequences
+    bool m_in_sequence = false;
     std::vector<PGME_PFL_FLASH_CONFIG> m_flash;
     std::vector<uint64_t> m_flash_size_bits;
     std::vector<unsigned> m_active_pfl;

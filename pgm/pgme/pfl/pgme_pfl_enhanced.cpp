@@ -152,20 +152,23 @@ bool PGME_PFL_ALGORITHM::stream_block(const FIFOSM_PARAMETERS& p, const uint8_t*
         units += (end - at) / word_bytes;
         at = end;
     }
+    unsigned idle = 0;
+    if (m_fast_cable)
+        idle += flash.buffer_size * 192 * (m_extra_clk == 2 ? 3 : m_extra_clk == 3 ? 4 : 2) / 2;
+    idle += delay_clocks(delay, m_cable_clock_mhz);
+    // Each buffer (its opening instructions, its words, the commit and the
+    // wait after it) is one node sequence.
     for (; at < to; at += flash.buffer_size, ++units)
     {
+        begin_sequence();
         const bool opened = (!amd || (shift_ip_instruction(m_node, 3) && shift_ip_instruction(m_node, 4))) &&
                             shift_ip_instruction(m_node, 6) && shift_ip_instruction(m_node, 7) &&
                             shift_ip_instruction(m_node, 5);
-        if (!opened || !send_fifo_words(p, bytes + (at - from), flash.buffer_size, false, 0))
-            return false;
-        unsigned idle = 0;
-        if (m_fast_cable)
-            idle += flash.buffer_size * 192 * (m_extra_clk == 2 ? 3 : m_extra_clk == 3 ? 4 : 2) / 2;
-        idle += delay_clocks(delay, m_cable_clock_mhz);
         const uint8_t commit = 1;
-        if (!shift_ip_instruction(m_node, amd ? 9 : 8) ||
-            pfl_node_access_dr(m_node, 1, &commit, nullptr, idle) != SLD_NO_ERROR)
+        const bool planned = opened && send_fifo_words(p, bytes + (at - from), flash.buffer_size, false, 0) &&
+                             shift_ip_instruction(m_node, amd ? 9 : 8) &&
+                             pfl_node_access_dr(m_node, 1, &commit, nullptr, idle) == SLD_NO_ERROR;
+        if (!end_sequence(m_node) || !planned)
             return false;
     }
     return true;
@@ -211,28 +214,27 @@ bool PGME_PFL_ALGORITHM::send_fifo_words(const FIFOSM_PARAMETERS& p, const uint8
     return true;
 }
 
-// A buffer's FIFO words as one stream of node data scans: each word's 2 idle
-// clocks and the next one's extra clocks are one run between two scans, the
+// A buffer's FIFO words, bit 0 set on the last: each word's 2 idle clocks
+// and the next one's extra clocks are one run between two scans, the
 // clocks a call per word gives.
 bool PGME_PFL_ALGORITHM::send_buffer_words(const uint8_t* bytes, uint32_t n)
 {
     const unsigned width = current().data_width;
     const uint32_t word_bytes = width / 8;
     const uint32_t words = (n + word_bytes - 1) / word_bytes;
-    if (words == 0)
-        return true;
-    m_fifo_words.assign(size_t(words) * 8, 0);
+    const unsigned extra = m_fast_cable ? m_extra_clk : 0;
+    if (words != 0 && m_fast_cable && node_rti(m_node, extra) != SLD_NO_ERROR)
+        return false;
     for (uint32_t w = 0; w < words; ++w)
     {
         const uint64_t word = little_endian_word(bytes + size_t(w) * word_bytes, word_bytes) << 1 | (w + 1 == words ? 1 : 0);
+        uint8_t in[8];
         for (unsigned b = 0; b < 8; ++b)
-            m_fifo_words[size_t(w) * 8 + b] = uint8_t(word >> (8 * b));
+            in[b] = uint8_t(word >> (8 * b));
+        if ((w != 0 && node_rti(m_node, 2 + extra) != SLD_NO_ERROR) || node_dr(m_node, width + 1, in, nullptr) != SLD_NO_ERROR)
+            return false;
     }
-    const unsigned extra = m_fast_cable ? m_extra_clk : 0;
-    return (!m_fast_cable || sld_node_rti(m_node, extra) == SLD_NO_ERROR) &&
-           sld_node_access_dr_write_stream(m_node, words, width + 1, 2 + extra, m_fifo_words.data(), 8) ==
-               SLD_NO_ERROR &&
-           sld_node_rti(m_node, 2) == SLD_NO_ERROR;
+    return words == 0 || node_rti(m_node, 2) == SLD_NO_ERROR;
 }
 
 // The IP's 3-bit status until DONE, FULL or ERROR, within the poll limit

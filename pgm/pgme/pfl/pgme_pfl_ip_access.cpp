@@ -20,6 +20,15 @@ void put_bits(uint8_t* bytes, uint64_t value, unsigned n)
         bytes[i / 8] = uint8_t((bytes[i / 8] & ~(1u << (i % 8))) | (((value >> i) & 1) << (i % 8)));
 }
 
+// The first n <= 64 bits, byte by byte (only the bytes they take are read).
+uint64_t bits_word(const uint8_t* bytes, unsigned n)
+{
+    uint64_t value = 0;
+    for (unsigned b = 0; b < (n + 7) / 8; ++b)
+        value |= uint64_t(bytes[b]) << (8 * b);
+    return n >= 64 ? value : value & ((uint64_t(1) << n) - 1);
+}
+
 uint64_t get_bits(const uint8_t* bytes, unsigned n)
 {
     uint64_t value = 0;
@@ -34,18 +43,50 @@ uint64_t get_bits(const uint8_t* bytes, unsigned n)
 // the hub's only node, which the hub client puts above the code itself.
 SLD_ERROR PGME_PFL_ALGORITHM::pfl_node_access_ir(SLD_NODE_HANDLE node, unsigned value)
 {
-    const SLD_ERROR error = sld_node_access_ir(node, value & IP_CODE_MASK, nullptr, 0);
-    return error != SLD_NO_ERROR ? error : sld_node_rti(node, 1);
+    if (m_in_sequence)
+        m_steps.push_back({SLD_NODE_STEP::IR, 0, value & IP_CODE_MASK, nullptr});
+    const SLD_ERROR error = m_in_sequence ? SLD_NO_ERROR : sld_node_access_ir(node, value & IP_CODE_MASK, nullptr, 0);
+    return error != SLD_NO_ERROR ? error : node_rti(node, 1);
 }
 
 SLD_ERROR PGME_PFL_ALGORITHM::pfl_node_access_dr(SLD_NODE_HANDLE node, unsigned length, const uint8_t* in,
                                                  uint8_t* out, unsigned idle_after)
 {
     if (m_fast_cable)
-        if (SLD_ERROR error = sld_node_rti(node, m_extra_clk))
+        if (SLD_ERROR error = node_rti(node, m_extra_clk))
             return error;
-    const SLD_ERROR error = sld_node_access_dr(node, length, in, out, 0);
-    return error != SLD_NO_ERROR ? error : sld_node_rti(node, 2 + idle_after);
+    const SLD_ERROR error = node_dr(node, length, in, out);
+    return error != SLD_NO_ERROR ? error : node_rti(node, 2 + idle_after);
+}
+
+SLD_ERROR PGME_PFL_ALGORITHM::node_dr(SLD_NODE_HANDLE node, unsigned length, const uint8_t* in, uint8_t* out)
+{
+    if (!m_in_sequence)
+        return sld_node_access_dr(node, length, in, out, 0);
+    if (length > 64)
+        return SLD_INVALID_ARGUMENT;
+    m_steps.push_back({SLD_NODE_STEP::DR, length, in != nullptr ? bits_word(in, length) : 0, out});
+    return SLD_NO_ERROR;
+}
+
+SLD_ERROR PGME_PFL_ALGORITHM::node_rti(SLD_NODE_HANDLE node, unsigned clocks)
+{
+    if (!m_in_sequence)
+        return sld_node_rti(node, clocks);
+    m_steps.push_back({SLD_NODE_STEP::RTI, 0, clocks, nullptr});
+    return SLD_NO_ERROR;
+}
+
+void PGME_PFL_ALGORITHM::begin_sequence()
+{
+    m_steps.clear();
+    m_in_sequence = true;
+}
+
+bool PGME_PFL_ALGORITHM::end_sequence(SLD_NODE_HANDLE node)
+{
+    m_in_sequence = false;
+    return m_steps.empty() || sld_node_sequence(node, m_steps.data(), unsigned(m_steps.size())) == SLD_NO_ERROR;
 }
 
 bool PGME_PFL_ALGORITHM::shift_ip_instruction(SLD_NODE_HANDLE node, unsigned code, bool force)

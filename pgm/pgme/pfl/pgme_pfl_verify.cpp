@@ -267,16 +267,18 @@ bool PGME_PFL_ALGORITHM::get_pfl_block_crc_value(SLD_NODE_HANDLE node, unsigned 
 {
     // verify_flashes selected the flash in the IP before its first block:
     // selecting it again per block would cost a flush each.
+    // The block's scans and idle clocks are one node sequence.
+    begin_sequence();
     const bool ready = set_address(node, word_address, ADDRESS_INSTRUCTION) &&
                        shift_flash_instruction(node, read_mode_command()) && shift_ip_instruction(node, READ_INSTRUCTION);
     const unsigned width = current().data_width;
     const bool slow = (m_fast_cable && width == 8) || (m_extra_clk >= 2 && (width == 16 || width == 32));
     const bool started = ready && shift_ip_instruction(node, slow ? SLOW_CRC_START : CRC_START, true);
-    const bool idled = sld_node_rti(node, slow ? SLOW_CRC_CLOCKS : CRC_CLOCKS) == SLD_NO_ERROR;
-    if (!started || !idled || !shift_ip_instruction(node, CRC_RESULT))
-        return false;
+    const bool idled = node_rti(node, slow ? SLOW_CRC_CLOCKS : CRC_CLOCKS) == SLD_NO_ERROR;
     uint8_t out[8] = {};
-    if (pfl_node_access_dr(node, 16, nullptr, out) != SLD_NO_ERROR || sld_node_flush(node) != SLD_NO_ERROR)
+    const bool planned = started && idled && shift_ip_instruction(node, CRC_RESULT) &&
+                         pfl_node_access_dr(node, 16, nullptr, out) == SLD_NO_ERROR;
+    if (!end_sequence(node) || !planned || sld_node_flush(node) != SLD_NO_ERROR)
         return false;
     *crc = unsigned(out[0]) | unsigned(out[1]) << 8;
     return true;

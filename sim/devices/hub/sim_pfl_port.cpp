@@ -25,6 +25,16 @@ void SIM_PFL_PORT::shift(const uint8_t* in, uint8_t* out, size_t n)
     }
 }
 
+uint64_t SIM_PFL_PORT::shift_word(uint64_t in, size_t n)
+{
+    const uint64_t mask = sim_bits::all_ones(unsigned(n));
+    const uint64_t out = m_shifted < 64 ? (m_out >> m_shifted) & mask : 0;
+    if (m_shifted < 64)
+        m_in |= (in & mask) << m_shifted;
+    m_shifted += n;
+    return out;
+}
+
 void SIM_PFL_PORT::update()
 {
     if (!m_update)

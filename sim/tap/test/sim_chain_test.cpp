@@ -220,6 +220,55 @@ TEST(SimChain, AShortScanAsOneWordMatchesTheWalkAndShift)
     EXPECT_EQ(board.chain.clocks(), clocks);
 }
 
+// A whole scan clock by clock, as a pin-level cable gives it: from
+// Run-Test/Idle through the shift state and Update back to Run-Test/Idle.
+uint64_t clocked_scan(SIM_CHAIN& chain, bool ir, uint64_t value, unsigned n)
+{
+    const bool path[] = {true, false, false};  // Select-DR, Capture-DR, Shift-DR
+    if (ir)
+        chain.clock(true, false);  // on to Select-IR
+    for (bool tms : path)
+        chain.clock(tms, false);
+    uint64_t out = 0;
+    for (unsigned k = 0; k < n; ++k)
+        out |= uint64_t(chain.clock(k + 1 == n, (value >> k) & 1)) << k;
+    chain.clock(true, false);   // Update
+    chain.clock(false, false);  // Run-Test/Idle
+    return out;
+}
+
+// The register-level walks of a scan (one step each way for instruction and
+// data scans) give what the clocks one by one give: the bits out, the
+// instructions loaded, the registers left behind, the clocks and the state.
+TEST(SimChain, TheScanWalksMatchClockByClock)
+{
+    const struct
+    {
+        uint64_t instruction;  // of A (10 bits); B and C take BYPASS
+        unsigned data_bits;
+    } cases[] = {{0x006, 35}, {0x005, 26}, {0x002, 40}, {0x00C, 64}, {0x3FF, 3}};
+    BOARD walked, clocked;
+    std::mt19937_64 generator(5);
+    for (const auto& c : cases)
+    {
+        // A's instruction at the TDO end of the 22 instruction bits.
+        const uint64_t ir = 0xFFull | (0xFull << 8) | (c.instruction << 12);
+        EXPECT_EQ(walked.scan(true, ir, 22), clocked_scan(clocked.chain, true, ir, 22)) << std::hex << c.instruction;
+        const uint64_t data = generator() & sim_bits::all_ones(c.data_bits);
+        EXPECT_EQ(walked.scan(false, data, c.data_bits), clocked_scan(clocked.chain, false, data, c.data_bits));
+        EXPECT_EQ(walked.chain.state(), clocked.chain.state());
+        EXPECT_EQ(walked.chain.clocks(), clocked.chain.clocks()) << std::hex << c.instruction;
+        for (size_t d = 0; d < 3; ++d)
+            EXPECT_EQ(walked.devices[d]->instruction(), clocked.devices[d]->instruction());
+        EXPECT_EQ(walked.devices[0]->boundary_text(), clocked.devices[0]->boundary_text());
+        EXPECT_EQ(walked.memory, clocked.memory);
+        EXPECT_EQ(walked.received, clocked.received);
+        EXPECT_TRUE(
+            sim_bits::equal(walked.long_register.bits().data(), 0, clocked.long_register.bits().data(), 0, 100));
+    }
+    EXPECT_GT(walked.received, 0u);  // the stream register took part
+}
+
 TEST(SimChain, FaultSwitchesBreakTheChainAndTheIdentity)
 {
     BOARD board;
