@@ -620,3 +620,31 @@ TEST_F(PgmwqDeviceDlg, ThePinStateEditorsListOffersTheDevicesWithABoundaryScanRe
                        PGMDEV_DEVICE_GRAMMAR_MGR::use_full_name(name.toStdString())))
             << name.toStdString();
 }
+
+// User-defined devices are made, imported and exported only in multiple
+// choice outside the in-socket and active-serial modes.
+TEST_F(PgmwqDeviceDlg, MaintenanceButtonsFollowTheChoiceAndTheMode)
+{
+    const struct
+    {
+        bool single;
+        PGM_PROGRAMMING_MODE mode;
+        bool offered;
+    } cases[] = {
+        {false, PGM_JTAG, true},
+        {false, PGM_MODE_NOT_GIVEN, true},
+        {true, PGM_JTAG, false},
+        {false, PGM_IN_SOCKET, false},
+        {false, PGM_ACTIVE_SERIAL, false},
+    };
+    for (const auto& c : cases)
+    {
+        PGMWQ_DEVICE_DLG dialog(nullptr, "Select Devices", 0);
+        dialog.m_single_selection = c.single;
+        dialog.m_mode = c.mode;
+        dialog.common_init();
+        for (QPushButton* button : {dialog.m_new_button, dialog.m_import_button, dialog.m_export_button})
+            EXPECT_EQ(button->isEnabled(), c.offered)
+                << button->text().toStdString() << " single " << c.single << " mode " << c.mode;
+    }
+}

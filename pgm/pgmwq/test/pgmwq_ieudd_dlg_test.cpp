@@ -7,6 +7,7 @@
 #include "pgmwq_device_dlg.h"
 #include "pgmwq_ieudd_dlg.h"
 #include "pgmwq_list_widget.h"
+#include "pgmwq_user_device_ids.h"
 
 #include "genutil.h"
 #include "jtaglink.h"
@@ -144,12 +145,25 @@ TEST_F(PgmwqIeuddDlg, ExportedDevicesComeBackWholeAndTheClientKnowsThemAgain)
     ASSERT_TRUE(PGM_DEVICE_INDEX::add_user_device("WIDE", PGM_JTAG_INFO(255, 0x5, 0xF, 0, 0, 0)));
     m_dialog.select_user_defined_family(true);
 
-    // A name without extension becomes a .zud file, shown in the field.
+    // A name without extension becomes a .zud file.
     answer_file_dialog(QString::fromStdString(path("devices")));
     m_dialog.m_export_button->click();
     ASSERT_TRUE(QFile::exists(QString::fromStdString(path("devices.zud"))));
 
-    // A fresh start: neither the index nor the client knows them.
+    // The next process of a user whose client knows the bridge already
+    // (its store outlives the process, the device index does not).
+    ASSERT_EQ(pgmwq_change_user_device_ids("BRIDGE", bridge, true), 0);
+    PGM_DEVICE_INDEX::clear_user_devices();
+    m_dialog.select_user_defined_family(false);
+    answer_file_dialog(QString::fromStdString(path("devices.zud")));
+    m_dialog.m_import_button->click();
+    for (const MSG_CAPTURED& shown : m_capture.messages())
+        EXPECT_NE(shown.kind, MSG_KIND_OUTPUT) << shown.text;
+    EXPECT_EQ(PGM_DEVICE_INDEX::get_user_device_list().size(), 2u);
+
+    // A fresh user: neither the index nor the client knows them.
+    for (const PGM_DEVICE* device : PGM_DEVICE_INDEX::get_user_device_list())
+        ASSERT_EQ(pgmwq_change_user_device_ids(device->get_name(), *device->get_jtag_info(), false), 0);
     PGM_DEVICE_INDEX::clear_user_devices();
     ASSERT_EQ(scanned_bridge_name(), "");
     m_dialog.select_user_defined_family(false);
