@@ -17,6 +17,13 @@
 #include <cstdlib>
 #include <string>
 
+// What Qt's offscreen platform and the font library keep until exit, as
+// in the tree's GUI tests.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libqoffscreen.so\nleak:libfontconfig.so\n";
+}
+
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);

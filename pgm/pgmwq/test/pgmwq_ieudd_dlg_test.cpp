@@ -7,6 +7,7 @@
 #include "pgmwq_device_dlg.h"
 #include "pgmwq_ieudd_dlg.h"
 #include "pgmwq_list_widget.h"
+#include "pgmwq_user_device_board.h"
 #include "pgmwq_user_device_ids.h"
 
 #include "genutil.h"
@@ -38,7 +39,6 @@
 namespace {
 
 const std::string zb8x = std::string(ZENTREL_SOURCE_DIR) + "/platform/progdata/test/data/zb8x.bsd";
-constexpr unsigned bridge_id = 0x10123EFD;
 
 std::string text_of(const std::string& path)
 {
@@ -49,8 +49,8 @@ std::string text_of(const std::string& path)
 }
 
 // Answers the next import/export dialog: types the name, presses OK, and
-// (when it stays open after a refusal) reads the field and cancels.
-void answer_file_dialog(const QString& name, QString* field_after = nullptr, bool* stayed_open = nullptr)
+// cancels when it stays open after a refusal.
+void answer_file_dialog(const QString& name)
 {
     zui_prepare_for_modal_dlg_if_in_test("expr -1", 600000);
     vfcq_test_on_next_modal([=](QWidget* modal) {
@@ -58,66 +58,17 @@ void answer_file_dialog(const QString& name, QString* field_after = nullptr, boo
         ASSERT_NE(dialog, nullptr);
         EXPECT_FALSE(dialog->m_ok_button->isEnabled());  // nothing typed yet
         QTest::keyClicks(dialog->m_file_name_edit, name);
+        EXPECT_EQ(dialog->m_file_name_edit->text(), name);
         dialog->m_ok_button->click();
-        if (stayed_open)
-            *stayed_open = dialog->isVisible() && dialog->result() != QDialog::Accepted;
-        if (field_after)
-            *field_after = dialog->m_file_name_edit->text();
-        if (dialog->isVisible())
+        if (dialog->result() != QDialog::Accepted)
             dialog->m_cancel_button->click();
     });
 }
 
-class PgmwqIeuddDlg : public testing::Test
+class PgmwqIeuddDlg : public PGMWQ_USER_DEVICE_BOARD
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_folder.isValid());
-        if (const char* config = std::getenv("XDG_CONFIG_HOME"))
-            m_old_config = config;
-        setenv("XDG_CONFIG_HOME", (m_folder.path() + "/config").toLocal8Bit().constData(), 1);
-        setenv("ZENTREL_SIM_STATE", (m_folder.path() + "/state").toLocal8Bit().constData(), 1);
-        setenv("ZENTREL_SIM_BOARDS", "hps_fuse", 1);
-        gen_clock_use_virtual(true);
-        vji_test_reset();
-        zui_set_test_mode(true);
-        PGM_DEVICE_INDEX::clear_user_devices();
-        m_dialog.m_mode = PGM_JTAG;
-        m_dialog.common_init();
-        m_dialog.show();
-    }
-    void TearDown() override
-    {
-        EXPECT_TRUE(zui_get_unanswered_dialogs().isEmpty()) << zui_get_unanswered_dialogs().join(", ").toStdString();
-        zui_test_reset();
-        vji_test_refuse_device_definition(0, VJI_NO_ERROR);
-        vji_test_reset();
-        PGM_DEVICE_INDEX::clear_user_devices();
-        gen_clock_use_virtual(false);
-        unsetenv("ZENTREL_SIM_BOARDS");
-        unsetenv("ZENTREL_SIM_STATE");
-        setenv("XDG_CONFIG_HOME", m_old_config.c_str(), 1);
-    }
     std::string path(const char* name) const { return (m_folder.path() + "/" + name).toStdString(); }
-    // The name a fresh scan of the board gives its bridge.
-    static std::string scanned_bridge_name()
-    {
-        vji_test_reset();
-        VJI_HARDWARE hardware{};
-        EXPECT_EQ(vji_find_hardware("1", &hardware, 5000), VJI_NO_ERROR);
-        EXPECT_EQ(vji_lock_chain(hardware.chain_id, 10000), VJI_NO_ERROR);
-        EXPECT_EQ(vji_scan_device_chain(hardware.chain_id), VJI_NO_ERROR);
-        VJI_DEVICE devices[4]{};
-        unsigned count = 4;
-        EXPECT_EQ(vji_read_device_chain(hardware.chain_id, &count, devices, false), VJI_NO_ERROR);
-        std::string name = "(no bridge)";
-        for (unsigned i = 0; i < count; ++i)
-            if (devices[i].device_id == bridge_id)
-                name = devices[i].device_name ? devices[i].device_name : "";
-        vji_unlock_chain(hardware.chain_id);
-        return name;
-    }
     QStringList user_rows()
     {
         QStringList texts;
@@ -127,11 +78,6 @@ protected:
             texts << m_dialog.m_device_list->item(row)->text();
         return texts;
     }
-
-    QTemporaryDir m_folder;
-    std::string m_old_config;
-    MSG_CAPTURE m_capture;
-    PGMWQ_DEVICE_DLG m_dialog{nullptr, "Select Devices", 0};
 };
 
 }  // namespace
@@ -171,6 +117,7 @@ TEST_F(PgmwqIeuddDlg, ExportedDevicesComeBackWholeAndTheClientKnowsThemAgain)
     m_dialog.m_import_button->click();
     for (const MSG_CAPTURED& shown : m_capture.messages())
         EXPECT_NE(shown.kind, MSG_KIND_OUTPUT) << shown.text;
+    EXPECT_EQ(PGM_DEVICE_INDEX::get_user_device_list().size(), 2u);
     EXPECT_EQ(m_dialog.m_family_list->currentItem()->text(), "User Defined");
     EXPECT_TRUE(user_rows().contains("BRIDGE"));
     EXPECT_TRUE(user_rows().contains("WIDE"));
@@ -294,7 +241,9 @@ TEST_F(PgmwqIeuddDlg, ExportAsksBeforeOverwritingAndAFailureUnderAutomationRejec
         EXPECT_EQ(dialog.result() == QDialog::Accepted, a.written);
         EXPECT_EQ(text_of(path("old.zud")) != "kept", a.written);
         if (!a.written)
+        {
             EXPECT_EQ(dialog.m_file_name_edit->text().toStdString(), path("old.zud"));
+        }
     }
 
     // Run by the automation command a failed OK rejects the dialog, once.
