@@ -69,6 +69,16 @@ class PgmwqIeuddDlg : public PGMWQ_USER_DEVICE_BOARD
 {
 protected:
     std::string path(const char* name) const { return (m_folder.path() + "/" + name).toStdString(); }
+    // Import... of the file, which must show no message and leave two user devices.
+    void import_quietly(const std::string& file)
+    {
+        m_dialog.select_user_defined_family(false);
+        answer_file_dialog(QString::fromStdString(file));
+        m_dialog.m_import_button->click();
+        for (const MSG_CAPTURED& shown : m_capture.messages())
+            EXPECT_NE(shown.kind, MSG_KIND_OUTPUT) << shown.text;
+        EXPECT_EQ(PGM_DEVICE_INDEX::get_user_device_list().size(), 2u);
+    }
     QStringList user_rows()
     {
         QStringList texts;
@@ -100,24 +110,14 @@ TEST_F(PgmwqIeuddDlg, ExportedDevicesComeBackWholeAndTheClientKnowsThemAgain)
     // (its store outlives the process, the device index does not).
     ASSERT_EQ(pgmwq_change_user_device_ids("BRIDGE", bridge, true), 0);
     PGM_DEVICE_INDEX::clear_user_devices();
-    m_dialog.select_user_defined_family(false);
-    answer_file_dialog(QString::fromStdString(path("devices.zud")));
-    m_dialog.m_import_button->click();
-    for (const MSG_CAPTURED& shown : m_capture.messages())
-        EXPECT_NE(shown.kind, MSG_KIND_OUTPUT) << shown.text;
-    EXPECT_EQ(PGM_DEVICE_INDEX::get_user_device_list().size(), 2u);
+    import_quietly(path("devices.zud"));
 
     // A fresh user: neither the index nor the client knows them.
     for (const PGM_DEVICE* device : PGM_DEVICE_INDEX::get_user_device_list())
         ASSERT_EQ(pgmwq_change_user_device_ids(device->get_name(), *device->get_jtag_info(), false), 0);
     PGM_DEVICE_INDEX::clear_user_devices();
     ASSERT_EQ(scanned_bridge_name(), "");
-    m_dialog.select_user_defined_family(false);
-    answer_file_dialog(QString::fromStdString(path("devices.zud")));
-    m_dialog.m_import_button->click();
-    for (const MSG_CAPTURED& shown : m_capture.messages())
-        EXPECT_NE(shown.kind, MSG_KIND_OUTPUT) << shown.text;
-    EXPECT_EQ(PGM_DEVICE_INDEX::get_user_device_list().size(), 2u);
+    import_quietly(path("devices.zud"));
     EXPECT_EQ(m_dialog.m_family_list->currentItem()->text(), "User Defined");
     EXPECT_TRUE(user_rows().contains("BRIDGE"));
     EXPECT_TRUE(user_rows().contains("WIDE"));
@@ -132,10 +132,8 @@ TEST_F(PgmwqIeuddDlg, ExportedDevicesComeBackWholeAndTheClientKnowsThemAgain)
     EXPECT_EQ(PGM_DEVICE_INDEX::lookup_device("WIDE")->get_jtag_info()->get_ir_length(), 255u);
     EXPECT_EQ(scanned_bridge_name(), "BRIDGE");
 
-    // The same file again adds nothing and is no error; the client still knows it once.
-    answer_file_dialog(QString::fromStdString(path("devices.zud")));
-    m_dialog.m_import_button->click();
-    EXPECT_EQ(PGM_DEVICE_INDEX::get_user_device_list().size(), 2u);
+    // The same file again adds nothing and is no error.
+    import_quietly(path("devices.zud"));
     EXPECT_EQ(scanned_bridge_name(), "BRIDGE");
 }
 
