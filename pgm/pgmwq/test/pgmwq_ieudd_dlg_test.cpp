@@ -15,6 +15,7 @@
 #include "messaging.h"
 #include "progdata.h"
 #include "simbitbang_openocd.h"
+#include "zpgm_program_run.h"
 
 #include <appframe.h>
 #include <vfcq_gui_test.h>
@@ -30,11 +31,13 @@
 #include <QTest>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -300,4 +303,37 @@ TEST_F(PgmwqIeuddDlg, OpenOcdFindsTheImportedDevicesIdcodeAndIrLengthOnTheBoard)
     EXPECT_EQ(printed.find("Error"), std::string::npos) << printed;
     EXPECT_TRUE(std::regex_search(printed, std::regex("zb8x\\.tap\\s+Y\\s+0x10123efd\\s+0x10123efd\\s+8 ")))
         << printed;
+}
+
+// Another process: zentrel_pgm, run as a user runs it, takes the file the
+// dialog exported and its next run's chain scan knows the bridge by it; and
+// the dialog takes the file zentrel_pgm exported from a BSDL import.
+TEST_F(PgmwqIeuddDlg, FilesTheDialogAndTheCommandLineExportImportIntoTheOther)
+{
+    const std::filesystem::path folder = m_folder.path().toStdString();
+    std::ofstream(folder / "fuses.txt") << "oc_boot=1\n";
+    const std::vector<std::string> naming_the_bridge = {"-c", "1", "-m", "JTAG", "-o", "F;fuses.txt;ZR5SX@1",
+                                                        "-o", "s;BRIDGE@2"};
+    PGM_JTAG_INFO bridge(8, false, 0, 0, 0);
+    bridge.add_idcode(bridge_id, 0xFFFFFFFF);
+    ASSERT_TRUE(PGM_DEVICE_INDEX::add_user_device("BRIDGE", bridge));
+    m_dialog.select_user_defined_family(true);
+    answer_file_dialog(QString::fromStdString(path("dialog")));
+    m_dialog.m_export_button->click();
+    EXPECT_EQ(ZPGM_PROGRAM_RUN::run(folder, naming_the_bridge).status, 2);
+    const ZPGM_PROGRAM_RUN imported = ZPGM_PROGRAM_RUN::run(folder, {"--import_zud=dialog.zud"});
+    ASSERT_EQ(imported.status, 0) << imported.err;
+    const ZPGM_PROGRAM_RUN scanned = ZPGM_PROGRAM_RUN::run(folder, naming_the_bridge);
+    EXPECT_EQ(scanned.status, 0) << scanned.err;
+
+    ASSERT_EQ(ZPGM_PROGRAM_RUN::run(folder, {"--bsdl=" + zb8x}).status, 0);
+    ASSERT_EQ(ZPGM_PROGRAM_RUN::run(folder, {"--export_zud=cli.zud"}).status, 0);
+    PGM_DEVICE_INDEX::clear_user_devices();
+    answer_file_dialog(QString::fromStdString(path("cli.zud")));
+    m_dialog.m_import_button->click();
+    EXPECT_TRUE(user_rows().contains("ZB8X"));
+    const PGM_DEVICE* device = PGM_DEVICE_INDEX::lookup_device("ZB8X");
+    ASSERT_NE(device, nullptr);
+    ASSERT_NE(device->get_boundary_scan_info(), nullptr);
+    EXPECT_EQ(device->get_boundary_scan_info()->boundary_length, 10u);
 }
