@@ -247,7 +247,17 @@ TEST_F(PgmwqIeuddDlg, ExportAsksBeforeOverwritingAndAFailureUnderAutomationRejec
         }
     }
 
+    // A folder that is not there: the message with the full path, the dialog open.
+    PGMWQ_IEUDD_DLG nowhere(&m_dialog, true);
+    nowhere.m_file_name_edit->setText(QString::fromStdString(path("missing/devices")));
+    m_capture.clear();
+    nowhere.m_ok_button->click();
+    EXPECT_NE(nowhere.result(), QDialog::Accepted);
+    EXPECT_TRUE(m_capture.contains(MSG_KIND_OUTPUT, 212033));
+    EXPECT_EQ(nowhere.m_file_name_edit->text().toStdString(), path("missing/devices.zud"));
+
     // Run by the automation command a failed OK rejects the dialog, once.
+    m_capture.clear();
     PGMWQ_IEUDD_DLG dialog(&m_dialog, false);
     dialog.show();
     dialog.m_close_on_failure = true;
