@@ -25,6 +25,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -274,6 +275,47 @@ TEST_F(PgmwqIeuddDlg, ExportAsksBeforeOverwritingAndAFailureUnderAutomationRejec
     PGMWQ_IEUDD_DLG export_dialog(&m_dialog, true);
     export_dialog.show();
     EXPECT_FALSE(vfcq_test_screenshot(&export_dialog, "export").isEmpty());
+}
+
+TEST_F(PgmwqIeuddDlg, TheFileChooserOffersTheKindsOfTheModeAndFillsTheField)
+{
+    QFile::copy(QString::fromStdString(zb8x), QString::fromStdString(path("chosen.bsd")));
+    const struct
+    {
+        bool is_export;
+        QStringList filters;
+        QFileDialog::AcceptMode mode;
+        const char* chosen;  // a new file to write, an existing one to read
+    } cases[] = {
+        {true, {"Zentrel User-Defined Device (*.zud)"}, QFileDialog::AcceptSave, "new.zud"},
+        {false,
+         {"Zentrel User-Defined Device (*.zud)", "Boundary Scan Description Language (*.bsd *bsm *bsdl)"},
+         QFileDialog::AcceptOpen, "chosen.bsd"},
+    };
+    for (const auto& c : cases)
+    {
+        PGMWQ_IEUDD_DLG dialog(&m_dialog, c.is_export);
+        EXPECT_EQ(dialog.windowTitle(), c.is_export ? "Export User-Defined Device" : "Import User Device");
+        QString title;
+        QStringList filters;
+        int mode = -1;
+        zui_prepare_for_modal_dlg_if_in_test("expr -1", 600000);
+        vfcq_test_on_next_modal([&](QWidget* modal) {
+            auto* chooser = qobject_cast<QFileDialog*>(modal);
+            ASSERT_NE(chooser, nullptr);
+            title = chooser->windowTitle();
+            filters = chooser->nameFilters();
+            mode = chooser->acceptMode();
+            chooser->selectFile(QString::fromStdString(path(c.chosen)));
+            QMetaObject::invokeMethod(chooser, "accept");
+        });
+        dialog.m_browse_button->click();
+        EXPECT_EQ(title, "Select File");
+        EXPECT_EQ(filters, c.filters);
+        EXPECT_EQ(mode, int(c.mode));
+        EXPECT_EQ(dialog.m_file_name_edit->text().toStdString(), path(c.chosen));
+        EXPECT_TRUE(dialog.m_ok_button->isEnabled());
+    }
 }
 
 TEST_F(PgmwqIeuddDlg, ExportWithoutUserDefinedFamilyShowsTheMessageAndOpensNothing)
