@@ -323,6 +323,14 @@ bool read_device(const std::string& text, PGMIO_BSDL_DEVICE& device, std::string
     return true;
 }
 
+bool same_device(const PGM_DEVICE& known, const PGMIO_BSDL_DEVICE& device)
+{
+    const PGM_JTAG_INFO* jtag = known.get_jtag_info();
+    return known.is_user_device() && jtag != nullptr && jtag->get_ir_length() == device.ir_length &&
+           jtag->get_n_idcodes() == 1 && jtag->idcode(0) == device.idcode &&
+           jtag->idcode_mask(0) == device.idcode_mask;
+}
+
 }  // namespace
 
 bool PGMIO_BSDL::read(const std::string& path, std::string& error_text)
@@ -343,8 +351,9 @@ bool PGMIO_BSDL::read(const std::string& path, std::string& error_text)
 PGMIO_BSDL_RESULT PGMIO_BSDL::define_device(const std::string& path, std::string& error_text)
 {
     const std::string where = "BSDL file " + path + ": ";
-    if (PGM_DEVICE_INDEX::lookup_device(m_device.name))
-        return error_text = where + "device name " + m_device.name + " is taken by another device",
+    if (const PGM_DEVICE* known = PGM_DEVICE_INDEX::lookup_device(m_device.name))
+        return error_text = where + "device name " + m_device.name +
+                            (same_device(*known, m_device) ? " is defined already" : " is taken by another device"),
                PGMIO_BSDL_NAME_TAKEN;
     const PGM_DEVICE* same_id = PGM_DEVICE_INDEX::lookup_device(m_device.idcode);
     if (same_id != nullptr && !same_id->is_user_device())

@@ -87,7 +87,10 @@ TEST_F(Bsdl, TheFixtureDefinesAUserDeviceFoundByItsIdcode)
     // The same file again names a device that exists: refused, nothing added,
     // the name kept for the caller's message.
     PGMIO_BSDL again;
+    capture.clear();
     EXPECT_EQ(again.parsing_bsdl(zb8x), PGMIO_BSDL_NAME_TAKEN);
+    ASSERT_EQ(capture.texts(MSG_KIND_ERROR).size(), 1u);
+    EXPECT_NE(capture.texts(MSG_KIND_ERROR)[0].find("device name ZB8X is defined already"), std::string::npos);
     EXPECT_EQ(again.get_device().name, "ZB8X");
     EXPECT_EQ(PGM_DEVICE_INDEX::get_user_device_list().size(), 1u);
 }
