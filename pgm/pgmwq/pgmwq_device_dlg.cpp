@@ -2,17 +2,19 @@
 
 #include "pgmwq.h"
 #include "pgmwq_add_device_dlg.h"
+#include "pgmwq_define_cfi_flash_dlg.h"
 #include "pgmwq_dialog_support.h"
+#include "pgmwq_ieudd_dlg.h"
 #include "pgmwq_internal_error.h"
 #include "pgmwq_list_item.h"
 #include "pgmwq_list_widget.h"
 #include "pgmwq_msgs.h"
+#include "pgmwq_user_device_ids.h"
 
 #include "devicedb.h"
 #include "devicenames.h"
 #include "flashdb.h"
 #include "helpviewer.h"
-#include "jtaglink.h"
 #include "pgme_programmer.h"
 #include "settings.h"
 
@@ -79,18 +81,6 @@ bool is_user_defined(const PGM_DEVICE* device)
     return device && device->get_user_family_type() == DEV_FAMILY_GENERIC && device->is_user_device();
 }
 
-// What the JTAG client is told of pair i of a user-defined device: its mask
-// word holds the bits that do not count.
-VJI_DEVICE client_record(const std::string& name, const PGM_JTAG_INFO& info, unsigned i)
-{
-    VJI_DEVICE record{};
-    record.device_id = info.idcode(i);
-    record.mask = ~info.idcode_mask(i);
-    record.instruction_length = static_cast<unsigned char>(info.get_ir_length());
-    record.device_name = name.c_str();
-    return record;
-}
-
 bool grammar_names_it(const PGM_DEVICE* device)
 {
     return PGMDEV_DEVICE_GRAMMAR_MGR::use_package_name(device->get_name()) ||
@@ -117,6 +107,8 @@ PGMWQ_DEVICE_DLG::PGMWQ_DEVICE_DLG(QWidget* parent, std::string title, unsigned 
     m_ok_button = button("OK", this);
     m_cancel_button = button("Cancel", this);
     m_new_button = button("New...", this);
+    m_import_button = button("Import...", this);
+    m_export_button = button("Export...", this);
     m_edit_button = button("Edit...", this);
     m_remove_button = button("Remove", this);
     m_uncheck_all_button = button("Uncheck All", this);
@@ -134,7 +126,8 @@ PGMWQ_DEVICE_DLG::PGMWQ_DEVICE_DLG(QWidget* parent, std::string title, unsigned 
     auto* device_row = new QHBoxLayout(device_group);
     device_row->addWidget(m_device_list);
     auto* buttons = new QVBoxLayout;
-    for (QPushButton* maintenance : {m_new_button, m_edit_button, m_remove_button, m_uncheck_all_button})
+    for (QPushButton* maintenance :
+         {m_new_button, m_import_button, m_export_button, m_edit_button, m_remove_button, m_uncheck_all_button})
         buttons->addWidget(maintenance);
     buttons->addStretch();
     device_row->addLayout(buttons);
@@ -159,6 +152,8 @@ PGMWQ_DEVICE_DLG::PGMWQ_DEVICE_DLG(QWidget* parent, std::string title, unsigned 
     PGMWQ_CONNECT(m_new_button, SIGNAL(clicked()), this, SLOT(on_new()));
     PGMWQ_CONNECT(m_edit_button, SIGNAL(clicked()), this, SLOT(on_edit()));
     PGMWQ_CONNECT(m_remove_button, SIGNAL(clicked()), this, SLOT(on_remove()));
+    PGMWQ_CONNECT(m_import_button, SIGNAL(clicked()), this, SLOT(on_import()));
+    PGMWQ_CONNECT(m_export_button, SIGNAL(clicked()), this, SLOT(on_export()));
 
     for (const char* name : {"pgmwq_check_icon", "pgmwq_uncheck_icon", "pgmwq_disabled_icon", "pgmwq_disabled_check_icon"})
         m_icons << QIcon(QString(":icons/%1.png").arg(name));
@@ -186,9 +181,12 @@ void PGMWQ_DEVICE_DLG::common_init()
         setWindowTitle(QString::fromLocal8Bit(m_title.c_str()));
     m_check_all_button->setEnabled(true);
     m_uncheck_all_button->setEnabled(false);
+    if (m_define_flash)
+        return flash_common_init();
     if (m_single_selection || m_mode == PGM_IN_SOCKET || m_mode == PGM_ACTIVE_SERIAL)
     {
-        m_new_button->setEnabled(false);
+        for (QPushButton* off : {m_new_button, m_import_button, m_export_button})
+            off->setEnabled(false);
         m_device_list->setSelectionMode(QAbstractItemView::SingleSelection);
         m_check_all_button->setEnabled(false);
         m_uncheck_all_button->setEnabled(false);
@@ -346,6 +344,11 @@ bool PGMWQ_DEVICE_DLG::get_check_role(const QListWidgetItem* item) const
 
 void PGMWQ_DEVICE_DLG::set_check_role(QListWidgetItem* item, bool checked)
 {
+    if (m_define_flash)
+    {
+        item->setIcon(m_icons.value(icon_family_unchecked));
+        return;
+    }
     item->setData(check_role, checked);
     const bool family_row = get_family(item) != DEV_FAMILY_INVALID;
     const int icon = family_row ? (checked ? icon_family_checked : icon_family_unchecked)
@@ -405,6 +408,8 @@ void PGMWQ_DEVICE_DLG::restore_selected_device(QListWidgetItem* item, const PGM_
 {
     if (!item)
         PGMWQ_INTERNAL_ERROR("item != NULL", source);
+    if (!device && m_define_flash)
+        return;
     if (!device)
         PGMWQ_INTERNAL_ERROR("device != NULL", source);
     if (!contains(m_selected_devices, device))
@@ -535,7 +540,7 @@ void PGMWQ_DEVICE_DLG::on_select_family(int row)
 {
     zui_run_guarded([this, row] {
         QListWidgetItem* item = m_family_list->item(row);
-        if (!item)
+        if (!item || m_define_flash)
             return;
         create_device_list(get_family(item), item_flash_type(item));
         for (QPushButton* off : {m_check_button, m_uncheck_button, m_edit_button, m_remove_button})
@@ -548,6 +553,13 @@ void PGMWQ_DEVICE_DLG::on_select_device()
 {
     zui_run_guarded([this] {
         const QList<QListWidgetItem*> selected = m_device_list->selectedItems();
+        if (m_define_flash)
+        {
+            if (selected.size() == 1)
+                for (QPushButton* on : {m_edit_button, m_remove_button})
+                    on->setEnabled(true);
+            return;
+        }
         if (selected.isEmpty())
         {
             for (QPushButton* off : {m_edit_button, m_remove_button, m_check_button, m_uncheck_button})
@@ -583,7 +595,7 @@ void PGMWQ_DEVICE_DLG::on_select_device()
 void PGMWQ_DEVICE_DLG::on_double_click_device(QListWidgetItem* item)
 {
     zui_run_guarded([this, item] {
-        if (!item)
+        if (!item || m_define_flash)
             return;
         QListWidgetItem* family = current_family_item();
         if (get_check_role(item))
@@ -617,7 +629,7 @@ void PGMWQ_DEVICE_DLG::on_click_device(QPoint pos)
 {
     zui_run_guarded([this, pos] {
         QListWidgetItem* item = icon_item(m_device_list, pos);
-        if (!item)
+        if (!item || m_define_flash)
             return;
         on_double_click_device(item);
         on_select_device();
@@ -684,7 +696,7 @@ void PGMWQ_DEVICE_DLG::on_uncheck_all()
 void PGMWQ_DEVICE_DLG::on_double_click_family(QListWidgetItem* item)
 {
     zui_run_guarded([this, item] {
-        if (single_choice() || !item)
+        if (single_choice() || !item || m_define_flash)
             return;
         if (get_check_role(item))
         {
@@ -702,7 +714,7 @@ void PGMWQ_DEVICE_DLG::on_click_family(QPoint pos)
 {
     zui_run_guarded([this, pos] {
         QListWidgetItem* item = icon_item(m_family_list, pos);
-        if (!item)
+        if (!item || m_define_flash)
             return;
         m_family_list->setCurrentItem(item);
         on_double_click_family(item);
@@ -758,7 +770,7 @@ void PGMWQ_DEVICE_DLG::handle_key(int key)
 
 bool PGMWQ_DEVICE_DLG::event(QEvent* event)
 {
-    if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
+    if ((event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride) || m_define_flash)
         return VFCQ_DIALOG::event(event);
     // Every key stops here: Escape and Return neither cancel nor accept.
     event->accept();
@@ -841,22 +853,10 @@ void PGMWQ_DEVICE_DLG::tcl_double_click_device(const QString& device)
 
 bool PGMWQ_DEVICE_DLG::register_ids(const std::string& name, const PGM_JTAG_INFO& info, bool define, bool report)
 {
-    const auto change = [define](const VJI_DEVICE& record, bool forward) {
-        return forward == define ? vji_define_device(&record) : vji_undefine_device(&record);
-    };
-    for (unsigned i = 0; i < info.get_n_idcodes(); ++i)
-    {
-        const VJI_ERROR refused = change(client_record(name, info, i), true);
-        if (refused == VJI_NO_ERROR)
-            continue;
-        // The client must not keep a half-registered device, nor lose part of one.
-        for (unsigned done = i; done-- > 0;)
-            change(client_record(name, info, done), false);
-        if (report)
-            pgmwq_show_and_delete(MSG_PGMWQ::O::JTAG_DEFINE_DEVICE_ERROR(int(refused)));
-        return false;
-    }
-    return true;
+    const int refused = pgmwq_change_user_device_ids(name, info, define);
+    if (refused != 0 && report)
+        pgmwq_show_and_delete(MSG_PGMWQ::O::JTAG_DEFINE_DEVICE_ERROR(refused));
+    return refused == 0;
 }
 
 void PGMWQ_DEVICE_DLG::note_replaced(const PGM_DEVICE* old_device, const PGM_DEVICE* new_device)
@@ -898,6 +898,8 @@ void PGMWQ_DEVICE_DLG::select_user_defined_family(bool create)
 
 void PGMWQ_DEVICE_DLG::on_new()
 {
+    if (m_define_flash)
+        return define_flash(true);
     zui_run_guarded([this] {
         PGMWQ_ADD_DEVICE_DLG dialog(this);
         dialog.common_init();
@@ -925,6 +927,8 @@ void PGMWQ_DEVICE_DLG::on_new()
 
 void PGMWQ_DEVICE_DLG::on_edit()
 {
+    if (m_define_flash)
+        return define_flash(false);
     zui_run_guarded([this] {
         const QList<QListWidgetItem*> selected = m_device_list->selectedItems();
         if (selected.size() != 1 || !get_device(selected.front()))
@@ -978,6 +982,8 @@ void PGMWQ_DEVICE_DLG::on_edit()
 
 void PGMWQ_DEVICE_DLG::on_remove()
 {
+    if (m_define_flash)
+        return remove_flash();
     zui_run_guarded([this] {
         if (m_device_list->selectedItems().isEmpty())
             return;
@@ -1007,4 +1013,82 @@ void PGMWQ_DEVICE_DLG::remove_empty_user_family()
         PGMWQ_INTERNAL_ERROR("It should be User-Defined Device family", source);
     delete m_family_list->takeItem(row);
     m_family_list->setCurrentRow(std::min(row, m_family_list->count() - 1));
+}
+
+void PGMWQ_DEVICE_DLG::on_import()
+{
+    zui_run_guarded([this] {
+        PGMWQ_IEUDD_DLG dialog(this, false);
+        if (dialog.exec() == QDialog::Accepted && (!dialog.m_is_bsdl || dialog.m_bsdl_imported))
+            select_user_defined_family(true);
+    });
+}
+
+void PGMWQ_DEVICE_DLG::on_export()
+{
+    zui_run_guarded([this] {
+        for (int row = 0; row < m_family_list->count(); ++row)
+            if (get_family(m_family_list->item(row)) == DEV_FAMILY_GENERIC)
+            {
+                PGMWQ_IEUDD_DLG dialog(this, true);
+                dialog.exec();
+                return;
+            }
+        pgmwq_show_and_delete(MSG_PGMWQ::O::NO_USER_DEFINED_DEVICE());
+    });
+}
+
+// ------------------------------------------------------------------ flash definitions
+
+void PGMWQ_DEVICE_DLG::flash_common_init()
+{
+    m_new_button->setEnabled(true);
+    for (QPushButton* off : {m_edit_button, m_remove_button, m_import_button, m_export_button, m_check_button,
+                             m_check_all_button, m_uncheck_button, m_uncheck_all_button})
+        off->setEnabled(false);
+    m_device_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_family_list->clear();
+    create_flash_list();
+}
+
+void PGMWQ_DEVICE_DLG::create_flash_list()
+{
+    const VFCQ_WAIT_CURSOR wait;
+    m_family_list->clear();
+    m_device_list->clear();
+    m_family_list->addItem(create_family_item("CFI Flash Memory", DEV_FAMILY_ORBISK_CFI, PGMWQ_FLASH_TYPE_NONE));
+    m_user_flashes = PGM_USER_FLASH::get_user_defined_flash();
+    m_user_flash_count = unsigned(m_user_flashes.size());
+    for (const FLASH_DEVICE& flash : m_user_flashes)
+        create_device_item(QString::fromStdString(flash.name), nullptr);
+    if (m_user_flashes.empty())
+        for (QPushButton* off : {m_edit_button, m_remove_button})
+            off->setEnabled(false);
+}
+
+void PGMWQ_DEVICE_DLG::define_flash(bool is_new)
+{
+    zui_run_guarded([this, is_new] {
+        if (!is_new)
+            m_edited_flash_index = m_device_list->currentRow();
+        if (!is_new && (m_edited_flash_index < 0 || m_edited_flash_index >= int(m_user_flashes.size())))
+            return;
+        PGMWQ_DEFINE_CFI_FLASH_DLG dialog(this, m_user_flash_count, m_user_flashes,
+                                          is_new ? 0u : unsigned(m_edited_flash_index), is_new);
+        dialog.common_init();
+        if (dialog.exec() == QDialog::Accepted && dialog.m_flash_defined)
+            flash_common_init();
+    });
+}
+
+void PGMWQ_DEVICE_DLG::remove_flash()
+{
+    zui_run_guarded([this] {
+        const int row = m_device_list->currentRow();
+        if (row < 0 || row >= int(m_user_flashes.size()))
+            return;
+        const FLASH_DEVICE& flash = m_user_flashes[size_t(row)];
+        PGM_USER_FLASH::remove_user_defined_flash(flash.manufacturer, flash.device, flash.extended_id);
+        flash_common_init();
+    });
 }

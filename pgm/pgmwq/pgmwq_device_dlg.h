@@ -7,6 +7,10 @@
 // once, runs exec() and reads m_selected_devices (first checked first) and
 // get_flash_type().
 //
+// With m_define_flash the dialog lists the user's CFI flash definitions
+// instead ("CFI Flash Memory" and one row a definition), makes, edits and
+// removes them, and returns no choice.
+//
 // Rows carry their data in item roles: the family number (256; 0 on device
 // rows), the check state (257) and, on family rows, the flash variant (258);
 // the check mark is the row icon, not Qt's check box.
@@ -14,6 +18,7 @@
 
 #include "pgm_chain_element.h"
 #include "pgm_device.h"
+#include "pgm_user_flash.h"
 
 #include <widgets.h>
 
@@ -22,6 +27,7 @@
 
 #include <deque>
 #include <string>
+#include <vector>
 
 class QListWidgetItem;
 class QPushButton;
@@ -72,10 +78,16 @@ public:
     // Makes "User Defined" the current family (creating its row when it is
     // missing and create is set) and rebuilds its device list.
     void select_user_defined_family(bool create);
+    // The flash-definition variant: prepares (or refreshes) it, and fills
+    // its lists from the user's flash store.
+    void flash_common_init();
+    void create_flash_list();
 
     QPushButton* m_ok_button;
     QPushButton* m_cancel_button;
     QPushButton* m_new_button;
+    QPushButton* m_import_button;
+    QPushButton* m_export_button;
     QPushButton* m_edit_button;
     QPushButton* m_remove_button;
     QPushButton* m_check_button;
@@ -105,6 +117,10 @@ public:
     bool m_allow_qspi = false;
     bool m_allow_nand = false;
     int m_selected_family_index = -1;
+    bool m_define_flash = false;
+    unsigned m_user_flash_count = 0;
+    std::vector<FLASH_DEVICE> m_user_flashes;
+    int m_edited_flash_index = 0;
     bool m_simulate_family_focus = false;
     bool m_simulate_device_focus = false;
     bool m_modeless = false;
@@ -123,6 +139,8 @@ public slots:
     void on_new();
     void on_edit();
     void on_remove();
+    void on_import();
+    void on_export();
     void on_ok();
     void on_cancel();
 
@@ -151,4 +169,8 @@ private:
     bool register_ids(const std::string& name, const PGM_JTAG_INFO& info, bool define, bool report = true);
     void note_replaced(const PGM_DEVICE* old_device, const PGM_DEVICE* new_device);
     void remove_empty_user_family();
+    // New and Edit of the flash-definition variant: the definition dialog
+    // for the row (new: none); the list is reloaded when it wrote one.
+    void define_flash(bool is_new);
+    void remove_flash();
 };

@@ -237,6 +237,13 @@ constexpr PGM_QUENBY_LAYOUT NO_FLASH = {0, 0, 0};
     {name, DEV_DEVICE_ENUM(number), family, family, 0, idcode, NO_VERSION, 10, 0, 0, CPLD, 0, 0,       \
      plain_info(), NO_FLASH, false, false}
 
+// The device class and naming grammar of the devices whose pins the
+// pin-state editor clamps: the boundary-scan register of a flash CPLD
+// (class 1 to 18 and a grammar field are what its device list asks of a
+// record).
+constexpr uint16_t ISP_CLAMP_DEVICE_CLASS = 1;
+constexpr uint16_t DEVICE_NAME_GRAMMAR = 1;
+
 // A flash CPLD whose flash description gives its user flash (start word,
 // size in bits, address-register length) and whose flash constants give
 // its configuration flash, silicon ids and software id.
@@ -244,7 +251,8 @@ constexpr PGM_QUENBY_LAYOUT NO_FLASH = {0, 0, 0};
                        cells, clamp)                                                                          \
     {name, DEV_DEVICE_ENUM(number), family, family, 0, idcode, NO_VERSION, 10, 0, 0, CPLD, 0, 0,              \
      plain_info(), NO_FLASH, false, false, nullptr, false, false, {ufm_start, ufm_bits, address_bits},         \
-     {cfm_bits, siids, std::size(siids), swid, cells, clamp}}
+     {cfm_bits, siids, std::size(siids), swid, cells, clamp}, PGM_DEVICE_RECORD_TYPE_DEVICE, false,            \
+     ISP_CLAMP_DEVICE_CLASS, DEVICE_NAME_GRAMMAR}
 
 // Brelk II and Brelk V flash CPLDs (families 63 and 44): configuration
 // flash in 16-bit words of the four densities (the fourth is the Marrele

@@ -290,7 +290,11 @@ bool read_boundary(const ATTRIBUTE_VALUE& length, const ATTRIBUTE_VALUE& value, 
     return true;
 }
 
-bool read_device(const std::string& text, PGMIO_BSDL_DEVICE& device, std::string& error)
+// The most instruction-register bits a user-defined device takes.
+constexpr unsigned max_ir_length = 255;
+
+// ir_refused: the file was refused for its IR length alone.
+bool read_device(const std::string& text, PGMIO_BSDL_DEVICE& device, std::string& error, bool& ir_refused)
 {
     TOKENS tokens;
     ATTRIBUTES attributes;
@@ -299,10 +303,13 @@ bool read_device(const std::string& text, PGMIO_BSDL_DEVICE& device, std::string
     const ATTRIBUTE_VALUE* ir = required(attributes, "INSTRUCTION_LENGTH", false, error);
     if (ir == nullptr)
         return false;
-    if (!read_number(ir->text, 33, device.ir_length) || device.ir_length < 2)
+    if (!read_number(ir->text, max_ir_length + 1, device.ir_length) || device.ir_length < 2)
+    {
+        ir_refused = ir->is_number;
         return error = "line " + std::to_string(ir->line) + ": INSTRUCTION_LENGTH " + ir->text +
-                       " is not 2 to 32 bits",
+                       " is not 2 to " + std::to_string(max_ir_length) + " bits",
                false;
+    }
     const ATTRIBUTE_VALUE* opcodes = required(attributes, "INSTRUCTION_OPCODE", true, error);
     const ATTRIBUTE_VALUE* idcode = opcodes ? required(attributes, "IDCODE_REGISTER", true, error) : nullptr;
     const ATTRIBUTE_VALUE* length = idcode ? required(attributes, "BOUNDARY_LENGTH", false, error) : nullptr;
@@ -329,39 +336,56 @@ bool same_device(const PGM_DEVICE& known, const PGMIO_BSDL_DEVICE& device)
 bool PGMIO_BSDL::read(const std::string& path, std::string& error_text)
 {
     m_device = PGMIO_BSDL_DEVICE();
+    m_ir_length_refused = false;
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return error_text = "Can't open BSDL file " + path, false;
     std::ostringstream text;
     text << in.rdbuf();
     std::string error;
-    if (!read_device(text.str(), m_device, error))
+    if (!read_device(text.str(), m_device, error, m_ir_length_refused))
         return error_text = "BSDL file " + path + ": " + error, false;
     return true;
 }
 
-bool PGMIO_BSDL::define_device(const std::string& path, std::string& error_text) const
+PGMIO_BSDL_RESULT PGMIO_BSDL::define_device(const std::string& path, std::string& error_text)
 {
     const std::string where = "BSDL file " + path + ": ";
     if (const PGM_DEVICE* known = PGM_DEVICE_INDEX::lookup_device(m_device.name))
-        return same_device(*known, m_device) ||
-               (error_text = where + "device name " + m_device.name + " is taken by another device", false);
+        return error_text = where + "device name " + m_device.name +
+                            (same_device(*known, m_device) ? " is defined already" : " is taken by another device"),
+               PGMIO_BSDL_NAME_TAKEN;
     const PGM_DEVICE* same_id = PGM_DEVICE_INDEX::lookup_device(m_device.idcode);
     if (same_id != nullptr && !same_id->is_user_device())
         return error_text = where + "the IDCODE of " + m_device.name + " is that of device " + same_id->get_name() +
                             " of the device database",
-               false;
+               PGMIO_BSDL_NOT_READ;
     PGM_JTAG_INFO jtag(m_device.ir_length, m_device.idcode, m_device.idcode_mask, 0, 0, 0);
     if (!PGM_DEVICE_INDEX::add_user_device(m_device.name, jtag, m_device.scan_info))
-        return error_text = where + "device " + m_device.name + " cannot be added", false;
-    return true;
+        return error_text = where + "device " + m_device.name + " cannot be added", PGMIO_BSDL_NOT_READ;
+    m_client_error = m_client ? m_client(m_device.name, jtag) : 0;
+    if (m_client_error == 0)
+        return PGMIO_BSDL_DEFINED;
+    PGM_DEVICE_INDEX::remove_user_device(PGM_DEVICE_INDEX::lookup_device(m_device.name));
+    return error_text = where + "the JTAG client refused device " + m_device.name + " with code " +
+                        std::to_string(m_client_error),
+           PGMIO_BSDL_CLIENT_REFUSED;
 }
 
-bool PGMIO_BSDL::parsing_bsdl(const std::string& path)
+PGMIO_BSDL_RESULT PGMIO_BSDL::parsing_bsdl(std::string path)
 {
+    m_client_error = 0;
     std::string error;
-    if (!read(path, error) || !define_device(path, error))
-        return PROGDATA_STATUS(nullptr, false).fail(PROGDATA_MSG_BSDL_ERROR, error);
+    PGMIO_BSDL_RESULT result = PGMIO_BSDL_DEFINED;
+    if (!read(path, error))
+        result = m_ir_length_refused ? PGMIO_BSDL_BAD_IR_LENGTH : PGMIO_BSDL_NOT_READ;
+    else
+        result = define_device(path, error);
+    if (result != PGMIO_BSDL_DEFINED)
+    {
+        PROGDATA_STATUS(nullptr, false).fail(PROGDATA_MSG_BSDL_ERROR, error);
+        return result;
+    }
     char idcode[16];
     std::snprintf(idcode, sizeof idcode, "0x%08X", m_device.idcode);
     const std::string text = "BSDL file " + path + ": user-defined device " + m_device.name + ", JTAG ID code " +
@@ -371,5 +395,5 @@ bool PGMIO_BSDL::parsing_bsdl(const std::string& path)
     message.set_id(PROGDATA_MSG_BSDL_DEVICE_DEFINED);
     message.set_text(text);
     message.post();
-    return true;
+    return PGMIO_BSDL_DEFINED;
 }

@@ -160,6 +160,7 @@ struct CDF_USER_DEVICE
     int line = 0;
     std::string name;
     unsigned ir_length = 0;
+    bool allow_none = false;
     std::vector<std::pair<uint32_t, uint32_t>> ids;
     bool has_scan_info = false;
     PGM_BOUNDARY_SCAN_INFO scan_info;
@@ -243,18 +244,26 @@ private:
 
     bool user_device(const std::vector<TOKEN>& t, std::string& error)
     {
-        // UserDevice "NAME" IR n ID value/mask ... ; or, with a boundary-scan
-        // description, the same ending in '{'.
+        // UserDevice "NAME" IR n [AllowNone] ID value/mask ... ; or, with a
+        // boundary-scan description, the same ending in '{'.
         CDF_USER_DEVICE user;
         user.line = m_line;
-        if (t.size() < 7 || t[1].kind != TOKEN_TEXT || t[2].text != "IR" || t[3].kind != TOKEN_NUMBER ||
+        if (t.size() < 5 || t[1].kind != TOKEN_TEXT || t[2].text != "IR" || t[3].kind != TOKEN_NUMBER ||
             (t.back().kind != TOKEN_END && t.back().kind != TOKEN_OPEN))
             return fail(error, "expected UserDevice \"name\" IR length ID value/mask ...;");
         user.name = t[1].text;
         user.ir_length = static_cast<unsigned>(t[3].number);
-        if (user.name.empty() || user.ir_length == 0 || user.ir_length > 32)
-            return fail(error, "a user device needs a name and an IR length of 1 to 32 bits");
-        for (size_t i = 4; i + 1 < t.size(); i += 2)
+        if (user.name.empty() || user.ir_length == 0 || t[3].number > 255)
+            return fail(error, "a user device needs a name and an IR length of 1 to 255 bits");
+        size_t first_id = 4;
+        if (t[first_id].text == "AllowNone")
+        {
+            user.allow_none = true;
+            ++first_id;
+        }
+        if ((t.size() - first_id) % 2 != 1 || (!user.allow_none && t.size() - first_id < 3))
+            return fail(error, "expected ID value/mask, as in ID 0x00001234/0x0000FFFF");
+        for (size_t i = first_id; i + 1 < t.size(); i += 2)
         {
             uint64_t value = 0, mask = 0;
             const std::string& pair = t[i + 1].text;
@@ -264,8 +273,6 @@ private:
                 return fail(error, "expected ID value/mask, as in ID 0x00001234/0x0000FFFF");
             user.ids.emplace_back(static_cast<uint32_t>(value), static_cast<uint32_t>(mask));
         }
-        if ((t.size() - 4) % 2 != 1)
-            return fail(error, "expected ID value/mask, as in ID 0x00001234/0x0000FFFF");
         user.has_scan_info = t.back().kind == TOKEN_OPEN;
         m_content.users.push_back(user);
         if (user.has_scan_info)
@@ -499,7 +506,8 @@ bool parse_file(const std::string& path, const char* header, bool allow_chain, C
 bool same_jtag(const PGM_DEVICE& device, const CDF_USER_DEVICE& user)
 {
     const PGM_JTAG_INFO* jtag = device.get_jtag_info();
-    if (jtag == nullptr || jtag->get_ir_length() != user.ir_length || jtag->get_n_idcodes() != user.ids.size())
+    if (jtag == nullptr || jtag->get_ir_length() != user.ir_length || jtag->get_n_idcodes() != user.ids.size() ||
+        jtag->get_allow_none() != user.allow_none)
         return false;
     for (unsigned i = 0; i < user.ids.size(); ++i)
         if (jtag->idcode(i) != user.ids[i].first || jtag->idcode_mask(i) != user.ids[i].second)
@@ -523,9 +531,9 @@ bool add_user_devices(const std::vector<CDF_USER_DEVICE>& users, const std::stri
     {
         if (PGM_DEVICE_INDEX::lookup_device(user.name) != nullptr)
             continue;
-        PGM_JTAG_INFO info(user.ir_length, user.ids[0].first, user.ids[0].second, 0, 0, 0);
-        for (size_t i = 1; i < user.ids.size(); ++i)
-            info.add_idcode(user.ids[i].first, user.ids[i].second);
+        PGM_JTAG_INFO info(user.ir_length, user.allow_none, 0, 0, 0);
+        for (const auto& [value, mask] : user.ids)
+            info.add_idcode(value, mask);
         if (user.has_scan_info)
             PGM_DEVICE_INDEX::add_user_device(user.name, info, user.scan_info);
         else
@@ -538,6 +546,8 @@ std::string user_device_line(const PGM_DEVICE& device)
 {
     const PGM_JTAG_INFO* jtag = device.get_jtag_info();
     std::string line = "UserDevice " + quote(device.get_name()) + " IR " + std::to_string(jtag->get_ir_length());
+    if (jtag->get_allow_none())
+        line += " AllowNone";
     for (unsigned i = 0; i < jtag->get_n_idcodes(); ++i)
         line += " ID " + hex32(jtag->idcode(i)) + "/" + hex32(jtag->idcode_mask(i));
     const PGM_BOUNDARY_SCAN_INFO* scan = device.get_boundary_scan_info();

@@ -9,7 +9,11 @@
 //   Mode JTAG;                         PS, SD, JTAG, AS or NONE
 //   UserDevice "NAME" IR 8 ID 0x00001234/0x0000FFFF;
 //                                      a user-defined device the chain uses
-//                                      (one or more ID value/mask pairs)
+//                                      (IR 1 to 255 bits; one or more ID
+//                                      value/mask pairs; AllowNone after the
+//                                      IR length: a chain position may also
+//                                      answer with no ID code, and the pairs
+//                                      may then be none)
 //   Device "ZC10A" {                   one element, nearest TDI first
 //       File "design.sof";             programming file
 //       Operation 0x00000003;          operation mask

@@ -2,12 +2,15 @@
 // fields take, when OK is offered, each refusal with its message, and the
 // definitions as the user's flash file holds them afterwards.
 #include "pgmwq_define_cfi_flash_dlg.h"
+#include "pgmwq_device_dlg.h"
+#include "pgmwq_list_widget.h"
 
 #include "messaging.h"
 #include "pgm_user_flash.h"
 
 #include <appframe.h>
 #include <vfcq_gui_test.h>
+#include <zui_gui_test.h>
 
 #include <gtest/gtest.h>
 
@@ -202,3 +205,73 @@ TEST_F(PgmwqDefineCfiFlashDlg, AnEditReplacesItsDefinitionAndAFailedWriteKeepsTh
     EXPECT_TRUE(m_capture.contains(MSG_KIND_OUTPUT, 212056));
     EXPECT_EQ(stored_names(), (std::vector<std::string>{"SETFLASH", "RENAMED"}));
 }
+
+// "Define CFI Flash Device": the device dialog listing the definitions of
+// the user's flash file, making one through the definition dialog and
+// removing one without a question.
+TEST_F(PgmwqDefineCfiFlashDlg, TheFlashDefinitionVariantListsMakesAndRemovesDefinitions)
+{
+    PGMWQ_DEVICE_DLG dialog(nullptr, "Define CFI Flash Device", 0);
+    dialog.m_define_flash = true;
+    dialog.common_init();
+    dialog.show();
+    ASSERT_EQ(dialog.m_family_list->count(), 1);
+    EXPECT_EQ(dialog.m_family_list->item(0)->text(), "CFI Flash Memory");
+    EXPECT_EQ(dialog.m_device_list->count(), 0);
+    EXPECT_TRUE(dialog.m_new_button->isEnabled());
+    for (QPushButton* off : {dialog.m_edit_button, dialog.m_remove_button, dialog.m_import_button,
+                             dialog.m_export_button, dialog.m_uncheck_all_button})
+        EXPECT_FALSE(off->isEnabled()) << off->text().toStdString();
+
+    // New: the definition dialog, answered through test mode, writes the file.
+    for (const FORM& form : {FORM{"FIRST", "89", "227E", "2201", {"10", "20", "0", "0"}},
+                             FORM{"SECOND", "1", "7E", nullptr, {"10", "20", "0", "0"}}})
+    {
+        zui_prepare_for_modal_dlg_if_in_test("expr -1", 600000);
+        vfcq_test_on_next_modal([form](QWidget* modal) {
+            auto* define = qobject_cast<PGMWQ_DEFINE_CFI_FLASH_DLG*>(modal);
+            ASSERT_NE(define, nullptr);
+            fill(*define, form);
+            define->m_ok_button->click();
+        });
+        dialog.m_new_button->click();
+    }
+    ASSERT_EQ(dialog.m_device_list->count(), 2);
+    EXPECT_EQ(dialog.m_device_list->item(1)->text(), "SECOND");
+    EXPECT_EQ(dialog.m_user_flash_count, 2u);
+    // Every row shows the disabled icon and carries no check; a double click changes nothing.
+    dialog.on_double_click_device(dialog.m_device_list->item(0));
+    EXPECT_FALSE(dialog.m_device_list->item(0)->data(Qt::UserRole + 1).toBool());
+    EXPECT_TRUE(dialog.m_selected_devices.empty());
+    EXPECT_FALSE(vfcq_test_screenshot(&dialog, "define_flash").isEmpty());
+
+    // Selecting one row offers Edit and Remove; Remove asks nothing.
+    dialog.m_device_list->setCurrentRow(0);
+    EXPECT_TRUE(dialog.m_edit_button->isEnabled());
+    ASSERT_TRUE(dialog.m_remove_button->isEnabled());
+    dialog.m_remove_button->click();
+    EXPECT_EQ(stored_names(), std::vector<std::string>{"SECOND"});
+    ASSERT_EQ(dialog.m_device_list->count(), 1);
+    EXPECT_FALSE(dialog.m_edit_button->isEnabled());
+    EXPECT_FALSE(dialog.m_remove_button->isEnabled());
+    EXPECT_TRUE(m_capture.of_kind(MSG_KIND_OUTPUT).empty());
+    EXPECT_TRUE(m_capture.of_kind(MSG_KIND_YES_NO).empty());
+
+    // Edit: the definition dialog shows the row's definition.
+    dialog.m_device_list->setCurrentRow(0);
+    QString shown_name;
+    zui_prepare_for_modal_dlg_if_in_test("expr -1", 600000);
+    vfcq_test_on_next_modal([&](QWidget* modal) {
+        auto* define = static_cast<PGMWQ_DEFINE_CFI_FLASH_DLG*>(modal);
+        shown_name = define->m_name_edit->text();
+        define->m_name_edit->setText("EDITED");
+        define->m_ok_button->click();
+    });
+    dialog.m_edit_button->click();
+    EXPECT_EQ(shown_name, "SECOND");
+    EXPECT_EQ(stored_names(), std::vector<std::string>{"EDITED"});
+    ASSERT_EQ(dialog.m_device_list->count(), 1);
+    EXPECT_EQ(dialog.m_device_list->item(0)->text(), "EDITED");
+    EXPECT_TRUE(zui_get_unanswered_dialogs().isEmpty());
+}
+

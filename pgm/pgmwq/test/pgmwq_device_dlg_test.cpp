@@ -8,6 +8,8 @@
 
 #include "pgm_device_table.h"
 
+#include "devicedb.h"
+#include "flashdb.h"
 #include "helpviewer.h"
 #include "settings.h"
 #include "threads.h"
@@ -565,4 +567,84 @@ TEST_F(PgmwqDeviceDlg, TheExportsRunTheDialogWhenLoadedByName)
     EXPECT_TRUE(hook_ok);
     EXPECT_EQ(device, nullptr);
     thr_drl_unload(module);
+}
+
+// The pin-state editor's list (the export without the family trait): every
+// device of it has the boundary-scan register the editor clamps, and it
+// offers those devices; the converters' list keeps them where their family
+// carries the trait and their names are read by the grammar.
+TEST_F(PgmwqDeviceDlg, ThePinStateEditorsListOffersTheDevicesWithABoundaryScanRegister)
+{
+    const auto listed = [](bool trait_families) {
+        PGMWQ_DEVICE_DLG dialog(nullptr, "Select Devices", 0);
+        dialog.m_single_selection = true;
+        dialog.m_trait_families = trait_families;
+        dialog.m_fixed_families = !trait_families;
+        dialog.common_init();
+        QStringList devices;
+        for (int row = 0; row < dialog.m_family_list->count(); ++row)
+        {
+            dialog.m_family_list->setCurrentRow(row);
+            devices << rows(dialog.m_device_list);
+        }
+        return devices;
+    };
+    const QStringList pin_state = listed(false);
+    ASSERT_FALSE(pin_state.isEmpty());
+    for (const QString& name : pin_state)
+    {
+        const PGM_DEVICE* device = PGM_DEVICE_INDEX::lookup_device(name.toStdString());
+        ASSERT_NE(device, nullptr) << name.toStdString();
+        EXPECT_NE(device->get_jtag_bsr(), nullptr) << name.toStdString();
+    }
+    const struct
+    {
+        const char* name;
+        bool offered;
+    } cases[] = {
+        {"ZB2C240", true},  {"ZB2C1270", true}, {"ZB2C1270Z", true}, {"ZBV570", true}, {"ZBV80", true},
+        {"ZBV240", false},   // a Brelk V without a boundary-scan register
+        {"ZB7256B", false},  // nor this Brelk 7000B
+        {"ZD5A20", false},   // a family the editor does not take
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(pin_state.contains(c.name), c.offered) << c.name;
+
+    const QStringList converters = listed(true);
+    EXPECT_FALSE(converters.isEmpty());
+    for (const QString& name : pin_state)
+        EXPECT_EQ(converters.contains(name),
+                  DEV_FAMILY_MANAGER::test_trait_of(
+                      PGM_DEVICE_INDEX::lookup_device(name.toStdString())->get_user_family_type(), 20) &&
+                      (PGMDEV_DEVICE_GRAMMAR_MGR::use_package_name(name.toStdString()) ||
+                       PGMDEV_DEVICE_GRAMMAR_MGR::use_full_name(name.toStdString())))
+            << name.toStdString();
+}
+
+// User-defined devices are made, imported and exported only in multiple
+// choice outside the in-socket and active-serial modes.
+TEST_F(PgmwqDeviceDlg, MaintenanceButtonsFollowTheChoiceAndTheMode)
+{
+    const struct
+    {
+        bool single;
+        PGM_PROGRAMMING_MODE mode;
+        bool offered;
+    } cases[] = {
+        {false, PGM_JTAG, true},
+        {false, PGM_MODE_NOT_GIVEN, true},
+        {true, PGM_JTAG, false},
+        {false, PGM_IN_SOCKET, false},
+        {false, PGM_ACTIVE_SERIAL, false},
+    };
+    for (const auto& c : cases)
+    {
+        PGMWQ_DEVICE_DLG dialog(nullptr, "Select Devices", 0);
+        dialog.m_single_selection = c.single;
+        dialog.m_mode = c.mode;
+        dialog.common_init();
+        for (QPushButton* button : {dialog.m_new_button, dialog.m_import_button, dialog.m_export_button})
+            EXPECT_EQ(button->isEnabled(), c.offered)
+                << button->text().toStdString() << " single " << c.single << " mode " << c.mode;
+    }
 }

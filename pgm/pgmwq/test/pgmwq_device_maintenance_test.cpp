@@ -7,6 +7,7 @@
 #include "pgmwq_add_jtag_id_dlg.h"
 #include "pgmwq_device_dlg.h"
 #include "pgmwq_list_widget.h"
+#include "pgmwq_user_device_board.h"
 
 #include "genutil.h"
 #include "jtaglink.h"
@@ -33,8 +34,6 @@
 #include <vector>
 
 namespace {
-
-constexpr unsigned bridge_id = 0x10123EFD;
 
 struct ID_PAIR
 {
@@ -95,66 +94,13 @@ void answer_device(const QString& name, const QString& ir_length, const std::vec
     });
 }
 
-class PgmwqDeviceMaintenance : public testing::Test
+class PgmwqDeviceMaintenance : public PGMWQ_USER_DEVICE_BOARD
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_folder.isValid());
-        if (const char* config = std::getenv("XDG_CONFIG_HOME"))
-            m_old_config = config;
-        // The JTAG client's store of user-defined devices, the test's own.
-        setenv("XDG_CONFIG_HOME", (m_folder.path() + "/config").toLocal8Bit().constData(), 1);
-        setenv("ZENTREL_SIM_STATE", (m_folder.path() + "/state").toLocal8Bit().constData(), 1);
-        setenv("ZENTREL_SIM_BOARDS", "hps_fuse", 1);
-        gen_clock_use_virtual(true);
-        vji_test_reset();
-        zui_set_test_mode(true);
-        PGM_DEVICE_INDEX::clear_user_devices();
-        m_dialog.m_mode = PGM_JTAG;
-        m_dialog.common_init();
-        m_dialog.show();
-        QApplication::setActiveWindow(&m_dialog);
-    }
-    void TearDown() override
-    {
-        EXPECT_TRUE(zui_get_unanswered_dialogs().isEmpty()) << zui_get_unanswered_dialogs().join(", ").toStdString();
-        zui_test_reset();
-        vji_test_refuse_device_definition(0, VJI_NO_ERROR);
-        vji_test_reset();
-        PGM_DEVICE_INDEX::clear_user_devices();
-        gen_clock_use_virtual(false);
-        unsetenv("ZENTREL_SIM_BOARDS");
-        unsetenv("ZENTREL_SIM_STATE");
-        setenv("XDG_CONFIG_HOME", m_old_config.c_str(), 1);
-    }
-    // The name a fresh scan of the board gives its bridge.
-    static std::string scanned_bridge_name()
-    {
-        vji_test_reset();
-        VJI_HARDWARE hardware{};
-        EXPECT_EQ(vji_find_hardware("1", &hardware, 5000), VJI_NO_ERROR);
-        EXPECT_EQ(vji_lock_chain(hardware.chain_id, 10000), VJI_NO_ERROR);
-        EXPECT_EQ(vji_scan_device_chain(hardware.chain_id), VJI_NO_ERROR);
-        VJI_DEVICE devices[4]{};
-        unsigned count = 4;
-        EXPECT_EQ(vji_read_device_chain(hardware.chain_id, &count, devices, false), VJI_NO_ERROR);
-        std::string name = "(no bridge)";
-        for (unsigned i = 0; i < count; ++i)
-            if (devices[i].device_id == bridge_id)
-                name = devices[i].device_name ? devices[i].device_name : "";
-        vji_unlock_chain(hardware.chain_id);
-        return name;
-    }
     void select_user_device(const QString& name)
     {
         ASSERT_TRUE(m_dialog.tcl_item_selection("User Defined", name)) << name.toStdString();
     }
-
-    QTemporaryDir m_folder;
-    std::string m_old_config;
-    MSG_CAPTURE m_capture;
-    PGMWQ_DEVICE_DLG m_dialog{nullptr, "Select Devices", 0};
 };
 
 }  // namespace

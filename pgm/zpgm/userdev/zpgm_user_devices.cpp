@@ -23,7 +23,7 @@ bool exists_or_post(const std::string& path)
 bool ZPGM_USER_DEVICES::import_bsdl(const std::string& path)
 {
     // The reader and the store post their own messages.
-    return exists_or_post(path) && PGMIO_BSDL().parsing_bsdl(path) && PGM_USER_DEVICE_STORE::save();
+    return exists_or_post(path) && PGMIO_BSDL().parsing_bsdl(path) == PGMIO_BSDL_DEFINED && PGM_USER_DEVICE_STORE::save();
 }
 
 bool ZPGM_USER_DEVICES::import_export_zud(const std::string& path, bool import_zud)

@@ -42,7 +42,7 @@ TEST_F(Bsdl, TheFixtureDefinesAUserDeviceFoundByItsIdcode)
 {
     MSG_CAPTURE capture;
     PGMIO_BSDL reader;
-    ASSERT_TRUE(reader.parsing_bsdl(zb8x));
+    ASSERT_EQ(reader.parsing_bsdl(zb8x), PGMIO_BSDL_DEFINED);
     const PGMIO_BSDL_DEVICE& device = reader.get_device();
     EXPECT_EQ(device.name, "ZB8X");
     EXPECT_EQ(device.ir_length, 8u);
@@ -84,15 +84,21 @@ TEST_F(Bsdl, TheFixtureDefinesAUserDeviceFoundByItsIdcode)
     EXPECT_NE(capture.texts(MSG_KIND_INFO)[0].find("ZB8X, JTAG ID code 0x"), std::string::npos);
     EXPECT_TRUE(capture.texts(MSG_KIND_ERROR).empty());
 
-    // The same file again is no error and adds nothing.
-    EXPECT_TRUE(PGMIO_BSDL().parsing_bsdl(zb8x));
+    // The same file again names a device that exists: refused, nothing added,
+    // the name kept for the caller's message.
+    PGMIO_BSDL again;
+    capture.clear();
+    EXPECT_EQ(again.parsing_bsdl(zb8x), PGMIO_BSDL_NAME_TAKEN);
+    ASSERT_EQ(capture.texts(MSG_KIND_ERROR).size(), 1u);
+    EXPECT_NE(capture.texts(MSG_KIND_ERROR)[0].find("device name ZB8X is defined already"), std::string::npos);
+    EXPECT_EQ(again.get_device().name, "ZB8X");
     EXPECT_EQ(PGM_DEVICE_INDEX::get_user_device_list().size(), 1u);
 }
 
 TEST_F(Bsdl, DontCareIdcodeBitsLeaveTheMask)
 {
     PGMIO_BSDL reader;
-    ASSERT_TRUE(reader.parsing_bsdl(variant("\"0001\" &", "\"XXXX\" &")));
+    ASSERT_EQ(reader.parsing_bsdl(variant("\"0001\" &", "\"XXXX\" &")), PGMIO_BSDL_DEFINED);
     EXPECT_EQ(reader.get_device().idcode_mask, 0x0FFFFFFFu);
     const uint32_t other_version = reader.get_device().idcode | 0xA0000000u;
     const PGM_DEVICE* found = PGM_DEVICE_INDEX::lookup_device(other_version);
@@ -107,11 +113,14 @@ TEST_F(Bsdl, BrokenFilesAreRefusedWithAMessageAndAddNothing)
         const char* what;
         std::string from, to;
         std::string message;
+        PGMIO_BSDL_RESULT result = PGMIO_BSDL_NOT_READ;
     } cases[] = {
         {"no entity", "entity ZB8X is", "architecture ZB8X of", "no \"entity NAME is\""},
         {"not ended", "end ZB8X;", "", "is not closed by \"end ZB8X;\""},
         {"no IR length", "attribute INSTRUCTION_LENGTH", "attribute OTHER_LENGTH", "no INSTRUCTION_LENGTH"},
-        {"IR length of 1", "entity is 8;", "entity is 1;", "not 2 to 32 bits"},
+        {"IR length of 1", "entity is 8;", "entity is 1;", "not 2 to 255 bits", PGMIO_BSDL_BAD_IR_LENGTH},
+        {"IR length of 256", "entity is 8;", "entity is 256;", "not 2 to 255 bits", PGMIO_BSDL_BAD_IR_LENGTH},
+        {"IR length not a number", "entity is 8;", "entity is \"8\";", "INSTRUCTION_LENGTH is not a number"},
         {"short opcode", "IDCODE  (00000110)", "IDCODE  (0000110)", "opcode 0000110 of IDCODE"},
         {"no BYPASS", "\"BYPASS  (11111111), \" &", "", "no BYPASS"},
         {"short IDCODE", "\"0001\" &", "\"001\" &", "not 32 bits"},
@@ -126,7 +135,7 @@ TEST_F(Bsdl, BrokenFilesAreRefusedWithAMessageAndAddNothing)
     {
         SCOPED_TRACE(c.what);
         MSG_CAPTURE capture;
-        EXPECT_FALSE(PGMIO_BSDL().parsing_bsdl(variant(c.from, c.to)));
+        EXPECT_EQ(PGMIO_BSDL().parsing_bsdl(variant(c.from, c.to)), c.result);
         ASSERT_EQ(capture.texts(MSG_KIND_ERROR).size(), 1u);
         EXPECT_NE(capture.texts(MSG_KIND_ERROR)[0].find(c.message), std::string::npos)
             << capture.texts(MSG_KIND_ERROR)[0];
@@ -140,7 +149,7 @@ TEST_F(Bsdl, ClashesWithKnownDevicesAreRefused)
     // A name taken by a different user device.
     ASSERT_TRUE(PGM_DEVICE_INDEX::add_user_device("ZB8X", PGM_JTAG_INFO(4, 0x5, 0xF, 0, 0, 0)));
     MSG_CAPTURE capture;
-    EXPECT_FALSE(PGMIO_BSDL().parsing_bsdl(zb8x));
+    EXPECT_EQ(PGMIO_BSDL().parsing_bsdl(zb8x), PGMIO_BSDL_NAME_TAKEN);
     ASSERT_EQ(capture.texts(MSG_KIND_ERROR).size(), 1u);
     EXPECT_NE(capture.texts(MSG_KIND_ERROR)[0].find("taken by another device"), std::string::npos);
     PGM_DEVICE_INDEX::clear_user_devices();
@@ -158,20 +167,52 @@ TEST_F(Bsdl, ClashesWithKnownDevicesAreRefused)
     for (int i = 31; i >= 0; --i)
         bits += (builtin->get_jtag_info()->idcode(0) >> i) & 1 ? '1' : '0';
     capture.clear();
-    EXPECT_FALSE(PGMIO_BSDL().parsing_bsdl(
-        variant("\"0001\" &", "\"" + bits + "\"; attribute UNUSED_REGISTER of ZB8X : entity is")));
+    EXPECT_EQ(PGMIO_BSDL().parsing_bsdl(
+        variant("\"0001\" &", "\"" + bits + "\"; attribute UNUSED_REGISTER of ZB8X : entity is")), PGMIO_BSDL_NOT_READ);
     ASSERT_EQ(capture.texts(MSG_KIND_ERROR).size(), 1u);
     EXPECT_NE(capture.texts(MSG_KIND_ERROR)[0].find("that of device " + builtin->get_name()), std::string::npos)
         << capture.texts(MSG_KIND_ERROR)[0];
 
     capture.clear();
-    EXPECT_FALSE(PGMIO_BSDL().parsing_bsdl((m_folder / "missing.bsd").string()));
+    EXPECT_EQ(PGMIO_BSDL().parsing_bsdl((m_folder / "missing.bsd").string()), PGMIO_BSDL_NOT_READ);
     EXPECT_EQ(capture.texts(MSG_KIND_ERROR).size(), 1u);
+}
+
+TEST_F(Bsdl, TheJtagClientHearsOfTheDeviceAndItsRefusalTakesTheDeviceOutAgain)
+{
+    std::string told;
+    unsigned told_ir = 0;
+    uint32_t told_id = 0;
+    const auto client = [&](int answer) {
+        return [&, answer](const std::string& name, const PGM_JTAG_INFO& jtag) {
+            told = name;
+            told_ir = jtag.get_ir_length();
+            told_id = jtag.idcode(0);
+            return answer;
+        };
+    };
+    PGMIO_BSDL refused(client(82));
+    EXPECT_EQ(refused.parsing_bsdl(zb8x), PGMIO_BSDL_CLIENT_REFUSED);
+    EXPECT_EQ(refused.get_client_error(), 82);
+    EXPECT_EQ(refused.get_device().name, "ZB8X");
+    EXPECT_EQ(PGM_DEVICE_INDEX::lookup_device("ZB8X"), nullptr);
+
+    PGMIO_BSDL taken(client(0));
+    EXPECT_EQ(taken.parsing_bsdl(zb8x), PGMIO_BSDL_DEFINED);
+    EXPECT_EQ(told, "ZB8X");
+    EXPECT_EQ(told_ir, 8u);
+    EXPECT_EQ(told_id, 0x10123EFDu);
+    EXPECT_NE(PGM_DEVICE_INDEX::lookup_device("ZB8X"), nullptr);
+
+    // A device the index refuses is never offered to the client.
+    told.clear();
+    EXPECT_EQ(PGMIO_BSDL(client(0)).parsing_bsdl(zb8x), PGMIO_BSDL_NAME_TAKEN);
+    EXPECT_TRUE(told.empty());
 }
 
 TEST_F(Bsdl, UserDeviceFilesKeepTheBoundaryScanDescription)
 {
-    ASSERT_TRUE(PGMIO_BSDL().parsing_bsdl(zb8x));
+    ASSERT_EQ(PGMIO_BSDL().parsing_bsdl(zb8x), PGMIO_BSDL_DEFINED);
     ASSERT_TRUE(PGM_DEVICE_INDEX::add_user_device("PLAIN", PGM_JTAG_INFO(4, 0x5, 0xF, 0, 0, 0)));
     const std::string zud = (m_folder / "devices.zud").string();
     ASSERT_TRUE(PGMIO_CDF::write_usr_parts(zud));

@@ -161,7 +161,7 @@ TEST_F(ChainFiles, MalformedFilesGiveLineNumberedErrors)
         {"ChainDescriptionFile 1;\nDevice \"ZC10A\" {\n  File \"a.sof\";\n", 3, "is not closed by '}'"},
         {"ChainDescriptionFile 1;\nDevice \"NO_SUCH\" {\n}\n", 2, "device NO_SUCH is not in the device database"},
         {"ChainDescriptionFile 1;\nDevice \"ZC10A\" {\n  Child \"NOPE\" {\n  }\n}\n", 3, "device NOPE"},
-        {"ChainDescriptionFile 1;\nUserDevice \"X\" IR 0 ID 0x1/0x1;\n", 2, "IR length of 1 to 32"},
+        {"ChainDescriptionFile 1;\nUserDevice \"X\" IR 0 ID 0x1/0x1;\n", 2, "IR length of 1 to 255"},
         {"ChainDescriptionFile 1;\nUserDevice \"ZC10A\" IR 8 ID 0x1/0xFF;\n", 2, "taken by another device"},
         {"", 0, "does not begin with"},
     };
@@ -216,6 +216,47 @@ TEST_F(ChainFiles, UserDevicesSurviveASaveAndReload)
     ASSERT_EQ(capture.texts(MSG_KIND_ERROR).size(), 1u);
     EXPECT_NE(capture.texts(MSG_KIND_ERROR)[0].find("line 3"), std::string::npos);
     EXPECT_FALSE(PGMIO_CDF::read_usr_parts(write_text("chain.zud", "UserDeviceFile 1;\nMode JTAG;\n")));
+}
+
+// The IR lengths and the allow-none flag that user-defined devices take.
+TEST_F(ChainFiles, UserDeviceFilesKeepLongInstructionRegistersAndTheAllowNoneFlag)
+{
+    PGM_JTAG_INFO wide(255, true, 0, 0, 0);
+    wide.add_idcode(0x00000003, 0x0000FFFF);
+    ASSERT_TRUE(PGM_DEVICE_INDEX::add_user_device("WIDE", wide));
+    ASSERT_TRUE(PGM_DEVICE_INDEX::add_user_device("NONE_ONLY", PGM_JTAG_INFO(2, true, 0, 0, 0)));
+    const std::string zud = (m_folder / "wide.zud").string();
+    ASSERT_TRUE(PGMIO_CDF::write_usr_parts(zud));
+    PGM_DEVICE_INDEX::clear_user_devices();
+    ASSERT_TRUE(PGMIO_CDF::read_usr_parts(zud));
+    const PGM_DEVICE* back = PGM_DEVICE_INDEX::lookup_device("WIDE");
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->get_jtag_info()->get_ir_length(), 255u);
+    EXPECT_TRUE(back->get_jtag_info()->get_allow_none());
+    ASSERT_EQ(back->get_jtag_info()->get_n_idcodes(), 1u);
+    const PGM_DEVICE* none_only = PGM_DEVICE_INDEX::lookup_device("NONE_ONLY");
+    ASSERT_NE(none_only, nullptr);
+    EXPECT_EQ(none_only->get_jtag_info()->get_n_idcodes(), 0u);
+
+    const struct
+    {
+        const char* line;
+        bool read;
+    } cases[] = {
+        {"UserDevice \"A\" IR 8 ID 0x1/0xF;", true},  // without the flag, as files before it
+        {"UserDevice \"A\" IR 8 AllowNone;", true},
+        {"UserDevice \"A\" IR 8;", false},  // no id and none not allowed
+        {"UserDevice \"A\" IR 256 ID 0x1/0xF;", false},
+        {"UserDevice \"A\" IR 8 AllowNone ID 0x1;", false},
+    };
+    for (const auto& c : cases)
+    {
+        PGM_DEVICE_INDEX::clear_user_devices();
+        MSG_CAPTURE capture;
+        EXPECT_EQ(PGMIO_CDF::read_usr_parts(write_text("case.zud", std::string("UserDeviceFile 1;\n") + c.line + "\n")),
+                  c.read)
+            << c.line;
+    }
 }
 
 }  // namespace

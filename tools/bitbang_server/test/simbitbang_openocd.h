@@ -62,12 +62,17 @@ public:
         m_port = match[1];
     }
 
-    // Runs OpenOCD quietly with the commands after "init"; what it printed.
-    std::string run(const std::vector<std::string>& commands, int* status = nullptr)
+    // Runs OpenOCD quietly with the commands after "init" (and those of
+    // before_init, such as tap declarations, ahead of it); what it printed.
+    std::string run(const std::vector<std::string>& commands, int* status = nullptr,
+                    const std::vector<std::string>& before_init = {})
     {
         std::string line = "timeout -k 5 120 openocd -d1 -c 'adapter driver remote_bitbang' -c 'remote_bitbang host "
                            "127.0.0.1' -c 'remote_bitbang port " +
-                           m_port + "' -c 'transport select jtag' -c init";
+                           m_port + "' -c 'transport select jtag'";
+        for (const std::string& command : before_init)
+            line += " -c '" + command + "'";
+        line += " -c init";
         for (const std::string& command : commands)
             line += " -c '" + command + "'";
         line += " -c shutdown 2>&1";

@@ -63,7 +63,7 @@ TEST_F(UserDevicesCli, ABrokenBsdlFileFailsTheRunWithTheReadersMessageOnly)
     std::ofstream(m_root / "broken.bsd") << "entity ZB9 is\n  attribute INSTRUCTION_LENGTH of ZB9 : entity is 1;\nend ZB9;\n";
     const ZPGM_PROGRAM_RUN broken = run({"--bsdl=broken.bsd"});
     EXPECT_EQ(broken.status, 3);
-    EXPECT_EQ(broken.err, "Error (210015): BSDL file broken.bsd: line 2: INSTRUCTION_LENGTH 1 is not 2 to 32 bits\n");
+    EXPECT_EQ(broken.err, "Error (210015): BSDL file broken.bsd: line 2: INSTRUCTION_LENGTH 1 is not 2 to 255 bits\n");
     EXPECT_FALSE(fs::exists(m_root / "config" / "zentrel" / "user_devices.zud"));
 }
 
