@@ -289,6 +289,22 @@ TEST_F(FidqCli, AnUnsupportedDeviceIsProgrammedOnly)
     EXPECT_EQ(run.out.find("Injects"), std::string::npos);
 }
 
+// On the fault-injection board the device between the FPGAs takes its
+// design while the FPGA beside it takes the injections.
+TEST_F(FidqCli, TheFaultInjectionBoardProgramsItsUnsupportedDeviceBesideTheInjectedOne)
+{
+    make_design();
+    const std::string pof = make({"make", "--device", "ZM2P32", "--seed", "3", "-o", (m_dir / "c.pof").string()});
+    const std::string before = shown("ZM2P32", "flash");
+    const RUN run = fid({"-c", CABLE, "-i", "@1=" + m_sof + "#PI @2=" + pof + "#PI", "-s", "@1=" + m_smh + "#1", "-n",
+                         "2"});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.err.find("Warning (208814): Device ZM2P32 does not support fault injection."), std::string::npos)
+        << run.err;
+    EXPECT_NE(shown("ZM2P32", "flash"), before) << "the design reached the device";
+    EXPECT_EQ(shown("ZT1A", "node 1 pr transfers"), "node 1 pr transfers (ended, written) 2 2");
+}
+
 // Each refused command line or run with its message and exit status.
 TEST_F(FidqCli, RefusalsPostTheirMessageAndStatus)
 {
