@@ -143,6 +143,14 @@ TEST_F(FidqCli, ProgramsSignsAndInjectsThenASecondRunCarriesOn)
     ASSERT_EQ(second.status, 0) << second.out << second.err;
     EXPECT_EQ(second.out.find("Configuring device"), std::string::npos) << second.out;
     EXPECT_EQ(shown("ZT1A", "node 1 pr transfers"), "node 1 pr transfers (ended, written) 5 5");
+
+    // Programming again rewrites the memory: the injected errors are gone.
+    const RUN again = fid(main_road("#p", "1"), "E\nQ\n");
+    ASSERT_EQ(again.status, 0) << again.out << again.err;
+    EXPECT_EQ(shown("ZT1A", "node 1 differences"), "node 1 differences (frame:bit) 0");
+    EXPECT_EQ(shown("ZT1A", "node 1 errors"), "node 1 errors (frame:bit/type) none");
+    const RUN read = fid(main_road("", "0"), "E\nQ\n");
+    EXPECT_NE(read.out.find("No frame error detected in device 1."), std::string::npos) << read.out;
 }
 
 // A design that never configures fails the run and nothing is injected; an
