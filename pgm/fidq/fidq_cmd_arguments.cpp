@@ -344,7 +344,7 @@ bool FIDQ_FRAMEWORK::parse_smh_segment(const std::string& segment, std::vector<u
     {
         const size_t letter = kind.find_first_of("ON");
         uint32_t region = 0;
-        if (letter != 0 && !check_all_digit(kind.substr(0, letter), region))
+        if (letter != 0 && !read_dword(kind.substr(0, letter), region))
             return false;
         info->smh_region = region;
         info->smh_flag_o = kind.find('O') != std::string::npos;

@@ -350,10 +350,16 @@ TEST_F(FidqCmdArguments, SensitivityMapKindsGiveRegionAndFlags)
         EXPECT_EQ(record(0).smh_flag_n, c.n);
         EXPECT_EQ(record(0).smh_flag_o, c.o);
     }
+    // Cut to 32 bits, this region would be region 1.
+    fresh();
+    m_framework->m_smh = "@1=" + file("a.smh") + "#4294967297";
+    std::vector<std::string> errors;
+    EXPECT_FALSE(check("@1=" + file("a.sof"), &errors));
+    EXPECT_EQ(errors, std::vector<std::string>{"Argument option SMH is illegal. Refer to --help for legal argument "
+                                               "option combinations."});
     // A missing map file is named, and parsing goes on.
     fresh();
     m_framework->m_smh = "@1=gone.smh#1";
-    std::vector<std::string> errors;
     EXPECT_TRUE(check("@1=" + file("a.sof"), &errors));
     EXPECT_EQ(errors, std::vector<std::string>{"SMH file " + (fs::current_path() / "gone.smh").string() +
                                                " does not contain valid path name"});
