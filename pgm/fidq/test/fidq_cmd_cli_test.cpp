@@ -311,6 +311,14 @@ TEST_F(FidqCli, TheFaultInjectionBoardProgramsItsUnsupportedDeviceBesideTheInjec
         << run.err;
     EXPECT_NE(shown("ZM2P32", "flash"), before) << "the design reached the device";
     EXPECT_EQ(shown("ZT1A", "node 1 pr transfers"), "node 1 pr transfers (ended, written) 2 2");
+
+    // A random-sequence test asked of it is left out with the same warning.
+    settings("FID_ENABLE_RANDOM_SEQUENCE_TEST = on\n");
+    const RUN test = fid({"-c", CABLE, "-i", "@2=" + pof + "#R"});
+    EXPECT_EQ(test.status, 3) << test.out << test.err;
+    EXPECT_NE(test.err.find("Warning (208814): Device ZM2P32 does not support fault injection."), std::string::npos)
+        << test.err;
+    EXPECT_EQ(test.err.find("Internal Error"), std::string::npos) << test.err;
 }
 
 // Each refused command line or run with its message and exit status.
