@@ -41,6 +41,17 @@ std::vector<std::string> at_segments(const std::string& text)
     return segments;
 }
 
+// Digits whose value fits in 32 bits, into value: cut to 32 bits, a longer
+// number would name another device or another count.
+bool read_dword(const std::string& text, uint32_t& value)
+{
+    if (!FIDQ_FRAMEWORK::check_all_digit(text, value))
+        return false;
+    const size_t first = text.find_first_not_of('0');
+    const size_t digits = first == std::string::npos ? 0 : text.size() - first;
+    return digits < 10 || (digits == 10 && text.compare(first, 10, "4294967295") <= 0);
+}
+
 // The position of an index already used, as the lists check it.
 bool used_before(std::vector<uint32_t>& used, uint32_t index)
 {
@@ -195,7 +206,7 @@ bool FIDQ_FRAMEWORK::parse_device_segment(size_t start, size_t next, FIDQ_ACTIVE
         return false;
     const std::string index_text = fidq_cmd_trim(m_index.substr(start, equal - start));
     uint32_t index = 0;
-    if (!check_all_digit(index_text, index) || index == 0 || find_device_info(index) != nullptr)
+    if (!read_dword(index_text, index) || index == 0 || find_device_info(index) != nullptr)
         return false;
     info.pos = index;
     m_max_index = std::max(m_max_index, index);
@@ -258,8 +269,7 @@ bool FIDQ_FRAMEWORK::read_injection_options()
             m_number = -2;
         else if (!check_all_digit(m_number_string, value))
             m_number = 0;
-        else if (m_number_string.find_first_not_of('0') != std::string::npos &&
-                 (m_number_string.size() - m_number_string.find_first_not_of('0') > 10 || value > INT32_MAX))
+        else if (!read_dword(m_number_string, value) || value > INT32_MAX)
         {
             // Cut to 32 bits, a count this large would come back as -1
             // (without end) or as a negative count.
@@ -311,7 +321,7 @@ bool FIDQ_FRAMEWORK::parse_smh_segment(const std::string& segment, std::vector<u
     const std::string file = fidq_cmd_trim(segment.substr(equal + 1, hash - equal - 1));
     const std::string kind = upper(fidq_cmd_trim(segment.substr(hash + 1)));
     uint32_t index = 0;
-    if (index_text.empty() || !check_all_digit(index_text, index))
+    if (index_text.empty() || !read_dword(index_text, index))
         return false;
     FIDQ_ACTIVE_DEVICE_INFO* info = find_device_info(index);
     if (info == nullptr)
@@ -334,7 +344,7 @@ bool FIDQ_FRAMEWORK::parse_smh_segment(const std::string& segment, std::vector<u
     {
         const size_t letter = kind.find_first_of("ON");
         uint32_t region = 0;
-        if (letter != 0 && !check_all_digit(kind.substr(0, letter), region))
+        if (letter != 0 && !read_dword(kind.substr(0, letter), region))
             return false;
         info->smh_region = region;
         info->smh_flag_o = kind.find('O') != std::string::npos;
@@ -421,7 +431,7 @@ bool FIDQ_FRAMEWORK::parse_random_sequence_segment(const std::string& segment, s
     const std::string index_text = fidq_cmd_trim(segment.substr(1, equal - 1));
     std::string parameters = fidq_cmd_trim(segment.substr(equal + 1));
     uint32_t index = 0;
-    if (index_text.empty() || !check_all_digit(index_text, index))
+    if (index_text.empty() || !read_dword(index_text, index))
         return false;
     FIDQ_ACTIVE_DEVICE_INFO* info = find_device_info(index);
     if (info == nullptr)

@@ -290,18 +290,18 @@ void FIDQ_FRAMEWORK::mark_chain_elements()
             mask = OP_PROGRAM;
             m_flags |= FIDQ_CMD_FLAG_PROGRAM;
         }
+        const uint8_t injections = FIDQ_CMD_OP_INJECT | FIDQ_CMD_OP_RANDOM_SEQUENCE_TEST;
+        // A random-sequence test injects too: a device without support has
+        // no map reader for it.
+        if ((info.operation & injections) != 0 && !FIDQ_MANAGER::fidq_is_device_supported(element->get_device()))
+        {
+            info.operation = uint8_t(info.operation & ~injections);
+            fidq_cmd_post(MSG_FIDQ_CMD::W::UNSUPPORTED_INJECTION_DEVICE(element->get_device_name()));
+        }
         if ((info.operation & FIDQ_CMD_OP_INJECT) != 0)
         {
-            if (FIDQ_MANAGER::fidq_is_device_supported(element->get_device()))
-            {
-                mask |= OP_INJECT;
-                m_flags |= FIDQ_CMD_FLAG_INJECT;
-            }
-            else
-            {
-                info.operation = uint8_t(info.operation & ~FIDQ_CMD_OP_INJECT);
-                fidq_cmd_post(MSG_FIDQ_CMD::W::UNSUPPORTED_INJECTION_DEVICE(element->get_device_name()));
-            }
+            mask |= OP_INJECT;
+            m_flags |= FIDQ_CMD_FLAG_INJECT;
         }
         element->set_operation_mask(mask);
     }

@@ -143,6 +143,14 @@ TEST_F(FidqCli, ProgramsSignsAndInjectsThenASecondRunCarriesOn)
     ASSERT_EQ(second.status, 0) << second.out << second.err;
     EXPECT_EQ(second.out.find("Configuring device"), std::string::npos) << second.out;
     EXPECT_EQ(shown("ZT1A", "node 1 pr transfers"), "node 1 pr transfers (ended, written) 5 5");
+
+    // Programming again rewrites the memory: the injected errors are gone.
+    const RUN again = fid(main_road("#p", "1"), "E\nQ\n");
+    ASSERT_EQ(again.status, 0) << again.out << again.err;
+    EXPECT_EQ(shown("ZT1A", "node 1 differences"), "node 1 differences (frame:bit) 0");
+    EXPECT_EQ(shown("ZT1A", "node 1 errors"), "node 1 errors (frame:bit/type) none");
+    const RUN read = fid(main_road("", "0"), "E\nQ\n");
+    EXPECT_NE(read.out.find("No frame error detected in device 1."), std::string::npos) << read.out;
 }
 
 // A design that never configures fails the run and nothing is injected; an
@@ -287,6 +295,30 @@ TEST_F(FidqCli, AnUnsupportedDeviceIsProgrammedOnly)
         << run.err;
     EXPECT_NE(run.out.find("Successfully performed operation(s)"), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find("Injects"), std::string::npos);
+}
+
+// On the fault-injection board the device between the FPGAs takes its
+// design while the FPGA beside it takes the injections.
+TEST_F(FidqCli, TheFaultInjectionBoardProgramsItsUnsupportedDeviceBesideTheInjectedOne)
+{
+    make_design();
+    const std::string pof = make({"make", "--device", "ZM2P32", "--seed", "3", "-o", (m_dir / "c.pof").string()});
+    const std::string before = shown("ZM2P32", "flash");
+    const RUN run = fid({"-c", CABLE, "-i", "@1=" + m_sof + "#PI @2=" + pof + "#PI", "-s", "@1=" + m_smh + "#1", "-n",
+                         "2"});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.err.find("Warning (208814): Device ZM2P32 does not support fault injection."), std::string::npos)
+        << run.err;
+    EXPECT_NE(shown("ZM2P32", "flash"), before) << "the design reached the device";
+    EXPECT_EQ(shown("ZT1A", "node 1 pr transfers"), "node 1 pr transfers (ended, written) 2 2");
+
+    // A random-sequence test asked of it is left out with the same warning.
+    settings("FID_ENABLE_RANDOM_SEQUENCE_TEST = on\n");
+    const RUN test = fid({"-c", CABLE, "-i", "@2=" + pof + "#R"});
+    EXPECT_EQ(test.status, 3) << test.out << test.err;
+    EXPECT_NE(test.err.find("Warning (208814): Device ZM2P32 does not support fault injection."), std::string::npos)
+        << test.err;
+    EXPECT_EQ(test.err.find("Internal Error"), std::string::npos) << test.err;
 }
 
 // Each refused command line or run with its message and exit status.

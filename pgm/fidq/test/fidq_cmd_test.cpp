@@ -218,6 +218,18 @@ TEST_F(FidqCmdArguments, DeviceArgumentsBecomeRecordsInTheOrderWritten)
     EXPECT_EQ(m_framework->m_active_device_info, nullptr);
     EXPECT_EQ(m_framework->m_active_device_count, 0u);
     EXPECT_EQ(errors.size(), 1u);
+
+    // Cut to 32 bits, these positions would name device 1.
+    for (const char* index : {"4294967297", "18446744073709551617"})
+    {
+        SCOPED_TRACE(index);
+        errors.clear();
+        EXPECT_FALSE(check(std::string("@") + index + "=" + file("a.sof"), &errors));
+        EXPECT_EQ(errors, std::vector<std::string>{"Argument option Index is illegal. Refer to --help for legal "
+                                                   "argument option combinations."});
+    }
+    ASSERT_TRUE(check("@0000000001=" + file("a.sof")));
+    EXPECT_EQ(record(0).pos, 1u);
 }
 
 // The letters with a random-sequence test: refused while the setting is
@@ -281,8 +293,8 @@ TEST_F(FidqCmdArguments, CountAndIntervalAsTyped)
         EXPECT_EQ(m_framework->m_number, c.count);
         EXPECT_EQ(m_framework->m_injection_time, c.interval);
     }
-    // Cut to 32 bits these would be -1 (no end) and a negative count.
-    for (const char* number : {"4294967295", "3000000000", "000000000000000000007"})
+    // Cut to 32 bits these would be -1 (no end), a negative count and 1.
+    for (const char* number : {"4294967295", "3000000000", "4294967297", "000000000000000000007"})
     {
         fresh();
         m_framework->m_number_string = number;
@@ -338,10 +350,16 @@ TEST_F(FidqCmdArguments, SensitivityMapKindsGiveRegionAndFlags)
         EXPECT_EQ(record(0).smh_flag_n, c.n);
         EXPECT_EQ(record(0).smh_flag_o, c.o);
     }
+    // Cut to 32 bits, this region would be region 1.
+    fresh();
+    m_framework->m_smh = "@1=" + file("a.smh") + "#4294967297";
+    std::vector<std::string> errors;
+    EXPECT_FALSE(check("@1=" + file("a.sof"), &errors));
+    EXPECT_EQ(errors, std::vector<std::string>{"Argument option SMH is illegal. Refer to --help for legal argument "
+                                               "option combinations."});
     // A missing map file is named, and parsing goes on.
     fresh();
     m_framework->m_smh = "@1=gone.smh#1";
-    std::vector<std::string> errors;
     EXPECT_TRUE(check("@1=" + file("a.sof"), &errors));
     EXPECT_EQ(errors, std::vector<std::string>{"SMH file " + (fs::current_path() / "gone.smh").string() +
                                                " does not contain valid path name"});

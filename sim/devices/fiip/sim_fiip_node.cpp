@@ -535,6 +535,15 @@ bool SIM_FIIP_NODE::attach(SIM_STATE_STORE& store, const std::string& prefix)
     return true;
 }
 
+void SIM_FIIP_NODE::on_reset()
+{
+    for (unsigned place : {SIGNATURE, DIVISOR, LOGIC_PATTERN, LOGIC_RESULT, RESET_ASSERTED, ARRAY_SLOT, PR_STATE,
+                           PR_FLAGS, CRITICAL_RAISED})
+        m_kept[place] = 0;
+    std::fill(m_kept + UPSETS, m_kept + KEPT_COUNT, 0);
+    set_golden_differences(m_kept);
+}
+
 void SIM_FIIP_NODE::describe_state(SIM_STATE_LINES& lines) const
 {
     char text[16];

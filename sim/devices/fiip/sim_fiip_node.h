@@ -131,6 +131,9 @@ public:
     SIM_DATA_REGISTER* data_register(uint64_t instruction) override;
     bool attach(SIM_STATE_STORE& store, const std::string& prefix) override;
     void describe_state(SIM_STATE_LINES& lines) const override;
+    // A new configuration rewrites the memory with the design and starts the
+    // IP over; the counters of what reached it are kept.
+    void on_reset() override;
 
     uint32_t info1() const;
     bool system_error() const;
