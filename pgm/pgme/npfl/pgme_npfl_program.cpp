@@ -225,6 +225,12 @@ bool PGME_NPFL_ALGORITHM::nand_active_block_program(uint32_t block, uint32_t pag
         const uint64_t offset = page_bytes() - uint64_t(count) * word_bytes;
         if (data != nullptr && at < held)
             std::copy_n(data + at, std::min(take, held - at), buffer.begin() + long(offset));
+        // The spare's codes cover the whole page: another page of the file
+        // that shares this flash page must give its codes too, or the two
+        // programs leave codes of neither (the image is 0xFF between pages).
+        if (data != nullptr && ecc_on() && m_nand_small_page && at - offset < held)
+            std::copy_n(data + (at - offset), std::min<uint64_t>(page_bytes(), held - (at - offset)),
+                        buffer.begin());
         const bool blank = count == 0 || BytesNotOnes(buffer.data() + offset, uint32_t(count * word_bytes)) == 0;
         uint32_t status = 0;
         if (!(blank && !ecc_on()))

@@ -393,6 +393,28 @@ TEST_F(NpflRuns, APageReachingIntoTheReservedAreaPassesOverIt)
     EXPECT_EQ(hex(small_page(array, 511, 0), 4), "A1 00 00 00");
 }
 
+// Two pages of the file in one flash page, ECC on: each program writes the
+// codes of the whole flash page, so the spare holds the codes of both.
+TEST_F(NpflRuns, PagesOfTheFileSharingAFlashPageGiveItTheCodesOfBoth)
+{
+    board(SMALL_X8, SMALL_RBA);
+    user_settings("83=1\n");
+    const std::vector<uint8_t> image = random_bytes(200, 33);
+    nand_file("NAND_64Mb", "0:100,200:100", image);
+    const ZENTREL_PROGRAM_RUN run = pgm("pv");
+    expect_ok(run);
+    // The flash's page 0 holds both pages, erased around them, and their codes.
+    std::vector<uint8_t> expected(512, 0xFF);
+    std::copy_n(image.begin(), 100, expected.begin());
+    std::copy_n(image.begin() + 100, 100, expected.begin() + 200);
+    uint8_t spare[16];
+    std::fill_n(spare, 16, uint8_t(0xFF));
+    PGME_NPFL_ECC::spare_layout(expected.data(), 512, spare);
+    const std::vector<uint8_t> array = flash(512 * SMALL_BLOCK_PAGES * SMALL_PAGE);
+    EXPECT_EQ(hex(small_page(array, 0, 0), 512), hex(expected.data(), 512));
+    EXPECT_EQ(hex(small_page(array, 0, 0) + 512, 16), hex(spare, 16));
+}
+
 // A table block that will not erase: a fresh one is passed over and the
 // table goes a block down; one that holds a table whose header cannot be
 // cleared fails the write, as that stale table would be found first.
