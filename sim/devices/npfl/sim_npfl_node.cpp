@@ -237,10 +237,11 @@ void SIM_NPFL_NODE::describe_state(SIM_STATE_LINES& lines) const
     for (uint64_t block = config.blocks; block-- > first && first < config.blocks;)
         for (uint32_t copy : {0u, TABLE_COPY_PAGE})
         {
-            const uint32_t page = uint32_t(block) * config.pages_per_block + copy;
-            const uint8_t* bytes = nand.page(page);
+            if (copy >= config.pages_per_block)
+                continue;  // no such page: of the next block, or past the flash's end
+            const uint8_t* bytes = nand.page(uint32_t(block) * config.pages_per_block + copy);
             const bool x8 = nand.word_bytes() == 1;
-            if (copy < config.pages_per_block && (x8 ? bytes[0] == 0xA1 && bytes[1] <= 1 : bytes[1] == 0xA1 && bytes[0] <= 1))
+            if (x8 ? bytes[0] == 0xA1 && bytes[1] <= 1 : bytes[1] == 0xA1 && bytes[0] <= 1)
             {
                 lines.emplace_back("bad-block table", "block " + std::to_string(block));
                 lines.emplace_back("table page 0", table_line(uint32_t(block) * config.pages_per_block));
