@@ -490,9 +490,10 @@ TEST_F(NpflRuns, FailedRunsSayWhyAndEndWithStatusThree)
         size_t polls = 0;  // of the information word before the time-out (a poll each 500 ms)
     };
     std::string many_bad = std::string(SMALL_X8) + R"(, "bad_blocks": [0)";
-    for (int b = 1; b < 16; ++b)
+    for (int b = 1; b < 15; ++b)
         many_bad += ", " + std::to_string(b);
-    many_bad += "]";
+    const std::string full_area = many_bad + R"(, 500])";
+    many_bad += ", 15]";
     const ROW rows[] = {
         {"write-protected", SMALL_X8, "", "nand_write_protected", "0:16384", "NAND_64Mb", "", false, "pv",
          "Device is write-protected"},
@@ -506,6 +507,11 @@ TEST_F(NpflRuns, FailedRunsSayWhyAndEndWithStatusThree)
          "of the programming file reaches byte 0x00900FFF; the NAND flash of device 1 holds 8388608 bytes"},
         {"too many bad blocks", many_bad, "", "", "0:262144", "NAND_64Mb", "", false, "p",
          "Total bad block (16 blocks) exceed the size of reserved block area (15 blocks)"},
+        // Fifteen replacements fit the area's count, but its block 500 is
+        // marked too: the last one takes the top block, where the table
+        // would erase its data.
+        {"replacements up to the table's block", full_area, "", "", "0:262144", "NAND_64Mb", "", false, "p",
+         "Programming NAND flash replaced block address 511 to replace bad block address 14"},
         {"reserved area of another start", SMALL_X8, "", "", "0:16384", "NAND_64Mb", "0x700000", false, "pv",
          "Programming status: Reserved block start address mismatch - operation aborted"},
         {"not blank", SMALL_X8, "", "", "0x20000:8192", "NAND_64Mb", "", true, "b",
