@@ -23,6 +23,14 @@ void post_info(const std::string& text)
     pgme_post(MSG_PGME::I::JBI_MESSAGE(text));
 }
 
+// The new pair a block got earlier in this operation (for another page of
+// the file in the same block), or -1.
+int replaced_in_run(const std::vector<uint32_t>& blocks, uint32_t block)
+{
+    const auto found = std::find(blocks.begin(), blocks.end(), block);
+    return found == blocks.end() ? -1 : int(found - blocks.begin());
+}
+
 }  // namespace
 
 // A new bad block takes the next unmarked block of the reserved area from
@@ -86,8 +94,8 @@ bool PGME_NPFL_ALGORITHM::erase_child_blocks(uint32_t first, uint32_t last, bool
         if (user_stopped())
             return false;
         bool ok = true;
-        if (in_rba(b) && !full_chip)
-            ;
+        if ((in_rba(b) && !full_chip) || replaced_in_run(bad.blocks, b) >= 0)
+            ;  // a replaced block's new block was erased for an earlier page of the file
         else if (const int entry = table_found ? table_index(b) : -1; entry >= 0)
             ok = erase_listed(b, entry, bad);
         else if (!m_nand_bbt_complete && !nand_fac_bad_block_checking(b))
@@ -312,10 +320,11 @@ bool PGME_NPFL_ALGORITHM::program_block(uint32_t block, const PGME_NPFL_PLACE& p
     const uint64_t from = position;
     unsigned fails = 0;
     const int entry = table_index(block);
+    const int fresh = entry < 0 ? replaced_in_run(bad.blocks, block) : -1;
     uint32_t target = block;
-    if (entry >= 0)
+    if (entry >= 0 || fresh >= 0)
     {
-        target = m_nand_bbt_replacements[size_t(entry)];
+        target = entry >= 0 ? m_nand_bbt_replacements[size_t(entry)] : bad.replacements[size_t(fresh)];
         post_info(text_of("Programming NAND flash replaced block address %d to replace bad block address %d",
                           int(target), int(block)));
     }
@@ -324,6 +333,8 @@ bool PGME_NPFL_ALGORITHM::program_block(uint32_t block, const PGME_NPFL_PLACE& p
         return true;
     bad.failed += fails;
     position = from;
+    if (fresh >= 0)
+        bad.blocks[size_t(fresh)] = ~0u;  // the pair the candidates give takes its place
     return program_into_candidates(block, entry, place, start, bytes, position, bad, e);
 }
 

@@ -272,6 +272,26 @@ TEST_F(NpflRuns, MarkedAndFailingBlocksAreReplacedFromTheReservedAreaAndTheTable
     EXPECT_EQ(flash(512 * SMALL_BLOCK_PAGES * SMALL_PAGE), array);
 }
 
+// Two pages of the file in block 1, which fails: the second page goes to
+// the replacement the first one got, and the table lists block 1 once.
+TEST_F(NpflRuns, PagesOfTheFileInOneFailingBlockShareItsReplacement)
+{
+    const std::pair<const char*, const char*> faults[] = {{"nand_bad_erase_block", "1"},
+                                                          {"nand_bad_program_page", "34"}};
+    for (const auto& [name, value] : faults)
+    {
+        board(SMALL_X8, SMALL_RBA);
+        const std::vector<uint8_t> image = random_bytes(16384, 7);
+        nand_file("NAND_64Mb", "0x4000:8192,0x6000:8192", image);
+        fault(name, value);
+        expect_ok(pgm("p"));
+        const std::vector<uint8_t> array = flash(512 * SMALL_BLOCK_PAGES * SMALL_PAGE);
+        expect_small_block_holds(array, 496, image.data(), false);
+        EXPECT_EQ(hex(small_page(array, 511, 0), 8), "A1 00 00 01 00 01 01 F0") << name;
+        expect_ok(pgm("v"));
+    }
+}
+
 TEST_F(NpflRuns, ErasingTheFlashChildWritesACompleteTableOrWithFullChipEraseClearsTheReservedAreaToo)
 {
     board(SMALL_X8, SMALL_RBA);
