@@ -148,10 +148,10 @@ std::vector<SIM_FAULT_SWITCH> SIM_NPFL_NODE::fault_switches() const
 {
     return {{"nand_write_protected", "the NAND flash is write-protected (status bit 7 clear)"},
             {"nand_never_ready", "an erase or a program of the NAND flash never ends (status bit 6 stays clear)"},
-            {"nand_bad_erase_block", "this block of the NAND flash does not erase"},
-            {"nand_bad_program_page", "this page (block * pages per block + page) does not program"},
-            {"nand_flip_one_bit", "this page reads with one bit of its first 128 bytes flipped"},
-            {"nand_flip_two_bits", "this page reads with two bits of its first 128 bytes flipped"},
+            {"nand_bad_erase_block", "this block of the NAND flash does not erase (block 0 as 0x0: 0 is off)"},
+            {"nand_bad_program_page", "this page (block * pages per block + page; 0x0 for page 0) does not program"},
+            {"nand_flip_one_bit", "this page (0x0 for page 0) reads with one bit of its first 128 bytes flipped"},
+            {"nand_flip_two_bits", "this page (0x0 for page 0) reads with two bits of its first 128 bytes flipped"},
             {"nand_never_granted", "the NAND loader never grants the flash interface"}};
 }
 
