@@ -166,6 +166,9 @@ unsigned PGME_NPFL_ALGORITHM::erase(unsigned position, bool for_programming)
         const std::vector<unsigned> children = visited_children(e, mask, false);
         if (!children.empty())
             post_info(text_of("Erasing NAND flash device at device chain position %d", int(p + 1), 0));
+        // The table is read once: a replacement moved for one page of the
+        // file stays moved for the next.
+        bool table_read = false, table_found = false;
         for (unsigned c : children)
         {
             const uint64_t start = e.get_child_start_addr(c, PGM_POF_BLOCK_FLASH);
@@ -175,7 +178,11 @@ unsigned PGME_NPFL_ALGORITHM::erase(unsigned position, bool for_programming)
             erase_block_address_translation(start, size, first, last);
             const bool nand = c == nand_child(e);
             const bool full_chip = m_settings.full_chip_erase && nand && !for_programming;
-            const bool table_found = nand_check_bad_block_table();
+            if (!table_read)
+            {
+                table_found = nand_check_bad_block_table();
+                table_read = true;
+            }
             table_read_complete = table_read_complete || m_nand_bbt_complete;
             if (!table_found)
                 m_nand_bbt_complete = false;

@@ -292,6 +292,23 @@ TEST_F(NpflRuns, PagesOfTheFileInOneFailingBlockShareItsReplacement)
     }
 }
 
+// A listed block whose replacement no longer erases gets a new one; a
+// second page of the file must not read the table again and lose it.
+TEST_F(NpflRuns, AReplacementMovedForOnePageOfTheFileStaysMovedForTheNext)
+{
+    board(std::string(SMALL_X8) + R"(, "bad_blocks": [1])", SMALL_RBA);
+    nand_file("NAND_64Mb", "0x4000:16384", random_bytes(16384, 8));
+    expect_ok(pgm("p"));
+    fault("nand_bad_erase_block", "496");
+    const std::vector<uint8_t> image = random_bytes(16484, 9);
+    nand_file("NAND_64Mb", "0x4000:16384,0x20000:100", image);
+    expect_ok(pgm("p"));
+    const std::vector<uint8_t> array = flash(512 * SMALL_BLOCK_PAGES * SMALL_PAGE);
+    expect_small_block_holds(array, 497, image.data(), false);
+    EXPECT_EQ(hex(small_page(array, 511, 0), 8), "A1 00 00 01 00 01 01 F1");
+    expect_ok(pgm("v"));
+}
+
 TEST_F(NpflRuns, ErasingTheFlashChildWritesACompleteTableOrWithFullChipEraseClearsTheReservedAreaToo)
 {
     board(SMALL_X8, SMALL_RBA);
