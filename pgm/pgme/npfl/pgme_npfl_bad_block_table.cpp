@@ -197,8 +197,13 @@ bool PGME_NPFL_ALGORITHM::nand_create_update_bad_block_table(bool complete)
         values.push_back(m_nand_bbt_replacements[i] & 0xFFFF);
     }
     const int64_t largest = n == 0 ? -1 : int64_t(m_nand_bbt_bad_blocks.back());
+    // Replacements grow up from the area's first block, the table down from
+    // its last: where they meet the area is full, as the table would erase
+    // a replaced block's data.
+    const int64_t replaced =
+        n == 0 ? -1 : int64_t(*std::max_element(m_nand_bbt_replacements.begin(), m_nand_bbt_replacements.end()));
     for (int64_t candidate = m_nand_bbt_block != 0 ? m_nand_bbt_block : m_rba_last_block;
-         candidate >= int64_t(m_rba_first_block) && candidate != largest; --candidate)
+         candidate >= int64_t(m_rba_first_block) && candidate != largest && candidate > replaced; --candidate)
     {
         const uint32_t block = uint32_t(candidate);
         if (block != m_nand_bbt_block && !nand_fac_bad_block_checking(block))

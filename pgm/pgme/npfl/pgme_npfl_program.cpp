@@ -23,6 +23,14 @@ void post_info(const std::string& text)
     pgme_post(MSG_PGME::I::JBI_MESSAGE(text));
 }
 
+// The new pair a block got earlier in this operation (for another page of
+// the file in the same block), or -1.
+int replaced_in_run(const std::vector<uint32_t>& blocks, uint32_t block)
+{
+    const auto found = std::find(blocks.begin(), blocks.end(), block);
+    return found == blocks.end() ? -1 : int(found - blocks.begin());
+}
+
 }  // namespace
 
 // A new bad block takes the next unmarked block of the reserved area from
@@ -86,8 +94,8 @@ bool PGME_NPFL_ALGORITHM::erase_child_blocks(uint32_t first, uint32_t last, bool
         if (user_stopped())
             return false;
         bool ok = true;
-        if (in_rba(b) && !full_chip)
-            ;
+        if ((in_rba(b) && !full_chip) || replaced_in_run(bad.blocks, b) >= 0)
+            ;  // a replaced block's new block was erased for an earlier page of the file
         else if (const int entry = table_found ? table_index(b) : -1; entry >= 0)
             ok = erase_listed(b, entry, bad);
         else if (!m_nand_bbt_complete && !nand_fac_bad_block_checking(b))
@@ -158,6 +166,9 @@ unsigned PGME_NPFL_ALGORITHM::erase(unsigned position, bool for_programming)
         const std::vector<unsigned> children = visited_children(e, mask, false);
         if (!children.empty())
             post_info(text_of("Erasing NAND flash device at device chain position %d", int(p + 1), 0));
+        // The table is read once: a replacement moved for one page of the
+        // file stays moved for the next.
+        bool table_read = false, table_found = false;
         for (unsigned c : children)
         {
             const uint64_t start = e.get_child_start_addr(c, PGM_POF_BLOCK_FLASH);
@@ -167,7 +178,11 @@ unsigned PGME_NPFL_ALGORITHM::erase(unsigned position, bool for_programming)
             erase_block_address_translation(start, size, first, last);
             const bool nand = c == nand_child(e);
             const bool full_chip = m_settings.full_chip_erase && nand && !for_programming;
-            const bool table_found = nand_check_bad_block_table();
+            if (!table_read)
+            {
+                table_found = nand_check_bad_block_table();
+                table_read = true;
+            }
             table_read_complete = table_read_complete || m_nand_bbt_complete;
             if (!table_found)
                 m_nand_bbt_complete = false;
@@ -225,6 +240,12 @@ bool PGME_NPFL_ALGORITHM::nand_active_block_program(uint32_t block, uint32_t pag
         const uint64_t offset = page_bytes() - uint64_t(count) * word_bytes;
         if (data != nullptr && at < held)
             std::copy_n(data + at, std::min(take, held - at), buffer.begin() + long(offset));
+        // The spare's codes cover the whole page: another page of the file
+        // that shares this flash page must give its codes too, or the two
+        // programs leave codes of neither (the image is 0xFF between pages).
+        if (data != nullptr && ecc_on() && m_nand_small_page && at - offset < held)
+            std::copy_n(data + (at - offset), std::min<uint64_t>(page_bytes(), held - (at - offset)),
+                        buffer.begin());
         const bool blank = count == 0 || BytesNotOnes(buffer.data() + offset, uint32_t(count * word_bytes)) == 0;
         uint32_t status = 0;
         if (!(blank && !ecc_on()))
@@ -306,10 +327,11 @@ bool PGME_NPFL_ALGORITHM::program_block(uint32_t block, const PGME_NPFL_PLACE& p
     const uint64_t from = position;
     unsigned fails = 0;
     const int entry = table_index(block);
+    const int fresh = entry < 0 ? replaced_in_run(bad.blocks, block) : -1;
     uint32_t target = block;
-    if (entry >= 0)
+    if (entry >= 0 || fresh >= 0)
     {
-        target = m_nand_bbt_replacements[size_t(entry)];
+        target = entry >= 0 ? m_nand_bbt_replacements[size_t(entry)] : bad.replacements[size_t(fresh)];
         post_info(text_of("Programming NAND flash replaced block address %d to replace bad block address %d",
                           int(target), int(block)));
     }
@@ -318,6 +340,8 @@ bool PGME_NPFL_ALGORITHM::program_block(uint32_t block, const PGME_NPFL_PLACE& p
         return true;
     bad.failed += fails;
     position = from;
+    if (fresh >= 0)
+        bad.blocks[size_t(fresh)] = ~0u;  // the pair the candidates give takes its place
     return program_into_candidates(block, entry, place, start, bytes, position, bad, e);
 }
 

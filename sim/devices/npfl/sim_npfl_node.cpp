@@ -148,10 +148,10 @@ std::vector<SIM_FAULT_SWITCH> SIM_NPFL_NODE::fault_switches() const
 {
     return {{"nand_write_protected", "the NAND flash is write-protected (status bit 7 clear)"},
             {"nand_never_ready", "an erase or a program of the NAND flash never ends (status bit 6 stays clear)"},
-            {"nand_bad_erase_block", "this block of the NAND flash does not erase"},
-            {"nand_bad_program_page", "this page (block * pages per block + page) does not program"},
-            {"nand_flip_one_bit", "this page reads with one bit of its first 128 bytes flipped"},
-            {"nand_flip_two_bits", "this page reads with two bits of its first 128 bytes flipped"},
+            {"nand_bad_erase_block", "this block of the NAND flash does not erase (block 0 as 0x0: 0 is off)"},
+            {"nand_bad_program_page", "this page (block * pages per block + page; 0x0 for page 0) does not program"},
+            {"nand_flip_one_bit", "this page (0x0 for page 0) reads with one bit of its first 128 bytes flipped"},
+            {"nand_flip_two_bits", "this page (0x0 for page 0) reads with two bits of its first 128 bytes flipped"},
             {"nand_never_granted", "the NAND loader never grants the flash interface"}};
 }
 
@@ -237,10 +237,11 @@ void SIM_NPFL_NODE::describe_state(SIM_STATE_LINES& lines) const
     for (uint64_t block = config.blocks; block-- > first && first < config.blocks;)
         for (uint32_t copy : {0u, TABLE_COPY_PAGE})
         {
-            const uint32_t page = uint32_t(block) * config.pages_per_block + copy;
-            const uint8_t* bytes = nand.page(page);
+            if (copy >= config.pages_per_block)
+                continue;  // no such page: of the next block, or past the flash's end
+            const uint8_t* bytes = nand.page(uint32_t(block) * config.pages_per_block + copy);
             const bool x8 = nand.word_bytes() == 1;
-            if (copy < config.pages_per_block && (x8 ? bytes[0] == 0xA1 && bytes[1] <= 1 : bytes[1] == 0xA1 && bytes[0] <= 1))
+            if (x8 ? bytes[0] == 0xA1 && bytes[1] <= 1 : bytes[1] == 0xA1 && bytes[0] <= 1)
             {
                 lines.emplace_back("bad-block table", "block " + std::to_string(block));
                 lines.emplace_back("table page 0", table_line(uint32_t(block) * config.pages_per_block));

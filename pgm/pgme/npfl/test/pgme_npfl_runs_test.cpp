@@ -272,6 +272,43 @@ TEST_F(NpflRuns, MarkedAndFailingBlocksAreReplacedFromTheReservedAreaAndTheTable
     EXPECT_EQ(flash(512 * SMALL_BLOCK_PAGES * SMALL_PAGE), array);
 }
 
+// Two pages of the file in block 1, which fails: the second page goes to
+// the replacement the first one got, and the table lists block 1 once.
+TEST_F(NpflRuns, PagesOfTheFileInOneFailingBlockShareItsReplacement)
+{
+    const std::pair<const char*, const char*> faults[] = {{"nand_bad_erase_block", "1"},
+                                                          {"nand_bad_program_page", "34"}};
+    for (const auto& [name, value] : faults)
+    {
+        board(SMALL_X8, SMALL_RBA);
+        const std::vector<uint8_t> image = random_bytes(16384, 7);
+        nand_file("NAND_64Mb", "0x4000:8192,0x6000:8192", image);
+        fault(name, value);
+        expect_ok(pgm("p"));
+        const std::vector<uint8_t> array = flash(512 * SMALL_BLOCK_PAGES * SMALL_PAGE);
+        expect_small_block_holds(array, 496, image.data(), false);
+        EXPECT_EQ(hex(small_page(array, 511, 0), 8), "A1 00 00 01 00 01 01 F0") << name;
+        expect_ok(pgm("v"));
+    }
+}
+
+// A listed block whose replacement no longer erases gets a new one; a
+// second page of the file must not read the table again and lose it.
+TEST_F(NpflRuns, AReplacementMovedForOnePageOfTheFileStaysMovedForTheNext)
+{
+    board(std::string(SMALL_X8) + R"(, "bad_blocks": [1])", SMALL_RBA);
+    nand_file("NAND_64Mb", "0x4000:16384", random_bytes(16384, 8));
+    expect_ok(pgm("p"));
+    fault("nand_bad_erase_block", "496");
+    const std::vector<uint8_t> image = random_bytes(16484, 9);
+    nand_file("NAND_64Mb", "0x4000:16384,0x20000:100", image);
+    expect_ok(pgm("p"));
+    const std::vector<uint8_t> array = flash(512 * SMALL_BLOCK_PAGES * SMALL_PAGE);
+    expect_small_block_holds(array, 497, image.data(), false);
+    EXPECT_EQ(hex(small_page(array, 511, 0), 8), "A1 00 00 01 00 01 01 F1");
+    expect_ok(pgm("v"));
+}
+
 TEST_F(NpflRuns, ErasingTheFlashChildWritesACompleteTableOrWithFullChipEraseClearsTheReservedAreaToo)
 {
     board(SMALL_X8, SMALL_RBA);
@@ -393,6 +430,28 @@ TEST_F(NpflRuns, APageReachingIntoTheReservedAreaPassesOverIt)
     EXPECT_EQ(hex(small_page(array, 511, 0), 4), "A1 00 00 00");
 }
 
+// Two pages of the file in one flash page, ECC on: each program writes the
+// codes of the whole flash page, so the spare holds the codes of both.
+TEST_F(NpflRuns, PagesOfTheFileSharingAFlashPageGiveItTheCodesOfBoth)
+{
+    board(SMALL_X8, SMALL_RBA);
+    user_settings("83=1\n");
+    const std::vector<uint8_t> image = random_bytes(200, 33);
+    nand_file("NAND_64Mb", "0:100,200:100", image);
+    const ZENTREL_PROGRAM_RUN run = pgm("pv");
+    expect_ok(run);
+    // The flash's page 0 holds both pages, erased around them, and their codes.
+    std::vector<uint8_t> expected(512, 0xFF);
+    std::copy_n(image.begin(), 100, expected.begin());
+    std::copy_n(image.begin() + 100, 100, expected.begin() + 200);
+    uint8_t spare[16];
+    std::fill_n(spare, 16, uint8_t(0xFF));
+    PGME_NPFL_ECC::spare_layout(expected.data(), 512, spare);
+    const std::vector<uint8_t> array = flash(512 * SMALL_BLOCK_PAGES * SMALL_PAGE);
+    EXPECT_EQ(hex(small_page(array, 0, 0), 512), hex(expected.data(), 512));
+    EXPECT_EQ(hex(small_page(array, 0, 0) + 512, 16), hex(spare, 16));
+}
+
 // A table block that will not erase: a fresh one is passed over and the
 // table goes a block down; one that holds a table whose header cannot be
 // cleared fails the write, as that stale table would be found first.
@@ -468,9 +527,10 @@ TEST_F(NpflRuns, FailedRunsSayWhyAndEndWithStatusThree)
         size_t polls = 0;  // of the information word before the time-out (a poll each 500 ms)
     };
     std::string many_bad = std::string(SMALL_X8) + R"(, "bad_blocks": [0)";
-    for (int b = 1; b < 16; ++b)
+    for (int b = 1; b < 15; ++b)
         many_bad += ", " + std::to_string(b);
-    many_bad += "]";
+    const std::string full_area = many_bad + R"(, 500])";
+    many_bad += ", 15]";
     const ROW rows[] = {
         {"write-protected", SMALL_X8, "", "nand_write_protected", "0:16384", "NAND_64Mb", "", false, "pv",
          "Device is write-protected"},
@@ -484,6 +544,11 @@ TEST_F(NpflRuns, FailedRunsSayWhyAndEndWithStatusThree)
          "of the programming file reaches byte 0x00900FFF; the NAND flash of device 1 holds 8388608 bytes"},
         {"too many bad blocks", many_bad, "", "", "0:262144", "NAND_64Mb", "", false, "p",
          "Total bad block (16 blocks) exceed the size of reserved block area (15 blocks)"},
+        // Fifteen replacements fit the area's count, but its block 500 is
+        // marked too: the last one takes the top block, where the table
+        // would erase its data.
+        {"replacements up to the table's block", full_area, "", "", "0:262144", "NAND_64Mb", "", false, "p",
+         "Programming NAND flash replaced block address 511 to replace bad block address 14"},
         {"reserved area of another start", SMALL_X8, "", "", "0:16384", "NAND_64Mb", "0x700000", false, "pv",
          "Programming status: Reserved block start address mismatch - operation aborted"},
         {"not blank", SMALL_X8, "", "", "0x20000:8192", "NAND_64Mb", "", true, "b",
