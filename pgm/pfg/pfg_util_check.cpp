@@ -76,6 +76,10 @@ bool is_stapl_or_svf(PFG_FILE_TYPE type)
 bool check_output_file_rules(PGM_COMMON_XML_PFG_PFG* object, const PGM_COMMON_XML_PFG_OUTPUT_FILE* output,
                              PFG_FILE_TYPE type, PGMIO_CONFIG_SCHEME mode, std::string& error)
 {
+    // The schema's value list is shared with other attributes: a value of it
+    // that names no output file type has no row, no mode and no extension.
+    if (type == PFG_INVALID_FILE_TYPE)
+        return pfg_fail(error, stl_sprintf("Output file type %d is not supported.", int(output->attribute.type)));
     if (!PFG_DB::get_independent_of_mode(type) && !PFG_DB::supports_output_file_type(mode, type))
         return pfg_fail(error, stl_sprintf("Configuration mode '%s' does not support output file type '%s'",
                                        pfg_config_scheme_name(mode), extension_text(type).c_str()));

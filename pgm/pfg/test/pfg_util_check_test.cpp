@@ -120,6 +120,13 @@ std::vector<FAILING> failing_projects()
         // Output files against the mode and the tables.
         {"type_not_in_mode", with([](PROJECT& p) { p.outputs = RBF_OF_B1; }),
          "Configuration mode 'Active Serial x4' does not support output file type '.rbf'", false},
+        // A value the schema allows for "type" that names no output file type.
+        {"type_without_a_row",
+         with([](PROJECT& p) {
+             p.outputs =
+                 R"(<output_file name="x" directory="out" type="QSPI_HELPER_RBF" subtype="QSPI" device="ZE7H50"/>)";
+         }),
+         "Output file type " + std::to_string(int(PGM_COMMON_XML_ENUM_QSPI_HELPER_RBF)) + " is not supported.", false},
         {"unknown_helper_device",
          with([](PROJECT& p) {
              p.settings = AVST;
