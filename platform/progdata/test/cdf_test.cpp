@@ -216,6 +216,15 @@ TEST_F(ChainFiles, UserDevicesSurviveASaveAndReload)
     ASSERT_EQ(capture.texts(MSG_KIND_ERROR).size(), 1u);
     EXPECT_NE(capture.texts(MSG_KIND_ERROR)[0].find("line 3"), std::string::npos);
     EXPECT_FALSE(PGMIO_CDF::read_usr_parts(write_text("chain.zud", "UserDeviceFile 1;\nMode JTAG;\n")));
+
+    // So does a file that names one device twice over different records.
+    const std::string twice = write_text("twice.zud", "UserDeviceFile 1;\nUserDevice \"TWICE\" IR 4 ID 0x1/0xF;\n"
+                                                      "UserDevice \"TWICE\" IR 6 ID 0x3/0xF;\n");
+    MSG_CAPTURE twice_capture;
+    EXPECT_FALSE(PGMIO_CDF::read_usr_parts(twice));
+    EXPECT_EQ(PGM_DEVICE_INDEX::lookup_device("TWICE"), nullptr);
+    ASSERT_EQ(twice_capture.texts(MSG_KIND_ERROR).size(), 1u);
+    EXPECT_NE(twice_capture.texts(MSG_KIND_ERROR)[0].find("line 3"), std::string::npos);
 }
 
 // The IR lengths and the allow-none flag that user-defined devices take.
