@@ -241,6 +241,20 @@ bool PGMWQ_ADD_DEVICE_DLG::is_none_row(int row) const
     return m_jtag_id_table->item(row, 0)->data(none_role).toBool();
 }
 
+bool PGMWQ_ADD_DEVICE_DLG::repeats_pair(uint32_t id, uint32_t mask, int skipped) const
+{
+    for (int row = 0; row < m_jtag_id_table->rowCount(); ++row)
+    {
+        const QTableWidgetItem* cell = m_jtag_id_table->item(row, 0);
+        if (row != skipped && cell->data(id_role).toUInt() == id && cell->data(mask_role).toUInt() == mask)
+        {
+            pgmwq_show_and_delete(MSG_PGMWQ::O::DUPLICATE_JTAG_ID());
+            return true;
+        }
+    }
+    return false;
+}
+
 void PGMWQ_ADD_DEVICE_DLG::set_row(int row, uint32_t id, uint32_t mask, bool none_row)
 {
     const uint32_t values[2] = {id, mask};
@@ -300,15 +314,8 @@ void PGMWQ_ADD_DEVICE_DLG::on_add_jtag_id()
             return;
         const uint32_t id = dialog.m_jtag_id_edit->get_hex_uint();
         const uint32_t mask = dialog.m_jtag_mask_edit->get_hex_uint();
-        for (int row = 0; row < m_jtag_id_table->rowCount(); ++row)
-        {
-            const QTableWidgetItem* cell = m_jtag_id_table->item(row, 0);
-            if (cell->data(id_role).toUInt() == id && cell->data(mask_role).toUInt() == mask)
-            {
-                pgmwq_show_and_delete(MSG_PGMWQ::O::DUPLICATE_JTAG_ID());
-                return;
-            }
-        }
+        if (repeats_pair(id, mask, -1))
+            return;
         append_row(id, mask, false);
         m_has_jtag_ids = true;
         update_ok();
@@ -327,9 +334,14 @@ void PGMWQ_ADD_DEVICE_DLG::on_table_double_click(QTableWidgetItem* item)
         dialog.common_init();
         if (dialog.exec() != QDialog::Accepted)
             return;
+        const uint32_t id = dialog.m_jtag_id_edit->get_hex_uint();
+        const uint32_t mask = dialog.m_jtag_mask_edit->get_hex_uint();
+        // An edit may not make the row repeat another one either.
+        if (repeats_pair(id, mask, row))
+            return;
         if (is_none_row(row))
             uncheck_allow_none();
-        set_row(row, dialog.m_jtag_id_edit->get_hex_uint(), dialog.m_jtag_mask_edit->get_hex_uint(), false);
+        set_row(row, id, mask, false);
     });
 }
 

@@ -69,5 +69,7 @@ private:
     void append_row(uint32_t id, uint32_t mask, bool none_row);
     void set_row(int row, uint32_t id, uint32_t mask, bool none_row);
     bool is_none_row(int row) const;
+    // True (with the message shown) when a row other than `skipped` holds the pair.
+    bool repeats_pair(uint32_t id, uint32_t mask, int skipped) const;
     void uncheck_allow_none();
 };

@@ -17,6 +17,7 @@ public:
     static bool load();
     // Writes every user-defined device of the index (the unknown-device
     // records of a chain scan too, so import runs, which scan nothing, are
-    // the ones that save), replacing the file whole; false after a message.
+    // the ones that save), with the devices another run saved meanwhile,
+    // replacing the file whole; false after a message.
     static bool save();
 };

@@ -3,6 +3,7 @@
 #include "progdata_msgs.h"
 #include "progdata_util.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -515,14 +516,25 @@ bool same_jtag(const PGM_DEVICE& device, const CDF_USER_DEVICE& user)
     return true;
 }
 
+bool same_user_jtag(const CDF_USER_DEVICE& a, const CDF_USER_DEVICE& b)
+{
+    return a.ir_length == b.ir_length && a.allow_none == b.allow_none && a.ids == b.ids;
+}
+
 // Adds the user devices that are new; refuses names taken by another record.
 bool add_user_devices(const std::vector<CDF_USER_DEVICE>& users, const std::string& path, const char* what,
                       const PROGDATA_STATUS& status)
 {
-    for (const CDF_USER_DEVICE& user : users)
+    for (size_t i = 0; i < users.size(); ++i)
     {
+        const CDF_USER_DEVICE& user = users[i];
         const PGM_DEVICE* known = PGM_DEVICE_INDEX::lookup_device(user.name);
-        if (known != nullptr && !same_jtag(*known, user))
+        // A name the file gives twice over different records would keep
+        // only the first and drop the second unsaid.
+        const bool repeated = std::any_of(users.begin(), users.begin() + long(i), [&](const CDF_USER_DEVICE& earlier) {
+            return earlier.name == user.name && !same_user_jtag(earlier, user);
+        });
+        if (repeated || (known != nullptr && !same_jtag(*known, user)))
             return status.fail(PROGDATA_MSG_ZUD_SYNTAX_ERROR,
                                std::string(what) + " " + path + ", line " + std::to_string(user.line) +
                                    ": device name " + user.name + " is taken by another device");

@@ -209,6 +209,12 @@ TEST_F(PgmwqAddDeviceDlg, JtagIdsAreOddUniquePairsAndTheNoneRowFollowsAllowNone)
     answer_jtag_id("0x3", "", true);  // cancelled: nothing changes
     m_dialog.on_table_double_click(m_dialog.m_jtag_id_table->item(2, 0));
     EXPECT_EQ(table_rows(m_dialog.m_jtag_id_table).last(), "0x00000001 0xFFFFFFFF");
+    // An edit that would repeat another row is refused as an added pair is.
+    m_capture.clear();
+    answer_jtag_id("12345679", "FFFFFFFF");
+    m_dialog.on_table_double_click(m_dialog.m_jtag_id_table->item(2, 0));
+    EXPECT_TRUE(m_capture.contains(MSG_KIND_OUTPUT, 212058));
+    EXPECT_EQ(table_rows(m_dialog.m_jtag_id_table), pairs + QStringList("0x00000001 0xFFFFFFFF"));
     // Removing every row disables OK.
     m_dialog.m_jtag_id_table->selectAll();
     m_dialog.m_remove_button->click();

@@ -207,14 +207,25 @@ TEST_F(ChainFiles, UserDevicesSurviveASaveAndReload)
     EXPECT_TRUE(PGMIO_CDF::read_usr_parts(zud));
     EXPECT_EQ(PGM_DEVICE_INDEX::get_user_device_list().size(), 2u);
 
-    // A file whose device clashes with a different record adds nothing at all.
-    const std::string clash = write_text("clash.zud", "UserDeviceFile 1;\nUserDevice \"NEW_ONE\" IR 4 ID 0x1/0xF;\n"
-                                                      "UserDevice \"LAB_BRIDGE\" IR 5 ID 0x1/0xF;\n");
-    MSG_CAPTURE capture;
-    EXPECT_FALSE(PGMIO_CDF::read_usr_parts(clash));
-    EXPECT_EQ(PGM_DEVICE_INDEX::lookup_device("NEW_ONE"), nullptr);
-    ASSERT_EQ(capture.texts(MSG_KIND_ERROR).size(), 1u);
-    EXPECT_NE(capture.texts(MSG_KIND_ERROR)[0].find("line 3"), std::string::npos);
+    // A file whose device clashes with a different record, in the index or
+    // earlier in the file, adds nothing at all.
+    const struct
+    {
+        const char* devices;
+        const char* added;
+    } clashes[] = {
+        {"UserDevice \"NEW_ONE\" IR 4 ID 0x1/0xF;\nUserDevice \"LAB_BRIDGE\" IR 5 ID 0x1/0xF;\n", "NEW_ONE"},
+        {"UserDevice \"TWICE\" IR 4 ID 0x1/0xF;\nUserDevice \"TWICE\" IR 6 ID 0x3/0xF;\n", "TWICE"},
+    };
+    for (const auto& c : clashes)
+    {
+        SCOPED_TRACE(c.devices);
+        MSG_CAPTURE capture;
+        EXPECT_FALSE(PGMIO_CDF::read_usr_parts(write_text("clash.zud", std::string("UserDeviceFile 1;\n") + c.devices)));
+        EXPECT_EQ(PGM_DEVICE_INDEX::lookup_device(c.added), nullptr);
+        ASSERT_EQ(capture.texts(MSG_KIND_ERROR).size(), 1u);
+        EXPECT_NE(capture.texts(MSG_KIND_ERROR)[0].find("line 3"), std::string::npos);
+    }
     EXPECT_FALSE(PGMIO_CDF::read_usr_parts(write_text("chain.zud", "UserDeviceFile 1;\nMode JTAG;\n")));
 }
 

@@ -104,6 +104,20 @@ TEST_F(UserDevices, ABsdlFileDefinesADeviceThatTheNextRunFindsInTheChain)
     EXPECT_EQ(bridge->get_instruction_code(PGM_INSTR_IDCODE), 0x06u);
 }
 
+// Two runs at once: the one that saves last keeps what the other saved.
+TEST_F(UserDevices, AnImportKeepsTheDevicesAnotherRunSavedMeanwhile)
+{
+    next_run();
+    fs::create_directories(fs::path(PGM_USER_DEVICE_STORE::path()).parent_path());
+    std::ofstream(PGM_USER_DEVICE_STORE::path())
+        << "UserDeviceFile 1;\nUserDevice \"LAB_BRIDGE\" IR 6 ID 0x00C0FFEF/0x0FFFFFFF;\n";
+    ASSERT_TRUE(ZPGM_USER_DEVICES::import_bsdl(zb8x));
+
+    next_run();
+    EXPECT_NE(PGM_DEVICE_INDEX::lookup_device("LAB_BRIDGE"), nullptr);
+    EXPECT_NE(PGM_DEVICE_INDEX::lookup_device("ZB8X"), nullptr);
+}
+
 TEST_F(UserDevices, FailedImportsFailWithAMessage)
 {
     const std::string missing = (m_root / "missing.bsd").string();
