@@ -139,9 +139,7 @@ bool ZCPG_FRAMEWORK::dispatch_output()
     case ZCPG_OUT_ISC: return create_jam_file();
     case ZCPG_OUT_POF:
     case ZCPG_OUT_JIC: return create_pof_file();
-    case ZCPG_OUT_COF:
-        return not_in_this_version("The conversion of " + m_input_file.fullpath() + " into " +
-                                   m_output_file.fullpath());
+    case ZCPG_OUT_COF: return create_cof_out_file();
     default:
         // No creation routine writes this output: a run that wrote nothing
         // is no success.
