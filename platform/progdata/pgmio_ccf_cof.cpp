@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -21,6 +22,7 @@ constexpr unsigned MAX_PAGES = 64;
 constexpr unsigned MAX_WIDTH = 64;
 // Longer lines are no conversion setup file's.
 constexpr size_t MAX_LINE = 4096;
+constexpr uintmax_t MAX_FILE_BYTES = 1 << 20;
 
 // The settings a conversion reads, which the file may set for its run.
 const char* const ADVANCED_SETTINGS[] = {"BITASM_SWIZZLE_DATA", "BITASM_UNSWIZZLE_DATA", "BITASM_THREAD_COUNT",
@@ -54,6 +56,15 @@ public:
 
     bool read()
     {
+        // Only a regular file of a setup's size: a device or a pipe would
+        // never end.
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(m_path, error))
+            return m_status.fail(PROGDATA_MSG_FILE_OPEN_ERROR, "Can't open conversion setup file " + m_path);
+        if (std::filesystem::file_size(m_path, error) > MAX_FILE_BYTES)
+            return m_status.fail(PROGDATA_MSG_FILE_FORMAT_ERROR, "Conversion setup file " + m_path +
+                                                                      " is larger than " +
+                                                                      std::to_string(MAX_FILE_BYTES) + " bytes");
         std::ifstream in(m_path, std::ios::binary);
         if (!in)
             return m_status.fail(PROGDATA_MSG_FILE_OPEN_ERROR, "Can't open conversion setup file " + m_path);

@@ -58,7 +58,8 @@ class CofFile : public testing::Test
 protected:
     void SetUp() override
     {
-        m_dir = scratch_folder("cof_file");
+        // ctest runs the cases side by side: each has a folder of its own.
+        m_dir = scratch_folder(std::string("cof_file_") + testing::UnitTest::GetInstance()->current_test_info()->name());
         ASSERT_EQ(run_pgmfile("make --device ZT1A --seed 1 -o " + (m_dir / "a.sof").string()), 0);
         ASSERT_EQ(run_pgmfile("make --device ZT1A --seed 2 -o '" + (m_dir / "b c.sof").string() + "'"), 0);
     }
