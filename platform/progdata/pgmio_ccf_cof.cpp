@@ -139,7 +139,7 @@ private:
 
     std::string resolved(const std::string& path) const
     {
-        return path.empty() || path[0] == '/' ? path : m_folder + path;
+        return path.empty() || path[0] == '/' ? path : std::filesystem::path(m_folder + path).lexically_normal().string();
     }
 
     bool take_line(const std::string& line)
@@ -247,6 +247,7 @@ private:
         if (!add_sof(file, page, position))
             return false;
         m_sof_seen = true;
+        m_sources.push_back(file.fullpath());
         m_width_of_sof[page] = std::max(m_width_of_sof[page], position);
         m_last = {page, position, m_setup.get_n_sof_files(position, page) - 1};
         return true;
@@ -357,6 +358,11 @@ private:
             return fault("no outputs line");
         if (!m_sof_seen)
             return fault("no SRAM object file");
+        // An output over one of its own inputs would destroy the design.
+        for (const std::string& source : m_sources)
+            if (std::filesystem::equivalent(source, m_setup.get_output_path().fullpath(), m_error))
+                return fault("the output file " + m_setup.get_output_path().fullpath() +
+                             " is an SRAM object file of the setup");
         unsigned width = 1;
         for (unsigned value : m_widths)
             width = std::max(width, value);
@@ -379,6 +385,8 @@ private:
     std::vector<unsigned> m_widths = {1};
     std::map<unsigned, unsigned> m_width_of_sof;
     PLACE m_last;
+    std::vector<std::string> m_sources;
+    std::error_code m_error;
     bool m_sof_seen = false;
     bool m_output_seen = false;
     bool m_outputs_seen = false;

@@ -7,6 +7,7 @@
 #include "zentrel_program_test.h"
 
 #include "pgmio_ccf.h"
+#include "zcpg_framework.h"
 
 #include <functional>
 
@@ -138,6 +139,8 @@ TEST_F(ZcpgCofFile, RefusalsPostTheirMessagesAndWriteNothing)
         {{}, one + "advanced pgmio_ekp_transport_key=00\n",
          {"line 5: advanced option \"pgmio_ekp_transport_key=00\" is not one of a conversion's settings"}},
         {{}, "outputs rbf\nsof 0 0 in.sof\n", {"line 3: no output_file line"}},
+        {{}, "output_file ./second.sof\noutputs rbf\nsof 0 0 in.sof\nsof 0 0 second.sof\n",
+         {"line 5: the output file " + path("second.sof") + " is an SRAM object file of the setup"}},
     };
     for (const auto& c : cases)
     {
@@ -157,6 +160,34 @@ TEST_F(ZcpgCofFile, RefusalsPostTheirMessagesAndWriteNothing)
     EXPECT_NE(cpf({"-c", "s.cof"}).err.find("line 1: the file does not begin with \"ZENTREL_COF 1\""),
               std::string::npos);
     EXPECT_NE(cpf({"-c", "none.cof"}).err.find("Error (213009)"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The run's key state after a setup of two devices that ask for keys: the
+// last device's, whose second key comes from its first key file when it
+// names no second file; the precheck then refuses the two inputs.
+TEST_F(ZcpgCofFile, TheKeyFilesAndIdsAreTheLastDevicesAfterTheRun)
+{
+    zcpg_test::write_text(m_dir / "other.txt", "a " + KEY_B + "\nb " + KEY_A + "\n");
+    cof("output_file out.rbf\noutputs rbf\nsof 0 0 in.sof\nkey_path k.txt\nkey_name first\nkey_file_1 k.txt\n"
+        "key_file_2 k.txt\nkey_id_1 key1\nkey_id_2 key2\nsof 0 0 second.sof\nkey_path other.txt\n"
+        "key_name second\nkey_file_1 other.txt\nkey_id_1 a\nkey_id_2 b\n");
+    ZCPG_FRAMEWORK& f = ZCPG_FRAMEWORK::instance();
+    f.reset_state();
+    f.m_input_file = FIO_PATH(path("s.cof"));
+    f.m_input_type = ZCPG_IN_COF;
+    f.m_output_type = ZCPG_OUT_COF;
+    EXPECT_FALSE(f.create_cof_out_file());
+    EXPECT_EQ(f.m_key_file_1.fullpath(), path("other.txt"));
+    EXPECT_EQ(f.m_key_file_2.fullpath(), "");
+    EXPECT_EQ(f.m_key_id_1, "a");
+    EXPECT_EQ(f.m_key_id_2, "b");
+    EXPECT_TRUE(f.m_both_keys_from_first_file);
+    EXPECT_FALSE(fs::exists(m_dir / "out.rbf"));
+    f.reset_state();
 }
 
 }  // namespace
