@@ -6,6 +6,7 @@
 #include "progdata_msgs.h"
 #include "progdata_util.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -80,7 +81,7 @@ bool PGMIO_CCF::add_sof_file(FIO_PATH* path, unsigned page, unsigned position, u
     }
     else if (!PGM_CHAIN_ELEMENT::create_chain_element(element.get(), true, &file, false, m_prog_mode, false, false))
         return false;
-    m_chain.push_back({page, position, std::move(element)});
+    m_chain.push_back({page, position, std::move(element), file, {}});
     return true;
 }
 
@@ -93,7 +94,7 @@ bool PGMIO_CCF::add_device(const std::string& device_name, unsigned page, unsign
             .fail(PROGDATA_MSG_FILE_NO_DEVICE, "Device " + device_name + " is not in the device database");
     auto element = std::make_unique<PGM_CHAIN_ELEMENT>();
     element->set_device(device);
-    m_chain.push_back({page, position, std::move(element)});
+    m_chain.push_back({page, position, std::move(element), std::string(), {}});
     return true;
 }
 
@@ -104,6 +105,81 @@ std::vector<PGM_CHAIN_ELEMENT*> PGMIO_CCF::get_device_chain(unsigned page, unsig
         if (slot.page == page && slot.position == position)
             chain.push_back(slot.element.get());
     return chain;
+}
+
+unsigned PGMIO_CCF::get_n_sof_files(unsigned position, unsigned page) const
+{
+    return unsigned(get_device_chain(page, position).size());
+}
+
+const PGMIO_CCF::SLOT& PGMIO_CCF::slot_of(unsigned device, unsigned position, unsigned page) const
+{
+    unsigned index = 0;
+    for (const SLOT& slot : m_chain)
+        if (slot.page == page && slot.position == position && index++ == device)
+            return slot;
+    PROGDATA_INTERNAL_ERROR("device < get_n_sof_files(position, page)");
+}
+
+const PGMIO_CCF_DEVICE_KEYS& PGMIO_CCF::get_device_keys(unsigned device, unsigned position, unsigned page) const
+{
+    return slot_of(device, position, page).keys;
+}
+
+void PGMIO_CCF::set_device_keys(unsigned device, unsigned position, unsigned page, const PGMIO_CCF_DEVICE_KEYS& keys)
+{
+    const_cast<SLOT&>(slot_of(device, position, page)).keys = keys;
+}
+
+FIO_PATH PGMIO_CCF::get_keyf1_path(unsigned device, unsigned position, unsigned page) const
+{
+    return FIO_PATH(get_device_keys(device, position, page).key_file_1);
+}
+
+FIO_PATH PGMIO_CCF::get_keyf2_path(unsigned device, unsigned position, unsigned page) const
+{
+    return FIO_PATH(get_device_keys(device, position, page).key_file_2);
+}
+
+std::string PGMIO_CCF::get_key1_id(unsigned device, unsigned position, unsigned page) const
+{
+    return get_device_keys(device, position, page).key_id_1;
+}
+
+std::string PGMIO_CCF::get_key2_id(unsigned device, unsigned position, unsigned page) const
+{
+    return get_device_keys(device, position, page).key_id_2;
+}
+
+const std::string& PGMIO_CCF::get_sof_path(unsigned device, unsigned position, unsigned page) const
+{
+    return slot_of(device, position, page).source;
+}
+
+void PGMIO_CCF::reverse_rankings()
+{
+    std::reverse(m_rankings.begin(), m_rankings.end());
+}
+
+unsigned PGMIO_CCF::check_device_keys(bool quiet) const
+{
+    const PROGDATA_STATUS status(nullptr, quiet);
+    unsigned faults = 0;
+    for (const SLOT& slot : m_chain)
+    {
+        if (!slot.keys.asks_for_keys())
+            continue;
+        const PGM_CHAIN_ELEMENT& element = *slot.element;
+        const bool second = !slot.keys.key_id_2.empty();
+        if (element.get_key_bytes(PGM_AES_KEY_1).empty() ||
+            (second && element.get_key_bytes(PGM_AES_KEY_2).empty()))
+        {
+            status.fail(PROGDATA_MSG_FILE_FORMAT_ERROR, "Device " + element.get_device_name() + " of " +
+                                                            slot.source + " asks for keys it does not hold");
+            ++faults;
+        }
+    }
+    return faults;
 }
 
 void PGMIO_CCF::set_passive_prog_mode(PGMIO_CONFIG_SCHEME scheme)
@@ -144,6 +220,13 @@ unsigned PGMIO_CCF::precheck_list(bool quiet)
                                         "written by this version (its .hiof is)");
     if (m_file_options != nullptr && m_file_options->m_fif_output)
         fault(PROGDATA_MSG_UNSUPPORTED, "Fault-injection files are not written by this version");
+    if (m_create_cvp)
+        fault(PROGDATA_MSG_UNSUPPORTED, "CvP images are not written by this version");
+    // Their data would be missing from outputs that look complete.
+    if (!m_hex_files.empty())
+        fault(PROGDATA_MSG_UNSUPPORTED, "Hexadecimal data files (" + m_hex_files[0].path +
+                                            ") are not written into the outputs by this version");
+    faults += check_device_keys(quiet);
     for (const SLOT& slot : m_chain)
     {
         const PGM_CHAIN_ELEMENT& element = *slot.element;

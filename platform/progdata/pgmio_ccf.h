@@ -25,6 +25,72 @@ struct PGMIO_PR_MASK_FILE;
 // as .gz), which add_sof_file reads as raw bytes.
 bool pgmio_is_binary_data_file(const std::string& path);
 
+// A numbered option of a conversion (the options of a conversion setup
+// file, "option <number> <0|1>"): its number, whether it is on, and its
+// count (how many times the file gave it; 1 for one set by a caller).
+class PGMIO_OPTION
+{
+public:
+    PGMIO_OPTION(PGMIO_PCF_OPTIONS_ENUM number, bool on, unsigned count)
+        : m_number(number), m_on(on), m_count(count) {}
+    PGMIO_PCF_OPTIONS_ENUM get_option() const { return m_number; }
+    bool is_on() const { return m_on; }
+    unsigned get_count() const { return m_count; }
+    PGMIO_OPTION& operator=(bool on)
+    {
+        m_on = on;
+        return *this;
+    }
+    bool operator==(const PGMIO_OPTION& other) const
+    {
+        return m_number == other.m_number && m_on == other.m_on && m_count == other.m_count;
+    }
+
+private:
+    PGMIO_PCF_OPTIONS_ENUM m_number;
+    bool m_on;
+    unsigned m_count;
+};
+
+// Advanced options of a conversion setup file: named settings of the run
+// ("advanced <name>=<value>"), which commit() sets for this process. Only
+// the settings a conversion reads are taken (pgmio_cof.h lists them).
+class PGMIO_CPF_ADVANCED_OPTIONS
+{
+public:
+    static bool is_known(const std::string& name);
+    void set(const std::string& name, const std::string& value);
+    const std::vector<std::pair<std::string, std::string>>& get_values() const { return m_values; }
+    void commit() const;
+
+private:
+    std::vector<std::pair<std::string, std::string>> m_values;
+};
+
+// The design-security keys a device of a conversion setup file asks for:
+// the key path and key name of its own (both set: the device asks for
+// keys) and the key files and key ids they are read with.
+struct PGMIO_CCF_DEVICE_KEYS
+{
+    std::string key_path;
+    std::string key_name;
+    std::string key_file_1;
+    std::string key_file_2;
+    std::string key_id_1;
+    std::string key_id_2;
+    bool asks_for_keys() const { return !key_path.empty() && !key_name.empty(); }
+    bool operator==(const PGMIO_CCF_DEVICE_KEYS&) const = default;
+};
+
+// A hexadecimal data file of a conversion setup file, with the flag that
+// says its data is for a configuration scheme other than active serial.
+struct PGMIO_CCF_HEX_FILE
+{
+    std::string path;
+    bool non_as = false;
+    bool operator==(const PGMIO_CCF_HEX_FILE&) const = default;
+};
+
 // Output choices and their parameters of one conversion.
 struct PGMIO_FILE_OPTIONS
 {
@@ -43,6 +109,8 @@ struct PGMIO_FILE_OPTIONS
     uint32_t m_hexout_start_address = 0;
     // The TCK frequency text of a STAPL or SVF output, as typed.
     std::string m_frequency = "10 MHz";
+    // Numbered options, in the order given.
+    std::vector<PGMIO_OPTION> m_numbered_options;
 };
 
 class PGMIO_CCF
@@ -61,6 +129,7 @@ public:
     PGMIO_CCF& operator=(const PGMIO_CCF&) = delete;
 
     PGMIO_FILE_OPTIONS* get_file_options() const { return m_file_options; }
+    void set_file_options(PGMIO_FILE_OPTIONS* options) { m_file_options = options; }
     const FIO_PATH& get_output_path() const { return m_output; }
     void set_output_path(FIO_PATH output) { m_output = std::move(output); }
 
@@ -115,6 +184,60 @@ public:
     std::vector<PGM_CHAIN_ELEMENT*> get_device_chain(unsigned page, unsigned position) const;
     // Cascaded serial flash devices the outputs need (one device here).
     unsigned get_n_cascaded_devices() const { return 1; }
+
+    // ------------------------------------------- conversion setup files
+    // A conversion setup file (.cof) is text of our own, one setting a line,
+    // a keyword and its words separated by blanks ('#' lines and blank lines
+    // skipped); relative paths are taken from the file's folder:
+    //   ZENTREL_COF 1                     first line
+    //   format_level <n>                  default 10
+    //   output_file <path>                required
+    //   outputs <kind>...                 rbf rbfv ttf rpd hexout (at least one)
+    //   hexout_start_address <n>          hexout_count_up <0|1>
+    //   configuration_scheme <n>          the configuration scheme's number
+    //   create_cvp <0|1>                  hps_iocsr <0|1>
+    //   pages <n>                         1 to 64; width <page> <n>: 1 to 64
+    //   sof <page> <position> <path>      the next SRAM object file of a chain
+    //   key_path, key_name, key_file_1, key_file_2, key_id_1, key_id_2 <text>
+    //                                     the keys of the last sof line's device
+    //   hex_file <non-AS 0|1> <path>      a hexadecimal data file
+    //   ranking <n>...                    the setup's rankings, in order
+    //   option <number> <0|1> [<count>]   a numbered option of the file options
+    //   advanced <name>=<value>           a setting of the run (see is_known)
+    // read_cof fills setup from such a file (each SRAM object file read as
+    // add_sof_file reads it); changed (may be null) is set false, as the file
+    // is never rewritten. False, with the fault posted when post is set (the
+    // file and line named); the setup may then hold part of the file.
+    static bool read_cof(FIO_PATH path, PGMIO_CCF* setup, bool* changed, bool post);
+    // Writes the setup as a conversion setup file that read_cof reads back to
+    // the same setup (beside the path, renamed into place). False, with the
+    // fault posted, when it cannot be written.
+    bool write_cof(const FIO_PATH& path) const;
+    // SRAM object files of a width position's chain on a page, and the keys
+    // and source file of each (device: its place in the chain; one past the
+    // chain is an internal error).
+    unsigned get_n_sof_files(unsigned position, unsigned page) const;
+    const PGMIO_CCF_DEVICE_KEYS& get_device_keys(unsigned device, unsigned position, unsigned page) const;
+    void set_device_keys(unsigned device, unsigned position, unsigned page, const PGMIO_CCF_DEVICE_KEYS& keys);
+    FIO_PATH get_keyf1_path(unsigned device, unsigned position, unsigned page) const;
+    FIO_PATH get_keyf2_path(unsigned device, unsigned position, unsigned page) const;
+    std::string get_key1_id(unsigned device, unsigned position, unsigned page) const;
+    std::string get_key2_id(unsigned device, unsigned position, unsigned page) const;
+    const std::string& get_sof_path(unsigned device, unsigned position, unsigned page) const;
+    PGMIO_CPF_ADVANCED_OPTIONS* get_cpf_advanced_options() const { return m_advanced; }
+    void set_cpf_advanced_options(PGMIO_CPF_ADVANCED_OPTIONS* options) { m_advanced = options; }
+    unsigned get_format_level() const { return m_format_level; }
+    void set_format_level(unsigned level) { m_format_level = level; }
+    unsigned get_n_hex_files() const { return unsigned(m_hex_files.size()); }
+    PGMIO_CCF_HEX_FILE& get_hex_file(unsigned i) { return m_hex_files.at(i); }
+    const std::vector<PGMIO_CCF_HEX_FILE>& get_hex_files() const { return m_hex_files; }
+    void add_hex_file(PGMIO_CCF_HEX_FILE file) { m_hex_files.push_back(std::move(file)); }
+    const std::vector<unsigned>& get_rankings() const { return m_rankings; }
+    void set_rankings(std::vector<unsigned> rankings) { m_rankings = std::move(rankings); }
+    void reverse_rankings();
+    // Devices that ask for keys must hold them whole, or their outputs would
+    // be written in the clear: the faults, each posted unless quiet.
+    unsigned check_device_keys(bool quiet) const;
 
     // The configuration scheme the outputs are for; set_default_prog_mode
     // keeps a scheme set before and otherwise chooses passive serial.
@@ -173,7 +296,14 @@ private:
         unsigned page;
         unsigned position;
         std::unique_ptr<PGM_CHAIN_ELEMENT> element;
+        std::string source;
+        PGMIO_CCF_DEVICE_KEYS keys;
     };
+    const SLOT& slot_of(unsigned device, unsigned position, unsigned page) const;
+    PGMIO_CPF_ADVANCED_OPTIONS* m_advanced = nullptr;
+    unsigned m_format_level = 10;
+    std::vector<PGMIO_CCF_HEX_FILE> m_hex_files;
+    std::vector<unsigned> m_rankings;
     std::vector<SLOT> m_chain;
     std::shared_ptr<const PGMIO_PR_MASK_FILE> m_pr_image;
     PGMIO_CONFIG_SCHEME m_prog_mode = PGMIO_PS_X1;

@@ -260,6 +260,10 @@ std::string progdata_ttf_text(const uint8_t* bytes, size_t size)
 bool PGMIO_F2P::convert_sram_files(PGMIO_CCF& setup)
 {
     const PROGDATA_STATUS status(nullptr, false);
+    // Settings applied after the caller's precheck may have changed the
+    // keys: a device that asks for keys is never written in the clear.
+    if (setup.check_device_keys(false) != 0)
+        return false;
     OUTPUT_BYTES bytes;
     if (!output_bytes(setup, bytes, status))
         return false;

@@ -1,7 +1,7 @@
 // The framework object's slots and the run of zentrel_cpf: execute picks
 // the run and dispatches on the output type. The runs and outputs this
-// version does not write (setup-file outputs and the programmer object
-// files of other devices) end with an error naming what is not part of this version.
+// version does not write (the programmer object files of other devices)
+// end with an error naming what is not part of this version.
 #include "zcpg_framework.h"
 
 #include "zpgm_msgs.h"
@@ -34,7 +34,9 @@ bool ZCPG_FRAMEWORK::not_in_this_version(const std::string& run)
         run + " (this version writes raw binary, raw programming data, tabular text, hexadecimal, key-programming, "
               "mask settings and partial-masked SRAM object files, partial programming bitstreams, sensitivity map "
               "headers, HPS I/O and EBIN files, SRAM object files with a boot loader or firmware, SVF and "
-              "STAPL files, programmer object and JTAG indirect configuration files of serial configuration devices, option files and memory-content updates, and shows file information)"));
+              "STAPL files, programmer object and JTAG indirect configuration files of serial configuration devices, "
+              "conversions through a conversion setup file, option files and memory-content updates, and shows file "
+              "information)"));
     return false;
 }
 
@@ -139,9 +141,7 @@ bool ZCPG_FRAMEWORK::dispatch_output()
     case ZCPG_OUT_ISC: return create_jam_file();
     case ZCPG_OUT_POF:
     case ZCPG_OUT_JIC: return create_pof_file();
-    case ZCPG_OUT_COF:
-        return not_in_this_version("The conversion of " + m_input_file.fullpath() + " into " +
-                                   m_output_file.fullpath());
+    case ZCPG_OUT_COF: return create_cof_out_file();
     default:
         // No creation routine writes this output: a run that wrote nothing
         // is no success.

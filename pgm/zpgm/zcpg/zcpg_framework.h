@@ -217,6 +217,8 @@ public:
     // (zcpg_pof_file.cpp) Programmer object files (type 8) and JTAG indirect
     // configuration files (type 15).
     bool create_pof_file();
+    // (zcpg_cof_file.cpp) Conversion through a conversion setup file (type 0).
+    bool create_cof_out_file();
     // (zcpg_keys.cpp) Design-security keys.
     bool setup_ekp_keys(PGM_CHAIN_ELEMENT* element, PGMIO_CCF* setup);
     bool create_ekp_file();
@@ -235,6 +237,10 @@ private:
     bool add_loader_design(PGMIO_BITFIELD& file, const PGM_DEVICE& flash, const PGM_BIT_ARRAY& image,
                            unsigned flashes) const;
     bool dispatch_output();
+    // The CvP and HPS I/O requests of the run against the setup file's.
+    bool check_cof_requests(PGMIO_CCF& ccf);
+    // The keys of every device of the setup that asks for them.
+    void read_cof_device_keys(PGMIO_CCF& ccf);
     // E FEATURE_NOT_ENABLED for a run this version does not do; false.
     static bool not_in_this_version(const std::string& run);
     // The security stages of a conversion (run: which conversion) and the

@@ -1,0 +1,145 @@
+// Conversion through a conversion setup file (.cof): the file names the
+// SRAM object files, their keys, the outputs and the options; the run
+// checks the CvP and HPS I/O requests against it, reads each device's keys
+// and has the programming-data library convert.
+#include "zcpg_framework.h"
+
+#include "zpgm_msgs.h"
+
+#include "genutil.h"
+#include "pgmio_ccf.h"
+#include "pgmio_files.h"
+#include "settings.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr PGMIO_PCF_OPTIONS_ENUM AUTO_USERCODE_OPTION = PGMIO_PCF_OPTIONS_ENUM(28);
+
+// The records of one conversion; the setup, which points at the others, is
+// destroyed first.
+struct COF_RECORDS
+{
+    PGMIO_FILE_OPTIONS file_options;
+    PGMIO_CPF_ADVANCED_OPTIONS advanced;
+    PGMIO_CCF ccf{FIO_PATH(""), "", nullptr, 1, 0, false, 10.0, 1.0, false, true};
+    COF_RECORDS()
+    {
+        ccf.set_file_options(&file_options);
+        ccf.set_cpf_advanced_options(&advanced);
+    }
+};
+
+// The one element of a setup of one page holding one SRAM object file;
+// null for any other setup.
+PGM_CHAIN_ELEMENT* single_element(const PGMIO_CCF& ccf)
+{
+    const std::vector<PGM_CHAIN_ELEMENT*> chain = ccf.get_device_chain(0, 0);
+    return chain.size() == 1 && ccf.get_n_pages() == 1 ? chain[0] : nullptr;
+}
+
+void force_auto_usercode(PGMIO_FILE_OPTIONS& options)
+{
+    std::vector<PGMIO_OPTION>& numbered = options.m_numbered_options;
+    const auto found = std::find_if(numbered.begin(), numbered.end(),
+                                    [](const PGMIO_OPTION& option) { return option.get_option() == AUTO_USERCODE_OPTION; });
+    if (found != numbered.end())
+        *found = true;
+    else
+        numbered.emplace_back(AUTO_USERCODE_OPTION, true, 1);
+}
+
+}  // namespace
+
+bool ZCPG_FRAMEWORK::create_cof_out_file()
+{
+    COF_RECORDS records;
+    PGMIO_CCF& ccf = records.ccf;
+    if (!PGMIO_CCF::read_cof(m_input_file, &ccf, nullptr, true))
+        return false;
+    // The command line names no output: messages name the file's.
+    if (m_output_file.filename().empty())
+        m_output_file = ccf.get_output_path();
+    ccf.get_cpf_advanced_options()->commit();
+    if (!check_cof_requests(ccf))
+        return false;
+    read_cof_device_keys(ccf);
+    std::string auto_usercode = cfg_get_value("auto_usercode");
+    gen_ascii_tolower(auto_usercode);
+    if (auto_usercode == "forced")
+        force_auto_usercode(records.file_options);
+    if (ccf.precheck_list(false) != 0)
+    {
+        zpgm_post(MSG_ZPGM::E::PRECHECK_FAILED());
+        return false;
+    }
+    if (!parse_option_file(&ccf))
+        return false;
+    if (ccf.get_format_level() <= 3)
+        ccf.reverse_rankings();
+    if (ccf.get_format_level() <= 9)
+        for (unsigned i = 0; i < ccf.get_n_hex_files(); ++i)
+            ccf.get_hex_file(i).non_as =
+                ccf.get_passive_prog_mode() != PGMIO_CONFIG_SCHEME(7) && ccf.get_passive_prog_mode() != PGMIO_CONFIG_SCHEME(13);
+    if (!PGMIO_F2P::convert_sram_files(ccf))
+    {
+        zpgm_post(MSG_ZPGM::E::CAN_NOT_GENERATE(m_output_file.fullpath()));
+        return false;
+    }
+    ccf.generate_key_prog_file(FIO_PATH(ccf.get_output_path()));
+    show_cascaded_flash_count(ccf.get_n_cascaded_devices());
+    return true;
+}
+
+bool ZCPG_FRAMEWORK::check_cof_requests(PGMIO_CCF& ccf)
+{
+    if (m_cvp && !ccf.m_create_cvp)
+    {
+        zpgm_post(MSG_ZPGM::E::CVP_NOT_ENABLED_IN_COF());
+        return false;
+    }
+    if (ccf.m_create_cvp && single_element(ccf) == nullptr)
+    {
+        zpgm_post(MSG_ZPGM::E::MULTIPLE_SOF_IN_COF_FOR_CVP("CVP"));
+        return false;
+    }
+    if (!m_hps)
+        return true;
+    PGM_CHAIN_ELEMENT* element = single_element(ccf);
+    if (element == nullptr)
+    {
+        zpgm_post(MSG_ZPGM::E::MULTIPLE_SOF_IN_COF_FOR_CVP("HPS IOCSR"));
+        return false;
+    }
+    bool hps = false;
+    if (!element->support_hps_iocsr(true, &hps, true))
+        return false;
+    ccf.m_hps_iocsr = hps;
+    return hps;
+}
+
+void ZCPG_FRAMEWORK::read_cof_device_keys(PGMIO_CCF& ccf)
+{
+    // Each device's failure stands as its messages: the precheck refuses a
+    // device that asked for keys it did not get.
+    for (unsigned page = 0; page < ccf.get_n_pages(); ++page)
+        for (unsigned position = 0; position < ccf.get_width(); ++position)
+        {
+            const std::vector<PGM_CHAIN_ELEMENT*> chain = ccf.get_device_chain(page, position);
+            for (unsigned i = 0; i < chain.size() && i < ccf.get_n_sof_files(position, page); ++i)
+            {
+                m_key_file_1 = ccf.get_keyf1_path(i, position, page);
+                m_key_file_2 = ccf.get_keyf2_path(i, position, page);
+                m_key_id_1 = ccf.get_key1_id(i, position, page);
+                m_key_id_2 = ccf.get_key2_id(i, position, page);
+                m_both_keys_from_first_file = m_key_file_1.fullpath().empty() || m_key_file_2.fullpath().empty();
+                if (!ccf.get_device_keys(i, position, page).asks_for_keys())
+                    continue;
+                if (!chain[i]->supports_ekp())
+                    zpgm_post(MSG_ZPGM::E::EKP_NOT_SUPPORTED());
+                else
+                    setup_ekp_keys(chain[i], &ccf);
+            }
+        }
+}
