@@ -485,6 +485,14 @@ bool ZPGM_FRAMEWORK::parallel_flash_examine(PGM_CHAIN_ELEMENT* element, const st
 bool ZPGM_FRAMEWORK::attach_encryption_key(PGM_CHAIN_ELEMENT* element, const std::string& file, unsigned own_mask,
                                            unsigned child_mask)
 {
+    // A key storage cannot be read back: only Program reaches the device,
+    // and a run must not pass a verify or blank check it never made.
+    if ((child_mask & ~PGM_OP_PROGRAM) != 0)
+    {
+        zpgm_post(MSG_ZPGM::E::FEATURE_NOT_ENABLED("Verifying or blank-checking the encryption key file " + file +
+                                                   " in this version of the Programmer"));
+        return false;
+    }
     const unsigned storage = PGM_CHAIN_ELEMENT::convert_device_security_key_storage_str_to_enum(m_key_storage);
     if (storage == 0)
     {

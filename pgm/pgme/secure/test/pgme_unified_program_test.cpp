@@ -241,6 +241,12 @@ TEST_F(PgmeUnifiedKeys, AKeyThatCannotBeHadNeverReachesTheDevice)
         EXPECT_FALSE(has(run.out, "Successfully performed")) << run.out;
         EXPECT_EQ(keys(), "encryption keys none");
     }
+    // A key storage is never read back: a verify would pass unmade.
+    const ZENTREL_PROGRAM_RUN verify = tool("zentrel_pgm", {"-c", "1", "-m", "JTAG", "-o", "pv;key.zek@1",
+                                                            "--key_storage=BBRAM", "--password=right.txt"});
+    EXPECT_EQ(verify.status, 2);
+    EXPECT_TRUE(has(verify.err, "Verifying or blank-checking the encryption key file key.zek")) << verify.err;
+    EXPECT_EQ(keys(), "encryption keys none");
     // A file that is no key file is refused the same way.
     std::ofstream(m_dir / "key.zek") << "Salted__ but nothing sealed";
     const ZENTREL_PROGRAM_RUN forged = program_key({"--key_storage=BBRAM", "--password=right.txt"});
