@@ -494,7 +494,9 @@ bool ZPGM_FRAMEWORK::attach_encryption_key(PGM_CHAIN_ELEMENT* element, const std
         return false;
     }
     const unsigned storage = PGM_CHAIN_ELEMENT::convert_device_security_key_storage_str_to_enum(m_key_storage);
-    if (storage == 0)
+    // A non-volatile key (-k) goes to the key fuses only; another storage
+    // would reach the engine as a storage it cannot have.
+    if (storage == 0 || (m_non_volatile_key && storage != 2))
     {
         zpgm_post(MSG_ZPGM::E::MISSING_KEY_STORAGE());
         return false;

@@ -230,6 +230,8 @@ TEST_F(PgmeUnifiedKeys, AKeyThatCannotBeHadNeverReachesTheDevice)
         {{"--key_storage=BBRAM"}, 3, NO_KEY},
         {{"--password=right.txt"}, 2, "Error (20462): Missing key storage option"},
         {{"--key_storage=flash", "--password=right.txt"}, 2, "Error (20462): Missing key storage option"},
+        // A non-volatile key in a volatile storage.
+        {{"-k", "--password=right.txt", "--key_storage=BBRAM"}, 2, "Error (20462): Missing key storage option"},
     };
     for (const CASE& c : cases)
     {
