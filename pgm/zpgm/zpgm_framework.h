@@ -236,6 +236,8 @@ private:
     // The scanned element at a position counted from 1 (given, or the next
     // one); null after CHAIN_IS_SMALLER.
     PGM_CHAIN_ELEMENT* scanned_element_at(ZPGM_POSITION position, int& target);
+    bool attach_encryption_key(PGM_CHAIN_ELEMENT* element, const std::string& file, unsigned own_mask,
+                               unsigned child_mask);
     // The element at a position counted from 1; null after CHAIN_IS_SMALLER.
     PGM_CHAIN_ELEMENT* element_at(int position);
     void clear_chain();

@@ -125,9 +125,9 @@ bool uses_sdm(const PGM_DEVICE* device)
     return device != nullptr && device->get_info_value("use_sdm", value) && value != 0;
 }
 
-// Keys, fuses and certificates need the bitstream assembler's key reader,
-// the device manager's helper images and key storage, which this version
-// of the Programmer does not have.
+// Root keys, fuses and certificates need the bitstream assembler's root-key
+// reader, the fuse reader and the certificate writer, which this version of
+// the Programmer does not have.
 bool refuse_key_file(const std::string& file)
 {
     zpgm_post(MSG_ZPGM::E::FEATURE_NOT_ENABLED("Programming or examining the key, fuse or certificate file " +
@@ -480,6 +480,38 @@ bool ZPGM_FRAMEWORK::parallel_flash_examine(PGM_CHAIN_ELEMENT* element, const st
     return set_examine_output(element, file);
 }
 
+// An encryption key file goes to the scanned device in the storage the
+// key_storage option names, under the pass phrase of the password file.
+bool ZPGM_FRAMEWORK::attach_encryption_key(PGM_CHAIN_ELEMENT* element, const std::string& file, unsigned own_mask,
+                                           unsigned child_mask)
+{
+    // A key storage cannot be read back: only Program reaches the device,
+    // and a run must not pass a verify or blank check it never made.
+    if ((child_mask & ~PGM_OP_PROGRAM) != 0)
+    {
+        zpgm_post(MSG_ZPGM::E::FEATURE_NOT_ENABLED("Verifying or blank-checking the encryption key file " + file +
+                                                   " in this version of the Programmer"));
+        return false;
+    }
+    const unsigned storage = PGM_CHAIN_ELEMENT::convert_device_security_key_storage_str_to_enum(m_key_storage);
+    // A non-volatile key (-k) goes to the key fuses only; another storage
+    // would reach the engine as a storage it cannot have.
+    if (storage == 0 || (m_non_volatile_key && storage != 2))
+    {
+        zpgm_post(MSG_ZPGM::E::MISSING_KEY_STORAGE());
+        return false;
+    }
+    element->set_operation_mask(own_mask);
+    element->set_key_operation_mask(child_mask);
+    element->set_key_filename(file);
+    element->set_key_storage(storage);
+    if (storage == 2)
+        m_non_volatile_key = true;
+    element->set_volatile_key(!m_non_volatile_key);
+    element->set_password_file(m_password_file);
+    return true;
+}
+
 bool ZPGM_FRAMEWORK::file_steps(const std::string& file, const std::string& device_text, unsigned own_mask,
                                 unsigned child_mask, ZPGM_POSITION position)
 {
@@ -502,7 +534,7 @@ bool ZPGM_FRAMEWORK::file_steps(const std::string& file, const std::string& devi
     if (is_file_of(file, {ZPGM_ZKY, ZPGM_ZEK, ZPGM_FUSE, ZPGM_CERT}))
     {
         int target = 0;
-        const PGM_CHAIN_ELEMENT* element = scanned_element_at(position, target);
+        PGM_CHAIN_ELEMENT* element = scanned_element_at(position, target);
         if (element == nullptr)
             return false;
         if (!uses_sdm(element->get_device()))
@@ -510,7 +542,9 @@ bool ZPGM_FRAMEWORK::file_steps(const std::string& file, const std::string& devi
             zpgm_post(MSG_ZPGM::E::DEVICE_DOES_NOT_SUPPORT_ZKY(target));
             return false;
         }
-        return refuse_key_file(file);
+        if (!is_file_of(file, {ZPGM_ZEK}))
+            return refuse_key_file(file);
+        return attach_encryption_key(element, file, own_mask, child_mask);
     }
     zpgm_post(MSG_ZPGM::E::INVALID_PGM_FILE(file));
     return false;

@@ -71,4 +71,24 @@ public:
     static std::string check_bitstream_integrity(const uint8_t* data, size_t size, BITASM_EMBEDDED* out = nullptr);
     // The same over a file.
     static std::string check_bitstream_integrity(const std::string& sof, BITASM_EMBEDDED* out = nullptr);
+
+    // Encryption-key files (.zek). Our own form, the one `openssl enc
+    // -aes-256-cbc -pbkdf2 -md sha256` writes and reads: "Salted__", an
+    // 8-byte salt, then AES-256-CBC (PKCS#7 padding) under the key and IV
+    // that PBKDF2-HMAC-SHA256 of the pass phrase and salt gives (10000
+    // rounds, 32 + 16 bytes). The plain text is the 32-byte key and a check
+    // value, the first 16 bytes of the key's SHA-256, so a wrong pass phrase
+    // gives no key even when its padding happens to look right.
+    //
+    // The key of a .zek file in a buffer of new[] the caller frees (size set);
+    // null when the file cannot be read or the pass phrase is not its own.
+    static uint8_t* get_zek_fuse_info(const std::string& path, const std::string& pass_phrase, size_t& size);
+    // Writes key (ZEK_KEY_BYTES) as a .zek file under the pass phrase: the
+    // error text, empty on success.
+    static std::string write_zek_file(const std::string& path, const uint8_t* key, size_t size,
+                                      const std::string& pass_phrase);
+    // A password file's pass phrase: its first line without its line end;
+    // false when the file cannot be read or holds none.
+    static bool read_pass_phrase(const std::string& path, std::string& pass_phrase);
+    static constexpr size_t ZEK_KEY_BYTES = 32;
 };

@@ -54,7 +54,9 @@
 //     element's data is the stream) and CONF_DONE (Program; bit 31, runs
 //     after the others: configuration status 0x004 must give CONF_DONE 1,
 //     unless the element's flags hold 0x1000000); type 3: STATUS (mask
-//     0x800 alone; GET_STATUS must answer 0)
+//     0x800 alone; GET_STATUS must answer 0); types 8, 9 and 10 (the
+//     encryption key into volatile storage, key fuses, volatile store):
+//     PROGRAM (Program; flags 0x40000000, the element's key is the key)
 //   GENERIC, type 15: PROGRAM (the test engine, GET_STATUS)
 // A configuration first reads the device's JTAG ID code (0x006), which
 // must match one of the element's ID codes under its mask; then
@@ -431,6 +433,17 @@ private:
     void follow_chain();
 
     bool m_configured = false;
+};
+
+// An encryption key into the manager's key storage (AES_KEY_PROGRAM 0x040:
+// the storage, 1 for type 8, 2 for type 9, 3 for type 10, and the
+// element's 256-bit key in eight words, its first byte in the low bits of
+// the first). The stop flag is read before the key goes out.
+class PGMALGO_AES_KEY : public PGMALGO_KEYED
+{
+public:
+    using PGMALGO_KEYED::PGMALGO_KEYED;
+    bool execute() override;
 };
 
 // The keys that ask the manager a question: the configuration's CONF_DONE

@@ -17,6 +17,9 @@ const PGMALGO_DB_INFO MANAGED_ALGORITHMS[] = {
     {"PROGRAM", PGMALGO_ENGINE_CONFIGURATION, PROGRAM, PGMALGO_DB_INPUT},
     {"CONF_DONE", PGMALGO_ENGINE_CONFIGURATION, PROGRAM, PGMALGO_DB_DEFERRED},
     {"STATUS", PGMALGO_ENGINE_SDM_ONLY, SDM_ONLY_MASK, 0},
+    {"PROGRAM", PGMALGO_ENGINE_AES_KEY_VOLATILE, PROGRAM, PGMALGO_DB_INPUT},
+    {"PROGRAM", PGMALGO_ENGINE_AES_KEY_FUSE, PROGRAM, PGMALGO_DB_INPUT},
+    {"PROGRAM", PGMALGO_ENGINE_AES_KEY_VOLATILE_STORE, PROGRAM, PGMALGO_DB_INPUT},
 };
 const PGMALGO_DB_INFO GENERIC_ALGORITHMS[] = {
     {"PROGRAM", PGMALGO_ENGINE_TEST, PROGRAM, 0},
@@ -103,5 +106,7 @@ PGMALGO* PGMALGO::create_algo_object(const std::string& key, std::vector<PGMALGO
         return nullptr;
     if (type == PGMALGO_ENGINE_CONFIGURATION && std::strcmp(info->key_suffix, "PROGRAM") == 0)
         return new PGMALGO_CONFIGURATION(*info, elements, index, chain, progress, stop, progress_context);
+    if (type >= PGMALGO_ENGINE_AES_KEY_VOLATILE && type <= PGMALGO_ENGINE_AES_KEY_VOLATILE_STORE)
+        return new PGMALGO_AES_KEY(*info, elements, index, chain, progress, stop, progress_context);
     return new PGMALGO_STATUS_KEY(*info, elements, index, chain, progress, stop, progress_context);
 }

@@ -8,6 +8,7 @@
 #include "progdata_util.h"
 
 #include <fstream>
+#include <strings.h>
 
 PGM_CHAIN_ELEMENT::PGM_CHAIN_ELEMENT(const PGM_DEVICE* device)
 {
@@ -49,6 +50,19 @@ const std::string& PGM_CHAIN_ELEMENT::get_user_display_name() const { return m_u
 void PGM_CHAIN_ELEMENT::set_user_display_name(const std::string& name) { m_user_display_name = name; }
 const std::string& PGM_CHAIN_ELEMENT::get_key_filename() const { return m_key_filename; }
 void PGM_CHAIN_ELEMENT::set_key_filename(const std::string& path) { m_key_filename = path; }
+unsigned PGM_CHAIN_ELEMENT::get_key_storage() const { return m_key_storage; }
+void PGM_CHAIN_ELEMENT::set_key_storage(unsigned storage) { m_key_storage = storage; }
+const std::string& PGM_CHAIN_ELEMENT::get_password_file() const { return m_password_file; }
+void PGM_CHAIN_ELEMENT::set_password_file(const std::string& path) { m_password_file = path; }
+
+unsigned PGM_CHAIN_ELEMENT::convert_device_security_key_storage_str_to_enum(const std::string& text)
+{
+    static const char* const NAMES[] = {"BBRAM", "EFUSE", "BBRAM_STORE"};
+    for (unsigned i = 0; i < 3; ++i)
+        if (strcasecmp(text.c_str(), NAMES[i]) == 0)
+            return i + 1;
+    return 0;
+}
 uint32_t PGM_CHAIN_ELEMENT::get_key_operation_mask() const { return m_key_operation_mask; }
 void PGM_CHAIN_ELEMENT::set_key_operation_mask(uint32_t mask) { m_key_operation_mask = mask; }
 const std::string& PGM_CHAIN_ELEMENT::get_pr_filename() const { return m_pr_filename; }

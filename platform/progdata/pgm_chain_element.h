@@ -151,6 +151,16 @@ public:
     void set_key_filename(const std::string& path);
     uint32_t get_key_operation_mask() const;
     void set_key_operation_mask(uint32_t mask);
+    // Where an encryption key (.zek) goes on a device with a secure device
+    // manager: 0 none named, 1 the volatile (battery-backed) storage, 2 the
+    // key fuses, 3 the volatile store. From the key_storage option's text
+    // ("BBRAM", "EFUSE", "BBRAM_STORE", any case); 0 for any other text.
+    static unsigned convert_device_security_key_storage_str_to_enum(const std::string& text);
+    unsigned get_key_storage() const;
+    void set_key_storage(unsigned storage);
+    // The file whose first line is the pass phrase of the element's key file.
+    const std::string& get_password_file() const;
+    void set_password_file(const std::string& path);
 
     // Partial reconfiguration: file, operation mask and the element built
     // from the image (owned by this element).
@@ -495,6 +505,8 @@ private:
     bool m_halt = false;
     bool m_background = false;
     bool m_volatile_key = false;
+    unsigned m_key_storage = 0;
+    std::string m_password_file;
     std::map<uint32_t, std::string> m_keys;  // by key type; [0] unused
     bool m_second_key = false;
     mutable std::unique_ptr<PGM_JTAG_BSR> m_jtag_bsr;

@@ -7,6 +7,7 @@
 #include "pgmfile_flash_pof.h"
 #include "pgmfile_marrel1_pof.h"
 #include "pgmfile_qspi_pof.h"
+#include "pgmfile_zek.h"
 #include "pgm_rendal_constants.h"
 #include "progdata.h"
 
@@ -39,6 +40,7 @@ void usage()
                  "       pgmfile make --kind smh --sof DESIGN.sof --seed N [--regions 1-16] [--key TEXT] -o FILE.smh\n"
                  "       pgmfile embed-smh DESIGN.sof FILE.smh\n"
                  "       pgmfile embed-hps DESIGN.sof SEED\n"
+                 "       pgmfile make-zek KEY PASSWORD_FILE FILE.zek\n"
                  "       pgmfile fid-files FOLDER\n"
                  "       pgmfile viewer-map 0|3 FOLDER\n"
                  "       pgmfile print FILE\n"
@@ -69,7 +71,10 @@ void usage()
                  "The .sof of a frame-based device that supports fault injection also holds the\n"
                  "design's CRAM frames and fault-injection settings: --edcrc-divisor N,\n"
                  "--internal-scrubbing 0|1, --emr-interval US, --pr-read N, --pr-write N,\n"
-                 "--last-frame-unwritable 0|1.\n");
+                 "--last-frame-unwritable 0|1.\n"
+                 "make-zek writes an encryption key file: the key of 64 hexadecimal digits under the\n"
+                 "pass phrase on the first line of PASSWORD_FILE (AES-256-CBC, PBKDF2-SHA256, as\n"
+                 "openssl enc -aes-256-cbc -pbkdf2 -md sha256 reads it).\n");
 }
 
 struct OPTIONS
@@ -625,6 +630,8 @@ int main(int argc, char** argv)
         return pgmfile_fid_files(argv[2]);
     if (command == "embed-smh" && argc == 4)
         return pgmfile_embed_smh(argv[2], argv[3]);
+    if (command == "make-zek" && argc == 5)
+        return pgmfile_make_zek(argv[2], argv[3], argv[4]);
     if (command == "embed-hps" && argc == 4)
         return pgmfile_embed_hps(argv[2], argv[3]);
     usage();

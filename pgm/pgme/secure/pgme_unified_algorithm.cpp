@@ -2,6 +2,8 @@
 
 #include "pgme_msgs.h"
 
+#include <openssl/crypto.h>
+
 PGME_UNIFIED_ALGORITHM::PGME_UNIFIED_ALGORITHM(PGME_PROGRAMMER* programmer, std::vector<PGM_CHAIN_ELEMENT*>* chain,
                                                VJI_CHAIN* vji_chain)
     : PGME_ALGORITHM(programmer, checked(chain), vji_chain, "Unified",
@@ -69,6 +71,12 @@ void PGME_UNIFIED_ALGORITHM::remove_pgmalgo_elements()
     for (uint8_t* buffer : m_data_buffers)
         delete[] buffer;
     m_data_buffers.clear();
+    for (const std::pair<uint8_t*, size_t>& key : m_key_buffers)
+    {
+        OPENSSL_cleanse(key.first, key.second);
+        delete[] key.first;
+    }
+    m_key_buffers.clear();
 }
 
 void PGME_UNIFIED_ALGORITHM::report_progress(void* programmer, unsigned percent)

@@ -73,10 +73,15 @@ private:
     bool prepare(PGMALGO_ENGINE_TYPE type, uint32_t flags, PGM_CHAIN_ELEMENT* element,
                  PGMALGO_ELEMENT* algo_element);
     bool prepare_configuration(PGM_CHAIN_ELEMENT* element, PGMALGO_ELEMENT* algo_element);
+    // The key of the element's .zek file under the pass phrase of its
+    // password file; a key that cannot be had is posted.
+    bool prepare_encryption_key(PGM_CHAIN_ELEMENT* element, PGMALGO_ELEMENT* algo_element);
     static void report_progress(void* programmer, unsigned percent);
 
     std::vector<PGM_CHAIN_ELEMENT*>* m_device_chain;
     std::vector<PGMALGO_ELEMENT*> m_algo_elements;
     std::deque<PGMIO_BIT_VECTOR*> m_bit_vectors;
     std::vector<uint8_t*> m_data_buffers;
+    // Key data, wiped before it is freed.
+    std::vector<std::pair<uint8_t*, size_t>> m_key_buffers;
 };

@@ -1,8 +1,10 @@
 #include "pgme_unified_algorithm.h"
 
+#include "bitasm.h"
 #include "pgme_msgs.h"
 #include "pgmio_files.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -43,6 +45,28 @@ bool PGME_UNIFIED_ALGORITHM::prepare_configuration(PGM_CHAIN_ELEMENT* element, P
     return ok;
 }
 
+bool PGME_UNIFIED_ALGORITHM::prepare_encryption_key(PGM_CHAIN_ELEMENT* element, PGMALGO_ELEMENT* algo_element)
+{
+    algo_element->set_name(base_name(element->get_filename()));
+    const std::string& path = element->get_key_filename();
+    pgme_msg_debug("unified engine get_zek_fuse_info from %s", path.c_str());
+    std::string pass_phrase;
+    size_t size = 0;
+    uint8_t* key = nullptr;
+    if (BITASM_MGR::read_pass_phrase(element->get_password_file(), pass_phrase))
+        key = BITASM_MGR::get_zek_fuse_info(path, pass_phrase, size);
+    std::fill(pass_phrase.begin(), pass_phrase.end(), '\0');
+    if (key == nullptr || size == 0)
+    {
+        delete[] key;
+        pgme_post(MSG_PGME::E::FAIL_TO_EXTRACT_AES_KEY(path));
+        return false;
+    }
+    m_key_buffers.emplace_back(key, size);
+    algo_element->set_key_bv_and_size(key, size);
+    return true;
+}
+
 bool PGME_UNIFIED_ALGORITHM::prepare(PGMALGO_ENGINE_TYPE type, uint32_t flags, PGM_CHAIN_ELEMENT* element,
                                      PGMALGO_ELEMENT* algo_element)
 {
@@ -50,7 +74,9 @@ bool PGME_UNIFIED_ALGORITHM::prepare(PGMALGO_ENGINE_TYPE type, uint32_t flags, P
         return true;
     if (type == PGMALGO_ENGINE_CONFIGURATION)
         return prepare_configuration(element, algo_element);
-    // The library offers input keys of the configuration only.
+    if (type >= PGMALGO_ENGINE_AES_KEY_VOLATILE && type <= PGMALGO_ENGINE_AES_KEY_VOLATILE_STORE)
+        return prepare_encryption_key(element, algo_element);
+    // The library offers no other input keys.
     PGME_INTERNAL_ERROR("Unknown engine type");
     return false;
 }

@@ -39,9 +39,26 @@ std::string lower(std::string text)
     return text;
 }
 
-// The engine type of a fuse or key file; false after an internal error.
-bool key_file_type(const std::string& extension, bool volatile_key, PGMALGO_ENGINE_TYPE& type)
+// The engine type of an encryption key by its storage; false after an
+// internal error.
+bool encryption_key_type(bool volatile_key, unsigned storage, PGMALGO_ENGINE_TYPE& type)
 {
+    if (volatile_key && (storage == 1 || storage == 3))
+        type = storage == 1 ? PGMALGO_ENGINE_AES_KEY_VOLATILE : PGMALGO_ENGINE_AES_KEY_VOLATILE_STORE;
+    else if (!volatile_key && storage == 2)
+        type = PGMALGO_ENGINE_AES_KEY_FUSE;
+    else
+    {
+        PGME_INTERNAL_ERROR(volatile_key ? "Unknown volatile key storage" : "Unknown non-volatile key storage");
+        return false;
+    }
+    return true;
+}
+
+// The engine type of a fuse or key file; false after an internal error.
+bool key_file_type(const std::string& extension, const PGM_CHAIN_ELEMENT& element, PGMALGO_ENGINE_TYPE& type)
+{
+    const bool volatile_key = element.get_volatile_key();
     if (extension == "zky")
         type = volatile_key ? PGMALGO_ENGINE_VOLATILE_ROOT_KEY : PGMALGO_ENGINE_ROOT_KEY;
     else if (extension.compare(0, 4, "fuse") == 0)
@@ -49,11 +66,7 @@ bool key_file_type(const std::string& extension, bool volatile_key, PGMALGO_ENGI
     else if (extension == "cert")
         type = PGMALGO_ENGINE_CERTIFICATE;
     else if (extension == "zek")
-    {
-        // Our chain elements hold no key-storage kind: a volatile key goes
-        // to key storage 1, a non-volatile one to storage 2.
-        type = volatile_key ? PGMALGO_ENGINE_AES_KEY_VOLATILE : PGMALGO_ENGINE_AES_KEY_FUSE;
-    }
+        return encryption_key_type(volatile_key, element.get_key_storage(), type);
     else
     {
         PGME_INTERNAL_ERROR("Invalid fuse file extension");
@@ -104,6 +117,6 @@ void PGME_UNIFIED_ALGORITHM::get_operation_keys(const PGM_CHAIN_ELEMENT* element
     pgme_msg_debug("fuse mask = 0x%08x, file = %s, ext = %s", element->get_key_operation_mask(), key_file.c_str(),
                    key_extension.c_str());
     PGMALGO_ENGINE_TYPE type = PGMALGO_ENGINE_FUSE;
-    if (!key_file.empty() && key_file_type(key_extension, element->get_volatile_key(), type))
+    if (!key_file.empty() && key_file_type(key_extension, *element, type))
         PGMALGO::gen_operation_keys(element->get_key_operation_mask(), prefix(family, type), type, *map);
 }

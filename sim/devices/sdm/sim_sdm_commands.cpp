@@ -1,5 +1,7 @@
 #include "sim_sdm_commands.h"
 
+#include "sim_fpga_key_storage.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -29,6 +31,7 @@ enum : uint32_t
     SDMMC_CLOSE = 0x022,
     CONFIG_START = 0x030,
     CONFIG_END = 0x032,
+    AES_KEY_PROGRAM = 0x040,
 };
 
 enum : uint32_t
@@ -39,7 +42,12 @@ enum : uint32_t
     NOT_OPEN = 0x003,
     NO_FLASH = 0x004,
     NO_FIRMWARE = 0x005,
+    NO_KEY_STORAGE = 0x008,
+    KEY_FUSES_BLOWN = 0x009,
 };
+
+constexpr unsigned KEY_WORDS = 8;
+constexpr uint32_t FUSE_KEY_STORAGE = 2;
 
 uint32_t code_of(uint32_t header)
 {
@@ -183,6 +191,8 @@ std::vector<uint32_t> SIM_SDM_COMMANDS::run(uint32_t header, const std::vector<u
         return *words;
     if (code == CONFIG_START || code == CONFIG_END)
         return run_config_command(code, arguments);
+    if (code == AES_KEY_PROGRAM)
+        return program_key(arguments);
     if (!arguments.empty() && code >= GET_STATUS && code <= SDMMC_CLOSE)
         return reply(WRONG_LENGTH);
     return run_flash_command(code);
@@ -199,6 +209,30 @@ std::vector<uint32_t> SIM_SDM_COMMANDS::run_config_command(uint32_t code, const 
         return reply(m_port->begin(uint64_t(arguments[0]) | uint64_t(arguments[1]) << 32));
     }
     return arguments.empty() ? reply(m_port->end()) : reply(WRONG_LENGTH);
+}
+
+std::vector<uint32_t> SIM_SDM_COMMANDS::program_key(const std::vector<uint32_t>& arguments)
+{
+    if (arguments.size() != 1 + KEY_WORDS)
+        return reply(WRONG_LENGTH);
+    const uint32_t storage = arguments[0];
+    if (storage == 0 || storage > KEY_STORAGES)
+        return reply(NO_KEY_STORAGE);
+    if (storage == FUSE_KEY_STORAGE && (m_state->key_stored & (1u << storage)))
+        return reply(KEY_FUSES_BLOWN);
+    uint8_t key[KEY_WORDS * 4];
+    for (unsigned i = 0; i < sizeof key; ++i)
+        key[i] = uint8_t(arguments[1 + i / 4] >> (8 * (i % 4)));
+    m_state->key_crc[storage] = sim_fpga_crc32(key, sizeof key * 8);
+    m_state->key_stored |= 1u << storage;
+    return reply(OK);
+}
+
+std::optional<uint32_t> SIM_SDM_COMMANDS::key_crc(unsigned storage) const
+{
+    if (storage == 0 || storage > KEY_STORAGES || !(m_state->key_stored & (1u << storage)))
+        return std::nullopt;
+    return m_state->key_crc[storage];
 }
 
 std::vector<uint32_t> SIM_SDM_COMMANDS::run_flash_command(uint32_t code)

@@ -23,10 +23,17 @@
 //                  words) and the data
 //   0x030 CONFIG_START (bit count, low and high half), 0x032 CONFIG_END:
 //                  the configuration port's (CONFIG_PORT) answers: [error]
+//   0x040 AES_KEY_PROGRAM (key storage 1 volatile, 2 fuses, 3 volatile
+//                  store; the 256-bit key in eight words, first byte in
+//                  the low bits of the first): [error]; fuse storage is
+//                  written once, a second key there is refused (0x009).
+//                  The manager keeps only each storage's CRC-32 of the
+//                  key, which is all it shows.
 // Errors: 0x001 unknown command, 0x002 wrong argument count, 0x003 not
 // open, 0x004 no such flash, 0x005 the flash firmware does not answer,
 // 0x006 a configuration of a length the device does not take, 0x007 a
-// configuration stream the device refuses.
+// configuration stream the device refuses, 0x008 no such key storage,
+// 0x009 the key fuses are blown already.
 //
 // Fault switches read through the lookup given: "sdm_status" (the status
 // word reported instead), "no_flash_firmware" (QSPI_OPEN fails),
@@ -68,6 +75,7 @@ public:
     {
         MAX_UPSETS = 64,
         LOGGED_COMMANDS = 64,
+        KEY_STORAGES = 3,
     };
     struct INJECTION
     {
@@ -84,6 +92,8 @@ public:
         INJECTION pending[MAX_UPSETS];  // asked for, not found yet
         uint32_t command_count;         // every command run
         uint32_t logged[LOGGED_COMMANDS];  // the last ones' codes, a ring
+        uint32_t key_stored;               // bit n: storage n holds a key
+        uint32_t key_crc[KEY_STORAGES + 1];  // by storage, CRC-32 of the key
     };
     // Where a configuration goes: the owner's port that takes the stream.
     // Without one the configuration commands are unknown and CONF_DONE is
@@ -117,6 +127,8 @@ public:
     uint32_t status_word() const;
     uint32_t found_count() const { return m_state->found_count; }
     uint32_t pending_count() const { return m_state->pending_count; }
+    // The CRC-32 of the key a storage holds; nothing when it holds none.
+    std::optional<uint32_t> key_crc(unsigned storage) const;
     // The command-level switches, for the owner's list.
     static std::vector<SIM_FAULT_SWITCH> fault_switches();
 
@@ -126,6 +138,7 @@ private:
                                                                      const std::vector<uint32_t>& arguments);
     std::vector<uint32_t> run_flash_command(uint32_t code);
     std::vector<uint32_t> run_config_command(uint32_t code, const std::vector<uint32_t>& arguments);
+    std::vector<uint32_t> program_key(const std::vector<uint32_t>& arguments);
     bool faulted(const std::string& name) const { return m_fault(name) != nullptr; }
     void log(uint32_t code);
 

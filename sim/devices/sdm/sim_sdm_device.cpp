@@ -253,6 +253,16 @@ void SIM_SDM_DEVICE::describe_state(SIM_STATE_LINES& lines) const
     lines.emplace_back("configuration", configuration);
     lines.emplace_back("upset queue", std::to_string(m_manager.found_count()) + " found, " +
                                           std::to_string(m_manager.pending_count()) + " waiting for detection");
+    std::string keys;
+    for (unsigned storage = 1; storage <= SIM_SDM_COMMANDS::KEY_STORAGES; ++storage)
+        if (const std::optional<uint32_t> crc = m_manager.key_crc(storage))
+        {
+            char text[48];
+            std::snprintf(text, sizeof text, "%sstorage %u crc32 %08x", keys.empty() ? "" : ", ", storage,
+                          unsigned(*crc));
+            keys += text;
+        }
+    lines.emplace_back("encryption keys", keys.empty() ? "none" : keys);
 }
 
 void SIM_SDM_DEVICE::take_word(uint32_t word, unsigned tag)
