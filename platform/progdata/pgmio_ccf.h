@@ -11,6 +11,7 @@
 
 #include "filepaths.h"
 #include "pgm_chain_element.h"
+#include "pgmio_cpf_advanced_options.h"
 
 #include <cstdint>
 #include <memory>
@@ -50,21 +51,6 @@ private:
     PGMIO_PCF_OPTIONS_ENUM m_number;
     bool m_on;
     unsigned m_count;
-};
-
-// Advanced options of a conversion setup file: named settings of the run
-// ("advanced <name>=<value>"), which commit() sets for this process. Only
-// the settings a conversion reads are taken (pgmio_cof.h lists them).
-class PGMIO_CPF_ADVANCED_OPTIONS
-{
-public:
-    static bool is_known(const std::string& name);
-    void set(const std::string& name, const std::string& value);
-    const std::vector<std::pair<std::string, std::string>>& get_values() const { return m_values; }
-    void commit() const;
-
-private:
-    std::vector<std::pair<std::string, std::string>> m_values;
 };
 
 // The design-security keys a device of a conversion setup file asks for:
