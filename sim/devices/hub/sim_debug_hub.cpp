@@ -98,15 +98,11 @@ SIM_DEBUG_HUB::SIM_DEBUG_HUB(std::vector<std::unique_ptr<SIM_HUB_NODE>> nodes, u
       m_vir_port(*this, true),
       m_vdr_port(*this, false)
 {
-}
-
-bool SIM_DEBUG_HUB::answering(uint64_t& nodes) const
-{
-    nodes = 0;
-    if (!m_enabled || (m_gate && !m_gate()))
-        return false;
-    nodes = nodes_in_design();
-    return !m_node_filter || nodes != 0;
+    for (size_t k = 0; k < m_nodes.size(); ++k)
+    {
+        m_idle_nodes.push_back(k);
+        m_time_nodes.push_back(k);
+    }
 }
 
 bool SIM_DEBUG_HUB::present() const
@@ -208,29 +204,43 @@ bool SIM_DEBUG_HUB::attach(SIM_STATE_STORE& store, const std::string& prefix)
     return true;
 }
 
+void SIM_DEBUG_HUB::drop_ignoring(std::vector<size_t>& indices, bool (SIM_HUB_NODE::*takes)() const)
+{
+    indices.erase(std::remove_if(indices.begin(), indices.end(),
+                                 [&](size_t k) { return !(m_nodes[k].get()->*takes)(); }),
+                  indices.end());
+}
+
+// Nodes that keep no count are passed over from their first call on: most
+// nodes, every scan.
 void SIM_DEBUG_HUB::on_idle(uint64_t clocks)
 {
-    // Nodes that keep no count are passed over: most nodes, every scan.
-    // Once none does, none will.
-    m_idle_ignored = m_idle_ignored || std::none_of(m_nodes.begin(), m_nodes.end(),
-                                                    [](const auto& node) { return node->takes_idle(); });
     uint64_t nodes = 0;
-    if (m_idle_ignored || !answering(nodes))
+    if (m_idle_nodes.empty() || !answering(nodes))
         return;
-    for (size_t k = 0; k < m_nodes.size(); ++k)
-        if (node_in(nodes, k) && m_nodes[k]->takes_idle())
+    bool dropped = false;
+    for (size_t k : m_idle_nodes)
+        if (node_in(nodes, k))
+        {
             m_nodes[k]->on_idle(clocks);
+            dropped = dropped || !m_nodes[k]->takes_idle();
+        }
+    if (dropped)
+        drop_ignoring(m_idle_nodes, &SIM_HUB_NODE::takes_idle);
 }
 
 void SIM_DEBUG_HUB::on_time(uint64_t microseconds)
 {
-    m_time_ignored = m_time_ignored || std::none_of(m_nodes.begin(), m_nodes.end(),
-                                                    [](const auto& node) { return node->takes_time(); });
-    if (m_time_ignored || !present())
+    if (m_time_nodes.empty() || !present())
         return;
-    for (auto& node : m_nodes)
-        if (node->takes_time())
-            node->on_time(microseconds);
+    bool dropped = false;
+    for (size_t k : m_time_nodes)
+    {
+        m_nodes[k]->on_time(microseconds);
+        dropped = dropped || !m_nodes[k]->takes_time();
+    }
+    if (dropped)
+        drop_ignoring(m_time_nodes, &SIM_HUB_NODE::takes_time);
 }
 
 void SIM_DEBUG_HUB::describe_state(SIM_STATE_LINES& lines) const

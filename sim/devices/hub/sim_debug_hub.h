@@ -24,8 +24,8 @@
 //
 // Presence. The hub answers only while it is enabled: an FPGA model drives
 // set_enabled() (a hub exists only while the FPGA is configured with a
-// design that holds it), and a gate (set_gate) can veto it, such as a fault
-// switch. A hub that does not answer leaves both user instructions one
+// design that holds it), and a veto flag (set_veto) can silence it, such as
+// a fault switch. A hub that does not answer leaves both user instructions one
 // bypass bit wide, as an FPGA without a design. A node filter
 // (set_node_filter) says which nodes the design includes (a design that
 // includes none holds no hub: it does not answer); the others keep
@@ -72,15 +72,21 @@ public:
     SIM_DATA_REGISTER* data_register() { return &m_vdr_port; }
 
     void set_enabled(bool on) { m_enabled = on; }
-    void set_gate(std::function<bool()> gate) { m_gate = std::move(gate); }
+    // While *veto is true the hub does not answer (read on every scan, so a
+    // flag its owner keeps, not a call).
+    void set_veto(const bool* veto) { m_veto = veto; }
     // The nodes' fault switches (each name once) and where they read them.
     std::vector<SIM_FAULT_SWITCH> fault_switches() const;
     void set_fault_source(const SIM_HUB_NODE::FAULT_SOURCE& source);
     void set_image_source(const SIM_HUB_NODE::IMAGE_SOURCE& source);
     // The nodes the design includes, bit i for node i (read on every scan:
     // one call gives them all).
-    void set_node_filter(std::function<uint64_t()> filter) { m_node_filter = std::move(filter); }
-    // Enabled, not vetoed by the gate, and some node in the design.
+    void set_node_filter(std::function<uint64_t()> filter)
+    {
+        m_node_filter = std::move(filter);
+        m_filtered = bool(m_node_filter);
+    }
+    // Enabled, not vetoed, and some node in the design.
     bool present() const;
     // The node is in the design (no filter: every node is).
     bool node_present(size_t index) const { return node_in(nodes_in_design(), index); }
@@ -141,14 +147,22 @@ private:
         SIM_DATA_REGISTER* m_scanned = nullptr;
     };
 
-    uint64_t nodes_in_design() const { return m_node_filter ? m_node_filter() : 0; }
+    uint64_t nodes_in_design() const { return m_filtered ? m_node_filter() : 0; }
     // Without a filter every node is in the design, whatever its index.
-    bool node_in(uint64_t nodes, size_t index) const
-    {
-        return !m_node_filter || (index < 64 && (nodes >> index & 1));
-    }
+    bool node_in(uint64_t nodes, size_t index) const { return !m_filtered || (index < 64 && (nodes >> index & 1)); }
     // present(), with the nodes in the design (each scan asks once).
-    bool answering(uint64_t& nodes) const;
+    bool answering(uint64_t& nodes) const
+    {
+        nodes = 0;
+        if (!m_enabled || (m_veto != nullptr && *m_veto))
+            return false;
+        if (!m_filtered)
+            return true;
+        nodes = m_node_filter();
+        return nodes != 0;
+    }
+    // Drops the nodes that told on_idle or on_time they keep no count.
+    void drop_ignoring(std::vector<size_t>& indices, bool (SIM_HUB_NODE::*takes)() const);
     SIM_HUB_NODE* addressed() const { return addressed_in(nodes_in_design()); }
     SIM_HUB_NODE* addressed_in(uint64_t nodes) const;
     SIM_DATA_REGISTER* vdr_target(uint64_t nodes);
@@ -161,11 +175,13 @@ private:
     unsigned m_manufacturer = MANUFACTURER;
     unsigned m_address_bits;
     bool m_enabled = true;
-    std::function<bool()> m_gate;
+    const bool* m_veto = nullptr;
     std::function<uint64_t()> m_node_filter;
-    // No node takes idle clocks, or time (SIM_HUB_NODE::takes_idle).
-    bool m_idle_ignored = false;
-    bool m_time_ignored = false;
+    bool m_filtered = false;
+    // The nodes that may still take idle clocks, and time
+    // (SIM_HUB_NODE::takes_idle): every scan gives them both.
+    std::vector<size_t> m_idle_nodes;
+    std::vector<size_t> m_time_nodes;
     std::vector<uint64_t> m_local_state;
     uint64_t* m_state;
     SIM_SHIFT_REGISTER m_vir;

@@ -22,7 +22,7 @@ const struct
 SIM_HUB_DEVICE::SIM_HUB_DEVICE(const std::string& name, unsigned ir_length, std::unique_ptr<SIM_DEBUG_HUB> hub)
     : SIM_TAP_DEVICE(name, ir_length), m_hub(std::move(hub))
 {
-    m_hub->set_gate([this]() { return !m_no_hub; });
+    m_hub->set_veto(&m_no_hub);
     m_hub->set_fault_source([this](const std::string& name) { return fault(name); });
 }
 

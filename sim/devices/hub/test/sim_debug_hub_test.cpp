@@ -206,3 +206,56 @@ TEST_F(SimDebugHub, ABoardFileThatDoesNotFitIsRefused)
 }
 
 }  // namespace
+
+namespace {
+
+// A node that counts the idle clocks and time the hub passes it.
+class COUNTING_NODE : public SIM_HUB_NODE
+{
+public:
+    COUNTING_NODE() : SIM_HUB_NODE(SIM_HUB_NODE_IDENTITY{}, 4) {}
+    SIM_DATA_REGISTER* data_register(uint64_t) override { return nullptr; }
+    void on_idle(uint64_t clocks) override { idle += clocks; }
+    void on_time(uint64_t microseconds) override { time += microseconds; }
+    uint64_t idle = 0;
+    uint64_t time = 0;
+};
+
+}  // namespace
+
+// Nodes that keep no count are passed over after their first call; the
+// others still get every clock and microsecond, only while the hub answers
+// (idle clocks only while the design includes the node).
+TEST(SimDebugHubTime, IdleClocksAndTimeReachTheCountingNodesWhileTheHubAnswers)
+{
+    std::vector<std::unique_ptr<SIM_HUB_NODE>> nodes;
+    nodes.push_back(std::make_unique<SIM_TEST_NODE>(SIM_HUB_NODE_IDENTITY{}, 4, 8));
+    auto counting = std::make_unique<COUNTING_NODE>();
+    COUNTING_NODE& node = *counting;
+    nodes.push_back(std::move(counting));
+    SIM_DEBUG_HUB hub(std::move(nodes), 4);
+    bool veto = false;
+    uint64_t design = 0b11;
+    hub.set_veto(&veto);
+    hub.set_node_filter([&design]() { return design; });
+    const struct
+    {
+        bool veto;
+        uint64_t design;
+        uint64_t idle, time;
+    } rows[] = {{false, 0b11, 3, 5}, {false, 0b11, 3, 5}, {true, 0b11, 0, 0}, {false, 0b01, 0, 5}, {false, 0b10, 3, 5}};
+    uint64_t idle = 0, time = 0;
+    for (const auto& row : rows)
+    {
+        veto = row.veto;
+        design = row.design;
+        hub.on_idle(3);
+        hub.on_time(5);
+        idle += row.idle;
+        time += row.time;
+        EXPECT_EQ(node.idle, idle) << "veto " << row.veto << ", design " << row.design;
+        EXPECT_EQ(node.time, time) << "veto " << row.veto << ", design " << row.design;
+    }
+    EXPECT_FALSE(hub.node(0).takes_idle());
+    EXPECT_FALSE(hub.node(0).takes_time());
+}
