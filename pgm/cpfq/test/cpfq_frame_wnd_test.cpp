@@ -104,7 +104,9 @@ TEST_F(CpfqFrameWnd, OpensWithItsWidgetsAndResetsSetting94)
     EXPECT_FALSE(frame->status_display_is_visible());
     for (QAction* menu : frame->menuBar()->actions())
         if (menu->text() != "&View")
+        {
             EXPECT_FALSE(menu->isVisible()) << menu->text().toStdString();
+        }
     // Written to the file, not only kept in the process.
     cfg_read_user_ini_file();
     EXPECT_EQ(cfg_get_user_ini_int_value(94, -1), 0);
