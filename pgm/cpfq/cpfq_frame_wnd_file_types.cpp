@@ -18,6 +18,21 @@ namespace {
 const char* const k_extensions[] = {".hexout", ".pof", ".rbf", ".ttf", ".pof", ".pof", ".rpd",
                                     ".jic",    ".pmsf", ".rbf", ".msf", ".pmsf", ".hiof", ".hexout"};
 
+// Marks a type change under way until the setup ends, also by an internal
+// error's unwind: a mark left set would make every later device change
+// rebuild the tree.
+class PFT_CHANGING
+{
+public:
+    explicit PFT_CHANGING(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~PFT_CHANGING() { m_flag = false; }
+    PFT_CHANGING(const PFT_CHANGING&) = delete;
+    PFT_CHANGING& operator=(const PFT_CHANGING&) = delete;
+
+private:
+    bool& m_flag;
+};
+
 }  // namespace
 
 FIO_EXTENSION_TYPE CPFQ_FRAME_WND::get_filename_ext() const
@@ -76,49 +91,50 @@ void CPFQ_FRAME_WND::on_selchange_file_type()
 {
     if (m_pft_index == m_pft_combo->currentIndex())
         return;
-    m_pft_changing = true;
-    m_is_nand = false;
-    m_pft_index = m_pft_combo->currentIndex();
-    m_add_file_button->setText(QString::fromStdString(CPFQ_ADD_FILE_STR));
-    reset_file_tree();
-    reset_pr_pft_env();
-    m_device_button->setEnabled(m_pft_index == SFL_PFT);
-    switch (m_pft_index)
     {
-    case HEXOUT_PFT: prog_file_type_hexout(); break;
-    case RBF_PFT:
-    case HIOF_PFT: prog_file_type_rbf(); break;
-    case TTF_PFT: prog_file_type_ttf(); break;
-    case RUPOF_PFT:
-    case LUPOF_PFT: prog_file_type_rupof(); break;
-    case RPD_PFT: prog_file_type_rpd(); break;
-    case SFL_PFT: prog_file_type_sfl(); break;
-    case PMSF_PFT:
-        m_is_pmsf_pft = true;
-        prog_file_type_pmsf();
-        break;
-    case PRRBF_PFT:
-        m_is_prrbf_pft = true;
-        prog_file_type_pr_rbf();
-        break;
-    case MERGE_MSF_PFT:
-        m_is_merge_msf_pft = true;
-        prog_file_type_merge_msf();
-        break;
-    case MERGE_PMSF_PFT:
-        m_is_merge_pmsf_pft = true;
-        prog_file_type_merge_pmsf();
-        break;
-    case HEXPOF_PFT: prog_file_type_hexpof(); break;
-    default:
-        // The Programmer Object File, also for an index outside the table.
-        m_pft_index = POF_PFT;
-        prog_file_type_pof();
-        if (!m_loading_cof)
-            on_selchange_device();
-        break;
+        const PFT_CHANGING changing(m_pft_changing);
+        m_is_nand = false;
+        m_pft_index = m_pft_combo->currentIndex();
+        m_add_file_button->setText(QString::fromStdString(CPFQ_ADD_FILE_STR));
+        reset_file_tree();
+        reset_pr_pft_env();
+        m_device_button->setEnabled(m_pft_index == SFL_PFT);
+        switch (m_pft_index)
+        {
+        case HEXOUT_PFT: prog_file_type_hexout(); break;
+        case RBF_PFT:
+        case HIOF_PFT: prog_file_type_rbf(); break;
+        case TTF_PFT: prog_file_type_ttf(); break;
+        case RUPOF_PFT:
+        case LUPOF_PFT: prog_file_type_rupof(); break;
+        case RPD_PFT: prog_file_type_rpd(); break;
+        case SFL_PFT: prog_file_type_sfl(); break;
+        case PMSF_PFT:
+            m_is_pmsf_pft = true;
+            prog_file_type_pmsf();
+            break;
+        case PRRBF_PFT:
+            m_is_prrbf_pft = true;
+            prog_file_type_pr_rbf();
+            break;
+        case MERGE_MSF_PFT:
+            m_is_merge_msf_pft = true;
+            prog_file_type_merge_msf();
+            break;
+        case MERGE_PMSF_PFT:
+            m_is_merge_pmsf_pft = true;
+            prog_file_type_merge_pmsf();
+            break;
+        case HEXPOF_PFT: prog_file_type_hexpof(); break;
+        default:
+            // The Programmer Object File, also for an index outside the table.
+            m_pft_index = POF_PFT;
+            prog_file_type_pof();
+            if (!m_loading_cof)
+                on_selchange_device();
+            break;
+        }
     }
-    m_pft_changing = false;
     file_tree_changes();
 }
 

@@ -184,6 +184,9 @@ bool CPFQ_FRAME_WND::add_file_row(int row, QModelIndex parent, TREE_ITEM* item, 
                 return false;  // the record goes with owner
         }
     }
+    // A row past the parent's last child would be dropped by the model.
+    if (position > parent_cell->rowCount())
+        return false;
     CPFQ_STANDARD_ITEM *name_cell, *properties_cell, *address_cell;
     parent_cell->insertRow(position, new_row_cells(name_cell, properties_cell, address_cell));
     set_data(name_cell, properties_cell, address_cell, owner.release(), name, properties);

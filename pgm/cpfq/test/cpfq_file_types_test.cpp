@@ -137,6 +137,28 @@ TEST_F(CpfqFileTypes, TheSameTypeKeepsTheTreeAnotherTypeAndBackSeedsIt)
     EXPECT_EQ(cpfq_test_tree(frame), grown.mid(0, 2));
 }
 
+TEST_F(CpfqFileTypes, ASetupEndedByAnInternalErrorLeavesLaterDeviceChangesAlone)
+{
+    CPFQ_FRAME_WND* frame = cpfq_test_open();
+    ASSERT_NE(frame, nullptr);
+    // ZSD32, the tests' own serial configuration device, has no PCF records:
+    // its dummy-clock lookup is an internal error, here inside the POF setup.
+    zui_set_test_mode(true);
+    zui_prepare_for_modal_dlg_if_in_test("expr 1", 600000);
+    cpfq_test_choose(frame->m_device_combo, "ZSD32");
+    cpfq_test_choose(frame->m_pft_combo, "Raw Binary File (.rbf)");
+    const size_t boxes = zui_get_internal_error_boxes().size();
+    zui_prepare_for_modal_dlg_if_in_test("expr 1", 600000);
+    cpfq_test_choose(frame->m_pft_combo, "Programmer Object File (.pof)");
+    zui_set_test_mode(false);
+    EXPECT_EQ(zui_get_internal_error_boxes().size(), boxes + 1);
+    frame->add_branch(1, 0, FRAME::HEX_DATA_TT, "", true);
+    const QStringList grown = cpfq_test_tree(frame);
+    // Another device of the same family keeps the tree: the type change is over.
+    cpfq_test_choose(frame->m_device_combo, "ZS64");
+    EXPECT_EQ(cpfq_test_tree(frame), grown);
+}
+
 TEST_F(CpfqFileTypes, TheTypedNameKeepsItsFolderAndBaseAcrossTypes)
 {
     CPFQ_FRAME_WND* frame = cpfq_test_open();

@@ -210,6 +210,14 @@ TEST_F(CpfqTree, AddFileRowTellsWhenItAddedNothing)
                                       "c.sof", "Z1"));
     EXPECT_EQ(cpfq_test_tree(m_frame).mid(2), QStringList({"SOF Data | Page_0 | <auto>", "  c.sof | Z1 | ",
                                                            "  b.sof |  | "}));
+    // After a row the parent does not have, with another row selected:
+    // nothing is added and the caller hears so.
+    m_frame->m_file_tree->setCurrentIndex(loader);
+    EXPECT_FALSE(m_frame->add_file_row(5, page,
+                                       new FRAME::TREE_ITEM(FRAME::SOF_FILE_TT, FIO_PATH("d.sof"), "Z1", 1,
+                                                            FRAME::HEX_ADDR_NONE),
+                                       "d.sof", "Z1"));
+    EXPECT_EQ(m_frame->m_file_tree_model->item(1)->rowCount(), 2);
 }
 
 TEST_F(CpfqTree, ResetEmptiesTheTreeAndItsCounters)
