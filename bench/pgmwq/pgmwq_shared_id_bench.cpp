@@ -7,12 +7,10 @@
 #include "pgm_sample_database.h"
 #include "pgmwq_virtual_device_dlg.h"
 
-#include <QApplication>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstdlib>
 
 namespace {
 
@@ -58,13 +56,3 @@ void BM_ScanAllMatch(benchmark::State& state)
 BENCHMARK(BM_ScanAllMatch)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
