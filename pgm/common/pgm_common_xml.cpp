@@ -800,9 +800,12 @@ void PGM_COMMON_XML::check_xsd(std::string xml_file, std::string xsd_file, std::
 {
     std::unique_ptr<PGM_COMMON_XML_PARSER_DOM> dom(new PGM_COMMON_XML_PARSER_DOM);
     DOMDocument* doc = dom->loadconfig(xml_file.c_str(), xsd_file.c_str(), false, "", true);
-    PGM_COMMON_CHECK(doc != nullptr, "doc != NULL");
     PGM_COMMON_CHECK(dom->get_error_handler() != nullptr, "dom->get_error_handler() != NULL");
-    if (dom->get_error_handler()->m_error)
+    // A text the parser gives up on before its first element (a broken XML
+    // declaration) leaves no document: that is the file's fault, not ours.
+    if (doc == nullptr && !dom->get_error_handler()->m_error)
+        errors = "The file holds no XML document.";
+    else if (dom->get_error_handler()->m_error)
         errors = dom->get_error_handler()->m_message;
     else
         warnings = dom->get_error_handler()->m_message;

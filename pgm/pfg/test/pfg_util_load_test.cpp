@@ -34,6 +34,7 @@ const REFUSED_CASE REFUSED[] = {
     {"default_marker_only.pfg", "The file holds no text of an XML document."},
     {"blank.pfg", "line"},
     {"not_xml.pfg", "line"},
+    {"broken_declaration.pfg", "Fatal Error"},  // the parser gives up before any element
 };
 
 const char* const ACCEPTED[] = {
