@@ -258,6 +258,7 @@ VJI_ERROR VJI_CHAIN::run_queue()
             first = error;
     }
     m_queue_hz = 0;
+    keep_step_rooms(work);
     // The next queue grows into the room this one had, unless a progress
     // callback queued work meanwhile: long read-backs queue thousands of
     // scans between flushes.
@@ -265,6 +266,17 @@ VJI_ERROR VJI_CHAIN::run_queue()
     if (m_queue.empty())
         m_queue.swap(work);
     return first;
+}
+
+void VJI_CHAIN::keep_step_rooms(std::vector<JTAGLINK_SCAN>& ran)
+{
+    constexpr size_t MOST_ROOMS = 4096;
+    for (JTAGLINK_SCAN& scan : ran)
+        if (scan.kind == JTAGLINK_SCAN::SEQUENCE && m_step_rooms.size() < MOST_ROOMS)
+        {
+            scan.steps.clear();
+            m_step_rooms.push_back(std::move(scan.steps));
+        }
 }
 
 void VJI_CHAIN::shift(JTAGLINK_SCAN& scan, const SIM_BIT_SOURCE& source, const SIM_BIT_SINK* sink)
@@ -475,6 +487,11 @@ VJI_ERROR VJI_CHAIN::plan_sequence(VJI_OPEN* open, const VJI_STEP* steps, unsign
     }
     scan.kind = JTAGLINK_SCAN::SEQUENCE;
     scan.progress = open;
+    if (scan.steps.capacity() == 0 && !m_step_rooms.empty())
+    {
+        scan.steps.swap(m_step_rooms.back());
+        m_step_rooms.pop_back();
+    }
     scan.steps.reserve(count + 2);
     const size_t devices = m_server.records.size();
     for (unsigned k = 0; k < count; ++k)

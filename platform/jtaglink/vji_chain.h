@@ -140,6 +140,7 @@ private:
     // progress: from Run-Test/Idle the chain's word path takes it.
     static bool short_scan(const JTAGLINK_SCAN& scan);
     void run_idle(uint64_t clocks);
+    void keep_step_rooms(std::vector<JTAGLINK_SCAN>& ran);
     void shift(JTAGLINK_SCAN& scan, const SIM_BIT_SOURCE& source, const SIM_BIT_SINK* sink);
     // The scan's data; `offset` bytes on for a stream's later repetitions.
     static void fill_source(const JTAGLINK_SCAN& scan, SIM_BIT_SOURCE& source, size_t offset = 0);
@@ -157,6 +158,10 @@ private:
     std::vector<char> m_is_target;
     SIM_BIT_SOURCE m_step_source;
     SIM_BIT_SINK m_step_sink;
+    // The step lists of sequences that ran, for the next ones to plan into:
+    // a queue of some hundred sequences freed at once made the heap shrink
+    // and grow again at every flush.
+    std::vector<std::vector<JTAGLINK_SCAN::STEP>> m_step_rooms;
     std::vector<std::optional<uint64_t>> m_instructions;  // last loaded, per device
     std::vector<std::optional<uint64_t>> m_wanted;        // what each device's handle last loaded
     unsigned m_pins = VJI_PIN_DRIVEN & ~VJI_PIN_DCLK;
