@@ -335,11 +335,21 @@ struct NODE_SEQUENCE
     bool data_register_loaded;
     std::vector<VJI_STEP>& wire;
 
+    // Written in place: a step built on the stack and copied in stalled
+    // the copy's wide load on the narrow stores just made.
+    void put(VJI_STEP::KIND kind, unsigned length, uint64_t value, unsigned char* read_bits)
+    {
+        VJI_STEP& step = wire.emplace_back();
+        step.kind = kind;
+        step.length = length;
+        step.value = value;
+        step.read_bits = read_bits;
+    }
     void write_instruction(uint64_t value)
     {
-        wire.push_back({VJI_STEP::IR, 0, layout.user1, nullptr});
-        wire.push_back({VJI_STEP::DR, layout.ir_length + layout.address_bits,
-                        SLD_WIRE::instruction_word(layout, address, value), nullptr});
+        put(VJI_STEP::IR, 0, layout.user1, nullptr);
+        put(VJI_STEP::DR, layout.ir_length + layout.address_bits, SLD_WIRE::instruction_word(layout, address, value),
+            nullptr);
         data_register_loaded = false;
         addressed = address;
     }
@@ -363,12 +373,12 @@ struct NODE_SEQUENCE
                 write_instruction(*instruction);
             }
             if (!data_register_loaded)
-                wire.push_back({VJI_STEP::IR, 0, layout.user0, nullptr});
+                put(VJI_STEP::IR, 0, layout.user0, nullptr);
             data_register_loaded = true;
-            wire.push_back({VJI_STEP::DR, step.bits, step.value, step.data_out});
+            put(VJI_STEP::DR, step.bits, step.value, step.data_out);
             return SLD_NO_ERROR;
         case SLD_NODE_STEP::RTI:
-            wire.push_back({VJI_STEP::IDLE, 0, step.value, nullptr});
+            put(VJI_STEP::IDLE, 0, step.value, nullptr);
             return SLD_NO_ERROR;
         }
         return SLD_INVALID_ARGUMENT;

@@ -75,6 +75,19 @@ struct JTAGLINK_SCAN
         unsigned read_count;
     };
     std::vector<STEP> steps;
+    // Written in place: a step built on the stack and copied in stalled the
+    // copy's wide load on the narrow stores just made.
+    void add_step(KIND step_kind, unsigned step_length, uint64_t word, uint8_t* read_bits = nullptr,
+                  unsigned read_start = 0, unsigned read_count = 0)
+    {
+        STEP& step = steps.emplace_back();
+        step.kind = step_kind;
+        step.length = step_length;
+        step.word = word;
+        step.read_bits = read_bits;
+        step.read_start = read_start;
+        step.read_count = read_count;
+    }
 
     void add_bits(const uint8_t* bits, size_t first, size_t count) { add(bits, first, count, false); }
     void add_fill(bool value, size_t count) { add(nullptr, 0, count, value); }

@@ -192,7 +192,10 @@ void VJI_CHAIN::advance(uint64_t clocks)
         return;
     }
     m_clock_remainder = scaled % hz;
-    gen_clock_advance_us(scaled / hz);
+    if (m_sequence_us)
+        *m_sequence_us += scaled / hz;
+    else
+        gen_clock_advance_us(scaled / hz);
     m_board->chain().pass_time(scaled / hz);
 }
 
@@ -414,6 +417,10 @@ uint64_t VJI_CHAIN::walk_step(const JTAGLINK_SCAN::STEP& step)
 void VJI_CHAIN::execute_sequence(JTAGLINK_SCAN& scan)
 {
     SIM_CHAIN& chain = m_board->chain();
+    // The devices see the time pass step by step; the process's clock, a
+    // shared counter, moves once at the end by the same sum.
+    uint64_t sequence_us = 0;
+    m_sequence_us = &sequence_us;
     for (const JTAGLINK_SCAN::STEP& step : scan.steps)
     {
         if (step.kind == JTAGLINK_SCAN::IDLE)
@@ -430,6 +437,8 @@ void VJI_CHAIN::execute_sequence(JTAGLINK_SCAN& scan)
             scan.progress->bits_done += step.read_count;
         account(before);
     }
+    m_sequence_us = nullptr;
+    gen_clock_advance_us(sequence_us);
 }
 
 bool VJI_CHAIN::sequence_fits(const VJI_OPEN* open, const VJI_STEP* steps, unsigned count) const
@@ -464,7 +473,7 @@ void VJI_CHAIN::plan_ir_step(size_t position, uint64_t value, JTAGLINK_SCAN& sca
         m_instructions[d] = bits;
     }
     m_wanted[position] = value;
-    scan.steps.push_back({JTAGLINK_SCAN::IR, at, word, nullptr, 0, 0});
+    scan.add_step(JTAGLINK_SCAN::IR, at, word);
 }
 
 VJI_ERROR VJI_CHAIN::plan_sequence(VJI_OPEN* open, const VJI_STEP* steps, unsigned count, JTAGLINK_SCAN& scan)
@@ -502,7 +511,7 @@ VJI_ERROR VJI_CHAIN::plan_sequence(VJI_OPEN* open, const VJI_STEP* steps, unsign
             if (!scan.steps.empty() && scan.steps.back().kind == JTAGLINK_SCAN::IDLE)
                 scan.steps.back().word += step.value;
             else
-                scan.steps.push_back({JTAGLINK_SCAN::IDLE, 0, step.value, nullptr, 0, 0});
+                scan.add_step(JTAGLINK_SCAN::IDLE, 0, step.value);
             continue;
         }
         if (step.kind == VJI_STEP::IR)
@@ -519,8 +528,8 @@ VJI_ERROR VJI_CHAIN::plan_sequence(VJI_OPEN* open, const VJI_STEP* steps, unsign
         // One bypass bit for each other device, from the TDO end.
         const unsigned behind = unsigned(devices - 1 - position);
         const uint64_t data = step.value & sim_bits::all_ones(step.length);
-        scan.steps.push_back({JTAGLINK_SCAN::DR, unsigned(step.length + devices - 1), behind < 64 ? data << behind : 0,
-                              step.read_bits, behind, step.length});
+        scan.add_step(JTAGLINK_SCAN::DR, unsigned(step.length + devices - 1), behind < 64 ? data << behind : 0,
+                      step.read_bits, behind, step.length);
     }
     return VJI_NO_ERROR;
 }

@@ -148,6 +148,7 @@ public:
     // Between the two, the node scans and idle runs above are kept as the
     // steps of one node sequence, sent as one call at the end (false when
     // it was refused); at most 64 bits a scan.
+    void add_step(SLD_NODE_STEP::KIND kind, unsigned bits, uint64_t value, unsigned char* data_out);
     void begin_sequence();
     bool end_sequence(SLD_NODE_HANDLE node);
     bool set_address(SLD_NODE_HANDLE node, uint32_t address, unsigned code);

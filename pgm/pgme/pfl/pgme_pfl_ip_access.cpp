@@ -44,7 +44,7 @@ uint64_t get_bits(const uint8_t* bytes, unsigned n)
 SLD_ERROR PGME_PFL_ALGORITHM::pfl_node_access_ir(SLD_NODE_HANDLE node, unsigned value)
 {
     if (m_in_sequence)
-        m_steps.push_back({SLD_NODE_STEP::IR, 0, value & IP_CODE_MASK, nullptr});
+        add_step(SLD_NODE_STEP::IR, 0, value & IP_CODE_MASK, nullptr);
     const SLD_ERROR error = m_in_sequence ? SLD_NO_ERROR : sld_node_access_ir(node, value & IP_CODE_MASK, nullptr, 0);
     return error != SLD_NO_ERROR ? error : node_rti(node, 1);
 }
@@ -65,7 +65,7 @@ SLD_ERROR PGME_PFL_ALGORITHM::node_dr(SLD_NODE_HANDLE node, unsigned length, con
         return sld_node_access_dr(node, length, in, out, 0);
     if (length > 64)
         return SLD_INVALID_ARGUMENT;
-    m_steps.push_back({SLD_NODE_STEP::DR, length, in != nullptr ? bits_word(in, length) : 0, out});
+    add_step(SLD_NODE_STEP::DR, length, in != nullptr ? bits_word(in, length) : 0, out);
     return SLD_NO_ERROR;
 }
 
@@ -73,8 +73,19 @@ SLD_ERROR PGME_PFL_ALGORITHM::node_rti(SLD_NODE_HANDLE node, unsigned clocks)
 {
     if (!m_in_sequence)
         return sld_node_rti(node, clocks);
-    m_steps.push_back({SLD_NODE_STEP::RTI, 0, clocks, nullptr});
+    add_step(SLD_NODE_STEP::RTI, 0, clocks, nullptr);
     return SLD_NO_ERROR;
+}
+
+// Written in place: a step built on the stack and copied in stalled the
+// copy's wide load on the narrow stores just made.
+void PGME_PFL_ALGORITHM::add_step(SLD_NODE_STEP::KIND kind, unsigned bits, uint64_t value, unsigned char* data_out)
+{
+    SLD_NODE_STEP& step = m_steps.emplace_back();
+    step.kind = kind;
+    step.bits = bits;
+    step.value = value;
+    step.data_out = data_out;
 }
 
 void PGME_PFL_ALGORITHM::begin_sequence()
