@@ -158,6 +158,7 @@ private:
     // The children an operation of the mask visits (from the NAND child on:
     // the NAND child alone when it is selected).
     std::vector<unsigned> visited_children(const PGM_CHAIN_ELEMENT& e, unsigned mask, bool all_bits) const;
+    void word_align(uint64_t& start, uint64_t& size) const;
     uint64_t block_bytes() const { return uint64_t(m_nand_block_size) * (m_nand_bus_width / 8); }
     uint64_t page_bytes() const { return uint64_t(m_nand_page_size) * (m_nand_bus_width / 8); }
     uint64_t spare_bytes() const { return uint64_t(m_nand_spare_size) * (m_nand_bus_width / 8); }

@@ -366,9 +366,10 @@ unsigned PGME_NPFL_ALGORITHM::program(unsigned position)
         for (size_t k = 0; k < children.size() && ok; ++k)
         {
             const unsigned c = children[k];
-            const uint64_t start = e.get_child_start_addr(c, PGM_POF_BLOCK_FLASH);
-            const uint64_t size = (e.get_child_bitstream_size(c, PGM_POF_BLOCK_FLASH) + 7) / 8;
+            uint64_t start = e.get_child_start_addr(c, PGM_POF_BLOCK_FLASH);
+            uint64_t size = (e.get_child_bitstream_size(c, PGM_POF_BLOCK_FLASH) + 7) / 8;
             PGME_NPFL_ALGORITHM::child_debug_lines(c, start, size);
+            word_align(start, size);
             const uint64_t bytes = written_bytes(e, c, start, size);
             PGME_NPFL_PLACE place = nand_pof_address_translation(start, size);
             uint64_t at = 0;
@@ -400,6 +401,17 @@ unsigned PGME_NPFL_ALGORITHM::program(unsigned position)
         set_progress(100, 100);
     drop_table();
     return ok ? 1 : 0;
+}
+
+// A 16-bit flash takes whole words: a child starting on a word's high byte
+// is written from that word's low byte, as the image holds it (0xFF where no
+// child is), or every byte after it would land one place early.
+void PGME_NPFL_ALGORITHM::word_align(uint64_t& start, uint64_t& size) const
+{
+    const uint64_t word_bytes = m_nand_bus_width / 8;
+    const uint64_t before = word_bytes > 1 ? start % word_bytes : 0;
+    start -= before;
+    size += before;
 }
 
 unsigned PGME_NPFL_ALGORITHM::manual_corrupt_block(unsigned attempts)

@@ -333,7 +333,8 @@ TEST_F(NpflRuns, ErasingTheFlashChildWritesACompleteTableOrWithFullChipEraseClea
 
 // 16-bit parts: the image's bytes in order, two a word low byte first, on
 // large pages with the on-die ECC the setting asks for, and on small pages
-// with the software code in the spare (the 8-bit layout's bytes, two a word).
+// with the software code in the spare (the 8-bit layout's bytes, two a word);
+// a child may start on a word's high byte.
 TEST_F(NpflRuns, SixteenBitPagesRoundTripWithTheEccTheSettingAsksFor)
 {
     struct ROW
@@ -346,11 +347,13 @@ TEST_F(NpflRuns, SixteenBitPagesRoundTripWithTheEccTheSettingAsksFor)
         size_t page, stored_page, block_pages, blocks;  // bytes; pages a block; blocks
         const char* shown;
         int flipped;  // verify's status once a bit of the child's first page reads flipped
+        uint64_t odd;  // 1: the child starts on a word's high byte
     };
     const ROW rows[] = {
-        {"large, ECC on", LARGE_X16, LARGE_RBA, "NAND_128Mb", "83=1\n", 2048, 2112, 64, 128, "on-die ECC on", 0},
-        {"large, ECC off", LARGE_X16, LARGE_RBA, "NAND_128Mb", "83=0\n", 2048, 2112, 64, 128, "on-die ECC off", 3},
-        {"small, ECC on", SMALL_X16, SMALL_RBA, "NAND_64Mb", "83=1\n", 512, 528, 32, 512, "on-die ECC off", 0},
+        {"large, ECC on", LARGE_X16, LARGE_RBA, "NAND_128Mb", "83=1\n", 2048, 2112, 64, 128, "on-die ECC on", 0, 0},
+        {"large, ECC off", LARGE_X16, LARGE_RBA, "NAND_128Mb", "83=0\n", 2048, 2112, 64, 128, "on-die ECC off", 3, 1},
+        {"small, ECC on", SMALL_X16, SMALL_RBA, "NAND_64Mb", "83=1\n", 512, 528, 32, 512, "on-die ECC off", 0, 0},
+        {"small, odd start", SMALL_X16, SMALL_RBA, "NAND_64Mb", "83=1\n", 512, 528, 32, 512, "on-die ECC off", 0, 1},
     };
     for (const ROW& row : rows)
     {
@@ -359,7 +362,7 @@ TEST_F(NpflRuns, SixteenBitPagesRoundTripWithTheEccTheSettingAsksFor)
         // A child from page 3 of block 1 over the next block's start.
         const size_t block = row.page * row.block_pages;
         const std::vector<uint8_t> image = random_bytes(2 * block, 13);
-        const uint64_t start = block + 3 * row.page;
+        const uint64_t start = block + 3 * row.page + row.odd;
         nand_file(row.density, std::to_string(start) + ":" + std::to_string(image.size()), image);
         expect_ok(pgm("pv"));
         const std::vector<uint8_t> array = flash(row.blocks * row.block_pages * row.stored_page);
@@ -370,6 +373,10 @@ TEST_F(NpflRuns, SixteenBitPagesRoundTripWithTheEccTheSettingAsksFor)
             wrong += array[at / row.page * row.stored_page + at % row.page] != image[i] ? 1 : 0;
         }
         EXPECT_EQ(wrong, 0u) << row.what;
+        if (row.odd)  // the word's low byte, before the child, stays erased
+        {
+            EXPECT_EQ(array[(start - 1) / row.page * row.stored_page + (start - 1) % row.page], 0xFF) << row.what;
+        }
         EXPECT_NE(show().find(row.shown), std::string::npos) << row.what;
         // The pages are read and compared: a flipped bit fails the verify
         // unless an ECC corrects it.
