@@ -8,6 +8,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -337,6 +338,14 @@ bool PGMIO_BSDL::read(const std::string& path, std::string& error_text)
 {
     m_device = PGMIO_BSDL_DEVICE();
     m_ir_length_refused = false;
+    // Only a regular file of a description's size: a device or a pipe would
+    // never end.
+    constexpr uintmax_t MOST_BYTES = 16u << 20;
+    std::error_code status;
+    if (!std::filesystem::is_regular_file(path, status))
+        return error_text = "Can't open BSDL file " + path, false;
+    if (std::filesystem::file_size(path, status) > MOST_BYTES)
+        return error_text = "BSDL file " + path + " is larger than " + std::to_string(MOST_BYTES) + " bytes", false;
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return error_text = "Can't open BSDL file " + path, false;

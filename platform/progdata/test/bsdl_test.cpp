@@ -173,9 +173,14 @@ TEST_F(Bsdl, ClashesWithKnownDevicesAreRefused)
     EXPECT_NE(capture.texts(MSG_KIND_ERROR)[0].find("that of device " + builtin->get_name()), std::string::npos)
         << capture.texts(MSG_KIND_ERROR)[0];
 
-    capture.clear();
-    EXPECT_EQ(PGMIO_BSDL().parsing_bsdl((m_folder / "missing.bsd").string()), PGMIO_BSDL_NOT_READ);
-    EXPECT_EQ(capture.texts(MSG_KIND_ERROR).size(), 1u);
+    // A missing file, a folder and a device that never ends are no descriptions.
+    for (const std::string& path : {(m_folder / "missing.bsd").string(), m_folder.string(), std::string("/dev/zero")})
+    {
+        capture.clear();
+        EXPECT_EQ(PGMIO_BSDL().parsing_bsdl(path), PGMIO_BSDL_NOT_READ) << path;
+        ASSERT_EQ(capture.texts(MSG_KIND_ERROR).size(), 1u) << path;
+        EXPECT_NE(capture.texts(MSG_KIND_ERROR)[0].find("Can't open BSDL file " + path), std::string::npos) << path;
+    }
 }
 
 TEST_F(Bsdl, TheJtagClientHearsOfTheDeviceAndItsRefusalTakesTheDeviceOutAgain)
