@@ -305,6 +305,10 @@ void FIDQ_FRAME_WND::trim_framework_menus()
     view->addAction(m_engine_state_action);
     m_update_progress_action->setVisible(false);
     m_engine_state_action->setVisible(false);
+    // A worker that asks while the window runs a modal box (its close
+    // refusal) gets the answer last found on the GUI thread: find both now.
+    get_main_menu_action(QString::fromLatin1(FIDQ_UPDATE_PROGRESS_BAR_STRING));
+    get_main_menu_action(QString::fromLatin1(FIDQ_ENGINE_THREAD_STRING));
 }
 
 void FIDQ_FRAME_WND::create_toolbars()

@@ -26,6 +26,7 @@
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QGraphicsView>
+#include <QGroupBox>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -110,6 +111,14 @@ protected:
             if (widget->text() == text && nth-- == 0)
                 return widget;
         ADD_FAILURE() << "no control " << text.toStdString();
+        return nullptr;
+    }
+    static QGroupBox* group(QWidget* frame, const QString& title)
+    {
+        for (QGroupBox* box : frame->findChildren<QGroupBox*>())
+            if (box->title() == title)
+                return box;
+        ADD_FAILURE() << "no group " << title.toStdString();
         return nullptr;
     }
     static QAction* menu_action(QMenu* menu, const QString& text)
