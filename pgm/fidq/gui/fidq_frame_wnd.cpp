@@ -23,6 +23,7 @@
 #include "threads.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QGraphicsView>
@@ -126,9 +127,9 @@ FIDQ_FRAME_WND::~FIDQ_FRAME_WND()
 {
     // A job still running ends first: the threads use the manager and the
     // engine, so they go before either.
-    stop_running_job();
     FIDQ_FRAME_WND* self = this;
     fidq_frame_wnd.compare_exchange_strong(self, nullptr);
+    stop_running_job();
     initiate_smh_dlg(0);
     delete m_busy_dlg.data();
     delete m_extra_menu;
@@ -147,13 +148,25 @@ FIDQ_FRAME_WND::~FIDQ_FRAME_WND()
     delete m_ini_dlg;
 }
 
+namespace {
+
+// A worker may be waiting for the GUI thread to answer its action lookup:
+// answer while waiting for it to end.
+void wait_answering(QThread* thread)
+{
+    while (!thread->wait(20))
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+}  // namespace
+
 void FIDQ_FRAME_WND::stop_running_job()
 {
     if (m_engine_thread)
     {
         m_engine.set_engine_operation(true, FIDQ_ENGINE_STOP);
         m_engine_thread->disconnect(this);
-        m_engine_thread->wait();
+        wait_answering(m_engine_thread);
         delete m_engine_thread;
         m_engine_thread = nullptr;
     }
@@ -161,7 +174,7 @@ void FIDQ_FRAME_WND::stop_running_job()
     {
         m_manager->m_programmer->set_user_stop(true);
         m_programming_thread->disconnect(this);
-        m_programming_thread->wait();
+        wait_answering(m_programming_thread);
         delete m_programming_thread;
         m_programming_thread = nullptr;
     }

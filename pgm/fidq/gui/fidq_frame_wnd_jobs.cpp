@@ -249,7 +249,8 @@ bool FIDQ_FRAME_WND::set_user_specific_fault(const std::string& fault_string, st
     const std::vector<FIDQ_USER_FAULT_INFO> records =
         m_manager->parse_user_specific_fault_string(fault_string, status, 0xFFFFFFFF);
     if (status != 0)
-        return fail(status == 1 ? "a device is given twice" : "the fault list does not read");
+        return fail(status == 1 ? "a device is given twice"
+                                : "the fault list does not read, or names a device past the chain");
     fidq_frame_wnd.store(this);
     const uint32_t saved_operation = m_engine.get_engine_operation();
     m_engine.set_engine_operation(false, 0xFFFFFFFF);
@@ -264,6 +265,7 @@ bool FIDQ_FRAME_WND::set_user_specific_fault(const std::string& fault_string, st
         element->set_operation_mask(0);
     }
     bool failed = false;
+    unsigned injected = 0;
     PGM_CHAIN_ELEMENT* previous = nullptr;
     for (const FIDQ_USER_FAULT_INFO& info : records)
     {
@@ -289,6 +291,7 @@ bool FIDQ_FRAME_WND::set_user_specific_fault(const std::string& fault_string, st
                 failed = true;
                 break;
             }
+            ++injected;
         }
         m_engine.set_user_fault(0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0);
     }
@@ -296,7 +299,10 @@ bool FIDQ_FRAME_WND::set_user_specific_fault(const std::string& fault_string, st
     m_engine.m_iteration = saved_iteration;
     for (size_t i = 0; i < chain.size() && i < saved_masks.size(); ++i)
         chain[i]->set_operation_mask(saved_masks[i]);
-    return failed ? fail("an injection run failed") : true;
+    if (failed)
+        return fail("an injection run failed");
+    // Success means that faults reached a device.
+    return injected > 0 ? true : fail("no device of the list takes fault injection");
 }
 
 // ---------------------------------------------------------------- enabling

@@ -6,7 +6,9 @@
 //
 // The command answers TCL_ERROR with a clear result when no fault-injection
 // window is open, while the window runs a job, for an empty or refused
-// fault list, and when an injection run failed; the argument errors and
+// fault list, when no device of the list takes fault injection (devices
+// without it, or without a design, are passed over) and when an injection
+// run failed; the argument errors and
 // help are the binding's. The common library's boolean setting 0
 // (FID_ALLOW_USER_SPECIFIED_FAULTS, default on) is read once per process at
 // the first call; while it is off the command does nothing.

@@ -355,8 +355,12 @@ TEST_F(FidqFrame, SelectionRules)
     mark(frame, WINDOW_ZT1A, "Inject Fault");
     EXPECT_FALSE(button(frame, "Read EMR")->isEnabled());
     for (QAction* action : frame->findChildren<QAction*>())
+    {
         if (action->text() == "Check logic")
+        {
             EXPECT_FALSE(action->isEnabled());
+        }
+    }
 }
 
 TEST_F(FidqFrame, DroppingTheProgrammingFileClearsMarksMapAndDialog)
@@ -584,13 +588,16 @@ TEST_F(FidqFrameTcl, InjectionPutsTheUserFaultsIntoDeviceOneOnly)
         masks.push_back(element->get_operation_mask());
     const uint32_t operation = frame->get_engine().get_engine_operation();
     QString result;
+    CFG_TEST_OVERRIDE settings;
     // Every abbreviation of -user; device 2 has no fault injection and is passed over.
     int number = 0;
     for (const char* name : {"-u", "-us", "-use", "-user"})
     {
-        const char* faults[] = {"@1=301 339", "@1=835 95 @2=1 1", "@2=1 1", "@1=301 339"};
+        const char* faults[] = {"@1=301 339", "@1=835 95 @2=1 1", "@2=1 1 @1=835 95", "@1=301 339"};
         EXPECT_EQ(eval(QString("injection %1 {%2}").arg(name, faults[number++]), &result), TCL_OK)
             << name << " " << result.toStdString();
+        // Read at the first call only: turning it off later changes nothing.
+        settings.set("FID_ALLOW_USER_SPECIFIED_FAULTS", "off");
     }
     EXPECT_EQ(fid_gui_test_enabling_reads(), 1) << "read once per process";
     std::vector<uint32_t> after;
@@ -610,6 +617,9 @@ TEST_F(FidqFrameTcl, InjectionPutsTheUserFaultsIntoDeviceOneOnly)
 
 TEST_F(FidqFrameTcl, InjectionTellsWhyItInjectedNothing)
 {
+    // The package stays once a window required it; the window is gone.
+    ASSERT_NE(open_window(), nullptr);
+    zui_test_reset();
     QString result;
     EXPECT_EQ(eval("injection -user {@1=301 339}", &result), TCL_ERROR);
     EXPECT_EQ(result, "injection: no fault-injection window is open");
@@ -622,9 +632,11 @@ TEST_F(FidqFrameTcl, InjectionTellsWhyItInjectedNothing)
         const char* result;
     } rows[] = {
         {"", "injection: the -user fault list is empty"},
-        {"301 339", "injection: the fault list does not read"},
+        {"301 339", "injection: the fault list does not read, or names a device past the chain"},
+        {"@5=301 339", "injection: the fault list does not read, or names a device past the chain"},
         {"@1=301 339 @1=835 95", "injection: a device is given twice"},
         {"@1=0x12 0x34", "injection: an injection run failed"},
+        {"@2=1 1 @4=1 1", "injection: no device of the list takes fault injection"},
     };
     for (const auto& row : rows)
     {
@@ -638,6 +650,22 @@ TEST_F(FidqFrameTcl, InjectionTellsWhyItInjectedNothing)
     EXPECT_EQ(result, "injection: a job of the fault-injection window is running");
     button(frame, "Stop")->click();
     finish(frame);
+}
+
+// Closing the application under a running job: the window stops the job
+// and waits for its thread before the manager and engine go.
+TEST_F(FidqFrame, DestroyingTheWindowEndsItsRunningJob)
+{
+    FIDQ_FRAME_WND* frame = open_programmed();
+    ASSERT_NE(frame, nullptr);
+    button<QRadioButton>(frame, "Run until stopped")->click();
+    button(frame, "Start", 1)->click();
+    ASSERT_TRUE(frame->is_job_running());
+    delete frame;
+    EXPECT_EQ(fidq_frame_wnd.load(), nullptr);
+    QCoreApplication::processEvents();
+    FIDQ_FRAME_WND* again = open_scanned();
+    ASSERT_NE(again, nullptr) << "the chain was released";
 }
 
 }  // namespace
