@@ -22,6 +22,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 
 namespace {
 
@@ -45,6 +46,7 @@ TEST_F(FidqFrame, ProgramsTheBoardAndInjectsThreeFaults)
     FIDQ_FRAME_WND* frame = open_scanned();
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->get_device_chain_group()->title(), "Device chain - ByteLancer II [USB-4]");
+    EXPECT_EQ(frame->get_device_chain()->device_items().size(), 4);
     EXPECT_FALSE(vfcq_test_screenshot(frame, "idle").isEmpty());
 
     // The Brelk V CPLD takes its .pof; the FPGA its .sof.
@@ -72,12 +74,15 @@ TEST_F(FidqFrame, ProgramsTheBoardAndInjectsThreeFaults)
     EXPECT_EQ(frame->get_manager()->m_device_chain[WINDOW_ZT1A]->get_operation_mask(), PGM_OP_PROGRAM | FIDQ_OP_INJECT);
 
     MSG_CAPTURE capture;
+    FIDQ_PROGRESS_BAR* bar = frame->get_progress_bar();
+    QSignalSpy percentages(bar, &QProgressBar::valueChanged);
     button(frame, "Start")->click();
     EXPECT_TRUE(frame->is_job_running());
     EXPECT_FALSE(frame->get_device_chain_group()->isEnabled());
     EXPECT_FALSE(vfcq_test_screenshot(frame, "programming").isEmpty());
     finish(frame);
-    FIDQ_PROGRESS_BAR* bar = frame->get_progress_bar();
+    EXPECT_GT(percentages.count(), 2) << "the percentages on the way";
+    EXPECT_NE(bar->styleSheet().indexOf("#0f0"), -1) << "green";
     EXPECT_EQ(bar->value(), 100);
     EXPECT_EQ(bar->text(), "100% (Successful)");
     EXPECT_TRUE(frame->get_device_chain_group()->isEnabled());
@@ -666,6 +671,37 @@ TEST_F(FidqFrame, DestroyingTheWindowEndsItsRunningJob)
     QCoreApplication::processEvents();
     FIDQ_FRAME_WND* again = open_scanned();
     ASSERT_NE(again, nullptr) << "the chain was released";
+}
+
+// A hostile start: a design of another device, and a scan over an unplugged
+// cable; each says why, and the window stays usable.
+TEST_F(FidqFrame, ARefusedFileAndAnUnpluggedCableLeaveTheWindowUsable)
+{
+    FIDQ_FRAME_WND* frame = open_scanned();
+    ASSERT_NE(frame, nullptr);
+    select_device(frame, WINDOW_ZT1A);
+    choose_file(make_file("--device ZD5A20 --seed 3", "other_device.sof"));
+    QString refusal;
+    read_next_box(&refusal);
+    button(frame, "Select File...")->click();
+    EXPECT_FALSE(refusal.isEmpty());
+    EXPECT_TRUE(frame->get_manager()->m_device_chain[WINDOW_ZT1A]->get_filename().empty());
+    EXPECT_FALSE(button<QCheckBox>(frame, "Program/Configure")->isEnabled());
+
+    board_switch("cable disconnected 1");
+    MSG_CAPTURE capture;
+    button(frame, "Auto Detect")->click();
+    const std::vector<MSG_CAPTURED> said = capture.messages();
+    EXPECT_TRUE(std::any_of(said.begin(), said.end(), [](const MSG_CAPTURED& m) {
+        return m.text == "Unable to scan device chain. Hardware is not connected.";
+    }));
+    EXPECT_TRUE(capture.of_kind(MSG_KIND_INTERNAL_ERROR).empty());
+    EXPECT_EQ(frame->get_device_chain()->device_items().size(),
+              int(frame->get_manager()->m_device_chain.size()));
+    EXPECT_TRUE(button(frame, "Auto Detect")->isEnabled());
+    board_switch("cable disconnected 0");
+    button(frame, "Auto Detect")->click();
+    EXPECT_EQ(frame->get_device_chain()->device_items().size(), 4);
 }
 
 }  // namespace
