@@ -5,6 +5,7 @@
 #include "fidq_frame_fixture.h"
 
 #include "fidq_smh_dlg.h"
+#include "fidassist.h"
 #include "fidq_tcl.h"
 #include "messaging.h"
 
@@ -702,6 +703,44 @@ TEST_F(FidqFrame, ARefusedFileAndAnUnpluggedCableLeaveTheWindowUsable)
     board_switch("cable disconnected 0");
     button(frame, "Auto Detect")->click();
     EXPECT_EQ(frame->get_device_chain()->device_items().size(), 4);
+}
+
+// With the random-sequence test on, a device with a design and no map opens
+// the test's form; its fields reach the device's reader, and the dialog
+// keeps them for the next time.
+TEST_F(FidqFrame, TheRandomSequenceFormFillsTheReader)
+{
+    CFG_TEST_OVERRIDE settings;
+    settings.set("FID_ENABLE_RANDOM_SEQUENCE_TEST", "on");
+    FIDQ_FRAME_WND* frame = open_scanned();
+    ASSERT_NE(frame, nullptr);
+    attach(frame, WINDOW_ZT1A, make_design());
+    QAction* form = menu_action(frame->get_context_menu(), "Show Device Sensitivity Map / Random Sequence Test Settings");
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(form->isEnabled());
+    const auto answer = [](const std::function<void(FIDQ_SMH_DLG*)>& fill) {
+        zui_prepare_for_modal_dlg_if_in_test("expr -1", 600000);
+        vfcq_test_on_next_modal([fill](QWidget* widget) {
+            auto* dialog = qobject_cast<FIDQ_SMH_DLG*>(widget);
+            ASSERT_NE(dialog, nullptr);
+            fill(dialog);
+            dialog->accept();
+        });
+    };
+    answer([](FIDQ_SMH_DLG* dialog) {
+        dialog->set_rst_start_index(5);
+        dialog->set_rst_size(0);
+        dialog->set_rst_key("AbC9AbC9AbC9AbC9");
+    });
+    form->trigger();
+    FIDQ_ASSISTANT* reader = frame->get_manager()->get_assistant(WINDOW_ZT1A);
+    EXPECT_EQ(reader->m_rst_start_index, 5u);
+    EXPECT_EQ(reader->m_rst_size, 0u) << "an empty field counts as 0";
+    EXPECT_EQ(reader->m_rst_key, "AbC9AbC9AbC9AbC9");
+    std::string kept;
+    answer([&kept](FIDQ_SMH_DLG* dialog) { kept = dialog->get_rst_key(); });
+    form->trigger();
+    EXPECT_EQ(kept, "AbC9AbC9AbC9AbC9");
 }
 
 }  // namespace
