@@ -670,8 +670,19 @@ TEST_F(FidqFrame, DestroyingTheWindowEndsItsRunningJob)
     delete frame;
     EXPECT_EQ(fidq_frame_wnd.load(), nullptr);
     QCoreApplication::processEvents();
+
+    // Programming reports its percentages through the window's action
+    // lookup, which the destructor answers while it waits.
     FIDQ_FRAME_WND* again = open_scanned();
     ASSERT_NE(again, nullptr) << "the chain was released";
+    attach(again, WINDOW_ZT1A, make_design("again.sof", 9));
+    mark(again, WINDOW_ZT1A, "Program/Configure");
+    MSG_CAPTURE capture;
+    button(again, "Start")->click();
+    ASSERT_TRUE(again->is_job_running());
+    delete again;
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(capture.of_kind(MSG_KIND_INTERNAL_ERROR).empty());
 }
 
 // A hostile start: a design of another device, and a scan over an unplugged
