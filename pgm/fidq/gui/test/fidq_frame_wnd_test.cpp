@@ -4,6 +4,8 @@
 // and what reached the board as the board tool shows it.
 #include "fidq_frame_fixture.h"
 
+#include "fidq_engine_thread.h"
+#include "fidq_programming_thread.h"
 #include "fidq_smh_dlg.h"
 #include "fidassist.h"
 #include "fidq_tcl.h"
@@ -752,6 +754,35 @@ TEST_F(FidqFrame, TheRandomSequenceFormFillsTheReader)
     answer([&kept](FIDQ_SMH_DLG* dialog) { kept = dialog->get_rst_key(); });
     form->trigger();
     EXPECT_EQ(kept, "AbC9AbC9AbC9AbC9");
+}
+
+// A worker's broken invariant: its box comes up on the GUI thread, and the
+// done signal still reaches the window with a failure.
+TEST_F(FidqFrame, AWorkersInternalErrorIsShownAndEndsItsJob)
+{
+    const size_t boxes = zui_get_internal_error_boxes().size();
+    MSG_CAPTURE capture;
+    FIDQ_ENGINE_THREAD engine_thread(nullptr);
+    QSignalSpy engine_done(&engine_thread, &FIDQ_ENGINE_THREAD::engine_done);
+    engine_thread.start();
+    ASSERT_TRUE(engine_done.wait(600000));
+    engine_thread.wait();
+    EXPECT_EQ(engine_done.at(0).at(0).toInt(), int(FIDQ_ENGINE_OPERATION_FAILED));
+
+    FIDQ_PROGRAMMING_THREAD programming_thread;
+    QSignalSpy programming_done(&programming_thread, &FIDQ_PROGRAMMING_THREAD::programming_done);
+    programming_thread.start();
+    ASSERT_TRUE(programming_done.wait(600000));
+    programming_thread.wait();
+    EXPECT_FALSE(programming_done.at(0).at(0).toBool());
+    QCoreApplication::processEvents();
+
+    std::vector<std::string> conditions;
+    for (const MSG_CAPTURED& report : capture.of_kind(MSG_KIND_INTERNAL_ERROR))
+        conditions.push_back(report.text);
+    EXPECT_EQ(conditions, std::vector<std::string>({"m_engine != NULL", "m_programmer != NULL && m_chain != NULL"}));
+    EXPECT_EQ(zui_get_internal_error_boxes().size(), boxes + 2);
+    zui_clear_modal_answers();
 }
 
 }  // namespace
