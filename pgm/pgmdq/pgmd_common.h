@@ -1,10 +1,29 @@
 // Shared types of the board-test core (libdiag_core).
 #pragma once
 
+#include "messaging.h"
+
 #include <cstdint>
+#include <string>
 
 // The module tag of the board-test core's messages and internal errors.
 #define PGMD_COMMON_MODULE "PGMD_COMMON"
+
+// The last `count` (1 to 16) hexadecimal digits of value, upper case, most
+// significant first, with "0x" in front when prefix is set. Each unit that
+// includes this header has its own copy.
+static inline std::string convert_qword_to_string(uint64_t value, unsigned count, bool prefix)
+{
+    if (count == 0 || count > 16)
+        MSG_INTERNAL_ERROR::report("count != 0 && count <= 16", PGMD_COMMON_MODULE, "pgmd_common", __LINE__);
+    static const char digits[] = "0123456789ABCDEF";
+    std::string text(prefix ? 2 + count : count, '0');
+    if (prefix)
+        text[1] = 'x';
+    for (size_t at = text.size(); count > 0; --count, value >>= 4)
+        text[--at] = digits[value & 0xF];
+    return text;
+}
 
 // Scan record of one device on a rig side: the bits to shift in and the
 // bits captured, and what node discovery learned of the device's hub. A
