@@ -64,3 +64,43 @@ bool PGMDEV_DEVICE_GRAMMAR_MGR::use_full_name(const std::string& name)
 {
     return is_full_form(name);
 }
+
+namespace {
+
+// The package-name form of a name in package or full form; empty otherwise.
+std::string package_form_of(const std::string& name)
+{
+    if (is_package_form(name))
+        return name;
+    if (is_full_form(name))
+        return name.substr(0, name.size() - 2);
+    return "";
+}
+
+// The length of the device name in front of a package-name form: the pin
+// count's digits and the package letter come off the end.
+size_t device_length_of(const std::string& package_form)
+{
+    size_t end = package_form.size();
+    while (end > 0 && is_digit(package_form[end - 1]))
+        --end;
+    return end - 1;
+}
+
+}  // namespace
+
+std::string PGMDEV_DEVICE_GRAMMAR_MGR::get_pgm_name(const std::string& name, bool use_package, bool use_full)
+{
+    const std::string package_form = package_form_of(name);
+    if (use_full || package_form.empty())
+        return name;
+    return use_package ? package_form : package_form.substr(0, device_length_of(package_form));
+}
+
+std::string PGMDEV_DEVICE_GRAMMAR_MGR::get_package_name(const std::string& name, bool with_device)
+{
+    const std::string package_form = package_form_of(name);
+    if (with_device || package_form.empty())
+        return package_form;
+    return package_form.substr(device_length_of(package_form));
+}
