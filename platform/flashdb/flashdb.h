@@ -154,8 +154,9 @@ public:
     static bool use_package_name(const std::string& name);
     static bool use_full_name(const std::string& name);
 
-    // The programmer's name of a part: the device name in front of its
-    // package ("ZT4A016" of "ZT4A016F256C6"), the package-name form with
+    // The programmer's name of a part: the name in front of its package
+    // ("ZT4A016" of "ZT4A016F256C6"; any stem of capitals and digits counts,
+    // so "KVZN1F40" of "KVZN1F40F256C8" too), the package-name form with
     // use_package, the name itself with use_full. A name that is in neither
     // the package nor the full form is its own programmer name.
     static std::string get_pgm_name(const std::string& name, bool use_package, bool use_full);

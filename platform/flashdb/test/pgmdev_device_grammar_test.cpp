@@ -76,6 +76,9 @@ TEST(PgmdevDeviceGrammar, PartNamesGiveTheirProgrammerAndPackageNames)
         {"ZT4A016F256C6", "ZT4A016", "ZT4A016F256", "ZT4A016F256", "F256"},
         {"ZT9B128E144A7", "ZT9B128", "ZT9B128E144", "ZT9B128E144", "E144"},
         {"ZT4A016U1152", "ZT4A016", "ZT4A016U1152", "ZT4A016U1152", "U1152"},
+        // A part of another vendor's grammar is taken apart the same way.
+        {"KVZN1F40F256C8", "KVZN1F40", "KVZN1F40F256", "KVZN1F40F256", "F256"},
+        {"zt4a016f256c6", "zt4a016f256c6", "zt4a016f256c6", "", ""},
         // No package: the name is its own programmer name.
         {"ZT9B128", "ZT9B128", "ZT9B128", "", ""},
         {"HLCVD410X2", "HLCVD410X2", "HLCVD410X2", "", ""},
