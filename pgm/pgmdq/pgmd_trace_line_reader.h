@@ -7,11 +7,22 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
 
 class PGMD_TRACE_LINE_READER
 {
 public:
-    explicit PGMD_TRACE_LINE_READER(const std::string& path) : m_file(std::fopen(path.c_str(), "r")) {}
+    // A folder opens on this system but reads nothing: it counts as a file
+    // that cannot be opened, not as an empty trace.
+    explicit PGMD_TRACE_LINE_READER(const std::string& path) : m_file(std::fopen(path.c_str(), "r"))
+    {
+        struct stat status;
+        if (m_file && (fstat(fileno(m_file), &status) != 0 || S_ISDIR(status.st_mode)))
+        {
+            std::fclose(m_file);
+            m_file = nullptr;
+        }
+    }
     ~PGMD_TRACE_LINE_READER()
     {
         if (m_file)

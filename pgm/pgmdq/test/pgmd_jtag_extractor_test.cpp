@@ -204,6 +204,15 @@ TEST_F(PgmdJtagTest, AMissingTraceOrAnUnknownStartStateIsTheCallersFault)
     EXPECT_EQ(capture.texts(MSG_KIND_INTERNAL_ERROR),
               (std::vector<std::string>{"FIO_FILE_SYSTEM::exists(input.c_str())",
                                         "m_current_state >= RST && m_current_state < PGMD_MAX_STATE"}));
+
+    // A folder exists but is no trace: false (and no bits), not an empty run.
+    bool ok = true;
+    EXPECT_EQ(pgmd_test_printed([&] { ok = extractor.extract_jtag_info(m_folder.string(), "RTI", ""); }), "");
+    EXPECT_FALSE(ok);
+    uint8_t* tms = nullptr;
+    uint8_t* tdi = nullptr;
+    EXPECT_EQ(pgmd_test_printed([&] { EXPECT_EQ(extractor.extract_raw_jtag(m_folder.string(), &tms, &tdi), 0u); }), "");
+    EXPECT_EQ(tms, nullptr);
 }
 
 // ---------------------------------------------------------------- raw traces
