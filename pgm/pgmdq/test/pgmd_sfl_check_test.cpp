@@ -29,9 +29,12 @@ protected:
     bool check(std::string* printed = nullptr)
     {
         bool complete = false;
+        bool ran = false;
         PGMD_SFL_IMAGES_CHECKER checker;
         MSG_CAPTURE capture;
-        const std::string text = pgmd_sfl_printed([&] { complete = checker.check_sfl_images(); });
+        const std::string text =
+            pgmd_sfl_printed([&] { ran = msg_run_guarded([&] { complete = checker.check_sfl_images(); }); });
+        EXPECT_TRUE(ran) << capture.texts(MSG_KIND_INTERNAL_ERROR)[0];
         EXPECT_TRUE(capture.texts(MSG_KIND_WARNING).empty()) << capture.texts(MSG_KIND_WARNING)[0];
         if (printed)
             *printed = text;
@@ -57,6 +60,8 @@ TEST_F(PgmdSflCheck, ACompleteFolderPrintsTheDotsAndNoneMissing)
     helper(SARNET_IMAGE);
     helper("sfl_kvzn1f40.sof");
     helper("sfl_enhanced_kvzn1f40.sof");
+    // Addresses to mail, but a relay where nobody listens: a mail would fail.
+    m_settings.set("PGM_COMMON_REPORT_MAIL_ADDRESSES", "0,3");
     std::string printed;
     EXPECT_TRUE(check(&printed));
     EXPECT_EQ(printed, opening() + "   .." + FINISHED + NO_OLD + NO_NEW);
