@@ -17,13 +17,6 @@
 #include <fstream>
 #include <limits>
 
-#define PGMD_SFL_CHECK(condition, text) \
-    do \
-    { \
-        if (!(condition)) \
-            MSG_INTERNAL_ERROR::report(text, PGMD_COMMON_MODULE, "pgmd_sfl_images_checker", __LINE__); \
-    } while (0)
-
 namespace {
 
 const uint32_t EXCLUDED_FLAG = 2;

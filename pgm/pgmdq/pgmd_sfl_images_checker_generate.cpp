@@ -21,13 +21,6 @@
 #include <memory>
 #include <system_error>
 
-#define PGMD_SFL_CHECK(condition, text) \
-    do \
-    { \
-        if (!(condition)) \
-            MSG_INTERNAL_ERROR::report(text, PGMD_COMMON_MODULE, "pgmd_sfl_images_checker", __LINE__); \
-    } while (0)
-
 namespace {
 
 const char* const TEMPLATES[][2] = {{"sfl.tcl", ".tcl"}, {"sfl.v", ".v"}, {"sfl.pl", ".pl"}};

@@ -4,8 +4,19 @@
 // markers of the loader templates.
 #pragma once
 
+#include "messaging.h"
+#include "pgmd_common.h"
+
 #include <cstdint>
 #include <string>
+
+// The checker's internal-error check: the operation goes no further.
+#define PGMD_SFL_CHECK(condition, text) \
+    do \
+    { \
+        if (!(condition)) \
+            MSG_INTERNAL_ERROR::report(text, PGMD_COMMON_MODULE, "pgmd_sfl_images_checker", __LINE__); \
+    } while (0)
 
 // One row of the family mapping: the family code and the texts of the
 // template's per-family keys, in key order. An empty display name means the

@@ -21,21 +21,6 @@ namespace {
 
 const bool g_device_database = (sim_use_device_database(), true);
 
-// Hexadecimal SVF text of bits (index 0 is shifted first).
-std::string svf_hex(const std::vector<bool>& bits)
-{
-    std::string text;
-    for (size_t digit = (bits.size() + 3) / 4; digit-- > 0;)
-    {
-        unsigned value = 0;
-        for (unsigned k = 0; k < 4; ++k)
-            if (digit * 4 + k < bits.size() && bits[digit * 4 + k])
-                value |= 1u << k;
-        text += "0123456789ABCDEF"[value];
-    }
-    return text;
-}
-
 // What a data scan of the whole sample chain reads after a reset: each
 // device's IDCODE, TDO end first (one 0 bit for a device without one).
 std::vector<bool> reset_idcodes()

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "pgmd_jtag_extractor.h"
+#include "pgmd_test_stdout.h"
 
 #include <gtest/gtest.h>
 
@@ -58,17 +59,6 @@ inline std::string pgmd_test_bits(uint64_t value, unsigned length)
     for (unsigned i = 0; i < length; ++i)
         bits += ((value >> (i % 64)) & 1) ? '1' : '0';
     return bits;
-}
-
-// What body printed on standard output.
-template <class BODY>
-std::string pgmd_test_printed(BODY&& body)
-{
-    std::fflush(stdout);
-    ::testing::internal::CaptureStdout();
-    body();
-    std::fflush(stdout);
-    return ::testing::internal::GetCapturedStdout();
 }
 
 class PgmdJtagTest : public ::testing::Test

@@ -33,7 +33,7 @@ protected:
         PGMD_SFL_IMAGES_CHECKER checker;
         MSG_CAPTURE capture;
         const std::string text =
-            pgmd_sfl_printed([&] { ran = msg_run_guarded([&] { complete = checker.check_sfl_images(); }); });
+            pgmd_test_printed([&] { ran = msg_run_guarded([&] { complete = checker.check_sfl_images(); }); });
         EXPECT_TRUE(ran) << capture.texts(MSG_KIND_INTERNAL_ERROR)[0];
         EXPECT_TRUE(capture.texts(MSG_KIND_WARNING).empty()) << capture.texts(MSG_KIND_WARNING)[0];
         if (printed)
@@ -152,13 +152,13 @@ TEST_F(PgmdSflCheck, BrokenRecordsAndAMissingListAreInternalErrors)
         parts_list(c.list);
         PGMD_SFL_IMAGES_CHECKER checker;
         MSG_CAPTURE capture;
-        pgmd_sfl_printed([&] { EXPECT_FALSE(msg_run_guarded([&] { checker.check_sfl_images(); })); });
+        pgmd_test_printed([&] { EXPECT_FALSE(msg_run_guarded([&] { checker.check_sfl_images(); })); });
         EXPECT_EQ(capture.texts(MSG_KIND_INTERNAL_ERROR), std::vector<std::string>{c.error}) << c.list;
     }
     fs::remove(templates() / "pgm_parts.txt");
     PGMD_SFL_IMAGES_CHECKER checker;
     MSG_CAPTURE capture;
-    pgmd_sfl_printed([&] { EXPECT_FALSE(msg_run_guarded([&] { checker.check_sfl_images(); })); });
+    pgmd_test_printed([&] { EXPECT_FALSE(msg_run_guarded([&] { checker.check_sfl_images(); })); });
     EXPECT_EQ(capture.texts(MSG_KIND_INTERNAL_ERROR), std::vector<std::string>{"infile.good()"});
 
     // A number field that does not read ends the list: the records before

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "pgmd_sfl_images_checker.h"
+#include "pgmd_test_stdout.h"
 
 #include "settings.h"
 
@@ -23,16 +24,6 @@ inline std::string pgmd_read_file(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-template <class BODY>
-std::string pgmd_sfl_printed(BODY&& body)
-{
-    std::fflush(stdout);
-    ::testing::internal::CaptureStdout();
-    body();
-    std::fflush(stdout);
-    return ::testing::internal::GetCapturedStdout();
 }
 
 class PgmdSflTest : public ::testing::Test

@@ -86,7 +86,7 @@ protected:
     {
         GENERATED result;
         PGMD_SFL_IMAGES_CHECKER checker;
-        result.printed = pgmd_sfl_printed(
+        result.printed = pgmd_test_printed(
             [&] { result.ok = checker.generate_sfl_image(part, auto_gen, &result.family, &result.sfl, &result.log); });
         m_keys = checker.m_keyword_list;
         return result;
@@ -200,7 +200,7 @@ TEST_F(PgmdSflGenerate, AnImageAlreadyBuiltIsNamedNotRebuilt)
         write(project() / "output" / "marker", "");
         PGMD_SFL_IMAGES_CHECKER checker;
         std::string report = "before\n";
-        const std::string printed = pgmd_sfl_printed([&] { checker.generate_sfl(report, SARNET_IMAGE, SARNET_PART); });
+        const std::string printed = pgmd_test_printed([&] { checker.generate_sfl(report, SARNET_IMAGE, SARNET_PART); });
         const std::string text = "   Generating SFL for part " + SARNET_PART + "\n" + exists_lines(named) + "\n";
         EXPECT_EQ(printed, text);
         EXPECT_EQ(report, "before\n" + text);
@@ -211,7 +211,7 @@ TEST_F(PgmdSflGenerate, AnImageAlreadyBuiltIsNamedNotRebuilt)
     write(project() / SARNET_IMAGE, "");
     PGMD_SFL_IMAGES_CHECKER checker;
     std::string report;
-    pgmd_sfl_printed([&] { checker.generate_sfl(report, SARNET_IMAGE, SARNET_PART); });
+    pgmd_test_printed([&] { checker.generate_sfl(report, SARNET_IMAGE, SARNET_PART); });
     EXPECT_NE(report.find(exists_lines(project() / SARNET_IMAGE)), std::string::npos) << report;
 }
 

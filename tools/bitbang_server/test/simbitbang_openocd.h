@@ -121,3 +121,19 @@ inline bool simbitbang_svf_plays(const std::string& board, const std::string& sv
         *output = printed;
     return printed.find("svf file programmed successfully") != std::string::npos;
 }
+
+// Hexadecimal SVF text of bits (index 0 is shifted first, so it is the
+// lowest digit's lowest bit).
+inline std::string svf_hex(const std::vector<bool>& bits)
+{
+    std::string text;
+    for (size_t digit = (bits.size() + 3) / 4; digit-- > 0;)
+    {
+        unsigned value = 0;
+        for (unsigned k = 0; k < 4; ++k)
+            if (digit * 4 + k < bits.size() && bits[digit * 4 + k])
+                value |= 1u << k;
+        text += "0123456789ABCDEF"[value];
+    }
+    return text;
+}

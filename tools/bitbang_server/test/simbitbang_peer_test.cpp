@@ -146,22 +146,6 @@ TEST_F(SimbitbangPeer, AnSvfBoundaryPatternIsReadBackThroughTheClient)
     EXPECT_NE(output.find("READ = 0x0"), std::string::npos) << output;  // the client shifted 0s in above
 }
 
-// Hexadecimal SVF text of bits (index 0 is shifted first, so it is the
-// lowest digit's lowest bit).
-std::string svf_hex(const std::vector<bool>& bits)
-{
-    std::string text;
-    for (size_t digit = (bits.size() + 3) / 4; digit-- > 0;)
-    {
-        unsigned value = 0;
-        for (unsigned k = 0; k < 4; ++k)
-            if (digit * 4 + k < bits.size() && bits[digit * 4 + k])
-                value |= 1u << k;
-        text += "0123456789ABCDEF"[value];
-    }
-    return text;
-}
-
 // Every built-in board, as OpenOCD sees it: its scan finds every device, and
 // after BYPASS everywhere and a Test-Logic-Reset one data scan of the whole
 // chain reads each device's IDCODE (one 0 bit of BYPASS for a device that has
