@@ -1,6 +1,7 @@
 // The JTAG trace extractor on trace files: the TAP state model against the
 // simulator's state diagram, the script it prints for traces with their
 // edge cases, and its debug lines read back into TMS and TDI bits.
+#include "pgmd_common.h"
 #include "pgmd_jtag_trace_support.h"
 #include "pgmd_tool_manager.h"
 
@@ -79,6 +80,18 @@ TEST(PgmdJtagStates, MovesFollowTheStateDiagram)
     EXPECT_FALSE(msg_run_guarded([&] { extractor.get_next_state(false); }));
     EXPECT_EQ(capture.texts(MSG_KIND_INTERNAL_ERROR),
               (std::vector<std::string>{"get_next_state(false) == next_state", "Invalid current state"}));
+}
+
+TEST(PgmdJtagStates, QwordsAreWrittenInAtMostSixteenDigits)
+{
+    EXPECT_EQ(convert_qword_to_string(0x1F, 4, true), "0x001F");
+    EXPECT_EQ(convert_qword_to_string(0x123, 2, false), "23");
+    EXPECT_EQ(convert_qword_to_string(0xFEDCBA9876543210, 16, false), "FEDCBA9876543210");
+    MSG_CAPTURE capture;
+    EXPECT_FALSE(msg_run_guarded([] { convert_qword_to_string(1, 0, false); }));
+    EXPECT_FALSE(msg_run_guarded([] { convert_qword_to_string(1, 17, false); }));
+    EXPECT_EQ(capture.texts(MSG_KIND_INTERNAL_ERROR),
+              (std::vector<std::string>{"count != 0 && count <= 16", "count != 0 && count <= 16"}));
 }
 
 TEST(PgmdJtagStates, TheToolManagerOwnsAFreshExtractor)
