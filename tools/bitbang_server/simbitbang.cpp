@@ -66,11 +66,14 @@ bool parse(int argc, char** argv, OPTIONS& options)
 void serve(int client, SIM_BOARD& board, unsigned idle_timeout_s, BITBANG_TRACE* trace)
 {
     BITBANG_SESSION session(board.chain(), trace);
+    // The trace is flushed with every batch the client sends, so a server
+    // ended by a signal leaves a trace of all it served but the last batch.
     loopback_serve_client(client, idle_timeout_s, [&](const char* input, size_t size, std::string& replies) {
-        return session.feed(input, size, replies);
+        const bool more = session.feed(input, size, replies);
+        if (trace)
+            trace->flush();
+        return more;
     });
-    if (trace)
-        trace->flush();
 }
 
 }  // namespace
