@@ -9,7 +9,7 @@ packages=(
   nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb openocd srecord zip unzip libxml2-utils python3-crcmod python3-aiosmtpd gdb-multiarch binutils
   openssl coreutils fonts-dejavu-core pngcheck clang libclang-rt-14-dev
-  flashrom
+  flashrom sigrok-cli
 )
 
 missing=()

@@ -1,10 +1,46 @@
 // Shared types of the board-test core (libdiag_core).
 #pragma once
 
+#include "messaging.h"
+
 #include <cstdint>
+#include <string>
 
 // The module tag of the board-test core's messages and internal errors.
 #define PGMD_COMMON_MODULE "PGMD_COMMON"
+
+enum DEV_FAMILY_ENUM : uint32_t;
+enum DEV_DEVICE_ENUM : uint32_t;
+
+// Static services of the board-test core for outside front ends.
+class PGMD_COMMON
+{
+public:
+    // The device database's display name of the part whose programmer name
+    // is device_name (letter case ignored), among the parts of the family's
+    // device: first the production parts of the preferred package, then all
+    // production parts, then every part. Parts for the vendor's own use
+    // (trait 4) count only with include_all_parts. No match is the caller's
+    // broken precondition (an internal error).
+    static std::string get_part_name_from_device(std::string device_name, DEV_FAMILY_ENUM family_enum,
+                                                 DEV_DEVICE_ENUM device_enum, bool include_all_parts);
+};
+
+// The last `count` (1 to 16) hexadecimal digits of value, upper case, most
+// significant first, with "0x" in front when prefix is set. Each unit that
+// includes this header has its own copy.
+static inline std::string convert_qword_to_string(uint64_t value, unsigned count, bool prefix)
+{
+    if (count == 0 || count > 16)
+        MSG_INTERNAL_ERROR::report("count != 0 && count <= 16", PGMD_COMMON_MODULE, "pgmd_common", __LINE__);
+    static const char digits[] = "0123456789ABCDEF";
+    std::string text(prefix ? 2 + count : count, '0');
+    if (prefix)
+        text[1] = 'x';
+    for (size_t at = text.size(); count > 0; --count, value >>= 4)
+        text[--at] = digits[value & 0xF];
+    return text;
+}
 
 // Scan record of one device on a rig side: the bits to shift in and the
 // bits captured, and what node discovery learned of the device's hub. A

@@ -56,3 +56,35 @@ const char* dstr_get_debug_string(DEV_FAMILY_ENUM family)
             return entry.name.c_str();
     return "";
 }
+
+namespace {
+
+const PGM_PART_ROW* part_row(DEV_PART_ENUM part)
+{
+    size_t count = 0;
+    const PGM_PART_ROW* rows = pgm_part_rows(&count);
+    return part >= 1 && part <= count ? &rows[part - 1] : nullptr;
+}
+
+}  // namespace
+
+const char* dstr_get_user_string(DEV_PART_ENUM part)
+{
+    const PGM_PART_ROW* row = part_row(part);
+    return row != nullptr ? row->name : "";
+}
+
+bool dstr_is_valid_dev_family_enum(DEV_FAMILY_ENUM family)
+{
+    return family > DEV_FAMILY_INVALID && family <= DEV_FAMILY_GENERIC;
+}
+
+bool dstr_is_valid_dev_device_enum(DEV_DEVICE_ENUM device)
+{
+    return device != DEV_DEVICE_INVALID && PGM_DEVICE_INDEX::lookup_device(device) != nullptr;
+}
+
+bool dstr_is_valid_dev_part_enum(DEV_PART_ENUM part)
+{
+    return part_row(part) != nullptr;
+}

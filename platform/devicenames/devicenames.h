@@ -11,6 +11,7 @@
 #pragma once
 
 #include "pgm_device.h"
+#include "pgm_part_table.h"
 
 // The family whose display name is name, letter case ignored;
 // DEV_FAMILY_GENERIC (68), which stands for "no family", when name is
@@ -24,3 +25,11 @@ const char* dstr_get_user_string(DEV_DEVICE_ENUM device);
 // which the algorithm library's operation keys carry; the empty text for
 // a value that names no family.
 const char* dstr_get_debug_string(DEV_FAMILY_ENUM family);
+
+// A part's display name (its full name); the empty text for no part.
+const char* dstr_get_user_string(DEV_PART_ENUM part);
+
+// Whether a value names a family (1 to 68), a device record or a part row.
+bool dstr_is_valid_dev_family_enum(DEV_FAMILY_ENUM family);
+bool dstr_is_valid_dev_device_enum(DEV_DEVICE_ENUM device);
+bool dstr_is_valid_dev_part_enum(DEV_PART_ENUM part);

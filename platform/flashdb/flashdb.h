@@ -153,4 +153,15 @@ class PGMDEV_DEVICE_GRAMMAR_MGR
 public:
     static bool use_package_name(const std::string& name);
     static bool use_full_name(const std::string& name);
+
+    // The programmer's name of a part: the name in front of its package
+    // ("ZT4A016" of "ZT4A016F256C6"; any stem of capitals and digits counts,
+    // so "KVZN1F40" of "KVZN1F40F256C8" too), the package-name form with
+    // use_package, the name itself with use_full. A name that is in neither
+    // the package nor the full form is its own programmer name.
+    static std::string get_pgm_name(const std::string& name, bool use_package, bool use_full);
+    // The package of a part in package or full form: with with_device the
+    // package-name form ("ZT4A016F256"), else the package alone ("F256");
+    // empty for a name without one.
+    static std::string get_package_name(const std::string& name, bool with_device);
 };

@@ -6,18 +6,7 @@ bool BITBANG_SESSION::feed(const char* bytes, size_t count, std::string& replies
     {
         char c = bytes[i];
         if (c >= '0' && c <= '7')
-        {
-            unsigned value = unsigned(c - '0');
-            bool tck = value & 4;
-            if (tck && !m_tck)
-            {
-                if (m_chain.state() == SIM_TAP_IDLE)
-                    m_chain.pass_time(MICROSECONDS_PER_TCK);
-                m_chain.clock(value & 2, value & 1);
-                ++m_edges;
-            }
-            m_tck = tck;
-        }
+            write_pins(unsigned(c - '0'));
         else if (c == 'R')
             replies += m_chain.tdo() ? '1' : '0';
         else if (c >= 'r' && c <= 'u')
@@ -31,4 +20,21 @@ bool BITBANG_SESSION::feed(const char* bytes, size_t count, std::string& replies
         // 'B', 'b' (the LED) and anything unknown change nothing.
     }
     return true;
+}
+
+void BITBANG_SESSION::write_pins(unsigned value)
+{
+    const bool tck = value & 4;
+    if (tck && !m_tck)
+    {
+        if (m_chain.state() == SIM_TAP_IDLE)
+            m_chain.pass_time(MICROSECONDS_PER_TCK);
+        m_chain.clock(value & 2, value & 1);
+        ++m_edges;
+    }
+    if (!tck)
+        m_tdo = m_chain.tdo();
+    m_tck = tck;
+    if (m_trace)
+        m_trace->sample(value & 2, tck, value & 1, m_tdo);
 }

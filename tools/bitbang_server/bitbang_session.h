@@ -6,6 +6,7 @@
 // frequency (1 MHz or more) is kept, fewer clocks miss it.
 #pragma once
 
+#include "bitbang_trace.h"
 #include "sim_chain.h"
 
 #include <string>
@@ -13,7 +14,11 @@
 class BITBANG_SESSION
 {
 public:
-    explicit BITBANG_SESSION(SIM_CHAIN& chain) : m_chain(chain) {}
+    // With a trace, every pin write is recorded in it.
+    explicit BITBANG_SESSION(SIM_CHAIN& chain, BITBANG_TRACE* trace = nullptr)
+        : m_chain(chain), m_trace(trace), m_tdo(chain.tdo())
+    {
+    }
 
     // Takes the client's bytes and appends the answers; false when the
     // client asked to quit.
@@ -23,7 +28,11 @@ public:
     static constexpr uint64_t MICROSECONDS_PER_TCK = 1;
 
 private:
+    void write_pins(unsigned value);
+
     SIM_CHAIN& m_chain;
+    BITBANG_TRACE* m_trace;
     bool m_tck = false;
+    bool m_tdo;  // the TDO pin: follows the chain while TCK is low
     uint64_t m_edges = 0;
 };

@@ -3,6 +3,7 @@
 // the chain and play SVF into it.
 //
 //   simbitbang [--board BOARD] [--port N] [--port-file FILE] [--idle-timeout S] [--once]
+//              [--trace FILE]
 //
 // BOARD as for simboard (default: the first board of the hardware list).
 // --port 0 (the default) lets the system pick a free port; the port is
@@ -10,7 +11,10 @@
 // holds the board's lock while a client is connected, so programs using the
 // board through the JTAG client wait meanwhile. --idle-timeout ends the
 // server when no client comes, or a client sends nothing, for S seconds;
-// --once ends it when the first client leaves.
+// --once ends it when the first client leaves. --trace records every pin
+// write of every client in FILE (replaced), one "tms tck tdi tdo" sample line
+// each, as a logic analyser on the cable would; a TRST pulse is not a pin
+// of the trace.
 //
 // Protocol: '0'..'7' set TCK, TMS, TDI (bits 2, 1, 0; a rising TCK clocks the
 // chain), 'R' answers TDO as '0' or '1', 'r'..'u' set TRST and SRST (a
@@ -35,6 +39,7 @@ const int exit_failed = 3;
 struct OPTIONS
 {
     std::string board;
+    std::string trace;
     LOOPBACK_SERVER_OPTIONS server;
 };
 
@@ -49,6 +54,8 @@ bool parse(int argc, char** argv, OPTIONS& options)
             continue;
         if (std::string(argv[i]) == "--board" && i + 1 < argc)
             options.board = argv[++i];
+        else if (std::string(argv[i]) == "--trace" && i + 1 < argc && argv[i + 1][0] != '\0')
+            options.trace = argv[++i];
         else
             return false;
     }
@@ -56,11 +63,16 @@ bool parse(int argc, char** argv, OPTIONS& options)
 }
 
 // Serves one client until it leaves, sends 'Q' or stays silent too long.
-void serve(int client, SIM_BOARD& board, unsigned idle_timeout_s)
+void serve(int client, SIM_BOARD& board, unsigned idle_timeout_s, BITBANG_TRACE* trace)
 {
-    BITBANG_SESSION session(board.chain());
+    BITBANG_SESSION session(board.chain(), trace);
+    // The trace is flushed with every batch the client sends, so a server
+    // ended by a signal leaves a trace of all it served but the last batch.
     loopback_serve_client(client, idle_timeout_s, [&](const char* input, size_t size, std::string& replies) {
-        return session.feed(input, size, replies);
+        const bool more = session.feed(input, size, replies);
+        if (trace)
+            trace->flush();
+        return more;
     });
 }
 
@@ -73,12 +85,31 @@ int main(int argc, char** argv)
     if (!parse(argc, argv, options))
     {
         std::fprintf(stderr,
-                     "Usage: simbitbang [--board BOARD] [--port N] [--port-file FILE] [--idle-timeout S] [--once]\n");
+                     "Usage: simbitbang [--board BOARD] [--port N] [--port-file FILE] [--idle-timeout S] [--once] "
+                     "[--trace FILE]\n");
         return exit_refused;
     }
     std::unique_ptr<SIM_BOARD> board = loopback_find_board("simbitbang", options.board);
     if (!board)
         return exit_failed;
-    return loopback_serve_board("simbitbang", *board, "device remote_bitbang", options.server,
-                                [&](int client) { serve(client, *board, options.server.idle_timeout_s); });
+    std::unique_ptr<BITBANG_TRACE> trace;
+    if (!options.trace.empty())
+    {
+        trace = std::make_unique<BITBANG_TRACE>(options.trace);
+        if (!trace->ok())
+        {
+            std::fprintf(stderr, "simbitbang: cannot write the trace %s\n", options.trace.c_str());
+            return exit_failed;
+        }
+    }
+    const int status =
+        loopback_serve_board("simbitbang", *board, "device remote_bitbang", options.server, [&](int client) {
+            serve(client, *board, options.server.idle_timeout_s, trace.get());
+        });
+    if (trace && !trace->ok())
+    {
+        std::fprintf(stderr, "simbitbang: the trace %s is incomplete\n", options.trace.c_str());
+        return exit_failed;
+    }
+    return status;
 }

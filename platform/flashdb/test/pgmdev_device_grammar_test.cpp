@@ -61,4 +61,38 @@ TEST(PgmdevDeviceGrammar, LongAndOddNamesAreAnswered)
     EXPECT_FALSE(PGMDEV_DEVICE_GRAMMAR_MGR::use_package_name(device + "f256"));
 }
 
+// The programmer's and package names taken apart from a part's name.
+TEST(PgmdevDeviceGrammar, PartNamesGiveTheirProgrammerAndPackageNames)
+{
+    struct CASE
+    {
+        const char* name;
+        const char* pgm_name;
+        const char* with_package;
+        const char* package_form;
+        const char* package;
+    };
+    const CASE cases[] = {
+        {"ZT4A016F256C6", "ZT4A016", "ZT4A016F256", "ZT4A016F256", "F256"},
+        {"ZT9B128E144A7", "ZT9B128", "ZT9B128E144", "ZT9B128E144", "E144"},
+        {"ZT4A016U1152", "ZT4A016", "ZT4A016U1152", "ZT4A016U1152", "U1152"},
+        // A part of another vendor's grammar is taken apart the same way.
+        {"KVZN1F40F256C8", "KVZN1F40", "KVZN1F40F256", "KVZN1F40F256", "F256"},
+        {"zt4a016f256c6", "zt4a016f256c6", "zt4a016f256c6", "", ""},
+        // No package: the name is its own programmer name.
+        {"ZT9B128", "ZT9B128", "ZT9B128", "", ""},
+        {"HLCVD410X2", "HLCVD410X2", "HLCVD410X2", "", ""},
+        {"", "", "", "", ""},
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(PGMDEV_DEVICE_GRAMMAR_MGR::get_pgm_name(c.name, false, false), c.pgm_name);
+        EXPECT_EQ(PGMDEV_DEVICE_GRAMMAR_MGR::get_pgm_name(c.name, true, false), c.with_package);
+        EXPECT_EQ(PGMDEV_DEVICE_GRAMMAR_MGR::get_pgm_name(c.name, false, true), c.name);
+        EXPECT_EQ(PGMDEV_DEVICE_GRAMMAR_MGR::get_package_name(c.name, true), c.package_form);
+        EXPECT_EQ(PGMDEV_DEVICE_GRAMMAR_MGR::get_package_name(c.name, false), c.package);
+    }
+}
+
 }  // namespace

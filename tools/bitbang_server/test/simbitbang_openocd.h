@@ -31,10 +31,21 @@ public:
     // The server picks a free port and says which on its first line; it
     // ends by itself when nothing happens for 60 s. A server started for one
     // session ends with it, and run waits for that, so the board's state is
-    // on disk when run returns.
-    void start(const std::string& board, bool one_session = false)
+    // on disk when run returns (and the pin trace, when one is asked for, is
+    // complete).
+    void start(const std::string& board, bool one_session = false, const std::string& trace = "")
     {
         m_one_session = one_session;
+        const std::string program = std::string(ZENTREL_BINARY_DIR) + "/bin/simbitbang";
+        std::vector<std::string> arguments = {program, "--board", board, "--port", "0", "--idle-timeout", "60"};
+        if (one_session)
+            arguments.push_back("--once");
+        if (!trace.empty())
+            arguments.insert(arguments.end(), {"--trace", trace});
+        std::vector<char*> argv;
+        for (std::string& argument : arguments)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
         int out[2];
         ASSERT_EQ(pipe(out), 0);
         m_server = fork();
@@ -42,13 +53,7 @@ public:
         {
             dup2(out[1], 1);
             close(out[0]);
-            const std::string program = std::string(ZENTREL_BINARY_DIR) + "/bin/simbitbang";
-            if (one_session)
-                execl(program.c_str(), program.c_str(), "--board", board.c_str(), "--port", "0", "--once",
-                      "--idle-timeout", "60", nullptr);
-            else
-                execl(program.c_str(), program.c_str(), "--board", board.c_str(), "--port", "0", "--idle-timeout",
-                      "60", nullptr);
+            execv(program.c_str(), argv.data());
             _exit(127);
         }
         close(out[1]);
@@ -115,4 +120,20 @@ inline bool simbitbang_svf_plays(const std::string& board, const std::string& sv
     if (output != nullptr)
         *output = printed;
     return printed.find("svf file programmed successfully") != std::string::npos;
+}
+
+// Hexadecimal SVF text of bits (index 0 is shifted first, so it is the
+// lowest digit's lowest bit).
+inline std::string svf_hex(const std::vector<bool>& bits)
+{
+    std::string text;
+    for (size_t digit = (bits.size() + 3) / 4; digit-- > 0;)
+    {
+        unsigned value = 0;
+        for (unsigned k = 0; k < 4; ++k)
+            if (digit * 4 + k < bits.size() && bits[digit * 4 + k])
+                value |= 1u << k;
+        text += "0123456789ABCDEF"[value];
+    }
+    return text;
 }

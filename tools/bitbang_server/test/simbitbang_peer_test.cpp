@@ -16,6 +16,7 @@
 #include <fstream>
 #include <regex>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -145,22 +146,6 @@ TEST_F(SimbitbangPeer, AnSvfBoundaryPatternIsReadBackThroughTheClient)
     EXPECT_NE(output.find("READ = 0x0"), std::string::npos) << output;  // the client shifted 0s in above
 }
 
-// Hexadecimal SVF text of bits (index 0 is shifted first, so it is the
-// lowest digit's lowest bit).
-std::string svf_hex(const std::vector<bool>& bits)
-{
-    std::string text;
-    for (size_t digit = (bits.size() + 3) / 4; digit-- > 0;)
-    {
-        unsigned value = 0;
-        for (unsigned k = 0; k < 4; ++k)
-            if (digit * 4 + k < bits.size() && bits[digit * 4 + k])
-                value |= 1u << k;
-        text += "0123456789ABCDEF"[value];
-    }
-    return text;
-}
-
 // Every built-in board, as OpenOCD sees it: its scan finds every device, and
 // after BYPASS everywhere and a Test-Logic-Reset one data scan of the whole
 // chain reads each device's IDCODE (one 0 bit of BYPASS for a device that has
@@ -203,6 +188,37 @@ TEST_F(SimbitbangPeer, EveryBuiltInBoardAnswersWithItsIdcodesAfterAReset)
         const std::string played = openocd({"svf " + svf + " quiet"}, &status);
         EXPECT_EQ(status, 0) << played;
         EXPECT_NE(played.find("svf file programmed successfully"), std::string::npos) << played;
+    }
+}
+
+// The trace option's failure rows, the program run as a child process.
+TEST(SimbitbangTrace, ATraceThatCannotBeWrittenIsRefused)
+{
+    setenv("ZENTREL_SIM_BOARDS", "sample", 1);
+    const std::string program = std::string(ZENTREL_BINARY_DIR) + "/bin/simbitbang";
+    struct CASE
+    {
+        std::string arguments;
+        int status;
+        std::string message;
+    };
+    const std::vector<CASE> cases = {
+        {"--trace", 2, "Usage: simbitbang"},
+        {"--trace ''", 2, "Usage: simbitbang"},
+        {"--trace /nonexistent/folder/trace.txt --idle-timeout 1", 3,
+         "simbitbang: cannot write the trace /nonexistent/folder/trace.txt"},
+    };
+    for (const CASE& c : cases)
+    {
+        FILE* pipe = popen((program + " --board sample --port 0 " + c.arguments + " 2>&1").c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::string output;
+        char buffer[512];
+        for (size_t n; (n = fread(buffer, 1, sizeof(buffer), pipe)) > 0;)
+            output.append(buffer, n);
+        const int status = pclose(pipe);
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, c.status) << c.arguments << "\n" << output;
+        EXPECT_NE(output.find(c.message), std::string::npos) << c.arguments << "\n" << output;
     }
 }
 

@@ -1,0 +1,24 @@
+#include "bitbang_trace.h"
+
+BITBANG_TRACE::BITBANG_TRACE(const std::string& path) : m_file(std::fopen(path.c_str(), "w"))
+{
+    if (m_file)
+        std::fputs("tms tck tdi tdo\n", m_file);
+}
+
+BITBANG_TRACE::~BITBANG_TRACE()
+{
+    if (m_file)
+        std::fclose(m_file);
+}
+
+void BITBANG_TRACE::sample(bool tms, bool tck, bool tdi, bool tdo)
+{
+    const char line[] = {char('0' + tms), ' ', char('0' + tck), ' ', char('0' + tdi), ' ', char('0' + tdo), '\n'};
+    std::fwrite(line, 1, sizeof(line), m_file);
+}
+
+void BITBANG_TRACE::flush()
+{
+    std::fflush(m_file);
+}

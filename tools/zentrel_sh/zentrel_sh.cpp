@@ -1,0 +1,165 @@
+// zentrel_sh: our stand-in for the suite's scripting shell, as generated
+// project drivers call it: "zentrel_sh -t SCRIPT [ARGS...]" runs a Tcl 8.6
+// script with the project commands below, in the working folder.
+//
+//   project_new NAME [-overwrite]          opens the project NAME
+//   set_global_assignment -name KEY VALUE  e.g. DEVICE, VERILOG_FILE
+//   set_location_assignment PIN -to SIGNAL
+//   set_instance_assignment -name KEY VALUE -to SIGNAL
+//   execute_flow -compile                  "compiles" the project
+//   project_close
+//
+// The compilation checks that a DEVICE is assigned and that every
+// VERILOG_FILE exists and names a module, then writes the configuration
+// image output/NAME.sof of a loader design for the assigned part's device
+// through pgmfile (beside this program). A failed compilation is a Tcl error: the script stops and the
+// shell ends with status 1, as the real shell's failed flow does.
+//
+// Exit status: 0 the script ran, 1 it failed, 2 the command line was refused.
+#include "flashdb.h"
+
+#include <tcl.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+struct PROJECT
+{
+    std::string name;
+    std::multimap<std::string, std::string> global;
+};
+
+PROJECT g_project;
+
+int fail(Tcl_Interp* interp, const std::string& message)
+{
+    Tcl_SetObjResult(interp, Tcl_NewStringObj(message.c_str(), -1));
+    return TCL_ERROR;
+}
+
+std::vector<std::string> words(int objc, Tcl_Obj* const objv[])
+{
+    std::vector<std::string> list;
+    for (int i = 1; i < objc; ++i)
+        list.push_back(Tcl_GetString(objv[i]));
+    return list;
+}
+
+int project_new(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+{
+    const std::vector<std::string> args = words(objc, objv);
+    if (args.empty() || args[0].empty() || args[0][0] == '-')
+        return fail(interp, "project_new: a project name is required");
+    g_project = PROJECT{args[0], {}};
+    return TCL_OK;
+}
+
+int set_assignment(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+{
+    const std::vector<std::string> args = words(objc, objv);
+    if (g_project.name.empty())
+        return fail(interp, "no project is open");
+    if (args.size() >= 3 && args[0] == "-name")
+        g_project.global.emplace(args[1], args[2]);
+    return TCL_OK;
+}
+
+int project_close(ClientData, Tcl_Interp*, int, Tcl_Obj* const[])
+{
+    g_project = PROJECT{};
+    return TCL_OK;
+}
+
+std::string program_folder()
+{
+    return std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
+}
+
+int run(const std::vector<std::string>& arguments)
+{
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        // The compiler's messages are the shell's log, not its caller's output.
+        dup2(2, 1);
+        std::vector<char*> argv;
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child)
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int execute_flow(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+{
+    const std::vector<std::string> args = words(objc, objv);
+    if (args.empty() || args[0] != "-compile")
+        return fail(interp, "execute_flow: only -compile is known");
+    if (g_project.name.empty())
+        return fail(interp, "no project is open");
+    const auto device = g_project.global.find("DEVICE");
+    if (device == g_project.global.end() || device->second.empty())
+        return fail(interp, "Error: no DEVICE is assigned");
+    const auto sources = g_project.global.equal_range("VERILOG_FILE");
+    for (auto it = sources.first; it != sources.second; ++it)
+    {
+        std::ifstream in(it->second);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (!in.good() && !in.eof())
+            return fail(interp, "Error: cannot read " + it->second);
+        if (!std::regex_search(text, std::regex(R"(\bmodule\s+\w+[\s\S]*\bendmodule\b)")))
+            return fail(interp, "Error: " + it->second + " holds no module");
+    }
+    std::filesystem::create_directories("output");
+    const std::string image = "output/" + g_project.name + ".sof";
+    // A part name compiles for its device.
+    const std::string die = PGMDEV_DEVICE_GRAMMAR_MGR::get_pgm_name(device->second, false, false);
+    if (run({program_folder() + "/pgmfile", "make", "--device", die, "--seed", "1", "--design", "loader", "--text",
+             g_project.name, "-o", image}) != 0)
+        return fail(interp, "Error: the device " + device->second + " cannot be compiled for");
+    return TCL_OK;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3 || std::string(argv[1]) != "-t")
+    {
+        std::fprintf(stderr, "Usage: zentrel_sh -t SCRIPT [ARGS...]\n");
+        return 2;
+    }
+    Tcl_FindExecutable(argv[0]);
+    Tcl_Interp* interp = Tcl_CreateInterp();
+    Tcl_Obj* script_args = Tcl_NewListObj(0, nullptr);
+    for (int i = 3; i < argc; ++i)
+        Tcl_ListObjAppendElement(interp, script_args, Tcl_NewStringObj(argv[i], -1));
+    Tcl_SetVar2Ex(interp, "argv", nullptr, script_args, TCL_GLOBAL_ONLY);
+    Tcl_SetVar2Ex(interp, "argc", nullptr, Tcl_NewIntObj(argc - 3), TCL_GLOBAL_ONLY);
+    Tcl_SetVar2Ex(interp, "argv0", nullptr, Tcl_NewStringObj(argv[2], -1), TCL_GLOBAL_ONLY);
+    Tcl_CreateObjCommand(interp, "project_new", project_new, nullptr, nullptr);
+    Tcl_CreateObjCommand(interp, "set_global_assignment", set_assignment, nullptr, nullptr);
+    Tcl_CreateObjCommand(interp, "set_location_assignment", set_assignment, nullptr, nullptr);
+    Tcl_CreateObjCommand(interp, "set_instance_assignment", set_assignment, nullptr, nullptr);
+    Tcl_CreateObjCommand(interp, "execute_flow", execute_flow, nullptr, nullptr);
+    Tcl_CreateObjCommand(interp, "project_close", project_close, nullptr, nullptr);
+    const int result = Tcl_EvalFile(interp, argv[2]);
+    if (result != TCL_OK)
+        std::fprintf(stderr, "%s\n", Tcl_GetStringResult(interp));
+    Tcl_DeleteInterp(interp);
+    return result == TCL_OK ? 0 : 1;
+}
