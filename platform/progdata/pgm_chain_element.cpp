@@ -7,6 +7,7 @@
 #include "progdata_msgs.h"
 #include "progdata_util.h"
 
+#include <algorithm>
 #include <fstream>
 #include <strings.h>
 
@@ -418,6 +419,29 @@ bool PGM_CHAIN_ELEMENT::check_qnby_fid(uint32_t word, bool exact) const
     return exact ? word == expected : (word >> 24) == (expected >> 24);
 }
 
+// Quenby: the option-bit backup.
+unsigned PGM_CHAIN_ELEMENT::get_icb_backup_block() const
+{
+    return is_family(m_device, DEV_FAMILY_QUENBY) ? unsigned(PGM_POF_BLOCK_CFM0) : 0u;
+}
+
+bool PGM_CHAIN_ELEMENT::check_icb_backup_integrity(const uint8_t* bytes)
+{
+    if (bytes == nullptr)
+        return false;
+    for (unsigned i = 0; i < QUENBY_BACKUP_BYTES; i += 2)
+        if (uint8_t(~bytes[i]) != bytes[i + 1])
+            return false;
+    return true;
+}
+
+void PGM_CHAIN_ELEMENT::seal_icb_backup(uint8_t* bytes)
+{
+    for (unsigned i = 0; i < QUENBY_BACKUP_BYTES; i += 2)
+        bytes[i] = uint8_t(~bytes[i + 1]);
+}
+// End of the Quenby backup.
+
 bool PGM_CHAIN_ELEMENT::write_pof(bool quiet, const std::string& path, bool)
 {
     const std::string& target = path.empty() ? m_filename : path;
@@ -735,12 +759,29 @@ void PGM_CHAIN_ELEMENT::build_children(const PGMIO_BITFIELD& data, const PGM_DEV
                     return true;
             return false;
         };
+        // Quenby: each child covers its blocks' bytes of the flash image
+        // (the flash-constant table; the ICB is type 6 there).
+        auto add_range = [&](const char* name, uint32_t map_type, std::initializer_list<uint32_t> types) {
+            add(m_device, name, map_type);
+            uint64_t first = UINT64_MAX, end = 0;
+            const auto* entries = PGM_PCF_CONTAINER::get_pcf_file_info(progdata_lower(m_device->get_name()));
+            for (unsigned i = 0; entries != nullptr && entries->size() > 1 && i < (*entries)[1].get_n_blocks(); ++i)
+            {
+                const PGMIO_PCF_BLOCK_INFO* row = (*entries)[1].get_block(i);
+                if (row->entries.empty() || std::find(types.begin(), types.end(), row->type) == types.end())
+                    continue;
+                first = std::min<uint64_t>(first, row->entries.front().second);
+                end = std::max<uint64_t>(end, row->entries.front().second + row->entries.front().first / 8);
+            }
+            if (end != 0)
+                set_child_range(unsigned(m_children.size() - 1), first, (end - first) * 8);
+        };
         if (any_of({PGM_POF_BLOCK_CFM0, PGM_POF_BLOCK_CFM1, PGM_POF_BLOCK_CFM2}))
-            add(m_device, "CFM", PGM_FLASH_MAP_CFM);
+            add_range("CFM", PGM_FLASH_MAP_CFM, {PGM_POF_BLOCK_CFM2, PGM_POF_BLOCK_CFM1, PGM_POF_BLOCK_CFM0});
         if (any_of({PGM_POF_BLOCK_UFM0, PGM_POF_BLOCK_UFM1}))
-            add(m_device, "UFM", PGM_FLASH_MAP_UFM);
+            add_range("UFM", PGM_FLASH_MAP_UFM, {PGM_POF_BLOCK_UFM1, PGM_POF_BLOCK_UFM0});
         if (any_of({PGM_POF_BLOCK_CONFIG}))
-            add(m_device, "ICB", PGM_FLASH_MAP_ICB);
+            add_range("ICB", PGM_FLASH_MAP_ICB, {6});
     }
 }
 

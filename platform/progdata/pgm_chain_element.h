@@ -405,6 +405,17 @@ public:
     // only the top byte is compared.
     bool check_qnby_fid(uint32_t word, bool exact) const;
     static uint32_t quenby_flash_identity(const PGM_DEVICE* device);
+    // Quenby: the option-bit backup, the first 16 bytes of a configuration
+    // sector. Its odd bytes hold the 64-bit backup vector, each even byte
+    // the complement of the byte after it, which is how a backup is told
+    // intact (a sector erased or holding other data fails the rule).
+    // get_icb_backup_block gives the file's block that holds it (CFM0, or
+    // PGM_FLASH_BLOCK_INVALID for a device of another family).
+    static constexpr unsigned QUENBY_BACKUP_BYTES = 16;
+    unsigned get_icb_backup_block() const;
+    static bool check_icb_backup_integrity(const uint8_t* bytes);
+    static void seal_icb_backup(uint8_t* bytes);
+    // End of the Quenby calls.
 
     // Writes the element's data to path (empty: the element's file), in
     // the kind the path's extension names.

@@ -125,6 +125,12 @@ constexpr PGM_INSTR_CODE QUENBY_CODES[] = {
     // preparation and busy status.
     {PGM_INSTR_NAME(45), 0x2F8},          {PGM_INSTR_NAME(47), 0x2F3},
     {PGM_INSTR_NAME(48), 0x2FA},
+    // Quenby: flash in-system programming (clamped ISP entry, margin reads,
+    // background programming entry and exit, sector word program, status).
+    {PGM_INSTR_ISC_ENABLE_CLAMP, 0x2CD},  {PGM_INSTR_ISC_READ_LOW_MARGIN, 0x215},
+    {PGM_INSTR_ISC_READ_HIGH_MARGIN, 0x225}, {PGM_INSTR_NAME(25), 0x30D},
+    {PGM_INSTR_NAME(26), 0x30E},          {PGM_INSTR_NAME(44), 0x2F7},
+    {PGM_INSTR_NAME(49), 0x2FC},
 };
 
 // The placeholder of a dummy JTAG bit: a one-bit IR in bypass.

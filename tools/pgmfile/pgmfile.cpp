@@ -7,6 +7,7 @@
 #include "pgmfile_flash_pof.h"
 #include "pgmfile_marrel1_pof.h"
 #include "pgmfile_qspi_pof.h"
+#include "pgmfile_quenby_pof.h"
 #include "pgmfile_zek.h"
 #include "pgm_rendal_constants.h"
 #include "progdata.h"
@@ -466,6 +467,15 @@ int make(int argc, char** argv)
         return std::fprintf(stderr, "pgmfile: --pages is for a .pof of a quad-SPI flash group\n"), EXIT_REFUSED;
     if (kind == PGMIO_FILE_POF && !o.flash.empty())
         return make_flash_pof(o, *device);
+    // Quenby: the flash image of a flash FPGA (pgmfile_quenby_pof.cpp).
+    if (kind == PGMIO_FILE_POF && pgmfile_is_quenby(*device))
+    {
+        if (o.size != 0 || o.hub_nodes != 0 || o.usercode != 0 || o.cpld_options != 0)
+            return std::fprintf(stderr, "pgmfile: a flash FPGA's .pof takes none of --size, --hub, --usercode, "
+                                        "--cpld-options\n"),
+                   EXIT_REFUSED;
+        return pgmfile_make_quenby_pof(*device, {o.input, o.seed, o.text, o.output});
+    }
     std::vector<std::pair<uint32_t, uint64_t>> blocks;
     std::string error;
     if (!plan_blocks(o, kind, *device, blocks, error))

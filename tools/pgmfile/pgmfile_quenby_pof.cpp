@@ -1,0 +1,115 @@
+#include "pgmfile_quenby_pof.h"
+
+#include "pgmfile_fid.h"
+#include "deflatewrap.h"
+#include "progdata.h"
+#include "progdata_util.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t ICB_TYPE = 6, DONE_TYPE = 8;
+// The words of the ICB page that the SRAM configuration's done check reads
+// besides the done entries: word 14 × W / 64 and the word W / 32 + 1 before
+// the done area, as a configured device holds them.
+constexpr uint32_t ICB_DONE_WORD = 0xFFF7E7FF;
+constexpr uint32_t ICB_LAST_WORD = 0x6C48A50F;
+
+struct ROW
+{
+    uint32_t type;
+    uint64_t bits;
+    uint64_t start;
+};
+
+std::vector<ROW> flash_rows(const PGM_DEVICE& device)
+{
+    std::vector<ROW> rows;
+    const auto* entries = PGM_PCF_CONTAINER::get_pcf_file_info(progdata_lower(device.get_name()));
+    if (entries == nullptr || entries->size() < 2)
+        return rows;
+    const PGMIO_PCF_FILE_INFO& table = (*entries)[1];
+    for (unsigned i = 0; i < table.get_n_blocks(); ++i)
+        if (const PGMIO_PCF_BLOCK_INFO* row = table.get_block(i); row != nullptr && !row->entries.empty())
+            rows.push_back({row->type, row->entries.front().first, row->entries.front().second});
+    return rows;
+}
+
+void put_word(std::vector<uint8_t>& image, uint64_t byte, uint32_t word)
+{
+    for (unsigned k = 0; k < 4 && byte + k < image.size(); ++k)
+        image[byte + k] = uint8_t(word >> (8 * k));
+}
+
+}  // namespace
+
+bool pgmfile_is_quenby(const PGM_DEVICE& device)
+{
+    return device.get_family_type() == DEV_FAMILY_QUENBY && !flash_rows(device).empty();
+}
+
+int pgmfile_make_quenby_pof(const PGM_DEVICE& device, const PGMFILE_QUENBY_POF& o)
+{
+    const std::vector<ROW> rows = flash_rows(device);
+    uint64_t size = 0, width = 0, done = 0;
+    for (const ROW& row : rows)
+    {
+        if (row.type == DONE_TYPE)
+            width = row.bits, done = row.start;
+        else
+            size = std::max(size, row.start + row.bits / 8);
+    }
+    std::vector<uint8_t> image(size);
+    if (o.input.empty())
+    {
+        std::mt19937 random(o.seed);
+        for (uint8_t& b : image)
+            b = uint8_t(random());
+    }
+    else
+    {
+        std::ifstream in(o.input, std::ios::binary);
+        const std::vector<uint8_t> raw{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        if (!in.good() && !in.eof())
+            return std::fprintf(stderr, "pgmfile: can't read %s\n", o.input.c_str()), PGMFILE_EXIT_FAILED;
+        if (raw.size() != image.size())
+            return std::fprintf(stderr, "pgmfile: %s holds %zu bytes; the flash image of %s takes %llu\n",
+                                o.input.c_str(), raw.size(), device.get_name().c_str(),
+                                static_cast<unsigned long long>(image.size())),
+                   PGMFILE_EXIT_FAILED;
+        image = raw;
+    }
+    // The done page stays erased; the ICB holds the words a configured
+    // device shows; CFM0 starts with an intact backup of the option bits.
+    std::fill(image.begin() + std::ptrdiff_t(done), image.begin() + std::ptrdiff_t(2 * done), uint8_t(0xFF));
+    put_word(image, 4 * (14 * width / 64), ICB_DONE_WORD);
+    put_word(image, done - 4 - width / 8, ICB_LAST_WORD);
+    for (const ROW& row : rows)
+        if (row.type == PGM_POF_BLOCK_CFM0)
+            PGM_CHAIN_ELEMENT::seal_icb_backup(image.data() + row.start);
+
+    PGMIO_BITFIELD data;
+    data.set_file_kind(PGMIO_FILE_POF);
+    data.set_device_name(device.get_name());
+    data.set_text(o.text.empty() ? "pgmfile " + (o.input.empty() ? "seed " + std::to_string(o.seed)
+                                                                  : "from " + o.input)
+                                 : o.text);
+    data.add_section(PGM_POF_BLOCK_CONFIG, 0, PGM_BIT_ARRAY(image.data(), unsigned(image.size() * 8)));
+    for (const ROW& row : rows)
+        if (row.type != ICB_TYPE && row.type != DONE_TYPE && row.bits != 0)
+            data.add_section(row.type, 0, PGM_BIT_ARRAY(image.data() + row.start, unsigned(row.bits)));
+    if (!PGMIO_CONTAINER::write_file(o.output, data))
+        return PGMFILE_EXIT_FAILED;
+    // The CRC-32s simboard shows of a device programmed with the file.
+    const uint64_t sectors = 2 * done;
+    std::printf("Wrote %s for %s: a flash image of %llu bytes, checksum %08X, ICB CRC-32 %08X, sectors CRC-32 %08X\n",
+                o.output.c_str(), device.get_name().c_str(), static_cast<unsigned long long>(image.size()),
+                data.get_checksum(), unsigned(zlib_crc32(0, image.data(), (unsigned long)done)),
+                unsigned(zlib_crc32(0, image.data() + sectors, (unsigned long)(image.size() - sectors))));
+    return 0;
+}
