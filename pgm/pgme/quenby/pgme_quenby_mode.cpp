@@ -74,8 +74,10 @@ bool PGME_QUENBY_ALGORITHM::special_end(bool result, unsigned device)
                 select(p, true);
                 ++count;
             }
+        // The status must show the done entries in every device: a check
+        // bit alone does not tell that they took.
         if (count > 0)
-            result = program_done_bit(0) && program_done_bit(1);
+            result = program_done_bit(0) && program_done_bit(1) && read_status() && check_status(1, true);
     }
     if (m_mode_entered)
     {

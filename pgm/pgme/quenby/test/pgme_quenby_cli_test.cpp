@@ -1,0 +1,214 @@
+// Quenby flash FPGAs programmed through zentrel_pgm as a child process on
+// the simulated board "quenby" (a ZQ02SA and a larger ZQ04SA): what the run
+// says, what reached the devices' flash (simboard show) and how faulty
+// devices fail the run.
+#include "zentrel_program_test.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using RUN = ZENTREL_PROGRAM_RUN;
+
+bool has(const std::string& text, const std::string& piece)
+{
+    return text.find(piece) != std::string::npos;
+}
+
+class PgmeQuenbyCli : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_dir = zentrel_test_folder("pgme_quenby");
+        ::setenv("ZENTREL_VIRTUAL_CLOCK", "1", 1);
+        ::setenv("ZENTREL_SIM_BOARDS", "quenby", 1);
+        ::setenv("ZENTREL_SIM_STATE", (m_dir / "state").c_str(), 1);
+        ::setenv("ZENTREL_INI", "", 1);
+        ::unsetenv("ZENTREL_DEBUG");
+        m_made[0] = tool("pgmfile", {"make", "--device", "ZQ02SA", "--seed", "1", "-o", "q1.pof"}).out;
+        m_made[1] = tool("pgmfile", {"make", "--device", "ZQ04SA", "--seed", "2", "-o", "q2.pof"}).out;
+        tool("pgmfile", {"make", "--device", "ZQ04SA", "--seed", "3", "-o", "other.pof"});
+    }
+    void TearDown() override
+    {
+        if (!HasFailure())
+            fs::remove_all(m_dir);
+    }
+
+    RUN tool(const std::string& name, const std::vector<std::string>& arguments) const
+    {
+        std::vector<std::string> command = {zentrel_program(name)};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        return zentrel_run_in(m_dir, command);
+    }
+    RUN pgm(const std::vector<std::string>& operations) const
+    {
+        std::vector<std::string> arguments = {"-c", "1", "-m", "JTAG"};
+        arguments.insert(arguments.end(), operations.begin(), operations.end());
+        return tool("zentrel_pgm", arguments);
+    }
+    RUN both(const std::string& first, const std::string& second) const
+    {
+        return pgm({"-o", first + ";q1.pof@1", "-o", second + ";q2.pof@2"});
+    }
+    // A line of `simboard show` for device n.
+    std::string shown(unsigned n, const std::string& what) const
+    {
+        const std::string text = tool("simboard", {"show", m_board, std::to_string(n)}).out;
+        const size_t at = text.find("  " + what + " ");
+        if (at == std::string::npos)
+            return "";
+        const size_t from = text.find_first_not_of(' ', at + what.size() + 2);
+        return text.substr(from, text.find('\n', from) - from);
+    }
+    void fault(unsigned n, const std::string& name, const std::string& value) const
+    {
+        tool("simboard", {"fault", m_board, std::to_string(n), name, value});
+    }
+    // The CRC-32 pgmfile gave for the file of device n ("ICB", "sectors").
+    std::string made_crc(unsigned n, const std::string& what) const
+    {
+        const std::string& text = m_made[n - 1];
+        const size_t at = text.find(what + " CRC-32 ");
+        return at == std::string::npos ? "none" : "crc32 " + text.substr(at + what.size() + 8, 8);
+    }
+    std::string crc_shown(unsigned n, const std::string& what) const
+    {
+        const std::string line = shown(n, what);
+        const size_t at = line.find("crc32 ");
+        return at == std::string::npos ? line : line.substr(at);
+    }
+    // Uses a copy of the board named name with a piece of its text replaced.
+    void use_board_with(const std::string& name, const std::string& from, const std::string& to)
+    {
+        std::ifstream in(std::string(ZENTREL_SOURCE_DIR) + "/sim/boards/quenby.json");
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        text.replace(text.find(from), from.size(), to);
+        text.replace(text.find("\"quenby\""), 8, "\"" + name + "\"");
+        const fs::path board = m_dir / (name + ".json");
+        std::ofstream(board) << text;
+        ::setenv("ZENTREL_SIM_BOARDS", board.c_str(), 1);
+        m_board = board.string();
+    }
+
+    fs::path m_dir;
+    std::string m_made[2];
+    std::string m_board = "quenby";
+};
+
+// Both devices in one multi-device pass: one full-chip erase each, every
+// sector and the ICB programmed and verified, the two done entries; each
+// device then runs CFM0 and holds the file's flash.
+TEST_F(PgmeQuenbyCli, TwoDevicesAreProgrammedTogether)
+{
+    const RUN run = both("pv", "pv");
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    const std::vector<std::string> order = {
+        "Device 1 contains JTAG ID code 0x03100EFD", "Device 2 contains JTAG ID code 0x03106EFD",
+        "Info (209044): Erasing BRELK 10 configuration device(s)", "Info (209023): Programming device(s)",
+        "Info (209021): Performing verification on device(s)", "Info (209011): Successfully performed operation(s)"};
+    size_t at = 0;
+    for (const std::string& line : order)
+    {
+        const size_t found = run.out.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << " in order in\n" << run.out;
+        at = found;
+    }
+    // Sector words, one ICB page and the two done entries; each word a scan.
+    const unsigned sector_words[] = {49152 / 4, 98304 / 4};
+    for (unsigned n : {1u, 2u})
+    {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(shown(n, "running"), "CFM0");
+        EXPECT_EQ(shown(n, "mode"), "user");
+        EXPECT_EQ(crc_shown(n, "icb"), made_crc(n, "ICB"));
+        EXPECT_EQ(crc_shown(n, "sectors"), made_crc(n, "sectors"));
+        EXPECT_EQ(shown(n, "done entries"), "6C48A50F 6C48A50F");
+        EXPECT_EQ(shown(n, "full erases"), "1");
+        EXPECT_EQ(shown(n, "erases"), "0") << "a full-chip request is not erased sector by sector";
+        EXPECT_EQ(shown(n, "program words"), std::to_string(sector_words[n - 1] + 512 + 2));
+        EXPECT_EQ(shown(n, "lost words"), "0") << "every word waited for the last one";
+        EXPECT_EQ(shown(n, "mode entries"), "1");
+    }
+
+    const RUN again = both("v", "v");
+    EXPECT_EQ(again.status, 0) << again.out << again.err;
+    const RUN other = pgm({"-o", "v;q1.pof@1", "-o", "v;other.pof@2"});
+    EXPECT_EQ(other.status, 3) << other.out;
+    EXPECT_TRUE(has(other.err, "Verify failure on device number 2")) << other.err;
+}
+
+// A device that fails leaves the run with status 3 and the message that
+// names it; where the failure comes before any erase the flash is kept.
+TEST_F(PgmeQuenbyCli, FaultyDevicesFailTheRun)
+{
+    struct ROW
+    {
+        const char* name;
+        const char* fault;   // on device 2
+        const char* value;
+        const char* message; // on stderr
+        const char* full_erases;  // of device 2 afterwards
+    } rows[] = {
+        {"an id mismatch", "wrong_idcode", "0x03100EFD",
+         "Expected JTAG ID code 0x03106EFD for device 2, but found JTAG ID code 0x03100EFD", "1"},
+        {"a configuration check that reads 0", "check_bit_zero", "1", "", "2"},
+        {"done entries that do not take", "no_done_words", "1", "ICB done bit programing failure on device number 2",
+         "2"},
+    };
+    for (const ROW& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        tool("simboard", {"reset", "quenby"});
+        ASSERT_EQ(both("p", "p").status, 0);
+        fault(2, row.fault, row.value);
+        const RUN run = both("pv", "pv");
+        EXPECT_EQ(run.status, 3) << run.out << run.err;
+        EXPECT_TRUE(has(run.err, row.message)) << run.err;
+        EXPECT_FALSE(has(run.out, "Successfully performed")) << run.out;
+        EXPECT_EQ(shown(2, "full erases"), row.full_erases);
+        EXPECT_EQ(shown(2, "mode"), "user") << "the end sequence leaves the mode";
+        tool("simboard", {"clear", "quenby", "2", row.fault});
+    }
+    // The id is checked before programming mode is entered.
+    tool("simboard", {"reset", "quenby"});
+    fault(2, "wrong_idcode", "0x03100EFD");
+    EXPECT_EQ(both("p", "p").status, 3);
+    EXPECT_EQ(shown(2, "mode entries"), "0");
+    EXPECT_EQ(shown(1, "mode entries"), "0");
+}
+
+// A flash id the device's files are not for ends init after mode entry,
+// before any erase.
+TEST_F(PgmeQuenbyCli, ARejectedFlashIdErasesNothing)
+{
+    use_board_with("quenby_fid", "0x5A00033E", "0x5A000339");
+    const RUN run = both("pv", "pv");
+    EXPECT_EQ(run.status, 3) << run.out << run.err;
+    EXPECT_FALSE(has(run.out, "Erasing")) << run.out;
+    EXPECT_EQ(shown(2, "full erases"), "0");
+    EXPECT_EQ(shown(1, "full erases"), "0");
+}
+
+// A blank check finds the programmed device and names it.
+TEST_F(PgmeQuenbyCli, BlankCheckNamesTheProgrammedDevice)
+{
+    ASSERT_EQ(pgm({"-o", "pv;q2.pof@2"}).status, 0);
+    const RUN run = both("b", "b");
+    EXPECT_EQ(run.status, 3) << run.out;
+    EXPECT_TRUE(has(run.err, "Blank-Check failure on device number 2")) << run.err;
+    const RUN erased = pgm({"-o", "rb;q2.pof@2"});
+    EXPECT_EQ(erased.status, 0) << erased.out << erased.err;
+    EXPECT_EQ(shown(2, "running"), "nothing") << "an erased device has no configuration to load";
+}
+
+}  // namespace
