@@ -88,8 +88,6 @@ bool SIM_QUENBY_DEVICE::read_quenby_entry(const SIM_MODEL_CONTEXT& context, std:
     const auto step = [this](const SIM_BIT_BUFFER&) { m_address += in_mode() ? 1 : 0; };
     m_address_register = std::make_unique<SIM_SHIFT_REGISTER>(
         ADDRESS_BITS, SIM_SHIFT_REGISTER::CAPTURE(), [this](const SIM_BIT_BUFFER& bits) {
-            if (!in_mode())
-                return;
             m_address = uint32_t(sim_bits::to_value_msb_first(bits.data(), 0, ADDRESS_BITS));
             ++m_counts[ADDRESS_LOADS];
         });
@@ -304,11 +302,12 @@ void SIM_QUENBY_DEVICE::write_word(const SIM_BIT_BUFFER& bits, bool option_pages
 
 void SIM_QUENBY_DEVICE::capture_word(SIM_BIT_BUFFER& bits, bool margin)
 {
-    uint32_t word = 0xFFFFFFFF;
-    if (in_mode())
+    // The identity word reads in user mode too; the flash only in a mode.
+    uint32_t word = m_address == IDENTITY_ADDRESS + 4 * (m_width / 64) ? m_identity : 0xFFFFFFFF;
+    if (in_mode() && word == 0xFFFFFFFF)
     {
         ++m_counts[READ_WORDS];
-        word = m_address == IDENTITY_ADDRESS + 4 * (m_width / 64) ? m_identity : image_word(uint64_t(m_address) * 4);
+        word = image_word(uint64_t(m_address) * 4);
         if (std::optional<uint64_t> weak = fault_number("margin_word"); margin && weak && *weak == m_address)
             word ^= 1;
     }

@@ -28,7 +28,8 @@
 //      counts the address on. A word that comes within program_us of the
 //      last one is lost (counted).
 //   13, 14, 15 read the word at the address at low, high and normal margin
-//      and count it on; 0x80001 + 4 * W / 64 reads the identity word.
+//      and count it on; 0x80001 + 4 * W / 64 reads the identity word, in
+//      user mode too (outside the modes the flash reads all ones).
 //   48 the one-bit configuration check: 1 in a mode with no erase running.
 //   49 the 16-bit status: bit 0 the done entries are written, bit 1 a key.
 // Data words travel least significant bit first: byte k of the image is

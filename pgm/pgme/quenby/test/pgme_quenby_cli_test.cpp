@@ -211,4 +211,30 @@ TEST_F(PgmeQuenbyCli, BlankCheckNamesTheProgrammedDevice)
     EXPECT_EQ(shown(2, "running"), "nothing") << "an erased device has no configuration to load";
 }
 
+// Background programming (the real-time ISP flag of the chain file): the
+// designs run on while the flash is rewritten, and a device that refuses
+// the entry makes the erase ask for user mode.
+TEST_F(PgmeQuenbyCli, BackgroundProgrammingKeepsTheDesignRunning)
+{
+    ASSERT_EQ(both("p", "p").status, 0);
+    std::ofstream(m_dir / "chain.cdf") << "ChainDescriptionFile 1;\nMode JTAG;\n"
+                                          "Device \"ZQ02SA\" {\n    File \"q1.pof\";\n    Operation 0x3;\n"
+                                          "    Flags background;\n}\n"
+                                          "Device \"ZQ04SA\" {\n    File \"q2.pof\";\n    Operation 0x3;\n}\n";
+    const RUN run = tool("zentrel_pgm", {"-c", "1", "chain.cdf"});
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    for (unsigned n : {1u, 2u})
+    {
+        EXPECT_EQ(shown(n, "running"), "CFM0");
+        EXPECT_EQ(crc_shown(n, "sectors"), made_crc(n, "sectors"));
+    }
+    fault(2, "bgp_refused", "1");
+    const RUN refused = tool("zentrel_pgm", {"-c", "1", "chain.cdf"});
+    EXPECT_EQ(refused.status, 3) << refused.out;
+    EXPECT_TRUE(has(refused.out + refused.err, "Warning (16328): The real-time ISP option for Brelk 10 is selected"))
+        << refused.out << refused.err;
+    EXPECT_EQ(shown(2, "running"), "CFM0") << "the refusing device was never touched";
+    EXPECT_EQ(shown(2, "full erases"), "2") << "the two runs before erased it, the refused one did not";
+}
+
 }  // namespace
