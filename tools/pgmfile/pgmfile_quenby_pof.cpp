@@ -89,9 +89,16 @@ int pgmfile_make_quenby_pof(const PGM_DEVICE& device, const PGMFILE_QUENBY_POF& 
     std::fill(image.begin() + std::ptrdiff_t(done), image.begin() + std::ptrdiff_t(2 * done), uint8_t(0xFF));
     put_word(image, 4 * (14 * width / 64), ICB_DONE_WORD);
     put_word(image, done - 4 - width / 8, ICB_LAST_WORD);
+    // The backup holds a single image configured from CFM1 on (CFM_ADD 0,
+    // CFM_X2 0: vector bits 28, 29 and 39, in odd bytes 7 and 9).
     for (const ROW& row : rows)
         if (row.type == PGM_POF_BLOCK_CFM0)
-            PGM_CHAIN_ELEMENT::seal_icb_backup(image.data() + row.start);
+        {
+            uint8_t* backup = image.data() + row.start;
+            backup[2 * 3 + 1] &= uint8_t(~0x30);
+            backup[2 * 4 + 1] &= uint8_t(~0x80);
+            PGM_CHAIN_ELEMENT::seal_icb_backup(backup);
+        }
 
     PGMIO_BITFIELD data;
     data.set_file_kind(PGMIO_FILE_POF);

@@ -82,6 +82,9 @@ public:
     // Option bits.
     bool check_icb_bits(unsigned device);
     bool read_icb_backup_data(unsigned device, uint32_t address, uint8_t* buffer);
+    // Rebuilds the ICB at the start of the examined image from the backup
+    // and gives the flash-map text ("bICB ...;mCFM0 ...;tUFM ...;").
+    std::string interpret_backup_bits(uint8_t* image, unsigned device);
 
     // Blocks and pages.
     void get_pcf_block_info(unsigned device);
@@ -147,6 +150,15 @@ private:
     bool stage_on_selected(PGM_INSTR_NAME name) { return set_japi_instruction(name, PGME_ALL_DEVICES); }
     bool address_of_selected(const std::vector<uint32_t>& word_addresses);
     void drop_accesses();
+    // The flash map (pgme_quenby_flash_map.cpp).
+    static std::string map_item(const std::string& text, const char* name, uint64_t start, uint64_t bits);
+    std::string default_flash_map(std::string text, unsigned device) const;
+    std::string dual_image_map(std::string text, unsigned device) const;
+    std::string single_image_map(std::string text, unsigned device, unsigned cfm_add) const;
+    std::string user_flash_item(std::string text, unsigned device, unsigned first, unsigned last) const;
+    // Clears the ICB bits of the image the backup vector does not keep; true
+    // for a dual image (CFM_X2 set). cfm_add gets the CFM_ADD value.
+    bool rebuild_icb(uint8_t* image, unsigned device, uint64_t vector, unsigned& cfm_add) const;
 
     unsigned m_hardware_id;
     std::unique_ptr<JAPI_ENGINE> m_japi_engine;

@@ -3,6 +3,10 @@
 #include "pgme_quenby_algorithm.h"
 
 #include "pgme_msgs.h"
+#include "pgm_quenby_icb.h"
+
+#include <algorithm>
+#include <cstdio>
 
 #include <cstring>
 
@@ -105,10 +109,79 @@ bool PGME_QUENBY_ALGORITHM::program_key(unsigned)
     return false;
 }
 
-unsigned PGME_QUENBY_ALGORITHM::exam(unsigned)
+unsigned PGME_QUENBY_ALGORITHM::exam(unsigned device)
 {
     if (m_is_ekp)
         return PGME_INTERNAL_ERROR("!m_is_ekp"), PGME_ALL_DEVICES;
-    PGME_INTERNAL_ERROR("count == 1 && device_size > 0");
-    return PGME_ALL_DEVICES;
+    if (device == PGME_ALL_DEVICES)
+        pgme_post(MSG_PGME::I::PERFORMING_EXAMINE());
+    else
+        pgme_post(MSG_PGME::I::PERFORMING_EXAMINE_ON_DEVICE(int(device + 1)));
+    m_japi_engine->reset(JAPI_ENGINE::ALL);
+    deselect_all();
+    unsigned count = 0, position = 0;
+    uint64_t size = 0;
+    for (unsigned p = 0; p < m_data.size(); ++p)
+    {
+        if (!is_possible_active(p, device) || !check_active(PGM_OP_EXAMINE, p, ICB, CFM0))
+            continue;
+        select(p, true);
+        position = p;
+        ++count;
+        // The image reaches the end of its last block (the blocks need not
+        // lie back to back: the done page sits between the ICB and UFM1).
+        for (unsigned b = ICB; b <= CFM0; ++b)
+            if (m_data[p].block_byte_size[b] != 0)
+                size = std::max<uint64_t>(size, uint64_t(m_data[p].block_start_addr[b]) + m_data[p].block_byte_size[b]);
+        pgme_msg_debug("QNBY: Examine device %d of size 0x%08X", int(p + 1), unsigned(size));
+    }
+    if (count != 1 || size == 0)
+        return PGME_INTERNAL_ERROR("count == 1 && device_size > 0"), PGME_ALL_DEVICES;
+    std::vector<uint8_t> image(size, 0xFF);
+    for (unsigned b = 1; b <= CFM0; ++b)
+    {
+        if (m_data[position].block_byte_size[b] == 0)
+            continue;
+        select(position, true);
+        if (!access_flash(b, PGM_INSTR_ISC_READ, false, image.data() + m_data[position].block_start_addr[b]))
+            return PGME_ALL_DEVICES;
+    }
+    const std::string map = interpret_backup_bits(image.data(), position);
+    if (map.empty())
+        return PGME_INTERNAL_ERROR("flash_mapping.size() > 0"), PGME_ALL_DEVICES;
+    PGM_CHAIN_ELEMENT* element = element_at(position);
+    auto* examined = new PGMIO_BITFIELD();
+    examined->set_file_kind(PGMIO_FILE_POF);
+    examined->set_device_name(element->get_device()->get_name());
+    // The file's text names the reader and carries the flash map.
+    examined->set_text("Programmer\n" + map);
+    examined->add_section(PGM_POF_BLOCK_CONFIG, 0, PGM_BIT_ARRAY(image.data(), unsigned(size * 8)));
+    element->set_bitfield(examined);
+    return position;
+}
+
+std::string PGME_QUENBY_ALGORITHM::interpret_backup_bits(uint8_t* data, unsigned device)
+{
+    if (data == nullptr)
+        return PGME_INTERNAL_ERROR("data != NULL"), std::string();
+    if (device >= m_data.size())
+        return PGME_INTERNAL_ERROR("active < DWORD(this->device_chain().size())"), std::string();
+    const PGME_QUENBY_DEVICE_DATA& d = m_data[device];
+    std::string text = map_item("", "bICB", d.block_start_addr[ICB], uint64_t(d.block_byte_size[ICB]) * 8);
+    int backup = -1;
+    for (unsigned b = CFM0; b >= 3 && backup < 0; --b)
+        if (d.block_byte_size[b] != 0 && PGM_CHAIN_ELEMENT::check_icb_backup_integrity(data + d.block_start_addr[b]))
+        {
+            backup = int(b);
+            pgme_msg_debug("QNBY: Found backup ICB of device %d at block %d", int(device + 1), backup);
+        }
+    if (backup < 0)
+        return default_flash_map(text, device);
+    const uint8_t* area = data + d.block_start_addr[backup];
+    uint64_t vector = 0;
+    for (unsigned i = 0; i < 8; ++i)
+        vector |= uint64_t(area[2 * i + 1]) << (8 * i);
+    unsigned cfm_add = 0;
+    const bool dual_image = rebuild_icb(data, device, vector, cfm_add);
+    return dual_image ? dual_image_map(text, device) : single_image_map(text, device, cfm_add);
 }

@@ -2,10 +2,12 @@
 // the simulated board "quenby" (a ZQ02SA and a larger ZQ04SA): what the run
 // says, what reached the devices' flash (simboard show) and how faulty
 // devices fail the run.
+#include "pgm_programming_data.h"
 #include "zentrel_program_test.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -235,6 +237,46 @@ TEST_F(PgmeQuenbyCli, BackgroundProgrammingKeepsTheDesignRunning)
         << refused.out << refused.err;
     EXPECT_EQ(shown(2, "running"), "CFM0") << "the refusing device was never touched";
     EXPECT_EQ(shown(2, "full erases"), "2") << "the two runs before erased it, the refused one did not";
+}
+
+// Examine reads the sectors back and rebuilds the ICB from the backup at
+// CFM0's start: the options with a copy read as the backup says (a set
+// pattern bit gives 0xF0A51236 in the ICB's bit order), the key bits read
+// 0; the file's text carries the flash map. Two examine requests at once
+// are refused.
+TEST_F(PgmeQuenbyCli, ExamineRebuildsTheIcbFromTheBackup)
+{
+    ASSERT_EQ(both("p", "p").status, 0);
+    const RUN run = pgm({"-o", "e;back.pof;ZQ02SA@1"});
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    PGMIO_BITFIELD file, back;
+    ASSERT_TRUE(PGMIO_CONTAINER::read_file((m_dir / "q1.pof").string(), file, nullptr, true));
+    ASSERT_TRUE(PGMIO_CONTAINER::read_file((m_dir / "back.pof").string(), back, nullptr, true));
+    EXPECT_EQ(back.get_text(), "Programmer\nbICB 00000000 00004000;mCFM0 00005800 0003C000;tUFM 00001000 00024000;");
+    ASSERT_EQ(back.get_cff_bit_count(), file.get_cff_bit_count());
+    const uint8_t* read = back.get_cff_base_address();
+    const uint8_t* made = file.get_cff_base_address();
+    EXPECT_TRUE(std::equal(read + 4096, read + 53248, made + 4096)) << "the sectors come back as programmed";
+    const auto word = [](const uint8_t* bytes, unsigned index) {
+        return uint32_t(bytes[4 * index]) | uint32_t(bytes[4 * index + 1]) << 8 |
+               uint32_t(bytes[4 * index + 2]) << 16 | uint32_t(bytes[4 * index + 3]) << 24;
+    };
+    // The backup vector's bits 30 to 35 copy the six pattern options at ICB
+    // words 45 to 50; vector byte i is CFM0 byte 2i + 1.
+    const uint64_t vector_bits = uint64_t(made[32768 + 7]) | uint64_t(made[32768 + 9]) << 8;
+    for (unsigned k = 0; k < 6; ++k)
+    {
+        const bool set = (vector_bits >> (30 - 24 + k)) & 1;
+        EXPECT_EQ(word(read, 45 + k), set ? 0x6C48A50Fu : 0xFFFFFFFFu) << "pattern option " << k;
+    }
+    for (unsigned w = 33; w < 41; ++w)
+        EXPECT_EQ(word(read, w), 0u) << "the key bits are not read back";
+    EXPECT_EQ(word(read, 41), 0xFFFFFFFFu) << "PROGRAM_DONE is kept as read";
+
+    const RUN two = pgm({"-o", "e;b1.pof;ZQ02SA@1", "-o", "e;b2.pof;ZQ04SA@2"});
+    EXPECT_EQ(two.status, 3) << two.out;
+    EXPECT_TRUE(has(two.err, "Internal Error: count == 1 && device_size > 0")) << two.err;
+    EXPECT_FALSE(fs::exists(m_dir / "b1.pof"));
 }
 
 }  // namespace
