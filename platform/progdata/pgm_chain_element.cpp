@@ -440,7 +440,37 @@ void PGM_CHAIN_ELEMENT::seal_icb_backup(uint8_t* bytes)
     for (unsigned i = 0; i < QUENBY_BACKUP_BYTES; i += 2)
         bytes[i] = uint8_t(~bytes[i + 1]);
 }
-// End of the Quenby backup.
+
+namespace {
+
+const uint8_t* quenby_key_bytes(const PGMIO_BITFIELD* data, unsigned offset)
+{
+    if (data == nullptr || data->get_file_kind() != PGMIO_FILE_EKP ||
+        data->get_n_key_bits() != PGM_CHAIN_ELEMENT::QUENBY_KEY_BYTES * 8 || data->get_key_data_base_address() == nullptr)
+        return nullptr;
+    return data->get_key_data_base_address() + offset;
+}
+
+}  // namespace
+
+const uint8_t* PGM_CHAIN_ELEMENT::get_qnby_key_address() const
+{
+    return is_family(m_device, DEV_FAMILY_QUENBY) ? quenby_key_bytes(m_bitfield.get(), 0) : nullptr;
+}
+
+const uint8_t* PGM_CHAIN_ELEMENT::get_qnby_key_backup() const
+{
+    return is_family(m_device, DEV_FAMILY_QUENBY) ? quenby_key_bytes(m_bitfield.get(), QUENBY_KEY_ADDRESS_BYTES)
+                                                  : nullptr;
+}
+
+const uint8_t* PGM_CHAIN_ELEMENT::get_qnby_key_icb() const
+{
+    return is_family(m_device, DEV_FAMILY_QUENBY)
+               ? quenby_key_bytes(m_bitfield.get(), QUENBY_KEY_ADDRESS_BYTES + QUENBY_KEY_BACKUP_BYTES)
+               : nullptr;
+}
+// End of the Quenby backup and key file.
 
 bool PGM_CHAIN_ELEMENT::write_pof(bool quiet, const std::string& path, bool)
 {

@@ -415,6 +415,18 @@ public:
     unsigned get_icb_backup_block() const;
     static bool check_icb_backup_integrity(const uint8_t* bytes);
     static void seal_icb_backup(uint8_t* bytes);
+    // The key file of a Quenby device (a .ekp's key data of
+    // QUENBY_KEY_BYTES): the 3 bytes of the key area's 23-bit address
+    // register (bit k in byte k / 8, the address's top bit first), 4 words
+    // of key backup data and 32 ICB words. Null when the element's data is
+    // no such key file. The bytes are secret: no caller prints them.
+    static constexpr unsigned QUENBY_KEY_ADDRESS_BYTES = 3, QUENBY_KEY_BACKUP_BYTES = 16,
+                              QUENBY_KEY_ICB_BYTES = 128;
+    static constexpr unsigned QUENBY_KEY_BYTES =
+        QUENBY_KEY_ADDRESS_BYTES + QUENBY_KEY_BACKUP_BYTES + QUENBY_KEY_ICB_BYTES;
+    const uint8_t* get_qnby_key_address() const;
+    const uint8_t* get_qnby_key_backup() const;
+    const uint8_t* get_qnby_key_icb() const;
     // End of the Quenby calls.
 
     // Writes the element's data to path (empty: the element's file), in

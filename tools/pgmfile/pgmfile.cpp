@@ -457,6 +457,9 @@ int make(int argc, char** argv)
     if (device == nullptr)
         return std::fprintf(stderr, "pgmfile: device %s is not in the device database\n", o.device.c_str()),
                EXIT_REFUSED;
+    // Quenby: the key area's address, key backup and ICB data.
+    if (kind == PGMIO_FILE_EKP && pgmfile_is_quenby(*device))
+        return pgmfile_make_quenby_key(*device, {o.input, o.seed, o.text, o.output});
     if (kind == PGMIO_FILE_EKP)
         return make_ekp(o, *device);
     if (kind == PGMIO_FILE_POF && pgmfile_is_qspi_group(o.flash))

@@ -120,3 +120,39 @@ int pgmfile_make_quenby_pof(const PGM_DEVICE& device, const PGMFILE_QUENBY_POF& 
                 unsigned(zlib_crc32(0, image.data() + sectors, (unsigned long)(image.size() - sectors))));
     return 0;
 }
+
+int pgmfile_make_quenby_key(const PGM_DEVICE& device, const PGMFILE_QUENBY_POF& o)
+{
+    constexpr unsigned PAYLOAD = PGM_CHAIN_ELEMENT::QUENBY_KEY_BACKUP_BYTES + PGM_CHAIN_ELEMENT::QUENBY_KEY_ICB_BYTES;
+    std::vector<uint8_t> key(PGM_CHAIN_ELEMENT::QUENBY_KEY_BYTES, 0);
+    // The 23-bit address register, the address's top bit shifted first.
+    for (unsigned k = 0; k < 23; ++k)
+        if ((PGMFILE_QUENBY_KEY_ADDRESS >> (22 - k)) & 1)
+            key[k / 8] |= uint8_t(1u << (k % 8));
+    uint8_t* payload = key.data() + PGM_CHAIN_ELEMENT::QUENBY_KEY_ADDRESS_BYTES;
+    if (o.input.empty())
+    {
+        std::mt19937 random(o.seed);
+        for (unsigned i = 0; i < PAYLOAD; ++i)
+            payload[i] = uint8_t(random());
+    }
+    else
+    {
+        std::ifstream in(o.input, std::ios::binary);
+        const std::vector<uint8_t> raw{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        if (raw.size() != PAYLOAD)
+            return std::fprintf(stderr, "pgmfile: %s holds %zu bytes; the key data of %s take %u\n", o.input.c_str(),
+                                raw.size(), device.get_name().c_str(), PAYLOAD),
+                   PGMFILE_EXIT_FAILED;
+        std::copy(raw.begin(), raw.end(), payload);
+    }
+    PGMIO_BITFIELD data;
+    data.set_file_kind(PGMIO_FILE_EKP);
+    data.set_device_name(device.get_name());
+    data.set_text(o.text.empty() ? "pgmfile key" : o.text);
+    data.set_key_data(PGM_BIT_ARRAY(key.data(), unsigned(key.size() * 8)));
+    if (!PGMIO_CONTAINER::write_file(o.output, data))
+        return PGMFILE_EXIT_FAILED;
+    std::printf("Wrote %s for %s: a key file of %zu bytes\n", o.output.c_str(), device.get_name().c_str(), key.size());
+    return 0;
+}

@@ -23,3 +23,9 @@ struct PGMFILE_QUENBY_POF
 // True for a device this maker writes .pof files of.
 bool pgmfile_is_quenby(const PGM_DEVICE& device);
 int pgmfile_make_quenby_pof(const PGM_DEVICE& device, const PGMFILE_QUENBY_POF& o);
+// A Quenby key file (.ekp): the key area's address register, then seeded
+// (or the input's 144) bytes of key backup and ICB data. Never printed.
+int pgmfile_make_quenby_key(const PGM_DEVICE& device, const PGMFILE_QUENBY_POF& o);
+
+// The key area's first word address on a Quenby device.
+constexpr uint32_t PGMFILE_QUENBY_KEY_ADDRESS = 0x80100;

@@ -85,6 +85,11 @@ public:
     // Rebuilds the ICB at the start of the examined image from the backup
     // and gives the flash-map text ("bICB ...;mCFM0 ...;tUFM ...;").
     std::string interpret_backup_bits(uint8_t* image, unsigned device);
+    // Key programming.
+    bool setup_ekp_address();
+    bool program_ekp_backup_data();
+    bool verify_ekp_backup_data();
+    bool program_ekp_icb_data();
 
     // Blocks and pages.
     void get_pcf_block_info(unsigned device);
@@ -150,6 +155,7 @@ private:
     bool stage_on_selected(PGM_INSTR_NAME name) { return set_japi_instruction(name, PGME_ALL_DEVICES); }
     bool address_of_selected(const std::vector<uint32_t>& word_addresses);
     void drop_accesses();
+    bool program_ekp_words(PGM_INSTR_NAME instruction, bool icb, unsigned words);
     // The flash map (pgme_quenby_flash_map.cpp).
     static std::string map_item(const std::string& text, const char* name, uint64_t start, uint64_t bits);
     std::string default_flash_map(std::string text, unsigned device) const;

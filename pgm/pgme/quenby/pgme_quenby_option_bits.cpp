@@ -15,6 +15,7 @@ namespace {
 constexpr unsigned ADDRESS_BITS = 23;
 constexpr unsigned WORD_BITS = 32;
 constexpr unsigned BACKUP_WORDS = 4;
+constexpr unsigned WORD_WAIT_US = 320;
 constexpr unsigned FULL_CHIP = PGM_OP_PROGRAM | PGM_OP_ERASE;
 
 }  // namespace
@@ -101,12 +102,135 @@ bool PGME_QUENBY_ALGORITHM::speedmode(unsigned)
     return false;
 }
 
-bool PGME_QUENBY_ALGORITHM::program_key(unsigned)
+// The key file's data go to the devices unchanged and are never printed.
+bool PGME_QUENBY_ALGORITHM::setup_ekp_address()
+{
+    m_japi_engine->reset(JAPI_ENGINE::ALL);
+    stage_on_selected(PGM_INSTR_ISC_ADDRESS_SHIFT);
+    set_japi_dr_access(ADDRESS_BITS, ADDRESS_BITS, 0, 0, PGME_ALL_DEVICES);
+    for (unsigned p = 0; p < positions(); ++p)
+    {
+        if (!selected(p))
+            continue;
+        const uint8_t* address = element_at(p)->get_qnby_key_address();
+        unsigned char* bits = m_japi_engine->get_element_write_dr_data(p);
+        if (address == nullptr || bits == nullptr)
+            return PGME_INTERNAL_ERROR("addr != NULL"), false;
+        std::memcpy(bits, address, PGM_CHAIN_ELEMENT::QUENBY_KEY_ADDRESS_BYTES);
+    }
+    return send(true, true, 1) && japi_flush();
+}
+
+bool PGME_QUENBY_ALGORITHM::program_ekp_words(PGM_INSTR_NAME instruction, bool icb, unsigned words)
+{
+    m_japi_engine->reset(JAPI_ENGINE::ALL);
+    stage_on_selected(instruction);
+    set_japi_dr_access(WORD_BITS, WORD_BITS, 0, 0, PGME_ALL_DEVICES);
+    if (!send(true, false, 0) || !japi_flush())
+        return false;
+    for (unsigned k = 0; k < words; ++k)
+    {
+        for (unsigned p = 0; p < positions(); ++p)
+        {
+            if (!selected(p))
+                continue;
+            const uint8_t* data = icb ? element_at(p)->get_qnby_key_icb() : element_at(p)->get_qnby_key_backup();
+            unsigned char* bits = m_japi_engine->get_element_write_dr_data(p);
+            if (data == nullptr || bits == nullptr)
+                return PGME_INTERNAL_ERROR("data != NULL"), false;
+            std::memcpy(bits, data + 4 * k, 4);
+        }
+        if (!send(false, true, 3) || !japi_flush() || !japi_delay(WORD_WAIT_US) || !japi_flush())
+            return false;
+    }
+    return true;
+}
+
+bool PGME_QUENBY_ALGORITHM::program_ekp_backup_data()
+{
+    return program_ekp_words(PGM_INSTR_NAME(44), false, BACKUP_WORDS);
+}
+
+bool PGME_QUENBY_ALGORITHM::program_ekp_icb_data()
+{
+    return program_ekp_words(PGM_INSTR_NAME(45), true, PGM_CHAIN_ELEMENT::QUENBY_KEY_ICB_BYTES / 4);
+}
+
+bool PGME_QUENBY_ALGORITHM::verify_ekp_backup_data()
+{
+    m_japi_engine->reset(JAPI_ENGINE::ALL);
+    stage_on_selected(PGM_INSTR_ISC_READ);
+    set_japi_dr_access(WORD_BITS, 0, WORD_BITS, 0, PGME_ALL_DEVICES);
+    if (!send(true, false, 0) || !japi_flush())
+        return false;
+    for (unsigned k = 0; k < BACKUP_WORDS; ++k)
+    {
+        if (!send(false, true, 3) || !japi_flush())
+            return false;
+        for (unsigned p = 0; p < positions(); ++p)
+        {
+            if (!selected(p))
+                continue;
+            const uint8_t* data = element_at(p)->get_qnby_key_backup();
+            const unsigned char* read = m_japi_engine->get_element_read_dr_data(p);
+            if (data == nullptr || read == nullptr)
+                return PGME_INTERNAL_ERROR("data != NULL && read_data != NULL"), false;
+            if (std::memcmp(read, data + 4 * k, 4) != 0)
+            {
+                pgme_msg_debug("EKP QNBY: key backup word %u of device %d differs", k, int(p + 1));
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool PGME_QUENBY_ALGORITHM::program_key(unsigned device)
 {
     if (!m_is_ekp)
         return PGME_INTERNAL_ERROR("m_is_ekp"), false;
-    PGME_INTERNAL_ERROR("addr != NULL");
-    return false;
+    progress(0);
+    if (device == PGME_ALL_DEVICES)
+        pgme_post(MSG_PGME::I::PERFORMING_PROGRAM());
+    else
+        pgme_post(MSG_PGME::I::PERFORMING_PROGRAM_ON_DEVICE(int(device + 1)));
+    unsigned count = 0;
+    for (unsigned p = 0; p < positions(); ++p)
+    {
+        select(p, is_possible_active(p, device) && reachable(p));
+        if (selected(p))
+        {
+            pgme_msg_debug("EKP QNBY: activation on %d", int(p + 1));
+            ++count;
+        }
+    }
+    if (count == 0)
+        return PGME_INTERNAL_ERROR("count > 0"), false;
+    // The key backup must program and read back: a device whose key is not
+    // what the file holds is no success, whatever the later steps say.
+    bool key_ok = fullchip_erase(false, false, device);
+    if (key_ok)
+        progress(25);
+    key_ok = key_ok && setup_ekp_address() && program_ekp_backup_data();
+    if (key_ok)
+        progress(50);
+    key_ok = key_ok && setup_ekp_address() && verify_ekp_backup_data();
+    if (key_ok)
+        progress(75);
+    m_japi_engine->reset(JAPI_ENGINE::ALL);
+    set_japi_instruction(PGM_INSTR_ISC_ADDRESS_SHIFT, device);
+    set_japi_dr_access(ADDRESS_BITS, ADDRESS_BITS, 0, 0, device);
+    bool icb_ok = send(true, true, 1) && japi_flush() && program_ekp_icb_data() && verify_dsm(true);
+    if (icb_ok)
+        progress(100);
+    m_japi_engine->reset(JAPI_ENGINE::ALL);
+    set_japi_instruction(PGM_INSTR_ISC_DISABLE, device);
+    const bool left = send(true, false, 0) && japi_flush();
+    if (!key_ok)
+        for (unsigned p = 0; p < positions(); ++p)
+            if (selected(p))
+                pgme_post(MSG_PGME::E::OPERATION_FAILED_FOR_DEVICE("Key programing", int(p + 1)));
+    return key_ok && icb_ok && left;
 }
 
 unsigned PGME_QUENBY_ALGORITHM::exam(unsigned device)

@@ -29,6 +29,8 @@ const std::array<std::pair<unsigned, uint64_t>, 15> default_codes = {{
 
 constexpr unsigned ADDRESS_BITS = 23;
 constexpr uint32_t IDENTITY_ADDRESS = 0x80001;
+constexpr uint32_t KEY_ADDRESS = 0x80100;
+constexpr unsigned KEY_WORDS = 4;
 constexpr uint32_t SECTOR_ERASE_LOW = 0x7FFFF;
 constexpr uint32_t SECTOR_STRIDE = 0x100000;
 constexpr uint64_t ERASE_PAGE = 2048;
@@ -102,7 +104,10 @@ bool SIM_QUENBY_DEVICE::read_quenby_entry(const SIM_MODEL_CONTEXT& context, std:
     m_check_register = std::make_unique<SIM_SHIFT_REGISTER>(1, [this](SIM_BIT_BUFFER& bits) {
         bits.set(0, in_mode() && m_busy_us == 0 && fault("check_bit_zero") == nullptr);
     });
-    m_status_register = std::make_unique<SIM_SHIFT_REGISTER>(16, [this](SIM_BIT_BUFFER& bits) { bits.set(0, done()); });
+    m_status_register = std::make_unique<SIM_SHIFT_REGISTER>(16, [this](SIM_BIT_BUFFER& bits) {
+        bits.set(0, done());
+        bits.set(1, key_programmed());
+    });
     define_codes(context);
     return true;
 }
@@ -139,9 +144,11 @@ bool SIM_QUENBY_DEVICE::attach(SIM_STATE_STORE& store, const std::string& prefix
         return false;
     m_flash = store.region(prefix + ".flash", m_local.size(),
                            [](uint8_t* data, size_t size) { std::memset(data, 0xFF, size); });
+    m_key = store.region(prefix + ".key", sizeof m_local_key,
+                         [](uint8_t* data, size_t size) { std::memset(data, 0xFF, size); });
     uint8_t* counts = store.region(prefix + ".counts", sizeof m_local_counts,
                                    [](uint8_t* data, size_t size) { std::memset(data, 0, size); });
-    if (m_flash == nullptr || counts == nullptr)
+    if (m_flash == nullptr || m_key == nullptr || counts == nullptr)
         return false;
     m_counts = reinterpret_cast<uint32_t*>(counts);
     m_running = done();
@@ -156,6 +163,7 @@ std::vector<SIM_FAULT_SWITCH> SIM_QUENBY_DEVICE::fault_switches() const
     switches.push_back({"no_done_words", "writes to the done page are lost"});
     switches.push_back({"margin_word", "this word address reads with bit 0 turned at low and high margin"});
     switches.push_back({"unerasable_word", "this word address reads 0 after an erase"});
+    switches.push_back({"key_reads_wrong", "the key area reads with bit 31 of each word turned"});
     return switches;
 }
 
@@ -165,6 +173,14 @@ uint32_t SIM_QUENBY_DEVICE::image_word(uint64_t byte) const
     for (unsigned k = 0; k < 4; ++k)
         word |= uint32_t(byte + k < image_size() ? m_flash[byte + k] : 0xFF) << (8 * k);
     return word;
+}
+
+bool SIM_QUENBY_DEVICE::key_programmed() const
+{
+    for (unsigned k = 0; k < sizeof m_local_key; ++k)
+        if (m_key[k] != 0xFF)
+            return true;
+    return false;
 }
 
 bool SIM_QUENBY_DEVICE::done() const
@@ -187,6 +203,9 @@ void SIM_QUENBY_DEVICE::describe_state(SIM_STATE_LINES& lines) const
     lines.emplace_back("sectors", line);
     std::snprintf(line, sizeof line, "%08X %08X", image_word(m_page), image_word(m_page + m_width / 8));
     lines.emplace_back("done entries", line);
+    // The key itself is never shown, only that it is there and its CRC-32.
+    std::snprintf(line, sizeof line, "programmed, crc32 %08X", unsigned(zlib_crc32(0, m_key, sizeof m_local_key)));
+    lines.emplace_back("key", key_programmed() ? line : "none");
     for (unsigned k = 0; k < COUNT_SLOTS; ++k)
         lines.emplace_back(COUNT_NAMES[k], std::to_string(m_counts[k]));
 }
@@ -260,6 +279,8 @@ void SIM_QUENBY_DEVICE::finish_erase()
 {
     m_erasing = false;
     std::memset(m_flash + m_erase_area.start, 0xFF, m_erase_area.size);
+    if (m_erase_area.size == image_size())
+        std::memset(m_key, 0xFF, sizeof m_local_key);
     if (std::optional<uint64_t> stuck = fault_number("unerasable_word"))
     {
         const uint64_t byte = *stuck * 4;
@@ -290,12 +311,18 @@ void SIM_QUENBY_DEVICE::write_word(const SIM_BIT_BUFFER& bits, bool option_pages
         return;
     }
     m_busy_us = m_program_us;
+    const uint32_t word = uint32_t(sim_bits::to_value(bits.data(), 0, 32));
+    if (!option_pages && byte / 4 >= KEY_ADDRESS && byte / 4 < KEY_ADDRESS + KEY_WORDS)
+    {
+        for (unsigned k = 0; k < 4; ++k)
+            m_key[byte - 4 * KEY_ADDRESS + k] &= uint8_t(word >> (8 * k));
+        return;
+    }
     const bool in_options = byte + 4 <= 2 * m_page;
     const bool in_done_page = byte >= m_page && byte < 2 * m_page;
     if (option_pages != in_options || byte + 4 > image_size() ||
         (in_done_page && fault("no_done_words") != nullptr))
         return;
-    const uint32_t word = uint32_t(sim_bits::to_value(bits.data(), 0, 32));
     for (unsigned k = 0; k < 4; ++k)
         m_flash[byte + k] &= uint8_t(word >> (8 * k));  // flash bits only clear
 }
@@ -308,6 +335,10 @@ void SIM_QUENBY_DEVICE::capture_word(SIM_BIT_BUFFER& bits, bool margin)
     {
         ++m_counts[READ_WORDS];
         word = image_word(uint64_t(m_address) * 4);
+        if (m_address >= KEY_ADDRESS && m_address < KEY_ADDRESS + KEY_WORDS)
+            std::memcpy(&word, m_key + 4 * (m_address - KEY_ADDRESS), 4);
+        if (fault("key_reads_wrong") != nullptr && m_address >= KEY_ADDRESS && m_address < KEY_ADDRESS + KEY_WORDS)
+            word ^= 0x80000000u;
         if (std::optional<uint64_t> weak = fault_number("margin_word"); margin && weak && *weak == m_address)
             word ^= 1;
     }

@@ -32,20 +32,25 @@
 //      user mode too (outside the modes the flash reads all ones).
 //   48 the one-bit configuration check: 1 in a mode with no erase running.
 //   49 the 16-bit status: bit 0 the done entries are written, bit 1 a key.
+//   The key area, 4 words from word address 0x80100, takes 44 and reads
+//   back; a full erase clears it.
 // Data words travel least significant bit first: byte k of the image is
 // bits 8k to 8k + 7 of a word. The done entries are 0x6C48A50F as they
 // travel, at the done page's start and one flash width later.
 //
-// State: region "flash" (the image), region "counts" (address loads,
-// program words, lost words, read words, erases, full erases, mode
-// entries). `simboard show` gives the mode, what the design runs, the CRC-32
-// of the ICB page and of the sectors, the done entries and the counts.
+// State: region "flash" (the image), region "key" (the key area), region
+// "counts" (address loads, program words, lost words, read words, erases,
+// full erases, mode entries). `simboard show` gives the mode, what the
+// design runs, the CRC-32 of the ICB page and of the sectors, the done
+// entries, whether a key is programmed (its CRC-32, never the key) and the
+// counts.
 //
 // Fault switches: "bgp_refused" (background entry is ignored),
 // "check_bit_zero" (the configuration check reads 0), "no_done_words"
 // (writes to the done page are lost), "margin_word" (the word address that
 // reads with bit 0 turned at low and high margin), "unerasable_word" (the
-// word address an erase leaves 0).
+// word address an erase leaves 0), "key_reads_wrong" (the key area reads
+// with bit 31 of each word turned).
 #pragma once
 
 #include "sim_generic_device.h"
@@ -82,6 +87,7 @@ public:
     // The image's word at a byte address (least significant byte first).
     uint32_t image_word(uint64_t byte) const;
     bool done() const;
+    bool key_programmed() const;
 
 protected:
     void on_instruction(uint64_t code) override;
@@ -122,6 +128,9 @@ private:
     uint8_t* m_flash = nullptr;
     uint32_t m_local_counts[COUNT_SLOTS] = {};
     uint32_t* m_counts = m_local_counts;
+    uint8_t m_local_key[16] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                               0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    uint8_t* m_key = m_local_key;
     MODE m_mode = USER;
     bool m_running = false;  // the design of CFM0 runs
     uint32_t m_address = 0;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +24,19 @@ using RUN = ZENTREL_PROGRAM_RUN;
 bool has(const std::string& text, const std::string& piece)
 {
     return text.find(piece) != std::string::npos;
+}
+
+// CRC-32 of the zlib form.
+uint32_t crc32_of(const std::vector<uint8_t>& bytes)
+{
+    uint32_t crc = 0xFFFFFFFF;
+    for (uint8_t b : bytes)
+    {
+        crc ^= b;
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+    }
+    return ~crc;
 }
 
 class PgmeQuenbyCli : public testing::Test
@@ -277,6 +291,44 @@ TEST_F(PgmeQuenbyCli, ExamineRebuildsTheIcbFromTheBackup)
     EXPECT_EQ(two.status, 3) << two.out;
     EXPECT_TRUE(has(two.err, "Internal Error: count == 1 && device_size > 0")) << two.err;
     EXPECT_FALSE(fs::exists(m_dir / "b1.pof"));
+}
+
+// The key file: the device is erased, the key backup programmed and read
+// back, the ICB words written and checked. The key bytes reach no message
+// and no debug line; a key that does not read back fails the run, and the
+// device still leaves programming mode.
+TEST_F(PgmeQuenbyCli, TheKeyIsProgrammedAndNeverShown)
+{
+    tool("pgmfile", {"make", "--device", "ZQ02SA", "--seed", "7", "-o", "k.ekp"});
+    PGMIO_BITFIELD key;
+    ASSERT_TRUE(PGMIO_CONTAINER::read_file((m_dir / "k.ekp").string(), key, nullptr, true));
+    ASSERT_EQ(key.get_n_key_bits(), 147u * 8);
+    const uint8_t* bytes = key.get_key_data_base_address();
+    ::setenv("ZENTREL_DEBUG", "1", 1);
+    const RUN run = pgm({"-o", "p;k.ekp@1"});
+    ::unsetenv("ZENTREL_DEBUG");
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_TRUE(has(run.out + run.err, "EKP QNBY: activation on 1")) << "the debug lines were on";
+    const std::string shown_text = run.out + run.err + tool("simboard", {"show", "quenby", "1"}).out;
+    for (unsigned k = 3; k + 4 <= 147; k += 4)
+    {
+        char le[16], be[16];
+        std::snprintf(le, sizeof le, "%02X%02X%02X%02X", bytes[k], bytes[k + 1], bytes[k + 2], bytes[k + 3]);
+        std::snprintf(be, sizeof be, "%02X%02X%02X%02X", bytes[k + 3], bytes[k + 2], bytes[k + 1], bytes[k]);
+        EXPECT_FALSE(has(shown_text, le) || has(shown_text, be)) << "key word at byte " << k;
+    }
+    const std::vector<uint8_t> backup(bytes + 3, bytes + 19);
+    char crc[32];
+    std::snprintf(crc, sizeof crc, "programmed, crc32 %08X", unsigned(crc32_of(backup)));
+    EXPECT_EQ(shown(1, "key"), crc);
+    EXPECT_EQ(shown(2, "key"), "none");
+    EXPECT_EQ(shown(1, "full erases"), "1");
+
+    fault(1, "key_reads_wrong", "1");
+    const RUN wrong = pgm({"-o", "p;k.ekp@1"});
+    EXPECT_EQ(wrong.status, 3) << wrong.out;
+    EXPECT_TRUE(has(wrong.err, "Key programing failure on device number 1")) << wrong.err;
+    EXPECT_EQ(shown(1, "mode"), "user") << "the ISP exit still runs";
 }
 
 }  // namespace
