@@ -1,4 +1,5 @@
 #include "pgm_chain_element.h"
+#include "pgm_jtag_bsr.h"
 #include "pgm_rendal_constants.h"
 #include "pgmio_stapl_file.h"
 
@@ -469,6 +470,16 @@ const uint8_t* PGM_CHAIN_ELEMENT::get_qnby_key_icb() const
     return is_family(m_device, DEV_FAMILY_QUENBY)
                ? quenby_key_bytes(m_bitfield.get(), QUENBY_KEY_ADDRESS_BYTES + QUENBY_KEY_BACKUP_BYTES)
                : nullptr;
+}
+bool PGM_CHAIN_ELEMENT::get_qnby_clamp_pins(unsigned& pin_a, unsigned& pin_b) const
+{
+    const PGM_JTAG_BSR* bsr = get_jtag_bsr();
+    if (!is_family(m_device, DEV_FAMILY_QUENBY) || bsr == nullptr || bsr->n_bsr_cells() < 2)
+        return false;
+    // The configuration pins sit in the last two cells.
+    pin_a = PGM_JTAG_BSR::BITS_PER_CELL * (bsr->n_bsr_cells() - 2);
+    pin_b = PGM_JTAG_BSR::BITS_PER_CELL * (bsr->n_bsr_cells() - 1);
+    return true;
 }
 // End of the Quenby backup and key file.
 

@@ -427,6 +427,11 @@ public:
     const uint8_t* get_qnby_key_address() const;
     const uint8_t* get_qnby_key_backup() const;
     const uint8_t* get_qnby_key_icb() const;
+    // The two boundary cells a Quenby device's clamped start-up drives
+    // apart from the clamp pattern (pin A, held until the second start-up
+    // step, and pin B), as bit indices of the clamp vector (3 bits a cell);
+    // false for other devices.
+    bool get_qnby_clamp_pins(unsigned& pin_a, unsigned& pin_b) const;
     // End of the Quenby calls.
 
     // Writes the element's data to path (empty: the element's file), in

@@ -76,6 +76,9 @@ public:
     // Mode entry and the end sequence.
     bool enter_mode(unsigned device);
     void exit_mode(unsigned device);
+    bool start_up_with_io_clamp(unsigned device);
+    void overwrite_io_clamp_bit(const PGM_JTAG_BSR* bsr, PGM_BIT_ARRAY& vector, unsigned index, bool output_enable,
+                                bool output);
     bool read_status();
     bool check_status(unsigned mode, bool report);
 
@@ -156,6 +159,9 @@ private:
     bool address_of_selected(const std::vector<uint32_t>& word_addresses);
     void drop_accesses();
     bool program_ekp_words(PGM_INSTR_NAME instruction, bool icb, unsigned words);
+    bool clamps(unsigned position) const;
+    bool preload_clamps(unsigned device);
+    bool stage_clamp_pattern(unsigned position, bool pin_a_high, bool pin_b_high);
     // The flash map (pgme_quenby_flash_map.cpp).
     static std::string map_item(const std::string& text, const char* name, uint64_t start, uint64_t bits);
     std::string default_flash_map(std::string text, unsigned device) const;

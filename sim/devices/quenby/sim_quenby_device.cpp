@@ -17,12 +17,12 @@ SIM_MODEL_REGISTRATION registration("quenby",
                                     "configuration flash sectors in the state",
                                     SIM_MODEL_FACTORY(&SIM_QUENBY_DEVICE::create));
 
-constexpr unsigned ENTER_ISP = 5, ENTER_CLAMPED = 6, LEAVE_ISP = 7, ADDRESS = 10, ERASE = 11, READ_LOW = 13,
+constexpr unsigned SAMPLE = 1, EXTEST = 2, ENTER_ISP = 5, ENTER_CLAMPED = 6, LEAVE_ISP = 7, ADDRESS = 10, ERASE = 11, READ_LOW = 13,
                    READ_HIGH = 14, READ = 15, ENTER_BACKGROUND = 25, LEAVE_BACKGROUND = 26, PROGRAM = 44,
                    PROGRAM_OPTIONS = 45, CLEAR = 47, CHECK = 48, STATUS = 49;
 // The database's codes of the family, when a board runs without a database.
-const std::array<std::pair<unsigned, uint64_t>, 15> default_codes = {{
-    {ENTER_ISP, 0x2CC}, {ENTER_CLAMPED, 0x2CD}, {LEAVE_ISP, 0x201}, {ADDRESS, 0x203}, {ERASE, 0x2F2},
+const std::array<std::pair<unsigned, uint64_t>, 17> default_codes = {{
+    {SAMPLE, 0x005}, {EXTEST, 0x00F}, {ENTER_ISP, 0x2CC}, {ENTER_CLAMPED, 0x2CD}, {LEAVE_ISP, 0x201}, {ADDRESS, 0x203}, {ERASE, 0x2F2},
     {READ_LOW, 0x215}, {READ_HIGH, 0x225}, {READ, 0x205}, {ENTER_BACKGROUND, 0x30D}, {LEAVE_BACKGROUND, 0x30E},
     {PROGRAM, 0x2F7}, {PROGRAM_OPTIONS, 0x2F8}, {CLEAR, 0x2F3}, {CHECK, 0x2FA}, {STATUS, 0x2FC},
 }};
@@ -118,7 +118,9 @@ void SIM_QUENBY_DEVICE::define_codes(const SIM_MODEL_CONTEXT& context)
     {
         const uint64_t code = context.database_code(number).value_or(fallback);
         m_codes.emplace_back(number, code);
-        define_instruction(code, "Q" + std::to_string(number), register_of(number));
+        // The boundary-scan instructions stay the generic device's.
+        if (number != SAMPLE && number != EXTEST)
+            define_instruction(code, "Q" + std::to_string(number), register_of(number));
     }
 }
 
@@ -144,6 +146,12 @@ bool SIM_QUENBY_DEVICE::attach(SIM_STATE_STORE& store, const std::string& prefix
         return false;
     m_flash = store.region(prefix + ".flash", m_local.size(),
                            [](uint8_t* data, size_t size) { std::memset(data, 0xFF, size); });
+    const size_t cells = boundary_length() / 3;
+    m_pins = store.region(prefix + ".pins", cells + sizeof(START_UP),
+                          [](uint8_t* data, size_t size) { std::memset(data, 0, size); });
+    if (m_pins == nullptr)
+        return false;
+    m_start_up = reinterpret_cast<START_UP*>(m_pins + cells);
     m_key = store.region(prefix + ".key", sizeof m_local_key,
                          [](uint8_t* data, size_t size) { std::memset(data, 0xFF, size); });
     uint8_t* counts = store.region(prefix + ".counts", sizeof m_local_counts,
@@ -208,6 +216,14 @@ void SIM_QUENBY_DEVICE::describe_state(SIM_STATE_LINES& lines) const
     lines.emplace_back("key", key_programmed() ? line : "none");
     for (unsigned k = 0; k < COUNT_SLOTS; ++k)
         lines.emplace_back(COUNT_NAMES[k], std::to_string(m_counts[k]));
+    const size_t cells = boundary_length() / 3;
+    if (m_pins == nullptr || cells == 0 || m_pins[0] == 0)
+        return;
+    lines.emplace_back("clamped pins", std::string(m_pins, m_pins + cells));
+    std::string start_up(m_start_up->text, strnlen(m_start_up->text, sizeof m_start_up->text));
+    if (!start_up.empty())
+        start_up += ", +" + std::to_string(m_start_up->since_us / 1000) + " ms";
+    lines.emplace_back("start-up", start_up.empty() ? "none" : start_up);
 }
 
 void SIM_QUENBY_DEVICE::on_instruction(uint64_t code)
@@ -221,10 +237,15 @@ void SIM_QUENBY_DEVICE::on_instruction(uint64_t code)
     for (const auto& [known, value] : m_codes)
         if (value == code)
             number = known;
+    m_instruction = number;
     switch (number)
     {
-    case ENTER_ISP:
-    case ENTER_CLAMPED: enter(ISP); break;
+    case ENTER_ISP: enter(ISP); break;
+    case ENTER_CLAMPED:
+        if (m_mode == USER)
+            clamp_pins();
+        enter(ISP);
+        break;
     case ENTER_BACKGROUND:
         if (fault("bgp_refused") == nullptr)
             enter(BACKGROUND);
@@ -252,8 +273,58 @@ void SIM_QUENBY_DEVICE::leave()
 {
     if (m_mode == USER)
         return;
+    // A clamped device starts up with its pins held until the drive
+    // pattern releases them: the start-up log begins.
+    if (m_clamped && m_start_up != nullptr)
+    {
+        *m_start_up = START_UP();
+        m_logging = true;
+    }
+    m_clamped = false;
     m_mode = USER;
     m_running = done();
+}
+
+// ISP entry with the clamp: each pin takes the level its preloaded cell
+// gives (bit 1 the output, bit 2 the output enable).
+void SIM_QUENBY_DEVICE::clamp_pins()
+{
+    const size_t cells = boundary_length() / 3;
+    if (m_pins == nullptr || cells == 0)
+        return;
+    for (size_t cell = 0; cell < cells; ++cell)
+    {
+        char level = 'X';  // nothing preloaded: the latches' stale levels
+        if (m_preload)
+            level = !sim_bits::get(m_preload->data(), 3 * cell + 2) ? 'Z'
+                    : sim_bits::get(m_preload->data(), 3 * cell + 1) ? '1'
+                                                                      : '0';
+        m_pins[cell] = uint8_t(level);
+    }
+    m_clamped = true;
+    m_logging = false;
+    m_preload.reset();
+}
+
+void SIM_QUENBY_DEVICE::on_boundary_update(const SIM_BIT_BUFFER& bits)
+{
+    if (m_mode != USER)
+        return;
+    if (m_instruction == SAMPLE)
+        m_preload = bits;
+    if (m_instruction != EXTEST || !m_logging || m_start_up == nullptr)
+        return;
+    // The clamp pins, the last two cells, as the drive pattern sets them.
+    const size_t cells = boundary_length() / 3;
+    std::string event;
+    if (m_start_up->text[0] != 0)
+        event = ", +" + std::to_string(m_start_up->since_us / 1000) + " ms ";
+    for (size_t cell : {cells - 2, cells - 1})
+        event += std::string(cell == cells - 2 ? "A" : " B") +
+                 (!sim_bits::get(bits.data(), 3 * cell + 2) ? "Z" : sim_bits::get(bits.data(), 3 * cell + 1) ? "1" : "0");
+    const size_t used = strnlen(m_start_up->text, sizeof m_start_up->text);
+    std::strncpy(m_start_up->text + used, event.c_str(), sizeof m_start_up->text - 1 - used);
+    m_start_up->since_us = 0;
 }
 
 void SIM_QUENBY_DEVICE::start_erase(bool full)
@@ -291,6 +362,8 @@ void SIM_QUENBY_DEVICE::finish_erase()
 
 void SIM_QUENBY_DEVICE::on_time(uint64_t microseconds)
 {
+    if (m_logging && m_start_up != nullptr)
+        m_start_up->since_us += microseconds;
     if (m_busy_us == 0)
         return;
     m_busy_us = microseconds >= m_busy_us ? 0 : m_busy_us - microseconds;

@@ -45,6 +45,14 @@
 // entries, whether a key is programmed (its CRC-32, never the key) and the
 // counts.
 //
+// Pins: ISP entry 6 holds each pin at the level its boundary cell was last
+// preloaded with (SAMPLE/PRELOAD in user mode; in a cell bit 1 is the
+// output, bit 2 the output enable); `simboard show` gives them, cell 0
+// first ("clamped pins": 0, 1, Z, X for nothing preloaded). Leaving the mode
+// starts the start-up log: each EXTEST update shows the clamp pins A and B
+// (the last two cells) and the time since the one before, and the time
+// since the last one ends it ("start-up": "AZ B1, +150 ms A1 B1, +21 ms").
+//
 // Fault switches: "bgp_refused" (background entry is ignored),
 // "check_bit_zero" (the configuration check reads 0), "no_done_words"
 // (writes to the done page are lost), "margin_word" (the word address that
@@ -56,6 +64,7 @@
 #include "sim_generic_device.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -91,6 +100,7 @@ public:
 
 protected:
     void on_instruction(uint64_t code) override;
+    void on_boundary_update(const SIM_BIT_BUFFER& bits) override;
 
 private:
     enum MODE
@@ -107,7 +117,16 @@ private:
     bool read_quenby_entry(const SIM_MODEL_CONTEXT& context, std::string& error);
     void define_codes(const SIM_MODEL_CONTEXT& context);
     SIM_DATA_REGISTER* register_of(unsigned number);
+    // The start-up log of a clamped device: the clamp pins at each drive
+    // pattern and the time between them.
+    struct START_UP
+    {
+        char text[120] = {};
+        uint64_t since_us = 0;
+    };
+
     void enter(MODE mode);
+    void clamp_pins();
     void leave();
     void start_erase(bool full);
     void finish_erase();
@@ -131,6 +150,12 @@ private:
     uint8_t m_local_key[16] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
                                0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
     uint8_t* m_key = m_local_key;
+    uint8_t* m_pins = nullptr;  // a level a cell, then the START_UP
+    START_UP* m_start_up = nullptr;
+    std::optional<SIM_BIT_BUFFER> m_preload;
+    unsigned m_instruction = 0;
+    bool m_clamped = false;
+    bool m_logging = false;
     MODE m_mode = USER;
     bool m_running = false;  // the design of CFM0 runs
     uint32_t m_address = 0;

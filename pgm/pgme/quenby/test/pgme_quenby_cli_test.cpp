@@ -156,11 +156,35 @@ TEST_F(PgmeQuenbyCli, TwoDevicesAreProgrammedTogether)
         EXPECT_EQ(shown(n, "mode entries"), "1");
     }
 
+    // The ZQ04SA clamps its pins: held as sampled while it was programmed
+    // (its two clamp pins let go), then pin B driven at start-up and pin A
+    // only 150 ms later, 1 ms before the 20 ms user-mode delay.
+    EXPECT_EQ(shown(2, "clamped pins"), std::string(94, '0') + "ZZ");
+    EXPECT_EQ(shown(2, "start-up"), "AZ B1, +150 ms A1 B1, +21 ms");
+    EXPECT_EQ(shown(1, "clamped pins"), "") << "the ZQ02SA does not clamp";
+
     const RUN again = both("v", "v");
     EXPECT_EQ(again.status, 0) << again.out << again.err;
     const RUN other = pgm({"-o", "v;q1.pof@1", "-o", "v;other.pof@2"});
     EXPECT_EQ(other.status, 3) << other.out;
     EXPECT_TRUE(has(other.err, "Verify failure on device number 2")) << other.err;
+}
+
+// Per-user setting 87 turns on the user-mode delay of setting 88.
+TEST_F(PgmeQuenbyCli, TheUserModeDelayIsAPerUserSetting)
+{
+    fs::create_directories(m_dir / "config" / "zentrel");
+    std::ofstream(m_dir / "config" / "zentrel" / "user.ini") << "87=1\n88=5000\n";
+    const char* before = std::getenv("XDG_CONFIG_HOME");
+    const std::string kept = before != nullptr ? before : "";
+    ::setenv("XDG_CONFIG_HOME", (m_dir / "config").c_str(), 1);
+    const RUN run = both("p", "p");
+    if (before != nullptr)
+        ::setenv("XDG_CONFIG_HOME", kept.c_str(), 1);
+    else
+        ::unsetenv("XDG_CONFIG_HOME");
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(shown(2, "start-up"), "AZ B1, +150 ms A1 B1, +6 ms");
 }
 
 // A device that fails leaves the run with status 3 and the message that
