@@ -204,4 +204,27 @@ TEST_F(PgmeQuenbySim, ADifferingBackupForcesFullChipWork)
     }
 }
 
+// The margin reads: a word that reads wrong only at high margin fails the
+// high-margin verify, named in its message, and passes the normal one.
+TEST_F(PgmeQuenbySim, AHighMarginFaultFailsTheHighMarginVerify)
+{
+    program_both();
+    vji_test_reset();
+    zentrel_run_in(m_root, {zentrel_program("simboard"), "fault", m_root + "/board.json", "1", "margin_word", "0x1400"});
+    ASSERT_TRUE(m_engine.set_hardware(QUENBY_BOARD_ID));
+    chain(1, 2, PGM_OP_VERIFY);
+    ASSERT_TRUE(m_algorithm->init(ALL));
+    MSG_CAPTURE capture;
+    EXPECT_EQ(m_algorithm->verify(ALL, PGM_INSTR_ISC_READ), 1u);
+    EXPECT_EQ(m_algorithm->verify(ALL, PGM_INSTR_ISC_READ_HIGH_MARGIN), 0u);
+    EXPECT_EQ(capture.texts(MSG_KIND_INFO),
+              (std::vector<std::string>{"Performing verification on device(s)",
+                                        "Performing high-margin verification on device(s)"}));
+    EXPECT_EQ(capture.texts(MSG_KIND_ERROR), std::vector<std::string>{"Verify failure on device number 1"});
+    EXPECT_EQ(m_algorithm->program(ALL, 1, 0), 1u) << "an empty block range succeeds at once";
+    m_algorithm->special_end(false, ALL);
+    EXPECT_TRUE(m_algorithm->end(ALL));
+    EXPECT_TRUE(m_algorithm->end(ALL)) << "a second end does nothing";
+}
+
 }  // namespace
