@@ -4,7 +4,9 @@
 // a run).
 #include "bench_sim_board.h"
 
-#include "progdata_util.h"
+#include "pgm_quenby_icb.h"
+
+#include <algorithm>
 
 #include <memory>
 #include <string>
@@ -26,11 +28,9 @@ const char* const BOARD = R"({"name": "quenby_large", "cable": {"name": "ByteLan
 // The flash image's bytes: the end of the last row of the flash-constant table.
 uint64_t image_bytes()
 {
-    const auto* entries = PGM_PCF_CONTAINER::get_pcf_file_info(progdata_lower(DEVICE));
     uint64_t end = 0;
-    for (unsigned i = 0; entries != nullptr && entries->size() > 1 && i < (*entries)[1].get_n_blocks(); ++i)
-        for (const auto& [bits, start] : (*entries)[1].get_block(i)->entries)
-            end = std::max<uint64_t>(end, start + bits / 8);
+    for (const PGM_QUENBY_FLASH_ROW& row : pgm_quenby_flash_rows(DEVICE))
+        end = std::max(end, row.start + row.bits / 8);
     return end;
 }
 

@@ -1,5 +1,6 @@
 #include "pgm_chain_element.h"
 #include "pgm_jtag_bsr.h"
+#include "pgm_quenby_icb.h"
 #include "pgm_rendal_constants.h"
 #include "pgmio_stapl_file.h"
 
@@ -805,15 +806,12 @@ void PGM_CHAIN_ELEMENT::build_children(const PGMIO_BITFIELD& data, const PGM_DEV
         auto add_range = [&](const char* name, uint32_t map_type, std::initializer_list<uint32_t> types) {
             add(m_device, name, map_type);
             uint64_t first = UINT64_MAX, end = 0;
-            const auto* entries = PGM_PCF_CONTAINER::get_pcf_file_info(progdata_lower(m_device->get_name()));
-            for (unsigned i = 0; entries != nullptr && entries->size() > 1 && i < (*entries)[1].get_n_blocks(); ++i)
-            {
-                const PGMIO_PCF_BLOCK_INFO* row = (*entries)[1].get_block(i);
-                if (row->entries.empty() || std::find(types.begin(), types.end(), row->type) == types.end())
-                    continue;
-                first = std::min<uint64_t>(first, row->entries.front().second);
-                end = std::max<uint64_t>(end, row->entries.front().second + row->entries.front().first / 8);
-            }
+            for (const PGM_QUENBY_FLASH_ROW& row : pgm_quenby_flash_rows(m_device->get_name()))
+                if (std::find(types.begin(), types.end(), row.type) != types.end())
+                {
+                    first = std::min(first, row.start);
+                    end = std::max(end, row.start + row.bits / 8);
+                }
             if (end != 0)
                 set_child_range(unsigned(m_children.size() - 1), first, (end - first) * 8);
         };

@@ -1,5 +1,21 @@
 #include "pgm_quenby_icb.h"
 
+#include "pgm_device.h"
+#include "progdata_util.h"
+
+std::vector<PGM_QUENBY_FLASH_ROW> pgm_quenby_flash_rows(const std::string& device_name)
+{
+    std::vector<PGM_QUENBY_FLASH_ROW> rows;
+    const auto* entries = PGM_PCF_CONTAINER::get_pcf_file_info(progdata_lower(device_name));
+    if (entries == nullptr || entries->size() < 2)
+        return rows;
+    const PGMIO_PCF_FILE_INFO& table = (*entries)[1];
+    for (unsigned i = 0; i < table.get_n_blocks(); ++i)
+        if (const PGMIO_PCF_BLOCK_INFO* row = table.get_block(i); row != nullptr && !row->entries.empty())
+            rows.push_back({row->type, row->entries.front().first, row->entries.front().second});
+    return rows;
+}
+
 const char* const PGM_FLASH_BLOCK_TYPE_NAMES[9] = {"", "UFM1", "UFM0", "CFM2", "CFM1", "CFM0", "DSM", "MFM",
                                                    "DONE_BITS"};
 

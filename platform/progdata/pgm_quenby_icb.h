@@ -1,5 +1,6 @@
-// Quenby flash FPGAs: the configuration-option block's option list and the
-// shared name tables of the flash blocks and the option types.
+// Quenby flash FPGAs: the rows of a device's flash-constant table, the
+// configuration-option block's option list and the shared name tables of
+// the flash blocks and the option types.
 //
 // Each option record gives the option's bits in the ICB (bit address and
 // count; bit j of the ICB is bit 31 - j mod 32 of its 32-bit word j / 32,
@@ -9,7 +10,21 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
+
+// One row of the flash-constant table (the second programming-constant
+// entry of the device): the block type (6 the ICB, 1 to 5 UFM1 to CFM0, 8
+// the done area), its size in bits and its first byte in the flash image.
+struct PGM_QUENBY_FLASH_ROW
+{
+    uint32_t type;
+    uint64_t bits;
+    uint64_t start;
+};
+
+// The rows of a device by name (any case); empty for a device without them.
+std::vector<PGM_QUENBY_FLASH_ROW> pgm_quenby_flash_rows(const std::string& device_name);
 
 struct PGM_QUENBY_ICB_OPTION
 {

@@ -3,7 +3,7 @@
 #include "pgmfile_fid.h"
 #include "deflatewrap.h"
 #include "progdata.h"
-#include "progdata_util.h"
+#include "pgm_quenby_icb.h"
 
 #include <cstdio>
 #include <fstream>
@@ -20,24 +20,11 @@ constexpr uint32_t ICB_TYPE = 6, DONE_TYPE = 8;
 constexpr uint32_t ICB_DONE_WORD = 0xFFF7E7FF;
 constexpr uint32_t ICB_LAST_WORD = 0x6C48A50F;
 
-struct ROW
-{
-    uint32_t type;
-    uint64_t bits;
-    uint64_t start;
-};
+using ROW = PGM_QUENBY_FLASH_ROW;
 
 std::vector<ROW> flash_rows(const PGM_DEVICE& device)
 {
-    std::vector<ROW> rows;
-    const auto* entries = PGM_PCF_CONTAINER::get_pcf_file_info(progdata_lower(device.get_name()));
-    if (entries == nullptr || entries->size() < 2)
-        return rows;
-    const PGMIO_PCF_FILE_INFO& table = (*entries)[1];
-    for (unsigned i = 0; i < table.get_n_blocks(); ++i)
-        if (const PGMIO_PCF_BLOCK_INFO* row = table.get_block(i); row != nullptr && !row->entries.empty())
-            rows.push_back({row->type, row->entries.front().first, row->entries.front().second});
-    return rows;
+    return pgm_quenby_flash_rows(device.get_name());
 }
 
 void put_word(std::vector<uint8_t>& image, uint64_t byte, uint32_t word)

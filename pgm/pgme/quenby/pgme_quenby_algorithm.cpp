@@ -292,30 +292,6 @@ unsigned PGME_QUENBY_ALGORITHM::read_id_code(unsigned device, bool, bool)
     return count;
 }
 
-// The flash width of a device: the bit size of the done area's row of its
-// flash-constant table (0 when the device has none).
-namespace {
-
-const PGMIO_PCF_FILE_INFO* flash_constants(const PGM_CHAIN_ELEMENT* element)
-{
-    std::string name = element->get_device_name();
-    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    const std::vector<PGMIO_PCF_FILE_INFO>* entries = PGM_PCF_CONTAINER::get_pcf_file_info(name);
-    if (entries == nullptr)
-    {
-        PGME_INTERNAL_ERROR("device->get_pcf_info() != NULL");
-        return nullptr;
-    }
-    if (entries->size() < 2)
-    {
-        PGME_INTERNAL_ERROR("pcf != NULL");
-        return nullptr;
-    }
-    return &(*entries)[1];
-}
-
-}  // namespace
-
 unsigned PGME_QUENBY_ALGORITHM::read_fid(unsigned device)
 {
     m_japi_engine->reset(JAPI_ENGINE::ALL);
@@ -327,20 +303,21 @@ unsigned PGME_QUENBY_ALGORITHM::read_fid(unsigned device)
         if (element == nullptr || !is_possible_active(p, device) || !reachable(p))
             continue;
         select(p, true);
-        const PGMIO_PCF_FILE_INFO* table = flash_constants(element);
-        uint32_t width = 0;
-        for (unsigned i = 0; table != nullptr && i < table->get_n_blocks(); ++i)
-            if (const PGMIO_PCF_BLOCK_INFO* row = table->get_block(i); row->type == 8 && !row->entries.empty())
-                width = row->entries.front().first;
+        // The flash width is the bit size of the done area's row.
+        const std::vector<PGM_QUENBY_FLASH_ROW> rows = flash_rows(element);
+        uint64_t width = 0;
+        for (const PGM_QUENBY_FLASH_ROW& row : rows)
+            if (row.type == 8)
+                width = row.bits;
         if (width != 64 && width != 128)
         {
-            if (table != nullptr)
+            if (!rows.empty())
                 PGME_INTERNAL_ERROR("flash_width == 64 || flash_width == 128");
             return count;
         }
         m_japi_engine->reset(JAPI_ENGINE::ALL);
         stage_on_selected(PGM_INSTR_ISC_ADDRESS_SHIFT);
-        set_japi_dr_access(ADDRESS_BITS, ADDRESS_BITS, 0, FLASH_ID_ADDRESS + 4 * (width / 64) + 1, p);
+        set_japi_dr_access(ADDRESS_BITS, ADDRESS_BITS, 0, uint32_t(FLASH_ID_ADDRESS + 4 * (width / 64) + 1), p);
         if (!send(true, true, 1) || !japi_flush())
             return count;
         m_japi_engine->reset(JAPI_ENGINE::ALL);

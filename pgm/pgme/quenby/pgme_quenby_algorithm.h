@@ -15,6 +15,7 @@
 #pragma once
 
 #include "jtagengine.h"
+#include "pgm_quenby_icb.h"
 #include "pgme_algorithm.h"
 #include "pgme_quenby_family.h"
 
@@ -160,6 +161,8 @@ private:
     void drop_accesses();
     bool program_ekp_words(PGM_INSTR_NAME instruction, bool icb, unsigned words);
     bool clamps(unsigned position) const;
+    // The device's flash-constant rows; an internal error when it has none.
+    static std::vector<PGM_QUENBY_FLASH_ROW> flash_rows(const PGM_CHAIN_ELEMENT* element);
     bool preload_clamps(unsigned device);
     bool stage_clamp_pattern(unsigned position, bool pin_a_high, bool pin_b_high);
     // The flash map (pgme_quenby_flash_map.cpp).

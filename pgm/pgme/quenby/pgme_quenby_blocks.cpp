@@ -18,21 +18,15 @@ constexpr uint32_t SECTOR_ERASE_LOW = 0x7FFFF;
 // 6 the done area (8).
 constexpr uint32_t SLOT_TYPE[PGME_QUENBY_DEVICE_DATA::SLOTS] = {6, 1, 2, 3, 4, 5, 8};
 
-const PGMIO_PCF_FILE_INFO* flash_constant_table(const PGM_CHAIN_ELEMENT* element)
-{
-    std::string name = element->get_device_name();
-    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    const std::vector<PGMIO_PCF_FILE_INFO>* entries = PGM_PCF_CONTAINER::get_pcf_file_info(name);
-    if (entries == nullptr)
-        return PGME_INTERNAL_ERROR("device->get_pcf_info() != NULL"), nullptr;
-    if (entries->size() < 2)
-        return PGME_INTERNAL_ERROR("pcf != NULL"), nullptr;
-    if ((*entries)[1].get_n_blocks() == 0)
-        return PGME_INTERNAL_ERROR("flash_constant != NULL"), nullptr;
-    return &(*entries)[1];
-}
-
 }  // namespace
+
+std::vector<PGM_QUENBY_FLASH_ROW> PGME_QUENBY_ALGORITHM::flash_rows(const PGM_CHAIN_ELEMENT* element)
+{
+    std::vector<PGM_QUENBY_FLASH_ROW> rows = pgm_quenby_flash_rows(element->get_device_name());
+    if (rows.empty())
+        PGME_INTERNAL_ERROR("device->get_pcf_info() != NULL");
+    return rows;
+}
 
 void PGME_QUENBY_ALGORITHM::get_pcf_block_info(unsigned device)
 {
@@ -51,17 +45,15 @@ void PGME_QUENBY_ALGORITHM::get_pcf_block_info(unsigned device)
         const PGM_CHAIN_ELEMENT* element = element_at(p);
         if (element == nullptr || !is_possible_active(p, device) || !reachable(p))
             continue;
-        const PGMIO_PCF_FILE_INFO* table = flash_constant_table(element);
-        for (unsigned i = 0; table != nullptr && i < table->get_n_blocks(); ++i)
+        // The last row of a type wins.
+        for (const PGM_QUENBY_FLASH_ROW& row : flash_rows(element))
         {
-            const PGMIO_PCF_BLOCK_INFO* row = table->get_block(i);
-            const auto slot = std::find(std::begin(SLOT_TYPE), std::end(SLOT_TYPE), row->type);
-            if (slot == std::end(SLOT_TYPE) || row->entries.empty())
+            const auto slot = std::find(std::begin(SLOT_TYPE), std::end(SLOT_TYPE), row.type);
+            if (slot == std::end(SLOT_TYPE))
                 continue;
             const unsigned s = unsigned(slot - std::begin(SLOT_TYPE));
-            const uint64_t bits = row->entries.front().first;
-            data.block_byte_size[s] = uint32_t(s == DONE_BITS ? bits : bits / 8);
-            data.block_start_addr[s] = uint32_t(row->entries.front().second);
+            data.block_byte_size[s] = uint32_t(s == DONE_BITS ? row.bits : row.bits / 8);
+            data.block_start_addr[s] = uint32_t(row.start);
         }
         for (unsigned b = ICB; b <= CFM0; ++b)
         {
