@@ -459,7 +459,7 @@ int make(int argc, char** argv)
                EXIT_REFUSED;
     // Quenby: the key area's address, key backup and ICB data.
     if (kind == PGMIO_FILE_EKP && pgmfile_is_quenby(*device))
-        return pgmfile_make_quenby_key(*device, {o.input, o.seed, o.text, o.output});
+        return pgmfile_make_quenby_key(*device, {o.input, o.seed, o.text, o.output, 0});
     if (kind == PGMIO_FILE_EKP)
         return make_ekp(o, *device);
     if (kind == PGMIO_FILE_POF && pgmfile_is_qspi_group(o.flash))
@@ -473,11 +473,13 @@ int make(int argc, char** argv)
     // Quenby: the flash image of a flash FPGA (pgmfile_quenby_pof.cpp).
     if (kind == PGMIO_FILE_POF && pgmfile_is_quenby(*device))
     {
-        if (o.size != 0 || o.hub_nodes != 0 || o.usercode != 0 || o.cpld_options != 0)
-            return std::fprintf(stderr, "pgmfile: a flash FPGA's .pof takes none of --size, --hub, --usercode, "
-                                        "--cpld-options\n"),
+        if (o.size != 0)
+            return std::fprintf(stderr, "pgmfile: --size gives the bytes of a .jic or memory .pof image only\n"),
                    EXIT_REFUSED;
-        return pgmfile_make_quenby_pof(*device, {o.input, o.seed, o.text, o.output});
+        if (o.hub_nodes != 0 || o.cpld_options != 0)
+            return std::fprintf(stderr, "pgmfile: a flash FPGA's .pof takes neither --hub nor --cpld-options\n"),
+                   EXIT_REFUSED;
+        return pgmfile_make_quenby_pof(*device, {o.input, o.seed, o.text, o.output, o.usercode});
     }
     std::vector<std::pair<uint32_t, uint64_t>> blocks;
     std::string error;

@@ -90,6 +90,7 @@ int pgmfile_make_quenby_pof(const PGM_DEVICE& device, const PGMFILE_QUENBY_POF& 
     PGMIO_BITFIELD data;
     data.set_file_kind(PGMIO_FILE_POF);
     data.set_device_name(device.get_name());
+    data.set_usercode(o.usercode);
     data.set_text(o.text.empty() ? "pgmfile " + (o.input.empty() ? "seed " + std::to_string(o.seed)
                                                                   : "from " + o.input)
                                  : o.text);

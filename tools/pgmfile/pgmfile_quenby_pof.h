@@ -18,6 +18,7 @@ struct PGMFILE_QUENBY_POF
     uint32_t seed = 0;
     std::string text;
     std::string output;
+    uint32_t usercode = 0;  // the design's JTAG user code
 };
 
 // True for a device this maker writes .pof files of.

@@ -6,6 +6,7 @@
 #include "../../test/pgme_sim_fixture.h"
 
 #include "messaging.h"
+#include "pgm_jtag_bsr.h"
 #include "zentrel_program_test.h"
 
 #include <gtest/gtest.h>
@@ -225,6 +226,21 @@ TEST_F(PgmeQuenbySim, AHighMarginFaultFailsTheHighMarginVerify)
     m_algorithm->special_end(false, ALL);
     EXPECT_TRUE(m_algorithm->end(ALL));
     EXPECT_TRUE(m_algorithm->end(ALL)) << "a second end does nothing";
+}
+
+// The clamp bit goes to the cell that holds the bit index: an index past
+// the cell count but within the register writes its cell; a cell past the
+// register is refused.
+TEST_F(PgmeQuenbySim, AClampBitIsWrittenIntoTheCellOfItsIndex)
+{
+    chain(1, 2, PGM_OP_PROGRAM);
+    const PGM_JTAG_BSR bsr(96, true);
+    PGM_BIT_ARRAY vector(288);
+    m_algorithm->overwrite_io_clamp_bit(&bsr, vector, 100, true, true);
+    EXPECT_TRUE(vector[3 * 33 + 1] && vector[3 * 33 + 2]) << "index 100 lies in cell 33";
+    MSG_CAPTURE capture;
+    EXPECT_FALSE(msg_run_guarded([&] { m_algorithm->overwrite_io_clamp_bit(&bsr, vector, 288, true, true); }));
+    EXPECT_EQ(capture.texts(MSG_KIND_INTERNAL_ERROR), std::vector<std::string>{"index < jtag_bsr->n_bsr_cells()"});
 }
 
 }  // namespace
