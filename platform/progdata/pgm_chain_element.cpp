@@ -596,6 +596,14 @@ bool data_fits(const PGMIO_BITFIELD& data, const PGM_DEVICE& device, const std::
             return status.fail(PROGDATA_MSG_FILE_DEVICE_MISMATCH, "Key programming file " + path + " is for device " +
                                                                       device.get_name() +
                                                                       ", which takes no design-security key");
+        // Quenby: the key file holds the key area's address, key backup and
+        // ICB words.
+        constexpr unsigned quenby_key_bits = PGM_CHAIN_ELEMENT::QUENBY_KEY_BYTES * 8;
+        if (device.get_family_type() == DEV_FAMILY_QUENBY && data.get_n_key_bits() != quenby_key_bits)
+            return status.fail(PROGDATA_MSG_FILE_SIZE_MISMATCH,
+                               "Key programming file " + path + " holds " + bits_text(data.get_n_key_bits()) +
+                                   " key bits, but device " + device.get_name() + " takes " +
+                                   bits_text(quenby_key_bits));
         return true;
     }
     const auto* pcf = PGM_PCF_CONTAINER::get_pcf_file_info(device.get_pcf());

@@ -348,6 +348,17 @@ TEST_F(PgmeQuenbyCli, TheKeyIsProgrammedAndNeverShown)
     EXPECT_EQ(shown(2, "key"), "none");
     EXPECT_EQ(shown(1, "full erases"), "1");
 
+    // A key file of another size is refused before the run starts.
+    PGMIO_BITFIELD other;
+    other.set_file_kind(PGMIO_FILE_EKP);
+    other.set_device_name("ZQ02SA");
+    other.set_key_data(PGM_BIT_ARRAY(256));
+    ASSERT_TRUE(PGMIO_CONTAINER::write_file((m_dir / "short.ekp").string(), other));
+    const RUN refused = pgm({"-o", "p;short.ekp@1"});
+    EXPECT_NE(refused.status, 0) << refused.out;
+    EXPECT_TRUE(has(refused.out + refused.err, "key bits, but device ZQ02SA takes")) << refused.out << refused.err;
+    EXPECT_EQ(shown(1, "full erases"), "1") << "nothing reached the device";
+
     fault(1, "key_reads_wrong", "1");
     const RUN wrong = pgm({"-o", "p;k.ekp@1"});
     EXPECT_EQ(wrong.status, 3) << wrong.out;
