@@ -69,6 +69,7 @@ void usage()
                  "A flash CPLD's .pof holds its configuration and user flash; --cpld-options sets its\n"
                  "option word (1 real-time ISP, 2 automotive grade, 4 revision-0 silicon).\n"
                  "A Rendal CPLD's .pof holds its word lines.\n"
+                 "A Quenby flash FPGA's .pof holds its flash image; its .ekp its key-area data.\n"
                  "The .sof of a frame-based device that supports fault injection also holds the\n"
                  "design's CRAM frames and fault-injection settings: --edcrc-divisor N,\n"
                  "--internal-scrubbing 0|1, --emr-interval US, --pr-read N, --pr-write N,\n"

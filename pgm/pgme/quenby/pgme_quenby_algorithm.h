@@ -137,6 +137,8 @@ public:
     unsigned block_percent(unsigned block) const { return m_block_percent[block]; }
     uint32_t total_size() const { return m_total_size; }
     JAPI_ENGINE* japi_engine() { return m_japi_engine.get(); }
+    // The hardware a helper image would be configured through.
+    unsigned hardware_id() const { return m_hardware_id; }
 
 private:
     PGM_CHAIN_ELEMENT* element_at(unsigned position) const;
