@@ -61,6 +61,10 @@ public:
     unsigned secure(unsigned) override { return 0; }
     bool status(unsigned) override { return false; }
     bool end(unsigned device) override;
+    // Programming and verifying take their blocks and margin; the base's
+    // one-argument slots keep their bodies.
+    using PGME_ALGORITHM::program;
+    using PGME_ALGORITHM::verify;
     unsigned program(unsigned device, unsigned first_block, unsigned last_block) override;
     unsigned verify(unsigned device, PGM_INSTR_NAME instruction) override;
     bool program_key(unsigned device) override;

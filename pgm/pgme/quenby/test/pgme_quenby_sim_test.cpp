@@ -228,6 +228,43 @@ TEST_F(PgmeQuenbySim, AHighMarginFaultFailsTheHighMarginVerify)
     EXPECT_TRUE(m_algorithm->end(ALL)) << "a second end does nothing";
 }
 
+// The flash map of an examined image follows its backup: CFM_ADD names the
+// first sector of the one image (the sectors before it are user flash),
+// CFM_X2 splits CFM0 from CFM2 and CFM1; without an intact backup every
+// configuration sector is one image.
+TEST_F(PgmeQuenbySim, TheFlashMapFollowsTheBackup)
+{
+    chain(1, 2, PGM_OP_EXAMINE);
+    ASSERT_TRUE(m_algorithm->init(ALL));
+    const std::string icb = "bICB 00000000 00004000;";
+    struct ROW
+    {
+        const char* name;
+        uint8_t byte_3, byte_4;  // backup vector bytes 3 (CFM_ADD at bits 4, 5) and 4 (CFM_X2 at bit 7)
+        bool sealed;
+        std::string map;
+    } rows[] = {
+        {"CFM_ADD 0", 0x00, 0x00, true, "mCFM0 00005800 0003C000;tUFM 00001000 00024000;"},
+        {"CFM_ADD 1", 0x10, 0x00, true, "mCFM0 00008000 00028000;tUFM 00001000 00038000;"},
+        {"CFM_ADD 2", 0x20, 0x00, true, "mCFM0 00003000 00050000;tUFM 00001000 00010000;"},
+        {"CFM_ADD 3", 0x30, 0x00, true, "mCFM0 00003000 00050000;tUFM 00001000 00010000;"},
+        {"CFM_X2", 0x00, 0x80, true, "mCFM0 00008000 00028000;mCFM1 00003000 00028000;tUFM 00001000 00010000;"},
+        {"no intact backup", 0x00, 0x00, false, "mCFM0 00003000 00050000;tUFM 00001000 00010000;"},
+    };
+    for (const ROW& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        std::vector<uint8_t> image(53248, 0xFF);
+        uint8_t* backup = image.data() + 32768;
+        std::fill(backup, backup + 16, 0);
+        backup[2 * 3 + 1] = row.byte_3;
+        backup[2 * 4 + 1] = row.byte_4;
+        if (row.sealed)
+            PGM_CHAIN_ELEMENT::seal_icb_backup(backup);
+        EXPECT_EQ(m_algorithm->interpret_backup_bits(image.data(), 0), icb + row.map);
+    }
+}
+
 // The clamp bit goes to the cell that holds the bit index: an index past
 // the cell count but within the register writes its cell; a cell past the
 // register is refused.
