@@ -1,4 +1,6 @@
 #include "pgm_chain_element.h"
+#include "pgm_jtag_bsr.h"
+#include "pgm_quenby_icb.h"
 #include "pgm_rendal_constants.h"
 #include "pgmio_stapl_file.h"
 
@@ -7,6 +9,7 @@
 #include "progdata_msgs.h"
 #include "progdata_util.h"
 
+#include <algorithm>
 #include <fstream>
 #include <strings.h>
 
@@ -418,6 +421,69 @@ bool PGM_CHAIN_ELEMENT::check_qnby_fid(uint32_t word, bool exact) const
     return exact ? word == expected : (word >> 24) == (expected >> 24);
 }
 
+// Quenby: the option-bit backup.
+unsigned PGM_CHAIN_ELEMENT::get_icb_backup_block() const
+{
+    return is_family(m_device, DEV_FAMILY_QUENBY) ? unsigned(PGM_POF_BLOCK_CFM0) : 0u;
+}
+
+bool PGM_CHAIN_ELEMENT::check_icb_backup_integrity(const uint8_t* bytes)
+{
+    if (bytes == nullptr)
+        return false;
+    for (unsigned i = 0; i < QUENBY_BACKUP_BYTES; i += 2)
+        if (uint8_t(~bytes[i]) != bytes[i + 1])
+            return false;
+    return true;
+}
+
+void PGM_CHAIN_ELEMENT::seal_icb_backup(uint8_t* bytes)
+{
+    for (unsigned i = 0; i < QUENBY_BACKUP_BYTES; i += 2)
+        bytes[i] = uint8_t(~bytes[i + 1]);
+}
+
+namespace {
+
+const uint8_t* quenby_key_bytes(const PGMIO_BITFIELD* data, unsigned offset)
+{
+    if (data == nullptr || data->get_file_kind() != PGMIO_FILE_EKP ||
+        data->get_n_key_bits() != PGM_CHAIN_ELEMENT::QUENBY_KEY_BYTES * 8 || data->get_key_data_base_address() == nullptr)
+        return nullptr;
+    return data->get_key_data_base_address() + offset;
+}
+
+}  // namespace
+
+const uint8_t* PGM_CHAIN_ELEMENT::get_qnby_key_address() const
+{
+    return is_family(m_device, DEV_FAMILY_QUENBY) ? quenby_key_bytes(m_bitfield.get(), 0) : nullptr;
+}
+
+const uint8_t* PGM_CHAIN_ELEMENT::get_qnby_key_backup() const
+{
+    return is_family(m_device, DEV_FAMILY_QUENBY) ? quenby_key_bytes(m_bitfield.get(), QUENBY_KEY_ADDRESS_BYTES)
+                                                  : nullptr;
+}
+
+const uint8_t* PGM_CHAIN_ELEMENT::get_qnby_key_icb() const
+{
+    return is_family(m_device, DEV_FAMILY_QUENBY)
+               ? quenby_key_bytes(m_bitfield.get(), QUENBY_KEY_ADDRESS_BYTES + QUENBY_KEY_BACKUP_BYTES)
+               : nullptr;
+}
+bool PGM_CHAIN_ELEMENT::get_qnby_clamp_pins(unsigned& pin_a, unsigned& pin_b) const
+{
+    const PGM_JTAG_BSR* bsr = get_jtag_bsr();
+    if (!is_family(m_device, DEV_FAMILY_QUENBY) || bsr == nullptr || bsr->n_bsr_cells() < 2)
+        return false;
+    // The configuration pins sit in the last two cells.
+    pin_a = PGM_JTAG_BSR::BITS_PER_CELL * (bsr->n_bsr_cells() - 2);
+    pin_b = PGM_JTAG_BSR::BITS_PER_CELL * (bsr->n_bsr_cells() - 1);
+    return true;
+}
+// End of the Quenby backup and key file.
+
 bool PGM_CHAIN_ELEMENT::write_pof(bool quiet, const std::string& path, bool)
 {
     const std::string& target = path.empty() ? m_filename : path;
@@ -530,6 +596,14 @@ bool data_fits(const PGMIO_BITFIELD& data, const PGM_DEVICE& device, const std::
             return status.fail(PROGDATA_MSG_FILE_DEVICE_MISMATCH, "Key programming file " + path + " is for device " +
                                                                       device.get_name() +
                                                                       ", which takes no design-security key");
+        // Quenby: the key file holds the key area's address, key backup and
+        // ICB words.
+        constexpr unsigned quenby_key_bits = PGM_CHAIN_ELEMENT::QUENBY_KEY_BYTES * 8;
+        if (device.get_family_type() == DEV_FAMILY_QUENBY && data.get_n_key_bits() != quenby_key_bits)
+            return status.fail(PROGDATA_MSG_FILE_SIZE_MISMATCH,
+                               "Key programming file " + path + " holds " + bits_text(data.get_n_key_bits()) +
+                                   " key bits, but device " + device.get_name() + " takes " +
+                                   bits_text(quenby_key_bits));
         return true;
     }
     const auto* pcf = PGM_PCF_CONTAINER::get_pcf_file_info(device.get_pcf());
@@ -735,12 +809,26 @@ void PGM_CHAIN_ELEMENT::build_children(const PGMIO_BITFIELD& data, const PGM_DEV
                     return true;
             return false;
         };
+        // Quenby: each child covers its blocks' bytes of the flash image
+        // (the flash-constant table; the ICB is type 6 there).
+        auto add_range = [&](const char* name, uint32_t map_type, std::initializer_list<uint32_t> types) {
+            add(m_device, name, map_type);
+            uint64_t first = UINT64_MAX, end = 0;
+            for (const PGM_QUENBY_FLASH_ROW& row : pgm_quenby_flash_rows(m_device->get_name()))
+                if (std::find(types.begin(), types.end(), row.type) != types.end())
+                {
+                    first = std::min(first, row.start);
+                    end = std::max(end, row.start + row.bits / 8);
+                }
+            if (end != 0)
+                set_child_range(unsigned(m_children.size() - 1), first, (end - first) * 8);
+        };
         if (any_of({PGM_POF_BLOCK_CFM0, PGM_POF_BLOCK_CFM1, PGM_POF_BLOCK_CFM2}))
-            add(m_device, "CFM", PGM_FLASH_MAP_CFM);
+            add_range("CFM", PGM_FLASH_MAP_CFM, {PGM_POF_BLOCK_CFM2, PGM_POF_BLOCK_CFM1, PGM_POF_BLOCK_CFM0});
         if (any_of({PGM_POF_BLOCK_UFM0, PGM_POF_BLOCK_UFM1}))
-            add(m_device, "UFM", PGM_FLASH_MAP_UFM);
+            add_range("UFM", PGM_FLASH_MAP_UFM, {PGM_POF_BLOCK_UFM1, PGM_POF_BLOCK_UFM0});
         if (any_of({PGM_POF_BLOCK_CONFIG}))
-            add(m_device, "ICB", PGM_FLASH_MAP_ICB);
+            add_range("ICB", PGM_FLASH_MAP_ICB, {6});
     }
 }
 

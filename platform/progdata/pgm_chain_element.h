@@ -405,6 +405,34 @@ public:
     // only the top byte is compared.
     bool check_qnby_fid(uint32_t word, bool exact) const;
     static uint32_t quenby_flash_identity(const PGM_DEVICE* device);
+    // Quenby: the option-bit backup, the first 16 bytes of a configuration
+    // sector. Its odd bytes hold the 64-bit backup vector, each even byte
+    // the complement of the byte after it, which is how a backup is told
+    // intact (a sector erased or holding other data fails the rule).
+    // get_icb_backup_block gives the file's block that holds it (CFM0, or
+    // PGM_FLASH_BLOCK_INVALID for a device of another family).
+    static constexpr unsigned QUENBY_BACKUP_BYTES = 16;
+    unsigned get_icb_backup_block() const;
+    static bool check_icb_backup_integrity(const uint8_t* bytes);
+    static void seal_icb_backup(uint8_t* bytes);
+    // The key file of a Quenby device (a .ekp's key data of
+    // QUENBY_KEY_BYTES): the 3 bytes of the key area's 23-bit address
+    // register (bit k in byte k / 8, the address's top bit first), 4 words
+    // of key backup data and 32 ICB words. Null when the element's data is
+    // no such key file. The bytes are secret: no caller prints them.
+    static constexpr unsigned QUENBY_KEY_ADDRESS_BYTES = 3, QUENBY_KEY_BACKUP_BYTES = 16,
+                              QUENBY_KEY_ICB_BYTES = 128;
+    static constexpr unsigned QUENBY_KEY_BYTES =
+        QUENBY_KEY_ADDRESS_BYTES + QUENBY_KEY_BACKUP_BYTES + QUENBY_KEY_ICB_BYTES;
+    const uint8_t* get_qnby_key_address() const;
+    const uint8_t* get_qnby_key_backup() const;
+    const uint8_t* get_qnby_key_icb() const;
+    // The two boundary cells a Quenby device's clamped start-up drives
+    // apart from the clamp pattern (pin A, held until the second start-up
+    // step, and pin B), as bit indices of the clamp vector (3 bits a cell);
+    // false for other devices.
+    bool get_qnby_clamp_pins(unsigned& pin_a, unsigned& pin_b) const;
+    // End of the Quenby calls.
 
     // Writes the element's data to path (empty: the element's file), in
     // the kind the path's extension names.

@@ -125,6 +125,12 @@ constexpr PGM_INSTR_CODE QUENBY_CODES[] = {
     // preparation and busy status.
     {PGM_INSTR_NAME(45), 0x2F8},          {PGM_INSTR_NAME(47), 0x2F3},
     {PGM_INSTR_NAME(48), 0x2FA},
+    // Quenby: flash in-system programming (clamped ISP entry, margin reads,
+    // background programming entry and exit, sector word program, status).
+    {PGM_INSTR_ISC_ENABLE_CLAMP, 0x2CD},  {PGM_INSTR_ISC_READ_LOW_MARGIN, 0x215},
+    {PGM_INSTR_ISC_READ_HIGH_MARGIN, 0x225}, {PGM_INSTR_NAME(25), 0x30D},
+    {PGM_INSTR_NAME(26), 0x30E},          {PGM_INSTR_NAME(44), 0x2F7},
+    {PGM_INSTR_NAME(49), 0x2FC},
 };
 
 // The placeholder of a dummy JTAG bit: a one-bit IR in bypass.
@@ -217,9 +223,14 @@ constexpr PGM_QUENBY_LAYOUT NO_FLASH = {0, 0, 0};
 
 // Flash FPGAs of one size share a die (pcf); the device-parameter library
 // describes their bitstreams.
-#define QUENBY_ROW(name, number, idcode, config_bits, page, ufm, cfm, pcf)                            \
+// Quenby: 96 boundary-scan cells; the 04 die clamps its pins through them
+// while it is programmed in system.
+#define QUENBY_CLAMP_ROW(name, number, idcode, config_bits, page, ufm, cfm, pcf, clamp)               \
     {name, DEV_DEVICE_ENUM(number), DEV_FAMILY_QUENBY, DEV_FAMILY_QUENBY, 0, idcode, NO_VERSION, 10,   \
-     288, 79, QUENBY, config_bits, 0, quenby_info(), {page, ufm, cfm}, false, false, pcf, true}
+     288, 79, QUENBY, config_bits, 0, quenby_info(), {page, ufm, cfm}, false, false, pcf, true, false,  \
+     {}, {0, nullptr, 0, 0, 96, clamp}}
+#define QUENBY_ROW(name, number, idcode, config_bits, page, ufm, cfm, pcf)                            \
+    QUENBY_CLAMP_ROW(name, number, idcode, config_bits, page, ufm, cfm, pcf, false)
 
 // An SRAM FPGA on a die of its own (pcf null) or on the named one.
 #define SRAM_DIE_ROW(name, number, family, idcode, config_bits, info, pcf, fbgen_flow, hidden)          \
@@ -489,13 +500,13 @@ const PGM_DEVICE_TABLE_ROW TABLE[] = {
     QUENBY_ROW("ZQ02DC", 827, 0x03103EFD, 1126400u, 2048u, 2u, 20u, "zqp02"),
     QUENBY_ROW("ZQ02SAE", 828, 0x03104EFD, 1126400u, 2048u, 2u, 20u, "zqp02"),
     QUENBY_ROW("ZQ02DAE", 829, 0x03105EFD, 1126400u, 2048u, 2u, 20u, "zqp02"),
-    QUENBY_ROW("ZQ04SA", 830, 0x03106EFD, 1945600u, 2048u, 4u, 40u, "zqp04"),
-    QUENBY_ROW("ZQ04SC", 831, 0x03107EFD, 1945600u, 2048u, 4u, 40u, "zqp04"),
-    QUENBY_ROW("ZQ04DA", 832, 0x03108EFD, 1945600u, 2048u, 4u, 40u, "zqp04"),
-    QUENBY_ROW("ZQ04DC", 833, 0x03109EFD, 1945600u, 2048u, 4u, 40u, "zqp04"),
-    QUENBY_ROW("ZQ04SAE", 834, 0x0310AEFD, 1945600u, 2048u, 4u, 40u, "zqp04"),
-    QUENBY_ROW("ZQ04DAE", 835, 0x0310BEFD, 1945600u, 2048u, 4u, 40u, "zqp04"),
-    QUENBY_ROW("ZQ04X", 836, 0x0310CEFD, 1945600u, 2048u, 4u, 40u, "zqp04"),
+    QUENBY_CLAMP_ROW("ZQ04SA", 830, 0x03106EFD, 1945600u, 2048u, 4u, 40u, "zqp04", true),
+    QUENBY_CLAMP_ROW("ZQ04SC", 831, 0x03107EFD, 1945600u, 2048u, 4u, 40u, "zqp04", true),
+    QUENBY_CLAMP_ROW("ZQ04DA", 832, 0x03108EFD, 1945600u, 2048u, 4u, 40u, "zqp04", true),
+    QUENBY_CLAMP_ROW("ZQ04DC", 833, 0x03109EFD, 1945600u, 2048u, 4u, 40u, "zqp04", true),
+    QUENBY_CLAMP_ROW("ZQ04SAE", 834, 0x0310AEFD, 1945600u, 2048u, 4u, 40u, "zqp04", true),
+    QUENBY_CLAMP_ROW("ZQ04DAE", 835, 0x0310BEFD, 1945600u, 2048u, 4u, 40u, "zqp04", true),
+    QUENBY_CLAMP_ROW("ZQ04X", 836, 0x0310CEFD, 1945600u, 2048u, 4u, 40u, "zqp04", true),
     QUENBY_ROW("ZQ08SA", 837, 0x0310DEFD, 2969600u, 2048u, 8u, 68u, "zqp08"),
     QUENBY_ROW("ZQ08SC", 838, 0x0310EEFD, 2969600u, 2048u, 8u, 68u, "zqp08"),
     QUENBY_ROW("ZQ08DA", 839, 0x0310FEFD, 2969600u, 2048u, 8u, 68u, "zqp08"),

@@ -30,16 +30,28 @@ PGMIO_PCF_BLOCK_INFO quenby_flash_map(const PGM_QUENBY_LAYOUT& layout)
     return map;
 }
 
-// The flash description of a flash FPGA, its second file entry: one block
-// per row, the block's type the row's kind and its one pair (flash word
-// width in bits, size value). Kind 8 is the configuration flash whose done
-// words the SRAM configuration checks: 64-bit words below 8192-byte pages,
-// 128-bit ones from there, the size value the page size in bytes.
+// Quenby: the flash description of a flash FPGA, its second file entry,
+// the flash-constant table: one block per row, the block's type the row's
+// kind and its one pair (size in bits, start byte in the device image).
+// Kind 6 is the configuration-option block (ICB, the first page), 8 the done
+// area (the second page; its size is the flash word width, 64 bits below
+// 8192-byte pages, 128 from there, and its start the page size, the (W, S)
+// the SRAM configuration reads), 1 to 5 the sectors UFM1, UFM0, CFM2, CFM1
+// and CFM0, one after another from the third page on.
 PGMIO_PCF_FILE_INFO quenby_flash_description(const PGM_QUENBY_LAYOUT& layout)
 {
     const uint32_t width = layout.page_bytes >= 8192 ? 128 : 64;
-    return PGMIO_PCF_FILE_INFO(0, {{8, {{width, layout.page_bytes}}}}, {});
+    const uint64_t page_bits = static_cast<uint64_t>(layout.page_bytes) * 8;
+    std::vector<PGMIO_PCF_BLOCK_INFO> rows{{6, {{uint32_t(page_bits), 0}}}, {8, {{width, layout.page_bytes}}}};
+    uint64_t start = 2 * uint64_t(layout.page_bytes);
+    for (const auto& [type, bits] : quenby_flash_map(layout).entries)
+    {
+        rows.push_back({type, {{uint32_t(bits), start}}});
+        start += bits / 8;
+    }
+    return PGMIO_PCF_FILE_INFO(0, std::move(rows), {});
 }
+// End of the Quenby flash description.
 
 // A configuration device's memory in 16-bit words, under the two silicon IDs
 // of its die revisions (0x0410 and 0x0411 for 4 Mbit, up to 0x1610 and

@@ -7,6 +7,7 @@
 #include "pgmfile_flash_pof.h"
 #include "pgmfile_marrel1_pof.h"
 #include "pgmfile_qspi_pof.h"
+#include "pgmfile_quenby_pof.h"
 #include "pgmfile_zek.h"
 #include "pgm_rendal_constants.h"
 #include "progdata.h"
@@ -68,6 +69,7 @@ void usage()
                  "A flash CPLD's .pof holds its configuration and user flash; --cpld-options sets its\n"
                  "option word (1 real-time ISP, 2 automotive grade, 4 revision-0 silicon).\n"
                  "A Rendal CPLD's .pof holds its word lines.\n"
+                 "A Quenby flash FPGA's .pof holds its flash image; its .ekp its key-area data.\n"
                  "The .sof of a frame-based device that supports fault injection also holds the\n"
                  "design's CRAM frames and fault-injection settings: --edcrc-divisor N,\n"
                  "--internal-scrubbing 0|1, --emr-interval US, --pr-read N, --pr-write N,\n"
@@ -456,6 +458,9 @@ int make(int argc, char** argv)
     if (device == nullptr)
         return std::fprintf(stderr, "pgmfile: device %s is not in the device database\n", o.device.c_str()),
                EXIT_REFUSED;
+    // Quenby: the key area's address, key backup and ICB data.
+    if (kind == PGMIO_FILE_EKP && pgmfile_is_quenby(*device))
+        return pgmfile_make_quenby_key(*device, {o.input, o.seed, o.text, o.output, 0});
     if (kind == PGMIO_FILE_EKP)
         return make_ekp(o, *device);
     if (kind == PGMIO_FILE_POF && pgmfile_is_qspi_group(o.flash))
@@ -466,6 +471,17 @@ int make(int argc, char** argv)
         return std::fprintf(stderr, "pgmfile: --pages is for a .pof of a quad-SPI flash group\n"), EXIT_REFUSED;
     if (kind == PGMIO_FILE_POF && !o.flash.empty())
         return make_flash_pof(o, *device);
+    // Quenby: the flash image of a flash FPGA (pgmfile_quenby_pof.cpp).
+    if (kind == PGMIO_FILE_POF && pgmfile_is_quenby(*device))
+    {
+        if (o.size != 0)
+            return std::fprintf(stderr, "pgmfile: --size gives the bytes of a .jic or memory .pof image only\n"),
+                   EXIT_REFUSED;
+        if (o.hub_nodes != 0 || o.cpld_options != 0)
+            return std::fprintf(stderr, "pgmfile: a flash FPGA's .pof takes neither --hub nor --cpld-options\n"),
+                   EXIT_REFUSED;
+        return pgmfile_make_quenby_pof(*device, {o.input, o.seed, o.text, o.output, o.usercode});
+    }
     std::vector<std::pair<uint32_t, uint64_t>> blocks;
     std::string error;
     if (!plan_blocks(o, kind, *device, blocks, error))

@@ -30,6 +30,9 @@ PGME_ALGORITHM_FACTORY pgme_builtin_algorithm(PGME_RUN_STEP step)
     case PGME_STEP_RENDAL: return pgme_make_rendal_algorithm;
     // Serial configuration flash on the cable's active-serial port (asc/).
     case PGME_STEP_ACTIVE_SERIAL: return pgme_make_asc_algorithm;
+    // Quenby flash FPGAs: key programming and the flash (quenby/).
+    case PGME_STEP_QUENBY_KEY: return pgme_make_quenby_key_algorithm;
+    case PGME_STEP_QUENBY_MAIN: return pgme_make_quenby_algorithm;
     default: return nullptr;
     }
 }

@@ -32,3 +32,6 @@ PGME_FAMILY_ALGORITHM* pgme_make_npfl_algorithm(PGME_RUN_CONTEXT& run);
 PGME_FAMILY_ALGORITHM* pgme_make_rendal_algorithm(PGME_RUN_CONTEXT& run);
 // Serial configuration flash on the cable's active-serial port (asc/).
 PGME_FAMILY_ALGORITHM* pgme_make_asc_algorithm(PGME_RUN_CONTEXT& run);
+// Quenby flash FPGAs: the key-programming and the plain instance (quenby/).
+PGME_FAMILY_ALGORITHM* pgme_make_quenby_key_algorithm(PGME_RUN_CONTEXT& run);
+PGME_FAMILY_ALGORITHM* pgme_make_quenby_algorithm(PGME_RUN_CONTEXT& run);

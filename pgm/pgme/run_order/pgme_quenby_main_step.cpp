@@ -42,7 +42,8 @@ public:
             quenby.exam_end(read);
         }
         else
-            quenby.special_end(true, PGME_ALL_DEVICES);
+            // Quenby: done entries that did not take fail the run.
+            run.result = quenby.special_end(true, PGME_ALL_DEVICES);
         quenby.end(PGME_ALL_DEVICES);
     }
 

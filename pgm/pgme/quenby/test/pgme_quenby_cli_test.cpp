@@ -1,0 +1,369 @@
+// Quenby flash FPGAs programmed through zentrel_pgm as a child process on
+// the simulated board "quenby" (a ZQ02SA and a larger ZQ04SA): what the run
+// says, what reached the devices' flash (simboard show) and how faulty
+// devices fail the run.
+#include "pgm_programming_data.h"
+#include "zentrel_program_test.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using RUN = ZENTREL_PROGRAM_RUN;
+
+bool has(const std::string& text, const std::string& piece)
+{
+    return text.find(piece) != std::string::npos;
+}
+
+// CRC-32 of the zlib form.
+uint32_t crc32_of(const std::vector<uint8_t>& bytes)
+{
+    uint32_t crc = 0xFFFFFFFF;
+    for (uint8_t b : bytes)
+    {
+        crc ^= b;
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+    }
+    return ~crc;
+}
+
+class PgmeQuenbyCli : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_dir = zentrel_test_folder("pgme_quenby");
+        ::setenv("ZENTREL_VIRTUAL_CLOCK", "1", 1);
+        ::setenv("ZENTREL_SIM_BOARDS", "quenby", 1);
+        ::setenv("ZENTREL_SIM_STATE", (m_dir / "state").c_str(), 1);
+        ::setenv("ZENTREL_INI", "", 1);
+        ::unsetenv("ZENTREL_DEBUG");
+        m_made[0] = tool("pgmfile", {"make", "--device", "ZQ02SA", "--seed", "1", "-o", "q1.pof"}).out;
+        m_made[1] = tool("pgmfile", {"make", "--device", "ZQ04SA", "--seed", "2", "-o", "q2.pof"}).out;
+        tool("pgmfile", {"make", "--device", "ZQ04SA", "--seed", "3", "-o", "other.pof"});
+    }
+    void TearDown() override
+    {
+        if (!HasFailure())
+            fs::remove_all(m_dir);
+    }
+
+    RUN tool(const std::string& name, const std::vector<std::string>& arguments) const
+    {
+        std::vector<std::string> command = {zentrel_program(name)};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        return zentrel_run_in(m_dir, command);
+    }
+    RUN pgm(const std::vector<std::string>& operations) const
+    {
+        std::vector<std::string> arguments = {"-c", "1", "-m", "JTAG"};
+        arguments.insert(arguments.end(), operations.begin(), operations.end());
+        return tool("zentrel_pgm", arguments);
+    }
+    RUN both(const std::string& first, const std::string& second) const
+    {
+        return pgm({"-o", first + ";q1.pof@1", "-o", second + ";q2.pof@2"});
+    }
+    // A line of `simboard show` for device n.
+    std::string shown(unsigned n, const std::string& what) const
+    {
+        const std::string text = tool("simboard", {"show", m_board, std::to_string(n)}).out;
+        const size_t at = text.find("  " + what + " ");
+        if (at == std::string::npos)
+            return "";
+        const size_t from = text.find_first_not_of(' ', at + what.size() + 2);
+        return text.substr(from, text.find('\n', from) - from);
+    }
+    void fault(unsigned n, const std::string& name, const std::string& value) const
+    {
+        tool("simboard", {"fault", m_board, std::to_string(n), name, value});
+    }
+    // The CRC-32 pgmfile gave for the file of device n ("ICB", "sectors").
+    std::string made_crc(unsigned n, const std::string& what) const
+    {
+        const std::string& text = m_made[n - 1];
+        const size_t at = text.find(what + " CRC-32 ");
+        return at == std::string::npos ? "none" : "crc32 " + text.substr(at + what.size() + 8, 8);
+    }
+    std::string crc_shown(unsigned n, const std::string& what) const
+    {
+        const std::string line = shown(n, what);
+        const size_t at = line.find("crc32 ");
+        return at == std::string::npos ? line : line.substr(at);
+    }
+    // Uses a copy of the board named name with a piece of its text replaced.
+    void use_board_with(const std::string& name, const std::string& from, const std::string& to)
+    {
+        std::ifstream in(std::string(ZENTREL_SOURCE_DIR) + "/sim/boards/quenby.json");
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        text.replace(text.find(from), from.size(), to);
+        text.replace(text.find("\"quenby\""), 8, "\"" + name + "\"");
+        const fs::path board = m_dir / (name + ".json");
+        std::ofstream(board) << text;
+        ::setenv("ZENTREL_SIM_BOARDS", board.c_str(), 1);
+        m_board = board.string();
+    }
+
+    fs::path m_dir;
+    std::string m_made[2];
+    std::string m_board = "quenby";
+};
+
+// Both devices in one multi-device pass: one full-chip erase each, every
+// sector and the ICB programmed and verified, the two done entries; each
+// device then runs CFM0 and holds the file's flash.
+TEST_F(PgmeQuenbyCli, TwoDevicesAreProgrammedTogether)
+{
+    const RUN run = both("pv", "pv");
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    const std::vector<std::string> order = {
+        "Device 1 contains JTAG ID code 0x03100EFD", "Device 2 contains JTAG ID code 0x03106EFD",
+        "Info (209044): Erasing BRELK 10 configuration device(s)", "Info (209023): Programming device(s)",
+        "Info (209021): Performing verification on device(s)", "Info (209011): Successfully performed operation(s)"};
+    size_t at = 0;
+    for (const std::string& line : order)
+    {
+        const size_t found = run.out.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << " in order in\n" << run.out;
+        at = found;
+    }
+    // Sector words, one ICB page and the two done entries; each word a scan.
+    const unsigned sector_words[] = {49152 / 4, 98304 / 4};
+    for (unsigned n : {1u, 2u})
+    {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(shown(n, "running"), "CFM0");
+        EXPECT_EQ(shown(n, "mode"), "user");
+        EXPECT_EQ(crc_shown(n, "icb"), made_crc(n, "ICB"));
+        EXPECT_EQ(crc_shown(n, "sectors"), made_crc(n, "sectors"));
+        EXPECT_EQ(shown(n, "done entries"), "6C48A50F 6C48A50F");
+        EXPECT_EQ(shown(n, "full erases"), "1");
+        EXPECT_EQ(shown(n, "erases"), "0") << "a full-chip request is not erased sector by sector";
+        EXPECT_EQ(shown(n, "program words"), std::to_string(sector_words[n - 1] + 512 + 2));
+        EXPECT_EQ(shown(n, "lost words"), "0") << "every word waited for the last one";
+        EXPECT_EQ(shown(n, "mode entries"), "1");
+    }
+
+    // The ZQ04SA clamps its pins: held as sampled while it was programmed
+    // (its two clamp pins let go), then pin B driven at start-up and pin A
+    // only 150 ms later, 1 ms before the 20 ms user-mode delay.
+    EXPECT_EQ(shown(2, "clamped pins"), std::string(94, '0') + "ZZ");
+    EXPECT_EQ(shown(2, "start-up"), "AZ B1, +150 ms A1 B1, +21 ms");
+    EXPECT_EQ(shown(1, "clamped pins"), "") << "the ZQ02SA does not clamp";
+
+    const RUN again = both("v", "v");
+    EXPECT_EQ(again.status, 0) << again.out << again.err;
+    const RUN other = pgm({"-o", "v;q1.pof@1", "-o", "v;other.pof@2"});
+    EXPECT_EQ(other.status, 3) << other.out;
+    EXPECT_TRUE(has(other.err, "Verify failure on device number 2")) << other.err;
+}
+
+// Per-user setting 87 turns on the user-mode delay of setting 88.
+TEST_F(PgmeQuenbyCli, TheUserModeDelayIsAPerUserSetting)
+{
+    fs::create_directories(m_dir / "config" / "zentrel");
+    std::ofstream(m_dir / "config" / "zentrel" / "user.ini") << "87=1\n88=5000\n";
+    const char* before = std::getenv("XDG_CONFIG_HOME");
+    const std::string kept = before != nullptr ? before : "";
+    ::setenv("XDG_CONFIG_HOME", (m_dir / "config").c_str(), 1);
+    const RUN run = both("p", "p");
+    if (before != nullptr)
+        ::setenv("XDG_CONFIG_HOME", kept.c_str(), 1);
+    else
+        ::unsetenv("XDG_CONFIG_HOME");
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(shown(2, "start-up"), "AZ B1, +150 ms A1 B1, +6 ms");
+}
+
+// A device that fails leaves the run with status 3 and the message that
+// names it; where the failure comes before any erase the flash is kept.
+TEST_F(PgmeQuenbyCli, FaultyDevicesFailTheRun)
+{
+    struct ROW
+    {
+        const char* name;
+        const char* fault;   // on device 2
+        const char* value;
+        const char* message; // on stderr
+        const char* full_erases;  // of device 2 afterwards
+    } rows[] = {
+        {"an id mismatch", "wrong_idcode", "0x03100EFD",
+         "Expected JTAG ID code 0x03106EFD for device 2, but found JTAG ID code 0x03100EFD", "1"},
+        {"a configuration check that reads 0", "check_bit_zero", "1", "", "2"},
+        {"done entries that do not take", "no_done_words", "1", "ICB done bit programing failure on device number 2",
+         "2"},
+    };
+    for (const ROW& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        tool("simboard", {"reset", "quenby"});
+        ASSERT_EQ(both("p", "p").status, 0);
+        fault(2, row.fault, row.value);
+        const RUN run = both("pv", "pv");
+        EXPECT_EQ(run.status, 3) << run.out << run.err;
+        EXPECT_TRUE(has(run.err, row.message)) << run.err;
+        EXPECT_FALSE(has(run.out, "Successfully performed")) << run.out;
+        EXPECT_EQ(shown(2, "full erases"), row.full_erases);
+        EXPECT_EQ(shown(2, "mode"), "user") << "the end sequence leaves the mode";
+        tool("simboard", {"clear", "quenby", "2", row.fault});
+    }
+    // The id is checked before programming mode is entered.
+    tool("simboard", {"reset", "quenby"});
+    fault(2, "wrong_idcode", "0x03100EFD");
+    EXPECT_EQ(both("p", "p").status, 3);
+    EXPECT_EQ(shown(2, "mode entries"), "0");
+    EXPECT_EQ(shown(1, "mode entries"), "0");
+}
+
+// A flash id the device's files are not for ends init after mode entry,
+// before any erase.
+TEST_F(PgmeQuenbyCli, ARejectedFlashIdErasesNothing)
+{
+    use_board_with("quenby_fid", "0x5A00033E", "0x5A000339");
+    const RUN run = both("pv", "pv");
+    EXPECT_EQ(run.status, 3) << run.out << run.err;
+    EXPECT_FALSE(has(run.out, "Erasing")) << run.out;
+    EXPECT_EQ(shown(2, "full erases"), "0");
+    EXPECT_EQ(shown(1, "full erases"), "0");
+}
+
+// A blank check finds the programmed device and names it.
+TEST_F(PgmeQuenbyCli, BlankCheckNamesTheProgrammedDevice)
+{
+    ASSERT_EQ(pgm({"-o", "pv;q2.pof@2"}).status, 0);
+    const RUN run = both("b", "b");
+    EXPECT_EQ(run.status, 3) << run.out;
+    EXPECT_TRUE(has(run.err, "Blank-Check failure on device number 2")) << run.err;
+    const RUN erased = pgm({"-o", "rb;q2.pof@2"});
+    EXPECT_EQ(erased.status, 0) << erased.out << erased.err;
+    EXPECT_EQ(shown(2, "running"), "nothing") << "an erased device has no configuration to load";
+}
+
+// Background programming (the real-time ISP flag of the chain file): the
+// designs run on while the flash is rewritten, and a device that refuses
+// the entry makes the erase ask for user mode.
+TEST_F(PgmeQuenbyCli, BackgroundProgrammingKeepsTheDesignRunning)
+{
+    ASSERT_EQ(both("p", "p").status, 0);
+    std::ofstream(m_dir / "chain.cdf") << "ChainDescriptionFile 1;\nMode JTAG;\n"
+                                          "Device \"ZQ02SA\" {\n    File \"q1.pof\";\n    Operation 0x3;\n"
+                                          "    Flags background;\n}\n"
+                                          "Device \"ZQ04SA\" {\n    File \"q2.pof\";\n    Operation 0x3;\n}\n";
+    const RUN run = tool("zentrel_pgm", {"-c", "1", "chain.cdf"});
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    for (unsigned n : {1u, 2u})
+    {
+        EXPECT_EQ(shown(n, "running"), "CFM0");
+        EXPECT_EQ(crc_shown(n, "sectors"), made_crc(n, "sectors"));
+    }
+    fault(2, "bgp_refused", "1");
+    const RUN refused = tool("zentrel_pgm", {"-c", "1", "chain.cdf"});
+    EXPECT_EQ(refused.status, 3) << refused.out;
+    EXPECT_TRUE(has(refused.out + refused.err, "Warning (16328): The real-time ISP option for Brelk 10 is selected"))
+        << refused.out << refused.err;
+    EXPECT_EQ(shown(2, "running"), "CFM0") << "the refusing device was never touched";
+    EXPECT_EQ(shown(2, "full erases"), "2") << "the two runs before erased it, the refused one did not";
+}
+
+// Examine reads the sectors back and rebuilds the ICB from the backup at
+// CFM0's start: the options with a copy read as the backup says (a set
+// pattern bit gives 0xF0A51236 in the ICB's bit order), the key bits read
+// 0; the file's text carries the flash map. Two examine requests at once
+// are refused.
+TEST_F(PgmeQuenbyCli, ExamineRebuildsTheIcbFromTheBackup)
+{
+    ASSERT_EQ(both("p", "p").status, 0);
+    const RUN run = pgm({"-o", "e;back.pof;ZQ02SA@1"});
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    PGMIO_BITFIELD file, back;
+    ASSERT_TRUE(PGMIO_CONTAINER::read_file((m_dir / "q1.pof").string(), file, nullptr, true));
+    ASSERT_TRUE(PGMIO_CONTAINER::read_file((m_dir / "back.pof").string(), back, nullptr, true));
+    EXPECT_EQ(back.get_text(), "Programmer\nbICB 00000000 00004000;mCFM0 00005800 0003C000;tUFM 00001000 00024000;");
+    ASSERT_EQ(back.get_cff_bit_count(), file.get_cff_bit_count());
+    const uint8_t* read = back.get_cff_base_address();
+    const uint8_t* made = file.get_cff_base_address();
+    EXPECT_TRUE(std::equal(read + 4096, read + 53248, made + 4096)) << "the sectors come back as programmed";
+    const auto word = [](const uint8_t* bytes, unsigned index) {
+        return uint32_t(bytes[4 * index]) | uint32_t(bytes[4 * index + 1]) << 8 |
+               uint32_t(bytes[4 * index + 2]) << 16 | uint32_t(bytes[4 * index + 3]) << 24;
+    };
+    // The backup vector's bits 30 to 35 copy the six pattern options at ICB
+    // words 45 to 50; vector byte i is CFM0 byte 2i + 1.
+    const uint64_t vector_bits = uint64_t(made[32768 + 7]) | uint64_t(made[32768 + 9]) << 8;
+    for (unsigned k = 0; k < 6; ++k)
+    {
+        const bool set = (vector_bits >> (30 - 24 + k)) & 1;
+        EXPECT_EQ(word(read, 45 + k), set ? 0x6C48A50Fu : 0xFFFFFFFFu) << "pattern option " << k;
+    }
+    for (unsigned w = 33; w < 41; ++w)
+        EXPECT_EQ(word(read, w), 0u) << "the key bits are not read back";
+    EXPECT_EQ(word(read, 41), 0xFFFFFFFFu) << "PROGRAM_DONE is kept as read";
+
+    const RUN two = pgm({"-o", "e;b1.pof;ZQ02SA@1", "-o", "e;b2.pof;ZQ04SA@2"});
+    EXPECT_EQ(two.status, 3) << two.out;
+    EXPECT_TRUE(has(two.err, "Internal Error: count == 1 && device_size > 0")) << two.err;
+    EXPECT_FALSE(fs::exists(m_dir / "b1.pof"));
+}
+
+// The key file: the device is erased, the key backup programmed and read
+// back, the ICB words written and checked. The key bytes reach no message
+// and no debug line; a key that does not read back fails the run, and the
+// device still leaves programming mode.
+TEST_F(PgmeQuenbyCli, TheKeyIsProgrammedAndNeverShown)
+{
+    tool("pgmfile", {"make", "--device", "ZQ02SA", "--seed", "7", "-o", "k.ekp"});
+    PGMIO_BITFIELD key;
+    ASSERT_TRUE(PGMIO_CONTAINER::read_file((m_dir / "k.ekp").string(), key, nullptr, true));
+    ASSERT_EQ(key.get_n_key_bits(), 147u * 8);
+    const uint8_t* bytes = key.get_key_data_base_address();
+    ::setenv("ZENTREL_DEBUG", "1", 1);
+    const RUN run = pgm({"-o", "p;k.ekp@1"});
+    ::unsetenv("ZENTREL_DEBUG");
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_TRUE(has(run.out + run.err, "EKP QNBY: activation on 1")) << "the debug lines were on";
+    const std::string shown_text = run.out + run.err + tool("simboard", {"show", "quenby", "1"}).out;
+    for (unsigned k = 3; k + 4 <= 147; k += 4)
+    {
+        char le[16], be[16];
+        std::snprintf(le, sizeof le, "%02X%02X%02X%02X", bytes[k], bytes[k + 1], bytes[k + 2], bytes[k + 3]);
+        std::snprintf(be, sizeof be, "%02X%02X%02X%02X", bytes[k + 3], bytes[k + 2], bytes[k + 1], bytes[k]);
+        EXPECT_FALSE(has(shown_text, le) || has(shown_text, be)) << "key word at byte " << k;
+    }
+    const std::vector<uint8_t> backup(bytes + 3, bytes + 19);
+    char crc[32];
+    std::snprintf(crc, sizeof crc, "programmed, crc32 %08X", unsigned(crc32_of(backup)));
+    EXPECT_EQ(shown(1, "key"), crc);
+    EXPECT_EQ(shown(2, "key"), "none");
+    EXPECT_EQ(shown(1, "full erases"), "1");
+
+    // A key file of another size is refused before the run starts.
+    PGMIO_BITFIELD other;
+    other.set_file_kind(PGMIO_FILE_EKP);
+    other.set_device_name("ZQ02SA");
+    other.set_key_data(PGM_BIT_ARRAY(256));
+    ASSERT_TRUE(PGMIO_CONTAINER::write_file((m_dir / "short.ekp").string(), other));
+    const RUN refused = pgm({"-o", "p;short.ekp@1"});
+    EXPECT_NE(refused.status, 0) << refused.out;
+    EXPECT_TRUE(has(refused.out + refused.err, "key bits, but device ZQ02SA takes")) << refused.out << refused.err;
+    EXPECT_EQ(shown(1, "full erases"), "1") << "nothing reached the device";
+
+    fault(1, "key_reads_wrong", "1");
+    const RUN wrong = pgm({"-o", "p;k.ekp@1"});
+    EXPECT_EQ(wrong.status, 3) << wrong.out;
+    EXPECT_TRUE(has(wrong.err, "Key programing failure on device number 1")) << wrong.err;
+    EXPECT_EQ(shown(1, "mode"), "user") << "the ISP exit still runs";
+}
+
+}  // namespace

@@ -1,0 +1,146 @@
+#include "pgmfile_quenby_pof.h"
+
+#include "pgmfile_fid.h"
+#include "deflatewrap.h"
+#include "progdata.h"
+#include "pgm_quenby_icb.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t ICB_TYPE = 6, DONE_TYPE = 8;
+// The words of the ICB page that the SRAM configuration's done check reads
+// besides the done entries: word 14 × W / 64 and the word W / 32 + 1 before
+// the done area, as a configured device holds them.
+constexpr uint32_t ICB_DONE_WORD = 0xFFF7E7FF;
+constexpr uint32_t ICB_LAST_WORD = 0x6C48A50F;
+
+using ROW = PGM_QUENBY_FLASH_ROW;
+
+std::vector<ROW> flash_rows(const PGM_DEVICE& device)
+{
+    return pgm_quenby_flash_rows(device.get_name());
+}
+
+void put_word(std::vector<uint8_t>& image, uint64_t byte, uint32_t word)
+{
+    for (unsigned k = 0; k < 4 && byte + k < image.size(); ++k)
+        image[byte + k] = uint8_t(word >> (8 * k));
+}
+
+}  // namespace
+
+bool pgmfile_is_quenby(const PGM_DEVICE& device)
+{
+    return device.get_family_type() == DEV_FAMILY_QUENBY && !flash_rows(device).empty();
+}
+
+int pgmfile_make_quenby_pof(const PGM_DEVICE& device, const PGMFILE_QUENBY_POF& o)
+{
+    const std::vector<ROW> rows = flash_rows(device);
+    uint64_t size = 0, width = 0, done = 0;
+    for (const ROW& row : rows)
+    {
+        if (row.type == DONE_TYPE)
+            width = row.bits, done = row.start;
+        else
+            size = std::max(size, row.start + row.bits / 8);
+    }
+    std::vector<uint8_t> image(size);
+    if (o.input.empty())
+    {
+        std::mt19937 random(o.seed);
+        for (uint8_t& b : image)
+            b = uint8_t(random());
+    }
+    else
+    {
+        std::ifstream in(o.input, std::ios::binary);
+        const std::vector<uint8_t> raw{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        if (!in.good() && !in.eof())
+            return std::fprintf(stderr, "pgmfile: can't read %s\n", o.input.c_str()), PGMFILE_EXIT_FAILED;
+        if (raw.size() != image.size())
+            return std::fprintf(stderr, "pgmfile: %s holds %zu bytes; the flash image of %s takes %llu\n",
+                                o.input.c_str(), raw.size(), device.get_name().c_str(),
+                                static_cast<unsigned long long>(image.size())),
+                   PGMFILE_EXIT_FAILED;
+        image = raw;
+    }
+    // The done page stays erased; the ICB holds the words a configured
+    // device shows; CFM0 starts with an intact backup of the option bits.
+    std::fill(image.begin() + std::ptrdiff_t(done), image.begin() + std::ptrdiff_t(2 * done), uint8_t(0xFF));
+    put_word(image, 4 * (14 * width / 64), ICB_DONE_WORD);
+    put_word(image, done - 4 - width / 8, ICB_LAST_WORD);
+    // The backup holds a single image configured from CFM1 on (CFM_ADD 0,
+    // CFM_X2 0: vector bits 28, 29 and 39, in odd bytes 7 and 9).
+    for (const ROW& row : rows)
+        if (row.type == PGM_POF_BLOCK_CFM0)
+        {
+            uint8_t* backup = image.data() + row.start;
+            backup[2 * 3 + 1] &= uint8_t(~0x30);
+            backup[2 * 4 + 1] &= uint8_t(~0x80);
+            PGM_CHAIN_ELEMENT::seal_icb_backup(backup);
+        }
+
+    PGMIO_BITFIELD data;
+    data.set_file_kind(PGMIO_FILE_POF);
+    data.set_device_name(device.get_name());
+    data.set_usercode(o.usercode);
+    data.set_text(o.text.empty() ? "pgmfile " + (o.input.empty() ? "seed " + std::to_string(o.seed)
+                                                                  : "from " + o.input)
+                                 : o.text);
+    data.add_section(PGM_POF_BLOCK_CONFIG, 0, PGM_BIT_ARRAY(image.data(), unsigned(image.size() * 8)));
+    for (const ROW& row : rows)
+        if (row.type != ICB_TYPE && row.type != DONE_TYPE && row.bits != 0)
+            data.add_section(row.type, 0, PGM_BIT_ARRAY(image.data() + row.start, unsigned(row.bits)));
+    if (!PGMIO_CONTAINER::write_file(o.output, data))
+        return PGMFILE_EXIT_FAILED;
+    // The CRC-32s simboard shows of a device programmed with the file.
+    const uint64_t sectors = 2 * done;
+    std::printf("Wrote %s for %s: a flash image of %llu bytes, checksum %08X, ICB CRC-32 %08X, sectors CRC-32 %08X\n",
+                o.output.c_str(), device.get_name().c_str(), static_cast<unsigned long long>(image.size()),
+                data.get_checksum(), unsigned(zlib_crc32(0, image.data(), (unsigned long)done)),
+                unsigned(zlib_crc32(0, image.data() + sectors, (unsigned long)(image.size() - sectors))));
+    return 0;
+}
+
+int pgmfile_make_quenby_key(const PGM_DEVICE& device, const PGMFILE_QUENBY_POF& o)
+{
+    constexpr unsigned PAYLOAD = PGM_CHAIN_ELEMENT::QUENBY_KEY_BACKUP_BYTES + PGM_CHAIN_ELEMENT::QUENBY_KEY_ICB_BYTES;
+    std::vector<uint8_t> key(PGM_CHAIN_ELEMENT::QUENBY_KEY_BYTES, 0);
+    // The 23-bit address register, the address's top bit shifted first.
+    for (unsigned k = 0; k < 23; ++k)
+        if ((PGMFILE_QUENBY_KEY_ADDRESS >> (22 - k)) & 1)
+            key[k / 8] |= uint8_t(1u << (k % 8));
+    uint8_t* payload = key.data() + PGM_CHAIN_ELEMENT::QUENBY_KEY_ADDRESS_BYTES;
+    if (o.input.empty())
+    {
+        std::mt19937 random(o.seed);
+        for (unsigned i = 0; i < PAYLOAD; ++i)
+            payload[i] = uint8_t(random());
+    }
+    else
+    {
+        std::ifstream in(o.input, std::ios::binary);
+        const std::vector<uint8_t> raw{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        if (raw.size() != PAYLOAD)
+            return std::fprintf(stderr, "pgmfile: %s holds %zu bytes; the key data of %s take %u\n", o.input.c_str(),
+                                raw.size(), device.get_name().c_str(), PAYLOAD),
+                   PGMFILE_EXIT_FAILED;
+        std::copy(raw.begin(), raw.end(), payload);
+    }
+    PGMIO_BITFIELD data;
+    data.set_file_kind(PGMIO_FILE_EKP);
+    data.set_device_name(device.get_name());
+    data.set_text(o.text.empty() ? "pgmfile key" : o.text);
+    data.set_key_data(PGM_BIT_ARRAY(key.data(), unsigned(key.size() * 8)));
+    if (!PGMIO_CONTAINER::write_file(o.output, data))
+        return PGMFILE_EXIT_FAILED;
+    std::printf("Wrote %s for %s: a key file of %zu bytes\n", o.output.c_str(), device.get_name().c_str(), key.size());
+    return 0;
+}
