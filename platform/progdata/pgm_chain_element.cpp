@@ -513,14 +513,7 @@ bool data_fits(const PGMIO_BITFIELD& data, const PGM_DEVICE& device, const std::
     }
     if (kind == PGMIO_FILE_SOF || kind == PGMIO_FILE_RBF || kind == PGMIO_FILE_JIC)
     {
-        uint64_t want = device.get_configuration_bit_count();
-        // converter: a flash CPLD's SRAM object file holds its configuration
-        // flash, which the converter makes its .pof of.
-        const auto* flash_cpld = kind == PGMIO_FILE_SOF && want == 0
-                                     ? PGM_PCF_CONTAINER::get_pcf_file_info(device.get_pcf())
-                                     : nullptr;
-        if (flash_cpld != nullptr && flash_cpld->front().get_flash_constants() != nullptr)
-            want = flash_cpld->front().get_device_bit_count();
+        const uint64_t want = device.get_configuration_bit_count();
         const uint64_t have = data.get_cff_bit_count();
         // A raw file holds whole bytes: its last byte may be padded.
         const bool ok = kind != PGMIO_FILE_RBF ? have == want : (want + 7) / 8 * 8 == have;

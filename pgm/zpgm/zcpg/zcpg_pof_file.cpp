@@ -136,7 +136,11 @@ bool ZCPG_FRAMEWORK::create_pof_file()
         zpgm_post(MSG_ZPGM::E::INVALID_OPTION("sfl_device or -s"));
         ok = false;
     }
-    ok = ok && ccf.add_sof_file(&m_input_file, 0, 0, 0, nullptr);
+    // A flash CPLD's SRAM object file is read by its own writer: the
+    // setup's elements are configuration data of SRAM devices.
+    const PGM_DEVICE* named = PGM_DEVICE_INDEX::lookup_device(m_device_name);
+    const bool flash_cpld = !jic && named != nullptr && is_flash_cpld(*named);
+    ok = ok && (flash_cpld || ccf.add_sof_file(&m_input_file, 0, 0, 0, nullptr));
     ok = ok && parse_option_file(&ccf);
     if (ok && m_device_name.empty())
     {
@@ -151,7 +155,7 @@ bool ZCPG_FRAMEWORK::create_pof_file()
     const PGM_DEVICE* device = nullptr;
     if (!check_configuration_device(device) || !ok)
         return false;
-    if (is_flash_cpld(*device))
+    if (flash_cpld)
         return write_flash_cpld_file(ccf, *device);
     if (!writes_configuration_device(*device))
         return not_in_this_version(run + " for configuration device " + m_device_name);
@@ -249,9 +253,18 @@ bool ZCPG_FRAMEWORK::write_flash_cpld_file(const PGMIO_CCF& ccf, const PGM_DEVIC
         zpgm_post(MSG_ZPGM::E::EKP_NOT_SUPPORTED());
         return false;
     }
+    PGMIO_BITFIELD design;
+    if (!PGMIO_CONTAINER::read_file(m_input_file.fullpath(), design))
+        return false;
+    if (design.get_device_name() != device.get_name())
+    {
+        zpgm_post(MSG_ZPGM::E::GENERIC_ERROR(m_output_file.fullpath(),
+                                             m_input_file.filename() + " is a design for " + design.get_device_name() +
+                                                 ", not for " + device.get_name()));
+        return false;
+    }
     PGMIO_BITFIELD* made = nullptr;
-    const bool converted = PGMIO_F2P::create_brelk_flash_data(ccf.get_device_chain(0, 0)[0]->get_bitfield(), &made,
-                                                              &device, false);
+    const bool converted = PGMIO_F2P::create_brelk_flash_data(&design, &made, &device, false);
     const std::unique_ptr<PGMIO_BITFIELD> data(made);
     if (converted && PGMIO_CONTAINER::write_file(m_output_file.fullpath(), *data))
         return true;

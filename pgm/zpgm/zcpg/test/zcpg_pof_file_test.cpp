@@ -401,6 +401,11 @@ TEST_F(ZcpgPofFile, AFlashCpldPofProgramsTheCpld)
     EXPECT_NE(keyed.err.find("Error (213053): Device does not support design security."), std::string::npos)
         << keyed.err;
     EXPECT_FALSE(fs::exists(m_dir / "out.pof"));
+    // The design of one CPLD is not made the .pof of another.
+    const ZENTREL_PROGRAM_RUN other = tool("zentrel_cpf", {"-c", "-d", "ZB2C240", "cpld.sof", "out.pof"});
+    EXPECT_EQ(other.status, 3);
+    EXPECT_NE(other.err.find("cpld.sof is a design for ZBV570, not for ZB2C240"), std::string::npos) << other.err;
+    EXPECT_FALSE(fs::exists(m_dir / "out.pof"));
 }
 
 TEST_F(ZcpgPofFile, DeviceChecksRefuseWithTheirMessagesAndLeaveNoFile)
