@@ -268,6 +268,11 @@ private:
     using ZCPG_OUTPUT_WRITER = std::function<bool(const std::string& path)>;
     bool finish_conversion(PGMIO_CCF& ccf, bool key_file_step, bool count_step,
                            const ZCPG_OUTPUT_WRITER& write = {});
+    // (zcpg_pof_file.cpp) The security stages and conversion end of a .pof
+    // or .jic around its writer; a flash FPGA's .pof for internal
+    // configuration.
+    bool finish_pof_file(PGMIO_CCF& ccf, const ZCPG_OUTPUT_WRITER& write);
+    bool create_internal_configuration_file(PGMIO_CCF& ccf, const PGM_DEVICE& fpga);
     // O CASCADED_SERIAL_FLASH_COUNT when the output needs several flashes.
     static void show_cascaded_flash_count(unsigned count);
     bool key_precheck();

@@ -11,8 +11,9 @@
 // settings holds: compressed with "bitstream_compression", encrypted with
 // the first key of --key (with its key-programming file beside it when
 // asked). The device checks of every run come first, with their messages;
-// Marrel1 devices and flash FPGAs (internal configuration) end with error
-// 20612.
+// Marrel1 devices end with error 20612. A flash FPGA's own .pof (internal
+// configuration, no --device) holds its configuration flash with the stream
+// and its other flash blocks erased.
 #include "zcpg_framework.h"
 #include "zcpg_setup.h"
 
@@ -147,8 +148,8 @@ bool ZCPG_FRAMEWORK::create_pof_file()
         // A flash FPGA's own .pof (internal configuration) names no device.
         const std::vector<PGM_CHAIN_ELEMENT*> chain = ccf.get_device_chain(0, 0);
         const PGM_DEVICE* fpga = chain.size() == 1 ? chain[0]->get_device() : nullptr;
-        if (!jic && fpga != nullptr && int(fpga->get_user_family_type()) == 67)
-            return not_in_this_version(run + " for internal configuration");
+        if (!jic && fpga != nullptr && int(fpga->get_user_family_type()) == DEV_FAMILY_QUENBY)
+            return create_internal_configuration_file(ccf, *fpga);
         zpgm_post(MSG_ZPGM::E::OPTION_MISSING("device or -d"));
         return false;
     }
@@ -159,23 +160,77 @@ bool ZCPG_FRAMEWORK::create_pof_file()
         return write_flash_cpld_file(ccf, *device);
     if (!writes_configuration_device(*device))
         return not_in_this_version(run + " for configuration device " + m_device_name);
-    if (pof_asks_for_what_is_not_built())
-        return not_in_this_version(run + " with " +
-                                   (m_create_fif ? "a fault-injection file" : m_hps ? "HPS I/O" : "a lock file to use"));
-    if (ccf.get_device_chain(0, 0).size() != 1)
-        ZCPG_INTERNAL_ERROR("chain.size() == 1");
-    // The flash holds the stream the FPGA reads: compressed when the option
-    // file asks, as a raw binary file of the same options would be.
-    if (m_bitstream_compression || ccf.get_use_compression())
-        ccf.set_compress_bitstream(0, 0, 0);
-    if (!run_pof_security_stages(ccf))
-        return false;
     unsigned flashes = 0;
-    const auto write = [&](const std::string& path) { return write_serial_flash_file(ccf, *device, path, flashes); };
-    if (!finish_conversion(ccf, true, false, write))
+    if (!finish_pof_file(ccf, [&](const std::string& path) {
+            return write_serial_flash_file(ccf, *device, path, flashes);
+        }))
         return false;
     show_cascaded_flash_count(flashes);
     return true;
+}
+
+// The end of a .pof or .jic that carries an SRAM object's stream: the
+// security stages and the conversion end around the writer.
+bool ZCPG_FRAMEWORK::finish_pof_file(PGMIO_CCF& ccf, const ZCPG_OUTPUT_WRITER& write)
+{
+    if (pof_asks_for_what_is_not_built())
+        return not_in_this_version("The conversion of " + m_input_file.fullpath() + " into " +
+                                   m_output_file.fullpath() + " with " +
+                                   (m_create_fif ? "a fault-injection file" : m_hps ? "HPS I/O" : "a lock file to use"));
+    if (ccf.get_device_chain(0, 0).size() != 1)
+        ZCPG_INTERNAL_ERROR("chain.size() == 1");
+    // The memory holds the stream the FPGA reads: compressed when the option
+    // file asks, as a raw binary file of the same options would be.
+    if (m_bitstream_compression || ccf.get_use_compression())
+        ccf.set_compress_bitstream(0, 0, 0);
+    return run_pof_security_stages(ccf) && finish_conversion(ccf, true, false, write);
+}
+
+// A flash FPGA's .pof for internal configuration: block 0 its configuration
+// flash holding the stream (the rest erased), then its other flash blocks,
+// erased, as its device description lists them.
+bool ZCPG_FRAMEWORK::create_internal_configuration_file(PGMIO_CCF& ccf, const PGM_DEVICE& fpga)
+{
+    m_configuration_mode = PGMIO_INTERNAL;
+    m_configuration_mode_default = false;
+    ccf.set_passive_prog_mode(PGMIO_CONFIG_SCHEME(m_configuration_mode));
+    return finish_pof_file(ccf, [&](const std::string& path) {
+        std::vector<uint8_t> stream;
+        if (!PGMIO_F2P::sram_output_bytes(ccf, stream))
+        {
+            zpgm_post(MSG_ZPGM::E::CAN_NOT_GENERATE(m_output_file.fullpath()));
+            return false;
+        }
+        const uint64_t bits = fpga.get_configuration_bit_count();
+        if (uint64_t(stream.size()) * 8 > bits)
+        {
+            zpgm_post(MSG_ZPGM::E::GENERIC_ERROR(
+                m_output_file.fullpath(), "the configuration data of " + m_input_file.filename() + " (" +
+                                              std::to_string(stream.size()) + " bytes) is larger than the "
+                                              "configuration flash of " + fpga.get_name() + " (" +
+                                              std::to_string(bits / 8) + " bytes)"));
+            return false;
+        }
+        stream.resize(size_t((bits + 7) / 8), 0xFF);
+        PGMIO_BITFIELD file;
+        file.set_file_kind(PGMIO_FILE_POF);
+        file.set_device_name(fpga.get_name());
+        file.set_text("zentrel_cpf from " + m_input_file.filename());
+        file.add_section(PGM_POF_BLOCK_CONFIG, 0, PGM_BIT_ARRAY(stream.data(), unsigned(bits)));
+        const auto* pcf = PGM_PCF_CONTAINER::get_pcf_file_info(fpga.get_pcf());
+        const PGMIO_PCF_BLOCK_INFO* map = pcf != nullptr ? pcf->front().get_block(1) : nullptr;
+        for (size_t i = 0; map != nullptr && i < map->entries.size(); ++i)
+            if (map->entries[i].second != 0)
+            {
+                const uint64_t block_bits = map->entries[i].second;
+                const std::vector<uint8_t> erased(size_t((block_bits + 7) / 8), 0xFF);
+                file.add_section(map->entries[i].first, 0, PGM_BIT_ARRAY(erased.data(), unsigned(block_bits)));
+            }
+        if (PGMIO_CONTAINER::write_file(path, file))
+            return true;
+        zpgm_post(MSG_ZPGM::E::CAN_NOT_GENERATE(m_output_file.fullpath()));
+        return false;
+    });
 }
 
 // The flash image: the configuration stream's bytes (as the security

@@ -408,18 +408,61 @@ TEST_F(ZcpgPofFile, AFlashCpldPofProgramsTheCpld)
     EXPECT_FALSE(fs::exists(m_dir / "out.pof"));
 }
 
+// A flash FPGA's own .pof (no --device: internal configuration) holds its
+// configuration flash with the design's stream and its other flash blocks
+// erased, in the blocks pgmfile's .pof of the device has; it reads back as
+// the programmer reads it. (No model programs a flash FPGA's flash.)
+TEST_F(ZcpgPofFile, AFlashFpgaPofForInternalConfigurationHoldsTheStream)
+{
+    make_sof("ZQ02SA", "in.sof");
+    ASSERT_EQ(tool("zentrel_cpf", {"-c", "in.sof", "plain.rbf"}).status, 0);
+    ASSERT_EQ(tool("pgmfile", {"make", "--device", "ZQ02SA", "--seed", "6", "-o", "made.pof"}).status, 0);
+    const ZENTREL_PROGRAM_RUN run = tool("zentrel_cpf", {"-c", "in.sof", "out.pof"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    PGMIO_BITFIELD made;
+    PGMIO_BITFIELD written;
+    ASSERT_TRUE(PGMIO_CONTAINER::read_file((m_dir / "made.pof").string(), made));
+    ASSERT_TRUE(PGMIO_CONTAINER::read_file((m_dir / "out.pof").string(), written));
+    EXPECT_EQ(written.get_device_name(), "ZQ02SA");
+    ASSERT_EQ(written.get_n_sections(), made.get_n_sections());
+    const std::string plain = zcpg_test::read_text(m_dir / "plain.rbf");
+    for (unsigned i = 0; i < written.get_n_sections(); ++i)
+    {
+        const PGMIO_SECTION& section = *written.get_section(i);
+        SCOPED_TRACE(section.kind);
+        EXPECT_EQ(section.kind, made.get_section(i)->kind);
+        ASSERT_EQ(section.data.n_bits(), made.get_section(i)->data.n_bits());
+        const std::string bytes(reinterpret_cast<const char*>(section.data.get_data()), section.data.n_bits() / 8);
+        if (section.kind == PGM_POF_BLOCK_CONFIG)
+        {
+            EXPECT_TRUE(bytes == plain);
+        }
+        else
+        {
+            EXPECT_EQ(bytes.find_first_not_of('\xFF'), std::string::npos);
+        }
+    }
+    PGM_CHAIN_ELEMENT element;
+    element.set_filename((m_dir / "out.pof").string());
+    EXPECT_TRUE(PGM_CHAIN_ELEMENT::create_chain_element(&element, true, nullptr, true, PGMIO_CONFIG_SCHEME(0), false,
+                                                        false));
+    EXPECT_EQ(element.get_device_name(), "ZQ02SA");
+}
+
 TEST_F(ZcpgPofFile, DeviceChecksRefuseWithTheirMessagesAndLeaveNoFile)
 {
     make_sof("ZT1A", "in.sof");
     make_sof("ZT9B128", "big.sof");
     make_sof("ZQ02SA", "flash_fpga.sof");
+    zcpg_test::write_text(m_dir / "compress.txt", "bitstream_compression=ON\n");  // seeded data does not compress
     const struct
     {
         std::vector<std::string> arguments;
         std::string message;
     } cases[] = {
         {{"in.sof", "out.pof"}, "Error (213027): Command-line arguments missing device or -d option"},
-        {{"flash_fpga.sof", "out.pof"}, "into " + (m_dir / "out.pof").string() + " for internal configuration"},
+        {{"-o", "compress.txt", "flash_fpga.sof", "out.pof"},
+         "is larger than the configuration flash of ZQ02SA (140800 bytes)"},
         {{"-d", "ZT1A", "in.sof", "out.pof"}, "Error (213035): Configuration device ZT1A is illegal"},
         {{"-d", "ZS16", "-s", "ZT1A", "in.sof", "out.pof"}, "Error (213025): Option file contains illegal option \"sfl_device or -s\""},
         {{"-d", "ZS16", "big.sof", "out.pof"}, "is larger than ZS16 (2097152 bytes)"},
