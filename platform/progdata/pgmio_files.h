@@ -76,6 +76,22 @@ public:
     // into the stream. All integers little-endian. False, with the fault
     // posted, when nothing or not everything asked for could be written.
     static bool convert_sram_files(PGMIO_CCF& setup);
+    // converter: the bytes convert_sram_files writes for the setup (its
+    // one element's stream, compressed and encrypted as above), for the
+    // writers of files that carry them inside, such as a flash image. The
+    // same key check first; false, with the fault posted, when refused.
+    static bool sram_output_bytes(const PGMIO_CCF& setup, std::vector<uint8_t>& out);
+    // converter (pgmio_brelk_flash_data.cpp): the .pof content of a flash
+    // CPLD (user families 63 and 44) from its SRAM object data, in the
+    // layout the CPLD algorithms program: block 0 the configuration flash
+    // (the object's configuration data, of the device's bit count, its done
+    // and security bits left unprogrammed (1): the programmer writes them
+    // last), block 2 the user flash, erased (an SRAM object file carries no
+    // user-flash data). *out is new (the caller deletes it); false,
+    // with the fault posted, when the data does not fit the device. The
+    // flag (a file option) is not used.
+    static bool create_brelk_flash_data(const PGMIO_BITFIELD* sof, PGMIO_BITFIELD** out, const PGM_DEVICE* device,
+                                        bool);
 
     // (pgmio_hps_io.cpp) The HPS I/O file (.hiof, layout in pgmio_hps_io.h)
     // of the HPS I/O configuration that the SRAM object file input carries,

@@ -2,6 +2,7 @@
 
 #include "progdata_msgs.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace {
@@ -55,15 +56,16 @@ PGMIO_SCAN_STEP idle_clocks(uint64_t clocks)
     return PGMIO_SCAN_STEP{PGMIO_SCAN_STEP_KIND::IDLE_CLOCKS, {}, {}, {}, clocks};
 }
 
-// The target's pre-pad ones and configuration bits between the bypass bits
-// of the others.
-PGMIO_SCAN_STEP configuration_scan(const std::vector<PGM_CHAIN_ELEMENT*>& chain, size_t target)
+// The target's pre-pad ones and configuration bits (the first count of
+// them when count is given) between the bypass bits of the others.
+PGMIO_SCAN_STEP configuration_scan(const std::vector<PGM_CHAIN_ELEMENT*>& chain, size_t target, bool prepadded = true,
+                                   uint64_t first = UINT64_MAX)
 {
     const PGM_CHAIN_ELEMENT* element = chain[target];
     const PGMIO_BITFIELD* data = element->get_bitfield();
     const uint8_t* bytes = data->get_cff_base_address();
-    const uint64_t count = data->get_cff_bit_count();
-    const uint32_t prepad = element->get_device()->get_device_info().jtag_configuration_prepad_bits;
+    const uint64_t count = std::min<uint64_t>(data->get_cff_bit_count(), first);
+    const uint32_t prepad = prepadded ? element->get_device()->get_device_info().jtag_configuration_prepad_bits : 0;
     PGMIO_SCAN_STEP step{PGMIO_SCAN_STEP_KIND::DR, {}, {}, {}, 0};
     PGMIO_SCAN_BITS& bits = step.tdi;
     bits.reserve(chain.size() - 1 + prepad + count);
@@ -188,6 +190,27 @@ PGMIO_SCAN_SECTION PGMIO_SCAN_PLAN::configuration(const std::vector<PGM_CHAIN_EL
     return section;
 }
 
+PGMIO_SCAN_SECTION PGMIO_SCAN_PLAN::iocsr_reload(const std::vector<PGM_CHAIN_ELEMENT*>& chain, size_t target) const
+{
+    constexpr uint64_t WAIT_US = 100;
+    constexpr uint64_t IDLE_BEFORE = 4096;
+    constexpr uint64_t IDLE_AFTER = 1024;
+    const PGM_CHAIN_ELEMENT* element = chain[target];
+    PGMIO_SCAN_SECTION section{"Load the I/O configuration of device " + std::to_string(target + 1) + ": " +
+                                   element->get_device_name(),
+                               unsigned(target + 1),
+                               {}};
+    section.steps.push_back(instruction_into(chain, element, PGM_INSTR_CONFIG_IO));
+    PGMIO_SCAN_STEP wait{PGMIO_SCAN_STEP_KIND::WAIT, {}, {}, {}, 0};
+    wait.microseconds = WAIT_US;
+    section.steps.push_back(wait);
+    section.steps.push_back(idle_clocks(IDLE_BEFORE));
+    section.steps.push_back(configuration_scan(chain, target, false, element->get_iocsr_size()));
+    section.steps.push_back(instruction_into(chain, nullptr, PGM_INSTR_BYPASS));
+    section.steps.push_back(idle_clocks(IDLE_AFTER));
+    return section;
+}
+
 // The status capture of the target between the bypass bits of the others;
 // only its CONF_DONE cell is compared, and it must be high.
 void PGMIO_SCAN_PLAN::add_conf_done_check(PGMIO_SCAN_SECTION& section, const std::vector<PGM_CHAIN_ELEMENT*>& chain,
@@ -219,6 +242,10 @@ bool PGMIO_SCAN_PLAN::build(const std::vector<PGM_CHAIN_ELEMENT*>& chain, const 
         m_sections.push_back(idcode_check(chain));
     for (size_t i = 0; i < chain.size(); ++i)
         if (configures(chain[i]))
+        {
             m_sections.push_back(configuration(chain, i));
+            if (m_reload_iocsr && chain[i]->get_iocsr_size() != 0 && has_instruction(chain[i], PGM_INSTR_CONFIG_IO))
+                m_sections.push_back(iocsr_reload(chain, i));
+        }
     return true;
 }

@@ -13,7 +13,12 @@
 // BYPASS everywhere again. A blank check asks nothing of an SRAM FPGA (its
 // configuration memory is cleared when a configuration begins); Verify and
 // the other operations are refused, naming the device, and so is an
-// element with a flash behind it (its data is a loader design). Scans span the
+// element with a flash behind it (its data is a loader design). With the
+// I/O configuration asked for (set_reload_iocsr), a configured device that
+// has an I/O configuration register gets it loaded again after its
+// configuration: the I/O configuration instruction, a wait of 100 us and
+// 4096 idle clocks, a data scan of the register's length from the
+// configuration bits' start, BYPASS everywhere and 1024 idle clocks. Scans span the
 // whole chain; the device nearest TDI (position 0) takes the last bits
 // shifted.
 #pragma once
@@ -68,6 +73,8 @@ public:
     // out; quiet: the refusal is not posted.
     bool build(const std::vector<PGM_CHAIN_ELEMENT*>& chain, const std::string& file_kind, bool quiet);
     const std::vector<PGMIO_SCAN_SECTION>& sections() const { return m_sections; }
+    // converter: the I/O configuration scans above (before build).
+    void set_reload_iocsr(bool on) { m_reload_iocsr = on; }
 
     // The bits as one hexadecimal number whose lowest bit is bit 0.
     static std::string hex_of(const PGMIO_SCAN_BITS& bits);
@@ -77,6 +84,7 @@ private:
     bool configures(const PGM_CHAIN_ELEMENT* element) const;
     PGMIO_SCAN_SECTION idcode_check(const std::vector<PGM_CHAIN_ELEMENT*>& chain) const;
     PGMIO_SCAN_SECTION configuration(const std::vector<PGM_CHAIN_ELEMENT*>& chain, size_t target) const;
+    PGMIO_SCAN_SECTION iocsr_reload(const std::vector<PGM_CHAIN_ELEMENT*>& chain, size_t target) const;
     void add_conf_done_check(PGMIO_SCAN_SECTION& section, const std::vector<PGM_CHAIN_ELEMENT*>& chain,
                                     size_t target) const;
 
@@ -84,5 +92,6 @@ private:
     bool m_check_idcode;
     unsigned m_idle_clocks;
     bool m_check_conf_done;
+    bool m_reload_iocsr = false;
     std::vector<PGMIO_SCAN_SECTION> m_sections;
 };

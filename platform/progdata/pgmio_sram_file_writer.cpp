@@ -257,15 +257,36 @@ std::string progdata_ttf_text(const uint8_t* bytes, size_t size)
     return text;
 }
 
+namespace {
+
+// The bytes of the outputs once the keys are checked: settings applied
+// after the caller's precheck may have changed them, and a device that asks
+// for keys is never written in the clear.
+bool checked_output_bytes(const PGMIO_CCF& setup, OUTPUT_BYTES& bytes, const PROGDATA_STATUS& status)
+{
+    return setup.check_device_keys(false) == 0 && output_bytes(setup, bytes, status);
+}
+
+}  // namespace
+
+// converter
+bool PGMIO_F2P::sram_output_bytes(const PGMIO_CCF& setup, std::vector<uint8_t>& out)
+{
+    OUTPUT_BYTES bytes;
+    if (!checked_output_bytes(setup, bytes, PROGDATA_STATUS(nullptr, false)))
+        return false;
+    if (bytes.own.empty())
+        out.assign(bytes.data, bytes.data + bytes.size);
+    else
+        out.swap(bytes.own);
+    return true;
+}
+
 bool PGMIO_F2P::convert_sram_files(PGMIO_CCF& setup)
 {
     const PROGDATA_STATUS status(nullptr, false);
-    // Settings applied after the caller's precheck may have changed the
-    // keys: a device that asks for keys is never written in the clear.
-    if (setup.check_device_keys(false) != 0)
-        return false;
     OUTPUT_BYTES bytes;
-    if (!output_bytes(setup, bytes, status))
+    if (!checked_output_bytes(setup, bytes, status))
         return false;
 
     const PGMIO_FILE_OPTIONS& options = *setup.get_file_options();

@@ -171,6 +171,7 @@ bool PGMIO_SVF::create_output_file(const std::vector<PGM_CHAIN_ELEMENT*>* chain,
         return PROGDATA_STATUS(nullptr, m_quiet)
             .fail(PROGDATA_MSG_UNSUPPORTED, "TCK frequency " + frequency + " of an SVF file is not a frequency");
     PGMIO_SCAN_PLAN plan(m_operations, m_check_idcode, m_idle_clocks, m_check_conf_done);
+    plan.set_reload_iocsr(m_iocsr);
     if (!plan.build(*chain, "an SVF file", m_quiet))
         return false;
     SVF_TEXT svf(tck_hz);

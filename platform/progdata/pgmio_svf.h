@@ -29,8 +29,9 @@ public:
     // blank_check; default_tck_hz: the TCK frequency of a file given no
     // frequency text; voltage_code: 0 to 4 for 1.5, 1.8, 2.5, 3.3 and 5.0 V
     // (named in the file's comments; the player sets the voltage); iocsr:
-    // the caller asked for the I/O configuration as well (an SRAM object's
-    // configuration stream holds it, so no scan of its own is written).
+    // the caller asked for the I/O configuration as well: each configured
+    // device with an I/O configuration register has it loaded again after
+    // its configuration (PGMIO_SCAN_PLAN::set_reload_iocsr).
     PGMIO_SVF(int operation, bool blank_check, long default_tck_hz, int voltage_code, bool iocsr);
 
     // The PGM_OP_ bits of an element that the operation asks for.

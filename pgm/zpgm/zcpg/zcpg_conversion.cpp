@@ -45,11 +45,14 @@ enum ZCPG_STAGE_RUN
 {
     STAGES_TTF_RBF,
     STAGES_HEXOUT,
+    // A programmer object file: compression by its own rule, the CvP call
+    // unused, no HPS stage.
+    STAGES_POF,
 };
 
 const CHAIN_TEXTS& texts_of(int run)
 {
-    return run == STAGES_HEXOUT ? HEXOUT_TEXTS : TTF_RBF_TEXTS;
+    return run == STAGES_TTF_RBF ? TTF_RBF_TEXTS : HEXOUT_TEXTS;
 }
 
 }  // namespace
@@ -59,7 +62,7 @@ bool ZCPG_FRAMEWORK::run_security_stages(PGMIO_CCF& ccf, int run)
     const bool keys = m_key_programming;
     const CHAIN_TEXTS& texts = texts_of(run);
     bool result = true;
-    if (m_bitstream_compression)
+    if (m_bitstream_compression && run != STAGES_POF)
         ccf.set_compress_bitstream(0, 0, 0);
     if (m_pr_decompression)
         ccf.set_decompression_pr_bitstream(0, 0, 0);
@@ -87,14 +90,14 @@ bool ZCPG_FRAMEWORK::run_security_stages(PGMIO_CCF& ccf, int run)
     if (m_cvp)
     {
         // A raw binary file needs a CvP image; the others ask only while the run still holds.
-        const bool enabled = (run == STAGES_TTF_RBF || result) && take_element(ccf, texts)->set_cvp_pcie_enabled_flag(true);
+        const bool enabled = (run != STAGES_HEXOUT || result) && take_element(ccf, texts)->set_cvp_pcie_enabled_flag(true);
         if (run == STAGES_TTF_RBF && !enabled)
         {
             zpgm_post(MSG_ZPGM::E::CVP_NOT_ENABLED());
             result = false;
         }
     }
-    if (m_hps)
+    if (m_hps && run != STAGES_POF)
     {
         bool hps = false;
         const bool ok = take_element(ccf, texts)->support_hps_iocsr(true, &hps, true);
@@ -104,6 +107,11 @@ bool ZCPG_FRAMEWORK::run_security_stages(PGMIO_CCF& ccf, int run)
             result = false;
     }
     return result;
+}
+
+bool ZCPG_FRAMEWORK::run_pof_security_stages(PGMIO_CCF& ccf)
+{
+    return run_security_stages(ccf, STAGES_POF);
 }
 
 bool ZCPG_FRAMEWORK::run_lock_stage(PGMIO_CCF& ccf, bool keys, int run)
@@ -156,7 +164,8 @@ void ZCPG_FRAMEWORK::set_security_options(PGM_CHAIN_ELEMENT* element) const
     element->set_zcrypt_security_opt(5, m_no_jtag);
 }
 
-bool ZCPG_FRAMEWORK::finish_conversion(PGMIO_CCF& ccf, bool key_file_step, bool count_step)
+bool ZCPG_FRAMEWORK::finish_conversion(PGMIO_CCF& ccf, bool key_file_step, bool count_step,
+                                       const ZCPG_OUTPUT_WRITER& write)
 {
     if (m_configuration_mode_default)
         ccf.set_default_prog_mode();
@@ -178,7 +187,12 @@ bool ZCPG_FRAMEWORK::finish_conversion(PGMIO_CCF& ccf, bool key_file_step, bool 
         else
             ccf.set_output_path(FIO_PATH(path));
     }
-    if (!PGMIO_F2P::convert_sram_files(ccf))
+    if (write)
+    {
+        if (!write(ccf.get_output_path().fullpath()))
+            return false;
+    }
+    else if (!PGMIO_F2P::convert_sram_files(ccf))
     {
         zpgm_post(MSG_ZPGM::E::CAN_NOT_GENERATE(m_output_file.fullpath()));
         return false;

@@ -34,7 +34,9 @@ bool ZCPG_FRAMEWORK::not_in_this_version(const std::string& run)
         run + " (this version writes raw binary, raw programming data, tabular text, hexadecimal, key-programming, "
               "mask settings and partial-masked SRAM object files, partial programming bitstreams, sensitivity map "
               "headers, HPS I/O and EBIN files, SRAM object files with a boot loader or firmware, SVF and "
-              "STAPL files, programmer object and JTAG indirect configuration files of serial configuration devices, "
+              "STAPL files, programmer object and JTAG indirect configuration files of serial configuration devices "
+              "and programmer object files of Marrel2 and Tallow configuration devices, flash CPLDs and flash FPGAs "
+              "(compressed and encrypted too), "
               "conversions through a conversion setup file, option files and memory-content updates, and shows file "
               "information)"));
     return false;

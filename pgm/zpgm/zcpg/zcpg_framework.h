@@ -17,6 +17,7 @@
 #include "zcpg_update_file.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -233,7 +234,14 @@ private:
     bool read_chain_of_input(std::vector<PGM_CHAIN_ELEMENT*>& chain, PGM_CHAIN_ELEMENT*& element);
     bool check_configuration_device(const PGM_DEVICE*& device) const;
     bool pof_asks_for_what_is_not_built() const;
-    bool write_serial_flash_file(const PGM_CHAIN_ELEMENT& element, const PGM_DEVICE& flash) const;
+    // The flash image of a serial configuration device at path (the setup's
+    // stream, as the security and compression settings made it); flashes:
+    // the cascaded flashes it needs.
+    bool write_serial_flash_file(const PGMIO_CCF& ccf, const PGM_DEVICE& flash, const std::string& path,
+                                 unsigned& flashes) const;
+    // The flash data of a flash CPLD (user families 63 and 44), written as
+    // the .pof of that device.
+    bool write_flash_cpld_file(const PGMIO_CCF& ccf, const PGM_DEVICE& device) const;
     bool add_loader_design(PGMIO_BITFIELD& file, const PGM_DEVICE& flash, const PGM_BIT_ARRAY& image,
                            unsigned flashes) const;
     bool dispatch_output();
@@ -246,6 +254,7 @@ private:
     // The security stages of a conversion (run: which conversion) and the
     // common end that has the library write the outputs.
     bool run_security_stages(PGMIO_CCF& ccf, int run);
+    bool run_pof_security_stages(PGMIO_CCF& ccf);
     bool run_key_stage(PGMIO_CCF& ccf, PGM_CHAIN_ELEMENT* element);
     // The encryption lock file of the conversion (run as for the stages).
     bool run_lock_stage(PGMIO_CCF& ccf, bool keys, int run);
@@ -253,7 +262,17 @@ private:
     // The device of a binary data file's element: --device's; false with
     // its message when none is given or it takes no key.
     bool set_binary_data_device(PGM_CHAIN_ELEMENT* element) const;
-    bool finish_conversion(PGMIO_CCF& ccf, bool key_file_step, bool count_step);
+    // write: the writer of an output the library does not write (given the
+    // path to write, which may lie beside the output's; it posts its own
+    // faults); by default the library's SRAM-object conversion.
+    using ZCPG_OUTPUT_WRITER = std::function<bool(const std::string& path)>;
+    bool finish_conversion(PGMIO_CCF& ccf, bool key_file_step, bool count_step,
+                           const ZCPG_OUTPUT_WRITER& write = {});
+    // (zcpg_pof_file.cpp) The security stages and conversion end of a .pof
+    // or .jic around its writer; a flash FPGA's .pof for internal
+    // configuration.
+    bool finish_pof_file(PGMIO_CCF& ccf, const ZCPG_OUTPUT_WRITER& write);
+    bool create_internal_configuration_file(PGMIO_CCF& ccf, const PGM_DEVICE& fpga);
     // O CASCADED_SERIAL_FLASH_COUNT when the output needs several flashes.
     static void show_cascaded_flash_count(unsigned count);
     bool key_precheck();

@@ -1,21 +1,29 @@
 // Programmer object files and JTAG indirect configuration files of
 // zentrel_cpf. This version writes them for a serial configuration device
 // (family 10): the SRAM object's configuration stream as the flash's image
-// from address 0, which the FPGA reads in active-serial mode; a .jic also
+// from address 0, which the FPGA reads in active-serial mode; the .pof of a
+// Marrel2 or Tallow configuration device holds its whole memory, the stream
+// at the place stream_offset gives; a flash CPLD's the flash data of its
+// SRAM object file (create_brelk_flash_data); a .jic also
 // names the flash and carries the loader design of the flash-loader FPGA
 // (--sfl_device), which a programmer configures first to reach the flash
-// through the loader. The device checks of every run come first, with their
-// messages; the other configuration devices, flash FPGAs (internal
-// configuration), flash CPLDs and the security settings end with error
-// 20612.
+// through the loader. The image is the stream a raw binary file of the same
+// settings holds: compressed with "bitstream_compression", encrypted with
+// the first key of --key (with its key-programming file beside it when
+// asked). The device checks of every run come first, with their messages;
+// Marrel1 devices end with error 20612. A flash FPGA's own .pof (internal
+// configuration, no --device) holds its configuration flash with the stream
+// and its other flash blocks erased.
 #include "zcpg_framework.h"
 #include "zcpg_setup.h"
 
 #include "zpgm_msgs.h"
 
 #include "pgm_programming_data.h"
+#include "pgmio_files.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -23,6 +31,33 @@ namespace {
 constexpr uint32_t LOADER_NODES = 0x1;
 // The flashes a serial configuration image may be split among.
 constexpr uint64_t MOST_CASCADED_FLASHES = 3;
+
+// Where the stream starts in the memory of a configuration device that an
+// FPGA reads on its own: a Marrel2 keeps its first 64-bit word for the bit
+// that finalises it (bit 30, which the programmer writes last); a Tallow its
+// boot area and the block of its control word (word 0x8000, whose done bit
+// the programmer writes after programming). The rest stays erased (1).
+uint64_t stream_offset(const PGM_DEVICE& device)
+{
+    switch (int(device.get_family_type()))
+    {
+    case DEV_FAMILY_MARREL2: return 8;
+    case DEV_FAMILY_TALLOW: return 0x20000;
+    default: return 0;
+    }
+}
+
+bool is_flash_cpld(const PGM_DEVICE& device)
+{
+    const int user_family = int(device.get_user_family_type());
+    return user_family == DEV_FAMILY_SOLLEN || user_family == DEV_FAMILY_BRELKV;
+}
+
+bool writes_configuration_device(const PGM_DEVICE& device)
+{
+    const int family = int(device.get_family_type());
+    return family == DEV_FAMILY_ASC || family == DEV_FAMILY_MARREL2 || family == DEV_FAMILY_TALLOW;
+}
 
 // User families of the FPGAs whose designs can hold a serial flash loader.
 bool loads_serial_flash(const PGM_DEVICE* device)
@@ -77,8 +112,7 @@ bool ZCPG_FRAMEWORK::check_configuration_device(const PGM_DEVICE*& device) const
 // out, so no run passes for done without them.
 bool ZCPG_FRAMEWORK::pof_asks_for_what_is_not_built() const
 {
-    return m_key_programming || m_create_ekp || m_generate_zlk || m_use_zlk || m_create_fif || m_cvp || m_hps ||
-           m_bitstream_compression || m_enhanced_compression;
+    return m_create_fif || m_hps || m_use_zlk;
 }
 
 bool ZCPG_FRAMEWORK::create_pof_file()
@@ -103,73 +137,192 @@ bool ZCPG_FRAMEWORK::create_pof_file()
         zpgm_post(MSG_ZPGM::E::INVALID_OPTION("sfl_device or -s"));
         ok = false;
     }
-    ok = ok && ccf.add_sof_file(&m_input_file, 0, 0, 0, nullptr);
+    // A flash CPLD's SRAM object file is read by its own writer: the
+    // setup's elements are configuration data of SRAM devices.
+    const PGM_DEVICE* named = PGM_DEVICE_INDEX::lookup_device(m_device_name);
+    const bool flash_cpld = !jic && named != nullptr && is_flash_cpld(*named);
+    ok = ok && (flash_cpld || ccf.add_sof_file(&m_input_file, 0, 0, 0, nullptr));
     ok = ok && parse_option_file(&ccf);
     if (ok && m_device_name.empty())
     {
         // A flash FPGA's own .pof (internal configuration) names no device.
         const std::vector<PGM_CHAIN_ELEMENT*> chain = ccf.get_device_chain(0, 0);
         const PGM_DEVICE* fpga = chain.size() == 1 ? chain[0]->get_device() : nullptr;
-        if (!jic && fpga != nullptr && int(fpga->get_user_family_type()) == 67)
-            return not_in_this_version(run + " for internal configuration");
+        if (!jic && fpga != nullptr && int(fpga->get_user_family_type()) == DEV_FAMILY_QUENBY)
+            return create_internal_configuration_file(ccf, *fpga);
         zpgm_post(MSG_ZPGM::E::OPTION_MISSING("device or -d"));
         return false;
     }
     const PGM_DEVICE* device = nullptr;
     if (!check_configuration_device(device) || !ok)
         return false;
-    if (device->get_family_type() != DEV_FAMILY_ASC || pof_asks_for_what_is_not_built())
-        return not_in_this_version(run + " for configuration device " + m_device_name +
-                                   (device->get_family_type() == DEV_FAMILY_ASC ? " with security or compression"
-                                                                                 : ""));
-    const std::vector<PGM_CHAIN_ELEMENT*> chain = ccf.get_device_chain(0, 0);
-    if (chain.size() != 1)
-        ZCPG_INTERNAL_ERROR("chain.size() == 1");
-    return write_serial_flash_file(*chain[0], *device);
+    if (flash_cpld)
+        return write_flash_cpld_file(ccf, *device);
+    if (!writes_configuration_device(*device))
+        return not_in_this_version(run + " for configuration device " + m_device_name);
+    unsigned flashes = 0;
+    if (!finish_pof_file(ccf, [&](const std::string& path) {
+            return write_serial_flash_file(ccf, *device, path, flashes);
+        }))
+        return false;
+    show_cascaded_flash_count(flashes);
+    return true;
 }
 
-// The flash image: the configuration stream's bytes from address 0; a
+// The end of a .pof or .jic that carries an SRAM object's stream: the
+// security stages and the conversion end around the writer.
+bool ZCPG_FRAMEWORK::finish_pof_file(PGMIO_CCF& ccf, const ZCPG_OUTPUT_WRITER& write)
+{
+    if (pof_asks_for_what_is_not_built())
+        return not_in_this_version("The conversion of " + m_input_file.fullpath() + " into " +
+                                   m_output_file.fullpath() + " with " +
+                                   (m_create_fif ? "a fault-injection file" : m_hps ? "HPS I/O" : "a lock file to use"));
+    if (ccf.get_device_chain(0, 0).size() != 1)
+        ZCPG_INTERNAL_ERROR("chain.size() == 1");
+    // The memory holds the stream the FPGA reads: compressed when the option
+    // file asks, as a raw binary file of the same options would be.
+    if (m_bitstream_compression || ccf.get_use_compression())
+        ccf.set_compress_bitstream(0, 0, 0);
+    return run_pof_security_stages(ccf) && finish_conversion(ccf, true, false, write);
+}
+
+// A flash FPGA's .pof for internal configuration: block 0 its configuration
+// flash holding the stream (the rest erased), then its other flash blocks,
+// erased, as its device description lists them.
+bool ZCPG_FRAMEWORK::create_internal_configuration_file(PGMIO_CCF& ccf, const PGM_DEVICE& fpga)
+{
+    m_configuration_mode = PGMIO_INTERNAL;
+    m_configuration_mode_default = false;
+    ccf.set_passive_prog_mode(PGMIO_CONFIG_SCHEME(m_configuration_mode));
+    return finish_pof_file(ccf, [&](const std::string& path) {
+        std::vector<uint8_t> stream;
+        if (!PGMIO_F2P::sram_output_bytes(ccf, stream))
+        {
+            zpgm_post(MSG_ZPGM::E::CAN_NOT_GENERATE(m_output_file.fullpath()));
+            return false;
+        }
+        const uint64_t bits = fpga.get_configuration_bit_count();
+        if (uint64_t(stream.size()) * 8 > bits)
+        {
+            zpgm_post(MSG_ZPGM::E::GENERIC_ERROR(
+                m_output_file.fullpath(), "the configuration data of " + m_input_file.filename() + " (" +
+                                              std::to_string(stream.size()) + " bytes) is larger than the "
+                                              "configuration flash of " + fpga.get_name() + " (" +
+                                              std::to_string(bits / 8) + " bytes)"));
+            return false;
+        }
+        stream.resize(size_t((bits + 7) / 8), 0xFF);
+        PGMIO_BITFIELD file;
+        file.set_file_kind(PGMIO_FILE_POF);
+        file.set_device_name(fpga.get_name());
+        file.set_text("zentrel_cpf from " + m_input_file.filename());
+        file.add_section(PGM_POF_BLOCK_CONFIG, 0, PGM_BIT_ARRAY(stream.data(), unsigned(bits)));
+        const auto* pcf = PGM_PCF_CONTAINER::get_pcf_file_info(fpga.get_pcf());
+        const PGMIO_PCF_BLOCK_INFO* map = pcf != nullptr ? pcf->front().get_block(1) : nullptr;
+        for (size_t i = 0; map != nullptr && i < map->entries.size(); ++i)
+            if (map->entries[i].second != 0)
+            {
+                const uint64_t block_bits = map->entries[i].second;
+                const std::vector<uint8_t> erased(size_t((block_bits + 7) / 8), 0xFF);
+                file.add_section(map->entries[i].first, 0, PGM_BIT_ARRAY(erased.data(), unsigned(block_bits)));
+            }
+        if (PGMIO_CONTAINER::write_file(path, file))
+            return true;
+        zpgm_post(MSG_ZPGM::E::CAN_NOT_GENERATE(m_output_file.fullpath()));
+        return false;
+    });
+}
+
+// The flash image: the configuration stream's bytes (as the security
+// settings and compression made them) from address 0 of a serial flash, or
+// in the memory of another configuration device where it reads them; a
 // .jic's loader design: a framed stream of the flash-loader FPGA whose
 // design word holds the loader.
-bool ZCPG_FRAMEWORK::write_serial_flash_file(const PGM_CHAIN_ELEMENT& element, const PGM_DEVICE& flash) const
+bool ZCPG_FRAMEWORK::write_serial_flash_file(const PGMIO_CCF& ccf, const PGM_DEVICE& flash, const std::string& path,
+                                             unsigned& flashes) const
 {
-    const PGMIO_BITFIELD* data = element.get_bitfield();
+    const PGMIO_BITFIELD* data = ccf.get_device_chain(0, 0)[0]->get_bitfield();
+    std::vector<uint8_t> stream;
     if (data == nullptr || data->get_cff_bit_count() == 0)
     {
         zpgm_post(MSG_ZPGM::E::GENERIC_ERROR(m_output_file.fullpath(),
                                              m_input_file.filename() + " holds no configuration data"));
         return false;
     }
+    if (!PGMIO_F2P::sram_output_bytes(ccf, stream))
+    {
+        zpgm_post(MSG_ZPGM::E::CAN_NOT_GENERATE(m_output_file.fullpath()));
+        return false;
+    }
     const bool jic = m_output_type == ZCPG_OUT_JIC;
-    const uint64_t bytes = (data->get_cff_bit_count() + 7) / 8;
+    const uint64_t offset = stream_offset(flash);
+    const uint64_t bytes = offset + stream.size();
     const uint64_t flash_bytes = flash.get_memory_size_bytes();
     // A .jic's image may be split among cascaded flashes; a .pof is one device's.
-    const uint64_t flashes = flash_bytes == 0 ? 0 : (bytes + flash_bytes - 1) / flash_bytes;
-    if (flashes == 0 || flashes > (jic ? MOST_CASCADED_FLASHES : 1))
+    const uint64_t needed = flash_bytes == 0 ? 0 : (bytes + flash_bytes - 1) / flash_bytes;
+    if (needed == 0 || needed > (jic ? MOST_CASCADED_FLASHES : 1))
     {
         zpgm_post(MSG_ZPGM::E::GENERIC_ERROR(
             m_output_file.fullpath(), "the configuration data of " + m_input_file.filename() + " (" +
-                                          std::to_string(bytes) + " bytes) is larger than " +
+                                          std::to_string(stream.size()) + " bytes" +
+                                          (offset != 0 ? " from byte " + std::to_string(offset) : "") +
+                                          ") is larger than " +
                                           (jic ? "three of " : "") + flash.get_name() + " (" +
                                           std::to_string(flash_bytes) + " bytes)"));
         return false;
     }
+    flashes = unsigned(needed);
     PGMIO_BITFIELD file;
     file.set_file_kind(jic ? PGMIO_FILE_JIC : PGMIO_FILE_POF);
     file.set_text("zentrel_cpf from " + m_input_file.filename());
-    const PGM_BIT_ARRAY image(data->get_cff_base_address(), unsigned(bytes * 8));
+    if (offset != 0)
+    {
+        // The whole memory, erased where the stream is not.
+        stream.insert(stream.begin(), size_t(offset), 0xFF);
+        stream.resize(size_t(flash_bytes), 0xFF);
+    }
+    const PGM_BIT_ARRAY image(stream.data(), unsigned(stream.size() * 8));
     if (!jic)
     {
         file.set_device_name(flash.get_name());
         file.add_section(PGM_POF_BLOCK_CONFIG, 0, image);
     }
-    else if (!add_loader_design(file, flash, image, unsigned(flashes)))
+    else if (!add_loader_design(file, flash, image, flashes))
         return false;
-    if (PGMIO_CONTAINER::write_file(m_output_file.fullpath(), file))
-    {
-        show_cascaded_flash_count(unsigned(flashes));
+    if (PGMIO_CONTAINER::write_file(path, file))
         return true;
+    zpgm_post(MSG_ZPGM::E::CAN_NOT_GENERATE(m_output_file.fullpath()));
+    return false;
+}
+
+// A flash CPLD's .pof takes its flash data directly: no security stage
+// applies, so keys given would be dropped and are refused instead.
+bool ZCPG_FRAMEWORK::write_flash_cpld_file(const PGMIO_CCF& ccf, const PGM_DEVICE& device) const
+{
+    if (ccf.get_n_pages() != 1)
+        ZCPG_INTERNAL_ERROR("ccf_options.get_n_pages() == 1");
+    if (ccf.get_width() != 1)
+        ZCPG_INTERNAL_ERROR("ccf_options.get_width() == 1");
+    if (m_key_programming)
+    {
+        zpgm_post(MSG_ZPGM::E::EKP_NOT_SUPPORTED());
+        return false;
     }
+    PGMIO_BITFIELD design;
+    if (!PGMIO_CONTAINER::read_file(m_input_file.fullpath(), design))
+        return false;
+    if (design.get_device_name() != device.get_name())
+    {
+        zpgm_post(MSG_ZPGM::E::GENERIC_ERROR(m_output_file.fullpath(),
+                                             m_input_file.filename() + " is a design for " + design.get_device_name() +
+                                                 ", not for " + device.get_name()));
+        return false;
+    }
+    PGMIO_BITFIELD* made = nullptr;
+    const bool converted = PGMIO_F2P::create_brelk_flash_data(&design, &made, &device, false);
+    const std::unique_ptr<PGMIO_BITFIELD> data(made);
+    if (converted && PGMIO_CONTAINER::write_file(m_output_file.fullpath(), *data))
+        return true;
     zpgm_post(MSG_ZPGM::E::CAN_NOT_GENERATE(m_output_file.fullpath()));
     return false;
 }

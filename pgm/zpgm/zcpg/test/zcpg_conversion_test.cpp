@@ -144,14 +144,6 @@ protected:
     fs::path m_dir;
 };
 
-std::string crc_text(const std::string& bytes)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%08lX",
-                  crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), uInt(bytes.size())));
-    return text;
-}
-
 std::string joined(const std::vector<std::string>& words)
 {
     std::string line;

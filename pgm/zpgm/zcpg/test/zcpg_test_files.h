@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -39,6 +42,15 @@ inline std::string read_text(const fs::path& path)
     std::ostringstream text;
     text << file.rdbuf();
     return text.str();
+}
+
+// The CRC-32 of bytes as simboard shows an image's ("0x1234ABCD").
+inline std::string crc_text(const std::string& bytes)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08lX",
+                  crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), uInt(bytes.size())));
+    return text;
 }
 
 // A hexadecimal MIF of the words given (each as hexadecimal digits).

@@ -131,6 +131,46 @@ TEST_F(ZcpgVectorFiles, AnSvfOfTheFileAlonePlaysOnItsOwnBoardAndFailsTheIdCheckO
     EXPECT_NE(played.find(tdo_error_at(lines_with(svf, "MASK")[0])), std::string::npos) << played;
 }
 
+// A board of one FPGA with an I/O configuration register.
+const char* const IOCSR_FPGA_BOARD = R"({
+  "name": "lone_zt2s",
+  "cable": {"name": "ByteLancer II", "port": "USB-0", "id": 1, "jtag_clock": 24000000, "clocks": [24000000]},
+  "devices": [
+    {"name": "ZT2S010", "model": "sram_fpga", "boundary_length": 864, "config_bits": 5120, "prepad_bits": 32,
+     "conf_done_cell": 123, "chain_pad_bits": 0, "startup_clocks": 200, "init_wait_us": 1000, "iocsr_bits": 1536}
+  ]
+})";
+
+// With --iocsr the SVF loads the FPGA's I/O configuration register after
+// its configuration; OpenOCD plays it and the FPGA, in user mode, has it
+// loaded. Without --iocsr (or for an FPGA without the register) no such scan.
+TEST_F(ZcpgVectorFiles, AnIocsrSvfLoadsTheIoConfigurationAfterTheConfiguration)
+{
+    write("io.json", IOCSR_FPGA_BOARD);
+    const std::string board = (m_dir / "io.json").string();
+    const std::string checksum = make_sof("ZT2S010", "io.sof");
+    ASSERT_EQ(cpf({"-c", "-n", "p", "--iocsr", "io.sof", "io.svf"}).status, 0);
+    ASSERT_EQ(cpf({"-c", "-n", "p", "-g", "3.3", "-q", "10MHz", "io.sof", "plain.svf"}).status, 0);
+    make_sof("ZT1A", "in.sof");
+    ASSERT_EQ(cpf({"-c", "-n", "p", "--iocsr", "in.sof", "zt1a.svf"}).status, 0);
+    const std::string svf = zcpg_test::read_text(m_dir / "io.svf");
+    const size_t loaded = svf.find("! Load the I/O configuration of device 1: ZT2S010");
+    ASSERT_NE(loaded, std::string::npos) << svf;
+    EXPECT_GT(loaded, svf.find("! Configure device 1: ZT2S010"));
+    EXPECT_NE(svf.find("SDR 1536 TDI (", loaded), std::string::npos);
+    EXPECT_EQ(zcpg_test::read_text(m_dir / "plain.svf").find("I/O configuration"), std::string::npos);
+    EXPECT_EQ(zcpg_test::read_text(m_dir / "zt1a.svf").find("! Load the I/O configuration"), std::string::npos);
+
+    std::string played;
+    EXPECT_TRUE(simbitbang_svf_plays(board, (m_dir / "plain.svf").string(), &played)) << played;
+    std::string fpga = fpga_shown(board);
+    EXPECT_NE(fpga.find("configuration  user mode\n"), std::string::npos) << fpga;
+    EXPECT_TRUE(simbitbang_svf_plays(board, (m_dir / "io.svf").string(), &played)) << played;
+    fpga = fpga_shown(board);
+    EXPECT_NE(fpga.find("configuration  user mode, I/O configuration loaded"), std::string::npos) << fpga;
+    EXPECT_NE(fpga.find("CRC-32 0x" + checksum), std::string::npos) << fpga;
+}
+
 // The operation, voltage and frequency of an SVF run: what the file says,
 // or the refusal with its messages and no file.
 TEST_F(ZcpgVectorFiles, SvfOptionCases)
