@@ -362,6 +362,15 @@ public:
     void set_asc_settings(const PGMIO_ASC_SETTINGS& settings);
     uint64_t get_sec_bit_size(unsigned i) const;
 
+    // ------------------------------------------------ programmer window's device tree
+    // Data the device keeps and gives back when read (a programmer object
+    // file's flash data): the Read Checksum operation applies to it.
+    bool has_read_back() const { return m_kind == PGMIO_FILE_POF || m_kind == PGMIO_FILE_JIC; }
+    // The data maps the flash behind a loader (a .jic, or flash pages
+    // merged into a .pof); examined data without such a map reads as
+    // "<examine data>".
+    bool has_flash_mapping() const { return m_kind == PGMIO_FILE_JIC || !m_flash_device_name.empty(); }
+
 private:
     PGMIO_FILE_KIND m_kind = PGMIO_FILE_UNKNOWN;
     std::string m_device_name;

@@ -1,0 +1,150 @@
+// PGMWQ_DEVICE_TREE, the programmer window's main table over the device tree
+// model: one row per chain element with its file, device, checksum and
+// usercode, eight operation check boxes (columns 4 to 11) and the IPS and
+// EKP files, and under it the rows of its flashes, on-chip sectors, key or
+// fuse file and PR file. It decides which boxes a row offers (its legal
+// mask, then the rules that make ticked operations exclude each other),
+// what a click changes, and what the chain allows before a mode change and
+// before Start (pgmwq_device_tree_legality.cpp). Every click ends in
+// on_click_checkbox, whoever clicked.
+#pragma once
+
+#include "pgm_chain_element.h"
+#include "widgets.h"
+
+#include <QItemSelection>
+#include <QList>
+#include <QModelIndex>
+#include <QString>
+
+#include <string>
+#include <vector>
+
+class PGMWQ_DEVICE_TREE_CHECKBOX_DELEGATE;
+class PGMWQ_DEVICE_TREE_MODEL;
+class PGMWQ_MANAGER;
+class QMenu;
+
+class PGMWQ_DEVICE_TREE : public VFCQ_TREE_VIEW
+{
+    Q_OBJECT
+public:
+    // Check-box states of set_checkbox.
+    enum CHECK_STATE
+    {
+        ENABLED_UNCHECKED = 0,
+        ENABLED_CHECKED = 2,
+        DISABLED = 4,
+    };
+    // The cell roles the chain view reads the boxes by.
+    static constexpr int ENABLED_ROLE = Qt::UserRole + 1;
+    static constexpr int CHECKED_ROLE = Qt::UserRole + 2;
+    static constexpr int FIRST_CHECKBOX_COLUMN = 4;
+    static constexpr int LAST_CHECKBOX_COLUMN = 11;
+
+    PGMWQ_DEVICE_TREE(PGMWQ_MANAGER* manager, PGMWQ_DEVICE_TREE_MODEL* model, QMenu* context_menu,
+                      QWidget* parent = nullptr);
+    ~PGMWQ_DEVICE_TREE() override;
+
+    // Flags from the chain, the child rows, then a full refresh.
+    void common_init();
+    using VFCQ_TREE_VIEW::update;
+    void update_all_rows();
+    void update_columns();
+    void update_row(const QModelIndex& index);
+    void update_checkbox_columns(const QModelIndex& index);
+    void set_checkbox(const QModelIndex& row, int column, int state);
+    void check_uncheck_all(bool check, unsigned bits, PGM_CHAIN_ELEMENT* element, unsigned first_child,
+                           bool with_device);
+    void set_display_data(const QModelIndex& index, int column, const QString& text, bool highlight);
+    void reset_sort_order();
+    // The child rows of an element: its PR file, else its key or fuse file,
+    // else its children (pages of a CFI flash one level lower).
+    void show_children(const QModelIndex& parent, PGM_CHAIN_ELEMENT* element);
+    void show_all_children();
+
+    // Legality (pgmwq_device_tree_legality.cpp).
+    unsigned get_legal_mask(const PGM_CHAIN_ELEMENT* element) const;
+    unsigned get_child_legal_mask(const PGM_CHAIN_ELEMENT* element, unsigned child) const;
+    static unsigned column_to_mask(int column);
+    bool examine_checked(const PGM_CHAIN_ELEMENT* element) const;
+    bool child_examine_checked(const PGM_CHAIN_ELEMENT* element) const;
+    bool all_devices_are_legal(PGM_PROGRAMMING_MODE mode) const;
+    bool can_start() const;
+    bool check_for_user_confirmation() const;
+
+    // Chain rows (pgmwq_device_tree_edit.cpp).
+    // A row for an element made for a device, before the selection or last;
+    // false (the element dropped) when the device is not legal in the mode.
+    bool add_item(const PGM_DEVICE* device, unsigned mask, const std::string* name, PGM_CHAIN_ELEMENT* element);
+    // Appends the elements as rows, as they are, and hands the chain to the
+    // manager; an element that gets no row is deleted (and nulled).
+    void add_device_chain(std::vector<PGM_CHAIN_ELEMENT*>& elements);
+    // An element for a device record; a given element is reset in place.
+    PGM_CHAIN_ELEMENT* create_chain_element(const PGM_DEVICE* device, unsigned mask, PGM_CHAIN_ELEMENT* element,
+                                            const std::string& helper_image);
+    bool lookup_device(PGM_CHAIN_ELEMENT* element) const;
+
+    // A path for display, relative to the project's folder.
+    QString get_relative_to_prj_dir(const QString& path) const;
+    bool show_usercode() const { return m_show_usercode; }
+
+    PGMWQ_DEVICE_TREE_MODEL* get_model() const { return m_model; }
+    PGMWQ_MANAGER* get_manager() const { return m_manager; }
+    bool is_examine_flag() const { return m_examine; }
+    void set_busy(bool busy) { m_busy = busy; }
+
+signals:
+    void emit_update_frame_wnd();
+    void emit_update_device_chain_selection(QList<QModelIndex> selected_indexes);
+    void emit_update_device_chain_mask();
+    void emit_device_tree_double_click_event(bool add_new, bool file_column);
+    void emit_device_tree_emit_modified();
+
+public slots:
+    void update(const QModelIndex& index) override;
+    void update();
+    void on_update_device_tree_mask(const QModelIndex& index);
+    void on_click_checkbox(bool checked);
+    void on_request_device_tree_selection();
+
+protected:
+    void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    struct ROW_MASKS;
+    void read_options();
+    void set_header();
+    void refresh_column_flags();
+    PGM_PROGRAMMING_MODE mode() const;
+    bool programming() const;
+    // Boxes of update_checkbox_columns.
+    ROW_MASKS row_masks(const QModelIndex& index, PGM_CHAIN_ELEMENT* element) const;
+    unsigned enabled_set(const QModelIndex& index, PGM_CHAIN_ELEMENT* element, const ROW_MASKS& row) const;
+    unsigned regular_enabled_set(const QModelIndex& index, PGM_CHAIN_ELEMENT* element, const ROW_MASKS& row) const;
+    unsigned isp_rule(PGM_CHAIN_ELEMENT* element, unsigned enabled) const;
+    void store_row_mask(const QModelIndex& index, PGM_CHAIN_ELEMENT* element, uint32_t mask);
+    uint32_t toggle_row_bit(const QModelIndex& index, PGM_CHAIN_ELEMENT* element, unsigned bit);
+    void apply_click_rules(const QModelIndex& index, PGM_CHAIN_ELEMENT* element, int column, uint32_t mask);
+    void apply_examine_rule(const QModelIndex& index, PGM_CHAIN_ELEMENT* element, bool set);
+    void apply_security_rule(const QModelIndex& index, PGM_CHAIN_ELEMENT* element, bool set);
+    void click_checkbox_at(const QModelIndex& cell);
+    bool add_element_row(PGM_CHAIN_ELEMENT* element);
+
+    bool m_auto_check = true;
+    bool m_volatile_key = true;
+    std::string m_key_storage;
+    bool m_show_usercode = true;
+    bool m_examine = false;
+    bool m_show_read_column = false;
+    bool m_show_ips_column = false;
+    bool m_show_ekp_column = false;
+    bool m_enhanced_sfl = false;
+    bool m_row_rebuild = false;
+    bool m_busy = false;
+    PGMWQ_DEVICE_TREE_CHECKBOX_DELEGATE* m_delegate = nullptr;
+    PGMWQ_MANAGER* m_manager;
+    PGMWQ_DEVICE_TREE_MODEL* m_model;
+    QMenu* m_context_menu;
+};
