@@ -145,8 +145,10 @@ void PGMWQ_DEVICE_TREE::update_columns()
         setColumnHidden(column, false);
         view_header->setSectionResizeMode(column, QHeaderView::Interactive);
     };
+    // The header keeps a minimum section size: a column of no width is hidden.
     auto hide = [&](int column) {
         setColumnWidth(column, 0);
+        setColumnHidden(column, true);
         view_header->setSectionResizeMode(column, QHeaderView::Fixed);
     };
     if (mode() > PGM_ACTIVE_SERIAL)

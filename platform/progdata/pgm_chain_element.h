@@ -314,8 +314,8 @@ public:
     // the element's own).
     bool is_sram_quenby(const PGMIO_BITFIELD* data) const;
     bool is_ekp_quenby(const PGMIO_BITFIELD* data) const;
-    // A file that disables JTAG access to the device; none of the files
-    // read here does.
+    // A file that disables JTAG access to the device: its data says so
+    // (PGMIO_BITFIELD::is_jtag_disabled).
     bool is_jtag_disabled() const;
 
     // The code of an instruction as a bit array of the IR length; an absent
@@ -439,6 +439,11 @@ public:
     // of an element and its flash children.
     // The serial flash loader was found in the device's design.
     bool sfl_loaded = false;
+    // The device-name text as detected or chosen, apart from the record
+    // (set_device gives it the record's name): "A/B" or "A|B" stands for
+    // every device that shares one JTAG id, a '!' for a device the scan
+    // could not match.
+    void set_device_name(const std::string& name) { m_device_name = name; }
     // A child whose data is part of the element's own file (the on-chip
     // flash sectors of a flash CPLD or FPGA, flash-map types CFM, UFM and
     // ICB): it has no file of its own and follows the element.
