@@ -80,6 +80,18 @@ public:
     // Appends the elements as rows, as they are, and hands the chain to the
     // manager; an element that gets no row is deleted (and nulled).
     void add_device_chain(std::vector<PGM_CHAIN_ELEMENT*>& elements);
+    // A new top-level row from a programming file, before the selection or
+    // last; false after the refusal's message. A flash-memory POF is
+    // refused at the top level.
+    bool add_item(const QString& file, unsigned mask, PGM_CHAIN_ELEMENT* replaced);
+    // Replaces the file of a device row (the selected one for an invalid
+    // index); false, the row as it was, on a refusal.
+    bool change_file_confirm(const QString& file, const QModelIndex& index);
+    // An element from a programming file in the window's mode, taking the
+    // place of replaced (deleted once the new one stands); null after the
+    // refusal's message or a No, the replaced element untouched.
+    PGM_CHAIN_ELEMENT* create_chain_element(const std::string& path, unsigned mask, PGM_CHAIN_ELEMENT* replaced,
+                                            bool accept_bitstream);
     // An element for a device record; a given element is reset in place.
     PGM_CHAIN_ELEMENT* create_chain_element(const PGM_DEVICE* device, unsigned mask, PGM_CHAIN_ELEMENT* element,
                                             const std::string& helper_image);
@@ -131,6 +143,8 @@ private:
     void apply_security_rule(const QModelIndex& index, PGM_CHAIN_ELEMENT* element, bool set);
     void click_checkbox_at(const QModelIndex& cell);
     bool add_element_row(PGM_CHAIN_ELEMENT* element);
+    // What a replacement takes over; false on a No or an unreadable PR file.
+    bool carry_over(const PGM_CHAIN_ELEMENT* replaced, PGM_CHAIN_ELEMENT* made);
 
     bool m_auto_check = true;
     bool m_volatile_key = true;
