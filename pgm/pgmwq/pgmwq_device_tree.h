@@ -92,6 +92,23 @@ public:
     // refusal's message or a No, the replaced element untouched.
     PGM_CHAIN_ELEMENT* create_chain_element(const std::string& path, unsigned mask, PGM_CHAIN_ELEMENT* replaced,
                                             bool accept_bitstream);
+    // Deletes the selected device rows and their elements.
+    void delete_selected_items();
+    // Moves the selected device rows by one; they stay selected with their
+    // child rows.
+    void shift_up_selected_items();
+    void shift_down_selected_items();
+    // Merges the chain a run ends with: rows of removed elements go, an
+    // element the run added gets its row before the next one it kept (or
+    // last).
+    void refresh_device_chain(std::vector<PGM_CHAIN_ELEMENT*> chain);
+    void insert_item(PGM_CHAIN_ELEMENT* new_element, PGM_CHAIN_ELEMENT* selected_element);
+    // Rebuilds the rows in chain-position order (after a scan).
+    void sort_by_element_position();
+    // The engine's remove-element callback: the row keeps no element.
+    void clear_element_in_item(PGM_CHAIN_ELEMENT* element);
+    void delete_empty_items();
+    void delete_children(const QModelIndex& parent);
     // An element for a device record; a given element is reset in place.
     PGM_CHAIN_ELEMENT* create_chain_element(const PGM_DEVICE* device, unsigned mask, PGM_CHAIN_ELEMENT* element,
                                             const std::string& helper_image);
@@ -143,6 +160,9 @@ private:
     void apply_security_rule(const QModelIndex& index, PGM_CHAIN_ELEMENT* element, bool set);
     void click_checkbox_at(const QModelIndex& cell);
     bool add_element_row(PGM_CHAIN_ELEMENT* element);
+    void hand_chain_to_manager();
+    void shift_selected_items(int offset);
+    void select_rows_with_children(const QList<int>& rows, int offset);
     // What a replacement takes over; false on a No or an unreadable PR file.
     bool carry_over(const PGM_CHAIN_ELEMENT* replaced, PGM_CHAIN_ELEMENT* made);
 

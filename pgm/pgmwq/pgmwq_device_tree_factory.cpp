@@ -201,14 +201,11 @@ bool PGMWQ_DEVICE_TREE::change_file_confirm(const QString& file, const QModelInd
     if (!made)
         return false;
     m_model->set_element(row, made);
-    m_row_rebuild = true;
-    while (m_model->rowCount(row) > 0)
-        m_model->removeRow(0, row);
-    m_row_rebuild = false;
+    delete_children(row);
     show_children(row, made);
     refresh_column_flags();
     reset_sort_order();
     update(QModelIndex());
-    pgmwq_manager_set_device_chain(m_manager, m_model->get_device_chain());
+    hand_chain_to_manager();
     return true;
 }

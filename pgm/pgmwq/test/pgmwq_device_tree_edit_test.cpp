@@ -179,3 +179,83 @@ TEST_F(PgmwqDeviceTreeEdit, NewRowsGoBeforeTheSelectionOrLast)
 }
 
 }  // namespace
+
+namespace {
+
+class PgmwqDeviceTreeRows : public PgmwqDeviceTreeEdit
+{
+protected:
+    void SetUp() override
+    {
+        PgmwqDeviceTreeEdit::SetUp();
+        for (const char* name : {"a.pof", "b.pof", "c.pof"})
+            m_chain.push_back(element("ZB7256B", name));
+        ASSERT_TRUE(m_chain[1]->setup_child_device("ZS16", 0, true));
+        add(m_chain);
+    }
+    void select(std::initializer_list<QModelIndex> indexes)
+    {
+        QItemSelection selection;
+        for (const QModelIndex& index : indexes)
+            selection.select(index, index);
+        m_tree->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+    std::vector<std::string> files() const
+    {
+        std::vector<std::string> names;
+        for (PGM_CHAIN_ELEMENT* e : m_model->get_device_chain())
+            names.push_back(FIO_PATH(e->get_filename()).filename());
+        return names;
+    }
+    std::vector<PGM_CHAIN_ELEMENT*> m_chain;
+};
+
+TEST_F(PgmwqDeviceTreeRows, DeletingAndMovingKeepTheChainInRowOrder)
+{
+    select({row(1)});
+    m_tree->shift_up_selected_items();
+    EXPECT_EQ(files(), (std::vector<std::string>{"b.pof", "a.pof", "c.pof"}));
+    // The moved row and its child row stay selected.
+    EXPECT_EQ(m_model->selected_indexes(), (QList<QModelIndex>{row(0), row(0, 0)}));
+    expect_chain_in_row_order();
+    m_tree->shift_down_selected_items();
+    m_tree->shift_down_selected_items();
+    EXPECT_EQ(files(), (std::vector<std::string>{"a.pof", "c.pof", "b.pof"}));
+    EXPECT_EQ(m_model->selected_indexes(), (QList<QModelIndex>{row(2), row(2, 0)}));
+    select({row(0), row(2)});
+    m_tree->delete_selected_items();
+    EXPECT_EQ(files(), std::vector<std::string>{"c.pof"});
+    expect_chain_in_row_order();
+}
+
+TEST_F(PgmwqDeviceTreeRows, AChainFromARunGetsItsRowsInPlace)
+{
+    // The run removed b and added d before c and e after the end.
+    m_tree->clear_element_in_item(m_chain[1]);
+    delete m_chain[1];
+    PGM_CHAIN_ELEMENT* d = element("ZB7256B", "d.pof");
+    PGM_CHAIN_ELEMENT* e = element("ZB7256B", "e.pof");
+    m_tree->refresh_device_chain({m_chain[0], d, m_chain[2], e});
+    EXPECT_EQ(files(), (std::vector<std::string>{"a.pof", "d.pof", "c.pof", "e.pof"}));
+    expect_chain_in_row_order();
+}
+
+TEST_F(PgmwqDeviceTreeRows, SortingByPositionKeepsElementsWithRepeatedOrLatePositions)
+{
+    m_chain[0]->set_position(1);
+    m_chain[1]->set_position(1);
+    m_chain[2]->set_position(7);
+    m_tree->sort_by_element_position();
+    EXPECT_EQ(files(), (std::vector<std::string>{"a.pof", "b.pof", "c.pof"}));
+    expect_chain_in_row_order();
+    EXPECT_EQ(m_model->rowCount(row(1)), 1);  // b's child row came back
+
+    m_chain[0]->set_position(2);
+    m_chain[1]->set_position(0);
+    m_chain[2]->set_position(1);
+    m_tree->sort_by_element_position();
+    EXPECT_EQ(files(), (std::vector<std::string>{"b.pof", "c.pof", "a.pof"}));
+    expect_chain_in_row_order();
+}
+
+}  // namespace
