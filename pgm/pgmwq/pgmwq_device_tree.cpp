@@ -12,6 +12,7 @@
 #include "settings.h"
 
 #include <QAbstractButton>
+#include <QBrush>
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QMenu>
@@ -23,6 +24,7 @@ constexpr const char* k_source = "pgmwq_device_tree";
 constexpr int k_child_number_role = Qt::UserRole;
 constexpr int k_key_storage_setting = 86;
 constexpr int k_enhanced_sfl_setting = 79;
+constexpr const char* k_cell_property = "pgmwq_cell";
 
 bool registry_flag(const char* name, bool default_value)
 {
@@ -110,7 +112,7 @@ void PGMWQ_DEVICE_TREE::common_init()
 
 void PGMWQ_DEVICE_TREE::update(const QModelIndex& index)
 {
-    const bool one_row = index.isValid() && m_model->get_tree_abs_position(index) >= 0;
+    const bool one_row = is_row_of_model(index);
     if (one_row)
     {
         if (index.column() == 0)
@@ -131,10 +133,26 @@ void PGMWQ_DEVICE_TREE::update()
 
 void PGMWQ_DEVICE_TREE::update_all_rows()
 {
-    const int total = m_model->get_total_count();
-    for (int position = 0; position < total; ++position)
-        update_row(m_model->get_tree_index(position));
-    expandAll();
+    // Rows in display order, walked once (a tree position is a walk of its own).
+    bool collapsed = false;
+    for (QModelIndex row = m_model->index(0, 0); row.isValid(); row = m_model->get_next(row))
+    {
+        update_row(row);
+        collapsed = collapsed || (m_model->hasChildren(row) && !isExpanded(row));
+    }
+    // Expanding lays out every box of the tree again: only when a row is not.
+    if (collapsed)
+        expandAll();
+}
+
+QModelIndex PGMWQ_DEVICE_TREE::cell_of_checkbox(const QObject* box) const
+{
+    return box ? QModelIndex(box->property(k_cell_property).value<QPersistentModelIndex>()) : QModelIndex();
+}
+
+bool PGMWQ_DEVICE_TREE::is_row_of_model(const QModelIndex& index) const
+{
+    return index.isValid() && index.model() == m_model;
 }
 
 void PGMWQ_DEVICE_TREE::update_columns()
@@ -180,6 +198,14 @@ void PGMWQ_DEVICE_TREE::update_columns()
 
 void PGMWQ_DEVICE_TREE::set_display_data(const QModelIndex& index, int column, const QString& text, bool highlight)
 {
+    // Every click refreshes every row twice: a cell that shows this already
+    // is left alone, so the view relays out only what changed.
+    const QModelIndex cell = index.sibling(index.row(), column);
+    const QVariant shown = m_model->data(cell, Qt::DisplayRole);
+    const QVariant colour = m_model->data(cell, Qt::ForegroundRole);
+    const QColor wanted = highlight ? QColor(0, 0, 255) : QColor(0, 0, 0);
+    if (shown.isValid() && shown.toString() == text && colour.isValid() && colour.value<QBrush>().color() == wanted)
+        return;
     m_model->set_display_data(index, column, text, highlight);
 }
 
@@ -204,32 +230,35 @@ QString PGMWQ_DEVICE_TREE::get_relative_to_prj_dir(const QString& path) const
 void PGMWQ_DEVICE_TREE::set_checkbox(const QModelIndex& row, int column, int state)
 {
     const QModelIndex cell = row.sibling(row.row(), column);
-    auto* box = qobject_cast<QCheckBox*>(indexWidget(cell));
+    // Only the tree puts widgets in its cells, all of them boxes.
+    auto* box = static_cast<QCheckBox*>(indexWidget(cell));
     if (!box)
     {
         box = new QCheckBox;
+        // A click finds its cell by this, also before the view has laid the
+        // box out (the automation clicks right after a refresh).
+        box->setProperty(k_cell_property, QVariant::fromValue(QPersistentModelIndex(cell)));
         setIndexWidget(cell, box);
         connect(box, &QAbstractButton::clicked, this, &PGMWQ_DEVICE_TREE::on_click_checkbox);
     }
-    switch (state)
-    {
-    case DISABLED:
-        box->setChecked(false);
-        box->setEnabled(false);
-        break;
-    case ENABLED_CHECKED:
-        box->setEnabled(true);
-        box->setChecked(true);
-        break;
-    case ENABLED_UNCHECKED:
-        box->setEnabled(true);
-        box->setChecked(false);
-        break;
-    default:
+    if (state != DISABLED && state != ENABLED_CHECKED && state != ENABLED_UNCHECKED)
         PGMWQ_INTERNAL_ERROR("Invalid check status", k_source);
-    }
-    m_model->setData(cell, state != DISABLED, ENABLED_ROLE);
-    m_model->setData(cell, state == ENABLED_CHECKED, CHECKED_ROLE);
+    // A box already in its state is left alone: every click sets them all.
+    const bool enable = state != DISABLED;
+    const bool tick = state == ENABLED_CHECKED;
+    if (box->isChecked() != tick)
+        box->setChecked(tick);
+    if (box->testAttribute(Qt::WA_ForceDisabled) == enable)
+        box->setEnabled(enable);
+    set_role(cell, ENABLED_ROLE, state != DISABLED);
+    set_role(cell, CHECKED_ROLE, state == ENABLED_CHECKED);
+}
+
+void PGMWQ_DEVICE_TREE::set_role(const QModelIndex& cell, int role, bool value)
+{
+    const QVariant old = m_model->data(cell, role);
+    if (!old.isValid() || old.toBool() != value)
+        m_model->setData(cell, value, role);
 }
 
 void PGMWQ_DEVICE_TREE::check_uncheck_all(bool check, unsigned bits, PGM_CHAIN_ELEMENT* element, unsigned first_child,

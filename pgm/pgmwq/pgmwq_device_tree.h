@@ -161,6 +161,9 @@ private:
     void click_checkbox_at(const QModelIndex& cell);
     bool add_element_row(PGM_CHAIN_ELEMENT* element);
     void hand_chain_to_manager();
+    bool is_row_of_model(const QModelIndex& index) const;
+    QModelIndex cell_of_checkbox(const QObject* box) const;
+    void set_role(const QModelIndex& cell, int role, bool value);
     void shift_selected_items(int offset);
     void select_rows_with_children(const QList<int>& rows, int offset);
     // What a replacement takes over; false on a No or an unreadable PR file.

@@ -237,7 +237,7 @@ unsigned PGMWQ_DEVICE_TREE::regular_enabled_set(const QModelIndex& index, PGM_CH
 
 void PGMWQ_DEVICE_TREE::update_checkbox_columns(const QModelIndex& index)
 {
-    if (!index.isValid() || m_model->get_tree_abs_position(index) < 0)
+    if (!is_row_of_model(index))
         PGMWQ_INTERNAL_ERROR("invalid row", k_source);
     PGM_CHAIN_ELEMENT* element = m_model->get_element(index);
     if (!element)
@@ -271,7 +271,7 @@ void PGMWQ_DEVICE_TREE::on_click_checkbox(bool)
 {
     auto* box = qobject_cast<QWidget*>(sender());
     zui_run_guarded([this, box] {
-        const QModelIndex cell = box ? indexAt(box->geometry().center()) : QModelIndex();
+        const QModelIndex cell = cell_of_checkbox(box);
         if (!cell.isValid())
             PGMWQ_INTERNAL_ERROR("Click on invalid Index's CheckBox", k_source);
         const int column = cell.column();

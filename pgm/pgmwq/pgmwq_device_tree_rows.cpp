@@ -234,7 +234,7 @@ private:
 
 void PGMWQ_DEVICE_TREE::update_row(const QModelIndex& index)
 {
-    if (!index.isValid() || m_model->get_tree_abs_position(index) < 0)
+    if (!is_row_of_model(index))
         PGMWQ_INTERNAL_ERROR("invalid row", k_source);
     PGM_CHAIN_ELEMENT* element = m_model->get_element(index);
     if (!element)

@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -141,6 +142,8 @@ protected:
     }
     void click(const QModelIndex& index, int column)
     {
+        // The view lays new boxes out from its event loop, as a user sees them.
+        QCoreApplication::processEvents();
         QCheckBox* target = box(index, column);
         ASSERT_NE(target, nullptr);
         ASSERT_TRUE(target->isEnabled()) << "column " << column;
