@@ -21,8 +21,6 @@ namespace {
 
 constexpr const char* k_source = "pgmwq_device_tree";
 constexpr unsigned k_eight_operations = 0xFF;
-constexpr unsigned k_operations_151 = PGM_OP_PROGRAM | PGM_OP_VERIFY | PGM_OP_BLANK_CHECK | PGM_OP_SECURITY |
-                                      PGM_OP_ERASE;
 constexpr FIO_EXTENSION_TYPE k_jam = 86;
 constexpr FIO_EXTENSION_TYPE k_jbc = 87;
 constexpr FIO_EXTENSION_TYPE k_jic = 108;
@@ -33,11 +31,6 @@ constexpr unsigned k_no_erase_devices[] = {295, 296};
 bool is_stapl(FIO_EXTENSION_TYPE type)
 {
     return type == k_jam || type == k_jbc;
-}
-
-uint32_t child_mask(const PGM_CHAIN_ELEMENT* element, unsigned child)
-{
-    return child < element->get_n_children(PGM_POF_BLOCK_FLASH) ? element->get_child_operation_mask(child) : 0;
 }
 
 std::string child_file(const PGM_CHAIN_ELEMENT* element, unsigned child)
@@ -54,12 +47,6 @@ bool no_erase_device(const PGM_DEVICE* device)
         if (device && unsigned(device->get_die_type()) == id)
             return true;
     return false;
-}
-
-bool helper_file_exists(const PGM_CHAIN_ELEMENT* element)
-{
-    FIO_PATH helper;
-    return pgmwq_helper_file_exist(element, helper);
 }
 
 }  // namespace
@@ -108,7 +95,7 @@ PGMWQ_DEVICE_TREE::ROW_MASKS PGMWQ_DEVICE_TREE::row_masks(const QModelIndex& ind
     else
     {
         row.kind = ROW_MASKS::CHILD;
-        row.mask = child_mask(element, row.child);
+        row.mask = pgmwq_child_mask(element, row.child);
         row.legal = get_child_legal_mask(element, row.child);
     }
     return row;
@@ -160,7 +147,7 @@ unsigned PGMWQ_DEVICE_TREE::enabled_set(const QModelIndex& index, PGM_CHAIN_ELEM
         const bool keeps_program =
             row.kind == ROW_MASKS::DEVICE &&
             ((element->get_key_operation_mask() & PGM_OP_EXAMINE) != 0 ||
-             ((child_mask(element, 0) & PGM_OP_EXAMINE) != 0 &&
+             ((pgmwq_child_mask(element, 0) & PGM_OP_EXAMINE) != 0 &&
               (pgmwq_is_jic(element) || (pgmwq_has_fl_child_without_ip(element) && element->has_sfl_child))));
         if (!keeps_program)
             legal &= ~PGM_OP_PROGRAM;
@@ -169,7 +156,7 @@ unsigned PGMWQ_DEVICE_TREE::enabled_set(const QModelIndex& index, PGM_CHAIN_ELEM
     }
     if ((row.mask & PGM_OP_READ_CHECKSUM) != 0)
     {
-        const unsigned enabled = row.legal & ~(k_operations_151 | PGM_OP_EXAMINE);
+        const unsigned enabled = row.legal & ~(PGMWQ_CHANGING_OPERATIONS | PGM_OP_EXAMINE);
         return (enabled & PGM_OP_ISP_CLAMP) != 0 ? isp_rule(element, enabled) : enabled;
     }
     if (row.kind == ROW_MASKS::PR_FILE || row.kind == ROW_MASKS::KEY_FILE)
@@ -197,8 +184,8 @@ unsigned PGMWQ_DEVICE_TREE::regular_enabled_set(const QModelIndex& index, PGM_CH
     unsigned R = 0;
     if (P.empty() && J)
     {
-        const bool X = !(device_row && pgmwq_has_fl_child_without_ip(element) && helper_file_exists(element) &&
-                         pgmwq_child_checkbox_checked(element, k_operations_151));
+        const bool X = !(device_row && pgmwq_has_fl_child_without_ip(element) && pgmwq_helper_file_exist(element) &&
+                         pgmwq_child_checkbox_checked(element, PGMWQ_CHANGING_OPERATIONS));
         const unsigned page = element->is_multiple_flash()
                                   ? element->get_n_page_before_flash_index(element->get_actual_flash_page_index(row.child))
                                   : 0;
@@ -213,12 +200,12 @@ unsigned PGMWQ_DEVICE_TREE::regular_enabled_set(const QModelIndex& index, PGM_CH
             R = (M & PGM_OP_ERASE) != 0 || only_blank_check ? L & ~PGM_OP_VERIFY : L;
         else if ((M & PGM_OP_ERASE) != 0)
             R = L & ~(PGM_OP_PROGRAM | PGM_OP_VERIFY);
-        else if (device_row && pgmwq_is_jic(element) && child_mask(element, 0) == 0)
+        else if (device_row && pgmwq_is_jic(element) && pgmwq_child_mask(element, 0) == 0)
             R = only_blank_check ? L & ~(PGM_OP_PROGRAM | PGM_OP_VERIFY) : L & ~PGM_OP_PROGRAM;
         else
             R = only_blank_check ? L & ~PGM_OP_VERIFY : L;
         const PGMIO_BITFIELD* data = element->get_bitfield();
-        if ((M & k_operations_151) != 0 || (data && !data->has_read_back()))
+        if ((M & PGMWQ_CHANGING_OPERATIONS) != 0 || (data && !data->has_read_back()))
             R &= ~PGM_OP_READ_CHECKSUM;
     }
     const bool program = (M & PGM_OP_PROGRAM) != 0;
@@ -230,7 +217,7 @@ unsigned PGMWQ_DEVICE_TREE::regular_enabled_set(const QModelIndex& index, PGM_CH
         R &= ~PGM_OP_SECURITY;
     if ((M & (PGM_OP_PROGRAM | PGM_OP_VERIFY | PGM_OP_SECURITY)) != 0)
         R &= ~PGM_OP_ERASE;
-    if (is_stapl(file_type) || (M & k_operations_151) != 0)
+    if (is_stapl(file_type) || (M & PGMWQ_CHANGING_OPERATIONS) != 0)
         R &= ~PGM_OP_EXAMINE;
     return isp_rule(element, R);
 }
@@ -285,7 +272,7 @@ void PGMWQ_DEVICE_TREE::on_click_checkbox(bool)
         const uint32_t mask = toggle_row_bit(row, element, bit);
         const bool set = (mask & bit) != 0;
         const bool loader = pgmwq_has_fl_child_without_ip(element) || pgmwq_is_jic(element);
-        if (m_model->get_level(row) > 0 && set && loader && helper_file_exists(element) &&
+        if (m_model->get_level(row) > 0 && set && loader && pgmwq_helper_file_exist(element) &&
             (pgmwq_is_jic(element) || element->get_filename().empty()))
             element->set_operation_mask(element->get_operation_mask() | PGM_OP_PROGRAM);
         apply_click_rules(row, element, column, mask);

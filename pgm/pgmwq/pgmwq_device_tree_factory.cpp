@@ -28,14 +28,6 @@ PGM_CHAIN_ELEMENT* refuse(MSG_O* message)
     return nullptr;
 }
 
-bool ask_yes(MSG_YN* message, const char* missing)
-{
-    std::unique_ptr<MSG_YN> owned(message);
-    if (!owned)
-        PGMWQ_INTERNAL_ERROR(missing, k_source);
-    return owned->ask(nullptr) == MSG_ANSWER_YES;
-}
-
 // Two devices the same JTAG id answers to, or two without ids of one name.
 bool compatible(const PGM_CHAIN_ELEMENT* replaced, const PGM_CHAIN_ELEMENT* made)
 {
@@ -115,7 +107,7 @@ PGM_CHAIN_ELEMENT* PGMWQ_DEVICE_TREE::create_chain_element(const std::string& pa
     {
         if (!replaced)
             return refuse(MSG_PGMWQ::O::ILLEGAL_BITSTREAM());
-        if (!ask_yes(MSG_PGMWQ::YN::CONTINUE_WITH_ILLEGAL_BITSTREAM(), "missing continue with illegal bitstream YN box"))
+        if (!pgmwq_ask_yes(MSG_PGMWQ::YN::CONTINUE_WITH_ILLEGAL_BITSTREAM(), "missing continue with illegal bitstream YN box", k_source))
             return nullptr;
         made->set_device(replaced->get_device());
     }
@@ -138,9 +130,9 @@ bool PGMWQ_DEVICE_TREE::carry_over(const PGM_CHAIN_ELEMENT* replaced, PGM_CHAIN_
     if (!flash_fpga_with_serial_flash && !pgmwq_is_jic(made) && !made->is_ekp(false))
         carry_flash_children(replaced, made);
     if (!compatible(replaced, made) &&
-        !ask_yes(MSG_PGMWQ::YN::INCOMPATIBLE_FILE(made->get_filename(), made->get_device()->get_name(),
+        !pgmwq_ask_yes(MSG_PGMWQ::YN::INCOMPATIBLE_FILE(made->get_filename(), made->get_device()->get_name(),
                                                   replaced->get_device()->get_name()),
-                 "no msg"))
+                 "no msg", k_source))
         return false;
     const unsigned n = made->get_n_children(PGM_POF_BLOCK_FLASH);
     if (n != 0 && n == replaced->get_n_children(PGM_POF_BLOCK_FLASH))

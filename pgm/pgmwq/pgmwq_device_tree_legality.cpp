@@ -54,15 +54,6 @@ const PGM_DEVICE* secondary_device(const PGM_CHAIN_ELEMENT* element, const std::
     return element->get_n_children(PGM_POF_BLOCK_FLASH) > 0 ? element->get_sec_device(0) : nullptr;
 }
 
-// Yes to the question; a question that cannot be made is the internal error.
-bool ask_yes(MSG_YN* message, const char* missing)
-{
-    std::unique_ptr<MSG_YN> owned(message);
-    if (!owned)
-        PGMWQ_INTERNAL_ERROR(missing, k_source);
-    return owned->ask(nullptr) == MSG_ANSWER_YES;
-}
-
 }  // namespace
 
 unsigned PGMWQ_DEVICE_TREE::column_to_mask(int column)
@@ -181,13 +172,13 @@ bool PGMWQ_DEVICE_TREE::check_for_user_confirmation() const
         {
             root_key_tested = true;
             if (FIO_PATH(element->get_key_filename()).extension() == "zky" &&
-                !ask_yes(MSG_PGMWQ::YN::NO_BACKWARD_COMPATIBLE_AFTER_PROGRAM_ROOT_KEY(),
-                         "missing no backward compatible warning msg"))
+                !pgmwq_ask_yes(MSG_PGMWQ::YN::NO_BACKWARD_COMPATIBLE_AFTER_PROGRAM_ROOT_KEY(),
+                         "missing no backward compatible warning msg", k_source))
                 return false;
         }
         if (!fuses_confirmed && programs_key && !element->get_volatile_key())
         {
-            if (!ask_yes(MSG_PGMWQ::YN::USER_CONFIRMATION_FOR_REAL_FUSE_PROGRAM(), "missing no real efuses warning msg"))
+            if (!pgmwq_ask_yes(MSG_PGMWQ::YN::USER_CONFIRMATION_FOR_REAL_FUSE_PROGRAM(), "missing no real efuses warning msg", k_source))
                 return false;
             fuses_confirmed = true;
         }

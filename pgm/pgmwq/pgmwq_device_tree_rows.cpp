@@ -14,8 +14,6 @@
 namespace {
 
 constexpr const char* k_source = "pgmwq_device_tree";
-constexpr unsigned k_operations_151 = PGM_OP_PROGRAM | PGM_OP_VERIFY | PGM_OP_BLANK_CHECK | PGM_OP_SECURITY |
-                                      PGM_OP_ERASE;
 const QString k_none = QStringLiteral("<none>");
 
 QString hex(uint32_t value)
@@ -31,22 +29,11 @@ QString sfl_helper_text(const PGM_CHAIN_ELEMENT* element)
     return element->enhanced_sfl ? PGMWQ_ENHANCED_SFL_IMAGE_TEXT : PGMWQ_SFL_IMAGE_TEXT;
 }
 
-bool helper_file_exists(const PGM_CHAIN_ELEMENT* element)
-{
-    FIO_PATH helper;
-    return pgmwq_helper_file_exist(element, helper);
-}
-
 // The checksum of the loader helper image shown in place of a file; no
 // helper image is read here (pgmwq_helper_file_exist finds none).
 uint32_t sfl_image_checksum()
 {
     return 0;
-}
-
-uint32_t child_mask(const PGM_CHAIN_ELEMENT* element, unsigned child)
-{
-    return child < element->get_n_children(PGM_POF_BLOCK_FLASH) ? element->get_child_operation_mask(child) : 0;
 }
 
 // One pass of update_row over a row.
@@ -106,7 +93,7 @@ private:
     {
         c = m_tree->get_model()->get_child_user_data(m_index);
         const bool has_child = c < E->get_n_children(PGM_POF_BLOCK_FLASH);
-        M = child_mask(E, c);
+        M = pgmwq_child_mask(E, c);
         if (M == 0)
             M = E->get_key_operation_mask();
         const std::string name = has_child ? E->get_child_user_display_name(c) : std::string();
@@ -167,7 +154,7 @@ private:
         set(2, hex(E->get_checksum(S)));
         set(3, hex(E->get_usercode()));
         if (pgmwq_has_fl_child_without_ip(E) && pgmwq_program_checked(E) &&
-            pgmwq_child_checkbox_checked(E, k_operations_151) && helper_file_exists(E))
+            pgmwq_child_checkbox_checked(E, PGMWQ_CHANGING_OPERATIONS) && pgmwq_helper_file_exist(E))
         {
             set(0, E->has_sfl_child ? sfl_helper_text(E) : PGMWQ_PFL_IMAGE_TEXT, true);
             set(2, hex(sfl_image_checksum()));
@@ -183,7 +170,7 @@ private:
         uint32_t checksum = 0;
         if (pgmwq_is_jic(E))
         {
-            const bool helper = child_mask(E, 0) != 0 && (M & PGM_OP_PROGRAM) != 0;
+            const bool helper = pgmwq_child_mask(E, 0) != 0 && (M & PGM_OP_PROGRAM) != 0;
             set(0, helper ? sfl_helper_text(E) : k_none, helper);
             checksum = helper ? sfl_image_checksum() : 0;
         }
@@ -204,10 +191,10 @@ private:
         {
             if (!attached_flash_device(E) && !pgmwq_is_jic(E))
                 set(0, QString());
-            else if (E->get_bitfield() && (child_mask(E, 0) & PGM_OP_EXAMINE) != 0 &&
+            else if (E->get_bitfield() && (pgmwq_child_mask(E, 0) & PGM_OP_EXAMINE) != 0 &&
                      (pgmwq_is_jic(E) || (P.empty() && pgmwq_has_fl_child_without_ip(E))))
             {
-                const bool helper = (M & PGM_OP_PROGRAM) != 0 && helper_file_exists(E);
+                const bool helper = (M & PGM_OP_PROGRAM) != 0 && pgmwq_helper_file_exist(E);
                 const QString text =
                     E->has_sfl_child || pgmwq_is_jic(E) ? sfl_helper_text(E) : PGMWQ_PFL_IMAGE_TEXT;
                 set(0, helper ? text : k_none, helper);

@@ -134,6 +134,12 @@ bool pgmwq_is_jic(const PGM_CHAIN_ELEMENT* element)
     return element && (element->is_sfl() || pgmwq_file_type(element->get_filename()) == k_jic);
 }
 
+uint32_t pgmwq_child_mask(const PGM_CHAIN_ELEMENT* element, unsigned child)
+{
+    return element && child < element->get_n_children(PGM_POF_BLOCK_FLASH) ? element->get_child_operation_mask(child)
+                                                                           : 0;
+}
+
 bool pgmwq_child_checkbox_checked(const PGM_CHAIN_ELEMENT* element, unsigned bits)
 {
     if (element == nullptr)
@@ -167,6 +173,12 @@ bool pgmwq_helper_file_exist(const PGM_CHAIN_ELEMENT* element, FIO_PATH& helper)
     (void)element;
     helper = FIO_PATH();
     return false;
+}
+
+bool pgmwq_helper_file_exist(const PGM_CHAIN_ELEMENT* element)
+{
+    FIO_PATH helper;
+    return pgmwq_helper_file_exist(element, helper);
 }
 
 bool pgmwq_show_read_column(const PGM_CHAIN_ELEMENT* element)

@@ -10,6 +10,11 @@
 #include <string>
 #include <vector>
 
+// Program, Verify, Blank-Check, Security and Erase: the operations that
+// change or test what a device holds.
+constexpr unsigned PGMWQ_CHANGING_OPERATIONS = PGM_OP_PROGRAM | PGM_OP_VERIFY | PGM_OP_BLANK_CHECK |
+                                               PGM_OP_SECURITY | PGM_OP_ERASE;
+
 // Legal operation bits of a device row in the mode: a STAPL file naming
 // several devices ("MULTIPLE") offers Program, with Verify, Blank-Check,
 // Security and Erase when one of its devices is of a family that takes
@@ -32,6 +37,8 @@ void pgmwq_remove_unsave_indicator(std::string* text);
 bool pgmwq_is_jic(const PGM_CHAIN_ELEMENT* element);
 // The extension's file type, with the unsaved mark dropped first.
 FIO_EXTENSION_TYPE pgmwq_file_type(const std::string& path);
+// The child's operation mask; 0 past the children.
+uint32_t pgmwq_child_mask(const PGM_CHAIN_ELEMENT* element, unsigned child);
 bool pgmwq_child_checkbox_checked(const PGM_CHAIN_ELEMENT* element, unsigned bits);
 bool pgmwq_examine_checked(const PGM_CHAIN_ELEMENT* element);
 bool pgmwq_examine_checked(const std::vector<PGM_CHAIN_ELEMENT*>& chain);
@@ -39,6 +46,7 @@ bool pgmwq_child_examine_checked(const PGM_CHAIN_ELEMENT* element);
 // The loader helper image of the element's device: its path (left in
 // helper) and whether the file is there.
 bool pgmwq_helper_file_exist(const PGM_CHAIN_ELEMENT* element, FIO_PATH& helper);
+bool pgmwq_helper_file_exist(const PGM_CHAIN_ELEMENT* element);
 bool pgmwq_show_read_column(const PGM_CHAIN_ELEMENT* element);
 bool pgmwq_show_read_column(const std::vector<PGM_CHAIN_ELEMENT*>& chain);
 bool pgmwq_show_ekp_file_column(const PGM_CHAIN_ELEMENT* element, PGM_PROGRAMMING_MODE mode);
