@@ -72,6 +72,17 @@ public:
     bool all_devices_are_legal(PGM_PROGRAMMING_MODE mode) const;
     bool can_start() const;
     bool check_for_user_confirmation() const;
+    // What the window's commands may do now.
+    bool can_add_device() const;
+    bool can_add_file() const;
+    bool can_delete() const;
+    bool can_create_file() const;
+    bool can_shift_up() const;
+    bool can_shift_down() const;
+    bool can_change_device() const;
+    bool can_change_file() const;
+    bool can_show_properties() const;
+    bool can_add_child_device() const;
 
     // Chain rows (pgmwq_device_tree_edit.cpp).
     // A row for an element made for a device, before the selection or last;
@@ -162,6 +173,8 @@ private:
     bool add_element_row(PGM_CHAIN_ELEMENT* element);
     void hand_chain_to_manager();
     bool is_row_of_model(const QModelIndex& index) const;
+    // The one selected row (invalid unless exactly one is) and its element.
+    QModelIndex single_selected_row() const;
     QModelIndex cell_of_checkbox(const QObject* box) const;
     void set_role(const QModelIndex& cell, int role, bool value);
     void shift_selected_items(int offset);

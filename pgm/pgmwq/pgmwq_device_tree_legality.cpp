@@ -185,3 +185,107 @@ bool PGMWQ_DEVICE_TREE::check_for_user_confirmation() const
     }
     return true;
 }
+
+QModelIndex PGMWQ_DEVICE_TREE::single_selected_row() const
+{
+    return !programming() && m_model->get_selection_count() == 1 ? m_model->get_top_selected_index() : QModelIndex();
+}
+
+bool PGMWQ_DEVICE_TREE::can_add_device() const
+{
+    return !programming() && mode() != PGM_PASSIVE_SERIAL &&
+           (m_model->rowCount() == 0 || (mode() != PGM_IN_SOCKET && mode() != PGM_ACTIVE_SERIAL));
+}
+
+bool PGMWQ_DEVICE_TREE::can_add_file() const
+{
+    return !programming() && (m_model->rowCount() == 0 || (mode() != PGM_IN_SOCKET && mode() != PGM_ACTIVE_SERIAL));
+}
+
+bool PGMWQ_DEVICE_TREE::can_delete() const
+{
+    return !programming() && m_model->get_selection_count() != 0;
+}
+
+bool PGMWQ_DEVICE_TREE::can_create_file() const
+{
+    return (mode() == PGM_IN_SOCKET || mode() == PGM_JTAG) && !m_model->get_device_chain().empty();
+}
+
+bool PGMWQ_DEVICE_TREE::can_shift_up() const
+{
+    return !programming() && m_model->get_selection_count() != 0 &&
+           m_model->get_tree_abs_position(m_model->get_top_parent(m_model->get_top_selected_index())) != 0;
+}
+
+bool PGMWQ_DEVICE_TREE::can_shift_down() const
+{
+    return !programming() && m_model->get_selection_count() != 0 &&
+           m_model->get_top_parent(m_model->get_bottom_selected_index()).row() + 1 != m_model->rowCount();
+}
+
+bool PGMWQ_DEVICE_TREE::can_change_device() const
+{
+    const QModelIndex row = single_selected_row();
+    if (mode() == PGM_PASSIVE_SERIAL || !row.isValid() || m_model->get_level(row) != 0)
+        return false;
+    const PGM_CHAIN_ELEMENT* element = m_model->get_element(row);
+    if (!element)
+        PGMWQ_INTERNAL_ERROR("no element", k_source);
+    return !pgmwq_examine_checked(element);
+}
+
+bool PGMWQ_DEVICE_TREE::can_change_file() const
+{
+    const QModelIndex row = single_selected_row();
+    const PGM_CHAIN_ELEMENT* element = row.isValid() ? m_model->get_element(row) : nullptr;
+    if (!element || pgmwq_examine_checked(element))
+        return false;
+    if (m_model->get_level(row) == 0)
+        return true;
+    const unsigned child = m_model->get_child_user_data(row);
+    const bool cfi = child < element->get_n_children(PGM_POF_BLOCK_FLASH) &&
+                     is_cfi_device(element->get_child_user_display_name(child));
+    return element->sfl_loaded || element->has_sfl_child ||
+           (cfi && (element->pfl_loaded || element->has_pfl_child || element->ufp_element)) ||
+           (!cfi && element->ufp_element);
+}
+
+bool PGMWQ_DEVICE_TREE::can_show_properties() const
+{
+    const QModelIndex row = single_selected_row();
+    if (!row.isValid() || m_model->get_level(row) != 0)
+        return false;
+    const PGM_CHAIN_ELEMENT* element = m_model->get_element(row);
+    const std::string extension = element ? FIO_PATH(element->get_filename()).extension() : std::string();
+    return element && !element->get_filename().empty() && (extension.empty() || extension.back() != '*');
+}
+
+bool PGMWQ_DEVICE_TREE::can_add_child_device() const
+{
+    constexpr unsigned k_most_flashes = 16;
+    const QModelIndex row = single_selected_row();
+    if (mode() == PGM_PASSIVE_SERIAL || !row.isValid() || m_model->get_level(row) != 0)
+        return false;
+    const PGM_CHAIN_ELEMENT* element = m_model->get_element(row);
+    if (!element || pgmwq_examine_checked(element) || pgmwq_has_prpof(element) || pgmwq_has_fuse(element))
+        return false;
+    const bool qspi_or_nand = element->has_qpfl_child || element->has_npfl_child;
+    if (element->has_pfl_child && element->is_multiple_flash())
+    {
+        const unsigned n = element->get_number_of_flash_device();
+        if (n == 0 || n > k_most_flashes)
+            PGMWQ_INTERNAL_ERROR("n_cfi > 0 && n_cfi < 17", k_source);
+        return !qspi_or_nand && n < k_most_flashes;
+    }
+    if (element->has_pfl_child)
+        return !qspi_or_nand;
+    if (element->has_sfl_child || pgmwq_file_type(element->get_filename()) == k_jic)
+        return false;
+    if (!element->get_device())
+    {
+        PGMWQ_INTERNAL_ERROR("no device", k_source);
+        return false;
+    }
+    return device_support_child_device(element->get_device());
+}

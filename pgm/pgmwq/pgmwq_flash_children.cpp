@@ -37,6 +37,13 @@ bool is_brelk2_device(const PGM_DEVICE* device)
                                  device->get_user_family_type() == DEV_FAMILY_BRELKV);
 }
 
+bool device_support_child_device(const PGM_DEVICE* device)
+{
+    if (device == nullptr)
+        PGMWQ_INTERNAL_ERROR("device != NULL", k_source);
+    return device->get_configuration_bit_count() > 0 || device->get_device_info().use_sdm;
+}
+
 bool attached_flash_device(const PGM_CHAIN_ELEMENT* element)
 {
     return element && (element->has_pfl_child || element->has_sfl_child || element->pfl_loaded || element->sfl_loaded);

@@ -13,6 +13,10 @@ bool is_cfi_device(const PGM_DEVICE* device);
 bool is_cfi_device(const std::string& name);
 // The flash CPLD families with CFM and UFM sectors.
 bool is_brelk2_device(const PGM_DEVICE* device);
+// A flash can be attached behind the device: an FPGA whose configuration
+// data a loader design can hold (it takes configuration bits), or one
+// configured through a secure device manager.
+bool device_support_child_device(const PGM_DEVICE* device);
 // Some flash hangs behind the element's device through a loader.
 bool attached_flash_device(const PGM_CHAIN_ELEMENT* element);
 // The number of on-chip flash sectors that head the children; 0 for none.

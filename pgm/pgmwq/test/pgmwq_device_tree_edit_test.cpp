@@ -259,3 +259,60 @@ TEST_F(PgmwqDeviceTreeRows, SortingByPositionKeepsElementsWithRepeatedOrLatePosi
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PgmwqDeviceTreeRows, CommandsFollowTheSelectionTheModeAndTheRun)
+{
+    PGM_CHAIN_ELEMENT* loader = m_chain[2];
+    for (int flash = 0; flash < 15; ++flash)
+        ASSERT_TRUE(loader->setup_cfi_child_device("CFI_512Mb", 0, flash == 0));
+    m_tree->show_children(row(2), loader);
+    m_chain[0]->set_filename("untitled.pof*");
+    using QUERY = bool (PGMWQ_DEVICE_TREE::*)() const;
+    const struct
+    {
+        const char* what;
+        std::vector<QModelIndex> selected;
+        QUERY query;
+        bool expected;
+    } cases[] = {
+        {"up from a child of the second device", {row(1, 0)}, &PGMWQ_DEVICE_TREE::can_shift_up,
+         true},
+        {"up from the first device", {row(0)}, &PGMWQ_DEVICE_TREE::can_shift_up, false},
+        {"down from a child of the last device", {row(2, 3)}, &PGMWQ_DEVICE_TREE::can_shift_down, false},
+        {"down from the second device", {row(1)}, &PGMWQ_DEVICE_TREE::can_shift_down, true},
+        {"properties of examined data not saved", {row(0)}, &PGMWQ_DEVICE_TREE::can_show_properties, false},
+        {"properties of a file", {row(1)}, &PGMWQ_DEVICE_TREE::can_show_properties, true},
+        {"properties of two rows", {row(1), row(2)}, &PGMWQ_DEVICE_TREE::can_show_properties, false},
+        {"a sixteenth flash", {row(2)}, &PGMWQ_DEVICE_TREE::can_add_child_device, true},
+        {"delete with nothing selected", {}, &PGMWQ_DEVICE_TREE::can_delete, false},
+        {"change the file of a CFI flash", {row(2, 1)}, &PGMWQ_DEVICE_TREE::can_change_file, true},
+        {"change the file of a serial flash", {row(1, 0)}, &PGMWQ_DEVICE_TREE::can_change_file, true},
+        {"change the device of a child row", {row(1, 0)}, &PGMWQ_DEVICE_TREE::can_change_device, false},
+    };
+    for (const auto& c : cases)
+    {
+        QItemSelection selection;
+        for (const QModelIndex& index : c.selected)
+            selection.select(index, index);
+        m_tree->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        EXPECT_EQ((m_tree->*c.query)(), c.expected) << c.what;
+    }
+    ASSERT_TRUE(loader->setup_cfi_child_device("CFI_512Mb", 0, false));
+    select({row(2)});
+    EXPECT_FALSE(m_tree->can_add_child_device());  // 16 flashes already
+    // During a run nothing changes the chain.
+    select({row(1)});
+    EXPECT_TRUE(m_tree->can_delete());
+    m_frame->get_manager()->m_programming = true;
+    for (QUERY query : {&PGMWQ_DEVICE_TREE::can_delete, &PGMWQ_DEVICE_TREE::can_shift_up,
+                        &PGMWQ_DEVICE_TREE::can_change_device, &PGMWQ_DEVICE_TREE::can_add_file})
+        EXPECT_FALSE((m_tree->*query)());
+    m_frame->get_manager()->m_programming = false;
+    set_mode(PGM_ACTIVE_SERIAL);
+    EXPECT_FALSE(m_tree->can_add_file());  // one device at most
+    EXPECT_FALSE(m_tree->can_create_file());
+}
+
+}  // namespace
