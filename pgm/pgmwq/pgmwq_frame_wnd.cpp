@@ -67,7 +67,10 @@ PGMWQ_FRAME_WND::~PGMWQ_FRAME_WND()
         pgmwq_frame_wnd = nullptr;
     disconnect(m_manager, nullptr, nullptr, nullptr);
     // The rows only point at the elements, which the manager deletes: the
+    // rows are the chain (an edit not yet handed over included), and the
     // views go first so that nothing refreshes a deleted element.
+    if (m_device_tree_model)
+        m_manager->m_device_chain = m_device_tree_model->get_device_chain();
     delete m_device_tree;
     m_device_tree = nullptr;
     delete m_device_tree_model;
