@@ -120,6 +120,25 @@ public:
     void clear_element_in_item(PGM_CHAIN_ELEMENT* element);
     void delete_empty_items();
     void delete_children(const QModelIndex& parent);
+    // Flash children behind a parallel flash loader (pgmwq_device_tree_flash.cpp).
+    // The flashes of an element: names, files and the masks of each flash
+    // with its pages.
+    struct FLASH_BACKUP
+    {
+        std::vector<std::string> names;
+        std::vector<std::string> files;
+        std::vector<std::vector<uint32_t>> masks;
+        void erase(unsigned flash);
+    };
+    // The element's flashes; from the selection, the number of the selected
+    // flash (-1 otherwise).
+    int backup_cfi_devices(const PGM_CHAIN_ELEMENT* element, const QModelIndex& selected, bool from_selection,
+                           FLASH_BACKUP& backup) const;
+    // Rebuilds the row's element without flash children.
+    void delete_flash_device(const QModelIndex& index);
+    // "Delete Flash Device": the selected flash goes, the others keep their
+    // files and ticks.
+    void delete_flash_device_with_backup();
     // An element for a device record; a given element is reset in place.
     PGM_CHAIN_ELEMENT* create_chain_element(const PGM_DEVICE* device, unsigned mask, PGM_CHAIN_ELEMENT* element,
                                             const std::string& helper_image);
@@ -171,6 +190,8 @@ private:
     void apply_security_rule(const QModelIndex& index, PGM_CHAIN_ELEMENT* element, bool set);
     void click_checkbox_at(const QModelIndex& cell);
     bool add_element_row(PGM_CHAIN_ELEMENT* element);
+    void restore_flashes(const QModelIndex& row, PGM_CHAIN_ELEMENT* element, const FLASH_BACKUP& backup,
+                         const PGMIO_BITFIELD* data);
     void hand_chain_to_manager();
     bool is_row_of_model(const QModelIndex& index) const;
     // The one selected row (invalid unless exactly one is) and its element.

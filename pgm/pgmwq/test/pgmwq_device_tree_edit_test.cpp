@@ -316,3 +316,41 @@ TEST_F(PgmwqDeviceTreeRows, CommandsFollowTheSelectionTheModeAndTheRun)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PgmwqDeviceTreeEdit, DeletingTheSecondOfThreeFlashesKeepsTheOthersWithFilesAndTicks)
+{
+    PGM_CHAIN_ELEMENT* loader = element("ZT1A");
+    const char* files[] = {"first.pof", "second.pof", "third.pof"};
+    for (unsigned flash = 0; flash < 3; ++flash)
+    {
+        ASSERT_TRUE(loader->setup_cfi_child_device("CFI_512Mb", 0, flash == 0));
+        loader->set_child_filename(flash, m_folder.path().toStdString() + "/" + files[flash]);
+        loader->set_child_operation_mask(flash == 0 ? 1 : flash == 1 ? 2 : 3, flash);
+    }
+    add({loader});
+    ASSERT_EQ(m_model->rowCount(row(0)), 3);
+    m_tree->selectionModel()->select(row(0, 1), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_tree->delete_flash_device_with_backup();
+    PGM_CHAIN_ELEMENT* made = m_model->get_element(row(0));
+    ASSERT_NE(made, nullptr);
+    ASSERT_EQ(made->get_n_children(PGM_POF_BLOCK_FLASH), 2u);
+    const struct
+    {
+        const char* file;
+        uint32_t mask;
+    } kept[] = {{"first.pof", 1}, {"third.pof", 3}};
+    for (unsigned i = 0; i < 2; ++i)
+    {
+        std::string file;
+        made->get_child_filename(i, file);
+        EXPECT_EQ(FIO_PATH(file).filename(), kept[i].file) << i;
+        EXPECT_EQ(made->get_child_operation_mask(i), kept[i].mask) << i;
+        EXPECT_EQ(text(row(0, int(i)), 0).toStdString(), file) << i;
+    }
+    EXPECT_EQ(m_model->rowCount(row(0)), 2);
+    expect_chain_in_row_order();
+}
+
+}  // namespace
