@@ -240,6 +240,8 @@ void PGMWQ_DEVICE_TREE::refresh_device_chain(std::vector<PGM_CHAIN_ELEMENT*> cha
     size_t cursor = 0;
     for (PGM_CHAIN_ELEMENT* element : chain)
     {
+        if (!element)
+            continue;
         if (cursor < current.size() && current[cursor] == element)
             ++cursor;
         else if (cursor < current.size())
@@ -255,6 +257,8 @@ void PGMWQ_DEVICE_TREE::refresh_device_chain(std::vector<PGM_CHAIN_ELEMENT*> cha
 
 void PGMWQ_DEVICE_TREE::sort_by_element_position()
 {
+    // Rows a run emptied hold nothing to place.
+    delete_empty_items();
     for (int row = 0; row < m_model->rowCount(); ++row)
         delete_children(m_model->index(row, 0));
     std::vector<PGM_CHAIN_ELEMENT*> chain = m_model->get_device_chain();

@@ -171,7 +171,10 @@ bool PGMWQ_DEVICE_TREE::check_for_user_confirmation() const
         if (!root_key_tested && programs_key)
         {
             root_key_tested = true;
-            if (FIO_PATH(element->get_key_filename()).extension() == "zky" &&
+            // Any spelling of the root key's extension: the question guards
+            // an operation that cannot be undone.
+            const QString extension = QString::fromStdString(FIO_PATH(element->get_key_filename()).extension());
+            if (extension.compare(QStringLiteral("zky"), Qt::CaseInsensitive) == 0 &&
                 !pgmwq_ask_yes(MSG_PGMWQ::YN::NO_BACKWARD_COMPATIBLE_AFTER_PROGRAM_ROOT_KEY(),
                          "missing no backward compatible warning msg", k_source))
                 return false;

@@ -310,7 +310,17 @@ TEST_F(PgmwqDeviceTree, FuseQuestionComesOnceAndRootKeyOnlyForTheFirstKeyRow)
         EXPECT_TRUE(capture.contains(MSG_KIND_YES_NO, 20702));
         EXPECT_FALSE(capture.contains(MSG_KIND_YES_NO, 20277));
     }
+    // The root key's question comes for the first key row, spelt in any case.
+    first->set_key_filename("/keys/ROOT.ZKY");
+    {
+        MSG_CAPTURE capture;
+        capture.push_answer(MSG_ANSWER_NO);
+        EXPECT_FALSE(m_tree->check_for_user_confirmation());
+        EXPECT_TRUE(capture.contains(MSG_KIND_YES_NO, 20277));
+        EXPECT_FALSE(capture.contains(MSG_KIND_YES_NO, 20702));
+    }
     // A volatile key programs no fuses: nothing is asked.
+    first->set_key_filename("/keys/design.zek");
     first->set_volatile_key(true);
     second->set_volatile_key(true);
     MSG_CAPTURE capture;
