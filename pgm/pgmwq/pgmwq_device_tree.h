@@ -95,6 +95,8 @@ public:
     // last; false after the refusal's message. A flash-memory POF is
     // refused at the top level.
     bool add_item(const QString& file, unsigned mask, PGM_CHAIN_ELEMENT* replaced);
+    // "Add File": the first file the file dialog gives, as a new row.
+    void add_file();
     // Replaces the file of a device row (the selected one for an invalid
     // index); false, the row as it was, on a refusal.
     bool change_file_confirm(const QString& file, const QModelIndex& index);
@@ -119,6 +121,8 @@ public:
     // The engine's remove-element callback: the row keeps no element.
     void clear_element_in_item(PGM_CHAIN_ELEMENT* element);
     void delete_empty_items();
+    // Removes every row; with true the elements are deleted too.
+    void delete_all_items(bool delete_elements);
     void delete_children(const QModelIndex& parent);
     // Flash children behind a parallel flash loader (pgmwq_device_tree_flash.cpp).
     // The flashes of an element: names, files and the masks of each flash

@@ -123,6 +123,16 @@ void PGMWQ_DEVICE_TREE::delete_children(const QModelIndex& parent)
     m_row_rebuild = false;
 }
 
+void PGMWQ_DEVICE_TREE::delete_all_items(bool delete_elements)
+{
+    // The rows go with their elements: nothing refreshes a row on the way.
+    clearSelection();
+    m_row_rebuild = true;
+    m_model->remove_all_items(delete_elements);
+    m_row_rebuild = false;
+    m_model->update_selection(selectedIndexes());
+}
+
 void PGMWQ_DEVICE_TREE::delete_empty_items()
 {
     clearSelection();
@@ -154,11 +164,14 @@ void PGMWQ_DEVICE_TREE::delete_selected_items()
         rows << QPersistentModelIndex(index);
     }
     clearSelection();
+    m_row_rebuild = true;
     for (int i = rows.size() - 1; i >= 0; --i)
     {
         delete m_model->get_element(rows[i]);
         m_model->removeRow(rows[i].row());
     }
+    m_row_rebuild = false;
+    m_model->update_selection(selectedIndexes());
     reset_sort_order();
     refresh_column_flags();
     update(QModelIndex());
@@ -263,8 +276,7 @@ void PGMWQ_DEVICE_TREE::sort_by_element_position()
         delete_children(m_model->index(row, 0));
     std::vector<PGM_CHAIN_ELEMENT*> chain = m_model->get_device_chain();
     const size_t n = chain.size();
-    clearSelection();
-    m_model->remove_all_items(false);
+    delete_all_items(false);
     // Elements by position; one whose position repeats or lies past the end
     // follows the placed ones in chain order, so no device leaves the chain.
     std::vector<PGM_CHAIN_ELEMENT*> placed(n, nullptr);

@@ -183,6 +183,25 @@ bool PGMWQ_DEVICE_TREE::add_item(const QString& file, unsigned mask, PGM_CHAIN_E
     return false;
 }
 
+void PGMWQ_DEVICE_TREE::add_file()
+{
+    VFCQ_FILE_DLG dialog(this);
+    m_manager->setup_file_dialog(&dialog, PGMWQ_DLG_ADD_PF);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString file = dialog.selectedFiles().first();
+    {
+        VFCQ_WAIT_CURSOR wait;
+        if (add_item(file, 0, nullptr))
+        {
+            refresh_column_flags();
+            hand_chain_to_manager();
+        }
+    }
+    selectionChanged(QItemSelection(), QItemSelection());
+    m_manager->set_file_directory(FIO_PATH(file.toLocal8Bit().toStdString()));
+}
+
 bool PGMWQ_DEVICE_TREE::change_file_confirm(const QString& file, const QModelIndex& index)
 {
     const QModelIndex row = index.isValid() ? index : m_model->get_top_selected_index();

@@ -4,6 +4,7 @@
 #include "pgmwq_device_tree_fixture.h"
 
 #include <QFile>
+#include <QFileDialog>
 
 namespace {
 
@@ -351,6 +352,32 @@ TEST_F(PgmwqDeviceTreeEdit, DeletingTheSecondOfThreeFlashesKeepsTheOthersWithFil
     }
     EXPECT_EQ(m_model->rowCount(row(0)), 2);
     expect_chain_in_row_order();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PgmwqDeviceTreeEdit, AddFileTakesTheFirstChosenFile)
+{
+    const QString sof = QString::fromStdString(make_file("ZC10A", "design.sof"));
+    make_file("ZB7256B", "cpld.pof");
+    zui_prepare_for_modal_dlg_if_in_test("expr -1", 600000);
+    vfcq_test_on_next_modal([this](QWidget* modal) {
+        auto* chooser = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(chooser, nullptr);
+        chooser->setFileMode(QFileDialog::ExistingFiles);
+        chooser->setDirectory(m_folder.path());
+        chooser->selectFile("\"design.sof\" \"cpld.pof\"");
+        static_cast<QDialog*>(chooser)->accept();  // the file dialog's own accept
+    });
+    m_tree->add_file();
+    ASSERT_EQ(m_model->rowCount(), 1);
+    EXPECT_EQ(QString::fromStdString(m_model->get_element(row(0))->get_filename()), sof);
+    EXPECT_EQ(m_model->get_element(row(0))->get_operation_mask(), 1u);  // auto-check of a .sof
+    expect_chain_in_row_order();
+    EXPECT_EQ(QString::fromStdString(m_frame->get_manager()->get_file_directory().full_directory()),
+              m_folder.path() + "/");
 }
 
 }  // namespace

@@ -104,7 +104,7 @@ protected:
     // Removes every row and deletes its element.
     void clear_chain()
     {
-        m_model->remove_all_items(true);
+        m_tree->delete_all_items(true);
         m_frame->get_manager()->m_device_chain.clear();
     }
     // A programming file pgmfile makes (more arguments after the device's);
