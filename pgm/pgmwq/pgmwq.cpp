@@ -121,6 +121,7 @@ const QString PGMWQ_COLUMN_NAMES[PGMWQ_COLUMN_COUNT] = {
     "File",    "Device",        "Checksum",   "Usercode", "Program/\nConfigure", "Verify",   "Blank-\nCheck", "Examine",
     "Security\nBit", "Erase", "Read\nChecksum", "ISP\nCLAMP", "IPS File", "EKP File", "",
 };
+const int PGMWQ_COLUMN_WIDTHS[PGMWQ_COLUMN_COUNT] = {140, 114, 80, 80, 75, 50, 55, 70, 65, 45, 70, 55, 100, 100, 10};
 const std::string PGMWQ_CREATE_FILE_TYPE_EXT[PGMWQ_CREATE_FILE_TYPE_COUNT] = {".jbc", ".jam", ".svf", ".isc"};
 const QString PGMWQ_CREATE_FILE_TYPE[PGMWQ_CREATE_FILE_TYPE_COUNT] = {
     "Jam STAPL Byte Code 2.0 (.jbc)",

@@ -56,6 +56,8 @@ extern const QString PGMWQ_MANAGER_JTAG_STR;
 // Header labels of the device tree's columns 0 to 14.
 constexpr int PGMWQ_COLUMN_COUNT = 15;
 extern const QString PGMWQ_COLUMN_NAMES[PGMWQ_COLUMN_COUNT];
+// Their widths as the tree shows them at first.
+extern const int PGMWQ_COLUMN_WIDTHS[PGMWQ_COLUMN_COUNT];
 // Element j names the operation of tree column 4 + j: shown names and the
 // automation's names.
 constexpr int PGMWQ_OPERATION_COUNT = 8;

@@ -1,5 +1,7 @@
 #include "pgmwq_dialog_support.h"
 
+#include "pgmwq_internal_error.h"
+
 #include "helpviewer.h"
 
 #include <appframe.h>
@@ -18,6 +20,14 @@ void pgmwq_show_and_delete(MSG_O* message)
 {
     std::unique_ptr<MSG_O> owned(message);
     owned->show();
+}
+
+bool pgmwq_ask_yes(MSG_YN* question, const char* missing, const char* source)
+{
+    std::unique_ptr<MSG_YN> owned(question);
+    if (!owned)
+        PGMWQ_INTERNAL_ERROR(missing, source);
+    return owned->ask(nullptr) == MSG_ANSWER_YES;
 }
 
 void pgmwq_help_on_f1(QEvent* event, const char* topic)

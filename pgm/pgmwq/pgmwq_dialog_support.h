@@ -20,6 +20,9 @@ class QWidget;
 
 // Shows the acknowledge message and deletes it.
 void pgmwq_show_and_delete(MSG_O* message);
+// Asks the question and deletes it: true for Yes. A question that could not
+// be made is the internal error named by missing (of the source).
+bool pgmwq_ask_yes(MSG_YN* question, const char* missing, const char* source);
 // F1 opens the dialog's help topic (through the guard); other events pass.
 void pgmwq_help_on_f1(QEvent* event, const char* topic);
 // A horizontal sunken line between a page's text and its controls.

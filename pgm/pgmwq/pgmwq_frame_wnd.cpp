@@ -5,6 +5,8 @@
 #include "helpviewer.h"
 #include "pgm_device.h"
 #include "pgme_programmer.h"
+#include "pgmwq_device_tree.h"
+#include "pgmwq_device_tree_model.h"
 #include "pgmwq_engine_callbacks.h"
 #include "pgmwq_internal_error.h"
 #include "pgmwq_manager.h"
@@ -19,6 +21,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QProcess>
 #include <QVBoxLayout>
 
@@ -63,6 +66,15 @@ PGMWQ_FRAME_WND::~PGMWQ_FRAME_WND()
     if (pgmwq_frame_wnd == this)
         pgmwq_frame_wnd = nullptr;
     disconnect(m_manager, nullptr, nullptr, nullptr);
+    // The rows only point at the elements, which the manager deletes: the
+    // rows are the chain (an edit not yet handed over included), and the
+    // views go first so that nothing refreshes a deleted element.
+    if (m_device_tree_model)
+        m_manager->m_device_chain = m_device_tree_model->get_device_chain();
+    delete m_device_tree;
+    m_device_tree = nullptr;
+    delete m_device_tree_model;
+    m_device_tree_model = nullptr;
     delete m_manager;
     m_manager = nullptr;
     delete m_ntfq_handler;
@@ -79,9 +91,12 @@ void PGMWQ_FRAME_WND::create_view()
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(1, 1, 1, 1);
     layout->addWidget(m_top_frame);
+    m_context_menu = new QMenu(this);
+    m_device_tree_model = new PGMWQ_DEVICE_TREE_MODEL(central);
+    m_device_tree = new PGMWQ_DEVICE_TREE(m_manager, m_device_tree_model, m_context_menu, central);
     auto* row = new QHBoxLayout;
     row->addWidget(m_left_frame);
-    row->addStretch(1);
+    row->addWidget(m_device_tree, 1);
     layout->addLayout(row, 1);
     setCentralWidget(central);
 }
@@ -94,6 +109,7 @@ void PGMWQ_FRAME_WND::common_init()
     programmer->get_tova2_engine()->set_progress_func(pgmwq_set_progress);
     programmer->set_remove_element_callback(pgmwq_remove_element_callback);
     programmer->set_programming_done_device_chain_callback(pgmwq_set_programming_done_device_chain_callback);
+    m_device_tree->common_init();
 }
 
 void PGMWQ_FRAME_WND::clear_device_element(PGM_CHAIN_ELEMENT* element)

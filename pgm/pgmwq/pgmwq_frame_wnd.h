@@ -14,6 +14,9 @@
 #include <vector>
 
 class QFrame;
+class QMenu;
+class PGMWQ_DEVICE_TREE;
+class PGMWQ_DEVICE_TREE_MODEL;
 class PGMWQ_MANAGER;
 class PGMWQ_NTFQ_HANDLER;
 
@@ -31,6 +34,8 @@ public:
     bool ntfq_msg_pgmwq_finish_programming(unsigned long data, bool sent);
 
     PGMWQ_MANAGER* get_manager() const { return m_manager; }
+    PGMWQ_DEVICE_TREE* get_device_tree() const { return m_device_tree; }
+    PGMWQ_DEVICE_TREE_MODEL* get_device_tree_model() const { return m_device_tree_model; }
     // A programming run of this window is active.
     bool is_programming() const { return m_programming; }
     void set_programming(bool on) { m_programming = on; }
@@ -60,6 +65,9 @@ private:
     QFrame* m_top_frame = nullptr;
     QFrame* m_left_frame = nullptr;
     PGMWQ_MANAGER* m_manager = nullptr;
+    PGMWQ_DEVICE_TREE_MODEL* m_device_tree_model = nullptr;
+    PGMWQ_DEVICE_TREE* m_device_tree = nullptr;
+    QMenu* m_context_menu = nullptr;
     bool m_programming = false;
     bool m_stop_requested = false;
     // Guards what the engine's callbacks hand over from the worker thread.

@@ -300,7 +300,7 @@ bool PGM_CHAIN_ELEMENT::is_ekp_quenby(const PGMIO_BITFIELD*) const
 
 bool PGM_CHAIN_ELEMENT::is_jtag_disabled() const
 {
-    return false;
+    return m_bitfield != nullptr && m_bitfield->is_jtag_disabled();
 }
 
 void PGM_CHAIN_ELEMENT::build_instructions() const

@@ -314,8 +314,8 @@ public:
     // the element's own).
     bool is_sram_quenby(const PGMIO_BITFIELD* data) const;
     bool is_ekp_quenby(const PGMIO_BITFIELD* data) const;
-    // A file that disables JTAG access to the device; none of the files
-    // read here does.
+    // A file that disables JTAG access to the device: its data says so
+    // (PGMIO_BITFIELD::is_jtag_disabled).
     bool is_jtag_disabled() const;
 
     // The code of an instruction as a bit array of the IR length; an absent
@@ -461,6 +461,34 @@ public:
     // controller was found in its design.
     bool pr = false;
     bool pr_ip_found = false;
+
+    // ------------------------------------------------ programmer window's device tree
+    // (pgm_chain_element_tree.cpp) What the window's rows and check boxes ask
+    // of an element and its flash children.
+    // The serial flash loader was found in the device's design.
+    bool sfl_loaded = false;
+    // The device-name text as detected or chosen, apart from the record
+    // (set_device gives it the record's name): "A/B" or "A|B" stands for
+    // every device that shares one JTAG id, a '!' for a device the scan
+    // could not match.
+    void set_device_name(const std::string& name) { m_device_name = name; }
+    // A child whose data is part of the element's own file (the on-chip
+    // flash sectors of a flash CPLD or FPGA, flash-map types CFM, UFM and
+    // ICB): it has no file of its own and follows the element.
+    bool is_child_locked(unsigned i) const;
+    // The checksum of what a child programs. A flash child's data lives in
+    // the element's data (a .jic, or the pages merged into it), so this is
+    // the element's checksum (get_checksum); 0 without data. cfi is taken
+    // for the callers that tell a parallel flash's pages apart.
+    uint32_t get_child_checksum(unsigned i, bool with_usercode, bool cfi) const;
+    // The CFI flashes behind a parallel flash loader are children of
+    // flash-map type PAGE, one per flash: their count, the flash a child
+    // belongs to (the flashes before it; a child past the count belongs to
+    // the last one) and the child that heads flash n (the child count when
+    // there is no such flash).
+    unsigned get_number_of_flash_device() const;
+    unsigned get_actual_flash_page_index(unsigned child) const;
+    unsigned get_n_page_before_flash_index(unsigned flash) const;
 
     // ------------------------------------------------ conversion security
     // (pgm_chain_element_security.cpp) What the converter asks of an SRAM

@@ -362,6 +362,20 @@ public:
     void set_asc_settings(const PGMIO_ASC_SETTINGS& settings);
     uint64_t get_sec_bit_size(unsigned i) const;
 
+    // ------------------------------------------------ programmer window's device tree
+    // Data the device keeps and gives back when read (a programmer object
+    // file's flash data): the Read Checksum operation applies to it.
+    bool has_read_back() const { return m_kind == PGMIO_FILE_POF || m_kind == PGMIO_FILE_JIC; }
+    // The data maps the flash behind a loader (a .jic, or flash pages
+    // merged into a .pof); examined data without such a map reads as
+    // "<examine data>".
+    bool has_flash_mapping() const { return m_kind == PGMIO_FILE_JIC || !m_flash_device_name.empty(); }
+    // The design turned its JTAG access off: the device takes no JTAG
+    // programming from this data. None of the files read here carries the
+    // option, so it is false unless set.
+    bool is_jtag_disabled() const { return m_jtag_disabled; }
+    void set_jtag_disabled(bool disabled) { m_jtag_disabled = disabled; }
+
 private:
     PGMIO_FILE_KIND m_kind = PGMIO_FILE_UNKNOWN;
     std::string m_device_name;
@@ -378,6 +392,7 @@ private:
     PGM_BIT_ARRAY m_swizzled_iv;
     uint32_t m_cpld_options = 0;
     uint32_t m_security = 0;
+    bool m_jtag_disabled = false;
     std::vector<uint8_t> m_jam;  // a STAPL program's byte code
     bool m_has_fi_settings = false;
     PGMIO_FI_SETTINGS m_fi_settings;

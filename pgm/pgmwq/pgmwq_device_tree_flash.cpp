@@ -1,0 +1,172 @@
+// Flash children behind a parallel flash loader: removing them all, and
+// deleting the selected one while the others keep their files and ticks.
+#include "pgmwq_device_tree.h"
+
+#include "pgm_device.h"
+#include "pgmwq.h"
+#include "pgmwq_device_tree_model.h"
+#include "pgmwq_flash_children.h"
+#include "pgmwq_internal_error.h"
+#include "pgmwq_manager.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace {
+
+constexpr const char* k_source = "pgmwq_device_tree";
+// The operations the flashes of a loader offer: Verify, Blank-Check,
+// Examine and Erase.
+constexpr uint32_t k_restored_flash_mask = 142;
+
+bool on_chip_sector(const PGM_CHAIN_ELEMENT* element, unsigned i)
+{
+    const std::string name = element->get_child_user_display_name(i);
+    const uint32_t kind = element->get_child_flash_map_type(i, PGM_POF_BLOCK_FLASH);
+    return name.find("UFM") != std::string::npos || name.find("CFM") != std::string::npos ||
+           kind == PGM_FLASH_MAP_CFM || kind == PGM_FLASH_MAP_UFM || kind == PGM_FLASH_MAP_ICB;
+}
+
+}  // namespace
+
+int PGMWQ_DEVICE_TREE::backup_cfi_devices(const PGM_CHAIN_ELEMENT* element, const QModelIndex& selected,
+                                          bool from_selection, FLASH_BACKUP& backup) const
+{
+    if (!element->has_pfl_child)
+        PGMWQ_INTERNAL_ERROR("element->has_pfl_child()", k_source);
+    backup = FLASH_BACKUP();
+    const int sel_pos = m_model->get_tree_abs_position(selected);
+    int parent_pos = -1;
+    if (from_selection)
+    {
+        if (m_model->get_level(selected) != 1)
+            PGMWQ_INTERNAL_ERROR("get_level(current_cfi_index) == 1", k_source);
+        parent_pos = m_model->get_tree_abs_position(m_model->get_top_parent(selected));
+    }
+    int number = -1;
+    bool seen = false;
+    bool found = false;
+    std::vector<uint32_t> current;
+    for (unsigned i = 0; i < element->get_n_children(PGM_POF_BLOCK_FLASH); ++i)
+    {
+        if (on_chip_sector(element, i))
+            continue;
+        const std::string name = element->get_child_user_display_name(i);
+        if (!is_pfl_child_name(name))
+        {
+            current.push_back(element->get_child_operation_mask(i));
+            continue;
+        }
+        if (from_selection && !found)
+        {
+            ++number;
+            found = parent_pos + 1 + int(i) == sel_pos;
+        }
+        if (seen)
+            backup.masks.push_back(std::exchange(current, {}));
+        backup.names.push_back(QString::fromStdString(name).trimmed().toStdString());
+        std::string file;
+        element->get_child_filename(i, file);
+        backup.files.push_back(file.empty() ? file : FIO_PATH(file).fullpath());
+        current.push_back(element->get_child_operation_mask(i));
+        seen = true;
+    }
+    if (!seen)
+        PGMWQ_INTERNAL_ERROR("found_cfi", k_source);
+    if (!current.empty())
+        backup.masks.push_back(current);
+    if (from_selection && !found)
+        PGMWQ_INTERNAL_ERROR("found_cfi_rank", k_source);
+    return from_selection ? number : -1;
+}
+
+void PGMWQ_DEVICE_TREE::delete_flash_device(const QModelIndex& index)
+{
+    VFCQ_WAIT_CURSOR wait;
+    const QModelIndex row = m_model->get_top_parent(index.isValid() ? index : m_model->get_top_selected_index());
+    PGM_CHAIN_ELEMENT* old = m_model->get_element(row);
+    if (old)
+    {
+        PGM_CHAIN_ELEMENT* made = old->get_filename().empty()
+                                      ? create_chain_element(old->get_device(), 0, nullptr, std::string())
+                                      : create_chain_element(old->get_filename(), 0, nullptr, false);
+        if (made)
+        {
+            delete old;
+            m_model->set_element(row, made);
+            delete_children(row);
+            show_children(row, made);
+            reset_sort_order();
+            update_all_rows();
+        }
+    }
+    hand_chain_to_manager();
+}
+
+void PGMWQ_DEVICE_TREE::delete_flash_device_with_backup()
+{
+    VFCQ_WAIT_CURSOR wait;
+    const QModelIndex selected = m_model->get_top_selected_index();
+    const QPersistentModelIndex row(m_model->get_top_parent(selected));
+    PGM_CHAIN_ELEMENT* element = m_model->get_element(row);
+    if (!element)
+        return;
+    FLASH_BACKUP backup;
+    int number = -1;
+    const bool with_backup = element->has_pfl_child && element->is_multiple_flash();
+    if (with_backup)
+    {
+        number = backup_cfi_devices(element, selected, true, backup);
+        if (number > int(backup.names.size()))
+            PGMWQ_INTERNAL_ERROR("delete_cfi <= n_cfi", k_source);
+    }
+    delete_flash_device(QModelIndex());
+    if (!with_backup)
+        return;
+    element = m_model->get_element(row);
+    if (!element)
+        PGMWQ_INTERNAL_ERROR("element != NULL", k_source);
+    std::unique_ptr<PGMIO_BITFIELD> copy(element->get_bitfield() ? new PGMIO_BITFIELD(*element->get_bitfield())
+                                                                 : nullptr);
+    backup.erase(unsigned(number));
+    restore_flashes(row, element, backup, copy.get());
+}
+
+void PGMWQ_DEVICE_TREE::restore_flashes(const QModelIndex& row, PGM_CHAIN_ELEMENT* element,
+                                        const FLASH_BACKUP& backup, const PGMIO_BITFIELD* data)
+{
+    const unsigned n = unsigned(backup.names.size());
+    if (n == 1)
+        element->setup_cfi_child_device(backup.names[0], 0, false);
+    else if (n > 1)
+        element->setup_cfi_child_devices(backup.names, k_restored_flash_mask, n);
+    if (data)
+        element->merge_flash_mapping(data, 0);
+    // The flashes take their files back (the files were theirs before).
+    for (unsigned k = 0; k < n; ++k)
+        if (!backup.files[k].empty())
+            element->set_child_filename(element->get_n_page_before_flash_index(k), backup.files[k]);
+    unsigned child = element->get_n_page_before_flash_index(0);
+    for (const std::vector<uint32_t>& masks : backup.masks)
+        for (uint32_t mask : masks)
+        {
+            if (child >= element->get_n_children(PGM_POF_BLOCK_FLASH))
+                PGMWQ_INTERNAL_ERROR("total < (element->get_n_children())", k_source);
+            element->set_child_operation_mask(mask, child++);
+        }
+    delete_children(row);
+    show_children(row, element);
+    update_all_rows();
+    hand_chain_to_manager();
+}
+
+void PGMWQ_DEVICE_TREE::FLASH_BACKUP::erase(unsigned flash)
+{
+    if (flash >= names.size())
+        return;
+    names.erase(names.begin() + flash);
+    files.erase(files.begin() + flash);
+    if (flash < masks.size())
+        masks.erase(masks.begin() + flash);
+}
