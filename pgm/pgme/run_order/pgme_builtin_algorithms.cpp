@@ -30,6 +30,8 @@ PGME_ALGORITHM_FACTORY pgme_builtin_algorithm(PGME_RUN_STEP step)
     case PGME_STEP_RENDAL: return pgme_make_rendal_algorithm;
     // Serial configuration flash on the cable's active-serial port (asc/).
     case PGME_STEP_ACTIVE_SERIAL: return pgme_make_asc_algorithm;
+    // Sorvik CPLDs in the socket or through STAPL files (socket/).
+    case PGME_STEP_SORVIK: return pgme_make_sorvik_algorithm;
     default: return nullptr;
     }
 }

@@ -32,3 +32,5 @@ PGME_FAMILY_ALGORITHM* pgme_make_npfl_algorithm(PGME_RUN_CONTEXT& run);
 PGME_FAMILY_ALGORITHM* pgme_make_rendal_algorithm(PGME_RUN_CONTEXT& run);
 // Serial configuration flash on the cable's active-serial port (asc/).
 PGME_FAMILY_ALGORITHM* pgme_make_asc_algorithm(PGME_RUN_CONTEXT& run);
+// Sorvik CPLDs in the socket or through STAPL files (socket/).
+PGME_FAMILY_ALGORITHM* pgme_make_sorvik_algorithm(PGME_RUN_CONTEXT& run);
