@@ -5,7 +5,10 @@
 #include "pgme_family_step.h"
 #include "pgme_msgs.h"
 #include "pgme_programmer.h"
+#include "pgme_jbi.h"
+#include "pgme_jbi_algorithm.h"
 #include "pgmio_adapter_manager.h"
+#include "pgmio_jam.h"
 #include "pgmio_pcf_info.h"
 #include "progdata.h"
 
@@ -987,22 +990,147 @@ void PGME_SORVIK_ALGORITHM::pgme_sorvik_callback(const char*, const char*, int, 
 {
 }
 
+// An element of the pass, or a placeholder made from its device alone;
+// false when a placeholder could not be completed.
+bool PGME_SORVIK_ALGORITHM::appended(std::vector<PGM_CHAIN_ELEMENT*>& list,
+                                     std::vector<std::unique_ptr<PGM_CHAIN_ELEMENT>>& owned, PGM_CHAIN_ELEMENT* element,
+                                     bool itself)
+{
+    if (itself)
+    {
+        list.push_back(element);
+        return true;
+    }
+    auto placeholder = std::make_unique<PGM_CHAIN_ELEMENT>(element->get_device());
+    if (!PGM_CHAIN_ELEMENT::create_chain_element(placeholder.get(), true, nullptr, false, PGMIO_CONFIG_SCHEME(0), false,
+                                                 false))
+        return false;
+    list.push_back(placeholder.get());
+    owned.push_back(std::move(placeholder));
+    return true;
+}
+
 bool PGME_SORVIK_ALGORITHM::program_with_jam_file()
 {
-    pgme_post(MSG_PGME::E::PROCESSING_ERROR("Sorvik devices in a JTAG chain are not supported"));
-    return false;
+    const std::vector<PGM_CHAIN_ELEMENT*>& chain = *device_chain();
+    // Blank-check-only devices first, in a pass of their own.
+    bool result = true;
+    {
+        std::vector<PGM_CHAIN_ELEMENT*> list;
+        std::vector<std::unique_ptr<PGM_CHAIN_ELEMENT>> owned;
+        bool made = true, any = false;
+        for (size_t i = 0; i < chain.size() && made; ++i)
+        {
+            const bool itself = sorvik_family(chain[i]->get_device()) && chain[i]->get_operation_mask() == PGM_OP_BLANK_CHECK;
+            made = appended(list, owned, chain[i], itself);
+            any = any || itself;
+        }
+        if (!list.empty() && made && any)
+            result = program_jam_chain(list, false, 0, true, PGM_OP_BLANK_CHECK, nullptr);
+    }
+    if (chain.empty() || !result)
+        return result;
+    std::vector<PGM_CHAIN_ELEMENT*> list;
+    std::vector<std::unique_ptr<PGM_CHAIN_ELEMENT>> owned;
+    unsigned action = 0;
+    PGM_CHAIN_ELEMENT* examined = nullptr;
+    unsigned examined_position = 0;
+    bool made = true;
+    for (size_t i = 0; i < chain.size() && made; ++i)
+    {
+        PGM_CHAIN_ELEMENT* element = chain[i];
+        const uint32_t mask = element->get_operation_mask();
+        const bool itself = sorvik_family(element->get_device()) && mask != PGM_OP_BLANK_CHECK && mask != 0;
+        if (itself)
+        {
+            action |= mask;
+            if (mask == PGM_OP_EXAMINE)
+            {
+                if (examined)
+                {
+                    pgme_post(MSG_PGME::E::MUTLIPLE_EXAMINE());
+                    return false;
+                }
+                examined = element;
+                examined_position = unsigned(i);
+            }
+        }
+        made = appended(list, owned, element, itself);
+    }
+    if (action == 0 || !made)
+        return made && result;
+    return program_jam_chain(list, examined != nullptr, examined_position, false, action, examined);
 }
 
-bool PGME_SORVIK_ALGORITHM::program_jam_chain(std::vector<PGM_CHAIN_ELEMENT*>&, bool, unsigned, bool, unsigned,
-                                              PGM_CHAIN_ELEMENT*)
-{
-    return false;
-}
+namespace {
 
-bool PGME_SORVIK_ALGORITHM::appended(std::vector<PGM_CHAIN_ELEMENT*>&, std::vector<std::unique_ptr<PGM_CHAIN_ELEMENT>>&,
-                                     PGM_CHAIN_ELEMENT*, bool)
+// The pass's temporary file, removed on every path.
+struct TEMPORARY_FILE
 {
-    return false;
+    std::string path = gen_create_temp_file_with_extension(gen_get_temp_path(), "JAM", ".jbc");
+    ~TEMPORARY_FILE()
+    {
+        if (!path.empty())
+            std::remove(path.c_str());
+    }
+};
+
+}  // namespace
+
+bool PGME_SORVIK_ALGORITHM::program_jam_chain(std::vector<PGM_CHAIN_ELEMENT*>& chain, bool examine,
+                                              unsigned examine_position, bool blank_pass, unsigned action_mask,
+                                              PGM_CHAIN_ELEMENT* examined)
+{
+    const TEMPORARY_FILE file;
+    if (file.path.empty())
+    {
+        pgme_post(MSG_PGME::E::PROCESSING_ERROR("Can't create a temporary STAPL file in " + gen_get_temp_path()));
+        return false;
+    }
+    PGMIO_JAM writer;
+    writer.set_blank_pass(blank_pass);
+    writer.set_examine(examine);
+    writer.set_examine_position(examine_position);
+    if (!writer.create_output_file(&chain, file.path, true))
+    {
+        pgme_post(MSG_PGME::E::PROCESSING_ERROR("Can't write the STAPL file of the Sorvik devices"));
+        return false;
+    }
+    PGM_CHAIN_ELEMENT stapl;
+    const std::string path = file.path;
+    if (!PGM_CHAIN_ELEMENT::create_chain_element(&stapl, true, &path, false, PGMIO_CONFIG_SCHEME(0), false, false))
+        return false;
+    stapl.set_operation_mask(action_mask);
+    PGME_JBI_ALGORITHM player(m_programmer, [](const char* key, const uint8_t*, long first, long second,
+                                               PGM_CHAIN_ELEMENT* element) {
+        pgme_sorvik_callback(key, "", int(first), int(second), element);
+    });
+    player.set_plain_messages(true);
+    PGME_JBI driver(&player, m_programmer);
+    bool ok = driver.init(m_chain);
+    if (ok)
+    {
+        const unsigned type = stapl.get_bitfield() ? stapl.get_bitfield()->get_jam_device_type() : 0;
+        if (action_mask == PGM_OP_EXAMINE)
+            ok = driver.jam_examine_one_part(&stapl, examined);
+        else if (action_mask & PGM_OP_PROGRAM)
+        {
+            // Verify, blank check and security asked with Program run in
+            // its action.
+            if (type & 8)
+                ok = driver.jam_configure_one_part(&stapl);
+            if (ok && (type & 4))
+                ok = driver.jam_program_one_part(&stapl);
+        }
+        else if (action_mask & PGM_OP_BLANK_CHECK)
+            ok = driver.jam_blank_check_one_part(&stapl);
+        else if (action_mask & PGM_OP_VERIFY)
+            ok = driver.jam_verify_one_part(&stapl);
+        else if (action_mask & PGM_OP_READ_CHECKSUM)
+            ok = driver.jam_checksum_one_part(&stapl);
+    }
+    driver.end();
+    return ok;
 }
 
 // The run order's factory.

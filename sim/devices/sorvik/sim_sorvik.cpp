@@ -260,13 +260,25 @@ void SIM_SORVIK::pulse_end(const SIM_SORVIK_SUPPLY& supply)
             ok = false;
         }
         if (ok)
-            std::memset(m_cells->data(), 0xFF, size_t(ERASED_ROWS) * POSITIONS * 2);
+            erase_array();
         ++(ok ? s.erases_taken : s.erases_refused);
     }
 }
 
+void SIM_SORVIK::erase_array()
+{
+    std::memset(m_cells->data(), 0xFF, size_t(ERASED_ROWS) * POSITIONS * 2);
+}
+
 void SIM_SORVIK::program_row(unsigned row)
 {
+    program_words(row, state().shift);
+}
+
+void SIM_SORVIK::program_words(unsigned row, const uint16_t* words)
+{
+    if (row >= ROWS)
+        return;
     // A stuck cell: "row:position:bit".
     unsigned stuck_row = ROWS, stuck_position = 0, stuck_bit = 0;
     if (m_faults)
@@ -274,7 +286,7 @@ void SIM_SORVIK::program_row(unsigned row)
             std::sscanf(found->second.c_str(), "%u:%u:%u", &stuck_row, &stuck_position, &stuck_bit);
     for (unsigned p = 0; p < POSITIONS; ++p)
     {
-        uint16_t clear = uint16_t(~state().shift[p]);
+        uint16_t clear = uint16_t(~words[p]);
         if (row == stuck_row && p == stuck_position && stuck_bit < 16)
             clear &= uint16_t(~(1u << stuck_bit));
         uint8_t* cell = m_cells->data() + (size_t(row) * POSITIONS + p) * 2;

@@ -81,6 +81,13 @@ public:
     uint16_t cell_word(unsigned row, unsigned position) const;
     unsigned device_number() const { return m_device; }
 
+    // The array as the JTAG protocol reaches it (sim_sorvik_tap.h): rows 0
+    // to 249 back to ones; a row's cells cleared where words holds 0 (80
+    // positions); a position as a read gives it.
+    void erase_array();
+    void program_words(unsigned row, const uint16_t* words);
+    uint16_t read_word(unsigned row, unsigned position) const;
+
 private:
     struct STATE;
     STATE& state() const;
@@ -93,7 +100,6 @@ private:
     void program_row(unsigned row);
     int selected_row() const;
     int read_position() const;
-    uint16_t read_word(unsigned row, unsigned position) const;
     std::vector<uint8_t> silicon_id() const;
     uint32_t device_vpp() const;
     uint32_t program_us() const;

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -35,7 +37,10 @@ bool has_data(unsigned c)
 class PgmeSorvikCli : public ZENTREL_BOARD_TEST
 {
 protected:
-    PgmeSorvikCli() : ZENTREL_BOARD_TEST("pgme_sorvik_", "socket_unit_sorvik") {}
+    explicit PgmeSorvikCli(const std::string& board = "socket_unit_sorvik")
+        : ZENTREL_BOARD_TEST("pgme_sorvik_", board), m_board(board)
+    {
+    }
 
     // A pattern with the bits a read cannot give back erased: the
     // ignore-data bit (column 10 word 2 bit 15) and the SBI cell of device
@@ -76,21 +81,23 @@ protected:
         }
         return text;
     }
-    void make_pof(const std::vector<uint8_t>& bytes) const
+    void make_pof(const std::vector<uint8_t>& bytes, const std::string& device = "ZK7032S",
+                  const std::string& name = "s") const
     {
-        std::ofstream((m_dir / "s.raw").string(), std::ios::binary)
+        std::ofstream((m_dir / (name + ".raw")).string(), std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         const ZENTREL_PROGRAM_RUN made =
-            tool("pgmfile", {"make", "--device", "ZK7032S", "--input", "s.raw", "-o", "s.pof"});
+            tool("pgmfile", {"make", "--device", device, "--input", name + ".raw", "-o", name + ".pof"});
         ASSERT_EQ(made.status, 0) << made.out << made.err;
     }
     ZENTREL_PROGRAM_RUN pgm(const std::string& operation) const
     {
         return tool("zentrel_pgm", {"-c", "MasterLancer [COM1]", "-m", "SD", "-o", operation});
     }
-    std::string shown(const std::string& what) const
+    // A line of the unit's state, or of the chain's device (device 2).
+    std::string shown(const std::string& what, const std::string& device = "socket_unit") const
     {
-        const std::string text = tool("simboard", {"show", "socket_unit_sorvik", "socket_unit"}).out;
+        const std::string text = tool("simboard", {"show", m_board, device}).out;
         const size_t at = text.find("  " + what + " ");
         if (at == std::string::npos)
             return "";
@@ -99,8 +106,40 @@ protected:
     }
     void fault(const std::string& name, const std::string& value) const
     {
-        const ZENTREL_PROGRAM_RUN set = tool("simboard", {"fault", "socket_unit_sorvik", "socket_unit", name, value});
+        const ZENTREL_PROGRAM_RUN set = tool("simboard", {"fault", m_board, "socket_unit", name, value});
         ASSERT_EQ(set.status, 0) << set.out << set.err;
+    }
+
+    std::string m_board;
+};
+
+// The same devices in a JTAG chain beside a Rendal CPLD (board
+// "sorvik_chain": ZB3032A, ZK7032S, ZK7064S), through generated STAPL files
+// in the test's temporary folder.
+class PgmeSorvikJtagCli : public PgmeSorvikCli
+{
+protected:
+    PgmeSorvikJtagCli() : PgmeSorvikCli("sorvik_chain")
+    {
+        std::filesystem::create_directories(m_dir / "tmp");
+        ::setenv("TMPDIR", (m_dir / "tmp").c_str(), 1);
+    }
+    ~PgmeSorvikJtagCli() override { ::unsetenv("TMPDIR"); }
+    ZENTREL_PROGRAM_RUN jtag(const std::vector<std::string>& operations) const
+    {
+        std::vector<std::string> arguments = {"-c", "ByteLancer II [USB-9]", "-m", "JTAG"};
+        for (const std::string& operation : operations)
+            arguments.insert(arguments.end(), {"-o", operation});
+        return tool("zentrel_pgm", arguments);
+    }
+    // The STAPL files the runs left in the temporary folder.
+    std::string left_behind() const
+    {
+        std::string names;
+        for (const auto& entry : std::filesystem::directory_iterator(m_dir / "tmp"))
+            if (entry.path().extension() == ".jbc")
+                names += entry.path().filename().string() + " ";
+        return names;
     }
 };
 
@@ -181,6 +220,45 @@ TEST_F(PgmeSorvikCli, BlankCheckFindsTheProgrammedCells)
     EXPECT_EQ(blank.status, 3) << blank.out;
     EXPECT_TRUE(has(blank.err, "Error (209026): Blank-Check failed on device 1")) << blank.err;
     EXPECT_EQ(pgm("pb;s.pof").status, 0) << "programming erases first";
+}
+
+// Program and verify of the second device through the STAPL player: its
+// rows equal the file, the other devices are left alone, the temporary
+// file is gone; a blank-check-only device gets a pass of its own.
+TEST_F(PgmeSorvikJtagCli, TheGeneratedStaplFileProgramsAndVerifies)
+{
+    const std::vector<uint8_t> bytes = image();
+    make_pof(bytes);
+    make_pof(std::vector<uint8_t>(DATA_BYTES, 0xFF), "ZK7064S", "t");
+    const ZENTREL_PROGRAM_RUN run = jtag({"pv;s.pof@2", "b;t.pof@3"});
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(left_behind(), "");
+    for (unsigned c : {0u, 10u, 89u, 159u})
+        EXPECT_EQ(shown("row " + std::to_string(c), "2"), row_text(bytes, c)) << "column " << c;
+    EXPECT_EQ(shown("jtag steps", "2"), "1 erases, 156 rows programmed, 0 refused");
+    EXPECT_EQ(shown("jtag steps", "3"), "0 erases, 0 rows programmed, 0 refused");
+    // Device 2 is no longer blank.
+    const ZENTREL_PROGRAM_RUN blank = jtag({"b;s.pof@2"});
+    EXPECT_EQ(blank.status, 3) << blank.out;
+    EXPECT_TRUE(has(blank.err, "Error (209002)")) << blank.err;
+    EXPECT_EQ(left_behind(), "");
+}
+
+// A cell that will not program: the verify that runs with the programming
+// finds it.
+TEST_F(PgmeSorvikJtagCli, TheVerifyAskedWithProgramRuns)
+{
+    const std::vector<uint8_t> bytes = image();
+    make_pof(bytes);
+    unsigned bit = 0;
+    while (bytes[(word_bit(12, 1) + bit) / 8] >> ((word_bit(12, 1) + bit) % 8) & 1)
+        ++bit;
+    ASSERT_EQ(tool("simboard", {"fault", m_board, "2", "stuck_cell", "12:5:" + std::to_string(bit)}).status, 0);
+    EXPECT_EQ(jtag({"p;s.pof@2"}).status, 0) << "programming alone does not read back";
+    const ZENTREL_PROGRAM_RUN run = jtag({"pv;s.pof@2"});
+    EXPECT_EQ(run.status, 3) << run.out;
+    EXPECT_TRUE(has(run.err, "Error (209000): Can't verify device")) << run.err;
+    EXPECT_EQ(left_behind(), "");
 }
 
 }  // namespace
