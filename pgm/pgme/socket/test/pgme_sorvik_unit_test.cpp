@@ -272,4 +272,18 @@ TEST_F(PgmeSorvikUnit, ARefusedBatchLeavesItsReadsUnfilled)
     EXPECT_EQ(m_algorithm->queued(), size_t(0)) << "a failed flush empties the queue";
 }
 
+// In a JTAG chain two Examine-only Sorvik devices are refused before any
+// file is written or the chain is touched.
+TEST_F(PgmeSorvikUnit, JtagPassesRefuseTwoExaminedDevices)
+{
+    make_chain({"ZB3032A", "ZK7032S", "ZK7064S"}, PGM_OP_EXAMINE);
+    PGME_JTAG_CHAIN scan(m_chain);
+    PGME_SORVIK_ALGORITHM algorithm(&m_engine, &scan, m_vji);
+    algorithm.set_mode(PGM_JTAG);
+    MSG_CAPTURE messages;
+    EXPECT_FALSE(algorithm.program_with_jam_file());
+    EXPECT_EQ(messages.texts(MSG_KIND_ERROR),
+              std::vector<std::string>{"Can't examine more than one device in Chain Description File"});
+}
+
 }  // namespace
