@@ -159,7 +159,6 @@ void write_section(JAM_TEXT& jam, const std::string& procedure, const PGMIO_SCAN
 
 // ---------------------------------------------------------------- Sorvik
 
-constexpr unsigned SORVIK_ROW_BITS = 1280;  // 80 positions of 16 bits
 constexpr unsigned SORVIK_ADDRESS_BITS = 8;
 constexpr uint64_t SORVIK_ENABLE_US = 1000;
 constexpr uint64_t SORVIK_ERASE_US = 1000000;
