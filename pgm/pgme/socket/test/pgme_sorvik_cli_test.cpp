@@ -127,7 +127,7 @@ protected:
     ~PgmeSorvikJtagCli() override { ::unsetenv("TMPDIR"); }
     ZENTREL_PROGRAM_RUN jtag(const std::vector<std::string>& operations) const
     {
-        std::vector<std::string> arguments = {"-c", "ByteLancer II [USB-9]", "-m", "JTAG"};
+        std::vector<std::string> arguments = {"-c", "ByteLancer II [USB-47]", "-m", "JTAG"};
         for (const std::string& operation : operations)
             arguments.insert(arguments.end(), {"-o", operation});
         return tool("zentrel_pgm", arguments);
