@@ -90,9 +90,17 @@ std::unique_ptr<PGMIO_SORVIK_INFO> PGMIO_SORVIK_INFO::create(const PGM_DEVICE& d
     record.parameter_table = parameter_table();
     record.siid_descriptors = {{SIID_REGION, 1, SIID_BYTES}};
     record.n_expected = 2;
+    // Each device its own text: device 404 "ABCDEFGH", the others "ABCDEF"
+    // and the last two digits of their number.
+    std::vector<uint16_t> text(SIID_TEXT, SIID_TEXT + 8);
+    if (unsigned(info->number) != 404)
+    {
+        text[6] = uint16_t('0' + unsigned(info->number) / 10 % 10);
+        text[7] = uint16_t('0' + unsigned(info->number) % 10);
+    }
     for (uint16_t times : SIID_TIMES)
     {
-        record.expected_siid.insert(record.expected_siid.end(), SIID_TEXT, SIID_TEXT + 8);
+        record.expected_siid.insert(record.expected_siid.end(), text.begin(), text.end());
         record.expected_siid.push_back(times);
         record.expected_siid.push_back(SIID_VOLTAGE);
     }

@@ -10,8 +10,9 @@
 // columns 152 to 155 carry no data. Every word counts 16 bits (verify and
 // blank masks 0xFFFF). Two security columns on rows 200 and 201 (word 0 bit
 // 0 and bit 1). The silicon id is ten bytes on row 250, laid out through
-// the stride (8); the expected ids are "ABCDEFGH" with a ninth byte 0x0B or
-// 0x0A and a tenth whose top three bits count. One ignore-data region: word
+// the stride (8); the expected ids are "ABCDEFGH" (device 404; the others
+// "ABCDEF" and the last two digits of their number) with a ninth byte 0x0B
+// or 0x0A and a tenth whose top three bits count. One ignore-data region: word
 // 2 of column 10, bit 0x8000.
 //
 // The .pof data is the columns' masked bits in column and word order, each

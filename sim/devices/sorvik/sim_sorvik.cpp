@@ -78,7 +78,16 @@ std::unique_ptr<SIM_SORVIK> SIM_SORVIK::create(const nlohmann::json& entry, std:
         device->m_silicon_id.push_back(uint8_t(byte));
     }
     if (device->m_silicon_id.empty())
+    {
+        // "ABCDEFGH" for device 404, "ABCDEF" and two digits of the number
+        // for the others.
         device->m_silicon_id.assign(std::begin(DEFAULT_SIID), std::end(DEFAULT_SIID));
+        if (number != 404)
+        {
+            device->m_silicon_id[6] = uint8_t('0' + number / 10 % 10);
+            device->m_silicon_id[7] = uint8_t('0' + number % 10);
+        }
+    }
     if (device->m_silicon_id.size() != 10)
     {
         error = "socket_unit: a sorvik silicon id holds ten bytes";

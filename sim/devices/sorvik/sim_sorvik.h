@@ -6,6 +6,9 @@
 //
 //   "socket_unit": {..., "sorvik": {"device": 404, "silicon_id": ["0x41", ...]}}
 //
+// The silicon id's ten bytes default to "ABCDEFGH" (device 404; the others
+// "ABCDEF" and two digits of their number), 0x0A and 0x60.
+//
 // The array: 256 rows of 80 positions of 16 bits, erased to ones.
 // - Row select: each RCK rising edge moves the token one row on; an edge
 //   with RDIN 15 puts it on row 0, with RDIN 16 on row 128; past the bank's

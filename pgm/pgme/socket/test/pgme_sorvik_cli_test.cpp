@@ -211,6 +211,16 @@ TEST_F(PgmeSorvikCli, FaultsFailTheRun)
     }
 }
 
+// A file for another Sorvik device of the adapter: the silicon id tells.
+TEST_F(PgmeSorvikCli, AFileForAnotherDeviceIsRefusedByItsSiliconId)
+{
+    make_pof(std::vector<uint8_t>(DATA_BYTES, 0xFF), "ZK7064S", "other");
+    const ZENTREL_PROGRAM_RUN run = pgm("p;other.pof");
+    EXPECT_EQ(run.status, 3) << run.out;
+    EXPECT_TRUE(has(run.err, "Error (209025)")) << run.err;
+    EXPECT_EQ(shown("erase pulses"), "0 taken, 0 refused");
+}
+
 // A programmed device is not blank; a blank check after an erase is.
 TEST_F(PgmeSorvikCli, BlankCheckFindsTheProgrammedCells)
 {
