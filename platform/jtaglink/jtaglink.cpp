@@ -715,14 +715,24 @@ VJI_ERROR vji_set_parameter(VJI_CHAIN* chain, const char* name, unsigned value)
     return queued;
 }
 
+// A command batch of the socket unit: one code a command, then "M"; the
+// replies come back in the block. The batch's delays pass on the clock.
 VJI_ERROR vji_get_parameter(VJI_CHAIN* chain, const char* name, unsigned char* data, unsigned* length, unsigned size)
 {
-    (void)name;
-    (void)data;
-    (void)length;
-    (void)size;
-    JTAGLINK_GUARD;
-    return valid(chain) ? VJI_NOT_SUPPORTED : VJI_BAD_HANDLE;
+    JTAGLINK_CABLE_GUARD(chain);
+    if (!name || !length || (*length && !data) || *length > size)
+        return VJI_INVALID_ARGUMENT;
+    const size_t n = std::strlen(name);
+    SIM_SOCKET_UNIT* unit = n >= 2 && name[n - 1] == 'M' ? socket_unit_for(chain) : nullptr;
+    if (!unit)
+        return VJI_NOT_SUPPORTED;
+    if (!chain->held())
+        return VJI_NOT_LOCKED;
+    uint64_t waited_us = 0;
+    const VJI_ERROR code = socket_unit_answer(unit->run_batch(std::string(name, n - 1), data, *length, size, waited_us));
+    if (waited_us)
+        gen_sleep_us(waited_us);
+    return code;
 }
 
 VJI_ERROR vji_set_parameter(VJI_CHAIN* chain, const char* name, const unsigned char* bytes, unsigned length)

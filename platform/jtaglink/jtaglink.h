@@ -293,6 +293,9 @@ VJI_ERROR vji_get_local_zentrel_devices(unsigned* count, VJI_DEVICE* devices);
 VJI_ERROR vji_get_parameter(VJI_CHAIN* chain, const char* name, unsigned* value);
 VJI_ERROR vji_set_parameter(VJI_CHAIN* chain, const char* name, unsigned value);
 // Command batches and byte parameters of the in-socket programming unit.
+// A batch's name is one code a command followed by "M"; data holds length
+// bytes of the commands' data, and receives the replies (length out) in its
+// size (sim_socket_unit.h lists the commands). Needs the chain held.
 VJI_ERROR vji_get_parameter(VJI_CHAIN* chain, const char* name, unsigned char* data, unsigned* length, unsigned size);
 VJI_ERROR vji_set_parameter(VJI_CHAIN* chain, const char* name, const unsigned char* bytes, unsigned length);
 

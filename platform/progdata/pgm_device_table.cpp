@@ -442,6 +442,20 @@ const PGM_DEVICE_TABLE_ROW TABLE[] = {
     // second device's channels (16/17 for 295..297, 24/25 for 807..809).
     {"Marrel2", DEV_DEVICE_ENUM(724), DEV_FAMILY_MARREL2, DEV_FAMILY_MARREL2, 0, 0x02B0FEFD, NO_VERSION, 10, 0,
      0, MARREL2, 0, 211968, plain_info(), NO_FLASH, false, false},
+    // Sorvik: CPLDs of families 42 and 39 in the socket's adapter 50 (rows
+    // and records in pgmio_sorvik_info.h) or in a JTAG chain; their .pof
+    // data is 44032 bits (5504 bytes) of columns.
+#define SORVIK_ROW(name, number, family, idcode)                                                        \
+    {name, DEV_DEVICE_ENUM(number), family, family, 0, idcode, NO_VERSION, 10, 0, 0, CPLD, 0, 5504,    \
+     plain_info(), NO_FLASH, false, false}
+    SORVIK_ROW("ZK7032S", 404, DEV_FAMILY_BRELK7000S, 0x02B50EFD),
+    SORVIK_ROW("ZK7064S", 415, DEV_FAMILY_BRELK7000S, 0x02B51EFD),
+    SORVIK_ROW("ZK7128S", 416, DEV_FAMILY_BRELK7000S, 0x02B52EFD),
+    SORVIK_ROW("ZK7064", 417, DEV_FAMILY_BRELK7000A, 0x02B53EFD),
+    SORVIK_ROW("ZK7128", 418, DEV_FAMILY_BRELK7000A, 0x02B54EFD),
+    SORVIK_ROW("ZK7160", 419, DEV_FAMILY_BRELK7000A, 0x02B55EFD),
+    SORVIK_ROW("ZK7256S", 420, DEV_FAMILY_BRELK7000S, 0x02B56EFD),
+#undef SORVIK_ROW
     CPLD_ROW("ZBP296", 296, DEV_FAMILY_BRELK3000A, 0x02B42EFD),
     CPLD_ROW("ZBP808", 808, DEV_FAMILY_BRELK3000A, 0x02B43EFD),
 

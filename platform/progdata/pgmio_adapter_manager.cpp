@@ -19,6 +19,46 @@ constexpr DEV_DEVICE_ENUM ZBP808 = DEV_DEVICE_ENUM(808);
 // (or 24 and 25): its pins leave channel 1 free. 122
 // powers its device from a split supply; its "VPP" pin sits on channel 0,
 // which takes no direction.
+// Sorvik: adapter 50 holds the Sorvik CPLDs (devices 404, 415 to 420) on 14
+// channel ports: SDIN lines on channels 0 to 15 (data bits 0 to 15), SCO
+// lines on 16 to 31 (bit i of a read word on channel 16 + i), RDIN lines on
+// 32 to 36 (row-select bits 0 to 4), the control pins on 37 to 49, the
+// device's RDO and SDO outputs on 53 and 54, its supply on 50. The adapter's
+// own "EDT" on 52 gives way to the devices' pin on 46.
+constexpr unsigned SORVIK_DEVICES[] = {404, 415, 416, 417, 418, 419, 420};
+
+PGMIO_ADAPTER_MAPPING sorvik_adapter()
+{
+    std::vector<PGMIO_ADAPTER_DEVICE> devices;
+    std::vector<DEV_DEVICE_ENUM> numbers;
+    std::map<DEV_DEVICE_ENUM, std::vector<PGMIO_CHANNEL_PIN_PAIR>> device_pins;
+    std::map<DEV_DEVICE_ENUM, PGMIO_SORVIK_LINES> lines;
+    PGMIO_SORVIK_LINES data_lines;
+    for (uint8_t i = 0; i < 16; ++i)
+    {
+        data_lines.sdin.push_back({i, 1u << i});
+        data_lines.sco.push_back({uint8_t(16 + i), 1u << (i % 8)});
+    }
+    for (uint8_t i = 0; i < 5; ++i)
+        data_lines.rdin.push_back({uint8_t(32 + i), 1u << i});
+    data_lines.rdo_sdo = {{53, 1u << 5}, {54, 1u << 6}};
+    for (unsigned number : SORVIK_DEVICES)
+    {
+        const DEV_DEVICE_ENUM device = DEV_DEVICE_ENUM(number);
+        devices.push_back({device, 0});
+        numbers.push_back(device);
+        device_pins[device] = {{"VCC", 50}, {"EDT", 46}};
+        lines[device] = data_lines;
+    }
+    PGMIO_ADAPTER_MAPPING adapter(50, "PLMSK-84",
+                                  {{"RCK", 37}, {"SCK", 38}, {"SK", 39}, {"MT", 40}, {"SS", 41}, {"TM", 42},
+                                   {"BE", 43}, {"BEM", 44}, {"NTPW", 45}, {"EDT", 52}, {"MTIN", 47},
+                                   {"LPT1", 48}, {"LPT2", 49}},
+                                  devices, numbers, device_pins);
+    adapter.set_sorvik_lines(14, lines);
+    return adapter;
+}
+
 const std::vector<PGMIO_ADAPTER_MAPPING>& adapters()
 {
     static const std::vector<PGMIO_ADAPTER_MAPPING> table = {
@@ -39,6 +79,7 @@ const std::vector<PGMIO_ADAPTER_MAPPING>& adapters()
         PGMIO_ADAPTER_MAPPING(122, "PLMSPLIT",
                               {{"tck", 1}, {"tdi", 2}, {"tdo", 3}, {"tms", 4}, {"NTPW", 9}, {"VPP", 0}},
                               {{ZM1C4, 0}}, {ZM1C4}, {}),
+        sorvik_adapter(),
     };
     return table;
 }

@@ -45,3 +45,40 @@ const std::vector<PGMIO_CHANNEL_PIN_PAIR>& PGMIO_ADAPTER_MAPPING::get_p2c_list(D
     auto found = m_device_pins.find(device);
     return found == m_device_pins.end() ? none : found->second;
 }
+
+// Sorvik
+void PGMIO_ADAPTER_MAPPING::set_sorvik_lines(unsigned port_count, std::map<DEV_DEVICE_ENUM, PGMIO_SORVIK_LINES> lines)
+{
+    m_port_count = port_count;
+    m_lines = std::move(lines);
+}
+
+const PGMIO_SORVIK_LINES* PGMIO_ADAPTER_MAPPING::lines_of(DEV_DEVICE_ENUM device) const
+{
+    auto found = m_lines.find(device);
+    return found == m_lines.end() ? nullptr : &found->second;
+}
+
+const std::vector<PGMIO_ADAPTER_LINE>* PGMIO_ADAPTER_MAPPING::get_sdin_list(DEV_DEVICE_ENUM device) const
+{
+    const PGMIO_SORVIK_LINES* lines = lines_of(device);
+    return lines ? &lines->sdin : nullptr;
+}
+
+const std::vector<PGMIO_ADAPTER_LINE>* PGMIO_ADAPTER_MAPPING::get_rdin_list(DEV_DEVICE_ENUM device) const
+{
+    const PGMIO_SORVIK_LINES* lines = lines_of(device);
+    return lines ? &lines->rdin : nullptr;
+}
+
+const std::vector<PGMIO_ADAPTER_LINE>* PGMIO_ADAPTER_MAPPING::get_sco_list(DEV_DEVICE_ENUM device) const
+{
+    const PGMIO_SORVIK_LINES* lines = lines_of(device);
+    return lines ? &lines->sco : nullptr;
+}
+
+const std::vector<PGMIO_ADAPTER_LINE>* PGMIO_ADAPTER_MAPPING::get_rdo_sdo_list(DEV_DEVICE_ENUM device) const
+{
+    const PGMIO_SORVIK_LINES* lines = lines_of(device);
+    return lines ? &lines->rdo_sdo : nullptr;
+}

@@ -24,6 +24,21 @@ struct PGMIO_ADAPTER_DEVICE
     uint16_t subtype = 0;
 };
 
+// Sorvik: a data line of a device in the adapter: its unit channel and the
+// bit it carries (of the data word for SDIN and RDIN lines, of the
+// channel's port byte for SCO lines).
+struct PGMIO_ADAPTER_LINE
+{
+    uint8_t channel = 0;
+    uint32_t mask = 0;
+};
+
+// Sorvik: the data lines of one device.
+struct PGMIO_SORVIK_LINES
+{
+    std::vector<PGMIO_ADAPTER_LINE> sdin, rdin, sco, rdo_sdo;
+};
+
 class PGMIO_ADAPTER_MAPPING
 {
 public:
@@ -45,6 +60,17 @@ public:
     // the adapter's own); empty for a device the adapter lists none for.
     const std::vector<PGMIO_CHANNEL_PIN_PAIR>& get_p2c_list(DEV_DEVICE_ENUM device) const;
 
+    // Sorvik: the number of channel ports (ports 3 to 7 hold channels 0 to
+    // 39, ports 11 upward the others; 0 for an adapter without ports) and
+    // each device's data lines; a list is null for a device the adapter
+    // has no lines for.
+    void set_sorvik_lines(unsigned port_count, std::map<DEV_DEVICE_ENUM, PGMIO_SORVIK_LINES> lines);
+    unsigned get_port_count() const { return m_port_count; }
+    const std::vector<PGMIO_ADAPTER_LINE>* get_sdin_list(DEV_DEVICE_ENUM device) const;
+    const std::vector<PGMIO_ADAPTER_LINE>* get_rdin_list(DEV_DEVICE_ENUM device) const;
+    const std::vector<PGMIO_ADAPTER_LINE>* get_sco_list(DEV_DEVICE_ENUM device) const;
+    const std::vector<PGMIO_ADAPTER_LINE>* get_rdo_sdo_list(DEV_DEVICE_ENUM device) const;
+
 private:
     unsigned m_id;
     std::string m_name;
@@ -52,4 +78,7 @@ private:
     std::vector<PGMIO_ADAPTER_DEVICE> m_devices;
     std::vector<DEV_DEVICE_ENUM> m_die_types;
     std::map<DEV_DEVICE_ENUM, std::vector<PGMIO_CHANNEL_PIN_PAIR>> m_device_pins;
+    unsigned m_port_count = 0;
+    std::map<DEV_DEVICE_ENUM, PGMIO_SORVIK_LINES> m_lines;
+    const PGMIO_SORVIK_LINES* lines_of(DEV_DEVICE_ENUM device) const;
 };

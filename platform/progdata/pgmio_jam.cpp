@@ -1,9 +1,12 @@
 #include "pgmio_jam.h"
 
+#include "pgmio_jam_reader.h"
+#include "pgmio_pcf_info.h"
 #include "pgmio_scan_plan.h"
 #include "progdata_msgs.h"
 #include "progdata_util.h"
 
+#include <algorithm>
 #include <sstream>
 
 namespace {
@@ -44,13 +47,12 @@ std::string procedure_name(const PGMIO_SCAN_SECTION& section)
 }
 
 // The arrays of a section's scans, named after the procedure and the step.
-std::string array_name(const PGMIO_SCAN_SECTION& section, size_t step, const char* suffix = "")
+std::string array_name(const std::string& procedure, size_t step, const char* suffix = "")
 {
-    return procedure_name(section) + "_SCAN_" + std::to_string(step + 1) + suffix;
+    return procedure + "_SCAN_" + std::to_string(step + 1) + suffix;
 }
 
-void write_header(JAM_TEXT& jam, const std::vector<PGM_CHAIN_ELEMENT*>& chain,
-                  const std::vector<PGMIO_SCAN_SECTION>& sections)
+void write_notes(JAM_TEXT& jam, const std::vector<PGM_CHAIN_ELEMENT*>& chain)
 {
     jam.line("' Zentrel Programmer STAPL file: " + std::to_string(chain.size()) + " device(s)");
     std::string devices;
@@ -63,53 +65,69 @@ void write_header(JAM_TEXT& jam, const std::vector<PGM_CHAIN_ELEMENT*>& chain,
     jam.line("NOTE \"STAPL_VERSION\" \"JESD71\";");
     jam.line("NOTE \"JAM_VERSION\" \"2.0\";");
     jam.line("NOTE \"DEVICE\" \"" + devices + "\";");
-    std::string action = "ACTION CONFIGURE = INITIALIZE";
-    for (const PGMIO_SCAN_SECTION& section : sections)
-        action += ", " + procedure_name(section);
-    jam.line(action + ";");
+}
+
+void write_initialize(JAM_TEXT& jam)
+{
     jam.line("PROCEDURE INITIALIZE;");
     for (const char* state : {"DRSTOP IDLE", "IRSTOP IDLE", "STATE RESET", "STATE IDLE"})
         jam.statement(state);
     jam.line("ENDPROC;");
 }
 
-void write_data(JAM_TEXT& jam, const PGMIO_SCAN_SECTION& section)
+void write_header(JAM_TEXT& jam, const std::vector<PGM_CHAIN_ELEMENT*>& chain,
+                  const std::vector<PGMIO_SCAN_SECTION>& sections)
 {
-    jam.line("DATA " + procedure_name(section) + "_DATA;");
+    write_notes(jam, chain);
+    std::string action = "ACTION CONFIGURE = INITIALIZE";
+    for (const PGMIO_SCAN_SECTION& section : sections)
+        action += ", " + procedure_name(section);
+    jam.line(action + ";");
+    write_initialize(jam);
+}
+
+void write_data(JAM_TEXT& jam, const std::string& procedure, const PGMIO_SCAN_SECTION& section)
+{
+    jam.line("DATA " + procedure + "_DATA;");
     for (size_t i = 0; i < section.steps.size(); ++i)
     {
         const PGMIO_SCAN_STEP& step = section.steps[i];
         if (step.kind == PGMIO_SCAN_STEP_KIND::IDLE_CLOCKS || step.kind == PGMIO_SCAN_STEP_KIND::WAIT)
             continue;
-        jam.array(array_name(section, i), step.tdi);
+        jam.array(array_name(procedure, i), step.tdi);
         if (!step.tdo.empty())
         {
-            jam.array(array_name(section, i, "_EXPECTED"), step.tdo);
-            jam.array(array_name(section, i, "_MASK"), step.mask);
+            jam.array(array_name(procedure, i, "_EXPECTED"), step.tdo);
+            jam.array(array_name(procedure, i, "_MASK"), step.mask);
         }
     }
     jam.line("ENDDATA;");
 }
 
-void write_step(JAM_TEXT& jam, const PGMIO_SCAN_SECTION& section, size_t i)
+// A compare that fails exits with failure_exit, or (0) with the code of
+// the configuration sections: a wrong ID code or CONF_DONE low.
+void write_step(JAM_TEXT& jam, const std::string& procedure, const PGMIO_SCAN_SECTION& section, size_t i,
+                int failure_exit)
 {
     const PGMIO_SCAN_STEP& step = section.steps[i];
     const std::string length = std::to_string(step.tdi.size());
     switch (step.kind)
     {
     case PGMIO_SCAN_STEP_KIND::IR:
-        jam.statement("IRSCAN " + length + ", " + array_name(section, i));
+        jam.statement("IRSCAN " + length + ", " + array_name(procedure, i));
         break;
     case PGMIO_SCAN_STEP_KIND::DR:
         if (step.tdo.empty())
         {
-            jam.statement("DRSCAN " + length + ", " + array_name(section, i));
+            jam.statement("DRSCAN " + length + ", " + array_name(procedure, i));
             break;
         }
-        jam.statement("DRSCAN " + length + ", " + array_name(section, i) + ", COMPARE " +
-                      array_name(section, i, "_EXPECTED") + ", " + array_name(section, i, "_MASK") + ", MATCHED");
+        jam.statement("DRSCAN " + length + ", " + array_name(procedure, i) + ", COMPARE " +
+                      array_name(procedure, i, "_EXPECTED") + ", " + array_name(procedure, i, "_MASK") + ", MATCHED");
         jam.statement("IF !MATCHED THEN EXIT " +
-                      std::to_string(step.conf_done_check ? EXIT_PROGRAMMING_FAILURE : EXIT_UNRECOGNIZED_DEVICE));
+                      std::to_string(failure_exit ? failure_exit
+                                     : step.conf_done_check ? EXIT_PROGRAMMING_FAILURE
+                                                            : EXIT_UNRECOGNIZED_DEVICE));
         break;
     case PGMIO_SCAN_STEP_KIND::IDLE_CLOCKS:
         if (step.clocks > 0)
@@ -122,11 +140,12 @@ void write_step(JAM_TEXT& jam, const PGMIO_SCAN_SECTION& section, size_t i)
     }
 }
 
-void write_section(JAM_TEXT& jam, const PGMIO_SCAN_SECTION& section)
+void write_section(JAM_TEXT& jam, const std::string& procedure, const PGMIO_SCAN_SECTION& section,
+                   int failure_exit = 0)
 {
-    write_data(jam, section);
+    write_data(jam, procedure, section);
     jam.line("' " + section.title);
-    jam.line("PROCEDURE " + procedure_name(section) + " USES " + procedure_name(section) + "_DATA;");
+    jam.line("PROCEDURE " + procedure + " USES " + procedure + "_DATA;");
     for (const PGMIO_SCAN_STEP& step : section.steps)
         if (!step.tdo.empty())
         {
@@ -134,13 +153,274 @@ void write_section(JAM_TEXT& jam, const PGMIO_SCAN_SECTION& section)
             break;
         }
     for (size_t i = 0; i < section.steps.size(); ++i)
-        write_step(jam, section, i);
+        write_step(jam, procedure, section, i, failure_exit);
     jam.line("ENDPROC;");
+}
+
+// ---------------------------------------------------------------- Sorvik
+
+constexpr unsigned SORVIK_ADDRESS_BITS = 8;
+constexpr uint64_t SORVIK_ENABLE_US = 1000;
+constexpr uint64_t SORVIK_ERASE_US = 1000000;
+constexpr uint64_t SORVIK_PROGRAM_US = 25000;
+constexpr int EXIT_BLANK_CHECK_FAILURE = 9;  // JESD71: device not blank
+constexpr int EXIT_VERIFY_FAILURE = 11;       // JESD71: device verify failure
+constexpr uint32_t SORVIK_WORD = 0xFFFF;
+
+bool sorvik_part(const PGM_CHAIN_ELEMENT* element)
+{
+    const PGM_DEVICE* device = element->get_device();
+    return device && PGMIO_SORVIK_INFO::is_sorvik(*device) && element->get_operation_mask() != 0;
+}
+
+PGMIO_SORVIK_INFO* sorvik_info(PGM_CHAIN_ELEMENT* element)
+{
+    PGMIO_PCF_INFO* tree = element->get_pcf_tree();
+    return tree ? tree->get_sorvik() : nullptr;
+}
+
+// The chain's scans with the taking-part devices' own bits and one-bit (or
+// BYPASS) placeholders elsewhere; the device nearest TDO is shifted first.
+class SORVIK_SCANS
+{
+public:
+    explicit SORVIK_SCANS(const std::vector<PGM_CHAIN_ELEMENT*>& chain) : m_chain(chain) {}
+
+    void instruction(PGMIO_SCAN_SECTION& section, PGM_INSTR_NAME name) const
+    {
+        PGMIO_SCAN_STEP step{PGMIO_SCAN_STEP_KIND::IR, {}, {}, {}, 0};
+        for (auto it = m_chain.rbegin(); it != m_chain.rend(); ++it)
+        {
+            const unsigned length = (*it)->get_device()->get_jtag_info()->get_ir_length();
+            const uint32_t code = sorvik_part(*it) ? (*it)->get_device()->get_instruction_code(name) : ~0u;
+            for (unsigned i = 0; i < length; ++i)
+                step.tdi.push_back((code >> i) & 1);
+        }
+        section.steps.push_back(std::move(step));
+    }
+    // A data scan of each taking-part device's bits (expected and mask
+    // when compared).
+    template <class BITS>
+    void data(PGMIO_SCAN_SECTION& section, BITS bits, bool compare) const
+    {
+        PGMIO_SCAN_STEP step{PGMIO_SCAN_STEP_KIND::DR, {}, {}, {}, 0};
+        for (auto it = m_chain.rbegin(); it != m_chain.rend(); ++it)
+        {
+            if (!sorvik_part(*it))
+            {
+                step.tdi.push_back(false);
+                if (compare)
+                    step.tdo.push_back(false), step.mask.push_back(false);
+                continue;
+            }
+            PGMIO_SCAN_BITS in, expected, mask;
+            bits(*it, in, expected, mask);
+            step.tdi.insert(step.tdi.end(), in.begin(), in.end());
+            if (compare)
+            {
+                step.tdo.insert(step.tdo.end(), expected.begin(), expected.end());
+                step.mask.insert(step.mask.end(), mask.begin(), mask.end());
+            }
+        }
+        section.steps.push_back(std::move(step));
+    }
+    static void wait(PGMIO_SCAN_SECTION& section, uint64_t microseconds)
+    {
+        PGMIO_SCAN_STEP step{PGMIO_SCAN_STEP_KIND::WAIT, {}, {}, {}, 0};
+        step.microseconds = microseconds;
+        section.steps.push_back(std::move(step));
+    }
+    void row_address(PGMIO_SCAN_SECTION& section, uint32_t row) const
+    {
+        instruction(section, PGM_INSTR_ISC_ADDRESS_SHIFT);
+        data(section, [row](PGM_CHAIN_ELEMENT*, PGMIO_SCAN_BITS& in, PGMIO_SCAN_BITS&, PGMIO_SCAN_BITS&) {
+            for (unsigned i = 0; i < SORVIK_ADDRESS_BITS; ++i)
+                in.push_back((row >> i) & 1);
+        }, false);
+    }
+
+private:
+    const std::vector<PGM_CHAIN_ELEMENT*>& m_chain;
+};
+
+void push_word(PGMIO_SCAN_BITS& bits, uint32_t word)
+{
+    for (unsigned b = 0; b < 16; ++b)
+        bits.push_back((word >> b) & 1);
+}
+
+// A column's 80 positions: a 16-word column's word i at position 5i; the
+// bits outside the mask left erased.
+std::vector<uint32_t> row_positions(const PGMIO_COLUMN& column, const std::vector<uint32_t>& words,
+                                    const std::vector<uint32_t>& mask, bool as_data)
+{
+    std::vector<uint32_t> positions(80, as_data ? SORVIK_WORD : 0);
+    const unsigned step = column.word_count == 80 ? 1 : 5;
+    for (uint32_t w = 0; w < column.word_count && w * step < 80; ++w)
+        positions[w * step] = (as_data ? words[w] | ~mask[w] : mask[w]) & SORVIK_WORD;
+    return positions;
+}
+
+// The bits a read of the device does not give back, cleared from the mask.
+void unreadable(const PGMIO_SORVIK_INFO& info, unsigned c, std::vector<uint32_t>& mask)
+{
+    unsigned column = 0, word = 0;
+    uint32_t bit = 0;
+    const unsigned step = info.data.columns[c].word_count == 80 ? 1 : 5;
+    if (pgmio_sorvik_sbi_cell(info.number, column, word, bit) && column == c && word * step < 80)
+        mask[word * step] &= ~bit;
+    for (const PGMIO_SORVIK_REGION& region : info.device.regions)
+        if (region.kind == PGMIO_SORVIK_IGNORE_DATA && c >= region.first_column &&
+            c < unsigned(region.first_column) + region.column_count)
+            for (uint32_t w = region.first_address - info.data.columns[c].row_address;
+                 w < region.first_address - info.data.columns[c].row_address + region.word_count && w * step < 80; ++w)
+                mask[w * step] &= ~region.bit_mask;
+}
+
+enum class SORVIK_ROWS
+{
+    PROGRAM,
+    VERIFY,
+    BLANK,
+    SECURE
+};
+
+PGMIO_SCAN_SECTION sorvik_rows(const SORVIK_SCANS& scans, const std::vector<PGM_CHAIN_ELEMENT*>& chain,
+                               SORVIK_ROWS kind, const char* title)
+{
+    PGMIO_SCAN_SECTION section{title, 0, {}};
+    size_t columns = 0;
+    for (PGM_CHAIN_ELEMENT* element : chain)
+        if (sorvik_part(element) && sorvik_info(element))
+        {
+            const PGMIO_SORVIK_INFO& info = *sorvik_info(element);
+            columns = std::max(columns, kind == SORVIK_ROWS::SECURE ? info.data.security_columns.size()
+                                                                    : info.data.columns.size());
+        }
+    for (size_t c = 0; c < columns; ++c)
+    {
+        const PGMIO_COLUMN* first = nullptr;
+        for (PGM_CHAIN_ELEMENT* element : chain)
+            if (sorvik_part(element) && !first)
+            {
+                const PGMIO_SORVIK_INFO& info = *sorvik_info(element);
+                first = kind == SORVIK_ROWS::SECURE ? &info.data.security_columns[c] : &info.data.columns[c];
+            }
+        if (!first->has_data)
+            continue;
+        scans.row_address(section, kind == SORVIK_ROWS::SECURE ? first->row_address : uint32_t(c));
+        const bool writes = kind == SORVIK_ROWS::PROGRAM || kind == SORVIK_ROWS::SECURE;
+        scans.instruction(section, writes ? PGM_INSTR_ISC_PROGRAM : PGM_INSTR_ISC_READ);
+        scans.data(section, [&](PGM_CHAIN_ELEMENT* element, PGMIO_SCAN_BITS& in, PGMIO_SCAN_BITS& expected,
+                                PGMIO_SCAN_BITS& mask) {
+            const PGMIO_SORVIK_INFO& info = *sorvik_info(element);
+            const PGMIO_COLUMN& column = kind == SORVIK_ROWS::SECURE ? info.data.security_columns[c] : info.data.columns[c];
+            // Security columns program zeros on their bits.
+            const std::vector<uint32_t> zeros(column.word_count, 0);
+            const std::vector<uint32_t>& words = kind == SORVIK_ROWS::SECURE ? zeros : column.data;
+            const std::vector<uint32_t>& read_mask = kind == SORVIK_ROWS::BLANK ? column.blank_mask : column.verify_mask;
+            const std::vector<uint32_t> data = row_positions(column, words, column.verify_mask, true);
+            std::vector<uint32_t> compared = row_positions(column, words, read_mask, false);
+            unreadable(info, unsigned(c), compared);
+            for (unsigned p = 0; p < 80; ++p)
+            {
+                push_word(in, writes ? data[p] : 0);
+                push_word(expected, kind == SORVIK_ROWS::BLANK ? SORVIK_WORD : data[p]);
+                push_word(mask, compared[p]);
+            }
+        }, !writes);
+        if (writes)
+            SORVIK_SCANS::wait(section, SORVIK_PROGRAM_US);
+    }
+    return section;
+}
+
+PGMIO_SCAN_SECTION sorvik_step(const SORVIK_SCANS& scans, PGM_INSTR_NAME name, uint64_t wait, const char* title)
+{
+    PGMIO_SCAN_SECTION section{title, 0, {}};
+    scans.instruction(section, name);
+    SORVIK_SCANS::wait(section, wait);
+    return section;
 }
 
 }  // namespace
 
 PGMIO_JAM::PGMIO_JAM() = default;
+
+// Sorvik: what a pass of Sorvik devices does, by their operation masks.
+bool PGMIO_JAM::create_sorvik_text(const std::vector<PGM_CHAIN_ELEMENT*>& chain, std::string& text, bool quiet)
+{
+    unsigned asked = 0;
+    for (PGM_CHAIN_ELEMENT* element : chain)
+    {
+        if (!element->get_device() || !element->get_device()->get_jtag_info())
+            return PROGDATA_STATUS(nullptr, quiet)
+                .fail(PROGDATA_MSG_UNSUPPORTED, "Can't write a STAPL file for a device without JTAG information");
+        if (!sorvik_part(element))
+            continue;
+        if (!sorvik_info(element))
+            return PROGDATA_STATUS(nullptr, quiet)
+                .fail(PROGDATA_MSG_UNSUPPORTED, "Device " + element->get_device_name() + " has no programming data");
+        asked |= element->get_operation_mask();
+    }
+    if (m_examine || (asked & PGM_OP_EXAMINE))
+        return PROGDATA_STATUS(nullptr, quiet)
+            .fail(PROGDATA_MSG_UNSUPPORTED, "Can't examine a Sorvik device through a STAPL file");
+    const SORVIK_SCANS scans(chain);
+    struct PROC
+    {
+        const char* name;
+        PGMIO_SCAN_SECTION section;
+        int failure_exit;
+    };
+    std::vector<PROC> procedures = {
+        {"SORVIK_ENABLE", sorvik_step(scans, PGM_INSTR_ISC_ENABLE, SORVIK_ENABLE_US, "Enter ISP mode"), 0},
+        {"SORVIK_DISABLE", sorvik_step(scans, PGM_INSTR_ISC_DISABLE, SORVIK_ENABLE_US, "Leave ISP mode"), 0},
+        {"SORVIK_ERASE", sorvik_step(scans, PGM_INSTR_ERASE, SORVIK_ERASE_US, "Bulk erase"), 0},
+        {"SORVIK_BLANKCHECK", sorvik_rows(scans, chain, SORVIK_ROWS::BLANK, "Blank-check the rows"),
+         EXIT_BLANK_CHECK_FAILURE},
+        {"SORVIK_PROGRAM", sorvik_rows(scans, chain, SORVIK_ROWS::PROGRAM, "Program the rows"), 0},
+        {"SORVIK_VERIFY", sorvik_rows(scans, chain, SORVIK_ROWS::VERIFY, "Verify the rows"), EXIT_VERIFY_FAILURE},
+        {"SORVIK_SECURE", sorvik_rows(scans, chain, SORVIK_ROWS::SECURE, "Program the security columns"), 0},
+    };
+    // The actions the pass asks for; Program carries the verify, blank
+    // check and security asked with it.
+    std::vector<std::string> actions;
+    auto action = [&](const std::string& name, std::initializer_list<const char*> steps) {
+        std::string line = "ACTION " + name + " = INITIALIZE, SORVIK_ENABLE";
+        for (const char* step : steps)
+            line += std::string(", ") + step;
+        actions.push_back(line + ", SORVIK_DISABLE;");
+    };
+    if (m_blank_pass || (asked & ~unsigned(PGM_OP_BLANK_CHECK)) == 0)
+        action("BLANKCHECK", {"SORVIK_BLANKCHECK"});
+    else if (asked & PGM_OP_PROGRAM)
+    {
+        std::string line = "ACTION PROGRAM = INITIALIZE, SORVIK_ENABLE, SORVIK_ERASE";
+        if (asked & PGM_OP_BLANK_CHECK)
+            line += ", SORVIK_BLANKCHECK";
+        line += ", SORVIK_PROGRAM";
+        if (asked & PGM_OP_VERIFY)
+            line += ", SORVIK_VERIFY";
+        if (asked & PGM_OP_SECURITY)
+            line += ", SORVIK_SECURE";
+        actions.push_back(line + ", SORVIK_DISABLE;");
+    }
+    else if (asked & PGM_OP_VERIFY)
+        action("VERIFY", {"SORVIK_VERIFY"});
+    else
+        return PROGDATA_STATUS(nullptr, quiet)
+            .fail(PROGDATA_MSG_UNSUPPORTED, "A Sorvik STAPL file programs, verifies or blank-checks");
+    JAM_TEXT jam;
+    write_notes(jam, chain);
+    for (const std::string& line : actions)
+        jam.line(line);
+    write_initialize(jam);
+    for (const PROC& procedure : procedures)
+        write_section(jam, procedure.name, procedure.section, procedure.failure_exit);
+    text = jam.str();
+    return true;
+}
 
 bool PGMIO_JAM::create_text(const std::vector<PGM_CHAIN_ELEMENT*>* chain, std::string& text, bool quiet)
 {
@@ -154,16 +434,28 @@ bool PGMIO_JAM::create_text(const std::vector<PGM_CHAIN_ELEMENT*>* chain, std::s
     JAM_TEXT jam;
     write_header(jam, *chain, plan.sections());
     for (const PGMIO_SCAN_SECTION& section : plan.sections())
-        write_section(jam, section);
+        write_section(jam, procedure_name(section), section);
     text = jam.str();
     return true;
 }
 
 bool PGMIO_JAM::create_output_file(const std::vector<PGM_CHAIN_ELEMENT*>* chain, const FIO_PATH& path, bool quiet)
 {
+    if (chain == nullptr)
+        PROGDATA_INTERNAL_ERROR("chain != NULL");
     std::string out;
-    if (!create_text(chain, out, quiet))
+    const bool sorvik = std::any_of(chain->begin(), chain->end(), sorvik_part);
+    if (sorvik ? !create_sorvik_text(*chain, out, quiet) : !create_text(chain, out, quiet))
         return false;
+    // Sorvik: the byte code the player reads, for a .jbc path.
+    const std::string target(path);
+    if (sorvik && target.size() > 4 && target.compare(target.size() - 4, 4, ".jbc") == 0)
+    {
+        PGMIO_JAM_READER compiler;
+        if (!compiler.read(out, target))
+            return PROGDATA_STATUS(nullptr, quiet).fail(PROGDATA_MSG_UNSUPPORTED, compiler.error());
+        out.assign(compiler.image().begin(), compiler.image().end());
+    }
     if (!progdata_write_file_atomically(std::string(path), out.data(), out.size()))
         return PROGDATA_STATUS(nullptr, quiet)
             .fail(PROGDATA_MSG_FILE_WRITE_ERROR, "Can't write STAPL file " + std::string(path));

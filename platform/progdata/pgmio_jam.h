@@ -32,4 +32,24 @@ public:
     bool create_output_file(const std::vector<PGM_CHAIN_ELEMENT*>* chain, const FIO_PATH& path, bool quiet);
     // The file's text, refused as create_output_file refuses.
     bool create_text(const std::vector<PGM_CHAIN_ELEMENT*>* chain, std::string& text, bool quiet);
+
+    // Sorvik. A chain with Sorvik CPLDs (families 39 and 42) that take part
+    // (an operation mask) gets a program of their in-system protocol
+    // (sim/devices/sorvik/sim_sorvik_tap.h), every other element BYPASS and
+    // one-bit data placeholders; a ".jbc" path gets the byte code. Actions:
+    // BLANKCHECK (a blank pass, or only Blank-Check asked), else PROGRAM
+    // (enter ISP mode, bulk erase with a 1 s wait, the blank check, the rows
+    // with a 25 ms wait each, the verify and the security columns as asked,
+    // leave ISP mode), else VERIFY. A verify or blank check that differs
+    // exits with JESD71's code 11 or 9. Examine is refused.
+    void set_blank_pass(bool on) { m_blank_pass = on; }
+    void set_examine(bool on) { m_examine = on; }
+    void set_examine_position(unsigned position) { m_examine_position = position; }
+    unsigned get_examine_position() const { return m_examine_position; }
+    bool create_sorvik_text(const std::vector<PGM_CHAIN_ELEMENT*>& chain, std::string& text, bool quiet);
+
+private:
+    bool m_blank_pass = false;
+    bool m_examine = false;
+    unsigned m_examine_position = 0;
 };

@@ -48,6 +48,16 @@ std::unique_ptr<PGMIO_PCF_INFO> PGMIO_PCF_INFO::create(const PGM_DEVICE& device,
     info->m_adapters.push_back({jtag && jtag->get_n_idcodes() ? jtag->idcode(0) : 0, jtag ? 0xFFFFFFFF : 0});
     if (device.get_die_type() == ZM1C4)
         info->build_marrel1(data);
+    else if ((info->m_sorvik = PGMIO_SORVIK_INFO::create(device, data)))
+    {
+        // Sorvik: one package over the device record's table; the family-39
+        // devices take a second adapter entry (the set-up tries each entry).
+        if (device.get_user_family_type() == DEV_FAMILY_BRELK7000A)
+            info->m_adapters.push_back(info->m_adapters.front());
+        info->m_packages.resize(1);
+        info->m_packages.front().parameter_table = info->m_sorvik->device.parameter_table.data();
+        info->m_images.resize(1);
+    }
     else
     {
         // Any other device in the socket: one package whose table holds the

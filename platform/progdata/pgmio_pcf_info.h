@@ -21,6 +21,7 @@
 #pragma once
 
 #include "pgm_device.h"
+#include "pgmio_sorvik_info.h"
 
 #include <cstdint>
 #include <memory>
@@ -117,6 +118,9 @@ public:
     // index's data words and rebuilds the image data, as the assembler
     // writes them.
     void erase_ignore_data(unsigned index);
+    // Sorvik: the device's rows and records (pgmio_sorvik_info.h); null for
+    // a device of another family.
+    PGMIO_SORVIK_INFO* get_sorvik() { return m_sorvik.get(); }
 
 private:
     PGMIO_PCF_INFO() = default;
@@ -131,4 +135,5 @@ private:
     std::vector<uint16_t> m_tables;
     uint64_t m_image_bits = 0;
     std::vector<uint8_t> m_image_data;
+    std::unique_ptr<PGMIO_SORVIK_INFO> m_sorvik;
 };

@@ -6,6 +6,7 @@
 #include "pgmfile_viewer_map.h"
 #include "pgmfile_flash_pof.h"
 #include "pgmfile_marrel1_pof.h"
+#include "pgmfile_sorvik_pof.h"
 #include "pgmfile_qspi_pof.h"
 #include "pgmfile_quenby_pof.h"
 #include "pgmfile_zek.h"
@@ -285,6 +286,14 @@ bool plan_blocks(const OPTIONS& o, PGMIO_FILE_KIND kind, const PGM_DEVICE& devic
         blocks.push_back({PGM_POF_BLOCK_CONFIG, bits});
         return true;
     }
+    // A Sorvik CPLD: its columns' words.
+    if (const uint64_t bits = pgmfile_sorvik_bits(device))
+    {
+        if (o.size != 0)
+            return error = "--size gives the bytes of a .jic or memory .pof image only", false;
+        blocks.push_back({PGM_POF_BLOCK_CONFIG, bits});
+        return true;
+    }
     // A Rendal CPLD: its word lines' words, as its first candidate holds them.
     if (const auto* rendal = pgm_rendal_candidates(unsigned(device.get_die_type())))
     {
@@ -545,6 +554,7 @@ int make(int argc, char** argv)
             mark_unfinalised(*device, block_kind, block);
             shape_rendal_rows(*device, block);
             pgmfile_shape_marrel1(*device, block);
+            pgmfile_shape_sorvik(*device, block);
         }
         data.add_section(block_kind, 0, block);
         if (kind == PGMIO_FILE_SOF && !pgmfile_add_fault_injection(*device, block, o.fault_injection, data, error))

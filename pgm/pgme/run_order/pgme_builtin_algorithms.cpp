@@ -33,6 +33,8 @@ PGME_ALGORITHM_FACTORY pgme_builtin_algorithm(PGME_RUN_STEP step)
     // Quenby flash FPGAs: key programming and the flash (quenby/).
     case PGME_STEP_QUENBY_KEY: return pgme_make_quenby_key_algorithm;
     case PGME_STEP_QUENBY_MAIN: return pgme_make_quenby_algorithm;
+    // Sorvik CPLDs in the socket or through STAPL files (socket/).
+    case PGME_STEP_SORVIK: return pgme_make_sorvik_algorithm;
     default: return nullptr;
     }
 }

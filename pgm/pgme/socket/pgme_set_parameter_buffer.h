@@ -8,6 +8,10 @@
 class SET_PARAMETER_BUFFER
 {
 public:
+    // code: the parameter the buffer stands for as a queued command.
+    explicit SET_PARAMETER_BUFFER(char code = 0) : m_code(code) {}
+    char code() const { return m_code; }
+    void add_byte(uint8_t value) { m_bytes.push_back(value); }
     // Appends a 32-bit value; returns the length before it.
     uint32_t add_int(uint32_t value);
     void add_raw(const uint32_t* words, uint32_t count);
@@ -18,4 +22,5 @@ public:
 
 private:
     std::vector<unsigned char> m_bytes;
+    char m_code;
 };

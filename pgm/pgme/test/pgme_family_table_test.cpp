@@ -104,7 +104,7 @@ TEST(PgmeFamilyTable, EndsAndUnlocksComeInTheRunsOrders)
 
 // The engine's own steps need no registration: the SRAM configuration and
 // the bridge passes are there from the start, and so are the families whose
-// algorithms are built in (the Marrel2 and Rendal CPLDs); the other families wait for
+// algorithms are built in (the Marrel2, Rendal and Sorvik CPLDs); the other families wait for
 // their algorithms. A family set to no algorithm stays out.
 TEST(PgmeFamilyTable, TheEnginesOwnStepsNeedNoRegistration)
 {
@@ -113,8 +113,8 @@ TEST(PgmeFamilyTable, TheEnginesOwnStepsNeedNoRegistration)
     EXPECT_NE(PGME_FAMILY_REGISTRY::get(PGME_STEP_SFL), nullptr) << "the serial flash check runs in every run";
     EXPECT_TRUE(PGME_FAMILY_REGISTRY::registered(PGME_STEP_SFL));
     EXPECT_TRUE(PGME_FAMILY_REGISTRY::registered(PGME_STEP_CPLD));
-    EXPECT_FALSE(PGME_FAMILY_REGISTRY::registered(PGME_STEP_SORVIK));
-    EXPECT_EQ(PGME_FAMILY_REGISTRY::get(PGME_STEP_SORVIK), nullptr);
+    EXPECT_FALSE(PGME_FAMILY_REGISTRY::registered(PGME_STEP_ASC_SOCKET));
+    EXPECT_EQ(PGME_FAMILY_REGISTRY::get(PGME_STEP_ASC_SOCKET), nullptr);
     PGME_ALGORITHM_FACTORY builtin = PGME_FAMILY_REGISTRY::get_algorithm(PGME_STEP_CPLD);
     PGME_FAMILY_REGISTRY::set_algorithm(PGME_STEP_CPLD, nullptr);
     EXPECT_FALSE(PGME_FAMILY_REGISTRY::registered(PGME_STEP_CPLD));

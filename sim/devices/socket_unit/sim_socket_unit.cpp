@@ -120,6 +120,13 @@ bool SIM_SOCKET_UNIT::read_entry(const nlohmann::json& entry, std::string& error
         }
         m_silicon_id.push_back(uint16_t(word));
     }
+    if (entry.contains("sorvik"))
+    {
+        m_sorvik = SIM_SORVIK::create(entry["sorvik"], error);
+        if (!m_sorvik)
+            return false;
+        m_sorvik->set_faults(&m_faults);
+    }
     return true;
 }
 
@@ -136,7 +143,8 @@ SIM_SOCKET_UNIT::LOG_ENTRY* SIM_SOCKET_UNIT::log_entries() const
 bool SIM_SOCKET_UNIT::attach(SIM_STATE_STORE& store, const std::string& prefix)
 {
     const bool fresh_state = m_state->attach(store, prefix + "_unit");
-    return fresh_state && m_memory->attach(store, prefix + "_m1blocks") && m_log->attach(store, prefix + "_log");
+    return fresh_state && m_memory->attach(store, prefix + "_m1blocks") && m_log->attach(store, prefix + "_log") &&
+           (!m_sorvik || m_sorvik->attach(store, prefix));
 }
 
 void SIM_SOCKET_UNIT::transaction(const uint8_t*, size_t, uint8_t* read, size_t read_bits)
@@ -154,7 +162,15 @@ std::vector<SIM_FAULT_SWITCH> SIM_SOCKET_UNIT::fault_switches() const
             {"two_devices", "a second device in the adapter (channels 16 and 17)"},
             {"backwards", "the device sits in the socket turned round"},
             {"stuck_block", "a block that will not program"},
-            {"unknown_siid", "the device answers a silicon ID nobody knows"}};
+            {"unknown_siid", "the device answers a silicon ID nobody knows"},
+            {"stuck_cell", "Sorvik: a cell that will not program (row:position:bit)"}};
+}
+
+void SIM_SOCKET_UNIT::set_faults(const SIM_FAULTS& faults)
+{
+    m_faults = faults;
+    if (m_sorvik)
+        m_sorvik->set_faults(&m_faults);
 }
 
 bool SIM_SOCKET_UNIT::fault_on(const char* name) const
@@ -273,6 +289,7 @@ SIM_SOCKET_ANSWER SIM_SOCKET_UNIT::set_value(unsigned number, uint32_t value)
         if (channel >= CHANNELS)
             return SIM_SOCKET_REFUSED;
         (number == 105 ? s.pin_dir : s.pin_data)[channel] = uint8_t(value & 1);
+        drive_channel(channel, s.pin_dir[channel] && s.pin_data[channel]);
         break;
     }
     case 116: s.header[value & 0xFF] = uint8_t(value >> 8); break;
@@ -470,6 +487,8 @@ std::vector<std::string> SIM_SOCKET_UNIT::log() const
         std::string line = std::to_string(entry.number);
         if (entry.direction == '?')
             line += "?";
+        else if (entry.direction == 'B')
+            line = "batch=" + std::to_string(entry.value);
         else if (entry.direction == '#')
             line += "#" + std::to_string(entry.value);
         else
@@ -521,4 +540,152 @@ void SIM_SOCKET_UNIT::describe_state(SIM_STATE_LINES& lines) const
     }
     if (s.log_count > LOG_ENTRIES)
         lines.push_back({"param", "... log full"});
+    if (m_sorvik)
+        m_sorvik->describe_state(lines);
+}
+
+// ---------------------------------------------------------------- batches
+
+namespace {
+
+constexpr unsigned NO_CHANNEL = 0xFFFFFFFF;
+
+// The first channel of a port; NO_CHANNEL for ports 0 to 2 and 8 to 10.
+unsigned port_channel(unsigned port)
+{
+    if (port >= 3 && port <= 7)
+        return (port - 3) * 8;
+    return port >= 11 && 40 + (port - 11) * 8 + 8 <= CHANNELS ? 40 + (port - 11) * 8 : NO_CHANNEL;
+}
+
+bool take(const uint8_t*& data, const uint8_t* end, size_t n, uint32_t* values)
+{
+    if (size_t(end - data) < n * 4)
+        return false;
+    for (size_t i = 0; i < n; ++i, data += 4)
+        values[i] = le32(data);
+    return true;
+}
+
+}  // namespace
+
+SIM_SORVIK_SUPPLY SIM_SOCKET_UNIT::sorvik_supply() const
+{
+    return SIM_SORVIK_SUPPLY{state().supplies, state().delay_us};
+}
+
+void SIM_SOCKET_UNIT::drive_channel(unsigned channel, bool level)
+{
+    if (m_sorvik && reached(channel))
+        m_sorvik->drive(channel, level, sorvik_supply());
+}
+
+void SIM_SOCKET_UNIT::set_port(unsigned port, uint8_t byte, bool data)
+{
+    const unsigned first = port_channel(port);
+    if (first == NO_CHANNEL)
+        return;
+    STATE& s = state();
+    for (unsigned bit = 0; bit < 8; ++bit)
+    {
+        const unsigned c = first + bit;
+        (data ? s.pin_data : s.pin_dir)[c] = uint8_t(byte >> bit & 1);
+        drive_channel(c, s.pin_dir[c] && s.pin_data[c]);
+    }
+}
+
+// A driven channel reads its own level; the others what the device puts
+// on them, high when nothing does.
+uint8_t SIM_SOCKET_UNIT::sample_port(unsigned port) const
+{
+    const unsigned first = port_channel(port);
+    if (first == NO_CHANNEL)
+        return 0xFF;
+    const STATE& s = state();
+    uint8_t byte = 0;
+    for (unsigned bit = 0; bit < 8; ++bit)
+    {
+        const unsigned c = first + bit;
+        const bool level = s.pin_dir[c] ? s.pin_data[c] != 0
+                                        : !(m_sorvik && reached(c)) || m_sorvik->output(c, sorvik_supply());
+        byte |= uint8_t(level) << bit;
+    }
+    return byte;
+}
+
+SIM_SOCKET_ANSWER SIM_SOCKET_UNIT::batch_command(char code, const uint8_t*& data, const uint8_t* end,
+                                                 std::vector<uint8_t>& replies, uint64_t& waited_us)
+{
+    STATE& s = state();
+    uint32_t v[2] = {0, 0};
+    switch (code)
+    {
+    case 'y':
+        if (!take(data, end, 1, v))
+            return SIM_SOCKET_REFUSED;
+        s.delay_us += v[0];
+        waited_us += v[0];
+        return SIM_SOCKET_DONE;
+    case 'L':
+    {
+        if (!take(data, end, 1, v) || (v[0] >> 8) >= CHANNELS)
+            return SIM_SOCKET_REFUSED;
+        const unsigned channel = v[0] >> 8;
+        for (unsigned n = 0; n < (v[0] & 0xFF); ++n)
+            for (uint8_t level : {1, 0})
+            {
+                s.pin_data[channel] = level;
+                drive_channel(channel, s.pin_dir[channel] && level);
+            }
+        return SIM_SOCKET_DONE;
+    }
+    case 'j':
+    case 'i':
+        if (!take(data, end, 1, v))
+            return SIM_SOCKET_REFUSED;
+        return set_value(code == 'j' ? 106 : 105, v[0]);
+    case 'N':
+        if (!take(data, end, 1, v))
+            return SIM_SOCKET_REFUSED;
+        return set_value(119, v[0]);
+    case 'k':
+    case 'l':
+        if (!take(data, end, 2, v) || v[0] > 0xFF)
+            return SIM_SOCKET_REFUSED;
+        set_port(v[0], uint8_t(v[1]), code == 'l');
+        return SIM_SOCKET_DONE;
+    case 'a':
+    {
+        if (data == end || size_t(end - data) < size_t(1) + data[0])
+            return SIM_SOCKET_REFUSED;
+        const unsigned n = *data++;
+        for (unsigned i = 0; i < n; ++i)
+            replies.push_back(sample_port(*data++));
+        return SIM_SOCKET_DONE;
+    }
+    default: return SIM_SOCKET_UNKNOWN;
+    }
+}
+
+SIM_SOCKET_ANSWER SIM_SOCKET_UNIT::run_batch(const std::string& codes, uint8_t* block, unsigned& length, unsigned size,
+                                             uint64_t& waited_us)
+{
+    note('M', 'B', uint32_t(codes.size()));
+    waited_us = 0;
+    if (fault_number("failing_param") == long('M'))
+        return SIM_SOCKET_REFUSED;
+    const uint8_t* data = block;
+    const uint8_t* end = block + length;
+    std::vector<uint8_t> replies;
+    for (char code : codes)
+    {
+        const SIM_SOCKET_ANSWER answer = batch_command(code, data, end, replies, waited_us);
+        if (answer != SIM_SOCKET_DONE)
+            return answer;
+    }
+    if (data != end || replies.size() > size)
+        return SIM_SOCKET_REFUSED;
+    std::copy(replies.begin(), replies.end(), block);
+    length = unsigned(replies.size());
+    return SIM_SOCKET_DONE;
 }

@@ -31,6 +31,20 @@
 // block) and a log of every parameter in order, which `simboard show` prints
 // (repeats of one entry folded into one line).
 //
+// Command batches (vji_get_parameter with a data block): the name lists one
+// code a command and ends with "M"; the block holds the commands' data back
+// to back: "y" (121) a delay, "L" (76) (channel << 8 | count) pulses, "j"
+// (106) and "i" (105) (channel << 8 | level) a channel's level and
+// direction, "N" (78) (group << 16 | first << 8 | second) a group change,
+// "k" (107) and "l" (108) a port and its direction or data byte (two
+// 32-bit values), "a" (97) one byte n and n port numbers: the port bytes as
+// the unit samples them, written back to back from the start of the block
+// (the block's new length). Ports 3 to 7 hold channels 0 to 39, ports 11
+// upward channels 40 upward. A refused command ends the batch unanswered.
+// The log keeps a batch as one entry, "batch=<commands>".
+// A Sorvik CPLD in the socket ("sorvik" object, sim/devices/sorvik) sees the
+// channels the unit drives and that reach it, and answers on the others.
+//
 // Fault switches: "adapter_id" (the id 98 answers instead), "failing_param"
 // (a parameter number the unit refuses), "socket_empty", "open_pin" (a
 // channel that does not reach the device), "two_devices" (channels 16 and 17
@@ -38,8 +52,9 @@
 // "stuck_block" (a block that will not program), "unknown_siid".
 #pragma once
 
-#include "sim_spi_target.h"
 #include "sim_persistent_bytes.h"
+#include "sim_sorvik.h"
+#include "sim_spi_target.h"
 
 #include <nlohmann/json.hpp>
 
@@ -69,12 +84,17 @@ public:
     SIM_SOCKET_ANSWER set_parameter(unsigned number, uint32_t value);
     SIM_SOCKET_ANSWER set_parameter(unsigned number, const uint8_t* bytes, size_t length);
     SIM_SOCKET_ANSWER get_parameter(unsigned number, uint32_t& value);
+    // One command batch: codes without the closing "M"; length in: the
+    // data's bytes, out: the replies'. waited_us receives the batch's delays.
+    SIM_SOCKET_ANSWER run_batch(const std::string& codes, uint8_t* block, unsigned& length, unsigned size,
+                                uint64_t& waited_us);
 
     // A socket unit speaks no SPI: nothing comes back.
     void transaction(const uint8_t* write, size_t write_bits, uint8_t* read, size_t read_bits) override;
     bool attach(SIM_STATE_STORE& store, const std::string& prefix) override;
     void describe_state(SIM_STATE_LINES& lines) const override;
     std::vector<SIM_FAULT_SWITCH> fault_switches() const override;
+    void set_faults(const SIM_FAULTS& faults) override;
 
     uint16_t block_word(unsigned block, unsigned word) const;
     uint32_t supply(unsigned channel) const;
@@ -98,6 +118,12 @@ private:
     bool reads_possible() const;
     void queue_block(unsigned block, const std::vector<uint32_t>& words);
     SIM_SOCKET_ANSWER program_block(const std::vector<uint32_t>* words);
+    SIM_SOCKET_ANSWER batch_command(char code, const uint8_t*& data, const uint8_t* end, std::vector<uint8_t>& replies,
+                                    uint64_t& waited_us);
+    void drive_channel(unsigned channel, bool level);
+    void set_port(unsigned port, uint8_t byte, bool data);
+    uint8_t sample_port(unsigned port) const;
+    SIM_SORVIK_SUPPLY sorvik_supply() const;
 
     uint32_t m_adapter = 7;
     std::vector<unsigned> m_channels;
@@ -112,4 +138,5 @@ private:
     std::vector<uint32_t> m_read_queue;
     std::vector<uint32_t> m_result_words;
     long m_status = -1;  // of the last continuity test
+    std::unique_ptr<SIM_SORVIK> m_sorvik;
 };
