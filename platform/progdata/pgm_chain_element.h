@@ -20,6 +20,7 @@
 #include "pgm_bit_array.h"
 #include "pgm_device.h"
 #include "pgm_programming_data.h"
+#include "pgmio_fuse.h"
 
 #include "filepaths.h"
 
@@ -414,6 +415,11 @@ public:
     bool get_signing_settings(std::vector<std::string>& settings, std::string& text, const std::string& key,
                               bool& signed_file, bool check) const;
 
+    // The device-algorithm library: the element's fuse banks (the rows of
+    // its fuse file, the rows the library read back).
+    PGMIO_FUSE* get_fuse_info() { return &m_fuse; }
+    const PGMIO_FUSE* get_fuse_info() const { return &m_fuse; }
+
     // Flags named where they are used.
     bool handled_by_unified = false;
     bool enhanced_sfl = false;
@@ -518,6 +524,7 @@ private:
     uint32_t m_ufp_flash_base = 0xFFFFFFFF;
     uint32_t m_ufp_csr_base = 0xFFFFFFFF;
     std::vector<PGM_CHAIN_CHILD> m_children;
+    PGMIO_FUSE m_fuse;  // the library's
     std::unique_ptr<PGMIO_BITFIELD> m_bitfield;
     std::shared_ptr<PGMIO_PCF_INFO> m_pcf_tree;
     int m_sfl = -1;  // set_sfl's word (0 or 1); -1: the data says

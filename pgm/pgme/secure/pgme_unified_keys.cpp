@@ -105,6 +105,8 @@ void PGME_UNIFIED_ALGORITHM::get_operation_keys(const PGM_CHAIN_ELEMENT* element
         PGMALGO::gen_operation_keys(mask, prefix(family, PGMALGO_ENGINE_CONFIGURATION), PGMALGO_ENGINE_CONFIGURATION,
                                     *map);
 
+    add_flash_keys(*element, family, *map);
+
     const std::string& pr_file = element->get_pr_filename();
     pgme_msg_debug("pr   mask = 0x%08x, file = %s", element->get_pr_operation_mask(), pr_file.c_str());
     if (!pr_file.empty())

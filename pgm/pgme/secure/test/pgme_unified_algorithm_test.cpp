@@ -10,6 +10,7 @@
 #include "zentrel_program_test.h"
 
 #include <algorithm>
+#include <fstream>
 
 namespace {
 
@@ -108,9 +109,12 @@ TEST_F(PgmeSecureUnified, OperationKeysFollowTheElementsFilesAndMasks)
         {"ZC10A", "zc.sof", 0x1, "", {"CORVANE:CONFIGURATION:CONF_DONE=0", "CORVANE:CONFIGURATION:PROGRAM=0"}, ""},
         {"ZD5A20", "old.sof", 0x1, "", {}, ""},  // a family the library does not serve
         {"ZE7H50", "", 0, "", {}, ""},
-        // Key and fuse files: the library offers none of their keys here.
-        {"ZE7H50", "", 0, "root.zky", {}, ""},
-        {"ZE7H50", "", 0, "rows.fuse2", {}, ""},
+        // Root-key, fuse and certificate files (the volatile-key flag is
+        // clear: the real fuses).
+        {"ZE7H50", "", 0, "root.zky", {"EBBERLY:ROOT_KEY:PROGRAM=5"}, ""},
+        {"ZE7H50", "", 0, "rows.fuse2", {"EBBERLY:FUSE:PROGRAM=7"}, ""},
+        {"ZE7H50", "", 0, "debug.cert", {"EBBERLY:CERTIFICATE:PROGRAM=12"}, ""},
+        {"ZD5A20", "", 0, "rows.fuse", {}, ""},  // a family the library does not serve
         {"ZE7H50", "", 0, "key.txt", {}, "Invalid fuse file extension"},
     };
     for (const CASE& c : cases)
@@ -293,4 +297,27 @@ TEST_F(PgmeSecureUnified, RemovingADeviceRenumbersTheChain)
     EXPECT_EQ(chain[1]->get_position(), 1u);
     for (PGM_CHAIN_ELEMENT* element : chain)
         delete element;
+}
+
+TEST_F(PgmeSecureUnified, FuseRowsReadBackIntoTheElement)
+{
+    const std::string path = m_root + "/rows.fuse";
+    std::ofstream(path) << "bank0.start_row = 1\nbank0.rows = 0x11 0x22 0x33\nbank2.rows = 0x80000000\n";
+    m_chain[0]->set_key_filename(path);
+    m_chain[0]->set_key_operation_mask(0x1);
+    m_chain[0]->set_volatile_key(true);
+    PGME_UNIFIED_ALGORITHM bridge(&m_engine, &m_chain, m_engine.get_chain_id());
+    ASSERT_TRUE(bridge.init(PGME_ALL_DEVICES));
+    EXPECT_EQ(bridge.program(PGMALGO_ENGINE_FUSE, nullptr, PGME_ALL_DEVICES), 1);
+    EXPECT_EQ(m_chain[0]->get_fuse_info()->get_read_back(0), nullptr);  // a key of the other type
+    EXPECT_EQ(bridge.program(PGMALGO_ENGINE_VOLATILE_FUSE, nullptr, PGME_ALL_DEVICES), 1);
+    const std::vector<PGMALGO_FUSE_BANK_INFO>& banks = bridge.get_algo_elements()[0]->get_fuse_banks();
+    ASSERT_EQ(banks.size(), 2u);
+    EXPECT_EQ(banks[0].read_back.size(), 12u);
+    EXPECT_EQ(banks[1].read_back.size(), 4u);
+    const PGMIO_FUSE& fuse = *m_chain[0]->get_fuse_info();
+    ASSERT_NE(fuse.get_read_back(0), nullptr);
+    EXPECT_EQ(*fuse.get_read_back(0), (std::vector<uint32_t>{0x11, 0x22, 0x33}));
+    ASSERT_NE(fuse.get_read_back(2), nullptr);
+    EXPECT_EQ(*fuse.get_read_back(2), std::vector<uint32_t>{0x80000000});
 }
