@@ -249,6 +249,9 @@ private:
     // when it does not read as a fuse file.
     bool attach_fuse_file(PGM_CHAIN_ELEMENT* element, const std::string& file, unsigned own_mask,
                           unsigned child_mask);
+    // A key, fuse or certificate file on its element: the masks, the file
+    // and the options' key storage, volatile-key flag and password file.
+    void take_key_file(PGM_CHAIN_ELEMENT* element, const std::string& file, unsigned own_mask, unsigned child_mask);
     // The key storage, volatile-key flag and password file a key or fuse
     // file's element takes from the options.
     void set_key_options(PGM_CHAIN_ELEMENT* element, unsigned storage);

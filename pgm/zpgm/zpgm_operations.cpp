@@ -511,6 +511,15 @@ bool ZPGM_FRAMEWORK::attach_encryption_key(PGM_CHAIN_ELEMENT* element, const std
     return true;
 }
 
+void ZPGM_FRAMEWORK::take_key_file(PGM_CHAIN_ELEMENT* element, const std::string& file, unsigned own_mask,
+                                   unsigned child_mask)
+{
+    element->set_operation_mask(own_mask);
+    element->set_key_operation_mask(child_mask);
+    element->set_key_filename(file);
+    set_key_options(element, PGM_CHAIN_ELEMENT::convert_device_security_key_storage_str_to_enum(m_key_storage));
+}
+
 void ZPGM_FRAMEWORK::set_key_options(PGM_CHAIN_ELEMENT* element, unsigned storage)
 {
     element->set_key_storage(storage);
@@ -539,10 +548,7 @@ bool ZPGM_FRAMEWORK::attach_root_key(PGM_CHAIN_ELEMENT* element, const std::stri
                                                    " in this version of the Programmer"));
         return false;
     }
-    element->set_operation_mask(own_mask);
-    element->set_key_operation_mask(child_mask);
-    element->set_key_filename(file);
-    set_key_options(element, PGM_CHAIN_ELEMENT::convert_device_security_key_storage_str_to_enum(m_key_storage));
+    take_key_file(element, file, own_mask, child_mask);
     return true;
 }
 
@@ -557,10 +563,7 @@ bool ZPGM_FRAMEWORK::attach_certificate(PGM_CHAIN_ELEMENT* element, const std::s
         zpgm_post(MSG_ZPGM::E::CORRUPTED_FILE("Zentrel Certificate file", path, ""));
         return false;
     }
-    element->set_operation_mask(own_mask);
-    element->set_key_operation_mask(child_mask);
-    element->set_key_filename(file);
-    set_key_options(element, PGM_CHAIN_ELEMENT::convert_device_security_key_storage_str_to_enum(m_key_storage));
+    take_key_file(element, file, own_mask, child_mask);
     return true;
 }
 
@@ -584,10 +587,7 @@ bool ZPGM_FRAMEWORK::attach_fuse_file(PGM_CHAIN_ELEMENT* element, const std::str
                                                    " in this version of the Programmer"));
         return false;
     }
-    element->set_operation_mask(own_mask);
-    element->set_key_operation_mask(child_mask);
-    element->set_key_filename(file);
-    set_key_options(element, PGM_CHAIN_ELEMENT::convert_device_security_key_storage_str_to_enum(m_key_storage));
+    take_key_file(element, file, own_mask, child_mask);
     return true;
 }
 

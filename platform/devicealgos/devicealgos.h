@@ -521,6 +521,9 @@ protected:
     unsigned index() const { return m_index; }
     bool stopped() const { return m_stop != nullptr && *m_stop; }
     void progress(unsigned percent);
+    // A command's arguments: the leading words, then the bytes in words,
+    // the first byte in the low bits of the first.
+    static std::vector<uint32_t> arguments_with(std::vector<uint32_t> leading, const uint8_t* bytes, size_t size);
 
 private:
     PGMALGO_DB_INFO m_info;
@@ -583,6 +586,10 @@ private:
     bool program(const uint8_t* data, uint64_t bytes);
     bool verify(const uint8_t* data, uint64_t bytes);
     bool blank_check(uint64_t bytes);
+    // The flash's CRC-32 of each 64 KiB piece against the expected one of
+    // (offset, bytes); failure names the first piece that differs.
+    bool compare_crcs(uint64_t bytes, const std::function<uint32_t(uint64_t, uint64_t)>& expected,
+                      const std::string& failure);
     bool examine(PGMALGO_FLASH_INFO_QSPI& flash);
     // Whether the element's keys of this type hold one of that suffix.
     bool has_key(const std::string& suffix);

@@ -30,12 +30,8 @@ bool PGMALGO_CERT_KEY::execute()
         return fail("The element holds no certificate");
     if (stopped())
         return fail("Stopped by the user");
-    std::vector<uint32_t> arguments(1 + (bytes + 3) / 4, 0);
-    arguments[0] = uint32_t(bytes);
-    for (size_t i = 0; i < bytes; ++i)
-        arguments[1 + i / 4] |= uint32_t(data[i]) << (8 * (i % 4));
     std::vector<uint32_t> answer;
-    if (!command(CERT_EXCHANGE, answer, 0, arguments))
+    if (!command(CERT_EXCHANGE, answer, 0, arguments_with({uint32_t(bytes)}, data, bytes)))
         return false;
     if (answer.empty() || answer.size() % PACKET_WORDS != 0)
         return fail("The secure device manager's trace-log packets are cut short");

@@ -12,3 +12,12 @@ void PGMALGO_KEYED::progress(unsigned percent)
     if (m_progress)
         m_progress(m_progress_context, percent);
 }
+
+std::vector<uint32_t> PGMALGO_KEYED::arguments_with(std::vector<uint32_t> leading, const uint8_t* bytes, size_t size)
+{
+    const size_t first = leading.size();
+    leading.resize(first + (size + 3) / 4, 0);
+    for (size_t i = 0; i < size; ++i)
+        leading[first + i / 4] |= uint32_t(bytes[i]) << (8 * (i % 4));
+    return leading;
+}

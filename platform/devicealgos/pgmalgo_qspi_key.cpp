@@ -127,11 +127,7 @@ bool PGMALGO_QSPI_KEY::program(const uint8_t* data, uint64_t bytes)
         // Erased bytes need no program.
         if (all_erased(data + at, size_t(piece)))
             continue;
-        std::vector<uint32_t> arguments{uint32_t(at), uint32_t(piece)};
-        arguments.resize(2 + (piece + 3) / 4, 0);
-        for (uint64_t k = 0; k < piece; ++k)
-            arguments[2 + k / 4] |= uint32_t(data[at + k]) << (8 * (k % 4));
-        if (!command(QSPI_WRITE, answer, 0, arguments))
+        if (!command(QSPI_WRITE, answer, 0, arguments_with({uint32_t(at), uint32_t(piece)}, data + at, size_t(piece))))
             return false;
     }
     progress(100);
@@ -140,24 +136,20 @@ bool PGMALGO_QSPI_KEY::program(const uint8_t* data, uint64_t bytes)
 
 bool PGMALGO_QSPI_KEY::verify(const uint8_t* data, uint64_t bytes)
 {
-    std::vector<uint32_t> answer;
-    for (uint64_t at = 0; at < bytes; at += CRC_PIECE_BYTES)
-    {
-        if (!go_on(at, bytes))
-            return false;
-        const uint64_t piece = std::min(CRC_PIECE_BYTES, bytes - at);
-        if (!command(QSPI_CRC, answer, 1, {uint32_t(at), uint32_t(piece)}))
-            return false;
-        if (answer[0] != crc32(data + at, size_t(piece)))
-            return fail("Verify failed in the flash's bytes " + hex(at) + " to " + hex(at + piece - 1));
-    }
-    progress(100);
-    return true;
+    return compare_crcs(bytes, [data](uint64_t at, uint64_t piece) { return crc32(data + at, size_t(piece)); },
+                        "Verify failed in the flash's bytes ");
 }
 
 bool PGMALGO_QSPI_KEY::blank_check(uint64_t bytes)
 {
     const std::vector<uint8_t> erased(CRC_PIECE_BYTES, 0xFF);
+    return compare_crcs(bytes, [&erased](uint64_t, uint64_t piece) { return crc32(erased.data(), size_t(piece)); },
+                        "The flash is not blank in its bytes ");
+}
+
+bool PGMALGO_QSPI_KEY::compare_crcs(uint64_t bytes, const std::function<uint32_t(uint64_t, uint64_t)>& expected,
+                                    const std::string& failure)
+{
     std::vector<uint32_t> answer;
     for (uint64_t at = 0; at < bytes; at += CRC_PIECE_BYTES)
     {
@@ -166,8 +158,8 @@ bool PGMALGO_QSPI_KEY::blank_check(uint64_t bytes)
         const uint64_t piece = std::min(CRC_PIECE_BYTES, bytes - at);
         if (!command(QSPI_CRC, answer, 1, {uint32_t(at), uint32_t(piece)}))
             return false;
-        if (answer[0] != crc32(erased.data(), size_t(piece)))
-            return fail("The flash is not blank in its bytes " + hex(at) + " to " + hex(at + piece - 1));
+        if (answer[0] != expected(at, piece))
+            return fail(failure + hex(at) + " to " + hex(at + piece - 1));
     }
     progress(100);
     return true;
