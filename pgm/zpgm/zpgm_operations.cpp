@@ -131,6 +131,8 @@ bool uses_sdm(const PGM_DEVICE* device)
 // Root keys, fuses and certificates need the bitstream assembler's root-key
 // reader, the fuse reader and the certificate writer, which this version of
 // the Programmer does not have.
+constexpr unsigned MAX_CERTIFICATE_BYTES = 8192;
+
 bool refuse_key_file(const std::string& file)
 {
     zpgm_post(MSG_ZPGM::E::FEATURE_NOT_ENABLED("Programming or examining the key, fuse or certificate file " +
@@ -561,6 +563,14 @@ bool ZPGM_FRAMEWORK::attach_certificate(PGM_CHAIN_ELEMENT* element, const std::s
     if (!bytes || size == 0)
     {
         zpgm_post(MSG_ZPGM::E::CORRUPTED_FILE("Zentrel Certificate file", path, ""));
+        return false;
+    }
+    // More than the secure device manager takes in one exchange.
+    if (size > MAX_CERTIFICATE_BYTES)
+    {
+        zpgm_post(MSG_ZPGM::E::CORRUPTED_FILE("Zentrel Certificate file", path,
+                                              "It is larger than " + std::to_string(MAX_CERTIFICATE_BYTES) +
+                                                  " bytes."));
         return false;
     }
     take_key_file(element, file, own_mask, child_mask);

@@ -93,9 +93,9 @@
 // most) and 0x017 QSPI_CRC (address, bytes: the CRC-32 of the range), and
 // QSPI_CLOSE at the end; the stop flag is read and progress given between
 // commands. The bytes go to the flash as the element holds them.
-// A configuration first reads the device's JTAG ID code (0x006), which
-// must match one of the element's ID codes under its mask; then
-// CONFIG_START 0x030 (the bit count in two words), one
+// Every keyed engine first reads the device's JTAG ID code (0x006), which
+// must match one of the element's ID codes under its mask. A configuration
+// then sends CONFIG_START 0x030 (the bit count in two words), one
 // data scan of the stream through instruction 0x002 in pieces of 1 Mbit
 // (the stop flag read and progress given between pieces; a stop closes the
 // scan short), CONFIG_END 0x032, which the manager answers with an error
@@ -524,6 +524,9 @@ protected:
     // A command's arguments: the leading words, then the bytes in words,
     // the first byte in the low bits of the first.
     static std::vector<uint32_t> arguments_with(std::vector<uint32_t> leading, const uint8_t* bytes, size_t size);
+    // Every key first reads the device's JTAG ID code, which must match one
+    // of the element's under its mask: nothing goes to another device.
+    bool on_start() override;
 
 private:
     PGMALGO_DB_INFO m_info;

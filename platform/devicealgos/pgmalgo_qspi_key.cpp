@@ -46,6 +46,8 @@ std::string hex(uint64_t value)
 
 bool PGMALGO_QSPI_KEY::on_start()
 {
+    if (!PGMALGO_KEYED::on_start())
+        return false;
     std::vector<uint32_t> data;
     m_flash_open = command(QSPI_OPEN, data);
     return m_flash_open;

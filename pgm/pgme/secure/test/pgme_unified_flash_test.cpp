@@ -139,30 +139,34 @@ TEST_F(PgmeUnifiedFlash, AFlashThatDoesNotTakeTheImageFailsTheRun)
 {
     struct CASE
     {
+        const char* device;
         const char* flash_members;
         const char* device_members;
         const char* operation;
     };
     const CASE cases[] = {
         // Protected blocks keep their bytes: the verify finds it.
-        {R"(, "status": "0x1C")", "", "pv;ZE7H50.jic@1"},
+        {"ZE7H50", R"(, "status": "0x1C")", "", "pv;ZE7H50.jic@1"},
         // A flash too small for the image.
-        {R"(, "size": "0x10000")", "", "p;ZE7H50.jic@1"},
+        {"ZE7H50", R"(, "size": "0x10000")", "", "p;ZE7H50.jic@1"},
         // The manager's flash firmware does not answer.
-        {"", R"(, "faults": {"no_flash_firmware": 1})", "p;ZE7H50.jic@1"},
+        {"ZE7H50", "", R"(, "faults": {"no_flash_firmware": 1})", "p;ZE7H50.jic@1"},
         // A write that never ends.
-        {R"(, "busy_forever": true)", "", "p;ZE7H50.jic@1"},
+        {"ZE7H50", R"(, "busy_forever": true)", "", "p;ZE7H50.jic@1"},
+        // Another device answers at the position: its flash is not touched.
+        {"ZC10A", "", "", "p;ZE7H50.jic@1"},
     };
     for (const CASE& c : cases)
     {
-        SCOPED_TRACE(std::string(c.flash_members) + c.device_members);
+        SCOPED_TRACE(std::string(c.device) + c.flash_members + c.device_members);
         std::filesystem::remove_all(m_dir / "state");
-        use_board("ZE7H50", c.flash_members, c.device_members);
+        use_board(c.device, c.flash_members, c.device_members);
         const ZENTREL_PROGRAM_RUN run = program(c.operation);
         EXPECT_EQ(run.status, 3) << run.out << run.err;
         EXPECT_TRUE(has(run.err, "Operation failed")) << run.err;
         EXPECT_FALSE(has(run.out, "Successfully performed")) << run.out;
     }
+    EXPECT_TRUE(flash() == std::vector<uint8_t>(FLASH_BYTES, 0xFF));
 }
 
 TEST_F(PgmeUnifiedFlash, BlankCheckAfterTheEraseOfAProgram)

@@ -270,9 +270,14 @@ TEST_F(PgmeUnifiedCertificates, ACertificateOfAnotherDeviceOrNoneIsRefused)
     EXPECT_EQ(read_cert("other.cert").challenge, kept);
 
     std::ofstream(m_dir / "empty.cert");
-    const ZENTREL_PROGRAM_RUN empty = program("p;empty.cert@1");
-    EXPECT_EQ(empty.status, 2) << empty.out << empty.err;
-    EXPECT_TRUE(has(empty.err, "Error (20461): The Zentrel Certificate file " + (m_dir / "empty.cert").string() +
-                                   " is corrupted."))
-        << empty.err;
+    std::ofstream(m_dir / "large.cert") << std::string(8193, 'c');
+    for (const char* file : {"empty.cert", "large.cert"})
+    {
+        SCOPED_TRACE(file);
+        const ZENTREL_PROGRAM_RUN refused = program(std::string("p;") + file + "@1");
+        EXPECT_EQ(refused.status, 2) << refused.out << refused.err;
+        EXPECT_TRUE(has(refused.err, "Error (20461): The Zentrel Certificate file " + (m_dir / file).string() +
+                                         " is corrupted."))
+            << refused.err;
+    }
 }
