@@ -31,10 +31,25 @@ bool PGME_UNIFIED_ALGORITHM::prepare_configuration(PGM_CHAIN_ELEMENT* element, P
         algo_element->set_data_and_size(emulation, emulation_size);
         return true;
     }
-    algo_element->set_name(base_name(element->get_filename()));
+    // A helper image is loaded in place of the element's own file.
+    const std::string& helper = element->get_helper_image();
+    std::unique_ptr<PGM_CHAIN_ELEMENT> helper_element;
+    if (!helper.empty())
+    {
+        helper_element = std::make_unique<PGM_CHAIN_ELEMENT>(element->get_device());
+        std::string error;
+        if (!PGM_CHAIN_ELEMENT::create_chain_element(helper_element.get(), true, &helper, true, PGMIO_CONFIG_SCHEME(0),
+                                                     true, false, &error))
+        {
+            pgme_msg_debug("unified engine helper image %s: %s", helper.c_str(), error.c_str());
+            return false;
+        }
+    }
+    PGM_CHAIN_ELEMENT* source = helper_element ? helper_element.get() : element;
+    algo_element->set_name(base_name(source->get_filename()));
     bool ok = true;
     PGMIO_BIT_VECTOR* bits = PGMIO_F2P::create_concatenated_bitstream(
-        element, &ok, true, true, element->get_device()->get_device_info().jtag_configuration_prepad_bits,
+        source, &ok, true, true, element->get_device()->get_device_info().jtag_configuration_prepad_bits,
         PGMIO_CONFIG_SCHEME(0), false, nullptr);
     if (bits == nullptr)
         return false;

@@ -95,7 +95,9 @@ void PGME_UNIFIED_ALGORITHM::get_operation_keys(const PGM_CHAIN_ELEMENT* element
         PGMALGO::gen_operation_keys(PROGRAM, prefix("GENERIC", PGMALGO_ENGINE_TEST), PGMALGO_ENGINE_TEST, *map);
         return;
     }
-    const std::string& file = element->get_filename();
+    // The helper image, when the element has one, is what the configuration
+    // keys load.
+    const std::string& file = element->get_helper_image().empty() ? element->get_filename() : element->get_helper_image();
     pgme_msg_debug("root mask = 0x%08x, file = %s", mask, file.c_str());
     if (mask == SDM_ONLY_MASK)
         PGMALGO::gen_operation_keys(mask, prefix(family, PGMALGO_ENGINE_SDM_ONLY), PGMALGO_ENGINE_SDM_ONLY, *map);

@@ -321,3 +321,43 @@ TEST_F(PgmeSecureUnified, FuseRowsReadBackIntoTheElement)
     ASSERT_NE(fuse.get_read_back(2), nullptr);
     EXPECT_EQ(*fuse.get_read_back(2), std::vector<uint32_t>{0x80000000});
 }
+
+// CONF_DONE stays low on this board: only a pass whose base flags skip the
+// check succeeds.
+TEST_F(PgmeSecureUnified, AHelperImageOrTheSkipOptionLeavesConfDoneUnasked)
+{
+    use_sdm_board(R"("configured": false)", R"(, "faults": {"not_configured": 1})");
+    std::filesystem::create_directories(m_root + "/helper");
+    for (const char* name : {"sdm_only.sof", "other.sof"})
+        ASSERT_EQ(zentrel_run_in(m_root, {zentrel_program("pgmfile"), "make", "--device", "ZE7H50", "--seed", "9", "-o",
+                                          m_root + "/helper/" + name})
+                      .status,
+                  0);
+    struct CASE
+    {
+        const char* helper;  // in the helper folder, or none
+        bool skip_option;
+        const char* flags;   // of the configuration's PROGRAM key
+        int result;
+    };
+    const CASE cases[] = {
+        {"sdm_only.sof", false, "flags = 0x45000000", 1},
+        {"other.sof", false, "flags = 0x41000000", 1},
+        {"", true, "flags = 0x41000000", 1},
+        {"", false, "flags = 0x40000000", 0},
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.helper) + (c.skip_option ? " skip_conf_done_check" : ""));
+        load_design();
+        m_chain[0]->setup_helper_image(*c.helper ? m_root + "/helper/" + c.helper : "");
+        m_chain[0]->set_option("skip_conf_done_check", c.skip_option);
+        PGME_UNIFIED_ALGORITHM bridge(&m_engine, &m_chain, m_engine.get_chain_id());
+        ASSERT_TRUE(bridge.init(PGME_ALL_DEVICES));
+        MSG_CAPTURE capture(MSG_CAPTURE::WITH_DEBUG);
+        EXPECT_EQ(bridge.program(PGMALGO_ENGINE_CONFIGURATION, nullptr, PGME_ALL_DEVICES), c.result);
+        const std::string expected = std::string("Device at location 0 found unified algo ... ") +
+                                     "EBBERLY:CONFIGURATION:PROGRAM (engine_type = CONFIGURATION, " + c.flags + ")";
+        EXPECT_TRUE(has_line(capture.texts(MSG_KIND_DEBUG), expected));
+    }
+}
