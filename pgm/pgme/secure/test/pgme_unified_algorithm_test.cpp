@@ -361,3 +361,43 @@ TEST_F(PgmeSecureUnified, AHelperImageOrTheSkipOptionLeavesConfDoneUnasked)
         EXPECT_TRUE(has_line(capture.texts(MSG_KIND_DEBUG), expected));
     }
 }
+
+// A .jic's flash child: the family's own flash keys where its record marks
+// library flash support, the generic ones for a flash the flash database
+// knows (named by the setting, for a serial flash only), none otherwise.
+TEST_F(PgmeSecureUnified, AFlashChildTakesTheFamilysOrTheGenericFlashKeys)
+{
+    struct CASE
+    {
+        const char* device;
+        const char* generic_name;  // PGM_QSPI_GENERIC_FLASH_NAME
+        std::vector<std::string> keys;
+    };
+    const std::vector<std::string> own = {"EBBERLY:QSPI:PROGRAM=2", "EBBERLY:QSPI:VERIFY=2"};
+    const std::vector<std::string> generic = {"GENERIC:GENERIC_QSPI:PROGRAM=11", "GENERIC:GENERIC_QSPI:VERIFY=11"};
+    const CASE cases[] = {
+        {"ZE7H50", "", own},
+        {"ZE7H50", "MT25QU128", own},
+        {"ZC10A", "", {}},                // ZS16 is in no flash database
+        {"ZC10A", "MT25QU128", generic},
+        {"ZC10A", "KELSQ128", {}},        // a legacy flash
+        {"ZC10A", "NO_SUCH_FLASH", {}},
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.device) + " " + c.generic_name);
+        const std::string jic = m_root + "/" + c.device + ".jic";
+        ASSERT_EQ(zentrel_run_in(m_root, {zentrel_program("pgmfile"), "make", "--device", c.device, "--flash", "ZS16",
+                                          "--seed", "3", "--size", "4096", "-o", jic})
+                      .status,
+                  0);
+        PGM_CHAIN_ELEMENT element(PGM_DEVICE_INDEX::lookup_device(c.device));
+        ASSERT_TRUE(PGM_CHAIN_ELEMENT::create_chain_element(&element, true, &jic, true, PGMIO_CONFIG_SCHEME(0), true,
+                                                            false));
+        element.set_operation_mask(0);
+        element.set_child_operation_mask(0x3, 0);
+        cfg_set_value("PGM_QSPI_GENERIC_FLASH_NAME", c.generic_name);
+        EXPECT_EQ(key_texts(keys_of(element)), c.keys);
+    }
+    cfg_set_value("PGM_QSPI_GENERIC_FLASH_NAME", "");
+}
