@@ -85,6 +85,16 @@ std::vector<uint32_t> reply(uint32_t error, const std::vector<uint32_t>& data = 
     return words;
 }
 
+// The CRC-32 of count words from first on as bytes, first byte the low
+// bits of the first word: all the manager keeps of a key.
+uint32_t crc_of_words(const std::vector<uint32_t>& words, size_t first, size_t count)
+{
+    std::vector<uint8_t> bytes(count * 4);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = uint8_t(words[first + i / 4] >> (8 * (i % 4)));
+    return sim_fpga_crc32(bytes.data(), uint64_t(bytes.size()) * 8);
+}
+
 }  // namespace
 
 SIM_SDM_COMMANDS::SIM_SDM_COMMANDS(const SETTINGS& settings, FAULT_LOOKUP fault)
@@ -243,10 +253,7 @@ std::vector<uint32_t> SIM_SDM_COMMANDS::program_key(const std::vector<uint32_t>&
         return reply(NO_KEY_STORAGE);
     if (storage == FUSE_KEY_STORAGE && (m_state->key_stored & (1u << storage)))
         return reply(KEY_FUSES_BLOWN);
-    uint8_t key[KEY_WORDS * 4];
-    for (unsigned i = 0; i < sizeof key; ++i)
-        key[i] = uint8_t(arguments[1 + i / 4] >> (8 * (i % 4)));
-    m_state->key_crc[storage] = sim_fpga_crc32(key, sizeof key * 8);
+    m_state->key_crc[storage] = crc_of_words(arguments, 1, KEY_WORDS);
     m_state->key_stored |= 1u << storage;
     return reply(OK);
 }
@@ -310,10 +317,7 @@ std::vector<uint32_t> SIM_SDM_COMMANDS::program_root_key(const std::vector<uint3
     const uint32_t slot = arguments[0];
     if (slot == 0 && (m_state->root_key_stored & 1))
         return reply(ROOT_KEY_BLOWN);
-    uint8_t hash[HASH_WORDS * 4];
-    for (unsigned i = 0; i < sizeof hash; ++i)
-        hash[i] = uint8_t(arguments[1 + i / 4] >> (8 * (i % 4)));
-    m_state->root_key_crc[slot] = sim_fpga_crc32(hash, sizeof hash * 8);
+    m_state->root_key_crc[slot] = crc_of_words(arguments, 1, HASH_WORDS);
     m_state->root_key_stored |= 1u << slot;
     return reply(OK);
 }
