@@ -238,6 +238,23 @@ private:
     PGM_CHAIN_ELEMENT* scanned_element_at(ZPGM_POSITION position, int& target);
     bool attach_encryption_key(PGM_CHAIN_ELEMENT* element, const std::string& file, unsigned own_mask,
                                unsigned child_mask);
+    // A root-key file (.zky) for the library: refused as corrupted when it
+    // holds no root key.
+    bool attach_root_key(PGM_CHAIN_ELEMENT* element, const std::string& file, unsigned own_mask, unsigned child_mask);
+    // A certificate file (.cert) for the library: refused as corrupted when
+    // it cannot be read or is empty.
+    bool attach_certificate(PGM_CHAIN_ELEMENT* element, const std::string& file, unsigned own_mask,
+                            unsigned child_mask);
+    // A fuse file (.fuse) for the library: refused with the reader's text
+    // when it does not read as a fuse file.
+    bool attach_fuse_file(PGM_CHAIN_ELEMENT* element, const std::string& file, unsigned own_mask,
+                          unsigned child_mask);
+    // A key, fuse or certificate file on its element: the masks, the file
+    // and the options' key storage, volatile-key flag and password file.
+    void take_key_file(PGM_CHAIN_ELEMENT* element, const std::string& file, unsigned own_mask, unsigned child_mask);
+    // The key storage, volatile-key flag and password file a key or fuse
+    // file's element takes from the options.
+    void set_key_options(PGM_CHAIN_ELEMENT* element, unsigned storage);
     // The element at a position counted from 1; null after CHAIN_IS_SMALLER.
     PGM_CHAIN_ELEMENT* element_at(int position);
     void clear_chain();

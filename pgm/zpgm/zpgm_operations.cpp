@@ -11,12 +11,15 @@
 #include "zpgm_msgs.h"
 
 #include "genutil.h"
+#include "bitasm.h"
+#include "pgm_common_export.h"
 
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -128,6 +131,8 @@ bool uses_sdm(const PGM_DEVICE* device)
 // Root keys, fuses and certificates need the bitstream assembler's root-key
 // reader, the fuse reader and the certificate writer, which this version of
 // the Programmer does not have.
+constexpr unsigned MAX_CERTIFICATE_BYTES = 8192;
+
 bool refuse_key_file(const std::string& file)
 {
     zpgm_post(MSG_ZPGM::E::FEATURE_NOT_ENABLED("Programming or examining the key, fuse or certificate file " +
@@ -504,11 +509,95 @@ bool ZPGM_FRAMEWORK::attach_encryption_key(PGM_CHAIN_ELEMENT* element, const std
     element->set_operation_mask(own_mask);
     element->set_key_operation_mask(child_mask);
     element->set_key_filename(file);
+    set_key_options(element, storage);
+    return true;
+}
+
+void ZPGM_FRAMEWORK::take_key_file(PGM_CHAIN_ELEMENT* element, const std::string& file, unsigned own_mask,
+                                   unsigned child_mask)
+{
+    element->set_operation_mask(own_mask);
+    element->set_key_operation_mask(child_mask);
+    element->set_key_filename(file);
+    set_key_options(element, PGM_CHAIN_ELEMENT::convert_device_security_key_storage_str_to_enum(m_key_storage));
+}
+
+void ZPGM_FRAMEWORK::set_key_options(PGM_CHAIN_ELEMENT* element, unsigned storage)
+{
     element->set_key_storage(storage);
     if (storage == 2)
         m_non_volatile_key = true;
     element->set_volatile_key(!m_non_volatile_key);
     element->set_password_file(m_password_file);
+}
+
+bool ZPGM_FRAMEWORK::attach_root_key(PGM_CHAIN_ELEMENT* element, const std::string& file, unsigned own_mask,
+                                     unsigned child_mask)
+{
+    const std::string path = FIO_PATH(file).fullpath();
+    size_t size = 0;
+    const std::unique_ptr<uint8_t[]> hash(BITASM_MGR::get_zky_fuse_info(path, size));
+    if (!hash)
+    {
+        zpgm_post(MSG_ZPGM::E::CORRUPTED_FILE("Zentrel Root Key file", path, ""));
+        return false;
+    }
+    // A root key's hash is only programmed: the run must not pass a verify
+    // it never made.
+    if ((child_mask & ~PGM_OP_PROGRAM) != 0)
+    {
+        zpgm_post(MSG_ZPGM::E::FEATURE_NOT_ENABLED("Verifying or blank-checking the root key file " + file +
+                                                   " in this version of the Programmer"));
+        return false;
+    }
+    take_key_file(element, file, own_mask, child_mask);
+    return true;
+}
+
+bool ZPGM_FRAMEWORK::attach_certificate(PGM_CHAIN_ELEMENT* element, const std::string& file, unsigned own_mask,
+                                        unsigned child_mask)
+{
+    const std::string path = FIO_PATH(file).fullpath();
+    DWORD size = 0;
+    const std::unique_ptr<BYTE[]> bytes(PGM_COMMON::pgm_open_input_bin_file(path, size));
+    if (!bytes || size == 0)
+    {
+        zpgm_post(MSG_ZPGM::E::CORRUPTED_FILE("Zentrel Certificate file", path, ""));
+        return false;
+    }
+    // More than the secure device manager takes in one exchange.
+    if (size > MAX_CERTIFICATE_BYTES)
+    {
+        zpgm_post(MSG_ZPGM::E::CORRUPTED_FILE("Zentrel Certificate file", path,
+                                              "It is larger than " + std::to_string(MAX_CERTIFICATE_BYTES) +
+                                                  " bytes."));
+        return false;
+    }
+    take_key_file(element, file, own_mask, child_mask);
+    return true;
+}
+
+bool ZPGM_FRAMEWORK::attach_fuse_file(PGM_CHAIN_ELEMENT* element, const std::string& file, unsigned own_mask,
+                                      unsigned child_mask)
+{
+    const std::string path = FIO_PATH(file).fullpath();
+    PGM_COMMON_PARAM_FILE_MANAGER parameters;
+    std::string error;
+    // Read as the parameter file it is, then as fuse banks, so a file the
+    // library could not use is refused here with its reason.
+    if (!parameters.read(path, error) || !element->get_fuse_info()->read_fuse_file(path, &error))
+    {
+        zpgm_post(MSG_ZPGM::E::FAIL_TO_PARSE_FILE("FUSE", path, error));
+        return false;
+    }
+    // Fuses are blown and read back: Program and Verify reach them.
+    if ((child_mask & ~(PGM_OP_PROGRAM | PGM_OP_VERIFY)) != 0)
+    {
+        zpgm_post(MSG_ZPGM::E::FEATURE_NOT_ENABLED("Blank-checking the fuse file " + file +
+                                                   " in this version of the Programmer"));
+        return false;
+    }
+    take_key_file(element, file, own_mask, child_mask);
     return true;
 }
 
@@ -542,8 +631,12 @@ bool ZPGM_FRAMEWORK::file_steps(const std::string& file, const std::string& devi
             zpgm_post(MSG_ZPGM::E::DEVICE_DOES_NOT_SUPPORT_ZKY(target));
             return false;
         }
-        if (!is_file_of(file, {ZPGM_ZEK}))
-            return refuse_key_file(file);
+        if (is_file_of(file, {ZPGM_FUSE}))
+            return attach_fuse_file(element, file, own_mask, child_mask);
+        if (is_file_of(file, {ZPGM_ZKY}))
+            return attach_root_key(element, file, own_mask, child_mask);
+        if (is_file_of(file, {ZPGM_CERT}))
+            return attach_certificate(element, file, own_mask, child_mask);
         return attach_encryption_key(element, file, own_mask, child_mask);
     }
     zpgm_post(MSG_ZPGM::E::INVALID_PGM_FILE(file));

@@ -91,4 +91,17 @@ public:
     // false when the file cannot be read or holds none.
     static bool read_pass_phrase(const std::string& path, std::string& pass_phrase);
     static constexpr size_t ZEK_KEY_BYTES = 32;
+
+    // Root-key files (.zky). Our own form, the one `openssl ec -pubout`
+    // writes: the PEM public key ("-----BEGIN PUBLIC KEY-----") of the
+    // owner's root key, an EC key on P-256 or P-384. What the device's
+    // fuses keep of it is the SHA-384 of the key's DER form (its
+    // SubjectPublicKeyInfo, `openssl pkey -pubin -outform DER`).
+    //
+    // That hash in a buffer of new[] the caller frees (size set to
+    // ZKY_HASH_BYTES); null when the file cannot be read or holds no such
+    // key.
+    static uint8_t* get_zky_fuse_info(const std::string& path, size_t& size);
+    static uint8_t* get_zky_fuse_info_from_text(const std::string& text, size_t& size);
+    static constexpr size_t ZKY_HASH_BYTES = 48;
 };

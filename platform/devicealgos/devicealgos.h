@@ -57,10 +57,45 @@
 //     0x800 alone; GET_STATUS must answer 0); types 8, 9 and 10 (the
 //     encryption key into volatile storage, key fuses, volatile store):
 //     PROGRAM (Program; flags 0x40000000, the element's key is the key)
-//   GENERIC, type 15: PROGRAM (the test engine, GET_STATUS)
-// A configuration first reads the device's JTAG ID code (0x006), which
-// must match one of the element's ID codes under its mask; then
-// CONFIG_START 0x030 (the bit count in two words), one
+//     type 2 (the quad-SPI flash behind the manager): PROGRAM (Program; 0x40000000,
+//     the element's first flash description's data is written: the
+//     sectors it covers erased, its pages that are not all 0xFF
+//     programmed), VERIFY (Verify; 0x40000000: the CRC-32 of each 64 KiB
+//     piece compared), BLANK_CHECK (Blank-Check: every byte 0xFF; when the
+//     element also has a PROGRAM or ERASE key of the type, the flash is
+//     erased first), ERASE (Erase: the description's whole size), EXAMINE
+//     (Examine; read-back 0x10: the description's size read into its
+//     read_back())
+//   GENERIC, type 11: the same keys for a flash of the flash database on
+//     any family's manager; type 15: PROGRAM (the test engine, GET_STATUS)
+//     types 4 and 5 (the root key's hash, into virtual storage for 4, the
+//     write-once root-key fuses for 5): PROGRAM (Program; 0x40000000, the
+//     element's key is the 48-byte hash: ROOT_KEY_PROGRAM 0x060 with 1
+//     virtual or 0 fuses and the hash in 12 words, first byte in the low
+//     bits of the first)
+//     types 6 and 7 (the device's fuses, virtual ones for 6, the real,
+//     write-once ones for 7): PROGRAM (Program; 0x40000000 | 0x10: each
+//     fuse bank of the element is blown, FUSE_PROGRAM 0x050, then read back,
+//     FUSE_READ 0x051) and VERIFY (Verify; 0x40000000 | 0x10: read back,
+//     each row compared under the write mask)
+//     type 12 (a certificate): PROGRAM (Program; 0x40000000 | 0x10: the
+//     element's data, the certificate file, goes to the manager,
+//     CERT_EXCHANGE 0x070 with its byte count and the bytes in words; the
+//     manager answers its trace-log packets, 4 words each: type 11 the
+//     device's 8-byte uid, type 12 a fresh 12-byte challenge; they become
+//     the element's trace-log packets)
+// FUSE_PROGRAM takes (1 virtual or 0 real, bank, start row, row count,
+// write mask, the rows), FUSE_READ (1 or 0, bank, start row, row count)
+// and answers the rows.
+// The flash keys speak QSPI_OPEN, then 0x014 QSPI_ERASE (address, bytes),
+// 0x015 QSPI_WRITE (address, bytes, the bytes in words, first byte in the
+// low bits, 1024 bytes at most), 0x016 QSPI_READ (address, bytes, 1024 at
+// most) and 0x017 QSPI_CRC (address, bytes: the CRC-32 of the range), and
+// QSPI_CLOSE at the end; the stop flag is read and progress given between
+// commands. The bytes go to the flash as the element holds them.
+// Every keyed engine first reads the device's JTAG ID code (0x006), which
+// must match one of the element's ID codes under its mask. A configuration
+// then sends CONFIG_START 0x030 (the bit count in two words), one
 // data scan of the stream through instruction 0x002 in pieces of 1 Mbit
 // (the stop flag read and progress given between pieces; a stop closes the
 // scan short), CONFIG_END 0x032, which the manager answers with an error
@@ -69,11 +104,13 @@
 
 #include "jtaglink.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 enum PGMALGO_ENGINE_TYPE : unsigned
@@ -131,6 +168,70 @@ private:
 
 using PGMALGO_KEY_MAP = std::map<std::string, PGMALGO_ENGINE_TYPE>;
 
+// A quad-SPI flash behind the device as the engine describes it for a key
+// of type 2 or 11: its name and size in bytes, the bytes to write (none
+// for a key that takes no input; the caller's) and what the library read
+// from the flash (an examine).
+class PGMALGO_FLASH_INFO_QSPI
+{
+public:
+    PGMALGO_FLASH_INFO_QSPI(std::string name, uint64_t size, const uint8_t* data, uint64_t data_size, unsigned)
+        : m_name(std::move(name)), m_size(size), m_data(data), m_data_size(data_size)
+    {
+    }
+    const std::string& get_name() const { return m_name; }
+    uint64_t get_size() const { return m_size; }
+    const uint8_t* get_data() const { return m_data; }
+    uint64_t get_data_size() const { return m_data_size; }
+    void set_data(const uint8_t* data, uint64_t size) { m_data = data, m_data_size = size; }
+    std::vector<uint8_t>& read_back() { return m_read_back; }
+    const std::vector<uint8_t>& read_back() const { return m_read_back; }
+
+private:
+    std::string m_name;
+    uint64_t m_size;
+    const uint8_t* m_data;
+    uint64_t m_data_size;
+    std::vector<uint8_t> m_read_back;
+};
+
+// A named fuse inside a bank: its row, first bit and width.
+struct PGMALGO_FUSE_INFO
+{
+    uint32_t row, bit, width;
+};
+
+// A fuse bank of an element: the rows to blow from the start row (the
+// caller's 32-bit words), the bits of each row that may be blown, and what
+// the library read back (row count x 4 bytes, first byte a row's low byte).
+struct PGMALGO_FUSE_BANK_INFO
+{
+    uint32_t bank = 0, start_row = 0, row_count = 0;
+    const uint32_t* data = nullptr;
+    uint32_t write_mask = 0xFFFFFFFF;
+    std::vector<uint8_t> read_back;
+    std::vector<PGMALGO_FUSE_INFO> fuses;
+    const std::vector<uint8_t>* get_readback_bv() const { return read_back.empty() ? nullptr : &read_back; }
+};
+
+// A trace-log packet as the library lays it out: 16 bytes, a 16-bit type
+// and a 16-bit size (of the packet, its four header bytes counted), then
+// the payload.
+using PGMALGO_TRACE_LOG_PACKET = std::array<uint8_t, 16>;
+
+// The packets of one exchange, by type.
+class PGMALGO_TRACE_LOG_MGR
+{
+public:
+    void load(const std::vector<PGMALGO_TRACE_LOG_PACKET>& packets) { m_packets = packets; }
+    // The first packet of the type and its size; null when there is none
+    // (or its size does not fit a packet). The last argument is unused.
+    const uint8_t* get_packet(unsigned type, size_t& size, bool) const;
+
+private:
+    std::vector<PGMALGO_TRACE_LOG_PACKET> m_packets;
+};
+
 // One chain element as the library sees it: the device (family and device
 // numbers, JTAG identity), its chain index, the operation keys the library
 // may run for it and the data a key works on. The element points to its
@@ -167,6 +268,22 @@ public:
     const uint8_t* get_key() const { return m_key; }
     size_t get_key_size() const { return m_key_size; }
     void set_key_bv_and_size(const uint8_t* key, size_t size) { m_key = key, m_key_size = size; }
+    // Flash descriptions, the element's (types 2 and 11).
+    void add_flash_info(PGMALGO_FLASH_INFO_QSPI* info) { m_flash_info.emplace_back(info); }
+    size_t get_flash_info_count() const { return m_flash_info.size(); }
+    // Null past the last one.
+    PGMALGO_FLASH_INFO_QSPI* get_flash_info(size_t i) const
+    {
+        return i < m_flash_info.size() ? m_flash_info[i].get() : nullptr;
+    }
+    void clear_flash_info() { m_flash_info.clear(); }
+    // The trace-log packets the library received (type 12).
+    std::vector<PGMALGO_TRACE_LOG_PACKET>& get_trace_log_packets() { return m_trace_log; }
+    const std::vector<PGMALGO_TRACE_LOG_PACKET>& get_trace_log_packets() const { return m_trace_log; }
+    // Fuse banks, the element's (types 6 and 7).
+    void add_fuse_bank_info(const PGMALGO_FUSE_BANK_INFO& bank) { m_fuse_banks.push_back(bank); }
+    std::vector<PGMALGO_FUSE_BANK_INFO>& get_fuse_banks() { return m_fuse_banks; }
+    const std::vector<PGMALGO_FUSE_BANK_INFO>& get_fuse_banks() const { return m_fuse_banks; }
 
     // An element the library made itself for a device it found in the
     // chain: only its JTAG identity and the server's name for it are
@@ -192,6 +309,9 @@ private:
     size_t m_key_size = 0;
     bool m_partial_init = false;
     std::string m_device_name;
+    std::vector<std::unique_ptr<PGMALGO_FLASH_INFO_QSPI>> m_flash_info;
+    std::vector<PGMALGO_FUSE_BANK_INFO> m_fuse_banks;
+    std::vector<PGMALGO_TRACE_LOG_PACKET> m_trace_log;
 };
 
 // What the library's algorithm database holds for an operation key.
@@ -401,6 +521,12 @@ protected:
     unsigned index() const { return m_index; }
     bool stopped() const { return m_stop != nullptr && *m_stop; }
     void progress(unsigned percent);
+    // A command's arguments: the leading words, then the bytes in words,
+    // the first byte in the low bits of the first.
+    static std::vector<uint32_t> arguments_with(std::vector<uint32_t> leading, const uint8_t* bytes, size_t size);
+    // Every key first reads the device's JTAG ID code, which must match one
+    // of the element's under its mask: nothing goes to another device.
+    bool on_start() override;
 
 private:
     PGMALGO_DB_INFO m_info;
@@ -444,6 +570,62 @@ class PGMALGO_AES_KEY : public PGMALGO_KEYED
 public:
     using PGMALGO_KEYED::PGMALGO_KEYED;
     bool execute() override;
+};
+
+// The keys of the quad-SPI flash behind the manager (types 2 and 11; the
+// database row's suffix says which).
+class PGMALGO_QSPI_KEY : public PGMALGO_KEYED
+{
+public:
+    using PGMALGO_KEYED::PGMALGO_KEYED;
+    bool execute() override;
+
+protected:
+    bool on_start() override;
+    void on_finish() override;
+
+private:
+    bool erase(uint64_t bytes);
+    bool program(const uint8_t* data, uint64_t bytes);
+    bool verify(const uint8_t* data, uint64_t bytes);
+    bool blank_check(uint64_t bytes);
+    // The flash's CRC-32 of each 64 KiB piece against the expected one of
+    // (offset, bytes); failure names the first piece that differs.
+    bool compare_crcs(uint64_t bytes, const std::function<uint32_t(uint64_t, uint64_t)>& expected,
+                      const std::string& failure);
+    bool examine(PGMALGO_FLASH_INFO_QSPI& flash);
+    // Whether the element's keys of this type hold one of that suffix.
+    bool has_key(const std::string& suffix);
+    bool go_on(uint64_t done, uint64_t total);
+
+    bool m_flash_open = false;
+};
+
+// A certificate exchange with the manager (type 12).
+class PGMALGO_CERT_KEY : public PGMALGO_KEYED
+{
+public:
+    using PGMALGO_KEYED::PGMALGO_KEYED;
+    bool execute() override;
+};
+
+// A root key's hash into the manager (types 4 and 5).
+class PGMALGO_ROOT_KEY : public PGMALGO_KEYED
+{
+public:
+    using PGMALGO_KEYED::PGMALGO_KEYED;
+    bool execute() override;
+};
+
+// The keys of the device's fuse banks (types 6 and 7).
+class PGMALGO_FUSE_KEY : public PGMALGO_KEYED
+{
+public:
+    using PGMALGO_KEYED::PGMALGO_KEYED;
+    bool execute() override;
+
+private:
+    bool read_back(PGMALGO_FUSE_BANK_INFO& bank);
 };
 
 // The keys that ask the manager a question: the configuration's CONF_DONE

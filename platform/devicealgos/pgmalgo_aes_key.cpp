@@ -16,10 +16,8 @@ bool PGMALGO_AES_KEY::execute()
     if (stopped())
         return fail("Stopped by the user");
     // Storage 1, 2 and 3 for the engine types 8, 9 and 10.
-    std::vector<uint32_t> arguments(1 + KEY_BYTES / 4, 0);
-    arguments[0] = get_engine_type() - PGMALGO_ENGINE_AES_KEY_VOLATILE + 1;
-    for (size_t i = 0; i < KEY_BYTES; ++i)
-        arguments[1 + i / 4] |= uint32_t(element().get_key()[i]) << (8 * (i % 4));
+    std::vector<uint32_t> arguments =
+        arguments_with({get_engine_type() - PGMALGO_ENGINE_AES_KEY_VOLATILE + 1}, element().get_key(), KEY_BYTES);
     std::vector<uint32_t> data;
     const bool sent = command(AES_KEY_PROGRAM, data, 0, arguments);
     std::fill(arguments.begin(), arguments.end(), 0);

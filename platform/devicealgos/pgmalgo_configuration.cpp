@@ -1,6 +1,5 @@
 #include "devicealgos.h"
 
-#include <cstdio>
 
 namespace {
 
@@ -16,20 +15,7 @@ bool PGMALGO_CONFIGURATION::on_start()
 {
     if (element().get_data() == nullptr || element().get_data_size() == 0)
         return fail("The element holds no configuration data");
-    const std::vector<PGMALGO_JTAG_INFO::IDCODE>& expected = element().get_jtag_info().get_idcodes();
-    if (expected.empty())
-        return true;
-    uint32_t found = 0;
-    std::string error;
-    if (!mailbox().read_idcode(found, error))
-        return fail(error);
-    for (const PGMALGO_JTAG_INFO::IDCODE& idcode : expected)
-        if (((found ^ idcode.low) & (idcode.high ? idcode.high : 0xFFFFFFFF)) == 0)
-            return true;
-    char text[96];
-    std::snprintf(text, sizeof text, "Expected JTAG ID code 0x%08X, but found 0x%08X", unsigned(expected[0].low),
-                  unsigned(found));
-    return fail(text);
+    return PGMALGO_KEYED::on_start();
 }
 
 bool PGMALGO_CONFIGURATION::execute()

@@ -4,12 +4,18 @@
 
 namespace {
 
-constexpr uint32_t PROGRAM = 0x1;
+constexpr uint32_t PROGRAM = 0x1, VERIFY = 0x2, BLANK_CHECK = 0x4, EXAMINE = 0x8, ERASE = 0x80;
 constexpr uint32_t SDM_ONLY_MASK = 0x800;
 
 // The families whose devices the library configures through their secure
 // device manager, by the debug names the keys carry.
 const char* const MANAGED_FAMILIES[] = {"EBBERLY", "CORVANE"};
+
+// The keys of a quad-SPI flash behind the manager.
+#define QSPI_ROWS(type)                                                                              \
+    {"BLANK_CHECK", type, BLANK_CHECK, 0}, {"ERASE", type, ERASE, 0},                                \
+    {"EXAMINE", type, EXAMINE, PGMALGO_DB_READ_BACK}, {"PROGRAM", type, PROGRAM, PGMALGO_DB_INPUT}, \
+    {"VERIFY", type, VERIFY, PGMALGO_DB_INPUT}
 
 // The algorithm database: what each key of a managed family does. The
 // test engine is the library's own, offered under "GENERIC" only.
@@ -20,9 +26,18 @@ const PGMALGO_DB_INFO MANAGED_ALGORITHMS[] = {
     {"PROGRAM", PGMALGO_ENGINE_AES_KEY_VOLATILE, PROGRAM, PGMALGO_DB_INPUT},
     {"PROGRAM", PGMALGO_ENGINE_AES_KEY_FUSE, PROGRAM, PGMALGO_DB_INPUT},
     {"PROGRAM", PGMALGO_ENGINE_AES_KEY_VOLATILE_STORE, PROGRAM, PGMALGO_DB_INPUT},
+    QSPI_ROWS(PGMALGO_ENGINE_QSPI),
+    {"PROGRAM", PGMALGO_ENGINE_CERTIFICATE, PROGRAM, PGMALGO_DB_INPUT | PGMALGO_DB_READ_BACK},
+    {"PROGRAM", PGMALGO_ENGINE_VOLATILE_ROOT_KEY, PROGRAM, PGMALGO_DB_INPUT},
+    {"PROGRAM", PGMALGO_ENGINE_ROOT_KEY, PROGRAM, PGMALGO_DB_INPUT},
+    {"PROGRAM", PGMALGO_ENGINE_VOLATILE_FUSE, PROGRAM, PGMALGO_DB_INPUT | PGMALGO_DB_READ_BACK},
+    {"VERIFY", PGMALGO_ENGINE_VOLATILE_FUSE, VERIFY, PGMALGO_DB_INPUT | PGMALGO_DB_READ_BACK},
+    {"PROGRAM", PGMALGO_ENGINE_FUSE, PROGRAM, PGMALGO_DB_INPUT | PGMALGO_DB_READ_BACK},
+    {"VERIFY", PGMALGO_ENGINE_FUSE, VERIFY, PGMALGO_DB_INPUT | PGMALGO_DB_READ_BACK},
 };
 const PGMALGO_DB_INFO GENERIC_ALGORITHMS[] = {
     {"PROGRAM", PGMALGO_ENGINE_TEST, PROGRAM, 0},
+    QSPI_ROWS(PGMALGO_ENGINE_GENERIC_QSPI),
 };
 
 struct KEY_PARTS
@@ -106,6 +121,14 @@ PGMALGO* PGMALGO::create_algo_object(const std::string& key, std::vector<PGMALGO
         return nullptr;
     if (type == PGMALGO_ENGINE_CONFIGURATION && std::strcmp(info->key_suffix, "PROGRAM") == 0)
         return new PGMALGO_CONFIGURATION(*info, elements, index, chain, progress, stop, progress_context);
+    if (type == PGMALGO_ENGINE_CERTIFICATE)
+        return new PGMALGO_CERT_KEY(*info, elements, index, chain, progress, stop, progress_context);
+    if (type == PGMALGO_ENGINE_VOLATILE_ROOT_KEY || type == PGMALGO_ENGINE_ROOT_KEY)
+        return new PGMALGO_ROOT_KEY(*info, elements, index, chain, progress, stop, progress_context);
+    if (type == PGMALGO_ENGINE_VOLATILE_FUSE || type == PGMALGO_ENGINE_FUSE)
+        return new PGMALGO_FUSE_KEY(*info, elements, index, chain, progress, stop, progress_context);
+    if (type == PGMALGO_ENGINE_QSPI || type == PGMALGO_ENGINE_GENERIC_QSPI)
+        return new PGMALGO_QSPI_KEY(*info, elements, index, chain, progress, stop, progress_context);
     if (type >= PGMALGO_ENGINE_AES_KEY_VOLATILE && type <= PGMALGO_ENGINE_AES_KEY_VOLATILE_STORE)
         return new PGMALGO_AES_KEY(*info, elements, index, chain, progress, stop, progress_context);
     return new PGMALGO_STATUS_KEY(*info, elements, index, chain, progress, stop, progress_context);

@@ -20,6 +20,7 @@
 #include "pgm_bit_array.h"
 #include "pgm_device.h"
 #include "pgm_programming_data.h"
+#include "pgmio_fuse.h"
 
 #include "filepaths.h"
 
@@ -442,6 +443,24 @@ public:
     bool get_signing_settings(std::vector<std::string>& settings, std::string& text, const std::string& key,
                               bool& signed_file, bool check) const;
 
+    // The device-algorithm library: the element's fuse banks (the rows of
+    // its fuse file, the rows the library read back), its helper image (a
+    // configuration file the library loads before a key, fuse or
+    // certificate file's work; kind 2 for those) and its named options (the
+    // engine reads them as a BOOL_MAP, h/bool_map.h).
+    PGMIO_FUSE* get_fuse_info() { return &m_fuse; }
+    const PGMIO_FUSE* get_fuse_info() const { return &m_fuse; }
+    const std::string& get_helper_image() const { return m_helper_image; }
+    bool setup_helper_image(const std::string& path)
+    {
+        m_helper_image = path;
+        return !path.empty();
+    }
+    unsigned get_helper_image_kind() const { return m_helper_image_kind; }
+    void set_helper_image_kind(unsigned kind) { m_helper_image_kind = kind; }
+    const std::map<std::string, bool>& get_options() const { return m_options; }
+    void set_option(const std::string& name, bool value) { m_options[name] = value; }
+
     // Flags named where they are used.
     bool handled_by_unified = false;
     bool enhanced_sfl = false;
@@ -574,6 +593,10 @@ private:
     uint32_t m_ufp_flash_base = 0xFFFFFFFF;
     uint32_t m_ufp_csr_base = 0xFFFFFFFF;
     std::vector<PGM_CHAIN_CHILD> m_children;
+    PGMIO_FUSE m_fuse;  // the library's
+    std::string m_helper_image;
+    unsigned m_helper_image_kind = 0;
+    std::map<std::string, bool> m_options;
     std::unique_ptr<PGMIO_BITFIELD> m_bitfield;
     std::shared_ptr<PGMIO_PCF_INFO> m_pcf_tree;
     int m_sfl = -1;  // set_sfl's word (0 or 1); -1: the data says

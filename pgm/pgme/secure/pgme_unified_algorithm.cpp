@@ -56,6 +56,41 @@ bool PGME_UNIFIED_ALGORITHM::create_pgmalgo_elements()
         m_algo_elements.push_back(algo_element);
         algo_element->set_file_path(element->get_filename());
         get_operation_keys(element, &algo_element->get_operation_keys());
+        if (!add_fuse_banks(element, algo_element))
+            return false;
+    }
+    return true;
+}
+
+// The banks the element's fuse object knows (none until a fuse file is
+// read: our devices describe no banks of their own).
+bool PGME_UNIFIED_ALGORITHM::add_fuse_banks(PGM_CHAIN_ELEMENT* element, PGMALGO_ELEMENT* algo_element)
+{
+    PGMIO_FUSE* fuse = element->get_fuse_info();
+    fuse->init(element->get_device());
+    return copy_fuse_banks(*fuse, algo_element, false);
+}
+
+bool PGME_UNIFIED_ALGORITHM::copy_fuse_banks(const PGMIO_FUSE& fuse, PGMALGO_ELEMENT* algo_element, bool with_fuses)
+{
+    for (unsigned c = 0; c < fuse.get_fuse_bank_count(); ++c)
+    {
+        PGMALGO_FUSE_BANK_INFO bank;
+        if (!fuse.get_fuse_bank_info(c, bank.bank, bank.start_row, bank.row_count, &bank.data, bank.write_mask))
+        {
+            PGME_INTERNAL_ERROR(
+                "element->get_fuse_info()->get_fuse_bank_info(c, bank, start_row, row_count, &bv, &write_mask)");
+            return false;
+        }
+        if (bank.row_count == 0 || bank.data == nullptr)
+        {
+            PGME_INTERNAL_ERROR("bv && row_count > 0");
+            return false;
+        }
+        if (with_fuses)
+            for (const PGMIO_FUSE_ENTRY& entry : fuse.get_fuse_info_list(c))
+                bank.fuses.push_back({entry.row, entry.bit, entry.width});
+        algo_element->add_fuse_bank_info(bank);
     }
     return true;
 }

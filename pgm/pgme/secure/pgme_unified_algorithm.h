@@ -77,6 +77,31 @@ private:
     // password file; a key that cannot be had is posted.
     bool prepare_encryption_key(PGM_CHAIN_ELEMENT* element, PGMALGO_ELEMENT* algo_element);
     static void report_progress(void* programmer, unsigned percent);
+    // The quad-SPI flash behind a device (pgme_unified_flash.cpp): the
+    // family records that mark library flash support, a flash child's
+    // keys, the flash's name and size in bytes, its description with the
+    // element's image, and the examined bytes back into the element.
+    static bool library_flash(const PGM_DEVICE& device);
+    static void add_flash_keys(const PGM_CHAIN_ELEMENT& element, const std::string& family, PGMALGO_KEY_MAP& map);
+    static bool qspi_flash(const PGM_CHAIN_ELEMENT& element, std::string& name, uint64_t& size);
+    bool prepare_qspi(PGMALGO_ENGINE_TYPE type, uint32_t flags, PGM_CHAIN_ELEMENT* element,
+                      PGMALGO_ELEMENT* algo_element);
+    bool read_back_qspi(PGMALGO_ENGINE_TYPE type, PGM_CHAIN_ELEMENT* element, PGMALGO_ELEMENT* algo_element);
+    bool read_back(PGMALGO_ENGINE_TYPE type, PGM_CHAIN_ELEMENT* element, PGMALGO_ELEMENT* algo_element);
+    // Fuse banks: those of the element's fuse object given to the library
+    // element (with their named fuses or not), the fuse file's rows for a
+    // fuse key, the rows read back into the fuse object.
+    bool add_fuse_banks(PGM_CHAIN_ELEMENT* element, PGMALGO_ELEMENT* algo_element);
+    static bool copy_fuse_banks(const PGMIO_FUSE& fuse, PGMALGO_ELEMENT* algo_element, bool with_fuses);
+    bool prepare_fuses(PGM_CHAIN_ELEMENT* element, PGMALGO_ELEMENT* algo_element);
+    // The element's certificate file (.cert) for the library, and the
+    // unsigned certificate of the uid and challenge the device answered
+    // written over it.
+    bool prepare_certificate(PGM_CHAIN_ELEMENT* element, PGMALGO_ELEMENT* algo_element);
+    static bool write_certificate(PGM_CHAIN_ELEMENT* element, const PGMALGO_ELEMENT* algo_element);
+    // The hash of the element's root-key file (.zky).
+    bool prepare_root_key(PGM_CHAIN_ELEMENT* element, PGMALGO_ELEMENT* algo_element);
+    static bool read_back_fuses(PGM_CHAIN_ELEMENT* element, const PGMALGO_ELEMENT* algo_element);
 
     std::vector<PGM_CHAIN_ELEMENT*>* m_device_chain;
     std::vector<PGMALGO_ELEMENT*> m_algo_elements;

@@ -2,9 +2,12 @@
 
 #include "bitasm.h"
 #include "pgme_msgs.h"
+#include "pgmio_cert.h"
 #include "pgmio_files.h"
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -28,10 +31,25 @@ bool PGME_UNIFIED_ALGORITHM::prepare_configuration(PGM_CHAIN_ELEMENT* element, P
         algo_element->set_data_and_size(emulation, emulation_size);
         return true;
     }
-    algo_element->set_name(base_name(element->get_filename()));
+    // A helper image is loaded in place of the element's own file.
+    const std::string& helper = element->get_helper_image();
+    std::unique_ptr<PGM_CHAIN_ELEMENT> helper_element;
+    if (!helper.empty())
+    {
+        helper_element = std::make_unique<PGM_CHAIN_ELEMENT>(element->get_device());
+        std::string error;
+        if (!PGM_CHAIN_ELEMENT::create_chain_element(helper_element.get(), true, &helper, true, PGMIO_CONFIG_SCHEME(0),
+                                                     true, false, &error))
+        {
+            pgme_msg_debug("unified engine helper image %s: %s", helper.c_str(), error.c_str());
+            return false;
+        }
+    }
+    PGM_CHAIN_ELEMENT* source = helper_element ? helper_element.get() : element;
+    algo_element->set_name(base_name(source->get_filename()));
     bool ok = true;
     PGMIO_BIT_VECTOR* bits = PGMIO_F2P::create_concatenated_bitstream(
-        element, &ok, true, true, element->get_device()->get_device_info().jtag_configuration_prepad_bits,
+        source, &ok, true, true, element->get_device()->get_device_info().jtag_configuration_prepad_bits,
         PGMIO_CONFIG_SCHEME(0), false, nullptr);
     if (bits == nullptr)
         return false;
@@ -70,12 +88,22 @@ bool PGME_UNIFIED_ALGORITHM::prepare_encryption_key(PGM_CHAIN_ELEMENT* element, 
 bool PGME_UNIFIED_ALGORITHM::prepare(PGMALGO_ENGINE_TYPE type, uint32_t flags, PGM_CHAIN_ELEMENT* element,
                                      PGMALGO_ELEMENT* algo_element)
 {
+    // A flash is described for every key; its image only for one that
+    // takes input.
+    if (type == PGMALGO_ENGINE_QSPI || type == PGMALGO_ENGINE_GENERIC_QSPI)
+        return prepare_qspi(type, flags, element, algo_element);
     if (type == PGMALGO_ENGINE_SDM_ONLY || type == PGMALGO_ENGINE_TEST || !(flags & PGMALGO_DB_INPUT))
         return true;
     if (type == PGMALGO_ENGINE_CONFIGURATION)
         return prepare_configuration(element, algo_element);
     if (type >= PGMALGO_ENGINE_AES_KEY_VOLATILE && type <= PGMALGO_ENGINE_AES_KEY_VOLATILE_STORE)
         return prepare_encryption_key(element, algo_element);
+    if (type == PGMALGO_ENGINE_VOLATILE_FUSE || type == PGMALGO_ENGINE_FUSE)
+        return prepare_fuses(element, algo_element);
+    if (type == PGMALGO_ENGINE_VOLATILE_ROOT_KEY || type == PGMALGO_ENGINE_ROOT_KEY)
+        return prepare_root_key(element, algo_element);
+    if (type == PGMALGO_ENGINE_CERTIFICATE)
+        return prepare_certificate(element, algo_element);
     // The library offers no other input keys.
     PGME_INTERNAL_ERROR("Unknown engine type");
     return false;
@@ -117,6 +145,118 @@ bool PGME_UNIFIED_ALGORITHM::do_algo(const std::string& key, PGMALGO_ENGINE_TYPE
     if (!result)
         pgme_msg_debug("unified engine %s failed: %s", key.c_str(), engine->get_error().c_str());
     engine->finish(result);
-    // No key of this library reads data back (database flag 0x10).
-    return result;
+    return result && (flags & PGMALGO_DB_READ_BACK) ? read_back(type, element, algo_element) : result;
+}
+
+bool PGME_UNIFIED_ALGORITHM::read_back(PGMALGO_ENGINE_TYPE type, PGM_CHAIN_ELEMENT* element,
+                                       PGMALGO_ELEMENT* algo_element)
+{
+    if (type == PGMALGO_ENGINE_QSPI || type == PGMALGO_ENGINE_GENERIC_QSPI)
+        return read_back_qspi(type, element, algo_element);
+    if (type >= PGMALGO_ENGINE_VOLATILE_ROOT_KEY && type <= PGMALGO_ENGINE_AES_KEY_VOLATILE_STORE)
+        return read_back_fuses(element, algo_element);
+    if (type == PGMALGO_ENGINE_CERTIFICATE)
+        return write_certificate(element, algo_element);
+    return true;
+}
+
+bool PGME_UNIFIED_ALGORITHM::prepare_certificate(PGM_CHAIN_ELEMENT* element, PGMALGO_ELEMENT* algo_element)
+{
+    const std::string& path = element->get_key_filename();
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> bytes;
+    if (in)
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (bytes.empty())
+    {
+        PGME_INTERNAL_ERROR("bv");
+        return false;
+    }
+    algo_element->set_name(base_name(path));
+    uint8_t* data = new uint8_t[bytes.size()];
+    std::copy(bytes.begin(), bytes.end(), data);
+    m_data_buffers.push_back(data);
+    algo_element->set_data_and_size(data, bytes.size());
+    return true;
+}
+
+bool PGME_UNIFIED_ALGORITHM::write_certificate(PGM_CHAIN_ELEMENT* element, const PGMALGO_ELEMENT* algo_element)
+{
+    const std::vector<PGMALGO_TRACE_LOG_PACKET>& packets = algo_element->get_trace_log_packets();
+    if (packets.empty())
+    {
+        PGME_INTERNAL_ERROR("packet_list && packet_list->size() > 0");
+        return false;
+    }
+    PGMALGO_TRACE_LOG_MGR log;
+    log.load(packets);
+    size_t uid_size = 0, challenge_size = 0;
+    const uint8_t* uid = log.get_packet(11, uid_size, false);
+    if (uid == nullptr)
+    {
+        PGME_INTERNAL_ERROR("uid");
+        return false;
+    }
+    const uint8_t* challenge = log.get_packet(12, challenge_size, false);
+    if (challenge == nullptr)
+    {
+        PGME_INTERNAL_ERROR("challenge_data");
+        return false;
+    }
+    std::string error;
+    if (!PGMIO_CERT::create_cert("unsigned HPS debug certificate", element->get_key_filename(), uid + 4,
+                                 uid_size - 4, PGMIO_CERT::UNSIGNED, challenge + 4, challenge_size - 4, error))
+    {
+        pgme_msg_debug("unified engine certificate: %s", error.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool PGME_UNIFIED_ALGORITHM::prepare_root_key(PGM_CHAIN_ELEMENT* element, PGMALGO_ELEMENT* algo_element)
+{
+    algo_element->set_name(base_name(element->get_filename()));
+    const std::string& path = element->get_key_filename();
+    pgme_msg_debug("unified engine get_zky_fuse_info from %s", path.c_str());
+    size_t size = 0;
+    uint8_t* hash = BITASM_MGR::get_zky_fuse_info(path, size);
+    if (hash == nullptr || size == 0)
+    {
+        delete[] hash;
+        PGME_INTERNAL_ERROR("bv_n_bytes > 0 && bv");
+        return false;
+    }
+    m_data_buffers.push_back(hash);
+    algo_element->set_key_bv_and_size(hash, size);
+    return true;
+}
+
+bool PGME_UNIFIED_ALGORITHM::prepare_fuses(PGM_CHAIN_ELEMENT* element, PGMALGO_ELEMENT* algo_element)
+{
+    algo_element->set_name(base_name(element->get_filename()));
+    algo_element->get_fuse_banks().clear();
+    const std::string& path = element->get_key_filename();
+    pgme_msg_debug("unified engine read_fuse_file from %s", path.c_str());
+    PGMIO_FUSE* fuse = element->get_fuse_info();
+    if (!fuse->read_fuse_file(path))
+    {
+        PGME_INTERNAL_ERROR("fuse->read_fuse_file(element->get_fuse_path().fullpath())");
+        return false;
+    }
+    return copy_fuse_banks(*fuse, algo_element, true);
+}
+
+bool PGME_UNIFIED_ALGORITHM::read_back_fuses(PGM_CHAIN_ELEMENT* element, const PGMALGO_ELEMENT* algo_element)
+{
+    for (const PGMALGO_FUSE_BANK_INFO& bank : algo_element->get_fuse_banks())
+    {
+        const std::vector<uint8_t>* rows = bank.get_readback_bv();
+        if (rows == nullptr || rows->size() < size_t(bank.row_count) * 4)
+        {
+            PGME_INTERNAL_ERROR("algo_fuse_bank->get_readback_bv()");
+            return false;
+        }
+        element->get_fuse_info()->set_fuse_bank_info(bank.bank, bank.start_row, bank.row_count, rows->data());
+    }
+    return true;
 }

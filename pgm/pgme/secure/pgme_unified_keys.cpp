@@ -95,7 +95,9 @@ void PGME_UNIFIED_ALGORITHM::get_operation_keys(const PGM_CHAIN_ELEMENT* element
         PGMALGO::gen_operation_keys(PROGRAM, prefix("GENERIC", PGMALGO_ENGINE_TEST), PGMALGO_ENGINE_TEST, *map);
         return;
     }
-    const std::string& file = element->get_filename();
+    // The helper image, when the element has one, is what the configuration
+    // keys load.
+    const std::string& file = element->get_helper_image().empty() ? element->get_filename() : element->get_helper_image();
     pgme_msg_debug("root mask = 0x%08x, file = %s", mask, file.c_str());
     if (mask == SDM_ONLY_MASK)
         PGMALGO::gen_operation_keys(mask, prefix(family, PGMALGO_ENGINE_SDM_ONLY), PGMALGO_ENGINE_SDM_ONLY, *map);
@@ -104,6 +106,8 @@ void PGME_UNIFIED_ALGORITHM::get_operation_keys(const PGM_CHAIN_ELEMENT* element
              extension == FIO_EXTENSION_TYPE_INFO::get_extension_string(FIO_EXTENSION_TYPE(91)))
         PGMALGO::gen_operation_keys(mask, prefix(family, PGMALGO_ENGINE_CONFIGURATION), PGMALGO_ENGINE_CONFIGURATION,
                                     *map);
+
+    add_flash_keys(*element, family, *map);
 
     const std::string& pr_file = element->get_pr_filename();
     pgme_msg_debug("pr   mask = 0x%08x, file = %s", element->get_pr_operation_mask(), pr_file.c_str());

@@ -2,18 +2,35 @@
 
 #include "pgme_msgs.h"
 
+#define PGM_DDB_MODULE_TAG "PGME"
+#include "bool_map.h"
+
 namespace {
 
 constexpr uint32_t PART_FLAG = 0x10000;
+constexpr uint32_t SDM_ONLY_HELPER = 0x4000000;
+
+std::string base_name(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
 
 }  // namespace
 
 uint32_t PGME_UNIFIED_ALGORITHM::base_flags(const PGM_CHAIN_ELEMENT& element)
 {
-    // Our chain elements carry no helper configuration file and no option
-    // map, so the flags of those (0x1000000, 0x4000000) never arise here.
     const PGM_DEVICE* device = element.get_device();
-    return device != nullptr && device->get_pcf() == "corv5" ? PART_FLAG : 0;
+    uint32_t flags = device != nullptr && device->get_pcf() == "corv5" ? PART_FLAG : 0;
+    const std::string& helper = element.get_helper_image();
+    BOOL_MAP options;
+    options.insert(element.get_options().begin(), element.get_options().end());
+    // A helper image is no design of the user's: its CONF_DONE is not asked.
+    if (!helper.empty() || options.get_value("skip_conf_done_check", nullptr, true, false))
+        flags |= PGMALGO_FLAG_SKIP_CONF_DONE;
+    if (base_name(helper) == "sdm_only.sof")
+        flags |= SDM_ONLY_HELPER;
+    return flags;
 }
 
 bool PGME_UNIFIED_ALGORITHM::run_keys(PGMALGO_ENGINE_TYPE type, PGM_CHAIN_ELEMENT* element,

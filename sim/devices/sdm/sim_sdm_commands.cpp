@@ -32,6 +32,10 @@ enum : uint32_t
     CONFIG_START = 0x030,
     CONFIG_END = 0x032,
     AES_KEY_PROGRAM = 0x040,
+    FUSE_PROGRAM = 0x050,
+    FUSE_READ = 0x051,
+    ROOT_KEY_PROGRAM = 0x060,
+    CERT_EXCHANGE = 0x070,
 };
 
 enum : uint32_t
@@ -44,7 +48,16 @@ enum : uint32_t
     NO_FIRMWARE = 0x005,
     NO_KEY_STORAGE = 0x008,
     KEY_FUSES_BLOWN = 0x009,
+    FUSE_BLOWN = 0x00C,
+    NO_SUCH_FUSE = 0x00D,
+    ROOT_KEY_BLOWN = 0x00E,
+    OTHER_DEVICE = 0x00F,
 };
+
+constexpr uint32_t MAX_CERT_BYTES = 8192;
+constexpr uint32_t UID_PACKET = 11, CHALLENGE_PACKET = 12;
+
+constexpr unsigned HASH_WORDS = 12;
 
 constexpr unsigned KEY_WORDS = 8;
 constexpr uint32_t FUSE_KEY_STORAGE = 2;
@@ -70,6 +83,16 @@ std::vector<uint32_t> reply(uint32_t error, const std::vector<uint32_t>& data = 
     std::vector<uint32_t> words{error | (uint32_t(data.size()) << 12)};
     words.insert(words.end(), data.begin(), data.end());
     return words;
+}
+
+// The CRC-32 of count words from first on as bytes, first byte the low
+// bits of the first word: all the manager keeps of a key.
+uint32_t crc_of_words(const std::vector<uint32_t>& words, size_t first, size_t count)
+{
+    std::vector<uint8_t> bytes(count * 4);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = uint8_t(words[first + i / 4] >> (8 * (i % 4)));
+    return sim_fpga_crc32(bytes.data(), uint64_t(bytes.size()) * 8);
 }
 
 }  // namespace
@@ -193,6 +216,16 @@ std::vector<uint32_t> SIM_SDM_COMMANDS::run(uint32_t header, const std::vector<u
         return run_config_command(code, arguments);
     if (code == AES_KEY_PROGRAM)
         return program_key(arguments);
+    if (code == ROOT_KEY_PROGRAM)
+        return program_root_key(arguments);
+    if (code == CERT_EXCHANGE)
+        return exchange_certificate(arguments);
+    if (code == FUSE_PROGRAM)
+        return program_fuses(arguments);
+    if (code == FUSE_READ)
+        return read_fuses(arguments);
+    if (is_qspi_array_command(code))
+        return run_qspi_array_command(code, arguments);
     if (!arguments.empty() && code >= GET_STATUS && code <= SDMMC_CLOSE)
         return reply(WRONG_LENGTH);
     return run_flash_command(code);
@@ -220,12 +253,116 @@ std::vector<uint32_t> SIM_SDM_COMMANDS::program_key(const std::vector<uint32_t>&
         return reply(NO_KEY_STORAGE);
     if (storage == FUSE_KEY_STORAGE && (m_state->key_stored & (1u << storage)))
         return reply(KEY_FUSES_BLOWN);
-    uint8_t key[KEY_WORDS * 4];
-    for (unsigned i = 0; i < sizeof key; ++i)
-        key[i] = uint8_t(arguments[1 + i / 4] >> (8 * (i % 4)));
-    m_state->key_crc[storage] = sim_fpga_crc32(key, sizeof key * 8);
+    m_state->key_crc[storage] = crc_of_words(arguments, 1, KEY_WORDS);
     m_state->key_stored |= 1u << storage;
     return reply(OK);
+}
+
+namespace {
+
+// The uid a certificate of the "ZCRT" form names; nothing for other bytes.
+std::optional<uint64_t> certificate_uid(const std::vector<uint8_t>& bytes)
+{
+    if (bytes.size() < 14 + 4 + 8 || bytes[0] != 'Z' || bytes[1] != 'C' || bytes[2] != 'R' || bytes[3] != 'T')
+        return std::nullopt;
+    const size_t text = size_t(bytes[12]) | size_t(bytes[13]) << 8;
+    const size_t at = 14 + text;
+    if (bytes.size() < at + 4 + 8 || (bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | bytes[at + 3] << 24) != 8)
+        return std::nullopt;
+    uint64_t uid = 0;
+    for (unsigned k = 0; k < 8; ++k)
+        uid |= uint64_t(bytes[at + 4 + k]) << (8 * k);
+    return uid;
+}
+
+}  // namespace
+
+std::vector<uint32_t> SIM_SDM_COMMANDS::exchange_certificate(const std::vector<uint32_t>& arguments)
+{
+    if (arguments.empty() || arguments[0] == 0 || arguments[0] > MAX_CERT_BYTES ||
+        arguments.size() != 1 + (arguments[0] + 3) / 4)
+        return reply(WRONG_LENGTH);
+    std::vector<uint8_t> bytes(arguments[0]);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = uint8_t(arguments[1 + i / 4] >> (8 * (i % 4)));
+    if (const std::optional<uint64_t> named = certificate_uid(bytes); named && *named != m_settings.uid)
+        return reply(OTHER_DEVICE);
+    const uint32_t exchange = ++m_state->certificate_exchanges;
+    // A challenge no earlier exchange gave: the uid and the count mixed.
+    uint8_t seed[12];
+    for (unsigned k = 0; k < 8; ++k)
+        seed[k] = uint8_t(m_settings.uid >> (8 * k));
+    for (unsigned k = 0; k < 4; ++k)
+        seed[8 + k] = uint8_t(exchange >> (8 * k));
+    std::vector<uint32_t> words{OK};
+    words.push_back(UID_PACKET | 12u << 16);
+    words.push_back(uint32_t(m_settings.uid));
+    words.push_back(uint32_t(m_settings.uid >> 32));
+    words.push_back(0);
+    words.push_back(CHALLENGE_PACKET | 16u << 16);
+    for (unsigned k = 0; k < 3; ++k)
+    {
+        seed[0] = uint8_t(seed[0] + 1);
+        words.push_back(sim_fpga_crc32(seed, sizeof seed * 8));
+    }
+    return words;
+}
+
+std::vector<uint32_t> SIM_SDM_COMMANDS::program_root_key(const std::vector<uint32_t>& arguments)
+{
+    if (arguments.size() != 1 + HASH_WORDS)
+        return reply(WRONG_LENGTH);
+    if (arguments[0] > 1)
+        return reply(NO_KEY_STORAGE);
+    const uint32_t slot = arguments[0];
+    if (slot == 0 && (m_state->root_key_stored & 1))
+        return reply(ROOT_KEY_BLOWN);
+    m_state->root_key_crc[slot] = crc_of_words(arguments, 1, HASH_WORDS);
+    m_state->root_key_stored |= 1u << slot;
+    return reply(OK);
+}
+
+std::optional<uint32_t> SIM_SDM_COMMANDS::root_key_crc(bool virtual_storage) const
+{
+    const unsigned slot = virtual_storage ? 1 : 0;
+    if (!(m_state->root_key_stored & (1u << slot)))
+        return std::nullopt;
+    return m_state->root_key_crc[slot];
+}
+
+std::vector<uint32_t> SIM_SDM_COMMANDS::program_fuses(const std::vector<uint32_t>& arguments)
+{
+    if (arguments.size() < 5 || arguments.size() - 5 != arguments[3])
+        return reply(WRONG_LENGTH);
+    const uint32_t kind = arguments[0], bank = arguments[1], start = arguments[2], count = arguments[3];
+    if (kind > 1 || bank >= FUSE_BANKS || start >= FUSE_ROWS || count > FUSE_ROWS - start)
+        return reply(NO_SUCH_FUSE);
+    const uint32_t mask = arguments[4];
+    uint32_t* rows = m_state->fuses[kind][bank] + start;
+    // A real fuse once blown stays so; asking for it again is refused.
+    for (uint32_t i = 0; kind == 0 && i < count; ++i)
+        if (rows[i] & arguments[5 + i] & mask)
+            return reply(FUSE_BLOWN);
+    for (uint32_t i = 0; i < count; ++i)
+        rows[i] = kind == 1 ? (rows[i] & ~mask) | (arguments[5 + i] & mask) : rows[i] | (arguments[5 + i] & mask);
+    return reply(OK);
+}
+
+std::vector<uint32_t> SIM_SDM_COMMANDS::read_fuses(const std::vector<uint32_t>& arguments)
+{
+    if (arguments.size() != 4)
+        return reply(WRONG_LENGTH);
+    const uint32_t kind = arguments[0], bank = arguments[1], start = arguments[2], count = arguments[3];
+    if (kind > 1 || bank >= FUSE_BANKS || start >= FUSE_ROWS || count > FUSE_ROWS - start)
+        return reply(NO_SUCH_FUSE);
+    std::vector<uint32_t> words{OK};
+    words.insert(words.end(), m_state->fuses[kind][bank] + start, m_state->fuses[kind][bank] + start + count);
+    return words;
+}
+
+uint32_t SIM_SDM_COMMANDS::fuse_row(bool virtual_fuses, unsigned bank, unsigned row) const
+{
+    return bank < FUSE_BANKS && row < FUSE_ROWS ? m_state->fuses[virtual_fuses ? 1 : 0][bank][row] : 0;
 }
 
 std::optional<uint32_t> SIM_SDM_COMMANDS::key_crc(unsigned storage) const

@@ -21,6 +21,34 @@
 //   0x020 SDMMC_OPEN, 0x021 SDMMC_GET_SIZE, 0x022 SDMMC_CLOSE: a header
 //                  (bits 0-10 an error code, 12-22 the number of data
 //                  words) and the data
+//   0x014 QSPI_ERASE (address, bytes): every sector of the flash the range
+//                  touches erased; 0x015 QSPI_WRITE (address, bytes, the
+//                  bytes in words, first byte in the low bits, at most
+//                  MAX_FLASH_TRANSFER_BYTES): page programs; 0x016 QSPI_READ
+//                  (address, bytes, at most MAX_FLASH_TRANSFER_BYTES): the
+//                  bytes as data words; 0x017 QSPI_CRC (address, bytes): the
+//                  CRC-32 of the range. All four need the flash open (after
+//                  QSPI_OPEN) and a flash array behind the manager
+//                  (set_qspi_flash); the flash's own rules hold (protected
+//                  blocks stay, program only clears bits).
+//   0x070 CERT_EXCHANGE (byte count, the certificate's bytes in words, 1
+//                  to 8192 bytes): [0, the trace-log packets, 4 words
+//                  each: word 0 type | size << 16, then the payload]: type
+//                  11 the device's uid (8 bytes), type 12 a challenge (12
+//                  bytes) made afresh by each exchange. A certificate of
+//                  the platform/progdata form that names another uid is
+//                  refused (0x00F). The exchanges are counted.
+//   0x060 ROOT_KEY_PROGRAM (1 virtual or 0 fuses, the root key's 48-byte
+//                  hash in 12 words): [error]; the root-key fuses take one
+//                  hash, a second is refused (0x00E). Kept as its CRC-32.
+//   0x050 FUSE_PROGRAM (1 virtual or 0 real fuses, bank, start row, row
+//                  count, write mask, the rows): [error]; each row's bits
+//                  under the mask are blown. Real fuses are written once: a
+//                  program that asks for a bit blown already is refused
+//                  (0x00C) and blows nothing; virtual fuses take every
+//                  program afresh. 0x051 FUSE_READ (1 or 0, bank, start row,
+//                  row count): [0, the rows]. FUSE_BANKS banks of FUSE_ROWS
+//                  rows; a bank or row past them is 0x00D.
 //   0x030 CONFIG_START (bit count, low and high half), 0x032 CONFIG_END:
 //                  the configuration port's (CONFIG_PORT) answers: [error]
 //   0x040 AES_KEY_PROGRAM (key storage 1 volatile, 2 fuses, 3 volatile
@@ -33,7 +61,10 @@
 // open, 0x004 no such flash, 0x005 the flash firmware does not answer,
 // 0x006 a configuration of a length the device does not take, 0x007 a
 // configuration stream the device refuses, 0x008 no such key storage,
-// 0x009 the key fuses are blown already.
+// 0x009 the key fuses are blown already, 0x00A a range past the flash's
+// end, 0x00B a flash write that never ends, 0x00C a fuse blown already,
+// 0x00D no such fuse bank or row, 0x00E the root-key fuses hold a hash,
+// 0x00F a certificate for another device.
 //
 // Fault switches read through the lookup given: "sdm_status" (the status
 // word reported instead), "no_flash_firmware" (QSPI_OPEN fails),
@@ -47,6 +78,8 @@
 #pragma once
 
 #include "sim_tap_device.h"
+
+class SPI_NOR_FLASH;
 
 #include <cstdint>
 #include <functional>
@@ -64,6 +97,7 @@ public:
         uint64_t sdmmc_bytes = 0;
         bool flash_firmware = true;
         bool configured = true;
+        uint64_t uid = 0;  // 0: made from the device's IDCODE
     };
     struct UPSET
     {
@@ -76,6 +110,9 @@ public:
         MAX_UPSETS = 64,
         LOGGED_COMMANDS = 64,
         KEY_STORAGES = 3,
+        MAX_FLASH_TRANSFER_BYTES = 1024,
+        FUSE_BANKS = 4,
+        FUSE_ROWS = 32,
     };
     struct INJECTION
     {
@@ -94,6 +131,10 @@ public:
         uint32_t logged[LOGGED_COMMANDS];  // the last ones' codes, a ring
         uint32_t key_stored;               // bit n: storage n holds a key
         uint32_t key_crc[KEY_STORAGES + 1];  // by storage, CRC-32 of the key
+        uint32_t fuses[2][FUSE_BANKS][FUSE_ROWS];  // [0] real, [1] virtual; set bits are blown
+        uint32_t root_key_stored;                  // bit 0 the fuses, bit 1 the virtual storage
+        uint32_t root_key_crc[2];                  // CRC-32 of the hash, by the same index
+        uint32_t certificate_exchanges;
     };
     // Where a configuration goes: the owner's port that takes the stream.
     // Without one the configuration commands are unknown and CONF_DONE is
@@ -117,6 +158,13 @@ public:
     std::vector<uint32_t> answer(const std::vector<uint32_t>& packet);
     void keep_state_in(STATE* state) { m_state = state; }
     void set_config_port(CONFIG_PORT* port) { m_port = port; }
+    // The quad-SPI flash array behind the manager (the owner's); without
+    // one the array commands answer 0x004.
+    void set_qspi_flash(SPI_NOR_FLASH* flash, uint32_t sector_bytes)
+    {
+        m_flash = flash;
+        m_flash_sector_bytes = sector_bytes;
+    }
     void on_time(uint64_t microseconds);
     // An upset the manager found; false when the queue is full.
     bool queue_upset(const UPSET& upset);
@@ -129,6 +177,14 @@ public:
     uint32_t pending_count() const { return m_state->pending_count; }
     // The CRC-32 of the key a storage holds; nothing when it holds none.
     std::optional<uint32_t> key_crc(unsigned storage) const;
+    // The CRC-32 of the root key hash the fuses or the virtual storage
+    // hold; nothing when they hold none.
+    std::optional<uint32_t> root_key_crc(bool virtual_storage) const;
+    uint32_t certificate_exchanges() const { return m_state->certificate_exchanges; }
+    uint64_t uid() const { return m_settings.uid; }
+    void set_uid(uint64_t uid) { m_settings.uid = uid; }
+    // A fuse row (virtual or real); 0 past the banks.
+    uint32_t fuse_row(bool virtual_fuses, unsigned bank, unsigned row) const;
     // The command-level switches, for the owner's list.
     static std::vector<SIM_FAULT_SWITCH> fault_switches();
 
@@ -139,6 +195,19 @@ private:
     std::vector<uint32_t> run_flash_command(uint32_t code);
     std::vector<uint32_t> run_config_command(uint32_t code, const std::vector<uint32_t>& arguments);
     std::vector<uint32_t> program_key(const std::vector<uint32_t>& arguments);
+    // The flash array's commands (sim_sdm_commands_qspi.cpp).
+    static bool is_qspi_array_command(uint32_t code);
+    std::vector<uint32_t> run_qspi_array_command(uint32_t code, const std::vector<uint32_t>& arguments);
+    std::vector<uint32_t> erase_flash(uint32_t address, uint32_t bytes, size_t argument_count);
+    std::vector<uint32_t> write_flash(uint32_t address, const std::vector<uint32_t>& arguments);
+    std::vector<uint32_t> read_flash(uint32_t address, uint32_t bytes, size_t argument_count);
+    std::vector<uint32_t> crc_flash(uint32_t address, uint32_t bytes, size_t argument_count);
+    bool flash_write(const std::vector<uint8_t>& transaction);
+    std::vector<uint32_t> exchange_certificate(const std::vector<uint32_t>& arguments);
+    std::vector<uint32_t> program_root_key(const std::vector<uint32_t>& arguments);
+    std::vector<uint32_t> program_fuses(const std::vector<uint32_t>& arguments);
+    std::vector<uint32_t> read_fuses(const std::vector<uint32_t>& arguments);
+    bool flash_ready();
     bool faulted(const std::string& name) const { return m_fault(name) != nullptr; }
     void log(uint32_t code);
 
@@ -147,6 +216,8 @@ private:
     STATE m_local_state{};
     STATE* m_state = &m_local_state;
     CONFIG_PORT* m_port = nullptr;
+    SPI_NOR_FLASH* m_flash = nullptr;
+    uint32_t m_flash_sector_bytes = 0x10000;
     bool m_qspi_open = false;
     bool m_sdmmc_open = false;
 };

@@ -1,9 +1,11 @@
 #include "sim_sdm_device.h"
 
 #include "cfg_stream.h"
+#include "sim_fpga_key_storage.h"
 #include "sim_bits.h"
 #include "sim_json.h"
 #include "sim_state_store.h"
+#include "spi_nor_board_config.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -33,6 +35,10 @@ bool read_settings(const nlohmann::json& entry, SIM_SDM_DEVICE::SETTINGS& settin
     settings.status = uint32_t(status);
     settings.qspi_flash_id = uint32_t(flash_id & 0xFFFFFF);
     settings.sdmmc_bytes = card;
+    uint64_t uid = 0;
+    if (!sim_json_number(sdm, "uid", 0, uid, error))
+        return false;
+    settings.uid = uid;
     settings.flash_firmware = sdm.value("flash_firmware", true);
     settings.configured = sdm.value("configured", true);
     return true;
@@ -86,9 +92,28 @@ std::unique_ptr<SIM_TAP_DEVICE> SIM_SDM_DEVICE::create(const SIM_MODEL_CONTEXT& 
         error = "an sdm device's \"config_bits\" must be a whole number of bytes from 32 bytes to 128 MiB";
         return nullptr;
     }
+    const nlohmann::json sdm = entry.value("sdm", nlohmann::json::object());
+    std::unique_ptr<SPI_NOR_FLASH> flash;
+    SPI_NOR_CONFIG flash_config;
+    if (sdm.contains("qspi_flash"))
+    {
+        if (!spi_nor_config_from_json(sdm["qspi_flash"], flash_config, error))
+        {
+            error = "an sdm device's \"qspi_flash\": " + error;
+            return nullptr;
+        }
+        flash = std::make_unique<SPI_NOR_FLASH>(flash_config);
+        if (settings.qspi_flash_id == 0)
+            settings.qspi_flash_id = uint32_t(flash_config.id[0]) << 16 | uint32_t(flash_config.id[1]) << 8 |
+                                     flash_config.id[2];
+    }
     auto device = std::make_unique<SIM_SDM_DEVICE>(context.name, unsigned(ir_length), settings, config_bits);
+    if (flash)
+        device->set_qspi_flash(std::move(flash), flash_config.sector_size);
     if (idcode)
         device->set_idcode(uint32_t(idcode));
+    if (settings.uid == 0)
+        device->m_manager.set_uid(0x5A1D000000000000ull | device->idcode().value_or(0));
     // The board file's codes, else the database's, else the family's.
     const nlohmann::json instructions = entry.value("instructions", nlohmann::json::object());
     const uint64_t limit = sim_bits::all_ones(unsigned(ir_length));
@@ -139,6 +164,12 @@ void SIM_SDM_DEVICE::define_mailbox_instructions(uint64_t command, uint64_t resp
 {
     define_instruction(command, "SDM_COMMAND", m_command.get());
     define_instruction(response, "SDM_RESPONSE", m_response.get());
+}
+
+void SIM_SDM_DEVICE::set_qspi_flash(std::unique_ptr<SPI_NOR_FLASH> flash, uint32_t sector_bytes)
+{
+    m_flash = std::move(flash);
+    m_manager.set_qspi_flash(m_flash.get(), sector_bytes);
 }
 
 void SIM_SDM_DEVICE::define_config_instruction(uint64_t code)
@@ -202,12 +233,14 @@ bool SIM_SDM_DEVICE::attach(SIM_STATE_STORE& store, const std::string& prefix)
     if (!region)
         return false;
     m_manager.keep_state_in(reinterpret_cast<SIM_SDM_COMMANDS::STATE*>(region));
-    return true;
+    return !m_flash || m_flash->attach(store, prefix + ".qspi_flash");
 }
 
 void SIM_SDM_DEVICE::on_time(uint64_t microseconds)
 {
     m_manager.on_time(microseconds);
+    if (m_flash)
+        m_flash->elapse(microseconds);
 }
 
 void SIM_SDM_DEVICE::capture_response(SIM_BIT_BUFFER& bits)
@@ -263,6 +296,49 @@ void SIM_SDM_DEVICE::describe_state(SIM_STATE_LINES& lines) const
             keys += text;
         }
     lines.emplace_back("encryption keys", keys.empty() ? "none" : keys);
+    std::string root_keys;
+    for (const bool virtual_storage : {false, true})
+        if (const std::optional<uint32_t> crc = m_manager.root_key_crc(virtual_storage))
+        {
+            char text[48];
+            std::snprintf(text, sizeof text, "%s%s crc32 %08x", root_keys.empty() ? "" : ", ",
+                          virtual_storage ? "virtual" : "fuses", unsigned(*crc));
+            root_keys += text;
+        }
+    char uid[80];
+    std::snprintf(uid, sizeof uid, "0x%016llX, %u certificate exchange(s)",
+                  static_cast<unsigned long long>(m_manager.uid()), unsigned(m_manager.certificate_exchanges()));
+    lines.emplace_back("device uid", uid);
+    lines.emplace_back("root key hash", root_keys.empty() ? "none" : root_keys);
+    describe_fuses(lines);
+    if (m_flash)
+    {
+        SIM_PERSISTENT_BYTES& bytes = m_flash->contents();
+        char text[64];
+        std::snprintf(text, sizeof text, "%zu bytes, CRC-32 0x%08X", bytes.size(),
+                      unsigned(sim_fpga_crc32(bytes.data(), uint64_t(bytes.size()) * 8)));
+        lines.emplace_back("quad-SPI flash", text);
+    }
+}
+
+// Rows with blown fuses, "bank 0 row 3 0x00000001, ...", one line for the
+// real fuses and one for the virtual ones.
+void SIM_SDM_DEVICE::describe_fuses(SIM_STATE_LINES& lines) const
+{
+    for (const bool virtual_fuses : {false, true})
+    {
+        std::string text;
+        for (unsigned bank = 0; bank < SIM_SDM_COMMANDS::FUSE_BANKS; ++bank)
+            for (unsigned row = 0; row < SIM_SDM_COMMANDS::FUSE_ROWS; ++row)
+                if (const uint32_t word = m_manager.fuse_row(virtual_fuses, bank, row))
+                {
+                    char entry[48];
+                    std::snprintf(entry, sizeof entry, "%sbank %u row %u 0x%08X", text.empty() ? "" : ", ", bank,
+                                  row, unsigned(word));
+                    text += entry;
+                }
+        lines.emplace_back(virtual_fuses ? "virtual fuses" : "fuses", text.empty() ? "none blown" : text);
+    }
 }
 
 void SIM_SDM_DEVICE::take_word(uint32_t word, unsigned tag)

@@ -9,7 +9,13 @@
 //            "qspi_flash_id": "0x20BB20",  // 24-bit id of the quad-SPI flash; 0: none
 //            "sdmmc_bytes": "0x800000000", // size of the SD/MMC card; 0: none
 //            "flash_firmware": true,       // the flash-access firmware answers
-//            "config_bits": 33554432}}     // the largest configuration it takes
+//            "config_bits": 33554432,      // the largest configuration it takes
+//            "uid": "0x5A1D0000020A6EFD",  // the device's unique id (default: from its IDCODE)
+//            "qspi_flash": {"size": "0x200000", "id": "0x20BA15"}}}
+//                          // the quad-SPI flash's array (the serial flash
+//                          // form of spi_nor_board_config.h), kept in the
+//                          // board's state; its id answers QSPI_READ_ID
+//                          // unless qspi_flash_id is given
 //
 // CONFIG (0x002, the database's ISC_PROGRAM): the configuration port. A
 // configuration is CONFIG_START with its bit count, one scan of the stream
@@ -47,6 +53,7 @@
 #include "sim_persistent_bytes.h"
 #include "sim_sdm_commands.h"
 #include "sim_stream_register.h"
+#include "spi_nor_flash.h"
 
 #include <cstdint>
 #include <deque>
@@ -83,6 +90,9 @@ public:
     // the queue is full.
     bool queue_upset(const UPSET& upset) { return m_manager.queue_upset(upset); }
     bool attach(SIM_STATE_STORE& store, const std::string& prefix) override;
+    // The quad-SPI flash array behind the manager; null without one.
+    SPI_NOR_FLASH* qspi_flash() { return m_flash.get(); }
+    void set_qspi_flash(std::unique_ptr<SPI_NOR_FLASH> flash, uint32_t sector_bytes);
 
 private:
     // The configuration kept in the board's state.
@@ -97,9 +107,11 @@ private:
     uint32_t end() override;
     bool configured() const override;
     void take_word(uint32_t word, unsigned tag);
+    void describe_fuses(SIM_STATE_LINES& lines) const;
     void capture_response(SIM_BIT_BUFFER& bits);
 
     SIM_SDM_COMMANDS m_manager;
+    std::unique_ptr<SPI_NOR_FLASH> m_flash;
     std::unique_ptr<SIM_SHIFT_REGISTER> m_command, m_response;
     SIM_STREAM_REGISTER m_config_port;
     SIM_PERSISTENT_BYTES m_image;

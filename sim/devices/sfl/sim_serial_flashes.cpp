@@ -2,6 +2,7 @@
 
 #include "sim_hub_device.h"
 #include "sim_qpfl_node.h"
+#include "sim_sdm_device.h"
 #include "sim_sfl_node.h"
 #include "sim_sram_fpga_device.h"
 
@@ -23,6 +24,11 @@ std::vector<SIM_SERIAL_FLASH> sim_serial_flashes(SIM_BOARD& board)
     std::vector<SIM_SERIAL_FLASH> flashes;
     for (size_t i = 0; i < board.device_count(); ++i)
     {
+        // The flash a secure device manager owns.
+        if (auto* sdm = dynamic_cast<SIM_SDM_DEVICE*>(&board.device(i)); sdm != nullptr && sdm->qspi_flash())
+            flashes.push_back({"device " + std::to_string(i + 1) + " (" + board.device_info(i).name +
+                                   "), secure device manager's quad-SPI flash",
+                               sdm->qspi_flash()});
         SIM_DEBUG_HUB* hub = hub_of(board.device(i));
         for (size_t n = 0; hub != nullptr && n < hub->node_count(); ++n)
         {

@@ -10,6 +10,7 @@
 #include "zentrel_program_test.h"
 
 #include <algorithm>
+#include <fstream>
 
 namespace {
 
@@ -108,9 +109,12 @@ TEST_F(PgmeSecureUnified, OperationKeysFollowTheElementsFilesAndMasks)
         {"ZC10A", "zc.sof", 0x1, "", {"CORVANE:CONFIGURATION:CONF_DONE=0", "CORVANE:CONFIGURATION:PROGRAM=0"}, ""},
         {"ZD5A20", "old.sof", 0x1, "", {}, ""},  // a family the library does not serve
         {"ZE7H50", "", 0, "", {}, ""},
-        // Key and fuse files: the library offers none of their keys here.
-        {"ZE7H50", "", 0, "root.zky", {}, ""},
-        {"ZE7H50", "", 0, "rows.fuse2", {}, ""},
+        // Root-key, fuse and certificate files (the volatile-key flag is
+        // clear: the real fuses).
+        {"ZE7H50", "", 0, "root.zky", {"EBBERLY:ROOT_KEY:PROGRAM=5"}, ""},
+        {"ZE7H50", "", 0, "rows.fuse2", {"EBBERLY:FUSE:PROGRAM=7"}, ""},
+        {"ZE7H50", "", 0, "debug.cert", {"EBBERLY:CERTIFICATE:PROGRAM=12"}, ""},
+        {"ZD5A20", "", 0, "rows.fuse", {}, ""},  // a family the library does not serve
         {"ZE7H50", "", 0, "key.txt", {}, "Invalid fuse file extension"},
     };
     for (const CASE& c : cases)
@@ -293,4 +297,107 @@ TEST_F(PgmeSecureUnified, RemovingADeviceRenumbersTheChain)
     EXPECT_EQ(chain[1]->get_position(), 1u);
     for (PGM_CHAIN_ELEMENT* element : chain)
         delete element;
+}
+
+TEST_F(PgmeSecureUnified, FuseRowsReadBackIntoTheElement)
+{
+    const std::string path = m_root + "/rows.fuse";
+    std::ofstream(path) << "bank0.start_row = 1\nbank0.rows = 0x11 0x22 0x33\nbank2.rows = 0x80000000\n";
+    m_chain[0]->set_key_filename(path);
+    m_chain[0]->set_key_operation_mask(0x1);
+    m_chain[0]->set_volatile_key(true);
+    PGME_UNIFIED_ALGORITHM bridge(&m_engine, &m_chain, m_engine.get_chain_id());
+    ASSERT_TRUE(bridge.init(PGME_ALL_DEVICES));
+    EXPECT_EQ(bridge.program(PGMALGO_ENGINE_FUSE, nullptr, PGME_ALL_DEVICES), 1);
+    EXPECT_EQ(m_chain[0]->get_fuse_info()->get_read_back(0), nullptr);  // a key of the other type
+    EXPECT_EQ(bridge.program(PGMALGO_ENGINE_VOLATILE_FUSE, nullptr, PGME_ALL_DEVICES), 1);
+    const std::vector<PGMALGO_FUSE_BANK_INFO>& banks = bridge.get_algo_elements()[0]->get_fuse_banks();
+    ASSERT_EQ(banks.size(), 2u);
+    EXPECT_EQ(banks[0].read_back.size(), 12u);
+    EXPECT_EQ(banks[1].read_back.size(), 4u);
+    const PGMIO_FUSE& fuse = *m_chain[0]->get_fuse_info();
+    ASSERT_NE(fuse.get_read_back(0), nullptr);
+    EXPECT_EQ(*fuse.get_read_back(0), (std::vector<uint32_t>{0x11, 0x22, 0x33}));
+    ASSERT_NE(fuse.get_read_back(2), nullptr);
+    EXPECT_EQ(*fuse.get_read_back(2), std::vector<uint32_t>{0x80000000});
+}
+
+// CONF_DONE stays low on this board: only a pass whose base flags skip the
+// check succeeds.
+TEST_F(PgmeSecureUnified, AHelperImageOrTheSkipOptionLeavesConfDoneUnasked)
+{
+    use_sdm_board(R"("configured": false)", R"(, "faults": {"not_configured": 1})");
+    std::filesystem::create_directories(m_root + "/helper");
+    for (const char* name : {"sdm_only.sof", "other.sof"})
+        ASSERT_EQ(zentrel_run_in(m_root, {zentrel_program("pgmfile"), "make", "--device", "ZE7H50", "--seed", "9", "-o",
+                                          m_root + "/helper/" + name})
+                      .status,
+                  0);
+    struct CASE
+    {
+        const char* helper;  // in the helper folder, or none
+        bool skip_option;
+        const char* flags;   // of the configuration's PROGRAM key
+        int result;
+    };
+    const CASE cases[] = {
+        {"sdm_only.sof", false, "flags = 0x45000000", 1},
+        {"other.sof", false, "flags = 0x41000000", 1},
+        {"", true, "flags = 0x41000000", 1},
+        {"", false, "flags = 0x40000000", 0},
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.helper) + (c.skip_option ? " skip_conf_done_check" : ""));
+        load_design();
+        m_chain[0]->setup_helper_image(*c.helper ? m_root + "/helper/" + c.helper : "");
+        m_chain[0]->set_option("skip_conf_done_check", c.skip_option);
+        PGME_UNIFIED_ALGORITHM bridge(&m_engine, &m_chain, m_engine.get_chain_id());
+        ASSERT_TRUE(bridge.init(PGME_ALL_DEVICES));
+        MSG_CAPTURE capture(MSG_CAPTURE::WITH_DEBUG);
+        EXPECT_EQ(bridge.program(PGMALGO_ENGINE_CONFIGURATION, nullptr, PGME_ALL_DEVICES), c.result);
+        const std::string expected = std::string("Device at location 0 found unified algo ... ") +
+                                     "EBBERLY:CONFIGURATION:PROGRAM (engine_type = CONFIGURATION, " + c.flags + ")";
+        EXPECT_TRUE(has_line(capture.texts(MSG_KIND_DEBUG), expected));
+    }
+}
+
+// A .jic's flash child: the family's own flash keys where its record marks
+// library flash support, the generic ones for a flash the flash database
+// knows (named by the setting, for a serial flash only), none otherwise.
+TEST_F(PgmeSecureUnified, AFlashChildTakesTheFamilysOrTheGenericFlashKeys)
+{
+    struct CASE
+    {
+        const char* device;
+        const char* generic_name;  // PGM_QSPI_GENERIC_FLASH_NAME
+        std::vector<std::string> keys;
+    };
+    const std::vector<std::string> own = {"EBBERLY:QSPI:PROGRAM=2", "EBBERLY:QSPI:VERIFY=2"};
+    const std::vector<std::string> generic = {"GENERIC:GENERIC_QSPI:PROGRAM=11", "GENERIC:GENERIC_QSPI:VERIFY=11"};
+    const CASE cases[] = {
+        {"ZE7H50", "", own},
+        {"ZE7H50", "MT25QU128", own},
+        {"ZC10A", "", {}},                // ZS16 is in no flash database
+        {"ZC10A", "MT25QU128", generic},
+        {"ZC10A", "KELSQ128", {}},        // a legacy flash
+        {"ZC10A", "NO_SUCH_FLASH", {}},
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.device) + " " + c.generic_name);
+        const std::string jic = m_root + "/" + c.device + ".jic";
+        ASSERT_EQ(zentrel_run_in(m_root, {zentrel_program("pgmfile"), "make", "--device", c.device, "--flash", "ZS16",
+                                          "--seed", "3", "--size", "4096", "-o", jic})
+                      .status,
+                  0);
+        PGM_CHAIN_ELEMENT element(PGM_DEVICE_INDEX::lookup_device(c.device));
+        ASSERT_TRUE(PGM_CHAIN_ELEMENT::create_chain_element(&element, true, &jic, true, PGMIO_CONFIG_SCHEME(0), true,
+                                                            false));
+        element.set_operation_mask(0);
+        element.set_child_operation_mask(0x3, 0);
+        cfg_set_value("PGM_QSPI_GENERIC_FLASH_NAME", c.generic_name);
+        EXPECT_EQ(key_texts(keys_of(element)), c.keys);
+    }
+    cfg_set_value("PGM_QSPI_GENERIC_FLASH_NAME", "");
 }
