@@ -207,6 +207,8 @@ TEST(SimbitbangTrace, ATraceThatCannotBeWrittenIsRefused)
         {"--trace ''", 2, "Usage: simbitbang"},
         {"--trace /nonexistent/folder/trace.txt --idle-timeout 1", 3,
          "simbitbang: cannot write the trace /nonexistent/folder/trace.txt"},
+        // The header is written at once, so a full device is refused before any client.
+        {"--trace /dev/full --idle-timeout 1", 3, "simbitbang: cannot write the trace /dev/full"},
     };
     for (const CASE& c : cases)
     {
