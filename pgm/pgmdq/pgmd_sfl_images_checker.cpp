@@ -14,8 +14,10 @@
 #include "pgmd_common.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <limits>
+#include <system_error>
 
 namespace {
 
@@ -150,8 +152,10 @@ bool PGMD_SFL_IMAGES_CHECKER::check_sfl_images()
     std::printf("Checking the input file and SFL destination folder ...\n   Input file: %s\n   SFL folder: %s\n\n"
                 "Analyzing pgm_parts.txt ...\n\n",
                 parts_list.c_str(), folder.c_str());
+    // A folder opens here but reads as an empty list: it is no list either.
+    std::error_code ignored;
     std::ifstream infile(parts_list);
-    PGMD_SFL_CHECK(infile.good(), "infile.good()");
+    PGMD_SFL_CHECK(infile.good() && !std::filesystem::is_directory(parts_list, ignored), "infile.good()");
 
     std::string old_flow;
     MISSING_NEW_FLOW new_flow;

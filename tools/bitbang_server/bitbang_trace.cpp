@@ -2,8 +2,13 @@
 
 BITBANG_TRACE::BITBANG_TRACE(const std::string& path) : m_file(std::fopen(path.c_str(), "w"))
 {
+    // Flushed at once: a target that takes no data is refused before any
+    // client is served.
     if (m_file)
+    {
         std::fputs("tms tck tdi tdo\n", m_file);
+        std::fflush(m_file);
+    }
 }
 
 BITBANG_TRACE::~BITBANG_TRACE()

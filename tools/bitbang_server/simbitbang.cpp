@@ -14,7 +14,7 @@
 // --once ends it when the first client leaves. --trace records every pin
 // write of every client in FILE (replaced), one "tms tck tdi tdo" sample line
 // each, as a logic analyser on the cable would; a TRST pulse is not a pin
-// of the trace.
+// of the trace. The trace and the port file must be two files.
 //
 // Protocol: '0'..'7' set TCK, TMS, TDI (bits 2, 1, 0; a rising TCK clocks the
 // chain), 'R' answers TDO as '0' or '1', 'r'..'u' set TRST and SRST (a
@@ -28,8 +28,10 @@
 #include "sim_device_database.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 
 namespace {
 
@@ -42,6 +44,17 @@ struct OPTIONS
     std::string trace;
     LOOPBACK_SERVER_OPTIONS server;
 };
+
+// The port file is written after the trace is opened: one file for both
+// would leave a trace that starts with the port number.
+bool names_one_file(const std::string& first, const std::string& second)
+{
+    if (first.empty() || second.empty())
+        return false;
+    std::error_code ignored;
+    const std::filesystem::path one = std::filesystem::weakly_canonical(first, ignored);
+    return first == second || (!one.empty() && one == std::filesystem::weakly_canonical(second, ignored));
+}
 
 bool parse(int argc, char** argv, OPTIONS& options)
 {
@@ -59,7 +72,7 @@ bool parse(int argc, char** argv, OPTIONS& options)
         else
             return false;
     }
-    return true;
+    return !names_one_file(options.trace, options.server.port_file);
 }
 
 // Serves one client until it leaves, sends 'Q' or stays silent too long.

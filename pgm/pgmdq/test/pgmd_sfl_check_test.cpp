@@ -155,11 +155,19 @@ TEST_F(PgmdSflCheck, BrokenRecordsAndAMissingListAreInternalErrors)
         pgmd_test_printed([&] { EXPECT_FALSE(msg_run_guarded([&] { checker.check_sfl_images(); })); });
         EXPECT_EQ(capture.texts(MSG_KIND_INTERNAL_ERROR), std::vector<std::string>{c.error}) << c.list;
     }
+    // A missing list, and a folder in its place (it opens but reads as an
+    // empty list, which would report nothing missing).
     fs::remove(templates() / "pgm_parts.txt");
-    PGMD_SFL_IMAGES_CHECKER checker;
-    MSG_CAPTURE capture;
-    pgmd_test_printed([&] { EXPECT_FALSE(msg_run_guarded([&] { checker.check_sfl_images(); })); });
-    EXPECT_EQ(capture.texts(MSG_KIND_INTERNAL_ERROR), std::vector<std::string>{"infile.good()"});
+    for (bool folder : {false, true})
+    {
+        if (folder)
+            fs::create_directory(templates() / "pgm_parts.txt");
+        PGMD_SFL_IMAGES_CHECKER checker;
+        MSG_CAPTURE capture;
+        pgmd_test_printed([&] { EXPECT_FALSE(msg_run_guarded([&] { checker.check_sfl_images(); })); });
+        EXPECT_EQ(capture.texts(MSG_KIND_INTERNAL_ERROR), std::vector<std::string>{"infile.good()"}) << folder;
+    }
+    fs::remove(templates() / "pgm_parts.txt");
 
     // A number field that does not read ends the list: the records before
     // it count.

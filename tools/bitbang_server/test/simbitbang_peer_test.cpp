@@ -207,6 +207,10 @@ TEST(SimbitbangTrace, ATraceThatCannotBeWrittenIsRefused)
         {"--trace ''", 2, "Usage: simbitbang"},
         {"--trace /nonexistent/folder/trace.txt --idle-timeout 1", 3,
          "simbitbang: cannot write the trace /nonexistent/folder/trace.txt"},
+        // The header is written at once, so a full device is refused before any client.
+        {"--trace /dev/full --idle-timeout 1", 3, "simbitbang: cannot write the trace /dev/full"},
+        {"--idle-timeout 1 --port-file /tmp/simbitbang_same.txt --trace /tmp/../tmp/simbitbang_same.txt", 2,
+         "Usage: simbitbang"},
     };
     for (const CASE& c : cases)
     {
