@@ -643,6 +643,10 @@ TEST_F(FidqFrameTcl, InjectionTellsWhyItInjectedNothing)
         {"301 339", "injection: the fault list does not read, or names a device past the chain"},
         {"@5=301 339", "injection: the fault list does not read, or names a device past the chain"},
         {"@1=301 339 @1=835 95", "injection: a device is given twice"},
+        {"@1=301", "injection: a device of the list is given no complete fault"},
+        {"@1=three hundred", "injection: a device of the list is given no complete fault"},
+        {"@1=#2 301 339", "injection: a device of the list is given no complete fault"},
+        {"@1=4294967295 4294967295", "injection: a device of the list is given no complete fault"},
         {"@1=0x12 0x34", "injection: an injection run failed"},
         {"@2=1 1 @4=1 1", "injection: no device of the list takes fault injection"},
     };
@@ -651,6 +655,8 @@ TEST_F(FidqFrameTcl, InjectionTellsWhyItInjectedNothing)
         EXPECT_EQ(eval(QString("injection -user {%1}").arg(row.faults), &result), TCL_ERROR) << row.faults;
         EXPECT_EQ(result, row.result) << row.faults;
     }
+    EXPECT_EQ(line_of(board_show(frame, "ZT1A"), "node 1 errors"), "node 1 errors (frame:bit/type) none")
+        << "no fault of the engine's own choosing";
     // The engine never runs on two threads: not while a job runs.
     button<QRadioButton>(frame, "Run until stopped")->click();
     button(frame, "Start", 1)->click();
