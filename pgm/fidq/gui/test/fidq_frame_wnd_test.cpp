@@ -512,16 +512,25 @@ TEST_F(FidqFrame, AnEmptyOrZeroCountRunsOneInjection)
 {
     FIDQ_FRAME_WND* frame = open_programmed();
     ASSERT_NE(frame, nullptr);
-    unsigned expected = 0;
-    for (const char* text : {"", "0"})
+    const struct
     {
-        frame->get_iteration_edit()->setText(text);
+        const char* typed;
+        unsigned count;
+        const char* shown;
+    } rows[] = {{"", 1, "1"}, {"0", 1, "1"}, {"2,", 2, "2"}};
+    unsigned expected = 0;
+    MSG_CAPTURE capture;
+    for (const auto& row : rows)
+    {
+        frame->get_iteration_edit()->clear();
+        QTest::keyClicks(frame->get_iteration_edit(), row.typed);
         button(frame, "Start", 1)->click();
-        EXPECT_EQ(frame->get_engine().m_iteration, 1u) << text;
+        EXPECT_EQ(frame->get_engine().m_iteration, row.count) << row.typed;
         finish(frame);
-        EXPECT_EQ(frame->get_iteration_edit()->text(), "1");
-        ++expected;
+        EXPECT_EQ(frame->get_iteration_edit()->text(), row.shown);
+        expected += row.count;
     }
+    EXPECT_TRUE(capture.of_kind(MSG_KIND_INTERNAL_ERROR).empty()) << capture.texts(MSG_KIND_INTERNAL_ERROR).front();
     EXPECT_EQ(line_of(board_show(frame, "ZT1A"), "node 1 pr transfers"),
               "node 1 pr transfers (ended, written) " + std::to_string(expected) + " " + std::to_string(expected));
 }
