@@ -31,6 +31,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QIntValidator>
+#include <QLocale>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -357,7 +358,12 @@ QWidget* FIDQ_FRAME_WND::create_fault_injection_group()
     m_limited_injection_radio = new QRadioButton(frame_tr("Run for"));
     m_unlimited_injection_radio = new QRadioButton(frame_tr("Run until stopped"));
     m_iteration_edit = new QLineEdit(QStringLiteral("1"));
-    m_iteration_edit->setValidator(new QIntValidator(1, 50, m_iteration_edit));
+    // A group separator would pass the validator ("5,") and then fail to convert.
+    auto* count_validator = new QIntValidator(1, 50, m_iteration_edit);
+    QLocale count_locale = QLocale::c();
+    count_locale.setNumberOptions(QLocale::RejectGroupSeparator);
+    count_validator->setLocale(count_locale);
+    m_iteration_edit->setValidator(count_validator);
     m_iteration_edit->setAlignment(Qt::AlignRight);
     m_iteration_edit->setMaxLength(2);
     m_iteration_label = new QLabel(frame_tr("iterations"));

@@ -251,6 +251,13 @@ bool FIDQ_FRAME_WND::set_user_specific_fault(const std::string& fault_string, st
     if (status != 0)
         return fail(status == 1 ? "a device is given twice"
                                 : "the fault list does not read, or names a device past the chain");
+    // A group without a complete fault (a word, a frame without its bit)
+    // comes back as a placeholder, which the engine would answer with a
+    // fault of its own choosing: nothing the user named.
+    for (const FIDQ_USER_FAULT_INFO& info : records)
+        for (const FIDQ_FAULT& fault : info.faults)
+            if (fault.frame == FIDQ_NEG_DWORD || fault.type == FIDQ_ERROR_TYPE_NO_ERROR)
+                return fail("a device of the list is given no complete fault");
     fidq_frame_wnd.store(this);
     const uint32_t saved_operation = m_engine.get_engine_operation();
     m_engine.set_engine_operation(false, 0xFFFFFFFF);

@@ -202,21 +202,28 @@ void FIDQ_FRAME_WND::on_set_programming_file()
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const std::string file = dialog.selectedFiles().first().toLocal8Bit().toStdString();
+    const PGM_CHAIN_ELEMENT* before = m_manager->m_device_chain.at(size_t(position));
     bool attached = false;
     {
         VFCQ_WAIT_CURSOR wait;
         attached = m_manager->set_programming_file(position, FIO_PATH(file));
     }
+    const PGM_CHAIN_ELEMENT* element = m_manager->m_device_chain.at(size_t(position));
     if (attached)
     {
-        const PGM_CHAIN_ELEMENT* element = m_manager->m_device_chain.at(size_t(position));
         FIDQ_OPS_ASSERT(!element->get_filename().empty());
         FIDQ_OPS_ASSERT(element->get_bitfield() != NULL);
+    }
+    // A device without fault injection takes the file though the manager
+    // answers false; a file it refused leaves the element, its map and the
+    // map's dialog as they were.
+    if (element != before)
+    {
         on_update_device_selection(position);
         m_device_chain->on_update_device_info(position);
+        // The manager replaced the device's map reader, which the dialog was built on.
+        delete_smh_dlg(unsigned(position));
     }
-    // The manager replaced the device's map reader, which the dialog was built on.
-    delete_smh_dlg(unsigned(position));
     m_manager->set_file_directory(FIO_PATH(file), true);
 }
 

@@ -512,16 +512,25 @@ TEST_F(FidqFrame, AnEmptyOrZeroCountRunsOneInjection)
 {
     FIDQ_FRAME_WND* frame = open_programmed();
     ASSERT_NE(frame, nullptr);
-    unsigned expected = 0;
-    for (const char* text : {"", "0"})
+    const struct
     {
-        frame->get_iteration_edit()->setText(text);
+        const char* typed;
+        unsigned count;
+        const char* shown;
+    } rows[] = {{"", 1, "1"}, {"0", 1, "1"}, {"2,", 2, "2"}};
+    unsigned expected = 0;
+    MSG_CAPTURE capture;
+    for (const auto& row : rows)
+    {
+        frame->get_iteration_edit()->clear();
+        QTest::keyClicks(frame->get_iteration_edit(), row.typed);
         button(frame, "Start", 1)->click();
-        EXPECT_EQ(frame->get_engine().m_iteration, 1u) << text;
+        EXPECT_EQ(frame->get_engine().m_iteration, row.count) << row.typed;
         finish(frame);
-        EXPECT_EQ(frame->get_iteration_edit()->text(), "1");
-        ++expected;
+        EXPECT_EQ(frame->get_iteration_edit()->text(), row.shown);
+        expected += row.count;
     }
+    EXPECT_TRUE(capture.of_kind(MSG_KIND_INTERNAL_ERROR).empty()) << capture.texts(MSG_KIND_INTERNAL_ERROR).front();
     EXPECT_EQ(line_of(board_show(frame, "ZT1A"), "node 1 pr transfers"),
               "node 1 pr transfers (ended, written) " + std::to_string(expected) + " " + std::to_string(expected));
 }
@@ -643,6 +652,10 @@ TEST_F(FidqFrameTcl, InjectionTellsWhyItInjectedNothing)
         {"301 339", "injection: the fault list does not read, or names a device past the chain"},
         {"@5=301 339", "injection: the fault list does not read, or names a device past the chain"},
         {"@1=301 339 @1=835 95", "injection: a device is given twice"},
+        {"@1=301", "injection: a device of the list is given no complete fault"},
+        {"@1=three hundred", "injection: a device of the list is given no complete fault"},
+        {"@1=#2 301 339", "injection: a device of the list is given no complete fault"},
+        {"@1=4294967295 4294967295", "injection: a device of the list is given no complete fault"},
         {"@1=0x12 0x34", "injection: an injection run failed"},
         {"@2=1 1 @4=1 1", "injection: no device of the list takes fault injection"},
     };
@@ -651,6 +664,8 @@ TEST_F(FidqFrameTcl, InjectionTellsWhyItInjectedNothing)
         EXPECT_EQ(eval(QString("injection -user {%1}").arg(row.faults), &result), TCL_ERROR) << row.faults;
         EXPECT_EQ(result, row.result) << row.faults;
     }
+    EXPECT_EQ(line_of(board_show(frame, "ZT1A"), "node 1 errors"), "node 1 errors (frame:bit/type) none")
+        << "no fault of the engine's own choosing";
     // The engine never runs on two threads: not while a job runs.
     button<QRadioButton>(frame, "Run until stopped")->click();
     button(frame, "Start", 1)->click();
@@ -716,6 +731,76 @@ TEST_F(FidqFrame, ARefusedFileAndAnUnpluggedCableLeaveTheWindowUsable)
     board_switch("cable disconnected 0");
     button(frame, "Auto Detect")->click();
     EXPECT_EQ(frame->get_device_chain()->device_items().size(), 4);
+}
+
+// A design of another device leaves the device as it was: its map and the
+// map's dialog stay, and the map can still be shown.
+TEST_F(FidqFrame, ARefusedDesignKeepsTheMapAndItsDialog)
+{
+    FIDQ_FRAME_WND* frame = open_scanned();
+    ASSERT_NE(frame, nullptr);
+    const std::string sof = make_design();
+    attach(frame, WINDOW_ZT1A, sof);
+    attach_map(frame, WINDOW_ZT1A, make_map(sof));
+    choose_file(make_file("--device ZD5A20 --seed 3", "other_device.sof"));
+    QString refusal;
+    read_next_box(&refusal);
+    button(frame, "Select File...")->click();
+    EXPECT_FALSE(refusal.isEmpty());
+    EXPECT_EQ(frame->get_manager()->m_device_chain[WINDOW_ZT1A]->get_filename(), sof);
+    EXPECT_FALSE(frame->get_manager()->get_smh_file(WINDOW_ZT1A).empty());
+    EXPECT_NE(frame->get_smh_dlg(WINDOW_ZT1A), nullptr);
+
+    MSG_CAPTURE capture;
+    bool shown = false;
+    zui_prepare_for_modal_dlg_if_in_test("expr -1", 600000);
+    vfcq_test_on_next_modal([&shown](QWidget* widget) {
+        shown = qobject_cast<FIDQ_SMH_DLG*>(widget) != nullptr;
+        if (auto* dialog = qobject_cast<QDialog*>(widget))
+            dialog->accept();
+    });
+    menu_action(frame->get_context_menu(), "Show Device Sensitivity Map")->trigger();
+    zui_clear_modal_answers();
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(capture.of_kind(MSG_KIND_INTERNAL_ERROR).empty()) << capture.texts(MSG_KIND_INTERNAL_ERROR).front();
+}
+
+// A device without fault injection takes its file all the same (the
+// manager answers false for it): the controls follow at once, and the mark
+// set right after the attach programs the device.
+TEST_F(FidqFrame, ADeviceWithoutFaultInjectionIsMarkedRightAfterItsFile)
+{
+    FIDQ_FRAME_WND* frame = open_scanned();
+    ASSERT_NE(frame, nullptr);
+    const struct
+    {
+        int position;
+        const char* make;
+        const char* file;
+        const char* device;
+        const char* programmed;
+    } rows[] = {
+        {WINDOW_ZD5A20, "--device ZD5A20 --seed 3", "plain.sof", "ZD5A20", "  configuration  user mode, I/O configuration loaded"},
+        {WINDOW_ZBV570, "--device ZBV570 --seed 3", "cpld.pof", "ZBV570", "  done bit       programmed"},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.file);
+        const std::string file = make_file(row.make, row.file);
+        attach(frame, row.position, file);
+        EXPECT_EQ(frame->get_manager()->m_device_chain[row.position]->get_filename(), file);
+        EXPECT_TRUE(menu_action(frame->get_context_menu(), "Delete Programming File...")->isEnabled());
+        EXPECT_FALSE(button<QCheckBox>(frame, "Inject Fault")->isEnabled());
+        mark(frame, row.position, "Program/Configure");
+        EXPECT_EQ(frame->get_manager()->m_device_chain[row.position]->get_operation_mask() & PGM_OP_PROGRAM,
+                  PGM_OP_PROGRAM);
+        EXPECT_TRUE(button(frame, "Start")->isEnabled());
+    }
+    button(frame, "Start")->click();
+    finish(frame);
+    EXPECT_EQ(frame->get_progress_bar()->text(), "100% (Successful)");
+    for (const auto& row : rows)
+        EXPECT_EQ(line_of(board_show(frame, row.device), row.programmed), row.programmed) << row.device;
 }
 
 // With the random-sequence test on, a device with a design and no map opens
