@@ -47,42 +47,48 @@ const VTCL_CALLBACK fidq_fidq_tcl_callbacks[] = {
 
 using FIDQ_NAME_HASH = ZTL_HASH<const char*, int, ZTL_CSTR_OPS>;
 
-// The full argument names.
-const FIDQ_NAME_HASH& full_names()
+// The full argument names to their values.
+struct FIDQ_AUTO_TRANSLATOR
 {
-    static const FIDQ_NAME_HASH table = [] {
-        FIDQ_NAME_HASH names(FIDQ_AUTO_ARG_EMPTY);
-        for (int value = FIDQ_AUTO_ARG_H; value < FIDQ_AUTO_ARG_EMPTY; ++value)
-            names.insert(k_argument_names[value], value);
-        return names;
-    }();
-    return table;
-}
+    static const FIDQ_NAME_HASH& instance()
+    {
+        static const FIDQ_NAME_HASH table = [] {
+            FIDQ_NAME_HASH names(FIDQ_AUTO_ARG_EMPTY);
+            for (int value = FIDQ_AUTO_ARG_H; value < FIDQ_AUTO_ARG_EMPTY; ++value)
+                names.insert(k_argument_names[value], value);
+            return names;
+        }();
+        return table;
+    }
+};
 
 // Every proper prefix of the command's argument names that is no full name
 // of its own (13: "he", "hel", "l" to "long_hel", "u" to "use").
-const FIDQ_NAME_HASH& injection_abbreviations()
+struct FIDQ_AUTO_INJECTION_TRANSLATOR
 {
-    // The keys live as long as the table.
-    static const std::vector<std::pair<std::string, int>> prefixes = [] {
-        std::vector<std::pair<std::string, int>> found;
-        for (int value : {FIDQ_AUTO_ARG_HELP, FIDQ_AUTO_ARG_LONG_HELP, FIDQ_AUTO_ARG_USER_ENUM})
-        {
-            const std::string name = k_argument_names[value];
-            for (size_t length = 1; length < name.size(); ++length)
-                if (full_names().find(name.substr(0, length).c_str()) == nullptr)
-                    found.emplace_back(name.substr(0, length), value);
-        }
-        return found;
-    }();
-    static const FIDQ_NAME_HASH table = [] {
-        FIDQ_NAME_HASH names(26);
-        for (const auto& [prefix, value] : prefixes)
-            names.insert(prefix.c_str(), value);
-        return names;
-    }();
-    return table;
-}
+    static const FIDQ_NAME_HASH& instance()
+    {
+        // The keys live as long as the table.
+        static const std::vector<std::pair<std::string, int>> prefixes = [] {
+            std::vector<std::pair<std::string, int>> found;
+            for (int value : {FIDQ_AUTO_ARG_HELP, FIDQ_AUTO_ARG_LONG_HELP, FIDQ_AUTO_ARG_USER_ENUM})
+            {
+                const std::string name = k_argument_names[value];
+                for (size_t length = 1; length < name.size(); ++length)
+                    if (FIDQ_AUTO_TRANSLATOR::instance().find(name.substr(0, length).c_str()) == nullptr)
+                        found.emplace_back(name.substr(0, length), value);
+            }
+            return found;
+        }();
+        static const FIDQ_NAME_HASH table = [] {
+            FIDQ_NAME_HASH names(26);
+            for (const auto& [prefix, value] : prefixes)
+                names.insert(prefix.c_str(), value);
+            return names;
+        }();
+        return table;
+    }
+};
 
 // One command object per command of the package, made on first use.
 class FIDQ_AUTO_MANAGER
@@ -108,13 +114,14 @@ private:
 bool g_refuse_package = false;
 int g_enabling_reads = 0;
 
+// Read once per process, on the first call: later changes are not seen.
 bool user_faults_allowed()
 {
-    static const bool allowed = [] {
+    static const bool fidq_injection_user_specify_fault = [] {
         ++g_enabling_reads;
         return PGM_COMMON_INI::get_boolean(PGM_COMMON_INI_BOOLEAN_FID_ALLOW_USER_FAULT, true);
     }();
-    return allowed;
+    return fidq_injection_user_specify_fault;
 }
 
 int fail(Tcl_Interp* interp, const std::string& text)
@@ -143,7 +150,7 @@ extern "C" int fidq_auto_get_argument_enum_by_string(const char* name)
 {
     if (name == nullptr || *name == '\0')
         return FIDQ_AUTO_ARG_EMPTY;
-    const int* value = full_names().find(name);
+    const int* value = FIDQ_AUTO_TRANSLATOR::instance().find(name);
     return value ? *value : FIDQ_AUTO_ARG_NONE_MATCHED;
 }
 
@@ -158,7 +165,7 @@ extern "C" int fidq_auto_get_injection_argument_enum_by_string(const char* name)
     const int full = fidq_auto_get_argument_enum_by_string(name);
     if (full != FIDQ_AUTO_ARG_NONE_MATCHED)
         return full;
-    const int* value = injection_abbreviations().find(name);
+    const int* value = FIDQ_AUTO_INJECTION_TRANSLATOR::instance().find(name);
     return value ? *value : FIDQ_AUTO_ARG_NONE_MATCHED;
 }
 
