@@ -400,7 +400,7 @@ void CPFQ_FRAME_WND::update_fixed_row_addr(TREE_TYPE type, unsigned int address,
         sort_based_on_start_address();
 }
 
-bool CPFQ_FRAME_WND::is_auto_addressed(const TREE_ITEM* item) const
+bool CPFQ_FRAME_WND::is_auto_addressed(const TREE_ITEM* item)
 {
     if (item->tree_item_type == SOF_DATA_TT)
         return item->sof_address_type == 0;
