@@ -32,6 +32,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -233,6 +234,9 @@ public:
     void update_option_reg_addr(unsigned int address, bool sort);
     void update_nrb_reg_addr(unsigned int address, bool sort);
     static bool is_auto_addressed(const TREE_ITEM* item);
+    // Calls the visitor with each row under a "SOF Data" page, in order, and
+    // with the cell that holds it (the page, or the lane of a lane's row).
+    void visit_page_files(const std::function<void(QStandardItem* cell, QStandardItem* holder)>& visitor) const;
 
 
     // ------------------------------------------------ loaders and item updates
@@ -249,6 +253,9 @@ public:
     void update_item_prog_mode(const PGM_CHAIN_ELEMENT* element, TREE_ITEM* item);
     void update_item_int_conf_option(const PGM_CHAIN_ELEMENT* element);
     void file_tree_update_item_cvp_property();
+    // CvP files off: the choice cleared, the box unchecked and disabled,
+    // Generate enabled, "Add He&x Data" as the setup allows.
+    void clear_cvp_choice();
     void rupof_update_pages(unsigned char pages, bool remote, unsigned int start);
     void rupof_file_removed();
     bool pof_file_loaded() const;

@@ -380,8 +380,10 @@ void CPFQ_FRAME_WND::on_click_add_sof_data()
     m_file_tree->setFocus();
     if (m_two_page_image && m_n_sof_pages == 2)
     {
-        const int row = check_index(m_file_tree_model->index(position, 0)).row();
-        const int target = mode == AS_MODE || mode == AS_X4_MODE ? row - 1 : row + 2;
+        // Counted from where the page was inserted: the page the image's
+        // file goes to, above the new page at the end (active serial) or
+        // below the row the new page pushed down.
+        const int target = mode == AS_MODE || mode == AS_X4_MODE ? position - 1 : position + 2;
         m_file_tree->setCurrentIndex(m_file_tree_model->index(std::max(0, target), 0));
     }
     else
@@ -406,12 +408,8 @@ void CPFQ_FRAME_WND::on_click_remove()
     const auto switch_cvp_off = [this] {
         if (!m_cvp_value)
             return;
-        m_cvp_value = false;
-        m_cvp_check->setChecked(false);
-        m_cvp_check->setEnabled(false);
-        m_generate_button->setEnabled(true);
+        clear_cvp_choice();
         m_add_sof_data_button->setEnabled(add_sof_data_button_is_enable());
-        m_add_hex_data_button->setEnabled(m_hex_data_allowed);
     };
     if (type != MAIN_BLOCK_DATA_TT && type != HEX_DATA_TT && type != SOF_DATA_TT && type != MSF_FILE_TT &&
         type != PMSF_FILE_TT && type != HEX_FILE_TT && type != SOF_FILE_TT && type != FLASH_DEVICE_TT)

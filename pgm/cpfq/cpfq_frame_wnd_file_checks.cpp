@@ -83,14 +83,53 @@ bool CPFQ_FRAME_WND::rpd_load_pof(const PGM_DEVICE* device)
     return false;
 }
 
-bool CPFQ_FRAME_WND::rupof_load_pof(const PGMIO_BITFIELD* bits, const PGM_DEVICE* device, const FIO_PATH&, bool)
+bool CPFQ_FRAME_WND::rupof_load_pof(const PGMIO_BITFIELD* bits, const PGM_DEVICE* device, const FIO_PATH& path,
+                                    bool remote)
 {
     if (!bits)
         CPFQ_INTERNAL_ERROR("bit_field != NULL");
     if (!device)
         CPFQ_INTERNAL_ERROR("device != NULL");
-    // The POFs read here carry no update information.
-    return false;
+    unsigned char pages = 0;
+    int boot_page = -1;
+    if (!PGMIO_CCF::get_ru_info(bits, device, &m_file_options, pages, remote, nullptr, boot_page, path.fullpath()))
+        return false;
+    const PGMIO_CONFIG_SCHEME scheme = m_file_options.m_ru_scheme;
+    const QString name = QString::fromStdString(device->get_name());
+    if (scheme == PGMIO_INTERNAL)
+    {
+        m_device_combo->clear();
+        m_device_combo->addItem(name);
+    }
+    else
+        switch_device_list(ASC_DEVICES_DLT, 0);
+    const int entry = m_device_combo->findText(name, Qt::MatchFixedString);
+    m_device_combo->setEnabled(false);
+    if (entry < 0)
+    {
+        show_message(MSG_CPFQ::O::UNKNOWN_DEVICE(device->get_name()), this);
+        return false;
+    }
+    rupof_update_pages(pages, remote, unsigned(boot_page));
+    update_options(m_file_options);
+    m_device_combo->setCurrentIndex(entry);
+    m_selected_device_name = m_device_combo->itemText(entry);
+    m_options_button->setEnabled(!(scheme == PGMIO_AS || scheme == PGMIO_AS_X4 || scheme == PGMIO_INTERNAL ||
+                                   get_selected_device_family_enum() == DEV_FAMILY_ORBISK_CFI));
+    if (device->get_family_type() == DEV_FAMILY_ASC || device->get_user_family_type() == DEV_FAMILY_QUENBY)
+    {
+        m_ru_lu_combo->setCurrentIndex(0);
+        m_ru_lu_combo->setEnabled(false);
+    }
+    const MODE_TYPE mode = pgmio_mode_to_mode(scheme);
+    if (mode == INT_CONF_MODE && m_mode_list_type != INT_CONF_MLT)
+        switch_mode_list(INT_CONF_MLT, mode, true);
+    m_mode_value = std::max(0, mode_to_selection(mode));
+    m_mode_combo->setCurrentIndex(m_mode_value);
+    m_mode_bits = m_mode_lookup[mode].n_bits;
+    m_output_file = path;
+    m_filename_edit->setText(QString::fromLocal8Bit(m_output_file.fullpath().c_str()));
+    return true;
 }
 
 // An active serial tree boots either from a CMF or from its boot pages: a

@@ -277,16 +277,21 @@ void CPFQ_FRAME_WND::update_item_cvp(const PGM_CHAIN_ELEMENT* element, TREE_ITEM
     if (mask != CVP_ALL_CONDITIONS)
     {
         item->is_cvp_mode = false;
-        m_cvp_value = false;
-        m_cvp_check->setChecked(false);
-        m_cvp_check->setEnabled(false);
-        m_generate_button->setEnabled(true);
-        m_add_hex_data_button->setEnabled(m_hex_data_allowed);
+        clear_cvp_choice();
     }
     else
         m_cvp_check->setEnabled(true);
     if (check_image)
         file_tree_update_item_cvp_property();
+}
+
+void CPFQ_FRAME_WND::clear_cvp_choice()
+{
+    m_cvp_value = false;
+    m_cvp_check->setChecked(false);
+    m_cvp_check->setEnabled(false);
+    m_generate_button->setEnabled(true);
+    m_add_hex_data_button->setEnabled(m_hex_data_allowed);
 }
 
 void CPFQ_FRAME_WND::file_tree_update_item_cvp_property()
@@ -303,31 +308,9 @@ void CPFQ_FRAME_WND::file_tree_update_item_cvp_property()
         allowed = record->allow_cvp_mode == CVP_ALL_CONDITIONS;
         found = true;
     };
-    for (int row = 0; row < m_file_tree_model->rowCount(); ++row)
-    {
-        const TREE_ITEM* page = get_tree_item_from_standard_item(m_file_tree_model->item(row));
-        if (!page || page->tree_item_type != SOF_DATA_TT)
-            continue;
-        QStandardItem* page_cell = m_file_tree_model->item(row);
-        for (int child = 0; child < page_cell->rowCount(); ++child)
-        {
-            QStandardItem* cell = page_cell->child(child);
-            const TREE_ITEM* record = get_tree_item_from_standard_item(cell);
-            if (record && record->tree_item_type == BIT_TT)
-                for (int file = 0; file < cell->rowCount(); ++file)
-                    refresh(cell->child(file), cell);
-            else
-                refresh(cell, page_cell);
-        }
-    }
+    visit_page_files(refresh);
     if (!found)
-    {
-        m_cvp_value = false;
-        m_cvp_check->setChecked(false);
-        m_cvp_check->setEnabled(false);
-        m_generate_button->setEnabled(true);
-        m_add_hex_data_button->setEnabled(m_hex_data_allowed);
-    }
+        clear_cvp_choice();
     m_cvp_check->setEnabled(allowed);
 }
 
@@ -400,7 +383,9 @@ void CPFQ_FRAME_WND::rupof_update_pages(unsigned char pages, bool remote, unsign
         m_ru_default_page = 7;
     else if (m_ru_default_page > 1)
         --m_ru_default_page;
-    set_item(0, 1, pof->generate_prop_string(false));
+    // The page text follows the pages the POF holds now.
+    pof->page_comment = pof->generate_prop_string(true);
+    set_item(0, 1, pof->page_comment);
     for (int row = 1; row < m_file_tree_model->rowCount(); ++row)
     {
         TREE_ITEM* page = get_tree_item_from_standard_item(m_file_tree_model->item(row));
@@ -430,8 +415,11 @@ void CPFQ_FRAME_WND::rupof_update_pages(unsigned char pages, bool remote, unsign
 void CPFQ_FRAME_WND::rupof_file_removed()
 {
     m_options_button->setEnabled(false);
-    m_device_combo->setCurrentIndex(m_none_device_index);
+    // The POF's load left the serial configuration devices in the box,
+    // which has no "NONE": the type's view comes back first.
     m_selected_device_name = QString::fromStdString(m_device_list[m_none_device_index].name);
+    switch_device_list(ALL_DEVICES_AND_NONE_DLT, m_none_device_index);
+    m_device_combo->setEnabled(false);
     switch_mode_list(ALL_MLT, PS_X1_MODE, true);
     set_item(0, 1, QString());
     m_ru_lu_combo->setEnabled(true);

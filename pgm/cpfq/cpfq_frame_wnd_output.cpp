@@ -299,23 +299,7 @@ void CPFQ_FRAME_WND::on_click_cvp()
         record->is_cvp_mode = checked;
         found = true;
     };
-    for (int row = 0; row < m_file_tree_model->rowCount(); ++row)
-    {
-        QStandardItem* page = m_file_tree_model->item(row);
-        const TREE_ITEM* item = get_tree_item_from_standard_item(page);
-        if (!item || item->tree_item_type != SOF_DATA_TT)
-            continue;
-        for (int child = 0; child < page->rowCount(); ++child)
-        {
-            QStandardItem* cell = page->child(child);
-            const TREE_ITEM* record = get_tree_item_from_standard_item(cell);
-            if (record && record->tree_item_type == BIT_TT)
-                for (int file = 0; file < cell->rowCount(); ++file)
-                    take(cell->child(file), cell);
-            else
-                take(cell, page);
-        }
-    }
+    visit_page_files(take);
     if (!found)
         CPFQ_INTERNAL_ERROR("found");
     m_cvp_value = checked;

@@ -58,7 +58,7 @@
 //       once): 32-bit bit count (1 to 2^20), then the bits of the hard
 //       processor system's I/O configuration registers (pgmio_hps_io.h)
 //   74  compile information, 75 internal-configuration block (.sof, at most
-//       once each; pgmio_compile_info.h)
+//       once each), 76 update information (.pof; pgmio_compile_info.h)
 //    8  CRC, always the last packet: two bytes, CRC-16/X-25 (polynomial
 //       0x1021 reflected, start 0xFFFF, final complement) over every byte of
 //       the file before them, this packet's six header bytes included; low
@@ -215,6 +215,16 @@ struct PGMIO_FI_SETTINGS
     uint32_t internal_scrubbing = 0;
     uint32_t minimum_emr_interval = 0;
     uint32_t flags = 0;
+};
+
+// The update information of a remote- or local-update .pof (packet 76):
+// the pages it leaves free, the start of the application images
+// (0xFFFFFFFF: none given) and their configuration scheme.
+struct PGMIO_RU_INFO
+{
+    uint8_t free_pages = 0;
+    uint32_t start_address = 0xFFFFFFFF;
+    PGMIO_CONFIG_SCHEME scheme = PGMIO_AS;
 };
 
 // Frame types of a block.
@@ -381,6 +391,11 @@ public:
     // Fills the eight fields the block records; the others keep their values.
     void read_qnby_icb_data_for_sof(DSET_QNBY_DEV_OPTIONS_INFO& info) const;
     void set_icb_data(const DSET_QNBY_DEV_OPTIONS_INFO& info);
+    // The update information of a configuration device's .pof for remote or
+    // local update (packet 76).
+    bool has_ru_info() const { return m_has_ru_info; }
+    const PGMIO_RU_INFO& get_ru_info() const { return m_ru_info; }
+    void set_ru_info(const PGMIO_RU_INFO& info);
 
 private:
     PGMIO_FILE_KIND m_kind = PGMIO_FILE_UNKNOWN;
@@ -412,6 +427,8 @@ private:
     std::string m_load_error;
     bool m_has_icb = false;
     DSET_QNBY_DEV_OPTIONS_INFO m_icb;
+    bool m_has_ru_info = false;
+    PGMIO_RU_INFO m_ru_info;
 };
 
 

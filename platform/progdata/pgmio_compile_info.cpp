@@ -4,6 +4,8 @@
 #include "pgmio_compile_info.h"
 
 #include "pgm_chain_element.h"
+#include "pgmio_ccf.h"
+#include "progdata_msgs.h"
 #include "progdata_util.h"
 
 namespace {
@@ -64,6 +66,20 @@ bool read_icb(const PGMIO_PACKET& packet, PGMIO_BITFIELD& out, std::string& erro
     return true;
 }
 
+bool read_ru_info(const PGMIO_PACKET& packet, PGMIO_BITFIELD& out, std::string& error)
+{
+    if (out.has_ru_info())
+        return error = "the file holds its update information twice", false;
+    if (packet.length != 12)
+        return error = "the update information has the wrong length", false;
+    const uint32_t pages = progdata_read32(packet.data);
+    const uint32_t scheme = progdata_read32(packet.data + 8);
+    if (pages > 0xFF || scheme >= PGMIO_ILLEGAL_SCHEME)
+        return error = "the update information names no pages or no scheme", false;
+    out.set_ru_info({uint8_t(pages), progdata_read32(packet.data + 4), PGMIO_CONFIG_SCHEME(scheme)});
+    return true;
+}
+
 // Families whose devices have a secure device manager and take the newer
 // configuration features (CvP among them).
 bool is_advanced(DEV_FAMILY_ENUM family)
@@ -115,6 +131,9 @@ void PGMIO_BITFIELD::read_qnby_icb_data_for_sof(DSET_QNBY_DEV_OPTIONS_INFO& info
 bool pgmio_read_compile_packet(const PGMIO_PACKET& packet, PGMIO_FILE_KIND kind, PGMIO_BITFIELD& out,
                                std::string& error)
 {
+    if (packet.tag == PGMIO_TAG_RU_INFO)
+        return kind == PGMIO_FILE_POF ? read_ru_info(packet, out, error)
+                                      : (error = "unexpected update-information packet", false);
     if (kind != PGMIO_FILE_SOF)
         return error = "unexpected compile-information packet", false;
     return packet.tag == PGMIO_TAG_COMPILE_INFO ? read_compile_info(packet, out, error) : read_icb(packet, out, error);
@@ -123,6 +142,14 @@ bool pgmio_read_compile_packet(const PGMIO_PACKET& packet, PGMIO_FILE_KIND kind,
 std::vector<std::pair<uint16_t, std::vector<uint8_t>>> pgmio_compile_packets(const PGMIO_BITFIELD& bitfield)
 {
     std::vector<std::pair<uint16_t, std::vector<uint8_t>>> packets;
+    if (bitfield.get_file_kind() == PGMIO_FILE_POF && bitfield.has_ru_info())
+    {
+        std::vector<uint8_t> data;
+        put32(data, bitfield.get_ru_info().free_pages);
+        put32(data, bitfield.get_ru_info().start_address);
+        put32(data, bitfield.get_ru_info().scheme);
+        packets.emplace_back(PGMIO_TAG_RU_INFO, std::move(data));
+    }
     if (bitfield.get_file_kind() != PGMIO_FILE_SOF)
         return packets;
     if (bitfield.has_compile_info())
@@ -148,6 +175,26 @@ std::vector<std::pair<uint16_t, std::vector<uint8_t>>> pgmio_compile_packets(con
         packets.emplace_back(PGMIO_TAG_ICB, std::move(data));
     }
     return packets;
+}
+
+void PGMIO_BITFIELD::set_ru_info(const PGMIO_RU_INFO& info)
+{
+    m_has_ru_info = true;
+    m_ru_info = info;
+}
+
+bool PGMIO_CCF::get_ru_info(const PGMIO_BITFIELD* bits, const PGM_DEVICE* device, PGMIO_FILE_OPTIONS* options,
+                            unsigned char& pages, bool, void*, int& boot_page, const std::string& path)
+{
+    if (!bits || !device || !bits->has_ru_info())
+        return PROGDATA_STATUS(nullptr, false)
+            .fail(PROGDATA_MSG_FILE_KIND_ERROR, "Programming file " + path + " holds no update information");
+    const PGMIO_RU_INFO& info = bits->get_ru_info();
+    pages = info.free_pages;
+    boot_page = int(info.start_address);
+    if (options)
+        options->m_ru_scheme = info.scheme;
+    return true;
 }
 
 bool PGM_CHAIN_ELEMENT::is_pr_image() const

@@ -11,6 +11,11 @@
 //       eight 32-bit words: power-on scheme (0 to 2), user I/O weak pull-up,
 //       the second weak pull-up, verify protect, SPI mode, fallback address
 //       given, fallback address, force SSMCLK to use ISMCLK (flags 0 or 1)
+//   76  update information (.pof of a configuration device for remote or
+//       local update, at most once): 32-bit free-page mask (bit k: page k
+//       is left free for the update's images; bits 8 to 31 are 0), 32-bit
+//       start address of the application images (0xFFFFFFFF: none given),
+//       32-bit configuration scheme of the images (PGMIO_CONFIG_SCHEME)
 //
 // A file without packet 74 has image flags 0, no PR mark, no load error and
 // the scheme PGMIO_ILLEGAL_SCHEME (not recorded).
@@ -26,6 +31,7 @@
 
 constexpr uint16_t PGMIO_TAG_COMPILE_INFO = 74;
 constexpr uint16_t PGMIO_TAG_ICB = 75;
+constexpr uint16_t PGMIO_TAG_RU_INFO = 76;
 constexpr uint32_t PGMIO_IMAGE_TWO_PAGES = 4;
 constexpr uint32_t PGMIO_IMAGE_FIXED_PAGE = 2;
 constexpr uint32_t PGMIO_COMPILE_PR_IMAGE = 1;

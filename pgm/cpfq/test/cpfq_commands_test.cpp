@@ -140,6 +140,22 @@ TEST_F(CpfqCommands, ASofJoinsItsPageWithItsMarksThroughTheFileDialog)
     EXPECT_FALSE(m_frame->m_add_file_button->isEnabled());
 }
 
+TEST_F(CpfqCommands, ADesignMadeByThePgmfileToolLoadsWithItsRecordedMarks)
+{
+    const std::string path = (m_folder / "made.sof").string();
+    const std::string pgmfile = zentrel_program("pgmfile");
+    ZENTREL_PROGRAM_RUN run = zentrel_run_in(m_folder, {pgmfile, "make", "--device", "HLCVD410X2", "--seed", "5", "-o", path});
+    ASSERT_EQ(run.status, 0) << run.err;
+    run = zentrel_run_in(m_folder, {pgmfile, "embed-compile", path, "--scheme", "0", "--pr", "--image-flags", "2"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(zentrel_run_in(m_folder, {pgmfile, "embed-compile", path, "--scheme", "25"}).status, 0);
+    EXPECT_NE(zentrel_run_in(m_folder, {pgmfile, "embed-compile", path, "--icb", "3,0,0,0,0,0,0,0"}).status, 0);
+    add_file(1, path);
+    EXPECT_EQ(cpfq_test_tree(m_frame).back(), "  made.sof | HLCVD410X2 | ");
+    EXPECT_TRUE(item(2)->pr_image);
+    EXPECT_TRUE(m_frame->m_fixed_page_image);
+}
+
 TEST_F(CpfqCommands, ImageFlagsFourAddTheSecondPageAndTwoFixThePage)
 {
     sof("two.sof", {"ZTSAR", 4, PGMIO_PS_X1});
@@ -270,6 +286,67 @@ TEST_F(CpfqCommands, RefusedFilesAddNothing)
                                         "Files for serial configuration devices can be converted into Raw "
                                         "Programming Data Files"}));
     EXPECT_EQ(cpfq_test_tree(m_frame), QStringList({"POF Data | Page_0 | "}));
+}
+
+TEST_F(CpfqCommands, AnUpdatePofSetsTheDeviceTheModeAndThePages)
+{
+    struct CASE
+    {
+        const char* type;
+        uint32_t start;
+        const char* page_row;
+    } cases[] = {
+        {"Programmer Object File for Remote Update (.pof)", 0x40000, "SOF Data | Page_1 | "},
+        {"Programmer Object File for Local Update (.pof)", 0x40000, "SOF Data | Page_1 | 0x00040000"},
+        {"Programmer Object File for Local Update (.pof)", 0xFFFFFFFF, "SOF Data | Page_1 | <auto>"},
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.type) + " " + std::to_string(c.start));
+        open();
+        cpfq_test_choose(m_frame->m_pft_combo, c.type);
+        const PGMIO_RU_INFO update{0xFC, c.start, PGMIO_AS};  // pages 2 to 7 free
+        const std::string path = (m_folder / "factory.pof").string();
+        cpfq_test_write_pof(path, "ZSD32", &update);
+        MSG_CAPTURE capture;
+        add_file(0, path);
+        EXPECT_TRUE(capture.texts(MSG_KIND_OUTPUT).empty());
+        EXPECT_EQ(cpfq_test_tree(m_frame),
+                  QStringList({"POF Data | Page_0_1 | ", "  factory.pof | ZSD32 | ", c.page_row}));
+        EXPECT_EQ(m_frame->m_ru_default_page, 1);
+        EXPECT_EQ(m_frame->m_device_combo->currentText(), "ZSD32");
+        EXPECT_FALSE(m_frame->m_device_combo->isEnabled());
+        EXPECT_EQ(m_frame->m_mode_combo->currentText(), "Active Serial");
+        EXPECT_FALSE(m_frame->m_ru_lu_combo->isEnabled());
+        EXPECT_EQ(m_frame->m_output_file.fullpath(), path);
+    }
+    // Removing the POF gives the device box back.
+    cpfq_test_select(m_frame, 1);
+    m_frame->m_remove_button->click();
+    EXPECT_EQ(m_frame->m_device_combo->currentText(), "NONE");
+    EXPECT_TRUE(m_frame->m_ru_lu_combo->isEnabled());
+}
+
+TEST_F(CpfqCommands, AnUpdatePofOfAnUnknownDeviceOrWithoutUpdateInformationIsRefused)
+{
+    cpfq_test_choose(m_frame->m_pft_combo, "Programmer Object File for Remote Update (.pof)");
+    const PGMIO_RU_INFO update{0xFC, 0, PGMIO_AS};
+    const std::string enhanced = (m_folder / "enhanced.pof").string();
+    cpfq_test_write_pof(enhanced, "ZTS32", &update);
+    MSG_CAPTURE capture;
+    add_file(0, enhanced);
+    EXPECT_EQ(capture.texts(MSG_KIND_OUTPUT),
+              std::vector<std::string>(
+                  {"Cannot load Programmer Object File in POF Data item -- POF contains unknown device ZTS32"}));
+    EXPECT_FALSE(m_frame->m_device_combo->isEnabled());
+    capture.clear();
+    const std::string plain = (m_folder / "plain.pof").string();
+    cpfq_test_write_pof(plain, "ZSD32", nullptr);
+    add_file(0, plain);
+    EXPECT_TRUE(capture.texts(MSG_KIND_OUTPUT).empty());
+    EXPECT_EQ(capture.texts(MSG_KIND_ERROR), std::vector<std::string>({"Programming file " + plain +
+                                                                       " holds no update information"}));
+    EXPECT_EQ(cpfq_test_tree(m_frame), QStringList({"POF Data | Page_0 | ", "SOF Data | Page_1 | "}));
 }
 
 TEST_F(CpfqCommands, AFlashFpgaIsNoSlaveOfAnActiveSerialChain)

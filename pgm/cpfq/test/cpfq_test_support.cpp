@@ -56,6 +56,18 @@ void cpfq_test_write_sof(const std::string& path, const CPFQ_TEST_SOF& sof)
     ASSERT_TRUE(PGMIO_CONTAINER::write_file(path, data));
 }
 
+void cpfq_test_write_pof(const std::string& path, const std::string& device, const PGMIO_RU_INFO* update)
+{
+    PGMIO_BITFIELD data;
+    data.set_file_kind(PGMIO_FILE_POF);
+    data.set_text("cpfq test");
+    data.set_device_name(device);
+    data.add_section(PGM_POF_BLOCK_CONFIG, 0, PGM_BIT_ARRAY(1024));
+    if (update)
+        data.set_ru_info(*update);
+    ASSERT_TRUE(PGMIO_CONTAINER::write_file(path, data));
+}
+
 void cpfq_test_answer_next(std::function<void(QWidget*)> handler)
 {
     zui_prepare_for_modal_dlg_if_in_test("expr -1", 600000);

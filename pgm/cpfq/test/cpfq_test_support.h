@@ -56,6 +56,10 @@ struct CPFQ_TEST_SOF
 // Writes the design's .sof at path (its device's configuration bits, zeros).
 void cpfq_test_write_sof(const std::string& path, const CPFQ_TEST_SOF& sof);
 
+// Writes a configuration device's .pof at path (1024 bits at address 0),
+// with the update information when given.
+void cpfq_test_write_pof(const std::string& path, const std::string& device, const PGMIO_RU_INFO* update);
+
 // Answers the next modal dialog: the handler runs inside it (test mode
 // leaves the dialog to what the handler did).
 void cpfq_test_answer_next(std::function<void(QWidget*)> handler);
