@@ -3,6 +3,7 @@
 #include "cpfq_frame_wnd.h"
 
 #include "cpfq.h"
+#include "cpfq_help.h"
 #include "cpfq_internal_error.h"
 #include "cpfq_msgs.h"
 #include "dset_cdo_info.h"
@@ -406,17 +407,7 @@ QMap<QString, QStringList> CPFQ_FRAME_WND::get_toolbar_categories() const
 
 void CPFQ_FRAME_WND::on_click_help()
 {
-    // Loaded on the first request and kept for the life of the process.
-    static THR_DRL_HANDLE help_module = nullptr;
-    if (!help_module)
-        help_module = thr_drl_load("help_viewer");
-    using SHOW_CONTEXT = void (*)(const char* topic);
-    auto show = help_module
-                    ? reinterpret_cast<SHOW_CONTEXT>(thr_drl_find_function(help_module, "hlpq_dyn_show_context_impl"))
-                    : nullptr;
-    if (!show)
-        CPFQ_INTERNAL_ERROR(thr_drl_get_error());
-    show(CPFQ_CPF_TOOL_STR.c_str());
+    hlpq_dyn_show_context(CPFQ_CPF_TOOL_STR);
 }
 
 void CPFQ_FRAME_WND::on_click_close()

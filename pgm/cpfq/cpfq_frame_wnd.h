@@ -25,14 +25,17 @@
 #include "pgmio_ccf.h"
 #include "pgmio_cpf_advanced_options.h"
 #include "dset_cdo_info.h"
+#include "dset_qnby_dev_options_info.h"
 
 #include <QMap>
 #include <QString>
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <initializer_list>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -230,15 +233,65 @@ public:
     void sort_based_on_start_address();
     void update_option_reg_addr(unsigned int address, bool sort);
     void update_nrb_reg_addr(unsigned int address, bool sort);
-    bool is_auto_addressed(const TREE_ITEM* item) const;
+    static bool is_auto_addressed(const TREE_ITEM* item);
+    // Calls the visitor with each row under a "SOF Data" page, in order, and
+    // with the cell that holds it (the page, or the lane of a lane's row).
+    void visit_page_files(const std::function<void(QStandardItem* cell, QStandardItem* holder)>& visitor) const;
 
-    // ------------------------------------------------ hooks of later work
+
+    // ------------------------------------------------ loaders and item updates
+    void add_file_to_sof_data(int row, const FIO_PATH& path, TREE_ITEM* item);
+    void add_file_to_cascade_data(int row, const FIO_PATH& path, TREE_ITEM* item);
+    void add_file_to_msf_data(int row, const FIO_PATH& path, TREE_ITEM* item);
+    void add_file_to_pmsf_data(int row, const FIO_PATH& path, TREE_ITEM* item);
+    void add_sof_file_to_tree(int row, PGM_CHAIN_ELEMENT* element);
+    void update_item(PGM_CHAIN_ELEMENT* element, TREE_ITEM* item, bool pr, bool cvp, bool fif, bool fill);
+    void update_item_compression(const PGM_CHAIN_ELEMENT* element, TREE_ITEM* item);
+    void update_item_pr(const PGM_CHAIN_ELEMENT* element, TREE_ITEM* item, bool check_image);
+    void update_item_cvp(const PGM_CHAIN_ELEMENT* element, TREE_ITEM* item, bool check_image, QStandardItem* holder);
+    void update_item_fif(const PGM_CHAIN_ELEMENT* element, TREE_ITEM* item, bool apply);
+    void update_item_prog_mode(const PGM_CHAIN_ELEMENT* element, TREE_ITEM* item);
+    void update_item_int_conf_option(const PGM_CHAIN_ELEMENT* element);
+    void file_tree_update_item_cvp_property();
+    // CvP files off: the choice cleared, the box unchecked and disabled,
+    // Generate enabled, "Add He&x Data" as the setup allows.
+    void clear_cvp_choice();
+    void rupof_update_pages(unsigned char pages, bool remote, unsigned int start);
+    void rupof_file_removed();
+    bool pof_file_loaded() const;
+    // The element of a file identified for the scheme: null (nothing shown)
+    // when the lookup fails or the file lacks data, a device or loads with an
+    // error.
+    std::unique_ptr<PGM_CHAIN_ELEMENT> identify_file(const FIO_PATH& path, PGMIO_CONFIG_SCHEME scheme) const;
+    bool precheck_file(const FIO_PATH& path);
+    PGMIO_CONFIG_SCHEME current_scheme() const;
+    MODE_TYPE current_mode() const;
+
+    // ------------------------------------------------ input-file checks
+    bool check_valid_sof(int prog_file_type);
+    bool pof_load_sof(PGM_CHAIN_ELEMENT* element);
+    bool rpd_load_pof(const PGM_DEVICE* device);
+    bool rupof_load_pof(const PGMIO_BITFIELD* bits, const PGM_DEVICE* device, const FIO_PATH& path, bool remote);
+    bool check_against_scheme(PGM_CHAIN_ELEMENT* element, PGMIO_CONFIG_SCHEME scheme);
+    bool check_boot_kind(const PGM_DEVICE* device, const struct CPFQ_FAMILY_TRAITS& traits);
+    static QString scheme_name(PGMIO_CONFIG_SCHEME scheme);
+
+    // ------------------------------------------------ editing commands
+    bool get_hex_start_address(TREE_ITEM* item);
+    bool get_top_boot_start_address(TREE_ITEM* item);
+    void add_hex_file_to_row(int row, const QModelIndex& parent_index, TREE_ITEM* parent, const FIO_PATH& path);
+
+    // ------------------------------------------------ tree checks and button rules
     void file_tree_changes();
-    bool add_sof_data_button_is_enable() const;
+    void double_check_boot_page_name();
+    void double_check_ufm_page_name();
+    bool add_sof_data_button_is_enable();
     void enable_data_buttons(bool sof_page, bool hex_data);
     void disable_action_buttons();
-    void file_tree_update_item_cvp_property();
-    void update_item_compression(PGM_CHAIN_ELEMENT& element, TREE_ITEM* item);
+
+    // ------------------------------------------------ output file and options
+    void update_options(const PGMIO_FILE_OPTIONS& options);
+    QString ui_working_directory() const;
     void reset_pr_pft_env();
 
 public slots:
@@ -354,6 +407,36 @@ public:
     bool m_fixed_page_image = false;
     unsigned int m_option_reg_address = 0;
     unsigned int m_nrb_start_address = 0xFFFFFFFF;
+
+    // Loaders.
+    int m_ru_default_page = -1;
+    std::string m_pmsf_sof_file, m_pmsf_sof_device, m_pmsf_msf_file, m_pmsf_msf_device;
+    bool m_ru_sof_added = false;
+    bool m_lu_sof_added = false;
+
+    // Tree checks.
+    QStringList m_boot_pages;
+    bool m_require_cmf = false;
+    bool m_dual_image = false;
+    std::string m_int_conf_device_name;
+    DEV_DEVICE_ENUM m_int_conf_device_enum = DEV_DEVICE_INVALID;
+    QString m_boot_page_name;
+    bool m_hex_data_allowed = false;
+    DSET_QNBY_DEV_OPTIONS_INFO m_int_conf_options;
+
+    // Output options.
+    int m_hex_count_down = 0;
+    bool m_enhanced_bitstream_compression = false;
+    bool m_rpd_little_endian = true;
+    bool m_auto_inc_user_code = false;
+    bool m_use_checksum_as_user_code = false;
+    bool m_low_voltage = false;
+    bool m_disable_pull_ups = false;
+    bool m_compression = false;
+    QString m_user_code;
+    QString m_freq_divider;
+    QString m_int_clock_frequency;
+    QString m_clock_source;
 
 private:
     void create_view();

@@ -235,7 +235,7 @@ void CPFQ_FRAME_WND::check_compression_after_mode_change()
             continue;
         PGM_CHAIN_ELEMENT element;
         element.set_device(PGM_DEVICE_INDEX::lookup_device(item->file_device_name));
-        update_item_compression(element, item);
+        update_item_compression(&element, item);
         if (!item->mode_compression && item->compression)
         {
             item->compression = false;

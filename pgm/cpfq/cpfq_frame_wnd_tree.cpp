@@ -400,9 +400,31 @@ void CPFQ_FRAME_WND::update_fixed_row_addr(TREE_TYPE type, unsigned int address,
         sort_based_on_start_address();
 }
 
-bool CPFQ_FRAME_WND::is_auto_addressed(const TREE_ITEM* item) const
+bool CPFQ_FRAME_WND::is_auto_addressed(const TREE_ITEM* item)
 {
     if (item->tree_item_type == SOF_DATA_TT)
         return item->sof_address_type == 0;
     return is_hex_data_type(item->tree_item_type) && item->hex_addr_mode == HEX_ADDR_RELATIVE;
+}
+
+void CPFQ_FRAME_WND::visit_page_files(
+    const std::function<void(QStandardItem* cell, QStandardItem* holder)>& visitor) const
+{
+    for (int row = 0; row < m_file_tree_model->rowCount(); ++row)
+    {
+        QStandardItem* page = m_file_tree_model->item(row);
+        const TREE_ITEM* item = get_tree_item_from_standard_item(page);
+        if (!item || item->tree_item_type != SOF_DATA_TT)
+            continue;
+        for (int child = 0; child < page->rowCount(); ++child)
+        {
+            QStandardItem* cell = page->child(child);
+            const TREE_ITEM* record = get_tree_item_from_standard_item(cell);
+            if (record && record->tree_item_type == BIT_TT)
+                for (int file = 0; file < cell->rowCount(); ++file)
+                    visitor(cell->child(file), cell);
+            else
+                visitor(cell, page);
+        }
+    }
 }

@@ -19,7 +19,7 @@ const EXTENSION_ENTRY EXTENSIONS[] = {
     {86, ".jam"},    {87, ".jbc"},    {88, ".svf"},   {89, ".hexout"}, {91, ".rbf"},  {92, ".msf"},
     {94, ".pmsf"},   {100, ".isc"},   {101, ".map"},  {103, ".ttf"},  {105, ".cof"},  {106, ".rpd"},
     {107, ".zud"},   {108, ".jic"},   {111, ".ips"},  {113, ".ekp"},  {114, ".hiof"}, {115, ".flash"},
-    {241, ".zky"},   {242, ".zek"},   {243, ".fuse"}, {245, ".cert"},
+    {238, ".ihx"},   {241, ".zky"},   {242, ".zek"},   {243, ".fuse"}, {245, ".cert"},
 };
 
 }  // namespace
@@ -76,6 +76,12 @@ const FILE_TYPE_ENTRY FILE_TYPES[] = {
     {FIO_FILE_TYPE_ZEK, ".zek", "Encryption Key Files"},
     {FIO_FILE_TYPE_FUSE, ".fuse", "Fuse Files"},
     {FIO_FILE_TYPE_ZLK, ".zlk", "Encryption Lock Files"},
+    {FIO_FILE_TYPE_HEXOUT, ".hexout", "HEXOUT Files"},
+    {FIO_FILE_TYPE_TTF, ".ttf", "TTF Files"},
+    {FIO_FILE_TYPE_RPD, ".rpd", "RPD Files"},
+    {FIO_FILE_TYPE_JIC, ".jic", "JIC Files"},
+    {FIO_FILE_TYPE_HIOF, ".hiof", "HIOF Files"},
+    {FIO_FILE_TYPE_IHX, ".ihx", "Intel Hexadecimal Files"},
 };
 
 const FILE_TYPE_ENTRY* find_file_type(FIO_FILE_TYPE type)

@@ -519,6 +519,11 @@ public:
     // The image was compiled for configuration via PCIe; the files read here
     // carry no such image, so the answer is false and enabling CvP fails.
     bool is_cvp_pcie_image(bool strict) const;
+    // Converter lookups (pgmio_compile_info.cpp): the element's data is a
+    // partial-reconfiguration image; its device's family is one of the
+    // advanced families (a secure device manager and the newer features).
+    bool is_pr_image() const;
+    bool is_advanced_family() const;
     bool set_cvp_pcie_enabled_flag(bool on);
     bool get_cvp_pcie_enabled_flag() const { return m_cvp_enabled; }
     // The image's HPS I/O configuration: true when the check ran; *hps

@@ -57,6 +57,8 @@
 //   73  HPS I/O configuration (.sof of a processor-system FPGA, at most
 //       once): 32-bit bit count (1 to 2^20), then the bits of the hard
 //       processor system's I/O configuration registers (pgmio_hps_io.h)
+//   74  compile information, 75 internal-configuration block (.sof, at most
+//       once each), 76 update information (.pof; pgmio_compile_info.h)
 //    8  CRC, always the last packet: two bytes, CRC-16/X-25 (polynomial
 //       0x1021 reflected, start 0xFFFF, final complement) over every byte of
 //       the file before them, this packet's six header bytes included; low
@@ -128,6 +130,7 @@
 // name the file and the fault.
 #pragma once
 
+#include "dset_qnby_dev_options_info.h"
 #include "pgm_bit_array.h"
 #include "pgm_device.h"
 #include "pgmio_asc_info.h"
@@ -212,6 +215,16 @@ struct PGMIO_FI_SETTINGS
     uint32_t internal_scrubbing = 0;
     uint32_t minimum_emr_interval = 0;
     uint32_t flags = 0;
+};
+
+// The update information of a remote- or local-update .pof (packet 76):
+// the pages it leaves free, the start of the application images
+// (0xFFFFFFFF: none given) and their configuration scheme.
+struct PGMIO_RU_INFO
+{
+    uint8_t free_pages = 0;
+    uint32_t start_address = 0xFFFFFFFF;
+    PGMIO_CONFIG_SCHEME scheme = PGMIO_AS;
 };
 
 // Frame types of a block.
@@ -376,6 +389,28 @@ public:
     bool is_jtag_disabled() const { return m_jtag_disabled; }
     void set_jtag_disabled(bool disabled) { m_jtag_disabled = disabled; }
 
+    // ------------------------------------------------ converter lookups
+    // What the compiler recorded of the design (.sof, packets 74 and 75,
+    // pgmio_compile_info.h), read by the converter window's loaders: the
+    // load-error text (empty when the design loaded cleanly), the image
+    // flags, the compiled configuration scheme, the PR-image mark and the
+    // internal-configuration block of a flash FPGA's image.
+    const std::string& get_load_error() const { return m_load_error; }
+    uint32_t get_image_flags() const { return m_image_flags; }
+    PGMIO_CONFIG_SCHEME get_prog_mode() const { return m_prog_mode; }
+    bool is_pr_image() const { return m_pr_image; }
+    bool has_compile_info() const { return m_has_compile_info; }
+    void set_compile_info(uint32_t image_flags, PGMIO_CONFIG_SCHEME scheme, bool pr_image, std::string load_error);
+    bool has_icb_data() const { return m_has_icb; }
+    // Fills the eight fields the block records; the others keep their values.
+    void read_qnby_icb_data_for_sof(DSET_QNBY_DEV_OPTIONS_INFO& info) const;
+    void set_icb_data(const DSET_QNBY_DEV_OPTIONS_INFO& info);
+    // The update information of a configuration device's .pof for remote or
+    // local update (packet 76).
+    bool has_ru_info() const { return m_has_ru_info; }
+    const PGMIO_RU_INFO& get_ru_info() const { return m_ru_info; }
+    void set_ru_info(const PGMIO_RU_INFO& info);
+
 private:
     PGMIO_FILE_KIND m_kind = PGMIO_FILE_UNKNOWN;
     std::string m_device_name;
@@ -400,6 +435,15 @@ private:
     PGMIO_ASC_SETTINGS m_asc_settings;
     std::vector<uint8_t> m_sensitivity_map;
     PGM_BIT_ARRAY m_hps_io;
+    bool m_has_compile_info = false;
+    uint32_t m_image_flags = 0;
+    PGMIO_CONFIG_SCHEME m_prog_mode = PGMIO_ILLEGAL_SCHEME;
+    bool m_pr_image = false;
+    std::string m_load_error;
+    bool m_has_icb = false;
+    DSET_QNBY_DEV_OPTIONS_INFO m_icb;
+    bool m_has_ru_info = false;
+    PGMIO_RU_INFO m_ru_info;
 };
 
 

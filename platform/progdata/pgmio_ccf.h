@@ -97,6 +97,9 @@ struct PGMIO_FILE_OPTIONS
     std::string m_frequency = "10 MHz";
     // Numbered options, in the order given.
     std::vector<PGMIO_OPTION> m_numbered_options;
+    // Converter window: the configuration scheme of an update POF's images
+    // (get_ru_info).
+    PGMIO_CONFIG_SCHEME m_ru_scheme = PGMIO_AS;
 };
 
 class PGMIO_CCF
@@ -195,6 +198,15 @@ public:
     // is never rewritten. False, with the fault posted when post is set (the
     // file and line named); the setup may then hold part of the file.
     static bool read_cof(FIO_PATH path, PGMIO_CCF* setup, bool* changed, bool post);
+    // Converter window (pgmio_compile_info.cpp): the update information of a
+    // remote- or local-update POF (packet 76): the free-page mask, the start
+    // of the images as boot page (-1 stays for none: 0xFFFFFFFF) and, into
+    // the options, their scheme. False, with the message posted, when the
+    // POF holds none. The remote flag and the flash mapping are the suite's
+    // and change nothing here.
+    static bool get_ru_info(const PGMIO_BITFIELD* bits, const PGM_DEVICE* device, PGMIO_FILE_OPTIONS* options,
+                            unsigned char& pages, bool remote, void* flash_mapping, int& boot_page,
+                            const std::string& path);
     // Writes the setup as a conversion setup file that read_cof reads back to
     // the same setup (beside the path, renamed into place). False, with the
     // fault posted, when it cannot be written.

@@ -2,6 +2,7 @@
 
 #include "pgmio_asc_packet.h"
 #include "pgmio_fault_injection.h"
+#include "pgmio_compile_info.h"
 #include "pgmio_hps_io.h"
 #include "pgmio_sensitivity_map.h"
 
@@ -428,6 +429,12 @@ bool parse_packets(const std::vector<PACKET>& packets, PGMIO_FILE_KIND kind, PGM
             if (!pgmio_read_hps_io_packet(packet, kind, out, error))
                 return false;
             break;
+        case PGMIO_TAG_COMPILE_INFO:  // what the compiler recorded of the design
+        case PGMIO_TAG_ICB:
+        case PGMIO_TAG_RU_INFO:
+            if (!pgmio_read_compile_packet(packet, kind, out, error))
+                return false;
+            break;
         case PGMIO_TAG_ASC_INFO:  // serial flash behind a loader
             if (!pgmio_read_asc_packet(packet, kind, have_asc, out, error))
                 return false;
@@ -569,6 +576,8 @@ std::vector<uint8_t> PGMIO_CONTAINER::build(const PGMIO_BITFIELD& bitfield)
     for (const auto& [tag, data] : pgmio_smh_packets(bitfield))
         writer.raw(tag, data);
     for (const auto& [tag, data] : pgmio_hps_io_packets(bitfield))
+        writer.raw(tag, data);
+    for (const auto& [tag, data] : pgmio_compile_packets(bitfield))
         writer.raw(tag, data);
     return writer.finish();
 }

@@ -1,5 +1,6 @@
 // pgmfile: makes programming files for a device from a raw bitstream or
 // seeded random data, and prints what a programming file holds.
+#include "pgmfile_compile_info.h"
 #include "pgmfile_embed.h"
 #include "pgmfile_fault_injection.h"
 #include "pgmfile_fid.h"
@@ -42,6 +43,8 @@ void usage()
                  "       pgmfile make --kind smh --sof DESIGN.sof --seed N [--regions 1-16] [--key TEXT] -o FILE.smh\n"
                  "       pgmfile embed-smh DESIGN.sof FILE.smh\n"
                  "       pgmfile embed-hps DESIGN.sof SEED\n"
+                 "       pgmfile embed-compile DESIGN.sof [--image-flags 0|2|4|6] [--scheme N] [--pr]\n"
+                 "                    [--load-error TEXT] [--icb W0,...,W7]\n"
                  "       pgmfile make-zek KEY PASSWORD_FILE FILE.zek\n"
                  "       pgmfile fid-files FOLDER\n"
                  "       pgmfile viewer-map 0|3 FOLDER\n"
@@ -660,6 +663,8 @@ int main(int argc, char** argv)
         return pgmfile_make_zek(argv[2], argv[3], argv[4]);
     if (command == "embed-hps" && argc == 4)
         return pgmfile_embed_hps(argv[2], argv[3]);
+    if (command == "embed-compile")
+        return pgmfile_embed_compile(argc, argv);
     usage();
     return command == "--help" || command == "-h" ? 0 : EXIT_REFUSED;
 }

@@ -53,7 +53,8 @@ const TYPE_ROW k_types[] = {
      {"POF Data | Page_0 | ", "SOF Data | Page_1 | "}, ".pof"},
     {6, true, "ZTS32", false, 2, "Active Serial", true, false, false, false, false, true, {"POF Data | Page_0 | "},
      ".rpd"},
-    {7, false, "KELSQL1024", true, 2, "Active Serial", true, false, true, true, true, true,
+    // The tree check of the active serial modes enables the options after the setup.
+    {7, true, "KELSQL1024", true, 2, "Active Serial", true, false, true, true, true, true,
      {"Flash Loader |  | ", "SOF Data | Page_0 | <auto>"}, ".jic"},
     {8, false, "ZTS32", false, 10, "1-bit Passive Serial", false, false, false, false, false, false,
      {"MSF Data |  | ", "SOF Data |  | "}, ".pmsf"},
@@ -164,12 +165,14 @@ TEST_F(CpfqFileTypes, TheTypedNameKeepsItsFolderAndBaseAcrossTypes)
     CPFQ_FRAME_WND* frame = cpfq_test_open();
     ASSERT_NE(frame, nullptr);
     frame->m_filename_edit->setText("/data/board/image.pof");
+    emit frame->m_filename_edit->editingFinished();  // the focus leaves the edit for the box
     cpfq_test_choose(frame->m_pft_combo, "Raw Binary File (.rbf)");
     EXPECT_EQ(frame->m_filename_edit->text(), "/data/board/image.rbf");
     cpfq_test_choose(frame->m_pft_combo, "JTAG Indirect Configuration File (.jic)");
     EXPECT_EQ(frame->m_filename_edit->text(), "/data/board/image.jic");
     // An emptied name takes only the extension; nothing else is made up.
     frame->m_filename_edit->setText("");
+    emit frame->m_filename_edit->editingFinished();
     cpfq_test_choose(frame->m_pft_combo, "Tabular Text File (.ttf)");
     EXPECT_TRUE(frame->m_filename_edit->text().endsWith(".ttf")) << frame->m_filename_edit->text().toStdString();
 }

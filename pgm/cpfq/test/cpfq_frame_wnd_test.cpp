@@ -76,8 +76,10 @@ TEST_F(CpfqFrameWnd, OpensWithItsWidgetsAndResetsSetting94)
     const QStringList texts = texts_of_children(frame);
     for (const char* text :
          {"Open Conversion Setup Data...", "Save Conversion Setup...", "&Options/Boot info...", "Advanced...",
-          " ... ", "Create Memory Map File", "Create CvP files", "Create config data RPD",
-          "Create Fault Injection File", "Add He&x Data", "Add &Sof Page", "Add &File...", "Remove", "Up", "Down",
+          " ... ", "Create Memory Map File (Generate output_file.map)",
+          "Create CvP files (Generate output_file.periph.pof and output_file.core.rbf)",
+          "Create config data RPD (Generate output_file_auto.rpd)",
+          "Create Fault Injection File (Generate output_file.fif)", "Add He&x Data", "Add &Sof Page", "Add &File...", "Remove", "Up", "Down",
           "Propert&ies", "&Generate", "Close", "Help", "Programming file t&ype:", "Config&uration device:",
           "&Mode:", "File &name:", "Remote/&Local update difference file:", "Conversion setup files",
           "Output programming file", "Input files to convert",

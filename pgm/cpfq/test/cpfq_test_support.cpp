@@ -3,7 +3,10 @@
 #include "pgm_device_table.h"
 #include "settings.h"
 
+#include <vfcq_gui_test.h>
 #include <zui_gui_test.h>
+
+#include <gtest/gtest.h>
 
 #include <QStandardItemModel>
 
@@ -27,7 +30,69 @@ PGM_DEVICE_TABLE_ROW flash_row(const std::string& name, unsigned number, DEV_FAM
 
 }  // namespace
 
-void cpfq_test_install_default_devices(int extra_asc_devices)
+PGM_DEVICE_TABLE_ROW cpfq_test_fpga_row(const std::string& name, unsigned number, DEV_FAMILY_ENUM family)
+{
+    PGM_DEVICE_TABLE_ROW row = flash_row(name, number, family, false);
+    row.memory_bytes = 0;
+    row.idcode = 0x02000000 | number;
+    row.idcode_mask = 0x0FFFFFFF;
+    row.ir_length = 10;
+    row.config_bits = 256;
+    return row;
+}
+
+void cpfq_test_write_sof(const std::string& path, const CPFQ_TEST_SOF& sof)
+{
+    const PGM_DEVICE* device = PGM_DEVICE_INDEX::lookup_device(sof.device);
+    ASSERT_NE(device, nullptr) << sof.device;
+    PGMIO_BITFIELD data;
+    data.set_file_kind(PGMIO_FILE_SOF);
+    data.set_text("cpfq test");
+    data.set_device_name(sof.device);
+    data.add_section(PGM_POF_BLOCK_CONFIG, 0, PGM_BIT_ARRAY(device->get_configuration_bit_count()));
+    data.set_compile_info(sof.image_flags, sof.scheme, sof.pr_image, sof.load_error);
+    if (sof.icb)
+        data.set_icb_data(*sof.icb);
+    ASSERT_TRUE(PGMIO_CONTAINER::write_file(path, data));
+}
+
+void cpfq_test_write_pof(const std::string& path, const std::string& device, const PGMIO_RU_INFO* update)
+{
+    PGMIO_BITFIELD data;
+    data.set_file_kind(PGMIO_FILE_POF);
+    data.set_text("cpfq test");
+    data.set_device_name(device);
+    data.add_section(PGM_POF_BLOCK_CONFIG, 0, PGM_BIT_ARRAY(1024));
+    if (update)
+        data.set_ru_info(*update);
+    ASSERT_TRUE(PGMIO_CONTAINER::write_file(path, data));
+}
+
+void cpfq_test_answer_next(std::function<void(QWidget*)> handler)
+{
+    zui_prepare_for_modal_dlg_if_in_test("expr -1", 600000);
+    vfcq_test_on_next_modal(std::move(handler));
+}
+
+void cpfq_test_choose_file(const std::string& path, std::function<void(QFileDialog*)> check)
+{
+    cpfq_test_answer_next([path, check](QWidget* widget) {
+        auto* dialog = qobject_cast<QFileDialog*>(widget);
+        ASSERT_NE(dialog, nullptr);
+        if (check)
+            check(dialog);
+        dialog->selectFile(QString::fromStdString(path));
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+}
+
+void cpfq_test_select(CPFQ_FRAME_WND* frame, int position)
+{
+    frame->m_file_tree->setCurrentIndex(frame->get_tree_index(position));
+    frame->on_selchange_file_tree();
+}
+
+void cpfq_test_install_default_devices(int extra_asc_devices, std::vector<PGM_DEVICE_TABLE_ROW> more)
 {
     std::vector<PGM_DEVICE_TABLE_ROW> rows = {
         flash_row("ZSD32", 96, DEV_FAMILY_ASC, false),
@@ -36,6 +101,7 @@ void cpfq_test_install_default_devices(int extra_asc_devices)
     };
     for (int i = 0; i < extra_asc_devices; ++i)
         rows.push_back(flash_row("ZSX" + std::to_string(i), 2000 + i, DEV_FAMILY_ASC, false));
+    rows.insert(rows.end(), more.begin(), more.end());
     PGM_DEVICE_INDEX::add_test_records(rows);
 }
 

@@ -10,6 +10,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <QFileDialog>
+
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -27,8 +30,45 @@ inline void PrintTo(const QStringList& list, std::ostream* out)
     *out << "}";
 }
 
-// Device records of the tests' own, put into the index after the built-in ones.
-void cpfq_test_install_default_devices(int extra_asc_devices = 0);
+#include "pgm_device_table.h"
+#include "pgm_programming_data.h"
+// Device records of the tests' own, put into the index after the built-in
+// ones; more rows (cpfq_test_fpga_row) join them.
+void cpfq_test_install_default_devices(int extra_asc_devices = 0, std::vector<PGM_DEVICE_TABLE_ROW> more = {});
+// An SRAM FPGA record of the family with 256 configuration bits.
+PGM_DEVICE_TABLE_ROW cpfq_test_fpga_row(const std::string& name, unsigned number, DEV_FAMILY_ENUM family);
+
+// What the compiler records of a design, for cpfq_test_write_sof.
+struct CPFQ_TEST_SOF
+{
+    CPFQ_TEST_SOF(std::string name, uint32_t flags = 0, PGMIO_CONFIG_SCHEME compiled = PGMIO_PS_X1, bool pr = false,
+                  std::string error = std::string())
+        : device(std::move(name)), image_flags(flags), scheme(compiled), pr_image(pr), load_error(std::move(error))
+    {
+    }
+    std::string device;
+    uint32_t image_flags = 0;
+    PGMIO_CONFIG_SCHEME scheme = PGMIO_PS_X1;
+    bool pr_image = false;
+    std::string load_error;
+    const DSET_QNBY_DEV_OPTIONS_INFO* icb = nullptr;
+};
+// Writes the design's .sof at path (its device's configuration bits, zeros).
+void cpfq_test_write_sof(const std::string& path, const CPFQ_TEST_SOF& sof);
+
+// Writes a configuration device's .pof at path (1024 bits at address 0),
+// with the update information when given.
+void cpfq_test_write_pof(const std::string& path, const std::string& device, const PGMIO_RU_INFO* update);
+
+// Answers the next modal dialog: the handler runs inside it (test mode
+// leaves the dialog to what the handler did).
+void cpfq_test_answer_next(std::function<void(QWidget*)> handler);
+// Answers the next file dialog with the file and accepts it; the dialog is
+// handed to check, when given, before.
+void cpfq_test_choose_file(const std::string& path, std::function<void(QFileDialog*)> check = nullptr);
+// Makes the row at the display position the current row and runs the
+// window's selection rules, as a click does.
+void cpfq_test_select(CPFQ_FRAME_WND* frame, int position);
 void cpfq_test_clear_devices();
 
 // Opens a converter window through the frame manager (null when it refused).

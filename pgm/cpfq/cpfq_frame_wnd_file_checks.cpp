@@ -1,0 +1,221 @@
+// The checks a SOF or POF passes before it joins a data page of the
+// converter window's tree: the two-page image of a POF, remote and local
+// update, raw programming data from a serial configuration device, and the
+// fit of the compiled scheme with the selected mode.
+#include "cpfq_frame_wnd.h"
+
+#include "settings.h"
+#include "cpfq_family_traits.h"
+#include "cpfq_internal_error.h"
+#include "cpfq_msgs.h"
+
+#include <QComboBox>
+#include <QPushButton>
+
+#include <algorithm>
+
+namespace {
+
+const char* const k_scheme_names[] = {
+    "1-bit Passive Serial", "2-bit Passive Serial", "4-bit Passive Serial", "8-bit Passive Serial",
+    "Passive Parallel Asynchronous", "Passive Parallel Synchronous", "Fast Passive Parallel", "Active Serial",
+    "Active Parallel", "Active Parallel Cascade", "Passive Parallel x8", "Passive Parallel x16",
+    "Passive Parallel x32", "Active Serial x4", "Internal Configuration", "Single Internal Image",
+    "Single Internal Image With ERAM", "Single Internal Compressed Image",
+    "Single Internal Compressed Image with ERAM", "Dual Compressed Internal Images", "AVST x8", "AVST x16",
+    "AVST x32", "SDMMC x4", "SDMMC x8", "Illegal Configuration Scheme",
+};
+
+bool is_internal_image(PGMIO_CONFIG_SCHEME scheme)
+{
+    return scheme >= PGMIO_SINGLE_IMAGE && scheme <= PGMIO_DUAL_COMPRESSED;
+}
+
+// Schemes 6 and 10 are one: either one in the record accepts both.
+bool supports_scheme(const CPFQ_FAMILY_TRAITS& traits, PGMIO_CONFIG_SCHEME scheme)
+{
+    const auto has = [&](PGMIO_CONFIG_SCHEME wanted) {
+        return std::find(traits.schemes.begin(), traits.schemes.end(), wanted) != traits.schemes.end();
+    };
+    if (scheme == PGMIO_FPP || scheme == PGMIO_PP_X8)
+        return has(PGMIO_FPP) || has(PGMIO_PP_X8);
+    return has(scheme);
+}
+
+void show_message(MSG_O* message, QWidget* parent)
+{
+    std::unique_ptr<MSG_O> owner(message);
+    owner->show(parent);
+}
+
+}  // namespace
+
+QString CPFQ_FRAME_WND::scheme_name(PGMIO_CONFIG_SCHEME scheme)
+{
+    return QString::fromLatin1(k_scheme_names[std::min<unsigned>(scheme, PGMIO_ILLEGAL_SCHEME)]);
+}
+
+bool CPFQ_FRAME_WND::check_valid_sof(int prog_file_type)
+{
+    if (prog_file_type != POF_PFT || m_ru_sof_added || m_lu_sof_added || m_n_sof_pages > 2)
+        return false;
+    const int position = get_tree_abs_position(m_file_tree->currentIndex());
+    if (position == 0 || position == 1)
+        return true;
+    const QStandardItem* first = m_file_tree_model->item(0);
+    return position == 2 && first && first->rowCount() == 1;
+}
+
+bool CPFQ_FRAME_WND::pof_load_sof(PGM_CHAIN_ELEMENT*)
+{
+    // No file read here marks a SOF for remote or local update, so every
+    // configuration device takes it.
+    return true;
+}
+
+bool CPFQ_FRAME_WND::rpd_load_pof(const PGM_DEVICE* device)
+{
+    if (!device)
+        CPFQ_INTERNAL_ERROR("device != NULL");
+    if (device->get_family_type() == DEV_FAMILY_ASC)
+        return true;
+    show_message(MSG_CPFQ::O::CANNOT_LOAD_RPD_POF(), this);
+    return false;
+}
+
+bool CPFQ_FRAME_WND::rupof_load_pof(const PGMIO_BITFIELD* bits, const PGM_DEVICE* device, const FIO_PATH& path,
+                                    bool remote)
+{
+    if (!bits)
+        CPFQ_INTERNAL_ERROR("bit_field != NULL");
+    if (!device)
+        CPFQ_INTERNAL_ERROR("device != NULL");
+    unsigned char pages = 0;
+    int boot_page = -1;
+    if (!PGMIO_CCF::get_ru_info(bits, device, &m_file_options, pages, remote, nullptr, boot_page, path.fullpath()))
+        return false;
+    const PGMIO_CONFIG_SCHEME scheme = m_file_options.m_ru_scheme;
+    const QString name = QString::fromStdString(device->get_name());
+    if (scheme == PGMIO_INTERNAL)
+    {
+        m_device_combo->clear();
+        m_device_combo->addItem(name);
+    }
+    else
+        switch_device_list(ASC_DEVICES_DLT, 0);
+    const int entry = m_device_combo->findText(name, Qt::MatchFixedString);
+    m_device_combo->setEnabled(false);
+    if (entry < 0)
+    {
+        show_message(MSG_CPFQ::O::UNKNOWN_DEVICE(device->get_name()), this);
+        return false;
+    }
+    rupof_update_pages(pages, remote, unsigned(boot_page));
+    update_options(m_file_options);
+    m_device_combo->setCurrentIndex(entry);
+    m_selected_device_name = m_device_combo->itemText(entry);
+    m_options_button->setEnabled(!(scheme == PGMIO_AS || scheme == PGMIO_AS_X4 || scheme == PGMIO_INTERNAL ||
+                                   get_selected_device_family_enum() == DEV_FAMILY_ORBISK_CFI));
+    if (device->get_family_type() == DEV_FAMILY_ASC || device->get_user_family_type() == DEV_FAMILY_QUENBY)
+    {
+        m_ru_lu_combo->setCurrentIndex(0);
+        m_ru_lu_combo->setEnabled(false);
+    }
+    const MODE_TYPE mode = pgmio_mode_to_mode(scheme);
+    if (mode == INT_CONF_MODE && m_mode_list_type != INT_CONF_MLT)
+        switch_mode_list(INT_CONF_MLT, mode, true);
+    m_mode_value = std::max(0, mode_to_selection(mode));
+    m_mode_combo->setCurrentIndex(m_mode_value);
+    m_mode_bits = m_mode_lookup[mode].n_bits;
+    m_output_file = path;
+    m_filename_edit->setText(QString::fromLocal8Bit(m_output_file.fullpath().c_str()));
+    return true;
+}
+
+// An active serial tree boots either from a CMF or from its boot pages: a
+// first SOF of a page that would mix both kinds is refused, naming a device
+// of the other kind.
+bool CPFQ_FRAME_WND::check_boot_kind(const PGM_DEVICE* device, const CPFQ_FAMILY_TRAITS& traits)
+{
+    const QModelIndex page = check_index(m_file_tree->currentIndex());
+    if ((!traits.requires_cmf && traits.boot_count < 2) || m_file_tree_model->rowCount(page) > 0)
+        return true;
+    for (int row = 0; row < m_file_tree_model->rowCount(); ++row)
+    {
+        QStandardItem* cell = m_file_tree_model->item(row);
+        if (cell->index() == page || cell->rowCount() == 0)
+            continue;
+        const TREE_ITEM* first = get_tree_item_from_standard_item(cell->child(0));
+        const PGM_DEVICE* other = first && first->tree_item_type == SOF_FILE_TT
+                                      ? PGM_DEVICE_INDEX::lookup_device(first->file_device_name)
+                                      : nullptr;
+        if (!other)
+            continue;
+        const CPFQ_FAMILY_TRAITS other_traits = CPFQ_FAMILY_TRAITS_TABLE::get(other->get_user_family_type());
+        if ((traits.requires_cmf && other_traits.boot_count >= 2) || (other_traits.requires_cmf && traits.boot_count >= 2))
+        {
+            show_message(MSG_CPFQ::O::INCONSISTENT_INTERNAL_CONFIGURATION_DEVICES(device->get_name(), other->get_name()), this);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CPFQ_FRAME_WND::check_against_scheme(PGM_CHAIN_ELEMENT* element, PGMIO_CONFIG_SCHEME scheme)
+{
+    const PGM_DEVICE* device = element->get_device();
+    if (!device)
+        CPFQ_INTERNAL_ERROR("device != NULL && device->get_pcf_info() != NULL");
+    const CPFQ_FAMILY_TRAITS traits = CPFQ_FAMILY_TRAITS_TABLE::get(device->get_user_family_type());
+    const PGMIO_CONFIG_SCHEME compiled = element->get_bitfield()->get_prog_mode();
+    if (scheme != PGMIO_INTERNAL)
+    {
+        if (!supports_scheme(traits, scheme))
+        {
+            show_message(MSG_CPFQ::O::ILLEGAL_CONFIGURATION_SCHEME(device->get_name()), this);
+            return false;
+        }
+        if (scheme == PGMIO_AS && is_internal_image(compiled) && !cfg_is_on("pgm_allow_int_conf_img_in_asc", false))
+        {
+            show_message(MSG_CPFQ::O::NOT_SUPPORTED_CONFIGURATION_SCHEME("Internal Configuration", "Active Serial"), this);
+            return false;
+        }
+        if (scheme == PGMIO_AS || scheme == PGMIO_AS_X4)
+            return check_boot_kind(device, traits);
+        return true;
+    }
+    if (!traits.internal_configuration)
+    {
+        show_message(MSG_CPFQ::O::ILLEGAL_CONFIGURATION_SCHEME(device->get_name()), this);
+        return false;
+    }
+    if (m_int_conf_device_enum != DEV_DEVICE_INVALID &&
+        (device->get_die_type() != m_int_conf_device_enum || device->get_name() != m_int_conf_device_name))
+    {
+        show_message(MSG_CPFQ::O::INCONSISTENT_INTERNAL_CONFIGURATION_DEVICES(device->get_name(), m_int_conf_device_name),
+             this);
+        return false;
+    }
+    if (compiled == PGMIO_DUAL_COMPRESSED)
+    {
+        m_add_sof_data_button->setEnabled(m_n_sof_pages == 1);
+        return true;
+    }
+    // An image compiled for another scheme (active serial among them) has no
+    // internal image to place: refused, as the file would break the tree's
+    // internal-configuration rules.
+    if (!is_internal_image(compiled))
+    {
+        show_message(MSG_CPFQ::O::NOT_SUPPORTED_CONFIGURATION_SCHEME(scheme_name(compiled).toStdString(),
+                                                            "Internal Configuration"),
+             this);
+        return false;
+    }
+    if (m_n_sof_pages == 1)
+    {
+        m_add_sof_data_button->setEnabled(false);
+        return true;
+    }
+    show_message(MSG_CPFQ::O::UNSUPPORTED_MULTIPLE_SOF_PAGE(scheme_name(compiled).toStdString()), this);
+    return false;
+}

@@ -1,0 +1,656 @@
+// The converter window's editing commands end to end: files chosen in the
+// window's own file dialog (answered), identified and checked against the
+// output, placed with their marks; HEX data from files srec_cat wrote at
+// chosen addresses (srec_info confirms them); flash devices through the
+// programmer window's device dialog; Remove, Up and Down; the tree checks
+// after each change and the button rules of the selected row. The model is
+// checked by QAbstractItemModelTester throughout.
+#include "cpfq_frame_wnd.h"
+
+#include "cpfq_hex_file_prop_dlg.h"
+#include "cpfq_test_support.h"
+#include "settings.h"
+#include "threads.h"
+#include "zentrel_program_test.h"
+
+#include <vfcq_gui_test.h>
+#include <zui_gui_test.h>
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModelTester>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <fstream>
+#include <memory>
+
+extern "C" void fileconvert_gui_test_set_device_dialog_module(const char* name);
+
+namespace {
+
+using FRAME = CPFQ_FRAME_WND;
+
+// The families the tests' devices stand for: a partial-reconfiguration
+// family with boot pages (47), one that requires CMF (59), flash FPGAs (67,
+// one of them with a single internal image) and a plain SRAM family (11).
+std::vector<PGM_DEVICE_TABLE_ROW> fpga_rows()
+{
+    return {cpfq_test_fpga_row("ZTSAR", 3101, DEV_FAMILY_SARNET), cpfq_test_fpga_row("ZTKIR", 3102, DEV_FAMILY_KIRROW),
+            cpfq_test_fpga_row("ZTQB", 3103, DEV_FAMILY_QUENBY), cpfq_test_fpga_row("ZTQC", 3104, DEV_FAMILY_QUENBY),
+            cpfq_test_fpga_row("ZTQBSC", 3105, DEV_FAMILY_QUENBY),
+            cpfq_test_fpga_row("ZTCAL", 3106, DEV_FAMILY_CALVET)};
+}
+
+class CpfqCommands : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        cpfq_test_install_default_devices(0, fpga_rows());
+        m_folder = zentrel_test_folder("cpfq_");
+        open();
+    }
+    void TearDown() override
+    {
+        m_tester.reset();
+        fileconvert_gui_test_set_device_dialog_module(nullptr);
+        zui_test_reset();
+        cpfq_test_clear_devices();
+        std::filesystem::remove_all(m_folder);
+    }
+    void open()
+    {
+        m_tester.reset();
+        zui_test_reset();
+        m_frame = cpfq_test_open();
+        ASSERT_NE(m_frame, nullptr);
+        m_tester = std::make_unique<QAbstractItemModelTester>(m_frame->m_file_tree_model,
+                                                              QAbstractItemModelTester::FailureReportingMode::Fatal);
+    }
+    std::string sof(const std::string& name, CPFQ_TEST_SOF design)
+    {
+        const std::string path = (m_folder / name).string();
+        cpfq_test_write_sof(path, design);
+        return path;
+    }
+    // Selects the row and presses "A&dd File...", choosing the file.
+    void add_file(int position, const std::string& path)
+    {
+        cpfq_test_select(m_frame, position);
+        ASSERT_TRUE(m_frame->m_add_file_button->isEnabled()) << position;
+        cpfq_test_choose_file(path);
+        m_frame->m_add_file_button->click();
+    }
+    FRAME::TREE_ITEM* item(int position) { return m_frame->get_tree_item_from_index(m_frame->get_tree_index(position)); }
+    // The display position of the "Hex Data" row.
+    int hex_position() const
+    {
+        const QList<QStandardItem*> rows = m_frame->m_file_tree_model->findItems("Hex Data");
+        return rows.isEmpty() ? -1 : m_frame->get_tree_abs_position(rows.front()->index());
+    }
+    // Writes the bytes of the spans as an Intel HEX file with srec_cat.
+    std::string hex_file(const std::string& name, unsigned address, unsigned size)
+    {
+        const std::string bin = (m_folder / (name + ".bin")).string();
+        std::ofstream(bin, std::ios::binary) << std::string(size, '\x5A');
+        const ZENTREL_PROGRAM_RUN run = zentrel_run_in(
+            m_folder, {"/usr/bin/srec_cat", bin, "-binary", "-offset", std::to_string(address), "-o", name, "-intel"});
+        EXPECT_EQ(run.status, 0) << run.err;
+        return (m_folder / name).string();
+    }
+    std::filesystem::path m_folder;
+    CPFQ_FRAME_WND* m_frame = nullptr;
+    std::unique_ptr<QAbstractItemModelTester> m_tester;
+};
+
+// ------------------------------------------------------------ SOF loaders
+
+TEST_F(CpfqCommands, ASofJoinsItsPageWithItsMarksThroughTheFileDialog)
+{
+    const std::string path = sof("design.sof", {"ZTSAR", 0, PGMIO_PS_X1, true});
+    cpfq_test_select(m_frame, 1);
+    cpfq_test_choose_file(path, [](QFileDialog* dialog) {
+        EXPECT_EQ(dialog->windowTitle(), "Select Input File");
+        EXPECT_EQ(dialog->nameFilters(), QStringList({"SRAM Object Files (*.sof)"}));
+        EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFiles);
+        EXPECT_FALSE(vfcq_test_screenshot(dialog, "file_dialog").isEmpty());
+    });
+    MSG_CAPTURE capture;
+    m_frame->m_add_file_button->click();
+    EXPECT_TRUE(capture.of_kind(MSG_KIND_OUTPUT).empty());
+    EXPECT_EQ(cpfq_test_tree(m_frame),
+              QStringList({"Options |  | 0x00010000", "SOF Data | Page_0 | <auto>", "  design.sof | ZTSAR | "}));
+    const FRAME::TREE_ITEM* file = item(2);
+    EXPECT_EQ(file->tree_item_type, FRAME::SOF_FILE_TT);
+    EXPECT_EQ(file->file_device_name, "ZTSAR");
+    EXPECT_EQ(file->file_path.fullpath(), path);
+    EXPECT_TRUE(file->device_compression);
+    EXPECT_TRUE(file->mode_compression);
+    EXPECT_TRUE(file->pr_capable);
+    EXPECT_TRUE(file->pr_image);
+    EXPECT_EQ(file->prog_mode, PGMIO_PS_X1);
+    // Advanced family, one lane, one page, one file, no HEX data; no CvP image.
+    EXPECT_EQ(file->allow_cvp_mode, 0x3Du);
+    EXPECT_FALSE(m_frame->m_cvp_check->isEnabled());
+    EXPECT_FALSE(m_frame->m_file_tree->currentIndex().isValid());
+    EXPECT_FALSE(m_frame->m_add_file_button->isEnabled());
+}
+
+TEST_F(CpfqCommands, ADesignMadeByThePgmfileToolLoadsWithItsRecordedMarks)
+{
+    const std::string path = (m_folder / "made.sof").string();
+    const std::string pgmfile = zentrel_program("pgmfile");
+    ZENTREL_PROGRAM_RUN run = zentrel_run_in(m_folder, {pgmfile, "make", "--device", "HLCVD410X2", "--seed", "5", "-o", path});
+    ASSERT_EQ(run.status, 0) << run.err;
+    run = zentrel_run_in(m_folder, {pgmfile, "embed-compile", path, "--scheme", "0", "--pr", "--image-flags", "2"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(zentrel_run_in(m_folder, {pgmfile, "embed-compile", path, "--scheme", "25"}).status, 0);
+    EXPECT_NE(zentrel_run_in(m_folder, {pgmfile, "embed-compile", path, "--icb", "3,0,0,0,0,0,0,0"}).status, 0);
+    add_file(1, path);
+    EXPECT_EQ(cpfq_test_tree(m_frame).back(), "  made.sof | HLCVD410X2 | ");
+    EXPECT_TRUE(item(2)->pr_image);
+    EXPECT_TRUE(m_frame->m_fixed_page_image);
+}
+
+TEST_F(CpfqCommands, ImageFlagsFourAddTheSecondPageAndTwoFixThePage)
+{
+    sof("two.sof", {"ZTSAR", 4, PGMIO_PS_X1});
+    add_file(1, (m_folder / "two.sof").string());
+    EXPECT_TRUE(m_frame->m_two_page_image);
+    EXPECT_EQ(m_frame->m_n_sof_pages, 2);
+    EXPECT_FALSE(m_frame->m_add_hex_data_button->isEnabled());
+    EXPECT_EQ(cpfq_test_tree(m_frame), QStringList({"Options |  | 0x00010000", "SOF Data | Page_1 | <auto>",
+                                                    "SOF Data | Page_0 | <auto>", "  two.sof | ZTSAR | "}));
+
+    open();
+    sof("fixed.sof", {"ZTSAR", 2, PGMIO_PS_X1});
+    cpfq_test_select(m_frame, 1);
+    item(1)->pages = {false, false, true, false, false, false, false, false};
+    cpfq_test_choose_file((m_folder / "fixed.sof").string());
+    m_frame->m_add_file_button->click();
+    EXPECT_TRUE(m_frame->m_fixed_page_image);
+    EXPECT_EQ(item(1)->generate_prop_string(true), "Page_0");
+    EXPECT_EQ(m_frame->m_file_tree_model->index(1, 1).data().toString(), "Page_0");
+    EXPECT_EQ(m_frame->m_n_sof_pages, 1);
+}
+
+TEST_F(CpfqCommands, TheSchemeCheckShowsItsTextsAndRefusesTheFile)
+{
+    struct CASE
+    {
+        const char* mode;
+        const char* device;
+        PGMIO_CONFIG_SCHEME compiled;
+        bool allow_setting;
+        const char* message;  // empty: the file is added
+    } cases[] = {
+        // The record lists "Fast Passive Parallel" only: "Passive Parallel x8" takes it.
+        {"Passive Parallel x8", "ZTCAL", PGMIO_FPP, false, ""},
+        {"Passive Parallel x16", "ZTCAL", PGMIO_PP_X16, false,
+         "Device ZTCAL does not support selected configuration mode"},
+        {"Active Serial", "ZTQB", PGMIO_SINGLE_IMAGE, false,
+         "Detected SOF file compiled with Internal Configuration configuration scheme which is not supported for "
+         "Active Serial configuration mode file generation."},
+        {"Active Serial", "ZTQB", PGMIO_SINGLE_IMAGE, true, ""},
+        {"Internal Configuration", "ZTCAL", PGMIO_SINGLE_IMAGE, false,
+         "Device ZTCAL does not support selected configuration mode"},
+        {"Internal Configuration", "ZTQB", PGMIO_AS, false,
+         "Detected SOF file compiled with Active Serial configuration scheme which is not supported for Internal "
+         "Configuration configuration mode file generation."},
+        {"Internal Configuration", "ZTQB", PGMIO_PS_X1, false,
+         "Detected SOF file compiled with 1-bit Passive Serial configuration scheme which is not supported for "
+         "Internal Configuration configuration mode file generation."},
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.mode) + " " + c.device);
+        open();
+        CPFQ_TEST_SETTINGS settings(
+            std::vector<std::pair<std::string, std::string>>{{"pgm_allow_int_conf_img_in_asc", c.allow_setting ? "on" : ""}});
+        cpfq_test_choose(m_frame->m_mode_combo, c.mode);
+        const int page = m_frame->m_file_tree_model->rowCount() - 1;
+        const std::string path = sof("design.sof", {c.device, 0, c.compiled});
+        MSG_CAPTURE capture;
+        add_file(m_frame->get_tree_abs_position(m_frame->m_file_tree_model->index(page, 0)), path);
+        const std::vector<std::string> shown = capture.texts(MSG_KIND_OUTPUT);
+        if (*c.message)
+        {
+            EXPECT_EQ(shown, std::vector<std::string>({c.message}));
+            EXPECT_EQ(m_frame->m_file_tree_model->rowCount(m_frame->m_file_tree_model->index(page, 0)), 0);
+        }
+        else
+        {
+            EXPECT_TRUE(shown.empty());
+            EXPECT_EQ(m_frame->m_file_tree_model->rowCount(m_frame->m_file_tree_model->index(page, 0)), 1);
+        }
+    }
+}
+
+TEST_F(CpfqCommands, InternalConfigurationTakesOneDeviceAndADualImageKeepsAddSofPage)
+{
+    cpfq_test_choose(m_frame->m_mode_combo, "Internal Configuration");
+    MSG_CAPTURE capture;
+    add_file(0, sof("dual.sof", {"ZTQB", 0, PGMIO_DUAL_COMPRESSED}));
+    EXPECT_TRUE(capture.texts(MSG_KIND_OUTPUT).empty());
+    EXPECT_TRUE(m_frame->m_dual_image);
+    EXPECT_EQ(m_frame->m_int_conf_device_name, "ZTQB");
+    EXPECT_TRUE(m_frame->m_add_sof_data_button->isEnabled());
+    m_frame->m_add_sof_data_button->click();
+    EXPECT_EQ(m_frame->m_n_sof_pages, 2);
+    EXPECT_FALSE(m_frame->m_add_sof_data_button->isEnabled());
+    EXPECT_EQ(cpfq_test_tree(m_frame), QStringList({"SOF Data | Page_0 | <auto>", "  dual.sof | ZTQB | ",
+                                                    "SOF Data | Page_1 | <auto>"}));
+    add_file(2, sof("other.sof", {"ZTQC", 0, PGMIO_SINGLE_IMAGE}));
+    add_file(2, sof("single.sof", {"ZTQB", 0, PGMIO_SINGLE_IMAGE}));
+    EXPECT_EQ(capture.texts(MSG_KIND_OUTPUT),
+              std::vector<std::string>({"Detected device ZTQC which is inconsistent with the added device ZTQB",
+                                        "The compiled configuration mode Single Internal Image does not support "
+                                        "multiple pages"}));
+    EXPECT_EQ(m_frame->m_file_tree_model->rowCount(m_frame->get_tree_index(2)), 0);
+}
+
+TEST_F(CpfqCommands, ASingleImageInInternalConfigurationDisablesAddSofPage)
+{
+    cpfq_test_choose(m_frame->m_mode_combo, "Internal Configuration");
+    add_file(0, sof("single.sof", {"ZTQB", 0, PGMIO_SINGLE_COMPRESSED}));
+    EXPECT_FALSE(m_frame->m_add_sof_data_button->isEnabled());
+    EXPECT_FALSE(m_frame->m_dual_image);
+    EXPECT_TRUE(item(1)->force_sof_file_compression);
+    EXPECT_TRUE(item(1)->compression);
+}
+
+TEST_F(CpfqCommands, RefusedFilesAddNothing)
+{
+    const std::string broken = (m_folder / "broken.sof").string();
+    std::ofstream(broken, std::ios::binary) << "SOF";
+    MSG_CAPTURE capture;
+    add_file(1, broken);
+    EXPECT_EQ(capture.texts(MSG_KIND_OUTPUT),
+              std::vector<std::string>(
+                  {"Unable to load " + broken + ". See the System tab of the Messages window for more details."}));
+    capture.clear();
+    // A design that loaded with an error: refused without a message of the window.
+    add_file(1, sof("failed.sof", {"ZTSAR", 0, PGMIO_PS_X1, false, "Design has unrouted nets"}));
+    EXPECT_TRUE(capture.texts(MSG_KIND_OUTPUT).empty());
+    EXPECT_EQ(cpfq_test_tree(m_frame), QStringList({"Options |  | 0x00010000", "SOF Data | Page_0 | <auto>"}));
+
+    // Raw programming data takes only a serial configuration device's POF.
+    cpfq_test_choose(m_frame->m_pft_combo, "Raw Programming Data File (.rpd)");
+    add_file(0, sof("design.sof", {"ZTSAR", 0, PGMIO_AS}));
+    EXPECT_EQ(capture.texts(MSG_KIND_OUTPUT),
+              std::vector<std::string>({"Cannot add Programmer Object File to POF Data item-- only Programmer Object "
+                                        "Files for serial configuration devices can be converted into Raw "
+                                        "Programming Data Files"}));
+    EXPECT_EQ(cpfq_test_tree(m_frame), QStringList({"POF Data | Page_0 | "}));
+}
+
+TEST_F(CpfqCommands, AnUpdatePofSetsTheDeviceTheModeAndThePages)
+{
+    struct CASE
+    {
+        const char* type;
+        uint32_t start;
+        const char* page_row;
+    } cases[] = {
+        {"Programmer Object File for Remote Update (.pof)", 0x40000, "SOF Data | Page_1 | "},
+        {"Programmer Object File for Local Update (.pof)", 0x40000, "SOF Data | Page_1 | 0x00040000"},
+        {"Programmer Object File for Local Update (.pof)", 0xFFFFFFFF, "SOF Data | Page_1 | <auto>"},
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.type) + " " + std::to_string(c.start));
+        open();
+        cpfq_test_choose(m_frame->m_pft_combo, c.type);
+        const PGMIO_RU_INFO update{0xFC, c.start, PGMIO_AS};  // pages 2 to 7 free
+        const std::string path = (m_folder / "factory.pof").string();
+        cpfq_test_write_pof(path, "ZSD32", &update);
+        MSG_CAPTURE capture;
+        add_file(0, path);
+        EXPECT_TRUE(capture.texts(MSG_KIND_OUTPUT).empty());
+        EXPECT_EQ(cpfq_test_tree(m_frame),
+                  QStringList({"POF Data | Page_0_1 | ", "  factory.pof | ZSD32 | ", c.page_row}));
+        EXPECT_EQ(m_frame->m_ru_default_page, 1);
+        EXPECT_EQ(m_frame->m_device_combo->currentText(), "ZSD32");
+        EXPECT_FALSE(m_frame->m_device_combo->isEnabled());
+        EXPECT_EQ(m_frame->m_mode_combo->currentText(), "Active Serial");
+        EXPECT_FALSE(m_frame->m_ru_lu_combo->isEnabled());
+        EXPECT_EQ(m_frame->m_output_file.fullpath(), path);
+    }
+    // Removing the POF gives the device box back.
+    cpfq_test_select(m_frame, 1);
+    m_frame->m_remove_button->click();
+    EXPECT_EQ(m_frame->m_device_combo->currentText(), "NONE");
+    EXPECT_TRUE(m_frame->m_ru_lu_combo->isEnabled());
+}
+
+TEST_F(CpfqCommands, AnUpdatePofOfAnUnknownDeviceOrWithoutUpdateInformationIsRefused)
+{
+    cpfq_test_choose(m_frame->m_pft_combo, "Programmer Object File for Remote Update (.pof)");
+    const PGMIO_RU_INFO update{0xFC, 0, PGMIO_AS};
+    const std::string enhanced = (m_folder / "enhanced.pof").string();
+    cpfq_test_write_pof(enhanced, "ZTS32", &update);
+    MSG_CAPTURE capture;
+    add_file(0, enhanced);
+    EXPECT_EQ(capture.texts(MSG_KIND_OUTPUT),
+              std::vector<std::string>(
+                  {"Cannot load Programmer Object File in POF Data item -- POF contains unknown device ZTS32"}));
+    EXPECT_FALSE(m_frame->m_device_combo->isEnabled());
+    capture.clear();
+    const std::string plain = (m_folder / "plain.pof").string();
+    cpfq_test_write_pof(plain, "ZSD32", nullptr);
+    add_file(0, plain);
+    EXPECT_TRUE(capture.texts(MSG_KIND_OUTPUT).empty());
+    EXPECT_EQ(capture.texts(MSG_KIND_ERROR), std::vector<std::string>({"Programming file " + plain +
+                                                                       " holds no update information"}));
+    EXPECT_EQ(cpfq_test_tree(m_frame), QStringList({"POF Data | Page_0 | ", "SOF Data | Page_1 | "}));
+}
+
+TEST_F(CpfqCommands, AFlashFpgaIsNoSlaveOfAnActiveSerialChain)
+{
+    cpfq_test_choose(m_frame->m_mode_combo, "Active Serial");
+    add_file(0, sof("master.sof", {"ZTQB", 0, PGMIO_AS}));
+    cpfq_test_select(m_frame, 1);
+    EXPECT_FALSE(m_frame->m_add_file_button->isEnabled());
+    // The setting lets a second SOF be chosen; the flash FPGA is still refused.
+    CPFQ_TEST_SETTINGS settings(std::vector<std::pair<std::string, std::string>>{
+        {"pgm_allow_brelk10_as_multi_device_configuration", "on"}});
+    open();
+    cpfq_test_choose(m_frame->m_mode_combo, "Active Serial");
+    add_file(0, sof("master.sof", {"ZTQB", 0, PGMIO_AS}));
+    ASSERT_EQ(cpfq_test_tree(m_frame), QStringList({"SOF Data | Page_0 | <auto>", "  master.sof | ZTQB | "}));
+    MSG_CAPTURE capture;
+    add_file(1, sof("slave.sof", {"ZTQB", 0, PGMIO_AS}));
+    EXPECT_EQ(capture.texts(MSG_KIND_OUTPUT),
+              std::vector<std::string>({"Device ZTQB does not support Passive Serial configuration and cannot be "
+                                        "added as a configuration slave for Active Serial Multi-Device "
+                                        "Configuration scheme."}));
+    EXPECT_EQ(m_frame->m_file_tree_model->rowCount(m_frame->get_tree_index(0)), 1);
+}
+
+TEST_F(CpfqCommands, NoSelectionShowsItsTextAndOpensNoDialog)
+{
+    m_frame->m_file_tree->setCurrentIndex(QModelIndex());
+    MSG_CAPTURE capture;
+    m_frame->on_click_add_file();
+    EXPECT_EQ(capture.texts(MSG_KIND_OUTPUT), std::vector<std::string>({"No insertion point specified for file"}));
+    EXPECT_TRUE(zui_get_unanswered_dialogs().isEmpty());
+}
+
+// ------------------------------------------------------------ flash loader
+
+TEST_F(CpfqCommands, AFlashDeviceJoinsTheFlashLoaderThroughTheDeviceDialog)
+{
+    cpfq_test_choose(m_frame->m_pft_combo, "JTAG Indirect Configuration File (.jic)");
+    cpfq_test_select(m_frame, 0);
+    EXPECT_EQ(m_frame->m_add_file_button->text(), "Add Dev&ice...");
+    const PGM_DEVICE* gismar = PGM_DEVICE_INDEX::get_first_device_of_family(DEV_FAMILY_GISMAR);
+    ASSERT_NE(gismar, nullptr);
+    const QString name = QString::fromStdString(gismar->get_name());
+    cpfq_test_answer_next([name](QWidget* dialog) {
+        EXPECT_FALSE(vfcq_test_screenshot(dialog, "device_dialog").isEmpty());
+        THR_DRL_HANDLE module = thr_drl_load("prog_gui.dll");
+        ASSERT_NE(module, nullptr);
+        using SELECT = bool (*)(const QString&, const QString&, bool*);
+        auto select = reinterpret_cast<SELECT>(thr_drl_find_function(module, "pgmwq_select_device_and_close"));
+        ASSERT_NE(select, nullptr);
+        bool ok = false;
+        select("Gismar", name, &ok);
+        EXPECT_TRUE(ok);
+    });
+    m_frame->m_add_file_button->click();
+    EXPECT_EQ(cpfq_test_tree(m_frame),
+              QStringList({"Flash Loader |  | ", "  " + name + " |  | ", "SOF Data | Page_0 | <auto>"}));
+    EXPECT_FALSE(m_frame->m_add_file_button->isEnabled());
+
+    // Without the programmer window's module: nothing added, nothing shown.
+    open();
+    cpfq_test_choose(m_frame->m_pft_combo, "JTAG Indirect Configuration File (.jic)");
+    fileconvert_gui_test_set_device_dialog_module("no_such_module.dll");
+    cpfq_test_select(m_frame, 0);
+    MSG_CAPTURE capture;
+    m_frame->m_add_file_button->click();
+    EXPECT_TRUE(capture.messages().empty());
+    EXPECT_EQ(cpfq_test_tree(m_frame), QStringList({"Flash Loader |  | ", "SOF Data | Page_0 | <auto>"}));
+    EXPECT_FALSE(m_frame->m_file_tree->currentIndex().isValid());
+}
+
+// ------------------------------------------------------------ HEX data
+
+TEST_F(CpfqCommands, SrecCatFilesPlaceHexDataAtTheirAddresses)
+{
+    const std::string low = hex_file("low.hex", 0x200, 0x80);
+    const std::string top = hex_file("top.hex", 0, 0x100);
+    // The peer confirms what the converter reads.
+    const ZENTREL_PROGRAM_RUN info = zentrel_run_in(m_folder, {"/usr/bin/srec_info", low, "-intel"});
+    ASSERT_EQ(info.status, 0) << info.err;
+    EXPECT_NE(info.out.find("0200 - 027F"), std::string::npos) << info.out;
+
+    // Relative with a start address: the lowest record address moves by it.
+    cpfq_test_answer_next([low](QWidget* widget) {
+        auto* dialog = qobject_cast<CPFQ_HEX_FILE_PROP_DLG*>(widget);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->windowTitle(), "Add Hex Data");
+        EXPECT_TRUE(dialog->get_little_endian());
+        dialog->m_relative_radio->click();
+        dialog->m_sa_check->click();
+        QTest::keyClicks(dialog->m_start_edit, "1000");
+        dialog->m_file_edit->setText(QString::fromStdString(low));
+        EXPECT_FALSE(vfcq_test_screenshot(dialog, "add_hex_data").isEmpty());
+        dialog->accept();
+    });
+    m_frame->m_add_hex_data_button->click();
+    FRAME::TREE_ITEM* row = item(hex_position());
+    ASSERT_EQ(row->tree_item_type, FRAME::HEX_DATA_TT);
+    EXPECT_EQ(row->hex_addr_mode, FRAME::HEX_ADDR_RELATIVE_START);
+    EXPECT_EQ(row->start_address, 0x1200u);
+    EXPECT_EQ(m_frame->m_n_hex_data, 1);
+    EXPECT_EQ(cpfq_test_tree(m_frame).mid(0, 2), QStringList({"Options |  | 0x00010000", "SOF Data | Page_0 | <auto>"}));
+    EXPECT_TRUE(cpfq_test_tree(m_frame).contains("Hex Data | Relative addressing | 0x00001200"));
+    EXPECT_TRUE(cpfq_test_tree(m_frame).contains("  low.hex |  | "));
+
+    // While a conversion setup loads, the typed start stays and the offset is kept.
+    FRAME::TREE_ITEM loading(FRAME::HEX_FILE_TT, FIO_PATH(low), "", 1, FRAME::HEX_ADDR_RELATIVE_START);
+    loading.hex_start_address = 0x1000;
+    m_frame->m_loading_cof = true;
+    EXPECT_TRUE(m_frame->get_hex_start_address(&loading));
+    m_frame->m_loading_cof = false;
+    EXPECT_EQ(loading.start_address, 0x1000u);
+    EXPECT_EQ(loading.hex_start_address, 0xE00u);
+
+    // A span of 0x100 bytes from 0 as top boot data ends at the top.
+    FRAME::TREE_ITEM boot(FRAME::HEX_FILE_TT, FIO_PATH(top), "", 1, FRAME::HEX_ADDR_ABSOLUTE);
+    EXPECT_TRUE(m_frame->get_top_boot_start_address(&boot));
+    EXPECT_EQ(boot.start_address, 0xFFFFFEFFu);
+    EXPECT_EQ(boot.hex_start_address, 0xFFFFFEFFu);
+}
+
+TEST_F(CpfqCommands, AHexRowTakesOneReadableFileWithTheHexExtension)
+{
+    const std::string data = hex_file("data.hex", 0x300, 0x10);
+    std::ofstream((m_folder / "data").string()) << "chosen without extension\n";
+    cpfq_test_answer_next([](QWidget* widget) { qobject_cast<QDialog*>(widget)->accept(); });
+    m_frame->m_add_hex_data_button->click();
+    const int hex = hex_position();
+    ASSERT_GE(hex, 0);
+    EXPECT_EQ(item(hex)->hex_addr_mode, FRAME::HEX_ADDR_ABSOLUTE);
+
+    // An unreadable file is discarded; the row keeps its address.
+    const std::string junk = (m_folder / "junk.hex").string();
+    std::ofstream(junk) << ":not a record\n";
+    MSG_CAPTURE capture;
+    cpfq_test_select(m_frame, hex);
+    cpfq_test_choose_file(junk, [](QFileDialog* dialog) {
+        EXPECT_EQ(dialog->nameFilters(),
+                  QStringList({"Hexadecimal Record Files (*.hex)", "Intel Hexadecimal Files (*.ihx)"}));
+    });
+    m_frame->m_add_file_button->click();
+    EXPECT_EQ(m_frame->m_file_tree_model->rowCount(m_frame->get_tree_index(hex)), 0);
+    EXPECT_EQ(item(hex)->start_address, 0u);
+
+    add_file(hex, (m_folder / "data").string());
+    const int moved = hex_position();  // re-sorted by its new address
+    ASSERT_EQ(m_frame->m_file_tree_model->rowCount(m_frame->get_tree_index(moved)), 1);
+    EXPECT_EQ(item(moved + 1)->file_path.fullpath(), data);
+    EXPECT_EQ(item(moved)->start_address, 0x300u);
+    cpfq_test_select(m_frame, moved);
+    EXPECT_FALSE(m_frame->m_add_file_button->isEnabled());
+}
+
+// ------------------------------------------------------------ Remove, Up, Down
+
+TEST_F(CpfqCommands, RemoveLowersTheCountersAndTheLastPageTakesOptionsAlong)
+{
+    cpfq_test_answer_next([](QWidget* widget) { qobject_cast<QDialog*>(widget)->accept(); });
+    m_frame->m_add_hex_data_button->click();
+    ASSERT_EQ(m_frame->m_n_hex_data, 1);
+    const int hex_row = m_frame->m_file_tree_model->findItems("Hex Data").front()->row();
+    cpfq_test_select(m_frame, m_frame->get_tree_abs_position(m_frame->m_file_tree_model->index(hex_row, 0)));
+    ASSERT_TRUE(m_frame->m_remove_button->isEnabled());
+    m_frame->m_remove_button->click();
+    EXPECT_EQ(m_frame->m_n_hex_data, 0);
+    cpfq_test_select(m_frame, 1);
+    ASSERT_TRUE(m_frame->m_remove_button->isEnabled());
+    m_frame->m_remove_button->click();
+    EXPECT_EQ(m_frame->m_n_sof_pages, 0);
+    EXPECT_EQ(m_frame->m_file_tree_model->rowCount(), 0);
+    EXPECT_TRUE(m_frame->m_add_sof_data_button->isEnabled());
+}
+
+TEST_F(CpfqCommands, UpAndDownMoveFilesOfAByteRowInBothModeLists)
+{
+    for (bool cfi_list : {false, true})
+    {
+        SCOPED_TRACE(cfi_list);
+        open();
+        cpfq_test_choose(m_frame->m_mode_combo, "Active Parallel");
+        if (cfi_list)
+        {
+            m_frame->switch_mode_list(FRAME::CFI_MLT, FRAME::AP_MODE, true);
+            ASSERT_EQ(m_frame->selection_to_mode(m_frame->m_mode_value), FRAME::AP_MODE);
+            ASSERT_NE(m_frame->m_mode_value, int(FRAME::AP_MODE));
+        }
+        add_file(3, sof("a.sof", {"ZTSAR", 0, PGMIO_FPP}));
+        add_file(3, sof("b.sof", {"ZTSAR", 0, PGMIO_FPP}));
+        ASSERT_EQ(cpfq_test_tree(m_frame).mid(3),
+                  QStringList({"  Low Byte (D[7...0]) |  | ", "    b.sof | ZTSAR | ", "    a.sof | ZTSAR | "}));
+        item(5)->compression = true;
+        cpfq_test_select(m_frame, 5);
+        EXPECT_TRUE(m_frame->m_up_button->isEnabled());
+        EXPECT_FALSE(m_frame->m_down_button->isEnabled());  // the last row of the tree
+        m_frame->m_up_button->click();
+        EXPECT_EQ(cpfq_test_tree(m_frame).mid(4), QStringList({"    a.sof | ZTSAR | ", "    b.sof | ZTSAR | "}));
+        EXPECT_FALSE(m_frame->m_up_button->isEnabled());
+        EXPECT_TRUE(m_frame->m_down_button->isEnabled());
+        EXPECT_FALSE(m_frame->m_properties_button->isEnabled());
+        EXPECT_FALSE(item(4)->compression);
+        EXPECT_FALSE(item(4)->mode_compression);
+        EXPECT_TRUE(item(5)->mode_compression);
+        m_frame->m_down_button->click();
+        EXPECT_EQ(cpfq_test_tree(m_frame).mid(4), QStringList({"    b.sof | ZTSAR | ", "    a.sof | ZTSAR | "}));
+        EXPECT_FALSE(m_frame->m_down_button->isEnabled());
+        EXPECT_TRUE(m_frame->m_up_button->isEnabled());
+    }
+}
+
+// ------------------------------------------------------------ tree checks
+
+TEST_F(CpfqCommands, ActiveSerialBootInfoFollowsTheBootPages)
+{
+    cpfq_test_choose(m_frame->m_mode_combo, "Active Serial");
+    add_file(0, sof("boot.sof", {"ZTSAR", 0, PGMIO_AS}));
+    EXPECT_EQ(cpfq_test_tree(m_frame),
+              QStringList({"Boot Info |  | 0x00000000", "SOF Data | Page_0 | <auto>", "  boot.sof | ZTSAR | "}));
+    EXPECT_EQ(m_frame->m_boot_pages, QStringList({"Page_0"}));
+    EXPECT_EQ(m_frame->m_boot_page_name, "Page_0");
+    cpfq_test_select(m_frame, 0);
+    EXPECT_FALSE(m_frame->m_remove_button->isEnabled());
+    cpfq_test_select(m_frame, 2);
+    m_frame->m_remove_button->click();
+    EXPECT_EQ(cpfq_test_tree(m_frame), QStringList({"SOF Data | Page_0 | <auto>"}));
+    EXPECT_TRUE(m_frame->m_boot_page_name.isEmpty());
+
+    // A family that requires CMF: the CMF's row, without boot pages; a
+    // boot-page family's SOF on another page is refused.
+    add_file(0, sof("cmf.sof", {"ZTKIR", 0, PGMIO_AS}));
+    ASSERT_EQ(m_frame->get_file_tree_item(m_frame->get_tree_index(0))->tree_item_type, FRAME::CMF_BOOT_INFO_TT);
+    EXPECT_TRUE(m_frame->m_require_cmf);
+    EXPECT_TRUE(m_frame->m_boot_pages.isEmpty());
+    m_frame->on_click_add_sof_data();
+    const int page = m_frame->get_tree_abs_position(m_frame->m_file_tree_model->index(
+        m_frame->m_file_tree_model->findItems("SOF Data").back()->row(), 0));
+    MSG_CAPTURE capture;
+    add_file(page, sof("boot.sof", {"ZTSAR", 0, PGMIO_AS}));
+    EXPECT_EQ(capture.texts(MSG_KIND_OUTPUT),
+              std::vector<std::string>({"Detected device ZTSAR which is inconsistent with the added device ZTKIR"}));
+}
+
+TEST_F(CpfqCommands, TheBootPageAndUfmSourceStayValid)
+{
+    m_frame->m_boot_pages = QStringList{"Page_0", "Page_1"};
+    m_frame->m_boot_page_name = "Page_7";
+    m_frame->double_check_boot_page_name();
+    EXPECT_EQ(m_frame->m_boot_page_name, "Page_1");
+    m_frame->m_boot_page_name = "Page_0";
+    m_frame->double_check_boot_page_name();
+    EXPECT_EQ(m_frame->m_boot_page_name, "Page_0");
+    const struct
+    {
+        QString name, kept;
+    } ufm[] = {{"@+-# design.hex", "@+-# design.hex"}, {"@+-# ", ""}, {"Page_1", "Page_1"}, {"Page_5", ""}};
+    for (const auto& c : ufm)
+    {
+        m_frame->m_boot_page_name = c.name;
+        m_frame->double_check_ufm_page_name();
+        EXPECT_EQ(m_frame->m_boot_page_name, c.kept) << c.name.toStdString();
+    }
+}
+
+// ------------------------------------------------------------ button rules
+
+TEST_F(CpfqCommands, TheSelectedRowDecidesTheActionButtons)
+{
+    struct CASE
+    {
+        const char* type;
+        const char* mode;
+        int position;
+        bool add, remove, properties;
+        const char* add_text;
+    } cases[] = {
+        {"Programmer Object File (.pof)", "1-bit Passive Serial", 0, false, false, false, "Add &File..."},  // Options
+        {"Programmer Object File (.pof)", "1-bit Passive Serial", 1, true, true, true, "Add &File..."},
+        {"Programmer Object File (.pof)", "2-bit Passive Serial", 1, false, true, true, "Add &File..."},
+        {"Programmer Object File (.pof)", "Internal Configuration", 0, true, false, false, "Add &File..."},
+        {"Raw Binary File (.rbf)", "1-bit Passive Serial", 0, true, false, false, "Add &File..."},
+        {"Programmer Object File for Remote Update (.pof)", "1-bit Passive Serial", 0, true, false, false,
+         "Add &File..."},
+        {"Programmer Object File for Remote Update (.pof)", "1-bit Passive Serial", 1, true, false, true,
+         "Add &File..."},
+        {"JTAG Indirect Configuration File (.jic)", "Active Serial", 0, true, false, false, "Add Dev&ice..."},
+        {"JTAG Indirect Configuration File (.jic)", "Active Serial", 1, true, true, true, "Add &File..."},
+        {"Merged Mask Settings File (.msf)", "1-bit Passive Serial", 0, true, false, false, "Add &File..."},
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.type) + " " + c.mode + " " + std::to_string(c.position));
+        open();
+        const int type = m_frame->m_pft_combo->findText(c.type);
+        ASSERT_GE(type, 0);
+        cpfq_test_choose(m_frame->m_pft_combo, c.type);
+        if (m_frame->m_mode_combo->currentText() != c.mode)
+            cpfq_test_choose(m_frame->m_mode_combo, c.mode);
+        cpfq_test_select(m_frame, c.position);
+        EXPECT_EQ(m_frame->m_add_file_button->isEnabled(), c.add);
+        EXPECT_EQ(m_frame->m_remove_button->isEnabled(), c.remove);
+        EXPECT_EQ(m_frame->m_properties_button->isEnabled(), c.properties);
+        EXPECT_FALSE(m_frame->m_up_button->isEnabled());
+        EXPECT_FALSE(m_frame->m_down_button->isEnabled());
+        EXPECT_EQ(m_frame->m_add_file_button->text(), c.add_text);
+    }
+}
+
+}  // namespace
