@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -247,6 +248,14 @@ TEST_F(PgmeSorvikJtagCli, TheGeneratedStaplFileProgramsAndVerifies)
         EXPECT_EQ(shown("row " + std::to_string(c), "2"), row_text(bytes, c)) << "column " << c;
     EXPECT_EQ(shown("jtag steps", "2"), "1 erases, 156 rows programmed, 0 refused");
     EXPECT_EQ(shown("jtag steps", "3"), "0 erases, 0 rows programmed, 0 refused");
+    // The player posts the file's texts: the device, the step, the result.
+    for (const char* text : {"Device 3 (ZK7064S): Blank-check the rows", "Device 3 (ZK7064S): blank",
+                             "Device 2 (ZK7032S): Bulk erase", "Device 2 (ZK7032S): erased",
+                             "Device 2 (ZK7032S): Program the rows", "Device 2 (ZK7032S): programmed",
+                             "Device 2 (ZK7032S): Verify the rows", "Device 2 (ZK7032S): verified"})
+        EXPECT_TRUE(has(run.out, std::string("Info (209006): ") + text + "\n")) << text << "\n" << run.out;
+    EXPECT_LT(run.out.find("Device 3 (ZK7064S): blank"), run.out.find("Device 2 (ZK7032S): Bulk erase"))
+        << "the blank-check pass runs first";
     // Device 2 is no longer blank.
     const ZENTREL_PROGRAM_RUN blank = jtag({"b;s.pof@2"});
     EXPECT_EQ(blank.status, 3) << blank.out;
@@ -268,6 +277,38 @@ TEST_F(PgmeSorvikJtagCli, TheVerifyAskedWithProgramRuns)
     const ZENTREL_PROGRAM_RUN run = jtag({"pv;s.pof@2"});
     EXPECT_EQ(run.status, 3) << run.out;
     EXPECT_TRUE(has(run.err, "Error (209000): Can't verify device")) << run.err;
+    EXPECT_TRUE(has(run.out, "Info (209006): Device 2 (ZK7032S): programmed")) << run.out;
+    EXPECT_FALSE(has(run.out, "Device 2 (ZK7032S): verified")) << run.out;
+    EXPECT_EQ(left_behind(), "");
+}
+
+// A ZK7032S whose silicon id asks for 200 ms program pulses, where its
+// record's ids ask for 24 ms at most: the file waits what the record says,
+// the device refuses every row and the verify fails the run.
+class PgmeSorvikSlowDeviceCli : public PgmeSorvikJtagCli
+{
+protected:
+    void SetUp() override
+    {
+        PgmeSorvikJtagCli::SetUp();
+        std::ifstream in(std::string(ZENTREL_SOURCE_DIR) + "/sim/boards/sorvik_chain.json");
+        std::string board((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string device = "\"device\": 404";
+        ASSERT_NE(board.find(device), std::string::npos);
+        board.replace(board.find(device), device.size(),
+                      device + ", \"silicon_id\": [65, 66, 67, 68, 69, 70, 71, 72, 31, 96]");
+        std::ofstream(m_dir / "sorvik_chain.json") << board;
+        ::setenv("ZENTREL_SIM_BOARDS", std::filesystem::absolute(m_dir / "sorvik_chain.json").c_str(), 1);
+    }
+};
+
+TEST_F(PgmeSorvikSlowDeviceCli, RowsShorterThanTheDevicesPulseAreRefused)
+{
+    make_pof(image());
+    const ZENTREL_PROGRAM_RUN run = jtag({"pv;s.pof@2"});
+    EXPECT_EQ(run.status, 3) << run.out << run.err;
+    EXPECT_FALSE(has(run.out, "Successfully performed")) << run.out;
+    EXPECT_EQ(shown("jtag steps", "2"), "1 erases, 0 rows programmed, 156 refused");
     EXPECT_EQ(left_behind(), "");
 }
 
