@@ -408,6 +408,8 @@ bool PGMIO_JAM::create_sorvik_text(const std::vector<PGM_CHAIN_ELEMENT*>& chain,
     };
     const uint64_t erase_wait = sorvik_wait(chain, &PGMIO_SORVIK_INFO::longest_erase_us);
     std::vector<PROC> procedures = {
+        // A file for another device (or another chain) stops before anything is erased.
+        {"SORVIK_IDCODE", PGMIO_SCAN_PLAN::idcode_check(chain), EXIT_UNRECOGNIZED_DEVICE, "ID codes match"},
         {"SORVIK_ENABLE", sorvik_step(scans, PGM_INSTR_ISC_ENABLE, SORVIK_ENABLE_US, "Enter ISP mode"), 0,
          "in ISP mode"},
         {"SORVIK_DISABLE", sorvik_step(scans, PGM_INSTR_ISC_DISABLE, SORVIK_ENABLE_US, "Leave ISP mode"), 0,
@@ -425,7 +427,7 @@ bool PGMIO_JAM::create_sorvik_text(const std::vector<PGM_CHAIN_ELEMENT*>& chain,
     // check and security asked with it.
     std::vector<std::string> actions;
     auto action = [&](const std::string& name, std::initializer_list<const char*> steps) {
-        std::string line = "ACTION " + name + " = INITIALIZE, SORVIK_ENABLE";
+        std::string line = "ACTION " + name + " = INITIALIZE, SORVIK_IDCODE, SORVIK_ENABLE";
         for (const char* step : steps)
             line += std::string(", ") + step;
         actions.push_back(line + ", SORVIK_DISABLE;");
@@ -434,7 +436,7 @@ bool PGMIO_JAM::create_sorvik_text(const std::vector<PGM_CHAIN_ELEMENT*>& chain,
         action("BLANKCHECK", {"SORVIK_BLANKCHECK"});
     else if (asked & PGM_OP_PROGRAM)
     {
-        std::string line = "ACTION PROGRAM = INITIALIZE, SORVIK_ENABLE, SORVIK_ERASE";
+        std::string line = "ACTION PROGRAM = INITIALIZE, SORVIK_IDCODE, SORVIK_ENABLE, SORVIK_ERASE";
         if (asked & PGM_OP_BLANK_CHECK)
             line += ", SORVIK_BLANKCHECK";
         line += ", SORVIK_PROGRAM";

@@ -39,8 +39,9 @@ public:
     // one-bit data placeholders; a ".jbc" path gets the byte code. Actions:
     // BLANKCHECK (a blank pass, or only Blank-Check asked), else PROGRAM
     // (enter ISP mode, bulk erase, the blank check, the rows, the verify and
-    // the security columns as asked, leave ISP mode), else VERIFY. The
-    // erase and each row wait as long as the slowest of the devices'
+    // the security columns as asked, leave ISP mode), else VERIFY. Each
+    // first compares the chain's ID codes (exit code 6 when one differs).
+    // The erase and each row wait as long as the slowest of the devices'
     // expected silicon ids asks. Each procedure PRINTs the devices and its
     // step as it starts and their result as it ends. A verify or blank
     // check that differs exits with JESD71's code 11 or 9. Examine is

@@ -282,6 +282,26 @@ TEST_F(PgmeSorvikJtagCli, TheVerifyAskedWithProgramRuns)
     EXPECT_EQ(left_behind(), "");
 }
 
+// A file for another device of the chain's position, or a Sorvik file at
+// the Rendal CPLD's position: the ID codes tell before anything is erased.
+TEST_F(PgmeSorvikJtagCli, AFileForAnotherPositionIsRefusedByTheIdCodes)
+{
+    make_pof(image());
+    make_pof(std::vector<uint8_t>(DATA_BYTES, 0), "ZK7064S", "t");
+    for (const char* operation : {"pv;t.pof@2", "pv;s.pof@1"})
+    {
+        SCOPED_TRACE(operation);
+        const ZENTREL_PROGRAM_RUN run = jtag({operation});
+        EXPECT_EQ(run.status, 3) << run.out << run.err;
+        EXPECT_TRUE(has(run.err, "Error (209001): JTAG ID code specified in JEDEC STAPL Format File does not match"))
+            << run.err;
+        EXPECT_FALSE(has(run.out, "ID codes match")) << run.out;
+        for (const char* device : {"2", "3"})
+            EXPECT_EQ(shown("jtag steps", device), "0 erases, 0 rows programmed, 0 refused") << device;
+        EXPECT_EQ(left_behind(), "");
+    }
+}
+
 // A ZK7032S whose silicon id asks for 200 ms program pulses, where its
 // record's ids ask for 24 ms at most: the file waits what the record says,
 // the device refuses every row and the verify fails the run.
