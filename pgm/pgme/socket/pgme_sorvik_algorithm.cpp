@@ -884,7 +884,10 @@ bool PGME_SORVIK_ALGORITHM::program_exam(bool verify_mode)
     if (verify_mode && ok)
     {
         check_sbi(target, columns);
+        // An ignore-data cell holds no data: the file's bit there is not
+        // compared, as the STAPL road leaves it out of the mask.
         process_ignore_data_locations(false, target);
+        process_ignore_data_locations(true, target);
     }
     percent(0, 0);
     return ok;

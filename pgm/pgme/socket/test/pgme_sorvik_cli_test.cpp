@@ -222,6 +222,19 @@ TEST_F(PgmeSorvikCli, AFileForAnotherDeviceIsRefusedByItsSiliconId)
     EXPECT_EQ(shown("erase pulses"), "0 taken, 0 refused");
 }
 
+// A file that holds 0 at the ignore-data cell (its read is not data): the
+// verify leaves that bit out, in the socket as in a chain.
+TEST_F(PgmeSorvikCli, TheIgnoreDataCellIsNotVerified)
+{
+    std::vector<uint8_t> bytes = image();
+    const unsigned bit = word_bit(10, 2) + 15;
+    bytes[bit / 8] &= uint8_t(~(1u << (bit % 8)));
+    make_pof(bytes);
+    const ZENTREL_PROGRAM_RUN run = pgm("pv;s.pof");
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(shown("row 11"), row_text(bytes, 11));
+}
+
 // A programmed device is not blank; a blank check after an erase is.
 TEST_F(PgmeSorvikCli, BlankCheckFindsTheProgrammedCells)
 {
