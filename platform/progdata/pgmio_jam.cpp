@@ -140,8 +140,16 @@ void write_step(JAM_TEXT& jam, const std::string& procedure, const PGMIO_SCAN_SE
     }
 }
 
+// What a procedure prints as it goes: the devices and the step as it
+// starts, the devices and the result once every compare before it held.
+struct PROGRESS
+{
+    std::string devices;
+    std::string result;
+};
+
 void write_section(JAM_TEXT& jam, const std::string& procedure, const PGMIO_SCAN_SECTION& section,
-                   int failure_exit = 0)
+                   int failure_exit = 0, const PROGRESS* progress = nullptr)
 {
     write_data(jam, procedure, section);
     jam.line("' " + section.title);
@@ -152,8 +160,12 @@ void write_section(JAM_TEXT& jam, const std::string& procedure, const PGMIO_SCAN
             jam.statement("BOOLEAN MATCHED");
             break;
         }
+    if (progress)
+        jam.statement("PRINT \"" + progress->devices + ": " + section.title + "\"");
     for (size_t i = 0; i < section.steps.size(); ++i)
         write_step(jam, procedure, section, i, failure_exit);
+    if (progress)
+        jam.statement("PRINT \"" + progress->devices + ": " + progress->result + "\"");
     jam.line("ENDPROC;");
 }
 
@@ -161,8 +173,6 @@ void write_section(JAM_TEXT& jam, const std::string& procedure, const PGMIO_SCAN
 
 constexpr unsigned SORVIK_ADDRESS_BITS = 8;
 constexpr uint64_t SORVIK_ENABLE_US = 1000;
-constexpr uint64_t SORVIK_ERASE_US = 1000000;
-constexpr uint64_t SORVIK_PROGRAM_US = 25000;
 constexpr int EXIT_BLANK_CHECK_FAILURE = 9;  // JESD71: device not blank
 constexpr int EXIT_VERIFY_FAILURE = 11;       // JESD71: device verify failure
 constexpr uint32_t SORVIK_WORD = 0xFFFF;
@@ -285,10 +295,32 @@ enum class SORVIK_ROWS
     SECURE
 };
 
+// The longest wait any taking-part device asks for, from its own data.
+uint64_t sorvik_wait(const std::vector<PGM_CHAIN_ELEMENT*>& chain, uint64_t (PGMIO_SORVIK_INFO::*time)() const)
+{
+    uint64_t most = 0;
+    for (PGM_CHAIN_ELEMENT* element : chain)
+        if (sorvik_part(element) && sorvik_info(element))
+            most = std::max(most, (sorvik_info(element)->*time)());
+    return most;
+}
+
+// The taking-part devices as the file's texts name them.
+std::string sorvik_devices(const std::vector<PGM_CHAIN_ELEMENT*>& chain)
+{
+    std::string devices;
+    for (size_t i = 0; i < chain.size(); ++i)
+        if (sorvik_part(chain[i]))
+            devices += (devices.empty() ? "Device " : ", device ") + std::to_string(i + 1) + " (" +
+                       chain[i]->get_device_name() + ")";
+    return devices;
+}
+
 PGMIO_SCAN_SECTION sorvik_rows(const SORVIK_SCANS& scans, const std::vector<PGM_CHAIN_ELEMENT*>& chain,
                                SORVIK_ROWS kind, const char* title)
 {
     PGMIO_SCAN_SECTION section{title, 0, {}};
+    const uint64_t row_wait = sorvik_wait(chain, &PGMIO_SORVIK_INFO::longest_program_us);
     size_t columns = 0;
     for (PGM_CHAIN_ELEMENT* element : chain)
         if (sorvik_part(element) && sorvik_info(element))
@@ -330,7 +362,7 @@ PGMIO_SCAN_SECTION sorvik_rows(const SORVIK_SCANS& scans, const std::vector<PGM_
             }
         }, !writes);
         if (writes)
-            SORVIK_SCANS::wait(section, SORVIK_PROGRAM_US);
+            SORVIK_SCANS::wait(section, row_wait);
     }
     return section;
 }
@@ -372,22 +404,30 @@ bool PGMIO_JAM::create_sorvik_text(const std::vector<PGM_CHAIN_ELEMENT*>& chain,
         const char* name;
         PGMIO_SCAN_SECTION section;
         int failure_exit;
+        const char* result;
     };
+    const uint64_t erase_wait = sorvik_wait(chain, &PGMIO_SORVIK_INFO::longest_erase_us);
     std::vector<PROC> procedures = {
-        {"SORVIK_ENABLE", sorvik_step(scans, PGM_INSTR_ISC_ENABLE, SORVIK_ENABLE_US, "Enter ISP mode"), 0},
-        {"SORVIK_DISABLE", sorvik_step(scans, PGM_INSTR_ISC_DISABLE, SORVIK_ENABLE_US, "Leave ISP mode"), 0},
-        {"SORVIK_ERASE", sorvik_step(scans, PGM_INSTR_ERASE, SORVIK_ERASE_US, "Bulk erase"), 0},
+        // A file for another device (or another chain) stops before anything is erased.
+        {"SORVIK_IDCODE", PGMIO_SCAN_PLAN::idcode_check(chain), EXIT_UNRECOGNIZED_DEVICE, "ID codes match"},
+        {"SORVIK_ENABLE", sorvik_step(scans, PGM_INSTR_ISC_ENABLE, SORVIK_ENABLE_US, "Enter ISP mode"), 0,
+         "in ISP mode"},
+        {"SORVIK_DISABLE", sorvik_step(scans, PGM_INSTR_ISC_DISABLE, SORVIK_ENABLE_US, "Leave ISP mode"), 0,
+         "out of ISP mode"},
+        {"SORVIK_ERASE", sorvik_step(scans, PGM_INSTR_ERASE, erase_wait, "Bulk erase"), 0, "erased"},
         {"SORVIK_BLANKCHECK", sorvik_rows(scans, chain, SORVIK_ROWS::BLANK, "Blank-check the rows"),
-         EXIT_BLANK_CHECK_FAILURE},
-        {"SORVIK_PROGRAM", sorvik_rows(scans, chain, SORVIK_ROWS::PROGRAM, "Program the rows"), 0},
-        {"SORVIK_VERIFY", sorvik_rows(scans, chain, SORVIK_ROWS::VERIFY, "Verify the rows"), EXIT_VERIFY_FAILURE},
-        {"SORVIK_SECURE", sorvik_rows(scans, chain, SORVIK_ROWS::SECURE, "Program the security columns"), 0},
+         EXIT_BLANK_CHECK_FAILURE, "blank"},
+        {"SORVIK_PROGRAM", sorvik_rows(scans, chain, SORVIK_ROWS::PROGRAM, "Program the rows"), 0, "programmed"},
+        {"SORVIK_VERIFY", sorvik_rows(scans, chain, SORVIK_ROWS::VERIFY, "Verify the rows"), EXIT_VERIFY_FAILURE,
+         "verified"},
+        {"SORVIK_SECURE", sorvik_rows(scans, chain, SORVIK_ROWS::SECURE, "Program the security columns"), 0,
+         "secured"},
     };
     // The actions the pass asks for; Program carries the verify, blank
     // check and security asked with it.
     std::vector<std::string> actions;
     auto action = [&](const std::string& name, std::initializer_list<const char*> steps) {
-        std::string line = "ACTION " + name + " = INITIALIZE, SORVIK_ENABLE";
+        std::string line = "ACTION " + name + " = INITIALIZE, SORVIK_IDCODE, SORVIK_ENABLE";
         for (const char* step : steps)
             line += std::string(", ") + step;
         actions.push_back(line + ", SORVIK_DISABLE;");
@@ -396,7 +436,7 @@ bool PGMIO_JAM::create_sorvik_text(const std::vector<PGM_CHAIN_ELEMENT*>& chain,
         action("BLANKCHECK", {"SORVIK_BLANKCHECK"});
     else if (asked & PGM_OP_PROGRAM)
     {
-        std::string line = "ACTION PROGRAM = INITIALIZE, SORVIK_ENABLE, SORVIK_ERASE";
+        std::string line = "ACTION PROGRAM = INITIALIZE, SORVIK_IDCODE, SORVIK_ENABLE, SORVIK_ERASE";
         if (asked & PGM_OP_BLANK_CHECK)
             line += ", SORVIK_BLANKCHECK";
         line += ", SORVIK_PROGRAM";
@@ -416,8 +456,12 @@ bool PGMIO_JAM::create_sorvik_text(const std::vector<PGM_CHAIN_ELEMENT*>& chain,
     for (const std::string& line : actions)
         jam.line(line);
     write_initialize(jam);
+    const std::string devices = sorvik_devices(chain);
     for (const PROC& procedure : procedures)
-        write_section(jam, procedure.name, procedure.section, procedure.failure_exit);
+    {
+        const PROGRESS progress{devices, procedure.result};
+        write_section(jam, procedure.name, procedure.section, procedure.failure_exit, &progress);
+    }
     text = jam.str();
     return true;
 }

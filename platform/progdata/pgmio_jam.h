@@ -38,10 +38,14 @@ public:
     // (sim/devices/sorvik/sim_sorvik_tap.h), every other element BYPASS and
     // one-bit data placeholders; a ".jbc" path gets the byte code. Actions:
     // BLANKCHECK (a blank pass, or only Blank-Check asked), else PROGRAM
-    // (enter ISP mode, bulk erase with a 1 s wait, the blank check, the rows
-    // with a 25 ms wait each, the verify and the security columns as asked,
-    // leave ISP mode), else VERIFY. A verify or blank check that differs
-    // exits with JESD71's code 11 or 9. Examine is refused.
+    // (enter ISP mode, bulk erase, the blank check, the rows, the verify and
+    // the security columns as asked, leave ISP mode), else VERIFY. Each
+    // first compares the chain's ID codes (exit code 6 when one differs).
+    // The erase and each row wait as long as the slowest of the devices'
+    // expected silicon ids asks. Each procedure PRINTs the devices and its
+    // step as it starts and their result as it ends. A verify or blank
+    // check that differs exits with JESD71's code 11 or 9. Examine is
+    // refused.
     void set_blank_pass(bool on) { m_blank_pass = on; }
     void set_examine(bool on) { m_examine = on; }
     void set_examine_position(unsigned position) { m_examine_position = position; }

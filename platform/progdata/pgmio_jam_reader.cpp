@@ -304,6 +304,11 @@ bool JAM_COMPILER::in_procedure(const STATEMENT& s)
     }
     else if (matches(s.text, R"re(WAIT (\d+) (CYCLES|USEC))re", m))
         return wait(s, m);
+    else if (matches(s.text, R"re(PRINT "([^"]*)")re", m))
+    {
+        m_image.emit(0x45, {m_image.string(m[1])});
+        m_image.emit(0x14);  // the text goes to the player's message
+    }
     else
         return refuse(s, "the statement is not one this programmer plays");
     return true;

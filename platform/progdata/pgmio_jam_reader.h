@@ -10,6 +10,7 @@
 //   DRSTOP IDLE;  IRSTOP IDLE;  STATE RESET;  STATE IDLE;
 //   IRSCAN n, array;  DRSCAN n, array [, COMPARE expected, mask, flag];
 //   IF !flag THEN EXIT code;  WAIT n CYCLES;  WAIT n USEC;
+//   PRINT "text";   (one quoted text, in a procedure)
 //
 // Hex arrays hold elements 3..0 in their rightmost digit (element 0 is
 // shifted first); missing leading digits are zeros. Exit codes are JESD71's

@@ -149,7 +149,7 @@ bool PGMIO_SCAN_PLAN::check_chain(const std::vector<PGM_CHAIN_ELEMENT*>& chain, 
 
 // IDCODE in every device that has it: 32 compared bits each, one don't-care
 // bypass bit for the others.
-PGMIO_SCAN_SECTION PGMIO_SCAN_PLAN::idcode_check(const std::vector<PGM_CHAIN_ELEMENT*>& chain) const
+PGMIO_SCAN_SECTION PGMIO_SCAN_PLAN::idcode_check(const std::vector<PGM_CHAIN_ELEMENT*>& chain)
 {
     auto has_idcode = [](const PGM_CHAIN_ELEMENT* element) { return has_instruction(element, PGM_INSTR_IDCODE); };
     PGMIO_SCAN_SECTION section{"Check the JTAG ID codes", 0, {}};

@@ -78,11 +78,12 @@ public:
 
     // The bits as one hexadecimal number whose lowest bit is bit 0.
     static std::string hex_of(const PGMIO_SCAN_BITS& bits);
+    // IDCODE in every device that has it, compared with the device's.
+    static PGMIO_SCAN_SECTION idcode_check(const std::vector<PGM_CHAIN_ELEMENT*>& chain);
 
 private:
     bool check_chain(const std::vector<PGM_CHAIN_ELEMENT*>& chain, const std::string& file_kind, bool quiet) const;
     bool configures(const PGM_CHAIN_ELEMENT* element) const;
-    PGMIO_SCAN_SECTION idcode_check(const std::vector<PGM_CHAIN_ELEMENT*>& chain) const;
     PGMIO_SCAN_SECTION configuration(const std::vector<PGM_CHAIN_ELEMENT*>& chain, size_t target) const;
     PGMIO_SCAN_SECTION iocsr_reload(const std::vector<PGM_CHAIN_ELEMENT*>& chain, size_t target) const;
     void add_conf_done_check(PGMIO_SCAN_SECTION& section, const std::vector<PGM_CHAIN_ELEMENT*>& chain,

@@ -2,6 +2,7 @@
 
 #include "pgm_programming_data.h"
 
+#include <algorithm>
 #include <bitset>
 
 namespace {
@@ -16,7 +17,12 @@ constexpr uint32_t SIID_ROW = 250;
 constexpr unsigned SIID_BYTES = 10;
 constexpr uint16_t SIID_REGION = 0x10;
 constexpr uint16_t SIID_TEXT[8] = {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H'};
-constexpr uint16_t SIID_TIMES[2] = {0x0B, 0x0A};  // program time 10, erase time 0
+constexpr uint16_t SIID_TIMES[2] = {0x0B, 0x0A};  // program time 11 or 10, erase time 0
+constexpr unsigned SIID_TIMING_BYTE = 8;
+constexpr unsigned ERASE_MS[8] = {10, 20, 30, 40, 60, 100, 200, 500};
+constexpr unsigned PROGRAM_TENTHS[32] = {20,  40,  60,  80,  100, 120, 140, 160, 180, 200, 220,
+                                         240, 260, 280, 300, 340, 360, 380, 400, 440, 480, 520,
+                                         560, 600, 660, 720, 800, 900, 1000, 1300, 1600, 2000};
 constexpr uint16_t SIID_VOLTAGE = 0x60;          // Vpp index 3 (12000 mV)
 
 struct SBI_CELL
@@ -206,4 +212,40 @@ void PGMIO_SORVIK_INFO::erase_unreadable_bits()
     uint32_t mask = 0;
     if (pgmio_sorvik_sbi_cell(number, c, w, mask) && c < data.columns.size() && w < data.columns[c].word_count)
         data.columns[c].data[w] |= mask;
+}
+
+uint32_t pgmio_sorvik_program_tenths(uint32_t timing_byte)
+{
+    return PROGRAM_TENTHS[timing_byte & 0x1F];
+}
+
+uint32_t pgmio_sorvik_erase_ms(uint32_t timing_byte)
+{
+    return ERASE_MS[timing_byte >> 5 & 7];
+}
+
+namespace {
+
+// The largest of a value over the expected silicon ids' timing bytes.
+template <class TIME>
+uint64_t longest(const PGMIO_SORVIK_DEVICE_RECORD& record, TIME time)
+{
+    uint64_t most = 0;
+    const size_t block = record.n_expected ? record.expected_siid.size() / record.n_expected : 0;
+    for (size_t at = SIID_TIMING_BYTE; block > SIID_TIMING_BYTE && at < record.expected_siid.size(); at += block)
+        most = std::max<uint64_t>(most, time(record.expected_siid[at]));
+    return most;
+}
+
+}  // namespace
+
+// As the socket path times its pulses: at least 1 ms, whole milliseconds.
+uint64_t PGMIO_SORVIK_INFO::longest_program_us() const
+{
+    return longest(device, [](uint32_t byte) { return std::max(10u, pgmio_sorvik_program_tenths(byte)) / 10 * 1000; });
+}
+
+uint64_t PGMIO_SORVIK_INFO::longest_erase_us() const
+{
+    return longest(device, [](uint32_t byte) { return uint64_t(100) * pgmio_sorvik_erase_ms(byte) * 1000; });
 }

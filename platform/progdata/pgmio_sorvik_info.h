@@ -105,6 +105,11 @@ public:
     // Sets the erased value into the bits that a read of the device does
     // not give back (ignore-data regions, the device's SBI cell).
     void erase_unreadable_bits();
+    // The longest program pulse and bulk erase, in microseconds, that the
+    // device's expected silicon ids ask for (a file written without
+    // reading the device waits long enough for any of them).
+    uint64_t longest_program_us() const;
+    uint64_t longest_erase_us() const;
 
     PGMIO_SORVIK_DEVICE_RECORD device;
     PGMIO_SORVIK_DATA_RECORD data;
@@ -113,6 +118,12 @@ public:
 private:
     void fill(const uint8_t* bytes, uint64_t bits);
 };
+
+// The times a silicon id's timing byte (byte 8) indexes: the program pulse
+// in tenths of a millisecond (the byte AND 0x1F) and the erase time in
+// milliseconds (the byte >> 5; a bulk erase lasts 100 of them).
+uint32_t pgmio_sorvik_program_tenths(uint32_t timing_byte);
+uint32_t pgmio_sorvik_erase_ms(uint32_t timing_byte);
 
 // The SBI cell of a device number: column, word, bit; false for a device
 // without one.

@@ -34,11 +34,6 @@ constexpr unsigned WORD_ERASED_STATE = 110;
 constexpr unsigned FLAG_ERASE = 4, FLAG_BLANK = 6, FLAG_PROGRAM = 7, FLAG_VERIFY = 11, FLAG_EXAMINE = 12,
                    FLAG_SECURE = 13;
 
-constexpr unsigned ERASE_MS[8] = {10, 20, 30, 40, 60, 100, 200, 500};
-constexpr unsigned PROGRAM_TENTHS[32] = {20,  40,  60,  80,  100, 120, 140, 160, 180, 200, 220,
-                                         240, 260, 280, 300, 340, 360, 380, 400, 440, 480, 520,
-                                         560, 600, 660, 720, 800, 900, 1000, 1300, 1600, 2000};
-
 bool sorvik_family(const PGM_DEVICE* device)
 {
     return device && PGMIO_SORVIK_INFO::is_sorvik(*device);
@@ -757,7 +752,7 @@ bool PGME_SORVIK_ALGORITHM::compare_silicon_id(const std::vector<uint32_t>& byte
 void PGME_SORVIK_ALGORITHM::pgm_get_msr_parameters()
 {
     m_vcc = word(2);
-    unsigned program_index = 0, erase_index = 0, voltage_index = 0;
+    uint32_t timing = 0, voltage = 0;
     const std::vector<PGMIO_SORVIK_SIID_RECORD>& records = info().data.siid_records;
     if (sorvik_family(element()->get_device()) && !records.empty())
     {
@@ -769,13 +764,13 @@ void PGME_SORVIK_ALGORITHM::pgm_get_msr_parameters()
             read_csu_row(buffer, ROW_POSITIONS);
             byte[i] = map_csu_siid_data(buffer, 8 + i);
         }
-        program_index = byte[0] & 0x1F;
-        erase_index = byte[0] >> 5 & 7;
-        voltage_index = byte[1] >> 5 & 7;
+        timing = byte[0];
+        voltage = byte[1];
     }
+    const unsigned program_index = timing & 0x1F, erase_index = timing >> 5 & 7, voltage_index = voltage >> 5 & 7;
     m_vpp = 11250 + 250 * voltage_index;
-    m_tprogram = PROGRAM_TENTHS[program_index];
-    m_terase = ERASE_MS[erase_index];
+    m_tprogram = pgmio_sorvik_program_tenths(timing);
+    m_terase = pgmio_sorvik_erase_ms(timing);
     pgme_msg_debug("Using %s tables", "ZIDAZ");
     pgme_msg_debug("Vpp = %u.%u%uv (%u)", m_vpp / 1000, m_vpp / 100 % 10, m_vpp / 10 % 10, voltage_index);
     pgme_msg_debug("Tprogram = %u.%ums (%u)", m_tprogram / 10, m_tprogram % 10, program_index);
@@ -889,7 +884,10 @@ bool PGME_SORVIK_ALGORITHM::program_exam(bool verify_mode)
     if (verify_mode && ok)
     {
         check_sbi(target, columns);
+        // An ignore-data cell holds no data: the file's bit there is not
+        // compared, as the STAPL road leaves it out of the mask.
         process_ignore_data_locations(false, target);
+        process_ignore_data_locations(true, target);
     }
     percent(0, 0);
     return ok;

@@ -28,7 +28,9 @@ TEST(JamReader, StatementsOutsideTheSubsetAreRefusedWithTheirLine)
         std::string error;
     };
     const ROW rows[] = {
-        {HEAD + "\tPRINT \"x\";\nENDPROC;\n", "line 6: the statement is not one this programmer plays: \"PRINT \"x\"\""},
+        {HEAD + "\tPRINT \"x\", N;\nENDPROC;\n",
+         "line 6: the statement is not one this programmer plays: \"PRINT \"x\", N\""},
+        {"PRINT \"x\";\n" + HEAD + "ENDPROC;\n", "line 1: the statement is not one this programmer plays"},
         {HEAD + "\tIRSCAN 9, A;\nENDPROC;\n", "line 6: the array A holds fewer than 9 bits: \"IRSCAN 9, A\""},
         {HEAD + "\tDRSCAN 8, B;\nENDPROC;\n", "line 6: the array B is not declared: \"DRSCAN 8, B\""},
         {HEAD + "\tIF !F THEN EXIT 6;\nENDPROC;\n", "line 6: the flag F is not declared: \"IF !F THEN EXIT 6\""},

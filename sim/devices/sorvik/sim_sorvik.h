@@ -90,6 +90,10 @@ public:
     void erase_array();
     void program_words(unsigned row, const uint16_t* words);
     uint16_t read_word(unsigned row, unsigned position) const;
+    // The shortest program pulse and bulk erase the device takes, from its
+    // silicon id.
+    uint32_t program_us() const;
+    uint32_t erase_us() const;
 
 private:
     struct STATE;
@@ -105,8 +109,6 @@ private:
     int read_position() const;
     std::vector<uint8_t> silicon_id() const;
     uint32_t device_vpp() const;
-    uint32_t program_us() const;
-    uint32_t erase_us() const;
     void refuse(const std::string& reason);
 
     unsigned m_device = 404;

@@ -104,7 +104,7 @@ void SIM_SORVIK_TAP::finish_step()
 {
     if (m_step == ERASE && m_isp)
     {
-        if (m_waited >= ERASE_US)
+        if (m_waited >= m_array->erase_us())
         {
             m_array->erase_array();
             ++counts()[0];
@@ -114,7 +114,7 @@ void SIM_SORVIK_TAP::finish_step()
     }
     if (m_step == PROGRAM && m_pending)
     {
-        if (m_waited >= PROGRAM_US)
+        if (m_waited >= m_array->program_us())
         {
             m_array->program_words(m_row, m_words.data());
             ++counts()[1];

@@ -8,11 +8,13 @@
 //
 // Instructions by their database names (the defaults are the CPLD codes):
 // ISC_ENABLE (0x2CC) enters ISP mode, ISC_DISABLE (0x201) leaves it; in ISP
-// mode only: ERASE (0x2F2) erases rows 0 to 249 once 500 ms passed while it
-// is current; ISC_ADDRESS_SHIFT (0x203) an 8-bit row; ISC_PROGRAM (0x2F4)
-// takes the row's 80 positions (1280 bits, position p's 16 bits at 16p) at
-// Update-DR and programs them once 20 ms passed while it stays current (a
-// row only clears); ISC_READ (0x205) captures the row as a read gives it.
+// mode only: ERASE (0x2F2) erases rows 0 to 249 once the device's bulk-erase
+// time passed while it is current; ISC_ADDRESS_SHIFT (0x203) an 8-bit row;
+// ISC_PROGRAM (0x2F4) takes the row's 80 positions (1280 bits, position p's
+// 16 bits at 16p) at Update-DR and programs them once the device's program
+// time passed while it stays current (a row only clears); ISC_READ (0x205)
+// captures the row as a read gives it. The times are the socket's, from the
+// silicon id (sim_sorvik.h).
 // Waits are vji_delay time and Run-Test/Idle clocks, a clock a microsecond.
 // `simboard show` gives the socket model's lines and the counts of erases,
 // programmed rows and refused pulses.
@@ -25,8 +27,6 @@ class SIM_SORVIK_TAP : public SIM_GENERIC_DEVICE
 {
 public:
     static constexpr unsigned ROW_BITS = SIM_SORVIK::POSITIONS * 16;
-    static constexpr uint64_t ERASE_US = 500000;
-    static constexpr uint64_t PROGRAM_US = 20000;
 
     static std::unique_ptr<SIM_TAP_DEVICE> create(const SIM_MODEL_CONTEXT& context, std::string& error);
     SIM_SORVIK_TAP(const std::string& name, unsigned ir_length);

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -221,6 +222,19 @@ TEST_F(PgmeSorvikCli, AFileForAnotherDeviceIsRefusedByItsSiliconId)
     EXPECT_EQ(shown("erase pulses"), "0 taken, 0 refused");
 }
 
+// A file that holds 0 at the ignore-data cell (its read is not data): the
+// verify leaves that bit out, in the socket as in a chain.
+TEST_F(PgmeSorvikCli, TheIgnoreDataCellIsNotVerified)
+{
+    std::vector<uint8_t> bytes = image();
+    const unsigned bit = word_bit(10, 2) + 15;
+    bytes[bit / 8] &= uint8_t(~(1u << (bit % 8)));
+    make_pof(bytes);
+    const ZENTREL_PROGRAM_RUN run = pgm("pv;s.pof");
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(shown("row 11"), row_text(bytes, 11));
+}
+
 // A programmed device is not blank; a blank check after an erase is.
 TEST_F(PgmeSorvikCli, BlankCheckFindsTheProgrammedCells)
 {
@@ -247,6 +261,14 @@ TEST_F(PgmeSorvikJtagCli, TheGeneratedStaplFileProgramsAndVerifies)
         EXPECT_EQ(shown("row " + std::to_string(c), "2"), row_text(bytes, c)) << "column " << c;
     EXPECT_EQ(shown("jtag steps", "2"), "1 erases, 156 rows programmed, 0 refused");
     EXPECT_EQ(shown("jtag steps", "3"), "0 erases, 0 rows programmed, 0 refused");
+    // The player posts the file's texts: the device, the step, the result.
+    for (const char* text : {"Device 3 (ZK7064S): Blank-check the rows", "Device 3 (ZK7064S): blank",
+                             "Device 2 (ZK7032S): Bulk erase", "Device 2 (ZK7032S): erased",
+                             "Device 2 (ZK7032S): Program the rows", "Device 2 (ZK7032S): programmed",
+                             "Device 2 (ZK7032S): Verify the rows", "Device 2 (ZK7032S): verified"})
+        EXPECT_TRUE(has(run.out, std::string("Info (209006): ") + text + "\n")) << text << "\n" << run.out;
+    EXPECT_LT(run.out.find("Device 3 (ZK7064S): blank"), run.out.find("Device 2 (ZK7032S): Bulk erase"))
+        << "the blank-check pass runs first";
     // Device 2 is no longer blank.
     const ZENTREL_PROGRAM_RUN blank = jtag({"b;s.pof@2"});
     EXPECT_EQ(blank.status, 3) << blank.out;
@@ -268,6 +290,58 @@ TEST_F(PgmeSorvikJtagCli, TheVerifyAskedWithProgramRuns)
     const ZENTREL_PROGRAM_RUN run = jtag({"pv;s.pof@2"});
     EXPECT_EQ(run.status, 3) << run.out;
     EXPECT_TRUE(has(run.err, "Error (209000): Can't verify device")) << run.err;
+    EXPECT_TRUE(has(run.out, "Info (209006): Device 2 (ZK7032S): programmed")) << run.out;
+    EXPECT_FALSE(has(run.out, "Device 2 (ZK7032S): verified")) << run.out;
+    EXPECT_EQ(left_behind(), "");
+}
+
+// A file for another device of the chain's position, or a Sorvik file at
+// the Rendal CPLD's position: the ID codes tell before anything is erased.
+TEST_F(PgmeSorvikJtagCli, AFileForAnotherPositionIsRefusedByTheIdCodes)
+{
+    make_pof(image());
+    make_pof(std::vector<uint8_t>(DATA_BYTES, 0), "ZK7064S", "t");
+    for (const char* operation : {"pv;t.pof@2", "pv;s.pof@1"})
+    {
+        SCOPED_TRACE(operation);
+        const ZENTREL_PROGRAM_RUN run = jtag({operation});
+        EXPECT_EQ(run.status, 3) << run.out << run.err;
+        EXPECT_TRUE(has(run.err, "Error (209001): JTAG ID code specified in JEDEC STAPL Format File does not match"))
+            << run.err;
+        EXPECT_FALSE(has(run.out, "ID codes match")) << run.out;
+        for (const char* device : {"2", "3"})
+            EXPECT_EQ(shown("jtag steps", device), "0 erases, 0 rows programmed, 0 refused") << device;
+        EXPECT_EQ(left_behind(), "");
+    }
+}
+
+// A ZK7032S whose silicon id asks for 200 ms program pulses, where its
+// record's ids ask for 24 ms at most: the file waits what the record says,
+// the device refuses every row and the verify fails the run.
+class PgmeSorvikSlowDeviceCli : public PgmeSorvikJtagCli
+{
+protected:
+    void SetUp() override
+    {
+        PgmeSorvikJtagCli::SetUp();
+        std::ifstream in(std::string(ZENTREL_SOURCE_DIR) + "/sim/boards/sorvik_chain.json");
+        std::string board((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string device = "\"device\": 404";
+        ASSERT_NE(board.find(device), std::string::npos);
+        board.replace(board.find(device), device.size(),
+                      device + ", \"silicon_id\": [65, 66, 67, 68, 69, 70, 71, 72, 31, 96]");
+        std::ofstream(m_dir / "sorvik_chain.json") << board;
+        ::setenv("ZENTREL_SIM_BOARDS", std::filesystem::absolute(m_dir / "sorvik_chain.json").c_str(), 1);
+    }
+};
+
+TEST_F(PgmeSorvikSlowDeviceCli, RowsShorterThanTheDevicesPulseAreRefused)
+{
+    make_pof(image());
+    const ZENTREL_PROGRAM_RUN run = jtag({"pv;s.pof@2"});
+    EXPECT_EQ(run.status, 3) << run.out << run.err;
+    EXPECT_FALSE(has(run.out, "Successfully performed")) << run.out;
+    EXPECT_EQ(shown("jtag steps", "2"), "1 erases, 0 rows programmed, 156 refused");
     EXPECT_EQ(left_behind(), "");
 }
 

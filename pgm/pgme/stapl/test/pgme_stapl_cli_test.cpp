@@ -209,13 +209,13 @@ TEST_F(PgmeStaplJamCli, AJamFileForAnotherChainOrOutsideTheSubsetFails)
     EXPECT_NE(run.err.find("Error (209001)"), std::string::npos) << run.err;
 
     std::string text = make_jam();
-    text.insert(text.find("\tSTATE IDLE;"), "\tPRINT \"hello\";\n");
+    text.insert(text.find("\tSTATE IDLE;"), "\tPRINT \"hello\", N;\n");
     write("design.jam", text);
     const size_t line = size_t(std::count(text.begin(), text.begin() + long(text.find("PRINT")), '\n')) + 1;
     run = pgm("p;design.jam");
     EXPECT_EQ(run.status, 2) << run.out << run.err;
     EXPECT_NE(run.err.find("STAPL file design.jam, line " + std::to_string(line) +
-                           ": the statement is not one this programmer plays: \"PRINT \"hello\"\""),
+                           ": the statement is not one this programmer plays: \"PRINT \"hello\", N\""),
               std::string::npos)
         << run.err;
     EXPECT_EQ(tool("simboard", {"show", "sample", "ZT1A"}).out.find("configured image 1048576"), std::string::npos);
