@@ -65,7 +65,10 @@ SIM_QUENBY_FLASH_IP::SIM_QUENBY_FLASH_IP(const SIM_HUB_NODE_IDENTITY& identity, 
                         sim_bits::from_value(bits.data(), 0, m_memories, 8);
                         sim_bits::from_value(bits.data(), 8, m_exponent, 8);
                     }),
-      m_operation_register(4, {}, [this](const SIM_BIT_BUFFER& bits) { m_operation = unsigned(sim_bits::to_value(bits.data(), 0, 4)); }),
+      m_operation_register(4, {},
+                           [this](const SIM_BIT_BUFFER& bits) {
+                               m_operation = unsigned(sim_bits::to_value(bits.data(), 0, 4));
+                           }),
       m_address_register(ADDRESS_BITS, {},
                          [this](const SIM_BIT_BUFFER& bits) {
                              m_address = uint32_t(sim_bits::to_value(bits.data(), 0, ADDRESS_BITS));

@@ -97,7 +97,8 @@ uint64_t run_block(IP& ip, unsigned operation, uint32_t seed)
     {
         while (sent < 4 && sent < IP::counter(status) + MEMORIES)
         {
-            ip.send(sent * CHUNK, pattern(seed + sent), operation & (SIM_QUENBY_FLASH_IP::PROGRAM | SIM_QUENBY_FLASH_IP::VERIFY));
+            const bool with_data = operation & (SIM_QUENBY_FLASH_IP::PROGRAM | SIM_QUENBY_FLASH_IP::VERIFY);
+            ip.send(sent * CHUNK, pattern(seed + sent), with_data);
             ++sent;
         }
         ip.node->on_idle(CHUNK_CLOCKS / 2);
