@@ -185,4 +185,28 @@ TEST(SimQuenbyFlashIp, FaultSwitches)
     }
 }
 
+TEST(SimQuenbyFlashIp, AChunkPastTheFlashEndFailsItsMemory)
+{
+    IP ip;
+    ip.begin(SIM_QUENBY_FLASH_IP::ERASE | SIM_QUENBY_FLASH_IP::PROGRAM | SIM_QUENBY_FLASH_IP::VERIFY);
+    ip.send(4096 / 4 - CHUNK / 2, pattern(1), true);
+    ip.node->on_idle(CHUNK_CLOCKS);
+    const uint64_t status = ip.status();
+    EXPECT_TRUE(IP::failed(status, 0)) << std::hex << status;
+    EXPECT_EQ(IP::counter(status), 1u);
+}
+
+TEST(SimQuenbyFlashIp, ABoardEntryOutsideTheIpsRangesIsRefused)
+{
+    for (const char* entry : {R"({"memories": 0})", R"({"memories": 33})", R"({"exponent": 17})",
+                              R"({"flash_bytes": 4097})", R"({"ir_width": 6})", R"({"memories": "two"})"})
+    {
+        std::string error;
+        EXPECT_FALSE(SIM_HUB_NODE_REGISTRY::instance().create("quenby_flash_ip", {nlohmann::json::parse(entry), 0},
+                                                              error))
+            << entry;
+        EXPECT_FALSE(error.empty()) << entry;
+    }
+}
+
 }  // namespace
