@@ -75,6 +75,14 @@ public:
     void exam_end(unsigned device) override;
     bool special_end(bool result, unsigned device) override;
 
+    // The helper image's flash-access IP (pgme_quenby_flash_ip.cpp): its
+    // information and status words, and one block operation (bit 0 erase,
+    // 1 blank check, 2 program, 3 verify) through it.
+    bool read_ip_info(SLD_NODE_HANDLE node, unsigned& memory_count, unsigned& exponent);
+    bool read_ip_status(SLD_NODE_HANDLE node, unsigned& counter, unsigned memory_count, unsigned counter_bits);
+    bool ip_access_flash(SLD_NODE_HANDLE node, unsigned device, unsigned block, unsigned memory_count,
+                         unsigned exponent, uint32_t device_words, unsigned progress_base, unsigned operation);
+
     // Identification (read_id_code above).
     unsigned read_fid(unsigned device);
 

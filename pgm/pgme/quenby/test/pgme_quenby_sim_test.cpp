@@ -10,6 +10,7 @@
 #include "zentrel_program_test.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <fstream>
 #include <iterator>
@@ -278,6 +279,127 @@ TEST_F(PgmeQuenbySim, AClampBitIsWrittenIntoTheCellOfItsIndex)
     MSG_CAPTURE capture;
     EXPECT_FALSE(msg_run_guarded([&] { m_algorithm->overwrite_io_clamp_bit(&bsr, vector, 288, true, true); }));
     EXPECT_EQ(capture.texts(MSG_KIND_INTERNAL_ERROR), std::vector<std::string>{"index < jtag_bsr->n_bsr_cells()"});
+}
+
+}  // namespace
+
+namespace {
+
+// The helper image's flash-access IP, reached through the debug hub of a
+// third device: whole blocks of the first device's file go through it in
+// chunks of one IP memory, the IP's memories busy side by side.
+class PgmeQuenbyFlashIp : public PgmeQuenbySim
+{
+protected:
+    void SetUp() override
+    {
+        PGME_SIM_FIXTURE::SetUp();
+        std::ifstream in(std::string(ZENTREL_SOURCE_DIR) + "/sim/boards/quenby.json");
+        nlohmann::json board = nlohmann::json::parse(in);
+        board["devices"].push_back({{"name", "ZN1F40"},
+                                    {"model", "hub"},
+                                    {"instructions", {{"USER0", "0x00C"}, {"USER1", "0x00E"}}},
+                                    {"hub",
+                                     {{"nodes",
+                                       {{{"kind", "quenby_flash_ip"}, {"memories", 2}, {"exponent", 8},
+                                         {"flash_bytes", 65536}}}}}}});
+        use_board(board.dump());
+        open_board();
+    }
+    void open_board()
+    {
+        ASSERT_TRUE(m_engine.set_hardware(QUENBY_BOARD_ID));
+        chain(1, 2, PGM_OP_PROGRAM);
+        ASSERT_TRUE(m_algorithm->init(ALL));
+        ASSERT_EQ(JAPI::open_sld_node(m_engine.get_chain_id(), m_hub, m_node, 2, 3, 24, true, true, nullptr, nullptr),
+                  SLD_NO_ERROR);
+    }
+    void TearDown() override
+    {
+        close_node();
+        PgmeQuenbySim::TearDown();
+    }
+    void close_node()
+    {
+        if (m_hub != 0)
+            sld_hub_close(m_hub);
+        m_hub = 0;
+        m_node = 0;
+    }
+    // Every sector of device 1 with the operation; true when all passed.
+    bool blocks(unsigned operation)
+    {
+        bool ok = true;
+        for (unsigned b = 1; ok && b <= 5; ++b)
+            ok = m_algorithm->ip_access_flash(m_node, 0, b, 2, 8, 81920 / 4, 0, operation);
+        return ok;
+    }
+
+    SLD_HUB_HANDLE m_hub = 0;
+    SLD_NODE_HANDLE m_node = 0;
+};
+
+constexpr unsigned ERASE = 1, BLANK = 2, PROGRAM = 4, VERIFY = 8;
+
+TEST_F(PgmeQuenbyFlashIp, BlocksGoThroughTheIpInChunks)
+{
+    m_engine.set_progress_func([](unsigned percent) { g_progress.push_back(percent); });
+    unsigned count = 0, exponent = 0;
+    ASSERT_TRUE(m_algorithm->read_ip_info(m_node, count, exponent));
+    EXPECT_EQ(count, 2u);
+    EXPECT_EQ(exponent, 8u);
+
+    EXPECT_TRUE(blocks(BLANK)) << "a new flash is blank";
+    EXPECT_TRUE(blocks(ERASE | PROGRAM | VERIFY));
+    EXPECT_TRUE(blocks(VERIFY));
+    EXPECT_FALSE(blocks(BLANK)) << "the blocks hold the file now";
+    EXPECT_TRUE(blocks(ERASE | BLANK));
+    EXPECT_FALSE(blocks(VERIFY));
+    EXPECT_FALSE(g_progress.empty());
+}
+
+TEST_F(PgmeQuenbyFlashIp, AFailingMemoryOrARunawayCounterFailsTheBlock)
+{
+    for (const char* fault : {"ip_memory_fails=1", "ip_counter_ahead=3"})
+    {
+        SCOPED_TRACE(fault);
+        close_node();
+        m_algorithm.reset();
+        vji_test_reset();
+        const std::string text = fault;
+        const size_t eq = text.find('=');
+        zentrel_run_in(m_root, {zentrel_program("simboard"), "fault", m_root + "/board.json", "3",
+                                text.substr(0, eq), text.substr(eq + 1)});
+        open_board();
+        EXPECT_FALSE(m_algorithm->ip_access_flash(m_node, 0, 1, 2, 8, 81920 / 4, 0, ERASE | PROGRAM | VERIFY));
+        close_node();
+        m_algorithm.reset();
+        vji_test_reset();
+        zentrel_run_in(m_root, {zentrel_program("simboard"), "clear", m_root + "/board.json", "3",
+                                text.substr(0, eq)});
+        open_board();
+    }
+}
+
+TEST_F(PgmeQuenbyFlashIp, ARequestOutsideTheIpsOperationsIsAnInternalError)
+{
+    struct CASE
+    {
+        unsigned block, operation, exponent;
+        const char* error;
+    };
+    for (const CASE& c : {CASE{1, 0x10 | PROGRAM, 8, "(operation & 0xF0) == 0"},
+                          CASE{1, 0, 8, "(operation & 0x0F) != 0"},
+                          CASE{0, PROGRAM, 8, "block_index > 0 && block_index <= DWORD(PGM_FLASH_BLOCK_CFM0)"},
+                          CASE{6, PROGRAM, 8, "block_index > 0 && block_index <= DWORD(PGM_FLASH_BLOCK_CFM0)"},
+                          CASE{1, PROGRAM, 11, "(BLOCK_UINT_SIZE % MEMORY_UINT_SIZE) == 0"}})
+    {
+        MSG_CAPTURE capture;
+        EXPECT_FALSE(msg_run_guarded(
+            [&] { m_algorithm->ip_access_flash(m_node, 0, c.block, 2, c.exponent, 81920 / 4, 0, c.operation); }))
+            << c.error;
+        EXPECT_EQ(capture.texts(MSG_KIND_INTERNAL_ERROR), std::vector<std::string>{c.error});
+    }
 }
 
 }  // namespace
