@@ -10,8 +10,9 @@
 // through the loader. The image is the stream a raw binary file of the same
 // settings holds: compressed with "bitstream_compression", encrypted with
 // the first key of --key (with its key-programming file beside it when
-// asked). The device checks of every run come first, with their messages;
-// Marrel1 devices end with error 20612. A flash FPGA's own .pof (internal
+// asked). The device checks of every run come first, with their messages.
+// A Marrel1 device's .pof holds its image of masked words (pgmio_pcf_info.h)
+// with the stream in the bits that hold data. A flash FPGA's own .pof (internal
 // configuration, no --device) holds its configuration flash with the stream
 // and its other flash blocks erased.
 #include "zcpg_framework.h"
@@ -21,6 +22,7 @@
 
 #include "pgm_programming_data.h"
 #include "pgmio_files.h"
+#include "pgmio_pcf_info.h"
 
 #include <algorithm>
 #include <memory>
@@ -158,6 +160,8 @@ bool ZCPG_FRAMEWORK::create_pof_file()
         return false;
     if (flash_cpld)
         return write_flash_cpld_file(ccf, *device);
+    if (device->get_family_type() == DEV_FAMILY_MARREL1)
+        return finish_pof_file(ccf, [&](const std::string& path) { return write_marrel1_file(ccf, *device, path); });
     if (!writes_configuration_device(*device))
         return not_in_this_version(run + " for configuration device " + m_device_name);
     unsigned flashes = 0;
@@ -289,6 +293,82 @@ bool ZCPG_FRAMEWORK::write_serial_flash_file(const PGMIO_CCF& ccf, const PGM_DEV
     }
     else if (!add_loader_design(file, flash, image, flashes))
         return false;
+    if (PGMIO_CONTAINER::write_file(path, file))
+        return true;
+    zpgm_post(MSG_ZPGM::E::CAN_NOT_GENERATE(m_output_file.fullpath()));
+    return false;
+}
+
+namespace {
+
+// Whether bit of word address in block lies in an ignore-data cell: the
+// programmer writes those cells erased, so they hold no stream data.
+bool is_ignore_data(const PGMIO_M1_PACKAGE& package, unsigned block, uint32_t address, unsigned bit)
+{
+    for (const PGMIO_M1_LOCATION& location : package.locations)
+        if (location.type == PGMIO_M1_IGNORE_DATA && block >= location.first_block &&
+            block < unsigned(location.first_block) + location.block_count && address >= location.start_address &&
+            address < uint32_t(location.start_address) + location.address_count && (location.bit_mask >> bit & 1))
+            return true;
+    return false;
+}
+
+// Lays the stream's bits, lowest first, into the data bits of the image's
+// masked words; the number of data bits the image holds.
+uint64_t fill_marrel1_image(PGMIO_PCF_INFO& info, const std::vector<uint8_t>& stream)
+{
+    PGMIO_M1_IMAGE& image = info.get_image(0);
+    const PGMIO_M1_PACKAGE& package = info.get_package(0);
+    const uint64_t bits = uint64_t(stream.size()) * 8;
+    uint64_t at = 0;
+    for (unsigned b = 0; b < image.blocks.size(); ++b)
+    {
+        PGMIO_M1_BLOCK& block = image.blocks[b];
+        for (uint32_t w = 0; w < block.word_count; ++w)
+            for (unsigned bit = 0; bit < 32; ++bit)
+            {
+                if (!(block.mask[w] >> bit & 1) || is_ignore_data(package, b, block.base + w, bit))
+                    continue;
+                if (at < bits && !(stream[at / 8] >> (at % 8) & 1))
+                    block.data[w] &= ~(1u << bit);
+                ++at;
+            }
+    }
+    info.erase_ignore_data(0);
+    return at;
+}
+
+}  // namespace
+
+bool ZCPG_FRAMEWORK::write_marrel1_file(const PGMIO_CCF& ccf, const PGM_DEVICE& device, const std::string& path) const
+{
+    std::vector<uint8_t> stream;
+    if (!PGMIO_F2P::sram_output_bytes(ccf, stream))
+    {
+        zpgm_post(MSG_ZPGM::E::CAN_NOT_GENERATE(m_output_file.fullpath()));
+        return false;
+    }
+    const std::unique_ptr<PGMIO_PCF_INFO> info = PGMIO_PCF_INFO::create(device, nullptr);
+    if (info == nullptr || info->get_n_packages() == 0)
+    {
+        zpgm_post(MSG_ZPGM::E::CAN_NOT_GENERATE(m_output_file.fullpath()));
+        return false;
+    }
+    const uint64_t data_bits = fill_marrel1_image(*info, stream);
+    if (uint64_t(stream.size()) * 8 > data_bits)
+    {
+        zpgm_post(MSG_ZPGM::E::GENERIC_ERROR(
+            m_output_file.fullpath(), "the configuration data of " + m_input_file.filename() + " (" +
+                                          std::to_string(stream.size() * 8) + " bits) is larger than " +
+                                          device.get_name() + " (" + std::to_string(data_bits) + " data bits)"));
+        return false;
+    }
+    PGMIO_BITFIELD file;
+    file.set_file_kind(PGMIO_FILE_POF);
+    file.set_device_name(device.get_name());
+    file.set_text("zentrel_cpf from " + m_input_file.filename());
+    file.add_section(PGM_POF_BLOCK_CONFIG, 0,
+                     PGM_BIT_ARRAY(info->get_image_data().data(), unsigned(info->get_image_bit_count())));
     if (PGMIO_CONTAINER::write_file(path, file))
         return true;
     zpgm_post(MSG_ZPGM::E::CAN_NOT_GENERATE(m_output_file.fullpath()));

@@ -331,6 +331,56 @@ TEST_F(ZcpgPofFile, AConfigurationDevicePofProgramsItsMemory)
     }
 }
 
+// A Marrel1 device's .pof holds the stream in the data bits of its masked
+// words (an all-zero design compresses to fit), the ignore-data cell
+// (block 1, bit 0x40) erased and skipped; zentrel_pgm programs and verifies
+// it through the socket unit, whose device then holds those words.
+TEST_F(ZcpgPofFile, AMarrel1PofProgramsTheStreamIntoTheDeviceBlocks)
+{
+    constexpr unsigned IGNORE_BIT = 1024 + 6;
+    ::setenv("ZENTREL_SIM_BOARDS", "socket_unit", 1);
+    zcpg_test::write_text(m_dir / "zero.raw", std::string(131072, '\0'));
+    ASSERT_EQ(tool("pgmfile", {"make", "--device", "ZT1A", "--input", "zero.raw", "-o", "zero.sof"}).status, 0);
+    zcpg_test::write_text(m_dir / "c.txt", "bitstream_compression=ON\n");
+    ASSERT_EQ(tool("zentrel_cpf", {"-c", "-o", "c.txt", "zero.sof", "zero.rbf"}).status, 0);
+    const std::string stream = zcpg_test::read_text(m_dir / "zero.rbf");
+    ZENTREL_PROGRAM_RUN run = tool("zentrel_cpf", {"-c", "-o", "c.txt", "-d", "ZM1C4", "zero.sof", "out.pof"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    PGMIO_BITFIELD file;
+    ASSERT_TRUE(PGMIO_CONTAINER::read_file((m_dir / "out.pof").string(), file));
+    EXPECT_EQ(file.get_device_name(), "ZM1C4");
+    const PGMIO_SECTION* block = file.find_section(PGM_POF_BLOCK_CONFIG);
+    ASSERT_NE(block, nullptr);
+    ASSERT_EQ(block->data.n_bits(), 8193u);
+    ASSERT_GT(stream.size() * 8, IGNORE_BIT);
+    EXPECT_TRUE(block->data[IGNORE_BIT]);
+    for (unsigned at = 0, bit = 0; bit < block->data.n_bits(); ++bit)
+    {
+        if (bit == IGNORE_BIT)
+            continue;
+        const bool expected = at < stream.size() * 8 ? (uint8_t(stream[at / 8]) >> (at % 8) & 1) != 0 : true;
+        ASSERT_EQ(block->data[bit], expected) << "bit " << bit;
+        ++at;
+    }
+
+    run = tool("zentrel_pgm", {"-c", "MasterLancer [COM1]", "-m", "SD", "-o", "pv;out.pof"});
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    const std::string shown = tool("simboard", {"show", "socket_unit", "socket_unit"}).out;
+    const uint8_t* bytes = block->data.get_data();
+    std::string block0;
+    for (unsigned w = 0; w < 64; ++w)
+    {
+        char word[8];
+        std::snprintf(word, sizeof word, "%s%04X", w ? " " : "", unsigned(bytes[2 * w] | bytes[2 * w + 1] << 8));
+        block0 += word;
+    }
+    // Block 1's one 7-bit word: the stream's next six bits and the erased cell.
+    char block1[8];
+    std::snprintf(block1, sizeof block1, "%04X", 0xFF80u | (bytes[128] & 0x7F));
+    EXPECT_NE(shown.find("  block 0        " + block0 + "\n"), std::string::npos) << block0 << "\n" << shown;
+    EXPECT_NE(shown.find(std::string("  block 1        ") + block1 + "\n"), std::string::npos) << block1;
+}
+
 // A flash CPLD's .pof from the SRAM object file of its design (the
 // configuration flash's data, its done and security bits programmed): the
 // converter leaves those bits for the programmer and the user flash erased,
@@ -475,7 +525,7 @@ TEST_F(ZcpgPofFile, DeviceChecksRefuseWithTheirMessagesAndLeaveNoFile)
         {{"-d", "ZM2P32", "big.sof", "out.pof"}, "bytes from byte 8) is larger than ZM2P32 (211968 bytes)"},
         {{"-d", "ZT4", "-s", "ZT1A", "in.sof", "out.jic"},
          "Error (213049): Configuration device ZT4 can't support Velmont Serial Interface"},
-        {{"-d", "ZM1C4", "in.sof", "out.pof"}, "for configuration device ZM1C4 (this version"},
+        {{"-d", "ZM1C4", "in.sof", "out.pof"}, "(1048576 bits) is larger than ZM1C4 (8192 data bits)"},
     };
     for (const auto& c : cases)
     {
