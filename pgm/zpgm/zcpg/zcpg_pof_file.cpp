@@ -23,6 +23,8 @@
 #include "pgm_programming_data.h"
 #include "pgmio_files.h"
 #include "pgmio_pcf_info.h"
+#include "pgm_chain_element.h"
+#include "pgm_quenby_icb.h"
 
 #include <algorithm>
 #include <memory>
@@ -185,19 +187,27 @@ bool ZCPG_FRAMEWORK::finish_pof_file(PGMIO_CCF& ccf, const ZCPG_OUTPUT_WRITER& w
         ZCPG_INTERNAL_ERROR("chain.size() == 1");
     // The memory holds the stream the FPGA reads: compressed when the option
     // file asks, as a raw binary file of the same options would be.
-    if (m_bitstream_compression || ccf.get_use_compression())
+    // A flash FPGA's design of image kind 17 to 19 asks for it itself.
+    const PGMIO_BITFIELD* design = ccf.get_device_chain(0, 0)[0]->get_bitfield();
+    const bool kind_compresses = design != nullptr && design->get_image_kind() >= 17 && design->get_image_kind() <= 19;
+    if (m_bitstream_compression || ccf.get_use_compression() || kind_compresses)
         ccf.set_compress_bitstream(0, 0, 0);
     return run_pof_security_stages(ccf) && finish_conversion(ccf, true, false, write);
 }
 
-// A flash FPGA's .pof for internal configuration: block 0 its configuration
-// flash holding the stream (the rest erased), then its other flash blocks,
-// erased, as its device description lists them.
+// A flash FPGA's .pof for internal configuration: its flash image in the
+// layout the programmer writes (pgm_quenby_icb.h), erased but for the ICB's
+// done-check words, CFM0's option-bit backup and the images. The design
+// runs from CFM0: its stream follows the backup there; a second image
+// (kind 19) fills the sectors before CFM0 (CFM2 and CFM1), and the backup
+// says two images (CFM_X2).
 bool ZCPG_FRAMEWORK::create_internal_configuration_file(PGMIO_CCF& ccf, const PGM_DEVICE& fpga)
 {
     m_configuration_mode = PGMIO_INTERNAL;
     m_configuration_mode_default = false;
     ccf.set_passive_prog_mode(PGMIO_CONFIG_SCHEME(m_configuration_mode));
+    const PGMIO_BITFIELD* design = ccf.get_device_chain(0, 0)[0]->get_bitfield();
+    const unsigned images = design != nullptr && design->get_image_kind() == 19 ? 2 : 1;
     return finish_pof_file(ccf, [&](const std::string& path) {
         std::vector<uint8_t> stream;
         if (!PGMIO_F2P::sram_output_bytes(ccf, stream))
@@ -205,31 +215,33 @@ bool ZCPG_FRAMEWORK::create_internal_configuration_file(PGMIO_CCF& ccf, const PG
             zpgm_post(MSG_ZPGM::E::CAN_NOT_GENERATE(m_output_file.fullpath()));
             return false;
         }
-        const uint64_t bits = fpga.get_configuration_bit_count();
-        if (uint64_t(stream.size()) * 8 > bits)
+        const std::vector<PGM_QUENBY_FLASH_ROW> rows = pgm_quenby_flash_rows(fpga.get_name());
+        std::vector<uint8_t> image(size_t(pgm_quenby_image_bytes(rows)), 0xFF);
+        const auto [cfm0, cfm0_bytes] = pgm_quenby_sector(rows, PGM_POF_BLOCK_CFM0);
+        const auto [cfm2, cfm2_bytes] = pgm_quenby_sector(rows, PGM_POF_BLOCK_CFM2);
+        constexpr uint64_t backup = PGM_CHAIN_ELEMENT::QUENBY_BACKUP_BYTES;
+        const uint64_t first = cfm0 + backup;
+        const uint64_t room = cfm0_bytes > backup ? cfm0_bytes - backup : 0;
+        const uint64_t second_room = cfm2_bytes != 0 && cfm2 < cfm0 ? cfm0 - cfm2 : 0;
+        if (stream.size() > room || (images == 2 && stream.size() > second_room))
         {
+            const uint64_t limit = images == 2 ? std::min(room, second_room) : room;
             zpgm_post(MSG_ZPGM::E::GENERIC_ERROR(
                 m_output_file.fullpath(), "the configuration data of " + m_input_file.filename() + " (" +
-                                              std::to_string(stream.size()) + " bytes) is larger than the "
-                                              "configuration flash of " + fpga.get_name() + " (" +
-                                              std::to_string(bits / 8) + " bytes)"));
+                                              std::to_string(stream.size()) + " bytes) is larger than the " +
+                                              (images == 2 ? "image sectors" : "configuration flash") + " of " +
+                                              fpga.get_name() + " (" + std::to_string(limit) + " bytes)"));
             return false;
         }
-        stream.resize(size_t((bits + 7) / 8), 0xFF);
+        std::copy(stream.begin(), stream.end(), image.begin() + std::ptrdiff_t(first));
+        if (images == 2)
+            std::copy(stream.begin(), stream.end(), image.begin() + std::ptrdiff_t(cfm2));
+        pgm_quenby_finish_image(rows, image, images == 2);
         PGMIO_BITFIELD file;
         file.set_file_kind(PGMIO_FILE_POF);
         file.set_device_name(fpga.get_name());
         file.set_text("zentrel_cpf from " + m_input_file.filename());
-        file.add_section(PGM_POF_BLOCK_CONFIG, 0, PGM_BIT_ARRAY(stream.data(), unsigned(bits)));
-        const auto* pcf = PGM_PCF_CONTAINER::get_pcf_file_info(fpga.get_pcf());
-        const PGMIO_PCF_BLOCK_INFO* map = pcf != nullptr ? pcf->front().get_block(1) : nullptr;
-        for (size_t i = 0; map != nullptr && i < map->entries.size(); ++i)
-            if (map->entries[i].second != 0)
-            {
-                const uint64_t block_bits = map->entries[i].second;
-                const std::vector<uint8_t> erased(size_t((block_bits + 7) / 8), 0xFF);
-                file.add_section(map->entries[i].first, 0, PGM_BIT_ARRAY(erased.data(), unsigned(block_bits)));
-            }
+        pgm_quenby_add_image_blocks(rows, image, file);
         if (PGMIO_CONTAINER::write_file(path, file))
             return true;
         zpgm_post(MSG_ZPGM::E::CAN_NOT_GENERATE(m_output_file.fullpath()));
