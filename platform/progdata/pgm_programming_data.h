@@ -37,6 +37,10 @@
 //       of PGMIO_CPLD_OPTION bits
 //   24  security (.pof and .jic, only when not 0): a 32-bit word, not 0
 //       when the device's security bit is to be set
+//   25  image kind (.sof of a flash FPGA, only when not 0): a 32-bit word,
+//       17 to 19; the design's images ask for bitstream compression, and a
+//       kind 19 design is converted for internal configuration as two
+//       compressed images
 //   70  fault-injection settings (.sof of a device that supports fault
 //       injection, at most once): six 32-bit words: the partial-
 //       reconfiguration read count and write count (zero words the
@@ -313,6 +317,9 @@ public:
     // The security word (packet 24); 0 for none.
     uint32_t get_security() const { return m_security; }
     void set_security(uint32_t security) { m_security = security; }
+    // The image kind of a flash FPGA's SRAM object (packet 25): 0, or 17 to 19.
+    uint32_t get_image_kind() const { return m_image_kind; }
+    void set_image_kind(uint32_t kind) { m_image_kind = kind; }
 
     // Option bits (128 unless the file gives another count).
     PGM_BIT_ARRAY& get_option_bits();
@@ -428,6 +435,7 @@ private:
     uint32_t m_cpld_options = 0;
     uint32_t m_security = 0;
     bool m_jtag_disabled = false;
+    uint32_t m_image_kind = 0;
     std::vector<uint8_t> m_jam;  // a STAPL program's byte code
     bool m_has_fi_settings = false;
     PGMIO_FI_SETTINGS m_fi_settings;

@@ -1,7 +1,11 @@
 #include "pgm_quenby_icb.h"
 
+#include "pgm_chain_element.h"
 #include "pgm_device.h"
+#include "pgm_programming_data.h"
 #include "progdata_util.h"
+
+#include <algorithm>
 
 std::vector<PGM_QUENBY_FLASH_ROW> pgm_quenby_flash_rows(const std::string& device_name)
 {
@@ -14,6 +18,75 @@ std::vector<PGM_QUENBY_FLASH_ROW> pgm_quenby_flash_rows(const std::string& devic
         if (const PGMIO_PCF_BLOCK_INFO* row = table.get_block(i); row != nullptr && !row->entries.empty())
             rows.push_back({row->type, row->entries.front().first, row->entries.front().second});
     return rows;
+}
+
+namespace {
+
+constexpr uint32_t ICB_TYPE = 6, DONE_TYPE = 8;
+// The words of the ICB page that the SRAM configuration's done check reads
+// besides the done entries: word 14 x W / 64 and the word W / 32 + 1 before
+// the done area, as a configured device holds them.
+constexpr uint32_t ICB_DONE_WORD = 0xFFF7E7FF;
+constexpr uint32_t ICB_LAST_WORD = 0x6C48A50F;
+
+void put_word(std::vector<uint8_t>& image, uint64_t byte, uint32_t word)
+{
+    for (unsigned k = 0; k < 4 && byte + k < image.size(); ++k)
+        image[byte + k] = uint8_t(word >> (8 * k));
+}
+
+}  // namespace
+
+uint64_t pgm_quenby_image_bytes(const std::vector<PGM_QUENBY_FLASH_ROW>& rows)
+{
+    uint64_t size = 0;
+    for (const PGM_QUENBY_FLASH_ROW& row : rows)
+        if (row.type != DONE_TYPE)
+            size = std::max(size, row.start + row.bits / 8);
+    return size;
+}
+
+std::pair<uint64_t, uint64_t> pgm_quenby_sector(const std::vector<PGM_QUENBY_FLASH_ROW>& rows, uint32_t type)
+{
+    for (const PGM_QUENBY_FLASH_ROW& row : rows)
+        if (row.type == type)
+            return {row.start, row.bits / 8};
+    return {0, 0};
+}
+
+void pgm_quenby_finish_image(const std::vector<PGM_QUENBY_FLASH_ROW>& rows, std::vector<uint8_t>& image,
+                             bool two_images)
+{
+    uint64_t width = 0, done = 0;
+    for (const PGM_QUENBY_FLASH_ROW& row : rows)
+        if (row.type == DONE_TYPE)
+            width = row.bits, done = row.start;
+    if (2 * done > image.size())
+        return;
+    std::fill(image.begin() + std::ptrdiff_t(done), image.begin() + std::ptrdiff_t(2 * done), uint8_t(0xFF));
+    put_word(image, 4 * (14 * width / 64), ICB_DONE_WORD);
+    put_word(image, done - 4 - width / 8, ICB_LAST_WORD);
+    // The backup's vector bits 28 and 29 (CFM_ADD) and 39 (CFM_X2) lie in
+    // its odd bytes 7 and 9.
+    const auto [cfm0, cfm0_bytes] = pgm_quenby_sector(rows, PGM_POF_BLOCK_CFM0);
+    if (cfm0_bytes < PGM_CHAIN_ELEMENT::QUENBY_BACKUP_BYTES || cfm0 + cfm0_bytes > image.size())
+        return;
+    uint8_t* backup = image.data() + cfm0;
+    backup[2 * 3 + 1] &= uint8_t(~0x30);
+    if (two_images)
+        backup[2 * 4 + 1] |= uint8_t(0x80);
+    else
+        backup[2 * 4 + 1] &= uint8_t(~0x80);
+    PGM_CHAIN_ELEMENT::seal_icb_backup(backup);
+}
+
+void pgm_quenby_add_image_blocks(const std::vector<PGM_QUENBY_FLASH_ROW>& rows, const std::vector<uint8_t>& image,
+                                 PGMIO_BITFIELD& file)
+{
+    file.add_section(PGM_POF_BLOCK_CONFIG, 0, PGM_BIT_ARRAY(image.data(), unsigned(image.size() * 8)));
+    for (const PGM_QUENBY_FLASH_ROW& row : rows)
+        if (row.type != ICB_TYPE && row.type != DONE_TYPE && row.bits != 0 && row.start + row.bits / 8 <= image.size())
+            file.add_section(row.type, 0, PGM_BIT_ARRAY(image.data() + row.start, unsigned(row.bits)));
 }
 
 const char* const PGM_FLASH_BLOCK_TYPE_NAMES[9] = {"", "UFM1", "UFM0", "CFM2", "CFM1", "CFM0", "DSM", "MFM",

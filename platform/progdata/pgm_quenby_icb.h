@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 // One row of the flash-constant table (the second programming-constant
@@ -25,6 +26,23 @@ struct PGM_QUENBY_FLASH_ROW
 
 // The rows of a device by name (any case); empty for a device without them.
 std::vector<PGM_QUENBY_FLASH_ROW> pgm_quenby_flash_rows(const std::string& device_name);
+
+// The flash image the rows lay out: its size in bytes (the done area
+// lies within it), and the first byte and size of a sector (0, 0 for a
+// type the rows lack).
+uint64_t pgm_quenby_image_bytes(const std::vector<PGM_QUENBY_FLASH_ROW>& rows);
+std::pair<uint64_t, uint64_t> pgm_quenby_sector(const std::vector<PGM_QUENBY_FLASH_ROW>& rows, uint32_t type);
+// Makes an image what a .pof holds: the done page erased (the programmer
+// writes the done entries), the ICB words the SRAM configuration's done
+// check reads as a configured device holds them, and CFM0 starting with an
+// intact option-bit backup: CFM_ADD 0, CFM_X2 as two_images says.
+void pgm_quenby_finish_image(const std::vector<PGM_QUENBY_FLASH_ROW>& rows, std::vector<uint8_t>& image,
+                             bool two_images);
+class PGMIO_BITFIELD;
+// The image as a .pof's blocks: the whole image as block 0, then each
+// sector again as the block of its type, which says what the file programs.
+void pgm_quenby_add_image_blocks(const std::vector<PGM_QUENBY_FLASH_ROW>& rows, const std::vector<uint8_t>& image,
+                                 PGMIO_BITFIELD& file);
 
 struct PGM_QUENBY_ICB_OPTION
 {

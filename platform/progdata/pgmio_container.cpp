@@ -42,6 +42,7 @@ enum TAG : uint16_t
     TAG_FLASH_DEVICE = 21,
     TAG_CPLD_OPTIONS = 22,
     TAG_SECURITY = 24,
+    TAG_IMAGE_KIND = 25,
     TAG_CONFIG_PROCESSOR_FAMILIES = 41,
     TAG_KEY = 50,
     TAG_FUSES = 51,
@@ -392,6 +393,11 @@ bool parse_packets(const std::vector<PACKET>& packets, PGMIO_FILE_KIND kind, PGM
                 return error = "unexpected security packet", false;
             out.set_security(read32(packet.data));
             break;
+        case TAG_IMAGE_KIND:
+            if (kind != PGMIO_FILE_SOF || packet.length != 4 || read32(packet.data) < 17 || read32(packet.data) > 19)
+                return error = "unexpected image-kind packet", false;
+            out.set_image_kind(read32(packet.data));
+            break;
         case TAG_CONFIG:
         case TAG_CONFIG_PROCESSOR_FAMILIES:
             if (kind == PGMIO_FILE_POF || have_config || (kind == PGMIO_FILE_SOF && out.get_n_sections() != 0))
@@ -561,6 +567,8 @@ std::vector<uint8_t> PGMIO_CONTAINER::build(const PGMIO_BITFIELD& bitfield)
     if ((bitfield.get_file_kind() == PGMIO_FILE_POF || bitfield.get_file_kind() == PGMIO_FILE_JIC) &&
         bitfield.get_security() != 0)
         writer.words(TAG_SECURITY, {bitfield.get_security()});
+    if (bitfield.get_file_kind() == PGMIO_FILE_SOF && bitfield.get_image_kind() != 0)
+        writer.words(TAG_IMAGE_KIND, {bitfield.get_image_kind()});
     for (unsigned i = 0; i < bitfield.get_n_sections(); ++i)
     {
         const PGMIO_SECTION& section = *bitfield.get_section(i);

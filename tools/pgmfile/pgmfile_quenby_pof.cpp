@@ -13,24 +13,11 @@
 
 namespace {
 
-constexpr uint32_t ICB_TYPE = 6, DONE_TYPE = 8;
-// The words of the ICB page that the SRAM configuration's done check reads
-// besides the done entries: word 14 × W / 64 and the word W / 32 + 1 before
-// the done area, as a configured device holds them.
-constexpr uint32_t ICB_DONE_WORD = 0xFFF7E7FF;
-constexpr uint32_t ICB_LAST_WORD = 0x6C48A50F;
-
 using ROW = PGM_QUENBY_FLASH_ROW;
 
 std::vector<ROW> flash_rows(const PGM_DEVICE& device)
 {
     return pgm_quenby_flash_rows(device.get_name());
-}
-
-void put_word(std::vector<uint8_t>& image, uint64_t byte, uint32_t word)
-{
-    for (unsigned k = 0; k < 4 && byte + k < image.size(); ++k)
-        image[byte + k] = uint8_t(word >> (8 * k));
 }
 
 }  // namespace
@@ -43,15 +30,8 @@ bool pgmfile_is_quenby(const PGM_DEVICE& device)
 int pgmfile_make_quenby_pof(const PGM_DEVICE& device, const PGMFILE_QUENBY_POF& o)
 {
     const std::vector<ROW> rows = flash_rows(device);
-    uint64_t size = 0, width = 0, done = 0;
-    for (const ROW& row : rows)
-    {
-        if (row.type == DONE_TYPE)
-            width = row.bits, done = row.start;
-        else
-            size = std::max(size, row.start + row.bits / 8);
-    }
-    std::vector<uint8_t> image(size);
+    const uint64_t done = pgm_quenby_sector(rows, 8).first;
+    std::vector<uint8_t> image(pgm_quenby_image_bytes(rows));
     if (o.input.empty())
     {
         std::mt19937 random(o.seed);
@@ -71,21 +51,8 @@ int pgmfile_make_quenby_pof(const PGM_DEVICE& device, const PGMFILE_QUENBY_POF& 
                    PGMFILE_EXIT_FAILED;
         image = raw;
     }
-    // The done page stays erased; the ICB holds the words a configured
-    // device shows; CFM0 starts with an intact backup of the option bits.
-    std::fill(image.begin() + std::ptrdiff_t(done), image.begin() + std::ptrdiff_t(2 * done), uint8_t(0xFF));
-    put_word(image, 4 * (14 * width / 64), ICB_DONE_WORD);
-    put_word(image, done - 4 - width / 8, ICB_LAST_WORD);
-    // The backup holds a single image configured from CFM1 on (CFM_ADD 0,
-    // CFM_X2 0: vector bits 28, 29 and 39, in odd bytes 7 and 9).
-    for (const ROW& row : rows)
-        if (row.type == PGM_POF_BLOCK_CFM0)
-        {
-            uint8_t* backup = image.data() + row.start;
-            backup[2 * 3 + 1] &= uint8_t(~0x30);
-            backup[2 * 4 + 1] &= uint8_t(~0x80);
-            PGM_CHAIN_ELEMENT::seal_icb_backup(backup);
-        }
+    // A single image configured from CFM1 on (CFM_ADD 0, CFM_X2 0).
+    pgm_quenby_finish_image(rows, image, false);
 
     PGMIO_BITFIELD data;
     data.set_file_kind(PGMIO_FILE_POF);
@@ -94,10 +61,7 @@ int pgmfile_make_quenby_pof(const PGM_DEVICE& device, const PGMFILE_QUENBY_POF& 
     data.set_text(o.text.empty() ? "pgmfile " + (o.input.empty() ? "seed " + std::to_string(o.seed)
                                                                   : "from " + o.input)
                                  : o.text);
-    data.add_section(PGM_POF_BLOCK_CONFIG, 0, PGM_BIT_ARRAY(image.data(), unsigned(image.size() * 8)));
-    for (const ROW& row : rows)
-        if (row.type != ICB_TYPE && row.type != DONE_TYPE && row.bits != 0)
-            data.add_section(row.type, 0, PGM_BIT_ARRAY(image.data() + row.start, unsigned(row.bits)));
+    pgm_quenby_add_image_blocks(rows, image, data);
     if (!PGMIO_CONTAINER::write_file(o.output, data))
         return PGMFILE_EXIT_FAILED;
     // The CRC-32s simboard shows of a device programmed with the file.

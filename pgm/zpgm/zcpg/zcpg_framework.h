@@ -239,6 +239,9 @@ private:
     // the cascaded flashes it needs.
     bool write_serial_flash_file(const PGMIO_CCF& ccf, const PGM_DEVICE& flash, const std::string& path,
                                  unsigned& flashes) const;
+    // The image of a Marrel1 configuration device at path: the stream in
+    // the data bits of its masked words, the ignore-data cells erased.
+    bool write_marrel1_file(const PGMIO_CCF& ccf, const PGM_DEVICE& device, const std::string& path) const;
     // The flash data of a flash CPLD (user families 63 and 44), written as
     // the .pof of that device.
     bool write_flash_cpld_file(const PGMIO_CCF& ccf, const PGM_DEVICE& device) const;

@@ -10,8 +10,9 @@
 // through the loader. The image is the stream a raw binary file of the same
 // settings holds: compressed with "bitstream_compression", encrypted with
 // the first key of --key (with its key-programming file beside it when
-// asked). The device checks of every run come first, with their messages;
-// Marrel1 devices end with error 20612. A flash FPGA's own .pof (internal
+// asked). The device checks of every run come first, with their messages.
+// A Marrel1 device's .pof holds its image of masked words (pgmio_pcf_info.h)
+// with the stream in the bits that hold data. A flash FPGA's own .pof (internal
 // configuration, no --device) holds its configuration flash with the stream
 // and its other flash blocks erased.
 #include "zcpg_framework.h"
@@ -21,6 +22,9 @@
 
 #include "pgm_programming_data.h"
 #include "pgmio_files.h"
+#include "pgmio_pcf_info.h"
+#include "pgm_chain_element.h"
+#include "pgm_quenby_icb.h"
 
 #include <algorithm>
 #include <memory>
@@ -158,6 +162,8 @@ bool ZCPG_FRAMEWORK::create_pof_file()
         return false;
     if (flash_cpld)
         return write_flash_cpld_file(ccf, *device);
+    if (device->get_family_type() == DEV_FAMILY_MARREL1)
+        return finish_pof_file(ccf, [&](const std::string& path) { return write_marrel1_file(ccf, *device, path); });
     if (!writes_configuration_device(*device))
         return not_in_this_version(run + " for configuration device " + m_device_name);
     unsigned flashes = 0;
@@ -181,19 +187,27 @@ bool ZCPG_FRAMEWORK::finish_pof_file(PGMIO_CCF& ccf, const ZCPG_OUTPUT_WRITER& w
         ZCPG_INTERNAL_ERROR("chain.size() == 1");
     // The memory holds the stream the FPGA reads: compressed when the option
     // file asks, as a raw binary file of the same options would be.
-    if (m_bitstream_compression || ccf.get_use_compression())
+    // A flash FPGA's design of image kind 17 to 19 asks for it itself.
+    const PGMIO_BITFIELD* design = ccf.get_device_chain(0, 0)[0]->get_bitfield();
+    const bool kind_compresses = design != nullptr && design->get_image_kind() >= 17 && design->get_image_kind() <= 19;
+    if (m_bitstream_compression || ccf.get_use_compression() || kind_compresses)
         ccf.set_compress_bitstream(0, 0, 0);
     return run_pof_security_stages(ccf) && finish_conversion(ccf, true, false, write);
 }
 
-// A flash FPGA's .pof for internal configuration: block 0 its configuration
-// flash holding the stream (the rest erased), then its other flash blocks,
-// erased, as its device description lists them.
+// A flash FPGA's .pof for internal configuration: its flash image in the
+// layout the programmer writes (pgm_quenby_icb.h), erased but for the ICB's
+// done-check words, CFM0's option-bit backup and the images. The design
+// runs from CFM0: its stream follows the backup there; a second image
+// (kind 19) fills the sectors before CFM0 (CFM2 and CFM1), and the backup
+// says two images (CFM_X2).
 bool ZCPG_FRAMEWORK::create_internal_configuration_file(PGMIO_CCF& ccf, const PGM_DEVICE& fpga)
 {
     m_configuration_mode = PGMIO_INTERNAL;
     m_configuration_mode_default = false;
     ccf.set_passive_prog_mode(PGMIO_CONFIG_SCHEME(m_configuration_mode));
+    const PGMIO_BITFIELD* design = ccf.get_device_chain(0, 0)[0]->get_bitfield();
+    const unsigned images = design != nullptr && design->get_image_kind() == 19 ? 2 : 1;
     return finish_pof_file(ccf, [&](const std::string& path) {
         std::vector<uint8_t> stream;
         if (!PGMIO_F2P::sram_output_bytes(ccf, stream))
@@ -201,31 +215,33 @@ bool ZCPG_FRAMEWORK::create_internal_configuration_file(PGMIO_CCF& ccf, const PG
             zpgm_post(MSG_ZPGM::E::CAN_NOT_GENERATE(m_output_file.fullpath()));
             return false;
         }
-        const uint64_t bits = fpga.get_configuration_bit_count();
-        if (uint64_t(stream.size()) * 8 > bits)
+        const std::vector<PGM_QUENBY_FLASH_ROW> rows = pgm_quenby_flash_rows(fpga.get_name());
+        std::vector<uint8_t> image(size_t(pgm_quenby_image_bytes(rows)), 0xFF);
+        const auto [cfm0, cfm0_bytes] = pgm_quenby_sector(rows, PGM_POF_BLOCK_CFM0);
+        const auto [cfm2, cfm2_bytes] = pgm_quenby_sector(rows, PGM_POF_BLOCK_CFM2);
+        constexpr uint64_t backup = PGM_CHAIN_ELEMENT::QUENBY_BACKUP_BYTES;
+        const uint64_t first = cfm0 + backup;
+        const uint64_t room = cfm0_bytes > backup ? cfm0_bytes - backup : 0;
+        const uint64_t second_room = cfm2_bytes != 0 && cfm2 < cfm0 ? cfm0 - cfm2 : 0;
+        if (stream.size() > room || (images == 2 && stream.size() > second_room))
         {
+            const uint64_t limit = images == 2 ? std::min(room, second_room) : room;
             zpgm_post(MSG_ZPGM::E::GENERIC_ERROR(
                 m_output_file.fullpath(), "the configuration data of " + m_input_file.filename() + " (" +
-                                              std::to_string(stream.size()) + " bytes) is larger than the "
-                                              "configuration flash of " + fpga.get_name() + " (" +
-                                              std::to_string(bits / 8) + " bytes)"));
+                                              std::to_string(stream.size()) + " bytes) is larger than the " +
+                                              (images == 2 ? "image sectors" : "configuration flash") + " of " +
+                                              fpga.get_name() + " (" + std::to_string(limit) + " bytes)"));
             return false;
         }
-        stream.resize(size_t((bits + 7) / 8), 0xFF);
+        std::copy(stream.begin(), stream.end(), image.begin() + std::ptrdiff_t(first));
+        if (images == 2)
+            std::copy(stream.begin(), stream.end(), image.begin() + std::ptrdiff_t(cfm2));
+        pgm_quenby_finish_image(rows, image, images == 2);
         PGMIO_BITFIELD file;
         file.set_file_kind(PGMIO_FILE_POF);
         file.set_device_name(fpga.get_name());
         file.set_text("zentrel_cpf from " + m_input_file.filename());
-        file.add_section(PGM_POF_BLOCK_CONFIG, 0, PGM_BIT_ARRAY(stream.data(), unsigned(bits)));
-        const auto* pcf = PGM_PCF_CONTAINER::get_pcf_file_info(fpga.get_pcf());
-        const PGMIO_PCF_BLOCK_INFO* map = pcf != nullptr ? pcf->front().get_block(1) : nullptr;
-        for (size_t i = 0; map != nullptr && i < map->entries.size(); ++i)
-            if (map->entries[i].second != 0)
-            {
-                const uint64_t block_bits = map->entries[i].second;
-                const std::vector<uint8_t> erased(size_t((block_bits + 7) / 8), 0xFF);
-                file.add_section(map->entries[i].first, 0, PGM_BIT_ARRAY(erased.data(), unsigned(block_bits)));
-            }
+        pgm_quenby_add_image_blocks(rows, image, file);
         if (PGMIO_CONTAINER::write_file(path, file))
             return true;
         zpgm_post(MSG_ZPGM::E::CAN_NOT_GENERATE(m_output_file.fullpath()));
@@ -289,6 +305,82 @@ bool ZCPG_FRAMEWORK::write_serial_flash_file(const PGMIO_CCF& ccf, const PGM_DEV
     }
     else if (!add_loader_design(file, flash, image, flashes))
         return false;
+    if (PGMIO_CONTAINER::write_file(path, file))
+        return true;
+    zpgm_post(MSG_ZPGM::E::CAN_NOT_GENERATE(m_output_file.fullpath()));
+    return false;
+}
+
+namespace {
+
+// Whether bit of word address in block lies in an ignore-data cell: the
+// programmer writes those cells erased, so they hold no stream data.
+bool is_ignore_data(const PGMIO_M1_PACKAGE& package, unsigned block, uint32_t address, unsigned bit)
+{
+    for (const PGMIO_M1_LOCATION& location : package.locations)
+        if (location.type == PGMIO_M1_IGNORE_DATA && block >= location.first_block &&
+            block < unsigned(location.first_block) + location.block_count && address >= location.start_address &&
+            address < uint32_t(location.start_address) + location.address_count && (location.bit_mask >> bit & 1))
+            return true;
+    return false;
+}
+
+// Lays the stream's bits, lowest first, into the data bits of the image's
+// masked words; the number of data bits the image holds.
+uint64_t fill_marrel1_image(PGMIO_PCF_INFO& info, const std::vector<uint8_t>& stream)
+{
+    PGMIO_M1_IMAGE& image = info.get_image(0);
+    const PGMIO_M1_PACKAGE& package = info.get_package(0);
+    const uint64_t bits = uint64_t(stream.size()) * 8;
+    uint64_t at = 0;
+    for (unsigned b = 0; b < image.blocks.size(); ++b)
+    {
+        PGMIO_M1_BLOCK& block = image.blocks[b];
+        for (uint32_t w = 0; w < block.word_count; ++w)
+            for (unsigned bit = 0; bit < 32; ++bit)
+            {
+                if (!(block.mask[w] >> bit & 1) || is_ignore_data(package, b, block.base + w, bit))
+                    continue;
+                if (at < bits && !(stream[at / 8] >> (at % 8) & 1))
+                    block.data[w] &= ~(1u << bit);
+                ++at;
+            }
+    }
+    info.erase_ignore_data(0);
+    return at;
+}
+
+}  // namespace
+
+bool ZCPG_FRAMEWORK::write_marrel1_file(const PGMIO_CCF& ccf, const PGM_DEVICE& device, const std::string& path) const
+{
+    std::vector<uint8_t> stream;
+    if (!PGMIO_F2P::sram_output_bytes(ccf, stream))
+    {
+        zpgm_post(MSG_ZPGM::E::CAN_NOT_GENERATE(m_output_file.fullpath()));
+        return false;
+    }
+    const std::unique_ptr<PGMIO_PCF_INFO> info = PGMIO_PCF_INFO::create(device, nullptr);
+    if (info == nullptr || info->get_n_packages() == 0)
+    {
+        zpgm_post(MSG_ZPGM::E::CAN_NOT_GENERATE(m_output_file.fullpath()));
+        return false;
+    }
+    const uint64_t data_bits = fill_marrel1_image(*info, stream);
+    if (uint64_t(stream.size()) * 8 > data_bits)
+    {
+        zpgm_post(MSG_ZPGM::E::GENERIC_ERROR(
+            m_output_file.fullpath(), "the configuration data of " + m_input_file.filename() + " (" +
+                                          std::to_string(stream.size() * 8) + " bits) is larger than " +
+                                          device.get_name() + " (" + std::to_string(data_bits) + " data bits)"));
+        return false;
+    }
+    PGMIO_BITFIELD file;
+    file.set_file_kind(PGMIO_FILE_POF);
+    file.set_device_name(device.get_name());
+    file.set_text("zentrel_cpf from " + m_input_file.filename());
+    file.add_section(PGM_POF_BLOCK_CONFIG, 0,
+                     PGM_BIT_ARRAY(info->get_image_data().data(), unsigned(info->get_image_bit_count())));
     if (PGMIO_CONTAINER::write_file(path, file))
         return true;
     zpgm_post(MSG_ZPGM::E::CAN_NOT_GENERATE(m_output_file.fullpath()));

@@ -147,6 +147,39 @@ TEST_F(ChainElementFiles, DamagedFilesAreRefusedWithAClearMessageAndNoChange)
     }
 }
 
+// A flash FPGA's SRAM object carries its image kind (packet 25) into the
+// element's data; a kind outside 17 to 19 is refused as damage.
+TEST_F(ChainElementFiles, AnImageKindReadsBackAndAnUnknownOneIsRefused)
+{
+    const std::string made = make("made.sof", "--device ZQ02SA --seed 3");
+    for (const uint32_t kind : {17u, 19u, 16u, 20u})
+    {
+        SCOPED_TRACE(kind);
+        PGMIO_BITFIELD sof;
+        ASSERT_TRUE(PGMIO_CONTAINER::read_file(made, sof));
+        EXPECT_EQ(sof.get_image_kind(), 0u);
+        sof.set_image_kind(kind);
+        const std::string path = (m_folder / "kind.sof").string();
+        ASSERT_TRUE(PGMIO_CONTAINER::write_file(path, sof));
+        PGM_CHAIN_ELEMENT element;
+        element.set_filename(path);
+        MSG_CAPTURE capture;
+        const bool known = kind >= 17 && kind <= 19;
+        EXPECT_EQ(PGM_CHAIN_ELEMENT::create_chain_element(&element, true, nullptr, true, PGMIO_PS_X1, false, false),
+                  known);
+        if (known)
+        {
+            ASSERT_NE(element.get_bitfield(), nullptr);
+            EXPECT_EQ(element.get_bitfield()->get_image_kind(), kind);
+        }
+        else
+        {
+            ASSERT_EQ(capture.of_kind(MSG_KIND_ERROR).size(), 1u);
+            EXPECT_NE(capture.of_kind(MSG_KIND_ERROR)[0].text.find("unexpected image-kind packet"), std::string::npos);
+        }
+    }
+}
+
 TEST_F(ChainElementFiles, FilesForAnotherDeviceOrSizeAreRefused)
 {
     const std::string sof = make("other.sof", "--device ZC10A --seed 1");

@@ -127,7 +127,7 @@ TEST_F(ZcpgCli, RefusedAndFailedRunsEndWithTheirMessage)
         {{"-c", "in.sof", "out.rbf"}, 3, "Error (210003): Programming file "},
         {{"-c", "in.sof", "out.isc"}, 3, "Error (213023)"},
         {{"-c", "missing.sof", "out.rbf"}, 3, "Error (213009)"},
-        {{"-c", "-d", "ZM1C4", "good.sof", "out.pof"}, 3, "Error (20612): The conversion of "},
+        {{"-c", "-d", "ZM1C4", "good.sof", "out.pof"}, 3, "is larger than ZM1C4 (8192 data bits)"},
         {{"--update_emb"}, 3, "Error (213028): The .mif file is missing from the command-line arguments"},
     };
     for (const auto& c : cases)

@@ -11,6 +11,9 @@
 #include "cfg_stream.h"
 #include "pgm_chain_element.h"
 #include "pgm_programming_data.h"
+#include "pgm_quenby_icb.h"
+
+#include <zlib.h>
 
 #include <fstream>
 #include <sstream>
@@ -331,6 +334,56 @@ TEST_F(ZcpgPofFile, AConfigurationDevicePofProgramsItsMemory)
     }
 }
 
+// A Marrel1 device's .pof holds the stream in the data bits of its masked
+// words (an all-zero design compresses to fit), the ignore-data cell
+// (block 1, bit 0x40) erased and skipped; zentrel_pgm programs and verifies
+// it through the socket unit, whose device then holds those words.
+TEST_F(ZcpgPofFile, AMarrel1PofProgramsTheStreamIntoTheDeviceBlocks)
+{
+    constexpr unsigned IGNORE_BIT = 1024 + 6;
+    ::setenv("ZENTREL_SIM_BOARDS", "socket_unit", 1);
+    zcpg_test::write_text(m_dir / "zero.raw", std::string(131072, '\0'));
+    ASSERT_EQ(tool("pgmfile", {"make", "--device", "ZT1A", "--input", "zero.raw", "-o", "zero.sof"}).status, 0);
+    zcpg_test::write_text(m_dir / "c.txt", "bitstream_compression=ON\n");
+    ASSERT_EQ(tool("zentrel_cpf", {"-c", "-o", "c.txt", "zero.sof", "zero.rbf"}).status, 0);
+    const std::string stream = zcpg_test::read_text(m_dir / "zero.rbf");
+    ZENTREL_PROGRAM_RUN run = tool("zentrel_cpf", {"-c", "-o", "c.txt", "-d", "ZM1C4", "zero.sof", "out.pof"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    PGMIO_BITFIELD file;
+    ASSERT_TRUE(PGMIO_CONTAINER::read_file((m_dir / "out.pof").string(), file));
+    EXPECT_EQ(file.get_device_name(), "ZM1C4");
+    const PGMIO_SECTION* block = file.find_section(PGM_POF_BLOCK_CONFIG);
+    ASSERT_NE(block, nullptr);
+    ASSERT_EQ(block->data.n_bits(), 8193u);
+    ASSERT_GT(stream.size() * 8, IGNORE_BIT);
+    EXPECT_TRUE(block->data[IGNORE_BIT]);
+    for (unsigned at = 0, bit = 0; bit < block->data.n_bits(); ++bit)
+    {
+        if (bit == IGNORE_BIT)
+            continue;
+        const bool expected = at < stream.size() * 8 ? (uint8_t(stream[at / 8]) >> (at % 8) & 1) != 0 : true;
+        ASSERT_EQ(block->data[bit], expected) << "bit " << bit;
+        ++at;
+    }
+
+    run = tool("zentrel_pgm", {"-c", "MasterLancer [COM1]", "-m", "SD", "-o", "pv;out.pof"});
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    const std::string shown = tool("simboard", {"show", "socket_unit", "socket_unit"}).out;
+    const uint8_t* bytes = block->data.get_data();
+    std::string block0;
+    for (unsigned w = 0; w < 64; ++w)
+    {
+        char word[8];
+        std::snprintf(word, sizeof word, "%s%04X", w ? " " : "", unsigned(bytes[2 * w] | bytes[2 * w + 1] << 8));
+        block0 += word;
+    }
+    // Block 1's one 7-bit word: the stream's next six bits and the erased cell.
+    char block1[8];
+    std::snprintf(block1, sizeof block1, "%04X", 0xFF80u | (bytes[128] & 0x7F));
+    EXPECT_NE(shown.find("  block 0        " + block0 + "\n"), std::string::npos) << block0 << "\n" << shown;
+    EXPECT_NE(shown.find(std::string("  block 1        ") + block1 + "\n"), std::string::npos) << block1;
+}
+
 // A flash CPLD's .pof from the SRAM object file of its design (the
 // configuration flash's data, its done and security bits programmed): the
 // converter leaves those bits for the programmer and the user flash erased,
@@ -409,44 +462,78 @@ TEST_F(ZcpgPofFile, AFlashCpldPofProgramsTheCpld)
 }
 
 // A flash FPGA's own .pof (no --device: internal configuration) holds its
-// configuration flash with the design's stream and its other flash blocks
-// erased, in the blocks pgmfile's .pof of the device has; it reads back as
-// the programmer reads it. (No model programs a flash FPGA's flash.)
-TEST_F(ZcpgPofFile, AFlashFpgaPofForInternalConfigurationHoldsTheStream)
+// flash image in the blocks pgmfile's .pof of the device has: the stream
+// after CFM0's option-bit backup, and for a design of image kind 19 a
+// second compressed image from CFM2 on with the backup saying two images.
+// Kinds 17 to 19 compress without an option file. zentrel_pgm programs it
+// into the quenby board's device, which then runs CFM0 and holds the
+// file's sectors; it reads back as the programmer reads it.
+TEST_F(ZcpgPofFile, AFlashFpgaPofForInternalConfigurationHoldsItsImages)
 {
-    make_sof("ZQ02SA", "in.sof");
-    ASSERT_EQ(tool("zentrel_cpf", {"-c", "in.sof", "plain.rbf"}).status, 0);
+    ::setenv("ZENTREL_SIM_BOARDS", "quenby", 1);
+    zcpg_test::write_text(m_dir / "zero.raw", std::string(140800, '\0'));
+    ASSERT_EQ(tool("pgmfile", {"make", "--device", "ZQ02SA", "--input", "zero.raw", "-o", "zero.sof"}).status, 0);
     ASSERT_EQ(tool("pgmfile", {"make", "--device", "ZQ02SA", "--seed", "6", "-o", "made.pof"}).status, 0);
-    const ZENTREL_PROGRAM_RUN run = tool("zentrel_cpf", {"-c", "in.sof", "out.pof"});
-    ASSERT_EQ(run.status, 0) << run.err;
+    zcpg_test::write_text(m_dir / "c.txt", "bitstream_compression=ON\n");
+    zcpg_test::write_text(m_dir / "none.txt", "");
+    ASSERT_EQ(tool("zentrel_cpf", {"-c", "-o", "c.txt", "zero.sof", "zero.rbf"}).status, 0);
+    const std::string stream = zcpg_test::read_text(m_dir / "zero.rbf");
+    ASSERT_EQ(stream.substr(0, 4), "ZCMP");
     PGMIO_BITFIELD made;
-    PGMIO_BITFIELD written;
     ASSERT_TRUE(PGMIO_CONTAINER::read_file((m_dir / "made.pof").string(), made));
-    ASSERT_TRUE(PGMIO_CONTAINER::read_file((m_dir / "out.pof").string(), written));
-    EXPECT_EQ(written.get_device_name(), "ZQ02SA");
-    ASSERT_EQ(written.get_n_sections(), made.get_n_sections());
-    const std::string plain = zcpg_test::read_text(m_dir / "plain.rbf");
-    for (unsigned i = 0; i < written.get_n_sections(); ++i)
+    const std::vector<PGM_QUENBY_FLASH_ROW> rows = pgm_quenby_flash_rows("ZQ02SA");
+    const uint64_t cfm0 = pgm_quenby_sector(rows, PGM_POF_BLOCK_CFM0).first;
+    const uint64_t cfm2 = pgm_quenby_sector(rows, PGM_POF_BLOCK_CFM2).first;
+    const uint64_t done = pgm_quenby_sector(rows, 8).first;
+    const struct
     {
-        const PGMIO_SECTION& section = *written.get_section(i);
-        SCOPED_TRACE(section.kind);
-        EXPECT_EQ(section.kind, made.get_section(i)->kind);
-        ASSERT_EQ(section.data.n_bits(), made.get_section(i)->data.n_bits());
-        const std::string bytes(reinterpret_cast<const char*>(section.data.get_data()), section.data.n_bits() / 8);
-        if (section.kind == PGM_POF_BLOCK_CONFIG)
+        uint32_t kind;
+        const char* options;
+        bool two_images;
+    } cases[] = {{0, "c.txt", false}, {18, "none.txt", false}, {19, "none.txt", true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.kind);
+        PGMIO_BITFIELD sof;
+        ASSERT_TRUE(PGMIO_CONTAINER::read_file((m_dir / "zero.sof").string(), sof));
+        sof.set_image_kind(c.kind);
+        ASSERT_TRUE(PGMIO_CONTAINER::write_file((m_dir / "in.sof").string(), sof));
+        fs::remove_all(m_dir / "state");
+        ZENTREL_PROGRAM_RUN run = tool("zentrel_cpf", {"-c", "-o", c.options, "in.sof", "out.pof"});
+        ASSERT_EQ(run.status, 0) << run.err;
+        PGMIO_BITFIELD written;
+        ASSERT_TRUE(PGMIO_CONTAINER::read_file((m_dir / "out.pof").string(), written));
+        EXPECT_EQ(written.get_device_name(), "ZQ02SA");
+        ASSERT_EQ(written.get_n_sections(), made.get_n_sections());
+        for (unsigned i = 0; i < written.get_n_sections(); ++i)
         {
-            EXPECT_TRUE(bytes == plain);
+            EXPECT_EQ(written.get_section(i)->kind, made.get_section(i)->kind);
+            EXPECT_EQ(written.get_section(i)->data.n_bits(), made.get_section(i)->data.n_bits());
         }
-        else
-        {
-            EXPECT_EQ(bytes.find_first_not_of('\xFF'), std::string::npos);
-        }
+        const PGMIO_SECTION& image_block = *written.get_section(0);
+        const std::string image(reinterpret_cast<const char*>(image_block.data.get_data()),
+                                image_block.data.n_bits() / 8);
+        const uint8_t* backup = image_block.data.get_data() + cfm0;
+        EXPECT_TRUE(PGM_CHAIN_ELEMENT::check_icb_backup_integrity(backup));
+        EXPECT_EQ((backup[9] & 0x80) != 0, c.two_images);  // CFM_X2
+        EXPECT_TRUE(image.compare(size_t(cfm0 + 16), stream.size(), stream) == 0);
+        EXPECT_EQ(image.find_first_not_of('\xFF', size_t(cfm0 + 16 + stream.size())), std::string::npos);
+        EXPECT_EQ(image.compare(size_t(cfm2), stream.size(), stream) == 0, c.two_images);
+
+        run = tool("zentrel_pgm", {"-c", "1", "-m", "JTAG", "-o", "pv;out.pof@1"});
+        ASSERT_EQ(run.status, 0) << run.out << run.err;
+        const std::string shown = tool("simboard", {"show", "quenby", "1"}).out;
+        char sectors[64];
+        std::snprintf(sectors, sizeof sectors, "crc32 %08X",
+                      unsigned(crc32(0, image_block.data.get_data() + 2 * done, unsigned(image.size() - 2 * done))));
+        EXPECT_NE(shown.find("  running        CFM0\n"), std::string::npos) << shown;
+        EXPECT_NE(shown.find(sectors), std::string::npos) << sectors << "\n" << shown;
+        PGM_CHAIN_ELEMENT element;
+        element.set_filename((m_dir / "out.pof").string());
+        EXPECT_TRUE(PGM_CHAIN_ELEMENT::create_chain_element(&element, true, nullptr, true, PGMIO_CONFIG_SCHEME(0),
+                                                            false, false));
+        EXPECT_EQ(element.get_device_name(), "ZQ02SA");
     }
-    PGM_CHAIN_ELEMENT element;
-    element.set_filename((m_dir / "out.pof").string());
-    EXPECT_TRUE(PGM_CHAIN_ELEMENT::create_chain_element(&element, true, nullptr, true, PGMIO_CONFIG_SCHEME(0), false,
-                                                        false));
-    EXPECT_EQ(element.get_device_name(), "ZQ02SA");
 }
 
 TEST_F(ZcpgPofFile, DeviceChecksRefuseWithTheirMessagesAndLeaveNoFile)
@@ -462,7 +549,7 @@ TEST_F(ZcpgPofFile, DeviceChecksRefuseWithTheirMessagesAndLeaveNoFile)
     } cases[] = {
         {{"in.sof", "out.pof"}, "Error (213027): Command-line arguments missing device or -d option"},
         {{"-o", "compress.txt", "flash_fpga.sof", "out.pof"},
-         "is larger than the configuration flash of ZQ02SA (140800 bytes)"},
+         "is larger than the configuration flash of ZQ02SA (20464 bytes)"},
         {{"-d", "ZT1A", "in.sof", "out.pof"}, "Error (213035): Configuration device ZT1A is illegal"},
         {{"-d", "ZS16", "-s", "ZT1A", "in.sof", "out.pof"}, "Error (213025): Option file contains illegal option \"sfl_device or -s\""},
         {{"-d", "ZS16", "big.sof", "out.pof"}, "is larger than ZS16 (2097152 bytes)"},
@@ -475,7 +562,7 @@ TEST_F(ZcpgPofFile, DeviceChecksRefuseWithTheirMessagesAndLeaveNoFile)
         {{"-d", "ZM2P32", "big.sof", "out.pof"}, "bytes from byte 8) is larger than ZM2P32 (211968 bytes)"},
         {{"-d", "ZT4", "-s", "ZT1A", "in.sof", "out.jic"},
          "Error (213049): Configuration device ZT4 can't support Velmont Serial Interface"},
-        {{"-d", "ZM1C4", "in.sof", "out.pof"}, "for configuration device ZM1C4 (this version"},
+        {{"-d", "ZM1C4", "in.sof", "out.pof"}, "(1048576 bits) is larger than ZM1C4 (8192 data bits)"},
     };
     for (const auto& c : cases)
     {
