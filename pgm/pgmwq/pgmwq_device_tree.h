@@ -17,6 +17,7 @@
 #include <QModelIndex>
 #include <QString>
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,13 @@ public:
     // child rows.
     void shift_up_selected_items();
     void shift_down_selected_items();
+    // "Change Device": the device dialog for the selected row; the element
+    // is reset for the chosen device (ticks, IPS and PR files cleared).
+    void change_device();
+    // Applies the device dialog's edits of user-defined devices to every
+    // row: a removed device's row goes, an edited one takes the new record.
+    bool update_user_devices(const std::deque<const PGM_DEVICE*>& edited,
+                             const std::deque<const PGM_DEVICE*>& replacements);
     // Merges the chain a run ends with: rows of removed elements go, an
     // element the run added gets its row before the next one it kept (or
     // last).
