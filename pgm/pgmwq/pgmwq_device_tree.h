@@ -151,6 +151,11 @@ public:
     // "Delete Flash Device": the selected flash goes, the others keep their
     // files and ticks.
     void delete_flash_device_with_backup();
+    // "Attach Flash Device..." (false) and "Change Flash Device..." (true):
+    // the device dialog offers CFI flashes (and, where the loader may take
+    // one, serial configuration devices); a new CFI flash comes last, the
+    // other flashes keep their files and ticks.
+    void change_flash_device(bool change);
     // An element for a device record; a given element is reset in place.
     PGM_CHAIN_ELEMENT* create_chain_element(const PGM_DEVICE* device, unsigned mask, PGM_CHAIN_ELEMENT* element,
                                             const std::string& helper_image);
@@ -205,6 +210,12 @@ private:
     void restore_flashes(const QModelIndex& row, PGM_CHAIN_ELEMENT* element, const FLASH_BACKUP& backup,
                          const PGMIO_BITFIELD* data);
     void hand_chain_to_manager();
+    // The flash dialog of change_flash_device: the element it was run for
+    // (null on Cancel or a device that is no flash), the child's name and
+    // whether it is a serial configuration device.
+    PGM_CHAIN_ELEMENT* run_flash_dialog(bool change, PGM_CHAIN_ELEMENT* element, std::string& name,
+                                        bool& serial_device);
+    void finish_flash_change(const QModelIndex& row, PGM_CHAIN_ELEMENT* element);
     bool is_row_of_model(const QModelIndex& index) const;
     // The one selected row (invalid unless exactly one is) and its element.
     QModelIndex single_selected_row() const;

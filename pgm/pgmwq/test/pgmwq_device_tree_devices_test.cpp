@@ -29,6 +29,9 @@ protected:
             ASSERT_NE(dialog, nullptr);
             m_dialog_title = dialog->windowTitle();
             m_dialog_start = QString::fromStdString(dialog->m_start_device_name);
+            m_dialog_families.clear();
+            for (int n = 0; n < dialog->m_family_list->count(); ++n)
+                m_dialog_families << dialog->m_family_list->item(n)->text();
             if (device.isEmpty())
             {
                 dialog->m_cancel_button->click();
@@ -65,8 +68,19 @@ protected:
         }
     }
 
+    // The flash child names and masks of a row's element.
+    std::vector<std::string> child_names(const QModelIndex& index) const
+    {
+        std::vector<std::string> names;
+        const PGM_CHAIN_ELEMENT* e = m_model->get_element(index);
+        for (unsigned i = 0; e && i < e->get_n_children(PGM_POF_BLOCK_FLASH); ++i)
+            names.push_back(QString::fromStdString(e->get_child_user_display_name(i)).trimmed().toStdString());
+        return names;
+    }
+
     QString m_dialog_title;
     QString m_dialog_start;
+    QStringList m_dialog_families;
 };
 
 TEST_F(PgmwqDeviceTreeDevices, ChangeDeviceAsksOnlyForAnotherDeviceOverAFile)
@@ -158,6 +172,80 @@ TEST_F(PgmwqDeviceTreeDevices, UserDeviceEditsAndRemovalsFollowEveryRow)
     // The selection follows its row, which moved up.
     EXPECT_EQ(m_model->get_top_selected_index(), row(2));
     EXPECT_FALSE(m_tree->update_user_devices({removed}, {nullptr}));
+}
+
+TEST_F(PgmwqDeviceTreeDevices, AttachingAndChangingFlashesBehindALoader)
+{
+    add({element("ZT1A")});
+    const QModelIndex loader = row(0);
+    m_tree->selectionModel()->select(loader, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    ASSERT_TRUE(m_tree->can_add_child_device());
+
+    // Cancel: nothing changes.
+    answer_device_dialog("CFI Flash Memory", "");
+    m_tree->change_flash_device(false);
+    EXPECT_EQ(m_dialog_title, "Select Flash Device");
+    EXPECT_TRUE(m_dialog_families.contains("Serial Configuration Device"));
+    EXPECT_EQ(m_model->rowCount(row(0)), 0);
+
+    // The first flash: one row of its own, nothing ticked.
+    answer_device_dialog("CFI Flash Memory", "CFI_512Mb");
+    m_tree->change_flash_device(false);
+    ASSERT_EQ(child_names(row(0)), std::vector<std::string>{"CFI_512Mb"});
+    EXPECT_TRUE(m_model->get_element(row(0))->has_pfl_child);
+    EXPECT_EQ(m_model->rowCount(row(0)), 1);
+    const std::string first_file = m_folder.path().toStdString() + "/first.pof";
+    m_model->get_element(row(0))->set_child_filename(0, first_file);
+    m_tree->update_all_rows();
+    m_tree->selectionModel()->select(row(0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    click(row(0, 0), VERIFY);
+    ASSERT_EQ(m_model->get_element(row(0))->get_child_operation_mask(0), 2u);
+
+    // A second flash comes last; the first keeps its file and ticks.
+    m_tree->selectionModel()->select(row(0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    answer_device_dialog("CFI Flash Memory", "CFI_16Mb");
+    m_tree->change_flash_device(false);
+    EXPECT_FALSE(m_dialog_families.contains("Serial Configuration Device"));
+    PGM_CHAIN_ELEMENT* two = m_model->get_element(row(0));
+    ASSERT_EQ(child_names(row(0)), (std::vector<std::string>{"CFI_512Mb", "CFI_16Mb"}));
+    std::string file;
+    two->get_child_filename(0, file);
+    EXPECT_EQ(file, first_file);
+    EXPECT_EQ(two->get_child_operation_mask(0), 2u);
+    // Built with 142 beside the first; on a flash without file the box rules
+    // leave none of those bits ticked.
+    EXPECT_EQ(ticked(row(0, 1)), 0u);
+    EXPECT_EQ(two->get_child_operation_mask(1), 0u);
+    EXPECT_EQ(m_model->rowCount(row(0)), 2);
+    EXPECT_EQ(m_frame->get_manager()->m_device_chain, std::vector<PGM_CHAIN_ELEMENT*>{two});
+
+    // Changing the second of two: it takes its place without file or ticks.
+    m_tree->selectionModel()->select(row(0, 1), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    answer_device_dialog("CFI Flash Memory", "CFI_2Gb");
+    m_tree->change_flash_device(true);
+    EXPECT_EQ(m_dialog_title, "Select New Flash Device");
+    EXPECT_FALSE(m_dialog_families.contains("Serial Configuration Device"));
+    ASSERT_EQ(child_names(row(0)), (std::vector<std::string>{"CFI_512Mb", "CFI_2Gb"}));
+    EXPECT_EQ(m_model->get_element(row(0))->get_child_operation_mask(0), 2u);
+    EXPECT_EQ(m_model->get_element(row(0))->get_child_operation_mask(1), 0u);
+    std::string second_file;
+    m_model->get_element(row(0))->get_child_filename(1, second_file);
+    EXPECT_TRUE(second_file.empty());
+    EXPECT_TRUE(zui_get_unanswered_dialogs().isEmpty());
+}
+
+TEST_F(PgmwqDeviceTreeDevices, ChangingTheOnlyFlashOffersSerialConfigurationDevices)
+{
+    PGM_CHAIN_ELEMENT* loader = element("ZT1A");
+    ASSERT_TRUE(loader->setup_cfi_child_device("CFI_512Mb", 0, true));
+    add({loader});
+    m_tree->selectionModel()->select(row(0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    answer_device_dialog("CFI Flash Memory", "CFI_16Mb");
+    m_tree->change_flash_device(true);
+    EXPECT_TRUE(m_dialog_families.contains("Serial Configuration Device"));
+    EXPECT_EQ(child_names(row(0)), std::vector<std::string>{"CFI_16Mb"});
+    EXPECT_EQ(m_model->get_element(row(0))->get_child_operation_mask(0), 0u);
+    EXPECT_EQ(m_model->rowCount(row(0)), 1);
 }
 
 }  // namespace
