@@ -216,6 +216,10 @@ private:
     PGM_CHAIN_ELEMENT* run_flash_dialog(bool change, PGM_CHAIN_ELEMENT* element, std::string& name,
                                         bool& serial_device);
     void finish_flash_change(const QModelIndex& row, PGM_CHAIN_ELEMENT* element);
+    // A new file on a flash child row: a .jic on a serial flash, a
+    // flash-memory .pof on a CFI flash; any other kind is refused with its
+    // extension.
+    bool change_child_file_confirm(const std::string& file, const QModelIndex& row, bool given_row);
     bool is_row_of_model(const QModelIndex& index) const;
     // The one selected row (invalid unless exactly one is) and its element.
     QModelIndex single_selected_row() const;

@@ -6,9 +6,12 @@
 #include "pgmwq.h"
 #include "pgmwq_device_dlg.h"
 #include "pgmwq_device_tree_model.h"
+#include "pgmwq_dialog_support.h"
+#include "pgmwq_element_queries.h"
 #include "pgmwq_flash_children.h"
 #include "pgmwq_internal_error.h"
 #include "pgmwq_manager.h"
+#include "pgmwq_msgs.h"
 
 #include <QDialog>
 #include <QString>
@@ -282,4 +285,64 @@ void PGMWQ_DEVICE_TREE::finish_flash_change(const QModelIndex& row, PGM_CHAIN_EL
     reset_sort_order();
     update_all_rows();
     hand_chain_to_manager();
+}
+
+bool PGMWQ_DEVICE_TREE::change_child_file_confirm(const std::string& file, const QModelIndex& row, bool given_row)
+{
+    constexpr FIO_EXTENSION_TYPE k_pof = 85;
+    constexpr FIO_EXTENSION_TYPE k_jic = 108;
+    const QPersistentModelIndex parent(m_model->get_top_parent(row));
+    PGM_CHAIN_ELEMENT* element = m_model->get_element(row);
+    const unsigned child = m_model->get_child_user_data(row);
+    const PGM_DEVICE* secondary = element->get_sec_device(0);
+    const bool serial_flash = element->has_sfl_child ||
+                              (element->ufp_element && secondary &&
+                               secondary->get_user_family_type() == DEV_FAMILY_ASC) ||
+                              (given_row && pgmwq_is_jic(element));
+    const FIO_EXTENSION_TYPE type = pgmwq_file_type(file);
+    const auto unsupported = [&file] {
+        pgmwq_show_and_delete(MSG_PGMWQ::O::UNSUPPORT_FILE_TYPE(FIO_PATH(file).extension()));
+        return false;
+    };
+    if (serial_flash)
+    {
+        // Soft-CPU flash data (.flash) needs the flash properties, which
+        // this window does not offer yet.
+        if (type != k_jic)
+            return unsupported();
+        const std::string name = element->get_child_user_display_name(child);
+        if (!element->setup_child_device(name, 0, true) || !element->load_child_data(file, true, 0))
+        {
+            pgmwq_show_and_delete(MSG_PGMWQ::O::CANT_OPEN(file));
+            return false;
+        }
+        element->has_sfl_child = true;
+    }
+    else
+    {
+        if (type != k_pof)
+            return unsupported();
+        std::unique_ptr<PGM_CHAIN_ELEMENT> read(create_chain_element(file, 0, nullptr, false));
+        if (!read)
+            return false;
+        if (!is_cfi_device(read->get_device()))
+        {
+            pgmwq_show_and_delete(MSG_PGMWQ::O::ONLY_CFI_POF());
+            return false;
+        }
+        if (!element->load_child_data(file, false, element->get_actual_flash_page_index(child)))
+        {
+            pgmwq_show_and_delete(MSG_PGMWQ::O::CANT_OPEN(file));
+            return false;
+        }
+        delete_children(parent);
+        show_children(parent, element);
+    }
+    element->set_child_filename(child, file);
+    if (pgmwq_is_jic(element))
+        element->set_filename(file);
+    reset_sort_order();
+    update_all_rows();
+    hand_chain_to_manager();
+    return true;
 }

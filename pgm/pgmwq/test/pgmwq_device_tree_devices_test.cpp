@@ -248,4 +248,52 @@ TEST_F(PgmwqDeviceTreeDevices, ChangingTheOnlyFlashOffersSerialConfigurationDevi
     EXPECT_EQ(m_model->rowCount(row(0)), 1);
 }
 
+TEST_F(PgmwqDeviceTreeDevices, ANewFileOnAFlashRowTakesOnlyWhatTheFlashCanHold)
+{
+    const std::string jic = make_file("ZN1F40", "boot.jic", "--flash ZS16 --seed 7 --size 65536");
+    const std::string cfi_pof = make_file("CFI_512Mb", "pages.pof");
+    const std::string cpld_pof = make_file("ZB7256B", "cpld.pof");
+    const std::string sof = make_file("ZC10A", "design.sof");
+    const struct
+    {
+        const char* what;
+        std::string file;
+        std::string shown;  // empty: taken
+    } cases[] = {
+        {"a .jic on a parallel flash", jic, "Programming file of type jic is not supported"},
+        {"a .sof on a parallel flash", sof, "Programming file of type sof is not supported"},
+        {"a device's .pof", cpld_pof, "Only Flash Memory Programmer Object File is supported"},
+        {"a flash-memory .pof", cfi_pof, ""},
+    };
+    for (const auto& c : cases)
+    {
+        PGM_CHAIN_ELEMENT* loader = element("ZT1A");
+        ASSERT_TRUE(loader->setup_cfi_child_device("CFI_512Mb", 0, true));
+        add({loader});
+        MSG_CAPTURE capture;
+        EXPECT_EQ(m_tree->change_file_confirm(QString::fromStdString(c.file), row(0, 0)), c.shown.empty()) << c.what;
+        const std::vector<std::string> shown = capture.texts(MSG_KIND_OUTPUT);
+        EXPECT_EQ(shown, c.shown.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.shown}) << c.what;
+        std::string child_file;
+        m_model->get_element(row(0))->get_child_filename(0, child_file);
+        EXPECT_EQ(child_file, c.shown.empty() ? c.file : "") << c.what;
+        EXPECT_EQ(text(row(0, 0), 0).toStdString(), c.shown.empty() ? c.file : "<none>") << c.what;
+        EXPECT_EQ(m_frame->get_manager()->m_device_chain, std::vector<PGM_CHAIN_ELEMENT*>{loader}) << c.what;
+        clear_chain();
+    }
+
+    // A serial flash takes a .jic, and nothing else.
+    PGM_CHAIN_ELEMENT* fpga = new PGM_CHAIN_ELEMENT;
+    fpga->set_filename(make_file("ZN1F40", "first.jic", "--flash ZS16 --seed 2 --size 65536"));
+    ASSERT_TRUE(PGME_PROGRAMMER::lookup_device(fpga, PGMIO_PS_X1, true, true, true));
+    add({fpga});
+    ASSERT_GT(m_model->rowCount(row(0)), 0);
+    MSG_CAPTURE capture;
+    EXPECT_FALSE(m_tree->change_file_confirm(QString::fromStdString(cfi_pof), row(0, 0)));
+    EXPECT_EQ(capture.texts(MSG_KIND_OUTPUT), std::vector<std::string>{"Programming file of type pof is not supported"});
+    EXPECT_TRUE(m_tree->change_file_confirm(QString::fromStdString(jic), row(0, 0)));
+    EXPECT_EQ(m_model->get_element(row(0))->get_filename(), jic);
+    EXPECT_TRUE(m_model->get_element(row(0))->has_sfl_child);
+}
+
 }  // namespace
