@@ -17,6 +17,7 @@
 #include <QModelIndex>
 #include <QString>
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,13 @@ public:
     // child rows.
     void shift_up_selected_items();
     void shift_down_selected_items();
+    // "Change Device": the device dialog for the selected row; the element
+    // is reset for the chosen device (ticks, IPS and PR files cleared).
+    void change_device();
+    // Applies the device dialog's edits of user-defined devices to every
+    // row: a removed device's row goes, an edited one takes the new record.
+    bool update_user_devices(const std::deque<const PGM_DEVICE*>& edited,
+                             const std::deque<const PGM_DEVICE*>& replacements);
     // Merges the chain a run ends with: rows of removed elements go, an
     // element the run added gets its row before the next one it kept (or
     // last).
@@ -143,6 +151,11 @@ public:
     // "Delete Flash Device": the selected flash goes, the others keep their
     // files and ticks.
     void delete_flash_device_with_backup();
+    // "Attach Flash Device..." (false) and "Change Flash Device..." (true):
+    // the device dialog offers CFI flashes (and, where the loader may take
+    // one, serial configuration devices); a new CFI flash comes last, the
+    // other flashes keep their files and ticks.
+    void change_flash_device(bool change);
     // An element for a device record; a given element is reset in place.
     PGM_CHAIN_ELEMENT* create_chain_element(const PGM_DEVICE* device, unsigned mask, PGM_CHAIN_ELEMENT* element,
                                             const std::string& helper_image);
@@ -197,6 +210,16 @@ private:
     void restore_flashes(const QModelIndex& row, PGM_CHAIN_ELEMENT* element, const FLASH_BACKUP& backup,
                          const PGMIO_BITFIELD* data);
     void hand_chain_to_manager();
+    // The flash dialog of change_flash_device: the element it was run for
+    // (null on Cancel or a device that is no flash), the child's name and
+    // whether it is a serial configuration device.
+    PGM_CHAIN_ELEMENT* run_flash_dialog(bool change, PGM_CHAIN_ELEMENT* element, std::string& name,
+                                        bool& serial_device);
+    void finish_flash_change(const QModelIndex& row, PGM_CHAIN_ELEMENT* element);
+    // A new file on a flash child row: a .jic on a serial flash, a
+    // flash-memory .pof on a CFI flash; any other kind is refused with its
+    // extension.
+    bool change_child_file_confirm(const std::string& file, const QModelIndex& row, bool given_row);
     bool is_row_of_model(const QModelIndex& index) const;
     // The one selected row (invalid unless exactly one is) and its element.
     QModelIndex single_selected_row() const;

@@ -28,7 +28,9 @@ PGM_CHAIN_ELEMENT* PGMWQ_DEVICE_TREE::create_chain_element(const PGM_DEVICE* dev
 {
     if (!m_manager)
         PGMWQ_INTERNAL_ERROR("no manager", k_source);
-    if (!device || !PGME_PROGRAMMER::device_is_legal(mode(), device, &mask, std::string(), true, false))
+    // The legal bits are the device's; the element takes the caller's mask.
+    unsigned legal = 0;
+    if (!device || !PGME_PROGRAMMER::device_is_legal(mode(), device, &legal, std::string(), true, false))
         return nullptr;
     if (!element)
     {

@@ -204,10 +204,17 @@ void PGMWQ_DEVICE_TREE::add_file()
 
 bool PGMWQ_DEVICE_TREE::change_file_confirm(const QString& file, const QModelIndex& index)
 {
+    VFCQ_WAIT_CURSOR wait;
     const QModelIndex row = index.isValid() ? index : m_model->get_top_selected_index();
+    if (!row.isValid())
+        PGMWQ_INTERNAL_ERROR("index.isValid()", k_source);
     PGM_CHAIN_ELEMENT* old = m_model->get_element(row);
-    if (!old || m_model->get_level(row) != 0)
-        return false;
+    if (!old)
+        PGMWQ_INTERNAL_ERROR("element != NULL", k_source);
+    if (m_model->get_level(row) == 1)
+        return change_child_file_confirm(file.toLocal8Bit().toStdString(), row, index.isValid());
+    if (m_model->get_level(row) != 0)
+        PGMWQ_INTERNAL_ERROR("Invalid Index", k_source);
     PGM_CHAIN_ELEMENT* made = create_chain_element(file.toLocal8Bit().toStdString(), 0, old, false);
     if (!made)
         return false;

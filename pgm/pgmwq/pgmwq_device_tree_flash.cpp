@@ -4,11 +4,16 @@
 
 #include "pgm_device.h"
 #include "pgmwq.h"
+#include "pgmwq_device_dlg.h"
 #include "pgmwq_device_tree_model.h"
+#include "pgmwq_dialog_support.h"
+#include "pgmwq_element_queries.h"
 #include "pgmwq_flash_children.h"
 #include "pgmwq_internal_error.h"
 #include "pgmwq_manager.h"
+#include "pgmwq_msgs.h"
 
+#include <QDialog>
 #include <QString>
 
 #include <memory>
@@ -169,4 +174,175 @@ void PGMWQ_DEVICE_TREE::FLASH_BACKUP::erase(unsigned flash)
     files.erase(files.begin() + flash);
     if (flash < masks.size())
         masks.erase(masks.begin() + flash);
+}
+
+PGM_CHAIN_ELEMENT* PGMWQ_DEVICE_TREE::run_flash_dialog(bool change, PGM_CHAIN_ELEMENT* element, std::string& name,
+                                                       bool& serial_device)
+{
+    const unsigned n_cfi = element ? element->get_number_of_flash_device() : 0;
+    // Offer 3 lists serial configuration devices besides CFI flashes, 2 only
+    // the flashes: a loader that has flashes, a flash FPGA or a second flash
+    // takes no configuration device.
+    unsigned offer = 3;
+    if (element && !change && (element->has_sfl_child || element->has_pfl_child))
+        offer = 2;
+    if (element && element->is_quenby(true))
+        offer = 2;
+    if (element && change && n_cfi >= 2)
+        offer = 2;
+    PGMWQ_DEVICE_DLG dialog(parentWidget(), change ? "Select New Flash Device" : "Select Flash Device", offer);
+    dialog.m_parent_element = element;
+    dialog.m_single_selection = true;
+    // A quad-SPI or NAND flash is only ever the single flash of its loader.
+    const bool variants =
+        element && (change ? n_cfi == 1 || element->has_qpfl_child || element->has_npfl_child || element->has_sfl_child
+                           : !element->has_pfl_child);
+    dialog.m_allow_qspi = variants;
+    dialog.m_allow_nand = variants;
+    dialog.common_init();
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    update_user_devices(dialog.m_old_user_devices, dialog.m_new_user_devices);
+    if (!accepted || dialog.m_selected_devices.empty())
+        return nullptr;
+    const PGM_DEVICE* chosen = dialog.m_selected_devices.front();
+    if (!chosen)
+        PGMWQ_INTERNAL_ERROR("device != NULL", k_source);
+    const DEV_FAMILY_ENUM family = chosen->get_family_type();
+    if (family != DEV_FAMILY_ASC && family != DEV_FAMILY_ORBISK_CFI)
+        return nullptr;
+    name = chosen->get_name();
+    serial_device = family == DEV_FAMILY_ASC;
+    if (family == DEV_FAMILY_ORBISK_CFI && dialog.get_flash_type() == PGMWQ_FLASH_TYPE_QSPI)
+        name = convert_cfi_to_qspi(name);
+    else if (family == DEV_FAMILY_ORBISK_CFI && dialog.get_flash_type() == PGMWQ_FLASH_TYPE_NAND)
+        name = convert_cfi_to_nand(name);
+    return const_cast<PGM_CHAIN_ELEMENT*>(dialog.m_parent_element);
+}
+
+void PGMWQ_DEVICE_TREE::change_flash_device(bool change)
+{
+    const QModelIndex selected = m_model->get_top_selected_index();
+    const QPersistentModelIndex row(m_model->get_top_parent(selected));
+    PGM_CHAIN_ELEMENT* element = m_model->get_element(row);
+    std::string name;
+    bool serial_device = false;
+    if (!run_flash_dialog(change, element, name, serial_device) || !row.isValid())
+        return;
+    element = m_model->get_element(row);
+    if (!element)
+        return;
+    VFCQ_WAIT_CURSOR wait;
+    FLASH_BACKUP backup;
+    int number = -1;
+    if (element->has_pfl_child)
+        number = backup_cfi_devices(element, selected, change, backup);
+    if (change || element->has_pfl_child)
+    {
+        delete_flash_device(row);
+        element = m_model->get_element(row);
+        if (!element)
+            PGMWQ_INTERNAL_ERROR("element != NULL", k_source);
+    }
+    if (serial_device)
+    {
+        element->setup_child_device(name, 0, true);
+        finish_flash_change(row, element);
+        return;
+    }
+    std::unique_ptr<PGMIO_BITFIELD> copy(element->get_bitfield() ? new PGMIO_BITFIELD(*element->get_bitfield())
+                                                                 : nullptr);
+    if (change && backup.names.size() >= 2)
+    {
+        if (number < 0 || unsigned(number) >= backup.names.size())
+            PGMWQ_INTERNAL_ERROR("changed_cfi <= n_cfi", k_source);
+        // The new flash takes the place of the old one without its file or
+        // ticks: its one row keeps the mask it was built with.
+        backup.names[unsigned(number)] = name;
+        backup.files[unsigned(number)].clear();
+        if (unsigned(number) < backup.masks.size())
+            backup.masks[unsigned(number)] = {k_restored_flash_mask};
+        restore_flashes(row, element, backup, copy.get());
+        return;
+    }
+    if (!change && !backup.names.empty())
+    {
+        // The new flash comes last; the others keep their files and ticks.
+        backup.names.push_back(name);
+        backup.files.emplace_back();
+        restore_flashes(row, element, backup, copy.get());
+        return;
+    }
+    element->setup_cfi_child_device(name, 0, false);
+    if (copy)
+        element->merge_flash_mapping(copy.get(), 0);
+    finish_flash_change(row, element);
+}
+
+void PGMWQ_DEVICE_TREE::finish_flash_change(const QModelIndex& row, PGM_CHAIN_ELEMENT* element)
+{
+    delete_children(row);
+    show_children(row, element);
+    reset_sort_order();
+    update_all_rows();
+    hand_chain_to_manager();
+}
+
+bool PGMWQ_DEVICE_TREE::change_child_file_confirm(const std::string& file, const QModelIndex& row, bool given_row)
+{
+    constexpr FIO_EXTENSION_TYPE k_pof = 85;
+    constexpr FIO_EXTENSION_TYPE k_jic = 108;
+    const QPersistentModelIndex parent(m_model->get_top_parent(row));
+    PGM_CHAIN_ELEMENT* element = m_model->get_element(row);
+    const unsigned child = m_model->get_child_user_data(row);
+    const PGM_DEVICE* secondary = element->get_sec_device(0);
+    const bool serial_flash = element->has_sfl_child ||
+                              (element->ufp_element && secondary &&
+                               secondary->get_user_family_type() == DEV_FAMILY_ASC) ||
+                              (given_row && pgmwq_is_jic(element));
+    const FIO_EXTENSION_TYPE type = pgmwq_file_type(file);
+    const auto unsupported = [&file] {
+        pgmwq_show_and_delete(MSG_PGMWQ::O::UNSUPPORT_FILE_TYPE(FIO_PATH(file).extension()));
+        return false;
+    };
+    if (serial_flash)
+    {
+        // Soft-CPU flash data (.flash) needs the flash properties, which
+        // this window does not offer yet.
+        if (type != k_jic)
+            return unsupported();
+        const std::string name = element->get_child_user_display_name(child);
+        if (!element->setup_child_device(name, 0, true) || !element->load_child_data(file, true, 0))
+        {
+            pgmwq_show_and_delete(MSG_PGMWQ::O::CANT_OPEN(file));
+            return false;
+        }
+        element->has_sfl_child = true;
+    }
+    else
+    {
+        if (type != k_pof)
+            return unsupported();
+        std::unique_ptr<PGM_CHAIN_ELEMENT> read(create_chain_element(file, 0, nullptr, false));
+        if (!read)
+            return false;
+        if (!is_cfi_device(read->get_device()))
+        {
+            pgmwq_show_and_delete(MSG_PGMWQ::O::ONLY_CFI_POF());
+            return false;
+        }
+        if (!element->load_child_data(file, false, element->get_actual_flash_page_index(child)))
+        {
+            pgmwq_show_and_delete(MSG_PGMWQ::O::CANT_OPEN(file));
+            return false;
+        }
+        delete_children(parent);
+        show_children(parent, element);
+    }
+    element->set_child_filename(child, file);
+    if (pgmwq_is_jic(element))
+        element->set_filename(file);
+    reset_sort_order();
+    update_all_rows();
+    hand_chain_to_manager();
+    return true;
 }

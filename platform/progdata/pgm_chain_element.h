@@ -265,6 +265,12 @@ public:
     // over the element's data where it holds no block of that flash (an
     // examine keeps what it read, the file gives the rest).
     bool merge_flash_mapping(const PGMIO_BITFIELD* image, unsigned first);
+    // Programmer window: a file put on a flash child row. serial_flash: a
+    // .jic for the serial flash behind the element (child 0); otherwise a
+    // flash-memory .pof for CFI flash `flash` (its first page). The file
+    // is read to check it; false, the children unchanged, when it cannot be
+    // read or is not for such a flash.
+    bool load_child_data(const std::string& path, bool serial_flash, unsigned flash);
     // An FPGA's .pof of flash pages behind a parallel flash loader: is_pages
     // says whether the data is one, flashes the densities it names (or its
     // blocks' starts tell); false, with the reason, when its blocks do not

@@ -216,3 +216,24 @@ bool PGM_CHAIN_ELEMENT::merge_flash_mapping(const PGMIO_BITFIELD* image, unsigne
     }
     return true;
 }
+
+// ---- Programmer window: a file put on a flash child row (a .jic on the
+// serial flash, a flash-memory .pof on a CFI flash's first page).
+bool PGM_CHAIN_ELEMENT::load_child_data(const std::string& path, bool serial_flash, unsigned flash)
+{
+    PGM_CHAIN_ELEMENT file;
+    if (!create_chain_element(&file, true, &path, true, PGMIO_PS_X1, true, false) || !file.get_device())
+        return false;
+    if (serial_flash)
+    {
+        if (m_children.empty())
+            return false;
+        set_child_filename(0, path);
+        return true;
+    }
+    const unsigned child = get_n_page_before_flash_index(flash);
+    if (file.get_device()->get_user_family_type() != DEV_FAMILY_ORBISK_CFI || child >= m_children.size())
+        return false;
+    set_child_filename(child, path);
+    return true;
+}
