@@ -61,8 +61,10 @@
 //   73  HPS I/O configuration (.sof of a processor-system FPGA, at most
 //       once): 32-bit bit count (1 to 2^20), then the bits of the hard
 //       processor system's I/O configuration registers (pgmio_hps_io.h)
-//   74  compile information, 75 internal-configuration block (.sof, at most
-//       once each), 76 update information (.pof; pgmio_compile_info.h)
+//   74  boot loader, 75 firmware (.sof, written by the bitstream assembler,
+//       platform/bitasm)
+//   77  compile information, 78 internal-configuration block (.sof, at most
+//       once each), 79 update information (.pof; pgmio_compile_info.h)
 //    8  CRC, always the last packet: two bytes, CRC-16/X-25 (polynomial
 //       0x1021 reflected, start 0xFFFF, final complement) over every byte of
 //       the file before them, this packet's six header bytes included; low
@@ -221,7 +223,7 @@ struct PGMIO_FI_SETTINGS
     uint32_t flags = 0;
 };
 
-// The update information of a remote- or local-update .pof (packet 76):
+// The update information of a remote- or local-update .pof (packet 79):
 // the pages it leaves free, the start of the application images
 // (0xFFFFFFFF: none given) and their configuration scheme.
 struct PGMIO_RU_INFO
@@ -397,7 +399,7 @@ public:
     void set_jtag_disabled(bool disabled) { m_jtag_disabled = disabled; }
 
     // ------------------------------------------------ converter lookups
-    // What the compiler recorded of the design (.sof, packets 74 and 75,
+    // What the compiler recorded of the design (.sof, packets 77 and 78,
     // pgmio_compile_info.h), read by the converter window's loaders: the
     // load-error text (empty when the design loaded cleanly), the image
     // flags, the compiled configuration scheme, the PR-image mark and the
@@ -413,7 +415,7 @@ public:
     void read_qnby_icb_data_for_sof(DSET_QNBY_DEV_OPTIONS_INFO& info) const;
     void set_icb_data(const DSET_QNBY_DEV_OPTIONS_INFO& info);
     // The update information of a configuration device's .pof for remote or
-    // local update (packet 76).
+    // local update (packet 79).
     bool has_ru_info() const { return m_has_ru_info; }
     const PGMIO_RU_INFO& get_ru_info() const { return m_ru_info; }
     void set_ru_info(const PGMIO_RU_INFO& info);

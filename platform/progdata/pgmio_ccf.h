@@ -199,7 +199,7 @@ public:
     // file and line named); the setup may then hold part of the file.
     static bool read_cof(FIO_PATH path, PGMIO_CCF* setup, bool* changed, bool post);
     // Converter window (pgmio_compile_info.cpp): the update information of a
-    // remote- or local-update POF (packet 76): the free-page mask, the start
+    // remote- or local-update POF (packet 79): the free-page mask, the start
     // of the images as boot page (-1 stays for none: 0xFFFFFFFF) and, into
     // the options, their scheme. False, with the message posted, when the
     // POF holds none. The remote flag and the flash mapping are the suite's

@@ -1,5 +1,5 @@
 // The compile information and internal-configuration block of an SRAM
-// object file (packets 74 and 75, pgmio_compile_info.h) and the chain
+// object file (packets 77 and 78, pgmio_compile_info.h) and the chain
 // element's queries over them.
 #include "pgmio_compile_info.h"
 

@@ -1,23 +1,23 @@
 // What the compiler records of a design in its SRAM object file beside the
 // configuration data, as the converter window's loaders read it:
 //
-//   74  compile information (.sof, at most once): 32-bit image flags (4: the
+//   77  compile information (.sof, at most once): 32-bit image flags (4: the
 //       image takes two pages of a configuration device; 2: its page is
 //       fixed to page 0), 32-bit compiled configuration scheme
 //       (PGMIO_CONFIG_SCHEME, 0 to 24), 32-bit flags (bit 0: a partial-
 //       reconfiguration image; the other bits 0), then the load-error text
 //       closed by its one zero byte (empty: the design loaded cleanly)
-//   75  internal-configuration block (.sof of a flash FPGA, at most once):
+//   78  internal-configuration block (.sof of a flash FPGA, at most once):
 //       eight 32-bit words: power-on scheme (0 to 2), user I/O weak pull-up,
 //       the second weak pull-up, verify protect, SPI mode, fallback address
 //       given, fallback address, force SSMCLK to use ISMCLK (flags 0 or 1)
-//   76  update information (.pof of a configuration device for remote or
+//   79  update information (.pof of a configuration device for remote or
 //       local update, at most once): 32-bit free-page mask (bit k: page k
 //       is left free for the update's images; bits 8 to 31 are 0), 32-bit
 //       start address of the application images (0xFFFFFFFF: none given),
 //       32-bit configuration scheme of the images (PGMIO_CONFIG_SCHEME)
 //
-// A file without packet 74 has image flags 0, no PR mark, no load error and
+// A file without packet 77 has image flags 0, no PR mark, no load error and
 // the scheme PGMIO_ILLEGAL_SCHEME (not recorded).
 #pragma once
 
@@ -29,9 +29,9 @@
 #include <utility>
 #include <vector>
 
-constexpr uint16_t PGMIO_TAG_COMPILE_INFO = 74;
-constexpr uint16_t PGMIO_TAG_ICB = 75;
-constexpr uint16_t PGMIO_TAG_RU_INFO = 76;
+constexpr uint16_t PGMIO_TAG_COMPILE_INFO = 77;
+constexpr uint16_t PGMIO_TAG_ICB = 78;
+constexpr uint16_t PGMIO_TAG_RU_INFO = 79;
 constexpr uint32_t PGMIO_IMAGE_TWO_PAGES = 4;
 constexpr uint32_t PGMIO_IMAGE_FIXED_PAGE = 2;
 constexpr uint32_t PGMIO_COMPILE_PR_IMAGE = 1;

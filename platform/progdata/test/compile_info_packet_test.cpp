@@ -1,4 +1,4 @@
-// What the compiler records of a design in its .sof (packets 74 and 75):
+// What the compiler records of a design in its .sof (packets 77 and 78):
 // written and read back, and the packets a reader refuses.
 #include "messaging.h"
 #include "pgmio_ccf.h"

@@ -44,9 +44,9 @@ TEST(ThrModuleLoader, MapsTheSuitesModuleNamesToSharedObjectNames)
     } cases[] = {
         // Names of modules outside the suite's build, so none is found in
         // the library folder first.
-        {"devoption_dialogs.dll", "libdevoption_dialogs.so"},
-        {"DEVOPTION_DIALOGS.DLL", "libDEVOPTION_DIALOGS.so"},
-        {"devoption_dialogs", "libdevoption_dialogs.so"},
+        {"nowhere_dialogs.dll", "libnowhere_dialogs.so"},
+        {"NOWHERE_DIALOGS.DLL", "libNOWHERE_DIALOGS.so"},
+        {"nowhere_dialogs", "libnowhere_dialogs.so"},
         {"libjtag_outside_cable.so", "libjtag_outside_cable.so"},
         {"libz.so.1", "libz.so.1"},
     };
