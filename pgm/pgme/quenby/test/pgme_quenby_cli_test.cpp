@@ -26,19 +26,6 @@ bool has(const std::string& text, const std::string& piece)
     return text.find(piece) != std::string::npos;
 }
 
-// CRC-32 of the zlib form.
-uint32_t crc32_of(const std::vector<uint8_t>& bytes)
-{
-    uint32_t crc = 0xFFFFFFFF;
-    for (uint8_t b : bytes)
-    {
-        crc ^= b;
-        for (int k = 0; k < 8; ++k)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
-    }
-    return ~crc;
-}
-
 class PgmeQuenbyCli : public testing::Test
 {
 protected:
@@ -343,7 +330,7 @@ TEST_F(PgmeQuenbyCli, TheKeyIsProgrammedAndNeverShown)
     }
     const std::vector<uint8_t> backup(bytes + 3, bytes + 19);
     char crc[32];
-    std::snprintf(crc, sizeof crc, "programmed, crc32 %08X", unsigned(crc32_of(backup)));
+    std::snprintf(crc, sizeof crc, "programmed, crc32 %08X", unsigned(zentrel_crc32(backup)));
     EXPECT_EQ(shown(1, "key"), crc);
     EXPECT_EQ(shown(2, "key"), "none");
     EXPECT_EQ(shown(1, "full erases"), "1");

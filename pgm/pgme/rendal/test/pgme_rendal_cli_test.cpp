@@ -26,19 +26,6 @@ bool has(const std::string& text, const std::string& piece)
     return text.find(piece) != std::string::npos;
 }
 
-// CRC-32 of the zlib form.
-uint32_t crc32_of(const std::vector<uint8_t>& bytes)
-{
-    uint32_t crc = 0xFFFFFFFF;
-    for (uint8_t b : bytes)
-    {
-        crc ^= b;
-        for (int k = 0; k < 8; ++k)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
-    }
-    return ~crc;
-}
-
 class PgmeRendalCli : public testing::Test
 {
 protected:
@@ -115,7 +102,7 @@ protected:
                     words.push_back(bytes[(size_t(w) * c.row_words() + k) * 4 + b] &
                                     uint8_t(c.word_mask(k) >> (8 * b)));
         char text[32];
-        std::snprintf(text, sizeof text, "crc32 %08X", crc32_of(words));
+        std::snprintf(text, sizeof text, "crc32 %08X", zentrel_crc32(words));
         return text;
     }
     // A copy of the board "rendal" named name, a piece of its text replaced.
