@@ -31,7 +31,7 @@ void BM_HexStartAddress(benchmark::State& state)
     }
     THR_PROCESS_OPTIONS options;
     THR_PROCESS_RESULT result;
-    if (!thr_run_process({"srec_cat", base + ".bin", "-binary", "-offset", "0x200", "-o", base + ".hex", "-intel",
+    if (!thr_run_process({"srec_cat", base + ".bin", "-binary", "-offset", "0x200", "-o", base + ".hex", "-i",
                           "-obs=16"},
                          options, result) ||
         result.status != 0)

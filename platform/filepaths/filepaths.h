@@ -222,14 +222,14 @@ constexpr FIO_FILE_TYPE FIO_FILE_TYPE_ZEK = 211;  // encryption key file
 constexpr FIO_FILE_TYPE FIO_FILE_TYPE_FUSE = 212; // fuse file
 constexpr FIO_FILE_TYPE FIO_FILE_TYPE_ZLK = 213;  // encryption lock file (.zlk)
 // The converter window's output types and its second kind of hexadecimal
-// data: Intel hexadecimal records under the extension ".ihx" (extension
+// data: hexadecimal records under the extension ".ihx" (extension
 // type 238), read by the same record reader as ".hex".
 constexpr FIO_FILE_TYPE FIO_FILE_TYPE_HEXOUT = 80;  // hexadecimal output file (.hexout)
 constexpr FIO_FILE_TYPE FIO_FILE_TYPE_TTF = 93;     // tabular text file (.ttf)
 constexpr FIO_FILE_TYPE FIO_FILE_TYPE_RPD = 96;     // raw programming data file (.rpd)
 constexpr FIO_FILE_TYPE FIO_FILE_TYPE_JIC = 98;     // JTAG indirect configuration file (.jic)
 constexpr FIO_FILE_TYPE FIO_FILE_TYPE_HIOF = 104;   // HPS I/O file (.hiof)
-constexpr FIO_FILE_TYPE FIO_FILE_TYPE_IHX = 207;    // Intel hexadecimal file (.ihx)
+constexpr FIO_FILE_TYPE FIO_FILE_TYPE_IHX = 207;    // hexadecimal data file (.ihx)
 constexpr FIO_EXTENSION_TYPE FIO_EXTENSION_IHX = 238;
 
 // The default extension of a file type; "" for a type the catalogue lacks.

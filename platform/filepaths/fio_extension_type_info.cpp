@@ -81,7 +81,7 @@ const FILE_TYPE_ENTRY FILE_TYPES[] = {
     {FIO_FILE_TYPE_RPD, ".rpd", "RPD Files"},
     {FIO_FILE_TYPE_JIC, ".jic", "JIC Files"},
     {FIO_FILE_TYPE_HIOF, ".hiof", "HIOF Files"},
-    {FIO_FILE_TYPE_IHX, ".ihx", "Intel Hexadecimal Files"},
+    {FIO_FILE_TYPE_IHX, ".ihx", "Hexadecimal Data Files"},
 };
 
 const FILE_TYPE_ENTRY* find_file_type(FIO_FILE_TYPE type)

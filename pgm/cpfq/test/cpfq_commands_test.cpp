@@ -92,13 +92,13 @@ protected:
         const QList<QStandardItem*> rows = m_frame->m_file_tree_model->findItems("Hex Data");
         return rows.isEmpty() ? -1 : m_frame->get_tree_abs_position(rows.front()->index());
     }
-    // Writes the bytes of the spans as an Intel HEX file with srec_cat.
+    // Writes the bytes of the spans as a hexadecimal record file with srec_cat.
     std::string hex_file(const std::string& name, unsigned address, unsigned size)
     {
         const std::string bin = (m_folder / (name + ".bin")).string();
         std::ofstream(bin, std::ios::binary) << std::string(size, '\x5A');
         const ZENTREL_PROGRAM_RUN run = zentrel_run_in(
-            m_folder, {"/usr/bin/srec_cat", bin, "-binary", "-offset", std::to_string(address), "-o", name, "-intel"});
+            m_folder, {"/usr/bin/srec_cat", bin, "-binary", "-offset", std::to_string(address), "-o", name, "-i"});
         EXPECT_EQ(run.status, 0) << run.err;
         return (m_folder / name).string();
     }
@@ -425,7 +425,7 @@ TEST_F(CpfqCommands, SrecCatFilesPlaceHexDataAtTheirAddresses)
     const std::string low = hex_file("low.hex", 0x200, 0x80);
     const std::string top = hex_file("top.hex", 0, 0x100);
     // The peer confirms what the converter reads.
-    const ZENTREL_PROGRAM_RUN info = zentrel_run_in(m_folder, {"/usr/bin/srec_info", low, "-intel"});
+    const ZENTREL_PROGRAM_RUN info = zentrel_run_in(m_folder, {"/usr/bin/srec_info", low, "-i"});
     ASSERT_EQ(info.status, 0) << info.err;
     EXPECT_NE(info.out.find("0200 - 027F"), std::string::npos) << info.out;
 
@@ -485,7 +485,7 @@ TEST_F(CpfqCommands, AHexRowTakesOneReadableFileWithTheHexExtension)
     cpfq_test_select(m_frame, hex);
     cpfq_test_choose_file(junk, [](QFileDialog* dialog) {
         EXPECT_EQ(dialog->nameFilters(),
-                  QStringList({"Hexadecimal Record Files (*.hex)", "Intel Hexadecimal Files (*.ihx)"}));
+                  QStringList({"Hexadecimal Record Files (*.hex)", "Hexadecimal Data Files (*.ihx)"}));
     });
     m_frame->m_add_file_button->click();
     EXPECT_EQ(m_frame->m_file_tree_model->rowCount(m_frame->get_tree_index(hex)), 0);

@@ -380,7 +380,7 @@ TEST_F(CpfqOutput, TheHexDataDialogsChooserKeepsOnlyHexExtensions)
         cpfq_test_choose_file(path, [](QFileDialog* chooser) {
             EXPECT_EQ(chooser->windowTitle(), "Select File");
             EXPECT_EQ(chooser->nameFilters(),
-                      QStringList({"Hexadecimal Record Files (*.hex)", "Intel Hexadecimal Files (*.ihx)"}));
+                      QStringList({"Hexadecimal Record Files (*.hex)", "Hexadecimal Data Files (*.ihx)"}));
         });
         dialog.m_browse_button->click();
         EXPECT_EQ(dialog.m_file_name.toStdString(), (m_folder / c.kept).string()) << c.chosen;
