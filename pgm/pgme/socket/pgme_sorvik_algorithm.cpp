@@ -1105,6 +1105,7 @@ bool PGME_SORVIK_ALGORITHM::program_jam_chain(std::vector<PGM_CHAIN_ELEMENT*>& c
     });
     player.set_plain_messages(true);
     PGME_JBI driver(&player, m_programmer);
+    driver.set_post_success(false);
     bool ok = driver.init(m_chain);
     if (ok)
     {

@@ -214,7 +214,8 @@ bool PGME_JBI::run_action(int action, PGM_CHAIN_ELEMENT* element, PGM_CHAIN_ELEM
     {
         history.previous_action = action;
         pgme_msg_debug(ACTIONS[action].timing, int(long(gen_get_seconds()) - start));
-        pgme_post(MSG_PGME::I::OPERATION_SUCCEEDED());
+        if (m_post_success)
+            pgme_post(MSG_PGME::I::OPERATION_SUCCEEDED());
         return true;
     }
     if (status == JBI_USER_ABORT)

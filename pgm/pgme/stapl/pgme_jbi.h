@@ -56,6 +56,9 @@ public:
     static void report_jam_error(int status, int exit_code, long error_address);
 
     bool get_high_speed() const { return m_high_speed; }
+    // A family algorithm that plays a STAPL file of its own inside a run
+    // leaves the run's one outcome message to the run order.
+    void set_post_success(bool post) { m_post_success = post; }
 
 private:
     bool run_action(int action, PGM_CHAIN_ELEMENT* element, PGM_CHAIN_ELEMENT* receiver);
@@ -63,4 +66,5 @@ private:
     PGME_JBI_ALGORITHM* m_player;
     PGME_PROGRAMMER* m_engine;
     bool m_high_speed = false;
+    bool m_post_success = true;
 };

@@ -25,6 +25,14 @@ bool has(const std::string& text, const std::string& piece)
     return text.find(piece) != std::string::npos;
 }
 
+size_t occurrences(const std::string& text, const std::string& piece)
+{
+    size_t n = 0;
+    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + piece.size()))
+        ++n;
+    return n;
+}
+
 unsigned column_words(unsigned c)
 {
     return c < 4 ? 80 : 16;
@@ -256,6 +264,7 @@ TEST_F(PgmeSorvikJtagCli, TheGeneratedStaplFileProgramsAndVerifies)
     make_pof(std::vector<uint8_t>(DATA_BYTES, 0xFF), "ZK7064S", "t");
     const ZENTREL_PROGRAM_RUN run = jtag({"pv;s.pof@2", "b;t.pof@3"});
     ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(occurrences(run.out, "Successfully performed operation(s)"), 1u) << "one run, one outcome\n" << run.out;
     EXPECT_EQ(left_behind(), "");
     for (unsigned c : {0u, 10u, 89u, 159u})
         EXPECT_EQ(shown("row " + std::to_string(c), "2"), row_text(bytes, c)) << "column " << c;
