@@ -553,14 +553,7 @@ bool SIM_BOARD::set_fault(int target, const std::string& name, const std::string
     }
     nlohmann::json overrides = fault_overrides();
     overrides[fault_key(target)][name] = value;
-    forget_held_faults();
-    if (!m_store.write_text("faults.json", overrides.dump(2)))
-    {
-        error = "cannot write the state folder " + m_store.folder();
-        return false;
-    }
-    apply_faults();
-    return true;
+    return store_overrides(overrides, error);
 }
 
 bool SIM_BOARD::clear_faults(int target, const std::string& name, std::string& error)
@@ -581,6 +574,11 @@ bool SIM_BOARD::clear_faults(int target, const std::string& name, std::string& e
         overrides[key][name] = nullptr;
     else if (overrides.contains(key))
         overrides[key].erase(name);
+    return store_overrides(overrides, error);
+}
+
+bool SIM_BOARD::store_overrides(const nlohmann::json& overrides, std::string& error)
+{
     forget_held_faults();
     if (!m_store.write_text("faults.json", overrides.dump(2)))
     {

@@ -197,6 +197,7 @@ private:
     nlohmann::json fault_overrides() const;
     SIM_FAULTS merged_faults(int target) const;
     void forget_held_faults();
+    bool store_overrides(const nlohmann::json& overrides, std::string& error);
     std::string fault_key(int target) const;
     bool valid_target(int target, std::string& error) const;
     void apply_faults();

@@ -333,6 +333,14 @@ void SIM_CHAIN::restore_state(const std::vector<uint64_t>& saved)
     }
     refresh();
     m_state = SIM_TAP_STATE(saved[0]);
+    // Test-Logic-Reset holds every device in reset: what it selects there
+    // follows the switches now set (no_idcode), not the ones of the last run.
+    if (m_state == SIM_TAP_RESET)
+    {
+        for (SIM_TAP_DEVICE* device : m_all)
+            device->tap_reset();
+        return;
+    }
     for (size_t i = 0; i < m_all.size(); ++i)
         m_all[i]->restore_instruction(saved[i + 1]);
 }

@@ -55,8 +55,13 @@ int fail_chain(const char* step, VJI_ERROR code)
     return exit_failed;
 }
 
+// Listing the chain is the user's look at the hardware as it is now: the
+// chain is scanned afresh, not taken from what the server kept of an earlier
+// scan (a device changed or replaced since shows).
 VJI_ERROR read_chain(VJI_CHAIN* chain, std::vector<VJI_DEVICE>& devices)
 {
+    if (const VJI_ERROR scanned = vji_scan_device_chain(chain))
+        return scanned;
     unsigned count = 0;
     VJI_ERROR answer = vji_read_device_chain(chain, &count, nullptr, true);
     if (answer == VJI_BUFFER_TOO_SMALL && count != 0)

@@ -190,6 +190,29 @@ TEST_F(ZpgmCli, AutoListsTheSampleBoardsChain)
     EXPECT_NE(with_mode.err.find("option \"auto\" is illegal or missing"), std::string::npos);
 }
 
+// A fault switch set or cleared between runs changes what the chain
+// answers: the next auto-detect scans again instead of listing the kept scan.
+TEST_F(ZpgmCli, AutoSeesAFaultSwitchedSinceTheLastScan)
+{
+    const auto simboard = [](const std::vector<std::string>& arguments) {
+        std::vector<std::string> command = {std::string(ZENTREL_BINARY_DIR) + "/bin/simboard"};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        THR_PROCESS_OPTIONS options;
+        options.capture_output = true;
+        THR_PROCESS_RESULT result;
+        EXPECT_TRUE(thr_run_process(command, options, result) && result.status == 0) << result.error_output;
+    };
+    const std::string first = "  020B1EFD   ZT1A\n", without_idcode = "  00000000   Unknown device\n";
+    ASSERT_NE(run({"-a"}).out.find(first), std::string::npos);
+    simboard({"fault", "sample", "1", "no_idcode", "on"});
+    const RUN faulty = run({"-a"});
+    EXPECT_NE(faulty.out.find(without_idcode), std::string::npos) << faulty.out;
+    simboard({"clear", "sample", "1", "no_idcode"});
+    const RUN mended = run({"-a"});
+    EXPECT_NE(mended.out.find(first), std::string::npos) << mended.out;
+    EXPECT_EQ(mended.out.find(without_idcode), std::string::npos) << mended.out;
+}
+
 // The cable name reaches chainprobe as one argument that no shell reads.
 TEST_F(ZpgmCli, AnOddCableNameReachesChainprobeUnchanged)
 {
