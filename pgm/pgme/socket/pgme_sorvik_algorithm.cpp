@@ -1,5 +1,6 @@
 #include "pgme_sorvik_algorithm.h"
 
+#include "gen_temp_cleanup.h"
 #include "genutil.h"
 #include "pgme_builtin_algorithms.h"
 #include "pgme_family_step.h"
@@ -1062,15 +1063,20 @@ bool PGME_SORVIK_ALGORITHM::program_with_jam_file()
 
 namespace {
 
-// The pass's temporary file, removed on every path.
+// The pass's temporary file, removed on every path, Ctrl-C included.
 struct TEMPORARY_FILE
 {
     std::string path = gen_create_temp_file_with_extension(gen_get_temp_path(), "JAM", ".jbc");
+    TEMPORARY_FILE() { gen_remove_on_signal(path); }
     ~TEMPORARY_FILE()
     {
-        if (!path.empty())
-            std::remove(path.c_str());
+        if (path.empty())
+            return;
+        gen_keep_after_signal(path);
+        std::remove(path.c_str());
     }
+    TEMPORARY_FILE(const TEMPORARY_FILE&) = delete;
+    TEMPORARY_FILE& operator=(const TEMPORARY_FILE&) = delete;
 };
 
 }  // namespace

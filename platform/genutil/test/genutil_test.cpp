@@ -1,8 +1,13 @@
 #include "genutil.h"
+#include "gen_temp_cleanup.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <csignal>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -230,6 +235,40 @@ TEST(GenUtilHostId, NetworkAdapterAddressPrefersHardwareAdapters)
     }
     gen_test_set_network_folder("");
     std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+
+namespace {
+
+// A child process holds two temporary files for removal, gives one back and
+// is ended by SIGINT: the held one is gone, the one given back stays, and
+// the parent still sees the child end by the signal.
+TEST(GenUtilTempCleanup, ASignalRemovesTheFilesHeldForItAndStillEndsTheProcess)
+{
+    const std::string folder = std::filesystem::temp_directory_path().string();
+    const std::string held = gen_create_temp_file_with_extension(folder, "gen_held_", ".jbc");
+    const std::string given_back = gen_create_temp_file_with_extension(folder, "gen_kept_", ".jbc");
+    ASSERT_FALSE(held.empty());
+    ASSERT_FALSE(given_back.empty());
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        const bool ok = gen_remove_on_signal(held) && gen_remove_on_signal(given_back);
+        gen_keep_after_signal(given_back);
+        if (ok)
+            ::raise(SIGINT);
+        ::_exit(9);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << "status " << status;
+    EXPECT_FALSE(std::filesystem::exists(held));
+    EXPECT_TRUE(std::filesystem::exists(given_back));
+    std::filesystem::remove(held);
+    std::filesystem::remove(given_back);
+    EXPECT_FALSE(gen_remove_on_signal("")) << "nothing to hold";
 }
 
 }  // namespace
