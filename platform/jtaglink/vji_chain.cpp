@@ -458,8 +458,10 @@ void VJI_CHAIN::execute_sequence(JTAGLINK_SCAN& scan)
             continue;
         }
         const uint64_t before = chain.clocks();
-        const bool word_path = step.kind == JTAGLINK_SCAN::DR && chain.state() == SIM_TAP_IDLE;
-        const uint64_t captured = word_path ? chain.dr_scan_word(step.word, step.length) : walk_step(step);
+        const bool ir = step.kind == JTAGLINK_SCAN::IR;
+        const uint64_t captured = chain.state() != SIM_TAP_IDLE ? walk_step(step)
+                                  : ir                          ? chain.ir_scan_word(step.word, step.length)
+                                                                : chain.dr_scan_word(step.word, step.length);
         if (step.read_bits)
             sim_bits::from_value(step.read_bits, 0, captured >> step.read_start, step.read_count);
         if (step.kind == JTAGLINK_SCAN::DR && scan.progress)
