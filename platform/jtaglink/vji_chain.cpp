@@ -384,6 +384,13 @@ void VJI_CHAIN::execute_stream(JTAGLINK_SCAN& scan)
     // capture goes straight back, as a source and a sink of its pieces would
     // read and write them: a stream shifts thousands of them.
     const uint64_t first_word = short_one ? stream_word(scan, 0) : 0;
+    // The devices see the time pass scan by scan; the process's clock, a
+    // shared counter, moves once at the end by the same sum, as for a
+    // sequence (no callback runs in between).
+    uint64_t stream_us = 0;
+    const bool folded = short_one && m_sequence_us == nullptr;
+    if (folded)
+        m_sequence_us = &stream_us;
     SIM_BIT_SOURCE source;
     SIM_BIT_SINK sink;
     for (uint64_t k = 0; k < scan.repeat; ++k)
@@ -405,6 +412,11 @@ void VJI_CHAIN::execute_stream(JTAGLINK_SCAN& scan)
         if (scan.progress)
             scan.progress->bits_done += scan.progress_bits;
         account(before);
+    }
+    if (folded)
+    {
+        m_sequence_us = nullptr;
+        gen_clock_advance_us(stream_us);
     }
 }
 

@@ -170,7 +170,7 @@ private:
     std::vector<std::optional<uint64_t>> m_wanted;        // what each device's handle last loaded
     unsigned m_pins = VJI_PIN_DRIVEN & ~VJI_PIN_DCLK;
     uint64_t m_clock_remainder = 0;
-    uint64_t* m_sequence_us = nullptr;  // while a sequence runs: the time its steps took
+    uint64_t* m_sequence_us = nullptr;  // while a sequence or a short stream runs: the time its steps took
     uint32_t m_queue_hz = 0;  // the clock while a queue runs: nothing sets it meanwhile
     uint64_t m_chain_generation = 0;  // of the board's chain that the server view belongs to
     JTAGLINK_OPEN_REGISTRY m_registry;
