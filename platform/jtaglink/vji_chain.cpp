@@ -67,10 +67,13 @@ bool VJI_CHAIN::save_server()
 
 uint32_t VJI_CHAIN::tck_hz()
 {
+    // Asked at every flush: the names are made once.
+    static const std::string control = "Set_TCK_Frequency_Control", khz = "Set_TCK_Frequency_KHz",
+                             jtag_clock = "JtagClock";
     JTAGLINK_SERVER_STATE& state = server();
-    if (state.params["Set_TCK_Frequency_Control"] && state.params["Set_TCK_Frequency_KHz"])
-        return state.params["Set_TCK_Frequency_KHz"] * 1000;
-    uint32_t clock = state.params["JtagClock"];
+    if (state.params[control] && state.params[khz])
+        return state.params[khz] * 1000;
+    uint32_t clock = state.params[jtag_clock];
     return clock ? clock : 1;
 }
 
@@ -347,35 +350,73 @@ bool VJI_CHAIN::short_scan(const JTAGLINK_SCAN& scan)
     return scan.length <= 64 && !scan.more && !scan.resume && !(open && open->callback && scan.progress_bits);
 }
 
+uint64_t VJI_CHAIN::stream_word(const JTAGLINK_SCAN& scan, size_t offset)
+{
+    uint64_t word = 0;
+    size_t start = 0;
+    for (const JTAGLINK_SCAN::PIECE& piece : scan.in)
+    {
+        if (start >= scan.length)
+            break;
+        const size_t count = std::min(scan.length - start, piece.count);
+        const uint64_t bits = piece.bits ? sim_bits::read64(piece.bits + offset, piece.first, piece.first + count)
+                              : piece.fill ? sim_bits::all_ones(unsigned(count))
+                                           : 0;
+        word |= bits << start;
+        start += piece.count;
+    }
+    return word;
+}
+
+void VJI_CHAIN::store_captures(const JTAGLINK_SCAN& scan, size_t offset, uint64_t captured)
+{
+    for (const JTAGLINK_SCAN::RANGE& range : scan.out)
+        if (range.bits != nullptr && range.start < scan.length)
+            sim_bits::write64(range.bits + offset, range.first, captured >> range.start,
+                              unsigned(std::min(scan.length - range.start, range.count)));
+}
+
 void VJI_CHAIN::execute_stream(JTAGLINK_SCAN& scan)
 {
-    SIM_BIT_SOURCE source;
-    fill_source(scan, source);
-    uint64_t word = scan.length <= 64 ? source.read_word(scan.length) : 0;
-    SIM_BIT_SINK sink;
     SIM_CHAIN& chain = m_board->chain();
     const bool short_one = short_scan(scan);
+    // A short scan's word comes straight from the caller's bytes and its
+    // capture goes straight back, as a source and a sink of its pieces would
+    // read and write them: a stream shifts thousands of them.
+    const uint64_t first_word = short_one ? stream_word(scan, 0) : 0;
+    // The devices see the time pass scan by scan; the process's clock, a
+    // shared counter, moves once at the end by the same sum, as for a
+    // sequence (no callback runs in between).
+    uint64_t stream_us = 0;
+    const bool folded = short_one && m_sequence_us == nullptr;
+    if (folded)
+        m_sequence_us = &stream_us;
+    SIM_BIT_SOURCE source;
+    SIM_BIT_SINK sink;
     for (uint64_t k = 0; k < scan.repeat; ++k)
     {
         if (k != 0 && scan.repeat_idle != 0)
             run_idle(scan.repeat_idle);
-        if (k != 0 && scan.repeat_in_stride != 0)
-        {
-            fill_source(scan, source, size_t(k) * scan.repeat_in_stride);
-            word = scan.length <= 64 ? source.read_word(scan.length) : 0;
-        }
-        fill_sink(scan, size_t(k) * scan.repeat_stride, sink);
         // From Run-Test/Idle (not a Pause-DR that a longer scan left).
         if (!short_one || chain.state() != SIM_TAP_IDLE)
         {
+            fill_source(scan, source, size_t(k) * scan.repeat_in_stride);
+            fill_sink(scan, size_t(k) * scan.repeat_stride, sink);
             shift_dr(scan, source, sink);
             continue;
         }
+        const uint64_t word =
+            k != 0 && scan.repeat_in_stride != 0 ? stream_word(scan, size_t(k) * scan.repeat_in_stride) : first_word;
         const uint64_t before = chain.clocks();
-        sink.write_word(chain.dr_scan_word(word, scan.length), scan.length);
+        store_captures(scan, size_t(k) * scan.repeat_stride, chain.dr_scan_word(word, scan.length));
         if (scan.progress)
             scan.progress->bits_done += scan.progress_bits;
         account(before);
+    }
+    if (folded)
+    {
+        m_sequence_us = nullptr;
+        gen_clock_advance_us(stream_us);
     }
 }
 
@@ -429,8 +470,10 @@ void VJI_CHAIN::execute_sequence(JTAGLINK_SCAN& scan)
             continue;
         }
         const uint64_t before = chain.clocks();
-        const bool word_path = step.kind == JTAGLINK_SCAN::DR && chain.state() == SIM_TAP_IDLE;
-        const uint64_t captured = word_path ? chain.dr_scan_word(step.word, step.length) : walk_step(step);
+        const bool ir = step.kind == JTAGLINK_SCAN::IR;
+        const uint64_t captured = chain.state() != SIM_TAP_IDLE ? walk_step(step)
+                                  : ir                          ? chain.ir_scan_word(step.word, step.length)
+                                                                : chain.dr_scan_word(step.word, step.length);
         if (step.read_bits)
             sim_bits::from_value(step.read_bits, 0, captured >> step.read_start, step.read_count);
         if (step.kind == JTAGLINK_SCAN::DR && scan.progress)

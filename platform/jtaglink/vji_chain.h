@@ -139,6 +139,10 @@ private:
     // A scan of at most 64 bits that ends in Run-Test/Idle and reports no
     // progress: from Run-Test/Idle the chain's word path takes it.
     static bool short_scan(const JTAGLINK_SCAN& scan);
+    // A short scan's TDI bits, its data `offset` bytes on; its TDO bits into
+    // the caller's ranges, `offset` bytes on.
+    static uint64_t stream_word(const JTAGLINK_SCAN& scan, size_t offset);
+    static void store_captures(const JTAGLINK_SCAN& scan, size_t offset, uint64_t captured);
     void run_idle(uint64_t clocks);
     void keep_step_rooms(std::vector<JTAGLINK_SCAN>& ran);
     void shift(JTAGLINK_SCAN& scan, const SIM_BIT_SOURCE& source, const SIM_BIT_SINK* sink);
@@ -166,7 +170,7 @@ private:
     std::vector<std::optional<uint64_t>> m_wanted;        // what each device's handle last loaded
     unsigned m_pins = VJI_PIN_DRIVEN & ~VJI_PIN_DCLK;
     uint64_t m_clock_remainder = 0;
-    uint64_t* m_sequence_us = nullptr;  // while a sequence runs: the time its steps took
+    uint64_t* m_sequence_us = nullptr;  // while a sequence or a short stream runs: the time its steps took
     uint32_t m_queue_hz = 0;  // the clock while a queue runs: nothing sets it meanwhile
     uint64_t m_chain_generation = 0;  // of the board's chain that the server view belongs to
     JTAGLINK_OPEN_REGISTRY m_registry;

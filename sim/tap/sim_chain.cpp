@@ -137,6 +137,20 @@ uint64_t SIM_CHAIN::dr_scan_word(uint64_t in, size_t n)
     return bits;
 }
 
+uint64_t SIM_CHAIN::ir_scan_word(uint64_t in, size_t n)
+{
+    if (m_state != SIM_TAP_IDLE || n == 0 || n > 64)
+        return 0;
+    notify_idle(1);
+    for (SIM_TAP_DEVICE* device : m_devices)
+        device->capture_ir();
+    const uint64_t bits = shift_word(true, in & sim_bits::all_ones(unsigned(n)), n);
+    for (SIM_TAP_DEVICE* device : m_devices)
+        device->update_ir();
+    m_clocks += 4 + n + 2;
+    return bits & sim_bits::all_ones(unsigned(n));
+}
+
 bool SIM_CHAIN::clock(bool tms, bool tdi)
 {
     bool out = tdo();

@@ -65,6 +65,9 @@ public:
     // scans of long streams. Its TDO bits as a number; only from
     // Run-Test/Idle (elsewhere nothing is shifted and 0 comes back).
     uint64_t dr_scan_word(uint64_t in, size_t n);
+    // The same for an instruction scan of 1 to 64 bits (through
+    // Select-IR: four clocks to Shift-IR).
+    uint64_t ir_scan_word(uint64_t in, size_t n);
     bool tdo() const;
     // Tells every device that time passed (see SIM_TAP_DEVICE::on_time).
     void pass_time(uint64_t microseconds);

@@ -103,6 +103,8 @@ public:
     bool shift_flash_address_byte_value(SLD_NODE_HANDLE node, unsigned value);
     bool shift_flash_address_value(SLD_NODE_HANDLE node, unsigned cycles);
     bool shift_data_word(SLD_NODE_HANDLE node, uint32_t word, unsigned bits);
+    // One instruction or data scan and its idle clock, as one node sequence.
+    bool node_scan(SLD_NODE_HANDLE node, SLD_NODE_STEP::KIND kind, unsigned bits, uint64_t value, uint8_t* out);
     bool shift_data_words(SLD_NODE_HANDLE node, const uint8_t* words, uint32_t count);
     bool read_back_flash_byte_data(SLD_NODE_HANDLE node, uint32_t& word);
     bool read_back_flash_data(SLD_NODE_HANDLE node, unsigned count, uint32_t& value);

@@ -60,13 +60,22 @@ bool PGME_NPFL_ALGORITHM::shift_ip_instruction(SLD_NODE_HANDLE node, unsigned co
     if (code == m_last_ip_instruction)
         return true;
     m_last_ip_instruction = code;
-    return node_ok(sld_node_access_ir(node, code + IR_BIAS)) && node_ok(sld_node_rti(node, 1));
+    return node_scan(node, SLD_NODE_STEP::IR, 0, code + IR_BIAS, nullptr);
+}
+
+// On the wire what a single scan call and an idle call queue (the same hub
+// addressing and user instructions), at the cost of one call: a page takes
+// a dozen cycles and tens of status polls.
+bool PGME_NPFL_ALGORITHM::node_scan(SLD_NODE_HANDLE node, SLD_NODE_STEP::KIND kind, unsigned bits, uint64_t value,
+                                    uint8_t* out)
+{
+    const SLD_NODE_STEP steps[2] = {{kind, bits, value, out}, {SLD_NODE_STEP::RTI, 0, 1, nullptr}};
+    return node_ok(sld_node_sequence(node, steps, 2));
 }
 
 bool PGME_NPFL_ALGORITHM::shift_data_word(SLD_NODE_HANDLE node, uint32_t word, unsigned bits)
 {
-    const uint8_t in[4] = {uint8_t(word), uint8_t(word >> 8), uint8_t(word >> 16), uint8_t(word >> 24)};
-    return node_ok(sld_node_access_dr(node, bits, in, nullptr)) && node_ok(sld_node_rti(node, 1));
+    return node_scan(node, SLD_NODE_STEP::DR, bits, word, nullptr);
 }
 
 // count bus words laid out little-endian from words, as one stream: the
@@ -126,8 +135,7 @@ bool PGME_NPFL_ALGORITHM::read_back_flash_byte_data(SLD_NODE_HANDLE node, uint32
     word = 0;
     uint8_t out[4] = {};
     const bool ok = shift_ip_instruction(node, IP_READ) &&
-                    node_ok(sld_node_access_dr(node, m_nand_bus_width, nullptr, out)) &&
-                    node_ok(sld_node_rti(node, 1)) && node_ok(sld_node_flush(node));
+                    node_scan(node, SLD_NODE_STEP::DR, m_nand_bus_width, 0, out) && node_ok(sld_node_flush(node));
     word = uint32_t(out[0]) | uint32_t(out[1]) << 8;
     return ok;
 }

@@ -213,31 +213,34 @@ void SIM_DEBUG_HUB::drop_ignoring(std::vector<size_t>& indices, bool (SIM_HUB_NO
 
 // Nodes that keep no count are passed over from their first call on: most
 // nodes, every scan.
-void SIM_DEBUG_HUB::on_idle(uint64_t clocks)
+void SIM_DEBUG_HUB::give_idle(uint64_t clocks)
 {
     uint64_t nodes = 0;
-    if (m_idle_nodes.empty() || !answering(nodes))
+    if (!answering(nodes))
         return;
     bool dropped = false;
     for (size_t k : m_idle_nodes)
         if (node_in(nodes, k))
         {
-            m_nodes[k]->on_idle(clocks);
-            dropped = dropped || !m_nodes[k]->takes_idle();
+            SIM_HUB_NODE& node = *m_nodes[k];
+            node.on_idle(clocks);
+            dropped = dropped || !node.takes_idle();
         }
     if (dropped)
         drop_ignoring(m_idle_nodes, &SIM_HUB_NODE::takes_idle);
 }
 
-void SIM_DEBUG_HUB::on_time(uint64_t microseconds)
+void SIM_DEBUG_HUB::give_time(uint64_t microseconds)
 {
-    if (m_time_nodes.empty() || !present())
+    uint64_t nodes = 0;
+    if (!answering(nodes))
         return;
     bool dropped = false;
     for (size_t k : m_time_nodes)
     {
-        m_nodes[k]->on_time(microseconds);
-        dropped = dropped || !m_nodes[k]->takes_time();
+        SIM_HUB_NODE& node = *m_nodes[k];
+        node.on_time(microseconds);
+        dropped = dropped || !node.takes_time();
     }
     if (dropped)
         drop_ignoring(m_time_nodes, &SIM_HUB_NODE::takes_time);

@@ -101,10 +101,20 @@ public:
     uint64_t node_instruction(size_t index) const { return m_state[FIRST_NODE + index]; }
 
     bool attach(SIM_STATE_STORE& store, const std::string& prefix);
-    void on_idle(uint64_t clocks);
+    // Every scan gives idle clocks and time: the test for a node that keeps
+    // them stays with the caller.
+    void on_idle(uint64_t clocks)
+    {
+        if (!m_idle_nodes.empty())
+            give_idle(clocks);
+    }
     // A new configuration of the FPGA: every node starts over.
     void reset_nodes();
-    void on_time(uint64_t microseconds);
+    void on_time(uint64_t microseconds)
+    {
+        if (!m_time_nodes.empty())
+            give_time(microseconds);
+    }
     void describe_state(SIM_STATE_LINES& lines) const;
 
 private:
@@ -161,6 +171,8 @@ private:
         nodes = m_node_filter();
         return nodes != 0;
     }
+    void give_idle(uint64_t clocks);
+    void give_time(uint64_t microseconds);
     // Drops the nodes that told on_idle or on_time they keep no count.
     void drop_ignoring(std::vector<size_t>& indices, bool (SIM_HUB_NODE::*takes)() const);
     SIM_HUB_NODE* addressed() const { return addressed_in(nodes_in_design()); }

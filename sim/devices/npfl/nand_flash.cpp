@@ -67,11 +67,6 @@ uint8_t NAND_FLASH::status() const
     return value;
 }
 
-void NAND_FLASH::elapse(uint64_t microseconds)
-{
-    m_busy_us -= std::min(m_busy_us, microseconds);
-}
-
 uint32_t NAND_FLASH::row() const
 {
     uint32_t value = 0;

@@ -21,6 +21,7 @@
 
 #include "sim_persistent_bytes.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -62,7 +63,8 @@ public:
     void address(uint8_t value);
     void write_data(uint32_t word);
     uint32_t read_data();
-    void elapse(uint64_t microseconds);
+    // Called for nearly every scan: inline.
+    void elapse(uint64_t microseconds) { m_busy_us -= std::min(m_busy_us, microseconds); }
     void set_faults(const NAND_FLASH_FAULTS& faults) { m_faults = faults; }
 
     // What the loader's page header reports of the page last read: per

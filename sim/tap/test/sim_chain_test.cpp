@@ -220,6 +220,33 @@ TEST(SimChain, AShortScanAsOneWordMatchesTheWalkAndShift)
     EXPECT_EQ(board.chain.clocks(), clocks);
 }
 
+// The word path of an instruction scan captures and loads what the walk
+// does, and the data scans after it reach the registers it selected.
+TEST(SimChain, AnInstructionScanAsOneWordMatchesTheWalk)
+{
+    BOARD word, walked;
+    std::mt19937_64 generator(3);
+    for (uint64_t instruction : {0x006ull, 0x005ull, 0x3FFull, 0x002ull, 0x00Cull})
+    {
+        // A's instruction at the TDO end of the 22 instruction bits.
+        const uint64_t ir = 0xFFull | (0xFull << 8) | (instruction << 12);
+        EXPECT_EQ(word.chain.ir_scan_word(ir, 22), walked.scan(true, ir, 22)) << std::hex << instruction;
+        const uint64_t data = generator() & sim_bits::all_ones(40);
+        EXPECT_EQ(word.chain.dr_scan_word(data, 40), walked.scan(false, data, 40)) << std::hex << instruction;
+        EXPECT_EQ(word.chain.state(), SIM_TAP_IDLE);
+        EXPECT_EQ(word.chain.clocks(), walked.chain.clocks()) << std::hex << instruction;
+        for (size_t d = 0; d < 3; ++d)
+            EXPECT_EQ(word.devices[d]->instruction(), walked.devices[d]->instruction());
+        EXPECT_EQ(word.memory, walked.memory);
+        EXPECT_EQ(word.received, walked.received);
+    }
+    // Outside Run-Test/Idle nothing is shifted.
+    word.chain.go_to(SIM_TAP_IRPAUSE);
+    const uint64_t clocks = word.chain.clocks();
+    EXPECT_EQ(word.chain.ir_scan_word(1, 22), 0u);
+    EXPECT_EQ(word.chain.clocks(), clocks);
+}
+
 // A whole scan clock by clock, as a pin-level cable gives it: from
 // Run-Test/Idle through the shift state and Update back to Run-Test/Idle.
 uint64_t clocked_scan(SIM_CHAIN& chain, bool ir, uint64_t value, unsigned n)
