@@ -49,7 +49,8 @@ bool PGMALGO_QSPI_KEY::on_start()
     if (!PGMALGO_KEYED::on_start())
         return false;
     std::vector<uint32_t> data;
-    m_flash_open = command(QSPI_OPEN, data);
+    const bool takeover = (element().get_flags() & PGMALGO_FLAG_FLASH_TAKEOVER) != 0;
+    m_flash_open = takeover ? command(QSPI_OPEN, data, 0, {1}) : command(QSPI_OPEN, data);
     return m_flash_open;
 }
 

@@ -98,6 +98,9 @@ TEST_F(PgmeSecureUnified, OperationKeysFollowTheElementsFilesAndMasks)
         const char* key_file;
         std::vector<std::string> keys;
         const char* internal_error;
+        bool volatile_key = false;
+        unsigned key_storage = 0;
+        const char* pr_file = "";
     };
     const std::vector<std::string> config = {"EBBERLY:CONFIGURATION:CONF_DONE=0", "EBBERLY:CONFIGURATION:PROGRAM=0"};
     const CASE cases[] = {
@@ -116,6 +119,18 @@ TEST_F(PgmeSecureUnified, OperationKeysFollowTheElementsFilesAndMasks)
         {"ZE7H50", "", 0, "debug.cert", {"EBBERLY:CERTIFICATE:PROGRAM=12"}, ""},
         {"ZD5A20", "", 0, "rows.fuse", {}, ""},  // a family the library does not serve
         {"ZE7H50", "", 0, "key.txt", {}, "Invalid fuse file extension"},
+        // The volatile-key flag: virtual storage for root keys and fuses;
+        // an encryption key's storage must fit the flag.
+        {"ZE7H50", "", 0, "root.zky", {"EBBERLY:VOLATILE_ROOT_KEY:PROGRAM=4"}, "", true},
+        {"ZE7H50", "", 0, "rows.fuse", {"EBBERLY:VOLATILE_FUSE:PROGRAM=6"}, "", true},
+        {"ZE7H50", "", 0, "aes.zek", {"EBBERLY:AES_KEY_VOLATILE:PROGRAM=8"}, "", true, 1},
+        {"ZE7H50", "", 0, "aes.zek", {"EBBERLY:AES_KEY_FUSE:PROGRAM=9"}, "", false, 2},
+        {"ZE7H50", "", 0, "aes.zek", {"EBBERLY:AES_KEY_VOLATILE_STORE:PROGRAM=10"}, "", true, 3},
+        {"ZE7H50", "", 0, "aes.zek", {}, "Unknown volatile key storage", true, 2},
+        {"ZE7H50", "", 0, "aes.zek", {}, "Unknown non-volatile key storage", false, 1},
+        // A persona beside the configuration.
+        {"ZE7H50", "new.sof", 0x1, "", {"EBBERLY:CONFIGURATION:CONF_DONE=0", "EBBERLY:CONFIGURATION:PROGRAM=0",
+                                       "EBBERLY:PARTIAL_RECONFIGURATION:PROGRAM=1"}, "", false, 0, "region.rbf"},
     };
     for (const CASE& c : cases)
     {
@@ -125,6 +140,10 @@ TEST_F(PgmeSecureUnified, OperationKeysFollowTheElementsFilesAndMasks)
         element.set_operation_mask(c.mask);
         element.set_key_filename(c.key_file);
         element.set_key_operation_mask(*c.key_file ? 0x1 : 0);
+        element.set_volatile_key(c.volatile_key);
+        element.set_key_storage(c.key_storage);
+        element.set_pr_filename(c.pr_file);
+        element.set_pr_operation_mask(*c.pr_file ? 0x1 : 0);
         MSG_CAPTURE capture;
         PGMALGO_KEY_MAP keys;
         EXPECT_EQ(msg_run_guarded([&] { keys = keys_of(element); }), !*c.internal_error);
@@ -363,31 +382,37 @@ TEST_F(PgmeSecureUnified, AHelperImageOrTheSkipOptionLeavesConfDoneUnasked)
 }
 
 // A .jic's flash child: the family's own flash keys where its record marks
-// library flash support, the generic ones for a flash the flash database
-// knows (named by the setting, for a serial flash only), none otherwise.
+// library flash support (the quad-SPI flash's or the SD/MMC card's), the
+// generic ones for a serial flash the flash database knows (named by the
+// setting, for a serial flash only), none otherwise.
 TEST_F(PgmeSecureUnified, AFlashChildTakesTheFamilysOrTheGenericFlashKeys)
 {
     struct CASE
     {
         const char* device;
+        const char* flash;
         const char* generic_name;  // PGM_QSPI_GENERIC_FLASH_NAME
         std::vector<std::string> keys;
     };
     const std::vector<std::string> own = {"EBBERLY:QSPI:PROGRAM=2", "EBBERLY:QSPI:VERIFY=2"};
+    const std::vector<std::string> card = {"EBBERLY:SDMMC:PROGRAM=13", "EBBERLY:SDMMC:VERIFY=13"};
     const std::vector<std::string> generic = {"GENERIC:GENERIC_QSPI:PROGRAM=11", "GENERIC:GENERIC_QSPI:VERIFY=11"};
     const CASE cases[] = {
-        {"ZE7H50", "", own},
-        {"ZE7H50", "MT25QU128", own},
-        {"ZC10A", "", {}},                // ZS16 is in no flash database
-        {"ZC10A", "MT25QU128", generic},
-        {"ZC10A", "KELSQ128", {}},        // a legacy flash
-        {"ZC10A", "NO_SUCH_FLASH", {}},
+        {"ZE7H50", "ZS16", "", own},
+        {"ZE7H50", "ZS16", "MT25QU128", own},
+        {"ZE7H50", "ZSD8G", "", card},
+        {"ZE7H50", "ZSD8G", "MT25QU128", card},  // the setting names serial flashes only
+        {"ZC10A", "ZS16", "", {}},                // ZS16 is in no flash database
+        {"ZC10A", "ZS16", "MT25QU128", generic},
+        {"ZC10A", "ZS16", "KELSQ128", {}},        // a legacy flash
+        {"ZC10A", "ZS16", "NO_SUCH_FLASH", {}},
+        {"ZC10A", "ZSD8G", "MT25QU128", {}},      // no library flash support, no serial flash
     };
     for (const CASE& c : cases)
     {
-        SCOPED_TRACE(std::string(c.device) + " " + c.generic_name);
-        const std::string jic = m_root + "/" + c.device + ".jic";
-        ASSERT_EQ(zentrel_run_in(m_root, {zentrel_program("pgmfile"), "make", "--device", c.device, "--flash", "ZS16",
+        SCOPED_TRACE(std::string(c.device) + " " + c.flash + " " + c.generic_name);
+        const std::string jic = m_root + "/" + c.device + c.flash + ".jic";
+        ASSERT_EQ(zentrel_run_in(m_root, {zentrel_program("pgmfile"), "make", "--device", c.device, "--flash", c.flash,
                                           "--seed", "3", "--size", "4096", "-o", jic})
                       .status,
                   0);
@@ -398,6 +423,38 @@ TEST_F(PgmeSecureUnified, AFlashChildTakesTheFamilysOrTheGenericFlashKeys)
         element.set_child_operation_mask(0x3, 0);
         cfg_set_value("PGM_QSPI_GENERIC_FLASH_NAME", c.generic_name);
         EXPECT_EQ(key_texts(keys_of(element)), c.keys);
+    }
+    cfg_set_value("PGM_QSPI_GENERIC_FLASH_NAME", "");
+}
+
+// The generic flash keys of an element whose design's enhanced serial flash
+// loader holds the flash: the library has the manager take the flash's pins
+// over (flag 0x2000000); without the loader's mark the manager refuses the
+// flash to the key.
+TEST_F(PgmeSecureUnified, TheEnhancedLoadersFlashIsTakenOverForTheGenericKeys)
+{
+    use_board(R"({"name": "held", "cable": {"name": "ByteLancer II", "port": "USB-2", "id": 21},
+      "devices": [{"name": "ZC10A", "model": "sdm",
+                   "sdm": {"flash_held_by_design": true, "qspi_flash": {"size": "0x200000", "id": "0x20BA18"}}}]})");
+    ASSERT_TRUE(m_engine.set_hardware(SDM_BOARD_ID));
+    make_chain({"ZC10A"});
+    const std::string jic = m_root + "/held.jic";
+    ASSERT_EQ(zentrel_run_in(m_root, {zentrel_program("pgmfile"), "make", "--device", "ZC10A", "--flash", "ZS16",
+                                      "--seed", "3", "--size", "4096", "-o", jic})
+                  .status,
+              0);
+    ASSERT_TRUE(PGM_CHAIN_ELEMENT::create_chain_element(m_chain[0], true, &jic, true, PGMIO_CONFIG_SCHEME(0), true,
+                                                        false));
+    m_chain[0]->set_operation_mask(0);
+    m_chain[0]->set_child_operation_mask(0x1, 0);
+    cfg_set_value("PGM_QSPI_GENERIC_FLASH_NAME", "MT25QU128");
+    for (const bool enhanced : {false, true})
+    {
+        SCOPED_TRACE(enhanced ? "enhanced loader" : "plain element");
+        m_chain[0]->enhanced_sfl = enhanced;
+        PGME_UNIFIED_ALGORITHM bridge(&m_engine, &m_chain, m_engine.get_chain_id());
+        ASSERT_TRUE(bridge.init(PGME_ALL_DEVICES));
+        EXPECT_EQ(bridge.program(PGMALGO_ENGINE_GENERIC_QSPI, nullptr, PGME_ALL_DEVICES), enhanced ? 1 : 0);
     }
     cfg_set_value("PGM_QSPI_GENERIC_FLASH_NAME", "");
 }
