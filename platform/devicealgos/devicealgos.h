@@ -591,6 +591,9 @@ protected:
     VJI_CHAIN* chain() const { return m_chain; }
     unsigned index() const { return m_index; }
     bool stopped() const { return m_stop != nullptr && *m_stop; }
+    // Whether the element's keys of this engine type hold one of that
+    // suffix (a blank check erases first beside a program or an erase).
+    bool has_key(const std::string& suffix) const;
     void progress(unsigned percent);
     // A command's arguments: the leading words, then the bytes in words,
     // the first byte in the low bits of the first.
@@ -680,8 +683,6 @@ private:
     bool compare_crcs(uint64_t bytes, const std::function<uint32_t(uint64_t, uint64_t)>& expected,
                       const std::string& failure);
     bool examine(PGMALGO_FLASH_INFO_QSPI& flash);
-    // Whether the element's keys of this type hold one of that suffix.
-    bool has_key(const std::string& suffix);
     bool go_on(uint64_t done, uint64_t total);
 
     bool m_flash_open = false;
@@ -708,13 +709,15 @@ protected:
 
 private:
     bool check_partitions(const PGMALGO_FLASH_INFO_SDMMC& card);
+    // The key's work (its database row's suffix) on one partition.
+    bool run_partition(const std::string& suffix, PGMALGO_FLASH_INFO_SDMMC& card,
+                       const PGMALGO_FLASH_PARTITION_INFO& partition);
     bool erase(const PGMALGO_FLASH_PARTITION_INFO& partition);
     bool program(const PGMALGO_FLASH_PARTITION_INFO& partition, const uint8_t* data);
     // Reads a partition's blocks, handing each piece to take (offset in the
     // partition, bytes); false when take refuses one.
     bool read(const PGMALGO_FLASH_PARTITION_INFO& partition,
               const std::function<bool(uint64_t, const std::vector<uint8_t>&)>& take);
-    bool has_key(const std::string& suffix);
     bool go_on();
 
     bool m_card_open = false;

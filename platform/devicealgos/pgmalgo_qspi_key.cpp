@@ -62,16 +62,6 @@ void PGMALGO_QSPI_KEY::on_finish()
     m_flash_open = false;
 }
 
-bool PGMALGO_QSPI_KEY::has_key(const std::string& suffix)
-{
-    const std::string tail = ":" + suffix;
-    for (const auto& [key, type] : element().get_operation_keys())
-        if (type == get_engine_type() && key.size() > tail.size() &&
-            key.compare(key.size() - tail.size(), tail.size(), tail) == 0)
-            return true;
-    return false;
-}
-
 bool PGMALGO_QSPI_KEY::go_on(uint64_t done, uint64_t total)
 {
     progress(unsigned(total ? done * 100 / total : 100));

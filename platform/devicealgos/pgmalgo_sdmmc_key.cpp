@@ -63,16 +63,6 @@ void PGMALGO_SDMMC_KEY::on_finish()
     m_card_open = false;
 }
 
-bool PGMALGO_SDMMC_KEY::has_key(const std::string& suffix)
-{
-    const std::string tail = ":" + suffix;
-    for (const auto& [key, type] : element().get_operation_keys())
-        if (type == get_engine_type() && key.size() > tail.size() &&
-            key.compare(key.size() - tail.size(), tail.size(), tail) == 0)
-            return true;
-    return false;
-}
-
 bool PGMALGO_SDMMC_KEY::go_on()
 {
     progress(unsigned(m_total ? m_done * 100 / m_total : 100));
@@ -121,37 +111,40 @@ bool PGMALGO_SDMMC_KEY::execute()
         card->read_back().assign(size_t(total), 0xFF);
     bool ok = true;
     for (size_t i = 0; ok && i < partitions.size(); ++i)
-    {
-        const PGMALGO_FLASH_PARTITION_INFO& partition = partitions[i];
-        const uint8_t* data = with_data ? card->get_data() + partition.source : nullptr;
-        if (suffix == "PROGRAM")
-            ok = erase(partition) && program(partition, data);
-        else if (suffix == "ERASE")
-            ok = erase(partition);
-        else if (suffix == "VERIFY")
-            ok = read(partition, [&](uint64_t at, const std::vector<uint8_t>& got) {
-                return std::equal(got.begin(), got.end(), data + at) ||
-                       fail("Verify failed in the card's bytes " + hex(partition.start + at) + " to " +
-                            hex(partition.start + at + got.size() - 1));
-            });
-        else if (suffix == "BLANK_CHECK")
-            ok = (!(has_key("PROGRAM") || has_key("ERASE")) || erase(partition)) &&
-                 read(partition, [&](uint64_t at, const std::vector<uint8_t>& got) {
-                     return std::all_of(got.begin(), got.end(), [](uint8_t b) { return b == 0xFF; }) ||
-                            fail("The card is not blank in its bytes " + hex(partition.start + at) + " to " +
-                                 hex(partition.start + at + got.size() - 1));
-                 });
-        else
-            ok = read(partition, [&](uint64_t at, const std::vector<uint8_t>& got) {
-                std::copy(got.begin(), got.end(), card->read_back().begin() + long(partition.source + at));
-                return true;
-            });
-    }
+        ok = run_partition(suffix, *card, partitions[i]);
     if (!ok && suffix == "EXAMINE")
         card->read_back().clear();
     if (ok)
         progress(100);
     return ok;
+}
+
+bool PGMALGO_SDMMC_KEY::run_partition(const std::string& suffix, PGMALGO_FLASH_INFO_SDMMC& card,
+                                      const PGMALGO_FLASH_PARTITION_INFO& partition)
+{
+    const uint8_t* data = card.get_data() != nullptr ? card.get_data() + partition.source : nullptr;
+    const auto range = [&](uint64_t at, size_t bytes) {
+        return hex(partition.start + at) + " to " + hex(partition.start + at + bytes - 1);
+    };
+    if (suffix == "PROGRAM")
+        return erase(partition) && program(partition, data);
+    if (suffix == "ERASE")
+        return erase(partition);
+    if (suffix == "VERIFY")
+        return read(partition, [&](uint64_t at, const std::vector<uint8_t>& got) {
+            return std::equal(got.begin(), got.end(), data + at) ||
+                   fail("Verify failed in the card's bytes " + range(at, got.size()));
+        });
+    if (suffix == "BLANK_CHECK")
+        return (!(has_key("PROGRAM") || has_key("ERASE")) || erase(partition)) &&
+               read(partition, [&](uint64_t at, const std::vector<uint8_t>& got) {
+                   return std::all_of(got.begin(), got.end(), [](uint8_t b) { return b == 0xFF; }) ||
+                          fail("The card is not blank in its bytes " + range(at, got.size()));
+               });
+    return read(partition, [&](uint64_t at, const std::vector<uint8_t>& got) {
+        std::copy(got.begin(), got.end(), card.read_back().begin() + long(partition.source + at));
+        return true;
+    });
 }
 
 bool PGMALGO_SDMMC_KEY::erase(const PGMALGO_FLASH_PARTITION_INFO& partition)

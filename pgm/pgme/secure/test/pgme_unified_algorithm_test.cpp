@@ -458,3 +458,83 @@ TEST_F(PgmeSecureUnified, TheEnhancedLoadersFlashIsTakenOverForTheGenericKeys)
     }
     cfg_set_value("PGM_QSPI_GENERIC_FLASH_NAME", "");
 }
+
+// A device of family 68 has no family name of the library's ("GENERIC" in
+// its keys' prefixes): its serial flash never takes the generic flash keys
+// that a named family's does.
+TEST_F(PgmeSecureUnified, OnlyNamedFamiliesTakeTheGenericFlashKeys)
+{
+    cfg_set_value("PGM_QSPI_GENERIC_FLASH_NAME", "MT25QU128");
+    for (const char* device : {"ZC10A", "GENERIC"})
+    {
+        SCOPED_TRACE(device);
+        PGM_CHAIN_ELEMENT element(PGM_DEVICE_INDEX::lookup_device(device));
+        ASSERT_NE(element.get_device(), nullptr);
+        ASSERT_TRUE(element.setup_child_device("ZS16", 0x1, true));
+        const std::vector<std::string> expected =
+            std::string(device) == "GENERIC" ? std::vector<std::string>{}
+                                             : std::vector<std::string>{"GENERIC:GENERIC_QSPI:PROGRAM=11"};
+        EXPECT_EQ(key_texts(keys_of(element)), expected);
+    }
+    cfg_set_value("PGM_QSPI_GENERIC_FLASH_NAME", "");
+}
+
+// An SD/MMC card's partitions are the element's flash children: their
+// bytes lie one after another in the flash image, each goes to its child's
+// start on the card. An examine without a file reads the whole card.
+TEST_F(PgmeSecureUnified, EachFlashChildIsAPartitionOfTheCard)
+{
+    use_board(R"({"name": "card", "cable": {"name": "ByteLancer II", "port": "USB-2", "id": 21},
+      "devices": [{"name": "ZE7H50", "model": "sdm", "sdm": {"sdmmc_card": {"size": "0x40000"}}}]})");
+    ASSERT_TRUE(m_engine.set_hardware(SDM_BOARD_ID));
+    make_chain({"ZE7H50"});
+    const std::string jic = m_root + "/card.jic";
+    ASSERT_EQ(zentrel_run_in(m_root, {zentrel_program("pgmfile"), "make", "--device", "ZE7H50", "--flash", "ZSD8G",
+                                      "--seed", "9", "--size", "3072", "-o", jic})
+                  .status,
+              0);
+    PGM_CHAIN_ELEMENT& element = *m_chain[0];
+    ASSERT_TRUE(PGM_CHAIN_ELEMENT::create_chain_element(&element, true, &jic, true, PGMIO_CONFIG_SCHEME(0), true,
+                                                        false));
+    element.set_operation_mask(0);
+    const struct
+    {
+        uint64_t start, bytes;
+    } partitions[] = {{0x1000, 0x400}, {0x8000, 0x200}, {0x20000, 0x500}};
+    for (unsigned i = 0; i < 3; ++i)
+    {
+        ASSERT_TRUE(element.setup_child_device("ZSD8G", 0x1, i == 0));
+        element.set_child_filename(i, jic);
+        element.set_child_range(i, partitions[i].start, partitions[i].bytes * 8);
+    }
+    const PGMIO_SECTION* image = element.get_bitfield()->find_section(PGM_POF_BLOCK_FLASH);
+    ASSERT_NE(image, nullptr);
+    const std::vector<uint8_t> file(image->data.get_data(), image->data.get_data() + image->data.n_bytes());
+    {
+        PGME_UNIFIED_ALGORITHM bridge(&m_engine, &m_chain, m_engine.get_chain_id());
+        ASSERT_TRUE(bridge.init(PGME_ALL_DEVICES));
+        ASSERT_EQ(bridge.program(PGMALGO_ENGINE_SDMMC, nullptr, PGME_ALL_DEVICES), 1);
+    }
+
+    PGM_CHAIN_ELEMENT reader(element.get_device());
+    ASSERT_TRUE(reader.setup_child_device("ZSD8G", 0x8, true));
+    m_chain[0] = &reader;
+    {
+        PGME_UNIFIED_ALGORITHM bridge(&m_engine, &m_chain, m_engine.get_chain_id());
+        ASSERT_TRUE(bridge.init(PGME_ALL_DEVICES));
+        ASSERT_EQ(bridge.program(PGMALGO_ENGINE_SDMMC, nullptr, PGME_ALL_DEVICES), 1);
+    }
+    m_chain[0] = &element;
+    const PGMIO_SECTION* card = reader.get_bitfield()->find_section(PGM_POF_BLOCK_FLASH);
+    ASSERT_NE(card, nullptr);
+    ASSERT_EQ(card->data.n_bytes(), 0x40000u);
+    std::vector<uint8_t> expected(0x40000, 0xFF);
+    uint64_t source = 0;
+    for (const auto& partition : partitions)
+    {
+        std::copy(file.begin() + long(source), file.begin() + long(source + partition.bytes),
+                  expected.begin() + long(partition.start));
+        source += partition.bytes;
+    }
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), card->data.get_data()));
+}
