@@ -10,6 +10,7 @@
 #include "zentrel_program_test.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 
 namespace {
@@ -378,6 +379,11 @@ TEST_F(PgmeSecureUnified, AHelperImageOrTheSkipOptionLeavesConfDoneUnasked)
         const std::string expected = std::string("Device at location 0 found unified algo ... ") +
                                      "EBBERLY:CONFIGURATION:PROGRAM (engine_type = CONFIGURATION, " + c.flags + ")";
         EXPECT_TRUE(has_line(capture.texts(MSG_KIND_DEBUG), expected));
+        // The stream's address as a whole pointer, not its low 32 bits.
+        char address[64];
+        std::snprintf(address, sizeof address, "unified engine element bv addr          %p",
+                      static_cast<const void*>(bridge.get_algo_elements()[0]->get_data()));
+        EXPECT_TRUE(has_line(capture.texts(MSG_KIND_DEBUG), address)) << address;
     }
 }
 
