@@ -695,8 +695,9 @@ private:
 // them erased (erased first when the element has a PROGRAM or ERASE key of
 // the type); ERASE erases them; EXAMINE reads them into the description's
 // read_back(), one after another. A partition of size 0 reaches to the
-// card's end. One that does not start on a block or ends past the card's
-// size (SDMMC_GET_SIZE) fails before the card is touched.
+// card's end. One that does not start on a block, ends past the card's
+// size (SDMMC_GET_SIZE) or shares a block with another fails before the
+// card is touched.
 class PGMALGO_SDMMC_KEY : public PGMALGO_KEYED
 {
 public:

@@ -86,6 +86,13 @@ bool PGMALGO_SDMMC_KEY::check_partitions(const PGMALGO_FLASH_INFO_SDMMC& card)
         if (partition.start + partition.size > m_card_bytes || partition.start + partition.size > card.get_size())
             return fail("The partition at " + hex(partition.start) + " of " + std::to_string(partition.size) +
                         " bytes ends past the card of " + std::to_string(m_card_bytes) + " bytes");
+        // A partition whose blocks another's share would erase that one's
+        // bytes when it is programmed.
+        for (const PGMALGO_FLASH_PARTITION_INFO& other : m_partitions)
+            if (partition.start < other.start + blocks_of(other.size) * BLOCK &&
+                other.start < partition.start + blocks_of(partition.size) * BLOCK)
+                return fail("The partition at " + hex(partition.start) + " shares blocks of the card with the one at " +
+                            hex(other.start));
         m_total += blocks_of(partition.size);
         m_partitions.push_back(partition);
     }

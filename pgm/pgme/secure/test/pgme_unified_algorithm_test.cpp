@@ -15,6 +15,10 @@
 
 namespace {
 
+// A board of an FPGA whose manager has an SD/MMC card of 256 KiB.
+const char* const CARD_BOARD = R"({"name": "card", "cable": {"name": "ByteLancer II", "port": "USB-2", "id": 21},
+  "devices": [{"name": "ZE7H50", "model": "sdm", "sdm": {"sdmmc_card": {"size": "0x40000"}}}]})";
+
 class PgmeSecureUnified : public PGME_SECURE_FIXTURE
 {
 protected:
@@ -66,6 +70,27 @@ protected:
         bridge.init(PGME_ALL_DEVICES);
         return bridge.do_algo("EBBERLY:CONFIGURATION:CONF_DONE", PGMALGO_ENGINE_CONFIGURATION, 0, m_chain[0],
                               bridge.get_algo_elements()[0], 0);
+    }
+    // The whole SD/MMC card behind the first device, as an examine without
+    // a file reads it (empty when the examine fails).
+    std::vector<uint8_t> examined_card()
+    {
+        PGM_CHAIN_ELEMENT reader(m_chain[0]->get_device());
+        if (!reader.setup_child_device("ZSD8G", 0x8, true))
+            return {};
+        PGM_CHAIN_ELEMENT* const before = m_chain[0];
+        m_chain[0] = &reader;
+        bool ok = false;
+        {
+            PGME_UNIFIED_ALGORITHM bridge(&m_engine, &m_chain, m_engine.get_chain_id());
+            ok = bridge.init(PGME_ALL_DEVICES) && bridge.program(PGMALGO_ENGINE_SDMMC, nullptr, PGME_ALL_DEVICES) == 1;
+        }
+        m_chain[0] = before;
+        const PGMIO_SECTION* card = reader.get_bitfield() ? reader.get_bitfield()->find_section(PGM_POF_BLOCK_FLASH)
+                                                          : nullptr;
+        if (!ok || card == nullptr)
+            return {};
+        return std::vector<uint8_t>(card->data.get_data(), card->data.get_data() + card->data.n_bytes());
     }
 };
 
@@ -485,34 +510,43 @@ TEST_F(PgmeSecureUnified, OnlyNamedFamiliesTakeTheGenericFlashKeys)
     cfg_set_value("PGM_QSPI_GENERIC_FLASH_NAME", "");
 }
 
-// An SD/MMC card's partitions are the element's flash children: their
-// bytes lie one after another in the flash image, each goes to its child's
-// start on the card. An examine without a file reads the whole card.
-TEST_F(PgmeSecureUnified, EachFlashChildIsAPartitionOfTheCard)
+// A card's partition: its start on the card and its bytes.
+struct CARD_PARTITION
 {
-    use_board(R"({"name": "card", "cable": {"name": "ByteLancer II", "port": "USB-2", "id": 21},
-      "devices": [{"name": "ZE7H50", "model": "sdm", "sdm": {"sdmmc_card": {"size": "0x40000"}}}]})");
-    ASSERT_TRUE(m_engine.set_hardware(SDM_BOARD_ID));
-    make_chain({"ZE7H50"});
-    const std::string jic = m_root + "/card.jic";
-    ASSERT_EQ(zentrel_run_in(m_root, {zentrel_program("pgmfile"), "make", "--device", "ZE7H50", "--flash", "ZSD8G",
-                                      "--seed", "9", "--size", "3072", "-o", jic})
+    uint64_t start, bytes;
+};
+
+// An element of the card's device whose flash children are these
+// partitions of a .jic's image, on a board with a card of 256 KiB.
+void card_element(const std::string& root, PGM_CHAIN_ELEMENT& element, const std::vector<CARD_PARTITION>& partitions)
+{
+    const std::string jic = root + "/card.jic";
+    ASSERT_EQ(zentrel_run_in(root, {zentrel_program("pgmfile"), "make", "--device", "ZE7H50", "--flash", "ZSD8G",
+                                    "--seed", "9", "--size", "3072", "-o", jic})
                   .status,
               0);
-    PGM_CHAIN_ELEMENT& element = *m_chain[0];
     ASSERT_TRUE(PGM_CHAIN_ELEMENT::create_chain_element(&element, true, &jic, true, PGMIO_CONFIG_SCHEME(0), true,
                                                         false));
     element.set_operation_mask(0);
-    const struct
-    {
-        uint64_t start, bytes;
-    } partitions[] = {{0x1000, 0x400}, {0x8000, 0x200}, {0x20000, 0x500}};
-    for (unsigned i = 0; i < 3; ++i)
+    for (unsigned i = 0; i < partitions.size(); ++i)
     {
         ASSERT_TRUE(element.setup_child_device("ZSD8G", 0x1, i == 0));
         element.set_child_filename(i, jic);
         element.set_child_range(i, partitions[i].start, partitions[i].bytes * 8);
     }
+}
+
+// An SD/MMC card's partitions are the element's flash children: their
+// bytes lie one after another in the flash image, each goes to its child's
+// start on the card. An examine without a file reads the whole card.
+TEST_F(PgmeSecureUnified, EachFlashChildIsAPartitionOfTheCard)
+{
+    use_board(CARD_BOARD);
+    ASSERT_TRUE(m_engine.set_hardware(SDM_BOARD_ID));
+    make_chain({"ZE7H50"});
+    PGM_CHAIN_ELEMENT& element = *m_chain[0];
+    const std::vector<CARD_PARTITION> partitions = {{0x1000, 0x400}, {0x8000, 0x200}, {0x20000, 0x500}};
+    card_element(m_root, element, partitions);
     const PGMIO_SECTION* image = element.get_bitfield()->find_section(PGM_POF_BLOCK_FLASH);
     ASSERT_NE(image, nullptr);
     const std::vector<uint8_t> file(image->data.get_data(), image->data.get_data() + image->data.n_bytes());
@@ -522,18 +556,6 @@ TEST_F(PgmeSecureUnified, EachFlashChildIsAPartitionOfTheCard)
         ASSERT_EQ(bridge.program(PGMALGO_ENGINE_SDMMC, nullptr, PGME_ALL_DEVICES), 1);
     }
 
-    PGM_CHAIN_ELEMENT reader(element.get_device());
-    ASSERT_TRUE(reader.setup_child_device("ZSD8G", 0x8, true));
-    m_chain[0] = &reader;
-    {
-        PGME_UNIFIED_ALGORITHM bridge(&m_engine, &m_chain, m_engine.get_chain_id());
-        ASSERT_TRUE(bridge.init(PGME_ALL_DEVICES));
-        ASSERT_EQ(bridge.program(PGMALGO_ENGINE_SDMMC, nullptr, PGME_ALL_DEVICES), 1);
-    }
-    m_chain[0] = &element;
-    const PGMIO_SECTION* card = reader.get_bitfield()->find_section(PGM_POF_BLOCK_FLASH);
-    ASSERT_NE(card, nullptr);
-    ASSERT_EQ(card->data.n_bytes(), 0x40000u);
     std::vector<uint8_t> expected(0x40000, 0xFF);
     uint64_t source = 0;
     for (const auto& partition : partitions)
@@ -542,5 +564,33 @@ TEST_F(PgmeSecureUnified, EachFlashChildIsAPartitionOfTheCard)
                   expected.begin() + long(partition.start));
         source += partition.bytes;
     }
-    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), card->data.get_data()));
+    EXPECT_EQ(examined_card(), expected);
+}
+
+// Partitions that share blocks of the card: programming the second would
+// erase the first one's bytes, so the card is refused before it is touched.
+TEST_F(PgmeSecureUnified, PartitionsThatShareBlocksOfTheCardAreRefused)
+{
+    use_board(CARD_BOARD);
+    ASSERT_TRUE(m_engine.set_hardware(SDM_BOARD_ID));
+    make_chain({"ZE7H50"});
+    const CARD_PARTITION first{0x1000, 0x300};
+    for (const CARD_PARTITION second : {CARD_PARTITION{0x1000, 0x200}, CARD_PARTITION{0x1200, 0x200},
+                                        CARD_PARTITION{0x800, 0x900}})
+    {
+        SCOPED_TRACE(second.start);
+        PGM_CHAIN_ELEMENT element(m_chain[0]->get_device());
+        card_element(m_root, element, {first, second});
+        PGM_CHAIN_ELEMENT* const before = m_chain[0];
+        m_chain[0] = &element;
+        {
+            PGME_UNIFIED_ALGORITHM bridge(&m_engine, &m_chain, m_engine.get_chain_id());
+            ASSERT_TRUE(bridge.init(PGME_ALL_DEVICES));
+            EXPECT_EQ(bridge.program(PGMALGO_ENGINE_SDMMC, nullptr, PGME_ALL_DEVICES), 0);
+        }
+        m_chain[0] = before;
+        const std::vector<uint8_t> card = examined_card();
+        ASSERT_EQ(card.size(), 0x40000u);
+        EXPECT_EQ(std::count(card.begin(), card.end(), uint8_t(0xFF)), 0x40000) << "the card was written";
+    }
 }
