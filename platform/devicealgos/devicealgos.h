@@ -57,6 +57,8 @@
 //     0x800 alone; GET_STATUS must answer 0); types 8, 9 and 10 (the
 //     encryption key into volatile storage, key fuses, volatile store):
 //     PROGRAM (Program; flags 0x40000000, the element's key is the key)
+//     type 1 (partial reconfiguration): PROGRAM (Program; 0x40000000, the
+//     element's data is the persona)
 //     type 2 (the quad-SPI flash behind the manager): PROGRAM (Program; 0x40000000,
 //     the element's first flash description's data is written: the
 //     sectors it covers erased, its pages that are not all 0xFF
@@ -66,6 +68,12 @@
 //     erased first), ERASE (Erase: the description's whole size), EXAMINE
 //     (Examine; read-back 0x10: the description's size read into its
 //     read_back())
+//     type 13 (the SD/MMC card behind the manager): the same five keys on
+//     the card description's partitions, by 512-byte blocks: 0x023
+//     SDMMC_ERASE (first block, count), 0x024 SDMMC_WRITE (first block,
+//     count, then per block its CRC-16 and its bytes in words), 0x025
+//     SDMMC_READ (first block, count), at most two blocks a command,
+//     between SDMMC_OPEN and SDMMC_CLOSE
 //   GENERIC, type 11: the same keys for a flash of the flash database on
 //     any family's manager; type 15: PROGRAM (the test engine, GET_STATUS)
 //     types 4 and 5 (the root key's hash, into virtual storage for 4, the
@@ -195,6 +203,54 @@ private:
     std::vector<uint8_t> m_read_back;
 };
 
+// A partition of an SD/MMC card image: where its bytes lie in the
+// description's data (source), where they go on the card (start) and how
+// many there are, all in bytes.
+struct PGMALGO_FLASH_PARTITION_INFO
+{
+    uint64_t source = 0, start = 0, size = 0;
+};
+
+// An SD/MMC card behind the device as the engine describes it for a key of
+// type 13: its name and size in bytes, its partitions, the bytes of the
+// partitions one after another (none for a key that takes no input; the
+// caller's) and what the library read of them (an examine, laid out the
+// same way).
+class PGMALGO_FLASH_INFO_SDMMC
+{
+public:
+    PGMALGO_FLASH_INFO_SDMMC(std::string name, uint64_t size, const uint8_t* data, unsigned)
+        : m_name(std::move(name)), m_size(size), m_data(data)
+    {
+    }
+    const std::string& get_name() const { return m_name; }
+    uint64_t get_size() const { return m_size; }
+    void add_partition(const PGMALGO_FLASH_PARTITION_INFO& partition) { m_partitions.push_back(partition); }
+    size_t get_partition_count() const { return m_partitions.size(); }
+    const std::vector<PGMALGO_FLASH_PARTITION_INFO>& get_partitions() const { return m_partitions; }
+    // The partitions' bytes together.
+    uint64_t get_total_data_bytes() const
+    {
+        uint64_t total = 0;
+        for (const PGMALGO_FLASH_PARTITION_INFO& partition : m_partitions)
+            total += partition.size;
+        return total;
+    }
+    const uint8_t* get_data() const { return m_data; }
+    uint64_t get_data_size() const { return m_data_size; }
+    void set_data(const uint8_t* data, uint64_t size) { m_data = data, m_data_size = size; }
+    std::vector<uint8_t>& read_back() { return m_read_back; }
+    const std::vector<uint8_t>& read_back() const { return m_read_back; }
+
+private:
+    std::string m_name;
+    uint64_t m_size;
+    const uint8_t* m_data;
+    uint64_t m_data_size = 0;
+    std::vector<PGMALGO_FLASH_PARTITION_INFO> m_partitions;
+    std::vector<uint8_t> m_read_back;
+};
+
 // A named fuse inside a bank: its row, first bit and width.
 struct PGMALGO_FUSE_INFO
 {
@@ -276,7 +332,17 @@ public:
     {
         return i < m_flash_info.size() ? m_flash_info[i].get() : nullptr;
     }
-    void clear_flash_info() { m_flash_info.clear(); }
+    void clear_flash_info()
+    {
+        m_flash_info.clear();
+        m_sdmmc_info.clear();
+    }
+    // SD/MMC card descriptions (type 13); cleared with the others.
+    void add_flash_info(PGMALGO_FLASH_INFO_SDMMC* info) { m_sdmmc_info.emplace_back(info); }
+    PGMALGO_FLASH_INFO_SDMMC* get_sdmmc_flash_info(size_t i) const
+    {
+        return i < m_sdmmc_info.size() ? m_sdmmc_info[i].get() : nullptr;
+    }
     // The trace-log packets the library received (type 12).
     std::vector<PGMALGO_TRACE_LOG_PACKET>& get_trace_log_packets() { return m_trace_log; }
     const std::vector<PGMALGO_TRACE_LOG_PACKET>& get_trace_log_packets() const { return m_trace_log; }
@@ -310,6 +376,7 @@ private:
     bool m_partial_init = false;
     std::string m_device_name;
     std::vector<std::unique_ptr<PGMALGO_FLASH_INFO_QSPI>> m_flash_info;
+    std::vector<std::unique_ptr<PGMALGO_FLASH_INFO_SDMMC>> m_sdmmc_info;
     std::vector<PGMALGO_FUSE_BANK_INFO> m_fuse_banks;
     std::vector<PGMALGO_TRACE_LOG_PACKET> m_trace_log;
 };
@@ -329,6 +396,10 @@ enum : uint32_t
     PGMALGO_DB_READ_BACK = 0x10,       // the key reads data back into the element
     PGMALGO_DB_DEFERRED = 0x80000000,  // the key runs after the others of its type
     PGMALGO_FLAG_SKIP_CONF_DONE = 0x1000000,
+    // The design's enhanced serial flash loader holds the flash's pins: the
+    // manager takes them over for the key (QSPI_OPEN with 1) and gives them
+    // back when the flash is closed.
+    PGMALGO_FLAG_FLASH_TAKEOVER = 0x2000000,
 };
 
 // How a keyed engine reports its progress: a percentage and the context
@@ -520,6 +591,9 @@ protected:
     VJI_CHAIN* chain() const { return m_chain; }
     unsigned index() const { return m_index; }
     bool stopped() const { return m_stop != nullptr && *m_stop; }
+    // Whether the element's keys of this engine type hold one of that
+    // suffix (a blank check erases first beside a program or an erase).
+    bool has_key(const std::string& suffix) const;
     void progress(unsigned percent);
     // A command's arguments: the leading words, then the bytes in words,
     // the first byte in the low bits of the first.
@@ -554,11 +628,26 @@ public:
 
 protected:
     bool on_start() override;
+    // The element's stream announced by start (its bit count), shifted
+    // through the configuration port and closed by end.
+    bool send_stream(uint32_t start, uint32_t end);
 
 private:
     void follow_chain();
 
     bool m_configured = false;
+};
+
+// A persona for the partial-reconfiguration region of the design the
+// device holds (type 1): the element's stream as a configuration's, between
+// PR_START 0x034 and PR_END 0x035, which the manager refuses for a device
+// without a design and for a persona it does not accept. The chain stays as
+// it is.
+class PGMALGO_PR_KEY : public PGMALGO_CONFIGURATION
+{
+public:
+    using PGMALGO_CONFIGURATION::PGMALGO_CONFIGURATION;
+    bool execute() override;
 };
 
 // An encryption key into the manager's key storage (AES_KEY_PROGRAM 0x040:
@@ -594,11 +683,49 @@ private:
     bool compare_crcs(uint64_t bytes, const std::function<uint32_t(uint64_t, uint64_t)>& expected,
                       const std::string& failure);
     bool examine(PGMALGO_FLASH_INFO_QSPI& flash);
-    // Whether the element's keys of this type hold one of that suffix.
-    bool has_key(const std::string& suffix);
     bool go_on(uint64_t done, uint64_t total);
 
     bool m_flash_open = false;
+};
+
+// The keys of the SD/MMC card behind the manager (type 13): the element's
+// first card description's partitions, each on whole 512-byte blocks of
+// the card. PROGRAM erases a partition's blocks and writes them, each block
+// with its CRC-16; VERIFY reads them back and compares; BLANK_CHECK finds
+// them erased (erased first when the element has a PROGRAM or ERASE key of
+// the type); ERASE erases them; EXAMINE reads them into the description's
+// read_back(), one after another. A partition of size 0 reaches to the
+// card's end. One that does not start on a block, ends past the card's
+// size (SDMMC_GET_SIZE) or shares a block with another fails before the
+// card is touched.
+class PGMALGO_SDMMC_KEY : public PGMALGO_KEYED
+{
+public:
+    using PGMALGO_KEYED::PGMALGO_KEYED;
+    bool execute() override;
+
+protected:
+    bool on_start() override;
+    void on_finish() override;
+
+private:
+    bool check_partitions(const PGMALGO_FLASH_INFO_SDMMC& card);
+    // The key's work (its database row's suffix) on one partition.
+    bool run_partition(const std::string& suffix, PGMALGO_FLASH_INFO_SDMMC& card,
+                       const PGMALGO_FLASH_PARTITION_INFO& partition);
+    bool erase(const PGMALGO_FLASH_PARTITION_INFO& partition);
+    bool program(const PGMALGO_FLASH_PARTITION_INFO& partition, const uint8_t* data);
+    // Reads a partition's blocks, handing each piece to take (offset in the
+    // partition, bytes); false when take refuses one.
+    bool read(const PGMALGO_FLASH_PARTITION_INFO& partition,
+              const std::function<bool(uint64_t, const std::vector<uint8_t>&)>& take);
+    bool go_on();
+
+    bool m_card_open = false;
+    uint64_t m_card_bytes = 0;
+    // The description's partitions as the card takes them.
+    std::vector<PGMALGO_FLASH_PARTITION_INFO> m_partitions;
+    uint64_t m_done = 0, m_total = 0;
 };
 
 // A certificate exchange with the manager (type 12).

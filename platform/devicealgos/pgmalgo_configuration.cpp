@@ -1,10 +1,11 @@
 #include "devicealgos.h"
 
-
 namespace {
 
 constexpr uint32_t CONFIG_START = 0x030;
 constexpr uint32_t CONFIG_END = 0x032;
+constexpr uint32_t PR_START = 0x034;
+constexpr uint32_t PR_END = 0x035;
 // Bits of one piece of the configuration scan: the stop flag is read and
 // progress reported between pieces.
 constexpr unsigned PIECE_BITS = 1u << 20;
@@ -20,11 +21,24 @@ bool PGMALGO_CONFIGURATION::on_start()
 
 bool PGMALGO_CONFIGURATION::execute()
 {
+    if (!send_stream(CONFIG_START, CONFIG_END))
+        return false;
+    m_configured = true;
+    return true;
+}
+
+bool PGMALGO_PR_KEY::execute()
+{
+    return send_stream(PR_START, PR_END);
+}
+
+bool PGMALGO_CONFIGURATION::send_stream(uint32_t start, uint32_t end)
+{
     if (!started())
         return fail("The engine is not started");
     const uint64_t bits = uint64_t(element().get_data_size()) * 8;
     std::vector<uint32_t> data;
-    if (!command(CONFIG_START, data, 0, {uint32_t(bits), uint32_t(bits >> 32)}))
+    if (!command(start, data, 0, {uint32_t(bits), uint32_t(bits >> 32)}))
         return false;
     std::string error;
     const bool sent = mailbox().shift_stream(element().get_data(), bits, PIECE_BITS,
@@ -35,10 +49,9 @@ bool PGMALGO_CONFIGURATION::execute()
                                              error);
     if (!sent)
         return fail(stopped() ? "Stopped by the user" : error);
-    if (!command(CONFIG_END, data))
+    if (!command(end, data))
         return false;
     progress(100);
-    m_configured = true;
     return true;
 }
 

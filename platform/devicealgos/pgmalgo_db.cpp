@@ -11,7 +11,7 @@ constexpr uint32_t SDM_ONLY_MASK = 0x800;
 // device manager, by the debug names the keys carry.
 const char* const MANAGED_FAMILIES[] = {"EBBERLY", "CORVANE"};
 
-// The keys of a quad-SPI flash behind the manager.
+// The keys of a flash behind the manager (a quad-SPI flash, an SD/MMC card).
 #define QSPI_ROWS(type)                                                                              \
     {"BLANK_CHECK", type, BLANK_CHECK, 0}, {"ERASE", type, ERASE, 0},                                \
     {"EXAMINE", type, EXAMINE, PGMALGO_DB_READ_BACK}, {"PROGRAM", type, PROGRAM, PGMALGO_DB_INPUT}, \
@@ -23,10 +23,12 @@ const PGMALGO_DB_INFO MANAGED_ALGORITHMS[] = {
     {"PROGRAM", PGMALGO_ENGINE_CONFIGURATION, PROGRAM, PGMALGO_DB_INPUT},
     {"CONF_DONE", PGMALGO_ENGINE_CONFIGURATION, PROGRAM, PGMALGO_DB_DEFERRED},
     {"STATUS", PGMALGO_ENGINE_SDM_ONLY, SDM_ONLY_MASK, 0},
+    {"PROGRAM", PGMALGO_ENGINE_PARTIAL_RECONFIGURATION, PROGRAM, PGMALGO_DB_INPUT},
     {"PROGRAM", PGMALGO_ENGINE_AES_KEY_VOLATILE, PROGRAM, PGMALGO_DB_INPUT},
     {"PROGRAM", PGMALGO_ENGINE_AES_KEY_FUSE, PROGRAM, PGMALGO_DB_INPUT},
     {"PROGRAM", PGMALGO_ENGINE_AES_KEY_VOLATILE_STORE, PROGRAM, PGMALGO_DB_INPUT},
     QSPI_ROWS(PGMALGO_ENGINE_QSPI),
+    QSPI_ROWS(PGMALGO_ENGINE_SDMMC),
     {"PROGRAM", PGMALGO_ENGINE_CERTIFICATE, PROGRAM, PGMALGO_DB_INPUT | PGMALGO_DB_READ_BACK},
     {"PROGRAM", PGMALGO_ENGINE_VOLATILE_ROOT_KEY, PROGRAM, PGMALGO_DB_INPUT},
     {"PROGRAM", PGMALGO_ENGINE_ROOT_KEY, PROGRAM, PGMALGO_DB_INPUT},
@@ -121,12 +123,16 @@ PGMALGO* PGMALGO::create_algo_object(const std::string& key, std::vector<PGMALGO
         return nullptr;
     if (type == PGMALGO_ENGINE_CONFIGURATION && std::strcmp(info->key_suffix, "PROGRAM") == 0)
         return new PGMALGO_CONFIGURATION(*info, elements, index, chain, progress, stop, progress_context);
+    if (type == PGMALGO_ENGINE_PARTIAL_RECONFIGURATION)
+        return new PGMALGO_PR_KEY(*info, elements, index, chain, progress, stop, progress_context);
     if (type == PGMALGO_ENGINE_CERTIFICATE)
         return new PGMALGO_CERT_KEY(*info, elements, index, chain, progress, stop, progress_context);
     if (type == PGMALGO_ENGINE_VOLATILE_ROOT_KEY || type == PGMALGO_ENGINE_ROOT_KEY)
         return new PGMALGO_ROOT_KEY(*info, elements, index, chain, progress, stop, progress_context);
     if (type == PGMALGO_ENGINE_VOLATILE_FUSE || type == PGMALGO_ENGINE_FUSE)
         return new PGMALGO_FUSE_KEY(*info, elements, index, chain, progress, stop, progress_context);
+    if (type == PGMALGO_ENGINE_SDMMC)
+        return new PGMALGO_SDMMC_KEY(*info, elements, index, chain, progress, stop, progress_context);
     if (type == PGMALGO_ENGINE_QSPI || type == PGMALGO_ENGINE_GENERIC_QSPI)
         return new PGMALGO_QSPI_KEY(*info, elements, index, chain, progress, stop, progress_context);
     if (type >= PGMALGO_ENGINE_AES_KEY_VOLATILE && type <= PGMALGO_ENGINE_AES_KEY_VOLATILE_STORE)

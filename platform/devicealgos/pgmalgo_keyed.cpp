@@ -41,3 +41,13 @@ bool PGMALGO_KEYED::on_start()
                   unsigned(found));
     return fail(text);
 }
+
+bool PGMALGO_KEYED::has_key(const std::string& suffix) const
+{
+    const std::string tail = ":" + suffix;
+    for (const auto& [key, type] : (*m_elements)[m_index]->get_operation_keys())
+        if (type == get_engine_type() && key.size() > tail.size() &&
+            key.compare(key.size() - tail.size(), tail.size(), tail) == 0)
+            return true;
+    return false;
+}

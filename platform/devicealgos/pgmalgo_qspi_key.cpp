@@ -49,7 +49,8 @@ bool PGMALGO_QSPI_KEY::on_start()
     if (!PGMALGO_KEYED::on_start())
         return false;
     std::vector<uint32_t> data;
-    m_flash_open = command(QSPI_OPEN, data);
+    const bool takeover = (element().get_flags() & PGMALGO_FLAG_FLASH_TAKEOVER) != 0;
+    m_flash_open = takeover ? command(QSPI_OPEN, data, 0, {1}) : command(QSPI_OPEN, data);
     return m_flash_open;
 }
 
@@ -59,16 +60,6 @@ void PGMALGO_QSPI_KEY::on_finish()
     if (m_flash_open)
         command(QSPI_CLOSE, data);
     m_flash_open = false;
-}
-
-bool PGMALGO_QSPI_KEY::has_key(const std::string& suffix)
-{
-    const std::string tail = ":" + suffix;
-    for (const auto& [key, type] : element().get_operation_keys())
-        if (type == get_engine_type() && key.size() > tail.size() &&
-            key.compare(key.size() - tail.size(), tail.size(), tail) == 0)
-            return true;
-    return false;
 }
 
 bool PGMALGO_QSPI_KEY::go_on(uint64_t done, uint64_t total)

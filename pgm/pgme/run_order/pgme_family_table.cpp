@@ -2,6 +2,7 @@
 
 #include "pgme_family_steps.h"
 #include "pgme_msgs.h"
+#include "pgme_unified_algorithm.h"
 
 #include "settings.h"
 
@@ -167,10 +168,23 @@ PGME_SERVED partial_reconfiguration(PGM_PROGRAMMING_MODE mode, const PGM_CHAIN_E
     return mode == PGM_JTAG ? PGME_SERVED{0, 0, element.get_pr_operation_mask()} : PGME_SERVED{};
 }
 
-// The flashes that a soft CPU in the FPGA programs.
+// The flashes that a soft CPU in the FPGA programs, and the SD/MMC cards
+// that the algorithm library programs through a device's secure device
+// manager (its serial flashes count as the serial flash loader's).
 PGME_SERVED soft_cpu_flash(PGM_PROGRAMMING_MODE mode, const PGM_CHAIN_ELEMENT& element)
 {
-    return mode == PGM_JTAG && element.ufp_element ? PGME_SERVED{0, all_children(element), 0} : PGME_SERVED{};
+    if (mode != PGM_JTAG)
+        return {};
+    if (element.ufp_element)
+        return PGME_SERVED{0, all_children(element), 0};
+    if (!PGME_UNIFIED_ALGORITHM::library_flash(*element.get_device()))
+        return {};
+    return PGME_SERVED{0,
+                       children(element, 0,
+                                [](uint32_t, const PGM_DEVICE* device) {
+                                    return device != nullptr && device->get_family_type() == DEV_FAMILY_SDMMC;
+                                }),
+                       0};
 }
 
 PGME_SERVED sram(PGM_PROGRAMMING_MODE mode, const PGM_CHAIN_ELEMENT& element);

@@ -55,6 +55,9 @@ public:
     // them); null when the library makes none.
     PGMALGO* get_pgmalgo_object(const std::string& key, PGMALGO_ENGINE_TYPE type, unsigned position);
     PGMALGO* get_custom_pgmalgo_object(PGMALGO_ENGINE_TYPE type, unsigned index);
+    // Whether the device's family record marks library flash support: the
+    // library itself programs the flashes its secure device manager owns.
+    static bool library_flash(const PGM_DEVICE& device);
     const std::vector<PGMALGO_ELEMENT*>& get_algo_elements() const { return m_algo_elements; }
 
 private:
@@ -73,6 +76,9 @@ private:
     bool prepare(PGMALGO_ENGINE_TYPE type, uint32_t flags, PGM_CHAIN_ELEMENT* element,
                  PGMALGO_ELEMENT* algo_element);
     bool prepare_configuration(PGM_CHAIN_ELEMENT* element, PGMALGO_ELEMENT* algo_element);
+    // The persona of the element's partial-reconfiguration file: the stream
+    // of a partial-masked SRAM object's element, else the file's bytes.
+    bool prepare_persona(PGM_CHAIN_ELEMENT* element, PGMALGO_ELEMENT* algo_element);
     // The key of the element's .zek file under the pass phrase of its
     // password file; a key that cannot be had is posted.
     bool prepare_encryption_key(PGM_CHAIN_ELEMENT* element, PGMALGO_ELEMENT* algo_element);
@@ -81,12 +87,16 @@ private:
     // family records that mark library flash support, a flash child's
     // keys, the flash's name and size in bytes, its description with the
     // element's image, and the examined bytes back into the element.
-    static bool library_flash(const PGM_DEVICE& device);
     static void add_flash_keys(const PGM_CHAIN_ELEMENT& element, const std::string& family, PGMALGO_KEY_MAP& map);
     static bool qspi_flash(const PGM_CHAIN_ELEMENT& element, std::string& name, uint64_t& size);
     bool prepare_qspi(PGMALGO_ENGINE_TYPE type, uint32_t flags, PGM_CHAIN_ELEMENT* element,
                       PGMALGO_ELEMENT* algo_element);
     bool read_back_qspi(PGMALGO_ENGINE_TYPE type, PGM_CHAIN_ELEMENT* element, PGMALGO_ELEMENT* algo_element);
+    // The SD/MMC card behind a device: its partitions (one per flash child)
+    // with the flash image's bytes bit-reversed, and what the library read
+    // of them back into the element's flash image.
+    bool prepare_sdmmc(uint32_t flags, PGM_CHAIN_ELEMENT* element, PGMALGO_ELEMENT* algo_element);
+    bool read_back_sdmmc(PGM_CHAIN_ELEMENT* element, PGMALGO_ELEMENT* algo_element);
     bool read_back(PGMALGO_ENGINE_TYPE type, PGM_CHAIN_ELEMENT* element, PGMALGO_ELEMENT* algo_element);
     // Fuse banks: those of the element's fuse object given to the library
     // element (with their named fuses or not), the fuse file's rows for a

@@ -1,6 +1,7 @@
 #include "pgme_unified_algorithm.h"
 
 #include "bitasm.h"
+#include "filepaths.h"
 #include "pgme_msgs.h"
 #include "pgmio_cert.h"
 #include "pgmio_files.h"
@@ -63,6 +64,52 @@ bool PGME_UNIFIED_ALGORITHM::prepare_configuration(PGM_CHAIN_ELEMENT* element, P
     return ok;
 }
 
+bool PGME_UNIFIED_ALGORITHM::prepare_persona(PGM_CHAIN_ELEMENT* element, PGMALGO_ELEMENT* algo_element)
+{
+    const std::string& path = element->get_pr_filename();
+    algo_element->set_name(base_name(path));
+    const size_t dot = path.find_last_of('.');
+    PGMIO_BIT_VECTOR* bits = nullptr;
+    bool ok = true;
+    if (dot != std::string::npos && fio_get_extension_type(path.substr(dot)) == FIO_EXTENSION_TYPE(94))
+    {
+        // A partial-masked SRAM object: the stream of the element built
+        // from it.
+        PGM_CHAIN_ELEMENT* pr_element = element->get_pr_element();
+        if (pr_element == nullptr)
+        {
+            PGME_INTERNAL_ERROR("pr_element != NULL");
+            return false;
+        }
+        bits = PGMIO_F2P::create_concatenated_bitstream(pr_element, &ok, true, true, 0, PGMIO_CONFIG_SCHEME(0), false,
+                                                        nullptr);
+    }
+    else
+    {
+        // Any other file is the persona's stream as it stands.
+        std::ifstream in(path, std::ios::binary);
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (!bytes.empty())
+        {
+            bits = new PGMIO_BIT_VECTOR();
+            bits->append(bytes.data(), uint64_t(bytes.size()) * 8);
+        }
+    }
+    if (bits == nullptr)
+    {
+        pgme_msg_debug("unified engine persona %s could not be read", path.c_str());
+        return false;
+    }
+    m_bit_vectors.push_back(bits);
+    if (bits->get_n_bits() % 8 != 0)
+    {
+        PGME_INTERNAL_ERROR("!(bit_vector->get_bit_size() % 8)");
+        return false;
+    }
+    algo_element->set_data_and_size(bits->get_base_address(), size_t(bits->get_n_bits() / 8));
+    return ok;
+}
+
 bool PGME_UNIFIED_ALGORITHM::prepare_encryption_key(PGM_CHAIN_ELEMENT* element, PGMALGO_ELEMENT* algo_element)
 {
     algo_element->set_name(base_name(element->get_filename()));
@@ -92,10 +139,14 @@ bool PGME_UNIFIED_ALGORITHM::prepare(PGMALGO_ENGINE_TYPE type, uint32_t flags, P
     // takes input.
     if (type == PGMALGO_ENGINE_QSPI || type == PGMALGO_ENGINE_GENERIC_QSPI)
         return prepare_qspi(type, flags, element, algo_element);
+    if (type == PGMALGO_ENGINE_SDMMC)
+        return prepare_sdmmc(flags, element, algo_element);
     if (type == PGMALGO_ENGINE_SDM_ONLY || type == PGMALGO_ENGINE_TEST || !(flags & PGMALGO_DB_INPUT))
         return true;
     if (type == PGMALGO_ENGINE_CONFIGURATION)
         return prepare_configuration(element, algo_element);
+    if (type == PGMALGO_ENGINE_PARTIAL_RECONFIGURATION)
+        return prepare_persona(element, algo_element);
     if (type >= PGMALGO_ENGINE_AES_KEY_VOLATILE && type <= PGMALGO_ENGINE_AES_KEY_VOLATILE_STORE)
         return prepare_encryption_key(element, algo_element);
     if (type == PGMALGO_ENGINE_VOLATILE_FUSE || type == PGMALGO_ENGINE_FUSE)
@@ -153,6 +204,8 @@ bool PGME_UNIFIED_ALGORITHM::read_back(PGMALGO_ENGINE_TYPE type, PGM_CHAIN_ELEME
 {
     if (type == PGMALGO_ENGINE_QSPI || type == PGMALGO_ENGINE_GENERIC_QSPI)
         return read_back_qspi(type, element, algo_element);
+    if (type == PGMALGO_ENGINE_SDMMC)
+        return read_back_sdmmc(element, algo_element);
     if (type >= PGMALGO_ENGINE_VOLATILE_ROOT_KEY && type <= PGMALGO_ENGINE_AES_KEY_VOLATILE_STORE)
         return read_back_fuses(element, algo_element);
     if (type == PGMALGO_ENGINE_CERTIFICATE)

@@ -89,10 +89,12 @@ void PGME_SOFTCPU_BRIDGE_STEP::soft_cpu_flash(PGME_RUN_CONTEXT& run, PGME_UNIFIE
         return;
     if (bridge != nullptr)
     {
-        run.result = bridge->program(2, nullptr, PGME_ALL_DEVICES) != 0;
+        // An SD/MMC card that did not take its work fails the run as a
+        // serial flash does.
+        run.result = bridge->program(2, nullptr, PGME_ALL_DEVICES) != 0 &&
+                     bridge->program(13, nullptr, PGME_ALL_DEVICES) != 0;
         if (!run.result)
             return;
-        bridge->program(13, nullptr, PGME_ALL_DEVICES);
     }
     for (PGM_CHAIN_ELEMENT* element : *run.chain)
         if (element->ufp_element && !run.engine->do_ufp(element, true))

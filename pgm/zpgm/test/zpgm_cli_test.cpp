@@ -484,15 +484,20 @@ TEST_F(ZpgmCli, AChainDescriptionFileGivesTheChainAndTheMode)
 
 // Partial-reconfiguration and trace strings mark the scanned devices. The
 // PR family runs the images (these devices run no design with a PR
-// controller); the engine serves no trace log, so such a run is refused
+// controller, and the first one no secure device manager, which would take
+// its persona); the engine serves no trace log, so such a run is refused
 // before it starts instead of ending in a success with nothing done.
 TEST_F(ZpgmCli, PartialReconfigurationAndTraceStringsMarkTheScannedDevices)
 {
-    const std::string board = (m_dir / "two_fpgas.json").string();
-    std::ofstream(board) << R"({"name": "two_fpgas", "cable": {"name": "ByteLancer II", "port": "USB-4", "id": 41},
-        "devices": [{"name": "ZC10A", "model": "generic", "idcode": "0x02A07EFD", "ir_length": 10},
-                    {"name": "ZD5A20", "model": "generic", "idcode": "0x02A05EFD", "ir_length": 10}]})";
-    use_boards(board);
+    const auto two_fpgas = [this](const std::string& first, const std::string& idcode) {
+        const std::string board = (m_dir / (first + ".json")).string();
+        std::ofstream(board) << R"({"name": "two_fpgas", "cable": {"name": "ByteLancer II", "port": "USB-4", "id": 41},
+            "devices": [{"name": ")" + first + R"(", "model": "generic", "idcode": ")" + idcode + R"(", "ir_length": 10},
+                        {"name": "ZD5A20", "model": "generic", "idcode": "0x02A05EFD", "ir_length": 10}]})";
+        fs::remove_all(m_dir / "state");
+        use_boards(board);
+    };
+    two_fpgas("ZO2G60", "0x02A02EFD");
     const std::string image = make_file("ZD5A20", "image.rbf");
     fs::copy_file(image, m_dir / "IMAGE.RBF");
     const std::string sof = make_file("ZC10A", "design.sof");
@@ -507,6 +512,8 @@ TEST_F(ZpgmCli, PartialReconfigurationAndTraceStringsMarkTheScannedDevices)
     EXPECT_EQ(third.status, 2);
     EXPECT_NE(third.err.find("Error (213014): Device index 1 is already used."), std::string::npos) << third.err;
 
+    // The trace log is a device's with a secure device manager.
+    two_fpgas("ZC10A", "0x02A07EFD");
     const RUN trace = run({"-c", "1", "-m", "JTAG", "--pr=image.rbf", "--trace=trace.log"});
     EXPECT_EQ(trace.status, 3);
     EXPECT_NE(trace.err.find("Error (20612): The trace log of device 1"), std::string::npos) << trace.err;

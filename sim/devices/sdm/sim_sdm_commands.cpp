@@ -31,6 +31,8 @@ enum : uint32_t
     SDMMC_CLOSE = 0x022,
     CONFIG_START = 0x030,
     CONFIG_END = 0x032,
+    PR_START = 0x034,
+    PR_END = 0x035,
     AES_KEY_PROGRAM = 0x040,
     FUSE_PROGRAM = 0x050,
     FUSE_READ = 0x051,
@@ -52,6 +54,7 @@ enum : uint32_t
     NO_SUCH_FUSE = 0x00D,
     ROOT_KEY_BLOWN = 0x00E,
     OTHER_DEVICE = 0x00F,
+    FLASH_HELD = 0x012,
 };
 
 constexpr uint32_t MAX_CERT_BYTES = 8192;
@@ -108,6 +111,7 @@ std::vector<SIM_FAULT_SWITCH> SIM_SDM_COMMANDS::fault_switches()
         {"sdm_status", "the status word the secure device manager reports instead of its own"},
         {"no_flash_firmware", "the flash-access firmware does not answer (QSPI_OPEN fails)"},
         {"not_configured", "configuration status reports CONF_DONE 0"},
+        {"sdmmc_bad_cells", "the SD/MMC card keeps the first bit of every block it takes inverted"},
         {"refuse_injection", "an upset injection answers word 0 = 1 and is not made"},
         {"short_responses", "configuration status answers three words"},
         {"empty_response", "every packet is answered with a response of no words"},
@@ -212,7 +216,7 @@ std::vector<uint32_t> SIM_SDM_COMMANDS::run(uint32_t header, const std::vector<u
     const uint32_t code = code_of(header);
     if (std::optional<std::vector<uint32_t>> words = run_fault_injection_command(header, arguments))
         return *words;
-    if (code == CONFIG_START || code == CONFIG_END)
+    if (code == CONFIG_START || code == CONFIG_END || code == PR_START || code == PR_END)
         return run_config_command(code, arguments);
     if (code == AES_KEY_PROGRAM)
         return program_key(arguments);
@@ -226,22 +230,39 @@ std::vector<uint32_t> SIM_SDM_COMMANDS::run(uint32_t header, const std::vector<u
         return read_fuses(arguments);
     if (is_qspi_array_command(code))
         return run_qspi_array_command(code, arguments);
+    if (is_sdmmc_array_command(code))
+        return run_sdmmc_array_command(code, arguments);
+    if (code == QSPI_OPEN && arguments.size() == 1 && arguments[0] <= 1)
+        return open_qspi(arguments[0] == 1);
     if (!arguments.empty() && code >= GET_STATUS && code <= SDMMC_CLOSE)
         return reply(WRONG_LENGTH);
     return run_flash_command(code);
+}
+
+std::vector<uint32_t> SIM_SDM_COMMANDS::open_qspi(bool takeover)
+{
+    if (!m_settings.flash_firmware || faulted("no_flash_firmware"))
+        return reply(NO_FIRMWARE);
+    if (m_settings.flash_held_by_design && !takeover)
+        return reply(FLASH_HELD);
+    m_qspi_open = true;
+    return reply(OK);
 }
 
 std::vector<uint32_t> SIM_SDM_COMMANDS::run_config_command(uint32_t code, const std::vector<uint32_t>& arguments)
 {
     if (m_port == nullptr)
         return reply(UNKNOWN_COMMAND);
-    if (code == CONFIG_START)
+    if (code == CONFIG_START || code == PR_START)
     {
         if (arguments.size() != 2)
             return reply(WRONG_LENGTH);
-        return reply(m_port->begin(uint64_t(arguments[0]) | uint64_t(arguments[1]) << 32));
+        const uint64_t bits = uint64_t(arguments[0]) | uint64_t(arguments[1]) << 32;
+        return reply(code == PR_START ? m_port->begin_persona(bits) : m_port->begin(bits));
     }
-    return arguments.empty() ? reply(m_port->end()) : reply(WRONG_LENGTH);
+    if (!arguments.empty())
+        return reply(WRONG_LENGTH);
+    return reply(code == PR_END ? m_port->end_persona() : m_port->end());
 }
 
 std::vector<uint32_t> SIM_SDM_COMMANDS::program_key(const std::vector<uint32_t>& arguments)
@@ -379,10 +400,7 @@ std::vector<uint32_t> SIM_SDM_COMMANDS::run_flash_command(uint32_t code)
     case GET_STATUS:
         return reply(OK, {status_word()});
     case QSPI_OPEN:
-        if (!m_settings.flash_firmware || faulted("no_flash_firmware"))
-            return reply(NO_FIRMWARE);
-        m_qspi_open = true;
-        return reply(OK);
+        return open_qspi(false);
     case QSPI_STATUS:
         return m_qspi_open ? reply(OK, {0}) : reply(NOT_OPEN);
     case QSPI_READ_ID:

@@ -17,7 +17,10 @@
 //                  [0]; the upset is queued one detection delay (100 ms
 //                  of board time, on_time) later; [1] when MAX_UPSETS
 //                  upsets wait already
-//   0x010 QSPI_OPEN, 0x011 QSPI_STATUS, 0x012 QSPI_READ_ID, 0x013 QSPI_CLOSE,
+//   0x010 QSPI_OPEN (none, or 1 to take the flash's pins over from the
+//                  design's enhanced serial flash loader, which a board's
+//                  "flash_held_by_design" needs, else 0x012),
+//   0x011 QSPI_STATUS, 0x012 QSPI_READ_ID, 0x013 QSPI_CLOSE,
 //   0x020 SDMMC_OPEN, 0x021 SDMMC_GET_SIZE, 0x022 SDMMC_CLOSE: a header
 //                  (bits 0-10 an error code, 12-22 the number of data
 //                  words) and the data
@@ -51,12 +54,26 @@
 //                  rows; a bank or row past them is 0x00D.
 //   0x030 CONFIG_START (bit count, low and high half), 0x032 CONFIG_END:
 //                  the configuration port's (CONFIG_PORT) answers: [error]
+//   0x034 PR_START (bit count, low and high half), 0x035 PR_END: a persona
+//                  for the region of the design the device holds, through
+//                  the same port: [error]; 0x013 without a design
 //   0x040 AES_KEY_PROGRAM (key storage 1 volatile, 2 fuses, 3 volatile
 //                  store; the 256-bit key in eight words, first byte in
 //                  the low bits of the first): [error]; fuse storage is
 //                  written once, a second key there is refused (0x009).
 //                  The manager keeps only each storage's CRC-32 of the
 //                  key, which is all it shows.
+//   0x023 SDMMC_ERASE (first block, block count), 0x024 SDMMC_WRITE (first
+//                  block, block count, then per block its CRC-16 and its
+//                  512 bytes in words), 0x025 SDMMC_READ (first block, block
+//                  count): the card behind the manager (set_sdmmc_card),
+//                  addressed by SDMMC_BLOCK_BYTES blocks, at most
+//                  MAX_SDMMC_TRANSFER_BLOCKS a command; all three need the
+//                  card open (after SDMMC_OPEN). An erase sets its blocks to
+//                  0xFF; a block takes one write after its erase (a second
+//                  is 0x011); a block whose CRC-16 (sdmmc_crc16, that of an
+//                  SD data line) does not match its data is 0x010, and the
+//                  transfer writes nothing.
 // Errors: 0x001 unknown command, 0x002 wrong argument count, 0x003 not
 // open, 0x004 no such flash, 0x005 the flash firmware does not answer,
 // 0x006 a configuration of a length the device does not take, 0x007 a
@@ -64,11 +81,14 @@
 // 0x009 the key fuses are blown already, 0x00A a range past the flash's
 // end, 0x00B a flash write that never ends, 0x00C a fuse blown already,
 // 0x00D no such fuse bank or row, 0x00E the root-key fuses hold a hash,
-// 0x00F a certificate for another device.
+// 0x00F a certificate for another device, 0x010 a block's data CRC does not
+// match, 0x011 a block written since its last erase, 0x012 the design holds
+// the flash's pins.
 //
 // Fault switches read through the lookup given: "sdm_status" (the status
 // word reported instead), "no_flash_firmware" (QSPI_OPEN fails),
-// "not_configured" (CONF_DONE 0), "refuse_injection" (command 61 answers
+// "not_configured" (CONF_DONE 0), "sdmmc_bad_cells" (the card keeps
+// the first bit of every block it takes inverted), "refuse_injection" (command 61 answers
 // word 0 = 1 and queues nothing), "short_responses" (three words to
 // command 4), "empty_response" (every packet is answered with no words).
 //
@@ -97,6 +117,7 @@ public:
         uint64_t sdmmc_bytes = 0;
         bool flash_firmware = true;
         bool configured = true;
+        bool flash_held_by_design = false;
         uint64_t uid = 0;  // 0: made from the device's IDCODE
     };
     struct UPSET
@@ -113,6 +134,8 @@ public:
         MAX_FLASH_TRANSFER_BYTES = 1024,
         FUSE_BANKS = 4,
         FUSE_ROWS = 32,
+        SDMMC_BLOCK_BYTES = 512,
+        MAX_SDMMC_TRANSFER_BLOCKS = 2,
     };
     struct INJECTION
     {
@@ -146,6 +169,10 @@ public:
         // The error code of the answer (0: taken).
         virtual uint32_t begin(uint64_t bits) = 0;
         virtual uint32_t end() = 0;
+        // A persona for the partial-reconfiguration region of the design
+        // the device holds (PR_START, the stream, PR_END).
+        virtual uint32_t begin_persona(uint64_t bits) = 0;
+        virtual uint32_t end_persona() = 0;
         virtual bool configured() const = 0;
     };
     // The value of a fault switch that is on; null when it is off.
@@ -165,6 +192,17 @@ public:
         m_flash = flash;
         m_flash_sector_bytes = sector_bytes;
     }
+    // The SD/MMC card's array (the owner's: blocks x SDMMC_BLOCK_BYTES
+    // bytes, and a byte per block, 1 when it was written since its erase);
+    // without one the array commands answer 0x004.
+    void set_sdmmc_card(uint8_t* bytes, uint8_t* written, uint64_t blocks)
+    {
+        m_card = bytes;
+        m_card_written = written;
+        m_card_blocks = blocks;
+    }
+    uint64_t sdmmc_blocks_written() const;
+    static uint16_t sdmmc_crc16(const uint8_t* bytes, size_t size);
     void on_time(uint64_t microseconds);
     // An upset the manager found; false when the queue is full.
     bool queue_upset(const UPSET& upset);
@@ -193,6 +231,7 @@ private:
     std::optional<std::vector<uint32_t>> run_fault_injection_command(uint32_t header,
                                                                      const std::vector<uint32_t>& arguments);
     std::vector<uint32_t> run_flash_command(uint32_t code);
+    std::vector<uint32_t> open_qspi(bool takeover);
     std::vector<uint32_t> run_config_command(uint32_t code, const std::vector<uint32_t>& arguments);
     std::vector<uint32_t> program_key(const std::vector<uint32_t>& arguments);
     // The flash array's commands (sim_sdm_commands_qspi.cpp).
@@ -203,6 +242,12 @@ private:
     std::vector<uint32_t> read_flash(uint32_t address, uint32_t bytes, size_t argument_count);
     std::vector<uint32_t> crc_flash(uint32_t address, uint32_t bytes, size_t argument_count);
     bool flash_write(const std::vector<uint8_t>& transaction);
+    // The SD/MMC card's commands (sim_sdm_commands_sdmmc.cpp).
+    static bool is_sdmmc_array_command(uint32_t code);
+    std::vector<uint32_t> run_sdmmc_array_command(uint32_t code, const std::vector<uint32_t>& arguments);
+    std::vector<uint32_t> erase_card(uint32_t first, uint32_t count, size_t argument_count);
+    std::vector<uint32_t> write_card(uint32_t first, const std::vector<uint32_t>& arguments);
+    std::vector<uint32_t> read_card(uint32_t first, uint32_t count, size_t argument_count);
     std::vector<uint32_t> exchange_certificate(const std::vector<uint32_t>& arguments);
     std::vector<uint32_t> program_root_key(const std::vector<uint32_t>& arguments);
     std::vector<uint32_t> program_fuses(const std::vector<uint32_t>& arguments);
@@ -220,4 +265,7 @@ private:
     uint32_t m_flash_sector_bytes = 0x10000;
     bool m_qspi_open = false;
     bool m_sdmmc_open = false;
+    uint8_t* m_card = nullptr;
+    uint8_t* m_card_written = nullptr;
+    uint64_t m_card_blocks = 0;
 };

@@ -20,6 +20,7 @@ constexpr size_t MAILBOX_BITS = 34;
 constexpr unsigned COMMAND_NUMBER = 57, RESPONSE_NUMBER = 58;
 constexpr uint64_t DEFAULT_COMMAND_CODE = 0x00B, DEFAULT_RESPONSE_CODE = 0x00A;
 constexpr unsigned TAG_MORE = 1, TAG_LAST = 2, TAG_RESTART = 3;
+constexpr uint64_t MAX_CARD_BYTES = uint64_t(256) << 20;
 
 SIM_MODEL_REGISTRATION registration("sdm", "an FPGA whose secure device manager answers mailbox commands",
                                     SIM_MODEL_FACTORY(&SIM_SDM_DEVICE::create));
@@ -41,6 +42,7 @@ bool read_settings(const nlohmann::json& entry, SIM_SDM_DEVICE::SETTINGS& settin
     settings.uid = uid;
     settings.flash_firmware = sdm.value("flash_firmware", true);
     settings.configured = sdm.value("configured", true);
+    settings.flash_held_by_design = sdm.value("flash_held_by_design", false);
     return true;
 }
 
@@ -50,6 +52,7 @@ enum : uint32_t
     CONFIG_NOT_OPEN = 0x003,
     CONFIG_BAD_LENGTH = 0x006,
     CONFIG_REFUSED = 0x007,
+    CONFIG_NO_DESIGN = 0x013,
 };
 // Bits that may come ahead of a stream: one bypass bit for each device
 // between this one and TDO.
@@ -107,7 +110,20 @@ std::unique_ptr<SIM_TAP_DEVICE> SIM_SDM_DEVICE::create(const SIM_MODEL_CONTEXT& 
             settings.qspi_flash_id = uint32_t(flash_config.id[0]) << 16 | uint32_t(flash_config.id[1]) << 8 |
                                      flash_config.id[2];
     }
+    uint64_t card_bytes = 0;
+    if (sdm.contains("sdmmc_card") &&
+        (!sim_json_number(sdm["sdmmc_card"], "size", 0, card_bytes, error) || card_bytes == 0 ||
+         card_bytes % SIM_SDM_COMMANDS::SDMMC_BLOCK_BYTES != 0 || card_bytes > MAX_CARD_BYTES))
+    {
+        error = "an sdm device's \"sdmmc_card\" needs a \"size\" of whole 512-byte blocks up to 256 MiB" +
+                (error.empty() ? std::string() : ": " + error);
+        return nullptr;
+    }
+    if (card_bytes != 0 && settings.sdmmc_bytes == 0)
+        settings.sdmmc_bytes = card_bytes;
     auto device = std::make_unique<SIM_SDM_DEVICE>(context.name, unsigned(ir_length), settings, config_bits);
+    if (card_bytes != 0)
+        device->set_sdmmc_card(card_bytes);
     if (flash)
         device->set_qspi_flash(std::move(flash), flash_config.sector_size);
     if (idcode)
@@ -172,6 +188,14 @@ void SIM_SDM_DEVICE::set_qspi_flash(std::unique_ptr<SPI_NOR_FLASH> flash, uint32
     m_manager.set_qspi_flash(m_flash.get(), sector_bytes);
 }
 
+void SIM_SDM_DEVICE::set_sdmmc_card(uint64_t bytes)
+{
+    const uint64_t blocks = bytes / SIM_SDM_COMMANDS::SDMMC_BLOCK_BYTES;
+    m_card = std::make_unique<SIM_PERSISTENT_BYTES>(size_t(bytes), 0xFF);
+    m_card_written = std::make_unique<SIM_PERSISTENT_BYTES>(size_t(blocks), 0);
+    m_manager.set_sdmmc_card(m_card->data(), m_card_written->data(), blocks);
+}
+
 void SIM_SDM_DEVICE::define_config_instruction(uint64_t code)
 {
     define_instruction(code, "CONFIG", &m_config_port);
@@ -213,6 +237,61 @@ uint32_t SIM_SDM_DEVICE::end()
     return found == CFG_STREAM_INTACT ? CONFIG_OK : CONFIG_REFUSED;
 }
 
+uint32_t SIM_SDM_DEVICE::begin_persona(uint64_t bits)
+{
+    if (!configured())
+        return CONFIG_NO_DESIGN;
+    if (bits < CFG_STREAM::MIN_BITS || bits > m_config_bits)
+        return CONFIG_BAD_LENGTH;
+    m_config->persona_announced = bits;
+    m_config->persona_received = 0;
+    m_persona.assign(m_image.size(), 0xFF);
+    m_config_port.bind(m_persona.data(), m_persona.size() * 8, &m_config->persona_received);
+    return CONFIG_OK;
+}
+
+uint32_t SIM_SDM_DEVICE::end_persona()
+{
+    if (m_config->persona_announced == 0)
+        return CONFIG_NOT_OPEN;
+    const uint64_t bits = m_config->persona_announced;
+    const uint64_t received = m_config->persona_received;
+    m_config->persona_announced = 0;
+    m_config_port.bind(m_image.data(), m_image.size() * 8, &m_config->received);
+    const uint64_t leading = received - bits;
+    if (received < bits || leading > MAX_LEADING_BITS)
+        return CONFIG_BAD_LENGTH;
+    std::vector<uint8_t> stream(size_t((bits + 7) / 8), 0xFF);
+    sim_bits::copy(stream.data(), 0, m_persona.data(), size_t(leading), size_t(bits));
+    uint64_t checked = 0;
+    const CFG_STREAM_FAULT found = CFG_STREAM::check(stream.data(), bits, bits, idcode().value_or(0), checked);
+    m_config->persona_fault = uint32_t(found);
+    if (found != CFG_STREAM_INTACT)
+        return CONFIG_REFUSED;
+    m_config->persona_bits = bits;
+    m_config->persona_crc = sim_fpga_crc32(stream.data(), bits);
+    ++m_config->personas;
+    return CONFIG_OK;
+}
+
+void SIM_SDM_DEVICE::describe_persona(SIM_STATE_LINES& lines) const
+{
+    char text[128];
+    if (m_config->personas == 0 && m_config->persona_fault == 0)
+        return;
+    std::snprintf(text, sizeof text, "%u taken", unsigned(m_config->personas));
+    std::string line = text;
+    if (m_config->personas != 0)
+    {
+        std::snprintf(text, sizeof text, ", the last %llu bits, CRC-32 0x%08X",
+                      static_cast<unsigned long long>(m_config->persona_bits), unsigned(m_config->persona_crc));
+        line += text;
+    }
+    if (m_config->persona_fault != 0)
+        line += ", last refused: " + std::string(cfg_stream_fault_text(CFG_STREAM_FAULT(m_config->persona_fault)));
+    lines.emplace_back("persona", line);
+}
+
 bool SIM_SDM_DEVICE::configured() const
 {
     return m_config->outcome == 0 ? m_configured_setting : m_config->outcome == 1;
@@ -233,6 +312,13 @@ bool SIM_SDM_DEVICE::attach(SIM_STATE_STORE& store, const std::string& prefix)
     if (!region)
         return false;
     m_manager.keep_state_in(reinterpret_cast<SIM_SDM_COMMANDS::STATE*>(region));
+    if (m_card)
+    {
+        if (!m_card->attach(store, prefix + ".sdmmc_card") ||
+            !m_card_written->attach(store, prefix + ".sdmmc_written"))
+            return false;
+        m_manager.set_sdmmc_card(m_card->data(), m_card_written->data(), m_card_written->size());
+    }
     return !m_flash || m_flash->attach(store, prefix + ".qspi_flash");
 }
 
@@ -284,6 +370,7 @@ void SIM_SDM_DEVICE::describe_state(SIM_STATE_LINES& lines) const
     else if (m_config->fault != 0)
         configuration += ", stream refused: " + std::string(cfg_stream_fault_text(CFG_STREAM_FAULT(m_config->fault)));
     lines.emplace_back("configuration", configuration);
+    describe_persona(lines);
     lines.emplace_back("upset queue", std::to_string(m_manager.found_count()) + " found, " +
                                           std::to_string(m_manager.pending_count()) + " waiting for detection");
     std::string keys;
@@ -311,6 +398,7 @@ void SIM_SDM_DEVICE::describe_state(SIM_STATE_LINES& lines) const
     lines.emplace_back("device uid", uid);
     lines.emplace_back("root key hash", root_keys.empty() ? "none" : root_keys);
     describe_fuses(lines);
+    describe_card(lines);
     if (m_flash)
     {
         SIM_PERSISTENT_BYTES& bytes = m_flash->contents();
@@ -339,6 +427,19 @@ void SIM_SDM_DEVICE::describe_fuses(SIM_STATE_LINES& lines) const
                 }
         lines.emplace_back(virtual_fuses ? "virtual fuses" : "fuses", text.empty() ? "none blown" : text);
     }
+}
+
+// The card's size, its blocks written since their erase and the CRC-32 of
+// its whole contents.
+void SIM_SDM_DEVICE::describe_card(SIM_STATE_LINES& lines) const
+{
+    if (!m_card)
+        return;
+    char text[96];
+    std::snprintf(text, sizeof text, "%zu bytes, %llu block(s) written, CRC-32 0x%08X", m_card->size(),
+                  static_cast<unsigned long long>(m_manager.sdmmc_blocks_written()),
+                  unsigned(sim_fpga_crc32(m_card->data(), uint64_t(m_card->size()) * 8)));
+    lines.emplace_back("SD/MMC card", text);
 }
 
 void SIM_SDM_DEVICE::take_word(uint32_t word, unsigned tag)

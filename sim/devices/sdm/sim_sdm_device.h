@@ -9,6 +9,8 @@
 //            "qspi_flash_id": "0x20BB20",  // 24-bit id of the quad-SPI flash; 0: none
 //            "sdmmc_bytes": "0x800000000", // size of the SD/MMC card; 0: none
 //            "flash_firmware": true,       // the flash-access firmware answers
+//            "flash_held_by_design": false, // the design's enhanced serial flash
+//                                          // loader holds the quad-SPI flash
 //            "config_bits": 33554432,      // the largest configuration it takes
 //            "uid": "0x5A1D0000020A6EFD",  // the device's unique id (default: from its IDCODE)
 //            "qspi_flash": {"size": "0x200000", "id": "0x20BA15"}}}
@@ -16,6 +18,11 @@
 //                          // form of spi_nor_board_config.h), kept in the
 //                          // board's state; its id answers QSPI_READ_ID
 //                          // unless qspi_flash_id is given
+//            "sdmmc_card": {"size": "0x400000"}}}
+//                          // the SD/MMC card's blocks (a multiple of 512
+//                          // bytes, at most 256 MiB), erased at first and
+//                          // kept in the board's state; its size answers
+//                          // SDMMC_GET_SIZE unless sdmmc_bytes is given
 //
 // CONFIG (0x002, the database's ISC_PROGRAM): the configuration port. A
 // configuration is CONFIG_START with its bit count, one scan of the stream
@@ -25,6 +32,12 @@
 // intact stream of the announced length. Until a configuration starts
 // CONF_DONE is the settings' "configured"; the image, its length and the
 // outcome are kept in the board's state.
+// A persona (PR_START, the stream through CONFIG, PR_END) needs CONF_DONE:
+// the region belongs to the design the device holds. PR_END checks the
+// persona as a stream of its own (the same integrity, its own length) and
+// refuses one that is not intact; CONF_DONE stays. The personas taken, the
+// last one's length and CRC-32, or the fault of a refused one, are kept in
+// the board's state and shown.
 //
 // SDM_COMMAND: each Update-DR takes one command word, bits 0-31 the word,
 // bits 32-33 its tag: 1 more words follow, 2 the last word of a packet, 3
@@ -93,6 +106,9 @@ public:
     // The quad-SPI flash array behind the manager; null without one.
     SPI_NOR_FLASH* qspi_flash() { return m_flash.get(); }
     void set_qspi_flash(std::unique_ptr<SPI_NOR_FLASH> flash, uint32_t sector_bytes);
+    // The SD/MMC card's blocks (bytes a multiple of 512); none without.
+    void set_sdmmc_card(uint64_t bytes);
+    const SIM_PERSISTENT_BYTES* sdmmc_card() const { return m_card.get(); }
 
 private:
     // The configuration kept in the board's state.
@@ -102,19 +118,31 @@ private:
         uint64_t received;   // bits the port took
         uint32_t outcome;    // 0 as the settings say, 1 configured, 2 not
         uint32_t fault;      // the CFG_STREAM_FAULT of a refused stream
+        uint64_t persona_announced;  // bits PR_START announced; 0: none
+        uint64_t persona_received;
+        uint64_t persona_bits;       // the last persona taken
+        uint32_t persona_crc;        // its CRC-32
+        uint32_t persona_fault;      // of the last persona refused
+        uint32_t personas;           // personas taken
     };
     uint32_t begin(uint64_t bits) override;
     uint32_t end() override;
+    uint32_t begin_persona(uint64_t bits) override;
+    uint32_t end_persona() override;
+    void describe_persona(SIM_STATE_LINES& lines) const;
     bool configured() const override;
     void take_word(uint32_t word, unsigned tag);
     void describe_fuses(SIM_STATE_LINES& lines) const;
+    void describe_card(SIM_STATE_LINES& lines) const;
     void capture_response(SIM_BIT_BUFFER& bits);
 
     SIM_SDM_COMMANDS m_manager;
     std::unique_ptr<SPI_NOR_FLASH> m_flash;
+    std::unique_ptr<SIM_PERSISTENT_BYTES> m_card, m_card_written;
     std::unique_ptr<SIM_SHIFT_REGISTER> m_command, m_response;
     SIM_STREAM_REGISTER m_config_port;
     SIM_PERSISTENT_BYTES m_image;
+    std::vector<uint8_t> m_persona;  // the port's bytes while a persona arrives
     CONFIG_STATE m_local_config{};
     CONFIG_STATE* m_config = &m_local_config;
     uint64_t m_config_bits;

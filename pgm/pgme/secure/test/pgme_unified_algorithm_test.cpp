@@ -10,9 +10,14 @@
 #include "zentrel_program_test.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 
 namespace {
+
+// A board of an FPGA whose manager has an SD/MMC card of 256 KiB.
+const char* const CARD_BOARD = R"({"name": "card", "cable": {"name": "ByteLancer II", "port": "USB-2", "id": 21},
+  "devices": [{"name": "ZE7H50", "model": "sdm", "sdm": {"sdmmc_card": {"size": "0x40000"}}}]})";
 
 class PgmeSecureUnified : public PGME_SECURE_FIXTURE
 {
@@ -66,6 +71,27 @@ protected:
         return bridge.do_algo("EBBERLY:CONFIGURATION:CONF_DONE", PGMALGO_ENGINE_CONFIGURATION, 0, m_chain[0],
                               bridge.get_algo_elements()[0], 0);
     }
+    // The whole SD/MMC card behind the first device, as an examine without
+    // a file reads it (empty when the examine fails).
+    std::vector<uint8_t> examined_card()
+    {
+        PGM_CHAIN_ELEMENT reader(m_chain[0]->get_device());
+        if (!reader.setup_child_device("ZSD8G", 0x8, true))
+            return {};
+        PGM_CHAIN_ELEMENT* const before = m_chain[0];
+        m_chain[0] = &reader;
+        bool ok = false;
+        {
+            PGME_UNIFIED_ALGORITHM bridge(&m_engine, &m_chain, m_engine.get_chain_id());
+            ok = bridge.init(PGME_ALL_DEVICES) && bridge.program(PGMALGO_ENGINE_SDMMC, nullptr, PGME_ALL_DEVICES) == 1;
+        }
+        m_chain[0] = before;
+        const PGMIO_SECTION* card = reader.get_bitfield() ? reader.get_bitfield()->find_section(PGM_POF_BLOCK_FLASH)
+                                                          : nullptr;
+        if (!ok || card == nullptr)
+            return {};
+        return std::vector<uint8_t>(card->data.get_data(), card->data.get_data() + card->data.n_bytes());
+    }
 };
 
 std::vector<std::string> key_texts(const PGMALGO_KEY_MAP& map)
@@ -98,6 +124,9 @@ TEST_F(PgmeSecureUnified, OperationKeysFollowTheElementsFilesAndMasks)
         const char* key_file;
         std::vector<std::string> keys;
         const char* internal_error;
+        bool volatile_key = false;
+        unsigned key_storage = 0;
+        const char* pr_file = "";
     };
     const std::vector<std::string> config = {"EBBERLY:CONFIGURATION:CONF_DONE=0", "EBBERLY:CONFIGURATION:PROGRAM=0"};
     const CASE cases[] = {
@@ -116,6 +145,18 @@ TEST_F(PgmeSecureUnified, OperationKeysFollowTheElementsFilesAndMasks)
         {"ZE7H50", "", 0, "debug.cert", {"EBBERLY:CERTIFICATE:PROGRAM=12"}, ""},
         {"ZD5A20", "", 0, "rows.fuse", {}, ""},  // a family the library does not serve
         {"ZE7H50", "", 0, "key.txt", {}, "Invalid fuse file extension"},
+        // The volatile-key flag: virtual storage for root keys and fuses;
+        // an encryption key's storage must fit the flag.
+        {"ZE7H50", "", 0, "root.zky", {"EBBERLY:VOLATILE_ROOT_KEY:PROGRAM=4"}, "", true},
+        {"ZE7H50", "", 0, "rows.fuse", {"EBBERLY:VOLATILE_FUSE:PROGRAM=6"}, "", true},
+        {"ZE7H50", "", 0, "aes.zek", {"EBBERLY:AES_KEY_VOLATILE:PROGRAM=8"}, "", true, 1},
+        {"ZE7H50", "", 0, "aes.zek", {"EBBERLY:AES_KEY_FUSE:PROGRAM=9"}, "", false, 2},
+        {"ZE7H50", "", 0, "aes.zek", {"EBBERLY:AES_KEY_VOLATILE_STORE:PROGRAM=10"}, "", true, 3},
+        {"ZE7H50", "", 0, "aes.zek", {}, "Unknown volatile key storage", true, 2},
+        {"ZE7H50", "", 0, "aes.zek", {}, "Unknown non-volatile key storage", false, 1},
+        // A persona beside the configuration.
+        {"ZE7H50", "new.sof", 0x1, "", {"EBBERLY:CONFIGURATION:CONF_DONE=0", "EBBERLY:CONFIGURATION:PROGRAM=0",
+                                       "EBBERLY:PARTIAL_RECONFIGURATION:PROGRAM=1"}, "", false, 0, "region.rbf"},
     };
     for (const CASE& c : cases)
     {
@@ -125,6 +166,10 @@ TEST_F(PgmeSecureUnified, OperationKeysFollowTheElementsFilesAndMasks)
         element.set_operation_mask(c.mask);
         element.set_key_filename(c.key_file);
         element.set_key_operation_mask(*c.key_file ? 0x1 : 0);
+        element.set_volatile_key(c.volatile_key);
+        element.set_key_storage(c.key_storage);
+        element.set_pr_filename(c.pr_file);
+        element.set_pr_operation_mask(*c.pr_file ? 0x1 : 0);
         MSG_CAPTURE capture;
         PGMALGO_KEY_MAP keys;
         EXPECT_EQ(msg_run_guarded([&] { keys = keys_of(element); }), !*c.internal_error);
@@ -359,35 +404,46 @@ TEST_F(PgmeSecureUnified, AHelperImageOrTheSkipOptionLeavesConfDoneUnasked)
         const std::string expected = std::string("Device at location 0 found unified algo ... ") +
                                      "EBBERLY:CONFIGURATION:PROGRAM (engine_type = CONFIGURATION, " + c.flags + ")";
         EXPECT_TRUE(has_line(capture.texts(MSG_KIND_DEBUG), expected));
+        // The stream's address as a whole pointer, not its low 32 bits.
+        char address[64];
+        std::snprintf(address, sizeof address, "unified engine element bv addr          %p",
+                      static_cast<const void*>(bridge.get_algo_elements()[0]->get_data()));
+        EXPECT_TRUE(has_line(capture.texts(MSG_KIND_DEBUG), address)) << address;
     }
 }
 
 // A .jic's flash child: the family's own flash keys where its record marks
-// library flash support, the generic ones for a flash the flash database
-// knows (named by the setting, for a serial flash only), none otherwise.
+// library flash support (the quad-SPI flash's or the SD/MMC card's), the
+// generic ones for a serial flash the flash database knows (named by the
+// setting, for a serial flash only), none otherwise.
 TEST_F(PgmeSecureUnified, AFlashChildTakesTheFamilysOrTheGenericFlashKeys)
 {
     struct CASE
     {
         const char* device;
+        const char* flash;
         const char* generic_name;  // PGM_QSPI_GENERIC_FLASH_NAME
         std::vector<std::string> keys;
     };
     const std::vector<std::string> own = {"EBBERLY:QSPI:PROGRAM=2", "EBBERLY:QSPI:VERIFY=2"};
+    const std::vector<std::string> card = {"EBBERLY:SDMMC:PROGRAM=13", "EBBERLY:SDMMC:VERIFY=13"};
     const std::vector<std::string> generic = {"GENERIC:GENERIC_QSPI:PROGRAM=11", "GENERIC:GENERIC_QSPI:VERIFY=11"};
     const CASE cases[] = {
-        {"ZE7H50", "", own},
-        {"ZE7H50", "MT25QU128", own},
-        {"ZC10A", "", {}},                // ZS16 is in no flash database
-        {"ZC10A", "MT25QU128", generic},
-        {"ZC10A", "KELSQ128", {}},        // a legacy flash
-        {"ZC10A", "NO_SUCH_FLASH", {}},
+        {"ZE7H50", "ZS16", "", own},
+        {"ZE7H50", "ZS16", "MT25QU128", own},
+        {"ZE7H50", "ZSD8G", "", card},
+        {"ZE7H50", "ZSD8G", "MT25QU128", card},  // the setting names serial flashes only
+        {"ZC10A", "ZS16", "", {}},                // ZS16 is in no flash database
+        {"ZC10A", "ZS16", "MT25QU128", generic},
+        {"ZC10A", "ZS16", "KELSQ128", {}},        // a legacy flash
+        {"ZC10A", "ZS16", "NO_SUCH_FLASH", {}},
+        {"ZC10A", "ZSD8G", "MT25QU128", {}},      // no library flash support, no serial flash
     };
     for (const CASE& c : cases)
     {
-        SCOPED_TRACE(std::string(c.device) + " " + c.generic_name);
-        const std::string jic = m_root + "/" + c.device + ".jic";
-        ASSERT_EQ(zentrel_run_in(m_root, {zentrel_program("pgmfile"), "make", "--device", c.device, "--flash", "ZS16",
+        SCOPED_TRACE(std::string(c.device) + " " + c.flash + " " + c.generic_name);
+        const std::string jic = m_root + "/" + c.device + c.flash + ".jic";
+        ASSERT_EQ(zentrel_run_in(m_root, {zentrel_program("pgmfile"), "make", "--device", c.device, "--flash", c.flash,
                                           "--seed", "3", "--size", "4096", "-o", jic})
                       .status,
                   0);
@@ -400,4 +456,141 @@ TEST_F(PgmeSecureUnified, AFlashChildTakesTheFamilysOrTheGenericFlashKeys)
         EXPECT_EQ(key_texts(keys_of(element)), c.keys);
     }
     cfg_set_value("PGM_QSPI_GENERIC_FLASH_NAME", "");
+}
+
+// The generic flash keys of an element whose design's enhanced serial flash
+// loader holds the flash: the library has the manager take the flash's pins
+// over (flag 0x2000000); without the loader's mark the manager refuses the
+// flash to the key.
+TEST_F(PgmeSecureUnified, TheEnhancedLoadersFlashIsTakenOverForTheGenericKeys)
+{
+    use_board(R"({"name": "held", "cable": {"name": "ByteLancer II", "port": "USB-2", "id": 21},
+      "devices": [{"name": "ZC10A", "model": "sdm",
+                   "sdm": {"flash_held_by_design": true, "qspi_flash": {"size": "0x200000", "id": "0x20BA18"}}}]})");
+    ASSERT_TRUE(m_engine.set_hardware(SDM_BOARD_ID));
+    make_chain({"ZC10A"});
+    const std::string jic = m_root + "/held.jic";
+    ASSERT_EQ(zentrel_run_in(m_root, {zentrel_program("pgmfile"), "make", "--device", "ZC10A", "--flash", "ZS16",
+                                      "--seed", "3", "--size", "4096", "-o", jic})
+                  .status,
+              0);
+    ASSERT_TRUE(PGM_CHAIN_ELEMENT::create_chain_element(m_chain[0], true, &jic, true, PGMIO_CONFIG_SCHEME(0), true,
+                                                        false));
+    m_chain[0]->set_operation_mask(0);
+    m_chain[0]->set_child_operation_mask(0x1, 0);
+    cfg_set_value("PGM_QSPI_GENERIC_FLASH_NAME", "MT25QU128");
+    for (const bool enhanced : {false, true})
+    {
+        SCOPED_TRACE(enhanced ? "enhanced loader" : "plain element");
+        m_chain[0]->enhanced_sfl = enhanced;
+        PGME_UNIFIED_ALGORITHM bridge(&m_engine, &m_chain, m_engine.get_chain_id());
+        ASSERT_TRUE(bridge.init(PGME_ALL_DEVICES));
+        EXPECT_EQ(bridge.program(PGMALGO_ENGINE_GENERIC_QSPI, nullptr, PGME_ALL_DEVICES), enhanced ? 1 : 0);
+    }
+    cfg_set_value("PGM_QSPI_GENERIC_FLASH_NAME", "");
+}
+
+// A device of family 68 has no family name of the library's ("GENERIC" in
+// its keys' prefixes): its serial flash never takes the generic flash keys
+// that a named family's does.
+TEST_F(PgmeSecureUnified, OnlyNamedFamiliesTakeTheGenericFlashKeys)
+{
+    cfg_set_value("PGM_QSPI_GENERIC_FLASH_NAME", "MT25QU128");
+    for (const char* device : {"ZC10A", "GENERIC"})
+    {
+        SCOPED_TRACE(device);
+        PGM_CHAIN_ELEMENT element(PGM_DEVICE_INDEX::lookup_device(device));
+        ASSERT_NE(element.get_device(), nullptr);
+        ASSERT_TRUE(element.setup_child_device("ZS16", 0x1, true));
+        const std::vector<std::string> expected =
+            std::string(device) == "GENERIC" ? std::vector<std::string>{}
+                                             : std::vector<std::string>{"GENERIC:GENERIC_QSPI:PROGRAM=11"};
+        EXPECT_EQ(key_texts(keys_of(element)), expected);
+    }
+    cfg_set_value("PGM_QSPI_GENERIC_FLASH_NAME", "");
+}
+
+// A card's partition: its start on the card and its bytes.
+struct CARD_PARTITION
+{
+    uint64_t start, bytes;
+};
+
+// An element of the card's device whose flash children are these
+// partitions of a .jic's image, on a board with a card of 256 KiB.
+void card_element(const std::string& root, PGM_CHAIN_ELEMENT& element, const std::vector<CARD_PARTITION>& partitions)
+{
+    const std::string jic = root + "/card.jic";
+    ASSERT_EQ(zentrel_run_in(root, {zentrel_program("pgmfile"), "make", "--device", "ZE7H50", "--flash", "ZSD8G",
+                                    "--seed", "9", "--size", "3072", "-o", jic})
+                  .status,
+              0);
+    ASSERT_TRUE(PGM_CHAIN_ELEMENT::create_chain_element(&element, true, &jic, true, PGMIO_CONFIG_SCHEME(0), true,
+                                                        false));
+    element.set_operation_mask(0);
+    for (unsigned i = 0; i < partitions.size(); ++i)
+    {
+        ASSERT_TRUE(element.setup_child_device("ZSD8G", 0x1, i == 0));
+        element.set_child_filename(i, jic);
+        element.set_child_range(i, partitions[i].start, partitions[i].bytes * 8);
+    }
+}
+
+// An SD/MMC card's partitions are the element's flash children: their
+// bytes lie one after another in the flash image, each goes to its child's
+// start on the card. An examine without a file reads the whole card.
+TEST_F(PgmeSecureUnified, EachFlashChildIsAPartitionOfTheCard)
+{
+    use_board(CARD_BOARD);
+    ASSERT_TRUE(m_engine.set_hardware(SDM_BOARD_ID));
+    make_chain({"ZE7H50"});
+    PGM_CHAIN_ELEMENT& element = *m_chain[0];
+    const std::vector<CARD_PARTITION> partitions = {{0x1000, 0x400}, {0x8000, 0x200}, {0x20000, 0x500}};
+    card_element(m_root, element, partitions);
+    const PGMIO_SECTION* image = element.get_bitfield()->find_section(PGM_POF_BLOCK_FLASH);
+    ASSERT_NE(image, nullptr);
+    const std::vector<uint8_t> file(image->data.get_data(), image->data.get_data() + image->data.n_bytes());
+    {
+        PGME_UNIFIED_ALGORITHM bridge(&m_engine, &m_chain, m_engine.get_chain_id());
+        ASSERT_TRUE(bridge.init(PGME_ALL_DEVICES));
+        ASSERT_EQ(bridge.program(PGMALGO_ENGINE_SDMMC, nullptr, PGME_ALL_DEVICES), 1);
+    }
+
+    std::vector<uint8_t> expected(0x40000, 0xFF);
+    uint64_t source = 0;
+    for (const auto& partition : partitions)
+    {
+        std::copy(file.begin() + long(source), file.begin() + long(source + partition.bytes),
+                  expected.begin() + long(partition.start));
+        source += partition.bytes;
+    }
+    EXPECT_EQ(examined_card(), expected);
+}
+
+// Partitions that share blocks of the card: programming the second would
+// erase the first one's bytes, so the card is refused before it is touched.
+TEST_F(PgmeSecureUnified, PartitionsThatShareBlocksOfTheCardAreRefused)
+{
+    use_board(CARD_BOARD);
+    ASSERT_TRUE(m_engine.set_hardware(SDM_BOARD_ID));
+    make_chain({"ZE7H50"});
+    const CARD_PARTITION first{0x1000, 0x300};
+    for (const CARD_PARTITION second : {CARD_PARTITION{0x1000, 0x200}, CARD_PARTITION{0x1200, 0x200},
+                                        CARD_PARTITION{0x800, 0x900}})
+    {
+        SCOPED_TRACE(second.start);
+        PGM_CHAIN_ELEMENT element(m_chain[0]->get_device());
+        card_element(m_root, element, {first, second});
+        PGM_CHAIN_ELEMENT* const before = m_chain[0];
+        m_chain[0] = &element;
+        {
+            PGME_UNIFIED_ALGORITHM bridge(&m_engine, &m_chain, m_engine.get_chain_id());
+            ASSERT_TRUE(bridge.init(PGME_ALL_DEVICES));
+            EXPECT_EQ(bridge.program(PGMALGO_ENGINE_SDMMC, nullptr, PGME_ALL_DEVICES), 0);
+        }
+        m_chain[0] = before;
+        const std::vector<uint8_t> card = examined_card();
+        ASSERT_EQ(card.size(), 0x40000u);
+        EXPECT_EQ(std::count(card.begin(), card.end(), uint8_t(0xFF)), 0x40000) << "the card was written";
+    }
 }
