@@ -222,7 +222,15 @@ bool pgmio_write_flash_image(PGMIO_CCF& setup)
                                                               ? "a boot-information file"
                                                               : "partial-masked SRAM object files") +
                                                          " is not written by this version");
+    // A flash of the flash database that the device table lacks gets a
+    // record of its own, as the generator made for its check.
+    std::unique_ptr<PGM_DEVICE> database_flash;
     const PGM_DEVICE* flash = PGM_DEVICE_INDEX::lookup_device(setup.get_device());
+    if (flash == nullptr && !setup.get_device().empty())
+    {
+        database_flash.reset(PGM_DEVICE_INDEX::create_new_asc_device(setup.get_device()));
+        flash = database_flash.get();
+    }
     if (flash == nullptr || flash->get_memory_size_bytes() == 0)
         return status.fail(PROGDATA_MSG_FILE_UNKNOWN_DEVICE,
                            "The flash device \"" + setup.get_device() + "\" of " + path + " is not known");

@@ -1,6 +1,6 @@
 // Generation of a project's outputs end to end, checked through the files
-// written and against programs nobody here wrote: the raw binary file is
-// the one zentrel_cpf writes, OpenOCD plays the SVF through simbitbang into
+// written and against programs nobody here wrote: the raw binary and STAPL
+// files are the ones zentrel_cpf writes, OpenOCD plays the SVF through simbitbang into
 // a board of the FPGA alone (simboard shows the image), srec_cat makes the
 // raw data file the flash image carries.
 #include "pfg_key_file_assistant.h"
@@ -133,7 +133,9 @@ TEST_F(PfgUtilGenerate, OneProjectWritesItsRbfJicMapSvfAndJam)
     EXPECT_NE(shown.find("configuration  user mode"), std::string::npos) << shown;
     EXPECT_NE(shown.find("CRC-32 0x" + checksum), std::string::npos) << shown;
 
-    EXPECT_GT(fs::file_size(m_dir / "prog.jam"), 0u);
+    // The STAPL file of the one device is the converter's for the same input.
+    ASSERT_EQ(tool("zentrel_cpf", {"-c", "in.sof", "reference.jam"}).status, 0);
+    EXPECT_EQ(text_of(m_dir / "prog.jam"), text_of(m_dir / "reference.jam"));
 }
 
 TEST_F(PfgUtilGenerate, EveryBitstreamIndexIsConvertedAndAFailedOneLeavesNoFile)
@@ -143,11 +145,22 @@ TEST_F(PfgUtilGenerate, EveryBitstreamIndexIsConvertedAndAFailedOneLeavesNoFile)
     const std::string bitstreams = R"(<bitstreams><bitstream id="b1"><path>@D@/in1.sof</path></bitstream>)"
                                    R"(<bitstream id="b2"><path>@D@/in2.sof</path></bitstream>)"
                                    R"(<bitstream id="b3"><path>@D@/in3.sof</path></bitstream>)";
-    const std::string ids = "<bitstream_id>b1</bitstream_id><bitstream_id>b2</bitstream_id>"
-                            "<bitstream_id>b3</bitstream_id>";
+    // A project file names one bitstream of an output; the tree may name more.
+    const std::string ids = "<bitstream_id>b1</bitstream_id>";
+    const auto name_more = [](PGM_COMMON_XML_PFG_PFG* object) {
+        PGM_COMMON_XML_PFG_OUTPUT_FILE* output = PFG_FILE_ASSISTANT::get_output_file_elements(object)[0];
+        for (const char* id : {"b2", "b3"})
+        {
+            auto* element = new PGM_COMMON_XML_PFG_BITSTREAM_ID(PGM_COMMON_XML_ENUM_BITSTREAM_ID);
+            element->value = id;
+            output->add_child(element);
+        }
+        ASSERT_EQ(output->bitstream_id.size(), 3u);
+    };
     {
         const PFG_PROJECT object =
             project(bitstreams + "</bitstreams><output_files>" + output("out", "RBF", ids) + "</output_files>");
+        name_more(object.get());
         const std::vector<std::string> lines = debug_lines_of([&] { EXPECT_TRUE(PFG_UTIL::generate(object.get())); });
         std::vector<std::string> added;
         for (const std::string& line : lines)
@@ -165,6 +178,7 @@ TEST_F(PfgUtilGenerate, EveryBitstreamIndexIsConvertedAndAFailedOneLeavesNoFile)
     fs::remove(m_dir / "out.rbf");
     const PFG_PROJECT object =
         project(failing + "</bitstreams><output_files>" + output("out", "RBF", ids) + "</output_files>");
+    name_more(object.get());
     MSG_CAPTURE capture;
     EXPECT_FALSE(PFG_UTIL::generate(object.get()));
     EXPECT_TRUE(capture.contains(MSG_KIND_ERROR, 19516));
