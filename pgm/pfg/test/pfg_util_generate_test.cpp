@@ -197,7 +197,12 @@ TEST_F(PfgUtilGenerate, OrderlyRefusals)
         std::string text;
         const char* file;
     };
+    write("empty.cdf", "ChainDescriptionFile 1;\nMode JTAG;\n");
+    write("keys.fuse", "fuses\n");
     const std::string one = R"(<bitstreams><bitstream id="b1"><path>@D@/a.sof</path></bitstream></bitstreams>)";
+    const auto only = [](const std::string& file) {
+        return "<bitstreams><bitstream id=\"b1\"><path>@D@/" + file + "</path></bitstream></bitstreams>";
+    };
     const std::string two = R"(<bitstreams><bitstream id="b1"><path>@D@/a.sof</path><path>@D@/b.sof</path>)"
                             R"(</bitstream></bitstreams>)";
     const CASE cases[] = {
@@ -218,6 +223,15 @@ TEST_F(PfgUtilGenerate, OrderlyRefusals)
          "Detected Vavarivurir Ivuz Edavivizi settings error: Fail to generate CVP programming files due to there are "
          "more than one devices in the chain",
          "cvp.rbf"},
+        {"SVF of a chain without device", only("empty.cdf") + "<output_files>" +
+                                               output("chain", "SVF", "<bitstream_id>b1</bitstream_id>") +
+                                               "</output_files>",
+         20809, "Can't generate programming file @D@/chain.svf - The chain of empty.cdf holds no device.", "chain.svf"},
+        {"JBC of a fuse file without device", only("keys.fuse") + "<output_files>" +
+                                                  output("fuse", "JBC", "<bitstream_id>b1</bitstream_id>") +
+                                                  "</output_files>",
+         20809, "Can't generate programming file @D@/fuse.jbc - The input file keys.fuse needs the output's device.",
+         "fuse.jbc"},
     };
     for (const CASE& c : cases)
     {
@@ -269,6 +283,56 @@ TEST_F(PfgUtilGenerate, KeysReachNoMessageAndAnIncompleteKeyWritesNothing)
     EXPECT_NE(errors[0].find("\"absent\""), std::string::npos) << errors[0];
     EXPECT_NE(errors[0].find(at("keys.txt")), std::string::npos) << errors[0];
     EXPECT_FALSE(fs::exists(m_dir / "secret.rbf"));
+}
+
+}  // namespace
+
+namespace {
+
+// The data of the boot-loader packet (tag 74) of an SRAM object file; empty
+// without one.
+std::vector<uint8_t> boot_loader_of(const fs::path& sof)
+{
+    const std::vector<uint8_t> bytes = bytes_of(sof);
+    std::vector<PGMIO_PACKET> packets;
+    std::string error;
+    if (!PGMIO_CONTAINER::split_packets(bytes.data(), bytes.size(), packets, error))
+        return {};
+    for (const PGMIO_PACKET& packet : packets)
+        if (packet.tag == 74)
+            return std::vector<uint8_t>(packet.data, packet.data + packet.length);
+    return {};
+}
+
+TEST_F(PfgUtilGenerate, BootLoadersAreEmbeddedIntoSofOutputsAndPages)
+{
+    make_sof("in.sof", "6");
+    const std::vector<uint8_t> loader = {0xB0, 0x07, 0x10, 0xAD, 0xE4};
+    std::ofstream(m_dir / "boot.bin", std::ios::binary).write(reinterpret_cast<const char*>(loader.data()), 5);
+    ASSERT_EQ(zentrel_run_in(m_dir, {"srec_cat", "boot.bin", "-binary", "-o", "boot.hex", "-intel"}).status, 0);
+    const std::string path = R"(<bitstreams><bitstream id="b1"><path hps_path="@D@/boot.hex">@D@/in.sof</path>)"
+                             R"(</bitstream></bitstreams>)";
+    const auto ends_with_loader = [&](const fs::path& file) {
+        const std::vector<uint8_t> packet = boot_loader_of(file);
+        return packet.size() >= loader.size() && std::equal(loader.begin(), loader.end(), packet.end() - 5);
+    };
+    {
+        const PFG_PROJECT object =
+            project(path + "<output_files>" + output("boot", "SOF", "<bitstream_id>b1</bitstream_id>") +
+                    "</output_files>");
+        EXPECT_TRUE(PFG_UTIL::generate(object.get()));
+        EXPECT_TRUE(ends_with_loader(m_dir / "boot.sof"));
+        EXPECT_TRUE(boot_loader_of(m_dir / "in.sof").empty());
+    }
+    const PFG_PROJECT object =
+        project(path + "<output_files>" + output("image", "RBF", "<bitstream_id>b1</bitstream_id>") +
+                "</output_files>");
+    const std::vector<std::string> lines = debug_lines_of([&] { EXPECT_TRUE(PFG_UTIL::generate(object.get())); });
+    EXPECT_TRUE(ends_with_loader(m_dir / "in_hps_auto.sof"));
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "Successfully add page 0 sof/pof/jic file " + at("in_hps_auto.sof")),
+              lines.end())
+        << ::testing::PrintToString(lines);
 }
 
 }  // namespace
