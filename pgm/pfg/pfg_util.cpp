@@ -27,8 +27,7 @@ constexpr DEV_DEVICE_ENUM UNSET_DEVICE = DEV_DEVICE_ENUM(867);
 
 void post(MSG_POST* message)
 {
-    std::unique_ptr<MSG_POST> owned(message);
-    owned->post();
+    pfg_post(message);
 }
 
 // Whether the XML framework finds a document text in the file: its reader
@@ -73,6 +72,12 @@ bool repair_factory_image_extra_space(PGM_COMMON_XML_PFG_PFG* object)
 }
 
 }  // namespace
+
+void pfg_post(MSG_POST* message)
+{
+    std::unique_ptr<MSG_POST> owned(message);
+    owned->post();
+}
 
 bool pfg_is_no_device(DEV_DEVICE_ENUM device)
 {

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+class PGMIO_CCF;
+
 class __attribute__((visibility("default"))) PFG_UTIL
 {
 public:
@@ -113,6 +115,62 @@ public:
     // Checks nothing: true for any project.
     static bool check_flash_devices(PGM_COMMON_XML_PFG_PFG* object, PFG_DEV_FAMILY_LIST families, std::string& error,
                                     bool& setting_error);
+
+    // ------------------------------------------------------------ raw files
+    // Reads a hexadecimal raw file once: true when it reads, and then
+    // start_address is its lowest data address (0xFFFFFFFF without data);
+    // 0 after a failed read, whose reason the reader posted.
+    static bool hex_get_start_address(PGM_COMMON_XML_PFG_RAW_FILE_ID* raw_file_id, const std::string& path,
+                                      DWORD& start_address);
+
+    // ------------------------------------------------------------ conversion setup
+    // One conversion setup per output file and bitstream index. *setup is
+    // set at once, so the caller deletes it (with its file options,
+    // delete_ccf) whatever the result; false means the output is not made
+    // (the settings errors are posted).
+    static bool convert_pfg_to_ccf(PGM_COMMON_XML_PFG_PFG* object, PGM_COMMON_XML_PFG_OUTPUT_FILE* output_file,
+                                   unsigned index, PGMIO_CCF** setup);
+    static void delete_ccf(PGMIO_CCF* setup);
+    static bool convert_pfg_to_ccf_settings(PGM_COMMON_XML_PFG_PFG* object, PGMIO_CCF* setup);
+    static bool convert_pfg_to_ccf_output_file(PGM_COMMON_XML_PFG_PFG* object,
+                                               PGM_COMMON_XML_PFG_OUTPUT_FILE* output_file, unsigned index,
+                                               PGMIO_CCF* setup);
+    static bool convert_pfg_to_ccf_output_file_type(PFG_FILE_TYPE type, FIO_PATH output, FIO_PATH input,
+                                                    PGMIO_CCF* setup);
+    static bool convert_pfg_to_ccf_output_file_options_properties(PGM_COMMON_XML_PFG_FILE_OPTIONS* options,
+                                                                  PFG_FILE_TYPE type, PGMIO_CCF* setup);
+    static bool convert_pfg_to_ccf_flash_loader(PGM_COMMON_XML_PFG_PFG* object, PGMIO_CCF* setup);
+    static bool convert_pfg_to_ccf_flash_devices(PGM_COMMON_XML_PFG_PFG* object, PGMIO_CCF* setup,
+                                                 PGM_COMMON_XML_PFG_FLASH_DEVICE_ID* flash_device_id);
+    static bool convert_pfg_to_ccf_assignments(PGM_COMMON_XML_PFG_PFG* object, PGMIO_CCF* setup,
+                                               PGM_COMMON_XML_PFG_PARTITION* partition, bool& found);
+    static bool convert_pfg_to_ccf_reserved_partition(PGM_COMMON_XML_PFG_PFG* object, PGMIO_CCF* setup,
+                                                      PGM_COMMON_XML_PFG_PARTITION* partition);
+    static bool convert_pfg_to_ccf_raw_files(PGM_COMMON_XML_PFG_PFG* object, PGMIO_CCF* setup,
+                                             PGM_COMMON_XML_PFG_RAW_FILE_ID* raw_file_id,
+                                             PGM_COMMON_XML_PFG_PARTITION* partition);
+    // Pages of one bitstream (the partition may be null): each SRAM object,
+    // programmer object, JTAG indirect configuration or raw binary file of
+    // the bitstream is added on one new page, with its security settings;
+    // its file index (the files the page held before it) is its width
+    // position there, so each file keeps an element of its own. Other kinds
+    // (chain description, key and fuse files) add nothing.
+    static bool convert_pfg_to_ccf_bitstreams(PGM_COMMON_XML_PFG_PFG* object, PGMIO_CCF* setup,
+                                              PGM_COMMON_XML_PFG_BITSTREAM_ID* bitstream_id,
+                                              PGM_COMMON_XML_PFG_PARTITION* partition, PFG_FILE_TYPE type);
+    static bool convert_pfg_to_ccf_bitstream_properties(PGM_COMMON_XML_PFG_PFG* object, PGMIO_CCF* setup,
+                                                        PGM_COMMON_XML_PFG_PATH* path, PFG_FILE_TYPE type,
+                                                        unsigned file_index, unsigned page);
+    static bool convert_pfg_to_ccf_helper_image(PGM_COMMON_XML_PFG_PFG* object, PGMIO_CCF* setup, PFG_FILE_TYPE type);
+    static bool convert_pfg_to_ccf_setup_cvp(PGMIO_CCF* setup);
+    static bool convert_pfg_to_ccf_setup_hps(PGMIO_CCF* setup);
+
+    // ------------------------------------------------------------ generation
+    // Every output file in order, stopping at the first that fails.
+    static bool generate(PGM_COMMON_XML_PFG_PFG* object);
+    // One output, once per bitstream index: fails when any index fails, and
+    // a failed output leaves no file of its own behind.
+    static bool generate_output_file(PGM_COMMON_XML_PFG_PFG* object, PGM_COMMON_XML_PFG_OUTPUT_FILE* output_file);
 
     // ------------------------------------------------------------ saving
     // Writes the project file beside its target and renames it into place;

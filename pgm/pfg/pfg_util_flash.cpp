@@ -390,3 +390,9 @@ bool PFG_UTIL::check_flash_devices(PGM_COMMON_XML_PFG_PFG* object, PFG_DEV_FAMIL
     PFG_CHECK(object != nullptr, "object");
     return true;
 }
+
+const PGM_DEVICE* pfg_configuration_device(PGM_COMMON_XML_PFG_PFG* object, const std::string& name, bool jtag_indirect,
+                                           std::unique_ptr<PGM_DEVICE>& owned)
+{
+    return configuration_device(object, name, jtag_indirect, owned);
+}

@@ -5,6 +5,10 @@
 
 #include "pfg_util.h"
 
+#include "messaging.h"
+
+#include <memory>
+
 #pragma GCC visibility push(hidden)
 
 // The scheme's name as messages show it; "Illegal Configuration Scheme"
@@ -25,6 +29,14 @@ inline bool pfg_fail(std::string& error, std::string text)
 }
 // The first output file's type; PFG_INVALID_FILE_TYPE without output files.
 PFG_FILE_TYPE pfg_first_output_type(PGM_COMMON_XML_PFG_PFG* object);
+
+// The device record of a flash device's name: for a JTAG indirect
+// configuration file a record made from the flash database (owned holds
+// it) unless the flash is a legacy one, else the device index's.
+const PGM_DEVICE* pfg_configuration_device(PGM_COMMON_XML_PFG_PFG* object, const std::string& name, bool jtag_indirect,
+                                           std::unique_ptr<PGM_DEVICE>& owned);
+// Posts and deletes a message.
+void pfg_post(MSG_POST* message);
 
 constexpr FIO_EXTENSION_TYPE PFG_EXT_CDF = 83;
 constexpr FIO_EXTENSION_TYPE PFG_EXT_SOF = 84;

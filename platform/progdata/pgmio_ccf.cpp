@@ -68,7 +68,8 @@ bool pgmio_is_binary_data_file(const std::string& path)
     return extension == "bin" || extension == "fbin";
 }
 
-bool PGMIO_CCF::add_sof_file(FIO_PATH* path, unsigned page, unsigned position, unsigned, PGMIO_CCF_ADD_FILE_OPTIONS*)
+bool PGMIO_CCF::add_sof_file(FIO_PATH* path, unsigned page, unsigned position, unsigned,
+                             PGMIO_CCF_ADD_FILE_OPTIONS* options)
 {
     if (path == nullptr)
         PROGDATA_INTERNAL_ERROR("path != NULL");
@@ -81,7 +82,9 @@ bool PGMIO_CCF::add_sof_file(FIO_PATH* path, unsigned page, unsigned position, u
     }
     else if (!PGM_CHAIN_ELEMENT::create_chain_element(element.get(), true, &file, false, m_prog_mode, false, false))
         return false;
-    m_chain.push_back({page, position, std::move(element), file, {}});
+    m_chain.push_back({page, position, std::move(element), file, {}, {}});
+    if (options != nullptr)
+        m_chain.back().settings.m_fw_source = options->m_fw_source.fullpath();
     return true;
 }
 
@@ -94,7 +97,7 @@ bool PGMIO_CCF::add_device(const std::string& device_name, unsigned page, unsign
             .fail(PROGDATA_MSG_FILE_NO_DEVICE, "Device " + device_name + " is not in the device database");
     auto element = std::make_unique<PGM_CHAIN_ELEMENT>();
     element->set_device(device);
-    m_chain.push_back({page, position, std::move(element), std::string(), {}});
+    m_chain.push_back({page, position, std::move(element), std::string(), {}, {}});
     return true;
 }
 
@@ -104,6 +107,20 @@ std::vector<PGM_CHAIN_ELEMENT*> PGMIO_CCF::get_device_chain(unsigned page, unsig
     for (const SLOT& slot : m_chain)
         if (slot.page == page && slot.position == position)
             chain.push_back(slot.element.get());
+    return chain;
+}
+
+std::vector<PGM_CHAIN_ELEMENT*> PGMIO_CCF::get_page_chain(unsigned page) const
+{
+    std::vector<const SLOT*> slots;
+    for (const SLOT& slot : m_chain)
+        if (slot.page == page)
+            slots.push_back(&slot);
+    std::stable_sort(slots.begin(), slots.end(),
+                     [](const SLOT* a, const SLOT* b) { return a->position < b->position; });
+    std::vector<PGM_CHAIN_ELEMENT*> chain;
+    for (const SLOT* slot : slots)
+        chain.push_back(slot->element.get());
     return chain;
 }
 
@@ -161,12 +178,42 @@ void PGMIO_CCF::reverse_rankings()
     std::reverse(m_rankings.begin(), m_rankings.end());
 }
 
+namespace {
+
+// A file to be encrypted needs each key it names whole: the message names
+// the key's id and file, never the key.
+bool key_whole(const PGM_CHAIN_ELEMENT& element, PGM_AES_KEY_TYPE type, const std::string& id,
+               const std::string& file, const std::string& source, const PROGDATA_STATUS& status)
+{
+    if (!element.get_key_bytes(type).empty())
+        return true;
+    return status.fail(PROGDATA_MSG_FILE_FORMAT_ERROR,
+                       "Device " + element.get_device_name() + " of " + source + " is to be encrypted with key " +
+                           (id.empty() ? "(none named)" : "\"" + id + "\"") + " of key file " +
+                           (file.empty() ? "(none named)" : file) + ", which does not hold it whole");
+}
+
+}  // namespace
+
+bool PGMIO_CCF::encryption_keys_whole(const SLOT& slot, const PROGDATA_STATUS& status) const
+{
+    const PGMIO_CCF_DEVICE_KEYS& keys = slot.keys;
+    return key_whole(*slot.element, PGM_AES_KEY_1, keys.key_id_1, keys.key_file_1, slot.source, status) &&
+           (keys.key_id_2.empty() ||
+            key_whole(*slot.element, PGM_AES_KEY_2, keys.key_id_2, keys.key_file_2, slot.source, status));
+}
+
 unsigned PGMIO_CCF::check_device_keys(bool quiet) const
 {
     const PROGDATA_STATUS status(nullptr, quiet);
     unsigned faults = 0;
     for (const SLOT& slot : m_chain)
     {
+        if (slot.settings.m_encrypted && !encryption_keys_whole(slot, status))
+        {
+            ++faults;
+            continue;
+        }
         if (!slot.keys.asks_for_keys())
             continue;
         const PGM_CHAIN_ELEMENT& element = *slot.element;

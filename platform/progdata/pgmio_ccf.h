@@ -9,6 +9,7 @@
 // callers one by one; settings with a setter keep the last value given.
 #pragma once
 
+#include "dset_qnby_dev_options_info.h"
 #include "filepaths.h"
 #include "pgm_chain_element.h"
 #include "pgmio_cpf_advanced_options.h"
@@ -18,9 +19,23 @@
 #include <string>
 #include <vector>
 
-// Options of an added input; no input read here takes any (pass null).
-struct PGMIO_CCF_ADD_FILE_OPTIONS;
+// Options of an added input (null for none): the file feeds a chain
+// output (STAPL or SVF; the first two flags), a reserved flag, the firmware
+// source of the design, a second file (unused), and the remote-update boot
+// image flag. The reader keeps the firmware source with the file
+// (get_file_settings); the chain flags and the boot flag change nothing
+// of how a file is read here.
+struct PGMIO_CCF_ADD_FILE_OPTIONS
+{
+    bool m_chain_output = false;
+    bool m_keep_chain = false;
+    bool m_reserved = false;
+    FIO_PATH m_fw_source;
+    FIO_PATH m_second_file;
+    bool m_rsu_boot = false;
+};
 struct PGMIO_PR_MASK_FILE;
+class PROGDATA_STATUS;
 
 // Whether a path names a binary data file (.bin or .fbin, also compressed
 // as .gz), which add_sof_file reads as raw bytes.
@@ -100,6 +115,135 @@ struct PGMIO_FILE_OPTIONS
     // Converter window: the configuration scheme of an update POF's images
     // (get_ru_info).
     PGMIO_CONFIG_SCHEME m_ru_scheme = PGMIO_AS;
+
+    // Generator requests: the raw-programming-data output made from a
+    // programmer object file, the chain outputs, and the remote-update flag
+    // of the bitstreams (their pages form a remote-update image).
+    bool m_rpd_from_pof = false;
+    bool m_jam_output = false;
+    bool m_jbc_output = false;
+    bool m_svf_output = false;
+    bool m_remote_update = false;
+    uint32_t m_rpd_start_address = 0;
+    // The SVF tuple in the order set_svf_options takes it: a reserved word
+    // (0), the SVF operation (SVFE_OPERATION), the voltage code (0 to 4),
+    // the TCK frequency in Hz, the blank check, and the I/O-configuration
+    // reload (false from the generator).
+    uint32_t m_svf_reserved = 0;
+    int m_svf_operation = 0;
+    int m_svf_voltage = 3;
+    uint32_t m_svf_frequency = 0;
+    bool m_svf_blank_check = false;
+    bool m_svf_iocsr = false;
+    void set_svf_options(uint32_t reserved, int operation, int voltage, uint32_t frequency, bool blank_check,
+                         bool iocsr)
+    {
+        m_svf_reserved = reserved;
+        m_svf_operation = operation;
+        m_svf_voltage = voltage;
+        m_svf_frequency = frequency;
+        m_svf_blank_check = blank_check;
+        m_svf_iocsr = iocsr;
+    }
+};
+
+// A raw data file of a flash partition (hexadecimal records or raw binary
+// bytes) as the generator hands it over: its path, the partition it fills,
+// where it goes (automatic placement, or the offset in the flash) and
+// whether its bytes keep their bit order (false: each byte bit-reversed).
+struct HEX_FILE
+{
+    FIO_PATH path;
+    std::string partition_name;
+    uint32_t address_offset = 0;
+    bool auto_address = true;
+    bool normal_bit_order = false;
+};
+
+// How a page is placed in the flash: automatic (start 0, end 0xFFFFFFFF),
+// start and end given, or start given and the end open.
+enum PGMIO_PAGE_ADDRESS_MODE : unsigned
+{
+    PGMIO_PAGE_ADDRESS_AUTO = 0,
+    PGMIO_PAGE_ADDRESS_START_END = 1,
+    PGMIO_PAGE_ADDRESS_START = 2,
+};
+
+// Signing of a configuration stream: now, with the PEM file's key
+// (pgmio_signature.h makes the signature), or later by the user's own
+// tool. The other texts name what an outside signing tool takes (its
+// public key file, its program and its options); the generator leaves
+// them empty.
+struct PGM_SIGNING_TOOL_SETTINGS
+{
+    bool m_sign_now = false;
+    bool m_sign_later = false;
+    std::string m_pem_file;
+    std::string m_public_key_file;
+    std::string m_tool_path;
+    std::string m_tool_options;
+    bool operator==(const PGM_SIGNING_TOOL_SETTINGS&) const = default;
+};
+
+// One page of a generated setup: its number (the image it is in a
+// remote-update layout), the entry of the page table it fills, the name
+// the user gave its partition, and its placement.
+struct PGMIO_CCF_PAGE
+{
+    bool m_number_set = false;
+    unsigned m_number = 0;
+    bool m_in_table = false;
+    unsigned m_table_entry = 0;
+    std::string m_user_name;
+    PGMIO_PAGE_ADDRESS_MODE m_addr_scheme = PGMIO_PAGE_ADDRESS_AUTO;
+    uint32_t m_start = 0;
+    uint32_t m_end = 0xFFFFFFFF;
+    uint32_t m_extra_space = 0;
+};
+
+// A flash partition that holds no page: reserved room, or a raw file's.
+struct PGMIO_CCF_PARTITION
+{
+    std::string m_name;
+    PGMIO_PAGE_ADDRESS_MODE m_addr_scheme = PGMIO_PAGE_ADDRESS_AUTO;
+    uint32_t m_start = 0;
+    uint32_t m_end = 0xFFFFFFFF;
+    uint32_t m_size = 0;
+};
+
+// A raw data file added with add_hex_file or add_rbf_file.
+struct PGMIO_CCF_RAW_FILE
+{
+    HEX_FILE m_file;
+    bool m_hex = true;
+};
+
+// A partial-masked SRAM object file placed into a flash partition.
+struct PGMIO_CCF_PR_FILE
+{
+    std::string m_path;
+    PGMIO_PAGE_ADDRESS_MODE m_addr_scheme = PGMIO_PAGE_ADDRESS_AUTO;
+    uint32_t m_start = 0;
+    uint32_t m_end = 0xFFFFFFFF;
+    std::string m_partition;
+};
+
+// The security and image settings of one added programming file (its
+// file index and page); keys and security options go to its element.
+struct PGMIO_CCF_FILE_SETTINGS
+{
+    bool m_encrypted = false;
+    bool m_volatile_key = true;
+    bool m_signing_set = false;
+    PGM_SIGNING_TOOL_SETTINGS m_signing;
+    FIO_PATH m_zek_path;
+    FIO_PATH m_password_path;
+    std::string m_fw_source;
+    bool m_finalize_encryption_later = false;
+    bool m_gen_zcrypt_lockto = false;
+    FIO_PATH m_gen_zcrypt_lockto_path;
+    bool m_use_zcrypt_lockto = false;
+    FIO_PATH m_use_zcrypt_lockto_path;
 };
 
 class PGMIO_CCF
@@ -171,6 +315,8 @@ public:
     // The elements at a page and width position, in the order added; the
     // setup keeps owning them.
     std::vector<PGM_CHAIN_ELEMENT*> get_device_chain(unsigned page, unsigned position) const;
+    // Every element of a page, width position by position.
+    std::vector<PGM_CHAIN_ELEMENT*> get_page_chain(unsigned page) const;
     // Cascaded serial flash devices the outputs need (one device here).
     unsigned get_n_cascaded_devices() const { return 1; }
 
@@ -233,8 +379,9 @@ public:
     const std::vector<unsigned>& get_rankings() const { return m_rankings; }
     void set_rankings(std::vector<unsigned> rankings) { m_rankings = std::move(rankings); }
     void reverse_rankings();
-    // Devices that ask for keys must hold them whole, or their outputs would
-    // be written in the clear: the faults, each posted unless quiet.
+    // Devices that ask for keys, and files marked encrypted (set_encrypted),
+    // must hold their keys whole, or their outputs would be written in the
+    // clear: the faults, each posted unless quiet.
     unsigned check_device_keys(bool quiet) const;
 
     // The configuration scheme the outputs are for; set_default_prog_mode
@@ -273,7 +420,119 @@ public:
     // as an error of the layer (0 when the outputs asked for can be made).
     unsigned precheck_list(bool quiet);
 
+    // ------------------------------------------------ generated setups
+    // (pgmio_ccf_pages.cpp) What the generator and the converter window set
+    // for a setup of several pages and flash partitions. Per-file setters
+    // take (value, file index, 0, page): the file index is the width
+    // position of the file on its page (add_sof_file with that position),
+    // so each file's element is get_device_chain(page, file index)[0]; a
+    // file that was not added is an internal error. The writers honour
+    // what they read back here: a .jic places pages and raw files at their
+    // addresses and lists them in its .map (pgmio_flash_image.cpp).
+    void set_output_file(const FIO_PATH& output) { m_output = output; }
+    const FIO_PATH& get_output_file() const { return m_output; }
+    // The page later calls address; a page past get_n_pages() is refused.
+    void set_page(unsigned page) { m_current_page = page; }
+    unsigned get_page() const { return m_current_page; }
+    bool set_page_number(unsigned number, unsigned page);
+    void set_page_table(unsigned entry, unsigned page);
+    void set_page_user_name(const std::string& name, unsigned page);
+    void set_addr_scheme(unsigned page, unsigned mode);
+    void set_start_address(uint32_t address, unsigned page);
+    void set_end_address(uint32_t address, unsigned page);
+    void set_requested_extra_space(uint32_t bytes, unsigned page);
+    // The settings of a page (a default page when none were set).
+    PGMIO_CCF_PAGE get_page_settings(unsigned page) const;
+    // A partition without a page; the first number (all, 0xFFFFFFFF) is
+    // the flash of a cascade. False for a partition name given twice.
+    bool add_partition(unsigned flash, const std::string& name, unsigned mode, uint32_t start, uint32_t end, uint32_t size);
+    const std::vector<PGMIO_CCF_PARTITION>& get_partitions() const { return m_partitions; }
+    // Raw data files of partitions: the offset is where the file's data
+    // starts in the flash (0 for automatic placement). False for a missing
+    // file, with the fault posted.
+    bool add_hex_file(const HEX_FILE& file, unsigned flash, uint32_t offset);
+    bool add_rbf_file(const HEX_FILE& file, unsigned flash, uint32_t offset);
+    const std::vector<PGMIO_CCF_RAW_FILE>& get_raw_files() const { return m_raw_files; }
+    // A partial-masked SRAM object file of a partition; read and checked by
+    // its writer. False for a missing file.
+    bool add_pr_sof_file(const std::string& path, unsigned flash, unsigned mode, uint32_t start, uint32_t end,
+                         const std::string& partition);
+    const std::vector<PGMIO_CCF_PR_FILE>& get_pr_sof_files() const { return m_pr_sof_files; }
+    // An element made by the caller, on the current page (set_page) at
+    // width position 0; the setup owns it afterwards (also when refused:
+    // a null element is refused).
+    bool add_chain_element(PGM_CHAIN_ELEMENT* element, unsigned, unsigned, unsigned);
+    // The reserved option area of a flash and the boot-information file.
+    void set_option_area(bool on, uint32_t start)
+    {
+        m_option_area = on;
+        m_option_start = start;
+    }
+    bool get_option_area() const { return m_option_area; }
+    uint32_t get_option_start_address() const { return m_option_start; }
+    void set_boot_info_file(const FIO_PATH& path) { m_boot_info_file = path; }
+    const FIO_PATH& get_boot_info_file() const { return m_boot_info_file; }
+    // The flash device and the helper (flash loader) device, the helper
+    // image request and its output, the flash's internal-configuration
+    // options (kept by value).
+    void set_device(const std::string& name) { m_device_name = name; }
+    const std::string& get_device() const { return m_device_name; }
+    void set_hlpr_device(const std::string& name) { m_hlpr_device = name; }
+    const std::string& get_hlpr_device() const { return m_hlpr_device; }
+    void set_hlpr_file(const FIO_PATH& path) { m_hlpr_file = path; }
+    const FIO_PATH& get_hlpr_file() const { return m_hlpr_file; }
+    void set_qnby_dev_options(const DSET_QNBY_DEV_OPTIONS_INFO& options)
+    {
+        m_qnby_options = options;
+        m_qnby_options_set = true;
+    }
+    const DSET_QNBY_DEV_OPTIONS_INFO* get_qnby_dev_options() const
+    {
+        return m_qnby_options_set ? &m_qnby_options : nullptr;
+    }
+    // Secondary outputs: the memory map (.map) and the secondary raw
+    // programming data; an empty path is the output's name with its
+    // extension.
+    void set_memory_map_path(const FIO_PATH& path) { m_memory_map_path = path; }
+    const FIO_PATH& get_memory_map_path() const { return m_memory_map_path; }
+    void set_sec_rpd_path(const FIO_PATH& path) { m_sec_rpd_path = path; }
+    const FIO_PATH& get_sec_rpd_path() const { return m_sec_rpd_path; }
+    // Per added file: keys (the key files and ids; the key's digits go to
+    // the element), security options, signing, the encryption key file, the
+    // password file, the firmware source and the lock files.
+    void set_keyf1_path(const FIO_PATH& path, unsigned file, unsigned, unsigned page);
+    void set_keyf2_path(const FIO_PATH& path, unsigned file, unsigned, unsigned page);
+    void set_key1_id(const std::string& id, unsigned file, unsigned, unsigned page);
+    void set_key2_id(const std::string& id, unsigned file, unsigned, unsigned page);
+    void set_encrypted(bool on, unsigned file, unsigned, unsigned page);
+    void set_volatile_encryption(bool on, unsigned file, unsigned, unsigned page);
+    void set_zcrypt_security_opt(unsigned option, unsigned level, unsigned file, unsigned, unsigned page);
+    void set_signing_tool(const PGM_SIGNING_TOOL_SETTINGS& settings, unsigned file, unsigned, unsigned page);
+    void set_zek_path(const FIO_PATH& path, unsigned file, unsigned, unsigned page);
+    void set_password_path(const FIO_PATH& path, unsigned file, unsigned, unsigned page);
+    void set_fw_source(const std::string& path, unsigned file, unsigned, unsigned page);
+    void set_finalize_encryption_later(bool on, unsigned file, unsigned, unsigned page);
+    void set_gen_zcrypt_lockto(bool on, unsigned file, unsigned, unsigned page);
+    void set_gen_zcrypt_lockto_path(const FIO_PATH& path, unsigned file, unsigned, unsigned page);
+    void set_use_zcrypt_lockto(bool on, const FIO_PATH& path, unsigned file, unsigned, unsigned page);
+    const PGMIO_CCF_FILE_SETTINGS& get_file_settings(unsigned file, unsigned page) const;
+    // The application image of a remote-update layout and its boot loader.
+    void set_app_image_path(const FIO_PATH& path) { m_app_image = path; }
+    void set_app_image_hps_path(const FIO_PATH& path) { m_app_image_hps = path; }
+    void set_app_image_only(bool on) { m_app_image_only = on; }
+    const FIO_PATH& get_app_image_path() const { return m_app_image; }
+    const FIO_PATH& get_app_image_hps_path() const { return m_app_image_hps; }
+    bool get_app_image_only() const { return m_app_image_only; }
+
     // Plain flags of the setup.
+    // Generator requests: the memory map and secondary raw programming data
+    // (beside m_memory_map_file), the helper image, the JTAG indirect
+    // configuration file's options, the zek and the raw programming data's
+    // bit order (true: each byte as in the .rbf).
+    bool m_sec_rpd = false;
+    bool m_helper_image = false;
+    bool m_jic_options = false;
+    bool m_rpd_normal_bit_order = false;
     bool m_hps_iocsr = false;
     bool m_pof_input = false;
     bool m_memory_map_file = false;
@@ -296,8 +555,30 @@ private:
         std::unique_ptr<PGM_CHAIN_ELEMENT> element;
         std::string source;
         PGMIO_CCF_DEVICE_KEYS keys;
+        PGMIO_CCF_FILE_SETTINGS settings;
     };
     const SLOT& slot_of(unsigned device, unsigned position, unsigned page) const;
+    SLOT& file_slot(unsigned file, unsigned page);
+    bool encryption_keys_whole(const SLOT& slot, const PROGDATA_STATUS& status) const;
+    PGMIO_CCF_PAGE& page_of(unsigned page);
+    unsigned m_current_page = 0;
+    std::vector<PGMIO_CCF_PAGE> m_pages;
+    std::vector<PGMIO_CCF_PARTITION> m_partitions;
+    std::vector<PGMIO_CCF_RAW_FILE> m_raw_files;
+    std::vector<PGMIO_CCF_PR_FILE> m_pr_sof_files;
+    bool m_option_area = false;
+    uint32_t m_option_start = 0;
+    FIO_PATH m_boot_info_file;
+    std::string m_device_name;
+    std::string m_hlpr_device;
+    FIO_PATH m_hlpr_file;
+    DSET_QNBY_DEV_OPTIONS_INFO m_qnby_options;
+    bool m_qnby_options_set = false;
+    FIO_PATH m_memory_map_path;
+    FIO_PATH m_sec_rpd_path;
+    FIO_PATH m_app_image;
+    FIO_PATH m_app_image_hps;
+    bool m_app_image_only = false;
     PGMIO_CPF_ADVANCED_OPTIONS* m_advanced = nullptr;
     unsigned m_format_level = 10;
     std::vector<PGMIO_CCF_HEX_FILE> m_hex_files;

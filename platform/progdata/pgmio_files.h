@@ -81,6 +81,9 @@ public:
     // writers of files that carry them inside, such as a flash image. The
     // same key check first; false, with the fault posted, when refused.
     static bool sram_output_bytes(const PGMIO_CCF& setup, std::vector<uint8_t>& out);
+    // The same for one element of a setup of several pages (a flash image).
+    static bool element_output_bytes(const PGMIO_CCF& setup, const PGM_CHAIN_ELEMENT& element,
+                                     std::vector<uint8_t>& out);
     // converter (pgmio_brelk_flash_data.cpp): the .pof content of a flash
     // CPLD (user families 63 and 44) from its SRAM object data, in the
     // layout the CPLD algorithms program: block 0 the configuration flash
@@ -103,6 +106,29 @@ private:
     const PGM_DEVICE* m_device;
     std::string m_die_name;
 };
+
+// (pgmio_flash_image.cpp) The JTAG indirect configuration file (.jic) of
+// a generated setup: the flash image of the setup's flash device
+// (set_device), read by the flash loader of its helper device
+// (set_hlpr_device). Pages, raw files and partitions are placed in the
+// order fixed addresses first (a page or partition of address mode 1 or 2
+// at its start; mode 1 must end by its end), then automatic ones, each at
+// the lowest free 64 KiB boundary. A page holds its first file's bytes as
+// convert_sram_files would write them (compressed and encrypted as asked);
+// a raw file its data: a hexadecimal file's bytes from its lowest address
+// on, a raw binary file's bytes, each byte bit-reversed unless the file
+// keeps its bit order. Bytes between are erased (0xFF); the image ends with
+// its last placed byte. With the memory-map request (m_memory_map_file) the
+// .map beside it (or at its path) lists each block a line:
+//   BLOCK<TAB>START ADDRESS<TAB>END ADDRESS
+//   <name><TAB>0x%08X<TAB>0x%08X
+// with the page's user name ("Page_<n>" without one), the raw file's or
+// partition's name and, last, "OPTIONS" for the option area. Both files
+// are written beside their names and renamed into place; a failure leaves
+// neither. False, with the fault posted, for blocks that overlap or pass
+// the flash's end and for contents this version does not write
+// (partial-masked files, a boot-information file).
+bool pgmio_write_flash_image(PGMIO_CCF& setup);
 
 struct PGMIO_F2P_FAMILY_ROW;
 struct PGMIO_F2P_DIE_ROW;

@@ -175,12 +175,16 @@ bool hexout(const PGMIO_FILE_OPTIONS& options, const std::string& path, const OU
     return write_hex_records(path, reversed.data(), reversed.size(), uint32_t(start + 1 - bytes.size), status);
 }
 
+bool element_bytes(const PGMIO_CCF& setup, const PGM_CHAIN_ELEMENT& element, OUTPUT_BYTES& bytes,
+                   const PROGDATA_STATUS& status);
+
 // The bytes of the outputs: a partial image's PR stream (a PPB conversion,
 // pgmio_strict_preservation_bits.h), or the one element's configuration
 // data, compressed when the setup asks, encrypted when it holds a key.
 bool output_bytes(const PGMIO_CCF& setup, OUTPUT_BYTES& bytes, const PROGDATA_STATUS& status)
 {
-    const std::vector<PGM_CHAIN_ELEMENT*> chain = setup.get_device_chain(0, 0);
+    // Every file of the first page: a single-stream output takes one.
+    const std::vector<PGM_CHAIN_ELEMENT*> chain = setup.get_page_chain(0);
     if (chain.empty() && setup.get_pr_image() != nullptr)
     {
         bytes.own = PGMIO_PR_INTERFACE::pr_stream(*setup.get_pr_image());
@@ -188,10 +192,16 @@ bool output_bytes(const PGMIO_CCF& setup, OUTPUT_BYTES& bytes, const PROGDATA_ST
         bytes.size = bytes.own.size();
         return true;
     }
-    if (chain.size() != 1 || chain[0]->get_bitfield() == nullptr ||
-        chain[0]->get_bitfield()->get_cff_base_address() == nullptr)
+    if (chain.size() != 1)
         return status.fail(PROGDATA_MSG_FILE_NO_DEVICE, "The conversion holds no configuration data to write");
-    const PGM_CHAIN_ELEMENT& element = *chain[0];
+    return element_bytes(setup, *chain[0], bytes, status);
+}
+
+bool element_bytes(const PGMIO_CCF& setup, const PGM_CHAIN_ELEMENT& element, OUTPUT_BYTES& bytes,
+                   const PROGDATA_STATUS& status)
+{
+    if (element.get_bitfield() == nullptr || element.get_bitfield()->get_cff_base_address() == nullptr)
+        return status.fail(PROGDATA_MSG_FILE_NO_DEVICE, "The conversion holds no configuration data to write");
     const PGMIO_BITFIELD& data = *element.get_bitfield();
     bytes.data = data.get_cff_base_address();
     bytes.size = size_t((data.get_cff_bit_count() + 7) / 8);
@@ -282,9 +292,26 @@ bool PGMIO_F2P::sram_output_bytes(const PGMIO_CCF& setup, std::vector<uint8_t>& 
     return true;
 }
 
+bool PGMIO_F2P::element_output_bytes(const PGMIO_CCF& setup, const PGM_CHAIN_ELEMENT& element,
+                                     std::vector<uint8_t>& out)
+{
+    const PROGDATA_STATUS status(nullptr, false);
+    OUTPUT_BYTES bytes;
+    if (setup.check_device_keys(false) != 0 || !element_bytes(setup, element, bytes, status))
+        return false;
+    if (bytes.own.empty())
+        out.assign(bytes.data, bytes.data + bytes.size);
+    else
+        out.swap(bytes.own);
+    return true;
+}
+
 bool PGMIO_F2P::convert_sram_files(PGMIO_CCF& setup)
 {
     const PROGDATA_STATUS status(nullptr, false);
+    // A flash image of pages and raw files has a writer of its own.
+    if (setup.get_file_options()->m_jic_output)
+        return pgmio_write_flash_image(setup);
     OUTPUT_BYTES bytes;
     if (!checked_output_bytes(setup, bytes, status))
         return false;

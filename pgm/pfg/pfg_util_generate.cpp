@@ -1,0 +1,324 @@
+// Output-file generation: each output of a project, once per bitstream
+// index, through its conversion setup and the programming-data writers.
+//
+// Where the generator's contract leaves cases open this unit is strict: an
+// output fails when any of its indexes fails (each index is still made),
+// and a failed output leaves no file it wrote behind; the chain outputs
+// (STAPL, byte-code STAPL, SVF) take the one input file whatever the
+// number of outputs, free the elements they make, and refuse an empty
+// chain, a SOF output over several inputs and a fuse or key input without
+// device with GENERIC_ERROR instead of an internal error.
+#include "pfg_util.h"
+
+#include "pfg_db.h"
+#include "pfg_db_util.h"
+#include "pfg_file_assistant_rows.h"
+#include "pfg_msgs.h"
+#include "pfg_util_rules.h"
+
+#include "bitasm.h"
+#include "genutil.h"
+#include "pgm_common_export.h"
+#include "pgmio_ccf.h"
+#include "pgmio_cdf.h"
+#include "pgmio_cmd_ln_interface.h"
+#include "pgmio_files.h"
+#include "pgmio_pr_interface.h"
+#include "pgmio_svf.h"
+
+#include <sys/stat.h>
+
+#include <memory>
+
+namespace {
+
+struct CCF_DELETER
+{
+    void operator()(PGMIO_CCF* setup) const { PFG_UTIL::delete_ccf(setup); }
+};
+using CCF_PTR = std::unique_ptr<PGMIO_CCF, CCF_DELETER>;
+
+PFG_FILE_TYPE type_of(const PGM_COMMON_XML_PFG_OUTPUT_FILE* output_file)
+{
+    return PFG_DB_UTIL::get_pfg_file_type_enum(PGM_COMMON_XML_ENUM(output_file->attribute.type));
+}
+
+FIO_PATH output_path(const PGM_COMMON_XML_PFG_OUTPUT_FILE* output_file)
+{
+    return FIO_PATH(output_file->attribute.directory,
+                    output_file->attribute.name + fio_get_extension_string(PFG_DB::get_fio_ext_enum(type_of(output_file))));
+}
+
+bool generic_error(const FIO_PATH& output, const std::string& reason)
+{
+    pfg_post(MSG_PFG::E::GENERIC_ERROR(output.fullpath(), reason));
+    return false;
+}
+
+bool is_conversion_type(PFG_FILE_TYPE type)
+{
+    switch (type)
+    {
+    case PFG_RBF_FILE_TYPE:
+    case PFG_HEX_FILE_TYPE:
+    case PFG_TTF_FILE_TYPE:
+    case PFG_JIC_FILE_TYPE:
+    case PFG_POF_FILE_TYPE:
+    case PFG_RPD_FILE_TYPE:
+    case PFG_PERIPH_RBF_FILE_TYPE:
+    case PFG_PERIPH_JIC_FILE_TYPE:
+    case PFG_PERIPH_POF_FILE_TYPE:
+    case PFG_PERIPH_RPD_FILE_TYPE:
+    case PFG_HELPER_RBF_FILE_TYPE:
+    case PFG_HELPER_RBF_CMD_FILE_TYPE: return true;
+    default: return false;
+    }
+}
+
+bool is_pr_type(PFG_FILE_TYPE type)
+{
+    return type == PFG_PMSF_FILE_TYPE || type == PFG_MERGED_MSF_FILE_TYPE || type == PFG_MERGED_PMSF_FILE_TYPE ||
+           type == PFG_PRRBF_FILE_TYPE;
+}
+
+// The files one output writes, as they stood before it ran, so a failed
+// output removes what it wrote and leaves an older file it did not touch.
+class OUTPUT_FILES
+{
+public:
+    void watch(const FIO_PATH& path)
+    {
+        const std::string file = path.fullpath();
+        for (const WATCHED& watched : m_files)
+            if (watched.path == file)
+                return;
+        struct stat before;
+        const bool existed = ::stat(file.c_str(), &before) == 0;
+        m_files.push_back({file, existed, existed ? before.st_mtim : timespec{}, existed ? before.st_ino : 0});
+    }
+    void remove_written() const
+    {
+        for (const WATCHED& watched : m_files)
+        {
+            struct stat now;
+            if (::stat(watched.path.c_str(), &now) != 0)
+                continue;
+            const bool same = watched.existed && now.st_ino == watched.inode &&
+                              now.st_mtim.tv_sec == watched.mtime.tv_sec && now.st_mtim.tv_nsec == watched.mtime.tv_nsec;
+            if (!same)
+                FIO_FILE_SYSTEM::remove(watched.path);
+        }
+    }
+
+private:
+    struct WATCHED
+    {
+        std::string path;
+        bool existed;
+        timespec mtime;
+        ino_t inode;
+    };
+    std::vector<WATCHED> m_files;
+};
+
+void watch_setup_files(OUTPUT_FILES& files, const PGMIO_CCF& setup)
+{
+    files.watch(setup.get_output_file());
+    if (setup.m_memory_map_file)
+    {
+        FIO_PATH map = setup.get_memory_map_path();
+        if (map.fullpath().empty())
+        {
+            map = setup.get_output_file();
+            map.extension("map");
+        }
+        files.watch(map);
+    }
+    if (!setup.get_kpf_path().fullpath().empty())
+        files.watch(setup.get_kpf_path());
+}
+
+// A SOF output: the input SRAM object file with its boot loader.
+bool embed_boot_loader(PGM_COMMON_XML_PFG_PFG* object, const FIO_PATH& output, bool earlier_failed)
+{
+    const PFG_XML_PATH_LIST paths = PFG_FILE_ASSISTANT::get_path_elements(object);
+    if (paths.size() != 1)
+        return generic_error(output, "An SRAM object file output takes exactly one input file, not " +
+                                         std::to_string(paths.size()));
+    const std::string& boot_loader = paths[0]->attribute.hps_path;
+    if (boot_loader.empty())
+        return !earlier_failed &&
+               generic_error(output, "No supported option is specified, thus, no change on input file");
+    const std::string error =
+        BITASM_MGR::embedded_bootloader_into_sof(paths[0]->value, output.fullpath(), boot_loader);
+    return error.empty() || generic_error(output, error);
+}
+
+// The chain elements a chain output made itself; the setup's stay its own.
+class OWNED_CHAIN
+{
+public:
+    ~OWNED_CHAIN()
+    {
+        for (PGM_CHAIN_ELEMENT* element : m_owned)
+            delete element;
+    }
+    void own(PGM_CHAIN_ELEMENT* element)
+    {
+        m_owned.push_back(element);
+        chain.push_back(element);
+    }
+    void own_all()
+    {
+        m_owned = chain;
+    }
+    std::vector<PGM_CHAIN_ELEMENT*> chain;
+
+private:
+    std::vector<PGM_CHAIN_ELEMENT*> m_owned;
+};
+
+bool element_of_file(OWNED_CHAIN& owned, const FIO_PATH& input, const FIO_PATH& output)
+{
+    auto element = std::make_unique<PGM_CHAIN_ELEMENT>();
+    element->set_filename(input.fullpath());
+    if (!PGM_CHAIN_ELEMENT::create_chain_element(element.get(), true, nullptr, true, PGMIO_CONFIG_SCHEME(0), false,
+                                                 false))
+        return generic_error(output, "The key-programming file " + input.fullpath() + " cannot be read");
+    element->set_flags(element->get_flags() | 1);
+    owned.own(element.release());
+    return true;
+}
+
+bool build_chain(PGM_COMMON_XML_PFG_PFG* object, PGMIO_CCF& setup, PFG_FILE_TYPE type, const FIO_PATH& input,
+                 const FIO_PATH& output, OWNED_CHAIN& owned)
+{
+    switch (pfg_extension_of(input))
+    {
+    case PFG_EXT_CDF:
+    {
+        PGM_PROGRAMMING_MODE mode{};
+        const bool read = PGMIO_CDF::read(input.fullpath(), mode, owned.chain, nullptr, false);
+        owned.own_all();
+        return read;
+    }
+    case PFG_EXT_EKP: return element_of_file(owned, input, output);
+    case PFG_EXT_ZKY:
+    case PFG_EXT_ZEK:
+    case PFG_EXT_FUSE:
+    {
+        const PGM_COMMON_XML_PFG_OUTPUT_FILE* first = PFG_FILE_ASSISTANT::get_output_file_element(object, type);
+        if (first == nullptr || first->attribute.device.empty())
+            return generic_error(output, "The input file " + input.filename() + " needs the output's device");
+        return generic_error(output, "No helper image of device " + first->attribute.device + " is installed");
+    }
+    default:
+        owned.chain = setup.get_device_chain(0, 0);
+        if (type == PFG_SVF_FILE_TYPE && !owned.chain.empty())
+        {
+            const PGMIO_FILE_OPTIONS& options = *setup.get_file_options();
+            owned.chain[0]->set_operation_mask(PGMIO_SVF::convert_svfe_op_to_pgm_op_mask(
+                SVFE_OPERATION(options.m_svf_operation), options.m_svf_blank_check));
+        }
+        return true;
+    }
+}
+
+bool write_chain_output(PGM_COMMON_XML_PFG_PFG* object, PGMIO_CCF& setup, PFG_FILE_TYPE type)
+{
+    const FIO_PATH output = setup.get_output_file();
+    const PFG_PATH_LIST inputs = PFG_FILE_ASSISTANT::get_input_file_path(object);
+    if (inputs.size() != 1)
+        return generic_error(output, "A chain output takes exactly one input file, not " +
+                                         std::to_string(inputs.size()));
+    OWNED_CHAIN owned;
+    if (!build_chain(object, setup, type, inputs[0], output, owned))
+        return false;
+    if (owned.chain.empty())
+        return generic_error(output, "The chain of " + inputs[0].filename() + " holds no device");
+    bool written = false;
+    if (type == PFG_SVF_FILE_TYPE)
+    {
+        const PGMIO_FILE_OPTIONS& options = *setup.get_file_options();
+        PGMIO_SVF writer(options.m_svf_operation, options.m_svf_blank_check, long(options.m_svf_frequency),
+                         options.m_svf_voltage, options.m_svf_iocsr);
+        written = writer.create_output_file(
+            &owned.chain, PGMIO_SVF::convert_uint_to_frequency_string(options.m_svf_frequency), output);
+    }
+    else
+    {
+        PGM_CHAIN_ELEMENT& first = *owned.chain[0];
+        first.set_flags(first.get_flags() | 1);
+        // An element read from a programming file asks for what the file
+        // is made for: configuring its device.
+        if (first.get_operation_mask() == 0)
+            first.set_operation_mask(PGM_OP_PROGRAM);
+        written = PGMIO_CMD_LN_INTERFACE::create_output_file(&owned.chain, output);
+    }
+    if (!written)
+        pfg_post(MSG_PFG::E::CAN_NOT_GENERATE(output.fullpath()));
+    return written;
+}
+
+// One bitstream index of an output, with a setup of its own.
+bool generate_index(PGM_COMMON_XML_PFG_PFG* object, PGM_COMMON_XML_PFG_OUTPUT_FILE* output_file, unsigned index,
+                    OUTPUT_FILES& files)
+{
+    const PFG_FILE_TYPE type = type_of(output_file);
+    PGMIO_CCF* made = nullptr;
+    const bool converted = PFG_UTIL::convert_pfg_to_ccf(object, output_file, index, &made);
+    const CCF_PTR setup(made);
+    watch_setup_files(files, *setup);
+    if (!converted)
+        return false;
+    if (is_pr_type(type))
+        return PGMIO_PR_INTERFACE::process_pr_commands(setup.get());
+    if (output_file->attribute.cvp && !PFG_UTIL::convert_pfg_to_ccf_setup_cvp(setup.get()))
+        return false;
+    if (output_file->attribute.hps && !PFG_UTIL::convert_pfg_to_ccf_setup_hps(setup.get()))
+        return false;
+    if (is_conversion_type(type))
+        return PGMIO_F2P::convert_sram_files(*setup) && setup->generate_key_prog_file(setup->get_output_file());
+    if (type == PFG_EKP_FILE_TYPE)
+    {
+        const PFG_PATH_LIST inputs = PFG_FILE_ASSISTANT::get_input_file_path(object);
+        PFG_CHECK(inputs.size() == 1, "paths.size() == 1");
+        return setup->generate_key_prog_file(inputs[0]);
+    }
+    if (type == PFG_JAM_FILE_TYPE || type == PFG_JBC_FILE_TYPE || type == PFG_SVF_FILE_TYPE)
+        return write_chain_output(object, *setup, type);
+    MSG_INTERNAL_ERROR::report(stl_sprintf("Unrecognized output file type %d", int(type)).c_str(), "PFG_COMMON",
+                               __FILE_NAME__, __LINE__);
+    return false;
+}
+
+}  // namespace
+
+bool PFG_UTIL::generate(PGM_COMMON_XML_PFG_PFG* object)
+{
+    PFG_CHECK(object != nullptr, "object");
+    for (PGM_COMMON_XML_PFG_OUTPUT_FILE* output_file : PFG_FILE_ASSISTANT::get_output_file_elements(object))
+        if (!generate_output_file(object, output_file))
+            return false;
+    return true;
+}
+
+bool PFG_UTIL::generate_output_file(PGM_COMMON_XML_PFG_PFG* object, PGM_COMMON_XML_PFG_OUTPUT_FILE* output_file)
+{
+    PFG_CHECK(object != nullptr, "object");
+    PFG_CHECK(output_file != nullptr, "output_file");
+    const size_t count = std::max<size_t>(1, output_file->bitstream_id.size());
+    OUTPUT_FILES files;
+    files.watch(output_path(output_file));
+    bool result = true;
+    for (unsigned index = 0; index < count; ++index)
+    {
+        const bool ok = type_of(output_file) == PFG_SOF_FILE_TYPE
+                            ? embed_boot_loader(object, output_path(output_file), !result)
+                            : generate_index(object, output_file, index, files);
+        result = result && ok;
+    }
+    if (!result)
+        files.remove_written();
+    return result;
+}

@@ -1,0 +1,115 @@
+// Key files through PFG_KEY_FILE_ASSISTANT: the cases of the format as a
+// table over real files, the round trip of the writer, and the writer's
+// care for the keys it holds (owner-only file, whole or not at all).
+#include "pfg_key_file_assistant.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+const std::string KEY64 = "0123456789abcdef0123456789ABCDEF0123456789abcdef0123456789ABCDEF";
+
+class PfgKeyFile : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_dir = std::filesystem::temp_directory_path() / ("pfg_keys_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(m_dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(m_dir); }
+    std::string file(const std::string& name, const std::string& text)
+    {
+        const std::string path = (m_dir / name).string();
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+    std::string path(const std::string& name) const { return (m_dir / name).string(); }
+    std::filesystem::path m_dir;
+};
+
+TEST_F(PfgKeyFile, FilesReadAsTheFormatSays)
+{
+    struct CASE
+    {
+        const char* name;
+        std::string text;
+        unsigned bits;
+        bool result;
+        PFG_KEY_MAP keys;
+    };
+    const CASE cases[] = {
+        {"the first B/4 digits kept as written", "k1 " + KEY64 + "77 more\n", 256, true, {{"k1", KEY64}}},
+        {"63 digits are invalid", "k1 " + KEY64.substr(0, 63) + "\n", 256, false, {}},
+        {"a digit that is no hexadecimal digit", "k1 " + KEY64.substr(0, 10) + "g" + KEY64.substr(11) + "\n", 256,
+         false, {}},
+        {"tabs and blanks separate alike", "\t k1 \t\t " + KEY64.substr(0, 32) + "\nk2 " + KEY64.substr(32) + "\n",
+         128, true, {{"k1", KEY64.substr(0, 32)}, {"k2", KEY64.substr(32)}}},
+        {"the first of two names wins", "k1 " + KEY64.substr(0, 32) + "\nk1 " + KEY64.substr(32) + "\n", 128, true,
+         {{"k1", KEY64.substr(0, 32)}}},
+        {"a line holding only a name makes the file false", "k1 " + KEY64.substr(0, 32) + "\nk2\n", 128, false,
+         {{"k1", KEY64.substr(0, 32)}}},
+        {"comments only: true with the empty name", "# keys\n\n#k1 00\n", 128, true, {{"", ""}}},
+        {"an empty file is false", "", 128, false, {}},
+        {"a blank before '#' makes an entry", " #k1 " + KEY64.substr(0, 32) + "\n", 128, true,
+         {{"#k1", KEY64.substr(0, 32)}}},
+        {"no key bits: an empty key", "k1 zz\n", 0, true, {{"k1", ""}}},
+    };
+    for (const CASE& c : cases)
+    {
+        PFG_KEY_MAP keys;
+        EXPECT_EQ(PFG_KEY_FILE_ASSISTANT::parse_key_file(file("keys.txt", c.text), c.bits, keys), c.result) << c.name;
+        EXPECT_EQ(keys, c.keys) << c.name;
+    }
+}
+
+TEST_F(PfgKeyFile, LookupNeedsAWholeValidFile)
+{
+    const std::string good = file("good.txt", "a " + KEY64 + "\nb " + std::string(64, 'F') + "\n");
+    EXPECT_EQ(PFG_KEY_FILE_ASSISTANT::get_key_from_key_file(good, "a", 256), KEY64);
+    EXPECT_EQ(PFG_KEY_FILE_ASSISTANT::get_key_from_key_file(good, "c", 256), "");
+    // A key listed above an invalid line is not handed out.
+    const std::string bad = file("bad.txt", "a " + KEY64 + "\nb\n");
+    EXPECT_EQ(PFG_KEY_FILE_ASSISTANT::get_key_from_key_file(bad, "a", 256), "");
+    EXPECT_EQ(PFG_KEY_FILE_ASSISTANT::get_key_from_key_file(path("missing.txt"), "a", 256), "");
+}
+
+TEST_F(PfgKeyFile, WrittenFileReadsBackToTheSameMapAndIsTheOwnersAlone)
+{
+    const PFG_KEY_MAP keys = {{"zeta", KEY64}, {"alpha", std::string(64, '0')}};
+    const std::string target = file("out.txt", "old\n");
+    ::chmod(target.c_str(), 0644);
+    ASSERT_TRUE(PFG_KEY_FILE_ASSISTANT::write_key_file(target, keys));
+    std::ifstream in(target);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "alpha\t" + std::string(64, '0') + "\nzeta\t" + KEY64 + "\n");
+    PFG_KEY_MAP read;
+    ASSERT_TRUE(PFG_KEY_FILE_ASSISTANT::parse_key_file(target, 256, read));
+    EXPECT_EQ(read, keys);
+    struct stat info;
+    ASSERT_EQ(::stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    // Nothing is left beside the file.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_dir), std::filesystem::directory_iterator()), 1);
+}
+
+TEST_F(PfgKeyFile, AFailedWriteReportsAndLeavesNoFile)
+{
+    EXPECT_FALSE(PFG_KEY_FILE_ASSISTANT::write_key_file(path("no/such/folder/keys.txt"), {{"a", KEY64}}));
+    // A folder in the way: the new file cannot replace it and goes.
+    std::filesystem::create_directories(m_dir / "taken");
+    EXPECT_FALSE(PFG_KEY_FILE_ASSISTANT::write_key_file(path("taken"), {{"a", KEY64}}));
+    EXPECT_TRUE(std::filesystem::is_directory(m_dir / "taken"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_dir), std::filesystem::directory_iterator()), 1);
+    // A line break in a key would add an entry of its own.
+    EXPECT_FALSE(PFG_KEY_FILE_ASSISTANT::write_key_file(path("keys.txt"), {{"a", KEY64 + "\nb " + KEY64}}));
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "keys.txt"));
+}
+
+}  // namespace

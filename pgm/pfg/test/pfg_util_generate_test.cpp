@@ -1,0 +1,338 @@
+// Generation of a project's outputs end to end, checked through the files
+// written and against programs nobody here wrote: the raw binary and STAPL
+// files are the ones zentrel_cpf writes, OpenOCD plays the SVF through simbitbang into
+// a board of the FPGA alone (simboard shows the image), srec_cat makes the
+// raw data file the flash image carries.
+#include "pfg_key_file_assistant.h"
+#include "pfg_project_test_support.h"
+#include "pfg_util.h"
+
+#include "pgm_programming_data.h"
+#include "simbitbang_openocd.h"
+#include "zentrel_program_test.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A board of one SRAM FPGA (the sample board's ZT1A) alone.
+const char* const LONE_FPGA_BOARD = R"({
+  "name": "lone_zt1a",
+  "cable": {"name": "ByteLancer II", "port": "USB-0", "id": 1, "jtag_clock": 24000000, "clocks": [24000000]},
+  "devices": [
+    {"name": "ZT1A", "model": "sram_fpga", "boundary_length": 64, "config_bits": 1048576, "prepad_bits": 32,
+     "conf_done_cell": 37, "chain_pad_bits": 0, "startup_clocks": 200, "init_wait_us": 1000}
+  ]
+})";
+
+std::vector<uint8_t> bytes_of(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::string text_of(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    return buffer.str();
+}
+
+class PfgUtilGenerate : public ZENTREL_BOARD_TEST
+{
+protected:
+    PfgUtilGenerate() : ZENTREL_BOARD_TEST("pfg_gen_", "sample") {}
+
+    // An SRAM object file of ZT1A; its checksum as pgmfile gives it.
+    std::string make_sof(const std::string& name, const char* seed)
+    {
+        const ZENTREL_PROGRAM_RUN made = tool("pgmfile", {"make", "--device", "ZT1A", "--seed", seed, "-o", name});
+        EXPECT_EQ(made.status, 0) << made.err;
+        return made.out.substr(made.out.rfind(' ') + 1, 8);
+    }
+    std::string at(const std::string& name) const { return (m_dir / name).string(); }
+    void write(const std::string& name, const std::string& text) const { std::ofstream(m_dir / name) << text; }
+    // The project of the body inside <pfg>, "@D@" standing for the folder.
+    PFG_PROJECT project(std::string body)
+    {
+        for (size_t where; (where = body.find("@D@")) != std::string::npos;)
+            body.replace(where, 3, m_dir.string());
+        write("project.pfg", "<pfg version=\"1\">" + body + "</pfg>");
+        PGM_COMMON_XML_PFG_PFG* object = nullptr;
+        EXPECT_TRUE(PFG_UTIL::parse(&object, at("project.pfg")));
+        return PFG_PROJECT(object);
+    }
+};
+
+std::string output(const std::string& name, const std::string& type, const std::string& inside,
+                   const std::string& attributes = "")
+{
+    return "<output_file name=\"" + name + "\" directory=\"@D@\" type=\"" + type + "\"" + attributes + ">" + inside +
+           "</output_file>";
+}
+
+TEST_F(PfgUtilGenerate, OneProjectWritesItsRbfJicMapSvfAndJam)
+{
+    const std::string checksum = make_sof("in.sof", "5");
+    ASSERT_EQ(tool("zentrel_cpf", {"-c", "in.sof", "reference.rbf"}).status, 0);
+    std::vector<uint8_t> data(300);
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = uint8_t(i * 13 + 1);
+    std::ofstream(m_dir / "data.bin", std::ios::binary).write(reinterpret_cast<const char*>(data.data()), 300);
+    // The file's own addresses start at 0x1000; the partition places it.
+    ASSERT_EQ(zentrel_run_in(m_dir, {"srec_cat", "data.bin", "-binary", "-offset", "0x1000", "-o", "data.hex", "-intel"})
+                  .status,
+              0);
+    const PFG_PROJECT object = project(
+        R"(<raw_files><raw_file type="HEX" id="r1">@D@/data.hex</raw_file></raw_files>)"
+        R"(<bitstreams><bitstream id="b1"><path>@D@/in.sof</path></bitstream></bitstreams>)"
+        R"(<assignments><assignment partition_id="P1"><bitstream_id>b1</bitstream_id></assignment>)"
+        R"(<assignment partition_id="DATA"><raw_file_id>r1</raw_file_id></assignment></assignments>)"
+        R"(<flash_devices><flash_loader>ZT1A</flash_loader><flash_device type="MT25QU512" id="F1">)"
+        R"(<partition id="P1" s_addr="0x00000000" e_addr="auto"/><partition id="DATA" s_addr="0x00400000" e_addr="auto"/>)"
+        R"(</flash_device></flash_devices><output_files>)" +
+        output("image", "RBF", "<bitstream_id>b1</bitstream_id>") +
+        output("flash", "JIC", "<secondary_file type=\"MAP\" name=\"flash\"/><flash_device_id>F1</flash_device_id>") +
+        output("prog", "SVF",
+               R"(<file_options operation="P" frequency="10MHz" voltage="3_3V"/><bitstream_id>b1</bitstream_id>)") +
+        output("prog", "JAM", "<bitstream_id>b1</bitstream_id>") + "</output_files>");
+    ASSERT_NE(object, nullptr);
+    MSG_CAPTURE capture;
+    ASSERT_TRUE(PFG_UTIL::generate(object.get())) << ::testing::PrintToString(capture.texts(MSG_KIND_ERROR));
+
+    const std::vector<uint8_t> rbf = bytes_of(m_dir / "image.rbf");
+    EXPECT_EQ(rbf, bytes_of(m_dir / "reference.rbf"));
+
+    PGMIO_BITFIELD jic;
+    ASSERT_TRUE(PGMIO_CONTAINER::read_file(at("flash.jic"), jic));
+    EXPECT_EQ(jic.get_flash_device_name(), "MT25QU512");
+    const PGMIO_SECTION* flash = nullptr;
+    for (unsigned i = 0; i < jic.get_n_sections(); ++i)
+        if (jic.get_section(i)->kind == PGM_POF_BLOCK_FLASH)
+            flash = jic.get_section(i);
+    ASSERT_NE(flash, nullptr);
+    const std::vector<uint8_t> image(flash->data.get_data(), flash->data.get_data() + flash->data.n_bits() / 8);
+    ASSERT_GE(image.size(), 0x400000u + data.size());
+    EXPECT_TRUE(std::equal(rbf.begin(), rbf.end(), image.begin())) << "the bitstream page at 0";
+    EXPECT_TRUE(std::equal(data.begin(), data.end(), image.begin() + 0x400000)) << "the raw data at its offset";
+
+    char expected_map[200];
+    std::snprintf(expected_map, sizeof expected_map,
+                  "BLOCK\tSTART ADDRESS\tEND ADDRESS\nP1\t0x00000000\t0x%08X\nDATA\t0x00400000\t0x0040012B\n",
+                  unsigned(rbf.size() - 1));
+    EXPECT_EQ(text_of(m_dir / "flash.map"), expected_map);
+
+    write("lone.json", LONE_FPGA_BOARD);
+    std::string played;
+    EXPECT_TRUE(simbitbang_svf_plays(at("lone.json"), at("prog.svf"), &played)) << played;
+    const std::string shown = tool("simboard", {"show", at("lone.json")}).out;
+    EXPECT_NE(shown.find("configuration  user mode"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("CRC-32 0x" + checksum), std::string::npos) << shown;
+
+    // The STAPL file of the one device is the converter's for the same input.
+    ASSERT_EQ(tool("zentrel_cpf", {"-c", "in.sof", "reference.jam"}).status, 0);
+    EXPECT_EQ(text_of(m_dir / "prog.jam"), text_of(m_dir / "reference.jam"));
+}
+
+TEST_F(PfgUtilGenerate, EveryBitstreamIndexIsConvertedAndAFailedOneLeavesNoFile)
+{
+    for (const char* seed : {"1", "2", "3"})
+        make_sof(std::string("in") + seed + ".sof", seed);
+    const std::string bitstreams = R"(<bitstreams><bitstream id="b1"><path>@D@/in1.sof</path></bitstream>)"
+                                   R"(<bitstream id="b2"><path>@D@/in2.sof</path></bitstream>)"
+                                   R"(<bitstream id="b3"><path>@D@/in3.sof</path></bitstream>)";
+    // A project file names one bitstream of an output; the tree may name more.
+    const std::string ids = "<bitstream_id>b1</bitstream_id>";
+    const auto name_more = [](PGM_COMMON_XML_PFG_PFG* object) {
+        PGM_COMMON_XML_PFG_OUTPUT_FILE* output = PFG_FILE_ASSISTANT::get_output_file_elements(object)[0];
+        for (const char* id : {"b2", "b3"})
+        {
+            auto* element = new PGM_COMMON_XML_PFG_BITSTREAM_ID(PGM_COMMON_XML_ENUM_BITSTREAM_ID);
+            element->value = id;
+            output->add_child(element);
+        }
+        ASSERT_EQ(output->bitstream_id.size(), 3u);
+    };
+    {
+        const PFG_PROJECT object =
+            project(bitstreams + "</bitstreams><output_files>" + output("out", "RBF", ids) + "</output_files>");
+        name_more(object.get());
+        const std::vector<std::string> lines = debug_lines_of([&] { EXPECT_TRUE(PFG_UTIL::generate(object.get())); });
+        std::vector<std::string> added;
+        for (const std::string& line : lines)
+            if (line.rfind("Successfully add page", 0) == 0)
+                added.push_back(line);
+        ASSERT_EQ(added.size(), 3u);
+        for (unsigned i = 0; i < 3; ++i)
+            EXPECT_NE(added[i].find("in" + std::to_string(i + 1) + ".sof"), std::string::npos) << added[i];
+    }
+    // The second of three fails (its firmware source is missing): the
+    // output fails and leaves no file, though the first and third converted.
+    const std::string failing = R"(<bitstreams><bitstream id="b1"><path>@D@/in1.sof</path></bitstream>)"
+                                R"(<bitstream id="b2"><path fw_source="@D@/none.zip">@D@/in2.sof</path></bitstream>)"
+                                R"(<bitstream id="b3"><path>@D@/in3.sof</path></bitstream>)";
+    fs::remove(m_dir / "out.rbf");
+    const PFG_PROJECT object =
+        project(failing + "</bitstreams><output_files>" + output("out", "RBF", ids) + "</output_files>");
+    name_more(object.get());
+    MSG_CAPTURE capture;
+    EXPECT_FALSE(PFG_UTIL::generate(object.get()));
+    EXPECT_TRUE(capture.contains(MSG_KIND_ERROR, 19516));
+    EXPECT_FALSE(fs::exists(m_dir / "out.rbf"));
+}
+
+TEST_F(PfgUtilGenerate, OrderlyRefusals)
+{
+    make_sof("a.sof", "1");
+    make_sof("b.sof", "2");
+    struct CASE
+    {
+        const char* name;
+        std::string body;
+        unsigned id;
+        std::string text;
+        const char* file;
+    };
+    write("empty.cdf", "ChainDescriptionFile 1;\nMode JTAG;\n");
+    write("keys.fuse", "fuses\n");
+    const std::string one = R"(<bitstreams><bitstream id="b1"><path>@D@/a.sof</path></bitstream></bitstreams>)";
+    const auto only = [](const std::string& file) {
+        return "<bitstreams><bitstream id=\"b1\"><path>@D@/" + file + "</path></bitstream></bitstreams>";
+    };
+    const std::string two = R"(<bitstreams><bitstream id="b1"><path>@D@/a.sof</path><path>@D@/b.sof</path>)"
+                            R"(</bitstream></bitstreams>)";
+    const CASE cases[] = {
+        {"SOF without boot loader", one + "<output_files>" + output("boot", "SOF", "<bitstream_id>b1</bitstream_id>") +
+                                        "</output_files>",
+         20809,
+         "Can't generate programming file @D@/boot.sof - No supported option is specified, thus, no change on input "
+         "file.",
+         "boot.sof"},
+        {"SOF over two inputs", two + "<output_files>" + output("boot", "SOF", "<bitstream_id>b1</bitstream_id>") +
+                                    "</output_files>",
+         20809, "Can't generate programming file @D@/boot.sof - An SRAM object file output takes exactly one input file, not 2.",
+         "boot.sof"},
+        {"CvP over a chain of two", two + "<output_files>" +
+                                        output("cvp", "RBF", "<bitstream_id>b1</bitstream_id>", " cvp=\"true\"") +
+                                        "</output_files>",
+         19516,
+         "Detected Vavarivurir Ivuz Edavivizi settings error: Fail to generate CVP programming files due to there are "
+         "more than one devices in the chain",
+         "cvp.rbf"},
+        {"SVF of a chain without device", only("empty.cdf") + "<output_files>" +
+                                               output("chain", "SVF", "<bitstream_id>b1</bitstream_id>") +
+                                               "</output_files>",
+         20809, "Can't generate programming file @D@/chain.svf - The chain of empty.cdf holds no device.", "chain.svf"},
+        {"JBC of a fuse file without device", only("keys.fuse") + "<output_files>" +
+                                                  output("fuse", "JBC", "<bitstream_id>b1</bitstream_id>") +
+                                                  "</output_files>",
+         20809, "Can't generate programming file @D@/fuse.jbc - The input file keys.fuse needs the output's device.",
+         "fuse.jbc"},
+    };
+    for (const CASE& c : cases)
+    {
+        const PFG_PROJECT object = project(c.body);
+        MSG_CAPTURE capture;
+        EXPECT_FALSE(PFG_UTIL::generate(object.get())) << c.name;
+        std::string text = c.text;
+        for (size_t where; (where = text.find("@D@")) != std::string::npos;)
+            text.replace(where, 3, m_dir.string());
+        EXPECT_TRUE(capture.contains(MSG_KIND_ERROR, c.id)) << c.name;
+        const std::vector<std::string> errors = capture.texts(MSG_KIND_ERROR);
+        EXPECT_NE(std::find(errors.begin(), errors.end(), text), errors.end())
+            << c.name << ": " << ::testing::PrintToString(errors);
+        EXPECT_FALSE(fs::exists(m_dir / c.file)) << c.name;
+    }
+}
+
+TEST_F(PfgUtilGenerate, KeysReachNoMessageAndAnIncompleteKeyWritesNothing)
+{
+    make_sof("in.sof", "4");
+    const std::string key = "00112233445566778899AABBCCDDEEFF00112233445566778899AABBCCDDEEFF";
+    ASSERT_TRUE(PFG_KEY_FILE_ASSISTANT::write_key_file(at("keys.txt"), {{"k1", key}}));
+    const auto body = [](const std::string& name) {
+        return R"(<bitstreams><bitstream id="b1"><path encryption="true" key_file1="@D@/keys.txt" key1=")" + name +
+               R"(">@D@/in.sof</path></bitstream></bitstreams><output_files>)" +
+               output("secret", "RBF", "<bitstream_id>b1</bitstream_id>") + "</output_files>";
+    };
+    {
+        const PFG_PROJECT object = project(body("k1"));
+        MSG_CAPTURE capture(MSG_CAPTURE::WITH_DEBUG);
+        EXPECT_TRUE(PFG_UTIL::generate(object.get()));
+        ASSERT_FALSE(capture.messages().empty());
+        for (const MSG_CAPTURED& message : capture.messages())
+        {
+            EXPECT_EQ(message.text.find(key.substr(0, 16)), std::string::npos) << message.text;
+            EXPECT_EQ(message.text.find("0011223344"), std::string::npos) << message.text;
+        }
+        // The stream is encrypted, not the plain configuration data.
+        const std::vector<uint8_t> secret = bytes_of(m_dir / "secret.rbf");
+        ASSERT_GE(secret.size(), 4u);
+        EXPECT_EQ(std::string(secret.begin(), secret.begin() + 4), "ZENC");
+    }
+    fs::remove(m_dir / "secret.rbf");
+    const PFG_PROJECT object = project(body("absent"));
+    MSG_CAPTURE capture;
+    EXPECT_FALSE(PFG_UTIL::generate(object.get()));
+    const std::vector<std::string> errors = capture.texts(MSG_KIND_ERROR);
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors[0].find("\"absent\""), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find(at("keys.txt")), std::string::npos) << errors[0];
+    EXPECT_FALSE(fs::exists(m_dir / "secret.rbf"));
+}
+
+}  // namespace
+
+namespace {
+
+// The data of the boot-loader packet (tag 74) of an SRAM object file; empty
+// without one.
+std::vector<uint8_t> boot_loader_of(const fs::path& sof)
+{
+    const std::vector<uint8_t> bytes = bytes_of(sof);
+    std::vector<PGMIO_PACKET> packets;
+    std::string error;
+    if (!PGMIO_CONTAINER::split_packets(bytes.data(), bytes.size(), packets, error))
+        return {};
+    for (const PGMIO_PACKET& packet : packets)
+        if (packet.tag == 74)
+            return std::vector<uint8_t>(packet.data, packet.data + packet.length);
+    return {};
+}
+
+TEST_F(PfgUtilGenerate, BootLoadersAreEmbeddedIntoSofOutputsAndPages)
+{
+    make_sof("in.sof", "6");
+    const std::vector<uint8_t> loader = {0xB0, 0x07, 0x10, 0xAD, 0xE4};
+    std::ofstream(m_dir / "boot.bin", std::ios::binary).write(reinterpret_cast<const char*>(loader.data()), 5);
+    ASSERT_EQ(zentrel_run_in(m_dir, {"srec_cat", "boot.bin", "-binary", "-o", "boot.hex", "-intel"}).status, 0);
+    const std::string path = R"(<bitstreams><bitstream id="b1"><path hps_path="@D@/boot.hex">@D@/in.sof</path>)"
+                             R"(</bitstream></bitstreams>)";
+    const auto ends_with_loader = [&](const fs::path& file) {
+        const std::vector<uint8_t> packet = boot_loader_of(file);
+        return packet.size() >= loader.size() && std::equal(loader.begin(), loader.end(), packet.end() - 5);
+    };
+    {
+        const PFG_PROJECT object =
+            project(path + "<output_files>" + output("boot", "SOF", "<bitstream_id>b1</bitstream_id>") +
+                    "</output_files>");
+        EXPECT_TRUE(PFG_UTIL::generate(object.get()));
+        EXPECT_TRUE(ends_with_loader(m_dir / "boot.sof"));
+        EXPECT_TRUE(boot_loader_of(m_dir / "in.sof").empty());
+    }
+    const PFG_PROJECT object =
+        project(path + "<output_files>" + output("image", "RBF", "<bitstream_id>b1</bitstream_id>") +
+                "</output_files>");
+    const std::vector<std::string> lines = debug_lines_of([&] { EXPECT_TRUE(PFG_UTIL::generate(object.get())); });
+    EXPECT_TRUE(ends_with_loader(m_dir / "in_hps_auto.sof"));
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "Successfully add page 0 sof/pof/jic file " + at("in_hps_auto.sof")),
+              lines.end())
+        << ::testing::PrintToString(lines);
+}
+
+}  // namespace

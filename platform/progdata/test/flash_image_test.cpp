@@ -1,0 +1,103 @@
+// The flash image of a generated setup: blocks that overlap, pass the
+// flash's end or outgrow their partition are refused with a message and
+// leave no file; placed ones land where the setup says.
+#include "pgm_programming_data.h"
+#include "pgmio_ccf.h"
+#include "pgmio_files.h"
+#include "test_files.h"
+
+#include "messaging.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct SETUP
+{
+    PGMIO_FILE_OPTIONS options;
+    PGMIO_CCF ccf{FIO_PATH(""), "", &options, 0, 0, false, 10.0, 1.0, false, true};
+};
+
+class ProgdataFlashImage : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_dir = scratch_folder("flash_image");
+        ASSERT_EQ(run_pgmfile("make --device ZT1A --seed 3 -o " + (m_dir / "in.sof").string()), 0);
+        write_bytes(m_dir / "raw.bin", std::vector<uint8_t>(1000, 0x5A));
+    }
+    // A setup of the design on page 0 (placed as given) and the raw file.
+    void fill(SETUP& setup, unsigned mode, uint32_t start, uint32_t end, uint32_t raw_offset)
+    {
+        PGMIO_CCF& ccf = setup.ccf;
+        setup.options.m_jic_output = true;
+        ccf.set_device("ZS16");
+        ccf.set_hlpr_device("ZT1A");
+        ccf.set_output_file(FIO_PATH((m_dir / "out.jic").string()));
+        ccf.set_n_pages(1);
+        FIO_PATH sof((m_dir / "in.sof").string());
+        ASSERT_TRUE(ccf.add_sof_file(&sof, 0, 0, 0, nullptr));
+        ccf.set_addr_scheme(0, mode);
+        ccf.set_start_address(start, 0);
+        ccf.set_end_address(end, 0);
+        HEX_FILE raw;
+        raw.path = FIO_PATH((m_dir / "raw.bin").string());
+        raw.auto_address = false;
+        raw.normal_bit_order = true;
+        raw.partition_name = "RAW";
+        ASSERT_TRUE(ccf.add_rbf_file(raw, 0xFFFFFFFF, raw_offset));
+    }
+    fs::path m_dir;
+};
+
+TEST_F(ProgdataFlashImage, RefusedLayoutsLeaveNoFile)
+{
+    struct CASE
+    {
+        const char* name;
+        unsigned mode;
+        uint32_t start, end, raw_offset;
+        const char* text;
+    };
+    const CASE cases[] = {
+        {"the raw file inside the page", PGMIO_PAGE_ADDRESS_START, 0, 0xFFFFFFFF, 0x100, "overlaps"},
+        {"the page past the flash's end", PGMIO_PAGE_ADDRESS_START, 0x1FF000, 0xFFFFFFFF, 0, "passes the end"},
+        {"the page larger than its partition", PGMIO_PAGE_ADDRESS_START_END, 0x0, 0xFFF, 0x100000,
+         "does not fit between"},
+    };
+    for (const CASE& c : cases)
+    {
+        SETUP setup;
+        fill(setup, c.mode, c.start, c.end, c.raw_offset);
+        MSG_CAPTURE capture;
+        EXPECT_FALSE(PGMIO_F2P::convert_sram_files(setup.ccf)) << c.name;
+        const std::vector<std::string> errors = capture.texts(MSG_KIND_ERROR);
+        ASSERT_EQ(errors.size(), 1u) << c.name;
+        EXPECT_NE(errors[0].find(c.text), std::string::npos) << c.name << ": " << errors[0];
+        EXPECT_FALSE(fs::exists(m_dir / "out.jic")) << c.name;
+    }
+}
+
+TEST_F(ProgdataFlashImage, AutomaticBlocksTakeTheNextFreeBoundary)
+{
+    SETUP setup;
+    fill(setup, PGMIO_PAGE_ADDRESS_AUTO, 0, 0xFFFFFFFF, 0);
+    // The raw file is fixed at 0, so the page moves to the first free 64 KiB.
+    setup.ccf.m_memory_map_file = true;
+    ASSERT_TRUE(PGMIO_F2P::convert_sram_files(setup.ccf));
+    PGMIO_BITFIELD jic;
+    ASSERT_TRUE(PGMIO_CONTAINER::read_file((m_dir / "out.jic").string(), jic));
+    const std::string map = [&] {
+        std::ifstream in(m_dir / "out.map");
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }();
+    EXPECT_EQ(map.rfind("BLOCK\tSTART ADDRESS\tEND ADDRESS\nRAW\t0x00000000\t0x000003E7\nPage_0\t0x00010000\t", 0), 0u)
+        << map;
+}
+
+}  // namespace
