@@ -235,6 +235,34 @@ TEST_F(PgmdPltvExecute, CallersRawFileIsUsedAsItIs)
     EXPECT_THAT(testing::internal::GetCapturedStdout(), HasSubstr("RBF: " + raw + "\n"));
     EXPECT_EQ(converter_runs(), 0u);
     EXPECT_EQ(configurations(0), "1");
+
+    // Another device's stream: the DUT refuses it.
+    const std::string other = m_work + "/other.rbf";
+    ASSERT_EQ(std::system((std::string(ZENTREL_BINARY_DIR) + "/bin/zentrel_cpf -c " + std::string(ZENTREL_BINARY_DIR) +
+                           "/unshipped/pgm_db/dut_OMBVD520Y4.sof " + other + " > /dev/null")
+                              .c_str()),
+              0);
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(m_manager->configure_dut(0, 0, 0, NO_INDEX, NO_INDEX, false, other, false, false, 0, false, nullptr));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(configurations(0), "1");
+}
+
+// A caller's design: its raw file is named after it in the working folder,
+// and every path reaches the converter as one argument, whatever it holds.
+TEST_F(PgmdPltvExecute, CallersDesignInFoldersOfAnyName)
+{
+    const std::string odd = m_root + "/it's a \"$HOME\" `folder`";
+    fs::create_directories(odd + "/work");
+    const std::string design = odd + "/own design.sof";
+    fs::copy_file(std::string(ZENTREL_BINARY_DIR) + "/unshipped/pgm_db/dut_HLCVD410X2.sof", design);
+    fs::current_path(odd + "/work");
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(m_manager->configure_dut(0, 0, 0, NO_INDEX, NO_INDEX, false, design, false, false, 0, false, nullptr));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(recorded(), (std::vector<std::string>{"run zentrel_cpf 94=0", "arg -c", "arg " + design,
+                                                    "arg " + odd + "/work/own design.rbf"}));
+    EXPECT_EQ(configurations(0), "1");
 }
 
 // Super mode over one scheme and the four VCCPGM values of the DUT, each
