@@ -10,6 +10,7 @@
 // through one of its operations leaves no chain lock held and no device open.
 #pragma once
 
+#include "filepaths.h"
 #include "jtaglink.h"
 #include "pgmd_common.h"
 #include "pgmd_vji_state.h"
@@ -115,6 +116,53 @@ public:
     std::string usermode_test(unsigned slot, unsigned selector);
     std::string passive_usermode_test(unsigned slot, unsigned selector, bool page1);
 
+    // Posts a message, appends its text to the list when given, deletes it.
+    static void post_into(MSG_POST* message, std::vector<std::string>* list);
+
+    // Power control of the slot supplies through the outside unit
+    // (pgmd_pltv_power.cpp). powercntl_vantor is true only when the unit's
+    // report confirmed the request; the switch-on command text reaches the
+    // list once per call.
+    bool powercntl_vantor(bool on, std::vector<std::string>* list, const std::string& voltage0,
+                          const std::string& voltage1, const std::string& voltage2, const std::string& voltage3);
+    void create_powercntl_python(FIO_PATH script, std::string output, bool on, const std::string& voltage0,
+                                 const std::string& voltage1, const std::string& voltage2,
+                                 const std::string& voltage3, std::vector<std::string>* list);
+    bool double_confirm_powercntl_vantor(bool on, const std::string* data, unsigned count);
+    void create_powercntl_perl(FIO_PATH script, bool on);
+    bool powercycle_pellam(bool separate, bool repeat);
+    // The folders of the power scripts and of the remote-update scripts
+    // (site settings), each ending in '/'.
+    static std::string script_folder();
+    static std::string remote_update_folder();
+
+    // Non-volatile content of a test (pgmd_pltv_programming.cpp): the flash
+    // card through zentrel_pgm, the DUT's serial flash through its loader
+    // image, the DUT's key. Each steers the programmer through setting 94.
+    bool program_flash(std::string program_cdf, std::string verify_cdf, std::vector<std::string>* list);
+    bool program_dut_jic(std::string jic, unsigned& active_flash, bool flash_present,
+                         std::vector<std::string>* list);
+    bool program_ekp(std::string ekp, std::vector<std::string>* list);
+    // zentrel_pgm and zentrel_cpf: in the folder of the setting
+    // PGMD_PLTV_PROGRAM_FOLDER, else the installation's "bin".
+    static std::string program_path(const std::string& program);
+
+    // Configuration flows of one DUT (pgmd_pltv_configure.cpp).
+    bool setup_jtag(const uint8_t positions[4]);
+    bool passive_configure_dut(unsigned dut_type, unsigned slot, unsigned width, unsigned clock_ratio, unsigned msel,
+                               unsigned msel_extra, uint32_t preload, uint32_t idcode, unsigned data_size,
+                               const uint8_t* data, bool compressed, bool default_design, bool program_ekp_first,
+                               bool* condone_failed, std::string ekp, std::vector<std::string>* list);
+    bool pellam_configure_dut(unsigned slot, unsigned width, unsigned clock_ratio, unsigned msel,
+                              unsigned msel_extra, uint32_t preload, uint32_t idcode, unsigned data_size,
+                              const uint8_t* data, bool compressed, bool default_design, bool program_ekp_first,
+                              bool* condone_failed, std::string ekp, std::vector<std::string>* list);
+    bool pfl_passive_configure_dut(std::string loader_design, bool page1, uint32_t idcode, bool program_loader,
+                                   bool& loader_ready, std::vector<std::string>* list);
+    bool active_configure_dut(unsigned dut_type, unsigned scheme, unsigned slot, unsigned msel,
+                              unsigned msel_extra, uint32_t preload, uint32_t idcode, bool flash_present,
+                              std::string jic, std::vector<std::string>* list);
+
     // Scans through a side's whole chain (the side must be locked). active
     // names the DUT record (chain position from 0) and is ignored on the
     // rig side; PGMD_ALL_DUTS names every DUT record where allowed.
@@ -178,11 +226,11 @@ private:
     bool read_nibble_word(bool dut, unsigned active, uint32_t& word);
     bool walk_nodes(bool dut, unsigned active, unsigned node_id);
     bool write_active_dut(uint64_t make_up, bool started, bool find_node);
-    // Posts a message, appends its text to the list when given, deletes it.
-    static void post_into(MSG_POST* message, std::vector<std::string>* list);
     // The chain of step 4 of the user-mode check; osc_reads reads the
     // oscillator word that many times before its check.
     bool run_usermode_chain(uint32_t idcode, bool page1, bool all, unsigned osc_reads, std::vector<std::string>* list);
     void usermode_readout(unsigned slot, unsigned selector, std::string& text);
+    static bool power_script_texts_safe(const std::string voltage[4], bool on);
+
     bool pfl_write_sequence(const uint64_t values[3]);
 };

@@ -7,6 +7,9 @@
 //   simboard fault BOARD TARGET NAME [VALUE]   set a fault switch (VALUE 1 when left out)
 //   simboard clear BOARD TARGET [NAME]     clear one fault switch, or all of the target
 //   simboard dump BOARD FILE [FLASH]       write a serial flash's array to FILE
+//   simboard power BOARD [off | RAIL VOLTS ...]   the slot supplies of the
+//                                          power-control unit: the report, all
+//                                          rails off, or rails on at voltages
 //
 // BOARD is the name of a board of the hardware list (ZENTREL_SIM_BOARDS),
 // a built-in board or a board file. TARGET is "cable", "active_serial", a
@@ -24,6 +27,7 @@
 #include "sim_board_list.h"
 #include "sim_device_database.h"
 #include "sim_model_registry.h"
+#include "sim_pltv_supplies.h"
 #include "sim_serial_flashes.h"
 
 #include <cstdio>
@@ -46,6 +50,7 @@ const char* const usage =
     "       simboard fault BOARD TARGET NAME [VALUE]\n"
     "       simboard clear BOARD TARGET [NAME]\n"
     "       simboard dump BOARD FILE [FLASH]\n"
+    "       simboard power BOARD [off | RAIL VOLTS ...]\n"
     "BOARD: a board of the hardware list (ZENTREL_SIM_BOARDS), a built-in board or a board file.\n"
     "TARGET: cable, active_serial, a device's place in the chain (1 at the TDI end) or its name.\n"
     "FLASH: a serial flash of the board, 1 (the default) for the first behind a loader.\n";
@@ -229,6 +234,36 @@ int dump(SIM_BOARD& board, const std::vector<std::string>& words)
     return 0;
 }
 
+// The power-control unit's rails, kept in the board's state: the report
+// with no words, "off" for every rail off, else pairs of rail and voltage.
+int power(SIM_BOARD& board, const std::vector<std::string>& words)
+{
+    const bool all_off = words.size() == 4 && words[3] == "off";
+    if (words.size() > 3 && !all_off && words.size() % 2 != 1)
+        return fail("power takes \"off\" or pairs of rail and voltage");
+    if (!take(board))
+        return exit_failed;
+    SIM_PLTV_SUPPLIES supplies;
+    if (!supplies.load(board.store()))
+        return fail("the supplies of " + board.name() + " are damaged (simboard reset " + board.name() + ")");
+    if (words.size() == 3)
+    {
+        std::fputs(supplies.report().c_str(), stdout);
+        return 0;
+    }
+    if (all_off)
+        for (unsigned rail = 1; rail <= SIM_PLTV_SUPPLIES::RAILS; ++rail)
+            supplies.switch_off(rail);
+    for (size_t at = 3; !all_off && at + 1 < words.size(); at += 2)
+    {
+        char* end = nullptr;
+        const unsigned long rail = std::strtoul(words[at].c_str(), &end, 10);
+        if (words[at].empty() || *end != '\0' || !supplies.switch_on(unsigned(rail), words[at + 1]))
+            return fail("no rail " + words[at] + " at " + words[at + 1] + " V (rails 1 to 7)");
+    }
+    return supplies.save(board.store()) ? 0 : fail("cannot keep the supplies of " + board.name());
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -242,11 +277,12 @@ int main(int argc, char** argv)
         return 0;
     }
     size_t least = command == "list" || command == "models" ? 2
-                   : command == "show" || command == "reset"  ? 3
+                   : command == "show" || command == "reset" || command == "power" ? 3
                    : command == "clear" || command == "dump"  ? 4
                    : command == "fault"                       ? 5
                                                               : 0;
-    size_t most = command == "fault"                                                ? 6
+    size_t most = command == "power"                                                ? 3 + 14
+                  : command == "fault"                                              ? 6
                   : command == "show" || command == "clear" || command == "dump" ? least + 1
                                                                                  : least;
     if (least == 0 || words.size() < least || words.size() > most)
@@ -267,6 +303,8 @@ int main(int argc, char** argv)
         return show(*board, words);
     if (command == "dump")
         return dump(*board, words);
+    if (command == "power")
+        return power(*board, words);
     if (command == "reset")
     {
         if (!take(*board, true))

@@ -59,6 +59,7 @@ struct SIM_PLTV_DUT::STATE
     uint64_t clocks;   // configuration clocks
     uint64_t design;   // design tag of the running design
     uint64_t page;     // page of the test design that runs
+    uint64_t configurations;  // times configured since the board's power-up; kept through a power loss
 };
 
 SIM_PLTV_DUT::SIM_PLTV_DUT(const SETUP& setup)
@@ -90,12 +91,18 @@ uint8_t* SIM_PLTV_DUT::stream() const
 
 void SIM_PLTV_DUT::reconfigure()
 {
-    state() = STATE{AWAITING, 0, 0, 0, 0, 0};
+    m_packing = false;
+    state() = STATE{AWAITING, 0, 0, 0, 0, 0, state().configurations};
 }
 
 void SIM_PLTV_DUT::power_off()
 {
-    state() = STATE{};
+    state() = STATE{0, 0, 0, 0, 0, 0, state().configurations};
+}
+
+uint64_t SIM_PLTV_DUT::configurations() const
+{
+    return state().configurations;
 }
 
 void SIM_PLTV_DUT::take(const uint8_t* bits, size_t n, unsigned width, unsigned msel, uint64_t fault_clock)
@@ -106,6 +113,8 @@ void SIM_PLTV_DUT::take(const uint8_t* bits, size_t n, unsigned width, unsigned 
         s = STATE{};
     if (!(s.flags & AWAITING) || n == 0)
         return;
+    if (m_packing || (s.bits == 0 && n >= 8 * SIM_PACKED_STREAM::MAGIC_BYTES && SIM_PACKED_STREAM::opens(bits)))
+        return take_packed(bits, n, width, msel);
     const uint64_t clocks = (s.bits + n) / width;
     // A stream at another width than MSEL selects, or one the fault cuts,
     // is refused at its first clock, or at the fault's.
@@ -135,12 +144,61 @@ void SIM_PLTV_DUT::take(const uint8_t* bits, size_t n, unsigned width, unsigned 
         s.flags = DONE;
         s.design = (CFG_STREAM::design_word(stream(), total) >> tag_shift) & tag_mask;
         s.page = s.design == tag_test_page1 ? 1 : 0;
+        ++s.configurations;
+    }
+}
+
+// A compressed (or encrypted) stream is kept until it is whole, then
+// unwrapped and checked as the plain stream; this DUT holds no key, so an
+// encrypted one never unwraps.
+void SIM_PLTV_DUT::take_packed(const uint8_t* bits, size_t n, unsigned width, unsigned msel)
+{
+    STATE& s = state();
+    if (width_of_msel(msel) != width)
+    {
+        s.clocks = 1;
+        s.flags = REFUSED;
+        return;
+    }
+    if (!m_packing)
+    {
+        m_packed.start(bits, (m_setup.config_bits + 7) / 8);
+        m_packing = true;
+        m_packed_at = 0;
+    }
+    for (size_t done = 0; done < n && m_packed_at < m_packed.total_bits() && !m_packed.header_refused();)
+    {
+        const size_t piece = size_t(std::min<uint64_t>(n - done, m_packed.total_bits() - m_packed_at));
+        m_packed.take(bits, done, piece, m_packed_at);
+        m_packed_at += piece;
+        done += piece;
+    }
+    s.clocks = m_packed_at / width;
+    std::string error;
+    if (m_packed.header_refused())
+        s.flags = REFUSED;
+    else if (m_packed.header_read() && m_packed_at == m_packed.total_bits())
+    {
+        m_packing = false;
+        const uint64_t total = m_setup.config_bits;
+        uint64_t checked = 0;
+        if (!m_packed.unpack(stream(), {}, error) ||
+            CFG_STREAM::check(stream(), total, total, m_setup.idcode, checked) != CFG_STREAM_INTACT)
+        {
+            s.flags = REFUSED;
+            return;
+        }
+        s.bits = total;
+        s.flags = DONE;
+        s.design = (CFG_STREAM::design_word(stream(), total) >> tag_shift) & tag_mask;
+        s.page = s.design == tag_test_page1 ? 1 : 0;
+        ++s.configurations;
     }
 }
 
 void SIM_PLTV_DUT::configure_test_design(unsigned page)
 {
-    state() = STATE{DONE, 0, 0, 0, page ? tag_test_page1 : tag_test_page0, page ? 1u : 0u};
+    state() = STATE{DONE, 0, 0, 0, page ? tag_test_page1 : tag_test_page0, page ? 1u : 0u, state().configurations + 1};
 }
 
 bool SIM_PLTV_DUT::conf_done() const

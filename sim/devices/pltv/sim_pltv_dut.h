@@ -7,7 +7,8 @@
 // the device and makes it wait for data. The data must arrive at the width
 // its MSEL pins select (17 passive serial, 24 to 26 x8, 4 to 6 x16, 12 to 14
 // x32, plain, encrypted or compressed; our streams are never compressed, so
-// a compressed setting takes a plain stream too) and be a whole raw
+// a compressed setting takes a plain stream too; a compressed stream, as
+// the converter writes it, is unwrapped once whole) and be a whole raw
 // bitstream of this device (a configuration stream of pgm_programming_data.h:
 // sync word, its IDCODE, frame CRCs); data after it (0xFF padding) is
 // ignored. A wrong width or a broken stream pulls nSTATUS low at that clock
@@ -21,6 +22,8 @@
 //
 // The state (one region per slot) outlives the process.
 #pragma once
+
+#include "sim_packed_stream.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -54,6 +57,9 @@ public:
     void configure_test_design(unsigned page);
 
     bool conf_done() const;
+    // Configurations that reached CONF_DONE since the board's power-up,
+    // counted through power losses.
+    uint64_t configurations() const;
     bool nstatus() const;
     // Configuration clocks up to nSTATUS low, else so far.
     uint64_t clocks() const;
@@ -69,8 +75,12 @@ private:
     STATE& state() const;
     uint8_t* stream() const;
     bool runs_test_design() const;
+    void take_packed(const uint8_t* bits, size_t n, unsigned width, unsigned msel);
 
     SETUP m_setup;
     uint8_t* m_region = nullptr;
     std::vector<uint8_t> m_local;  // the state until attach
+    SIM_PACKED_STREAM m_packed;    // a compressed stream while it arrives
+    bool m_packing = false;
+    uint64_t m_packed_at = 0;
 };

@@ -1,4 +1,5 @@
 #include "sim_pltv_node.h"
+#include "sim_pltv_supplies.h"
 
 #include "sim_bits.h"
 #include "sim_json.h"
@@ -222,6 +223,7 @@ SIM_PLTV_NODE::~SIM_PLTV_NODE() = default;
 
 void SIM_PLTV_NODE::on_instruction(uint64_t instruction)
 {
+    apply_supplies();
     switch (instruction)
     {
     case IDLE:
@@ -257,6 +259,22 @@ void SIM_PLTV_NODE::on_reset()
 void SIM_PLTV_NODE::on_idle(uint64_t clocks)
 {
     m_kept[KEPT_USERMODE_IDLE] += clocks;
+}
+
+void SIM_PLTV_NODE::apply_supplies()
+{
+    if (!m_store)
+        return;
+    SIM_PLTV_SUPPLIES supplies;
+    supplies.load(*m_store);
+    for (unsigned k = 0; k < 4; ++k)
+    {
+        const SIM_PLTV_SUPPLIES::RAIL& rail = supplies.rails[SIM_PLTV_SUPPLIES::slot_rail(k) - 1];
+        uint64_t& seen = m_kept[KEPT_SUPPLY_OFFS + k];
+        if ((rail.offs != seen || !rail.on) && m_behaviour.slots[k].dut)
+            m_behaviour.slots[k].dut->power_off();
+        seen = rail.offs;
+    }
 }
 
 SIM_PLTV_DUT* SIM_PLTV_NODE::dut() const
@@ -417,6 +435,17 @@ void SIM_PLTV_NODE::describe_state(SIM_STATE_LINES& lines) const
     lines.emplace_back("rig image", m_kept[KEPT_APPLICATION_IMAGE] ? "application" : "factory");
     lines.emplace_back("idle loads", std::to_string(m_kept[KEPT_IDLE_LOADS]));
     lines.emplace_back("status reads", std::to_string(m_kept[KEPT_STATUS_READS]));
+    SIM_PLTV_SUPPLIES supplies;
+    if (m_store)
+        supplies.load(*m_store);
+    for (unsigned k = 0; k < 4; ++k)
+    {
+        const SIM_PLTV_SUPPLIES::RAIL& rail = supplies.rails[SIM_PLTV_SUPPLIES::slot_rail(k) - 1];
+        lines.emplace_back("slot " + std::to_string(k) + " supply", rail.on ? rail.volts + " V" : "off");
+        if (m_behaviour.slots[k].dut)
+            lines.emplace_back("slot " + std::to_string(k) + " configurations",
+                               std::to_string(m_behaviour.slots[k].dut->configurations()));
+    }
     for (unsigned k = 0; k < 4; ++k)
         if (m_behaviour.slots[k].dut)
             lines.emplace_back("slot " + std::to_string(k) + " dut",

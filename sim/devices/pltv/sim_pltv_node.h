@@ -45,6 +45,10 @@
 // Keys and fault switches: "nstatus": "pulse" (default), "stuck_high" or
 // "stuck_low"; "conf_done": "never" (CONF_DONE stays low); "conf_done_at_read":
 // k (0, off), CONF_DONE reads high from the k-th status read on;
+// The slot supplies of the power-control unit (sim_pltv_supplies.h): a
+// DUT whose rail is or was switched off since the node last looked has
+// lost its configuration.
+//
 // "nstatus_low_at_clock": n (0, off), the DUT refuses its stream at that
 // clock, and the count reads n until a stream ran; "pof_error": 1. The kept
 // words live in the board's state.
@@ -136,7 +140,8 @@ private:
         KEPT_USERMODE_IDLE,
         KEPT_PFL_CONTROL,
         KEPT_APPLICATION_IMAGE,
-        KEPT_COUNT
+        KEPT_SUPPLY_OFFS,  // four words: the times each slot's rail went off, as last seen
+        KEPT_COUNT = KEPT_SUPPLY_OFFS + 4
     };
     SIM_SHIFT_REGISTER kept_register(size_t length, KEPT place, std::function<void(uint64_t before)> updated = {});
     static SIM_SHIFT_REGISTER::CAPTURE capture_of(unsigned length, std::function<uint64_t()> value);
@@ -146,6 +151,9 @@ private:
     SIM_PLTV_DUT* dut() const;
     void stream(unsigned width, const uint8_t* bits, size_t n);
     void power_updated();
+    // A DUT whose slot rail went off since the last look (or is off now)
+    // lost its configuration.
+    void apply_supplies();
     void pfl_updated(uint64_t before);
     // The connected slots in chain order.
     std::vector<unsigned> dut_chain() const;

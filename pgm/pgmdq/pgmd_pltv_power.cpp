@@ -1,0 +1,259 @@
+// The rig's slot supplies through the outside power-control unit: a small
+// Python script that reaches the unit over ssh and telnet, run until the
+// unit's captured report confirms the request; the Perl driver of the same
+// script; the whole board's power cycle through the remote-update scripts.
+//
+// The endpoints, users and folders are site settings with defaults; the two
+// passwords are settings with no default. A password is never written into
+// a script, a log or a command: the script reads it from its standard input.
+// Every text a script hands to the remote shell is checked first: a text
+// that holds a quote, a backslash, a '$', a backquote or a line break is
+// refused (the call gives false and runs nothing), and the report path goes
+// to the shell in double quotes, so a blank in the folder stays in the path.
+#include "pgmd_pltv_engine.h"
+
+#include "pgmd_engine_assert.h"
+#include "pgmd_pltv_generator.h"
+#include "settings.h"
+#include "threads.h"
+
+#include <cctype>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+const char* const script_on = "powercntl_on.py";
+const char* const script_off = "powercntl_off.py";
+const char* const report_name = "debug.txt";
+const unsigned rerun_limit = 10;
+
+// Characters no script text may hold: each would end a Python or Perl
+// literal, or let the remote shell read the text as something else.
+bool script_safe(const std::string& text)
+{
+    return text.find_first_of("'\"\\$`@\n\r") == std::string::npos;
+}
+
+// A word the remote shell and pexpect's own splitting take as it is.
+bool plain_word(const std::string& text)
+{
+    if (text.empty())
+        return false;
+    for (unsigned char c : text)
+        if (!std::isalnum(c) && std::string("._-:/+,=%").find(char(c)) == std::string::npos)
+            return false;
+    return true;
+}
+
+std::string folder_setting(const char* name, const char* default_folder)
+{
+    std::string folder = cfg_get_value(name, default_folder);
+    if (!folder.empty() && folder.back() != '/')
+        folder += '/';
+    return folder;
+}
+
+std::string power_user() { return cfg_get_value("PGMD_PLTV_POWER_USER", "pltv"); }
+std::string power_host() { return cfg_get_value("PGMD_PLTV_POWER_HOST", "vantor-host"); }
+std::string power_unit() { return cfg_get_value("PGMD_PLTV_POWER_UNIT", "vantor"); }
+std::string script_user() { return cfg_get_value("PGMD_PLTV_SCRIPT_USER", "pltv"); }
+std::string script_host() { return cfg_get_value("PGMD_PLTV_SCRIPT_HOST", "pltv-script-host"); }
+std::string python_src() { return cfg_get_value("PGMD_PLTV_PYTHON_SRC", "/usr/bin/python"); }
+
+std::string switch_on_command(const std::string voltage[4])
+{
+    return "powercntl 1 " + voltage[0] + " 2 3.3 3 " + voltage[1] + " 4 " + voltage[2] + " 5 1.2 6 " + voltage[3] +
+           " 7 5";
+}
+
+// A voltage text of the switch-on command: digits and one point.
+bool voltage_text(const std::string& text)
+{
+    return !text.empty() && text.find_first_not_of("0123456789.") == std::string::npos &&
+           text.find('.') == text.rfind('.');
+}
+
+// Runs a script with the interpreter, the password on its standard input.
+int run_python(const std::string& script, const std::string& password)
+{
+    THR_PROCESS_OPTIONS options;
+    options.send_input = true;
+    options.input = password + "\n";
+    THR_PROCESS_RESULT result;
+    thr_run_process({"python", script}, options, result);
+    return result.status;
+}
+
+// Removes the script and the report on every path out of powercntl_vantor.
+struct SCRIPT_FILES
+{
+    PGMD_PLTV_GENERATOR& generator;
+    std::string script;
+    std::string report;
+    ~SCRIPT_FILES()
+    {
+        generator.remove_file(script);
+        generator.remove_file(report);
+    }
+};
+
+void write_lines(const std::string& path, const std::vector<std::string>& lines)
+{
+    FILE* output = FIO_FILE_SYSTEM::fopen(path, "w");
+    PGMD_ENGINE_ASSERT(output != nullptr, "output != NULL");
+    for (const std::string& line : lines)
+        std::fprintf(output, "%s\n", line.c_str());
+    std::fclose(output);
+}
+
+}  // namespace
+
+std::string PGMD_PLTV_ENGINE::script_folder()
+{
+    return folder_setting("PGMD_PLTV_SCRIPT_FOLDER", "/tmp/pellam_trelvin/");
+}
+
+std::string PGMD_PLTV_ENGINE::remote_update_folder()
+{
+    return folder_setting("PGMD_PLTV_REMOTE_UPDATE_FOLDER", "/tmp/pellam_trelvin/remote_update/");
+}
+
+bool PGMD_PLTV_ENGINE::power_script_texts_safe(const std::string voltage[4], bool on)
+{
+    const std::string report = script_folder() + report_name;
+    if (!script_safe(report) || !plain_word(power_user()) || !plain_word(power_host()) || !plain_word(power_unit()))
+        return false;
+    for (unsigned k = 0; on && k < 4; ++k)
+        if (!voltage_text(voltage[k]))
+            return false;
+    return true;
+}
+
+bool PGMD_PLTV_ENGINE::powercntl_vantor(bool on, std::vector<std::string>* list, const std::string& voltage0,
+                                        const std::string& voltage1, const std::string& voltage2,
+                                        const std::string& voltage3)
+{
+    const std::string voltage[4] = {voltage0, voltage1, voltage2, voltage3};
+    if (!power_script_texts_safe(voltage, on))
+        return false;
+    PGMD_PLTV_GENERATOR generator;
+    const std::string folder = script_folder();
+    SCRIPT_FILES files{generator, folder + (on ? script_on : script_off), folder + report_name};
+    generator.remove_file(files.report);
+    create_powercntl_python(files.script, files.report, on, voltage0, voltage1, voltage2, voltage3, list);
+
+    const std::string password = cfg_get_value("PGMD_PLTV_POWER_PASSWORD");
+    if (run_python(files.script, password) != 0)
+        return false;
+    for (unsigned rerun = 0;;)
+    {
+        const unsigned count = generator.get_file_line(files.report);
+        if (count > 0)
+        {
+            std::unique_ptr<std::string[]> data(generator.get_file_data(files.report, count));
+            PGMD_ENGINE_ASSERT(data != nullptr, "data != NULL");
+            if (double_confirm_powercntl_vantor(on, data.get(), count))
+                return true;
+        }
+        const bool ran = run_python(files.script, password) == 0;
+        ++rerun;
+        // No check confirmed the request: the supplies are in an unknown
+        // state, whatever the last run's status.
+        if (!ran || rerun >= rerun_limit)
+            return false;
+    }
+}
+
+void PGMD_PLTV_ENGINE::create_powercntl_python(FIO_PATH script, std::string output, bool on,
+                                               const std::string& voltage0, const std::string& voltage1,
+                                               const std::string& voltage2, const std::string& voltage3,
+                                               std::vector<std::string>* list)
+{
+    const std::string voltage[4] = {voltage0, voltage1, voltage2, voltage3};
+    PGMD_ENGINE_ASSERT(script_safe(output) && power_script_texts_safe(voltage, on), "power_script_texts_safe");
+    std::string command = "powercntl off";
+    if (on)
+    {
+        command = switch_on_command(voltage);
+        if (list)
+            list->push_back(command);
+    }
+    write_lines(script.fullpath(),
+                {"import pexpect",
+                 "import sys",
+                 "PROMPT = \"\\$|\\%|\\>\"",
+                 "p=pexpect.spawn('ssh " + power_user() + "@" + power_host() + "')",
+                 "i=p.expect(['assword', PROMPT])",
+                 "if i==0:",
+                 "   i=p.sendline(sys.stdin.readline().rstrip('\\n'))",
+                 "   p.expect(PROMPT)",
+                 "else:",
+                 "   print(\"Do not need password\")",
+                 "p.sendline('telnet " + power_unit() + " > \"" + output + "\"')",
+                 "p.expect(PROMPT)",
+                 "p.sendline('source /etc/profile')",
+                 "p.sendline('" + command + "')",
+                 "p.sendline('powercntl')",
+                 "p.sendline('exit')",
+                 "p.expect(pexpect.EOF)",
+                 "p.close()"});
+}
+
+bool PGMD_PLTV_ENGINE::double_confirm_powercntl_vantor(bool on, const std::string* data, unsigned count)
+{
+    if (count == 0)
+        return false;
+    PGMD_ENGINE_ASSERT(data != nullptr, "data != NULL");
+    unsigned rail = 1;
+    bool common_off = false;
+    for (unsigned i = 0; i < count && rail <= 7; ++i)
+    {
+        const std::string label = "Rail: " + std::to_string(rail);
+        if (data[i].compare(0, label.size(), label) != 0)
+            continue;
+        const bool off = data[i].find("OFF") != std::string::npos;
+        if (rail == 1)
+            common_off = off;
+        else if (off != common_off)
+            return false;
+        ++rail;
+    }
+    if (rail <= 6)
+        return false;
+    // Confirmed when the unit shows every rail in the requested state.
+    return common_off != on;
+}
+
+void PGMD_PLTV_ENGINE::create_powercntl_perl(FIO_PATH script, bool on)
+{
+    const std::string target = script_folder() + (on ? script_on : script_off);
+    PGMD_ENGINE_ASSERT(script_safe(target) && script_safe(python_src()) && plain_word(script_host()) &&
+                           plain_word(script_user()),
+                       "script_safe");
+    write_lines(script.fullpath(),
+                {"use Net::Telnet ();",
+                 "$t = new Net::Telnet (Timeout => 600, Prompt => '/bash-3.2\\$ $/');",
+                 "$t->open(\"" + script_host() + "\");",
+                 "$t->login(\"" + script_user() + "\", do { my $password = <STDIN>; chomp $password; $password });",
+                 "$t->cmd(\"" + python_src() + " '" + target + "'\");",
+                 "$t->close;"});
+}
+
+bool PGMD_PLTV_ENGINE::powercycle_pellam(bool separate, bool repeat)
+{
+    const std::string folder = remote_update_folder();
+    auto run = [&folder](const char* name, unsigned times) {
+        for (unsigned k = 0; k < times; ++k)
+            if (thr_run(std::vector<std::string>{"python", folder + name}) != 0)
+                return false;
+        return true;
+    };
+    if (!separate)
+        return run("powercycle.py", 2);
+    if (!run("power_off.py", repeat ? 3 : 2))
+        return false;
+    if (repeat)
+        thr_sleep(3);
+    return run("power_on.py", repeat ? 3 : 2);
+}

@@ -1,0 +1,293 @@
+// Test execution on the simulated rig, end to end: test lines through the
+// manager, the default designs turned into raw files by the real
+// zentrel_cpf (behind its recording stand-in), the supplies switched by the
+// power script through the power host's stand-in, and the data streamed
+// into each DUT, which checks it as its silicon would.
+#include "pgmd_pltv_manager.h"
+
+#include "messaging.h"
+#include "pgmd_manager_fixture.h"
+#include "pgmd_pltv_engine.h"
+
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+namespace fs = std::filesystem;
+using ::testing::Contains;
+using ::testing::HasSubstr;
+
+namespace {
+
+const unsigned NO_INDEX = PGMD_PLTV_MANAGER::NO_INDEX;
+
+std::string refused(const std::string& reason)
+{
+    return "Configuration not started - " + reason;
+}
+
+class PgmdPltvExecute : public PGMD_MANAGER_FIXTURE
+{
+protected:
+    void SetUp() override
+    {
+        PGMD_MANAGER_FIXTURE::SetUp();
+        make_manager();
+    }
+    void TearDown() override
+    {
+        m_manager.reset();
+        PGMD_MANAGER_FIXTURE::TearDown();
+    }
+    void make_manager()
+    {
+        m_manager = std::make_unique<PGMD_PLTV_MANAGER>();
+        select_both_sides(*m_manager->m_engine);
+    }
+    std::vector<std::string> run(std::vector<std::string> lines)
+    {
+        testing::internal::CaptureStdout();
+        std::vector<std::string> result = m_manager->execute_test(unsigned(lines.size()), lines.data(), false);
+        testing::internal::GetCapturedStdout();
+        return result;
+    }
+    // The result lines alone.
+    static std::vector<std::string> results(const std::vector<std::string>& lines)
+    {
+        std::vector<std::string> kept;
+        std::copy_if(lines.begin(), lines.end(), std::back_inserter(kept),
+                     [](const std::string& line) { return line.rfind("RESULT ", 0) == 0; });
+        return kept;
+    }
+    unsigned converter_runs() const
+    {
+        const std::vector<std::string> lines = recorded();
+        return unsigned(std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.rfind("run zentrel_cpf", 0) == 0;
+        }));
+    }
+    // A converter stand-in of the test's own in the program folder.
+    void use_converter(const std::string& body)
+    {
+        const std::string folder = m_root + "/programs";
+        fs::create_directories(folder);
+        std::ofstream(folder + "/zentrel_cpf") << "#!/bin/sh\n" << body << "\n";
+        fs::permissions(folder + "/zentrel_cpf", fs::perms::owner_all);
+        m_settings->set("PGMD_PLTV_PROGRAM_FOLDER", folder);
+    }
+    std::unique_ptr<PGMD_PLTV_MANAGER> m_manager;
+};
+
+TEST_F(PgmdPltvExecute, PassiveTestsFromTheRigBoard)
+{
+    MSG_CAPTURE capture;
+    const std::vector<std::string> out = run({
+        "PROCESS @Generate SOF @HLCVD410X2",
+        "CMD @HLCVD410X2 @Passive Serial @1.8 V @- @- !the first",
+        "CMD @OMBVD520Y4 @Fast Passive Parallel x8 @2.5 V @- @-",
+        "CMD @dv630z6 @fppx16 @3_3v @- @-",
+    });
+    EXPECT_EQ(results(out), (std::vector<std::string>{
+                                "RESULT 0 ==> CMD @HLCVD410X2 @Passive Serial @1.8 V @- @- - Pass",
+                                "RESULT 1 ==> CMD @OMBVD520Y4 @Fast Passive Parallel x8 @2.5 V @- @- - Pass",
+                                "RESULT 2 ==> CMD @dv630z6 @fppx16 @3_3v @- @- - Pass",
+                            }));
+    // Each result line is followed by its test's log.
+    ASSERT_GT(out.size(), 4u);
+    EXPECT_EQ(out[1], "powercntl 1 1.8 2 3.3 3 1.8 4 1.8 5 1.2 6 1.8 7 5");
+    EXPECT_THAT(out, Contains("Passive configuration of HLCVD410X2 info: slot 1, width 1, ratio 1, msel 17, "
+                              "preload 0xFFFFFFFF"));
+    EXPECT_THAT(out, Contains("powercntl 1 1.8 2 3.3 3 1.8 4 2.5 5 1.2 6 1.8 7 5"));
+    EXPECT_THAT(out, Contains(HasSubstr("Successfully detect usermode string or JTAG ID - CONST-1")));
+
+    std::vector<std::string> summary;
+    for (const MSG_CAPTURED& message : capture.messages())
+        if (message.id == 10921 || message.id == 10923)
+            summary.push_back(message.text);
+    EXPECT_EQ(summary, (std::vector<std::string>{
+                           "Pellam Trelvin Test -- RESULT 0 ==> CMD @HLCVD410X2 @Passive Serial @1.8 V @- @- - Pass",
+                           "Pellam Trelvin Test -- RESULT 1 ==> CMD @OMBVD520Y4 @Fast Passive Parallel x8 @2.5 V @- "
+                           "@- - Pass",
+                           "Pellam Trelvin Test -- RESULT 2 ==> CMD @dv630z6 @fppx16 @3_3v @- @- - Pass",
+                       }));
+    EXPECT_FALSE(capture.contains(MSG_KIND_ERROR, 10923));
+
+    // The board: each DUT took its stream once, every supply is off again.
+    for (unsigned slot : {0u, 2u, 3u})
+        EXPECT_EQ(configurations(slot), "1") << slot;
+    for (unsigned slot = 0; slot < 4; ++slot)
+        EXPECT_EQ(supply(slot), "off") << slot;
+    // The converter made each compressed raw file from the default design,
+    // every path one argument of its own.
+    const std::vector<std::string> runs = recorded();
+    EXPECT_THAT(runs, Contains("arg --option=" + std::string(ZENTREL_BINARY_DIR) + "/unshipped/pgm_db/cmp_option.txt"));
+    EXPECT_THAT(runs, Contains("arg " + std::string(ZENTREL_BINARY_DIR) + "/unshipped/pgm_db/dut_HLCVD410X2_cmp.sof"));
+    EXPECT_THAT(runs, Contains("arg " + m_work + "/dut_HLCVD410X2_cmp.rbf"));
+    EXPECT_EQ(converter_runs(), 3u);
+}
+
+// Each refusal posts its message, fails its line, and the next line runs.
+TEST_F(PgmdPltvExecute, RefusedTestsFailAndTheNextRuns)
+{
+    MSG_CAPTURE capture;
+    const std::vector<std::string> out = run({
+        "CMD @HLCVD410X2 @Passive Serial @3.3 V @- @-",
+        "CMD @HLCVD410X2 @Passive Serial @1.8 V @KELSQ @-",
+        "CMD @HLCVD410X2 @Active Serial @3.0 V @- @DCLK",
+        "CMD @HLCVD410X2 @Active Serial @3.0 V @- @Internal 12.5 Mhz",
+        "CMD @HLCVD410X2 @Passive Serial @1.8 V @- @-",
+    });
+    const std::string jic = m_work + "/jic_HLCVD410X2_asx1_int12_5_3_0v/jic_HLCVD410X2_asx1_int12_5_3_0v_";
+    EXPECT_EQ(results(out), (std::vector<std::string>{
+                                "RESULT 0 ==> CMD @HLCVD410X2 @Passive Serial @3.3 V @- @- - Fail",
+                                "RESULT 1 ==> CMD @HLCVD410X2 @Passive Serial @1.8 V @KELSQ @- - Fail",
+                                "RESULT 2 ==> CMD @HLCVD410X2 @Active Serial @3.0 V @- @DCLK - Fail",
+                                "RESULT 3 ==> CMD @HLCVD410X2 @Active Serial @3.0 V @- @Internal 12.5 Mhz - Fail",
+                                "RESULT 4 ==> CMD @HLCVD410X2 @Passive Serial @1.8 V @- @- - Pass",
+                            }));
+    for (const std::string& text :
+         {refused("Invalid VCCPGM"), refused("Invalid Memory"), refused("Invalid Frequency"),
+          refused(jic + "kelso128.jic does not exist"), refused(jic + "kelsq128.jic does not exist"),
+          refused(jic + "kelsq256.jic does not exist")})
+        EXPECT_THAT(out, Contains(text));
+    std::vector<std::string> failed;
+    for (const MSG_CAPTURED& message : capture.of_kind(MSG_KIND_ERROR))
+        if (message.id == 10923)
+            failed.push_back(message.text);
+    EXPECT_EQ(failed.size(), 4u);
+    EXPECT_EQ(configurations(0), "1");
+}
+
+TEST_F(PgmdPltvExecute, RefusalsOfTheSingleTestEntry)
+{
+    struct CASE
+    {
+        unsigned dut, scheme, vccpgm;
+        std::string reason;
+    };
+    const CASE cases[] = {
+        {3, 0, 0, "Invalid DUT"},
+        {0, 0, 4, "Invalid VCCPGM"},
+        {0, 6, 0, "Invalid Scheme"},
+    };
+    for (const CASE& c : cases)
+    {
+        std::vector<std::string> log;
+        bool ready = false;
+        EXPECT_FALSE(m_manager->int_configure_dut(c.dut, c.scheme, c.vccpgm, NO_INDEX, NO_INDEX, false, "", false, 0,
+                                                  false, &log, ready, true, nullptr, nullptr));
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(log.back(), refused(c.reason));
+    }
+}
+
+TEST_F(PgmdPltvExecute, DutNotLocated)
+{
+    std::ifstream in(std::string(ZENTREL_SOURCE_DIR) + "/sim/boards/pltv_rig.json");
+    nlohmann::json rig = nlohmann::json::parse(in);
+    rig["devices"][0]["hub"]["nodes"][0]["slots"][2] = 15;
+    use_boards(write_board("pltv_rig", rig.dump()) + ":pltv_duts");
+    make_manager();
+    const std::vector<std::string> out = run({"CMD @OMBVD520Y4 @Passive Serial @1.8 V @- @-"});
+    EXPECT_EQ(out, (std::vector<std::string>{"RESULT 0 ==> CMD @OMBVD520Y4 @Passive Serial @1.8 V @- @- - Fail",
+                                             refused("Fail to determine DUT location")}));
+    for (unsigned slot = 0; slot < 4; ++slot)
+        EXPECT_EQ(supply(slot), "off") << slot;
+}
+
+TEST_F(PgmdPltvExecute, RawFileFailures)
+{
+    struct CASE
+    {
+        const char* converter;
+        std::string message;
+    };
+    const CASE cases[] = {
+        {"exit 1", refused("Fail to generate RBF file")},
+        {"exit 0", "Can't save or open file " + m_work + "/dut_HLCVD410X2.rbf"},
+    };
+    for (const CASE& c : cases)
+    {
+        use_converter(c.converter);
+        MSG_CAPTURE capture;
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(m_manager->configure_dut(0, 0, 0, NO_INDEX, NO_INDEX, false, "", false, false, 0, false, nullptr));
+        testing::internal::GetCapturedStdout();
+        const std::vector<MSG_CAPTURED> errors = capture.of_kind(MSG_KIND_ERROR);
+        ASSERT_FALSE(errors.empty());
+        EXPECT_EQ(errors.front().text, c.message);
+    }
+}
+
+// A caller's raw file (any case of its extension) is streamed as it is.
+TEST_F(PgmdPltvExecute, CallersRawFileIsUsedAsItIs)
+{
+    const std::string raw = m_work + "/own.RBF";
+    ASSERT_EQ(std::system((std::string(ZENTREL_BINARY_DIR) + "/bin/zentrel_cpf -c " + std::string(ZENTREL_BINARY_DIR) +
+                           "/unshipped/pgm_db/dut_HLCVD410X2.sof " + raw + " > /dev/null")
+                              .c_str()),
+              0);
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(m_manager->configure_dut(0, 0, 0, NO_INDEX, NO_INDEX, false, raw, false, false, 0, false, nullptr));
+    EXPECT_THAT(testing::internal::GetCapturedStdout(), HasSubstr("RBF: " + raw + "\n"));
+    EXPECT_EQ(converter_runs(), 0u);
+    EXPECT_EQ(configurations(0), "1");
+
+    // Another device's stream: the DUT refuses it.
+    const std::string other = m_work + "/other.rbf";
+    ASSERT_EQ(std::system((std::string(ZENTREL_BINARY_DIR) + "/bin/zentrel_cpf -c " + std::string(ZENTREL_BINARY_DIR) +
+                           "/unshipped/pgm_db/dut_OMBVD520Y4.sof " + other + " > /dev/null")
+                              .c_str()),
+              0);
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(m_manager->configure_dut(0, 0, 0, NO_INDEX, NO_INDEX, false, other, false, false, 0, false, nullptr));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(configurations(0), "1");
+}
+
+// A caller's design: its raw file is named after it in the working folder,
+// and every path reaches the converter as one argument, whatever it holds.
+TEST_F(PgmdPltvExecute, CallersDesignInFoldersOfAnyName)
+{
+    const std::string odd = m_root + "/it's a \"$HOME\" `folder`";
+    fs::create_directories(odd + "/work");
+    const std::string design = odd + "/own design.sof";
+    fs::copy_file(std::string(ZENTREL_BINARY_DIR) + "/unshipped/pgm_db/dut_HLCVD410X2.sof", design);
+    fs::current_path(odd + "/work");
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(m_manager->configure_dut(0, 0, 0, NO_INDEX, NO_INDEX, false, design, false, false, 0, false, nullptr));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(recorded(), (std::vector<std::string>{"run zentrel_cpf 94=0", "arg -c", "arg " + design,
+                                                    "arg " + odd + "/work/own design.rbf"}));
+    EXPECT_EQ(configurations(0), "1");
+}
+
+// Super mode over one scheme and the four VCCPGM values of the DUT, each
+// plain and compressed: eight tests, each raw file converted once, the
+// rig's slots read once.
+TEST_F(PgmdPltvExecute, SuperModeSweepsTheRigBoard)
+{
+    std::vector<std::string> log;
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(m_manager->configure_dut(1, 1, NO_INDEX, NO_INDEX, NO_INDEX, false, "", false, true, 0, false, &log));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(log.front(), "Pellam Passive SuperMode Test");
+    const auto sweeps = std::count_if(log.begin(), log.end(), [](const std::string& line) {
+        return line.rfind("SuperTest Mode ==> Dut: OMBVD520Y4", 0) == 0;
+    });
+    EXPECT_EQ(sweeps, 8);
+    EXPECT_EQ(converter_runs(), 2u);
+    EXPECT_EQ(sessions(), 3u + 8u * 3u) << "the slots are read once: three switchings, then three a test";
+    EXPECT_EQ(configurations(2), "8");
+
+    MSG_CAPTURE capture;
+    EXPECT_FALSE(m_manager->configure_dut(1, 1, NO_INDEX, NO_INDEX, NO_INDEX, false, "", false, true, 0, false,
+                                          nullptr));
+    ASSERT_EQ(capture.of_kind(MSG_KIND_ERROR).size(), 1u);
+    EXPECT_EQ(capture.of_kind(MSG_KIND_ERROR)[0].text, refused("Super mode needs a log for its results"));
+}
+
+}  // namespace
