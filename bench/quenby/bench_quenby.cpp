@@ -7,6 +7,7 @@
 #include "pgm_quenby_icb.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include <memory>
 #include <string>
@@ -45,6 +46,9 @@ struct BENCH_RUN
 
     BENCH_RUN()
     {
+        // A device database without helper images: the JTAG road through
+        // the scan queue, not the fast mode.
+        setenv("ZENTREL_DEVICE_DB", board.path("devdb").c_str(), 1);
         const std::string file = board.path("q.pof");
         std::vector<uint8_t> image = bench_random_bytes(size_t(bytes), 5);
         PGMIO_BITFIELD data = bench_programming_data(PGMIO_FILE_POF, DEVICE, "bench_quenby");
