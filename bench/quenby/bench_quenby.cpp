@@ -22,9 +22,9 @@ constexpr unsigned DEVICES = 2;
 const char* const BOARD = R"({"name": "quenby_large", "cable": {"name": "ByteLancer II", "port": "USB-50", "id": 5050},
   "devices": [
     {"name": "ZQ50SA", "model": "quenby", "page_bytes": 8192, "ufm_pages": 16, "cfm_pages": 128,
-     "flash_identity": "0x5A00035B", "config_bits": 12902400, "conf_done_cell": 79},
+     "flash_identity": "0x5A00035B", "boundary_length": 288, "config_bits": 12902400, "conf_done_cell": 79},
     {"name": "ZQ50SA", "model": "quenby", "page_bytes": 8192, "ufm_pages": 16, "cfm_pages": 128,
-     "flash_identity": "0x5A00035B", "config_bits": 12902400, "conf_done_cell": 79}]})";
+     "flash_identity": "0x5A00035B", "boundary_length": 288, "config_bits": 12902400, "conf_done_cell": 79}]})";
 
 // The flash image's bytes: the end of the last row of the flash-constant table.
 uint64_t image_bytes()
