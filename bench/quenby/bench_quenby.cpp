@@ -7,6 +7,7 @@
 #include "pgm_quenby_icb.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include <memory>
 #include <string>
@@ -21,9 +22,9 @@ constexpr unsigned DEVICES = 2;
 const char* const BOARD = R"({"name": "quenby_large", "cable": {"name": "ByteLancer II", "port": "USB-50", "id": 5050},
   "devices": [
     {"name": "ZQ50SA", "model": "quenby", "page_bytes": 8192, "ufm_pages": 16, "cfm_pages": 128,
-     "flash_identity": "0x5A00035B"},
+     "flash_identity": "0x5A00035B", "boundary_length": 288, "config_bits": 12902400, "conf_done_cell": 79},
     {"name": "ZQ50SA", "model": "quenby", "page_bytes": 8192, "ufm_pages": 16, "cfm_pages": 128,
-     "flash_identity": "0x5A00035B"}]})";
+     "flash_identity": "0x5A00035B", "boundary_length": 288, "config_bits": 12902400, "conf_done_cell": 79}]})";
 
 // The flash image's bytes: the end of the last row of the flash-constant table.
 uint64_t image_bytes()
@@ -45,6 +46,9 @@ struct BENCH_RUN
 
     BENCH_RUN()
     {
+        // A device database without helper images: the JTAG road through
+        // the scan queue, not the fast mode.
+        setenv("ZENTREL_DEVICE_DB", board.path("devdb").c_str(), 1);
         const std::string file = board.path("q.pof");
         std::vector<uint8_t> image = bench_random_bytes(size_t(bytes), 5);
         PGMIO_BITFIELD data = bench_programming_data(PGMIO_FILE_POF, DEVICE, "bench_quenby");

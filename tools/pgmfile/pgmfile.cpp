@@ -9,6 +9,7 @@
 #include "pgmfile_marrel1_pof.h"
 #include "pgmfile_sorvik_pof.h"
 #include "pgmfile_qspi_pof.h"
+#include "pgmfile_quenby_helpers.h"
 #include "pgmfile_quenby_pof.h"
 #include "pgmfile_zek.h"
 #include "pgm_rendal_constants.h"
@@ -47,6 +48,7 @@ void usage()
                  "                    [--load-error TEXT] [--icb W0,...,W7]\n"
                  "       pgmfile make-zek KEY PASSWORD_FILE FILE.zek\n"
                  "       pgmfile fid-files FOLDER\n"
+                 "       pgmfile quenby-helpers FOLDER [DEVICE ...]\n"
                  "       pgmfile viewer-map 0|3 FOLDER\n"
                  "       pgmfile print FILE\n"
                  "       pgmfile devices\n"
@@ -657,6 +659,8 @@ int main(int argc, char** argv)
         return pgmfile_viewer_map(argv[2], argv[3]);
     if (command == "fid-files" && argc == 3)
         return pgmfile_fid_files(argv[2]);
+    if (command == "quenby-helpers" && argc >= 3)
+        return pgmfile_make_quenby_helpers(argv[2], std::vector<std::string>(argv + 3, argv + argc));
     if (command == "embed-smh" && argc == 4)
         return pgmfile_embed_smh(argv[2], argv[3]);
     if (command == "make-zek" && argc == 5)

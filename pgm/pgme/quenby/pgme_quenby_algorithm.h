@@ -85,6 +85,11 @@ public:
 
     // Identification (read_id_code above).
     unsigned read_fid(unsigned device);
+    // The fast mode (pgme_quenby_speedmode.cpp): enters background or
+    // in-system programming on one device, optionally erases it in full and
+    // writes its option block and done entries, leaves the mode and closes
+    // the device in the queue.
+    bool enter_mode_n_dsm(unsigned position, PGM_INSTR_NAME instruction, bool clear, bool program_icb, bool);
 
     // Mode entry and the end sequence.
     bool enter_mode(unsigned device);
@@ -174,6 +179,11 @@ private:
     bool address_of_selected(const std::vector<uint32_t>& word_addresses);
     void drop_accesses();
     bool program_ekp_words(PGM_INSTR_NAME instruction, bool icb, unsigned words);
+    // One device of the fast mode, its registration in the queue, and its
+    // sectors through the helper image's IP.
+    bool speedmode_device(unsigned position);
+    bool open_in_queue(unsigned position);
+    bool ip_blocks(unsigned position);
     bool clamps(unsigned position) const;
     // The device's flash-constant rows; an internal error when it has none.
     static std::vector<PGM_QUENBY_FLASH_ROW> flash_rows(const PGM_CHAIN_ELEMENT* element);

@@ -89,19 +89,6 @@ bool PGME_QUENBY_ALGORITHM::read_icb_backup_data(unsigned device, uint32_t addre
     return ok;
 }
 
-bool PGME_QUENBY_ALGORITHM::check_speedmode()
-{
-    // The helper images that the fast mode configures first are not part
-    // of this suite's device data: every device takes the JTAG path.
-    return false;
-}
-
-bool PGME_QUENBY_ALGORITHM::speedmode(unsigned)
-{
-    PGME_INTERNAL_ERROR("PGM_CHAIN_ELEMENT::get_pof_speedmode_image(element->get_device(), filepath)");
-    return false;
-}
-
 // The key file's data go to the devices unchanged and are never printed.
 bool PGME_QUENBY_ALGORITHM::setup_ekp_address()
 {

@@ -1,6 +1,7 @@
 #include "sim_quenby_device.h"
 
 #include "deflatewrap.h"
+#include "sim_quenby_flash_ip.h"
 #include "sim_bits.h"
 #include "sim_json.h"
 #include "sim_state_store.h"
@@ -14,7 +15,7 @@ namespace {
 
 SIM_MODEL_REGISTRATION registration("quenby",
                                     "a Quenby flash FPGA programmed in system: ICB, done area, user and "
-                                    "configuration flash sectors in the state",
+                                    "configuration flash sectors in the state; an SRAM FPGA besides",
                                     SIM_MODEL_FACTORY(&SIM_QUENBY_DEVICE::create));
 
 constexpr unsigned SAMPLE = 1, EXTEST = 2, ENTER_ISP = 5, ENTER_CLAMPED = 6, LEAVE_ISP = 7, ADDRESS = 10, ERASE = 11, READ_LOW = 13,
@@ -36,7 +37,7 @@ constexpr uint32_t SECTOR_STRIDE = 0x100000;
 constexpr uint64_t ERASE_PAGE = 2048;
 constexpr uint32_t DONE_ENTRY = 0x6C48A50F;  // 0xF0A51236 shifted most significant bit first
 constexpr const char* COUNT_NAMES[] = {"address loads", "program words", "lost words", "read words",
-                                       "erases", "full erases", "mode entries"};
+                                       "erases", "full erases", "mode entries", "background words"};
 
 }  // namespace
 
@@ -46,12 +47,13 @@ std::unique_ptr<SIM_TAP_DEVICE> SIM_QUENBY_DEVICE::create(const SIM_MODEL_CONTEX
     if (!read_ir_length(context, ir_length, error))
         return nullptr;
     auto device = std::make_unique<SIM_QUENBY_DEVICE>(context.name, ir_length);
-    if (!device->read_entry(context, error) || !device->read_quenby_entry(context, error))
+    if (!device->read_entry(context, error) || !device->read_sram_entry(context, error) ||
+        !device->read_quenby_entry(context, error))
         return nullptr;
     return device;
 }
 
-SIM_QUENBY_DEVICE::SIM_QUENBY_DEVICE(const std::string& name, unsigned ir_length) : SIM_GENERIC_DEVICE(name, ir_length)
+SIM_QUENBY_DEVICE::SIM_QUENBY_DEVICE(const std::string& name, unsigned ir_length) : SIM_SRAM_FPGA_DEVICE(name, ir_length)
 {
 }
 
@@ -87,6 +89,7 @@ bool SIM_QUENBY_DEVICE::read_quenby_entry(const SIM_MODEL_CONTEXT& context, std:
     }
     m_local.assign(start, 0xFF);
     m_flash = m_local.data();
+    lend_flash();
     const auto step = [this](const SIM_BIT_BUFFER&) { m_address += in_mode() ? 1 : 0; };
     m_address_register = std::make_unique<SIM_SHIFT_REGISTER>(
         ADDRESS_BITS, SIM_SHIFT_REGISTER::CAPTURE(), [this](const SIM_BIT_BUFFER& bits) {
@@ -140,9 +143,17 @@ SIM_DATA_REGISTER* SIM_QUENBY_DEVICE::register_of(unsigned number)
     }
 }
 
+void SIM_QUENBY_DEVICE::lend_flash()
+{
+    if (SIM_DEBUG_HUB* nodes = hub())
+        for (size_t k = 0; k < nodes->node_count(); ++k)
+            if (auto* ip = dynamic_cast<SIM_QUENBY_FLASH_IP*>(&nodes->node(k)))
+                ip->set_flash(m_flash, image_size());
+}
+
 bool SIM_QUENBY_DEVICE::attach(SIM_STATE_STORE& store, const std::string& prefix)
 {
-    if (!SIM_GENERIC_DEVICE::attach(store, prefix))
+    if (!SIM_SRAM_FPGA_DEVICE::attach(store, prefix))
         return false;
     m_flash = store.region(prefix + ".flash", m_local.size(),
                            [](uint8_t* data, size_t size) { std::memset(data, 0xFF, size); });
@@ -160,12 +171,13 @@ bool SIM_QUENBY_DEVICE::attach(SIM_STATE_STORE& store, const std::string& prefix
         return false;
     m_counts = reinterpret_cast<uint32_t*>(counts);
     m_running = done();
+    lend_flash();
     return true;
 }
 
 std::vector<SIM_FAULT_SWITCH> SIM_QUENBY_DEVICE::fault_switches() const
 {
-    std::vector<SIM_FAULT_SWITCH> switches = SIM_GENERIC_DEVICE::fault_switches();
+    std::vector<SIM_FAULT_SWITCH> switches = SIM_SRAM_FPGA_DEVICE::fault_switches();
     switches.push_back({"bgp_refused", "background programming entry is ignored"});
     switches.push_back({"check_bit_zero", "the configuration check reads 0"});
     switches.push_back({"no_done_words", "writes to the done page are lost"});
@@ -198,9 +210,9 @@ bool SIM_QUENBY_DEVICE::done() const
 
 void SIM_QUENBY_DEVICE::describe_state(SIM_STATE_LINES& lines) const
 {
-    SIM_GENERIC_DEVICE::describe_state(lines);
+    SIM_SRAM_FPGA_DEVICE::describe_state(lines);
     lines.emplace_back("mode", m_mode == ISP ? "in-system programming" : m_mode == BACKGROUND ? "background" : "user");
-    lines.emplace_back("running", m_running ? "CFM0" : "nothing");
+    lines.emplace_back("running", in_user_mode() ? "SRAM image" : m_running ? "CFM0" : "nothing");
     char line[64];
     std::snprintf(line, sizeof line, "%llu bytes, crc32 %08X", static_cast<unsigned long long>(m_page),
                   unsigned(zlib_crc32(0, m_flash, (unsigned long)m_page)));
@@ -228,6 +240,7 @@ void SIM_QUENBY_DEVICE::describe_state(SIM_STATE_LINES& lines) const
 
 void SIM_QUENBY_DEVICE::on_instruction(uint64_t code)
 {
+    SIM_SRAM_FPGA_DEVICE::on_instruction(code);
     if (m_erasing)
     {
         m_erasing = false;  // cut short: the flash stays as it was
@@ -264,9 +277,13 @@ void SIM_QUENBY_DEVICE::enter(MODE mode)
         return;
     m_mode = mode;
     ++m_counts[MODE_ENTRIES];
-    // In-system programming stops the design; in background it runs on.
+    // In-system programming stops the design, an SRAM image too; in
+    // background it runs on.
     if (mode == ISP)
+    {
         m_running = false;
+        stop_design();
+    }
 }
 
 void SIM_QUENBY_DEVICE::leave()
@@ -281,8 +298,11 @@ void SIM_QUENBY_DEVICE::leave()
         m_logging = true;
     }
     m_clamped = false;
+    // An SRAM image that ran through background programming keeps running;
+    // otherwise the device loads CFM0.
+    if (m_mode == ISP || !in_user_mode())
+        m_running = done();
     m_mode = USER;
-    m_running = done();
 }
 
 // ISP entry with the clamp: each pin takes the level its preloaded cell
@@ -362,6 +382,7 @@ void SIM_QUENBY_DEVICE::finish_erase()
 
 void SIM_QUENBY_DEVICE::on_time(uint64_t microseconds)
 {
+    SIM_SRAM_FPGA_DEVICE::on_time(microseconds);
     if (m_logging && m_start_up != nullptr)
         m_start_up->since_us += microseconds;
     if (m_busy_us == 0)
@@ -376,6 +397,8 @@ void SIM_QUENBY_DEVICE::write_word(const SIM_BIT_BUFFER& bits, bool option_pages
     if (!in_mode())
         return;
     ++m_counts[PROGRAM_WORDS];
+    if (m_mode == BACKGROUND)
+        ++m_counts[BACKGROUND_WORDS];
     const uint64_t byte = uint64_t(m_address) * 4;
     ++m_address;
     if (m_busy_us > 0)

@@ -1,6 +1,7 @@
-// The Quenby flash FPGA ("model": "quenby"): a generic device (every key of
-// sim_generic_device.h holds) whose configuration lives in on-chip flash,
-// programmed in system. The flash is one byte image, laid out as the
+// The Quenby flash FPGA ("model": "quenby"): an SRAM FPGA (every key of
+// sim_sram_fpga_device.h holds, so it takes an SRAM image over JTAG and may
+// host a debug hub) whose configuration lives in on-chip flash, programmed
+// in system. The flash is one byte image, laid out as the
 // device's flash-constant table lays it out: the configuration-option block
 // (ICB, the first page), the done page (the second), then the sectors UFM1,
 // UFM0, CFM2, CFM1 and CFM0 (UFM1 and UFM0 ufm_pages each, CFM2 and CFM1 a
@@ -8,15 +9,30 @@
 //
 //   {"name": "ZQ02SA", "model": "quenby", "page_bytes": 2048, "ufm_pages": 2, "cfm_pages": 20,
 //    "flash_identity": "0x5A000338",   // the word at 0x80001 + 4 * W / 64
-//    "erase_us": 350000, "program_us": 300}   // erase and word times
+//    "erase_us": 350000, "program_us": 300,   // erase and word times
+//    "config_bits": 1126400, "conf_done_cell": 79, "init_wait_us": 1000,   // the SRAM side
+//    "hub": {"nodes": [{"kind": "quenby_flash_ip", "memories": 2, "exponent": 8}]}}
+//
+// SRAM side: an image sent over JTAG takes only while the done entries are
+// written (the flash FPGA keeps reloading its flash otherwise); the IR
+// capture shows that in bit 2. The helper image of the fast programming
+// mode is such an image, whose design word holds the hub's node 0: the
+// flash-access IP (sim_quenby_flash_ip.h, memory count and exponent from
+// the entry), which works on this device's flash. In-system programming
+// stops an SRAM image (the hub goes); background programming keeps it
+// running. Leaving in-system programming loads CFM0 into user mode;
+// leaving background programming does so too unless an SRAM image runs,
+// which keeps running until the device is reconfigured or enters
+// in-system programming (the helper image outlives the option block and
+// done entries it writes in background).
 //
 // The flash width W is 64 bits below 8192-byte pages, 128 from there. The
 // instructions, by their numbers of the device database (its codes):
 //   5 enters in-system programming (the design stops), 6 does so holding the
 //   pins, 7 leaves it; 25 enters background programming (the design keeps
-//   running), 26 leaves it. Leaving either loads CFM0 into user mode when
-//   the done entries are written. The flash instructions act only in one of
-//   the modes.
+//   running), 26 leaves it. Leaving loads CFM0 into user mode (as above)
+//   when the done entries are written. The flash instructions act only in
+//   one of the modes.
 //   10 the 23-bit word address, most significant bit first.
 //   11 erase: at block * 0x100000 + 0x7FFFF (block 1 to 5) that sector,
 //      else the 2048-byte page of the address; 47 erases all the flash. An
@@ -30,7 +46,8 @@
 //   13, 14, 15 read the word at the address at low, high and normal margin
 //      and count it on; 0x80001 + 4 * W / 64 reads the identity word, in
 //      user mode too (outside the modes the flash reads all ones).
-//   48 the one-bit configuration check: 1 in a mode with no erase running.
+//   48 the one-bit configuration check: 1 in a mode with no erase or word
+//      write running (the SRAM side's done marking reads it as ready).
 //   49 the 16-bit status: bit 0 the done entries are written, bit 1 a key.
 //   The key area, 4 words from word address 0x80100, takes 44 and reads
 //   back; a full erase clears it.
@@ -40,7 +57,8 @@
 //
 // State: region "flash" (the image), region "key" (the key area), region
 // "counts" (address loads, program words, lost words, read words, erases,
-// full erases, mode entries). `simboard show` gives the mode, what the
+// full erases, mode entries, background words: the program words of them
+// that came in background programming). `simboard show` gives the mode, what the
 // design runs, the CRC-32 of the ICB page and of the sectors, the done
 // entries, whether a key is programmed (its CRC-32, never the key) and the
 // counts.
@@ -61,14 +79,14 @@
 // with bit 31 of each word turned).
 #pragma once
 
-#include "sim_generic_device.h"
+#include "sim_sram_fpga_device.h"
 
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-class SIM_QUENBY_DEVICE : public SIM_GENERIC_DEVICE
+class SIM_QUENBY_DEVICE : public SIM_SRAM_FPGA_DEVICE
 {
 public:
     static std::unique_ptr<SIM_TAP_DEVICE> create(const SIM_MODEL_CONTEXT& context, std::string& error);
@@ -90,6 +108,7 @@ public:
         ERASES,
         FULL_ERASES,
         MODE_ENTRIES,
+        BACKGROUND_WORDS,
         COUNT_SLOTS
     };
     uint32_t count(COUNT which) const { return m_counts[which]; }
@@ -101,6 +120,9 @@ public:
 protected:
     void on_instruction(uint64_t code) override;
     void on_boundary_update(const SIM_BIT_BUFFER& bits) override;
+    bool configuration_may_take() const override { return done(); }
+    // Bit 2: the done entries are written.
+    uint64_t ir_capture_value() const override { return done() ? 0x5 : 0x1; }
 
 private:
     enum MODE
@@ -115,6 +137,8 @@ private:
     };
 
     bool read_quenby_entry(const SIM_MODEL_CONTEXT& context, std::string& error);
+    // The hub's flash-access IP nodes work on this flash.
+    void lend_flash();
     void define_codes(const SIM_MODEL_CONTEXT& context);
     SIM_DATA_REGISTER* register_of(unsigned number);
     // The start-up log of a clamped device: the clamp pins at each drive

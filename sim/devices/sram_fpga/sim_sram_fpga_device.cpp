@@ -236,13 +236,7 @@ bool SIM_SRAM_FPGA_DEVICE::read_sram_entry(const SIM_MODEL_CONTEXT& context, std
         if (!m_key)
             return false;
     }
-    if (!entry.contains("flash_instructions"))
-        return true;
-    m_flash = SIM_QUENBY_FLASH_ACCESS::create(
-        entry, ir_length(),
-        [this](uint64_t code, const std::string& name, SIM_DATA_REGISTER* reg) { define_instruction(code, name, reg); },
-        [this]() { return fault_number("flash_busy_after"); }, error);
-    return m_flash != nullptr;
+    return true;
 }
 
 bool SIM_SRAM_FPGA_DEVICE::read_hub(const SIM_MODEL_CONTEXT& context, std::string& error)
@@ -351,9 +345,7 @@ bool SIM_SRAM_FPGA_DEVICE::attach(SIM_STATE_STORE& store, const std::string& pre
     m_region = region;
     if (m_hub && !m_hub->attach(store, prefix + ".hub"))
         return false;
-    if (m_key && !m_key->attach(store, prefix))
-        return false;
-    return !m_flash || m_flash->attach(store, prefix);
+    return !m_key || m_key->attach(store, prefix);
 }
 
 SIM_SRAM_FPGA_DEVICE::STATE& SIM_SRAM_FPGA_DEVICE::state() const
@@ -374,15 +366,13 @@ void SIM_SRAM_FPGA_DEVICE::on_instruction(uint64_t code)
         m_clocks_in_startup = 0;
     if (code == m_initiate_code)
         ++state().initiated;
-    if (m_flash)
-        m_flash->on_instruction(code);
     if (m_key)
         m_key->on_instruction(code);
 }
 
-uint64_t SIM_SRAM_FPGA_DEVICE::ir_capture_value() const
+void SIM_SRAM_FPGA_DEVICE::stop_design()
 {
-    return m_flash && m_flash->done() ? 0x5 : 0x1;
+    state().flags &= ~(FLAG_CONF_DONE | FLAG_USER_MODE);
 }
 
 void SIM_SRAM_FPGA_DEVICE::on_idle(uint64_t clocks)
@@ -489,7 +479,7 @@ void SIM_SRAM_FPGA_DEVICE::configuration_ended()
     STATE& s = state();
     const bool intact = s.taken == m_prepad_bits + m_config_bits &&
                         !(s.flags & (FLAG_REFUSED | FLAG_NO_INIT_WAIT | FLAG_UNPACK_FAILED)) && stream_fault(s.flags) == CFG_STREAM_INTACT;
-    if (intact && !fault("conf_done_low") && (!m_flash || m_flash->done()))
+    if (intact && !fault("conf_done_low") && configuration_may_take())
         s.flags |= FLAG_CONF_DONE;
 }
 
@@ -539,8 +529,6 @@ std::vector<SIM_FAULT_SWITCH> SIM_SRAM_FPGA_DEVICE::fault_switches() const
     switches.push_back({"idcode_after_startup", "the IDCODE the device answers with once started up"});
     switches.push_back({"stream_cut", "the device takes only this many bits of its configuration stream"});
     switches.push_back({"pof_id_invalid", "the programming-file id reads without its valid bit"});
-    if (m_flash)
-        switches.push_back({"flash_busy_after", "the flash reads busy once this many words were written"});
     if (m_key)
         for (const SIM_FAULT_SWITCH& key_switch : SIM_FPGA_KEY_STORAGE::fault_switches())
             switches.push_back(key_switch);
@@ -569,8 +557,6 @@ void SIM_SRAM_FPGA_DEVICE::describe_state(SIM_STATE_LINES& lines) const
     lines.emplace_back("configuration", mode);
     if (m_initiate_code != ~uint64_t(0))
         lines.emplace_back("initiate configuration (28)", std::to_string(state().initiated) + " loads");
-    if (m_flash)
-        lines.emplace_back("configuration flash", m_flash->describe());
     if (m_hub)
         m_hub->describe_state(lines);
     if (m_key)

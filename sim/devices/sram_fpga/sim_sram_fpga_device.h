@@ -52,9 +52,10 @@
 // the others read as missing nodes. The address width stays that of the
 // entry's whole node list, so a node keeps its number in every design.
 //
-// A flash FPGA (an entry with "flash_instructions", see
-// sim_quenby_flash_access.h) takes its SRAM image only while its
-// configuration flash is marked done; otherwise CONF_DONE stays low.
+// A flash FPGA builds on this model (sim/devices/quenby): it takes its SRAM
+// image only while configuration_may_take() says its configuration flash
+// is marked done, shows that in its IR capture, and stops the image when it
+// enters in-system programming (stop_design).
 //
 // An entry with "key" holds the design-security key storage
 // (sim_fpga_key_storage.h): key instructions, key-state register, the keys
@@ -71,7 +72,6 @@
 #include "sim_fpga_key_storage.h"
 #include "sim_generic_device.h"
 #include "sim_packed_stream.h"
-#include "sim_quenby_flash_access.h"
 
 #include <memory>
 #include <string>
@@ -102,14 +102,18 @@ public:
 
 protected:
     void on_instruction(uint64_t code) override;
-    // Bit 2: the configuration flash of a flash FPGA is done.
-    uint64_t ir_capture_value() const override;
+    bool read_sram_entry(const SIM_MODEL_CONTEXT& context, std::string& error);
+    // Whether an intact stream raises CONF_DONE (a flash FPGA: only while
+    // its configuration flash is marked done).
+    virtual bool configuration_may_take() const { return true; }
+    // The configured image stops (CONF_DONE low, out of user mode), as when
+    // a flash FPGA enters in-system programming.
+    void stop_design();
 
 private:
     class CONFIG_PORT;
     struct STATE;
 
-    bool read_sram_entry(const SIM_MODEL_CONTEXT& context, std::string& error);
     bool read_sram_instructions(const nlohmann::json& table, std::string& error);
     bool read_hub(const SIM_MODEL_CONTEXT& context, std::string& error);
     uint32_t hub_nodes_in_design() const;
@@ -141,7 +145,6 @@ private:
     std::unique_ptr<SIM_SHIFT_REGISTER> m_iocsr;
     std::unique_ptr<SIM_SHIFT_REGISTER> m_pof_id;
     uint64_t m_pof_id_value = 0;
-    std::unique_ptr<SIM_QUENBY_FLASH_ACCESS> m_flash;  // flash FPGAs only
     std::unique_ptr<SIM_DEBUG_HUB> m_hub;
     std::unique_ptr<SIM_FPGA_KEY_STORAGE> m_key;  // entries with "key" only
     SIM_PACKED_STREAM m_packed;  // a compressed or encrypted stream while it arrives

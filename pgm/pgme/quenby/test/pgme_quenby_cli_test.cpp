@@ -36,6 +36,9 @@ protected:
         ::setenv("ZENTREL_SIM_BOARDS", "quenby", 1);
         ::setenv("ZENTREL_SIM_STATE", (m_dir / "state").c_str(), 1);
         ::setenv("ZENTREL_INI", "", 1);
+        // A device database of the test's own: no helper images unless a
+        // test writes them, so the runs take the JTAG road.
+        ::setenv("ZENTREL_DEVICE_DB", (m_dir / "devdb").c_str(), 1);
         ::unsetenv("ZENTREL_DEBUG");
         m_made[0] = tool("pgmfile", {"make", "--device", "ZQ02SA", "--seed", "1", "-o", "q1.pof"}).out;
         m_made[1] = tool("pgmfile", {"make", "--device", "ZQ04SA", "--seed", "2", "-o", "q2.pof"}).out;
@@ -43,8 +46,18 @@ protected:
     }
     void TearDown() override
     {
+        ::unsetenv("ZENTREL_DEVICE_DB");
+        ::unsetenv("ZENTREL_DEBUG");
         if (!HasFailure())
             fs::remove_all(m_dir);
+    }
+    // The fast mode's helper images of these devices, where the programmer
+    // looks for them.
+    void write_helpers(const std::vector<std::string>& devices) const
+    {
+        std::vector<std::string> arguments = {"quenby-helpers", (m_dir / "devdb/programmer/quenby_speedmode").string()};
+        arguments.insert(arguments.end(), devices.begin(), devices.end());
+        ASSERT_EQ(tool("pgmfile", arguments).status, 0);
     }
 
     RUN tool(const std::string& name, const std::vector<std::string>& arguments) const
@@ -351,6 +364,153 @@ TEST_F(PgmeQuenbyCli, TheKeyIsProgrammedAndNeverShown)
     EXPECT_EQ(wrong.status, 3) << wrong.out;
     EXPECT_TRUE(has(wrong.err, "Key programing failure on device number 1")) << wrong.err;
     EXPECT_EQ(shown(1, "mode"), "user") << "the ISP exit still runs";
+}
+
+// The fast programming mode on the board quenby_fast (a ZQ02SA and a
+// ZQ08SA, neither clamps): helper images present, the debug lines on.
+class PgmeQuenbyFastCli : public PgmeQuenbyCli
+{
+protected:
+    void SetUp() override
+    {
+        PgmeQuenbyCli::SetUp();
+        ::setenv("ZENTREL_SIM_BOARDS", "quenby_fast", 1);
+        m_board = "quenby_fast";
+        m_made[1] = tool("pgmfile", {"make", "--device", "ZQ08SA", "--seed", "2", "-o", "q2.pof"}).out;
+        tool("pgmfile", {"make", "--device", "ZQ08SA", "--seed", "3", "-o", "other.pof"});
+        write_helpers({"ZQ02SA", "ZQ08SA", "ZQ04SA"});
+        ::setenv("ZENTREL_DEBUG", "1", 1);
+    }
+    static bool fast(const RUN& run) { return has(run.out + run.err, "QNBY IP: Device"); }
+    // Whether the run itself (not a helper image's configuration within it)
+    // said it succeeded: its own last lines.
+    static bool succeeded(const RUN& run)
+    {
+        const std::string success = "Info (209011): Successfully performed operation(s)\n";
+        const size_t end = run.out.rfind("Info (209061): Ended Programmer operation");
+        return end != std::string::npos && end >= success.size() &&
+               run.out.compare(end - success.size(), success.size(), success) == 0;
+    }
+};
+
+// Each device is configured with its helper image and found twice on its
+// hub; the option block and the done entries go over JTAG in background
+// mode, the sectors through the IP in chunks of 256 words (the model fails
+// a chunk handed to a busy memory, so a run that passes kept at most two
+// outstanding). The devices then run CFM0 with the files' flash.
+TEST_F(PgmeQuenbyFastCli, SectorsGoThroughTheHelperImagesIp)
+{
+    const RUN run = both("pv", "pv");
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    const std::string text = run.out + run.err;
+    EXPECT_TRUE(succeeded(run)) << run.out;
+    for (unsigned n : {1u, 2u})
+    {
+        SCOPED_TRACE(n);
+        const std::string device = "QNBY IP: Device " + std::to_string(n) + ": ";
+        EXPECT_TRUE(has(text, device + "First detection 1")) << text;
+        EXPECT_TRUE(has(text, device + "Second detection 1"));
+        EXPECT_TRUE(has(text, device + "Memory Count 2, Memory Depth 256"));
+        for (unsigned b = 1; b <= 5; ++b)
+            EXPECT_TRUE(has(text, device + "Block " + std::to_string(b) + " operation e0 b0 p1 v1 - retry 0")) << b;
+        EXPECT_FALSE(has(text, device + "Block 1 operation e1")) << "no block needed a second attempt";
+        EXPECT_EQ(shown(n, "running"), "CFM0");
+        EXPECT_EQ(shown(n, "mode"), "user");
+        EXPECT_EQ(crc_shown(n, "icb"), made_crc(n, "ICB"));
+        EXPECT_EQ(crc_shown(n, "sectors"), made_crc(n, "sectors"));
+        EXPECT_EQ(shown(n, "done entries"), "6C48A50F 6C48A50F");
+        // Over JTAG: the helper configuration's done marking of the new
+        // device (4 words), then the ICB page and the two done entries, in
+        // background mode; no sector word.
+        EXPECT_EQ(shown(n, "program words"), "518");
+        EXPECT_EQ(shown(n, "background words"), "514");
+    }
+
+    // A verify goes through the IP too; a file the flash does not hold
+    // fails the run and leaves the flash as it was.
+    const RUN again = both("v", "v");
+    EXPECT_EQ(again.status, 0) << again.out << again.err;
+    EXPECT_TRUE(has(again.out + again.err, "QNBY IP: Device 2: Block 5 operation e0 b0 p0 v1 - retry 0"));
+    const RUN other = pgm({"-o", "v;q1.pof@1", "-o", "v;other.pof@2"});
+    EXPECT_EQ(other.status, 3) << other.out << other.err;
+    EXPECT_FALSE(succeeded(other)) << other.out;
+    EXPECT_EQ(crc_shown(2, "sectors"), made_crc(2, "sectors"));
+    EXPECT_EQ(shown(2, "running"), "CFM0");
+}
+
+// A device that fails in the fast mode fails the run; one whose new option
+// block may have been written is erased in full before it leaves ISP. A
+// failed program and verify is tried again with the erase added.
+TEST_F(PgmeQuenbyFastCli, ADeviceThatFailsIsErasedBeforeItLeavesIsp)
+{
+    struct ROW
+    {
+        const char* name;
+        const char* fault;  // on device 2
+        const char* value;
+        const char* text;   // in the output
+    } rows[] = {
+        {"a memory of the IP fails", "ip_memory_fails", "1",
+         "QNBY IP: Device 2: Block 1 operation e1 b0 p1 v1 - retry 1"},
+        {"the IP's counter runs ahead", "ip_counter_ahead", "3", "QNBY IP: Device 2 status fail iteration 3"},
+        {"the check bit reads 0", "check_bit_zero", "1", "QNBY IP: DSM_CLEAR device 2"},
+        {"background entry is refused", "bgp_refused", "1", "QNBY IP: DSM_CLEAR device 2"},
+        {"the done words go missing", "no_done_words", "1", "ICB done bit programing failure on device number 2"},
+    };
+    for (const ROW& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        tool("simboard", {"reset", m_board});
+        ASSERT_EQ(both("p", "p").status, 0);
+        fault(2, row.fault, row.value);
+        const RUN run = both("pv", "pv");
+        EXPECT_EQ(run.status, 3) << run.out << run.err;
+        EXPECT_TRUE(has(run.out + run.err, row.text)) << run.out << run.err;
+        EXPECT_FALSE(succeeded(run)) << run.out;
+        EXPECT_EQ(shown(2, "done entries"), "FFFFFFFF FFFFFFFF") << "erased in full";
+        EXPECT_EQ(shown(2, "running"), "nothing");
+        EXPECT_EQ(shown(2, "mode"), "user") << "no device is left in a programming mode";
+        EXPECT_EQ(crc_shown(1, "sectors"), made_crc(1, "sectors")) << "device 1 passed before it";
+        tool("simboard", {"clear", m_board, "2", row.fault});
+    }
+}
+
+// Helper images present, yet these runs take the JTAG road: an examine, an
+// erase alone, background programming, a device that clamps its pins, and
+// the setting PGM_BRELK10_POF_SPEEDMODE off.
+TEST_F(PgmeQuenbyFastCli, SomeRequestsKeepTheJtagRoad)
+{
+    ASSERT_EQ(both("p", "p").status, 0);
+    std::ofstream(m_dir / "chain.cdf") << "ChainDescriptionFile 1;\nMode JTAG;\n"
+                                          "Device \"ZQ02SA\" {\n    File \"q1.pof\";\n    Operation 0x3;\n"
+                                          "    Flags background;\n}\n"
+                                          "Device \"ZQ08SA\" {\n    File \"q2.pof\";\n    Operation 0x3;\n}\n";
+    std::ofstream(m_dir / "slow.ini") << "PGM_BRELK10_POF_SPEEDMODE=0\n";
+    tool("pgmfile", {"make", "--device", "ZQ04SA", "--seed", "4", "-o", "q4.pof"});
+    struct ROW
+    {
+        const char* name;
+        std::vector<std::string> arguments;
+        const char* board;
+        const char* ini;
+    } rows[] = {
+        {"an examine", {"-c", "1", "-m", "JTAG", "-o", "e;back.pof;ZQ02SA@1"}, "quenby_fast", ""},
+        {"an erase alone", {"-c", "1", "-m", "JTAG", "-o", "r;q1.pof@1", "-o", "r;q2.pof@2"}, "quenby_fast", ""},
+        {"background programming", {"-c", "1", "chain.cdf"}, "quenby_fast", ""},
+        {"a clamping device", {"-c", "1", "-m", "JTAG", "-o", "pv;q1.pof@1", "-o", "pv;q4.pof@2"}, "quenby", ""},
+        {"the setting off", {"-c", "1", "-m", "JTAG", "-o", "pv;q1.pof@1", "-o", "pv;q2.pof@2"}, "quenby_fast",
+         "slow.ini"},
+    };
+    for (const ROW& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        ::setenv("ZENTREL_SIM_BOARDS", row.board, 1);
+        ::setenv("ZENTREL_INI", *row.ini ? (m_dir / row.ini).c_str() : "", 1);
+        const RUN run = tool("zentrel_pgm", row.arguments);
+        EXPECT_EQ(run.status, 0) << run.out << run.err;
+        EXPECT_FALSE(fast(run)) << run.out << run.err;
+        EXPECT_TRUE(has(run.out + run.err, "QNBY: ")) << "the JTAG road's debug lines";
+    }
 }
 
 }  // namespace

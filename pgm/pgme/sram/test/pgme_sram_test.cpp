@@ -350,7 +350,7 @@ TEST_F(PgmeSram, FlashFpgaFlashIsMarkedDoneBeforeItsSramTakes)
 {
     select_board("sram_flash_fpga", 25);
     make_sram_chain({"ZQ02SA"}, {true});
-    EXPECT_NE(board_tool("show sram_flash_fpga ZQ02SA").find("not done FFFFFFFF"), std::string::npos);
+    EXPECT_NE(board_tool("show sram_flash_fpga ZQ02SA").find("done entries   FFFFFFFF FFFFFFFF"), std::string::npos);
     ASSERT_TRUE(m_engine.set_hardware(25));
     m_chain[0]->set_halt_flag(true);
     g_engine = &m_engine;
@@ -364,8 +364,8 @@ TEST_F(PgmeSram, FlashFpgaFlashIsMarkedDoneBeforeItsSramTakes)
     expect_configured("sram_flash_fpga", 0);
     EXPECT_NE(std::find(g_clocks.begin(), g_clocks.end(), 20000000u), g_clocks.end());
     EXPECT_EQ(m_engine.get_jtagclk(m_engine.get_chain_id()), 24000000u);
-    EXPECT_NE(board_tool("show sram_flash_fpga ZQ02SA").find("done 6C48A50F FFF7E7FF 6C48A50F 6C48A50F"),
-              std::string::npos);
+    // The done entries at the done page's start and one flash width later.
+    EXPECT_NE(board_tool("show sram_flash_fpga ZQ02SA").find("done entries   6C48A50F 6C48A50F"), std::string::npos);
 
     ASSERT_TRUE(m_engine.set_hardware(25));
     done_bits = 1;
@@ -375,14 +375,13 @@ TEST_F(PgmeSram, FlashFpgaFlashIsMarkedDoneBeforeItsSramTakes)
 
 TEST_F(PgmeSram, FlashFpgaThatStaysBusyIsNotConfigured)
 {
-    select_patched("sram_flash_fpga", 25, 0, {{"faults", {{"flash_busy_after", 2}}}});
+    select_patched("sram_flash_fpga", 25, 0, {{"faults", {{"check_bit_zero", 1}}}});
     make_sram_chain({"ZQ02SA"}, {true});
     EXPECT_FALSE(engage());
     EXPECT_TRUE(has_text(MSG_KIND_ERROR, "Operation failed"));
     EXPECT_FALSE(has_text(MSG_KIND_INFO, "Configuration succeeded"));
-    // The third and fourth words were never written.
-    EXPECT_NE(board_tool("show sram_flash_fpga ZQ02SA").find("not done 6C48A50F FFF7E7FF FFFFFFFF FFFFFFFF"),
-              std::string::npos);
+    // The flash never read ready: no done entry was written.
+    EXPECT_NE(board_tool("show sram_flash_fpga ZQ02SA").find("done entries   FFFFFFFF FFFFFFFF"), std::string::npos);
 }
 
 // The client's callback gives bits shifted so far in the current scan;
