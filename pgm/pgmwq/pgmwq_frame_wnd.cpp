@@ -243,11 +243,22 @@ void PGMWQ_FRAME_WND::update_action(const QModelIndex&)
 void PGMWQ_FRAME_WND::run_tree_command(const std::function<void()>& command)
 {
     zui_run_guarded([this, &command] {
-        m_device_tree->set_busy(true);
-        m_device_tree_model->set_busy(true);
-        command();
-        m_device_tree->set_busy(false);
-        m_device_tree_model->set_busy(false);
+        {
+            // The flags fall also when an internal error ends the command.
+            struct BUSY
+            {
+                PGMWQ_DEVICE_TREE* tree;
+                PGMWQ_DEVICE_TREE_MODEL* model;
+                BUSY(PGMWQ_DEVICE_TREE* t, PGMWQ_DEVICE_TREE_MODEL* m) : tree(t), model(m) { set(true); }
+                ~BUSY() { set(false); }
+                void set(bool on)
+                {
+                    tree->set_busy(on);
+                    model->set_busy(on);
+                }
+            } busy(m_device_tree, m_device_tree_model);
+            command();
+        }
         m_device_tree->on_request_device_tree_selection();
     });
 }
