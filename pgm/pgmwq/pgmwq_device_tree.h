@@ -159,6 +159,10 @@ public:
     // An element for a device record; a given element is reset in place.
     PGM_CHAIN_ELEMENT* create_chain_element(const PGM_DEVICE* device, unsigned mask, PGM_CHAIN_ELEMENT* element,
                                             const std::string& helper_image);
+    // Soft-CPU flash data on a flash row: the element's flash is programmed
+    // through the soft CPU; true when its "Flash Programming Properties"
+    // were accepted (the file is not read).
+    bool set_ufp_properties(PGM_CHAIN_ELEMENT* element, const FIO_PATH& file);
     bool lookup_device(PGM_CHAIN_ELEMENT* element) const;
 
     // A path for display, relative to the project's folder.
@@ -169,6 +173,7 @@ public:
     PGMWQ_MANAGER* get_manager() const { return m_manager; }
     bool is_examine_flag() const { return m_examine; }
     void set_busy(bool busy) { m_busy = busy; }
+    bool is_busy() const { return m_busy; }
 
 signals:
     void emit_update_frame_wnd();

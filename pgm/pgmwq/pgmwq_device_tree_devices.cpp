@@ -62,6 +62,7 @@ void PGMWQ_DEVICE_TREE::change_device()
     m_model->set_element(row, made);
     update_user_devices(dialog.m_old_user_devices, dialog.m_new_user_devices);
     made->set_ips_filename(std::string());
+    made->set_ekp_path(std::string());
     made->set_pr_filename(std::string());
     made->set_pr_element(nullptr);
     made->set_pr_operation_mask(0);

@@ -13,6 +13,7 @@
 #include "pgmwq_msgs.h"
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -46,32 +47,48 @@ bool compatible(const PGM_CHAIN_ELEMENT* replaced, const PGM_CHAIN_ELEMENT* made
     return new_info->compare_idcode(old_id);
 }
 
+// The flashes behind the replaced element's loader come back by name on an
+// element whose file brings none of its own; a flash keeps a file that was
+// put on its row (its data is laid into the new element's data), not the
+// replaced element's own pages, which the new file replaces.
+void carry_cfi_flashes(const PGM_CHAIN_ELEMENT* replaced, PGM_CHAIN_ELEMENT* made)
+{
+    std::vector<std::string> names;
+    for (unsigned flash = 0; flash < replaced->get_number_of_flash_device(); ++flash)
+    {
+        const std::string name = replaced->get_child_user_display_name(replaced->get_n_page_before_flash_index(flash));
+        if (is_cfi_device(name))
+            names.push_back(name);
+    }
+    if (names.empty() || !made->get_bitfield())
+        return;
+    if (!made->has_pfl_child && !made->setup_cfi_child_devices(names, 0, unsigned(names.size())))
+        return;
+    for (unsigned flash = 0; flash < names.size() && flash < made->get_number_of_flash_device(); ++flash)
+    {
+        std::string file;
+        replaced->get_child_filename(replaced->get_n_page_before_flash_index(flash), file);
+        // A file that can no longer be read leaves its flash without one.
+        if (!file.empty() && file != replaced->get_filename())
+            made->load_child_data(file, false, flash);
+    }
+}
+
 void carry_flash_children(const PGM_CHAIN_ELEMENT* replaced, PGM_CHAIN_ELEMENT* made)
 {
-    const unsigned n = replaced->get_n_children(PGM_POF_BLOCK_FLASH);
     if (replaced->has_pfl_child || replaced->pfl_loaded)
     {
-        for (unsigned i = 0; i < n; ++i)
-        {
-            const std::string name = replaced->get_child_user_display_name(i);
-            if (!is_cfi_device(name) || !made->setup_cfi_child_device(name, 0, i == 0))
-                continue;
-            std::string file;
-            replaced->get_child_filename(i, file);
-            made->set_child_filename(made->get_n_children(PGM_POF_BLOCK_FLASH) - 1, file);
-        }
+        carry_cfi_flashes(replaced, made);
         return;
     }
-    if ((replaced->sfl_loaded || replaced->has_sfl_child) && n > 0)
+    if ((replaced->sfl_loaded || replaced->has_sfl_child) && replaced->get_n_children(PGM_POF_BLOCK_FLASH) > 0)
     {
         const std::string name = replaced->get_child_user_display_name(0);
         std::string file;
         replaced->get_child_filename(0, file);
-        if (!name.empty() && made->setup_child_device(name, 0, true) && !file.empty())
-        {
-            made->set_child_filename(0, file);
+        if (!name.empty() && made->setup_child_device(name, 0, true) && !file.empty() &&
+            made->load_child_data(file, true, 0))
             made->has_sfl_child = true;
-        }
     }
 }
 
@@ -127,7 +144,11 @@ bool PGMWQ_DEVICE_TREE::carry_over(const PGM_CHAIN_ELEMENT* replaced, PGM_CHAIN_
         (replaced->sfl_loaded || replaced->has_sfl_child) && made->is_quenby(true);
     if (m_show_ips_column)
         made->set_ips_filename(replaced->get_ips_filename());
-    if (!flash_fpga_with_serial_flash && !pgmwq_is_jic(made) && !made->is_ekp(false))
+    // A key file the new device's key area does not take is left behind.
+    if (m_show_ekp_column)
+        made->set_ekp_path(replaced->get_ekp_filename());
+    if (!flash_fpga_with_serial_flash && !pgmwq_is_jic(made) && device_support_child_device(made->get_device()) &&
+        !made->is_ekp(false))
         carry_flash_children(replaced, made);
     if (!compatible(replaced, made) &&
         !pgmwq_ask_yes(MSG_PGMWQ::YN::INCOMPATIBLE_FILE(made->get_filename(), made->get_device()->get_name(),

@@ -148,10 +148,20 @@ void PGMWQ_DEVICE_TREE::restore_flashes(const QModelIndex& row, PGM_CHAIN_ELEMEN
         element->setup_cfi_child_devices(backup.names, k_restored_flash_mask, n);
     if (data)
         element->merge_flash_mapping(data, 0);
-    // The flashes take their files back (the files were theirs before).
+    // The flashes take their files back. A file put on a flash row is read
+    // again, so that its data is the flash's again; one that can no longer
+    // be read is refused as on its row.
     for (unsigned k = 0; k < n; ++k)
-        if (!backup.files[k].empty())
-            element->set_child_filename(element->get_n_page_before_flash_index(k), backup.files[k]);
+    {
+        const std::string& file = backup.files[k];
+        if (file.empty())
+            continue;
+        const std::string& own = element->get_filename();
+        if (!own.empty() && file == FIO_PATH(own).fullpath())
+            element->set_child_filename(element->get_n_page_before_flash_index(k), file);
+        else if (!element->load_child_data(file, false, k))
+            pgmwq_show_and_delete(MSG_PGMWQ::O::CANT_OPEN(file));
+    }
     unsigned child = element->get_n_page_before_flash_index(0);
     for (const std::vector<uint32_t>& masks : backup.masks)
         for (uint32_t mask : masks)
@@ -291,6 +301,7 @@ bool PGMWQ_DEVICE_TREE::change_child_file_confirm(const std::string& file, const
 {
     constexpr FIO_EXTENSION_TYPE k_pof = 85;
     constexpr FIO_EXTENSION_TYPE k_jic = 108;
+    constexpr FIO_EXTENSION_TYPE k_soft_cpu_flash = 115;
     const QPersistentModelIndex parent(m_model->get_top_parent(row));
     PGM_CHAIN_ELEMENT* element = m_model->get_element(row);
     const unsigned child = m_model->get_child_user_data(row);
@@ -304,10 +315,19 @@ bool PGMWQ_DEVICE_TREE::change_child_file_confirm(const std::string& file, const
         pgmwq_show_and_delete(MSG_PGMWQ::O::UNSUPPORT_FILE_TYPE(FIO_PATH(file).extension()));
         return false;
     };
-    if (serial_flash)
+    if (type == k_soft_cpu_flash)
     {
-        // Soft-CPU flash data (.flash) needs the flash properties, which
-        // this window does not offer yet.
+        // Soft-CPU flash data: the flash's rows are rebuilt around it.
+        if (!serial_flash)
+            delete_children(parent);
+        const bool taken = set_ufp_properties(element, FIO_PATH(file));
+        if (!serial_flash)
+            show_children(parent, element);
+        if (!taken)
+            return false;
+    }
+    else if (serial_flash)
+    {
         if (type != k_jic)
             return unsupported();
         const std::string name = element->get_child_user_display_name(child);
@@ -322,6 +342,7 @@ bool PGMWQ_DEVICE_TREE::change_child_file_confirm(const std::string& file, const
     {
         if (type != k_pof)
             return unsupported();
+        // The file's data becomes this flash's blocks in the element's data.
         std::unique_ptr<PGM_CHAIN_ELEMENT> read(create_chain_element(file, 0, nullptr, false));
         if (!read)
             return false;
@@ -345,4 +366,13 @@ bool PGMWQ_DEVICE_TREE::change_child_file_confirm(const std::string& file, const
     update_all_rows();
     hand_chain_to_manager();
     return true;
+}
+
+bool PGMWQ_DEVICE_TREE::set_ufp_properties(PGM_CHAIN_ELEMENT* element, const FIO_PATH&)
+{
+    // The flags stay changed when the properties dialog is cancelled.
+    element->ufp_element = true;
+    element->has_sfl_child = false;
+    element->has_pfl_child = false;
+    return m_manager->launch_ufp_properties(element);
 }

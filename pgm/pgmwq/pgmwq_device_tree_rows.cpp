@@ -78,7 +78,7 @@ private:
         M = E->get_operation_mask();
         set(1, QString::fromStdString(E->get_device_name()));
         set(12, relative(E->get_ips_filename()));
-        set(13, QString());
+        set(13, relative(E->get_ekp_filename()));
         if (!is_brelk2_device(E->get_device()))
             return true;
         if ((M & PGM_OP_EXAMINE) != 0)

@@ -16,13 +16,16 @@
 #include "tclbind.h"
 #include "tova2_flash_programmer_engine.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QProcess>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -48,11 +51,16 @@ PGMWQ_FRAME_WND::PGMWQ_FRAME_WND(ZUI_FRAME_INFO* info, ZUI_FW_STATE_ENUM state, 
     cfg_set_user_ini_int_value(k_engine_session_setting, 0);
     cfg_write_user_ini_file();
     GFPDB_QSPI_MGR::set_db_custom_dir(GFPDB_QSPI_MGR::get_custom_dir_from_ini());
+    create_actions();
+    create_menus();
     m_manager = new PGMWQ_MANAGER(this);
     m_top_frame = new QFrame(this);
     m_left_frame = new QFrame(this);
+    create_toolbar();
     create_view();
     common_init();
+    connect(m_device_tree, &PGMWQ_DEVICE_TREE::emit_update_frame_wnd, this, &PGMWQ_FRAME_WND::update);
+    update_action();
     m_ntfq_handler = new PGMWQ_NTFQ_HANDLER(this);
     connect(m_manager, &PGMWQ_MANAGER::emit_device_chain_set, this, &PGMWQ_FRAME_WND::set_window_modified);
     connect(this, &ZUI_FRAME_WND::modified, this, &PGMWQ_FRAME_WND::update);
@@ -71,6 +79,8 @@ PGMWQ_FRAME_WND::~PGMWQ_FRAME_WND()
     // views go first so that nothing refreshes a deleted element.
     if (m_device_tree_model)
         m_manager->m_device_chain = m_device_tree_model->get_device_chain();
+    if (m_device_tree)
+        disconnect(m_device_tree, nullptr, this, nullptr);
     delete m_device_tree;
     m_device_tree = nullptr;
     delete m_device_tree_model;
@@ -148,9 +158,119 @@ void PGMWQ_FRAME_WND::start_companion_program()
 
 void PGMWQ_FRAME_WND::update()
 {
-    // The mode selector and the commands that follow the mode come with the
-    // window's panels; until then the mode's name is only checked.
-    zui_run_guarded([this] { PGMWQ_MANAGER::mode_to_qstring(m_manager->m_mode); });
+    // The mode selector comes with the window's top panel; until then the
+    // mode's name is only checked.
+    zui_run_guarded([this] {
+        PGMWQ_MANAGER::mode_to_qstring(m_manager->m_mode);
+        update_action();
+    });
+}
+
+void PGMWQ_FRAME_WND::create_actions()
+{
+    m_up_action = new QAction(QIcon(QStringLiteral(":icons/pgmwq_up_icon.png")), tr("Up"), this);
+    m_up_action->setStatusTip(tr("Moves the selected items up one line in the programming list"));
+    connect_action(m_up_action, [this] { on_up_action(); });
+    m_down_action = new QAction(QIcon(QStringLiteral(":icons/pgmwq_down_icon.png")), tr("Down"), this);
+    m_down_action->setStatusTip(tr("Moves the selected items down one line in the programming list"));
+    connect_action(m_down_action, [this] { on_down_action(); });
+}
+
+void PGMWQ_FRAME_WND::create_menus()
+{
+    ZUI_QMENU* edit = get_menu(ZUI_MENU_EDIT);
+    if (!edit)
+        return;
+    edit->addSeparator();
+    edit->addAction(m_up_action);
+    edit->addAction(m_down_action);
+}
+
+void PGMWQ_FRAME_WND::create_toolbar()
+{
+    m_left_frame->setFrameStyle(int(QFrame::Box) | int(QFrame::Sunken));
+    m_left_frame->setLineWidth(1);
+    m_left_frame->setMidLineWidth(0);
+    m_left_frame->setFixedWidth(120);
+    auto* buttons = new QVBoxLayout(m_left_frame);
+    m_up_button = add_button(tr("Up"), m_up_action);
+    m_down_button = add_button(tr("Down"), m_down_action);
+    buttons->addWidget(m_up_button);
+    buttons->addWidget(m_down_button);
+    buttons->addStretch();
+}
+
+QPushButton* PGMWQ_FRAME_WND::add_button(const QString& text, QAction* action)
+{
+    // A button triggers its command's action, so it runs only while the
+    // action is enabled and through the same guarded handler.
+    auto* button = new QPushButton(action->icon(), text, this);
+    button->setObjectName(text);
+    // A focused button that turns off hands the focus on, which could be a
+    // box of the tree: the tree would then select that box's row in place
+    // of the rows the command just selected.
+    button->setFocusPolicy(Qt::NoFocus);
+    connect(button, &QPushButton::clicked, action, &QAction::trigger);
+    return button;
+}
+
+void PGMWQ_FRAME_WND::update_action(const QModelIndex&)
+{
+    zui_run_guarded([this] {
+        if (!m_device_tree || m_device_tree->is_busy())
+            return;
+        m_manager->m_allowed_command_mask = 0;
+        const struct
+        {
+            QAction* action;
+            QPushButton* button;
+            bool enabled;
+            unsigned bit;
+        } commands[] = {
+            {m_up_action, m_up_button, m_device_tree->can_shift_up(), 0x1},
+            {m_down_action, m_down_button, m_device_tree->can_shift_down(), 0x2},
+        };
+        for (const auto& command : commands)
+        {
+            command.action->setEnabled(command.enabled);
+            command.button->setEnabled(command.enabled);
+            if (command.enabled)
+                m_manager->m_allowed_command_mask |= command.bit;
+        }
+    });
+}
+
+void PGMWQ_FRAME_WND::run_tree_command(const std::function<void()>& command)
+{
+    zui_run_guarded([this, &command] {
+        {
+            // The flags fall also when an internal error ends the command.
+            struct BUSY
+            {
+                PGMWQ_DEVICE_TREE* tree;
+                PGMWQ_DEVICE_TREE_MODEL* model;
+                BUSY(PGMWQ_DEVICE_TREE* t, PGMWQ_DEVICE_TREE_MODEL* m) : tree(t), model(m) { set(true); }
+                ~BUSY() { set(false); }
+                void set(bool on)
+                {
+                    tree->set_busy(on);
+                    model->set_busy(on);
+                }
+            } busy(m_device_tree, m_device_tree_model);
+            command();
+        }
+        m_device_tree->on_request_device_tree_selection();
+    });
+}
+
+void PGMWQ_FRAME_WND::on_up_action()
+{
+    run_tree_command([this] { m_device_tree->shift_up_selected_items(); });
+}
+
+void PGMWQ_FRAME_WND::on_down_action()
+{
+    run_tree_command([this] { m_device_tree->shift_down_selected_items(); });
 }
 
 void PGMWQ_FRAME_WND::set_window_modified()

@@ -9,12 +9,16 @@
 #include "pgm_chain_element.h"
 
 #include <QList>
+#include <QModelIndex>
 
+#include <functional>
 #include <mutex>
 #include <vector>
 
+class QAction;
 class QFrame;
 class QMenu;
+class QPushButton;
 class PGMWQ_DEVICE_TREE;
 class PGMWQ_DEVICE_TREE_MODEL;
 class PGMWQ_MANAGER;
@@ -54,6 +58,11 @@ public slots:
     // Recomputes what depends on the manager's mode.
     void update();
     void set_window_modified();
+    // Enables the commands the tree's state allows and records them in the
+    // manager's allowed-command mask (the chain view's gestures read it).
+    void update_action(const QModelIndex& index = QModelIndex());
+    void on_up_action();
+    void on_down_action();
 
 protected:
     bool event(QEvent* event) override;
@@ -61,6 +70,14 @@ protected:
 
 private:
     void start_companion_program();
+    void create_actions();
+    void create_menus();
+    // The button column left of the tree.
+    void create_toolbar();
+    QPushButton* add_button(const QString& text, QAction* action);
+    // A tree command with the tree and its model busy, then the selection
+    // read again (which refreshes the rows and the commands).
+    void run_tree_command(const std::function<void()>& command);
 
     QFrame* m_top_frame = nullptr;
     QFrame* m_left_frame = nullptr;
@@ -68,6 +85,10 @@ private:
     PGMWQ_DEVICE_TREE_MODEL* m_device_tree_model = nullptr;
     PGMWQ_DEVICE_TREE* m_device_tree = nullptr;
     QMenu* m_context_menu = nullptr;
+    QAction* m_up_action = nullptr;
+    QAction* m_down_action = nullptr;
+    QPushButton* m_up_button = nullptr;
+    QPushButton* m_down_button = nullptr;
     bool m_programming = false;
     bool m_stop_requested = false;
     // Guards what the engine's callbacks hand over from the worker thread.

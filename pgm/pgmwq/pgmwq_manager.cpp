@@ -7,6 +7,7 @@
 #include "pgmwq.h"
 #include "pgmwq_internal_error.h"
 #include "pgmwq_msgs.h"
+#include "pgmwq_ufp_flash_prop_dlg.h"
 #include "settings.h"
 #include "widgets.h"
 
@@ -312,6 +313,19 @@ void PGMWQ_MANAGER::set_device_chain(const std::vector<PGM_CHAIN_ELEMENT*>& chai
     m_device_chain = chain;
     emit emit_device_chain_set();
     emit emit_update_device_chain(m_device_chain);
+}
+
+bool PGMWQ_MANAGER::launch_ufp_properties(PGM_CHAIN_ELEMENT* element)
+{
+    PGMWQ_UFP_FLASH_PROP_DLG dialog(nullptr);
+    dialog.m_instance_id = element->get_ufp_instance();
+    dialog.m_base_address = element->get_ufp_flash_base();
+    dialog.common_init();
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    element->set_ufp_instance(dialog.m_instance_id);
+    element->set_ufp_flash_base(dialog.m_base_address);
+    return true;
 }
 
 void pgmwq_manager_set_device_chain(PGMWQ_MANAGER* manager, const std::vector<PGM_CHAIN_ELEMENT*>& chain)

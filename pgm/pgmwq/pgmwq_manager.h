@@ -82,6 +82,9 @@ public:
     void setup_file_dialog(VFCQ_FILE_DLG* dialog, FILE_DIALOG_TYPE type);
 
     void set_device_chain(const std::vector<PGM_CHAIN_ELEMENT*>& chain);
+    // "Flash Programming Properties" of a soft CPU's flash: the element's
+    // instance id and flash base address, written back when accepted.
+    bool launch_ufp_properties(PGM_CHAIN_ELEMENT* element);
 
     FIO_PATH m_file_directory;
     PGMWQ_FRAME_WND* m_frame;

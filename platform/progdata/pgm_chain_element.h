@@ -267,9 +267,12 @@ public:
     bool merge_flash_mapping(const PGMIO_BITFIELD* image, unsigned first);
     // Programmer window: a file put on a flash child row. serial_flash: a
     // .jic for the serial flash behind the element (child 0); otherwise a
-    // flash-memory .pof for CFI flash `flash` (its first page). The file
-    // is read to check it; false, the children unchanged, when it cannot be
-    // read or is not for such a flash.
+    // flash-memory .pof for CFI flash `flash` (its first page), whose data
+    // takes the place of that flash's blocks in the element's data (the
+    // other flashes keep theirs), so the flash programs what its row shows.
+    // False, the children and data unchanged, when the file cannot be read,
+    // is not for such a flash or does not fit it, or the element holds no
+    // data.
     bool load_child_data(const std::string& path, bool serial_flash, unsigned flash);
     // An FPGA's .pof of flash pages behind a parallel flash loader: is_pages
     // says whether the data is one, flashes the densities it names (or its
@@ -515,6 +518,13 @@ public:
     unsigned get_actual_flash_page_index(unsigned child) const;
     unsigned get_n_page_before_flash_index(unsigned flash) const;
 
+    // (pgm_chain_element_attachments.cpp) The encryption key programming
+    // file: a .ekp of the element's device whose key bits its key area
+    // takes. An empty path removes it; false, with the reason, and the file
+    // as it was, for one that does not fit.
+    bool set_ekp_path(const std::string& path, std::string* error_text = nullptr);
+    const std::string& get_ekp_filename() const { return m_ekp_filename; }
+
     // ------------------------------------------------ conversion security
     // (pgm_chain_element_security.cpp) What the converter asks of an SRAM
     // object file's element before it writes encrypted or key files.
@@ -576,6 +586,8 @@ private:
     bool read_stapl_file(const std::string& file, bool build_data, bool keep_name, const PROGDATA_STATUS& status);
     void build_cfi_children(const std::vector<std::string>& flashes, const std::string& file);
     void build_instructions() const;
+    // load_child_data of a CFI flash: the file's blocks at the flash's start.
+    bool place_cfi_flash_data(const PGMIO_BITFIELD& file_data, unsigned flash);
 
     const PGM_DEVICE* m_device = nullptr;
     std::string m_device_name;
@@ -597,6 +609,7 @@ private:
     bool m_second_key = false;
     mutable std::unique_ptr<PGM_JTAG_BSR> m_jtag_bsr;
     std::string m_ips_filename;
+    std::string m_ekp_filename;
     std::vector<uint8_t> m_clamp_data;
     uint32_t m_flags = 0;
     bool m_device_revision = false;

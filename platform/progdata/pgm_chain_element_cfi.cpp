@@ -232,7 +232,8 @@ bool PGM_CHAIN_ELEMENT::load_child_data(const std::string& path, bool serial_fla
         return true;
     }
     const unsigned child = get_n_page_before_flash_index(flash);
-    if (file.get_device()->get_user_family_type() != DEV_FAMILY_ORBISK_CFI || child >= m_children.size())
+    if (file.get_device()->get_user_family_type() != DEV_FAMILY_ORBISK_CFI || child >= m_children.size() ||
+        file.get_bitfield() == nullptr || !place_cfi_flash_data(*file.get_bitfield(), flash))
         return false;
     set_child_filename(child, path);
     return true;

@@ -6,6 +6,11 @@
 #include "pgmwq_device_dlg.h"
 #include "pgmwq_list_widget.h"
 
+#include "pgmwq_ufp_flash_prop_dlg.h"
+
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 
@@ -176,9 +181,8 @@ TEST_F(PgmwqDeviceTreeDevices, UserDeviceEditsAndRemovalsFollowEveryRow)
 
 TEST_F(PgmwqDeviceTreeDevices, AttachingAndChangingFlashesBehindALoader)
 {
-    add({element("ZT1A")});
-    const QModelIndex loader = row(0);
-    m_tree->selectionModel()->select(loader, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    add({loader(0)});
+    m_tree->selectionModel()->select(row(0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     ASSERT_TRUE(m_tree->can_add_child_device());
 
     // Cancel: nothing changes.
@@ -194,9 +198,8 @@ TEST_F(PgmwqDeviceTreeDevices, AttachingAndChangingFlashesBehindALoader)
     ASSERT_EQ(child_names(row(0)), std::vector<std::string>{"CFI_512Mb"});
     EXPECT_TRUE(m_model->get_element(row(0))->has_pfl_child);
     EXPECT_EQ(m_model->rowCount(row(0)), 1);
-    const std::string first_file = m_folder.path().toStdString() + "/first.pof";
-    m_model->get_element(row(0))->set_child_filename(0, first_file);
-    m_tree->update_all_rows();
+    const std::string first_file = make_file("CFI_512Mb", "first.pof", "--seed 9 --size 1024");
+    ASSERT_TRUE(m_tree->change_file_confirm(QString::fromStdString(first_file), row(0, 0)));
     m_tree->selectionModel()->select(row(0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     click(row(0, 0), VERIFY);
     ASSERT_EQ(m_model->get_element(row(0))->get_child_operation_mask(0), 2u);
@@ -211,6 +214,7 @@ TEST_F(PgmwqDeviceTreeDevices, AttachingAndChangingFlashesBehindALoader)
     std::string file;
     two->get_child_filename(0, file);
     EXPECT_EQ(file, first_file);
+    EXPECT_EQ(flash_block(two, 0), file_block(first_file));  // and its data
     EXPECT_EQ(two->get_child_operation_mask(0), 2u);
     // Built with 142 beside the first; on a flash without file the box rules
     // leave none of those bits ticked.
@@ -267,9 +271,8 @@ TEST_F(PgmwqDeviceTreeDevices, ANewFileOnAFlashRowTakesOnlyWhatTheFlashCanHold)
     };
     for (const auto& c : cases)
     {
-        PGM_CHAIN_ELEMENT* loader = element("ZT1A");
-        ASSERT_TRUE(loader->setup_cfi_child_device("CFI_512Mb", 0, true));
-        add({loader});
+        PGM_CHAIN_ELEMENT* fpga = loader(1);
+        add({fpga});
         MSG_CAPTURE capture;
         EXPECT_EQ(m_tree->change_file_confirm(QString::fromStdString(c.file), row(0, 0)), c.shown.empty()) << c.what;
         const std::vector<std::string> shown = capture.texts(MSG_KIND_OUTPUT);
@@ -278,12 +281,12 @@ TEST_F(PgmwqDeviceTreeDevices, ANewFileOnAFlashRowTakesOnlyWhatTheFlashCanHold)
         m_model->get_element(row(0))->get_child_filename(0, child_file);
         EXPECT_EQ(child_file, c.shown.empty() ? c.file : "") << c.what;
         EXPECT_EQ(text(row(0, 0), 0).toStdString(), c.shown.empty() ? c.file : "<none>") << c.what;
-        EXPECT_EQ(m_frame->get_manager()->m_device_chain, std::vector<PGM_CHAIN_ELEMENT*>{loader}) << c.what;
+        EXPECT_EQ(m_frame->get_manager()->m_device_chain, std::vector<PGM_CHAIN_ELEMENT*>{fpga}) << c.what;
         clear_chain();
     }
 
     // A serial flash takes a .jic, and nothing else.
-    PGM_CHAIN_ELEMENT* fpga = new PGM_CHAIN_ELEMENT;
+    auto* fpga = new PGM_CHAIN_ELEMENT;
     fpga->set_filename(make_file("ZN1F40", "first.jic", "--flash ZS16 --seed 2 --size 65536"));
     ASSERT_TRUE(PGME_PROGRAMMER::lookup_device(fpga, PGMIO_PS_X1, true, true, true));
     add({fpga});
@@ -294,6 +297,148 @@ TEST_F(PgmwqDeviceTreeDevices, ANewFileOnAFlashRowTakesOnlyWhatTheFlashCanHold)
     EXPECT_TRUE(m_tree->change_file_confirm(QString::fromStdString(jic), row(0, 0)));
     EXPECT_EQ(m_model->get_element(row(0))->get_filename(), jic);
     EXPECT_TRUE(m_model->get_element(row(0))->has_sfl_child);
+}
+
+}  // namespace
+
+namespace {
+
+// A flash-memory .pof put on the second of two flashes behind a loader is
+// what that flash programs: its data takes the flash's place in the
+// element's data (the engine programs each flash from there), and it stays
+// with the flash when the device's own file is replaced.
+TEST_F(PgmwqDeviceTreeDevices, AFlashPofOnAFlashRowBecomesThatFlashsDataAndStaysOnReplacement)
+{
+    const std::string pages = make_file("ZT1A", "pages.pof", "--flash CFI_512Mb,CFI_512Mb --seed 4 --size 4096");
+    const std::string second = make_file("CFI_512Mb", "second.pof", "--seed 11 --size 2048");
+    const uint64_t second_start = 512ull << 17;  // 512 Mbit
+    auto* fpga = new PGM_CHAIN_ELEMENT;
+    fpga->set_filename(pages);
+    ASSERT_TRUE(PGME_PROGRAMMER::lookup_device(fpga, PGMIO_PS_X1, true, true, true));
+    add({fpga});
+    ASSERT_EQ(m_model->rowCount(row(0)), 2);
+    fpga->set_child_operation_mask(2, 1);
+    const std::vector<uint8_t> first_page = flash_block(fpga, 0);
+    ASSERT_EQ(first_page.size(), 4096u);
+
+    ASSERT_TRUE(m_tree->change_file_confirm(QString::fromStdString(second), row(0, 1)));
+    PGM_CHAIN_ELEMENT* e = m_model->get_element(row(0));
+    EXPECT_EQ(flash_block(e, second_start), file_block(second));
+    EXPECT_EQ(flash_block(e, 0), first_page);
+    EXPECT_EQ(text(row(0, 1), 0).toStdString(), second);
+    EXPECT_EQ(text(row(0, 0), 0).toStdString(), pages);
+
+    const std::string next = make_file("ZT1A", "next.pof", "--flash CFI_512Mb,CFI_512Mb --seed 5 --size 4096");
+    ASSERT_TRUE(m_tree->change_file_confirm(QString::fromStdString(next), row(0)));
+    e = m_model->get_element(row(0));
+    ASSERT_NE(e, fpga);
+    EXPECT_EQ(flash_block(e, 0), file_block(next));  // the new file's own first flash
+    EXPECT_EQ(flash_block(e, second_start), file_block(second));
+    EXPECT_EQ(e->get_child_operation_mask(1), 2u);
+    EXPECT_EQ(text(row(0, 1), 0).toStdString(), second);
+    EXPECT_EQ(text(row(0, 0), 0).toStdString(), next);
+    EXPECT_EQ(m_frame->get_manager()->m_device_chain, std::vector<PGM_CHAIN_ELEMENT*>{e});
+}
+
+// Soft-CPU flash data (.flash) on a flash row: the flash is then programmed
+// through the soft CPU, whose flash properties are asked for at once;
+// accepted, the row takes the file and offers Program and Verify besides
+// Blank-Check, Examine and Erase.
+TEST_F(PgmwqDeviceTreeDevices, SoftCpuFlashDataOnAFlashRowAsksForTheFlashProperties)
+{
+    const std::string data = m_folder.path().toStdString() + "/app.flash";
+    {
+        QFile file(QString::fromStdString(data));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("S00600004844521B\nS1070000DEADBEEF00\nS9030000FC\n");
+    }
+    const struct
+    {
+        const char* what;
+        bool serial;
+        bool accept;
+    } cases[] = {
+        {"a serial flash, accepted", true, true},
+        {"a CFI flash, accepted", false, true},
+        {"a CFI flash, cancelled", false, false},
+    };
+    for (const auto& c : cases)
+    {
+        PGM_CHAIN_ELEMENT* fpga = loader(c.serial ? 0 : 1);
+        if (c.serial)
+        {
+            ASSERT_TRUE(fpga->setup_child_device("ZS16", 0, true));
+            fpga->has_sfl_child = true;
+        }
+        add({fpga});
+        QString title;
+        zui_prepare_for_modal_dlg_if_in_test("expr -1", 600000);
+        vfcq_test_on_next_modal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<PGMWQ_UFP_FLASH_PROP_DLG*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            title = dialog->windowTitle();
+            if (!c.accept)
+            {
+                dialog->m_button_box->button(QDialogButtonBox::Cancel)->click();
+                return;
+            }
+            dialog->m_instance_id_edit->setText("3");
+            dialog->m_base_address_edit->clear();
+            QTest::keyClicks(dialog->m_base_address_edit, "400000");
+            dialog->m_button_box->button(QDialogButtonBox::Ok)->click();
+        });
+        EXPECT_EQ(m_tree->change_file_confirm(QString::fromStdString(data), row(0, 0)), c.accept) << c.what;
+        EXPECT_EQ(title, "Flash Programming Properties") << c.what;
+        // The flash is the soft CPU's, also when its properties were cancelled.
+        PGM_CHAIN_ELEMENT* e = m_model->get_element(row(0));
+        EXPECT_TRUE(e->ufp_element) << c.what;
+        EXPECT_FALSE(e->has_sfl_child || e->has_pfl_child) << c.what;
+        ASSERT_EQ(m_model->rowCount(row(0)), 1) << c.what;
+        std::string file;
+        e->get_child_filename(0, file);
+        EXPECT_EQ(file, c.accept ? data : "") << c.what;
+        EXPECT_EQ(e->get_ufp_instance(), c.accept ? 3 : -1) << c.what;
+        if (c.accept)
+        {
+            EXPECT_EQ(e->get_ufp_flash_base(), 0x400000u) << c.what;
+            EXPECT_EQ(m_tree->get_child_legal_mask(e, 0), 143u) << c.what;
+            click(row(0, 0), PROGRAM);
+            EXPECT_EQ(e->get_child_operation_mask(0) & 1u, 1u) << c.what;
+        }
+        clear_chain();
+    }
+}
+
+// The EKP file of a flash FPGA in JTAG mode: only a key file of the device
+// is taken, it shows in its own column, a new programming file for the same
+// device keeps it, and Change Device drops it.
+TEST_F(PgmwqDeviceTreeDevices, TheEkpFileShowsInItsColumnAndStaysWithAReplacement)
+{
+    const std::string key = make_file("ZQ02SA", "key.ekp", "--kind ekp --seed 5");
+    const std::string other_key = make_file("ZQ02SC", "other.ekp", "--kind ekp --seed 5");
+    PGM_CHAIN_ELEMENT* fpga = file_element("ZQ02SA", "design.pof");
+    EXPECT_FALSE(fpga->set_ekp_path(other_key));
+    EXPECT_FALSE(fpga->set_ekp_path(make_file("ZQ02SA", "second.pof", "--seed 6")));
+    ASSERT_TRUE(fpga->set_ekp_path(key));
+    add({fpga});
+    EXPECT_EQ(text(row(0), 13).toStdString(), key);
+    EXPECT_EQ(m_tree->columnWidth(13), 100);
+
+    const std::string next = make_file("ZQ02SA", "next.pof", "--seed 8");
+    ASSERT_TRUE(m_tree->change_file_confirm(QString::fromStdString(next), row(0)));
+    PGM_CHAIN_ELEMENT* made = m_model->get_element(row(0));
+    ASSERT_NE(made, fpga);
+    EXPECT_EQ(made->get_ekp_filename(), key);
+    EXPECT_EQ(text(row(0), 13).toStdString(), key);
+
+    // Change Device to the same device asks nothing and drops the key file.
+    m_tree->selectionModel()->select(row(0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    MSG_CAPTURE capture;
+    answer_device_dialog("Quenby", "ZQ02SA");
+    m_tree->change_device();
+    EXPECT_TRUE(capture.texts(MSG_KIND_YES_NO).empty());
+    EXPECT_EQ(m_model->get_element(row(0))->get_ekp_filename(), "");
+    EXPECT_EQ(text(row(0), 13).toStdString(), "");
 }
 
 }  // namespace

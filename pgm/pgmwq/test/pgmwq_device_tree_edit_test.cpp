@@ -3,8 +3,11 @@
 // rows added before the selection or last.
 #include "pgmwq_device_tree_fixture.h"
 
+#include <QAction>
 #include <QFile>
 #include <QFileDialog>
+#include <QMenu>
+#include <QPushButton>
 
 namespace {
 
@@ -115,11 +118,12 @@ TEST_F(PgmwqDeviceTreeEdit, AReplacementForTheSameDeviceKeepsChildrenAndAttached
 {
     PGM_CHAIN_ELEMENT* old = file_element("ZB7256B", "cpld.pof");
     old->set_operation_mask(1 | 2);
-    ASSERT_TRUE(old->setup_cfi_child_device("CFI_512Mb", 3, true));
-    old->set_child_filename(0, "pages.pof");
     old->set_key_filename(m_folder.path().toStdString() + "/root.zky");
     old->set_key_operation_mask(1);
     old->set_ips_filename("pins.ips");
+    const std::string region = make_file("ZC10A", "region.rbf");
+    old->set_pr_filename(region);
+    old->set_pr_operation_mask(1);
     add({old});
     const std::string next = make_file("ZB7256B", "next.pof", "--seed 9");
     ASSERT_TRUE(m_tree->change_file_confirm(QString::fromStdString(next), row(0)));
@@ -127,14 +131,13 @@ TEST_F(PgmwqDeviceTreeEdit, AReplacementForTheSameDeviceKeepsChildrenAndAttached
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->get_filename(), next);
     EXPECT_EQ(made->get_operation_mask(), 0u);  // the caller's mask
-    ASSERT_EQ(made->get_n_children(PGM_POF_BLOCK_FLASH), 1u);
-    std::string child_file;
-    made->get_child_filename(0, child_file);
-    EXPECT_EQ(child_file, "pages.pof");
-    EXPECT_EQ(made->get_child_operation_mask(0), 3u);
     EXPECT_EQ(made->get_key_filename(), m_folder.path().toStdString() + "/root.zky");
     EXPECT_EQ(made->get_key_operation_mask(), 1u);
     EXPECT_EQ(made->get_ips_filename(), "pins.ips");  // ISP CLAMP is legal: the IPS column is shown
+    EXPECT_EQ(made->get_pr_filename(), region);
+    EXPECT_EQ(made->get_pr_operation_mask(), 1u);
+    EXPECT_NE(made->get_pr_element(), nullptr);
+    EXPECT_EQ(text(row(0, 0), 1), "bitstream");
     expect_chain_in_row_order();
 }
 
@@ -229,6 +232,58 @@ TEST_F(PgmwqDeviceTreeRows, DeletingAndMovingKeepTheChainInRowOrder)
     expect_chain_in_row_order();
 }
 
+// The window's Up and Down buttons on rows the user clicked: the moved row
+// keeps its child rows selected, the chain follows the rows, and a button
+// is off where its move is not possible (the chain view reads the same
+// from the allowed-command mask).
+TEST_F(PgmwqDeviceTreeRows, UpAndDownButtonsMoveTheClickedRowsWithTheirChildren)
+{
+    auto* up = m_frame->findChild<QPushButton*>("Up");
+    auto* down = m_frame->findChild<QPushButton*>("Down");
+    ASSERT_NE(up, nullptr);
+    ASSERT_NE(down, nullptr);
+    EXPECT_FALSE(up->icon().isNull());
+    const auto click_row = [this](const QModelIndex& index) {
+        QCoreApplication::processEvents();
+        const QRect cell = m_tree->visualRect(index.sibling(index.row(), 1));
+        ASSERT_TRUE(cell.isValid());
+        QTest::mouseClick(m_tree->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    };
+    const auto allowed = [this] { return m_frame->get_manager()->m_allowed_command_mask & 0x3; };
+    EXPECT_FALSE(up->isEnabled());  // nothing selected
+    click_row(row(1, 0));          // b's child row: b moves
+    EXPECT_TRUE(up->isEnabled());
+    EXPECT_EQ(allowed(), 0x3u);
+    QTest::mouseClick(up, Qt::LeftButton);
+    EXPECT_EQ(files(), (std::vector<std::string>{"b.pof", "a.pof", "c.pof"}));
+    EXPECT_EQ(m_model->selected_indexes(), (QList<QModelIndex>{row(0), row(0, 0)}));
+    expect_chain_in_row_order();
+    EXPECT_FALSE(up->isEnabled());
+    EXPECT_EQ(allowed(), 0x2u);
+    QTest::mouseClick(up, Qt::LeftButton);  // off: nothing moves
+    EXPECT_EQ(files(), (std::vector<std::string>{"b.pof", "a.pof", "c.pof"}));
+
+    // Two selected rows go down together, the last one first; they stay
+    // selected when the button they were moved with turns off.
+    select({row(0), row(1)});
+    QTest::mouseClick(down, Qt::LeftButton);
+    EXPECT_EQ(files(), (std::vector<std::string>{"c.pof", "b.pof", "a.pof"}));
+    EXPECT_EQ(m_model->selected_indexes(), (QList<QModelIndex>{row(1), row(1, 0), row(2)}));
+    expect_chain_in_row_order();
+    EXPECT_FALSE(down->isEnabled());
+    EXPECT_EQ(allowed(), 0x1u);
+
+    // The edit menu's Up is the same command.
+    QAction* menu_up = nullptr;
+    for (QAction* action : m_frame->get_menu(ZUI_MENU_EDIT)->actions())
+        if (action->text() == "Up")
+            menu_up = action;
+    ASSERT_NE(menu_up, nullptr);
+    menu_up->trigger();
+    EXPECT_EQ(files(), (std::vector<std::string>{"b.pof", "a.pof", "c.pof"}));
+    expect_chain_in_row_order();
+}
+
 TEST_F(PgmwqDeviceTreeRows, AChainFromARunGetsItsRowsInPlace)
 {
     // The run removed b and added d before c and e after the end.
@@ -238,6 +293,11 @@ TEST_F(PgmwqDeviceTreeRows, AChainFromARunGetsItsRowsInPlace)
     PGM_CHAIN_ELEMENT* e = element("ZB7256B", "e.pof");
     m_tree->refresh_device_chain({m_chain[0], d, m_chain[2], e});
     EXPECT_EQ(files(), (std::vector<std::string>{"a.pof", "d.pof", "c.pof", "e.pof"}));
+    expect_chain_in_row_order();
+    // Into an empty tree the chain's elements come as rows.
+    clear_chain();
+    m_tree->refresh_device_chain({element("ZB7256B", "f.pof"), element("ZB7256B", "g.pof")});
+    EXPECT_EQ(files(), (std::vector<std::string>{"f.pof", "g.pof"}));
     expect_chain_in_row_order();
 }
 
@@ -322,15 +382,16 @@ namespace {
 
 TEST_F(PgmwqDeviceTreeEdit, DeletingTheSecondOfThreeFlashesKeepsTheOthersWithFilesAndTicks)
 {
-    PGM_CHAIN_ELEMENT* loader = element("ZT1A");
-    const char* files[] = {"first.pof", "second.pof", "third.pof"};
+    PGM_CHAIN_ELEMENT* fpga = loader(3);
+    std::vector<std::string> files;
     for (unsigned flash = 0; flash < 3; ++flash)
     {
-        ASSERT_TRUE(loader->setup_cfi_child_device("CFI_512Mb", 0, flash == 0));
-        loader->set_child_filename(flash, m_folder.path().toStdString() + "/" + files[flash]);
-        loader->set_child_operation_mask(flash == 0 ? 1 : flash == 1 ? 2 : 3, flash);
+        files.push_back(make_file("CFI_512Mb", "flash" + std::to_string(flash) + ".pof",
+                                  "--seed " + std::to_string(20 + flash) + " --size 1024"));
+        ASSERT_TRUE(fpga->load_child_data(files.back(), false, flash));
+        fpga->set_child_operation_mask(flash == 0 ? 1 : flash == 1 ? 2 : 3, flash);
     }
-    add({loader});
+    add({fpga});
     ASSERT_EQ(m_model->rowCount(row(0)), 3);
     m_tree->selectionModel()->select(row(0, 1), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     m_tree->delete_flash_device_with_backup();
@@ -339,16 +400,18 @@ TEST_F(PgmwqDeviceTreeEdit, DeletingTheSecondOfThreeFlashesKeepsTheOthersWithFil
     ASSERT_EQ(made->get_n_children(PGM_POF_BLOCK_FLASH), 2u);
     const struct
     {
-        const char* file;
+        std::string file;
         uint32_t mask;
-    } kept[] = {{"first.pof", 1}, {"third.pof", 3}};
+    } kept[] = {{files[0], 1}, {files[2], 3}};
     for (unsigned i = 0; i < 2; ++i)
     {
         std::string file;
         made->get_child_filename(i, file);
-        EXPECT_EQ(FIO_PATH(file).filename(), kept[i].file) << i;
+        EXPECT_EQ(file, kept[i].file) << i;
         EXPECT_EQ(made->get_child_operation_mask(i), kept[i].mask) << i;
         EXPECT_EQ(text(row(0, int(i)), 0).toStdString(), file) << i;
+        // The flash programs its file's data again, at its new place.
+        EXPECT_EQ(flash_block(made, made->get_cfi_flash_start(i)), file_block(kept[i].file)) << i;
     }
     EXPECT_EQ(m_model->rowCount(row(0)), 2);
     expect_chain_in_row_order();

@@ -127,6 +127,39 @@ protected:
         EXPECT_TRUE(PGME_PROGRAMMER::lookup_device(made, PGMIO_PS_X1, true, true, true)) << path;
         return made;
     }
+    // A parallel flash loader's FPGA without file, with its blank data as a
+    // scan gives it, and CFI flashes behind it.
+    PGM_CHAIN_ELEMENT* loader(unsigned flashes, const std::string& flash = "CFI_512Mb")
+    {
+        PGM_CHAIN_ELEMENT* made = element("ZT1A");
+        EXPECT_TRUE(PGME_PROGRAMMER::lookup_device(made, PGMIO_PS_X1, true, true, true));
+        for (unsigned f = 0; f < flashes; ++f)
+            EXPECT_TRUE(made->setup_cfi_child_device(flash, 0, f == 0));
+        return made;
+    }
+    // The bytes of the element's flash block at a byte address; empty when
+    // it holds none there.
+    static std::vector<uint8_t> flash_block(const PGM_CHAIN_ELEMENT* e, uint64_t address)
+    {
+        const PGMIO_BITFIELD* data = e ? e->get_bitfield() : nullptr;
+        for (unsigned i = 0; data && i < data->get_n_sections(); ++i)
+        {
+            const PGMIO_SECTION& block = *data->get_section(i);
+            if (block.kind == PGM_POF_BLOCK_FLASH && block.address == address)
+                return std::vector<uint8_t>(block.data.get_data(), block.data.get_data() + block.data.n_bytes());
+        }
+        return {};
+    }
+    // The bytes of a file's first block.
+    static std::vector<uint8_t> file_block(const std::string& path)
+    {
+        PGMIO_BITFIELD data;
+        EXPECT_TRUE(PGMIO_CONTAINER::read_file(path, data)) << path;
+        if (data.get_n_sections() == 0)
+            return {};
+        const PGM_BIT_ARRAY& bits = data.get_section(0)->data;
+        return std::vector<uint8_t>(bits.get_data(), bits.get_data() + bits.n_bytes());
+    }
     QModelIndex row(int device, int child = -1, int page = -1) const
     {
         QModelIndex index = m_model->index(device, 0);

@@ -331,7 +331,9 @@ TEST_F(PgmwqDeviceTree, FuseQuestionComesOnceAndRootKeyOnlyForTheFirstKeyRow)
 TEST_F(PgmwqDeviceTree, RowTexts)
 {
     PGM_SAMPLE_DATABASE::install({{"MULTIPLE", DEV_FAMILY_GENERIC, {}}});
-    PGM_CHAIN_ELEMENT* read = file_element("ZB7256B", "cpld.pof");
+    auto* read = new PGM_CHAIN_ELEMENT;
+    read->set_filename(make_file("ZB7256B", "cpld.pof", "--seed 3 --usercode 2748"));
+    ASSERT_TRUE(PGME_PROGRAMMER::lookup_device(read, PGMIO_PS_X1, true, true, true));
     PGM_CHAIN_ELEMENT* empty = element("ZB7256B");
     PGM_CHAIN_ELEMENT* examined = element("ZB7256B");
     examined->set_bitfield(new PGMIO_BITFIELD);
@@ -340,13 +342,20 @@ TEST_F(PgmwqDeviceTree, RowTexts)
     EXPECT_EQ(text(row(0), 0).toStdString(), read->get_filename());
     EXPECT_EQ(text(row(0), 1), "ZB7256B");
     EXPECT_EQ(text(row(0), 2), QString::asprintf("%08X", read->get_checksum(true)));
-    EXPECT_EQ(text(row(0), 3), "00000000");
+    EXPECT_EQ(text(row(0), 3), "00000ABC");
     EXPECT_EQ(text(row(1), 0), "<none>");
     EXPECT_EQ(text(row(1), 2), "00000000");
     EXPECT_EQ(text(row(1), 3), "<none>");
     EXPECT_EQ(text(row(2), 0), "<examine data>");
     EXPECT_EQ(text(row(3), 2), "MULTIPLE");
     EXPECT_EQ(text(row(3), 3), "MULTIPLE");
+    // With a project open, files show relative to its folder.
+    m_frame->get_prj_ui_mgr()->set_project_directory(m_folder.path());
+    m_tree->update(QModelIndex());
+    EXPECT_EQ(text(row(0), 0), "cpld.pof");
+    m_frame->get_prj_ui_mgr()->set_project_directory(QString());
+    m_tree->update(QModelIndex());
+    EXPECT_EQ(text(row(0), 0).toStdString(), read->get_filename());
 
     // Passive Serial keeps File, Device and Checksum.
     set_mode(PGM_PASSIVE_SERIAL);

@@ -1,5 +1,6 @@
 // The open-file choice and the on-chip flash properties, offscreen on real
 // widgets, driven as a user would.
+#include "pgmwq_manager.h"
 #include "pgmwq_open_file_dlg.h"
 #include "pgmwq_ufp_flash_prop_dlg.h"
 
@@ -59,21 +60,17 @@ TEST(PgmwqOpenFile, BothTextsNameTheChainFileAndOkKeepsTheNewWindow)
     EXPECT_EQ(cancelled.result(), QDialog::Rejected);
 }
 
-// What the programmer window does with the dialog for one element: the
-// members from the element, and back only when accepted.
+// The window's manager runs the dialog for one element; the user answers it.
 bool edit_on_chip_flash(PGM_CHAIN_ELEMENT& element, const std::function<void(PGMWQ_UFP_FLASH_PROP_DLG&)>& user)
 {
-    PGMWQ_UFP_FLASH_PROP_DLG dialog(nullptr);
-    dialog.m_instance_id = element.get_ufp_instance();
-    dialog.m_base_address = element.get_ufp_flash_base();
-    dialog.common_init();
-    dialog.show();
-    user(dialog);
-    if (dialog.result() != QDialog::Accepted)
-        return false;
-    element.set_ufp_instance(dialog.m_instance_id);
-    element.set_ufp_flash_base(dialog.m_base_address);
-    return true;
+    zui_prepare_for_modal_dlg_if_in_test("expr -1", 600000);
+    vfcq_test_on_next_modal([&user](QWidget* modal) {
+        auto* dialog = qobject_cast<PGMWQ_UFP_FLASH_PROP_DLG*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        user(*dialog);
+    });
+    PGMWQ_MANAGER manager(nullptr);
+    return manager.launch_ufp_properties(&element);
 }
 
 TEST(PgmwqUfpFlashProperties, TheElementsNumbersShownEditedAndKeptOnCancel)
