@@ -9,6 +9,8 @@
 
 #include "cpfq_hex_file_prop_dlg.h"
 #include "cpfq_test_support.h"
+#include "pgmio_compile_info.h"
+#include "pgmio_pr_interface.h"
 #include "settings.h"
 #include "threads.h"
 #include "zentrel_program_test.h"
@@ -156,6 +158,56 @@ TEST_F(CpfqCommands, ADesignMadeByThePgmfileToolLoadsWithItsRecordedMarks)
     EXPECT_TRUE(m_frame->m_fixed_page_image);
 }
 
+TEST_F(CpfqCommands, CreateCvpFilesMovesTheChoiceToTheOneFileRow)
+{
+    add_file(1, sof("cvp.sof", {"ZTSAR", PGMIO_IMAGE_CVP_PCIE}));
+    FRAME::TREE_ITEM* file = item(2);
+    EXPECT_EQ(file->allow_cvp_mode, 63u);
+    ASSERT_TRUE(m_frame->m_cvp_check->isEnabled());
+    EXPECT_EQ(m_frame->m_cvp_check->text(), "Create CvP files (Generate output_file.periph.pof and output_file.core.rbf)");
+
+    m_frame->m_cvp_check->click();
+    EXPECT_TRUE(m_frame->m_cvp_value);
+    EXPECT_TRUE(file->is_cvp_mode);
+    EXPECT_FALSE(m_frame->m_add_file_button->isEnabled());
+    EXPECT_FALSE(m_frame->m_add_hex_data_button->isEnabled());
+    EXPECT_FALSE(m_frame->m_add_sof_data_button->isEnabled());
+    cpfq_test_select(m_frame, 1);
+    EXPECT_FALSE(m_frame->m_add_sof_data_button->isEnabled());
+    EXPECT_FALSE(m_frame->m_add_hex_data_button->isEnabled());
+    EXPECT_FALSE(vfcq_test_screenshot(m_frame, "cvp_on").isEmpty());
+
+    m_frame->m_cvp_check->click();
+    EXPECT_FALSE(m_frame->m_cvp_value);
+    EXPECT_FALSE(file->is_cvp_mode);
+    EXPECT_TRUE(m_frame->m_add_hex_data_button->isEnabled());
+
+    // A second lane ends the choice: the one file no longer fits CvP.
+    m_frame->m_cvp_check->click();
+    ASSERT_TRUE(file->is_cvp_mode);
+    cpfq_test_choose(m_frame->m_mode_combo, "2-bit Passive Serial");
+    EXPECT_FALSE(m_frame->m_cvp_value);
+    EXPECT_FALSE(m_frame->m_cvp_check->isChecked());
+    EXPECT_FALSE(m_frame->m_cvp_check->isEnabled());
+}
+
+TEST_F(CpfqCommands, RemovingTheCvpFileEndsTheChoice)
+{
+    add_file(1, sof("cvp.sof", {"ZTSAR", PGMIO_IMAGE_CVP_PCIE}));
+    m_frame->m_cvp_check->click();
+    ASSERT_TRUE(m_frame->m_cvp_value);
+    cpfq_test_select(m_frame, 2);
+    m_frame->m_remove_button->click();
+    EXPECT_EQ(cpfq_test_tree(m_frame), QStringList({"Options |  | 0x00010000", "SOF Data | Page_0 | <auto>"}));
+    EXPECT_FALSE(m_frame->m_cvp_value);
+    EXPECT_FALSE(m_frame->m_cvp_check->isChecked());
+    EXPECT_FALSE(m_frame->m_cvp_check->isEnabled());
+    // The page takes a file and HEX data again.
+    cpfq_test_select(m_frame, 1);
+    EXPECT_TRUE(m_frame->m_add_file_button->isEnabled());
+    EXPECT_TRUE(m_frame->m_add_hex_data_button->isEnabled());
+}
+
 TEST_F(CpfqCommands, ImageFlagsFourAddTheSecondPageAndTwoFixThePage)
 {
     sof("two.sof", {"ZTSAR", 4, PGMIO_PS_X1});
@@ -286,6 +338,97 @@ TEST_F(CpfqCommands, RefusedFilesAddNothing)
                                         "Files for serial configuration devices can be converted into Raw "
                                         "Programming Data Files"}));
     EXPECT_EQ(cpfq_test_tree(m_frame), QStringList({"POF Data | Page_0 | "}));
+}
+
+// ------------------------------------------------------------ mask files
+
+TEST_F(CpfqCommands, MaskFilesJoinTheRowsOfTheirTypesWithTheirDevice)
+{
+    const std::string design = sof("design.sof", {"ZTSAR"});
+    PGMIO_PR_MASK_FILE mask;
+    mask.device_name = "ZTSAR";
+    mask.mask = PGM_BIT_ARRAY(256);
+    mask.mask.set_data_in_dword(16, 32, 0xFFFFFFFF);
+    const std::string msf = (m_folder / "region.msf").string();
+    ASSERT_TRUE(PGMIO_PR_INTERFACE::write_mask_file(msf, false, mask));
+    const std::string pmsf = (m_folder / "region.pmsf").string();
+    ASSERT_TRUE(PGMIO_PR_INTERFACE::pgmio_pr_generate_pmsf(FIO_PATH(msf), FIO_PATH(design), FIO_PATH(pmsf)));
+    const struct
+    {
+        int type;
+        const std::string& file;
+        FRAME::TREE_TYPE kind;
+        const char* data_row;
+    } cases[] = {
+        {FRAME::PMSF_PFT, msf, FRAME::MSF_FILE_TT, "MSF Data |  | "},
+        {FRAME::MERGE_MSF_PFT, msf, FRAME::MSF_FILE_TT, "MSF Data |  | "},
+        {FRAME::PRRBF_PFT, pmsf, FRAME::PMSF_FILE_TT, "PMSF Data |  | "},
+        {FRAME::MERGE_PMSF_PFT, pmsf, FRAME::PMSF_FILE_TT, "PMSF Data |  | "},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.type);
+        open();
+        cpfq_test_choose(m_frame->m_pft_combo, m_frame->m_pft_combo->itemText(c.type));
+        MSG_CAPTURE capture;
+        add_file(0, c.file);
+        EXPECT_TRUE(capture.of_kind(MSG_KIND_OUTPUT).empty());
+        const QStringList tree = cpfq_test_tree(m_frame);
+        ASSERT_GE(tree.size(), 2);
+        EXPECT_EQ(tree[0], c.data_row);
+        EXPECT_EQ(tree[1], "  " + QString::fromStdString(FIO_PATH(c.file).filename()) + " | ZTSAR | ");
+        const FRAME::TREE_ITEM* file = item(1);
+        EXPECT_EQ(file->tree_item_type, c.kind);
+        EXPECT_EQ(file->file_device_name, "ZTSAR");
+        EXPECT_EQ(file->file_path.fullpath(), c.file);
+        EXPECT_TRUE(file->pr_capable);
+    }
+    // The partial-masked type keeps the mask file and the design it masks.
+    open();
+    cpfq_test_choose(m_frame->m_pft_combo, m_frame->m_pft_combo->itemText(FRAME::PMSF_PFT));
+    add_file(0, msf);
+    add_file(2, design);
+    EXPECT_EQ(cpfq_test_tree(m_frame),
+              QStringList({"MSF Data |  | ", "  region.msf | ZTSAR | ", "SOF Data |  | ", "  design.sof | ZTSAR | "}));
+    EXPECT_EQ(m_frame->m_pmsf_msf_file, msf);
+    EXPECT_EQ(m_frame->m_pmsf_msf_device, "ZTSAR");
+    EXPECT_EQ(m_frame->m_pmsf_sof_file, design);
+    EXPECT_EQ(m_frame->m_pmsf_sof_device, "ZTSAR");
+}
+
+TEST_F(CpfqCommands, RefusedMaskFilesAddNothing)
+{
+    PGMIO_PR_MASK_FILE unknown;
+    unknown.device_name = "NO_SUCH_DEVICE";
+    unknown.mask = PGM_BIT_ARRAY(256);
+    const std::string msf = (m_folder / "unknown.msf").string();
+    ASSERT_TRUE(PGMIO_PR_INTERFACE::write_mask_file(msf, false, unknown));
+    const std::string pmsf = (m_folder / "broken.pmsf").string();
+    std::ofstream(pmsf, std::ios::binary) << "PMS";
+    const struct
+    {
+        int type;
+        const std::string& file;
+        std::vector<std::string> shown;
+    } cases[] = {
+        // A mask file of a device the index lacks, or a design SOF offered as one.
+        {FRAME::MERGE_MSF_PFT, msf, {}},
+        {FRAME::MERGE_MSF_PFT, sof("design.sof", {"ZTSAR"}), {}},
+        {FRAME::MERGE_PMSF_PFT, pmsf,
+         {"Unable to load " + pmsf + ". See the System tab of the Messages window for more details."}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        open();
+        cpfq_test_choose(m_frame->m_pft_combo, m_frame->m_pft_combo->itemText(c.type));
+        const QStringList before = cpfq_test_tree(m_frame);
+        MSG_CAPTURE capture;
+        add_file(0, c.file);
+        EXPECT_EQ(capture.texts(MSG_KIND_OUTPUT), c.shown);
+        EXPECT_EQ(cpfq_test_tree(m_frame), before);
+        EXPECT_TRUE(m_frame->m_pmsf_msf_file.empty());
+    }
 }
 
 TEST_F(CpfqCommands, AnUpdatePofSetsTheDeviceTheModeAndThePages)
