@@ -514,6 +514,82 @@ TEST_F(CpfqCommands, AFlashFpgaIsNoSlaveOfAnActiveSerialChain)
     EXPECT_EQ(m_frame->m_file_tree_model->rowCount(m_frame->get_tree_index(0)), 1);
 }
 
+TEST_F(CpfqCommands, BadFilesAreRefusedByTheirFullPath)
+{
+    std::ofstream((m_folder / "empty.sof").string(), std::ios::binary);
+    std::ofstream((m_folder / "%1!s! %s %n.sof").string(), std::ios::binary) << "SOF";
+    std::filesystem::create_directory(m_folder / "folder.sof");
+    const std::string design = sof("design.sof", {"ZTSAR"});
+    {
+        std::string bytes;
+        std::ifstream in(design, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+        std::ofstream((m_folder / "cut.sof").string(), std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+    }
+    // The file dialog offers only files that exist; a folder, or a file gone
+    // since it was chosen, reaches the loader directly.
+    const struct
+    {
+        const char* name;
+        bool through_dialog;
+    } cases[] = {{"empty.sof", true}, {"%1!s! %s %n.sof", true}, {"cut.sof", true},
+                 {"folder.sof", false}, {"missing.sof", false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string path = (m_folder / c.name).string();
+        MSG_CAPTURE capture;
+        if (c.through_dialog)
+            add_file(1, path);
+        else
+        {
+            cpfq_test_select(m_frame, 1);
+            zui_run_guarded([&] { m_frame->add_file_to_sof_data(0, FIO_PATH(path), item(1)); });
+        }
+        EXPECT_EQ(capture.texts(MSG_KIND_OUTPUT),
+                  std::vector<std::string>(
+                      {"Unable to load " + path + ". See the System tab of the Messages window for more details."}));
+        EXPECT_TRUE(capture.of_kind(MSG_KIND_INTERNAL_ERROR).empty());
+        EXPECT_EQ(cpfq_test_tree(m_frame), QStringList({"Options |  | 0x00010000", "SOF Data | Page_0 | <auto>"}));
+    }
+}
+
+TEST_F(CpfqCommands, TheSameFileTwiceAndEverythingRemovedLeaveAWorkingWindow)
+{
+    const std::string design = sof("design.sof", {"ZTSAR", PGMIO_IMAGE_CVP_PCIE});
+    add_file(1, design);
+    EXPECT_TRUE(m_frame->m_cvp_check->isEnabled());
+    add_file(2, design);
+    EXPECT_EQ(cpfq_test_tree(m_frame), QStringList({"Options |  | 0x00010000", "SOF Data | Page_0 | <auto>",
+                                                    "  design.sof | ZTSAR | ", "  design.sof | ZTSAR | "}));
+    // Two files on the page: no CvP files.
+    EXPECT_FALSE(m_frame->m_cvp_check->isEnabled());
+    MSG_CAPTURE capture;
+    for (int guard = 0; guard < 10 && m_frame->m_file_tree_model->rowCount() > 0; ++guard)
+    {
+        const int last = m_frame->get_tree_abs_position(
+            m_frame->m_file_tree_model->index(m_frame->m_file_tree_model->rowCount() - 1, 0));
+        cpfq_test_select(m_frame, last);
+        if (!m_frame->m_remove_button->isEnabled())
+            break;
+        m_frame->m_remove_button->click();
+    }
+    EXPECT_TRUE(capture.of_kind(MSG_KIND_INTERNAL_ERROR).empty());
+    EXPECT_EQ(m_frame->m_n_sof_pages, m_frame->m_file_tree_model->findItems("SOF Data").size());
+    EXPECT_FALSE(m_frame->m_cvp_check->isEnabled());
+    // What is left still takes a page and a file.
+    if (m_frame->m_file_tree_model->findItems("SOF Data").isEmpty())
+    {
+        ASSERT_TRUE(m_frame->m_add_sof_data_button->isEnabled());
+        m_frame->m_add_sof_data_button->click();
+    }
+    const int page = m_frame->get_tree_abs_position(m_frame->m_file_tree_model->findItems("SOF Data").front()->index());
+    add_file(page, design);
+    EXPECT_EQ(m_frame->m_file_tree_model->rowCount(m_frame->get_tree_index(page)), 1);
+    EXPECT_TRUE(capture.of_kind(MSG_KIND_INTERNAL_ERROR).empty());
+    EXPECT_FALSE(vfcq_test_screenshot(m_frame, "removed_and_added_again").isEmpty());
+}
+
 TEST_F(CpfqCommands, NoSelectionShowsItsTextAndOpensNoDialog)
 {
     m_frame->m_file_tree->setCurrentIndex(QModelIndex());
