@@ -554,6 +554,16 @@ TEST_F(CpfqCommands, BadFilesAreRefusedByTheirFullPath)
     }
 }
 
+TEST_F(CpfqCommands, ANameWithBlanksAndAccentsLoads)
+{
+    const std::string path = sof("d\u00e9sign \u00fc 1.sof", {"ZTSAR"});
+    MSG_CAPTURE capture;
+    add_file(1, path);
+    EXPECT_TRUE(capture.texts(MSG_KIND_OUTPUT).empty());
+    ASSERT_EQ(cpfq_test_tree(m_frame).size(), 3);
+    EXPECT_EQ(item(2)->file_path.fullpath(), path);
+}
+
 TEST_F(CpfqCommands, TheSameFileTwiceAndEverythingRemovedLeaveAWorkingWindow)
 {
     const std::string design = sof("design.sof", {"ZTSAR", PGMIO_IMAGE_CVP_PCIE});
