@@ -245,6 +245,13 @@ public:
     void add_file_to_msf_data(int row, const FIO_PATH& path, TREE_ITEM* item);
     void add_file_to_pmsf_data(int row, const FIO_PATH& path, TREE_ITEM* item);
     void add_sof_file_to_tree(int row, PGM_CHAIN_ELEMENT* element);
+    void add_msf_file_to_tree(int row, PGM_CHAIN_ELEMENT* element);
+    void add_pmsf_file_to_tree(int row, PGM_CHAIN_ELEMENT* element);
+    // The file row of an identified element under the selected data row;
+    // the row's first file must be of the same kind. Null when the tree
+    // refused the row.
+    TREE_ITEM* add_identified_file_row(int row, const PGM_CHAIN_ELEMENT* element, TREE_TYPE kind);
+    bool page_has_files() const;
     void update_item(PGM_CHAIN_ELEMENT* element, TREE_ITEM* item, bool pr, bool cvp, bool fif, bool fill);
     void update_item_compression(const PGM_CHAIN_ELEMENT* element, TREE_ITEM* item);
     void update_item_pr(const PGM_CHAIN_ELEMENT* element, TREE_ITEM* item, bool check_image);
@@ -263,6 +270,10 @@ public:
     // when the lookup fails or the file lacks data, a device or loads with an
     // error.
     std::unique_ptr<PGM_CHAIN_ELEMENT> identify_file(const FIO_PATH& path, PGMIO_CONFIG_SCHEME scheme) const;
+    // The element of a mask settings (.msf) or partial-masked (.pmsf) file:
+    // its device, from the name the file records; null when the file is
+    // refused or names a device the index lacks.
+    std::unique_ptr<PGM_CHAIN_ELEMENT> identify_mask_file(const FIO_PATH& path, bool pmsf) const;
     bool precheck_file(const FIO_PATH& path);
     PGMIO_CONFIG_SCHEME current_scheme() const;
     MODE_TYPE current_mode() const;
@@ -289,8 +300,11 @@ public:
     void enable_data_buttons(bool sof_page, bool hex_data);
     void disable_action_buttons();
 
-    // ------------------------------------------------ output file and options
+    // ------------------------------------------------ settings of a conversion setup
     void update_options(const PGMIO_FILE_OPTIONS& options);
+    void process_pr_bitstream_options(TREE_ITEM* item, PGMIO_CCF* data, int file_index, int page, int bit) const;
+
+    // ------------------------------------------------ output file and options
     QString ui_working_directory() const;
     void reset_pr_pft_env();
 

@@ -11,6 +11,7 @@
 #include "pgme_programmer.h"
 #include "pgmio_compile_info.h"
 #include "pgmio_pofio_util.h"
+#include "pgmio_pr_interface.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -155,41 +156,103 @@ void CPFQ_FRAME_WND::add_file_to_cascade_data(int row, const FIO_PATH& path, TRE
         add_sof_file_to_tree(row, element.get());
 }
 
-// Mask-settings and partial-masked files carry their mask data in the
-// mask-file layout, which the engine's lookup does not read: nothing is added.
-void CPFQ_FRAME_WND::add_file_to_msf_data(int, const FIO_PATH&, TREE_ITEM*)
+// The engine's lookup reads no mask-file layout: the window reads a mask
+// settings or partial-masked file itself (PGMIO_PR_INTERFACE, which posts why
+// it refuses one) and gives the element the device the file names. The mask
+// data is needed only to accept the file; generation reads the file again.
+std::unique_ptr<PGM_CHAIN_ELEMENT> CPFQ_FRAME_WND::identify_mask_file(const FIO_PATH& path, bool pmsf) const
 {
+    PGMIO_PR_MASK_FILE contents;
+    if (!PGMIO_PR_INTERFACE::read_mask_file(path.fullpath(), pmsf, contents) || contents.mask.n_bits() == 0)
+        return nullptr;
+    const PGM_DEVICE* device = PGM_DEVICE_INDEX::lookup_device(contents.device_name);
+    if (!device)
+        return nullptr;
+    auto element = std::make_unique<PGM_CHAIN_ELEMENT>();
+    element->set_filename(path.fullpath());
+    element->set_device(device);
+    return element;
 }
 
-void CPFQ_FRAME_WND::add_file_to_pmsf_data(int, const FIO_PATH& path, TREE_ITEM*)
+void CPFQ_FRAME_WND::add_file_to_msf_data(int row, const FIO_PATH& path, TREE_ITEM*)
 {
-    precheck_file(path);
+    std::unique_ptr<PGM_CHAIN_ELEMENT> element = identify_mask_file(path, false);
+    if (!element)
+        return;
+    add_msf_file_to_tree(row, element.get());
+    if (m_is_pmsf_pft)
+    {
+        m_pmsf_msf_file = path.fullpath();
+        m_pmsf_msf_device = element->get_device()->get_name();
+    }
+}
+
+void CPFQ_FRAME_WND::add_file_to_pmsf_data(int row, const FIO_PATH& path, TREE_ITEM*)
+{
+    if (!precheck_file(path))
+        return;
+    std::unique_ptr<PGM_CHAIN_ELEMENT> element = identify_mask_file(path, true);
+    if (element)
+        add_pmsf_file_to_tree(row, element.get());
 }
 
 void CPFQ_FRAME_WND::add_sof_file_to_tree(int row, PGM_CHAIN_ELEMENT* element)
 {
-    const QModelIndex parent = check_index(m_file_tree->currentIndex());
-    QStandardItem* parent_cell = m_file_tree_model->itemFromIndex(parent);
-    if (!parent_cell)
-        CPFQ_INTERNAL_ERROR("parent_item != NULL");
-    const bool had_children = parent_cell->rowCount() > 0;
-    if (had_children)
-    {
-        const TREE_ITEM* first = get_tree_item_from_standard_item(parent_cell->child(0));
-        if (!first)
-            CPFQ_INTERNAL_ERROR("tree_item != NULL");
-        if (first->tree_item_type != SOF_FILE_TT)
-            CPFQ_INTERNAL_ERROR("CPFQ - Invalid Convert Programming File Tree");
-    }
-    auto* record = new TREE_ITEM;
-    record->tree_item_type = SOF_FILE_TT;
-    FIO_PATH file(element->get_filename());
-    if (!add_file_row(row, parent, record, file.filename(), element->get_device()->get_name()))
+    const bool had_children = page_has_files();
+    TREE_ITEM* record = add_identified_file_row(row, element, SOF_FILE_TT);
+    if (!record)
         return;
     const int type = m_pft_combo->currentIndex();
     if (!had_children && (type == RUPOF_PFT || type == LUPOF_PFT || type == RPD_PFT || type == HEXPOF_PFT))
         m_add_file_button->setEnabled(false);
     update_item(element, record, true, true, true, true);
+}
+
+void CPFQ_FRAME_WND::add_msf_file_to_tree(int row, PGM_CHAIN_ELEMENT* element)
+{
+    const int type = m_pft_combo->currentIndex();
+    if (type != PMSF_PFT && type != MERGE_MSF_PFT)
+        CPFQ_INTERNAL_ERROR("(prog_file_type == PMSF_PFT) || (prog_file_type == MERGE_MSF_PFT)");
+    if (TREE_ITEM* record = add_identified_file_row(row, element, MSF_FILE_TT))
+        update_item(element, record, true, true, false, true);
+}
+
+void CPFQ_FRAME_WND::add_pmsf_file_to_tree(int row, PGM_CHAIN_ELEMENT* element)
+{
+    const int type = m_pft_combo->currentIndex();
+    if (type != PRRBF_PFT && type != MERGE_PMSF_PFT)
+        CPFQ_INTERNAL_ERROR("(prog_file_type == PRRBF_PFT) || (prog_file_type == MERGE_PMSF_PFT)");
+    if (TREE_ITEM* record = add_identified_file_row(row, element, PMSF_FILE_TT))
+        update_item(element, record, true, true, false, true);
+}
+
+bool CPFQ_FRAME_WND::page_has_files() const
+{
+    const QStandardItem* parent = m_file_tree_model->itemFromIndex(check_index(m_file_tree->currentIndex()));
+    return parent && parent->rowCount() > 0;
+}
+
+CPFQ_FRAME_WND::TREE_ITEM* CPFQ_FRAME_WND::add_identified_file_row(int row, const PGM_CHAIN_ELEMENT* element,
+                                                                  TREE_TYPE kind)
+{
+    const QModelIndex parent = check_index(m_file_tree->currentIndex());
+    QStandardItem* parent_cell = m_file_tree_model->itemFromIndex(parent);
+    if (!parent_cell)
+        CPFQ_INTERNAL_ERROR("parent_item != NULL");
+    if (parent_cell->rowCount() > 0)
+    {
+        const TREE_ITEM* first = get_tree_item_from_standard_item(parent_cell->child(0));
+        if (!first)
+            CPFQ_INTERNAL_ERROR("tree_item != NULL");
+        if (first->tree_item_type != kind)
+            CPFQ_INTERNAL_ERROR("CPFQ - Invalid Convert Programming File Tree");
+    }
+    auto* record = new TREE_ITEM;
+    record->tree_item_type = kind;
+    FIO_PATH file(element->get_filename());
+    if (!add_file_row(row, parent, record, file.filename(), element->get_device()->get_name()))
+        return nullptr;
+    return record;
 }
 
 // ------------------------------------------------------------ item updates

@@ -53,14 +53,6 @@ FIO_FILE_TYPE output_filter_type(int prog_file_type)
     }
 }
 
-bool option_on(const PGMIO_FILE_OPTIONS& options, unsigned number)
-{
-    for (const PGMIO_OPTION& option : options.m_numbered_options)
-        if (option.get_option() == number)
-            return option.is_on();
-    return false;
-}
-
 // Loads the device-option module for one call and unloads it after.
 template <class FUNCTION, class... ARGS>
 void call_option_dialog(const char* name, ARGS... args)
@@ -317,19 +309,7 @@ void CPFQ_FRAME_WND::on_click_cvp()
     }
 }
 
-// ------------------------------------------------------------ options of a setup
-
-void CPFQ_FRAME_WND::update_options(const PGMIO_FILE_OPTIONS& options)
-{
-    m_option_reg_address = options.m_hexout_start_address;
-    m_hex_count_down = options.m_hexout_count_up ? 0 : 1;
-    m_low_voltage = option_on(options, 15);
-    m_compression = option_on(options, 28);
-    m_disable_pull_ups = !option_on(options, 2);
-    static const char* const clocks[] = {"10 MHz", "33 MHz"};
-    m_int_clock_frequency = clocks[option_on(options, 29) ? 1 : 0];
-    m_clock_source = option_on(options, 6) ? "External" : "Internal";
-}
+// ------------------------------------------------------------ partial reconfiguration
 
 void CPFQ_FRAME_WND::reset_pr_pft_env()
 {

@@ -532,8 +532,8 @@ public:
     // lock files (no device of the database does).
     bool supports_ekp() const;
     bool supports_zlk() const;
-    // The image was compiled for configuration via PCIe; the files read here
-    // carry no such image, so the answer is false and enabling CvP fails.
+    // The image was compiled for configuration via PCIe (image flag 8 of its
+    // compile information, pgmio_compile_info.h); enabling CvP needs one.
     bool is_cvp_pcie_image(bool strict) const;
     // Converter lookups (pgmio_compile_info.cpp): the element's data is a
     // partial-reconfiguration image; its device's family is one of the

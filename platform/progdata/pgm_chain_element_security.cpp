@@ -2,6 +2,7 @@
 // before it writes encrypted outputs and key-programming files.
 #include "pgm_chain_element.h"
 #include "pgm_programming_data.h"
+#include "pgmio_compile_info.h"
 #include "pgmio_ekp_key_wrap.h"
 
 #include <openssl/rand.h>
@@ -27,7 +28,7 @@ bool PGM_CHAIN_ELEMENT::supports_zlk() const
 
 bool PGM_CHAIN_ELEMENT::is_cvp_pcie_image(bool) const
 {
-    return false;
+    return m_bitfield != nullptr && (m_bitfield->get_image_flags() & PGMIO_IMAGE_CVP_PCIE) != 0;
 }
 
 bool PGM_CHAIN_ELEMENT::set_cvp_pcie_enabled_flag(bool on)

@@ -3,7 +3,8 @@
 //
 //   77  compile information (.sof, at most once): 32-bit image flags (4: the
 //       image takes two pages of a configuration device; 2: its page is
-//       fixed to page 0), 32-bit compiled configuration scheme
+//       fixed to page 0; 8: the image was compiled for configuration via
+//       PCIe, its periphery first and its core over the link), 32-bit compiled configuration scheme
 //       (PGMIO_CONFIG_SCHEME, 0 to 24), 32-bit flags (bit 0: a partial-
 //       reconfiguration image; the other bits 0), then the load-error text
 //       closed by its one zero byte (empty: the design loaded cleanly)
@@ -34,6 +35,7 @@ constexpr uint16_t PGMIO_TAG_ICB = 78;
 constexpr uint16_t PGMIO_TAG_RU_INFO = 79;
 constexpr uint32_t PGMIO_IMAGE_TWO_PAGES = 4;
 constexpr uint32_t PGMIO_IMAGE_FIXED_PAGE = 2;
+constexpr uint32_t PGMIO_IMAGE_CVP_PCIE = 8;
 constexpr uint32_t PGMIO_COMPILE_PR_IMAGE = 1;
 
 bool pgmio_read_compile_packet(const PGMIO_PACKET& packet, PGMIO_FILE_KIND kind, PGMIO_BITFIELD& out,

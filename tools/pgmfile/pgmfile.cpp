@@ -44,7 +44,7 @@ void usage()
                  "       pgmfile make --kind smh --sof DESIGN.sof --seed N [--regions 1-16] [--key TEXT] -o FILE.smh\n"
                  "       pgmfile embed-smh DESIGN.sof FILE.smh\n"
                  "       pgmfile embed-hps DESIGN.sof SEED\n"
-                 "       pgmfile embed-compile DESIGN.sof [--image-flags 0|2|4|6] [--scheme N] [--pr]\n"
+                 "       pgmfile embed-compile DESIGN.sof [--image-flags N (2, 4, 8 or their sum)] [--scheme N] [--pr]\n"
                  "                    [--load-error TEXT] [--icb W0,...,W7]\n"
                  "       pgmfile make-zek KEY PASSWORD_FILE FILE.zek\n"
                  "       pgmfile fid-files FOLDER\n"

@@ -75,7 +75,7 @@ int pgmfile_embed_compile(int argc, char** argv)
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
         if (option == "--pr")
             pr = true;
-        else if (option == "--image-flags" && value && number(value, flags) && (flags & ~6u) == 0)
+        else if (option == "--image-flags" && value && number(value, flags) && (flags & ~14u) == 0)
             ++i;
         else if (option == "--scheme" && value && number(value, scheme) && scheme < PGMIO_ILLEGAL_SCHEME)
             ++i;

@@ -9,6 +9,8 @@
 
 #include "cpfq_hex_file_prop_dlg.h"
 #include "cpfq_test_support.h"
+#include "pgmio_compile_info.h"
+#include "pgmio_pr_interface.h"
 #include "settings.h"
 #include "threads.h"
 #include "zentrel_program_test.h"
@@ -156,6 +158,56 @@ TEST_F(CpfqCommands, ADesignMadeByThePgmfileToolLoadsWithItsRecordedMarks)
     EXPECT_TRUE(m_frame->m_fixed_page_image);
 }
 
+TEST_F(CpfqCommands, CreateCvpFilesMovesTheChoiceToTheOneFileRow)
+{
+    add_file(1, sof("cvp.sof", {"ZTSAR", PGMIO_IMAGE_CVP_PCIE}));
+    FRAME::TREE_ITEM* file = item(2);
+    EXPECT_EQ(file->allow_cvp_mode, 63u);
+    ASSERT_TRUE(m_frame->m_cvp_check->isEnabled());
+    EXPECT_EQ(m_frame->m_cvp_check->text(), "Create CvP files (Generate output_file.periph.pof and output_file.core.rbf)");
+
+    m_frame->m_cvp_check->click();
+    EXPECT_TRUE(m_frame->m_cvp_value);
+    EXPECT_TRUE(file->is_cvp_mode);
+    EXPECT_FALSE(m_frame->m_add_file_button->isEnabled());
+    EXPECT_FALSE(m_frame->m_add_hex_data_button->isEnabled());
+    EXPECT_FALSE(m_frame->m_add_sof_data_button->isEnabled());
+    cpfq_test_select(m_frame, 1);
+    EXPECT_FALSE(m_frame->m_add_sof_data_button->isEnabled());
+    EXPECT_FALSE(m_frame->m_add_hex_data_button->isEnabled());
+    EXPECT_FALSE(vfcq_test_screenshot(m_frame, "cvp_on").isEmpty());
+
+    m_frame->m_cvp_check->click();
+    EXPECT_FALSE(m_frame->m_cvp_value);
+    EXPECT_FALSE(file->is_cvp_mode);
+    EXPECT_TRUE(m_frame->m_add_hex_data_button->isEnabled());
+
+    // A second lane ends the choice: the one file no longer fits CvP.
+    m_frame->m_cvp_check->click();
+    ASSERT_TRUE(file->is_cvp_mode);
+    cpfq_test_choose(m_frame->m_mode_combo, "2-bit Passive Serial");
+    EXPECT_FALSE(m_frame->m_cvp_value);
+    EXPECT_FALSE(m_frame->m_cvp_check->isChecked());
+    EXPECT_FALSE(m_frame->m_cvp_check->isEnabled());
+}
+
+TEST_F(CpfqCommands, RemovingTheCvpFileEndsTheChoice)
+{
+    add_file(1, sof("cvp.sof", {"ZTSAR", PGMIO_IMAGE_CVP_PCIE}));
+    m_frame->m_cvp_check->click();
+    ASSERT_TRUE(m_frame->m_cvp_value);
+    cpfq_test_select(m_frame, 2);
+    m_frame->m_remove_button->click();
+    EXPECT_EQ(cpfq_test_tree(m_frame), QStringList({"Options |  | 0x00010000", "SOF Data | Page_0 | <auto>"}));
+    EXPECT_FALSE(m_frame->m_cvp_value);
+    EXPECT_FALSE(m_frame->m_cvp_check->isChecked());
+    EXPECT_FALSE(m_frame->m_cvp_check->isEnabled());
+    // The page takes a file and HEX data again.
+    cpfq_test_select(m_frame, 1);
+    EXPECT_TRUE(m_frame->m_add_file_button->isEnabled());
+    EXPECT_TRUE(m_frame->m_add_hex_data_button->isEnabled());
+}
+
 TEST_F(CpfqCommands, ImageFlagsFourAddTheSecondPageAndTwoFixThePage)
 {
     sof("two.sof", {"ZTSAR", 4, PGMIO_PS_X1});
@@ -288,6 +340,97 @@ TEST_F(CpfqCommands, RefusedFilesAddNothing)
     EXPECT_EQ(cpfq_test_tree(m_frame), QStringList({"POF Data | Page_0 | "}));
 }
 
+// ------------------------------------------------------------ mask files
+
+TEST_F(CpfqCommands, MaskFilesJoinTheRowsOfTheirTypesWithTheirDevice)
+{
+    const std::string design = sof("design.sof", {"ZTSAR"});
+    PGMIO_PR_MASK_FILE mask;
+    mask.device_name = "ZTSAR";
+    mask.mask = PGM_BIT_ARRAY(256);
+    mask.mask.set_data_in_dword(16, 32, 0xFFFFFFFF);
+    const std::string msf = (m_folder / "region.msf").string();
+    ASSERT_TRUE(PGMIO_PR_INTERFACE::write_mask_file(msf, false, mask));
+    const std::string pmsf = (m_folder / "region.pmsf").string();
+    ASSERT_TRUE(PGMIO_PR_INTERFACE::pgmio_pr_generate_pmsf(FIO_PATH(msf), FIO_PATH(design), FIO_PATH(pmsf)));
+    const struct
+    {
+        int type;
+        const std::string& file;
+        FRAME::TREE_TYPE kind;
+        const char* data_row;
+    } cases[] = {
+        {FRAME::PMSF_PFT, msf, FRAME::MSF_FILE_TT, "MSF Data |  | "},
+        {FRAME::MERGE_MSF_PFT, msf, FRAME::MSF_FILE_TT, "MSF Data |  | "},
+        {FRAME::PRRBF_PFT, pmsf, FRAME::PMSF_FILE_TT, "PMSF Data |  | "},
+        {FRAME::MERGE_PMSF_PFT, pmsf, FRAME::PMSF_FILE_TT, "PMSF Data |  | "},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.type);
+        open();
+        cpfq_test_choose(m_frame->m_pft_combo, m_frame->m_pft_combo->itemText(c.type));
+        MSG_CAPTURE capture;
+        add_file(0, c.file);
+        EXPECT_TRUE(capture.of_kind(MSG_KIND_OUTPUT).empty());
+        const QStringList tree = cpfq_test_tree(m_frame);
+        ASSERT_GE(tree.size(), 2);
+        EXPECT_EQ(tree[0], c.data_row);
+        EXPECT_EQ(tree[1], "  " + QString::fromStdString(FIO_PATH(c.file).filename()) + " | ZTSAR | ");
+        const FRAME::TREE_ITEM* file = item(1);
+        EXPECT_EQ(file->tree_item_type, c.kind);
+        EXPECT_EQ(file->file_device_name, "ZTSAR");
+        EXPECT_EQ(file->file_path.fullpath(), c.file);
+        EXPECT_TRUE(file->pr_capable);
+    }
+    // The partial-masked type keeps the mask file and the design it masks.
+    open();
+    cpfq_test_choose(m_frame->m_pft_combo, m_frame->m_pft_combo->itemText(FRAME::PMSF_PFT));
+    add_file(0, msf);
+    add_file(2, design);
+    EXPECT_EQ(cpfq_test_tree(m_frame),
+              QStringList({"MSF Data |  | ", "  region.msf | ZTSAR | ", "SOF Data |  | ", "  design.sof | ZTSAR | "}));
+    EXPECT_EQ(m_frame->m_pmsf_msf_file, msf);
+    EXPECT_EQ(m_frame->m_pmsf_msf_device, "ZTSAR");
+    EXPECT_EQ(m_frame->m_pmsf_sof_file, design);
+    EXPECT_EQ(m_frame->m_pmsf_sof_device, "ZTSAR");
+}
+
+TEST_F(CpfqCommands, RefusedMaskFilesAddNothing)
+{
+    PGMIO_PR_MASK_FILE unknown;
+    unknown.device_name = "NO_SUCH_DEVICE";
+    unknown.mask = PGM_BIT_ARRAY(256);
+    const std::string msf = (m_folder / "unknown.msf").string();
+    ASSERT_TRUE(PGMIO_PR_INTERFACE::write_mask_file(msf, false, unknown));
+    const std::string pmsf = (m_folder / "broken.pmsf").string();
+    std::ofstream(pmsf, std::ios::binary) << "PMS";
+    const struct
+    {
+        int type;
+        const std::string& file;
+        std::vector<std::string> shown;
+    } cases[] = {
+        // A mask file of a device the index lacks, or a design SOF offered as one.
+        {FRAME::MERGE_MSF_PFT, msf, {}},
+        {FRAME::MERGE_MSF_PFT, sof("design.sof", {"ZTSAR"}), {}},
+        {FRAME::MERGE_PMSF_PFT, pmsf,
+         {"Unable to load " + pmsf + ". See the System tab of the Messages window for more details."}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        open();
+        cpfq_test_choose(m_frame->m_pft_combo, m_frame->m_pft_combo->itemText(c.type));
+        const QStringList before = cpfq_test_tree(m_frame);
+        MSG_CAPTURE capture;
+        add_file(0, c.file);
+        EXPECT_EQ(capture.texts(MSG_KIND_OUTPUT), c.shown);
+        EXPECT_EQ(cpfq_test_tree(m_frame), before);
+        EXPECT_TRUE(m_frame->m_pmsf_msf_file.empty());
+    }
+}
+
 TEST_F(CpfqCommands, AnUpdatePofSetsTheDeviceTheModeAndThePages)
 {
     struct CASE
@@ -369,6 +512,92 @@ TEST_F(CpfqCommands, AFlashFpgaIsNoSlaveOfAnActiveSerialChain)
                                         "added as a configuration slave for Active Serial Multi-Device "
                                         "Configuration scheme."}));
     EXPECT_EQ(m_frame->m_file_tree_model->rowCount(m_frame->get_tree_index(0)), 1);
+}
+
+TEST_F(CpfqCommands, BadFilesAreRefusedByTheirFullPath)
+{
+    std::ofstream((m_folder / "empty.sof").string(), std::ios::binary);
+    std::ofstream((m_folder / "%1!s! %s %n.sof").string(), std::ios::binary) << "SOF";
+    std::filesystem::create_directory(m_folder / "folder.sof");
+    const std::string design = sof("design.sof", {"ZTSAR"});
+    {
+        std::string bytes;
+        std::ifstream in(design, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+        std::ofstream((m_folder / "cut.sof").string(), std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+    }
+    // The file dialog offers only files that exist; a folder, or a file gone
+    // since it was chosen, reaches the loader directly.
+    const struct
+    {
+        const char* name;
+        bool through_dialog;
+    } cases[] = {{"empty.sof", true}, {"%1!s! %s %n.sof", true}, {"cut.sof", true},
+                 {"folder.sof", false}, {"missing.sof", false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string path = (m_folder / c.name).string();
+        MSG_CAPTURE capture;
+        if (c.through_dialog)
+            add_file(1, path);
+        else
+        {
+            cpfq_test_select(m_frame, 1);
+            zui_run_guarded([&] { m_frame->add_file_to_sof_data(0, FIO_PATH(path), item(1)); });
+        }
+        EXPECT_EQ(capture.texts(MSG_KIND_OUTPUT),
+                  std::vector<std::string>(
+                      {"Unable to load " + path + ". See the System tab of the Messages window for more details."}));
+        EXPECT_TRUE(capture.of_kind(MSG_KIND_INTERNAL_ERROR).empty());
+        EXPECT_EQ(cpfq_test_tree(m_frame), QStringList({"Options |  | 0x00010000", "SOF Data | Page_0 | <auto>"}));
+    }
+}
+
+TEST_F(CpfqCommands, ANameWithBlanksAndAccentsLoads)
+{
+    const std::string path = sof("d\u00e9sign \u00fc 1.sof", {"ZTSAR"});
+    MSG_CAPTURE capture;
+    add_file(1, path);
+    EXPECT_TRUE(capture.texts(MSG_KIND_OUTPUT).empty());
+    ASSERT_EQ(cpfq_test_tree(m_frame).size(), 3);
+    EXPECT_EQ(item(2)->file_path.fullpath(), path);
+}
+
+TEST_F(CpfqCommands, TheSameFileTwiceAndEverythingRemovedLeaveAWorkingWindow)
+{
+    const std::string design = sof("design.sof", {"ZTSAR", PGMIO_IMAGE_CVP_PCIE});
+    add_file(1, design);
+    EXPECT_TRUE(m_frame->m_cvp_check->isEnabled());
+    add_file(2, design);
+    EXPECT_EQ(cpfq_test_tree(m_frame), QStringList({"Options |  | 0x00010000", "SOF Data | Page_0 | <auto>",
+                                                    "  design.sof | ZTSAR | ", "  design.sof | ZTSAR | "}));
+    // Two files on the page: no CvP files.
+    EXPECT_FALSE(m_frame->m_cvp_check->isEnabled());
+    MSG_CAPTURE capture;
+    for (int guard = 0; guard < 10 && m_frame->m_file_tree_model->rowCount() > 0; ++guard)
+    {
+        const int last = m_frame->get_tree_abs_position(
+            m_frame->m_file_tree_model->index(m_frame->m_file_tree_model->rowCount() - 1, 0));
+        cpfq_test_select(m_frame, last);
+        if (!m_frame->m_remove_button->isEnabled())
+            break;
+        m_frame->m_remove_button->click();
+    }
+    EXPECT_TRUE(capture.of_kind(MSG_KIND_INTERNAL_ERROR).empty());
+    EXPECT_EQ(m_frame->m_n_sof_pages, m_frame->m_file_tree_model->findItems("SOF Data").size());
+    EXPECT_FALSE(m_frame->m_cvp_check->isEnabled());
+    // What is left still takes a page and a file.
+    if (m_frame->m_file_tree_model->findItems("SOF Data").isEmpty())
+    {
+        ASSERT_TRUE(m_frame->m_add_sof_data_button->isEnabled());
+        m_frame->m_add_sof_data_button->click();
+    }
+    const int page = m_frame->get_tree_abs_position(m_frame->m_file_tree_model->findItems("SOF Data").front()->index());
+    add_file(page, design);
+    EXPECT_EQ(m_frame->m_file_tree_model->rowCount(m_frame->get_tree_index(page)), 1);
+    EXPECT_TRUE(capture.of_kind(MSG_KIND_INTERNAL_ERROR).empty());
+    EXPECT_FALSE(vfcq_test_screenshot(m_frame, "removed_and_added_again").isEmpty());
 }
 
 TEST_F(CpfqCommands, NoSelectionShowsItsTextAndOpensNoDialog)

@@ -223,6 +223,39 @@ TEST_F(CpfqOutput, InternalConfigurationOptionsEditTheRecordAndTakeItsByteOrder)
     EXPECT_EQ(m_frame->m_boot_page_name, "Page_0");
 }
 
+TEST_F(CpfqOutput, AMissingOptionModuleIsAnInternalErrorThatChangesNothing)
+{
+    fileconvert_gui_test_set_option_dialog_module("devoption_nowhere.dll");
+    const struct
+    {
+        const char* type;
+        const char* mode;
+    } cases[] = {
+        {"Programmer Object File (.pof)", nullptr},
+        {"Programmer Object File (.pof)", "Internal Configuration"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.mode ? c.mode : c.type);
+        cpfq_test_choose(m_frame->m_pft_combo, c.type);
+        if (c.mode)
+            cpfq_test_choose(m_frame->m_mode_combo, c.mode);
+        m_frame->m_options_button->setEnabled(true);
+        const DSET_QNBY_DEV_OPTIONS_INFO options = m_frame->m_int_conf_options;
+        m_frame->m_cdo_info.m_user_code = "12AB";
+        const size_t boxes = zui_get_internal_error_boxes().size();
+        MSG_CAPTURE capture;
+        m_frame->m_options_button->click();
+        EXPECT_EQ(zui_get_internal_error_boxes().size(), boxes + 1);
+        const std::vector<MSG_CAPTURED> reports = capture.of_kind(MSG_KIND_INTERNAL_ERROR);
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_NE(reports[0].text.find("devoption_nowhere"), std::string::npos) << reports[0].text;
+        EXPECT_EQ(m_frame->m_cdo_info.m_user_code, "12AB");
+        EXPECT_TRUE(m_frame->m_int_conf_options == options);
+        EXPECT_EQ(zui_get_app()->get_frame_wnd_mgr()->get_opened_frame_wnd_list().size(), 1);
+    }
+}
+
 TEST_F(CpfqOutput, HexadecimalOptionsShowTheStartAndTheCountDirection)
 {
     cpfq_test_choose(m_frame->m_pft_combo, "Hexadecimal (Orbisk-Format) Output File for SRAM (.hexout)");
@@ -289,34 +322,108 @@ TEST_F(CpfqOutput, TheOptionBitVariantRefusesAddressesTheNandFlashCannotTake)
 
 TEST_F(CpfqOutput, TheOptionsOfASetupCopyIntoTheWindow)
 {
+    struct OPTION
+    {
+        unsigned number;
+        bool on;
+        unsigned count = 1;
+    };
     const struct
     {
-        std::vector<std::pair<unsigned, bool>> numbered;
+        std::vector<OPTION> numbered;
         bool count_up;
         bool low_voltage, compression, no_pull_ups;
+        const char* user_code;
         const char* clock;
         const char* source;
+        bool unknown_clock;
     } cases[] = {
-        {{}, true, false, false, true, "10 MHz", "Internal"},
-        {{{15, true}, {28, true}, {2, true}, {29, true}, {6, true}}, false, true, true, false, "33 MHz", "External"},
-        {{{2, false}, {29, false}, {6, false}}, true, false, false, true, "10 MHz", "Internal"},
+        {{}, true, false, false, true, "0", "10 MHz", "Internal", false},
+        {{{15, true}, {28, true}, {2, true}, {29, true}, {6, true}, {10, true, 0xABCDEF12}},
+         false, true, true, false, "ABCDEF12", "33 MHz", "External", false},
+        {{{2, false}, {29, false, 3}, {6, false}, {10, false, 0x55}}, true, false, false, true, "0", "10 MHz",
+         "Internal", false},
+        {{{29, true, 2}, {10, true, 0xff}}, true, false, false, true, "FF", "50 MHz", "Internal", false},
+        {{{29, true, 3}}, true, false, false, true, "0", "66 MHz", "Internal", false},
+        {{{29, true, 4}}, true, false, false, true, "0", "10 MHz", "Internal", true},
     };
     for (const auto& c : cases)
     {
+        SCOPED_TRACE(c.user_code + std::string(" ") + c.clock);
         PGMIO_FILE_OPTIONS options;
         options.m_hexout_start_address = 0x4000;
         options.m_hexout_count_up = c.count_up;
-        for (const auto& [number, on] : c.numbered)
-            options.m_numbered_options.emplace_back(PGMIO_PCF_OPTIONS_ENUM(number), on, 1);
+        for (const OPTION& option : c.numbered)
+            options.m_numbered_options.emplace_back(PGMIO_PCF_OPTIONS_ENUM(option.number), option.on, option.count);
+        MSG_CAPTURE capture(MSG_CAPTURE::WITH_DEBUG);
         m_frame->update_options(options);
         EXPECT_EQ(m_frame->m_option_reg_address, 0x4000u);
         EXPECT_EQ(m_frame->m_hex_count_down, c.count_up ? 0 : 1);
         EXPECT_EQ(m_frame->m_low_voltage, c.low_voltage);
         EXPECT_EQ(m_frame->m_compression, c.compression);
         EXPECT_EQ(m_frame->m_disable_pull_ups, c.no_pull_ups);
+        EXPECT_EQ(m_frame->m_user_code, c.user_code);
         EXPECT_EQ(m_frame->m_int_clock_frequency, c.clock);
         EXPECT_EQ(m_frame->m_clock_source, c.source);
+        EXPECT_EQ(capture.texts(MSG_KIND_DEBUG),
+                  c.unknown_clock ? std::vector<std::string>{"Unknown clock frequency - using default value - 10 Mhz"}
+                                  : std::vector<std::string>{});
     }
+}
+
+TEST_F(CpfqOutput, PartialReconfigurationChoicesOfAFileGoIntoTheSetup)
+{
+    struct FLAGS
+    {
+        bool scrub, clear_set, write_memory, enhanced;
+    };
+    const struct
+    {
+        const char* what;
+        int type;
+        bool pr_capable;
+        bool decompress, decrypt;
+        FLAGS item;
+        FLAGS setup_after;
+    } cases[] = {
+        // The setup starts with every flag set.
+        {"not PR-capable: left alone", FRAME::PRRBF_PFT, false, true, true, {false, false, false, false},
+         {true, true, true, true}},
+        {"PR-capable without choices clears three", FRAME::PRRBF_PFT, true, false, false, {false, false, false, false},
+         {false, false, false, false}},
+        {"PR-capable with every choice", FRAME::PRRBF_PFT, true, true, true, {true, false, true, true},
+         {true, false, true, true}},
+        {"the PMSF type leaves enhanced compression", FRAME::PMSF_PFT, true, false, false,
+         {false, false, false, false}, {false, false, false, true}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        cpfq_test_choose(m_frame->m_pft_combo, m_frame->m_pft_combo->itemText(c.type));
+        PGMIO_CCF setup(FIO_PATH(""), "", nullptr, 1, 0, false, 10.0, 1.0, false, true);
+        setup.m_scrub = setup.m_clear_set_scrub = setup.m_write_memory_contents = setup.m_enhanced_compression = true;
+        FRAME::TREE_ITEM item;
+        item.pr_capable = c.pr_capable;
+        item.pr_decompress = c.decompress;
+        item.pr_decrypt = c.decrypt;
+        item.pr_scrub = c.item.scrub;
+        item.pr_clear_set = c.item.clear_set;
+        item.pr_write_memory = c.item.write_memory;
+        item.enhanced_compression = c.item.enhanced;
+        m_frame->process_pr_bitstream_options(&item, &setup, 0, 0, 0);
+        EXPECT_EQ(setup.get_decompression_pr_bitstream(), c.pr_capable && c.decompress);
+        EXPECT_EQ(setup.get_decryption_pr_bitstream(), c.pr_capable && c.decrypt);
+        EXPECT_EQ(setup.m_scrub, c.setup_after.scrub);
+        EXPECT_EQ(setup.m_clear_set_scrub, c.setup_after.clear_set);
+        EXPECT_EQ(setup.m_write_memory_contents, c.setup_after.write_memory);
+        EXPECT_EQ(setup.m_enhanced_compression, c.setup_after.enhanced);
+    }
+    // A missing item or setup is an internal error of the window, which stays.
+    MSG_CAPTURE capture;
+    FRAME::TREE_ITEM item;
+    zui_run_guarded([&] { m_frame->process_pr_bitstream_options(&item, nullptr, 0, 0, 0); });
+    zui_run_guarded([&] { m_frame->process_pr_bitstream_options(nullptr, nullptr, 0, 0, 0); });
+    EXPECT_EQ(capture.texts(MSG_KIND_INTERNAL_ERROR), std::vector<std::string>({"data != NULL", "tree_item != NULL"}));
 }
 
 // ------------------------------------------------------------ the HEX data dialog
