@@ -4,6 +4,7 @@
 #include "pgmfile_embed.h"
 #include "pgmfile_fault_injection.h"
 #include "pgmfile_fid.h"
+#include "pgmfile_helper_images.h"
 #include "pgmfile_viewer_map.h"
 #include "pgmfile_flash_pof.h"
 #include "pgmfile_marrel1_pof.h"
@@ -41,6 +42,7 @@ void usage()
                  "                    [--device-type N] [--tck HZ] [--fuse-bits N]\n"
                  "       pgmfile make --kind fid --device NAME -o FILE.fid\n"
                  "       pgmfile make --kind smh --sof DESIGN.sof --seed N [--regions 1-16] [--key TEXT] -o FILE.smh\n"
+                 "       pgmfile helper-images FOLDER\n"
                  "       pgmfile embed-smh DESIGN.sof FILE.smh\n"
                  "       pgmfile embed-hps DESIGN.sof SEED\n"
                  "       pgmfile embed-compile DESIGN.sof [--image-flags 0|2|4|6] [--scheme N] [--pr]\n"
@@ -657,6 +659,8 @@ int main(int argc, char** argv)
         return pgmfile_viewer_map(argv[2], argv[3]);
     if (command == "fid-files" && argc == 3)
         return pgmfile_fid_files(argv[2]);
+    if (command == "helper-images" && argc == 3)
+        return pgmfile_helper_images(argv[2], make);
     if (command == "embed-smh" && argc == 4)
         return pgmfile_embed_smh(argv[2], argv[3]);
     if (command == "make-zek" && argc == 5)
