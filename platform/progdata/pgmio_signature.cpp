@@ -55,6 +55,8 @@ bool fail(std::string& error, const std::string& text)
 // of a public or private key file.
 PKEY load_key(const std::string& path, bool private_only, std::string& error)
 {
+    if (path.empty())
+        return fail(error, "No key file is named"), nullptr;
     std::ifstream in(path, std::ios::binary);
     if (!in.is_open())
         return fail(error, "Can't open key file " + path), nullptr;

@@ -116,3 +116,33 @@ TEST_F(ProgdataHelperImage, AnElementTakesOnlyAConfigurationFileOfItsDevice)
         }
     }
 }
+
+// What the build put into its device database: each sample device's image
+// under the name the lookup gives, and one its device takes.
+TEST_F(ProgdataHelperImage, TheBuildsDatabaseHoldsTheSampleDevicesImages)
+{
+    ::setenv("ZENTREL_DEVICE_DB", (std::string(ZENTREL_BINARY_DIR) + "/devdb").c_str(), 1);
+    struct CASE
+    {
+        const char* device;
+        bool pfl_child;
+        unsigned type;
+    };
+    const CASE cases[] = {
+        {"ZT1A", false, PGM_HELPER_TYPE_FACTORY},   {"ZT1A", true, PGM_HELPER_TYPE_FACTORY},
+        {"ZE7H50", false, PGM_HELPER_TYPE_FACTORY}, {"ZE7H50", false, PGM_HELPER_TYPE_FUSE},
+        {"ZE7H50", false, PGM_HELPER_TYPE_SDMMC},   {"ZC10A", false, PGM_HELPER_TYPE_FACTORY},
+        {"ZC10A", false, PGM_HELPER_TYPE_FUSE},     {"ZC10A", false, PGM_HELPER_TYPE_SDMMC},
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.device) + " type " + std::to_string(c.type) + (c.pfl_child ? " pfl" : ""));
+        const PGM_DEVICE* device = PGM_DEVICE_INDEX::lookup_device(c.device);
+        FIO_PATH path;
+        bool exists = false;
+        ASSERT_TRUE(PGM_CHAIN_ELEMENT::get_helper_filename(device, path, c.pfl_child, &exists, c.type));
+        EXPECT_TRUE(exists) << std::string(path);
+        PGM_CHAIN_ELEMENT element(device);
+        EXPECT_TRUE(element.setup_helper_image(path.fullpath()));
+    }
+}
