@@ -252,6 +252,10 @@ private:
     // A key, fuse or certificate file on its element: the masks, the file
     // and the options' key storage, volatile-key flag and password file.
     void take_key_file(PGM_CHAIN_ELEMENT* element, const std::string& file, unsigned own_mask, unsigned child_mask);
+    // The helper image the library loads before a key, fuse or certificate
+    // file's work: the device database's image for the element's device
+    // (kind 2); false, with the image's fault posted, when it cannot be used.
+    bool attach_helper_image(PGM_CHAIN_ELEMENT* element);
     // The key storage, volatile-key flag and password file a key or fuse
     // file's element takes from the options.
     void set_key_options(PGM_CHAIN_ELEMENT* element, unsigned storage);

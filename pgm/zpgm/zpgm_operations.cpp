@@ -522,6 +522,19 @@ void ZPGM_FRAMEWORK::take_key_file(PGM_CHAIN_ELEMENT* element, const std::string
     set_key_options(element, PGM_CHAIN_ELEMENT::convert_device_security_key_storage_str_to_enum(m_key_storage));
 }
 
+bool ZPGM_FRAMEWORK::attach_helper_image(PGM_CHAIN_ELEMENT* element)
+{
+    element->set_helper_image_kind(PGM_HELPER_KIND_FUSE);
+    FIO_PATH helper;
+    PGM_CHAIN_ELEMENT::get_helper_filename(element->get_device(), helper, false, nullptr, PGM_HELPER_TYPE_FUSE);
+    if (helper.fullpath().empty())
+    {
+        ZPGM_INTERNAL_ERROR("!helper_image_path.fullpath().empty()");
+        return false;
+    }
+    return element->setup_helper_image(helper.fullpath());
+}
+
 void ZPGM_FRAMEWORK::set_key_options(PGM_CHAIN_ELEMENT* element, unsigned storage)
 {
     element->set_key_storage(storage);
@@ -631,13 +644,16 @@ bool ZPGM_FRAMEWORK::file_steps(const std::string& file, const std::string& devi
             zpgm_post(MSG_ZPGM::E::DEVICE_DOES_NOT_SUPPORT_ZKY(target));
             return false;
         }
+        bool attached = false;
         if (is_file_of(file, {ZPGM_FUSE}))
-            return attach_fuse_file(element, file, own_mask, child_mask);
-        if (is_file_of(file, {ZPGM_ZKY}))
-            return attach_root_key(element, file, own_mask, child_mask);
-        if (is_file_of(file, {ZPGM_CERT}))
-            return attach_certificate(element, file, own_mask, child_mask);
-        return attach_encryption_key(element, file, own_mask, child_mask);
+            attached = attach_fuse_file(element, file, own_mask, child_mask);
+        else if (is_file_of(file, {ZPGM_ZKY}))
+            attached = attach_root_key(element, file, own_mask, child_mask);
+        else if (is_file_of(file, {ZPGM_CERT}))
+            attached = attach_certificate(element, file, own_mask, child_mask);
+        else
+            attached = attach_encryption_key(element, file, own_mask, child_mask);
+        return attached && attach_helper_image(element);
     }
     zpgm_post(MSG_ZPGM::E::INVALID_PGM_FILE(file));
     return false;

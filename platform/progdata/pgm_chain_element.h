@@ -64,6 +64,18 @@ constexpr uint32_t PGM_OP_TRACE = 0x800;
 // Flag bits of get_flags().
 constexpr uint32_t PGM_ELEMENT_FLAG_INIT_CONFIGURATION = 0x1;  // initiate configuration after programming
 
+// Helper types of PGM_CHAIN_ELEMENT::get_helper_filename.
+constexpr unsigned PGM_HELPER_TYPE_FACTORY = 0;  // the loader image (serial or parallel flash loader)
+constexpr unsigned PGM_HELPER_TYPE_FUSE = 2;     // key, fuse and certificate work of a secure device manager
+constexpr unsigned PGM_HELPER_TYPE_SDMMC = 3;    // the SD/MMC card behind a secure device manager
+
+// Helper-image kinds of an element (get_helper_image_kind): what its helper
+// image is there for. 0: the element has none.
+constexpr unsigned PGM_HELPER_KIND_NONE = 0;
+constexpr unsigned PGM_HELPER_KIND_QSPI = 1;   // the quad-SPI flash behind the manager (helper type 0)
+constexpr unsigned PGM_HELPER_KIND_FUSE = 2;   // keys, fuses, certificates (helper type 2)
+constexpr unsigned PGM_HELPER_KIND_SDMMC = 3;  // the SD/MMC card (helper type 3)
+
 // Flash-map types of children.
 constexpr uint32_t PGM_FLASH_MAP_NONE = 0;
 constexpr uint32_t PGM_FLASH_MAP_PAGE = 1;
@@ -460,13 +472,32 @@ public:
     PGMIO_FUSE* get_fuse_info() { return &m_fuse; }
     const PGMIO_FUSE* get_fuse_info() const { return &m_fuse; }
     const std::string& get_helper_image() const { return m_helper_image; }
-    bool setup_helper_image(const std::string& path)
-    {
-        m_helper_image = path;
-        return !path.empty();
-    }
+    // Helper images (pgm_chain_element_helper.cpp). The image the library
+    // loads becomes the element's when it is a configuration file of the
+    // element's device; otherwise its reason is posted and the element keeps
+    // none. An empty path drops the helper image (false).
+    bool setup_helper_image(const std::string& path);
     unsigned get_helper_image_kind() const { return m_helper_image_kind; }
     void set_helper_image_kind(unsigned kind) { m_helper_image_kind = kind; }
+    // The helper image of a device shipped with the device database, in
+    // "<device database>/programmer/helper_sofs/" (ZENTREL_DEVICE_DB, else
+    // the installation's devdb folder), named after the device in lower case:
+    //   PGM_HELPER_TYPE_FACTORY  the factory image of a loader device:
+    //                            "sfl_<device>.sof" (its serial flash loader)
+    //                            or, with pfl_child, "pfl_<device>.sof" (its
+    //                            parallel flash loader); any FPGA
+    //   PGM_HELPER_TYPE_FUSE     "sdm_helper_<device>.sof": brings up the
+    //                            secure device manager for key, fuse and
+    //                            certificate work; devices with use_sdm only
+    //   PGM_HELPER_TYPE_SDMMC    "sdmmc_<device>.sof": the image that gives
+    //                            the manager its SD/MMC card; use_sdm only
+    // path is left empty (and the answer false) for a null device, another
+    // type or a device the type does not serve; *exists (when given) tells
+    // whether the file is there, so a caller can say which image is missing.
+    static bool get_helper_filename(const PGM_DEVICE* device, FIO_PATH& path, bool pfl_child, bool* exists,
+                                    unsigned helper_type);
+    // The folder get_helper_filename names images in (ending with '/').
+    static std::string get_helper_folder();
     const std::map<std::string, bool>& get_options() const { return m_options; }
     void set_option(const std::string& name, bool value) { m_options[name] = value; }
 

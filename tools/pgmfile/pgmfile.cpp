@@ -4,6 +4,7 @@
 #include "pgmfile_embed.h"
 #include "pgmfile_fault_injection.h"
 #include "pgmfile_fid.h"
+#include "pgmfile_helper_images.h"
 #include "pgmfile_viewer_map.h"
 #include "pgmfile_flash_pof.h"
 #include "pgmfile_marrel1_pof.h"
@@ -42,6 +43,7 @@ void usage()
                  "                    [--device-type N] [--tck HZ] [--fuse-bits N]\n"
                  "       pgmfile make --kind fid --device NAME -o FILE.fid\n"
                  "       pgmfile make --kind smh --sof DESIGN.sof --seed N [--regions 1-16] [--key TEXT] -o FILE.smh\n"
+                 "       pgmfile helper-images FOLDER\n"
                  "       pgmfile embed-smh DESIGN.sof FILE.smh\n"
                  "       pgmfile embed-hps DESIGN.sof SEED\n"
                  "       pgmfile embed-compile DESIGN.sof [--image-flags N (2, 4, 8 or their sum)] [--scheme N] [--pr]\n"
@@ -661,6 +663,8 @@ int main(int argc, char** argv)
         return pgmfile_fid_files(argv[2]);
     if (command == "quenby-helpers" && argc >= 3)
         return pgmfile_make_quenby_helpers(argv[2], std::vector<std::string>(argv + 3, argv + argc));
+    if (command == "helper-images" && argc == 3)
+        return pgmfile_helper_images(argv[2], make);
     if (command == "embed-smh" && argc == 4)
         return pgmfile_embed_smh(argv[2], argv[3]);
     if (command == "make-zek" && argc == 5)
