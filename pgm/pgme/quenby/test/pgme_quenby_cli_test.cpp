@@ -317,6 +317,23 @@ TEST_F(PgmeQuenbyCli, ExamineRebuildsTheIcbFromTheBackup)
     EXPECT_FALSE(fs::exists(m_dir / "b1.pof"));
 }
 
+// One device programmed while the other is examined in the same run: the
+// programmed one gets its done entries and runs its design, the examined
+// one's file is written.
+TEST_F(PgmeQuenbyCli, ADeviceProgrammedBesideAnExamineStartsItsDesign)
+{
+    ASSERT_EQ(pgm({"-o", "pv;q2.pof@2"}).status, 0);
+    const RUN run = pgm({"-o", "pv;q1.pof@1", "-o", "e;back.pof;ZQ04SA@2"});
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_TRUE(fs::exists(m_dir / "back.pof"));
+    EXPECT_EQ(shown(1, "done entries"), "6C48A50F 6C48A50F");
+    EXPECT_EQ(shown(1, "running"), "CFM0");
+    EXPECT_EQ(crc_shown(1, "sectors"), made_crc(1, "sectors"));
+    for (unsigned n : {1u, 2u})
+        EXPECT_EQ(shown(n, "mode"), "user") << n;
+    EXPECT_EQ(shown(2, "running"), "CFM0") << "the examined device was only read";
+}
+
 // The key file: the device is erased, the key backup programmed and read
 // back, the ICB words written and checked. The key bytes reach no message
 // and no debug line; a key that does not read back fails the run, and the
