@@ -21,6 +21,16 @@ constexpr unsigned USER_MODE_US = 20000;
 // The per-user settings of the user-mode delay after a clamped start-up.
 constexpr int USER_MODE_DELAY_ON = 87, USER_MODE_DELAY = 88;
 
+// The delay, in microseconds; a negative setting keeps the default rather
+// than waiting for more than an hour.
+unsigned user_mode_delay_us()
+{
+    if (!cfg_user_ini_is_on(USER_MODE_DELAY_ON, false))
+        return USER_MODE_US;
+    const int set = cfg_get_user_ini_int_value(USER_MODE_DELAY, int(USER_MODE_US));
+    return set >= 0 ? unsigned(set) : USER_MODE_US;
+}
+
 }  // namespace
 
 bool PGME_QUENBY_ALGORITHM::enter_mode(unsigned device)
@@ -167,9 +177,7 @@ bool PGME_QUENBY_ALGORITHM::start_up_with_io_clamp(unsigned)
         }
         ok = ok && send(step == 0, true, 1) && japi_flush() && japi_delay(step == 0 ? CLAMP_RELEASE_US : CLAMP_STEP_US);
     }
-    const unsigned user_mode_us = cfg_user_ini_is_on(USER_MODE_DELAY_ON, false)
-                                      ? unsigned(cfg_get_user_ini_int_value(USER_MODE_DELAY, int(USER_MODE_US)))
-                                      : USER_MODE_US;
+    const unsigned user_mode_us = user_mode_delay_us();
     pgme_msg_debug("QNBY ISP Clamp enter user mode delay %d us in PGM", int(user_mode_us));
     ok = ok && japi_delay(user_mode_us);
     m_japi_engine->reset(JAPI_ENGINE::ALL);

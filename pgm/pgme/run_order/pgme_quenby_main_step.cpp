@@ -1,7 +1,8 @@
 // The flash-FPGA family's main step. The configuration bits (block 0) are
 // programmed last, after the flash blocks are verified; a device the fast
 // helper-image mode handles whole takes that mode alone. Every other path
-// ends with special_end and end, a failure with the done bits left clear.
+// ends with special_end and end, a failure with the done bits left clear;
+// an examine alone ends with exam_end.
 #include "pgme_algorithm_step.h"
 #include "pgme_family_steps.h"
 #include "pgme_quenby_family.h"
@@ -39,7 +40,12 @@ public:
             const unsigned read = quenby.exam(PGME_ALL_DEVICES);
             if (read == PGME_ALL_DEVICES)
                 return fail(run);
-            quenby.exam_end(read);
+            // A device programmed in the same run still needs its done
+            // entries, or it would start nothing after a run that passed.
+            if (asked(PGM_OP_PROGRAM, CONFIGURATION_BITS, CONFIGURATION_BITS))
+                run.result = quenby.special_end(true, PGME_ALL_DEVICES);
+            else
+                quenby.exam_end(read);
         }
         else
             // Quenby: done entries that did not take fail the run.

@@ -170,21 +170,31 @@ TEST_F(PgmeQuenbyCli, TwoDevicesAreProgrammedTogether)
     EXPECT_TRUE(has(other.err, "Verify failure on device number 2")) << other.err;
 }
 
-// Per-user setting 87 turns on the user-mode delay of setting 88.
+// Per-user setting 87 turns on the user-mode delay of setting 88, in
+// microseconds; a negative delay keeps the default 20 ms instead of an hour.
 TEST_F(PgmeQuenbyCli, TheUserModeDelayIsAPerUserSetting)
 {
+    const struct
+    {
+        const char* delay;
+        const char* start_up;
+    } rows[] = {{"5000", "AZ B1, +150 ms A1 B1, +6 ms"}, {"-5", "AZ B1, +150 ms A1 B1, +21 ms"}};
     fs::create_directories(m_dir / "config" / "zentrel");
-    std::ofstream(m_dir / "config" / "zentrel" / "user.ini") << "87=1\n88=5000\n";
     const char* before = std::getenv("XDG_CONFIG_HOME");
     const std::string kept = before != nullptr ? before : "";
     ::setenv("XDG_CONFIG_HOME", (m_dir / "config").c_str(), 1);
-    const RUN run = both("p", "p");
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.delay);
+        std::ofstream(m_dir / "config" / "zentrel" / "user.ini") << "87=1\n88=" << row.delay << "\n";
+        const RUN run = both("p", "p");
+        EXPECT_EQ(run.status, 0) << run.out << run.err;
+        EXPECT_EQ(shown(2, "start-up"), row.start_up);
+    }
     if (before != nullptr)
         ::setenv("XDG_CONFIG_HOME", kept.c_str(), 1);
     else
         ::unsetenv("XDG_CONFIG_HOME");
-    ASSERT_EQ(run.status, 0) << run.out << run.err;
-    EXPECT_EQ(shown(2, "start-up"), "AZ B1, +150 ms A1 B1, +6 ms");
 }
 
 // A device that fails leaves the run with status 3 and the message that
@@ -315,6 +325,23 @@ TEST_F(PgmeQuenbyCli, ExamineRebuildsTheIcbFromTheBackup)
     EXPECT_EQ(two.status, 3) << two.out;
     EXPECT_TRUE(has(two.err, "Internal Error: count == 1 && device_size > 0")) << two.err;
     EXPECT_FALSE(fs::exists(m_dir / "b1.pof"));
+}
+
+// One device programmed while the other is examined in the same run: the
+// programmed one gets its done entries and runs its design, the examined
+// one's file is written.
+TEST_F(PgmeQuenbyCli, ADeviceProgrammedBesideAnExamineStartsItsDesign)
+{
+    ASSERT_EQ(pgm({"-o", "pv;q2.pof@2"}).status, 0);
+    const RUN run = pgm({"-o", "pv;q1.pof@1", "-o", "e;back.pof;ZQ04SA@2"});
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_TRUE(fs::exists(m_dir / "back.pof"));
+    EXPECT_EQ(shown(1, "done entries"), "6C48A50F 6C48A50F");
+    EXPECT_EQ(shown(1, "running"), "CFM0");
+    EXPECT_EQ(crc_shown(1, "sectors"), made_crc(1, "sectors"));
+    for (unsigned n : {1u, 2u})
+        EXPECT_EQ(shown(n, "mode"), "user") << n;
+    EXPECT_EQ(shown(2, "running"), "CFM0") << "the examined device was only read";
 }
 
 // The key file: the device is erased, the key backup programmed and read
