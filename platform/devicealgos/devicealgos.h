@@ -713,6 +713,11 @@ private:
     // The key's work (its database row's suffix) on one partition.
     bool run_partition(const std::string& suffix, PGMALGO_FLASH_INFO_SDMMC& card,
                        const PGMALGO_FLASH_PARTITION_INFO& partition);
+    // Walks a partition a transfer at a time: step gets the card block the
+    // transfer starts at, its first block within the partition and its
+    // block count; false when the run stops or a step fails.
+    bool each_transfer(const PGMALGO_FLASH_PARTITION_INFO& partition,
+                       const std::function<bool(uint64_t card_block, uint64_t b, uint64_t n)>& step);
     bool erase(const PGMALGO_FLASH_PARTITION_INFO& partition);
     bool program(const PGMALGO_FLASH_PARTITION_INFO& partition, const uint8_t* data);
     // Reads a partition's blocks, handing each piece to take (offset in the

@@ -154,31 +154,29 @@ bool PGMALGO_SDMMC_KEY::run_partition(const std::string& suffix, PGMALGO_FLASH_I
     });
 }
 
+bool PGMALGO_SDMMC_KEY::each_transfer(const PGMALGO_FLASH_PARTITION_INFO& partition,
+                                      const std::function<bool(uint64_t, uint64_t, uint64_t)>& step)
+{
+    const uint64_t first = partition.start / BLOCK, count = blocks_of(partition.size);
+    for (uint64_t b = 0; b < count; b += TRANSFER_BLOCKS)
+        if (!go_on() || !step(first + b, b, std::min(TRANSFER_BLOCKS, count - b)))
+            return false;
+    return true;
+}
+
 bool PGMALGO_SDMMC_KEY::erase(const PGMALGO_FLASH_PARTITION_INFO& partition)
 {
     std::vector<uint32_t> answer;
-    const uint64_t first = partition.start / BLOCK, count = blocks_of(partition.size);
-    for (uint64_t b = 0; b < count; b += TRANSFER_BLOCKS)
-    {
-        if (!go_on())
-            return false;
-        const uint64_t n = std::min(TRANSFER_BLOCKS, count - b);
-        if (!command(SDMMC_ERASE, answer, 0, {uint32_t(first + b), uint32_t(n)}))
-            return false;
-    }
-    return true;
+    return each_transfer(partition, [&](uint64_t card_block, uint64_t, uint64_t n) {
+        return command(SDMMC_ERASE, answer, 0, {uint32_t(card_block), uint32_t(n)});
+    });
 }
 
 bool PGMALGO_SDMMC_KEY::program(const PGMALGO_FLASH_PARTITION_INFO& partition, const uint8_t* data)
 {
     std::vector<uint32_t> answer;
-    const uint64_t first = partition.start / BLOCK, count = blocks_of(partition.size);
-    for (uint64_t b = 0; b < count; b += TRANSFER_BLOCKS)
-    {
-        if (!go_on())
-            return false;
-        const uint64_t n = std::min(TRANSFER_BLOCKS, count - b);
-        std::vector<uint32_t> arguments{uint32_t(first + b), uint32_t(n)};
+    return each_transfer(partition, [&](uint64_t card_block, uint64_t b, uint64_t n) {
+        std::vector<uint32_t> arguments{uint32_t(card_block), uint32_t(n)};
         for (uint64_t k = 0; k < n; ++k)
         {
             // A partition's last block is filled up with erased bytes.
@@ -192,21 +190,16 @@ bool PGMALGO_SDMMC_KEY::program(const PGMALGO_FLASH_PARTITION_INFO& partition, c
         if (!command(SDMMC_WRITE, answer, 0, arguments))
             return false;
         m_done += n;
-    }
-    return true;
+        return true;
+    });
 }
 
 bool PGMALGO_SDMMC_KEY::read(const PGMALGO_FLASH_PARTITION_INFO& partition,
                              const std::function<bool(uint64_t, const std::vector<uint8_t>&)>& take)
 {
     std::vector<uint32_t> answer;
-    const uint64_t first = partition.start / BLOCK, count = blocks_of(partition.size);
-    for (uint64_t b = 0; b < count; b += TRANSFER_BLOCKS)
-    {
-        if (!go_on())
-            return false;
-        const uint64_t n = std::min(TRANSFER_BLOCKS, count - b);
-        if (!command(SDMMC_READ, answer, size_t(n * BLOCK / 4), {uint32_t(first + b), uint32_t(n)}))
+    return each_transfer(partition, [&](uint64_t card_block, uint64_t b, uint64_t n) {
+        if (!command(SDMMC_READ, answer, size_t(n * BLOCK / 4), {uint32_t(card_block), uint32_t(n)}))
             return false;
         const uint64_t at = b * BLOCK;
         std::vector<uint8_t> bytes(size_t(std::min(n * BLOCK, partition.size - at)));
@@ -215,6 +208,6 @@ bool PGMALGO_SDMMC_KEY::read(const PGMALGO_FLASH_PARTITION_INFO& partition,
         if (!take(at, bytes))
             return false;
         m_done += n;
-    }
-    return true;
+        return true;
+    });
 }
