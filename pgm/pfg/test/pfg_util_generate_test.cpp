@@ -84,7 +84,7 @@ TEST_F(PfgUtilGenerate, OneProjectWritesItsRbfJicMapSvfAndJam)
         data[i] = uint8_t(i * 13 + 1);
     std::ofstream(m_dir / "data.bin", std::ios::binary).write(reinterpret_cast<const char*>(data.data()), 300);
     // The file's own addresses start at 0x1000; the partition places it.
-    ASSERT_EQ(zentrel_run_in(m_dir, {"srec_cat", "data.bin", "-binary", "-offset", "0x1000", "-o", "data.hex", "-intel"})
+    ASSERT_EQ(zentrel_run_in(m_dir, {"srec_cat", "data.bin", "-binary", "-offset", "0x1000", "-o", "data.hex", "-i"})
                   .status,
               0);
     const PFG_PROJECT object = project(
@@ -309,7 +309,7 @@ TEST_F(PfgUtilGenerate, BootLoadersAreEmbeddedIntoSofOutputsAndPages)
     make_sof("in.sof", "6");
     const std::vector<uint8_t> loader = {0xB0, 0x07, 0x10, 0xAD, 0xE4};
     std::ofstream(m_dir / "boot.bin", std::ios::binary).write(reinterpret_cast<const char*>(loader.data()), 5);
-    ASSERT_EQ(zentrel_run_in(m_dir, {"srec_cat", "boot.bin", "-binary", "-o", "boot.hex", "-intel"}).status, 0);
+    ASSERT_EQ(zentrel_run_in(m_dir, {"srec_cat", "boot.bin", "-binary", "-o", "boot.hex", "-i"}).status, 0);
     const std::string path = R"(<bitstreams><bitstream id="b1"><path hps_path="@D@/boot.hex">@D@/in.sof</path>)"
                              R"(</bitstream></bitstreams>)";
     const auto ends_with_loader = [&](const fs::path& file) {

@@ -27,7 +27,7 @@ protected:
         out.close();
         const std::string hex = path(name + ".hex");
         const ZENTREL_PROGRAM_RUN run = zentrel_run_in(
-            m_dir, {"srec_cat", binary, "-binary", "-offset", std::to_string(address), "-o", hex, "-intel"});
+            m_dir, {"srec_cat", binary, "-binary", "-offset", std::to_string(address), "-o", hex, "-i"});
         EXPECT_EQ(run.status, 0) << run.err;
         return text(hex);
     }
