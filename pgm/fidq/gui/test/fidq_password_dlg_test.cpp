@@ -134,30 +134,50 @@ TEST_F(FidqLogin, APasswordLastsNinetySecondsOnTheRingOfTwoToTheTwenty)
 
 TEST_F(FidqLogin, APasswordOfAnotherNameOrFormIsRefused)
 {
-    FIDQ_PASSWORD_DLG dialog(false, TEST_SUPERUSER);
-    const std::string password = dialog.get_password("jdoe");
     // The password carries one check byte, so its decoding alone takes
     // another name's password once in 256; the stamp it then decodes to
-    // must also lie within the 90 s, and that is what refuses it.
+    // must also lie within the 90 s. A name that differs only in case
+    // decodes to the same stamp, so it passes whenever the check byte
+    // does: over many passwords such a name gets through about once in
+    // 256, never more than the check byte lets through.
+    const unsigned passwords = 256;
     struct CASE
     {
-        std::string user, typed;
-    } cases[] = {{"jdo", password},       {"jdoe2", password},           {"JDOE", password},
-                 {"mallory", password},   {"jdoe", password.substr(0, 7)}, {"jdoe", password + "0"},
-                 {"jdoe", "GGGGGGGG"}};
+        std::string user;
+        std::string (*typed)(const std::string&);
+        unsigned most_accepted;
+    } cases[] = {
+        {"jdo", [](const std::string& p) { return p; }, 0},
+        {"jdoe2", [](const std::string& p) { return p; }, 0},
+        {"mallory", [](const std::string& p) { return p; }, 0},
+        {"JDOE", [](const std::string& p) { return p; }, 8},
+        {"jdoe", [](const std::string& p) { return p.substr(0, 7); }, 0},
+        {"jdoe", [](const std::string& p) { return p + "0"; }, 0},
+        {"jdoe", [](const std::string&) { return std::string("GGGGGGGG"); }, 0},
+    };
     for (const CASE& c : cases)
     {
-        // A dialog each, so that no case meets the five-failure limit.
-        FIDQ_PASSWORD_DLG fresh(false, TEST_SUPERUSER);
-        field(fresh, "username")->setText(QString::fromStdString(c.user));
-        field(fresh, "password")->setText(QString::fromStdString(c.typed));
-        MSG_CAPTURE capture;
-        fresh.on_ok();
-        EXPECT_FALSE(fresh.is_accepted()) << c.user << " " << c.typed;
-        EXPECT_EQ(capture.texts(MSG_KIND_OUTPUT).size(), 1u) << "refused as a wrong password";
+        unsigned accepted = 0;
+        for (unsigned i = 0; i < passwords; ++i)
+        {
+            advance_seconds(1);
+            // A dialog each, so that no case meets the five-failure limit.
+            FIDQ_PASSWORD_DLG fresh(false, TEST_SUPERUSER);
+            const std::string typed = c.typed(fresh.get_password("jdoe"));
+            field(fresh, "username")->setText(QString::fromStdString(c.user));
+            field(fresh, "password")->setText(QString::fromStdString(typed));
+            MSG_CAPTURE capture;
+            fresh.on_ok();
+            if (fresh.is_accepted())
+                ++accepted;
+            else
+                EXPECT_EQ(capture.texts(MSG_KIND_OUTPUT).size(), 1u) << "refused as a wrong password";
+        }
+        EXPECT_LE(accepted, c.most_accepted) << c.user << " " << c.typed("PASSWORD");
     }
+    FIDQ_PASSWORD_DLG dialog(false, TEST_SUPERUSER);
     field(dialog, "username")->setText("jdoe");
-    field(dialog, "password")->setText(QString::fromStdString(password));
+    field(dialog, "password")->setText(QString::fromStdString(dialog.get_password("jdoe")));
     dialog.on_ok();
     EXPECT_TRUE(dialog.is_accepted()) << "the name's own password";
 }
