@@ -306,6 +306,11 @@ TEST_F(CpfqOutput, TheOptionBitVariantRefusesAddressesTheNandFlashCannotTake)
         EXPECT_FALSE(dialog.m_count_group->isVisibleTo(&dialog));
         EXPECT_EQ(dialog.m_address_label->text(), "&Option bit address (32-bit hexadecimal):");
         dialog.m_address_edit->setText(QString::number(c.address, 16));
+        if (c.shown.empty())
+        {
+            dialog.show();
+            EXPECT_FALSE(vfcq_test_screenshot(&dialog, "hexout_options").isEmpty());
+        }
         MSG_CAPTURE capture;
         dialog.m_button_box->button(QDialogButtonBox::Ok)->click();
         EXPECT_EQ(capture.texts(MSG_KIND_OUTPUT), c.shown) << std::hex << c.address;
