@@ -289,6 +289,9 @@ public:
     // The serial clock of an encrypted CvP PCIe design: "&Generate" enabled
     // or disabled, with the message that says why.
     void check_external_spi_clk(PGM_CHAIN_ELEMENT& element, TREE_ITEM* item);
+    // The top-level hexadecimal data row holds its file; false, with the
+    // message and the focus on the tree, when it does not.
+    bool precheck_hex_data(int row);
 
     // ------------------------------------------------ editing commands
     bool get_hex_start_address(TREE_ITEM* item);

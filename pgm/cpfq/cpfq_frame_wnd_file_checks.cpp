@@ -2,7 +2,8 @@
 // converter window's tree: the two-page image of a POF, remote and local
 // update, raw programming data from a serial configuration device, and the
 // fit of the compiled scheme with the selected mode; and the serial clock of
-// a CvP design with security.
+// a CvP design with security; a hexadecimal data page's file before a
+// conversion.
 #include "cpfq_frame_wnd.h"
 
 #include "guisettings.h"
@@ -263,4 +264,14 @@ void CPFQ_FRAME_WND::check_external_spi_clk(PGM_CHAIN_ELEMENT& element, TREE_ITE
         m_generate_button->setEnabled(false);
         show_message(MSG_CPFQ::O::FAST_SPI_CLK_NOT_SUPPORTED_WITH_CVP_NVDS(), this);
     }
+}
+
+bool CPFQ_FRAME_WND::precheck_hex_data(int row)
+{
+    const QStandardItem* page = m_file_tree_model->item(row);
+    if (page && page->hasChildren())
+        return true;
+    show_message(MSG_CPFQ::O::HEX_DATA_MISSING_INPUT_FILE(), this);
+    m_file_tree->setFocus(Qt::OtherFocusReason);
+    return false;
 }

@@ -801,10 +801,19 @@ TEST_F(CpfqCommands, AHexRowTakesOneReadableFileWithTheHexExtension)
     m_frame->m_add_file_button->click();
     EXPECT_EQ(m_frame->m_file_tree_model->rowCount(m_frame->get_tree_index(hex)), 0);
     EXPECT_EQ(item(hex)->start_address, 0u);
+    // Before a conversion the empty page is named, and the tree takes the focus.
+    const auto hex_row = [this] { return m_frame->m_file_tree_model->findItems("Hex Data").front()->row(); };
+    m_frame->m_filename_edit->setFocus();
+    MSG_CAPTURE precheck;
+    EXPECT_FALSE(m_frame->precheck_hex_data(hex_row()));
+    EXPECT_EQ(precheck.texts(MSG_KIND_OUTPUT), std::vector<std::string>({"HEX Data item missing input file"}));
+    EXPECT_EQ(m_frame->window()->focusWidget(), m_frame->m_file_tree);
 
     add_file(hex, (m_folder / "data").string());
     const int moved = hex_position();  // re-sorted by its new address
     ASSERT_EQ(m_frame->m_file_tree_model->rowCount(m_frame->get_tree_index(moved)), 1);
+    EXPECT_TRUE(m_frame->precheck_hex_data(hex_row()));
+    EXPECT_EQ(precheck.texts(MSG_KIND_OUTPUT).size(), 1u);
     EXPECT_EQ(item(moved + 1)->file_path.fullpath(), data);
     EXPECT_EQ(item(moved)->start_address, 0x300u);
     cpfq_test_select(m_frame, moved);
