@@ -198,6 +198,8 @@ public:
     bool mode_uses_option_register() const;
     void switch_mode_list(MODE_LIST_TYPE type, MODE_TYPE mode, bool force);
     MODE_TYPE pgmio_mode_to_mode(PGMIO_CONFIG_SCHEME scheme) const;
+    // The mode of a scheme; MODE_COUNT for a scheme the window has no mode for.
+    static MODE_TYPE mode_of_scheme(PGMIO_CONFIG_SCHEME scheme);
     static void set_cvp_mode(int& mask, int bit, bool on);
     void init_supported_asc_device_families();
     void add_mode_bits();

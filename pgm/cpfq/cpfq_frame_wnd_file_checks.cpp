@@ -109,6 +109,13 @@ bool CPFQ_FRAME_WND::rupof_load_pof(const PGMIO_BITFIELD* bits, const PGM_DEVICE
     if (!PGMIO_CCF::get_ru_info(bits, device, &m_file_options, pages, remote, nullptr, boot_page, path.fullpath()))
         return false;
     const PGMIO_CONFIG_SCHEME scheme = m_file_options.m_ru_scheme;
+    // A scheme without a mode here (active parallel cascade, SD/MMC) is
+    // refused before the window changes.
+    if (mode_of_scheme(scheme) == MODE_COUNT)
+    {
+        show_message(MSG_CPFQ::O::UNRECOGNIZED_FILE_FORMAT(), this);
+        return false;
+    }
     const QString name = QString::fromStdString(device->get_name());
     if (scheme == PGMIO_INTERNAL)
     {

@@ -574,6 +574,31 @@ TEST_F(CpfqCommands, AnUpdatePofOfAnUnknownDeviceOrWithoutUpdateInformationIsRef
     EXPECT_EQ(cpfq_test_tree(m_frame), QStringList({"POF Data | Page_0 | ", "SOF Data | Page_1 | "}));
 }
 
+TEST_F(CpfqCommands, AnUpdatePofOfASchemeWithoutAModeIsRefusedBeforeTheWindowChanges)
+{
+    for (PGMIO_CONFIG_SCHEME scheme : {PGMIO_AP_CASCADE, PGMIO_SDMMC_X4, PGMIO_SDMMC_X8})
+    {
+        SCOPED_TRACE(scheme);
+        open();
+        cpfq_test_choose(m_frame->m_pft_combo, "Programmer Object File for Local Update (.pof)");
+        const QStringList before = cpfq_test_tree(m_frame);
+        const QString mode = m_frame->m_mode_combo->currentText();
+        const QString device = m_frame->m_device_combo->currentText();
+        const std::string output = m_frame->m_output_file.fullpath();
+        const PGMIO_RU_INFO update{0xFC, 0x40000, scheme};
+        const std::string path = (m_folder / "factory.pof").string();
+        cpfq_test_write_pof(path, "ZSD32", &update);
+        MSG_CAPTURE capture;
+        add_file(0, path);
+        EXPECT_TRUE(capture.texts(MSG_KIND_INTERNAL_ERROR).empty());
+        EXPECT_EQ(capture.texts(MSG_KIND_OUTPUT), std::vector<std::string>({"Unrecognized file format"}));
+        EXPECT_EQ(cpfq_test_tree(m_frame), before);
+        EXPECT_EQ(m_frame->m_mode_combo->currentText(), mode);
+        EXPECT_EQ(m_frame->m_device_combo->currentText(), device);
+        EXPECT_EQ(m_frame->m_output_file.fullpath(), output);
+    }
+}
+
 TEST_F(CpfqCommands, AFlashFpgaIsNoSlaveOfAnActiveSerialChain)
 {
     cpfq_test_choose(m_frame->m_mode_combo, "Active Serial");
