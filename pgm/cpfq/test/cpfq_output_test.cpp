@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGroupBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -88,6 +89,17 @@ TEST_F(CpfqOutput, TheNameTakesTheTypesExtensionWhenTheEditIsLeft)
     m_frame->m_filename_edit->setText(QString::fromStdString((m_folder / "sub" / "image").string()));
     emit m_frame->m_filename_edit->editingFinished();
     EXPECT_EQ(std::string(m_frame->m_output_file), "sub/image.pof");
+
+    // An '&' of the name is shown as it is, not taken as a box's shortcut.
+    m_frame->m_filename_edit->setText("R&D.txt");
+    for (const QCheckBox* box : {m_frame->m_memory_map_check, m_frame->m_cvp_check, m_frame->m_auto_rpd_check,
+                                 m_frame->m_fif_check})
+        EXPECT_TRUE(QKeySequence::mnemonic(box->text()).isEmpty()) << box->text().toStdString();
+    EXPECT_EQ(box_texts().replaceInStrings("&&", "&"),
+              QStringList({"Create Memory Map File (Generate R&D.map)",
+                           "Create CvP files (Generate R&D.periph.pof and R&D.core.rbf)",
+                           "Create config data RPD (Generate R&D_auto.rpd)",
+                           "Create Fault Injection File (Generate R&D.fif)"}));
 }
 
 TEST_F(CpfqOutput, BrowseOffersTheTypesFilterAndGivesItsExtension)
