@@ -198,6 +198,8 @@ public:
     bool mode_uses_option_register() const;
     void switch_mode_list(MODE_LIST_TYPE type, MODE_TYPE mode, bool force);
     MODE_TYPE pgmio_mode_to_mode(PGMIO_CONFIG_SCHEME scheme) const;
+    // The mode of a scheme; MODE_COUNT for a scheme the window has no mode for.
+    static MODE_TYPE mode_of_scheme(PGMIO_CONFIG_SCHEME scheme);
     static void set_cvp_mode(int& mask, int bit, bool on);
     void init_supported_asc_device_families();
     void add_mode_bits();
@@ -286,6 +288,12 @@ public:
     bool check_against_scheme(PGM_CHAIN_ELEMENT* element, PGMIO_CONFIG_SCHEME scheme);
     bool check_boot_kind(const PGM_DEVICE* device, const struct CPFQ_FAMILY_TRAITS& traits);
     static QString scheme_name(PGMIO_CONFIG_SCHEME scheme);
+    // The serial clock of an encrypted CvP PCIe design: "&Generate" enabled
+    // or disabled, with the message that says why.
+    void check_external_spi_clk(PGM_CHAIN_ELEMENT& element, TREE_ITEM* item);
+    // The top-level hexadecimal data row holds its file; false, with the
+    // message and the focus on the tree, when it does not.
+    bool precheck_hex_data(int row);
 
     // ------------------------------------------------ editing commands
     bool get_hex_start_address(TREE_ITEM* item);
@@ -302,6 +310,8 @@ public:
 
     // ------------------------------------------------ settings of a conversion setup
     void update_options(const PGMIO_FILE_OPTIONS& options);
+    // A SOF Data page's count, placement, page flags and name into the setup.
+    void set_cof_options_page_flags(PGMIO_CCF* cof_options, const TREE_ITEM* tree_item, int sof_data_page_number) const;
     void process_pr_bitstream_options(TREE_ITEM* item, PGMIO_CCF* data, int file_index, int page, int bit) const;
 
     // ------------------------------------------------ output file and options

@@ -1,9 +1,12 @@
 // The checks a SOF or POF passes before it joins a data page of the
 // converter window's tree: the two-page image of a POF, remote and local
 // update, raw programming data from a serial configuration device, and the
-// fit of the compiled scheme with the selected mode.
+// fit of the compiled scheme with the selected mode; and the serial clock of
+// a CvP design with security; a hexadecimal data page's file before a
+// conversion.
 #include "cpfq_frame_wnd.h"
 
+#include "guisettings.h"
 #include "settings.h"
 #include "cpfq_family_traits.h"
 #include "cpfq_internal_error.h"
@@ -46,6 +49,17 @@ void show_message(MSG_O* message, QWidget* parent)
 {
     std::unique_ptr<MSG_O> owner(message);
     owner->show(parent);
+}
+
+// Internal active-serial clock settings above this one run at 12.5 MHz or
+// slower.
+constexpr uint32_t FASTEST_RESTRICTED_AS_CLOCK = 2;
+
+bool volatile_key_programming_configured()
+{
+    QVariant value(true);
+    CFGQ_REGISTRY_KEY(CFGQ_REGISTRY_KEY::SUB_KEY).get_value(CFGQ_PGMWQ_CONFIGURE_VOLATILE_SECURITY_KEY_STR, &value);
+    return value.toBool();
 }
 
 }  // namespace
@@ -95,6 +109,13 @@ bool CPFQ_FRAME_WND::rupof_load_pof(const PGMIO_BITFIELD* bits, const PGM_DEVICE
     if (!PGMIO_CCF::get_ru_info(bits, device, &m_file_options, pages, remote, nullptr, boot_page, path.fullpath()))
         return false;
     const PGMIO_CONFIG_SCHEME scheme = m_file_options.m_ru_scheme;
+    // A scheme without a mode here (active parallel cascade, SD/MMC) is
+    // refused before the window changes.
+    if (mode_of_scheme(scheme) == MODE_COUNT)
+    {
+        show_message(MSG_CPFQ::O::UNRECOGNIZED_FILE_FORMAT(), this);
+        return false;
+    }
     const QString name = QString::fromStdString(device->get_name());
     if (scheme == PGMIO_INTERNAL)
     {
@@ -217,5 +238,47 @@ bool CPFQ_FRAME_WND::check_against_scheme(PGM_CHAIN_ELEMENT* element, PGMIO_CONF
         return true;
     }
     show_message(MSG_CPFQ::O::UNSUPPORTED_MULTIPLE_SOF_PAGE(scheme_name(compiled).toStdString()), this);
+    return false;
+}
+
+void CPFQ_FRAME_WND::check_external_spi_clk(PGM_CHAIN_ELEMENT& element, TREE_ITEM* item)
+{
+    const bool volatile_key = volatile_key_programming_configured();
+    const PGMIO_BITFIELD* bits = element.get_bitfield();
+    if (!item || !bits || !item->encryption || !element.is_cvp_pcie_image(true))
+        return;
+    if (bits->is_as_clock_external())
+    {
+        if (!cfg_is_on("PGM_CVP_DS_ALLOW_EXT_SPI_CLK", false))
+        {
+            m_generate_button->setEnabled(false);
+            show_message(MSG_CPFQ::O::EXT_SPI_CLK_NOT_SUPPORTED_WITH_CVP_DS(), this);
+        }
+        return;
+    }
+    if (bits->get_as_clock_setting() > FASTEST_RESTRICTED_AS_CLOCK)
+    {
+        m_generate_button->setEnabled(true);
+        std::unique_ptr<MSG_I>(MSG_CPFQ::I::SPI_CLK_RESTRICTION())->post();
+    }
+    else if (volatile_key)
+    {
+        m_generate_button->setEnabled(true);
+        show_message(MSG_CPFQ::O::FAST_SPI_CLK_WITH_CVP_DS(), this);
+    }
+    else
+    {
+        m_generate_button->setEnabled(false);
+        show_message(MSG_CPFQ::O::FAST_SPI_CLK_NOT_SUPPORTED_WITH_CVP_NVDS(), this);
+    }
+}
+
+bool CPFQ_FRAME_WND::precheck_hex_data(int row)
+{
+    const QStandardItem* page = m_file_tree_model->item(row);
+    if (page && page->hasChildren())
+        return true;
+    show_message(MSG_CPFQ::O::HEX_DATA_MISSING_INPUT_FILE(), this);
+    m_file_tree->setFocus(Qt::OtherFocusReason);
     return false;
 }

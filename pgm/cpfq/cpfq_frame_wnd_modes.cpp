@@ -101,6 +101,14 @@ void CPFQ_FRAME_WND::switch_mode_list(MODE_LIST_TYPE type, MODE_TYPE mode, bool 
 
 CPFQ_FRAME_WND::MODE_TYPE CPFQ_FRAME_WND::pgmio_mode_to_mode(PGMIO_CONFIG_SCHEME scheme) const
 {
+    const MODE_TYPE mode = mode_of_scheme(scheme);
+    if (mode == MODE_COUNT)
+        CPFQ_INTERNAL_ERROR("Found unhandled programming mode");
+    return mode;
+}
+
+CPFQ_FRAME_WND::MODE_TYPE CPFQ_FRAME_WND::mode_of_scheme(PGMIO_CONFIG_SCHEME scheme)
+{
     switch (scheme)
     {
     case PGMIO_PS_X1:
@@ -137,7 +145,7 @@ CPFQ_FRAME_WND::MODE_TYPE CPFQ_FRAME_WND::pgmio_mode_to_mode(PGMIO_CONFIG_SCHEME
     case PGMIO_AVST_X32:
         return AVST_X32_MODE;
     default:
-        CPFQ_INTERNAL_ERROR("Found unhandled programming mode");
+        return MODE_COUNT;
     }
 }
 

@@ -150,9 +150,11 @@ std::string edit_stem(const QLineEdit* edit)
     return path.base().empty() ? CPFQ_OUTPUT_FILE_STR : path.base();
 }
 
+// A check box's text naming a file: an '&' of the name is doubled, so that
+// the box shows it instead of taking the next letter as its shortcut.
 QString local(const std::string& text)
 {
-    return QString::fromLocal8Bit(text.c_str());
+    return QString::fromLocal8Bit(text.c_str()).replace(QLatin1Char('&'), QLatin1String("&&"));
 }
 
 }  // namespace

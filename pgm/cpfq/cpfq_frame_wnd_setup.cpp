@@ -52,12 +52,43 @@ void CPFQ_FRAME_WND::update_options(const PGMIO_FILE_OPTIONS& options)
 {
     m_option_reg_address = options.m_hexout_start_address;
     m_hex_count_down = options.m_hexout_count_up ? 0 : 1;
+    m_auto_inc_user_code = options.m_auto_inc_user_code;
+    m_use_checksum_as_user_code = options.m_use_checksum_as_user_code;
     m_low_voltage = option_on(options, 15);
     m_compression = option_on(options, 28);
     m_disable_pull_ups = !option_on(options, 2);
     m_user_code = QString::asprintf("%X", option_value(options, USER_CODE_OPTION));
+    m_freq_divider = QString::asprintf("%.1f", options.m_freq_divider);
     m_int_clock_frequency = int_clock_text(option_value(options, INT_CLOCK_OPTION));
     m_clock_source = option_on(options, 6) ? "External" : "Internal";
+}
+
+void CPFQ_FRAME_WND::set_cof_options_page_flags(PGMIO_CCF* cof_options, const TREE_ITEM* tree_item,
+                                                int sof_data_page_number) const
+{
+    if (!cof_options)
+        CPFQ_INTERNAL_ERROR("cof_options != NULL");
+    if (!tree_item)
+        CPFQ_INTERNAL_ERROR("tree_item != NULL");
+    if (sof_data_page_number < 0)
+        CPFQ_INTERNAL_ERROR("sof_data_page_number > -1");
+    const unsigned page = unsigned(sof_data_page_number);
+    cof_options->set_n_pages(page + 1);
+    cof_options->set_page(page);
+    cof_options->set_addr_scheme(page, tree_item->sof_address_type);
+    cof_options->set_start_address(tree_item->start_address, page);
+    cof_options->set_end_address(tree_item->end_address, page);
+    // Every set flag is written in rising order: the highest one stays in
+    // the page table.
+    const std::string user_name = tree_item->page_comment.toStdString();
+    for (unsigned flag = 0; flag < tree_item->pages.size(); ++flag)
+    {
+        if (!tree_item->pages[flag])
+            continue;
+        cof_options->set_page_table(flag, page);
+        cof_options->set_page_number(flag, page);
+        cof_options->set_page_user_name(user_name, page);
+    }
 }
 
 void CPFQ_FRAME_WND::process_pr_bitstream_options(TREE_ITEM* item, PGMIO_CCF* data, int file_index, int page,

@@ -410,6 +410,11 @@ public:
     bool is_pr_image() const { return m_pr_image; }
     bool has_compile_info() const { return m_has_compile_info; }
     void set_compile_info(uint32_t image_flags, PGMIO_CONFIG_SCHEME scheme, bool pr_image, std::string load_error);
+    // The design's active-serial configuration clock (packet 77): from
+    // outside, or the internal setting (0 the fastest; kept to 0 to 15).
+    bool is_as_clock_external() const { return m_as_clock_external; }
+    uint32_t get_as_clock_setting() const { return m_as_clock_setting; }
+    void set_as_clock(bool external, uint32_t setting);
     bool has_icb_data() const { return m_has_icb; }
     // Fills the eight fields the block records; the others keep their values.
     void read_qnby_icb_data_for_sof(DSET_QNBY_DEV_OPTIONS_INFO& info) const;
@@ -450,6 +455,8 @@ private:
     PGMIO_CONFIG_SCHEME m_prog_mode = PGMIO_ILLEGAL_SCHEME;
     bool m_pr_image = false;
     std::string m_load_error;
+    bool m_as_clock_external = false;
+    uint32_t m_as_clock_setting = 0;
     bool m_has_icb = false;
     DSET_QNBY_DEV_OPTIONS_INFO m_icb;
     bool m_has_ru_info = false;

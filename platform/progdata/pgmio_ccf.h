@@ -115,6 +115,11 @@ struct PGMIO_FILE_OPTIONS
     // Converter window: the configuration scheme of an update POF's images
     // (get_ru_info).
     PGMIO_CONFIG_SCHEME m_ru_scheme = PGMIO_AS;
+    // Converter window: the user-code choices and the configuration clock's
+    // divisor of the options, as the window shows them.
+    bool m_auto_inc_user_code = false;
+    bool m_use_checksum_as_user_code = false;
+    double m_freq_divider = 1.0;
 
     // Generator requests: the raw-programming-data output made from a
     // programmer object file, the chain outputs, and the remote-update flag

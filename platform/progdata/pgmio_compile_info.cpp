@@ -28,7 +28,7 @@ bool read_compile_info(const PGMIO_PACKET& packet, PGMIO_BITFIELD& out, std::str
     const uint32_t flags = progdata_read32(packet.data + 8);
     if (scheme >= PGMIO_ILLEGAL_SCHEME)
         return error = "the compile information names no configuration scheme", false;
-    if ((flags & ~PGMIO_COMPILE_PR_IMAGE) != 0)
+    if ((flags & ~(PGMIO_COMPILE_PR_IMAGE | PGMIO_COMPILE_EXTERNAL_AS_CLOCK | PGMIO_COMPILE_AS_CLOCK_MASK)) != 0)
         return error = "the compile information sets unknown flags", false;
     const PGMIO_PACKET text{packet.tag, packet.data + 12, packet.length - 12};
     std::string load_error;
@@ -36,6 +36,8 @@ bool read_compile_info(const PGMIO_PACKET& packet, PGMIO_BITFIELD& out, std::str
         return false;
     out.set_compile_info(progdata_read32(packet.data), PGMIO_CONFIG_SCHEME(scheme),
                          (flags & PGMIO_COMPILE_PR_IMAGE) != 0, std::move(load_error));
+    out.set_as_clock((flags & PGMIO_COMPILE_EXTERNAL_AS_CLOCK) != 0,
+                     (flags & PGMIO_COMPILE_AS_CLOCK_MASK) >> PGMIO_COMPILE_AS_CLOCK_SHIFT);
     return true;
 }
 
@@ -110,6 +112,12 @@ void PGMIO_BITFIELD::set_compile_info(uint32_t image_flags, PGMIO_CONFIG_SCHEME 
     m_load_error = std::move(load_error);
 }
 
+void PGMIO_BITFIELD::set_as_clock(bool external, uint32_t setting)
+{
+    m_as_clock_external = external;
+    m_as_clock_setting = setting & (PGMIO_COMPILE_AS_CLOCK_MASK >> PGMIO_COMPILE_AS_CLOCK_SHIFT);
+}
+
 void PGMIO_BITFIELD::set_icb_data(const DSET_QNBY_DEV_OPTIONS_INFO& info)
 {
     m_has_icb = true;
@@ -157,7 +165,9 @@ std::vector<std::pair<uint16_t, std::vector<uint8_t>>> pgmio_compile_packets(con
         std::vector<uint8_t> data;
         put32(data, bitfield.get_image_flags());
         put32(data, bitfield.get_prog_mode());
-        put32(data, bitfield.is_pr_image() ? PGMIO_COMPILE_PR_IMAGE : 0);
+        put32(data, (bitfield.is_pr_image() ? PGMIO_COMPILE_PR_IMAGE : 0) |
+                        (bitfield.is_as_clock_external() ? PGMIO_COMPILE_EXTERNAL_AS_CLOCK : 0) |
+                        bitfield.get_as_clock_setting() << PGMIO_COMPILE_AS_CLOCK_SHIFT);
         data.insert(data.end(), bitfield.get_load_error().begin(), bitfield.get_load_error().end());
         data.push_back(0);
         packets.emplace_back(PGMIO_TAG_COMPILE_INFO, std::move(data));

@@ -6,7 +6,9 @@
 //       fixed to page 0; 8: the image was compiled for configuration via
 //       PCIe, its periphery first and its core over the link), 32-bit compiled configuration scheme
 //       (PGMIO_CONFIG_SCHEME, 0 to 24), 32-bit flags (bit 0: a partial-
-//       reconfiguration image; the other bits 0), then the load-error text
+//       reconfiguration image; bit 1: the active-serial configuration clock
+//       comes from outside; bits 4 to 7: the internal active-serial clock
+//       setting, 0 the fastest; the other bits 0), then the load-error text
 //       closed by its one zero byte (empty: the design loaded cleanly)
 //   78  internal-configuration block (.sof of a flash FPGA, at most once):
 //       eight 32-bit words: power-on scheme (0 to 2), user I/O weak pull-up,
@@ -18,8 +20,9 @@
 //       start address of the application images (0xFFFFFFFF: none given),
 //       32-bit configuration scheme of the images (PGMIO_CONFIG_SCHEME)
 //
-// A file without packet 77 has image flags 0, no PR mark, no load error and
-// the scheme PGMIO_ILLEGAL_SCHEME (not recorded).
+// A file without packet 77 has image flags 0, no PR mark, no load error,
+// the internal active-serial clock at setting 0 and the scheme
+// PGMIO_ILLEGAL_SCHEME (not recorded).
 #pragma once
 
 #include "dset_qnby_dev_options_info.h"
@@ -37,6 +40,9 @@ constexpr uint32_t PGMIO_IMAGE_TWO_PAGES = 4;
 constexpr uint32_t PGMIO_IMAGE_FIXED_PAGE = 2;
 constexpr uint32_t PGMIO_IMAGE_CVP_PCIE = 8;
 constexpr uint32_t PGMIO_COMPILE_PR_IMAGE = 1;
+constexpr uint32_t PGMIO_COMPILE_EXTERNAL_AS_CLOCK = 2;
+constexpr unsigned PGMIO_COMPILE_AS_CLOCK_SHIFT = 4;
+constexpr uint32_t PGMIO_COMPILE_AS_CLOCK_MASK = 0xF0;
 
 bool pgmio_read_compile_packet(const PGMIO_PACKET& packet, PGMIO_FILE_KIND kind, PGMIO_BITFIELD& out,
                                std::string& error);

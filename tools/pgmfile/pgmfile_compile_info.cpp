@@ -65,7 +65,8 @@ int pgmfile_embed_compile(int argc, char** argv)
         return refuse("embed-compile needs the SRAM object file", "");
     const std::string sof = argv[2];
     uint32_t flags = 0, scheme = PGMIO_PS_X1;
-    bool pr = false;
+    bool pr = false, external_clock = false;
+    uint32_t clock_setting = 0;
     std::string load_error;
     DSET_QNBY_DEV_OPTIONS_INFO icb;
     bool with_icb = false;
@@ -78,6 +79,13 @@ int pgmfile_embed_compile(int argc, char** argv)
         else if (option == "--image-flags" && value && number(value, flags) && (flags & ~14u) == 0)
             ++i;
         else if (option == "--scheme" && value && number(value, scheme) && scheme < PGMIO_ILLEGAL_SCHEME)
+            ++i;
+        else if (option == "--as-clock" && value && std::strcmp(value, "external") == 0)
+        {
+            external_clock = true;
+            ++i;
+        }
+        else if (option == "--as-clock" && value && number(value, clock_setting) && clock_setting < 16)
             ++i;
         else if (option == "--load-error" && value && std::strlen(value) > 0)
             load_error = argv[++i];
@@ -95,6 +103,7 @@ int pgmfile_embed_compile(int argc, char** argv)
     if (data.get_file_kind() != PGMIO_FILE_SOF)
         return refuse(sof.c_str(), " is no SRAM object file");
     data.set_compile_info(flags, PGMIO_CONFIG_SCHEME(scheme), pr, load_error);
+    data.set_as_clock(external_clock, clock_setting);
     if (with_icb)
         data.set_icb_data(icb);
     if (!PGMIO_CONTAINER::write_file(sof, data))

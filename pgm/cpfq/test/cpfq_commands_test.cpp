@@ -9,6 +9,7 @@
 
 #include "cpfq_hex_file_prop_dlg.h"
 #include "cpfq_test_support.h"
+#include "guisettings.h"
 #include "pgmio_compile_info.h"
 #include "pgmio_pr_interface.h"
 #include "settings.h"
@@ -148,8 +149,14 @@ TEST_F(CpfqCommands, ADesignMadeByThePgmfileToolLoadsWithItsRecordedMarks)
     const std::string pgmfile = zentrel_program("pgmfile");
     ZENTREL_PROGRAM_RUN run = zentrel_run_in(m_folder, {pgmfile, "make", "--device", "HLCVD410X2", "--seed", "5", "-o", path});
     ASSERT_EQ(run.status, 0) << run.err;
-    run = zentrel_run_in(m_folder, {pgmfile, "embed-compile", path, "--scheme", "0", "--pr", "--image-flags", "2"});
+    run = zentrel_run_in(m_folder, {pgmfile, "embed-compile", path, "--scheme", "0", "--pr", "--image-flags", "2",
+                                    "--as-clock", "5"});
     ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(zentrel_run_in(m_folder, {pgmfile, "embed-compile", path, "--as-clock", "16"}).status, 0);
+    const std::unique_ptr<PGM_CHAIN_ELEMENT> element = m_frame->identify_file(FIO_PATH(path), PGMIO_PS_X1);
+    ASSERT_NE(element, nullptr);
+    EXPECT_FALSE(element->get_bitfield()->is_as_clock_external());
+    EXPECT_EQ(element->get_bitfield()->get_as_clock_setting(), 5u);
     EXPECT_NE(zentrel_run_in(m_folder, {pgmfile, "embed-compile", path, "--scheme", "25"}).status, 0);
     EXPECT_NE(zentrel_run_in(m_folder, {pgmfile, "embed-compile", path, "--icb", "3,0,0,0,0,0,0,0"}).status, 0);
     add_file(1, path);
@@ -280,6 +287,81 @@ TEST_F(CpfqCommands, TheSchemeCheckShowsItsTextsAndRefusesTheFile)
             EXPECT_EQ(m_frame->m_file_tree_model->rowCount(m_frame->m_file_tree_model->index(page, 0)), 1);
         }
     }
+}
+
+TEST_F(CpfqCommands, TheSerialClockOfAnEncryptedCvpDesignDecidesGenerate)
+{
+    const char* const external = "File conversion is not allowed for external active serial clock source when you "
+                                 "enable the CvP and design security features";
+    const char* const fast_volatile = "Volatile key programming mode is selected. File conversion is allowed. However, "
+                                      "file conversion is not allowed if non-volatile programming mode is selected";
+    const char* const fast_non_volatile = "File conversion is not allowed for internal active serial clock source "
+                                          "that is greater than 12.5 MHz when you enable the CvP and non-volatile "
+                                          "design security features";
+    const char* const restriction =
+        "Current design is compliant. File conversion is allowed. However, file conversion is not allowed for internal "
+        "active serial clock source greater than 12.5 MHz when you enable the CvP and non-volatile design security "
+        "features";
+    using TEXTS = std::vector<std::string>;
+    const struct
+    {
+        const char* what;
+        uint32_t image_flags;
+        bool encrypted;
+        bool external_clock;
+        uint32_t clock_setting;
+        bool allow_external;
+        bool volatile_key;
+        bool generate_before, generate_after;
+        TEXTS shown, posted;
+    } cases[] = {
+        {"not a CvP image: nothing", 0, true, true, 0, false, true, true, true, {}, {}},
+        {"not encrypted: nothing", PGMIO_IMAGE_CVP_PCIE, false, true, 0, false, true, true, true, {}, {}},
+        {"external clock", PGMIO_IMAGE_CVP_PCIE, true, true, 0, false, true, true, false, {external}, {}},
+        {"external clock allowed", PGMIO_IMAGE_CVP_PCIE, true, true, 0, true, false, false, false, {}, {}},
+        {"slow internal clock", PGMIO_IMAGE_CVP_PCIE, true, false, 3, false, false, false, true, {}, {restriction}},
+        {"fast clock, volatile key", PGMIO_IMAGE_CVP_PCIE, true, false, 2, false, true, false, true,
+         {fast_volatile}, {}},
+        {"fast clock, non-volatile key", PGMIO_IMAGE_CVP_PCIE, true, false, 0, false, false, true, false,
+         {fast_non_volatile}, {}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CPFQ_TEST_SOF design("ZTSAR", c.image_flags);
+        design.external_as_clock = c.external_clock;
+        design.as_clock_setting = c.clock_setting;
+        const std::string path = sof("clock.sof", design);
+        std::unique_ptr<PGM_CHAIN_ELEMENT> element = m_frame->identify_file(FIO_PATH(path), PGMIO_PS_X1);
+        ASSERT_NE(element, nullptr);
+        FRAME::TREE_ITEM file;
+        file.encryption = c.encrypted;
+        CFGQ_REGISTRY_KEY().set_value(CFGQ_PGMWQ_CONFIGURE_VOLATILE_SECURITY_KEY_STR, c.volatile_key);
+        CPFQ_TEST_SETTINGS settings(std::vector<std::pair<std::string, std::string>>{
+            {"PGM_CVP_DS_ALLOW_EXT_SPI_CLK", c.allow_external ? "on" : "off"}});
+        m_frame->m_generate_button->setEnabled(c.generate_before);
+        MSG_CAPTURE capture;
+        m_frame->check_external_spi_clk(*element, &file);
+        EXPECT_EQ(m_frame->m_generate_button->isEnabled(), c.generate_after);
+        EXPECT_EQ(capture.texts(MSG_KIND_OUTPUT), c.shown);
+        EXPECT_EQ(capture.texts(MSG_KIND_INFO), c.posted);
+    }
+    CFGQ_REGISTRY_KEY().set_value(CFGQ_PGMWQ_CONFIGURE_VOLATILE_SECURITY_KEY_STR, true);
+    // The restriction note is not posted while suppressed.
+    const std::string path = sof("slow.sof", [] {
+        CPFQ_TEST_SOF design("ZTSAR", PGMIO_IMAGE_CVP_PCIE);
+        design.as_clock_setting = 7;
+        return design;
+    }());
+    std::unique_ptr<PGM_CHAIN_ELEMENT> element = m_frame->identify_file(FIO_PATH(path), PGMIO_PS_X1);
+    ASSERT_NE(element, nullptr);
+    FRAME::TREE_ITEM file;
+    file.encryption = true;
+    MSG_TEST_SUPPRESS suppressed({11988});
+    MSG_CAPTURE capture;
+    m_frame->check_external_spi_clk(*element, &file);
+    EXPECT_TRUE(capture.texts(MSG_KIND_INFO).empty());
+    EXPECT_TRUE(m_frame->m_generate_button->isEnabled());
 }
 
 TEST_F(CpfqCommands, InternalConfigurationTakesOneDeviceAndADualImageKeepsAddSofPage)
@@ -490,6 +572,31 @@ TEST_F(CpfqCommands, AnUpdatePofOfAnUnknownDeviceOrWithoutUpdateInformationIsRef
     EXPECT_EQ(capture.texts(MSG_KIND_ERROR), std::vector<std::string>({"Programming file " + plain +
                                                                        " holds no update information"}));
     EXPECT_EQ(cpfq_test_tree(m_frame), QStringList({"POF Data | Page_0 | ", "SOF Data | Page_1 | "}));
+}
+
+TEST_F(CpfqCommands, AnUpdatePofOfASchemeWithoutAModeIsRefusedBeforeTheWindowChanges)
+{
+    for (PGMIO_CONFIG_SCHEME scheme : {PGMIO_AP_CASCADE, PGMIO_SDMMC_X4, PGMIO_SDMMC_X8})
+    {
+        SCOPED_TRACE(scheme);
+        open();
+        cpfq_test_choose(m_frame->m_pft_combo, "Programmer Object File for Local Update (.pof)");
+        const QStringList before = cpfq_test_tree(m_frame);
+        const QString mode = m_frame->m_mode_combo->currentText();
+        const QString device = m_frame->m_device_combo->currentText();
+        const std::string output = m_frame->m_output_file.fullpath();
+        const PGMIO_RU_INFO update{0xFC, 0x40000, scheme};
+        const std::string path = (m_folder / "factory.pof").string();
+        cpfq_test_write_pof(path, "ZSD32", &update);
+        MSG_CAPTURE capture;
+        add_file(0, path);
+        EXPECT_TRUE(capture.texts(MSG_KIND_INTERNAL_ERROR).empty());
+        EXPECT_EQ(capture.texts(MSG_KIND_OUTPUT), std::vector<std::string>({"Unrecognized file format"}));
+        EXPECT_EQ(cpfq_test_tree(m_frame), before);
+        EXPECT_EQ(m_frame->m_mode_combo->currentText(), mode);
+        EXPECT_EQ(m_frame->m_device_combo->currentText(), device);
+        EXPECT_EQ(m_frame->m_output_file.fullpath(), output);
+    }
 }
 
 TEST_F(CpfqCommands, AFlashFpgaIsNoSlaveOfAnActiveSerialChain)
@@ -719,10 +826,19 @@ TEST_F(CpfqCommands, AHexRowTakesOneReadableFileWithTheHexExtension)
     m_frame->m_add_file_button->click();
     EXPECT_EQ(m_frame->m_file_tree_model->rowCount(m_frame->get_tree_index(hex)), 0);
     EXPECT_EQ(item(hex)->start_address, 0u);
+    // Before a conversion the empty page is named, and the tree takes the focus.
+    const auto hex_row = [this] { return m_frame->m_file_tree_model->findItems("Hex Data").front()->row(); };
+    m_frame->m_filename_edit->setFocus();
+    MSG_CAPTURE precheck;
+    EXPECT_FALSE(m_frame->precheck_hex_data(hex_row()));
+    EXPECT_EQ(precheck.texts(MSG_KIND_OUTPUT), std::vector<std::string>({"HEX Data item missing input file"}));
+    EXPECT_EQ(m_frame->window()->focusWidget(), m_frame->m_file_tree);
 
     add_file(hex, (m_folder / "data").string());
     const int moved = hex_position();  // re-sorted by its new address
     ASSERT_EQ(m_frame->m_file_tree_model->rowCount(m_frame->get_tree_index(moved)), 1);
+    EXPECT_TRUE(m_frame->precheck_hex_data(hex_row()));
+    EXPECT_EQ(precheck.texts(MSG_KIND_OUTPUT).size(), 1u);
     EXPECT_EQ(item(moved + 1)->file_path.fullpath(), data);
     EXPECT_EQ(item(moved)->start_address, 0x300u);
     cpfq_test_select(m_frame, moved);

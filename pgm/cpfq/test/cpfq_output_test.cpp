@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGroupBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -88,6 +89,17 @@ TEST_F(CpfqOutput, TheNameTakesTheTypesExtensionWhenTheEditIsLeft)
     m_frame->m_filename_edit->setText(QString::fromStdString((m_folder / "sub" / "image").string()));
     emit m_frame->m_filename_edit->editingFinished();
     EXPECT_EQ(std::string(m_frame->m_output_file), "sub/image.pof");
+
+    // An '&' of the name is shown as it is, not taken as a box's shortcut.
+    m_frame->m_filename_edit->setText("R&D.txt");
+    for (const QCheckBox* box : {m_frame->m_memory_map_check, m_frame->m_cvp_check, m_frame->m_auto_rpd_check,
+                                 m_frame->m_fif_check})
+        EXPECT_TRUE(QKeySequence::mnemonic(box->text()).isEmpty()) << box->text().toStdString();
+    EXPECT_EQ(box_texts().replaceInStrings("&&", "&"),
+              QStringList({"Create Memory Map File (Generate R&D.map)",
+                           "Create CvP files (Generate R&D.periph.pof and R&D.core.rbf)",
+                           "Create config data RPD (Generate R&D_auto.rpd)",
+                           "Create Fault Injection File (Generate R&D.fif)"}));
 }
 
 TEST_F(CpfqOutput, BrowseOffersTheTypesFilterAndGivesItsExtension)
@@ -306,6 +318,11 @@ TEST_F(CpfqOutput, TheOptionBitVariantRefusesAddressesTheNandFlashCannotTake)
         EXPECT_FALSE(dialog.m_count_group->isVisibleTo(&dialog));
         EXPECT_EQ(dialog.m_address_label->text(), "&Option bit address (32-bit hexadecimal):");
         dialog.m_address_edit->setText(QString::number(c.address, 16));
+        if (c.shown.empty())
+        {
+            dialog.show();
+            EXPECT_FALSE(vfcq_test_screenshot(&dialog, "hexout_options").isEmpty());
+        }
         MSG_CAPTURE capture;
         dialog.m_button_box->button(QDialogButtonBox::Ok)->click();
         EXPECT_EQ(capture.texts(MSG_KIND_OUTPUT), c.shown) << std::hex << c.address;
@@ -337,13 +354,17 @@ TEST_F(CpfqOutput, TheOptionsOfASetupCopyIntoTheWindow)
         const char* clock;
         const char* source;
         bool unknown_clock;
+        double divider = 1.0;
+        const char* divider_text = "1.0";
+        bool auto_inc = false, checksum = false;
     } cases[] = {
         {{}, true, false, false, true, "0", "10 MHz", "Internal", false},
         {{{15, true}, {28, true}, {2, true}, {29, true}, {6, true}, {10, true, 0xABCDEF12}},
-         false, true, true, false, "ABCDEF12", "33 MHz", "External", false},
+         false, true, true, false, "ABCDEF12", "33 MHz", "External", false, 2.5, "2.5", true, true},
         {{{2, false}, {29, false, 3}, {6, false}, {10, false, 0x55}}, true, false, false, true, "0", "10 MHz",
          "Internal", false},
-        {{{29, true, 2}, {10, true, 0xff}}, true, false, false, true, "FF", "50 MHz", "Internal", false},
+        {{{29, true, 2}, {10, true, 0xff}}, true, false, false, true, "FF", "50 MHz", "Internal", false, 12.96, "13.0",
+         false, true},
         {{{29, true, 3}}, true, false, false, true, "0", "66 MHz", "Internal", false},
         {{{29, true, 4}}, true, false, false, true, "0", "10 MHz", "Internal", true},
     };
@@ -353,6 +374,9 @@ TEST_F(CpfqOutput, TheOptionsOfASetupCopyIntoTheWindow)
         PGMIO_FILE_OPTIONS options;
         options.m_hexout_start_address = 0x4000;
         options.m_hexout_count_up = c.count_up;
+        options.m_freq_divider = c.divider;
+        options.m_auto_inc_user_code = c.auto_inc;
+        options.m_use_checksum_as_user_code = c.checksum;
         for (const OPTION& option : c.numbered)
             options.m_numbered_options.emplace_back(PGMIO_PCF_OPTIONS_ENUM(option.number), option.on, option.count);
         MSG_CAPTURE capture(MSG_CAPTURE::WITH_DEBUG);
@@ -365,6 +389,9 @@ TEST_F(CpfqOutput, TheOptionsOfASetupCopyIntoTheWindow)
         EXPECT_EQ(m_frame->m_user_code, c.user_code);
         EXPECT_EQ(m_frame->m_int_clock_frequency, c.clock);
         EXPECT_EQ(m_frame->m_clock_source, c.source);
+        EXPECT_EQ(m_frame->m_freq_divider, c.divider_text);
+        EXPECT_EQ(m_frame->m_auto_inc_user_code, c.auto_inc);
+        EXPECT_EQ(m_frame->m_use_checksum_as_user_code, c.checksum);
         EXPECT_EQ(capture.texts(MSG_KIND_DEBUG),
                   c.unknown_clock ? std::vector<std::string>{"Unknown clock frequency - using default value - 10 Mhz"}
                                   : std::vector<std::string>{});
@@ -424,6 +451,60 @@ TEST_F(CpfqOutput, PartialReconfigurationChoicesOfAFileGoIntoTheSetup)
     zui_run_guarded([&] { m_frame->process_pr_bitstream_options(&item, nullptr, 0, 0, 0); });
     zui_run_guarded([&] { m_frame->process_pr_bitstream_options(nullptr, nullptr, 0, 0, 0); });
     EXPECT_EQ(capture.texts(MSG_KIND_INTERNAL_ERROR), std::vector<std::string>({"data != NULL", "tree_item != NULL"}));
+}
+
+TEST_F(CpfqOutput, ASofDataPageGoesIntoTheSetupWithItsFlagsAddressesAndName)
+{
+    const struct
+    {
+        const char* what;
+        int page;
+        std::vector<unsigned> flags;
+        uint32_t scheme, start, end;
+        bool in_table;
+        unsigned entry;
+    } cases[] = {
+        {"no flag: count, page and placement only", 0, {}, PGMIO_PAGE_ADDRESS_AUTO, 0, 0xFFFFFFFF, false, 0},
+        {"one flag", 2, {5}, PGMIO_PAGE_ADDRESS_START_END, 0x10000, 0x1FFFF, true, 5},
+        {"several flags: the highest stays", 1, {0, 3, 7}, PGMIO_PAGE_ADDRESS_START, 0x400000, 0xFFFFFFFF, true, 7},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        PGMIO_CCF setup(FIO_PATH(""), "", nullptr, 8, 0, false, 10.0, 1.0, false, true);
+        FRAME::TREE_ITEM item;
+        item.pages.fill(false);
+        for (unsigned flag : c.flags)
+            item.pages[flag] = true;
+        item.sof_address_type = c.scheme;
+        item.start_address = c.start;
+        item.end_address = c.end;
+        item.page_comment = "boot image";
+        m_frame->set_cof_options_page_flags(&setup, &item, c.page);
+        EXPECT_EQ(setup.get_n_pages(), unsigned(c.page + 1));
+        EXPECT_EQ(setup.get_page(), unsigned(c.page));
+        const PGMIO_CCF_PAGE stored = setup.get_page_settings(unsigned(c.page));
+        EXPECT_EQ(stored.m_addr_scheme, c.scheme);
+        EXPECT_EQ(stored.m_start, c.start);
+        EXPECT_EQ(stored.m_end, c.end);
+        EXPECT_EQ(stored.m_in_table, c.in_table);
+        EXPECT_EQ(stored.m_table_entry, c.entry);
+        EXPECT_EQ(stored.m_number_set, c.in_table);
+        EXPECT_EQ(stored.m_number, c.entry);
+        EXPECT_EQ(stored.m_user_name, c.in_table ? "boot image" : "");
+    }
+    // A missing setup or item and a negative page are internal errors; the
+    // setup is left as it was.
+    MSG_CAPTURE capture;
+    PGMIO_CCF setup(FIO_PATH(""), "", nullptr, 3, 0, false, 10.0, 1.0, false, true);
+    FRAME::TREE_ITEM item;
+    zui_run_guarded([&] { m_frame->set_cof_options_page_flags(nullptr, &item, 0); });
+    zui_run_guarded([&] { m_frame->set_cof_options_page_flags(&setup, nullptr, 0); });
+    zui_run_guarded([&] { m_frame->set_cof_options_page_flags(&setup, &item, -1); });
+    EXPECT_EQ(capture.texts(MSG_KIND_INTERNAL_ERROR),
+              std::vector<std::string>({"cof_options != NULL", "tree_item != NULL", "sof_data_page_number > -1"}));
+    EXPECT_EQ(setup.get_n_pages(), 3u);
+    EXPECT_FALSE(setup.get_page_settings(0).m_in_table);
 }
 
 // ------------------------------------------------------------ the HEX data dialog

@@ -51,6 +51,7 @@ void cpfq_test_write_sof(const std::string& path, const CPFQ_TEST_SOF& sof)
     data.set_device_name(sof.device);
     data.add_section(PGM_POF_BLOCK_CONFIG, 0, PGM_BIT_ARRAY(device->get_configuration_bit_count()));
     data.set_compile_info(sof.image_flags, sof.scheme, sof.pr_image, sof.load_error);
+    data.set_as_clock(sof.external_as_clock, sof.as_clock_setting);
     if (sof.icb)
         data.set_icb_data(*sof.icb);
     ASSERT_TRUE(PGMIO_CONTAINER::write_file(path, data));

@@ -52,6 +52,9 @@ struct CPFQ_TEST_SOF
     bool pr_image = false;
     std::string load_error;
     const DSET_QNBY_DEV_OPTIONS_INFO* icb = nullptr;
+    // The active-serial clock: from outside, or the internal setting.
+    bool external_as_clock = false;
+    uint32_t as_clock_setting = 0;
 };
 // Writes the design's .sof at path (its device's configuration bits, zeros).
 void cpfq_test_write_sof(const std::string& path, const CPFQ_TEST_SOF& sof);

@@ -43,6 +43,7 @@ TEST(CompileInfoPackets, WhatIsWrittenReadsBack)
 {
     PGMIO_BITFIELD sof = design();
     sof.set_compile_info(PGMIO_IMAGE_TWO_PAGES | PGMIO_IMAGE_FIXED_PAGE, PGMIO_DUAL_COMPRESSED, true, "late nets");
+    sof.set_as_clock(true, 13);
     DSET_QNBY_DEV_OPTIONS_INFO icb;
     icb.m_power_on_scheme = 2;
     icb.m_user_io_weak_pullup = false;
@@ -57,6 +58,8 @@ TEST(CompileInfoPackets, WhatIsWrittenReadsBack)
     EXPECT_EQ(read.get_prog_mode(), PGMIO_DUAL_COMPRESSED);
     EXPECT_TRUE(read.is_pr_image());
     EXPECT_EQ(read.get_load_error(), "late nets");
+    EXPECT_TRUE(read.is_as_clock_external());
+    EXPECT_EQ(read.get_as_clock_setting(), 13u);
     ASSERT_TRUE(read.has_icb_data());
     DSET_QNBY_DEV_OPTIONS_INFO back;
     back.m_ufm_source = 2;  // not in the block: stays
@@ -70,6 +73,8 @@ TEST(CompileInfoPackets, WhatIsWrittenReadsBack)
     ASSERT_TRUE(PGMIO_CONTAINER::parse(plain.data(), plain.size(), PGMIO_FILE_SOF, none, error)) << error;
     EXPECT_EQ(none.get_prog_mode(), PGMIO_ILLEGAL_SCHEME);
     EXPECT_EQ(none.get_image_flags(), 0u);
+    EXPECT_FALSE(none.is_as_clock_external());
+    EXPECT_EQ(none.get_as_clock_setting(), 0u);
     EXPECT_FALSE(none.has_icb_data());
 }
 
@@ -133,7 +138,8 @@ TEST(CompileInfoPackets, ReadersRefuseBrokenPackets)
     } cases[] = {
         {PGMIO_TAG_COMPILE_INFO, words({0, 0})},                                  // too short
         {PGMIO_TAG_COMPILE_INFO, words({0, PGMIO_ILLEGAL_SCHEME, 0}, std::string(1, '\0'))},
-        {PGMIO_TAG_COMPILE_INFO, words({0, 0, 2}, std::string(1, '\0'))},        // an unknown flag
+        {PGMIO_TAG_COMPILE_INFO, words({0, 0, 8}, std::string(1, '\0'))},        // an unknown flag
+        {PGMIO_TAG_COMPILE_INFO, words({0, 0, 0x100}, std::string(1, '\0'))},    // past the clock setting
         {PGMIO_TAG_COMPILE_INFO, words({0, 0, 0}, "no end")},                     // the text is not closed
         {PGMIO_TAG_ICB, words({0, 1, 1, 0, 0, 0, 0})},                            // seven words
         {PGMIO_TAG_ICB, words({3, 1, 1, 0, 0, 0, 0, 1})},                         // power-on scheme 3
