@@ -468,6 +468,8 @@ int make(int argc, char** argv)
     OPTIONS o;
     if (!parse_make(argc, argv, o))
         return usage(), EXIT_REFUSED;
+    if (o.sof_options != 0 && kind_of(o) != PGMIO_FILE_SOF)
+        return std::fprintf(stderr, "pgmfile: --sof-options belongs to a .sof\n"), EXIT_REFUSED;
     if (o.kind == "fid")
         return pgmfile_make_fid(o.device, o.output);
     if (o.kind == "smh")
@@ -482,8 +484,6 @@ int make(int argc, char** argv)
     // Quenby: the key area's address, key backup and ICB data.
     if (kind == PGMIO_FILE_EKP && pgmfile_is_quenby(*device))
         return pgmfile_make_quenby_key(*device, {o.input, o.seed, o.text, o.output, 0});
-    if (o.sof_options != 0 && kind != PGMIO_FILE_SOF)
-        return std::fprintf(stderr, "pgmfile: --sof-options belongs to a .sof\n"), EXIT_REFUSED;
     if (kind == PGMIO_FILE_EKP)
         return make_ekp(o, *device);
     if (kind == PGMIO_FILE_POF && pgmfile_is_qspi_group(o.flash))

@@ -173,8 +173,14 @@ TEST_F(Pgmfile, RefusesWhatItCannotMake)
         {{"make", "--device", "ZT1A", "--seed", "1", "--sof-options", "8", "-o", path("x.sof")}, 2, "bad value"},
         {{"make", "--device", "ZT1A", "--seed", "1", "--sof-options", "2", "-o", path("x.rbf")}, 2,
          "--sof-options belongs to a .sof"},
+        {{"make", "--kind", "ekp", "--device", "ZQ16SA", "--seed", "1", "--sof-options", "2", "-o", path("x.ekp")}, 2,
+         "--sof-options belongs to a .sof"},
+        {{"make", "--device", "ZC10A", "--sof-options", "2", "-o", path("x.fid")}, 2, "--sof-options belongs to a .sof"},
+        {{"make", "--sof", path("d.sof"), "--seed", "1", "--sof-options", "2", "-o", path("x.smh")}, 2,
+         "--sof-options belongs to a .sof"},
     };
     ASSERT_EQ(pgmfile({"make", "--device", "ZM2P32", "--seed", "1", "-o", path("cpld.pof")}).status, 0);
+    ASSERT_EQ(pgmfile({"make", "--device", "ZC10A", "--seed", "1", "-o", path("d.sof")}).status, 0);
     for (const CASE& c : cases)
     {
         const RUN refused = pgmfile(c.arguments);
@@ -187,6 +193,7 @@ TEST_F(Pgmfile, RefusesWhatItCannotMake)
     EXPECT_FALSE(fs::exists(path("x.fid")));
     EXPECT_FALSE(fs::exists(path("x.smh")));
     EXPECT_FALSE(fs::exists(path("x.rbf")));
+    EXPECT_FALSE(fs::exists(path("x.ekp")));
 }
 
 TEST_F(Pgmfile, TheFpgaTakesItsStreamAndRefusesZerosAndAFlippedBit)
