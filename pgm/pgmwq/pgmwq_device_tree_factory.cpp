@@ -12,6 +12,7 @@
 #include "pgmwq_manager.h"
 #include "pgmwq_msgs.h"
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -27,6 +28,21 @@ PGM_CHAIN_ELEMENT* refuse(MSG_O* message)
 {
     pgmwq_show_and_delete(message);
     return nullptr;
+}
+
+// The device reads the security options of its SRAM object files: the
+// secure device manager's devices, whose manager takes an encrypted design
+// only as an encrypted raw binary file.
+bool has_sof_options(const PGM_DEVICE* device)
+{
+    return device->get_device_info().use_sdm;
+}
+
+bool encryption_enabled(const PGM_CHAIN_ELEMENT* element)
+{
+    const std::map<std::string, bool>& options = element->get_options();
+    const auto option = options.find(PGM_SOF_OPTION_ENCRYPTION);
+    return option != options.end() && option->second;
 }
 
 // Two devices the same JTAG id answers to, or two without ids of one name.
@@ -111,6 +127,8 @@ PGM_CHAIN_ELEMENT* PGMWQ_DEVICE_TREE::create_chain_element(const std::string& pa
             return refuse(MSG_PGMWQ::O::FAIL_TO_ADD_SOF_CONTAINS_ZKY(path));
         if (!settings.empty())
             PGMWQ_INTERNAL_ERROR("settings.size() == 0", k_source);
+        if (has_sof_options(made->get_device()) && encryption_enabled(made.get()))
+            return refuse(MSG_PGMWQ::O::FAIL_TO_ADD_SOF_ENCRYPTION_ENABLED(path));
     }
     if (mode() == PGM_JTAG && made->is_jtag_disabled())
         return refuse(MSG_PGMWQ::O::JTAG_DISABLE(path));
@@ -159,6 +177,7 @@ bool PGMWQ_DEVICE_TREE::carry_over(const PGM_CHAIN_ELEMENT* replaced, PGM_CHAIN_
     if (n != 0 && n == replaced->get_n_children(PGM_POF_BLOCK_FLASH))
         for (unsigned i = 0; i < n; ++i)
             made->set_child_operation_mask(replaced->get_child_operation_mask(i), i);
+    made->modified = replaced->modified;
     if (pgmwq_has_prpof(replaced))
     {
         // A PR file that can no longer be read refuses the replacement like

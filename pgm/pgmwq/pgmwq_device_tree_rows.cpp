@@ -29,11 +29,24 @@ QString sfl_helper_text(const PGM_CHAIN_ELEMENT* element)
     return element->enhanced_sfl ? PGMWQ_ENHANCED_SFL_IMAGE_TEXT : PGMWQ_SFL_IMAGE_TEXT;
 }
 
-// The checksum of the loader helper image shown in place of a file; no
-// helper image is read here (pgmwq_helper_file_exist finds none).
-uint32_t sfl_image_checksum()
+// The checksum of a helper image shown in place of a file, as a file's
+// checksum is shown (with_usercode: the user code counted); 0 when the
+// image cannot be read.
+uint32_t helper_image_checksum(const std::string& path, bool with_usercode)
 {
-    return 0;
+    auto data = std::make_unique<PGMIO_BITFIELD>();
+    if (path.empty() || !PGMIO_CONTAINER::read_file(path, *data, nullptr, true))
+        return 0;
+    PGM_CHAIN_ELEMENT image;
+    image.set_bitfield(data.release());
+    return image.get_checksum(with_usercode);
+}
+
+// The loader helper image of the element's device.
+uint32_t sfl_image_checksum(const PGM_CHAIN_ELEMENT* element, bool with_usercode)
+{
+    FIO_PATH helper;
+    return pgmwq_helper_file_exist(element, helper) ? helper_image_checksum(helper.fullpath(), with_usercode) : 0;
 }
 
 // One pass of update_row over a row.
@@ -157,7 +170,12 @@ private:
             pgmwq_child_checkbox_checked(E, PGMWQ_CHANGING_OPERATIONS) && pgmwq_helper_file_exist(E))
         {
             set(0, E->has_sfl_child ? sfl_helper_text(E) : PGMWQ_PFL_IMAGE_TEXT, true);
-            set(2, hex(sfl_image_checksum()));
+            set(2, hex(sfl_image_checksum(E, S)));
+        }
+        else if (pgmwq_has_fuse(E) && !E->get_helper_image().empty())
+        {
+            set(0, PGMWQ_FACTORY_HELPER_IMAGE_TEXT, true);
+            set(2, hex(helper_image_checksum(E->get_helper_image(), S)));
         }
         else if (!E->get_bitfield()->has_flash_mapping())
             set(0, QStringLiteral("<examine data>"));
@@ -172,7 +190,7 @@ private:
         {
             const bool helper = pgmwq_child_mask(E, 0) != 0 && (M & PGM_OP_PROGRAM) != 0;
             set(0, helper ? sfl_helper_text(E) : k_none, helper);
-            checksum = helper ? sfl_image_checksum() : 0;
+            checksum = helper ? sfl_image_checksum(E, S) : 0;
         }
         else
         {

@@ -168,11 +168,12 @@ bool pgmwq_examine_checked(const std::vector<PGM_CHAIN_ELEMENT*>& chain)
 
 bool pgmwq_helper_file_exist(const PGM_CHAIN_ELEMENT* element, FIO_PATH& helper)
 {
-    // No factory helper images are installed with this programmer: a
-    // device without a loader design offers none.
-    (void)element;
     helper = FIO_PATH();
-    return false;
+    if (!element)
+        return false;
+    PGM_CHAIN_ELEMENT::get_helper_filename(element->get_device(), helper, element->has_pfl_child, nullptr,
+                                           PGM_HELPER_TYPE_FACTORY);
+    return !helper.fullpath().empty() && FIO_FILE_SYSTEM::exists(helper.fullpath());
 }
 
 bool pgmwq_helper_file_exist(const PGM_CHAIN_ELEMENT* element)

@@ -63,6 +63,8 @@ PGMWQ_FRAME_WND::PGMWQ_FRAME_WND(ZUI_FRAME_INFO* info, ZUI_FW_STATE_ENUM state, 
     update_action();
     m_ntfq_handler = new PGMWQ_NTFQ_HANDLER(this);
     connect(m_manager, &PGMWQ_MANAGER::emit_device_chain_set, this, &PGMWQ_FRAME_WND::set_window_modified);
+    connect(m_device_tree, &PGMWQ_DEVICE_TREE::emit_device_tree_emit_modified, this,
+            &PGMWQ_FRAME_WND::set_window_modified);
     connect(this, &ZUI_FRAME_WND::modified, this, &PGMWQ_FRAME_WND::update);
     start_companion_program();
 }

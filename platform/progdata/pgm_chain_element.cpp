@@ -504,8 +504,8 @@ bool PGM_CHAIN_ELEMENT::get_signing_settings(std::vector<std::string>& settings,
 {
     settings.clear();
     text.clear();
-    signed_file = false;
-    return true;
+    signed_file = m_bitfield != nullptr && m_bitfield->has_root_key();
+    return !signed_file;
 }
 
 // ---------------------------------------------------------------- files
@@ -760,6 +760,8 @@ bool PGM_CHAIN_ELEMENT::create_chain_element(PGM_CHAIN_ELEMENT* element, bool bu
         element->build_qspi_children(*data, group, file);
     else
         element->build_children(*data, flash, file);
+    if (data->get_file_kind() == PGMIO_FILE_SOF)
+        element->set_option(PGM_SOF_OPTION_ENCRYPTION, data->is_encryption_enabled());
     element->m_bitfield = std::move(data);
     return true;
 }

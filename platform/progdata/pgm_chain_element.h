@@ -61,6 +61,9 @@ constexpr uint32_t PGM_OP_KEY_FILE = 0x100;
 constexpr uint32_t PGM_OP_HPS_FUSE = 0x400;
 constexpr uint32_t PGM_OP_TRACE = 0x800;
 
+// Named option of get_options(): the .sof was built with bitstream encryption.
+inline constexpr const char* PGM_SOF_OPTION_ENCRYPTION = "sof_option_encryption";
+
 // Flag bits of get_flags().
 constexpr uint32_t PGM_ELEMENT_FLAG_INIT_CONFIGURATION = 0x1;  // initiate configuration after programming
 
@@ -459,8 +462,10 @@ public:
     // Writes the element's data to path (empty: the element's file), in
     // the kind the path's extension names.
     bool write_pof(bool quiet, const std::string& path, bool flash_only);
-    // Signing (root key) settings of the file: the files read here carry
-    // none, so settings stays empty and the answer is true.
+    // Signing (root key) settings of the file. The settings a programmer can
+    // use are none: a .sof signed with a root key (its .zky section, packet
+    // 76) answers false with signed_file set; any other data answers true.
+    // settings and text stay empty.
     bool get_signing_settings(std::vector<std::string>& settings, std::string& text, const std::string& key,
                               bool& signed_file, bool check) const;
 
@@ -498,6 +503,7 @@ public:
                                     unsigned helper_type);
     // The folder get_helper_filename names images in (ending with '/').
     static std::string get_helper_folder();
+    // A .sof read here gives PGM_SOF_OPTION_ENCRYPTION (its packet 76).
     const std::map<std::string, bool>& get_options() const { return m_options; }
     void set_option(const std::string& name, bool value) { m_options[name] = value; }
 
@@ -526,6 +532,10 @@ public:
     // of an element and its flash children.
     // The serial flash loader was found in the device's design.
     bool sfl_loaded = false;
+    // The modified mark: a reader that changed the element while it read it
+    // sets it (1); the programmer window then marks its document modified
+    // and clears it. A replacement made from another file keeps it.
+    uint8_t modified = 0;
     // The device-name text as detected or chosen, apart from the record
     // (set_device gives it the record's name): "A/B" or "A|B" stands for
     // every device that shares one JTAG id, a '!' for a device the scan

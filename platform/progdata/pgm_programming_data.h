@@ -63,6 +63,10 @@
 //       processor system's I/O configuration registers (pgmio_hps_io.h)
 //   74  boot loader, 75 firmware (.sof, written by the bitstream assembler,
 //       platform/bitasm)
+//   76  security options (.sof, only when not 0, at most once): a 32-bit
+//       word of PGMIO_SOF_OPTION bits (1 the design is signed with a root
+//       key: the file carries a .zky section; 2 bitstream encryption is on;
+//       4 the design turns its JTAG access off); the other bits 0
 //   77  compile information, 78 internal-configuration block (.sof, at most
 //       once each), 79 update information (.pof; pgmio_compile_info.h)
 //    8  CRC, always the last packet: two bytes, CRC-16/X-25 (polynomial
@@ -72,7 +76,7 @@
 //
 // Packets of other tags are kept as they are and ignored. A .sof holds 1, 2,
 // optionally 3 and 4, exactly one configuration-data packet, optionally 70
-// and 71s, optionally 72 and 73, then 8. A .pof
+// and 71s, optionally 72, 73 and 76, then 8. A .pof
 // holds 1, 2, optionally 3 and 4, one or more memory blocks of distinct kinds,
 // then 8; only flash blocks (kind 7) repeat, one per flash behind a parallel
 // flash loader, each at a start address of its own. A .jic holds 1, 2, 21, optionally 23, one memory block of kind 7, optionally the
@@ -204,6 +208,15 @@ enum PGMIO_CONFIG_SCHEME : uint32_t
 // Options of a flash CPLD's programming file (packet 22): the design keeps
 // running while the flash is programmed (real-time ISP); the device is of
 // automotive grade; the image is for revision-0 silicon.
+// Security options of an SRAM object file (packet 76).
+enum PGMIO_SOF_OPTION : uint32_t
+{
+    PGMIO_SOF_ROOT_KEY = 0x1,
+    PGMIO_SOF_ENCRYPTION = 0x2,
+    PGMIO_SOF_JTAG_DISABLED = 0x4,
+};
+constexpr uint32_t PGMIO_SOF_OPTIONS_ALL = 0x7;
+
 enum PGMIO_CPLD_OPTION : uint32_t
 {
     PGMIO_CPLD_REAL_TIME_ISP = 0x1,
@@ -392,11 +405,22 @@ public:
     // merged into a .pof); examined data without such a map reads as
     // "<examine data>".
     bool has_flash_mapping() const { return m_kind == PGMIO_FILE_JIC || !m_flash_device_name.empty(); }
+    // The security options of a .sof (packet 76, PGMIO_SOF_OPTION bits; 0
+    // for the other kinds): the root-key (.zky) signing section, bitstream
+    // encryption, and JTAG access turned off.
+    uint32_t get_sof_options() const { return m_sof_options; }
+    void set_sof_options(uint32_t options) { m_sof_options = options; }
+    // The design is signed with a root key (the .zky section of its .sof).
+    bool has_root_key() const { return (m_sof_options & PGMIO_SOF_ROOT_KEY) != 0; }
+    // The design was built with bitstream encryption on.
+    bool is_encryption_enabled() const { return (m_sof_options & PGMIO_SOF_ENCRYPTION) != 0; }
     // The design turned its JTAG access off: the device takes no JTAG
-    // programming from this data. None of the files read here carries the
-    // option, so it is false unless set.
-    bool is_jtag_disabled() const { return m_jtag_disabled; }
-    void set_jtag_disabled(bool disabled) { m_jtag_disabled = disabled; }
+    // programming from this data.
+    bool is_jtag_disabled() const { return (m_sof_options & PGMIO_SOF_JTAG_DISABLED) != 0; }
+    void set_jtag_disabled(bool disabled)
+    {
+        m_sof_options = disabled ? m_sof_options | PGMIO_SOF_JTAG_DISABLED : m_sof_options & ~PGMIO_SOF_JTAG_DISABLED;
+    }
 
     // ------------------------------------------------ converter lookups
     // What the compiler recorded of the design (.sof, packets 77 and 78,
@@ -441,7 +465,7 @@ private:
     PGM_BIT_ARRAY m_swizzled_iv;
     uint32_t m_cpld_options = 0;
     uint32_t m_security = 0;
-    bool m_jtag_disabled = false;
+    uint32_t m_sof_options = 0;
     uint32_t m_image_kind = 0;
     std::vector<uint8_t> m_jam;  // a STAPL program's byte code
     bool m_has_fi_settings = false;

@@ -43,6 +43,7 @@ enum TAG : uint16_t
     TAG_CPLD_OPTIONS = 22,
     TAG_SECURITY = 24,
     TAG_IMAGE_KIND = 25,
+    TAG_SOF_OPTIONS = 76,
     TAG_CONFIG_PROCESSOR_FAMILIES = 41,
     TAG_KEY = 50,
     TAG_FUSES = 51,
@@ -398,6 +399,13 @@ bool parse_packets(const std::vector<PACKET>& packets, PGMIO_FILE_KIND kind, PGM
                 return error = "unexpected image-kind packet", false;
             out.set_image_kind(read32(packet.data));
             break;
+        case TAG_SOF_OPTIONS:
+            // Zero is never written, so options already read mean a repeat.
+            if (kind != PGMIO_FILE_SOF || packet.length != 4 || out.get_sof_options() != 0 || read32(packet.data) == 0 ||
+                (read32(packet.data) & ~PGMIO_SOF_OPTIONS_ALL) != 0)
+                return error = "unexpected security-options packet", false;
+            out.set_sof_options(read32(packet.data));
+            break;
         case TAG_CONFIG:
         case TAG_CONFIG_PROCESSOR_FAMILIES:
             if (kind == PGMIO_FILE_POF || have_config || (kind == PGMIO_FILE_SOF && out.get_n_sections() != 0))
@@ -569,6 +577,8 @@ std::vector<uint8_t> PGMIO_CONTAINER::build(const PGMIO_BITFIELD& bitfield)
         writer.words(TAG_SECURITY, {bitfield.get_security()});
     if (bitfield.get_file_kind() == PGMIO_FILE_SOF && bitfield.get_image_kind() != 0)
         writer.words(TAG_IMAGE_KIND, {bitfield.get_image_kind()});
+    if (bitfield.get_file_kind() == PGMIO_FILE_SOF && bitfield.get_sof_options() != 0)
+        writer.words(TAG_SOF_OPTIONS, {bitfield.get_sof_options()});
     for (unsigned i = 0; i < bitfield.get_n_sections(); ++i)
     {
         const PGMIO_SECTION& section = *bitfield.get_section(i);

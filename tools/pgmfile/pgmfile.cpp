@@ -38,7 +38,7 @@ void usage()
                  "                    [--kind sof|pof|jic|rbf] [--flash NAME] [--size BYTES] [--text TEXT]\n"
                  "                    [--usercode N] [--hub NODES] [--design NAME] [--cpld-options BITS]\n"
                  "                    [--cascaded 1-3] [--asc-mode WORD] [--pages START:BYTES,...]\n"
-                 "                    [--rba START]\n"
+                 "                    [--rba START] [--sof-options BITS]\n"
                  "       pgmfile make --kind ekp --device NAME (--seed N | --input KEY) -o FILE\n"
                  "                    [--device-type N] [--tck HZ] [--fuse-bits N]\n"
                  "       pgmfile make --kind fid --device NAME -o FILE.fid\n"
@@ -76,6 +76,8 @@ void usage()
                  "device type (bit 0x80: exclusive-secure) and the TCK frequency of the key programming.\n"
                  "A flash CPLD's .pof holds its configuration and user flash; --cpld-options sets its\n"
                  "option word (1 real-time ISP, 2 automotive grade, 4 revision-0 silicon).\n"
+                 "A .sof's --sof-options sets its security options (1 signed with a root key, a .zky\n"
+                 "section; 2 bitstream encryption; 4 JTAG access turned off).\n"
                  "A Rendal CPLD's .pof holds its word lines.\n"
                  "A Quenby flash FPGA's .pof holds its flash image; its .ekp its key-area data.\n"
                  "The .sof of a frame-based device that supports fault injection also holds the\n"
@@ -112,6 +114,7 @@ struct OPTIONS
     uint32_t fuse_bits = 32;
     uint32_t design_tag = PGM_DESIGN_USER;
     uint32_t cpld_options = 0;
+    uint32_t sof_options = 0;
     PGMIO_FI_SETTINGS fault_injection = pgmfile_fault_injection_defaults();
     bool fault_injection_given = false;
 };
@@ -195,6 +198,8 @@ bool parse_make(int argc, char** argv, OPTIONS& o)
             ;
         else if (arg == "--cpld-options" && parse_number(value, number) && number <= 0x7)
             o.cpld_options = static_cast<uint32_t>(number);
+        else if (arg == "--sof-options" && parse_number(value, number) && number <= PGMIO_SOF_OPTIONS_ALL)
+            o.sof_options = static_cast<uint32_t>(number);
         else if (bool ok = false; pgmfile_fault_injection_option(arg, value, o.fault_injection, ok) && ok)
             o.fault_injection_given = true;
         else
@@ -463,6 +468,8 @@ int make(int argc, char** argv)
     OPTIONS o;
     if (!parse_make(argc, argv, o))
         return usage(), EXIT_REFUSED;
+    if (o.sof_options != 0 && kind_of(o) != PGMIO_FILE_SOF)
+        return std::fprintf(stderr, "pgmfile: --sof-options belongs to a .sof\n"), EXIT_REFUSED;
     if (o.kind == "fid")
         return pgmfile_make_fid(o.device, o.output);
     if (o.kind == "smh")
@@ -547,6 +554,7 @@ int make(int argc, char** argv)
     data.set_asc_settings(asc);
     data.set_usercode(o.usercode);
     data.set_cpld_options(o.cpld_options);
+    data.set_sof_options(o.sof_options);
     data.set_text(o.text.empty() ? "pgmfile " + std::string(o.seeded ? "seed " + std::to_string(o.seed)
                                                                        : "from " + o.input)
                                  : o.text);
@@ -613,6 +621,9 @@ int print(const std::string& path)
     if (!data.get_text().empty())
         std::printf("Text: %s\n", data.get_text().c_str());
     std::printf("User code: 0x%08X\n", data.get_usercode());
+    if (data.get_sof_options() != 0)
+        std::printf("Security options: root key %s, encryption %s, JTAG %s\n", data.has_root_key() ? "yes" : "no",
+                    data.is_encryption_enabled() ? "on" : "off", data.is_jtag_disabled() ? "off" : "on");
     if (data.get_file_kind() == PGMIO_FILE_EKP)
         std::printf("Key: %u bits\nFuse bits: %u\nDevice type: 0x%08X\nTCK frequency: %u Hz\n", data.get_n_key_bits(),
                     data.get_n_fuse_bits(), data.get_jam_device_type(), data.get_tck_freq());

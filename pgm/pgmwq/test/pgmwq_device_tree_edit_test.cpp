@@ -36,6 +36,11 @@ TEST_F(PgmwqDeviceTreeEdit, RefusedFilesLeaveNoElement)
     const std::string serial_flash = make_file("ZS16", "flash.pof");
     const std::string jic = make_file("ZN1F40", "boot.jic", "--flash ZS16 --seed 7 --size 65536");
     const std::string rbf = make_file("ZC10A", "design.rbf");
+    const std::string signed_sof = make_file("ZC10A", "signed.sof", "--seed 1 --sof-options 1");
+    const std::string encrypted = make_file("ZC10A", "encrypted.sof", "--seed 1 --sof-options 2");
+    // A device without a secure device manager reads no encryption option.
+    const std::string encrypted_plain = make_file("ZT1A", "encrypted_plain.sof", "--seed 1 --sof-options 2");
+    const std::string no_jtag = make_file("ZC10A", "no_jtag.sof", "--seed 1 --sof-options 4");
     const std::string raw = m_folder.path().toStdString() + "/raw.rbf";
     {
         QFile file(QString::fromStdString(raw));
@@ -55,6 +60,16 @@ TEST_F(PgmwqDeviceTreeEdit, RefusedFilesLeaveNoElement)
          "Cannot add target device ZS16 to device chain when in current programming mode"},
         {"a .jic in Passive Serial", PGM_PASSIVE_SERIAL, jic, "Passive Serial mode supports only SRAM Object Files"},
         {"an .rbf in Passive Serial", PGM_PASSIVE_SERIAL, rbf, ""},
+        {"a .sof signed with a root key", PGM_JTAG, signed_sof,
+         "Failed to add " + signed_sof + " to Programmer. The file contains root key information (.zky). However, "
+         "Programmer does not support bitstream signing feature. You can use Vavarivurir Ivuz Edavivizi to convert "
+         "the SOF to the signed Raw Binary File (.rbf) for configuration."},
+        {"an encrypted .sof of a secure-manager device", PGM_JTAG, encrypted,
+         "Failed to add " + encrypted + " to Programmer. The programming file was generated with bitstream "
+         "encryption option enabled. You must use the Vavarivurir Ivuz Edavivizi to convert the SOF to an encrypted "
+         "Raw Binary File (.rbf) for configuration."},
+        {"an encrypted .sof of another device", PGM_JTAG, encrypted_plain, ""},
+        {"a .sof with JTAG turned off in JTAG", PGM_JTAG, no_jtag, "JTAG support disabled in file " + no_jtag},
         {"an unrecognised bitstream in JTAG", PGM_JTAG, raw,
          "Cannot add unrecongnized bitstream to device chain when in current programming mode"},
     };
@@ -124,6 +139,7 @@ TEST_F(PgmwqDeviceTreeEdit, AReplacementForTheSameDeviceKeepsChildrenAndAttached
     const std::string region = make_file("ZC10A", "region.rbf");
     old->set_pr_filename(region);
     old->set_pr_operation_mask(1);
+    old->modified = 1;  // its reader changed it
     add({old});
     const std::string next = make_file("ZB7256B", "next.pof", "--seed 9");
     ASSERT_TRUE(m_tree->change_file_confirm(QString::fromStdString(next), row(0)));
@@ -138,6 +154,7 @@ TEST_F(PgmwqDeviceTreeEdit, AReplacementForTheSameDeviceKeepsChildrenAndAttached
     EXPECT_EQ(made->get_pr_operation_mask(), 1u);
     EXPECT_NE(made->get_pr_element(), nullptr);
     EXPECT_EQ(text(row(0, 0), 1), "bitstream");
+    EXPECT_EQ(made->modified, 1u);
     expect_chain_in_row_order();
 }
 

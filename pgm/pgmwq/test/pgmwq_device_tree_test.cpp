@@ -4,6 +4,7 @@
 // mode change and Start, and the row texts.
 #include "pgmwq_device_tree_fixture.h"
 
+#include <QColor>
 #include <QHeaderView>
 
 namespace {
@@ -369,6 +370,69 @@ TEST_F(PgmwqDeviceTree, RowTexts)
     EXPECT_GT(m_tree->columnWidth(PROGRAM), 0);
     EXPECT_GT(m_tree->columnWidth(12), 0);  // ISP CLAMP is legal: IPS files are offered
     EXPECT_EQ(m_tree->columnWidth(13), 0);  // no flash FPGA: no EKP file
+}
+
+// A device without file whose flashes have no loader in its design offers
+// the device database's loader image: once a flash's Program is ticked the
+// device is programmed with it, its row names it in blue with the image's
+// checksum. A device the database has no image for offers none.
+TEST_F(PgmwqDeviceTree, LoaderHelperImagesOfTheDeviceDatabaseShowInBlue)
+{
+    const struct
+    {
+        const char* device;
+        bool has_image;
+    } cases[] = {{"ZT1A", true}, {"ZT4A016", false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.device);
+        FIO_PATH image;
+        bool exists = false;
+        PGM_CHAIN_ELEMENT::get_helper_filename(device(c.device), image, true, &exists, PGM_HELPER_TYPE_FACTORY);
+        ASSERT_EQ(exists, c.has_image) << image.fullpath();
+        PGM_CHAIN_ELEMENT* made = element(c.device);
+        ASSERT_TRUE(PGME_PROGRAMMER::lookup_device(made, PGMIO_PS_X1, true, true, true));
+        ASSERT_TRUE(made->setup_cfi_child_device("CFI_512Mb", 0, true));
+        ASSERT_TRUE(made->has_pfl_child && !made->pfl_loaded);
+        made->set_child_filename(0, "pages.pof");
+        add({made});
+        click(row(0, 0), PROGRAM);
+        EXPECT_EQ(made->get_operation_mask() & PGM_OP_PROGRAM, c.has_image ? PGM_OP_PROGRAM : 0u);
+        EXPECT_EQ(ticked(row(0)) & PGM_OP_PROGRAM, c.has_image ? PGM_OP_PROGRAM : 0u);
+        const QModelIndex file_cell = row(0).sibling(0, 0);
+        if (c.has_image)
+        {
+            EXPECT_EQ(text(row(0), 0), "Factory default PFL image");
+            EXPECT_EQ(m_model->data(file_cell, Qt::ForegroundRole).value<QColor>(), QColor(0, 0, 255));
+            // The checksum pgmfile prints for the image file.
+            const std::string printed = output_of(std::string(ZENTREL_BINARY_DIR) + "/bin/pgmfile print " +
+                                                  image.fullpath());
+            EXPECT_NE(printed.find("Checksum: " + text(row(0), 2).toStdString()), std::string::npos) << printed;
+            EXPECT_NE(text(row(0), 2), "00000000");
+        }
+        else
+        {
+            EXPECT_NE(text(row(0), 0), "Factory default PFL image");
+            EXPECT_EQ(m_model->data(file_cell, Qt::ForegroundRole).value<QColor>(), QColor(0, 0, 0));
+        }
+        vfcq_test_screenshot(m_frame, QStringLiteral("helper_") + c.device);
+        clear_chain();
+    }
+}
+
+// A box the user clicks changes the document: the window shows it modified
+// and offers Save.
+TEST_F(PgmwqDeviceTree, AClickedBoxMarksTheWindowModified)
+{
+    add({element("ZB7256B", "a.pof")});
+    m_frame->setWindowModified(false);
+    QAction* save = m_frame->get_standard_item(ZUI_MENU_FILE, ZUI_FILE_ITEM_SAVE);
+    ASSERT_NE(save, nullptr);
+    save->setEnabled(false);
+    click(row(0), PROGRAM);
+    EXPECT_TRUE(m_frame->isWindowModified());
+    EXPECT_TRUE(save->isEnabled());
+    vfcq_test_screenshot(m_frame, QStringLiteral("modified"));
 }
 
 TEST_F(PgmwqDeviceTree, ClickingACellWithoutBoxReportsAndTheWindowStaysUsable)

@@ -180,6 +180,53 @@ TEST_F(ChainElementFiles, AnImageKindReadsBackAndAnUnknownOneIsRefused)
     }
 }
 
+// The security options of an SRAM object (packet 76) reach the element: a
+// root-key section makes its signing settings unusable, encryption is the
+// named option, JTAG access turned off the element's flag; bits the packet
+// does not define are refused as damage.
+TEST_F(ChainElementFiles, SecurityOptionsOfASofReachTheElement)
+{
+    const std::string made = make("made.sof", "--device ZC10A --seed 3");
+    const struct
+    {
+        uint32_t options;
+        bool signed_file;
+        bool encryption;
+        bool jtag_disabled;
+    } cases[] = {{0, false, false, false}, {1, true, false, false}, {2, false, true, false},
+                 {4, false, false, true},  {7, true, true, true},   {8, false, false, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.options);
+        PGMIO_BITFIELD sof;
+        ASSERT_TRUE(PGMIO_CONTAINER::read_file(made, sof));
+        sof.set_sof_options(c.options);
+        const std::string path = (m_folder / "options.sof").string();
+        ASSERT_TRUE(PGMIO_CONTAINER::write_file(path, sof));
+        PGM_CHAIN_ELEMENT element;
+        element.set_filename(path);
+        MSG_CAPTURE capture;
+        const bool known = (c.options & ~PGMIO_SOF_OPTIONS_ALL) == 0;
+        ASSERT_EQ(PGM_CHAIN_ELEMENT::create_chain_element(&element, true, nullptr, true, PGMIO_PS_X1, false, false),
+                  known);
+        if (!known)
+        {
+            ASSERT_EQ(capture.of_kind(MSG_KIND_ERROR).size(), 1u);
+            EXPECT_NE(capture.of_kind(MSG_KIND_ERROR)[0].text.find("unexpected security-options packet"),
+                      std::string::npos);
+            continue;
+        }
+        std::vector<std::string> settings{"stale"};
+        std::string text;
+        bool signed_file = !c.signed_file;
+        EXPECT_EQ(element.get_signing_settings(settings, text, path, signed_file, true), !c.signed_file);
+        EXPECT_EQ(signed_file, c.signed_file);
+        EXPECT_TRUE(settings.empty());
+        EXPECT_EQ(element.get_options().at(PGM_SOF_OPTION_ENCRYPTION), c.encryption);
+        EXPECT_EQ(element.is_jtag_disabled(), c.jtag_disabled);
+    }
+}
+
 TEST_F(ChainElementFiles, FilesForAnotherDeviceOrSizeAreRefused)
 {
     const std::string sof = make("other.sof", "--device ZC10A --seed 1");

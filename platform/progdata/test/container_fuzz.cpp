@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 back.get_image_flags() != out.get_image_flags() || back.get_prog_mode() != out.get_prog_mode() ||
                 back.is_pr_image() != out.is_pr_image() || back.get_load_error() != out.get_load_error() ||
                 back.is_as_clock_external() != out.is_as_clock_external() ||
-                back.get_as_clock_setting() != out.get_as_clock_setting() || back.has_icb_data() != out.has_icb_data())
+                back.get_as_clock_setting() != out.get_as_clock_setting() || back.has_icb_data() != out.has_icb_data() ||
+                back.get_sof_options() != out.get_sof_options())
                 __builtin_trap();
             // An FPGA's .pof of parallel flash pages: its blocks against the flashes it names.
             bool pages = false;

@@ -93,6 +93,10 @@ TEST_F(Pgmfile, MakesAndPrintsEveryKind)
         {{"--device", "ZC10A", "--flash", "ZS16", "--seed", "2", "--size", "4096"}, "b.jic",
          {"Kind: JTAG Indirect Configuration File", "Flash device: ZS16",
           "Block 0: kind 7, address 0x00000000, 32768 bits", "Block 1: kind 0, address 0x00000000, 25165824 bits"}},
+        {{"--device", "ZC10A", "--seed", "2", "--sof-options", "5"}, "signed.sof",
+         {"Security options: root key yes, encryption off, JTAG off"}},
+        {{"--device", "ZC10A", "--seed", "2", "--sof-options", "2"}, "encrypted.sof",
+         {"Security options: root key no, encryption on, JTAG on"}},
     };
     for (const CASE& c : cases)
     {
@@ -166,8 +170,17 @@ TEST_F(Pgmfile, RefusesWhatItCannotMake)
          "belong to the .sof"},
         {{"make", "--device", "ZC10A", "--seed", "1", "--internal-scrubbing", "1", "-o", path("x.sof")}, 2,
          "belong to the .sof of a frame-based device"},
+        {{"make", "--device", "ZT1A", "--seed", "1", "--sof-options", "8", "-o", path("x.sof")}, 2, "bad value"},
+        {{"make", "--device", "ZT1A", "--seed", "1", "--sof-options", "2", "-o", path("x.rbf")}, 2,
+         "--sof-options belongs to a .sof"},
+        {{"make", "--kind", "ekp", "--device", "ZQ16SA", "--seed", "1", "--sof-options", "2", "-o", path("x.ekp")}, 2,
+         "--sof-options belongs to a .sof"},
+        {{"make", "--device", "ZC10A", "--sof-options", "2", "-o", path("x.fid")}, 2, "--sof-options belongs to a .sof"},
+        {{"make", "--sof", path("d.sof"), "--seed", "1", "--sof-options", "2", "-o", path("x.smh")}, 2,
+         "--sof-options belongs to a .sof"},
     };
     ASSERT_EQ(pgmfile({"make", "--device", "ZM2P32", "--seed", "1", "-o", path("cpld.pof")}).status, 0);
+    ASSERT_EQ(pgmfile({"make", "--device", "ZC10A", "--seed", "1", "-o", path("d.sof")}).status, 0);
     for (const CASE& c : cases)
     {
         const RUN refused = pgmfile(c.arguments);
@@ -180,6 +193,7 @@ TEST_F(Pgmfile, RefusesWhatItCannotMake)
     EXPECT_FALSE(fs::exists(path("x.fid")));
     EXPECT_FALSE(fs::exists(path("x.smh")));
     EXPECT_FALSE(fs::exists(path("x.rbf")));
+    EXPECT_FALSE(fs::exists(path("x.ekp")));
 }
 
 TEST_F(Pgmfile, TheFpgaTakesItsStreamAndRefusesZerosAndAFlippedBit)
