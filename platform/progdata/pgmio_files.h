@@ -130,6 +130,17 @@ private:
 // (partial-masked files, a boot-information file).
 bool pgmio_write_flash_image(PGMIO_CCF& setup);
 
+// (pgmio_flash_image.cpp) The two blocks of a .jic, shared by the
+// converter and the generator: the flash image (the flash block, read from
+// the flash named as the file's flash device over `cascaded` cascaded
+// flashes) and the design of the loader device that a programmer configures
+// first to reach the flash (its configuration block, the flash loader as
+// hub node 0); the file's device is the loader. False, with the file
+// unchanged, when loader is null or can hold no configuration; the caller
+// posts its own fault.
+bool pgmio_add_loader_design(PGMIO_BITFIELD& file, const PGM_DEVICE* loader, const PGM_DEVICE& flash,
+                             const PGM_BIT_ARRAY& image, unsigned cascaded);
+
 struct PGMIO_F2P_FAMILY_ROW;
 struct PGMIO_F2P_DIE_ROW;
 
