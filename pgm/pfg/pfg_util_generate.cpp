@@ -6,8 +6,9 @@
 // and a failed output leaves no file it wrote behind; the chain outputs
 // (STAPL, byte-code STAPL, SVF) take the one input file whatever the
 // number of outputs, free the elements they make, and refuse an empty
-// chain, a SOF output over several inputs and a fuse or key input without
-// device with GENERIC_ERROR instead of an internal error.
+// chain, a SOF output over several inputs and a fuse or key input (which
+// the chain writers cannot program, with or without device) with
+// GENERIC_ERROR instead of an internal error.
 #include "pfg_util.h"
 
 #include "pfg_db.h"
@@ -210,7 +211,11 @@ bool build_chain(PGM_COMMON_XML_PFG_PFG* object, PGMIO_CCF& setup, PFG_FILE_TYPE
         const PGM_COMMON_XML_PFG_OUTPUT_FILE* first = PFG_FILE_ASSISTANT::get_output_file_element(object, type);
         if (first == nullptr || first->attribute.device.empty())
             return generic_error(output, "The input file " + input.filename() + " needs the output's device");
-        return generic_error(output, "No helper image of device " + first->attribute.device + " is installed");
+        // The STAPL and SVF writers program configuration data only: a
+        // key or fuse file goes through the programmer with its device's
+        // helper image instead.
+        return generic_error(output, "The STAPL and SVF writers of this version take no key or fuse file such as " +
+                                         input.filename());
     }
     default:
         owned.chain = setup.get_device_chain(0, 0);

@@ -235,6 +235,13 @@ TEST_F(PfgUtilGenerate, OrderlyRefusals)
                                                   "</output_files>",
          20809, "Can't generate programming file @D@/fuse.jbc - The input file keys.fuse needs the output's device.",
          "fuse.jbc"},
+        {"JBC of a fuse file", only("keys.fuse") + "<output_files>" +
+                                   output("fuse", "JBC", "<bitstream_id>b1</bitstream_id>", " device=\"ZC10A\"") +
+                                   "</output_files>",
+         20809,
+         "Can't generate programming file @D@/fuse.jbc - The STAPL and SVF writers of this version take no key or "
+         "fuse file such as keys.fuse.",
+         "fuse.jbc"},
     };
     for (const CASE& c : cases)
     {
