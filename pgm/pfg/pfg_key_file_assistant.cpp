@@ -62,7 +62,10 @@ bool PFG_KEY_FILE_ASSISTANT::parse_key_file_line(const std::string& line, unsign
 bool PFG_KEY_FILE_ASSISTANT::parse_key_file(const std::string& file, unsigned key_bits, PFG_KEY_MAP& keys)
 {
     keys.clear();
-    if (!FIO_FILE_SYSTEM::exists(file))
+    // Only a regular file (or a link to one) is read: a pipe would block
+    // the open and a device such as /dev/zero would never end its line.
+    struct stat record;
+    if (!FIO_FILE_SYSTEM::status(file, &record) || !S_ISREG(record.st_mode))
         return false;
     ZTL_ZIFSTREAM in(nullptr, std::ios::in, nullptr, 16);
     in.open(file.c_str(), std::ios::in, nullptr, 16);

@@ -80,6 +80,21 @@ TEST_F(PfgKeyFile, LookupNeedsAWholeValidFile)
     EXPECT_EQ(PFG_KEY_FILE_ASSISTANT::get_key_from_key_file(path("missing.txt"), "a", 256), "");
 }
 
+TEST_F(PfgKeyFile, APipeOrDeviceIsNotReadAsAKeyFile)
+{
+    // Opening a pipe waits for a writer and /dev/zero never ends its line:
+    // either would hold the generation that names it as a key file.
+    const std::string pipe = path("keys.fifo");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", m_dir / "zero.txt");
+    for (const std::string& file : {pipe, path("zero.txt")})
+    {
+        PFG_KEY_MAP keys;
+        EXPECT_FALSE(PFG_KEY_FILE_ASSISTANT::parse_key_file(file, 128, keys)) << file;
+        EXPECT_EQ(PFG_KEY_FILE_ASSISTANT::get_key_from_key_file(file, "k1", 128), "") << file;
+    }
+}
+
 TEST_F(PfgKeyFile, WrittenFileReadsBackToTheSameMapAndIsTheOwnersAlone)
 {
     const PFG_KEY_MAP keys = {{"zeta", KEY64}, {"alpha", std::string(64, '0')}};
