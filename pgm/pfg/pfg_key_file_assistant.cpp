@@ -99,9 +99,12 @@ std::string PFG_KEY_FILE_ASSISTANT::get_key_from_key_file(const std::string& fil
 bool PFG_KEY_FILE_ASSISTANT::write_key_file(const std::string& file, const PFG_KEY_MAP& keys)
 {
     // A blank, tab or line break in a name or key would split its line
-    // into other entries.
+    // into other entries; a key without name, or a name without key, would
+    // be an entry without value that makes the whole file unreadable. The
+    // empty name without key is the reader's mark of skipped lines.
     for (const auto& [name, key] : keys)
-        if (name.find_first_of(" \t\r\n") != std::string::npos || key.find_first_of(" \t\r\n") != std::string::npos)
+        if (name.find_first_of(" \t\r\n") != std::string::npos || key.find_first_of(" \t\r\n") != std::string::npos ||
+            name.empty() != key.empty())
             return false;
     // The keys are in the clear (the format needs it): the new file is the
     // owner's alone before a key is in it, and so is the file it replaces.

@@ -33,6 +33,8 @@ public:
     // Writes name, a tab and key a line, in name order (a blank before a
     // name that begins with '#'). The file is made readable by its owner
     // only and replaced whole, or not at all: false when it could not be
-    // written or a name or key holds a blank, a tab or a line break.
+    // written, a name or key holds a blank, a tab or a line break, or an
+    // entry has a key without name or a name without key (either would
+    // make the file unreadable).
     static bool write_key_file(const std::string& file, const PFG_KEY_MAP& keys);
 };
