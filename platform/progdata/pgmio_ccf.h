@@ -236,6 +236,8 @@ struct PGMIO_CCF_FILE_SETTINGS
     bool m_volatile_key = true;
     bool m_signing_set = false;
     PGM_SIGNING_TOOL_SETTINGS m_signing;
+    // Signed now, with the PEM file's key (not later, by the user's tool).
+    bool signs_now() const { return m_signing_set && m_signing.m_sign_now && !m_signing.m_sign_later; }
     FIO_PATH m_zek_path;
     FIO_PATH m_password_path;
     std::string m_fw_source;

@@ -203,8 +203,7 @@ bool output_bytes(const PGMIO_CCF& setup, OUTPUT_BYTES& bytes, const PROGDATA_ST
 const std::string* signing_key(const PGMIO_CCF& setup, const PGM_CHAIN_ELEMENT& element)
 {
     const PGMIO_CCF_FILE_SETTINGS* settings = setup.get_element_settings(element);
-    if (settings == nullptr || !settings->m_signing_set || !settings->m_signing.m_sign_now ||
-        settings->m_signing.m_sign_later)
+    if (settings == nullptr || !settings->signs_now())
         return nullptr;
     return &settings->m_signing.m_pem_file;
 }

@@ -202,12 +202,24 @@ TEST_F(PfgUtilGenerate, OrderlyRefusals)
     };
     write("empty.cdf", "ChainDescriptionFile 1;\nMode JTAG;\n");
     write("keys.fuse", "fuses\n");
+    write("keys.txt", "k1 00112233445566778899AABBCCDDEEFF00112233445566778899AABBCCDDEEFF\n");
+    write("sign.pem", "read only by a writer that signs\n");
     const std::string one = R"(<bitstreams><bitstream id="b1"><path>@D@/a.sof</path></bitstream></bitstreams>)";
     const auto only = [](const std::string& file) {
         return "<bitstreams><bitstream id=\"b1\"><path>@D@/" + file + "</path></bitstream></bitstreams>";
     };
     const std::string two = R"(<bitstreams><bitstream id="b1"><path>@D@/a.sof</path><path>@D@/b.sof</path>)"
                             R"(</bitstream></bitstreams>)";
+    // The STAPL and SVF writers write configuration data as the input holds it.
+    const auto secured = [](const std::string& attributes, const std::string& type, const std::string& options) {
+        return "<bitstreams><bitstream id=\"b1\"><path " + attributes +
+               ">@D@/a.sof</path></bitstream></bitstreams><output_files>" +
+               output("secured", type, options + "<bitstream_id>b1</bitstream_id>") + "</output_files>";
+    };
+    const std::string dropped = "Can't generate programming file @D@/secured.";
+    const std::string unencrypted =
+        " - The STAPL and SVF writers of this version write configuration data unencrypted and unsigned, and a.sof "
+        "asks for ";
     const CASE cases[] = {
         {"SOF without boot loader", one + "<output_files>" + output("boot", "SOF", "<bitstream_id>b1</bitstream_id>") +
                                         "</output_files>",
@@ -242,6 +254,12 @@ TEST_F(PfgUtilGenerate, OrderlyRefusals)
          "Can't generate programming file @D@/fuse.jbc - The STAPL and SVF writers of this version take no key or "
          "fuse file such as keys.fuse.",
          "fuse.jbc"},
+        {"JAM of an input to encrypt", secured(R"(encryption="true" key_file1="@D@/keys.txt" key1="k1")", "JAM", ""),
+         20809, dropped + "jam" + unencrypted + "encryption.", "secured.jam"},
+        {"SVF of an input to sign now",
+         secured(R"(signing="ON" signing_pem_file="@D@/sign.pem")", "SVF",
+                 R"(<file_options operation="P" frequency="10MHz" voltage="3_3V"/>)"),
+         20809, dropped + "svf" + unencrypted + "signing.", "secured.svf"},
     };
     for (const CASE& c : cases)
     {
