@@ -62,7 +62,10 @@ bool PFG_KEY_FILE_ASSISTANT::parse_key_file_line(const std::string& line, unsign
 bool PFG_KEY_FILE_ASSISTANT::parse_key_file(const std::string& file, unsigned key_bits, PFG_KEY_MAP& keys)
 {
     keys.clear();
-    if (!FIO_FILE_SYSTEM::exists(file))
+    // Only a regular file (or a link to one) is read: a pipe would block
+    // the open and a device such as /dev/zero would never end its line.
+    struct stat record;
+    if (!FIO_FILE_SYSTEM::status(file, &record) || !S_ISREG(record.st_mode))
         return false;
     ZTL_ZIFSTREAM in(nullptr, std::ios::in, nullptr, 16);
     in.open(file.c_str(), std::ios::in, nullptr, 16);
@@ -96,9 +99,12 @@ std::string PFG_KEY_FILE_ASSISTANT::get_key_from_key_file(const std::string& fil
 bool PFG_KEY_FILE_ASSISTANT::write_key_file(const std::string& file, const PFG_KEY_MAP& keys)
 {
     // A blank, tab or line break in a name or key would split its line
-    // into other entries.
+    // into other entries; a key without name, or a name without key, would
+    // be an entry without value that makes the whole file unreadable. The
+    // empty name without key is the reader's mark of skipped lines.
     for (const auto& [name, key] : keys)
-        if (name.find_first_of(" \t\r\n") != std::string::npos || key.find_first_of(" \t\r\n") != std::string::npos)
+        if (name.find_first_of(" \t\r\n") != std::string::npos || key.find_first_of(" \t\r\n") != std::string::npos ||
+            name.empty() != key.empty())
             return false;
     // The keys are in the clear (the format needs it): the new file is the
     // owner's alone before a key is in it, and so is the file it replaces.

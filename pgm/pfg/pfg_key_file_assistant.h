@@ -24,8 +24,8 @@ public:
     // only is skipped.
     static bool parse_key_file_line(const std::string& line, unsigned key_bits, std::string& name,
                                     std::string& key);
-    // True when the file was read to its end, held at least one line and no
-    // invalid entry. The first entry of a name wins; a skipped line stands
+    // True when the file, a regular one, was read to its end, held at least
+    // one line and no invalid entry (a pipe or device gives false unread). The first entry of a name wins; a skipped line stands
     // for the empty name. Entries before an invalid line stay in keys.
     static bool parse_key_file(const std::string& file, unsigned key_bits, PFG_KEY_MAP& keys);
     // The key of that name; empty when the file does not read or lacks it.
@@ -33,6 +33,8 @@ public:
     // Writes name, a tab and key a line, in name order (a blank before a
     // name that begins with '#'). The file is made readable by its owner
     // only and replaced whole, or not at all: false when it could not be
-    // written or a name or key holds a blank, a tab or a line break.
+    // written, a name or key holds a blank, a tab or a line break, or an
+    // entry has a key without name or a name without key (either would
+    // make the file unreadable).
     static bool write_key_file(const std::string& file, const PFG_KEY_MAP& keys);
 };

@@ -6,8 +6,10 @@
 // and a failed output leaves no file it wrote behind; the chain outputs
 // (STAPL, byte-code STAPL, SVF) take the one input file whatever the
 // number of outputs, free the elements they make, and refuse an empty
-// chain, a SOF output over several inputs and a fuse or key input without
-// device with GENERIC_ERROR instead of an internal error.
+// chain, a SOF output over several inputs, a fuse or key input (which
+// the chain writers cannot program, with or without device) and an input
+// to be encrypted or signed now (which they would write in the clear)
+// with GENERIC_ERROR instead of an internal error.
 #include "pfg_util.h"
 
 #include "pfg_db.h"
@@ -210,7 +212,11 @@ bool build_chain(PGM_COMMON_XML_PFG_PFG* object, PGMIO_CCF& setup, PFG_FILE_TYPE
         const PGM_COMMON_XML_PFG_OUTPUT_FILE* first = PFG_FILE_ASSISTANT::get_output_file_element(object, type);
         if (first == nullptr || first->attribute.device.empty())
             return generic_error(output, "The input file " + input.filename() + " needs the output's device");
-        return generic_error(output, "No helper image of device " + first->attribute.device + " is installed");
+        // The STAPL and SVF writers program configuration data only: a
+        // key or fuse file goes through the programmer with its device's
+        // helper image instead.
+        return generic_error(output, "The STAPL and SVF writers of this version take no key or fuse file such as " +
+                                         input.filename());
     }
     default:
         owned.chain = setup.get_device_chain(0, 0);
@@ -222,6 +228,22 @@ bool build_chain(PGM_COMMON_XML_PFG_PFG* object, PGMIO_CCF& setup, PFG_FILE_TYPE
         }
         return true;
     }
+}
+
+// What a chain of the setup asks for that the STAPL and SVF writers would
+// drop: they program the configuration data as the input holds it,
+// unencrypted and unsigned. Empty when nothing is asked.
+std::string dropped_security(const PGMIO_CCF& setup, const std::vector<PGM_CHAIN_ELEMENT*>& chain)
+{
+    for (const PGM_CHAIN_ELEMENT* element : chain)
+        if (const PGMIO_CCF_FILE_SETTINGS* settings = setup.get_element_settings(*element))
+        {
+            if (settings->m_encrypted)
+                return "encryption";
+            if (settings->signs_now())
+                return "signing";
+        }
+    return std::string();
 }
 
 bool write_chain_output(PGM_COMMON_XML_PFG_PFG* object, PGMIO_CCF& setup, PFG_FILE_TYPE type)
@@ -236,6 +258,10 @@ bool write_chain_output(PGM_COMMON_XML_PFG_PFG* object, PGMIO_CCF& setup, PFG_FI
         return false;
     if (owned.chain.empty())
         return generic_error(output, "The chain of " + inputs[0].filename() + " holds no device");
+    if (const std::string asked = dropped_security(setup, owned.chain); !asked.empty())
+        return generic_error(output, "The STAPL and SVF writers of this version write configuration data "
+                                     "unencrypted and unsigned, and " +
+                                         inputs[0].filename() + " asks for " + asked);
     bool written = false;
     if (type == PFG_SVF_FILE_TYPE)
     {

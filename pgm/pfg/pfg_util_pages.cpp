@@ -321,12 +321,17 @@ bool settings_error(const std::string& error)
     return false;
 }
 
-// The helper image of a device and helper type. The images and
-// PGM_CHAIN_ELEMENT::get_helper_filename come with the device database's
-// helper images; until then no device has one.
-FIO_PATH helper_filename(const PGM_DEVICE*, unsigned)
+// The device database's helper image of a device and helper type. A type
+// that does not serve the device, or an image that is not installed, is a
+// settings error naming what is missing, not an internal error.
+bool helper_image(const PGM_DEVICE& device, unsigned helper_type, FIO_PATH& path, std::string& error)
 {
-    return FIO_PATH();
+    bool exists = false;
+    if (!PGM_CHAIN_ELEMENT::get_helper_filename(&device, path, false, &exists, helper_type))
+        error = "Device " + device.get_name() + " takes no helper image of this subtype.";
+    else if (!exists)
+        error = "The helper image " + path.fullpath() + " of device " + device.get_name() + " is not installed.";
+    return error.empty();
 }
 
 }  // namespace
@@ -392,14 +397,15 @@ bool PFG_UTIL::convert_pfg_to_ccf_helper_image(PGM_COMMON_XML_PFG_PFG* object, P
     unsigned kind = 0;
     switch (output->attribute.subtype)
     {
-    case PGM_COMMON_XML_ENUM_QSPI: helper_type = 0, kind = 1; break;
-    case PGM_COMMON_XML_ENUM_FUSE: helper_type = 2, kind = 2; break;
-    case PGM_COMMON_XML_ENUM_SDMMC: helper_type = 3, kind = 3; break;
+    case PGM_COMMON_XML_ENUM_QSPI: helper_type = PGM_HELPER_TYPE_FACTORY, kind = PGM_HELPER_KIND_QSPI; break;
+    case PGM_COMMON_XML_ENUM_FUSE: helper_type = PGM_HELPER_TYPE_FUSE, kind = PGM_HELPER_KIND_FUSE; break;
+    case PGM_COMMON_XML_ENUM_SDMMC: helper_type = PGM_HELPER_TYPE_SDMMC, kind = PGM_HELPER_KIND_SDMMC; break;
     default: PFG_FAIL("Unsupported subtype");
     }
-    const FIO_PATH helper = helper_filename(device, helper_type);
-    if (helper.fullpath().empty())
-        return settings_error("No helper image of device " + device->get_name() + " is installed.");
+    FIO_PATH helper;
+    std::string error;
+    if (!helper_image(*device, helper_type, helper, error))
+        return settings_error(error);
     const PFG_BITSTREAM_LIST bitstreams = PFG_FILE_ASSISTANT::get_bitstream_elements(object);
     PFG_CHECK(!bitstreams.empty() && !bitstreams[0]->path.empty(), "path_element");
     PGM_COMMON_XML_PFG_PATH* path = bitstreams[0]->path[0];

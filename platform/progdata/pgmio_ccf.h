@@ -241,6 +241,8 @@ struct PGMIO_CCF_FILE_SETTINGS
     bool m_volatile_key = true;
     bool m_signing_set = false;
     PGM_SIGNING_TOOL_SETTINGS m_signing;
+    // Signed now, with the PEM file's key (not later, by the user's tool).
+    bool signs_now() const { return m_signing_set && m_signing.m_sign_now && !m_signing.m_sign_later; }
     FIO_PATH m_zek_path;
     FIO_PATH m_password_path;
     std::string m_fw_source;
@@ -433,7 +435,8 @@ public:
     // so each file's element is get_device_chain(page, file index)[0]; a
     // file that was not added is an internal error. The writers honour
     // what they read back here: a .jic places pages and raw files at their
-    // addresses and lists them in its .map (pgmio_flash_image.cpp).
+    // addresses and lists them in its .map (pgmio_flash_image.cpp), and a
+    // file signed now carries its signature section (pgmio_files.h).
     void set_output_file(const FIO_PATH& output) { m_output = output; }
     const FIO_PATH& get_output_file() const { return m_output; }
     // The page later calls address; a page past get_n_pages() is refused.
@@ -521,6 +524,9 @@ public:
     void set_gen_zcrypt_lockto_path(const FIO_PATH& path, unsigned file, unsigned, unsigned page);
     void set_use_zcrypt_lockto(bool on, const FIO_PATH& path, unsigned file, unsigned, unsigned page);
     const PGMIO_CCF_FILE_SETTINGS& get_file_settings(unsigned file, unsigned page) const;
+    // The settings of the file an element of the setup was added from; null
+    // for an element the setup does not hold.
+    const PGMIO_CCF_FILE_SETTINGS* get_element_settings(const PGM_CHAIN_ELEMENT& element) const;
     // The application image of a remote-update layout and its boot loader.
     void set_app_image_path(const FIO_PATH& path) { m_app_image = path; }
     void set_app_image_hps_path(const FIO_PATH& path) { m_app_image_hps = path; }

@@ -136,6 +136,14 @@ const PGMIO_CCF_FILE_SETTINGS& PGMIO_CCF::get_file_settings(unsigned file, unsig
     return slot_of(0, file, page).settings;
 }
 
+const PGMIO_CCF_FILE_SETTINGS* PGMIO_CCF::get_element_settings(const PGM_CHAIN_ELEMENT& element) const
+{
+    for (const SLOT& slot : m_chain)
+        if (slot.element.get() == &element)
+            return &slot.settings;
+    return nullptr;
+}
+
 void PGMIO_CCF::set_keyf1_path(const FIO_PATH& path, unsigned file, unsigned, unsigned page)
 {
     file_slot(file, page).keys.key_file_1 = path.fullpath();

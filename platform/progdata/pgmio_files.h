@@ -73,8 +73,16 @@ public:
     // element's 16-byte initialisation vector, then the plain bytes in
     // AES-CBC (the key's length) with PKCS#7 padding, so `openssl enc -d
     // -aes-256-cbc -K <key> -iv <iv>` turns the bytes after byte 28 back
-    // into the stream. All integers little-endian. False, with the fault
-    // posted, when nothing or not everything asked for could be written.
+    // into the stream. When the element's file is signed now (its file
+    // settings' signing tool: sign now, not later), the bytes above
+    // (compressed and encrypted first, when asked) are followed by their
+    // signature section (pgmio_signature.h) made with the PEM file's key;
+    // signed later, they stay unsigned. A helper-image setup
+    // (m_helper_image) writes the helper element's bytes as a raw binary
+    // file at its helper file (the output without one). All integers
+    // little-endian. False, with the fault posted, when nothing or not
+    // everything asked for could be written; a key that can't sign fails
+    // before anything is written.
     static bool convert_sram_files(PGMIO_CCF& setup);
     // converter: the bytes convert_sram_files writes for the setup (its
     // one element's stream, compressed and encrypted as above), for the
@@ -114,10 +122,10 @@ private:
 // order fixed addresses first (a page or partition of address mode 1 or 2
 // at its start; mode 1 must end by its end), then automatic ones, each at
 // the lowest free 64 KiB boundary. A page holds its first file's bytes as
-// convert_sram_files would write them (compressed and encrypted as asked);
-// a raw file its data: a hexadecimal file's bytes from its lowest address
-// on, a raw binary file's bytes, each byte bit-reversed unless the file
-// keeps its bit order. Bytes between are erased (0xFF); the image ends with
+// convert_sram_files would write them (compressed, encrypted and signed as
+// asked); a raw file its data: a hexadecimal file's bytes from its lowest
+// address on, a raw binary file's bytes, each byte bit-reversed unless the
+// file keeps its bit order. Bytes between are erased (0xFF); the image ends with
 // its last placed byte. With the memory-map request (m_memory_map_file) the
 // .map beside it (or at its path) lists each block a line:
 //   BLOCK<TAB>START ADDRESS<TAB>END ADDRESS
@@ -129,6 +137,17 @@ private:
 // the flash's end and for contents this version does not write
 // (partial-masked files, a boot-information file).
 bool pgmio_write_flash_image(PGMIO_CCF& setup);
+
+// (pgmio_flash_image.cpp) The two blocks of a .jic, shared by the
+// converter and the generator: the flash image (the flash block, read from
+// the flash named as the file's flash device over `cascaded` cascaded
+// flashes) and the design of the loader device that a programmer configures
+// first to reach the flash (its configuration block, the flash loader as
+// hub node 0); the file's device is the loader. False, with the file
+// unchanged, when loader is null or can hold no configuration; the caller
+// posts its own fault.
+bool pgmio_add_loader_design(PGMIO_BITFIELD& file, const PGM_DEVICE* loader, const PGM_DEVICE& flash,
+                             const PGM_BIT_ARRAY& image, unsigned cascaded);
 
 struct PGMIO_F2P_FAMILY_ROW;
 struct PGMIO_F2P_DIE_ROW;

@@ -15,8 +15,6 @@
 
 namespace {
 
-// The hub nodes of the loader design: the flash loader is node 0.
-constexpr uint32_t LOADER_NODES = 0x1;
 constexpr uint64_t AUTO_ALIGNMENT = 0x10000;
 
 // One block of the flash image: its name, placement and bytes (none for a
@@ -195,21 +193,6 @@ std::string memory_map_text(const PGMIO_CCF& setup, std::vector<FLASH_BLOCK> blo
     return text;
 }
 
-bool add_loader_design(PGMIO_BITFIELD& file, const PGMIO_CCF& setup, const PGM_DEVICE& flash,
-                       const PROGDATA_STATUS& status)
-{
-    const PGM_DEVICE* loader = PGM_DEVICE_INDEX::lookup_device(setup.get_hlpr_device());
-    PGM_BIT_ARRAY design(loader == nullptr ? 0u : unsigned(loader->get_configuration_bit_count()));
-    std::string error;
-    if (design.n_bits() == 0 || !PGMIO_CONFIG_STREAM::frame(*loader, design, LOADER_NODES, error))
-        return status.fail(PROGDATA_MSG_FILE_UNKNOWN_DEVICE, "The flash loader device \"" + setup.get_hlpr_device() +
-                                                                 "\" cannot load the flash " + flash.get_name());
-    file.set_device_name(loader->get_name());
-    file.set_flash_device_name(flash.get_name());
-    file.add_section(PGM_POF_BLOCK_CONFIG, 0, design);
-    return true;
-}
-
 }  // namespace
 
 bool pgmio_write_flash_image(PGMIO_CCF& setup)
@@ -247,10 +230,11 @@ bool pgmio_write_flash_image(PGMIO_CCF& setup)
     PGMIO_BITFIELD file;
     file.set_file_kind(PGMIO_FILE_JIC);
     file.set_text("flash image of " + std::to_string(setup.get_n_pages()) + " page(s)");
-    PGMIO_ASC_SETTINGS asc;
-    file.set_asc_settings(asc);
-    file.add_section(PGM_POF_BLOCK_FLASH, 0, PGM_BIT_ARRAY(image.data(), unsigned(image.size() * 8)));
-    if (!add_loader_design(file, setup, *flash, status) || !PGMIO_CONTAINER::write_file(path, file))
+    if (!pgmio_add_loader_design(file, PGM_DEVICE_INDEX::lookup_device(setup.get_hlpr_device()), *flash,
+                                 PGM_BIT_ARRAY(image.data(), unsigned(image.size() * 8)), 1))
+        return status.fail(PROGDATA_MSG_FILE_UNKNOWN_DEVICE, "The flash loader device \"" + setup.get_hlpr_device() +
+                                                                 "\" cannot load the flash " + flash->get_name());
+    if (!PGMIO_CONTAINER::write_file(path, file))
         return false;
     if (!setup.m_memory_map_file)
         return true;
@@ -265,4 +249,23 @@ bool pgmio_write_flash_image(PGMIO_CCF& setup)
         return true;
     FIO_FILE_SYSTEM::remove(path);
     return status.fail(PROGDATA_MSG_FILE_WRITE_ERROR, "Can't write memory map file " + map_path.fullpath());
+}
+
+bool pgmio_add_loader_design(PGMIO_BITFIELD& file, const PGM_DEVICE* loader, const PGM_DEVICE& flash,
+                             const PGM_BIT_ARRAY& image, unsigned cascaded)
+{
+    // The hub nodes of the loader design: the flash loader is node 0.
+    constexpr uint32_t LOADER_NODES = 0x1;
+    PGM_BIT_ARRAY design(loader == nullptr ? 0u : unsigned(loader->get_configuration_bit_count()));
+    std::string error;
+    if (design.n_bits() == 0 || !PGMIO_CONFIG_STREAM::frame(*loader, design, LOADER_NODES, error))
+        return false;
+    file.set_device_name(loader->get_name());
+    file.set_flash_device_name(flash.get_name());
+    PGMIO_ASC_SETTINGS asc;
+    asc.cascaded_count = cascaded;
+    file.set_asc_settings(asc);
+    file.add_section(PGM_POF_BLOCK_FLASH, 0, image);
+    file.add_section(PGM_POF_BLOCK_CONFIG, 0, design);
+    return true;
 }

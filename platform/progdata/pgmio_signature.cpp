@@ -11,6 +11,7 @@
 #include <openssl/x509.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -18,6 +19,8 @@
 namespace {
 
 constexpr char MAGIC[4] = {'Z', 'S', 'I', 'G'};
+// Far more than the largest RSA key's PEM text.
+constexpr uintmax_t MAX_KEY_FILE_BYTES = 1 << 20;
 
 struct PKEY_FREE
 {
@@ -57,9 +60,18 @@ PKEY load_key(const std::string& path, bool private_only, std::string& error)
 {
     if (path.empty())
         return fail(error, "No key file is named"), nullptr;
-    std::ifstream in(path, std::ios::binary);
-    if (!in.is_open())
+    // A folder or device opens like a file but fails its reads (by an
+    // exception of the stream library): only a regular file of a key's
+    // size is read.
+    std::error_code code;
+    const bool regular = std::filesystem::is_regular_file(path, code);
+    std::ifstream in;
+    if (regular)
+        in.open(path, std::ios::binary);
+    if (!regular || !in.is_open())
         return fail(error, "Can't open key file " + path), nullptr;
+    if (std::filesystem::file_size(path, code) > MAX_KEY_FILE_BYTES || code)
+        return fail(error, "Key file " + path + " is larger than a PEM key file"), nullptr;
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const bool has_private = contains(text, "PRIVATE KEY-----");
     if (contains(text, "-----BEGIN ENCRYPTED PRIVATE KEY-----") || contains(text, "Proc-Type: 4,ENCRYPTED"))

@@ -3,6 +3,7 @@
 
 #include "pgmio_ccf.h"
 #include "pgmio_pr_interface.h"
+#include "pgmio_signature.h"
 #include "progdata_msgs.h"
 #include "progdata_util.h"
 
@@ -197,6 +198,29 @@ bool output_bytes(const PGMIO_CCF& setup, OUTPUT_BYTES& bytes, const PROGDATA_ST
     return element_bytes(setup, *chain[0], bytes, status);
 }
 
+// The key file of an element's file that is signed now; null when it is
+// not signed or signed later, by the user's own tool.
+const std::string* signing_key(const PGMIO_CCF& setup, const PGM_CHAIN_ELEMENT& element)
+{
+    const PGMIO_CCF_FILE_SETTINGS* settings = setup.get_element_settings(element);
+    if (settings == nullptr || !settings->signs_now())
+        return nullptr;
+    return &settings->m_signing.m_pem_file;
+}
+
+// The bytes as written (compressed and encrypted, when asked) followed by
+// their signature section, so a holder of the public key can check what it
+// got. A fault names the key file, never its text.
+bool sign(const PGM_CHAIN_ELEMENT& element, const std::string& pem_file, std::vector<uint8_t>& bytes,
+          const PROGDATA_STATUS& status)
+{
+    std::string error;
+    if (pgmio_append_signature(bytes, pem_file, error))
+        return true;
+    return status.fail(PROGDATA_MSG_FILE_FORMAT_ERROR,
+                       "The configuration data of device " + element.get_device_name() + " can't be signed: " + error);
+}
+
 bool element_bytes(const PGMIO_CCF& setup, const PGM_CHAIN_ELEMENT& element, OUTPUT_BYTES& bytes,
                    const PROGDATA_STATUS& status)
 {
@@ -206,12 +230,15 @@ bool element_bytes(const PGMIO_CCF& setup, const PGM_CHAIN_ELEMENT& element, OUT
     bytes.data = data.get_cff_base_address();
     bytes.size = size_t((data.get_cff_bit_count() + 7) / 8);
     const std::vector<uint8_t> key = element.get_key_bytes(PGM_AES_KEY_1);
-    if (!key.empty() || setup.get_compress_bitstream())
+    const std::string* pem_file = signing_key(setup, element);
+    if (!key.empty() || setup.get_compress_bitstream() || pem_file != nullptr)
         bytes.own = bytes.copy();
     // A device inflates what it decrypted, so compression comes first.
     if (setup.get_compress_bitstream() && !compress(element, bytes.own, status))
         return false;
     if (!key.empty() && !progdata_encrypt_stream(element, key, bytes.own, status))
+        return false;
+    if (pem_file != nullptr && !sign(element, *pem_file, bytes.own, status))
         return false;
     if (!bytes.own.empty())
     {
@@ -322,6 +349,15 @@ bool PGMIO_F2P::convert_sram_files(PGMIO_CCF& setup)
     if (options.m_rbf_output)
     {
         if (!write_output(path, bytes.data, bytes.size, status))
+            return false;
+        written = true;
+    }
+    // A helper image is written as a raw binary file, at its own path when
+    // the setup names one.
+    if (setup.m_helper_image)
+    {
+        const std::string helper = setup.get_hlpr_file().fullpath().empty() ? path : setup.get_hlpr_file().fullpath();
+        if (!write_output(helper, bytes.data, bytes.size, status))
             return false;
         written = true;
     }

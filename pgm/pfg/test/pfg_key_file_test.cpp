@@ -80,6 +80,21 @@ TEST_F(PfgKeyFile, LookupNeedsAWholeValidFile)
     EXPECT_EQ(PFG_KEY_FILE_ASSISTANT::get_key_from_key_file(path("missing.txt"), "a", 256), "");
 }
 
+TEST_F(PfgKeyFile, APipeOrDeviceIsNotReadAsAKeyFile)
+{
+    // Opening a pipe waits for a writer and /dev/zero never ends its line:
+    // either would hold the generation that names it as a key file.
+    const std::string pipe = path("keys.fifo");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", m_dir / "zero.txt");
+    for (const std::string& file : {pipe, path("zero.txt")})
+    {
+        PFG_KEY_MAP keys;
+        EXPECT_FALSE(PFG_KEY_FILE_ASSISTANT::parse_key_file(file, 128, keys)) << file;
+        EXPECT_EQ(PFG_KEY_FILE_ASSISTANT::get_key_from_key_file(file, "k1", 128), "") << file;
+    }
+}
+
 TEST_F(PfgKeyFile, WrittenFileReadsBackToTheSameMapAndIsTheOwnersAlone)
 {
     const PFG_KEY_MAP keys = {{"zeta", KEY64}, {"alpha", std::string(64, '0')}};
@@ -107,9 +122,34 @@ TEST_F(PfgKeyFile, AFailedWriteReportsAndLeavesNoFile)
     EXPECT_FALSE(PFG_KEY_FILE_ASSISTANT::write_key_file(path("taken"), {{"a", KEY64}}));
     EXPECT_TRUE(std::filesystem::is_directory(m_dir / "taken"));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_dir), std::filesystem::directory_iterator()), 1);
-    // A line break in a key would add an entry of its own.
-    EXPECT_FALSE(PFG_KEY_FILE_ASSISTANT::write_key_file(path("keys.txt"), {{"a", KEY64 + "\nb " + KEY64}}));
-    EXPECT_FALSE(std::filesystem::exists(m_dir / "keys.txt"));
+}
+
+TEST_F(PfgKeyFile, AMapThatWouldNotReadBackLeavesTheFileAsItWas)
+{
+    struct CASE
+    {
+        const char* name;
+        PFG_KEY_MAP keys;
+    };
+    const CASE cases[] = {
+        {"a line break in a key adds an entry", {{"a", KEY64 + "\nb " + KEY64}}},
+        {"a key without name", {{"a", KEY64}, {"", KEY64}}},
+        {"a name without key", {{"a", KEY64}, {"b", ""}}},
+    };
+    const std::string old = "old " + KEY64 + "\n";
+    const std::string target = file("keys.txt", old);
+    for (const CASE& c : cases)
+    {
+        EXPECT_FALSE(PFG_KEY_FILE_ASSISTANT::write_key_file(target, c.keys)) << c.name;
+        std::ifstream in(target);
+        EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), old) << c.name;
+    }
+    // The map of a file of comments only writes and reads back.
+    const PFG_KEY_MAP skipped = {{"", ""}};
+    ASSERT_TRUE(PFG_KEY_FILE_ASSISTANT::write_key_file(target, skipped));
+    PFG_KEY_MAP read;
+    EXPECT_TRUE(PFG_KEY_FILE_ASSISTANT::parse_key_file(target, 256, read));
+    EXPECT_EQ(read, skipped);
 }
 
 }  // namespace

@@ -261,4 +261,35 @@ TEST_F(PfgUtilSetup, SettingsErrorsOfBitstreams)
     }
 }
 
+TEST_F(PfgUtilSetup, HelperImagePagesTakeTheDevicesImageOfTheirSubtype)
+{
+    struct CASE
+    {
+        DWORD subtype;
+        const char* image;
+        unsigned kind;
+    };
+    const CASE cases[] = {
+        {PGM_COMMON_XML_ENUM_QSPI, "sfl_ze7h50.sof", PGM_HELPER_KIND_QSPI},
+        {PGM_COMMON_XML_ENUM_FUSE, "sdm_helper_ze7h50.sof", PGM_HELPER_KIND_FUSE},
+        {PGM_COMMON_XML_ENUM_SDMMC, "sdmmc_ze7h50.sof", PGM_HELPER_KIND_SDMMC},
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(c.image);
+        const CCF setup = converted(BITSTREAM + output("HELPER_RBF", ""), [&](PGM_COMMON_XML_PFG_PFG* object) {
+            PGM_COMMON_XML_PFG_OUTPUT_FILE* out = PFG_FILE_ASSISTANT::get_output_file_elements(object)[0];
+            out->attribute.subtype = c.subtype;
+            out->attribute.device = "ZE7H50";
+        });
+        EXPECT_TRUE(setup->m_helper_image);
+        EXPECT_EQ(setup->get_hlpr_device(), "ZE7H50");
+        EXPECT_EQ(setup->get_n_pages(), 1u);
+        ASSERT_EQ(setup->get_device_chain(0, 0).size(), 1u);
+        const PGM_CHAIN_ELEMENT& element = *setup->get_device_chain(0, 0)[0];
+        EXPECT_EQ(element.get_filename(), PGM_CHAIN_ELEMENT::get_helper_folder() + c.image);
+        EXPECT_EQ(element.get_helper_image_kind(), c.kind);
+    }
+}
+
 }  // namespace

@@ -66,6 +66,19 @@ protected:
         EXPECT_TRUE(PFG_UTIL::parse(&object, at("project.pfg")));
         return PFG_PROJECT(object);
     }
+    // A project file names one bitstream of an output; the tree may name
+    // more, as the file assistant adds them.
+    static void name_more_bitstreams(PGM_COMMON_XML_PFG_PFG* object, const std::vector<std::string>& ids)
+    {
+        PGM_COMMON_XML_PFG_OUTPUT_FILE* output = PFG_FILE_ASSISTANT::get_output_file_elements(object)[0];
+        for (const std::string& id : ids)
+        {
+            auto* element = new PGM_COMMON_XML_PFG_BITSTREAM_ID(PGM_COMMON_XML_ENUM_BITSTREAM_ID);
+            element->value = id;
+            output->add_child(element);
+        }
+        ASSERT_EQ(output->bitstream_id.size(), ids.size() + 1);
+    }
 };
 
 std::string output(const std::string& name, const std::string& type, const std::string& inside,
@@ -145,18 +158,8 @@ TEST_F(PfgUtilGenerate, EveryBitstreamIndexIsConvertedAndAFailedOneLeavesNoFile)
     const std::string bitstreams = R"(<bitstreams><bitstream id="b1"><path>@D@/in1.sof</path></bitstream>)"
                                    R"(<bitstream id="b2"><path>@D@/in2.sof</path></bitstream>)"
                                    R"(<bitstream id="b3"><path>@D@/in3.sof</path></bitstream>)";
-    // A project file names one bitstream of an output; the tree may name more.
     const std::string ids = "<bitstream_id>b1</bitstream_id>";
-    const auto name_more = [](PGM_COMMON_XML_PFG_PFG* object) {
-        PGM_COMMON_XML_PFG_OUTPUT_FILE* output = PFG_FILE_ASSISTANT::get_output_file_elements(object)[0];
-        for (const char* id : {"b2", "b3"})
-        {
-            auto* element = new PGM_COMMON_XML_PFG_BITSTREAM_ID(PGM_COMMON_XML_ENUM_BITSTREAM_ID);
-            element->value = id;
-            output->add_child(element);
-        }
-        ASSERT_EQ(output->bitstream_id.size(), 3u);
-    };
+    const auto name_more = [](PGM_COMMON_XML_PFG_PFG* object) { name_more_bitstreams(object, {"b2", "b3"}); };
     {
         const PFG_PROJECT object =
             project(bitstreams + "</bitstreams><output_files>" + output("out", "RBF", ids) + "</output_files>");
@@ -199,12 +202,24 @@ TEST_F(PfgUtilGenerate, OrderlyRefusals)
     };
     write("empty.cdf", "ChainDescriptionFile 1;\nMode JTAG;\n");
     write("keys.fuse", "fuses\n");
+    write("keys.txt", "k1 00112233445566778899AABBCCDDEEFF00112233445566778899AABBCCDDEEFF\n");
+    write("sign.pem", "read only by a writer that signs\n");
     const std::string one = R"(<bitstreams><bitstream id="b1"><path>@D@/a.sof</path></bitstream></bitstreams>)";
     const auto only = [](const std::string& file) {
         return "<bitstreams><bitstream id=\"b1\"><path>@D@/" + file + "</path></bitstream></bitstreams>";
     };
     const std::string two = R"(<bitstreams><bitstream id="b1"><path>@D@/a.sof</path><path>@D@/b.sof</path>)"
                             R"(</bitstream></bitstreams>)";
+    // The STAPL and SVF writers write configuration data as the input holds it.
+    const auto secured = [](const std::string& attributes, const std::string& type, const std::string& options) {
+        return "<bitstreams><bitstream id=\"b1\"><path " + attributes +
+               ">@D@/a.sof</path></bitstream></bitstreams><output_files>" +
+               output("secured", type, options + "<bitstream_id>b1</bitstream_id>") + "</output_files>";
+    };
+    const std::string dropped = "Can't generate programming file @D@/secured.";
+    const std::string unencrypted =
+        " - The STAPL and SVF writers of this version write configuration data unencrypted and unsigned, and a.sof "
+        "asks for ";
     const CASE cases[] = {
         {"SOF without boot loader", one + "<output_files>" + output("boot", "SOF", "<bitstream_id>b1</bitstream_id>") +
                                         "</output_files>",
@@ -232,6 +247,19 @@ TEST_F(PfgUtilGenerate, OrderlyRefusals)
                                                   "</output_files>",
          20809, "Can't generate programming file @D@/fuse.jbc - The input file keys.fuse needs the output's device.",
          "fuse.jbc"},
+        {"JBC of a fuse file", only("keys.fuse") + "<output_files>" +
+                                   output("fuse", "JBC", "<bitstream_id>b1</bitstream_id>", " device=\"ZC10A\"") +
+                                   "</output_files>",
+         20809,
+         "Can't generate programming file @D@/fuse.jbc - The STAPL and SVF writers of this version take no key or "
+         "fuse file such as keys.fuse.",
+         "fuse.jbc"},
+        {"JAM of an input to encrypt", secured(R"(encryption="true" key_file1="@D@/keys.txt" key1="k1")", "JAM", ""),
+         20809, dropped + "jam" + unencrypted + "encryption.", "secured.jam"},
+        {"SVF of an input to sign now",
+         secured(R"(signing="ON" signing_pem_file="@D@/sign.pem")", "SVF",
+                 R"(<file_options operation="P" frequency="10MHz" voltage="3_3V"/>)"),
+         20809, dropped + "svf" + unencrypted + "signing.", "secured.svf"},
     };
     for (const CASE& c : cases)
     {
@@ -333,6 +361,209 @@ TEST_F(PfgUtilGenerate, BootLoadersAreEmbeddedIntoSofOutputsAndPages)
                         "Successfully add page 0 sof/pof/jic file " + at("in_hps_auto.sof")),
               lines.end())
         << ::testing::PrintToString(lines);
+}
+
+}  // namespace
+
+namespace {
+
+uint32_t le32(const uint8_t* bytes)
+{
+    return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
+}
+
+// The bytes before a signature section that starts at `at`, and the
+// signature the section holds (its layout in pgmio_signature.h).
+struct SIGNED_DATA
+{
+    std::vector<uint8_t> data;
+    std::vector<uint8_t> signature;
+};
+
+bool split_signed(const std::vector<uint8_t>& bytes, size_t at, SIGNED_DATA& out)
+{
+    if (at + 48 > bytes.size() || std::string(bytes.begin() + std::ptrdiff_t(at), bytes.begin() + std::ptrdiff_t(at + 4)) != "ZSIG")
+        return false;
+    const size_t length = le32(&bytes[at + 8]);
+    if (at + 48 + length > bytes.size() || le32(&bytes[at + 44 + length]) != 48 + length)
+        return false;
+    out.data.assign(bytes.begin(), bytes.begin() + std::ptrdiff_t(at));
+    out.signature.assign(bytes.begin() + std::ptrdiff_t(at + 44), bytes.begin() + std::ptrdiff_t(at + 44 + length));
+    return true;
+}
+
+class PfgUtilSigning : public PfgUtilGenerate
+{
+protected:
+    void SetUp() override
+    {
+        PfgUtilGenerate::SetUp();
+        make_sof("in.sof", "8");
+        ASSERT_EQ(tool("zentrel_cpf", {"-c", "in.sof", "reference.rbf"}).status, 0);
+        ASSERT_EQ(openssl({"genpkey", "-algorithm", "EC", "-pkeyopt", "ec_paramgen_curve:P-256", "-out", "key.pem"})
+                      .status,
+                  0);
+        ASSERT_EQ(openssl({"pkey", "-in", "key.pem", "-pubout", "-out", "pub.pem"}).status, 0);
+    }
+    ZENTREL_PROGRAM_RUN openssl(const std::vector<std::string>& arguments) const
+    {
+        std::vector<std::string> command = {"openssl"};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        return zentrel_run_in(m_dir, command);
+    }
+    // openssl's own check of a signature with the key's public half.
+    bool openssl_verifies(const SIGNED_DATA& signed_data) const
+    {
+        const auto put = [this](const char* name, const std::vector<uint8_t>& bytes) {
+            std::ofstream(m_dir / name, std::ios::binary)
+                .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        };
+        put("signed.bin", signed_data.data);
+        put("signature.der", signed_data.signature);
+        const ZENTREL_PROGRAM_RUN run =
+            openssl({"dgst", "-sha256", "-verify", "pub.pem", "-signature", "signature.der", "signed.bin"});
+        return run.status == 0 && run.out.find("Verified OK") != std::string::npos;
+    }
+    // A raw binary and a flash-image output of the one input, its path
+    // carrying the attributes.
+    PFG_PROJECT signed_project(const std::string& attributes)
+    {
+        return project(
+            "<bitstreams><bitstream id=\"b1\"><path" + attributes + ">@D@/in.sof</path></bitstream></bitstreams>"
+            R"(<assignments><assignment partition_id="P1"><bitstream_id>b1</bitstream_id></assignment></assignments>)"
+            R"(<flash_devices><flash_loader>ZT1A</flash_loader><flash_device type="MT25QU512" id="F1">)"
+            R"(<partition id="P1" s_addr="0x00000000" e_addr="auto"/></flash_device></flash_devices><output_files>)" +
+            output("image", "RBF", "<bitstream_id>b1</bitstream_id>") +
+            output("flash", "JIC", "<flash_device_id>F1</flash_device_id>") + "</output_files>");
+    }
+    std::vector<uint8_t> flash_image() const
+    {
+        PGMIO_BITFIELD jic;
+        EXPECT_TRUE(PGMIO_CONTAINER::read_file(at("flash.jic"), jic));
+        for (unsigned i = 0; i < jic.get_n_sections(); ++i)
+            if (const PGMIO_SECTION* section = jic.get_section(i); section->kind == PGM_POF_BLOCK_FLASH)
+                return std::vector<uint8_t>(section->data.get_data(),
+                                            section->data.get_data() + section->data.n_bits() / 8);
+        return {};
+    }
+};
+
+TEST_F(PfgUtilSigning, OpensslVerifiesTheSignedRbfAndJicPageAndSignLaterLeavesThemUnsigned)
+{
+    const std::vector<uint8_t> reference = bytes_of(m_dir / "reference.rbf");
+    {
+        const PFG_PROJECT object = signed_project(R"( signing="ON" signing_pem_file="@D@/key.pem")");
+        MSG_CAPTURE capture;
+        ASSERT_TRUE(PFG_UTIL::generate(object.get())) << ::testing::PrintToString(capture.texts(MSG_KIND_ERROR));
+        const std::vector<uint8_t> rbf = bytes_of(m_dir / "image.rbf");
+        ASSERT_GT(rbf.size(), reference.size() + 4);
+        SIGNED_DATA file;
+        ASSERT_TRUE(split_signed(rbf, rbf.size() - le32(&rbf[rbf.size() - 4]), file));
+        EXPECT_EQ(file.data, reference);
+        EXPECT_TRUE(openssl_verifies(file));
+        SIGNED_DATA page;
+        ASSERT_TRUE(split_signed(flash_image(), reference.size(), page)) << "the page ends with its section";
+        EXPECT_EQ(page.data, reference);
+        EXPECT_TRUE(openssl_verifies(page));
+        // A changed byte is no longer the signer's.
+        page.data[100] ^= 1;
+        EXPECT_FALSE(openssl_verifies(page));
+    }
+    const PFG_PROJECT object = signed_project(R"( signing="ON" signing_pem_file="@D@/key.pem" sign_later="true")");
+    ASSERT_TRUE(PFG_UTIL::generate(object.get()));
+    EXPECT_EQ(bytes_of(m_dir / "image.rbf"), reference);
+    EXPECT_EQ(flash_image(), reference);
+}
+
+TEST_F(PfgUtilSigning, AKeyThatCannotSignFailsTheOutputAndRemovesWhatItWrote)
+{
+    std::ofstream(m_dir / "notes.pem") << "-----BEGIN NOTES-----\nnot a key\n-----END NOTES-----\n";
+    fs::create_directory(m_dir / "keys");
+    struct CASE
+    {
+        const char* name;
+        const char* attributes;
+        unsigned id;
+        const char* text;
+    };
+    const CASE cases[] = {
+        {"missing", R"( signing_pem_file="@D@/none.pem")", 19516, "none.pem"},
+        {"none named", "", 210003, "No key file is named"},
+        {"public key only", R"( signing_pem_file="@D@/pub.pem")", 210003, "holds a public key only"},
+        {"no key", R"( signing_pem_file="@D@/notes.pem")", 210003, "holds no PEM key"},
+        {"a folder", R"( signing_pem_file="@D@/keys")", 210003, "Can't open key file"},
+    };
+    std::vector<std::string> key_lines;
+    std::istringstream key(text_of(m_dir / "key.pem"));
+    for (std::string line; std::getline(key, line);)
+        if (line.rfind("-----", 0) != 0)
+            key_lines.push_back(line);
+    ASSERT_FALSE(key_lines.empty());
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // The first index writes the output unsigned; the second, signed
+        // with the key, fails it, and the file goes.
+        const PFG_PROJECT object = project(
+            R"(<bitstreams><bitstream id="b1"><path>@D@/in.sof</path></bitstream><bitstream id="b2"><path signing="ON")" +
+            std::string(c.attributes) + R"(>@D@/in.sof</path></bitstream></bitstreams><output_files>)" +
+            output("image", "RBF", "<bitstream_id>b1</bitstream_id>") + "</output_files>");
+        name_more_bitstreams(object.get(), {"b2"});
+        MSG_CAPTURE capture(MSG_CAPTURE::WITH_DEBUG);
+        EXPECT_FALSE(PFG_UTIL::generate(object.get()));
+        EXPECT_FALSE(fs::exists(m_dir / "image.rbf"));
+        EXPECT_TRUE(capture.contains(MSG_KIND_ERROR, c.id));
+        const std::vector<std::string> errors = capture.texts(MSG_KIND_ERROR);
+        EXPECT_TRUE(std::any_of(errors.begin(), errors.end(),
+                                [&](const std::string& text) { return text.find(c.text) != std::string::npos; }))
+            << ::testing::PrintToString(errors);
+        for (const MSG_CAPTURED& message : capture.messages())
+            for (const std::string& line : key_lines)
+                EXPECT_EQ(message.text.find(line), std::string::npos) << message.text;
+    }
+}
+
+TEST_F(PfgUtilGenerate, HelperImageOutputsWriteTheDevicesImageFromTheDeviceDatabase)
+{
+    make_sof("in.sof", "9");
+    const std::string folder = PGM_CHAIN_ELEMENT::get_helper_folder();
+    struct CASE
+    {
+        const char* subtype;
+        const char* device;
+        const char* image;  // empty: refused with the error
+        std::string error;
+    };
+    const CASE cases[] = {
+        {"QSPI", "ZE7H50", "sfl_ze7h50.sof", ""},
+        {"FUSE", "ZC10A", "sdm_helper_zc10a.sof", ""},
+        {"SDMMC", "ZE7H50", "sdmmc_ze7h50.sof", ""},
+        {"QSPI", "ZT9B128", "", "The helper image " + folder + "sfl_zt9b128.sof of device ZT9B128 is not installed."},
+        {"FUSE", "ZT1A", "", "Device ZT1A takes no helper image of this subtype."},
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.subtype) + " " + c.device);
+        fs::remove(m_dir / "helper.rbf");
+        const PFG_PROJECT object =
+            project(R"(<bitstreams><bitstream id="b1"><path>@D@/in.sof</path></bitstream></bitstreams><output_files>)" +
+                    output("helper", "HELPER_RBF", "",
+                           std::string(" subtype=\"") + c.subtype + "\" device=\"" + c.device + "\"") +
+                    "</output_files>");
+        MSG_CAPTURE capture;
+        const bool generated = PFG_UTIL::generate(object.get());
+        if (*c.image == 0)
+        {
+            EXPECT_FALSE(generated);
+            const std::vector<std::string> errors = capture.texts(MSG_KIND_ERROR);
+            EXPECT_EQ(errors, std::vector<std::string>{"Detected Vavarivurir Ivuz Edavivizi settings error: " + c.error});
+            EXPECT_FALSE(fs::exists(m_dir / "helper.rbf"));
+            continue;
+        }
+        ASSERT_TRUE(generated) << ::testing::PrintToString(capture.texts(MSG_KIND_ERROR));
+        ASSERT_EQ(tool("zentrel_cpf", {"-c", folder + c.image, "reference.rbf"}).status, 0);
+        EXPECT_EQ(bytes_of(m_dir / "helper.rbf"), bytes_of(m_dir / "reference.rbf"));
+    }
 }
 
 }  // namespace

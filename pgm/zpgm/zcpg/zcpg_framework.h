@@ -245,8 +245,6 @@ private:
     // The flash data of a flash CPLD (user families 63 and 44), written as
     // the .pof of that device.
     bool write_flash_cpld_file(const PGMIO_CCF& ccf, const PGM_DEVICE& device) const;
-    bool add_loader_design(PGMIO_BITFIELD& file, const PGM_DEVICE& flash, const PGM_BIT_ARRAY& image,
-                           unsigned flashes) const;
     bool dispatch_output();
     // The CvP and HPS I/O requests of the run against the setup file's.
     bool check_cof_requests(PGMIO_CCF& ccf);

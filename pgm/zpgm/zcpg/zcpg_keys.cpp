@@ -43,11 +43,15 @@ bool key_line(std::string& line, std::string& name)
     return true;
 }
 
-// A folder opens as a stream on some systems but is no key file.
-bool readable(const std::ifstream& keys, const std::string& path)
+// Only a regular file (or a link to one) is opened as a key file: a folder
+// opens as a stream on some systems, a pipe would block the open and a
+// device such as /dev/zero would never end its line.
+bool open_key_file(std::ifstream& keys, const std::string& path)
 {
     std::error_code error;
-    return keys && !std::filesystem::is_directory(path, error);
+    if (std::filesystem::is_regular_file(path, error))
+        keys.open(path);
+    return keys.is_open() && keys.good();
 }
 
 }  // namespace
@@ -102,8 +106,8 @@ bool ZCPG_FRAMEWORK::read_keys(PGM_CHAIN_ELEMENT* element, unsigned expected)
             zpgm_post(MSG_ZPGM::E::OPTION_MISSING("--key or -k"));
         return false;
     }
-    std::ifstream keys(file_1);
-    if (!readable(keys, file_1))
+    std::ifstream keys;
+    if (!open_key_file(keys, file_1))
     {
         zpgm_post(MSG_ZPGM::E::FILE_IO_ERROR(file_1));
         return false;
@@ -162,8 +166,8 @@ bool ZCPG_FRAMEWORK::read_second_key(PGM_CHAIN_ELEMENT* element, unsigned expect
             zpgm_post(MSG_ZPGM::E::FILE_IO_ERROR(file_2));
         return false;
     }
-    std::ifstream keys(file_2);
-    if (!readable(keys, file_2))
+    std::ifstream keys;
+    if (!open_key_file(keys, file_2))
     {
         zpgm_post(MSG_ZPGM::E::FILE_IO_ERROR(file_2));
         return false;

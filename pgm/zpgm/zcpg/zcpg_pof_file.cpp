@@ -31,8 +31,6 @@
 
 namespace {
 
-// The hub nodes of the loader design: the flash loader is node 0.
-constexpr uint32_t LOADER_NODES = 0x1;
 // The flashes a serial configuration image may be split among.
 constexpr uint64_t MOST_CASCADED_FLASHES = 3;
 
@@ -303,8 +301,12 @@ bool ZCPG_FRAMEWORK::write_serial_flash_file(const PGMIO_CCF& ccf, const PGM_DEV
         file.set_device_name(flash.get_name());
         file.add_section(PGM_POF_BLOCK_CONFIG, 0, image);
     }
-    else if (!add_loader_design(file, flash, image, flashes))
+    else if (!pgmio_add_loader_design(file, PGM_DEVICE_INDEX::lookup_device(m_hlpr_device_name), flash, image,
+                                      flashes))
+    {
+        zpgm_post(MSG_ZPGM::E::INVALID_HLPR_DEVICE(m_hlpr_device_name));
         return false;
+    }
     if (PGMIO_CONTAINER::write_file(path, file))
         return true;
     zpgm_post(MSG_ZPGM::E::CAN_NOT_GENERATE(m_output_file.fullpath()));
@@ -419,23 +421,3 @@ bool ZCPG_FRAMEWORK::write_flash_cpld_file(const PGMIO_CCF& ccf, const PGM_DEVIC
     return false;
 }
 
-bool ZCPG_FRAMEWORK::add_loader_design(PGMIO_BITFIELD& file, const PGM_DEVICE& flash, const PGM_BIT_ARRAY& image,
-                                       unsigned flashes) const
-{
-    const PGM_DEVICE* loader = PGM_DEVICE_INDEX::lookup_device(m_hlpr_device_name);
-    PGM_BIT_ARRAY design(unsigned(loader->get_configuration_bit_count()));
-    std::string error;
-    if (design.n_bits() == 0 || !PGMIO_CONFIG_STREAM::frame(*loader, design, LOADER_NODES, error))
-    {
-        zpgm_post(MSG_ZPGM::E::INVALID_HLPR_DEVICE(m_hlpr_device_name));
-        return false;
-    }
-    file.set_device_name(loader->get_name());
-    file.set_flash_device_name(flash.get_name());
-    PGMIO_ASC_SETTINGS asc;
-    asc.cascaded_count = flashes;
-    file.set_asc_settings(asc);
-    file.add_section(PGM_POF_BLOCK_FLASH, 0, image);
-    file.add_section(PGM_POF_BLOCK_CONFIG, 0, design);
-    return true;
-}

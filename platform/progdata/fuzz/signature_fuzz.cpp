@@ -1,6 +1,8 @@
 // Signature sections: a section that reads gives back its own bytes field by
 // field; a refused one says why; bytes whose end is no section that verifies
-// are left as they were.
+// are left as they were. The same bytes as a key file: signing with it
+// either makes a section that verifies with the same file, or says why
+// without a section.
 #include "pgmio_signature.h"
 #include "zentrel_fuzz.h"
 
@@ -45,6 +47,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         error.clear();
         if (pgmio_check_and_strip_signature(bytes, "/nonexistent/key.pem", error) || error.empty() ||
             bytes != std::vector<uint8_t>(data, data + size))
+            __builtin_trap();
+
+        const std::string key_file = zentrel_fuzz::input_file(data, size, ".pem");
+        const std::vector<uint8_t> signed_data = {'d', 'a', 't', 'a'};
+        std::vector<uint8_t> made;
+        error.clear();
+        if (pgmio_sign_configuration(signed_data, key_file, made, error))
+        {
+            if (!pgmio_verify_configuration(signed_data, made, key_file, error))
+                __builtin_trap();
+        }
+        else if (error.empty() || !made.empty())
             __builtin_trap();
     });
     return 0;

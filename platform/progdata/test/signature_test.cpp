@@ -143,8 +143,10 @@ TEST_F(ProgdataSignature, KeysThatCannotSignAreRefusedByName)
         {"edwards.pem", "of a kind signing does not take"},
         {"garbage.pem", "holds no PEM key that can be read"},
         {"data.bin", "holds no PEM key that can be read"},
+        {"folder.pem", "Can't open key file"},  // a folder opens, then its reads throw
     };
     write("data.bin", m_data);
+    fs::create_directory(m_dir / "folder.pem");
     for (const CASE& c : cases)
     {
         SCOPED_TRACE(c.file);

@@ -13,6 +13,7 @@
 #include "pgmio_pr_interface.h"
 #include "templates.h"
 
+#include <sys/stat.h>
 #include <zlib.h>
 
 namespace {
@@ -643,6 +644,8 @@ TEST_F(ZcpgConversion, KeyFilesGiveTheKeysOrTheirMessage)
     write_text(m_dir / "mixed.txt", "key1 " + KEY_A.substr(0, 32) + "\nkey2 " + KEY_B + "\n");
     write_text(m_dir / "ekp.opt", "create_ekp_file=ON\n");
     fs::create_directory(m_dir / "folder");
+    ASSERT_EQ(::mkfifo((m_dir / "pipe").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", m_dir / "zero.txt");
     const std::string k = (m_dir / "k.txt").string();
     const struct
     {
@@ -663,6 +666,9 @@ TEST_F(ZcpgConversion, KeyFilesGiveTheKeysOrTheirMessage)
          "Error (213009): File name \"/MISSING\" does not exist"},
         {{"-k", "missing.txt:key1", "one.sof", "out.rbf"}, 3, "Error (213009)"},
         {{"-k", "folder:key1", "one.sof", "out.rbf"}, 3, "Error (213009)"},
+        // A pipe blocks its opening, /dev/zero never ends its first line.
+        {{"-k", "pipe:key1", "one.sof", "out.rbf"}, 3, "Error (213009)"},
+        {{"-k", "k.txt:key1", "-k", "zero.txt:b", "two.sof", "out.rbf"}, 3, "Error (213009)"},
         {{"-k", "bad.txt:short", "one.sof", "out.rbf"}, 3, nullptr},
         {{"-k", "bad.txt:nameonly", "one.sof", "out.rbf"}, 3, nullptr},
         {{"-k", "mixed.txt:key1:key2", "two.sof", "out.rbf"}, 3, "key key1 of key file /MIXED is not 64 hexadecimal digits"},
