@@ -231,6 +231,8 @@ constexpr FIO_FILE_TYPE FIO_FILE_TYPE_JIC = 98;     // JTAG indirect configurati
 constexpr FIO_FILE_TYPE FIO_FILE_TYPE_HIOF = 104;   // HPS I/O file (.hiof)
 constexpr FIO_FILE_TYPE FIO_FILE_TYPE_IHX = 207;    // hexadecimal data file (.ihx)
 constexpr FIO_EXTENSION_TYPE FIO_EXTENSION_IHX = 238;
+// The generator project file's ending (".pfg"), a number of our own choosing.
+constexpr FIO_EXTENSION_TYPE FIO_EXTENSION_PFG = 240;
 
 // The default extension of a file type; "" for a type the catalogue lacks.
 std::string fio_get_default_extension_string(FIO_FILE_TYPE type);
