@@ -216,12 +216,14 @@ bool PFG_CMD_FRAMEWORK::run_project(bool& save_step)
 }
 
 // A run that did not save its project may still write it with
-// PFG_ALWAYS_ALLOW_SAVE_FILE, once it holds an output file.
+// PFG_ALWAYS_ALLOW_SAVE_FILE, once it holds an output file. A written
+// project does not turn a failed check or generation into a success: the
+// run then still fails, and a failed save fails a run that passed.
 bool PFG_CMD_FRAMEWORK::save_step(bool result)
 {
     if (cfg_is_on("PFG_ALWAYS_ALLOW_SAVE_FILE", false) && !std::string(m_save_file).empty() && m_pfg != nullptr &&
         !PFG_FILE_ASSISTANT::get_output_file_types(m_pfg).empty())
-        result = PFG_UTIL::save(m_pfg, m_save_file);
+        result = PFG_UTIL::save(m_pfg, m_save_file) && result;
     delete m_pfg;
     m_pfg = nullptr;
     return result;

@@ -8,7 +8,7 @@
 // other text would be read as false later), an enumerated value must be one
 // its attribute allows in the project schema (else the saved project is one
 // its own schema refuses), and an option file that exists but cannot be
-// opened is refused like a missing one.
+// opened (a folder among them) is refused like a missing one.
 #include "pfg_cmd.h"
 
 #include "pfg_cmd_msgs.h"
@@ -276,7 +276,9 @@ bool PFG_CMD_FRAMEWORK::collect_options(const std::string& option)
 bool PFG_CMD_FRAMEWORK::parse_option_file(const FIO_PATH& file)
 {
     const std::string path = file.fullpath();
-    FILE* in = FIO_FILE_SYSTEM::exists(path) ? FIO_FILE_SYSTEM::fopen(path, "rb") : nullptr;
+    struct stat record = {};
+    const bool regular = FIO_FILE_SYSTEM::status(path, &record) && !S_ISDIR(record.st_mode);
+    FILE* in = regular ? FIO_FILE_SYSTEM::fopen(path, "rb") : nullptr;
     if (in == nullptr)
     {
         print_line("\"" + path + "\" is not a valid option or option file.");
