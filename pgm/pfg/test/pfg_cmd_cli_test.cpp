@@ -315,6 +315,11 @@ TEST_F(PfgCmdCli, TheModesOfARun)
     }
     EXPECT_FALSE(exists("x.pfg"));
 
+    // The help topics lie beside the program.
+    const ZENTREL_PROGRAM_RUN help = pfg({"--help=o"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_TRUE(has(help.out, "One setting \"param=value\"")) << help.out;
+
     // -i goes first: nothing of the listing.
     const ZENTREL_PROGRAM_RUN info = pfg({"-l", "-i", "in.sof"});
     EXPECT_EQ(info.status, 0);
