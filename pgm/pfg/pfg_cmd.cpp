@@ -10,8 +10,6 @@
 
 #include <cstring>
 
-#define PFG_CMD_FAIL(condition) MSG_INTERNAL_ERROR::report(condition, "PFG_CMD", __FILE_NAME__, __LINE__)
-
 namespace {
 
 PFG_CMD_FRAMEWORK& framework()

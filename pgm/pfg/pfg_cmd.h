@@ -25,6 +25,10 @@
 #include <utility>
 #include <vector>
 
+// A broken invariant of the command line: an internal error of module
+// "PFG_CMD", which does not return.
+#define PFG_CMD_FAIL(condition) MSG_INTERNAL_ERROR::report(condition, "PFG_CMD", __FILE_NAME__, __LINE__)
+
 // The -o settings of one option group.
 typedef std::pair<PGM_COMMON_XML_PFG_CMD_OPT_ENUM, PFG_PARAM_LIST> PFG_CMD_OPTION_ENTRY;
 

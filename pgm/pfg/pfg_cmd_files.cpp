@@ -18,8 +18,6 @@
 #include <algorithm>
 #include <memory>
 
-#define PFG_CMD_FAIL(condition) MSG_INTERNAL_ERROR::report(condition, "PFG_CMD", __FILE_NAME__, __LINE__)
-
 namespace {
 
 FIO_EXTENSION_TYPE extension_type(const FIO_PATH& path)

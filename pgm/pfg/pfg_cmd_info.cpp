@@ -18,13 +18,10 @@
 #include <memory>
 #include <sstream>
 
-#define PFG_CMD_FAIL(condition) MSG_INTERNAL_ERROR::report(condition, "PFG_CMD", __FILE_NAME__, __LINE__)
-
 namespace {
 
 constexpr size_t NAME_COLUMN = 36;
 constexpr size_t LINE_END_COLUMN = 80;
-constexpr unsigned PFG_CMD_PARAM_COUNT = 119;
 
 void print_table_header(const char* first, const char* second)
 {
@@ -121,7 +118,7 @@ void PFG_CMD_FRAMEWORK::list_options()
 
     print_table_header("Option", "Description");
     std::map<std::string, std::string> options;
-    for (unsigned number = 0; number < PFG_CMD_PARAM_COUNT; ++number)
+    for (unsigned number = 0; number < PFG_CMD_PARAM_MAX; ++number)
     {
         const auto param = PGM_COMMON_XML_PFG_CMD_PARAM_ENUM(number);
         const std::string name = PFG_DB::get_option_name(param);

@@ -19,11 +19,8 @@
 #include <memory>
 #include <sstream>
 
-#define PFG_CMD_FAIL(condition) MSG_INTERNAL_ERROR::report(condition, "PFG_CMD", __FILE_NAME__, __LINE__)
-
 namespace {
 
-constexpr unsigned PFG_CMD_PARAM_COUNT = 119;
 // A line of an option file with its line end; longer lines end the reading.
 constexpr size_t OPTION_FILE_LINE_LIMIT = 1022;
 const char* const SEPARATORS = " \t=";
@@ -164,7 +161,7 @@ PGM_XML_TYPE PGM_COMMON_XML_PFG_CMD_UTIL::get_type_of_param(PGM_COMMON_XML_PFG_C
     const auto holds = [number](const std::vector<unsigned>& list) {
         return std::find(list.begin(), list.end(), number) != list.end();
     };
-    if (number == 0 || number >= PFG_CMD_PARAM_COUNT)
+    if (number == 0 || number >= PFG_CMD_PARAM_MAX)
         return PGM_XML_TYPE_NONE;
     if (holds(booleans))
         return PGM_XML_TYPE_BOOL;
@@ -234,7 +231,7 @@ bool PFG_CMD_FRAMEWORK::collect_options(const std::string& option)
         return true;
     bool matched = false;
     bool failed = false;
-    for (unsigned number = 0; number < PFG_CMD_PARAM_COUNT; ++number)
+    for (unsigned number = 0; number < PFG_CMD_PARAM_MAX; ++number)
     {
         const auto param = PGM_COMMON_XML_PFG_CMD_PARAM_ENUM(number);
         const std::string option_name = PFG_DB::get_option_name(param);

@@ -3,6 +3,7 @@
 // untaken, the listing's column formatter and gates, and the catalog.
 #include "pfg_cmd.h"
 #include "pfg_cmd_msgs.h"
+#include "pfg_project_test_support.h"
 
 #include "settings.h"
 
@@ -151,6 +152,16 @@ TEST(PfgCmdListing, EntriesWrapAtColumn80UnderA36BlankIndent)
     };
     for (const auto& c : cases)
         EXPECT_EQ(PFG_CMD_FRAMEWORK::format_option_string(c.option, c.description), c.entry) << c.description;
+}
+
+// Broken invariants of the command line are internal errors of its module.
+TEST(PfgCmdListing, AnEntryWithoutNameOrDescriptionAndASetWithoutProjectAreInternalErrors)
+{
+    const PFG_INTERNAL_ERROR empty = internal_error_of([] { PFG_CMD_FRAMEWORK::format_option_string("mode", ""); });
+    EXPECT_EQ(empty.condition, "!option.empty() && !description.empty()");
+    EXPECT_EQ(empty.module, "PFG_CMD");
+    PFG_CMD_FRAMEWORK framework;
+    EXPECT_EQ(internal_error_of([&] { framework.set_option(PFG_CMD_OPT_SETTINGS); }).condition, "m_pfg");
 }
 
 // A gate opened by its setting lists its parameters, with the name alone
