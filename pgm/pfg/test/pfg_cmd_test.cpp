@@ -179,6 +179,12 @@ TEST(PfgCmdListing, AnOpenedGateListsItsParameters)
     const std::string open = testing::internal::GetCapturedStdout();
     EXPECT_EQ(closed.find("\nenable_jtag_security"), std::string::npos);
     EXPECT_NE(open.find("\nenable_jtag_security"), std::string::npos) << open;
+    // power_on_scheme has no description in the database: its name alone.
+    settings.set("QUENBY_ENABLE_POWER_ON_SCHEME_OPTION", "on");
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(msg_run_guarded([&] { framework.list_options(); }));
+    const std::string named = testing::internal::GetCapturedStdout();
+    EXPECT_NE(named.find("\npower_on_scheme\n\n"), std::string::npos) << named;
     EXPECT_EQ(closed.find("\npassword "), std::string::npos) << "hidden";
     EXPECT_EQ(closed.find("\nkey2 "), std::string::npos) << "disabled";
 }
