@@ -212,6 +212,7 @@ TEST_F(PfgCmdCli, FilesOfTheCommandLineBuildTheProject)
     ASSERT_EQ(tool("pgmfile", {"embed-compile", "flash.sof", "--scheme", "17"}).status, 0);
     write("partial.pmsf", "not read before the check");
     write("data.rpd", "raw data");
+    write("bad.rbf", std::string(1000, '\x5A'));
     struct CASE
     {
         std::vector<std::string> arguments;
@@ -237,6 +238,12 @@ TEST_F(PfgCmdCli, FilesOfTheCommandLineBuildTheProject)
         {{"data.rpd", "out.jic"}, {"type=\"JIC\""},
          "Error (20413): Failed to parse .rpd file " + at("data.rpd") + ". The file names no device for the flash device."},
         {{"missing.sof", "out.rbf"}, {}, "Error (19509): Cannot locate file " + at("missing.sof") + "."},
+        {{"bad.rbf", "out.rbf"}, {}, "Error (20413): Failed to parse RBF file " + at("bad.rbf") + ". The file is corrupted."},
+        // The output's bit swap reaches the secondary file as its own.
+        {{"-o", "bitswap=on", "-o", "mode=ASX4", "-o", "flash_loader=ZT1A", "-o", "device=ZS128", "in.sof", "out.jic",
+          "out.rpd"},
+         {"<secondary_file type=\"SEC_RPD\" name=\"out\">\n                <file_options bitswap=\"1\"/>"},
+         ""},
     };
     for (const CASE& c : cases)
     {
