@@ -6,7 +6,9 @@
 //
 // An output type that needs a configuration device but whose input named no
 // device (a raw data file, say) is refused with FAIL_TO_PARSE_FILE naming
-// the input: the reserved partitions depend on the device.
+// the input: the reserved partitions depend on the device. An object file
+// that cannot be read (empty, truncated, a folder) is refused the same way
+// rather than ending the run without a word.
 #include "pfg_cmd.h"
 
 #include "pfg_cmd_msgs.h"
@@ -91,10 +93,13 @@ bool PFG_CMD_FRAMEWORK::set_input_file()
         {
             std::string device_text;
             std::string error;
-            if (!PFG_UTIL::precheck_input_file(m_input_file, &m_device, device_text, error, false))
+            if (!PFG_UTIL::precheck_input_file(m_input_file, &m_device, device_text, error, false) ||
+                (m_device != nullptr && m_device->get_family_type() == DEV_FAMILY_QUENBY && !read_internal_scheme()))
+            {
+                pfg_cmd_post(MSG_PFG_CMD::E::FAIL_TO_PARSE_FILE(
+                    "SOF", input, "The file is corrupted or the targeted device is not supported."));
                 return false;
-            if (m_device != nullptr && m_device->get_family_type() == DEV_FAMILY_QUENBY && !read_internal_scheme())
-                return false;
+            }
         }
         list = {{PFG_CMD_PARAM_BITSTREAM_ID, m_bitstream_id}, {PFG_CMD_PARAM_BITSTREAM_PATH, input}};
         if (extension_type(m_output_file) == fio_get_extension_type("ekp"))

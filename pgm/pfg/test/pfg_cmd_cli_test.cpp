@@ -213,6 +213,9 @@ TEST_F(PfgCmdCli, FilesOfTheCommandLineBuildTheProject)
     write("partial.pmsf", "not read before the check");
     write("data.rpd", "raw data");
     write("bad.rbf", std::string(1000, '\x5A'));
+    write("cut.sof", read("in.sof").substr(0, 1000));
+    fs::create_directory(m_dir / "folder.sof");
+    const std::string unreadable = "The file is corrupted or the targeted device is not supported.";
     struct CASE
     {
         std::vector<std::string> arguments;
@@ -239,6 +242,9 @@ TEST_F(PfgCmdCli, FilesOfTheCommandLineBuildTheProject)
          "Error (20413): Failed to parse .rpd file " + at("data.rpd") + ". The file names no device for the flash device."},
         {{"missing.sof", "out.rbf"}, {}, "Error (19509): Cannot locate file " + at("missing.sof") + "."},
         {{"bad.rbf", "out.rbf"}, {}, "Error (20413): Failed to parse RBF file " + at("bad.rbf") + ". The file is corrupted."},
+        // An object file that cannot be read says so before the run ends.
+        {{"cut.sof", "out.rbf"}, {}, "Error (20413): Failed to parse SOF file " + at("cut.sof") + ". " + unreadable},
+        {{"folder.sof", "out.rbf"}, {}, "Error (20413): Failed to parse SOF file " + at("folder.sof") + ". " + unreadable},
         // The output's bit swap reaches the secondary file as its own.
         {{"-o", "bitswap=on", "-o", "mode=ASX4", "-o", "flash_loader=ZT1A", "-o", "device=ZS128", "in.sof", "out.jic",
           "out.rpd"},
