@@ -324,7 +324,7 @@ bool PFG_CMD_FRAMEWORK::check_option_check_list()
 {
     std::vector<std::string> left;
     for (const auto& [param, taken] : m_option_check_list)
-        if (!taken)
+        if (!taken && std::find(left.begin(), left.end(), PFG_DB::get_option_name(param)) == left.end())
             left.push_back(PFG_DB::get_option_name(param));
     for (const auto& [param, taken] : m_option_check_list)
         if (taken)

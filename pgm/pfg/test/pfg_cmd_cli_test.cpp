@@ -232,6 +232,9 @@ TEST_F(PfgCmdCli, FilesOfTheCommandLineBuildTheProject)
         {{"in.sof", "out.rbf", "out.map", "out.xyz"}, {"type=\"RBF\""}, "Error (19512): Unsupported secondary file type (map)."},
         {{"-o", "flash_loader=X", "in.sof", "out.rbf"}, {"type=\"RBF\""},
          "Error (19513): Option \"flash_loader\" does not belong to any output file or secondary file(s)."},
+        // A setting of two parameters that neither took is named once.
+        {{"-o", "bitswap=on", "in.sof", "out.rbf"}, {"type=\"RBF\""},
+         "Error (19513): Option \"bitswap\" does not belong to any output file or secondary file(s)."},
         // The flash FPGA's image of scheme 17 configures from its own flash.
         {{"-o", "mode=ASX4", "flash.sof", "out.pof"},
          {"mode=\"INTERNAL\"", "<flash_device type=\"ZQ04SA\" id=\"Flash_Device_1\">", "id=\"CFM0\"",
