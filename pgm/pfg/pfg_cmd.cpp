@@ -99,8 +99,8 @@ void PFG_CMD_FRAMEWORK::set_grunt_mode(bool)
 }
 
 // -c takes the input, the output and the secondary files in that order, or
-// one project file before any input; --helper_image its output alone; -i and
-// --check_integrity one input.
+// project files alone (a file after one would be ignored); --helper_image
+// its output alone; -i and --check_integrity one input.
 bool PFG_CMD_FRAMEWORK::process_file_argument(const char* word)
 {
     const std::string name = word;
@@ -113,6 +113,8 @@ bool PFG_CMD_FRAMEWORK::process_file_argument(const char* word)
             add_pfg(word);
             return true;
         }
+        if (!m_pfg_files.empty())
+            return false;
         if (std::string(m_input_file).empty())
             m_input_file = name;
         else if (std::string(m_output_file).empty())
@@ -197,7 +199,8 @@ bool PFG_CMD_FRAMEWORK::build_project()
 bool PFG_CMD_FRAMEWORK::run_project(bool& save_step)
 {
     save_step = true;
-    if (m_pfg_files.empty() ? !build_project() : !load_pfgs())
+    // A loaded project takes no -o settings: each is refused, not ignored.
+    if (m_pfg_files.empty() ? !build_project() : !(check_option_check_list() && load_pfgs()))
         return false;
     bool can_save = false;
     bool can_generate = false;

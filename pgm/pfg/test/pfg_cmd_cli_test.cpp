@@ -322,6 +322,10 @@ TEST_F(PfgCmdCli, TheModesOfARun)
         {{"-c", "in.sof", "p.pfg"}, 2, "Error (290004): Argument \"p.pfg\" is illegal\n"},
         // One project file a run; the second fails it without a message.
         {{"-c", "p.pfg", "q.pfg"}, 3, ""},
+        // A project brings its own files and settings: more are refused, not ignored.
+        {{"-c", "p.pfg", "out.rbf"}, 2, "Error (290004): Argument \"out.rbf\" is illegal\n"},
+        {{"-c", "-o", "bitswap=on", "p.pfg"}, 3,
+         "Error (19513): Option \"bitswap\" does not belong to any output file or secondary file(s).\n"},
     };
     for (const CASE& c : cases)
     {
