@@ -48,34 +48,65 @@ bool is_boolean_class(PGM_COMMON_XML_PFG_CMD_PARAM_ENUM param)
     }
 }
 
-// The element class and attribute of an enumerated parameter, whose schema
-// names its allowed values; null for the configuration mode, which has a
-// list of its own.
-std::unique_ptr<PGM_COMMON_XML_ELEMENT> enum_owner(PGM_COMMON_XML_PFG_CMD_PARAM_ENUM param, const char*& attribute)
+// The element class that holds an enumerated attribute.
+enum ENUM_OWNER_CLASS
 {
-    switch (param)
-    {
-    case PFG_CMD_PARAM_OUTPUT_FILE_FILE_OPTIONS_VOLTAGE:
-        attribute = "voltage";
-        return std::make_unique<PGM_COMMON_XML_PFG_FILE_OPTIONS>();
-    case PFG_CMD_PARAM_OUTPUT_FILE_FILE_OPTIONS_OPERATION:
-        attribute = "operation";
-        return std::make_unique<PGM_COMMON_XML_PFG_FILE_OPTIONS>();
-    case PFG_CMD_PARAM_OUTPUT_FILE_SUBTYPE:
-        attribute = "subtype";
-        return std::make_unique<PGM_COMMON_XML_PFG_OUTPUT_FILE>();
-    case PFG_CMD_PARAM_BITSTREAM_PATH_SIGNING:
-        attribute = "signing";
-        return std::make_unique<PGM_COMMON_XML_PFG_PATH>();
-    default:
-        return nullptr;
-    }
+    OWNER_FILE_OPTIONS,
+    OWNER_OUTPUT_FILE,
+    OWNER_PATH,
+};
+
+// An enumerated parameter of the command line and the attribute whose
+// schema names its allowed values.
+struct ENUM_ATTRIBUTE
+{
+    PGM_COMMON_XML_PFG_CMD_PARAM_ENUM param;
+    ENUM_OWNER_CLASS owner;
+    const char* attribute;
+};
+
+const ENUM_ATTRIBUTE ENUM_ATTRIBUTES[] = {
+    {PFG_CMD_PARAM_OUTPUT_FILE_FILE_OPTIONS_DIRECTION, OWNER_FILE_OPTIONS, "direction"},
+    {PFG_CMD_PARAM_OUTPUT_FILE_FILE_OPTIONS_VOLTAGE, OWNER_FILE_OPTIONS, "voltage"},
+    {PFG_CMD_PARAM_OUTPUT_FILE_FILE_OPTIONS_OPERATION, OWNER_FILE_OPTIONS, "operation"},
+    {PFG_CMD_PARAM_OUTPUT_FILE_SUBTYPE, OWNER_OUTPUT_FILE, "subtype"},
+    {PFG_CMD_PARAM_BITSTREAM_PATH_SIGNING, OWNER_PATH, "signing"},
+    {PFG_CMD_PARAM_BITSTREAM_PATH_SECURITY_OPT_NO_OTP_KEY, OWNER_PATH, "security_opt_no_otp_key"},
+    {PFG_CMD_PARAM_BITSTREAM_PATH_SECURITY_OPT_LOCK_BATTERY_KEY, OWNER_PATH, "security_opt_lock_battery_key"},
+    {PFG_CMD_PARAM_BITSTREAM_PATH_SECURITY_OPT_NO_JTAG_KEY, OWNER_PATH, "security_opt_no_jtag_key"},
+    {PFG_CMD_PARAM_BITSTREAM_PATH_SECURITY_OPT_NO_BATTERY_KEY, OWNER_PATH, "security_opt_no_battery_key"},
+    {PFG_CMD_PARAM_BITSTREAM_PATH_SECURITY_OPT_NO_JTAG, OWNER_PATH, "security_opt_no_jtag"},
+    {PFG_CMD_PARAM_BITSTREAM_PATH_SECURITY_OPT_NO_CONFIG, OWNER_PATH, "security_opt_no_config"},
+    {PFG_CMD_PARAM_BITSTREAM_PATH_SECURITY_OPT_NO_PR, OWNER_PATH, "security_opt_no_pr"},
+    {PFG_CMD_PARAM_BITSTREAM_PATH_SECURITY_OPT_EPOF_ONLY, OWNER_PATH, "security_opt_epof_only"},
+    {PFG_CMD_PARAM_BITSTREAM_PATH_SECURITY_OPT_SECURE, OWNER_PATH, "security_opt_secure"},
+    {PFG_CMD_PARAM_BITSTREAM_PATH_SECURITY_OPT_NO_JTAG_EXT, OWNER_PATH, "security_opt_no_jtag_ext"},
+    {PFG_CMD_PARAM_BITSTREAM_PATH_SECURITY_OPT_NO_HPS_JTAG, OWNER_PATH, "security_opt_no_hps_jtag"},
+};
+
+const ENUM_ATTRIBUTE* enum_attribute(PGM_COMMON_XML_PFG_CMD_PARAM_ENUM param)
+{
+    for (const ENUM_ATTRIBUTE& row : ENUM_ATTRIBUTES)
+        if (row.param == param)
+            return &row;
+    return nullptr;
 }
 
+std::unique_ptr<PGM_COMMON_XML_ELEMENT> make_owner(ENUM_OWNER_CLASS owner)
+{
+    switch (owner)
+    {
+    case OWNER_FILE_OPTIONS: return std::make_unique<PGM_COMMON_XML_PFG_FILE_OPTIONS>();
+    case OWNER_OUTPUT_FILE: return std::make_unique<PGM_COMMON_XML_PFG_OUTPUT_FILE>();
+    case OWNER_PATH: return std::make_unique<PGM_COMMON_XML_PFG_PATH>();
+    }
+    return nullptr;
+}
+
+// The configuration mode has a list of its own.
 bool is_enumerated_class(PGM_COMMON_XML_PFG_CMD_PARAM_ENUM param)
 {
-    const char* attribute = nullptr;
-    return param == PFG_CMD_PARAM_SETTINGS_MODE || enum_owner(param, attribute) != nullptr;
+    return param == PFG_CMD_PARAM_SETTINGS_MODE || enum_attribute(param) != nullptr;
 }
 
 bool names_one_of(const std::string& value, const std::string& names)
@@ -91,10 +122,10 @@ bool value_allowed(PGM_COMMON_XML_PFG_CMD_PARAM_ENUM param, const std::string& v
 {
     if (param == PFG_CMD_PARAM_SETTINGS_MODE)
         return names_one_of(value, "PS|FPP|ASX1|ASX4|AVSTX8|AVSTX16|AVSTX32|INTERNAL");
-    const char* attribute = nullptr;
-    const std::unique_ptr<PGM_COMMON_XML_ELEMENT> owner = enum_owner(param, attribute);
+    const ENUM_ATTRIBUTE* row = enum_attribute(param);
+    const std::unique_ptr<PGM_COMMON_XML_ELEMENT> owner = make_owner(row->owner);
     for (const PGM_COMMON_XML_ATTRIBUTE_INFO& info : owner->attribute_info)
-        if (info.name == attribute)
+        if (info.name == row->attribute)
             return names_one_of(value, info.enum_string);
     return false;
 }

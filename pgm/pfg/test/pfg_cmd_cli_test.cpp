@@ -168,6 +168,9 @@ TEST_F(PfgCmdCli, RefusedSettingsPrintWhyAndRefuseTheCommandLine)
         // A name of the schema's list, not one that voltage allows.
         {{"voltage=ASX4"}, "Option \"voltage\" does not support value \"ASX4\"" + hint},
         {{"subtype=JIC"}, "Option \"subtype\" does not support value \"JIC\"" + hint},
+        {{"count_dir=up"}, "Option \"count_dir\" does not support value \"up\"" + hint},
+        {{"epof_only=maybe"}, "Option \"epof_only\" does not support value \"maybe\"" + hint},
+        {{"secure=1"}, "Option \"secure\" does not support value \"1\"" + hint},
         {{"mode=PS", "mode=PS"}, "Found duplicated option: mode\n"},
         {{"nosuch=1"}, "Found unsupported option string: nosuch\n"},
         {{"=x"}, "Found unsupported option string: \n"},
@@ -248,6 +251,10 @@ TEST_F(PfgCmdCli, FilesOfTheCommandLineBuildTheProject)
         // An object file that cannot be read says so before the run ends.
         {{"cut.sof", "out.rbf"}, {}, "Error (20413): Failed to parse SOF file " + at("cut.sof") + ". " + unreadable},
         {{"folder.sof", "out.rbf"}, {}, "Error (20413): Failed to parse SOF file " + at("folder.sof") + ". " + unreadable},
+        // Enumerated settings reach the project by their names.
+        {{"-o", "count_dir=DOWN", "in.sof", "out.hexout"}, {"<file_options direction=\"DOWN\"/>"}, ""},
+        {{"-o", "epof_only=1", "-o", "no_jtag=3", "in.sof", "out.rbf"},
+         {"security_opt_epof_only=\"1\"", "security_opt_no_jtag=\"3\""}, ""},
         // The output's bit swap reaches the secondary file as its own.
         {{"-o", "bitswap=on", "-o", "mode=ASX4", "-o", "flash_loader=ZT1A", "-o", "device=ZS128", "in.sof", "out.jic",
           "out.rpd"},
