@@ -3,6 +3,7 @@
 #include "pfg_cmd.h"
 
 #include "pfg_cmd_msgs.h"
+#include "pfg_msgs.h"
 #include "pfg_util.h"
 
 #include "genutil.h"
@@ -176,6 +177,8 @@ bool PFG_CMD_FRAMEWORK::execute()
     }
     if (m_convert || m_helper_image)
     {
+        if (!save_file_is_project())
+            return false;
         bool to_save_step = true;
         const bool result = run_project(to_save_step);
         if (to_save_step)
@@ -185,6 +188,19 @@ bool PFG_CMD_FRAMEWORK::execute()
         return result;
     }
     pfg_cmd_post(MSG_PFG_CMD::E::INCOMPLETE_COMMAND());
+    return false;
+}
+
+// Only a .pfg name is loaded back as a project (process_file_argument), and
+// any other name may be the run's own input or output: --save=in.sof would
+// replace the design by the project's text.
+bool PFG_CMD_FRAMEWORK::save_file_is_project() const
+{
+    if (std::string(m_save_file).empty() ||
+        fio_get_extension_type(FIO_PATH(m_save_file).extension()) == FIO_EXTENSION_PFG)
+        return true;
+    pfg_cmd_post(MSG_PFG::E::SETTINGS_CHECK_ERROR("The project file " + std::string(m_save_file) +
+                                                  " must have the extension .pfg; nothing was written."));
     return false;
 }
 

@@ -134,6 +134,8 @@ private:
     // save; the result and whether the save step still runs.
     bool run_project(bool& save_step);
     bool build_project();
+    // False, after the settings error, for a --save name without .pfg.
+    bool save_file_is_project() const;
     // The save step of a run that ends with result.
     bool save_step(bool result);
     // The output file's element list (step 6 of set_output_files).

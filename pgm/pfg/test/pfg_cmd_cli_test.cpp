@@ -306,6 +306,7 @@ TEST_F(PfgCmdCli, AHelperImageNeedsItsSubtypeAndARawBinaryOutput)
 TEST_F(PfgCmdCli, TheModesOfARun)
 {
     make("in.sof");
+    const std::string design = read("in.sof");
     const std::string incomplete =
         "Error (19510): Incomplete command. Use \"-h\" or \"--help\" option to display command information.";
     struct CASE
@@ -324,6 +325,10 @@ TEST_F(PfgCmdCli, TheModesOfARun)
         {{"-o", "mode=ASX4"}, 3, incomplete + "\n"},
         {{"--save=x.pfg"}, 3, incomplete + "\n"},
         {{"--save", "x.pfg"}, 2, "Error (290001): Option --save requires a value\n"},
+        // The project under another name could replace the design itself.
+        {{"-c", "in.sof", "out.rbf", "--save=in.sof"}, 3,
+         "Error (19516): Detected Vavarivurir Ivuz Edavivizi settings error: The project file in.sof must have the "
+         "extension .pfg; nothing was written.\n"},
         {{"-c"}, 3, incomplete + "\n"},
         {{"-c", "in.sof"}, 3, incomplete + "\n"},
         {{"-c", "in.sof", "p.pfg"}, 2, "Error (290004): Argument \"p.pfg\" is illegal\n"},
@@ -341,6 +346,8 @@ TEST_F(PfgCmdCli, TheModesOfARun)
         EXPECT_EQ(run.err, c.err) << c.arguments.back();
     }
     EXPECT_FALSE(exists("x.pfg"));
+    EXPECT_EQ(read("in.sof"), design);
+    EXPECT_FALSE(exists("out.rbf"));
 
     // The help topics lie beside the program.
     const ZENTREL_PROGRAM_RUN help = pfg({"--help=o"});
