@@ -13,11 +13,13 @@
 
 #include "pfg_cmd_msgs.h"
 #include "pfg_db.h"
+#include "pfg_msgs.h"
 #include "pfg_util.h"
 
 #include "progdata.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 
 namespace {
@@ -36,6 +38,14 @@ void set_or_fail(PGM_COMMON_XML_PFG_PFG* project, PGM_COMMON_XML_PFG_CMD_OPT_ENU
 {
     if (!PFG_FILE_ASSISTANT::set(project, option, list))
         PFG_CMD_FAIL("success");
+}
+
+// A secondary file keeps only its name in the project: it is written in the
+// folder of its output file.
+bool same_folder(const FIO_PATH& first, const FIO_PATH& second)
+{
+    return std::filesystem::path(first.full_directory()).lexically_normal() ==
+           std::filesystem::path(second.full_directory()).lexically_normal();
 }
 
 bool is_internal_image_scheme(PGMIO_CONFIG_SCHEME scheme)
@@ -221,6 +231,13 @@ bool PFG_CMD_FRAMEWORK::set_secondary_files(PFG_FILE_TYPE type)
         if (secondary_type == PFG_INVALID_FILE_TYPE || !PFG_DB::supports_secondary_file_type(type, secondary_type))
         {
             pfg_cmd_post(MSG_PFG_CMD::E::UNSUPPORTED_SECONDARY_FILE_TYPE(secondary.extension()));
+            return false;
+        }
+        if (!same_folder(secondary, m_output_file))
+        {
+            pfg_cmd_post(MSG_PFG::E::SETTINGS_CHECK_ERROR("Secondary file " + std::string(secondary) +
+                                                          " must be in the folder of the output file " +
+                                                          std::string(m_output_file) + ", where it is written."));
             return false;
         }
         PFG_PARAM_LIST list = {{PFG_CMD_PARAM_OUTPUT_FILE_TYPE, xml_name_number(type)},

@@ -217,6 +217,7 @@ TEST_F(PfgCmdCli, FilesOfTheCommandLineBuildTheProject)
     write("data.rpd", "raw data");
     write("bad.rbf", std::string(1000, '\x5A'));
     write("cut.sof", read("in.sof").substr(0, 1000));
+    fs::create_directory(m_dir / "sub");
     fs::create_directory(m_dir / "folder.sof");
     const std::string unreadable = "The file is corrupted or the targeted device is not supported.";
     struct CASE
@@ -251,6 +252,13 @@ TEST_F(PfgCmdCli, FilesOfTheCommandLineBuildTheProject)
         // An object file that cannot be read says so before the run ends.
         {{"cut.sof", "out.rbf"}, {}, "Error (20413): Failed to parse SOF file " + at("cut.sof") + ". " + unreadable},
         {{"folder.sof", "out.rbf"}, {}, "Error (20413): Failed to parse SOF file " + at("folder.sof") + ". " + unreadable},
+        // A secondary file is written beside its output file, or refused.
+        {{"-o", "mode=ASX4", "-o", "flash_loader=ZT1A", "-o", "device=ZS128", "in.sof", "out.jic", "sub/out.map"},
+         {"type=\"JIC\""},
+         "Error (19516): Detected Vavarivurir Ivuz Edavivizi settings error: Secondary file sub/out.map must be in the "
+         "folder of the output file out.jic, where it is written."},
+        {{"-o", "mode=ASX4", "-o", "flash_loader=ZT1A", "-o", "device=ZS128", "in.sof", "out.jic", "./sub/../out.map"},
+         {"<secondary_file type=\"MAP\" name=\"out\">"}, ""},
         // Enumerated settings reach the project by their names.
         {{"-o", "count_dir=DOWN", "in.sof", "out.hexout"}, {"<file_options direction=\"DOWN\"/>"}, ""},
         {{"-o", "epof_only=1", "-o", "no_jtag=3", "in.sof", "out.rbf"},
