@@ -230,6 +230,9 @@ TEST_F(PfgCmdCli, FilesOfTheCommandLineBuildTheProject)
         {{"partial.pmsf", "out.rbf"}, {"type=\"PRRBF\""}, ""},
         {{"-o", "cvp=on", "in.sof", "out.rbf"}, {"type=\"PERIPH_RBF\"", "cvp=\"1\""}, ""},
         {{"-o", "hps=on", "in.sof", "out.ttf"}, {}, "Error (19511): Unsupported output file type (ttf)."},
+        // The split needs the HPS I/O data that a plain design lacks.
+        {{"-o", "hps=on", "in.sof", "out.rbf"}, {"type=\"PERIPH_RBF\"", "hps=\"1\""},
+         "Error (210014): The image of device ZE7H50 carries no HPS I/O data"},
         {{"in.sof", "out.xyz"}, {}, "Error (19511): Unsupported output file type (xyz)."},
         {{"in.sof", "out.ekp"}, {"encryption=\"1\"", "ekp_file=\"" + at("out.ekp") + "\"", "type=\"EKP\""}, ""},
         // A raw binary file takes no map; the file after it is not looked at.
