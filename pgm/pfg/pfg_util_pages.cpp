@@ -451,7 +451,11 @@ bool PFG_UTIL::convert_pfg_to_ccf_setup_hps(PGMIO_CCF* setup)
         bool hps = false;
         if (chain.size() != 1)
             pfg_common_msg_debug("MSG: HPS setting have been ignored due to there is more than one devices in the chain");
-        else if (chain[0]->support_hps_iocsr(true, &hps, true))
+        // An image without HPS I/O data cannot be split: the reason is
+        // posted, and the generation fails rather than writing a plain file.
+        else if (!chain[0]->support_hps_iocsr(true, &hps, true) || !hps)
+            return false;
+        else
         {
             setup->m_hps_iocsr = hps;
             result = true;

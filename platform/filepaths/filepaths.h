@@ -188,7 +188,8 @@ private:
 // bit-address map), 65 .fbin, 66 .ebin, 93 .smsf (partial-reconfiguration
 // verification file), 96 .psm, 97 .ppb (last extension of a PPB output, over
 // a raw format's: "out.rbf.ppb"), 143 .rbfv (raw-binary variant), 247 .rbf8
-// and 248 .rbf16 (raw-binary inputs of 8 and 16 data lines).
+// and 248 .rbf16 (raw-binary inputs of 8 and 16 data lines), 240 .pfg (generator
+// project).
 class FIO_EXTENSION_TYPE_INFO
 {
 public:
@@ -231,6 +232,8 @@ constexpr FIO_FILE_TYPE FIO_FILE_TYPE_JIC = 98;     // JTAG indirect configurati
 constexpr FIO_FILE_TYPE FIO_FILE_TYPE_HIOF = 104;   // HPS I/O file (.hiof)
 constexpr FIO_FILE_TYPE FIO_FILE_TYPE_IHX = 207;    // hexadecimal data file (.ihx)
 constexpr FIO_EXTENSION_TYPE FIO_EXTENSION_IHX = 238;
+// The generator project file's ending (".pfg").
+constexpr FIO_EXTENSION_TYPE FIO_EXTENSION_PFG = 240;
 
 // The default extension of a file type; "" for a type the catalogue lacks.
 std::string fio_get_default_extension_string(FIO_FILE_TYPE type);

@@ -20,6 +20,7 @@ const EXTENSION_ENTRY EXTENSIONS[] = {
     {94, ".pmsf"},   {100, ".isc"},   {101, ".map"},  {103, ".ttf"},  {105, ".cof"},  {106, ".rpd"},
     {107, ".zud"},   {108, ".jic"},   {111, ".ips"},  {113, ".ekp"},  {114, ".hiof"}, {115, ".flash"},
     {238, ".ihx"},   {241, ".zky"},   {242, ".zek"},   {243, ".fuse"}, {245, ".cert"},
+    {240, ".pfg"},
 };
 
 }  // namespace

@@ -1,0 +1,436 @@
+// zentrel_pfg as a user runs it: the built program as a child process in a
+// folder of the test's own, over inputs that pgmfile makes. What it wrote is
+// compared with zentrel_cpf's conversion, validated by xmllint against the
+// project schema, loaded again by the program itself, and programmed by
+// zentrel_pgm into the serial flash behind a simulated loader.
+#include "pfg_xmllint.h"
+
+#include "progdata.h"
+
+#include "zentrel_program_test.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class PfgCmdCli : public ZENTREL_BOARD_TEST
+{
+protected:
+    PfgCmdCli() : ZENTREL_BOARD_TEST("pfg_cmd_", "") {}
+    void SetUp() override
+    {
+        ZENTREL_BOARD_TEST::SetUp();
+        use_own_settings();
+    }
+
+    ZENTREL_PROGRAM_RUN pfg(const std::vector<std::string>& arguments) const { return tool("zentrel_pfg", arguments); }
+    // An SRAM object file of a device the generator serves.
+    void make(const std::string& name, const std::string& device = "ZE7H50",
+              const std::vector<std::string>& extra = {}) const
+    {
+        std::vector<std::string> arguments = {"make", "--device", device, "--seed", "7", "-o", name};
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
+        const ZENTREL_PROGRAM_RUN made = tool("pgmfile", arguments);
+        ASSERT_EQ(made.status, 0) << made.err;
+    }
+    void write(const std::string& name, const std::string& text) const
+    {
+        std::ofstream(m_dir / name, std::ios::binary) << text;
+    }
+    std::string read(const std::string& name) const
+    {
+        std::ifstream in(m_dir / name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    bool exists(const std::string& name) const { return fs::exists(m_dir / name); }
+    std::string at(const std::string& name) const { return (m_dir / name).string(); }
+    // Every run of the save step writes its project even when the run fails.
+    void always_save() const { settings("PFG_ALWAYS_ALLOW_SAVE_FILE=on\n"); }
+};
+
+bool has(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+// The flash array of a .jic's flash image as the flash holds it: each byte
+// in serial order (bit-reversed), 0xFF past the image.
+std::string flash_crc_line(const std::string& jic, size_t flash_bytes)
+{
+    PGMIO_BITFIELD data;
+    EXPECT_TRUE(PGMIO_CONTAINER::read_file(jic, data));
+    std::vector<uint8_t> flash(flash_bytes, 0xFF);
+    for (unsigned s = 0; s < data.get_n_sections(); ++s)
+    {
+        if (data.get_section(s)->kind != PGM_POF_BLOCK_FLASH)
+            continue;
+        const uint8_t* bytes = data.get_sec_base_address(s);
+        for (size_t i = 0; i < data.get_section(s)->data.n_bits() / 8 && i < flash_bytes; ++i)
+        {
+            uint8_t reversed = 0;
+            for (int k = 0; k < 8; ++k)
+                reversed = uint8_t(reversed | (((bytes[i] >> k) & 1) << (7 - k)));
+            flash[i] = reversed;
+        }
+    }
+    char line[64];
+    std::snprintf(line, sizeof(line), "flash 1 %zu bytes, CRC-32 0x%08X", flash_bytes, unsigned(zentrel_crc32(flash)));
+    return line;
+}
+
+// A board whose ZT1A runs a design with the serial flash loader, a 128 Mbit
+// flash behind it.
+const char* const LOADER_BOARD = R"({"name": "pfgflash", "cable": {"name": "ByteLancer II", "port": "USB-6", "id": 61},
+ "devices": [{"name": "ZT1A", "idcode": "0x020B1EFD", "ir_length": 10, "model": "hub",
+   "instructions": {"BYPASS": "0x3FF", "IDCODE": "0x006", "USER0": "0x00C", "USER1": "0x00E"},
+   "hub": {"nodes": [{"kind": "sfl", "version": 1,
+                      "flash": {"size": "0x1000000", "sector_size": "0x10000", "signature": "0x18"}}]}}]})";
+
+}  // namespace
+
+// Without a mode the generator writes what the converter writes for the
+// passive x8 scheme.
+TEST_F(PfgCmdCli, ARawBinaryFileIsTheConvertersAvstX8File)
+{
+    make("in.sof");
+    ASSERT_EQ(tool("zentrel_cpf", {"-c", "-m", "AVSTx8", "in.sof", "reference.rbf"}).status, 0);
+    const ZENTREL_PROGRAM_RUN run = pfg({"-c", "in.sof", "out.rbf"});
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(read("out.rbf"), read("reference.rbf"));
+    EXPECT_FALSE(read("out.rbf").empty());
+}
+
+// The flash road: the .jic and its map, the saved project valid under the
+// schema and generating the same bytes again, and the .jic programmed into
+// the flash behind the loader.
+TEST_F(PfgCmdCli, AJicWithItsMapIsSavedReloadedAndProgrammed)
+{
+    make("in.sof");
+    const ZENTREL_PROGRAM_RUN run = pfg({"-c", "-o", "mode=ASX4", "-o", "flash_loader=ZT1A", "-o", "device=ZS128",
+                                         "in.sof", "out.jic", "out.map", "--save=p.pfg"});
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_TRUE(has(run.out, "Info (19515): Saved Vavarivurir Ivuz Edavivizi Setup File p.pfg")) << run.out;
+    std::string report;
+    EXPECT_TRUE(xmllint_accepts(at("p.pfg"), report)) << report << read("p.pfg");
+    const std::string project = read("p.pfg");
+    for (const char* part : {"<settings mode=\"ASX4\"/>", "<flash_loader>ZT1A</flash_loader>",
+                             "<flash_device type=\"ZS128\" id=\"Flash_Device_1\">", "id=\"BOOT_INFO\"",
+                             "<partition s_addr=\"auto\" e_addr=\"auto\" id=\"P1\"/>",
+                             "<secondary_file type=\"MAP\" name=\"out\">", "<assignment partition_id=\"P1\">"})
+        EXPECT_TRUE(has(project, part)) << part << "\n" << project;
+
+    const std::string jic = read("out.jic");
+    const std::string map = read("out.map");
+    ASSERT_FALSE(jic.empty());
+    EXPECT_TRUE(has(map, "P1")) << map;
+    fs::remove(m_dir / "out.jic");
+    fs::remove(m_dir / "out.map");
+    const ZENTREL_PROGRAM_RUN again = pfg({"-c", "p.pfg"});
+    ASSERT_EQ(again.status, 0) << again.out << again.err;
+    EXPECT_TRUE(read("out.jic") == jic) << "the project generates another .jic";
+    EXPECT_EQ(read("out.map"), map);
+
+    write("board.json", LOADER_BOARD);
+    ::setenv("ZENTREL_SIM_BOARDS", at("board.json").c_str(), 1);
+    const ZENTREL_PROGRAM_RUN programmed = tool("zentrel_pgm", {"-c", "1", "-m", "JTAG", "-o", "p;out.jic@1"});
+    ASSERT_EQ(programmed.status, 0) << programmed.out << programmed.err;
+    EXPECT_TRUE(has(programmed.out, "Successfully performed operation(s)")) << programmed.out;
+    const std::string shown = tool("simboard", {"show", at("board.json")}).out;
+    EXPECT_TRUE(has(shown, flash_crc_line(at("out.jic"), 0x1000000))) << shown;
+}
+
+// Settings that -o refuses end the command line (status 2) with their line
+// on standard output; the framework names the refused word.
+TEST_F(PfgCmdCli, RefusedSettingsPrintWhyAndRefuseTheCommandLine)
+{
+    make("in.sof");
+    const std::string hint = ". Use --list option to list the valid parameters and values for the options.";
+    write("long.txt", "mode=ASX4 " + std::string(1020, 'x') + "\n");
+    fs::create_directories(m_dir / "folder");
+    struct CASE
+    {
+        std::vector<std::string> options;
+        std::string line;  // empty: no line at all
+    };
+    const CASE cases[] = {
+        {{"mode=asx4"}, "Option \"mode\" does not support value \"asx4\"" + hint},
+        {{"mode=RBF"}, "Option \"mode\" does not support value \"RBF\"" + hint},
+        {{"bitswap=true"}, "Option \"bitswap\" does not support value \"true\"\n"},
+        // Not of the boolean class, but stored in a boolean attribute.
+        {{"compression=true"}, "Option \"compression\" does not support value \"true\"\n"},
+        // A name of the schema's list, not one that voltage allows.
+        {{"voltage=ASX4"}, "Option \"voltage\" does not support value \"ASX4\"" + hint},
+        {{"subtype=JIC"}, "Option \"subtype\" does not support value \"JIC\"" + hint},
+        {{"count_dir=up"}, "Option \"count_dir\" does not support value \"up\"" + hint},
+        {{"epof_only=maybe"}, "Option \"epof_only\" does not support value \"maybe\"" + hint},
+        {{"secure=1"}, "Option \"secure\" does not support value \"1\"" + hint},
+        {{"mode=PS", "mode=PS"}, "Found duplicated option: mode\n"},
+        {{"nosuch=1"}, "Found unsupported option string: nosuch\n"},
+        {{"=x"}, "Found unsupported option string: \n"},
+        {{"missing.txt"}, "\"" + at("missing.txt") + "\" is not a valid option or option file.\n"},
+        {{"folder"}, "\"" + at("folder") + "\" is not a valid option or option file.\n"},
+        {{"long.txt"}, ""},
+    };
+    for (const CASE& c : cases)
+    {
+        std::vector<std::string> arguments = {"-c"};
+        for (const std::string& option : c.options)
+            arguments.insert(arguments.end(), {"-o", option});
+        arguments.insert(arguments.end(), {"in.sof", "out.rbf"});
+        const ZENTREL_PROGRAM_RUN run = pfg(arguments);
+        EXPECT_EQ(run.status, 2) << c.options.back();
+        EXPECT_EQ(run.out, c.line.empty() ? "" : c.line + (c.line.back() == '\n' ? "" : "\n")) << c.options.back();
+        EXPECT_TRUE(has(run.err, "Error (290003): Option -o " + c.options.back() + " is illegal")) << run.err;
+        EXPECT_FALSE(exists("out.rbf")) << c.options.back();
+    }
+}
+
+// Lines of an option file: empty and blank ones skipped, a CR before the line
+// end trimmed; the settings reach the project like -o ones.
+TEST_F(PfgCmdCli, AnOptionFileSkipsEmptyAndBlankLinesAndTrimsCarriageReturns)
+{
+    make("in.sof");
+    write("settings.txt", "\n   \t\nmode=ASX4\r\nflash_loader = ZT1A\r\n\ndevice ZS128");
+    const ZENTREL_PROGRAM_RUN run = pfg({"-c", "-o", "settings.txt", "in.sof", "out.jic", "--save=p.pfg"});
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    const std::string project = read("p.pfg");
+    EXPECT_TRUE(has(project, "mode=\"ASX4\"") && has(project, ">ZT1A<") && has(project, "type=\"ZS128\""))
+        << project;
+}
+
+// How the files of the command line become the project, seen in the project
+// each run saves (PFG_ALWAYS_ALLOW_SAVE_FILE on) or in the error it posts.
+TEST_F(PfgCmdCli, FilesOfTheCommandLineBuildTheProject)
+{
+    always_save();
+    make("in.sof");
+    make("flash.sof", "ZQ04SA");
+    ASSERT_EQ(tool("pgmfile", {"embed-compile", "flash.sof", "--scheme", "17"}).status, 0);
+    write("partial.pmsf", "not read before the check");
+    write("data.rpd", "raw data");
+    write("bad.rbf", std::string(1000, '\x5A'));
+    write("cut.sof", read("in.sof").substr(0, 1000));
+    fs::create_directory(m_dir / "sub");
+    fs::create_directory(m_dir / "folder.sof");
+    const std::string unreadable = "The file is corrupted or the targeted device is not supported.";
+    struct CASE
+    {
+        std::vector<std::string> arguments;
+        std::vector<std::string> in_project;  // empty: no project saved
+        std::string error;
+    };
+    const CASE cases[] = {
+        {{"partial.pmsf", "out.rbf"}, {"type=\"PRRBF\""}, ""},
+        {{"-o", "cvp=on", "in.sof", "out.rbf"}, {"type=\"PERIPH_RBF\"", "cvp=\"1\""}, ""},
+        {{"-o", "hps=on", "in.sof", "out.ttf"}, {}, "Error (19511): Unsupported output file type (ttf)."},
+        // The split needs the HPS I/O data that a plain design lacks.
+        {{"-o", "hps=on", "in.sof", "out.rbf"}, {"type=\"PERIPH_RBF\"", "hps=\"1\""},
+         "Error (210014): The image of device ZE7H50 carries no HPS I/O data"},
+        {{"in.sof", "out.xyz"}, {}, "Error (19511): Unsupported output file type (xyz)."},
+        {{"in.sof", "out.ekp"}, {"encryption=\"1\"", "ekp_file=\"" + at("out.ekp") + "\"", "type=\"EKP\""}, ""},
+        // A raw binary file takes no map; the file after it is not looked at.
+        {{"in.sof", "out.rbf", "out.map", "out.xyz"}, {"type=\"RBF\""}, "Error (19512): Unsupported secondary file type (map)."},
+        {{"-o", "flash_loader=X", "in.sof", "out.rbf"}, {"type=\"RBF\""},
+         "Error (19513): Option \"flash_loader\" does not belong to any output file or secondary file(s)."},
+        // A setting of two parameters that neither took is named once.
+        {{"-o", "bitswap=on", "in.sof", "out.rbf"}, {"type=\"RBF\""},
+         "Error (19513): Option \"bitswap\" does not belong to any output file or secondary file(s)."},
+        // The flash FPGA's image of scheme 17 configures from its own flash.
+        {{"-o", "mode=ASX4", "flash.sof", "out.pof"},
+         {"mode=\"INTERNAL\"", "<flash_device type=\"ZQ04SA\" id=\"Flash_Device_1\">", "id=\"CFM0\"",
+          "<assignment partition_id=\"CFM0\">"},
+         ""},
+        // No device to lay out the flash for.
+        {{"data.rpd", "out.jic"}, {"type=\"JIC\""},
+         "Error (20413): Failed to parse .rpd file " + at("data.rpd") + ". The file names no device for the flash device."},
+        {{"missing.sof", "out.rbf"}, {}, "Error (19509): Cannot locate file " + at("missing.sof") + "."},
+        {{"bad.rbf", "out.rbf"}, {}, "Error (20413): Failed to parse RBF file " + at("bad.rbf") + ". The file is corrupted."},
+        // An object file that cannot be read says so before the run ends.
+        {{"cut.sof", "out.rbf"}, {}, "Error (20413): Failed to parse SOF file " + at("cut.sof") + ". " + unreadable},
+        {{"folder.sof", "out.rbf"}, {}, "Error (20413): Failed to parse SOF file " + at("folder.sof") + ". " + unreadable},
+        // A secondary file is written beside its output file, or refused.
+        {{"-o", "mode=ASX4", "-o", "flash_loader=ZT1A", "-o", "device=ZS128", "in.sof", "out.jic", "sub/out.map"},
+         {"type=\"JIC\""},
+         "Error (19516): Detected Vavarivurir Ivuz Edavivizi settings error: Secondary file sub/out.map must be in the "
+         "folder of the output file out.jic, where it is written."},
+        {{"-o", "mode=ASX4", "-o", "flash_loader=ZT1A", "-o", "device=ZS128", "in.sof", "out.jic", "./sub/../out.map"},
+         {"<secondary_file type=\"MAP\" name=\"out\">"}, ""},
+        // Enumerated settings reach the project by their names.
+        {{"-o", "count_dir=DOWN", "in.sof", "out.hexout"}, {"<file_options direction=\"DOWN\"/>"}, ""},
+        {{"-o", "epof_only=1", "-o", "no_jtag=3", "in.sof", "out.rbf"},
+         {"security_opt_epof_only=\"1\"", "security_opt_no_jtag=\"3\""}, ""},
+        // The output's bit swap reaches the secondary file as its own.
+        {{"-o", "bitswap=on", "-o", "mode=ASX4", "-o", "flash_loader=ZT1A", "-o", "device=ZS128", "in.sof", "out.jic",
+          "out.rpd"},
+         {"<secondary_file type=\"SEC_RPD\" name=\"out\">\n                <file_options bitswap=\"1\"/>"},
+         ""},
+    };
+    for (const CASE& c : cases)
+    {
+        fs::remove(m_dir / "p.pfg");
+        std::vector<std::string> arguments = {"-c", "--save=p.pfg"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const ZENTREL_PROGRAM_RUN run = pfg(arguments);
+        const std::string project = exists("p.pfg") ? read("p.pfg") : "";
+        EXPECT_EQ(project.empty(), c.in_project.empty()) << c.arguments.back() << project << run.err;
+        for (const std::string& part : c.in_project)
+            EXPECT_TRUE(has(project, part)) << part << "\n" << project;
+        if (!c.error.empty())
+        {
+            EXPECT_EQ(run.status, 3) << c.arguments.back();
+            EXPECT_TRUE(has(run.err, c.error)) << run.err;
+            EXPECT_EQ(run.err.find("Error (", run.err.find(c.error) + 1), std::string::npos)
+                << "one error only:\n" << run.err;
+        }
+    }
+}
+
+// The helper image: built from "input_auto.sof" as type HELPER_RBF_CMD; the
+// check asks for its subtype; only a raw binary output is one.
+TEST_F(PfgCmdCli, AHelperImageNeedsItsSubtypeAndARawBinaryOutput)
+{
+    always_save();
+    const ZENTREL_PROGRAM_RUN built =
+        pfg({"--helper_image", "-o", "subtype=QSPI", "-o", "helper_device=ZC10A", "helper.rbf", "--save=h.pfg"});
+    const std::string project = read("h.pfg");
+    for (const char* part : {"type=\"HELPER_RBF_CMD\"", "subtype=\"QSPI\"", "device=\"ZC10A\"", "input_auto.sof"})
+        EXPECT_TRUE(has(project, part)) << part << "\n" << project << built.err;
+
+    settings("");
+    const ZENTREL_PROGRAM_RUN plain = pfg({"--helper_image", "helper.rbf"});
+    EXPECT_EQ(plain.status, 3);
+    EXPECT_TRUE(has(plain.err, "Missing 'subtype' option or user have specified an invalid helper image type."))
+        << plain.err;
+    const ZENTREL_PROGRAM_RUN jic = pfg({"--helper_image", "-o", "subtype=QSPI", "helper.jic"});
+    EXPECT_EQ(jic.status, 3);
+    EXPECT_TRUE(has(jic.err, "Error (19511): Unsupported output file type (jic).")) << jic.err;
+}
+
+// The modes of a run and their exit statuses.
+TEST_F(PfgCmdCli, TheModesOfARun)
+{
+    make("in.sof");
+    const std::string design = read("in.sof");
+    const std::string incomplete =
+        "Error (19510): Incomplete command. Use \"-h\" or \"--help\" option to display command information.";
+    struct CASE
+    {
+        std::vector<std::string> arguments;
+        int status;
+        std::string err;  // the whole of standard error
+    };
+    const CASE cases[] = {
+        {{"--check_integrity"}, 3, incomplete + "\n"},
+        {{"--check_integrity", "in.sof", "in.sof"}, 2, "Error (290004): Argument \"in.sof\" is illegal\n"},
+        {{"--check_integrity", "in.sof"}, 0, ""},
+        {{"-c", "--helper_image", "in.sof", "out.rbf"}, 3,
+         "Error (20544): Option \"c|convert\" and \"helper_image\" must be exclusive to each other for a successful "
+         "file generation.\n"},
+        {{"-o", "mode=ASX4"}, 3, incomplete + "\n"},
+        {{"--save=x.pfg"}, 3, incomplete + "\n"},
+        {{"--save", "x.pfg"}, 2, "Error (290001): Option --save requires a value\n"},
+        // The project under another name could replace the design itself.
+        {{"-c", "in.sof", "out.rbf", "--save=in.sof"}, 3,
+         "Error (19516): Detected Vavarivurir Ivuz Edavivizi settings error: The project file in.sof must have the "
+         "extension .pfg; nothing was written.\n"},
+        {{"-c"}, 3, incomplete + "\n"},
+        {{"-c", "in.sof"}, 3, incomplete + "\n"},
+        {{"-c", "in.sof", "p.pfg"}, 2, "Error (290004): Argument \"p.pfg\" is illegal\n"},
+        // One project file a run; the second fails it without a message.
+        {{"-c", "p.pfg", "q.pfg"}, 3, ""},
+        // A project brings its own files and settings: more are refused, not ignored.
+        {{"-c", "p.pfg", "out.rbf"}, 2, "Error (290004): Argument \"out.rbf\" is illegal\n"},
+        {{"-c", "-o", "bitswap=on", "p.pfg"}, 3,
+         "Error (19513): Option \"bitswap\" does not belong to any output file or secondary file(s).\n"},
+    };
+    for (const CASE& c : cases)
+    {
+        const ZENTREL_PROGRAM_RUN run = pfg(c.arguments);
+        EXPECT_EQ(run.status, c.status) << c.arguments.back() << run.out << run.err;
+        EXPECT_EQ(run.err, c.err) << c.arguments.back();
+    }
+    EXPECT_FALSE(exists("x.pfg"));
+    EXPECT_EQ(read("in.sof"), design);
+    EXPECT_FALSE(exists("out.rbf"));
+
+    // The help topics lie beside the program.
+    const ZENTREL_PROGRAM_RUN help = pfg({"--help=o"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_TRUE(has(help.out, "One setting \"param=value\"")) << help.out;
+
+    // -i goes first: nothing of the listing.
+    const ZENTREL_PROGRAM_RUN info = pfg({"-l", "-i", "in.sof"});
+    EXPECT_EQ(info.status, 0);
+    EXPECT_TRUE(has(info.out, "              Device: ZE7H50\n")) << info.out;
+    EXPECT_FALSE(has(info.out, "Output file type")) << info.out;
+}
+
+// With PFG_ALWAYS_ALLOW_SAVE_FILE a run whose project holds an output file
+// writes it even when the check fails, and still fails; without the setting,
+// or before an output file was added, nothing is written.
+TEST_F(PfgCmdCli, TheSaveStepWritesAFailedProjectOnlyWhenAlwaysAllowed)
+{
+    make("in.sof");
+    const std::vector<std::string> failing = {"-c", "-o", "mode=PS", "in.sof", "out.jic", "--save=p.pfg"};
+    const ZENTREL_PROGRAM_RUN refused = pfg(failing);
+    EXPECT_EQ(refused.status, 3);
+    EXPECT_TRUE(has(refused.err, "Error (19516)")) << refused.err;
+    EXPECT_FALSE(exists("p.pfg"));
+
+    always_save();
+    const ZENTREL_PROGRAM_RUN saved = pfg(failing);
+    EXPECT_EQ(saved.status, 3) << "a written project does not make the failed run a success";
+    EXPECT_TRUE(has(saved.out, "Info (19515)")) << saved.out;
+    EXPECT_TRUE(has(read("p.pfg"), "type=\"JIC\"")) << read("p.pfg");
+    fs::remove(m_dir / "p.pfg");
+
+    const ZENTREL_PROGRAM_RUN exclusive = pfg({"-c", "--helper_image", "in.sof", "out.rbf", "--save=p.pfg"});
+    EXPECT_EQ(exclusive.status, 3);
+    EXPECT_FALSE(exists("p.pfg"));
+}
+
+// -i prints the seven header lines of an SRAM object, programmer object or
+// JTAG indirect configuration file; other kinds are refused.
+TEST_F(PfgCmdCli, InformationOfAFile)
+{
+    make("in.sof");
+    make("flash.pof", "ZQ04SA");
+    make("loader.jic", "ZT1A", {"--flash", "ZS16", "--size", "4096"});
+    make("in.rbf");
+    for (const char* file : {"in.sof", "flash.pof", "loader.jic"})
+    {
+        const ZENTREL_PROGRAM_RUN run = pfg({"-i", file});
+        EXPECT_EQ(run.status, 0) << file << run.err;
+        std::istringstream lines(run.out);
+        std::vector<std::string> labels;
+        for (std::string line; std::getline(lines, line);)
+            labels.push_back(line.substr(0, 22));
+        EXPECT_EQ(labels, (std::vector<std::string>{"                File: ", "            File CRC: ",
+                                                    "             Creator: ", "             Comment: ",
+                                                    "              Device: ", "       Data checksum: ",
+                                                    "       JTAG usercode: "}))
+            << run.out;
+        EXPECT_TRUE(has(run.out, "File: " + at(file) + "\n")) << run.out;
+        EXPECT_TRUE(has(run.out, "Creator: pgmfile\n             Comment: seed 7\n")) << run.out;
+    }
+    const ZENTREL_PROGRAM_RUN rbf = pfg({"-i", "in.rbf"});
+    EXPECT_EQ(rbf.status, 3);
+    EXPECT_EQ(rbf.err, "Error (20819): Unsupported input file type (rbf). Use \"--help=i\" option to display "
+                       "supported input file type(s).\n");
+}
+
+// The listing against its transcript.
+TEST_F(PfgCmdCli, TheListingIsItsTranscript)
+{
+    const ZENTREL_PROGRAM_RUN run = pfg({"--list"});
+    EXPECT_EQ(run.status, 0);
+    std::ifstream golden(std::string(ZENTREL_TEST_DATA_DIR) + "/pfg_cmd_list.txt", std::ios::binary);
+    EXPECT_EQ(run.out, std::string(std::istreambuf_iterator<char>(golden), {}));
+}
