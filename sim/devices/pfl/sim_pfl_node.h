@@ -108,7 +108,9 @@ public:
     bool attach(SIM_STATE_STORE& store, const std::string& prefix) override;
     void describe_state(SIM_STATE_LINES& lines) const override;
     void on_reset() override;
-    void on_time(uint64_t microseconds) override;
+    void on_faults() override;
+    // The flashes end their busy times on the hub's clock.
+    bool on_clock(const uint64_t* microseconds) override;
     void on_idle(uint64_t clocks) override;
     std::vector<SIM_FAULT_SWITCH> fault_switches() const override;
     // CRC-16/XMODEM (polynomial 0x1021, initial 0, not reflected).
@@ -146,6 +148,9 @@ private:
     std::vector<std::unique_ptr<CFI_FLASH>> m_flashes;
     KEPT m_local{};
     KEPT* m_kept = &m_local;
+    // The host tells of every change of its switches (on_faults): they are
+    // not read again at each instruction.
+    bool m_faults_told = false;
     uint64_t m_instruction = 0;
     SIM_PFL_PORT m_info;
     SIM_PFL_PORT m_address;
