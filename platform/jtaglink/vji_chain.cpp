@@ -194,12 +194,21 @@ void VJI_CHAIN::advance(uint64_t clocks)
         m_clock_remainder = scaled;
         return;
     }
-    m_clock_remainder = scaled % hz;
+    // Mostly a scan's few microseconds: counted off without a division.
+    uint64_t us = 0;
+    for (; scaled >= hz && us < 4; ++us)
+        scaled -= hz;
+    if (scaled >= hz)
+    {
+        us += scaled / hz;
+        scaled %= hz;
+    }
+    m_clock_remainder = scaled;
     if (m_sequence_us)
-        *m_sequence_us += scaled / hz;
+        *m_sequence_us += us;
     else
-        gen_clock_advance_us(scaled / hz);
-    m_board->chain().pass_time(scaled / hz);
+        gen_clock_advance_us(us);
+    m_board->chain().pass_time(us);
 }
 
 VJI_ERROR VJI_CHAIN::scan_chain()
