@@ -720,6 +720,7 @@ VJI_ERROR vji_set_parameter(VJI_CHAIN* chain, const char* name, unsigned value)
     const VJI_ERROR queued = chain->run_queue();
     const uint32_t before = params[key];
     params[key] = setting;
+    chain->forget_clock();
     // A setting the server did not keep is not set: it reads as before.
     if (!chain->save_server())
     {
