@@ -152,6 +152,16 @@ bool CFI_FLASH::write(uint32_t offset, const unsigned char* bytes, uint32_t leng
     return true;
 }
 
+void CFI_FLASH::write_word(uint32_t word, uint32_t value)
+{
+    if ((uint64_t(word) + 1) * m_bus > size())
+        return;
+    const uint32_t cb = m_config.chip_bytes;
+    const uint32_t lane = cb >= 4 ? 0xFFFFFFFFu : (1u << (8 * cb)) - 1;
+    for (uint32_t c = 0; c < m_config.chips; ++c)
+        chip_write(c, word, (value >> (8 * cb * c)) & lane);
+}
+
 uint32_t CFI_FLASH::array_word(uint32_t c, uint32_t address) const
 {
     uint32_t value = 0;

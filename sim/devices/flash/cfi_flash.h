@@ -62,6 +62,9 @@ public:
 
     bool read(uint32_t offset, unsigned char* bytes, uint32_t length) override;
     bool write(uint32_t offset, const unsigned char* bytes, uint32_t length) override;
+    // write() of the whole bus word `word` (a loader's cycles), its value
+    // as a number, lowest byte first.
+    void write_word(uint32_t word, uint32_t value);
 
     // A locked block refuses erase and program (command set 1/3 reports the
     // lock in its status register and read-id lock word).
