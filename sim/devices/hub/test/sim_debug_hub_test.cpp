@@ -221,11 +221,26 @@ public:
     uint64_t time = 0;
 };
 
+// A node whose models read the hub's clock instead of taking on_time.
+class CLOCKED_NODE : public SIM_HUB_NODE
+{
+public:
+    CLOCKED_NODE() : SIM_HUB_NODE(SIM_HUB_NODE_IDENTITY{}, 4) {}
+    SIM_DATA_REGISTER* data_register(uint64_t) override { return nullptr; }
+    bool on_clock(const uint64_t* microseconds) override
+    {
+        clock = microseconds;
+        return true;
+    }
+    const uint64_t* clock = nullptr;
+};
+
 }  // namespace
 
 // Nodes that keep no count are passed over after their first call; the
 // others still get every clock and microsecond, only while the hub answers
-// (idle clocks only while the design includes the node).
+// (idle clocks only while the design includes the node), and the hub's clock
+// moves by the same microseconds for the nodes that read it.
 TEST(SimDebugHubTime, IdleClocksAndTimeReachTheCountingNodesWhileTheHubAnswers)
 {
     std::vector<std::unique_ptr<SIM_HUB_NODE>> nodes;
@@ -233,7 +248,11 @@ TEST(SimDebugHubTime, IdleClocksAndTimeReachTheCountingNodesWhileTheHubAnswers)
     auto counting = std::make_unique<COUNTING_NODE>();
     COUNTING_NODE& node = *counting;
     nodes.push_back(std::move(counting));
+    auto clocked = std::make_unique<CLOCKED_NODE>();
+    CLOCKED_NODE& reader = *clocked;
+    nodes.push_back(std::move(clocked));
     SIM_DEBUG_HUB hub(std::move(nodes), 4);
+    ASSERT_NE(reader.clock, nullptr);
     bool veto = false;
     uint64_t design = 0b11;
     hub.set_veto(&veto);
@@ -255,7 +274,10 @@ TEST(SimDebugHubTime, IdleClocksAndTimeReachTheCountingNodesWhileTheHubAnswers)
         time += row.time;
         EXPECT_EQ(node.idle, idle) << "veto " << row.veto << ", design " << row.design;
         EXPECT_EQ(node.time, time) << "veto " << row.veto << ", design " << row.design;
+        // The clock moves exactly when time reaches the counting nodes.
+        EXPECT_EQ(*reader.clock, time) << "veto " << row.veto << ", design " << row.design;
     }
+    EXPECT_FALSE(hub.node(2).takes_time());
     EXPECT_FALSE(hub.node(0).takes_idle());
     EXPECT_FALSE(hub.node(0).takes_time());
 }
