@@ -104,7 +104,10 @@ SIM_DEBUG_HUB::SIM_DEBUG_HUB(std::vector<std::unique_ptr<SIM_HUB_NODE>> nodes, u
         m_time_nodes.push_back(k);
     }
     for (const std::unique_ptr<SIM_HUB_NODE>& node : m_nodes)
+    {
         m_clocked = node->on_clock(&m_time_us) || m_clocked;
+        m_idle_counted = node->on_idle_count(&m_idle_clocks) || m_idle_counted;
+    }
 }
 
 bool SIM_DEBUG_HUB::present() const

@@ -107,6 +107,8 @@ public:
     // them stays with the caller.
     void on_idle(uint64_t clocks)
     {
+        if (m_idle_counted)
+            count_idle(clocks);
         if (!m_idle_nodes.empty())
             give_idle(clocks);
     }
@@ -186,6 +188,12 @@ private:
         if (answering(nodes))
             m_time_us += microseconds;
     }
+    void count_idle(uint64_t clocks)
+    {
+        uint64_t nodes = 0;
+        if (answering(nodes))
+            m_idle_clocks += clocks;
+    }
     // Drops the nodes that told on_idle or on_time they keep no count.
     void drop_ignoring(std::vector<size_t>& indices, bool (SIM_HUB_NODE::*takes)() const);
     SIM_HUB_NODE* addressed() const { return addressed_in(nodes_in_design()); }
@@ -211,6 +219,10 @@ private:
     // that read it (m_clocked: some node does).
     uint64_t m_time_us = 0;
     bool m_clocked = false;
+    // The idle clocks given while the hub answered, for the nodes that read
+    // them (m_idle_counted: some node does).
+    uint64_t m_idle_clocks = 0;
+    bool m_idle_counted = false;
     std::vector<uint64_t> m_local_state;
     uint64_t* m_state;
     SIM_SHIFT_REGISTER m_vir;

@@ -99,6 +99,15 @@ public:
         (void)microseconds;
         return false;
     }
+    // The Run-Test/Idle clocks given while the hub answers (from 0), for a
+    // node that counts them only now and then: it keeps the count where it
+    // starts and compares when a scan asks, instead of taking on_idle on
+    // every scan. True when the node reads it; the count outlives the node.
+    virtual bool on_idle_count(const uint64_t* clocks)
+    {
+        (void)clocks;
+        return false;
+    }
     virtual bool attach(SIM_STATE_STORE& store, const std::string& prefix)
     {
         (void)store;

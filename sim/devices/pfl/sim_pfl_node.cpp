@@ -251,11 +251,11 @@ void SIM_PFL_NODE::on_instruction(uint64_t instruction)
     {
         m_crc_value = block_crc();
         m_crc_started = true;
-        m_crc_idle = 0;
+        m_crc_idle_from = idle_clocks();
     }
     // The IP reads the block in 4096 clocks at least: asked sooner, the
     // register holds no CRC.
-    if (instruction == CRC_RESULT && (!m_crc_started || m_crc_idle < CRC_CLOCKS))
+    if (instruction == CRC_RESULT && (!m_crc_started || idle_clocks() - m_crc_idle_from < CRC_CLOCKS))
         m_crc_value = 0;
     if (instruction != SIGNATURE && instruction != SLOW_CRC && instruction != CRC_RESULT)
         m_crc_started = false;
@@ -290,10 +290,10 @@ uint16_t SIM_PFL_NODE::block_crc() const
     return crc16_xmodem(block, CRC_BLOCK_BYTES);
 }
 
-void SIM_PFL_NODE::on_idle(uint64_t clocks)
+bool SIM_PFL_NODE::on_idle_count(const uint64_t* clocks)
 {
-    if (m_crc_started)
-        m_crc_idle += clocks;
+    m_idle_clocks = clocks;
+    return true;
 }
 
 bool SIM_PFL_NODE::on_clock(const uint64_t* microseconds)

@@ -111,7 +111,8 @@ public:
     void on_faults() override;
     // The flashes end their busy times on the hub's clock.
     bool on_clock(const uint64_t* microseconds) override;
-    void on_idle(uint64_t clocks) override;
+    // The CRC's wait counts on the hub's idle clocks.
+    bool on_idle_count(const uint64_t* clocks) override;
     std::vector<SIM_FAULT_SWITCH> fault_switches() const override;
     // CRC-16/XMODEM (polynomial 0x1021, initial 0, not reflected).
     static uint16_t crc16_xmodem(const uint8_t* bytes, size_t n);
@@ -122,6 +123,7 @@ public:
     CFI_FLASH& flash(size_t k) { return *m_flashes.at(k); }
 
 private:
+    uint64_t idle_clocks() const { return m_idle_clocks != nullptr ? *m_idle_clocks : 0; }
     struct KEPT
     {
         uint32_t granted;
@@ -178,5 +180,7 @@ private:
     SIM_PFL_PORT m_machine_status;
     uint16_t m_crc_value = 0;
     bool m_crc_started = false;
-    uint64_t m_crc_idle = 0;
+    // The hub's idle clocks, and their count when the CRC started.
+    const uint64_t* m_idle_clocks = nullptr;
+    uint64_t m_crc_idle_from = 0;
 };

@@ -221,7 +221,8 @@ public:
     uint64_t time = 0;
 };
 
-// A node whose models read the hub's clock instead of taking on_time.
+// A node whose models read the hub's clock and idle count instead of taking
+// on_time and on_idle.
 class CLOCKED_NODE : public SIM_HUB_NODE
 {
 public:
@@ -232,7 +233,13 @@ public:
         clock = microseconds;
         return true;
     }
+    bool on_idle_count(const uint64_t* clocks) override
+    {
+        idle_count = clocks;
+        return true;
+    }
     const uint64_t* clock = nullptr;
+    const uint64_t* idle_count = nullptr;
 };
 
 }  // namespace
@@ -240,7 +247,7 @@ public:
 // Nodes that keep no count are passed over after their first call; the
 // others still get every clock and microsecond, only while the hub answers
 // (idle clocks only while the design includes the node), and the hub's clock
-// moves by the same microseconds for the nodes that read it.
+// and idle count move, while it answers, for the nodes that read them.
 TEST(SimDebugHubTime, IdleClocksAndTimeReachTheCountingNodesWhileTheHubAnswers)
 {
     std::vector<std::unique_ptr<SIM_HUB_NODE>> nodes;
@@ -253,6 +260,7 @@ TEST(SimDebugHubTime, IdleClocksAndTimeReachTheCountingNodesWhileTheHubAnswers)
     nodes.push_back(std::move(clocked));
     SIM_DEBUG_HUB hub(std::move(nodes), 4);
     ASSERT_NE(reader.clock, nullptr);
+    ASSERT_NE(reader.idle_count, nullptr);
     bool veto = false;
     uint64_t design = 0b11;
     hub.set_veto(&veto);
@@ -261,9 +269,13 @@ TEST(SimDebugHubTime, IdleClocksAndTimeReachTheCountingNodesWhileTheHubAnswers)
     {
         bool veto;
         uint64_t design;
-        uint64_t idle, time;
-    } rows[] = {{false, 0b11, 3, 5}, {false, 0b11, 3, 5}, {true, 0b11, 0, 0}, {false, 0b01, 0, 5}, {false, 0b10, 3, 5}};
-    uint64_t idle = 0, time = 0;
+        uint64_t idle, time, counted;
+    } rows[] = {{false, 0b11, 3, 5, 3},
+                {false, 0b11, 3, 5, 3},
+                {true, 0b11, 0, 0, 0},
+                {false, 0b01, 0, 5, 3},
+                {false, 0b10, 3, 5, 3}};
+    uint64_t idle = 0, time = 0, counted = 0;
     for (const auto& row : rows)
     {
         veto = row.veto;
@@ -272,10 +284,12 @@ TEST(SimDebugHubTime, IdleClocksAndTimeReachTheCountingNodesWhileTheHubAnswers)
         hub.on_time(5);
         idle += row.idle;
         time += row.time;
+        counted += row.counted;
         EXPECT_EQ(node.idle, idle) << "veto " << row.veto << ", design " << row.design;
         EXPECT_EQ(node.time, time) << "veto " << row.veto << ", design " << row.design;
         // The clock moves exactly when time reaches the counting nodes.
         EXPECT_EQ(*reader.clock, time) << "veto " << row.veto << ", design " << row.design;
+        EXPECT_EQ(*reader.idle_count, counted) << "veto " << row.veto << ", design " << row.design;
     }
     EXPECT_FALSE(hub.node(2).takes_time());
     EXPECT_FALSE(hub.node(0).takes_idle());
