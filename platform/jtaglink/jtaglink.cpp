@@ -10,6 +10,7 @@
 #include "vji_chain.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -33,6 +34,14 @@ struct CLIENT
     // The handle found valid last, while no handle closed and the list did
     // not change: a stream of scans checks the same handle again and again.
     VJI_OPEN* checked = nullptr;
+    // Counts the closes and list changes (each forgets `checked`): a call
+    // that saw none since it checked its handle need not check it again.
+    std::atomic<uint64_t> changes{0};
+    void forget_checked()
+    {
+        checked = nullptr;
+        changes.fetch_add(1);
+    }
     std::vector<JTAGLINK_RECORD> defined;  // what vji_get_local_zentrel_devices handed out
 };
 
@@ -52,7 +61,7 @@ public:
     LIST_ACCESS() : m_guard(client().mutex)
     {
         CLIENT& state = client();
-        state.checked = nullptr;
+        state.forget_checked();
         if (!state.list)
             state.list = std::make_unique<JTAGLINK_HARDWARE_LIST>();
         else
@@ -60,7 +69,7 @@ public:
     }
     ~LIST_ACCESS()
     {
-        client().checked = nullptr;
+        client().forget_checked();
         const std::vector<VJI_CHAIN*> gone = client().list->take_retired();
         m_guard.unlock();
         for (VJI_CHAIN* chain : gone)
@@ -131,17 +140,22 @@ public:
     explicit CABLE_GUARD(VJI_OPEN* open)
     {
         VJI_CHAIN* chain = nullptr;
+        CLIENT& state = client();
+        uint64_t seen = 0;
         {
-            CLIENT& state = client();
             std::lock_guard<std::recursive_mutex> guard(state.mutex);
             if (valid_held(state, open))
+            {
                 chain = open->chain;
+                seen = state.changes.load();
+            }
         }
         if (!chain)
             return;
         chain->mutex().lock();
-        // Closed by another thread while this one waited for the cable.
-        if (!valid(open))
+        // Closed by another thread while this one waited for the cable (a
+        // close holds the cable and counts a change).
+        if (state.changes.load() != seen && !valid(open))
         {
             chain->mutex().unlock();
             return;
@@ -706,6 +720,7 @@ VJI_ERROR vji_set_parameter(VJI_CHAIN* chain, const char* name, unsigned value)
     const VJI_ERROR queued = chain->run_queue();
     const uint32_t before = params[key];
     params[key] = setting;
+    chain->forget_clock();
     // A setting the server did not keep is not set: it reads as before.
     if (!chain->save_server())
     {
@@ -806,7 +821,7 @@ VJI_ERROR vji_close_device(VJI_OPEN* open)
     opens.erase(std::remove(opens.begin(), opens.end(), open), opens.end());
     std::lock_guard<std::recursive_mutex> guard(client().mutex);
     client().opens.erase(open);
-    client().checked = nullptr;
+    client().forget_checked();
     delete open;
     return error;
 }
@@ -1291,7 +1306,7 @@ void vji_test_reset()
     for (VJI_OPEN* open : client().opens)
         delete open;
     client().opens.clear();
-    client().checked = nullptr;
+    client().forget_checked();
     client().list.reset();
     set_error_info("");
 }

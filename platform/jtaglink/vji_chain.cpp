@@ -67,14 +67,20 @@ bool VJI_CHAIN::save_server()
 
 uint32_t VJI_CHAIN::tck_hz()
 {
-    // Asked at every flush: the names are made once.
+    // Asked for every scan that runs alone: while the process holds the
+    // board only this process sets the clock (forget_clock), so it is
+    // looked up once.
+    if (m_held_hz != 0 && held())
+        return m_held_hz;
     static const std::string control = "Set_TCK_Frequency_Control", khz = "Set_TCK_Frequency_KHz",
                              jtag_clock = "JtagClock";
     JTAGLINK_SERVER_STATE& state = server();
-    if (state.params[control] && state.params[khz])
-        return state.params[khz] * 1000;
     uint32_t clock = state.params[jtag_clock];
-    return clock ? clock : 1;
+    if (state.params[control] && state.params[khz])
+        clock = state.params[khz] * 1000;
+    clock = clock ? clock : 1;
+    m_held_hz = held() ? clock : 0;
+    return clock;
 }
 
 VJI_ERROR VJI_CHAIN::cable_fault() const
@@ -98,8 +104,8 @@ VJI_ERROR VJI_CHAIN::cable_fault() const
 
 VJI_ERROR VJI_CHAIN::scan_fault() const
 {
-    const SIM_FAULTS faults = m_board->faults(-1);
-    return !faults.empty() && faults.count("bad_chain") ? VJI_BAD_JTAG_CHAIN : VJI_NO_ERROR;
+    static const std::string bad_chain = "bad_chain";
+    return m_board->fault_on(-1, bad_chain) ? VJI_BAD_JTAG_CHAIN : VJI_NO_ERROR;
 }
 
 bool VJI_CHAIN::take(unsigned timeout_ms, const std::string& owner, std::string& holder)
@@ -112,6 +118,7 @@ bool VJI_CHAIN::take(unsigned timeout_ms, const std::string& owner, std::string&
         return false;
     }
     m_server.load(m_board->store(), m_board->cable());
+    forget_clock();
     // A chain that follows another board may have changed its devices: what
     // the server knew of it no longer holds.
     if (m_board->chain_generation() != m_chain_generation)
@@ -194,12 +201,21 @@ void VJI_CHAIN::advance(uint64_t clocks)
         m_clock_remainder = scaled;
         return;
     }
-    m_clock_remainder = scaled % hz;
+    // Mostly a scan's few microseconds: counted off without a division.
+    uint64_t us = 0;
+    for (; scaled >= hz && us < 4; ++us)
+        scaled -= hz;
+    if (scaled >= hz)
+    {
+        us += scaled / hz;
+        scaled %= hz;
+    }
+    m_clock_remainder = scaled;
     if (m_sequence_us)
-        *m_sequence_us += scaled / hz;
+        *m_sequence_us += us;
     else
-        gen_clock_advance_us(scaled / hz);
-    m_board->chain().pass_time(scaled / hz);
+        gen_clock_advance_us(us);
+    m_board->chain().pass_time(us);
 }
 
 VJI_ERROR VJI_CHAIN::scan_chain()
@@ -215,6 +231,7 @@ VJI_ERROR VJI_CHAIN::scan_chain()
     const SIM_CABLE& cable = m_board->cable();
     if (!error && m_server.params["JtagClockAutoAdjust"] && cable.chain_max_clock)
         m_server.params["JtagClock"] = supported_clock(cable.chain_max_clock);
+    forget_clock();
     if (!save_server() && !error)
         return VJI_NET_DOWN;
     return error;

@@ -44,6 +44,8 @@ struct VJI_CHAIN
     bool save_server();
     VJI_ERROR scan_chain();
     uint32_t tck_hz();
+    // The clock's settings changed (tck_hz looks them up again).
+    void forget_clock() { m_held_hz = 0; }
     // The fastest clock the cable has at or below `limit` (its slowest when
     // none is that slow).
     uint32_t supported_clock(uint32_t limit) const;
@@ -172,6 +174,7 @@ private:
     uint64_t m_clock_remainder = 0;
     uint64_t* m_sequence_us = nullptr;  // while a sequence or a short stream runs: the time its steps took
     uint32_t m_queue_hz = 0;  // the clock while a queue runs: nothing sets it meanwhile
+    uint32_t m_held_hz = 0;   // the clock while the process holds the board (0: look it up)
     uint64_t m_chain_generation = 0;  // of the board's chain that the server view belongs to
     JTAGLINK_OPEN_REGISTRY m_registry;
     std::vector<VJI_OPEN*> m_opens;

@@ -503,10 +503,24 @@ SIM_FAULTS SIM_BOARD::faults(int target) const
         return {};
     if (!m_lock.held())
         return merged_faults(target);
+    return held_faults(target);
+}
+
+const SIM_FAULTS& SIM_BOARD::held_faults(int target) const
+{
     auto kept = m_held_faults.find(target);
     if (kept == m_held_faults.end())
         kept = m_held_faults.emplace(target, merged_faults(target)).first;
     return kept->second;
+}
+
+bool SIM_BOARD::fault_on(int target, const std::string& name) const
+{
+    if (target < -1 || size_t(target + 1) >= m_file_faults.size())
+        return false;
+    if (!m_lock.held())
+        return merged_faults(target).count(name) != 0;
+    return held_faults(target).count(name) != 0;
 }
 
 SIM_FAULTS SIM_BOARD::merged_faults(int target) const

@@ -164,6 +164,9 @@ public:
     // switches that are on: one set to "0", "off", "false", "no" or "" (any
     // case) is off.
     SIM_FAULTS faults(int target) const;
+    // One switch of faults(target) is on; without a copy while the board is
+    // held (a cable's calls ask on every scan).
+    bool fault_on(int target, const std::string& name) const;
     std::vector<SIM_FAULT_SWITCH> fault_switches(int target) const;
     int spi_target_index() const { return int(m_devices.size()); }
     // Kept in the state folder; needs the lock. A value of null clears a
@@ -196,6 +199,8 @@ private:
     bool follow_leader();
     nlohmann::json fault_overrides() const;
     SIM_FAULTS merged_faults(int target) const;
+    // merged_faults, kept while the board is held.
+    const SIM_FAULTS& held_faults(int target) const;
     void forget_held_faults();
     bool store_overrides(const nlohmann::json& overrides, std::string& error);
     std::string fault_key(int target) const;

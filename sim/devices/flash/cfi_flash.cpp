@@ -152,6 +152,16 @@ bool CFI_FLASH::write(uint32_t offset, const unsigned char* bytes, uint32_t leng
     return true;
 }
 
+void CFI_FLASH::write_word(uint32_t word, uint32_t value)
+{
+    if ((uint64_t(word) + 1) * m_bus > size())
+        return;
+    const uint32_t cb = m_config.chip_bytes;
+    const uint32_t lane = cb >= 4 ? 0xFFFFFFFFu : (1u << (8 * cb)) - 1;
+    for (uint32_t c = 0; c < m_config.chips; ++c)
+        chip_write(c, word, (value >> (8 * cb * c)) & lane);
+}
+
 uint32_t CFI_FLASH::array_word(uint32_t c, uint32_t address) const
 {
     uint32_t value = 0;
@@ -171,7 +181,7 @@ uint32_t CFI_FLASH::chip_read(uint32_t c, uint32_t address) const
     if (!fitted(c))
         return 0xFFFFFFFFu;
     const CHIP& chip = m_chips[c];
-    if (chip.busy_us != 0 || chip.busy_forever)
+    if (busy(chip))
         return busy_read(chip, c);
     // An 8-bit chip numbers bytes: its query table sits at every byte, its
     // id words at even bytes.
@@ -250,7 +260,7 @@ void CFI_FLASH::chip_write(uint32_t c, uint32_t address, uint32_t value)
     if (!fitted(c))
         return;
     CHIP& chip = m_chips[c];
-    if (chip.busy_us != 0 || chip.busy_forever)
+    if (busy(chip))
         return;  // a busy chip takes no cycles: what a host sends too early is lost
     const uint32_t command = value & 0xFF;
     // The query command is understood in either dialect from read mode.
@@ -492,7 +502,7 @@ void CFI_FLASH::start_busy(CHIP& chip, uint64_t microseconds, uint32_t address, 
 {
     if (!m_config.timed)
         return;
-    chip.busy_us = microseconds;
+    chip.busy_until = *m_clock + microseconds;
     chip.busy_forever = m_faults.never_ready;
     chip.busy_address = address;
     chip.erasing = erase;
@@ -501,7 +511,7 @@ void CFI_FLASH::start_busy(CHIP& chip, uint64_t microseconds, uint32_t address, 
 bool CFI_FLASH::busy() const
 {
     return std::any_of(m_chips.begin(), m_chips.end(),
-                       [](const CHIP& chip) { return chip.busy_us != 0 || chip.busy_forever; });
+                       [this](const CHIP& chip) { return busy(chip); });
 }
 
 bool CFI_FLASH::failed() const
@@ -510,11 +520,6 @@ bool CFI_FLASH::failed() const
                        [](const CHIP& chip) { return chip.mode == MODE_FAILED || (chip.status & 0x30) != 0; });
 }
 
-void CFI_FLASH::advance_time(uint64_t microseconds)
-{
-    for (CHIP& chip : m_chips)
-        chip.busy_us = microseconds >= chip.busy_us ? 0 : chip.busy_us - microseconds;
-}
 
 // While busy, command set 1/3 shows its status with SR.7 clear; command set
 // 2's data polling shows DQ7 inverted (0 while erasing).

@@ -6,7 +6,8 @@
 // complete at once: data polling reads the final data unless the operation
 // failed, in which case bit 7 reads inverted and bit 5 is set until a reset.
 // Timed (a loader's flashes), a program or erase keeps the chip busy for its
-// typical time from the query (advance_time counts it down): status reads
+// typical time from the query (until then on its clock: a host's, or its
+// own that advance_time moves on): status reads
 // show SR.7 clear (command set 1/3) or data polling shows DQ7 inverted
 // (command set 2), and cycles that arrive while busy are lost, as on a
 // real part.
@@ -55,9 +56,15 @@ class CFI_FLASH : public SOFTCPU_FLASH
 {
 public:
     explicit CFI_FLASH(const CFI_FLASH_CONFIG& config);
+    // The clock it follows may be its own.
+    CFI_FLASH(const CFI_FLASH&) = delete;
+    CFI_FLASH& operator=(const CFI_FLASH&) = delete;
 
     bool read(uint32_t offset, unsigned char* bytes, uint32_t length) override;
     bool write(uint32_t offset, const unsigned char* bytes, uint32_t length) override;
+    // write() of the whole bus word `word` (a loader's cycles), its value
+    // as a number, lowest byte first.
+    void write_word(uint32_t word, uint32_t value);
 
     // A locked block refuses erase and program (command set 1/3 reports the
     // lock in its status register and read-id lock word).
@@ -72,8 +79,11 @@ public:
     // A chip's last program or erase failed (status error bits, or command
     // set 2's failed state) and was not cleared yet.
     bool failed() const;
-    // Time passed on the board: busy chips count it down.
-    void advance_time(uint64_t microseconds);
+    // Time passed on the flash's own clock, while it follows no other.
+    void advance_time(uint64_t microseconds) { m_own_us += microseconds; }
+    // Busy times end at a time of this clock (a host's, in microseconds; null:
+    // the flash's own again), compared when a cycle or a read comes.
+    void follow_clock(const uint64_t* microseconds) { m_clock = microseconds != nullptr ? microseconds : &m_own_us; }
     void set_faults(const CFI_FLASH_FAULTS& faults) { m_faults = faults; }
     // Clear-status commands (0x50) the chips took, for a host's checks.
     uint32_t status_clears() const { return m_status_clears; }
@@ -121,7 +131,7 @@ private:
         uint32_t buffer_left = 0;
         uint32_t fail_address = 0;
         std::vector<bool> locked;
-        uint64_t busy_us = 0;
+        uint64_t busy_until = 0;  // on m_clock
         bool busy_forever = false;
         bool erasing = false;
         bool buffer_error = false;
@@ -141,6 +151,7 @@ private:
     uint32_t block_of(uint32_t address) const;
     uint16_t device_of(uint32_t c) const;
     bool fitted(uint32_t c) const { return c == 0 || m_config.upper_fitted; }
+    bool busy(const CHIP& chip) const { return *m_clock < chip.busy_until || chip.busy_forever; }
     void start_busy(CHIP& chip, uint64_t microseconds, uint32_t address, bool erase);
     bool erase_block_now(uint32_t c, uint32_t address);
     bool program_now(uint32_t c, uint32_t address, uint32_t value);
@@ -160,4 +171,6 @@ private:
     CFI_FLASH_FAULTS m_faults;
     std::map<uint32_t, unsigned> m_erase_attempts;  // per block, for erase_twice_block
     uint32_t m_status_clears = 0;
+    uint64_t m_own_us = 0;
+    const uint64_t* m_clock = &m_own_us;
 };

@@ -103,6 +103,11 @@ SIM_DEBUG_HUB::SIM_DEBUG_HUB(std::vector<std::unique_ptr<SIM_HUB_NODE>> nodes, u
         m_idle_nodes.push_back(k);
         m_time_nodes.push_back(k);
     }
+    for (const std::unique_ptr<SIM_HUB_NODE>& node : m_nodes)
+    {
+        m_clocked = node->on_clock(&m_time_us) || m_clocked;
+        m_idle_counted = node->on_idle_count(&m_idle_clocks) || m_idle_counted;
+    }
 }
 
 bool SIM_DEBUG_HUB::present() const
@@ -287,6 +292,12 @@ void SIM_DEBUG_HUB::set_fault_source(const SIM_HUB_NODE::FAULT_SOURCE& source)
 {
     for (std::unique_ptr<SIM_HUB_NODE>& node : m_nodes)
         node->set_fault_source(source);
+}
+
+void SIM_DEBUG_HUB::on_faults()
+{
+    for (std::unique_ptr<SIM_HUB_NODE>& node : m_nodes)
+        node->on_faults();
 }
 
 void SIM_DEBUG_HUB::set_image_source(const SIM_HUB_NODE::IMAGE_SOURCE& source)

@@ -78,6 +78,8 @@ public:
     // The nodes' fault switches (each name once) and where they read them.
     std::vector<SIM_FAULT_SWITCH> fault_switches() const;
     void set_fault_source(const SIM_HUB_NODE::FAULT_SOURCE& source);
+    // The host's switches changed: tells every node (SIM_HUB_NODE::on_faults).
+    void on_faults();
     void set_image_source(const SIM_HUB_NODE::IMAGE_SOURCE& source);
     // The nodes the design includes, bit i for node i (read on every scan:
     // one call gives them all).
@@ -105,13 +107,20 @@ public:
     // them stays with the caller.
     void on_idle(uint64_t clocks)
     {
+        if (m_idle_counted)
+            count_idle(clocks);
         if (!m_idle_nodes.empty())
             give_idle(clocks);
     }
     // A new configuration of the FPGA: every node starts over.
     void reset_nodes();
+    // The board's time also moves the clock of the nodes that read it
+    // (SIM_HUB_NODE::on_clock), by what passes while the hub answers, as
+    // on_time reaches the others.
     void on_time(uint64_t microseconds)
     {
+        if (m_clocked)
+            count_time(microseconds);
         if (!m_time_nodes.empty())
             give_time(microseconds);
     }
@@ -173,6 +182,18 @@ private:
     }
     void give_idle(uint64_t clocks);
     void give_time(uint64_t microseconds);
+    void count_time(uint64_t microseconds)
+    {
+        uint64_t nodes = 0;
+        if (answering(nodes))
+            m_time_us += microseconds;
+    }
+    void count_idle(uint64_t clocks)
+    {
+        uint64_t nodes = 0;
+        if (answering(nodes))
+            m_idle_clocks += clocks;
+    }
     // Drops the nodes that told on_idle or on_time they keep no count.
     void drop_ignoring(std::vector<size_t>& indices, bool (SIM_HUB_NODE::*takes)() const);
     SIM_HUB_NODE* addressed() const { return addressed_in(nodes_in_design()); }
@@ -194,6 +215,14 @@ private:
     // (SIM_HUB_NODE::takes_idle): every scan gives them both.
     std::vector<size_t> m_idle_nodes;
     std::vector<size_t> m_time_nodes;
+    // The board's time that passed while the hub answered, for the nodes
+    // that read it (m_clocked: some node does).
+    uint64_t m_time_us = 0;
+    bool m_clocked = false;
+    // The idle clocks given while the hub answered, for the nodes that read
+    // them (m_idle_counted: some node does).
+    uint64_t m_idle_clocks = 0;
+    bool m_idle_counted = false;
     std::vector<uint64_t> m_local_state;
     uint64_t* m_state;
     SIM_SHIFT_REGISTER m_vir;

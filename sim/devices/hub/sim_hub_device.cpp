@@ -122,6 +122,7 @@ bool SIM_HUB_DEVICE::read_instructions(const SIM_MODEL_CONTEXT& context, std::st
 void SIM_HUB_DEVICE::on_faults()
 {
     m_no_hub = fault("no_hub") != nullptr;
+    m_hub->on_faults();
 }
 
 std::vector<SIM_FAULT_SWITCH> SIM_HUB_DEVICE::fault_switches() const

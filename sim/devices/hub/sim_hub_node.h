@@ -89,6 +89,25 @@ public:
     // gives each hub idle clocks and time, which most nodes ignore.
     bool takes_idle() const { return m_takes_idle; }
     bool takes_time() const { return m_takes_time; }
+    // The board's time while the hub answers (microseconds, from 0), for a
+    // node whose models wait for the end of a busy time: they compare it
+    // with the wait's end when a scan asks, instead of counting down on
+    // every scan of the chain. True when the node reads it; the clock
+    // outlives the node.
+    virtual bool on_clock(const uint64_t* microseconds)
+    {
+        (void)microseconds;
+        return false;
+    }
+    // The Run-Test/Idle clocks given while the hub answers (from 0), for a
+    // node that counts them only now and then: it keeps the count where it
+    // starts and compares when a scan asks, instead of taking on_idle on
+    // every scan. True when the node reads it; the count outlives the node.
+    virtual bool on_idle_count(const uint64_t* clocks)
+    {
+        (void)clocks;
+        return false;
+    }
     virtual bool attach(SIM_STATE_STORE& store, const std::string& prefix)
     {
         (void)store;
@@ -98,6 +117,10 @@ public:
     virtual void describe_state(SIM_STATE_LINES& lines) const { (void)lines; }
     // The FPGA starts a new configuration: the design's IP starts over.
     virtual void on_reset() {}
+    // The host's fault switches changed (a host that says so calls it on
+    // every change): a node that would read them on every instruction reads
+    // them here once instead.
+    virtual void on_faults() {}
 
     // Fault switches of the node kind, listed by the device that hosts the
     // hub; the node reads their values through fault() when it needs them.

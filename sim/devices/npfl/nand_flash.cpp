@@ -96,7 +96,7 @@ void NAND_FLASH::command(uint8_t value)
     switch (value)
     {
     case CMD_RESET:
-        m_busy_us = 5;
+        start_busy(5);
         m_stuck = false;
         m_state = STATE::IDLE;
         m_pointer = CMD_READ;
@@ -206,7 +206,7 @@ void NAND_FLASH::write_data(uint32_t word)
             m_on_die_ecc = (word & FEATURE_ECC_ON) != 0;
         if (m_feature_index == 4)
         {
-            m_busy_us = 1;
+            start_busy(1);
             m_state = STATE::IDLE;
         }
         return;
@@ -262,7 +262,7 @@ void NAND_FLASH::load_page()
     m_after_status = STATE::DATA_OUT;
     m_rewrite = false;
     m_failed = false;
-    m_busy_us = m_on_die_ecc ? std::max<uint32_t>(m_config.read_us, 65) : m_config.read_us;
+    start_busy(m_on_die_ecc ? std::max<uint32_t>(m_config.read_us, 65) : m_config.read_us);
     if (m_page >= page_count())
     {
         m_register.assign(page_bytes(), 0xFF);
@@ -285,7 +285,7 @@ void NAND_FLASH::load_page()
 
 void NAND_FLASH::program_page()
 {
-    m_busy_us = m_config.program_us;
+    start_busy(m_config.program_us);
     m_stuck = m_faults.never_ready;
     m_failed = false;
     if (m_faults.write_protected)
@@ -302,7 +302,7 @@ void NAND_FLASH::program_page()
 
 void NAND_FLASH::erase_block()
 {
-    m_busy_us = m_config.erase_us;
+    start_busy(m_config.erase_us);
     m_stuck = m_faults.never_ready;
     m_failed = false;
     if (m_faults.write_protected)

@@ -10,7 +10,8 @@
 // and 0xEF 0x90 set features (parameter bit 3 switches the on-die ECC of a
 // large-page part on: one flipped bit of a 512-byte sector is corrected on
 // read and sets bit 3). Erase sets a block to 0xFF, programming only clears
-// bits; each takes its busy time, seen through elapse(), and while busy the
+// bits; each takes its busy time, on a host's clock (follow_clock) or its
+// own that elapse() moves on, and while busy the
 // flash takes no command but 0x70 and 0xFF and reads back its status.
 // Factory-bad blocks carry 0x00 at spare column marker - 1 of pages 0 and
 // 1 from the start.
@@ -58,13 +59,20 @@ class NAND_FLASH
 {
 public:
     explicit NAND_FLASH(const NAND_FLASH_CONFIG& config);
+    // The clock it follows may be its own.
+    NAND_FLASH(const NAND_FLASH&) = delete;
+    NAND_FLASH& operator=(const NAND_FLASH&) = delete;
 
     void command(uint8_t value);
     void address(uint8_t value);
     void write_data(uint32_t word);
     uint32_t read_data();
     // Called for nearly every scan: inline.
-    void elapse(uint64_t microseconds) { m_busy_us -= std::min(m_busy_us, microseconds); }
+    // Time on the flash's own clock, while it follows no other.
+    void elapse(uint64_t microseconds) { m_own_us += microseconds; }
+    // A busy time ends at a time of this clock (a host's, in microseconds;
+    // null: the flash's own again).
+    void follow_clock(const uint64_t* microseconds) { m_clock = microseconds != nullptr ? microseconds : &m_own_us; }
     void set_faults(const NAND_FLASH_FAULTS& faults) { m_faults = faults; }
 
     // What the loader's page header reports of the page last read: per
@@ -100,7 +108,8 @@ private:
         STATUS_OUT,
     };
 
-    bool busy() const { return m_busy_us > 0 || m_stuck; }
+    bool busy() const { return *m_clock < m_busy_until || m_stuck; }
+    void start_busy(uint64_t microseconds) { m_busy_until = *m_clock + microseconds; }
     uint8_t status() const;
     unsigned column_cycles() const { return m_config.small_page ? 1 : 2; }
     unsigned row_cycles() const { return m_config.small_page ? 3 : 2; }
@@ -124,7 +133,9 @@ private:
     uint32_t m_page = 0;                 // the page in the register
     uint32_t m_column = 0;               // next word of the register
     uint32_t m_id_index = 0;
-    uint64_t m_busy_us = 0;
+    uint64_t m_own_us = 0;
+    const uint64_t* m_clock = &m_own_us;
+    uint64_t m_busy_until = 0;  // on m_clock
     bool m_failed = false;
     bool m_stuck = false;  // never_ready: busy since the last erase or program
     bool m_rewrite = false;

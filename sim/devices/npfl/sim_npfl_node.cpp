@@ -155,7 +155,8 @@ std::vector<SIM_FAULT_SWITCH> SIM_NPFL_NODE::fault_switches() const
             {"nand_never_granted", "the NAND loader never grants the flash interface"}};
 }
 
-// The switches read afresh at every instruction, so one set between runs counts.
+// The switches, read when the host says they changed, else afresh at every
+// instruction, so one set between runs counts.
 void SIM_NPFL_NODE::apply_faults()
 {
     NAND_FLASH_FAULTS faults;
@@ -174,9 +175,16 @@ void SIM_NPFL_NODE::apply_faults()
     flash().set_faults(faults);
 }
 
+void SIM_NPFL_NODE::on_faults()
+{
+    m_faults_told = true;
+    apply_faults();
+}
+
 void SIM_NPFL_NODE::on_instruction(uint64_t instruction)
 {
-    apply_faults();
+    if (!m_faults_told)
+        apply_faults();
     if (instruction == HEADER)
         m_header_byte = 0;
 }

@@ -68,10 +68,16 @@ public:
 
     void on_instruction(uint64_t instruction) override;
     SIM_DATA_REGISTER* data_register(uint64_t instruction) override;
-    void on_time(uint64_t microseconds) override { m_flash[0]->elapse(microseconds); }
+    // The flash ends its busy times on the hub's clock.
+    bool on_clock(const uint64_t* microseconds) override
+    {
+        m_flash[0]->follow_clock(microseconds);
+        return true;
+    }
     bool attach(SIM_STATE_STORE& store, const std::string& prefix) override;
     void describe_state(SIM_STATE_LINES& lines) const override;
     void on_reset() override;
+    void on_faults() override;
     std::vector<SIM_FAULT_SWITCH> fault_switches() const override;
 
     NAND_FLASH& flash() { return *m_flash[0]; }
@@ -94,6 +100,7 @@ private:
     std::vector<std::unique_ptr<NAND_FLASH>> m_flash;  // one; a list for the state helpers
     KEPT m_local{};
     KEPT* m_kept = &m_local;
+    bool m_faults_told = false;  // the host tells of every change (on_faults)
     unsigned m_header_byte = 0;
     SIM_PFL_PORT m_info;
     SIM_PFL_PORT m_write;

@@ -234,9 +234,16 @@ void SIM_PFL_NODE::compare_word(uint64_t shifted_in)
         m_compare.block_ok = false;
 }
 
+void SIM_PFL_NODE::on_faults()
+{
+    m_faults_told = true;
+    apply_faults();
+}
+
 void SIM_PFL_NODE::on_instruction(uint64_t instruction)
 {
-    apply_faults();
+    if (!m_faults_told)
+        apply_faults();
     machine_instruction(instruction);
     compare_instruction(instruction);
     // After a read (18), 28 or 30 starts the block's CRC; 29 shows it.
@@ -244,11 +251,11 @@ void SIM_PFL_NODE::on_instruction(uint64_t instruction)
     {
         m_crc_value = block_crc();
         m_crc_started = true;
-        m_crc_idle = 0;
+        m_crc_idle_from = idle_clocks();
     }
     // The IP reads the block in 4096 clocks at least: asked sooner, the
     // register holds no CRC.
-    if (instruction == CRC_RESULT && (!m_crc_started || m_crc_idle < CRC_CLOCKS))
+    if (instruction == CRC_RESULT && (!m_crc_started || idle_clocks() - m_crc_idle_from < CRC_CLOCKS))
         m_crc_value = 0;
     if (instruction != SIGNATURE && instruction != SLOW_CRC && instruction != CRC_RESULT)
         m_crc_started = false;
@@ -283,16 +290,17 @@ uint16_t SIM_PFL_NODE::block_crc() const
     return crc16_xmodem(block, CRC_BLOCK_BYTES);
 }
 
-void SIM_PFL_NODE::on_idle(uint64_t clocks)
+bool SIM_PFL_NODE::on_idle_count(const uint64_t* clocks)
 {
-    if (m_crc_started)
-        m_crc_idle += clocks;
+    m_idle_clocks = clocks;
+    return true;
 }
 
-void SIM_PFL_NODE::on_time(uint64_t microseconds)
+bool SIM_PFL_NODE::on_clock(const uint64_t* microseconds)
 {
     for (const std::unique_ptr<CFI_FLASH>& flash : m_flashes)
-        flash->advance_time(microseconds);
+        flash->follow_clock(microseconds);
+    return true;
 }
 
 std::vector<SIM_FAULT_SWITCH> SIM_PFL_NODE::fault_switches() const
@@ -305,8 +313,8 @@ std::vector<SIM_FAULT_SWITCH> SIM_PFL_NODE::fault_switches() const
             {"pfl_buffer_overflow", "the write buffer of the flash behind the parallel loader holds half its query's"}};
 }
 
-// The switches, read afresh at every instruction so that a switch set
-// between runs takes effect.
+// The switches, read when the host says they changed, else afresh at every
+// instruction, so that a switch set between runs takes effect.
 void SIM_PFL_NODE::apply_faults()
 {
     // Blocks and words count from 1, as a switch of value 0 is off.

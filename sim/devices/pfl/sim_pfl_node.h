@@ -108,8 +108,11 @@ public:
     bool attach(SIM_STATE_STORE& store, const std::string& prefix) override;
     void describe_state(SIM_STATE_LINES& lines) const override;
     void on_reset() override;
-    void on_time(uint64_t microseconds) override;
-    void on_idle(uint64_t clocks) override;
+    void on_faults() override;
+    // The flashes end their busy times on the hub's clock.
+    bool on_clock(const uint64_t* microseconds) override;
+    // The CRC's wait counts on the hub's idle clocks.
+    bool on_idle_count(const uint64_t* clocks) override;
     std::vector<SIM_FAULT_SWITCH> fault_switches() const override;
     // CRC-16/XMODEM (polynomial 0x1021, initial 0, not reflected).
     static uint16_t crc16_xmodem(const uint8_t* bytes, size_t n);
@@ -120,6 +123,7 @@ public:
     CFI_FLASH& flash(size_t k) { return *m_flashes.at(k); }
 
 private:
+    uint64_t idle_clocks() const { return m_idle_clocks != nullptr ? *m_idle_clocks : 0; }
     struct KEPT
     {
         uint32_t granted;
@@ -146,6 +150,9 @@ private:
     std::vector<std::unique_ptr<CFI_FLASH>> m_flashes;
     KEPT m_local{};
     KEPT* m_kept = &m_local;
+    // The host tells of every change of its switches (on_faults): they are
+    // not read again at each instruction.
+    bool m_faults_told = false;
     uint64_t m_instruction = 0;
     SIM_PFL_PORT m_info;
     SIM_PFL_PORT m_address;
@@ -173,5 +180,7 @@ private:
     SIM_PFL_PORT m_machine_status;
     uint16_t m_crc_value = 0;
     bool m_crc_started = false;
-    uint64_t m_crc_idle = 0;
+    // The hub's idle clocks, and their count when the CRC started.
+    const uint64_t* m_idle_clocks = nullptr;
+    uint64_t m_crc_idle_from = 0;
 };

@@ -34,10 +34,7 @@ void SIM_PFL_STATE_MACHINE::cycle(CFI_FLASH& flash, uint32_t word_address, uint3
 {
     const uint32_t bus = flash.bus_bytes();
     const uint64_t at = uint64_t(word_address) * bus % flash.size();
-    unsigned char bytes[4];
-    for (uint32_t b = 0; b < bus; ++b)
-        bytes[b] = static_cast<unsigned char>(value >> (8 * b));
-    flash.write(uint32_t(at), bytes, bus);
+    flash.write_word(uint32_t(at / bus), value);
 }
 
 // What arrives while the flash is busy overflows the FIFO: lost, and FULL.

@@ -251,9 +251,9 @@ void SIM_QPFL_NODE::give_chunk(SIM_BIT_BUFFER& bits)
     if (m_instruction != PAGE_CONTINUE || m_read_back.empty())
         return;
     const size_t first = CHUNK_BYTES * m_captures++;
-    for (size_t b = 0; b < CHUNK_BYTES && first + b < m_read_back.size(); ++b)
-        for (unsigned j = 0; j < 8; ++j)
-            bits.set(8 * b + j + 1, ((m_read_back[first + b] >> j) & 1) != 0);
+    if (first < m_read_back.size())
+        sim_bits::copy(bits.data(), 1, m_read_back.data() + first, 0,
+                       8 * std::min(CHUNK_BYTES, m_read_back.size() - first));
 }
 
 void SIM_QPFL_NODE::read_page()

@@ -207,8 +207,9 @@ std::optional<uint64_t> SIM_SFL_NODE::fault_number(const std::string& name) cons
     return end != text->c_str() && *end == '\0' ? std::optional<uint64_t>(value) : std::nullopt;
 }
 
-// The switches over the board file's values, read afresh at every
-// instruction so that a switch set between runs takes effect.
+// The switches over the board file's values, read when the host says they
+// changed, else afresh at every instruction, so that a switch set between
+// runs takes effect.
 void SIM_SFL_NODE::apply_faults()
 {
     m_refusing = m_never_granted || fault("sfl_never_granted") != nullptr;
@@ -234,9 +235,16 @@ void SIM_SFL_NODE::apply_faults()
     }
 }
 
+void SIM_SFL_NODE::on_faults()
+{
+    m_faults_told = true;
+    apply_faults();
+}
+
 void SIM_SFL_NODE::on_instruction(uint64_t instruction)
 {
-    apply_faults();
+    if (!m_faults_told)
+        apply_faults();
     const uint64_t request = plain() ? PLAIN_REQUEST : REQUEST;
     const uint64_t release = plain() ? PLAIN_RELEASE : RELEASE;
     if (instruction == request && !m_refusing)

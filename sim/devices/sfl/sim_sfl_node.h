@@ -106,6 +106,7 @@ public:
     void add_speed_mode(std::optional<uint32_t> crc_wrong_page);
     std::vector<SIM_FAULT_SWITCH> fault_switches() const override;
     void on_instruction(uint64_t instruction) override;
+    void on_faults() override;
     uint64_t ir_capture(uint64_t instruction) const override;
     SIM_DATA_REGISTER* data_register(uint64_t instruction) override;
     void on_time(uint64_t microseconds) override;
@@ -158,6 +159,7 @@ private:
     std::optional<uint32_t> m_crc_wrong_page;
     // As the fault switches have them, over the board file's values.
     bool m_refusing = false;
+    bool m_faults_told = false;  // the host tells of every change (on_faults)
     unsigned m_shown_chip_selects = 0;
     bool m_lane_recovery;
     KEPT m_local{};

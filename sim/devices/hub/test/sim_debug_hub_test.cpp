@@ -221,11 +221,33 @@ public:
     uint64_t time = 0;
 };
 
+// A node whose models read the hub's clock and idle count instead of taking
+// on_time and on_idle.
+class CLOCKED_NODE : public SIM_HUB_NODE
+{
+public:
+    CLOCKED_NODE() : SIM_HUB_NODE(SIM_HUB_NODE_IDENTITY{}, 4) {}
+    SIM_DATA_REGISTER* data_register(uint64_t) override { return nullptr; }
+    bool on_clock(const uint64_t* microseconds) override
+    {
+        clock = microseconds;
+        return true;
+    }
+    bool on_idle_count(const uint64_t* clocks) override
+    {
+        idle_count = clocks;
+        return true;
+    }
+    const uint64_t* clock = nullptr;
+    const uint64_t* idle_count = nullptr;
+};
+
 }  // namespace
 
 // Nodes that keep no count are passed over after their first call; the
 // others still get every clock and microsecond, only while the hub answers
-// (idle clocks only while the design includes the node).
+// (idle clocks only while the design includes the node), and the hub's clock
+// and idle count move, while it answers, for the nodes that read them.
 TEST(SimDebugHubTime, IdleClocksAndTimeReachTheCountingNodesWhileTheHubAnswers)
 {
     std::vector<std::unique_ptr<SIM_HUB_NODE>> nodes;
@@ -233,7 +255,12 @@ TEST(SimDebugHubTime, IdleClocksAndTimeReachTheCountingNodesWhileTheHubAnswers)
     auto counting = std::make_unique<COUNTING_NODE>();
     COUNTING_NODE& node = *counting;
     nodes.push_back(std::move(counting));
+    auto clocked = std::make_unique<CLOCKED_NODE>();
+    CLOCKED_NODE& reader = *clocked;
+    nodes.push_back(std::move(clocked));
     SIM_DEBUG_HUB hub(std::move(nodes), 4);
+    ASSERT_NE(reader.clock, nullptr);
+    ASSERT_NE(reader.idle_count, nullptr);
     bool veto = false;
     uint64_t design = 0b11;
     hub.set_veto(&veto);
@@ -242,9 +269,13 @@ TEST(SimDebugHubTime, IdleClocksAndTimeReachTheCountingNodesWhileTheHubAnswers)
     {
         bool veto;
         uint64_t design;
-        uint64_t idle, time;
-    } rows[] = {{false, 0b11, 3, 5}, {false, 0b11, 3, 5}, {true, 0b11, 0, 0}, {false, 0b01, 0, 5}, {false, 0b10, 3, 5}};
-    uint64_t idle = 0, time = 0;
+        uint64_t idle, time, counted;
+    } rows[] = {{false, 0b11, 3, 5, 3},
+                {false, 0b11, 3, 5, 3},
+                {true, 0b11, 0, 0, 0},
+                {false, 0b01, 0, 5, 3},
+                {false, 0b10, 3, 5, 3}};
+    uint64_t idle = 0, time = 0, counted = 0;
     for (const auto& row : rows)
     {
         veto = row.veto;
@@ -253,9 +284,14 @@ TEST(SimDebugHubTime, IdleClocksAndTimeReachTheCountingNodesWhileTheHubAnswers)
         hub.on_time(5);
         idle += row.idle;
         time += row.time;
+        counted += row.counted;
         EXPECT_EQ(node.idle, idle) << "veto " << row.veto << ", design " << row.design;
         EXPECT_EQ(node.time, time) << "veto " << row.veto << ", design " << row.design;
+        // The clock moves exactly when time reaches the counting nodes.
+        EXPECT_EQ(*reader.clock, time) << "veto " << row.veto << ", design " << row.design;
+        EXPECT_EQ(*reader.idle_count, counted) << "veto " << row.veto << ", design " << row.design;
     }
+    EXPECT_FALSE(hub.node(2).takes_time());
     EXPECT_FALSE(hub.node(0).takes_idle());
     EXPECT_FALSE(hub.node(0).takes_time());
 }
