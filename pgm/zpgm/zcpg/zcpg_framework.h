@@ -280,6 +280,7 @@ private:
     // E GENERIC_ERROR and false when keys were given with --key for a
     // partial-reconfiguration stream, which takes none.
     bool refuse_keys_of_pr_stream() const;
+    bool refuse_keys_of_vector_file() const;
     bool read_keys(PGM_CHAIN_ELEMENT* element, unsigned expected);
     bool read_second_key(PGM_CHAIN_ELEMENT* element, unsigned expected);
     void post_key_not_found(const std::string& file, const std::string& id, const char* slot);

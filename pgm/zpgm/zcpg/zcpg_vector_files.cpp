@@ -75,9 +75,22 @@ bool ZCPG_FRAMEWORK::read_chain_of_input(std::vector<PGM_CHAIN_ELEMENT*>& chain,
     return true;
 }
 
+// The SVF and STAPL writers play configuration data as the input holds it:
+// keys given with --key would be dropped without a word and the data
+// written in the clear.
+bool ZCPG_FRAMEWORK::refuse_keys_of_vector_file() const
+{
+    if (!m_key_programming)
+        return true;
+    zpgm_post(MSG_ZPGM::E::GENERIC_ERROR(m_output_file.fullpath(),
+                                         "SVF and STAPL files carry the configuration data as the input holds it; "
+                                         "they are not encrypted with --key"));
+    return false;
+}
+
 bool ZCPG_FRAMEWORK::create_svf_file()
 {
-    if (!apply_option_file_of_chain_output())
+    if (!refuse_keys_of_vector_file() || !apply_option_file_of_chain_output())
         return false;
     int operation = SVFE_PROGRAM;
     if (m_svf_program)
@@ -135,7 +148,7 @@ bool ZCPG_FRAMEWORK::create_svf_file()
 
 bool ZCPG_FRAMEWORK::create_jam_file()
 {
-    if (!apply_option_file_of_chain_output())
+    if (!refuse_keys_of_vector_file() || !apply_option_file_of_chain_output())
         return false;
     ZCPG_CHAIN chain;
     PGM_CHAIN_ELEMENT* element = nullptr;

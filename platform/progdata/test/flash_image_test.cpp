@@ -27,7 +27,9 @@ class ProgdataFlashImage : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_dir = scratch_folder("flash_image");
+        // A folder a test, as ctest runs the tests of the fixture side by side.
+        m_dir = scratch_folder(std::string("flash_image_") +
+                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         ASSERT_EQ(run_pgmfile("make --device ZT1A --seed 3 -o " + (m_dir / "in.sof").string()), 0);
         write_bytes(m_dir / "raw.bin", std::vector<uint8_t>(1000, 0x5A));
     }

@@ -178,6 +178,7 @@ TEST_F(ZcpgVectorFiles, SvfOptionCases)
     make_sof("ZT1A", "in.sof");
     write("in.pof", "not read: the voltage is refused before the file");
     write("bad_option.txt", "no_such_option=on\n");
+    write("k.txt", "key1 " + std::string(64, 'A') + "\nkey2 " + std::string(64, 'B') + "\n");
     const struct
     {
         std::vector<std::string> arguments;
@@ -197,6 +198,9 @@ TEST_F(ZcpgVectorFiles, SvfOptionCases)
         {{"-n", "v", "--iocsr", "-g", "3.3", "-q", "10MHz", "in.sof"}, 3,
          {"An SVF file can't carry out the operations asked of device ZT1A", "Error (213026)"}},
         {{"-n", "p", "-g", "3.3", "-q", "10MHz", "-o", "bad_option.txt", "in.sof"}, 3, {"no_such_option"}},
+        // Not written in the clear when keys were given.
+        {{"-n", "p", "-g", "3.3", "-q", "10MHz", "-k", "k.txt:key1:key2", "in.sof"}, 3,
+         {"they are not encrypted with --key", "Error (19444)"}},
     };
     for (const auto& c : cases)
     {
@@ -247,6 +251,22 @@ TEST_F(ZcpgVectorFiles, TheJamAndJbcOfTheSampleChainConfigureTheFpgaThroughZentr
     }
     EXPECT_EQ(zcpg_test::read_text(m_dir / "out.jam").rfind("' Zentrel Programmer STAPL file: 3 device(s)\n", 0), 0u);
     EXPECT_EQ(zcpg_test::read_text(m_dir / "out.jbc").rfind("JAM\x01", 0), 0u);
+}
+
+// Keys given for a STAPL file would be dropped and the design written in
+// the clear: the run is refused and writes nothing.
+TEST_F(ZcpgVectorFiles, KeysForAStaplFileAreRefused)
+{
+    make_sof("ZT1A", "in.sof");
+    write("k.txt", "key1 " + std::string(64, 'A') + "\nkey2 " + std::string(64, 'B') + "\n");
+    for (const char* name : {"out.jam", "out.jbc"})
+    {
+        SCOPED_TRACE(name);
+        const ZENTREL_PROGRAM_RUN run = cpf({"-c", "-k", "k.txt:key1:key2", "in.sof", name});
+        EXPECT_EQ(run.status, 3);
+        EXPECT_NE(run.err.find("they are not encrypted with --key"), std::string::npos) << run.err;
+        EXPECT_FALSE(fs::exists(m_dir / name));
+    }
 }
 
 // The whole .jam of a one-device chain: the statements zentrel_pgm's
