@@ -8,6 +8,7 @@
 #include "messaging.h"
 #include "pgmd_manager_fixture.h"
 #include "pgmd_pltv_engine.h"
+#include "pgmd_pltv_generator.h"
 
 #include <gmock/gmock.h>
 
@@ -288,6 +289,71 @@ TEST_F(PgmdPltvExecute, SuperModeSweepsTheRigBoard)
                                           nullptr));
     ASSERT_EQ(capture.of_kind(MSG_KIND_ERROR).size(), 1u);
     EXPECT_EQ(capture.of_kind(MSG_KIND_ERROR)[0].text, refused("Super mode needs a log for its results"));
+}
+
+// The rig with flash card 1 in slot 1 behind the rig design's flash loader
+// (a 512-Mbit x16 CFI flash), the loader design and the flash content where
+// the flow looks for them (made here, as the project generation would): page
+// 0 the DUT's test design, page 1 its compressed test design.
+class PgmdPltvFlashLoader : public PgmdPltvExecute
+{
+protected:
+    void SetUp() override
+    {
+        PgmdPltvExecute::SetUp();
+        use_flash_card_rig();
+        make_manager();
+        const std::vector<std::string> slots = {"HLCVD410X2", "Flash Card 1", "OMBVD520Y4", "DRVVD630Z6"};
+        bool dut_found = false, card_found = false;
+        m_loader = m_manager->m_generator->get_pfl_path(0, 2, 0, slots, dut_found, card_found);
+        m_content = m_manager->m_generator->get_pfl_pof_path(0);
+        make_flash_card_files(m_loader, m_content);
+    }
+    std::string m_loader, m_content;
+};
+
+// Two tests of one DUT and memory over a programmed card: each skips the
+// programming, the loader design configures the DUT from page 0 (CONST-0)
+// and from page 1 (the compressed stream, CONST-1).
+TEST_F(PgmdPltvFlashLoader, BothPagesOfTheCardConfigureTheDut)
+{
+    program_flash_card(m_loader, m_content);
+    const std::string line = "CMD @HLCVD410X2 @Fast Passive Parallel x16 @1.8 V @cfi1 @-";
+    testing::internal::CaptureStdout();
+    std::vector<std::string> lines{line, line};
+    const std::vector<std::string> out = m_manager->execute_test(2, lines.data(), true);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(results(out), (std::vector<std::string>{"RESULT 0 ==> " + line + " - Pass",
+                                                      "RESULT 1 ==> " + line + " - Pass"}));
+    const std::string skip =
+        "Skip programming flash because Pellam Trelvin determine the content of the memory is same as previous test "
+        "case";
+    EXPECT_EQ(std::count(out.begin(), out.end(), skip), 2);
+    for (const char* design : {"CONST-0", "CONST-1"})
+        EXPECT_EQ(std::count(out.begin(), out.end(), "Successfully detect usermode string or JTAG ID - " +
+                                                         std::string(design)),
+                  2)
+            << design;
+    EXPECT_TRUE(recorded().empty()) << "nothing programmed the card";
+    EXPECT_EQ(configurations(0), "4") << "two pages in each of two tests";
+    EXPECT_THAT(rig_ip("slot 0 dut"), HasSubstr("test design, page 1"));
+    for (unsigned slot = 0; slot < 4; ++slot)
+        EXPECT_EQ(supply(slot), "off") << slot;
+}
+
+// A card that holds no stream of the DUT: the loader design runs, the DUT
+// stays unconfigured and the test fails at page 0.
+TEST_F(PgmdPltvFlashLoader, AnErasedCardLeavesTheDutUnconfigured)
+{
+    std::vector<std::string> log;
+    bool ready = false;
+    MSG_CAPTURE capture;
+    EXPECT_FALSE(m_manager->int_configure_dut(0, 2, 0, 0, NO_INDEX, false, "", true, 0, false, &log, ready, true,
+                                              nullptr, nullptr));
+    EXPECT_THAT(log, Contains("Passive (PFL - Page 0 uncompressed bitstream) configuration failed -- CONDONE failed to "
+                              "go high"));
+    EXPECT_THAT(rig_ip("slot 0 dut"), HasSubstr("refused"));
+    EXPECT_EQ(configurations(0), "0");
 }
 
 }  // namespace
