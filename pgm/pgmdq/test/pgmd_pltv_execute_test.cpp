@@ -162,6 +162,28 @@ TEST_F(PgmdPltvExecute, RefusedTestsFailAndTheNextRuns)
     EXPECT_EQ(configurations(0), "1");
 }
 
+// Only the two Kelsq images are needed: a missing "kelso128" image alone
+// does not stop the test, which goes on to the flash detection (no DUT of
+// the rig has a serial flash the detection finds yet).
+TEST_F(PgmdPltvExecute, MissingKelso128ImageAloneDoesNotStopTheTest)
+{
+    const std::string folder = m_work + "/jic_HLCVD410X2_asx1_int12_5_3_0v";
+    const std::string jic = folder + "/jic_HLCVD410X2_asx1_int12_5_3_0v.jic";
+    fs::create_directories(folder);
+    for (const char* flash : {"kelsq128", "kelsq256"})
+        std::ofstream(folder + "/jic_HLCVD410X2_asx1_int12_5_3_0v_" + flash + ".jic") << "not a loader image";
+    MSG_CAPTURE capture;
+    const std::vector<std::string> out = run({"CMD @HLCVD410X2 @Active Serial @3.0 V @- @Internal 12.5 Mhz"});
+    EXPECT_EQ(results(out), std::vector<std::string>{
+                                "RESULT 0 ==> CMD @HLCVD410X2 @Active Serial @3.0 V @- @Internal 12.5 Mhz - Fail"});
+    for (const std::string& line : out)
+        EXPECT_EQ(line.find("does not exist"), std::string::npos) << line;
+    EXPECT_THAT(out, Contains("Not able to detect any flash"));
+    EXPECT_THAT(out, Contains(refused("Fail to program JIC " + jic)));
+    cfg_read_user_ini_file();
+    EXPECT_EQ(cfg_get_user_ini_int_value(94, -1), 0);
+}
+
 TEST_F(PgmdPltvExecute, RefusalsOfTheSingleTestEntry)
 {
     struct CASE
@@ -289,6 +311,47 @@ TEST_F(PgmdPltvExecute, SuperModeSweepsTheRigBoard)
                                           nullptr));
     ASSERT_EQ(capture.of_kind(MSG_KIND_ERROR).size(), 1u);
     EXPECT_EQ(capture.of_kind(MSG_KIND_ERROR)[0].text, refused("Super mode needs a log for its results"));
+}
+
+// Design security on the model: a DUT holds no key until one is programmed,
+// so it refuses the encrypted stream of step 1; the faked key file reaches no
+// DUT of the rig either (its key storage is not modelled yet), so the
+// sequence ends after step 2 with its notice and the test fails.
+TEST_F(PgmdPltvExecute, DesignSecurityWithoutAKeyLeavesTheDutUnconfigured)
+{
+    std::vector<std::string> log;
+    bool ready = false;
+    MSG_CAPTURE capture;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(m_manager->int_configure_dut(0, 0, 0, NO_INDEX, NO_INDEX, false, "", false, 0, true, &log, ready,
+                                              true, nullptr, nullptr));
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_THAT(printed, HasSubstr("EKP: " + m_work + "/dut_HLCVD410X2_ds.ekp\n"));
+    EXPECT_THAT(printed, HasSubstr("Faked EKP: " + m_work + "/dut_HLCVD410X2_ds_faked.ekp\n"));
+    const std::vector<std::string> expected = {
+        "*************************************", "*", "* Testing Design Security", "*",
+        "*************************************", "",
+        "1. Configure DUT with encrypted configuration data but without programming EKP", "",
+        "Trelvin (Passive) configuration failed -- CONDONE failed to go high",
+        "", "2. Configure DUT with encrypted configuration data but with a faked EKP programmed", "",
+        "Fail to program EKP file",
+        "", "****** Unexpected Design Security behaviour *******",
+        "A faked EKP had been programmed, we should expect configuration fails and CONDONE fails to go high", ""};
+    // The sequence's lines in order, between the engine's own.
+    auto at = log.begin();
+    for (const std::string& line : expected)
+    {
+        at = std::find(at, log.end(), line);
+        ASSERT_NE(at, log.end()) << line;
+        ++at;
+    }
+    EXPECT_EQ(configurations(0), "0");
+    // The raw file and both key files, each encrypted by its own key file.
+    const std::string db = std::string(ZENTREL_BINARY_DIR) + "/unshipped/pgm_db/";
+    const std::vector<std::string> runs = recorded();
+    EXPECT_EQ(converter_runs(), 3u);
+    EXPECT_EQ(std::count(runs.begin(), runs.end(), "arg --key=" + db + "real_keys.key:Key1:Key2"), 2);
+    EXPECT_EQ(std::count(runs.begin(), runs.end(), "arg --key=" + db + "faked_keys.key:Key1:Key2"), 1);
 }
 
 // The rig with flash card 1 in slot 1 behind the rig design's flash loader
