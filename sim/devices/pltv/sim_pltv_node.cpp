@@ -87,6 +87,20 @@ bool read_slots(const SIM_HUB_NODE_CONTEXT& context, std::array<SIM_PLTV_NODE::S
     return true;
 }
 
+// "flash_pages": the byte addresses of page 0 and page 1 in the flash card.
+bool read_flash_pages(const SIM_HUB_NODE_CONTEXT& context, std::array<uint64_t, 2>& pages, std::string& error)
+{
+    const auto found = context.entry.find("flash_pages");
+    if (found == context.entry.end())
+        return true;
+    bool read = found->is_array() && found->size() == 2;
+    for (size_t k = 0; read && k < 2; ++k)
+        read = sim_json_number(nlohmann::json{{"page", (*found)[k]}}, "page", 0, pages[k], error);
+    if (!read)
+        error = node_error(context, "\"flash_pages\" gives the byte addresses of page 0 and page 1");
+    return read;
+}
+
 }  // namespace
 
 std::unique_ptr<SIM_HUB_NODE> SIM_PLTV_NODE::create(const SIM_HUB_NODE_CONTEXT& context, std::string& error)
@@ -128,19 +142,8 @@ std::unique_ptr<SIM_HUB_NODE> SIM_PLTV_NODE::create(const SIM_HUB_NODE_CONTEXT& 
         !sim_json_number(context.entry, "pof_error", 0, pof_error, error))
         return nullptr;
     behaviour.pof_error = pof_error != 0;
-    const auto pages = context.entry.find("flash_pages");
-    if (pages != context.entry.end())
-    {
-        const nlohmann::json page_entry = {{"0", pages->is_array() && pages->size() == 2 ? (*pages)[0] : nullptr},
-                                           {"1", pages->is_array() && pages->size() == 2 ? (*pages)[1] : nullptr}};
-        if (!pages->is_array() || pages->size() != 2 ||
-            !sim_json_number(page_entry, "0", 0, behaviour.flash_pages[0], error) ||
-            !sim_json_number(page_entry, "1", 0, behaviour.flash_pages[1], error))
-        {
-            error = node_error(context, "\"flash_pages\" gives the byte addresses of page 0 and page 1");
-            return nullptr;
-        }
-    }
+    if (!read_flash_pages(context, behaviour.flash_pages, error))
+        return nullptr;
     return std::make_unique<SIM_PLTV_NODE>(identity, ir_width, behaviour);
 }
 
