@@ -404,6 +404,38 @@ TEST_F(PgmdPltvFlashLoader, BothPagesOfTheCardConfigureTheDut)
         EXPECT_EQ(supply(slot), "off") << slot;
 }
 
+// Two tests of one DUT and memory over an erased card: the first programs
+// the card through zentrel_pgm and its chain description files (the verify
+// one fails on the erased card, the program one writes it), the second
+// reuses the card and logs the skip line; each configures the DUT from both
+// pages.
+TEST_F(PgmdPltvFlashLoader, TheFirstTestProgramsTheCardTheNextReusesIt)
+{
+    const std::string line = "CMD @HLCVD410X2 @Fast Passive Parallel x16 @1.8 V @cfi1 @-";
+    testing::internal::CaptureStdout();
+    std::vector<std::string> lines{line, line};
+    const std::vector<std::string> out = m_manager->execute_test(2, lines.data(), false);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(results(out), (std::vector<std::string>{"RESULT 0 ==> " + line + " - Pass",
+                                                      "RESULT 1 ==> " + line + " - Pass"}));
+    const std::string folder = std::filesystem::path(m_loader).parent_path().string() + "/";
+    EXPECT_THAT(out, Contains("Succefullly program flash memory -- program flash as defined in " + folder +
+                              "prog_flash.cdf"));
+    const std::string skip =
+        "Skip programming flash because Pellam Trelvin determine the content of the memory is same as previous test "
+        "case";
+    EXPECT_EQ(std::count(out.begin(), out.end(), skip), 1);
+    const std::string cable = std::string("arg --cable=") + rig_name;
+    EXPECT_EQ(recorded(), (std::vector<std::string>{"run zentrel_pgm 94=256", cable, "arg " + folder + "verify_flash.cdf",
+                                                    "run zentrel_pgm 94=256", cable,
+                                                    "arg " + folder + "prog_flash.cdf"}));
+    EXPECT_EQ(configurations(0), "4") << "two pages in each of two tests";
+    EXPECT_EQ(run_program("zentrel_pgm", {"-c", rig_name, "-m", "JTAG", "-o", "v;" + m_content + "@1"}), 0)
+        << "the card holds the content";
+    for (unsigned slot = 0; slot < 4; ++slot)
+        EXPECT_EQ(supply(slot), "off") << slot;
+}
+
 // A card that holds no stream of the DUT: the loader design runs, the DUT
 // stays unconfigured and the test fails at page 0.
 TEST_F(PgmdPltvFlashLoader, AnErasedCardLeavesTheDutUnconfigured)
