@@ -111,10 +111,13 @@ bool take_cfi_rows(PGM_CHAIN_ELEMENT& element, const std::vector<PGM_CHAIN_CHILD
     {
         if (!is_cfi_density(row.device))
             continue;
+        // A flash the element's file made must be the row's density.
         const unsigned child = element.get_n_page_before_flash_index(flash);
-        if (child >= element.get_n_children(PGM_POF_BLOCK_FLASH))
+        const bool made = child < element.get_n_children(PGM_POF_BLOCK_FLASH);
+        if (!made || element.get_sec_device(child) != row.device)
         {
-            zpgm_post(MSG_ZPGM::E::DEVICE_AND_FILE_MISMATCH(row.device_name, data_file));
+            zpgm_post(MSG_ZPGM::E::DEVICE_AND_FILE_MISMATCH(
+                row.device_name, made ? element.get_child(child).device_name : data_file));
             return false;
         }
         if (asked(row.operation_mask) && !row.filename.empty() && row.filename != data_file &&

@@ -136,27 +136,36 @@ TEST_F(ZpgmCdfFlash, AFlashRowProgramsTheFlashBehindTheLoaderItsElementConfigure
 }
 
 // A flash row whose file is missing, is for another device or holds more
-// than its flash, and a serial flash row with a file beside the FPGA's own
-// image (its data would have nowhere to go): each refuses the run with its
-// message before anything reaches the board.
+// than its flash, one for another density than the element's file made, and
+// a serial flash row with a file beside the FPGA's own image (its data would
+// have nowhere to go): each refuses the run with its message before
+// anything reaches the board.
 TEST_F(ZpgmCdfFlash, AFlashRowThatCannotBeServedRefusesTheRun)
 {
     board(LOADER_BOARD);
     make({"--device", "ZT4A016", "--seed", "3", "--hub", "1", "-o", "loader.sof"});
     make({"--device", "ZT1A", "--seed", "3", "-o", "other.sof"});
     make({"--kind", "pof", "--device", "CFI_4Mb", "--size", "300000", "--seed", "9", "-o", "large.pof"});
+    make({"--kind", "pof", "--device", "ZT4A016", "--flash", "CFI_4Mb", "--size", "4096", "--seed", "9", "-o",
+          "pages4.pof"});
     make({"--kind", "jic", "--device", "ZT4A016", "--flash", "ZS16", "--size", "4096", "--seed", "6", "-o",
           "boot.jic"});
     struct ROW
     {
+        const char* own;
+        unsigned own_mask;
         const char* flash;
         const char* file;
         const char* message;
     } rows[] = {
-        {"CFI_2Mb", "gone.pof", "Error (213009): File name \"gone.pof\" does not exist or can't be read"},
-        {"CFI_2Mb", "other.sof", "Error (213003): Device CFI_2Mb doesn't match device ZT1A from programming file"},
-        {"CFI_2Mb", "large.pof", "Error (213003): Device CFI_2Mb doesn't match device CFI_4Mb from programming file"},
-        {"ZS16", "boot.jic",
+        {"loader.sof", 1, "CFI_2Mb", "gone.pof", "Error (213009): File name \"gone.pof\" does not exist or can't be read"},
+        {"loader.sof", 1, "CFI_2Mb", "other.sof",
+         "Error (213003): Device CFI_2Mb doesn't match device ZT1A from programming file"},
+        {"loader.sof", 1, "CFI_2Mb", "large.pof",
+         "Error (213003): Device CFI_2Mb doesn't match device CFI_4Mb from programming file"},
+        {"pages4.pof", 0, "CFI_2Mb", "pages4.pof",
+         "Error (213003): Device CFI_2Mb doesn't match device CFI_4Mb from programming file"},
+        {"loader.sof", 1, "ZS16", "boot.jic",
          "Error (20612): Programming the flash ZS16 behind device 1 from boot.jic beside the device's own file "
          "loader.sof in this version of the Programmer is not enabled."},
     };
@@ -164,7 +173,7 @@ TEST_F(ZpgmCdfFlash, AFlashRowThatCannotBeServedRefusesTheRun)
     for (const ROW& row : rows)
     {
         SCOPED_TRACE(row.file);
-        const ZENTREL_PROGRAM_RUN run = run_cdf("ZT4A016", "loader.sof", 1, row.flash, row.file, 3);
+        const ZENTREL_PROGRAM_RUN run = run_cdf("ZT4A016", row.own, row.own_mask, row.flash, row.file, 3);
         EXPECT_EQ(run.status, 2) << run.out << run.err;
         EXPECT_NE(run.err.find(row.message), std::string::npos) << run.err;
         EXPECT_EQ(run.out.find("Started Programmer operation"), std::string::npos) << run.out;
