@@ -108,23 +108,6 @@ bool ZPGM_FRAMEWORK::process_file_argument(const char* text)
     return read && read_cdf_programming_files();
 }
 
-// The chain description file names each element's programming file; an
-// element that is to be programmed or checked gets that file's data now, as
-// an operation string's element does (an Examine file is the run's output).
-bool ZPGM_FRAMEWORK::read_cdf_programming_files()
-{
-    const PGMIO_CONFIG_SCHEME scheme = PGM_CHAIN_ELEMENT::get_bitstream_mode(m_mode);
-    for (PGM_CHAIN_ELEMENT* element : m_chain)
-    {
-        const uint32_t mask = element->get_operation_mask();
-        if (element->get_filename().empty() || mask == 0 || (mask & PGM_OP_EXAMINE) != 0)
-            continue;
-        if (!PGME_PROGRAMMER::lookup_device(element, scheme, true, true, true))
-            return false;
-    }
-    return true;
-}
-
 bool ZPGM_FRAMEWORK::post_check_arguments()
 {
     const bool mode_given = m_mode != PGM_MODE_NOT_GIVEN;

@@ -47,6 +47,9 @@ const char* pgm_cfi_density_alias(const std::string& name)
 {
     if (name == "CFI_1GB")
         return "CFI_1Gb";
+    // The board-test rig's flash chain descriptions name the card's flash so.
+    if (name == "CFI_512MB")
+        return "CFI_512Mb";
     // "2*CFI_256Mb", a pair of x16 flashes side by side, holds CFI_512Mb.
     static const char* const densities[] = {"CFI_1Mb",   "CFI_2Mb",   "CFI_4Mb",   "CFI_8Mb",
                                             "CFI_16Mb",  "CFI_32Mb",  "CFI_64Mb",  "CFI_128Mb",

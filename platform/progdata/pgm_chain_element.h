@@ -282,7 +282,9 @@ public:
     bool merge_flash_mapping(const PGMIO_BITFIELD* image, unsigned first);
     // Programmer window: a file put on a flash child row. serial_flash: a
     // .jic for the serial flash behind the element (child 0); otherwise a
-    // flash-memory .pof for CFI flash `flash` (its first page), whose data
+    // flash-memory .pof for CFI flash `flash` (its first page), or an FPGA's
+    // .pof of flash pages of the element's own device (its pages of that
+    // flash, as a chain description puts it on the flash's row), whose data
     // takes the place of that flash's blocks in the element's data (the
     // other flashes keep theirs), so the flash programs what its row shows.
     // False, the children and data unchanged, when the file cannot be read,

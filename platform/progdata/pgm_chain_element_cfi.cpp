@@ -60,6 +60,23 @@ std::vector<std::string> names_from_blocks(const std::vector<const PGMIO_SECTION
     return names;
 }
 
+// The blocks an FPGA's .pof of flash pages holds for one of its flashes,
+// from that flash's start.
+PGMIO_BITFIELD pages_of_flash(const PGM_CHAIN_ELEMENT& file, unsigned flash)
+{
+    PGMIO_BITFIELD pages;
+    const PGM_DEVICE* density = file.get_sec_device(file.get_n_page_before_flash_index(flash));
+    const uint64_t start = file.get_cfi_flash_start(flash);
+    const uint64_t end = start + (density != nullptr ? density->get_memory_size_bytes() : 0);
+    for (unsigned i = 0; i < file.get_bitfield()->get_n_sections(); ++i)
+    {
+        const PGMIO_SECTION& block = *file.get_bitfield()->get_section(i);
+        if (block.kind == PGM_POF_BLOCK_FLASH && block.address >= start && block.address < end)
+            pages.add_section(PGM_POF_BLOCK_FLASH, uint32_t(block.address - start), block.data);
+    }
+    return pages;
+}
+
 }  // namespace
 
 bool PGM_CHAIN_ELEMENT::read_cfi_pages(const PGMIO_BITFIELD& data, const PGM_DEVICE& device, const std::string& path,
@@ -232,8 +249,18 @@ bool PGM_CHAIN_ELEMENT::load_child_data(const std::string& path, bool serial_fla
         return true;
     }
     const unsigned child = get_n_page_before_flash_index(flash);
-    if (file.get_device()->get_user_family_type() != DEV_FAMILY_ORBISK_CFI || child >= m_children.size() ||
-        file.get_bitfield() == nullptr || !place_cfi_flash_data(*file.get_bitfield(), flash))
+    const PGMIO_BITFIELD* data = file.get_bitfield();
+    PGMIO_BITFIELD own_pages;
+    if (file.get_device() == m_device && file.is_pfl())
+    {
+        if (flash >= file.get_number_of_flash_device())
+            return false;
+        own_pages = pages_of_flash(file, flash);
+        data = &own_pages;
+    }
+    else if (file.get_device()->get_user_family_type() != DEV_FAMILY_ORBISK_CFI)
+        return false;
+    if (child >= m_children.size() || data == nullptr || !place_cfi_flash_data(*data, flash))
         return false;
     set_child_filename(child, path);
     return true;

@@ -8,6 +8,7 @@
 #include "messaging.h"
 #include "pgmd_manager_fixture.h"
 #include "pgmd_pltv_engine.h"
+#include "pgmd_pltv_generator.h"
 
 #include <gmock/gmock.h>
 
@@ -161,6 +162,28 @@ TEST_F(PgmdPltvExecute, RefusedTestsFailAndTheNextRuns)
     EXPECT_EQ(configurations(0), "1");
 }
 
+// Only the two Kelsq images are needed: a missing "kelso128" image alone
+// does not stop the test, which goes on to the flash detection (no DUT of
+// the rig has a serial flash the detection finds yet).
+TEST_F(PgmdPltvExecute, MissingKelso128ImageAloneDoesNotStopTheTest)
+{
+    const std::string folder = m_work + "/jic_HLCVD410X2_asx1_int12_5_3_0v";
+    const std::string jic = folder + "/jic_HLCVD410X2_asx1_int12_5_3_0v.jic";
+    fs::create_directories(folder);
+    for (const char* flash : {"kelsq128", "kelsq256"})
+        std::ofstream(folder + "/jic_HLCVD410X2_asx1_int12_5_3_0v_" + flash + ".jic") << "not a loader image";
+    MSG_CAPTURE capture;
+    const std::vector<std::string> out = run({"CMD @HLCVD410X2 @Active Serial @3.0 V @- @Internal 12.5 Mhz"});
+    EXPECT_EQ(results(out), std::vector<std::string>{
+                                "RESULT 0 ==> CMD @HLCVD410X2 @Active Serial @3.0 V @- @Internal 12.5 Mhz - Fail"});
+    for (const std::string& line : out)
+        EXPECT_EQ(line.find("does not exist"), std::string::npos) << line;
+    EXPECT_THAT(out, Contains("Not able to detect any flash"));
+    EXPECT_THAT(out, Contains(refused("Fail to program JIC " + jic)));
+    cfg_read_user_ini_file();
+    EXPECT_EQ(cfg_get_user_ini_int_value(94, -1), 0);
+}
+
 TEST_F(PgmdPltvExecute, RefusalsOfTheSingleTestEntry)
 {
     struct CASE
@@ -288,6 +311,144 @@ TEST_F(PgmdPltvExecute, SuperModeSweepsTheRigBoard)
                                           nullptr));
     ASSERT_EQ(capture.of_kind(MSG_KIND_ERROR).size(), 1u);
     EXPECT_EQ(capture.of_kind(MSG_KIND_ERROR)[0].text, refused("Super mode needs a log for its results"));
+}
+
+// Design security on the model: a DUT holds no key until one is programmed,
+// so it refuses the encrypted stream of step 1; the faked key file reaches no
+// DUT of the rig either (its key storage is not modelled yet), so the
+// sequence ends after step 2 with its notice and the test fails.
+TEST_F(PgmdPltvExecute, DesignSecurityWithoutAKeyLeavesTheDutUnconfigured)
+{
+    std::vector<std::string> log;
+    bool ready = false;
+    MSG_CAPTURE capture;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(m_manager->int_configure_dut(0, 0, 0, NO_INDEX, NO_INDEX, false, "", false, 0, true, &log, ready,
+                                              true, nullptr, nullptr));
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_THAT(printed, HasSubstr("EKP: " + m_work + "/dut_HLCVD410X2_ds.ekp\n"));
+    EXPECT_THAT(printed, HasSubstr("Faked EKP: " + m_work + "/dut_HLCVD410X2_ds_faked.ekp\n"));
+    const std::vector<std::string> expected = {
+        "*************************************", "*", "* Testing Design Security", "*",
+        "*************************************", "",
+        "1. Configure DUT with encrypted configuration data but without programming EKP", "",
+        "Trelvin (Passive) configuration failed -- CONDONE failed to go high",
+        "", "2. Configure DUT with encrypted configuration data but with a faked EKP programmed", "",
+        "Fail to program EKP file",
+        "", "****** Unexpected Design Security behaviour *******",
+        "A faked EKP had been programmed, we should expect configuration fails and CONDONE fails to go high", ""};
+    // The sequence's lines in order, between the engine's own.
+    auto at = log.begin();
+    for (const std::string& line : expected)
+    {
+        at = std::find(at, log.end(), line);
+        ASSERT_NE(at, log.end()) << line;
+        ++at;
+    }
+    EXPECT_EQ(configurations(0), "0");
+    // The raw file and both key files, each encrypted by its own key file.
+    const std::string db = std::string(ZENTREL_BINARY_DIR) + "/unshipped/pgm_db/";
+    const std::vector<std::string> runs = recorded();
+    EXPECT_EQ(converter_runs(), 3u);
+    EXPECT_EQ(std::count(runs.begin(), runs.end(), "arg --key=" + db + "real_keys.key:Key1:Key2"), 2);
+    EXPECT_EQ(std::count(runs.begin(), runs.end(), "arg --key=" + db + "faked_keys.key:Key1:Key2"), 1);
+}
+
+// The rig with flash card 1 in slot 1 behind the rig design's flash loader
+// (a 512-Mbit x16 CFI flash), the loader design and the flash content where
+// the flow looks for them (made here, as the project generation would): page
+// 0 the DUT's test design, page 1 its compressed test design.
+class PgmdPltvFlashLoader : public PgmdPltvExecute
+{
+protected:
+    void SetUp() override
+    {
+        PgmdPltvExecute::SetUp();
+        use_flash_card_rig();
+        make_manager();
+        const std::vector<std::string> slots = {"HLCVD410X2", "Flash Card 1", "OMBVD520Y4", "DRVVD630Z6"};
+        bool dut_found = false, card_found = false;
+        m_loader = m_manager->m_generator->get_pfl_path(0, 2, 0, slots, dut_found, card_found);
+        m_content = m_manager->m_generator->get_pfl_pof_path(0);
+        make_flash_card_files(m_loader, m_content);
+    }
+    std::string m_loader, m_content;
+};
+
+// Two tests of one DUT and memory over a programmed card: each skips the
+// programming, the loader design configures the DUT from page 0 (CONST-0)
+// and from page 1 (the compressed stream, CONST-1).
+TEST_F(PgmdPltvFlashLoader, BothPagesOfTheCardConfigureTheDut)
+{
+    program_flash_card(m_loader, m_content);
+    const std::string line = "CMD @HLCVD410X2 @Fast Passive Parallel x16 @1.8 V @cfi1 @-";
+    testing::internal::CaptureStdout();
+    std::vector<std::string> lines{line, line};
+    const std::vector<std::string> out = m_manager->execute_test(2, lines.data(), true);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(results(out), (std::vector<std::string>{"RESULT 0 ==> " + line + " - Pass",
+                                                      "RESULT 1 ==> " + line + " - Pass"}));
+    const std::string skip =
+        "Skip programming flash because Pellam Trelvin determine the content of the memory is same as previous test "
+        "case";
+    EXPECT_EQ(std::count(out.begin(), out.end(), skip), 2);
+    for (const char* design : {"CONST-0", "CONST-1"})
+        EXPECT_EQ(std::count(out.begin(), out.end(), "Successfully detect usermode string or JTAG ID - " +
+                                                         std::string(design)),
+                  2)
+            << design;
+    EXPECT_TRUE(recorded().empty()) << "nothing programmed the card";
+    EXPECT_EQ(configurations(0), "4") << "two pages in each of two tests";
+    EXPECT_THAT(rig_ip("slot 0 dut"), HasSubstr("test design, page 1"));
+    for (unsigned slot = 0; slot < 4; ++slot)
+        EXPECT_EQ(supply(slot), "off") << slot;
+}
+
+// Two tests of one DUT and memory over an erased card: the first programs
+// the card through zentrel_pgm and its chain description files (the verify
+// one fails on the erased card, the program one writes it), the second
+// reuses the card and logs the skip line; each configures the DUT from both
+// pages.
+TEST_F(PgmdPltvFlashLoader, TheFirstTestProgramsTheCardTheNextReusesIt)
+{
+    const std::string line = "CMD @HLCVD410X2 @Fast Passive Parallel x16 @1.8 V @cfi1 @-";
+    testing::internal::CaptureStdout();
+    std::vector<std::string> lines{line, line};
+    const std::vector<std::string> out = m_manager->execute_test(2, lines.data(), false);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(results(out), (std::vector<std::string>{"RESULT 0 ==> " + line + " - Pass",
+                                                      "RESULT 1 ==> " + line + " - Pass"}));
+    const std::string folder = std::filesystem::path(m_loader).parent_path().string() + "/";
+    EXPECT_THAT(out, Contains("Succefullly program flash memory -- program flash as defined in " + folder +
+                              "prog_flash.cdf"));
+    const std::string skip =
+        "Skip programming flash because Pellam Trelvin determine the content of the memory is same as previous test "
+        "case";
+    EXPECT_EQ(std::count(out.begin(), out.end(), skip), 1);
+    const std::string cable = std::string("arg --cable=") + rig_name;
+    EXPECT_EQ(recorded(), (std::vector<std::string>{"run zentrel_pgm 94=256", cable, "arg " + folder + "verify_flash.cdf",
+                                                    "run zentrel_pgm 94=256", cable,
+                                                    "arg " + folder + "prog_flash.cdf"}));
+    EXPECT_EQ(configurations(0), "4") << "two pages in each of two tests";
+    EXPECT_EQ(run_program("zentrel_pgm", {"-c", rig_name, "-m", "JTAG", "-o", "v;" + m_content + "@1"}), 0)
+        << "the card holds the content";
+    for (unsigned slot = 0; slot < 4; ++slot)
+        EXPECT_EQ(supply(slot), "off") << slot;
+}
+
+// A card that holds no stream of the DUT: the loader design runs, the DUT
+// stays unconfigured and the test fails at page 0.
+TEST_F(PgmdPltvFlashLoader, AnErasedCardLeavesTheDutUnconfigured)
+{
+    std::vector<std::string> log;
+    bool ready = false;
+    MSG_CAPTURE capture;
+    EXPECT_FALSE(m_manager->int_configure_dut(0, 2, 0, 0, NO_INDEX, false, "", true, 0, false, &log, ready, true,
+                                              nullptr, nullptr));
+    EXPECT_THAT(log, Contains("Passive (PFL - Page 0 uncompressed bitstream) configuration failed -- CONDONE failed to "
+                              "go high"));
+    EXPECT_THAT(rig_ip("slot 0 dut"), HasSubstr("refused"));
+    EXPECT_EQ(configurations(0), "0");
 }
 
 }  // namespace

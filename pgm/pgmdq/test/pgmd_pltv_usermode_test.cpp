@@ -6,6 +6,7 @@
 #include "messaging.h"
 #include "pgmd_rig_fixture.h"
 
+#include <gmock/gmock.h>
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
@@ -279,8 +280,14 @@ TEST_F(PgmdPltvUsermode, TheUserModeTestReadsOneSelectorAsALine)
     EXPECT_TRUE(other_process_takes_chain());
 }
 
+// The rig FPGA holds the loader design and the card both pages.
 TEST_F(PgmdPltvUsermode, ThePassiveTestLetsTheRigsFlashLoaderConfigureAPage)
 {
+    use_flash_card_rig();
+    const std::string loader = m_root + "/loader.sof", content = m_root + "/card.pof";
+    make_flash_card_files(loader, content);
+    program_flash_card(loader, content);
+    select_both_sides(m_engine);
     MSG_CAPTURE capture;
     EXPECT_EQ(m_engine.passive_usermode_test(2, 0, true), "Slot 2 User Test: Read String :: CONST-1\n");
     EXPECT_EQ(m_engine.passive_usermode_test(2, 2, false), "Slot 2 User Test: JTAG ID :: 0x02E11EFD\n");
@@ -297,6 +304,11 @@ TEST_F(PgmdPltvUsermode, ThePassiveTestLetsTheRigsFlashLoaderConfigureAPage)
                                        "CONDONE failed to go high"});
     EXPECT_EQ(m_engine.m_pellam_data, nullptr);
     EXPECT_TRUE(other_process_takes_chain());
+
+    // The rig's default image holds no loader: the card is out of reach.
+    ASSERT_TRUE(m_engine.configure_pellam_image());
+    EXPECT_EQ(m_engine.passive_usermode_test(2, 0, false), "");
+    EXPECT_THAT(rig_ip("slot 0 dut"), testing::HasSubstr("waiting for data"));
 }
 
 TEST_F(PgmdPltvUsermode, ReadingTheDutIdsConfiguresTheRigAndFillsBothArrays)

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
 #include <unistd.h>
 
 void PGMD_RIG_FIXTURE::SetUp()
@@ -90,4 +92,67 @@ std::string PGMD_RIG_FIXTURE::rig_ip(const std::string& key)
         return "(no " + key + ")";
     const size_t start = shown.find_first_not_of(' ', at + prefix.size());
     return shown.substr(start, shown.find('\n', start) - start);
+}
+
+int PGMD_RIG_FIXTURE::run_program(const std::string& program, const std::vector<std::string>& words)
+{
+    std::vector<std::string> argv{std::string(ZENTREL_BINARY_DIR) + "/bin/" + program};
+    argv.insert(argv.end(), words.begin(), words.end());
+    THR_PROCESS_OPTIONS options;
+    options.capture_output = true;
+    THR_PROCESS_RESULT result;
+    thr_run_process(argv, options, result);
+    return result.status;
+}
+
+void PGMD_RIG_FIXTURE::use_flash_card_rig()
+{
+    std::ifstream in(std::string(ZENTREL_SOURCE_DIR) + "/sim/boards/pltv_rig.json");
+    nlohmann::json rig = nlohmann::json::parse(in);
+    nlohmann::json& hub = rig["devices"][0]["hub"];
+    hub["nodes"][0]["slots"][1] = 4;
+    hub["nodes"].push_back({{"kind", "pfl"},
+                            {"version", 6},
+                            {"address_bits", 25},
+                            {"option_address", "0x2000"},
+                            {"flashes", {{{"width", 16}, {"size", "0x4000000"}, {"block_size", "0x20000"},
+                                          {"command_set", 1}, {"manufacturer", "0x89"}, {"device", "0x8961"}}}}});
+    use_boards(write_board("pltv_rig", rig.dump()) + ":pltv_duts");
+}
+
+void PGMD_RIG_FIXTURE::make_flash_card_files(const std::string& loader, const std::string& content)
+{
+    for (const std::string& file : {loader, content})
+        std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+    ASSERT_EQ(run_program("pgmfile", {"make", "--device", "PLTV_RIG", "--seed", "16", "--hub", "0x9", "--design",
+                                      "loader", "-o", loader}),
+              0);
+    const std::string db = std::string(ZENTREL_BINARY_DIR) + "/unshipped/pgm_db/";
+    const std::string raw[2] = {m_root + "/page0.rbf", m_root + "/page1.rbf"};
+    ASSERT_EQ(run_program("zentrel_cpf", {"-c", db + "dut_HLCVD410X2.sof", raw[0]}), 0);
+    ASSERT_EQ(run_program("zentrel_cpf", {"--option=" + db + "cmp_option.txt", "-c", db + "dut_HLCVD410X2_cmp.sof",
+                                          raw[1]}),
+              0);
+    const size_t page_bytes = 0x10000;
+    std::vector<char> pages(2 * page_bytes, char(0xFF));
+    for (size_t page = 0; page < 2; ++page)
+    {
+        std::ifstream file(raw[page], std::ios::binary);
+        const std::vector<char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+        ASSERT_FALSE(bytes.empty());
+        ASSERT_LE(bytes.size(), page_bytes);
+        std::copy(bytes.begin(), bytes.end(), pages.begin() + long(page * page_bytes));
+    }
+    const std::string image = m_root + "/pages.bin";
+    std::ofstream(image, std::ios::binary).write(pages.data(), std::streamsize(pages.size()));
+    ASSERT_EQ(run_program("pgmfile", {"make", "--kind", "pof", "--device", "PLTV_RIG", "--flash", "CFI_512Mb",
+                                      "--size", std::to_string(pages.size()), "--input", image, "-o", content}),
+              0);
+}
+
+void PGMD_RIG_FIXTURE::program_flash_card(const std::string& loader, const std::string& content)
+{
+    for (const std::string& operation : {"p;" + loader + "@1", "pv;" + content + "@1"})
+        ASSERT_EQ(run_program("zentrel_pgm", {"-c", rig_name, "-m", "JTAG", "-o", operation}), 0)
+            << operation;
 }

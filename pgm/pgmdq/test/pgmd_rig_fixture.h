@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 const unsigned rig_id = 51;
 const unsigned duts_id = 52;
@@ -44,6 +45,19 @@ protected:
     static std::string board_text(const std::string& board);
     // Whether another process takes the first cable's chain lock at once.
     static bool other_process_takes_chain();
+    // The rig with flash card 1 in slot 1 behind the rig design's parallel
+    // flash loader (hub node 4, a 512-Mbit x16 CFI flash), as a board of the
+    // test's own.
+    void use_flash_card_rig();
+    // The rig FPGA's loader design (the rig IP and the loader) and the card's
+    // content (page 0 the Halcor V's test design at 0, page 1 its compressed
+    // test design at 0x10000, where the loader design reads them).
+    void make_flash_card_files(const std::string& loader, const std::string& content);
+    // The card programmed through zentrel_pgm's operation strings: the loader
+    // design configured, then the content programmed and verified.
+    static void program_flash_card(const std::string& loader, const std::string& content);
+    // A program of the build's bin folder run without a shell; its exit status.
+    static int run_program(const std::string& program, const std::vector<std::string>& words);
 
     std::string m_root;
 };

@@ -446,9 +446,50 @@ void SIM_PFL_NODE::on_reset()
     m_kept->polls = 0;
 }
 
+namespace {
+
+// The loaders attached in this process, by their store and state prefix.
+struct ATTACHED_LOADER
+{
+    const SIM_STATE_STORE* store;
+    std::string prefix;
+    SIM_PFL_NODE* node;
+};
+
+// Never destroyed: boards held by static owners destroy their nodes at exit.
+std::vector<ATTACHED_LOADER>& attached_loaders()
+{
+    static std::vector<ATTACHED_LOADER>* const loaders = new std::vector<ATTACHED_LOADER>;
+    return *loaders;
+}
+
+}  // namespace
+
+SIM_PFL_NODE::~SIM_PFL_NODE()
+{
+    std::vector<ATTACHED_LOADER>& loaders = attached_loaders();
+    loaders.erase(std::remove_if(loaders.begin(), loaders.end(),
+                                 [this](const ATTACHED_LOADER& loader) { return loader.node == this; }),
+                  loaders.end());
+}
+
+SIM_PFL_NODE* SIM_PFL_NODE::on_hub(const SIM_STATE_STORE& store, const std::string& hub_prefix, unsigned& index)
+{
+    const std::string nodes = hub_prefix + ".node";
+    for (const ATTACHED_LOADER& loader : attached_loaders())
+        if (loader.store == &store && loader.prefix.compare(0, nodes.size(), nodes) == 0)
+        {
+            index = unsigned(std::stoul(loader.prefix.substr(nodes.size()))) - 1;
+            return loader.node;
+        }
+    return nullptr;
+}
+
 bool SIM_PFL_NODE::attach(SIM_STATE_STORE& store, const std::string& prefix)
 {
     m_kept = sim_attach_loader_state<KEPT>(store, prefix, m_flashes);
+    if (m_kept)
+        attached_loaders().push_back({&store, prefix, this});
     return m_kept != nullptr;
 }
 

@@ -102,6 +102,11 @@ public:
     static std::unique_ptr<SIM_HUB_NODE> create(const SIM_HUB_NODE_CONTEXT& context, std::string& error);
     SIM_PFL_NODE(const SIM_HUB_NODE_IDENTITY& identity, const SETUP& setup,
                  std::vector<std::unique_ptr<CFI_FLASH>> flashes);
+    ~SIM_PFL_NODE() override;
+    // The loader attached in this process to the hub whose state lies under
+    // hub_prefix of the store, with its node index; null when the hub has
+    // none (another node of that hub reads the flashes through it).
+    static SIM_PFL_NODE* on_hub(const SIM_STATE_STORE& store, const std::string& hub_prefix, unsigned& index);
 
     void on_instruction(uint64_t instruction) override;
     SIM_DATA_REGISTER* data_register(uint64_t instruction) override;

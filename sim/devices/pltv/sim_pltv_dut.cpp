@@ -196,11 +196,6 @@ void SIM_PLTV_DUT::take_packed(const uint8_t* bits, size_t n, unsigned width, un
     }
 }
 
-void SIM_PLTV_DUT::configure_test_design(unsigned page)
-{
-    state() = STATE{DONE, 0, 0, 0, page ? tag_test_page1 : tag_test_page0, page ? 1u : 0u, state().configurations + 1};
-}
-
 bool SIM_PLTV_DUT::conf_done() const
 {
     return state().flags & DONE;

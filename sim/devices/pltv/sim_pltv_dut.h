@@ -1,6 +1,6 @@
 // The FPGA on a DUT card in one of the rig's slots, as the rig IP sees it:
-// configured from the rig's data stream (or by the rig design's flash
-// loader), then running the rig's DUT test design, whose user-mode words the
+// configured from the rig's data stream (or from the flash card by the rig
+// design's flash loader), then running the rig's DUT test design, whose user-mode words the
 // rig IP reads back.
 //
 // Configuration. An nCONFIG pulse of the rig (its slot configured) clears
@@ -53,8 +53,6 @@ public:
     // n stream bits at the rig's data width; fault_clock (0: off) pulls
     // nSTATUS low at that configuration clock.
     void take(const uint8_t* bits, size_t n, unsigned width, unsigned msel, uint64_t fault_clock);
-    // The rig design's flash loader configures the test design of a page.
-    void configure_test_design(unsigned page);
 
     bool conf_done() const;
     // Configurations that reached CONF_DONE since the board's power-up,

@@ -1,6 +1,9 @@
 #include "sim_pltv_node.h"
 #include "sim_pltv_supplies.h"
 
+#include "cfg_stream.h"
+#include "sim_pfl_node.h"
+
 #include "sim_bits.h"
 #include "sim_json.h"
 #include "sim_model_registry.h"
@@ -84,6 +87,20 @@ bool read_slots(const SIM_HUB_NODE_CONTEXT& context, std::array<SIM_PLTV_NODE::S
     return true;
 }
 
+// "flash_pages": the byte addresses of page 0 and page 1 in the flash card.
+bool read_flash_pages(const SIM_HUB_NODE_CONTEXT& context, std::array<uint64_t, 2>& pages, std::string& error)
+{
+    const auto found = context.entry.find("flash_pages");
+    if (found == context.entry.end())
+        return true;
+    bool read = found->is_array() && found->size() == 2;
+    for (size_t k = 0; read && k < 2; ++k)
+        read = sim_json_number(nlohmann::json{{"page", (*found)[k]}}, "page", 0, pages[k], error);
+    if (!read)
+        error = node_error(context, "\"flash_pages\" gives the byte addresses of page 0 and page 1");
+    return read;
+}
+
 }  // namespace
 
 std::unique_ptr<SIM_HUB_NODE> SIM_PLTV_NODE::create(const SIM_HUB_NODE_CONTEXT& context, std::string& error)
@@ -125,6 +142,8 @@ std::unique_ptr<SIM_HUB_NODE> SIM_PLTV_NODE::create(const SIM_HUB_NODE_CONTEXT& 
         !sim_json_number(context.entry, "pof_error", 0, pof_error, error))
         return nullptr;
     behaviour.pof_error = pof_error != 0;
+    if (!read_flash_pages(context, behaviour.flash_pages, error))
+        return nullptr;
     return std::make_unique<SIM_PLTV_NODE>(identity, ir_width, behaviour);
 }
 
@@ -284,7 +303,12 @@ SIM_PLTV_DUT* SIM_PLTV_NODE::dut() const
         if (configured >> k & 1)
             return m_behaviour.slots[k].dut.get();
     const std::vector<unsigned> chain = dut_chain();
-    return chain.empty() ? nullptr : m_behaviour.slots[chain.front()].dut.get();
+    if (!chain.empty())
+        return m_behaviour.slots[chain.front()].dut.get();
+    for (const SLOT& slot : m_behaviour.slots)
+        if (slot.dut)
+            return slot.dut.get();
+    return nullptr;
 }
 
 // Bit 0 nSTATUS, bit 1 CONF_DONE, at a status read; a pulled nCONFIG shows
@@ -340,7 +364,23 @@ void SIM_PLTV_NODE::pfl_updated(uint64_t before)
     if (before == 0 && value == 1)
         target->power_off();
     else if (value == 20 || value == 36)
-        target->configure_test_design(value == 36 ? 1 : 0);
+        configure_from_flash_card(*target, value == 36 ? 1 : 0);
+}
+
+void SIM_PLTV_NODE::configure_from_flash_card(SIM_PLTV_DUT& target, unsigned page)
+{
+    target.reconfigure();
+    unsigned index = 0;
+    SIM_PFL_NODE* loader = m_store ? SIM_PFL_NODE::on_hub(*m_store, m_hub_prefix, index) : nullptr;
+    uint64_t image_bits = 0;
+    const uint8_t* image = configured_image(image_bits);
+    if (!loader || loader->flash_count() == 0 || !image || !(CFG_STREAM::design_word(image, image_bits) >> index & 1))
+        return;
+    SIM_PERSISTENT_BYTES& flash = loader->flash(0).contents();
+    const uint64_t start = m_behaviour.flash_pages[page];
+    if (start >= flash.size())
+        return;
+    target.take(flash.data() + start, size_t(flash.size() - start) * 8, 16, 4, 0);
 }
 
 SIM_DATA_REGISTER* SIM_PLTV_NODE::data_register(uint64_t instruction)
@@ -410,6 +450,7 @@ bool SIM_PLTV_NODE::attach(SIM_STATE_STORE& store, const std::string& prefix)
         return false;
     m_kept = reinterpret_cast<uint64_t*>(region);
     m_store = &store;
+    m_hub_prefix = prefix.substr(0, prefix.rfind(".node"));
     set_version(m_factory_version + (m_kept[KEPT_APPLICATION_IMAGE] ? 1 : 0));
     for (unsigned k = 0; k < 4; ++k)
         if (m_behaviour.slots[k].dut && !m_behaviour.slots[k].dut->attach(store, prefix + "-slot" + std::to_string(k)))

@@ -36,8 +36,17 @@
 // selects no register; its loads are counted. Anything else is one bypass
 // bit.
 //
+// The flash card: the rig FPGA reaches it only while its image holds a
+// loader design, that is the parallel flash loader of the same hub
+// (sim/devices/pfl, "kind": "pfl") is in the image's hub nodes. Page 0 and
+// page 1 start at the byte addresses "flash_pages" gives (default 0 and
+// 0x10000, as the loader design was made) of the loader's first flash; the
+// loader streams the page into the DUT at 16 bits as from MSEL 4, and the DUT
+// checks it as any stream (an erased or foreign page leaves it unconfigured).
+// Without a loader in the image, 20 and 36 leave the DUT waiting for data.
+//
 // The DUT: the lowest slot of CONFIG_DUT_INDEX, else the slot at chain
-// position 1. The DUT-side chain: after every ACTIVE_DUT update the node
+// position 1, else (the flash loader's target) the lowest DUT card. The DUT-side chain: after every ACTIVE_DUT update the node
 // publishes the connected slots in chain order (TDI end first) as the text
 // "dut_chain" of its board's state, which a board that follows the rig
 // (sim_board.h, "follows") builds its chain from.
@@ -108,6 +117,7 @@ public:
         uint64_t conf_done_at_read = 0;
         uint64_t nstatus_low_at_clock = 0;
         bool pof_error = false;
+        std::array<uint64_t, 2> flash_pages = {0, 0x10000};
     };
     SIM_PLTV_NODE(const SIM_HUB_NODE_IDENTITY& identity, unsigned ir_width, const BEHAVIOUR& behaviour);
     ~SIM_PLTV_NODE() override;
@@ -155,6 +165,9 @@ private:
     // lost its configuration.
     void apply_supplies();
     void pfl_updated(uint64_t before);
+    // The rig design's flash loader streams a page of the flash card into
+    // the DUT.
+    void configure_from_flash_card(SIM_PLTV_DUT& target, unsigned page);
     // The connected slots in chain order.
     std::vector<unsigned> dut_chain() const;
     void publish_dut_chain();
@@ -164,6 +177,7 @@ private:
     std::vector<uint64_t> m_local;
     uint64_t* m_kept;
     SIM_STATE_STORE* m_store = nullptr;
+    std::string m_hub_prefix;  // where the hub's nodes keep their state
     SIM_SHIFT_REGISTER m_slot_info;
     SIM_SHIFT_REGISTER m_config_status;
     SIM_SHIFT_REGISTER m_data_count;
