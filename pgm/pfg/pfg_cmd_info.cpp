@@ -10,6 +10,7 @@
 #include "pfg_db.h"
 #include "pfg_db_util.h"
 
+#include "pgm_file_summary.h"
 #include "progdata.h"
 
 #include <algorithm>
@@ -88,13 +89,7 @@ bool PFG_CMD_FRAMEWORK::show_file_info()
     element->set_filename(m_input_file.fullpath());
     if (!PGM_CHAIN_ELEMENT::create_chain_element(element.get(), true, nullptr, true, PGMIO_PS_X1, false, false))
         return false;
-    std::printf("%20s: %s\n", "File", m_input_file.fullpath().c_str());
-    std::printf("%20s: 0x%04X\n", "File CRC", unsigned(element->get_file_crc()));
-    std::printf("%20s: %s\n", "Creator", element->get_file_creator().c_str());
-    std::printf("%20s: %s\n", "Comment", element->get_file_comment().c_str());
-    std::printf("%20s: %s\n", "Device", element->get_device_name().c_str());
-    std::printf("%20s: 0x%08X\n", "Data checksum", unsigned(element->get_checksum(true)));
-    std::printf("%20s: 0x%08X\n", "JTAG usercode", unsigned(element->get_usercode()));
+    pgm_print_file_summary(*element, m_input_file.fullpath());
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "pgmio_jbi_image.h"
 
 #include "pgmwq_device_tree.h"
+#include "pgmwq_test_commands.h"
 
 #include "genutil.h"
 #include "pgm_device.h"
@@ -75,20 +76,6 @@ inline PGMIO_BITFIELD* stapl_data(const std::string& devices)
     data->set_file_kind(PGMIO_FILE_STAPL);
     data->set_jam_buffer(image.build());
     return data;
-}
-
-// Runs a command and gives its standard output.
-inline std::string output_of(const std::string& command)
-{
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r"))
-    {
-        char buffer[256];
-        while (std::fgets(buffer, sizeof buffer, pipe))
-            out += buffer;
-        pclose(pipe);
-    }
-    return out;
 }
 
 class PgmwqDeviceTree : public testing::Test

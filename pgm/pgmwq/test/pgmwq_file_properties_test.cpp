@@ -3,6 +3,7 @@
 // crcmod computes it, the checksum pgmfile printed (with and without the
 // user code), a file gone from disk, the resize rule and F1.
 #include "pgmwq_file_properties.h"
+#include "pgmwq_test_commands.h"
 
 #include "guisettings.h"
 #include "helpviewer.h"
@@ -39,20 +40,6 @@ ROWS rows_of(const QTableWidget* table)
     for (int row = 0; row < table->rowCount(); ++row)
         rows.emplace_back(table->item(row, 0)->text().toStdString(), table->item(row, 1)->text().toStdString());
     return rows;
-}
-
-// Runs a command and gives its standard output.
-std::string output_of(const std::string& command)
-{
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r"))
-    {
-        char buffer[256];
-        while (std::fgets(buffer, sizeof buffer, pipe))
-            out += buffer;
-        pclose(pipe);
-    }
-    return out;
 }
 
 constexpr time_t FILE_TIME = 1700000000;  // Tue Nov 14 22:13:20 2023 UTC

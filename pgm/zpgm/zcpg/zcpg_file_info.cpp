@@ -5,6 +5,8 @@
 
 #include "zpgm_msgs.h"
 
+#include "pgm_file_summary.h"
+
 #include <cstdio>
 #include <memory>
 
@@ -18,13 +20,7 @@ bool ZCPG_FRAMEWORK::show_file_info()
     if (!PGM_CHAIN_ELEMENT::create_chain_element(element.get(), true, nullptr, true, PGMIO_CONFIG_SCHEME(0), false,
                                                  false))
         return false;
-    std::printf("%20s: %s\n", "File", m_input_file.fullpath().c_str());
-    std::printf("%20s: 0x%04X\n", "File CRC", unsigned(element->get_file_crc()));
-    std::printf("%20s: %s\n", "Creator", element->get_file_creator().c_str());
-    std::printf("%20s: %s\n", "Comment", element->get_file_comment().c_str());
-    std::printf("%20s: %s\n", "Device", element->get_device_name().c_str());
-    std::printf("%20s: 0x%08X\n", "Data checksum", unsigned(element->get_checksum(true)));
-    std::printf("%20s: 0x%08X\n", "JTAG usercode", unsigned(element->get_usercode()));
+    pgm_print_file_summary(*element, m_input_file.fullpath());
     // The summary is the run's whole work: one that did not reach standard
     // output (a full disk, a closed pipe) is no success.
     if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0)
