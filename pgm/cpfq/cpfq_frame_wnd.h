@@ -39,6 +39,7 @@
 #include <string>
 #include <vector>
 
+class MSG_O;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -314,6 +315,30 @@ public:
     void set_cof_options_page_flags(PGMIO_CCF* cof_options, const TREE_ITEM* tree_item, int sof_data_page_number) const;
     void process_pr_bitstream_options(TREE_ITEM* item, PGMIO_CCF* data, int file_index, int page, int bit) const;
 
+    // ------------------------------------------------ pre-generation check and generation
+    // The window's state into the fresh setup, checked; false, with the
+    // messages shown, when no conversion may run.
+    bool precheck(PGMIO_CCF* data);
+    // What the walk of the input-file tree leaves for the check.
+    struct TREE_WALK
+    {
+        bool row_ok = true;
+        int page = -1;
+        int lane = 0;
+        int sof = 0;
+        int n_hex_pages = 0;
+        TREE_TYPE hex_page_type = NO_TT;
+        int n_hex_files = 0;
+        bool has_pmsf = false;
+        bool found_nrb = false;
+        PGM_CHAIN_ELEMENT* first_element = nullptr;
+        bool error_shown = false;
+        PGMIO_CCF_PLACE place() const { return {unsigned(sof), unsigned(lane), unsigned(page)}; }
+    };
+    // Walks the top-level rows from first_row on; false after the first
+    // row whose items failed.
+    bool walk_file_tree(PGMIO_CCF* data, int first_row, TREE_WALK& walk);
+
     // ------------------------------------------------ output file and options
     QString ui_working_directory() const;
     void reset_pr_pft_env();
@@ -445,6 +470,11 @@ public:
     std::string m_int_conf_device_name;
     DEV_DEVICE_ENUM m_int_conf_device_enum = DEV_DEVICE_INVALID;
     QString m_boot_page_name;
+    // The boot information that the check fills (and every setup refers
+    // to), the boot mode and load-memory file it chose last.
+    PGMIO_CCF_BOOT_INFO m_boot_info;
+    int m_boot_mode = 0;
+    QString m_load_memory_file_name;
     bool m_hex_data_allowed = false;
     DSET_QNBY_DEV_OPTIONS_INFO m_int_conf_options;
 
@@ -489,12 +519,42 @@ private:
     void append_lane_items(QStandardItem* page, int from, int to);
     void bring_page_lanes_in_line(QStandardItem* page);
     void check_compression_after_mode_change();
+    // Pieces of the pre-generation check (cpfq_frame_wnd_precheck.cpp).
+    void fill_setup_header(PGMIO_CCF* data, int file_type);
+    bool branch_on_file_type(PGMIO_CCF* data, int file_type, int& page, int& first_row);
+    void copy_window_settings(PGMIO_CCF* data);
+    bool scrub_overlap_refused(const PGMIO_CCF* data, const TREE_WALK& walk);
+    void set_boot_information(PGMIO_CCF* data);
+    bool library_precheck(PGMIO_CCF* data, bool has_pmsf);
+    void show_tree_message(MSG_O* message);
+    void walk_item(PGMIO_CCF* data, int row, QStandardItem* cell, TREE_WALK& walk);
+    void walk_page(PGMIO_CCF* data, int row, TREE_ITEM* item, TREE_WALK& walk);
+    void walk_sof_item(PGMIO_CCF* data, TREE_ITEM* item, TREE_WALK& walk);
+    bool add_plain_sof_item(PGMIO_CCF* data, TREE_ITEM* item, TREE_WALK& walk);
+    bool add_encrypted_sof_item(PGMIO_CCF* data, TREE_ITEM* item, TREE_WALK& walk);
+    bool add_pr_image_item(PGMIO_CCF* data, TREE_ITEM* item, TREE_WALK& walk);
+    void check_pr_compression(const PGM_CHAIN_ELEMENT* element, TREE_WALK& walk);
+    void walk_hex_item(PGMIO_CCF* data, TREE_ITEM* item, TREE_WALK& walk);
+    // Pieces of Generate (cpfq_frame_wnd_generate.cpp).
+    bool may_overwrite(const FIO_PATH& path);
+    bool side_file_questions_answered(const FIO_PATH& output, bool cvp);
+    // The partial-reconfiguration outputs (cpfq_frame_wnd_pr.cpp); answer
+    // is the one an overwrite question would give (6 goes on).
+    void generate_pr_output();
+    void generate_pr_pmsf_file(int answer);
+    void generate_pr_rbf_file(int answer);
+    void merge_pr_files(int answer, FIO_EXTENSION_TYPE kind);
+    void show_result(bool generated, const std::string& name);
     bool appends_database_device(const PGM_DEVICE* device, int& n_cfi, int& n_asc);
 };
 
 // Test hook: the flow dialog is loaded as the named module from now on (null
 // restores "flowdlg_gui.dll").
 extern "C" void fileconvert_gui_test_set_flow_dialog_module(const char* name);
+
+// Test hook: the library's conversion check is taken to return the code
+// (a negative code restores the library's own answer).
+extern "C" void fileconvert_gui_test_set_library_precheck_code(int code);
 
 // The frame manager's factory.
 extern "C" ZUI_FRAME_WND* fileconvert_gui_create_frame_wnd(ZUI_FW_STATE_ENUM state, ZUI_FRAME_INFO* info);

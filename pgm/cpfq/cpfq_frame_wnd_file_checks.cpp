@@ -45,12 +45,6 @@ bool supports_scheme(const CPFQ_FAMILY_TRAITS& traits, PGMIO_CONFIG_SCHEME schem
     return has(scheme);
 }
 
-void show_message(MSG_O* message, QWidget* parent)
-{
-    std::unique_ptr<MSG_O> owner(message);
-    owner->show(parent);
-}
-
 // Internal active-serial clock settings above this one run at 12.5 MHz or
 // slower.
 constexpr uint32_t FASTEST_RESTRICTED_AS_CLOCK = 2;
@@ -93,7 +87,7 @@ bool CPFQ_FRAME_WND::rpd_load_pof(const PGM_DEVICE* device)
         CPFQ_INTERNAL_ERROR("device != NULL");
     if (device->get_family_type() == DEV_FAMILY_ASC)
         return true;
-    show_message(MSG_CPFQ::O::CANNOT_LOAD_RPD_POF(), this);
+    cpfq_show(MSG_CPFQ::O::CANNOT_LOAD_RPD_POF(), this);
     return false;
 }
 
@@ -113,7 +107,7 @@ bool CPFQ_FRAME_WND::rupof_load_pof(const PGMIO_BITFIELD* bits, const PGM_DEVICE
     // refused before the window changes.
     if (mode_of_scheme(scheme) == MODE_COUNT)
     {
-        show_message(MSG_CPFQ::O::UNRECOGNIZED_FILE_FORMAT(), this);
+        cpfq_show(MSG_CPFQ::O::UNRECOGNIZED_FILE_FORMAT(), this);
         return false;
     }
     const QString name = QString::fromStdString(device->get_name());
@@ -128,7 +122,7 @@ bool CPFQ_FRAME_WND::rupof_load_pof(const PGMIO_BITFIELD* bits, const PGM_DEVICE
     m_device_combo->setEnabled(false);
     if (entry < 0)
     {
-        show_message(MSG_CPFQ::O::UNKNOWN_DEVICE(device->get_name()), this);
+        cpfq_show(MSG_CPFQ::O::UNKNOWN_DEVICE(device->get_name()), this);
         return false;
     }
     rupof_update_pages(pages, remote, unsigned(boot_page));
@@ -175,7 +169,7 @@ bool CPFQ_FRAME_WND::check_boot_kind(const PGM_DEVICE* device, const CPFQ_FAMILY
         const CPFQ_FAMILY_TRAITS other_traits = CPFQ_FAMILY_TRAITS_TABLE::get(other->get_user_family_type());
         if ((traits.requires_cmf && other_traits.boot_count >= 2) || (other_traits.requires_cmf && traits.boot_count >= 2))
         {
-            show_message(MSG_CPFQ::O::INCONSISTENT_INTERNAL_CONFIGURATION_DEVICES(device->get_name(), other->get_name()), this);
+            cpfq_show(MSG_CPFQ::O::INCONSISTENT_INTERNAL_CONFIGURATION_DEVICES(device->get_name(), other->get_name()), this);
             return false;
         }
     }
@@ -193,12 +187,12 @@ bool CPFQ_FRAME_WND::check_against_scheme(PGM_CHAIN_ELEMENT* element, PGMIO_CONF
     {
         if (!supports_scheme(traits, scheme))
         {
-            show_message(MSG_CPFQ::O::ILLEGAL_CONFIGURATION_SCHEME(device->get_name()), this);
+            cpfq_show(MSG_CPFQ::O::ILLEGAL_CONFIGURATION_SCHEME(device->get_name()), this);
             return false;
         }
         if (scheme == PGMIO_AS && is_internal_image(compiled) && !cfg_is_on("pgm_allow_int_conf_img_in_asc", false))
         {
-            show_message(MSG_CPFQ::O::NOT_SUPPORTED_CONFIGURATION_SCHEME("Internal Configuration", "Active Serial"), this);
+            cpfq_show(MSG_CPFQ::O::NOT_SUPPORTED_CONFIGURATION_SCHEME("Internal Configuration", "Active Serial"), this);
             return false;
         }
         if (scheme == PGMIO_AS || scheme == PGMIO_AS_X4)
@@ -207,13 +201,13 @@ bool CPFQ_FRAME_WND::check_against_scheme(PGM_CHAIN_ELEMENT* element, PGMIO_CONF
     }
     if (!traits.internal_configuration)
     {
-        show_message(MSG_CPFQ::O::ILLEGAL_CONFIGURATION_SCHEME(device->get_name()), this);
+        cpfq_show(MSG_CPFQ::O::ILLEGAL_CONFIGURATION_SCHEME(device->get_name()), this);
         return false;
     }
     if (m_int_conf_device_enum != DEV_DEVICE_INVALID &&
         (device->get_die_type() != m_int_conf_device_enum || device->get_name() != m_int_conf_device_name))
     {
-        show_message(MSG_CPFQ::O::INCONSISTENT_INTERNAL_CONFIGURATION_DEVICES(device->get_name(), m_int_conf_device_name),
+        cpfq_show(MSG_CPFQ::O::INCONSISTENT_INTERNAL_CONFIGURATION_DEVICES(device->get_name(), m_int_conf_device_name),
              this);
         return false;
     }
@@ -227,7 +221,7 @@ bool CPFQ_FRAME_WND::check_against_scheme(PGM_CHAIN_ELEMENT* element, PGMIO_CONF
     // internal-configuration rules.
     if (!is_internal_image(compiled))
     {
-        show_message(MSG_CPFQ::O::NOT_SUPPORTED_CONFIGURATION_SCHEME(scheme_name(compiled).toStdString(),
+        cpfq_show(MSG_CPFQ::O::NOT_SUPPORTED_CONFIGURATION_SCHEME(scheme_name(compiled).toStdString(),
                                                             "Internal Configuration"),
              this);
         return false;
@@ -237,7 +231,7 @@ bool CPFQ_FRAME_WND::check_against_scheme(PGM_CHAIN_ELEMENT* element, PGMIO_CONF
         m_add_sof_data_button->setEnabled(false);
         return true;
     }
-    show_message(MSG_CPFQ::O::UNSUPPORTED_MULTIPLE_SOF_PAGE(scheme_name(compiled).toStdString()), this);
+    cpfq_show(MSG_CPFQ::O::UNSUPPORTED_MULTIPLE_SOF_PAGE(scheme_name(compiled).toStdString()), this);
     return false;
 }
 
@@ -252,7 +246,7 @@ void CPFQ_FRAME_WND::check_external_spi_clk(PGM_CHAIN_ELEMENT& element, TREE_ITE
         if (!cfg_is_on("PGM_CVP_DS_ALLOW_EXT_SPI_CLK", false))
         {
             m_generate_button->setEnabled(false);
-            show_message(MSG_CPFQ::O::EXT_SPI_CLK_NOT_SUPPORTED_WITH_CVP_DS(), this);
+            cpfq_show(MSG_CPFQ::O::EXT_SPI_CLK_NOT_SUPPORTED_WITH_CVP_DS(), this);
         }
         return;
     }
@@ -264,12 +258,12 @@ void CPFQ_FRAME_WND::check_external_spi_clk(PGM_CHAIN_ELEMENT& element, TREE_ITE
     else if (volatile_key)
     {
         m_generate_button->setEnabled(true);
-        show_message(MSG_CPFQ::O::FAST_SPI_CLK_WITH_CVP_DS(), this);
+        cpfq_show(MSG_CPFQ::O::FAST_SPI_CLK_WITH_CVP_DS(), this);
     }
     else
     {
         m_generate_button->setEnabled(false);
-        show_message(MSG_CPFQ::O::FAST_SPI_CLK_NOT_SUPPORTED_WITH_CVP_NVDS(), this);
+        cpfq_show(MSG_CPFQ::O::FAST_SPI_CLK_NOT_SUPPORTED_WITH_CVP_NVDS(), this);
     }
 }
 
@@ -278,7 +272,7 @@ bool CPFQ_FRAME_WND::precheck_hex_data(int row)
     const QStandardItem* page = m_file_tree_model->item(row);
     if (page && page->hasChildren())
         return true;
-    show_message(MSG_CPFQ::O::HEX_DATA_MISSING_INPUT_FILE(), this);
+    cpfq_show(MSG_CPFQ::O::HEX_DATA_MISSING_INPUT_FILE(), this);
     m_file_tree->setFocus(Qt::OtherFocusReason);
     return false;
 }

@@ -2,6 +2,7 @@
 #include "cpfq_msgs.h"
 
 #include <cstdarg>
+#include <memory>
 
 #define CPFQ_CALL_P0
 #define CPFQ_CALL_PS , a1.c_str()
@@ -50,4 +51,16 @@ void cpfq_msg_debug(const char* format, ...)
     va_start(args, format);
     msg_local_vdebug("CPFQ", MSG_D_LEVEL_ROUTINE, format, args);
     va_end(args);
+}
+
+int cpfq_show(MSG_O* message, void* parent)
+{
+    std::unique_ptr<MSG_O> owner(message);
+    return owner->show(parent);
+}
+
+int cpfq_ask(MSG_YN* question, void* parent)
+{
+    std::unique_ptr<MSG_YN> owner(question);
+    return owner->ask(parent);
 }

@@ -84,3 +84,10 @@ extern const MSG_POST_TYPE CPFQ_REGISTERED_MSG_TYPES[CPFQ_REGISTERED_MSG_COUNT];
 
 // The module's debug line: level 2 of the local debug channel, tag "CPFQ".
 void cpfq_msg_debug(const char* format, ...);
+
+// Shows an O message of the catalog over the parent and deletes it; the
+// answer (always 1) is returned.
+int cpfq_show(MSG_O* message, void* parent);
+// Asks a YN message of the catalog over the parent and deletes it; the
+// answer (6 for yes) is returned.
+int cpfq_ask(MSG_YN* question, void* parent);

@@ -33,12 +33,6 @@ bool within(unsigned long long address, unsigned long long start, unsigned long 
     return start <= address && address < start + size;
 }
 
-void show_refusal(MSG_O* message, QWidget* parent)
-{
-    std::unique_ptr<MSG_O> owner(message);
-    owner->show(parent);
-}
-
 }  // namespace
 
 unsigned int cpfq_calculate_nand_reserved_size(unsigned int size)
@@ -113,13 +107,13 @@ void CPFQ_NRB_PROP_DLG::OnOK()
     const unsigned int guarded = m_flash_size - reserved;
     const unsigned int option = m_option_bit_address;
     if (start > guarded)
-        return show_refusal(MSG_CPFQ::O::TWO_PERCENT_NRB(), this);
+        return (void)cpfq_show(MSG_CPFQ::O::TWO_PERCENT_NRB(), this);
     if (start % k_block_size != 0 || start >= m_flash_size)
-        return show_refusal(MSG_CPFQ::O::NAND_BOUNDARY_ERROR("NAND Flash Reserved Block", start), this);
+        return (void)cpfq_show(MSG_CPFQ::O::NAND_BOUNDARY_ERROR("NAND Flash Reserved Block", start), this);
     if (option >= m_flash_size)
-        return show_refusal(MSG_CPFQ::O::NAND_BOUNDARY_ERROR("Option bit", option), this);
+        return (void)cpfq_show(MSG_CPFQ::O::NAND_BOUNDARY_ERROR("Option bit", option), this);
     if (within(option, start, reserved) || within(static_cast<unsigned long long>(option) + k_option_bits_span, start,
                                                   reserved))
-        return show_refusal(MSG_CPFQ::O::NAND_OPTION_ERROR(), this);
+        return (void)cpfq_show(MSG_CPFQ::O::NAND_OPTION_ERROR(), this);
     accept();
 }

@@ -585,6 +585,17 @@ public:
     bool is_advanced_family() const;
     bool set_cvp_pcie_enabled_flag(bool on);
     bool get_cvp_pcie_enabled_flag() const { return m_cvp_enabled; }
+    // The partial-reconfiguration regions of the image (the SRAM object
+    // file's region packet, pgm_programming_data.h) include two that share
+    // a column: scrubbing one would rewrite frames of the other.
+    bool has_pr_regions_vertically_overlapped() const;
+    // The key files and key names a converter window's security choice
+    // reads key 1 (0) and key 2 (1) from; the key digits themselves are
+    // set_key_char's.
+    const std::string& get_key_file_path(unsigned key) const { return m_key_file_paths.at(key); }
+    void set_key_file_path(unsigned key, const std::string& path) { m_key_file_paths.at(key) = path; }
+    const std::string& get_key_name(unsigned key) const { return m_key_names.at(key); }
+    void set_key_name(unsigned key, const std::string& name) { m_key_names.at(key) = name; }
     // The image's HPS I/O configuration: true when the check ran; *hps
     // tells whether the image carries HPS I/O data (packet 73 of its .sof).
     // report posts why an image without that data cannot give it.
@@ -671,6 +682,8 @@ private:
     PGMIO_CONFIG_SCHEME m_scheme = PGMIO_PS_X1;
     // Conversion security (pgm_chain_element_security.cpp).
     bool m_cvp_enabled = false;
+    std::array<std::string, 2> m_key_file_paths;
+    std::array<std::string, 2> m_key_names;
     std::vector<uint8_t> m_iv;
     std::vector<uint8_t> m_imported_iv;
     std::map<uint32_t, std::vector<uint8_t>> m_pr_keys;

@@ -39,6 +39,18 @@ bool PGM_CHAIN_ELEMENT::set_cvp_pcie_enabled_flag(bool on)
     return true;
 }
 
+bool PGM_CHAIN_ELEMENT::has_pr_regions_vertically_overlapped() const
+{
+    if (m_bitfield == nullptr)
+        return false;
+    const std::vector<PGMIO_PR_REGION>& regions = m_bitfield->get_pr_regions();
+    for (size_t i = 0; i < regions.size(); ++i)
+        for (size_t j = i + 1; j < regions.size(); ++j)
+            if (regions[i].first_column <= regions[j].last_column && regions[j].first_column <= regions[i].last_column)
+                return true;
+    return false;
+}
+
 bool PGM_CHAIN_ELEMENT::support_hps_iocsr(bool, bool* hps, bool report) const
 {
     const bool carried = m_bitfield != nullptr && m_bitfield->get_hps_io().n_bits() != 0;

@@ -76,7 +76,7 @@
 //
 // Packets of other tags are kept as they are and ignored. A .sof holds 1, 2,
 // optionally 3 and 4, exactly one configuration-data packet, optionally 70
-// and 71s, optionally 72, 73 and 76, then 8. A .pof
+// and 71s, optionally 72, 73, 76, 77, 78 and 80, then 8. A .pof
 // holds 1, 2, optionally 3 and 4, one or more memory blocks of distinct kinds,
 // then 8; only flash blocks (kind 7) repeat, one per flash behind a parallel
 // flash loader, each at a start address of its own. A .jic holds 1, 2, 21, optionally 23, one memory block of kind 7, optionally the
@@ -208,6 +208,17 @@ enum PGMIO_CONFIG_SCHEME : uint32_t
 // Options of a flash CPLD's programming file (packet 22): the design keeps
 // running while the flash is programmed (real-time ISP); the device is of
 // automotive grade; the image is for revision-0 silicon.
+// A partial-reconfiguration region of a design (packet 80): its columns
+// and rows, first to last.
+struct PGMIO_PR_REGION
+{
+    uint32_t first_column = 0;
+    uint32_t first_row = 0;
+    uint32_t last_column = 0;
+    uint32_t last_row = 0;
+    bool operator==(const PGMIO_PR_REGION&) const = default;
+};
+
 // Security options of an SRAM object file (packet 76).
 enum PGMIO_SOF_OPTION : uint32_t
 {
@@ -385,6 +396,11 @@ public:
     const std::vector<uint8_t>& get_sensitivity_map() const { return m_sensitivity_map; }
     void set_sensitivity_map(std::vector<uint8_t> map) { m_sensitivity_map = std::move(map); }
 
+    // The partial-reconfiguration regions of a PR design (.sof, packet 80,
+    // pgmio_compile_info.h); empty when the file records none.
+    const std::vector<PGMIO_PR_REGION>& get_pr_regions() const { return m_pr_regions; }
+    void set_pr_regions(std::vector<PGMIO_PR_REGION> regions) { m_pr_regions = std::move(regions); }
+
     // The HPS I/O configuration (.sof, packet 73, pgmio_hps_io.cpp); no bits
     // when the file carries none.
     const PGM_BIT_ARRAY& get_hps_io() const { return m_hps_io; }
@@ -474,6 +490,7 @@ private:
     PGMIO_ASC_SETTINGS m_asc_settings;
     std::vector<uint8_t> m_sensitivity_map;
     PGM_BIT_ARRAY m_hps_io;
+    std::vector<PGMIO_PR_REGION> m_pr_regions;
     bool m_has_compile_info = false;
     uint32_t m_image_flags = 0;
     PGMIO_CONFIG_SCHEME m_prog_mode = PGMIO_ILLEGAL_SCHEME;

@@ -82,10 +82,17 @@ bool PGMIO_CCF::add_sof_file(FIO_PATH* path, unsigned page, unsigned position, u
     }
     else if (!PGM_CHAIN_ELEMENT::create_chain_element(element.get(), true, &file, false, m_prog_mode, false, false))
         return false;
-    m_chain.push_back({page, position, std::move(element), file, {}, {}});
+    m_chain.push_back({page, position, ELEMENT_PTR(element.release()), file, {}, {}});
     if (options != nullptr)
         m_chain.back().settings.m_fw_source = options->m_fw_source.fullpath();
     return true;
+}
+
+bool PGMIO_CCF::add_sof_file(FIO_PATH* path, const PGMIO_CCF_PLACE& place, PGMIO_CCF_ADD_FILE_OPTIONS* options)
+{
+    if (place.sof != get_n_sof_files(place.lane, place.page))
+        PROGDATA_INTERNAL_ERROR("place.sof == get_n_sof_files(place.lane, place.page)");
+    return add_sof_file(path, place.page, place.lane, 0, options);
 }
 
 bool PGMIO_CCF::add_device(const std::string& device_name, unsigned page, unsigned position)
@@ -97,7 +104,7 @@ bool PGMIO_CCF::add_device(const std::string& device_name, unsigned page, unsign
             .fail(PROGDATA_MSG_FILE_NO_DEVICE, "Device " + device_name + " is not in the device database");
     auto element = std::make_unique<PGM_CHAIN_ELEMENT>();
     element->set_device(device);
-    m_chain.push_back({page, position, std::move(element), std::string(), {}, {}});
+    m_chain.push_back({page, position, ELEMENT_PTR(element.release()), std::string(), {}, {}});
     return true;
 }
 
@@ -244,51 +251,71 @@ void PGMIO_CCF::set_default_prog_mode()
 unsigned PGMIO_CCF::precheck_list(bool quiet)
 {
     const PROGDATA_STATUS status(nullptr, quiet);
-    unsigned faults = 0;
-    const auto fault = [&](PROGDATA_MSG_ID id, const std::string& text) {
+    unsigned code = PGMIO_PRECHECK_OK;
+    const auto fault = [&](PGMIO_PRECHECK_CODE found, PROGDATA_MSG_ID id, const std::string& text) {
         status.fail(id, text);
-        ++faults;
+        if (code == PGMIO_PRECHECK_OK)
+            code = found;
     };
+    if (m_output.fullpath().empty())
+        fault(PGMIO_PRECHECK_OUTPUT_FILE, PROGDATA_MSG_FILE_OPEN_ERROR, "The conversion names no output file");
     // A partial image (a PPB conversion) stands in for the one input.
     if (m_chain.size() != (m_chain.empty() && m_pr_image ? 0u : 1u))
-        fault(PROGDATA_MSG_FILE_NO_DEVICE, "The conversion into " + m_output.fullpath() + " takes one input file, not " +
-                                               std::to_string(m_chain.size()));
+        fault(PGMIO_PRECHECK_INPUT_COUNT, PROGDATA_MSG_FILE_NO_DEVICE,
+              "The conversion into " + m_output.fullpath() + " takes one input file, not " +
+                  std::to_string(m_chain.size()));
     // What this layer does not write is refused here rather than left out
     // of an output that would then look complete.
     if (m_compress_bitstream && m_pr_image)
-        fault(PROGDATA_MSG_UNSUPPORTED, "A compressed partial programming bitstream is not written by this version");
+        fault(PGMIO_PRECHECK_INPUT_DATA, PROGDATA_MSG_UNSUPPORTED,
+              "A compressed partial programming bitstream is not written by this version");
     // Enhanced compression is a partial-reconfiguration stream's.
     if (m_enhanced_compression)
-        fault(PROGDATA_MSG_UNSUPPORTED, "Enhanced bitstream compression is not written by this version");
+        fault(PGMIO_PRECHECK_UNSUPPORTED, PROGDATA_MSG_UNSUPPORTED,
+              "Enhanced bitstream compression is not written by this version");
     if (m_decompression_pr || m_decryption_pr)
-        fault(PROGDATA_MSG_UNSUPPORTED, "Partial-reconfiguration bitstreams are not written by this conversion");
+        fault(PGMIO_PRECHECK_INPUT_DATA, PROGDATA_MSG_UNSUPPORTED,
+              "Partial-reconfiguration bitstreams are not written by this conversion");
     if (m_hps_iocsr)
-        fault(PROGDATA_MSG_UNSUPPORTED, "A conversion that leaves the HPS I/O configuration to the processor is not "
-                                        "written by this version (its .hiof is)");
+        fault(PGMIO_PRECHECK_UNSUPPORTED, PROGDATA_MSG_UNSUPPORTED,
+              "A conversion that leaves the HPS I/O configuration to the processor is not "
+              "written by this version (its .hiof is)");
     if (m_file_options != nullptr && m_file_options->m_fif_output)
-        fault(PROGDATA_MSG_UNSUPPORTED, "Fault-injection files are not written by this version");
+        fault(PGMIO_PRECHECK_FIF, PROGDATA_MSG_UNSUPPORTED, "Fault-injection files are not written by this version");
+    if (m_auto_rpd)
+        fault(PGMIO_PRECHECK_UNSUPPORTED, PROGDATA_MSG_UNSUPPORTED,
+              "Configuration data RPD files beside the output are not written by this version");
     if (m_create_cvp)
-        fault(PROGDATA_MSG_UNSUPPORTED, "CvP images are not written by this version");
+        fault(PGMIO_PRECHECK_UNSUPPORTED, PROGDATA_MSG_UNSUPPORTED, "CvP images are not written by this version");
     // Their data would be missing from outputs that look complete.
     if (!m_hex_files.empty())
-        fault(PROGDATA_MSG_UNSUPPORTED, "Hexadecimal data files (" + m_hex_files[0].path +
-                                            ") are not written into the outputs by this version");
-    faults += check_device_keys(quiet);
+        fault(PGMIO_PRECHECK_RAW_DATA, PROGDATA_MSG_UNSUPPORTED,
+              "Hexadecimal data files (" + m_hex_files[0].path + ") are not written into the outputs by this version");
+    for (const PGMIO_CCF_RAW_FILE& raw : m_raw_files)
+        if (raw.m_role != PGMIO_RAW_PARTITION)
+            fault(PGMIO_PRECHECK_RAW_DATA, PROGDATA_MSG_UNSUPPORTED,
+                  "Parallel flash blocks (" + raw.m_file.path.fullpath() + ") are not written by this version");
+    if (check_device_keys(quiet) != 0 && code == PGMIO_PRECHECK_OK)
+        code = PGMIO_PRECHECK_INPUT_DATA;
     for (const SLOT& slot : m_chain)
     {
         const PGM_CHAIN_ELEMENT& element = *slot.element;
         const std::string name = element.get_device_name();
         const std::string key = element.get_key(PGM_AES_KEY_1);
         if (!key.empty() && element.get_key_bytes(PGM_AES_KEY_1).empty())
-            fault(PROGDATA_MSG_FILE_FORMAT_ERROR, "The key of device " + name + " is incomplete");
+            fault(PGMIO_PRECHECK_INPUT_DATA, PROGDATA_MSG_FILE_FORMAT_ERROR,
+                  "The key of device " + name + " is incomplete");
         else if (!key.empty() && element.get_iv().size() != 16)
-            fault(PROGDATA_MSG_FILE_FORMAT_ERROR, "The key of device " + name + " has no initialisation vector");
+            fault(PGMIO_PRECHECK_INPUT_DATA, PROGDATA_MSG_FILE_FORMAT_ERROR,
+                  "The key of device " + name + " has no initialisation vector");
         if (m_gen_kpf && key.empty())
-            fault(PROGDATA_MSG_FILE_FORMAT_ERROR, "A key-programming file for device " + name + " needs its key");
+            fault(PGMIO_PRECHECK_INPUT_DATA, PROGDATA_MSG_FILE_FORMAT_ERROR,
+                  "A key-programming file for device " + name + " needs its key");
         if (element.generate_zlk && !element.supports_zlk())
-            fault(PROGDATA_MSG_UNSUPPORTED, "Device " + name + " takes no encryption lock file");
+            fault(PGMIO_PRECHECK_INPUT_DATA, PROGDATA_MSG_UNSUPPORTED,
+                  "Device " + name + " takes no encryption lock file");
     }
-    return faults;
+    return code;
 }
 
 bool PGMIO_CCF::generate_key_prog_file(FIO_PATH path)

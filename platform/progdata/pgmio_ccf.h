@@ -163,6 +163,9 @@ struct HEX_FILE
     uint32_t address_offset = 0;
     bool auto_address = true;
     bool normal_bit_order = false;
+    // Converter window: the file's records carry the flash addresses
+    // themselves (not relative to the block's start).
+    bool absolute_address = false;
 };
 
 // How a page is placed in the flash: automatic (start 0, end 0xFFFFFFFF),
@@ -216,11 +219,67 @@ struct PGMIO_CCF_PARTITION
     uint32_t m_size = 0;
 };
 
-// A raw data file added with add_hex_file or add_rbf_file.
+// Where a raw data file goes: a flash partition (add_hex_file,
+// add_rbf_file), or the main block or bottom boot block of a parallel
+// flash (the converter window's "Main Block Data" and "Bottom Boot Data").
+enum PGMIO_CCF_RAW_ROLE : unsigned
+{
+    PGMIO_RAW_PARTITION = 0,
+    PGMIO_RAW_MAIN_BLOCK = 1,
+    PGMIO_RAW_BOTTOM_BOOT = 2,
+};
+
+// A raw data file added with add_hex_file, add_rbf_file,
+// add_main_block_file or add_bottom_boot_file.
 struct PGMIO_CCF_RAW_FILE
 {
     HEX_FILE m_file;
     bool m_hex = true;
+    PGMIO_CCF_RAW_ROLE m_role = PGMIO_RAW_PARTITION;
+};
+
+// Where the converter window places an SRAM object file: its place in the
+// chain of its data lane, the lane of the page, and the page. The setup
+// keeps it as that page's chain at width position `lane`, device `sof`, so
+// get_device_chain(page, lane)[sof] is its element and the getters that
+// take (device, position, page) read what the place setters wrote.
+struct PGMIO_CCF_PLACE
+{
+    unsigned sof = 0;
+    unsigned lane = 0;
+    unsigned page = 0;
+};
+
+// The NAND flash parameters of a setup: where the option bits start, the
+// reserved block's start and size, and the flash's size, all in bytes.
+struct PGMIO_CCF_NAND
+{
+    bool m_on = false;
+    uint32_t m_option_start = 0;
+    uint32_t m_reserved_start = 0;
+    uint32_t m_reserved_size = 0;
+    uint32_t m_flash_size = 0;
+};
+
+// The boot information of an active-serial setup: the boot mode (0 a
+// page, 1 the second page, 2 a load-memory file) and that file's name.
+struct PGMIO_CCF_BOOT_INFO
+{
+    int m_boot_mode = 0;
+    std::string m_load_memory_file;
+};
+
+// The codes of precheck_list: the first fault found decides the code; the
+// number tells the caller which of its controls is at fault.
+enum PGMIO_PRECHECK_CODE : unsigned
+{
+    PGMIO_PRECHECK_OK = 0,
+    PGMIO_PRECHECK_INPUT_COUNT = 2,   // not exactly one input for the outputs asked
+    PGMIO_PRECHECK_OUTPUT_FILE = 5,   // no output file named
+    PGMIO_PRECHECK_INPUT_DATA = 7,    // the input's data or keys cannot be written as asked
+    PGMIO_PRECHECK_RAW_DATA = 12,     // raw data files that the outputs would leave out
+    PGMIO_PRECHECK_FIF = 17,          // a fault-injection file asked for
+    PGMIO_PRECHECK_UNSUPPORTED = 19,  // an output mode this version does not write
 };
 
 // A partial-masked SRAM object file placed into a flash partition.
@@ -314,6 +373,11 @@ public:
     // names no device: the caller sets it. False, with the reader's message
     // posted, when the file is refused; nothing is added then.
     bool add_sof_file(FIO_PATH* path, unsigned page, unsigned position, unsigned, PGMIO_CCF_ADD_FILE_OPTIONS*);
+    // The same at a place of the converter window; the place's SOF index
+    // must be the next of its lane's chain.
+    bool add_sof_file(FIO_PATH* path, const PGMIO_CCF_PLACE& place, PGMIO_CCF_ADD_FILE_OPTIONS* options);
+    // The element at a place; an internal error when none was added there.
+    PGM_CHAIN_ELEMENT* get_element(const PGMIO_CCF_PLACE& place) const;
     // A chain element of a device alone, without programming data (the
     // device a partial-masked file names, which a key-programming file's
     // key and vectors go to). False, with the fault posted, for a device
@@ -425,6 +489,8 @@ public:
 
     // Consistency of the setup before a conversion: the faults, each posted
     // as an error of the layer (0 when the outputs asked for can be made).
+    // Returns the PGMIO_PRECHECK_CODE of the first fault (every fault is
+    // posted unless quiet).
     unsigned precheck_list(bool quiet);
 
     // ------------------------------------------------ generated setups
@@ -470,6 +536,18 @@ public:
     // width position 0; the setup owns it afterwards (also when refused:
     // a null element is refused).
     bool add_chain_element(PGM_CHAIN_ELEMENT* element, unsigned, unsigned, unsigned);
+    // The same at a place of the converter window (the next SOF of its lane).
+    bool add_chain_element(PGM_CHAIN_ELEMENT* element, const PGMIO_CCF_PLACE& place);
+    // An element the caller keeps owning, which must outlive the setup: the
+    // converter window's encrypted SRAM object file, whose security
+    // settings its tree item keeps from one check to the next.
+    bool add_borrowed_chain_element(PGM_CHAIN_ELEMENT& element, const PGMIO_CCF_PLACE& place);
+    // Raw data files of a parallel flash's main block and bottom boot block
+    // at their start addresses; false for a missing file, with the fault
+    // posted. No writer of this version places them: precheck_list refuses
+    // a setup that holds one.
+    bool add_main_block_file(const HEX_FILE& file, unsigned flash, uint32_t start);
+    bool add_bottom_boot_file(const HEX_FILE& file, unsigned flash, uint32_t start);
     // The reserved option area of a flash and the boot-information file.
     void set_option_area(bool on, uint32_t start)
     {
@@ -523,6 +601,14 @@ public:
     void set_gen_zcrypt_lockto(bool on, unsigned file, unsigned, unsigned page);
     void set_gen_zcrypt_lockto_path(const FIO_PATH& path, unsigned file, unsigned, unsigned page);
     void set_use_zcrypt_lockto(bool on, const FIO_PATH& path, unsigned file, unsigned, unsigned page);
+    // The same per place of the converter window.
+    void set_keyf1_path(const FIO_PATH& path, const PGMIO_CCF_PLACE& place);
+    void set_keyf2_path(const FIO_PATH& path, const PGMIO_CCF_PLACE& place);
+    void set_key1_id(const std::string& id, const PGMIO_CCF_PLACE& place);
+    void set_key2_id(const std::string& id, const PGMIO_CCF_PLACE& place);
+    void set_gen_zcrypt_lockto(bool on, const PGMIO_CCF_PLACE& place);
+    void set_gen_zcrypt_lockto_path(const FIO_PATH& path, const PGMIO_CCF_PLACE& place);
+    const PGMIO_CCF_FILE_SETTINGS& get_file_settings(const PGMIO_CCF_PLACE& place) const;
     const PGMIO_CCF_FILE_SETTINGS& get_file_settings(unsigned file, unsigned page) const;
     // The settings of the file an element of the setup was added from; null
     // for an element the setup does not hold.
@@ -534,6 +620,30 @@ public:
     const FIO_PATH& get_app_image_path() const { return m_app_image; }
     const FIO_PATH& get_app_image_hps_path() const { return m_app_image_hps; }
     bool get_app_image_only() const { return m_app_image_only; }
+
+    // The converter window's header settings: the boot page it chose, the
+    // difference file of an update POF (empty for none), the NAND flash
+    // parameters and the boot information record (the window's, by
+    // pointer: the setup never outlives it).
+    void set_boot_page_name(const std::string& name) { m_boot_page_name = name; }
+    const std::string& get_boot_page_name() const { return m_boot_page_name; }
+    void set_difference_file(const FIO_PATH& path) { m_difference_file = path; }
+    const FIO_PATH& get_difference_file() const { return m_difference_file; }
+    void set_nand(const PGMIO_CCF_NAND& nand) { m_nand = nand; }
+    const PGMIO_CCF_NAND& get_nand() const { return m_nand; }
+    void set_boot_info(PGMIO_CCF_BOOT_INFO* info) { m_boot_info = info; }
+    PGMIO_CCF_BOOT_INFO* get_boot_info() const { return m_boot_info; }
+    void set_hex_start_address(uint32_t address) { m_hex_start_address = address; }
+    uint32_t get_hex_start_address() const { return m_hex_start_address; }
+    void set_hex_address_count_down(bool on) { m_hex_count_down = on; }
+    bool get_hex_address_count_down() const { return m_hex_count_down; }
+    // The option block (an "Options" row, or a hexadecimal output), the
+    // update POFs (remote, local) and the configuration device's
+    // hexadecimal output of the converter window.
+    bool m_option_block = false;
+    bool m_remote_update_pof = false;
+    bool m_local_update_pof = false;
+    bool m_config_device_hexout = false;
 
     // Plain flags of the setup.
     // Generator requests: the memory map and secondary raw programming data
@@ -559,19 +669,38 @@ public:
     bool m_ignore_conf_done = false;
 
 private:
+    // Deletes the setup's own elements; a borrowed one stays its owner's.
+    struct ELEMENT_RELEASE
+    {
+        bool borrowed;  // value-initialised: false
+        void operator()(PGM_CHAIN_ELEMENT* element) const
+        {
+            if (!borrowed)
+                delete element;
+        }
+    };
+    using ELEMENT_PTR = std::unique_ptr<PGM_CHAIN_ELEMENT, ELEMENT_RELEASE>;
     struct SLOT
     {
         unsigned page;
         unsigned position;
-        std::unique_ptr<PGM_CHAIN_ELEMENT> element;
+        ELEMENT_PTR element;
         std::string source;
         PGMIO_CCF_DEVICE_KEYS keys;
         PGMIO_CCF_FILE_SETTINGS settings;
     };
     const SLOT& slot_of(unsigned device, unsigned position, unsigned page) const;
+    SLOT& slot_at(const PGMIO_CCF_PLACE& place);
+    bool add_raw_file(const HEX_FILE& file, bool hex, PGMIO_CCF_RAW_ROLE role, uint32_t offset);
     SLOT& file_slot(unsigned file, unsigned page);
     bool encryption_keys_whole(const SLOT& slot, const PROGDATA_STATUS& status) const;
     PGMIO_CCF_PAGE& page_of(unsigned page);
+    std::string m_boot_page_name;
+    FIO_PATH m_difference_file;
+    PGMIO_CCF_NAND m_nand;
+    PGMIO_CCF_BOOT_INFO* m_boot_info = nullptr;
+    uint32_t m_hex_start_address = 0;
+    bool m_hex_count_down = false;
     unsigned m_current_page = 0;
     std::vector<PGMIO_CCF_PAGE> m_pages;
     std::vector<PGMIO_CCF_PARTITION> m_partitions;

@@ -88,22 +88,33 @@ bool raw_file_exists(const HEX_FILE& file)
 
 }  // namespace
 
-bool PGMIO_CCF::add_hex_file(const HEX_FILE& file, unsigned, uint32_t offset)
+bool PGMIO_CCF::add_raw_file(const HEX_FILE& file, bool hex, PGMIO_CCF_RAW_ROLE role, uint32_t offset)
 {
     if (!raw_file_exists(file))
         return false;
-    m_raw_files.push_back({file, true});
+    m_raw_files.push_back({file, hex, role});
     m_raw_files.back().m_file.address_offset = offset;
     return true;
 }
 
+bool PGMIO_CCF::add_hex_file(const HEX_FILE& file, unsigned, uint32_t offset)
+{
+    return add_raw_file(file, true, PGMIO_RAW_PARTITION, offset);
+}
+
 bool PGMIO_CCF::add_rbf_file(const HEX_FILE& file, unsigned, uint32_t offset)
 {
-    if (!raw_file_exists(file))
-        return false;
-    m_raw_files.push_back({file, false});
-    m_raw_files.back().m_file.address_offset = offset;
-    return true;
+    return add_raw_file(file, false, PGMIO_RAW_PARTITION, offset);
+}
+
+bool PGMIO_CCF::add_main_block_file(const HEX_FILE& file, unsigned, uint32_t start)
+{
+    return add_raw_file(file, true, PGMIO_RAW_MAIN_BLOCK, start);
+}
+
+bool PGMIO_CCF::add_bottom_boot_file(const HEX_FILE& file, unsigned, uint32_t start)
+{
+    return add_raw_file(file, true, PGMIO_RAW_BOTTOM_BOOT, start);
 }
 
 bool PGMIO_CCF::add_pr_sof_file(const std::string& path, unsigned, unsigned mode, uint32_t start, uint32_t end,
@@ -122,8 +133,74 @@ bool PGMIO_CCF::add_chain_element(PGM_CHAIN_ELEMENT* element, unsigned, unsigned
     if (!owned)
         return false;
     const std::string source = owned->get_filename();
-    m_chain.push_back({m_current_page, 0, std::move(owned), source, {}, {}});
+    m_chain.push_back({m_current_page, 0, ELEMENT_PTR(owned.release()), source, {}, {}});
     return true;
+}
+
+bool PGMIO_CCF::add_chain_element(PGM_CHAIN_ELEMENT* element, const PGMIO_CCF_PLACE& place)
+{
+    std::unique_ptr<PGM_CHAIN_ELEMENT> owned(element);
+    if (!owned)
+        return false;
+    if (place.sof != get_n_sof_files(place.lane, place.page))
+        PROGDATA_INTERNAL_ERROR("place.sof == get_n_sof_files(place.lane, place.page)");
+    const std::string source = owned->get_filename();
+    m_chain.push_back({place.page, place.lane, ELEMENT_PTR(owned.release()), source, {}, {}});
+    return true;
+}
+
+bool PGMIO_CCF::add_borrowed_chain_element(PGM_CHAIN_ELEMENT& element, const PGMIO_CCF_PLACE& place)
+{
+    if (place.sof != get_n_sof_files(place.lane, place.page))
+        PROGDATA_INTERNAL_ERROR("place.sof == get_n_sof_files(place.lane, place.page)");
+    m_chain.push_back({place.page, place.lane, ELEMENT_PTR(&element, ELEMENT_RELEASE{true}), element.get_filename(),
+                       {}, {}});
+    return true;
+}
+
+PGMIO_CCF::SLOT& PGMIO_CCF::slot_at(const PGMIO_CCF_PLACE& place)
+{
+    return const_cast<SLOT&>(slot_of(place.sof, place.lane, place.page));
+}
+
+PGM_CHAIN_ELEMENT* PGMIO_CCF::get_element(const PGMIO_CCF_PLACE& place) const
+{
+    return slot_of(place.sof, place.lane, place.page).element.get();
+}
+
+const PGMIO_CCF_FILE_SETTINGS& PGMIO_CCF::get_file_settings(const PGMIO_CCF_PLACE& place) const
+{
+    return slot_of(place.sof, place.lane, place.page).settings;
+}
+
+void PGMIO_CCF::set_keyf1_path(const FIO_PATH& path, const PGMIO_CCF_PLACE& place)
+{
+    slot_at(place).keys.key_file_1 = path.fullpath();
+}
+
+void PGMIO_CCF::set_keyf2_path(const FIO_PATH& path, const PGMIO_CCF_PLACE& place)
+{
+    slot_at(place).keys.key_file_2 = path.fullpath();
+}
+
+void PGMIO_CCF::set_key1_id(const std::string& id, const PGMIO_CCF_PLACE& place)
+{
+    slot_at(place).keys.key_id_1 = id;
+}
+
+void PGMIO_CCF::set_key2_id(const std::string& id, const PGMIO_CCF_PLACE& place)
+{
+    slot_at(place).keys.key_id_2 = id;
+}
+
+void PGMIO_CCF::set_gen_zcrypt_lockto(bool on, const PGMIO_CCF_PLACE& place)
+{
+    slot_at(place).settings.m_gen_zcrypt_lockto = on;
+}
+
+void PGMIO_CCF::set_gen_zcrypt_lockto_path(const FIO_PATH& path, const PGMIO_CCF_PLACE& place)
+{
+    slot_at(place).settings.m_gen_zcrypt_lockto_path = path;
 }
 
 PGMIO_CCF::SLOT& PGMIO_CCF::file_slot(unsigned file, unsigned page)

@@ -82,6 +82,29 @@ bool read_ru_info(const PGMIO_PACKET& packet, PGMIO_BITFIELD& out, std::string& 
     return true;
 }
 
+bool read_pr_regions(const PGMIO_PACKET& packet, PGMIO_BITFIELD& out, std::string& error)
+{
+    if (!out.get_pr_regions().empty())
+        return error = "the file holds its partial-reconfiguration regions twice", false;
+    if (packet.length < 4)
+        return error = "the partial-reconfiguration region packet is too short", false;
+    const uint32_t count = progdata_read32(packet.data);
+    if (count == 0 || count > PGMIO_MAX_PR_REGIONS || packet.length != 4 + 16 * count)
+        return error = "the partial-reconfiguration region packet has the wrong length", false;
+    std::vector<PGMIO_PR_REGION> regions;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const uint8_t* words = packet.data + 4 + 16 * i;
+        const PGMIO_PR_REGION region{progdata_read32(words), progdata_read32(words + 4), progdata_read32(words + 8),
+                                     progdata_read32(words + 12)};
+        if (region.first_column > region.last_column || region.first_row > region.last_row)
+            return error = "a partial-reconfiguration region ends before it starts", false;
+        regions.push_back(region);
+    }
+    out.set_pr_regions(std::move(regions));
+    return true;
+}
+
 // Families whose devices have a secure device manager and take the newer
 // configuration features (CvP among them).
 bool is_advanced(DEV_FAMILY_ENUM family)
@@ -144,6 +167,8 @@ bool pgmio_read_compile_packet(const PGMIO_PACKET& packet, PGMIO_FILE_KIND kind,
                                       : (error = "unexpected update-information packet", false);
     if (kind != PGMIO_FILE_SOF)
         return error = "unexpected compile-information packet", false;
+    if (packet.tag == PGMIO_TAG_PR_REGIONS)
+        return read_pr_regions(packet, out, error);
     return packet.tag == PGMIO_TAG_COMPILE_INFO ? read_compile_info(packet, out, error) : read_icb(packet, out, error);
 }
 
@@ -160,6 +185,15 @@ std::vector<std::pair<uint16_t, std::vector<uint8_t>>> pgmio_compile_packets(con
     }
     if (bitfield.get_file_kind() != PGMIO_FILE_SOF)
         return packets;
+    if (!bitfield.get_pr_regions().empty())
+    {
+        std::vector<uint8_t> data;
+        put32(data, uint32_t(bitfield.get_pr_regions().size()));
+        for (const PGMIO_PR_REGION& region : bitfield.get_pr_regions())
+            for (uint32_t word : {region.first_column, region.first_row, region.last_column, region.last_row})
+                put32(data, word);
+        packets.emplace_back(PGMIO_TAG_PR_REGIONS, std::move(data));
+    }
     if (bitfield.has_compile_info())
     {
         std::vector<uint8_t> data;

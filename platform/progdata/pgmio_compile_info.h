@@ -19,6 +19,10 @@
 //       is left free for the update's images; bits 8 to 31 are 0), 32-bit
 //       start address of the application images (0xFFFFFFFF: none given),
 //       32-bit configuration scheme of the images (PGMIO_CONFIG_SCHEME)
+//   80  partial-reconfiguration regions (.sof of a PR design, at most
+//       once): 32-bit region count (1 to 64), then per region four 32-bit
+//       words: first column, first row, last column, last row (first <=
+//       last); regions whose column spans meet are vertically overlapped
 //
 // A file without packet 77 has image flags 0, no PR mark, no load error,
 // the internal active-serial clock at setting 0 and the scheme
@@ -36,6 +40,8 @@
 constexpr uint16_t PGMIO_TAG_COMPILE_INFO = 77;
 constexpr uint16_t PGMIO_TAG_ICB = 78;
 constexpr uint16_t PGMIO_TAG_RU_INFO = 79;
+constexpr uint16_t PGMIO_TAG_PR_REGIONS = 80;
+constexpr unsigned PGMIO_MAX_PR_REGIONS = 64;
 constexpr uint32_t PGMIO_IMAGE_TWO_PAGES = 4;
 constexpr uint32_t PGMIO_IMAGE_FIXED_PAGE = 2;
 constexpr uint32_t PGMIO_IMAGE_CVP_PCIE = 8;

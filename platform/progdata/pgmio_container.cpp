@@ -446,6 +446,7 @@ bool parse_packets(const std::vector<PACKET>& packets, PGMIO_FILE_KIND kind, PGM
         case PGMIO_TAG_COMPILE_INFO:  // what the compiler recorded of the design
         case PGMIO_TAG_ICB:
         case PGMIO_TAG_RU_INFO:
+        case PGMIO_TAG_PR_REGIONS:
             if (!pgmio_read_compile_packet(packet, kind, out, error))
                 return false;
             break;

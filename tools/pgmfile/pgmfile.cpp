@@ -48,6 +48,7 @@ void usage()
                  "       pgmfile embed-hps DESIGN.sof SEED\n"
                  "       pgmfile embed-compile DESIGN.sof [--image-flags N (2, 4, 8 or their sum)] [--scheme N] [--pr]\n"
                  "                    [--load-error TEXT] [--icb W0,...,W7] [--as-clock external|0-15]\n"
+                 "                    [--pr-region FIRST_COLUMN,FIRST_ROW,LAST_COLUMN,LAST_ROW ...]\n"
                  "       pgmfile make-zek KEY PASSWORD_FILE FILE.zek\n"
                  "       pgmfile fid-files FOLDER\n"
                  "       pgmfile quenby-helpers FOLDER [DEVICE ...]\n"

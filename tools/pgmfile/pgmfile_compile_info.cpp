@@ -22,11 +22,12 @@ bool number(const char* text, uint32_t& value)
 }
 
 // "W0,W1,...,W7": the eight words of the block, in its order.
-bool icb_words(const std::string& text, DSET_QNBY_DEV_OPTIONS_INFO& info)
+// The comma-separated numbers of the text, at most limit + 1 of them;
+// false for a text that is not such a list.
+bool word_list(const std::string& text, size_t limit, std::vector<uint32_t>& words)
 {
-    std::vector<uint32_t> words;
     size_t at = 0;
-    while (at <= text.size() && words.size() < 9)
+    while (at <= text.size() && words.size() <= limit)
     {
         const size_t comma = std::min(text.find(',', at), text.size());
         uint32_t word = 0;
@@ -35,7 +36,24 @@ bool icb_words(const std::string& text, DSET_QNBY_DEV_OPTIONS_INFO& info)
         words.push_back(word);
         at = comma + 1;
     }
-    if (words.size() != 8 || words[0] > 2)
+    return true;
+}
+
+// A partial-reconfiguration region: first column, first row, last column,
+// last row.
+bool pr_region(const std::string& text, PGMIO_PR_REGION& region)
+{
+    std::vector<uint32_t> words;
+    if (!word_list(text, 4, words) || words.size() != 4 || words[0] > words[2] || words[1] > words[3])
+        return false;
+    region = {words[0], words[1], words[2], words[3]};
+    return true;
+}
+
+bool icb_words(const std::string& text, DSET_QNBY_DEV_OPTIONS_INFO& info)
+{
+    std::vector<uint32_t> words;
+    if (!word_list(text, 8, words) || words.size() != 8 || words[0] > 2)
         return false;
     for (unsigned i : {1u, 2u, 3u, 4u, 5u, 7u})
         if (words[i] > 1)
@@ -70,6 +88,8 @@ int pgmfile_embed_compile(int argc, char** argv)
     std::string load_error;
     DSET_QNBY_DEV_OPTIONS_INFO icb;
     bool with_icb = false;
+    std::vector<PGMIO_PR_REGION> regions;
+    PGMIO_PR_REGION region;
     for (int i = 3; i < argc; ++i)
     {
         const std::string option = argv[i];
@@ -89,6 +109,11 @@ int pgmfile_embed_compile(int argc, char** argv)
             ++i;
         else if (option == "--load-error" && value && std::strlen(value) > 0)
             load_error = argv[++i];
+        else if (option == "--pr-region" && value && pr_region(value, region) && regions.size() < PGMIO_MAX_PR_REGIONS)
+        {
+            regions.push_back(region);
+            ++i;
+        }
         else if (option == "--icb" && value && icb_words(value, icb))
         {
             with_icb = true;
@@ -106,6 +131,8 @@ int pgmfile_embed_compile(int argc, char** argv)
     data.set_as_clock(external_clock, clock_setting);
     if (with_icb)
         data.set_icb_data(icb);
+    if (!regions.empty())
+        data.set_pr_regions(regions);
     if (!PGMIO_CONTAINER::write_file(sof, data))
         return PGMFILE_EXIT_FAILED;
     std::printf("Embedded the compile information into %s (scheme %u, image flags %u)\n", sof.c_str(), scheme, flags);
