@@ -40,6 +40,7 @@
 #include <vector>
 
 class MSG_O;
+class VFCQ_FILE_DLG;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -545,6 +546,10 @@ private:
     void generate_pr_rbf_file(int answer);
     void merge_pr_files(int answer, FIO_EXTENSION_TYPE kind);
     void show_result(bool generated, const std::string& name);
+    // Conversion setup files (cpfq_frame_wnd_setup_files.cpp).
+    bool save_ccf(FIO_PATH path);
+    // A setup file dialog starts in the output file's folder.
+    void point_setup_dialog(VFCQ_FILE_DLG& dialog) const;
     bool appends_database_device(const PGM_DEVICE* device, int& n_cfi, int& n_asc);
 };
 

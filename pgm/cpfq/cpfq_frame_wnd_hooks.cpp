@@ -4,6 +4,5 @@
 #include "cpfq_frame_wnd.h"
 
 void CPFQ_FRAME_WND::on_click_config_open() {}
-void CPFQ_FRAME_WND::on_click_config_save() {}
 void CPFQ_FRAME_WND::on_click_properties() {}
 void CPFQ_FRAME_WND::on_bse_set_properties_confirm(bool) {}

@@ -7,6 +7,7 @@
 #include "cpfq_frame_wnd.h"
 
 #include "cpfq_test_support.h"
+#include "pgmio_pr_interface.h"
 #include "zentrel_program_test.h"
 
 #include <vfcq_gui_test.h>
@@ -20,6 +21,7 @@
 #include <QPushButton>
 
 #include <cstdlib>
+#include <optional>
 #include <fstream>
 #include <iterator>
 
@@ -142,6 +144,224 @@ TEST_F(CpfqGenerate, AHexadecimalOutputHoldsTheImageAtItsStartAddress)
                                   "-binary"});
     ASSERT_EQ(read.status, 0) << read.err;
     EXPECT_EQ(file_bytes(m_folder / "back.bin"), file_bytes(m_folder / "image.rbf"));
+}
+
+// ------------------------------------------------------------ overwrite questions
+
+struct QUESTION_CASE
+{
+    const char* name;
+    std::vector<std::string> present;  // files made before Generate
+    std::vector<int> answers;
+    std::vector<std::string> asked;  // the files the questions name
+    bool converted;
+    bool cvp = false;
+    bool auto_rpd = false;
+    bool fif_enabled = false;
+    bool fif_ticked = false;
+};
+
+class CpfqGenerateQuestions : public CpfqGenerate, public testing::WithParamInterface<QUESTION_CASE>
+{
+};
+
+// The library's own check is taken to pass, so that the questions about
+// side files this version does not write are reached.
+TEST_P(CpfqGenerateQuestions, EachPresentFileIsAskedAboutAndNoStopsTheRun)
+{
+    const QUESTION_CASE& c = GetParam();
+    const std::string input = design("in.sof");
+    choose_type("Raw Binary File (.rbf)");
+    name_output("out.rbf");
+    add_file(position_of("SOF Data"), input);
+    for (const std::string& name : c.present)
+        std::ofstream(m_folder / name) << "old";
+    m_frame->m_auto_rpd_check->setEnabled(true);
+    m_frame->m_auto_rpd_check->setChecked(c.auto_rpd);
+    m_frame->m_fif_check->setChecked(c.fif_ticked);
+    m_frame->m_fif_check->setEnabled(c.fif_enabled);
+    fileconvert_gui_test_set_library_precheck_code(0);
+    std::optional<CPFQ_TEST_SETTINGS> cvp;
+    if (c.cvp)
+        cvp.emplace(std::vector<std::pair<std::string, std::string>>{{"PGMIO_CREATE_CVP_FILES", "on"}});
+
+    MSG_CAPTURE capture;
+    for (int answer : c.answers)
+        capture.push_answer(answer);
+    m_frame->m_generate_button->click();
+    fileconvert_gui_test_set_library_precheck_code(-1);
+    std::vector<std::string> asked;
+    for (const std::string& name : c.asked)
+        asked.push_back("Programming File " + (m_folder / name).string() +
+                        " already exists. Do you want to overwrite file?");
+    EXPECT_EQ(capture.texts(MSG_KIND_YES_NO), asked);
+    const std::string out = (m_folder / "out.rbf").string();
+    const std::vector<std::string> result =
+        c.converted ? std::vector<std::string>{"Generated " + out + " successfully"} : std::vector<std::string>{};
+    EXPECT_EQ(shown(capture), result) << "a No shows nothing more";
+    const bool was_there = std::find(c.present.begin(), c.present.end(), "out.rbf") != c.present.end();
+    const size_t left = std::filesystem::exists(out) ? file_bytes(out).size() : 0u;
+    EXPECT_TRUE(c.converted || left == (was_there ? 3u : 0u)) << "nothing written";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, CpfqGenerateQuestions,
+    testing::Values(
+        QUESTION_CASE{"NoneAsksNothing", {}, {}, {}, true},
+        QUESTION_CASE{"MainAnsweredYes", {"out.rbf"}, {6}, {"out.rbf"}, true},
+        QUESTION_CASE{"MainAnsweredNo", {"out.rbf"}, {7}, {"out.rbf"}, false},
+        QUESTION_CASE{"CvpCoreOnly", {"out.core.rbf", "out.rbf"}, {7}, {"out.core.rbf"}, false, true},
+        QUESTION_CASE{"CvpNoToTheFirst", {"out.periph.rbf", "out.core.rbf"}, {7}, {"out.periph.rbf"}, false, true},
+        QUESTION_CASE{"AutoRpd", {"out_auto.rpd"}, {7}, {"out_auto.rpd"}, false, false, true},
+        QUESTION_CASE{"FifEnabled", {"out.fif"}, {7}, {"out.fif"}, false, false, false, true, true},
+        QUESTION_CASE{"FifDisabledIsNotAsked", {"out.fif"}, {}, {}, true, false, false, false, true}),
+    [](const testing::TestParamInfo<QUESTION_CASE>& info) { return std::string(info.param.name); });
+
+TEST_F(CpfqGenerate, AFailedConversionNamesTheOutput)
+{
+    const std::string input = design("in.sof");
+    choose_type("Raw Binary File (.rbf)");
+    name_output("out.rbf");
+    add_file(position_of("SOF Data"), input);
+    // A folder of the output's name: the question is answered yes, and the
+    // library cannot put its file there.
+    std::filesystem::create_directories(m_folder / "out.rbf");
+    MSG_CAPTURE capture;
+    capture.push_answer(6);
+    m_frame->m_generate_button->click();
+    EXPECT_EQ(capture.texts(MSG_KIND_YES_NO).size(), 1u);
+    EXPECT_EQ(shown(capture), std::vector<std::string>{"Failed to generate " + (m_folder / "out.rbf").string()});
+}
+
+// ------------------------------------------------------------ partial reconfiguration
+
+class CpfqGeneratePr : public CpfqGenerate
+{
+protected:
+    // A mask settings file of ZT1A over the bits [first, last).
+    std::string msf(const std::string& name, unsigned first, unsigned last, const std::string& device = "ZT1A")
+    {
+        PGM_BIT_ARRAY bits;
+        bits.init_array(false, 1048576);
+        for (unsigned i = first; i < last; ++i)
+            bits.set_data_in_dword(i, 1, 1);
+        const std::string path = (m_folder / name).string();
+        EXPECT_TRUE(PGMIO_PR_INTERFACE::write_mask_file(path, false, {device, bits, {}}));
+        return path;
+    }
+    void choose_pr_type(int type)
+    {
+        choose_type(m_frame->m_pft_combo->itemText(type));
+        name_output(type == FRAME::MERGE_MSF_PFT ? "out.msf" : type == FRAME::PRRBF_PFT ? "out.rbf" : "out.pmsf");
+    }
+    void generate() { m_frame->m_generate_button->click(); }
+};
+
+TEST_F(CpfqGeneratePr, AMergeTakesTwoOrMorePresentFilesAndEqualsTheCommandLines)
+{
+    choose_pr_type(FRAME::MERGE_MSF_PFT);
+    add_file(0, msf("a.msf", 1000, 2000));
+    MSG_CAPTURE capture;
+    generate();
+    EXPECT_EQ(shown(capture), std::vector<std::string>{"You must specify two or more data input files"});
+    EXPECT_EQ(m_frame->window()->focusWidget(), m_frame->m_file_tree);
+
+    add_file(0, msf("b.msf", 5000, 6000));
+    std::filesystem::rename(m_folder / "b.msf", m_folder / "b.away");
+    capture.clear();
+    generate();
+    EXPECT_EQ(shown(capture), std::vector<std::string>{"Cannot find file " + (m_folder / "b.msf").string()});
+    EXPECT_FALSE(std::filesystem::exists(m_folder / "out.msf"));
+
+    std::filesystem::rename(m_folder / "b.away", m_folder / "b.msf");
+    capture.clear();
+    generate();
+    EXPECT_EQ(shown(capture), std::vector<std::string>{"Generated " + (m_folder / "out.msf").string() + " successfully"});
+    ASSERT_EQ(tool("zentrel_cpf", {"--merge_msf=2", "a.msf", "b.msf", "cli.msf"}).status, 0);
+    EXPECT_EQ(file_bytes(m_folder / "out.msf"), file_bytes(m_folder / "cli.msf"));
+}
+
+TEST_F(CpfqGeneratePr, APartialMaskedFileNeedsOneDeviceNameToTheLetter)
+{
+    const std::string sof = design("in.sof");
+    choose_pr_type(FRAME::PMSF_PFT);
+    add_file(0, msf("a.msf", 1000, 2000));
+    add_file(2, sof);
+    MSG_CAPTURE capture;
+    m_frame->m_pmsf_msf_device = "zt1a";
+    generate();
+    EXPECT_EQ(shown(capture),
+              std::vector<std::string>{"Found mismatched device name for MSF and SOF files. MSF: zt1a, SOF: ZT1A"});
+    EXPECT_FALSE(std::filesystem::exists(m_folder / "out.pmsf"));
+
+    // "No" to the question checks nothing, not even the inputs.
+    std::ofstream(m_folder / "out.pmsf") << "old";
+    capture.clear();
+    capture.push_answer(7);
+    generate();
+    EXPECT_EQ(capture.texts(MSG_KIND_YES_NO).size(), 1u);
+    EXPECT_TRUE(shown(capture).empty());
+
+    m_frame->m_pmsf_msf_device = "ZT1A";
+    capture.clear();
+    capture.push_answer(6);
+    generate();
+    EXPECT_EQ(shown(capture), std::vector<std::string>{"Generated " + (m_folder / "out.pmsf").string() + " successfully"});
+    ASSERT_EQ(tool("zentrel_cpf", {"-p", "a.msf", "in.sof", "cli.pmsf"}).status, 0);
+    EXPECT_EQ(file_bytes(m_folder / "out.pmsf"), file_bytes(m_folder / "cli.pmsf"));
+}
+
+TEST_F(CpfqGeneratePr, APrRawBinaryFileEqualsTheCommandLinesAndAnEmptyTreeRunsNoCheck)
+{
+    choose_pr_type(FRAME::PRRBF_PFT);
+    MSG_CAPTURE capture;
+    generate();
+    EXPECT_EQ(shown(capture), std::vector<std::string>{"No input file specified"});
+    EXPECT_TRUE(capture.texts(MSG_KIND_ERROR).empty()) << "the library's check did not run";
+
+    design("in.sof");
+    msf("a.msf", 1000, 2000);
+    ASSERT_EQ(tool("zentrel_cpf", {"-p", "a.msf", "in.sof", "in.pmsf"}).status, 0);
+    add_file(0, (m_folder / "in.pmsf").string());
+    capture.clear();
+    generate();
+    EXPECT_EQ(shown(capture), std::vector<std::string>{"Generated " + (m_folder / "out.rbf").string() + " successfully"});
+    ASSERT_EQ(tool("zentrel_cpf", {"-c", "in.pmsf", "cli.rbf"}).status, 0);
+    EXPECT_EQ(file_bytes(m_folder / "out.rbf"), file_bytes(m_folder / "cli.rbf"));
+}
+
+// ------------------------------------------------------------ setup files
+
+TEST_F(CpfqGenerate, ASavedSetupRunByTheCommandLineWritesWhatGenerateWrites)
+{
+    const std::string input = design("in.sof");
+    choose_type("Raw Binary File (.rbf)");
+    name_output("out.rbf");
+    add_file(position_of("SOF Data"), input);
+    MSG_CAPTURE capture;
+    const std::string setup = (m_folder / "setup.cof").string();
+    cpfq_test_choose_file(setup, [](QFileDialog* dialog) {
+        EXPECT_EQ(dialog->windowTitle(), "Save");
+        EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+    });
+    m_frame->m_config_save_button->click();
+    EXPECT_EQ(shown(capture), std::vector<std::string>{"Saved Conversion Setup File " + setup});
+    EXPECT_EQ(m_frame->m_setup_file.fullpath(), setup);
+
+    m_frame->m_generate_button->click();
+    std::filesystem::rename(m_folder / "out.rbf", m_folder / "window.rbf");
+    const ZENTREL_PROGRAM_RUN run = tool("zentrel_cpf", {"-c", "setup.cof"});
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(file_bytes(m_folder / "out.rbf"), file_bytes(m_folder / "window.rbf"));
+}
+
+TEST_F(CpfqGenerate, SavingWithoutAnOutputNameAsksNothing)
+{
+    m_frame->m_output_file = FIO_PATH("");
+    MSG_CAPTURE capture;
+    m_frame->m_config_save_button->click();
+    EXPECT_EQ(shown(capture), std::vector<std::string>{"No file name specified for Conversion Setup File"});
+    EXPECT_EQ(m_frame->window()->focusWidget(), m_frame->m_filename_edit);
 }
 
 }  // namespace

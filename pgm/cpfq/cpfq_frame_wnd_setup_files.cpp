@@ -1,0 +1,66 @@
+// Conversion setup files (.cof) of the converter window: Save builds the
+// setup exactly as Generate does (the pre-generation check) and has the
+// library write it, so `zentrel_cpf -c setup.cof` makes what Generate makes.
+#include "cpfq_frame_wnd.h"
+
+#include "cpfq.h"
+#include "cpfq_msgs.h"
+#include "filepaths.h"
+#include "widgets.h"
+
+#include <QLineEdit>
+
+void CPFQ_FRAME_WND::point_setup_dialog(VFCQ_FILE_DLG& dialog) const
+{
+    const std::string folder = m_output_file.full_directory();
+    if (folder.empty() || !FIO_PATH::is_path_length_within_operating_system_limits(m_output_file.fullpath()))
+        return;
+    const QString working = ui_working_directory();
+    if (!working.isEmpty())
+        FIO_FILE_SYSTEM::set_current_directory(working.toLocal8Bit().toStdString());
+    dialog.setDirectory(QString::fromLocal8Bit(folder.c_str()));
+}
+
+void CPFQ_FRAME_WND::on_click_config_save()
+{
+    VFCQ_WAIT_CURSOR wait(true);
+    VFCQ_FILE_DLG dialog(this);
+    if (m_output_file.filename().empty())
+    {
+        VFCQ_WAIT_CURSOR::end();
+        cpfq_show(MSG_CPFQ::O::NO_FILE_NAME(), this);
+        m_filename_edit->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    set_filename_ext();
+    dialog.setNameFilter(QString::fromStdString(fio_get_file_type_filter(fio_get_file_type(".cof"), true)));
+    dialog.setWindowTitle("Save");
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setLabelText(QFileDialog::LookIn, "Save in:");
+    dialog.setLabelText(QFileDialog::FileType, "Save as type:");
+    dialog.selectFile(QString::fromStdString(CPFQ_OUTPUT_FILE_STR));
+    point_setup_dialog(dialog);
+    VFCQ_WAIT_CURSOR::end();
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    VFCQ_WAIT_CURSOR::begin();
+    FIO_PATH path(dialog.selectedFiles().front().toLocal8Bit().toStdString());
+    path.extension(fio_get_extension_type(".cof"), FIO_INVALID_EXTENSION);
+    if (save_ccf(path))
+        m_setup_file = path;
+    VFCQ_WAIT_CURSOR::end();
+}
+
+bool CPFQ_FRAME_WND::save_ccf(FIO_PATH path)
+{
+    PGMIO_CCF setup(FIO_PATH(""), "", nullptr, 1, 0, false, 10.0, 1.0, false, true);
+    VFCQ_WAIT_CURSOR::begin();
+    if (!precheck(&setup))
+        return false;
+    const bool written = setup.write_cof(path);
+    VFCQ_WAIT_CURSOR::end();
+    cpfq_show(written ? MSG_CPFQ::O::COF_SUCCESSFULLY_SAVED(path.fullpath()) : MSG_CPFQ::O::CANT_SAVE_FILE(path.fullpath()),
+              this);
+    return written;
+}
