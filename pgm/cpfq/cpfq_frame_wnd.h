@@ -339,6 +339,10 @@ public:
     // Walks the top-level rows from first_row on; false after the first
     // row whose items failed.
     bool walk_file_tree(PGMIO_CCF* data, int first_row, TREE_WALK& walk);
+    // The keys a loaded setup names for the file at (file index, page, bit)
+    // into its element (cpfq_key_file.h); true when every needed key loaded.
+    bool cof_setup_ekp_keys(PGMIO_CCF* cof_options, PGM_CHAIN_ELEMENT* element, int file_index, int page, int bit);
+    bool cof_set_key_value(const std::string& line, PGM_AES_KEY_TYPE type, PGM_CHAIN_ELEMENT* element);
 
     // ------------------------------------------------ output file and options
     QString ui_working_directory() const;

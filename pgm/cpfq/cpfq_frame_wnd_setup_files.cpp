@@ -4,6 +4,8 @@
 #include "cpfq_frame_wnd.h"
 
 #include "cpfq.h"
+#include "cpfq_internal_error.h"
+#include "cpfq_key_file.h"
 #include "cpfq_msgs.h"
 #include "filepaths.h"
 #include "widgets.h"
@@ -63,4 +65,50 @@ bool CPFQ_FRAME_WND::save_ccf(FIO_PATH path)
     cpfq_show(written ? MSG_CPFQ::O::COF_SUCCESSFULLY_SAVED(path.fullpath()) : MSG_CPFQ::O::CANT_SAVE_FILE(path.fullpath()),
               this);
     return written;
+}
+
+namespace {
+
+// Families of the device database whose devices take one key.
+bool takes_one_key(const PGM_DEVICE* device)
+{
+    if (!device)
+        return false;
+    switch (int(device->get_family_type()))
+    {
+    case 8:
+    case 9:
+    case 15:
+    case 19:
+    case 47:
+    case 57:
+    case 67: return true;
+    default: return false;
+    }
+}
+
+}  // namespace
+
+bool CPFQ_FRAME_WND::cof_setup_ekp_keys(PGMIO_CCF* cof_options, PGM_CHAIN_ELEMENT* element, int file_index, int page,
+                                        int bit)
+{
+    if (!cof_options)
+        CPFQ_INTERNAL_ERROR("cof_options != NULL");
+    if (!element)
+        CPFQ_INTERNAL_ERROR("element != NULL");
+    const unsigned device = unsigned(file_index), lane = unsigned(bit), at = unsigned(page);
+    CPFQ_SETUP_KEYS keys;
+    keys.key1_name = cof_options->get_key1_id(device, lane, at);
+    keys.key2_name = cof_options->get_key2_id(device, lane, at);
+    keys.key_file1 = cof_options->get_keyf1_path(device, lane, at).fullpath();
+    keys.key_file2 = cof_options->get_keyf2_path(device, lane, at).fullpath();
+    const unsigned n_keys = takes_one_key(element->get_device()) ? 1 : m_aes_support_level == 0 ? 2 : 1;
+    return cpfq_setup_ekp_keys(keys, n_keys, *element, this);
+}
+
+bool CPFQ_FRAME_WND::cof_set_key_value(const std::string& line, PGM_AES_KEY_TYPE type, PGM_CHAIN_ELEMENT* element)
+{
+    if (!element)
+        CPFQ_INTERNAL_ERROR("element != NULL");
+    return cpfq_set_key_value(line, type, *element);
 }
