@@ -91,7 +91,7 @@ void CPFQ_FRAME_WND::walk_item(PGMIO_CCF* data, int row, QStandardItem* cell, TR
     case SOF_FILE_TT: walk_sof_item(data, item, walk); break;
     case HEX_FILE_TT: walk_hex_item(data, item, walk); break;
     case OPTIONS_TT: data->m_option_block = true; break;
-    case FLASH_DEVICE_TT: data->set_hlpr_device(item->file_path.fullpath()); break;
+    case FLASH_DEVICE_TT: data->set_hlpr_device(std::string(item->file_path)); break;
     case NAND_RESERVED_BLOCK_TT:
         if (!m_is_nand)
             CPFQ_INTERNAL_ERROR("m_is_nand");

@@ -146,6 +146,34 @@ TEST_F(CpfqGenerate, AHexadecimalOutputHoldsTheImageAtItsStartAddress)
     EXPECT_EQ(file_bytes(m_folder / "back.bin"), file_bytes(m_folder / "image.rbf"));
 }
 
+TEST_F(CpfqGenerate, AJtagIndirectConfigurationFileHoldsTheFlashBehindItsLoader)
+{
+    const std::string input = design("in.sof", "ZC10A");
+    // The flash as the flow dialog of the type chooses it.
+    m_frame->m_sfl_device_name = "ZS128";
+    choose_type("JTAG Indirect Configuration File (.jic)");
+    ASSERT_EQ(m_frame->m_selected_device_name, "ZS128");
+    name_output("out.jic");
+    // The loader device as the programmer window's device dialog adds it.
+    m_frame->add_child_row(m_frame->get_tree_index(position_of("Flash Loader")),
+                           new FRAME::TREE_ITEM(FRAME::FLASH_DEVICE_TT, FIO_PATH("ZC10A"), "ZC10A", 1,
+                                                FRAME::HEX_ADDR_NONE),
+                           "ZC10A", "");
+    add_file(position_of("SOF Data"), input);
+    MSG_CAPTURE capture;
+    m_frame->m_generate_button->click();
+    ASSERT_EQ(shown(capture), std::vector<std::string>{"Generated " + (m_folder / "out.jic").string() + " successfully"});
+
+    PGM_CHAIN_ELEMENT element;
+    element.set_filename((m_folder / "out.jic").string());
+    ASSERT_TRUE(PGM_CHAIN_ELEMENT::create_chain_element(&element, true, nullptr, true, PGMIO_CONFIG_SCHEME(0), false,
+                                                        false));
+    EXPECT_EQ(element.get_device_name(), "ZC10A");
+    ASSERT_EQ(element.get_n_children(PGM_POF_BLOCK_FLASH), 1u);
+    ASSERT_NE(element.get_sec_device(0), nullptr);
+    EXPECT_EQ(element.get_sec_device(0)->get_name(), "ZS128");
+}
+
 // ------------------------------------------------------------ overwrite questions
 
 struct QUESTION_CASE
