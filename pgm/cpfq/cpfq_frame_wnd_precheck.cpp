@@ -136,7 +136,6 @@ void CPFQ_FRAME_WND::fill_setup_header(PGMIO_CCF* data, int file_type)
     data->m_create_fif = m_fif_check->isEnabled() && m_fif_check->isChecked();
     set_output_flags(m_file_options, file_type);
     m_file_options.m_fif_output = data->m_create_fif;
-    m_file_options.m_rpd_output = file_type == RPD_PFT;
 }
 
 bool CPFQ_FRAME_WND::branch_on_file_type(PGMIO_CCF* data, int file_type, int& page, int& first_row)
