@@ -466,6 +466,12 @@ const PGM_DEVICE_TABLE_ROW TABLE[] = {
     ASC_FLASH_ROW("ZS64", 711, 8388608, 0x10A80),
     ASC_FLASH_ROW("ZS128", 712, 16777216, 0x10C80),
     ASC_FLASH_ROW("ZS512", 713, 67108864, 0x10AA0),
+    // The serial configuration flashes of the board-test rig's DUT boards,
+    // behind each DUT's serial flash loader.
+    ASC_FLASH_ROW("KELSO128", 1930, 16777216, 0x00000),
+    ASC_FLASH_ROW("KELSQ128", 1931, 16777216, 0x00000),
+    ASC_FLASH_ROW("KELSQ256", 1932, 33554432, 0x00000),
+    ASC_FLASH_ROW("KELSQ512", 1933, 67108864, 0x00000),
     // Parallel (CFI) flash densities behind a parallel flash loader: number
     // 385 + log2(Mbit), so the loader finds a density by its size.
     FLASH_ROW("CFI_1Mb", 385, DEV_FAMILY_ORBISK_CFI, 131072),

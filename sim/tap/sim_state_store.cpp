@@ -132,6 +132,34 @@ uint8_t* SIM_STATE_STORE::region(const std::string& name, size_t size, INIT init
     return data;
 }
 
+bool SIM_STATE_STORE::read_region(const std::string& name, uint64_t offset, size_t length,
+                                  std::vector<uint8_t>& bytes) const
+{
+    bytes.clear();
+    if (!plain_name(name))
+        return false;
+    if (!persistent())
+    {
+        auto found = m_regions.find(name);
+        if (found == m_regions.end() || offset > found->second->size)
+            return false;
+        const size_t n = size_t(std::min<uint64_t>(length, found->second->size - offset));
+        const uint8_t* data = found->second->data() + offset;
+        bytes.assign(data, data + n);
+        return true;
+    }
+    std::ifstream in(path(name + ".bin"), std::ios::binary);
+    HEADER header{};
+    if (!in.read(reinterpret_cast<char*>(&header), sizeof(header)) ||
+        std::memcmp(header.magic, region_magic, 8) != 0 || header.ready != ready_mark || offset > header.size)
+        return false;
+    bytes.resize(size_t(std::min<uint64_t>(length, header.size - offset)));
+    in.seekg(std::streamoff(header_size + offset));
+    in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
+    bytes.resize(size_t(in.gcount()));
+    return true;
+}
+
 void SIM_STATE_STORE::reinit_regions()
 {
     for (auto& [name, mapping] : m_regions)

@@ -41,6 +41,18 @@ unsigned width_of_msel(unsigned msel)
     }
 }
 
+// Active serial takes one lane, as passive serial does.
+const unsigned passive_serial_msel = 17;
+const unsigned max_hub_nodes = 16;
+
+uint8_t reversed(uint8_t byte)
+{
+    uint8_t turned = 0;
+    for (unsigned k = 0; k < 8; ++k)
+        turned = uint8_t(turned | ((byte >> k & 1) << (7 - k)));
+    return turned;
+}
+
 uint64_t text_word(const char* text)
 {
     uint64_t word = 0;
@@ -62,6 +74,8 @@ struct SIM_PLTV_DUT::STATE
     uint64_t configurations;  // times configured since the board's power-up; kept through a power loss
 };
 
+SIM_PLTV_DUT::~SIM_PLTV_DUT() = default;
+
 SIM_PLTV_DUT::SIM_PLTV_DUT(const SETUP& setup)
     : m_setup(setup), m_local(header_bytes + (setup.config_bits + 7) / 8, 0)
 {
@@ -77,6 +91,38 @@ bool SIM_PLTV_DUT::attach(SIM_STATE_STORE& store, const std::string& prefix)
         return false;
     m_region = region;
     return true;
+}
+
+void SIM_PLTV_DUT::set_jtag_side(const std::string& folder, const std::string& prefix)
+{
+    m_jtag_store = std::make_unique<SIM_STATE_STORE>(folder);
+    m_jtag_prefix = prefix;
+}
+
+bool SIM_PLTV_DUT::read_serial_flash(std::vector<uint8_t>& bytes) const
+{
+    if (!m_jtag_store || !m_jtag_store->persistent())
+        return false;
+    // A compressed stream is shorter than the plain one; room for both.
+    const size_t wanted = size_t(2 * ((m_setup.config_bits + 7) / 8) + 65536);
+    for (unsigned node = 1; node <= max_hub_nodes; ++node)
+        if (m_jtag_store->read_region(m_jtag_prefix + ".hub.node" + std::to_string(node) + ".flash0", 0, wanted,
+                                      bytes))
+            return true;
+    return false;
+}
+
+void SIM_PLTV_DUT::power_up_from_serial_flash()
+{
+    if (state().flags != 0)
+        return;
+    std::vector<uint8_t> bytes;
+    if (!read_serial_flash(bytes))
+        return;
+    for (uint8_t& byte : bytes)
+        byte = reversed(byte);
+    reconfigure();
+    take(bytes.data(), bytes.size() * 8, 1, passive_serial_msel, 0);
 }
 
 SIM_PLTV_DUT::STATE& SIM_PLTV_DUT::state() const
