@@ -12,10 +12,13 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
 
 namespace fs = std::filesystem;
 using ::testing::Contains;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace {
 
@@ -84,6 +87,100 @@ TEST_F(PgmdPltvActive, TheDutConfiguresFromItsFlash)
         EXPECT_EQ(supply(slot), "off") << slot;
     cfg_read_user_ini_file();
     EXPECT_EQ(cfg_get_user_ini_int_value(94, -1), 0);
+}
+
+// A second test of the line finds the image in the flash and skips the
+// programming. The DUT configures from its flash once more in it: it powers
+// up with MSEL at active serial before its image is verified.
+TEST_F(PgmdPltvActive, TheNextTestFindsTheImageInTheFlash)
+{
+    make_images();
+    std::vector<std::string> lines{active_line, active_line};
+    testing::internal::CaptureStdout();
+    const std::vector<std::string> out = m_manager->execute_test(2, lines.data(), false);
+    testing::internal::GetCapturedStdout();
+    EXPECT_THAT(out, Contains("RESULT 1 ==> " + active_line + " - Pass"));
+    EXPECT_THAT(out, Contains("Succefullly program flash memory -- does not program flash because the flash content "
+                              "already same as defined in " + image("KELSQ256")));
+    EXPECT_EQ(configurations(0), "3");
+}
+
+// A caller who says the flash holds the content while it is erased: nothing
+// is detected or programmed, and the DUT refuses what its flash holds.
+TEST_F(PgmdPltvActive, AnErasedFlashLeavesTheDutUnconfigured)
+{
+    make_images();
+    std::vector<std::string> lines{active_line};
+    testing::internal::CaptureStdout();
+    const std::vector<std::string> out = m_manager->execute_test(1, lines.data(), true);
+    testing::internal::GetCapturedStdout();
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out.front(), "RESULT 0 ==> " + active_line + " - Fail");
+    EXPECT_THAT(out, Not(Contains("SFL detected - KELSQ256")));
+    EXPECT_EQ(configurations(0), "0");
+    EXPECT_THAT(rig_ip("slot 0 dut"), HasSubstr("refused"));
+}
+
+// A DUT board whose flash is a 1024-Mbit Kelsq: the detection names a flash
+// the rig does not take, an internal error that ends the run; setting 94 is
+// back to 0.
+TEST_F(PgmdPltvActive, AnUnsupportedFlashIsAnInternalError)
+{
+    std::ifstream in(std::string(ZENTREL_SOURCE_DIR) + "/sim/boards/pltv_duts.json");
+    nlohmann::json duts = nlohmann::json::parse(in);
+    nlohmann::json& flash = duts["slots"][0]["hub"]["nodes"][0]["flash"];
+    flash["size"] = "0x8000000";
+    flash["id"] = "0xEF6021";
+    use_boards("pltv_rig:" + write_board("pltv_duts", duts.dump()));
+    ready_rig();
+    m_manager = std::make_unique<PGMD_PLTV_MANAGER>();
+    select_both_sides(*m_manager->m_engine);
+    make_images();
+    MSG_CAPTURE capture;
+    std::vector<std::string> lines{active_line};
+    testing::internal::CaptureStdout();
+    const bool returned = msg_run_guarded([&] { m_manager->execute_test(1, lines.data(), false); });
+    testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(returned);
+    EXPECT_EQ(capture.texts(MSG_KIND_INTERNAL_ERROR),
+              std::vector<std::string>{"Unsupported KELSO/KELSQ device for Pellam Trelvin"});
+    cfg_read_user_ini_file();
+    EXPECT_EQ(cfg_get_user_ini_int_value(94, -1), 0);
+}
+
+// zentrel_pgm puts the loader image into the DUT and programs the flash
+// behind it, as a run of its own would; the flash then verifies against the
+// image and not against another design's.
+TEST_F(PgmdPltvActive, ZentrelPgmProgramsTheDutsFlash)
+{
+    make_images();
+    const std::string other = m_folder + "/other.jic";
+    ASSERT_EQ(run_program("zentrel_cpf", {"-c", "-d", "KELSQ256", "-s", "HLCVD410X2",
+                                          std::string(ZENTREL_BINARY_DIR) + "/unshipped/pgm_db/dut_HLCVD410X2_cmp.sof",
+                                          other}),
+              0);
+    {
+        PGMD_PLTV_ENGINE engine;
+        select_both_sides(engine);
+        const uint8_t alone[4] = {1, 0, 0, 0};
+        ASSERT_TRUE(engine.pellam_set_active_dut(alone, false, true));
+    }
+    std::ofstream(m_work + "/zentrel.ini") << "PGME_ALLOW_ALL_SMALLER_FILE=on\n";
+    struct ROW
+    {
+        std::string operation;
+        int status;
+    };
+    const ROW rows[] = {
+        {"v;" + image("KELSQ256") + "@1", 3},  // no loader in the DUT yet
+        {"pi;" + image("KELSQ256") + "@1", 0},
+        {"v;" + image("KELSQ256") + "@1", 0},
+        {"v;" + other + "@1", 3},
+    };
+    for (const ROW& row : rows)
+        EXPECT_EQ(run_program("zentrel_pgm", {"-c", duts_name, "-m", "JTAG", "-o", row.operation}), row.status)
+            << row.operation;
+    EXPECT_THAT(board_text("pltv_duts"), HasSubstr("configured image 32768 of 32768 bits"));
 }
 
 }  // namespace
