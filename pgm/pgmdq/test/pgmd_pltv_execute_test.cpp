@@ -20,6 +20,7 @@
 namespace fs = std::filesystem;
 using ::testing::Contains;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace {
 
@@ -163,8 +164,8 @@ TEST_F(PgmdPltvExecute, RefusedTestsFailAndTheNextRuns)
 }
 
 // Only the two Kelsq images are needed: a missing "kelso128" image alone
-// does not stop the test, which goes on to the flash detection (no DUT of
-// the rig has a serial flash the detection finds yet).
+// does not stop the test, which goes on to the flash detection (these
+// images hold no loader design, so it finds no flash).
 TEST_F(PgmdPltvExecute, MissingKelso128ImageAloneDoesNotStopTheTest)
 {
     const std::string folder = m_work + "/jic_HLCVD410X2_asx1_int12_5_3_0v";
@@ -313,30 +314,30 @@ TEST_F(PgmdPltvExecute, SuperModeSweepsTheRigBoard)
     EXPECT_EQ(capture.of_kind(MSG_KIND_ERROR)[0].text, refused("Super mode needs a log for its results"));
 }
 
-// Design security on the model: a DUT holds no key until one is programmed,
-// so it refuses the encrypted stream of step 1; the faked key file reaches no
-// DUT of the rig either (its key storage is not modelled yet), so the
-// sequence ends after step 2 with its notice and the test fails.
-TEST_F(PgmdPltvExecute, DesignSecurityWithoutAKeyLeavesTheDutUnconfigured)
+// Design security on the model: the DUT holds no key at first, so it
+// refuses the encrypted stream of step 1; the faked key file reaches the
+// DUT's key storage, and its stream is still refused; the real key file
+// replaces it and the DUT takes the stream encrypted with it.
+TEST_F(PgmdPltvExecute, DesignSecurityTakesOnlyTheRealKey)
 {
     std::vector<std::string> log;
     bool ready = false;
     MSG_CAPTURE capture;
     testing::internal::CaptureStdout();
-    EXPECT_FALSE(m_manager->int_configure_dut(0, 0, 0, NO_INDEX, NO_INDEX, false, "", false, 0, true, &log, ready,
-                                              true, nullptr, nullptr));
+    EXPECT_TRUE(m_manager->int_configure_dut(0, 0, 0, NO_INDEX, NO_INDEX, false, "", false, 0, true, &log, ready,
+                                             true, nullptr, nullptr));
     const std::string printed = testing::internal::GetCapturedStdout();
     EXPECT_THAT(printed, HasSubstr("EKP: " + m_work + "/dut_HLCVD410X2_ds.ekp\n"));
     EXPECT_THAT(printed, HasSubstr("Faked EKP: " + m_work + "/dut_HLCVD410X2_ds_faked.ekp\n"));
+    const std::string refused_stream = "Trelvin (Passive) configuration failed -- CONDONE failed to go high";
     const std::vector<std::string> expected = {
         "*************************************", "*", "* Testing Design Security", "*",
         "*************************************", "",
-        "1. Configure DUT with encrypted configuration data but without programming EKP", "",
-        "Trelvin (Passive) configuration failed -- CONDONE failed to go high",
+        "1. Configure DUT with encrypted configuration data but without programming EKP", "", refused_stream,
         "", "2. Configure DUT with encrypted configuration data but with a faked EKP programmed", "",
-        "Fail to program EKP file",
-        "", "****** Unexpected Design Security behaviour *******",
-        "A faked EKP had been programmed, we should expect configuration fails and CONDONE fails to go high", ""};
+        "Successfully programmed EKP file", refused_stream,
+        "", "3. Configure DUT with encrypted configuration data with EKP programmed", "",
+        "Successfully programmed EKP file", "Successfully detect usermode string or JTAG ID - CONST-0"};
     // The sequence's lines in order, between the engine's own.
     auto at = log.begin();
     for (const std::string& line : expected)
@@ -345,7 +346,8 @@ TEST_F(PgmdPltvExecute, DesignSecurityWithoutAKeyLeavesTheDutUnconfigured)
         ASSERT_NE(at, log.end()) << line;
         ++at;
     }
-    EXPECT_EQ(configurations(0), "0");
+    EXPECT_THAT(log, Not(Contains(HasSubstr("Unexpected Design Security behaviour"))));
+    EXPECT_EQ(configurations(0), "1");
     // The raw file and both key files, each encrypted by its own key file.
     const std::string db = std::string(ZENTREL_BINARY_DIR) + "/unshipped/pgm_db/";
     const std::vector<std::string> runs = recorded();

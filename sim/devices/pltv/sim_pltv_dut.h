@@ -29,10 +29,18 @@
 // most significant bit first as the loader wrote it, and checks it as any
 // stream. The flash is read from the other board's state, never written.
 //
+// Design security. A card whose entry has "key" (the object of
+// sim_fpga_key_storage.h, as its JTAG side's entry gives it) decrypts an
+// encrypted stream with the key its JTAG side holds, read from that board's
+// key storage; without a key (or without "key") it refuses one.
+//
 // The state (one region per slot) outlives the process.
 #pragma once
 
+#include "sim_fpga_key_storage.h"
 #include "sim_packed_stream.h"
+
+#include <nlohmann/json.hpp>
 
 #include <cstddef>
 #include <cstdint>
@@ -58,6 +66,9 @@ public:
     ~SIM_PLTV_DUT();
 
     bool attach(SIM_STATE_STORE& store, const std::string& prefix);
+    // The key storage of an entry with "key"; false with error set when the
+    // object does not fit.
+    bool read_key_storage(const nlohmann::json& entry, std::string& error);
     // Where its JTAG side keeps its state: that board's folder and the
     // slot device's prefix there.
     void set_jtag_side(const std::string& folder, const std::string& prefix);
@@ -100,6 +111,7 @@ private:
 
     SETUP m_setup;
     std::unique_ptr<SIM_STATE_STORE> m_jtag_store;
+    std::unique_ptr<SIM_FPGA_KEY_STORAGE> m_key;
     std::string m_jtag_prefix;
     uint8_t* m_region = nullptr;
     std::vector<uint8_t> m_local;  // the state until attach

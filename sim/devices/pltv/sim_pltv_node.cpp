@@ -65,6 +65,8 @@ bool read_dut_card(const SIM_HUB_NODE_CONTEXT& context, const nlohmann::json& en
     setup.design_idcode = uint32_t(design_idcode);
     slot.card = unsigned(card);
     slot.dut = std::make_shared<SIM_PLTV_DUT>(setup);
+    if (!slot.dut->read_key_storage(entry, error))
+        return error = node_error(context, error), false;
     return true;
 }
 
