@@ -348,6 +348,13 @@ TEST_F(PgmdPltvExecute, DesignSecurityTakesOnlyTheRealKey)
     }
     EXPECT_THAT(log, Not(Contains(HasSubstr("Unexpected Design Security behaviour"))));
     EXPECT_EQ(configurations(0), "1");
+    // Setting 94's 0x20000 around the key step makes the engine program a
+    // volatile key; the setting is back as found.
+    const std::string duts = board_text("pltv_duts");
+    EXPECT_THAT(duts, HasSubstr("key state      volatile key (register"));
+    EXPECT_THAT(duts, HasSubstr("non-volatile key none"));
+    cfg_read_user_ini_file();
+    EXPECT_EQ(cfg_get_user_ini_int_value(94, -1), 0);
     // The raw file and both key files, each encrypted by its own key file.
     const std::string db = std::string(ZENTREL_BINARY_DIR) + "/unshipped/pgm_db/";
     const std::vector<std::string> runs = recorded();
