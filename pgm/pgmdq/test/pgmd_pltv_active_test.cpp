@@ -81,8 +81,11 @@ TEST_F(PgmdPltvActive, TheDutConfiguresFromItsFlash)
     EXPECT_EQ(out.front(), "RESULT 0 ==> " + active_line + " - Pass");
     EXPECT_THAT(out, Contains("SFL detected - KELSQ256"));
     EXPECT_THAT(out, Contains("Succefullly program flash memory -- program flash as defined in " + image("KELSQ256")));
+    // The checks ran the remote update of a two-page flash: the DUT runs
+    // the test design's page 1 now.
+    EXPECT_THAT(out, Contains("Performing RU"));
     EXPECT_EQ(configurations(0), "1");
-    EXPECT_THAT(rig_ip("slot 0 dut"), HasSubstr("test design"));
+    EXPECT_EQ(rig_ip("slot 0 dut"), "HLCVD410X2, test design, page 1");
     for (unsigned slot = 0; slot < 4; ++slot)
         EXPECT_EQ(supply(slot), "off") << slot;
     cfg_read_user_ini_file();

@@ -363,6 +363,27 @@ TEST_F(PgmdPltvExecute, DesignSecurityTakesOnlyTheRealKey)
     EXPECT_EQ(std::count(runs.begin(), runs.end(), "arg --key=" + db + "faked_keys.key:Key1:Key2"), 1);
 }
 
+// A DUT that still holds the real key (its volatile key outlives the power
+// cycles) takes the stream of step 1 without any key programmed: the
+// sequence ends with its notice and the test fails, though the attempt
+// configured the DUT.
+TEST_F(PgmdPltvExecute, DesignSecurityFailsWhenTheDutTakesTheStreamWithoutAKey)
+{
+    std::vector<std::string> log;
+    bool ready = false;
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(m_manager->int_configure_dut(0, 0, 0, NO_INDEX, NO_INDEX, false, "", false, 0, true, &log, ready,
+                                             true, nullptr, nullptr));
+    bool raw_ready = true;
+    EXPECT_FALSE(m_manager->int_configure_dut(0, 0, 0, NO_INDEX, NO_INDEX, false, "", false, 0, true, &log, ready,
+                                              true, nullptr, &raw_ready));
+    testing::internal::GetCapturedStdout();
+    EXPECT_THAT(log, Contains("Without EKP programmed, we should expect configuration fails and CONDONE fails to go "
+                              "high"));
+    EXPECT_THAT(log, Not(Contains("2. Configure DUT with encrypted configuration data but with a faked EKP programmed")));
+    EXPECT_EQ(configurations(0), "2");
+}
+
 // The rig with flash card 1 in slot 1 behind the rig design's flash loader
 // (a 512-Mbit x16 CFI flash), the loader design and the flash content where
 // the flow looks for them (made here, as the project generation would): page
