@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 using ::testing::Contains;
@@ -270,6 +271,34 @@ TEST_F(PgmdPltvExecute, CallersRawFileIsUsedAsItIs)
     EXPECT_FALSE(m_manager->configure_dut(0, 0, 0, NO_INDEX, NO_INDEX, false, other, false, false, 0, false, nullptr));
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(configurations(0), "1");
+}
+
+// A caller's raw file that is no regular file (a folder, a FIFO nobody
+// writes) is a file error: nothing is read or streamed and the call returns.
+TEST_F(PgmdPltvExecute, CallersRawFileThatIsNoRegularFile)
+{
+    const std::string folder = m_work + "/folder.rbf";
+    const std::string fifo = m_work + "/fifo.rbf";
+    fs::create_directories(folder);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& raw : {folder, fifo})
+    {
+        MSG_CAPTURE capture;
+        testing::internal::CaptureStdout();
+        bool configured = true;
+        const bool returned = msg_run_guarded([&] {
+            configured = m_manager->configure_dut(0, 0, 0, NO_INDEX, NO_INDEX, false, raw, false, false, 0, false,
+                                                  nullptr);
+        });
+        testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(returned) << raw;
+        EXPECT_FALSE(configured) << raw;
+        const std::vector<MSG_CAPTURED> errors = capture.of_kind(MSG_KIND_ERROR);
+        ASSERT_FALSE(errors.empty()) << raw;
+        EXPECT_EQ(errors.front().text, "Can't save or open file " + raw);
+    }
+    EXPECT_EQ(converter_runs(), 0u);
+    EXPECT_EQ(configurations(0), "0");
 }
 
 // A caller's design: its raw file is named after it in the working folder,
