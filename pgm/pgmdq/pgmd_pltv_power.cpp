@@ -35,10 +35,11 @@ bool script_safe(const std::string& text)
     return text.find_first_of("'\"\\$`@\n\r") == std::string::npos;
 }
 
-// A word the remote shell and pexpect's own splitting take as it is.
+// A word the remote shell and pexpect's own splitting take as it is, and
+// that ssh or telnet cannot read as an option.
 bool plain_word(const std::string& text)
 {
-    if (text.empty())
+    if (text.empty() || text[0] == '-')
         return false;
     for (unsigned char c : text)
         if (!std::isalnum(c) && std::string("._-:/+,=%").find(char(c)) == std::string::npos)

@@ -167,6 +167,9 @@ TEST_F(PgmdPltvPower, RefusesTextsThatLeaveTheirQuotes)
         {"PGMD_PLTV_POWER_UNIT", "vantor; reboot", "1.8"},
         {"PGMD_PLTV_POWER_HOST", "host -oProxyCommand=x", "1.8"},
         {"PGMD_PLTV_POWER_UNIT", "vantor", "1.8'); import os; os.system('reboot"},
+        // A word that ssh or telnet would read as an option.
+        {"PGMD_PLTV_POWER_USER", "-oProxyCommand=/bin/false", "1.8"},
+        {"PGMD_PLTV_POWER_UNIT", "-n/tmp/trace", "1.8"},
     };
     for (const CASE& c : cases)
     {
