@@ -223,6 +223,23 @@ TEST_F(PgmdPltvExecute, DutNotLocated)
         EXPECT_EQ(supply(slot), "off") << slot;
 }
 
+// A script folder that is not there: the power script cannot be written,
+// an internal error that ends the run; it reaches the caller's guard and
+// does not end the process while the test switches its supplies off.
+TEST_F(PgmdPltvExecute, AMissingScriptFolderIsAnInternalError)
+{
+    m_settings->set("PGMD_PLTV_SCRIPT_FOLDER", m_root + "/missing/");
+    MSG_CAPTURE capture;
+    std::vector<std::string> lines{"CMD @HLCVD410X2 @Passive Serial @1.8 V @- @-"};
+    testing::internal::CaptureStdout();
+    const bool returned = msg_run_guarded([&] { m_manager->execute_test(1, lines.data(), false); });
+    testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(returned);
+    ASSERT_FALSE(capture.texts(MSG_KIND_INTERNAL_ERROR).empty());
+    EXPECT_EQ(capture.texts(MSG_KIND_INTERNAL_ERROR).front(), "output != NULL");
+    EXPECT_EQ(configurations(0), "0");
+}
+
 TEST_F(PgmdPltvExecute, RawFileFailures)
 {
     struct CASE
