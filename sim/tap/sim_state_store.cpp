@@ -148,15 +148,23 @@ bool SIM_STATE_STORE::read_region(const std::string& name, uint64_t offset, size
         bytes.assign(data, data + n);
         return true;
     }
-    std::ifstream in(path(name + ".bin"), std::ios::binary);
-    HEADER header{};
-    if (!in.read(reinterpret_cast<char*>(&header), sizeof(header)) ||
-        std::memcmp(header.magic, region_magic, 8) != 0 || header.ready != ready_mark || offset > header.size)
+    // Not blocking: a FIFO in the region's place must not wait for a writer.
+    const int fd = open(path(name + ".bin").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         return false;
+    struct stat info;
+    HEADER header{};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+        pread(fd, &header, sizeof(header), 0) != ssize_t(sizeof(header)) ||
+        std::memcmp(header.magic, region_magic, 8) != 0 || header.ready != ready_mark || offset > header.size)
+    {
+        close(fd);
+        return false;
+    }
     bytes.resize(size_t(std::min<uint64_t>(length, header.size - offset)));
-    in.seekg(std::streamoff(header_size + offset));
-    in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
-    bytes.resize(size_t(in.gcount()));
+    const ssize_t got = pread(fd, bytes.data(), bytes.size(), off_t(header_size + offset));
+    close(fd);
+    bytes.resize(got > 0 ? size_t(got) : 0);
     return true;
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -73,6 +74,12 @@ TEST_F(SimStateFolder, ARegionIsReadWithoutMappingIt)
     // A file without its ready mark (its maker stopped half-way).
     std::filesystem::resize_file(m_folder / "flash.bin", 16);
     EXPECT_FALSE(reader.read_region("flash", 0, 1, bytes));
+    // A FIFO or a folder in the region's place is no region; the reader
+    // does not wait for a writer.
+    ASSERT_EQ(mkfifo((m_folder / "fifo.bin").c_str(), 0600), 0);
+    EXPECT_FALSE(reader.read_region("fifo", 0, 1, bytes));
+    std::filesystem::create_directory(m_folder / "folder.bin");
+    EXPECT_FALSE(reader.read_region("folder", 0, 1, bytes));
 }
 
 TEST_F(SimStateFolder, DeviceStateIsKeptInTheRegion)
