@@ -229,7 +229,7 @@ bool PGMD_PLTV_ENGINE::double_confirm_powercntl_vantor(bool on, const std::strin
 void PGMD_PLTV_ENGINE::create_powercntl_perl(FIO_PATH script, bool on)
 {
     const std::string target = script_folder() + (on ? script_on : script_off);
-    PGMD_ENGINE_ASSERT(script_safe(target) && script_safe(python_src()) && plain_word(script_host()) &&
+    PGMD_ENGINE_ASSERT(script_safe(target) && plain_word(python_src()) && plain_word(script_host()) &&
                            plain_word(script_user()),
                        "script_safe");
     write_lines(script.fullpath(),

@@ -6,6 +6,7 @@
 #include "pgmd_pltv_engine.h"
 
 #include "genutil.h"
+#include "messaging.h"
 #include "pgmd_manager_fixture.h"
 
 #include <gmock/gmock.h>
@@ -234,6 +235,17 @@ TEST_F(PgmdPltvPower, PerlDriverText)
     if (system("perl -MNet::Telnet -e 1 2>/dev/null") == 0)
     {
         EXPECT_EQ(system(("perl -c " + driver + " 2>/dev/null").c_str()), 0);
+    }
+    // The interpreter goes to the remote shell unquoted: a text the shell
+    // would split or run as more is refused, and no driver is written.
+    for (const char* python : {"/usr/bin/python; reboot", "/usr/bin/python -c exit", "-x"})
+    {
+        CFG_TEST_OVERRIDE setting;
+        setting.set("PGMD_PLTV_PYTHON_SRC", python);
+        fs::remove(driver);
+        MSG_CAPTURE capture;
+        EXPECT_FALSE(msg_run_guarded([&] { m_engine.create_powercntl_perl(driver, true); })) << python;
+        EXPECT_FALSE(fs::exists(driver)) << python;
     }
 }
 
