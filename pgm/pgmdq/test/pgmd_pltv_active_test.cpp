@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 using ::testing::Contains;
@@ -149,6 +150,20 @@ TEST_F(PgmdPltvActive, AnUnsupportedFlashIsAnInternalError)
               std::vector<std::string>{"Unsupported KELSO/KELSQ device for Pellam Trelvin"});
     cfg_read_user_ini_file();
     EXPECT_EQ(cfg_get_user_ini_int_value(94, -1), 0);
+}
+
+// A FIFO in the place of the detected flash's image: the programming fails
+// and the test ends with its line, without waiting for a writer.
+TEST_F(PgmdPltvActive, AFifoInPlaceOfTheImageFailsTheTest)
+{
+    make_images();
+    fs::remove(image("KELSQ256"));
+    ASSERT_EQ(mkfifo(image("KELSQ256").c_str(), 0600), 0);
+    const std::vector<std::string> out = run(active_line);
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out.front(), "RESULT 0 ==> " + active_line + " - Fail");
+    EXPECT_THAT(out, Contains("Configuration not started - Fail to program JIC " + m_base + ".jic"));
+    EXPECT_EQ(configurations(0), "0");
 }
 
 // zentrel_pgm puts the loader image into the DUT and programs the flash
