@@ -44,6 +44,18 @@ void refuse(const std::string& reason, std::vector<std::string>* log)
     PGMD_PLTV_ENGINE::post_into(MSG_PGMD_COMMON::E::CONFIGURATION_NOT_STARTED(reason), log);
 }
 
+// Switches the slot supplies off when it goes. Guarded: an internal error of
+// the switching while another one unwinds would end the process.
+struct POWER_OFF
+{
+    PGMD_PLTV_ENGINE& engine;
+    ~POWER_OFF()
+    {
+        msg_run_guarded(
+            [this] { engine.powercntl_vantor(false, nullptr, all_slots_18, all_slots_18, all_slots_18, all_slots_18); });
+    }
+};
+
 }  // namespace
 
 PGMD_PLTV_MANAGER::PGMD_PLTV_MANAGER()
@@ -67,11 +79,7 @@ bool PGMD_PLTV_MANAGER::read_pellam_hardware(std::string* slots, uint32_t idcode
     m_engine->powercntl_vantor(false, nullptr, all_slots_18, all_slots_18, all_slots_18, all_slots_18);
     m_engine->powercntl_vantor(true, nullptr, all_slots_18, all_slots_18, all_slots_18, all_slots_18);
     // The slots are switched off again on every path.
-    struct POWER_OFF
-    {
-        PGMD_PLTV_ENGINE& engine;
-        ~POWER_OFF() { engine.powercntl_vantor(false, nullptr, all_slots_18, all_slots_18, all_slots_18, all_slots_18); }
-    } power_off{*m_engine};
+    POWER_OFF power_off{*m_engine};
 
     bool is_dut[4] = {};
     uint32_t id[4] = {};
@@ -330,11 +338,7 @@ bool PGMD_PLTV_MANAGER::int_configure_dut(unsigned dut, unsigned scheme, unsigne
         return false;
     }
     // Every test leaves the four slot supplies off.
-    struct POWER_OFF
-    {
-        PGMD_PLTV_ENGINE& engine;
-        ~POWER_OFF() { engine.powercntl_vantor(false, nullptr, all_slots_18, all_slots_18, all_slots_18, all_slots_18); }
-    } power_off{*m_engine};
+    POWER_OFF power_off{*m_engine};
 
     const uint32_t idcode = PGMD_PLTV_DATABASE_LIST[dut + 1].jtag_id;
     std::string slots[4];

@@ -19,6 +19,7 @@
 #include "threads.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 
@@ -130,7 +131,8 @@ bool PGMD_PLTV_MANAGER::passive_configure_dut(unsigned dut, uint32_t idcode, uns
     }
 
     std::printf("RBF: %s\n", raw.c_str());
-    if (!std::ifstream(raw, std::ios::binary))
+    std::error_code ignored;
+    if (!std::filesystem::is_regular_file(raw, ignored) || !std::ifstream(raw, std::ios::binary))
     {
         refuse(MSG_PGMD_COMMON::E::FILE_IO_ERROR(raw), log);
         return false;
@@ -257,9 +259,15 @@ bool PGMD_PLTV_MANAGER::pfl_passive_configure_dut(unsigned dut, unsigned scheme,
 uint8_t* PGMD_PLTV_MANAGER::read_rbf(FIO_PATH path, unsigned& size, unsigned extra)
 {
     size = 0;
-    std::ifstream file(path.fullpath(), std::ios::binary | std::ios::ate);
+    // A folder or a FIFO is no raw file: opening a FIFO would wait for a
+    // writer, and a folder's end is no length.
+    std::error_code ignored;
+    const bool regular = std::filesystem::is_regular_file(path.fullpath(), ignored);
+    std::ifstream file;
+    if (regular)
+        file.open(path.fullpath(), std::ios::binary | std::ios::ate);
     std::printf("Extra 0xFF count : %u\n", extra);
-    if (!file)
+    if (!regular || !file)
         return nullptr;
     const std::streamoff length = file.tellg();
     if (length < 0)

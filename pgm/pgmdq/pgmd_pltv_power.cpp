@@ -35,10 +35,11 @@ bool script_safe(const std::string& text)
     return text.find_first_of("'\"\\$`@\n\r") == std::string::npos;
 }
 
-// A word the remote shell and pexpect's own splitting take as it is.
+// A word the remote shell and pexpect's own splitting take as it is, and
+// that ssh or telnet cannot read as an option.
 bool plain_word(const std::string& text)
 {
-    if (text.empty())
+    if (text.empty() || text[0] == '-')
         return false;
     for (unsigned char c : text)
         if (!std::isalnum(c) && std::string("._-:/+,=%").find(char(c)) == std::string::npos)
@@ -228,7 +229,7 @@ bool PGMD_PLTV_ENGINE::double_confirm_powercntl_vantor(bool on, const std::strin
 void PGMD_PLTV_ENGINE::create_powercntl_perl(FIO_PATH script, bool on)
 {
     const std::string target = script_folder() + (on ? script_on : script_off);
-    PGMD_ENGINE_ASSERT(script_safe(target) && script_safe(python_src()) && plain_word(script_host()) &&
+    PGMD_ENGINE_ASSERT(script_safe(target) && plain_word(python_src()) && plain_word(script_host()) &&
                            plain_word(script_user()),
                        "script_safe");
     write_lines(script.fullpath(),

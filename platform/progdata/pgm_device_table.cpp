@@ -292,6 +292,11 @@ constexpr PGM_SIID_ROW ZBV80_SIIDS[] = {{"ZENTRL10\0" "1", 1}};
      plain_info(), NO_FLASH, false, false, nullptr, false, false, {}, {}, PGM_DEVICE_RECORD_TYPE_DEVICE, false, \
      0, 0, dummy_clock}
 
+// A serial configuration flash that the lists of devices leave out.
+#define RIG_FLASH_ROW(name, number, bytes)                                                                  \
+    {name, DEV_DEVICE_ENUM(number), DEV_FAMILY_ASC, DEV_FAMILY_ASC, 0, 0, 0, 0, 0, 0, NONE, 0, bytes,         \
+     plain_info(), NO_FLASH, false, false, nullptr, false, true}
+
 // A CPLD record of the shared-id search: its id and mask, whether it is
 // listed and takes programmer object files, and its record type.
 #define SHARED_ID_ROW(name, number, family, idcode, mask, hidden, no_pof, record_type)                  \
@@ -466,6 +471,13 @@ const PGM_DEVICE_TABLE_ROW TABLE[] = {
     ASC_FLASH_ROW("ZS64", 711, 8388608, 0x10A80),
     ASC_FLASH_ROW("ZS128", 712, 16777216, 0x10C80),
     ASC_FLASH_ROW("ZS512", 713, 67108864, 0x10AA0),
+    // The serial configuration flashes of the board-test rig's DUT boards,
+    // behind each DUT's serial flash loader: kept for the rig's loader
+    // images, not offered in the lists of configuration devices.
+    RIG_FLASH_ROW("KELSO128", 1930, 16777216),
+    RIG_FLASH_ROW("KELSQ128", 1931, 16777216),
+    RIG_FLASH_ROW("KELSQ256", 1932, 33554432),
+    RIG_FLASH_ROW("KELSQ512", 1933, 67108864),
     // Parallel (CFI) flash densities behind a parallel flash loader: number
     // 385 + log2(Mbit), so the loader finds a density by its size.
     FLASH_ROW("CFI_1Mb", 385, DEV_FAMILY_ORBISK_CFI, 131072),

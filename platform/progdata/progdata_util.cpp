@@ -55,6 +55,12 @@ bool progdata_read_programming_file(const std::string& path, std::vector<uint8_t
                                     const PROGDATA_STATUS& status)
 {
     image.clear();
+    // A FIFO, socket or device would be waited on, or read without end.
+    std::error_code kind_error;
+    const std::filesystem::file_type kind = std::filesystem::status(path, kind_error).type();
+    if (kind == std::filesystem::file_type::fifo || kind == std::filesystem::file_type::socket ||
+        kind == std::filesystem::file_type::character || kind == std::filesystem::file_type::block)
+        return status.fail(PROGDATA_MSG_FILE_OPEN_ERROR, "Can't read programming file " + path);
     ZTL_ZIFSTREAM in;
     if (!in.open(path.c_str(), std::ios::in | std::ios::binary) || !in.good())
     {

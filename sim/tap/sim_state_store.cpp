@@ -132,6 +132,42 @@ uint8_t* SIM_STATE_STORE::region(const std::string& name, size_t size, INIT init
     return data;
 }
 
+bool SIM_STATE_STORE::read_region(const std::string& name, uint64_t offset, size_t length,
+                                  std::vector<uint8_t>& bytes) const
+{
+    bytes.clear();
+    if (!plain_name(name))
+        return false;
+    if (!persistent())
+    {
+        auto found = m_regions.find(name);
+        if (found == m_regions.end() || offset > found->second->size)
+            return false;
+        const size_t n = size_t(std::min<uint64_t>(length, found->second->size - offset));
+        const uint8_t* data = found->second->data() + offset;
+        bytes.assign(data, data + n);
+        return true;
+    }
+    // Not blocking: a FIFO in the region's place must not wait for a writer.
+    const int fd = open(path(name + ".bin").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat info;
+    HEADER header{};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+        pread(fd, &header, sizeof(header), 0) != ssize_t(sizeof(header)) ||
+        std::memcmp(header.magic, region_magic, 8) != 0 || header.ready != ready_mark || offset > header.size)
+    {
+        close(fd);
+        return false;
+    }
+    bytes.resize(size_t(std::min<uint64_t>(length, header.size - offset)));
+    const ssize_t got = pread(fd, bytes.data(), bytes.size(), off_t(header_size + offset));
+    close(fd);
+    bytes.resize(got > 0 ? size_t(got) : 0);
+    return true;
+}
+
 void SIM_STATE_STORE::reinit_regions()
 {
     for (auto& [name, mapping] : m_regions)

@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class SIM_STATE_STORE
 {
@@ -43,6 +44,11 @@ public:
     // The region's data, mapped once; null when the file cannot be made or
     // mapped. A second call with the same name returns the same mapping.
     uint8_t* region(const std::string& name, size_t size, INIT init);
+    // Up to length bytes of a region from offset, read without mapping or
+    // making it (another board's state, read while that board's holder may
+    // run): false when the region does not exist, is not ready or ends
+    // before offset.
+    bool read_region(const std::string& name, uint64_t offset, size_t length, std::vector<uint8_t>& bytes) const;
     // Runs every mapped region's init again (the board is reset).
     void reinit_regions();
 

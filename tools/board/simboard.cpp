@@ -30,6 +30,7 @@
 #include "sim_pltv_supplies.h"
 #include "sim_serial_flashes.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -258,7 +259,8 @@ int power(SIM_BOARD& board, const std::vector<std::string>& words)
     {
         char* end = nullptr;
         const unsigned long rail = std::strtoul(words[at].c_str(), &end, 10);
-        if (words[at].empty() || *end != '\0' || !supplies.switch_on(unsigned(rail), words[at + 1]))
+        if (!std::isdigit(static_cast<unsigned char>(words[at][0])) || *end != '\0' ||
+            rail > SIM_PLTV_SUPPLIES::RAILS || !supplies.switch_on(unsigned(rail), words[at + 1]))
             return fail("no rail " + words[at] + " at " + words[at + 1] + " V (rails 1 to 7)");
     }
     return supplies.save(board.store()) ? 0 : fail("cannot keep the supplies of " + board.name());

@@ -16,10 +16,12 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 using ::testing::Contains;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace {
 
@@ -163,8 +165,8 @@ TEST_F(PgmdPltvExecute, RefusedTestsFailAndTheNextRuns)
 }
 
 // Only the two Kelsq images are needed: a missing "kelso128" image alone
-// does not stop the test, which goes on to the flash detection (no DUT of
-// the rig has a serial flash the detection finds yet).
+// does not stop the test, which goes on to the flash detection (these
+// images hold no loader design, so it finds no flash).
 TEST_F(PgmdPltvExecute, MissingKelso128ImageAloneDoesNotStopTheTest)
 {
     const std::string folder = m_work + "/jic_HLCVD410X2_asx1_int12_5_3_0v";
@@ -221,6 +223,23 @@ TEST_F(PgmdPltvExecute, DutNotLocated)
         EXPECT_EQ(supply(slot), "off") << slot;
 }
 
+// A script folder that is not there: the power script cannot be written,
+// an internal error that ends the run; it reaches the caller's guard and
+// does not end the process while the test switches its supplies off.
+TEST_F(PgmdPltvExecute, AMissingScriptFolderIsAnInternalError)
+{
+    m_settings->set("PGMD_PLTV_SCRIPT_FOLDER", m_root + "/missing/");
+    MSG_CAPTURE capture;
+    std::vector<std::string> lines{"CMD @HLCVD410X2 @Passive Serial @1.8 V @- @-"};
+    testing::internal::CaptureStdout();
+    const bool returned = msg_run_guarded([&] { m_manager->execute_test(1, lines.data(), false); });
+    testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(returned);
+    ASSERT_FALSE(capture.texts(MSG_KIND_INTERNAL_ERROR).empty());
+    EXPECT_EQ(capture.texts(MSG_KIND_INTERNAL_ERROR).front(), "output != NULL");
+    EXPECT_EQ(configurations(0), "0");
+}
+
 TEST_F(PgmdPltvExecute, RawFileFailures)
 {
     struct CASE
@@ -271,6 +290,34 @@ TEST_F(PgmdPltvExecute, CallersRawFileIsUsedAsItIs)
     EXPECT_EQ(configurations(0), "1");
 }
 
+// A caller's raw file that is no regular file (a folder, a FIFO nobody
+// writes) is a file error: nothing is read or streamed and the call returns.
+TEST_F(PgmdPltvExecute, CallersRawFileThatIsNoRegularFile)
+{
+    const std::string folder = m_work + "/folder.rbf";
+    const std::string fifo = m_work + "/fifo.rbf";
+    fs::create_directories(folder);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& raw : {folder, fifo})
+    {
+        MSG_CAPTURE capture;
+        testing::internal::CaptureStdout();
+        bool configured = true;
+        const bool returned = msg_run_guarded([&] {
+            configured = m_manager->configure_dut(0, 0, 0, NO_INDEX, NO_INDEX, false, raw, false, false, 0, false,
+                                                  nullptr);
+        });
+        testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(returned) << raw;
+        EXPECT_FALSE(configured) << raw;
+        const std::vector<MSG_CAPTURED> errors = capture.of_kind(MSG_KIND_ERROR);
+        ASSERT_FALSE(errors.empty()) << raw;
+        EXPECT_EQ(errors.front().text, "Can't save or open file " + raw);
+    }
+    EXPECT_EQ(converter_runs(), 0u);
+    EXPECT_EQ(configurations(0), "0");
+}
+
 // A caller's design: its raw file is named after it in the working folder,
 // and every path reaches the converter as one argument, whatever it holds.
 TEST_F(PgmdPltvExecute, CallersDesignInFoldersOfAnyName)
@@ -313,30 +360,30 @@ TEST_F(PgmdPltvExecute, SuperModeSweepsTheRigBoard)
     EXPECT_EQ(capture.of_kind(MSG_KIND_ERROR)[0].text, refused("Super mode needs a log for its results"));
 }
 
-// Design security on the model: a DUT holds no key until one is programmed,
-// so it refuses the encrypted stream of step 1; the faked key file reaches no
-// DUT of the rig either (its key storage is not modelled yet), so the
-// sequence ends after step 2 with its notice and the test fails.
-TEST_F(PgmdPltvExecute, DesignSecurityWithoutAKeyLeavesTheDutUnconfigured)
+// Design security on the model: the DUT holds no key at first, so it
+// refuses the encrypted stream of step 1; the faked key file reaches the
+// DUT's key storage, and its stream is still refused; the real key file
+// replaces it and the DUT takes the stream encrypted with it.
+TEST_F(PgmdPltvExecute, DesignSecurityTakesOnlyTheRealKey)
 {
     std::vector<std::string> log;
     bool ready = false;
     MSG_CAPTURE capture;
     testing::internal::CaptureStdout();
-    EXPECT_FALSE(m_manager->int_configure_dut(0, 0, 0, NO_INDEX, NO_INDEX, false, "", false, 0, true, &log, ready,
-                                              true, nullptr, nullptr));
+    EXPECT_TRUE(m_manager->int_configure_dut(0, 0, 0, NO_INDEX, NO_INDEX, false, "", false, 0, true, &log, ready,
+                                             true, nullptr, nullptr));
     const std::string printed = testing::internal::GetCapturedStdout();
     EXPECT_THAT(printed, HasSubstr("EKP: " + m_work + "/dut_HLCVD410X2_ds.ekp\n"));
     EXPECT_THAT(printed, HasSubstr("Faked EKP: " + m_work + "/dut_HLCVD410X2_ds_faked.ekp\n"));
+    const std::string refused_stream = "Trelvin (Passive) configuration failed -- CONDONE failed to go high";
     const std::vector<std::string> expected = {
         "*************************************", "*", "* Testing Design Security", "*",
         "*************************************", "",
-        "1. Configure DUT with encrypted configuration data but without programming EKP", "",
-        "Trelvin (Passive) configuration failed -- CONDONE failed to go high",
+        "1. Configure DUT with encrypted configuration data but without programming EKP", "", refused_stream,
         "", "2. Configure DUT with encrypted configuration data but with a faked EKP programmed", "",
-        "Fail to program EKP file",
-        "", "****** Unexpected Design Security behaviour *******",
-        "A faked EKP had been programmed, we should expect configuration fails and CONDONE fails to go high", ""};
+        "Successfully programmed EKP file", refused_stream,
+        "", "3. Configure DUT with encrypted configuration data with EKP programmed", "",
+        "Successfully programmed EKP file", "Successfully detect usermode string or JTAG ID - CONST-0"};
     // The sequence's lines in order, between the engine's own.
     auto at = log.begin();
     for (const std::string& line : expected)
@@ -345,13 +392,42 @@ TEST_F(PgmdPltvExecute, DesignSecurityWithoutAKeyLeavesTheDutUnconfigured)
         ASSERT_NE(at, log.end()) << line;
         ++at;
     }
-    EXPECT_EQ(configurations(0), "0");
+    EXPECT_THAT(log, Not(Contains(HasSubstr("Unexpected Design Security behaviour"))));
+    EXPECT_EQ(configurations(0), "1");
+    // Setting 94's 0x20000 around the key step makes the engine program a
+    // volatile key; the setting is back as found.
+    const std::string duts = board_text("pltv_duts");
+    EXPECT_THAT(duts, HasSubstr("key state      volatile key (register"));
+    EXPECT_THAT(duts, HasSubstr("non-volatile key none"));
+    cfg_read_user_ini_file();
+    EXPECT_EQ(cfg_get_user_ini_int_value(94, -1), 0);
     // The raw file and both key files, each encrypted by its own key file.
     const std::string db = std::string(ZENTREL_BINARY_DIR) + "/unshipped/pgm_db/";
     const std::vector<std::string> runs = recorded();
     EXPECT_EQ(converter_runs(), 3u);
     EXPECT_EQ(std::count(runs.begin(), runs.end(), "arg --key=" + db + "real_keys.key:Key1:Key2"), 2);
     EXPECT_EQ(std::count(runs.begin(), runs.end(), "arg --key=" + db + "faked_keys.key:Key1:Key2"), 1);
+}
+
+// A DUT that still holds the real key (its volatile key outlives the power
+// cycles) takes the stream of step 1 without any key programmed: the
+// sequence ends with its notice and the test fails, though the attempt
+// configured the DUT.
+TEST_F(PgmdPltvExecute, DesignSecurityFailsWhenTheDutTakesTheStreamWithoutAKey)
+{
+    std::vector<std::string> log;
+    bool ready = false;
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(m_manager->int_configure_dut(0, 0, 0, NO_INDEX, NO_INDEX, false, "", false, 0, true, &log, ready,
+                                             true, nullptr, nullptr));
+    bool raw_ready = true;
+    EXPECT_FALSE(m_manager->int_configure_dut(0, 0, 0, NO_INDEX, NO_INDEX, false, "", false, 0, true, &log, ready,
+                                              true, nullptr, &raw_ready));
+    testing::internal::GetCapturedStdout();
+    EXPECT_THAT(log, Contains("Without EKP programmed, we should expect configuration fails and CONDONE fails to go "
+                              "high"));
+    EXPECT_THAT(log, Not(Contains("2. Configure DUT with encrypted configuration data but with a faked EKP programmed")));
+    EXPECT_EQ(configurations(0), "2");
 }
 
 // The rig with flash card 1 in slot 1 behind the rig design's flash loader

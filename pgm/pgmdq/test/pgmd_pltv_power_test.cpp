@@ -6,6 +6,7 @@
 #include "pgmd_pltv_engine.h"
 
 #include "genutil.h"
+#include "messaging.h"
 #include "pgmd_manager_fixture.h"
 
 #include <gmock/gmock.h>
@@ -167,6 +168,9 @@ TEST_F(PgmdPltvPower, RefusesTextsThatLeaveTheirQuotes)
         {"PGMD_PLTV_POWER_UNIT", "vantor; reboot", "1.8"},
         {"PGMD_PLTV_POWER_HOST", "host -oProxyCommand=x", "1.8"},
         {"PGMD_PLTV_POWER_UNIT", "vantor", "1.8'); import os; os.system('reboot"},
+        // A word that ssh or telnet would read as an option.
+        {"PGMD_PLTV_POWER_USER", "-oProxyCommand=/bin/false", "1.8"},
+        {"PGMD_PLTV_POWER_UNIT", "-n/tmp/trace", "1.8"},
     };
     for (const CASE& c : cases)
     {
@@ -231,6 +235,17 @@ TEST_F(PgmdPltvPower, PerlDriverText)
     if (system("perl -MNet::Telnet -e 1 2>/dev/null") == 0)
     {
         EXPECT_EQ(system(("perl -c " + driver + " 2>/dev/null").c_str()), 0);
+    }
+    // The interpreter goes to the remote shell unquoted: a text the shell
+    // would split or run as more is refused, and no driver is written.
+    for (const char* python : {"/usr/bin/python; reboot", "/usr/bin/python -c exit", "-x"})
+    {
+        CFG_TEST_OVERRIDE setting;
+        setting.set("PGMD_PLTV_PYTHON_SRC", python);
+        fs::remove(driver);
+        MSG_CAPTURE capture;
+        EXPECT_FALSE(msg_run_guarded([&] { m_engine.create_powercntl_perl(driver, true); })) << python;
+        EXPECT_FALSE(fs::exists(driver)) << python;
     }
 }
 

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -94,8 +95,11 @@ TEST_F(ProgdataHelperImage, AnElementTakesOnlyAConfigurationFileOfItsDevice)
         std::string path;
         const char* error;
     };
+    // A FIFO nobody writes is no file to wait on.
+    ASSERT_EQ(mkfifo((helpers() + "fifo.sof").c_str(), 0600), 0);
     const CASE refused[] = {
         {helpers() + "missing.sof", "Can't open programming file"},
+        {helpers() + "fifo.sof", "Can't read programming file"},
         {helpers() + "other.sof", "is for device ZC10A, not for device ZE7H50"},
         {"", nullptr},  // drops the image
     };

@@ -2,6 +2,7 @@
 
 #include "cfg_stream.h"
 #include "sim_bits.h"
+#include "sim_model_registry.h"
 #include "sim_state_store.h"
 
 #include <algorithm>
@@ -41,6 +42,19 @@ unsigned width_of_msel(unsigned msel)
     }
 }
 
+// Active serial takes one lane, as passive serial does.
+const unsigned passive_serial_msel = 17;
+const unsigned max_hub_nodes = 16;
+const unsigned jtag_ir_length = 10;
+
+uint8_t reversed(uint8_t byte)
+{
+    uint8_t turned = 0;
+    for (unsigned k = 0; k < 8; ++k)
+        turned = uint8_t(turned | ((byte >> k & 1) << (7 - k)));
+    return turned;
+}
+
 uint64_t text_word(const char* text)
 {
     uint64_t word = 0;
@@ -62,6 +76,8 @@ struct SIM_PLTV_DUT::STATE
     uint64_t configurations;  // times configured since the board's power-up; kept through a power loss
 };
 
+SIM_PLTV_DUT::~SIM_PLTV_DUT() = default;
+
 SIM_PLTV_DUT::SIM_PLTV_DUT(const SETUP& setup)
     : m_setup(setup), m_local(header_bytes + (setup.config_bits + 7) / 8, 0)
 {
@@ -77,6 +93,54 @@ bool SIM_PLTV_DUT::attach(SIM_STATE_STORE& store, const std::string& prefix)
         return false;
     m_region = region;
     return true;
+}
+
+bool SIM_PLTV_DUT::read_key_storage(const nlohmann::json& entry, std::string& error)
+{
+    if (!entry.contains("key"))
+        return true;
+    const SIM_MODEL_CONTEXT context{entry, 0, m_setup.name, SIM_MODEL_REGISTRY::instance().describe(m_setup.name)};
+    // Only the key it holds matters here: its instructions belong to the JTAG side.
+    m_key = SIM_FPGA_KEY_STORAGE::create(
+        context, jtag_ir_length, [](uint64_t, const std::string&, SIM_DATA_REGISTER*) {},
+        [](const std::string&) { return std::optional<uint64_t>(); }, error);
+    return m_key != nullptr;
+}
+
+void SIM_PLTV_DUT::set_jtag_side(const std::string& folder, const std::string& prefix)
+{
+    m_jtag_store = std::make_unique<SIM_STATE_STORE>(folder);
+    m_jtag_prefix = prefix;
+    // The key region has one size whatever the key: mapping it cannot remake
+    // what the JTAG side keeps there.
+    if (m_key && !m_key->attach(*m_jtag_store, prefix))
+        m_key.reset();
+}
+
+bool SIM_PLTV_DUT::read_serial_flash(std::vector<uint8_t>& bytes) const
+{
+    if (!m_jtag_store || !m_jtag_store->persistent())
+        return false;
+    // A compressed stream is shorter than the plain one; room for both.
+    const size_t wanted = size_t(2 * ((m_setup.config_bits + 7) / 8) + 65536);
+    for (unsigned node = 1; node <= max_hub_nodes; ++node)
+        if (m_jtag_store->read_region(m_jtag_prefix + ".hub.node" + std::to_string(node) + ".flash0", 0, wanted,
+                                      bytes))
+            return true;
+    return false;
+}
+
+void SIM_PLTV_DUT::power_up_from_serial_flash()
+{
+    if (state().flags != 0)
+        return;
+    std::vector<uint8_t> bytes;
+    if (!read_serial_flash(bytes))
+        return;
+    for (uint8_t& byte : bytes)
+        byte = reversed(byte);
+    reconfigure();
+    take(bytes.data(), bytes.size() * 8, 1, passive_serial_msel, 0);
 }
 
 SIM_PLTV_DUT::STATE& SIM_PLTV_DUT::state() const
@@ -149,8 +213,8 @@ void SIM_PLTV_DUT::take(const uint8_t* bits, size_t n, unsigned width, unsigned 
 }
 
 // A compressed (or encrypted) stream is kept until it is whole, then
-// unwrapped and checked as the plain stream; this DUT holds no key, so an
-// encrypted one never unwraps.
+// unwrapped (an encrypted one with the key the DUT holds) and checked as the
+// plain stream.
 void SIM_PLTV_DUT::take_packed(const uint8_t* bits, size_t n, unsigned width, unsigned msel)
 {
     STATE& s = state();
@@ -182,7 +246,7 @@ void SIM_PLTV_DUT::take_packed(const uint8_t* bits, size_t n, unsigned width, un
         m_packing = false;
         const uint64_t total = m_setup.config_bits;
         uint64_t checked = 0;
-        if (!m_packed.unpack(stream(), {}, error) ||
+        if (!m_packed.unpack(stream(), m_key ? m_key->design_key() : std::vector<uint8_t>(), error) ||
             CFG_STREAM::check(stream(), total, total, m_setup.idcode, checked) != CFG_STREAM_INTACT)
         {
             s.flags = REFUSED;

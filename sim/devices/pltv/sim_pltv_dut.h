@@ -20,13 +20,31 @@
 // the slot's "design_idcode" fault value), 3 starts a remote update to
 // page 1; any other design answers 0.
 //
+// Active serial. A DUT card whose entry names the board of its JTAG side
+// ("jtag_board", the rig's DUT cable, whose slot k device is this FPGA)
+// has a serial configuration flash behind the serial flash loader of that
+// board's slot device (the first loader node with a flash). When the DUT is
+// powered but unconfigured (after a power loss) and its MSEL pins select
+// active serial (19), it reads its stream from that flash, each byte sent
+// most significant bit first as the loader wrote it, and checks it as any
+// stream. The flash is read from the other board's state, never written.
+//
+// Design security. A card whose entry has "key" (the object of
+// sim_fpga_key_storage.h, as its JTAG side's entry gives it) decrypts an
+// encrypted stream with the key its JTAG side holds, read from that board's
+// key storage; without a key (or without "key") it refuses one.
+//
 // The state (one region per slot) outlives the process.
 #pragma once
 
+#include "sim_fpga_key_storage.h"
 #include "sim_packed_stream.h"
+
+#include <nlohmann/json.hpp>
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,10 +59,19 @@ public:
         uint32_t idcode = 0;
         uint64_t config_bits = 32768;
         uint32_t design_idcode = 0;  // fault: the IDCODE the test design reports instead (0: off)
+        std::string jtag_board;      // the board of its JTAG side (empty: none)
     };
+    static constexpr unsigned ACTIVE_SERIAL_MSEL = 19;
     explicit SIM_PLTV_DUT(const SETUP& setup);
+    ~SIM_PLTV_DUT();
 
     bool attach(SIM_STATE_STORE& store, const std::string& prefix);
+    // The key storage of an entry with "key"; false with error set when the
+    // object does not fit.
+    bool read_key_storage(const nlohmann::json& entry, std::string& error);
+    // Where its JTAG side keeps its state: that board's folder and the
+    // slot device's prefix there.
+    void set_jtag_side(const std::string& folder, const std::string& prefix);
     const SETUP& setup() const { return m_setup; }
 
     // nCONFIG pulled: the device clears and waits for data.
@@ -53,6 +80,10 @@ public:
     // n stream bits at the rig's data width; fault_clock (0: off) pulls
     // nSTATUS low at that configuration clock.
     void take(const uint8_t* bits, size_t n, unsigned width, unsigned msel, uint64_t fault_clock);
+
+    // Power-up with MSEL at active serial: the stream from the serial flash
+    // (an unpowered or configured DUT, or one without a flash, stays as it is).
+    void power_up_from_serial_flash();
 
     bool conf_done() const;
     // Configurations that reached CONF_DONE since the board's power-up,
@@ -75,7 +106,13 @@ private:
     bool runs_test_design() const;
     void take_packed(const uint8_t* bits, size_t n, unsigned width, unsigned msel);
 
+    // The first loader's flash of the JTAG side, as far as a stream reaches.
+    bool read_serial_flash(std::vector<uint8_t>& bytes) const;
+
     SETUP m_setup;
+    std::unique_ptr<SIM_STATE_STORE> m_jtag_store;
+    std::unique_ptr<SIM_FPGA_KEY_STORAGE> m_key;
+    std::string m_jtag_prefix;
     uint8_t* m_region = nullptr;
     std::vector<uint8_t> m_local;  // the state until attach
     SIM_PACKED_STREAM m_packed;    // a compressed stream while it arrives

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 namespace {
 
@@ -45,6 +46,9 @@ bool read_dut_card(const SIM_HUB_NODE_CONTEXT& context, const nlohmann::json& en
     uint64_t card = dut_card, idcode = 0, bits = 32768, design_idcode = 0;
     SIM_PLTV_DUT::SETUP setup;
     setup.name = entry.value("dut", std::string());
+    setup.jtag_board = entry.value("jtag_board", std::string());
+    if (!setup.jtag_board.empty() && !SIM_STATE_STORE::plain_name(setup.jtag_board))
+        return error = node_error(context, "a DUT card's \"jtag_board\" is a board's plain name"), false;
     const std::optional<SIM_DEVICE_DESCRIPTION> described = SIM_MODEL_REGISTRY::instance().describe(setup.name);
     if (!sim_json_number(entry, "card", dut_card, card, error) ||
         !sim_json_number(entry, "idcode", described ? described->idcode : 0, idcode, error) ||
@@ -61,6 +65,8 @@ bool read_dut_card(const SIM_HUB_NODE_CONTEXT& context, const nlohmann::json& en
     setup.design_idcode = uint32_t(design_idcode);
     slot.card = unsigned(card);
     slot.dut = std::make_shared<SIM_PLTV_DUT>(setup);
+    if (!slot.dut->read_key_storage(entry, error))
+        return error = node_error(context, error), false;
     return true;
 }
 
@@ -227,7 +233,7 @@ SIM_PLTV_NODE::SIM_PLTV_NODE(const SIM_HUB_NODE_IDENTITY& identity, unsigned ir_
       m_pof_error(1, capture_of(1, [this] { return m_behaviour.pof_error ? 1 : 0; })),
       m_active_dut(kept_register(15, KEPT_ACTIVE_DUT, [this](uint64_t) { publish_dut_chain(); })),
       m_config_dut_index(kept_register(8, KEPT_CONFIG_DUT_INDEX)),
-      m_msel(kept_register(6, KEPT_MSEL)),
+      m_msel(kept_register(6, KEPT_MSEL, [this](uint64_t) { msel_updated(); })),
       m_clock_ratio(kept_register(5, KEPT_CLOCK_RATIO)),
       m_usermode_select(kept_register(4, KEPT_USERMODE_SELECT)),
       m_power(kept_register(48, KEPT_POWER, [this](uint64_t) { power_updated(); })),
@@ -346,6 +352,17 @@ void SIM_PLTV_NODE::stream(unsigned width, const uint8_t* bits, size_t n)
         target->take(bits, n, width, unsigned(m_kept[KEPT_MSEL]), m_behaviour.nstatus_low_at_clock);
 }
 
+// The rig drives the MSEL pins of a DUT that powers up: at active serial it
+// configures from its own flash.
+void SIM_PLTV_NODE::msel_updated()
+{
+    SIM_PLTV_DUT* target = dut();
+    if (!target || m_kept[KEPT_MSEL] != SIM_PLTV_DUT::ACTIVE_SERIAL_MSEL || m_kept[KEPT_POWER] == power_off_bits)
+        return;
+    apply_supplies();
+    target->power_up_from_serial_flash();
+}
+
 void SIM_PLTV_NODE::power_updated()
 {
     if (m_kept[KEPT_POWER] != power_off_bits)
@@ -453,8 +470,16 @@ bool SIM_PLTV_NODE::attach(SIM_STATE_STORE& store, const std::string& prefix)
     m_hub_prefix = prefix.substr(0, prefix.rfind(".node"));
     set_version(m_factory_version + (m_kept[KEPT_APPLICATION_IMAGE] ? 1 : 0));
     for (unsigned k = 0; k < 4; ++k)
-        if (m_behaviour.slots[k].dut && !m_behaviour.slots[k].dut->attach(store, prefix + "-slot" + std::to_string(k)))
+    {
+        SIM_PLTV_DUT* dut = m_behaviour.slots[k].dut.get();
+        if (dut && !dut->attach(store, prefix + "-slot" + std::to_string(k)))
             return false;
+        // The DUT cable's board keeps slot k's device under "s<k>-<name>"
+        // (sim_board.h), in the state folder beside this board's.
+        if (dut && !dut->setup().jtag_board.empty() && store.persistent())
+            dut->set_jtag_side((std::filesystem::path(store.folder()).parent_path() / dut->setup().jtag_board).string(),
+                               "s" + std::to_string(k) + "-" + dut->setup().name);
+    }
     return true;
 }
 

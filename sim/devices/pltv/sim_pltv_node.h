@@ -161,6 +161,7 @@ private:
     SIM_PLTV_DUT* dut() const;
     void stream(unsigned width, const uint8_t* bits, size_t n);
     void power_updated();
+    void msel_updated();
     // A DUT whose slot rail went off since the last look (or is off now)
     // lost its configuration.
     void apply_supplies();

@@ -8,6 +8,8 @@
 
 #include <cstring>
 #include <filesystem>
+#include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -50,6 +52,34 @@ TEST_F(SimStateFolder, RegionsOutliveTheStoreAndAreBuiltOnce)
     SIM_STATE_STORE resized(m_folder.string());
     EXPECT_EQ(resized.region("memory", 100, init)[10], 0xFF);
     EXPECT_EQ(inits, 3);
+}
+
+// Another board's region read as it stands: the bytes a holder wrote, up to
+// the region's end, and nothing of a region that does not exist or whose
+// file was left half-made; the reader makes no file.
+TEST_F(SimStateFolder, ARegionIsReadWithoutMappingIt)
+{
+    SIM_STATE_STORE holder(m_folder.string());
+    uint8_t* data = holder.region("flash", 64, [](uint8_t* bytes, size_t size) { std::memset(bytes, 0xFF, size); });
+    ASSERT_NE(data, nullptr);
+    data[60] = 0x5A;
+    const SIM_STATE_STORE reader(m_folder.string());
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(reader.read_region("flash", 60, 100, bytes));
+    EXPECT_EQ(bytes, (std::vector<uint8_t>{0x5A, 0xFF, 0xFF, 0xFF}));
+    EXPECT_FALSE(reader.read_region("flash", 65, 1, bytes));
+    EXPECT_FALSE(reader.read_region("missing", 0, 1, bytes));
+    EXPECT_FALSE(std::filesystem::exists(m_folder / "missing.bin"));
+    EXPECT_FALSE(reader.read_region("../flash", 0, 1, bytes));
+    // A file without its ready mark (its maker stopped half-way).
+    std::filesystem::resize_file(m_folder / "flash.bin", 16);
+    EXPECT_FALSE(reader.read_region("flash", 0, 1, bytes));
+    // A FIFO or a folder in the region's place is no region; the reader
+    // does not wait for a writer.
+    ASSERT_EQ(mkfifo((m_folder / "fifo.bin").c_str(), 0600), 0);
+    EXPECT_FALSE(reader.read_region("fifo", 0, 1, bytes));
+    std::filesystem::create_directory(m_folder / "folder.bin");
+    EXPECT_FALSE(reader.read_region("folder", 0, 1, bytes));
 }
 
 TEST_F(SimStateFolder, DeviceStateIsKeptInTheRegion)

@@ -200,6 +200,8 @@ TEST_F(SimboardTool, RefusesWhatItCannotDo)
         {"dump sfl flash.bin 2", 3, "sfl has 1 serial flash(es), no flash 2"},
         {"dump sfl flash.bin first", 3, "no flash first (flashes count from 1)"},
         {"dump softcpu flash.bin", 3, "softcpu has 0 serial flash(es), no flash 1"},
+        {"power pltv_rig 4294967297 2.5", 3, "no rail 4294967297 at 2.5 V (rails 1 to 7)"},
+        {"power pltv_rig +1 2.5", 3, "no rail +1 at 2.5 V (rails 1 to 7)"},
     };
     for (const auto& c : cases)
     {
