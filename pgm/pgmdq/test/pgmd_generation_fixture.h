@@ -1,7 +1,9 @@
 // A fixture for the generator's project builds: a working folder of the
 // test's own, the user's settings file (setting 94) beside it, zentrel_cpf
 // behind its recording stand-in (test/recording) and the build's zentrel_sh
-// stand-in as the drivers' shell.
+// stand-in as the drivers' shell. The recorded converter is the stand-in of
+// test/converter: this tree's zentrel_cpf reads no setup files in the XML
+// form of the generator's templates.
 #pragma once
 
 #include "messaging.h"
@@ -34,18 +36,31 @@ protected:
         m_cwd = std::filesystem::current_path();
         std::filesystem::current_path(m_work);
         setenv("XDG_CONFIG_HOME", (m_root / "config").c_str(), 1);
-        setenv("PGMD_RECORD_REAL_BIN", (std::string(ZENTREL_BINARY_DIR) + "/bin").c_str(), 1);
+        setenv("PGMD_RECORD_REAL_BIN", (std::string(ZENTREL_SOURCE_DIR) + "/pgm/pgmdq/test/converter").c_str(), 1);
         setenv("PGMD_RECORD_LOG", (m_root / "recorded.txt").c_str(), 1);
         setenv("ZENTREL_SH", (std::string(ZENTREL_BINARY_DIR) + "/bin/zentrel_sh").c_str(), 1);
         cfg_read_user_ini_file();
         m_settings = std::make_unique<CFG_TEST_OVERRIDE>();
         m_settings->set("PGMD_PLTV_PROGRAM_FOLDER", std::string(ZENTREL_SOURCE_DIR) + "/pgm/pgmdq/test/recording");
     }
+    // The unshipped data of the build copied for the test to change; the
+    // generator reads its templates and ready-made designs there.
+    std::filesystem::path use_database_copy()
+    {
+        const std::filesystem::path copy = m_root / "unshipped";
+        std::filesystem::create_directories(copy);
+        std::filesystem::copy(std::string(ZENTREL_BINARY_DIR) + "/unshipped/pgm_db", copy / "pgm_db",
+                              std::filesystem::copy_options::recursive);
+        setenv("ZENTREL_UNSHIPPED_DATA", copy.c_str(), 1);
+        return copy / "pgm_db";
+    }
     void TearDown() override
     {
+        unsetenv("ZENTREL_UNSHIPPED_DATA");
         m_settings.reset();
         std::filesystem::current_path(m_cwd);
-        for (const char* name : {"XDG_CONFIG_HOME", "PGMD_RECORD_REAL_BIN", "PGMD_RECORD_LOG", "ZENTREL_SH"})
+        for (const char* name :
+             {"XDG_CONFIG_HOME", "PGMD_RECORD_REAL_BIN", "PGMD_RECORD_LOG", "ZENTREL_SH", "PGMD_CONVERTER_STATUS"})
             unsetenv(name);
         cfg_read_user_ini_file();
         std::filesystem::remove_all(m_root);
