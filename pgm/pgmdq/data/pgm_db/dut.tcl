@@ -11,16 +11,16 @@ set_global_assignment -name VERILOG_FILE dut_&PLTV_AUTO_DUT_NAME&&PLTV_AUTO_DUT_
 set_global_assignment -name PROJECT_OUTPUT_DIRECTORY .
 set_global_assignment -name REMOTE_UPDATE_MODE &PLTV_AUTO_DUT_REMOTE_UPDATE&
 set_location_assignment &PLTV_AUTO_OSC_CLK& -to osc_clk
-set_location_assignment &PLTV_AUTO_DUT_PB0& -to pb[0]
-set_location_assignment &PLTV_AUTO_DUT_PB1& -to pb[1]
-set_location_assignment &PLTV_AUTO_DUT_PB2& -to pb[2]
-set_location_assignment &PLTV_AUTO_DUT_PB3& -to pb[3]
-set_location_assignment &PLTV_AUTO_DUT_LED0& -to led[0]
-set_location_assignment &PLTV_AUTO_DUT_LED1& -to led[1]
-set_location_assignment &PLTV_AUTO_DUT_LED2& -to led[2]
-set_location_assignment &PLTV_AUTO_DUT_LED3& -to led[3]
-set_location_assignment &PLTV_AUTO_DUT_STATUS_FB0& -to status_fb[0]
-set_location_assignment &PLTV_AUTO_DUT_STATUS_FB1& -to status_fb[1]
+set_location_assignment &PLTV_AUTO_DUT_PB0& -to {pb[0]}
+set_location_assignment &PLTV_AUTO_DUT_PB1& -to {pb[1]}
+set_location_assignment &PLTV_AUTO_DUT_PB2& -to {pb[2]}
+set_location_assignment &PLTV_AUTO_DUT_PB3& -to {pb[3]}
+set_location_assignment &PLTV_AUTO_DUT_LED0& -to {led[0]}
+set_location_assignment &PLTV_AUTO_DUT_LED1& -to {led[1]}
+set_location_assignment &PLTV_AUTO_DUT_LED2& -to {led[2]}
+set_location_assignment &PLTV_AUTO_DUT_LED3& -to {led[3]}
+set_location_assignment &PLTV_AUTO_DUT_STATUS_FB0& -to {status_fb[0]}
+set_location_assignment &PLTV_AUTO_DUT_STATUS_FB1& -to {status_fb[1]}
 pgmfile_design dut_test_page&PLTV_AUTO_DUT_DESIGN_TYPE&
 execute_flow -compile
 project_close
