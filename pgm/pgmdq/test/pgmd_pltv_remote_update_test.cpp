@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <functional>
 
 namespace fs = std::filesystem;
@@ -205,4 +206,27 @@ TEST_F(PgmdPltvRemoteUpdate, WhyAnUpdateFailedFollowsTheArrow)
         EXPECT_FALSE(m_result) << ::testing::PrintToString(messages);
         EXPECT_EQ(status(c.file), c.lines) << ::testing::PrintToString(messages);
     }
+}
+
+TEST_F(PgmdPltvRemoteUpdate, NconfigPulsingOnTheOpenChainRunsAllAttempts)
+{
+    // The rig IP is lost at the third update: the pulses go on on the open
+    // chain until the limit.
+    fault("fail_from_update", "2");
+    const LINES messages = run([&] { return m_engine->remote_update_with_nconfig_no_jtag_reclaim(); });
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.front(), "I Remote Update Started -- NCONFIG Pulsing with no JTAG reclaimed");
+    // Each node search from the third update on misses the rig IP.
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), "E Pellam Trelvin IP not loaded"), 9998);
+    EXPECT_TRUE(m_result) << "the last attempt's TAP reset";
+    const LINES lines = status("status_with_pulse_nconfig_no_jtag.txt");
+    const std::string success = "Remote update success (Now try to revert back to Factory by pulsing nconfig)";
+    const std::string unknown = "Remote update failed, cant detect Factory as startup --> Pulse NConfig on Unknown";
+    ASSERT_EQ(lines.size(), 10002u);
+    EXPECT_EQ(LINES(lines.begin(), lines.begin() + 6),
+              (LINES{attempt(0, success), "\t\tRemote update success (Factory reverted)", attempt(1, success),
+                     "\t\tRemote update success (Factory reverted)",
+                     "\t\tRemote update failed on App Reconfig, not detected valid SLD --> Pulse NConfig on invalid SLD",
+                     attempt(3, unknown)}));
+    EXPECT_EQ(lines.back(), attempt(9999, unknown));
 }
