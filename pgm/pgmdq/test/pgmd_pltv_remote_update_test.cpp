@@ -13,6 +13,7 @@
 #include <fstream>
 #include <algorithm>
 #include <functional>
+#include <iterator>
 
 namespace fs = std::filesystem;
 using LINES = std::vector<std::string>;
@@ -56,19 +57,18 @@ protected:
                                    message.text);
         return messages;
     }
-    LINES status(const std::string& file) const
-    {
-        LINES lines;
-        std::ifstream in(m_folder + file);
-        for (std::string line; std::getline(in, line);)
-            lines.push_back(line);
-        return lines;
-    }
+    LINES status(const std::string& file) const { return lines_of(m_folder + file); }
     // The rig board's power switches as simboard logged them.
-    LINES board_power() const
+    LINES board_power() const { return lines_of(m_root + "/state/pltv_rig/board_power_log"); }
+    static std::string read_file(const std::string& path)
+    {
+        std::ifstream in(path);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    static LINES lines_of(const std::string& path)
     {
         LINES lines;
-        std::ifstream in(m_root + "/state/pltv_rig/board_power_log");
+        std::ifstream in(path);
         for (std::string line; std::getline(in, line);)
             lines.push_back(line);
         return lines;
@@ -146,22 +146,42 @@ TEST_F(PgmdPltvRemoteUpdate, NconfigPulsingRevertsAndARigIpFoundOnlyAfterAPowerC
     EXPECT_EQ(board_power(), repeated(m_cycle_repeated, 6));
 }
 
-TEST_F(PgmdPltvRemoteUpdate, PowerCycleBeforeEveryAttempt)
+TEST_F(PgmdPltvRemoteUpdate, PowerCycleBeforeEveryAttemptAndTheFileReopenedEveryTenth)
 {
-    fault("fail_from_update", "3");
+    // power_off.py first notes how many lines of the status file have
+    // reached the disk: only what a flush after every tenth attempt put there.
+    const std::string sample = read_file(m_folder + "power_off.py");
+    std::ofstream(m_folder + "power_off.py")
+        << "import os\n"
+           "here = os.path.dirname(os.path.abspath(__file__))\n"
+           "status = os.path.join(here, 'status_with_powercycle.txt')\n"
+           "lines = len(open(status).readlines()) if os.path.exists(status) else -1\n"
+           "open(os.path.join(here, 'seen'), 'a').write('%d\\n' % lines)\n"
+        << sample;
+    fault("fail_from_update", "25");
     EXPECT_THAT(run([&] { return m_engine->remote_update(); }),
                 ::testing::ElementsAre("I Remote Update Started -- Power cycle", "E Pellam Trelvin IP not loaded",
                                        "E Remote Update failed -- Fail to startup hardware for app image"));
     EXPECT_FALSE(m_result);
-    EXPECT_EQ(status("status_with_powercycle.txt"),
-              (LINES{attempt(0, "Remote update success"), attempt(1, "Remote update success"),
-                     attempt(2, "Remote update success")}));
+    LINES expected;
+    for (unsigned a = 0; a < 25; ++a)
+        expected.push_back(attempt(a, "Remote update success"));
+    EXPECT_EQ(status("status_with_powercycle.txt"), expected);
+
     LINES power = m_cycle_repeated;
-    for (const std::string& line : repeated(m_cycle, 4))
+    for (const std::string& line : repeated(m_cycle, 26))
         power.push_back(line);
     for (const std::string& line : m_cycle_repeated)
         power.push_back(line);
     EXPECT_EQ(board_power(), power);
+    // Before the test's file, then twice an attempt, then at the end.
+    LINES seen = {"-1", "-1", "-1"};
+    for (unsigned a = 0; a <= 25; ++a)
+        for (int k = 0; k < 2; ++k)
+            seen.push_back(std::to_string(a / 10 * 10));
+    for (int k = 0; k < 3; ++k)
+        seen.push_back("25");
+    EXPECT_EQ(lines_of(m_folder + "seen"), seen);
 }
 
 TEST_F(PgmdPltvRemoteUpdate, WhyAnUpdateFailedFollowsTheArrow)

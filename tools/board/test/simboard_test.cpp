@@ -200,6 +200,8 @@ TEST_F(SimboardTool, RefusesWhatItCannotDo)
         {"dump sfl flash.bin 2", 3, "sfl has 1 serial flash(es), no flash 2"},
         {"dump sfl flash.bin first", 3, "no flash first (flashes count from 1)"},
         {"dump softcpu flash.bin", 3, "softcpu has 0 serial flash(es), no flash 1"},
+        {"power pltv_rig board", 3, "power BOARD board takes \"off\" or \"on\""},
+        {"power pltv_rig board sideways", 3, "power BOARD board takes \"off\" or \"on\""},
     };
     for (const auto& c : cases)
     {
