@@ -243,3 +243,39 @@ TEST_F(PgmdPltvProjects, StepFieldsThatLeaveTheWorkingFolderAreRefusedFirst)
     EXPECT_TRUE(fs::exists(root() + "dut_"));
     expect_internal_error([&] { m_generator.generate_raw_file(0, nullptr, m_slots); }, "count > 0");
 }
+
+TEST_F(PgmdPltvProjects, AProjectFolderThatLinksOutsideIsReplacedNotEmptied)
+{
+    const std::string jic = "jic_" + O + "_asx1_int25_1_8v";
+    struct CASE
+    {
+        std::string line;
+        std::string folder;
+    };
+    const std::vector<CASE> cases = {
+        {"PROCESS +Generate SOF @" + H, "dut_" + H},
+        {"PROCESS -Generate SOF @" + H, "dut_" + H},
+        {"PROCESS +Generate JIC @" + O + " @Active Serial @1.8 V @Internal 25.0 Mhz", jic},
+        {"PROCESS +Generate PFL POF @" + O, "pof_" + O},
+    };
+    for (const std::string& project : {"dut_" + O, "dut_" + O + "_cmp"})
+    {
+        fs::create_directories(root() + project);
+        fs::copy_file(database(project + ".sof"), sof(project));
+    }
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(c.line);
+        fs::remove_all(m_root / "outside");
+        fs::create_directories(m_root / "outside");
+        write(m_root / "outside/keep.txt", "mine");
+        fs::remove_all(root() + c.folder);
+        fs::create_directory_symlink(m_root / "outside", root() + c.folder);
+        generate({c.line});
+        EXPECT_TRUE(m_result);
+        EXPECT_EQ(read(m_root / "outside/keep.txt"), "mine");
+        EXPECT_EQ(std::distance(fs::directory_iterator(m_root / "outside"), fs::directory_iterator()), 1);
+        EXPECT_FALSE(fs::is_symlink(root() + c.folder));
+        EXPECT_TRUE(fs::is_directory(root() + c.folder));
+    }
+}
