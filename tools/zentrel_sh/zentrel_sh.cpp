@@ -130,6 +130,16 @@ int run(const std::vector<std::string>& arguments)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// A module's head and, after it, its end. Two short searches: one pattern
+// spanning the whole text overflows the regex engine's stack on a design of
+// a few dozen kilobytes.
+bool holds_module(const std::string& text)
+{
+    std::smatch head;
+    return std::regex_search(text, head, std::regex(R"(\bmodule\s+\w+)")) &&
+           std::regex_search(head[0].second, text.cend(), std::regex(R"(\bendmodule\b)"));
+}
+
 int execute_flow(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
 {
     const std::vector<std::string> args = words(objc, objv);
@@ -147,7 +157,7 @@ int execute_flow(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]
         const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         if (!in.good() && !in.eof())
             return fail(interp, "Error: cannot read " + it->second);
-        if (!std::regex_search(text, std::regex(R"(\bmodule\s+\w+[\s\S]*\bendmodule\b)")))
+        if (!holds_module(text))
             return fail(interp, "Error: " + it->second + " holds no module");
     }
     const std::filesystem::path output = global_value("PROJECT_OUTPUT_DIRECTORY", "output");

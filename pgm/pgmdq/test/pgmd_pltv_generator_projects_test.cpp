@@ -279,3 +279,19 @@ TEST_F(PgmdPltvProjects, AProjectFolderThatLinksOutsideIsReplacedNotEmptied)
         EXPECT_TRUE(fs::is_directory(root() + c.folder));
     }
 }
+
+TEST_F(PgmdPltvProjects, ALargeDesignCompiles)
+{
+    const fs::path db = use_database_copy();
+    std::string design = read(db / "dut.v");
+    std::string body;
+    for (unsigned k = 0; k < 4000; ++k)
+        body += "    wire [3:0] spare_" + std::to_string(k) + " = pb;\n";
+    design.insert(design.rfind("endmodule"), body);
+    write(db / "dut.v", design);
+    EXPECT_THAT(generate({"PROCESS +Generate SOF @" + H}),
+                ElementsAreArray({compiled(1, "dut_" + H), compiled(1, "dut_" + H + "_cmp")}));
+    EXPECT_TRUE(m_result);
+    EXPECT_GT(fs::file_size(root() + "dut_" + H + "/dut_" + H + ".v"), 100000u);
+    EXPECT_TRUE(fs::exists(sof("dut_" + H + "_cmp")));
+}
