@@ -17,6 +17,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <functional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -25,13 +26,23 @@ const unsigned factory_version = 16;
 const unsigned application_version = 17;
 const unsigned instruction_nconfig = 1;
 
+// A path that is there as no regular file (a pipe would hold the test
+// until something read it) is refused as one that cannot be opened.
+FILE* open_status(const std::string& path, const char* mode)
+{
+    struct stat record;
+    if (FIO_FILE_SYSTEM::status(path, &record) && !S_ISREG(record.st_mode))
+        return nullptr;
+    return FIO_FILE_SYSTEM::fopen(path, mode);
+}
+
 // One test's status file, line by line.
 class STATUS_FILE
 {
 public:
     explicit STATUS_FILE(const std::string& path) : m_path(path)
     {
-        m_output = FIO_FILE_SYSTEM::fopen(m_path, "w");
+        m_output = open_status(m_path, "w");
         PGMD_ENGINE_ASSERT(m_output != nullptr, "output != NULL");
     }
     ~STATUS_FILE() { close(); }
@@ -50,7 +61,7 @@ public:
             return;
         PGMD_ENGINE_ASSERT(std::fflush(m_output) == 0, "fflush(output) == 0");
         PGMD_ENGINE_ASSERT(std::fclose(m_output) == 0, "fclose(output) == 0");
-        m_output = FIO_FILE_SYSTEM::fopen(m_path, "a");
+        m_output = open_status(m_path, "a");
         PGMD_ENGINE_ASSERT(m_output != nullptr, "output != NULL");
     }
     void close()

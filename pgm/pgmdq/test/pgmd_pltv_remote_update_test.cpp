@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <functional>
 #include <iterator>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 using LINES = std::vector<std::string>;
@@ -249,4 +250,14 @@ TEST_F(PgmdPltvRemoteUpdate, NconfigPulsingOnTheOpenChainRunsAllAttempts)
                      "\t\tRemote update failed on App Reconfig, not detected valid SLD --> Pulse NConfig on invalid SLD",
                      attempt(3, unknown)}));
     EXPECT_EQ(lines.back(), attempt(9999, unknown));
+}
+
+TEST_F(PgmdPltvRemoteUpdate, AStatusFileThatIsNoFileIsRefusedNotWaitedOn)
+{
+    // A named pipe would hold the test until some reader opened it.
+    ASSERT_EQ(mkfifo((m_folder + "status_with_powercycle.txt").c_str(), 0600), 0);
+    MSG_CAPTURE capture;
+    EXPECT_FALSE(msg_run_guarded([&] { m_engine->remote_update(); }));
+    EXPECT_EQ(capture.texts(MSG_KIND_INTERNAL_ERROR), LINES{"output != NULL"});
+    EXPECT_TRUE(fs::is_fifo(m_folder + "status_with_powercycle.txt"));
 }
