@@ -163,6 +163,17 @@ public:
                               unsigned msel_extra, uint32_t preload, uint32_t idcode, bool flash_present,
                               std::string jic, std::vector<std::string>* list);
 
+    // Remote-update endurance tests of the rig FPGA (pgmd_pltv_remote_update.cpp),
+    // each with its status file in the remote-update folder; the result is
+    // that of the last step of the last attempt.
+    bool remote_update_without_powercycle();
+    bool remote_update_with_nconfig();
+    bool remote_update_with_nconfig_no_jtag_reclaim();
+    bool remote_update();
+    // The rig side's start-up; when only the rig IP was missing, the board
+    // is power-cycled once and m_hardware_error marked HARDWARE_ERROR_NO_IP.
+    bool remote_update_startup_hardware(unsigned attempt);
+
     // Scans through a side's whole chain (the side must be locked). active
     // names the DUT record (chain position from 0) and is ignored on the
     // rig side; PGMD_ALL_DUTS names every DUT record where allowed.

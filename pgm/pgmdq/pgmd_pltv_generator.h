@@ -37,6 +37,15 @@ enum PGMD_PLTV_PROCESS_TYPE : unsigned
     PGMD_PLTV_PROCESS_NONE = 4
 };
 
+// The line groups of a project's compile driver, in the order they are written.
+enum PGMD_PERL_TYPE : unsigned
+{
+    PGMD_PERL_CREATE_STATUS = 0,
+    PGMD_PERL_CHDIR = 1,
+    PGMD_PERL_Z_SH = 2,
+    PGMD_PERL_PRINT_STATUS = 3
+};
+
 // The suite's predefined folders.
 enum PGMD_ZENTREL_PATH_TYPE : unsigned
 {
@@ -134,6 +143,22 @@ public:
     // Removes a file, or a folder with all it holds; reports nothing.
     void remove_file(std::string path);
     bool copy_file(std::string source, std::string target);
+
+    // ------------------------------------------------------------ compile drivers and loader images
+    // One group of a project's Perl driver; text1 and text2 as the group needs them.
+    bool construct_perl(PGMD_PERL_TYPE type, bool new_file, FIO_PATH perl, std::string text1, std::string text2);
+    // True when the compile log cannot be read or holds the compile-error line.
+    bool check_error(FIO_PATH log);
+    // A loader image of two pages for one flash row of the active list,
+    // through a conversion setup and zentrel_cpf.
+    bool generate_jic_file(std::string page0_sof, std::string page1_sof, std::string jic, std::string dut,
+                           std::string scheme, std::string freq, std::string vccpgm, unsigned active_flash,
+                           bool single_page);
+
+    // ------------------------------------------------------------ test project generation
+    // Builds the projects and files of the processing-step lines below the
+    // working folder; slots are the four slot texts of the rig.
+    bool generate_raw_file(unsigned count, std::string* lines, std::string* slots);
 
 private:
     // The value of a key for the placeholder loop; false when not found.

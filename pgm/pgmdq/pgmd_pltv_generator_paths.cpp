@@ -67,6 +67,10 @@ std::string PGMD_PLTV_GENERATOR::get_zentrel_path(PGMD_ZENTREL_PATH_TYPE type)
 
 void PGMD_PLTV_GENERATOR::remove_file(std::string path)
 {
+    // A folder named with its separator would be followed when it is a link:
+    // the link goes, never what it points to.
+    while (path.size() > 1 && path.back() == PGMD_LINUX_FOLDER_SEPERATOR[0])
+        path.pop_back();
     std::error_code ignored;
     fs::remove_all(path, ignored);
 }

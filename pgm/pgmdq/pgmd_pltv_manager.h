@@ -72,6 +72,12 @@ public:
     void print_supported_value(unsigned kind);
     bool diagnose_as(bool first, bool second, unsigned number);
 
+    // ---------------------------------------------------------------- programming-file generation
+    // The generator's projects for the processing-step lines, with the slot
+    // texts read from the rig; false without generating when the rig cannot
+    // be read.
+    bool generate_raw_file(unsigned count, std::string* lines);
+
     PGMD_PLTV_GENERATOR* m_generator = nullptr;
     PGMD_PLTV_ENGINE* m_engine = nullptr;
     std::vector<std::string> m_string_list;

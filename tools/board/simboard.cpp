@@ -10,6 +10,7 @@
 //   simboard power BOARD [off | RAIL VOLTS ...]   the slot supplies of the
 //                                          power-control unit: the report, all
 //                                          rails off, or rails on at voltages
+//   simboard power BOARD board off|on      the rig board's own power
 //
 // BOARD is the name of a board of the hardware list (ZENTREL_SIM_BOARDS),
 // a built-in board or a board file. TARGET is "cable", "active_serial", a
@@ -27,6 +28,7 @@
 #include "sim_board_list.h"
 #include "sim_device_database.h"
 #include "sim_model_registry.h"
+#include "sim_pltv_board_power.h"
 #include "sim_pltv_supplies.h"
 #include "sim_serial_flashes.h"
 
@@ -52,6 +54,7 @@ const char* const usage =
     "       simboard clear BOARD TARGET [NAME]\n"
     "       simboard dump BOARD FILE [FLASH]\n"
     "       simboard power BOARD [off | RAIL VOLTS ...]\n"
+    "       simboard power BOARD board off|on\n"
     "BOARD: a board of the hardware list (ZENTREL_SIM_BOARDS), a built-in board or a board file.\n"
     "TARGET: cable, active_serial, a device's place in the chain (1 at the TDI end) or its name.\n"
     "FLASH: a serial flash of the board, 1 (the default) for the first behind a loader.\n";
@@ -239,6 +242,16 @@ int dump(SIM_BOARD& board, const std::vector<std::string>& words)
 // with no words, "off" for every rail off, else pairs of rail and voltage.
 int power(SIM_BOARD& board, const std::vector<std::string>& words)
 {
+    if (words.size() > 3 && words[3] == "board")
+    {
+        if (words.size() != 5 || (words[4] != "off" && words[4] != "on"))
+            return fail("power BOARD board takes \"off\" or \"on\"");
+        if (!take(board))
+            return exit_failed;
+        return SIM_PLTV_BOARD_POWER::switch_board(board.store(), words[4] == "on")
+                   ? 0
+                   : fail("cannot keep the power of " + board.name());
+    }
     const bool all_off = words.size() == 4 && words[3] == "off";
     if (words.size() > 3 && !all_off && words.size() % 2 != 1)
         return fail("power takes \"off\" or pairs of rail and voltage");

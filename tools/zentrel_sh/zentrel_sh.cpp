@@ -8,12 +8,17 @@
 //   set_instance_assignment -name KEY VALUE -to SIGNAL
 //   execute_flow -compile                  "compiles" the project
 //   project_close
+//   pgmfile_design DESIGN [-hub MASK]      (our own) the design the compilation
+//                                          makes: loader (the default),
+//                                          dut_test_page0, dut_test_page1, ...
 //
 // The compilation checks that a DEVICE is assigned and that every
 // VERILOG_FILE exists and names a module, then writes the configuration
-// image output/NAME.sof of a loader design for the assigned part's device
-// through pgmfile (beside this program). A failed compilation is a Tcl error: the script stops and the
-// shell ends with status 1, as the real shell's failed flow does.
+// image NAME.sof of the chosen design for the assigned part's device through
+// pgmfile (beside this program) into the PROJECT_OUTPUT_DIRECTORY ("output"
+// when none is assigned). A failed compilation is a Tcl error: the script
+// stops, its message goes to standard output and the shell ends with status
+// 1, as the real shell's failed flow does.
 //
 // Exit status: 0 the script ran, 1 it failed, 2 the command line was refused.
 #include "flashdb.h"
@@ -36,6 +41,8 @@ struct PROJECT
 {
     std::string name;
     std::multimap<std::string, std::string> global;
+    std::string design = "loader";
+    std::string hub;
 };
 
 PROJECT g_project;
@@ -59,7 +66,8 @@ int project_new(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
     const std::vector<std::string> args = words(objc, objv);
     if (args.empty() || args[0].empty() || args[0][0] == '-')
         return fail(interp, "project_new: a project name is required");
-    g_project = PROJECT{args[0], {}};
+    g_project = PROJECT{};
+    g_project.name = args[0];
     return TCL_OK;
 }
 
@@ -71,6 +79,24 @@ int set_assignment(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv
     if (args.size() >= 3 && args[0] == "-name")
         g_project.global.emplace(args[1], args[2]);
     return TCL_OK;
+}
+
+int pgmfile_design(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+{
+    const std::vector<std::string> args = words(objc, objv);
+    if (g_project.name.empty())
+        return fail(interp, "no project is open");
+    if (args.size() != 1 && !(args.size() == 3 && args[1] == "-hub"))
+        return fail(interp, "pgmfile_design: DESIGN [-hub MASK]");
+    g_project.design = args[0];
+    g_project.hub = args.size() == 3 ? args[2] : std::string();
+    return TCL_OK;
+}
+
+std::string global_value(const std::string& key, const std::string& default_value)
+{
+    const auto found = g_project.global.find(key);
+    return found == g_project.global.end() || found->second.empty() ? default_value : found->second;
 }
 
 int project_close(ClientData, Tcl_Interp*, int, Tcl_Obj* const[])
@@ -104,6 +130,16 @@ int run(const std::vector<std::string>& arguments)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// A module's head and, after it, its end. Two short searches: one pattern
+// spanning the whole text overflows the regex engine's stack on a design of
+// a few dozen kilobytes.
+bool holds_module(const std::string& text)
+{
+    std::smatch head;
+    return std::regex_search(text, head, std::regex(R"(\bmodule\s+\w+)")) &&
+           std::regex_search(head[0].second, text.cend(), std::regex(R"(\bendmodule\b)"));
+}
+
 int execute_flow(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
 {
     const std::vector<std::string> args = words(objc, objv);
@@ -121,15 +157,20 @@ int execute_flow(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]
         const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         if (!in.good() && !in.eof())
             return fail(interp, "Error: cannot read " + it->second);
-        if (!std::regex_search(text, std::regex(R"(\bmodule\s+\w+[\s\S]*\bendmodule\b)")))
+        if (!holds_module(text))
             return fail(interp, "Error: " + it->second + " holds no module");
     }
-    std::filesystem::create_directories("output");
-    const std::string image = "output/" + g_project.name + ".sof";
+    const std::filesystem::path output = global_value("PROJECT_OUTPUT_DIRECTORY", "output");
+    std::error_code made;
+    std::filesystem::create_directories(output, made);
+    const std::string image = (output / (g_project.name + ".sof")).string();
     // A part name compiles for its device.
     const std::string die = PGMDEV_DEVICE_GRAMMAR_MGR::get_pgm_name(device->second, false, false);
-    if (run({program_folder() + "/pgmfile", "make", "--device", die, "--seed", "1", "--design", "loader", "--text",
-             g_project.name, "-o", image}) != 0)
+    std::vector<std::string> command = {program_folder() + "/pgmfile", "make", "--device", die, "--seed", "1",
+                                        "--design", g_project.design, "--text", g_project.name, "-o", image};
+    if (!g_project.hub.empty())
+        command.insert(command.end() - 2, {"--hub", g_project.hub});
+    if (run(command) != 0)
         return fail(interp, "Error: the device " + device->second + " cannot be compiled for");
     return TCL_OK;
 }
@@ -157,9 +198,10 @@ int main(int argc, char** argv)
     Tcl_CreateObjCommand(interp, "set_instance_assignment", set_assignment, nullptr, nullptr);
     Tcl_CreateObjCommand(interp, "execute_flow", execute_flow, nullptr, nullptr);
     Tcl_CreateObjCommand(interp, "project_close", project_close, nullptr, nullptr);
+    Tcl_CreateObjCommand(interp, "pgmfile_design", pgmfile_design, nullptr, nullptr);
     const int result = Tcl_EvalFile(interp, argv[2]);
     if (result != TCL_OK)
-        std::fprintf(stderr, "%s\n", Tcl_GetStringResult(interp));
+        std::printf("%s\n", Tcl_GetStringResult(interp));
     Tcl_DeleteInterp(interp);
     return result == TCL_OK ? 0 : 1;
 }

@@ -135,6 +135,7 @@ TEST_F(PgmdSflGenerate, EachFailingStepHasItsLine)
         const char* name;
         std::function<void()> arrange;
         std::string log;
+        std::string shell = "";  // what the shell printed ahead of the log
     };
     const std::vector<CASE> cases = {
         {"no project root",
@@ -148,7 +149,8 @@ TEST_F(PgmdSflGenerate, EachFailingStepHasItsLine)
          fail + "fail to perl the perl " + driver + "\n"},
         {"the shell fails", [&] { setenv("ZENTREL_SH", "/bin/false", 1); }, fail + "of compilation error\n"},
         {"no image", [&] { setenv("ZENTREL_SH", "/bin/true", 1); }, fail + "of compilation error\n"},
-        {"no module", [&] { write(templates() / "sfl.v", "// nothing\n"); }, fail + "of compilation error\n"},
+        {"no module", [&] { write(templates() / "sfl.v", "// nothing\n"); }, fail + "of compilation error\n",
+         "Error: " + SARNET_BASE + ".v holds no module\n"},
     };
     for (const CASE& c : cases)
     {
@@ -159,7 +161,7 @@ TEST_F(PgmdSflGenerate, EachFailingStepHasItsLine)
         const GENERATED result = generate(SARNET_PART);
         EXPECT_FALSE(result.ok);
         EXPECT_EQ(result.log, c.log);
-        EXPECT_EQ(result.printed, c.log);
+        EXPECT_EQ(result.printed, c.shell + c.log);
     }
     // The overlong line never reaches the project, cut or whole.
     EXPECT_FALSE(fs::exists(project() / (SARNET_BASE + ".v")) &&

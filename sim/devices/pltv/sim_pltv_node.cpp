@@ -230,7 +230,7 @@ SIM_PLTV_NODE::SIM_PLTV_NODE(const SIM_HUB_NODE_IDENTITY& identity, unsigned ir_
                                       return clocks ? clocks : m_behaviour.nstatus_low_at_clock;
                                   })),
       m_usermode_data(64, capture_of(64, [this] { return usermode_data(); })),
-      m_pof_error(1, capture_of(1, [this] { return m_behaviour.pof_error ? 1 : 0; })),
+      m_pof_error(1, capture_of(1, [this] { return pof_error() ? 1 : 0; })),
       m_active_dut(kept_register(15, KEPT_ACTIVE_DUT, [this](uint64_t) { publish_dut_chain(); })),
       m_config_dut_index(kept_register(8, KEPT_CONFIG_DUT_INDEX)),
       m_msel(kept_register(6, KEPT_MSEL, [this](uint64_t) { msel_updated(); })),
@@ -264,8 +264,7 @@ void SIM_PLTV_NODE::on_instruction(uint64_t instruction)
         m_kept[KEPT_USERMODE_IDLE] = 0;
         break;
     case REMOTE_UPDATE:
-        m_kept[KEPT_APPLICATION_IMAGE] = 1;
-        set_version(m_factory_version + 1);
+        remote_update();
         break;
     default:
         break;
@@ -274,11 +273,63 @@ void SIM_PLTV_NODE::on_instruction(uint64_t instruction)
 
 void SIM_PLTV_NODE::on_reset()
 {
+    // What outlives a new configuration: counts, and a rig IP that a power
+    // cycle alone brings back.
     for (unsigned place = 0; place < KEPT_COUNT; ++place)
-        if (place != KEPT_IDLE_LOADS && place != KEPT_STATUS_READS)
+        if (place != KEPT_IDLE_LOADS && place != KEPT_STATUS_READS && place != KEPT_RIG_IP_MISSING &&
+            place != KEPT_UPDATES)
             m_kept[place] = 0;
     set_version(m_factory_version);
     publish_dut_chain();
+}
+
+std::vector<SIM_FAULT_SWITCH> SIM_PLTV_NODE::fault_switches() const
+{
+    return {{"no_application_image",
+             "the rig's remote update finds no application image: POF_ERROR reads 1 (VALUE \"silent\": 0)"},
+            {"foreign_image", "the rig's remote update starts an image whose rig IP has version 18"},
+            {"rig_ip_after_powercycle", "after a remote update the rig IP answers only once the board's power cycled"},
+            {"fail_from_update", "from the VALUE-th remote update (from 0) on the rig IP is missing for good"}};
+}
+
+void SIM_PLTV_NODE::remote_update()
+{
+    uint64_t& image = m_kept[KEPT_APPLICATION_IMAGE];
+    const std::optional<uint64_t> fail_from = fault_number("fail_from_update");
+    if (fail_from && m_kept[KEPT_UPDATES]++ >= *fail_from)
+        m_kept[KEPT_RIG_IP_MISSING] = 2;
+    if (image != FACTORY_IMAGE)
+        image = FACTORY_IMAGE;
+    else if (!fault("no_application_image"))
+    {
+        image = fault("foreign_image") ? FOREIGN_IMAGE : APPLICATION_IMAGE;
+        if (fault("rig_ip_after_powercycle") && m_kept[KEPT_RIG_IP_MISSING] == 0)
+            m_kept[KEPT_RIG_IP_MISSING] = 1;
+    }
+    refresh();
+}
+
+bool SIM_PLTV_NODE::pof_error() const
+{
+    const std::string* no_image = fault("no_application_image");
+    return m_behaviour.pof_error || (no_image && *no_image != "silent");
+}
+
+void SIM_PLTV_NODE::refresh()
+{
+    set_version(unsigned(m_factory_version + m_kept[KEPT_APPLICATION_IMAGE]));
+}
+
+bool SIM_PLTV_NODE::rig_ip_missing() const
+{
+    return m_kept[KEPT_RIG_IP_MISSING] != 0;
+}
+
+void SIM_PLTV_NODE::power_cycled()
+{
+    if (m_kept[KEPT_RIG_IP_MISSING] == 1)
+        m_kept[KEPT_RIG_IP_MISSING] = 0;
+    on_reset();
 }
 
 void SIM_PLTV_NODE::on_idle(uint64_t clocks)
@@ -468,7 +519,7 @@ bool SIM_PLTV_NODE::attach(SIM_STATE_STORE& store, const std::string& prefix)
     m_kept = reinterpret_cast<uint64_t*>(region);
     m_store = &store;
     m_hub_prefix = prefix.substr(0, prefix.rfind(".node"));
-    set_version(m_factory_version + (m_kept[KEPT_APPLICATION_IMAGE] ? 1 : 0));
+    refresh();
     for (unsigned k = 0; k < 4; ++k)
     {
         SIM_PLTV_DUT* dut = m_behaviour.slots[k].dut.get();
@@ -498,7 +549,11 @@ void SIM_PLTV_NODE::describe_state(SIM_STATE_LINES& lines) const
     lines.emplace_back("power", hex(m_kept[KEPT_POWER]) + (m_kept[KEPT_POWER] == power_off_bits ? " (off)" : " (on)"));
     lines.emplace_back("msel", std::to_string(m_kept[KEPT_MSEL]));
     lines.emplace_back("clock ratio", std::to_string(m_kept[KEPT_CLOCK_RATIO]));
-    lines.emplace_back("rig image", m_kept[KEPT_APPLICATION_IMAGE] ? "application" : "factory");
+    const char* images[3] = {"factory", "application", "foreign"};
+    lines.emplace_back("rig image", images[m_kept[KEPT_APPLICATION_IMAGE] % 3]);
+    lines.emplace_back("rig ip", m_kept[KEPT_RIG_IP_MISSING] == 0   ? "answering"
+                                 : m_kept[KEPT_RIG_IP_MISSING] == 1 ? "missing until a power cycle"
+                                                                     : "missing");
     lines.emplace_back("idle loads", std::to_string(m_kept[KEPT_IDLE_LOADS]));
     lines.emplace_back("status reads", std::to_string(m_kept[KEPT_STATUS_READS]));
     SIM_PLTV_SUPPLIES supplies;

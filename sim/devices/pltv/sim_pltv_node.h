@@ -61,6 +61,19 @@
 // "nstatus_low_at_clock": n (0, off), the DUT refuses its stream at that
 // clock, and the count reads n until a stream ran; "pof_error": 1. The kept
 // words live in the board's state.
+//
+// The remote update: REMOTE_UPDATE in the factory image starts the
+// application image (version 17), in the application image the factory
+// image again; an nCONFIG pulse of the rig FPGA or a power cycle of the rig
+// board (sim_pltv_rig_fpga.h) brings the factory image back. Fault
+// switches of the node: "no_application_image" (the update leaves the
+// factory image running and POF_ERROR reads 1, or 0 for the value
+// "silent"), "foreign_image" (the update
+// starts an image whose rig IP has version 18), "rig_ip_after_powercycle"
+// (after an update the rig IP is missing from the hub until the board's
+// power is cycled) and "fail_from_update" k (from the k-th remote update
+// on, counted from 0 since the board's reset, the rig IP is missing for
+// good, so endurance runs end early).
 #pragma once
 
 #include "sim_hub_node.h"
@@ -131,6 +144,16 @@ public:
     // A new configuration of the rig FPGA clears the rig IP's words: no slot
     // connected or configured, the factory image.
     void on_reset() override;
+    std::vector<SIM_FAULT_SWITCH> fault_switches() const override;
+
+    // The rig FPGA's side of the remote update (sim_pltv_rig_fpga.h). The
+    // version follows the running image, which another process may have
+    // changed: refresh() reads it from the kept words.
+    void refresh();
+    // The rig IP is missing from the running image's hub.
+    bool rig_ip_missing() const;
+    // The board's power came back: the factory image, with its rig IP.
+    void power_cycled();
 
 private:
     class DATA_PORT;
@@ -151,8 +174,19 @@ private:
         KEPT_PFL_CONTROL,
         KEPT_APPLICATION_IMAGE,
         KEPT_SUPPLY_OFFS,  // four words: the times each slot's rail went off, as last seen
-        KEPT_COUNT = KEPT_SUPPLY_OFFS + 4
+        KEPT_RIG_IP_MISSING = KEPT_SUPPLY_OFFS + 4,  // until a power cycle: 1; for good: 2
+        KEPT_UPDATES,  // remote updates since the board's reset
+        KEPT_COUNT
     };
+    // The images KEPT_APPLICATION_IMAGE names.
+    enum IMAGE : uint64_t
+    {
+        FACTORY_IMAGE = 0,
+        APPLICATION_IMAGE = 1,
+        FOREIGN_IMAGE = 2
+    };
+    void remote_update();
+    bool pof_error() const;
     SIM_SHIFT_REGISTER kept_register(size_t length, KEPT place, std::function<void(uint64_t before)> updated = {});
     static SIM_SHIFT_REGISTER::CAPTURE capture_of(unsigned length, std::function<uint64_t()> value);
 

@@ -202,6 +202,8 @@ TEST_F(SimboardTool, RefusesWhatItCannotDo)
         {"dump softcpu flash.bin", 3, "softcpu has 0 serial flash(es), no flash 1"},
         {"power pltv_rig 4294967297 2.5", 3, "no rail 4294967297 at 2.5 V (rails 1 to 7)"},
         {"power pltv_rig +1 2.5", 3, "no rail +1 at 2.5 V (rails 1 to 7)"},
+        {"power pltv_rig board", 3, "power BOARD board takes \"off\" or \"on\""},
+        {"power pltv_rig board sideways", 3, "power BOARD board takes \"off\" or \"on\""},
     };
     for (const auto& c : cases)
     {

@@ -7,5 +7,7 @@ set_global_assignment -name PFL_FLASH_TYPE &PLTV_AUTO_FLASH_TYPE&
 set_global_assignment -name PFL_FPGA_DATA_WIDTH &PLTV_AUTO_FPGA_DATA_WIDTH&
 set_global_assignment -name PFL_FPGA_MSEL ^^
     &PLTV_AUTO_FPGA_MSEL& ^^
+set_global_assignment -name PROJECT_OUTPUT_DIRECTORY .
+pgmfile_design loader -hub 0x9
 execute_flow -compile
 project_close
