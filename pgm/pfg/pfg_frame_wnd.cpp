@@ -359,9 +359,15 @@ void PFG_FRAME_WND::update_cache()
 void PFG_FRAME_WND::set_custom_db_dir()
 {
     zui_run_guarded([&] {
+        // No folder to record in a project that names none: a settings
+        // element made for it alone would hold an empty mode, which the
+        // project schema refuses.
+        const std::string& directory = GFPDB_QSPI_MGR::get_db_custom_dir();
+        std::string current;
+        if (directory.empty() && !PFG_FILE_ASSISTANT::get_custom_db_dir(m_pfg.get(), current))
+            return;
         const bool status = PFG_FILE_ASSISTANT::set(m_pfg.get(), PFG_CMD_OPT_SETTINGS,
-                                                    {{PFG_CMD_PARAM_SETTINGS_CUSTOM_DB_DIR,
-                                                      GFPDB_QSPI_MGR::get_db_custom_dir()}});
+                                                    {{PFG_CMD_PARAM_SETTINGS_CUSTOM_DB_DIR, directory}});
         PFG_GUI_ASSERT(SOURCE, status);
     });
 }

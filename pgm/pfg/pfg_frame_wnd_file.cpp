@@ -4,7 +4,8 @@
 //
 // save_file answers false when nothing was written (the check forbids
 // saving, or the write failed), so the framework never records a project as
-// saved that is not.
+// saved that is not. A project without output file type is never written,
+// also under PFG_ALWAYS_ALLOW_SAVE_FILE: the project services refuse it.
 #include "pfg_frame_wnd.h"
 
 #include "pfg_file_assistant.h"
@@ -127,7 +128,10 @@ bool PFG_FRAME_WND::save_file(const QString& name)
         bool setting_error = false;
         std::string error;
         PFG_UTIL::check(m_pfg.get(), can_save, can_generate, error, setting_error, true);
-        if (!can_save && !cfg_is_on("PFG_ALWAYS_ALLOW_SAVE_FILE", false))
+        // A project without an output file type has nothing the project
+        // services could write, whatever the setting says.
+        const bool writable = !PFG_FILE_ASSISTANT::get_output_file_types(m_pfg.get()).empty();
+        if (!writable || (!can_save && !cfg_is_on("PFG_ALWAYS_ALLOW_SAVE_FILE", false)))
         {
             show_save_failure(this, error);
             return;

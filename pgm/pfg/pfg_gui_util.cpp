@@ -15,21 +15,22 @@ constexpr const char* SOURCE = "pgm/pfg/pfg_gui_util";
 const char* const PATH_FILE_ATTRIBUTES[] = {"hps_path", "signing_pem_file", "zky_file", "zek_file",
                                             "fw_source", "ekp_file",         "key_file1", "key_file2"};
 
-using PATH_CONVERTER = std::function<FIO_PATH(const FIO_PATH&)>;
+// One path's new text.
+using PATH_CONVERTER = std::function<std::string(const FIO_PATH&)>;
 
 void convert_attribute(PGM_COMMON_XML_ELEMENT* element, const char* name, const PATH_CONVERTER& convert,
                        bool even_when_empty)
 {
     if (!even_when_empty && element->is_attribute_empty(name))
         return;
-    element->write_attribute_string(name, convert(FIO_PATH(element->read_attribute_string(name))).fullpath());
+    element->write_attribute_string(name, convert(FIO_PATH(element->read_attribute_string(name))));
 }
 
 // A path element's own text (PATH, RAW_FILE).
 template <class ELEMENT>
 void convert_text(ELEMENT* element, const PATH_CONVERTER& convert)
 {
-    element->write_string(convert(FIO_PATH(element->value)).fullpath());
+    element->write_string(convert(FIO_PATH(element->value)));
 }
 
 // The order is the save order: output files, bitstream input files, raw
@@ -80,10 +81,12 @@ FIO_PATH PFG_GUI_UTIL::make_path_absolute(const FIO_PATH& path)
 
 void PFG_GUI_UTIL::make_paths_absolute(PGM_COMMON_XML_PFG_PFG* project)
 {
-    convert_paths(project, &PFG_GUI_UTIL::make_path_absolute);
+    convert_paths(project, [](const FIO_PATH& path) { return make_path_absolute(path).fullpath(); });
 }
 
 void PFG_GUI_UTIL::make_paths_relative(PGM_COMMON_XML_PFG_PFG* project)
 {
-    convert_paths(project, &PFG_GUI_UTIL::format_path);
+    // The relative form as it stands: the full form of a relative path
+    // would be absolute against the working folder again.
+    convert_paths(project, [](const FIO_PATH& path) { return std::string(format_path(path)); });
 }
