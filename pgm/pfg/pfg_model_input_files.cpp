@@ -110,6 +110,10 @@ int PFG_MODEL_INPUT_FILES::rowCount(const QModelIndex& parent) const
 {
     if (!parent.isValid())
         return int(get_top_level_items().size());
+    // Only the first column holds children, so that the columns of a
+    // bitstream row do not all show its files.
+    if (parent.column() != 0)
+        return 0;
     if (auto* bitstream = element_of<PGM_COMMON_XML_PFG_BITSTREAM>(parent))
         return int(PFG_FILE_ASSISTANT::get_path_elements(m_pfg.get(), bitstream->read_attribute_string("id")).size());
     return 0;
