@@ -149,33 +149,54 @@ int PFG_MODEL_INPUT_FILES::raw_file_row(const std::string& raw_file_id) const
 
 // ---------------------------------------------------------------- cells
 
-PFG_MODEL_INPUT_FILES::DISPLAY_CHECK PFG_MODEL_INPUT_FILES::display_check(const std::string& path,
-                                                                          bool check_rbf) const
+namespace {
+
+// The file's size and modification time; -1 when it cannot be read.
+std::pair<long long, long long> file_stamp(const std::string& path)
 {
     struct stat status = {};
-    DISPLAY_CHECK check;
-    if (::stat(path.c_str(), &status) == 0)
-    {
-        check.size = status.st_size;
-        check.mtime_ns = (long long)status.st_mtim.tv_sec * 1000000000LL + status.st_mtim.tv_nsec;
-    }
-    const std::string key = path + (check_rbf ? "\n1" : "\n0");
-    {
-        std::lock_guard<std::mutex> lock(m_display_mutex);
-        const auto it = m_display_checks.find(key);
-        if (it != m_display_checks.end() && check.size >= 0 && it->second.size == check.size &&
-            it->second.mtime_ns == check.mtime_ns)
-            return it->second;
-    }
-    const PGM_DEVICE* device = nullptr;
-    std::string device_text;
-    check.passed = PFG_UTIL::precheck_input_file(FIO_PATH(path), &device, device_text, check.error, check_rbf);
-    if (check.size >= 0)
+    if (::stat(path.c_str(), &status) != 0)
+        return {-1, -1};
+    return {status.st_size, (long long)status.st_mtim.tv_sec * 1000000000LL + status.st_mtim.tv_nsec};
+}
+
+std::string kept_key(const std::string& path, bool sof)
+{
+    return path + (sof ? "\n1" : "\n0");
+}
+
+}  // namespace
+
+PFG_INPUT_FILE_FACTS PFG_MODEL_INPUT_FILES::facts_of(const std::string& path, bool sof) const
+{
+    const auto [size, mtime_ns] = file_stamp(path);
     {
         std::lock_guard<std::mutex> lock(m_display_mutex);
-        m_display_checks[key] = check;
+        const auto it = m_kept_facts.find(kept_key(path, sof));
+        if (it != m_kept_facts.end() && size >= 0 && it->second.size == size && it->second.mtime_ns == mtime_ns)
+            return it->second.facts;
     }
-    return check;
+    PFG_INPUT_FILE_FACTS facts;
+    if (sof)
+        facts = read_file_facts(FIO_PATH(path));
+    else
+        facts.passed = PFG_UTIL::precheck_input_file(FIO_PATH(path), &facts.device, facts.device_text, facts.error,
+                                                     false);
+    if (size >= 0)
+    {
+        std::lock_guard<std::mutex> lock(m_display_mutex);
+        m_kept_facts[kept_key(path, sof)] = {size, mtime_ns, facts};
+    }
+    return facts;
+}
+
+void PFG_MODEL_INPUT_FILES::keep_facts(const std::string& path, const PFG_INPUT_FILE_FACTS& facts) const
+{
+    const auto [size, mtime_ns] = file_stamp(path);
+    if (size < 0)
+        return;
+    std::lock_guard<std::mutex> lock(m_display_mutex);
+    m_kept_facts[kept_key(path, true)] = {size, mtime_ns, facts};
 }
 
 QVariant PFG_MODEL_INPUT_FILES::data(const QModelIndex& index, int role) const
@@ -214,7 +235,7 @@ QVariant PFG_MODEL_INPUT_FILES::get_file_path_column_data(const QModelIndex& ind
     else
         return QVariant();
     const FIO_PATH absolute = PFG_GUI_UTIL::make_path_absolute(FIO_PATH(text));
-    const DISPLAY_CHECK check = display_check(absolute.fullpath(), check_rbf);
+    const PFG_INPUT_FILE_FACTS check = facts_of(absolute.fullpath(), check_rbf);
     switch (role)
     {
     case Qt::DisplayRole: return QString::fromLocal8Bit(absolute.filename().c_str());

@@ -11,9 +11,9 @@
 // Qt's pool; the add, its refusal messages and the row notifications run on
 // the GUI thread.
 //
-// The display check of a file row (column 0) is the precheck's result kept
-// per path, size and modification time, so painting the tree does not read
-// the files again until one changes.
+// What reading a file told (the precheck's result, and the facts of an
+// SRAM object file) is kept per path, size and modification time, so
+// painting and refreshing the tree read no file again until one changes.
 //
 // Stricter than the plain rules: a file the file assistant refuses adds no
 // row and reports no success; raw data paths stay absolute in the tree like
@@ -102,15 +102,16 @@ private:
     QVariant get_hps_file_column_data(const QModelIndex& index, int role) const;
     bool set_file_path_column_data(const QModelIndex& index, const QVariant& value, int role);
 
-    // The precheck of a file for display, kept per path, size and time.
-    struct DISPLAY_CHECK
+    // A file's facts, read again only when its size or time changed; raw
+    // data files are only prechecked (without the raw binary parse).
+    struct KEPT_FACTS
     {
         long long size = -1;
         long long mtime_ns = -1;
-        bool passed = false;
-        std::string error;
+        PFG_INPUT_FILE_FACTS facts;
     };
-    DISPLAY_CHECK display_check(const std::string& path, bool check_rbf) const;
+    PFG_INPUT_FILE_FACTS facts_of(const std::string& path, bool sof) const;
+    void keep_facts(const std::string& path, const PFG_INPUT_FILE_FACTS& facts) const;
     int bitstream_row(const std::string& bitstream_id) const;
     int raw_file_row(const std::string& raw_file_id) const;
     std::string free_id(const std::string& prefix, bool bitstream) const;
@@ -118,5 +119,5 @@ private:
 
     std::shared_ptr<PFG_FRAME_WND_CACHE> m_cache;
     mutable std::mutex m_display_mutex;
-    mutable std::map<std::string, DISPLAY_CHECK> m_display_checks;
+    mutable std::map<std::string, KEPT_FACTS> m_kept_facts;
 };

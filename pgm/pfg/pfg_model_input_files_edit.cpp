@@ -175,7 +175,7 @@ void PFG_MODEL_INPUT_FILES::clear_device_facts()
 
 int PFG_MODEL_INPUT_FILES::add_bitstream(const FIO_PATH& path)
 {
-    return add_bitstream(path, read_file_facts(path));
+    return add_bitstream(path, facts_of(path.fullpath(), true));
 }
 
 int PFG_MODEL_INPUT_FILES::add_bitstream(const FIO_PATH& path, const PFG_INPUT_FILE_FACTS& facts)
@@ -200,7 +200,7 @@ int PFG_MODEL_INPUT_FILES::add_bitstream(const FIO_PATH& path, const PFG_INPUT_F
 
 bool PFG_MODEL_INPUT_FILES::add_sof_file(const FIO_PATH& path, const std::string& bitstream_id)
 {
-    return add_sof_file(path, bitstream_id, read_file_facts(path));
+    return add_sof_file(path, bitstream_id, facts_of(path.fullpath(), true));
 }
 
 bool PFG_MODEL_INPUT_FILES::add_sof_file(const FIO_PATH& path, const std::string& bitstream_id,
@@ -209,6 +209,7 @@ bool PFG_MODEL_INPUT_FILES::add_sof_file(const FIO_PATH& path, const std::string
     PFG_GUI_ASSERT(SOURCE, m_cache != nullptr);
     if (PFG_FILE_ASSISTANT::get_bitstream_element(m_pfg.get(), bitstream_id) == nullptr)
         return false;
+    keep_facts(path.fullpath(), facts);
     if (!facts.passed || facts.device == nullptr)
     {
         show(MSG_PFG::O::FILE_PRECHECK_FAILED(facts.error));
@@ -400,7 +401,7 @@ void PFG_MODEL_INPUT_FILES::refresh()
         if (paths.empty())
             continue;
         const FIO_PATH path(paths.front()->value);
-        const PFG_INPUT_FILE_FACTS facts = read_file_facts(path);
+        const PFG_INPUT_FILE_FACTS facts = facts_of(path.fullpath(), true);
         if (facts.passed && facts.device != nullptr)
             update_cache(path, facts);
         else if (!facts.passed)
@@ -408,10 +409,7 @@ void PFG_MODEL_INPUT_FILES::refresh()
     }
     for (PGM_COMMON_XML_PFG_RAW_FILE* raw : PFG_FILE_ASSISTANT::get_raw_file_elements(m_pfg.get()))
     {
-        const PGM_DEVICE* device = nullptr;
-        std::string device_text;
-        std::string error;
-        if (!PFG_UTIL::precheck_input_file(FIO_PATH(raw->value), &device, device_text, error, false))
+        if (!facts_of(FIO_PATH(raw->value).fullpath(), false).passed)
             missing += raw->value + " ";
     }
     if (!missing.empty())
