@@ -164,6 +164,22 @@ TEST_F(PfgModel, TheFirstFileSetsTheCacheByFamilyAndScheme)
     }
 }
 
+// Families 25 and 45 show the encryption option the file was built with;
+// the others the project's attribute.
+TEST_F(PfgModel, TheEncryptionColumnOfASharingFamilyComesFromTheFile)
+{
+    ASSERT_EQ(tool("pgmfile", {"make", "--device", "ZE7H50", "--seed", "7", "--sof-options", "2", "-o", "enc.sof"})
+                  .status,
+              0);
+    make_sof("plain.sof", "ZE7H50");
+    ASSERT_EQ(m_model->add_bitstream(FIO_PATH(at("enc.sof"))), 0);
+    ASSERT_EQ(m_model->add_bitstream(FIO_PATH(at("plain.sof"))), 1);
+    EXPECT_EQ(m_model->index(0, 3, m_model->index(0, 0)).data().toString(), "On");
+    EXPECT_EQ(m_model->index(0, 3, m_model->index(1, 0)).data().toString(), "Off");
+    EXPECT_TRUE(m_cache->file_flags.at(at("enc.sof")));
+    EXPECT_FALSE(m_cache->file_flags.at(at("plain.sof")));
+}
+
 TEST_F(PfgModel, ARefusedFileShowsItsReasonAndLeavesTheProjectAsItWas)
 {
     const std::string first25 = sof("e.sof", "ZE7H50");
