@@ -7,6 +7,7 @@
 #include "pfg_file_assistant.h"
 #include "pfg_util.h"
 #include "pfg_tab_placeholders.h"
+#include "pfg_tree_input_files.h"
 
 #include "vfcq_gui_test.h"
 
@@ -266,5 +267,40 @@ TEST_F(PfgFrame, ResetAsksFirstAndNoKeepsTheProject)
     EXPECT_EQ(PFG_FILE_ASSISTANT::get_bitstream_elements(project.get()).size(), 1u);
     answer_box([&] { frame->get_reset_button()->click(); }, QMessageBox::Yes);
     EXPECT_NE(frame->get_pfg(), project);
+    EXPECT_TRUE(PFG_FILE_ASSISTANT::get_bitstream_elements(frame->get_pfg().get()).empty());
+}
+
+// The pages' signals keep the pages consistent: without output file type the
+// input files go and their page closes; the last bitstream leaving gives the
+// cache the selected family's facts again.
+TEST_F(PfgFrame, ThePagesFollowTheOutputTypesAndTheInputFiles)
+{
+    make_project();
+    PFG_FRAME_WND* frame = open_window();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(frame->open_file(QString::fromStdString(at("p.pfg"))));
+    QTabWidget* tabs = frame->get_tab_widget();
+    EXPECT_TRUE(tabs->isTabEnabled(1));
+    EXPECT_FALSE(tabs->isTabEnabled(2)) << "a raw binary output needs no configuration device";
+    EXPECT_EQ(frame->get_cache()->device_name, "ZE7H50");
+
+    auto* output_files = qobject_cast<PFG_TAB_OUTPUT_FILES*>(tabs->widget(0));
+    ASSERT_NE(output_files, nullptr);
+    emit output_files->output_file_check_state_changed();
+    EXPECT_TRUE(tabs->isTabEnabled(1)) << "the output type is still there";
+
+    frame->get_input_files_tab()->reset();
+    EXPECT_TRUE(PFG_FILE_ASSISTANT::get_bitstream_elements(frame->get_pfg().get()).empty());
+    EXPECT_EQ(frame->get_cache()->device_name, "");
+    EXPECT_EQ(unsigned(frame->get_cache()->family), frame->get_family_combo()->currentData().toUInt());
+
+    frame->get_input_files_tab()->get_tree()->add_bitstream(FIO_PATH(at("in.sof")));
+    finish_background_work();
+    ASSERT_EQ(PFG_FILE_ASSISTANT::get_bitstream_elements(frame->get_pfg().get()).size(), 1u);
+    ASSERT_TRUE(PFG_FILE_ASSISTANT::remove(
+        frame->get_pfg().get(), PFG_CMD_OPT_OUTPUT_FILE,
+        {{PFG_CMD_PARAM_OUTPUT_FILE_TYPE, PFG_FILE_ASSISTANT::convert_xml_enum_to_string(PGM_COMMON_XML_ENUM_RBF)}}));
+    emit output_files->output_file_check_state_changed();
+    EXPECT_FALSE(tabs->isTabEnabled(1));
     EXPECT_TRUE(PFG_FILE_ASSISTANT::get_bitstream_elements(frame->get_pfg().get()).empty());
 }
