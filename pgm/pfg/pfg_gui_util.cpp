@@ -87,6 +87,10 @@ void PFG_GUI_UTIL::make_paths_absolute(PGM_COMMON_XML_PFG_PFG* project)
 void PFG_GUI_UTIL::make_paths_relative(PGM_COMMON_XML_PFG_PFG* project)
 {
     // The relative form as it stands: the full form of a relative path
-    // would be absolute against the working folder again.
-    convert_paths(project, [](const FIO_PATH& path) { return std::string(format_path(path)); });
+    // would be absolute against the working folder again. The project
+    // directory itself is "./", not the empty text, which names no folder.
+    convert_paths(project, [](const FIO_PATH& path) {
+        const std::string relative = format_path(path);
+        return relative.empty() && !std::string(path).empty() ? std::string("./") : relative;
+    });
 }

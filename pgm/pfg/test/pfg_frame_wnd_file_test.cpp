@@ -74,6 +74,37 @@ TEST_F(PfgFrameFile, PathsAreAbsoluteInTheWindowAndRelativeInTheSavedFile)
     EXPECT_EQ(frame->get_document(), QString::fromStdString(at("s.pfg")));
 }
 
+// The output goes to the project directory itself (given with its trailing
+// slash): its relative form must still name a folder, in the file (the
+// schema wants one) and in the tree after the save and after reopening.
+TEST_F(PfgFrameFile, AnOutputFolderThatIsTheProjectDirectorySurvivesTheSave)
+{
+    const std::string folder = "my \"p$rj\" dir";
+    fs::create_directory(m_dir / folder);
+    make_sof(folder + "/in.sof");
+    const ZENTREL_PROGRAM_RUN made =
+        tool("zentrel_pfg", {"-c", folder + "/in.sof", folder + "/out.rbf", "--save=" + folder + "/p.pfg"});
+    ASSERT_EQ(made.status, 0) << made.out << made.err;
+    set_project_directory(at(folder));
+    PFG_FRAME_WND* frame = open_window();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(frame->open_file(QString::fromStdString(at(folder + "/p.pfg"))));
+    const auto output_directory = [frame] {
+        const auto outputs = PFG_FILE_ASSISTANT::get_output_file_elements(frame->get_pfg().get());
+        return outputs.empty() ? std::string() : outputs.front()->read_attribute_string("directory");
+    };
+    const std::string before = output_directory();
+    ASSERT_EQ(FIO_PATH(before).fullpath(), FIO_PATH(at(folder) + "/").fullpath());
+
+    ASSERT_TRUE(frame->save_file(QString::fromStdString(at(folder + "/s.pfg"))));
+    EXPECT_EQ(output_directory(), before);
+    EXPECT_TRUE(has(read(folder + "/s.pfg"), ">in.sof</path>")) << read(folder + "/s.pfg");
+    std::string report;
+    EXPECT_TRUE(xmllint_accepts(at(folder + "/s.pfg"), report)) << report << read(folder + "/s.pfg");
+    ASSERT_TRUE(frame->open_file(QString::fromStdString(at(folder + "/s.pfg"))));
+    EXPECT_EQ(output_directory(), before);
+}
+
 TEST_F(PfgFrameFile, WithoutASuiteProjectTheFileKeepsTheAbsolutePaths)
 {
     PFG_FRAME_WND* frame = open_project();
