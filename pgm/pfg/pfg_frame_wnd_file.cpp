@@ -3,11 +3,12 @@
 // to the suite's current project directory when one is open.
 //
 // save_file answers false when nothing was written (the check forbids
-// saving, or the write failed), so the framework never records a project as
-// saved that is not. A project without output file type is never written,
+// saving, the write failed, or the output type is one only the command line
+// makes), so the framework never records a project as saved that is not. A project without output file type is never written,
 // also under PFG_ALWAYS_ALLOW_SAVE_FILE: the project services refuse it.
 #include "pfg_frame_wnd.h"
 
+#include "pfg_db.h"
 #include "pfg_file_assistant.h"
 #include "pfg_gui_internal_error.h"
 #include "pfg_gui_util.h"
@@ -136,9 +137,15 @@ bool PFG_FRAME_WND::save_file(const QString& name)
             show_save_failure(this, error);
             return;
         }
+        // An output type only the command line makes is not written: the
+        // project services warn and answer true.
+        const bool warned_only = PFG_DB::get_cmd_only(PFG_FILE_ASSISTANT::get_output_file_types(m_pfg.get()).front()) &&
+                                 !cfg_is_on("PFG_ALWAYS_ALLOW_SAVE_FILE", false);
         PFG_GUI_UTIL::make_paths_relative(m_pfg.get());
         const bool written = PFG_UTIL::save(m_pfg.get(), name.toLocal8Bit().toStdString());
         PFG_GUI_UTIL::make_paths_absolute(m_pfg.get());
+        if (warned_only)
+            return;
         if (!written)
         {
             show_save_failure(this, error);

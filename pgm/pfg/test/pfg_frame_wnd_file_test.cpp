@@ -146,6 +146,33 @@ TEST_F(PfgFrameFile, AProjectTheCheckRefusesIsNotSavedUnlessAlwaysAllowed)
     EXPECT_TRUE(zui_get_internal_error_boxes().empty());
 }
 
+// The project services write no project of an output type only the command
+// line makes (they warn instead); the window must not count it as saved.
+TEST_F(PfgFrameFile, AProjectOfACommandLineOnlyOutputIsNotCountedAsSaved)
+{
+    make_sof("in.sof");
+    ASSERT_EQ(tool("zentrel_pfg", {"-c", "in.sof", "out.rbf", "--save=p.pfg"}).status, 0);
+    std::string project = read("p.pfg");
+    const size_t type_at = project.find("type=\"RBF\"");
+    ASSERT_NE(type_at, std::string::npos) << project;
+    project.replace(type_at, 10, "type=\"SVF\"");
+    std::ofstream(m_dir / "svf.pfg") << project;
+    PFG_FRAME_WND* frame = open_window();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(frame->open_file(QString::fromStdString(at("svf.pfg"))));
+
+    MSG_CAPTURE capture;
+    EXPECT_FALSE(frame->save_file(QString::fromStdString(at("s.pfg")))) << "nothing written, yet counted as saved";
+    EXPECT_FALSE(fs::exists(m_dir / "s.pfg"));
+    EXPECT_EQ(frame->get_document().toStdString(), at("svf.pfg"));
+    EXPECT_EQ(capture.of_kind(MSG_KIND_WARNING).size(), 1u);
+
+    CFG_TEST_OVERRIDE always;
+    always.set("PFG_ALWAYS_ALLOW_SAVE_FILE", "on");
+    EXPECT_TRUE(frame->save_file(QString::fromStdString(at("s.pfg"))));
+    EXPECT_TRUE(fs::exists(m_dir / "s.pfg"));
+}
+
 TEST_F(PfgFrameFile, AFileAWindowShowsOpensNoSecondWindow)
 {
     PFG_FRAME_WND* frame = open_project();
