@@ -18,6 +18,8 @@
 
 #include <filesystem>
 
+#include <sys/stat.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -192,6 +194,10 @@ TEST_F(PfgModel, ARefusedFileShowsItsReasonAndLeavesTheProjectAsItWas)
     std::string device_text;
     std::string precheck_error;
     PFG_UTIL::precheck_input_file(FIO_PATH(missing), &device, device_text, precheck_error, true);
+    // A FIFO named like an SRAM object file is refused, not read (which
+    // would wait for a writer for ever).
+    const std::string fifo = at("fifo.sof");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
 
     struct CASE
     {
@@ -202,6 +208,8 @@ TEST_F(PfgModel, ARefusedFileShowsItsReasonAndLeavesTheProjectAsItWas)
     };
     const CASE cases[] = {
         {first25, missing, 20653, precheck_error},
+        {first25, fifo, 20653,
+         "Failed to parse " + fifo + ". The file is corrupted or the targeted device is not supported."},
         {first25, first45, 20234,
          "Failed to add " + first45 + " that contains bitstream of ZC10A device. The existing SOF contains bitstream "
          "of ZE7H50 device and it does not support cross family cascaded bitstream."},
