@@ -142,6 +142,10 @@ std::string GFPDB_QSPI_MGR::get_custom_dir_from_ini()
 
 bool GFPDB_QSPI_MGR::save_custom_dir_to_ini(const std::string& directory)
 {
+    // The settings file holds one "number=value" line each: a line break
+    // would add a setting of its own.
+    if (directory.find_first_of("\r\n") != std::string::npos)
+        return false;
     cfg_set_user_ini_value(GFPDB_CUSTOM_DIR_USER_SETTING, directory);
     return cfg_write_user_ini_file();
 }

@@ -213,3 +213,25 @@ TEST_F(PfgFrameFile, AProjectsCustomFlashDirectoryIsKeptPerUser)
     const std::string lines((std::istreambuf_iterator<char>(user)), {});
     EXPECT_TRUE(has(lines, "95=" + at("flashes"))) << lines;
 }
+
+// A folder name with a line break would write a setting line of its own
+// into the user's settings: opening the project stores nothing then.
+TEST_F(PfgFrameFile, ACustomFlashDirectoryWithALineBreakWritesNoSettingOfItsOwn)
+{
+    make_sof("in.sof");
+    ASSERT_EQ(tool("zentrel_pfg", {"-c", "-o", "mode=AVSTX8", "in.sof", "out.rbf", "--save=p.pfg"}).status, 0);
+    std::string project = read("p.pfg");
+    const size_t settings_at = project.find("<settings ");
+    ASSERT_NE(settings_at, std::string::npos) << project;
+    project.insert(settings_at + 10, "custom_db_dir=\"" + at("flashes") + "&#10;42=injected\" ");
+    std::ofstream(m_dir / "p.pfg") << project;
+
+    PFG_FRAME_WND* frame = open_window();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(frame->open_file(QString::fromStdString(at("p.pfg"))));
+    std::ifstream user(m_dir / "config" / "zentrel" / "user.ini");
+    const std::string lines((std::istreambuf_iterator<char>(user)), {});
+    EXPECT_FALSE(has(lines, "\n42=injected")) << lines;
+    cfg_read_user_ini_file();
+    EXPECT_TRUE(cfg_get_user_ini_value(42).empty());
+}
