@@ -14,10 +14,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 void PfgGuiTest::SetUp()
 {
+    m_working_folder = std::filesystem::current_path();
     ZENTREL_BOARD_TEST::SetUp();
     use_own_settings();
     cfg_read_user_ini_file();
@@ -29,6 +31,9 @@ void PfgGuiTest::TearDown()
     finish_background_work();
     zui_test_reset();
     set_project_directory(std::string());
+    // A generation moves the process into the suite's project directory,
+    // which goes with the test's folder.
+    std::filesystem::current_path(m_working_folder);
     ZENTREL_BOARD_TEST::TearDown();
 }
 

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -34,4 +35,7 @@ protected:
     QString answer_box(const std::function<void()>& body, int button = 0x00000400) const;
     // Lets the pool finish and the GUI thread take the results.
     void finish_background_work() const;
+
+private:
+    std::filesystem::path m_working_folder;
 };
