@@ -74,6 +74,10 @@ public:
     // The user's custom folder: per-user setting GFPDB_CUSTOM_DIR_USER_SETTING
     // (empty when the user named none).
     static std::string get_custom_dir_from_ini();
+    // Stores the folder as the user's custom folder (the same setting); false,
+    // storing nothing, for a folder name with a line break, and when the
+    // user's settings file cannot be written.
+    static bool save_custom_dir_to_ini(const std::string& directory);
 
 private:
     std::vector<GFPDB_QSPI_FLASH> m_flashes;

@@ -140,6 +140,16 @@ std::string GFPDB_QSPI_MGR::get_custom_dir_from_ini()
     return cfg_get_user_ini_value(GFPDB_CUSTOM_DIR_USER_SETTING);
 }
 
+bool GFPDB_QSPI_MGR::save_custom_dir_to_ini(const std::string& directory)
+{
+    // The settings file holds one "number=value" line each: a line break
+    // would add a setting of its own.
+    if (directory.find_first_of("\r\n") != std::string::npos)
+        return false;
+    cfg_set_user_ini_value(GFPDB_CUSTOM_DIR_USER_SETTING, directory);
+    return cfg_write_user_ini_file();
+}
+
 const GFPDB_QSPI_FLASH* GFPDB_QSPI_MGR::get_flash_with_id(uint32_t id, uint32_t mask) const
 {
     const uint32_t wanted = id & mask & 0xFFFFFF;

@@ -592,6 +592,12 @@ const PGM_DEVICE_TABLE_ROW TABLE[] = {
     // Device selection dialog: the 4-Gbit CFI flash, offered only with the
     // setting "pgm_allow_cfi4g".
     FLASH_ROW("CFI_4Gb", 397, DEV_FAMILY_ORBISK_CFI, 536870912),
+
+    // Generator families: a low-power FPGA (family 16), and a Corvane part on
+    // the die whose images hold one bitstream only (PCF name "corv5").
+    SRAM_ROW("ZD10L16", 1950, DEV_FAMILY_DRAVEL10LP, 0x02A40EFD, 2097152, sram_info(true, true)),
+    {"ZC5B", DEV_DEVICE_ENUM(1951), DEV_FAMILY_CORVANE, DEV_FAMILY_CORVANE, 0, 0x02A41EFD, NO_VERSION, 10, 864, 123,
+     SDM, 16777216, 0, sdm_info(), NO_FLASH, false, false, "corv5", false, false},
 };
 
 }  // namespace

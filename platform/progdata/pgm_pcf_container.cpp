@@ -2,6 +2,7 @@
 // configuration constants of its SRAM FPGA families.
 #include "pgm_device.h"
 #include "pgm_device_table.h"
+#include "pgm_programming_data.h"
 #include "pgmio_f2p_table.h"
 #include "progdata_util.h"
 
@@ -134,6 +135,28 @@ void add_configuration(PGMIO_PCF_FILE_INFO& info, const PGM_DEVICE_TABLE_ROW& ro
         info.set_f2p_constants(pgmio_f2p_constants(*family, *die));
 }
 
+// The configuration schemes the generator offers for a device, one bit per
+// PGMIO_CONFIG_SCHEME number: the secure-device-manager families configure
+// from active serial flash (x1, x4) and over AVST, the flash FPGA family
+// internally, every other FPGA passively (serial and parallel) and from
+// active serial flash.
+uint32_t generator_mode_mask(const PGM_DEVICE_TABLE_ROW& row)
+{
+    auto bits = [](std::initializer_list<PGMIO_CONFIG_SCHEME> schemes) {
+        uint32_t mask = 0;
+        for (PGMIO_CONFIG_SCHEME scheme : schemes)
+            mask |= 1u << unsigned(scheme);
+        return mask;
+    };
+    switch (row.user_family)
+    {
+    case DEV_FAMILY_EBBERLY:
+    case DEV_FAMILY_CORVANE: return bits({PGMIO_AS, PGMIO_AS_X4, PGMIO_AVST_X8, PGMIO_AVST_X16, PGMIO_AVST_X32});
+    case DEV_FAMILY_QUENBY: return bits({PGMIO_INTERNAL});
+    default: return bits({PGMIO_PS_X1, PGMIO_AS, PGMIO_PP_X8, PGMIO_PP_X16, PGMIO_PP_X32});
+    }
+}
+
 PGMIO_PCF_FILE_INFO file_info(const PGM_DEVICE_TABLE_ROW& row)
 {
     const uint64_t bits = constant_bits(row);
@@ -145,6 +168,7 @@ PGMIO_PCF_FILE_INFO file_info(const PGM_DEVICE_TABLE_ROW& row)
         tallow = tallow_constants(row.memory_bytes);
     PGMIO_PCF_FILE_INFO info(bits, std::move(blocks), std::move(tallow));
     add_configuration(info, row);
+    info.prog_mode_mask = generator_mode_mask(row);
     info.set_asc_dummy_clock(row.asc_dummy_clock);
     if (row.user_flash.size != 0 && row.flash_cpld.cfm_bits != 0)
         info.set_flash_constants(flash_constants(row));

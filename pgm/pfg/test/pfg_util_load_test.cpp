@@ -187,7 +187,7 @@ TEST(PfgUtilMasks, TheDeviceOrTheFamilysFirstDeviceGivesTheMasks)
     };
     const PGM_DEVICE* zc10a = PGM_DEVICE_INDEX::lookup_device("ZC10A");
     EXPECT_EQ(pcf_line(DEV_FAMILY_CORVANE, zc10a->get_die_type()),
-              "Get pcf = zc10a, prog_mode_mask = 0x00000000, virtual_prog_mode_mask = 0x00000000, pfg_file_mask = "
+              "Get pcf = zc10a, prog_mode_mask = 0x00702080, virtual_prog_mode_mask = 0x00000000, pfg_file_mask = "
               "0x00000000");
     // 867 is no device: the family's first device answers, as without a device.
     EXPECT_EQ(pcf_line(DEV_FAMILY_CORVANE, DEV_DEVICE_ENUM(867)), pcf_line(DEV_FAMILY_CORVANE, DEV_DEVICE_ENUM(0)));

@@ -1,0 +1,157 @@
+// Opening and saving generator projects from the window. While a project is
+// in the window its paths are absolute; the saved file holds them relative
+// to the suite's current project directory when one is open.
+//
+// save_file answers false when nothing was written (the check forbids
+// saving, the write failed, or the output type is one only the command line
+// makes), so the framework never records a project as saved that is not. A project without output file type is never written,
+// also under PFG_ALWAYS_ALLOW_SAVE_FILE: the project services refuse it.
+#include "pfg_frame_wnd.h"
+
+#include "pfg_db.h"
+#include "pfg_file_assistant.h"
+#include "pfg_gui_internal_error.h"
+#include "pfg_gui_util.h"
+#include "pfg_util.h"
+
+#include "flashdb.h"
+#include "settings.h"
+
+#include <QMessageBox>
+#include <QTabWidget>
+
+namespace {
+
+constexpr const char* SOURCE = "pgm/pfg/pfg_frame_wnd";
+
+QString project_filter()
+{
+    return QString::fromStdString(fio_get_file_type_filter(FIO_FILE_TYPE_PFG, false));
+}
+
+void show_save_failure(QWidget* parent, const std::string& error)
+{
+    QMessageBox box(QMessageBox::Critical, PFG_TOOL_TITLE,
+                    QStringLiteral("Failed to save setting file. %1").arg(QString::fromLocal8Bit(error.c_str())),
+                    QMessageBox::Ok, parent);
+    box.exec();
+}
+
+}  // namespace
+
+void PFG_FRAME_WND::on_open_action()
+{
+    zui_run_guarded([&] {
+        VFCQ_NATIVE_FILE_DLG dialog(this);
+        dialog.setNameFilter(project_filter());
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setWindowTitle(QStringLiteral("Open"));
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return;
+        const QString path = QString::fromLocal8Bit(
+            FIO_PATH(dialog.selectedFiles().front().toLocal8Bit().toStdString()).fullpath().c_str());
+        if (!find_open_file(path, true))
+            ZUI_FRAME_WND::open_file(path, false, false, false, true, true);
+    });
+}
+
+bool PFG_FRAME_WND::open_file(const QString& name)
+{
+    bool result = false;
+    zui_run_guarded([&] {
+        PGM_COMMON_XML_PFG_PFG* loaded = nullptr;
+        if (!PFG_UTIL::parse(&loaded, name.toLocal8Bit().toStdString()))
+            return;
+        std::shared_ptr<PGM_COMMON_XML_PFG_PFG> project(loaded);
+        PFG_GUI_UTIL::make_paths_absolute(project.get());
+        std::string custom_dir;
+        if (PFG_FILE_ASSISTANT::get_custom_db_dir(project.get(), custom_dir) && !custom_dir.empty())
+        {
+            GFPDB_QSPI_MGR::set_db_custom_dir(custom_dir);
+            GFPDB_QSPI_MGR::save_custom_dir_to_ini(custom_dir);
+        }
+        set_family(PFG_UTIL::get_family(project.get()));
+        PGMIO_CONFIG_SCHEME mode = PGMIO_ILLEGAL_SCHEME;
+        if (!PFG_FILE_ASSISTANT::get_config_mode(project.get(), mode))
+            mode = PGMIO_ILLEGAL_SCHEME;
+        const int mode_index = get_mode_combo()->findData(unsigned(mode));
+        if (mode_index >= 0)
+            get_mode_combo()->setCurrentIndex(mode_index);
+        get_tab_widget()->setCurrentIndex(0);
+        m_pfg = project;
+        refresh();
+        update_input_files_tab();
+        update_config_device_tab();
+        result = ZUI_FRAME_WND::open_file(name);
+    });
+    return result;
+}
+
+bool PFG_FRAME_WND::save_as(const FIO_PATH&)
+{
+    bool result = false;
+    zui_run_guarded([&] {
+        VFCQ_NATIVE_FILE_DLG dialog(this);
+        dialog.set_special_mode(2);
+        dialog.enable_checkbox(false);
+        dialog.setNameFilter(project_filter());
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setWindowTitle(QStringLiteral("Save As"));
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return;
+        result = save_as(dialog.selectedFiles().front());
+    });
+    return result;
+}
+
+bool PFG_FRAME_WND::save_as(const QString& name)
+{
+    FIO_PATH path(name.toLocal8Bit().toStdString());
+    path.extension(fio_get_default_extension_string(FIO_FILE_TYPE_PFG), std::string());
+    return save_file(QString::fromLocal8Bit(path.fullpath().c_str()));
+}
+
+bool PFG_FRAME_WND::save_file(const QString& name)
+{
+    bool saved = false;
+    zui_run_guarded([&] {
+        if (name.isEmpty())
+        {
+            saved = save_as(FIO_PATH());
+            return;
+        }
+        PFG_GUI_ASSERT(SOURCE, m_pfg != nullptr);
+        set_custom_db_dir();
+        bool can_save = false;
+        bool can_generate = false;
+        bool setting_error = false;
+        std::string error;
+        PFG_UTIL::check(m_pfg.get(), can_save, can_generate, error, setting_error, true);
+        // A project without an output file type has nothing the project
+        // services could write, whatever the setting says.
+        const bool writable = !PFG_FILE_ASSISTANT::get_output_file_types(m_pfg.get()).empty();
+        if (!writable || (!can_save && !cfg_is_on("PFG_ALWAYS_ALLOW_SAVE_FILE", false)))
+        {
+            show_save_failure(this, error);
+            return;
+        }
+        // An output type only the command line makes is not written: the
+        // project services warn and answer true.
+        const bool warned_only = PFG_DB::get_cmd_only(PFG_FILE_ASSISTANT::get_output_file_types(m_pfg.get()).front()) &&
+                                 !cfg_is_on("PFG_ALWAYS_ALLOW_SAVE_FILE", false);
+        PFG_GUI_UTIL::make_paths_relative(m_pfg.get());
+        const bool written = PFG_UTIL::save(m_pfg.get(), name.toLocal8Bit().toStdString());
+        PFG_GUI_UTIL::make_paths_absolute(m_pfg.get());
+        if (warned_only)
+            return;
+        if (!written)
+        {
+            show_save_failure(this, error);
+            return;
+        }
+        saved = ZUI_FRAME_WND::save_file(name);
+    });
+    return saved;
+}

@@ -1,0 +1,237 @@
+// Opening and saving generator projects in the window: absolute paths in the
+// window, relative ones in the file (which xmllint checks against the
+// schema), the save refusals, and the per-user custom flash directory.
+#include "pfg_gui_test_support.h"
+
+#include "pfg_file_assistant.h"
+#include "pfg_xmllint.h"
+
+#include "settings.h"
+#include "vfcq_gui_test.h"
+#include "zui_gui_test.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class PfgFrameFile : public PfgGuiTest
+{
+protected:
+    // A project whose input and output live in the folder, saved by
+    // zentrel_pfg with relative paths, and opened with the folder as the
+    // suite's project directory.
+    PFG_FRAME_WND* open_project()
+    {
+        make_sof("in.sof");
+        const ZENTREL_PROGRAM_RUN saved = tool("zentrel_pfg", {"-c", "in.sof", "out.rbf", "--save=p.pfg"});
+        EXPECT_EQ(saved.status, 0) << saved.out << saved.err;
+        set_project_directory(m_dir.string());
+        PFG_FRAME_WND* frame = open_window();
+        EXPECT_NE(frame, nullptr);
+        EXPECT_TRUE(frame->open_file(QString::fromStdString(at("p.pfg"))));
+        return frame;
+    }
+    std::string input_path(PFG_FRAME_WND* frame) const
+    {
+        const PFG_XML_PATH_LIST paths = PFG_FILE_ASSISTANT::get_path_elements(frame->get_pfg().get());
+        return paths.empty() ? std::string() : paths.front()->value;
+    }
+};
+
+bool has(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+}  // namespace
+
+TEST_F(PfgFrameFile, PathsAreAbsoluteInTheWindowAndRelativeInTheSavedFile)
+{
+    PFG_FRAME_WND* frame = open_project();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(input_path(frame), at("in.sof"));
+    ASSERT_TRUE(frame->save_file(QString::fromStdString(at("s.pfg"))));
+    const std::string saved = read("s.pfg");
+    EXPECT_TRUE(has(saved, ">in.sof</path>")) << saved;
+    EXPECT_FALSE(has(saved, m_dir.string())) << saved;
+    std::string report;
+    EXPECT_TRUE(xmllint_accepts(at("s.pfg"), report)) << report << saved;
+    EXPECT_EQ(input_path(frame), at("in.sof"));
+    EXPECT_EQ(frame->get_document(), QString::fromStdString(at("s.pfg")));
+
+    // A failed write leaves the tree absolute and reports no save.
+    fs::create_directory(m_dir / "taken.pfg");
+    EXPECT_FALSE(frame->save_file(QString::fromStdString(at("taken.pfg")))) << "a failed save counted as saved";
+    EXPECT_EQ(input_path(frame), at("in.sof"));
+    EXPECT_EQ(frame->get_document(), QString::fromStdString(at("s.pfg")));
+}
+
+// The output goes to the project directory itself (given with its trailing
+// slash): its relative form must still name a folder, in the file (the
+// schema wants one) and in the tree after the save and after reopening.
+TEST_F(PfgFrameFile, AnOutputFolderThatIsTheProjectDirectorySurvivesTheSave)
+{
+    const std::string folder = "my \"p$rj\" dir";
+    fs::create_directory(m_dir / folder);
+    make_sof(folder + "/in.sof");
+    const ZENTREL_PROGRAM_RUN made =
+        tool("zentrel_pfg", {"-c", folder + "/in.sof", folder + "/out.rbf", "--save=" + folder + "/p.pfg"});
+    ASSERT_EQ(made.status, 0) << made.out << made.err;
+    set_project_directory(at(folder));
+    PFG_FRAME_WND* frame = open_window();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(frame->open_file(QString::fromStdString(at(folder + "/p.pfg"))));
+    const auto output_directory = [frame] {
+        const auto outputs = PFG_FILE_ASSISTANT::get_output_file_elements(frame->get_pfg().get());
+        return outputs.empty() ? std::string() : outputs.front()->read_attribute_string("directory");
+    };
+    const std::string before = output_directory();
+    ASSERT_EQ(FIO_PATH(before).fullpath(), FIO_PATH(at(folder) + "/").fullpath());
+
+    ASSERT_TRUE(frame->save_file(QString::fromStdString(at(folder + "/s.pfg"))));
+    EXPECT_EQ(output_directory(), before);
+    EXPECT_TRUE(has(read(folder + "/s.pfg"), ">in.sof</path>")) << read(folder + "/s.pfg");
+    std::string report;
+    EXPECT_TRUE(xmllint_accepts(at(folder + "/s.pfg"), report)) << report << read(folder + "/s.pfg");
+    ASSERT_TRUE(frame->open_file(QString::fromStdString(at(folder + "/s.pfg"))));
+    EXPECT_EQ(output_directory(), before);
+}
+
+TEST_F(PfgFrameFile, WithoutASuiteProjectTheFileKeepsTheAbsolutePaths)
+{
+    PFG_FRAME_WND* frame = open_project();
+    ASSERT_NE(frame, nullptr);
+    set_project_directory(std::string());
+    ASSERT_TRUE(frame->save_file(QString::fromStdString(at("s.pfg"))));
+    EXPECT_TRUE(has(read("s.pfg"), ">" + at("in.sof") + "</path>")) << read("s.pfg");
+    // Empty optional attributes stay empty.
+    EXPECT_FALSE(has(read("s.pfg"), "zky_file=\"/")) << read("s.pfg");
+}
+
+TEST_F(PfgFrameFile, AProjectTheCheckRefusesIsNotSavedUnlessAlwaysAllowed)
+{
+    PFG_FRAME_WND* empty = open_window();
+    ASSERT_NE(empty, nullptr);
+    bool saved = true;
+    const QString text = answer_box([&] { saved = empty->save_file(QString::fromStdString(at("e.pfg"))); });
+    EXPECT_EQ(text, "Failed to save setting file. Missing output file setting. Please select the output file type in "
+                    "Output Files tab.");
+    EXPECT_FALSE(saved);
+    EXPECT_FALSE(fs::exists(m_dir / "e.pfg"));
+
+    PFG_FRAME_WND* frame = open_project();
+    ASSERT_NE(frame, nullptr);
+    fs::remove(m_dir / "in.sof");
+    const QString refused = answer_box([&] { saved = frame->save_file(QString::fromStdString(at("m.pfg"))); });
+    EXPECT_TRUE(refused.startsWith("Failed to save setting file. ")) << refused.toStdString();
+    EXPECT_GT(refused.size(), QString("Failed to save setting file. ").size());
+    EXPECT_FALSE(saved);
+    EXPECT_FALSE(fs::exists(m_dir / "m.pfg"));
+
+    CFG_TEST_OVERRIDE always;
+    always.set("PFG_ALWAYS_ALLOW_SAVE_FILE", "on");
+    EXPECT_TRUE(frame->save_file(QString::fromStdString(at("m.pfg"))));
+    EXPECT_TRUE(fs::exists(m_dir / "m.pfg"));
+    // Nothing to write without an output file type, whatever the setting.
+    EXPECT_FALSE(answer_box([&] { saved = empty->save_file(QString::fromStdString(at("e.pfg"))); }).isEmpty());
+    EXPECT_FALSE(saved);
+    EXPECT_TRUE(zui_get_internal_error_boxes().empty());
+}
+
+// The project services write no project of an output type only the command
+// line makes (they warn instead); the window must not count it as saved.
+TEST_F(PfgFrameFile, AProjectOfACommandLineOnlyOutputIsNotCountedAsSaved)
+{
+    make_sof("in.sof");
+    ASSERT_EQ(tool("zentrel_pfg", {"-c", "in.sof", "out.rbf", "--save=p.pfg"}).status, 0);
+    std::string project = read("p.pfg");
+    const size_t type_at = project.find("type=\"RBF\"");
+    ASSERT_NE(type_at, std::string::npos) << project;
+    project.replace(type_at, 10, "type=\"SVF\"");
+    std::ofstream(m_dir / "svf.pfg") << project;
+    PFG_FRAME_WND* frame = open_window();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(frame->open_file(QString::fromStdString(at("svf.pfg"))));
+
+    MSG_CAPTURE capture;
+    EXPECT_FALSE(frame->save_file(QString::fromStdString(at("s.pfg")))) << "nothing written, yet counted as saved";
+    EXPECT_FALSE(fs::exists(m_dir / "s.pfg"));
+    EXPECT_EQ(frame->get_document().toStdString(), at("svf.pfg"));
+    EXPECT_EQ(capture.of_kind(MSG_KIND_WARNING).size(), 1u);
+
+    CFG_TEST_OVERRIDE always;
+    always.set("PFG_ALWAYS_ALLOW_SAVE_FILE", "on");
+    EXPECT_TRUE(frame->save_file(QString::fromStdString(at("s.pfg"))));
+    EXPECT_TRUE(fs::exists(m_dir / "s.pfg"));
+}
+
+TEST_F(PfgFrameFile, AFileAWindowShowsOpensNoSecondWindow)
+{
+    PFG_FRAME_WND* frame = open_project();
+    ASSERT_NE(frame, nullptr);
+    const int before = zui_get_app()->get_frame_wnd_mgr()->get_opened_frame_wnd_list().size();
+    zui_prepare_for_modal_dlg_if_in_test("expr -1", 600000);
+    const std::string file = at("p.pfg");
+    vfcq_test_on_next_modal([file](QWidget* widget) {
+        auto* dialog = qobject_cast<QFileDialog*>(widget);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->windowTitle(), "Open");
+        dialog->selectFile(QString::fromStdString(file));
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    frame->on_open_action();
+    EXPECT_EQ(zui_get_app()->get_frame_wnd_mgr()->get_opened_frame_wnd_list().size(), before);
+}
+
+TEST_F(PfgFrameFile, AProjectsCustomFlashDirectoryIsKeptPerUser)
+{
+    make_sof("in.sof");
+    fs::create_directory(m_dir / "flashes");
+    const ZENTREL_PROGRAM_RUN saved =
+        tool("zentrel_pfg", {"-c", "-o", "mode=AVSTX8", "in.sof", "out.rbf", "--save=p.pfg"});
+    ASSERT_EQ(saved.status, 0) << saved.err;
+    std::string project = read("p.pfg");
+    const std::string custom = "custom_db_dir=\"" + at("flashes") + "\"";
+    const size_t settings_at = project.find("<settings ");
+    ASSERT_NE(settings_at, std::string::npos) << project;
+    project.insert(settings_at + 10, custom + " ");
+    std::ofstream(m_dir / "p.pfg") << project;
+
+    PFG_FRAME_WND* frame = open_window();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(frame->open_file(QString::fromStdString(at("p.pfg"))));
+    // Another process of the user reads it back from the user's settings.
+    std::ifstream user(m_dir / "config" / "zentrel" / "user.ini");
+    const std::string lines((std::istreambuf_iterator<char>(user)), {});
+    EXPECT_TRUE(has(lines, "95=" + at("flashes"))) << lines;
+}
+
+// A folder name with a line break would write a setting line of its own
+// into the user's settings: opening the project stores nothing then.
+TEST_F(PfgFrameFile, ACustomFlashDirectoryWithALineBreakWritesNoSettingOfItsOwn)
+{
+    make_sof("in.sof");
+    ASSERT_EQ(tool("zentrel_pfg", {"-c", "-o", "mode=AVSTX8", "in.sof", "out.rbf", "--save=p.pfg"}).status, 0);
+    std::string project = read("p.pfg");
+    const size_t settings_at = project.find("<settings ");
+    ASSERT_NE(settings_at, std::string::npos) << project;
+    project.insert(settings_at + 10, "custom_db_dir=\"" + at("flashes") + "&#10;42=injected\" ");
+    std::ofstream(m_dir / "p.pfg") << project;
+
+    PFG_FRAME_WND* frame = open_window();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(frame->open_file(QString::fromStdString(at("p.pfg"))));
+    std::ifstream user(m_dir / "config" / "zentrel" / "user.ini");
+    const std::string lines((std::istreambuf_iterator<char>(user)), {});
+    EXPECT_FALSE(has(lines, "\n42=injected")) << lines;
+    cfg_read_user_ini_file();
+    EXPECT_TRUE(cfg_get_user_ini_value(42).empty());
+}
