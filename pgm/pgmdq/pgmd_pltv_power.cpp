@@ -10,6 +10,12 @@
 // that holds a quote, a backslash, a '$', a backquote or a line break is
 // refused (the call gives false and runs nothing), and the report path goes
 // to the shell in double quotes, so a blank in the folder stays in the path.
+//
+// The default folders lie under /tmp, where anyone may create files. So a
+// script is written only into a folder that belongs to the user (or root)
+// and that nobody else may write to, and never through a link; a
+// remote-update script is run only when it and its folder are such, so
+// nobody else's script runs under the user's name.
 #include "pgmd_pltv_engine.h"
 
 #include "pgmd_engine_assert.h"
@@ -20,6 +26,10 @@
 #include <cctype>
 #include <cstdio>
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -99,9 +109,42 @@ struct SCRIPT_FILES
     }
 };
 
+// Owned by the user or root and writable by nobody else; links are not
+// followed, so the check is of the entry itself.
+bool private_entry(const std::string& path, bool folder)
+{
+    struct stat record;
+    if (::lstat(path.c_str(), &record) != 0)
+        return false;
+    const bool kind = folder ? S_ISDIR(record.st_mode) : S_ISREG(record.st_mode);
+    return kind && (record.st_uid == ::geteuid() || record.st_uid == 0) &&
+           (record.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+std::string folder_of(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+// A new file in a private folder, never through a link; null otherwise.
+FILE* create_private_file(const std::string& path)
+{
+    if (!private_entry(folder_of(path), true))
+        return nullptr;
+    const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (descriptor < 0)
+        return nullptr;
+    struct stat record;
+    FILE* output = ::fstat(descriptor, &record) == 0 && S_ISREG(record.st_mode) ? ::fdopen(descriptor, "w") : nullptr;
+    if (output == nullptr)
+        ::close(descriptor);
+    return output;
+}
+
 void write_lines(const std::string& path, const std::vector<std::string>& lines)
 {
-    FILE* output = FIO_FILE_SYSTEM::fopen(path, "w");
+    FILE* output = create_private_file(path);
     PGMD_ENGINE_ASSERT(output != nullptr, "output != NULL");
     for (const std::string& line : lines)
         std::fprintf(output, "%s\n", line.c_str());
@@ -245,8 +288,11 @@ bool PGMD_PLTV_ENGINE::powercycle_pellam(bool separate, bool repeat)
 {
     const std::string folder = remote_update_folder();
     auto run = [&folder](const char* name, unsigned times) {
+        const std::string script = folder + name;
+        if (!private_entry(folder_of(script), true) || !private_entry(script, false))
+            return false;
         for (unsigned k = 0; k < times; ++k)
-            if (thr_run(std::vector<std::string>{"python", folder + name}) != 0)
+            if (thr_run(std::vector<std::string>{"python", script}) != 0)
                 return false;
         return true;
     };

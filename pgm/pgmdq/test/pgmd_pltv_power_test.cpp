@@ -302,4 +302,55 @@ TEST_F(PgmdPltvPower, BoardPowerCycleSequences)
     }
 }
 
+// The default folders lie under /tmp: a script someone else could have put
+// there, or could change, is not run, and the power script is not written
+// into a folder others may write to.
+TEST_F(PgmdPltvPower, ScriptsOthersCouldHavePlantedAreNeitherRunNorWritten)
+{
+    const std::string folder = m_root + "/remote_update/";
+    const std::string elsewhere = m_root + "/elsewhere.py";
+    std::ofstream(elsewhere) << "open(__file__ + '.ran', 'w').close()\n";
+    m_settings->set("PGMD_PLTV_REMOTE_UPDATE_FOLDER", folder);
+    struct CASE
+    {
+        const char* what;
+        fs::perms folder_perms;
+        bool link;
+    };
+    const CASE cases[] = {
+        {"a folder anyone may write to", fs::perms::all | fs::perms::sticky_bit, false},
+        {"a folder its group may write to", fs::perms::owner_all | fs::perms::group_all, false},
+        {"a script that links elsewhere", fs::perms::owner_all, true},
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        if (c.link)
+            fs::create_symlink(elsewhere, folder + "powercycle.py");
+        else
+            fs::copy_file(elsewhere, folder + "powercycle.py");
+        fs::permissions(folder, c.folder_perms);
+        EXPECT_FALSE(m_engine.powercycle_pellam(false, false));
+        EXPECT_FALSE(fs::exists(folder + "powercycle.py.ran"));
+        EXPECT_FALSE(fs::exists(elsewhere + ".ran"));
+    }
+    fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+    fs::remove(folder + "powercycle.py");
+    fs::copy_file(elsewhere, folder + "powercycle.py");
+    EXPECT_TRUE(m_engine.powercycle_pellam(false, false));
+    EXPECT_TRUE(fs::exists(folder + "powercycle.py.ran"));
+
+    const std::string shared = m_root + "/shared/";
+    fs::create_directories(shared);
+    fs::permissions(shared, fs::perms::all | fs::perms::sticky_bit);
+    m_settings->set("PGMD_PLTV_SCRIPT_FOLDER", shared);
+    MSG_CAPTURE capture;
+    EXPECT_FALSE(msg_run_guarded([&] { switch_all(false); }));
+    ASSERT_FALSE(capture.texts(MSG_KIND_INTERNAL_ERROR).empty());
+    EXPECT_EQ(capture.texts(MSG_KIND_INTERNAL_ERROR).front(), "output != NULL");
+    EXPECT_TRUE(fs::is_empty(shared));
+}
+
 }  // namespace
