@@ -235,3 +235,81 @@ TEST_F(PgmtqIntegrity, RawCodesAreNamedOrRegisteredOnce)
 }
 
 }  // namespace
+
+namespace {
+
+// A Brelk CPLD of the family that answers with one JTAG id (the database's
+// records ZB2C80, ZB2C80Z and ZBV80; the server names it after the record
+// given), holding the silicon id given (10 bytes, "\u0000" for a zero byte).
+std::string shared_id_cpld(const std::string& siid, const std::string& name = "ZBV80")
+{
+    return R"({"name": ")" + name + R"(", "model": "brelk_cpld", "boundary_length": 120, "ufm_start": 2048,
+               "ufm_bits": 8192, "address_bits": 12, "silicon_id": ")" +
+           siid + R"("})";
+}
+
+struct SIID_CASE
+{
+    const char* what;
+    std::string devices;
+    std::vector<std::string> names;
+    // The flash address loads each device's model received ("" for no CPLD).
+    std::vector<std::string> address_loads;
+};
+
+TEST_F(PgmtqIntegrity, SiliconIdNamesTheCpldsThatShareAnId)
+{
+    const SIID_CASE cases[] = {
+        {"code 04", shared_id_cpld(R"(ZENTRL04\u0000\u0000)"), {"ZB2C80"}, {"1"}},
+        {"code 07: device number 794", shared_id_cpld(R"(ZENTRL07\u0000\u0000)"), {"ZB2C80Z"}, {"1"}},
+        {"code 10: the software id", shared_id_cpld(R"(ZENTRL10\u00001)", "ZB2C80"), {"ZBV80"}, {"1"}},
+        {"code 10 with another software id: no candidate", shared_id_cpld(R"(ZENTRL10\u00002)"), {"ZBV80"}, {"1"}},
+        {"code 07 without its zero byte is undecided", shared_id_cpld("ZENTRL07"), {"ZBV80"}, {"1"}},
+        {"one candidate keeps its name",
+         R"({"name": "ZB2C570", "model": "brelk_cpld", "boundary_length": 228, "ufm_start": 4096, "ufm_bits": 8192,
+             "address_bits": 13, "silicon_id": "ZENTRL2C57"})",
+         {"ZB2C570"}, {"1"}},
+        {"an undecided code stops the walk",
+         shared_id_cpld(R"(ZENTRL99\u0000\u0000)") + "," + shared_id_cpld(R"(ZENTRL07\u0000\u0000)"),
+         {"ZBV80", "ZBV80"}, {"1", "0"}},
+        {"a text without the maker stops the walk",
+         shared_id_cpld(R"(OTHER07\u0000\u0000)") + "," + shared_id_cpld(R"(ZENTRL07\u0000\u0000)"),
+         {"ZBV80", "ZBV80"}, {"1", "0"}},
+        {"a device without IDCODE: named, nothing scanned", shared_id_cpld(R"(ZENTRL07\u0000\u0000)") + "," + k_bypass,
+         {"ZBV80", ""}, {"0", ""}},
+    };
+    for (const SIID_CASE& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        PGMTQ_MANAGER* manager = window_manager(c.devices);
+        unsigned count = 0;
+        VJI_DEVICE* raw = nullptr;
+        ASSERT_EQ(manager->auto_detect(&count, &raw), VJI_NO_ERROR);
+        std::unique_ptr<VJI_DEVICE[]> devices(raw);
+        ASSERT_EQ(count, c.names.size());
+        std::vector<QString> names(count);
+        manager->check_brelk_device(count, devices.get(), names.data(), false);
+        EXPECT_FALSE(manager->is_chain_open());
+        const std::string show = simboard_show("chain" + std::to_string(m_boards));
+        for (unsigned i = 0; i < count; ++i)
+        {
+            EXPECT_EQ(names[i].toStdString(), c.names[i]) << i;
+            EXPECT_EQ(device_line(show, int(i) + 1, "address loads"), c.address_loads[i]) << i;
+        }
+    }
+}
+
+TEST_F(PgmtqIntegrity, SkippedIdentityCheckOnlyNamesTheDevices)
+{
+    PGMTQ_MANAGER* manager = window_manager(shared_id_cpld(R"(ZENTRL07\u0000\u0000)"));
+    unsigned count = 0;
+    VJI_DEVICE* raw = nullptr;
+    ASSERT_EQ(manager->auto_detect(&count, &raw), VJI_NO_ERROR);
+    std::unique_ptr<VJI_DEVICE[]> devices(raw);
+    QString name;
+    manager->check_brelk_device(count, devices.get(), &name, true);
+    EXPECT_EQ(name, "ZBV80");
+    EXPECT_EQ(device_line(simboard_show("chain" + std::to_string(m_boards)), 1, "address loads"), "0");
+}
+
+}  // namespace
