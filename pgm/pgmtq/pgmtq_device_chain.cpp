@@ -186,7 +186,8 @@ void PGMTQ_DEVICE_CHAIN::draw_tdi(PGMTQ_CHAIN_ERROR err, QGraphicsItem* parent)
 
 void PGMTQ_DEVICE_CHAIN::draw_tdo(QGraphicsPixmapItem* icon, bool with_legend)
 {
-    const double width = icon->boundingRect().width();
+    // The icon itself: a selectable item's bounding rectangle has a margin.
+    const double width = icon->pixmap().width();
     create_connection(m_pixmap_x + width + 5, m_connection_y, k_tdo_length, m_device_rect.height(),
                       PGMTQ_DEVICE_CHAIN_ARROW_TDO_RETURN, icon);
     add_caption(tr("TDO"), 0, m_connection_y + m_device_rect.height(), icon);
@@ -243,6 +244,7 @@ void PGMTQ_DEVICE_CHAIN::draw_device(uint32_t i, PGMTQ_CHAIN_ERROR err, const VJ
         if (m_show_ir_length)
         {
             auto* length = new QGraphicsSimpleTextItem(QString::number(record.instruction_length), icon);
+            length->setBrush(Qt::white);
             length->setPos(m_pixmap_x + (m_device_rect.width() - length->boundingRect().width()) / 2,
                            m_pixmap_y + 25);
             set_role_none(length);
