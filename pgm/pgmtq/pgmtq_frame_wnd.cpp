@@ -172,9 +172,6 @@ void PGMTQ_FRAME_WND::connect_parts()
             &PGMTQ_MANAGER::update_global_padding);
     connect(m_device_chain_scene, &PGMTQ_DEVICE_CHAIN::emit_on_test_integrity, m_chain_integrity,
             [this] { zui_run_guarded([this] { m_chain_integrity->on_test_integrity(); }); });
-    if (tst_is_regtest_mode())
-        connect(m_chain_integrity, &PGMTQ_CHAIN_INTEGRITY::emit_idcode_thread_done, this,
-                [this] { zui_run_guarded([this] { on_idcode_thread_done(); }); });
     connect_log_and_debugging(m_manager, m_session_log, m_chain_debugging);
     connect(m_manager, &PGMTQ_MANAGER::emit_update_close_chain_action, this,
             &PGMTQ_FRAME_WND::update_close_chain_action);
@@ -454,9 +451,10 @@ void PGMTQ_FRAME_WND::on_idcode_thread(int iteration)
             [this] { zui_run_guarded([this] { on_update_device_chain(); }); }, Qt::QueuedConnection);
     connect(m_idcode_thread, &PGMTQ_IDCODE_THREAD::emit_update_session_log, this,
             [this] { zui_run_guarded([this] { on_update_session_log(); }); }, Qt::QueuedConnection);
-    if (!tst_is_regtest_mode())
-        connect(m_idcode_thread, &PGMTQ_IDCODE_THREAD::emit_idcode_thread_done, this,
-                [this] { zui_run_guarded([this] { on_idcode_thread_done(); }); }, Qt::QueuedConnection);
+    // The window takes the end itself in every mode: no script command
+    // waits for the thread yet.
+    connect(m_idcode_thread, &PGMTQ_IDCODE_THREAD::emit_idcode_thread_done, this,
+            [this] { zui_run_guarded([this] { on_idcode_thread_done(); }); }, Qt::QueuedConnection);
     m_idcode_thread->start(QThread::InheritPriority);
 }
 

@@ -355,8 +355,10 @@ PGMTQ_CHAIN_ERROR PGMTQ_MANAGER::check_chain_idcode(unsigned count, const VJI_DE
     if (result == PGMTQ_CHAIN_GOOD && (word_at(reference.data(), p) & 0xFF) != k_round_pattern)
         result = PGMTQ_CHAIN_UNCERTAIN;
 
+    // A run until stopped is in its first round as soon as it starts: a stop
+    // ends it after that round, so "consistent" always rests on a round.
     int k = 0;
-    while (result == PGMTQ_CHAIN_GOOD && (k < rounds || (rounds == -1 && !get_idcode_user_stop())))
+    while (result == PGMTQ_CHAIN_GOOD && (k < rounds || (rounds == -1 && (k == 0 || !get_idcode_user_stop()))))
     {
         reset_to_shift_dr();
         vji_any_sequence(m_opened, bits, pattern.data(), nullptr, round.data());
