@@ -10,6 +10,7 @@
 #include "pgmtq_internal_error.h"
 #include "pgmtq_manager.h"
 #include "pgmtq_session_log.h"
+#include "pgmtq_tap_state.h"
 #include "pgmtq_svf_parsing.h"
 #include "tclbind.h"
 #include "testhooks.h"
@@ -119,7 +120,7 @@ void PGMTQ_FRAME_WND::create_views()
 {
     m_session_log = new PGMTQ_SESSION_LOG(this);
     m_device_chain_scene = new PGMTQ_DEVICE_CHAIN(this);
-    m_tap_state_scene = new QGraphicsScene(this);
+    m_tap_state_scene = new PGMTQ_TAP_STATE(this);
     m_tap_state_view = new QGraphicsView(m_tap_state_scene);
     m_tap_state_view->setAlignment(Qt::AlignCenter);
     m_tap_state_view->setMinimumSize(306, 405);
@@ -168,6 +169,12 @@ void PGMTQ_FRAME_WND::connect_parts()
             guarded_int(&PGMTQ_FRAME_WND::on_idcode_thread));
     connect(m_chain_integrity, &PGMTQ_CHAIN_INTEGRITY::emit_user_force_stop, this,
             &PGMTQ_FRAME_WND::stop_idcode_test);
+    connect(m_chain_debugging, &PGMTQ_CHAIN_DEBUGGING::emit_update_tap_state, m_tap_state_scene,
+            &PGMTQ_TAP_STATE::update_tap_state);
+    connect(m_tap_state_scene, &PGMTQ_TAP_STATE::emit_update_chain_debugging, m_chain_debugging,
+            [this](int command, int state, QString clk, QString tdi, bool execute) {
+                zui_run_guarded([&] { m_chain_debugging->update_chain_debugging(command, state, clk, tdi, execute); });
+            });
     connect(m_device_chain_scene, &PGMTQ_DEVICE_CHAIN::emit_update_global_padding, m_manager,
             &PGMTQ_MANAGER::update_global_padding);
     connect(m_device_chain_scene, &PGMTQ_DEVICE_CHAIN::emit_on_test_integrity, m_chain_integrity,
@@ -372,6 +379,10 @@ void PGMTQ_FRAME_WND::on_tab_changed(int index)
     const bool debugging = index == 1;
     m_session_log->set_execute_allowed(debugging);
     m_tap_state_group->setEnabled(debugging);
+    if (debugging)
+        m_tap_state_scene->restore_tap_state();
+    else
+        m_tap_state_scene->disable_tap_state();
 }
 
 void PGMTQ_FRAME_WND::on_disable_all_widget_except_stop(quint8 active_tab)
@@ -399,6 +410,7 @@ void PGMTQ_FRAME_WND::on_disable_all_widget_except_stop(quint8 active_tab)
     m_active_tab_in_progress = active_tab;
     m_hardware_setup_action->setEnabled(false);
     m_tap_state_group->setEnabled(false);
+    m_tap_state_scene->disable_tap_state();
     m_session_log->setEnabled(false);
     m_device_chain_view->setEnabled(false);
 }
@@ -412,7 +424,10 @@ void PGMTQ_FRAME_WND::on_restore_all_widget()
     if (m_active_tab_in_progress == 0)
         m_chain_integrity->set_running(false);
     if (m_active_tab_in_progress == 1)
+    {
         m_tap_state_group->setEnabled(true);
+        m_tap_state_scene->restore_tap_state();
+    }
     m_hardware_setup_action->setEnabled(true);
     m_session_log->setEnabled(true);
     m_device_chain_view->setEnabled(true);

@@ -27,6 +27,7 @@ class PGMTQ_CHAIN_DEBUGGING;
 class PGMTQ_CHAIN_INTEGRITY;
 class PGMTQ_DEVICE_CHAIN;
 class PGMTQ_IDCODE_THREAD;
+class PGMTQ_TAP_STATE;
 class PGMTQ_MANAGER;
 class PGMTQ_SESSION_LOG;
 class PGMTQ_SVF_ENGINE;
@@ -58,6 +59,7 @@ public:
     PGMTQ_DEVICE_CHAIN* get_device_chain() const { return m_device_chain_scene; }
     QGraphicsView* get_device_chain_view() const { return m_device_chain_view; }
     PGMTQ_IDCODE_THREAD* get_idcode_thread() const { return m_idcode_thread; }
+    PGMTQ_TAP_STATE* get_tap_state() const { return m_tap_state_scene; }
     QTabWidget* get_tab_widget() const { return m_tab_widget; }
     QGroupBox* get_device_chain_group() const { return m_device_chain_group; }
     QGroupBox* get_tap_state_group() const { return m_tap_state_group; }
@@ -141,7 +143,7 @@ private:
     QGraphicsView* m_device_chain_view = nullptr;
     QTabWidget* m_tab_widget = nullptr;
     PGMTQ_MANAGER* m_manager = nullptr;
-    QGraphicsScene* m_tap_state_scene = nullptr;
+    PGMTQ_TAP_STATE* m_tap_state_scene = nullptr;
     PGMTQ_CHAIN_DEBUGGING* m_chain_debugging = nullptr;
     PGMTQ_CHAIN_INTEGRITY* m_chain_integrity = nullptr;
     QWidget* m_signal_debugging = nullptr;
