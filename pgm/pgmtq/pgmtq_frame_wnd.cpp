@@ -10,6 +10,7 @@
 #include "pgmtq_internal_error.h"
 #include "pgmtq_manager.h"
 #include "pgmtq_session_log.h"
+#include "pgmtq_signal_debugging.h"
 #include "pgmtq_tap_state.h"
 #include "pgmtq_svf_parsing.h"
 #include "tclbind.h"
@@ -134,7 +135,7 @@ void PGMTQ_FRAME_WND::create_views()
     m_tab_widget = new QTabWidget;
     m_chain_debugging = new PGMTQ_CHAIN_DEBUGGING(m_manager, m_tab_widget);
     m_chain_integrity = new PGMTQ_CHAIN_INTEGRITY(m_manager, m_tab_widget);
-    m_signal_debugging = new QWidget(m_tab_widget);
+    m_signal_debugging = new PGMTQ_SIGNAL_DEBUGGING(m_manager, m_tab_widget);
     m_tab_widget->addTab(m_chain_integrity, QStringLiteral("JTAG Chain &Integrity"));
     m_tab_widget->addTab(m_chain_debugging, QStringLiteral("JTAG Chain &Debugging"));
     m_tab_widget->addTab(m_signal_debugging, QStringLiteral("Signal D&ebugger"));
@@ -175,6 +176,10 @@ void PGMTQ_FRAME_WND::connect_parts()
             [this](int command, int state, QString clk, QString tdi, bool execute) {
                 zui_run_guarded([&] { m_chain_debugging->update_chain_debugging(command, state, clk, tdi, execute); });
             });
+    connect(m_signal_debugging, &PGMTQ_SIGNAL_DEBUGGING::emit_signal_debugging_start, this,
+            [this] { zui_run_guarded([this] { on_signal_debugging_start(); }); });
+    connect(m_signal_debugging, &PGMTQ_SIGNAL_DEBUGGING::emit_signal_debugging_stop, this,
+            [this] { zui_run_guarded([this] { on_signal_debugging_stop(); }); });
     connect(m_device_chain_scene, &PGMTQ_DEVICE_CHAIN::emit_update_global_padding, m_manager,
             &PGMTQ_MANAGER::update_global_padding);
     connect(m_device_chain_scene, &PGMTQ_DEVICE_CHAIN::emit_on_test_integrity, m_chain_integrity,

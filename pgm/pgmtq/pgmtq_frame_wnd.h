@@ -28,6 +28,7 @@ class PGMTQ_CHAIN_INTEGRITY;
 class PGMTQ_DEVICE_CHAIN;
 class PGMTQ_IDCODE_THREAD;
 class PGMTQ_TAP_STATE;
+class PGMTQ_SIGNAL_DEBUGGING;
 class PGMTQ_MANAGER;
 class PGMTQ_SESSION_LOG;
 class PGMTQ_SVF_ENGINE;
@@ -60,6 +61,7 @@ public:
     QGraphicsView* get_device_chain_view() const { return m_device_chain_view; }
     PGMTQ_IDCODE_THREAD* get_idcode_thread() const { return m_idcode_thread; }
     PGMTQ_TAP_STATE* get_tap_state() const { return m_tap_state_scene; }
+    PGMTQ_SIGNAL_DEBUGGING* get_signal_debugging() const { return m_signal_debugging; }
     QTabWidget* get_tab_widget() const { return m_tab_widget; }
     QGroupBox* get_device_chain_group() const { return m_device_chain_group; }
     QGroupBox* get_tap_state_group() const { return m_tap_state_group; }
@@ -146,7 +148,7 @@ private:
     PGMTQ_TAP_STATE* m_tap_state_scene = nullptr;
     PGMTQ_CHAIN_DEBUGGING* m_chain_debugging = nullptr;
     PGMTQ_CHAIN_INTEGRITY* m_chain_integrity = nullptr;
-    QWidget* m_signal_debugging = nullptr;
+    PGMTQ_SIGNAL_DEBUGGING* m_signal_debugging = nullptr;
     PGMTQ_DEVICE_CHAIN* m_device_chain_scene = nullptr;
     PGMTQ_SESSION_LOG* m_session_log = nullptr;
     QMenu* m_options_menu = nullptr;

@@ -25,6 +25,7 @@ class PGME_PROGRAMMER;
 class PGMTQ_SESSION_LOG;
 class PGMTQ_DEVICE_CHAIN;
 class PGM_BIT_ARRAY;
+struct PGMTQ_DEBUG_DEVICE;
 
 typedef uint32_t DWORD;
 
@@ -131,6 +132,12 @@ public:
     bool send_tdi(unsigned value, unsigned length, bool ir, VJI_DEVICE* devices, unsigned count, unsigned target);
     bool get_tdo(unsigned value, unsigned& result, unsigned length, VJI_DEVICE* devices, unsigned count,
                  unsigned target);
+
+    // The signal debugger: the supported devices of a fresh chain scan and
+    // the count of the chain's devices that count; one sample of every
+    // watched pin, each pin keeping at most depth samples.
+    DWORD get_signal_debugging_devices(std::vector<PGMTQ_DEBUG_DEVICE*>& devices);
+    bool get_signal_debugging(std::vector<PGMTQ_DEBUG_DEVICE*>& devices, DWORD count, DWORD depth);
 
     // The pattern layer's end states (SVF names) and flags.
     void set_end_ir(const QString& state);
