@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -118,6 +119,36 @@ TEST_F(PgmtqIntegrityWnd, RunUntilStoppedEndsAfterTheCurrentRound)
     ASSERT_TRUE(match.hasMatch()) << lines[0].toStdString();
     EXPECT_GE(match.captured(1).toInt(), 1);
     EXPECT_EQ(lines[1], "Info: JTAG chain connection is good and consistent. Detected 3 device(s)");
+    EXPECT_EQ(m_frame->get_active_tab_in_progress(), 0xFF);
+}
+
+// The third device's IDCODE reads differently from a capture on: the rounds
+// find the difference, the analysis then a chain that passes data.
+TEST_F(PgmtqIntegrityWnd, RoundThatDiffersEndsInTheAnalysis)
+{
+    zui_test_reset();
+    const QString board = m_state.filePath("flip.json");
+    QFile file(board);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"name": "flip", "cable": {"name": "ByteLancer II", "port": "USB-1", "id": 1, "jtag_clock": 6000000},
+      "devices": [{"name": "ZT1A", "model": "generic"},
+                  {"name": "ZS3C", "model": "generic", "idcode": "0x0C0D4EFD", "ir_length": 8,
+                   "instructions": {"BYPASS": "0xFF", "IDCODE": "0x10"}, "faults": {"idcode_flip": "8"}}]})");
+    file.close();
+    setenv("ZENTREL_SIM_BOARDS", board.toLocal8Bit().constData(), 1);
+    vji_test_reset();
+    m_frame = qobject_cast<PGMTQ_FRAME_WND*>(zui_test_open(true, &VFC_CLSID_PGMTQ_DEFAULT_DOC));
+    ASSERT_NE(m_frame, nullptr);
+    m_tab = m_frame->get_chain_integrity();
+    m_tab->get_iterations_edit()->setText("50");
+    m_tab->get_start_button()->click();
+    wait_for_idcode_test();
+    const QStringList lines = log_lines();
+    ASSERT_EQ(lines.size(), 3) << lines.join("\n").toStdString();
+    EXPECT_EQ(lines[0], "Warning: Uncertain JTAG chain. Detected 2 device(s)");
+    EXPECT_EQ(lines[1], "Info: Device 1: ZT1A");
+    // The code the analysis read, bit 31 turned.
+    EXPECT_EQ(lines[2], "Info: Device 2: UNKNOWN_8C0D4EFD");
     EXPECT_EQ(m_frame->get_active_tab_in_progress(), 0xFF);
 }
 
