@@ -11,6 +11,7 @@
 #include "messaging.h"
 #include "pgm_device.h"
 
+#include <QGraphicsSimpleTextItem>
 #include <QStringList>
 
 #include <memory>
@@ -171,6 +172,35 @@ TEST_F(PgmtqIntegrity, DummyPositionsAreNotCountedNorListed)
     // A one-bit tap has no instruction length of 2 or more: no USERCODEs.
     EXPECT_EQ(log_lines(), QStringList({"Info: JTAG chain connection is good. Detected 2 device(s)",
                                         "Info: Device 1: ZC2B", "Info: Device 2: ZS3C"}));
+}
+
+// A device the server is told of under a name that lists several devices
+// sharing its IDCODE: the chain view shows its first name with "/..", the
+// log the whole name.
+TEST_F(PgmtqIntegrity, SharedIdDeviceNameIsShownShort)
+{
+    PGMTQ_MANAGER* manager = window_manager(
+        k_fpga + "," + pgmtq_generic_device("ZC2B", 0x1A2B3EFD, R"("server_knows": false)") + "," +
+        pgmtq_generic_device("ZC2C", 0x1A2B4EFD, R"("server_knows": false)"));
+    VJI_CHAIN* chain = manager->get_vji_hardware()->chain_id;
+    ASSERT_EQ(vji_lock_chain(chain, 1000), VJI_NO_ERROR);
+    unsigned listed = 0;
+    EXPECT_EQ(vji_read_device_chain(chain, &listed, nullptr, true), VJI_BUFFER_TOO_SMALL);
+    const VJI_DEVICE shared = {0x1A2B3EFD, 0xFFFFFFFF, 6, 0, "ZQ1A/ZQ1B"};
+    const VJI_DEVICE other = {0x1A2B4EFD, 0xFFFFFFFF, 6, 0, "ZQ2A"};
+    EXPECT_EQ(vji_define_device(chain, 1, &shared), VJI_NO_ERROR);
+    EXPECT_EQ(vji_define_device(chain, 2, &other), VJI_NO_ERROR);
+    vji_unlock_chain(chain);
+    EXPECT_EQ(test_chain(), PGMTQ_CHAIN_GOOD);
+    const QStringList lines = log_lines();
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_EQ(lines[2], "Info: Device 2: ZQ1A/ZQ1B  (USERCODE: - )");
+    EXPECT_EQ(lines[3], "Info: Device 3: ZQ2A  (USERCODE: - )");
+    bool shown = false;
+    for (QGraphicsItem* item : m_scene->items())
+        if (auto* text = qgraphicsitem_cast<QGraphicsSimpleTextItem*>(item))
+            shown = shown || text->text() == "ZQ1A/..";
+    EXPECT_TRUE(shown);
 }
 
 TEST_F(PgmtqIntegrity, NoHardwareReportsInitialisationFailure)
