@@ -361,9 +361,10 @@ PGMTQ_CHAIN_ERROR PGMTQ_MANAGER::check_chain_idcode(unsigned count, const VJI_DE
     while (result == PGMTQ_CHAIN_GOOD && (k < rounds || (rounds == -1 && (k == 0 || !get_idcode_user_stop()))))
     {
         reset_to_shift_dr();
-        vji_any_sequence(m_opened, bits, pattern.data(), nullptr, round.data());
+        // A shift that failed captured nothing: no round that matched.
+        const bool shifted = vji_any_sequence(m_opened, bits, pattern.data(), nullptr, round.data()) == VJI_NO_ERROR;
         ++k;
-        if (round != reference)
+        if (!shifted || round != reference)
             result = PGMTQ_CHAIN_INCONSISTENT;
     }
     *performed = k;

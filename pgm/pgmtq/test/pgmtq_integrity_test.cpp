@@ -247,6 +247,30 @@ TEST_F(PgmtqIntegrity, UsercodeFailureMarksThatDeviceAndEveryLaterOne)
     delete[] devices;
 }
 
+// A round whose shift fails captured nothing: it is no round that matched,
+// so the rounds end there as for a difference, and the chain is let go.
+TEST_F(PgmtqIntegrity, FailedRoundShiftIsNoMatchingRound)
+{
+    PGMTQ_MANAGER* manager = window_manager(k_fpga + "," + k_first + "," + k_second);
+    unsigned count = 0;
+    VJI_DEVICE* devices = nullptr;
+    ASSERT_EQ(manager->auto_detect(&count, &devices), VJI_NO_ERROR);
+    ASSERT_EQ(count, 3u);
+    // The chain's opening reset, the reference's two sequences, then two
+    // sequences a round: this is the shift of the third round.
+    vji_test_fail_scan(1 + 2 + 2 * 3, VJI_HARDWARE_NOT_CONNECTED);
+    int performed = 0;
+    const PGMTQ_CHAIN_ERROR result = manager->check_chain_idcode(count, devices, 5, &performed);
+    vji_test_fail_scan(0, 0);
+    EXPECT_EQ(result, PGMTQ_CHAIN_INCONSISTENT);
+    EXPECT_EQ(performed, 3);
+    EXPECT_FALSE(manager->is_chain_open());
+    int again = 0;
+    EXPECT_EQ(manager->check_chain_idcode(count, devices, 5, &again), PGMTQ_CHAIN_GOOD) << "the switch is off";
+    EXPECT_EQ(again, 5);
+    delete[] devices;
+}
+
 TEST_F(PgmtqIntegrity, RawCodesAreNamedOrRegisteredOnce)
 {
     DWORD ids[] = {0x020B1EFD, 0x12345677, 0, 0x12345677};
