@@ -163,6 +163,14 @@ void PGMTQ_IDCODE_THREAD::take(unsigned count, VJI_DEVICE* devices)
     m_devices = devices;
 }
 
+void PGMTQ_IDCODE_THREAD::report(bool with_log)
+{
+    m_manager->close_chain();
+    emit emit_update_device_chain();
+    if (with_log)
+        emit emit_update_session_log();
+}
+
 void PGMTQ_IDCODE_THREAD::run()
 {
     take(0, nullptr);
@@ -191,22 +199,18 @@ void PGMTQ_IDCODE_THREAD::run()
         m_performed = explained ? performed : 0;
         if (!explained)
             take(0, nullptr);
-        emit emit_update_device_chain();
-        if (explained)
-            emit emit_update_session_log();
+        report(explained);
     }
     else if (detected != VJI_NO_ERROR)
     {
         m_result = PGMTQ_CHAIN_OTHER;
         m_performed = 0;
-        emit emit_update_device_chain();
+        report(false);
     }
     else
     {
         m_result = PGMTQ_CHAIN_GOOD_CONSISTENT;
-        emit emit_update_device_chain();
-        emit emit_update_session_log();
+        report(true);
     }
-    m_manager->close_chain();
     emit emit_idcode_thread_done();
 }

@@ -87,6 +87,10 @@ protected:
 
 private:
     void take(unsigned count, VJI_DEVICE* devices);
+    // Lets go of the chain, then tells the window: the window may open the
+    // chain again at once (CPLD check, USERCODE), which a later close here
+    // would take from it.
+    void report(bool with_log);
 
     PGMTQ_MANAGER* m_manager;
     PGMTQ_CHAIN_ERROR m_result = PGMTQ_CHAIN_OTHER;

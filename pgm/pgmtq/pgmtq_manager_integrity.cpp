@@ -43,12 +43,17 @@ bool get_bit(const unsigned char* bits, unsigned i)
     return (bits[i / 8] >> (i % 8)) & 1;
 }
 
-uint32_t word_at(const unsigned char* bits, unsigned first)
+uint32_t bits_at(const unsigned char* bits, unsigned first, unsigned count)
 {
     uint32_t word = 0;
-    for (unsigned k = 0; k < 32; ++k)
+    for (unsigned k = 0; k < count; ++k)
         word |= uint32_t(get_bit(bits, first + k)) << k;
     return word;
+}
+
+uint32_t word_at(const unsigned char* bits, unsigned first)
+{
+    return bits_at(bits, first, 32);
 }
 
 bool is_dummy(const VJI_DEVICE& device)
@@ -352,7 +357,7 @@ PGMTQ_CHAIN_ERROR PGMTQ_MANAGER::check_chain_idcode(unsigned count, const VJI_DE
             result = PGMTQ_CHAIN_UNCERTAIN;
         p += 32;
     }
-    if (result == PGMTQ_CHAIN_GOOD && (word_at(reference.data(), p) & 0xFF) != k_round_pattern)
+    if (result == PGMTQ_CHAIN_GOOD && bits_at(reference.data(), p, 8) != k_round_pattern)
         result = PGMTQ_CHAIN_UNCERTAIN;
 
     // A run until stopped is in its first round as soon as it starts: a stop
