@@ -68,11 +68,12 @@ const QColor PGMDQ_DEBUG_COLOR1(Qt::white);
 const QColor PGMDQ_DEBUG_COLOR2(Qt::red);
 const QColor PGMDQ_DEBUG_BG_COLOR(Qt::black);
 
-// Our device database's two FPGA kinds whose configuration pins have
-// boundary-scan cells (family numbers of DEV_FAMILY_ENUM).
+// The two FPGA kinds whose configuration pins have boundary-scan cells
+// (family numbers of DEV_FAMILY_ENUM), by IDCODEs of our own that no other
+// device of the database answers with.
 const std::vector<DEVICE_BSR_SIGNAL> M_DEVICES_SIGNAL = {
     {{0x020F1EFD}, 47, 10, 5, 1390, {{"nCONFIG", 28}, {"nSTATUS", 37}, {"CONF_DONE", 34}}},
-    {{0x02A01EFD, 0x02A02EFD}, 67, 10, 5, 756, {{"nCONFIG", 49}, {"nSTATUS", 22}, {"CONF_DONE", 13}}},
+    {{0x020F2EFD, 0x020F3EFD}, 67, 10, 5, 756, {{"nCONFIG", 49}, {"nSTATUS", 22}, {"CONF_DONE", 13}}},
 };
 
 const DEVICE_BSR_SIGNAL* pgmtq_find_device_signal(uint32_t idcode)

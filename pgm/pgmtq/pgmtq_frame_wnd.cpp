@@ -5,9 +5,13 @@
 #include "helpviewer.h"
 #include "pgm_device.h"
 #include "pgmtq_chain_debugging.h"
+#include "pgmtq_chain_integrity.h"
+#include "pgmtq_device_chain.h"
 #include "pgmtq_internal_error.h"
 #include "pgmtq_manager.h"
 #include "pgmtq_session_log.h"
+#include "pgmtq_signal_debugging.h"
+#include "pgmtq_tap_state.h"
 #include "pgmtq_svf_parsing.h"
 #include "tclbind.h"
 #include "testhooks.h"
@@ -92,8 +96,17 @@ PGMTQ_FRAME_WND::PGMTQ_FRAME_WND(ZUI_FRAME_INFO* info, ZUI_FW_STATE_ENUM state, 
 
 PGMTQ_FRAME_WND::~PGMTQ_FRAME_WND()
 {
-    // A playback still running when the program ends is stopped and joined.
+    // A playback still running when the program ends is stopped and joined,
+    // and so is an IDCODE test, after its round in progress.
     stop_execute_session_log();
+    if (m_idcode_thread)
+    {
+        m_manager->set_idcode_user_stop(true);
+        m_idcode_thread->wait();
+        disconnect(m_idcode_thread, nullptr, nullptr, nullptr);
+        delete m_idcode_thread;
+        m_idcode_thread = nullptr;
+    }
     for (QObject* part : std::initializer_list<QObject*>{m_tab_widget, m_chain_integrity, m_chain_debugging,
                                                          m_signal_debugging, m_manager, m_session_log,
                                                          m_device_chain_scene, m_tap_state_scene})
@@ -107,8 +120,8 @@ PGMTQ_FRAME_WND::~PGMTQ_FRAME_WND()
 void PGMTQ_FRAME_WND::create_views()
 {
     m_session_log = new PGMTQ_SESSION_LOG(this);
-    m_device_chain_scene = new QGraphicsScene(this);
-    m_tap_state_scene = new QGraphicsScene(this);
+    m_device_chain_scene = new PGMTQ_DEVICE_CHAIN(this);
+    m_tap_state_scene = new PGMTQ_TAP_STATE(this);
     m_tap_state_view = new QGraphicsView(m_tap_state_scene);
     m_tap_state_view->setAlignment(Qt::AlignCenter);
     m_tap_state_view->setMinimumSize(306, 405);
@@ -118,12 +131,11 @@ void PGMTQ_FRAME_WND::create_views()
     m_device_chain_group = group_of(QStringLiteral("Device chain"), m_device_chain_view);
     m_session_log_group = group_of(QStringLiteral("Session log"), m_session_log);
     m_tap_state_group = group_of(QStringLiteral("TAP state"), m_tap_state_view);
-    m_manager = new PGMTQ_MANAGER(m_session_log, nullptr);
+    m_manager = new PGMTQ_MANAGER(m_session_log, m_device_chain_scene);
     m_tab_widget = new QTabWidget;
     m_chain_debugging = new PGMTQ_CHAIN_DEBUGGING(m_manager, m_tab_widget);
-    m_chain_integrity = new QWidget(m_tab_widget);
-    (new QVBoxLayout(m_chain_integrity))->addWidget(new QLabel(INTEGRITY_DESCRIPTION_TEXT));
-    m_signal_debugging = new QWidget(m_tab_widget);
+    m_chain_integrity = new PGMTQ_CHAIN_INTEGRITY(m_manager, m_tab_widget);
+    m_signal_debugging = new PGMTQ_SIGNAL_DEBUGGING(m_manager, m_tab_widget);
     m_tab_widget->addTab(m_chain_integrity, QStringLiteral("JTAG Chain &Integrity"));
     m_tab_widget->addTab(m_chain_debugging, QStringLiteral("JTAG Chain &Debugging"));
     m_tab_widget->addTab(m_signal_debugging, QStringLiteral("Signal D&ebugger"));
@@ -151,6 +163,27 @@ void PGMTQ_FRAME_WND::connect_parts()
         return [this, slot](int value) { zui_run_guarded([this, slot, value] { (this->*slot)(value); }); };
     };
     connect(m_tab_widget, &QTabWidget::currentChanged, this, guarded_int(&PGMTQ_FRAME_WND::on_tab_changed));
+    connect(m_tab_widget, &QTabWidget::currentChanged, m_device_chain_scene, &PGMTQ_DEVICE_CHAIN::on_change_tab);
+    connect(m_chain_integrity, &PGMTQ_CHAIN_INTEGRITY::emit_update_session_log, m_session_log,
+            qOverload<QString, PGMTQ_LOG_TYPE>(&PGMTQ_SESSION_LOG::update_session_log));
+    connect(m_chain_integrity, &PGMTQ_CHAIN_INTEGRITY::emit_idcode_test, this,
+            guarded_int(&PGMTQ_FRAME_WND::on_idcode_thread));
+    connect(m_chain_integrity, &PGMTQ_CHAIN_INTEGRITY::emit_user_force_stop, this,
+            &PGMTQ_FRAME_WND::stop_idcode_test);
+    connect(m_chain_debugging, &PGMTQ_CHAIN_DEBUGGING::emit_update_tap_state, m_tap_state_scene,
+            &PGMTQ_TAP_STATE::update_tap_state);
+    connect(m_tap_state_scene, &PGMTQ_TAP_STATE::emit_update_chain_debugging, m_chain_debugging,
+            [this](int command, int state, QString clk, QString tdi, bool execute) {
+                zui_run_guarded([&] { m_chain_debugging->update_chain_debugging(command, state, clk, tdi, execute); });
+            });
+    connect(m_signal_debugging, &PGMTQ_SIGNAL_DEBUGGING::emit_signal_debugging_start, this,
+            [this] { zui_run_guarded([this] { on_signal_debugging_start(); }); });
+    connect(m_signal_debugging, &PGMTQ_SIGNAL_DEBUGGING::emit_signal_debugging_stop, this,
+            [this] { zui_run_guarded([this] { on_signal_debugging_stop(); }); });
+    connect(m_device_chain_scene, &PGMTQ_DEVICE_CHAIN::emit_update_global_padding, m_manager,
+            &PGMTQ_MANAGER::update_global_padding);
+    connect(m_device_chain_scene, &PGMTQ_DEVICE_CHAIN::emit_on_test_integrity, m_chain_integrity,
+            [this] { zui_run_guarded([this] { m_chain_integrity->on_test_integrity(); }); });
     connect_log_and_debugging(m_manager, m_session_log, m_chain_debugging);
     connect(m_manager, &PGMTQ_MANAGER::emit_update_close_chain_action, this,
             &PGMTQ_FRAME_WND::update_close_chain_action);
@@ -178,6 +211,8 @@ void PGMTQ_FRAME_WND::connect_log_and_debugging(PGMTQ_MANAGER* manager, PGMTQ_SE
     connect(manager, &PGMTQ_MANAGER::emit_reset_chain_debugging, debugging,
             &PGMTQ_CHAIN_DEBUGGING::reset_chain_debugging);
     connect(log, &PGMTQ_SESSION_LOG::emit_blank_session_log, manager, &PGMTQ_MANAGER::blank_session_log);
+    connect(log, &PGMTQ_SESSION_LOG::emit_request_usercode, manager, &PGMTQ_MANAGER::request_usercode,
+            Qt::DirectConnection);
     connect(log, &PGMTQ_SESSION_LOG::emit_update_chain_debugging, debugging,
             [debugging](int command, int state, QString clk, QString tdi, bool execute) {
                 zui_run_guarded([&] { debugging->update_chain_debugging(command, state, clk, tdi, execute); });
@@ -349,6 +384,10 @@ void PGMTQ_FRAME_WND::on_tab_changed(int index)
     const bool debugging = index == 1;
     m_session_log->set_execute_allowed(debugging);
     m_tap_state_group->setEnabled(debugging);
+    if (debugging)
+        m_tap_state_scene->restore_tap_state();
+    else
+        m_tap_state_scene->disable_tap_state();
 }
 
 void PGMTQ_FRAME_WND::on_disable_all_widget_except_stop(quint8 active_tab)
@@ -360,6 +399,8 @@ void PGMTQ_FRAME_WND::on_disable_all_widget_except_stop(quint8 active_tab)
     for (int tab = 0; tab < 3; ++tab)
         if (tab != active_tab)
             m_tab_widget->setTabEnabled(tab, false);
+    if (active_tab == 0)
+        m_chain_integrity->set_running(true);
     if (active_tab == 1)
     {
         m_chain_debugging->setEnabled(true);
@@ -374,6 +415,7 @@ void PGMTQ_FRAME_WND::on_disable_all_widget_except_stop(quint8 active_tab)
     m_active_tab_in_progress = active_tab;
     m_hardware_setup_action->setEnabled(false);
     m_tap_state_group->setEnabled(false);
+    m_tap_state_scene->disable_tap_state();
     m_session_log->setEnabled(false);
     m_device_chain_view->setEnabled(false);
 }
@@ -384,8 +426,13 @@ void PGMTQ_FRAME_WND::on_restore_all_widget()
         PGMTQ_INTERNAL_ERROR("m_active_tab_in_progress >= 0 && m_active_tab_in_progress <= 2", k_source);
     for (int tab = 0; tab < 3; ++tab)
         m_tab_widget->setTabEnabled(tab, true);
+    if (m_active_tab_in_progress == 0)
+        m_chain_integrity->set_running(false);
     if (m_active_tab_in_progress == 1)
+    {
         m_tap_state_group->setEnabled(true);
+        m_tap_state_scene->restore_tap_state();
+    }
     m_hardware_setup_action->setEnabled(true);
     m_session_log->setEnabled(true);
     m_device_chain_view->setEnabled(true);
@@ -399,6 +446,72 @@ void PGMTQ_FRAME_WND::on_signal_debugging_start()
 
 void PGMTQ_FRAME_WND::on_signal_debugging_stop()
 {
+    on_restore_all_widget();
+}
+
+void PGMTQ_FRAME_WND::stop_idcode_test()
+{
+    m_manager->set_idcode_user_stop(true);
+}
+
+void PGMTQ_FRAME_WND::on_idcode_thread(int iteration)
+{
+    if (m_idcode_thread)
+    {
+        m_idcode_thread->wait();
+        delete m_idcode_thread;
+    }
+    m_idcode_thread = new PGMTQ_IDCODE_THREAD(m_manager);
+    m_idcode_thread->set_requested_rounds(iteration);
+    m_manager->set_idcode_user_stop(false);
+    on_disable_all_widget_except_stop(0);
+    if (iteration != -1)
+        m_chain_integrity->get_stop_button()->setEnabled(false);
+    connect(m_idcode_thread, &PGMTQ_IDCODE_THREAD::emit_update_device_chain, this,
+            [this] { zui_run_guarded([this] { on_update_device_chain(); }); }, Qt::QueuedConnection);
+    connect(m_idcode_thread, &PGMTQ_IDCODE_THREAD::emit_update_session_log, this,
+            [this] { zui_run_guarded([this] { on_update_session_log(); }); }, Qt::QueuedConnection);
+    // The window takes the end itself in every mode: no script command
+    // waits for the thread yet.
+    connect(m_idcode_thread, &PGMTQ_IDCODE_THREAD::emit_idcode_thread_done, this,
+            [this] { zui_run_guarded([this] { on_idcode_thread_done(); }); }, Qt::QueuedConnection);
+    m_idcode_thread->start(QThread::InheritPriority);
+}
+
+void PGMTQ_FRAME_WND::on_update_device_chain()
+{
+    if (!m_idcode_thread)
+        PGMTQ_INTERNAL_ERROR("m_idcode_thread != NULL", k_source);
+    const unsigned count = m_idcode_thread->get_count();
+    const PGMTQ_CHAIN_ERROR result = m_idcode_thread->get_result();
+    if (count == 0)
+    {
+        m_device_chain_scene->update_device_chain(result, 0, m_idcode_thread->get_devices(), nullptr);
+        return;
+    }
+    m_device_names.reset(new QString[count]);
+    m_manager->check_brelk_device(count, m_idcode_thread->get_devices(), m_device_names.get(),
+                                  result != PGMTQ_CHAIN_GOOD_CONSISTENT);
+    m_device_chain_scene->update_device_chain(result, count, m_idcode_thread->get_devices(), m_device_names.get());
+}
+
+void PGMTQ_FRAME_WND::on_update_session_log()
+{
+    if (!m_idcode_thread)
+        PGMTQ_INTERNAL_ERROR("m_idcode_thread != NULL", k_source);
+    m_session_log->update_session_log(m_idcode_thread->get_result(), m_idcode_thread->get_count(),
+                                      m_idcode_thread->get_devices(), m_device_names.get(),
+                                      m_idcode_thread->get_performed());
+}
+
+void PGMTQ_FRAME_WND::on_idcode_thread_done()
+{
+    if (!m_idcode_thread)
+        PGMTQ_INTERNAL_ERROR("m_idcode_thread != NULL", k_source);
+    m_idcode_thread->wait();
+    delete m_idcode_thread;
+    m_idcode_thread = nullptr;
+    m_device_names.reset();
     on_restore_all_widget();
 }
 

@@ -11,8 +11,9 @@
 // on the GUI thread, and on every ending waits for both, closes the chain and
 // restores the window. Signals of a playback that has ended are ignored.
 //
-// The integrity and signal debugger tabs, the TAP state scene and the device
-// chain scene are still frames without content here.
+// The IDCODE iteration test runs on its own thread; the frame shows its
+// result in the device chain and the session log and waits for it (no
+// time-out) before deleting it.
 #pragma once
 
 #include "appframe.h"
@@ -23,6 +24,11 @@
 #include <memory>
 
 class PGMTQ_CHAIN_DEBUGGING;
+class PGMTQ_CHAIN_INTEGRITY;
+class PGMTQ_DEVICE_CHAIN;
+class PGMTQ_IDCODE_THREAD;
+class PGMTQ_TAP_STATE;
+class PGMTQ_SIGNAL_DEBUGGING;
 class PGMTQ_MANAGER;
 class PGMTQ_SESSION_LOG;
 class PGMTQ_SVF_ENGINE;
@@ -50,6 +56,12 @@ public:
     PGMTQ_MANAGER* get_manager() const { return m_manager; }
     PGMTQ_SESSION_LOG* get_session_log() const { return m_session_log; }
     PGMTQ_CHAIN_DEBUGGING* get_chain_debugging() const { return m_chain_debugging; }
+    PGMTQ_CHAIN_INTEGRITY* get_chain_integrity() const { return m_chain_integrity; }
+    PGMTQ_DEVICE_CHAIN* get_device_chain() const { return m_device_chain_scene; }
+    QGraphicsView* get_device_chain_view() const { return m_device_chain_view; }
+    PGMTQ_IDCODE_THREAD* get_idcode_thread() const { return m_idcode_thread; }
+    PGMTQ_TAP_STATE* get_tap_state() const { return m_tap_state_scene; }
+    PGMTQ_SIGNAL_DEBUGGING* get_signal_debugging() const { return m_signal_debugging; }
     QTabWidget* get_tab_widget() const { return m_tab_widget; }
     QGroupBox* get_device_chain_group() const { return m_device_chain_group; }
     QGroupBox* get_tap_state_group() const { return m_tap_state_group; }
@@ -82,6 +94,11 @@ public slots:
     void on_trigger_cfgq();
     void on_signal_debugging_start();
     void on_signal_debugging_stop();
+    void stop_idcode_test();
+    void on_idcode_thread(int iteration);
+    void on_update_device_chain();
+    void on_update_session_log();
+    void on_idcode_thread_done();
 
     // Session-log playback.
     void execute_session_log(FIO_PATH filepath);
@@ -128,11 +145,11 @@ private:
     QGraphicsView* m_device_chain_view = nullptr;
     QTabWidget* m_tab_widget = nullptr;
     PGMTQ_MANAGER* m_manager = nullptr;
-    QGraphicsScene* m_tap_state_scene = nullptr;
+    PGMTQ_TAP_STATE* m_tap_state_scene = nullptr;
     PGMTQ_CHAIN_DEBUGGING* m_chain_debugging = nullptr;
-    QWidget* m_chain_integrity = nullptr;
-    QWidget* m_signal_debugging = nullptr;
-    QGraphicsScene* m_device_chain_scene = nullptr;
+    PGMTQ_CHAIN_INTEGRITY* m_chain_integrity = nullptr;
+    PGMTQ_SIGNAL_DEBUGGING* m_signal_debugging = nullptr;
+    PGMTQ_DEVICE_CHAIN* m_device_chain_scene = nullptr;
     PGMTQ_SESSION_LOG* m_session_log = nullptr;
     QMenu* m_options_menu = nullptr;
     QAction* m_release_chain_action = nullptr;
@@ -160,6 +177,8 @@ private:
     int m_executor_progress_row = -1;
     // Tells a late signal of an ended playback from one of the current one.
     unsigned m_playback = 0;
+    PGMTQ_IDCODE_THREAD* m_idcode_thread = nullptr;
+    std::unique_ptr<QString[]> m_device_names;
 };
 
 // The frame manager's factory; it first requires the Tcl package "pgmtq".

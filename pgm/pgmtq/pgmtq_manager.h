@@ -17,13 +17,40 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
 #include <string>
+#include <vector>
 
 class PGME_PROGRAMMER;
 class PGMTQ_SESSION_LOG;
 class PGMTQ_DEVICE_CHAIN;
+class PGM_BIT_ARRAY;
+struct PGMTQ_DEBUG_DEVICE;
 
 typedef uint32_t DWORD;
+
+// Names raw identification codes from the device database: a new array of
+// count records, owned by the caller (delete[]). Codes no record matches are
+// registered as user devices "UNKNOWN_<code>" (mask 0xDEADBEEF).
+VJI_DEVICE* find_vji_device_from_id(unsigned count, DWORD* ids);
+// The name of a user-known device that shares the code with others (a name
+// holding "/" or "|"); false when the JTAG server knows none.
+bool check_shared_jtag_id_device_name(DWORD device_id, std::string& name);
+
+// The USERCODE words of request_usercode for a chain of count devices:
+// count codes, then one unread flag per device and one for the whole
+// request (bit count) in (count / 32 + 1) words, bit i in word count + i / 32.
+// For chains of fewer than 32 devices this is the one status word.
+unsigned pgmtq_usercode_words(unsigned count);
+bool pgmtq_usercode_unread(const DWORD* usercodes, unsigned count, unsigned device);
+
+// One byte stream of the arrays joined from the last to the first, bit 0 of
+// byte 0 first (the first bit shifted travels to the device nearest TDO);
+// its bit count. The stream is owned by the caller (delete[]); null for 0 bits.
+unsigned make_last_to_first_shift_stream(const std::vector<PGM_BIT_ARRAY>& tdi, unsigned char** stream);
+// The same, with a zeroed capture stream of the same length.
+unsigned make_last_to_first_shift_stream(const std::vector<PGM_BIT_ARRAY>& tdi, unsigned char** stream,
+                                         unsigned char** capture);
 
 // Statuses of set_lancer_freq_khz.
 enum : int
@@ -93,6 +120,25 @@ public:
     void set_idcode_user_stop(bool stop) { m_idcode_user_stop = stop; }
     bool get_idcode_user_stop() const { return m_idcode_user_stop; }
 
+    // "Test JTAG Chain": the devices found (owned by the caller) or null.
+    VJI_DEVICE* scan_chain(PGMTQ_CHAIN_ERROR& error, unsigned& count);
+    // The raw analysis of the whole chain through TMS/TDI sequences.
+    PGMTQ_CHAIN_ERROR check_chain_integrity(unsigned* count, VJI_DEVICE** devices);
+    // IDCODE rounds against the server's list: 0, 4, 6 or 7.
+    PGMTQ_CHAIN_ERROR check_chain_idcode(unsigned count, const VJI_DEVICE* devices, int rounds, int* performed);
+    // Names the devices and tells CPLDs sharing an IDCODE apart by their silicon id.
+    void check_brelk_device(unsigned count, VJI_DEVICE* devices, QString* names, bool skip);
+    // Scans of the whole opened chain aimed at one device, the others in bypass.
+    bool send_tdi(unsigned value, unsigned length, bool ir, VJI_DEVICE* devices, unsigned count, unsigned target);
+    bool get_tdo(unsigned value, unsigned& result, unsigned length, VJI_DEVICE* devices, unsigned count,
+                 unsigned target);
+
+    // The signal debugger: the supported devices of a fresh chain scan and
+    // the count of the chain's devices that count; one sample of every
+    // watched pin, each pin keeping at most depth samples.
+    DWORD get_signal_debugging_devices(std::vector<PGMTQ_DEBUG_DEVICE*>& devices);
+    bool get_signal_debugging(std::vector<PGMTQ_DEBUG_DEVICE*>& devices, DWORD count, DWORD depth);
+
     // The pattern layer's end states (SVF names) and flags.
     void set_end_ir(const QString& state);
     void set_end_dr(const QString& state);
@@ -110,6 +156,8 @@ signals:
 
 public slots:
     void blank_session_log();
+    // usercodes points to pgmtq_usercode_words(count) words, zeroed by the caller.
+    void request_usercode(int count, VJI_DEVICE* devices, DWORD** usercodes);
     void update_global_padding(int header_ir, int header_dr, int trailer_ir, int trailer_dr);
     VJI_ERROR close_chain();
     void on_jtag_setup();
@@ -122,6 +170,13 @@ private:
     int move_to(int state, unsigned char* tdo);
     int run_test(int state, int count);
     int scan(int command, int state, int count, const unsigned char* tdi, unsigned char** tdo);
+    // Raw sequences on the opened chain for the analysis and the rounds.
+    bool reset_to_shift_dr();
+    bool shift(unsigned bits, bool tdi_ones, uint32_t* captured);
+    PGMTQ_CHAIN_ERROR second_pass(const std::vector<uint32_t>& codes, unsigned* count, VJI_DEVICE** devices);
+    void read_usercodes(unsigned count, VJI_DEVICE* devices, DWORD* usercodes);
+    bool read_brelk_siid(unsigned count, VJI_DEVICE* devices, unsigned target, QString& name);
+    void report_chain(PGMTQ_CHAIN_ERROR error, unsigned count, VJI_DEVICE* devices, QString* names);
 
     PGMTQ_SESSION_LOG* m_session_log;
     PGMTQ_DEVICE_CHAIN* m_device_chain;
@@ -137,7 +192,8 @@ private:
     int m_trailer_dr = 0;
     int m_header_dr = 0;
     int m_current_tap_state = PGMTQ_STATE_RESET;
-    bool m_idcode_user_stop = false;
+    // Set on the GUI thread, read between IDCODE rounds on the test's thread.
+    std::atomic<bool> m_idcode_user_stop{false};
     bool m_chain_open = false;
     VJI_HARDWARE m_hardware = {};
     VJI_OPEN* m_opened = nullptr;

@@ -3,7 +3,10 @@
 #include "appframe.h"
 #include "filepaths.h"
 #include "messaging.h"
+#include "genutil.h"
 #include "pgmtq_internal_error.h"
+#include "pgmtq_manager.h"
+#include "pgmtq_msgs.h"
 #include "widgets.h"
 
 #include <QAction>
@@ -35,6 +38,33 @@ QString comment_lines(const QString& text)
 {
     static const QRegularExpression line_break(QStringLiteral("\r\n|\r|\n"));
     return text.split(line_break).join(QStringLiteral("\n!"));
+}
+
+bool is_dummy(const VJI_DEVICE& device)
+{
+    return device.device_name && pgmtq_is_dummy_part_name(device.device_name);
+}
+
+std::string upper(std::string text)
+{
+    gen_ascii_toupper(text);
+    return text;
+}
+
+// The name a device is listed under: the record's, or the display name the
+// chain scan gave it; for a name shared by several devices ("/..") the
+// user-known device sharing its code, when the server knows one.
+std::string listed_name(const VJI_DEVICE& device, const QString* name)
+{
+    std::string listed = device.device_name ? device.device_name : "";
+    if (name)
+    {
+        listed = name->toStdString();
+        std::string shared;
+        if (name->contains(QStringLiteral("/..")) && check_shared_jtag_id_device_name(device.device_id, shared))
+            listed = shared;
+    }
+    return upper(listed);
 }
 
 }  // namespace
@@ -226,4 +256,111 @@ void PGMTQ_SESSION_LOG::contextMenuEvent(QContextMenuEvent* event)
         update_actions();
         m_context_menu->exec(event->globalPos());
     });
+}
+
+void PGMTQ_SESSION_LOG::update_session_log(PGMTQ_CHAIN_ERROR err, uint32_t count, VJI_DEVICE* device_list,
+                                           QString* devices_name, int iteration)
+{
+    unsigned detected = 0;
+    for (uint32_t i = 0; i < count; ++i)
+        detected += is_dummy(device_list[i]) ? 0 : 1;
+    add_result(err, count, device_list, devices_name, iteration, detected);
+    const bool good = err == PGMTQ_CHAIN_GOOD || err == PGMTQ_CHAIN_GOOD_CONSISTENT;
+    list_devices(count, device_list, devices_name, good ? read_usercodes(count, device_list) : std::vector<uint32_t>());
+}
+
+void PGMTQ_SESSION_LOG::add_result(PGMTQ_CHAIN_ERROR err, uint32_t count, VJI_DEVICE* device_list,
+                                   QString* devices_name, int iteration, unsigned detected)
+{
+    const int found = int(detected);
+    switch (err)
+    {
+    case PGMTQ_CHAIN_GOOD:
+        add_msg(MSG_PGMTQ::I::JTAG_DEBUGGER_INTEGRITY_GOOD(found), PGMTQ_LOG_INFO);
+        break;
+    case PGMTQ_CHAIN_GOOD_CONSISTENT:
+        add_msg(MSG_PGMTQ::I::JTAG_DEBUGGER_ITERATION_NUMBER(iteration), PGMTQ_LOG_INFO);
+        add_msg(MSG_PGMTQ::I::JTAG_DEBUGGER_INTEGRITY_GOOD_CONSISTENCE(found), PGMTQ_LOG_INFO);
+        break;
+    case PGMTQ_CHAIN_VCC:
+    case PGMTQ_CHAIN_GND:
+    {
+        const bool vcc = err == PGMTQ_CHAIN_VCC;
+        if (iteration > 0)
+        {
+            add_msg(MSG_PGMTQ::E::JTAG_DEBUGGER_INTEGRITY_INCONSISTENCE(), PGMTQ_LOG_WARNING);
+            add_msg(MSG_PGMTQ::I::JTAG_DEBUGGER_ITERATION_NUMBER(iteration), PGMTQ_LOG_WARNING);
+        }
+        add_msg(MSG_PGMTQ::E::JTAG_DEBUGGER_INTEGRITY_INCOMPLETE(), PGMTQ_LOG_ERROR);
+        if (count == 0)
+        {
+            add_msg(vcc ? MSG_PGMTQ::I::JTAG_DEBUGGER_NO_DEVICE("1's", "")
+                        : MSG_PGMTQ::I::JTAG_DEBUGGER_NO_DEVICE(
+                              "0's", " Make sure the JTAG cable is not connected at wrong orientation."),
+                    PGMTQ_LOG_ERROR);
+            break;
+        }
+        const std::string first = listed_name(device_list[0], devices_name);
+        add_msg(vcc ? MSG_PGMTQ::E::JTAG_DEBUGGER_INTEGRITY_VCC(first) : MSG_PGMTQ::E::JTAG_DEBUGGER_INTEGRITY_GND(first),
+                PGMTQ_LOG_ERROR);
+        add_msg(MSG_PGMTQ::E::JTAG_DEBUGGER_INTEGRITY_TMS_TCK(first), PGMTQ_LOG_ERROR);
+        add_msg(MSG_PGMTQ::I::JTAG_DEBUGGER_NO_DETECTED_DEVICE(found), PGMTQ_LOG_INFO);
+        break;
+    }
+    case PGMTQ_CHAIN_UNCERTAIN:
+        add_msg(MSG_PGMTQ::I::JTAG_DEBUGGER_INTEGRITY_UNCERTAIN(found), PGMTQ_LOG_WARNING);
+        break;
+    case PGMTQ_CHAIN_INITIAL:
+        add_msg(MSG_PGMTQ::E::JTAG_DEBUGGER_FAIL_INITIAL_CHAIN(), PGMTQ_LOG_ERROR);
+        break;
+    default:
+        break;
+    }
+}
+
+// Empty when the chain has a device whose instruction length is unknown
+// (or a one-bit tap): then no USERCODE is read.
+std::vector<uint32_t> PGMTQ_SESSION_LOG::read_usercodes(uint32_t count, VJI_DEVICE* device_list)
+{
+    if (count == 0)
+        return {};
+    for (uint32_t i = 0; i < count; ++i)
+        if (device_list[i].instruction_length < 2)
+            return {};
+    std::vector<uint32_t> words(pgmtq_usercode_words(count), 0);
+    uint32_t* data = words.data();
+    emit emit_request_usercode(int(count), device_list, &data);
+    return words;
+}
+
+void PGMTQ_SESSION_LOG::list_devices(uint32_t count, VJI_DEVICE* device_list, QString* devices_name,
+                                     const std::vector<uint32_t>& usercodes)
+{
+    const bool with_codes = !usercodes.empty();
+    int dummies = 0;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        std::string text = listed_name(device_list[i], devices_name ? &devices_name[i] : nullptr);
+        if (pgmtq_is_dummy_part_name(text.c_str()))
+        {
+            ++dummies;
+            continue;
+        }
+        if (text.empty())
+        {
+            DWORD id = device_list[i].device_id;
+            std::unique_ptr<VJI_DEVICE[]> found(find_vji_device_from_id(1, &id));
+            text = upper(found[0].device_name ? found[0].device_name : "");
+            if (with_codes)
+                text += "  (USERCODE: - )";
+        }
+        else if (with_codes)
+        {
+            char code[16] = "- ";
+            if (!pgmtq_usercode_unread(usercodes.data(), count, i))
+                snprintf(code, sizeof code, "0x%.8X", usercodes[i]);
+            text += std::string("  (USERCODE: ") + code + ")";
+        }
+        add_msg(MSG_PGMTQ::I::JTAG_DEBUGGER_DEVICE_POSITION_NAME(int(i) + 1 - dummies, text), PGMTQ_LOG_INFO);
+    }
 }

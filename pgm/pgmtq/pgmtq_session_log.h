@@ -10,9 +10,13 @@
 // file as it was.
 #pragma once
 
+#include "jtaglink.h"
 #include "pgmtq.h"
 
 #include <QListWidget>
+
+#include <cstdint>
+#include <vector>
 
 class MSG_POST;
 class QAction;
@@ -52,10 +56,16 @@ public:
 signals:
     void emit_blank_session_log();
     void emit_update_chain_debugging(int command, int tap_state, QString clk, QString tdi, bool execute);
+    // Fills pgmtq_usercode_words(count) words before it returns (a direct connection).
+    void emit_request_usercode(int count, VJI_DEVICE* device_list, uint32_t** usercodes);
 
 public slots:
     void update_session_log(QString text, PGMTQ_LOG_TYPE type);
     void update_session_log(MSG_POST* msg, PGMTQ_LOG_TYPE type);
+    // The result of a chain test with one line per device (and its
+    // USERCODE after a good scan); names may be null.
+    void update_session_log(PGMTQ_CHAIN_ERROR err, uint32_t count, VJI_DEVICE* device_list, QString* devices_name,
+                            int iteration);
     void on_clear_log();
     void on_save_log();
     void on_execute_command();
@@ -65,6 +75,12 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    void add_result(PGMTQ_CHAIN_ERROR err, uint32_t count, VJI_DEVICE* device_list, QString* devices_name,
+                    int iteration, unsigned detected);
+    std::vector<uint32_t> read_usercodes(uint32_t count, VJI_DEVICE* device_list);
+    void list_devices(uint32_t count, VJI_DEVICE* device_list, QString* devices_name,
+                      const std::vector<uint32_t>& usercodes);
+
     QAction* m_save_action;
     QAction* m_clear_action;
     QAction* m_execute_action;

@@ -229,6 +229,29 @@ private:
     bool m_taken = false;
 };
 
+// vji_test_fail_scan: the scans left until the failing one, and its code.
+struct SCAN_FAILURE
+{
+    std::mutex mutex;
+    unsigned scans_left = 0;
+    VJI_ERROR code = VJI_NO_ERROR;
+};
+
+SCAN_FAILURE& scan_failure()
+{
+    static SCAN_FAILURE state;
+    return state;
+}
+
+VJI_ERROR failed_scan()
+{
+    SCAN_FAILURE& state = scan_failure();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    if (state.scans_left == 0 || --state.scans_left != 0)
+        return VJI_NO_ERROR;
+    return state.code;
+}
+
 // A scan needs a live handle of a JTAG chain that the process holds.
 VJI_ERROR check_scan(VJI_OPEN* open)
 {
@@ -238,6 +261,8 @@ VJI_ERROR check_scan(VJI_OPEN* open)
         return VJI_INVALID_ARGUMENT;
     if (!open->chain->held())
         return VJI_NOT_LOCKED;
+    if (VJI_ERROR error = failed_scan())
+        return error;
     return open->chain->scan_fault();
 }
 
@@ -1299,6 +1324,14 @@ VJI_ERROR vji_passive_serial_download(VJI_OPEN* open, const unsigned char* data,
 }
 
 // ---------------------------------------------------------------- test hook
+
+void vji_test_fail_scan(unsigned k, VJI_ERROR code)
+{
+    SCAN_FAILURE& state = scan_failure();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.scans_left = k;
+    state.code = code;
+}
 
 void vji_test_reset()
 {

@@ -437,6 +437,10 @@ VJI_ERROR vji_passive_serial_download(VJI_OPEN* open, const unsigned char* data,
 
 // ---------------------------------------------------------------- test hook
 
+// Fault switch: the k-th of the next scans (1 the next one) on any handle of
+// a JTAG chain answers code and shifts nothing; 0 turns the switch off.
+void vji_test_fail_scan(unsigned k, VJI_ERROR code);
+
 // Closes every handle of the process, lets every board go and forgets the
 // hardware list; the next call reads the list again. Old handles then
 // answer VJI_BAD_HANDLE.

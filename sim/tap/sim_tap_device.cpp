@@ -32,8 +32,7 @@ SIM_TAP_DEVICE::SIM_TAP_DEVICE(std::string name, unsigned ir_length)
       m_bypass(1),
       m_idcode_register(32,
                         [this](SIM_BIT_BUFFER& bits) {
-                            sim_bits::from_value(bits.data(), 0, m_wrong_idcode ? *m_wrong_idcode : m_idcode.value_or(0),
-                                                 32);
+                            sim_bits::from_value(bits.data(), 0, captured_idcode(), 32);
                         }),
       m_usercode_register(32, [this](SIM_BIT_BUFFER& bits) { sim_bits::from_value(bits.data(), 0, usercode(), 32); }),
       m_local_persist(4, 0xFF),
@@ -42,6 +41,15 @@ SIM_TAP_DEVICE::SIM_TAP_DEVICE(std::string name, unsigned ir_length)
 }
 
 SIM_TAP_DEVICE::~SIM_TAP_DEVICE() = default;
+
+uint64_t SIM_TAP_DEVICE::captured_idcode()
+{
+    uint64_t value = m_wrong_idcode ? *m_wrong_idcode : m_idcode.value_or(0);
+    ++m_idcode_captures;
+    if (m_idcode_flip_from && *m_idcode_flip_from > 0 && m_idcode_captures >= *m_idcode_flip_from)
+        value ^= 0x80000000u;
+    return value;
+}
 
 std::optional<uint32_t> SIM_TAP_DEVICE::reset_idcode() const
 {
@@ -253,6 +261,8 @@ std::vector<SIM_FAULT_SWITCH> SIM_TAP_DEVICE::fault_switches() const
         {"wrong_idcode", "IDCODE captures this value instead of the device's own"},
         {"ir_capture", "the instruction register captures this value instead of ...01"},
         {"no_idcode", "the device acts as one without IDCODE (BYPASS after reset)"},
+        {"idcode_flip", "from the k-th IDCODE capture on (value k, from 1) the captured code has bit 31 turned",
+         [](const std::string& value) { return value.find_first_not_of("0123456789") == std::string::npos; }},
     };
 }
 
@@ -265,6 +275,11 @@ void SIM_TAP_DEVICE::set_faults(const SIM_FAULTS& faults)
     m_forced_ir_capture = fault_number("ir_capture");
     m_wrong_idcode = fault_number("wrong_idcode");
     m_no_idcode = fault("no_idcode") != nullptr;
+    // Captures count from the moment the switch takes a new value.
+    const std::optional<uint64_t> flip = fault_number("idcode_flip");
+    if (flip != m_idcode_flip_from)
+        m_idcode_captures = 0;
+    m_idcode_flip_from = flip;
     // The selected register may depend on a switch (no_idcode).
     select(m_instruction);
     on_faults();

@@ -17,7 +17,9 @@
 // ones it knows (fault_switches()). The standard ones of every device:
 // "tdo_stuck" (low or high), "wrong_idcode" (the value IDCODE captures
 // instead), "ir_capture" (the value the instruction register captures
-// instead of ...01) and "no_idcode" (the device acts as one without IDCODE).
+// instead of ...01), "no_idcode" (the device acts as one without IDCODE)
+// and "idcode_flip" (from the k-th IDCODE capture on, bit 31 of the code
+// captured is turned: a chain that reads consistently, then does not).
 #pragma once
 
 #include "sim_bit_buffer.h"
@@ -195,6 +197,8 @@ private:
         return !m_tdo_stuck ? out : *m_tdo_stuck ? sim_bits::all_ones(unsigned(n)) : 0;
     }
     const INSTRUCTION* lookup(uint64_t code) const;
+    // What an IDCODE capture loads (fault switches applied); counts the capture.
+    uint64_t captured_idcode();
     uint8_t* boundary_latch() const;
 
     std::string m_name;
@@ -214,6 +218,8 @@ private:
     std::optional<uint64_t> m_forced_ir_capture;
     std::optional<uint64_t> m_wrong_idcode;
     bool m_no_idcode = false;
+    std::optional<uint64_t> m_idcode_flip_from;
+    uint64_t m_idcode_captures = 0;
 
     SIM_SHIFT_REGISTER m_ir;
     SIM_SHIFT_REGISTER m_bypass;
