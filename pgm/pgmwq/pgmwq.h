@@ -94,3 +94,9 @@ bool is_device_name_multiple(std::string name);
 // The first of the alternatives of a multiple name: "R(5|6).F" -> "R5",
 // "AB/AC" -> "AB"; a name that is not multiple is an internal error.
 std::string get_first_device_name(std::string name);
+// Whether the silicon id read from a Brelk or Sollen CPLD suits the device of
+// that name (match), and whether the silicon id was recognised at all. The
+// id is 10 bytes: the maker's six-character tag, two kind digits, a NUL and,
+// for kind "10", the device's software id. A name the device index lacks or
+// a null id is an internal error.
+bool is_brelk_name_match_siid(std::string name, char* siid, bool& match);

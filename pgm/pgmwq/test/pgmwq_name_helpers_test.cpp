@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstring>
+
 namespace {
 
 TEST(PgmwqNameHelpers, CfiNamesBecomeQspiAndNandNames)
@@ -75,6 +78,71 @@ TEST(PgmwqNameHelpers, FirstOfSeveralDeviceNames)
     EXPECT_FALSE(msg_run_guarded([] { get_first_device_name("ZT1A"); }));
     ASSERT_EQ(capture.of_kind(MSG_KIND_INTERNAL_ERROR).size(), 1u);
     EXPECT_EQ(capture.of_kind(MSG_KIND_INTERNAL_ERROR)[0].file, "pgmwq");
+}
+
+// A 10-byte silicon id: tag, kind digits, NUL, software id.
+std::array<char, 10> siid(const char* tag, const char* kind, char swid = 0, char after_kind = 0)
+{
+    std::array<char, 10> id{};
+    std::memcpy(id.data(), tag, 6);
+    id[6] = kind[0];
+    id[7] = kind[1];
+    id[8] = after_kind;
+    id[9] = swid;
+    return id;
+}
+
+TEST(PgmwqNameHelpers, SiliconIdSuitsDeviceName)
+{
+    struct CASE
+    {
+        const char* name;
+        std::array<char, 10> id;
+        bool recognised;
+        bool match;
+    };
+    const CASE cases[] = {
+        // Kind 04: a Sollen device other than numbers 794 and 797.
+        {"ZB2C80", siid("ZENTRL", "04"), true, true},
+        {"ZB2C80Z", siid("ZENTRL", "04"), true, false},
+        {"ZBV80", siid("ZENTRL", "04"), true, false},
+        // The tag compares without regard to case.
+        {"ZB2C240", siid("zentrl", "04"), true, true},
+        // Kind 07: only 794 and 797.
+        {"ZB2C80Z", siid("ZENTRL", "07"), true, true},
+        {"ZB2C80", siid("ZENTRL", "07"), true, false},
+        // Kind 10: a Brelk V device whose software id is byte 9.
+        {"ZBV80", siid("ZENTRL", "10", '1'), true, true},
+        {"ZBV80", siid("ZENTRL", "10", '2'), true, false},
+        {"ZBV240", siid("ZENTRL", "10", 0), true, true},
+        {"ZB2C80", siid("ZENTRL", "10", 0), true, false},
+        // Anything else is not recognised.
+        {"ZB2C80", siid("ZENTRL", "05"), false, false},
+        {"ZB2C80", siid("ZENTRL", "04", 0, '1'), false, false},
+        {"ZB2C80", siid("ZENTRX", "04"), false, false},
+        {"ZB2C80", siid("\0\0\0\0\0\0", "04"), false, false},
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.name) + " " + std::string(c.id.data(), 8));
+        std::array<char, 10> id = c.id;
+        bool match = !c.match;
+        EXPECT_EQ(is_brelk_name_match_siid(c.name, id.data(), match), c.recognised);
+        EXPECT_EQ(match, c.match);
+    }
+
+    MSG_CAPTURE capture;
+    std::array<char, 10> id = siid("ZENTRL", "04");
+    bool match = true;
+    EXPECT_FALSE(msg_run_guarded([&] { is_brelk_name_match_siid("NO_SUCH_DEVICE", id.data(), match); }));
+    EXPECT_FALSE(msg_run_guarded([&] { is_brelk_name_match_siid("ZB2C80", nullptr, match); }));
+    const auto errors = capture.of_kind(MSG_KIND_INTERNAL_ERROR);
+    ASSERT_EQ(errors.size(), 2u);
+    for (const auto& error : errors)
+    {
+        EXPECT_EQ(error.text, "device != NULL && siid != NULL");
+        EXPECT_EQ(error.file, "pgmwq_frame_wnd");
+    }
 }
 
 PGM_JTAG_INFO jtag(uint32_t id, uint32_t mask)
