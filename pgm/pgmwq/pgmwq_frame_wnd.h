@@ -20,6 +20,8 @@ class QFrame;
 class QMenu;
 class QPushButton;
 class PGMWQ_DEVICE_TREE;
+class PGMWQ_PROGRAMMING_THREAD;
+class PGMWQ_PROGRESS_BAR;
 class PGMWQ_DEVICE_TREE_MODEL;
 class PGMWQ_MANAGER;
 class PGMWQ_NTFQ_HANDLER;
@@ -43,11 +45,18 @@ public:
     // A programming run of this window is active.
     bool is_programming() const { return m_programming; }
     void set_programming(bool on) { m_programming = on; }
+    bool is_stop_requested() const { return m_stop_requested; }
+    PGMWQ_PROGRESS_BAR* get_progress_bar() const { return m_progress_bar; }
+
+    // The flow-finish notification re-reads changed files; during a run it
+    // waits until the run has ended.
+    bool ntfq_msg_post_notify_flow_finish(unsigned long data, bool sent) override;
 
     // The window's ends of the engine's chain callbacks; both may be called
     // on the run's worker thread.
-    // The engine deletes the element next: it is remembered so that nothing
-    // touches it again.
+    // The engine deletes the element next: its row lets go of it (on the GUI
+    // thread, before the engine goes on) and it is remembered so that
+    // nothing touches it again.
     void clear_device_element(PGM_CHAIN_ELEMENT* element);
     void set_programming_done_device_chain(std::vector<PGM_CHAIN_ELEMENT*> chain);
     bool was_removed_by_run(const PGM_CHAIN_ELEMENT* element) const;
@@ -63,6 +72,16 @@ public slots:
     void update_action(const QModelIndex& index = QModelIndex());
     void on_up_action();
     void on_down_action();
+    // The programming run: Start's checks, the worker, progress, Stop and
+    // what follows the run (pgmwq_frame_wnd_run.cpp).
+    void on_start_action();
+    void on_stop_action();
+    void on_programming_done(bool result);
+    void on_update_progress_action();
+
+signals:
+    // A run of this window has ended and the window is idle again.
+    void programming_done(bool result);
 
 protected:
     bool event(QEvent* event) override;
@@ -75,6 +94,17 @@ private:
     // The button column left of the tree.
     void create_toolbar();
     QPushButton* add_button(const QString& text, QAction* action);
+    void create_top_panel();
+
+    bool start_checks_pass();
+    void launch_programming_thread();
+    void set_widget_while_programming(bool enable);
+    // Asks about devices whose secure device manager is already configured;
+    // false: the run does not start (the cleared Program bits are back).
+    bool check_sdm_flash_program();
+    void restore_device_op_mask(std::vector<unsigned int> op_list);
+    void show_run_result(bool result);
+    void run_reload_pass();
     // A tree command with the tree and its model busy, then the selection
     // read again (which refreshes the rows and the commands).
     void run_tree_command(const std::function<void()>& command);
@@ -89,13 +119,22 @@ private:
     QAction* m_down_action = nullptr;
     QPushButton* m_up_button = nullptr;
     QPushButton* m_down_button = nullptr;
+    QAction* m_start_action = nullptr;
+    QAction* m_stop_action = nullptr;
+    QAction* m_update_progress_action = nullptr;
+    QPushButton* m_start_button = nullptr;
+    QPushButton* m_stop_button = nullptr;
+    PGMWQ_PROGRESS_BAR* m_progress_bar = nullptr;
+    PGMWQ_PROGRAMMING_THREAD* m_programming_thread = nullptr;
+    // A reload pass asked for during the run, run once it has ended.
+    bool m_reload_pending = false;
     bool m_programming = false;
     bool m_stop_requested = false;
     // Guards what the engine's callbacks hand over from the worker thread.
     mutable std::mutex m_run_mutex;
     std::vector<PGM_CHAIN_ELEMENT*> m_programming_done_device_chain;
     std::vector<const PGM_CHAIN_ELEMENT*> m_removed_elements;
-    std::vector<uint32_t> m_saved_op_masks;
+    std::vector<unsigned int> m_saved_op_masks;
     int m_open_dialog = 0;
     PGMWQ_NTFQ_HANDLER* m_ntfq_handler = nullptr;
 };
