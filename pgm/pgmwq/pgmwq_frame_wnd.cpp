@@ -20,12 +20,14 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
@@ -158,10 +160,10 @@ void PGMWQ_FRAME_WND::start_companion_program()
 
 void PGMWQ_FRAME_WND::update()
 {
-    // The mode selector comes with the window's top panel; until then the
-    // mode's name is only checked.
     zui_run_guarded([this] {
-        PGMWQ_MANAGER::mode_to_qstring(m_manager->m_mode);
+        select_mode_entry(m_manager->m_mode);
+        if (m_hardware_name_field)
+            m_hardware_name_field->setText(QString::fromStdString(m_manager->m_current_hardware));
         update_action();
     });
 }
@@ -179,6 +181,10 @@ void PGMWQ_FRAME_WND::create_actions()
     m_update_progress_action = new QAction(tr("Update Progress Bar"), this);
     m_update_progress_action->setVisible(false);
     connect_action(m_update_progress_action, [this] { on_update_progress_action(); });
+    m_hardware_setup_action =
+        new QAction(QIcon(QStringLiteral(":icons/pgmwq_hardware_setup_icon.png")), tr("Hardware Setup"), this);
+    m_hardware_setup_action->setStatusTip(tr("Hardware setup for device programming and/or configuration"));
+    connect_action(m_hardware_setup_action, [this] { on_hardware_setup_action(); });
     m_up_action = new QAction(QIcon(QStringLiteral(":icons/pgmwq_up_icon.png")), tr("Up"), this);
     m_up_action->setStatusTip(tr("Moves the selected items up one line in the programming list"));
     connect_action(m_up_action, [this] { on_up_action(); });
@@ -200,6 +206,8 @@ void PGMWQ_FRAME_WND::create_menus()
         edit->addSeparator();
         edit->addAction(m_up_action);
         edit->addAction(m_down_action);
+        edit->addSeparator();
+        edit->addAction(m_hardware_setup_action);
     }
     if (ZUI_QMENU* processing = get_menu(ZUI_MENU_PROCESSING))
     {
@@ -217,7 +225,27 @@ void PGMWQ_FRAME_WND::create_top_panel()
     m_top_frame->setMidLineWidth(0);
     auto* panel = new QVBoxLayout(m_top_frame);
     auto* line = new QHBoxLayout;
-    line->addStretch();
+    m_hardware_button = new QPushButton(m_hardware_setup_action->icon(), tr("Hardware Setup..."), m_top_frame);
+    m_hardware_button->setObjectName(QStringLiteral("Hardware Setup..."));
+    connect(m_hardware_button, &QPushButton::clicked, this, [this] { on_hardware_setup_action(); });
+    line->addWidget(m_hardware_button);
+    m_hardware_name_field = new QLineEdit(QString::fromStdString(m_manager->m_current_hardware), m_top_frame);
+    m_hardware_name_field->setObjectName(QStringLiteral("Hardware"));
+    m_hardware_name_field->setReadOnly(true);
+    m_hardware_name_field->setAlignment(Qt::AlignLeft);
+    // Reads as a label.
+    QPalette palette = m_hardware_name_field->palette();
+    palette.setBrush(QPalette::Base, QBrush(palette.color(QPalette::Window), Qt::SolidPattern));
+    m_hardware_name_field->setPalette(palette);
+    line->addWidget(m_hardware_name_field);
+    line->addSpacing(20);
+    line->addWidget(new QLabel(tr("Mode: "), m_top_frame));
+    m_mode_selector = create_mode_selector();
+    select_mode_entry(m_manager->m_mode);
+    connect(m_mode_selector, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &PGMWQ_FRAME_WND::on_jtag_mode);
+    line->addWidget(m_mode_selector);
+    line->addSpacing(20);
     line->addWidget(new QLabel(tr("Progress: "), m_top_frame));
     m_progress_bar = new PGMWQ_PROGRESS_BAR(m_top_frame);
     m_progress_bar->setRange(0, 100);
@@ -281,6 +309,7 @@ void PGMWQ_FRAME_WND::update_action(const QModelIndex&)
         } commands[] = {
             {m_start_action, m_start_button, can_start, 0},
             {m_stop_action, m_stop_button, can_stop, 0},
+            {m_hardware_setup_action, m_hardware_button, !m_programming, 0},
             {m_up_action, m_up_button, m_device_tree->can_shift_up(), 0x1},
             {m_down_action, m_down_button, m_device_tree->can_shift_down(), 0x2},
         };

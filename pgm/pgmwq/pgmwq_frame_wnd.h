@@ -6,6 +6,7 @@
 #pragma once
 
 #include "appframe.h"
+#include "jtaglink.h"
 #include "pgm_chain_element.h"
 
 #include <QList>
@@ -16,7 +17,9 @@
 #include <vector>
 
 class QAction;
+class QComboBox;
 class QFrame;
+class QLineEdit;
 class QMenu;
 class QPushButton;
 class PGMWQ_DEVICE_TREE;
@@ -63,6 +66,18 @@ public:
     // The chain the run left, handed over once.
     std::vector<PGM_CHAIN_ELEMENT*> take_programming_done_device_chain();
 
+    // The cable's device list (pgmwq_frame_wnd_hardware.cpp). Locks the
+    // chain, scans it when the server has not yet, reads it and unlocks it;
+    // a new[] array whose names point into the JTAG client, or null with
+    // the client's code in error (when given).
+    VJI_DEVICE* read_vji_devices(VJI_CHAIN* chain, unsigned int* count, VJI_ERROR* error);
+    // The scanned devices for auto-detect: the cable's, or the fixed list of
+    // the setting "PGMWQ_REGTEST_REQUEST_HARDWARE_INFO" (then hardware may
+    // be null and error is left alone). The caller owns the new[] array and
+    // each new[] name in it (release_device_list).
+    VJI_DEVICE* request_hardware(VJI_HARDWARE* hardware, unsigned int* count, VJI_ERROR* error);
+    static void release_device_list(VJI_DEVICE* devices, unsigned int count);
+
 public slots:
     // Recomputes what depends on the manager's mode.
     void update();
@@ -72,6 +87,9 @@ public slots:
     void update_action(const QModelIndex& index = QModelIndex());
     void on_up_action();
     void on_down_action();
+    // The cable and the programming mode (pgmwq_frame_wnd_hardware.cpp).
+    void on_hardware_setup_action();
+    void on_jtag_mode(int index);
     // The programming run: Start's checks, the worker, progress, Stop and
     // what follows the run (pgmwq_frame_wnd_run.cpp).
     void on_start_action();
@@ -95,6 +113,10 @@ private:
     void create_toolbar();
     QPushButton* add_button(const QString& text, QAction* action);
     void create_top_panel();
+    QComboBox* create_mode_selector();
+    // Shows the manager's mode in the selector without reacting to it.
+    void select_mode_entry(PGM_PROGRAMMING_MODE mode);
+    bool accept_mode(PGM_PROGRAMMING_MODE mode);
 
     bool start_checks_pass();
     void launch_programming_thread();
@@ -119,6 +141,10 @@ private:
     QAction* m_down_action = nullptr;
     QPushButton* m_up_button = nullptr;
     QPushButton* m_down_button = nullptr;
+    QAction* m_hardware_setup_action = nullptr;
+    QPushButton* m_hardware_button = nullptr;
+    QLineEdit* m_hardware_name_field = nullptr;
+    QComboBox* m_mode_selector = nullptr;
     QAction* m_start_action = nullptr;
     QAction* m_stop_action = nullptr;
     QAction* m_update_progress_action = nullptr;

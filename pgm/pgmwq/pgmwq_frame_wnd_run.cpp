@@ -24,6 +24,7 @@
 #include "tova2_flash_programmer_engine.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QMetaObject>
 #include <QThread>
 
@@ -129,6 +130,10 @@ bool PGMWQ_FRAME_WND::start_checks_pass()
         show_box(MSG_PGMWQ::O::NO_CHECKBOX_SEL());
         return false;
     }
+    // Locks, scans when needed and reports a changed JTAG clock; what it
+    // reads does not stop the run.
+    unsigned int count = 0;
+    delete[] read_vji_devices(hardware->chain_id, &count, nullptr);
     return check_sdm_flash_program();
 }
 
@@ -288,6 +293,7 @@ void PGMWQ_FRAME_WND::set_widget_while_programming(bool enable)
             qmenu->setEnabled(enable);
     if (ZUI_QMENU* tools = get_menu(ZUI_MENU_TOOLS))
         tools->setEnabled(enable);
+    m_mode_selector->setEnabled(enable);
     update_action(QModelIndex());
 }
 
