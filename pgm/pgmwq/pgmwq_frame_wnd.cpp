@@ -176,6 +176,11 @@ void PGMWQ_FRAME_WND::create_actions()
     m_stop_action = new QAction(QIcon(QStringLiteral(":icons/pgmwq_stop_icon.png")), tr("Stop"), this);
     m_stop_action->setStatusTip(tr("Stop Programming"));
     connect_action(m_stop_action, [this] { on_stop_action(); });
+    // Until the comparing Auto Detect comes, both slots replace the chain.
+    m_auto_detect_action =
+        new QAction(QIcon(QStringLiteral(":icons/pgmwq_auto_detect_icon.png")), tr("Auto Detect"), this);
+    m_auto_detect_action->setStatusTip(tr("Detect devices in a chain"));
+    connect_action(m_auto_detect_action, [this] { on_auto_detect_action(); });
     // Found by its text among the menu actions and triggered for each
     // progress report of the engine (pgmwq_set_progress).
     m_update_progress_action = new QAction(tr("Update Progress Bar"), this);
@@ -215,6 +220,7 @@ void PGMWQ_FRAME_WND::create_menus()
         processing->menuAction()->setVisible(true);
         processing->addAction(m_start_action);
         processing->addAction(m_stop_action);
+        processing->addAction(m_auto_detect_action);
     }
 }
 
@@ -266,10 +272,12 @@ void PGMWQ_FRAME_WND::create_toolbar()
     auto* buttons = new QVBoxLayout(m_left_frame);
     m_start_button = add_button(tr("Start"), m_start_action);
     m_stop_button = add_button(tr("Stop"), m_stop_action);
+    m_auto_detect_button = add_button(tr("Auto Detect"), m_auto_detect_action);
     m_up_button = add_button(tr("Up"), m_up_action);
     m_down_button = add_button(tr("Down"), m_down_action);
     buttons->addWidget(m_start_button);
     buttons->addWidget(m_stop_button);
+    buttons->addWidget(m_auto_detect_button);
     buttons->addWidget(m_up_button);
     buttons->addWidget(m_down_button);
     buttons->addStretch();
@@ -309,6 +317,8 @@ void PGMWQ_FRAME_WND::update_action(const QModelIndex&)
         } commands[] = {
             {m_start_action, m_start_button, can_start, 0},
             {m_stop_action, m_stop_button, can_stop, 0},
+            {m_auto_detect_action, m_auto_detect_button,
+             !m_programming && m_manager->m_hardware_selected && m_manager->m_mode == PGM_JTAG, 0},
             {m_hardware_setup_action, m_hardware_button, !m_programming, 0},
             {m_up_action, m_up_button, m_device_tree->can_shift_up(), 0x1},
             {m_down_action, m_down_button, m_device_tree->can_shift_down(), 0x2},

@@ -12,8 +12,10 @@
 #include <QList>
 #include <QModelIndex>
 
+#include <cstdio>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <vector>
 
 class QAction;
@@ -28,6 +30,8 @@ class PGMWQ_PROGRESS_BAR;
 class PGMWQ_DEVICE_TREE_MODEL;
 class PGMWQ_MANAGER;
 class PGMWQ_NTFQ_HANDLER;
+class PGMWQ_VIRTUAL_DEVICE_DLG;
+class PGM_DEVICE;
 
 class PGMWQ_FRAME_WND : public ZUI_FRAME_WND
 {
@@ -78,6 +82,23 @@ public:
     VJI_DEVICE* request_hardware(VJI_HARDWARE* hardware, unsigned int* count, VJI_ERROR* error);
     static void release_device_list(VJI_DEVICE* devices, unsigned int count);
 
+    // Auto-detect (pgmwq_frame_wnd_auto_detect.cpp). Scans the cable and
+    // replaces the whole chain by what it found; quiet: a failed scan is not
+    // told.
+    void standalone_auto_detect(bool resolve, std::string* names, bool quiet);
+    // Rebuilds the rows from a scanned list (names of unknown devices are
+    // replaced in it); true when every device resolved. resolve: a shared
+    // id is chosen by the user or by silicon id, else taken from names (one
+    // per device, may be null) or as its first device. listing: only the
+    // regression listing file is written. quiet: no dialog, no flash probes.
+    bool add_device_list(unsigned int count, VJI_DEVICE* devices, bool resolve, std::string* names, bool listing,
+                         bool quiet);
+    // Puts the rows back in scan order.
+    void sort(VJI_DEVICE* devices, unsigned int count);
+    // Probes every element for flashes behind a loader design and makes
+    // them its flash children.
+    void add_child_devices(std::vector<PGM_CHAIN_ELEMENT*> chain);
+
 public slots:
     // Recomputes what depends on the manager's mode.
     void update();
@@ -90,6 +111,7 @@ public slots:
     // The cable and the programming mode (pgmwq_frame_wnd_hardware.cpp).
     void on_hardware_setup_action();
     void on_jtag_mode(int index);
+    void on_auto_detect_action();
     // The programming run: Start's checks, the worker, progress, Stop and
     // what follows the run (pgmwq_frame_wnd_run.cpp).
     void on_start_action();
@@ -118,6 +140,29 @@ private:
     void select_mode_entry(PGM_PROGRAMMING_MODE mode);
     bool accept_mode(PGM_PROGRAMMING_MODE mode);
 
+    // What every device of one auto-detect scan shares.
+    struct SCAN_CONTEXT
+    {
+        VJI_HARDWARE* hardware;
+        VJI_DEVICE* devices;
+        unsigned int count;
+        bool resolve;
+        std::string* names;
+        std::FILE* listing;
+        bool quiet;
+        bool siid_allowed;
+    };
+    void scan_and_replace(VJI_HARDWARE* hardware, bool resolve, std::string* names, bool quiet);
+    bool add_scanned_device(const SCAN_CONTEXT& context, unsigned i);
+    bool resolve_shared_id(const SCAN_CONTEXT& context, unsigned i, std::string& lookup_name, std::string& row_name);
+    bool resolve_by_silicon_id(const SCAN_CONTEXT& context, unsigned i, const PGMWQ_VIRTUAL_DEVICE_DLG& dialog,
+                               std::string& lookup_name, std::string& row_name, const std::function<void()>& choose);
+    // Adds the scanned device the index lacks as "UNKNOWN_<id>" and renames
+    // its record.
+    const PGM_DEVICE* add_unknown_device(VJI_DEVICE& scanned);
+    void add_loader_child(PGM_CHAIN_ELEMENT* element, unsigned kind, bool old_node_ids,
+                          const std::vector<PGM_CHAIN_ELEMENT*>& chain);
+
     bool start_checks_pass();
     void launch_programming_thread();
     void set_widget_while_programming(bool enable);
@@ -145,6 +190,8 @@ private:
     QPushButton* m_hardware_button = nullptr;
     QLineEdit* m_hardware_name_field = nullptr;
     QComboBox* m_mode_selector = nullptr;
+    QAction* m_auto_detect_action = nullptr;
+    QPushButton* m_auto_detect_button = nullptr;
     QAction* m_start_action = nullptr;
     QAction* m_stop_action = nullptr;
     QAction* m_update_progress_action = nullptr;

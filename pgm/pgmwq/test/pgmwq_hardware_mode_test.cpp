@@ -1,13 +1,10 @@
 // The window's cable and mode on simulated boards: the mode selector and
 // its refusals, the read of a cable's device list (scan, lock, clock report)
 // and the fixed device list of the regression setting.
-#include "pgmwq_device_tree_fixture.h"
+#include "pgmwq_chain_scan_fixture.h"
 
-#include "jtaglink.h"
 #include "jtaglink_peer.h"
-#include "settings.h"
 
-#include <QComboBox>
 #include <QLineEdit>
 
 #include <string>
@@ -20,59 +17,7 @@ using namespace pgmwq_tree_test;
 constexpr unsigned k_unsupported_mode_id = 212028;
 constexpr unsigned k_clear_device_list_id = 212006;
 
-class PgmwqHardwareMode : public PgmwqDeviceTree
-{
-protected:
-    void use_board(const std::string& board)
-    {
-        ASSERT_TRUE(m_state.isValid());
-        setenv("ZENTREL_SIM_BOARDS", board.c_str(), 1);
-        setenv("ZENTREL_SIM_STATE", m_state.path().toLocal8Bit().constData(), 1);
-        vji_test_reset();
-    }
-    void SetUp() override
-    {
-        use_board("sample");
-        PgmwqDeviceTree::SetUp();
-    }
-    void TearDown() override
-    {
-        PgmwqDeviceTree::TearDown();
-        cfg_set_value("PGMWQ_REGTEST_REQUEST_HARDWARE_INFO", "");
-        vji_test_reset();
-        unsetenv("ZENTREL_SIM_BOARDS");
-        unsetenv("ZENTREL_SIM_STATE");
-    }
-    VJI_HARDWARE* select_cable()
-    {
-        VJI_HARDWARE cable{};
-        EXPECT_EQ(vji_find_hardware("ByteLancer II", &cable, 0), VJI_NO_ERROR);
-        EXPECT_TRUE(m_frame->get_manager()->set_vji_hardware(cable.persistent_id));
-        m_frame->update();
-        return m_frame->get_manager()->get_vji_hardware();
-    }
-    QComboBox* selector() const { return m_frame->findChild<QComboBox*>(QStringLiteral("Mode")); }
-    void choose(const QString& text)
-    {
-        QComboBox* modes = selector();
-        modes->setCurrentIndex(modes->findText(text));
-    }
-    void add_devices(const std::vector<std::string>& names)
-    {
-        for (const std::string& name : names)
-            ASSERT_TRUE(m_tree->add_item(device(name), 0, nullptr, nullptr));
-        pgmwq_manager_set_device_chain(m_frame->get_manager(), m_model->get_device_chain());
-    }
-    // The cable's only fault from now on.
-    static void set_fault(const std::string& fault)
-    {
-        const std::string simboard = std::string(ZENTREL_BINARY_DIR) + "/bin/simboard ";
-        const std::string command =
-            simboard + "clear sample cable >/dev/null && " + simboard + "fault sample cable " + fault + " >/dev/null";
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    }
-    QTemporaryDir m_state;
-};
+using PgmwqHardwareMode = PgmwqChainScan;
 
 TEST_F(PgmwqHardwareMode, SelectorListsTheModesAndSwitchesTheManager)
 {
