@@ -177,3 +177,44 @@ TEST_F(PgmwqAutoDetect, ListingModeWritesTheChainAndAddsNoRow)
 }
 
 }  // namespace
+
+namespace {
+
+using namespace pgmwq_tree_test;
+
+// The flashes a loader design in the FPGA finds become its row's children.
+TEST_F(PgmwqAutoDetect, LoaderDesignsGiveTheirFlashesAsChildren)
+{
+    const std::string data = PGMWQ_TEST_BOARDS;
+    const struct
+    {
+        std::string board;
+        bool old_node_ids;
+        std::vector<std::string> children;
+    } cases[] = {
+        {"pfl", false, {"CFI_512Mb", "CFI_512Mb"}},
+        {"qpfl", false, {"QSPI_128Mb"}},
+        {"npfl", false, {"NAND_512Mb"}},
+        // The old quad-SPI node id counts only with the setting.
+        {data + "/qpfl_old.json", false, {}},
+        {data + "/qpfl_old.json", true, {"QSPI_128Mb"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.board + (c.old_node_ids ? " with old node ids" : ""));
+        cfg_set_value("pgm_enable_old_pfl_node_id", c.old_node_ids ? "on" : "off");
+        use_board(c.board);
+        select_cable();
+        m_frame->get_manager()->set_sld_hardware(m_frame->get_manager()->get_vji_hardware()->persistent_id);
+        m_frame->standalone_auto_detect(true, nullptr, false);
+        ASSERT_GE(m_model->rowCount(), 1);
+        const QModelIndex fpga = row(0);
+        std::vector<std::string> children;
+        for (int i = 0; i < m_model->rowCount(fpga); ++i)
+            children.push_back(text(m_model->index(i, 1, fpga), 1).trimmed().toStdString());
+        EXPECT_EQ(children, c.children);
+    }
+    cfg_set_value("pgm_enable_old_pfl_node_id", "");
+}
+
+}  // namespace
