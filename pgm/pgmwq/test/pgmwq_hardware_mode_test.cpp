@@ -6,6 +6,7 @@
 #include "jtaglink_peer.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 
 #include <string>
 #include <vector>
@@ -189,6 +190,47 @@ TEST_F(PgmwqHardwareMode, RegressionTextStandsForTheCable)
         EXPECT_FALSE(msg_run_guarded([&] { m_frame->request_hardware(nullptr, &count, &error); })) << m.text;
         ASSERT_EQ(capture.of_kind(MSG_KIND_INTERNAL_ERROR).size(), 1u) << m.text;
         EXPECT_EQ(capture.of_kind(MSG_KIND_INTERNAL_ERROR)[0].text, m.condition);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace pgmwq_tree_test;
+
+// Which commands an empty chain, the cable and the mode leave enabled.
+TEST_F(PgmwqChainScan, CommandsFollowTheCableAndTheMode)
+{
+    auto enabled = [this](const char* text) {
+        auto* button = m_frame->findChild<QPushButton*>(QString::fromLatin1(text));
+        EXPECT_NE(button, nullptr) << text;
+        return button && button->isEnabled();
+    };
+    const struct
+    {
+        bool cable;
+        PGM_PROGRAMMING_MODE mode;
+        bool auto_detect;
+    } cases[] = {
+        {false, PGM_JTAG, false},
+        {true, PGM_JTAG, true},
+        {true, PGM_PASSIVE_SERIAL, false},
+        {true, PGM_ACTIVE_SERIAL, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.cable ? "cable, mode " : "no cable, mode ") + std::to_string(c.mode));
+        if (c.cable)
+            select_cable();
+        else
+            m_frame->get_manager()->set_vji_hardware(0);
+        m_frame->get_manager()->set_mode(c.mode);
+        m_frame->update();
+        // An empty chain: nothing to start, the cable still to set up.
+        EXPECT_FALSE(enabled("Start"));
+        EXPECT_TRUE(enabled("Hardware Setup..."));
+        EXPECT_EQ(enabled("Auto Detect"), c.auto_detect);
     }
 }
 
