@@ -106,6 +106,11 @@ public:
     // refusal's message or a No, the replaced element untouched.
     PGM_CHAIN_ELEMENT* create_chain_element(const std::string& path, unsigned mask, PGM_CHAIN_ELEMENT* replaced,
                                             bool accept_bitstream);
+    // The reload pass: the current option values reach every element, and
+    // every programming file whose modification time changed on disk is
+    // read again with the element's operation mask. True when a file was
+    // re-read (pgmwq_device_tree_reload.cpp).
+    bool check_for_update();
     // Deletes the selected device rows and their elements.
     void delete_selected_items();
     // Moves the selected device rows by one; they stay selected with their

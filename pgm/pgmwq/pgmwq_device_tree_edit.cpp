@@ -70,8 +70,9 @@ bool PGMWQ_DEVICE_TREE::add_item(const PGM_DEVICE* device, unsigned mask, const 
     PGM_CHAIN_ELEMENT* made = create_chain_element(device, mask, element, std::string());
     if (!made)
         return false;
+    // The name the row shows (a scanned "A/B", a chosen candidate).
     if (name)
-        made->set_user_display_name(*name);
+        made->set_device_name(*name);
     if (add_element_row(made))
         return true;
     if (made != element)

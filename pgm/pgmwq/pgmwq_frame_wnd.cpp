@@ -5,6 +5,7 @@
 #include "helpviewer.h"
 #include "pgm_device.h"
 #include "pgme_programmer.h"
+#include "pgmwq.h"
 #include "pgmwq_device_tree.h"
 #include "pgmwq_device_tree_model.h"
 #include "pgmwq_engine_callbacks.h"
@@ -12,17 +13,21 @@
 #include "pgmwq_manager.h"
 #include "pgmwq_msgs.h"
 #include "pgmwq_ntfq_handler.h"
+#include "pgmwq_progress_bar.h"
 #include "settings.h"
 #include "tclbind.h"
 #include "tova2_flash_programmer_engine.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
@@ -56,6 +61,7 @@ PGMWQ_FRAME_WND::PGMWQ_FRAME_WND(ZUI_FRAME_INFO* info, ZUI_FW_STATE_ENUM state, 
     m_manager = new PGMWQ_MANAGER(this);
     m_top_frame = new QFrame(this);
     m_left_frame = new QFrame(this);
+    create_top_panel();
     create_toolbar();
     create_view();
     common_init();
@@ -124,12 +130,6 @@ void PGMWQ_FRAME_WND::common_init()
     m_device_tree->common_init();
 }
 
-void PGMWQ_FRAME_WND::clear_device_element(PGM_CHAIN_ELEMENT* element)
-{
-    std::lock_guard<std::mutex> lock(m_run_mutex);
-    m_removed_elements.push_back(element);
-}
-
 void PGMWQ_FRAME_WND::set_programming_done_device_chain(std::vector<PGM_CHAIN_ELEMENT*> chain)
 {
     std::lock_guard<std::mutex> lock(m_run_mutex);
@@ -160,16 +160,36 @@ void PGMWQ_FRAME_WND::start_companion_program()
 
 void PGMWQ_FRAME_WND::update()
 {
-    // The mode selector comes with the window's top panel; until then the
-    // mode's name is only checked.
     zui_run_guarded([this] {
-        PGMWQ_MANAGER::mode_to_qstring(m_manager->m_mode);
+        select_mode_entry(m_manager->m_mode);
+        if (m_hardware_name_field)
+            m_hardware_name_field->setText(QString::fromStdString(m_manager->m_current_hardware));
         update_action();
     });
 }
 
 void PGMWQ_FRAME_WND::create_actions()
 {
+    m_start_action = new QAction(QIcon(QStringLiteral(":icons/pgmwq_start_icon.png")), tr("Start"), this);
+    m_start_action->setStatusTip(tr("Start Programming"));
+    connect_action(m_start_action, [this] { on_start_action(); });
+    m_stop_action = new QAction(QIcon(QStringLiteral(":icons/pgmwq_stop_icon.png")), tr("Stop"), this);
+    m_stop_action->setStatusTip(tr("Stop Programming"));
+    connect_action(m_stop_action, [this] { on_stop_action(); });
+    // Until the comparing Auto Detect comes, both slots replace the chain.
+    m_auto_detect_action =
+        new QAction(QIcon(QStringLiteral(":icons/pgmwq_auto_detect_icon.png")), tr("Auto Detect"), this);
+    m_auto_detect_action->setStatusTip(tr("Detect devices in a chain"));
+    connect_action(m_auto_detect_action, [this] { on_auto_detect_action(); });
+    // Found by its text among the menu actions and triggered for each
+    // progress report of the engine (pgmwq_set_progress).
+    m_update_progress_action = new QAction(tr("Update Progress Bar"), this);
+    m_update_progress_action->setVisible(false);
+    connect_action(m_update_progress_action, [this] { on_update_progress_action(); });
+    m_hardware_setup_action =
+        new QAction(QIcon(QStringLiteral(":icons/pgmwq_hardware_setup_icon.png")), tr("Hardware Setup"), this);
+    m_hardware_setup_action->setStatusTip(tr("Hardware setup for device programming and/or configuration"));
+    connect_action(m_hardware_setup_action, [this] { on_hardware_setup_action(); });
     m_up_action = new QAction(QIcon(QStringLiteral(":icons/pgmwq_up_icon.png")), tr("Up"), this);
     m_up_action->setStatusTip(tr("Moves the selected items up one line in the programming list"));
     connect_action(m_up_action, [this] { on_up_action(); });
@@ -180,12 +200,67 @@ void PGMWQ_FRAME_WND::create_actions()
 
 void PGMWQ_FRAME_WND::create_menus()
 {
-    ZUI_QMENU* edit = get_menu(ZUI_MENU_EDIT);
-    if (!edit)
-        return;
-    edit->addSeparator();
-    edit->addAction(m_up_action);
-    edit->addAction(m_down_action);
+    if (ZUI_QMENU* file = get_menu(ZUI_MENU_FILE))
+    {
+        QAction* before = file->get_standard_item(18);
+        file->insertAction(before, m_update_progress_action);
+        file->insertSeparator(before);
+    }
+    if (ZUI_QMENU* edit = get_menu(ZUI_MENU_EDIT))
+    {
+        edit->addSeparator();
+        edit->addAction(m_up_action);
+        edit->addAction(m_down_action);
+        edit->addSeparator();
+        edit->addAction(m_hardware_setup_action);
+    }
+    if (ZUI_QMENU* processing = get_menu(ZUI_MENU_PROCESSING))
+    {
+        processing->show_all_actions(processing->actions(), false);
+        processing->menuAction()->setVisible(true);
+        processing->addAction(m_start_action);
+        processing->addAction(m_stop_action);
+        processing->addAction(m_auto_detect_action);
+    }
+}
+
+void PGMWQ_FRAME_WND::create_top_panel()
+{
+    m_top_frame->setFrameStyle(int(QFrame::Box) | int(QFrame::Sunken));
+    m_top_frame->setLineWidth(1);
+    m_top_frame->setMidLineWidth(0);
+    auto* panel = new QVBoxLayout(m_top_frame);
+    auto* line = new QHBoxLayout;
+    m_hardware_button = new QPushButton(m_hardware_setup_action->icon(), tr("Hardware Setup..."), m_top_frame);
+    m_hardware_button->setObjectName(QStringLiteral("Hardware Setup..."));
+    connect(m_hardware_button, &QPushButton::clicked, this, [this] { on_hardware_setup_action(); });
+    line->addWidget(m_hardware_button);
+    m_hardware_name_field = new QLineEdit(QString::fromStdString(m_manager->m_current_hardware), m_top_frame);
+    m_hardware_name_field->setObjectName(QStringLiteral("Hardware"));
+    m_hardware_name_field->setReadOnly(true);
+    m_hardware_name_field->setAlignment(Qt::AlignLeft);
+    // Reads as a label.
+    QPalette palette = m_hardware_name_field->palette();
+    palette.setBrush(QPalette::Base, QBrush(palette.color(QPalette::Window), Qt::SolidPattern));
+    m_hardware_name_field->setPalette(palette);
+    line->addWidget(m_hardware_name_field);
+    line->addSpacing(20);
+    line->addWidget(new QLabel(tr("Mode: "), m_top_frame));
+    m_mode_selector = create_mode_selector();
+    select_mode_entry(m_manager->m_mode);
+    connect(m_mode_selector, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &PGMWQ_FRAME_WND::on_jtag_mode);
+    line->addWidget(m_mode_selector);
+    line->addSpacing(20);
+    line->addWidget(new QLabel(tr("Progress: "), m_top_frame));
+    m_progress_bar = new PGMWQ_PROGRESS_BAR(m_top_frame);
+    m_progress_bar->setRange(0, 100);
+    m_progress_bar->setMaximumWidth(180);
+    m_progress_bar->setStyleSheet(PGMWQ_PASS_PROGRESS_BAR_STRING);
+    m_progress_bar->set_result_state(PGMWQ_PROGRESS_BAR::IDLE);
+    m_progress_bar->reset();
+    line->addWidget(m_progress_bar);
+    panel->addLayout(line);
 }
 
 void PGMWQ_FRAME_WND::create_toolbar()
@@ -195,8 +270,14 @@ void PGMWQ_FRAME_WND::create_toolbar()
     m_left_frame->setMidLineWidth(0);
     m_left_frame->setFixedWidth(120);
     auto* buttons = new QVBoxLayout(m_left_frame);
+    m_start_button = add_button(tr("Start"), m_start_action);
+    m_stop_button = add_button(tr("Stop"), m_stop_action);
+    m_auto_detect_button = add_button(tr("Auto Detect"), m_auto_detect_action);
     m_up_button = add_button(tr("Up"), m_up_action);
     m_down_button = add_button(tr("Down"), m_down_action);
+    buttons->addWidget(m_start_button);
+    buttons->addWidget(m_stop_button);
+    buttons->addWidget(m_auto_detect_button);
     buttons->addWidget(m_up_button);
     buttons->addWidget(m_down_button);
     buttons->addStretch();
@@ -222,6 +303,11 @@ void PGMWQ_FRAME_WND::update_action(const QModelIndex&)
         if (!m_device_tree || m_device_tree->is_busy())
             return;
         m_manager->m_allowed_command_mask = 0;
+        m_device_tree->setEnabled(!m_programming);
+        const bool has_rows = m_device_tree_model->rowCount() > 0;
+        const bool can_start = !m_programming && has_rows && m_manager->m_hardware_selected &&
+                               m_device_tree->can_start();
+        const bool can_stop = m_programming && !m_stop_requested;
         const struct
         {
             QAction* action;
@@ -229,6 +315,11 @@ void PGMWQ_FRAME_WND::update_action(const QModelIndex&)
             bool enabled;
             unsigned bit;
         } commands[] = {
+            {m_start_action, m_start_button, can_start, 0},
+            {m_stop_action, m_stop_button, can_stop, 0},
+            {m_auto_detect_action, m_auto_detect_button,
+             !m_programming && m_manager->m_hardware_selected && m_manager->m_mode == PGM_JTAG, 0},
+            {m_hardware_setup_action, m_hardware_button, !m_programming, 0},
             {m_up_action, m_up_button, m_device_tree->can_shift_up(), 0x1},
             {m_down_action, m_down_button, m_device_tree->can_shift_down(), 0x2},
         };

@@ -6,23 +6,32 @@
 #pragma once
 
 #include "appframe.h"
+#include "jtaglink.h"
 #include "pgm_chain_element.h"
 
 #include <QList>
 #include <QModelIndex>
 
+#include <cstdio>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <vector>
 
 class QAction;
+class QComboBox;
 class QFrame;
+class QLineEdit;
 class QMenu;
 class QPushButton;
 class PGMWQ_DEVICE_TREE;
+class PGMWQ_PROGRAMMING_THREAD;
+class PGMWQ_PROGRESS_BAR;
 class PGMWQ_DEVICE_TREE_MODEL;
 class PGMWQ_MANAGER;
 class PGMWQ_NTFQ_HANDLER;
+class PGMWQ_VIRTUAL_DEVICE_DLG;
+class PGM_DEVICE;
 
 class PGMWQ_FRAME_WND : public ZUI_FRAME_WND
 {
@@ -43,16 +52,52 @@ public:
     // A programming run of this window is active.
     bool is_programming() const { return m_programming; }
     void set_programming(bool on) { m_programming = on; }
+    bool is_stop_requested() const { return m_stop_requested; }
+    PGMWQ_PROGRESS_BAR* get_progress_bar() const { return m_progress_bar; }
+
+    // The flow-finish notification re-reads changed files; during a run it
+    // waits until the run has ended.
+    bool ntfq_msg_post_notify_flow_finish(unsigned long data, bool sent) override;
 
     // The window's ends of the engine's chain callbacks; both may be called
     // on the run's worker thread.
-    // The engine deletes the element next: it is remembered so that nothing
-    // touches it again.
+    // The engine deletes the element next: its row lets go of it (on the GUI
+    // thread, before the engine goes on) and it is remembered so that
+    // nothing touches it again.
     void clear_device_element(PGM_CHAIN_ELEMENT* element);
     void set_programming_done_device_chain(std::vector<PGM_CHAIN_ELEMENT*> chain);
     bool was_removed_by_run(const PGM_CHAIN_ELEMENT* element) const;
     // The chain the run left, handed over once.
     std::vector<PGM_CHAIN_ELEMENT*> take_programming_done_device_chain();
+
+    // The cable's device list (pgmwq_frame_wnd_hardware.cpp). Locks the
+    // chain, scans it when the server has not yet, reads it and unlocks it;
+    // a new[] array whose names point into the JTAG client, or null with
+    // the client's code in error (when given).
+    VJI_DEVICE* read_vji_devices(VJI_CHAIN* chain, unsigned int* count, VJI_ERROR* error);
+    // The scanned devices for auto-detect: the cable's, or the fixed list of
+    // the setting "PGMWQ_REGTEST_REQUEST_HARDWARE_INFO" (then hardware may
+    // be null and error is left alone). The caller owns the new[] array and
+    // each new[] name in it (release_device_list).
+    VJI_DEVICE* request_hardware(VJI_HARDWARE* hardware, unsigned int* count, VJI_ERROR* error);
+    static void release_device_list(VJI_DEVICE* devices, unsigned int count);
+
+    // Auto-detect (pgmwq_frame_wnd_auto_detect.cpp). Scans the cable and
+    // replaces the whole chain by what it found; quiet: a failed scan is not
+    // told.
+    void standalone_auto_detect(bool resolve, std::string* names, bool quiet);
+    // Rebuilds the rows from a scanned list (names of unknown devices are
+    // replaced in it); true when every device resolved. resolve: a shared
+    // id is chosen by the user or by silicon id, else taken from names (one
+    // per device, may be null) or as its first device. listing: only the
+    // regression listing file is written. quiet: no dialog, no flash probes.
+    bool add_device_list(unsigned int count, VJI_DEVICE* devices, bool resolve, std::string* names, bool listing,
+                         bool quiet);
+    // Puts the rows back in scan order.
+    void sort(VJI_DEVICE* devices, unsigned int count);
+    // Probes every element for flashes behind a loader design and makes
+    // them its flash children.
+    void add_child_devices(std::vector<PGM_CHAIN_ELEMENT*> chain);
 
 public slots:
     // Recomputes what depends on the manager's mode.
@@ -63,6 +108,20 @@ public slots:
     void update_action(const QModelIndex& index = QModelIndex());
     void on_up_action();
     void on_down_action();
+    // The cable and the programming mode (pgmwq_frame_wnd_hardware.cpp).
+    void on_hardware_setup_action();
+    void on_jtag_mode(int index);
+    void on_auto_detect_action();
+    // The programming run: Start's checks, the worker, progress, Stop and
+    // what follows the run (pgmwq_frame_wnd_run.cpp).
+    void on_start_action();
+    void on_stop_action();
+    void on_programming_done(bool result);
+    void on_update_progress_action();
+
+signals:
+    // A run of this window has ended and the window is idle again.
+    void programming_done(bool result);
 
 protected:
     bool event(QEvent* event) override;
@@ -75,6 +134,44 @@ private:
     // The button column left of the tree.
     void create_toolbar();
     QPushButton* add_button(const QString& text, QAction* action);
+    void create_top_panel();
+    QComboBox* create_mode_selector();
+    // Shows the manager's mode in the selector without reacting to it.
+    void select_mode_entry(PGM_PROGRAMMING_MODE mode);
+    bool accept_mode(PGM_PROGRAMMING_MODE mode);
+
+    // What every device of one auto-detect scan shares.
+    struct SCAN_CONTEXT
+    {
+        VJI_HARDWARE* hardware;
+        VJI_DEVICE* devices;
+        unsigned int count;
+        bool resolve;
+        std::string* names;
+        std::FILE* listing;
+        bool quiet;
+        bool siid_allowed;
+    };
+    void scan_and_replace(VJI_HARDWARE* hardware, bool resolve, std::string* names, bool quiet);
+    bool add_scanned_device(const SCAN_CONTEXT& context, unsigned i);
+    bool resolve_shared_id(const SCAN_CONTEXT& context, unsigned i, std::string& lookup_name, std::string& row_name);
+    bool resolve_by_silicon_id(const SCAN_CONTEXT& context, unsigned i, const PGMWQ_VIRTUAL_DEVICE_DLG& dialog,
+                               std::string& lookup_name, std::string& row_name, const std::function<void()>& choose);
+    // Adds the scanned device the index lacks as "UNKNOWN_<id>" and renames
+    // its record.
+    const PGM_DEVICE* add_unknown_device(VJI_DEVICE& scanned);
+    void add_loader_child(PGM_CHAIN_ELEMENT* element, unsigned kind, bool old_node_ids,
+                          const std::vector<PGM_CHAIN_ELEMENT*>& chain);
+
+    bool start_checks_pass();
+    void launch_programming_thread();
+    void set_widget_while_programming(bool enable);
+    // Asks about devices whose secure device manager is already configured;
+    // false: the run does not start (the cleared Program bits are back).
+    bool check_sdm_flash_program();
+    void restore_device_op_mask(std::vector<unsigned int> op_list);
+    void show_run_result(bool result);
+    void run_reload_pass();
     // A tree command with the tree and its model busy, then the selection
     // read again (which refreshes the rows and the commands).
     void run_tree_command(const std::function<void()>& command);
@@ -89,13 +186,28 @@ private:
     QAction* m_down_action = nullptr;
     QPushButton* m_up_button = nullptr;
     QPushButton* m_down_button = nullptr;
+    QAction* m_hardware_setup_action = nullptr;
+    QPushButton* m_hardware_button = nullptr;
+    QLineEdit* m_hardware_name_field = nullptr;
+    QComboBox* m_mode_selector = nullptr;
+    QAction* m_auto_detect_action = nullptr;
+    QPushButton* m_auto_detect_button = nullptr;
+    QAction* m_start_action = nullptr;
+    QAction* m_stop_action = nullptr;
+    QAction* m_update_progress_action = nullptr;
+    QPushButton* m_start_button = nullptr;
+    QPushButton* m_stop_button = nullptr;
+    PGMWQ_PROGRESS_BAR* m_progress_bar = nullptr;
+    PGMWQ_PROGRAMMING_THREAD* m_programming_thread = nullptr;
+    // A reload pass asked for during the run, run once it has ended.
+    bool m_reload_pending = false;
     bool m_programming = false;
     bool m_stop_requested = false;
     // Guards what the engine's callbacks hand over from the worker thread.
     mutable std::mutex m_run_mutex;
     std::vector<PGM_CHAIN_ELEMENT*> m_programming_done_device_chain;
     std::vector<const PGM_CHAIN_ELEMENT*> m_removed_elements;
-    std::vector<uint32_t> m_saved_op_masks;
+    std::vector<unsigned int> m_saved_op_masks;
     int m_open_dialog = 0;
     PGMWQ_NTFQ_HANDLER* m_ntfq_handler = nullptr;
 };

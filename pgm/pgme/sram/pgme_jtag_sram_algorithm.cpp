@@ -373,7 +373,9 @@ bool PGME_JTAG_SRAM_ALGORITHM::jtag_program(const PGMIO_BIT_VECTOR* stream, unsi
         registration.open = open;
         ok = prepare_configuration(position, open) && enter_configuration(info, open);
     }
-    if (shift_stream(data, total, position, open) && ok)
+    // The stream is queued: it runs before the stop is polled, so that a
+    // Stop while it shifts ends the run.
+    if (shift_stream(data, total, position, open) && ok && client_ok(vji_flush(open)))
         ok = !(m_programmer && m_programmer->get_user_stop());
     else
         ok = false;

@@ -31,6 +31,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <atomic>
 #include <thread>
 
 namespace {
@@ -223,18 +224,23 @@ TEST_F(PgmwqFrameWnd, EngineCallbacksFromTheWorkerReachTheRunWindow)
     EXPECT_EQ(programmer->get_programming_done_device_chain_callback(),
               &pgmwq_set_programming_done_device_chain_callback);
 
-    QAction* update = frame->menuBar()->addMenu("Processing")->addAction("Update Progress Bar");
+    QAction* update = frame->get_main_menu_action("Update Progress Bar");
+    ASSERT_NE(update, nullptr);
     QSignalSpy triggered(update, &QAction::triggered);
     PGM_CHAIN_ELEMENT kept, removed;
     pgmwq_frame_wnd = frame;
     // As the engine calls them: on the run's thread, one after the other.
+    // The removal waits until the GUI thread has detached the element.
+    std::atomic<bool> finished{false};
     std::thread run([&] {
         programmer->get_progress_func()(42);
         programmer->get_remove_element_callback()(&removed);
         programmer->get_programming_done_device_chain_callback()({&kept});
+        finished = true;
     });
+    while (!finished)
+        QCoreApplication::processEvents();
     run.join();
-    EXPECT_EQ(triggered.count(), 0);
     QCoreApplication::processEvents();
     EXPECT_EQ(triggered.count(), 1);
     EXPECT_EQ(progress_percent.load(), 42u);
@@ -248,7 +254,6 @@ TEST_F(PgmwqFrameWnd, ProgressForAWindowClosedMeanwhileIsDropped)
 {
     PGMWQ_FRAME_WND* frame = open_window(true);
     ASSERT_NE(frame, nullptr);
-    frame->menuBar()->addMenu("Processing")->addAction("Update Progress Bar");
     pgmwq_frame_wnd = frame;
     std::thread([] { pgmwq_set_progress(9); }).join();
     delete frame;

@@ -3,6 +3,7 @@
 #include "cfg_stream.h"
 #include "sim_bits.h"
 #include "sim_json.h"
+#include "sim_sram_fpga_hold.h"
 #include "sim_state_store.h"
 
 #include <algorithm>
@@ -144,6 +145,7 @@ private:
             i += k;
         }
         m_device.check_stream();
+        SIM_SRAM_FPGA_HOLD::reached(state.taken);
     }
 
     SIM_SRAM_FPGA_DEVICE& m_device;

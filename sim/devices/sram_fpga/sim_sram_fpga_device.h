@@ -61,6 +61,10 @@
 // (sim_fpga_key_storage.h): key instructions, key-state register, the keys
 // and fuses in the state region "key".
 //
+// Test hook: SIM_SRAM_FPGA_HOLD (sim_sram_fpga_hold.h) parks the thread that
+// shifts a configuration stream after a given number of bits until the test
+// releases it.
+//
 // Fault switches: "conf_done_low" (CONF_DONE never rises), "idcode_after_startup"
 // (the IDCODE a started device answers with), "stream_cut" (the device
 // takes only that many bits of its stream, as if the cable cut it short)

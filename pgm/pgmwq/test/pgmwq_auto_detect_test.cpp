@@ -1,0 +1,220 @@
+// Auto-detect: the scanned chain of a simulated board, or the fixed device
+// list of the regression setting, as the window's rows; OpenOCD scanning the
+// same board is the peer; the scan codes' messages and the listing file.
+#include "pgmwq_chain_scan_fixture.h"
+
+#include "simbitbang_openocd.h"
+
+#include <QDir>
+#include <QPushButton>
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace pgmwq_tree_test;
+
+class PgmwqAutoDetect : public PgmwqChainScan
+{
+protected:
+    void SetUp() override
+    {
+        PgmwqChainScan::SetUp();
+        PGM_SAMPLE_DATABASE::install();
+    }
+    std::vector<std::string> row_names() const
+    {
+        std::vector<std::string> names;
+        for (PGM_CHAIN_ELEMENT* element : m_model->get_device_chain())
+            names.push_back(text(m_model->get_index_from_element(element), 1).toStdString());
+        return names;
+    }
+    std::vector<std::string> row_devices() const
+    {
+        std::vector<std::string> names;
+        for (const PGM_CHAIN_ELEMENT* element : m_model->get_device_chain())
+            names.push_back(element->get_device()->get_name());
+        return names;
+    }
+    // Auto Detect on the fixed list: the count, then per device its id,
+    // mask, IR length, features and name.
+    void detect_from_text(const std::string& text)
+    {
+        cfg_set_value("PGMWQ_REGTEST_REQUEST_HARDWARE_INFO", text);
+        m_frame->standalone_auto_detect(true, nullptr, false);
+    }
+};
+
+// The peer: OpenOCD finds the IDCODEs and IR lengths the rows were made
+// from, in the same order (it lists the TAP nearest TDO first).
+TEST_F(PgmwqAutoDetect, RowsFollowTheScanAsOpenOcdSeesIt)
+{
+    select_cable();
+    QPushButton* button = m_frame->findChild<QPushButton*>(QStringLiteral("Auto Detect"));
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isEnabled());
+    MSG_CAPTURE capture;
+    button->click();
+    EXPECT_TRUE(capture.of_kind(MSG_KIND_OUTPUT).empty());
+    // The two devices the index lacks become user-defined devices, their
+    // ids unpadded.
+    const std::vector<std::string> expected = {"ZT1A", "UNKNOWN_1A2B3EFD", "UNKNOWN_C0D4EFD"};
+    EXPECT_EQ(row_names(), expected);
+    EXPECT_EQ(row_devices(), expected);
+    EXPECT_EQ(m_frame->get_manager()->m_device_chain, m_model->get_device_chain());
+    std::vector<std::pair<unsigned, unsigned>> rows;
+    for (const PGM_CHAIN_ELEMENT* element : m_model->get_device_chain())
+    {
+        const PGM_JTAG_INFO* info = element->get_device()->get_jtag_info();
+        ASSERT_NE(info, nullptr);
+        rows.insert(rows.begin(), {info->idcode(0), info->get_ir_length()});
+    }
+
+    if (std::system("command -v openocd >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "openocd is not installed";
+    vji_test_reset();  // the board's lock goes to the server
+    SIMBITBANG_OPENOCD peer;
+    peer.start("sample");
+    ASSERT_TRUE(peer.started());
+    const std::string printed = peer.run({"scan_chain"});
+    const std::regex tap("auto[0-9]+\\.tap\\s+Y\\s+0x([0-9a-f]{8})\\s+0x[0-9a-f]{8}\\s+([0-9]+) ");
+    std::vector<std::pair<unsigned, unsigned>> found;
+    for (auto it = std::sregex_iterator(printed.begin(), printed.end(), tap); it != std::sregex_iterator(); ++it)
+        found.emplace_back(unsigned(std::stoul((*it)[1], nullptr, 16)), unsigned(std::stoul((*it)[2])));
+    EXPECT_EQ(found, rows) << printed;
+}
+
+TEST_F(PgmwqAutoDetect, RowNamesForWhatTheIndexKnowsOrLacks)
+{
+    const struct
+    {
+        const char* devices;
+        std::vector<std::string> rows;
+        std::vector<std::string> devices_found;
+    } cases[] = {
+        // An unknown IR length marks the row.
+        {"2, 0x020B1EFD, 0xFFFFFFFF, 0, 0, ZT1A, 0x00AB12CD, 0xFFFFFFFF, 5, 0, ZQNONE",
+         {"ZT1A!", "UNKNOWN_AB12CD"},
+         {"ZT1A", "UNKNOWN_AB12CD"}},
+        {"1, 0, 0, 4, 0, ZQNONE", {"UNKNOWN_NO_JTAG_ID"}, {"UNKNOWN_NO_JTAG_ID"}},
+        // Quiet: a shared id takes the first device; a shared id under a
+        // single name takes that name.
+        {"2, 0, 0, 4, 0, ZWT4/ZWT8, 0x0AB010DD, 0xFFFFFFFF, 4, 0, ZWM2", {"ZWT4", "ZWM2"}, {"ZWT4", "ZWM2"}},
+        // Sollen devices go by silicon id, which no cable reads: the first
+        // device under the scanned name.
+        {"1, 0, 0, 4, 0, ZWA/ZWB", {"ZWA/ZWB"}, {"ZWA"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.devices);
+        MSG_CAPTURE capture;
+        detect_from_text(c.devices);
+        EXPECT_TRUE(capture.of_kind(MSG_KIND_INTERNAL_ERROR).empty());
+        EXPECT_EQ(row_names(), c.rows);
+        EXPECT_EQ(row_devices(), c.devices_found);
+    }
+    // A user-defined device keeps the scanned IR length and id.
+    const PGM_DEVICE* unknown = PGM_DEVICE_INDEX::lookup_device("UNKNOWN_AB12CD");
+    ASSERT_NE(unknown, nullptr);
+    EXPECT_EQ(unknown->get_jtag_info()->idcode(0), 0x00AB12CDu);
+    EXPECT_EQ(unknown->get_jtag_info()->get_ir_length(), 5u);
+}
+
+TEST_F(PgmwqAutoDetect, FailedScanIsToldAndTheRowsStay)
+{
+    select_cable();
+    ASSERT_TRUE(m_tree->add_item(device("ZT1A"), 0, nullptr, nullptr));
+    const struct
+    {
+        const char* fault;
+        const char* told;
+    } cases[] = {
+        {"port_in_use", "Unable to scan device chain. Port is in use."},
+        {"disconnected", "Unable to scan device chain. Hardware is not connected."},
+        {"disabled", "Unable to scan device chain. On-board programming hardware is disabled."},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.fault);
+        set_fault(c.fault);
+        MSG_CAPTURE capture;
+        m_frame->standalone_auto_detect(true, nullptr, false);
+        EXPECT_EQ(capture.texts(MSG_KIND_OUTPUT), std::vector<std::string>{c.told});
+        EXPECT_EQ(row_names(), std::vector<std::string>{"ZT1A"});
+        // Quiet: nothing is told.
+        capture.clear();
+        m_frame->standalone_auto_detect(true, nullptr, true);
+        EXPECT_TRUE(capture.of_kind(MSG_KIND_OUTPUT).empty());
+    }
+    // Neither a cable nor a fixed list.
+    m_frame->get_manager()->set_vji_hardware(0);
+    MSG_CAPTURE capture;
+    m_frame->standalone_auto_detect(true, nullptr, true);
+    EXPECT_EQ(capture.texts(MSG_KIND_OUTPUT), std::vector<std::string>{"Specify programming hardware setup"});
+    EXPECT_EQ(row_names(), std::vector<std::string>{"ZT1A"});
+}
+
+TEST_F(PgmwqAutoDetect, ListingModeWritesTheChainAndAddsNoRow)
+{
+    ASSERT_TRUE(m_tree->add_item(device("ZT1A"), 0, nullptr, nullptr));
+    const QString old_folder = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(m_folder.path()));
+    auto* devices = new VJI_DEVICE[1]{};
+    devices[0] = {0x020B1EFD, 0xFFFFFFFF, 10, 0, new char[5]{'Z', 'T', '1', 'A', '\0'}};
+    const bool ok = m_frame->add_device_list(1, devices, true, nullptr, true, false);
+    PGMWQ_FRAME_WND::release_device_list(devices, 1);
+    QDir::setCurrent(old_folder);
+    EXPECT_TRUE(ok);
+    std::ifstream file(m_folder.path().toStdString() + "/pgmwq_jtagserver_devices_name_regtest.txt");
+    std::stringstream text;
+    text << file.rdbuf();
+    EXPECT_EQ(text.str(), "Chain: 1 device(s)\n\t0 - ZT1A\n\t\t\tPass\n\n");
+    EXPECT_EQ(m_model->rowCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace pgmwq_tree_test;
+
+// The flashes a loader design in the FPGA finds become its row's children.
+TEST_F(PgmwqAutoDetect, LoaderDesignsGiveTheirFlashesAsChildren)
+{
+    const std::string data = PGMWQ_TEST_BOARDS;
+    const struct
+    {
+        std::string board;
+        bool old_node_ids;
+        std::vector<std::string> children;
+    } cases[] = {
+        {"pfl", false, {"CFI_512Mb", "CFI_512Mb"}},
+        {"qpfl", false, {"QSPI_128Mb"}},
+        {"npfl", false, {"NAND_512Mb"}},
+        // The old quad-SPI node id counts only with the setting.
+        {data + "/qpfl_old.json", false, {}},
+        {data + "/qpfl_old.json", true, {"QSPI_128Mb"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.board + (c.old_node_ids ? " with old node ids" : ""));
+        cfg_set_value("pgm_enable_old_pfl_node_id", c.old_node_ids ? "on" : "off");
+        use_board(c.board);
+        select_cable();
+        m_frame->get_manager()->set_sld_hardware(m_frame->get_manager()->get_vji_hardware()->persistent_id);
+        m_frame->standalone_auto_detect(true, nullptr, false);
+        ASSERT_GE(m_model->rowCount(), 1);
+        const QModelIndex fpga = row(0);
+        std::vector<std::string> children;
+        for (int i = 0; i < m_model->rowCount(fpga); ++i)
+            children.push_back(text(m_model->index(i, 1, fpga), 1).trimmed().toStdString());
+        EXPECT_EQ(children, c.children);
+    }
+    cfg_set_value("pgm_enable_old_pfl_node_id", "");
+}
+
+}  // namespace
