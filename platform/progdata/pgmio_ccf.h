@@ -338,6 +338,12 @@ struct PGMIO_CCF_FILE_SETTINGS
 class PGMIO_CCF
 {
 public:
+    // The lanes of an active parallel page, in the order the converter
+    // window builds them.
+    static constexpr unsigned AP_CONF_MASTER = 0;
+    static constexpr unsigned AP_HIGH_BYTE = 1;
+    static constexpr unsigned AP_LOW_BYTE = 2;
+
     // output: the output file; options: the caller's file options, which the
     // setup keeps by pointer (the caller owns both). The numbers and flags
     // that follow are the setup's page, device and timing parameters in the

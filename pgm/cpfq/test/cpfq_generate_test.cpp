@@ -21,6 +21,7 @@
 #include <QPushButton>
 
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <fstream>
 #include <iterator>
@@ -408,6 +409,99 @@ TEST_F(CpfqGenerate, ASavedSetupRunByTheCommandLineWritesWhatGenerateWrites)
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_EQ(file_bytes(m_folder / "out.rbf"), file_bytes(m_folder / "window.rbf"));
 }
+
+// What a user sees of the window: the output, the boxes and the tree.
+struct WINDOW_VIEW
+{
+    int type;
+    QString device;
+    QString mode;
+    int difference;
+    bool memory_map;
+    std::string output;
+    QStringList tree;
+    bool operator==(const WINDOW_VIEW&) const = default;
+};
+void PrintTo(const WINDOW_VIEW& view, std::ostream* out)
+{
+    *out << "type " << view.type << ", device " << view.device.toStdString() << ", mode " << view.mode.toStdString()
+         << ", difference " << view.difference << ", map " << view.memory_map << ", output " << view.output
+         << ", tree ";
+    PrintTo(view.tree, out);
+}
+
+class CpfqSetupRoundTrip;
+struct ROUND_TRIP_CASE
+{
+    const char* name;
+    std::function<void(CpfqSetupRoundTrip&)> fill;
+};
+
+class CpfqSetupRoundTrip : public CpfqGenerate, public testing::WithParamInterface<ROUND_TRIP_CASE>
+{
+public:
+    WINDOW_VIEW view() const
+    {
+        return {m_frame->m_pft_combo->currentIndex(), m_frame->m_device_combo->currentText(),
+                m_frame->m_mode_combo->currentText(), m_frame->m_ru_lu_combo->currentIndex(),
+                m_frame->m_memory_map_check->isChecked(), m_frame->m_output_file.fullpath(), cpfq_test_tree(m_frame)};
+    }
+    void save(const std::string& name)
+    {
+        cpfq_test_choose_file((m_folder / name).string());
+        m_frame->m_config_save_button->click();
+    }
+    void open(const std::string& name)
+    {
+        cpfq_test_choose_file((m_folder / name).string(), [](QFileDialog* dialog) {
+            EXPECT_EQ(dialog->windowTitle(), "Open");
+            EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
+        });
+        m_frame->m_config_open_button->click();
+    }
+    void add_sof(const QString& row, const std::string& file) { add_file(position_of(row), file); }
+    using CpfqGenerate::choose_type;
+    using CpfqGenerate::design;
+    using CpfqGenerate::name_output;
+    CPFQ_FRAME_WND* frame() const { return m_frame; }
+    std::string path(const std::string& name) const { return (m_folder / name).string(); }
+};
+
+// Save, then open into a window showing something else: every box and the
+// whole tree come back, and saving again writes the same bytes.
+TEST_P(CpfqSetupRoundTrip, OpeningASavedSetupRestoresTheWindow)
+{
+    MSG_CAPTURE capture;
+    GetParam().fill(*this);
+    ASSERT_FALSE(HasFatalFailure());
+    const WINDOW_VIEW saved = view();
+    save("first.cof");
+    ASSERT_EQ(shown(capture).back(), "Saved Conversion Setup File " + path("first.cof"));
+
+    choose_type("Tabular Text File (.ttf)");
+    name_output("other.ttf");
+    ASSERT_NE(view(), saved);
+    open("first.cof");
+    EXPECT_FALSE(vfcq_test_screenshot(m_frame, QString("open_") + GetParam().name).isEmpty());
+    EXPECT_EQ(view(), saved);
+    EXPECT_EQ(m_frame->m_setup_file.fullpath(), path("first.cof"));
+    EXPECT_EQ(m_frame->m_filename_edit->text().toStdString(), saved.output);
+    save("second.cof");
+    EXPECT_EQ(file_bytes(m_folder / "second.cof"), file_bytes(m_folder / "first.cof"));
+    EXPECT_TRUE(capture.of_kind(MSG_KIND_INTERNAL_ERROR).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Setups, CpfqSetupRoundTrip,
+    testing::Values(
+        ROUND_TRIP_CASE{"RawBinary",
+                        [](CpfqSetupRoundTrip& t) {
+                            const std::string input = t.design("in.sof");
+                            t.choose_type("Raw Binary File (.rbf)");
+                            t.name_output("out.rbf");
+                            t.add_sof("SOF Data", input);
+                        }}),
+    [](const testing::TestParamInfo<ROUND_TRIP_CASE>& info) { return std::string(info.param.name); });
 
 TEST_F(CpfqGenerate, SavingWithoutAnOutputNameAsksNothing)
 {
