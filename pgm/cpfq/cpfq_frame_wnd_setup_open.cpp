@@ -294,6 +294,11 @@ void CPFQ_FRAME_WND::cof_device_name(const PGMIO_CCF& cof)
         m_device_combo->setCurrentIndex(found);
         m_selected_device_name = m_device_combo->itemText(found);
     }
+    // The window's NAND state is the shown device's, as selecting it sets it.
+    bool is_nand = false;
+    const unsigned size = get_selected_nand_flash_info(is_nand);
+    m_is_nand = is_nand;
+    m_nand_size = is_nand ? int(size) : -1;
 }
 
 void CPFQ_FRAME_WND::cof_difference_file(const PGMIO_CCF& cof)

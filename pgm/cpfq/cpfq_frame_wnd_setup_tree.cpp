@@ -73,7 +73,7 @@ void CPFQ_FRAME_WND::cof_file_tree(PGMIO_CCF* cof)
         add_branch(0, 0, FLASH_LOADER_TT, std::string(), false);
         if (!cof->get_hlpr_device().empty())
             add_branch(0, 1,
-                       new TREE_ITEM(FLASH_DEVICE_TT, FIO_PATH(cof->get_hlpr_device()), cof->get_hlpr_device(), 1,
+                       new TREE_ITEM(FLASH_DEVICE_TT, FIO_PATH(cof->get_hlpr_device()), std::string(), 1,
                                      HEX_ADDR_NONE),
                        std::string(), false);
         break;
@@ -245,11 +245,12 @@ int CPFQ_FRAME_WND::cof_add_sof(PGMIO_CCF* cof, int row, int page)
         cof_add_sof_files(cof, row, 1, 0, page);
         return row + 1;
     }
-    add_branch(row, 0, item, std::string(), false);
+    // The page shows its placement as the window's own pages do.
+    add_branch(row, 0, item, std::string(), true);
     for (int bit = 0; bit < bits; ++bit)
     {
         const QString name = QString::asprintf("%s %d", m_tree_page_names[BIT_TT].toLatin1().constData(), bit);
-        add_branch(row, 1, new TREE_ITEM(BIT_TT, FIO_PATH(name.toStdString()), name.toStdString(), 1, HEX_ADDR_NONE),
+        add_branch(row, 1, new TREE_ITEM(BIT_TT, FIO_PATH(name.toStdString()), std::string(), 1, HEX_ADDR_NONE),
                    std::string(), false);
         cof_add_sof_files(cof, row, 2, bit, page);
     }

@@ -442,9 +442,13 @@ class CpfqSetupRoundTrip : public CpfqGenerate, public testing::WithParamInterfa
 public:
     WINDOW_VIEW view() const
     {
+        // A bit chain opened from a setup is named "Bit  <n>", one added by
+        // the window "Bit <n>".
+        QStringList tree = cpfq_test_tree(m_frame);
+        tree.replaceInStrings("Bit  ", "Bit ");
         return {m_frame->m_pft_combo->currentIndex(), m_frame->m_device_combo->currentText(),
                 m_frame->m_mode_combo->currentText(), m_frame->m_ru_lu_combo->currentIndex(),
-                m_frame->m_memory_map_check->isChecked(), m_frame->m_output_file.fullpath(), cpfq_test_tree(m_frame)};
+                m_frame->m_memory_map_check->isChecked(), m_frame->m_output_file.fullpath(), tree};
     }
     void save(const std::string& name)
     {
@@ -460,6 +464,14 @@ public:
         m_frame->m_config_open_button->click();
     }
     void add_sof(const QString& row, const std::string& file) { add_file(position_of(row), file); }
+    // The loader device as the programmer window's device dialog adds it.
+    void add_loader(const std::string& device)
+    {
+        m_frame->add_child_row(m_frame->get_tree_index(position_of("Flash Loader")),
+                               new FRAME::TREE_ITEM(FRAME::FLASH_DEVICE_TT, FIO_PATH(device), device, 1,
+                                                    FRAME::HEX_ADDR_NONE),
+                               device, "");
+    }
     using CpfqGenerate::choose_type;
     using CpfqGenerate::design;
     using CpfqGenerate::name_output;
@@ -471,12 +483,17 @@ public:
 // whole tree come back, and saving again writes the same bytes.
 TEST_P(CpfqSetupRoundTrip, OpeningASavedSetupRestoresTheWindow)
 {
+    // Saving checks the setup as Generate does; the library's own check is
+    // taken to pass, so that setups this version does not convert are saved.
+    fileconvert_gui_test_set_library_precheck_code(0);
     MSG_CAPTURE capture;
     GetParam().fill(*this);
     ASSERT_FALSE(HasFatalFailure());
     const WINDOW_VIEW saved = view();
     save("first.cof");
-    ASSERT_EQ(shown(capture).back(), "Saved Conversion Setup File " + path("first.cof"));
+    ASSERT_EQ(shown(capture), std::vector<std::string>{"Saved Conversion Setup File " + path("first.cof")})
+        << testing::PrintToString(capture.texts(MSG_KIND_ERROR))
+        << testing::PrintToString(capture.texts(MSG_KIND_INTERNAL_ERROR));
 
     choose_type("Tabular Text File (.ttf)");
     name_output("other.ttf");
@@ -489,6 +506,7 @@ TEST_P(CpfqSetupRoundTrip, OpeningASavedSetupRestoresTheWindow)
     save("second.cof");
     EXPECT_EQ(file_bytes(m_folder / "second.cof"), file_bytes(m_folder / "first.cof"));
     EXPECT_TRUE(capture.of_kind(MSG_KIND_INTERNAL_ERROR).empty());
+    fileconvert_gui_test_set_library_precheck_code(-1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -500,6 +518,43 @@ INSTANTIATE_TEST_SUITE_P(
                             t.choose_type("Raw Binary File (.rbf)");
                             t.name_output("out.rbf");
                             t.add_sof("SOF Data", input);
+                        }},
+        ROUND_TRIP_CASE{"JtagIndirectConfiguration",
+                        [](CpfqSetupRoundTrip& t) {
+                            const std::string input = t.design("in.sof", "ZC10A");
+                            t.frame()->m_sfl_device_name = "ZS128";
+                            t.choose_type("JTAG Indirect Configuration File (.jic)");
+                            t.name_output("out.jic");
+                            t.add_loader("ZC10A");
+                            t.add_sof("SOF Data", input);
+                        }},
+        ROUND_TRIP_CASE{"MultiBitPassiveSerial",
+                        [](CpfqSetupRoundTrip& t) {
+                            const std::string a = t.design("a.sof"), b = t.design("b.sof", "ZT1A", "4");
+                            t.choose_type("Programmer Object File (.pof)");
+                            t.name_output("out.pof");
+                            cpfq_test_choose(t.frame()->m_mode_combo, "4-bit Passive Serial");
+                            t.add_sof("Bit 0", a);
+                            t.add_sof("Bit 2", b);
+                        }},
+        ROUND_TRIP_CASE{"ActiveParallelLanes",
+                        [](CpfqSetupRoundTrip& t) {
+                            const std::string a = t.design("a.sof"), b = t.design("b.sof", "ZT1A", "4");
+                            t.choose_type("Programmer Object File (.pof)");
+                            t.name_output("out.pof");
+                            cpfq_test_choose(t.frame()->m_mode_combo, "Active Parallel");
+                            t.add_sof("Configuration Master", t.design("m.sof", "ZT1A", "5"));
+                            t.add_sof("High Byte (D[15...8])", a);
+                            t.add_sof("Low Byte (D[7...0])", b);
+                        }},
+        ROUND_TRIP_CASE{"ProgrammerObjectFileWithOptionsAndNand",
+                        [](CpfqSetupRoundTrip& t) {
+                            const std::string a = t.design("a.sof");
+                            t.choose_type("Programmer Object File (.pof)");
+                            t.name_output("out.pof");
+                            cpfq_test_choose(t.frame()->m_device_combo, "NAND_512Mb");
+                            t.frame()->on_selchange_device();
+                            t.add_sof("SOF Data", a);
                         }}),
     [](const testing::TestParamInfo<ROUND_TRIP_CASE>& info) { return std::string(info.param.name); });
 
