@@ -389,25 +389,46 @@ TEST_F(CpfqGeneratePr, APrRawBinaryFileEqualsTheCommandLinesAndAnEmptyTreeRunsNo
 
 TEST_F(CpfqGenerate, ASavedSetupRunByTheCommandLineWritesWhatGenerateWrites)
 {
-    const std::string input = design("in.sof");
-    choose_type("Raw Binary File (.rbf)");
-    name_output("out.rbf");
-    add_file(position_of("SOF Data"), input);
-    MSG_CAPTURE capture;
-    const std::string setup = (m_folder / "setup.cof").string();
-    cpfq_test_choose_file(setup, [](QFileDialog* dialog) {
-        EXPECT_EQ(dialog->windowTitle(), "Save");
-        EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
-    });
-    m_frame->m_config_save_button->click();
-    EXPECT_EQ(shown(capture), std::vector<std::string>{"Saved Conversion Setup File " + setup});
-    EXPECT_EQ(m_frame->m_setup_file.fullpath(), setup);
+    const struct
+    {
+        const char* type;
+        const char* output;
+        const char* device;
+        const char* loader;  // of a .jic
+    } cases[] = {{"Raw Binary File (.rbf)", "out.rbf", "ZT1A", nullptr},
+                 {"JTAG Indirect Configuration File (.jic)", "out.jic", "ZC10A", "ZC10A"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.type);
+        const std::string input = design(std::string(c.device) + ".sof", c.device);
+        m_frame->m_sfl_device_name = "ZS128";
+        choose_type(c.type);
+        name_output(c.output);
+        if (c.loader)
+            m_frame->add_child_row(m_frame->get_tree_index(position_of("Flash Loader")),
+                                   new FRAME::TREE_ITEM(FRAME::FLASH_DEVICE_TT, FIO_PATH(c.loader), c.loader, 1,
+                                                        FRAME::HEX_ADDR_NONE),
+                                   c.loader, "");
+        add_file(position_of("SOF Data"), input);
+        MSG_CAPTURE capture;
+        const std::string name = std::string(c.device) + ".cof";
+        const std::string setup = (m_folder / name).string();
+        cpfq_test_choose_file(setup, [](QFileDialog* dialog) {
+            EXPECT_EQ(dialog->windowTitle(), "Save");
+            EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+        });
+        m_frame->m_config_save_button->click();
+        EXPECT_EQ(shown(capture), std::vector<std::string>{"Saved Conversion Setup File " + setup});
+        EXPECT_EQ(m_frame->m_setup_file.fullpath(), setup);
 
-    m_frame->m_generate_button->click();
-    std::filesystem::rename(m_folder / "out.rbf", m_folder / "window.rbf");
-    const ZENTREL_PROGRAM_RUN run = tool("zentrel_cpf", {"-c", "setup.cof"});
-    ASSERT_EQ(run.status, 0) << run.out << run.err;
-    EXPECT_EQ(file_bytes(m_folder / "out.rbf"), file_bytes(m_folder / "window.rbf"));
+        m_frame->m_generate_button->click();
+        std::filesystem::rename(m_folder / c.output, m_folder / "window.out");
+        const ZENTREL_PROGRAM_RUN run = tool("zentrel_cpf", {"-c", name});
+        ASSERT_EQ(run.status, 0) << run.out << run.err;
+        const std::vector<uint8_t> written = file_bytes(m_folder / c.output);
+        EXPECT_FALSE(written.empty());
+        EXPECT_EQ(written, file_bytes(m_folder / "window.out"));
+    }
 }
 
 // What a user sees of the window: the output, the boxes and the tree.
