@@ -579,6 +579,139 @@ INSTANTIATE_TEST_SUITE_P(
                         }}),
     [](const testing::TestParamInfo<ROUND_TRIP_CASE>& info) { return std::string(info.param.name); });
 
+// Setups written by hand: what opening them shows, and what it leaves.
+struct OPEN_CASE
+{
+    const char* name;
+    std::vector<std::string> lines;  // after the header; "<in>" is a design of ZT1A
+    std::vector<std::string> shown;  // "<cof>" stands for the file's path
+    bool opened;
+};
+
+class CpfqSetupOpen : public CpfqSetupRoundTrip
+{
+};
+
+TEST_F(CpfqSetupOpen, RefusalsComeInOrderAndLeaveTheWindowAsItWas)
+{
+    const std::string in = design("in.sof");
+    std::ofstream(m_folder / "data.hex") << ":0400000001020304F2\n:00000001FF\n";
+    const std::vector<std::string> base = {"output_file out.rbf", "outputs rbf", "configuration_scheme 0",
+                                           "pages 1", "sof 0 0 in.sof"};
+    const std::string top = "raw_file 3 1 0 1 1 0 data.hex", main = "raw_file 1 1 0 1 1 0 data.hex",
+                      bottom = "raw_file 2 1 0 1 1 0 data.hex";
+    const OPEN_CASE cases[] = {
+        {"top boot before everything", {top, main, main, bottom, bottom, "format_level 0"},
+         {"Top Boot Data is not supported in current version of the Zentrel software"}, false},
+        {"two main blocks before two bottom boots", {main, main, bottom, bottom, "format_level 0"},
+         {"Cannot add multiple HEX files to Main Block Data item"}, false},
+        {"two bottom boots before version 0", {bottom, bottom, "format_level 0"},
+         {"Cannot add multiple HEX files to Bottom Boot Data item"}, false},
+        {"version 0", {"format_level 0"}, {"Unrecognized file format"}, false},
+        {"a scheme without a mode", {"configuration_scheme 23"}, {"Unrecognized file format"}, false},
+        {"a missing design",
+         {"sof 0 0 missing.sof"},
+         {"Unable to load all the programming files specified in <cof>. See the System tab of the Messages window "
+          "for more details."},
+         false},
+        {"an older format, shown", {"format_level 9"}, {"Conversion Setup File <cof> is in an older Conversion Setup File format"},
+         true},
+    };
+    for (const OPEN_CASE& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        choose_type("Tabular Text File (.ttf)");
+        name_output("before.ttf");
+        m_frame->m_file_options.m_numbered_options = {PGMIO_OPTION(PGMIO_PCF_OPTIONS_ENUM(7), true, 3)};
+        m_frame->m_cpf_advanced_options.set("auto_usercode", "before");
+        const WINDOW_VIEW before = view();
+        std::ofstream file(m_folder / "setup.cof");
+        file << "ZENTREL_COF 1\n";
+        for (const std::string& line : base)
+            file << line << "\n";
+        for (const std::string& line : c.lines)
+            file << line << "\n";
+        file << "option 2 1\nadvanced auto_usercode=after\n";
+        file.close();
+        MSG_CAPTURE capture;
+        open("setup.cof");
+        std::vector<std::string> expected;
+        for (std::string text : c.shown)
+        {
+            if (const size_t at = text.find("<cof>"); at != std::string::npos)
+                text.replace(at, 5, path("setup.cof"));
+            expected.push_back(text);
+        }
+        EXPECT_EQ(shown(capture), expected);
+        EXPECT_TRUE(capture.of_kind(MSG_KIND_INTERNAL_ERROR).empty());
+        if (c.opened)
+        {
+            EXPECT_EQ(view().output, path("out.rbf"));
+            ASSERT_EQ(m_frame->m_file_options.m_numbered_options.size(), 1u);
+            EXPECT_EQ(m_frame->m_file_options.m_numbered_options[0].get_option(), PGMIO_PCF_OPTIONS_ENUM(2));
+            EXPECT_EQ(m_frame->m_cpf_advanced_options.get_values(),
+                      (std::vector<std::pair<std::string, std::string>>{{"auto_usercode", "after"}}));
+            continue;
+        }
+        EXPECT_EQ(view(), before);
+        ASSERT_EQ(m_frame->m_file_options.m_numbered_options.size(), 1u);
+        EXPECT_EQ(m_frame->m_file_options.m_numbered_options[0].get_option(), PGMIO_PCF_OPTIONS_ENUM(7));
+        EXPECT_EQ(m_frame->m_cpf_advanced_options.get_values(),
+                  (std::vector<std::pair<std::string, std::string>>{{"auto_usercode", "before"}}));
+    }
+}
+
+// Active serial HEX data of an older setup is big endian; from version 10
+// on the file's own order stands.
+TEST_F(CpfqSetupOpen, OlderActiveSerialHexFilesTurnBigEndian)
+{
+    const std::string in = design("in.sof", "ZC10A");
+    std::ofstream(m_folder / "data.hex") << ":0400000001020304F2\n:00000001FF\n";
+    for (const unsigned level : {9u, 10u})
+    {
+        SCOPED_TRACE(level);
+        std::ofstream(m_folder / "setup.cof")
+            << "ZENTREL_COF 1\nformat_level " << level
+            << "\noutput_file out.jic\noutputs jic\nconfiguration_scheme 7\ndevice ZS128\nhelper_device ZC10A\n"
+            << "pages 1\npage 0 0 0 4294967295 0 0 0\nraw_file 0 1 0 1 1 0 data.hex\nsof 0 0 in.sof\n";
+        open("setup.cof");
+        const int row = position_of("data.hex");
+        ASSERT_GE(row, 0) << testing::PrintToString(cpfq_test_tree(m_frame));
+        EXPECT_EQ(m_frame->get_tree_item_from_index(m_frame->get_tree_index(row))->hex_little_endian, level == 10);
+    }
+}
+
+TEST_F(CpfqSetupOpen, ACfiNameOfANandSetupBecomesTheNandDevice)
+{
+    const std::string in = design("in.sof");
+    const struct
+    {
+        const char* device;
+        bool nand;
+        const char* shown;
+    } cases[] = {{"CFI_512Mb", true, "NAND_512Mb"}, {"CFI_512Mb", false, nullptr}, {"CFI_512", true, nullptr}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.device) + (c.nand ? " NAND" : ""));
+        choose_type("Tabular Text File (.ttf)");
+        std::ofstream(m_folder / "setup.cof")
+            << "ZENTREL_COF 1\noutput_file out.pof\noutputs pof\nconfiguration_scheme 0\ndevice " << c.device
+            << "\nnand " << c.nand << " 0 65667072 1441792 67108864\npages 1\nsof 0 0 in.sof\n";
+        MSG_CAPTURE capture;
+        open("setup.cof");
+        EXPECT_EQ(m_frame->m_pft_combo->currentIndex(), FRAME::POF_PFT);
+        if (c.shown)
+        {
+            EXPECT_EQ(m_frame->m_device_combo->currentText(), c.shown);
+            EXPECT_TRUE(m_frame->m_is_nand);
+            EXPECT_GE(position_of("NAND Flash Reserved Block"), 0) << testing::PrintToString(cpfq_test_tree(m_frame));
+        }
+        else
+            EXPECT_NE(m_frame->m_device_combo->currentText().left(4), "NAND");
+        EXPECT_TRUE(capture.of_kind(MSG_KIND_INTERNAL_ERROR).empty());
+    }
+}
+
 TEST_F(CpfqGenerate, SavingWithoutAnOutputNameAsksNothing)
 {
     m_frame->m_output_file = FIO_PATH("");
