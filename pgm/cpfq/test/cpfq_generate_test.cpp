@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <optional>
@@ -710,6 +711,62 @@ TEST_F(CpfqSetupOpen, ACfiNameOfANandSetupBecomesTheNandDevice)
             EXPECT_NE(m_frame->m_device_combo->currentText().left(4), "NAND");
         EXPECT_TRUE(capture.of_kind(MSG_KIND_INTERNAL_ERROR).empty());
     }
+}
+
+// An encrypted design saved with its key file and key name opens with the
+// key read from the key file again; a key the file no longer holds whole is
+// left empty, and no key digit reaches the setup file.
+TEST_F(CpfqSetupOpen, AnEncryptedDesignOpensWithItsKeyFromTheKeyFile)
+{
+    fileconvert_gui_test_set_library_precheck_code(0);
+    // A window whose devices take one key.
+    m_frame->m_aes_support_level = 1;
+    const std::string input = design("in.sof");
+    choose_type("Raw Binary File (.rbf)");
+    name_output("out.rbf");
+    add_file(position_of("SOF Data"), input);
+    FRAME::TREE_ITEM* file = m_frame->get_tree_item_from_index(m_frame->get_tree_index(position_of("in.sof")));
+    file->security_element = m_frame->identify_file(FIO_PATH(input), PGMIO_PS_X1);
+    ASSERT_NE(file->security_element, nullptr);
+    const unsigned digits = file->security_element->get_key_length() / 4;
+    ASSERT_GT(digits, 0u);
+    const std::string key(digits, 'c');
+    file->security_element->set_key_file_path(0, path("keys.txt"));
+    file->security_element->set_key_name(0, "Lab");
+    file->encryption = true;
+    save("first.cof");
+    const std::vector<uint8_t> saved = file_bytes(m_folder / "first.cof");
+    EXPECT_EQ(std::search(saved.begin(), saved.end(), key.begin(), key.end()), saved.end());
+
+    const struct
+    {
+        const char* name;
+        std::string value;
+        std::vector<std::string> shown;
+        std::string loaded;
+    } cases[] = {{"a whole key", key, {}, key},
+                 {"a key with a bad digit", std::string(digits - 1, 'c') + "g",
+                  {"Failed to setup encryption keys. See the System tab of the Messages window for more details."}, ""}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::ofstream(m_folder / "keys.txt") << "# keys\nlab " << c.value << "\n";
+        choose_type("Tabular Text File (.ttf)");
+        MSG_CAPTURE capture;
+        open("first.cof");
+        EXPECT_EQ(shown(capture), c.shown) << testing::PrintToString(capture.texts(MSG_KIND_ERROR));
+        FRAME::TREE_ITEM* opened = m_frame->get_tree_item_from_index(m_frame->get_tree_index(position_of("in.sof")));
+        ASSERT_NE(opened->security_element, nullptr);
+        EXPECT_TRUE(opened->encryption);
+        EXPECT_EQ(opened->security_element->get_key(PGM_AES_KEY_1), c.loaded);
+        EXPECT_EQ(opened->security_element->get_key(PGM_AES_KEY_1_IV), c.loaded);
+        if (!c.loaded.empty())
+        {
+            save("second.cof");
+            EXPECT_EQ(file_bytes(m_folder / "second.cof"), saved);
+        }
+    }
+    fileconvert_gui_test_set_library_precheck_code(-1);
 }
 
 TEST_F(CpfqGenerate, SavingWithoutAnOutputNameAsksNothing)
