@@ -17,11 +17,12 @@
 
 namespace {
 
-// A page's flags as the check wrote them: the highest set flag is the
-// page's number.
+// A page's flags as the check wrote them: one page number per flag.
 unsigned page_bits(const PGMIO_CCF& cof, unsigned page)
 {
     const PGMIO_CCF_PAGE settings = cof.get_page_settings(page);
+    if (settings.m_numbers & 0xFF)
+        return settings.m_numbers & 0xFF;
     return settings.m_number_set && settings.m_number < 8 ? 1u << settings.m_number : 1u;
 }
 
@@ -150,7 +151,10 @@ void CPFQ_FRAME_WND::cof_pof_data_tree(PGMIO_CCF* cof)
     add_branch(0, 0, pof, text, false);
     const int row = cof_add_sof_files(cof, 0, 1, 0, 0);
     if (update && cof->get_n_pages() > 1)
+    {
         cof_add_sof(cof, row, 1);
+        set_item(row, 2, QString());
+    }
 }
 
 int CPFQ_FRAME_WND::cof_rank_file_tree(PGMIO_CCF* cof)

@@ -202,6 +202,9 @@ struct PGMIO_CCF_PAGE
 {
     bool m_number_set = false;
     unsigned m_number = 0;
+    // Every number the page was given (bit n: number n), for a page that
+    // stands for several images.
+    uint32_t m_numbers = 0;
     bool m_in_table = false;
     unsigned m_table_entry = 0;
     std::string m_user_name;
@@ -451,7 +454,7 @@ public:
     //   nand <on> <option start> <reserved start> <reserved size> <flash size>
     //   boot_info <mode> [<load-memory file>]     boot_page_name <text>
     //   difference_file <path>            key_programming_file <path>
-    //   page <page> <scheme> <start> <end> <extra> <number|-> <table entry|-> [<user name>]
+    //   page <page> <scheme> <start> <end> <extra> <number|-> <table entry|-> <numbers> [<user name>]
     //   raw_file <role> <hex> <absolute> <normal bit order> <auto address> <offset> <path>
     //                                     (role: PGMIO_CCF_RAW_ROLE)
     //   lockto <path>                     the lock file the last sof line's file writes
@@ -560,6 +563,7 @@ public:
     void set_page(unsigned page) { m_current_page = page; }
     unsigned get_page() const { return m_current_page; }
     bool set_page_number(unsigned number, unsigned page);
+    void set_page_numbers(uint32_t numbers, unsigned page);
     void set_page_table(unsigned entry, unsigned page);
     void set_page_user_name(const std::string& name, unsigned page);
     void set_addr_scheme(unsigned page, unsigned mode);

@@ -400,13 +400,14 @@ private:
 
     bool take_page(std::istringstream& words)
     {
-        unsigned page = 0, scheme = 0, start = 0, end = 0, extra = 0;
+        unsigned page = 0, scheme = 0, start = 0, end = 0, extra = 0, numbers = 0;
         std::optional<unsigned> page_number, table_entry;
         if (!number(words, page, 0, m_setup.get_n_pages() - 1, "page") ||
             !number(words, scheme, 0, PGMIO_PAGE_ADDRESS_START, "address scheme") ||
             !number(words, start, 0, UINT_MAX, "start address") || !number(words, end, 0, UINT_MAX, "end address") ||
             !number(words, extra, 0, UINT_MAX, "extra space") || !optional_number(words, page_number, "page number") ||
-            !optional_number(words, table_entry, "page table entry"))
+            !optional_number(words, table_entry, "page table entry") ||
+            !number(words, numbers, 0, UINT_MAX, "page numbers"))
             return false;
         m_setup.set_addr_scheme(page, scheme);
         m_setup.set_start_address(start, page);
@@ -416,6 +417,7 @@ private:
             m_setup.set_page_number(*page_number, page);
         if (table_entry)
             m_setup.set_page_table(*table_entry, page);
+        m_setup.set_page_numbers(numbers, page);
         m_setup.set_page_user_name(rest_of(words), page);
         return true;
     }
@@ -717,6 +719,7 @@ void PGMIO_CCF::write_page(std::ostream& out, unsigned page, const TEXT_CHECK& t
         out << settings.m_table_entry;
     else
         out << "-";
+    out << " " << settings.m_numbers;
     if (!settings.m_user_name.empty())
         out << " " << text_of(settings.m_user_name);
     out << "\n";

@@ -29,7 +29,14 @@ bool PGMIO_CCF::set_page_number(unsigned number, unsigned page)
     PGMIO_CCF_PAGE& settings = page_of(page);
     settings.m_number = number;
     settings.m_number_set = true;
+    if (number < 32)
+        settings.m_numbers |= 1u << number;
     return true;
+}
+
+void PGMIO_CCF::set_page_numbers(uint32_t numbers, unsigned page)
+{
+    page_of(page).m_numbers = numbers;
 }
 
 void PGMIO_CCF::set_page_table(unsigned entry, unsigned page)

@@ -527,7 +527,7 @@ TEST_P(CpfqSetupRoundTrip, OpeningASavedSetupRestoresTheWindow)
     EXPECT_EQ(m_frame->m_filename_edit->text().toStdString(), saved.output);
     save("second.cof");
     EXPECT_EQ(file_bytes(m_folder / "second.cof"), file_bytes(m_folder / "first.cof"));
-    EXPECT_TRUE(capture.of_kind(MSG_KIND_INTERNAL_ERROR).empty());
+    EXPECT_EQ(capture.texts(MSG_KIND_INTERNAL_ERROR), std::vector<std::string>{});
     fileconvert_gui_test_set_library_precheck_code(-1);
 }
 
@@ -568,6 +568,18 @@ INSTANTIATE_TEST_SUITE_P(
                             t.add_sof("Configuration Master", t.design("m.sof", "ZT1A", "5"));
                             t.add_sof("High Byte (D[15...8])", a);
                             t.add_sof("Low Byte (D[7...0])", b);
+                        }},
+        ROUND_TRIP_CASE{"RemoteUpdateWithADifferenceFile",
+                        [](CpfqSetupRoundTrip& t) {
+                            t.choose_type("Programmer Object File for Remote Update (.pof)");
+                            t.name_output("out.pof");
+                            const PGMIO_RU_INFO update{0xFC, 0, PGMIO_AS};
+                            cpfq_test_write_pof(t.path("update.pof"), "ZS128", &update);
+                            t.add_sof("POF Data", t.path("update.pof"));
+                            t.add_sof("SOF Data", t.design("in.sof", "ZC10A"));
+                            // The update POF names the output after itself.
+                            t.name_output("out.pof");
+                            t.frame()->m_ru_lu_combo->setCurrentText("Jam STAPL Byte Code 2.0 (.jbc)");
                         }},
         ROUND_TRIP_CASE{"ProgrammerObjectFileWithOptionsAndNand",
                         [](CpfqSetupRoundTrip& t) {
@@ -674,7 +686,7 @@ TEST_F(CpfqSetupOpen, OlderActiveSerialHexFilesTurnBigEndian)
         std::ofstream(m_folder / "setup.cof")
             << "ZENTREL_COF 1\nformat_level " << level
             << "\noutput_file out.jic\noutputs jic\nconfiguration_scheme 7\ndevice ZS128\nhelper_device ZC10A\n"
-            << "pages 1\npage 0 0 0 4294967295 0 0 0\nraw_file 0 1 0 1 1 0 data.hex\nsof 0 0 in.sof\n";
+            << "pages 1\npage 0 0 0 4294967295 0 0 0 1\nraw_file 0 1 0 1 1 0 data.hex\nsof 0 0 in.sof\n";
         open("setup.cof");
         const int row = position_of("data.hex");
         ASSERT_GE(row, 0) << testing::PrintToString(cpfq_test_tree(m_frame));
