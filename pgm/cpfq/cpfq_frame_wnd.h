@@ -344,6 +344,19 @@ public:
     bool cof_setup_ekp_keys(PGMIO_CCF* cof_options, PGM_CHAIN_ELEMENT* element, int file_index, int page, int bit);
     bool cof_set_key_value(const std::string& line, PGM_AES_KEY_TYPE type, PGM_CHAIN_ELEMENT* element);
 
+    // ------------------------------------------------ opening a conversion setup
+    // Reads the file, refuses what the window cannot show, then shows it;
+    // false (the window as it was) when refused or unreadable.
+    bool open_ccf(FIO_PATH path);
+    void cof_setup_controls(PGMIO_CCF* cof);
+    void cof_prog_file_type(PGMIO_CCF* cof);
+    // The input-file tree from the setup (cpfq_frame_wnd_setup_tree.cpp).
+    void cof_file_tree(PGMIO_CCF* cof);
+    int cof_rank_file_tree(PGMIO_CCF* cof);
+    int cof_add_sof(PGMIO_CCF* cof, int row, int page);
+    int cof_add_ap_sof(PGMIO_CCF* cof, int row, int page);
+    int cof_add_sof_files(PGMIO_CCF* cof, int row, int level, int bit, int page);
+
     // ------------------------------------------------ output file and options
     QString ui_working_directory() const;
     void reset_pr_pft_env();
@@ -552,6 +565,22 @@ private:
     void show_result(bool generated, const std::string& name);
     // Conversion setup files (cpfq_frame_wnd_setup_files.cpp).
     bool save_ccf(FIO_PATH path);
+    // Pieces of opening a setup (cpfq_frame_wnd_setup_open.cpp,
+    // cpfq_frame_wnd_setup_tree.cpp).
+    bool cof_refused(const PGMIO_CCF& setup, const FIO_PATH& path);
+    void cof_take_option_values(const PGMIO_CCF& cof);
+    void cof_mode_lists(MODE_TYPE mode);
+    void cof_device_name(const PGMIO_CCF& cof);
+    void cof_difference_file(const PGMIO_CCF& cof);
+    void cof_cvp(const PGMIO_CCF& cof);
+    void cof_boot_page_name(const PGMIO_CCF& cof, MODE_TYPE mode);
+    void cof_pof_tree(PGMIO_CCF* cof, DEV_FAMILY_ENUM family);
+    void cof_pof_data_tree(PGMIO_CCF* cof);
+    void cof_add_options(unsigned address);
+    void clear_page_address();
+    int cof_add_hex(const PGMIO_CCF_RAW_FILE& raw, int row);
+    void cof_add_main_block(const PGMIO_CCF_RAW_FILE& raw);
+    void cof_restore_security(PGMIO_CCF* cof, const PGMIO_CCF_PLACE& place, TREE_ITEM* item);
     // A setup file dialog starts in the output file's folder.
     void point_setup_dialog(VFCQ_FILE_DLG& dialog) const;
     bool appends_database_device(const PGM_DEVICE* device, int& n_cfi, int& n_asc);

@@ -1,8 +1,6 @@
-// Operations of the converter window that its later parts fill: conversion
-// setup files and properties. Until then each is a hook that
-// does nothing.
+// Operations of the converter window that its later parts fill: the
+// properties dialogs. Until then each is a hook that does nothing.
 #include "cpfq_frame_wnd.h"
 
-void CPFQ_FRAME_WND::on_click_config_open() {}
 void CPFQ_FRAME_WND::on_click_properties() {}
 void CPFQ_FRAME_WND::on_bse_set_properties_confirm(bool) {}

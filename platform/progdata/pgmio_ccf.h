@@ -15,6 +15,8 @@
 #include "pgmio_cpf_advanced_options.h"
 
 #include <cstdint>
+#include <functional>
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <vector>
@@ -200,6 +202,9 @@ struct PGMIO_CCF_PAGE
 {
     bool m_number_set = false;
     unsigned m_number = 0;
+    // Every number the page was given (bit n: number n), for a page that
+    // stands for several images.
+    uint32_t m_numbers = 0;
     bool m_in_table = false;
     unsigned m_table_entry = 0;
     std::string m_user_name;
@@ -227,6 +232,27 @@ enum PGMIO_CCF_RAW_ROLE : unsigned
     PGMIO_RAW_PARTITION = 0,
     PGMIO_RAW_MAIN_BLOCK = 1,
     PGMIO_RAW_BOTTOM_BOOT = 2,
+    // Read from a conversion setup file only; no writer places it.
+    PGMIO_RAW_TOP_BOOT = 3,
+};
+
+// One entry of the order in which a setup was given its pages and raw data
+// files (the converter window's tree order, which a conversion setup file
+// keeps): a page (its number), or a raw data file (its index in
+// get_raw_files()).
+enum PGMIO_CCF_RANK_KIND : unsigned
+{
+    PGMIO_RANK_MAIN_BLOCK = 0,
+    PGMIO_RANK_TOP_BOOT = 1,
+    PGMIO_RANK_PAGE = 2,
+    PGMIO_RANK_HEX = 3,
+    PGMIO_RANK_BOTTOM_BOOT = 4,
+};
+struct PGMIO_CCF_RANK
+{
+    PGMIO_CCF_RANK_KIND kind;
+    unsigned index;
+    bool operator==(const PGMIO_CCF_RANK&) const = default;
 };
 
 // A raw data file added with add_hex_file, add_rbf_file,
@@ -315,6 +341,12 @@ struct PGMIO_CCF_FILE_SETTINGS
 class PGMIO_CCF
 {
 public:
+    // The lanes of an active parallel page, in the order the converter
+    // window builds them.
+    static constexpr unsigned AP_CONF_MASTER = 0;
+    static constexpr unsigned AP_HIGH_BYTE = 1;
+    static constexpr unsigned AP_LOW_BYTE = 2;
+
     // output: the output file; options: the caller's file options, which the
     // setup keeps by pointer (the caller owns both). The numbers and flags
     // that follow are the setup's page, device and timing parameters in the
@@ -410,11 +442,33 @@ public:
     //   ranking <n>...                    the setup's rankings, in order
     //   option <number> <0|1> [<count>]   a numbered option of the file options
     //   advanced <name>=<value>           a setting of the run (see is_known)
+    // and what the converter window needs to show the setup again (every
+    // line may be left out; older files read as before):
+    //   outputs ... pof jic fif           the programmer object, JTAG indirect
+    //                                     configuration and fault-injection outputs
+    //   device <name>, helper_device <name>   the flash (or configuration) device and
+    //                                     the flash loader
+    //   flag <name> <0|1>                 a switch of the setup (SETUP_FLAGS in the reader)
+    //   clock <divisor> [<internal frequency text>]
+    //   user_code <n>                     hex_address <start> <count down 0|1>
+    //   nand <on> <option start> <reserved start> <reserved size> <flash size>
+    //   boot_info <mode> [<load-memory file>]     boot_page_name <text>
+    //   difference_file <path>            key_programming_file <path>
+    //   page <page> <scheme> <start> <end> <extra> <number|-> <table entry|-> <numbers> [<user name>]
+    //   raw_file <role> <hex> <absolute> <normal bit order> <auto address> <offset> <path>
+    //                                     (role: PGMIO_CCF_RAW_ROLE)
+    //   lockto <path>                     the lock file the last sof line's file writes
+    //   security <opt 0> <opt 1> <opt 2> <opt 5> <volatile key 0|1>
+    //                                     the last sof line's encryption options
+    // page and raw_file lines come in the order the setup was given them
+    // (get_rank_list). Key values are never part of the file: only key
+    // file paths and key names.
     // read_cof fills setup from such a file (each SRAM object file read as
-    // add_sof_file reads it); changed (may be null) is set false, as the file
-    // is never rewritten. False, with the fault posted when post is set (the
-    // file and line named); the setup may then hold part of the file.
-    static bool read_cof(FIO_PATH path, PGMIO_CCF* setup, bool* changed, bool post);
+    // add_sof_file reads it, each raw file as add_raw_file); nand_out (may be
+    // null) tells whether the setup describes a NAND flash. False, with the
+    // fault posted when post is set (the file and line named); the setup may
+    // then hold part of the file.
+    static bool read_cof(FIO_PATH path, PGMIO_CCF* setup, bool* nand_out, bool post);
     // Converter window (pgmio_compile_info.cpp): the update information of a
     // remote- or local-update POF (packet 79): the free-page mask, the start
     // of the images as boot page (-1 stays for none: 0xFFFFFFFF) and, into
@@ -509,6 +563,7 @@ public:
     void set_page(unsigned page) { m_current_page = page; }
     unsigned get_page() const { return m_current_page; }
     bool set_page_number(unsigned number, unsigned page);
+    void set_page_numbers(uint32_t numbers, unsigned page);
     void set_page_table(unsigned entry, unsigned page);
     void set_page_user_name(const std::string& name, unsigned page);
     void set_addr_scheme(unsigned page, unsigned mode);
@@ -527,6 +582,10 @@ public:
     bool add_hex_file(const HEX_FILE& file, unsigned flash, uint32_t offset);
     bool add_rbf_file(const HEX_FILE& file, unsigned flash, uint32_t offset);
     const std::vector<PGMIO_CCF_RAW_FILE>& get_raw_files() const { return m_raw_files; }
+    std::vector<PGMIO_CCF_RAW_FILE>& get_raw_files() { return m_raw_files; }
+    unsigned get_n_raw_files(PGMIO_CCF_RAW_ROLE role) const;
+    // Pages (as a setter first names them) and raw data files, in the order given.
+    const std::vector<PGMIO_CCF_RANK>& get_rank_list() const { return m_rank_list; }
     // A partial-masked SRAM object file of a partition; read and checked by
     // its writer. False for a missing file.
     bool add_pr_sof_file(const std::string& path, unsigned flash, unsigned mode, uint32_t start, uint32_t end,
@@ -548,6 +607,8 @@ public:
     // a setup that holds one.
     bool add_main_block_file(const HEX_FILE& file, unsigned flash, uint32_t start);
     bool add_bottom_boot_file(const HEX_FILE& file, unsigned flash, uint32_t start);
+    // Any of the above by its role (hex: hexadecimal records, not raw bytes).
+    bool add_raw_file(const HEX_FILE& file, bool hex, PGMIO_CCF_RAW_ROLE role, uint32_t offset);
     // The reserved option area of a flash and the boot-information file.
     void set_option_area(bool on, uint32_t start)
     {
@@ -691,10 +752,14 @@ private:
     };
     const SLOT& slot_of(unsigned device, unsigned position, unsigned page) const;
     SLOT& slot_at(const PGMIO_CCF_PLACE& place);
-    bool add_raw_file(const HEX_FILE& file, bool hex, PGMIO_CCF_RAW_ROLE role, uint32_t offset);
     SLOT& file_slot(unsigned file, unsigned page);
     bool encryption_keys_whole(const SLOT& slot, const PROGDATA_STATUS& status) const;
     PGMIO_CCF_PAGE& page_of(unsigned page);
+    // Pieces of write_cof: a text passes the check on its way out.
+    using TEXT_CHECK = std::function<const std::string&(const std::string&)>;
+    unsigned width_of(unsigned page) const;
+    void write_page(std::ostream& out, unsigned page, const TEXT_CHECK& text_of) const;
+    void write_raw_file(std::ostream& out, const PGMIO_CCF_RAW_FILE& raw, const TEXT_CHECK& text_of) const;
     std::string m_boot_page_name;
     FIO_PATH m_difference_file;
     PGMIO_CCF_NAND m_nand;
@@ -706,6 +771,7 @@ private:
     std::vector<PGMIO_CCF_PARTITION> m_partitions;
     std::vector<PGMIO_CCF_RAW_FILE> m_raw_files;
     std::vector<PGMIO_CCF_PR_FILE> m_pr_sof_files;
+    std::vector<PGMIO_CCF_RANK> m_rank_list;
     bool m_option_area = false;
     uint32_t m_option_start = 0;
     FIO_PATH m_boot_info_file;

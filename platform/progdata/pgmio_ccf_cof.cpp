@@ -6,13 +6,16 @@
 #include "progdata_msgs.h"
 #include "settings.h"
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 
 namespace {
@@ -37,7 +40,71 @@ const OUTPUT_KIND OUTPUT_KINDS[] = {{"rbf", &PGMIO_FILE_OPTIONS::m_rbf_output},
                                     {"rbfv", &PGMIO_FILE_OPTIONS::m_rbf_variant_output},
                                     {"ttf", &PGMIO_FILE_OPTIONS::m_ttf_output},
                                     {"rpd", &PGMIO_FILE_OPTIONS::m_rpd_output},
-                                    {"hexout", &PGMIO_FILE_OPTIONS::m_hexout_output}};
+                                    {"hexout", &PGMIO_FILE_OPTIONS::m_hexout_output},
+                                    {"pof", &PGMIO_FILE_OPTIONS::m_pof_output},
+                                    {"jic", &PGMIO_FILE_OPTIONS::m_jic_output},
+                                    {"fif", &PGMIO_FILE_OPTIONS::m_fif_output}};
+
+// The setup's switches that a file carries as "flag <name> <0|1>".
+struct SETUP_FLAG
+{
+    const char* word;
+    bool (*get)(const PGMIO_CCF&);
+    void (*set)(PGMIO_CCF&, bool);
+};
+#define COF_MEMBER_FLAG(name)                                                                                          \
+    {                                                                                                                  \
+        #name, [](const PGMIO_CCF& setup) { return setup.m_##name; }, [](PGMIO_CCF& setup, bool on) { setup.m_##name = on; } \
+    }
+#define COF_ACCESSOR_FLAG(name, getter, setter)                                                                        \
+    {                                                                                                                  \
+        name, [](const PGMIO_CCF& setup) { return setup.getter(); }, [](PGMIO_CCF& setup, bool on) { setup.setter(on); } \
+    }
+// Switches whose setter only switches on.
+#define COF_ON_FLAG(name, getter, setter)                                                                              \
+    {                                                                                                                  \
+        name, [](const PGMIO_CCF& setup) { return setup.getter(); }, [](PGMIO_CCF& setup, bool on) {                    \
+            if (on)                                                                                                    \
+                setup.setter(0, 0, 0);                                                                                 \
+        }                                                                                                              \
+    }
+const SETUP_FLAG SETUP_FLAGS[] = {
+    COF_MEMBER_FLAG(option_block),
+    COF_MEMBER_FLAG(remote_update_pof),
+    COF_MEMBER_FLAG(local_update_pof),
+    COF_MEMBER_FLAG(config_device_hexout),
+    COF_MEMBER_FLAG(memory_map_file),
+    COF_MEMBER_FLAG(enhanced_compression),
+    COF_MEMBER_FLAG(create_fif),
+    COF_MEMBER_FLAG(auto_rpd),
+    COF_MEMBER_FLAG(rpd_little_endian),
+    COF_MEMBER_FLAG(scrub),
+    COF_MEMBER_FLAG(clear_set_scrub),
+    COF_MEMBER_FLAG(write_memory_contents),
+    COF_ACCESSOR_FLAG("low_voltage_eprom", get_low_voltage_eprom, set_low_voltage_eprom),
+    COF_ACCESSOR_FLAG("auto_inc_user_code", get_auto_inc_user_code, set_auto_inc_user_code),
+    COF_ACCESSOR_FLAG("checksum_as_user_code", get_chksum_as_usercode, use_chksum_as_usercode),
+    COF_ACCESSOR_FLAG("program_resistors", get_prog_res, set_prog_res),
+    COF_ACCESSOR_FLAG("use_compression", get_use_compression, set_use_compression),
+    COF_ACCESSOR_FLAG("external_clock", get_ext_clk, set_ext_clk),
+    COF_ON_FLAG("compress_bitstream", get_compress_bitstream, set_compress_bitstream),
+    COF_ON_FLAG("decompress_pr_bitstream", get_decompression_pr_bitstream, set_decompression_pr_bitstream),
+    COF_ON_FLAG("decrypt_pr_bitstream", get_decryption_pr_bitstream, set_decryption_pr_bitstream),
+};
+#undef COF_MEMBER_FLAG
+#undef COF_ACCESSOR_FLAG
+#undef COF_ON_FLAG
+
+// The security options of an encrypted file that a file carries.
+constexpr unsigned SECURITY_OPTIONS[] = {0, 1, 2, 5};
+
+// A number in the shortest text that reads back to it.
+std::string number_text(double value)
+{
+    char text[32];
+    const auto [end, error] = std::to_chars(text, text + sizeof text, value);
+    return error == std::errc() ? std::string(text, end) : "1";
+}
 
 const char* const KEY_WORDS[] = {"key_path", "key_name", "key_file_1", "key_file_2", "key_id_1", "key_id_2"};
 std::array<std::string*, 6> key_fields(PGMIO_CCF_DEVICE_KEYS& keys)
@@ -165,6 +232,17 @@ private:
             return take_ranking(words);
         if (keyword == "pages" || keyword == "width")
             return take_size(keyword, words);
+        if (keyword == "flag")
+            return take_flag(words);
+        if (keyword == "page")
+            return take_page(words);
+        if (keyword == "raw_file")
+            return take_raw_file(words);
+        if (keyword == "lockto" || keyword == "security")
+            return take_file_setting(keyword, words);
+        if (keyword == "device" || keyword == "helper_device" || keyword == "boot_page_name" ||
+            keyword == "difference_file" || keyword == "key_programming_file")
+            return take_text(keyword, rest_of(words));
         return take_setting(keyword, words);
     }
 
@@ -204,8 +282,192 @@ private:
             if (!flag(words, m_setup.m_hps_iocsr, "hps_iocsr"))
                 return false;
         }
+        else if (keyword == "clock")
+            return take_clock(words);
+        else if (keyword == "user_code")
+        {
+            if (!number(words, value, 0, UINT_MAX, "user code"))
+                return false;
+            m_setup.set_user_code(value);
+        }
+        else if (keyword == "hex_address")
+        {
+            bool count_down = false;
+            if (!number(words, value, 0, UINT_MAX, "start address") || !flag(words, count_down, "count down"))
+                return false;
+            m_setup.set_hex_start_address(value);
+            m_setup.set_hex_address_count_down(count_down);
+        }
+        else if (keyword == "nand")
+        {
+            PGMIO_CCF_NAND nand;
+            if (!flag(words, nand.m_on, "NAND flag") ||
+                !number(words, nand.m_option_start, 0, UINT_MAX, "option start address") ||
+                !number(words, nand.m_reserved_start, 0, UINT_MAX, "reserved block start address") ||
+                !number(words, nand.m_reserved_size, 0, UINT_MAX, "reserved block size") ||
+                !number(words, nand.m_flash_size, 0, UINT_MAX, "flash size"))
+                return false;
+            m_setup.set_nand(nand);
+        }
+        else if (keyword == "boot_info")
+        {
+            if (!number(words, value, 0, 2, "boot mode"))
+                return false;
+            const std::string file = rest_of(words);
+            if (PGMIO_CCF_BOOT_INFO* info = m_setup.get_boot_info())
+            {
+                info->m_boot_mode = int(value);
+                info->m_load_memory_file = file;
+            }
+            return true;
+        }
         else
             return fault("unknown keyword \"" + keyword + "\"");
+        return no_more(words);
+    }
+
+    bool take_flag(std::istringstream& words)
+    {
+        std::string word;
+        bool on = false;
+        if (!(words >> word))
+            return fault("missing flag name");
+        for (const SETUP_FLAG& known : SETUP_FLAGS)
+            if (word == known.word)
+            {
+                if (!flag(words, on, known.word))
+                    return false;
+                known.set(m_setup, on);
+                return no_more(words);
+            }
+        return fault("unknown flag \"" + word + "\"");
+    }
+
+    bool take_clock(std::istringstream& words)
+    {
+        std::string divisor;
+        if (!(words >> divisor))
+            return fault("missing clock divisor");
+        double value = 0;
+        const auto [end, error] = std::from_chars(divisor.data(), divisor.data() + divisor.size(), value);
+        if (error != std::errc() || end != divisor.data() + divisor.size() || !(value > 0) || value > 1e6)
+            return fault("clock divisor \"" + divisor + "\" is not a positive number");
+        m_setup.set_freq_div(value);
+        m_setup.set_int_clk_freq(rest_of(words));
+        return true;
+    }
+
+    // The texts of the setup's header: names and paths to the end of the line.
+    bool take_text(const std::string& keyword, const std::string& text)
+    {
+        if (keyword == "device")
+            m_setup.set_device(text);
+        else if (keyword == "helper_device")
+            m_setup.set_hlpr_device(text);
+        else if (keyword == "boot_page_name")
+            m_setup.set_boot_page_name(text);
+        else if (text.empty())
+            return fault("missing file of " + keyword);
+        else if (keyword == "difference_file")
+            m_setup.set_difference_file(FIO_PATH(resolved(text)));
+        else
+        {
+            FIO_PATH path(resolved(text));
+            m_setup.set_gen_kpf(true, 0, 0, 0);
+            m_setup.set_kpf_path(path, 0, 0, 0);
+        }
+        return true;
+    }
+
+    // A number, or "-" for none.
+    bool optional_number(std::istringstream& words, std::optional<unsigned>& value, const char* what) const
+    {
+        const std::streampos at = words.tellg();
+        std::string word;
+        if (words >> word && word == "-")
+        {
+            value.reset();
+            return true;
+        }
+        words.clear();
+        words.seekg(at);
+        unsigned number_value = 0;
+        if (!number(words, number_value, 0, UINT_MAX, what))
+            return false;
+        value = number_value;
+        return true;
+    }
+
+    bool take_page(std::istringstream& words)
+    {
+        unsigned page = 0, scheme = 0, start = 0, end = 0, extra = 0, numbers = 0;
+        std::optional<unsigned> page_number, table_entry;
+        if (!number(words, page, 0, m_setup.get_n_pages() - 1, "page") ||
+            !number(words, scheme, 0, PGMIO_PAGE_ADDRESS_START, "address scheme") ||
+            !number(words, start, 0, UINT_MAX, "start address") || !number(words, end, 0, UINT_MAX, "end address") ||
+            !number(words, extra, 0, UINT_MAX, "extra space") || !optional_number(words, page_number, "page number") ||
+            !optional_number(words, table_entry, "page table entry") ||
+            !number(words, numbers, 0, UINT_MAX, "page numbers"))
+            return false;
+        m_setup.set_addr_scheme(page, scheme);
+        m_setup.set_start_address(start, page);
+        m_setup.set_end_address(end, page);
+        m_setup.set_requested_extra_space(extra, page);
+        if (page_number)
+            m_setup.set_page_number(*page_number, page);
+        if (table_entry)
+            m_setup.set_page_table(*table_entry, page);
+        m_setup.set_page_numbers(numbers, page);
+        m_setup.set_page_user_name(rest_of(words), page);
+        return true;
+    }
+
+    bool take_raw_file(std::istringstream& words)
+    {
+        unsigned role = 0, offset = 0;
+        bool hex = false;
+        HEX_FILE file;
+        if (!number(words, role, 0, PGMIO_RAW_TOP_BOOT, "raw file role") || !flag(words, hex, "hexadecimal flag") ||
+            !flag(words, file.absolute_address, "absolute addressing flag") ||
+            !flag(words, file.normal_bit_order, "bit order flag") || !flag(words, file.auto_address, "automatic address flag") ||
+            !number(words, offset, 0, UINT_MAX, "address offset"))
+            return false;
+        const std::string path = rest_of(words);
+        if (path.empty())
+            return fault("missing raw data file");
+        file.path = FIO_PATH(resolved(path));
+        if (!m_setup.add_raw_file(file, hex, PGMIO_CCF_RAW_ROLE(role), offset))
+            return fault("raw data file " + file.path.fullpath() + " is refused");
+        return true;
+    }
+
+    // Settings of the last sof line's file: its lock file, its security options.
+    bool take_file_setting(const std::string& keyword, std::istringstream& words)
+    {
+        if (!m_sof_seen)
+            return fault(keyword + " before any SRAM object file");
+        const PGMIO_CCF_PLACE place{m_last.device, m_last.position, m_last.page};
+        if (keyword == "lockto")
+        {
+            const std::string path = rest_of(words);
+            if (path.empty())
+                return fault("missing lock file");
+            m_setup.set_gen_zcrypt_lockto(true, place);
+            m_setup.set_gen_zcrypt_lockto_path(FIO_PATH(resolved(path)), place);
+            return true;
+        }
+        PGM_CHAIN_ELEMENT* element = m_setup.get_element(place);
+        for (unsigned option : SECURITY_OPTIONS)
+        {
+            unsigned level = 0;
+            if (!number(words, level, 0, 255, "security option"))
+                return false;
+            element->set_zcrypt_security_opt(option, level);
+        }
+        bool volatile_key = false;
+        if (!flag(words, volatile_key, "volatile key flag"))
+            return false;
+        element->set_volatile_key(volatile_key);
         return no_more(words);
     }
 
@@ -419,22 +681,63 @@ void PGMIO_CPF_ADVANCED_OPTIONS::commit() const
         cfg_set_value(name, value);
 }
 
-bool PGMIO_CCF::read_cof(FIO_PATH path, PGMIO_CCF* setup, bool* changed, bool post)
+bool PGMIO_CCF::read_cof(FIO_PATH path, PGMIO_CCF* setup, bool* nand_out, bool post)
 {
     if (setup == nullptr)
         PROGDATA_INTERNAL_ERROR("setup != NULL");
-    if (changed != nullptr)
-        *changed = false;
+    if (nand_out != nullptr)
+        *nand_out = false;
     if (setup->get_file_options() == nullptr)
         PROGDATA_INTERNAL_ERROR("setup->get_file_options() != NULL");
-    return COF_READER(path, *setup, post).read();
+    if (!COF_READER(path, *setup, post).read())
+        return false;
+    if (nand_out != nullptr)
+        *nand_out = setup->get_nand().m_on;
+    return true;
+}
+
+unsigned PGMIO_CCF::width_of(unsigned page) const
+{
+    unsigned width = m_width;
+    for (const SLOT& slot : m_chain)
+        if (slot.page == page)
+            width = std::max(width, slot.position + 1);
+    return width;
+}
+
+void PGMIO_CCF::write_page(std::ostream& out, unsigned page, const TEXT_CHECK& text_of) const
+{
+    const PGMIO_CCF_PAGE settings = get_page_settings(page);
+    out << "page " << page << " " << unsigned(settings.m_addr_scheme) << " " << settings.m_start << " " << settings.m_end
+        << " " << settings.m_extra_space << " ";
+    if (settings.m_number_set)
+        out << settings.m_number;
+    else
+        out << "-";
+    out << " ";
+    if (settings.m_in_table)
+        out << settings.m_table_entry;
+    else
+        out << "-";
+    out << " " << settings.m_numbers;
+    if (!settings.m_user_name.empty())
+        out << " " << text_of(settings.m_user_name);
+    out << "\n";
+}
+
+void PGMIO_CCF::write_raw_file(std::ostream& out, const PGMIO_CCF_RAW_FILE& raw, const TEXT_CHECK& text_of) const
+{
+    const HEX_FILE& file = raw.m_file;
+    out << "raw_file " << unsigned(raw.m_role) << " " << raw.m_hex << " " << file.absolute_address << " "
+        << file.normal_bit_order << " " << file.auto_address << " " << file.address_offset << " "
+        << text_of(file.path.fullpath()) << "\n";
 }
 
 bool PGMIO_CCF::write_cof(const FIO_PATH& path) const
 {
     // A line break inside a path, key id or setting would split its line.
     bool broken = false;
-    const auto text_of = [&broken](const std::string& value) -> const std::string& {
+    const TEXT_CHECK text_of = [&broken](const std::string& value) -> const std::string& {
         broken = broken || value.find_first_of("\r\n") != std::string::npos;
         return value;
     };
@@ -454,9 +757,34 @@ bool PGMIO_CCF::write_cof(const FIO_PATH& path) const
         out << "configuration_scheme " << unsigned(m_prog_mode) << "\n";
     out << "create_cvp " << m_create_cvp << "\n";
     out << "hps_iocsr " << m_hps_iocsr << "\n";
+    if (!m_device_name.empty())
+        out << "device " << text_of(m_device_name) << "\n";
+    if (!m_hlpr_device.empty())
+        out << "helper_device " << text_of(m_hlpr_device) << "\n";
+    for (const SETUP_FLAG& known : SETUP_FLAGS)
+        out << "flag " << known.word << " " << known.get(*this) << "\n";
+    out << "clock " << number_text(m_freq_div) << " " << text_of(m_int_clk_freq) << "\n";
+    if (m_user_code_given)
+        out << "user_code " << m_user_code << "\n";
+    out << "hex_address " << m_hex_start_address << " " << m_hex_count_down << "\n";
+    out << "nand " << m_nand.m_on << " " << m_nand.m_option_start << " " << m_nand.m_reserved_start << " "
+        << m_nand.m_reserved_size << " " << m_nand.m_flash_size << "\n";
+    if (m_boot_info != nullptr)
+        out << "boot_info " << m_boot_info->m_boot_mode << " " << text_of(m_boot_info->m_load_memory_file) << "\n";
+    if (!m_boot_page_name.empty())
+        out << "boot_page_name " << text_of(m_boot_page_name) << "\n";
+    if (!m_difference_file.fullpath().empty())
+        out << "difference_file " << text_of(m_difference_file.fullpath()) << "\n";
+    if (m_gen_kpf && !m_kpf_path.fullpath().empty())
+        out << "key_programming_file " << text_of(m_kpf_path.fullpath()) << "\n";
     out << "pages " << m_n_pages << "\n";
     for (unsigned page = 0; page < m_n_pages; ++page)
-        out << "width " << page << " " << m_width << "\n";
+        out << "width " << page << " " << width_of(page) << "\n";
+    for (const PGMIO_CCF_RANK& rank : m_rank_list)
+        if (rank.kind == PGMIO_RANK_PAGE)
+            write_page(out, rank.index, text_of);
+        else
+            write_raw_file(out, m_raw_files.at(rank.index), text_of);
     for (const SLOT& slot : m_chain)
     {
         out << "sof " << slot.page << " " << slot.position << " " << text_of(slot.source) << "\n";
@@ -465,6 +793,15 @@ bool PGMIO_CCF::write_cof(const FIO_PATH& path) const
         for (size_t i = 0; i < fields.size(); ++i)
             if (!fields[i]->empty())
                 out << KEY_WORDS[i] << " " << text_of(*fields[i]) << "\n";
+        if (slot.settings.m_gen_zcrypt_lockto)
+            out << "lockto " << text_of(slot.settings.m_gen_zcrypt_lockto_path.fullpath()) << "\n";
+        if (!keys.key_file_1.empty() || !keys.key_id_1.empty())
+        {
+            out << "security";
+            for (unsigned option : SECURITY_OPTIONS)
+                out << " " << slot.element->get_zcrypt_security_opt(option);
+            out << " " << slot.element->get_volatile_key() << "\n";
+        }
     }
     for (const PGMIO_CCF_HEX_FILE& file : m_hex_files)
         out << "hex_file " << file.non_as << " " << text_of(file.path) << "\n";

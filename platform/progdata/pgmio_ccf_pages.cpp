@@ -10,6 +10,8 @@ PGMIO_CCF_PAGE& PGMIO_CCF::page_of(unsigned page)
 {
     if (page >= std::max(m_n_pages, 1u))
         PROGDATA_INTERNAL_ERROR("page < get_n_pages()");
+    for (unsigned added = unsigned(m_pages.size()); added <= page; ++added)
+        m_rank_list.push_back({PGMIO_RANK_PAGE, added});
     if (m_pages.size() <= page)
         m_pages.resize(page + 1);
     return m_pages[page];
@@ -27,7 +29,14 @@ bool PGMIO_CCF::set_page_number(unsigned number, unsigned page)
     PGMIO_CCF_PAGE& settings = page_of(page);
     settings.m_number = number;
     settings.m_number_set = true;
+    if (number < 32)
+        settings.m_numbers |= 1u << number;
     return true;
+}
+
+void PGMIO_CCF::set_page_numbers(uint32_t numbers, unsigned page)
+{
+    page_of(page).m_numbers = numbers;
 }
 
 void PGMIO_CCF::set_page_table(unsigned entry, unsigned page)
@@ -92,9 +101,18 @@ bool PGMIO_CCF::add_raw_file(const HEX_FILE& file, bool hex, PGMIO_CCF_RAW_ROLE 
 {
     if (!raw_file_exists(file))
         return false;
+    static const PGMIO_CCF_RANK_KIND kind_of_role[] = {PGMIO_RANK_HEX, PGMIO_RANK_MAIN_BLOCK, PGMIO_RANK_BOTTOM_BOOT,
+                                                       PGMIO_RANK_TOP_BOOT};
+    m_rank_list.push_back({kind_of_role[role], unsigned(m_raw_files.size())});
     m_raw_files.push_back({file, hex, role});
     m_raw_files.back().m_file.address_offset = offset;
     return true;
+}
+
+unsigned PGMIO_CCF::get_n_raw_files(PGMIO_CCF_RAW_ROLE role) const
+{
+    return unsigned(std::count_if(m_raw_files.begin(), m_raw_files.end(),
+                                  [role](const PGMIO_CCF_RAW_FILE& file) { return file.m_role == role; }));
 }
 
 bool PGMIO_CCF::add_hex_file(const HEX_FILE& file, unsigned, uint32_t offset)

@@ -20,7 +20,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <fstream>
 #include <iterator>
@@ -388,25 +390,395 @@ TEST_F(CpfqGeneratePr, APrRawBinaryFileEqualsTheCommandLinesAndAnEmptyTreeRunsNo
 
 TEST_F(CpfqGenerate, ASavedSetupRunByTheCommandLineWritesWhatGenerateWrites)
 {
+    const struct
+    {
+        const char* type;
+        const char* output;
+        const char* device;
+        const char* loader;  // of a .jic
+    } cases[] = {{"Raw Binary File (.rbf)", "out.rbf", "ZT1A", nullptr},
+                 {"JTAG Indirect Configuration File (.jic)", "out.jic", "ZC10A", "ZC10A"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.type);
+        const std::string input = design(std::string(c.device) + ".sof", c.device);
+        m_frame->m_sfl_device_name = "ZS128";
+        choose_type(c.type);
+        name_output(c.output);
+        if (c.loader)
+            m_frame->add_child_row(m_frame->get_tree_index(position_of("Flash Loader")),
+                                   new FRAME::TREE_ITEM(FRAME::FLASH_DEVICE_TT, FIO_PATH(c.loader), c.loader, 1,
+                                                        FRAME::HEX_ADDR_NONE),
+                                   c.loader, "");
+        add_file(position_of("SOF Data"), input);
+        MSG_CAPTURE capture;
+        const std::string name = std::string(c.device) + ".cof";
+        const std::string setup = (m_folder / name).string();
+        cpfq_test_choose_file(setup, [](QFileDialog* dialog) {
+            EXPECT_EQ(dialog->windowTitle(), "Save");
+            EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+        });
+        m_frame->m_config_save_button->click();
+        EXPECT_EQ(shown(capture), std::vector<std::string>{"Saved Conversion Setup File " + setup});
+        EXPECT_EQ(m_frame->m_setup_file.fullpath(), setup);
+
+        m_frame->m_generate_button->click();
+        std::filesystem::rename(m_folder / c.output, m_folder / "window.out");
+        const ZENTREL_PROGRAM_RUN run = tool("zentrel_cpf", {"-c", name});
+        ASSERT_EQ(run.status, 0) << run.out << run.err;
+        const std::vector<uint8_t> written = file_bytes(m_folder / c.output);
+        EXPECT_FALSE(written.empty());
+        EXPECT_EQ(written, file_bytes(m_folder / "window.out"));
+    }
+}
+
+// What a user sees of the window: the output, the boxes and the tree.
+struct WINDOW_VIEW
+{
+    int type;
+    QString device;
+    QString mode;
+    int difference;
+    bool memory_map;
+    std::string output;
+    QStringList tree;
+    bool operator==(const WINDOW_VIEW&) const = default;
+};
+void PrintTo(const WINDOW_VIEW& view, std::ostream* out)
+{
+    *out << "type " << view.type << ", device " << view.device.toStdString() << ", mode " << view.mode.toStdString()
+         << ", difference " << view.difference << ", map " << view.memory_map << ", output " << view.output
+         << ", tree ";
+    PrintTo(view.tree, out);
+}
+
+class CpfqSetupRoundTrip;
+struct ROUND_TRIP_CASE
+{
+    const char* name;
+    std::function<void(CpfqSetupRoundTrip&)> fill;
+};
+
+class CpfqSetupRoundTrip : public CpfqGenerate, public testing::WithParamInterface<ROUND_TRIP_CASE>
+{
+public:
+    WINDOW_VIEW view() const
+    {
+        // A bit chain opened from a setup is named "Bit  <n>", one added by
+        // the window "Bit <n>".
+        QStringList tree = cpfq_test_tree(m_frame);
+        tree.replaceInStrings("Bit  ", "Bit ");
+        return {m_frame->m_pft_combo->currentIndex(), m_frame->m_device_combo->currentText(),
+                m_frame->m_mode_combo->currentText(), m_frame->m_ru_lu_combo->currentIndex(),
+                m_frame->m_memory_map_check->isChecked(), m_frame->m_output_file.fullpath(), tree};
+    }
+    void save(const std::string& name)
+    {
+        cpfq_test_choose_file((m_folder / name).string());
+        m_frame->m_config_save_button->click();
+    }
+    void open(const std::string& name)
+    {
+        cpfq_test_choose_file((m_folder / name).string(), [](QFileDialog* dialog) {
+            EXPECT_EQ(dialog->windowTitle(), "Open");
+            EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
+        });
+        m_frame->m_config_open_button->click();
+    }
+    void add_sof(const QString& row, const std::string& file) { add_file(position_of(row), file); }
+    // The loader device as the programmer window's device dialog adds it.
+    void add_loader(const std::string& device)
+    {
+        m_frame->add_child_row(m_frame->get_tree_index(position_of("Flash Loader")),
+                               new FRAME::TREE_ITEM(FRAME::FLASH_DEVICE_TT, FIO_PATH(device), device, 1,
+                                                    FRAME::HEX_ADDR_NONE),
+                               device, "");
+    }
+    using CpfqGenerate::choose_type;
+    using CpfqGenerate::design;
+    using CpfqGenerate::name_output;
+    CPFQ_FRAME_WND* frame() const { return m_frame; }
+    std::string path(const std::string& name) const { return (m_folder / name).string(); }
+};
+
+// Save, then open into a window showing something else: every box and the
+// whole tree come back, and saving again writes the same bytes.
+TEST_P(CpfqSetupRoundTrip, OpeningASavedSetupRestoresTheWindow)
+{
+    // Saving checks the setup as Generate does; the library's own check is
+    // taken to pass, so that setups this version does not convert are saved.
+    fileconvert_gui_test_set_library_precheck_code(0);
+    MSG_CAPTURE capture;
+    GetParam().fill(*this);
+    ASSERT_FALSE(HasFatalFailure());
+    const WINDOW_VIEW saved = view();
+    save("first.cof");
+    ASSERT_EQ(shown(capture), std::vector<std::string>{"Saved Conversion Setup File " + path("first.cof")})
+        << testing::PrintToString(capture.texts(MSG_KIND_ERROR))
+        << testing::PrintToString(capture.texts(MSG_KIND_INTERNAL_ERROR));
+
+    choose_type("Tabular Text File (.ttf)");
+    name_output("other.ttf");
+    ASSERT_NE(view(), saved);
+    open("first.cof");
+    EXPECT_FALSE(vfcq_test_screenshot(m_frame, QString("open_") + GetParam().name).isEmpty());
+    EXPECT_EQ(view(), saved);
+    EXPECT_EQ(m_frame->m_setup_file.fullpath(), path("first.cof"));
+    EXPECT_EQ(m_frame->m_filename_edit->text().toStdString(), saved.output);
+    save("second.cof");
+    EXPECT_EQ(file_bytes(m_folder / "second.cof"), file_bytes(m_folder / "first.cof"));
+    EXPECT_EQ(capture.texts(MSG_KIND_INTERNAL_ERROR), std::vector<std::string>{});
+    fileconvert_gui_test_set_library_precheck_code(-1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Setups, CpfqSetupRoundTrip,
+    testing::Values(
+        ROUND_TRIP_CASE{"RawBinary",
+                        [](CpfqSetupRoundTrip& t) {
+                            const std::string input = t.design("in.sof");
+                            t.choose_type("Raw Binary File (.rbf)");
+                            t.name_output("out.rbf");
+                            t.add_sof("SOF Data", input);
+                        }},
+        ROUND_TRIP_CASE{"JtagIndirectConfiguration",
+                        [](CpfqSetupRoundTrip& t) {
+                            const std::string input = t.design("in.sof", "ZC10A");
+                            t.frame()->m_sfl_device_name = "ZS128";
+                            t.choose_type("JTAG Indirect Configuration File (.jic)");
+                            t.name_output("out.jic");
+                            t.add_loader("ZC10A");
+                            t.add_sof("SOF Data", input);
+                        }},
+        ROUND_TRIP_CASE{"MultiBitPassiveSerial",
+                        [](CpfqSetupRoundTrip& t) {
+                            const std::string a = t.design("a.sof"), b = t.design("b.sof", "ZT1A", "4");
+                            t.choose_type("Programmer Object File (.pof)");
+                            t.name_output("out.pof");
+                            cpfq_test_choose(t.frame()->m_mode_combo, "4-bit Passive Serial");
+                            t.add_sof("Bit 0", a);
+                            t.add_sof("Bit 2", b);
+                        }},
+        ROUND_TRIP_CASE{"ActiveParallelLanes",
+                        [](CpfqSetupRoundTrip& t) {
+                            const std::string a = t.design("a.sof"), b = t.design("b.sof", "ZT1A", "4");
+                            t.choose_type("Programmer Object File (.pof)");
+                            t.name_output("out.pof");
+                            cpfq_test_choose(t.frame()->m_mode_combo, "Active Parallel");
+                            t.add_sof("Configuration Master", t.design("m.sof", "ZT1A", "5"));
+                            t.add_sof("High Byte (D[15...8])", a);
+                            t.add_sof("Low Byte (D[7...0])", b);
+                        }},
+        ROUND_TRIP_CASE{"RemoteUpdateWithADifferenceFile",
+                        [](CpfqSetupRoundTrip& t) {
+                            t.choose_type("Programmer Object File for Remote Update (.pof)");
+                            t.name_output("out.pof");
+                            const PGMIO_RU_INFO update{0xFC, 0, PGMIO_AS};
+                            cpfq_test_write_pof(t.path("update.pof"), "ZS128", &update);
+                            t.add_sof("POF Data", t.path("update.pof"));
+                            t.add_sof("SOF Data", t.design("in.sof", "ZC10A"));
+                            // The update POF names the output after itself.
+                            t.name_output("out.pof");
+                            t.frame()->m_ru_lu_combo->setCurrentText("Jam STAPL Byte Code 2.0 (.jbc)");
+                        }},
+        ROUND_TRIP_CASE{"ProgrammerObjectFileWithOptionsAndNand",
+                        [](CpfqSetupRoundTrip& t) {
+                            const std::string a = t.design("a.sof");
+                            t.choose_type("Programmer Object File (.pof)");
+                            t.name_output("out.pof");
+                            cpfq_test_choose(t.frame()->m_device_combo, "NAND_512Mb");
+                            t.frame()->on_selchange_device();
+                            t.add_sof("SOF Data", a);
+                        }}),
+    [](const testing::TestParamInfo<ROUND_TRIP_CASE>& info) { return std::string(info.param.name); });
+
+// Setups written by hand: what opening them shows, and what it leaves.
+struct OPEN_CASE
+{
+    const char* name;
+    std::vector<std::string> lines;  // after the header; "<in>" is a design of ZT1A
+    std::vector<std::string> shown;  // "<cof>" stands for the file's path
+    bool opened;
+};
+
+class CpfqSetupOpen : public CpfqSetupRoundTrip
+{
+};
+
+TEST_F(CpfqSetupOpen, RefusalsComeInOrderAndLeaveTheWindowAsItWas)
+{
+    const std::string in = design("in.sof");
+    std::ofstream(m_folder / "data.hex") << ":0400000001020304F2\n:00000001FF\n";
+    const std::vector<std::string> base = {"output_file out.rbf", "outputs rbf", "configuration_scheme 0",
+                                           "pages 1", "sof 0 0 in.sof"};
+    const std::string top = "raw_file 3 1 0 1 1 0 data.hex", main = "raw_file 1 1 0 1 1 0 data.hex",
+                      bottom = "raw_file 2 1 0 1 1 0 data.hex";
+    const OPEN_CASE cases[] = {
+        {"top boot before everything", {top, main, main, bottom, bottom, "format_level 0"},
+         {"Top Boot Data is not supported in current version of the Zentrel software"}, false},
+        {"two main blocks before two bottom boots", {main, main, bottom, bottom, "format_level 0"},
+         {"Cannot add multiple HEX files to Main Block Data item"}, false},
+        {"two bottom boots before version 0", {bottom, bottom, "format_level 0"},
+         {"Cannot add multiple HEX files to Bottom Boot Data item"}, false},
+        {"version 0", {"format_level 0"}, {"Unrecognized file format"}, false},
+        {"a scheme without a mode", {"configuration_scheme 23"}, {"Unrecognized file format"}, false},
+        {"a missing design",
+         {"sof 0 0 missing.sof"},
+         {"Unable to load all the programming files specified in <cof>. See the System tab of the Messages window "
+          "for more details."},
+         false},
+        {"an older format, shown", {"format_level 9"}, {"Conversion Setup File <cof> is in an older Conversion Setup File format"},
+         true},
+    };
+    for (const OPEN_CASE& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        choose_type("Tabular Text File (.ttf)");
+        name_output("before.ttf");
+        m_frame->m_file_options.m_numbered_options = {PGMIO_OPTION(PGMIO_PCF_OPTIONS_ENUM(7), true, 3)};
+        m_frame->m_cpf_advanced_options.set("auto_usercode", "before");
+        const WINDOW_VIEW before = view();
+        std::ofstream file(m_folder / "setup.cof");
+        file << "ZENTREL_COF 1\n";
+        for (const std::string& line : base)
+            file << line << "\n";
+        for (const std::string& line : c.lines)
+            file << line << "\n";
+        file << "option 2 1\nadvanced auto_usercode=after\n";
+        file.close();
+        MSG_CAPTURE capture;
+        open("setup.cof");
+        std::vector<std::string> expected;
+        for (std::string text : c.shown)
+        {
+            if (const size_t at = text.find("<cof>"); at != std::string::npos)
+                text.replace(at, 5, path("setup.cof"));
+            expected.push_back(text);
+        }
+        EXPECT_EQ(shown(capture), expected);
+        EXPECT_TRUE(capture.of_kind(MSG_KIND_INTERNAL_ERROR).empty());
+        if (c.opened)
+        {
+            EXPECT_EQ(view().output, path("out.rbf"));
+            ASSERT_EQ(m_frame->m_file_options.m_numbered_options.size(), 1u);
+            EXPECT_EQ(m_frame->m_file_options.m_numbered_options[0].get_option(), PGMIO_PCF_OPTIONS_ENUM(2));
+            EXPECT_EQ(m_frame->m_cpf_advanced_options.get_values(),
+                      (std::vector<std::pair<std::string, std::string>>{{"auto_usercode", "after"}}));
+            continue;
+        }
+        EXPECT_EQ(view(), before);
+        ASSERT_EQ(m_frame->m_file_options.m_numbered_options.size(), 1u);
+        EXPECT_EQ(m_frame->m_file_options.m_numbered_options[0].get_option(), PGMIO_PCF_OPTIONS_ENUM(7));
+        EXPECT_EQ(m_frame->m_cpf_advanced_options.get_values(),
+                  (std::vector<std::pair<std::string, std::string>>{{"auto_usercode", "before"}}));
+    }
+}
+
+// Active serial HEX data of an older setup is big endian; from version 10
+// on the file's own order stands.
+TEST_F(CpfqSetupOpen, OlderActiveSerialHexFilesTurnBigEndian)
+{
+    const std::string in = design("in.sof", "ZC10A");
+    std::ofstream(m_folder / "data.hex") << ":0400000001020304F2\n:00000001FF\n";
+    for (const unsigned level : {9u, 10u})
+    {
+        SCOPED_TRACE(level);
+        std::ofstream(m_folder / "setup.cof")
+            << "ZENTREL_COF 1\nformat_level " << level
+            << "\noutput_file out.jic\noutputs jic\nconfiguration_scheme 7\ndevice ZS128\nhelper_device ZC10A\n"
+            << "pages 1\npage 0 0 0 4294967295 0 0 0 1\nraw_file 0 1 0 1 1 0 data.hex\nsof 0 0 in.sof\n";
+        open("setup.cof");
+        const int row = position_of("data.hex");
+        ASSERT_GE(row, 0) << testing::PrintToString(cpfq_test_tree(m_frame));
+        EXPECT_EQ(m_frame->get_tree_item_from_index(m_frame->get_tree_index(row))->hex_little_endian, level == 10);
+    }
+}
+
+TEST_F(CpfqSetupOpen, ACfiNameOfANandSetupBecomesTheNandDevice)
+{
+    const std::string in = design("in.sof");
+    const struct
+    {
+        const char* device;
+        bool nand;
+        const char* shown;
+    } cases[] = {{"CFI_512Mb", true, "NAND_512Mb"}, {"CFI_512Mb", false, nullptr}, {"CFI_512", true, nullptr}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.device) + (c.nand ? " NAND" : ""));
+        choose_type("Tabular Text File (.ttf)");
+        std::ofstream(m_folder / "setup.cof")
+            << "ZENTREL_COF 1\noutput_file out.pof\noutputs pof\nconfiguration_scheme 0\ndevice " << c.device
+            << "\nnand " << c.nand << " 0 65667072 1441792 67108864\npages 1\nsof 0 0 in.sof\n";
+        MSG_CAPTURE capture;
+        open("setup.cof");
+        EXPECT_EQ(m_frame->m_pft_combo->currentIndex(), FRAME::POF_PFT);
+        if (c.shown)
+        {
+            EXPECT_EQ(m_frame->m_device_combo->currentText(), c.shown);
+            EXPECT_TRUE(m_frame->m_is_nand);
+            EXPECT_GE(position_of("NAND Flash Reserved Block"), 0) << testing::PrintToString(cpfq_test_tree(m_frame));
+        }
+        else
+            EXPECT_NE(m_frame->m_device_combo->currentText().left(4), "NAND");
+        EXPECT_TRUE(capture.of_kind(MSG_KIND_INTERNAL_ERROR).empty());
+    }
+}
+
+// An encrypted design saved with its key file and key name opens with the
+// key read from the key file again; a key the file no longer holds whole is
+// left empty, and no key digit reaches the setup file.
+TEST_F(CpfqSetupOpen, AnEncryptedDesignOpensWithItsKeyFromTheKeyFile)
+{
+    fileconvert_gui_test_set_library_precheck_code(0);
+    // A window whose devices take one key.
+    m_frame->m_aes_support_level = 1;
     const std::string input = design("in.sof");
     choose_type("Raw Binary File (.rbf)");
     name_output("out.rbf");
     add_file(position_of("SOF Data"), input);
-    MSG_CAPTURE capture;
-    const std::string setup = (m_folder / "setup.cof").string();
-    cpfq_test_choose_file(setup, [](QFileDialog* dialog) {
-        EXPECT_EQ(dialog->windowTitle(), "Save");
-        EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
-    });
-    m_frame->m_config_save_button->click();
-    EXPECT_EQ(shown(capture), std::vector<std::string>{"Saved Conversion Setup File " + setup});
-    EXPECT_EQ(m_frame->m_setup_file.fullpath(), setup);
+    FRAME::TREE_ITEM* file = m_frame->get_tree_item_from_index(m_frame->get_tree_index(position_of("in.sof")));
+    file->security_element = m_frame->identify_file(FIO_PATH(input), PGMIO_PS_X1);
+    ASSERT_NE(file->security_element, nullptr);
+    const unsigned digits = file->security_element->get_key_length() / 4;
+    ASSERT_GT(digits, 0u);
+    const std::string key(digits, 'c');
+    file->security_element->set_key_file_path(0, path("keys.txt"));
+    file->security_element->set_key_name(0, "Lab");
+    file->encryption = true;
+    save("first.cof");
+    const std::vector<uint8_t> saved = file_bytes(m_folder / "first.cof");
+    EXPECT_EQ(std::search(saved.begin(), saved.end(), key.begin(), key.end()), saved.end());
 
-    m_frame->m_generate_button->click();
-    std::filesystem::rename(m_folder / "out.rbf", m_folder / "window.rbf");
-    const ZENTREL_PROGRAM_RUN run = tool("zentrel_cpf", {"-c", "setup.cof"});
-    ASSERT_EQ(run.status, 0) << run.out << run.err;
-    EXPECT_EQ(file_bytes(m_folder / "out.rbf"), file_bytes(m_folder / "window.rbf"));
+    const struct
+    {
+        const char* name;
+        std::string value;
+        std::vector<std::string> shown;
+        std::string loaded;
+    } cases[] = {{"a whole key", key, {}, key},
+                 {"a key with a bad digit", std::string(digits - 1, 'c') + "g",
+                  {"Failed to setup encryption keys. See the System tab of the Messages window for more details."}, ""}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::ofstream(m_folder / "keys.txt") << "# keys\nlab " << c.value << "\n";
+        choose_type("Tabular Text File (.ttf)");
+        MSG_CAPTURE capture;
+        open("first.cof");
+        EXPECT_EQ(shown(capture), c.shown) << testing::PrintToString(capture.texts(MSG_KIND_ERROR));
+        FRAME::TREE_ITEM* opened = m_frame->get_tree_item_from_index(m_frame->get_tree_index(position_of("in.sof")));
+        ASSERT_NE(opened->security_element, nullptr);
+        EXPECT_TRUE(opened->encryption);
+        EXPECT_EQ(opened->security_element->get_key(PGM_AES_KEY_1), c.loaded);
+        EXPECT_EQ(opened->security_element->get_key(PGM_AES_KEY_1_IV), c.loaded);
+        if (!c.loaded.empty())
+        {
+            save("second.cof");
+            EXPECT_EQ(file_bytes(m_folder / "second.cof"), saved);
+        }
+    }
+    fileconvert_gui_test_set_library_precheck_code(-1);
 }
 
 TEST_F(CpfqGenerate, SavingWithoutAnOutputNameAsksNothing)

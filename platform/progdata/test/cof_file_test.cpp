@@ -112,6 +112,47 @@ TEST_F(CofFile, AWrittenSetupReadsBackToTheSameSetup)
              s.options.m_numbered_options.emplace_back(PGMIO_PCF_OPTIONS_ENUM(4000000000u), true, 1);
              s.advanced.set("auto_usercode", "forced = yes");
          }},
+        {"what the converter window shows: flash outputs, pages and raw files in tree order, NAND, boot, keys",
+         [&](SETUP& s) {
+             s.options.m_jic_output = s.options.m_pof_output = s.options.m_fif_output = true;
+             s.ccf.set_device("CFI_512Mb");
+             s.ccf.set_hlpr_device("ZC10A");
+             s.ccf.m_memory_map_file = s.ccf.m_option_block = s.ccf.m_local_update_pof = true;
+             s.ccf.set_ext_clk(true);
+             s.ccf.set_freq_div(2.5);
+             s.ccf.set_int_clk_freq("33 MHz");
+             s.ccf.set_user_code(0xCAFE);
+             s.ccf.set_compress_bitstream(0, 0, 0);
+             s.ccf.set_hex_start_address(0x20000);
+             s.ccf.set_hex_address_count_down(true);
+             s.ccf.set_nand({true, 0x100, 0x4000000, 0x20000, 0x4000000});
+             s.ccf.set_boot_page_name("Page_1");
+             s.ccf.set_difference_file(FIO_PATH((m_dir / "out_diff.jbc").string()));
+             FIO_PATH kpf((m_dir / "keys.kpf").string());
+             s.ccf.set_gen_kpf(true, 0, 0, 0);
+             s.ccf.set_kpf_path(kpf, 0, 0, 0);
+             s.ccf.set_n_pages(2);
+             HEX_FILE hex;
+             hex.path = FIO_PATH((m_dir / "a.sof").string());
+             hex.absolute_address = true;
+             ASSERT_TRUE(s.ccf.add_hex_file(hex, 0, 0x1000));
+             s.ccf.set_addr_scheme(1, PGMIO_PAGE_ADDRESS_START_END);
+             s.ccf.set_start_address(0x40000, 1);
+             s.ccf.set_end_address(0x7FFFF, 1);
+             s.ccf.set_page_number(1, 1);
+             s.ccf.set_page_user_name("user page", 1);
+             s.ccf.set_addr_scheme(0, PGMIO_PAGE_ADDRESS_AUTO);
+             ASSERT_TRUE(s.ccf.add_main_block_file(hex, 0, 0));
+             add(s, "a.sof", 0, 0);
+             add(s, "b c.sof", 1, 0);
+             const PGMIO_CCF_PLACE place{0, 0, 1};
+             s.ccf.set_keyf1_path(FIO_PATH(keys), place);
+             s.ccf.set_key1_id("key1", place);
+             s.ccf.set_gen_zcrypt_lockto(true, place);
+             s.ccf.set_gen_zcrypt_lockto_path(FIO_PATH((m_dir / "lock.zlk").string()), place);
+             s.ccf.get_element(place)->set_zcrypt_security_opt(5, 2);
+             s.ccf.get_element(place)->set_volatile_key(false);
+         }},
     };
     for (const auto& c : cases)
     {
@@ -124,8 +165,9 @@ TEST_F(CofFile, AWrittenSetupReadsBackToTheSameSetup)
         SETUP read;
         bool changed = true;
         ASSERT_TRUE(PGMIO_CCF::read_cof(cof, &read.ccf, &changed, true));
-        EXPECT_FALSE(changed);
+        EXPECT_EQ(changed, written.ccf.get_nand().m_on);
         EXPECT_EQ(contents(read), contents(written));
+        EXPECT_EQ(read.ccf.get_rank_list(), written.ccf.get_rank_list());
         // What was read writes the same file again.
         const std::vector<uint8_t> first = read_bytes(m_dir / "setup.cof");
         ASSERT_TRUE(read.ccf.write_cof(FIO_PATH((m_dir / "again.cof").string())));

@@ -132,7 +132,7 @@ TEST_F(ZcpgCofFile, RefusalsPostTheirMessagesAndWriteNothing)
         {{}, one + "sof 0 1 in.sof\n", {"line 5: width position \"1\" is not a number from 0 to 0"}},
         {{}, "pages 65\n", {"line 2: page count \"65\" is not a number from 1 to 64"}},
         {{}, "key_name k\n" + one, {"line 2: key_name before any SRAM object file"}},
-        {{}, one + "outputs pof\n", {"line 5: unknown output \"pof\""}},
+        {{}, one + "outputs svg\n", {"line 5: unknown output \"svg\""}},
         {{}, one + "colour blue\n", {"line 5: unknown keyword \"colour\""}},
         {{}, one + "format_level 4294967296\n", {"line 5: format level \"4294967296\" is not a number from 0 to 1000"}},
         {{}, one + "option 28 1 0\n", {"line 5: option count \"0\" is not a number from 1"}},
