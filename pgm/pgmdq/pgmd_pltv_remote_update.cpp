@@ -127,6 +127,26 @@ public:
         return pof_error() ? "POF error detected" : invalid;
     }
     bool power_cycle() { return m_engine.powercycle_pellam(true, false); }
+    // After the way back to the factory image was taken (asked: whether it
+    // was): the outcome lines, and a power cycle when the board did not come
+    // back to the factory image.
+    bool after_revert(bool asked, STATUS_FILE& out)
+    {
+        unlock();
+        if (!startup())
+            return unlock(), fail("Fail to startup hardware for Factory Revert");
+        if (version() == factory_version)
+        {
+            out.text("\t\tRemote update success (Factory reverted)\n");
+            return asked;
+        }
+        if (version() == application_version)
+            out.text("\t\tRemote update failed on Factory revert, still detect App --> " + pof_suffix() +
+                     " --> board power cycle\n");
+        else
+            out.text("\t\tRemote update failed on Factory revert, critical --> board power cycle\n");
+        return power_cycle();
+    }
     static bool fail(const std::string& text)
     {
         PGMD_PLTV_ENGINE::post_into(MSG_PGMD_COMMON::E::REMOTE_UPDATE_FAIL(text), nullptr);
@@ -154,26 +174,7 @@ bool PGMD_PLTV_ENGINE::remote_update_without_powercycle()
         if (r.version() == application_version)
         {
             out.line("Attempt %d -- Remote update success (Now try to revert back to Factory)\n", a);
-            const bool triggered = r.trigger();
-            r.unlock();
-            if (!r.startup())
-                return r.unlock(), r.fail("Fail to startup hardware for Factory Revert");
-            if (r.version() == factory_version)
-            {
-                out.text("\t\tRemote update success (Factory reverted)\n");
-                result = triggered;
-            }
-            else if (r.version() == application_version)
-            {
-                out.text("\t\tRemote update failed on Factory revert, still detect App --> " + r.pof_suffix() +
-                         " --> board power cycle\n");
-                result = r.power_cycle();
-            }
-            else
-            {
-                out.text("\t\tRemote update failed on Factory revert, critical --> board power cycle\n");
-                result = r.power_cycle();
-            }
+            result = r.after_revert(r.trigger(), out);
         }
         else if (r.version() == factory_version)
         {
@@ -210,26 +211,7 @@ bool PGMD_PLTV_ENGINE::remote_update_with_nconfig()
         {
             out.line("Attempt %d -- Remote update success (Now try to revert back to Factory by pulsing nconfig)\n",
                      a);
-            const bool pulsed = load_jtag_instruction(false, instruction_nconfig, 0);
-            r.unlock();
-            if (!r.startup())
-                return r.unlock(), r.fail("Fail to startup hardware for Factory Revert");
-            if (r.version() == factory_version)
-            {
-                out.text("\t\tRemote update success (Factory reverted)\n");
-                result = pulsed;
-            }
-            else if (r.version() == application_version)
-            {
-                out.text("\t\tRemote update failed on Factory revert, still detect App --> " + r.pof_suffix() +
-                         " --> board power cycle\n");
-                result = r.power_cycle();
-            }
-            else
-            {
-                out.text("\t\tRemote update failed on Factory revert, critical --> board power cycle\n");
-                result = r.power_cycle();
-            }
+            result = r.after_revert(load_jtag_instruction(false, instruction_nconfig, 0), out);
         }
         else if (r.version() == factory_version)
         {
