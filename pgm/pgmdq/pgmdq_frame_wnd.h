@@ -38,7 +38,10 @@ private:
     void create_menus();
     void create_toolbars();
     void create_tabs();
-    void prune_tools_menu(ZUI_QMENU* tools_menu);
+public:
+    // Keeps the tools menu's actions 39, 40, 50, 51 and 52 and the first
+    // separator after 40; removes everything else.
+    static void prune_tools_menu(ZUI_QMENU* tools_menu);
 };
 
 extern "C" ZUI_FRAME_WND* diag_gui_create_frame_wnd(ZUI_FW_STATE_ENUM state, ZUI_FRAME_INFO* info);

@@ -40,12 +40,16 @@ constexpr unsigned int k_common_error_msg = 14601;
 
 const QString PGMDQ_MSG_TYPE_STRING[PGMDQ_MSG_TYPE_COUNT] = {
     QStringLiteral("Info: "), QStringLiteral("Warning: "), QStringLiteral("Error: "), QStringLiteral("POF Error: ")};
-const QIcon PGMDQ_MSG_TYPE_ICON[PGMDQ_MSG_TYPE_COUNT] = {
-    QIcon(QStringLiteral(":icons/pgmdq_msg_info_icon.png")),
-    QIcon(QStringLiteral(":icons/pgmdq_msg_warning_icon.png")),
-    QIcon(QStringLiteral(":icons/pgmdq_msg_error_icon.png")),
-    QIcon(QStringLiteral(":icons/pgmdq_msg_error_icon.png")),
-};
+const QIcon& PGMDQ_MSG_TYPE_ICON(int type)
+{
+    static const QIcon icons[PGMDQ_MSG_TYPE_COUNT] = {
+        QIcon(QStringLiteral(":icons/pgmdq_msg_info_icon.png")),
+        QIcon(QStringLiteral(":icons/pgmdq_msg_warning_icon.png")),
+        QIcon(QStringLiteral(":icons/pgmdq_msg_error_icon.png")),
+        QIcon(QStringLiteral(":icons/pgmdq_msg_error_icon.png")),
+    };
+    return icons[type];
+}
 
 const unsigned int PGMDQ_REGISTERED_MSG_IDS[PGMDQ_REGISTERED_MSG_COUNT] = {k_file_io_error, k_common_msg,
                                                                           k_common_error_msg};

@@ -50,5 +50,7 @@ enum PGMDQ_MSG_TYPE
 constexpr int PGMDQ_MSG_TYPE_COUNT = 4;
 
 // Indexed by PGMDQ_MSG_TYPE: the text prefix and the icon of a list entry.
+// QIcon needs the application's image support, so the icons are built at
+// their first use, after the module has loaded.
 extern const QString PGMDQ_MSG_TYPE_STRING[PGMDQ_MSG_TYPE_COUNT];
-extern const QIcon PGMDQ_MSG_TYPE_ICON[PGMDQ_MSG_TYPE_COUNT];
+const QIcon& PGMDQ_MSG_TYPE_ICON(int type);
