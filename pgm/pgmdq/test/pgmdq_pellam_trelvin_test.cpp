@@ -93,6 +93,19 @@ protected:
         QTest::mouseClick(dut ? m_page->m_dut_hw_button : m_page->m_pellam_hw_button, Qt::LeftButton);
         EXPECT_TRUE(closed) << entry.toStdString();
     }
+    // "Save msg" answered with the name in the file dialog.
+    void save_as(const std::string& name)
+    {
+        zui_prepare_for_modal_dlg_if_in_test("expr -1", 60000);
+        vfcq_test_on_next_modal([name](QWidget* widget) {
+            auto* dialog = qobject_cast<QFileDialog*>(widget);
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->windowTitle(), "Save Message");
+            dialog->selectFile(QString::fromStdString(name));
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        m_page->on_save_msg();
+    }
     // Both sides of the rig set on the page's engine, as the dialog would.
     void set_both_sides()
     {
@@ -343,6 +356,67 @@ TEST_F(PgmdqPellamTrelvin, DeletingLinesFollowsTheButtons)
     QTest::mouseClick(m_page->m_delete_button, Qt::LeftButton);
     EXPECT_FALSE(m_page->m_save_button->isEnabled());
     EXPECT_FALSE(m_page->m_delete_button->isEnabled());
+}
+
+// The chosen name gets ".txt"; a file that cannot be written is reported
+// with its name and nothing is left behind.
+TEST_F(PgmdqPellamTrelvin, SaveMsgWritesTheListLineByLine)
+{
+    const struct
+    {
+        std::vector<const char*> lines;
+        std::string expected;
+    } cases[] = {
+        {{"CMD @a", "PROCESS -b", "RESULT 0 ==> CMD @a - Pass"}, "CMD @a\nPROCESS -b\nRESULT 0 ==> CMD @a - Pass\n"},
+        {{}, ""},
+    };
+    for (const auto& c : cases)
+    {
+        m_page->m_cmd_widget->clear();
+        for (const char* line : c.lines)
+            m_page->add_cmd(line, line[0] == 'R' ? PGMDQ_PASS_RESULT_COLOR : PGMDQ_CMD_COLOR);
+        fs::remove(m_work + "/saved.txt");
+        save_as(m_work + "/saved");
+        EXPECT_EQ(file_text(m_work + "/saved.txt"), c.expected);
+    }
+    fs::create_directories(m_work + "/taken.txt");
+    MSG_CAPTURE capture;
+    save_as(m_work + "/taken");
+    EXPECT_THAT(capture.texts(MSG_KIND_ERROR), Contains("Can't save or open file " + m_work + "/taken.txt"));
+    EXPECT_TRUE(fs::is_directory(m_work + "/taken.txt"));
+}
+
+// Without the rig the raw file cannot be made: the failure is posted and
+// no test runs.
+TEST_F(PgmdqPellamTrelvin, RawFileFailureStopsTheRun)
+{
+    choose(m_page->m_dut_combo, QString::fromStdString(PGMD_PLTV_DATABASE_LIST[1].name));
+    QTest::mouseClick(m_page->m_create_button, Qt::LeftButton);
+    answer_process_dialog([](PGMDQ_PROCESS_DLG*) {});
+    MSG_CAPTURE capture;
+    testing::internal::CaptureStdout();
+    m_page->on_run_test();
+    testing::internal::GetCapturedStdout();
+    EXPECT_THAT(capture.texts(MSG_KIND_ERROR),
+                Contains("Can't generate the raw test-command file and projects of the test batch; no test is run"));
+    for (const QString& line : lines_of(m_page->m_cmd_widget))
+        EXPECT_FALSE(line.startsWith("RESULT")) << line.toStdString();
+}
+
+// Escape in the process dialog ends the run with the ordered lines only.
+TEST_F(PgmdqPellamTrelvin, ClosedProcessDialogRunsNothing)
+{
+    set_both_sides();
+    choose(m_page->m_dut_combo, QString::fromStdString(PGMD_PLTV_DATABASE_LIST[1].name));
+    QTest::mouseClick(m_page->m_create_button, Qt::LeftButton);
+    m_page->add_cmd("RESULT 0 ==> old - Fail", PGMDQ_FAIL_RESULT_COLOR);
+    zui_prepare_for_modal_dlg_if_in_test("expr 0", 60000);
+    QTest::mouseClick(m_page->m_run_button, Qt::LeftButton);
+    const QStringList lines = lines_of(m_page->m_cmd_widget);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].startsWith("CMD @HLCVD410X2 @Passive Serial @1.8 V @P30 2Gb 16-bits CFI flash @DCLK !"))
+        << lines[0].toStdString();
+    EXPECT_FALSE(m_page->m_skip_flash);
 }
 
 }  // namespace
