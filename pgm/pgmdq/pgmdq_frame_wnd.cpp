@@ -184,8 +184,9 @@ void PGMDQ_FRAME_WND::prune_tools_menu(ZUI_QMENU* tools_menu)
     const QList<QAction*> actions = tools_menu->actions();
     for (QAction* action : actions)
     {
-        const bool keep = kept.contains(action) ||
-                          (anchor_passed && !separator_kept && action->isSeparator() && (separator_kept = true));
+        bool keep = kept.contains(action);
+        if (!keep && anchor_passed && !separator_kept && action->isSeparator())
+            keep = separator_kept = true;
         if (!keep)
             tools_menu->removeAction(action);
         if (action == anchor)
