@@ -21,11 +21,12 @@
             MSG_INTERNAL_ERROR::report(text, PGMD_COMMON_MODULE, "pgmd_pltv_manager", __LINE__); \
     } while (0)
 
+const std::string PGMD_PASS_INDICATOR = " - Pass";
+const std::string PGMD_FAIL_INDICATOR = " - Fail";
+
 namespace {
 
 const int override_setting = 94;
-const std::string pass_indicator = " - Pass";  // PGMD_PASS_INDICATOR
-const std::string fail_indicator = " - Fail";  // PGMD_FAIL_INDICATOR
 const char* const all_slots_18 = "1.8";
 
 void reset_override_setting()
@@ -308,7 +309,7 @@ std::vector<std::string> PGMD_PLTV_MANAGER::execute_test(unsigned count, std::st
         std::string line = lines[i];
         m_generator->remove_comment(&line);
         result.push_back("RESULT " + std::to_string(number) + " ==> " + line +
-                         (passed ? pass_indicator : fail_indicator));
+                         (passed ? PGMD_PASS_INDICATOR : PGMD_FAIL_INDICATOR));
         result.insert(result.end(), log.begin(), log.end());
         previous_dut = dut;
         previous_memory = memory;
@@ -316,9 +317,9 @@ std::vector<std::string> PGMD_PLTV_MANAGER::execute_test(unsigned count, std::st
     }
     for (const std::string& entry : result)
     {
-        if (ends_with(entry, pass_indicator))
+        if (ends_with(entry, PGMD_PASS_INDICATOR))
             std::unique_ptr<MSG_I>(MSG_PGMD_COMMON::I::TEST_SUMMARY(entry))->post();
-        else if (ends_with(entry, fail_indicator))
+        else if (ends_with(entry, PGMD_FAIL_INDICATOR))
             std::unique_ptr<MSG_E>(MSG_PGMD_COMMON::E::FAILED_TEST_SUMMARY(entry))->post();
     }
     return result;

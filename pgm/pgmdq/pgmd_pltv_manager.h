@@ -22,6 +22,10 @@
 class PGMD_PLTV_GENERATOR;
 class PGMD_PLTV_ENGINE;
 
+// The endings of a passed and of a failed result line of execute_test.
+extern const std::string PGMD_PASS_INDICATOR;
+extern const std::string PGMD_FAIL_INDICATOR;
+
 class PGMD_PLTV_MANAGER
 {
 public:
