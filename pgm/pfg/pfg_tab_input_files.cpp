@@ -137,7 +137,8 @@ void PFG_TAB_INPUT_FILES::set_pfg(std::shared_ptr<PGM_COMMON_XML_PFG_PFG> pfg)
 void PFG_TAB_INPUT_FILES::refresh()
 {
     m_tree->refresh();
-    update_buttons();
+    // A project opened from a file brings its own output types.
+    update_input_file_types();
 }
 
 void PFG_TAB_INPUT_FILES::reset()
