@@ -5,6 +5,7 @@
 #include "pfg_file_assistant.h"
 #include "pfg_gui_internal_error.h"
 #include "pfg_gui_util.h"
+#include "pfg_tab_input_files.h"
 #include "pfg_tab_placeholders.h"
 #include "pfg_util.h"
 

@@ -80,38 +80,3 @@ void PFG_TAB_CONFIG_DEVICE::update_device(const QString& device_name)
             m_label->setText(device_name);
     });
 }
-
-PFG_TAB_INPUT_FILES::PFG_TAB_INPUT_FILES(std::shared_ptr<PGM_COMMON_XML_PFG_PFG> pfg,
-                                         std::shared_ptr<PFG_FRAME_WND_CACHE> cache, QWidget* parent,
-                                         Qt::WindowFlags flags)
-    : QWidget(parent, flags), m_pfg(pfg), m_cache(cache), m_tree(new PFG_TREE_INPUT_FILES(pfg, cache, this))
-{
-    (new QVBoxLayout(this))->addWidget(m_tree);
-    vfcq_safe_connect(m_tree, SIGNAL(input_files_changed()), this, SIGNAL(input_files_changed()), Qt::AutoConnection,
-                      __FILE__, __LINE__);
-    vfcq_safe_connect(m_tree, SIGNAL(device_changed(const QString&)), this, SIGNAL(device_changed(const QString&)),
-                      Qt::AutoConnection, __FILE__, __LINE__);
-}
-
-void PFG_TAB_INPUT_FILES::set_pfg(std::shared_ptr<PGM_COMMON_XML_PFG_PFG> pfg)
-{
-    m_pfg = pfg;
-    m_tree->set_pfg(std::move(pfg));
-}
-
-void PFG_TAB_INPUT_FILES::refresh()
-{
-    m_tree->refresh();
-}
-
-void PFG_TAB_INPUT_FILES::reset()
-{
-    for (const std::string& id : PFG_FILE_ASSISTANT::get_bitstream_ids(m_pfg.get()))
-        m_tree->remove_bitstream(id);
-    for (const std::string& id : PFG_FILE_ASSISTANT::get_raw_file_ids(m_pfg.get()))
-        m_tree->remove_raw_data(id);
-}
-
-void PFG_TAB_INPUT_FILES::update_input_file_types()
-{
-}

@@ -1,9 +1,8 @@
-// Stand-ins for the generator window's output-files, input-files and
+// Stand-ins for the generator window's output-files and
 // configuration-device pages until those pages are built: each has the
 // interface the frame is wired to (constructor with the shared project and
 // cache, set_pfg, refresh, the signals and slots of the frame's wiring
-// table) and shows only a label. The input-files page holds the input-file
-// tree and relays its signals. They go when the real pages come; the
+// table) and shows only a label. They go when the real pages come; the
 // frame's wiring and its tests stay.
 #pragma once
 
@@ -13,8 +12,6 @@
 #include <QWidget>
 
 #include <memory>
-
-class PFG_TREE_INPUT_FILES;
 
 class PFG_TAB_OUTPUT_FILES : public QWidget
 {
@@ -59,29 +56,4 @@ private:
     std::shared_ptr<PGM_COMMON_XML_PFG_PFG> m_pfg;
     std::shared_ptr<PFG_FRAME_WND_CACHE> m_cache;
     class QLabel* m_label;
-};
-
-class PFG_TAB_INPUT_FILES : public QWidget
-{
-    Q_OBJECT
-public:
-    PFG_TAB_INPUT_FILES(std::shared_ptr<PGM_COMMON_XML_PFG_PFG> pfg, std::shared_ptr<PFG_FRAME_WND_CACHE> cache,
-                        QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
-    void set_pfg(std::shared_ptr<PGM_COMMON_XML_PFG_PFG> pfg);
-    void refresh();
-    // Removes every input file.
-    void reset();
-    PFG_TREE_INPUT_FILES* get_tree() const { return m_tree; }
-
-public slots:
-    void update_input_file_types();
-
-signals:
-    void input_files_changed();
-    void device_changed(const QString& device_name);
-
-private:
-    std::shared_ptr<PGM_COMMON_XML_PFG_PFG> m_pfg;
-    std::shared_ptr<PFG_FRAME_WND_CACHE> m_cache;
-    PFG_TREE_INPUT_FILES* m_tree;
 };

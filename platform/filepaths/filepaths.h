@@ -222,6 +222,9 @@ constexpr FIO_FILE_TYPE FIO_FILE_TYPE_ZKY = 210;  // root public key file
 constexpr FIO_FILE_TYPE FIO_FILE_TYPE_ZEK = 211;  // encryption key file
 constexpr FIO_FILE_TYPE FIO_FILE_TYPE_FUSE = 212; // fuse file
 constexpr FIO_FILE_TYPE FIO_FILE_TYPE_ZLK = 213;  // encryption lock file (.zlk)
+constexpr FIO_FILE_TYPE FIO_FILE_TYPE_PEM = 214;  // private signing key file (.pem)
+constexpr FIO_FILE_TYPE FIO_FILE_TYPE_KEY = 215;  // key file: named encryption keys (.key)
+constexpr FIO_FILE_TYPE FIO_FILE_TYPE_FW = 216;   // co-signed firmware (.zip)
 // The converter window's output types and its second kind of hexadecimal
 // data: hexadecimal records under the extension ".ihx" (extension
 // type 238), read by the same record reader as ".hex".

@@ -95,3 +95,11 @@ std::string stl_sprintf(const char* format, ...)
     va_end(args);
     return text;
 }
+
+const char* gen_get_bitstream_encryption_legal_text()
+{
+    return "Bitstream encryption protects a design only as well as its key is kept. The key you enter or choose "
+           "is written into the programming files you generate and into the key file you name; keep both where "
+           "only you can read them. Encryption settings that blow fuses or lock keys cannot be undone. The "
+           "tools are provided as they are, without warranty that a protected design cannot be read.";
+}

@@ -87,6 +87,9 @@ void gen_remove_leading_and_trailing_white_spaces(std::string& text);
 void gen_remove_leading_and_trailing_spaces(std::string& text);
 std::string stl_sprintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string stl_vsprintf(const char* format, va_list args);
+// The disclaimer shown above the acknowledgement that bitstream encryption
+// asks for (our own wording).
+const char* gen_get_bitstream_encryption_legal_text();
 
 // ---------------------------------------------------------------- folders
 

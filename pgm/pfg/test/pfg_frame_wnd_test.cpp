@@ -6,6 +6,7 @@
 #include "pfg_db_util.h"
 #include "pfg_file_assistant.h"
 #include "pfg_util.h"
+#include "pfg_tab_input_files.h"
 #include "pfg_tab_placeholders.h"
 #include "pfg_tree_input_files.h"
 
