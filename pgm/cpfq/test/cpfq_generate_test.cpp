@@ -142,7 +142,7 @@ TEST_F(CpfqGenerate, AHexadecimalOutputHoldsTheImageAtItsStartAddress)
     ASSERT_EQ(tool("zentrel_cpf", {"-c", "in.sof", "image.rbf"}).status, 0);
 
     const ZENTREL_PROGRAM_RUN read =
-        zentrel_run_in(m_folder, {"/usr/bin/srec_cat", "out.hexout", "-intel", "-offset", "-0x20000", "-o", "back.bin",
+        zentrel_run_in(m_folder, {"/usr/bin/srec_cat", "out.hexout", "-i", "-offset", "-0x20000", "-o", "back.bin",
                                   "-binary"});
     ASSERT_EQ(read.status, 0) << read.err;
     EXPECT_EQ(file_bytes(m_folder / "back.bin"), file_bytes(m_folder / "image.rbf"));
