@@ -581,8 +581,10 @@ private:
     int cof_add_hex(const PGMIO_CCF_RAW_FILE& raw, int row);
     void cof_add_main_block(const PGMIO_CCF_RAW_FILE& raw);
     void cof_restore_security(PGMIO_CCF* cof, const PGMIO_CCF_PLACE& place, TREE_ITEM* item);
-    // A setup file dialog starts in the output file's folder.
-    void point_setup_dialog(VFCQ_FILE_DLG& dialog) const;
+    // Shows a setup file dialog in the output file's folder, the wait cursor
+    // off while it shows; false when nothing was chosen, else the chosen
+    // path with the setup file's extension (the wait cursor on again).
+    bool choose_setup_file(VFCQ_FILE_DLG& dialog, FIO_PATH& path) const;
     bool appends_database_device(const PGM_DEVICE* device, int& n_cfi, int& n_asc);
 };
 

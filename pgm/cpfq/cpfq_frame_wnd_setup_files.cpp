@@ -12,15 +12,23 @@
 
 #include <QLineEdit>
 
-void CPFQ_FRAME_WND::point_setup_dialog(VFCQ_FILE_DLG& dialog) const
+bool CPFQ_FRAME_WND::choose_setup_file(VFCQ_FILE_DLG& dialog, FIO_PATH& path) const
 {
     const std::string folder = m_output_file.full_directory();
-    if (folder.empty() || !FIO_PATH::is_path_length_within_operating_system_limits(m_output_file.fullpath()))
-        return;
-    const QString working = ui_working_directory();
-    if (!working.isEmpty())
-        FIO_FILE_SYSTEM::set_current_directory(working.toLocal8Bit().toStdString());
-    dialog.setDirectory(QString::fromLocal8Bit(folder.c_str()));
+    if (!folder.empty() && FIO_PATH::is_path_length_within_operating_system_limits(m_output_file.fullpath()))
+    {
+        const QString working = ui_working_directory();
+        if (!working.isEmpty())
+            FIO_FILE_SYSTEM::set_current_directory(working.toLocal8Bit().toStdString());
+        dialog.setDirectory(QString::fromLocal8Bit(folder.c_str()));
+    }
+    VFCQ_WAIT_CURSOR::end();
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    VFCQ_WAIT_CURSOR::begin();
+    path = FIO_PATH(dialog.selectedFiles().front().toLocal8Bit().toStdString());
+    path.extension(fio_get_extension_type(".cof"), FIO_INVALID_EXTENSION);
+    return true;
 }
 
 void CPFQ_FRAME_WND::on_click_config_save()
@@ -42,13 +50,9 @@ void CPFQ_FRAME_WND::on_click_config_save()
     dialog.setLabelText(QFileDialog::LookIn, "Save in:");
     dialog.setLabelText(QFileDialog::FileType, "Save as type:");
     dialog.selectFile(QString::fromStdString(CPFQ_OUTPUT_FILE_STR));
-    point_setup_dialog(dialog);
-    VFCQ_WAIT_CURSOR::end();
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    FIO_PATH path;
+    if (!choose_setup_file(dialog, path))
         return;
-    VFCQ_WAIT_CURSOR::begin();
-    FIO_PATH path(dialog.selectedFiles().front().toLocal8Bit().toStdString());
-    path.extension(fio_get_extension_type(".cof"), FIO_INVALID_EXTENSION);
     if (save_ccf(path))
         m_setup_file = path;
     VFCQ_WAIT_CURSOR::end();

@@ -66,13 +66,9 @@ void CPFQ_FRAME_WND::on_click_config_open()
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setWindowTitle("Open");
-    point_setup_dialog(dialog);
-    VFCQ_WAIT_CURSOR::end();
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    FIO_PATH path;
+    if (!choose_setup_file(dialog, path))
         return;
-    VFCQ_WAIT_CURSOR::begin();
-    FIO_PATH path(dialog.selectedFiles().front().toLocal8Bit().toStdString());
-    path.extension(fio_get_extension_type(".cof"), FIO_INVALID_EXTENSION);
     if (open_ccf(path))
     {
         m_setup_file = path;
