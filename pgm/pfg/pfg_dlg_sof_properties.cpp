@@ -4,6 +4,7 @@
 #include "pfg_db_util.h"
 #include "pfg_file_edit.h"
 #include "pfg_gui_internal_error.h"
+#include "pfg_key_entry_edit.h"
 
 #include "appframe.h"
 #include "genutil.h"
@@ -169,6 +170,9 @@ bool PFG_DLG_SOF_PROPERTIES::init_security_settings()
                   QFileDialog::AnyFile),
          file_row(PFG_CMD_PARAM_BITSTREAM_PATH_ZLK_FILE, "Encryption lock file:", FIO_FILE_TYPE_ZLK),
          file_row(PFG_CMD_PARAM_BITSTREAM_PATH_KEY_FILE1, "Key file:", FIO_FILE_TYPE_KEY),
+         BROWSER::create_key_entry_edit_property(PFG_CMD_PARAM_BITSTREAM_PATH_KEY1, "Key:",
+                                                 description(PFG_CMD_PARAM_BITSTREAM_PATH_KEY1).c_str(),
+                                                 m_device->get_key_length(), QString()),
          security_row(PFG_CMD_PARAM_BITSTREAM_PATH_SECURITY_OPT_EPOF_ONLY, "Only allow encrypted, authenticated POFs:"),
          security_row(PFG_CMD_PARAM_BITSTREAM_PATH_SECURITY_OPT_NO_CONFIG, "Disable external full-configuration:"),
          security_row(PFG_CMD_PARAM_BITSTREAM_PATH_SECURITY_OPT_NO_PR, "Disable external partial reconfiguration:"),
@@ -482,6 +486,14 @@ void PFG_DLG_SOF_PROPERTIES::on_change_file_edit_property(const QString& value)
         if (id >= PFG_CMD_PARAM_MAX)
             return;
         check_dependent_property(id, !value.isEmpty());
+        // A key file picked with the browse button lists its keys. The
+        // announced text is relative to the project; the file is read by
+        // its absolute path, whatever the working folder.
+        if (id != PFG_CMD_PARAM_BITSTREAM_PATH_KEY_FILE1)
+            return;
+        auto* keys = qobject_cast<PFG_KEY_ENTRY_EDIT*>(m_properties->get_widget(PFG_CMD_PARAM_BITSTREAM_PATH_KEY1));
+        if (keys && !value.isEmpty())
+            keys->populate_key_combo(m_properties->get_widget_value(id));
     });
 }
 

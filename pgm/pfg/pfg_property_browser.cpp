@@ -3,6 +3,7 @@
 #include "pfg_file_assistant.h"
 #include "pfg_file_edit.h"
 #include "pfg_gui_internal_error.h"
+#include "pfg_key_entry_edit.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -92,6 +93,14 @@ PFG_PROPERTY_BROWSER::PROPERTY PFG_PROPERTY_BROWSER::create_line_edit_property(u
                                                                                const char* tooltip)
 {
     return make_property(id, label, tooltip, new QLineEdit, PROPERTY_TYPE_LINE_EDIT);
+}
+
+PFG_PROPERTY_BROWSER::PROPERTY PFG_PROPERTY_BROWSER::create_key_entry_edit_property(unsigned id, const char* label,
+                                                                                    const char* tooltip,
+                                                                                    unsigned n_key_bits,
+                                                                                    const QString& text)
+{
+    return make_property(id, label, tooltip, new PFG_KEY_ENTRY_EDIT(n_key_bits, text), PROPERTY_TYPE_KEY_ENTRY_EDIT);
 }
 
 void PFG_PROPERTY_BROWSER::populate_boolean_combo(QComboBox* combo)
@@ -212,6 +221,8 @@ QString PFG_PROPERTY_BROWSER::get_widget_value(unsigned id) const
         return QString::fromUtf8(static_cast<PFG_FILE_EDIT*>(property.widget)->get_path().fullpath().c_str());
     case PROPERTY_TYPE_LINE_EDIT:
         return static_cast<QLineEdit*>(property.widget)->text();
+    case PROPERTY_TYPE_KEY_ENTRY_EDIT:
+        return static_cast<PFG_KEY_ENTRY_EDIT*>(property.widget)->get_key();
     default:
         PFG_GUI_INTERNAL_ERROR(SOURCE, "Unrecognized property type in get function");
         return QString();

@@ -3,7 +3,8 @@
 // a label and an editor per row. Rows are addressed by generator
 // command-parameter number; values move in and out as text in the project
 // file's encoding ("1"/"0" for a bool row, the decimal XML enumeration
-// number for a combo row, a path for a file row).
+// number for a combo row, a path for a file row, the chosen key's name for
+// a key row, whose digits the grid never reads or writes).
 #pragma once
 
 #include "filepaths.h"
@@ -54,6 +55,10 @@ public:
                                               const std::vector<FIO_FILE_TYPE>& file_types,
                                               QFileDialog::FileMode mode);
     static PROPERTY create_line_edit_property(unsigned id, const char* label, const char* tooltip);
+    // A key list (PFG_KEY_ENTRY_EDIT) for keys of n_key_bits bits, a
+    // multiple of 4. Its value is the chosen key's name; it is never set.
+    static PROPERTY create_key_entry_edit_property(unsigned id, const char* label, const char* tooltip,
+                                                   unsigned n_key_bits, const QString& text);
     static void populate_boolean_combo(QComboBox* combo);
 
     bool add_property(PROPERTY property);

@@ -3,7 +3,10 @@
 // up to a generation that writes what zentrel_pfg writes.
 #include "pfg_gui_test_support.h"
 
+#include "pfg_dlg_key_entry.h"
 #include "pfg_dlg_sof_properties.h"
+#include "pfg_file_edit.h"
+#include "pfg_key_entry_edit.h"
 #include "pfg_file_assistant.h"
 #include "pfg_msgs.h"
 #include "pfg_tab_input_files.h"
@@ -12,6 +15,7 @@
 #include "pfg_util.h"
 
 #include "appframe.h"
+#include "pgm_device.h"
 #include "vfcq_gui_test.h"
 
 #include <QCheckBox>
@@ -21,9 +25,12 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -281,5 +288,91 @@ TEST_F(PfgTabInputFiles, APropertyChosenInTheWindowReachesTheGeneratedFile)
     ASSERT_EQ(generated.status, 0) << generated.out << generated.err;
     ASSERT_FALSE(read("window.rbf").empty());
     EXPECT_TRUE(read("window.rbf") == read("out.rbf")) << "the window writes other bytes";
+}
+// Keys are the user's data: with the debug channel writing to a file, a key
+// read from a key file and one typed on the keypad reach no message, debug
+// line or saved project; the project holds the chosen key's name.
+TEST_F(PfgTabInputFiles, KeysChosenInThePropertiesReachNoLogAndNoSavedProject)
+{
+    const PGM_DEVICE* device = PGM_DEVICE_INDEX::lookup_device("ZQ02SA");
+    ASSERT_NE(device, nullptr);
+    const int digits = int(device->get_key_length() / 4);
+    ASSERT_GT(digits, 0);
+    const std::string file_key = std::string(digits / 2, '5') + std::string(digits - digits / 2, 'a');
+    const std::string typed_key(digits, 'D');
+    std::ofstream(m_dir / "design.key") << "FILEKEY " << file_key << "\n";
+    make_sof("a.sof", "ZQ02SA");
+
+    const std::string debug_file = at("debug.log");
+    setenv("ZENTREL_DEBUG", debug_file.c_str(), 1);
+    msg_debug_reconfigure();
+    MSG_CAPTURE capture(MSG_CAPTURE::WITH_DEBUG | MSG_CAPTURE::ALSO_PRINT);
+    open_with(67, PGM_COMMON_XML_ENUM_RBF);
+    choose(m_tab->get_add_bitstream_button(), {"a.sof"});
+    select(row(0, 0));
+    EXPECT_TRUE(edit_properties([&](PFG_DLG_SOF_PROPERTIES* dialog) {
+        PFG_PROPERTY_BROWSER* rows = dialog->get_properties();
+        rows->set_widget_value(PFG_CMD_PARAM_BITSTREAM_PATH_ENCRYPTION, "1");
+        auto* key_file = qobject_cast<PFG_FILE_EDIT*>(rows->get_widget(PFG_CMD_PARAM_BITSTREAM_PATH_KEY_FILE1));
+        auto* keys = qobject_cast<PFG_KEY_ENTRY_EDIT*>(rows->get_widget(PFG_CMD_PARAM_BITSTREAM_PATH_KEY1));
+        EXPECT_TRUE(key_file && keys);
+        if (!key_file || !keys)
+            return false;
+        zui_prepare_for_modal_dlg_if_in_test("expr -1", 600000);
+        vfcq_test_on_next_modal([&](QWidget* widget) {
+            auto* files = qobject_cast<QFileDialog*>(widget);
+            ASSERT_NE(files, nullptr);
+            files->setDirectory(QString::fromStdString(m_dir.string()));
+            files->selectFile("design.key");
+            QMetaObject::invokeMethod(files, "accept", Qt::DirectConnection);
+        });
+        key_file->get_browse_button()->click();
+        zui_prepare_for_modal_dlg_if_in_test("expr -1", 600000);
+        vfcq_test_on_next_modal([&](QWidget* widget) {
+            auto* dlg = qobject_cast<PFG_DLG_KEY_ENTRY*>(widget);
+            ASSERT_NE(dlg, nullptr);
+            for (PFG_DLG_KEY_EDIT* field : {dlg->get_key_edit(), dlg->get_confirm_edit()})
+            {
+                QTest::mouseClick(field, Qt::LeftButton);
+                for (int i = 0; i < digits; ++i)
+                    dlg->get_digit_button(13)->click();
+            }
+            QTest::mouseClick(dlg->get_key_name_edit(), Qt::LeftButton);
+            QTest::keyClicks(dlg->get_key_name_edit(), "TYPED");
+            dlg->get_ok_button()->click();
+        });
+        keys->get_add_button()->click();
+        EXPECT_EQ(keys->get_key(), "TYPED");
+        keys->get_show_button()->click();
+        keys->get_key_combo()->setCurrentIndex(0);
+        EXPECT_EQ(keys->get_key(), "FILEKEY");
+        return true;
+    }));
+    const PFG_PARAM_LIST stored = PFG_FILE_ASSISTANT::get(
+        project(), PFG_CMD_OPT_BITSTREAM,
+        {{PFG_CMD_PARAM_BITSTREAM_ID, "Bitstream_1"}, {PFG_CMD_PARAM_BITSTREAM_PATH, at("a.sof")},
+         {PFG_CMD_PARAM_BITSTREAM_PATH_KEY1, ""}, {PFG_CMD_PARAM_BITSTREAM_PATH_KEY_FILE1, ""}});
+    EXPECT_EQ(stored[2].second, "FILEKEY");
+    EXPECT_EQ(stored[3].second, at("design.key"));
+    // A flash output without its device is not complete yet, so the window
+    // would not save it; the project writer shows what the tree holds.
+    EXPECT_TRUE(PFG_UTIL::save(project(), at("p.pfg")));
+    unsetenv("ZENTREL_DEBUG");
+    msg_debug_reconfigure();
+
+    ASSERT_FALSE(read("p.pfg").empty());
+    EXPECT_NE(read("p.pfg").find("FILEKEY"), std::string::npos);
+    std::vector<std::string> seen = {read("p.pfg"), read("debug.log")};
+    for (const MSG_CAPTURED& message : capture.messages())
+        seen.push_back(message.text);
+    EXPECT_GT(capture.of_kind(MSG_KIND_DEBUG).size(), 0u) << "the debug channel was on";
+    for (const std::string& text : seen)
+        for (const std::string& key : {file_key, typed_key})
+        {
+            EXPECT_EQ(text.find(key), std::string::npos) << text;
+            std::string lower = key;
+            std::transform(lower.begin(), lower.end(), lower.begin(), ::tolower);
+            EXPECT_EQ(text.find(lower), std::string::npos) << text;
+        }
 }
 } // namespace
