@@ -5,6 +5,7 @@
 #include "pgmdq_pellam_trelvin.h"
 
 #include "pgmd_manager_fixture.h"
+#include "pgmd_pltv_generator.h"
 #include "pgmd_pltv_generator_tables.h"
 #include "pgmd_pltv_manager.h"
 #include "pgmdq_miscellaneous.h"
@@ -27,6 +28,7 @@
 namespace fs = std::filesystem;
 using ::testing::Contains;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace {
 
@@ -124,13 +126,21 @@ protected:
         ASSERT_GE(index, 0) << text.toStdString();
         combo->setCurrentIndex(index);
     }
-    // Answers the next process dialog: the body edits it, then Ok.
+    // Answers the next process dialog: the body edits it, then Ok. Another
+    // dialog in its place is closed at once: left open, it would wait for the
+    // answer's time-out, which runs on Qt's real timers.
     void answer_process_dialog(std::function<void(PGMDQ_PROCESS_DLG*)> body)
     {
-        zui_prepare_for_modal_dlg_if_in_test("expr -1", 600000);
+        zui_prepare_for_modal_dlg_if_in_test("expr -1", 60000);
         vfcq_test_on_next_modal([body](QWidget* widget) {
             auto* dialog = qobject_cast<PGMDQ_PROCESS_DLG*>(widget);
-            ASSERT_NE(dialog, nullptr);
+            if (!dialog)
+            {
+                ADD_FAILURE() << "not the process dialog: " << widget->metaObject()->className();
+                if (auto* other = qobject_cast<QDialog*>(widget))
+                    other->reject();
+                return;
+            }
             body(dialog);
             QTest::mouseClick(&dialog->m_ok_button, Qt::LeftButton);
         });
@@ -417,6 +427,128 @@ TEST_F(PgmdqPellamTrelvin, ClosedProcessDialogRunsNothing)
     EXPECT_TRUE(lines[0].startsWith("CMD @HLCVD410X2 @Passive Serial @1.8 V @P30 2Gb 16-bits CFI flash @DCLK !"))
         << lines[0].toStdString();
     EXPECT_FALSE(m_page->m_skip_flash);
+}
+
+}  // namespace
+
+namespace {
+
+const char* const card_line = "CMD @HLCVD410X2 @Fast Passive Parallel x16 @1.8 V @P30 2Gb 16-bits CFI flash @DCLK";
+
+// The page on the rig with flash card 1 in slot 1, its loader design and an
+// erased card, one line of the Halcor V over the card in the list and the
+// card's files ready where the generator's steps put them, so that the run
+// skips making them.
+class PgmdqPellamTrelvinRun : public PgmdqPellamTrelvin
+{
+protected:
+    void SetUp() override
+    {
+        PgmdqPellamTrelvin::SetUp();
+        use_flash_card_rig();
+        ready_rig();
+        set_both_sides();
+        choose(m_page->m_dut_combo, QString::fromStdString(PGMD_PLTV_DATABASE_LIST[1].name));
+        choose(m_page->m_scheme_combo, "Fast Passive Parallel x16");
+        choose(m_page->m_flash_combo, "P30 2Gb 16-bits CFI flash");
+        QTest::mouseClick(m_page->m_create_button, Qt::LeftButton);
+        const std::vector<std::string> fitted = {"HLCVD410X2", "Flash Card 1", "OMBVD520Y4", "DRVVD630Z6"};
+        bool dut_found = false, card_found = false;
+        PGMD_PLTV_GENERATOR& generator = *m_page->m_manager->m_generator;
+        make_flash_card_files(generator.get_pfl_path(0, 2, 0, fitted, dut_found, card_found),
+                              generator.get_pfl_pof_path(0));
+    }
+    // Run Test with every step skipped and the two options as given.
+    void run(bool skip_flash, bool skip_engine)
+    {
+        answer_process_dialog([=](PGMDQ_PROCESS_DLG* dialog) {
+            QCheckBox* all = dialog->m_check_boxes[0];
+            if (all->checkState() != Qt::Checked)
+                all->click();
+            if (skip_flash)
+                dialog->m_skip_flash_box.click();
+            if (skip_engine)
+                dialog->m_skip_engine_box.click();
+        });
+        testing::internal::CaptureStdout();
+        QTest::mouseClick(m_page->m_run_button, Qt::LeftButton);
+        testing::internal::GetCapturedStdout();
+    }
+};
+
+}  // namespace
+
+namespace {
+
+// The whole road of a passing line: the ordered line, the process lines as
+// the dialog left them, the card programmed through zentrel_pgm, the DUT
+// configured from both pages of the card, and the result in dark green with
+// its details; the rig's chain is free again afterwards.
+TEST_F(PgmdqPellamTrelvinRun, PassingLineConfiguresTheDut)
+{
+    MSG_CAPTURE capture;
+    run(false, false);
+    const QStringList lines = lines_of(m_page->m_cmd_widget);
+    ASSERT_GT(lines.size(), 5);
+    EXPECT_TRUE(lines[0].startsWith(QString(card_line) + " !")) << lines[0].toStdString();
+    EXPECT_EQ(lines.mid(1, 3), (QStringList{"PROCESS -Generate SOF @HLCVD410X2",
+                                            "PROCESS -Generate PFL IP @HLCVD410X2 @Fast Passive Parallel x16 @P30 2Gb "
+                                            "16-bits CFI flash",
+                                            "PROCESS -Generate PFL POF @HLCVD410X2"}));
+    EXPECT_EQ(lines[4], "RESULT 0 ==> " + QString(card_line) + " - Pass");
+    for (int i = 4; i < lines.size(); ++i)
+    {
+        EXPECT_EQ(m_page->m_cmd_widget->item(i)->foreground().color(), QColor(Qt::darkGreen)) << i;
+        if (i > 4)
+        {
+            EXPECT_TRUE(lines[i].startsWith("==========> ")) << lines[i].toStdString();
+        }
+    }
+    EXPECT_TRUE(lines.contains("==========> Successfully detect usermode string or JTAG ID - CONST-1"));
+    EXPECT_THAT(capture.texts(MSG_KIND_INFO),
+                Contains(HasSubstr("Process 3 : Succesful to generate file - " + m_work +
+                                   "/pof_HLCVD410X2/pof_HLCVD410X2.pof already exists")));
+    EXPECT_THAT(recorded(), Contains("run zentrel_pgm 94=256"));
+    EXPECT_EQ(configurations(0), "2") << "page 0 and page 1 of the card";
+    EXPECT_TRUE(other_process_takes_chain());
+    vfcq_test_screenshot(m_page.get(), "results");
+}
+
+// The two options of the process choice: without flash programming the
+// erased card leaves the DUT unconfigured (a red result, its details red,
+// zentrel_pgm never run); without the engine the steps still run and no
+// test does.
+TEST_F(PgmdqPellamTrelvinRun, SkipOptionsReachTheRun)
+{
+    const struct
+    {
+        bool skip_flash, skip_engine;
+        const char* result;
+        Qt::GlobalColor color;
+    } cases[] = {{true, false, " - Fail", Qt::red}, {false, true, nullptr, Qt::black}};
+    for (const auto& c : cases)
+    {
+        MSG_CAPTURE capture;
+        run(c.skip_flash, c.skip_engine);
+        EXPECT_EQ(m_page->m_skip_flash, c.skip_flash);
+        EXPECT_EQ(m_page->m_skip_engine, c.skip_engine);
+        const QStringList lines = lines_of(m_page->m_cmd_widget);
+        EXPECT_THAT(capture.texts(MSG_KIND_INFO),
+                    Contains(HasSubstr("Process 2 : Succesful to generate file - ")));
+        if (c.result)
+        {
+            ASSERT_GT(lines.size(), 5);
+            EXPECT_EQ(lines[4], "RESULT 0 ==> " + QString(card_line) + c.result);
+            for (int i = 4; i < lines.size(); ++i)
+                EXPECT_EQ(m_page->m_cmd_widget->item(i)->foreground().color(), QColor(c.color)) << i;
+        }
+        else
+        {
+            EXPECT_EQ(lines.size(), 4) << lines.join(" | ").toStdString();
+        }
+        EXPECT_THAT(recorded(), Not(Contains("run zentrel_pgm 94=256")));
+        EXPECT_EQ(configurations(0), "0");
+    }
 }
 
 }  // namespace
