@@ -750,6 +750,11 @@ private:
         PGMIO_CCF_DEVICE_KEYS keys;
         PGMIO_CCF_FILE_SETTINGS settings;
     };
+    // Whether the outputs are a flash image (a .jic, or a .pof of flash
+    // pages), which holds one file a page; the first page of more than one
+    // file (get_n_pages() for none).
+    bool writes_flash_image() const;
+    unsigned first_page_of_several_files() const;
     const SLOT& slot_of(unsigned device, unsigned position, unsigned page) const;
     SLOT& slot_at(const PGMIO_CCF_PLACE& place);
     SLOT& file_slot(unsigned file, unsigned page);
