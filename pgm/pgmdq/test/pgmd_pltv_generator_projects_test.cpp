@@ -168,6 +168,8 @@ TEST_F(PgmdPltvProjects, EachFailureIsReportedAndTheNextStepRuns)
     const std::string jic = "jic_" + O + "_asx1_int25_1_8v";
     const std::string jic_line = "PROCESS +Generate JIC @" + O + " @Active Serial @1.8 V @Internal 25.0 Mhz";
     const std::string pfl_line = "PROCESS +Generate PFL IP @" + H + " @Passive Serial @" + CFI;
+    // A setup template that names a flash loader the converter does not know.
+    const auto name_no_loader = [](const fs::path& setup) { write(setup, read(setup) + "helper_device NODUT\n"); };
     struct CASE
     {
         const char* name;
@@ -192,11 +194,11 @@ TEST_F(PgmdPltvProjects, EachFailureIsReportedAndTheNextStepRuns)
         {"the card in no slot", [&] { m_slots[1] = "-"; }, pfl_line, fail(1, "failed to detect location of Flash Card 1")},
         {"no design for the images", [] {}, jic_line,
          fail(1, "SOF source file " + sof("dut_" + O) + " and/or " + sof("dut_" + O + "_cmp") + " does not exists")},
-        {"the converter fails on an image", [] { setenv("PGMD_CONVERTER_STATUS", "1", 1); }, jic_line,
+        {"the converter fails on an image", [&] { name_no_loader(db / "sfl_single_page.cof"); name_no_loader(db / "sfl_double_page.cof"); }, jic_line,
          fail(1, "Fail to generate " + root() + jic + "/" + jic + "_kelso128.jic")},
         {"no content setup", [&] { fs::remove(db / "pfl.cof"); }, "PROCESS +Generate PFL POF @" + H,
          fail(1, "failed to generate " + pof + ".cof")},
-        {"the converter fails on the content", [] { setenv("PGMD_CONVERTER_STATUS", "1", 1); },
+        {"the converter fails on the content", [&] { name_no_loader(db / "pfl.cof"); },
          "PROCESS +Generate PFL POF @" + H, fail(1, "failed to generate " + pof + ".pof")},
     };
     for (const CASE& c : cases)
@@ -215,7 +217,6 @@ TEST_F(PgmdPltvProjects, EachFailureIsReportedAndTheNextStepRuns)
         c.arrange();
         // A failed step is followed by one that still runs.
         const LINES messages = generate({c.line, "PROCESS -Generate SOF @" + O});
-        unsetenv("PGMD_CONVERTER_STATUS");
         m_slots[0] = H;
         m_slots[1] = "Flash Card 1";
         EXPECT_FALSE(m_result);
