@@ -446,6 +446,9 @@ public:
     // line may be left out; older files read as before):
     //   outputs ... pof jic fif           the programmer object, JTAG indirect
     //                                     configuration and fault-injection outputs
+    //                                     (a jic, and a pof alone for a CFI flash
+    //                                     device, are flash images: one sof a page,
+    //                                     the helper device the flash loader's FPGA)
     //   device <name>, helper_device <name>   the flash (or configuration) device and
     //                                     the flash loader
     //   flag <name> <0|1>                 a switch of the setup (SETUP_FLAGS in the reader)

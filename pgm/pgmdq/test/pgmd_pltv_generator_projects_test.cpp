@@ -168,6 +168,16 @@ TEST_F(PgmdPltvProjects, EachFailureIsReportedAndTheNextStepRuns)
     const std::string jic = "jic_" + O + "_asx1_int25_1_8v";
     const std::string jic_line = "PROCESS +Generate JIC @" + O + " @Active Serial @1.8 V @Internal 25.0 Mhz";
     const std::string pfl_line = "PROCESS +Generate PFL IP @" + H + " @Passive Serial @" + CFI;
+    // A perl first on the PATH that ends with status 2, as perl does for a
+    // driver it cannot read.
+    const std::string path = std::getenv("PATH");
+    const auto use_failing_perl = [&] {
+        const fs::path folder = m_root / "failing_perl";
+        fs::create_directories(folder);
+        write(folder / "perl", "#!/bin/sh\nexit 2\n");
+        fs::permissions(folder / "perl", fs::perms::owner_all);
+        setenv("PATH", (folder.string() + ":" + path).c_str(), 1);
+    };
     // A setup template that names a flash loader the converter does not know.
     const auto name_no_loader = [](const fs::path& setup) { write(setup, read(setup) + "helper_device NODUT\n"); };
     struct CASE
@@ -186,6 +196,8 @@ TEST_F(PgmdPltvProjects, EachFailureIsReportedAndTheNextStepRuns)
          fail(1, "failed to generate " + root() + "dut_" + H + "/zentrel.ini")},
         {"the compilation fails", [&] { write(db / "dut.v", "// no module\n"); }, "PROCESS +Generate SOF @" + H,
          fail(1, "failed to compile project " + root() + "dut_" + H + "/dut_" + H + ".zpf")},
+        {"perl does not run the driver", [&] { use_failing_perl(); }, "PROCESS +Generate SOF @" + H,
+         fail(1, "failed to start perling " + root() + "dut_" + H + ".pl")},
         {"no ready-made design", [&] { fs::remove(db / ("dut_" + H + ".sof")); }, "PROCESS -Generate SOF @" + H,
          fail(1, "failed to copy " + (db / ("dut_" + H + ".sof")).string() + " to " + sof("dut_" + H))},
         {"neither in a slot", [&] { m_slots[0] = m_slots[1] = "-"; }, pfl_line,
@@ -217,6 +229,7 @@ TEST_F(PgmdPltvProjects, EachFailureIsReportedAndTheNextStepRuns)
         c.arrange();
         // A failed step is followed by one that still runs.
         const LINES messages = generate({c.line, "PROCESS -Generate SOF @" + O});
+        setenv("PATH", path.c_str(), 1);
         m_slots[0] = H;
         m_slots[1] = "Flash Card 1";
         EXPECT_FALSE(m_result);
