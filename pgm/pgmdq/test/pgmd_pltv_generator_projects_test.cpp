@@ -309,3 +309,22 @@ TEST_F(PgmdPltvProjects, ALargeDesignCompiles)
     EXPECT_GT(fs::file_size(root() + "dut_" + H + "/dut_" + H + ".v"), 100000u);
     EXPECT_TRUE(fs::exists(sof("dut_" + H + "_cmp")));
 }
+
+// A working folder whose name holds a line break would add lines of its own
+// to the conversion setups: neither setup is written and the converter
+// never runs (the setups read a setting a line).
+TEST_F(PgmdPltvProjects, AWorkingFolderWithALineBreakReachesNoSetup)
+{
+    m_work = m_work / "w\noutput_file x";
+    fs::create_directories(m_work);
+    fs::current_path(m_work);
+    const std::string jic = "jic_" + O + "_asx1_int25_1_8v";
+    const LINES messages = generate({"PROCESS -Generate SOF @" + O,
+                                     "PROCESS +Generate JIC @" + O + " @Active Serial @1.8 V @Internal 25.0 Mhz",
+                                     "PROCESS +Generate PFL POF @" + O});
+    EXPECT_FALSE(m_result);
+    EXPECT_THAT(messages, Contains(fail(2, "Fail to generate " + root() + jic + "/" + jic + "_kelso128.jic")));
+    EXPECT_THAT(messages, Contains(fail(3, "failed to generate " + root() + "pof_" + O + "/pof_" + O + ".cof")));
+    EXPECT_FALSE(fs::exists(root() + jic + "/" + jic + "_kelso128.cof"));
+    EXPECT_TRUE(recorded().empty());
+}
