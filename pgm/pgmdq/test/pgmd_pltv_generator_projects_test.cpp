@@ -255,6 +255,18 @@ TEST_F(PgmdPltvProjects, StepFieldsThatLeaveTheWorkingFolderAreRefusedFirst)
                 ElementsAreArray({fail(1, "invalid name \"../..\" in a processing step")}));
     EXPECT_EQ(read(m_root / "victim/keep.txt"), "mine");
     EXPECT_TRUE(fs::exists(root() + "dut_"));
+    // Names the templates are converted for must be the tables': a clear
+    // failure, not an internal error, and nothing removed.
+    fs::create_directories(root() + "dut_a b'c\"d$e");
+    for (const auto& [line, name] : std::vector<std::pair<std::string, std::string>>{
+             {"PROCESS +Generate SOF @a b'c\"d$e", "a b'c\"d$e"},
+             {"PROCESS +Generate PFL IP @" + H + " @Passive Serial x2 @" + CFI, "Passive Serial x2"}})
+    {
+        SCOPED_TRACE(line);
+        EXPECT_THAT(generate({line}), ElementsAreArray({fail(1, "unknown name \"" + name + "\" in a processing step")}));
+        EXPECT_FALSE(m_result);
+    }
+    EXPECT_TRUE(fs::exists(root() + "dut_a b'c\"d$e"));
     expect_internal_error([&] { m_generator.generate_raw_file(0, nullptr, m_slots); }, "count > 0");
 }
 
