@@ -71,6 +71,11 @@ protected:
 
 TEST_F(PgmdPltvProjects, TwoDutsWithPassiveAndActiveTests)
 {
+    // A working folder whose name holds what a shell, Perl, Tcl or a setup
+    // line would read as its own.
+    m_work = m_work / "w 'q\" $x [y] {z};#";
+    fs::create_directories(m_work);
+    fs::current_path(m_work);
     LINES steps = m_generator.determine_process(
         2, LINES{test(H, "Passive Serial", "1.8 V", CFI, "DCLK"),
                  test(O, "Active Serial x4", "3.3 V", "KELSQ", "Internal 100.0 Mhz")}
