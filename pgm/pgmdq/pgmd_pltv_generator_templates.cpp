@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 
 namespace {
@@ -151,6 +152,12 @@ std::string* PGMD_PLTV_GENERATOR::get_file_data(FIO_PATH path, unsigned count)
 
 bool PGMD_PLTV_GENERATOR::write_file(FIO_PATH path, std::string* lines, unsigned count)
 {
+    // A pipe or a device in the file's place would take the lines, or
+    // wait for a reader, instead of keeping them.
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path.fullpath(), error);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+        return false;
     FILE* file = FIO_FILE_SYSTEM::fopen(path.fullpath(), "w");
     if (!file)
         return false;

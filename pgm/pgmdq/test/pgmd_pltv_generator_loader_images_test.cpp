@@ -7,6 +7,7 @@
 #include "threads.h"
 
 #include <algorithm>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -135,6 +136,9 @@ TEST_F(PgmdPltvLoaderImage, NothingRunsForUnknownNamesOrAnUnusableTemplate)
     write(templates / "sfl_double_page.cof", "ZENTREL_COF 1\nconfiguration_scheme &PLTV_AUTO_SFL_JIC_SCHEME&\n");
     fs::remove(setup(3));
     fs::create_directory(setup(3));  // a setup that cannot be written
+    EXPECT_FALSE(generate("Active Serial x4", "int100", "3.3 V", 3, false));
+    fs::remove(setup(3));
+    ASSERT_EQ(mkfifo(setup(3).c_str(), 0600), 0);  // nor waited on
     EXPECT_FALSE(generate("Active Serial x4", "int100", "3.3 V", 3, false));
     EXPECT_TRUE(recorded().empty());
     EXPECT_FALSE(fs::exists(jic(3)));
