@@ -78,15 +78,17 @@ protected:
         m_manager = std::make_unique<PGMD_PLTV_MANAGER>();
         select_both_sides(*m_manager->m_engine);
     }
-    // Generates the steps, which must all pass, then runs the test line.
-    std::vector<std::string> generate_and_run(std::vector<std::string> steps, const std::string& line)
+    // Generates the steps, which must all pass, then runs the test line
+    // `times` times.
+    std::vector<std::string> generate_and_run(std::vector<std::string> steps, const std::string& line,
+                                              unsigned times = 1)
     {
         MSG_CAPTURE capture;
         EXPECT_TRUE(m_manager->generate_raw_file(unsigned(steps.size()), steps.data()));
         EXPECT_TRUE(capture.texts(MSG_KIND_ERROR).empty());
-        std::vector<std::string> lines{line};
+        std::vector<std::string> lines(times, line);
         testing::internal::CaptureStdout();
-        std::vector<std::string> out = m_manager->execute_test(1, lines.data(), false);
+        std::vector<std::string> out = m_manager->execute_test(times, lines.data(), false);
         testing::internal::GetCapturedStdout();
         return out;
     }
@@ -101,14 +103,17 @@ TEST_F(PgmdPltvGeneratedFiles, TheDutConfiguresFromTheGeneratedLoaderImage)
     const std::vector<std::string> out =
         generate_and_run({"PROCESS -Generate SOF @HLCVD410X2",
                           "PROCESS +Generate JIC @HLCVD410X2 @Active Serial @3.0 V @Internal 12.5 Mhz"},
-                         line);
+                         line, 2);
     const std::string image = m_work + "/jic_HLCVD410X2_asx1_int12_5_3_0v/jic_HLCVD410X2_asx1_int12_5_3_0v_kelsq256.jic";
     ASSERT_FALSE(out.empty());
     EXPECT_EQ(out.front(), "RESULT 0 ==> " + line + " - Pass");
     EXPECT_THAT(out, ::testing::Contains("Succefullly program flash memory -- program flash as defined in " + image));
-    // Configured once, from its own flash after the power cycle, then the
-    // remote update to page 1.
-    EXPECT_EQ(configurations(0), "1");
+    // Configured from its own flash after the power cycle, then the remote
+    // update to page 1; the second test finds the whole image, page 1
+    // included, in the flash.
+    EXPECT_THAT(out, ::testing::Contains("RESULT 1 ==> " + line + " - Pass"));
+    EXPECT_THAT(out, ::testing::Contains("Succefullly program flash memory -- does not program flash because the "
+                                         "flash content already same as defined in " + image));
     EXPECT_EQ(rig_ip("slot 0 dut"), "HLCVD410X2, test design, page 1");
 }
 
