@@ -194,10 +194,6 @@ std::string memory_map_text(const PGMIO_CCF& setup, std::vector<FLASH_BLOCK> blo
     return text;
 }
 
-}  // namespace
-
-namespace {
-
 // The flash of a setup and its blocks, placed; false with the fault posted.
 // A flash of the flash database that the device table lacks gets a record
 // of its own (kept in `own`), as the generator made for its check.
@@ -284,9 +280,10 @@ bool pgmio_write_flash_image(PGMIO_CCF& setup)
 bool pgmio_writes_flash_pages(const PGMIO_CCF& setup)
 {
     const PGMIO_FILE_OPTIONS* options = setup.get_file_options();
-    return options != nullptr && options->m_pof_output && !options->m_jic_output && !options->m_rbf_output &&
-           !options->m_rbf_variant_output && !options->m_rpd_output && !options->m_ttf_output &&
-           !options->m_hexout_output && PGM_CHAIN_ELEMENT::is_cfi_flash(PGM_DEVICE_INDEX::lookup_device(setup.get_device()));
+    const bool pof_alone = options != nullptr && options->m_pof_output && !options->m_jic_output &&
+                           !options->m_rbf_output && !options->m_rbf_variant_output && !options->m_rpd_output &&
+                           !options->m_ttf_output && !options->m_hexout_output;
+    return pof_alone && PGM_CHAIN_ELEMENT::is_cfi_flash(PGM_DEVICE_INDEX::lookup_device(setup.get_device()));
 }
 
 bool pgmio_write_flash_pages(PGMIO_CCF& setup)
@@ -297,10 +294,10 @@ bool pgmio_write_flash_pages(PGMIO_CCF& setup)
     if (fpga == nullptr || fpga->get_configuration_bit_count() == 0)
         return status.fail(PROGDATA_MSG_FILE_UNKNOWN_DEVICE, "The flash loader device \"" + setup.get_hlpr_device() +
                                                                  "\" of " + path + " is no FPGA of the device database");
-    std::unique_ptr<PGM_DEVICE> unused;
+    std::unique_ptr<PGM_DEVICE> database_flash;
     const PGM_DEVICE* flash = nullptr;
     std::vector<FLASH_BLOCK> blocks;
-    if (!place_setup_blocks(setup, unused, flash, blocks, status))
+    if (!place_setup_blocks(setup, database_flash, flash, blocks, status))
         return false;
     const std::vector<uint8_t> image = flash_image_bytes(blocks);
     PGMIO_BITFIELD file;
