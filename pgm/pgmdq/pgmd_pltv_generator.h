@@ -169,6 +169,10 @@ private:
     void replace_placeholders(std::string* lines, unsigned count, const RESOLVER& resolver);
     bool resolve_table_key(const std::string& key, std::string& value);
     void set_replacements(const std::vector<std::pair<std::string, std::string>>& pairs);
+    // Whether every value of the table stays on its line: a setup file
+    // (conversion setup, chain description) reads a line a setting, so a
+    // path with a line break would add settings of its own.
+    bool replacements_stay_on_their_lines() const;
     bool convert_and_write(FIO_PATH source, FIO_PATH target, bool join, const CONVERSION& convert);
 
     std::vector<std::string> m_keywords;

@@ -5,7 +5,8 @@
 //
 // A template that cannot be read or converted gives false before the
 // converter runs, so no stale setup file of an earlier call can make an
-// image under this call's name.
+// image under this call's name; so does a path with a line break, which
+// would add setup lines of its own.
 #include "pgmd_pltv_generator.h"
 #include "pgmd_pltv_generator_check.h"
 
@@ -55,7 +56,8 @@ bool PGMD_PLTV_GENERATOR::generate_jic_file(std::string page0_sof, std::string p
         database + (single_page ? PGMD_PLTV_SFL_SINGLE_PAGE_COF : PGMD_PLTV_SFL_DOUBLE_PAGE_COF);
     PGMD_GENERATOR_CHECK(jic.size() > PGMD_JIC_EXT.size(), "jic.size() > PGMD_JIC_EXT.size()");
     const std::string setup = jic.substr(0, jic.size() - PGMD_JIC_EXT.size()) + PGMD_COF_EXT;
-    if (!convert_and_write(source, setup, false,
+    if (!replacements_stay_on_their_lines() ||
+        !convert_and_write(source, setup, false,
                            [&](std::string* lines, unsigned& count) { convert_file_simple_pfl_data(lines, count); }))
         return false;
 

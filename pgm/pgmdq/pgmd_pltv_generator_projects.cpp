@@ -7,7 +7,8 @@
 // number; a failed step never ends the run.
 //
 // The fields of a step become folder names, so they are checked before
-// anything is removed: an empty field, a separator or ".." is refused. A
+// anything is removed: an empty field, a separator or ".." is refused, and
+// so is a DUT to compile or a flash-loader scheme the tables do not hold. A
 // loader-image step whose page designs are missing or whose image failed
 // makes the result false too, as the missing file would fail its test.
 #include "pgmd_pltv_generator.h"
@@ -47,7 +48,7 @@ private:
     void compile(const PROJECT& project);
     // Removes the folder with all it holds and makes it anew.
     void rebuild(const std::string& folder, const char* condition);
-    bool fields_safe(PGMD_PLTV_PROCESS_TYPE type, const std::vector<std::string>& fields);
+    bool fields_safe(PGMD_PLTV_PROCESS_TYPE type, bool keep, const std::vector<std::string>& fields);
 
     PROJECT project(const std::string& name) const;
     PROJECT dut_project(const std::string& dut, bool page1) const;
@@ -88,7 +89,7 @@ bool PROJECT_RUN::run(unsigned count, std::string* lines)
         if (type == PGMD_PLTV_PROCESS_NONE || fields.empty())
             continue;
         ++m_number;
-        if (fields_safe(type, fields))
+        if (fields_safe(type, keep, fields))
             step(type, keep, fields);
     }
     return m_result;
@@ -111,7 +112,7 @@ void PROJECT_RUN::step(PGMD_PLTV_PROCESS_TYPE type, bool keep, const std::vector
     }
 }
 
-bool PROJECT_RUN::fields_safe(PGMD_PLTV_PROCESS_TYPE type, const std::vector<std::string>& fields)
+bool PROJECT_RUN::fields_safe(PGMD_PLTV_PROCESS_TYPE type, bool keep, const std::vector<std::string>& fields)
 {
     std::vector<unsigned> used = {PGMD_PLTV_DUT_INDEX};
     if (type == PGMD_PLTV_PROCESS_GEN_PFL)
@@ -124,6 +125,23 @@ bool PROJECT_RUN::fields_safe(PGMD_PLTV_PROCESS_TYPE type, const std::vector<std
         if (field.empty() || field.find_first_of("/\\") != std::string::npos || field.find("..") != std::string::npos)
         {
             fail("invalid name \"" + field + "\" in a processing step");
+            return false;
+        }
+    }
+    // The names a step's templates are converted for: the DUT of a design
+    // to compile and the scheme of a flash-loader design, which the tables
+    // must hold (the other names fail their step with its own message).
+    std::vector<unsigned> looked_up;
+    if (type == PGMD_PLTV_PROCESS_GEN_SOF && !keep)
+        looked_up = {PGMD_PLTV_DUT_INDEX};
+    else if (type == PGMD_PLTV_PROCESS_GEN_PFL)
+        looked_up = {PGMD_PLTV_SCHEME_INDEX};
+    for (unsigned position : looked_up)
+    {
+        unsigned row = 0;
+        if (!m_generator.get_database_index(position, fields[position], row))
+        {
+            fail("unknown name \"" + fields[position] + "\" in a processing step");
             return false;
         }
     }

@@ -7,7 +7,9 @@
 #include "genutil.h"
 #include "pgmd_common_msgs.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 
 namespace {
@@ -150,6 +152,12 @@ std::string* PGMD_PLTV_GENERATOR::get_file_data(FIO_PATH path, unsigned count)
 
 bool PGMD_PLTV_GENERATOR::write_file(FIO_PATH path, std::string* lines, unsigned count)
 {
+    // A pipe or a device in the file's place would take the lines, or
+    // wait for a reader, instead of keeping them.
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path.fullpath(), error);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+        return false;
     FILE* file = FIO_FILE_SYSTEM::fopen(path.fullpath(), "w");
     if (!file)
         return false;
@@ -295,6 +303,12 @@ void PGMD_PLTV_GENERATOR::set_replacements(const std::vector<std::pair<std::stri
     PGMD_GENERATOR_CHECK(m_keywords.size() == m_replacements.size(), "m_keywords.size() == m_replacements.size()");
 }
 
+bool PGMD_PLTV_GENERATOR::replacements_stay_on_their_lines() const
+{
+    return std::none_of(m_replacements.begin(), m_replacements.end(),
+                        [](const std::string& value) { return value.find_first_of("\r\n") != std::string::npos; });
+}
+
 void PGMD_PLTV_GENERATOR::create_pfl_replacement_data(std::string pfl_project, unsigned flash, unsigned data_width,
                                                       unsigned msel, unsigned msel_compressed, unsigned jtag_msel)
 {
@@ -382,7 +396,8 @@ bool PGMD_PLTV_GENERATOR::copy_and_convert_pfl_pof_cof_file(FIO_PATH source, FIO
                       {"PFL_POF_PAGE1_ADDR", PGMD_PLTV_DATABASE_LIST[dut_index + 1].page1_address},
                       {"PFL_POF_PAGE0_SOF", page0_sof},
                       {"PFL_POF_PAGE1_SOF", page1_sof}});
-    return convert_and_write(source, target, false, [&](std::string* lines, unsigned& count) {
+    return replacements_stay_on_their_lines() &&
+           convert_and_write(source, target, false, [&](std::string* lines, unsigned& count) {
         convert_file_simple_pfl_data(lines, count);
     });
 }
@@ -395,7 +410,8 @@ bool PGMD_PLTV_GENERATOR::copy_and_convert_pof_cdf_file(FIO_PATH source, FIO_PAT
                       {"CDF_SOF_FILE", sof_file},
                       {"CDF_POF", pof},
                       {"CDF_FLASH_DEVICE", flash_device}});
-    return convert_and_write(source, target, false, [&](std::string* lines, unsigned& count) {
+    return replacements_stay_on_their_lines() &&
+           convert_and_write(source, target, false, [&](std::string* lines, unsigned& count) {
         convert_file_simple_pfl_data(lines, count);
     });
 }

@@ -308,6 +308,9 @@ public:
     // takes the same children: the flash (its whole data, named after its
     // density) and one per page of the file, has_npfl_child set.
     static bool is_nand_flash_group(const PGM_DEVICE* device);
+    // A parallel (CFI) flash density behind the parallel flash loader,
+    // CFI_1Mb to CFI_2Gb: neither a quad-SPI group nor a NAND flash.
+    static bool is_cfi_flash(const PGM_DEVICE* device);
     // The reserved block area a NAND flash's .pof records (start and size
     // in bytes); false when it records none.
     bool get_nrb_info(uint32_t& start, uint32_t& size, unsigned flash) const;

@@ -12,20 +12,12 @@ namespace {
 constexpr unsigned MAX_CFI_FLASHES = 16;
 constexpr unsigned DENSITY_RECORD_BASE = 385;  // CFI_1Mb; 385 + log2(Mbit)
 
-// A parallel flash density; the quad-SPI flash groups share the family.
-bool is_cfi(const PGM_DEVICE* device)
-{
-    return device != nullptr && device->get_family_type() == DEV_FAMILY_ORBISK_CFI &&
-           device->get_memory_size_bytes() != 0 && !PGM_CHAIN_ELEMENT::is_qspi_flash_group(device) &&
-           !PGM_CHAIN_ELEMENT::is_nand_flash_group(device);
-}
-
 // The density record of exactly `bytes`, else the smallest that holds them.
 const PGM_DEVICE* density_holding(uint64_t bytes)
 {
     for (unsigned k = 0; k < 12; ++k)
         if (const PGM_DEVICE* density = PGM_DEVICE_INDEX::lookup_device(DEV_DEVICE_ENUM(DENSITY_RECORD_BASE + k));
-            is_cfi(density) && density->get_memory_size_bytes() >= bytes)
+            PGM_CHAIN_ELEMENT::is_cfi_flash(density) && density->get_memory_size_bytes() >= bytes)
             return density;
     return nullptr;
 }
@@ -79,6 +71,13 @@ PGMIO_BITFIELD pages_of_flash(const PGM_CHAIN_ELEMENT& file, unsigned flash)
 
 }  // namespace
 
+// The quad-SPI flash groups and the NAND flashes share the family.
+bool PGM_CHAIN_ELEMENT::is_cfi_flash(const PGM_DEVICE* device)
+{
+    return device != nullptr && device->get_family_type() == DEV_FAMILY_ORBISK_CFI &&
+           device->get_memory_size_bytes() != 0 && !is_qspi_flash_group(device) && !is_nand_flash_group(device);
+}
+
 bool PGM_CHAIN_ELEMENT::read_cfi_pages(const PGMIO_BITFIELD& data, const PGM_DEVICE& device, const std::string& path,
                                        const PROGDATA_STATUS& status, bool& is_pages,
                                        std::vector<std::string>& flashes)
@@ -92,11 +91,11 @@ bool PGM_CHAIN_ELEMENT::read_cfi_pages(const PGMIO_BITFIELD& data, const PGM_DEV
     // Known flashes of other kinds (quad-SPI, NAND) are another loader's pages.
     const PGM_DEVICE* first = flashes.empty() ? nullptr : PGM_DEVICE_INDEX::lookup_device(flashes.front());
     is_pages = data.get_file_kind() == PGMIO_FILE_POF && device.get_configuration_bit_count() != 0 &&
-               !blocks.empty() && (first == nullptr || is_cfi(first));
+               !blocks.empty() && (first == nullptr || is_cfi_flash(first));
     if (!is_pages)
         return true;
     for (const std::string& name : flashes)
-        if (!is_cfi(PGM_DEVICE_INDEX::lookup_device(name)))
+        if (!is_cfi_flash(PGM_DEVICE_INDEX::lookup_device(name)))
             return status.fail(PROGDATA_MSG_FILE_UNKNOWN_DEVICE,
                                "Programming file " + path + " names the flash \"" + name +
                                    "\", which is no CFI flash density (CFI_1Mb to CFI_2Gb)");

@@ -248,6 +248,19 @@ void PGMIO_CCF::set_default_prog_mode()
         m_prog_mode = PGMIO_PS_X1;
 }
 
+bool PGMIO_CCF::writes_flash_image() const
+{
+    return m_file_options != nullptr && (m_file_options->m_jic_output || pgmio_writes_flash_pages(*this));
+}
+
+unsigned PGMIO_CCF::first_page_of_several_files() const
+{
+    for (unsigned page = 0; page < m_n_pages; ++page)
+        if (std::count_if(m_chain.begin(), m_chain.end(), [page](const SLOT& slot) { return slot.page == page; }) > 1)
+            return page;
+    return m_n_pages;
+}
+
 unsigned PGMIO_CCF::precheck_list(bool quiet)
 {
     const PROGDATA_STATUS status(nullptr, quiet);
@@ -259,8 +272,16 @@ unsigned PGMIO_CCF::precheck_list(bool quiet)
     };
     if (m_output.fullpath().empty())
         fault(PGMIO_PRECHECK_OUTPUT_FILE, PROGDATA_MSG_FILE_OPEN_ERROR, "The conversion names no output file");
-    // A partial image (a PPB conversion) stands in for the one input.
-    if (m_chain.size() != (m_chain.empty() && m_pr_image ? 0u : 1u))
+    // A flash image takes one file a page; a partial image (a PPB
+    // conversion) stands in for the one input of any other output.
+    if (writes_flash_image())
+    {
+        if (const unsigned page = first_page_of_several_files(); page != m_n_pages)
+            fault(PGMIO_PRECHECK_INPUT_COUNT, PROGDATA_MSG_FILE_NO_DEVICE,
+                  "Page " + std::to_string(page) + " of the flash image " + m_output.fullpath() +
+                      " takes one input file");
+    }
+    else if (m_chain.size() != (m_chain.empty() && m_pr_image ? 0u : 1u))
         fault(PGMIO_PRECHECK_INPUT_COUNT, PROGDATA_MSG_FILE_NO_DEVICE,
               "The conversion into " + m_output.fullpath() + " takes one input file, not " +
                   std::to_string(m_chain.size()));

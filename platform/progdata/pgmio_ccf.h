@@ -446,6 +446,9 @@ public:
     // line may be left out; older files read as before):
     //   outputs ... pof jic fif           the programmer object, JTAG indirect
     //                                     configuration and fault-injection outputs
+    //                                     (a jic, and a pof alone for a CFI flash
+    //                                     device, are flash images: one sof a page,
+    //                                     the helper device the flash loader's FPGA)
     //   device <name>, helper_device <name>   the flash (or configuration) device and
     //                                     the flash loader
     //   flag <name> <0|1>                 a switch of the setup (SETUP_FLAGS in the reader)
@@ -750,6 +753,11 @@ private:
         PGMIO_CCF_DEVICE_KEYS keys;
         PGMIO_CCF_FILE_SETTINGS settings;
     };
+    // Whether the outputs are a flash image (a .jic, or a .pof of flash
+    // pages), which holds one file a page; the first page of more than one
+    // file (get_n_pages() for none).
+    bool writes_flash_image() const;
+    unsigned first_page_of_several_files() const;
     const SLOT& slot_of(unsigned device, unsigned position, unsigned page) const;
     SLOT& slot_at(const PGMIO_CCF_PLACE& place);
     SLOT& file_slot(unsigned file, unsigned page);

@@ -138,6 +138,19 @@ private:
 // (partial-masked files, a boot-information file).
 bool pgmio_write_flash_image(PGMIO_CCF& setup);
 
+// (pgmio_flash_image.cpp) The programmer object file of a parallel flash's
+// pages (the .pof that a programmer writes through the parallel flash
+// loader of an FPGA): asked for by a programmer-object output alone whose
+// setup names a CFI flash density as its device (pgmio_writes_flash_pages).
+// The file's device is the helper device, the FPGA of the loader; its
+// flash device the setup's flash; its one flash block the flash's bytes
+// from address 0 to the last placed byte, the pages and raw files placed
+// and erased between as in a .jic, with the same memory map. False, with
+// the fault posted, for a helper device that is no FPGA and for what
+// pgmio_write_flash_image refuses.
+bool pgmio_writes_flash_pages(const PGMIO_CCF& setup);
+bool pgmio_write_flash_pages(PGMIO_CCF& setup);
+
 // (pgmio_flash_image.cpp) The two blocks of a .jic, shared by the
 // converter and the generator: the flash image (the flash block, read from
 // the flash named as the file's flash device over `cascaded` cascaded

@@ -2,6 +2,7 @@
 // map (layout in pgmio_files.h).
 #include "pgmio_files.h"
 
+#include "pgm_chain_element.h"
 #include "pgm_common_export.h"
 #include "pgm_programming_data.h"
 #include "pgmio_asc_info.h"
@@ -193,11 +194,12 @@ std::string memory_map_text(const PGMIO_CCF& setup, std::vector<FLASH_BLOCK> blo
     return text;
 }
 
-}  // namespace
-
-bool pgmio_write_flash_image(PGMIO_CCF& setup)
+// The flash of a setup and its blocks, placed; false with the fault posted.
+// A flash of the flash database that the device table lacks gets a record
+// of its own (kept in `own`), as the generator made for its check.
+bool place_setup_blocks(PGMIO_CCF& setup, std::unique_ptr<PGM_DEVICE>& own, const PGM_DEVICE*& flash,
+                        std::vector<FLASH_BLOCK>& blocks, const PROGDATA_STATUS& status)
 {
-    const PROGDATA_STATUS status(nullptr, false);
     const std::string path = setup.get_output_path().fullpath();
     if (!setup.get_pr_sof_files().empty() || !setup.get_boot_info_file().fullpath().empty())
         return status.fail(PROGDATA_MSG_UNSUPPORTED, "The flash image " + path + " with " +
@@ -205,35 +207,38 @@ bool pgmio_write_flash_image(PGMIO_CCF& setup)
                                                               ? "a boot-information file"
                                                               : "partial-masked SRAM object files") +
                                                          " is not written by this version");
-    // A flash of the flash database that the device table lacks gets a
-    // record of its own, as the generator made for its check.
-    std::unique_ptr<PGM_DEVICE> database_flash;
-    const PGM_DEVICE* flash = PGM_DEVICE_INDEX::lookup_device(setup.get_device());
+    flash = PGM_DEVICE_INDEX::lookup_device(setup.get_device());
     if (flash == nullptr && !setup.get_device().empty())
     {
-        database_flash.reset(PGM_DEVICE_INDEX::create_new_asc_device(setup.get_device()));
-        flash = database_flash.get();
+        own.reset(PGM_DEVICE_INDEX::create_new_asc_device(setup.get_device()));
+        flash = own.get();
     }
     if (flash == nullptr || flash->get_memory_size_bytes() == 0)
         return status.fail(PROGDATA_MSG_FILE_UNKNOWN_DEVICE,
                            "The flash device \"" + setup.get_device() + "\" of " + path + " is not known");
-    std::vector<FLASH_BLOCK> blocks;
-    if (!collect_blocks(setup, blocks, status) ||
-        !place_blocks(blocks, flash->get_memory_size_bytes(), flash->get_name(), status))
-        return false;
+    return collect_blocks(setup, blocks, status) &&
+           place_blocks(blocks, flash->get_memory_size_bytes(), flash->get_name(), status);
+}
+
+// The flash's bytes from address 0 to the last placed byte, erased between
+// the blocks.
+std::vector<uint8_t> flash_image_bytes(const std::vector<FLASH_BLOCK>& blocks)
+{
     uint64_t image_end = 0;
     for (const FLASH_BLOCK& block : blocks)
         image_end = std::max(image_end, block.placed + block.bytes.size());
     std::vector<uint8_t> image(size_t(image_end), 0xFF);
     for (const FLASH_BLOCK& block : blocks)
         std::copy(block.bytes.begin(), block.bytes.end(), image.begin() + std::ptrdiff_t(block.placed));
-    PGMIO_BITFIELD file;
-    file.set_file_kind(PGMIO_FILE_JIC);
-    file.set_text("flash image of " + std::to_string(setup.get_n_pages()) + " page(s)");
-    if (!pgmio_add_loader_design(file, PGM_DEVICE_INDEX::lookup_device(setup.get_hlpr_device()), *flash,
-                                 PGM_BIT_ARRAY(image.data(), unsigned(image.size() * 8)), 1))
-        return status.fail(PROGDATA_MSG_FILE_UNKNOWN_DEVICE, "The flash loader device \"" + setup.get_hlpr_device() +
-                                                                 "\" cannot load the flash " + flash->get_name());
+    return image;
+}
+
+// The file, then its memory map when the setup asks for one; neither stays
+// when one of them cannot be written.
+bool write_with_memory_map(PGMIO_CCF& setup, const PGMIO_BITFIELD& file, const std::vector<FLASH_BLOCK>& blocks,
+                           const PROGDATA_STATUS& status)
+{
+    const std::string path = setup.get_output_path().fullpath();
     if (!PGMIO_CONTAINER::write_file(path, file))
         return false;
     if (!setup.m_memory_map_file)
@@ -249,6 +254,59 @@ bool pgmio_write_flash_image(PGMIO_CCF& setup)
         return true;
     FIO_FILE_SYSTEM::remove(path);
     return status.fail(PROGDATA_MSG_FILE_WRITE_ERROR, "Can't write memory map file " + map_path.fullpath());
+}
+
+}  // namespace
+
+bool pgmio_write_flash_image(PGMIO_CCF& setup)
+{
+    const PROGDATA_STATUS status(nullptr, false);
+    std::unique_ptr<PGM_DEVICE> database_flash;
+    const PGM_DEVICE* flash = nullptr;
+    std::vector<FLASH_BLOCK> blocks;
+    if (!place_setup_blocks(setup, database_flash, flash, blocks, status))
+        return false;
+    const std::vector<uint8_t> image = flash_image_bytes(blocks);
+    PGMIO_BITFIELD file;
+    file.set_file_kind(PGMIO_FILE_JIC);
+    file.set_text("flash image of " + std::to_string(setup.get_n_pages()) + " page(s)");
+    if (!pgmio_add_loader_design(file, PGM_DEVICE_INDEX::lookup_device(setup.get_hlpr_device()), *flash,
+                                 PGM_BIT_ARRAY(image.data(), unsigned(image.size() * 8)), 1))
+        return status.fail(PROGDATA_MSG_FILE_UNKNOWN_DEVICE, "The flash loader device \"" + setup.get_hlpr_device() +
+                                                                 "\" cannot load the flash " + flash->get_name());
+    return write_with_memory_map(setup, file, blocks, status);
+}
+
+bool pgmio_writes_flash_pages(const PGMIO_CCF& setup)
+{
+    const PGMIO_FILE_OPTIONS* options = setup.get_file_options();
+    const bool pof_alone = options != nullptr && options->m_pof_output && !options->m_jic_output &&
+                           !options->m_rbf_output && !options->m_rbf_variant_output && !options->m_rpd_output &&
+                           !options->m_ttf_output && !options->m_hexout_output;
+    return pof_alone && PGM_CHAIN_ELEMENT::is_cfi_flash(PGM_DEVICE_INDEX::lookup_device(setup.get_device()));
+}
+
+bool pgmio_write_flash_pages(PGMIO_CCF& setup)
+{
+    const PROGDATA_STATUS status(nullptr, false);
+    const std::string path = setup.get_output_path().fullpath();
+    const PGM_DEVICE* fpga = PGM_DEVICE_INDEX::lookup_device(setup.get_hlpr_device());
+    if (fpga == nullptr || fpga->get_configuration_bit_count() == 0)
+        return status.fail(PROGDATA_MSG_FILE_UNKNOWN_DEVICE, "The flash loader device \"" + setup.get_hlpr_device() +
+                                                                 "\" of " + path + " is no FPGA of the device database");
+    std::unique_ptr<PGM_DEVICE> database_flash;
+    const PGM_DEVICE* flash = nullptr;
+    std::vector<FLASH_BLOCK> blocks;
+    if (!place_setup_blocks(setup, database_flash, flash, blocks, status))
+        return false;
+    const std::vector<uint8_t> image = flash_image_bytes(blocks);
+    PGMIO_BITFIELD file;
+    file.set_file_kind(PGMIO_FILE_POF);
+    file.set_text("flash pages of " + std::to_string(setup.get_n_pages()) + " page(s)");
+    file.set_device_name(fpga->get_name());
+    file.set_flash_device_name(flash->get_name());
+    file.add_section(PGM_POF_BLOCK_FLASH, 0, PGM_BIT_ARRAY(image.data(), unsigned(image.size() * 8)));
+    return write_with_memory_map(setup, file, blocks, status);
 }
 
 bool pgmio_add_loader_design(PGMIO_BITFIELD& file, const PGM_DEVICE* loader, const PGM_DEVICE& flash,

@@ -339,6 +339,8 @@ bool PGMIO_F2P::convert_sram_files(PGMIO_CCF& setup)
     // A flash image of pages and raw files has a writer of its own.
     if (setup.get_file_options()->m_jic_output)
         return pgmio_write_flash_image(setup);
+    if (pgmio_writes_flash_pages(setup))
+        return pgmio_write_flash_pages(setup);
     OUTPUT_BYTES bytes;
     if (!checked_output_bytes(setup, bytes, status))
         return false;

@@ -1,9 +1,7 @@
 // A fixture for the generator's project builds: a working folder of the
-// test's own, the user's settings file (setting 94) beside it, zentrel_cpf
-// behind its recording stand-in (test/recording) and the build's zentrel_sh
-// stand-in as the drivers' shell. The recorded converter is the stand-in of
-// test/converter: this tree's zentrel_cpf reads no setup files in the XML
-// form of the generator's templates.
+// test's own, the user's settings file (setting 94) beside it, the build's
+// zentrel_cpf behind its recording stand-in (test/recording) and the build's
+// zentrel_sh stand-in as the drivers' shell.
 #pragma once
 
 #include "messaging.h"
@@ -36,7 +34,7 @@ protected:
         m_cwd = std::filesystem::current_path();
         std::filesystem::current_path(m_work);
         setenv("XDG_CONFIG_HOME", (m_root / "config").c_str(), 1);
-        setenv("PGMD_RECORD_REAL_BIN", (std::string(ZENTREL_SOURCE_DIR) + "/pgm/pgmdq/test/converter").c_str(), 1);
+        setenv("PGMD_RECORD_REAL_BIN", (std::string(ZENTREL_BINARY_DIR) + "/bin").c_str(), 1);
         setenv("PGMD_RECORD_LOG", (m_root / "recorded.txt").c_str(), 1);
         setenv("ZENTREL_SH", (std::string(ZENTREL_BINARY_DIR) + "/bin/zentrel_sh").c_str(), 1);
         cfg_read_user_ini_file();
@@ -60,7 +58,7 @@ protected:
         m_settings.reset();
         std::filesystem::current_path(m_cwd);
         for (const char* name :
-             {"XDG_CONFIG_HOME", "PGMD_RECORD_REAL_BIN", "PGMD_RECORD_LOG", "ZENTREL_SH", "PGMD_CONVERTER_STATUS"})
+             {"XDG_CONFIG_HOME", "PGMD_RECORD_REAL_BIN", "PGMD_RECORD_LOG", "ZENTREL_SH"})
             unsetenv(name);
         cfg_read_user_ini_file();
         std::filesystem::remove_all(m_root);

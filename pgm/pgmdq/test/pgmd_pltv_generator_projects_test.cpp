@@ -71,6 +71,11 @@ protected:
 
 TEST_F(PgmdPltvProjects, TwoDutsWithPassiveAndActiveTests)
 {
+    // A working folder whose name holds what a shell, Perl, Tcl or a setup
+    // line would read as its own.
+    m_work = m_work / "w 'q\" $x [y] {z};#";
+    fs::create_directories(m_work);
+    fs::current_path(m_work);
     LINES steps = m_generator.determine_process(
         2, LINES{test(H, "Passive Serial", "1.8 V", CFI, "DCLK"),
                  test(O, "Active Serial x4", "3.3 V", "KELSQ", "Internal 100.0 Mhz")}
@@ -168,6 +173,18 @@ TEST_F(PgmdPltvProjects, EachFailureIsReportedAndTheNextStepRuns)
     const std::string jic = "jic_" + O + "_asx1_int25_1_8v";
     const std::string jic_line = "PROCESS +Generate JIC @" + O + " @Active Serial @1.8 V @Internal 25.0 Mhz";
     const std::string pfl_line = "PROCESS +Generate PFL IP @" + H + " @Passive Serial @" + CFI;
+    // A perl first on the PATH that ends with status 2, as perl does for a
+    // driver it cannot read.
+    const std::string path = std::getenv("PATH");
+    const auto use_failing_perl = [&] {
+        const fs::path folder = m_root / "failing_perl";
+        fs::create_directories(folder);
+        write(folder / "perl", "#!/bin/sh\nexit 2\n");
+        fs::permissions(folder / "perl", fs::perms::owner_all);
+        setenv("PATH", (folder.string() + ":" + path).c_str(), 1);
+    };
+    // A setup template that names a flash loader the converter does not know.
+    const auto name_no_loader = [](const fs::path& setup) { write(setup, read(setup) + "helper_device NODUT\n"); };
     struct CASE
     {
         const char* name;
@@ -184,6 +201,8 @@ TEST_F(PgmdPltvProjects, EachFailureIsReportedAndTheNextStepRuns)
          fail(1, "failed to generate " + root() + "dut_" + H + "/zentrel.ini")},
         {"the compilation fails", [&] { write(db / "dut.v", "// no module\n"); }, "PROCESS +Generate SOF @" + H,
          fail(1, "failed to compile project " + root() + "dut_" + H + "/dut_" + H + ".zpf")},
+        {"perl does not run the driver", [&] { use_failing_perl(); }, "PROCESS +Generate SOF @" + H,
+         fail(1, "failed to start perling " + root() + "dut_" + H + ".pl")},
         {"no ready-made design", [&] { fs::remove(db / ("dut_" + H + ".sof")); }, "PROCESS -Generate SOF @" + H,
          fail(1, "failed to copy " + (db / ("dut_" + H + ".sof")).string() + " to " + sof("dut_" + H))},
         {"neither in a slot", [&] { m_slots[0] = m_slots[1] = "-"; }, pfl_line,
@@ -192,11 +211,11 @@ TEST_F(PgmdPltvProjects, EachFailureIsReportedAndTheNextStepRuns)
         {"the card in no slot", [&] { m_slots[1] = "-"; }, pfl_line, fail(1, "failed to detect location of Flash Card 1")},
         {"no design for the images", [] {}, jic_line,
          fail(1, "SOF source file " + sof("dut_" + O) + " and/or " + sof("dut_" + O + "_cmp") + " does not exists")},
-        {"the converter fails on an image", [] { setenv("PGMD_CONVERTER_STATUS", "1", 1); }, jic_line,
+        {"the converter fails on an image", [&] { name_no_loader(db / "sfl_single_page.cof"); name_no_loader(db / "sfl_double_page.cof"); }, jic_line,
          fail(1, "Fail to generate " + root() + jic + "/" + jic + "_kelso128.jic")},
         {"no content setup", [&] { fs::remove(db / "pfl.cof"); }, "PROCESS +Generate PFL POF @" + H,
          fail(1, "failed to generate " + pof + ".cof")},
-        {"the converter fails on the content", [] { setenv("PGMD_CONVERTER_STATUS", "1", 1); },
+        {"the converter fails on the content", [&] { name_no_loader(db / "pfl.cof"); },
          "PROCESS +Generate PFL POF @" + H, fail(1, "failed to generate " + pof + ".pof")},
     };
     for (const CASE& c : cases)
@@ -215,7 +234,7 @@ TEST_F(PgmdPltvProjects, EachFailureIsReportedAndTheNextStepRuns)
         c.arrange();
         // A failed step is followed by one that still runs.
         const LINES messages = generate({c.line, "PROCESS -Generate SOF @" + O});
-        unsetenv("PGMD_CONVERTER_STATUS");
+        setenv("PATH", path.c_str(), 1);
         m_slots[0] = H;
         m_slots[1] = "Flash Card 1";
         EXPECT_FALSE(m_result);
@@ -241,6 +260,18 @@ TEST_F(PgmdPltvProjects, StepFieldsThatLeaveTheWorkingFolderAreRefusedFirst)
                 ElementsAreArray({fail(1, "invalid name \"../..\" in a processing step")}));
     EXPECT_EQ(read(m_root / "victim/keep.txt"), "mine");
     EXPECT_TRUE(fs::exists(root() + "dut_"));
+    // Names the templates are converted for must be the tables': a clear
+    // failure, not an internal error, and nothing removed.
+    fs::create_directories(root() + "dut_a b'c\"d$e");
+    for (const auto& [line, name] : std::vector<std::pair<std::string, std::string>>{
+             {"PROCESS +Generate SOF @a b'c\"d$e", "a b'c\"d$e"},
+             {"PROCESS +Generate PFL IP @" + H + " @Passive Serial x2 @" + CFI, "Passive Serial x2"}})
+    {
+        SCOPED_TRACE(line);
+        EXPECT_THAT(generate({line}), ElementsAreArray({fail(1, "unknown name \"" + name + "\" in a processing step")}));
+        EXPECT_FALSE(m_result);
+    }
+    EXPECT_TRUE(fs::exists(root() + "dut_a b'c\"d$e"));
     expect_internal_error([&] { m_generator.generate_raw_file(0, nullptr, m_slots); }, "count > 0");
 }
 
@@ -294,4 +325,23 @@ TEST_F(PgmdPltvProjects, ALargeDesignCompiles)
     EXPECT_TRUE(m_result);
     EXPECT_GT(fs::file_size(root() + "dut_" + H + "/dut_" + H + ".v"), 100000u);
     EXPECT_TRUE(fs::exists(sof("dut_" + H + "_cmp")));
+}
+
+// A working folder whose name holds a line break would add lines of its own
+// to the conversion setups: neither setup is written and the converter
+// never runs (the setups read a setting a line).
+TEST_F(PgmdPltvProjects, AWorkingFolderWithALineBreakReachesNoSetup)
+{
+    m_work = m_work / "w\noutput_file x";
+    fs::create_directories(m_work);
+    fs::current_path(m_work);
+    const std::string jic = "jic_" + O + "_asx1_int25_1_8v";
+    const LINES messages = generate({"PROCESS -Generate SOF @" + O,
+                                     "PROCESS +Generate JIC @" + O + " @Active Serial @1.8 V @Internal 25.0 Mhz",
+                                     "PROCESS +Generate PFL POF @" + O});
+    EXPECT_FALSE(m_result);
+    EXPECT_THAT(messages, Contains(fail(2, "Fail to generate " + root() + jic + "/" + jic + "_kelso128.jic")));
+    EXPECT_THAT(messages, Contains(fail(3, "failed to generate " + root() + "pof_" + O + "/pof_" + O + ".cof")));
+    EXPECT_FALSE(fs::exists(root() + jic + "/" + jic + "_kelso128.cof"));
+    EXPECT_TRUE(recorded().empty());
 }

@@ -1,5 +1,6 @@
 // The manager's request for the programming files of a test list, on the
-// simulated rig: the slots read from the rig go to the project generation.
+// simulated rig: the slots read from the rig go to the project generation,
+// and the files it makes are what the rig's tests then program and configure.
 #include "pgmd_pltv_manager.h"
 
 #include "messaging.h"
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 namespace fs = std::filesystem;
 
@@ -58,4 +60,80 @@ TEST_F(PgmdPltvGenerateRaw, AnUnreachableRigGivesFalseAndMakesNothing)
     EXPECT_FALSE(manager.generate_raw_file(unsigned(m_lines.size()), m_lines.data()));
     EXPECT_TRUE(capture.texts(MSG_KIND_INFO).empty());
     EXPECT_TRUE(fs::is_empty(m_work));
+}
+
+// The programming files of a test made by the project generation on the
+// rig's slots, then the test of that line: what the converter wrote reaches
+// the DUT's flash or the flash card, and the DUT configures from it.
+class PgmdPltvGeneratedFiles : public PgmdPltvGenerateRaw
+{
+protected:
+    void TearDown() override
+    {
+        m_manager.reset();
+        PgmdPltvGenerateRaw::TearDown();
+    }
+    void make_manager()
+    {
+        m_manager = std::make_unique<PGMD_PLTV_MANAGER>();
+        select_both_sides(*m_manager->m_engine);
+    }
+    // Generates the steps, which must all pass, then runs the test line
+    // `times` times.
+    std::vector<std::string> generate_and_run(std::vector<std::string> steps, const std::string& line,
+                                              unsigned times = 1)
+    {
+        MSG_CAPTURE capture;
+        EXPECT_TRUE(m_manager->generate_raw_file(unsigned(steps.size()), steps.data()));
+        EXPECT_TRUE(capture.texts(MSG_KIND_ERROR).empty());
+        std::vector<std::string> lines(times, line);
+        testing::internal::CaptureStdout();
+        std::vector<std::string> out = m_manager->execute_test(times, lines.data(), false);
+        testing::internal::GetCapturedStdout();
+        return out;
+    }
+    std::unique_ptr<PGMD_PLTV_MANAGER> m_manager;
+};
+
+TEST_F(PgmdPltvGeneratedFiles, TheDutConfiguresFromTheGeneratedLoaderImage)
+{
+    m_settings->set("PGME_ALLOW_ALL_SMALLER_FILE", "on");
+    make_manager();
+    const std::string line = "CMD @HLCVD410X2 @Active Serial @3.0 V @- @Internal 12.5 Mhz";
+    const std::vector<std::string> out =
+        generate_and_run({"PROCESS -Generate SOF @HLCVD410X2",
+                          "PROCESS +Generate JIC @HLCVD410X2 @Active Serial @3.0 V @Internal 12.5 Mhz"},
+                         line, 2);
+    const std::string image = m_work + "/jic_HLCVD410X2_asx1_int12_5_3_0v/jic_HLCVD410X2_asx1_int12_5_3_0v_kelsq256.jic";
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out.front(), "RESULT 0 ==> " + line + " - Pass");
+    EXPECT_THAT(out, ::testing::Contains("Succefullly program flash memory -- program flash as defined in " + image));
+    // Configured from its own flash after the power cycle, then the remote
+    // update to page 1; the second test finds the whole image, page 1
+    // included, in the flash.
+    EXPECT_THAT(out, ::testing::Contains("RESULT 1 ==> " + line + " - Pass"));
+    EXPECT_THAT(out, ::testing::Contains("Succefullly program flash memory -- does not program flash because the "
+                                         "flash content already same as defined in " + image));
+    EXPECT_EQ(rig_ip("slot 0 dut"), "HLCVD410X2, test design, page 1");
+}
+
+TEST_F(PgmdPltvGeneratedFiles, TheDutConfiguresFromBothPagesOfTheGeneratedCardContent)
+{
+    // The loader design reads page 1 where the Halcor V's content puts it.
+    use_flash_card_rig(0x2100000);
+    make_manager();
+    const std::string line = "CMD @HLCVD410X2 @Fast Passive Parallel x16 @1.8 V @cfi1 @-";
+    const std::vector<std::string> out = generate_and_run(
+        {"PROCESS +Generate PFL IP @HLCVD410X2 @Fast Passive Parallel x16 @P30 2Gb 16-bits CFI flash",
+         "PROCESS -Generate SOF @HLCVD410X2", "PROCESS +Generate PFL POF @HLCVD410X2"},
+        line);
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out.front(), "RESULT 0 ==> " + line + " - Pass");
+    for (const char* design : {"CONST-0", "CONST-1"})
+        EXPECT_THAT(out, ::testing::Contains("Successfully detect usermode string or JTAG ID - " + std::string(design)));
+    EXPECT_EQ(configurations(0), "2") << "both pages";
+    EXPECT_EQ(run_program("zentrel_pgm", {"-c", rig_name, "-m", "JTAG", "-o",
+                                          "v;" + m_work + "/pof_HLCVD410X2/pof_HLCVD410X2.pof@1"}),
+              0)
+        << "the card holds the content";
 }

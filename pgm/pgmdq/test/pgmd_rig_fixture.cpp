@@ -105,12 +105,13 @@ int PGMD_RIG_FIXTURE::run_program(const std::string& program, const std::vector<
     return result.status;
 }
 
-void PGMD_RIG_FIXTURE::use_flash_card_rig()
+void PGMD_RIG_FIXTURE::use_flash_card_rig(uint64_t page1)
 {
     std::ifstream in(std::string(ZENTREL_SOURCE_DIR) + "/sim/boards/pltv_rig.json");
     nlohmann::json rig = nlohmann::json::parse(in);
     nlohmann::json& hub = rig["devices"][0]["hub"];
     hub["nodes"][0]["slots"][1] = 4;
+    hub["nodes"][0]["flash_pages"] = {0, page1};
     hub["nodes"].push_back({{"kind", "pfl"},
                             {"version", 6},
                             {"address_bits", 25},

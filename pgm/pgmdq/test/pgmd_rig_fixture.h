@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -47,8 +48,9 @@ protected:
     static bool other_process_takes_chain();
     // The rig with flash card 1 in slot 1 behind the rig design's parallel
     // flash loader (hub node 4, a 512-Mbit x16 CFI flash), as a board of the
-    // test's own.
-    void use_flash_card_rig();
+    // test's own; the loader design reads page 1 of the card at byte
+    // page1 (its page 0 at 0).
+    void use_flash_card_rig(uint64_t page1 = 0x10000);
     // The rig FPGA's loader design (the rig IP and the loader) and the card's
     // content (page 0 the Halcor V's test design at 0, page 1 its compressed
     // test design at 0x10000, where the loader design reads them).

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 namespace {
@@ -100,6 +101,65 @@ TEST_F(ProgdataFlashImage, AutomaticBlocksTakeTheNextFreeBoundary)
     }();
     EXPECT_EQ(map.rfind("BLOCK\tSTART ADDRESS\tEND ADDRESS\nRAW\t0x00000000\t0x000003E7\nPage_0\t0x00010000\t", 0), 0u)
         << map;
+}
+
+// A parallel flash's pages behind an FPGA's flash loader: one .pof whose
+// device is the FPGA and whose one flash block holds page 0 from byte 0 and
+// page 1 from its start address, erased between, as the programmer writes
+// the flash. Two files on one page, or a loader that is no FPGA, are refused.
+TEST_F(ProgdataFlashImage, FlashPagesOfAParallelFlashBehindItsLoader)
+{
+    const auto pages_setup = [&](SETUP& setup, const std::string& loader) {
+        PGMIO_CCF& ccf = setup.ccf;
+        setup.options.m_pof_output = true;
+        ccf.set_device("CFI_4Mb");
+        ccf.set_hlpr_device(loader);
+        ccf.set_output_file(FIO_PATH((m_dir / "card.pof").string()));
+        ccf.set_n_pages(2);
+        for (unsigned page = 0; page < 2; ++page)
+        {
+            FIO_PATH sof((m_dir / "in.sof").string());
+            ASSERT_TRUE(ccf.add_sof_file(&sof, page, 0, 0, nullptr));
+            ccf.set_addr_scheme(page, PGMIO_PAGE_ADDRESS_START);
+            ccf.set_start_address(page == 0 ? 0 : 0x40000, page);
+        }
+    };
+    SETUP setup;
+    pages_setup(setup, "ZT1A");
+    EXPECT_EQ(setup.ccf.precheck_list(false), unsigned(PGMIO_PRECHECK_OK));
+    ASSERT_TRUE(PGMIO_F2P::convert_sram_files(setup.ccf));
+    PGMIO_BITFIELD pof;
+    ASSERT_TRUE(PGMIO_CONTAINER::read_file((m_dir / "card.pof").string(), pof));
+    EXPECT_EQ(pof.get_file_kind(), PGMIO_FILE_POF);
+    EXPECT_EQ(pof.get_device_name(), "ZT1A");
+    EXPECT_EQ(pof.get_flash_device_name(), "CFI_4Mb");
+    ASSERT_EQ(pof.get_n_sections(), 1u);
+    const PGMIO_SECTION& block = *pof.get_section(0);
+    EXPECT_EQ(block.kind, PGM_POF_BLOCK_FLASH);
+    EXPECT_EQ(block.address, 0u);
+    std::vector<uint8_t> stream;
+    ASSERT_TRUE(PGMIO_F2P::element_output_bytes(setup.ccf, *setup.ccf.get_device_chain(0, 0)[0], stream));
+    ASSERT_EQ(block.data.n_bytes(), 0x40000 + stream.size());
+    const uint8_t* bytes = block.data.get_data();
+    EXPECT_TRUE(std::equal(stream.begin(), stream.end(), bytes));
+    EXPECT_TRUE(std::equal(stream.begin(), stream.end(), bytes + 0x40000));
+    EXPECT_TRUE(std::all_of(bytes + stream.size(), bytes + 0x40000, [](uint8_t b) { return b == 0xFF; }));
+
+    SETUP crowded;
+    pages_setup(crowded, "ZT1A");
+    FIO_PATH second((m_dir / "in.sof").string());
+    ASSERT_TRUE(crowded.ccf.add_sof_file(&second, 1, 0, 0, nullptr));
+    MSG_CAPTURE capture;
+    EXPECT_EQ(crowded.ccf.precheck_list(false), unsigned(PGMIO_PRECHECK_INPUT_COUNT));
+    SETUP no_fpga;
+    pages_setup(no_fpga, "CFI_4Mb");
+    fs::remove(m_dir / "card.pof");
+    EXPECT_FALSE(PGMIO_F2P::convert_sram_files(no_fpga.ccf));
+    EXPECT_FALSE(fs::exists(m_dir / "card.pof"));
+    const std::vector<std::string> errors = capture.texts(MSG_KIND_ERROR);
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_NE(errors[0].find("Page 1 of the flash image"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[1].find("is no FPGA"), std::string::npos) << errors[1];
 }
 
 }  // namespace
