@@ -217,13 +217,19 @@ bool pgmio_write_flash_image(PGMIO_CCF& setup)
     if (flash == nullptr || flash->get_memory_size_bytes() == 0)
         return status.fail(PROGDATA_MSG_FILE_UNKNOWN_DEVICE,
                            "The flash device \"" + setup.get_device() + "\" of " + path + " is not known");
+    // A serial configuration device takes cascaded ones of its kind behind
+    // it, which hold what passes its end.
+    const uint64_t flash_bytes = flash->get_memory_size_bytes();
+    const bool cascades = flash->get_family_type() == DEV_FAMILY_ASC;
+    const uint64_t room = flash_bytes * (cascades ? PGM_MAX_AS_SUPPORTED_CASCADED_FLASH_COUNT : 1);
     std::vector<FLASH_BLOCK> blocks;
     if (!collect_blocks(setup, blocks, status) ||
-        !place_blocks(blocks, flash->get_memory_size_bytes(), flash->get_name(), status))
+        !place_blocks(blocks, room, (cascades ? "three cascaded " : "") + flash->get_name(), status))
         return false;
     uint64_t image_end = 0;
     for (const FLASH_BLOCK& block : blocks)
         image_end = std::max(image_end, block.placed + block.bytes.size());
+    const unsigned cascaded = unsigned(std::max<uint64_t>(1, (image_end + flash_bytes - 1) / flash_bytes));
     std::vector<uint8_t> image(size_t(image_end), 0xFF);
     for (const FLASH_BLOCK& block : blocks)
         std::copy(block.bytes.begin(), block.bytes.end(), image.begin() + std::ptrdiff_t(block.placed));
@@ -231,11 +237,12 @@ bool pgmio_write_flash_image(PGMIO_CCF& setup)
     file.set_file_kind(PGMIO_FILE_JIC);
     file.set_text("flash image of " + std::to_string(setup.get_n_pages()) + " page(s)");
     if (!pgmio_add_loader_design(file, PGM_DEVICE_INDEX::lookup_device(setup.get_hlpr_device()), *flash,
-                                 PGM_BIT_ARRAY(image.data(), unsigned(image.size() * 8)), 1))
+                                 PGM_BIT_ARRAY(image.data(), unsigned(image.size() * 8)), cascaded))
         return status.fail(PROGDATA_MSG_FILE_UNKNOWN_DEVICE, "The flash loader device \"" + setup.get_hlpr_device() +
                                                                  "\" cannot load the flash " + flash->get_name());
     if (!PGMIO_CONTAINER::write_file(path, file))
         return false;
+    setup.set_n_cascaded_devices(cascaded);
     if (!setup.m_memory_map_file)
         return true;
     FIO_PATH map_path = setup.get_memory_map_path();
