@@ -53,6 +53,7 @@ protected:
     }
     void TearDown() override
     {
+        EXPECT_EQ(zui_get_unanswered_dialogs(), QStringList{}) << "a dialog opened that no step answered";
         zui_test_reset();
         cpfq_test_clear_devices();
         if (!HasFailure())
@@ -735,7 +736,9 @@ TEST_F(CpfqSetupOpen, OlderActiveSerialHexFilesTurnBigEndian)
             << "ZENTREL_COF 1\nformat_level " << level
             << "\noutput_file out.jic\noutputs jic\nconfiguration_scheme 7\ndevice ZS128\nhelper_device ZC10A\n"
             << "pages 1\npage 0 0 0 4294967295 0 0 0 1\nraw_file 0 1 0 1 1 0 data.hex\nsof 0 0 in.sof\n";
+        MSG_CAPTURE capture;
         open("setup.cof");
+        EXPECT_EQ(shown(capture).size(), level == 9 ? 1u : 0u) << "the older format is named";
         const int row = position_of("data.hex");
         ASSERT_GE(row, 0) << testing::PrintToString(cpfq_test_tree(m_frame));
         EXPECT_EQ(m_frame->get_tree_item_from_index(m_frame->get_tree_index(row))->hex_little_endian, level == 10);
@@ -794,7 +797,11 @@ TEST_F(CpfqSetupOpen, AnEncryptedDesignOpensWithItsKeyFromTheKeyFile)
     file->security_element->set_key_file_path(0, path("keys.txt"));
     file->security_element->set_key_name(0, "Lab");
     file->encryption = true;
-    save("first.cof");
+    {
+        MSG_CAPTURE capture;
+        save("first.cof");
+        EXPECT_EQ(shown(capture), std::vector<std::string>{"Saved Conversion Setup File " + path("first.cof")});
+    }
     const std::vector<uint8_t> saved = file_bytes(m_folder / "first.cof");
     EXPECT_EQ(std::search(saved.begin(), saved.end(), key.begin(), key.end()), saved.end());
 
@@ -820,11 +827,13 @@ TEST_F(CpfqSetupOpen, AnEncryptedDesignOpensWithItsKeyFromTheKeyFile)
         EXPECT_TRUE(opened->encryption);
         EXPECT_EQ(opened->security_element->get_key(PGM_AES_KEY_1), c.loaded);
         EXPECT_EQ(opened->security_element->get_key(PGM_AES_KEY_1_IV), c.loaded);
-        if (!c.loaded.empty())
-        {
-            save("second.cof");
-            EXPECT_EQ(file_bytes(m_folder / "second.cof"), saved);
-        }
+        // Saved again, a key that failed to load is still named with its
+        // key file, and still without a digit.
+        capture.clear();
+        std::filesystem::remove(m_folder / "second.cof");
+        save("second.cof");
+        EXPECT_EQ(shown(capture), std::vector<std::string>{"Saved Conversion Setup File " + path("second.cof")});
+        EXPECT_EQ(file_bytes(m_folder / "second.cof"), saved);
     }
     fileconvert_gui_test_set_library_precheck_code(-1);
 }
