@@ -153,7 +153,10 @@ void CPFQ_FRAME_WND::cof_pof_data_tree(PGMIO_CCF* cof)
     if (update && cof->get_n_pages() > 1)
     {
         cof_add_sof(cof, row, 1);
-        set_item(row, 2, QString());
+        // A remote update's pages show no address; a local update's show
+        // where the POF places them, as loading the POF did.
+        if (m_pft_combo->currentIndex() == RUPOF_PFT)
+            set_item(row, 2, QString());
     }
 }
 

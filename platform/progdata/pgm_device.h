@@ -561,7 +561,9 @@ public:
     // listed after the built-in ones and before the user-defined ones until
     // clear_test_records; lets one test hold names, ids and flags that the
     // built-in table lacks. They share their list with the sample database
-    // (pgm_sample_database.h): one test uses one of the two at a time.
+    // (pgm_sample_database.h): one test uses one of the two at a time. A
+    // row's programming constants are found under its PCF name as a
+    // built-in row's are.
     static void add_test_records(const std::vector<PGM_DEVICE_TABLE_ROW>& rows);
     static void clear_test_records();
 

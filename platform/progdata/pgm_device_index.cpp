@@ -226,11 +226,13 @@ void PGM_DEVICE_INDEX::add_test_records(const std::vector<PGM_DEVICE_TABLE_ROW>&
     std::lock_guard<std::mutex> lock(ix.mutex);
     for (const PGM_DEVICE_TABLE_ROW& row : rows)
         ix.samples.push_back(std::make_unique<PGM_DEVICE>(row));
+    pgm_pcf_container_add_test_rows(rows);
 }
 
 void PGM_DEVICE_INDEX::clear_test_records()
 {
     pgm_device_index_set_samples({});
+    pgm_pcf_container_clear_test_rows();
 }
 
 void pgm_device_index_set_samples(std::vector<std::unique_ptr<PGM_DEVICE>> samples)

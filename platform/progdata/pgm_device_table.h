@@ -103,3 +103,8 @@ std::string pgm_pcf_name_of(const PGM_DEVICE_TABLE_ROW& row);
 
 // The one container of the built-in constants.
 const PGM_PCF_CONTAINER* pgm_pcf_container();
+
+// The constants of a test's own rows, found under their PCF names after the
+// built-in ones until cleared (PGM_DEVICE_INDEX::add_test_records).
+void pgm_pcf_container_add_test_rows(const std::vector<PGM_DEVICE_TABLE_ROW>& rows);
+void pgm_pcf_container_clear_test_rows();

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <map>
+#include <mutex>
 
 namespace {
 
@@ -201,13 +202,51 @@ PCF_MAP build()
     return map;
 }
 
+// The constants of a test's own records (add_test_records), which name
+// constants of their own as built-in rows do. Lists stay in place until the
+// records are cleared, so a returned list outlives the lookup.
+struct TEST_CONSTANTS
+{
+    std::mutex mutex;
+    PCF_MAP map;
+};
+
+TEST_CONSTANTS& test_constants()
+{
+    static TEST_CONSTANTS constants;
+    return constants;
+}
+
 }  // namespace
 
 const std::vector<PGMIO_PCF_FILE_INFO>* PGM_PCF_CONTAINER::get_pcf_file_info(const std::string& name)
 {
     static const PCF_MAP map = build();
-    auto it = map.find(name);
-    return it == map.end() ? nullptr : &it->second;
+    if (auto it = map.find(name); it != map.end())
+        return &it->second;
+    TEST_CONSTANTS& tests = test_constants();
+    std::lock_guard<std::mutex> lock(tests.mutex);
+    auto it = tests.map.find(name);
+    return it == tests.map.end() ? nullptr : &it->second;
+}
+
+void pgm_pcf_container_add_test_rows(const std::vector<PGM_DEVICE_TABLE_ROW>& rows)
+{
+    TEST_CONSTANTS& tests = test_constants();
+    std::lock_guard<std::mutex> lock(tests.mutex);
+    for (const PGM_DEVICE_TABLE_ROW& row : rows)
+    {
+        const std::string pcf = progdata_lower(pgm_pcf_name_of(row));
+        if (!pcf.empty() && tests.map.count(pcf) == 0)
+            tests.map[pcf].push_back(file_info(row));
+    }
+}
+
+void pgm_pcf_container_clear_test_rows()
+{
+    TEST_CONSTANTS& tests = test_constants();
+    std::lock_guard<std::mutex> lock(tests.mutex);
+    tests.map.clear();
 }
 
 std::string pgm_pcf_name_of(const PGM_DEVICE_TABLE_ROW& row)

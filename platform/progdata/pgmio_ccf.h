@@ -420,8 +420,11 @@ public:
     std::vector<PGM_CHAIN_ELEMENT*> get_device_chain(unsigned page, unsigned position) const;
     // Every element of a page, width position by position.
     std::vector<PGM_CHAIN_ELEMENT*> get_page_chain(unsigned page) const;
-    // Cascaded serial flash devices the outputs need (one device here).
-    unsigned get_n_cascaded_devices() const { return 1; }
+    // Cascaded serial flash devices the outputs need: what the conversion
+    // left (a flash image larger than its serial configuration device), 1
+    // before it.
+    unsigned get_n_cascaded_devices() const { return m_n_cascaded_devices; }
+    void set_n_cascaded_devices(unsigned count) { m_n_cascaded_devices = count; }
 
     // ------------------------------------------- conversion setup files
     // A conversion setup file (.cof) is text of our own, one setting a line,
@@ -769,6 +772,7 @@ private:
     void write_page(std::ostream& out, unsigned page, const TEXT_CHECK& text_of) const;
     void write_raw_file(std::ostream& out, const PGMIO_CCF_RAW_FILE& raw, const TEXT_CHECK& text_of) const;
     std::string m_boot_page_name;
+    unsigned m_n_cascaded_devices = 1;
     FIO_PATH m_difference_file;
     PGMIO_CCF_NAND m_nand;
     PGMIO_CCF_BOOT_INFO* m_boot_info = nullptr;

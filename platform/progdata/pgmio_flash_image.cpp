@@ -216,8 +216,13 @@ bool place_setup_blocks(PGMIO_CCF& setup, std::unique_ptr<PGM_DEVICE>& own, cons
     if (flash == nullptr || flash->get_memory_size_bytes() == 0)
         return status.fail(PROGDATA_MSG_FILE_UNKNOWN_DEVICE,
                            "The flash device \"" + setup.get_device() + "\" of " + path + " is not known");
+    // A serial configuration device takes cascaded ones of its kind behind
+    // it, which hold what passes its end.
+    const bool cascades = flash->get_family_type() == DEV_FAMILY_ASC;
+    const uint64_t room =
+        flash->get_memory_size_bytes() * (cascades ? PGM_MAX_AS_SUPPORTED_CASCADED_FLASH_COUNT : 1);
     return collect_blocks(setup, blocks, status) &&
-           place_blocks(blocks, flash->get_memory_size_bytes(), flash->get_name(), status);
+           place_blocks(blocks, room, (cascades ? "three cascaded " : "") + flash->get_name(), status);
 }
 
 // The flash's bytes from address 0 to the last placed byte, erased between
@@ -267,14 +272,19 @@ bool pgmio_write_flash_image(PGMIO_CCF& setup)
     if (!place_setup_blocks(setup, database_flash, flash, blocks, status))
         return false;
     const std::vector<uint8_t> image = flash_image_bytes(blocks);
+    const uint64_t flash_bytes = flash->get_memory_size_bytes();
+    const unsigned cascaded = unsigned(std::max<uint64_t>(1, (image.size() + flash_bytes - 1) / flash_bytes));
     PGMIO_BITFIELD file;
     file.set_file_kind(PGMIO_FILE_JIC);
     file.set_text("flash image of " + std::to_string(setup.get_n_pages()) + " page(s)");
     if (!pgmio_add_loader_design(file, PGM_DEVICE_INDEX::lookup_device(setup.get_hlpr_device()), *flash,
-                                 PGM_BIT_ARRAY(image.data(), unsigned(image.size() * 8)), 1))
+                                 PGM_BIT_ARRAY(image.data(), unsigned(image.size() * 8)), cascaded))
         return status.fail(PROGDATA_MSG_FILE_UNKNOWN_DEVICE, "The flash loader device \"" + setup.get_hlpr_device() +
                                                                  "\" cannot load the flash " + flash->get_name());
-    return write_with_memory_map(setup, file, blocks, status);
+    if (!write_with_memory_map(setup, file, blocks, status))
+        return false;
+    setup.set_n_cascaded_devices(cascaded);
+    return true;
 }
 
 bool pgmio_writes_flash_pages(const PGMIO_CCF& setup)

@@ -140,13 +140,17 @@ TEST_F(CpfqFileTypes, TheSameTypeKeepsTheTreeAnotherTypeAndBackSeedsIt)
 
 TEST_F(CpfqFileTypes, ASetupEndedByAnInternalErrorLeavesLaterDeviceChangesAlone)
 {
+    // A serial configuration device without programming constants: its
+    // dummy-clock lookup is an internal error, here inside the POF setup.
+    PGM_DEVICE_TABLE_ROW bare = cpfq_test_fpga_row("ZSNC", 2100, DEV_FAMILY_ASC);
+    bare.config_bits = 0;
+    PGM_DEVICE_INDEX::add_test_records({bare});
     CPFQ_FRAME_WND* frame = cpfq_test_open();
     ASSERT_NE(frame, nullptr);
-    // ZSD32, the tests' own serial configuration device, has no PCF records:
-    // its dummy-clock lookup is an internal error, here inside the POF setup.
+    ASSERT_GE(frame->m_device_combo->findText("ZSNC"), 0);
     zui_set_test_mode(true);
     zui_prepare_for_modal_dlg_if_in_test("expr 1", 600000);
-    cpfq_test_choose(frame->m_device_combo, "ZSD32");
+    cpfq_test_choose(frame->m_device_combo, "ZSNC");
     cpfq_test_choose(frame->m_pft_combo, "Raw Binary File (.rbf)");
     const size_t boxes = zui_get_internal_error_boxes().size();
     zui_prepare_for_modal_dlg_if_in_test("expr 1", 600000);

@@ -53,6 +53,7 @@ protected:
     }
     void TearDown() override
     {
+        EXPECT_EQ(zui_get_unanswered_dialogs(), QStringList{}) << "a dialog opened that no step answered";
         zui_test_reset();
         cpfq_test_clear_devices();
         if (!HasFailure())
@@ -148,32 +149,51 @@ TEST_F(CpfqGenerate, AHexadecimalOutputHoldsTheImageAtItsStartAddress)
     EXPECT_EQ(file_bytes(m_folder / "back.bin"), file_bytes(m_folder / "image.rbf"));
 }
 
+// The flash behind the loader, and the cascaded flashes a design larger
+// than one of them needs (ZC10A's 3 MiB: one ZS128, two ZS16).
 TEST_F(CpfqGenerate, AJtagIndirectConfigurationFileHoldsTheFlashBehindItsLoader)
 {
     const std::string input = design("in.sof", "ZC10A");
-    // The flash as the flow dialog of the type chooses it.
-    m_frame->m_sfl_device_name = "ZS128";
-    choose_type("JTAG Indirect Configuration File (.jic)");
-    ASSERT_EQ(m_frame->m_selected_device_name, "ZS128");
-    name_output("out.jic");
-    // The loader device as the programmer window's device dialog adds it.
-    m_frame->add_child_row(m_frame->get_tree_index(position_of("Flash Loader")),
-                           new FRAME::TREE_ITEM(FRAME::FLASH_DEVICE_TT, FIO_PATH("ZC10A"), "ZC10A", 1,
-                                                FRAME::HEX_ADDR_NONE),
-                           "ZC10A", "");
-    add_file(position_of("SOF Data"), input);
-    MSG_CAPTURE capture;
-    m_frame->m_generate_button->click();
-    ASSERT_EQ(shown(capture), std::vector<std::string>{"Generated " + (m_folder / "out.jic").string() + " successfully"});
+    const struct
+    {
+        const char* flash;
+        unsigned cascaded;
+    } cases[] = {{"ZS128", 1}, {"ZS16", 2}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.flash);
+        std::filesystem::remove(m_folder / "out.jic");
+        // The flash as the flow dialog of the type chooses it.
+        m_frame->m_sfl_device_name = c.flash;
+        choose_type("Tabular Text File (.ttf)");
+        choose_type("JTAG Indirect Configuration File (.jic)");
+        ASSERT_EQ(m_frame->m_selected_device_name, c.flash);
+        name_output("out.jic");
+        // The loader device as the programmer window's device dialog adds it.
+        m_frame->add_child_row(m_frame->get_tree_index(position_of("Flash Loader")),
+                               new FRAME::TREE_ITEM(FRAME::FLASH_DEVICE_TT, FIO_PATH("ZC10A"), "ZC10A", 1,
+                                                    FRAME::HEX_ADDR_NONE),
+                               "ZC10A", "");
+        add_file(position_of("SOF Data"), input);
+        MSG_CAPTURE capture;
+        m_frame->m_generate_button->click();
+        std::vector<std::string> expected{"Generated " + (m_folder / "out.jic").string() + " successfully"};
+        if (c.cascaded > 1)
+            expected.push_back("The generated programming file needs at least " + std::to_string(c.cascaded) +
+                               " cascaded serial flash devices");
+        ASSERT_EQ(shown(capture), expected);
 
-    PGM_CHAIN_ELEMENT element;
-    element.set_filename((m_folder / "out.jic").string());
-    ASSERT_TRUE(PGM_CHAIN_ELEMENT::create_chain_element(&element, true, nullptr, true, PGMIO_CONFIG_SCHEME(0), false,
-                                                        false));
-    EXPECT_EQ(element.get_device_name(), "ZC10A");
-    ASSERT_EQ(element.get_n_children(PGM_POF_BLOCK_FLASH), 1u);
-    ASSERT_NE(element.get_sec_device(0), nullptr);
-    EXPECT_EQ(element.get_sec_device(0)->get_name(), "ZS128");
+        PGM_CHAIN_ELEMENT element;
+        element.set_filename((m_folder / "out.jic").string());
+        ASSERT_TRUE(PGM_CHAIN_ELEMENT::create_chain_element(&element, true, nullptr, true, PGMIO_CONFIG_SCHEME(0),
+                                                            false, false));
+        EXPECT_EQ(element.get_device_name(), "ZC10A");
+        ASSERT_EQ(element.get_n_children(PGM_POF_BLOCK_FLASH), 1u);
+        ASSERT_NE(element.get_sec_device(0), nullptr);
+        EXPECT_EQ(element.get_sec_device(0)->get_name(), c.flash);
+        ASSERT_NE(element.get_bitfield(), nullptr);
+        EXPECT_EQ(element.get_bitfield()->get_asc_settings().cascaded_count, c.cascaded);
+    }
 }
 
 // ------------------------------------------------------------ overwrite questions
@@ -442,13 +462,14 @@ struct WINDOW_VIEW
     bool memory_map;
     std::string output;
     QStringList tree;
+    QString boot_page;
     bool operator==(const WINDOW_VIEW&) const = default;
 };
 void PrintTo(const WINDOW_VIEW& view, std::ostream* out)
 {
     *out << "type " << view.type << ", device " << view.device.toStdString() << ", mode " << view.mode.toStdString()
          << ", difference " << view.difference << ", map " << view.memory_map << ", output " << view.output
-         << ", tree ";
+         << ", boot page " << view.boot_page.toStdString() << ", tree ";
     PrintTo(view.tree, out);
 }
 
@@ -470,7 +491,8 @@ public:
         tree.replaceInStrings("Bit  ", "Bit ");
         return {m_frame->m_pft_combo->currentIndex(), m_frame->m_device_combo->currentText(),
                 m_frame->m_mode_combo->currentText(), m_frame->m_ru_lu_combo->currentIndex(),
-                m_frame->m_memory_map_check->isChecked(), m_frame->m_output_file.fullpath(), tree};
+                m_frame->m_memory_map_check->isChecked(), m_frame->m_output_file.fullpath(), tree,
+                m_frame->m_boot_page_name};
     }
     void save(const std::string& name)
     {
@@ -494,6 +516,7 @@ public:
                                                     FRAME::HEX_ADDR_NONE),
                                device, "");
     }
+    using CpfqGenerate::add_file;
     using CpfqGenerate::choose_type;
     using CpfqGenerate::design;
     using CpfqGenerate::name_output;
@@ -580,6 +603,32 @@ INSTANTIATE_TEST_SUITE_P(
                             // The update POF names the output after itself.
                             t.name_output("out.pof");
                             t.frame()->m_ru_lu_combo->setCurrentText("Jam STAPL Byte Code 2.0 (.jbc)");
+                        }},
+        ROUND_TRIP_CASE{"LocalUpdateOfASerialDeviceOfTheIndex",
+                        [](CpfqSetupRoundTrip& t) {
+                            t.choose_type("Programmer Object File for Local Update (.pof)");
+                            const PGMIO_RU_INFO update{0xFC, 0x40000, PGMIO_AS};
+                            cpfq_test_write_pof(t.path("factory.pof"), "ZSD32", &update);
+                            t.add_sof("POF Data", t.path("factory.pof"));
+                            t.add_sof("SOF Data", t.design("in.sof", "ZC10A"));
+                            t.name_output("out.pof");
+                        }},
+        ROUND_TRIP_CASE{"ActiveSerialWithABootPage",
+                        [](CpfqSetupRoundTrip& t) {
+                            // A family with two boot pages.
+                            PGM_DEVICE_INDEX::add_test_records({cpfq_test_fpga_row("ZTSAR", 3101, DEV_FAMILY_SARNET)});
+                            const CPFQ_TEST_SOF boot("ZTSAR", 0, PGMIO_AS);
+                            cpfq_test_write_sof(t.path("a.sof"), boot);
+                            cpfq_test_write_sof(t.path("b.sof"), boot);
+                            t.choose_type("Programmer Object File (.pof)");
+                            t.name_output("out.pof");
+                            cpfq_test_choose(t.frame()->m_mode_combo, "Active Serial");
+                            t.add_sof("SOF Data", t.path("a.sof"));
+                            t.frame()->on_click_add_sof_data();
+                            t.add_file(int(cpfq_test_tree(t.frame()).size()) - 1, t.path("b.sof"));
+                            ASSERT_EQ(t.frame()->m_boot_pages, QStringList({"Page_0", "Page_1"}));
+                            // Not the default, the last page.
+                            t.frame()->m_boot_page_name = "Page_0";
                         }},
         ROUND_TRIP_CASE{"ProgrammerObjectFileWithOptionsAndNand",
                         [](CpfqSetupRoundTrip& t) {
@@ -687,7 +736,9 @@ TEST_F(CpfqSetupOpen, OlderActiveSerialHexFilesTurnBigEndian)
             << "ZENTREL_COF 1\nformat_level " << level
             << "\noutput_file out.jic\noutputs jic\nconfiguration_scheme 7\ndevice ZS128\nhelper_device ZC10A\n"
             << "pages 1\npage 0 0 0 4294967295 0 0 0 1\nraw_file 0 1 0 1 1 0 data.hex\nsof 0 0 in.sof\n";
+        MSG_CAPTURE capture;
         open("setup.cof");
+        EXPECT_EQ(shown(capture).size(), level == 9 ? 1u : 0u) << "the older format is named";
         const int row = position_of("data.hex");
         ASSERT_GE(row, 0) << testing::PrintToString(cpfq_test_tree(m_frame));
         EXPECT_EQ(m_frame->get_tree_item_from_index(m_frame->get_tree_index(row))->hex_little_endian, level == 10);
@@ -746,7 +797,11 @@ TEST_F(CpfqSetupOpen, AnEncryptedDesignOpensWithItsKeyFromTheKeyFile)
     file->security_element->set_key_file_path(0, path("keys.txt"));
     file->security_element->set_key_name(0, "Lab");
     file->encryption = true;
-    save("first.cof");
+    {
+        MSG_CAPTURE capture;
+        save("first.cof");
+        EXPECT_EQ(shown(capture), std::vector<std::string>{"Saved Conversion Setup File " + path("first.cof")});
+    }
     const std::vector<uint8_t> saved = file_bytes(m_folder / "first.cof");
     EXPECT_EQ(std::search(saved.begin(), saved.end(), key.begin(), key.end()), saved.end());
 
@@ -772,11 +827,13 @@ TEST_F(CpfqSetupOpen, AnEncryptedDesignOpensWithItsKeyFromTheKeyFile)
         EXPECT_TRUE(opened->encryption);
         EXPECT_EQ(opened->security_element->get_key(PGM_AES_KEY_1), c.loaded);
         EXPECT_EQ(opened->security_element->get_key(PGM_AES_KEY_1_IV), c.loaded);
-        if (!c.loaded.empty())
-        {
-            save("second.cof");
-            EXPECT_EQ(file_bytes(m_folder / "second.cof"), saved);
-        }
+        // Saved again, a key that failed to load is still named with its
+        // key file, and still without a digit.
+        capture.clear();
+        std::filesystem::remove(m_folder / "second.cof");
+        save("second.cof");
+        EXPECT_EQ(shown(capture), std::vector<std::string>{"Saved Conversion Setup File " + path("second.cof")});
+        EXPECT_EQ(file_bytes(m_folder / "second.cof"), saved);
     }
     fileconvert_gui_test_set_library_precheck_code(-1);
 }

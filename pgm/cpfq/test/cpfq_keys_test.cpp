@@ -50,6 +50,7 @@ protected:
     }
     void TearDown() override
     {
+        EXPECT_EQ(zui_get_unanswered_dialogs(), QStringList{}) << "a dialog opened that no step answered";
         zui_test_reset();
         cpfq_test_clear_devices();
         std::filesystem::remove_all(m_folder);

@@ -57,6 +57,7 @@ protected:
     }
     void TearDown() override
     {
+        EXPECT_EQ(zui_get_unanswered_dialogs(), QStringList{}) << "a dialog opened that no step answered";
         fileconvert_gui_test_set_library_precheck_code(-1);
         zui_test_reset();
         cpfq_test_clear_devices();

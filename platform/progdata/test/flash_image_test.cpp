@@ -69,7 +69,8 @@ TEST_F(ProgdataFlashImage, RefusedLayoutsLeaveNoFile)
     };
     const CASE cases[] = {
         {"the raw file inside the page", PGMIO_PAGE_ADDRESS_START, 0, 0xFFFFFFFF, 0x100, "overlaps"},
-        {"the page past the flash's end", PGMIO_PAGE_ADDRESS_START, 0x1FF000, 0xFFFFFFFF, 0, "passes the end"},
+        {"the page past three cascaded flashes' end", PGMIO_PAGE_ADDRESS_START, 0x5FF000, 0xFFFFFFFF, 0,
+         "passes the end of three cascaded ZS16"},
         {"the page larger than its partition", PGMIO_PAGE_ADDRESS_START_END, 0x0, 0xFFF, 0x100000,
          "does not fit between"},
     };
