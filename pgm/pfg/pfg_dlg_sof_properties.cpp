@@ -311,7 +311,7 @@ void PFG_DLG_SOF_PROPERTIES::set_property_values(const PFG_PARAM_LIST& values)
     {
         if (is_key_row(pair.first))
             continue;
-        if (m_properties->set_widget_value(pair.first, QString::fromLatin1(pair.second.c_str())))
+        if (m_properties->set_widget_value(pair.first, QString::fromLocal8Bit(pair.second.c_str())))
             continue;
         if (!is_identity(pair.first))
         {

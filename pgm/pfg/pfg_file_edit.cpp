@@ -86,7 +86,13 @@ void PFG_FILE_EDIT::browse()
                 PFG_GUI_INTERNAL_ERROR(SOURCE, "selected_file_type != FIO_INVALID_FILE");
                 return;
             }
-            chosen.extension(fio_get_default_extension_string(selected_file_type), std::string());
+            // An extension that is the type's in other letters stays: on
+            // this file system it names another file.
+            QString wanted = QString::fromStdString(fio_get_default_extension_string(selected_file_type));
+            if (wanted.startsWith('.'))
+                wanted.remove(0, 1);
+            if (QString::fromStdString(chosen.extension()).compare(wanted, Qt::CaseInsensitive) != 0)
+                chosen.extension(fio_get_default_extension_string(selected_file_type), std::string());
         }
         chosen = PFG_GUI_UTIL::format_path(chosen);
         // The path as format_path gave it: relative to the project directory

@@ -236,8 +236,10 @@ void PFG_TAB_INPUT_FILES::add_raw_data()
             if (!is_bitstream_file_type(type))
                 filters << QString::fromStdString(fio_get_file_type_filter(type, false));
         const QString file = choose_file(tr("Add Raw Data"), filters);
+        // The tree keeps absolute paths: a path relative to the project
+        // would be taken against the working folder.
         if (!file.isEmpty())
-            m_tree->add_raw_data(PFG_GUI_UTIL::format_path(FIO_PATH(file.toLocal8Bit().toStdString())));
+            m_tree->add_raw_data(PFG_GUI_UTIL::make_path_absolute(FIO_PATH(file.toLocal8Bit().toStdString())));
     });
 }
 

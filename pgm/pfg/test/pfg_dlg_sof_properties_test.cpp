@@ -162,6 +162,20 @@ TEST_F(PfgSofProperties, StoredKeysAreNeitherShownNorErasedAndValuesComeBackAsce
     EXPECT_TRUE(std::count(chosen.begin(), chosen.end(), PFG_PARAM_PAIR{PFG_CMD_PARAM_BITSTREAM_PATH_KEY_FILE1, "/keys/b.key"}));
 }
 
+// A second opening pressed OK without a change: the project's paths come
+// back as they were, whatever their names hold.
+TEST_F(PfgSofProperties, StoredPathsComeBackUnchanged)
+{
+    open("ZE7H50", FIO_FILE_TYPE_SOF);
+    for (const char* path : {"/boot/a b$x'q\".hex", "/boot/b\xc3\xb6\xc3\xb6t.hex", "/d\xc3\xa9j\xc3\xa0/\xe2\x82\xac.hex"})
+    {
+        m_dialog->set_property_values({{PFG_CMD_PARAM_BITSTREAM_PATH_HPS_PATH, path}});
+        const PFG_PARAM_LIST values = m_dialog->get_property_values();
+        EXPECT_TRUE(std::count(values.begin(), values.end(), PFG_PARAM_PAIR{PFG_CMD_PARAM_BITSTREAM_PATH_HPS_PATH, path}))
+            << path;
+    }
+}
+
 TEST_F(PfgSofProperties, AnOutputTypeARowDoesNotSupportHidesIt)
 {
     open("ZC10A", FIO_FILE_TYPE_SOF, {PFG_RPD_FILE_TYPE});

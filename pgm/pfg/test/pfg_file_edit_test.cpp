@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 namespace
 {
 class PfgFileEdit : public PfgGuiTest
@@ -71,5 +73,17 @@ TEST_F(PfgFileEdit, BrowseGivesTheLastMatchingTypesExtensionAndOnlyBrowseAnnounc
     ASSERT_EQ(announced.count(), 1);
     EXPECT_EQ(announced.at(0).at(0).toString(), "picked.zlk") << "relative to the project, with the extension";
     EXPECT_EQ(edit.get_path().fullpath(), at("picked.zlk"));
+}
+// A file picked under its type's filter keeps its own name when its
+// extension is the type's in other letters: another case is another file.
+TEST_F(PfgFileEdit, BrowseKeepsAnExtensionThatDiffersOnlyInCase)
+{
+    set_project_directory(m_dir.string());
+    std::ofstream(m_dir / "DESIGN.KEY") << "K1 " << std::string(32, '1') << "\n";
+    PFG_FILE_EDIT edit;
+    edit.set_file_types({FIO_FILE_TYPE_KEY});
+    browse(edit, "DESIGN.KEY", "Key Files (*.key)");
+    EXPECT_EQ(edit.get_line_edit()->text(), "DESIGN.KEY");
+    EXPECT_EQ(edit.get_path().fullpath(), at("DESIGN.KEY"));
 }
 } // namespace

@@ -223,6 +223,31 @@ TEST_F(PfgTabInputFiles, RemovingARowWithChildrenAsksFirstAndAChildlessRowDoesNo
     EXPECT_TRUE(zui_get_unanswered_dialogs().isEmpty());
 }
 
+// The folder the program runs in is not the project's: a raw data file
+// chosen in the dialog is kept where it is, under its odd name, and its
+// properties reach that file.
+TEST_F(PfgTabInputFiles, ARawDataFileIsKeptInTheFolderItWasChosenFrom)
+{
+    const std::string name = "raw $x 'q.hex";
+    std::ofstream(m_dir / name) << ":0400000001020304F2\n:00000001FF\n";
+    ASSERT_NE(fs::current_path(), m_dir);
+    open_with(45, PGM_COMMON_XML_ENUM_JIC);
+    ASSERT_TRUE(m_tab->get_add_raw_data_button()->isEnabled());
+    choose(m_tab->get_add_raw_data_button(), {QString::fromStdString(name)});
+    ASSERT_EQ(PFG_FILE_ASSISTANT::get_raw_file_elements(project()).size(), 1u);
+    EXPECT_EQ(PFG_FILE_ASSISTANT::get_raw_file_elements(project())[0]->value, at(name));
+    select(row(0));
+    EXPECT_TRUE(edit_properties([](PFG_DLG_SOF_PROPERTIES* dialog) {
+        return dialog->get_properties()->set_widget_value(PFG_CMD_PARAM_RAW_FILE_BITSWAP, "1");
+    }));
+    EXPECT_EQ(PFG_FILE_ASSISTANT::get(project(), PFG_CMD_OPT_RAW_FILE,
+                                      {{PFG_CMD_PARAM_RAW_FILE_ID, "Raw_File_1"}, {PFG_CMD_PARAM_RAW_FILE_RAW_FILE, ""},
+                                       {PFG_CMD_PARAM_RAW_FILE_BITSWAP, ""}}),
+              (PFG_PARAM_LIST{{PFG_CMD_PARAM_RAW_FILE_ID, "Raw_File_1"},
+                              {PFG_CMD_PARAM_RAW_FILE_RAW_FILE, at(name)},
+                              {PFG_CMD_PARAM_RAW_FILE_BITSWAP, "1"}}));
+}
+
 // A file deleted after the buttons were set: the precheck's reason, no
 // dialog.
 TEST_F(PfgTabInputFiles, PropertiesOfAFileThatIsGoneSayWhyAndOpenNothing)
