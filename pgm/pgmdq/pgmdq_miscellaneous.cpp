@@ -3,6 +3,7 @@
 #include "memtrack.h"
 #include "pgmd_pltv_generator_tables.h"
 #include "pgmdq_internal_error.h"
+#include "threads.h"
 
 #include <appframe.h>
 
@@ -159,4 +160,16 @@ void PGMDQ_PROCESS_DLG::on_clicked()
 void PGMDQ_PROCESS_DLG::on_ok()
 {
     accept();
+}
+
+// ---------------------------------------------------------------- hardware dialog
+
+unsigned pgmdq_run_hardware_dialog()
+{
+    unsigned hardware_id = 0;
+    if (THR_DRL_HANDLE module = thr_drl_load("prog_gui.dll"))
+        if (auto dialog = reinterpret_cast<bool (*)(unsigned*)>(
+                thr_drl_find_function(module, "pgmwq_export_hardware_dlg")))
+            dialog(&hardware_id);
+    return hardware_id;
 }

@@ -15,6 +15,11 @@
 #include <string>
 #include <vector>
 
+// The programmer window's hardware dialog, loaded by name ("prog_gui.dll"):
+// the id the user chose there; 0 when the dialog was cancelled or the
+// module or its export is missing.
+unsigned pgmdq_run_hardware_dialog();
+
 extern const QString PGMDQ_PROCESS_SKIP_FLASH;
 extern const QString PGMDQ_PROCESS_SKIP_ENGINE;
 
