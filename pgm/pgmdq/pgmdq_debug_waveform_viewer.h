@@ -42,6 +42,10 @@ extern const PGMDQ_DEBUG_SIGNAL PGMDQ_SFL_DEBUG_SIGNALS[16];
 // The deepest capture the viewer reads (samples).
 constexpr uint64_t PGMDQ_MAX_WAVEFORM_DEPTH = uint64_t(1) << 20;
 
+// The samples of a waveform file's bytes, 5 bytes each, after the file's
+// checks in their order; a failed check is an internal error.
+std::vector<std::vector<uint8_t>> pgmdq_waveform_samples(const std::vector<uint8_t>& data);
+
 extern const Qt::GlobalColor PGMDQ_DEBUG_BG_COLOR;
 extern const Qt::GlobalColor PGMDQ_DEBUG_COLOR1;
 extern const Qt::GlobalColor PGMDQ_DEBUG_COLOR2;

@@ -25,6 +25,7 @@ constexpr double k_row_gap = 3;
 constexpr double k_low_level = 20;
 constexpr double k_bus_height = 26;
 constexpr double k_crossing = 1.5;
+constexpr uint64_t k_largest_file = 12 + k_sample_bytes * PGMDQ_MAX_WAVEFORM_DEPTH;
 
 Qt::GlobalColor row_color(uint32_t row)
 {
@@ -314,6 +315,25 @@ void PGMDQ_DEBUG_WAVEFORM_WIDGET::save_waveform(const std::string& path)
         post_file_error(path);
 }
 
+std::vector<std::vector<uint8_t>> pgmdq_waveform_samples(const std::vector<uint8_t>& data)
+{
+    const uint64_t file_size = data.size();
+    PGMDQ_CHECK(file_size > 12, "file_size > 12", k_source);
+    PGMDQ_CHECK(file_size <= k_largest_file, "file_size == (4 + 4 + 4 + memory_byte_size * depth)", k_source);
+    const uint32_t signature = byte_sum(data.data(), file_size - 4);
+    PGMDQ_CHECK(signature == get_word(&data[file_size - 4]), "signature == dword_data[0]", k_source);
+    const uint32_t width = get_word(&data[0]);
+    PGMDQ_CHECK(width == PGMDQ_SFL_DEBUG_SIZE, "width == PGMDQ_SFL_DEBUG_SIZE", k_source);
+    const uint64_t depth = get_word(&data[4]);
+    PGMDQ_CHECK(file_size == 4 + 4 + 4 + uint64_t(k_sample_bytes) * depth,
+                "file_size == (4 + 4 + 4 + memory_byte_size * depth)", k_source);
+    std::vector<std::vector<uint8_t>> samples;
+    samples.reserve(depth);
+    for (uint64_t j = 0; j < depth; ++j)
+        samples.emplace_back(data.begin() + long(8 + j * k_sample_bytes), data.begin() + long(8 + (j + 1) * k_sample_bytes));
+    return samples;
+}
+
 void PGMDQ_DEBUG_WAVEFORM_WIDGET::open_waveform(const std::string& path)
 {
     struct stat stat_info = {};
@@ -325,24 +345,18 @@ void PGMDQ_DEBUG_WAVEFORM_WIDGET::open_waveform(const std::string& path)
     const uint64_t file_size = uint64_t(stat_info.st_size);
     std::ifstream input(path, std::ios::binary);
     PGMDQ_CHECK(input.good(), "input.good()", k_source);
-    PGMDQ_CHECK(file_size > 12, "file_size > 12", k_source);
-    // No deeper capture than the viewer reads is drawn; it fails the size check
-    // before it is read.
-    const uint64_t largest = 12 + k_sample_bytes * PGMDQ_MAX_WAVEFORM_DEPTH;
-    PGMDQ_CHECK(file_size <= largest, "file_size == (4 + 4 + 4 + memory_byte_size * depth)", k_source);
+    // No deeper capture than the viewer reads is drawn: such a file fails
+    // the size check before it is read.
+    PGMDQ_CHECK(file_size <= k_largest_file, "file_size == (4 + 4 + 4 + memory_byte_size * depth)",
+                k_source);
     std::vector<uint8_t> data(file_size, 0);
     input.read(reinterpret_cast<char*>(data.data()), std::streamsize(file_size));
     PGMDQ_CHECK(uint64_t(input.gcount()) == file_size, "input.good()", k_source);
     input.close();
-    const uint32_t signature = byte_sum(data.data(), file_size - 4);
-    PGMDQ_CHECK(signature == get_word(&data[file_size - 4]), "signature == dword_data[0]", k_source);
-    const uint32_t width = get_word(&data[0]);
-    PGMDQ_CHECK(width == PGMDQ_SFL_DEBUG_SIZE, "width == PGMDQ_SFL_DEBUG_SIZE", k_source);
-    const uint64_t depth = get_word(&data[4]);
-    PGMDQ_CHECK(file_size == 4 + 4 + 4 + uint64_t(k_sample_bytes) * depth,
-                "file_size == (4 + 4 + 4 + memory_byte_size * depth)", k_source);
-    std::vector<const uint8_t*> samples(depth);
-    for (uint64_t j = 0; j < depth; ++j)
-        samples[j] = &data[8 + j * k_sample_bytes];
+    const std::vector<std::vector<uint8_t>> held = pgmdq_waveform_samples(data);
+    std::vector<const uint8_t*> samples;
+    for (const std::vector<uint8_t>& sample : held)
+        samples.push_back(sample.data());
+    const size_t depth = samples.size();
     draw_waveform(PGMDQ_SFL_DEBUG_SIZE, uint32_t(depth), samples.data(), PGMDQ_SFL_DEBUG_SIGNALS, k_file_step);
 }
