@@ -12,6 +12,7 @@
 
 class PGMDQ_DEBUG_WAVEFORM_VIEWER;
 class PGMDQ_PELLAM_TRELVIN;
+class PGMDQ_POF_CHECKER;
 
 class PGMDQ_FRAME_WND : public ZUI_FRAME_WND
 {
@@ -21,8 +22,7 @@ public:
     ~PGMDQ_FRAME_WND() override;
 
     QTabWidget* m_tab_widget = nullptr;
-    // The cross-checker comes as a plain page until its own class lands.
-    QWidget* m_pof_checker = nullptr;
+    PGMDQ_POF_CHECKER* m_pof_checker = nullptr;
     PGMDQ_PELLAM_TRELVIN* m_pellam_trelvin = nullptr;
     PGMDQ_DEBUG_WAVEFORM_VIEWER* m_debug_waveform_viewer = nullptr;
 
