@@ -64,6 +64,8 @@ struct PGMDQ_POF_DIE
 extern const PGMDQ_POF_FAMILY PGMDQ_POF_FAMILY_LIST[5];
 // The die rows of the deployment's data file and the end row.
 const std::vector<PGMDQ_POF_DIE>& pgmdq_pof_die_list();
+// Test hook: reads the die rows again (after PGMDQ_POF_DIE_FILE changed).
+void pgmdq_pof_test_reload_die_list();
 // The host that runs the dies' control-block emulator builds.
 std::string pgmdq_pof_emulator_host();
 

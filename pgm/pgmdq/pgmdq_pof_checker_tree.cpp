@@ -110,10 +110,24 @@ const char* const AUTO_GEN_DAT_NAME = "auto_gen_dat";
 const char* const POF_CHECK_PASS_INDICATOR = "POF checking passed - ";
 const char* const POF_CHECK_FAIL_INDICATOR = "POF checking failed - ";
 
+namespace {
+
+std::vector<PGMDQ_POF_DIE>& die_rows()
+{
+    static std::vector<PGMDQ_POF_DIE> rows = read_die_list();
+    return rows;
+}
+
+}  // namespace
+
 const std::vector<PGMDQ_POF_DIE>& pgmdq_pof_die_list()
 {
-    static const std::vector<PGMDQ_POF_DIE> rows = read_die_list();
-    return rows;
+    return die_rows();
+}
+
+void pgmdq_pof_test_reload_die_list()
+{
+    die_rows() = read_die_list();
 }
 
 std::string pgmdq_pof_emulator_host()
