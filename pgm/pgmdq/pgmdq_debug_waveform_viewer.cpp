@@ -23,6 +23,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace {
 
 constexpr const char* k_source = "pgm/pgmdq/pgmdq_debug_waveform_viewer";
@@ -194,15 +196,18 @@ bool PGMDQ_DEBUG_WAVEFORM_VIEWER::start_operation(unsigned& index)
     return m_engine->startup_hardware(true, false) && m_engine->determine_dut_sld_node(index, k_loader_node);
 }
 
-#define PGMDQ_CHECK_DEVICE_LIST()                                                                      \
-    PGMDQ_CHECK(uint32_t(m_device_combo->count()) == uint32_t(m_device_id.size()) && m_device_id.size() > 0, \
-                "DWORD(m_device_combo->count()) == DWORD(m_device_id.size()) && m_device_id.size() > 0", k_source)
+// The common start's check and its busy dialog, shown until the operation ends.
+std::unique_ptr<VFCQ_BUSY_DLG> PGMDQ_DEBUG_WAVEFORM_VIEWER::begin_operation()
+{
+    PGMDQ_CHECK(uint32_t(m_device_combo->count()) == uint32_t(m_device_id.size()) && m_device_id.size() > 0,
+                "DWORD(m_device_combo->count()) == DWORD(m_device_id.size()) && m_device_id.size() > 0", k_source);
+    return std::make_unique<VFCQ_BUSY_DLG>(QStringLiteral("Please wait while Programmer is processing..."),
+                                           QStringLiteral("Programmer Debug Waveform Viewer"), this);
+}
 
 void PGMDQ_DEBUG_WAVEFORM_VIEWER::on_start()
 {
-    PGMDQ_CHECK_DEVICE_LIST();
-    VFCQ_BUSY_DLG busy(QStringLiteral("Please wait while Programmer is processing..."),
-                       QStringLiteral("Programmer Debug Waveform Viewer"), this);
+    const std::unique_ptr<VFCQ_BUSY_DLG> busy = begin_operation();
     OPERATION_END end(m_engine);
     unsigned index = 0;
     if (!start_operation(index))
@@ -254,9 +259,7 @@ bool PGMDQ_DEBUG_WAVEFORM_VIEWER::read_capture(unsigned index)
 
 void PGMDQ_DEBUG_WAVEFORM_VIEWER::on_reset()
 {
-    PGMDQ_CHECK_DEVICE_LIST();
-    VFCQ_BUSY_DLG busy(QStringLiteral("Please wait while Programmer is processing..."),
-                       QStringLiteral("Programmer Debug Waveform Viewer"), this);
+    const std::unique_ptr<VFCQ_BUSY_DLG> busy = begin_operation();
     OPERATION_END end(m_engine);
     unsigned index = 0;
     if (!start_operation(index))
@@ -272,9 +275,7 @@ void PGMDQ_DEBUG_WAVEFORM_VIEWER::on_reset()
 
 void PGMDQ_DEBUG_WAVEFORM_VIEWER::on_read_usedw()
 {
-    PGMDQ_CHECK_DEVICE_LIST();
-    VFCQ_BUSY_DLG busy(QStringLiteral("Please wait while Programmer is processing..."),
-                       QStringLiteral("Programmer Debug Waveform Viewer"), this);
+    const std::unique_ptr<VFCQ_BUSY_DLG> busy = begin_operation();
     OPERATION_END end(m_engine);
     unsigned index = 0;
     uint8_t value[4] = {};

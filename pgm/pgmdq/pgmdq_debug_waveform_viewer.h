@@ -26,6 +26,7 @@
 #include <vector>
 
 class PGMD_PLTV_ENGINE;
+class VFCQ_BUSY_DLG;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -139,10 +140,10 @@ private:
     void lay_out();
     void connect_slots();
     void set_capture_buttons(bool enabled);
+    std::unique_ptr<VFCQ_BUSY_DLG> begin_operation();
     // The start of Start, Reset and Read USEDW: true when the hardware is
     // up and the loader found; *index the device's chain position.
     bool start_operation(unsigned& index);
-    void end_operation();
     bool read_capture(unsigned index);
     // The full path chosen in the waveform file dialog; empty when cancelled.
     std::string choose_file(bool save);
