@@ -5,6 +5,7 @@
 // through the real engine, the node faults, and the file dialogs.
 #include "pgmdq_debug_waveform_viewer.h"
 
+#include "jtaglink_peer.h"
 #include "pgmd_rig_fixture.h"
 #include "pgmdq_hardware_dialog.h"
 #include "pgmdq_test_support.h"
@@ -168,6 +169,31 @@ TEST_F(PgmdqDebugWaveformViewer, ReadsResetsAndCountsTheCapture)
     EXPECT_TRUE(m_viewer->m_save_button->isEnabled());
     EXPECT_TRUE(other_process_takes_chain());
     EXPECT_THAT(run(m_viewer->m_read_usedw_button), Contains("USEDW count: 1024"));
+}
+
+// Setup cancelled selects no hardware; a chain scan that cannot take the
+// chain (another process holds it) lists nothing and turns the capture
+// buttons off.
+TEST_F(PgmdqDebugWaveformViewer, CancelledSetupAndRefusedScan)
+{
+    use_board();
+    ASSERT_TRUE(m_viewer->m_start_button->isEnabled());
+    {
+        JTAGLINK_PEER holder({"hold-chain"});
+        ASSERT_EQ(holder.line(), "ready");
+        QTest::mouseClick(m_viewer->m_scan_button, Qt::LeftButton);
+        EXPECT_EQ(holder.release(), 0);
+    }
+    EXPECT_EQ(m_viewer->m_device_combo->count(), 0);
+    EXPECT_TRUE(m_viewer->m_device_id.empty());
+    for (QPushButton* button : {m_viewer->m_start_button, m_viewer->m_reset_button, m_viewer->m_read_usedw_button,
+                                m_viewer->m_save_button})
+        EXPECT_FALSE(button->isEnabled()) << button->text().toStdString();
+
+    zui_prepare_for_modal_dlg_if_in_test("expr 0", 60000);
+    QTest::mouseClick(m_viewer->m_setup_button, Qt::LeftButton);
+    EXPECT_EQ(m_viewer->m_hardware_edit->text(), "No hardware");
+    EXPECT_FALSE(m_viewer->m_scan_button->isEnabled());
 }
 
 // A count of 2^31 samples or more is shown as the signed number it is.
