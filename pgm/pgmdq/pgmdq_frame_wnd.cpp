@@ -1,8 +1,10 @@
 #include "pgmdq_frame_wnd.h"
 
 #include "memtrack.h"
+#include "pgmdq_debug_waveform_viewer.h"
 #include "pgmdq_internal_error.h"
 #include "pgmdq_pellam_trelvin.h"
+#include "pgmdq_pof_checker.h"
 #include "tclbind.h"
 #include "testhooks.h"
 
@@ -107,9 +109,9 @@ void PGMDQ_FRAME_WND::create_tabs()
     m_tab_widget = new QTabWidget;
     m_pellam_trelvin = new PGMDQ_PELLAM_TRELVIN(m_tab_widget);
     m_tab_widget->addTab(m_pellam_trelvin, tr("Pellam Trelvin"));
-    m_pof_checker = new QWidget(m_tab_widget);
+    m_pof_checker = new PGMDQ_POF_CHECKER(m_tab_widget);
     m_tab_widget->addTab(m_pof_checker, tr("POF Checker"));
-    m_debug_waveform_viewer = new QWidget(m_tab_widget);
+    m_debug_waveform_viewer = new PGMDQ_DEBUG_WAVEFORM_VIEWER(m_tab_widget);
     m_tab_widget->addTab(m_debug_waveform_viewer, tr("Debug Waveform Viewer"));
 }
 

@@ -10,7 +10,9 @@
 
 #include <QTabWidget>
 
+class PGMDQ_DEBUG_WAVEFORM_VIEWER;
 class PGMDQ_PELLAM_TRELVIN;
+class PGMDQ_POF_CHECKER;
 
 class PGMDQ_FRAME_WND : public ZUI_FRAME_WND
 {
@@ -20,11 +22,9 @@ public:
     ~PGMDQ_FRAME_WND() override;
 
     QTabWidget* m_tab_widget = nullptr;
-    // The cross-checker and the waveform viewer come as plain pages until
-    // their own classes land.
-    QWidget* m_pof_checker = nullptr;
+    PGMDQ_POF_CHECKER* m_pof_checker = nullptr;
     PGMDQ_PELLAM_TRELVIN* m_pellam_trelvin = nullptr;
-    QWidget* m_debug_waveform_viewer = nullptr;
+    PGMDQ_DEBUG_WAVEFORM_VIEWER* m_debug_waveform_viewer = nullptr;
 
 public slots:
     void set_window_modified();

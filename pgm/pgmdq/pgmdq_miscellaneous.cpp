@@ -3,12 +3,16 @@
 #include "memtrack.h"
 #include "pgmd_pltv_generator_tables.h"
 #include "pgmdq_internal_error.h"
+#include "filepaths.h"
+#include "pgmdq_msgs.h"
+#include "threads.h"
 
 #include <appframe.h>
 
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QSaveFile>
 #include <QVBoxLayout>
 
 namespace {
@@ -159,4 +163,47 @@ void PGMDQ_PROCESS_DLG::on_clicked()
 void PGMDQ_PROCESS_DLG::on_ok()
 {
     accept();
+}
+
+// ---------------------------------------------------------------- hardware dialog
+
+unsigned pgmdq_run_hardware_dialog()
+{
+    unsigned hardware_id = 0;
+    if (THR_DRL_HANDLE module = thr_drl_load("prog_gui.dll"))
+        if (auto dialog = reinterpret_cast<bool (*)(unsigned*)>(
+                thr_drl_find_function(module, "pgmwq_export_hardware_dlg")))
+            dialog(&hardware_id);
+    return hardware_id;
+}
+
+// ---------------------------------------------------------------- message files
+
+std::string pgmdq_choose_message_file()
+{
+    VFCQ_FILE_DLG dialog(nullptr, Qt::WindowFlags());
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setWindowTitle(QStringLiteral("Save Message"));
+    dialog.setNameFilter(QObject::tr("Text Files (*.txt)"));
+    if (dialog.exec() == 0)
+        return std::string();
+    const QStringList selected_files = dialog.selectedFiles();
+    PGMDQ_CHECK(!selected_files.isEmpty(), "!selected_files.isEmpty()", k_source);
+    FIO_PATH path;
+    path = selected_files.first().toLocal8Bit().toStdString();
+    path.extension(".txt", "");
+    return path.fullpath();
+}
+
+bool pgmdq_write_lines(const std::string& file, const std::vector<std::string>& lines)
+{
+    QSaveFile out(QString::fromLocal8Bit(file.c_str()));
+    bool written = out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    for (const std::string& line : lines)
+        written = written && out.write(line.data(), qint64(line.size())) == qint64(line.size()) && out.write("\n", 1) == 1;
+    if (written && out.commit())
+        return true;
+    std::unique_ptr<MSG_E> message(MSG_PGMDQ::E::FILE_IO_ERROR(file));
+    message->post();
+    return false;
 }

@@ -15,6 +15,19 @@
 #include <string>
 #include <vector>
 
+// The programmer window's hardware dialog, loaded by name ("prog_gui.dll"):
+// the id the user chose there; 0 when the dialog was cancelled or the
+// module or its export is missing.
+unsigned pgmdq_run_hardware_dialog();
+
+// The "Save Message" dialog of a page's message list: the chosen file's
+// full path with ".txt", empty when the dialog was cancelled.
+std::string pgmdq_choose_message_file();
+// Writes the lines, each followed by a line feed, beside the file and
+// renames it into place, so a failed write leaves no half file; a file
+// that cannot be written is posted as FILE_IO_ERROR with its name.
+bool pgmdq_write_lines(const std::string& file, const std::vector<std::string>& lines);
+
 extern const QString PGMDQ_PROCESS_SKIP_FLASH;
 extern const QString PGMDQ_PROCESS_SKIP_ENGINE;
 

@@ -8,8 +8,8 @@
 #include "pgmd_pltv_generator_tables.h"
 #include "pgmd_pltv_manager.h"
 #include "pgmdq_internal_error.h"
+#include "pgmdq_miscellaneous.h"
 #include "pgmdq_pltv_auto_chain.h"
-#include "threads.h"
 
 #include <appframe.h>
 
@@ -487,11 +487,7 @@ void PGMDQ_PELLAM_TRELVIN::on_dut_jtag()
 // an id that the engine refuses.
 void PGMDQ_PELLAM_TRELVIN::on_jtag(bool dut)
 {
-    unsigned hardware_id = 0;
-    if (THR_DRL_HANDLE module = thr_drl_load("prog_gui.dll"))
-        if (auto dialog = reinterpret_cast<bool (*)(unsigned*)>(
-                thr_drl_find_function(module, "pgmwq_export_hardware_dlg")))
-            dialog(&hardware_id);
+    const unsigned hardware_id = pgmdq_run_hardware_dialog();
     const uint8_t side = dut ? k_dut_side : k_rig_side;
     std::string name = "No hardware";
     if (m_manager->m_engine->set_vji_hardware(dut, hardware_id))

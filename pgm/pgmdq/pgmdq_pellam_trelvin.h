@@ -121,5 +121,4 @@ private:
     void update_run_button();
     // The list's lines in list order, in the local 8-bit encoding.
     std::vector<std::string> list_lines() const;
-    bool save_list(const std::string& file) const;
 };

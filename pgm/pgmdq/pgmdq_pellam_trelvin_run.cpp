@@ -3,7 +3,6 @@
 // the raw test-command file, the test run and saving the list.
 #include "pgmdq_pellam_trelvin.h"
 
-#include "filepaths.h"
 #include "pgmd_pltv_generator.h"
 #include "pgmd_pltv_generator_tables.h"
 #include "pgmd_pltv_manager.h"
@@ -11,8 +10,6 @@
 #include "pgmdq_miscellaneous.h"
 #include "pgmdq_msgs.h"
 #include "widgets.h"
-
-#include <QSaveFile>
 
 #include <memory>
 
@@ -203,33 +200,7 @@ void PGMDQ_PELLAM_TRELVIN::on_run_test()
 
 void PGMDQ_PELLAM_TRELVIN::on_save_msg()
 {
-    VFCQ_FILE_DLG dialog(nullptr, Qt::WindowFlags());
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setWindowTitle(QStringLiteral("Save Message"));
-    dialog.setNameFilter(tr("Text Files (*.txt)"));
-    if (dialog.exec() == 0)
-        return;
-    const QStringList selected_files = dialog.selectedFiles();
-    PGMDQ_CHECK(!selected_files.isEmpty(), "!selected_files.isEmpty()", k_source);
-    FIO_PATH path;
-    path = selected_files.first().toLocal8Bit().toStdString();
-    path.extension(".txt", "");
-    const std::string file = path.fullpath();
-    if (!save_list(file))
-        post(MSG_PGMDQ::E::FILE_IO_ERROR(file));
-}
-
-// Written beside the file and renamed into place, so a failed save leaves
-// no half file.
-bool PGMDQ_PELLAM_TRELVIN::save_list(const std::string& file) const
-{
-    QSaveFile out(QString::fromLocal8Bit(file.c_str()));
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    for (const std::string& line : list_lines())
-    {
-        out.write(line.data(), qint64(line.size()));
-        out.write("\n", 1);
-    }
-    return out.commit();
+    const std::string file = pgmdq_choose_message_file();
+    if (!file.empty())
+        pgmdq_write_lines(file, list_lines());
 }

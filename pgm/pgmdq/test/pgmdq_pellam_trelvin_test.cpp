@@ -8,6 +8,7 @@
 #include "pgmd_pltv_generator.h"
 #include "pgmd_pltv_generator_tables.h"
 #include "pgmd_pltv_manager.h"
+#include "pgmdq_hardware_dialog.h"
 #include "pgmdq_miscellaneous.h"
 #include "pgmdq_test_support.h"
 #include "threads.h"
@@ -79,21 +80,10 @@ protected:
         unsetenv("ZENTREL_SH");
         PGMD_MANAGER_FIXTURE::TearDown();
     }
-    // Chooses the hardware of a side in the programmer window's dialog by
-    // the name in its table (the first row of that name), or its "No
-    // Hardware" entry.
+    // Chooses the hardware of a side in the programmer window's dialog.
     void choose_hardware(bool dut, const QString& entry)
     {
-        THR_DRL_HANDLE module = thr_drl_load("prog_gui.dll");
-        ASSERT_NE(module, nullptr) << thr_drl_get_error();
-        auto select =
-            reinterpret_cast<bool (*)(QString)>(thr_drl_find_function(module, "pgmwq_select_hardware_and_close"));
-        ASSERT_NE(select, nullptr);
-        bool closed = false;
-        zui_prepare_for_modal_dlg_if_in_test("expr -1", 60000);
-        vfcq_test_on_next_modal([&](QWidget*) { closed = select(entry); });
-        QTest::mouseClick(dut ? m_page->m_dut_hw_button : m_page->m_pellam_hw_button, Qt::LeftButton);
-        EXPECT_TRUE(closed) << entry.toStdString();
+        pgmdq_choose_hardware(dut ? m_page->m_dut_hw_button : m_page->m_pellam_hw_button, entry);
     }
     // "Save msg" answered with the name in the file dialog.
     void save_as(const std::string& name)

@@ -1,0 +1,203 @@
+// PGMDQ_POF_CHECKER, the bitstream cross-checker page: the account of the
+// remote jobs, the regression run over the shared family and die test tree
+// or a personal test of one folder, the skip options, and the message list
+// that every step writes to and that can be saved or mailed. Its worker
+// threads (PGMWQ_POF_CHECKER_THREAD) run outside commands side by side and
+// are polled from the GUI thread.
+//
+// The deployment values of the test tree are named settings with defaults:
+// PGMDQ_POF_FIRST_SITE_SHARE_DIR, PGMDQ_POF_SECOND_SITE_SHARE_DIR,
+// PGMDQ_POF_TEST_SHORT_DIR and PGMDQ_POF_EMULATOR_HOST. The die rows (part
+// codes and emulator builds) are the data file pof_checker/pof_dies.txt of
+// the unshipped data (PGMDQ_POF_DIE_FILE names another), one row a line:
+// "family part_code emulator_path ready".
+//
+// The account's password stays in its line edit: it is never written into
+// a file, a script, a command line or a message.
+//
+// The jobs that make images, emulator data and the programmer's bitstreams
+// and that find and clear the SRAM object files come with the checker's
+// second part; until then each ends its die or folder with an error that
+// names the step.
+#pragma once
+
+#include "pgmdq_msgs.h"
+
+#include <QCheckBox>
+#include <QMutex>
+#include <QThread>
+#include <QWidget>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+using PGMDQ_COMMAND = std::vector<std::string>;
+
+struct PGMDQ_POF_FAMILY
+{
+    const char* dir;
+    const char* name;
+    const char* tag;
+    uint32_t pad_units;
+    uint32_t spare_1;
+    uint32_t spare_2;
+    bool uses_rif;
+    bool ready;
+};
+
+struct PGMDQ_POF_DIE
+{
+    std::string family;
+    std::string die;
+    std::string emulator;
+    bool ready;
+};
+
+extern const PGMDQ_POF_FAMILY PGMDQ_POF_FAMILY_LIST[5];
+// The die rows of the deployment's data file and the end row.
+const std::vector<PGMDQ_POF_DIE>& pgmdq_pof_die_list();
+// Test hook: reads the die rows again (after PGMDQ_POF_DIE_FILE changed).
+void pgmdq_pof_test_reload_die_list();
+// The host that runs the dies' control-block emulator builds.
+std::string pgmdq_pof_emulator_host();
+
+extern const char* const AUTO_GEN_IMG_NAME;
+extern const char* const AUTO_GEN_DAT_NAME;
+extern const char* const POF_CHECK_PASS_INDICATOR;
+extern const char* const POF_CHECK_FAIL_INDICATOR;
+
+class PGMWQ_POF_CHECKER_THREAD : public QThread
+{
+public:
+    PGMWQ_POF_CHECKER_THREAD();
+    ~PGMWQ_POF_CHECKER_THREAD() override;
+
+    PGMDQ_COMMAND m_cmd;
+    uint32_t m_index = 0;
+    bool m_started = false;
+    bool m_done = false;
+    uint32_t m_type = 0;
+    const std::vector<PGMDQ_COMMAND>* m_cmd_vector = nullptr;
+    QMutex m_state_mutex;
+    QMutex m_done_mutex;
+    std::string m_script;
+    uint32_t m_expected_time = 0;
+
+protected:
+    void run() override;
+
+private:
+    void run_repeated();
+};
+
+class PGMDQ_POF_CHECKER : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit PGMDQ_POF_CHECKER(QWidget* parent);
+    ~PGMDQ_POF_CHECKER() override;
+
+    void update_msg(PGMDQ_MSG_TYPE type, std::string text);
+
+    // The family and die test tree.
+    void on_init();
+    uint32_t get_index(bool family) const;
+    std::string get_test_dir() const;
+    bool get_current_dir();
+    bool check_family_pof(const std::string& family);
+    bool check_die_pof(const std::string& family, const std::string& die, bool& go_on);
+    bool check_die_dir(const std::string& family, const std::string& die);
+    void update_path_missing(const std::string& what);
+    static std::string standardize_dir_seperator(std::string path, bool to_slash);
+    bool check_converter();
+    bool check_rif();
+
+    // The steps of the checker's second part.
+    bool check_sof();
+    bool delete_others();
+    bool create_img();
+    bool create_icd_dat();
+    void create_rbf();
+    void create_rbf_in_thread();
+
+    // The worker threads and the job runner.
+    void run_thread_cmd(const std::vector<PGMDQ_COMMAND>& commands, uint32_t count);
+    void run_thread_pl(const std::string& script, const std::string& extension, const std::string& interpreter,
+                       const std::string& keyword, uint32_t count, uint32_t expected_time, bool run, bool wait);
+    bool create_thread_folder();
+    bool move_img(bool move);
+    // Polls the workers every 500 ms until none is busy.
+    static void wait_for_threads(PGMWQ_POF_CHECKER_THREAD* threads, uint32_t count);
+    // Deletes m_thread once none of its workers runs.
+    void delete_threads();
+
+    QCheckBox* m_personal_check;
+    QCheckBox* m_debug_check;
+    QLineEdit* m_username_edit;
+    QLineEdit* m_password_edit;
+    QComboBox* m_family_combo;
+    QComboBox* m_die_combo;
+    QCheckBox* m_site_check;
+    QLabel* m_location_label;
+    QLineEdit* m_dir_edit;
+    QPushButton* m_clear_button;
+    QPushButton* m_save_button;
+    QPushButton* m_check_button;
+    QListWidget* m_msg_list;
+    QPushButton* m_send_button;
+    QGroupBox* m_personal_group;
+    QCheckBox* m_skip_img_check;
+    QCheckBox* m_skip_dat_check;
+    QCheckBox* m_skip_icd_rbf_check;
+    PGMWQ_POF_CHECKER_THREAD* m_thread = nullptr;
+    uint32_t m_thread_count = 0;
+    std::string m_current_path;
+    std::string m_die_path;
+    std::string m_missing_path;
+    std::string m_converter_path;
+    std::string m_converter_exe;
+    std::string m_rif_path;
+    std::string m_remote_rif_path;
+    uint32_t m_family_index = 0;
+    uint32_t m_die_index = 0;
+    uint32_t m_sof_size = 0;
+    bool m_regression_run = false;
+    bool m_skip_img = false;
+    bool m_skip_dat = false;
+    bool m_skip_icd_rbf = false;
+    std::vector<uint32_t> m_crc_index;
+    std::vector<uint32_t> m_crc_total_bits;
+    std::vector<uint32_t> m_crc_value;
+
+public slots:
+    void on_send_enabled();
+    void on_site();
+    void on_change_family();
+    void on_pof_check();
+    void on_clear_msg();
+    void on_save_msg();
+    void on_send_email();
+    void on_has_dat();
+    void on_has_icd_rbf();
+    void on_process_email();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void lay_out();
+    void connect_slots();
+    std::vector<std::string> message_lines() const;
+    std::string share_dir() const;
+    void check_personal_folders();
+    void check_personal_folder();
+    bool missing_step(const char* step);
+};

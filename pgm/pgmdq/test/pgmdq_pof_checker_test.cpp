@@ -1,0 +1,584 @@
+// The cross-checker page on real widgets: the enable rules and the skip
+// boxes, the message list saved through the dialog and mailed to a local
+// SMTP receiver, the family and die test tree on a temporary tree of two
+// sites, the check run's walk, and the job runner on real threads with
+// small scripts.
+#include "pgmdq_pof_checker.h"
+
+#include "genutil.h"
+#include "pgmdq_test_support.h"
+#include "settings.h"
+#include "threads.h"
+
+#include <appframe.h>
+#include <vfcq_gui_test.h>
+#include <zui_gui_test.h>
+
+#include <gmock/gmock.h>
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+namespace {
+
+const char* const password = "pw-Kestrel-93";
+
+std::string read_file(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> lines_of(const fs::path& path)
+{
+    std::vector<std::string> lines;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+QStringList items(const QComboBox* combo, QList<int>* data = nullptr)
+{
+    QStringList texts;
+    for (int i = 0; i < combo->count(); ++i)
+    {
+        texts << combo->itemText(i);
+        if (data)
+            *data << combo->itemData(i).toInt();
+    }
+    return texts;
+}
+
+class PgmdqPofChecker : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_root = fs::temp_directory_path() / ("pgmdq-pof-" + std::to_string(getpid()) + "-" +
+                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_root);
+        fs::create_directories(m_root);
+        m_settings.set("PGMDQ_POF_FIRST_SITE_SHARE_DIR", (m_root / "first").string());
+        m_settings.set("PGMDQ_POF_SECOND_SITE_SHARE_DIR", (m_root / "second").string() + "/");
+        m_settings.set("PGMDQ_POF_TEST_SHORT_DIR", "regression");
+        zui_set_test_mode(true);
+        m_page = std::make_unique<PGMDQ_POF_CHECKER>(nullptr);
+        m_page->resize(900, 800);
+        m_page->show();
+    }
+    void TearDown() override
+    {
+        m_page.reset();
+        EXPECT_TRUE(zui_get_unanswered_dialogs().isEmpty()) << zui_get_unanswered_dialogs().join(", ").toStdString();
+        zui_test_reset();
+        zui_set_test_mode(false);
+        fs::remove_all(m_root);
+    }
+    std::vector<std::string> messages() const
+    {
+        std::vector<std::string> texts;
+        for (int i = 0; i < m_page->m_msg_list->count(); ++i)
+            texts.push_back(m_page->m_msg_list->item(i)->text().toStdString());
+        return texts;
+    }
+    // The second site's shared tree with the converters of the families given.
+    std::string tree(std::initializer_list<const char*> converters)
+    {
+        const std::string root = (m_root / "second/regression/").string();
+        fs::create_directories(root + "converters");
+        for (const char* family : converters)
+            std::ofstream(root + "converters/" + family + "_img_converter.exe") << "x";
+        return root;
+    }
+    void fill_account()
+    {
+        QTest::keyClicks(m_page->m_username_edit, "tester");
+        QTest::keyClicks(m_page->m_password_edit, password);
+    }
+    CFG_TEST_OVERRIDE m_settings;
+    fs::path m_root;
+    std::unique_ptr<PGMDQ_POF_CHECKER> m_page;
+};
+
+TEST_F(PgmdqPofChecker, CheckFollowsTheAccountAndTheRunChoice)
+{
+    EXPECT_FALSE(m_page->m_check_button->isEnabled());
+    EXPECT_FALSE(m_page->m_personal_group->isEnabled());
+    for (QPushButton* button : {m_page->m_clear_button, m_page->m_save_button, m_page->m_send_button})
+        EXPECT_FALSE(button->isEnabled());
+    EXPECT_EQ(m_page->m_password_edit->echoMode(), QLineEdit::Password);
+    const struct
+    {
+        const char *user, *pass;
+        bool personal;
+        const char* folder;
+        bool check;
+    } cases[] = {
+        {"u", "p", false, "", true},  {"u", "p", true, "", false}, {"u", "p", true, "mine", true},
+        {"", "p", false, "", false},  {"u", "", true, "mine", false},
+    };
+    for (const auto& c : cases)
+    {
+        if (m_page->m_personal_check->isChecked() != c.personal)
+            m_page->m_personal_check->click();
+        m_page->m_dir_edit->setText(c.folder);
+        m_page->m_username_edit->setText(c.user);
+        m_page->m_password_edit->setText(c.pass);
+        EXPECT_EQ(m_page->m_check_button->isEnabled(), c.check) << c.user << c.pass << c.personal << c.folder;
+        EXPECT_EQ(m_page->m_personal_group->isEnabled(), c.personal);
+        EXPECT_EQ(m_page->m_regression_run, !c.personal);
+    }
+}
+
+// The skip boxes as the Part walks them: ICD RBF ticks and locks DAT and
+// IMG; clearing it frees DAT, still ticked, with IMG still locked; clearing
+// DAT frees IMG, still ticked.
+TEST_F(PgmdqPofChecker, SkipBoxesKeepEachOtherConsistent)
+{
+    m_page->m_personal_check->click();
+    auto state = [this] {
+        std::string s;
+        for (QCheckBox* box : {m_page->m_skip_img_check, m_page->m_skip_dat_check, m_page->m_skip_icd_rbf_check})
+            s += std::string(box->isChecked() ? "x" : "-") + (box->isEnabled() ? "e" : "d") + " ";
+        return s;
+    };
+    m_page->m_skip_icd_rbf_check->click();
+    EXPECT_EQ(state(), "xd xd xe ");
+    m_page->m_skip_icd_rbf_check->click();
+    EXPECT_EQ(state(), "xd xe -e ");
+    m_page->m_skip_dat_check->click();
+    EXPECT_EQ(state(), "xe -e -e ");
+}
+
+// Prefixes and icons of the four types; a POF error enables Send; Save
+// writes the lines with their prefixes; Clear empties the list.
+TEST_F(PgmdqPofChecker, MessagesSaveAndClear)
+{
+    m_page->update_msg(PGMDQ_MSG_INFO, "one");
+    EXPECT_FALSE(m_page->m_send_button->isEnabled());
+    EXPECT_TRUE(m_page->m_save_button->isEnabled());
+    m_page->update_msg(PGMDQ_MSG_WARNING, "two");
+    m_page->update_msg(PGMDQ_MSG_POF_ERROR, "three");
+    EXPECT_TRUE(m_page->m_send_button->isEnabled());
+    for (int type = 0; type < 3; ++type)
+    {
+        const int row = type == 2 ? 2 : type;
+        const int kind = type == 2 ? PGMDQ_MSG_POF_ERROR : type;
+        EXPECT_EQ(m_page->m_msg_list->item(row)->icon().cacheKey(), PGMDQ_MSG_TYPE_ICON(kind).cacheKey());
+    }
+    EXPECT_EQ(messages(), (std::vector<std::string>{PGMDQ_MSG_TYPE_STRING[0].toStdString() + "one",
+                                                    PGMDQ_MSG_TYPE_STRING[1].toStdString() + "two",
+                                                    "POF Error: three"}));
+    zui_prepare_for_modal_dlg_if_in_test("expr -1", 60000);
+    const std::string saved = (m_root / "msgs").string();
+    vfcq_test_on_next_modal([saved](QWidget* widget) {
+        auto* dialog = qobject_cast<QFileDialog*>(widget);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->windowTitle(), "Save Message");
+        dialog->selectFile(QString::fromStdString(saved));
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    QTest::mouseClick(m_page->m_save_button, Qt::LeftButton);
+    EXPECT_EQ(lines_of(saved + ".txt"), messages());
+    EXPECT_EQ(read_file(saved + ".txt").back(), '\n');
+    QTest::mouseClick(m_page->m_clear_button, Qt::LeftButton);
+    EXPECT_EQ(m_page->m_msg_list->count(), 0);
+    for (QPushButton* button : {m_page->m_clear_button, m_page->m_save_button, m_page->m_send_button})
+        EXPECT_FALSE(button->isEnabled());
+}
+
+// Send after a POF error mails the lines to the local receiver; texts that
+// Perl would run arrive as text and run nothing; the password shows
+// nowhere.
+TEST_F(PgmdqPofChecker, SendMailsTheLinesAsText)
+{
+    fill_account();
+    const std::string hostile[] = {"\"; system(\"touch pwned\"); \"", "@{[ 1 ]}"};
+    m_page->update_msg(PGMDQ_MSG_POF_ERROR, "frame 3 differs");
+    for (const std::string& text : hostile)
+        m_page->update_msg(PGMDQ_MSG_INFO, text);
+
+    const fs::path transcript = m_root / "received.txt";
+    const std::string command = "cd " + thr_quote_argument(m_root.string()) + " && /usr/bin/python3 " +
+                                thr_quote_argument(std::string(ZENTREL_SOURCE_DIR) + "/pgm/common/test/smtp_receiver.py") +
+                                " " + thr_quote_argument(transcript.string());
+    FILE* receiver = popen(command.c_str(), "r");
+    ASSERT_NE(receiver, nullptr);
+    char port[32] = {};
+    ASSERT_NE(std::fgets(port, sizeof(port), receiver), nullptr);
+    m_settings.set("PGM_COMMON_REPORT_MAIL_ADDRESSES", "0");
+    m_settings.set("PGM_COMMON_REPORT_MAIL_PERL", "/usr/bin/perl");
+    m_settings.set("PGM_COMMON_REPORT_MAIL_RELAY", "127.0.0.1:" + std::string(port, std::strcspn(port, "\n")));
+    const fs::path cwd = fs::current_path();
+    fs::current_path(m_root);
+    MSG_CAPTURE capture(MSG_CAPTURE::WITH_DEBUG);
+    QTest::mouseClick(m_page->m_send_button, Qt::LeftButton);
+    fs::current_path(cwd);
+    EXPECT_EQ(pclose(receiver), 0);
+
+    const std::string received = read_file(transcript);
+    EXPECT_THAT(received, HasSubstr("Subject: POF Checker notification\n"));
+    for (const std::string& line : messages())
+        EXPECT_THAT(received, HasSubstr(line + "\n"));
+    EXPECT_FALSE(fs::exists(m_root / "pwned"));
+    EXPECT_FALSE(m_page->m_send_button->isEnabled());
+    EXPECT_TRUE(m_page->m_clear_button->isEnabled());
+    EXPECT_THAT(received, Not(HasSubstr(password)));
+    for (const MSG_CAPTURED& message : capture.messages())
+        EXPECT_THAT(message.text, Not(HasSubstr(password)));
+}
+
+TEST_F(PgmdqPofChecker, SelectorsOfFamiliesAndDies)
+{
+    QList<int> data;
+    EXPECT_EQ(items(m_page->m_family_combo, &data), (QStringList{"Ombrel V", "Dravel V", "Brannock"}));
+    EXPECT_EQ(data, (QList<int>{1, 2, 3}));
+    data.clear();
+    EXPECT_EQ(items(m_page->m_die_combo, &data), (QStringList{"OV1GXA", "OV2GXB", "OV3GTA", "OV4GTB"}));
+    EXPECT_EQ(data, (QList<int>{6, 7, 8, 9}));
+    m_page->m_family_combo->setCurrentIndex(2);
+    data.clear();
+    EXPECT_EQ(items(m_page->m_die_combo, &data).size(), 3);
+    EXPECT_EQ(data, (QList<int>{15, 16, 17}));
+    EXPECT_EQ(m_page->get_index(true), 3u);
+    EXPECT_EQ(m_page->get_index(false), 15u);
+    m_page->m_die_combo->clear();
+    EXPECT_EQ(m_page->get_index(false), 0u);
+}
+
+// The site box: the label at once, the trees at the next run.
+TEST_F(PgmdqPofChecker, SiteChoiceAndTestFolders)
+{
+    m_page->m_personal_check->click();  // the site box lies in the personal group
+    EXPECT_EQ(m_page->m_location_label->text().toStdString(), "Test location: " + (m_root / "second").string() + "/");
+    m_page->m_site_check->click();
+    EXPECT_EQ(m_page->m_location_label->text().toStdString(), "Test location: " + (m_root / "first").string() + "/");
+    EXPECT_EQ(m_page->get_test_dir(), (m_root / "first").string() + "/regression/");
+    m_page->m_site_check->click();
+
+    tree({"ombrelv"});
+    fs::create_directories(m_root / "second/x");
+    for (const char* folder : {"x", "x/"})
+    {
+        m_page->m_dir_edit->setText(folder);
+        EXPECT_TRUE(m_page->get_current_dir()) << folder;
+        EXPECT_EQ(m_page->m_current_path, (m_root / "second/x").string() + "/");
+        EXPECT_EQ(m_page->m_die_path, m_page->m_current_path);
+        EXPECT_EQ(m_page->m_family_index, 1u);
+        EXPECT_EQ(m_page->m_die_index, 6u);
+    }
+
+    const struct
+    {
+        const char *current, *die_path;
+    } dies[] = {{"C:\\t", "C:\\t\\f\\d\\"}, {"/r/t", "/r/t/f/d/"}, {"/r/t/", "/r/t/f/d/"}};
+    for (const auto& c : dies)
+    {
+        m_page->m_current_path = c.current;
+        EXPECT_FALSE(m_page->check_die_dir("f", "d"));
+        EXPECT_EQ(m_page->m_die_path, c.die_path);
+        EXPECT_EQ(m_page->m_missing_path, c.die_path);
+    }
+    const struct
+    {
+        const char* path;
+        bool to_slash;
+        const char* result;
+    } separators[] = {{"a\\b", true, "a/b/"}, {"a/b/", false, "a\\b\\"}, {"", true, "/"}, {"", false, "\\"}};
+    for (const auto& c : separators)
+        EXPECT_EQ(PGMDQ_POF_CHECKER::standardize_dir_seperator(c.path, c.to_slash), c.result) << c.path;
+}
+
+// A folder that cannot be settled ends the run before any step: a missing
+// tree, a missing personal folder, one that climbs out with ".." or starts
+// at the root (the run empties the folder under test), a missing converter.
+TEST_F(PgmdqPofChecker, TestFolderThatCannotBeSettled)
+{
+    fill_account();
+    const std::string second = (m_root / "second").string() + "/";
+    QTest::mouseClick(m_page->m_check_button, Qt::LeftButton);
+    EXPECT_THAT(messages(), ElementsAre("Error: Fail to get test directory " + second + "regression/"));
+
+    m_page->m_personal_check->click();
+    const struct
+    {
+        const char* folder;
+        bool converter;
+        std::string last;
+    } cases[] = {
+        {"absent", true, "Error: Fail to get test directory " + second + "absent/"},
+        {"../escape", true, "Error: Fail to get test directory " + second + "../escape/"},
+        {"/etc", true, "Error: Fail to get test directory " + second + "/etc/"},
+        {"mine", false, "Error: Fail to get test directory " + second + "mine/"},
+    };
+    fs::create_directories(m_root / "second/mine");
+    for (const auto& c : cases)
+    {
+        fs::remove_all(m_root / "second/regression");
+        if (c.converter)
+            tree({"ombrelv"});
+        m_page->on_clear_msg();
+        m_page->m_dir_edit->setText(c.folder);
+        QTest::mouseClick(m_page->m_check_button, Qt::LeftButton);
+        const std::vector<std::string> shown = messages();
+        ASSERT_FALSE(shown.empty()) << c.folder;
+        EXPECT_EQ(shown.back(), c.last);
+        if (!c.converter)
+        {
+            EXPECT_EQ(shown.front(), "Error: Image converter executable of Ombrel V is missing (" + second +
+                                         "regression/converters/ombrelv_img_converter.exe)");
+        }
+    }
+}
+
+// The regression walk: Halcor V skipped as not ready, each ready family
+// announced and its dies taken in table order; a missing die folder ends
+// that die only; a present one goes on to the SOF discovery, which this
+// version names as missing.
+TEST_F(PgmdqPofChecker, RegressionWalk)
+{
+    const std::string root = tree({"ombrelv", "dravelv"});
+    fs::create_directories(root + "ombrelv/OV2GXB");
+    fs::create_directories(root + "brannock/BR1PA");
+    fill_account();
+    QTest::mouseClick(m_page->m_check_button, Qt::LeftButton);
+    const std::vector<std::string> shown = messages();
+    ASSERT_GE(shown.size(), 6u);
+    EXPECT_EQ(shown[0], PGMDQ_MSG_TYPE_STRING[1].toStdString() + "Skip Halcor V - not ready yet");
+    EXPECT_EQ(shown[1], PGMDQ_MSG_TYPE_STRING[0].toStdString() + "Checking Ombrel V ...");
+    EXPECT_EQ(shown[2], "Error: File directory of OV1GXA is missing (" + root + "ombrelv/OV1GXA/)");
+    EXPECT_EQ(shown[3], "Error: SOF discovery is not available in this version (" + root + "ombrelv/OV2GXB/)");
+    EXPECT_EQ(shown[4], "Error: File directory of OV3GTA is missing (" + root + "ombrelv/OV3GTA/)");
+    EXPECT_THAT(shown, Contains(PGMDQ_MSG_TYPE_STRING[0].toStdString() + "Checking Dravel V ..."));
+    EXPECT_THAT(shown, Contains(HasSubstr("Image converter executable of Brannock is missing")));
+    EXPECT_EQ(m_page->m_thread, nullptr);
+    vfcq_test_screenshot(m_page.get(), "messages");
+}
+
+// Dies not ready are told and never taken up; a family's redundancy file
+// is looked for in the chosen tree and named for the second site's tree.
+TEST_F(PgmdqPofChecker, NotReadyDiesAndRedundancyFiles)
+{
+    const fs::path dies = m_root / "dies.txt";
+    std::ofstream(dies) << "ombrelv OVA1 /e/a 0\nombrelv OVB2 /e/b 1\nhalcorv HVC3 /e/c 1\n";
+    m_settings.set("PGMDQ_POF_DIE_FILE", dies.string());
+    pgmdq_pof_test_reload_die_list();
+    const std::string root = tree({"ombrelv"});
+    m_page->m_current_path = root;
+    m_page->m_family_index = 1;
+    m_page->check_family_pof("OMBRELV");
+    EXPECT_EQ(messages().front(), PGMDQ_MSG_TYPE_STRING[1].toStdString() + "Skip OVA1 - not ready yet");
+    EXPECT_EQ(m_page->m_die_index, 1u);
+
+    m_page->m_personal_check->click();
+    m_page->m_site_check->click();
+    m_page->m_family_index = 0;
+    m_page->m_die_index = 2;
+    EXPECT_FALSE(m_page->check_rif());
+    const std::string first = (m_root / "first/regression/halcorv/HVC3/HVC3.rif").string();
+    EXPECT_EQ(messages().back(), "Error: Redundancy file of HVC3 is missing (" + first + ")");
+    EXPECT_EQ(m_page->m_remote_rif_path, (m_root / "second/regression/halcorv/HVC3/HVC3.rif").string());
+    fs::create_directories(fs::path(first).parent_path());
+    std::ofstream(first) << "r";
+    EXPECT_TRUE(m_page->check_rif());
+
+    m_settings.remove("PGMDQ_POF_DIE_FILE");
+    pgmdq_pof_test_reload_die_list();
+}
+
+// The recursive personal test: one pass per sub-folder, dot folders left
+// out, in name order without regard to case; without sub-folders one pass
+// over the folder itself.
+TEST_F(PgmdqPofChecker, RecursivePersonalPasses)
+{
+    tree({"ombrelv"});
+    const fs::path mine = m_root / "second/mine";
+    for (const char* name : {"b", "A", ".hidden", "c"})
+        fs::create_directories(mine / name);
+    std::ofstream(mine / "file.sof") << "s";
+    m_settings.set("PGMDQ_RECURSIVE_PERSONEL_TEST", "1");
+    fill_account();
+    m_page->m_personal_check->click();
+    m_page->m_dir_edit->setText("mine");
+    auto passes = [this] {
+        std::vector<std::string> folders;
+        for (const std::string& line : messages())
+            folders.push_back(line.substr(line.find('(') + 1));
+        return folders;
+    };
+    QTest::mouseClick(m_page->m_check_button, Qt::LeftButton);
+    const std::string base = mine.string() + "/";
+    EXPECT_THAT(passes(), ElementsAre(base + "A/)", base + "b/)", base + "c/)"));
+    EXPECT_EQ(m_page->m_current_path, base + "c/");
+
+    m_page->on_clear_msg();
+    m_page->m_dir_edit->setText("mine/A");
+    QTest::mouseClick(m_page->m_check_button, Qt::LeftButton);
+    EXPECT_THAT(passes(), ElementsAre(base + "A/)"));
+}
+
+// ---------------------------------------------------------------- job runner
+
+class PgmdqPofJobs : public PgmdqPofChecker
+{
+protected:
+    void SetUp() override
+    {
+        PgmdqPofChecker::SetUp();
+        gen_clock_use_virtual(true);
+    }
+    void TearDown() override
+    {
+        gen_clock_use_virtual(false);
+        PgmdqPofChecker::TearDown();
+    }
+    // A command that appends its word to the log.
+    PGMDQ_COMMAND append(const std::string& word) const
+    {
+        return {"/bin/sh", "-c", "echo \"$0\" >> \"$1\"", word, (m_root / "log.txt").string()};
+    }
+};
+
+TEST_F(PgmdqPofJobs, CommandsDealtOverWorkers)
+{
+    std::vector<PGMDQ_COMMAND> commands;
+    for (int i = 0; i < 5; ++i)
+        commands.push_back(append(std::to_string(i)));
+    m_page->run_thread_cmd(commands, 2);
+    const std::vector<std::string> log = lines_of(m_root / "log.txt");
+    ASSERT_EQ(log.size(), 5u);
+    auto at = [&](const char* word) { return std::find(log.begin(), log.end(), word) - log.begin(); };
+    // Each worker runs its commands one after the other: 0, 2, 4 and 1, 3.
+    EXPECT_LT(at("0"), at("2"));
+    EXPECT_LT(at("2"), at("4"));
+    EXPECT_LT(at("1"), at("3"));
+    EXPECT_EQ(m_page->m_thread, nullptr);
+    EXPECT_EQ(internal_error_of([&] { m_page->run_thread_cmd(commands, 1); }), "count > 1 @PGMDQ");
+}
+
+// The splitter: keyword lines dealt in turn, the others in every piece;
+// piece names; the script removed; lines of any length whole.
+TEST_F(PgmdqPofJobs, ScriptCutIntoPieces)
+{
+    const std::string long_line(2000, 'y');
+    const fs::path script = m_root / "job.py";
+    std::ofstream(script) << "a\nbx\nc\ndx\nex\n" << long_line << "\n";
+    m_page->run_thread_pl(script.string(), ".py", "python3", "x", 2, 0, false, false);
+    EXPECT_THAT(lines_of(m_root / "job0.py"), ElementsAre("a", "bx", "c", "ex", long_line));
+    EXPECT_THAT(lines_of(m_root / "job1.py"), ElementsAre("a", "c", "dx", long_line));
+    EXPECT_FALSE(fs::exists(script));
+    EXPECT_EQ(m_page->m_thread, nullptr);
+
+    std::ofstream(script) << "z\n";
+    m_page->run_thread_pl(script.string(), ".py", "python3", "x", 3, 0, false, false);
+    for (const char* name : {"job0.py", "job1.py", "job2.py"})
+        EXPECT_TRUE(fs::exists(m_root / name)) << name;
+}
+
+// Run and wait: every piece run by the interpreter, the pieces and the
+// workers gone afterwards; run without wait: the workers left in m_thread.
+TEST_F(PgmdqPofJobs, PiecesRunOnWorkers)
+{
+    const fs::path script = m_root / "job.sh";
+    const std::string log = (m_root / "log.txt").string();
+    for (bool wait : {true, false})
+    {
+        fs::remove(log);
+        std::ofstream(script) << "echo run" << " x >> " << log << "\necho run y >> " << log << "\n";
+        m_page->run_thread_pl(script.string(), ".sh", "/bin/sh", "run", 2, 0, true, wait);
+        if (wait)
+        {
+            EXPECT_EQ(m_page->m_thread, nullptr);
+            EXPECT_FALSE(fs::exists(m_root / "job0.sh"));
+        }
+        else
+        {
+            ASSERT_NE(m_page->m_thread, nullptr);
+            EXPECT_EQ(m_page->m_thread[1].m_script, (m_root / "job1.sh").string());
+            EXPECT_EQ(m_page->m_thread[0].m_cmd, (PGMDQ_COMMAND{"/bin/sh", (m_root / "job0.sh").string()}));
+            m_page->delete_threads();
+        }
+        std::vector<std::string> ran = lines_of(log);
+        std::sort(ran.begin(), ran.end());
+        EXPECT_THAT(ran, ElementsAre("run x", "run y"));
+        EXPECT_FALSE(fs::exists(script));
+    }
+    std::ofstream(script) << "x\n";
+    m_page->run_thread_pl(script.string(), ".sh", "/bin/sh", "x", 2, 0, true, false);
+    EXPECT_EQ(internal_error_of([&] { m_page->run_thread_pl(script.string(), ".sh", "/bin/sh", "x", 2, 0, true, true); }),
+              "m_thread == NULL @PGMDQ");
+    m_page->delete_threads();
+}
+
+// A command that ends at once, on the virtual clock, with an expected time
+// of 100 s: run three times with both debug lines; with 0: once.
+TEST_F(PgmdqPofJobs, ShortRunsAreRetried)
+{
+    const struct
+    {
+        uint32_t expected;
+        size_t runs;
+    } cases[] = {{100, 3}, {0, 1}};
+    for (const auto& c : cases)
+    {
+        fs::remove(m_root / "log.txt");
+        MSG_CAPTURE capture(MSG_CAPTURE::WITH_DEBUG);
+        PGMWQ_POF_CHECKER_THREAD worker;
+        worker.m_index = 4;
+        worker.m_type = 1;
+        worker.m_expected_time = c.expected;
+        worker.m_cmd = append("run");
+        worker.m_started = true;
+        worker.start();
+        // Waited for without the runner's poll, whose sleeps would move the
+        // virtual clock on while the command runs.
+        worker.wait();
+        PGMDQ_POF_CHECKER::wait_for_threads(&worker, 1);
+        EXPECT_EQ(lines_of(m_root / "log.txt").size(), c.runs) << c.expected;
+        const std::vector<std::string> debug = capture.texts(MSG_KIND_DEBUG);
+        EXPECT_EQ(std::count(debug.begin(), debug.end(), "Thread 4 trying once"), c.runs == 3 ? 1 : 0);
+        EXPECT_EQ(std::count(debug.begin(), debug.end(), "Thread 4 trying twice"), c.runs == 3 ? 1 : 0);
+        EXPECT_FALSE(worker.m_started);
+    }
+}
+
+TEST_F(PgmdqPofJobs, ThreadFolders)
+{
+    m_page->m_current_path = m_root.string() + "/";
+    const struct
+    {
+        uint32_t sofs;
+        unsigned folders;
+    } cases[] = {{1, 1}, {12, 8}};
+    for (const auto& c : cases)
+    {
+        fs::create_directories(m_root / "auto_gen_dat0/old");
+        m_page->m_sof_size = c.sofs;
+        EXPECT_TRUE(m_page->move_img(false));
+        for (unsigned j = 0; j < 9; ++j)
+            EXPECT_EQ(fs::is_directory(m_root / ("auto_gen_dat" + std::to_string(j))), j < c.folders) << j;
+        EXPECT_FALSE(fs::exists(m_root / "auto_gen_dat0/old"));
+    }
+}
+
+}  // namespace
