@@ -195,6 +195,17 @@ public:
     void set_volatile_key(bool on);
     bool get_second_key_flag() const;
     void set_second_key_flag(bool on);
+    // Options the programmer window hands to an element with programming
+    // data: configure with the compressed bitstream (a device whose
+    // description has support_compression), check block CRCs when verifying
+    // the flashes behind a loader, decompress the partial-reconfiguration
+    // bitstream of the base design (support_pr_decompression).
+    bool get_compress_bitstream() const { return m_compress_bitstream; }
+    void set_compress_bitstream(bool on) { m_compress_bitstream = on; }
+    bool get_use_crc_check() const { return m_use_crc_check; }
+    void set_use_crc_check(bool on) { m_use_crc_check = on; }
+    bool decompress_pr_bitstream() const { return m_decompress_pr_bitstream; }
+    void set_decompress_pr_bitstream(bool on) { m_decompress_pr_bitstream = on; }
 
     // The ISP clamp: the element's own copy of its device's boundary-scan
     // description (null when the device has none), built on first use; the
@@ -661,6 +672,9 @@ private:
     std::string m_password_file;
     std::map<uint32_t, std::string> m_keys;  // by key type; [0] unused
     bool m_second_key = false;
+    bool m_compress_bitstream = false;
+    bool m_use_crc_check = false;
+    bool m_decompress_pr_bitstream = false;
     mutable std::unique_ptr<PGM_JTAG_BSR> m_jtag_bsr;
     std::string m_ips_filename;
     std::string m_ekp_filename;
