@@ -118,7 +118,6 @@ bool PGMWQ_DEVICE_TREE::check_for_update()
 {
     VFCQ_WAIT_CURSOR wait;
     const std::vector<PGM_CHAIN_ELEMENT*> chain = m_model->get_device_chain();
-    m_model->forget_file_times_except(chain);
     const RELOAD_OPTIONS options = RELOAD_OPTIONS::read(mode());
     bool reread = false;
     for (size_t i = 0; i < chain.size(); ++i)
@@ -128,7 +127,7 @@ bool PGMWQ_DEVICE_TREE::check_for_update()
             continue;
         options.apply(element);
         int64_t time = 0;
-        if (file_time(element, time) && time != m_model->get_recorded_file_time(element))
+        if (file_time(element, time) && time != element->get_recorded_file_time())
         {
             const QModelIndex row = m_model->index(int(i), 0);
             PGM_CHAIN_ELEMENT* made =
@@ -141,7 +140,7 @@ bool PGMWQ_DEVICE_TREE::check_for_update()
                     made->set_compress_bitstream(options.compression);
                 m_model->set_element(row, made);
                 delete_children(row);
-                m_model->set_recorded_file_time(made, time);
+                made->set_recorded_file_time(time);
                 show_children(row, made);
                 update(row);
                 hand_chain_to_manager();
@@ -149,7 +148,7 @@ bool PGMWQ_DEVICE_TREE::check_for_update()
                 element = made;
             }
             else
-                m_model->set_recorded_file_time(element, time);
+                element->set_recorded_file_time(time);
         }
         options.apply_pr_decompression(element);
     }

@@ -409,6 +409,11 @@ public:
     // it cannot be read.
     int64_t get_file_time() const;
     uint64_t get_file_size() const;
+    // The modification time the file had when the element read it (0 when
+    // it read none); a caller that saw a later change and refused it may
+    // record the new time so that the change is not tried again.
+    int64_t get_recorded_file_time() const { return m_recorded_file_time; }
+    void set_recorded_file_time(int64_t time) { m_recorded_file_time = time; }
     // The option bits of a parallel flash loader in flash child `child`
     // (the save-file dialog): their byte address and whether they are
     // verified. Answers 0 when stored; 2 when the address lies in the
@@ -673,6 +678,7 @@ private:
     std::map<uint32_t, std::string> m_keys;  // by key type; [0] unused
     bool m_second_key = false;
     bool m_compress_bitstream = false;
+    int64_t m_recorded_file_time = 0;
     bool m_use_crc_check = false;
     bool m_decompress_pr_bitstream = false;
     mutable std::unique_ptr<PGM_JTAG_BSR> m_jtag_bsr;

@@ -51,7 +51,7 @@ protected:
     {
         const std::string path = m_folder.path().toStdString() + "/" + name + ".json";
         std::ofstream(path) << R"({"name": ")" << name
-                            << R"(", "cable": {"name": "ByteLancer II", "port": "USB-5", "id": 51}, "devices": [)"
+                            << R"(", "cable": {"name": "ByteLancer II", "port": "USB-77", "id": 77}, "devices": [)"
                             << devices << "]}";
         std::filesystem::remove_all(m_state.path().toStdString() + "/" + name);
         return path;
@@ -94,6 +94,14 @@ protected:
             out.push_back(e->get_operation_mask());
         return out;
     }
+    // Every message of the capture, a line each, for a failure's report.
+    static std::string all_texts(const MSG_CAPTURE& capture)
+    {
+        std::string out;
+        for (const MSG_CAPTURED& message : capture.messages())
+            out += std::to_string(message.id) + " " + message.text + "\n";
+        return out;
+    }
     static std::vector<unsigned> questions(const MSG_CAPTURE& capture)
     {
         std::vector<unsigned> ids;
@@ -122,7 +130,7 @@ TEST_F(PgmwqSecureChain, ConfiguredManagersAreAskedAboutOncePerStart)
 {
     // The sdm board's FPGAs, the first without the flash-access firmware a
     // helper image would need.
-    use_board(write_board("sdm_helpers", R"({"name": "ZE7H50", "model": "sdm", "sdm": {"flash_firmware": false}},
+    use_board(write_board("pgmwq_sdm_helpers", R"({"name": "ZE7H50", "model": "sdm", "sdm": {"flash_firmware": false}},
         {"name": "ZM2P32", "model": "generic"}, {"name": "ZC10A", "model": "sdm", "sdm": {}})"));
     add_rows({"ZE7H50", "ZM2P32", "ZC10A"}, {"ZE7H50", "ZC10A"});
     const std::vector<unsigned> ticked = masks();
@@ -170,7 +178,7 @@ TEST_F(PgmwqSecureChain, ATapThatLeavesOrJoinsAfterConfigurationChangesTheRows)
     {
         SCOPED_TRACE(c.presence);
         clear_chain();
-        use_board(write_board("chain_change", R"({"name": "ZM2P32", "model": "generic"},
+        use_board(write_board("pgmwq_chain_change", R"({"name": "ZM2P32", "model": "generic"},
             {"name": "ZD5A20", "model": "generic", ")" + std::string(c.presence) + R"(": "ZE7H50"},
             {"name": "ZE7H50", "model": "sdm", "sdm": {"configured": false}})"));
         add_rows(c.before, {"ZE7H50"});
@@ -179,7 +187,7 @@ TEST_F(PgmwqSecureChain, ATapThatLeavesOrJoinsAfterConfigurationChangesTheRows)
         // (as it does on hardware once the device has power): keep Program.
         MSG_CAPTURE answers;
         answers.push_answer(MSG_ANSWER_YES);
-        EXPECT_TRUE(run());
+        EXPECT_TRUE(run()) << all_texts(answers);
         EXPECT_EQ(row_devices(), c.after);
         EXPECT_EQ(m_frame->get_manager()->m_device_chain, m_model->get_device_chain());
         EXPECT_EQ(removed.isEmpty(), c.before.size() < c.after.size());
@@ -192,8 +200,8 @@ TEST_F(PgmwqSecureChain, ATapThatLeavesOrJoinsAfterConfigurationChangesTheRows)
             EXPECT_EQ(m_model->get_device_chain()[i]->get_position(), i);
         MSG_CAPTURE capture;
         capture.push_answer(MSG_ANSWER_YES);
-        EXPECT_TRUE(run());
-        EXPECT_TRUE(capture.texts(MSG_KIND_ERROR).empty());
+        EXPECT_TRUE(run()) << all_texts(capture);
+        EXPECT_TRUE(capture.texts(MSG_KIND_ERROR).empty()) << all_texts(capture);
         EXPECT_EQ(row_devices(), c.after);
     }
 }
