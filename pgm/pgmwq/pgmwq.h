@@ -100,3 +100,7 @@ std::string get_first_device_name(std::string name);
 // for kind "10", the device's software id. A name the device index lacks or
 // a null id is an internal error.
 bool is_brelk_name_match_siid(std::string name, char* siid, bool& match);
+
+// A programmer option of the GUI registry's programmer sub-key; the default
+// when none is stored, false for a value that is no boolean.
+bool pgmwq_registry_flag(const char* name, bool default_value);

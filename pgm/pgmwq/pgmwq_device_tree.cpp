@@ -26,11 +26,6 @@ constexpr int k_key_storage_setting = 86;
 constexpr int k_enhanced_sfl_setting = 79;
 constexpr const char* k_cell_property = "pgmwq_cell";
 
-bool registry_flag(const char* name, bool default_value)
-{
-    QVariant value;
-    return CFGQ_REGISTRY_KEY(CFGQ_REGISTRY_KEY::SUB_KEY).get_value(name, &value) ? value.toBool() : default_value;
-}
 
 }  // namespace
 
@@ -63,10 +58,10 @@ PGMWQ_DEVICE_TREE::~PGMWQ_DEVICE_TREE()
 
 void PGMWQ_DEVICE_TREE::read_options()
 {
-    m_show_usercode = !registry_flag(CFGQ_PGMWQ_CHECKSUM_WITHOUT_USERCODE_STR, false);
-    m_auto_check = registry_flag(CFGQ_PGMWQ_AUTO_CHECK_PROGRAM_STR, true);
-    m_volatile_key = registry_flag(CFGQ_PGMWQ_CONFIGURE_VOLATILE_SECURITY_KEY_STR, true);
-    m_key_storage = registry_flag(CFGQ_PGMWQ_DEVICE_SECURITY_KEY_STORAGE_ENABLE_STR, true)
+    m_show_usercode = !pgmwq_registry_flag(CFGQ_PGMWQ_CHECKSUM_WITHOUT_USERCODE_STR, false);
+    m_auto_check = pgmwq_registry_flag(CFGQ_PGMWQ_AUTO_CHECK_PROGRAM_STR, true);
+    m_volatile_key = pgmwq_registry_flag(CFGQ_PGMWQ_CONFIGURE_VOLATILE_SECURITY_KEY_STR, true);
+    m_key_storage = pgmwq_registry_flag(CFGQ_PGMWQ_DEVICE_SECURITY_KEY_STORAGE_ENABLE_STR, true)
                         ? cfg_get_user_ini_value(k_key_storage_setting)
                         : std::string();
     m_enhanced_sfl = cfg_user_ini_is_on(k_enhanced_sfl_setting, false);

@@ -84,6 +84,10 @@ public:
     bool can_change_file() const;
     bool can_show_properties() const;
     bool can_add_child_device() const;
+    // The selected flash child may be changed or removed; it is a soft CPU's
+    // flash with properties.
+    bool can_change_flash_device() const;
+    bool can_show_flash_properties() const;
 
     // Chain rows (pgmwq_device_tree_edit.cpp).
     // A row for an element made for a device, before the selection or last;
@@ -98,6 +102,11 @@ public:
     bool add_item(const QString& file, unsigned mask, PGM_CHAIN_ELEMENT* replaced);
     // "Add File": the first file the file dialog gives, as a new row.
     void add_file();
+    // "Change File": the file dialog for the selected row (of its kind),
+    // then change_file_confirm; true when the row changed.
+    bool change_file();
+    // "Properties": the file properties of the selected row's element.
+    void get_selected_item_properties();
     // Replaces the file of a device row (the selected one for an invalid
     // index); false, the row as it was, on a refusal.
     bool change_file_confirm(const QString& file, const QModelIndex& index);
@@ -111,6 +120,13 @@ public:
     // read again with the element's operation mask. True when a file was
     // re-read (pgmwq_device_tree_reload.cpp).
     bool check_for_update();
+    // The helper-image pass, when the enhanced serial-flash-loader setting
+    // changed since the last look: the loader images of the rows that use
+    // one follow it.
+    void check_sfl_helper_file_update();
+    void update_sfl_helper_file();
+    // Makes a JIC row's element again from its file.
+    void restore_sfl_helper_file(const QModelIndex& row, QString path);
     // Deletes the selected device rows and their elements.
     void delete_selected_items();
     // Moves the selected device rows by one; they stay selected with their
@@ -173,6 +189,11 @@ public:
     // A path for display, relative to the project's folder.
     QString get_relative_to_prj_dir(const QString& path) const;
     bool show_usercode() const { return m_show_usercode; }
+    // The programmer options the tree keeps a copy of.
+    void set_show_usercode(bool on) { m_show_usercode = on; }
+    void set_auto_check(bool on) { m_auto_check = on; }
+    void set_volatile_key(bool on) { m_volatile_key = on; }
+    void set_key_storage(const std::string& text) { m_key_storage = text; }
 
     PGMWQ_DEVICE_TREE_MODEL* get_model() const { return m_model; }
     PGMWQ_MANAGER* get_manager() const { return m_manager; }

@@ -7,6 +7,7 @@
 #include "pgmwq_device_tree_model.h"
 #include "pgmwq_dialog_support.h"
 #include "pgmwq_element_queries.h"
+#include "pgmwq_file_properties.h"
 #include "pgmwq_flash_children.h"
 #include "pgmwq_internal_error.h"
 #include "pgmwq_manager.h"
@@ -240,6 +241,49 @@ void PGMWQ_DEVICE_TREE::add_file()
     }
     selectionChanged(QItemSelection(), QItemSelection());
     m_manager->set_file_directory(FIO_PATH(file.toLocal8Bit().toStdString()));
+}
+
+bool PGMWQ_DEVICE_TREE::change_file()
+{
+    const QModelIndex row = m_model->get_top_selected_index();
+    if (!row.isValid())
+        PGMWQ_INTERNAL_ERROR("index.isValid()", k_source);
+    const int level = m_model->get_level(row);
+    if (level != 0 && level != 1)
+        PGMWQ_INTERNAL_ERROR("get_level(index) == 0 || get_level(index) == 1", k_source);
+    const PGM_CHAIN_ELEMENT* element = m_model->get_element(row);
+    if (!element)
+        PGMWQ_INTERNAL_ERROR("element != NULL", k_source);
+    VFCQ_FILE_DLG dialog(this);
+    if (level == 0)
+        m_manager->setup_file_dialog(&dialog, PGMWQ_DLG_CHANGE_PF);
+    else if (element->has_sfl_child)
+        m_manager->setup_file_dialog(&dialog, PGMWQ_DLG_CHANGE_SERIAL_FLASH_PF);
+    else if (element->has_pfl_child)
+        m_manager->setup_file_dialog(&dialog, PGMWQ_DLG_CHANGE_PARALLEL_FLASH_PF);
+    else if (element->ufp_element && element->get_sec_device(0))
+    {
+        const DEV_FAMILY_ENUM family = element->get_sec_device(0)->get_user_family_type();
+        if (family == DEV_FAMILY_ASC)
+            m_manager->setup_file_dialog(&dialog, PGMWQ_DLG_CHANGE_SERIAL_FLASH_PF);
+        else if (family == DEV_FAMILY_ORBISK_CFI)
+            m_manager->setup_file_dialog(&dialog, PGMWQ_DLG_CHANGE_PARALLEL_FLASH_PF);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    const QString file = dialog.selectedFiles().first();
+    const bool changed = change_file_confirm(file, row);
+    m_manager->set_file_directory(FIO_PATH(file.toLocal8Bit().toStdString()));
+    return changed;
+}
+
+void PGMWQ_DEVICE_TREE::get_selected_item_properties()
+{
+    const QModelIndex row = m_model->get_top_selected_index();
+    const PGM_CHAIN_ELEMENT* element = row.isValid() ? m_model->get_element(row) : nullptr;
+    if (!element)
+        return;
+    PGMWQ_FILE_PROPERTIES(element, nullptr).exec();
 }
 
 bool PGMWQ_DEVICE_TREE::change_file_confirm(const QString& file, const QModelIndex& index)

@@ -292,3 +292,30 @@ bool PGMWQ_DEVICE_TREE::can_add_child_device() const
     }
     return device_support_child_device(element->get_device());
 }
+
+bool PGMWQ_DEVICE_TREE::can_change_flash_device() const
+{
+    const QModelIndex row = single_selected_row();
+    if (!row.isValid() || m_model->get_level(row) < 1)
+        return false;
+    const PGM_CHAIN_ELEMENT* element = m_model->get_element(row);
+    if (!element || pgmwq_examine_checked(element))
+        return false;
+    if (!element->has_sfl_child && !element->sfl_loaded)
+    {
+        const unsigned child = m_model->get_child_user_data(row);
+        if (!element->has_pfl_child || child >= element->get_n_children(PGM_POF_BLOCK_FLASH) ||
+            !is_cfi_device(element->get_child_user_display_name(child)))
+            return false;
+    }
+    return !pgmwq_is_jic(element);
+}
+
+bool PGMWQ_DEVICE_TREE::can_show_flash_properties() const
+{
+    const QModelIndex row = single_selected_row();
+    if (!row.isValid() || m_model->get_level(row) < 1)
+        return false;
+    const PGM_CHAIN_ELEMENT* element = m_model->get_element(row);
+    return element && !pgmwq_examine_checked(element) && element->ufp_element;
+}

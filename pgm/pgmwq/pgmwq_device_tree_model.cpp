@@ -99,30 +99,9 @@ void PGMWQ_DEVICE_TREE_MODEL::set_element(const QModelIndex& index, PGM_CHAIN_EL
     if (get_level(index) != 0)
         PGMWQ_INTERNAL_ERROR("level == 0", k_source);
     static_cast<PGMWQ_STANDARD_ITEM*>(itemFromIndex(index))->set_element(element);
-    if (element && !m_file_times.count(element))
-        m_file_times[element] = element->get_file_time();
-}
-
-int64_t PGMWQ_DEVICE_TREE_MODEL::get_recorded_file_time(const PGM_CHAIN_ELEMENT* element) const
-{
-    const auto found = m_file_times.find(element);
-    return found == m_file_times.end() ? 0 : found->second;
-}
-
-void PGMWQ_DEVICE_TREE_MODEL::set_recorded_file_time(const PGM_CHAIN_ELEMENT* element, int64_t time)
-{
-    m_file_times[element] = time;
-}
-
-void PGMWQ_DEVICE_TREE_MODEL::forget_file_times_except(const std::vector<PGM_CHAIN_ELEMENT*>& chain)
-{
-    for (auto it = m_file_times.begin(); it != m_file_times.end();)
-    {
-        if (std::find(chain.begin(), chain.end(), it->first) == chain.end())
-            it = m_file_times.erase(it);
-        else
-            ++it;
-    }
+    // An element that names a file it did not read counts from now.
+    if (element && element->get_recorded_file_time() == 0)
+        element->set_recorded_file_time(element->get_file_time());
 }
 
 PGM_CHAIN_ELEMENT* PGMWQ_DEVICE_TREE_MODEL::get_element(const QModelIndex& index) const

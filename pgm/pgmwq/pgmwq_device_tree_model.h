@@ -35,17 +35,13 @@ public:
     void shift_down_parent_index(const QModelIndex& index);
 
     // Elements and cells.
+    // The row takes the element. The element keeps the modification time of
+    // the file it read (the reload pass compares it with the file on disk);
+    // one that names a file it never read records the file's time here.
     void set_element(const QModelIndex& index, PGM_CHAIN_ELEMENT* element);
     PGM_CHAIN_ELEMENT* get_element(const QModelIndex& index) const;
     QModelIndex get_index_from_element(PGM_CHAIN_ELEMENT* element) const;
     std::vector<PGM_CHAIN_ELEMENT*> get_device_chain() const;
-    // The modification time (seconds) of an element's programming file as
-    // it was when the element first took a row, that is when the window read
-    // the file; the reload pass compares it with the file on disk. Elements
-    // that left the chain are forgotten (forget_file_times_except).
-    int64_t get_recorded_file_time(const PGM_CHAIN_ELEMENT* element) const;
-    void set_recorded_file_time(const PGM_CHAIN_ELEMENT* element, int64_t time);
-    void forget_file_times_except(const std::vector<PGM_CHAIN_ELEMENT*>& chain);
     unsigned get_child_user_data(const QModelIndex& index) const;
     void set_display_data(const QModelIndex& row, int column, const QString& text, bool highlight);
     QString get_display_data(const QModelIndex& row, int column) const;
@@ -82,5 +78,4 @@ private:
     QList<QModelIndex> m_sorted_selection;
     QList<QModelIndex> m_selected_parents;
     bool m_busy = false;
-    std::map<const PGM_CHAIN_ELEMENT*, int64_t> m_file_times;
 };

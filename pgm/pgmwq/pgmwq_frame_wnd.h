@@ -19,6 +19,7 @@
 #include <vector>
 
 class QAction;
+class QCheckBox;
 class QComboBox;
 class QFrame;
 class QLineEdit;
@@ -106,8 +107,24 @@ public slots:
     // Enables the commands the tree's state allows and records them in the
     // manager's allowed-command mask (the chain view's gestures read it).
     void update_action(const QModelIndex& index = QModelIndex());
+    // The commands (pgmwq_frame_wnd_actions.cpp).
     void on_up_action();
     void on_down_action();
+    void on_add_file_action();
+    void on_change_file_action();
+    void on_change_device_action();
+    void on_attach_flash_action();
+    void on_change_flash_action();
+    void on_delete_flash_action();
+    void on_property_action();
+    void on_delete_action() override;
+    void on_select_all_action() override;
+    void on_isp_checkbox(int state);
+    // Open the chain test, the converter and the pin state editor as
+    // windows of their own.
+    void on_jtag_debugger_action();
+    void on_cof_action();
+    void on_standalone_isp_editor_action();
     // The cable and the programming mode (pgmwq_frame_wnd_hardware.cpp).
     void on_hardware_setup_action();
     void on_jtag_mode(int index);
@@ -127,10 +144,41 @@ protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
+public:
+    // The programmer options (pgmwq_frame_wnd_options.cpp), in the order of
+    // their actions.
+    enum OPTION
+    {
+        OPTION_CHECKSUM_WITHOUT_USERCODE,
+        OPTION_INITIATE_CONFIGURATION,
+        OPTION_MSG_BOX_WHEN_DONE,
+        OPTION_BACKGROUND_PROGRAMMING,
+        OPTION_HALT_ON_CHIP_CONTROLLER,
+        OPTION_AUTO_CHECK_PROGRAM,
+        OPTION_VOLATILE_SECURITY_KEY,
+        OPTION_SECURITY_KEY_STORAGE,
+        OPTION_BITSTREAM_COMPRESSION,
+        OPTION_ENHANCED_SFL,
+        OPTION_PR_DECOMPRESSION,
+        OPTION_CRC_VERIFY,
+        OPTION_UNPROTECT_KELSO,
+        OPTION_COUNT
+    };
+    QAction* get_option_action(OPTION option) const { return m_option_actions[option]; }
+    QCheckBox* get_isp_checkbox() const { return m_isp_checkbox; }
+    QMenu* get_options_menu() const { return m_options_menu; }
+
 private:
     void start_companion_program();
     void create_actions();
+    void create_option_actions();
     void create_menus();
+    void place_edit_menu();
+    void fill_options_menu();
+    // The options' stored states, read once while the window is built.
+    void read_options();
+    void on_option_changed(OPTION option);
+    void open_window_of_class(const VFC_CLSID& clsid);
     // The button column left of the tree.
     void create_toolbar();
     QPushButton* add_button(const QString& text, QAction* action);
@@ -184,8 +232,48 @@ private:
     QMenu* m_context_menu = nullptr;
     QAction* m_up_action = nullptr;
     QAction* m_down_action = nullptr;
+    QAction* m_jtag_debugger_action = nullptr;
+    // The framework's own Delete and Select All items.
+    QAction* m_delete_action = nullptr;
+    QAction* m_select_all_action = nullptr;
+    QAction* m_add_file_action = nullptr;
+    QAction* m_change_file_action = nullptr;
+    QAction* m_save_file_action = nullptr;
+    QAction* m_add_device_action = nullptr;
+    QAction* m_change_device_action = nullptr;
+    QAction* m_create_jam_action = nullptr;
+    QAction* m_add_ips_action = nullptr;
+    QAction* m_change_ips_action = nullptr;
+    QAction* m_delete_ips_action = nullptr;
+    QAction* m_add_ekp_action = nullptr;
+    QAction* m_change_ekp_action = nullptr;
+    QAction* m_delete_ekp_action = nullptr;
+    QAction* m_add_zky_action = nullptr;
+    QAction* m_change_zky_action = nullptr;
+    QAction* m_delete_zky_action = nullptr;
+    QAction* m_add_prpof_action = nullptr;
+    QAction* m_change_prpof_action = nullptr;
+    QAction* m_delete_prpof_action = nullptr;
+    QAction* m_attach_flash_action = nullptr;
+    QAction* m_change_flash_action = nullptr;
+    QAction* m_delete_flash_action = nullptr;
+    QAction* m_isp_editor_action = nullptr;
+    QAction* m_property_action = nullptr;
+    QAction* m_define_flash_prog_flow_action = nullptr;
+    QAction* m_define_flash_action = nullptr;
+    QAction* m_ufp_flash_prop_action = nullptr;
+    QAction* m_option_actions[OPTION_COUNT] = {};
+    QMenu* m_options_menu = nullptr;
+    QCheckBox* m_isp_checkbox = nullptr;
+    // The key-storage text while option 8 is on (user setting 86).
+    std::string m_key_storage;
     QPushButton* m_up_button = nullptr;
     QPushButton* m_down_button = nullptr;
+    QPushButton* m_delete_button = nullptr;
+    QPushButton* m_add_file_button = nullptr;
+    QPushButton* m_change_file_button = nullptr;
+    QPushButton* m_save_file_button = nullptr;
+    QPushButton* m_add_device_button = nullptr;
     QAction* m_hardware_setup_action = nullptr;
     QPushButton* m_hardware_button = nullptr;
     QLineEdit* m_hardware_name_field = nullptr;

@@ -405,13 +405,10 @@ void PGMWQ_FRAME_WND::add_loader_child(PGM_CHAIN_ELEMENT* element, unsigned kind
     const bool npfl = kind == k_npfl_node || (old_node_ids && kind == k_old_npfl_node);
     if (kind == k_sfl_node)
     {
-        element->has_sfl_child = false;
+        // A flash the device index has no record of gets no child row, and
+        // the element claims none.
         const std::string flash = engine->get_jic_device_name_from_id(chain, position);
-        if (!flash.empty())
-        {
-            element->has_sfl_child = true;
-            element->setup_child_device(flash, 0, true);
-        }
+        element->has_sfl_child = !flash.empty() && element->setup_child_device(flash, 0, true);
     }
     else if (qpfl || npfl)
     {

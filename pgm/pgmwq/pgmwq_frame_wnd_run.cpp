@@ -63,9 +63,7 @@ bool is_sdm_device(const PGM_CHAIN_ELEMENT* element)
 
 bool message_box_when_done()
 {
-    QVariant value(false);
-    CFGQ_REGISTRY_KEY(CFGQ_REGISTRY_KEY::SUB_KEY).get_value(CFGQ_PGMWQ_MSG_BOX_WHEN_DONE_STR, &value);
-    return value.toBool();
+    return pgmwq_registry_flag(CFGQ_PGMWQ_MSG_BOX_WHEN_DONE_STR, false);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The free name helpers of flash children and shared-id device names.
 #include "pgmwq.h"
 
+#include "guisettings.h"
+
 #include "pgm_device.h"
 #include "pgmwq_internal_error.h"
 
@@ -125,4 +127,10 @@ bool is_brelk_name_match_siid(std::string name, char* siid, bool& match)
     else
         return false;
     return true;
+}
+
+bool pgmwq_registry_flag(const char* name, bool default_value)
+{
+    QVariant value;
+    return CFGQ_REGISTRY_KEY(CFGQ_REGISTRY_KEY::SUB_KEY).get_value(name, &value) ? value.toBool() : default_value;
 }

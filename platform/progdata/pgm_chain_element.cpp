@@ -1,4 +1,5 @@
 #include "pgm_chain_element.h"
+#include "filepaths.h"
 #include "pgm_jtag_bsr.h"
 #include "pgm_quenby_icb.h"
 #include "pgm_rendal_constants.h"
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <fstream>
 #include <strings.h>
+#include <sys/stat.h>
 
 PGM_CHAIN_ELEMENT::PGM_CHAIN_ELEMENT(const PGM_DEVICE* device)
 {
@@ -718,6 +720,10 @@ bool PGM_CHAIN_ELEMENT::create_chain_element(PGM_CHAIN_ELEMENT* element, bool bu
     if (PGMIO_CONTAINER::kind_of_path(file) == PGMIO_FILE_UNKNOWN)
         return status.fail(PROGDATA_MSG_FILE_KIND_ERROR, "File " + file + " is not a programming file " +
                                                              "this programmer reads (.sof, .pof, .jic, .rbf, .ekp)");
+    // Taken before the read: a file rewritten while it is read counts as
+    // changed since.
+    struct stat file_status = {};
+    const int64_t read_time = FIO_FILE_SYSTEM::status(file, &file_status) ? int64_t(file_status.st_mtime) : 0;
     auto data = std::make_unique<PGMIO_BITFIELD>();
     if (!PGMIO_CONTAINER::read_file(file, *data, error_text, quiet))
         return false;
@@ -746,6 +752,7 @@ bool PGM_CHAIN_ELEMENT::create_chain_element(PGM_CHAIN_ELEMENT* element, bool bu
 
     if (path != nullptr)
         element->m_filename = file;
+    element->m_recorded_file_time = read_time;
     if (!build_data)
         return true;
     if (element->m_device != device)

@@ -195,6 +195,17 @@ public:
     void set_volatile_key(bool on);
     bool get_second_key_flag() const;
     void set_second_key_flag(bool on);
+    // Options the programmer window hands to an element with programming
+    // data: configure with the compressed bitstream (a device whose
+    // description has support_compression), check block CRCs when verifying
+    // the flashes behind a loader, decompress the partial-reconfiguration
+    // bitstream of the base design (support_pr_decompression).
+    bool get_compress_bitstream() const { return m_compress_bitstream; }
+    void set_compress_bitstream(bool on) { m_compress_bitstream = on; }
+    bool get_use_crc_check() const { return m_use_crc_check; }
+    void set_use_crc_check(bool on) { m_use_crc_check = on; }
+    bool decompress_pr_bitstream() const { return m_decompress_pr_bitstream; }
+    void set_decompress_pr_bitstream(bool on) { m_decompress_pr_bitstream = on; }
 
     // The ISP clamp: the element's own copy of its device's boundary-scan
     // description (null when the device has none), built on first use; the
@@ -401,6 +412,11 @@ public:
     // it cannot be read.
     int64_t get_file_time() const;
     uint64_t get_file_size() const;
+    // The modification time the file had when the element read it (0 when
+    // it read none); a caller that saw a later change and refused it may
+    // record the new time so that the change is not tried again.
+    int64_t get_recorded_file_time() const { return m_recorded_file_time; }
+    void set_recorded_file_time(int64_t time) { m_recorded_file_time = time; }
     // The option bits of a parallel flash loader in flash child `child`
     // (the save-file dialog): their byte address and whether they are
     // verified. Answers 0 when stored; 2 when the address lies in the
@@ -664,6 +680,10 @@ private:
     std::string m_password_file;
     std::map<uint32_t, std::string> m_keys;  // by key type; [0] unused
     bool m_second_key = false;
+    bool m_compress_bitstream = false;
+    int64_t m_recorded_file_time = 0;
+    bool m_use_crc_check = false;
+    bool m_decompress_pr_bitstream = false;
     mutable std::unique_ptr<PGM_JTAG_BSR> m_jtag_bsr;
     std::string m_ips_filename;
     std::string m_ekp_filename;

@@ -178,6 +178,8 @@ struct PGM_DEVICE_INFO
     bool intosc_bypass = false;
     bool fi_program_twice = false;
     bool use_sdm = false;
+    bool support_compression = false;       // takes a compressed bitstream
+    bool support_pr_decompression = false;  // decompresses a base design's PR bitstream
     // Generator layouts: the secure device manager's configuration-flash
     // block in 4-byte words (the boot area of an active-serial flash).
     uint32_t cmf_flash_block_size = 0;

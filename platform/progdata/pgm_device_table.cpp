@@ -158,6 +158,7 @@ constexpr PGM_DEVICE_INFO sram_info(bool passive_serial, bool ekp)
 {
     PGM_DEVICE_INFO info;
     info.support_passive_serial = passive_serial;
+    info.support_compression = passive_serial;
     info.support_ekp = ekp;
     info.jtag_program_initialize_microsec = 1000;
     info.jtag_program_startup_tck = 200;
@@ -213,6 +214,14 @@ constexpr PGM_DEVICE_INFO fault_injection(PGM_DEVICE_INFO info, const char* fi_n
     info.support_fi = true;
     info.fi_name = fi_name;
     info.fi_algo_type = algo_type;
+    return info;
+}
+
+// A device whose design may hold the PR controller that decompresses the
+// partial-reconfiguration bitstream of its base design.
+constexpr PGM_DEVICE_INFO pr_decompression(PGM_DEVICE_INFO info)
+{
+    info.support_pr_decompression = true;
     return info;
 }
 
@@ -316,7 +325,7 @@ const PGM_DEVICE_TABLE_ROW TABLE[] = {
 
     // SRAM-configured FPGAs.
     SRAM_ROW("ZN1F40", 701, DEV_FAMILY_NIMBREL, 0x02A01EFD, 2987776,
-             fault_injection(sram_info(true, true), "ZN1F40", 0)),
+             pr_decompression(fault_injection(sram_info(true, true), "ZN1F40", 0))),
     SRAM_ROW("ZO2G60", 702, DEV_FAMILY_OMBRELIIGZ, 0x02A02EFD, 8192000, sram_info(true, true)),
     SRAM_ROW("ZO5E80", 703, DEV_FAMILY_OMBRELV, 0x02A03EFD, 12582912, iocsr_info(true)),
     SRAM_ROW("ZO5G90", 704, DEV_FAMILY_OMBRELVGZ, 0x02A04EFD, 16777216, iocsr_info(true)),
@@ -362,7 +371,7 @@ const PGM_DEVICE_TABLE_ROW TABLE[] = {
     // The FPGA of the sample board: its CONF_DONE pin is cell 37 of its
     // 64-cell boundary register.
     {"ZT1A", DEV_DEVICE_ENUM(879), DEV_FAMILY_NIMBREL, DEV_FAMILY_NIMBREL, 0, 0x020B1EFD, NO_VERSION, 10, 64, 37,
-     FPGA, 1048576, 0, fault_injection(prepadded_sram_info(), "ZT1A", 1), NO_FLASH, false, false},
+     FPGA, 1048576, 0, pr_decompression(fault_injection(prepadded_sram_info(), "ZT1A", 1)), NO_FLASH, false, false},
     // An FPGA of 128 Mbit of configuration data (the configuration benchmark).
     {"ZT9B128", DEV_DEVICE_ENUM(880), DEV_FAMILY_NIMBREL, DEV_FAMILY_NIMBREL, 0, 0x020B9EFD, NO_VERSION, 10, 64,
      37, FPGA, 134217728, 0, prepadded_sram_info(), NO_FLASH, false, false},

@@ -52,6 +52,25 @@ const std::string& PGMIO_F2P::get_die_name() const
     return m_die_name;
 }
 
+PGM_BIT_ARRAY* PGMIO_F2P::find_option_frame(PGM_CHAIN_ELEMENT& element, unsigned option, unsigned width) const
+{
+    PGMIO_BITFIELD* data = element.get_bitfield();
+    if (data == nullptr || width == 0 || uint64_t(option) + width > data->get_option_bits().n_bits())
+        return nullptr;
+    return &data->get_option_bits();
+}
+
+bool PGMIO_F2P::modify_option_frame(PGM_BIT_ARRAY& frame, unsigned option, uint32_t value, unsigned width,
+                                    unsigned& n_bits) const
+{
+    n_bits = 0;
+    if (width == 0 || width > 32 || uint64_t(option) + width > frame.n_bits())
+        return false;
+    frame.set_data_in_dword(option, width, value);
+    n_bits = width;
+    return true;
+}
+
 PGMIO_BIT_VECTOR* PGMIO_F2P::create_concatenated_bitstream(const PGM_CHAIN_ELEMENT* element, bool* ok, bool,
                                                            bool check_size, unsigned pre_pad_bits,
                                                            PGMIO_CONFIG_SCHEME, bool partial,

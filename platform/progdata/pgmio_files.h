@@ -20,6 +20,15 @@ public:
     const PGM_DEVICE* get_device() const;
     const std::string& get_die_name() const;
 
+    // Configuration option frames. Our files carry one, the option bits
+    // (packet 3); it is the element's frame of an option when it holds
+    // that option's bits, else there is none (null).
+    PGM_BIT_ARRAY* find_option_frame(PGM_CHAIN_ELEMENT& element, unsigned option, unsigned width) const;
+    // Writes bits option to option + width - 1 of the frame with value
+    // (width 1 to 32); n_bits is the number written, 0 past the frame.
+    bool modify_option_frame(PGM_BIT_ARRAY& frame, unsigned option, uint32_t value, unsigned width,
+                             unsigned& n_bits) const;
+
     // The configuration stream of one element for a download: pre_pad_bits
     // ones, then the element's configuration data. The buffer holds 32 ones
     // after the stream. jtag tells a JTAG shift from a passive-serial one

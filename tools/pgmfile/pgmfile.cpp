@@ -38,7 +38,7 @@ void usage()
                  "                    [--kind sof|pof|jic|rbf] [--flash NAME] [--size BYTES] [--text TEXT]\n"
                  "                    [--usercode N] [--hub NODES] [--design NAME] [--cpld-options BITS]\n"
                  "                    [--cascaded 1-3] [--asc-mode WORD] [--pages START:BYTES,...]\n"
-                 "                    [--rba START] [--sof-options BITS]\n"
+                 "                    [--rba START] [--sof-options BITS] [--option-bits COUNT]\n"
                  "       pgmfile make --kind ekp --device NAME (--seed N | --input KEY) -o FILE\n"
                  "                    [--device-type N] [--tck HZ] [--fuse-bits N]\n"
                  "       pgmfile make --kind fid --device NAME -o FILE.fid\n"
@@ -79,6 +79,7 @@ void usage()
                  "option word (1 real-time ISP, 2 automotive grade, 4 revision-0 silicon).\n"
                  "A .sof's --sof-options sets its security options (1 signed with a root key, a .zky\n"
                  "section; 2 bitstream encryption; 4 JTAG access turned off).\n"
+                 "--option-bits gives the file that many cleared option bits (128 unless given).\n"
                  "A Rendal CPLD's .pof holds its word lines.\n"
                  "A Quenby flash FPGA's .pof holds its flash image; its .ekp its key-area data.\n"
                  "The .sof of a frame-based device that supports fault injection also holds the\n"
@@ -116,6 +117,7 @@ struct OPTIONS
     uint32_t design_tag = PGM_DESIGN_USER;
     uint32_t cpld_options = 0;
     uint32_t sof_options = 0;
+    uint32_t option_bits = 0;
     PGMIO_FI_SETTINGS fault_injection = pgmfile_fault_injection_defaults();
     bool fault_injection_given = false;
 };
@@ -201,6 +203,8 @@ bool parse_make(int argc, char** argv, OPTIONS& o)
             o.cpld_options = static_cast<uint32_t>(number);
         else if (arg == "--sof-options" && parse_number(value, number) && number <= PGMIO_SOF_OPTIONS_ALL)
             o.sof_options = static_cast<uint32_t>(number);
+        else if (arg == "--option-bits" && parse_number(value, number) && number >= 1 && number <= 4096)
+            o.option_bits = static_cast<uint32_t>(number);
         else if (bool ok = false; pgmfile_fault_injection_option(arg, value, o.fault_injection, ok) && ok)
             o.fault_injection_given = true;
         else
@@ -556,6 +560,8 @@ int make(int argc, char** argv)
     data.set_usercode(o.usercode);
     data.set_cpld_options(o.cpld_options);
     data.set_sof_options(o.sof_options);
+    if (o.option_bits != 0)
+        data.get_option_bits() = PGM_BIT_ARRAY(o.option_bits);
     data.set_text(o.text.empty() ? "pgmfile " + std::string(o.seeded ? "seed " + std::to_string(o.seed)
                                                                        : "from " + o.input)
                                  : o.text);

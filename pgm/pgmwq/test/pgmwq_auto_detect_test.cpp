@@ -195,6 +195,9 @@ TEST_F(PgmwqAutoDetect, LoaderDesignsGiveTheirFlashesAsChildren)
         {"pfl", false, {"CFI_512Mb", "CFI_512Mb"}},
         {"qpfl", false, {"QSPI_128Mb"}},
         {"npfl", false, {"NAND_512Mb"}},
+        // The serial flash loader's flash is named "KELSO16" by the engine,
+        // which the device index has no record of: no child.
+        {"sfl_loaded", false, {}},
         // The old quad-SPI node id counts only with the setting.
         {data + "/qpfl_old.json", false, {}},
         {data + "/qpfl_old.json", true, {"QSPI_128Mb"}},
@@ -213,6 +216,8 @@ TEST_F(PgmwqAutoDetect, LoaderDesignsGiveTheirFlashesAsChildren)
         for (int i = 0; i < m_model->rowCount(fpga); ++i)
             children.push_back(text(m_model->index(i, 1, fpga), 1).trimmed().toStdString());
         EXPECT_EQ(children, c.children);
+        // A serial-flash child is claimed only where its row stands.
+        EXPECT_FALSE(m_model->get_element(fpga)->has_sfl_child);
     }
     cfg_set_value("pgm_enable_old_pfl_node_id", "");
 }
