@@ -30,6 +30,7 @@ namespace fs = std::filesystem;
 using ::testing::Contains;
 using ::testing::HasSubstr;
 using ::testing::Not;
+using ::testing::StartsWith;
 
 namespace {
 
@@ -425,35 +426,28 @@ namespace {
 
 const char* const card_line = "CMD @HLCVD410X2 @Fast Passive Parallel x16 @1.8 V @P30 2Gb 16-bits CFI flash @DCLK";
 
-// The page on the rig with flash card 1 in slot 1, its loader design and an
-// erased card, one line of the Halcor V over the card in the list and the
-// card's files ready where the generator's steps put them, so that the run
-// skips making them.
-class PgmdqPellamTrelvinRun : public PgmdqPellamTrelvin
+// The page on the rig with flash card 1 in slot 1 (the loader design reading
+// page 1 at `page1`) and one line of the Halcor V over the card in the list.
+class PgmdqPellamTrelvinCardLine : public PgmdqPellamTrelvin
 {
 protected:
-    void SetUp() override
+    void set_up_line(uint64_t page1)
     {
-        PgmdqPellamTrelvin::SetUp();
-        use_flash_card_rig();
+        use_flash_card_rig(page1);
         ready_rig();
         set_both_sides();
         choose(m_page->m_dut_combo, QString::fromStdString(PGMD_PLTV_DATABASE_LIST[1].name));
         choose(m_page->m_scheme_combo, "Fast Passive Parallel x16");
         choose(m_page->m_flash_combo, "P30 2Gb 16-bits CFI flash");
         QTest::mouseClick(m_page->m_create_button, Qt::LeftButton);
-        const std::vector<std::string> fitted = {"HLCVD410X2", "Flash Card 1", "OMBVD520Y4", "DRVVD630Z6"};
-        bool dut_found = false, card_found = false;
-        PGMD_PLTV_GENERATOR& generator = *m_page->m_manager->m_generator;
-        make_flash_card_files(generator.get_pfl_path(0, 2, 0, fitted, dut_found, card_found),
-                              generator.get_pfl_pof_path(0));
     }
-    // Run Test with every step skipped and the two options as given.
-    void run(bool skip_flash, bool skip_engine)
+    // Run Test with every generation step skipped (`skip_steps`) or left on,
+    // and the two options as given.
+    void run(bool skip_flash, bool skip_engine, bool skip_steps = true)
     {
         answer_process_dialog([=](PGMDQ_PROCESS_DLG* dialog) {
             QCheckBox* all = dialog->m_check_boxes[0];
-            if (all->checkState() != Qt::Checked)
+            while (all->checkState() != (skip_steps ? Qt::Checked : Qt::Unchecked))
                 all->click();
             if (skip_flash)
                 dialog->m_skip_flash_box.click();
@@ -463,6 +457,54 @@ protected:
         testing::internal::CaptureStdout();
         QTest::mouseClick(m_page->m_run_button, Qt::LeftButton);
         testing::internal::GetCapturedStdout();
+    }
+    // The result line and its details, all in dark green.
+    void expect_passing_result(const QStringList& lines, int first)
+    {
+        ASSERT_GT(lines.size(), first + 1);
+        EXPECT_EQ(lines[first], "RESULT 0 ==> " + QString(card_line) + " - Pass");
+        for (int i = first; i < lines.size(); ++i)
+        {
+            EXPECT_EQ(m_page->m_cmd_widget->item(i)->foreground().color(), QColor(Qt::darkGreen)) << i;
+            if (i > first)
+            {
+                EXPECT_TRUE(lines[i].startsWith("==========> ")) << lines[i].toStdString();
+            }
+        }
+        for (const char* design : {"CONST-0", "CONST-1"})
+            EXPECT_TRUE(lines.contains(QString("==========> Successfully detect usermode string or JTAG ID - ") + design))
+                << design;
+    }
+};
+
+// The line with the card's files ready where the generator's steps put
+// them, so that the run skips making them.
+class PgmdqPellamTrelvinRun : public PgmdqPellamTrelvinCardLine
+{
+protected:
+    void SetUp() override
+    {
+        PgmdqPellamTrelvinCardLine::SetUp();
+        set_up_line(0x10000);
+        const std::vector<std::string> fitted = {"HLCVD410X2", "Flash Card 1", "OMBVD520Y4", "DRVVD630Z6"};
+        bool dut_found = false, card_found = false;
+        PGMD_PLTV_GENERATOR& generator = *m_page->m_manager->m_generator;
+        make_flash_card_files(generator.get_pfl_path(0, 2, 0, fitted, dut_found, card_found),
+                              generator.get_pfl_pof_path(0));
+    }
+};
+
+// The line with nothing made beforehand: the generator's steps compile the
+// designs and the loader and have the real converter write the card's
+// content from its text setup. The loader reads page 1 where the Halcor V's
+// content puts it.
+class PgmdqPellamTrelvinGenerated : public PgmdqPellamTrelvinCardLine
+{
+protected:
+    void SetUp() override
+    {
+        PgmdqPellamTrelvinCardLine::SetUp();
+        set_up_line(0x2100000);
     }
 };
 
@@ -485,16 +527,7 @@ TEST_F(PgmdqPellamTrelvinRun, PassingLineConfiguresTheDut)
                                             "PROCESS -Generate PFL IP @HLCVD410X2 @Fast Passive Parallel x16 @P30 2Gb "
                                             "16-bits CFI flash",
                                             "PROCESS -Generate PFL POF @HLCVD410X2"}));
-    EXPECT_EQ(lines[4], "RESULT 0 ==> " + QString(card_line) + " - Pass");
-    for (int i = 4; i < lines.size(); ++i)
-    {
-        EXPECT_EQ(m_page->m_cmd_widget->item(i)->foreground().color(), QColor(Qt::darkGreen)) << i;
-        if (i > 4)
-        {
-            EXPECT_TRUE(lines[i].startsWith("==========> ")) << lines[i].toStdString();
-        }
-    }
-    EXPECT_TRUE(lines.contains("==========> Successfully detect usermode string or JTAG ID - CONST-1"));
+    expect_passing_result(lines, 4);
     EXPECT_THAT(capture.texts(MSG_KIND_INFO),
                 Contains(HasSubstr("Process 3 : Succesful to generate file - " + m_work +
                                    "/pof_HLCVD410X2/pof_HLCVD410X2.pof already exists")));
@@ -502,6 +535,33 @@ TEST_F(PgmdqPellamTrelvinRun, PassingLineConfiguresTheDut)
     EXPECT_EQ(configurations(0), "2") << "page 0 and page 1 of the card";
     EXPECT_TRUE(other_process_takes_chain());
     vfcq_test_screenshot(m_page.get(), "results");
+}
+
+// The same line with the generation steps left on: the process lines as the
+// dialog marked them, each step making its file (the loader project, the
+// designs, the card's content written by zentrel_cpf from the text setup),
+// and the DUT configured from both pages that the converter put on the card.
+TEST_F(PgmdqPellamTrelvinGenerated, GeneratedFilesConfigureTheDut)
+{
+    MSG_CAPTURE capture;
+    run(false, false, false);
+    const QStringList lines = lines_of(m_page->m_cmd_widget);
+    ASSERT_GT(lines.size(), 5) << lines.join(" | ").toStdString();
+    EXPECT_EQ(lines.mid(1, 3), (QStringList{"PROCESS +Generate SOF @HLCVD410X2",
+                                            "PROCESS +Generate PFL IP @HLCVD410X2 @Fast Passive Parallel x16 @P30 2Gb "
+                                            "16-bits CFI flash",
+                                            "PROCESS +Generate PFL POF @HLCVD410X2"}));
+    EXPECT_TRUE(capture.texts(MSG_KIND_ERROR).empty()) << capture.texts(MSG_KIND_ERROR).front();
+    const std::string pof = m_work + "/pof_HLCVD410X2/pof_HLCVD410X2.pof";
+    EXPECT_THAT(capture.texts(MSG_KIND_INFO), Not(Contains(HasSubstr("already exists"))));
+    EXPECT_TRUE(fs::exists(pof));
+    EXPECT_THAT(recorded(), Contains(StartsWith("run zentrel_cpf")));
+    expect_passing_result(lines, 4);
+    EXPECT_THAT(recorded(), Contains("run zentrel_pgm 94=256"));
+    EXPECT_EQ(configurations(0), "2") << "page 0 and page 1 of the card";
+    EXPECT_EQ(run_program("zentrel_pgm", {"-c", rig_name, "-m", "JTAG", "-o", "v;" + pof + "@1"}), 0)
+        << "the card holds what the converter wrote";
+    EXPECT_TRUE(other_process_takes_chain());
 }
 
 // The two options of the process choice: without flash programming the
