@@ -838,6 +838,35 @@ TEST_F(CpfqSetupOpen, AnEncryptedDesignOpensWithItsKeyFromTheKeyFile)
     fileconvert_gui_test_set_library_precheck_code(-1);
 }
 
+// The frequency divisor of an opened setup is saved again as it was read:
+// one rounded to a tenth would change the conversion, and one rounded to
+// zero makes a file the reader refuses.
+TEST_F(CpfqSetupOpen, AnOpenedDivisorIsSavedAsItWasRead)
+{
+    const std::string in = design("in.sof");
+    for (const char* divisor : {"0.04", "1.25", "2"})
+    {
+        SCOPED_TRACE(divisor);
+        std::ofstream(m_folder / "setup.cof") << "ZENTREL_COF 1\nformat_level 10\noutput_file out.rbf\noutputs rbf\n"
+                                              << "configuration_scheme 0\nclock " << divisor
+                                              << " 10 MHz\npages 1\nsof 0 0 in.sof\n";
+        MSG_CAPTURE capture;
+        open("setup.cof");
+        std::filesystem::remove(m_folder / "again.cof");
+        save("again.cof");
+        std::ifstream saved(m_folder / "again.cof");
+        std::string line, clock;
+        while (std::getline(saved, line))
+            if (line.rfind("clock ", 0) == 0)
+                clock = line;
+        EXPECT_EQ(clock, "clock " + std::string(divisor) + " 10 MHz");
+        capture.clear();
+        open("again.cof");
+        EXPECT_EQ(shown(capture), std::vector<std::string>{});
+        EXPECT_EQ(capture.texts(MSG_KIND_ERROR), std::vector<std::string>{});
+    }
+}
+
 TEST_F(CpfqGenerate, SavingWithoutAnOutputNameAsksNothing)
 {
     m_frame->m_output_file = FIO_PATH("");
