@@ -283,30 +283,42 @@ TEST_F(CpfqGenerate, AFailedConversionNamesTheOutput)
     EXPECT_EQ(shown(capture), std::vector<std::string>{"Failed to generate " + (m_folder / "out.rbf").string()});
 }
 
+// A key-programming file that cannot be written, or that would replace the
+// output or the design itself, fails the run naming it and leaves the
+// design as it was.
 TEST_F(CpfqGenerate, AKeyProgrammingFileThatWasNotWrittenFailsTheRun)
 {
     const std::string input = design("in.sof");
+    const std::vector<uint8_t> design_bytes = file_bytes(input);
     choose_type("Raw Binary File (.rbf)");
     name_output("out.rbf");
     add_file(position_of("SOF Data"), input);
-    // The security choice of the file: a whole key, and a key-programming
-    // file asked for in a folder that does not exist.
-    FRAME::TREE_ITEM* file = m_frame->get_tree_item_from_index(m_frame->get_tree_index(position_of("in.sof")));
-    file->security_element = m_frame->identify_file(FIO_PATH(input), PGMIO_PS_X1);
-    ASSERT_NE(file->security_element, nullptr);
-    PGM_CHAIN_ELEMENT& element = *file->security_element;
-    for (unsigned position = 1; position <= element.get_key_length() / 4; ++position)
-        element.set_key_char(PGM_AES_KEY_1, position, "0123456789ABCDEF"[position % 16]);
-    element.initialize_iv();
-    element.key_programming_requested = true;
-    const std::string kpf = (m_folder / "no_such_folder" / "in.ekp").string();
-    element.key_programming_path = kpf;
-    file->encryption = true;
+    for (const std::string& kpf : {(m_folder / "no_such_folder" / "in.ekp").string(), input,
+                                   (m_folder / "out.rbf").string()})
+    {
+        SCOPED_TRACE(kpf);
+        // The security choice of the file: a whole key and a key-programming file.
+        FRAME::TREE_ITEM* file = m_frame->get_tree_item_from_index(m_frame->get_tree_index(position_of("in.sof")));
+        file->security_element = m_frame->identify_file(FIO_PATH(input), PGMIO_PS_X1);
+        ASSERT_NE(file->security_element, nullptr);
+        PGM_CHAIN_ELEMENT& element = *file->security_element;
+        for (unsigned position = 1; position <= element.get_key_length() / 4; ++position)
+            element.set_key_char(PGM_AES_KEY_1, position, "0123456789ABCDEF"[position % 16]);
+        element.initialize_iv();
+        element.key_programming_requested = true;
+        element.key_programming_path = kpf;
+        file->encryption = true;
 
-    MSG_CAPTURE capture;
-    m_frame->m_generate_button->click();
-    EXPECT_EQ(shown(capture), std::vector<std::string>{"Failed to generate " + kpf});
-    EXPECT_FALSE(std::filesystem::exists(kpf));
+        MSG_CAPTURE capture;
+        m_frame->m_generate_button->click();
+        EXPECT_EQ(shown(capture), std::vector<std::string>{"Failed to generate " + kpf});
+        EXPECT_EQ(file_bytes(input), design_bytes);
+        if (kpf != input)
+        {
+            EXPECT_FALSE(std::filesystem::exists(kpf));
+        }
+        std::filesystem::remove(m_folder / "out.rbf");
+    }
 }
 
 // ------------------------------------------------------------ partial reconfiguration
