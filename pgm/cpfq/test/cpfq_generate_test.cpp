@@ -27,6 +27,8 @@
 #include <fstream>
 #include <iterator>
 
+#include <sys/stat.h>
+
 namespace {
 
 using FRAME = CPFQ_FRAME_WND;
@@ -755,6 +757,25 @@ TEST_F(CpfqSetupOpen, OlderActiveSerialHexFilesTurnBigEndian)
         ASSERT_GE(row, 0) << testing::PrintToString(cpfq_test_tree(m_frame));
         EXPECT_EQ(m_frame->get_tree_item_from_index(m_frame->get_tree_index(row))->hex_little_endian, level == 10);
     }
+}
+
+// A setup whose HEX data file is a pipe opens without waiting on it, names
+// it, and Generate fails instead of waiting.
+TEST_F(CpfqSetupOpen, AHexDataFileThatIsAPipeIsNotWaitedOn)
+{
+    const std::string in = design("in.sof", "ZC10A");
+    ASSERT_EQ(::mkfifo((m_folder / "data.hex").c_str(), 0600), 0);
+    std::ofstream(m_folder / "setup.cof")
+        << "ZENTREL_COF 1\nformat_level 10\noutput_file out.jic\noutputs jic\nconfiguration_scheme 7\ndevice ZS128\n"
+        << "helper_device ZC10A\npages 1\npage 0 0 0 4294967295 0 0 0 1\nraw_file 0 1 1 1 1 0 data.hex\nsof 0 0 in.sof\n";
+    MSG_CAPTURE capture;
+    open("setup.cof");
+    EXPECT_EQ(capture.texts(MSG_KIND_ERROR), std::vector<std::string>{"File name \"" + path("data.hex") + "\" does not exist"});
+    ASSERT_GE(position_of("data.hex"), 0) << testing::PrintToString(cpfq_test_tree(m_frame));
+    capture.clear();
+    m_frame->m_generate_button->click();
+    EXPECT_EQ(shown(capture), std::vector<std::string>{"Failed to generate " + path("out.jic")});
+    EXPECT_FALSE(std::filesystem::exists(m_folder / "out.jic"));
 }
 
 TEST_F(CpfqSetupOpen, ACfiNameOfANandSetupBecomesTheNandDevice)
