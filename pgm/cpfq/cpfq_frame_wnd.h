@@ -556,6 +556,9 @@ private:
     // Pieces of Generate (cpfq_frame_wnd_generate.cpp).
     bool may_overwrite(const FIO_PATH& path);
     bool side_file_questions_answered(const FIO_PATH& output, bool cvp);
+    // True (the failure shown) when the setup's key-programming file would
+    // replace its output or one of its input files.
+    bool key_file_over_own_file(const PGMIO_CCF& setup, const FIO_PATH& output);
     // The partial-reconfiguration outputs (cpfq_frame_wnd_pr.cpp); answer
     // is the one an overwrite question would give (6 goes on).
     void generate_pr_output();

@@ -17,6 +17,8 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <filesystem>
+#include <memory>
 
 namespace {
 
@@ -41,6 +43,14 @@ QString filter_of(FIO_FILE_TYPE type)
 // highest; false when it cannot be read.
 bool read_hex_span(const FIO_PATH& path, uint32_t& lowest, uint32_t& end)
 {
+    // A pipe or a device would be waited on, or read without end.
+    std::error_code error;
+    const std::filesystem::file_type kind = std::filesystem::status(path.fullpath(), error).type();
+    if (kind != std::filesystem::file_type::not_found && kind != std::filesystem::file_type::regular)
+    {
+        std::unique_ptr<MSG_E>(MSG_CPFQ::E::FILE_IO_ERROR(path.fullpath()))->post();
+        return false;
+    }
     PGMIO_HEX_READER reader;
     reader = path;
     const bool read = reader.read_hex_file(false, false);

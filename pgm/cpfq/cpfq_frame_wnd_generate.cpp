@@ -16,6 +16,8 @@
 
 #include <QCheckBox>
 
+#include <filesystem>
+
 namespace {
 
 // A side file of the output: its base name with the suffix, in its folder.
@@ -59,7 +61,7 @@ void CPFQ_FRAME_WND::on_click_generate()
         return;
     const FIO_PATH output = setup.get_output_file();
     const bool cvp = wants_cvp_files(setup.get_device_chain(0, 0));
-    if (!side_file_questions_answered(output, cvp))
+    if (!side_file_questions_answered(output, cvp) || key_file_over_own_file(setup, output))
         return;
     const std::string file_list = cvp ? cvp_periphery_file(output).fullpath() + " and " + cvp_core_file(output).fullpath()
                                       : output.fullpath();
@@ -90,6 +92,28 @@ bool CPFQ_FRAME_WND::may_overwrite(const FIO_PATH& path)
     const int answer = cpfq_ask(MSG_CPFQ::YN::OVERWRITE_PROGRAMMING_FILE(path.fullpath()), this);
     VFCQ_WAIT_CURSOR::begin();
     return answer == 6;
+}
+
+bool CPFQ_FRAME_WND::key_file_over_own_file(const PGMIO_CCF& setup, const FIO_PATH& output)
+{
+    if (!setup.get_gen_kpf())
+        return false;
+    // The library writes the key file to the output's name when none is given.
+    const std::string kpf = setup.get_kpf_path().fullpath().empty() ? output.fullpath() : setup.get_kpf_path().fullpath();
+    std::vector<std::string> own = {output.fullpath()};
+    for (unsigned page = 0; page < setup.get_n_pages(); ++page)
+        for (unsigned lane = 0; lane < 64; ++lane)
+            for (unsigned file = 0; file < setup.get_n_sof_files(lane, page); ++file)
+                own.push_back(setup.get_sof_path(file, lane, page));
+    std::error_code error;
+    for (const std::string& path : own)
+        if (path == kpf || std::filesystem::equivalent(path, kpf, error))
+        {
+            VFCQ_WAIT_CURSOR::end();
+            cpfq_show(MSG_CPFQ::O::COF_FAILURE(kpf), this);
+            return true;
+        }
+    return false;
 }
 
 bool CPFQ_FRAME_WND::side_file_questions_answered(const FIO_PATH& output, bool cvp)

@@ -78,7 +78,7 @@ void CPFQ_FRAME_WND::generate_pr_rbf_file(int answer)
     if (!precheck(setup.get()))
         return;
     const FIO_PATH output = setup->get_output_file();
-    if (!may_overwrite(output))
+    if (!may_overwrite(output) || key_file_over_own_file(*setup, output))
         return;
     cpfq_msg_debug("Generating PR commands and writing output file...");
     if (!PGMIO_PR_INTERFACE::process_pr_commands(setup.get()))

@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QLocale>
 
 #include <cctype>
 #include <memory>
@@ -225,7 +226,11 @@ void CPFQ_FRAME_WND::cof_take_option_values(const PGMIO_CCF& cof)
     if (!cof.get_int_clk_freq().empty())
         m_int_clock_frequency = QString::fromStdString(cof.get_int_clk_freq());
     m_clock_source = cof.get_ext_clk() ? "External" : "Internal";
-    m_freq_divider = QString::asprintf("%.1f", cof.get_freq_div());
+    // One decimal as the options show it, unless that changes the value.
+    const double divisor = cof.get_freq_div();
+    m_freq_divider = QString::asprintf("%.1f", divisor);
+    if (m_freq_divider.toDouble() != divisor)
+        m_freq_divider = QString::number(divisor, 'g', QLocale::FloatingPointShortest);
     if (cof.get_user_code_given())
         m_user_code = QString::asprintf("%X", cof.get_user_code());
     const PGMIO_CCF_NAND& nand = cof.get_nand();

@@ -5,6 +5,7 @@
 #include "filepaths.h"
 
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 
@@ -63,9 +64,13 @@ struct KEY_SCAN
         values_ok = cpfq_set_key_value(line, copy, element) && values_ok;
     }
     bool done() const { return (!want1 || found1) && (!want2 || found2); }
-    // False when the file cannot be read.
+    // False when the file cannot be read: only a regular file, as a pipe or
+    // a device would never end.
     bool scan(const std::string& path)
     {
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(path, error))
+            return false;
         std::ifstream in(path);
         if (!in)
             return false;

@@ -470,7 +470,9 @@ public:
     // (get_rank_list). Key values are never part of the file: only key
     // file paths and key names.
     // read_cof fills setup from such a file (each SRAM object file read as
-    // add_sof_file reads it, each raw file as add_raw_file); nand_out (may be
+    // add_sof_file reads it, each raw file as add_raw_file; SRAM object
+    // files of more than PROGDATA_MAX_FILE_BYTES together are refused before
+    // they are read); nand_out (may be
     // null) tells whether the setup describes a NAND flash. False, with the
     // fault posted when post is set (the file and line named); the setup may
     // then hold part of the file.

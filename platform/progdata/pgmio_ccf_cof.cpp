@@ -4,6 +4,7 @@
 #include "pgmio_ccf.h"
 
 #include "progdata_msgs.h"
+#include "progdata_util.h"
 #include "settings.h"
 
 #include <algorithm>
@@ -506,6 +507,13 @@ private:
         if (path.empty())
             return fault("missing SRAM object file");
         FIO_PATH file(resolved(path));
+        // Each line loads its design: a setup of the same file named again
+        // and again would take all memory.
+        std::error_code size_error;
+        const uintmax_t size = std::filesystem::file_size(file.fullpath(), size_error);
+        m_sof_bytes += size_error ? 0 : size;
+        if (m_sof_bytes > PROGDATA_MAX_FILE_BYTES)
+            return fault("the SRAM object files take more than " + std::to_string(PROGDATA_MAX_FILE_BYTES) + " bytes");
         if (!add_sof(file, page, position))
             return false;
         m_sof_seen = true;
@@ -648,6 +656,7 @@ private:
     std::map<unsigned, unsigned> m_width_of_sof;
     PLACE m_last;
     std::vector<std::string> m_sources;
+    uintmax_t m_sof_bytes = 0;
     std::error_code m_error;
     bool m_sof_seen = false;
     bool m_output_seen = false;

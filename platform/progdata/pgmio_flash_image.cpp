@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 
 namespace {
@@ -39,6 +40,13 @@ uint64_t block_size(const FLASH_BLOCK& block)
 // A hexadecimal file's data from its lowest address on, gaps erased.
 bool read_hex_data(const HEX_FILE& file, std::vector<uint8_t>& out)
 {
+    // A FIFO, socket or device would be waited on, or read without end.
+    std::error_code kind_error;
+    const std::filesystem::file_type kind = std::filesystem::status(file.path.fullpath(), kind_error).type();
+    if (kind == std::filesystem::file_type::fifo || kind == std::filesystem::file_type::socket ||
+        kind == std::filesystem::file_type::character || kind == std::filesystem::file_type::block)
+        return PROGDATA_STATUS(nullptr, false)
+            .fail(PROGDATA_MSG_FILE_OPEN_ERROR, "Can't read hexadecimal file " + file.path.fullpath());
     PGMIO_HEX_READER reader;
     reader = file.path.fullpath();
     const bool read = reader.read_hex_file(false, false);

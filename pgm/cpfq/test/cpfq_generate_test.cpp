@@ -27,6 +27,8 @@
 #include <fstream>
 #include <iterator>
 
+#include <sys/stat.h>
+
 namespace {
 
 using FRAME = CPFQ_FRAME_WND;
@@ -283,30 +285,42 @@ TEST_F(CpfqGenerate, AFailedConversionNamesTheOutput)
     EXPECT_EQ(shown(capture), std::vector<std::string>{"Failed to generate " + (m_folder / "out.rbf").string()});
 }
 
+// A key-programming file that cannot be written, or that would replace the
+// output or the design itself, fails the run naming it and leaves the
+// design as it was.
 TEST_F(CpfqGenerate, AKeyProgrammingFileThatWasNotWrittenFailsTheRun)
 {
     const std::string input = design("in.sof");
+    const std::vector<uint8_t> design_bytes = file_bytes(input);
     choose_type("Raw Binary File (.rbf)");
     name_output("out.rbf");
     add_file(position_of("SOF Data"), input);
-    // The security choice of the file: a whole key, and a key-programming
-    // file asked for in a folder that does not exist.
-    FRAME::TREE_ITEM* file = m_frame->get_tree_item_from_index(m_frame->get_tree_index(position_of("in.sof")));
-    file->security_element = m_frame->identify_file(FIO_PATH(input), PGMIO_PS_X1);
-    ASSERT_NE(file->security_element, nullptr);
-    PGM_CHAIN_ELEMENT& element = *file->security_element;
-    for (unsigned position = 1; position <= element.get_key_length() / 4; ++position)
-        element.set_key_char(PGM_AES_KEY_1, position, "0123456789ABCDEF"[position % 16]);
-    element.initialize_iv();
-    element.key_programming_requested = true;
-    const std::string kpf = (m_folder / "no_such_folder" / "in.ekp").string();
-    element.key_programming_path = kpf;
-    file->encryption = true;
+    for (const std::string& kpf : {(m_folder / "no_such_folder" / "in.ekp").string(), input,
+                                   (m_folder / "out.rbf").string()})
+    {
+        SCOPED_TRACE(kpf);
+        // The security choice of the file: a whole key and a key-programming file.
+        FRAME::TREE_ITEM* file = m_frame->get_tree_item_from_index(m_frame->get_tree_index(position_of("in.sof")));
+        file->security_element = m_frame->identify_file(FIO_PATH(input), PGMIO_PS_X1);
+        ASSERT_NE(file->security_element, nullptr);
+        PGM_CHAIN_ELEMENT& element = *file->security_element;
+        for (unsigned position = 1; position <= element.get_key_length() / 4; ++position)
+            element.set_key_char(PGM_AES_KEY_1, position, "0123456789ABCDEF"[position % 16]);
+        element.initialize_iv();
+        element.key_programming_requested = true;
+        element.key_programming_path = kpf;
+        file->encryption = true;
 
-    MSG_CAPTURE capture;
-    m_frame->m_generate_button->click();
-    EXPECT_EQ(shown(capture), std::vector<std::string>{"Failed to generate " + kpf});
-    EXPECT_FALSE(std::filesystem::exists(kpf));
+        MSG_CAPTURE capture;
+        m_frame->m_generate_button->click();
+        EXPECT_EQ(shown(capture), std::vector<std::string>{"Failed to generate " + kpf});
+        EXPECT_EQ(file_bytes(input), design_bytes);
+        if (kpf != input)
+        {
+            EXPECT_FALSE(std::filesystem::exists(kpf));
+        }
+        std::filesystem::remove(m_folder / "out.rbf");
+    }
 }
 
 // ------------------------------------------------------------ partial reconfiguration
@@ -745,6 +759,25 @@ TEST_F(CpfqSetupOpen, OlderActiveSerialHexFilesTurnBigEndian)
     }
 }
 
+// A setup whose HEX data file is a pipe opens without waiting on it, names
+// it, and Generate fails instead of waiting.
+TEST_F(CpfqSetupOpen, AHexDataFileThatIsAPipeIsNotWaitedOn)
+{
+    const std::string in = design("in.sof", "ZC10A");
+    ASSERT_EQ(::mkfifo((m_folder / "data.hex").c_str(), 0600), 0);
+    std::ofstream(m_folder / "setup.cof")
+        << "ZENTREL_COF 1\nformat_level 10\noutput_file out.jic\noutputs jic\nconfiguration_scheme 7\ndevice ZS128\n"
+        << "helper_device ZC10A\npages 1\npage 0 0 0 4294967295 0 0 0 1\nraw_file 0 1 1 1 1 0 data.hex\nsof 0 0 in.sof\n";
+    MSG_CAPTURE capture;
+    open("setup.cof");
+    EXPECT_EQ(capture.texts(MSG_KIND_ERROR), std::vector<std::string>{"File name \"" + path("data.hex") + "\" does not exist"});
+    ASSERT_GE(position_of("data.hex"), 0) << testing::PrintToString(cpfq_test_tree(m_frame));
+    capture.clear();
+    m_frame->m_generate_button->click();
+    EXPECT_EQ(shown(capture), std::vector<std::string>{"Failed to generate " + path("out.jic")});
+    EXPECT_FALSE(std::filesystem::exists(m_folder / "out.jic"));
+}
+
 TEST_F(CpfqSetupOpen, ACfiNameOfANandSetupBecomesTheNandDevice)
 {
     const std::string in = design("in.sof");
@@ -836,6 +869,35 @@ TEST_F(CpfqSetupOpen, AnEncryptedDesignOpensWithItsKeyFromTheKeyFile)
         EXPECT_EQ(file_bytes(m_folder / "second.cof"), saved);
     }
     fileconvert_gui_test_set_library_precheck_code(-1);
+}
+
+// The frequency divisor of an opened setup is saved again as it was read:
+// one rounded to a tenth would change the conversion, and one rounded to
+// zero makes a file the reader refuses.
+TEST_F(CpfqSetupOpen, AnOpenedDivisorIsSavedAsItWasRead)
+{
+    const std::string in = design("in.sof");
+    for (const char* divisor : {"0.04", "1.25", "2"})
+    {
+        SCOPED_TRACE(divisor);
+        std::ofstream(m_folder / "setup.cof") << "ZENTREL_COF 1\nformat_level 10\noutput_file out.rbf\noutputs rbf\n"
+                                              << "configuration_scheme 0\nclock " << divisor
+                                              << " 10 MHz\npages 1\nsof 0 0 in.sof\n";
+        MSG_CAPTURE capture;
+        open("setup.cof");
+        std::filesystem::remove(m_folder / "again.cof");
+        save("again.cof");
+        std::ifstream saved(m_folder / "again.cof");
+        std::string line, clock;
+        while (std::getline(saved, line))
+            if (line.rfind("clock ", 0) == 0)
+                clock = line;
+        EXPECT_EQ(clock, "clock " + std::string(divisor) + " 10 MHz");
+        capture.clear();
+        open("again.cof");
+        EXPECT_EQ(shown(capture), std::vector<std::string>{});
+        EXPECT_EQ(capture.texts(MSG_KIND_ERROR), std::vector<std::string>{});
+    }
 }
 
 TEST_F(CpfqGenerate, SavingWithoutAnOutputNameAsksNothing)

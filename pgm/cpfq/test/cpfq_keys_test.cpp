@@ -15,6 +15,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <sys/stat.h>
+
 namespace {
 
 const std::string k_key(64, 'a');
@@ -134,17 +136,26 @@ INSTANTIATE_TEST_SUITE_P(
                  {"File <file1> does not contain key key2. "}, {}}),
     [](const testing::TestParamInfo<KEY_CASE>& info) { return std::string(info.param.name); });
 
-TEST_F(CpfqKeys, AMissingKeyFileIsNamed)
+// A key file that is missing, or no regular file (a pipe or a device would
+// never end, a folder holds no key), is named and read no further.
+TEST_F(CpfqKeys, AMissingOrIrregularKeyFileIsNamed)
 {
-    PGMIO_FILE_OPTIONS options;
-    PGMIO_CCF setup(FIO_PATH(""), "", &options, 1, 0, false, 10.0, 1.0, false, true);
-    ASSERT_TRUE(setup.add_device("ZTKEY1", 0, 0));
-    const std::string gone = (m_folder / "gone.txt").string();
-    setup.set_keyf1_path(FIO_PATH(gone), PGMIO_CCF_PLACE());
-    setup.set_key1_id("key1", PGMIO_CCF_PLACE());
-    MSG_CAPTURE capture;
-    EXPECT_FALSE(m_frame->cof_setup_ekp_keys(&setup, setup.get_element(PGMIO_CCF_PLACE()), 0, 0, 0));
-    EXPECT_EQ(capture.texts(MSG_KIND_ERROR), std::vector<std::string>{"File name \"" + gone + "\" does not exist"});
+    ASSERT_EQ(::mkfifo((m_folder / "pipe").c_str(), 0600), 0);
+    std::filesystem::create_directory(m_folder / "folder");
+    for (const std::string& key_file : {(m_folder / "gone.txt").string(), (m_folder / "pipe").string(),
+                                        (m_folder / "folder").string(), std::string("/dev/zero")})
+    {
+        SCOPED_TRACE(key_file);
+        PGMIO_FILE_OPTIONS options;
+        PGMIO_CCF setup(FIO_PATH(""), "", &options, 1, 0, false, 10.0, 1.0, false, true);
+        ASSERT_TRUE(setup.add_device("ZTKEY1", 0, 0));
+        setup.set_keyf1_path(FIO_PATH(key_file), PGMIO_CCF_PLACE());
+        setup.set_key1_id("key1", PGMIO_CCF_PLACE());
+        MSG_CAPTURE capture;
+        EXPECT_FALSE(m_frame->cof_setup_ekp_keys(&setup, setup.get_element(PGMIO_CCF_PLACE()), 0, 0, 0));
+        EXPECT_EQ(capture.texts(MSG_KIND_ERROR),
+                  std::vector<std::string>{"File name \"" + key_file + "\" does not exist"});
+    }
 }
 
 }  // namespace

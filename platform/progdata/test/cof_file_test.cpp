@@ -2,7 +2,10 @@
 // read_cof to the same setup (pages, chains with their files and keys,
 // outputs, options, levels), and relative paths are the file's folder's.
 #include "pgmio_ccf.h"
+#include "progdata_util.h"
 #include "test_files.h"
+
+#include "messaging.h"
 
 #include <gtest/gtest.h>
 
@@ -198,6 +201,22 @@ TEST_F(CofFile, APathWithALineBreakIsNotWritten)
     add(setup, "a.sof", 0, 0, {"k\nsof 0 0 /etc/passwd", "name", "", "", "", ""});
     EXPECT_FALSE(setup.ccf.write_cof(FIO_PATH((m_dir / "bad.cof").string())));
     EXPECT_FALSE(fs::exists(m_dir / "bad.cof"));
+}
+
+// Each design a setup names is loaded: a setup naming more design bytes
+// than a conversion takes is refused at that line, before loading it.
+TEST_F(CofFile, ASetupOfMoreDesignBytesThanAConversionTakesIsRefused)
+{
+    std::ofstream(m_dir / "pad.sof").close();
+    fs::resize_file(m_dir / "pad.sof", PROGDATA_MAX_FILE_BYTES - fs::file_size(m_dir / "a.sof") + 1);
+    std::ofstream(m_dir / "s.cof") << "ZENTREL_COF 1\noutput_file out.rbf\noutputs rbf\nsof 0 0 a.sof\nsof 0 0 pad.sof\n";
+    SETUP read;
+    MSG_CAPTURE capture;
+    EXPECT_FALSE(PGMIO_CCF::read_cof(FIO_PATH((m_dir / "s.cof").string()), &read.ccf, nullptr, true));
+    EXPECT_EQ(capture.texts(MSG_KIND_ERROR),
+              std::vector<std::string>{"Conversion setup file " + (m_dir / "s.cof").string() +
+                                       ", line 5: the SRAM object files take more than " +
+                                       std::to_string(PROGDATA_MAX_FILE_BYTES) + " bytes"});
 }
 
 }  // namespace

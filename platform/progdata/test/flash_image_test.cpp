@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <fstream>
 
+#include <sys/stat.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -85,6 +87,24 @@ TEST_F(ProgdataFlashImage, RefusedLayoutsLeaveNoFile)
         EXPECT_NE(errors[0].find(c.text), std::string::npos) << c.name << ": " << errors[0];
         EXPECT_FALSE(fs::exists(m_dir / "out.jic")) << c.name;
     }
+}
+
+// A hexadecimal data file that is a pipe is refused, not waited on.
+TEST_F(ProgdataFlashImage, AHexDataFileThatIsAPipeIsRefused)
+{
+    SETUP setup;
+    fill(setup, PGMIO_PAGE_ADDRESS_AUTO, 0, 0xFFFFFFFF, 0x100000);
+    ASSERT_EQ(::mkfifo((m_dir / "data.hex").c_str(), 0600), 0);
+    HEX_FILE hex;
+    hex.path = FIO_PATH((m_dir / "data.hex").string());
+    hex.auto_address = false;
+    hex.normal_bit_order = true;
+    ASSERT_TRUE(setup.ccf.add_raw_file(hex, true, PGMIO_RAW_PARTITION, 0x200000));
+    MSG_CAPTURE capture;
+    EXPECT_FALSE(PGMIO_F2P::convert_sram_files(setup.ccf));
+    EXPECT_EQ(capture.texts(MSG_KIND_ERROR),
+              std::vector<std::string>{"Can't read hexadecimal file " + (m_dir / "data.hex").string()});
+    EXPECT_FALSE(fs::exists(m_dir / "out.jic"));
 }
 
 TEST_F(ProgdataFlashImage, AutomaticBlocksTakeTheNextFreeBoundary)
