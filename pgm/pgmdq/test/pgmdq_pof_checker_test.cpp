@@ -30,6 +30,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <sys/stat.h>
+
 namespace fs = std::filesystem;
 using ::testing::Contains;
 using ::testing::ElementsAre;
@@ -311,7 +313,8 @@ TEST_F(PgmdqPofChecker, SiteChoiceAndTestFolders)
 
 // A folder that cannot be settled ends the run before any step: a missing
 // tree, a missing personal folder, one that climbs out with ".." or starts
-// at the root (the run empties the folder under test), a missing converter.
+// at the root or names the share root itself (the run empties the folder
+// under test), a missing converter.
 TEST_F(PgmdqPofChecker, TestFolderThatCannotBeSettled)
 {
     fill_account();
@@ -329,6 +332,8 @@ TEST_F(PgmdqPofChecker, TestFolderThatCannotBeSettled)
         {"absent", true, "Error: Fail to get test directory " + second + "absent/"},
         {"../escape", true, "Error: Fail to get test directory " + second + "../escape/"},
         {"/etc", true, "Error: Fail to get test directory " + second + "/etc/"},
+        {".", true, "Error: Fail to get test directory " + second + "./"},
+        {"./", true, "Error: Fail to get test directory " + second + "./"},
         {"mine", false, "Error: Fail to get test directory " + second + "mine/"},
     };
     fs::create_directories(m_root / "second/mine");
@@ -402,6 +407,37 @@ TEST_F(PgmdqPofChecker, NotReadyDiesAndRedundancyFiles)
     std::ofstream(first) << "r";
     EXPECT_TRUE(m_page->check_rif());
 
+    m_settings.remove("PGMDQ_POF_DIE_FILE");
+    pgmdq_pof_test_reload_die_list();
+}
+
+// A die file that is no readable file (a FIFO, a folder, a missing name)
+// gives no dies instead of holding the window; a truncated last row is
+// left out, the rows before it kept.
+TEST_F(PgmdqPofChecker, DieFilesThatAreNoFiles)
+{
+    const fs::path fifo = m_root / "dies fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const fs::path truncated = m_root / "truncated.txt";
+    std::ofstream(truncated) << "ombrelv OVA1 /e/a 1\nombrelv OVB2 /e/b";
+    const struct
+    {
+        fs::path file;
+        std::vector<std::string> dies;
+    } cases[] = {
+        {fifo, {}}, {m_root, {}}, {m_root / "absent.txt", {}}, {truncated, {"OVA1"}},
+    };
+    for (const auto& c : cases)
+    {
+        m_settings.set("PGMDQ_POF_DIE_FILE", c.file.string());
+        pgmdq_pof_test_reload_die_list();
+        std::vector<std::string> dies;
+        for (const PGMDQ_POF_DIE& row : pgmdq_pof_die_list())
+            if (!row.die.empty())
+                dies.push_back(row.die);
+        EXPECT_EQ(dies, c.dies) << c.file;
+        EXPECT_TRUE(pgmdq_pof_die_list().back().die.empty()) << c.file;
+    }
     m_settings.remove("PGMDQ_POF_DIE_FILE");
     pgmdq_pof_test_reload_die_list();
 }
