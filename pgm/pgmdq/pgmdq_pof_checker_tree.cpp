@@ -83,6 +83,13 @@ bool stays_below_root(const std::string& folder)
     return below;
 }
 
+// A family or part code names one folder of the tree: the run empties the
+// die folder, so a name that climbs out or holds a separator is no row.
+bool plain_folder_name(const std::string& name)
+{
+    return name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos;
+}
+
 std::vector<PGMDQ_POF_DIE> read_die_list()
 {
     std::vector<PGMDQ_POF_DIE> rows;
@@ -101,7 +108,8 @@ std::vector<PGMDQ_POF_DIE> read_die_list()
         std::istringstream words(line);
         PGMDQ_POF_DIE row;
         int ready = 0;
-        if (line.empty() || line[0] == '#' || !(words >> row.family >> row.die >> row.emulator >> ready))
+        if (line.empty() || line[0] == '#' || !(words >> row.family >> row.die >> row.emulator >> ready) ||
+            !plain_folder_name(row.family) || !plain_folder_name(row.die))
             continue;
         row.ready = ready != 0;
         rows.push_back(row);

@@ -413,19 +413,23 @@ TEST_F(PgmdqPofChecker, NotReadyDiesAndRedundancyFiles)
 
 // A die file that is no readable file (a FIFO, a folder, a missing name)
 // gives no dies instead of holding the window; a truncated last row is
-// left out, the rows before it kept.
-TEST_F(PgmdqPofChecker, DieFilesThatAreNoFiles)
+// left out, the rows before it kept; a row whose family or part code is no
+// plain folder name (the run empties the die folder) is left out.
+TEST_F(PgmdqPofChecker, BrokenAndHostileDieFiles)
 {
     const fs::path fifo = m_root / "dies fifo";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const fs::path truncated = m_root / "truncated.txt";
     std::ofstream(truncated) << "ombrelv OVA1 /e/a 1\nombrelv OVB2 /e/b";
+    const fs::path hostile = m_root / "hostile.txt";
+    std::ofstream(hostile) << "ombrelv .. /e/a 1\nombrelv ../../x /e/b 1\nombrelv OV/X /e/c 1\n"
+                              "../ombrelv OVC3 /e/d 1\nombrelv . /e/e 1\nombrelv OVD4 /e/f 1\n";
     const struct
     {
         fs::path file;
         std::vector<std::string> dies;
     } cases[] = {
-        {fifo, {}}, {m_root, {}}, {m_root / "absent.txt", {}}, {truncated, {"OVA1"}},
+        {fifo, {}}, {m_root, {}}, {m_root / "absent.txt", {}}, {truncated, {"OVA1"}}, {hostile, {"OVD4"}},
     };
     for (const auto& c : cases)
     {
