@@ -191,18 +191,22 @@ TEST_F(PgmdqPofChecker, MessagesSaveAndClear)
     EXPECT_EQ(messages(), (std::vector<std::string>{PGMDQ_MSG_TYPE_STRING[0].toStdString() + "one",
                                                     PGMDQ_MSG_TYPE_STRING[1].toStdString() + "two",
                                                     "POF Error: three"}));
-    zui_prepare_for_modal_dlg_if_in_test("expr -1", 60000);
-    const std::string saved = (m_root / "msgs").string();
-    vfcq_test_on_next_modal([saved](QWidget* widget) {
-        auto* dialog = qobject_cast<QFileDialog*>(widget);
-        ASSERT_NE(dialog, nullptr);
-        EXPECT_EQ(dialog->windowTitle(), "Save Message");
-        dialog->selectFile(QString::fromStdString(saved));
-        QMetaObject::invokeMethod(dialog, "accept");
-    });
-    QTest::mouseClick(m_page->m_save_button, Qt::LeftButton);
-    EXPECT_EQ(lines_of(saved + ".txt"), messages());
-    EXPECT_EQ(read_file(saved + ".txt").back(), '\n');
+    // A name typed with ".TXT" is kept: "x.txt" would be another file.
+    for (const auto& [typed, written] : {std::pair{"msgs", "msgs.txt"}, std::pair{"NOTES.TXT", "NOTES.TXT"}})
+    {
+        zui_prepare_for_modal_dlg_if_in_test("expr -1", 60000);
+        const std::string saved = (m_root / typed).string();
+        vfcq_test_on_next_modal([saved](QWidget* widget) {
+            auto* dialog = qobject_cast<QFileDialog*>(widget);
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->windowTitle(), "Save Message");
+            dialog->selectFile(QString::fromStdString(saved));
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        QTest::mouseClick(m_page->m_save_button, Qt::LeftButton);
+        EXPECT_EQ(lines_of(m_root / written), messages()) << typed;
+        EXPECT_EQ(read_file(m_root / written).back(), '\n');
+    }
     QTest::mouseClick(m_page->m_clear_button, Qt::LeftButton);
     EXPECT_EQ(m_page->m_msg_list->count(), 0);
     for (QPushButton* button : {m_page->m_clear_button, m_page->m_save_button, m_page->m_send_button})
