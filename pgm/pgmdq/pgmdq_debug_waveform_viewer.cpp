@@ -304,7 +304,9 @@ std::string PGMDQ_DEBUG_WAVEFORM_VIEWER::choose_file(bool save)
     PGMDQ_CHECK(!selected_files.isEmpty(), "!selected_files.isEmpty()", k_source);
     FIO_PATH path;
     path = selected_files.first().toLocal8Bit().toStdString();
-    path.extension(".wvf", "");
+    // ".WVF" stays as chosen: on this file system "x.wvf" is another file.
+    if (QString::fromStdString(path.extension()).compare(QStringLiteral("wvf"), Qt::CaseInsensitive) != 0)
+        path.extension(".wvf", "");
     return path.fullpath();
 }
 

@@ -191,7 +191,9 @@ std::string pgmdq_choose_message_file()
     PGMDQ_CHECK(!selected_files.isEmpty(), "!selected_files.isEmpty()", k_source);
     FIO_PATH path;
     path = selected_files.first().toLocal8Bit().toStdString();
-    path.extension(".txt", "");
+    // ".TXT" stays as chosen: on this file system "x.txt" is another file.
+    if (QString::fromStdString(path.extension()).compare(QStringLiteral("txt"), Qt::CaseInsensitive) != 0)
+        path.extension(".txt", "");
     return path.fullpath();
 }
 

@@ -15,6 +15,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
 #include <fstream>
@@ -64,16 +66,28 @@ bool same_without_case(const std::string& a, const std::string& b)
 }
 
 // A personal folder stays below the share root: no ".." part, not from the
-// root, since the run empties the folder under test.
+// root, and not the share root itself ("." alone), since the run empties
+// the folder under test.
 bool stays_below_root(const std::string& folder)
 {
     if (folder.empty() || folder[0] == '/')
         return false;
+    bool below = false;
     std::stringstream parts(folder);
     for (std::string part; std::getline(parts, part, '/');)
+    {
         if (part == "..")
             return false;
-    return true;
+        below = below || (!part.empty() && part != ".");
+    }
+    return below;
+}
+
+// A family or part code names one folder of the tree: the run empties the
+// die folder, so a name that climbs out or holds a separator is no row.
+bool plain_folder_name(const std::string& name)
+{
+    return name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos;
 }
 
 std::vector<PGMDQ_POF_DIE> read_die_list()
@@ -81,13 +95,21 @@ std::vector<PGMDQ_POF_DIE> read_die_list()
     std::vector<PGMDQ_POF_DIE> rows;
     const std::string file =
         cfg_get_value("PGMDQ_POF_DIE_FILE", gen_get_unshipped_data_fullpath() + "/pof_checker/pof_dies.txt");
+    // Only a regular file is read: a FIFO would hold the window until a writer came.
+    struct stat stat_info = {};
+    if (!FIO_FILE_SYSTEM::status(file, &stat_info) || !S_ISREG(stat_info.st_mode))
+    {
+        rows.push_back(PGMDQ_POF_DIE{"", "", "", false});
+        return rows;
+    }
     std::ifstream in(file);
     for (std::string line; std::getline(in, line);)
     {
         std::istringstream words(line);
         PGMDQ_POF_DIE row;
         int ready = 0;
-        if (line.empty() || line[0] == '#' || !(words >> row.family >> row.die >> row.emulator >> ready))
+        if (line.empty() || line[0] == '#' || !(words >> row.family >> row.die >> row.emulator >> ready) ||
+            !plain_folder_name(row.family) || !plain_folder_name(row.die))
             continue;
         row.ready = ready != 0;
         rows.push_back(row);

@@ -293,6 +293,16 @@ TEST_F(PgmdqDebugWaveformViewer, SaveAndOpenThroughTheDialogs)
     }
     answer_file_dialog(m_viewer->m_open_button, m_root + "/capture.wvf", "Open Waveform");
     EXPECT_EQ(m_viewer->m_waveform_widget->m_waveform_data, read);
+    // A file whose extension is ".wvf" in other letters is opened as named:
+    // on this file system "x.wvf" would be another file.
+    fs::copy_file(m_root + "/capture.wvf", m_root + "/upper case $x.WVF");
+    m_viewer->m_waveform_widget->draw_waveform(0, 0, nullptr, nullptr, 0);
+    {
+        MSG_CAPTURE capture;
+        answer_file_dialog(m_viewer->m_open_button, m_root + "/upper case $x.WVF", "Open Waveform");
+        EXPECT_THAT(capture.texts(MSG_KIND_ERROR), IsEmpty());
+        EXPECT_EQ(m_viewer->m_waveform_widget->m_waveform_data, read);
+    }
     // A file named without the extension is there, its ".wvf" form is not.
     std::ofstream(m_root + "/other") << "x";
     MSG_CAPTURE capture;

@@ -30,6 +30,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <sys/stat.h>
+
 namespace fs = std::filesystem;
 using ::testing::Contains;
 using ::testing::ElementsAre;
@@ -189,18 +191,22 @@ TEST_F(PgmdqPofChecker, MessagesSaveAndClear)
     EXPECT_EQ(messages(), (std::vector<std::string>{PGMDQ_MSG_TYPE_STRING[0].toStdString() + "one",
                                                     PGMDQ_MSG_TYPE_STRING[1].toStdString() + "two",
                                                     "POF Error: three"}));
-    zui_prepare_for_modal_dlg_if_in_test("expr -1", 60000);
-    const std::string saved = (m_root / "msgs").string();
-    vfcq_test_on_next_modal([saved](QWidget* widget) {
-        auto* dialog = qobject_cast<QFileDialog*>(widget);
-        ASSERT_NE(dialog, nullptr);
-        EXPECT_EQ(dialog->windowTitle(), "Save Message");
-        dialog->selectFile(QString::fromStdString(saved));
-        QMetaObject::invokeMethod(dialog, "accept");
-    });
-    QTest::mouseClick(m_page->m_save_button, Qt::LeftButton);
-    EXPECT_EQ(lines_of(saved + ".txt"), messages());
-    EXPECT_EQ(read_file(saved + ".txt").back(), '\n');
+    // A name typed with ".TXT" is kept: "x.txt" would be another file.
+    for (const auto& [typed, written] : {std::pair{"msgs", "msgs.txt"}, std::pair{"NOTES.TXT", "NOTES.TXT"}})
+    {
+        zui_prepare_for_modal_dlg_if_in_test("expr -1", 60000);
+        const std::string saved = (m_root / typed).string();
+        vfcq_test_on_next_modal([saved](QWidget* widget) {
+            auto* dialog = qobject_cast<QFileDialog*>(widget);
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->windowTitle(), "Save Message");
+            dialog->selectFile(QString::fromStdString(saved));
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        QTest::mouseClick(m_page->m_save_button, Qt::LeftButton);
+        EXPECT_EQ(lines_of(m_root / written), messages()) << typed;
+        EXPECT_EQ(read_file(m_root / written).back(), '\n');
+    }
     QTest::mouseClick(m_page->m_clear_button, Qt::LeftButton);
     EXPECT_EQ(m_page->m_msg_list->count(), 0);
     for (QPushButton* button : {m_page->m_clear_button, m_page->m_save_button, m_page->m_send_button})
@@ -311,7 +317,8 @@ TEST_F(PgmdqPofChecker, SiteChoiceAndTestFolders)
 
 // A folder that cannot be settled ends the run before any step: a missing
 // tree, a missing personal folder, one that climbs out with ".." or starts
-// at the root (the run empties the folder under test), a missing converter.
+// at the root or names the share root itself (the run empties the folder
+// under test), a missing converter.
 TEST_F(PgmdqPofChecker, TestFolderThatCannotBeSettled)
 {
     fill_account();
@@ -329,6 +336,8 @@ TEST_F(PgmdqPofChecker, TestFolderThatCannotBeSettled)
         {"absent", true, "Error: Fail to get test directory " + second + "absent/"},
         {"../escape", true, "Error: Fail to get test directory " + second + "../escape/"},
         {"/etc", true, "Error: Fail to get test directory " + second + "/etc/"},
+        {".", true, "Error: Fail to get test directory " + second + "./"},
+        {"./", true, "Error: Fail to get test directory " + second + "./"},
         {"mine", false, "Error: Fail to get test directory " + second + "mine/"},
     };
     fs::create_directories(m_root / "second/mine");
@@ -402,6 +411,41 @@ TEST_F(PgmdqPofChecker, NotReadyDiesAndRedundancyFiles)
     std::ofstream(first) << "r";
     EXPECT_TRUE(m_page->check_rif());
 
+    m_settings.remove("PGMDQ_POF_DIE_FILE");
+    pgmdq_pof_test_reload_die_list();
+}
+
+// A die file that is no readable file (a FIFO, a folder, a missing name)
+// gives no dies instead of holding the window; a truncated last row is
+// left out, the rows before it kept; a row whose family or part code is no
+// plain folder name (the run empties the die folder) is left out.
+TEST_F(PgmdqPofChecker, BrokenAndHostileDieFiles)
+{
+    const fs::path fifo = m_root / "dies fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const fs::path truncated = m_root / "truncated.txt";
+    std::ofstream(truncated) << "ombrelv OVA1 /e/a 1\nombrelv OVB2 /e/b";
+    const fs::path hostile = m_root / "hostile.txt";
+    std::ofstream(hostile) << "ombrelv .. /e/a 1\nombrelv ../../x /e/b 1\nombrelv OV/X /e/c 1\n"
+                              "../ombrelv OVC3 /e/d 1\nombrelv . /e/e 1\nombrelv OVD4 /e/f 1\n";
+    const struct
+    {
+        fs::path file;
+        std::vector<std::string> dies;
+    } cases[] = {
+        {fifo, {}}, {m_root, {}}, {m_root / "absent.txt", {}}, {truncated, {"OVA1"}}, {hostile, {"OVD4"}},
+    };
+    for (const auto& c : cases)
+    {
+        m_settings.set("PGMDQ_POF_DIE_FILE", c.file.string());
+        pgmdq_pof_test_reload_die_list();
+        std::vector<std::string> dies;
+        for (const PGMDQ_POF_DIE& row : pgmdq_pof_die_list())
+            if (!row.die.empty())
+                dies.push_back(row.die);
+        EXPECT_EQ(dies, c.dies) << c.file;
+        EXPECT_TRUE(pgmdq_pof_die_list().back().die.empty()) << c.file;
+    }
     m_settings.remove("PGMDQ_POF_DIE_FILE");
     pgmdq_pof_test_reload_die_list();
 }
