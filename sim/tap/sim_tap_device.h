@@ -109,6 +109,11 @@ public:
     // this device sees the chain walk it: an idle clock on leaving,
     // Capture-DR, the shift, Update-DR. Its output bits as a number.
     uint64_t dr_scan_word(uint64_t in, size_t n);
+    // A batch of such scans (sim_scan_batch.h): the same calls to the
+    // device and its register, scan by scan, as dr_scan_word and the idle
+    // clocks and time between them give; the selected register takes the
+    // words whole when it can.
+    void dr_scan_words(SIM_DR_BATCH& batch);
     bool shift_ir_bit(bool in);
     bool ir_next_out() const;
     void update_ir();
