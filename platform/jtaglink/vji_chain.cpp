@@ -405,8 +405,12 @@ bool VJI_CHAIN::run_batch(SIM_DR_BATCH& batch)
 bool VJI_CHAIN::execute_stream_batch(JTAGLINK_SCAN& scan)
 {
     const size_t count = size_t(scan.repeat);
-    m_batch_in.resize(count);
-    m_batch_out.resize(count);
+    // Room kept: a page's streams and its spare's alternate.
+    if (m_batch_in.size() < count)
+    {
+        m_batch_in.resize(count);
+        m_batch_out.resize(count);
+    }
     const uint64_t first_word = stream_word(scan, 0);
     for (size_t k = 0; k < count; ++k)
         m_batch_in[k] = k != 0 && scan.repeat_in_stride != 0 ? stream_word(scan, k * scan.repeat_in_stride) : first_word;
@@ -569,8 +573,12 @@ size_t VJI_CHAIN::sequence_batch(JTAGLINK_SCAN& scan, size_t at)
     }
     if (count < 2)
         return 0;
-    m_batch_in.resize(count);
-    m_batch_out.resize(count);
+    // Room kept: a page's streams and its spare's alternate.
+    if (m_batch_in.size() < count)
+    {
+        m_batch_in.resize(count);
+        m_batch_out.resize(count);
+    }
     for (size_t k = 0; k < count; ++k)
         m_batch_in[k] = steps[at + k * stride].word & sim_bits::all_ones(length);
     SIM_DR_BATCH batch;
@@ -604,7 +612,7 @@ bool VJI_CHAIN::sequence_fits(const VJI_OPEN* open, const VJI_STEP* steps, unsig
         ir_total += record.ir_length;
     const size_t others = m_server.records.size() - 1;
     for (unsigned k = 0; k < count; ++k)
-        if ((steps[k].kind == VJI_STEP::IR && ir_total > 64) ||
+        if (((steps[k].kind == VJI_STEP::IR || steps[k].kind == VJI_STEP::IR_UNLESS_LOADED) && ir_total > 64) ||
             (steps[k].kind == VJI_STEP::DR && steps[k].length + others > 64))
             return false;
     return true;
@@ -634,7 +642,7 @@ VJI_ERROR VJI_CHAIN::plan_sequence(VJI_OPEN* open, const VJI_STEP* steps, unsign
     for (unsigned k = 0; k < count; ++k)
     {
         const VJI_STEP& step = steps[k];
-        if (step.kind == VJI_STEP::IR)
+        if (step.kind == VJI_STEP::IR || step.kind == VJI_STEP::IR_UNLESS_LOADED)
         {
             if (step.value >> 32 || (ir_length < 64 && step.value >> ir_length))
                 return VJI_INVALID_ARGUMENT;
@@ -665,7 +673,9 @@ VJI_ERROR VJI_CHAIN::plan_sequence(VJI_OPEN* open, const VJI_STEP* steps, unsign
                 scan.add_step(JTAGLINK_SCAN::IDLE, 0, step.value);
             continue;
         }
-        if (step.kind == VJI_STEP::IR)
+        if (step.kind == VJI_STEP::IR_UNLESS_LOADED && holds_instruction(position, step.value))
+            continue;
+        if (step.kind == VJI_STEP::IR || step.kind == VJI_STEP::IR_UNLESS_LOADED)
         {
             plan_ir_step(position, step.value, scan);
             continue;

@@ -47,6 +47,37 @@ struct SIM_TCK_TIME
     }
 };
 
+// The time of one number of clocks given again and again (a batch's scans,
+// its idle runs): what SIM_TCK_TIME::pass(clocks) gives, the division done
+// once.
+class SIM_TCK_STEP
+{
+public:
+    SIM_TCK_STEP(uint64_t clocks, uint64_t hz) : m_whole(clocks * 1000000 / hz), m_part(clocks * 1000000 % hz) {}
+    uint64_t pass(SIM_TCK_TIME& time) const
+    {
+        uint64_t us = m_whole;
+        time.remainder += m_part;
+        if (time.remainder >= time.hz)
+        {
+            time.remainder -= time.hz;
+            ++us;
+            // A remainder left from a faster clock.
+            if (time.remainder >= time.hz)
+            {
+                us += time.remainder / time.hz;
+                time.remainder %= time.hz;
+            }
+        }
+        time.passed += us;
+        return us;
+    }
+
+private:
+    uint64_t m_whole;
+    uint64_t m_part;
+};
+
 // What a device sees around the scans of a batch besides its register:
 // a register that takes the batch whole calls these as it goes.
 class SIM_SCAN_GAPS
@@ -60,6 +91,43 @@ public:
 
 protected:
     ~SIM_SCAN_GAPS() = default;
+};
+
+// The gaps of a batch for whatever counts a device's idle clocks and time:
+// `target.on_idle(clocks)` and `target.on_time(microseconds)` as the chain
+// and the client call them scan by scan (a device model, or the debug hub
+// of one whose idle clocks and time are only the hub's).
+template <class TARGET>
+class SIM_TIMED_GAPS final : public SIM_SCAN_GAPS
+{
+public:
+    // Run-Test/Idle to Shift-DR, the shift, back: 3 + bits + 2 clocks.
+    SIM_TIMED_GAPS(TARGET& target, uint64_t idle, size_t bits, SIM_TCK_TIME& time)
+        : m_target(target), m_idle(idle), m_idle_time(idle, time.hz), m_scan_time(3 + bits + 2, time.hz), m_time(time)
+    {
+    }
+    void before_scan(size_t k) override
+    {
+        if (k != 0 && m_idle != 0)
+        {
+            m_target.on_idle(m_idle);
+            if (const uint64_t us = m_idle_time.pass(m_time))
+                m_target.on_time(us);
+        }
+        m_target.on_idle(1);
+    }
+    void after_scan(size_t) override
+    {
+        if (const uint64_t us = m_scan_time.pass(m_time))
+            m_target.on_time(us);
+    }
+
+private:
+    TARGET& m_target;
+    const uint64_t m_idle;
+    const SIM_TCK_STEP m_idle_time;
+    const SIM_TCK_STEP m_scan_time;
+    SIM_TCK_TIME& m_time;
 };
 
 // `count` data scans of `bits` bits (1 to 64) from Run-Test/Idle, `idle`

@@ -238,45 +238,14 @@ uint64_t SIM_TAP_DEVICE::dr_scan_word(uint64_t in, size_t n)
     return out;
 }
 
-namespace {
-
-// The device's own idle clocks and time between the scans of a batch, as
-// the chain and the client give them scan by scan.
-class DEVICE_GAPS final : public SIM_SCAN_GAPS
-{
-public:
-    DEVICE_GAPS(SIM_TAP_DEVICE& device, SIM_DR_BATCH& batch)
-        : m_device(device), m_idle(batch.idle), m_scan_clocks(3 + batch.bits + 2), m_time(batch.time)
-    {
-    }
-    void before_scan(size_t k) override
-    {
-        if (k != 0 && m_idle != 0)
-        {
-            m_device.on_idle(m_idle);
-            if (const uint64_t us = m_time.pass(m_idle))
-                m_device.on_time(us);
-        }
-        m_device.on_idle(1);
-    }
-    void after_scan(size_t) override
-    {
-        if (const uint64_t us = m_time.pass(m_scan_clocks))
-            m_device.on_time(us);
-    }
-
-private:
-    SIM_TAP_DEVICE& m_device;
-    const uint64_t m_idle;
-    const uint64_t m_scan_clocks;
-    SIM_TCK_TIME& m_time;
-};
-
-}  // namespace
-
 void SIM_TAP_DEVICE::dr_scan_words(SIM_DR_BATCH& batch)
 {
-    DEVICE_GAPS gaps(*this, batch);
+    SIM_TIMED_GAPS<SIM_TAP_DEVICE> gaps(*this, batch.idle, batch.bits, batch.time);
+    scan_selected(batch, gaps);
+}
+
+void SIM_TAP_DEVICE::scan_selected(SIM_DR_BATCH& batch, SIM_SCAN_GAPS& gaps)
+{
     m_selected->scan_words(batch.in, batch.out, batch.count, batch.bits, gaps);
     if (m_tdo_stuck)
         for (size_t k = 0; k < batch.count; ++k)

@@ -113,7 +113,7 @@ public:
     // device and its register, scan by scan, as dr_scan_word and the idle
     // clocks and time between them give; the selected register takes the
     // words whole when it can.
-    void dr_scan_words(SIM_DR_BATCH& batch);
+    virtual void dr_scan_words(SIM_DR_BATCH& batch);
     bool shift_ir_bit(bool in);
     bool ir_next_out() const;
     void update_ir();
@@ -161,6 +161,9 @@ public:
     uint32_t usercode() const;
 
 protected:
+    // dr_scan_words with the gaps a model gives: one whose idle clocks and
+    // time go to a counter of its own counts them inline.
+    void scan_selected(SIM_DR_BATCH& batch, SIM_SCAN_GAPS& gaps);
     // The value Capture-IR loads; a model with status bits in its
     // instruction capture overrides it (the low bits must stay 01).
     virtual uint64_t ir_capture_value() const { return 1; }
