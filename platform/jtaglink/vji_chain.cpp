@@ -524,7 +524,7 @@ void VJI_CHAIN::execute_sequence(JTAGLINK_SCAN& scan)
     for (size_t at = 0; at < steps.size(); ++at)
     {
         const JTAGLINK_SCAN::STEP& step = steps[at];
-        if (step.kind == JTAGLINK_SCAN::DR && chain.state() == SIM_TAP_IDLE)
+        if (step.kind == JTAGLINK_SCAN::DR && starts_run(steps, at) && chain.state() == SIM_TAP_IDLE)
             if (const size_t taken = sequence_batch(scan, at))
             {
                 at += taken - 1;

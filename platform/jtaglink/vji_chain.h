@@ -135,6 +135,13 @@ private:
     // false, with nothing done, when the chain does not take it whole.
     bool execute_stream_batch(JTAGLINK_SCAN& scan);
     size_t sequence_batch(JTAGLINK_SCAN& scan, size_t at);
+    // Another data scan follows the one at `at`, right away or after one
+    // idle run: a status poll's single scan is no batch.
+    static bool starts_run(const std::vector<JTAGLINK_SCAN::STEP>& steps, size_t at)
+    {
+        const size_t next = at + 1 < steps.size() && steps[at + 1].kind == JTAGLINK_SCAN::IDLE ? at + 2 : at + 1;
+        return next < steps.size() && steps[next].kind == JTAGLINK_SCAN::DR;
+    }
     // The batch's words through the chain, its time on the client's clock.
     bool run_batch(SIM_DR_BATCH& batch);
     // The cable's clock and the client's left-over fraction of a microsecond.
