@@ -332,7 +332,9 @@ struct NODE_SEQUENCE
     unsigned address;
     std::optional<unsigned> addressed;
     std::optional<uint64_t> instruction;
-    bool data_register_loaded;
+    // Unknown until the sequence loads an instruction of its own: the
+    // client then loads USER0 only when the device does not hold it.
+    std::optional<bool> data_register_loaded;
     std::vector<VJI_STEP>& wire;
 
     // Written in place: a step built on the stack and copied in stalled
@@ -373,6 +375,8 @@ struct NODE_SEQUENCE
                 write_instruction(*instruction);
             }
             if (!data_register_loaded)
+                put(VJI_STEP::IR_UNLESS_LOADED, 0, layout.user0, nullptr);
+            else if (!*data_register_loaded)
                 put(VJI_STEP::IR, 0, layout.user0, nullptr);
             data_register_loaded = true;
             put(VJI_STEP::DR, step.bits, step.value, step.data_out);
@@ -401,13 +405,10 @@ SLD_ERROR sld_node_sequence(SLD_NODE_HANDLE node, const SLD_NODE_STEP* steps, un
     // A hub instruction register wider than a word has no place in a step.
     if (hub->layout.ir_length + hub->layout.address_bits > 64)
         return SLD_INVALID_ARGUMENT;
-    bool loaded = false;
-    if (VJI_ERROR error = vji_instruction_loaded(record->open, hub->layout.user0, &loaded))
-        return sld_error_of(error);
     std::optional<unsigned>& addressed = client().addressed(hub->chain, hub->position);
     std::vector<VJI_STEP>& wire = client().step_room();
     wire.clear();
-    NODE_SEQUENCE sequence{hub->layout, record->index + 1, addressed, record->instruction, loaded, wire};
+    NODE_SEQUENCE sequence{hub->layout, record->index + 1, addressed, record->instruction, std::nullopt, wire};
     for (unsigned k = 0; k < count; ++k)
         if (SLD_ERROR error = sequence.add(steps[k]))
             return error;

@@ -235,6 +235,8 @@ struct SCAN_FAILURE
     std::mutex mutex;
     unsigned scans_left = 0;
     VJI_ERROR code = VJI_NO_ERROR;
+    // Some scan is to fail: every scan asks, mostly with none set.
+    std::atomic<bool> armed{false};
 };
 
 SCAN_FAILURE& scan_failure()
@@ -246,17 +248,19 @@ SCAN_FAILURE& scan_failure()
 VJI_ERROR failed_scan()
 {
     SCAN_FAILURE& state = scan_failure();
+    if (!state.armed.load(std::memory_order_acquire))
+        return VJI_NO_ERROR;
     std::lock_guard<std::mutex> lock(state.mutex);
     if (state.scans_left == 0 || --state.scans_left != 0)
         return VJI_NO_ERROR;
+    state.armed.store(false, std::memory_order_release);
     return state.code;
 }
 
-// A scan needs a live handle of a JTAG chain that the process holds.
+// A scan needs a live handle of a JTAG chain that the process holds; the
+// call's cable guard (JTAGLINK_CABLE_GUARD) found this handle live.
 VJI_ERROR check_scan(VJI_OPEN* open)
 {
-    if (!valid(open))
-        return VJI_BAD_HANDLE;
     if (open->chain_type != VJI_CHAIN_JTAG)
         return VJI_INVALID_ARGUMENT;
     if (!open->chain->held())
@@ -273,6 +277,9 @@ VJI_ERROR check_multiple(unsigned count, VJI_OPEN* const* opens)
         return VJI_INVALID_ARGUMENT;
     for (unsigned k = 0; k < count; ++k)
     {
+        // The guard checked the first handle only.
+        if (!valid(opens[k]))
+            return VJI_BAD_HANDLE;
         if (VJI_ERROR error = check_scan(opens[k]))
             return error;
         if (opens[k]->whole_chain() || opens[k]->chain != opens[0]->chain)
@@ -1022,7 +1029,11 @@ static VJI_ERROR sequence_by_calls(VJI_OPEN* open, const VJI_STEP* steps, unsign
         for (unsigned b = 0; b < 8; ++b)
             bits[b] = uint8_t(step.value >> (8 * b));
         VJI_ERROR error = VJI_INVALID_ARGUMENT;
-        if (step.kind == VJI_STEP::IR && !(step.value >> 32))
+        bool loaded = false;
+        if (step.kind == VJI_STEP::IR_UNLESS_LOADED && !(step.value >> 32) &&
+            (error = vji_instruction_loaded(open, unsigned(step.value), &loaded)) == VJI_NO_ERROR)
+            error = loaded ? VJI_NO_ERROR : vji_access_ir(open, unsigned(step.value), nullptr, 0);
+        else if (step.kind == VJI_STEP::IR && !(step.value >> 32))
             error = vji_access_ir(open, unsigned(step.value), nullptr, 0);
         else if (step.kind == VJI_STEP::DR && step.length <= 64)
             error = vji_access_dr(open, step.length, 0, 0, step.length, bits, 0, step.read_bits ? step.length : 0,
@@ -1331,6 +1342,7 @@ void vji_test_fail_scan(unsigned k, VJI_ERROR code)
     std::lock_guard<std::mutex> lock(state.mutex);
     state.scans_left = k;
     state.code = code;
+    state.armed.store(k != 0, std::memory_order_release);
 }
 
 void vji_test_reset()

@@ -354,13 +354,17 @@ VJI_ERROR vji_access_dr_write_stream(VJI_OPEN* open, unsigned count, unsigned le
 // handle's device (`value` the instruction), a data scan of `length` bits,
 // 1 to 64 (`value` the bits shifted in, bit 0 first; its capture to
 // read_bits, which may be null), or `value` Run-Test/Idle clocks.
+// IR_UNLESS_LOADED is the instruction scan only when the steps before it
+// leave the device without that instruction (what vji_instruction_loaded
+// would say there), so a caller need not ask first.
 struct VJI_STEP
 {
     enum KIND : unsigned
     {
         IR,
         DR,
-        IDLE
+        IDLE,
+        IR_UNLESS_LOADED
     };
     KIND kind;
     unsigned length;

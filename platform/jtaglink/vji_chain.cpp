@@ -190,31 +190,30 @@ void VJI_CHAIN::account(uint64_t clocks_before)
     advance(m_board->chain().clocks() - clocks_before);
 }
 
-void VJI_CHAIN::advance(uint64_t clocks)
+SIM_TCK_TIME VJI_CHAIN::clock_time()
 {
-    uint64_t hz = m_queue_hz ? m_queue_hz : tck_hz();
-    uint64_t scaled = clocks * 1000000 + m_clock_remainder;
-    // A short scan on a fast cable is mostly less than a microsecond: no
-    // division for it.
-    if (scaled < hz)
-    {
-        m_clock_remainder = scaled;
-        return;
-    }
-    // Mostly a scan's few microseconds: counted off without a division.
-    uint64_t us = 0;
-    for (; scaled >= hz && us < 4; ++us)
-        scaled -= hz;
-    if (scaled >= hz)
-    {
-        us += scaled / hz;
-        scaled %= hz;
-    }
-    m_clock_remainder = scaled;
+    SIM_TCK_TIME time;
+    time.hz = m_queue_hz ? m_queue_hz : tck_hz();
+    time.remainder = m_clock_remainder;
+    return time;
+}
+
+void VJI_CHAIN::pass_us(uint64_t us)
+{
     if (m_sequence_us)
         *m_sequence_us += us;
     else
         gen_clock_advance_us(us);
+}
+
+void VJI_CHAIN::advance(uint64_t clocks)
+{
+    SIM_TCK_TIME time = clock_time();
+    const uint64_t us = time.pass(clocks);
+    m_clock_remainder = time.remainder;
+    if (us == 0)
+        return;
+    pass_us(us);
     m_board->chain().pass_time(us);
 }
 
@@ -393,10 +392,52 @@ void VJI_CHAIN::store_captures(const JTAGLINK_SCAN& scan, size_t offset, uint64_
                               unsigned(std::min(scan.length - range.start, range.count)));
 }
 
+bool VJI_CHAIN::run_batch(SIM_DR_BATCH& batch)
+{
+    batch.time = clock_time();
+    if (!m_board->chain().dr_scan_words(batch))
+        return false;
+    m_clock_remainder = batch.time.remainder;
+    pass_us(batch.time.passed);
+    return true;
+}
+
+bool VJI_CHAIN::execute_stream_batch(JTAGLINK_SCAN& scan)
+{
+    const size_t count = size_t(scan.repeat);
+    // Room kept: a page's streams and its spare's alternate.
+    if (m_batch_in.size() < count)
+    {
+        m_batch_in.resize(count);
+        m_batch_out.resize(count);
+    }
+    const uint64_t first_word = stream_word(scan, 0);
+    for (size_t k = 0; k < count; ++k)
+        m_batch_in[k] = k != 0 && scan.repeat_in_stride != 0 ? stream_word(scan, k * scan.repeat_in_stride) : first_word;
+    SIM_DR_BATCH batch;
+    batch.count = count;
+    batch.bits = scan.length;
+    batch.idle = scan.repeat_idle;
+    batch.in = m_batch_in.data();
+    batch.out = m_batch_out.data();
+    if (!run_batch(batch))
+        return false;
+    if (!scan.out.empty())
+        for (size_t k = 0; k < count; ++k)
+            store_captures(scan, k * scan.repeat_stride, m_batch_out[k]);
+    if (scan.progress)
+        scan.progress->bits_done += scan.progress_bits * count;
+    return true;
+}
+
 void VJI_CHAIN::execute_stream(JTAGLINK_SCAN& scan)
 {
     SIM_CHAIN& chain = m_board->chain();
     const bool short_one = short_scan(scan);
+    // A stream of short scans from Run-Test/Idle goes to the chain whole
+    // where it takes it so (see SIM_CHAIN::dr_scan_words).
+    if (short_one && scan.repeat > 1 && chain.state() == SIM_TAP_IDLE && execute_stream_batch(scan))
+        return;
     // A short scan's word comes straight from the caller's bytes and its
     // capture goes straight back, as a source and a sink of its pieces would
     // read and write them: a stream shifts thousands of them.
@@ -479,8 +520,16 @@ void VJI_CHAIN::execute_sequence(JTAGLINK_SCAN& scan)
     // shared counter, moves once at the end by the same sum.
     uint64_t sequence_us = 0;
     m_sequence_us = &sequence_us;
-    for (const JTAGLINK_SCAN::STEP& step : scan.steps)
+    const std::vector<JTAGLINK_SCAN::STEP>& steps = scan.steps;
+    for (size_t at = 0; at < steps.size(); ++at)
     {
+        const JTAGLINK_SCAN::STEP& step = steps[at];
+        if (step.kind == JTAGLINK_SCAN::DR && starts_run(steps, at) && chain.state() == SIM_TAP_IDLE)
+            if (const size_t taken = sequence_batch(scan, at))
+            {
+                at += taken - 1;
+                continue;
+            }
         if (step.kind == JTAGLINK_SCAN::IDLE)
         {
             run_idle(step.word);
@@ -501,6 +550,56 @@ void VJI_CHAIN::execute_sequence(JTAGLINK_SCAN& scan)
     gen_clock_advance_us(sequence_us);
 }
 
+// A run of data scans of one length with equal idle runs between them (a
+// FIFO buffer's words) from step `at` on, as one batch; the steps it took,
+// 0 when none.
+size_t VJI_CHAIN::sequence_batch(JTAGLINK_SCAN& scan, size_t at)
+{
+    const std::vector<JTAGLINK_SCAN::STEP>& steps = scan.steps;
+    const unsigned length = steps[at].length;
+    // DR, then either DR DR ... or IDLE DR IDLE DR ... with one idle count
+    // (an idle run of 0 clocks is a call of its own for the devices).
+    const bool gapped = at + 1 < steps.size() && steps[at + 1].kind == JTAGLINK_SCAN::IDLE;
+    const uint64_t idle = gapped ? steps[at + 1].word : 0;
+    if (gapped && idle == 0)
+        return 0;
+    const size_t stride = gapped ? 2 : 1;
+    size_t count = 1;
+    for (size_t k = at + stride; k < steps.size(); k += stride, ++count)
+    {
+        const bool gap_alike = !gapped || (steps[k - 1].kind == JTAGLINK_SCAN::IDLE && steps[k - 1].word == idle);
+        if (!gap_alike || steps[k].kind != JTAGLINK_SCAN::DR || steps[k].length != length)
+            break;
+    }
+    if (count < 2)
+        return 0;
+    // Room kept: a page's streams and its spare's alternate.
+    if (m_batch_in.size() < count)
+    {
+        m_batch_in.resize(count);
+        m_batch_out.resize(count);
+    }
+    for (size_t k = 0; k < count; ++k)
+        m_batch_in[k] = steps[at + k * stride].word & sim_bits::all_ones(length);
+    SIM_DR_BATCH batch;
+    batch.count = count;
+    batch.bits = length;
+    batch.idle = idle;
+    batch.in = m_batch_in.data();
+    batch.out = m_batch_out.data();
+    if (!run_batch(batch))
+        return 0;
+    for (size_t k = 0; k < count; ++k)
+    {
+        const JTAGLINK_SCAN::STEP& step = steps[at + k * stride];
+        if (step.read_bits)
+            sim_bits::from_value(step.read_bits, 0, m_batch_out[k] >> step.read_start, step.read_count);
+        if (scan.progress)
+            scan.progress->bits_done += step.read_count;
+    }
+    return (count - 1) * stride + 1;
+}
+
 bool VJI_CHAIN::sequence_fits(const VJI_OPEN* open, const VJI_STEP* steps, unsigned count) const
 {
     if (!known_lengths() || open->whole_chain() || open->callback)
@@ -513,7 +612,7 @@ bool VJI_CHAIN::sequence_fits(const VJI_OPEN* open, const VJI_STEP* steps, unsig
         ir_total += record.ir_length;
     const size_t others = m_server.records.size() - 1;
     for (unsigned k = 0; k < count; ++k)
-        if ((steps[k].kind == VJI_STEP::IR && ir_total > 64) ||
+        if (((steps[k].kind == VJI_STEP::IR || steps[k].kind == VJI_STEP::IR_UNLESS_LOADED) && ir_total > 64) ||
             (steps[k].kind == VJI_STEP::DR && steps[k].length + others > 64))
             return false;
     return true;
@@ -543,7 +642,7 @@ VJI_ERROR VJI_CHAIN::plan_sequence(VJI_OPEN* open, const VJI_STEP* steps, unsign
     for (unsigned k = 0; k < count; ++k)
     {
         const VJI_STEP& step = steps[k];
-        if (step.kind == VJI_STEP::IR)
+        if (step.kind == VJI_STEP::IR || step.kind == VJI_STEP::IR_UNLESS_LOADED)
         {
             if (step.value >> 32 || (ir_length < 64 && step.value >> ir_length))
                 return VJI_INVALID_ARGUMENT;
@@ -574,7 +673,9 @@ VJI_ERROR VJI_CHAIN::plan_sequence(VJI_OPEN* open, const VJI_STEP* steps, unsign
                 scan.add_step(JTAGLINK_SCAN::IDLE, 0, step.value);
             continue;
         }
-        if (step.kind == VJI_STEP::IR)
+        if (step.kind == VJI_STEP::IR_UNLESS_LOADED && holds_instruction(position, step.value))
+            continue;
+        if (step.kind == VJI_STEP::IR || step.kind == VJI_STEP::IR_UNLESS_LOADED)
         {
             plan_ir_step(position, step.value, scan);
             continue;

@@ -13,6 +13,7 @@
 #include "sim_bit_sink.h"
 #include "sim_bit_source.h"
 #include "sim_board.h"
+#include "sim_scan_batch.h"
 #include "vji_open.h"
 
 #include <map>
@@ -130,6 +131,23 @@ private:
     VJI_ERROR execute_repeat(JTAGLINK_SCAN& scan);
     void execute_stream(JTAGLINK_SCAN& scan);
     void execute_sequence(JTAGLINK_SCAN& scan);
+    // A stream of short scans from Run-Test/Idle as one batch of the chain;
+    // false, with nothing done, when the chain does not take it whole.
+    bool execute_stream_batch(JTAGLINK_SCAN& scan);
+    size_t sequence_batch(JTAGLINK_SCAN& scan, size_t at);
+    // Another data scan follows the one at `at`, right away or after one
+    // idle run: a status poll's single scan is no batch.
+    static bool starts_run(const std::vector<JTAGLINK_SCAN::STEP>& steps, size_t at)
+    {
+        const size_t next = at + 1 < steps.size() && steps[at + 1].kind == JTAGLINK_SCAN::IDLE ? at + 2 : at + 1;
+        return next < steps.size() && steps[next].kind == JTAGLINK_SCAN::DR;
+    }
+    // The batch's words through the chain, its time on the client's clock.
+    bool run_batch(SIM_DR_BATCH& batch);
+    // The cable's clock and the client's left-over fraction of a microsecond.
+    SIM_TCK_TIME clock_time();
+    // Microseconds on the process's clock (at a sequence's end when one runs).
+    void pass_us(uint64_t us);
     // One step's scan through the state walk (not from Run-Test/Idle, or
     // an instruction), its capture as a number.
     uint64_t walk_step(const JTAGLINK_SCAN::STEP& step);
@@ -162,6 +180,8 @@ private:
     // Working room of the planning, kept so a stream of scans allocates none.
     std::vector<const DR_PART*> m_targets;
     std::vector<char> m_is_target;
+    std::vector<uint64_t> m_batch_in;
+    std::vector<uint64_t> m_batch_out;
     SIM_BIT_SOURCE m_step_source;
     SIM_BIT_SINK m_step_sink;
     // The step lists of sequences that ran, for the next ones to plan into:

@@ -137,6 +137,18 @@ uint64_t SIM_CHAIN::dr_scan_word(uint64_t in, size_t n)
     return bits;
 }
 
+bool SIM_CHAIN::dr_scan_words(SIM_DR_BATCH& batch)
+{
+    // With one device nothing meets between the scans but that device: it
+    // sees its scans, idle clocks and time in the order the walk gives them.
+    if (m_state != SIM_TAP_IDLE || batch.bits == 0 || batch.bits > 64 || batch.count == 0 || m_all.size() != 1 ||
+        m_devices.size() != 1)
+        return false;
+    m_devices.front()->dr_scan_words(batch);
+    m_clocks += batch.count * (3 + batch.bits + 2) + (batch.count - 1) * batch.idle;
+    return true;
+}
+
 uint64_t SIM_CHAIN::ir_scan_word(uint64_t in, size_t n)
 {
     if (m_state != SIM_TAP_IDLE || n == 0 || n > 64)

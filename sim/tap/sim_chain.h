@@ -16,6 +16,7 @@
 #include "sim_bit_buffer.h"
 #include "sim_bit_sink.h"
 #include "sim_bit_source.h"
+#include "sim_scan_batch.h"
 #include "sim_tap_device.h"
 #include "sim_tap_state.h"
 
@@ -65,6 +66,12 @@ public:
     // scans of long streams. Its TDO bits as a number; only from
     // Run-Test/Idle (elsewhere nothing is shifted and 0 comes back).
     uint64_t dr_scan_word(uint64_t in, size_t n);
+    // A batch of such scans (sim_scan_batch.h) on a chain of one device,
+    // which takes it whole: the same clocks and the same calls to the
+    // device, scan by scan, as dr_scan_word, idle() and pass_time() give
+    // one scan at a time. False, with nothing done, on any other chain or
+    // outside Run-Test/Idle: the caller goes scan by scan.
+    bool dr_scan_words(SIM_DR_BATCH& batch);
     // The same for an instruction scan of 1 to 64 bits (through
     // Select-IR: four clocks to Shift-IR).
     uint64_t ir_scan_word(uint64_t in, size_t n);

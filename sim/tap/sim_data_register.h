@@ -9,6 +9,8 @@
 // size and models can work word by word.
 #pragma once
 
+#include "sim_scan_batch.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -40,6 +42,21 @@ public:
         uint64_t out = 0;
         std::memcpy(&out, out_bits, 8);
         return n >= 64 ? out : out & ((uint64_t(1) << n) - 1);
+    }
+    // `count` whole scans of n <= 64 bits (capture, shift_word, update),
+    // in[k] in and out[k] out, with what the device sees between them from
+    // `gaps`: the calls the scans one by one make. A register that can
+    // takes the run in a loop of its own.
+    virtual void scan_words(const uint64_t* in, uint64_t* out, size_t count, size_t n, SIM_SCAN_GAPS& gaps)
+    {
+        for (size_t k = 0; k < count; ++k)
+        {
+            gaps.before_scan(k);
+            capture();
+            out[k] = shift_word(in[k], n);
+            update();
+            gaps.after_scan(k);
+        }
     }
     // The bit that the next clock in Shift-DR moves out (what TDO shows).
     virtual bool next_out() const = 0;

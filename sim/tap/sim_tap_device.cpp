@@ -238,6 +238,20 @@ uint64_t SIM_TAP_DEVICE::dr_scan_word(uint64_t in, size_t n)
     return out;
 }
 
+void SIM_TAP_DEVICE::dr_scan_words(SIM_DR_BATCH& batch)
+{
+    SIM_TIMED_GAPS<SIM_TAP_DEVICE> gaps(*this, batch.idle, batch.bits, batch.time);
+    scan_selected(batch, gaps);
+}
+
+void SIM_TAP_DEVICE::scan_selected(SIM_DR_BATCH& batch, SIM_SCAN_GAPS& gaps)
+{
+    m_selected->scan_words(batch.in, batch.out, batch.count, batch.bits, gaps);
+    if (m_tdo_stuck)
+        for (size_t k = 0; k < batch.count; ++k)
+            batch.out[k] = stuck_word(batch.out[k], batch.bits);
+}
+
 bool SIM_TAP_DEVICE::shift_dr_bit(bool in)
 {
     bool out = m_selected->shift_bit(in);

@@ -109,6 +109,11 @@ public:
     // this device sees the chain walk it: an idle clock on leaving,
     // Capture-DR, the shift, Update-DR. Its output bits as a number.
     uint64_t dr_scan_word(uint64_t in, size_t n);
+    // A batch of such scans (sim_scan_batch.h): the same calls to the
+    // device and its register, scan by scan, as dr_scan_word and the idle
+    // clocks and time between them give; the selected register takes the
+    // words whole when it can.
+    virtual void dr_scan_words(SIM_DR_BATCH& batch);
     bool shift_ir_bit(bool in);
     bool ir_next_out() const;
     void update_ir();
@@ -156,6 +161,9 @@ public:
     uint32_t usercode() const;
 
 protected:
+    // dr_scan_words with the gaps a model gives: one whose idle clocks and
+    // time go to a counter of its own counts them inline.
+    void scan_selected(SIM_DR_BATCH& batch, SIM_SCAN_GAPS& gaps);
     // The value Capture-IR loads; a model with status bits in its
     // instruction capture overrides it (the low bits must stay 01).
     virtual uint64_t ir_capture_value() const { return 1; }

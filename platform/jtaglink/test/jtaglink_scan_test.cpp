@@ -466,3 +466,46 @@ TEST_F(JtaglinkScans, TheShiftLimitHoldsForTheWholePaddedScan)
 }
 
 }  // namespace
+
+namespace {
+
+// A sequence's instruction step "unless loaded" gives the data scans after
+// it that instruction, planned as one queue entry or, with a progress
+// callback, as single calls.
+TEST_F(JtaglinkScans, AnInstructionStepUnlessLoadedGivesTheScansAfterItTheirInstruction)
+{
+    for (const bool by_calls : {false, true})
+    {
+        SCOPED_TRACE(by_calls ? "single calls" : "one queue entry");
+        VJI_OPEN* zt1a = locked(0, {ZT1A_IDCODE, ZT1A_USERCODE});
+        VJI_OPEN* zs3c = open_device(m_chain, 2, {ZS3C_IDCODE});
+        std::vector<unsigned> progress;
+        if (by_calls)
+        {
+            ASSERT_EQ(vji_register_progress_callback(zt1a, count_progress, &progress), VJI_NO_ERROR);
+        }
+        ASSERT_EQ(vji_access_ir(zt1a, ZT1A_USERCODE, nullptr, 0), VJI_NO_ERROR);
+        unsigned char held[4] = {}, changed[4] = {}, after_other[4] = {};
+        const VJI_STEP steps[] = {{VJI_STEP::IR_UNLESS_LOADED, 0, ZT1A_USERCODE, nullptr},
+                                  {VJI_STEP::DR, 32, 0, held},
+                                  {VJI_STEP::IR_UNLESS_LOADED, 0, ZT1A_IDCODE, nullptr},
+                                  {VJI_STEP::DR, 32, 0, changed}};
+        ASSERT_EQ(vji_access_sequence(zt1a, steps, 4), VJI_NO_ERROR);
+        // Another handle's instruction leaves ZT1A in BYPASS.
+        ASSERT_EQ(vji_access_ir(zs3c, ZS3C_IDCODE, nullptr, 0), VJI_NO_ERROR);
+        const VJI_STEP again[] = {{VJI_STEP::IR_UNLESS_LOADED, 0, ZT1A_USERCODE, nullptr},
+                                  {VJI_STEP::DR, 32, 0, after_other}};
+        ASSERT_EQ(vji_access_sequence(zt1a, again, 2), VJI_NO_ERROR);
+        ASSERT_EQ(vji_flush(zt1a), VJI_NO_ERROR);
+        EXPECT_EQ(jtaglink_value(held, 32), 0xAAAA5555u);
+        EXPECT_EQ(jtaglink_value(changed, 32), 0x020B1EFDu);
+        EXPECT_EQ(jtaglink_value(after_other, 32), 0xAAAA5555u);
+        EXPECT_EQ(!progress.empty(), by_calls);
+        const VJI_STEP unclaimed[] = {{VJI_STEP::IR_UNLESS_LOADED, 0, ZT1A_SAMPLE, nullptr}};
+        EXPECT_EQ(vji_access_sequence(zt1a, unclaimed, 1), VJI_INSTRUCTION_NOT_CLAIMED);
+        EXPECT_EQ(vji_close_device(zs3c), VJI_NO_ERROR);
+        EXPECT_EQ(vji_close_device(zt1a), VJI_NO_ERROR);
+    }
+}
+
+}  // namespace

@@ -151,6 +151,18 @@ SIM_DATA_REGISTER* SIM_DEBUG_HUB::vdr_target(uint64_t nodes)
     return reg ? reg : &m_bypass;
 }
 
+bool SIM_DEBUG_HUB::scan_data_words(const uint64_t* in, uint64_t* out, size_t count, size_t n, SIM_SCAN_GAPS& gaps)
+{
+    uint64_t nodes = 0;
+    if (m_filtered || !answering(nodes))
+        return false;
+    SIM_HUB_NODE* node = addressed_in(nodes);
+    if (node == nullptr)
+        return false;
+    node->scan_words(m_state[FIRST_NODE + m_state[ADDRESS] - 1], in, out, count, n, gaps, m_bypass);
+    return true;
+}
+
 void SIM_DEBUG_HUB::capture_vir(SIM_BIT_BUFFER& bits) const
 {
     uint64_t address = m_state[ADDRESS];

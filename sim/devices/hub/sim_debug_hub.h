@@ -157,6 +157,14 @@ private:
             m_scanned = nullptr;
         }
         size_t length() const override { return target()->length(); }
+        // The data port hands a batch to the addressed node (see
+        // SIM_DEBUG_HUB::scan_data_words); the instruction port goes scan
+        // by scan.
+        void scan_words(const uint64_t* in, uint64_t* out, size_t count, size_t n, SIM_SCAN_GAPS& gaps) override
+        {
+            if (m_instruction || !m_hub.scan_data_words(in, out, count, n, gaps))
+                SIM_DATA_REGISTER::scan_words(in, out, count, n, gaps);
+        }
 
     private:
         SIM_DATA_REGISTER* target() const;
@@ -180,6 +188,12 @@ private:
         nodes = m_node_filter();
         return nodes != 0;
     }
+    // A batch of data scans of the addressed node, whole: only on a hub
+    // without a node filter, whose presence no scan changes (enabled and
+    // veto change between calls), and whose address and the node's
+    // instruction only an instruction-register scan changes. False when it
+    // is not such a batch: the port goes scan by scan.
+    bool scan_data_words(const uint64_t* in, uint64_t* out, size_t count, size_t n, SIM_SCAN_GAPS& gaps);
     void give_idle(uint64_t clocks);
     void give_time(uint64_t microseconds);
     void count_time(uint64_t microseconds)

@@ -34,6 +34,12 @@ public:
     void describe_state(SIM_STATE_LINES& lines) const override;
     void on_idle(uint64_t clocks) override { m_hub->on_idle(clocks); }
     void on_time(uint64_t microseconds) override { m_hub->on_time(microseconds); }
+    // The idle clocks and time between a batch's scans are the hub's alone.
+    void dr_scan_words(SIM_DR_BATCH& batch) override
+    {
+        SIM_TIMED_GAPS<SIM_DEBUG_HUB> gaps(*m_hub, batch.idle, batch.bits, batch.time);
+        scan_selected(batch, gaps);
+    }
     void on_faults() override;
 
 private:

@@ -81,3 +81,19 @@ std::optional<uint64_t> SIM_HUB_NODE::fault_number(const std::string& name) cons
     const unsigned long long value = std::strtoull(text->c_str(), &end, 0);
     return end != text->c_str() && *end == '\0' ? std::optional<uint64_t>(value) : std::nullopt;
 }
+
+void SIM_HUB_NODE::scan_words(uint64_t instruction, const uint64_t* in, uint64_t* out, size_t count, size_t n,
+                              SIM_SCAN_GAPS& gaps, SIM_DATA_REGISTER& bypass)
+{
+    for (size_t k = 0; k < count; ++k)
+    {
+        gaps.before_scan(k);
+        SIM_DATA_REGISTER* reg = data_register(instruction);
+        if (reg == nullptr)
+            reg = &bypass;
+        reg->capture();
+        out[k] = reg->shift_word(in[k], n);
+        reg->update();
+        gaps.after_scan(k);
+    }
+}

@@ -70,6 +70,13 @@ public:
         return 0;
     }
     virtual SIM_DATA_REGISTER* data_register(uint64_t instruction) = 0;
+    // A batch of whole data scans under the node's instruction (see
+    // SIM_DATA_REGISTER::scan_words), `bypass` standing in for a null
+    // register. The default asks data_register() for every scan, as the hub
+    // does scan by scan; a node whose registers are fixed by the
+    // instruction hands the batch to the register.
+    virtual void scan_words(uint64_t instruction, const uint64_t* in, uint64_t* out, size_t count, size_t n,
+                            SIM_SCAN_GAPS& gaps, SIM_DATA_REGISTER& bypass);
     // Run-Test/Idle clocks. A node that keeps no count leaves this one,
     // which tells the hub so: it is not called again (an override must not
     // call it).

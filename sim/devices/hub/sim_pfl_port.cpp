@@ -35,6 +35,18 @@ uint64_t SIM_PFL_PORT::shift_word(uint64_t in, size_t n)
     return out;
 }
 
+void SIM_PFL_PORT::scan_words(const uint64_t* in, uint64_t* out, size_t count, size_t n, SIM_SCAN_GAPS& gaps)
+{
+    for (size_t k = 0; k < count; ++k)
+    {
+        gaps.before_scan(k);
+        SIM_PFL_PORT::capture();
+        out[k] = SIM_PFL_PORT::shift_word(in[k], n);
+        SIM_PFL_PORT::update();
+        gaps.after_scan(k);
+    }
+}
+
 void SIM_PFL_PORT::update()
 {
     if (!m_update)

@@ -27,6 +27,9 @@ public:
     void shift(const uint8_t* in, uint8_t* out, size_t n) override;
     // A short scan's bits (a node's word) as a number, no bit buffers.
     uint64_t shift_word(uint64_t in, size_t n) override;
+    // A batch of whole scans in one loop: the same capture and update
+    // calls, scan by scan.
+    void scan_words(const uint64_t* in, uint64_t* out, size_t count, size_t n, SIM_SCAN_GAPS& gaps) override;
     bool next_out() const override { return m_shifted < 64 && ((m_out >> m_shifted) & 1) != 0; }
     void update() override;
     size_t length() const override { return 0; }

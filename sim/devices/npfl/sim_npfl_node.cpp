@@ -189,6 +189,13 @@ void SIM_NPFL_NODE::on_instruction(uint64_t instruction)
         m_header_byte = 0;
 }
 
+void SIM_NPFL_NODE::scan_words(uint64_t instruction, const uint64_t* in, uint64_t* out, size_t count, size_t n,
+                         SIM_SCAN_GAPS& gaps, SIM_DATA_REGISTER& bypass)
+{
+    SIM_DATA_REGISTER* reg = data_register(instruction);
+    (reg != nullptr ? *reg : bypass).scan_words(in, out, count, n, gaps);
+}
+
 SIM_DATA_REGISTER* SIM_NPFL_NODE::data_register(uint64_t instruction)
 {
     switch (instruction)

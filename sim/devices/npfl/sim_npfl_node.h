@@ -68,6 +68,9 @@ public:
 
     void on_instruction(uint64_t instruction) override;
     SIM_DATA_REGISTER* data_register(uint64_t instruction) override;
+    // The instruction alone picks the register: a batch goes to it whole.
+    void scan_words(uint64_t instruction, const uint64_t* in, uint64_t* out, size_t count, size_t n,
+                    SIM_SCAN_GAPS& gaps, SIM_DATA_REGISTER& bypass) override;
     // The flash ends its busy times on the hub's clock.
     bool on_clock(const uint64_t* microseconds) override
     {

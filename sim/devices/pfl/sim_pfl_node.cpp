@@ -332,6 +332,13 @@ void SIM_PFL_NODE::apply_faults()
         flash->set_faults(faults);
 }
 
+void SIM_PFL_NODE::scan_words(uint64_t instruction, const uint64_t* in, uint64_t* out, size_t count, size_t n,
+                         SIM_SCAN_GAPS& gaps, SIM_DATA_REGISTER& bypass)
+{
+    SIM_DATA_REGISTER* reg = data_register(instruction);
+    (reg != nullptr ? *reg : bypass).scan_words(in, out, count, n, gaps);
+}
+
 SIM_DATA_REGISTER* SIM_PFL_NODE::data_register(uint64_t instruction)
 {
     switch (instruction)

@@ -327,3 +327,32 @@ TEST(SimChain, AChainWithoutDevicesReadsHigh)
 }
 
 }  // namespace
+
+namespace {
+
+// The batch's repeated clocks count the same microseconds, and leave the
+// same remainder, as the client's clock arithmetic one run at a time,
+// including a remainder a faster clock left behind.
+TEST(SimTckTime, ARepeatedStepCountsWhatEachPassCounts)
+{
+    const struct
+    {
+        uint64_t clocks, hz, remainder;
+    } cases[] = {{13, 6000000, 0},         {1, 6000000, 5999999}, {14, 24000000, 23999999},
+                 {4106, 24000000, 7},      {2400, 1000000, 0},    {3, 10000000, 25000000},
+                 {1, 1, 0},                {0, 6000000, 123}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.clocks << " clocks at " << c.hz << " Hz from " << c.remainder);
+        SIM_TCK_TIME each{c.hz, c.remainder}, stepped{c.hz, c.remainder};
+        const SIM_TCK_STEP step(c.clocks, c.hz);
+        for (int k = 0; k < 50; ++k)
+        {
+            ASSERT_EQ(step.pass(stepped), each.pass(c.clocks)) << "pass " << k;
+            ASSERT_EQ(stepped.remainder, each.remainder);
+        }
+        EXPECT_EQ(stepped.passed, each.passed);
+    }
+}
+
+}  // namespace
