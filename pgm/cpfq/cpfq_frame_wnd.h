@@ -519,6 +519,7 @@ public:
 private:
     // The properties of a row, by its kind.
     void hex_data_properties(TREE_ITEM* item, int row);
+    void sof_data_page_properties(TREE_ITEM* item, int row);
     void sof_file_properties(TREE_ITEM* item, PR_PROPERTIES pr);
     void nand_reserved_block_properties();
     void create_view();

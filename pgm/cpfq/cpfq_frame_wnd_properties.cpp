@@ -13,6 +13,7 @@
 #include "cpfq_internal_error.h"
 #include "cpfq_msgs.h"
 #include "cpfq_nrb_prop_dlg.h"
+#include "cpfq_sof_data_prop_dlg.h"
 #include "cpfq_sof_file_prop_dlg.h"
 
 #include <QCheckBox>
@@ -36,6 +37,7 @@ void CPFQ_FRAME_WND::on_click_properties()
         {
         case MAIN_BLOCK_DATA_TT:
         case HEX_DATA_TT: hex_data_properties(item, index.row()); break;
+        case SOF_DATA_TT: sof_data_page_properties(item, index.row()); break;
         case PMSF_FILE_TT:
         case SOF_FILE_TT: sof_file_properties(item, pr); break;
         case NAND_RESERVED_BLOCK_TT: nand_reserved_block_properties(); break;
@@ -118,6 +120,44 @@ void CPFQ_FRAME_WND::hex_data_properties(TREE_ITEM* item, int row)
     update_address_text(item, row);
     if (file || chosen != HEX_ADDR_ABSOLUTE)
         sort_based_on_start_address();
+}
+
+void CPFQ_FRAME_WND::sof_data_page_properties(TREE_ITEM* item, int row)
+{
+    CPFQ_SOF_DATA_PROP_DLG dialog(this);
+    const DEV_FAMILY_ENUM family = get_selected_device_family_enum();
+    dialog.m_allow_start_address = current_mode() == AS_MODE || current_mode() == AS_X4_MODE ||
+                                   family == DEV_FAMILY_ASC || family == DEV_FAMILY_ORBISK_CFI || m_ccf_capability;
+    dialog.m_address_mode = CPFQ_SOF_ADDRESS_MODE(item->sof_address_type);
+    dialog.m_start_edit->setText(QString::number(item->start_address, 16));
+    dialog.m_end_edit->setText(QString::number(item->end_address, 16));
+    const QString offered = item->generate_prop_string(true);
+    const QString comment = item->page_comment.isEmpty() ? offered : item->page_comment;
+    dialog.set_page_text(comment.toLocal8Bit().toStdString());
+    const bool fixed_pages = m_two_page_image || m_pft_combo->currentIndex() == LUPOF_PFT;
+    for (int page = 0; page < CPFQ_SOF_DATA_PROP_DLG::NUMBER_OF_PAGES; ++page)
+    {
+        dialog.set_page(page, item->pages[size_t(page)]);
+        if (fixed_pages)
+            dialog.enable_page_checkbox(page, false);
+    }
+    dialog.common_init();
+    VFCQ_WAIT_CURSOR::end();
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    VFCQ_WAIT_CURSOR::begin();
+    if (!accepted)
+        return;
+    for (int page = 0; page < CPFQ_SOF_DATA_PROP_DLG::NUMBER_OF_PAGES; ++page)
+        item->pages[size_t(page)] = dialog.get_page(page);
+    // A comment the user typed stays; an offered one follows the pages.
+    const QString chosen = QString::fromLocal8Bit(dialog.get_page_text().c_str());
+    item->page_comment = chosen != offered ? chosen : item->generate_prop_string(true);
+    set_item(row, 1, item->generate_prop_string(false));
+    item->sof_address_type = dialog.m_address_mode;
+    item->start_address = dialog.m_start_edit->get_hex_uint();
+    item->end_address = dialog.m_end_edit->get_hex_uint();
+    update_address_text(item, row);
+    sort_based_on_start_address();
 }
 
 void CPFQ_FRAME_WND::sof_file_properties(TREE_ITEM* item, PR_PROPERTIES pr)
