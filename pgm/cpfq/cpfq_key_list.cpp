@@ -41,6 +41,12 @@ void CPFQ_KEY_LIST::add(const std::string& name, const std::string& value)
     m_entries.push_back({name, value});
 }
 
+void CPFQ_KEY_LIST::set_key_text(const std::string& text)
+{
+    if (m_key_width != 0 && text.size() == m_key_width)
+        add("KEY1", text);
+}
+
 void CPFQ_KEY_LIST::remove(size_t index)
 {
     if (index >= m_entries.size())

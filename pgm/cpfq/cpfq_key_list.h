@@ -36,6 +36,10 @@ public:
     unsigned key_width() const { return m_key_width; }
     const std::vector<CPFQ_KEY_ENTRY>& entries() const { return m_entries; }
     void add(const std::string& name, const std::string& value);
+    // A key text the window kept for the file: taken as "KEY1" (in either
+    // list) when it has the key's width, else left out; its characters are
+    // not checked.
+    void set_key_text(const std::string& text);
     void remove(size_t index);
     void clear();
 

@@ -71,6 +71,19 @@ TEST(CpfqKeyList, EachLineAddsItsKeyOrSaysWhy)
               std::vector<std::string>{"lab in Key 2 file will be ignored because it does not have enough characters."});
 }
 
+TEST(CpfqKeyList, StoredKeyTextsOfTheKeysWidthShowAsKey1)
+{
+    CPFQ_KEY_LIST second(128, PGM_AES_KEY_2);
+    second.set_key_text(k_sp800.substr(2));
+    second.set_key_text(k_sp800);
+    ASSERT_EQ(second.entries().size(), 1u);
+    EXPECT_EQ(second.entries()[0].name, "KEY1");
+    EXPECT_EQ(second.entries()[0].value, k_sp800);
+    CPFQ_KEY_LIST none(0, PGM_AES_KEY_1);
+    none.set_key_text("");
+    EXPECT_TRUE(none.entries().empty());
+}
+
 TEST(CpfqKeyList, AWrittenListIsTheOwnersAndReadsBackTheSame)
 {
     const std::filesystem::path folder = zentrel_test_folder("cpfq_keys_");
