@@ -18,6 +18,7 @@
 #pragma once
 
 #include "appframe.h"
+#include "cpfq_sof_file_prop_dlg.h"
 #include "cpfq_standard_item.h"
 #include "cpfq_tree_item.h"
 #include "filepaths.h"
@@ -390,6 +391,8 @@ public slots:
     void on_text_change_filename_edit();
     void on_state_change_cvp();
     void on_bse_set_properties_confirm(bool confirm);
+    // How partial reconfiguration applies to a file row (8: not at all).
+    PR_PROPERTIES setup_pr_file_properties(const TREE_ITEM* item) const;
     void on_state_change_auto_rpd();
     void on_state_change_fif();
 
@@ -433,6 +436,9 @@ public:
     PGMIO_CPF_ADVANCED_OPTIONS m_cpf_advanced_options;
     DSET_CDO_INFO m_cdo_info;
     int m_aes_support_level = 2;
+    // The row of the current properties run and its device's family.
+    TREE_ITEM* m_properties_item = nullptr;
+    DEV_FAMILY_ENUM m_properties_family = DEV_FAMILY_ENUM(0);
     bool m_ccf_capability = false;
 
     // Programming file type.
@@ -511,6 +517,11 @@ public:
     QString m_clock_source;
 
 private:
+    // The properties of a row, by its kind.
+    void hex_data_properties(TREE_ITEM* item, int row);
+    void sof_data_page_properties(TREE_ITEM* item, int row);
+    void sof_file_properties(TREE_ITEM* item, PR_PROPERTIES pr);
+    void nand_reserved_block_properties();
     void create_view();
     void create_menus();
     void create_actions();

@@ -5,12 +5,14 @@
 #include "cpfq_frame_wnd.h"
 
 #include "cpfq.h"
+#include "cpfq_advanced_dlg.h"
 #include "cpfq_as_boot_info_dlg.h"
 #include "cpfq_hexout_dlg.h"
 #include "cpfq_internal_error.h"
 #include "cpfq_msgs.h"
 #include "cpfq_nrb_prop_dlg.h"
 #include "pgm_common_export.h"
+#include "settings.h"
 #include "threads.h"
 
 #include <QButtonGroup>
@@ -268,7 +270,9 @@ void CPFQ_FRAME_WND::on_click_options()
 
 void CPFQ_FRAME_WND::on_click_advanced()
 {
-    // The advanced options dialog lands with the converter's later dialogs.
+    // The dialog stores what it accepts in the record itself.
+    CPFQ_ADVANCED_DLG dialog(this, &m_cpf_advanced_options, cfg_is_on("PGM_CPF_ENABLE_CIC", true));
+    dialog.exec();
 }
 
 // ------------------------------------------------------------ Create CvP files

@@ -665,6 +665,28 @@ private:
 
 }  // namespace
 
+namespace {
+
+// The per-user setting of the first kept value; the others follow.
+constexpr int FIRST_KEPT_SETTING = 120;
+
+}  // namespace
+
+const PGMIO_CPF_ADVANCED_OPTIONS::KEPT_VALUE PGMIO_CPF_ADVANCED_OPTIONS::k_kept_values[6] = {
+    &PGMIO_CPF_ADVANCED_OPTIONS::m_ignore_kelso_id_check_state,
+    &PGMIO_CPF_ADVANCED_OPTIONS::m_ignore_condone_checks_state,
+    &PGMIO_CPF_ADVANCED_OPTIONS::m_plc_adjustment,
+    &PGMIO_CPF_ADVANCED_OPTIONS::m_n_post_chain_pad_bytes,
+    &PGMIO_CPF_ADVANCED_OPTIONS::m_n_post_device_pad_bytes,
+    &PGMIO_CPF_ADVANCED_OPTIONS::m_bitslice_pre_padding};
+
+PGMIO_CPF_ADVANCED_OPTIONS::PGMIO_CPF_ADVANCED_OPTIONS()
+{
+    int setting = FIRST_KEPT_SETTING;
+    for (const KEPT_VALUE value : k_kept_values)
+        this->*value = cfg_get_user_ini_int_value(setting++, this->*value);
+}
+
 bool PGMIO_CPF_ADVANCED_OPTIONS::is_known(const std::string& name)
 {
     for (const char* known : ADVANCED_SETTINGS)
@@ -688,6 +710,10 @@ void PGMIO_CPF_ADVANCED_OPTIONS::commit() const
 {
     for (const auto& [name, value] : m_values)
         cfg_set_value(name, value);
+    int setting = FIRST_KEPT_SETTING;
+    for (const KEPT_VALUE value : k_kept_values)
+        cfg_set_user_ini_int_value(setting++, this->*value);
+    cfg_write_user_ini_file();
 }
 
 bool PGMIO_CCF::read_cof(FIO_PATH path, PGMIO_CCF* setup, bool* nand_out, bool post)

@@ -8,6 +8,8 @@
 #include "cpfq_frame_wnd.h"
 
 #include "cpfq_hex_file_prop_dlg.h"
+#include "cpfq_nrb_prop_dlg.h"
+#include "cpfq_sof_file_prop_dlg.h"
 #include "cpfq_test_support.h"
 #include "guisettings.h"
 #include "pgmio_compile_info.h"
@@ -24,6 +26,8 @@
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -952,6 +956,178 @@ TEST_F(CpfqCommands, TheBootPageAndUfmSourceStayValid)
         m_frame->double_check_ufm_page_name();
         EXPECT_EQ(m_frame->m_boot_page_name, c.kept) << c.name.toStdString();
     }
+}
+
+// ------------------------------------------------------------ properties
+
+// Relative automatic to absolute takes the start from the file and sorts
+// the row by it; absolute to absolute changes only the bit order.
+TEST_F(CpfqCommands, HexDataPropertiesMoveTheRowOrOnlyItsBitOrder)
+{
+    const std::string low = hex_file("low.hex", 0x20000, 0x80);
+    cpfq_test_answer_next([low](QWidget* widget) {
+        auto* dialog = qobject_cast<CPFQ_HEX_FILE_PROP_DLG*>(widget);
+        ASSERT_NE(dialog, nullptr);
+        dialog->m_relative_radio->click();
+        dialog->m_file_edit->setText(QString::fromStdString(low));
+        dialog->accept();
+    });
+    m_frame->m_add_hex_data_button->click();
+    ASSERT_TRUE(cpfq_test_tree(m_frame).contains("Hex Data | Relative addressing | <auto>"))
+        << cpfq_test_tree(m_frame).join("\n").toStdString();
+    const QStringList before = cpfq_test_tree(m_frame);
+
+    cpfq_test_select(m_frame, hex_position());
+    cpfq_test_answer_next([](QWidget* widget) {
+        auto* dialog = qobject_cast<CPFQ_HEX_FILE_PROP_DLG*>(widget);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->windowTitle(), "HEX Data Properties");
+        EXPECT_FALSE(dialog->m_file_group->isVisible());
+        EXPECT_TRUE(dialog->m_relative_radio->isChecked());
+        EXPECT_FALSE(vfcq_test_screenshot(dialog, "hex_data_properties").isEmpty());
+        dialog->m_absolute_radio->click();
+        dialog->accept();
+    });
+    m_frame->m_properties_button->click();
+    FRAME::TREE_ITEM* row = item(hex_position());
+    EXPECT_EQ(row->hex_addr_mode, FRAME::HEX_ADDR_ABSOLUTE);
+    EXPECT_EQ(row->start_address, 0x20000u);
+    const QStringList moved = cpfq_test_tree(m_frame);
+    EXPECT_TRUE(moved.contains("Hex Data | Absolute addressing | 0x00020000")) << moved.join("\n").toStdString();
+    EXPECT_NE(moved.indexOf("Hex Data | Absolute addressing | 0x00020000"),
+              before.indexOf("Hex Data | Relative addressing | <auto>"))
+        << "the row sorts by its new start";
+
+    cpfq_test_select(m_frame, hex_position());
+    cpfq_test_answer_next([](QWidget* widget) {
+        auto* dialog = qobject_cast<CPFQ_HEX_FILE_PROP_DLG*>(widget);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(dialog->m_absolute_radio->isChecked());
+        dialog->m_big_radio->click();
+        dialog->accept();
+    });
+    m_frame->m_properties_button->click();
+    EXPECT_EQ(cpfq_test_tree(m_frame), moved);
+    row = item(hex_position());
+    EXPECT_FALSE(row->hex_little_endian);
+    EXPECT_FALSE(item(hex_position() + 1)->hex_little_endian) << "the file row takes the bit order";
+    EXPECT_EQ(zui_get_unanswered_dialogs(), QStringList{});
+}
+
+// The SOF and PMSF file dialog by how partial reconfiguration applies.
+TEST(CpfqSofFilePropDlg, TheBoxesFollowThePartialReconfigurationValue)
+{
+    const QString no_sof = " (The attached SOF does not enable Partial Reconfiguration)";
+    const QString no_pmsf = " (The attached PMSF does not enable Partial Reconfiguration)";
+    const QString decompression = "Enable decompression during Partial Reconfiguration";
+    enum SHOWN
+    {
+        HIDDEN,
+        ENABLED,
+        GREYED
+    };
+    const struct
+    {
+        PR_PROPERTIES value;
+        const char* title;
+        SHOWN scrub, write, decompress;
+    } cases[] = {
+        {0, "SOF File Properties", HIDDEN, HIDDEN, ENABLED},   {1, "PMSF File Properties", ENABLED, ENABLED, HIDDEN},
+        {2, "SOF File Properties", HIDDEN, HIDDEN, GREYED},    {3, "PMSF File Properties", GREYED, GREYED, HIDDEN},
+        {4, "SOF File Properties", HIDDEN, HIDDEN, ENABLED},   {5, "SOF File Properties", HIDDEN, HIDDEN, HIDDEN},
+        {6, "SOF File Properties", HIDDEN, HIDDEN, GREYED},    {7, "SOF File Properties", HIDDEN, HIDDEN, HIDDEN},
+        {8, "SOF File Properties", HIDDEN, HIDDEN, HIDDEN},
+    };
+    const auto check = [](const QCheckBox* box, SHOWN shown, const QString& text, const QString& note) {
+        EXPECT_EQ(box->isVisibleTo(box->parentWidget()), shown != HIDDEN) << text.toStdString();
+        if (shown == HIDDEN)
+            return;
+        EXPECT_EQ(box->isEnabled(), shown == ENABLED) << text.toStdString();
+        EXPECT_EQ(box->text(), shown == GREYED ? text + note : text);
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.value);
+        CPFQ_SOF_FILE_PROP_DLG dialog(nullptr, c.value);
+        EXPECT_EQ(dialog.windowTitle(), c.title);
+        EXPECT_TRUE(dialog.m_compression_box->isVisibleTo(&dialog));
+        check(dialog.m_scrub_box, c.scrub, "Enable SCRUB mode", no_pmsf);
+        check(dialog.m_write_memory_box, c.write, "Write memory contents", no_pmsf);
+        check(dialog.m_pr_decompression_box, c.decompress, decompression, no_sof);
+        dialog.show();
+        EXPECT_FALSE(vfcq_test_screenshot(&dialog, QString::number(c.value)).isEmpty());
+    }
+    MSG_CAPTURE capture;
+    EXPECT_FALSE(msg_run_guarded([] { CPFQ_SOF_FILE_PROP_DLG(nullptr, 9); }));
+    EXPECT_EQ(capture.texts(MSG_KIND_INTERNAL_ERROR), std::vector<std::string>{"Unsupported PR file properties."});
+}
+
+TEST_F(CpfqCommands, PrPropertiesOfAFileRowAddTheirParts)
+{
+    const struct
+    {
+        bool prrbf, capable, image;
+        const char* device;
+        PR_PROPERTIES expected;
+    } cases[] = {
+        {true, true, false, "ZTSAR", 7},  {true, true, true, "ZTSAR", 5}, {false, true, true, "ZTCAL", 0},
+        {false, true, false, "ZTCAL", 2}, {true, false, true, "ZTSAR", 8},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.device) + (c.prrbf ? " PR raw binary" : "") + (c.image ? " PR image" : ""));
+        cpfq_test_choose(m_frame->m_pft_combo, c.prrbf ? m_frame->m_pft_combo->itemText(FRAME::PRRBF_PFT)
+                                                       : "Programmer Object File (.pof)");
+        FRAME::TREE_ITEM file(FRAME::SOF_FILE_TT, FIO_PATH("in.sof"), c.device, 1, FRAME::HEX_ADDR_NONE);
+        file.pr_capable = c.capable;
+        file.pr_image = c.image;
+        EXPECT_EQ(m_frame->setup_pr_file_properties(&file), c.expected);
+    }
+}
+
+// A file row of a family with compression takes the choice from its
+// dialog; Cancel keeps the row as it was.
+TEST_F(CpfqCommands, SofFilePropertiesSetTheCompressionOfTheRow)
+{
+    add_file(cpfq_test_tree(m_frame).indexOf("SOF Data | Page_0 | <auto>"), sof("in.sof", {"ZTSAR"}));
+    const int position = cpfq_test_tree(m_frame).indexOf("  in.sof | ZTSAR | ");
+    ASSERT_GE(position, 0) << cpfq_test_tree(m_frame).join("\n").toStdString();
+    ASSERT_TRUE(item(position)->device_compression);
+    for (const bool accept : {false, true})
+    {
+        SCOPED_TRACE(accept);
+        cpfq_test_select(m_frame, position);
+        cpfq_test_answer_next([accept](QWidget* widget) {
+            auto* dialog = qobject_cast<CPFQ_SOF_FILE_PROP_DLG*>(widget);
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_FALSE(dialog->m_compression_box->isChecked());
+            dialog->m_compression_box->click();
+            dialog->m_button_box->button(accept ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)->click();
+        });
+        m_frame->m_properties_button->click();
+        EXPECT_EQ(item(position)->compression, accept);
+    }
+    EXPECT_EQ(zui_get_unanswered_dialogs(), QStringList{});
+}
+
+TEST_F(CpfqCommands, TheNandReservedBlockMovesThroughItsDialog)
+{
+    cpfq_test_choose(m_frame->m_device_combo, "NAND_1Gb");
+    const int position = cpfq_test_tree(m_frame).indexOf("NAND Flash Reserved Block |  | 0x07D60000");
+    ASSERT_GE(position, 0) << cpfq_test_tree(m_frame).join("\n").toStdString();
+    cpfq_test_select(m_frame, position);
+    cpfq_test_answer_next([](QWidget* widget) {
+        auto* dialog = qobject_cast<CPFQ_NRB_PROP_DLG*>(widget);
+        ASSERT_NE(dialog, nullptr);
+        dialog->get_start_edit()->selectAll();
+        QTest::keyClick(dialog->get_start_edit(), Qt::Key_Backspace);
+        QTest::keyClicks(dialog->get_start_edit(), "7D40000");
+        dialog->get_button_box()->button(QDialogButtonBox::Ok)->click();
+    });
+    m_frame->m_properties_button->click();
+    EXPECT_EQ(m_frame->m_nrb_start_address, 0x7D40000u);
+    EXPECT_TRUE(cpfq_test_tree(m_frame).contains("NAND Flash Reserved Block |  | 0x07D40000"));
+    EXPECT_EQ(zui_get_unanswered_dialogs(), QStringList{});
 }
 
 // ------------------------------------------------------------ button rules

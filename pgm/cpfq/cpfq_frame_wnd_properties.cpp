@@ -1,0 +1,208 @@
+// "Propert&ies": the dialog of the selected row by its kind, filled from
+// the row and written back to it: HEX data addressing and bit order, a SOF
+// or PMSF file's compression and partial-reconfiguration choices, the NAND
+// flash reserved block's start.
+//
+// A file row whose device takes encryption gets the security dialog once it
+// lands; until then such a row shows its file properties too, so that its
+// compression stays reachable.
+#include "cpfq_frame_wnd.h"
+
+#include "cpfq.h"
+#include "cpfq_hex_file_prop_dlg.h"
+#include "cpfq_internal_error.h"
+#include "cpfq_msgs.h"
+#include "cpfq_nrb_prop_dlg.h"
+#include "cpfq_sof_data_prop_dlg.h"
+#include "cpfq_sof_file_prop_dlg.h"
+
+#include <QCheckBox>
+#include <QStandardItem>
+
+void CPFQ_FRAME_WND::on_click_properties()
+{
+    VFCQ_WAIT_CURSOR wait(true);
+    const int position = get_tree_abs_position(m_file_tree->currentIndex());
+    const QModelIndex index = check_index(m_file_tree->currentIndex());
+    TREE_ITEM* item = get_file_tree_item(index);
+    m_properties_item = item;
+    if (!item)
+        cpfq_msg_debug("The selection does not have any properties.");
+    else
+    {
+        const PGM_DEVICE* device = PGM_DEVICE_INDEX::lookup_device(item->file_device_name, nullptr);
+        m_properties_family = device ? device->get_family_type() : DEV_FAMILY_ENUM(0);
+        const PR_PROPERTIES pr = setup_pr_file_properties(item);
+        switch (item->tree_item_type)
+        {
+        case MAIN_BLOCK_DATA_TT:
+        case HEX_DATA_TT: hex_data_properties(item, index.row()); break;
+        case SOF_DATA_TT: sof_data_page_properties(item, index.row()); break;
+        case PMSF_FILE_TT:
+        case SOF_FILE_TT: sof_file_properties(item, pr); break;
+        case NAND_RESERVED_BLOCK_TT: nand_reserved_block_properties(); break;
+        default: cpfq_msg_debug("The selection does not have any properties."); break;
+        }
+    }
+    VFCQ_WAIT_CURSOR::end();
+    m_file_tree->setCurrentIndex(get_tree_index(position));
+    m_file_tree->setFocus(Qt::OtherFocusReason);
+    file_tree_changes();
+}
+
+void CPFQ_FRAME_WND::on_bse_set_properties_confirm(bool) {}
+
+PR_PROPERTIES CPFQ_FRAME_WND::setup_pr_file_properties(const TREE_ITEM* item) const
+{
+    if (!item)
+        CPFQ_INTERNAL_ERROR("item != NULL");
+    if (!item->pr_capable)
+        return PR_NOT_CAPABLE;
+    const PGM_DEVICE* device = PGM_DEVICE_INDEX::lookup_device(item->file_device_name, nullptr);
+    const bool security_family = device && (int(device->get_family_type()) & ~32) == 15;
+    return (m_pft_combo->currentIndex() == PRRBF_PFT ? PR_PMSF_OUTPUT : 0) |
+           (item->pr_image ? 0 : PR_NO_PR_IMAGE) | (security_family ? PR_SECURITY_FAMILY : 0);
+}
+
+namespace {
+
+// The HEX file row of a "Hex Data" row: its one child, if it has exactly one.
+QStandardItem* only_child(QStandardItemModel* model, int row)
+{
+    QStandardItem* cell = model->item(row);
+    return cell && cell->rowCount() == 1 ? cell->child(0) : nullptr;
+}
+
+}  // namespace
+
+void CPFQ_FRAME_WND::hex_data_properties(TREE_ITEM* item, int row)
+{
+    CPFQ_HEX_FILE_PROP_DLG dialog(this);
+    dialog.m_add_mode = false;
+    dialog.setWindowTitle(QString::fromStdString(CPFQ_PROPERTIES_STR));
+    dialog.m_addressing_mode = item->hex_addr_mode == HEX_ADDR_ABSOLUTE ? 0 : item->hex_addr_mode == HEX_ADDR_NONE ? -1 : 1;
+    dialog.m_little_endian = item->hex_little_endian;
+    if (item->hex_addr_mode == HEX_ADDR_RELATIVE_START)
+    {
+        dialog.sa_check(true);
+        dialog.start_address(item->hex_start_address);
+    }
+    dialog.common_init();
+    VFCQ_WAIT_CURSOR::end();
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    VFCQ_WAIT_CURSOR::begin();
+    if (!accepted)
+        return;
+    QStandardItem* file_cell = only_child(m_file_tree_model, row);
+    TREE_ITEM* file = file_cell ? get_tree_item_from_standard_item(file_cell) : nullptr;
+    item->hex_little_endian = dialog.get_little_endian();
+    if (file)
+        file->hex_little_endian = item->hex_little_endian;
+    const HEX_ADDR_MODE chosen = dialog.m_addressing_mode == 0 ? HEX_ADDR_ABSOLUTE
+                                 : dialog.sa_is_checked()      ? HEX_ADDR_RELATIVE_START
+                                                               : HEX_ADDR_RELATIVE;
+    // The same automatic choice again changes only the bit order.
+    if (chosen == item->hex_addr_mode && chosen != HEX_ADDR_RELATIVE_START)
+        return;
+    const uint32_t user_start = chosen == HEX_ADDR_RELATIVE_START ? dialog.get_start_address() : 0;
+    item->hex_addr_mode = chosen;
+    item->hex_start_address = user_start;
+    item->start_address = user_start;
+    if (file)
+    {
+        file->hex_addr_mode = chosen;
+        file->hex_start_address = user_start;
+        file->start_address = 0;
+        if (chosen != HEX_ADDR_RELATIVE && get_hex_start_address(file))
+            item->start_address = file->start_address;
+    }
+    update_properties_text(item, row);
+    update_address_text(item, row);
+    if (file || chosen != HEX_ADDR_ABSOLUTE)
+        sort_based_on_start_address();
+}
+
+void CPFQ_FRAME_WND::sof_data_page_properties(TREE_ITEM* item, int row)
+{
+    CPFQ_SOF_DATA_PROP_DLG dialog(this);
+    const DEV_FAMILY_ENUM family = get_selected_device_family_enum();
+    dialog.m_allow_start_address = current_mode() == AS_MODE || current_mode() == AS_X4_MODE ||
+                                   family == DEV_FAMILY_ASC || family == DEV_FAMILY_ORBISK_CFI || m_ccf_capability;
+    dialog.m_address_mode = CPFQ_SOF_ADDRESS_MODE(item->sof_address_type);
+    dialog.m_start_edit->setText(QString::number(item->start_address, 16));
+    dialog.m_end_edit->setText(QString::number(item->end_address, 16));
+    const QString offered = item->generate_prop_string(true);
+    const QString comment = item->page_comment.isEmpty() ? offered : item->page_comment;
+    dialog.set_page_text(comment.toLocal8Bit().toStdString());
+    const bool fixed_pages = m_two_page_image || m_pft_combo->currentIndex() == LUPOF_PFT;
+    for (int page = 0; page < CPFQ_SOF_DATA_PROP_DLG::NUMBER_OF_PAGES; ++page)
+    {
+        dialog.set_page(page, item->pages[size_t(page)]);
+        if (fixed_pages)
+            dialog.enable_page_checkbox(page, false);
+    }
+    dialog.common_init();
+    VFCQ_WAIT_CURSOR::end();
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    VFCQ_WAIT_CURSOR::begin();
+    if (!accepted)
+        return;
+    for (int page = 0; page < CPFQ_SOF_DATA_PROP_DLG::NUMBER_OF_PAGES; ++page)
+        item->pages[size_t(page)] = dialog.get_page(page);
+    // A comment the user typed stays; an offered one follows the pages.
+    const QString chosen = QString::fromLocal8Bit(dialog.get_page_text().c_str());
+    item->page_comment = chosen != offered ? chosen : item->generate_prop_string(true);
+    set_item(row, 1, item->generate_prop_string(false));
+    item->sof_address_type = dialog.m_address_mode;
+    item->start_address = dialog.m_start_edit->get_hex_uint();
+    item->end_address = dialog.m_end_edit->get_hex_uint();
+    update_address_text(item, row);
+    sort_based_on_start_address();
+}
+
+void CPFQ_FRAME_WND::sof_file_properties(TREE_ITEM* item, PR_PROPERTIES pr)
+{
+    if (!item->device_compression || !item->mode_compression)
+        return;
+    CPFQ_SOF_FILE_PROP_DLG dialog(this, pr);
+    dialog.m_compression_box->setChecked(item->compression || item->force_sof_file_compression);
+    dialog.m_compression_box->setEnabled(!item->force_sof_file_compression);
+    const bool pr_file = item->pr_capable && item->pr_image;
+    const bool sof = item->tree_item_type == SOF_FILE_TT;
+    if (pr_file && sof)
+        dialog.m_pr_decompression_box->setChecked(item->pr_decompress);
+    if (pr_file && !sof)
+    {
+        dialog.m_scrub_box->setChecked(item->pr_scrub);
+        dialog.m_write_memory_box->setChecked(item->pr_write_memory);
+    }
+    VFCQ_WAIT_CURSOR::end();
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    VFCQ_WAIT_CURSOR::begin();
+    if (!accepted)
+        return;
+    item->compression = dialog.m_compression_box->isChecked();
+    if (pr_file && sof)
+        item->pr_decompress = dialog.m_pr_decompression_box->isChecked();
+    if (pr_file && !sof)
+    {
+        item->pr_scrub = dialog.m_scrub_box->isChecked();
+        item->pr_write_memory = dialog.m_write_memory_box->isChecked();
+    }
+}
+
+void CPFQ_FRAME_WND::nand_reserved_block_properties()
+{
+    bool is_nand = false;
+    const unsigned size = get_selected_nand_flash_info(is_nand);
+    if (!is_nand)
+        CPFQ_INTERNAL_ERROR("is_nand");
+    CPFQ_NRB_PROP_DLG dialog(m_nrb_start_address, m_option_reg_address, size, this);
+    VFCQ_WAIT_CURSOR::end();
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    VFCQ_WAIT_CURSOR::begin();
+    if (!accepted)
+        return;
+    m_nrb_start_address = dialog.get_start_address();
+    update_nrb_reg_addr(m_nrb_start_address, true);
+}
