@@ -10,32 +10,6 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-PFG_TAB_OUTPUT_FILES::PFG_TAB_OUTPUT_FILES(std::shared_ptr<PGM_COMMON_XML_PFG_PFG> pfg,
-                                           std::shared_ptr<PFG_FRAME_WND_CACHE> cache, QWidget* parent,
-                                           Qt::WindowFlags flags)
-    : QWidget(parent, flags), m_pfg(std::move(pfg)), m_cache(std::move(cache)), m_label(new QLabel(this))
-{
-    (new QVBoxLayout(this))->addWidget(m_label);
-}
-
-void PFG_TAB_OUTPUT_FILES::set_pfg(std::shared_ptr<PGM_COMMON_XML_PFG_PFG> pfg)
-{
-    m_pfg = std::move(pfg);
-}
-
-void PFG_TAB_OUTPUT_FILES::refresh()
-{
-    m_label->setText(QString::fromLocal8Bit((m_cache->output_directory + "/" + m_cache->output_name).c_str()));
-}
-
-void PFG_TAB_OUTPUT_FILES::refresh_output_file_tree(PGMIO_CONFIG_SCHEME, bool changed)
-{
-    zui_run_guarded([&] {
-        if (changed)
-            refresh();
-    });
-}
-
 PFG_TAB_CONFIG_DEVICE::PFG_TAB_CONFIG_DEVICE(std::shared_ptr<PGM_COMMON_XML_PFG_PFG> pfg,
                                              std::shared_ptr<PFG_FRAME_WND_CACHE> cache, QWidget* parent,
                                              Qt::WindowFlags flags)

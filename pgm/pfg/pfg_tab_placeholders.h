@@ -1,39 +1,17 @@
-// Stand-ins for the generator window's output-files and
-// configuration-device pages until those pages are built: each has the
-// interface the frame is wired to (constructor with the shared project and
-// cache, set_pfg, refresh, the signals and slots of the frame's wiring
-// table) and shows only a label. They go when the real pages come; the
-// frame's wiring and its tests stay.
+// Stand-in for the generator window's configuration-device page until that
+// page is built: it has the interface the frame is wired to (constructor
+// with the shared project and cache, set_pfg, refresh, the slots of the
+// frame's wiring table) and shows only a label. It goes when the real page
+// comes; the frame's wiring and its tests stay.
 #pragma once
 
 #include "pfg_frame_wnd_cache.h"
+#include "pfg_tab_output_files.h"
 #include "pfg_xml_classes.h"
 
 #include <QWidget>
 
 #include <memory>
-
-class PFG_TAB_OUTPUT_FILES : public QWidget
-{
-    Q_OBJECT
-public:
-    PFG_TAB_OUTPUT_FILES(std::shared_ptr<PGM_COMMON_XML_PFG_PFG> pfg, std::shared_ptr<PFG_FRAME_WND_CACHE> cache,
-                         QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
-    void set_pfg(std::shared_ptr<PGM_COMMON_XML_PFG_PFG> pfg);
-    // Shows the cache's output directory and name.
-    void refresh();
-
-public slots:
-    void refresh_output_file_tree(PGMIO_CONFIG_SCHEME mode, bool changed);
-
-signals:
-    void output_file_check_state_changed();
-
-private:
-    std::shared_ptr<PGM_COMMON_XML_PFG_PFG> m_pfg;
-    std::shared_ptr<PFG_FRAME_WND_CACHE> m_cache;
-    class QLabel* m_label;
-};
 
 class PFG_TAB_CONFIG_DEVICE : public QWidget
 {
