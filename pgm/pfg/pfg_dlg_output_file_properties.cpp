@@ -229,7 +229,10 @@ void PFG_DLG_OUTPUT_FILE_PROPERTIES::enable_ok(unsigned field_id)
 {
     QPushButton* ok_button = m_button_box ? m_button_box->button(QDialogButtonBox::Ok) : nullptr;
     PFG_GUI_ASSERT(SOURCE, ok_button != nullptr);
-    ok_button->setEnabled(!static_cast<QLineEdit*>(m_properties->get_widget(field_id))->text().isEmpty());
+    // The start address field always shows its "0x": it is empty without digits.
+    QWidget* field = m_properties->get_widget(field_id);
+    const auto* hex = qobject_cast<VFCQ_HEX_EDIT*>(field);
+    ok_button->setEnabled(hex ? !hex->get_hex_string().isEmpty() : !static_cast<QLineEdit*>(field)->text().isEmpty());
 }
 
 void PFG_DLG_OUTPUT_FILE_PROPERTIES::update_svf_ok_button()

@@ -38,6 +38,9 @@ QString get_default_directory()
     std::string directory = PFG_GUI_UTIL::get_project_directory();
     if (directory.empty())
         directory = FIO_FILE_SYSTEM::get_current_directory();
+    // A folder: its relative form against itself is empty, shown as ".".
+    if (!directory.empty() && directory.back() != '/')
+        directory += '/';
     return shown_directory(directory);
 }
 
