@@ -6,10 +6,13 @@
 
 #include "pfg_file_assistant.h"
 #include "pfg_model_config_device.h"
+#include "pfg_tree_config_device.h"
 
 #include "messaging.h"
+#include "vfcq_gui_test.h"
 
 #include <QAbstractItemModelTester>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -256,5 +259,34 @@ TEST_F(PfgConfigDeviceModel, AQuenbyDesignWithOtherOptionsAsksBeforeTakingThem)
     MSG_CAPTURE again;
     m_model->update_partition("CFM0", "auto", "auto", "B1", "CFM0", "Flash_Device_1", false, false, false, 0);
     EXPECT_TRUE(again.of_kind(MSG_KIND_YES_NO).empty()) << "equal options ask nothing";
+}
+// The tree keeps every row open after a rebuild and opens a new device at
+// once; its partitions carry no fixed size.
+TEST_F(PfgConfigDeviceModel, TheTreeOpensEveryRowAndRelaysTheModelsSignals)
+{
+    PFG_TREE_CONFIG_DEVICE tree(m_pfg, m_cache);
+    tree.refresh();
+    m_cache->family = DEV_FAMILY_ENUM(45);
+    m_cache->bitstream_mode = PGMIO_AS_X4;
+    QSignalSpy devices(&tree, SIGNAL(config_device_changed()));
+    QSignalSpy partitions(&tree, SIGNAL(partition_changed()));
+    QSignalSpy current(&tree, SIGNAL(current_changed(const QModelIndex&, const QModelIndex&)));
+    ASSERT_EQ(tree.add_device("ZS128", false), 0);
+    EXPECT_TRUE(tree.isExpanded(tree.get_model()->index(0, 0)));
+    EXPECT_EQ(devices.count(), 1);
+    const int reserved = partitions.count();
+    tree.add_partition("P1", false, "auto", "auto", "", "Flash_Device_1", false, false, false, 0);
+    EXPECT_EQ(partitions.count(), reserved + 1);
+    EXPECT_EQ(PFG_FILE_ASSISTANT::get_partition_element(m_pfg.get(), "P1", "Flash_Device_1")->read_attribute_value("size"),
+              0u);
+    tree.collapse(tree.get_model()->index(0, 0));
+    tree.refresh();
+    EXPECT_TRUE(tree.isExpanded(tree.get_model()->index(0, 0)));
+    tree.setCurrentIndex(tree.get_model()->index(0, 0, tree.get_model()->index(0, 0)));
+    EXPECT_EQ(current.count(), 1);
+    EXPECT_EQ(tree.get_device(0), "ZS128");
+    EXPECT_EQ(tree.get_device(1), "");
+    tree.resize(700, 300);
+    vfcq_test_screenshot(&tree);
 }
 } // namespace
