@@ -277,8 +277,10 @@ TEST_F(PfgConfigDeviceModel, TheTreeOpensEveryRowAndRelaysTheModelsSignals)
     const int reserved = partitions.count();
     tree.add_partition("P1", false, "auto", "auto", "", "Flash_Device_1", false, false, false, 0);
     EXPECT_EQ(partitions.count(), reserved + 1);
-    EXPECT_EQ(PFG_FILE_ASSISTANT::get_partition_element(m_pfg.get(), "P1", "Flash_Device_1")->read_attribute_value("size"),
-              0u);
+    const PFG_PARTITION_LIST all = PFG_FILE_ASSISTANT::get_partition_elements(m_pfg.get(), "Flash_Device_1");
+    ASSERT_FALSE(all.empty());
+    EXPECT_EQ(all.back()->read_attribute_string("id"), "P1");
+    EXPECT_EQ(all.back()->read_attribute_value("size"), 0u);
     tree.collapse(tree.get_model()->index(0, 0));
     tree.refresh();
     EXPECT_TRUE(tree.isExpanded(tree.get_model()->index(0, 0)));
