@@ -12,7 +12,7 @@
 
 #include <QStringList>
 
-#include <cinttypes>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>

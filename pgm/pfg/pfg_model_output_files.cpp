@@ -60,9 +60,9 @@ bool remove(PGM_COMMON_XML_PFG_PFG* project, const PFG_PARAM_LIST& list)
     return PFG_FILE_ASSISTANT::remove(project, PFG_CMD_OPT_OUTPUT_FILE, list);
 }
 
-void walk(const PFG_FILE_TYPE_TREE_NODE* node, const std::function<void(const PFG_FILE_TYPE_TREE_NODE*)>& visit)
+void walk(const PFG_FILE_TYPE_TREE_NODE* node, const std::function<void(PFG_FILE_TYPE_TREE_NODE*)>& visit)
 {
-    for (const PFG_FILE_TYPE_TREE_NODE* child : node->get_children())
+    for (PFG_FILE_TYPE_TREE_NODE* child : node->get_children())
     {
         visit(child);
         walk(child, visit);
@@ -72,7 +72,7 @@ void walk(const PFG_FILE_TYPE_TREE_NODE* node, const std::function<void(const PF
 
 struct PFG_MODEL_OUTPUT_FILES::ROW_STATE
 {
-    const PFG_FILE_TYPE_TREE_NODE* node;
+    PFG_FILE_TYPE_TREE_NODE* node;
     Qt::CheckState check_state;
     bool enabled;
 };
@@ -223,7 +223,7 @@ Qt::ItemFlags PFG_MODEL_OUTPUT_FILES::flags(const QModelIndex& index) const
 std::vector<PFG_MODEL_OUTPUT_FILES::ROW_STATE> PFG_MODEL_OUTPUT_FILES::snapshot() const
 {
     std::vector<ROW_STATE> rows;
-    walk(m_root.get(), [&rows](const PFG_FILE_TYPE_TREE_NODE* node) {
+    walk(m_root.get(), [&rows](PFG_FILE_TYPE_TREE_NODE* node) {
         rows.push_back({node, node->get_check_state(), node->is_enabled()});
     });
     return rows;
@@ -234,10 +234,7 @@ void PFG_MODEL_OUTPUT_FILES::announce_changes(const std::vector<ROW_STATE>& befo
 {
     for (const ROW_STATE& row : before)
         if (row.node != clicked && (row.check_state != row.node->get_check_state() || row.enabled != row.node->is_enabled()))
-        {
-            auto* node = const_cast<PFG_FILE_TYPE_TREE_NODE*>(row.node);
-            emit dataChanged(index_of(node, COLUMN_FILE_DESCRIPTION), index_of(node, COLUMN_FILE_NAME), {});
-        }
+            emit dataChanged(index_of(row.node, COLUMN_FILE_DESCRIPTION), index_of(row.node, COLUMN_FILE_NAME), {});
 }
 
 // ---------------------------------------------------------------- queries
