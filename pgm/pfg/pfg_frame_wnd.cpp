@@ -6,7 +6,8 @@
 #include "pfg_gui_internal_error.h"
 #include "pfg_gui_util.h"
 #include "pfg_tab_input_files.h"
-#include "pfg_tab_placeholders.h"
+#include "pfg_tab_config_device.h"
+#include "pfg_tab_output_files.h"
 #include "pfg_util.h"
 
 #include "devicenames.h"
