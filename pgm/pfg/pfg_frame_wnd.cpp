@@ -6,7 +6,8 @@
 #include "pfg_gui_internal_error.h"
 #include "pfg_gui_util.h"
 #include "pfg_tab_input_files.h"
-#include "pfg_tab_placeholders.h"
+#include "pfg_tab_config_device.h"
+#include "pfg_tab_output_files.h"
 #include "pfg_util.h"
 
 #include "devicenames.h"
@@ -78,6 +79,10 @@ PFG_FRAME_WND::PFG_FRAME_WND(ZUI_FRAME_INFO* info, ZUI_FW_STATE_ENUM state, QWid
     vfcq_safe_connect(m_generate_watcher, SIGNAL(finished()), this, SLOT(generate_finished()), Qt::AutoConnection,
                       __FILE__, __LINE__);
     reset();
+    // A project named at start-up (pfgw p.pfg) comes with the frame: the
+    // frame manager opens no document its frame already names.
+    if (state == ZUI_FW_STATE_OPEN && !get_document().isEmpty())
+        open_file(get_document());
 }
 
 PFG_FRAME_WND::~PFG_FRAME_WND()

@@ -92,6 +92,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    PGMIO_CONFIG_SCHEME first_mode_offering(PGM_COMMON_XML_PFG_PFG* project) const;
     void create_main_frame();
     void create_menus();
     void create_main_window_menus();

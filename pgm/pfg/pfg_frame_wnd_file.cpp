@@ -17,6 +17,8 @@
 #include "flashdb.h"
 #include "settings.h"
 
+#include <algorithm>
+
 #include <QMessageBox>
 #include <QTabWidget>
 
@@ -56,6 +58,22 @@ void PFG_FRAME_WND::on_open_action()
     });
 }
 
+// A project that names no mode (zentrel_pfg writes none unless asked) gets
+// the first mode of the box that offers all its output types, so the
+// output-file page keeps them instead of dropping them as not offered.
+PGMIO_CONFIG_SCHEME PFG_FRAME_WND::first_mode_offering(PGM_COMMON_XML_PFG_PFG* project) const
+{
+    const std::vector<PFG_FILE_TYPE> types = PFG_FILE_ASSISTANT::get_output_file_types(project);
+    for (int index = 0; index < get_mode_combo()->count(); ++index)
+    {
+        const PGMIO_CONFIG_SCHEME mode = PGMIO_CONFIG_SCHEME(get_mode_combo()->itemData(index).toUInt());
+        if (std::all_of(types.begin(), types.end(),
+                        [mode](PFG_FILE_TYPE type) { return PFG_DB::supports_output_file_type(mode, type); }))
+            return mode;
+    }
+    return PGMIO_ILLEGAL_SCHEME;
+}
+
 bool PFG_FRAME_WND::open_file(const QString& name)
 {
     bool result = false;
@@ -74,7 +92,7 @@ bool PFG_FRAME_WND::open_file(const QString& name)
         set_family(PFG_UTIL::get_family(project.get()));
         PGMIO_CONFIG_SCHEME mode = PGMIO_ILLEGAL_SCHEME;
         if (!PFG_FILE_ASSISTANT::get_config_mode(project.get(), mode))
-            mode = PGMIO_ILLEGAL_SCHEME;
+            mode = first_mode_offering(project.get());
         const int mode_index = get_mode_combo()->findData(unsigned(mode));
         if (mode_index >= 0)
             get_mode_combo()->setCurrentIndex(mode_index);

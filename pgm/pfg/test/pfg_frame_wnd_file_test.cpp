@@ -146,8 +146,8 @@ TEST_F(PfgFrameFile, AProjectTheCheckRefusesIsNotSavedUnlessAlwaysAllowed)
     EXPECT_TRUE(zui_get_internal_error_boxes().empty());
 }
 
-// The project services write no project of an output type only the command
-// line makes (they warn instead); the window must not count it as saved.
+// A project of an output type only the command line makes: the window keeps
+// the project without it and never counts it as saved.
 TEST_F(PfgFrameFile, AProjectOfACommandLineOnlyOutputIsNotCountedAsSaved)
 {
     make_sof("in.sof");
@@ -160,17 +160,19 @@ TEST_F(PfgFrameFile, AProjectOfACommandLineOnlyOutputIsNotCountedAsSaved)
     PFG_FRAME_WND* frame = open_window();
     ASSERT_NE(frame, nullptr);
     ASSERT_TRUE(frame->open_file(QString::fromStdString(at("svf.pfg"))));
+    // The output-file page offers no command-line-only type, so the window
+    // holds the project without that output file.
+    EXPECT_TRUE(PFG_FILE_ASSISTANT::get_output_file_types(frame->get_pfg().get()).empty());
 
     MSG_CAPTURE capture;
     EXPECT_FALSE(frame->save_file(QString::fromStdString(at("s.pfg")))) << "nothing written, yet counted as saved";
     EXPECT_FALSE(fs::exists(m_dir / "s.pfg"));
     EXPECT_EQ(frame->get_document().toStdString(), at("svf.pfg"));
-    EXPECT_EQ(capture.of_kind(MSG_KIND_WARNING).size(), 1u);
 
     CFG_TEST_OVERRIDE always;
     always.set("PFG_ALWAYS_ALLOW_SAVE_FILE", "on");
-    EXPECT_TRUE(frame->save_file(QString::fromStdString(at("s.pfg"))));
-    EXPECT_TRUE(fs::exists(m_dir / "s.pfg"));
+    EXPECT_FALSE(frame->save_file(QString::fromStdString(at("s.pfg")))) << "a project without output file type";
+    EXPECT_FALSE(fs::exists(m_dir / "s.pfg"));
 }
 
 TEST_F(PfgFrameFile, AFileAWindowShowsOpensNoSecondWindow)

@@ -7,7 +7,8 @@
 #include "pfg_db.h"
 #include "pfg_file_assistant.h"
 #include "pfg_tab_input_files.h"
-#include "pfg_tab_placeholders.h"
+#include "pfg_tab_config_device.h"
+#include "pfg_tab_output_files.h"
 #include "pfg_tree_input_files.h"
 #include "pfg_util.h"
 
