@@ -37,9 +37,9 @@ bool PGME_PROGRAMMER::old_lookup_device(PGM_CHAIN_ELEMENT* element)
 
 bool PGME_PROGRAMMER::read_cdf(const FIO_PATH& path, PGM_PROGRAMMING_MODE& mode,
                                std::vector<PGM_CHAIN_ELEMENT*>& chain, PGM_UPDATE_DEVICE_CALLBACK callback,
-                               bool read_files)
+                               bool read_files, bool quiet)
 {
-    return PGMIO_CDF::read(path, mode, chain, callback, read_files);
+    return PGMIO_CDF::read(path, mode, chain, callback, read_files, nullptr, quiet);
 }
 
 void PGME_PROGRAMMER::old_read_cdf(const FIO_PATH&, PGM_PROGRAMMING_MODE&, std::vector<PGM_CHAIN_ELEMENT*>&)

@@ -127,8 +127,9 @@ public:
     // unchanged when the file cannot be read.
     static bool old_lookup_device(PGM_CHAIN_ELEMENT* element);
     // Chain description files; the new elements of a read are the caller's.
+    // quiet: a refusal posts no message.
     static bool read_cdf(const FIO_PATH& path, PGM_PROGRAMMING_MODE& mode, std::vector<PGM_CHAIN_ELEMENT*>& chain,
-                         PGM_UPDATE_DEVICE_CALLBACK callback, bool read_files);
+                         PGM_UPDATE_DEVICE_CALLBACK callback, bool read_files, bool quiet = false);
     // Retired: an internal error.
     [[noreturn]] static void old_read_cdf(const FIO_PATH& path, PGM_PROGRAMMING_MODE& mode,
                                           std::vector<PGM_CHAIN_ELEMENT*>& chain);

@@ -150,6 +150,11 @@ public:
     // The engine's remove-element callback: the row keeps no element.
     void clear_element_in_item(PGM_CHAIN_ELEMENT* element);
     void delete_empty_items();
+    // The rows become the chain (the old rows' elements deleted), and the
+    // manager gets it.
+    void set_device_chain(std::vector<PGM_CHAIN_ELEMENT*>& chain);
+    // The Read Checksum, IPS File and EKP File columns follow the chain.
+    void refresh_column_flags();
     // Removes every row; with true the elements are deleted too.
     void delete_all_items(bool delete_elements);
     void delete_children(const QModelIndex& parent);
@@ -223,7 +228,6 @@ private:
     struct ROW_MASKS;
     void read_options();
     void set_header();
-    void refresh_column_flags();
     PGM_PROGRAMMING_MODE mode() const;
     bool programming() const;
     // Boxes of update_checkbox_columns.

@@ -111,6 +111,12 @@ void PGMWQ_DEVICE_TREE::add_device_chain(std::vector<PGM_CHAIN_ELEMENT*>& elemen
     hand_chain_to_manager();
 }
 
+void PGMWQ_DEVICE_TREE::set_device_chain(std::vector<PGM_CHAIN_ELEMENT*>& chain)
+{
+    delete_all_items(true);
+    add_device_chain(chain);
+}
+
 void PGMWQ_DEVICE_TREE::hand_chain_to_manager()
 {
     pgmwq_manager_set_device_chain(m_manager, m_model->get_device_chain());

@@ -56,6 +56,13 @@ public:
     bool is_stop_requested() const { return m_stop_requested; }
     PGMWQ_PROGRESS_BAR* get_progress_bar() const { return m_progress_bar; }
 
+    // The framework's document hooks (pgmwq_frame_wnd_cdf.cpp): the chain
+    // is saved as a chain description file; a file opened into the window
+    // makes it the window's document only when it was read here.
+    bool save_file(const QString& path) override;
+    bool open_file(const QString& path) override;
+    using ZUI_FRAME_WND::open_file;
+
     // The flow-finish notification re-reads changed files; during a run it
     // waits until the run has ended.
     bool ntfq_msg_post_notify_flow_finish(unsigned long data, bool sent) override;

@@ -4,6 +4,8 @@
 // through two signals when the chain or the mode changed.
 #pragma once
 
+#include "pgmio_cdf.h"
+
 #include "filepaths.h"
 #include "jtaglink.h"
 #include "pgm_chain_element.h"
@@ -82,11 +84,26 @@ public:
     void setup_file_dialog(VFCQ_FILE_DLG* dialog, FILE_DIALOG_TYPE type);
 
     void set_device_chain(const std::vector<PGM_CHAIN_ELEMENT*>& chain);
+    // Chain description files (pgmwq_manager_cdf.cpp). Writes the chain
+    // and the mode (with the chain description extension); false after the
+    // refusal's message: a file with the unsaved mark, an "UNKNOWN" device
+    // (silently for the scratch file of auto-detect, temporary), a failed
+    // write.
+    bool save_cdf_file(FIO_PATH path, bool temporary);
+    // Reads a chain description (or takes a programming file as a row)
+    // into this window or, as the user chooses, another open programmer
+    // window; true when this window holds the result. restoring: the
+    // scratch file of auto-detect, read quietly, the folder and
+    // m_cdf_path left alone.
+    bool open_cdf_file(QString path, bool restoring);
     // "Flash Programming Properties" of a soft CPU's flash: the element's
     // instance id and flash base address, written back when accepted.
     bool launch_ufp_properties(PGM_CHAIN_ELEMENT* element);
 
     FIO_PATH m_file_directory;
+    // The chain description file last opened, or the one a programming
+    // file opened as the document would be saved as.
+    FIO_PATH m_cdf_path;
     PGMWQ_FRAME_WND* m_frame;
     PGME_PROGRAMMER* m_programmer = nullptr;
     PGM_DEVICE_CHAIN m_device_chain;
@@ -99,10 +116,21 @@ public:
     char* m_sld_hardware_name = nullptr;
     unsigned int m_allowed_command_mask = 0;
 
+private:
+    bool check_chain_for_save(const FIO_PATH& path, bool temporary);
+    // The window a file goes to: null for this one; cancelled when the user
+    // cancelled the choice.
+    PGMWQ_FRAME_WND* choose_target_window(bool& cancelled);
+    bool open_chain_description(const std::string& file, bool restoring, PGMWQ_FRAME_WND* other);
+    bool open_programming_file(const std::string& file, PGMWQ_FRAME_WND* other);
+
 signals:
     void emit_device_chain_set();
     void emit_update_device_chain(const PGM_DEVICE_CHAIN& chain);
 };
+
+// The device-name callback of a chain description read: every name stands.
+PGM_UPDATE_DEVICE_CODE pgmwq_jcf_callback(std::string* device_name, std::string* file, std::string* display_name);
 
 // Hands the chain to the manager; nothing for a null manager.
 void pgmwq_manager_set_device_chain(PGMWQ_MANAGER* manager, const std::vector<PGM_CHAIN_ELEMENT*>& chain);

@@ -149,6 +149,7 @@ struct CDF_ELEMENT
     std::string pr_file;
     uint32_t pr_mask = 0;
     std::string ips_file;
+    std::string ekp_file;
     bool halt = false, background = false, volatile_key = false, second_key = false, init_config = false;
     bool soft_cpu = false;
     int instance = -1;
@@ -432,6 +433,8 @@ private:
             return file_and_mask(t, e.pr_file, e.pr_mask, error);
         if (word == "IpsFile")
             return text_of(t, e.ips_file, error);
+        if (word == "EkpFile")
+            return text_of(t, e.ekp_file, error);
         if (word == "Flags")
             return flags(t, error);
         if (word == "SoftCpu")
@@ -633,11 +636,20 @@ PGM_CHAIN_ELEMENT* build_element(const CDF_ELEMENT& e, uint32_t position, const 
     element->set_ufp_instance(e.instance);
     element->set_ufp_flash_base(e.flash_base);
     element->set_ufp_csr_base(e.csr_base);
-    if (read_files && !e.file.empty())
+    // Read files give every element its data: a device without a file gets
+    // the blank data a scan gives it.
+    if (read_files)
     {
         std::string text;
         if (!PGM_CHAIN_ELEMENT::create_chain_element(element.get(), true, nullptr, true,
                                                      PGM_CHAIN_ELEMENT::get_bitstream_mode(mode), true, false, &text))
+            return status.fail(PROGDATA_MSG_CDF_SYNTAX_ERROR, where(e.line) + text), nullptr;
+    }
+    // The key programming file is checked against its device, which reads it.
+    if (!e.ekp_file.empty())
+    {
+        std::string text;
+        if (!element->set_ekp_path(e.ekp_file, &text))
             return status.fail(PROGDATA_MSG_CDF_SYNTAX_ERROR, where(e.line) + text), nullptr;
     }
     for (size_t i = 0; i < e.children.size(); ++i)
@@ -731,6 +743,8 @@ bool PGMIO_CDF::write(const std::string& path, PGM_PROGRAMMING_MODE mode, const 
             out << "    PrFile " << quote(e->get_pr_filename()) << " " << hex32(e->get_pr_operation_mask()) << ";\n";
         if (!e->get_ips_filename().empty())
             out << "    IpsFile " << quote(e->get_ips_filename()) << ";\n";
+        if (!e->get_ekp_filename().empty())
+            out << "    EkpFile " << quote(e->get_ekp_filename()) << ";\n";
         std::string flags;
         if (e->get_halt_flag())
             flags += " halt";

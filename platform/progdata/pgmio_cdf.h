@@ -21,6 +21,8 @@
 //       KeyFile "keys.zky" 0x00000001; key or fuse file and its mask
 //       PrFile "part.rbf" 0x00000001;  partial-reconfiguration file and mask
 //       IpsFile "pins.ips";          I/O pin states held during in-system programming
+//       EkpFile "key.ekp";           encryption key programming file (checked
+//                                      against the device when the files are read)
 //       Flags halt background volatile_key second_key init_configuration;
 //       SoftCpu 0 0x00000000 0x00010000;   instance, flash base, CSR base
 //       Child "ZS128" {                a flash memory behind the device

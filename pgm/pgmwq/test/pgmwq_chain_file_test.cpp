@@ -1,0 +1,144 @@
+// The programmer window's document: a chain saved through the framework's
+// save hook, the window closed, the file opened into a new window; the
+// refusals of a save; a file that cannot be read; a programming file
+// opened as the document.
+#include "pgmwq_device_tree_fixture.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+using namespace pgmwq_tree_test;
+
+class PgmwqChainFile : public PgmwqDeviceTree
+{
+protected:
+    PGMWQ_FRAME_WND* reopen()
+    {
+        m_frame->close();
+        delete m_frame;
+        m_frame = qobject_cast<PGMWQ_FRAME_WND*>(zui_test_open(true, &VFC_CLSID_PGMW_CDF_DOC));
+        m_tree = m_frame->get_device_tree();
+        m_model = m_frame->get_device_tree_model();
+        return m_frame;
+    }
+    std::string path(const std::string& name) const { return m_folder.path().toStdString() + "/" + name; }
+    // What a row keeps, as text, for comparing chains.
+    static std::string describe(const std::vector<PGM_CHAIN_ELEMENT*>& chain)
+    {
+        std::ostringstream out;
+        for (const PGM_CHAIN_ELEMENT* e : chain)
+        {
+            out << e->get_device()->get_name() << " file=" << e->get_filename() << " mask=" << e->get_operation_mask()
+                << " ips=" << e->get_ips_filename() << " ekp=" << e->get_ekp_filename() << " data="
+                << (e->get_bitfield() != nullptr) << "\n";
+            for (unsigned c = 0; c < e->get_n_children(PGM_POF_BLOCK_FLASH); ++c)
+                out << "  " << e->get_child_user_display_name(c) << " mask=" << e->get_child_operation_mask(c) << "\n";
+        }
+        return out.str();
+    }
+    static bool exists(const std::string& file) { return std::ifstream(file).good(); }
+};
+
+TEST_F(PgmwqChainFile, ASavedChainComesBackInANewWindow)
+{
+    PGM_CHAIN_ELEMENT* fpga = file_element("ZT1A", "design.sof");
+    fpga->set_operation_mask(PGM_OP_PROGRAM);
+    PGM_CHAIN_ELEMENT* flashes = loader(2);
+    flashes->set_child_operation_mask(PGM_OP_PROGRAM | PGM_OP_VERIFY, 0);
+    flashes->set_child_operation_mask(PGM_OP_ERASE, 1);
+    const std::string key = make_file("ZQ02SA", "key.ekp", "--kind ekp --seed 5");
+    PGM_CHAIN_ELEMENT* flash_fpga = file_element("ZQ02SA", "flash.pof");
+    ASSERT_TRUE(flash_fpga->set_ekp_path(key));
+    flash_fpga->set_ips_filename(path("pins.ips"));
+    flash_fpga->set_operation_mask(PGM_OP_PROGRAM | PGM_OP_VERIFY);
+    add({fpga, flashes, flash_fpga});
+    const std::string before = describe(m_model->get_device_chain());
+
+    // Saved under another extension: written as a chain description.
+    ASSERT_TRUE(m_frame->save_file(QString::fromStdString(path("chain.txt"))));
+    EXPECT_FALSE(exists(path("chain.txt")));
+    ASSERT_TRUE(exists(path("chain.cdf")));
+    EXPECT_FALSE(m_frame->isWindowModified());
+
+    reopen();
+    ASSERT_TRUE(m_frame->open_file(QString::fromStdString(path("chain.cdf"))));
+    EXPECT_EQ(describe(m_model->get_device_chain()), before);
+    EXPECT_EQ(m_frame->get_manager()->m_device_chain, m_model->get_device_chain());
+    EXPECT_EQ(m_frame->get_document().toStdString(), path("chain.cdf"));
+    EXPECT_EQ(m_frame->get_manager()->m_cdf_path.fullpath(), path("chain.cdf"));
+    // The flash rows stand under their loader.
+    EXPECT_EQ(m_model->rowCount(row(1)), 2);
+}
+
+TEST_F(PgmwqChainFile, SavingIsRefusedWithTheReasonAndWritesNothing)
+{
+    PGM_DEVICE_INDEX::add_user_device("UNKNOWN_1A2B3EFD", PGM_JTAG_INFO(6, 0x1A2B3EFD, 0xFFFFFFFF, 0, 0, 0));
+    struct CASE
+    {
+        const char* name;
+        std::function<void(PGM_CHAIN_ELEMENT*)> arrange;
+        std::string message;
+    };
+    const std::string cdf = path("refused.cdf");
+    const std::string sof = path("design.sof");
+    const CASE cases[] = {
+        {"examined data not saved", [&](PGM_CHAIN_ELEMENT* e) { e->set_filename(sof + "*"); },
+         "Cannot save Chain Description File " + cdf + " -- programming file " + sof + " has not been saved"},
+        {"a device the index lacks", [](PGM_CHAIN_ELEMENT*) {},
+         "Cannot save Chain Description File " + cdf + " -- device list contains unknown or undetermined device(s)"},
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        clear_chain();
+        PGM_CHAIN_ELEMENT* first = file_element("ZT1A", "design.sof");
+        PGM_CHAIN_ELEMENT* second =
+            std::string(c.name) == "a device the index lacks" ? element("UNKNOWN_1A2B3EFD") : file_element("ZT1A", "design.sof");
+        c.arrange(second);
+        add({first, second});
+        MSG_CAPTURE capture;
+        EXPECT_FALSE(m_frame->save_file(QString::fromStdString(cdf)));
+        ASSERT_EQ(capture.texts(MSG_KIND_OUTPUT).size(), 1u);
+        EXPECT_EQ(capture.texts(MSG_KIND_OUTPUT)[0].substr(0, 60), c.message.substr(0, 60));
+        EXPECT_FALSE(exists(cdf));
+        // The auto-detect's scratch save of an unknown device is silent.
+        capture.clear();
+        EXPECT_FALSE(m_frame->get_manager()->save_cdf_file(FIO_PATH(cdf), true));
+        if (std::string(c.name) == "a device the index lacks")
+        {
+            EXPECT_TRUE(capture.texts(MSG_KIND_OUTPUT).empty());
+        }
+    }
+    clear_chain();
+    PGM_DEVICE_INDEX::clear_user_devices();
+}
+
+TEST_F(PgmwqChainFile, AFileThatCannotBeReadDoesNotBecomeTheDocument)
+{
+    add({file_element("ZT1A", "design.sof")});
+    const std::string broken = path("broken.cdf");
+    std::ofstream(broken) << "ChainDescriptionFile 1;\nDevice \"NO_SUCH_DEVICE\" {\n}\n";
+    MSG_CAPTURE capture;
+    EXPECT_FALSE(m_frame->open_file(QString::fromStdString(broken)));
+    EXPECT_EQ(capture.texts(MSG_KIND_OUTPUT),
+              std::vector<std::string>{"Cannot open file " + broken + ". See System tab (Messages window) for details."});
+    // The rows stand and the broken file is not the document, so a later
+    // save cannot overwrite it.
+    EXPECT_EQ(m_model->rowCount(), 1);
+    EXPECT_NE(m_frame->get_document().toStdString(), broken);
+}
+
+TEST_F(PgmwqChainFile, AProgrammingFileOpenedAsTheDocumentIsARowAndNamesItsChainFile)
+{
+    const std::string sof = make_file("ZT1A", "opened.sof", "--seed 4");
+    ASSERT_TRUE(m_frame->open_file(QString::fromStdString(sof)));
+    ASSERT_EQ(m_model->rowCount(), 1);
+    EXPECT_EQ(m_model->get_device_chain()[0]->get_filename(), sof);
+    EXPECT_EQ(m_frame->get_manager()->m_cdf_path.fullpath(), path("opened.cdf"));
+    EXPECT_EQ(m_frame->get_document().toStdString(), path("opened.cdf"));
+    EXPECT_EQ(m_frame->get_manager()->m_device_chain, m_model->get_device_chain());
+}
+
+}  // namespace
