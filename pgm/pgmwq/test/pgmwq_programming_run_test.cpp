@@ -251,6 +251,20 @@ TEST_F(PgmwqProgrammingRun, AnotherWindowIsDisabledWhileOneRuns)
     EXPECT_TRUE(m_frame->isEnabled());
 }
 
+TEST_F(PgmwqProgrammingRun, AWindowOpenedDuringARunIsDisabledUntilItEnds)
+{
+    add_ticked_sof();
+    QSignalSpy done(m_frame, &PGMWQ_FRAME_WND::programming_done);
+    start_held();
+    // The held worker keeps the cable: the new window opens without one.
+    CFGQ_REGISTRY_KEY(CFGQ_REGISTRY_KEY::SUB_KEY).set_value(CFGQ_PGMWQ_VJI_PID, QVariant(0u));
+    auto* other = qobject_cast<PGMWQ_FRAME_WND*>(zui_test_open(false, &VFC_CLSID_PGMW_CDF_DOC));
+    ASSERT_NE(other, nullptr);
+    EXPECT_FALSE(other->isEnabled());
+    EXPECT_TRUE(finish(done));
+    EXPECT_TRUE(other->isEnabled());
+}
+
 TEST_F(PgmwqProgrammingRun, StartRefusesWithItsMessage)
 {
     // No cable selected.
