@@ -68,6 +68,9 @@ PGMWQ_FRAME_WND::PGMWQ_FRAME_WND(ZUI_FRAME_INFO* info, ZUI_FW_STATE_ENUM state, 
     connect(m_device_tree, &PGMWQ_DEVICE_TREE::emit_update_frame_wnd, this, &PGMWQ_FRAME_WND::update);
     update_action();
     m_ntfq_handler = new PGMWQ_NTFQ_HANDLER(this);
+    // A window opened while another runs missed its start notification.
+    if (pgmwq_frame_wnd && pgmwq_frame_wnd->is_programming())
+        setEnabled(false);
     connect(m_manager, &PGMWQ_MANAGER::emit_device_chain_set, this, &PGMWQ_FRAME_WND::set_window_modified);
     connect(m_device_tree, &PGMWQ_DEVICE_TREE::emit_device_tree_emit_modified, this,
             &PGMWQ_FRAME_WND::set_window_modified);

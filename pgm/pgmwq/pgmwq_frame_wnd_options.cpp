@@ -140,5 +140,10 @@ void PGMWQ_FRAME_WND::on_option_changed(OPTION option)
     default:
         break;
     }
-    m_device_tree->check_for_update();
+    // The real-time ISP box stays live during a run: the pass waits for its
+    // end, as a flow-finish does.
+    if (m_programming)
+        m_reload_pending = true;
+    else
+        m_device_tree->check_for_update();
 }

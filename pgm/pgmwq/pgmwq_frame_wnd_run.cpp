@@ -275,7 +275,9 @@ void PGMWQ_FRAME_WND::restore_device_op_mask(std::vector<unsigned int> op_list)
     if (op_list.empty())
         PGMWQ_INTERNAL_ERROR("!op_list.empty()", k_source);
     const std::vector<PGM_CHAIN_ELEMENT*> chain = m_manager->m_device_chain;
-    for (size_t i = 0; i < chain.size(); ++i)
+    // A Start refused mid-chain saved the masks up to the refusing device;
+    // the rows after it were not touched.
+    for (size_t i = 0; i < chain.size() && i < op_list.size(); ++i)
     {
         // An element the engine removed during the run is gone.
         if (was_removed_by_run(chain[i]))

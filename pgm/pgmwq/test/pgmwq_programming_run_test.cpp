@@ -11,6 +11,7 @@
 #include "pgmwq_progress_bar.h"
 #include "sim_sram_fpga_hold.h"
 
+#include <QCheckBox>
 #include <QPushButton>
 #include <QSignalSpy>
 
@@ -250,6 +251,20 @@ TEST_F(PgmwqProgrammingRun, AnotherWindowIsDisabledWhileOneRuns)
     EXPECT_TRUE(m_frame->isEnabled());
 }
 
+TEST_F(PgmwqProgrammingRun, AWindowOpenedDuringARunIsDisabledUntilItEnds)
+{
+    add_ticked_sof();
+    QSignalSpy done(m_frame, &PGMWQ_FRAME_WND::programming_done);
+    start_held();
+    // The held worker keeps the cable: the new window opens without one.
+    CFGQ_REGISTRY_KEY(CFGQ_REGISTRY_KEY::SUB_KEY).set_value(CFGQ_PGMWQ_VJI_PID, QVariant(0u));
+    auto* other = qobject_cast<PGMWQ_FRAME_WND*>(zui_test_open(false, &VFC_CLSID_PGMW_CDF_DOC));
+    ASSERT_NE(other, nullptr);
+    EXPECT_FALSE(other->isEnabled());
+    EXPECT_TRUE(finish(done));
+    EXPECT_TRUE(other->isEnabled());
+}
+
 TEST_F(PgmwqProgrammingRun, StartRefusesWithItsMessage)
 {
     // No cable selected.
@@ -336,6 +351,31 @@ TEST_F(PgmwqProgrammingRun, FlowFinishDuringARunRereadsOnlyAfterIt)
     ASSERT_EQ(m_model->rowCount(), 3);
     EXPECT_NE(m_model->get_device_chain()[0], programmed);
     EXPECT_TRUE(capture.texts(MSG_KIND_ERROR).empty());
+}
+
+TEST_F(PgmwqProgrammingRun, TheRealTimeIspBoxDuringARunRereadsOnlyAfterIt)
+{
+    CFGQ_REGISTRY_KEY(CFGQ_REGISTRY_KEY::SUB_KEY).set_value(CFGQ_PGMWQ_BACKGROUND_PROGRAMMING_STR, QVariant(false));
+    const std::string sof = add_ticked_sof();
+    PGM_CHAIN_ELEMENT* programmed = m_model->get_device_chain()[0];
+    QSignalSpy done(m_frame, &PGMWQ_FRAME_WND::programming_done);
+    start_held();
+    std::filesystem::last_write_time(sof, std::filesystem::last_write_time(sof) + std::chrono::seconds(5));
+    QCheckBox* box = m_frame->get_isp_checkbox();
+    ASSERT_FALSE(box->isChecked());
+    if (box->isEnabled())
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
+    // Neither the element the worker programs nor its settings change mid-run.
+    EXPECT_EQ(m_model->get_device_chain()[0], programmed);
+    EXPECT_FALSE(programmed->get_background_programming());
+    EXPECT_TRUE(finish(done));
+    ASSERT_EQ(m_model->rowCount(), 3);
+    if (box->isChecked())
+    {
+        EXPECT_NE(m_model->get_device_chain()[0], programmed);
+        EXPECT_TRUE(m_model->get_device_chain()[0]->get_background_programming());
+    }
+    CFGQ_REGISTRY_KEY(CFGQ_REGISTRY_KEY::SUB_KEY).set_value(CFGQ_PGMWQ_BACKGROUND_PROGRAMMING_STR, QVariant(false));
 }
 
 TEST_F(PgmwqProgrammingRun, ReloadPassLeavesDeletedAndUnreadableFilesAlone)

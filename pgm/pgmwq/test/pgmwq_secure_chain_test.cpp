@@ -162,6 +162,26 @@ TEST_F(PgmwqSecureChain, ConfiguredManagersAreAskedAboutOncePerStart)
     }
 }
 
+TEST_F(PgmwqSecureChain, ARefusedStartGivesProgramBackWhenRowsFollowTheRefusingDevice)
+{
+    // The manager with helper support first, then the one without, then a
+    // device the questions do not reach.
+    use_board(write_board("pgmwq_sdm_refused", R"({"name": "ZC10A", "model": "sdm", "sdm": {}},
+        {"name": "ZE7H50", "model": "sdm", "sdm": {"flash_firmware": false}}, {"name": "ZM2P32", "model": "generic"})"));
+    add_rows({"ZC10A", "ZE7H50", "ZM2P32"}, {"ZC10A", "ZE7H50"});
+    const std::vector<unsigned> ticked = masks();
+    ASSERT_EQ(ticked, (std::vector<unsigned>{PGM_OP_PROGRAM, PGM_OP_PROGRAM, 0}));
+    // No to reconfiguring the first, no to skipping the helper of the second.
+    MSG_CAPTURE capture;
+    capture.push_answer(MSG_ANSWER_NO);
+    capture.push_answer(MSG_ANSWER_NO);
+    m_frame->on_start_action();
+    EXPECT_EQ(questions(capture), (std::vector<unsigned>{k_reconfigure_question, k_skip_helper_question}));
+    EXPECT_TRUE(capture.texts(MSG_KIND_ERROR).empty()) << all_texts(capture);
+    EXPECT_FALSE(m_frame->is_programming());
+    EXPECT_EQ(masks(), ticked);
+}
+
 TEST_F(PgmwqSecureChain, ATapThatLeavesOrJoinsAfterConfigurationChangesTheRows)
 {
     struct CASE
