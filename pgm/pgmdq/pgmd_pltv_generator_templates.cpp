@@ -21,11 +21,17 @@ const std::string::size_type npos = std::string::npos;
 const std::string::size_type MAX_LINE = 1023;
 
 // Reads every line; a file ending with a line end gives an empty last line.
-// False when the file cannot be opened or read, or holds a line that is too
-// long.
+// False when the file cannot be opened or read, is there as a pipe or a
+// device, or holds a line that is too long.
 bool read_lines(const FIO_PATH& path, std::vector<std::string>& lines)
 {
     lines.clear();
+    // A pipe or a device would hold the read until something wrote to it.
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path.fullpath(), error);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status) &&
+        !std::filesystem::is_directory(status))
+        return false;
     FILE* file = FIO_FILE_SYSTEM::fopen(path.fullpath(), "r");
     if (!file)
         return false;

@@ -17,7 +17,9 @@
 #include <cstdarg>
 #include <cstdio>
 #include <functional>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -27,13 +29,23 @@ const unsigned application_version = 17;
 const unsigned instruction_nconfig = 1;
 
 // A path that is there as no regular file (a pipe would hold the test
-// until something read it) is refused as one that cannot be opened.
+// until something read it) is refused as one that cannot be opened; so is
+// a link, which would have the test write over the file it points to.
 FILE* open_status(const std::string& path, const char* mode)
 {
-    struct stat record;
-    if (FIO_FILE_SYSTEM::status(path, &record) && !S_ISREG(record.st_mode))
+    const bool append = mode[0] == 'a';
+    const int descriptor = ::open(path.c_str(),
+                                  O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (append ? O_APPEND : 0),
+                                  0666);
+    if (descriptor < 0)
         return nullptr;
-    return FIO_FILE_SYSTEM::fopen(path, mode);
+    struct stat record;
+    FILE* output = nullptr;
+    if (::fstat(descriptor, &record) == 0 && S_ISREG(record.st_mode) && (append || ::ftruncate(descriptor, 0) == 0))
+        output = ::fdopen(descriptor, mode);
+    if (output == nullptr)
+        ::close(descriptor);
+    return output;
 }
 
 // One test's status file, line by line.

@@ -6,6 +6,8 @@
 
 #include <gmock/gmock.h>
 
+#include <sys/stat.h>
+
 namespace fs = std::filesystem;
 using ::testing::Contains;
 using ::testing::ElementsAreArray;
@@ -195,6 +197,8 @@ TEST_F(PgmdPltvProjects, EachFailureIsReportedAndTheNextStepRuns)
     const std::vector<CASE> cases = {
         {"no design template", [&] { fs::remove(db / "dut.v"); }, "PROCESS +Generate SOF @" + H,
          fail(1, "failed to generate " + root() + "dut_" + H + "/dut_" + H + ".v")},
+        {"a design template that is a pipe", [&] { fs::remove(db / "dut.v"); mkfifo((db / "dut.v").c_str(), 0600); },
+         "PROCESS +Generate SOF @" + H, fail(1, "failed to generate " + root() + "dut_" + H + "/dut_" + H + ".v")},
         {"no script template", [&] { fs::remove(db / "dut.tcl"); }, "PROCESS +Generate SOF @" + H,
          fail(1, "failed to generate " + root() + "dut_" + H + "/dut_" + H + ".tcl")},
         {"no settings template", [&] { fs::remove(db / "zentrel.ini"); }, "PROCESS +Generate SOF @" + H,

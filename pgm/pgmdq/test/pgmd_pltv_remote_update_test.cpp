@@ -261,3 +261,17 @@ TEST_F(PgmdPltvRemoteUpdate, AStatusFileThatIsNoFileIsRefusedNotWaitedOn)
     EXPECT_EQ(capture.texts(MSG_KIND_INTERNAL_ERROR), LINES{"output != NULL"});
     EXPECT_TRUE(fs::is_fifo(m_folder + "status_with_powercycle.txt"));
 }
+
+TEST_F(PgmdPltvRemoteUpdate, AStatusFileThatIsALinkLeavesItsTargetAlone)
+{
+    // Whoever may write the folder could point a status file at a file of
+    // the user's: the test must not empty it.
+    const std::string target = m_root + "/mine.txt";
+    std::ofstream(target) << "mine\n";
+    fs::create_symlink(target, m_folder + "status_with_powercycle.txt");
+    fault("fail_from_update", "1");
+    MSG_CAPTURE capture;
+    EXPECT_FALSE(msg_run_guarded([&] { m_engine->remote_update(); }));
+    EXPECT_EQ(capture.texts(MSG_KIND_INTERNAL_ERROR), LINES{"output != NULL"});
+    EXPECT_EQ(read_file(target), "mine\n");
+}
