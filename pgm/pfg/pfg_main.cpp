@@ -16,16 +16,7 @@ const MEM_INITIALIZER mem_initializer("PFG_EXE");
 // ends the program with 1: a start-up failure must not pass for a clean run.
 int pfg_main(int argc, const char** argv)
 {
-    char** qt_argv = VFCQ_APP::copy_argv_for_qt(argc, const_cast<char**>(argv));
-    int result = 1;
-    {
-        ZUI_APP app(argc, qt_argv);
-        app.m_clsid = VFC_CLSID_PFG_DEFAULT_DOC;
-        if (app.init_instance(argc, argv))
-            result = QApplication::exec();
-        app.exit_instance();
-    }
-    return result;
+    return ZUI_APP::run_launcher(argc, argv, VFC_CLSID_PFG_DEFAULT_DOC);
 }
 
 #ifndef ZENTREL_LAUNCHER_BODY_ONLY

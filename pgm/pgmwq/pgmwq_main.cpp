@@ -16,18 +16,7 @@ const MEM_INITIALIZER mem_initializer("PGMWQ_EXE");
 // ends the program with 1: a start-up failure must not pass for a clean run.
 int pgmwq_main(int argc, const char** argv)
 {
-    char** qt_argv = VFCQ_APP::copy_argv_for_qt(argc, const_cast<char**>(argv));
-    int result = 1;
-    {
-        ZUI_APP app(argc, qt_argv);
-        app.m_clsid = VFC_CLSID_PGMW_CDF_DOC;
-        // Only the programmer's launcher tells the framework it is the programmer.
-        app.m_is_programmer = true;
-        if (app.init_instance(argc, argv))
-            result = QApplication::exec();
-        app.exit_instance();
-    }
-    return result;
+    return ZUI_APP::run_launcher(argc, argv, VFC_CLSID_PGMW_CDF_DOC, true);
 }
 
 #ifndef ZENTREL_LAUNCHER_BODY_ONLY

@@ -316,6 +316,11 @@ public:
     bool init_instance(int argc, const char** argv);
     int exit_instance();
 
+    // A GUI launcher's whole body: the application with its main window of
+    // `clsid`, the event loop's result, or 1 when start-up failed (its cause
+    // posted): a start-up failure must not pass for a clean run.
+    static int run_launcher(int argc, const char** argv, const VFC_CLSID& clsid, bool is_programmer = false);
+
     ZUI_FRAME_MGR* get_frame_wnd_mgr() const;
     ZUI_PRJ_UI_MGR* get_prj_ui_mgr() const;
     ZUI_FRAME_WND* get_main_window() const;

@@ -240,6 +240,21 @@ int ZUI_APP::get_script_status() const
     return m_script_status;
 }
 
+int ZUI_APP::run_launcher(int argc, const char** argv, const VFC_CLSID& clsid, bool is_programmer)
+{
+    char** qt_argv = VFCQ_APP::copy_argv_for_qt(argc, const_cast<char**>(argv));
+    int result = 1;
+    {
+        ZUI_APP app(argc, qt_argv);
+        app.m_clsid = clsid;
+        app.m_is_programmer = is_programmer;
+        if (app.init_instance(argc, argv))
+            result = QApplication::exec();
+        app.exit_instance();
+    }
+    return result;
+}
+
 int ZUI_APP::exit_instance()
 {
     delete m_frame_mgr;

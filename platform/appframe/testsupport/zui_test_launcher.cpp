@@ -7,17 +7,7 @@ namespace {
 
 int tstw_main(int argc, char** argv)
 {
-    char** qt_argv = VFCQ_APP::copy_argv_for_qt(argc, argv);
-    int result = 1;
-    {
-        ZUI_APP app(argc, qt_argv);
-        app.m_clsid = ZUI_CLSID_TEST_DOC;
-        // A failed start-up exits 1: ending with 0 would pass for a clean run.
-        if (app.init_instance(argc, const_cast<const char**>(argv)))
-            result = QApplication::exec();
-        app.exit_instance();
-    }
-    return result;
+    return ZUI_APP::run_launcher(argc, const_cast<const char**>(argv), ZUI_CLSID_TEST_DOC);
 }
 
 }  // namespace
