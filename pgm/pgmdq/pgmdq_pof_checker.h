@@ -16,9 +16,8 @@
 // a file, a script, a command line or a message.
 //
 // The jobs that make images, emulator data and the programmer's bitstreams
-// and that find and clear the SRAM object files come with the checker's
-// second part; until then each ends its die or folder with an error that
-// names the step.
+// come with a later version; until then each ends its die or folder with an
+// error that names the step.
 #pragma once
 
 #include "pgmdq_msgs.h"
@@ -59,6 +58,14 @@ struct PGMDQ_POF_DIE
     std::string die;
     std::string emulator;
     bool ready;
+};
+
+// One SRAM object file of the folder under test: the die folder followed by
+// its name, and the name alone.
+struct PGMDQ_SOF_FILE
+{
+    std::string fullpath;
+    std::string name;
 };
 
 extern const PGMDQ_POF_FAMILY PGMDQ_POF_FAMILY_LIST[5];
@@ -120,9 +127,20 @@ public:
     bool check_converter();
     bool check_rif();
 
-    // The steps of the checker's second part.
+    // The SRAM object files of the die folder, in name order; compressed
+    // ones are restored in place.
     bool check_sof();
+    void prepare_sof_memory(uint32_t n);
+
+    // The die folder's clean-ups: emptied down to its SOF files and the
+    // die's redundancy file before a check, intermediate files removed
+    // while the bitstreams are made, left-overs cleared after it.
+    bool rm_rf_file(std::string path);
     bool delete_others();
+    void pre_delete_others();
+    void delete_others_except();
+
+    // The steps still to come.
     bool create_img();
     bool create_icd_dat();
     void create_rbf();
@@ -169,6 +187,7 @@ public:
     uint32_t m_family_index = 0;
     uint32_t m_die_index = 0;
     uint32_t m_sof_size = 0;
+    std::vector<PGMDQ_SOF_FILE> m_sof_files;
     bool m_regression_run = false;
     bool m_skip_img = false;
     bool m_skip_dat = false;
@@ -200,4 +219,8 @@ private:
     void check_personal_folders();
     void check_personal_folder();
     bool missing_step(const char* step);
+    // The decompression script of check_sof; the number of compressed files.
+    uint32_t unzip_sof_files();
+    static uint32_t unzip_pieces(uint32_t n);
+    void restore_unzipped_sof_files(uint32_t n);
 };
