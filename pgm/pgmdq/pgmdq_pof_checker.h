@@ -20,6 +20,7 @@
 // error that names the step.
 #pragma once
 
+#include "filepaths.h"
 #include "pgmdq_msgs.h"
 
 #include <QCheckBox>
@@ -140,6 +141,26 @@ public:
     void pre_delete_others();
     void delete_others_except();
 
+    // The emulator's DAT files: the word buffer (two bytes a word, low byte
+    // first, the caller's to delete[]) and its size in words; null and 0,
+    // with "Fail to read " and the path posted, for a file without words or
+    // with a line that is no word. get_dat fills at most room words.
+    unsigned char* read_dat(FIO_PATH path, unsigned& size);
+    unsigned exam_dat(FIO_PATH path);
+    unsigned get_dat(FIO_PATH path, unsigned char** data, unsigned room);
+    static std::string get_rid_intermediate_comment(std::string line);
+    static bool make_sure_and_convert_hex(std::string text, int* digits, unsigned char** bytes);
+
+    // The frame CRC-16's unit responses cached per bit position and message
+    // length, the CRC-16 brought up to date for a 16-bit value xor-ed into
+    // the message, and the error-detection CRC-32 (column form over rows of
+    // cb_data_width bits, or bit-serial with lsb).
+    void calculate_crc(unsigned bits, unsigned index);
+    uint32_t check_crc_list(unsigned index, unsigned bits) const;
+    uint32_t recalculate_crc(uint32_t crc, uint32_t value, unsigned index, unsigned bits);
+    static uint32_t calculate_crc32(const unsigned char* data, unsigned start, unsigned num_bits, unsigned init,
+                                    unsigned cb_data_width, bool lsb);
+
     // The steps still to come.
     bool create_img();
     bool create_icd_dat();
@@ -223,4 +244,5 @@ private:
     uint32_t unzip_sof_files();
     static uint32_t unzip_pieces(uint32_t n);
     void restore_unzipped_sof_files(uint32_t n);
+    static bool dat_line_word(const std::string& raw, uint16_t& word, bool& invalid);
 };
