@@ -69,6 +69,25 @@ struct PGMDQ_SOF_FILE
     std::string name;
 };
 
+// What the frame comparison needs of an SRAM object file's bitstream: its
+// sections in stream order (kind and length in bits), the ERAM ranges of
+// core-frame numbers (first and last, both included), the data width and
+// the error-detection row count of its device.
+struct PGMDQ_POF_SECTION
+{
+    uint32_t kind;
+    uint64_t bits;
+};
+
+struct PGMDQ_POF_LAYOUT
+{
+    std::vector<PGMDQ_POF_SECTION> sections;
+    std::vector<std::pair<uint32_t, uint32_t>> eram;
+    unsigned data_width = 0;
+    unsigned ed_rows = 0;
+    bool is_eram_frame(uint32_t frame) const;
+};
+
 extern const PGMDQ_POF_FAMILY PGMDQ_POF_FAMILY_LIST[5];
 // The die rows of the deployment's data file and the end row.
 const std::vector<PGMDQ_POF_DIE>& pgmdq_pof_die_list();
@@ -161,6 +180,12 @@ public:
     static uint32_t calculate_crc32(const unsigned char* data, unsigned start, unsigned num_bits, unsigned init,
                                     unsigned cb_data_width, bool lsb);
 
+    // The frame comparison of one SOF file (its ICD RBF and programmer RBF
+    // beside it): the corrected programmer RBF written, "POF checking
+    // passed - " or "POF checking failed - " posted; with the debug box the
+    // differing core frames' difference files.
+    void compare_rbf(const PGMDQ_POF_LAYOUT& layout, std::string sof);
+
     // The steps still to come.
     bool create_img();
     bool create_icd_dat();
@@ -245,4 +270,7 @@ private:
     static uint32_t unzip_pieces(uint32_t n);
     void restore_unzipped_sof_files(uint32_t n);
     static bool dat_line_word(const std::string& raw, uint16_t& word, bool& invalid);
+    static bool frames_fit(const PGMDQ_POF_LAYOUT& layout);
+    bool fits_layout(const PGMDQ_POF_LAYOUT& layout, size_t icd_size, size_t pgm_size, uint32_t extra,
+                     const std::string& sof);
 };

@@ -9,11 +9,13 @@
 
 #include <gmock/gmock.h>
 
+#include <QCheckBox>
 #include <QListWidget>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -246,6 +248,193 @@ TEST_F(PgmdqPofData, CachedCrc16UpdateEqualsAFullRecompute)
     EXPECT_EQ(m_page->check_crc_list(8, 88), 0xFFFFFFFFu);
     EXPECT_EQ(internal_error_of([&] { m_page->recalculate_crc(0, 1, 4, 80); }),
               "check_crc_list(index + i, bits) == DWORD(-1) @PGMDQ");
+}
+
+// ---------------------------------------------------------------- frame comparison
+
+// A bitstream and the two streams made of it: the programmer's (ERAM frames
+// with a zero error-detection word, a zero emulator word) and the
+// emulator's (its own option section, 24 bytes longer, ERAM frames with
+// their CRC-32, its own word, every CRC-16 over its own frame).
+struct POF_STREAMS
+{
+    PGMDQ_POF_LAYOUT layout;
+    std::vector<unsigned char> pgm, icd;
+    size_t icd_frames_start = 0, icd_frames_end = 0;
+};
+
+POF_STREAMS make_streams(unsigned seed)
+{
+    POF_STREAMS s;
+    s.layout.data_width = 32;
+    s.layout.ed_rows = 2;
+    s.layout.eram = {{1, 2}};
+    // option, core 0, a kind-2 frame, core 1 (ERAM), core 2 (HLC4, ERAM),
+    // core 3 of four bytes, closing section.
+    s.layout.sections = {{0, 64}, {3, 40 * 8}, {2, 24 * 8}, {3, 40 * 8}, {4, 48 * 8}, {3, 32}, {5, 16 * 8}};
+    std::mt19937 random(seed);
+    auto fill = [&](std::vector<unsigned char>& bytes, size_t count) {
+        for (size_t i = 0; i < count; ++i)
+            bytes.push_back(static_cast<unsigned char>(random()));
+    };
+    fill(s.pgm, 8);
+    fill(s.icd, 8 + 24);
+    s.icd_frames_start = s.icd.size();
+    uint32_t core = 0;
+    for (const PGMDQ_POF_SECTION& section : s.layout.sections)
+    {
+        const size_t B = size_t(section.bits / 8);
+        if (section.kind == 0)
+            continue;
+        if (section.kind == 5)
+        {
+            fill(s.pgm, B);
+            continue;
+        }
+        std::vector<unsigned char> frame;
+        fill(frame, B);
+        const bool eram = section.kind != 2 && s.layout.is_eram_frame(core);
+        if (section.kind != 2)
+            ++core;
+        std::vector<unsigned char> pgm = frame, icd = frame;
+        if (B >= 8 && eram)
+        {
+            const unsigned k = section.kind == 4 ? 2 : 1, b = unsigned(section.bits);
+            const uint32_t ed = PGMDQ_POF_CHECKER::calculate_crc32(frame.data(), b - k * 2 * 32 - 64, k * 2 * 32, 1, 32,
+                                                                   false);
+            for (int j = 0; j < 4; ++j)
+            {
+                pgm[B - 8 + j] = 0;
+                icd[B - 8 + j] = static_cast<unsigned char>(ed >> (8 * j));
+            }
+        }
+        pgm[B - 4] = pgm[B - 3] = 0;
+        auto seal = [&](std::vector<unsigned char>& f) {
+            const uint16_t crc = PGM_COMMON::calculate_crc16(f.data(), 0, unsigned(section.bits - 16), 0, 0xA001);
+            f[B - 2] = static_cast<unsigned char>(crc);
+            f[B - 1] = static_cast<unsigned char>(crc >> 8);
+        };
+        seal(pgm);
+        seal(icd);
+        s.pgm.insert(s.pgm.end(), pgm.begin(), pgm.end());
+        s.icd.insert(s.icd.end(), icd.begin(), icd.end());
+    }
+    s.icd_frames_end = s.icd.size();
+    return s;
+}
+
+class PgmdqPofCompare : public PgmdqPofData
+{
+protected:
+    void SetUp() override
+    {
+        PgmdqPofData::SetUp();
+        m_sof = (m_root / "x.sof").string();
+        m_streams = make_streams(5);
+    }
+    void write_streams() const
+    {
+        write("x.rbf", std::string(m_streams.pgm.begin(), m_streams.pgm.end()));
+        write("x.icd.rbf", std::string(m_streams.icd.begin(), m_streams.icd.end()));
+    }
+    std::vector<unsigned char> corrected() const
+    {
+        std::ifstream in(m_root / "x.pgm.icd.rbf", std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    std::vector<std::string> difference_files() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(m_root))
+            if (entry.path().filename().string().find("core_") != std::string::npos)
+                names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    std::string m_sof;
+    POF_STREAMS m_streams;
+};
+
+// The corrected stream: the emulator's option section with its 24 extra
+// bytes, every frame equal to the emulator's (CRC-32 of the ERAM frames
+// 1 and 2 filled in, the kind-2 frame not numbered, core frame 0 keeping
+// its word, the four-byte frame all tail), the programmer's closing
+// section; with the debug box on and nothing differing, no difference file.
+TEST_F(PgmdqPofCompare, MatchingStreamsPass)
+{
+    m_page->m_debug_check->setChecked(true);
+    write_streams();
+    m_page->compare_rbf(m_streams.layout, m_sof);
+    EXPECT_THAT(take_messages(), ElementsAre("Info: POF checking passed - " + m_sof));
+    const std::vector<unsigned char> out = corrected();
+    ASSERT_EQ(out.size(), m_streams.pgm.size() + 24);
+    EXPECT_TRUE(std::equal(out.begin(), out.begin() + long(m_streams.icd_frames_end), m_streams.icd.begin()));
+    EXPECT_TRUE(std::equal(out.begin() + long(m_streams.icd_frames_end), out.end(),
+                           m_streams.pgm.end() - 16));
+    EXPECT_TRUE(difference_files().empty());
+}
+
+// A byte of core frame 1 differing: failed, and with the debug box the two
+// difference files of that frame alone, each the frame's bytes.
+TEST_F(PgmdqPofCompare, ADifferingFrameFailsWithItsDifferenceFiles)
+{
+    for (bool debug : {false, true})
+    {
+        m_page->m_debug_check->setChecked(debug);
+        m_streams = make_streams(5);
+        const size_t frame1 = m_streams.icd_frames_start + 40 + 24;
+        m_streams.icd[frame1 + 3] ^= 0x10;
+        write_streams();
+        m_page->compare_rbf(m_streams.layout, m_sof);
+        EXPECT_THAT(take_messages(), ElementsAre("POF Error: POF checking failed - " + m_sof));
+        EXPECT_EQ(corrected().size(), m_streams.pgm.size() + 24) << "written also when failed";
+        if (!debug)
+        {
+            EXPECT_TRUE(difference_files().empty());
+            continue;
+        }
+        EXPECT_THAT(difference_files(), ElementsAre("x_icdcore_1.rbf", "x_pgmcore_1.rbf"));
+        std::ifstream icd(m_root / "x_icdcore_1.rbf", std::ios::binary);
+        const std::vector<unsigned char> icd_core{std::istreambuf_iterator<char>(icd), std::istreambuf_iterator<char>()};
+        EXPECT_EQ(icd_core, std::vector<unsigned char>(m_streams.icd.begin() + long(frame1),
+                                                       m_streams.icd.begin() + long(frame1 + 40)));
+    }
+}
+
+// Files that do not hold what the bitstream needs are refused before they
+// are read; a non-zero error-detection word in an ERAM frame of the
+// programmer's stream is an internal error.
+TEST_F(PgmdqPofCompare, FilesShortOfTheBitstreamAreRefused)
+{
+    const struct
+    {
+        const char* name;
+        size_t icd_cut, pgm_cut;
+        bool icd_missing;
+        std::string message;
+    } cases[] = {
+        {"ICD missing", 0, 0, true, "Fail to get source file(s) - comparison terminated : "},
+        {"ICD short", 1, 0, false, "ICD RBF is shorter than the bitstream - comparison terminated : "},
+        {"programmer short", 0, 1, false, "Programmer RBF is shorter than the bitstream - comparison terminated : "},
+    };
+    for (const auto& c : cases)
+    {
+        m_streams = make_streams(5);
+        m_streams.icd.resize(m_streams.icd_frames_end - c.icd_cut);
+        m_streams.pgm.resize(m_streams.pgm.size() - c.pgm_cut);
+        fs::remove(m_root / "x.pgm.icd.rbf");
+        write_streams();
+        if (c.icd_missing)
+            fs::remove(m_root / "x.icd.rbf");
+        m_page->compare_rbf(m_streams.layout, m_sof);
+        EXPECT_THAT(take_messages(), ElementsAre("POF Error: " + c.message + m_sof)) << c.name;
+        EXPECT_FALSE(fs::exists(m_root / "x.pgm.icd.rbf")) << c.name;
+    }
+    m_streams = make_streams(5);
+    m_streams.pgm[8 + 40 + 24 + 40 - 6] = 1;
+    write_streams();
+    EXPECT_EQ(internal_error_of([&] { m_page->compare_rbf(m_streams.layout, m_sof); }),
+              "edcrc1 == 0 && edcrc2 == 0 && edcrc3 == 0 && edcrc4 == 0 @PGMDQ");
 }
 
 }  // namespace
