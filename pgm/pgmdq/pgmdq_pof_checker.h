@@ -165,9 +165,12 @@ public:
     // with "Fail to read " and the path posted, for a file without words or
     // with a line that is no word. get_dat fills at most room words.
     unsigned char* read_dat(FIO_PATH path, unsigned& size);
-    unsigned exam_dat(FIO_PATH path);
-    unsigned get_dat(FIO_PATH path, unsigned char** data, unsigned room);
+    static unsigned exam_dat(FIO_PATH path);
+    static unsigned get_dat(FIO_PATH path, unsigned char** data, unsigned room);
     static std::string get_rid_intermediate_comment(std::string line);
+    // The ICD RBF beside the DAT file (x.dat gives x.icd.rbf): its words,
+    // low byte first; not written when the DAT file cannot be read.
+    void create_icd_rbf(std::string dat);
     static bool make_sure_and_convert_hex(std::string text, int* digits, unsigned char** bytes);
 
     // The frame CRC-16's unit responses cached per bit position and message

@@ -9,9 +9,11 @@
 
 #include "pgmdq_internal_error.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <fstream>
+#include <memory>
 
 namespace {
 
@@ -140,4 +142,15 @@ unsigned char* PGMDQ_POF_CHECKER::read_dat(FIO_PATH path, unsigned& size)
         delete[] dat_data;
     PGMDQ_CHECK(read == size, "get_dat(path, &dat_data) == dat_size", k_source);
     return dat_data;
+}
+
+void PGMDQ_POF_CHECKER::create_icd_rbf(std::string dat)
+{
+    unsigned words = 0;
+    std::unique_ptr<unsigned char[]> data(read_dat(dat, words));
+    if (!data)
+        return;
+    const std::string rbf = dat.substr(0, dat.size() - std::min<size_t>(dat.size(), 3)) + "icd.rbf";
+    std::ofstream output(rbf, std::ios::binary | std::ios::trunc);
+    output.write(reinterpret_cast<const char*>(data.get()), std::streamsize(2 * size_t(words)));
 }

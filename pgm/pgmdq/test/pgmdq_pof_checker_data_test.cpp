@@ -124,6 +124,17 @@ TEST_F(PgmdqPofData, DatFilesAsTheirLinesGiveThem)
     EXPECT_THAT(take_messages(), ElementsAre("Error: Fail to read " + (m_root / "missing.dat").string()));
 }
 
+TEST_F(PgmdqPofData, IcdRbfHoldsTheDatWords)
+{
+    m_page->create_icd_rbf(write("x.dat", "0102\n// c\nA0b0\nffff\n"));
+    std::ifstream rbf(m_root / "x.icd.rbf", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(rbf), std::istreambuf_iterator<char>()),
+              std::string("\x02\x01\xB0\xA0\xFF\xFF", 6));
+    m_page->create_icd_rbf(write("y.dat", "12G4\n"));
+    EXPECT_FALSE(fs::exists(m_root / "y.icd.rbf"));
+    EXPECT_THAT(take_messages(), ElementsAre("Error: Fail to read " + (m_root / "y.dat").string()));
+}
+
 TEST_F(PgmdqPofData, HexTextsAndComments)
 {
     const struct
