@@ -16,11 +16,11 @@
 // a file, a script, a command line or a message.
 //
 // The jobs that make images, emulator data and the programmer's bitstreams
-// and that find and clear the SRAM object files come with the checker's
-// second part; until then each ends its die or folder with an error that
-// names the step.
+// come with a later version; until then each ends its die or folder with an
+// error that names the step.
 #pragma once
 
+#include "filepaths.h"
 #include "pgmdq_msgs.h"
 
 #include <QCheckBox>
@@ -59,6 +59,33 @@ struct PGMDQ_POF_DIE
     std::string die;
     std::string emulator;
     bool ready;
+};
+
+// One SRAM object file of the folder under test: the die folder followed by
+// its name, and the name alone.
+struct PGMDQ_SOF_FILE
+{
+    std::string fullpath;
+    std::string name;
+};
+
+// What the frame comparison needs of an SRAM object file's bitstream: its
+// sections in stream order (kind and length in bits), the ERAM ranges of
+// core-frame numbers (first and last, both included), the data width and
+// the error-detection row count of its device.
+struct PGMDQ_POF_SECTION
+{
+    uint32_t kind;
+    uint64_t bits;
+};
+
+struct PGMDQ_POF_LAYOUT
+{
+    std::vector<PGMDQ_POF_SECTION> sections;
+    std::vector<std::pair<uint32_t, uint32_t>> eram;
+    unsigned data_width = 0;
+    unsigned ed_rows = 0;
+    bool is_eram_frame(uint32_t frame) const;
 };
 
 extern const PGMDQ_POF_FAMILY PGMDQ_POF_FAMILY_LIST[5];
@@ -120,9 +147,49 @@ public:
     bool check_converter();
     bool check_rif();
 
-    // The steps of the checker's second part.
+    // The SRAM object files of the die folder, in name order; compressed
+    // ones are restored in place.
     bool check_sof();
+    void prepare_sof_memory(uint32_t n);
+
+    // The die folder's clean-ups: emptied down to its SOF files and the
+    // die's redundancy file before a check, intermediate files removed
+    // while the bitstreams are made, left-overs cleared after it.
+    bool rm_rf_file(std::string path);
     bool delete_others();
+    void pre_delete_others();
+    void delete_others_except();
+
+    // The emulator's DAT files: the word buffer (two bytes a word, low byte
+    // first, the caller's to delete[]) and its size in words; null and 0,
+    // with "Fail to read " and the path posted, for a file without words or
+    // with a line that is no word. get_dat fills at most room words.
+    unsigned char* read_dat(FIO_PATH path, unsigned& size);
+    static unsigned exam_dat(FIO_PATH path);
+    static unsigned get_dat(FIO_PATH path, unsigned char** data, unsigned room);
+    static std::string get_rid_intermediate_comment(std::string line);
+    // The ICD RBF beside the DAT file (x.dat gives x.icd.rbf): its words,
+    // low byte first; not written when the DAT file cannot be read.
+    void create_icd_rbf(std::string dat);
+    static bool make_sure_and_convert_hex(std::string text, int* digits, unsigned char** bytes);
+
+    // The frame CRC-16's unit responses cached per bit position and message
+    // length, the CRC-16 brought up to date for a 16-bit value xor-ed into
+    // the message, and the error-detection CRC-32 (column form over rows of
+    // cb_data_width bits, or bit-serial with lsb).
+    void calculate_crc(unsigned bits, unsigned index);
+    uint32_t check_crc_list(unsigned index, unsigned bits) const;
+    uint32_t recalculate_crc(uint32_t crc, uint32_t value, unsigned index, unsigned bits);
+    static uint32_t calculate_crc32(const unsigned char* data, unsigned start, unsigned num_bits, unsigned init,
+                                    unsigned cb_data_width, bool lsb);
+
+    // The frame comparison of one SOF file (its ICD RBF and programmer RBF
+    // beside it): the corrected programmer RBF written, "POF checking
+    // passed - " or "POF checking failed - " posted; with the debug box the
+    // differing core frames' difference files.
+    void compare_rbf(const PGMDQ_POF_LAYOUT& layout, std::string sof);
+
+    // The steps still to come.
     bool create_img();
     bool create_icd_dat();
     void create_rbf();
@@ -169,6 +236,7 @@ public:
     uint32_t m_family_index = 0;
     uint32_t m_die_index = 0;
     uint32_t m_sof_size = 0;
+    std::vector<PGMDQ_SOF_FILE> m_sof_files;
     bool m_regression_run = false;
     bool m_skip_img = false;
     bool m_skip_dat = false;
@@ -200,4 +268,12 @@ private:
     void check_personal_folders();
     void check_personal_folder();
     bool missing_step(const char* step);
+    // The decompression script of check_sof; the number of compressed files.
+    uint32_t unzip_sof_files();
+    static uint32_t unzip_pieces(uint32_t n);
+    void restore_unzipped_sof_files(uint32_t n);
+    static bool dat_line_word(const std::string& raw, uint16_t& word, bool& invalid);
+    static bool frames_fit(const PGMDQ_POF_LAYOUT& layout);
+    bool fits_layout(const PGMDQ_POF_LAYOUT& layout, size_t icd_size, size_t pgm_size, uint32_t extra,
+                     const std::string& sof);
 };

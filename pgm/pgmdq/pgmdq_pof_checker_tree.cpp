@@ -348,16 +348,6 @@ bool PGMDQ_POF_CHECKER::missing_step(const char* step)
     return false;
 }
 
-bool PGMDQ_POF_CHECKER::check_sof()
-{
-    return missing_step("SOF discovery");
-}
-
-bool PGMDQ_POF_CHECKER::delete_others()
-{
-    return missing_step("Folder clean-up");
-}
-
 bool PGMDQ_POF_CHECKER::create_img()
 {
     return missing_step("Image generation");

@@ -362,8 +362,8 @@ TEST_F(PgmdqPofChecker, TestFolderThatCannotBeSettled)
 
 // The regression walk: Halcor V skipped as not ready, each ready family
 // announced and its dies taken in table order; a missing die folder ends
-// that die only; a present one goes on to the SOF discovery, which this
-// version names as missing.
+// that die only; a present one goes on to the SOF discovery, which
+// finds none in an empty die folder.
 TEST_F(PgmdqPofChecker, RegressionWalk)
 {
     const std::string root = tree({"ombrelv", "dravelv"});
@@ -376,7 +376,7 @@ TEST_F(PgmdqPofChecker, RegressionWalk)
     EXPECT_EQ(shown[0], PGMDQ_MSG_TYPE_STRING[1].toStdString() + "Skip Halcor V - not ready yet");
     EXPECT_EQ(shown[1], PGMDQ_MSG_TYPE_STRING[0].toStdString() + "Checking Ombrel V ...");
     EXPECT_EQ(shown[2], "Error: File directory of OV1GXA is missing (" + root + "ombrelv/OV1GXA/)");
-    EXPECT_EQ(shown[3], "Error: SOF discovery is not available in this version (" + root + "ombrelv/OV2GXB/)");
+    EXPECT_EQ(shown[3], "Error: Can't detect any sof in directory " + root + "ombrelv/OV2GXB/");
     EXPECT_EQ(shown[4], "Error: File directory of OV3GTA is missing (" + root + "ombrelv/OV3GTA/)");
     EXPECT_THAT(shown, Contains(PGMDQ_MSG_TYPE_STRING[0].toStdString() + "Checking Dravel V ..."));
     EXPECT_THAT(shown, Contains(HasSubstr("Image converter executable of Brannock is missing")));
@@ -458,7 +458,10 @@ TEST_F(PgmdqPofChecker, RecursivePersonalPasses)
     tree({"ombrelv"});
     const fs::path mine = m_root / "second/mine";
     for (const char* name : {"b", "A", ".hidden", "c"})
+    {
         fs::create_directories(mine / name);
+        std::ofstream(mine / name / "x.sof") << "s";
+    }
     std::ofstream(mine / "file.sof") << "s";
     m_settings.set("PGMDQ_RECURSIVE_PERSONEL_TEST", "1");
     fill_account();
@@ -479,6 +482,202 @@ TEST_F(PgmdqPofChecker, RecursivePersonalPasses)
     m_page->m_dir_edit->setText("mine/A");
     QTest::mouseClick(m_page->m_check_button, Qt::LeftButton);
     EXPECT_THAT(passes(), ElementsAre(base + "A/)"));
+}
+
+// ---------------------------------------------------------------- die folder files
+
+// A die folder of its own, with perl on the PATH logging the scripts it is
+// given before it runs them.
+class PgmdqPofFiles : public PgmdqPofChecker
+{
+protected:
+    void SetUp() override
+    {
+        PgmdqPofChecker::SetUp();
+        m_die = (m_root / "die").string() + "/";
+        fs::create_directories(m_die);
+        m_page->m_current_path = m_page->m_die_path = m_die;
+        const fs::path bin = m_root / "bin";
+        fs::create_directories(bin);
+        std::ofstream(bin / "perl") << "#!/bin/sh\nbasename \"$1\" >> \"" << (m_root / "perl.log").string()
+                                    << "\"\nexec /usr/bin/perl \"$@\"\n";
+        fs::permissions(bin / "perl", fs::perms::owner_all);
+        m_path = getenv("PATH");
+        setenv("PATH", (bin.string() + ":" + m_path).c_str(), 1);
+    }
+    void TearDown() override
+    {
+        setenv("PATH", m_path.c_str(), 1);
+        PgmdqPofChecker::TearDown();
+    }
+    void write(const std::string& name, const std::string& bytes) const
+    {
+        std::ofstream(m_die + name, std::ios::binary) << bytes;
+    }
+    // name holding text, compressed by gzip.
+    void write_compressed(const std::string& name, const std::string& text) const
+    {
+        const fs::path plain = m_root / "plain", packed = m_root / "plain.gz";
+        std::ofstream(plain, std::ios::binary) << text;
+        ASSERT_EQ(std::system(("gzip -f '" + plain.string() + "'").c_str()), 0);
+        fs::rename(packed, m_die + name);
+    }
+    std::vector<std::string> names() const
+    {
+        std::vector<std::string> found;
+        for (const auto& entry : fs::directory_iterator(m_die))
+            found.push_back(entry.path().filename().string());
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+    std::vector<std::string> sof_names() const
+    {
+        std::vector<std::string> found;
+        for (const PGMDQ_SOF_FILE& sof : m_page->m_sof_files)
+        {
+            EXPECT_EQ(sof.fullpath, m_die + sof.name);
+            found.push_back(sof.name);
+        }
+        return found;
+    }
+    std::string m_die, m_path;
+};
+
+// Name order of the listing, files only, any case of the ending; the
+// compressed ones restored in place (names with blanks, quotes and a dollar
+// stay one argument); three magic bytes alone are no gzip stream, and a
+// stream that does not decompress leaves its file as it was.
+TEST_F(PgmdqPofFiles, SofDiscoveryRestoresCompressedFiles)
+{
+    const std::string odd = "it's a $HOME \"x\".sof";
+    write_compressed(odd, "design one");
+    write_compressed("b.sof", "design two");
+    write("A.SOF", "plain");
+    write("three.sof", "\x1f\x8b\x08");
+    write("broken.sof", std::string("\x1f\x8b\x08\x00", 4));
+    write("notes.txt", "n");
+    fs::create_directories(m_die + "folder.sof");
+    EXPECT_TRUE(m_page->check_sof());
+    EXPECT_THAT(sof_names(), ElementsAre("A.SOF", "b.sof", "broken.sof", odd, "three.sof"));
+    EXPECT_EQ(m_page->m_sof_size, 5u);
+    EXPECT_EQ(read_file(m_die + odd), "design one");
+    EXPECT_EQ(read_file(m_die + "b.sof"), "design two");
+    EXPECT_EQ(read_file(m_die + "three.sof"), "\x1f\x8b\x08");
+    EXPECT_EQ(read_file(m_die + "broken.sof"), std::string("\x1f\x8b\x08\x00", 4));
+    EXPECT_THAT(lines_of(m_root / "perl.log"), ElementsAre("auto_unzipped.pl"));
+    EXPECT_THAT(names(), ElementsAre("A.SOF", "b.sof", "broken.sof", "folder.sof", odd, "notes.txt", "three.sof"));
+}
+
+TEST_F(PgmdqPofFiles, SofDiscoveryWithoutCompressedOrAnyFiles)
+{
+    write("a.sof", "plain");
+    EXPECT_TRUE(m_page->check_sof());
+    EXPECT_FALSE(fs::exists(m_root / "perl.log"));
+    EXPECT_FALSE(fs::exists(m_die + "auto_unzipped.pl"));
+
+    fs::remove(m_die + "a.sof");
+    EXPECT_FALSE(m_page->check_sof());
+    EXPECT_EQ(m_page->m_sof_size, 0u);
+    EXPECT_TRUE(m_page->m_sof_files.empty());
+    EXPECT_THAT(messages(), ElementsAre("Error: Can't detect any sof in directory " + m_die));
+}
+
+// Up to 100 compressed files: one Perl process; above: pieces of 100 run
+// side by side, and the restores as parallel lists.
+TEST_F(PgmdqPofFiles, ManyCompressedFilesAreSplit)
+{
+    const struct
+    {
+        unsigned files;
+        std::vector<std::string> scripts;
+    } cases[] = {{100, {"auto_unzipped.pl"}}, {101, {"auto_unzipped0.pl", "auto_unzipped1.pl"}}};
+    for (const auto& c : cases)
+    {
+        fs::remove(m_root / "perl.log");
+        for (unsigned i = 0; i < c.files; ++i)
+            write_compressed("d" + std::to_string(1000 + i) + ".sof", "design " + std::to_string(i));
+        EXPECT_TRUE(m_page->check_sof());
+        std::vector<std::string> ran = lines_of(m_root / "perl.log");
+        std::sort(ran.begin(), ran.end());
+        EXPECT_EQ(ran, c.scripts) << c.files;
+        for (unsigned i = 0; i < c.files; ++i)
+            EXPECT_EQ(read_file(m_die + "d" + std::to_string(1000 + i) + ".sof"), "design " + std::to_string(i)) << i;
+        EXPECT_EQ(names().size(), c.files) << "no script or .tmp file left";
+        EXPECT_EQ(m_page->m_thread, nullptr);
+    }
+}
+
+// The three clean-ups on their tables of what stays.
+TEST_F(PgmdqPofFiles, CleanUpsKeepWhatTheirRulesKeep)
+{
+    const std::string die = pgmdq_pof_die_list()[m_page->m_die_index].die;
+    for (const std::string& name : {std::string("a.sof"), std::string("B.SOF"), die + ".RIF", std::string("a.rbf"),
+                                    std::string("a.img"), std::string("notes.txt"), std::string(".keep")})
+        write(name, "x");
+    fs::create_directories(m_die + "old/deeper");
+    write("old/deeper/f", "x");
+    m_page->prepare_sof_memory(2);
+    m_page->m_sof_files[0] = {m_die + "a.sof", "a.sof"};
+    m_page->m_sof_files[1] = {m_die + "b.sof", "B.SOF"};  // compared without regard to case
+    EXPECT_TRUE(m_page->delete_others());
+    EXPECT_THAT(names(), ElementsAre(".keep", "B.SOF", die + ".RIF", "a.sof"));
+
+    m_page->m_sof_size = 3;
+    EXPECT_EQ(internal_error_of([&] { m_page->delete_others(); }), "match == m_sof_size @PGMDQ");
+
+    const struct
+    {
+        bool skip_dat;
+        std::vector<std::string> left;
+    } pre[] = {{false, {"a.sof", "c.txt"}}, {true, {"a.DAT", "a.sof", "c.txt"}}};
+    for (const auto& c : pre)
+    {
+        fs::remove_all(m_die);
+        fs::create_directories(m_die);
+        for (const char* name : {"a.sof", "a.DAT", "a.cram", "a.redfuses", "a.hlc4_debug", "a.hlc4_info",
+                                 "a.option_bits_out", "a.cff", "c.txt"})
+            write(name, "x");
+        m_page->m_skip_dat = c.skip_dat;
+        m_page->pre_delete_others();
+        EXPECT_EQ(names(), c.left) << c.skip_dat;
+    }
+
+    const struct
+    {
+        bool skip;
+        std::vector<std::string> left;
+    } except[] = {{false, {"a.icd.rbf", "a.pgm.icd.rbf", "a.rbf", "a.sof", "sub"}},
+                  {true, {"a.dat", "a.icd.rbf", "a.img", "a.pgm.icd.rbf", "a.rbf", "a.sof", "sub"}}};
+    for (const auto& c : except)
+    {
+        fs::remove_all(m_die);
+        fs::create_directories(m_die + "sub");
+        for (const char* name : {"a.sof", "a.rbf", "a.icd.rbf", "a.pgm.icd.rbf", "a.img", "a.dat", "a.cram"})
+            write(name, "x");
+        m_page->m_skip_img = m_page->m_skip_dat = c.skip;
+        m_page->delete_others_except();
+        EXPECT_EQ(names(), c.left) << c.skip;
+    }
+    EXPECT_TRUE(m_page->rm_rf_file(m_die + "not-there"));
+}
+
+// A personal test goes past the SOF discovery and the clean-up to the image
+// job: the folder holds its restored SOF files alone.
+TEST_F(PgmdqPofFiles, PersonalTestReachesTheImageJob)
+{
+    tree({"ombrelv"});
+    const fs::path mine = m_root / "second/mine";
+    fs::create_directories(mine / "old");
+    m_die = mine.string() + "/";
+    write_compressed("x.sof", "design");
+    write("x.rbf", "stale");
+    fill_account();
+    m_page->m_personal_check->click();
+    m_page->m_dir_edit->setText("mine");
+    QTest::mouseClick(m_page->m_check_button, Qt::LeftButton);
+    EXPECT_THAT(messages(), ElementsAre("Error: Image generation is not available in this version (" + m_die + ")"));
+    EXPECT_THAT(names(), ElementsAre("x.sof"));
+    EXPECT_EQ(read_file(m_die + "x.sof"), "design");
 }
 
 // ---------------------------------------------------------------- job runner
