@@ -43,7 +43,8 @@ QHBoxLayout* row_of(std::initializer_list<QWidget*> widgets, bool stretch_after_
 }
 
 // The sub-folders of a personal folder for the recursive test: dot folders
-// left out, in name order without regard to case.
+// and links left out (a pass empties its folder, which through a link could
+// lie outside the share), in name order without regard to case.
 std::vector<std::string> sub_folders(const std::string& folder)
 {
     std::vector<std::string> names;
@@ -51,7 +52,7 @@ std::vector<std::string> sub_folders(const std::string& folder)
     for (const auto& entry : std::filesystem::directory_iterator(folder, error))
     {
         const std::string name = entry.path().filename().string();
-        if (entry.is_directory(error) && !name.empty() && name[0] != '.')
+        if (entry.is_directory(error) && !entry.is_symlink(error) && !name.empty() && name[0] != '.')
             names.push_back(name);
     }
     std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {

@@ -463,6 +463,11 @@ TEST_F(PgmdqPofChecker, RecursivePersonalPasses)
         std::ofstream(mine / name / "x.sof") << "s";
     }
     std::ofstream(mine / "file.sof") << "s";
+    // A link to a folder outside the share gets no pass: the pass would
+    // empty that folder.
+    fs::create_directories(m_root / "elsewhere");
+    std::ofstream(m_root / "elsewhere" / "keep.txt") << "mine";
+    fs::create_directory_symlink(m_root / "elsewhere", mine / "B_link");
     m_settings.set("PGMDQ_RECURSIVE_PERSONEL_TEST", "1");
     fill_account();
     m_page->m_personal_check->click();
@@ -477,6 +482,7 @@ TEST_F(PgmdqPofChecker, RecursivePersonalPasses)
     const std::string base = mine.string() + "/";
     EXPECT_THAT(passes(), ElementsAre(base + "A/)", base + "b/)", base + "c/)"));
     EXPECT_EQ(m_page->m_current_path, base + "c/");
+    EXPECT_TRUE(fs::exists(m_root / "elsewhere" / "keep.txt"));
 
     m_page->on_clear_msg();
     m_page->m_dir_edit->setText("mine/A");
