@@ -290,8 +290,11 @@ bool PGMDQ_POF_CHECKER::check_family_pof(const std::string& family)
             continue;
         create_rbf();
     }
-    PGMDQ_CHECK(found, "found", k_source);
-    return ok;
+    // The die list is an outside file: one without a ready die of the
+    // family is the user's to mend, not an internal error.
+    if (!found)
+        update_msg(PGMDQ_MSG_ERROR, "No die of " + upper(family) + " is ready in the die list");
+    return ok && found;
 }
 
 bool PGMDQ_POF_CHECKER::check_die_pof(const std::string& family, const std::string& die, bool& go_on)

@@ -384,6 +384,22 @@ TEST_F(PgmdqPofChecker, RegressionWalk)
     vfcq_test_screenshot(m_page.get(), "messages");
 }
 
+// A die list without a ready die of the family ends its walk with an
+// error the user can act on.
+TEST_F(PgmdqPofChecker, AFamilyWithoutAReadyDieIsTold)
+{
+    const fs::path dies = m_root / "dies.txt";
+    std::ofstream(dies) << "ombrelv OVA1 /e/a 0\n";
+    m_settings.set("PGMDQ_POF_DIE_FILE", dies.string());
+    pgmdq_pof_test_reload_die_list();
+    m_page->m_current_path = tree({"ombrelv"});
+    m_page->m_family_index = 1;
+    EXPECT_FALSE(m_page->check_family_pof("OMBRELV"));
+    EXPECT_EQ(messages().back(), "Error: No die of OMBRELV is ready in the die list");
+    m_settings.remove("PGMDQ_POF_DIE_FILE");
+    pgmdq_pof_test_reload_die_list();
+}
+
 // Dies not ready are told and never taken up; a family's redundancy file
 // is looked for in the chosen tree and named for the second site's tree.
 TEST_F(PgmdqPofChecker, NotReadyDiesAndRedundancyFiles)
