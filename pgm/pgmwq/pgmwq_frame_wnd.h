@@ -175,12 +175,27 @@ public:
     QCheckBox* get_isp_checkbox() const { return m_isp_checkbox; }
     QMenu* get_options_menu() const { return m_options_menu; }
 
+    // The framework's query: the framework actions of each toolbar category.
+    QMap<QString, QStringList> get_toolbar_categories() const override;
+    // Keeps the framework's items 40, 41, 50, 51 and 52 of the tools menu and
+    // the first separator after item 41; every other item leaves the menu
+    // (the items live on).
+    static void trim_tools_menu(ZUI_QMENU* tools);
+
 private:
     void start_companion_program();
     void create_actions();
     void create_option_actions();
     void create_menus();
+    void place_file_menu();
     void place_edit_menu();
+    void place_view_menu();
+    void hide_project_menus();
+    void trim_framework_toolbars();
+    void refill_and_hide_toolbar(const QString& name);
+    // Takes the toolbar out of the window and deletes it; a missing one is
+    // an internal error with the condition text.
+    void delete_toolbar(const QString& name, const char* condition);
     void fill_options_menu();
     // The options' stored states, read once while the window is built.
     void read_options();
@@ -290,6 +305,8 @@ private:
     QAction* m_start_action = nullptr;
     QAction* m_stop_action = nullptr;
     QAction* m_update_progress_action = nullptr;
+    QAction* m_show_device_tree_action = nullptr;
+    QAction* m_show_device_chain_action = nullptr;
     QPushButton* m_start_button = nullptr;
     QPushButton* m_stop_button = nullptr;
     PGMWQ_PROGRESS_BAR* m_progress_bar = nullptr;

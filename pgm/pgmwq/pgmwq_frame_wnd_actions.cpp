@@ -9,9 +9,11 @@
 #include "pgmwq.h"
 #include "pgmwq_device_tree.h"
 #include "pgmwq_device_tree_model.h"
+#include "pgmwq_internal_error.h"
 #include "pgmwq_manager.h"
 #include "pgmwq_progress_bar.h"
 #include "settings.h"
+#include "testhooks.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -23,6 +25,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -133,6 +136,17 @@ void PGMWQ_FRAME_WND::create_actions()
     m_update_progress_action = new QAction(tr("Update Progress Bar"), this);
     m_update_progress_action->setVisible(false);
     connect_action(m_update_progress_action, [this] { on_update_progress_action(); });
+    // The view construction turns both views on; their handlers come with
+    // the chain view.
+    m_show_device_tree_action = new QAction(tr("Show Device Tree"), this);
+    m_show_device_tree_action->setStatusTip(tr("Show JTAG Chain in Tree View"));
+    m_show_device_chain_action = new QAction(tr("Show Device Chain"), this);
+    m_show_device_chain_action->setStatusTip(tr("Show JTAG Chain in Graphical View"));
+    for (QAction* show : {m_show_device_tree_action, m_show_device_chain_action})
+    {
+        show->setCheckable(true);
+        show->setChecked(true);
+    }
     const struct
     {
         QAction* PGMWQ_FRAME_WND::*member;
@@ -156,16 +170,12 @@ void PGMWQ_FRAME_WND::create_actions()
 
 void PGMWQ_FRAME_WND::create_menus()
 {
-    if (ZUI_QMENU* file = get_menu(ZUI_MENU_FILE))
-    {
-        QAction* before = file->get_standard_item(18);
-        if (!is_main_window())
-            file->insertSeparator(before);
-        file->insertAction(before, m_create_jam_action);
-        file->insertAction(before, m_update_progress_action);
-        file->insertSeparator(before);
-    }
+    const bool standalone = is_main_window();
+    place_file_menu();
     place_edit_menu();
+    place_view_menu();
+    if (standalone)
+        hide_project_menus();
     fill_options_menu();
     read_options();
     if (ZUI_QMENU* processing = get_menu(ZUI_MENU_PROCESSING))
@@ -176,7 +186,152 @@ void PGMWQ_FRAME_WND::create_menus()
         processing->addAction(m_stop_action);
         processing->addAction(m_auto_detect_action);
     }
+    // The framework owns the record from here on.
+    get_page_list().append(new VFCQ_PAGE_INFO(45, 479, QStringList()));
+    ZUI_QMENU* tools = get_menu(ZUI_MENU_TOOLS);
+    if (!tools)
+        PGMWQ_INTERNAL_ERROR("tools_menu != NULL", "pgmwq_frame_wnd");
+    trim_tools_menu(tools);
+    if (!standalone)
+        if (QAction* item = get_standard_item(ZUI_MENU_LAST, 3))
+            item->setEnabled(true);
     status_display_set_visible(false);
+    if (standalone)
+        trim_framework_toolbars();
+}
+
+void PGMWQ_FRAME_WND::place_file_menu()
+{
+    ZUI_QMENU* file = get_menu(ZUI_MENU_FILE);
+    if (!file)
+        return;
+    const bool standalone = is_main_window();
+    for (int number : {1, 9})
+        if (QAction* item = file->get_standard_item(number))
+        {
+            item->setVisible(true);
+            item->setEnabled(true);
+        }
+    if (QAction* save = file->get_standard_item(8))
+    {
+        save->setVisible(true);
+        if (!standalone)
+            file->insertSeparator(save);
+    }
+    for (int number : {16, 17, 18})
+        if (QAction* item = file->get_standard_item(number))
+        {
+            item->setVisible(false);
+            item->setEnabled(false);
+        }
+    QAction* before = file->get_standard_item(18);
+    if (!standalone)
+        file->insertSeparator(before);
+    file->insertAction(before, m_create_jam_action);
+    file->insertAction(before, m_update_progress_action);
+    file->insertSeparator(before);
+    if (standalone)
+        for (int number : {4, 5})
+            if (QAction* item = file->get_standard_item(number))
+                item->setEnabled(false);
+}
+
+void PGMWQ_FRAME_WND::place_view_menu()
+{
+    ZUI_QMENU* view = get_menu(ZUI_MENU_VIEW);
+    if (!view)
+        return;
+    if (is_main_window())
+    {
+        for (int number : {3, 4, 6, 10})
+            if (QAction* item = view->get_standard_item(number))
+                item->setVisible(false);
+        if (QAction* console = view->get_standard_item(ZUI_VIEW_ITEM_TCL_CONSOLE))
+            console->setVisible(cfg_is_on("pgmwq_enable_tcl_console", false) || tst_is_regtest_mode());
+        if (QAction* messages = view->get_standard_item(8))
+            messages->activate(QAction::Trigger);
+        view->addSeparator();
+    }
+    else
+        view->menuAction()->setVisible(true);
+    view->addAction(m_show_device_tree_action);
+    view->addAction(m_show_device_chain_action);
+}
+
+void PGMWQ_FRAME_WND::hide_project_menus()
+{
+    for (int menu : {ZUI_MENU_PROJECT, ZUI_MENU_ASSIGNMENTS})
+        if (ZUI_QMENU* qmenu = get_menu(menu))
+        {
+            qmenu->hide();
+            qmenu->menuAction()->setVisible(false);
+            qmenu->show_all_actions(qmenu->actions(), false);
+        }
+}
+
+void PGMWQ_FRAME_WND::trim_tools_menu(ZUI_QMENU* tools)
+{
+    QAction* const item_41 = tools->get_standard_item(41);
+    const QList<QAction*> kept = {tools->get_standard_item(40), item_41, tools->get_standard_item(50),
+                                  tools->get_standard_item(51), tools->get_standard_item(52)};
+    bool item_41_passed = false;
+    bool separator_kept = false;
+    for (QAction* action : tools->actions())
+    {
+        bool keep = kept.contains(action);
+        if (!keep && item_41_passed && action->isSeparator() && !separator_kept)
+            keep = separator_kept = true;
+        if (!keep)
+            tools->removeAction(action);
+        if (action == item_41)
+            item_41_passed = true;
+    }
+}
+
+void PGMWQ_FRAME_WND::trim_framework_toolbars()
+{
+    refill_and_hide_toolbar(QStringLiteral("File"));
+    delete_toolbar(QStringLiteral("Standard"), "standard_toolbar != NULL");
+    get_combo_list().clear();
+    refill_and_hide_toolbar(QStringLiteral("Utility Windows"));
+    delete_toolbar(QStringLiteral("Applications"), "application_toolbar != NULL");
+    delete_toolbar(QStringLiteral("Processing"), "processing_toolbar != NULL");
+}
+
+void PGMWQ_FRAME_WND::refill_and_hide_toolbar(const QString& name)
+{
+    QToolBar* toolbar = get_toolbar(name);
+    if (!toolbar)
+        return;
+    update_toolbar(name, get_predefined_toolbar_buttons(name));
+    for (QAction* action : toolbar->actions())
+        if (action->isSeparator())
+            toolbar->removeAction(action);
+    toolbar->hide();
+}
+
+void PGMWQ_FRAME_WND::delete_toolbar(const QString& name, const char* condition)
+{
+    if (!get_toolbar(name))
+        PGMWQ_INTERNAL_ERROR(condition, "pgmwq_frame_wnd");
+    remove_toolbar(name);
+}
+
+QMap<QString, QStringList> PGMWQ_FRAME_WND::get_toolbar_categories() const
+{
+    QMap<QString, QStringList> categories;
+    if (is_main_window())
+    {
+        categories[QStringLiteral("File")] = QStringList() << VFCQ_NEW_ACTION << VFCQ_OPEN_ACTION
+                                                           << VFCQ_OPEN_PROJECT_ACTION << VFCQ_NEW_PRJ_WZD_ACTION
+                                                           << VFCQ_SAVE_ACTION << VFCQ_SAVE_ALL_ACTION;
+        categories[QStringLiteral("Utility Windows")] = QStringList() << VFCQ_MSWQ_ACTION;
+        return categories;
+    }
+    categories[QStringLiteral("File")] = QStringList() << VFCQ_NEW_ACTION << VFCQ_SAVE_ACTION;
+    if (main_wnd_has_mdi_area())
+        categories[QStringLiteral("Attached/Detached")] = get_toolbar_category(QStringLiteral("Attached/Detached"));
+    return categories;
 }
 
 void PGMWQ_FRAME_WND::place_edit_menu()
