@@ -120,6 +120,9 @@ public:
     std::string m_script;
     uint32_t m_expected_time = 0;
 
+    // The worker's script has ended: it finished running with m_done set.
+    bool has_ended();
+
 protected:
     void run() override;
 
@@ -197,6 +200,13 @@ public:
     // programming-data library cannot read the file.
     PGM_CHAIN_ELEMENT* create_pgm_rbf(std::string sof);
     static std::vector<unsigned char> pgm_rbf_bytes(const std::vector<PGMIO_BIT_VECTOR>& sections);
+    // A companion file of a SOF file: its path with the ending "sof"
+    // replaced ("dat", "img", "rbf", "icd.rbf", ...).
+    static std::string sof_companion(const std::string& sof, const char* ending);
+    // Waits for the DAT file of SOF entry index while worker index mod
+    // threads of m_thread runs: polls every 2 s, gives up after 600 s or
+    // once that worker has ended; true when the DAT file exists at the end.
+    bool get_dat(unsigned index, unsigned threads);
 
     // The steps still to come.
     bool create_img();

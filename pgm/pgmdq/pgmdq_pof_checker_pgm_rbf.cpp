@@ -6,6 +6,7 @@
 #include "pgm_chain_element.h"
 #include "pgmdq_internal_error.h"
 
+#include <algorithm>
 #include <fstream>
 
 namespace {
@@ -13,6 +14,11 @@ namespace {
 constexpr const char* k_source = "pgm/pgmdq/pgmdq_pof_checker";
 
 }  // namespace
+
+std::string PGMDQ_POF_CHECKER::sof_companion(const std::string& sof, const char* ending)
+{
+    return sof.substr(0, sof.size() - std::min<size_t>(sof.size(), 3)) + ending;
+}
 
 std::vector<unsigned char> PGMDQ_POF_CHECKER::pgm_rbf_bytes(const std::vector<PGMIO_BIT_VECTOR>& sections)
 {
@@ -48,7 +54,7 @@ PGM_CHAIN_ELEMENT* PGMDQ_POF_CHECKER::create_pgm_rbf(std::string sof)
     // The bitstream of an SRAM object file is its blocks in stream order.
     const std::vector<PGMIO_BIT_VECTOR>* sections = element->get_cram_bit_vector_list();
     const std::vector<unsigned char> bytes = pgm_rbf_bytes(sections ? *sections : std::vector<PGMIO_BIT_VECTOR>());
-    std::ofstream out(sof.substr(0, sof.size() - 3) + "rbf", std::ios::binary | std::ios::trunc);
+    std::ofstream out(sof_companion(sof, "rbf"), std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     return element;
 }
