@@ -134,7 +134,8 @@ bool PGMDQ_POF_CHECKER::get_dat(unsigned index, unsigned threads)
                 "index < m_sof_size && m_thread != NULL", k_source);
     const std::string dat = sof_companion(m_sof_files[index].fullpath, "dat");
     const time_t start = gen_get_seconds();
-    for (bool keep_waiting = true; keep_waiting && !FIO_FILE_SYSTEM::exists(dat) && gen_get_seconds() - start <= k_dat_wait_s;)
+    bool keep_waiting = true;
+    while (keep_waiting && !FIO_FILE_SYSTEM::exists(dat) && gen_get_seconds() - start <= k_dat_wait_s)
     {
         thr_msleep(k_dat_poll_ms);
         keep_waiting = !m_thread[index % threads].has_ended();
