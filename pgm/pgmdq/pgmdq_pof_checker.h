@@ -15,8 +15,8 @@
 // The account's password stays in its line edit: it is never written into
 // a file, a script, a command line or a message.
 //
-// The jobs that make images, emulator data and the programmer's bitstreams
-// come with a later version; until then each ends its die or folder with an
+// The jobs that make images and emulator data and the per-SOF drivers come
+// with a later version; until then each ends its die or folder with an
 // error that names the step.
 #pragma once
 
@@ -38,6 +38,8 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class PGM_CHAIN_ELEMENT;
+class PGMIO_BIT_VECTOR;
 
 using PGMDQ_COMMAND = std::vector<std::string>;
 
@@ -118,6 +120,9 @@ public:
     std::string m_script;
     uint32_t m_expected_time = 0;
 
+    // The worker's script has ended: it finished running with m_done set.
+    bool has_ended();
+
 protected:
     void run() override;
 
@@ -188,6 +193,20 @@ public:
     // passed - " or "POF checking failed - " posted; with the debug box the
     // differing core frames' difference files.
     void compare_rbf(const PGMDQ_POF_LAYOUT& layout, std::string sof);
+
+    // The programmer RBF of a SOF file (x.sof gives x.rbf): the bytes of its
+    // bitstream's sections in stream order. The element it was made from is
+    // the caller's to delete; null, and nothing written, when the
+    // programming-data library cannot read the file.
+    PGM_CHAIN_ELEMENT* create_pgm_rbf(std::string sof);
+    static std::vector<unsigned char> pgm_rbf_bytes(const std::vector<PGMIO_BIT_VECTOR>& sections);
+    // A companion file of a SOF file: its path with the ending "sof"
+    // replaced ("dat", "img", "rbf", "icd.rbf", ...).
+    static std::string sof_companion(const std::string& sof, const char* ending);
+    // Waits for the DAT file of SOF entry index while worker index mod
+    // threads of m_thread runs: polls every 2 s, gives up after 600 s or
+    // once that worker has ended; true when the DAT file exists at the end.
+    bool get_dat(unsigned index, unsigned threads);
 
     // The steps still to come.
     bool create_img();

@@ -21,6 +21,9 @@ namespace {
 
 constexpr const char* k_source = "pgm/pgmdq/pgmdq_pof_checker";
 constexpr unsigned long k_poll_ms = 500;
+// The wait for a DAT file of the batch emulator job.
+constexpr unsigned long k_dat_poll_ms = 2000;
+constexpr time_t k_dat_wait_s = 599;
 constexpr uint32_t k_most_dat_threads = 8;
 
 bool is_set(QMutex& mutex, const bool& flag)
@@ -76,6 +79,11 @@ void PGMWQ_POF_CHECKER_THREAD::run()
     set(m_done_mutex, m_done, true);
 }
 
+bool PGMWQ_POF_CHECKER_THREAD::has_ended()
+{
+    return isFinished() && is_set(m_done_mutex, m_done);
+}
+
 // A run much shorter than expected (under a twentieth) failed to reach the
 // remote host: it is tried again, at most twice.
 void PGMWQ_POF_CHECKER_THREAD::run_repeated()
@@ -118,6 +126,21 @@ void PGMDQ_POF_CHECKER::wait_for_threads(PGMWQ_POF_CHECKER_THREAD* threads, uint
         if (busy)
             thr_msleep(k_poll_ms);
     }
+}
+
+bool PGMDQ_POF_CHECKER::get_dat(unsigned index, unsigned threads)
+{
+    PGMDQ_CHECK(index < m_sof_size && threads > 0 && m_thread != nullptr && threads <= m_thread_count,
+                "index < m_sof_size && m_thread != NULL", k_source);
+    const std::string dat = sof_companion(m_sof_files[index].fullpath, "dat");
+    const time_t start = gen_get_seconds();
+    bool keep_waiting = true;
+    while (keep_waiting && !FIO_FILE_SYSTEM::exists(dat) && gen_get_seconds() - start <= k_dat_wait_s)
+    {
+        thr_msleep(k_dat_poll_ms);
+        keep_waiting = !m_thread[index % threads].has_ended();
+    }
+    return FIO_FILE_SYSTEM::exists(dat);
 }
 
 void PGMDQ_POF_CHECKER::delete_threads()

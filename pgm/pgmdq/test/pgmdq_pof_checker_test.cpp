@@ -847,3 +847,46 @@ TEST_F(PgmdqPofJobs, ThreadFolders)
 }
 
 }  // namespace
+
+// The wait for the batch job's DAT files on the virtual clock: entry i
+// watches worker i mod threads; a DAT file that is there ends the wait at
+// once, a watched worker that has ended after one poll, and a worker that
+// never ends after 600 s.
+TEST_F(PgmdqPofJobs, DatFilesAreWaitedForOnTheirWorker)
+{
+    const std::vector<PGMDQ_COMMAND> nothing = {{"/bin/true"}};
+    const struct
+    {
+        unsigned index;
+        bool dat;
+        bool found;
+        time_t low, high;  // the virtual seconds the wait takes
+    } cases[] = {
+        {9, true, true, 0, 0},      // present: no poll
+        {9, false, false, 2, 2},    // worker 1 has ended without it
+        {8, false, false, 600, 602} // worker 0 never ends
+    };
+    m_page->prepare_sof_memory(10);
+    for (unsigned i = 0; i < 10; ++i)
+        m_page->m_sof_files[i].fullpath = (m_root / ("d" + std::to_string(i) + ".sof")).string();
+    m_page->m_thread = new PGMWQ_POF_CHECKER_THREAD[8];
+    m_page->m_thread_count = 8;
+    PGMWQ_POF_CHECKER_THREAD& ended = m_page->m_thread[1];
+    ended.m_type = 2;
+    ended.m_cmd_vector = &nothing;
+    ended.start();
+    ended.wait();
+    for (const auto& c : cases)
+    {
+        const fs::path dat = m_root / ("d" + std::to_string(c.index) + ".dat");
+        fs::remove(dat);
+        if (c.dat)
+            std::ofstream(dat) << "0000\n";
+        const time_t start = gen_get_seconds();
+        EXPECT_EQ(m_page->get_dat(c.index, 8), c.found) << c.index;
+        const time_t waited = gen_get_seconds() - start;
+        EXPECT_GE(waited, c.low) << c.index;
+        EXPECT_LE(waited, c.high) << c.index;
+    }
+    m_page->delete_threads();
+}
