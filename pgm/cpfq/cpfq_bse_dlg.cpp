@@ -140,6 +140,7 @@ CPFQ_BSE_DLG::CPFQ_BSE_DLG(QWidget* parent, int cvp_mask, int pr_properties, boo
     connect(m_enhanced_compression, &QCheckBox::clicked, this,
             [this] { zui_run_guarded([this] { on_click_compression(); }); });
     connect(m_encryption_group, &QGroupBox::clicked, this, [this] { zui_run_guarded([this] { on_click_encryption(); }); });
+    connect(m_scrub_group, &QGroupBox::clicked, this, [this] { zui_run_guarded([this] { on_click_pr_scrub(); }); });
     connect(m_gen_kpf_check, &QCheckBox::clicked, this, [this] { zui_run_guarded([this] { on_click_kpf(); }); });
     connect(m_legal_check, &QCheckBox::clicked, this, [this] { zui_run_guarded([this] { on_click_legal_checkbox(); }); });
     connect(m_show_key_check, &QCheckBox::clicked, this, [this] { zui_run_guarded([this] { on_click_show_key(); }); });
@@ -337,6 +338,13 @@ void CPFQ_BSE_DLG::on_click_kpf()
     if (m_item_element == nullptr)
         m_encryption_changed = true;
     m_gen_kpf_edit->setEnabled(m_gen_kpf);
+}
+
+void CPFQ_BSE_DLG::on_click_pr_scrub()
+{
+    m_changed = true;
+    m_scrub = m_scrub_group->isChecked();
+    m_clear_set->setEnabled(m_scrub);
 }
 
 void CPFQ_BSE_DLG::on_click_legal_checkbox()

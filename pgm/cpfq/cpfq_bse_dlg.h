@@ -52,6 +52,7 @@ public:
     bool m_gen_kpf = false;
     bool m_show_key = false;
     bool m_changed = false;
+    bool m_scrub = false;
     bool m_security_options = false;
     unsigned m_n_key_bits = 0;
     std::array<int, 4> m_security_opt{};
@@ -97,6 +98,7 @@ public slots:
     void on_click_compression();
     void on_click_encryption();
     void on_click_kpf();
+    void on_click_pr_scrub();
     void on_click_legal_checkbox();
     void on_click_show_key();
     void on_select_key1_combo();
