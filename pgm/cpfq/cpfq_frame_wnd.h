@@ -18,6 +18,7 @@
 #pragma once
 
 #include "appframe.h"
+#include "cpfq_bse_dlg.h"
 #include "cpfq_sof_file_prop_dlg.h"
 #include "cpfq_standard_item.h"
 #include "cpfq_tree_item.h"
@@ -439,6 +440,8 @@ public:
     // The row of the current properties run and its device's family.
     TREE_ITEM* m_properties_item = nullptr;
     DEV_FAMILY_ENUM m_properties_family = DEV_FAMILY_ENUM(0);
+    // The security dialog of the current properties run (not owned).
+    CPFQ_BSE_DLG* m_bse_dlg = nullptr;
     bool m_ccf_capability = false;
 
     // Programming file type.
@@ -521,6 +524,9 @@ private:
     void hex_data_properties(TREE_ITEM* item, int row);
     void sof_data_page_properties(TREE_ITEM* item, int row);
     void sof_file_properties(TREE_ITEM* item, PR_PROPERTIES pr);
+    void security_properties(TREE_ITEM* item, PR_PROPERTIES pr);
+    void fill_security_dialog(CPFQ_BSE_DLG& dialog, const TREE_ITEM* item) const;
+    void take_security_results(CPFQ_BSE_DLG& dialog, TREE_ITEM* item);
     void nand_reserved_block_properties();
     void create_view();
     void create_menus();

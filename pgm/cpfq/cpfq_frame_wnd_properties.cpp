@@ -3,9 +3,8 @@
 // or PMSF file's compression and partial-reconfiguration choices, the NAND
 // flash reserved block's start.
 //
-// A file row whose device takes encryption gets the security dialog once it
-// lands; until then such a row shows its file properties too, so that its
-// compression stays reachable.
+// A file row whose device takes encryption (or every file row, with the
+// setting "pgmw_show_encryption_dlg") gets the security dialog.
 #include "cpfq_frame_wnd.h"
 
 #include "cpfq.h"
@@ -15,8 +14,10 @@
 #include "cpfq_nrb_prop_dlg.h"
 #include "cpfq_sof_data_prop_dlg.h"
 #include "cpfq_sof_file_prop_dlg.h"
+#include "settings.h"
 
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QStandardItem>
 
 void CPFQ_FRAME_WND::on_click_properties()
@@ -39,7 +40,12 @@ void CPFQ_FRAME_WND::on_click_properties()
         case HEX_DATA_TT: hex_data_properties(item, index.row()); break;
         case SOF_DATA_TT: sof_data_page_properties(item, index.row()); break;
         case PMSF_FILE_TT:
-        case SOF_FILE_TT: sof_file_properties(item, pr); break;
+        case SOF_FILE_TT:
+            if (item->aes_supported || cfg_is_on("pgmw_show_encryption_dlg", false))
+                security_properties(item, pr);
+            else
+                sof_file_properties(item, pr);
+            break;
         case NAND_RESERVED_BLOCK_TT: nand_reserved_block_properties(); break;
         default: cpfq_msg_debug("The selection does not have any properties."); break;
         }
@@ -50,7 +56,131 @@ void CPFQ_FRAME_WND::on_click_properties()
     file_tree_changes();
 }
 
-void CPFQ_FRAME_WND::on_bse_set_properties_confirm(bool) {}
+namespace {
+
+unsigned key_bits_of_family(DEV_FAMILY_ENUM family, const std::string& device_name)
+{
+    switch (int(family))
+    {
+    case 6: case 55: case 56: case 67: return 128;
+    case 7: case 8: case 9: case 15: case 19: case 47: case 50: case 57: case 59: case 60: case 61: return 256;
+    default: break;
+    }
+    cpfq_msg_debug(("Don't have a key length value for " + device_name).c_str());
+    return 0;
+}
+
+bool family_15_or_47(DEV_FAMILY_ENUM family)
+{
+    return int(family) == 15 || int(family) == 47;
+}
+
+}  // namespace
+
+void CPFQ_FRAME_WND::security_properties(TREE_ITEM* item, PR_PROPERTIES pr)
+{
+    CPFQ_BSE_DLG dialog(this, int(item->allow_cvp_mode), int(pr), family_15_or_47(m_properties_family));
+    fill_security_dialog(dialog, item);
+    dialog.set_show_key(item->show_keys);
+    dialog.common_init();
+    m_bse_dlg = &dialog;
+    VFCQ_WAIT_CURSOR::end();
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    VFCQ_WAIT_CURSOR::begin();
+    on_bse_set_properties_confirm(accepted);
+    m_bse_dlg = nullptr;
+    delete dialog.m_element;  // left only when the results were not taken
+    dialog.m_element = nullptr;
+}
+
+void CPFQ_FRAME_WND::fill_security_dialog(CPFQ_BSE_DLG& dialog, const TREE_ITEM* item) const
+{
+    dialog.m_n_key_bits = key_bits_of_family(m_properties_family, item->file_device_name);
+    dialog.m_use_key2 = cfg_is_on("pgmw_enable_key2", false);
+    if (item->security_element)
+    {
+        dialog.m_item_element = item->security_element.get();
+        dialog.m_kpf_output_file = item->security_element->key_programming_path.c_str();
+    }
+    dialog.m_sof_file = item->file_path;
+    dialog.m_encrypt = item->encryption;
+    std::copy(item->security_options.begin(), item->security_options.end(), dialog.m_security_opt.begin());
+    dialog.m_config_scheme = current_scheme();
+    dialog.m_key1_list = std::make_unique<CPFQ_KEY_LIST>(dialog.m_n_key_bits, PGM_AES_KEY_1);
+    dialog.m_key2_list = std::make_unique<CPFQ_KEY_LIST>(dialog.m_n_key_bits, PGM_AES_KEY_2);
+    dialog.m_key1_list->set_key_text(item->key_texts[0].toStdString());
+    dialog.m_key2_list->set_key_text(item->key_texts[1].toStdString());
+    dialog.m_compression->setChecked(item->compression || item->force_sof_file_compression);
+    dialog.m_compression->setEnabled(item->device_compression && item->mode_compression &&
+                                     !item->force_sof_file_compression);
+    dialog.m_cvp->setChecked(item->is_cvp_mode);
+    dialog.m_volatile_key->setChecked(item->volatile_key);
+    if (item->pr_capable && item->pr_image)
+    {
+        dialog.m_pr_decompression->setChecked(item->pr_decompress);
+        dialog.m_pr_decryption->setChecked(item->pr_decrypt);
+        dialog.m_scrub_group->setChecked(item->pr_scrub);
+        dialog.m_scrub = item->pr_scrub;
+        dialog.m_clear_set->setChecked(item->pr_clear_set);
+        dialog.m_write_memory->setChecked(item->pr_write_memory);
+        dialog.m_use_lock->setChecked(item->use_lock_file);
+        dialog.m_enhanced_compression->setChecked(item->enhanced_compression);
+    }
+}
+
+void CPFQ_FRAME_WND::take_security_results(CPFQ_BSE_DLG& dialog, TREE_ITEM* item)
+{
+    item->compression = dialog.m_compression->isChecked();
+    item->show_keys = dialog.m_show_key;
+    item->is_cvp_mode = dialog.m_cvp->isChecked();
+    if (item->pr_capable && item->pr_image && item->tree_item_type == SOF_FILE_TT)
+    {
+        item->pr_decompress = dialog.m_pr_decompression->isChecked();
+        item->pr_decrypt = dialog.m_pr_decryption->isChecked();
+    }
+    else if (item->pr_capable && item->pr_image)
+    {
+        item->pr_scrub = dialog.m_scrub;
+        item->pr_clear_set = dialog.m_clear_set->isChecked();
+        item->pr_write_memory = dialog.m_write_memory->isChecked();
+        item->enhanced_compression = dialog.m_enhanced_compression->isChecked();
+    }
+    if (dialog.m_encryption_changed && dialog.m_element)
+    {
+        item->use_lock_file = dialog.m_use_lock->isChecked();
+        item->volatile_key = dialog.m_volatile_key->isChecked();
+        item->encryption = dialog.m_encrypt;
+        const PGM_AES_KEY_TYPE key_slots[] = {PGM_AES_KEY_1, PGM_AES_KEY_2, PGM_AES_KEY_1_IV, PGM_AES_KEY_2_IV};
+        for (size_t i = 0; i < 4; ++i)
+            item->key_texts[i] = QString::fromStdString(dialog.get_key_text(key_slots[i]));
+        std::copy(dialog.m_security_opt.begin(), dialog.m_security_opt.end(), item->security_options.begin());
+        item->security_element.reset(dialog.m_element);
+        dialog.m_element = nullptr;
+    }
+    else if (item->security_element)
+        item->security_element->key_programming_path =
+            dialog.m_gen_kpf ? std::string(dialog.m_kpf_output_file) : std::string();
+}
+
+void CPFQ_FRAME_WND::on_bse_set_properties_confirm(bool confirm)
+{
+    TREE_ITEM* item = m_properties_item;
+    if (!confirm || !m_bse_dlg || !item)
+    {
+        VFCQ_WAIT_CURSOR::end();
+        return;
+    }
+    take_security_results(*m_bse_dlg, item);
+    const int family = int(m_properties_family);
+    if (item->compression && item->encryption && (family == 15 || family == 47 || family == 59))
+    {
+        cpfq_show(MSG_CPFQ::O::CANT_USE_ENCRYPTION_WITH_COMPRESSION(item->file_device_name.c_str()), this);
+        item->compression = false;
+    }
+    if (item->security_element)
+        check_external_spi_clk(*item->security_element, item);
+    file_tree_changes();
+}
 
 PR_PROPERTIES CPFQ_FRAME_WND::setup_pr_file_properties(const TREE_ITEM* item) const
 {

@@ -867,6 +867,28 @@ std::string PGM_CHAIN_ELEMENT::get_key(PGM_AES_KEY_TYPE type) const
     return key.substr(1, (end == std::string::npos ? key.size() : end) - 1);
 }
 
+void PGM_CHAIN_ELEMENT::init_key(PGM_AES_KEY_TYPE type)
+{
+    delete_key(type);
+    m_keys[type].assign(get_key_length() / 4 + 1, '\0');
+}
+
+void PGM_CHAIN_ELEMENT::delete_key(PGM_AES_KEY_TYPE type)
+{
+    const auto found = m_keys.find(type);
+    if (found == m_keys.end())
+        return;
+    std::fill(found->second.begin(), found->second.end(), '\0');
+    m_keys.erase(found);
+}
+
+bool PGM_CHAIN_ELEMENT::check_confirm_key(PGM_AES_KEY_TYPE type) const
+{
+    const auto confirmation = type == PGM_AES_KEY_1 ? PGM_AES_KEY_1_IV : PGM_AES_KEY_2_IV;
+    const std::string key = get_key(type);
+    return !key.empty() && key == get_key(confirmation);
+}
+
 uint16_t PGM_CHAIN_ELEMENT::get_file_crc() const
 {
     std::ifstream file(m_filename, std::ios::binary | std::ios::ate);

@@ -233,6 +233,13 @@ public:
     bool set_key_char(PGM_AES_KEY_TYPE type, unsigned position, char character);
     // The digits stored so far (positions 1 on, up to the first unset one).
     std::string get_key(PGM_AES_KEY_TYPE type) const;
+    // A key of a type made empty (its digits overwritten first), ready for
+    // set_key_char; delete_key removes it the same way.
+    void init_key(PGM_AES_KEY_TYPE type);
+    void delete_key(PGM_AES_KEY_TYPE type);
+    // Key 1 (0) or key 2 (1) is set and equals its confirmation (slot 2 or
+    // 3), letter case counting.
+    bool check_confirm_key(PGM_AES_KEY_TYPE type) const;
 
     uint32_t get_flags() const;
     void set_flags(uint32_t flags);
