@@ -317,6 +317,19 @@ TEST_F(PgmwqAutoDetectOverChain, TheBoardsChainWithUnknownDevicesKeepsTheRows)
               (std::vector<std::string>{"ZT1A design.sof 1", "UNKNOWN_1A2B3EFD  0", "UNKNOWN_C0D4EFD  0"}));
 }
 
+// The flashes a loader design showed are part of the chain: a scan that
+// finds none behind the same FPGA asks, and no brings the flashes back.
+TEST_F(PgmwqAutoDetectOverChain, FlashesGoneFromTheDesignAsk)
+{
+    add({loader(2)});
+    MSG_CAPTURE capture;
+    capture.push_answer(MSG_ANSWER_NO);
+    auto_detect(std::string("1, ") + k_zt1a);
+    EXPECT_TRUE(capture.contains(MSG_KIND_YES_NO, 212049));
+    ASSERT_EQ(m_model->get_device_chain().size(), 1u);
+    EXPECT_EQ(m_model->rowCount(row(0)), 2);
+}
+
 // A device record's id mask: a scan that differs only outside it is the
 // same device. With the setting that turns comparing off the scan always
 // stands.
