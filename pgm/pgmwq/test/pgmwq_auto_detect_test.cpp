@@ -235,6 +235,22 @@ using namespace pgmwq_tree_test;
 class PgmwqAutoDetectOverChain : public PgmwqAutoDetect
 {
 protected:
+    // The scratch chain descriptions stay in the test's folder.
+    void SetUp() override
+    {
+        PgmwqAutoDetect::SetUp();
+        const char* old = std::getenv("TMPDIR");
+        m_old_tmpdir = old ? old : "";
+        setenv("TMPDIR", m_folder.path().toLocal8Bit().constData(), 1);
+    }
+    void TearDown() override
+    {
+        if (m_old_tmpdir.empty())
+            unsetenv("TMPDIR");
+        else
+            setenv("TMPDIR", m_old_tmpdir.c_str(), 1);
+        PgmwqAutoDetect::TearDown();
+    }
     // A .sof with Program ticked on ZT1A, then the other devices without file.
     void set_up_rows(const std::vector<std::string>& others)
     {
@@ -257,6 +273,7 @@ protected:
         cfg_set_value("PGMWQ_REGTEST_REQUEST_HARDWARE_INFO", scanned);
         m_frame->on_auto_detect_action();
     }
+    std::string m_old_tmpdir;
 };
 
 const char* const k_zt1a = "0x020B1EFD, 0xFFFFFFFF, 10, 0, ZT1A";
@@ -290,6 +307,7 @@ TEST_F(PgmwqAutoDetectOverChain, TheSameChainKeepsTheRowsAndAnotherAsks)
         for (int answer : c.answers)
             capture.push_answer(answer);
         auto_detect(c.scanned);
+        EXPECT_FALSE(QDir(m_folder.path()).entryList({"*.cdf"}).isEmpty());
         EXPECT_EQ(capture.of_kind(MSG_KIND_YES_NO).size(), c.answers.size());
         EXPECT_EQ(capture.contains(MSG_KIND_YES_NO, 212049), !c.answers.empty());
         EXPECT_TRUE(capture.of_kind(MSG_KIND_OUTPUT).empty());
