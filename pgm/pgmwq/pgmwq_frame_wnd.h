@@ -94,6 +94,20 @@ public:
     // replaces the whole chain by what it found; quiet: a failed scan is not
     // told.
     void standalone_auto_detect(bool resolve, std::string* names, bool quiet);
+    // The messages of a failed scan by its code.
+    static void tell_scan_failure(VJI_ERROR error);
+    // Auto Detect over rows (pgmwq_frame_wnd_auto_detect_compare.cpp): the
+    // chain is kept in a scratch chain description and comes back when the
+    // scan finds the same devices and flashes or the user keeps it.
+    void auto_detect_over_chain();
+    // false: the rows of the scan stand (the list cannot be compared, the
+    // user allowed overwriting, or the scratch file is lost).
+    bool compare_with_scan(VJI_HARDWARE* hardware, VJI_DEVICE* devices, unsigned count);
+    bool scanned_device_matches(VJI_HARDWARE* hardware, VJI_DEVICE* devices, unsigned count, unsigned j,
+                                const PGM_CHAIN_ELEMENT* element, bool siid_allowed);
+    // Puts the scratch file's rows back; false when it does not open and a
+    // new scan stands instead.
+    bool restore_chain(const std::string& cdf_path);
     // Rebuilds the rows from a scanned list (names of unknown devices are
     // replaced in it); true when every device resolved. resolve: a shared
     // id is chosen by the user or by silicon id, else taken from names (one

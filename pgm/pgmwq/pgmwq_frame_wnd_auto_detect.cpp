@@ -98,6 +98,23 @@ void show_scan_failure(VJI_ERROR error)
     message->show(nullptr);
 }
 
+}  // namespace
+
+void PGMWQ_FRAME_WND::tell_scan_failure(VJI_ERROR error)
+{
+    if (error != VJI_BAD_JTAG_CHAIN)
+    {
+        show_scan_failure(error);
+        return;
+    }
+    std::unique_ptr<MSG_YN> question(MSG_PGMWQ::YN::CHECK_CHAIN_INTEGRITY("Can't scan JTAG chain."));
+    if (!question)
+        PGMWQ_INTERNAL_ERROR("out of memory", k_source);
+    question->ask(nullptr);
+}
+
+namespace {
+
 // Writes the regression listing when one is open.
 void listing(std::FILE* file, const char* format, ...)
 {
@@ -111,10 +128,6 @@ void listing(std::FILE* file, const char* format, ...)
 
 }  // namespace
 
-void PGMWQ_FRAME_WND::on_auto_detect_action()
-{
-    standalone_auto_detect(true, nullptr, false);
-}
 
 void PGMWQ_FRAME_WND::standalone_auto_detect(bool resolve, std::string* names, bool quiet)
 {
@@ -146,15 +159,8 @@ void PGMWQ_FRAME_WND::scan_and_replace(VJI_HARDWARE* hardware, bool resolve, std
     {
         // A code 87 asks whether to open the chain debugger, which this
         // window does not offer yet: it is told as a scan failure.
-        if (!quiet && error == VJI_BAD_JTAG_CHAIN)
-        {
-            std::unique_ptr<MSG_YN> question(MSG_PGMWQ::YN::CHECK_CHAIN_INTEGRITY("Can't scan JTAG chain."));
-            if (!question)
-                PGMWQ_INTERNAL_ERROR("out of memory", k_source);
-            question->ask(nullptr);
-        }
-        else if (!quiet)
-            show_scan_failure(error);
+        if (!quiet)
+            tell_scan_failure(error);
     }
     else
     {

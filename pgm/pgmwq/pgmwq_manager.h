@@ -87,8 +87,7 @@ public:
     // Chain description files (pgmwq_manager_cdf.cpp). Writes the chain
     // and the mode (with the chain description extension); false after the
     // refusal's message: a file with the unsaved mark, an "UNKNOWN" device
-    // (silently for the scratch file of auto-detect, temporary), a failed
-    // write.
+    // (kept in auto-detect's scratch file, temporary), a failed write.
     bool save_cdf_file(FIO_PATH path, bool temporary);
     // Reads a chain description (or takes a programming file as a row)
     // into this window or, as the user chooses, another open programmer

@@ -68,11 +68,12 @@ bool PGMWQ_MANAGER::check_chain_for_save(const FIO_PATH& path, bool temporary)
             if (!check_for_unsaved_file(cdf, child_file))
                 return false;
         }
-        if (element->get_user_display_name().compare(0, 7, "UNKNOWN") == 0 ||
-            (element->get_device() && element->get_device()->get_name().compare(0, 7, "UNKNOWN") == 0))
+        // Auto-detect's scratch file keeps unknown devices: this process's
+        // device index holds them when the file is read back.
+        if (!temporary && (element->get_user_display_name().compare(0, 7, "UNKNOWN") == 0 ||
+                           (element->get_device() && element->get_device()->get_name().compare(0, 7, "UNKNOWN") == 0)))
         {
-            if (!temporary)
-                pgmwq_show_and_delete(MSG_PGMWQ::O::UKNOWN_OR_MULTIPLE_DEVICES(cdf));
+            pgmwq_show_and_delete(MSG_PGMWQ::O::UKNOWN_OR_MULTIPLE_DEVICES(cdf));
             return false;
         }
     }
@@ -122,7 +123,8 @@ bool PGMWQ_MANAGER::open_cdf_file(QString path, bool restoring)
 {
     VFCQ_BUSY_DLG busy(tr("Please wait while Programmer is processing..."), tr("Programmer"), m_frame);
     bool cancelled = false;
-    PGMWQ_FRAME_WND* other = choose_target_window(cancelled);
+    // Auto-detect's scratch file always comes back into this window.
+    PGMWQ_FRAME_WND* other = restoring ? nullptr : choose_target_window(cancelled);
     if (cancelled)
         return false;
     const std::string file = path.toLocal8Bit().toStdString();

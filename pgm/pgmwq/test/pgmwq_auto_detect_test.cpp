@@ -6,6 +6,7 @@
 #include "simbitbang_openocd.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QPushButton>
 
 #include <fstream>
@@ -220,6 +221,186 @@ TEST_F(PgmwqAutoDetect, LoaderDesignsGiveTheirFlashesAsChildren)
         EXPECT_FALSE(m_model->get_element(fpga)->has_sfl_child);
     }
     cfg_set_value("pgm_enable_old_pfl_node_id", "");
+}
+
+}  // namespace
+
+namespace {
+
+using namespace pgmwq_tree_test;
+
+// Auto Detect over rows the user set up, on the fixed device list of the
+// regression setting: the rows come back with their files and ticks when
+// the scan finds the same chain or the user keeps them.
+class PgmwqAutoDetectOverChain : public PgmwqAutoDetect
+{
+protected:
+    // The scratch chain descriptions stay in the test's folder.
+    void SetUp() override
+    {
+        PgmwqAutoDetect::SetUp();
+        const char* old = std::getenv("TMPDIR");
+        m_old_tmpdir = old ? old : "";
+        setenv("TMPDIR", m_folder.path().toLocal8Bit().constData(), 1);
+    }
+    void TearDown() override
+    {
+        if (m_old_tmpdir.empty())
+            unsetenv("TMPDIR");
+        else
+            setenv("TMPDIR", m_old_tmpdir.c_str(), 1);
+        PgmwqAutoDetect::TearDown();
+    }
+    // A .sof with Program ticked on ZT1A, then the other devices without file.
+    void set_up_rows(const std::vector<std::string>& others)
+    {
+        PGM_CHAIN_ELEMENT* fpga = file_element("ZT1A", "design.sof");
+        fpga->set_operation_mask(PGM_OP_PROGRAM);
+        add({fpga});
+        add_devices(others);
+    }
+    std::vector<std::string> files_and_masks() const
+    {
+        std::vector<std::string> rows;
+        for (const PGM_CHAIN_ELEMENT* element : m_model->get_device_chain())
+            rows.push_back(element->get_device()->get_name() + " " +
+                           QFileInfo(QString::fromStdString(element->get_filename())).fileName().toStdString() +
+                           " " + std::to_string(element->get_operation_mask()));
+        return rows;
+    }
+    void auto_detect(const std::string& scanned)
+    {
+        cfg_set_value("PGMWQ_REGTEST_REQUEST_HARDWARE_INFO", scanned);
+        m_frame->on_auto_detect_action();
+    }
+    std::string m_old_tmpdir;
+};
+
+const char* const k_zt1a = "0x020B1EFD, 0xFFFFFFFF, 10, 0, ZT1A";
+const char* const k_zwm2 = "0x0AB020DD, 0xFFFFFFFF, 10, 0, ZWM2";
+
+TEST_F(PgmwqAutoDetectOverChain, TheSameChainKeepsTheRowsAndAnotherAsks)
+{
+    const std::string same = std::string("2, ") + k_zt1a + ", " + k_zwm2;
+    const std::string three = std::string("3, ") + k_zt1a + ", " + k_zwm2 + ", " + k_zwm2;
+    const std::string other_id = std::string("2, ") + k_zt1a + ", 0x00AB12CD, 0xFFFFFFFF, 5, 0, ZQNONE";
+    const std::vector<std::string> kept = {"ZT1A design.sof 1", "ZWM2  0"};
+    const struct
+    {
+        const char* name;
+        std::string scanned;
+        std::vector<int> answers;  // of OVERWRITE_DEVICE_CHAIN_TREE
+        std::vector<std::string> rows;
+    } cases[] = {
+        {"the same two devices", same, {}, kept},
+        {"three devices, kept", three, {MSG_ANSWER_NO}, kept},
+        {"three devices, overwritten", three, {MSG_ANSWER_YES}, {"ZT1A  0", "ZWM2  0", "ZWM2  0"}},
+        {"another id, kept", other_id, {MSG_ANSWER_NO}, kept},
+        {"another id, overwritten", other_id, {MSG_ANSWER_YES}, {"ZT1A  0", "UNKNOWN_AB12CD  0"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        clear_chain();
+        set_up_rows({"ZWM2"});
+        MSG_CAPTURE capture;
+        for (int answer : c.answers)
+            capture.push_answer(answer);
+        auto_detect(c.scanned);
+        EXPECT_FALSE(QDir(m_folder.path()).entryList({"*.cdf"}).isEmpty());
+        EXPECT_EQ(capture.of_kind(MSG_KIND_YES_NO).size(), c.answers.size());
+        EXPECT_EQ(capture.contains(MSG_KIND_YES_NO, 212049), !c.answers.empty());
+        EXPECT_TRUE(capture.of_kind(MSG_KIND_OUTPUT).empty());
+        EXPECT_EQ(files_and_masks(), c.rows);
+        EXPECT_EQ(m_frame->get_manager()->m_device_chain, m_model->get_device_chain());
+    }
+}
+
+// The sample board through the cable: the devices the index lacks are kept
+// in the scratch file too, so the user's file and tick come back.
+TEST_F(PgmwqAutoDetectOverChain, TheBoardsChainWithUnknownDevicesKeepsTheRows)
+{
+    select_cable();
+    QPushButton* button = m_frame->findChild<QPushButton*>(QStringLiteral("Auto Detect"));
+    ASSERT_NE(button, nullptr);
+    button->click();
+    ASSERT_EQ(row_devices(), (std::vector<std::string>{"ZT1A", "UNKNOWN_1A2B3EFD", "UNKNOWN_C0D4EFD"}));
+    clear_chain();
+    set_up_rows({"UNKNOWN_1A2B3EFD", "UNKNOWN_C0D4EFD"});
+    MSG_CAPTURE capture;
+    button->click();
+    EXPECT_TRUE(capture.of_kind(MSG_KIND_YES_NO).empty());
+    EXPECT_TRUE(capture.of_kind(MSG_KIND_OUTPUT).empty());
+    EXPECT_EQ(files_and_masks(),
+              (std::vector<std::string>{"ZT1A design.sof 1", "UNKNOWN_1A2B3EFD  0", "UNKNOWN_C0D4EFD  0"}));
+}
+
+// The flashes a loader design showed are part of the chain: a scan that
+// finds none behind the same FPGA asks, and no brings the flashes back.
+TEST_F(PgmwqAutoDetectOverChain, FlashesGoneFromTheDesignAsk)
+{
+    add({loader(2)});
+    MSG_CAPTURE capture;
+    capture.push_answer(MSG_ANSWER_NO);
+    auto_detect(std::string("1, ") + k_zt1a);
+    EXPECT_TRUE(capture.contains(MSG_KIND_YES_NO, 212049));
+    ASSERT_EQ(m_model->get_device_chain().size(), 1u);
+    EXPECT_EQ(m_model->rowCount(row(0)), 2);
+}
+
+// A device record's id mask: a scan that differs only outside it is the
+// same device. With the setting that turns comparing off the scan always
+// stands.
+TEST_F(PgmwqAutoDetectOverChain, MaskedIdsMatchAndTheOriginalFlowNeverCompares)
+{
+    // A chain that does not match would ask whether to overwrite.
+    add_devices({"ZWM1"});
+    MSG_CAPTURE capture;
+    auto_detect("1, 0x1AB010DD, 0xFFFFFFFF, 10, 0, ZWM1");
+    EXPECT_TRUE(capture.of_kind(MSG_KIND_YES_NO).empty());
+    EXPECT_EQ(files_and_masks(), std::vector<std::string>{"ZWM1  0"});
+    auto_detect("1, 0x1AB020DD, 0xFFFFFFFF, 10, 0, ZWM1");
+    EXPECT_TRUE(capture.contains(MSG_KIND_YES_NO, 212049));
+    capture.clear();
+
+    cfg_set_value("PGM_ORI_AUTO_DETECT", "on");
+    clear_chain();
+    set_up_rows({"ZWM2"});
+    auto_detect(std::string("2, ") + k_zt1a + ", " + k_zwm2);
+    cfg_set_value("PGM_ORI_AUTO_DETECT", "");
+    EXPECT_TRUE(capture.of_kind(MSG_KIND_YES_NO).empty());
+    EXPECT_EQ(files_and_masks(), (std::vector<std::string>{"ZT1A  0", "ZWM2  0"}));
+}
+
+// Examined data lives only in memory: each such row asks, one yes lets the
+// scan replace the rows, all noes leave them as they were.
+TEST_F(PgmwqAutoDetectOverChain, UnsavedExaminedRowsAskEach)
+{
+    const struct
+    {
+        std::vector<int> answers;
+        bool replaced;
+    } cases[] = {
+        {{MSG_ANSWER_NO, MSG_ANSWER_NO}, false},
+        {{MSG_ANSWER_NO, MSG_ANSWER_YES}, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.replaced ? "replaced" : "kept");
+        clear_chain();
+        add_devices({"ZWM2", "ZWM2"});
+        for (PGM_CHAIN_ELEMENT* element : m_model->get_device_chain())
+            element->set_filename("untitled1.pof*");
+        MSG_CAPTURE capture;
+        for (int answer : c.answers)
+            capture.push_answer(answer);
+        auto_detect(std::string("1, ") + k_zt1a);
+        EXPECT_EQ(capture.of_kind(MSG_KIND_YES_NO).size(), 2u);
+        EXPECT_TRUE(capture.contains(MSG_KIND_YES_NO, 212051));
+        const std::vector<std::string> replaced = {"ZT1A  0"};
+        const std::vector<std::string> kept = {"ZWM2 untitled1.pof* 0", "ZWM2 untitled1.pof* 0"};
+        EXPECT_EQ(files_and_masks(), c.replaced ? replaced : kept);
+    }
 }
 
 }  // namespace

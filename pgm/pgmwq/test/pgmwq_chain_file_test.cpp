@@ -103,13 +103,13 @@ TEST_F(PgmwqChainFile, SavingIsRefusedWithTheReasonAndWritesNothing)
         ASSERT_EQ(capture.texts(MSG_KIND_OUTPUT).size(), 1u);
         EXPECT_EQ(capture.texts(MSG_KIND_OUTPUT)[0].substr(0, 60), c.message.substr(0, 60));
         EXPECT_FALSE(exists(cdf));
-        // The auto-detect's scratch save of an unknown device is silent.
+        // Auto-detect's scratch file keeps an unknown device (this
+        // process's index holds it), silently.
         capture.clear();
-        EXPECT_FALSE(m_frame->get_manager()->save_cdf_file(FIO_PATH(cdf), true));
-        if (std::string(c.name) == "a device the index lacks")
-        {
-            EXPECT_TRUE(capture.texts(MSG_KIND_OUTPUT).empty());
-        }
+        const bool unknown = std::string(c.name) == "a device the index lacks";
+        EXPECT_EQ(m_frame->get_manager()->save_cdf_file(FIO_PATH(cdf), true), unknown);
+        EXPECT_EQ(capture.texts(MSG_KIND_OUTPUT).empty(), unknown);
+        std::remove(cdf.c_str());
     }
     clear_chain();
     PGM_DEVICE_INDEX::clear_user_devices();
