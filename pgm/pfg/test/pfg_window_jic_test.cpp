@@ -19,6 +19,7 @@
 #include "appframe.h"
 #include "messaging.h"
 #include "pgm_device.h"
+#include "progdata.h"
 #include "threads.h"
 #include "vfcq_gui_test.h"
 
@@ -167,6 +168,17 @@ TEST_F(PfgWindowJic, AFlashImageLaidOutOnThePagesIsTheCommandLinesOwn)
     EXPECT_TRUE(read("image.jic") == window_jic) << "the window writes other bytes";
     EXPECT_EQ(read("image_jic.map"), window_map);
     EXPECT_NE(window_map.find("P1"), std::string::npos) << window_map;
+    // The flash image holds the raw data at its partition's address.
+    PGMIO_BITFIELD image;
+    ASSERT_TRUE(PGMIO_CONTAINER::read_file(at("image.jic"), image));
+    std::string bytes;
+    for (unsigned s = 0; s < image.get_n_sections(); ++s)
+        if (image.get_section(s)->kind == PGM_POF_BLOCK_FLASH)
+            bytes.assign(reinterpret_cast<const char*>(image.get_sec_base_address(s)),
+                         image.get_section(s)->data.n_bits() / 8);
+    ASSERT_GT(bytes.size(), 0x800008u);
+    EXPECT_EQ(bytes.substr(0x800000, 8), "raw-data");
+    EXPECT_NE(bytes.substr(0x100000, 0x100), std::string(0x100, char(0xFF))) << "the design's partition is empty";
     EXPECT_NE(window_map.find("P2"), std::string::npos) << window_map;
 }
 } // namespace
