@@ -9,6 +9,8 @@
 #include "pfg_tree_config_device.h"
 
 #include "messaging.h"
+#include "pgm_common_export.h"
+#include "settings.h"
 #include "vfcq_gui_test.h"
 
 #include <QAbstractItemModelTester>
@@ -260,6 +262,72 @@ TEST_F(PfgConfigDeviceModel, AQuenbyDesignWithOtherOptionsAsksBeforeTakingThem)
     m_model->update_partition("CFM0", "auto", "auto", "B1", "CFM0", "Flash_Device_1", false, false, false, 0);
     EXPECT_TRUE(again.of_kind(MSG_KIND_YES_NO).empty()) << "equal options ask nothing";
 }
+// Writing a device's options leaves out what a closed settings gate hides:
+// JTAG security, the SPI mode group and the test options (a code bound to
+// the build) each reach the project only with their setting open.
+TEST_F(PfgConfigDeviceModel, DeviceOptionsBehindAClosedSettingAreNotWritten)
+{
+    const PGM_COMMON_INI_STRUCT& test_row =
+        PGM_COMMON_INI_ENCRYPTED_TIMING_BOOLEAN_ENUM_LIST[PGM_COMMON_INI_ENCRYPTED_TIMING_BOOLEAN_QUENBY_TEST_OPTIONS];
+    const auto test_code = [&](bool with_build) {
+        return PGM_COMMON_SECURITY::gen_timing_password(
+                   test_row.key_name + "QUENBY_ENABLE_TEST_OPTIONS", 0,
+                   test_row.check_value, 8, false, with_build, true) +
+               "@ON";
+    };
+    struct GATED
+    {
+        bool jtag, spi, fallback, ssmclk, test;
+        bool operator==(const GATED&) const = default;
+    };
+    const struct
+    {
+        const char* setting;
+        std::string value;
+        GATED written;
+    } cases[] = {
+        {"", "", {false, false, false, false, false}},
+        {"QUENBY_ENABLE_JTAG_SECURITY_OPTION", "on", {true, false, false, false, false}},
+        {"QUENBY_ENABLE_SPI_MODE_OPTIONS", "on", {false, true, true, true, false}},
+        {"QUENBY_ENABLE_TEST_OPTIONS", test_code(true), {false, false, false, false, true}},
+        {"QUENBY_ENABLE_TEST_OPTIONS", "on", {false, false, false, false, false}},
+        {"QUENBY_ENABLE_TEST_OPTIONS", test_code(false), {false, false, false, false, false}},
+    };
+    const auto options = [this] {
+        DSET_QNBY_DEV_OPTIONS_INFO current;
+        EXPECT_TRUE(PFG_FILE_ASSISTANT::get_internal_configuration_options(m_pfg.get(), current, "Flash_Device_1"));
+        return current;
+    };
+    for (const auto& c : cases)
+    {
+        CFG_TEST_OVERRIDE settings;
+        if (*c.setting)
+            settings.set(c.setting, c.value);
+        m_pfg = std::make_shared<PGM_COMMON_XML_PFG_PFG>();
+        m_model->set_pfg(m_pfg);
+        device("Flash_Device_1", "ZQ02SA");
+        const DSET_QNBY_DEV_OPTIONS_INFO before = options();
+        DSET_QNBY_DEV_OPTIONS_INFO wanted = before;
+        wanted.m_jtag_security = !before.m_jtag_security;
+        wanted.m_spi_mode = !before.m_spi_mode;
+        wanted.m_fallback_address_given = true;
+        wanted.m_fallback_address = 0x1000;
+        wanted.m_force_ssmclk_to_ismclk = !before.m_force_ssmclk_to_ismclk;
+        wanted.m_test_enable = !before.m_test_enable;
+        wanted.m_test_disable = !before.m_test_disable;
+        wanted.m_isp_source = !before.m_isp_source;
+        m_model->update_device("Flash_Device_1", wanted);
+        const DSET_QNBY_DEV_OPTIONS_INFO after = options();
+        const GATED written = {after.m_jtag_security != before.m_jtag_security, after.m_spi_mode != before.m_spi_mode,
+                               after.m_fallback_address_given && after.m_fallback_address == 0x1000,
+                               after.m_force_ssmclk_to_ismclk != before.m_force_ssmclk_to_ismclk,
+                               after.m_test_enable != before.m_test_enable &&
+                                   after.m_test_disable != before.m_test_disable};
+        EXPECT_TRUE(written == c.written) << c.setting << "=" << c.value;
+        EXPECT_EQ(after.m_isp_source, wanted.m_isp_source) << "an ungated option is written: " << c.setting;
+    }
+}
+
 // The tree keeps every row open after a rebuild and opens a new device at
 // once; its partitions carry no fixed size.
 TEST_F(PfgConfigDeviceModel, TheTreeOpensEveryRowAndRelaysTheModelsSignals)

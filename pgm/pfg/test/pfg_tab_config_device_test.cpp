@@ -10,6 +10,8 @@
 #include "pfg_tree_config_device.h"
 
 #include "appframe.h"
+#include "pgm_device.h"
+#include "threads.h"
 #include "vfcq_gui_test.h"
 
 #include <QComboBox>
@@ -204,6 +206,45 @@ TEST_F(PfgTabConfigDevice, TheFlashLoaderFollowsTheOutputsAndResetTakesEverythin
     EXPECT_TRUE(PFG_FILE_ASSISTANT::get_flash_loader_elements(m_pfg.get()).empty());
     EXPECT_TRUE(m_tab->get_flash_loader_edit()->text().isEmpty());
     EXPECT_EQ(loader.count(), 1);
+}
+
+// "Select..." opens the programmer window's device dialog; the device the
+// user picks there becomes the project's loader, and a cancel keeps it.
+TEST_F(PfgTabConfigDevice, TheFlashLoaderIsChosenInTheProgrammersDeviceDialog)
+{
+    output(PGM_COMMON_XML_ENUM_JIC, PGMIO_AS_X4);
+    set(PFG_CMD_OPT_FLASH_LOADER, {{PFG_CMD_PARAM_FLASH_LOADER_FLASH_LOADER, "ZT1A"}});
+    m_tab->refresh();
+    ASSERT_TRUE(m_tab->get_select_button()->isEnabled());
+    const PGM_DEVICE* gismar = PGM_DEVICE_INDEX::get_first_device_of_family(DEV_FAMILY_GISMAR);
+    ASSERT_NE(gismar, nullptr);
+    const std::string name = gismar->get_name();
+    using SELECT = bool (*)(const QString&, const QString&, bool*);
+    QSignalSpy loader(m_tab.get(), SIGNAL(flash_loader_changed()));
+
+    answer(m_tab->get_select_button(), [](QWidget* widget) {
+        vfcq_test_screenshot(widget, "flash_loader_dialog");
+        QMetaObject::invokeMethod(widget, "reject", Qt::DirectConnection);
+    });
+    EXPECT_EQ(PFG_FILE_ASSISTANT::get_flash_loader_elements(m_pfg.get()).front()->value,
+              "ZT1A");
+    EXPECT_EQ(loader.count(), 0) << "a cancel changes nothing";
+
+    bool selected = false;
+    answer(m_tab->get_select_button(), [&](QWidget*) {
+        THR_DRL_HANDLE module = thr_drl_load("prog_gui.dll");
+        ASSERT_NE(module, nullptr) << thr_drl_get_error();
+        auto select = reinterpret_cast<SELECT>(thr_drl_find_function(module, "pgmwq_select_device_and_close"));
+        ASSERT_NE(select, nullptr);
+        select("Gismar", QString::fromStdString(name), &selected);
+    });
+    EXPECT_TRUE(selected);
+    const PFG_FLASH_LOADER_LIST loaders = PFG_FILE_ASSISTANT::get_flash_loader_elements(m_pfg.get());
+    ASSERT_EQ(loaders.size(), 1u) << "the choice replaces the loader";
+    EXPECT_EQ(loaders.front()->value, name);
+    EXPECT_EQ(m_tab->get_flash_loader_edit()->text().toStdString(), name);
+    EXPECT_EQ(loader.count(), 1);
+    EXPECT_TRUE(zui_get_unanswered_dialogs().isEmpty());
 }
 
 // The user flash of a Quenby device takes a raw file or a CFM image as the
