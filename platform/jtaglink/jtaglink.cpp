@@ -1046,9 +1046,8 @@ static VJI_ERROR sequence_by_calls(VJI_OPEN* open, const VJI_STEP* steps, unsign
     return VJI_NO_ERROR;
 }
 
-VJI_ERROR vji_access_sequence(VJI_OPEN* open, const VJI_STEP* steps, unsigned count)
+static VJI_ERROR queue_sequence(VJI_OPEN* open, const VJI_STEP* steps, unsigned count)
 {
-    JTAGLINK_CABLE_GUARD(open);
     if (VJI_ERROR error = check_scan(open))
         return error;
     if (!steps && count)
@@ -1062,6 +1061,24 @@ VJI_ERROR vji_access_sequence(VJI_OPEN* open, const VJI_STEP* steps, unsigned co
     if (VJI_ERROR error = chain->plan_sequence(open, steps, count, scan))
         return error;
     return chain->submit(std::move(scan), open, 0);
+}
+
+VJI_ERROR vji_access_sequence(VJI_OPEN* open, const VJI_STEP* steps, unsigned count)
+{
+    JTAGLINK_CABLE_GUARD(open);
+    return queue_sequence(open, steps, count);
+}
+
+VJI_ERROR vji_access_sequence_flush(VJI_OPEN* open, const VJI_STEP* steps, unsigned count, VJI_ERROR* flushed)
+{
+    JTAGLINK_CABLE_GUARD(open);
+    if (!flushed)
+        return VJI_INVALID_ARGUMENT;
+    *flushed = VJI_NO_ERROR;
+    if (VJI_ERROR error = queue_sequence(open, steps, count))
+        return error;
+    *flushed = open->chain->run_queue();
+    return VJI_NO_ERROR;
 }
 
 VJI_ERROR vji_access_ir_multiple(unsigned count, VJI_OPEN* const* opens, const unsigned* values, unsigned* captures)
