@@ -391,9 +391,11 @@ struct NODE_SEQUENCE
 
 }  // namespace
 
-SLD_ERROR sld_node_sequence(SLD_NODE_HANDLE node, const SLD_NODE_STEP* steps, unsigned count)
+namespace {
+
+// With `flushed`, the queue runs right after (its error there).
+SLD_ERROR node_sequence(SLD_NODE_HANDLE node, const SLD_NODE_STEP* steps, unsigned count, VJI_ERROR* flushed)
 {
-    SLD_GUARD;
     SLD_NODE_RECORD* record = nullptr;
     SLD_HUB_RECORD* hub = nullptr;
     if (SLD_ERROR error = scan_target(node, record, hub))
@@ -412,11 +414,32 @@ SLD_ERROR sld_node_sequence(SLD_NODE_HANDLE node, const SLD_NODE_STEP* steps, un
     for (unsigned k = 0; k < count; ++k)
         if (SLD_ERROR error = sequence.add(steps[k]))
             return error;
-    if (VJI_ERROR error = vji_access_sequence(record->open, wire.data(), unsigned(wire.size())))
+    const unsigned size = unsigned(wire.size());
+    if (VJI_ERROR error = flushed ? vji_access_sequence_flush(record->open, wire.data(), size, flushed)
+                                  : vji_access_sequence(record->open, wire.data(), size))
         return sld_error_of(error);
     addressed = sequence.addressed;
     record->instruction = sequence.instruction;
     return SLD_NO_ERROR;
+}
+
+}  // namespace
+
+SLD_ERROR sld_node_sequence(SLD_NODE_HANDLE node, const SLD_NODE_STEP* steps, unsigned count)
+{
+    SLD_GUARD;
+    return node_sequence(node, steps, count, nullptr);
+}
+
+SLD_ERROR sld_node_sequence_flush(SLD_NODE_HANDLE node, const SLD_NODE_STEP* steps, unsigned count)
+{
+    SLD_GUARD;
+    VJI_ERROR flushed = VJI_NO_ERROR;
+    if (SLD_ERROR error = node_sequence(node, steps, count, &flushed))
+        return error;
+    if (flushed)
+        return sld_error_of(flushed);
+    return count == 0 ? sld_node_flush(node) : SLD_NO_ERROR;
 }
 
 SLD_ERROR sld_node_delay(SLD_NODE_HANDLE node, unsigned microseconds)

@@ -135,6 +135,9 @@ struct SLD_NODE_STEP
 // and user-instruction loads), as one call of the JTAG client
 // (vji_access_sequence). A refused step leaves nothing queued.
 SLD_ERROR sld_node_sequence(SLD_NODE_HANDLE node, const SLD_NODE_STEP* steps, unsigned count);
+// sld_node_sequence and then sld_node_flush, in one call: the same scans,
+// idle clocks and captures.
+SLD_ERROR sld_node_sequence_flush(SLD_NODE_HANDLE node, const SLD_NODE_STEP* steps, unsigned count);
 SLD_ERROR sld_node_delay(SLD_NODE_HANDLE node, unsigned microseconds);
 SLD_ERROR sld_node_flush(SLD_NODE_HANDLE node);
 SLD_ERROR sld_node_unlock(SLD_NODE_HANDLE node);

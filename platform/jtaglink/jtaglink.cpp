@@ -1046,22 +1046,52 @@ static VJI_ERROR sequence_by_calls(VJI_OPEN* open, const VJI_STEP* steps, unsign
     return VJI_NO_ERROR;
 }
 
-VJI_ERROR vji_access_sequence(VJI_OPEN* open, const VJI_STEP* steps, unsigned count)
+// With `flushed`, the queue runs right after the sequence took its steps
+// (its error there).
+static VJI_ERROR queue_sequence(VJI_OPEN* open, const VJI_STEP* steps, unsigned count, VJI_ERROR* flushed)
 {
-    JTAGLINK_CABLE_GUARD(open);
     if (VJI_ERROR error = check_scan(open))
         return error;
     if (!steps && count)
         return VJI_INVALID_ARGUMENT;
-    if (count == 0)
-        return VJI_NO_ERROR;
     VJI_CHAIN* chain = open->chain;
+    if (count == 0)
+    {
+        if (flushed)
+            *flushed = chain->run_queue();
+        return VJI_NO_ERROR;
+    }
     if (!chain->sequence_fits(open, steps, count))
-        return open->whole_chain() ? VJI_INVALID_ARGUMENT : sequence_by_calls(open, steps, count);
+    {
+        if (open->whole_chain())
+            return VJI_INVALID_ARGUMENT;
+        VJI_ERROR error = sequence_by_calls(open, steps, count);
+        if (!error && flushed)
+            *flushed = chain->run_queue();
+        return error;
+    }
     JTAGLINK_SCAN scan;
     if (VJI_ERROR error = chain->plan_sequence(open, steps, count, scan))
         return error;
-    return chain->submit(std::move(scan), open, 0);
+    if (!flushed)
+        return chain->submit(std::move(scan), open, 0);
+    *flushed = chain->submit_and_run(std::move(scan), open);
+    return VJI_NO_ERROR;
+}
+
+VJI_ERROR vji_access_sequence(VJI_OPEN* open, const VJI_STEP* steps, unsigned count)
+{
+    JTAGLINK_CABLE_GUARD(open);
+    return queue_sequence(open, steps, count, nullptr);
+}
+
+VJI_ERROR vji_access_sequence_flush(VJI_OPEN* open, const VJI_STEP* steps, unsigned count, VJI_ERROR* flushed)
+{
+    JTAGLINK_CABLE_GUARD(open);
+    if (!flushed)
+        return VJI_INVALID_ARGUMENT;
+    *flushed = VJI_NO_ERROR;
+    return queue_sequence(open, steps, count, flushed);
 }
 
 VJI_ERROR vji_access_ir_multiple(unsigned count, VJI_OPEN* const* opens, const unsigned* values, unsigned* captures)

@@ -380,6 +380,10 @@ struct VJI_STEP
 // on a handle with a progress callback, the steps go as those single calls
 // (a refused step leaves the ones before it queued). Not on the whole chain.
 VJI_ERROR vji_access_sequence(VJI_OPEN* open, const VJI_STEP* steps, unsigned count);
+// vji_access_sequence and, when it took the steps, vji_flush, in one call:
+// returns the sequence's error (a refused sequence runs nothing) and gives
+// the flush's in *flushed.
+VJI_ERROR vji_access_sequence_flush(VJI_OPEN* open, const VJI_STEP* steps, unsigned count, VJI_ERROR* flushed);
 // One instruction scan of several devices of one chain (handles in any
 // order); captures[k] gets what handle k's device captured (may be null).
 VJI_ERROR vji_access_ir_multiple(unsigned count, VJI_OPEN* const* opens, const unsigned* values, unsigned* captures);

@@ -290,11 +290,29 @@ VJI_ERROR VJI_CHAIN::run_queue()
     return first;
 }
 
+VJI_ERROR VJI_CHAIN::submit_and_run(JTAGLINK_SCAN&& scan, VJI_OPEN* via)
+{
+    if (!m_queue.empty())
+    {
+        VJI_ERROR queued = submit(std::move(scan), via, 0);
+        VJI_ERROR ran = run_queue();
+        return queued ? queued : ran;
+    }
+    m_queue_hz = tck_hz();
+    VJI_ERROR error = execute(scan);
+    m_queue_hz = 0;
+    if (scan.kind == JTAGLINK_SCAN::SEQUENCE && m_step_rooms.size() < MOST_STEP_ROOMS)
+    {
+        scan.steps.clear();
+        m_step_rooms.push_back(std::move(scan.steps));
+    }
+    return error;
+}
+
 void VJI_CHAIN::keep_step_rooms(std::vector<JTAGLINK_SCAN>& ran)
 {
-    constexpr size_t MOST_ROOMS = 4096;
     for (JTAGLINK_SCAN& scan : ran)
-        if (scan.kind == JTAGLINK_SCAN::SEQUENCE && m_step_rooms.size() < MOST_ROOMS)
+        if (scan.kind == JTAGLINK_SCAN::SEQUENCE && m_step_rooms.size() < MOST_STEP_ROOMS)
         {
             scan.steps.clear();
             m_step_rooms.push_back(std::move(scan.steps));

@@ -75,6 +75,9 @@ struct VJI_CHAIN
     // scan's flags say.
     VJI_ERROR submit(JTAGLINK_SCAN&& scan, VJI_OPEN* via, unsigned flags);
     VJI_ERROR run_queue();
+    // submit and run_queue: a scan with nothing queued before it runs
+    // straight from the caller's memory, neither copied nor queued.
+    VJI_ERROR submit_and_run(JTAGLINK_SCAN&& scan, VJI_OPEN* via);
     // Accounts the board's clocks since `clocks_before` on the virtual clock.
     void account(uint64_t clocks_before);
     // Accounts clocks given outside the chain (active and passive serial).
@@ -187,6 +190,7 @@ private:
     // The step lists of sequences that ran, for the next ones to plan into:
     // a queue of some hundred sequences freed at once made the heap shrink
     // and grow again at every flush.
+    static constexpr size_t MOST_STEP_ROOMS = 4096;
     std::vector<std::vector<JTAGLINK_SCAN::STEP>> m_step_rooms;
     std::vector<std::optional<uint64_t>> m_instructions;  // last loaded, per device
     std::vector<std::optional<uint64_t>> m_wanted;        // what each device's handle last loaded

@@ -134,8 +134,8 @@ bool PGME_NPFL_ALGORITHM::read_back_flash_byte_data(SLD_NODE_HANDLE node, uint32
 {
     word = 0;
     uint8_t out[4] = {};
-    const bool ok = shift_ip_instruction(node, IP_READ) &&
-                    node_scan(node, SLD_NODE_STEP::DR, m_nand_bus_width, 0, out) && node_ok(sld_node_flush(node));
+    const SLD_NODE_STEP steps[2] = {{SLD_NODE_STEP::DR, m_nand_bus_width, 0, out}, {SLD_NODE_STEP::RTI, 0, 1, nullptr}};
+    const bool ok = shift_ip_instruction(node, IP_READ) && node_ok(sld_node_sequence_flush(node, steps, 2));
     word = uint32_t(out[0]) | uint32_t(out[1]) << 8;
     return ok;
 }

@@ -56,7 +56,14 @@ protected:
         return sld_node_rti(node, unsigned(step.value));
     }
 
-    OUTCOME run(const CASE& c, bool as_sequence, const std::string& folder)
+    enum MODE
+    {
+        SINGLE_CALLS,
+        SEQUENCE,
+        SEQUENCE_FLUSHED  // the sequence and a flush in one call
+    };
+
+    OUTCOME run(const CASE& c, MODE mode, const std::string& folder)
     {
         setenv("ZENTREL_SIM_STATE", (m_root + "/" + folder).c_str(), 1);
         OUTCOME outcome;
@@ -70,12 +77,16 @@ protected:
         size_t slot = 0;
         for (const STEP& step : c.before)
             EXPECT_EQ(single_call(nodes[step.node], step, &out[8 * slot++]), SLD_NO_ERROR);
-        if (as_sequence)
+        if (mode != SINGLE_CALLS)
         {
             std::vector<SLD_NODE_STEP> steps;
             for (const STEP& step : c.sequence)
                 steps.push_back({step.kind, step.bits, step.value, step.read ? &out[8 * slot] : nullptr}), ++slot;
-            EXPECT_EQ(sld_node_sequence(nodes[c.sequence[0].node], steps.data(), unsigned(steps.size())), SLD_NO_ERROR);
+            SLD_NODE_HANDLE node = nodes[c.sequence[0].node];
+            if (mode == SEQUENCE)
+                EXPECT_EQ(sld_node_sequence(node, steps.data(), unsigned(steps.size())), SLD_NO_ERROR);
+            else
+                EXPECT_EQ(sld_node_sequence_flush(node, steps.data(), unsigned(steps.size())), SLD_NO_ERROR);
         }
         else
             for (const STEP& step : c.sequence)
@@ -146,12 +157,17 @@ TEST_F(DebughubSequence, ASequenceIsOnTheWireWhatItsSingleCallsAre)
     for (const CASE& c : cases)
     {
         SCOPED_TRACE(c.name);
-        const OUTCOME calls = run(c, false, std::string("calls-") + std::to_string(&c - cases));
-        const OUTCOME sequence = run(c, true, std::string("sequence-") + std::to_string(&c - cases));
-        EXPECT_EQ(sequence.captures, calls.captures);
-        EXPECT_EQ(sequence.micros, calls.micros);
-        EXPECT_EQ(sequence.clocks_to_next_micro, calls.clocks_to_next_micro);
-        EXPECT_EQ(sequence.state, calls.state);
+        const std::string index = std::to_string(&c - cases);
+        const OUTCOME calls = run(c, SINGLE_CALLS, "calls-" + index);
+        for (MODE mode : {SEQUENCE, SEQUENCE_FLUSHED})
+        {
+            SCOPED_TRACE(mode == SEQUENCE ? "queued" : "flushed");
+            const OUTCOME sequence = run(c, mode, std::to_string(mode) + "-" + index);
+            EXPECT_EQ(sequence.captures, calls.captures);
+            EXPECT_EQ(sequence.micros, calls.micros);
+            EXPECT_EQ(sequence.clocks_to_next_micro, calls.clocks_to_next_micro);
+            EXPECT_EQ(sequence.state, calls.state);
+        }
         // Something reached the devices: echo updates were counted.
         bool updated = false;
         for (const auto& [key, value] : calls.state)
@@ -167,6 +183,7 @@ TEST_F(DebughubSequence, ARefusedStepLeavesNothingQueued)
     SLD_NODE_HANDLE other = open_node(hub, 1, false);
     const SLD_NODE_STEP no_instruction[] = {{RTI, 0, 10, nullptr}, {DR, 8, 1, nullptr}};
     EXPECT_EQ(sld_node_sequence(node, no_instruction, 2), SLD_NO_INSTRUCTION);
+    EXPECT_EQ(sld_node_sequence_flush(node, no_instruction, 2), SLD_NO_INSTRUCTION);
     const SLD_NODE_STEP too_wide[] = {{IR, 0, ECHO, nullptr}, {DR, 65, 1, nullptr}};
     EXPECT_EQ(sld_node_sequence(node, too_wide, 2), SLD_INVALID_ARGUMENT);
     const SLD_NODE_STEP bad_instruction[] = {{IR, 0, 1u << 20, nullptr}};
