@@ -215,21 +215,22 @@ QVariant PFG_MODEL_CONFIG_DEVICE::get_device_column_data(const QModelIndex& inde
 
 QVariant PFG_MODEL_CONFIG_DEVICE::get_start_addr_column_data(const QModelIndex& index, int role) const
 {
-    PFG_GUI_ASSERT(SOURCE, index.isValid());
-    auto* element = static_cast<PGM_COMMON_XML_ELEMENT*>(index.internalPointer());
-    if (role != Qt::DisplayRole || !is(element, PGM_COMMON_XML_ENUM_PARTITION))
-        return QVariant();
-    const std::string text = element->read_attribute_string("s_addr");
-    return QString::fromStdString(text == "auto" ? "<auto>" : format_address_string(text));
+    return get_address_column_data(index, role, "s_addr");
 }
 
 QVariant PFG_MODEL_CONFIG_DEVICE::get_end_addr_column_data(const QModelIndex& index, int role) const
+{
+    return get_address_column_data(index, role, "e_addr");
+}
+
+QVariant PFG_MODEL_CONFIG_DEVICE::get_address_column_data(const QModelIndex& index, int role,
+                                                          const char* attribute) const
 {
     PFG_GUI_ASSERT(SOURCE, index.isValid());
     auto* element = static_cast<PGM_COMMON_XML_ELEMENT*>(index.internalPointer());
     if (role != Qt::DisplayRole || !is(element, PGM_COMMON_XML_ENUM_PARTITION))
         return QVariant();
-    const std::string text = element->read_attribute_string("e_addr");
+    const std::string text = element->read_attribute_string(attribute);
     return QString::fromStdString(text == "auto" ? "<auto>" : format_address_string(text));
 }
 

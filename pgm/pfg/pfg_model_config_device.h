@@ -62,6 +62,8 @@ private:
     QVariant get_device_column_data(const QModelIndex& index, int role) const;
     QVariant get_start_addr_column_data(const QModelIndex& index, int role) const;
     QVariant get_end_addr_column_data(const QModelIndex& index, int role) const;
+    // A partition's start or end address as shown; "auto" is "<auto>".
+    QVariant get_address_column_data(const QModelIndex& index, int role, const char* attribute) const;
     QVariant get_input_file_column_data(const QModelIndex& index, int role) const;
     QString input_file_text(PGM_COMMON_XML_ELEMENT* partition) const;
     // Bit stream (true) or raw file (false); an id of neither is refused.
