@@ -54,6 +54,13 @@ void look_when_the_loop_starts()
     });
 }
 
+// Leaks of Qt's offscreen platform plug-in and of the font library, which
+// free their screens and caches only at unload.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libqoffscreen.so\nleak:libfontconfig.so\n";
+}
+
 class PfgLauncher : public ZENTREL_BOARD_TEST
 {
 protected:
@@ -129,6 +136,10 @@ TEST_F(PfgLauncher, AsProgramsTheyEndWithTheScriptsStatusAndFailedStartsWith1)
 {
     std::ofstream(m_dir / "three.tcl") << "puts [expr 1 + 2]\nexit 3\n";
     std::ofstream(m_dir / "ok.tcl") << "puts ok\n";
+    // Under the leak checker: Qt's offscreen platform plug-in and the font
+    // library free their screens and caches only at unload.
+    std::ofstream(m_dir / "lsan.supp") << "leak:libqoffscreen.so\nleak:libfontconfig.so\n";
+    ::setenv("LSAN_OPTIONS", ("suppressions=" + (m_dir / "lsan.supp").string()).c_str(), 1);
     const struct
     {
         const char* program;
