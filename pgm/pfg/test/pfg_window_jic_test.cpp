@@ -83,7 +83,7 @@ TEST_F(PfgWindowJic, AFlashImageLaidOutOnThePagesIsTheCommandLinesOwn)
     set_project_directory(m_dir.string());
     make_sof("a.sof", "ZE7H50");
     const ZENTREL_PROGRAM_RUN hex = zentrel_run_in(
-        m_dir, {"/usr/bin/srec_cat", "-generate", "0", "0x100", "-repeat-string", "raw-data", "-o", "u.hex", "-intel"});
+        m_dir, {"/usr/bin/srec_cat", "-generate", "0", "0x100", "-repeat-string", "raw-data", "-o", "u.hex", "-i"});
     ASSERT_EQ(hex.status, 0) << hex.err;
 
     PFG_FRAME_WND* frame = open_window();
