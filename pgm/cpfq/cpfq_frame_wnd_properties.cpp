@@ -156,6 +156,19 @@ void CPFQ_FRAME_WND::take_security_results(CPFQ_BSE_DLG& dialog, TREE_ITEM* item
         std::copy(dialog.m_security_opt.begin(), dialog.m_security_opt.end(), item->security_options.begin());
         item->security_element.reset(dialog.m_element);
         dialog.m_element = nullptr;
+        // Keys typed or chosen here need a vector to encrypt with, as keys
+        // read from a setup get one; one taken from a key-programming file
+        // stays.
+        if (item->encryption && item->security_element->get_iv().empty())
+            item->security_element->initialize_iv();
+        // The setup names each key by its file and name; the digits stay
+        // with the element.
+        const FIO_PATH* files[] = {&dialog.m_key1_file, &dialog.m_key2_file};
+        for (unsigned key = 0; key < 2; ++key)
+        {
+            item->security_element->set_key_file_path(key, files[key]->filename().empty() ? std::string() : files[key]->fullpath());
+            item->security_element->set_key_name(key, dialog.get_key_name(int(key)));
+        }
     }
     else if (item->security_element)
         item->security_element->key_programming_path =

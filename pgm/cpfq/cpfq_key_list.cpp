@@ -55,6 +55,14 @@ void CPFQ_KEY_LIST::remove(size_t index)
     m_entries.erase(m_entries.begin() + std::ptrdiff_t(index));
 }
 
+void CPFQ_KEY_LIST::replace(size_t index, const std::string& name, const std::string& value)
+{
+    if (index >= m_entries.size())
+        return;
+    wipe(m_entries[index].value);
+    m_entries[index] = {name, value};
+}
+
 void CPFQ_KEY_LIST::clear()
 {
     for (CPFQ_KEY_ENTRY& entry : m_entries)

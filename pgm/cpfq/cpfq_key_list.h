@@ -41,6 +41,8 @@ public:
     // not checked.
     void set_key_text(const std::string& text);
     void remove(size_t index);
+    // The entry at index takes a new name and key (the old key overwritten).
+    void replace(size_t index, const std::string& name, const std::string& value);
     void clear();
 
     // One line of a key file; a refused line shows its message over parent
