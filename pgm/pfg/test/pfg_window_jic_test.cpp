@@ -7,12 +7,16 @@
 #include "pfg_gui_test_support.h"
 
 #include "pfg_db.h"
+#include "pfg_dlg_output_file_properties.h"
 #include "pfg_dlg_partition_properties.h"
+#include "pfg_dlg_sof_properties.h"
+#include "pfg_property_browser.h"
 #include "pfg_file_assistant.h"
 #include "pfg_util.h"
 #include "pfg_tab_config_device.h"
 #include "pfg_tab_input_files.h"
 #include "pfg_tab_output_files.h"
+#include "pfg_tree_input_files.h"
 #include "pfg_tree_config_device.h"
 #include "pfg_tree_output_files.h"
 
@@ -27,6 +31,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -76,109 +81,216 @@ protected:
             dialog->get_button_box()->button(QDialogButtonBox::Ok)->click();
         });
     }
+
+    // The image laid out on the three pages: JIC with its map, the design
+    // and a raw data file of srec_cat, the flash loader, a flash device and a
+    // partition for each.
+    void lay_out(PFG_FRAME_WND*& frame)
+    {
+        set_project_directory(m_dir.string());
+        make_sof("a.sof", "ZE7H50");
+        const ZENTREL_PROGRAM_RUN hex = zentrel_run_in(
+            m_dir, {"/usr/bin/srec_cat", "-generate", "0", "0x100", "-repeat-string", "raw-data", "-o", "u.hex", "-i"});
+        ASSERT_EQ(hex.status, 0) << hex.err;
+
+        frame = open_window();
+        ASSERT_NE(frame, nullptr);
+        frame->get_family_combo()->setCurrentIndex(frame->get_family_combo()->findData(25u));
+        QComboBox* modes = frame->get_mode_combo();
+        ASSERT_GE(modes->findText("Active Serial x4"), 0);
+        modes->setCurrentIndex(modes->findText("Active Serial x4"));
+        PGM_COMMON_XML_PFG_PFG* project = frame->get_pfg().get();
+
+        PFG_TAB_OUTPUT_FILES* outputs = output_page(frame);
+        ASSERT_NE(outputs, nullptr);
+        outputs->get_directory_edit()->setText(".");
+        outputs->get_name_edit()->setText("image");
+        PFG_MODEL_OUTPUT_FILES* types = outputs->get_tree()->get_model();
+        const QModelIndex jic = row_of(types, PFG_FILE_TYPE(4));
+        ASSERT_TRUE(jic.isValid());
+        ASSERT_TRUE(types->setData(jic, int(Qt::Checked), Qt::CheckStateRole));
+
+        PFG_TAB_INPUT_FILES* inputs = input_page(frame);
+        ASSERT_NE(inputs, nullptr);
+        choose_file(inputs->get_add_bitstream_button(), "a.sof");
+        choose_file(inputs->get_add_raw_data_button(), "u.hex");
+        ASSERT_EQ(PFG_FILE_ASSISTANT::get_bitstream_ids(project).size(), 1u);
+        ASSERT_EQ(PFG_FILE_ASSISTANT::get_raw_file_elements(project).size(), 1u);
+
+        auto* flash = qobject_cast<PFG_TAB_CONFIG_DEVICE*>(frame->get_tab_widget()->widget(2));
+        ASSERT_NE(flash, nullptr);
+        const PGM_DEVICE* gismar = PGM_DEVICE_INDEX::get_first_device_of_family(DEV_FAMILY_GISMAR);
+        ASSERT_NE(gismar, nullptr);
+        const QString loader = QString::fromStdString(gismar->get_name());
+        answer(flash->get_select_button(), [&](QWidget*) {
+            THR_DRL_HANDLE module = thr_drl_load("prog_gui.dll");
+            ASSERT_NE(module, nullptr);
+            using SELECT = bool (*)(const QString&, const QString&, bool*);
+            auto select = reinterpret_cast<SELECT>(thr_drl_find_function(module, "pgmwq_select_device_and_close"));
+            ASSERT_NE(select, nullptr);
+            bool ok = false;
+            select("Gismar", loader, &ok);
+        });
+        ASSERT_EQ(flash->get_flash_loader_edit()->text(), loader);
+        answer(flash->get_add_device_button(), [](QWidget* widget) {
+            const QList<QComboBox*> boxes = widget->findChildren<QComboBox*>();
+            ASSERT_EQ(boxes.size(), 3);
+            ASSERT_GE(boxes[2]->findText("ZS128"), 0);
+            boxes[2]->setCurrentIndex(boxes[2]->findText("ZS128"));
+            QMetaObject::invokeMethod(widget, "accept", Qt::DirectConnection);
+        });
+        ASSERT_EQ(PFG_FILE_ASSISTANT::get_flash_device_elements(project).size(), 1u);
+        flash->get_tree()->setCurrentIndex(flash->get_tree()->get_model()->index(0, 0));
+        add_partition(flash, "a.sof", "100000");
+        flash->get_tree()->setCurrentIndex(flash->get_tree()->get_model()->index(0, 0));
+        add_partition(flash, "u.hex", "800000");
+    }
+
+    // Saves the project, generates from the window and then with
+    // zentrel_pfg -c from the saved project: both write the same files, whose
+    // texts are handed back.
+    void generate_as_the_command_line_does(PFG_FRAME_WND* frame, const std::vector<std::string>& files,
+                                           std::vector<std::string>& written)
+    {
+        {
+            MSG_CAPTURE capture;
+            const bool saved = frame->save_file(QString::fromStdString(at("p.pfg")));
+            bool can_save = false, can_generate = false, setting_error = false;
+            std::string said;
+            PFG_UTIL::check(frame->get_pfg().get(), can_save, can_generate, said, setting_error, true);
+            for (const MSG_KIND kind : {MSG_KIND_ERROR, MSG_KIND_WARNING, MSG_KIND_INFO})
+                for (const std::string& line : capture.texts(kind))
+                    said += "\n" + line;
+            ASSERT_TRUE(saved) << said;
+        }
+        EXPECT_EQ(answer_box([&] {
+                      frame->get_generate_button()->click();
+                      finish_background_work();
+                  }),
+                  "Successfully generated output file(s).");
+        written.clear();
+        for (const std::string& file : files)
+        {
+            written.push_back(read(file));
+            ASSERT_FALSE(written.back().empty()) << file;
+            fs::remove(m_dir / file);
+        }
+        const ZENTREL_PROGRAM_RUN generated = tool("zentrel_pfg", {"-c", "p.pfg"});
+        ASSERT_EQ(generated.status, 0) << generated.out << generated.err;
+        for (size_t i = 0; i < files.size(); ++i)
+            EXPECT_TRUE(read(files[i]) == written[i]) << "the window writes other bytes in " << files[i];
+    }
+
+    // The flash data of the generated image.
+    std::string flash_bytes() const
+    {
+        PGMIO_BITFIELD image;
+        EXPECT_TRUE(PGMIO_CONTAINER::read_file(at("image.jic"), image));
+        std::string bytes;
+        for (unsigned s = 0; s < image.get_n_sections(); ++s)
+            if (image.get_section(s)->kind == PGM_POF_BLOCK_FLASH)
+                bytes.assign(reinterpret_cast<const char*>(image.get_sec_base_address(s)),
+                             image.get_section(s)->data.n_bits() / 8);
+        return bytes;
+    }
+
+    static PFG_TAB_OUTPUT_FILES* output_page(PFG_FRAME_WND* frame)
+    {
+        return qobject_cast<PFG_TAB_OUTPUT_FILES*>(frame->get_tab_widget()->widget(0));
+    }
+    static PFG_TAB_INPUT_FILES* input_page(PFG_FRAME_WND* frame)
+    {
+        return qobject_cast<PFG_TAB_INPUT_FILES*>(frame->get_tab_widget()->widget(1));
+    }
+    static QModelIndex row_of(PFG_MODEL_OUTPUT_FILES* types, PFG_FILE_TYPE type, const QModelIndex& parent = {})
+    {
+        for (int r = 0; r < types->rowCount(parent); ++r)
+            if (types->get_file_type(types->index(r, 0, parent)) == type)
+                return types->index(r, 0, parent);
+        return {};
+    }
 };
 
 TEST_F(PfgWindowJic, AFlashImageLaidOutOnThePagesIsTheCommandLinesOwn)
 {
-    set_project_directory(m_dir.string());
-    make_sof("a.sof", "ZE7H50");
-    const ZENTREL_PROGRAM_RUN hex = zentrel_run_in(
-        m_dir, {"/usr/bin/srec_cat", "-generate", "0", "0x100", "-repeat-string", "raw-data", "-o", "u.hex", "-i"});
-    ASSERT_EQ(hex.status, 0) << hex.err;
-
-    PFG_FRAME_WND* frame = open_window();
-    ASSERT_NE(frame, nullptr);
-    frame->get_family_combo()->setCurrentIndex(frame->get_family_combo()->findData(25u));
-    QComboBox* modes = frame->get_mode_combo();
-    ASSERT_GE(modes->findText("Active Serial x4"), 0);
-    modes->setCurrentIndex(modes->findText("Active Serial x4"));
-    PGM_COMMON_XML_PFG_PFG* project = frame->get_pfg().get();
-
-    auto* outputs = qobject_cast<PFG_TAB_OUTPUT_FILES*>(frame->get_tab_widget()->widget(0));
-    ASSERT_NE(outputs, nullptr);
-    outputs->get_directory_edit()->setText(".");
-    outputs->get_name_edit()->setText("image");
-    PFG_MODEL_OUTPUT_FILES* types = outputs->get_tree()->get_model();
-    QModelIndex jic;
-    for (int r = 0; r < types->rowCount(); ++r)
-        if (types->get_file_type(types->index(r, 0)) == PFG_FILE_TYPE(4))
-            jic = types->index(r, 0);
-    ASSERT_TRUE(jic.isValid());
-    ASSERT_TRUE(types->setData(jic, int(Qt::Checked), Qt::CheckStateRole));
-
-    auto* inputs = qobject_cast<PFG_TAB_INPUT_FILES*>(frame->get_tab_widget()->widget(1));
-    ASSERT_NE(inputs, nullptr);
-    choose_file(inputs->get_add_bitstream_button(), "a.sof");
-    choose_file(inputs->get_add_raw_data_button(), "u.hex");
-    ASSERT_EQ(PFG_FILE_ASSISTANT::get_bitstream_ids(project).size(), 1u);
-    ASSERT_EQ(PFG_FILE_ASSISTANT::get_raw_file_elements(project).size(), 1u);
-
-    auto* flash = qobject_cast<PFG_TAB_CONFIG_DEVICE*>(frame->get_tab_widget()->widget(2));
-    ASSERT_NE(flash, nullptr);
-    const PGM_DEVICE* gismar = PGM_DEVICE_INDEX::get_first_device_of_family(DEV_FAMILY_GISMAR);
-    ASSERT_NE(gismar, nullptr);
-    const QString loader = QString::fromStdString(gismar->get_name());
-    answer(flash->get_select_button(), [&](QWidget*) {
-        THR_DRL_HANDLE module = thr_drl_load("prog_gui.dll");
-        ASSERT_NE(module, nullptr);
-        using SELECT = bool (*)(const QString&, const QString&, bool*);
-        auto select = reinterpret_cast<SELECT>(thr_drl_find_function(module, "pgmwq_select_device_and_close"));
-        ASSERT_NE(select, nullptr);
-        bool ok = false;
-        select("Gismar", loader, &ok);
-    });
-    ASSERT_EQ(flash->get_flash_loader_edit()->text(), loader);
-    answer(flash->get_add_device_button(), [](QWidget* widget) {
-        const QList<QComboBox*> boxes = widget->findChildren<QComboBox*>();
-        ASSERT_EQ(boxes.size(), 3);
-        ASSERT_GE(boxes[2]->findText("ZS128"), 0);
-        boxes[2]->setCurrentIndex(boxes[2]->findText("ZS128"));
-        QMetaObject::invokeMethod(widget, "accept", Qt::DirectConnection);
-    });
-    ASSERT_EQ(PFG_FILE_ASSISTANT::get_flash_device_elements(project).size(), 1u);
-    flash->get_tree()->setCurrentIndex(flash->get_tree()->get_model()->index(0, 0));
-    add_partition(flash, "a.sof", "100000");
-    flash->get_tree()->setCurrentIndex(flash->get_tree()->get_model()->index(0, 0));
-    add_partition(flash, "u.hex", "800000");
+    PFG_FRAME_WND* frame = nullptr;
+    ASSERT_NO_FATAL_FAILURE(lay_out(frame));
     vfcq_test_screenshot(frame, "jic_pages");
-
-    {
-        MSG_CAPTURE capture;
-        const bool saved = frame->save_file(QString::fromStdString(at("p.pfg")));
-        bool can_save = false, can_generate = false, setting_error = false;
-        std::string said;
-        PFG_UTIL::check(project, can_save, can_generate, said, setting_error, true);
-        for (const MSG_KIND kind : {MSG_KIND_ERROR, MSG_KIND_WARNING, MSG_KIND_INFO})
-            for (const std::string& line : capture.texts(kind))
-                said += "\n" + line;
-        ASSERT_TRUE(saved) << said;
-    }
-    EXPECT_EQ(answer_box([&] {
-                  frame->get_generate_button()->click();
-                  finish_background_work();
-              }),
-              "Successfully generated output file(s).");
-    const std::string window_jic = read("image.jic"), window_map = read("image_jic.map");
-    ASSERT_FALSE(window_jic.empty());
-    ASSERT_FALSE(window_map.empty());
-    fs::remove(m_dir / "image.jic");
-    fs::remove(m_dir / "image_jic.map");
-    const ZENTREL_PROGRAM_RUN generated = tool("zentrel_pfg", {"-c", "p.pfg"});
-    ASSERT_EQ(generated.status, 0) << generated.out << generated.err;
-    EXPECT_TRUE(read("image.jic") == window_jic) << "the window writes other bytes";
-    EXPECT_EQ(read("image_jic.map"), window_map);
+    std::vector<std::string> written;
+    ASSERT_NO_FATAL_FAILURE(generate_as_the_command_line_does(frame, {"image.jic", "image_jic.map"}, written));
+    const std::string& window_map = written[1];
     EXPECT_NE(window_map.find("P1"), std::string::npos) << window_map;
     // The flash image holds the raw data at its partition's address.
-    PGMIO_BITFIELD image;
-    ASSERT_TRUE(PGMIO_CONTAINER::read_file(at("image.jic"), image));
-    std::string bytes;
-    for (unsigned s = 0; s < image.get_n_sections(); ++s)
-        if (image.get_section(s)->kind == PGM_POF_BLOCK_FLASH)
-            bytes.assign(reinterpret_cast<const char*>(image.get_sec_base_address(s)),
-                         image.get_section(s)->data.n_bits() / 8);
+    const std::string bytes = flash_bytes();
     ASSERT_GT(bytes.size(), 0x800008u);
     EXPECT_EQ(bytes.substr(0x800000, 8), "raw-data");
     EXPECT_NE(bytes.substr(0x100000, 0x100), std::string(0x100, char(0xFF))) << "the design's partition is empty";
     EXPECT_NE(window_map.find("P2"), std::string::npos) << window_map;
+}
+
+// Bit swap where the pages offer it: the raw data file's properties on the
+// input page and the image's secondary raw programming data file on the
+// output page. The image holds the raw data with each byte's bits turned
+// round, and the .rpd the image's flash data turned round, as zentrel_pfg
+// writes them for the saved project.
+TEST_F(PfgWindowJic, BitSwapOnThePagesTurnsRoundTheRawDataAndTheRawProgrammingData)
+{
+    PFG_FRAME_WND* frame = nullptr;
+    ASSERT_NO_FATAL_FAILURE(lay_out(frame));
+    PFG_TAB_INPUT_FILES* inputs = input_page(frame);
+    PFG_MODEL_INPUT_FILES* rows = inputs->get_tree()->get_model();
+    QModelIndex raw;
+    for (int r = 0; r < rows->rowCount(); ++r)
+        if (rows->index(r, 0).data().toString().contains("u.hex"))
+            raw = rows->index(r, 0);
+    ASSERT_TRUE(raw.isValid());
+    inputs->get_tree()->setCurrentIndex(raw);
+    ASSERT_TRUE(inputs->get_properties_button()->isEnabled());
+    answer(inputs->get_properties_button(), [](QWidget* widget) {
+        auto* dialog = qobject_cast<PFG_DLG_SOF_PROPERTIES*>(widget);
+        ASSERT_NE(dialog, nullptr);
+        auto* label = qobject_cast<QLabel*>(dialog->get_properties()->get_property(PFG_CMD_PARAM_RAW_FILE_BITSWAP).label);
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text(), "Bit swap:");
+        ASSERT_TRUE(dialog->get_properties()->set_widget_value(PFG_CMD_PARAM_RAW_FILE_BITSWAP, "1"));
+        dialog->get_button_box()->button(QDialogButtonBox::Ok)->click();
+    });
+
+    PFG_TAB_OUTPUT_FILES* outputs = output_page(frame);
+    PFG_MODEL_OUTPUT_FILES* types = outputs->get_tree()->get_model();
+    const QModelIndex secondary = row_of(types, PFG_FILE_TYPE(21), row_of(types, PFG_FILE_TYPE(4)));
+    ASSERT_TRUE(secondary.isValid()) << "the JIC offers a raw programming data file";
+    ASSERT_TRUE(types->setData(secondary, int(Qt::Checked), Qt::CheckStateRole));
+    outputs->get_tree()->setCurrentIndex(secondary);
+    ASSERT_TRUE(outputs->get_edit_button()->isEnabled());
+    answer(outputs->get_edit_button(), [](QWidget* widget) {
+        auto* dialog = qobject_cast<PFG_DLG_OUTPUT_FILE_PROPERTIES*>(widget);
+        ASSERT_NE(dialog, nullptr);
+        auto* swap = qobject_cast<QComboBox*>(
+            dialog->get_properties()->get_widget(PFG_CMD_PARAM_OUTPUT_FILE_SECONDARY_FILE_FILE_OPTIONS_BITSWAP));
+        ASSERT_NE(swap, nullptr);
+        swap->setCurrentIndex(swap->findText("On"));
+        dialog->get_button_box()->button(QDialogButtonBox::Ok)->click();
+    });
+    const std::string rpd = types->index(secondary.row(), 1, secondary.parent()).data().toString().toStdString();
+    ASSERT_FALSE(rpd.empty());
+    vfcq_test_screenshot(frame, "jic_bit_swap");
+
+    std::vector<std::string> written;
+    ASSERT_NO_FATAL_FAILURE(generate_as_the_command_line_does(frame, {"image.jic", rpd}, written));
+    const auto swapped = [](std::string bytes) {
+        for (char& byte : bytes)
+        {
+            unsigned reversed = 0;
+            for (int bit = 0; bit < 8; ++bit)
+                reversed |= ((uint8_t(byte) >> bit) & 1u) << (7 - bit);
+            byte = char(reversed);
+        }
+        return bytes;
+    };
+    const std::string bytes = flash_bytes();
+    ASSERT_GT(bytes.size(), 0x800008u);
+    EXPECT_EQ(bytes.substr(0x800000, 8), swapped("raw-data"));
+    EXPECT_TRUE(written[1] == swapped(bytes)) << "the raw programming data is not the image's flash data swapped";
 }
 } // namespace
