@@ -19,6 +19,7 @@
 #include "pfg_db_util.h"
 #include "pfg_file_assistant_rows.h"
 #include "pfg_msgs.h"
+#include "pfg_util_quenby.h"
 #include "pfg_util_rules.h"
 
 #include "bitasm.h"
@@ -334,6 +335,17 @@ bool write_chain_output(PGM_COMMON_XML_PFG_PFG* object, PGMIO_CCF& setup, PFG_FI
     return written;
 }
 
+bool write_quenby_pof(const PGMIO_CCF& setup)
+{
+    std::string refusal;
+    if (pfg_write_quenby_pof(setup, refusal))
+        return true;
+    if (!refusal.empty())
+        return generic_error(setup.get_output_file(), refusal);
+    pfg_post(MSG_PFG::E::CAN_NOT_GENERATE(setup.get_output_file().fullpath()));
+    return false;
+}
+
 // One bitstream index of an output, with a setup of its own.
 bool generate_index(PGM_COMMON_XML_PFG_PFG* object, PGM_COMMON_XML_PFG_OUTPUT_FILE* output_file, unsigned index,
                     OUTPUT_FILES& files)
@@ -351,6 +363,8 @@ bool generate_index(PGM_COMMON_XML_PFG_PFG* object, PGM_COMMON_XML_PFG_OUTPUT_FI
         return false;
     if (output_file->attribute.hps && !PFG_UTIL::convert_pfg_to_ccf_setup_hps(setup.get()))
         return false;
+    if (type == PFG_POF_FILE_TYPE && pfg_is_quenby_device(setup->get_device()))
+        return write_quenby_pof(*setup) && write_secondary_rpd(*setup);
     if (is_conversion_type(type))
         return PGMIO_F2P::convert_sram_files(*setup) && setup->generate_key_prog_file(setup->get_output_file()) &&
                write_secondary_rpd(*setup);

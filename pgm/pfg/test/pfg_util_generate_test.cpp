@@ -218,6 +218,48 @@ TEST_F(PfgUtilGenerate, BitSwapTurnsRoundTheBitsOfARawProgrammingDataFile)
     }
 }
 
+// What a Quenby flash FPGA's .pof of this version cannot carry is refused,
+// and no file is left: a design larger than CFM0, user flash data from a
+// file, device options other than the defaults.
+TEST_F(PfgUtilGenerate, AQuenbyPofRefusesWhatItsImageCannotCarry)
+{
+    ASSERT_EQ(tool("pgmfile", {"make", "--device", "ZQ02SA", "--seed", "4", "-o", "q.sof"}).status, 0);
+    write("u.hex", ":0400000001020304F2\n:00000001FF\n");
+    const struct
+    {
+        const char* compression;
+        const char* device;
+        std::string reason;
+    } cases[] = {
+        {"0", "", "The configuration data (140800 bytes) is larger than the configuration flash of ZQ02SA (20464 bytes)."},
+        {"1", R"( ufm_source="2" ufm_source_file="@D@/u.hex")",
+         "User flash data from @D@/u.hex is not written into a .pof by this version."},
+        {"1", R"( enable_verify_protect="1")",
+         "Device options other than the defaults are not written into a .pof by this version."},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.device);
+        const PFG_PROJECT object = project(
+            std::string(R"(<bitstreams><bitstream id="b1"><path compression=")") + c.compression +
+            R"(">@D@/q.sof</path></bitstream></bitstreams><output_files>)" +
+            output("q", "POF", "<flash_device_id>F1</flash_device_id>") +
+            R"(</output_files><flash_devices><flash_device type="ZQ02SA" id="F1")" + c.device +
+            R"(><partition id="CFM0" s_addr="auto" e_addr="auto"/></flash_device></flash_devices>)"
+            R"(<assignments><assignment partition_id="CFM0"><bitstream_id>b1</bitstream_id></assignment>)"
+            R"(</assignments>)");
+        ASSERT_NE(object, nullptr);
+        MSG_CAPTURE capture;
+        EXPECT_FALSE(PFG_UTIL::generate(object.get()));
+        std::string reason = c.reason;
+        for (size_t where; (where = reason.find("@D@")) != std::string::npos;)
+            reason.replace(where, 3, m_dir.string());
+        EXPECT_EQ(capture.texts(MSG_KIND_ERROR),
+                  std::vector<std::string>{"Can't generate programming file " + at("q.pof") + " - " + reason});
+        EXPECT_FALSE(fs::exists(m_dir / "q.pof"));
+    }
+}
+
 TEST_F(PfgUtilGenerate, EveryBitstreamIndexIsConvertedAndAFailedOneLeavesNoFile)
 {
     for (const char* seed : {"1", "2", "3"})

@@ -1,9 +1,14 @@
-// A flash image laid out as a new user would, in the window alone: the
-// output page's JIC with its map, the design and a raw data file that
-// srec_cat wrote on the input page, and on the configuration-device page
+// Flash images laid out as a new user would, in the window alone.
+//
+// A .jic: the output page's JIC with its map, the design and a raw data file
+// that srec_cat wrote on the input page, and on the configuration-device page
 // the flash loader, a flash device and a partition for each. The window's
 // files are the ones zentrel_pfg -c writes for the saved project, and the
 // image holds both inputs.
+//
+// A Quenby flash FPGA's .pof laid out on the configuration-device page: the
+// one zentrel_pfg -c writes, and zentrel_pgm programs it into the simulated
+// device, whose flash then holds the file's sectors.
 #include "pfg_gui_test_support.h"
 
 #include "pfg_db.h"
@@ -15,6 +20,7 @@
 #include "pfg_util.h"
 #include "pfg_tab_config_device.h"
 #include "pfg_tab_input_files.h"
+#include "pfg_model_config_device.h"
 #include "pfg_tab_output_files.h"
 #include "pfg_tree_input_files.h"
 #include "pfg_tree_config_device.h"
@@ -31,6 +37,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -38,13 +45,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 
 namespace
 {
 namespace fs = std::filesystem;
 
-class PfgWindowJic : public PfgGuiTest
+class PfgWindowFlash : public PfgGuiTest
 {
 protected:
     // Clicks the button; the handler gets the modal dialog it opens.
@@ -211,7 +220,7 @@ protected:
     }
 };
 
-TEST_F(PfgWindowJic, AFlashImageLaidOutOnThePagesIsTheCommandLinesOwn)
+TEST_F(PfgWindowFlash, AFlashImageLaidOutOnThePagesIsTheCommandLinesOwn)
 {
     PFG_FRAME_WND* frame = nullptr;
     ASSERT_NO_FATAL_FAILURE(lay_out(frame));
@@ -233,7 +242,7 @@ TEST_F(PfgWindowJic, AFlashImageLaidOutOnThePagesIsTheCommandLinesOwn)
 // output page. The image holds the raw data with each byte's bits turned
 // round, and the .rpd the image's flash data turned round, as zentrel_pfg
 // writes them for the saved project.
-TEST_F(PfgWindowJic, BitSwapOnThePagesTurnsRoundTheRawDataAndTheRawProgrammingData)
+TEST_F(PfgWindowFlash, BitSwapOnThePagesTurnsRoundTheRawDataAndTheRawProgrammingData)
 {
     PFG_FRAME_WND* frame = nullptr;
     ASSERT_NO_FATAL_FAILURE(lay_out(frame));
@@ -292,5 +301,95 @@ TEST_F(PfgWindowJic, BitSwapOnThePagesTurnsRoundTheRawDataAndTheRawProgrammingDa
     ASSERT_GT(bytes.size(), 0x800008u);
     EXPECT_EQ(bytes.substr(0x800000, 8), swapped("raw-data"));
     EXPECT_TRUE(written[1] == swapped(bytes)) << "the raw programming data is not the image's flash data swapped";
+}
+
+TEST_F(PfgWindowFlash, AQuenbyPofLaidOutOnTheConfigurationDevicePageProgramsTheDevice)
+{
+    set_project_directory(m_dir.string());
+    // Data that compresses into the configuration flash.
+    std::ofstream(m_dir / "zero.raw", std::ios::binary) << std::string(140800, '\0');
+    ASSERT_EQ(tool("pgmfile", {"make", "--device", "ZQ02SA", "--input", "zero.raw", "-o", "q.sof"}).status, 0);
+    // Compiled for one compressed image, which the device runs from CFM0.
+    ASSERT_EQ(tool("pgmfile", {"embed-compile", "q.sof", "--scheme", "17"}).status, 0);
+    PFG_FRAME_WND* frame = open_window();
+    ASSERT_NE(frame, nullptr);
+    frame->get_family_combo()->setCurrentIndex(frame->get_family_combo()->findData(67u));
+    QComboBox* modes = frame->get_mode_combo();
+    ASSERT_GE(modes->findText("Internal Configuration"), 0);
+    modes->setCurrentIndex(modes->findText("Internal Configuration"));
+    PGM_COMMON_XML_PFG_PFG* project = frame->get_pfg().get();
+
+    PFG_TAB_OUTPUT_FILES* outputs = output_page(frame);
+    outputs->get_directory_edit()->setText(".");
+    outputs->get_name_edit()->setText("flash_fpga");
+    PFG_MODEL_OUTPUT_FILES* types = outputs->get_tree()->get_model();
+    const QModelIndex pof = row_of(types, PFG_FILE_TYPE(5));
+    ASSERT_TRUE(pof.isValid());
+    ASSERT_TRUE(types->setData(pof, int(Qt::Checked), Qt::CheckStateRole));
+
+    PFG_TAB_INPUT_FILES* inputs = input_page(frame);
+    choose_file(inputs->get_add_bitstream_button(), "q.sof");
+    ASSERT_EQ(PFG_FILE_ASSISTANT::get_bitstream_ids(project).size(), 1u);
+    PFG_MODEL_INPUT_FILES* rows = inputs->get_tree()->get_model();
+    inputs->get_tree()->setCurrentIndex(rows->index(0, 0, rows->index(0, 0)));
+    ASSERT_TRUE(inputs->get_properties_button()->isEnabled());
+    answer(inputs->get_properties_button(), [](QWidget* widget) {
+        auto* dialog = qobject_cast<PFG_DLG_SOF_PROPERTIES*>(widget);
+        ASSERT_NE(dialog, nullptr);
+        const bool set = dialog->get_properties()->set_widget_value(PFG_CMD_PARAM_BITSTREAM_PATH_COMPRESSION, "1");
+        if (dialog->get_legal_checkbox() != nullptr)
+            dialog->get_legal_checkbox()->click();
+        dialog->get_button_box()->button(set ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)->click();
+        ASSERT_TRUE(set);
+    });
+
+    // The page holds the input's device with its flash sectors; CFM0 takes
+    // the design.
+    auto* flash = qobject_cast<PFG_TAB_CONFIG_DEVICE*>(frame->get_tab_widget()->widget(2));
+    ASSERT_NE(flash, nullptr);
+    PFG_MODEL_CONFIG_DEVICE* sectors = flash->get_tree()->get_model();
+    ASSERT_EQ(sectors->rowCount(), 1);
+    EXPECT_EQ(sectors->index(0, 0).data().toString(), "ZQ02SA");
+    QModelIndex cfm0;
+    for (int r = 0; r < sectors->rowCount(sectors->index(0, 0)); ++r)
+        if (sectors->index(r, 0, sectors->index(0, 0)).data().toString() == "CFM0")
+            cfm0 = sectors->index(r, 0, sectors->index(0, 0));
+    std::string seen;
+    for (int r = 0; r < sectors->rowCount(sectors->index(0, 0)); ++r)
+        seen += " " + sectors->index(r, 0, sectors->index(0, 0)).data().toString().toStdString();
+    ASSERT_TRUE(cfm0.isValid()) << seen;
+    flash->get_tree()->setCurrentIndex(cfm0);
+    ASSERT_TRUE(flash->get_edit_button()->isEnabled());
+    answer(flash->get_edit_button(), [](QWidget* widget) {
+        auto* dialog = qobject_cast<PFG_DLG_PARTITION_PROPERTIES*>(widget);
+        ASSERT_NE(dialog, nullptr);
+        QComboBox* files = dialog->get_input_file_combo();
+        ASSERT_GE(files->findText("q.sof", Qt::MatchContains), 0);
+        files->setCurrentIndex(files->findText("q.sof", Qt::MatchContains));
+        dialog->get_button_box()->button(QDialogButtonBox::Ok)->click();
+    });
+    ASSERT_EQ(PFG_FILE_ASSISTANT::get_assignment_elements(project).size(), 1u);
+    vfcq_test_screenshot(frame, "quenby_pof");
+
+    std::vector<std::string> written;
+    ASSERT_NO_FATAL_FAILURE(generate_as_the_command_line_does(frame, {"flash_fpga.pof"}, written));
+    PGMIO_BITFIELD file;
+    ASSERT_TRUE(PGMIO_CONTAINER::read_file(at("flash_fpga.pof"), file));
+    EXPECT_EQ(file.get_device_name(), "ZQ02SA");
+
+    ::setenv("ZENTREL_SIM_BOARDS", "quenby", 1);
+    const ZENTREL_PROGRAM_RUN programmed = tool("zentrel_pgm", {"-c", "1", "-m", "JTAG", "-o", "pv;flash_fpga.pof@1"});
+    ASSERT_EQ(programmed.status, 0) << programmed.out << programmed.err;
+    // The board shows the CRC-32 of the sectors, which the file holds again
+    // block by block (UFM1 to CFM0) after the whole image.
+    std::vector<uint8_t> after_done;
+    for (unsigned s = 1; s < file.get_n_sections(); ++s)
+        after_done.insert(after_done.end(), file.get_section(s)->data.get_data(),
+                          file.get_section(s)->data.get_data() + file.get_section(s)->data.n_bits() / 8);
+    char sectors_crc[32];
+    std::snprintf(sectors_crc, sizeof sectors_crc, "crc32 %08X", zentrel_crc32(after_done));
+    const std::string shown = tool("simboard", {"show", "quenby", "1"}).out;
+    EXPECT_NE(shown.find("  running        CFM0\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find(sectors_crc), std::string::npos) << sectors_crc << "\n" << shown;
 }
 } // namespace
