@@ -188,7 +188,9 @@ bool PFG_UTIL::convert_pfg_to_ccf_output_file_type(PFG_FILE_TYPE type, FIO_PATH 
             setup->set_memory_map_path(output);
         break;
     case PFG_SEC_RPD_FILE_TYPE:
+        // Bit swap is off unless the secondary file's options turn it on.
         setup->m_sec_rpd = true;
+        setup->m_rpd_normal_bit_order = true;
         if (named)
             setup->set_sec_rpd_path(output);
         break;
@@ -221,8 +223,13 @@ bool PFG_UTIL::convert_pfg_to_ccf_output_file_options_properties(PGM_COMMON_XML_
         file_options.m_hexout_start_address = convert_string_to_dword(attribute.s_addr);
         break;
     case PFG_RPD_FILE_TYPE:
-    case PFG_SEC_RPD_FILE_TYPE:
     case PFG_PERIPH_RPD_FILE_TYPE:
+        // The writer swaps each byte's bits unless told the little-endian
+        // order: bit swap turns its default order round.
+        setup->m_rpd_little_endian = attribute.bitswap;
+        file_options.m_rpd_start_address = convert_string_to_dword(attribute.s_addr);
+        break;
+    case PFG_SEC_RPD_FILE_TYPE:
         setup->m_rpd_normal_bit_order = !attribute.bitswap;
         file_options.m_rpd_start_address = convert_string_to_dword(attribute.s_addr);
         break;

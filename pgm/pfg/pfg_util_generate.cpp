@@ -9,13 +9,17 @@
 // chain, a SOF output over several inputs, a fuse or key input (which
 // the chain writers cannot program, with or without device) and an input
 // to be encrypted or signed now (which they would write in the clear)
-// with GENERIC_ERROR instead of an internal error.
+// with GENERIC_ERROR instead of an internal error. The secondary raw
+// programming data file of a flash output is written here from the flash
+// data of the output just written, so it holds exactly what the output
+// programs.
 #include "pfg_util.h"
 
 #include "pfg_db.h"
 #include "pfg_db_util.h"
 #include "pfg_file_assistant_rows.h"
 #include "pfg_msgs.h"
+#include "pfg_util_quenby.h"
 #include "pfg_util_rules.h"
 
 #include "bitasm.h"
@@ -27,6 +31,7 @@
 #include "pgmio_files.h"
 #include "pgmio_pr_interface.h"
 #include "pgmio_svf.h"
+#include "progdata_util.h"
 
 #include <sys/stat.h>
 
@@ -123,6 +128,19 @@ private:
     std::vector<WATCHED> m_files;
 };
 
+// The secondary raw programming data file's path: the one the project names,
+// else the output's with the .rpd extension.
+FIO_PATH secondary_rpd_path(const PGMIO_CCF& setup)
+{
+    FIO_PATH path = setup.get_sec_rpd_path();
+    if (path.fullpath().empty())
+    {
+        path = setup.get_output_file();
+        path.extension("rpd");
+    }
+    return path;
+}
+
 void watch_setup_files(OUTPUT_FILES& files, const PGMIO_CCF& setup)
 {
     files.watch(setup.get_output_file());
@@ -138,6 +156,37 @@ void watch_setup_files(OUTPUT_FILES& files, const PGMIO_CCF& setup)
     }
     if (!setup.get_kpf_path().fullpath().empty())
         files.watch(setup.get_kpf_path());
+    if (setup.m_sec_rpd)
+        files.watch(secondary_rpd_path(setup));
+}
+
+// The flash data of the written output, section by section, in the bit order
+// its secondary raw programming data file asks for.
+bool write_secondary_rpd(const PGMIO_CCF& setup)
+{
+    if (!setup.m_sec_rpd)
+        return true;
+    const FIO_PATH output = setup.get_output_file();
+    const std::string path = secondary_rpd_path(setup).fullpath();
+    PGMIO_BITFIELD written;
+    std::string why;
+    if (!PGMIO_CONTAINER::read_file(output.fullpath(), written, &why, true))
+        return generic_error(output, "The output cannot be read back for its raw programming data file " + path +
+                                         ": " + why);
+    std::vector<uint8_t> bytes;
+    for (unsigned s = 0; s < written.get_n_sections(); ++s)
+        if (const PGMIO_SECTION* section = written.get_section(s); section->kind == PGM_POF_BLOCK_FLASH)
+            bytes.insert(bytes.end(), section->data.get_data(), section->data.get_data() + section->data.n_bits() / 8);
+    if (bytes.empty())
+        return generic_error(output, "The output holds no flash data for the raw programming data file " + path);
+    if (!setup.m_rpd_normal_bit_order)
+        for (uint8_t& byte : bytes)
+            byte = progdata_reverse_bits(byte);
+    FIO_REPLACING_FILE file(path);
+    if (file.out() != nullptr && file.write(bytes.data(), bytes.size()) && file.commit())
+        return true;
+    pfg_post(MSG_PFG::E::CAN_NOT_GENERATE(path));
+    return false;
 }
 
 // A SOF output: the input SRAM object file with its boot loader.
@@ -286,6 +335,17 @@ bool write_chain_output(PGM_COMMON_XML_PFG_PFG* object, PGMIO_CCF& setup, PFG_FI
     return written;
 }
 
+bool write_quenby_pof(const PGMIO_CCF& setup)
+{
+    std::string refusal;
+    if (pfg_write_quenby_pof(setup, refusal))
+        return true;
+    if (!refusal.empty())
+        return generic_error(setup.get_output_file(), refusal);
+    pfg_post(MSG_PFG::E::CAN_NOT_GENERATE(setup.get_output_file().fullpath()));
+    return false;
+}
+
 // One bitstream index of an output, with a setup of its own.
 bool generate_index(PGM_COMMON_XML_PFG_PFG* object, PGM_COMMON_XML_PFG_OUTPUT_FILE* output_file, unsigned index,
                     OUTPUT_FILES& files)
@@ -303,8 +363,11 @@ bool generate_index(PGM_COMMON_XML_PFG_PFG* object, PGM_COMMON_XML_PFG_OUTPUT_FI
         return false;
     if (output_file->attribute.hps && !PFG_UTIL::convert_pfg_to_ccf_setup_hps(setup.get()))
         return false;
+    if (type == PFG_POF_FILE_TYPE && pfg_is_quenby_device(setup->get_device()))
+        return write_quenby_pof(*setup) && write_secondary_rpd(*setup);
     if (is_conversion_type(type))
-        return PGMIO_F2P::convert_sram_files(*setup) && setup->generate_key_prog_file(setup->get_output_file());
+        return PGMIO_F2P::convert_sram_files(*setup) && setup->generate_key_prog_file(setup->get_output_file()) &&
+               write_secondary_rpd(*setup);
     if (type == PFG_EKP_FILE_TYPE)
     {
         const PFG_PATH_LIST inputs = PFG_FILE_ASSISTANT::get_input_file_path(object);

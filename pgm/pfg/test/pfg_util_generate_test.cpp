@@ -151,6 +151,115 @@ TEST_F(PfgUtilGenerate, OneProjectWritesItsRbfJicMapSvfAndJam)
     EXPECT_EQ(text_of(m_dir / "prog.jam"), text_of(m_dir / "reference.jam"));
 }
 
+// Bit swap turns round the bit order of a raw programming data file: an
+// output of its own (whose default swaps the bits of zentrel_cpf's raw
+// binary file), and the secondary file of a flash image, which holds the
+// image's flash data.
+TEST_F(PfgUtilGenerate, BitSwapTurnsRoundTheBitsOfARawProgrammingDataFile)
+{
+    make_sof("in.sof", "7");
+    ASSERT_EQ(tool("zentrel_cpf", {"-c", "in.sof", "reference.rbf"}).status, 0);
+    const std::vector<uint8_t> rbf = bytes_of(m_dir / "reference.rbf");
+    const auto swapped = [](std::vector<uint8_t> bytes) {
+        for (uint8_t& byte : bytes)
+        {
+            uint8_t reversed = 0;
+            for (int bit = 0; bit < 8; ++bit)
+                reversed = uint8_t(reversed | ((byte >> bit & 1) << (7 - bit)));
+            byte = reversed;
+        }
+        return bytes;
+    };
+    const std::string flash =
+        R"(<flash_devices><flash_loader>ZT1A</flash_loader><flash_device type="ZS128" id="F1">)"
+        R"(<partition id="P1" s_addr="0x00000000" e_addr="auto"/></flash_device></flash_devices>)"
+        R"(<assignments><assignment partition_id="P1"><bitstream_id>b1</bitstream_id></assignment></assignments>)";
+    struct CASE
+    {
+        const char* output;
+        const char* file;
+        bool swap;
+    };
+    const CASE cases[] = {
+        {R"(<file_options bitswap="0"/><bitstream_id>b1</bitstream_id>)", "out.rpd", false},
+        {R"(<file_options bitswap="1"/><bitstream_id>b1</bitstream_id>)", "out.rpd", true},
+        {R"(<secondary_file type="SEC_RPD" name="side"/><flash_device_id>F1</flash_device_id>)", "side.rpd", false},
+        {R"(<secondary_file type="SEC_RPD" name="side"><file_options bitswap="1"/></secondary_file>)"
+         R"(<flash_device_id>F1</flash_device_id>)",
+         "side.rpd", true},
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(c.output);
+        fs::remove(m_dir / c.file);
+        const bool jic = std::string(c.file) == "side.rpd";
+        const PFG_PROJECT object =
+            project(R"(<settings mode="ASX4"/><bitstreams><bitstream id="b1"><path>@D@/in.sof</path></bitstream>)"
+                    R"(</bitstreams><output_files>)" +
+                    output("out", jic ? "JIC" : "RPD", c.output) + "</output_files>" + (jic ? flash : ""));
+        ASSERT_NE(object, nullptr);
+        MSG_CAPTURE capture;
+        ASSERT_TRUE(PFG_UTIL::generate(object.get())) << ::testing::PrintToString(capture.texts(MSG_KIND_ERROR));
+        std::vector<uint8_t> expected = rbf;
+        if (jic)
+        {
+            PGMIO_BITFIELD image;
+            ASSERT_TRUE(PGMIO_CONTAINER::read_file(at("out.jic"), image));
+            expected.clear();
+            for (unsigned i = 0; i < image.get_n_sections(); ++i)
+                if (const PGMIO_SECTION* section = image.get_section(i); section->kind == PGM_POF_BLOCK_FLASH)
+                    expected.assign(section->data.get_data(), section->data.get_data() + section->data.n_bits() / 8);
+            ASSERT_TRUE(std::equal(rbf.begin(), rbf.end(), expected.begin())) << "the image holds the design";
+        }
+        else
+            expected = swapped(rbf);
+        const std::vector<uint8_t> written = bytes_of(m_dir / c.file);
+        EXPECT_TRUE(written == (c.swap ? swapped(expected) : expected)) << written.size() << " bytes";
+    }
+}
+
+// What a Quenby flash FPGA's .pof of this version cannot carry is refused,
+// and no file is left: a design larger than CFM0, user flash data from a
+// file, device options other than the defaults.
+TEST_F(PfgUtilGenerate, AQuenbyPofRefusesWhatItsImageCannotCarry)
+{
+    ASSERT_EQ(tool("pgmfile", {"make", "--device", "ZQ02SA", "--seed", "4", "-o", "q.sof"}).status, 0);
+    write("u.hex", ":0400000001020304F2\n:00000001FF\n");
+    const struct
+    {
+        const char* compression;
+        const char* device;
+        std::string reason;
+    } cases[] = {
+        {"0", "", "The configuration data (140800 bytes) is larger than the configuration flash of ZQ02SA (20464 bytes)."},
+        {"1", R"( ufm_source="2" ufm_source_file="@D@/u.hex")",
+         "User flash data from @D@/u.hex is not written into a .pof by this version."},
+        {"1", R"( enable_verify_protect="1")",
+         "Device options other than the defaults are not written into a .pof by this version."},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.device);
+        const PFG_PROJECT object = project(
+            std::string(R"(<bitstreams><bitstream id="b1"><path compression=")") + c.compression +
+            R"(">@D@/q.sof</path></bitstream></bitstreams><output_files>)" +
+            output("q", "POF", "<flash_device_id>F1</flash_device_id>") +
+            R"(</output_files><flash_devices><flash_device type="ZQ02SA" id="F1")" + c.device +
+            R"(><partition id="CFM0" s_addr="auto" e_addr="auto"/></flash_device></flash_devices>)"
+            R"(<assignments><assignment partition_id="CFM0"><bitstream_id>b1</bitstream_id></assignment>)"
+            R"(</assignments>)");
+        ASSERT_NE(object, nullptr);
+        MSG_CAPTURE capture;
+        EXPECT_FALSE(PFG_UTIL::generate(object.get()));
+        std::string reason = c.reason;
+        for (size_t where; (where = reason.find("@D@")) != std::string::npos;)
+            reason.replace(where, 3, m_dir.string());
+        EXPECT_EQ(capture.texts(MSG_KIND_ERROR),
+                  std::vector<std::string>{"Can't generate programming file " + at("q.pof") + " - " + reason});
+        EXPECT_FALSE(fs::exists(m_dir / "q.pof"));
+    }
+}
+
 TEST_F(PfgUtilGenerate, EveryBitstreamIndexIsConvertedAndAFailedOneLeavesNoFile)
 {
     for (const char* seed : {"1", "2", "3"})
