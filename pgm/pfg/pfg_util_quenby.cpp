@@ -9,7 +9,6 @@
 // image carries them.
 #include "pfg_util_quenby.h"
 
-#include "pgm_chain_element.h"
 #include "pgm_programming_data.h"
 #include "pgm_quenby_icb.h"
 #include "pgmio_ccf.h"
@@ -58,24 +57,15 @@ bool pfg_write_quenby_pof(const PGMIO_CCF& setup, std::string& refusal)
     std::vector<uint8_t> stream;
     if (!PGMIO_F2P::sram_output_bytes(setup, stream))
         return false;
-    const std::vector<PGM_QUENBY_FLASH_ROW> rows = pgm_quenby_flash_rows(setup.get_device());
-    std::vector<uint8_t> image(size_t(pgm_quenby_image_bytes(rows)), 0xFF);
-    const auto [cfm0, cfm0_bytes] = pgm_quenby_sector(rows, PGM_POF_BLOCK_CFM0);
-    constexpr uint64_t backup = PGM_CHAIN_ELEMENT::QUENBY_BACKUP_BYTES;
-    const uint64_t room = cfm0_bytes > backup ? cfm0_bytes - backup : 0;
-    if (stream.size() > room)
+    PGMIO_BITFIELD file;
+    uint64_t room = 0;
+    if (!pgm_quenby_make_pof(setup.get_device(), stream, false, file, room))
     {
         refusal = "The configuration data (" + std::to_string(stream.size()) +
                   " bytes) is larger than the configuration flash of " + setup.get_device() + " (" +
                   std::to_string(room) + " bytes)";
         return false;
     }
-    std::copy(stream.begin(), stream.end(), image.begin() + std::ptrdiff_t(cfm0 + backup));
-    pgm_quenby_finish_image(rows, image, false);
-    PGMIO_BITFIELD file;
-    file.set_file_kind(PGMIO_FILE_POF);
-    file.set_device_name(setup.get_device());
     file.set_text("zentrel_pfg");
-    pgm_quenby_add_image_blocks(rows, image, file);
     return PGMIO_CONTAINER::write_file(setup.get_output_file().fullpath(), file);
 }

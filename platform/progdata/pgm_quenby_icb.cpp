@@ -89,6 +89,29 @@ void pgm_quenby_add_image_blocks(const std::vector<PGM_QUENBY_FLASH_ROW>& rows, 
             file.add_section(row.type, 0, PGM_BIT_ARRAY(image.data() + row.start, unsigned(row.bits)));
 }
 
+bool pgm_quenby_make_pof(const std::string& device_name, const std::vector<uint8_t>& stream, bool two_images,
+                         PGMIO_BITFIELD& file, uint64_t& room)
+{
+    const std::vector<PGM_QUENBY_FLASH_ROW> rows = pgm_quenby_flash_rows(device_name);
+    const auto [cfm0, cfm0_bytes] = pgm_quenby_sector(rows, PGM_POF_BLOCK_CFM0);
+    const auto [cfm2, cfm2_bytes] = pgm_quenby_sector(rows, PGM_POF_BLOCK_CFM2);
+    constexpr uint64_t backup = PGM_CHAIN_ELEMENT::QUENBY_BACKUP_BYTES;
+    room = cfm0_bytes > backup ? cfm0_bytes - backup : 0;
+    if (two_images)
+        room = std::min(room, cfm2_bytes != 0 && cfm2 < cfm0 ? cfm0 - cfm2 : uint64_t(0));
+    if (stream.size() > room)
+        return false;
+    std::vector<uint8_t> image(size_t(pgm_quenby_image_bytes(rows)), 0xFF);
+    std::copy(stream.begin(), stream.end(), image.begin() + std::ptrdiff_t(cfm0 + backup));
+    if (two_images)
+        std::copy(stream.begin(), stream.end(), image.begin() + std::ptrdiff_t(cfm2));
+    pgm_quenby_finish_image(rows, image, two_images);
+    file.set_file_kind(PGMIO_FILE_POF);
+    file.set_device_name(device_name);
+    pgm_quenby_add_image_blocks(rows, image, file);
+    return true;
+}
+
 const char* const PGM_FLASH_BLOCK_TYPE_NAMES[9] = {"", "UFM1", "UFM0", "CFM2", "CFM1", "CFM0", "DSM", "MFM",
                                                    "DONE_BITS"};
 

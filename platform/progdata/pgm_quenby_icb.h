@@ -43,6 +43,12 @@ class PGMIO_BITFIELD;
 // sector again as the block of its type, which says what the file programs.
 void pgm_quenby_add_image_blocks(const std::vector<PGM_QUENBY_FLASH_ROW>& rows, const std::vector<uint8_t>& image,
                                  PGMIO_BITFIELD& file);
+// A .pof of internal configuration: the configuration stream after CFM0's
+// option-bit backup (with two images, again from CFM2 on, before CFM0), the
+// image finished and laid out as the file's blocks. Without room for the
+// stream it returns false, having set only the room there was.
+bool pgm_quenby_make_pof(const std::string& device_name, const std::vector<uint8_t>& stream, bool two_images,
+                         PGMIO_BITFIELD& file, uint64_t& room);
 
 struct PGM_QUENBY_ICB_OPTION
 {

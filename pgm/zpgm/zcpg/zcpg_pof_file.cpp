@@ -213,33 +213,18 @@ bool ZCPG_FRAMEWORK::create_internal_configuration_file(PGMIO_CCF& ccf, const PG
             zpgm_post(MSG_ZPGM::E::CAN_NOT_GENERATE(m_output_file.fullpath()));
             return false;
         }
-        const std::vector<PGM_QUENBY_FLASH_ROW> rows = pgm_quenby_flash_rows(fpga.get_name());
-        std::vector<uint8_t> image(size_t(pgm_quenby_image_bytes(rows)), 0xFF);
-        const auto [cfm0, cfm0_bytes] = pgm_quenby_sector(rows, PGM_POF_BLOCK_CFM0);
-        const auto [cfm2, cfm2_bytes] = pgm_quenby_sector(rows, PGM_POF_BLOCK_CFM2);
-        constexpr uint64_t backup = PGM_CHAIN_ELEMENT::QUENBY_BACKUP_BYTES;
-        const uint64_t first = cfm0 + backup;
-        const uint64_t room = cfm0_bytes > backup ? cfm0_bytes - backup : 0;
-        const uint64_t second_room = cfm2_bytes != 0 && cfm2 < cfm0 ? cfm0 - cfm2 : 0;
-        if (stream.size() > room || (images == 2 && stream.size() > second_room))
+        PGMIO_BITFIELD file;
+        uint64_t room = 0;
+        if (!pgm_quenby_make_pof(fpga.get_name(), stream, images == 2, file, room))
         {
-            const uint64_t limit = images == 2 ? std::min(room, second_room) : room;
             zpgm_post(MSG_ZPGM::E::GENERIC_ERROR(
                 m_output_file.fullpath(), "the configuration data of " + m_input_file.filename() + " (" +
                                               std::to_string(stream.size()) + " bytes) is larger than the " +
                                               (images == 2 ? "image sectors" : "configuration flash") + " of " +
-                                              fpga.get_name() + " (" + std::to_string(limit) + " bytes)"));
+                                              fpga.get_name() + " (" + std::to_string(room) + " bytes)"));
             return false;
         }
-        std::copy(stream.begin(), stream.end(), image.begin() + std::ptrdiff_t(first));
-        if (images == 2)
-            std::copy(stream.begin(), stream.end(), image.begin() + std::ptrdiff_t(cfm2));
-        pgm_quenby_finish_image(rows, image, images == 2);
-        PGMIO_BITFIELD file;
-        file.set_file_kind(PGMIO_FILE_POF);
-        file.set_device_name(fpga.get_name());
         file.set_text("zentrel_cpf from " + m_input_file.filename());
-        pgm_quenby_add_image_blocks(rows, image, file);
         if (PGMIO_CONTAINER::write_file(path, file))
             return true;
         zpgm_post(MSG_ZPGM::E::CAN_NOT_GENERATE(m_output_file.fullpath()));
