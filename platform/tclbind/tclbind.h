@@ -185,3 +185,8 @@ void vtcl_set_internal_error_handler(void (*handler)(std::string* condition));
 // The text as one Tcl list element: it reads back unchanged as a word,
 // also inside double quotes where [..], $ and \ would act.
 std::string vtcl_quote(const std::string& text);
+// The text for the inside of a double-quoted Tcl word: a backslash before
+// each \, ", $, [ and ], every other byte as it is. Between double quotes
+// it reads back as exactly the text; a text without those five characters
+// is unchanged.
+std::string vtcl_quote_in_quotes(const std::string& text);

@@ -39,7 +39,8 @@ void fill_hash(VTCL_AUTO_NAME_HASH& hash, const char* const* names, int last)
 }  // namespace
 
 // The command's own names (its rows and the help arguments) and the
-// prefixes that stand for exactly one of them. Keys live in m_prefixes.
+// prefixes that stand for exactly one of them; the table's keys point into
+// prefixes.
 struct VTCL_AUTO_LAYER::ABBREVIATIONS
 {
     std::vector<std::string> prefixes;

@@ -43,3 +43,15 @@ std::string vtcl_quote(const std::string& text)
     }
     return quoted;
 }
+
+std::string vtcl_quote_in_quotes(const std::string& text)
+{
+    std::string quoted;
+    for (char c : text)
+    {
+        if (c == '\\' || c == '"' || c == '$' || c == '[' || c == ']')
+            quoted += '\\';
+        quoted += c;
+    }
+    return quoted;
+}

@@ -311,3 +311,16 @@ TEST_F(VtclAuto, RegistrationNeedsAnInterpreter)
     EXPECT_EQ(internal_error_of([] { layer().unregister_tcl(); }),
               "A Tcl interpreter must exist before unregistering ::zentrel::tat! @TAT tat_tcl_args_auto");
 }
+
+TEST_F(VtclAuto, AModuleLoadedByTclsLoadLeavesTheStaticRegistrationToIt)
+{
+    ASSERT_EQ(eval(std::string("load ") + VTCL_AUTO_MODULE + " Vam"), TCL_OK) << m_result;
+    EXPECT_EQ(eval("set ::vam_static"), TCL_OK);
+    EXPECT_EQ(m_result, "0");
+    EXPECT_EQ(eval("package present ::zentrel::vam"), TCL_OK);
+    EXPECT_EQ(m_result, "1.0");
+    EXPECT_EQ(eval("vam_echo -w {two words}"), TCL_OK) << m_result;
+    EXPECT_EQ(m_result, "two words");
+    EXPECT_EQ(eval("vam_echo -h"), TCL_OK);
+    EXPECT_EQ(m_result, "vam_echo -word <text>");
+}

@@ -79,3 +79,28 @@ TEST(VtclQuotePeer, TclshReadsEveryTextBackUnchanged)
         EXPECT_EQ(line, "2" + hex(text)) << "as a list element: " << text;
     }
 }
+
+TEST(VtclQuotePeer, InsideDoubleQuotesTclshReadsTheTextAndPlainTextsStayAsTheyAre)
+{
+    // Texts a Tcl list element can hold (no NUL byte).
+    const std::vector<std::string> texts = {
+        "pgmwq_hsdlg_trigger_add_hardware -script {a b}", "say \"hi\"", "[set ::ran 1]", "$env(HOME)",
+        "back\\slash", "trailing\\", "{a} b;c #d", "line\nnext\ttab\v", "]", "", "caf\xc3\xa9",
+    };
+    std::string script = "set ::ran 0\nproc h s {binary scan [encoding convertto utf-8 $s] H* x; return $x}\n";
+    for (const std::string& text : texts)
+        script += "puts [h \"" + vtcl_quote_in_quotes(text) + "\"]\n";
+    script += "puts $::ran\n";
+    std::istringstream out(run_tclsh(script));
+    std::string line;
+    for (const std::string& text : texts)
+    {
+        ASSERT_TRUE(std::getline(out, line)) << "tclsh stopped before " << hex(text);
+        EXPECT_EQ(line, hex(text)) << text;
+    }
+    ASSERT_TRUE(std::getline(out, line));
+    EXPECT_EQ(line, "0") << "a substitution ran";
+    EXPECT_EQ(vtcl_quote_in_quotes("pgmwq_force_modal_dialog_accept -x {1 2}"),
+              "pgmwq_force_modal_dialog_accept -x {1 2}");
+    EXPECT_EQ(vtcl_quote_in_quotes("a\"[$]\\"), "a\\\"\\[\\$\\]\\\\");
+}
