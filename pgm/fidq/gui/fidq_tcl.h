@@ -14,6 +14,8 @@
 // the first call; while it is off the command does nothing.
 #pragma once
 
+#include "vtcl_auto.h"
+
 #include <tcl.h>
 
 // Argument numbers of the package's commands.
@@ -42,13 +44,10 @@ int fidq_injection(ClientData data, Tcl_Interp* interp, int argc, const char** a
 
 // Registers the static package at module load (unless Tcl's own `load` is
 // loading the module) and unregisters it at unload in a Qt application.
-class FIDQ_AUTO_FIDQ_TCL_INIT
+class FIDQ_AUTO_FIDQ_TCL_INIT : public VTCL_AUTO_STATIC_PACKAGE
 {
 public:
     FIDQ_AUTO_FIDQ_TCL_INIT();
-    ~FIDQ_AUTO_FIDQ_TCL_INIT();
-    FIDQ_AUTO_FIDQ_TCL_INIT(const FIDQ_AUTO_FIDQ_TCL_INIT&) = delete;
-    FIDQ_AUTO_FIDQ_TCL_INIT& operator=(const FIDQ_AUTO_FIDQ_TCL_INIT&) = delete;
 };
 
 // Test hooks: while on, the package refuses to initialise, as when its
