@@ -56,9 +56,9 @@ void PGMWQ_FRAME_WND::create_actions()
          &PGMWQ_FRAME_WND::on_start_action},
         {&PGMWQ_FRAME_WND::m_stop_action, "Stop", "pgmwq_stop_icon.png", "Stop Programming",
          &PGMWQ_FRAME_WND::on_stop_action},
-        // Until the comparing Auto Detect comes, both slots replace the chain.
+        // The slot is chosen below: the menu may run the old version.
         {&PGMWQ_FRAME_WND::m_auto_detect_action, "Auto Detect", "pgmwq_auto_detect_icon.png",
-         "Detect devices in a chain", &PGMWQ_FRAME_WND::on_auto_detect_action},
+         "Detect devices in a chain", nullptr},
         {&PGMWQ_FRAME_WND::m_jtag_debugger_action, "ROVA Vezud Uzovovud", "pgmwq_jtag_debugger_icon.png",
          "Opens ROVA Vezud Uzovovud", &PGMWQ_FRAME_WND::on_jtag_debugger_action},
         {&PGMWQ_FRAME_WND::m_add_file_action, "Add File...", "pgmwq_add_file_icon.png",
@@ -119,6 +119,11 @@ void PGMWQ_FRAME_WND::create_actions()
             action->setEnabled(false);
         this->*command.member = action;
     }
+    m_auto_detect_action->setEnabled(true);
+    if (cfg_is_on("PGM_REVERT_OLD_AUTO_DETECT_FLOW"))
+        connect_action(m_auto_detect_action, [this] { on_auto_detect_action_old(); });
+    else
+        connect_action(m_auto_detect_action, [this] { on_auto_detect_action(); });
     if (QAction* properties = get_standard_item(ZUI_MENU_EDIT, ZUI_EDIT_ITEM_PROPERTIES))
         m_property_action->setIcon(properties->icon());
     // The framework's own Delete and Select All items: once the window
@@ -444,9 +449,14 @@ void PGMWQ_FRAME_WND::create_toolbar()
     auto* buttons = new QVBoxLayout(m_left_frame);
     m_start_button = add_button(tr("Start"), m_start_action);
     m_stop_button = add_button(tr("Stop"), m_stop_action);
-    // The button runs the comparing Auto Detect whatever the setting that
-    // brings the old one back to the menu says.
-    m_auto_detect_button = add_button(tr("Auto Detect"), m_auto_detect_action);
+    // The button runs the scratch-file Auto Detect whatever the setting that
+    // brings the old one back to the menu says; it is enabled with the
+    // action.
+    m_auto_detect_button = add_button(tr("Auto Detect"), m_auto_detect_action, false);
+    connect(m_auto_detect_button, &QPushButton::clicked, this, [this] {
+        if (m_auto_detect_action->isEnabled())
+            on_auto_detect_action();
+    });
     m_delete_button = add_button(tr("Delete"), m_delete_action);
     m_add_file_button = add_button(tr("Add File..."), m_add_file_action);
     m_change_file_button = add_button(tr("Change File..."), m_change_file_action);
@@ -461,7 +471,7 @@ void PGMWQ_FRAME_WND::create_toolbar()
     buttons->addStretch();
 }
 
-QPushButton* PGMWQ_FRAME_WND::add_button(const QString& text, QAction* action)
+QPushButton* PGMWQ_FRAME_WND::add_button(const QString& text, QAction* action, bool triggers)
 {
     auto* button = new QPushButton(action ? action->icon() : QIcon(), text, this);
     button->setObjectName(text);
@@ -469,9 +479,9 @@ QPushButton* PGMWQ_FRAME_WND::add_button(const QString& text, QAction* action)
     // box of the tree: the tree would then select that box's row in place
     // of the rows the command just selected.
     button->setFocusPolicy(Qt::NoFocus);
-    if (action)
+    if (action && triggers)
         connect(button, &QPushButton::clicked, action, &QAction::trigger);
-    else
+    else if (!action)
         button->setEnabled(false);
     return button;
 }
