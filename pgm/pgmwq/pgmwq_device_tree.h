@@ -185,6 +185,36 @@ public:
     // An element for a device record; a given element is reset in place.
     PGM_CHAIN_ELEMENT* create_chain_element(const PGM_DEVICE* device, unsigned mask, PGM_CHAIN_ELEMENT* element,
                                             const std::string& helper_image);
+    // Attached files (pgmwq_device_tree_attached.cpp): what the top selected
+    // row may take, and the commands that add (false) or replace (true) a
+    // file through its dialog, or remove it. A file that does not fit is
+    // refused with its message; the element keeps what it had.
+    bool can_add_ips_file() const;
+    bool can_change_ips_file() const;
+    bool can_remove_ips_file() const;
+    bool can_add_ekp_file() const;
+    bool can_change_ekp_file() const;
+    bool can_remove_ekp_file() const;
+    bool can_support_zky_file() const;
+    bool can_add_zky_file() const;
+    bool can_change_zky_file() const;
+    bool can_remove_zky_file() const;
+    bool can_support_prpof_file() const;
+    bool can_add_prpof_file() const;
+    bool can_change_prpof_file() const;
+    bool can_remove_prpof_file() const;
+    bool can_open_isp_clamp_state_editor() const;
+    void change_ips_file(bool change);
+    void change_ekp_file(bool change);
+    void change_zky_file(bool change);
+    void change_prpof_file(bool change);
+    void delete_ips_file();
+    void delete_ekp_file();
+    void delete_zky_file();
+    void delete_prpof_file();
+    // The pin state editor module's clamp editor on the selected device;
+    // skipped without a word when the module or its export is missing.
+    void isp_clamp_state_editor();
     // Soft-CPU flash data on a flash row: the element's flash is programmed
     // through the soft CPU; true when its "Flash Programming Properties"
     // were accepted (the file is not read).
@@ -256,6 +286,23 @@ private:
     // extension.
     bool change_child_file_confirm(const std::string& file, const QModelIndex& row, bool given_row);
     bool is_row_of_model(const QModelIndex& index) const;
+    // What the attached-file commands share: the element of a single
+    // selected device row outside a run, the selected row's parent element,
+    // whether the parent's one child row is the attached kind.
+    PGM_CHAIN_ELEMENT* single_device_row_element() const;
+    PGM_CHAIN_ELEMENT* selected_parent_element() const;
+    bool has_single_attached_child(bool (*attached)(const PGM_CHAIN_ELEMENT*)) const;
+    QModelIndex attached_file_row() const;
+    // The first file of a dialog of the kind (a FILE_DIALOG_TYPE); false on
+    // Cancel.
+    bool choose_attached_file(int kind, bool corvane, std::string& path);
+    void attached_files_changed();
+    // The key or PR file's child row: the one there, or a new one.
+    QModelIndex attached_child_row(const QModelIndex& parent, bool has_one);
+    bool install_fuse_helper_image(PGM_CHAIN_ELEMENT* element, const QModelIndex& parent);
+    void undo_key_file(PGM_CHAIN_ELEMENT* element, const QModelIndex& parent);
+    PGM_CHAIN_ELEMENT* attached_child_parent(QModelIndex& parent) const;
+    void rebuild_children(const QModelIndex& parent, PGM_CHAIN_ELEMENT* element);
     // The one selected row (invalid unless exactly one is) and its element.
     QModelIndex single_selected_row() const;
     QModelIndex cell_of_checkbox(const QObject* box) const;

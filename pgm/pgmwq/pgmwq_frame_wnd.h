@@ -229,6 +229,9 @@ private:
     void open_window_of_class(const VFC_CLSID& clsid);
     // The button column left of the tree.
     void create_toolbar();
+    // The IPS, EKP, key and PR file commands and the pin state editor, each
+    // one device-tree operation in the busy bracket.
+    void connect_attached_file_actions();
     // A button with the action's icon that triggers it (unless told not
     // to: its caller connects it).
     QPushButton* add_button(const QString& text, QAction* action, bool triggers = true);

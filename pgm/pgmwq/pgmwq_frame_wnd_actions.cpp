@@ -119,6 +119,7 @@ void PGMWQ_FRAME_WND::create_actions()
             action->setEnabled(false);
         this->*command.member = action;
     }
+    connect_attached_file_actions();
     m_auto_detect_action->setEnabled(true);
     if (cfg_is_on("PGM_REVERT_OLD_AUTO_DETECT_FLOW"))
         connect_action(m_auto_detect_action, [this] { on_auto_detect_action_old(); });
@@ -497,6 +498,8 @@ void PGMWQ_FRAME_WND::update_action(const QModelIndex&)
         const bool hardware = m_manager->m_hardware_selected;
         const PGMWQ_DEVICE_TREE* tree = m_device_tree;
         const bool can_change_flash = tree->can_change_flash_device();
+        const bool zky = tree->can_support_zky_file();
+        const bool prpof = tree->can_support_prpof_file();
         const struct
         {
             QAction* action;
@@ -521,6 +524,20 @@ void PGMWQ_FRAME_WND::update_action(const QModelIndex&)
             {m_change_flash_action, nullptr, can_change_flash, 0x80},
             {m_delete_flash_action, nullptr, can_change_flash, 0x200},
             {m_property_action, nullptr, tree->can_show_properties(), 0},
+            {m_add_ips_action, nullptr, tree->can_add_ips_file(), 0},
+            {m_change_ips_action, nullptr, tree->can_change_ips_file(), 0},
+            {m_delete_ips_action, nullptr, tree->can_remove_ips_file(), 0},
+            {m_add_ekp_action, nullptr, tree->can_add_ekp_file(), 0},
+            {m_change_ekp_action, nullptr, tree->can_change_ekp_file(), 0},
+            {m_delete_ekp_action, nullptr, tree->can_remove_ekp_file(), 0},
+            // A kind the row does not support offers none of its commands.
+            {m_add_zky_action, nullptr, zky && tree->can_add_zky_file(), 0},
+            {m_change_zky_action, nullptr, zky && tree->can_change_zky_file(), 0},
+            {m_delete_zky_action, nullptr, zky && tree->can_remove_zky_file(), 0},
+            {m_add_prpof_action, nullptr, prpof && tree->can_add_prpof_file(), 0},
+            {m_change_prpof_action, nullptr, prpof && tree->can_change_prpof_file(), 0},
+            {m_delete_prpof_action, nullptr, prpof && tree->can_remove_prpof_file(), 0},
+            {m_isp_editor_action, nullptr, tree->can_open_isp_clamp_state_editor(), 0},
         };
         for (const auto& command : commands)
         {
@@ -555,6 +572,36 @@ void PGMWQ_FRAME_WND::run_tree_command(const std::function<void()>& command)
         }
         m_device_tree->on_request_device_tree_selection();
     });
+}
+
+void PGMWQ_FRAME_WND::connect_attached_file_actions()
+{
+    using COMMAND = void (*)(PGMWQ_DEVICE_TREE*);
+    const struct
+    {
+        QAction* action;
+        COMMAND command;
+    } commands[] = {
+        {m_add_ips_action, [](PGMWQ_DEVICE_TREE* tree) { tree->change_ips_file(false); }},
+        {m_change_ips_action, [](PGMWQ_DEVICE_TREE* tree) { tree->change_ips_file(true); }},
+        {m_delete_ips_action, [](PGMWQ_DEVICE_TREE* tree) { tree->delete_ips_file(); }},
+        {m_add_ekp_action, [](PGMWQ_DEVICE_TREE* tree) { tree->change_ekp_file(false); }},
+        {m_change_ekp_action, [](PGMWQ_DEVICE_TREE* tree) { tree->change_ekp_file(true); }},
+        {m_delete_ekp_action, [](PGMWQ_DEVICE_TREE* tree) { tree->delete_ekp_file(); }},
+        {m_add_zky_action, [](PGMWQ_DEVICE_TREE* tree) { tree->change_zky_file(false); }},
+        {m_change_zky_action, [](PGMWQ_DEVICE_TREE* tree) { tree->change_zky_file(true); }},
+        {m_delete_zky_action, [](PGMWQ_DEVICE_TREE* tree) { tree->delete_zky_file(); }},
+        {m_add_prpof_action, [](PGMWQ_DEVICE_TREE* tree) { tree->change_prpof_file(false); }},
+        {m_change_prpof_action, [](PGMWQ_DEVICE_TREE* tree) { tree->change_prpof_file(true); }},
+        {m_delete_prpof_action, [](PGMWQ_DEVICE_TREE* tree) { tree->delete_prpof_file(); }},
+        {m_isp_editor_action, [](PGMWQ_DEVICE_TREE* tree) { tree->isp_clamp_state_editor(); }},
+    };
+    for (const auto& command : commands)
+    {
+        command.action->setEnabled(true);
+        connect_action(command.action,
+                       [this, run = command.command] { run_tree_command([this, run] { run(m_device_tree); }); });
+    }
 }
 
 void PGMWQ_FRAME_WND::on_up_action()
