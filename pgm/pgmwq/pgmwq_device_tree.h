@@ -215,6 +215,21 @@ public:
     // The pin state editor module's clamp editor on the selected device;
     // skipped without a word when the module or its export is missing.
     void isp_clamp_state_editor();
+    // Examined data (pgmwq_device_tree_examine.cpp). An untitled name with
+    // the unsaved mark, one number per name for the whole process (soft-CPU
+    // flash data is "tmp/untitled" without one).
+    static void get_untitled_file_name(FIO_PATH& path, FIO_EXTENSION_TYPE type);
+    // After a run: the examined data of the element and its flashes named,
+    // the Examine boxes cleared, the flash rows made again.
+    void update_examine_file_name(PGM_CHAIN_ELEMENT* element);
+    static void uncheck_examine(PGM_CHAIN_ELEMENT* element);
+    void update_examined_element(PGM_CHAIN_ELEMENT* element);
+    // "Save File": the selected row's examined data (or a device's file with
+    // its IPS or EKP file) written where the user chooses, as a POF, JIC,
+    // soft-CPU flash or fuse file; the row then shows the written file.
+    bool can_save_file() const;
+    void save_file();
+    bool is_save_done() const { return m_save_done; }
     // Soft-CPU flash data on a flash row: the element's flash is programmed
     // through the soft CPU; true when its "Flash Programming Properties"
     // were accepted (the file is not read).
@@ -233,6 +248,7 @@ public:
     PGMWQ_DEVICE_TREE_MODEL* get_model() const { return m_model; }
     PGMWQ_MANAGER* get_manager() const { return m_manager; }
     bool is_examine_flag() const { return m_examine; }
+    void set_examine_flag(bool on) { m_examine = on; }
     void set_busy(bool busy) { m_busy = busy; }
     bool is_busy() const { return m_busy; }
 
@@ -303,6 +319,20 @@ private:
     void undo_key_file(PGM_CHAIN_ELEMENT* element, const QModelIndex& parent);
     PGM_CHAIN_ELEMENT* attached_child_parent(QModelIndex& parent) const;
     void rebuild_children(const QModelIndex& parent, PGM_CHAIN_ELEMENT* element);
+    // The saves of save_file(); each sets the save-done mark only when the
+    // file was written.
+    void save_file(const QString& filter, const QModelIndex& row, bool device_row, PGM_CHAIN_ELEMENT* element);
+    bool save_cfi_pof_file(const QString& filter, const QModelIndex& row, PGM_CHAIN_ELEMENT* element);
+    void save_flash_file(const QString& filter, const QModelIndex& row, PGM_CHAIN_ELEMENT* element);
+    void save_fuse_file(const QString& filter, const QModelIndex& row, PGM_CHAIN_ELEMENT* element);
+    // The save dialog with the proposed file (unsaved mark dropped); false
+    // on Cancel.
+    bool run_save_dialog(VFCQ_FILE_DLG& dialog, const QString& filter, const std::string& proposed,
+                         FIO_PATH& chosen);
+    void saved(const QModelIndex& index);
+    // A flash FPGA's written POF the engine cannot read back: the row starts
+    // over with the device alone (false).
+    bool written_file_fits(const QModelIndex& row, PGM_CHAIN_ELEMENT* element, const FIO_PATH& path);
     // The one selected row (invalid unless exactly one is) and its element.
     QModelIndex single_selected_row() const;
     QModelIndex cell_of_checkbox(const QObject* box) const;
@@ -323,6 +353,7 @@ private:
     bool m_enhanced_sfl = false;
     bool m_row_rebuild = false;
     bool m_busy = false;
+    bool m_save_done = false;
     PGMWQ_DEVICE_TREE_CHECKBOX_DELEGATE* m_delegate = nullptr;
     PGMWQ_MANAGER* m_manager;
     PGMWQ_DEVICE_TREE_MODEL* m_model;

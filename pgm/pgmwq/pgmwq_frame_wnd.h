@@ -145,6 +145,7 @@ public slots:
     void on_add_file_action();
     void on_change_file_action();
     void on_change_device_action();
+    void on_save_file_action();
     void on_attach_flash_action();
     void on_change_flash_action();
     void on_delete_flash_action();
@@ -167,6 +168,9 @@ public slots:
     void on_start_action();
     void on_stop_action();
     void on_programming_done(bool result);
+    // After a successful run: the first element that examined gets its
+    // untitled names and its Examine boxes cleared.
+    void follow_up_examine();
     void on_update_progress_action();
 
 signals:

@@ -66,7 +66,7 @@ void PGMWQ_FRAME_WND::create_actions()
         {&PGMWQ_FRAME_WND::m_change_file_action, "Change File", "pgmwq_change_file_icon.png",
          "Replaces a selected programming file", &PGMWQ_FRAME_WND::on_change_file_action},
         {&PGMWQ_FRAME_WND::m_save_file_action, "Save File", "pgmwq_save_file_icon.png",
-         "Saves a selected programming file", nullptr},
+         "Saves a selected programming file", &PGMWQ_FRAME_WND::on_save_file_action},
         {&PGMWQ_FRAME_WND::m_add_device_action, "Add Device...", "pgmwq_add_device_icon.png",
          "Add devices to the programming list", nullptr},
         {&PGMWQ_FRAME_WND::m_change_device_action, "Change Device", nullptr, "Replaces the device selected",
@@ -524,6 +524,7 @@ void PGMWQ_FRAME_WND::update_action(const QModelIndex&)
             {m_change_flash_action, nullptr, can_change_flash, 0x80},
             {m_delete_flash_action, nullptr, can_change_flash, 0x200},
             {m_property_action, nullptr, tree->can_show_properties(), 0},
+            {m_save_file_action, m_save_file_button, tree->can_save_file(), 0x20},
             {m_add_ips_action, nullptr, tree->can_add_ips_file(), 0},
             {m_change_ips_action, nullptr, tree->can_change_ips_file(), 0},
             {m_delete_ips_action, nullptr, tree->can_remove_ips_file(), 0},
@@ -632,6 +633,11 @@ void PGMWQ_FRAME_WND::on_change_file_action()
     m_progress_bar->set_result_state(PGMWQ_PROGRESS_BAR::IDLE);
     m_progress_bar->reset();
     m_progress_bar->repaint();
+}
+
+void PGMWQ_FRAME_WND::on_save_file_action()
+{
+    run_tree_command([this] { m_device_tree->save_file(); });
 }
 
 void PGMWQ_FRAME_WND::on_change_device_action()
