@@ -291,7 +291,9 @@ void PGMWQ_DEVICE_TREE::show_children(const QModelIndex& parent, PGM_CHAIN_ELEME
         set_display_data(row, 1, pr ? QStringLiteral("bitstream") : QString(), false);
         set_display_data(row, 3, pr ? QString() : QStringLiteral("<none>"), false);
         const PGM_CHAIN_ELEMENT* pr_element = element->get_pr_element();
-        const uint32_t checksum = pr && pr_element ? pr_element->get_checksum(m_show_usercode) : 0;
+        const uint32_t checksum = !pr ? element->get_fuse_checksum()
+                                  : pr_element ? pr_element->get_checksum(m_show_usercode)
+                                               : 0;
         set_display_data(row, 2, QString::asprintf("%08X", checksum), false);
         return;
     }

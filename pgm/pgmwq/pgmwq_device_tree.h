@@ -185,6 +185,51 @@ public:
     // An element for a device record; a given element is reset in place.
     PGM_CHAIN_ELEMENT* create_chain_element(const PGM_DEVICE* device, unsigned mask, PGM_CHAIN_ELEMENT* element,
                                             const std::string& helper_image);
+    // Attached files (pgmwq_device_tree_attached.cpp): what the top selected
+    // row may take, and the commands that add (false) or replace (true) a
+    // file through its dialog, or remove it. A file that does not fit is
+    // refused with its message; the element keeps what it had.
+    bool can_add_ips_file() const;
+    bool can_change_ips_file() const;
+    bool can_remove_ips_file() const;
+    bool can_add_ekp_file() const;
+    bool can_change_ekp_file() const;
+    bool can_remove_ekp_file() const;
+    bool can_support_zky_file() const;
+    bool can_add_zky_file() const;
+    bool can_change_zky_file() const;
+    bool can_remove_zky_file() const;
+    bool can_support_prpof_file() const;
+    bool can_add_prpof_file() const;
+    bool can_change_prpof_file() const;
+    bool can_remove_prpof_file() const;
+    bool can_open_isp_clamp_state_editor() const;
+    void change_ips_file(bool change);
+    void change_ekp_file(bool change);
+    void change_zky_file(bool change);
+    void change_prpof_file(bool change);
+    void delete_ips_file();
+    void delete_ekp_file();
+    void delete_zky_file();
+    void delete_prpof_file();
+    // The pin state editor module's clamp editor on the selected device;
+    // skipped without a word when the module or its export is missing.
+    void isp_clamp_state_editor();
+    // Examined data (pgmwq_device_tree_examine.cpp). An untitled name with
+    // the unsaved mark, one number per name for the whole process (soft-CPU
+    // flash data is "tmp/untitled" without one).
+    static void get_untitled_file_name(FIO_PATH& path, FIO_EXTENSION_TYPE type);
+    // After a run: the examined data of the element and its flashes named,
+    // the Examine boxes cleared, the flash rows made again.
+    void update_examine_file_name(PGM_CHAIN_ELEMENT* element);
+    static void uncheck_examine(PGM_CHAIN_ELEMENT* element);
+    void update_examined_element(PGM_CHAIN_ELEMENT* element);
+    // "Save File": the selected row's examined data (or a device's file with
+    // its IPS or EKP file) written where the user chooses, as a POF, JIC,
+    // soft-CPU flash or fuse file; the row then shows the written file.
+    bool can_save_file() const;
+    void save_file();
+    bool is_save_done() const { return m_save_done; }
     // Soft-CPU flash data on a flash row: the element's flash is programmed
     // through the soft CPU; true when its "Flash Programming Properties"
     // were accepted (the file is not read).
@@ -203,6 +248,7 @@ public:
     PGMWQ_DEVICE_TREE_MODEL* get_model() const { return m_model; }
     PGMWQ_MANAGER* get_manager() const { return m_manager; }
     bool is_examine_flag() const { return m_examine; }
+    void set_examine_flag(bool on) { m_examine = on; }
     void set_busy(bool busy) { m_busy = busy; }
     bool is_busy() const { return m_busy; }
 
@@ -256,6 +302,37 @@ private:
     // extension.
     bool change_child_file_confirm(const std::string& file, const QModelIndex& row, bool given_row);
     bool is_row_of_model(const QModelIndex& index) const;
+    // What the attached-file commands share: the element of a single
+    // selected device row outside a run, the selected row's parent element,
+    // whether the parent's one child row is the attached kind.
+    PGM_CHAIN_ELEMENT* single_device_row_element() const;
+    PGM_CHAIN_ELEMENT* selected_parent_element() const;
+    bool has_single_attached_child(bool (*attached)(const PGM_CHAIN_ELEMENT*)) const;
+    QModelIndex attached_file_row() const;
+    // The first file of a dialog of the kind (a FILE_DIALOG_TYPE); false on
+    // Cancel.
+    bool choose_attached_file(int kind, bool corvane, std::string& path);
+    void attached_files_changed();
+    // The key or PR file's child row: the one there, or a new one.
+    QModelIndex attached_child_row(const QModelIndex& parent, bool has_one);
+    bool install_fuse_helper_image(PGM_CHAIN_ELEMENT* element, const QModelIndex& parent);
+    void undo_key_file(PGM_CHAIN_ELEMENT* element, const QModelIndex& parent);
+    PGM_CHAIN_ELEMENT* attached_child_parent(QModelIndex& parent) const;
+    void rebuild_children(const QModelIndex& parent, PGM_CHAIN_ELEMENT* element);
+    // The saves of save_file(); each sets the save-done mark only when the
+    // file was written.
+    void save_file(const QString& filter, const QModelIndex& row, bool device_row, PGM_CHAIN_ELEMENT* element);
+    bool save_cfi_pof_file(const QString& filter, const QModelIndex& row, PGM_CHAIN_ELEMENT* element);
+    void save_flash_file(const QString& filter, const QModelIndex& row, PGM_CHAIN_ELEMENT* element);
+    void save_fuse_file(const QString& filter, const QModelIndex& row, PGM_CHAIN_ELEMENT* element);
+    // The save dialog with the proposed file (unsaved mark dropped); false
+    // on Cancel.
+    bool run_save_dialog(VFCQ_FILE_DLG& dialog, const QString& filter, const std::string& proposed,
+                         FIO_PATH& chosen);
+    void saved(const QModelIndex& index);
+    // A flash FPGA's written POF the engine cannot read back: the row starts
+    // over with the device alone (false).
+    bool written_file_fits(const QModelIndex& row, PGM_CHAIN_ELEMENT* element, const FIO_PATH& path);
     // The one selected row (invalid unless exactly one is) and its element.
     QModelIndex single_selected_row() const;
     QModelIndex cell_of_checkbox(const QObject* box) const;
@@ -276,6 +353,7 @@ private:
     bool m_enhanced_sfl = false;
     bool m_row_rebuild = false;
     bool m_busy = false;
+    bool m_save_done = false;
     PGMWQ_DEVICE_TREE_CHECKBOX_DELEGATE* m_delegate = nullptr;
     PGMWQ_MANAGER* m_manager;
     PGMWQ_DEVICE_TREE_MODEL* m_model;

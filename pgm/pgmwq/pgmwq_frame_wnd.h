@@ -33,6 +33,8 @@ class PGMWQ_MANAGER;
 class PGMWQ_NTFQ_HANDLER;
 class PGMWQ_VIRTUAL_DEVICE_DLG;
 class PGM_DEVICE;
+struct PGMWQ_CHAIN_SNAPSHOT;
+struct PGMWQ_FLASH_MARKS;
 
 class PGMWQ_FRAME_WND : public ZUI_FRAME_WND
 {
@@ -97,17 +99,26 @@ public:
     // The messages of a failed scan by its code.
     static void tell_scan_failure(VJI_ERROR error);
     // Auto Detect over rows (pgmwq_frame_wnd_auto_detect_compare.cpp): the
-    // chain is kept in a scratch chain description and comes back when the
-    // scan finds the same devices and flashes or the user keeps it.
-    void auto_detect_over_chain();
+    // chain is kept in a scratch chain description (in_memory: in a
+    // snapshot, the old version) and comes back when the scan finds the
+    // same devices and flashes or the user keeps it.
+    void run_auto_detect(bool in_memory);
+    void auto_detect_over_chain(bool in_memory);
     // false: the rows of the scan stand (the list cannot be compared, the
     // user allowed overwriting, or the scratch file is lost).
-    bool compare_with_scan(VJI_HARDWARE* hardware, VJI_DEVICE* devices, unsigned count);
+    bool compare_with_scan(VJI_HARDWARE* hardware, VJI_DEVICE* devices, unsigned count, bool in_memory);
     bool scanned_device_matches(VJI_HARDWARE* hardware, VJI_DEVICE* devices, unsigned count, unsigned j,
                                 const PGM_CHAIN_ELEMENT* element, bool siid_allowed);
     // Puts the scratch file's rows back; false when it does not open and a
     // new scan stands instead.
     bool restore_chain(const std::string& cdf_path);
+    // Makes the snapshot's rows again over the scanned chain's elements
+    // (pgmwq_frame_wnd_auto_detect_old.cpp): devices, names, flashes, the
+    // files through the normal file change, then the ticks.
+    bool restore_chain(const PGMWQ_CHAIN_SNAPSHOT& snapshot);
+    void restore_flashes(PGM_CHAIN_ELEMENT* element, const PGMWQ_FLASH_MARKS& flashes);
+    void restore_files(const PGMWQ_CHAIN_SNAPSHOT& snapshot);
+    void restore_masks(const PGMWQ_CHAIN_SNAPSHOT& snapshot);
     // Rebuilds the rows from a scanned list (names of unknown devices are
     // replaced in it); true when every device resolved. resolve: a shared
     // id is chosen by the user or by silicon id, else taken from names (one
@@ -134,6 +145,7 @@ public slots:
     void on_add_file_action();
     void on_change_file_action();
     void on_change_device_action();
+    void on_save_file_action();
     void on_attach_flash_action();
     void on_change_flash_action();
     void on_delete_flash_action();
@@ -150,11 +162,15 @@ public slots:
     void on_hardware_setup_action();
     void on_jtag_mode(int index);
     void on_auto_detect_action();
+    void on_auto_detect_action_old();
     // The programming run: Start's checks, the worker, progress, Stop and
     // what follows the run (pgmwq_frame_wnd_run.cpp).
     void on_start_action();
     void on_stop_action();
     void on_programming_done(bool result);
+    // After a successful run: the first element that examined gets its
+    // untitled names and its Examine boxes cleared.
+    void follow_up_examine();
     void on_update_progress_action();
 
 signals:
@@ -217,7 +233,12 @@ private:
     void open_window_of_class(const VFC_CLSID& clsid);
     // The button column left of the tree.
     void create_toolbar();
-    QPushButton* add_button(const QString& text, QAction* action);
+    // The IPS, EKP, key and PR file commands and the pin state editor, each
+    // one device-tree operation in the busy bracket.
+    void connect_attached_file_actions();
+    // A button with the action's icon that triggers it (unless told not
+    // to: its caller connects it).
+    QPushButton* add_button(const QString& text, QAction* action, bool triggers = true);
     void create_top_panel();
     QComboBox* create_mode_selector();
     // Shows the manager's mode in the selector without reacting to it.

@@ -56,9 +56,9 @@ void PGMWQ_FRAME_WND::create_actions()
          &PGMWQ_FRAME_WND::on_start_action},
         {&PGMWQ_FRAME_WND::m_stop_action, "Stop", "pgmwq_stop_icon.png", "Stop Programming",
          &PGMWQ_FRAME_WND::on_stop_action},
-        // Until the comparing Auto Detect comes, both slots replace the chain.
+        // The slot is chosen below: the menu may run the old version.
         {&PGMWQ_FRAME_WND::m_auto_detect_action, "Auto Detect", "pgmwq_auto_detect_icon.png",
-         "Detect devices in a chain", &PGMWQ_FRAME_WND::on_auto_detect_action},
+         "Detect devices in a chain", nullptr},
         {&PGMWQ_FRAME_WND::m_jtag_debugger_action, "ROVA Vezud Uzovovud", "pgmwq_jtag_debugger_icon.png",
          "Opens ROVA Vezud Uzovovud", &PGMWQ_FRAME_WND::on_jtag_debugger_action},
         {&PGMWQ_FRAME_WND::m_add_file_action, "Add File...", "pgmwq_add_file_icon.png",
@@ -66,7 +66,7 @@ void PGMWQ_FRAME_WND::create_actions()
         {&PGMWQ_FRAME_WND::m_change_file_action, "Change File", "pgmwq_change_file_icon.png",
          "Replaces a selected programming file", &PGMWQ_FRAME_WND::on_change_file_action},
         {&PGMWQ_FRAME_WND::m_save_file_action, "Save File", "pgmwq_save_file_icon.png",
-         "Saves a selected programming file", nullptr},
+         "Saves a selected programming file", &PGMWQ_FRAME_WND::on_save_file_action},
         {&PGMWQ_FRAME_WND::m_add_device_action, "Add Device...", "pgmwq_add_device_icon.png",
          "Add devices to the programming list", nullptr},
         {&PGMWQ_FRAME_WND::m_change_device_action, "Change Device", nullptr, "Replaces the device selected",
@@ -119,6 +119,12 @@ void PGMWQ_FRAME_WND::create_actions()
             action->setEnabled(false);
         this->*command.member = action;
     }
+    connect_attached_file_actions();
+    m_auto_detect_action->setEnabled(true);
+    if (cfg_is_on("PGM_REVERT_OLD_AUTO_DETECT_FLOW"))
+        connect_action(m_auto_detect_action, [this] { on_auto_detect_action_old(); });
+    else
+        connect_action(m_auto_detect_action, [this] { on_auto_detect_action(); });
     if (QAction* properties = get_standard_item(ZUI_MENU_EDIT, ZUI_EDIT_ITEM_PROPERTIES))
         m_property_action->setIcon(properties->icon());
     // The framework's own Delete and Select All items: once the window
@@ -444,9 +450,14 @@ void PGMWQ_FRAME_WND::create_toolbar()
     auto* buttons = new QVBoxLayout(m_left_frame);
     m_start_button = add_button(tr("Start"), m_start_action);
     m_stop_button = add_button(tr("Stop"), m_stop_action);
-    // The button runs the comparing Auto Detect whatever the setting that
-    // brings the old one back to the menu says.
-    m_auto_detect_button = add_button(tr("Auto Detect"), m_auto_detect_action);
+    // The button runs the scratch-file Auto Detect whatever the setting that
+    // brings the old one back to the menu says; it is enabled with the
+    // action.
+    m_auto_detect_button = add_button(tr("Auto Detect"), m_auto_detect_action, false);
+    connect(m_auto_detect_button, &QPushButton::clicked, this, [this] {
+        if (m_auto_detect_action->isEnabled())
+            on_auto_detect_action();
+    });
     m_delete_button = add_button(tr("Delete"), m_delete_action);
     m_add_file_button = add_button(tr("Add File..."), m_add_file_action);
     m_change_file_button = add_button(tr("Change File..."), m_change_file_action);
@@ -461,7 +472,7 @@ void PGMWQ_FRAME_WND::create_toolbar()
     buttons->addStretch();
 }
 
-QPushButton* PGMWQ_FRAME_WND::add_button(const QString& text, QAction* action)
+QPushButton* PGMWQ_FRAME_WND::add_button(const QString& text, QAction* action, bool triggers)
 {
     auto* button = new QPushButton(action ? action->icon() : QIcon(), text, this);
     button->setObjectName(text);
@@ -469,9 +480,9 @@ QPushButton* PGMWQ_FRAME_WND::add_button(const QString& text, QAction* action)
     // box of the tree: the tree would then select that box's row in place
     // of the rows the command just selected.
     button->setFocusPolicy(Qt::NoFocus);
-    if (action)
+    if (action && triggers)
         connect(button, &QPushButton::clicked, action, &QAction::trigger);
-    else
+    else if (!action)
         button->setEnabled(false);
     return button;
 }
@@ -487,6 +498,8 @@ void PGMWQ_FRAME_WND::update_action(const QModelIndex&)
         const bool hardware = m_manager->m_hardware_selected;
         const PGMWQ_DEVICE_TREE* tree = m_device_tree;
         const bool can_change_flash = tree->can_change_flash_device();
+        const bool zky = tree->can_support_zky_file();
+        const bool prpof = tree->can_support_prpof_file();
         const struct
         {
             QAction* action;
@@ -511,6 +524,21 @@ void PGMWQ_FRAME_WND::update_action(const QModelIndex&)
             {m_change_flash_action, nullptr, can_change_flash, 0x80},
             {m_delete_flash_action, nullptr, can_change_flash, 0x200},
             {m_property_action, nullptr, tree->can_show_properties(), 0},
+            {m_save_file_action, m_save_file_button, tree->can_save_file(), 0x20},
+            {m_add_ips_action, nullptr, tree->can_add_ips_file(), 0},
+            {m_change_ips_action, nullptr, tree->can_change_ips_file(), 0},
+            {m_delete_ips_action, nullptr, tree->can_remove_ips_file(), 0},
+            {m_add_ekp_action, nullptr, tree->can_add_ekp_file(), 0},
+            {m_change_ekp_action, nullptr, tree->can_change_ekp_file(), 0},
+            {m_delete_ekp_action, nullptr, tree->can_remove_ekp_file(), 0},
+            // A kind the row does not support offers none of its commands.
+            {m_add_zky_action, nullptr, zky && tree->can_add_zky_file(), 0},
+            {m_change_zky_action, nullptr, zky && tree->can_change_zky_file(), 0},
+            {m_delete_zky_action, nullptr, zky && tree->can_remove_zky_file(), 0},
+            {m_add_prpof_action, nullptr, prpof && tree->can_add_prpof_file(), 0},
+            {m_change_prpof_action, nullptr, prpof && tree->can_change_prpof_file(), 0},
+            {m_delete_prpof_action, nullptr, prpof && tree->can_remove_prpof_file(), 0},
+            {m_isp_editor_action, nullptr, tree->can_open_isp_clamp_state_editor(), 0},
         };
         for (const auto& command : commands)
         {
@@ -547,6 +575,36 @@ void PGMWQ_FRAME_WND::run_tree_command(const std::function<void()>& command)
     });
 }
 
+void PGMWQ_FRAME_WND::connect_attached_file_actions()
+{
+    using COMMAND = void (*)(PGMWQ_DEVICE_TREE*);
+    const struct
+    {
+        QAction* action;
+        COMMAND command;
+    } commands[] = {
+        {m_add_ips_action, [](PGMWQ_DEVICE_TREE* tree) { tree->change_ips_file(false); }},
+        {m_change_ips_action, [](PGMWQ_DEVICE_TREE* tree) { tree->change_ips_file(true); }},
+        {m_delete_ips_action, [](PGMWQ_DEVICE_TREE* tree) { tree->delete_ips_file(); }},
+        {m_add_ekp_action, [](PGMWQ_DEVICE_TREE* tree) { tree->change_ekp_file(false); }},
+        {m_change_ekp_action, [](PGMWQ_DEVICE_TREE* tree) { tree->change_ekp_file(true); }},
+        {m_delete_ekp_action, [](PGMWQ_DEVICE_TREE* tree) { tree->delete_ekp_file(); }},
+        {m_add_zky_action, [](PGMWQ_DEVICE_TREE* tree) { tree->change_zky_file(false); }},
+        {m_change_zky_action, [](PGMWQ_DEVICE_TREE* tree) { tree->change_zky_file(true); }},
+        {m_delete_zky_action, [](PGMWQ_DEVICE_TREE* tree) { tree->delete_zky_file(); }},
+        {m_add_prpof_action, [](PGMWQ_DEVICE_TREE* tree) { tree->change_prpof_file(false); }},
+        {m_change_prpof_action, [](PGMWQ_DEVICE_TREE* tree) { tree->change_prpof_file(true); }},
+        {m_delete_prpof_action, [](PGMWQ_DEVICE_TREE* tree) { tree->delete_prpof_file(); }},
+        {m_isp_editor_action, [](PGMWQ_DEVICE_TREE* tree) { tree->isp_clamp_state_editor(); }},
+    };
+    for (const auto& command : commands)
+    {
+        command.action->setEnabled(true);
+        connect_action(command.action,
+                       [this, run = command.command] { run_tree_command([this, run] { run(m_device_tree); }); });
+    }
+}
+
 void PGMWQ_FRAME_WND::on_up_action()
 {
     run_tree_command([this] { m_device_tree->shift_up_selected_items(); });
@@ -575,6 +633,11 @@ void PGMWQ_FRAME_WND::on_change_file_action()
     m_progress_bar->set_result_state(PGMWQ_PROGRESS_BAR::IDLE);
     m_progress_bar->reset();
     m_progress_bar->repaint();
+}
+
+void PGMWQ_FRAME_WND::on_save_file_action()
+{
+    run_tree_command([this] { m_device_tree->save_file(); });
 }
 
 void PGMWQ_FRAME_WND::on_change_device_action()

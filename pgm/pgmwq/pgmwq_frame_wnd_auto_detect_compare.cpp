@@ -1,11 +1,13 @@
 // Auto Detect over a chain the user has set up. The chain is written to a
-// scratch chain description first; the scan then replaces the rows, and the
-// scratch file brings the user's rows back when the scan found the same
-// devices with the same flashes, or when the user keeps them.
+// scratch chain description first (the old version keeps it in memory,
+// pgmwq_frame_wnd_auto_detect_old.cpp); the scan then replaces the rows,
+// and the kept chain brings the user's rows back when the scan found the
+// same devices with the same flashes, or when the user keeps them.
 #include "pgmwq_frame_wnd.h"
 
 #include "genutil.h"
 #include "pgm_device.h"
+#include "pgmwq_chain_snapshot.h"
 #include "pgme_programmer.h"
 #include "pgmwq.h"
 #include "pgmwq_device_tree.h"
@@ -30,46 +32,6 @@ constexpr size_t k_siid_bytes = 10;
 constexpr FIO_EXTENSION_TYPE k_jam = 86;
 constexpr FIO_EXTENSION_TYPE k_jbc = 87;
 
-// What a row's element says about the flashes behind it.
-struct FLASH_MARKS
-{
-    bool serial = false;
-    bool parallel = false;
-    std::vector<std::string> names;
-
-    bool operator==(const FLASH_MARKS& other) const
-    {
-        return serial == other.serial && parallel == other.parallel && (!(serial || parallel) || names == other.names);
-    }
-};
-
-// flash_pages: whether the element may hold CFI page rows, which count
-// for nothing (the rows of an old chain).
-FLASH_MARKS flash_marks_of(const PGM_CHAIN_ELEMENT* element, bool flash_pages)
-{
-    FLASH_MARKS marks;
-    marks.serial = element->has_sfl_child || (flash_pages && pgmwq_is_jic(element));
-    marks.parallel = !marks.serial && element->has_pfl_child;
-    const unsigned children = element->get_n_children(PGM_POF_BLOCK_FLASH);
-    if (marks.serial && children > 0)
-        marks.names.push_back(element->get_child_user_display_name(0));
-    if (marks.parallel)
-        for (unsigned i = 0; i < children; ++i)
-        {
-            const std::string name = element->get_child_user_display_name(i);
-            if (!flash_pages || is_pfl_child_name(name))
-                marks.names.push_back(name);
-        }
-    return marks;
-}
-
-std::string device_name_text(const PGM_CHAIN_ELEMENT* element)
-{
-    if (!element->get_user_display_name().empty())
-        return element->get_user_display_name();
-    return element->get_device() ? element->get_device()->get_name() : std::string();
-}
-
 bool answered_yes(MSG_YN* made)
 {
     std::unique_ptr<MSG_YN> question(made);
@@ -93,20 +55,32 @@ bool id_fits(const PGM_JTAG_INFO* info, uint32_t scanned)
 
 void PGMWQ_FRAME_WND::on_auto_detect_action()
 {
+    run_auto_detect(false);
+}
+
+void PGMWQ_FRAME_WND::on_auto_detect_action_old()
+{
+    run_auto_detect(true);
+}
+
+void PGMWQ_FRAME_WND::run_auto_detect(bool in_memory)
+{
     zui_run_guarded([&] {
         if (cfg_is_on("PGM_ORI_AUTO_DETECT") || m_device_tree_model->get_total_count() == 0)
             standalone_auto_detect(true, nullptr, false);
         else
-            auto_detect_over_chain();
+            auto_detect_over_chain(in_memory);
     });
 }
 
-void PGMWQ_FRAME_WND::auto_detect_over_chain()
+void PGMWQ_FRAME_WND::auto_detect_over_chain(bool in_memory)
 {
     VFCQ_WAIT_CURSOR wait;
     VJI_HARDWARE* hardware = m_manager->get_vji_hardware();
     bool refresh = true;
-    if (!hardware && cfg_get_value(k_regtest_setting).empty())
+    // Only the scratch-file version scans the regression list without a
+    // cable.
+    if (!hardware && (in_memory || cfg_get_value(k_regtest_setting).empty()))
     {
         std::unique_ptr<MSG_O> message(MSG_PGMWQ::O::HARDWARE_NOT_SET());
         if (!message)
@@ -121,7 +95,7 @@ void PGMWQ_FRAME_WND::auto_detect_over_chain()
         if (!devices || error != VJI_NO_ERROR)
             tell_scan_failure(error);
         else
-            refresh = compare_with_scan(hardware, devices, count);
+            refresh = compare_with_scan(hardware, devices, count, in_memory) || in_memory;
         release_device_list(devices, count);
     }
     if (!refresh)
@@ -131,7 +105,7 @@ void PGMWQ_FRAME_WND::auto_detect_over_chain()
     update_action(QModelIndex());
 }
 
-bool PGMWQ_FRAME_WND::compare_with_scan(VJI_HARDWARE* hardware, VJI_DEVICE* devices, unsigned count)
+bool PGMWQ_FRAME_WND::compare_with_scan(VJI_HARDWARE* hardware, VJI_DEVICE* devices, unsigned count, bool in_memory)
 {
     const std::vector<PGM_CHAIN_ELEMENT*> chain = m_device_tree_model->get_device_chain();
     // Examined data lives only in memory and a file for several devices
@@ -141,7 +115,7 @@ bool PGMWQ_FRAME_WND::compare_with_scan(VJI_HARDWARE* hardware, VJI_DEVICE* devi
     std::vector<std::string> names;
     for (const PGM_CHAIN_ELEMENT* element : chain)
     {
-        names.push_back(device_name_text(element));
+        names.push_back(pgmwq_device_name_text(element));
         // Examined data's extension ends with the unsaved mark, which no
         // file type has.
         const FIO_PATH file(element->get_filename());
@@ -166,16 +140,22 @@ bool PGMWQ_FRAME_WND::compare_with_scan(VJI_HARDWARE* hardware, VJI_DEVICE* devi
     if (asked)
         return true;
 
-    const std::string cdf_path =
-        gen_create_temp_file_with_extension(gen_get_temp_path(), "", ".cdf");
-    if (cdf_path.empty() || !m_manager->save_cdf_file(FIO_PATH(cdf_path), true))
+    PGMWQ_CHAIN_SNAPSHOT snapshot;
+    std::string cdf_path;
+    if (in_memory)
+        snapshot.take(*m_device_tree_model);
+    else
     {
-        standalone_auto_detect(true, nullptr, false);
-        return false;
+        cdf_path = gen_create_temp_file_with_extension(gen_get_temp_path(), "", ".cdf");
+        if (cdf_path.empty() || !m_manager->save_cdf_file(FIO_PATH(cdf_path), true))
+        {
+            standalone_auto_detect(true, nullptr, false);
+            return false;
+        }
     }
-    std::vector<FLASH_MARKS> old_flashes;
+    std::vector<PGMWQ_FLASH_MARKS> old_flashes;
     for (const PGM_CHAIN_ELEMENT* element : chain)
-        old_flashes.push_back(flash_marks_of(element, true));
+        old_flashes.push_back(pgmwq_flash_marks_of(element, true));
 
     bool same = chain.size() == count;
     bool all_lengths_known = true;
@@ -191,13 +171,13 @@ bool PGMWQ_FRAME_WND::compare_with_scan(VJI_HARDWARE* hardware, VJI_DEVICE* devi
         standalone_auto_detect(false, names.data(), false);
         const std::vector<PGM_CHAIN_ELEMENT*> scanned = m_device_tree_model->get_device_chain();
         for (size_t k = 0; same && k < scanned.size() && k < old_flashes.size(); ++k)
-            same = flash_marks_of(scanned[k], false) == old_flashes[k];
+            same = pgmwq_flash_marks_of(scanned[k], false) == old_flashes[k];
     }
     else
         standalone_auto_detect(true, nullptr, false);
     if (!same && answered_yes(MSG_PGMWQ::YN::OVERWRITE_DEVICE_CHAIN_TREE()))
         return true;
-    return restore_chain(cdf_path);
+    return in_memory ? restore_chain(snapshot) : restore_chain(cdf_path);
 }
 
 bool PGMWQ_FRAME_WND::scanned_device_matches(VJI_HARDWARE* hardware, VJI_DEVICE* devices, unsigned count, unsigned j,
@@ -209,7 +189,7 @@ bool PGMWQ_FRAME_WND::scanned_device_matches(VJI_HARDWARE* hardware, VJI_DEVICE*
     if (!id_fits(device->get_jtag_info(), devices[j].device_id))
         return false;
     const DEV_FAMILY_ENUM family = device->get_user_family_type();
-    const std::string name = device_name_text(element);
+    const std::string name = pgmwq_device_name_text(element);
     if ((family != DEV_FAMILY_SOLLEN && family != DEV_FAMILY_BRELKV) || !siid_allowed ||
         is_device_name_multiple(name))
         return true;

@@ -15,6 +15,7 @@
 #include "pgmwq.h"
 #include "pgmwq_device_tree.h"
 #include "pgmwq_device_tree_model.h"
+#include "pgmwq_element_queries.h"
 #include "pgmwq_engine_callbacks.h"
 #include "pgmwq_internal_error.h"
 #include "pgmwq_manager.h"
@@ -239,7 +240,10 @@ void PGMWQ_FRAME_WND::on_programming_done(bool result)
             m_device_tree->refresh_device_chain(final_chain);
         m_programming = false;
         m_manager->m_programming = false;
-        if (message_box_when_done())
+        const bool box_when_done = message_box_when_done();
+        if (result)
+            follow_up_examine();
+        if (box_when_done)
             show_box(MSG_PGMWQ::O::PROGRAMMING_FINISHED(m_stop_requested ? "stopped"
                                                     : result           ? "successful"
                                                                        : "NOT successful"));
@@ -251,6 +255,24 @@ void PGMWQ_FRAME_WND::on_programming_done(bool result)
     if (std::exchange(m_reload_pending, false))
         run_reload_pass();
     emit programming_done(result);
+}
+
+void PGMWQ_FRAME_WND::follow_up_examine()
+{
+    for (PGM_CHAIN_ELEMENT* element : m_device_tree_model->get_device_chain())
+    {
+        if (!element)
+            PGMWQ_INTERNAL_ERROR("element != NULL", k_source);
+        if (!pgmwq_examine_checked(element))
+            continue;
+        if (pgmwq_child_examine_checked(element))
+            m_device_tree->update_examined_element(element);
+        m_device_tree->update_examine_file_name(element);
+        PGMWQ_DEVICE_TREE::uncheck_examine(element);
+        break;
+    }
+    m_device_tree->set_examine_flag(false);
+    m_device_tree->update(QModelIndex());
 }
 
 void PGMWQ_FRAME_WND::show_run_result(bool result)

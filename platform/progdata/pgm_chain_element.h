@@ -593,6 +593,9 @@ public:
     // as it was, for one that does not fit.
     bool set_ekp_path(const std::string& path, std::string* error_text = nullptr);
     const std::string& get_ekp_filename() const { return m_ekp_filename; }
+    // The checksum a key or fuse file row shows: the CRC-32 (zlib's) of the
+    // key file's bytes; 0 without a key file or when it cannot be read.
+    uint32_t get_fuse_checksum() const;
 
     // ------------------------------------------------ conversion security
     // (pgm_chain_element_security.cpp) What the converter asks of an SRAM

@@ -3,6 +3,10 @@
 // put on one of the CFI flashes behind the element's parallel flash loader.
 #include "pgm_chain_element.h"
 
+#include <zlib.h>
+
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 bool PGM_CHAIN_ELEMENT::set_ekp_path(const std::string& path, std::string* error_text)
@@ -24,6 +28,18 @@ bool PGM_CHAIN_ELEMENT::set_ekp_path(const std::string& path, std::string* error
     }
     m_ekp_filename = path;
     return true;
+}
+
+uint32_t PGM_CHAIN_ELEMENT::get_fuse_checksum() const
+{
+    const std::string& path = get_key_filename();
+    if (path.empty())
+        return 0;
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return 0;
+    const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return uint32_t(crc32(crc32(0L, Z_NULL, 0), bytes.data(), uInt(bytes.size())));
 }
 
 bool PGM_CHAIN_ELEMENT::place_cfi_flash_data(const PGMIO_BITFIELD& file_data, unsigned flash)

@@ -3,8 +3,11 @@
 #include "pgm_common_export.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <iterator>
+#include <sstream>
 
 namespace {
 
@@ -202,4 +205,40 @@ const std::vector<uint32_t>* PGMIO_FUSE::get_read_back(uint32_t bank) const
 {
     const auto found = m_read_back.find(bank);
     return found == m_read_back.end() ? nullptr : &found->second;
+}
+
+bool PGMIO_FUSE::write_fuse_file(const std::string& path, std::string* error) const
+{
+    std::map<uint32_t, std::pair<uint32_t, const std::vector<uint32_t>*>> banks;
+    for (const auto& [number, bank] : m_banks)
+        banks[number] = {bank.start_row, &bank.rows};
+    for (const auto& [number, rows] : m_read_back)
+    {
+        const auto known = m_banks.find(number);
+        banks[number] = {known == m_banks.end() ? 0 : known->second.start_row, &rows};
+    }
+    std::ostringstream text;
+    text << "# Fuse rows\n";
+    bool any = false;
+    for (const auto& [number, bank] : banks)
+    {
+        if (bank.second->empty())
+            continue;
+        any = true;
+        text << "bank" << number << ".start_row = \"" << bank.first << "\"\n";
+        text << "bank" << number << ".rows = \"";
+        for (size_t i = 0; i < bank.second->size(); ++i)
+        {
+            char word[16];
+            std::snprintf(word, sizeof(word), "%s0x%08X", i ? " " : "", unsigned((*bank.second)[i]));
+            text << word;
+        }
+        text << "\"\n";
+    }
+    if (!any)
+        return error && (*error = "There are no fuse rows to write to " + path, true), false;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!(out << text.str()) || !out.flush())
+        return error && (*error = "Fail to write " + path, true), false;
+    return true;
 }

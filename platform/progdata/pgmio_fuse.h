@@ -56,6 +56,12 @@ public:
     // The rows read of a bank from its start row; null when none were.
     const std::vector<uint32_t>* get_read_back(uint32_t bank) const;
 
+    // Writes a fuse file that reads back as these banks: the rows read
+    // back where a bank has some (an Examine), else the rows the banks
+    // hold, each from the bank's start row. False, with the reason in error
+    // (when given), when there is no bank or the file cannot be written.
+    bool write_fuse_file(const std::string& path, std::string* error = nullptr) const;
+
 private:
     struct BANK
     {

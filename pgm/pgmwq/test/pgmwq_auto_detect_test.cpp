@@ -5,6 +5,7 @@
 
 #include "simbitbang_openocd.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFileInfo>
 #include <QPushButton>
@@ -231,14 +232,17 @@ using namespace pgmwq_tree_test;
 
 // Auto Detect over rows the user set up, on the fixed device list of the
 // regression setting: the rows come back with their files and ticks when
-// the scan finds the same chain or the user keeps them.
-class PgmwqAutoDetectOverChain : public PgmwqAutoDetect
+// the scan finds the same chain or the user keeps them. Both versions, the
+// scratch file's (false) and the in-memory one (true), which needs a cable.
+class PgmwqAutoDetectOverChain : public PgmwqAutoDetect, public testing::WithParamInterface<bool>
 {
 protected:
     // The scratch chain descriptions stay in the test's folder.
     void SetUp() override
     {
         PgmwqAutoDetect::SetUp();
+        if (in_memory())
+            select_cable();
         const char* old = std::getenv("TMPDIR");
         m_old_tmpdir = old ? old : "";
         setenv("TMPDIR", m_folder.path().toLocal8Bit().constData(), 1);
@@ -268,18 +272,23 @@ protected:
                            " " + std::to_string(element->get_operation_mask()));
         return rows;
     }
+    bool in_memory() const { return GetParam(); }
     void auto_detect(const std::string& scanned)
     {
         cfg_set_value("PGMWQ_REGTEST_REQUEST_HARDWARE_INFO", scanned);
-        m_frame->on_auto_detect_action();
+        if (in_memory())
+            m_frame->on_auto_detect_action_old();
+        else
+            m_frame->on_auto_detect_action();
     }
+    bool scratch_file_written() const { return !QDir(m_folder.path()).entryList({"*.cdf"}).isEmpty(); }
     std::string m_old_tmpdir;
 };
 
 const char* const k_zt1a = "0x020B1EFD, 0xFFFFFFFF, 10, 0, ZT1A";
 const char* const k_zwm2 = "0x0AB020DD, 0xFFFFFFFF, 10, 0, ZWM2";
 
-TEST_F(PgmwqAutoDetectOverChain, TheSameChainKeepsTheRowsAndAnotherAsks)
+TEST_P(PgmwqAutoDetectOverChain, TheSameChainKeepsTheRowsAndAnotherAsks)
 {
     const std::string same = std::string("2, ") + k_zt1a + ", " + k_zwm2;
     const std::string three = std::string("3, ") + k_zt1a + ", " + k_zwm2 + ", " + k_zwm2;
@@ -307,7 +316,7 @@ TEST_F(PgmwqAutoDetectOverChain, TheSameChainKeepsTheRowsAndAnotherAsks)
         for (int answer : c.answers)
             capture.push_answer(answer);
         auto_detect(c.scanned);
-        EXPECT_FALSE(QDir(m_folder.path()).entryList({"*.cdf"}).isEmpty());
+        EXPECT_EQ(scratch_file_written(), !in_memory());
         EXPECT_EQ(capture.of_kind(MSG_KIND_YES_NO).size(), c.answers.size());
         EXPECT_EQ(capture.contains(MSG_KIND_YES_NO, 212049), !c.answers.empty());
         EXPECT_TRUE(capture.of_kind(MSG_KIND_OUTPUT).empty());
@@ -318,8 +327,10 @@ TEST_F(PgmwqAutoDetectOverChain, TheSameChainKeepsTheRowsAndAnotherAsks)
 
 // The sample board through the cable: the devices the index lacks are kept
 // in the scratch file too, so the user's file and tick come back.
-TEST_F(PgmwqAutoDetectOverChain, TheBoardsChainWithUnknownDevicesKeepsTheRows)
+TEST_P(PgmwqAutoDetectOverChain, TheBoardsChainWithUnknownDevicesKeepsTheRows)
 {
+    if (in_memory())
+        GTEST_SKIP() << "the button runs the scratch-file version";
     select_cable();
     QPushButton* button = m_frame->findChild<QPushButton*>(QStringLiteral("Auto Detect"));
     ASSERT_NE(button, nullptr);
@@ -337,7 +348,7 @@ TEST_F(PgmwqAutoDetectOverChain, TheBoardsChainWithUnknownDevicesKeepsTheRows)
 
 // The flashes a loader design showed are part of the chain: a scan that
 // finds none behind the same FPGA asks, and no brings the flashes back.
-TEST_F(PgmwqAutoDetectOverChain, FlashesGoneFromTheDesignAsk)
+TEST_P(PgmwqAutoDetectOverChain, FlashesGoneFromTheDesignAsk)
 {
     add({loader(2)});
     MSG_CAPTURE capture;
@@ -351,7 +362,7 @@ TEST_F(PgmwqAutoDetectOverChain, FlashesGoneFromTheDesignAsk)
 // A device record's id mask: a scan that differs only outside it is the
 // same device. With the setting that turns comparing off the scan always
 // stands.
-TEST_F(PgmwqAutoDetectOverChain, MaskedIdsMatchAndTheOriginalFlowNeverCompares)
+TEST_P(PgmwqAutoDetectOverChain, MaskedIdsMatchAndTheOriginalFlowNeverCompares)
 {
     // A chain that does not match would ask whether to overwrite.
     add_devices({"ZWM1"});
@@ -374,7 +385,7 @@ TEST_F(PgmwqAutoDetectOverChain, MaskedIdsMatchAndTheOriginalFlowNeverCompares)
 
 // Examined data lives only in memory: each such row asks, one yes lets the
 // scan replace the rows, all noes leave them as they were.
-TEST_F(PgmwqAutoDetectOverChain, UnsavedExaminedRowsAskEach)
+TEST_P(PgmwqAutoDetectOverChain, UnsavedExaminedRowsAskEach)
 {
     const struct
     {
@@ -403,4 +414,84 @@ TEST_F(PgmwqAutoDetectOverChain, UnsavedExaminedRowsAskEach)
     }
 }
 
+// A scan of the same loader design gives back the FPGA's file and tick and
+// the first flash's file and ticks (the old version from memory, through
+// the normal file change, which reads the flash's data too).
+TEST_P(PgmwqAutoDetectOverChain, LoaderFlashesKeepTheirFilesAndTicks)
+{
+    use_board("pfl");
+    select_cable();
+    m_frame->get_manager()->set_sld_hardware(m_frame->get_manager()->get_vji_hardware()->persistent_id);
+    m_frame->standalone_auto_detect(true, nullptr, false);
+    ASSERT_EQ(m_model->rowCount(row(0)), 2);
+    // The design gives the FPGA the data the flash's blocks go into.
+    const std::string design = make_file("ZT1A", "design.sof");
+    ASSERT_TRUE(m_tree->change_file_confirm(QString::fromStdString(design), row(0)));
+    ASSERT_EQ(m_model->rowCount(row(0)), 2);
+    const std::string flash_file = make_file("CFI_512Mb", "flash.pof", "--seed 9 --size 1024");
+    ASSERT_TRUE(m_tree->change_file_confirm(QString::fromStdString(flash_file), row(0, 0)));
+    PGM_CHAIN_ELEMENT* fpga = m_model->get_element(row(0));
+    fpga->set_operation_mask(PGM_OP_PROGRAM);
+    fpga->set_child_operation_mask(PGM_OP_PROGRAM | PGM_OP_VERIFY, 0);
+    MSG_CAPTURE capture;
+    if (in_memory())
+        m_frame->on_auto_detect_action_old();
+    else
+        m_frame->on_auto_detect_action();
+    EXPECT_TRUE(capture.of_kind(MSG_KIND_YES_NO).empty());
+    ASSERT_EQ(m_model->rowCount(row(0)), 2);
+    fpga = m_model->get_element(row(0));
+    EXPECT_EQ(fpga->get_filename(), design);
+    EXPECT_EQ(fpga->get_operation_mask(), PGM_OP_PROGRAM);
+    std::string file;
+    fpga->get_child_filename(0, file);
+    EXPECT_EQ(file, flash_file);
+    // The chain description names a flash's file but does not read it.
+    if (in_memory())
+    {
+        EXPECT_EQ(flash_block(fpga, 0), file_block(flash_file));
+    }
+    EXPECT_EQ(fpga->get_child_operation_mask(0), unsigned(PGM_OP_PROGRAM | PGM_OP_VERIFY));
+    EXPECT_EQ(ticked(row(0, 0)), unsigned(PGM_OP_PROGRAM | PGM_OP_VERIFY));
+    EXPECT_EQ(m_frame->get_manager()->m_device_chain, m_model->get_device_chain());
+}
+
+// With the setting that brings the old version back, the menu's Auto
+// Detect keeps the rows in memory while the button still writes the scratch
+// file.
+TEST_P(PgmwqAutoDetectOverChain, TheOldFlowSettingTurnsOnlyTheMenuItem)
+{
+    if (in_memory())
+        GTEST_SKIP() << "one window of each kind is enough";
+    cfg_set_value("PGM_REVERT_OLD_AUTO_DETECT_FLOW", "on");
+    auto* window = qobject_cast<PGMWQ_FRAME_WND*>(zui_test_open(true, &VFC_CLSID_PGMW_CDF_DOC));
+    cfg_set_value("PGM_REVERT_OLD_AUTO_DETECT_FLOW", "");
+    ASSERT_NE(window, nullptr);
+    VJI_HARDWARE cable{};
+    ASSERT_EQ(vji_find_hardware("ByteLancer II", &cable, 0), VJI_NO_ERROR);
+    ASSERT_TRUE(window->get_manager()->set_vji_hardware(cable.persistent_id));
+    window->update();
+    ASSERT_TRUE(window->get_device_tree()->add_item(device("ZT1A"), 0, nullptr, nullptr));
+    pgmwq_manager_set_device_chain(window->get_manager(), window->get_device_tree_model()->get_device_chain());
+    cfg_set_value("PGMWQ_REGTEST_REQUEST_HARDWARE_INFO", std::string("1, ") + k_zt1a);
+    window->update_action(QModelIndex());
+    QAction* action = nullptr;
+    for (QAction* candidate : window->findChildren<QAction*>())
+        if (candidate->text() == "Auto Detect")
+            action = candidate;
+    ASSERT_NE(action, nullptr);
+    ASSERT_TRUE(action->isEnabled());
+    action->trigger();
+    EXPECT_FALSE(scratch_file_written());
+    window->findChild<QPushButton*>(QStringLiteral("Auto Detect"))->click();
+    EXPECT_TRUE(scratch_file_written());
+    EXPECT_EQ(window->get_device_tree_model()->rowCount(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothVersions, PgmwqAutoDetectOverChain, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("InMemory") : std::string("ScratchFile");
+                         });
+
 }  // namespace
+
