@@ -5,6 +5,7 @@
 // write still leaves the edits in it, F1 shows the topic, and a null
 // element gives a dialog that chooses its own device.
 #include "cseq_dlg.h"
+#include "cseq_frame_wnd.h"
 #include "cseq_test_support.h"
 #include "cseq_widget.h"
 #include "helpviewer.h"
@@ -123,6 +124,7 @@ TEST_F(CseqClampEditor, AFailedWriteStillLeavesTheEditsInTheElement)
     EXPECT_TRUE(m_element.get_ips_filename().empty());
 }
 
+// F1 in the dialog shows its topic; in the stand-alone window it does not.
 TEST_F(CseqClampEditor, F1ShowsTheEditorsHelpTopic)
 {
     const size_t shown = hlpq_test_get_shown_topics().size();
@@ -130,6 +132,30 @@ TEST_F(CseqClampEditor, F1ShowsTheEditorsHelpTopic)
     const std::vector<std::string> topics = hlpq_test_get_shown_topics();
     ASSERT_EQ(topics.size(), shown + 1);
     EXPECT_EQ(topics.back(), "ISP CLAMP State Editor");
+
+    CSEQ_FRAME_WND* frame = open_window();
+    ASSERT_NE(frame, nullptr);
+    frame->show();
+    QTest::keyClick(frame->get_widget()->m_table, Qt::Key_F1);
+    EXPECT_EQ(hlpq_test_get_shown_topics().size(), shown + 1);
+}
+
+// An element without a register description: an empty table, and Save As
+// ends in the internal error's box without writing anything.
+TEST_F(CseqClampEditor, AnElementWithoutARegisterWritesNothing)
+{
+    PGM_CHAIN_ELEMENT plain(PGM_DEVICE_INDEX::lookup_device("ZM2P32"));
+    ASSERT_EQ(plain.get_jtag_bsr(), nullptr);
+    QString box;
+    run(&plain, "untitled.ips", [&](CSEQ_DLG* dialog) {
+        EXPECT_EQ(dialog->get_widget()->m_table->rowCount(), 0);
+        cseq_test_file_dialog_next(QString::fromStdString(path_of("none")));
+        cseq_test_read_next_box(&box);
+        dialog->get_widget()->m_save_as_button->click();
+    });
+    EXPECT_NE(box.indexOf("no jtag bsr"), -1) << box.toStdString();
+    EXPECT_FALSE(std::filesystem::exists(path_of("none.ips")));
+    EXPECT_TRUE(plain.get_ips_filename().empty());
 }
 
 // Without an element the dialog is the window: it chooses its own device.

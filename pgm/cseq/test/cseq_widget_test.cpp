@@ -10,6 +10,7 @@
 #include "progdata.h"
 
 #include <vfcq_gui_test.h>
+#include <zui_gui_test.h>
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -43,6 +44,9 @@ TEST_F(CseqWindow, ARefusedPackageOpensNoWindow)
     EXPECT_EQ(reports[0].module, "CSEQ");
     pinstate_gui_test_refuse_tcl_package(false);
     EXPECT_NE(open_window(), nullptr);
+    QString version;
+    EXPECT_EQ(zui_test_eval("package present ::zentrel::cseq", &version), TCL_OK);
+    EXPECT_EQ(version, "1.0");
 }
 
 TEST_F(CseqWindow, ANewWindowShowsOnlyAnEmptyTableAndClosesByItsButton)
