@@ -291,8 +291,8 @@ constexpr PGM_SIID_ROW ZB2C80_SIIDS[] = {{"ZENTRL04\0\0", 0}};
 constexpr PGM_SIID_ROW ZB2C80Z_SIIDS[] = {{"ZENTRL07\0\0", 0}};
 constexpr PGM_SIID_ROW ZBV80_SIIDS[] = {{"ZENTRL10\0" "1", 1}};
 
-// Pin-state records of the four families the pin-state editor lists (41,
-// 44, 63 and 67): besides cells of the plain default, cells whose state the
+// Pin-state records of the CPLD families the pin-state editor lists (41,
+// 44 and 63; its family 67 is the flash FPGAs' own rows): besides cells of the plain default, cells whose state the
 // record writes in its own characters (lower case, and 'X' for a pin it
 // leaves undecided) and two locked cells, whose states nothing changes.
 constexpr PGM_JTAG_BSR::CELL_RECORD PIN_STATE_CELLS[] = {
@@ -554,12 +554,6 @@ const PGM_DEVICE_TABLE_ROW TABLE[] = {
     QUENBY_ROW("ZQ02SAE", 828, 0x03104EFD, 1126400u, 2048u, 2u, 20u, "zqp02"),
     QUENBY_ROW("ZQ02DAE", 829, 0x03105EFD, 1126400u, 2048u, 2u, 20u, "zqp02"),
     QUENBY_CLAMP_ROW("ZQ04SA", 830, 0x03106EFD, 1945600u, 2048u, 4u, 40u, "zqp04", true),
-    // The pin-state editor's record of family 67: a ZQ04SA whose record
-    // spells out some of its cells.
-    {"ZQ04SP", DEV_DEVICE_ENUM(1963), DEV_FAMILY_QUENBY, DEV_FAMILY_QUENBY, 0, 0x03130EFD, NO_VERSION, 10, 288, 79,
-     QUENBY, 1945600u, 0, quenby_info(), {2048u, 4u, 40u}, false, false, "zqp04", false, false, {},
-     {0, nullptr, 0, 0, 96, true, PIN_STATE_CELLS, std::size(PIN_STATE_CELLS)}, PGM_DEVICE_RECORD_TYPE_DEVICE, false,
-     ISP_CLAMP_DEVICE_CLASS, DEVICE_NAME_GRAMMAR},
     QUENBY_CLAMP_ROW("ZQ04SC", 831, 0x03107EFD, 1945600u, 2048u, 4u, 40u, "zqp04", true),
     QUENBY_CLAMP_ROW("ZQ04DA", 832, 0x03108EFD, 1945600u, 2048u, 4u, 40u, "zqp04", true),
     QUENBY_CLAMP_ROW("ZQ04DC", 833, 0x03109EFD, 1945600u, 2048u, 4u, 40u, "zqp04", true),

@@ -221,12 +221,13 @@ TEST_F(CseqWindow, TwoWindowsEditTwoDevicesIndependently)
     second->show();
     cseq_test_choose_device_next("ZB2C100");
     first->get_widget()->m_select_device_button->click();
-    cseq_test_choose_device_next("ZQ04SP");
+    cseq_test_choose_device_next("ZB7096B");
     second->get_widget()->m_select_device_button->click();
     EXPECT_EQ(first->get_widget()->m_device_edit->text(), "ZB2C100");
-    EXPECT_EQ(second->get_widget()->m_device_edit->text(), "ZQ04SP");
+    EXPECT_EQ(second->get_widget()->m_device_edit->text(), "ZB7096B");
     EXPECT_EQ(first->get_widget()->m_table->rowCount(), 12);
-    EXPECT_EQ(second->get_widget()->m_table->rowCount(), 96);
+    second->get_widget()->m_table->item(0, 1)->setText("second");
+    EXPECT_EQ(first->get_widget()->m_table->item(0, 1)->text(), "");
     EXPECT_NE(first->get_widget()->m_element, second->get_widget()->m_element);
     second->get_widget()->m_close_button->click();
     EXPECT_FALSE(second->isVisible());

@@ -132,7 +132,7 @@ TEST(IpsFile, AnElementWritesAFileThatReadsBack)
     std::filesystem::remove_all(dir);
 }
 
-// The pin-state records of the editor's four families: their locked cells
+// The pin-state records of the editor's CPLD families: their locked cells
 // and the states written in the record's own characters survive a write and
 // a read; a locked pin refuses any state but its own; the clamp drives 's'
 // and 'z' as 'S' and 'Z' and releases a pin the record leaves undecided.
@@ -141,12 +141,12 @@ TEST(IpsFile, RecordCellsRoundTripAndLockedPinsKeepTheirState)
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / "ips_record_test";
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
-    for (const char* name : {"ZB7096B", "ZBV100", "ZB2C100", "ZQ04SP"})
+    for (const char* name : {"ZB7096B", "ZBV100", "ZB2C100"})
     {
         const PGM_DEVICE* device = PGM_DEVICE_INDEX::lookup_device(name);
         ASSERT_NE(device, nullptr) << name;
         EXPECT_TRUE(device->get_user_family_type() == 41 || device->get_user_family_type() == 44 ||
-                    device->get_user_family_type() == 63 || device->get_user_family_type() == 67)
+                    device->get_user_family_type() == 63)
             << name;
         PGM_CHAIN_ELEMENT element(device);
         PGM_JTAG_BSR* bsr = element.get_jtag_bsr();
