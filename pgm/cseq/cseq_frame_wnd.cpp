@@ -24,12 +24,17 @@ CSEQ_FRAME_WND::CSEQ_FRAME_WND(ZUI_FRAME_INFO* info, ZUI_FW_STATE_ENUM state, QW
 // The central widget is the window's child and goes with it.
 CSEQ_FRAME_WND::~CSEQ_FRAME_WND() = default;
 
+// Only the widget shows: the framework's menus, toolbars, status display
+// and docks (its Messages dock among them) are hidden.
 void CSEQ_FRAME_WND::create_frame()
 {
     hide_all_toolbars();
     for (QAction* action : menuBar()->actions())
         action->setVisible(false);
     status_display_set_visible(false);
+    for (int dock = 0; dock < VFCQ_DOCK_COUNT; ++dock)
+        if (QDockWidget* widget = get_dock(VFCQ_DOCK_ENUM(dock)))
+            widget->hide();
 }
 
 // Closes the window and the holder it sits in (a sub-window of the suite's

@@ -13,6 +13,7 @@
 #include <zui_gui_test.h>
 
 #include <QComboBox>
+#include <QDockWidget>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
@@ -59,6 +60,8 @@ TEST_F(CseqWindow, ANewWindowShowsOnlyAnEmptyTableAndClosesByItsButton)
     for (QToolBar* toolbar : frame->findChildren<QToolBar*>())
         EXPECT_FALSE(toolbar->isVisible()) << toolbar->windowTitle().toStdString();
     EXPECT_FALSE(frame->status_display_is_visible());
+    for (QDockWidget* dock : frame->findChildren<QDockWidget*>())
+        EXPECT_FALSE(dock->isVisible()) << dock->windowTitle().toStdString();
     CSEQ_WIDGET* widget = frame->get_widget();
     ASSERT_EQ(frame->centralWidget(), widget);
     EXPECT_EQ(widget->m_table->rowCount(), 0);
